@@ -122,7 +122,6 @@ set(TESSARO_UNITY_SKIP
   dialogs/selector/SelectorViews.cpp                      # Clamp16 is also defined in dialogs/selector/SelectorSidebar.cpp
   engine/codecs/Codecs.cpp                                # new beside the ordinary batches: their files keep their batches
   engine/codecs/LZW.cpp                                   # new beside the ordinary batches: their files keep their batches
-  engine/codecs/PngDecode.cpp                             # new beside the ordinary batches: their files keep their batches
   engine/audio/DecodageMpegFlux.cpp                       # new beside the ordinary batches: their files keep their batches
   engine/files/FichierSonInstrument.cpp                   # new beside the ordinary batches: their files keep their batches
   engine/samples/CodagesEchantillons.cpp                  # new beside the ordinary batches: their files keep their batches

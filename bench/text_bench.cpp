@@ -125,8 +125,8 @@ BENCHMARK(BM_DrawWords)->Unit(benchmark::kMillisecond);
 void BM_FreeTypeLoadRender(benchmark::State& state) {
   const Words& w = MixedWords();
   char latinPath[4096], kanaPath[4096];
-  if (!GetFontFilePath(TheFonts().latin, 0, latinPath, sizeof latinPath) ||
-      !GetFontFilePath(TheFonts().kana, 0, kanaPath, sizeof kanaPath)) {
+  if (!FindFaceFilePath(TheFonts().latin, 0, latinPath, sizeof latinPath) ||
+      !FindFaceFilePath(TheFonts().kana, 0, kanaPath, sizeof kanaPath)) {
     state.SkipWithError("fonts missing");
     return;
   }

@@ -688,6 +688,29 @@ void CableAlertesModules() {
   InstalleRappelsProgressionDiagrammes(progressionDiagrammes);
   RappelsImport import = MembresInstalles<RappelsImport>(TableRappelsImport());
   import.confirme = ConfirmeMessage;
+  // The source score: a hidden document with the file the user picks.
+  import.chargeDocumentCache = []() -> DocumentPartition* {
+    DocumentPartition* cache = CreeDocumentCache();
+    if (cache != nullptr && !OnLoadSimple(cache, nullptr, true, -1, nullptr, true)) {
+      FermeDocumentCache(cache);
+      cache = nullptr;
+    }
+    return cache;
+  };
+  import.fermeDocumentCache = FermeDocumentCache;
+  import.choixInstruments = ChoixInstrumentsImport;
+  import.alerteConflit = AlerteConflitInstrument;
+  import.etapeAnnulation = [](DocumentPartition* doc, uint32_t kind, int16_t code) {
+    EngineRememberUndoStep(doc, kind, code, 0);
+  };
+  import.termine = [](DocumentPartition* doc, bool newStaves) {
+    if (newStaves) {
+      RecalculeDocument(doc);
+      MontreNouvellePortee(doc);
+    }
+    EngineActiveDocument(doc, nullptr);
+    SetCurseurNum(40);
+  };
   InstalleRappelsImport(import);
   RappelsEditeurJeu editeurJeu = MembresInstalles<RappelsEditeurJeu>(TableRappelsEditeurJeu());
   editeurJeu.avertissement = avertit;

@@ -3,10 +3,16 @@
 
 #include <cstdint>
 
-// A script runs. The program runs no scripts: always false.
+struct EngineHooks;
+
+// A script runs.
 bool ScriptEnCours();
 
 struct ContexteDialogue;
-// Runs the named script (its floating window comes to the front when already open); its
-// script window record, or null.
+// Runs the named script (a catalogue name, or the path of a .vos file) in a state of its own;
+// its script window record, or null (interface files do not open as floating windows yet).
 ContexteDialogue* OpenScriptByName(const char* name, int16_t left, int16_t top);
+
+// The script layer's members of the engine's hook table (a change of the score stops a
+// script running in the background).
+void RemplitHooksScripts(EngineHooks* hooks);

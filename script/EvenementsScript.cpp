@@ -11,7 +11,8 @@ void ResetRefus() { gRefus.clear(); }
 [[maybe_unused]] const bool kRefusReset = RegisterStateReset(StateLayer::kUpper, ResetRefus);
 }
 
-// Least form: no script runs; every hook answers true but the one a test refuses.
+// Least form: no scripts are attached to documents until the Score events come; every hook
+// answers true but the one a test refuses.
 bool CallScriptEvent(DocumentPartition*, const char* name, int32_t, int32_t scriptId, int32_t, int32_t,
                      int32_t, int32_t, int32_t, int32_t) {
   if (gEcoute != nullptr) gEcoute(name, scriptId);

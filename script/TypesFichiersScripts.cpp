@@ -1,4 +1,4 @@
 #include "script/TypesFichiersScripts.h"
 
-// Least form: appends nothing (no script catalog declares file types).
+// Least form: appends nothing: no catalogue script declares file types.
 void ScriptFileTypes(char*, size_t) {}

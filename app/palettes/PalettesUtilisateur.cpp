@@ -25,6 +25,7 @@
 #include "engine/paths/Dossiers.h"
 #include "engine/paths/FichiersApplication.h"
 #include "engine/paths/FichiersCfg.h"
+#include "engine/score/StylesTexte.h"
 #include "script/MenusScripts.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/core/StateResets.h"
@@ -33,10 +34,12 @@
 #include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/events/IxelInputState.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelSafeFiles.h"
@@ -561,14 +564,45 @@ void AidePaletteUtilisateur(DialogPtr d, int16_t item) {
   if (source != nullptr && source->ProcAide != nullptr) source->ProcAide(source->Fenetre, s.ItemCible);
 }
 
-// Least form: no script catalogue, so no script has an icon or a title: a script shortcut is a
-//   32 x 32 button face; a click runs `LanceScriptCatalogue` (none runs) and its help shows nothing.
-Rect TailleItemScript(const char*) { return Rect{}; }
+namespace {
+// The catalogue title of a script shortcut in the interface font at 9 points; "" when the
+// catalogue holds no script of that name.
+bool TitreScript(const char* name, char* title, size_t size) {
+  char path[kIxelPathBufferSize];
+  if (name == nullptr || !FindCatalogueScript(name, path, sizeof path)) return false;
+  std::snprintf(title, size, "%s", name);
+  return true;
+}
+}  // namespace
 
-// Least form: no script catalogue, so no script has an icon or a title: a script shortcut is a
-//   32 x 32 button face; a click runs `LanceScriptCatalogue` (none runs) and its help shows nothing.
-void DessineItemScript(const char*, const Rect* r, int16_t) {
-  if (r != nullptr) DessineFondBouton(r, false);
+// Least form: scripts have no icons; a script shortcut shows its catalogue title on a button
+//   face (no size when the catalogue has no such script); its help shows nothing.
+Rect TailleItemScript(const char* name) {
+  char title[256];
+  if (!TitreScript(name, title, sizeof title)) return Rect{};
+  const int16_t font = GetPortTextFont(), size = GetPortTextSize();
+  TextFont(GetInterfaceFontNum());
+  TextSize(9);
+  const int16_t width = CStringWidth(title);
+  TextFont(font);
+  TextSize(size);
+  return Rect{0, 0, 18, static_cast<int16_t>(std::max<int>(32, width + 12))};
+}
+
+// Least form: scripts have no icons; a script shortcut shows its catalogue title on a button
+//   face (no size when the catalogue has no such script); its help shows nothing.
+void DessineItemScript(const char* name, const Rect* r, int16_t) {
+  if (r == nullptr) return;
+  DessineFondBouton(r, false);
+  char title[256];
+  if (!TitreScript(name, title, sizeof title)) return;
+  const int16_t font = GetPortTextFont(), size = GetPortTextSize();
+  TextFont(GetInterfaceFontNum());
+  TextSize(9);
+  MoveToDrawCString(static_cast<int16_t>((r->left + r->right - CStringWidth(title)) / 2),
+                    static_cast<int16_t>(r->bottom - 5), title);
+  TextFont(font);
+  TextSize(size);
 }
 
 void AjouteScriptPaletteUtilisateur(const char* name) {

@@ -120,7 +120,7 @@ void PoseInstrumentAccordsModele(PartitionHandle score) {
   }
 }
 
-bool AppliqueReglagesModele(DocumentPartition* doc) {
+bool AppliqueReglagesModele(DocumentPartition* doc, bool keep) {
   if (doc == nullptr || doc->currentScore == nullptr) return false;
   PartitionHandle score = doc->currentScore;
   // The staves edited in the chooser replace the model's content.
@@ -155,7 +155,7 @@ bool AppliqueReglagesModele(DocumentPartition* doc) {
   if (gReglages.titresChoisis)
     for (int k = 0; k < 3; ++k) doc->fichier.titles[k] = gReglages.titres[k];
   PoseInstrumentAccordsModele(score);
-  OublieReglagesModele();
+  if (!keep) OublieReglagesModele();
   RecalculeDocument(doc);
   return ok;
 }

@@ -69,5 +69,5 @@ void PoseInstrumentAccordsModele(PartitionHandle score);
 // A score just read from the chosen model gets the kept settings (the staves edited in the
 // chooser first, replacing the model's content; measure count, measures per
 // system; none for a model with accompaniments or rhythm patterns as to deleting measures)
-// and its chord instrument; the settings are then forgotten.
-bool AppliqueReglagesModele(DocumentPartition* doc);
+// and its chord instrument; the settings are then forgotten unless kept.
+bool AppliqueReglagesModele(DocumentPartition* doc, bool keep = false);

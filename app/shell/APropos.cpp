@@ -56,7 +56,7 @@ TexteDefilant gDefilant;
 void OublieTexteDefilant() { gDefilant = TexteDefilant{}; }
 const bool kTexteDefilantReset = RegisterStateReset(StateLayer::kUpper, OublieTexteDefilant);
 
-void DessineVersionCentree(DialogPtr dialog, int16_t item) {
+void DessineItemVersion(DialogPtr dialog, int16_t item) {
   Rect r;
   if (!GetDialogItemRect(dialog, item, &r)) return;
   char version[64] = "";
@@ -230,7 +230,7 @@ int16_t DialogueAPropos() {
   // The Japanese interface's texts in its small font, unless the dialog has a font table.
   if (LangueProgramme == kLangueJaponaise) CarboniseAdapteStaticText(d, kDialogueAPropos, -2, 8);
   SetDialogCancelItem(d, 1);
-  DefAfficheItem(d, 4, DessineVersionCentree);
+  DefAfficheItem(d, 4, DessineItemVersion);
   char texte[1024];
   GetTexteBaseDeSon(texte);
   SetTexteItem(d, 5, texte);

@@ -132,6 +132,8 @@ void EtapeCommande(DocumentPartition* doc, uint32_t options, int16_t nom) {
 }
 
 void ScriptDuMenu(const ContexteCommande& c) { CommandeItemScript(c.choix.menu, c.choix.item); }
+// Scripts > Script catalogue: the catalogue and the script menus read again.
+void CommandeCatalogueScripts(const ContexteCommande&) { RebuildScriptCatalogue(); }
 void Rien(const ContexteCommande&) {}
 
 void CommandeAPropos(const ContexteCommande&) { DialogueAPropos(); }
@@ -709,7 +711,7 @@ constexpr LigneCommande kCommandes[] = {
 
     Dialogues(R(kCmdInstrumentsStaffOutputs, CommandeSortiesMidi), {1069}),
     Dialogues(R(kCmdInstrumentsAssignTheInstruments, CommandeAssignationInstruments), {1031, 1009}),
-    Dialogues(R(kCmdInstrumentsImportInstruments, nullptr), {1150}),
+    Dialogues(R(kCmdInstrumentsImportInstruments, CommandeImporteInstruments), {1150}),
     R(kCmdInstrumentsRemoveUnusedInstruments, CommandePurgeInstruments),
     R(kCmdInstrumentsInstruments, CommandeDialogueInstruments),
     Dialogues(R(kCmdInstrumentsCleanUpTheInstruments, CommandeNettoieInstruments), {1098}),
@@ -723,6 +725,7 @@ constexpr LigneCommande kCommandes[] = {
     Dialogues(R(kCmdSettingsDigitalInput, CommandeReglages, 0, 1), {1121}),
 
     R(kCmdHelpHelpIndex, CommandeIndexAide),
+    R(kCmdScriptsScriptCatalogue, CommandeCatalogueScripts),
     Dialogues(R(kCmdHelpSearchTheHelp, CommandeRechercheAide), {1127}),
     R(kCmdHelpHelpLine, CommandeLigneAide),
     R(kCmdHelpHelpBalloons, CommandeBullesAide),
@@ -972,7 +975,9 @@ BesoinDocument BesoinDe(ItemMenu choix) {
 }
 
 void ExecuteCommande(WindowPtr front, DocumentPartition* doc, int16_t menuId, int16_t item) {
-  if (menuId == kMenuScripts || (menuId >= kPremierMenuScript && menuId <= kDernierMenuScript)) {
+  // The catalogue's scripts; "Script catalogue" itself goes through the table.
+  if ((menuId == kMenuScripts && item != kCmdScriptsScriptCatalogue.item) ||
+      (menuId >= kPremierMenuScript && menuId <= kDernierMenuScript)) {
     CommandeMenuScript(menuId, item);
     return;
   }

@@ -194,13 +194,13 @@ bool NouveauDocumentModele() {
   if (!DialogueNouveauModele(chemin, true)) return false;
   DocumentPartition* nouveau = CreeFenetreDocument(0);
   if (nouveau == nullptr) return false;
-  if (!ChargeModeleFichier(nouveau, chemin)) {
+  // Staves edited in the chooser replace the model's: the window is fitted to them.
+  const bool portees = GetReglagesNouveauModele().portees != nullptr;
+  if (!ChargeModele(nouveau, chemin, false, kModeleReglagesChoisis)) {
+    OublieReglagesModele();
     FermeDocument(nouveau);
     return false;
   }
-  // Staves edited in the chooser replace the model's: the window is fitted to them.
-  const bool portees = GetReglagesNouveauModele().portees != nullptr;
-  AppliqueReglagesModele(nouveau);
   if (portees) AjusteFenetreAuContenu(nouveau);
   AfficheDocumentModele(nouveau, true);
   return true;

@@ -15,6 +15,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/dialogs/editing/DialogueActionsMesure.h"
 #include "engine/editing/Editing.h"
+#include "engine/files/ImportInstruments.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/dialogs/instruments/DialogueInstrument.h"
 #include "toolkit/controls/IxelControls.h"
@@ -392,6 +393,10 @@ void CommandePostTraitement(const ContexteCommande& c) { DialoguePostTraitement(
 // Instruments > "Clean up the instruments": every sampled instrument moved to the bank chosen
 // in dialog 1098, in one undo step.
 void CommandeNettoieInstruments(const ContexteCommande& c) { CommandeBaseSons(c.doc); }
+
+void CommandeImporteInstruments(const ContexteCommande& c) {
+  if (c.doc != nullptr && c.doc->currentScore != nullptr) ImporteInstruments(c.doc->currentScore, true, true);
+}
 
 void CommandePurgeInstruments(const ContexteCommande& c) {
   PartitionHandle score = c.doc->currentScore;

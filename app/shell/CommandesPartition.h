@@ -56,6 +56,9 @@ void CommandeSortiesMidi(const ContexteCommande& c);
 void CommandePaniqueMidi(const ContexteCommande& c);
 // Instruments > Assign the instruments...: the assignment dialog (1031).
 void CommandeAssignationInstruments(const ContexteCommande& c);
+// Instruments > Import instruments...: instruments (and, when asked, a staff each) taken from
+// the instruments chosen in another score file.
+void CommandeImporteInstruments(const ContexteCommande& c);
 // Instruments > Remove unused instruments: the purge, telling the names removed (message 228).
 void CommandePurgeInstruments(const ContexteCommande& c);
 void CommandeNettoieInstruments(const ContexteCommande& c);

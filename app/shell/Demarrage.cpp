@@ -15,6 +15,7 @@
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/palettes/TexteAide.h"
+#include "app/prefs/ChoixModeles.h"
 #include "app/prefs/RaccourcisClavier.h"
 #include "app/prefs/Reglages.h"
 #include "app/prefs/ReglagesGenerauxCfg.h"
@@ -578,13 +579,9 @@ void DemarreMoteur() {
   for (;;) TourDeBoucle(nullptr);
 }
 
-namespace {
-
-// A native score of the current folder read into the document as a model (it keeps no path).
-bool OuvreModeleDocument(DocumentPartition* doc, const char* nom) {
-  if (!FileExists(nom) || !OuvreFichier(nom, "rb")) return false;
+bool AppliqueModele(DocumentPartition* doc, bool keepSettings, int32_t flags) {
+  if (doc == nullptr) return false;
   bool ok = LitFichierPartition(doc, true, false, true);
-  CloseFile();
   // The model's description is not the new score's remarks.
   if (doc->fichier.titles[2].text[0] == '$') doc->fichier.titles[2].text[0] = 0;
   // A score made from a model takes the preferences' engraver settings and headers.
@@ -599,6 +596,17 @@ bool OuvreModeleDocument(DocumentPartition* doc, const char* nom) {
   f.openCount = 1;
   f.historyId = 0;
   f.historySaves = 0;
+  if (ok && (flags & kModeleReglagesChoisis) != 0) AppliqueReglagesModele(doc, keepSettings);
+  return ok;
+}
+
+namespace {
+
+// A native score of the current folder read into the document as a model (it keeps no path).
+bool OuvreModeleDocument(DocumentPartition* doc, const char* nom, bool keepSettings, int32_t flags) {
+  if (!FileExists(nom) || !OuvreFichier(nom, "rb")) return false;
+  const bool ok = AppliqueModele(doc, keepSettings, flags);
+  CloseFile();
   return ok;
 }
 
@@ -610,21 +618,21 @@ bool ChargeModeleDansDocument(DocumentPartition* doc) {
   bool charge = false;
   PushPath("");
   // The user's last-defined model first, then the one shipped with the models.
-  if (VaDossierModelesUtilisateur() == noErr) charge = OuvreModeleDocument(doc, nom);
-  if (!charge && VaDossierModeles() == noErr) charge = OuvreModeleDocument(doc, nom);
+  if (VaDossierModelesUtilisateur() == noErr) charge = OuvreModeleDocument(doc, nom, false, 0);
+  if (!charge && VaDossierModeles() == noErr) charge = OuvreModeleDocument(doc, nom, false, 0);
   PopPath("");
-  if (!charge && VaDossierDepart() == noErr) charge = OuvreModeleDocument(doc, "Piano.vor");
+  if (!charge && VaDossierDepart() == noErr) charge = OuvreModeleDocument(doc, "Piano.vor", false, 0);
   return charge;
 }
 
-bool ChargeModeleFichier(DocumentPartition* doc, const char* path) {
+bool ChargeModele(DocumentPartition* doc, const char* path, bool keepSettings, int32_t flags) {
   if (doc == nullptr || path == nullptr || !FileExists(path)) {
     char texte[1200];
     std::snprintf(texte, sizeof texte, "Le modele '%s' est introuvable.", path != nullptr ? path : "");
     Avertissement(nullptr, 0, texte);
     return false;
   }
-  return OuvreModeleDocument(doc, path);
+  return OuvreModeleDocument(doc, path, keepSettings, flags);
 }
 
 void AfficheDocumentModele(DocumentPartition* doc, bool beside) {

@@ -42,9 +42,15 @@ void OuvreDocumentVideSiRienOuvert();
 // Reads the last model of the user's models folder, else "Piano.vor" of the start folder, into
 // the document; false when neither loads.
 bool ChargeModeleDansDocument(DocumentPartition* doc);
-// The model file at path read into the document as a new score; a missing file is reported
-// ("Le modele '%s' est introuvable.") and false.
-bool ChargeModeleFichier(DocumentPartition* doc, const char* path);
+// The model file at path read into the document as a new score (AppliqueModele); a missing
+// file is reported ("Le modele '%s' est introuvable.") and false.
+bool ChargeModele(DocumentPartition* doc, const char* path, bool keepSettings, int32_t flags);
+// With kModeleReglagesChoisis the new-score settings of the chooser are applied to the model
+// read; keepSettings keeps them for a later score.
+constexpr int32_t kModeleReglagesChoisis = 1;
+// The open model file read into the document, stamped as a new score; the chooser's settings
+// applied when the flags ask for them. False when the file does not read.
+bool AppliqueModele(DocumentPartition* doc, bool keepSettings, int32_t flags);
 // A score just made from a model, shown in front; beside: its window moves off the one it
 // would cover. In the page view the page's width fills the window (between 80 and 150 per
 // cent).

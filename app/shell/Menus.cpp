@@ -19,6 +19,7 @@
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/FenetreDocument.h"
 #include "online/web/RequeteWeb.h"
+#include "script/MenusScripts.h"
 #include "toolkit/carbon/IxelCarbonHelpers.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelOpenURL.h"
@@ -188,6 +189,7 @@ bool InstalleMenus() {
   }
   ReordonneMenuFenetres();
   AjusteMenuPalettesDock();
+  RebuildScriptCatalogue();
   return true;
 }
 

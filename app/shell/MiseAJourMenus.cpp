@@ -46,7 +46,6 @@
 #include "engine/selection/SelectionPlages.h"
 #include "engine/selection/TextesPressePapiers.h"
 #include "engine/dialogs/tools/ListeObjets.h"
-#include "script/EtatScript.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -320,7 +319,6 @@ void MetAJourChaqueFois(WindowPtr front) {
   CocheMenuAide();
   Active(1009, 8, true);
   Active(137, 3, false);
-  if (MenuRef scripts = GetMenuHandle(1010)) Active(1010, static_cast<int16_t>(CountMenuItems(scripts) - 2), ScriptEnCours());
   if (MenuRef langues = GetMenuHandle(127))
     for (int16_t j = 1; j <= CountMenuItems(langues); j++) {
       Active(127, j, IsLangueDisponible(static_cast<int16_t>(j - 1)));

@@ -72,6 +72,7 @@
 #include "dialogs/selector/FileSelector.h"
 #include "engine/dialogs/links/EditeurLois.h"
 #include "engine/selection/Selection.h"
+#include "engine/drawing/Curseurs.h"
 #include "engine/measures/InsertionMesures.h"
 #include "engine/files/ScoreFiles.h"
 #include "toolkit/events/IxelInputState.h"
@@ -106,7 +107,7 @@
 #include "formats/musicxml/ExportMusicXML.h"
 #include "formats/export/DocumentSVG.h"
 #include "formats/export/HtmlPageFill.h"
-#include "engine/codecs/PngDecode.h"
+#include "toolkit/images/IxelPngCodec.h"
 #include "jukebox/ArchiveWeb.h"
 #include "jukebox/ExportVorWeb.h"
 #include "engine/rhythmband/BandeRythmes.h"
@@ -114,6 +115,7 @@
 #include "engine/files/ProtectionDocument.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsFichiers.h"
+#include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
 #include "engine/layout/Zoom.h"
@@ -128,6 +130,8 @@
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "online/search/TelechargementRecherche.h"
 #include "online/updates/MiseAJour.h"
+#include "script/EtatScript.h"
+#include "script/engine/ScriptEngine.h"
 #include "script/SymbolesScript.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -233,7 +237,7 @@ void InstalleHooksFichiersShell() {
   hooks.collapse = ShowCollapse;
   hooks.debugTrace = TraceDeveloppeur;
   hooks.fillPrintablePage = FillPrintablePage;
-  hooks.decodeImage = DecodePNGToOffscreen;
+  hooks.decodeImage = PortFromPNGHandle;
   hooks.virtualMemory = MemoireVirtuelle;
   hooks.openFileDialog = SelecteurOuverture;
   hooks.saveFileDialog = SelecteurEnregistrement;
@@ -243,6 +247,12 @@ void InstalleHooksFichiersShell() {
   hooks.saveFileTyped = SelectorSaveFile;
   hooks.chooseFolderTyped = SelectorChooseFolder;
   InstallIxelHooks(hooks);
+
+  RappelsImages images{};
+  images.portVersPNG = [](PortRecord* port, bool alpha, bool fullColour, const char* const texts[4]) {
+    return PNGHandleFromPort(port, alpha, fullColour, texts[0], texts[1], texts[2], texts[3]);
+  };
+  InstalleRappelsImages(images);
 
   RappelsFichiers fichiers{};
   fichiers.avertissement = [](const char* text) { Avertissement(nullptr, 0, text); };
@@ -335,7 +345,17 @@ void InstalleEngineHooksShell() {
     NoteOffClavierVirtuel(instrument, nullptr, canal, pitch, false, 0);
   };
   RemplitHooksLigneAccords(&engine);
+  RemplitHooksScripts(&engine);
   InstallEngineHooks(engine);
+  // A script in the background lets one pending event through at each pass of its hook.
+  SetScriptEventPump([] {
+    EventRecord event{};
+    if (!GetNextEvent(everyEvent, &event, 0)) return;
+    int16_t item = 0;
+    uint8_t finished = 0;
+    DispatchEvent(&event, &item, &finished);
+    UpdateCurseurSouris(1);
+  });
   ServicesDialogues services = MembresInstalles<ServicesDialogues>(TableServicesDialogues());
   RemplitServicesDialogues(&services);
   RemplitServicesAlertes(&services);

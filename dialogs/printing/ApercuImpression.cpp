@@ -686,13 +686,15 @@ OSStatus MoletteApercu(const EventDescriptor*, Collection parameters, void* user
   return eventNotHandledErr;
 }
 
-void AjusteRectPapier(DocumentPartition* doc, Rect* r) {
+void AjusteRectEchellePageVue(DocumentPartition* doc, Rect* r) {
   float x = 0.0f, y = 0.0f;
   if (doc == nullptr || r == nullptr || !GetEchellePageVue(doc, &x, &y) || !(x > 0.0f) || !(y > 0.0f)) return;
   if (doc->fichier.PaperMode == 1) x = y = std::max(x, y);
   r->right = Tronque16(r->left + (r->right - r->left) / x);
   r->bottom = Tronque16(r->top + (r->bottom - r->top) / y);
 }
+
+void AjusteRectPapier(DocumentPartition* doc, Rect* r) { AjusteRectEchellePageVue(doc, r); }
 
 void LimiteMarges(PageSetup* f) {
   if (f == nullptr || !(gEtat.echelleH > 0.0f) || !(gEtat.echelleV > 0.0f)) return;

@@ -104,7 +104,10 @@ bool FiltreClavierApercu(DialogPtr dialog, EventRecord* event);
 OSStatus MoletteApercu(const EventDescriptor* event, Collection parameters, void* dialog);
 // Zoom or scroll by a wheel delta at a point of the dialog (local coordinates).
 void MoletteApercuPoint(int32_t delta, Point local);
-// The rectangle's width and height divided by the document's paper ratios in fit modes 1 and 2.
+// The rectangle's width and height divided by the document's paper ratios in fit modes 1 and 2
+// (the larger ratio for both in mode 1), its top left kept; other modes leave it.
+void AjusteRectEchellePageVue(DocumentPartition* doc, Rect* r);
+// The printed page's rectangle scaled to the paper: the same ratios.
 void AjusteRectPapier(DocumentPartition* doc, Rect* r);
 // Keeps at least 64 pixels between the margins by reducing the right and bottom ones.
 void LimiteMarges(PageSetup* format);

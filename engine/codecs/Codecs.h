@@ -1,10 +1,10 @@
 // The codecs: bytes in, samples or bytes out. The MPEG and Ogg Vorbis codecs of 16-bit
-// samples held in memory here; the LZW coder, the PNG decoder and the zip archives beside.
+// samples held in memory here; the LZW coder and the zip archives beside.
 // Other folders include the public headers listed here; the folder's other headers
 // are internal to it.
 //
 // Public headers of engine/codecs/:
-//   BlocsVorbis.h LZW.h PngDecode.h Zip.h
+//   BlocsVorbis.h LZW.h Zip.h
 #pragma once
 
 #include <cstdint>

@@ -612,6 +612,7 @@ bool DialogueEnteteBasPage(DocumentPartition* doc, PageHeader* record, bool isFo
 
   DefAfficheItem(d, kItemApercu, DessineApercuEntete);
   DefAfficheItemClic(d, kItemCodes, DessineAideDialogueEntete, nullptr);
+  DefFiltreTouchesDialogue(d, FiltreDialogueEntete);
   const bool cm = IsCm();
   SetTexteItemUTF(d, kItemUnite, GetChaineMessage(cm ? 262 : 263));
   const float unite = cm ? 100.0f : 254.0f;
@@ -667,6 +668,11 @@ bool DialogueEnteteBasPage(DocumentPartition* doc, PageHeader* record, bool isFo
   gDialogue = DialogueEntete{};
   FermeDialog(d);
   return ok;
+}
+
+Boolean FiltreDialogueEntete(DialogPtr, EventRecord* event, int16_t* item) {
+  if (event != nullptr && item != nullptr && (event->message & 0xFF) == 3) *item = 1;
+  return false;
 }
 
 void DessineAideDialogueEntete(DialogPtr dialog, int16_t item) {

@@ -36,6 +36,9 @@ void LitPoliceStyleTexte(TextStyle* style);
 
 // Edits the record in dialog 1091; true on OK (the record is unchanged otherwise).
 bool DialogueEnteteBasPage(DocumentPartition* doc, PageHeader* record, bool isFooter);
+// The dialog's key filter: Enter (character code 3) makes the item hit OK (1); the event is
+// reported as not consumed.
+Boolean FiltreDialogueEntete(DialogPtr dialog, EventRecord* event, int16_t* item);
 // The drawing procedure of the dialog's codes button (item 3).
 void DessineAideDialogueEntete(DialogPtr dialog, int16_t item);
 // The drawing procedure of the dialog's preview item.

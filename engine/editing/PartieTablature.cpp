@@ -19,6 +19,7 @@
 #include "engine/stafftypes/BandesPortees.h"
 #include "engine/stafftypes/PagesPortee.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPenColors.h"
 #include "toolkit/drawing/IxelPenText.h"

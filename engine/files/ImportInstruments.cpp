@@ -8,19 +8,17 @@
 #include "engine/instruments/Instruments.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/hooks/RappelsModules.h"
-#include "engine/language/Messages.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/PorteeQueries.h"
+#include "engine/score/Clef.h"
 #include "engine/score/Document.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
-constexpr int16_t kMessageMidi = 257;
-constexpr int16_t kMessageSynthe = 258;
 constexpr int16_t kMessageCreerPortees = 462;
 constexpr int16_t kCodeImportInstruments = 151;
 constexpr int16_t kCodeImportPortees = 32;
@@ -104,7 +102,8 @@ void TexteLigneInstrument(PartitionHandle score, int16_t n, char* out, int32_t s
   if (out == nullptr || size <= 0) return;
   out[0] = 0;
   if (r == nullptr) return;
-  const bool synthe = r->source == 0;
+  // Every output but a MIDI port plays the instrument's own samples.
+  const bool synthe = r->source != FourCC("midi");
   char taille[32] = "";
   if (synthe) {
     int64_t octets = 0;
@@ -112,9 +111,9 @@ void TexteLigneInstrument(PartitionHandle score, int16_t n, char* out, int32_t s
       if (h) octets += IxelGetHandleSize(h);
     if (octets > 0) std::snprintf(taille, sizeof taille, " %.1fKb", static_cast<double>(octets) / 1024.0);
   }
-  char genre[256];
-  std::snprintf(genre, sizeof genre, "%s", GetChaineMessage(synthe ? kMessageSynthe : kMessageMidi));
-  std::snprintf(out, static_cast<size_t>(size), "%c%s (%s%s)", r->batterie ? 'B' : ' ', r->nom, genre, taille);
+  char sortie[256];
+  NomPortSortie(sortie, sizeof sortie, r->source != 0 ? r->source : FourCC("obsn"), r->port);
+  std::snprintf(out, static_cast<size_t>(size), "%c%s (%s%s)", r->batterie ? 'B' : ' ', r->nom, sortie, taille);
 }
 
 int16_t ImporteInstrumentPortee(PartitionHandle source, PartitionHandle dest, int16_t n, int32_t* policy) {
@@ -165,10 +164,6 @@ PorteeHandle ImportePortee(PartitionHandle source, PorteeHandle staff, Partition
   return copie;
 }
 
-// Least form: the hidden document, chooser 1150, alert 200, the staff chooser and the undo step
-//   come through `InstalleRappelsImport`; `ImportePortee` maps the staff's main instrument only
-//   (the second instrument and the sub-entries are not in the staff record) and leaves its display
-//   mode.
 bool ImporteInstruments(PartitionHandle score, bool withUndo, bool withStaves) {
   if (score == nullptr) return false;
   DocumentPartition* doc = (*score)->document;
@@ -222,7 +217,9 @@ bool ImporteInstruments(PartitionHandle score, bool withUndo, bool withStaves) {
       }
       if (!accord) break;
       const InstrumentRecord* r = Instrument(score, v);
-      PorteeHandle p = CreePorteeAvecClef(score, r && r->batterie ? 2 : 0, 0, false);
+      // A drum staff draws no clef; the others take the G clef.
+      PorteeHandle p = CreePorteeAvecClef(score, r && r->batterie ? TypePorteeBatterie : TypePorteeNotation,
+                                          static_cast<int16_t>(ClefSol), false);
       if (p == nullptr) continue;
       (*p)->instrumentIndex = v;
       SetNomPortee(p, r ? r->nom : "");
@@ -236,10 +233,9 @@ bool ImporteInstruments(PartitionHandle score, bool withUndo, bool withStaves) {
   return ok;
 }
 
-// Least form: the hidden document, chooser 1150, alert 200, the staff chooser and the undo step
-//   come through `InstalleRappelsImport`; `ImportePortee` maps the staff's main instrument only
-//   (the second instrument and the sub-entries are not in the staff record) and leaves its display
-//   mode.
+// Least form: no command reaches it and the engine installs no staff chooser for it (the
+//   staves' chooser gives one staff); `ImportePortee` maps the staff's main instrument only (the
+//   second instrument and the sub-entries are not in the staff record) and leaves its display mode.
 bool ImportePortees(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return false;
   PartitionHandle dest = doc->currentScore;

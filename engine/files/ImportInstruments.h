@@ -16,7 +16,7 @@ enum : int32_t {
 };
 
 // Row of the chooser for source instrument n: 'B' or ' ', the name, and in parentheses
-// the output kind (messages 258 synthesizer, 257 MIDI) with the samples' size.
+// its output with, for an output playing samples, their size.
 void TexteLigneInstrument(PartitionHandle score, int16_t n, char* out, int32_t size);
 // Destination index of source instrument n (copied, replaced or kept), -1 when cancelled.
 int16_t ImporteInstrumentPortee(PartitionHandle source, PartitionHandle dest, int16_t n, int32_t* policy);

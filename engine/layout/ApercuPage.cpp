@@ -10,6 +10,8 @@
 #include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Document.h"
+#include "engine/score/Portee.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPictures.h"

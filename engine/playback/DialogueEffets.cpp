@@ -4,6 +4,7 @@
 #include "engine/playback/EffetsFX.h"
 #include "engine/score/ListesPlages.h"
 #include "engine/hooks/DialogHooks.h"
+#include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"
 
 bool DialogueEffetFX(PartitionHandle score, Handle list, int32_t n) { return GetDialogHooks().effetFX(score, list, n); }

@@ -6,6 +6,7 @@
 
 #include "engine/hooks/ServicesLecture.h"
 #include "engine/playback/EtatLecture.h"
+#include "engine/score/Partition.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {

@@ -23,6 +23,7 @@
 #include "engine/stafftypes/ValeursNotes.h"
 #include "engine/utils/BlocageMaj.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Document.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/threads/IxelLocks.h"
 

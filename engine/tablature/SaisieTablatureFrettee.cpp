@@ -15,6 +15,7 @@
 #include "engine/layout/ModesVue.h"
 #include "engine/score/SaisieCourante.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/menus/IxelMenus.h"

@@ -660,15 +660,14 @@ intptr_t OpAssigne(intptr_t a0, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t
   return 0;
 }
 
-// (staff, point, new event or null): the pitch the palette's button gives on the line under the
-// point, the palette's row or direction taken from that line; -1 when none.
-intptr_t OpSaisie(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_t, intptr_t, intptr_t) {
-  PorteeHandle staff = S(a0);
+}  // namespace
+
+int32_t NoteDePositionVerticale(PorteeHandle staff, intptr_t point, EvenementRecord* ev) {
   TablatureRecord** r = Record(staff);
   if (r == nullptr || (*r)->pointScale <= 0) return -1;
   MetriquesAccordeon(staff);
   const DonneesAccordeon* d = Donnees(r);
-  const float v = (static_cast<float>(YPointTablature(a1)) - HautBande(staff, r, true)) / (*r)->pointScale;
+  const float v = (static_cast<float>(YPointTablature(point)) - HautBande(staff, r, true)) / (*r)->pointScale;
   const int32_t ligne = static_cast<int32_t>(v);
   uint8_t rangee = static_cast<uint8_t>(GetPosCordeTablature());
   if ((rangee & 0x0F) >= Rangees(d->definition)) rangee &= 0x10;
@@ -687,12 +686,17 @@ intptr_t OpSaisie(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_t, int
   if (GetPosCaseTablature() < base || GetPosCaseTablature() > base + 15) SetPosCaseTablature(base);
   const uint8_t bouton = static_cast<uint8_t>(GetPosCaseTablature());
   const int32_t p = NoteDePositionDefinition(&d->definition, rangee, bouton);
-  if (p >= 0 && a2 != 0) {
-    EvenementRecord* ev = reinterpret_cast<EvenementRecord*>(a2);
+  if (p >= 0 && ev != nullptr) {
     ev->pitch = static_cast<int8_t>(p);
     SetPositionEvenement(ev, bouton, rangee);
   }
   return p;
+}
+
+namespace {
+
+intptr_t OpSaisie(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_t, intptr_t, intptr_t) {
+  return NoteDePositionVerticale(S(a0), a1, reinterpret_cast<EvenementRecord*>(a2));
 }
 
 void Zone(PorteeHandle staff, bool view, int32_t* l, int32_t* rt, int32_t* t, int32_t* b) {

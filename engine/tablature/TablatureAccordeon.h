@@ -45,6 +45,10 @@ int32_t MetriquesAccordeon(PorteeHandle staff);
 // push and pull display by one apostrophe per row.
 void TexteFigureAccordeon(TablatureRecord** part, const EvenementRecord& ev, char* text);
 
+// The pitch of the palette's button on the band line under a view point (packed as the
+// tablature operations pack it), the palette's row or direction taken from that line,
+// written into ev when given; -1 when none.
+int32_t NoteDePositionVerticale(PorteeHandle staff, intptr_t point, EvenementRecord* ev);
 // The pitch of a position of the staff's definition; -1 when none.
 int32_t NoteDePosition(PorteeHandle staff, uint8_t rowByte, uint8_t button);
 // The first position that gives the pitch (both bytes 255 when none); the pitch or -1.

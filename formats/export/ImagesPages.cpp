@@ -1,8 +1,8 @@
 #include "formats/export/ImagesPages.h"
 
-#include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <new>
@@ -17,6 +17,7 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/folders/IxelFolders.h"
+#include "toolkit/images/IxelPngCodec.h"
 #include "toolkit/memory/IxelMemory.h"
 
 bool PixelsRVB(PortRecord* port, std::vector<uint8_t>* rgb, int32_t* width, int32_t* height) {
@@ -46,66 +47,50 @@ namespace {
 
 // ---- PNG ---------------------------------------------------------------------------------
 
-void EcritMemoirePNG(png_structp p, png_bytep data, png_size_t n) {
-  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
-  out->insert(out->end(), data, data + n);
+void AppendChunk(std::vector<uint8_t>* out, const char* type, const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> c(type, type + 4);
+  c.insert(c.end(), data.begin(), data.end());
+  const uint32_t n = static_cast<uint32_t>(data.size()), crc = PNGCrc(0, c.data(), c.size());
+  for (int s = 24; s >= 0; s -= 8) out->push_back(static_cast<uint8_t>(n >> s));
+  out->insert(out->end(), c.begin(), c.end());
+  for (int s = 24; s >= 0; s -= 8) out->push_back(static_cast<uint8_t>(crc >> s));
 }
 
-void RienAViderPNG(png_structp) {}
-
-void SilenceEcriturePNG(png_structp, png_const_charp) {}
-
-// Every local is plain data: the error path leaves by longjmp.
-bool EcritPNG(png_structp p, png_infop info, const uint8_t* rgb, int32_t w, int32_t h, int16_t dpi,
-              png_textp textes, int nbTextes, std::vector<uint8_t>* out) {
-  if (setjmp(png_jmpbuf(p))) return false;
-  png_set_write_fn(p, out, EcritMemoirePNG, RienAViderPNG);
-  png_set_IHDR(p, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (dpi > 0) {
-    const auto ppm = static_cast<png_uint_32>(dpi * 10000.0 / 254.0 + 0.5);
-    png_set_pHYs(p, info, ppm, ppm, PNG_RESOLUTION_METER);
-  }
-  if (nbTextes > 0) png_set_text(p, info, textes, nbTextes);
-  png_write_info(p, info);
-  for (int32_t y = 0; y < h; y++)
-    png_write_row(p, const_cast<png_bytep>(rgb + static_cast<size_t>(y) * w * 3));
-  png_write_end(p, info);
-  return true;
+const char* Texte(const TextesPage* textes, const char* TextesPage::*champ) {
+  return textes != nullptr && textes->*champ != nullptr ? textes->*champ : "";
 }
 
 }  // namespace
 
 bool EncodePNGPage(PortRecord* port, int16_t dpi, const TextesPage* textes, std::vector<uint8_t>* out) {
-  std::vector<uint8_t> rgb;
-  int32_t w = 0, h = 0;
-  if (out == nullptr || !PixelsRVB(port, &rgb, &w, &h)) return false;
+  if (out == nullptr || port == nullptr) return false;
   out->clear();
-  png_structp p = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, SilenceEcriturePNG, SilenceEcriturePNG);
-  if (p == nullptr) return false;
-  png_infop info = png_create_info_struct(p);
-  if (info == nullptr) {
-    png_destroy_write_struct(&p, nullptr);
-    return false;
+  Handle png = PNGHandleFromPort(port, false, false, "", Texte(textes, &TextesPage::titre),
+                                 Texte(textes, &TextesPage::auteur), Texte(textes, &TextesPage::description));
+  if (png == nullptr) return false;
+  const auto* b = reinterpret_cast<const uint8_t*>(*png);
+  const size_t n = static_cast<size_t>(IxelGetHandleSize(png));
+  // After the header chunk: the page's resolution and its copyright.
+  constexpr size_t kAfterHeader = 8 + 25;
+  out->assign(b, b + std::min(n, kAfterHeader));
+  if (dpi > 0) {
+    const auto ppm = static_cast<uint32_t>(dpi * 10000.0 / 254.0 + 0.5);
+    std::vector<uint8_t> phys;
+    for (int k = 0; k < 2; ++k)
+      for (int s = 24; s >= 0; s -= 8) phys.push_back(static_cast<uint8_t>(ppm >> s));
+    phys.push_back(1);
+    AppendChunk(out, "pHYs", phys);
   }
-  png_text t[4];
-  int n = 0;
-  if (textes != nullptr) {
-    const char* cles[4] = {"Description", "Title", "Author", "Copyright"};
-    const char* valeurs[4] = {textes->description, textes->titre, textes->auteur, textes->droits};
-    for (int i = 0; i < 4; i++) {
-      if (valeurs[i] == nullptr || valeurs[i][0] == 0) continue;
-      std::memset(&t[n], 0, sizeof t[n]);
-      t[n].compression = PNG_TEXT_COMPRESSION_NONE;
-      t[n].key = const_cast<char*>(cles[i]);
-      t[n].text = const_cast<char*>(valeurs[i]);
-      t[n].text_length = std::strlen(valeurs[i]);
-      n++;
+  const char* droits = Texte(textes, &TextesPage::droits);
+  if (droits[0] != 0) {
+    if (Handle t = PNGTextData("Copyright", droits)) {
+      AppendChunk(out, "tEXt", std::vector<uint8_t>(*t, *t + IxelGetHandleSize(t)));
+      IxelDisposeHandle(t);
     }
   }
-  const bool ok = EcritPNG(p, info, rgb.data(), w, h, dpi, t, n, out);
-  png_destroy_write_struct(&p, &info);
-  return ok;
+  if (n > kAfterHeader) out->insert(out->end(), b + kAfterHeader, b + n);
+  IxelDisposeHandle(png);
+  return true;
 }
 
 // ---- GIF ---------------------------------------------------------------------------------

@@ -23,7 +23,8 @@ struct TextesPage {
   const char* droits;
 };
 
-// A PNG file of the pixels (8-bit RGB) at dpi, its texts as tEXt chunks; false on failure.
+// A PNG file of the pixels through the toolkit's codec, its resolution (pHYs) at dpi and its texts
+// as tEXt chunks; false on failure.
 bool EncodePNGPage(PortRecord* port, int16_t dpi, const TextesPage* textes, std::vector<uint8_t>* out);
 // A GIF file of the pixels: the exact colours when there are at most 256, else 3-3-2 levels.
 bool EncodeGIFPage(PortRecord* port, std::vector<uint8_t>* out);

@@ -15,6 +15,8 @@
 #include "engine/chords/NomsAccords.h"
 #include "engine/chords/NotesAccords.h"
 #include "engine/layout/Zoom.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/BandesPortees.h"

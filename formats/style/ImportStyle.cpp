@@ -568,7 +568,9 @@ int32_t Choisit(const Import& im, int32_t m, int32_t g, size_t retenus) {
   return im.descripteurs[static_cast<size_t>(g * kSlots + candidats.back())].motif;
 }
 
-int32_t ChoisitMotifBatterie(const Import& im, int32_t m, int32_t g) { return Choisit(im, m, g, 4); }
+int32_t ChoisitMotifBatterie(const Import& im, int32_t m, int32_t g) {
+  return Choisit(im, m, g, 4);
+}
 
 int32_t ChoisitMotifPartie(const Import& im, bool fin, int16_t partie, int32_t m, int32_t classe, int32_t section) {
   const int32_t base = PremierGroupe(partie);

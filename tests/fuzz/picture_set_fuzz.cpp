@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/drawing/JeuPictures.h"
-#include "engine/codecs/PngDecode.h"
+#include "toolkit/images/IxelPngCodec.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static PortRecord* port = [] {
     IxelInitGraphics(nullptr, 0);
     IxelAppHooks hooks{};
-    hooks.decodeImage = DecodePNGToOffscreen;
+    hooks.decodeImage = PortFromPNGHandle;
     InstallIxelHooks(hooks);
     return NewOffscreenPort(32, 32, 32, 1);
   }();

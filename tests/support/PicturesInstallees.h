@@ -2,7 +2,7 @@
 // installed for the scope of a test; the previous set and hooks put back.
 #pragma once
 
-#include "engine/codecs/PngDecode.h"
+#include "toolkit/images/IxelPngCodec.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/paths/Dossiers.h"
 #include "toolkit/core/IxelHooks.h"
@@ -13,7 +13,7 @@ class PicturesInstallees {
  public:
   PicturesInstallees() : hooks_(IxelHooks()) {
     IxelAppHooks hooks = hooks_;
-    hooks.decodeImage = DecodePNGToOffscreen;
+    hooks.decodeImage = PortFromPNGHandle;
     InstallIxelHooks(hooks);
     pret_ = InitDossiersInstallation(nullptr, 0) == 0;
     ancien_ = InstallePictures(ChargeJeuPictures("", ""));

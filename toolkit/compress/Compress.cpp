@@ -66,7 +66,7 @@ int InflatePasses(z_stream* strm, unsigned char* out, uInt capacity, Emit emit) 
 Handle IxelZipHandleAndFree(Handle handle) {
   if (handle == nullptr) return nullptr;
   long size = IxelGetHandleSize(handle);
-  long capacity = size + 2000;
+  long capacity = static_cast<long>(compressBound(static_cast<uLong>(size)));
   Handle result = IxelNewHandle(capacity, FourCC("data"));
   if (result == nullptr || *result == nullptr) {
     IxelDisposeHandle(result);

@@ -8,7 +8,9 @@
 #include <stb_image_write.h>
 
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/images/IxelPngCodec.h"
 #include "toolkit/images/IxelStbDecode.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
@@ -47,8 +49,9 @@ void AppendBytes(void* context, void* data, int size) {
 
 }  // namespace
 
-// Least form: stb's encoders and decoders in the toolkit, since the image export of formats/ is not
-//   reachable from the toolkit; `RenderSVGFileToOffscreen` and `DrawSVGFileInRect` are missing, so
+// Least form: stb's BMP, TGA and JPEG encoders and its decoders in the toolkit (PNG is written by
+//   the toolkit's codec, and read by it first), since the image export of formats/ is not reachable
+//   from the toolkit; `RenderSVGFileToOffscreen` and `DrawSVGFileInRect` are missing, so
 //   `LoadImageFileToOffscreen` and `DrawImageFileInRect` give nothing for ".svg" files.
 uint8_t* EncodeImageFile(const uint8_t* rgba, int32_t width, int32_t height, const char* format,
                          int32_t quality, size_t* outLength) {
@@ -57,7 +60,19 @@ uint8_t* EncodeImageFile(const uint8_t* rgba, int32_t width, int32_t height, con
   std::vector<uint8_t> out;
   int ok = 0;
   if (strcmp(format, "png") == 0) {
-    ok = stbi_write_png_to_func(AppendBytes, &out, width, height, 4, rgba, width * 4);
+    // The toolkit's codec, alpha written only when a pixel is not opaque.
+    std::vector<uint8_t> bgra(static_cast<size_t>(width) * height * 4);
+    bool translucent = false;
+    for (size_t i = 0; i < bgra.size(); i += 4) {
+      bgra[i] = rgba[i + 2], bgra[i + 1] = rgba[i + 1], bgra[i + 2] = rgba[i], bgra[i + 3] = rgba[i + 3];
+      translucent = translucent || rgba[i + 3] != 255;
+    }
+    const PNGPixels view{bgra.data(), width * 4, 4, width, height, translucent ? bgra.data() + 3 : nullptr};
+    if (Handle png = PNGHandleFromPixels(&view, translucent, false, "", "", "", "")) {
+      out.assign(*png, *png + IxelGetHandleSize(png));
+      IxelDisposeHandle(png);
+      ok = 1;
+    }
   } else if (strcmp(format, "bmp") == 0) {
     ok = stbi_write_bmp_to_func(AppendBytes, &out, width, height, 4, rgba);
   } else if (strcmp(format, "tga") == 0) {
@@ -76,8 +91,9 @@ uint8_t* EncodeImageFile(const uint8_t* rgba, int32_t width, int32_t height, con
   return block;
 }
 
-// Least form: stb's encoders and decoders in the toolkit, since the image export of formats/ is not
-//   reachable from the toolkit; `RenderSVGFileToOffscreen` and `DrawSVGFileInRect` are missing, so
+// Least form: stb's BMP, TGA and JPEG encoders and its decoders in the toolkit (PNG is written by
+//   the toolkit's codec, and read by it first), since the image export of formats/ is not reachable
+//   from the toolkit; `RenderSVGFileToOffscreen` and `DrawSVGFileInRect` are missing, so
 //   `LoadImageFileToOffscreen` and `DrawImageFileInRect` give nothing for ".svg" files.
 uint8_t* DecodeImageFile(const void* bytes, size_t size, const char*, int32_t* outWidth,
                          int32_t* outHeight) {

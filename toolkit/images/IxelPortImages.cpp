@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/cursors/IxelCursors.h"
@@ -20,6 +21,7 @@
 #include "toolkit/render/IxelAlpha.h"
 #include "toolkit/render/IxelOffscreenResize.h"
 #include "toolkit/images/IxelImageCodec.h"
+#include "toolkit/images/IxelPngCodec.h"
 #include "toolkit/platform/IxelXCursors.h"
 
 namespace {
@@ -74,6 +76,29 @@ Handle ReadRegularFileBounded(const char* path, int64_t limit) {
   return h;
 }
 
+// PNG through the toolkit's codec; the image front end reads the PNG forms the codec
+// refuses by design (depths 1, 2 and 16, interlacing) and the other formats. Blue, green,
+// red, alpha; *own tells which allocator made the buffer.
+uint8_t* DecodeImageBGRA(Handle data, int32_t* width, int32_t* height, bool* own) {
+  char message[kPNGMessageSize] = "";
+  *own = false;
+  if (IsPNGHandle(data)) {
+    if (Ptr bgra = PNGDecodeBGRA(data, width, height, message)) {
+      *own = true;
+      return reinterpret_cast<uint8_t*>(bgra);
+    }
+    if (strncmp(message, "bad bitDepth", 12) != 0 && strcmp(message, "bad interlace") != 0 &&
+        strncmp(message, "Sorry", 5) != 0)
+      return nullptr;
+  }
+  uint8_t* rgba = DecodeImageFile(*data, static_cast<size_t>(IxelGetHandleSize(data)), nullptr,
+                                  width, height);
+  if (rgba)
+    for (size_t i = 0, n = static_cast<size_t>(*width) * *height; i < n; ++i)
+      std::swap(rgba[4 * i], rgba[4 * i + 2]);
+  return rgba;
+}
+
 }  // namespace
 
 // Least form: saves 32-bit ports only (others give 0).
@@ -89,6 +114,14 @@ int16_t SavePortImageToFile(const char* format, PortRecord* port, int16_t, FILE*
   if (!pixels || depth != 32 || !GetPortStoreExtent(port, &width, &height) || width < 1 || height < 1)
     return 0;
   bool alpha = HasAlphaChannel(port);
+  if (strcmp(format, "png") == 0) {
+    Handle png = PNGHandleFromPort(port, alpha, false, "", "", "", "");
+    if (!png) return 0;
+    const size_t n = static_cast<size_t>(IxelGetHandleSize(png));
+    const bool written = fwrite(*png, 1, n, file) == n;
+    IxelDisposeHandle(png);
+    return written ? 1 : 0;
+  }
   std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
   for (int32_t y = 0; y < height; ++y) {
     const uint8_t* row = pixels + static_cast<size_t>(y) * rowBytes;
@@ -136,34 +169,27 @@ int16_t SavePictureImageToFile(const char* format, Handle picture, const Rect* f
 PortRecord* PortFromImageData(Handle data) {
   if (!data || !*data) return nullptr;
   int32_t width = 0, height = 0;
-  uint8_t* rgba = DecodeImageFile(*data, static_cast<size_t>(IxelGetHandleSize(data)), nullptr,
-                                  &width, &height);
-  if (!rgba) return nullptr;
+  bool own = false;
+  uint8_t* bgra = DecodeImageBGRA(data, &width, &height, &own);
+  if (!bgra) return nullptr;
   PortRecord* port = NewOffscreenPort(static_cast<int16_t>(width), static_cast<int16_t>(height), 32, 1);
-  if (!port) {
-    free(rgba);
-    return nullptr;
+  if (port) {
+    EnableAlphaChannel(port);
+    UpdateGWorld(port);
   }
-  EnableAlphaChannel(port);
-  UpdateGWorld(port);
   int32_t rowBytes = 0;
-  auto* pixels = reinterpret_cast<uint8_t*>(GetPortPixels(port, nullptr, &rowBytes));
+  auto* pixels = port ? reinterpret_cast<uint8_t*>(GetPortPixels(port, nullptr, &rowBytes)) : nullptr;
   bool translucent = false;
   if (pixels) {
     for (int32_t y = 0; y < height; ++y) {
-      const uint8_t* in = rgba + static_cast<size_t>(y) * width * 4;
-      uint8_t* out = pixels + static_cast<size_t>(y) * rowBytes;
-      for (int32_t x = 0; x < width; ++x) {
-        out[x * 4 + 0] = in[x * 4 + 2];
-        out[x * 4 + 1] = in[x * 4 + 1];
-        out[x * 4 + 2] = in[x * 4 + 0];
-        out[x * 4 + 3] = in[x * 4 + 3];
-        if (in[x * 4 + 3] != 255) translucent = true;
-      }
+      const uint8_t* in = bgra + static_cast<size_t>(y) * width * 4;
+      memcpy(pixels + static_cast<size_t>(y) * rowBytes, in, static_cast<size_t>(width) * 4);
+      for (int32_t x = 0; x < width && !translucent; ++x) translucent = in[x * 4 + 3] != 255;
     }
   }
-  if (!translucent) DisableAlphaChannel(port);
-  free(rgba);
+  if (port && !translucent) DisableAlphaChannel(port);
+  if (own) IxelDisposePtr(reinterpret_cast<Ptr>(bgra));
+  else free(bgra);
   return port;
 }
 

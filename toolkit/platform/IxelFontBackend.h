@@ -24,7 +24,7 @@ OSErr PlatformAddFontFile(const char* name, int16_t volume, int32_t folderId, Bo
 void ReadPendingFontMetrics(FontEntry* entry);
 
 // File of the variant that the style selects in the family of number; false when none.
-Boolean GetFontFilePath(int16_t number, int16_t style, char* path, int32_t size);
+Boolean FindFaceFilePath(int16_t number, int16_t style, char* path, int32_t size);
 // Sets bit c of bits (8192 bytes) for every UTF-16 unit c the file's first face maps.
 Boolean ReadFontFileCoverage(const char* path, uint8_t* bits);
 // Coverage of TrueType data held in memory: written to a file of a unique name opened

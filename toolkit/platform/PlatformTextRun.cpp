@@ -5,6 +5,7 @@
 
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelPortText.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/encodings/IxelEncodings.h"
@@ -37,25 +38,6 @@ bool PortArea(const PortRecord* p, KelvoDrawArea* view) {
   view->ownsPixels = 0;
   return view->width > 0 && view->height > 0;
 }
-// Narrows the view to the port's clip, as its bounding box in port units (an upright clip
-// only), and moves the pen point into it; false when nothing of the view is left.
-bool ClipArea(const PortRecord* p, KelvoDrawArea* view, float* x, float* y) {
-  if (!p->clipRgn || !*p->clipRgn || p->clipAngle != 0) return true;
-  const Rect box = (*p->clipRgn)->rgnBBox;
-  const int32_t left = std::max<int32_t>(box.left - p->portRect.left, 0);
-  const int32_t top = std::max<int32_t>(box.top - p->portRect.top, 0);
-  const int32_t right = std::min<int32_t>(box.right - p->portRect.left, view->width);
-  const int32_t bottom = std::min<int32_t>(box.bottom - p->portRect.top, view->height);
-  if (right <= left || bottom <= top) return false;
-  const int32_t scale = view->scale > 0 ? view->scale : 1;
-  view->pixels += static_cast<int64_t>(top) * scale * view->rowBytes +
-                  static_cast<int64_t>(left) * scale * view->bytesPerPixel;
-  view->width = right - left;
-  view->height = bottom - top;
-  *x -= static_cast<float>(left);
-  *y -= static_cast<float>(top);
-  return true;
-}
 // Text as the renderer takes it: symbol fonts' bytes move to the private-use range from
 // 0xF000, other 8-bit text goes through the font's character map.
 struct RendererText {
@@ -85,18 +67,11 @@ struct RendererText {
   }
   ~RendererText() { ReleaseConvertedString(converted); }
 };
-// A redraw coordinate kept within [low, high] of the port, whatever the pen's place.
-int16_t DansPort(float v, int16_t low, int16_t high) {
-  if (!(v >= low)) return low;
-  if (v > high) return high;
-  return static_cast<int16_t>(v);
-}
 
 }  // namespace
 
 // Least form: before `InitFontTable` has run, the fixed advance (6/10 of the text size per byte or
-//   unit) and no glyphs; glyphs go only into stores of 3 or 4 bytes a pixel, and the port's clip
-//   region is applied as its bounding box (a turned clip not at all).
+//   unit) and no glyphs; glyphs go only into stores of 3 or 4 bytes a pixel.
 float MeasureTextWidth(const void* text, int32_t count, Boolean wide) {
   if (!text || count <= 0) return 0;
   if (!IsFontBackendReady()) return FixedWidth(count);
@@ -115,42 +90,30 @@ float MeasureTextBounds(const void* text, int32_t count, Boolean wide, RectF* ou
 }
 
 // Least form: before `InitFontTable` has run, the fixed advance (6/10 of the text size per byte or
-//   unit) and no glyphs; glyphs go only into stores of 3 or 4 bytes a pixel, and the port's clip
-//   region is applied as its bounding box (a turned clip not at all).
-void DrawTextHook(const void* text, int32_t count, Boolean wide) {
+//   unit) and no glyphs; glyphs go only into stores of 3 or 4 bytes a pixel.
+void DrawTextHook(const void* text, int32_t count, Boolean wide) { DrawPortText(text, count, wide); }
+
+float MeasureTextInk(const void* text, int32_t count, Boolean wide, Rect* ink) {
+  if (ink) *ink = Rect{0, 0, 0, 0};
   PortRecord* p = CurrentPort();
-  if (!p || !text || count <= 0) return;
-  float x = p->penLocF[0], y = p->penLocF[1];
-  KelvoDrawArea view;
-  const float ox = x - p->portRect.left, oy = y - p->portRect.top;
-  float ax = ox, ay = oy;
-  // A clip that leaves nothing only moves the pen.
-  if (IsFontBackendReady() && PortArea(p, &view) && ClipArea(p, &view, &ax, &ay)) {
-    float ex = x, ey = y;
-    RendererText run(text, count, wide);
-    // Underlined, outlined and shadowed text writes more than its glyphs' blends.
-    if (IxelStampRecording()) IxelStampTextRun(p, (p->txFace & (0x04 | 0x08 | 0x10)) == 0);
-    DrawTextFT(&view, ax, ay, run.text, run.count, run.wide, &ex, &ey);
-    ex += p->portRect.left + (ox - ax);
-    ey += p->portRect.top + (oy - ay);
-    float size = p->txSize > 0 ? p->txSize : 12;
-    const Rect& r = p->portRect;
-    const int16_t left = DansPort(std::floor(std::min(x, ex) - size), r.left, r.right);
-    const int16_t top = DansPort(std::floor(std::min(y, ey) - size * 1.5f), r.top, r.bottom);
-    const int16_t right = DansPort(std::ceil(std::max(x, ex) + size), r.left, r.right);
-    const int16_t bottom = DansPort(std::ceil(std::max(y, ey) + size * 0.5f), r.top, r.bottom);
-    if (left < right && top < bottom) InvalRectCoords(left, top, right, bottom);
-    IxelMoveToF(ex, ey);
-    return;
-  }
-  float w = MeasureTextWidth(text, count, wide);
-  if (p->txAngle != 0) {
-    float a = p->txAngle * 0.017453294f;
-    IxelMoveToF(x + std::cos(a) * w, y - std::sin(a) * w);
-  } else {
-    IxelMoveToF(x + w, y);
-  }
+  if (!p || !text || count <= 0) return 0;
+  if (!IsFontBackendReady()) return FixedWidth(count);
+  RendererText run(text, count, wide);
+  TextBoundsFT(p, run.text, run.count, run.wide, ink);
+  return MeasureTextFT(run.text, run.count, run.wide);
 }
+
+Boolean DrawTextRunInto(KelvoDrawArea* view, float x, float y, const void* text, int32_t count, Boolean wide) {
+  PortRecord* p = CurrentPort();
+  if (!p || !view || !IsFontBackendReady()) return false;
+  RendererText run(text, count, wide);
+  // Underlined, outlined and shadowed text writes more than its glyphs' blends.
+  if (IxelStampRecording()) IxelStampTextRun(p, (p->txFace & (0x04 | 0x08 | 0x10)) == 0);
+  DrawTextFT(view, x, y, run.text, run.count, run.wide);
+  return true;
+}
+
+Boolean PortPixelView(const PortRecord* port, KelvoDrawArea* view) { return port && PortArea(port, view); }
 
 int32_t TextDrawBeginHook() {
   return 0;

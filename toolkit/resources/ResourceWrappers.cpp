@@ -34,7 +34,7 @@ void GetFNum(const char* name, int16_t* numberOut) {
 Boolean GetFontFile(int16_t number, char* pathOut, int32_t size) {
   if (pathOut == nullptr || size <= 0) return false;
   pathOut[0] = 0;
-  return GetFontFilePath(number, 0, pathOut, size);
+  return FindFaceFilePath(number, 0, pathOut, size);
 }
 
 void GetFontName(int16_t number, char* nameOut) {

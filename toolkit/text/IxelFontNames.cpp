@@ -567,7 +567,7 @@ int16_t FindFontWithChar(uint16_t character, int16_t style, char* name, int32_t 
       uint8_t* bits = reinterpret_cast<uint8_t*>(IxelNewPtrClear(kCoverageBytes, FourCC("Afn3")));
       char path[4096];
       bool read = false;
-      if (bits && GetFontFilePath(Entries()[i].number, style, path, sizeof path)) {
+      if (bits && FindFaceFilePath(Entries()[i].number, style, path, sizeof path)) {
         size_t n = std::strlen(path);
         if (n > 6 && std::strcmp(path + n - 6, ".dfont") == 0) {
           Handle sfnt = ProcessDFontRes(path, style);

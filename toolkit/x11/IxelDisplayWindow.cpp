@@ -12,7 +12,7 @@
 #include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/platform/IxelPortStore.h"
-#include "toolkit/images/IxelPngWriter.h"
+#include "toolkit/images/IxelPngCodec.h"
 #include "toolkit/platform/IxelRefresh.h"
 #include "toolkit/platform/IxelWindowGeometry.h"
 #include "toolkit/x11/IxelX11Internal.h"
@@ -586,8 +586,10 @@ void TrackRootScrollBars(int16_t* x, int16_t* y, uint32_t* mask) {
 
 Boolean SaveScreenCapture(const char* path) {
   KelvoDrawArea* b = GetScreenBuffer();
-  if (!b || !path) return false;
-  Handle png = EncodePortAsPNG(b, "Screen Capture Vorlane 2018", "", "", "");
+  if (!b || !path || !b->pixels || b->bytesPerPixel < 3) return false;
+  const PNGPixels pixels{b->pixels, b->rowBytes, b->bytesPerPixel, b->width * b->scale,
+                         b->height * b->scale, nullptr};
+  Handle png = PNGHandleFromPixels(&pixels, false, false, "Screen Capture Vorlane 2018", "", "", "");
   if (!png) return false;
   FILE* f = fopen(path, "wb");
   bool ok = f && fwrite(*png, 1, static_cast<size_t>(IxelGetHandleSize(png)), f) ==

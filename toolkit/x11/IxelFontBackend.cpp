@@ -317,7 +317,7 @@ int32_t ChooseFontVariant(const FontEntry* entry, int16_t requestedStyle, int16_
   return best;
 }
 
-Boolean GetFontFilePath(int16_t number, int16_t style, char* path, int32_t size) {
+Boolean FindFaceFilePath(int16_t number, int16_t style, char* path, int32_t size) {
   if (!path || size <= 0) return false;
   const FontEntry* e = GetFontEntry(number);
   int32_t i = ChooseFontVariant(e, style, nullptr);

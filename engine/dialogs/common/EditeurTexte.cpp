@@ -719,29 +719,42 @@ void Defile(EtatEditeur* e) {
   InvalItem(e->d, kEtTexte);
 }
 
-// The wheel over the editor (user: its dialog): over the text or its vertical bar the text
-// scrolls 8 pixels a notch, over the horizontal bar sideways; elsewhere it is passed on.
+// A wheel notch scrolls the bar 8 pixels and the text with it.
+OSStatus DefileBarreMolette(EtatEditeur* e, ControlHandle barre, int32_t delta) {
+  if (barre == nullptr) return eventNotHandledErr;
+  const int32_t avant = GetControlValue(barre);
+  SetControlValue(barre, avant - 8 * delta);
+  if (GetControlValue(barre) != avant) Defile(e);
+  return 0;
+}
+
+bool SurItem(DialogPtr d, int16_t item, Point local) {
+  Rect r{};
+  GetDialogItemRect(d, item, &r);
+  return IsItemVisible(d, item) && PtInRect(local, &r);
+}
+
+// The wheel over the text (item 9): the vertical bar and the text.
+OSStatus MoletteTexte(DialogPtr d, Point local, int32_t delta) {
+  EtatEditeur* e = gEditeur;
+  if (e == nullptr || e->d != d || delta == 0 || !SurItem(d, kEtTexte, local)) return eventNotHandledErr;
+  return DefileBarreMolette(e, e->barreV, delta);
+}
+
+// The wheel over the editor (user: its dialog): over a scroll bar that bar scrolls (the
+// horizontal one only without wrapping), over the text the vertical one; elsewhere it is
+// passed on.
 const EventTypeSpec kMoletteTexte{kEventClassMouse, kEventMouseWheelMoved};
-OSStatus MoletteTexte(const EventDescriptor*, Collection parameters, void* user) {
+OSStatus MoletteBarresTexte(const EventDescriptor*, Collection parameters, void* user) {
   DialogPtr d = static_cast<DialogPtr>(user);
   EtatEditeur* e = gEditeur;
   if (d == nullptr || e == nullptr || e->d != d) return eventNotHandledErr;
   Point local{};
   const int32_t delta = LitMoletteDialogue(d, parameters, &local);
   if (delta == 0) return eventNotHandledErr;
-  auto sur = [&](int16_t item) {
-    Rect r{};
-    GetDialogItemRect(d, item, &r);
-    return IsItemVisible(d, item) && PtInRect(local, &r);
-  };
-  ControlHandle barre = nullptr;
-  if (sur(kEtTexte) || sur(kEtBarreV)) barre = e->barreV;
-  else if (sur(kEtBarreH) && GetOptionEditeurTexte() == 0) barre = e->barreH;
-  if (barre == nullptr) return eventNotHandledErr;
-  const int32_t avant = GetControlValue(barre);
-  SetControlValue(barre, avant - 8 * delta);
-  if (GetControlValue(barre) != avant) Defile(e);
-  return 0;
+  if (SurItem(d, kEtBarreV, local)) return DefileBarreMolette(e, e->barreV, delta);
+  if (SurItem(d, kEtBarreH, local) && GetOptionEditeurTexte() == 0) return DefileBarreMolette(e, e->barreH, delta);
+  return MoletteTexte(d, local, delta);
 }
 
 // Turns the dial of item 30 by the wheel's delta, within 0..359.
@@ -1451,7 +1464,7 @@ bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
   Vue(&etat);
   DefFiltreTouchesDialogue(d, FiltreEditeur);
   EventTargetRef molette = nullptr;
-  InstallEventHandler(GetWindowEventTarget(&d->window), MoletteTexte, 1, &kMoletteTexte, d, &molette);
+  InstallEventHandler(GetWindowEventTarget(&d->window), MoletteBarresTexte, 1, &kMoletteTexte, d, &molette);
   if (params.angle != nullptr) InstalleMoletteDialogue(d, TourneAngleMolette);
   ShowWindow(&d->window);
   etat.courant = Prend(etat.te);

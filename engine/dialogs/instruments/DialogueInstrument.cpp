@@ -495,31 +495,45 @@ void PrendSon(int32_t sound) {
   if (E().portee != nullptr) AppliqueInstrumentPortee(&r);
 }
 
-void ChoisitSortie() {
-  Etat& e = E();
+// The device table of the popup: the synthesizer, then the twelve MIDI ports.
+struct SortieSon {
+  OSType device;
+  int32_t port;
+};
+constexpr int32_t kNbSortiesSon = 13;
+SortieSon SortieTable(int32_t code) {
+  return code == 0 ? SortieSon{FourCC("obsn"), 0} : SortieSon{FourCC("midi"), code - 1};
+}
+
+// The popup of the device table under item 7, the current device checked: the chosen entry
+// of the table, or -1.
+int32_t ListeSortiesPopup(DialogPtr) {
+  const Etat& e = E();
   const Rect ancre = RectGlobalItem(kSortie);
   MenuRef m = NewPopupTemp(&ancre, 400);
-  if (m == nullptr) return;
-  struct Choix {
-    OSType device;
-    int32_t port;
-  };
-  std::vector<Choix> choix{{FourCC("obsn"), 0}};
-  for (int32_t p = 0; p < 12; ++p) choix.push_back({FourCC("midi"), p});
+  if (m == nullptr) return -1;
   int16_t courant = 0;
-  for (size_t i = 0; i < choix.size(); ++i) {
+  for (int32_t i = 0; i < kNbSortiesSon; ++i) {
+    const SortieSon s = SortieTable(i);
     char nom[256] = "";
-    NomPortSortie(nom, sizeof nom, choix[i].device, choix[i].port);
-    const bool coche = choix[i].device == e.travail.source && (choix[i].device != FourCC("midi") || choix[i].port == e.travail.port);
+    NomPortSortie(nom, sizeof nom, s.device, s.port);
+    const bool coche = s.device == e.travail.source && (s.device != FourCC("midi") || s.port == e.travail.port);
     if (coche) courant = static_cast<int16_t>(i + 1);
     AjouteItemMenu(m, nom, coche);
   }
   const int16_t n = TrackPopupTemp(m, courant);
   DisposePopupTemp(m);
-  if (n <= 0 || n == courant || n > static_cast<int16_t>(choix.size())) return;
+  if (n <= 0 || n == courant || n > kNbSortiesSon) return -1;
+  return n - 1;
+}
+
+void ChoisitSortie() {
+  Etat& e = E();
+  const int32_t code = ListeSortiesPopup(e.page);
+  if (code < 0) return;
   LitPageSon();
-  e.travail.source = choix[static_cast<size_t>(n - 1)].device;
-  e.travail.port = choix[static_cast<size_t>(n - 1)].port;
+  e.travail.source = SortieTable(code).device;
+  e.travail.port = SortieTable(code).port;
   e.travail.IsCustomInstrument = 0;
   CalculeProgrammeMidi(&e.travail);
   MarqueModifie();

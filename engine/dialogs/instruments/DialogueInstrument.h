@@ -26,6 +26,15 @@ bool DialogueNomInstrument(PartitionHandle score, char* name);
 // Installs both in the instruments' table.
 void CableDialogueInstrument();
 
+// ---- Instruments taken from another score
+// Dialog 1150 over the source's instruments in use (a row each, a drum's with its icon; the
+// play button sounds the selected one): a 'tidx' handle of the chosen slots ending with -1,
+// null when cancelled. dragSelection: a drag extends the selection.
+Handle ChoixInstrumentsImport(PartitionHandle source, bool dragSelection);
+// Alert 200 on a name the score already has: 1 cancel, 2 replace, 3 keep, 4 keep all,
+// 5 replace all.
+int16_t AlerteConflitInstrument(const char* name);
+
 // The four-value settings dialog (1182) of a vibrato (tremolo with `tremolo`): the values in
 // and, when confirmed, out. A value that is no number from -32768 to 32767 keeps the dialog open.
 bool DialogueValeursSon(bool tremolo, int16_t values[4]);

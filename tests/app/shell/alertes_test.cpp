@@ -124,7 +124,8 @@ TEST_F(Alertes, CollapseIsLoggedInTheSearchModeAndSilentDuringASilentLoad) {
   SetModeQuintle(false);
   EXPECT_TRUE(script.vues.empty());
   EXPECT_NE(err.find("Collapse : 'lost staff'"), std::string::npos) << err;
-  EXPECT_NE(err.find("\nlost staff\n"), std::string::npos) << err;
+  // The search mode's log line, in the debug log (which copies its lines to standard error).
+  EXPECT_NE(err.find(" lost staff\n"), std::string::npos) << err;
   EXPECT_FALSE(IsAlerteEnCours());
 
   SetChargementSilencieux(true);

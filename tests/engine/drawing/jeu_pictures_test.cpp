@@ -12,7 +12,7 @@
 #include "toolkit/resources/IxelResources.h"
 #include "support/TestEnvironment.h"
 #include "engine/prefs/PrefsGenerales.h"
-#include "engine/codecs/PngDecode.h"
+#include "toolkit/images/IxelPngCodec.h"
 #include "toolkit/core/IxelHooks.h"
 #include "support/DrawingPort.h"
 #include "support/FilesAndPrograms.h"
@@ -76,7 +76,7 @@ struct JeuPicturesTest : ::testing::Test {
     IxelInitGraphics(nullptr, 0);
     SetUtiliseFondJeuIcone(true);
     IxelAppHooks hooks{};
-    hooks.decodeImage = DecodePNGToOffscreen;
+    hooks.decodeImage = PortFromPNGHandle;
     InstallIxelHooks(hooks);
   }
   void TearDown() override {

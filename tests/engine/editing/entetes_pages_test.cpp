@@ -492,3 +492,19 @@ TEST_F(EntetesParoles, LyricsOfTheSungStavesNamedOrAll) {
 }
 
 }  // namespace
+
+TEST(EntetesPages, EnterInTheDialogMeansOK) {
+  struct Cas {
+    uint32_t message;
+    int16_t item;
+  } const cas[] = {{3, 1}, {0x0D, 7}, {'a', 7}, {0x0203, 1}};
+  for (const Cas& c : cas) {
+    EventRecord event{};
+    event.what = keyDown;
+    event.message = c.message;
+    int16_t item = 7;
+    EXPECT_FALSE(FiltreDialogueEntete(nullptr, &event, &item));
+    EXPECT_EQ(item, c.item) << c.message;
+  }
+  EXPECT_FALSE(FiltreDialogueEntete(nullptr, nullptr, nullptr));
+}

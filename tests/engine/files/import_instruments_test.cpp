@@ -9,6 +9,7 @@
 
 #include "engine/files/ProtectionDocument.h"
 #include "engine/instruments/Instruments.h"
+#include "engine/score/Clef.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/PorteeList.h"
@@ -23,6 +24,7 @@ struct EtatImport {
   int choix = 0;
   DocumentPartition* cache = nullptr;
   std::vector<int16_t> liste;
+  bool confirme = false;  // the answer to making staves
 };
 EtatImport gEtatImport;
 
@@ -45,6 +47,7 @@ class Import : public ::testing::Test {
       if (!gEtatImport.reponses.empty()) gEtatImport.reponses.erase(gEtatImport.reponses.begin());
       return a;
     };
+    r.confirme = [](int16_t) { return gEtatImport.confirme; };
     InstalleRappelsImport(r);
   }
   void TearDown() override {
@@ -159,3 +162,30 @@ TEST_F(Import, ProtectedScoreAsksBeforeGivingInstruments) {
 }
 
 }  // namespace
+
+TEST_F(Import, StavesMadeForImportedInstrumentsHaveTheirClefs) {
+  DocumentPartition* src = Doc({"Harp", "Kit"});
+  Inst(src, 1).batterie = 1;
+  DocumentPartition* dst = Doc({"Flute"});
+  gEtatImport.cache = src;
+  gEtatImport.liste = {0, 1, -1};
+  gEtatImport.confirme = true;
+  ASSERT_TRUE(ImporteInstruments(dst->currentScore, false, true));
+  PartitionHandle s = dst->currentScore;
+  ASSERT_EQ((*s)->staffCount, 2);
+  const struct {
+    int32_t kind;
+    int32_t clef;  // none: a drum staff has no clef
+    const char* instrument;
+  } attendu[] = {{0, ClefSol, "Harp"}, {2, ClefAucune, "Kit"}};
+  for (int16_t i = 0; i < 2; ++i) {
+    PorteeHandle p = (*s)->staves[i];
+    EXPECT_EQ((*p)->kind, attendu[i].kind) << i;
+    if (attendu[i].clef != ClefAucune) {
+      ClefRecord clef{};
+      GetClefPortee(p, 0, &clef);
+      EXPECT_EQ(clef.type, attendu[i].clef) << i;
+    }
+    EXPECT_STREQ(Inst(dst, (*p)->instrumentIndex).nom, attendu[i].instrument) << i;
+  }
+}

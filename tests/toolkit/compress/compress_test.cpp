@@ -63,6 +63,20 @@ TEST(ZipHandle, RoundTripAndEmpty) {
   }
 }
 
+// Random bytes grow under compression by more than a fixed margin.
+TEST(ZipHandle, IncompressibleDataStillCompresses) {
+  std::vector<unsigned char> noise(8 << 20);
+  uint32_t x = 12345;
+  for (auto& b : noise) b = static_cast<unsigned char>((x = x * 1103515245u + 12345u) >> 24);
+  Handle zipped = IxelZipHandleAndFree(HandleOf(noise));
+  ASSERT_NE(zipped, nullptr);
+  EXPECT_GT(IxelGetHandleSize(zipped), static_cast<long>(noise.size()) + 2000);
+  Handle back = ZipDecodeHandle(zipped);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(HandleBytes(back), noise);
+  IxelDisposeHandle(back);
+}
+
 TEST(ZipHandle, LargeRatioNeedsSeveralCallbacks) {
   std::vector<unsigned char> zeros(1 << 20, 0);
   Handle zipped = IxelZipHandleAndFree(HandleOf(zeros));

@@ -143,7 +143,7 @@ TEST(FontCoverage, TheFirstFamilyMappingTheCharacterIsFound) {
 
 TEST(FontCoverage, DataInMemoryIsReadThroughAPrivateFile) {
   char path[4096];
-  ASSERT_TRUE(GetFontFilePath(FontNameToID("Sym Eighty"), 0, path, sizeof path));
+  ASSERT_TRUE(FindFaceFilePath(FontNameToID("Sym Eighty"), 0, path, sizeof path));
   std::string bytes = testsupport::ReadFileText(path);
   static uint8_t bits[8192];
   std::memset(bits, 0, sizeof bits);

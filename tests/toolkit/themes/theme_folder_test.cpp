@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -44,18 +45,27 @@ testsupport::Bytes PaddedPng(const testsupport::TempFolder& temp, int w, int h, 
   size_t pad = size - core.size() - 12;
   testsupport::Bytes chunk = {static_cast<uint8_t>(pad >> 24), static_cast<uint8_t>(pad >> 16),
                               static_cast<uint8_t>(pad >> 8), static_cast<uint8_t>(pad), 'p', 'a', 'd', 'z'};
-  testsupport::Bytes body(pad, sum ? 0 : 128);
   uint64_t have = std::accumulate(core.begin(), core.end(), uint64_t{0}) +
                   std::accumulate(chunk.begin(), chunk.end(), uint64_t{0});
-  uint64_t want = sum ? sum - have : 0;
-  for (size_t i = 0; i < pad && want; ++i) {
-    uint8_t b = static_cast<uint8_t>(std::min<uint64_t>(want, 255));
-    body[i] = b;
-    want -= b;
+  // The body makes the file's sum (check value included) when one is asked: the check
+  // value's bytes are guessed, and the body's bytes moved until the guess holds.
+  const uint32_t kGuess = 510;
+  testsupport::Bytes body;
+  uint32_t crc = 0;
+  for (size_t start = 0; start < pad; ++start) {
+    body.assign(pad, sum ? 0 : 128);
+    uint64_t want = sum ? sum - have - kGuess : 0;
+    for (size_t i = start; i < pad && want; ++i) {
+      uint8_t b = static_cast<uint8_t>(std::min<uint64_t>(want, 255));
+      body[i] = b;
+      want -= b;
+    }
+    if (want) break;  // the body cannot hold the sum from here on
+    crc = static_cast<uint32_t>(crc32(crc32(0, chunk.data() + 4, 4), body.data(), static_cast<uInt>(pad)));
+    if (!sum || (crc >> 24) + (crc >> 16 & 255) + (crc >> 8 & 255) + (crc & 255) == kGuess) break;
   }
-  EXPECT_EQ(want, 0u);
   chunk.insert(chunk.end(), body.begin(), body.end());
-  chunk.insert(chunk.end(), 4, 0);  // the check value is not read
+  for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<uint8_t>(crc >> shift));
   core.insert(core.begin() + 33, chunk.begin(), chunk.end());  // after the header chunk
   return core;
 }

@@ -9,7 +9,7 @@
 #include "app/palettes/PalettesNotes.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/PoliceMusicale.h"
-#include "engine/codecs/PngDecode.h"
+#include "toolkit/images/IxelPngCodec.h"
 #include "engine/paths/Dossiers.h"
 #include "toolkit/core/IxelHooks.h"
 #include "support/Display.h"
@@ -48,7 +48,7 @@ class IconesPalette : public ::testing::Test {
     TESSARO_NEED_DISPLAY();
     ASSERT_GT(res.ref, 0);
     IxelAppHooks hooks{};
-    hooks.decodeImage = DecodePNGToOffscreen;  // the shell's picture decoder
+    hooks.decodeImage = PortFromPNGHandle;  // the shell's picture decoder
     InstallIxelHooks(hooks);
     ASSERT_EQ(InitDossiersInstallation(nullptr, 0), 0);  // the build tree's icons
     avant = InstallePictures(ChargeJeuPictures("", ""));

@@ -79,8 +79,7 @@ TEST_F(ApercuNouvellePartition, TheModelsPictureShowsTheSystemsOfTheScoreMadeFro
     DocumentPartition* nouveau = CreeFenetreDocument(0);
     ASSERT_NE(nouveau, nullptr);
     docs.push_back(nouveau);
-    ASSERT_TRUE(ChargeModeleFichier(nouveau, chemin.c_str())) << nom;
-    AppliqueReglagesModele(nouveau);
+    ASSERT_TRUE(ChargeModele(nouveau, chemin.c_str(), false, kModeleReglagesChoisis)) << nom;
     AfficheDocumentModele(nouveau, true);
     MetEnPageDocument(apercu, false, false);
     MetEnPageDocument(nouveau, false, false);

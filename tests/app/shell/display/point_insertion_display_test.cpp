@@ -128,7 +128,9 @@ TEST_F(PointInsertionDisplay, TheCaretStandsAfterTheLastTypedNoteWhereTheNextOne
 // note stay in sight, and the first notes leave it.
 TEST_F(PointInsertionDisplay, TheViewFollowsTheCaretPastTheRightEdge) {
   const int droite = v.staves[0].right;
-  const char* noms[] = {"c", "d", "e", "f", "g", "a", "b", "c"};
+  // Up and down within a fifth: each letter takes the octave nearest the note before, so a
+  // scale would climb off the staff.
+  const char* noms[] = {"c", "d", "e", "f", "g", "f", "e", "d"};
   int premiere = -1;  // x of the first note while it is in sight
   bool defile = false;
   for (int n = 0; n < 64 && !defile; ++n) {

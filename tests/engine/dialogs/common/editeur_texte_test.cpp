@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/codecs/PngDecode.h"
+#include "toolkit/images/IxelPngCodec.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/utils/EngineUtils.h"
@@ -545,7 +545,7 @@ TEST_F(EditeurTexteTest, TheToolButtonsToggleAndWrapButtonDrawTheirIcons) {
   const uint8_t retourAvant = static_cast<uint8_t>(GetOptionEditeurTexte());
   // The build tree's pictures, read by the shell's decoder.
   IxelAppHooks hooks{};
-  hooks.decodeImage = DecodePNGToOffscreen;
+  hooks.decodeImage = PortFromPNGHandle;
   InstallIxelHooks(hooks);
   ASSERT_EQ(InitDossiersInstallation(nullptr, 0), 0);
   const JeuPictures pictures = InstallePictures(ChargeJeuPictures("", ""));

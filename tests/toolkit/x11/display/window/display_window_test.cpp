@@ -655,7 +655,9 @@ TEST_F(DisplayWindow, ScreenCaptureIsAPngOfTheScreenBuffer) {
     }
   EXPECT_EQ(differ, 0);
   std::string bytes = testsupport::ReadFileText(path);
-  EXPECT_NE(bytes.find("Screen Capture Vorlane 2018"), std::string::npos);
+  using namespace std::string_literals;
+  EXPECT_NE(bytes.find("Comment\0Screen Capture Vorlane 2018"s), std::string::npos);
+  EXPECT_NE(bytes.find("Software\0Tessaro"s), std::string::npos);
 }
 
 TEST_F(DisplayWindow, ExposedAreasAreCopiedAgain) {

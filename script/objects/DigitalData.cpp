@@ -1,0 +1,34 @@
+// The DigitalData script type (element objects).
+#include "script/objects/ScriptTypes.h"
+
+#include "script/objects/ScriptFrame.h"
+#include "toolkit/core/StateResets.h"
+
+namespace {
+struct DigitalDataTypeState {
+  int32_t tag = 0;
+};
+DigitalDataTypeState gDigitalDataType;
+ScriptMethodRecord gDigitalDataMethods[] = {{"", nullptr, 0}};
+void ResetDigitalDataType() {
+  gDigitalDataType = DigitalDataTypeState{};
+  ResetScriptMethodTags(gDigitalDataMethods);
+}
+[[maybe_unused]] const bool kDigitalDataTypeReset = RegisterStateReset(StateLayer::kUpper, ResetDigitalDataType);
+int32_t DigitalDataFrameTag() { return gDigitalDataType.tag; }
+const ScriptTypeFrame kDigitalDataFrame = {"DigitalData", true, nullptr, nullptr, gDigitalDataMethods, DigitalDataFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
+}  // namespace
+
+int VXGetValueDigitalData(ScriptState* state) { return ScriptFrameGet(state, kDigitalDataFrame); }
+int VXSetValueDigitalData(ScriptState* state) { return ScriptFrameSet(state, kDigitalDataFrame); }
+
+// Least form: the tag and an empty method table; no members; its global functions are missing.
+void RegisterTypeDigitalData(ScriptState* state) {
+  gDigitalDataType.tag = NewScriptType(state, VXGetValueDigitalData, VXSetValueDigitalData);
+  RegisterMethodTable(state, gDigitalDataMethods);
+}
+
+int32_t ScriptTagDigitalData() { return gDigitalDataType.tag; }
+
+// Least form: records nothing (the type has no members or methods yet).
+void CollectKeywordsDigitalData(ScriptState*) {}

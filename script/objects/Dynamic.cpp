@@ -1,0 +1,34 @@
+// The Dynamic script type (element objects).
+#include "script/objects/ScriptTypes.h"
+
+#include "script/objects/ScriptFrame.h"
+#include "toolkit/core/StateResets.h"
+
+namespace {
+struct DynamicTypeState {
+  int32_t tag = 0;
+};
+DynamicTypeState gDynamicType;
+ScriptMethodRecord gDynamicMethods[] = {{"", nullptr, 0}};
+void ResetDynamicType() {
+  gDynamicType = DynamicTypeState{};
+  ResetScriptMethodTags(gDynamicMethods);
+}
+[[maybe_unused]] const bool kDynamicTypeReset = RegisterStateReset(StateLayer::kUpper, ResetDynamicType);
+int32_t DynamicFrameTag() { return gDynamicType.tag; }
+const ScriptTypeFrame kDynamicFrame = {"Dynamic", true, nullptr, nullptr, gDynamicMethods, DynamicFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
+}  // namespace
+
+int VXGetValueDynamic(ScriptState* state) { return ScriptFrameGet(state, kDynamicFrame); }
+int VXSetValueDynamic(ScriptState* state) { return ScriptFrameSet(state, kDynamicFrame); }
+
+// Least form: the tag and an empty method table; no members; its global functions are missing.
+void RegisterTypeDynamic(ScriptState* state) {
+  gDynamicType.tag = NewScriptType(state, VXGetValueDynamic, VXSetValueDynamic);
+  RegisterMethodTable(state, gDynamicMethods);
+}
+
+int32_t ScriptTagDynamic() { return gDynamicType.tag; }
+
+// Least form: records nothing (the type has no members or methods yet).
+void CollectKeywordsDynamic(ScriptState*) {}

@@ -1,0 +1,34 @@
+// The FXProcessor script type (element objects).
+#include "script/objects/ScriptTypes.h"
+
+#include "script/objects/ScriptFrame.h"
+#include "toolkit/core/StateResets.h"
+
+namespace {
+struct FXProcessorTypeState {
+  int32_t tag = 0;
+};
+FXProcessorTypeState gFXProcessorType;
+ScriptMethodRecord gFXProcessorMethods[] = {{"", nullptr, 0}};
+void ResetFXProcessorType() {
+  gFXProcessorType = FXProcessorTypeState{};
+  ResetScriptMethodTags(gFXProcessorMethods);
+}
+[[maybe_unused]] const bool kFXProcessorTypeReset = RegisterStateReset(StateLayer::kUpper, ResetFXProcessorType);
+int32_t FXProcessorFrameTag() { return gFXProcessorType.tag; }
+const ScriptTypeFrame kFXProcessorFrame = {"FXProcessor", true, nullptr, nullptr, gFXProcessorMethods, FXProcessorFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
+}  // namespace
+
+int VXGetValueFXProcessor(ScriptState* state) { return ScriptFrameGet(state, kFXProcessorFrame); }
+int VXSetValueFXProcessor(ScriptState* state) { return ScriptFrameSet(state, kFXProcessorFrame); }
+
+// Least form: the tag and an empty method table; no members; its global functions are missing.
+void RegisterTypeFXProcessor(ScriptState* state) {
+  gFXProcessorType.tag = NewScriptType(state, VXGetValueFXProcessor, VXSetValueFXProcessor);
+  RegisterMethodTable(state, gFXProcessorMethods);
+}
+
+int32_t ScriptTagFXProcessor() { return gFXProcessorType.tag; }
+
+// Least form: records nothing (the type has no members or methods yet).
+void CollectKeywordsFXProcessor(ScriptState*) {}

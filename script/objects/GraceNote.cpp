@@ -1,0 +1,34 @@
+// The GraceNote script type (element objects).
+#include "script/objects/ScriptTypes.h"
+
+#include "script/objects/ScriptFrame.h"
+#include "toolkit/core/StateResets.h"
+
+namespace {
+struct GraceNoteTypeState {
+  int32_t tag = 0;
+};
+GraceNoteTypeState gGraceNoteType;
+ScriptMethodRecord gGraceNoteMethods[] = {{"", nullptr, 0}};
+void ResetGraceNoteType() {
+  gGraceNoteType = GraceNoteTypeState{};
+  ResetScriptMethodTags(gGraceNoteMethods);
+}
+[[maybe_unused]] const bool kGraceNoteTypeReset = RegisterStateReset(StateLayer::kUpper, ResetGraceNoteType);
+int32_t GraceNoteFrameTag() { return gGraceNoteType.tag; }
+const ScriptTypeFrame kGraceNoteFrame = {"GraceNote", true, nullptr, nullptr, gGraceNoteMethods, GraceNoteFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
+}  // namespace
+
+int VXGetValueGraceNote(ScriptState* state) { return ScriptFrameGet(state, kGraceNoteFrame); }
+int VXSetValueGraceNote(ScriptState* state) { return ScriptFrameSet(state, kGraceNoteFrame); }
+
+// Least form: the tag and an empty method table; no members; its global functions are missing.
+void RegisterTypeGraceNote(ScriptState* state) {
+  gGraceNoteType.tag = NewScriptType(state, VXGetValueGraceNote, VXSetValueGraceNote);
+  RegisterMethodTable(state, gGraceNoteMethods);
+}
+
+int32_t ScriptTagGraceNote() { return gGraceNoteType.tag; }
+
+// Least form: records nothing (the type has no members or methods yet).
+void CollectKeywordsGraceNote(ScriptState*) {}

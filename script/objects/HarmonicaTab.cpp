@@ -1,0 +1,35 @@
+// The HarmonicaTab script type (handle objects).
+#include "script/objects/ScriptTypes.h"
+
+#include "script/objects/ScriptFrame.h"
+#include "toolkit/core/StateResets.h"
+
+namespace {
+struct HarmonicaTabTypeState {
+  int32_t tag = 0;
+};
+HarmonicaTabTypeState gHarmonicaTabType;
+ScriptMethodRecord gHarmonicaTabMethods[] = {{"", nullptr, 0}};
+void ResetHarmonicaTabType() {
+  gHarmonicaTabType = HarmonicaTabTypeState{};
+  ResetScriptMethodTags(gHarmonicaTabMethods);
+}
+[[maybe_unused]] const bool kHarmonicaTabTypeReset = RegisterStateReset(StateLayer::kUpper, ResetHarmonicaTabType);
+int32_t HarmonicaTabFrameTag() { return gHarmonicaTabType.tag; }
+const ScriptTypeFrame kHarmonicaTabFrame = {"HarmonicaTab", false, nullptr, nullptr, gHarmonicaTabMethods, HarmonicaTabFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
+}  // namespace
+
+int VXGetValueHarmonicaTab(ScriptState* state) { return ScriptFrameGet(state, kHarmonicaTabFrame); }
+int VXSetValueHarmonicaTab(ScriptState* state) { return ScriptFrameSet(state, kHarmonicaTabFrame); }
+
+// Least form: the tag, the null-object globals and an empty method table; no members; its global functions are missing.
+void RegisterTypeHarmonicaTab(ScriptState* state) {
+  gHarmonicaTabType.tag = NewScriptType(state, VXGetValueHarmonicaTab, VXSetValueHarmonicaTab);
+  SetScriptNullGlobal(state, gHarmonicaTabType.tag, "HarmonicaTab");
+  RegisterMethodTable(state, gHarmonicaTabMethods);
+}
+
+int32_t ScriptTagHarmonicaTab() { return gHarmonicaTabType.tag; }
+
+// Least form: records nothing (the type has no members or methods yet).
+void CollectKeywordsHarmonicaTab(ScriptState*) {}

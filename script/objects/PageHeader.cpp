@@ -1,0 +1,35 @@
+// The PageHeader script type (handle objects).
+#include "script/objects/ScriptTypes.h"
+
+#include "script/objects/ScriptFrame.h"
+#include "toolkit/core/StateResets.h"
+
+namespace {
+struct PageHeaderTypeState {
+  int32_t tag = 0;
+};
+PageHeaderTypeState gPageHeaderType;
+ScriptMethodRecord gPageHeaderMethods[] = {{"", nullptr, 0}};
+void ResetPageHeaderType() {
+  gPageHeaderType = PageHeaderTypeState{};
+  ResetScriptMethodTags(gPageHeaderMethods);
+}
+[[maybe_unused]] const bool kPageHeaderTypeReset = RegisterStateReset(StateLayer::kUpper, ResetPageHeaderType);
+int32_t PageHeaderFrameTag() { return gPageHeaderType.tag; }
+const ScriptTypeFrame kPageHeaderFrame = {"PageHeader", false, nullptr, nullptr, gPageHeaderMethods, PageHeaderFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
+}  // namespace
+
+int VXGetValuePageHeader(ScriptState* state) { return ScriptFrameGet(state, kPageHeaderFrame); }
+int VXSetValuePageHeader(ScriptState* state) { return ScriptFrameSet(state, kPageHeaderFrame); }
+
+// Least form: the tag, the null-object globals and an empty method table; no members; its global functions are missing.
+void RegisterTypePageHeader(ScriptState* state) {
+  gPageHeaderType.tag = NewScriptType(state, VXGetValuePageHeader, VXSetValuePageHeader);
+  SetScriptNullGlobal(state, gPageHeaderType.tag, "PageHeader");
+  RegisterMethodTable(state, gPageHeaderMethods);
+}
+
+int32_t ScriptTagPageHeader() { return gPageHeaderType.tag; }
+
+// Least form: records nothing (the type has no members or methods yet).
+void CollectKeywordsPageHeader(ScriptState*) {}

@@ -1,0 +1,148 @@
+#include <fstream>
+
+#include <lua5.1/lua.hpp>
+
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/paths/Dossiers.h"
+#include "script/EtatScript.h"
+#include "script/MenusScripts.h"
+#include "script/engine/ScriptEngine.h"
+#include "script/objects/ScriptRegistry.h"
+#include "support/DossierUtilisateur.h"
+#include "support/MenuBarReset.h"
+#include "support/ScriptRun.h"
+#include "support/TempFolder.h"
+#include "toolkit/carbon/IxelCarbonHelpers.h"
+#include "toolkit/folders/IxelFolders.h"
+#include "toolkit/menus/IxelMenus.h"
+
+namespace {
+
+std::vector<std::string> gRan;
+
+// A fresh HOME and user folder, with the user's script folder holding the given files.
+class ScriptMenusTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gRan.clear();
+    const char* home = std::getenv("HOME");
+    oldHome_ = home != nullptr ? home : "";
+    setenv("HOME", home_.path.c_str(), 1);
+    user_.Installe();
+    ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);
+    InitDossiersUtilisateur();
+    char settings[kIxelPathBufferSize] = "";
+    PushPath("test");
+    ASSERT_EQ(VaDossierReglagesUtilisateur(), noErr);
+    GetCurrentFolderPath(settings);
+    PopPath("test");
+    scripts_ = std::string(settings);
+    if (scripts_.back() != '/') scripts_ += '/';
+    scripts_ += "Scripts/";
+    std::filesystem::create_directories(scripts_);
+    SetScriptTestRegistration([](ScriptState* L) {
+      lua_register(L, "Ran", [](lua_State* S) {
+        gRan.push_back(GetRawStringArg(S, 1));
+        return 0;
+      });
+      lua_register(L, "RunningName", [](lua_State* S) {
+        char name[256];
+        GetRunningScriptName(name);
+        lua_pushstring(S, name);
+        return 1;
+      });
+    });
+    InitMenus();
+    MenuRef menu = NewMenu(kMenuScriptsCatalogue, "Scripts");
+    AppendMenuItemTextUTF8(menu, "Script catalogue");
+    InsertMenu(menu, 0);
+  }
+  void TearDown() override {
+    testsupport::DefaitMenus();
+    SetScriptTestRegistration(nullptr);
+    user_.Retire();
+    setenv("HOME", oldHome_.c_str(), 1);
+  }
+  void Write(const std::string& name, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(scripts_ + name).parent_path());
+    std::ofstream(scripts_ + name) << text;
+  }
+  static std::vector<std::string> Items(int16_t id) {
+    std::vector<std::string> items;
+    MenuRef menu = GetMenuHandle(id);
+    for (int16_t i = 1; menu != nullptr && i <= CountMenuItems(menu); ++i) {
+      char text[256];
+      GetMenuItemTextUTF8(menu, i, text, sizeof text);
+      int16_t sub = 0;
+      GetMenuItemHierarchicalID(menu, i, &sub);
+      items.push_back(std::string(text) + (sub != 0 ? " >" + std::to_string(sub) : ""));
+    }
+    return items;
+  }
+
+  testsupport::TempFolder home_;
+  testsupport::DossierUtilisateur user_;
+  std::string oldHome_;
+  std::string scripts_;
+};
+
+TEST_F(ScriptMenusTest, TheMenuListsTheScriptsAndItsFolders) {
+  Write("Hello.vos", "Ran(RunningName())");
+  Write("Broken.vos", "x = 1\n\nnothing()\n");
+  Write("notes.txt", "not a script");
+  Write("Tools/Count.vos", "Ran('Count')");
+  Write("Includes/Greet.vos", "function Greeting() return 'Hello' end");
+  Write("Empty/readme.txt", "");
+  RebuildScriptCatalogue();
+  const std::vector<std::string> top = {"Script catalogue", "-", "Broken", "Hello", "Empty >20000", "Tools >20001"};
+  EXPECT_EQ(Items(kMenuScriptsCatalogue), top);
+  EXPECT_EQ(Items(20001), std::vector<std::string>{"Count"});
+  ASSERT_EQ(GetNbScriptsCatalogue(), 3);
+  char name[256], identifier[781];
+  ASSERT_TRUE(GetNomScriptCatalogue(2, name, identifier));
+  EXPECT_STREQ(name, "Count");
+  EXPECT_FALSE(GetNomScriptCatalogue(3, name, identifier));
+
+  CommandeMenuScript(kMenuScriptsCatalogue, 4);
+  CommandeMenuScript(20001, 1);
+  EXPECT_EQ(gRan, (std::vector<std::string>{"Hello", "Count"}));
+  EXPECT_EQ(RunCatalogueScript("HELLO"), 1);
+  EXPECT_EQ(RunCatalogueScript("Greet"), 0);
+  EXPECT_FALSE(ScriptEnCours());
+  char running[256];
+  GetRunningScriptName(running);
+  EXPECT_STREQ(running, "");
+
+  CommandeMenuScript(kMenuScriptsCatalogue, 3);
+  EXPECT_EQ(std::string(GetDernierAvertissement()), scripts_ + "Broken.vos:3: attempt to call global 'nothing' (a nil value)");
+}
+
+TEST_F(ScriptMenusTest, ScriptCatalogueFindsAScriptAddedSince) {
+  Write("Hello.vos", "Ran('Hello')");
+  RebuildScriptCatalogue();
+  EXPECT_EQ(GetNbScriptsCatalogue(), 1);
+  Write("Later.vos", "Ran('Later')");
+  Write("ScriptCacheFolder/Other.vos", "");
+  CommandeMenuScript(kMenuScriptsCatalogue, 1);
+  const std::vector<std::string> top = {"Script catalogue", "-", "Hello", "Later", "ScriptCacheFolder >20000"};
+  EXPECT_EQ(Items(kMenuScriptsCatalogue), top);
+  // Rebuilt again, the submenu is made once.
+  RebuildScriptCatalogue();
+  EXPECT_EQ(Items(kMenuScriptsCatalogue), top);
+  EXPECT_EQ(Items(20000), std::vector<std::string>{"Other"});
+  EXPECT_TRUE(LanceScriptCatalogue("later"));
+  EXPECT_EQ(gRan, std::vector<std::string>{"Later"});
+}
+
+TEST_F(ScriptMenusTest, IncludeFilesAreFoundInTheUsersIncludes) {
+  Write("Includes/Greet.vos", "");
+  PushPath("test");
+  EXPECT_TRUE(FindIncludeFile("Greet.vos"));
+  char current[kIxelPathBufferSize] = "";
+  GetCurrentFolderPath(current);
+  EXPECT_EQ(std::filesystem::path(current), std::filesystem::path(scripts_ + "Includes/"));
+  EXPECT_FALSE(FindIncludeFile("Missing.vos"));
+  PopPath("test");
+}
+
+}  // namespace

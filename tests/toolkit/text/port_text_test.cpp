@@ -1,0 +1,120 @@
+// Text runs drawn into a port at its pen: where the glyphs may go, how the pen moves, and
+// the font file of a family and style.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "TextFixture.h"
+#include "toolkit/drawing/IxelFloatPen.h"
+#include "toolkit/drawing/IxelPortText.h"
+#include "toolkit/platform/IxelFontBackend.h"
+#include "toolkit/platform/IxelFreeTypeText.h"
+#include "toolkit/platform/PlatformTextRun.h"
+
+namespace {
+
+using texttest::TextPort;
+
+struct Pixels {
+  int32_t width = 0, height = 0, rowBytes = 0;
+  std::vector<uint8_t> bytes;
+};
+
+Pixels Read(PortRecord* p) {
+  Pixels px;
+  GetPortStoreExtent(p, &px.width, &px.height);
+  const auto* base = reinterpret_cast<const uint8_t*>(GetPortPixels(p, nullptr, &px.rowBytes));
+  px.bytes.assign(base, base + static_cast<size_t>(px.rowBytes) * px.height);
+  return px;
+}
+
+void White(PortRecord* p) {
+  Pixels px = Read(p);
+  std::memset(GetPortPixels(p), 0xFF, px.bytes.size());
+}
+
+// The box of the pixels that differ, as left, top, right, bottom; all 0 when none do.
+Rect Changed(const Pixels& a, const Pixels& b) {
+  int32_t left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
+  for (int32_t y = 0; y < a.height; ++y)
+    for (int32_t x = 0; x < a.width; ++x)
+      if (std::memcmp(&a.bytes[y * a.rowBytes + 4 * x], &b.bytes[y * b.rowBytes + 4 * x], 3) != 0)
+        left = std::min(left, x), right = std::max(right, x + 1), top = std::min(top, y), bottom = std::max(bottom, y + 1);
+  if (right < 0) return Rect{0, 0, 0, 0};
+  return Rect{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(bottom), static_cast<int16_t>(right)};
+}
+
+class PortText : public ::testing::Test {
+ protected:
+  PortText() : port(200, 200) {
+    port.Font("DejaVu Sans", 20);
+    White(port.get());
+  }
+  void Draw(const char* text) { DrawPortText(text, static_cast<int32_t>(std::strlen(text)), false); }
+  TextPort port;
+};
+
+TEST_F(PortText, EmptyAndHiddenTextsOnlyMoveThePen) {
+  IxelMoveToF(20, 50);
+  const Pixels before = Read(port.get());
+  Draw("");
+  EXPECT_FLOAT_EQ(port->penLocF[0], 20);
+  port->pnVis = -1;
+  const float w = MeasureTextWidth("Hidden", 6, false);
+  ASSERT_GT(w, 10);
+  Draw("Hidden");
+  EXPECT_FLOAT_EQ(port->penLocF[0], 20 + w);
+  EXPECT_FLOAT_EQ(port->penLocF[1], 50);
+  const Rect none = Changed(before, Read(port.get()));
+  EXPECT_EQ(none.right, 0);
+  port->pnVis = 0;
+  Draw("Shown");
+  EXPECT_GT(Changed(before, Read(port.get())).right, 0);
+}
+
+TEST_F(PortText, TurnedTextStaysInItsTurnedInkBox) {
+  IxelMoveToF(100, 150);
+  port->txAngle = 90;
+  const Pixels before = Read(port.get());
+  Rect ink{};
+  const float w = MeasureTextInk("Turn", 4, false, &ink);
+  Draw("Turn");
+  EXPECT_NEAR(port->penLocF[0], 100, 0.001);
+  EXPECT_NEAR(port->penLocF[1], 150 - w, 0.001);
+  // At 90 degrees a point (x, y) of the ink box turns to (y, -x).
+  const Rect drawn = Changed(before, Read(port.get()));
+  ASSERT_GT(drawn.right, drawn.left);
+  EXPECT_GE(drawn.left, 100 + ink.top - 1);
+  EXPECT_LE(drawn.right, 100 + ink.bottom + 1);
+  EXPECT_GE(drawn.top, 150 - ink.right - 1);
+  EXPECT_LE(drawn.bottom, 150 - ink.left + 1);
+  // The glyphs run upwards: taller than wide.
+  EXPECT_GT(drawn.bottom - drawn.top, drawn.right - drawn.left);
+}
+
+TEST_F(PortText, TextStartingLeftOfTheBufferIsCutAndAdvancesFully) {
+  const float w = MeasureTextWidth("Margin", 6, false);
+  IxelMoveToF(-w / 2, 50);
+  const Pixels before = Read(port.get());
+  Draw("Margin");
+  EXPECT_NEAR(port->penLocF[0], w / 2, 0.001);
+  const Rect drawn = Changed(before, Read(port.get()));
+  EXPECT_EQ(drawn.left, 0);
+  EXPECT_LE(drawn.right, static_cast<int16_t>(std::ceil(w / 2)) + 2);
+}
+
+TEST(PortTextFontFile, FamilyAndStyleFindTheirFace) {
+  char path[4096];
+  ASSERT_EQ(GetFontFilePath("dejavu sans", 31, 0x01, path, sizeof path), 1);
+  EXPECT_EQ(std::string(path).substr(std::string(path).rfind('/') + 1), "DejaVuSans-Bold.ttf");
+  char fallback[4096];
+  ASSERT_EQ(GetFontFilePath("No Such Family", 12, 0, path, sizeof path), 1);
+  ASSERT_TRUE(FindFaceFilePath(GetFontEntryAtIndex(-1)->number, 0, fallback, sizeof fallback));
+  EXPECT_STREQ(path, fallback);
+  EXPECT_EQ(GetFontFilePath(nullptr, 12, 0, path, sizeof path), 0);
+}
+
+}  // namespace
