@@ -15,8 +15,9 @@
 
 namespace {
 
-// Tables nothing installs yet, each waiting for its subsystem (docs/pending.md).
-const std::set<std::string> kTablesEnAttente = {"RappelsImages"};
+// Tables nothing installs yet, each waiting for its subsystem (docs/pending.md): none now that
+// the shell installs the images' table.
+const std::set<std::string> kTablesEnAttente = {};
 
 TEST(CouchesHooks, TheEngineInstallsItsOwnFunctionsAndTheShellTheOthers) {
   if (testsupport::BibliothequeDe(reinterpret_cast<HookSlot>(InstalleHooksMoteur)) != "libtessaro_engine.so")
