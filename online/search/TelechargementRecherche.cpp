@@ -20,6 +20,7 @@
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelOpenURL.h"
 #include "toolkit/files/IxelSafeFiles.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "workspace/Workspace.h"
 
 namespace {

@@ -35,8 +35,6 @@ void ResetMaj() { gMaj = EtatMiseAJour{}; }
 constexpr int64_t kManifesteMax = 4096;
 constexpr int64_t kFichierMax = 64 << 20;
 constexpr uint32_t kDelaiVerification = 259199;
-// Seconds from 1 January 1904 to 1 January 1970.
-constexpr int64_t kEpoque1904 = 2082844800;
 
 std::string Valeur(const std::string& text, const char* key) {
   const std::string k = std::string(key) + "=";

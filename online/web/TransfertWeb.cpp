@@ -224,10 +224,11 @@ void ShowTransferProgress(int32_t done) {
 }
 
 uint8_t TransferStatus(const char* format, ...) {
+  if (format == nullptr) return MontreEtSonde();
   char text[512];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format ? format : "", args);
+  std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
   if (!gTransfert.hasStatus || gTransfert.status != text) {
     gTransfert.status = text;

@@ -2,6 +2,7 @@
 // a search against the loopback server.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
