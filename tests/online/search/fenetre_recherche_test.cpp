@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/shell/ObservateursShell.h"
 #include "engine/paths/FichiersApplication.h"
@@ -12,6 +13,7 @@
 #include "online/search/RechercheQuintle.h"
 #include "support/ServeurHttps.h"
 #include "support/TestEnvironment.h"
+#include "toolkit/files/IxelOpenURL.h"
 #include "toolkit/resources/IxelResources.h"
 
 namespace fenetre_recherche_test {
@@ -78,6 +80,20 @@ TEST_F(FenetreRecherche, AHeaderClickWithAllResultsSortsWithoutARequest) {
   ClicFenetreRecherche(6, Point{static_cast<int16_t>(entete.top + 4), static_cast<int16_t>(entete.left + 30)});
   EXPECT_EQ(GetSessionRecherche().results[0].identifier, 1);  // ascending now
   EXPECT_EQ(serveur.Journal().find("search.pl", journal.size()), std::string::npos);
+  // The source and report pages go to the desktop's browser, one address each.
+  static std::vector<std::string> ouvertes;
+  ouvertes.clear();
+  SetOpenURLHandler([](const char* url) {
+    ouvertes.push_back(url);
+    return true;
+  });
+  SelectionneResultatRecherche(0);
+  ClicFenetreRecherche(10, Point{0, 0});
+  ClicFenetreRecherche(9, Point{0, 0});
+  SetOpenURLHandler(nullptr);
+  ASSERT_EQ(ouvertes.size(), 2u);
+  EXPECT_EQ(ouvertes[0], "http://h");
+  EXPECT_EQ(ouvertes[1], serveur.Hote() + "/cgi-bin/quintle/report.pl?id=1&lang=EN");
 }
 
 }  // namespace fenetre_recherche_test
