@@ -188,5 +188,33 @@ TEST_F(Recherche, TheUpdateCheckKeepsOnlyVerifiedFiles) {
   s.Quitte();
 }
 
+// Contact support: the shell's form (dialog 1117), a typed message sent to the loopback mailer
+// and its "#00 OK" confirmed.
+TEST_F(Recherche, TheSupportFormPostsToTheMailer) {
+  Prepare();
+  serveur.Reponse("#00 OK");
+  ASSERT_TRUE(s.SousMenu(kMenuTessaro, kRangeeInternet, kMenuInternet, kItemSupport)) << "the support form did not open";
+  s.AttendStable();
+  testsupport::Xdotool({"type", "--window", std::to_string(s.w), "--delay", "40", "me@example.org"});
+  s.Touche("Tab");
+  testsupport::Xdotool({"type", "--window", std::to_string(s.w), "--delay", "40", "Question"});
+  s.Touche("Tab");
+  testsupport::Xdotool({"type", "--window", std::to_string(s.w), "--delay", "40", "A short message for you"});
+  const Image formulaire = s.AttendStable();
+  const Point envoi = CentreBoutonParDefautBas(formulaire, 30);
+  ASSERT_GE(envoi.h, 0) << "no Send button";
+  s.Clic(envoi);
+  ASSERT_TRUE(testsupport::AttendQue([&] { return serveur.Recue(1); }, 60000)) << s.p.TexteErreurs();
+  EXPECT_EQ(serveur.Chemin(1).rfind("/cgi-bin/mailer3.pl?", 0), 0u) << serveur.Chemin(1);
+  const std::string corps = serveur.Corps(1);
+  EXPECT_NE(corps.find("me@example.org"), std::string::npos);
+  EXPECT_NE(corps.find("A short message for you"), std::string::npos);
+  // The accepted message is confirmed: an alert to answer before quitting.
+  s.AttendStable();
+  s.Touche("Return");
+  s.AttendStable();
+  s.Quitte();
+}
+
 }  // namespace
 }  // namespace acceptance
