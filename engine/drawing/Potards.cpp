@@ -170,7 +170,7 @@ Zones ZonesPotard(ControlHandle c) {
   const Rect b = (*c)->bounds;
   ThemeTrackDrawInfo t;
   RemplitPisteThemePotard(c, &t);
-  GetThemeTrackBounds(&t, &z.piste);
+  z.piste = t.bounds;
   const int32_t h = HauteurLigne();
   z.titre = Rect{b.top, b.left, static_cast<int16_t>(b.top + h), b.right};
   if (b.bottom - z.piste.bottom < z.piste.top - b.top) {
@@ -333,6 +333,10 @@ bool RemplitPisteThemePotard(ControlHandle c, ThemeTrackDrawInfo* t) {
   t->value = r.value;
   const bool horizontal = Largeur(r.bounds) > Hauteur(r.bounds);
   t->attributes = horizontal ? 5 : 6;
+  // The track drawn, hit and dragged in the band the theme gives it across the control, so
+  // the title and value lines beside that band stay clear of it.
+  Rect bande{};
+  if (GetThemeTrackBounds(t, &bande) == noErr && !EmptyRect(&bande)) t->bounds = bande;
   t->enableState = 0;
   t->pressState = IsRedessinSurvolControle() ? 136 : 0;
   return horizontal;
@@ -448,8 +452,7 @@ void DessinePotard(ControlHandle c) {
   if (c == nullptr || !(*c)->visible) return;
   ThemeTrackDrawInfo t;
   RemplitPisteThemePotard(c, &t);
-  Rect piste;
-  if (GetThemeTrackBounds(&t, &piste) != noErr) return;
+  const Rect piste = t.bounds;
   DessineTextesPotard(c);
   EffaceRectFondDialogueBis(&piste);
   DrawThemeTrack(&t, nullptr, nullptr);

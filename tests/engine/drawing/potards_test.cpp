@@ -311,6 +311,28 @@ TEST_F(Potards, EmptyRangesDrawAndTheValueSitsUnderTheTrack) {
   EXPECT_EQ(IxelTestControl(s, Point{5, 5}), 0);
 }
 
+// The value line keeps clear of the rows the track and its thumb are drawn in, at the heights
+// the dialogs give their sliders (a digital output slider is 44 pixels high).
+TEST_F(Potards, TheValueLineKeepsClearOfTheDrawnTrack) {
+  Add(11, Pota("Voices", 8, 256, 0x80, {}));
+  for (const int16_t haut : {40, 44, 60}) {
+    ControlHandle s = Make(11, 64, Rect{20, 20, static_cast<int16_t>(20 + haut), 220});
+    ThemeTrackDrawInfo t;
+    ASSERT_TRUE(RemplitPisteThemePotard(s, &t));
+    RgnHandle rgn = NewRgn();
+    GetThemeTrackThumbRgn(&t, rgn);
+    const Rect pouce = (*rgn)->rgnBBox;
+    DisposeRgn(rgn);
+    Rect valeur;
+    ASSERT_TRUE(RectValeurPotard(s, &valeur)) << haut;
+    EXPECT_TRUE(pouce.bottom <= valeur.top || valeur.bottom <= pouce.top)
+        << haut << ": thumb rows " << pouce.top << ".." << pouce.bottom << ", value rows " << valeur.top << ".."
+        << valeur.bottom;
+    EXPECT_LE(valeur.bottom, 20 + haut) << haut;
+    EXPECT_GE(pouce.top, 20) << haut;
+  }
+}
+
 void NombreFormat(ControlHandle c, char* buffer) { snprintf(buffer, 256, "n%d", static_cast<int>((*c)->value)); }
 
 TEST_F(Potards, DialogItemsBecomeSliders) {
