@@ -165,12 +165,21 @@ struct Zones {
   Rect bornes{};
 };
 
+// The rows the theme draws the track and its thumb in, across the control's width: the title
+// and value lines are laid out beside them, so that the track never crosses the value.
+Rect PisteDessinee(ControlHandle c) {
+  ThemeTrackDrawInfo t;
+  RemplitPisteThemePotard(c, &t);
+  Rect course{};
+  GetThemeTrackDragRect(&t, &course);
+  if (EmptyRect(&course)) GetThemeTrackBounds(&t, &course);
+  return Rect{course.top, (*c)->bounds.left, course.bottom, (*c)->bounds.right};
+}
+
 Zones ZonesPotard(ControlHandle c) {
   Zones z;
   const Rect b = (*c)->bounds;
-  ThemeTrackDrawInfo t;
-  RemplitPisteThemePotard(c, &t);
-  z.piste = t.bounds;
+  z.piste = PisteDessinee(c);
   const int32_t h = HauteurLigne();
   z.titre = Rect{b.top, b.left, static_cast<int16_t>(b.top + h), b.right};
   if (b.bottom - z.piste.bottom < z.piste.top - b.top) {
@@ -333,10 +342,6 @@ bool RemplitPisteThemePotard(ControlHandle c, ThemeTrackDrawInfo* t) {
   t->value = r.value;
   const bool horizontal = Largeur(r.bounds) > Hauteur(r.bounds);
   t->attributes = horizontal ? 5 : 6;
-  // The track drawn, hit and dragged in the band the theme gives it across the control, so
-  // the title and value lines beside that band stay clear of it.
-  Rect bande{};
-  if (GetThemeTrackBounds(t, &bande) == noErr && !EmptyRect(&bande)) t->bounds = bande;
   t->enableState = 0;
   t->pressState = IsRedessinSurvolControle() ? 136 : 0;
   return horizontal;
@@ -452,7 +457,7 @@ void DessinePotard(ControlHandle c) {
   if (c == nullptr || !(*c)->visible) return;
   ThemeTrackDrawInfo t;
   RemplitPisteThemePotard(c, &t);
-  const Rect piste = t.bounds;
+  const Rect piste = PisteDessinee(c);
   DessineTextesPotard(c);
   EffaceRectFondDialogueBis(&piste);
   DrawThemeTrack(&t, nullptr, nullptr);

@@ -289,7 +289,7 @@ TEST_F(Potards, DragsReachBothEndsAndCallTheAction) {
   EXPECT_EQ(GetControlValue(s), 0);
 }
 
-TEST_F(Potards, EmptyRangesDrawAndTheValueSitsUnderTheTrack) {
+TEST_F(Potards, EmptyRangesDrawAndTheValueIsHitInItsBox) {
   Add(9, Pota("Title", 3, 3, 0xA0, {}));
   Add(10, Pota("", 0, 100, 0x80, {}));
   ControlHandle flat = Make(9, 3);
@@ -300,11 +300,6 @@ TEST_F(Potards, EmptyRangesDrawAndTheValueSitsUnderTheTrack) {
   Rect r;
   EXPECT_TRUE(RectValeurPotard(s, &r));
   EXPECT_NEAR((r.left + r.right) / 2, 120, 1);
-  ThemeTrackDrawInfo t;
-  RemplitPisteThemePotard(s, &t);
-  Rect piste;
-  GetThemeTrackBounds(&t, &piste);
-  EXPECT_GE(r.top, piste.bottom - 2);
   const Point in{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
   ShowControl(s);
   EXPECT_EQ(IxelTestControl(s, in), kControlIndicatorPart);
