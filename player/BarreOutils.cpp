@@ -10,7 +10,7 @@
 #include "engine/playback/Playback.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/score/Document.h"
-#include "player/EmbeddedPlayer.h"
+#include "player/GluePlayer.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -23,7 +23,9 @@
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/render/IxelAlpha.h"
 #include "toolkit/render/IxelComposite.h"
+#include "toolkit/render/IxelOffscreenEffects.h"
 #include "toolkit/resources/IxelResources.h"
+#include "toolkit/drawing/IxelPixPat.h"
 #include "toolkit/drawing/IxelTextState.h"
 
 namespace {
@@ -356,10 +358,26 @@ bool HexTextToColor(const char* text, RGBColor* colour) {
   return true;
 }
 
-// Least form: the shadow is the icon's mask in black at shadowA percent, moved by the offset
-//   (shadowB, its softness, is not applied).
+void DessineIconePlayer(int16_t id, const Rect& rect) {
+  PortRecord* icone = Icone(id);
+  if (icone == nullptr || EmptyRect(&rect)) return;
+  Rect source{};
+  GetPortBoundsRect(icone, &source);
+  CopyBitsAlpha(icone, &source, &rect, 255);
+}
+
+void PeintMotif(const Rect& rect, int16_t id) {
+  if (EmptyRect(&rect)) return;
+  PixPatHandle motif = GetPixPat(id);
+  if (motif == nullptr) return;
+  PenMode(8);
+  FillRectPixPat(&rect, motif);
+  DisposePixPat(motif);
+  PenNormal();
+}
+
 void DrawIconInAireWithShadow(int16_t id, int16_t size, bool additive, const Rect& rect, int16_t shadowA,
-                              int16_t, int16_t shadowDx, int16_t shadowDy, uint8_t red, uint8_t green,
+                              int16_t shadowB, int16_t shadowDx, int16_t shadowDy, uint8_t red, uint8_t green,
                               uint8_t blue) {
   PortRecord* icone = Icone(id);
   if (icone == nullptr) {
@@ -385,15 +403,12 @@ void DrawIconInAireWithShadow(int16_t id, int16_t size, bool additive, const Rec
         // Blue, green, red, alpha in memory.
         o[0] = o[1] = o[2] = 0;
         o[3] = static_cast<uint8_t>(s[3] * std::clamp<int>(shadowA, 0, 100) / 100);
-        if (!tinte) {
-          std::memcpy(t, s, 4);
-        } else {
-          const uint8_t c[3] = {blue, green, red};
-          for (int k = 0; k < 3; ++k) t[k] = additive ? static_cast<uint8_t>(std::min(255, s[k] + c[k])) : c[k];
-          t[3] = s[3];
-        }
+        std::memcpy(t, s, 4);
+        if (tinte) TeintePixelIcone(t, additive, red, green, blue);
       }
     }
+    // The shadow's softness: a blur of its mask.
+    if (shadowB >= 20) BlurAlphaChannel(ombre, static_cast<int16_t>(shadowB / 20), 0);
     Rect cible{rect.top, rect.left, static_cast<int16_t>(rect.top + size), static_cast<int16_t>(rect.left + size)};
     Rect decale = cible;
     OffsetRect(&decale, shadowDx, shadowDy);

@@ -20,6 +20,7 @@
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -57,6 +58,9 @@ void Defaults(PlayerInstance* p, IxelWindowRecord* window) {
   p->titleHeight2 = 20;
   p->titleFontSize2 = 12;
   p->showDuration = 1;
+  p->documentAvailable = 1;
+  p->magic = kMagicPlayer;
+  p->loopStart = p->loopEnd = -1;
   SetDefaultColorScheme(p);
 }
 
@@ -71,59 +75,12 @@ void SetPlayerJouant(PlayerInstance* instance) {
 }
 PlayerInstance* GetPlayerPrecedent() { return gPrecedent; }
 
-// Least form: the embedded player shows its title line, toolbar and page area (no time slider,
-//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); position
-//   changes do nothing.
-void PlayerInit(IxelWindowRecord* window) { Defaults(&gPlayer, window); }
-
-// Least form: the embedded player shows its title line, toolbar and page area (no time slider,
-//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); position
-//   changes do nothing.
-bool PlayerLoadFile(const char* path, bool previewOptions) {
-  PlayerUnload();
-  if (path == nullptr || *path == 0) return false;
-  DocumentPartition* doc = CreeDocumentCache();
-  if (doc == nullptr) return false;
-  // As an opened score: its instruments keep their outputs, so that it sounds as it would there.
-  if (!OnLoadSimple(doc, path, false, kFichierInconnu, nullptr, true) || doc->currentScore == nullptr) {
-    FermeDocumentCache(doc);
-    return false;
-  }
-  gPlayer.document = doc;
-  gPlayer.previewOptions = previewOptions ? 1 : 0;
-  // The title line: the file's name, its path, its length and size.
-  const char* nom = std::strrchr(path, '/');
-  std::snprintf(gPlayer.displayTitle, sizeof gPlayer.displayTitle, "%s", nom != nullptr ? nom + 1 : path);
-  std::snprintf(gPlayer.documentName, sizeof gPlayer.documentName, "%s", path);
-  gPlayer.documentAvailable = 1;
-  gPlayer.downloadError = gPlayer.downloadErrorDetail = 0;
-  gPlayer.documentSize = std::max<int32_t>(0, GetFileSizeByPath(path));
-  gPlayer.durationMs = PlayerEndTimeMs();
-  gPlayer.page = 1;
-  gPlayer.pageCount = 0;
-  return true;
-}
-
 void PlugInDoDraw() {
   GrafPtr port = nullptr;
   GetPort(&port);
   gPlayer.port = port;
   gPlayer.portIsWindow = port != nullptr && IsWindowInList(reinterpret_cast<WindowPtr>(port)) ? 1 : 0;
   RedessinePlayer(&gPlayer);
-}
-
-// Least form: the embedded player shows its title line, toolbar and page area (no time slider,
-//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); position
-//   changes do nothing.
-void PlayerSetFrame(const Rect* frame) {
-  if (frame) gPlayer.frame = *frame;
-}
-
-// Least form: the embedded player shows its title line, toolbar and page area (no time slider,
-//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); position
-//   changes do nothing.
-void PlayerGetFrame(Rect* frame) {
-  if (frame) *frame = gPlayer.frame;
 }
 
 void PlayerUnload() {
@@ -201,11 +158,6 @@ void PlayerIdle() {
   }
   if (gJouant == &gPlayer && gPlayer.document != nullptr) SuitLecturePage(&gPlayer);
 }
-
-// Least form: the embedded player shows its title line, toolbar and page area (no time slider,
-//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); position
-//   changes do nothing.
-void ChangePositionLecteur(DocumentPartition*) {}
 
 int32_t PlayerEndTimeMs() {
   if (gPlayer.document == nullptr || gPlayer.document->currentScore == nullptr) return 0;
@@ -421,13 +373,45 @@ void DessinePagesSiVisibles(PlayerInstance* instance) {
 }
 
 void LiberePagesPlayer(PlayerInstance* instance) {
-  if (instance == nullptr || instance->pagePicture == nullptr) return;
-  KillPicture(instance->pagePicture);
-  instance->pagePicture = nullptr;
+  if (instance == nullptr) return;
+  if (instance->pagePicture != nullptr) KillPicture(instance->pagePicture);
+  if (instance->rightPicture != nullptr) KillPicture(instance->rightPicture);
+  instance->pagePicture = instance->rightPicture = nullptr;
+  instance->singlePage = 0;
+}
+
+int16_t PagePlayerRelative(PlayerInstance* p, int16_t n) {
+  if (p == nullptr) return 0;
+  if (p->hasLyrics && p->lyricsMode) {
+    p->lyricsStaff = static_cast<int16_t>(std::clamp<int32_t>(p->lyricsStaff + n, 0, std::max(p->lyricsStaffCount - 1, 0)));
+  } else {
+    const int32_t page = p->page + n;
+    if (page < 1 || page > p->pageCount) return 0;
+    p->page = static_cast<int16_t>(page);
+    LiberePagesPlayer(p);
+  }
+  RedessinePlayer(p);
+  return 1;
+}
+
+int16_t PagePlayerAbsolue(PlayerInstance* p, int16_t n) {
+  if (p == nullptr) return 0;
+  if (p->hasLyrics && p->lyricsMode) return PagePlayerRelative(p, static_cast<int16_t>(n - p->lyricsStaff));
+  return PagePlayerRelative(p, static_cast<int16_t>(n - p->page));
+}
+
+void PasZoomPlayer(PlayerInstance* p, bool up) {
+  if (p == nullptr) return;
+  float& z = p->hasLyrics && p->lyricsMode ? p->lyricsScale : p->zoom;
+  z = std::clamp(z + (up ? 0.02f : -0.02f), 0.5f, 4.0f);
+  RedessinePlayer(p);
 }
 
 int32_t ResetEmbeddedPlayer() {
   PlayerUnload();
+  if (gPlayer.measureTable != nullptr) IxelDisposeHandle(gPlayer.measureTable);
+  if (gPlayer.playOrder != nullptr) IxelDisposeHandle(gPlayer.playOrder);
+  if (gPlayer.memberList != nullptr) IxelDisposeHandle(gPlayer.memberList);
   Defaults(&gPlayer, nullptr);
   gJouant = nullptr;
   gPrecedent = nullptr;

@@ -82,6 +82,69 @@ struct PlayerInstance {
   Handle pagePicture;           // cached picture of `page`, owned; null when not made
   PortRecord* port;             // the port the page area was last drawn in
   uint8_t portIsWindow;         // that port is a window's (checked before drawing again)
+  // Set-up, loading and glue.
+  uint32_t magic;               // kMagicPlayer once initialised
+  void* hostInstance;
+  uint8_t documentReady;        // loaded once since the open: may be drawn and clicked
+  uint8_t busy;                 // the document must not be released
+  uint8_t audioDocument;
+  uint8_t displayName;          // the title shows the file name, not the score's title
+  uint8_t keepRatio;
+  uint8_t invertedDisplay;
+  uint8_t singlePage;           // only one picture of a pair exists
+  uint8_t useRequestedView, metronomeForced, metronomeForcedValue, metronomeBars;
+  uint8_t cacheCopy;            // localFileName is a copy the player made in its cache folder
+  int16_t language, quality, fitMode, antialias;
+  int16_t tempo;                // the base tempo chosen here; 0: the score's own
+  int16_t documentVolume;       // the document volume as loaded
+  int16_t requestedView, currentView;
+  int16_t memberNumber;         // 1-based member of a multi-score file, 0 for none
+  int16_t memberListMode, memberListWidth, memberListWidthUsed;
+  int16_t measureCount;
+  int16_t playOrderCount;
+  int16_t loopStart, loopEnd;
+  int16_t keyboardFirstOctave, keyboardOctaves;
+  int16_t sliderPosition;
+  int16_t scrollDragBar;
+  int32_t endTick;
+  float lyricsScale;
+  struct {
+    int16_t device, resolutionV, resolutionH;
+    Rect page;                  // in dots
+  } pageInfo;
+  Handle measureTable;          // 'tem1' copy of the score's measure table
+  Handle playOrder;             // 'tcm1' copy of the play order when not the identity
+  Handle memberList;            // 'pmmA' / 'pmmB': EntreeMembrePlayer records
+  Handle rightPicture;          // the right page of a pair, owned
+  Rect valuePopupRect;
+  uint32_t valuePopupDeadline;
+  char localFileName[256];
+  char baseLocation[1024];
+  char playOrderText[256];
+  char cacheName[32];           // the cache name the player generated for its copy
+  char title[1024], subtitle[1024], comment[1024];
+};
+constexpr uint32_t kMagicPlayer = 0xCAFEDECA;
+
+// A member of a multi-score file (the tunes of an ABC file, the scores of an archive).
+struct EntreeMembrePlayer {
+  int16_t number;               // 1-based
+  int32_t seconds;              // its duration
+  int32_t size;                 // bytes of the member, 0 when not known
+  char title[128];
+};
+int32_t NbMembresPlayer(const PlayerInstance* instance);
+const EntreeMembrePlayer* MembrePlayer(const PlayerInstance* instance, int32_t index);
+
+// A jukebox entry, as the hosts give it to OpenPlayerEntry.
+struct EntreeJukeboxPlayer {
+  char folder[1024];            // the file's folder (empty: the name is a path)
+  char fileName[256];
+  int16_t memberNumber;         // 1-based; 0 for a whole file
+  char title[256];
+  char playOrderText[256];
+  int32_t durationSeconds;      // written by a load
+  Handle mixer;                 // a saved mixer, copied ('cfi1'); null when none
 };
 
 // The hosts' instance (callers may save and put back a whole copy).
@@ -91,14 +154,8 @@ PlayerInstance* GetPlayerJouant();
 void SetPlayerJouant(PlayerInstance* instance);
 PlayerInstance* GetPlayerPrecedent();
 
-// Clears the state and initialises it for the window.
-void PlayerInit(IxelWindowRecord* window);
-// Loads the file into the player silently (stopping its play); false when it cannot be read.
-bool PlayerLoadFile(const char* path, bool previewOptions);
-// Draws the page area into the frame of the current port.
+// Draws the player into the area of the current port.
 void PlugInDoDraw();
-void PlayerSetFrame(const Rect* frame);
-void PlayerGetFrame(Rect* frame);
 // Stops its play and releases the loaded score.
 void PlayerUnload();
 // Starts or stops playing the loaded score; true when it now plays.
@@ -106,7 +163,6 @@ bool PlayerTogglePlay();
 void PlayerClick(Point where);
 // The idle task: the end of play (stop, page 1, redraw) and the page follow while playing.
 void PlayerIdle();
-void ChangePositionLecteur(DocumentPartition* doc);
 // The loaded score's end in milliseconds through its tempo map; 0 without a score.
 int32_t PlayerEndTimeMs();
 
@@ -134,8 +190,13 @@ void DessineZonePages(PlayerInstance* instance);
 void DessinePagesSiVisibles(PlayerInstance* instance);
 // The toolbar and the page area again, in the port they were last drawn in while it is there.
 void RedessinePlayer(PlayerInstance* instance);
-// Frees the cached page picture.
+// Frees the cached page pictures.
 void LiberePagesPlayer(PlayerInstance* instance);
+// The page by n (refused, 0, outside 1..pageCount), or page n; in lyrics mode the lyrics staff.
+int16_t PagePlayerRelative(PlayerInstance* instance, int16_t n);
+int16_t PagePlayerAbsolue(PlayerInstance* instance, int16_t n);
+// The zoom by 0.02 within 0.5..4.0 (the lyrics scale in lyrics mode).
+void PasZoomPlayer(PlayerInstance* instance, bool up);
 
 // Rectangles: the horizontal and vertical coordinates swapped; a rectangle mapped into a frame
 // turned by quarter turns.

@@ -19,7 +19,7 @@
 #include "engine/prefs/FormatDate.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/utils/Formatage.h"
-#include "player/EmbeddedPlayer.h"
+#include "player/GluePlayer.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPictures.h"
@@ -44,7 +44,6 @@ constexpr int32_t kPlayTail = 250;  // ms added to the end time of a played prev
 constexpr Rect kIconPage = {0, 0, 2000, 1000};
 
 struct PreviewGlobals {
-  Handle savedPlayer;  // 'pnst': the player's state as the selector opened
   bool scoreLoaded;
   char helpSite[256];
 };
@@ -85,15 +84,20 @@ uint8_t EntryChosen(const char* path, const Rect* rect) {
   const bool wasPlaying = GetEmbeddedPlayer()->playing != 0;
   uint8_t handled = 0;
   if (IsPreviewableScore(path)) {
-    PlayerSetFrame(rect);
-    RemoveFromCrashSafeList(path);
+    SetPlayerArea(rect);
+    // The loader marks the file in the crash-safe list while it reads it.
     gPreview.scoreLoaded = PlayerLoadFile(path, true);
-    DeleteCrashSafeFile();
+    PlayerInstance* p = GetEmbeddedPlayer();
+    // A preview: nothing to print, save, transpose, retime, turn or number; the title line
+    // tells the size.
+    p->printDisabled = p->saveDisabled = p->transposeDisabled = p->tempoDisabled = 1;
+    p->rotateHidden = p->measureNumbersButtonHidden = 1;
+    p->showSize = 1;
     if (gPreview.scoreLoaded && wasPlaying) PlayerTogglePlay();
     handled = gPreview.scoreLoaded ? 1 : 0;
   } else {
     StoppeLecture(0, 0);
-    PlayerUnload();
+    ClosePlayerDocument();
   }
   SetChargementSilencieux(quiet);
   return handled;
@@ -195,34 +199,17 @@ uint8_t FormatListDate(void* record) {
   return 1;
 }
 
-void SavePlayer() {
-  if (gPreview.savedPlayer) IxelDisposeHandle(gPreview.savedPlayer);
-  gPreview.savedPlayer = IxelNewHandle(static_cast<int32_t>(sizeof(PlayerInstance)), FourCC("pnst"));
-  if (gPreview.savedPlayer) memcpy(*gPreview.savedPlayer, GetEmbeddedPlayer(), sizeof(PlayerInstance));
-  // The saved copy owns the score loaded elsewhere until it is put back.
-  memset(GetEmbeddedPlayer(), 0, sizeof(PlayerInstance));
-  PlayerInit(FrontWindow());
-}
+void SavePlayer() { SavePlayerForPreview(); }
 
 void RestorePlayer() {
-  PlugInStop(GetEmbeddedPlayer(), 0);
-  PlayerUnload();
-  if (gPreview.savedPlayer) {
-    memcpy(GetEmbeddedPlayer(), *gPreview.savedPlayer, sizeof(PlayerInstance));
-    gPreview.savedPlayer = IxelDisposeHandle(gPreview.savedPlayer);
-  }
+  RestorePlayerAfterPreview();
   gPreview.scoreLoaded = false;
 }
 
 }  // namespace
 
 bool IsPreviewableScore(const char* name) {
-  static const char* const kKinds[] = {"xml", "mxl", "musicxml", "mod", "s3m", "mid",
-                                       "kar", "cmf", "abc",      "bak", "vor", "mus"};
-  if (!name) return false;
-  for (const char* kind : kKinds)
-    if (HasExtension(name, kind)) return true;
-  return false;
+  return PlayerReadsExtension(name);
 }
 
 void PreviewDateTemplate(int32_t style, bool withTime, int16_t language, char* dst, size_t size) {
@@ -321,7 +308,6 @@ uint8_t VectKelvoFilePreview(int32_t command, const char* path, const Rect* rect
 }
 
 int32_t ResetFilePreview() {
-  if (gPreview.savedPlayer) IxelDisposeHandle(gPreview.savedPlayer);
   gPreview = {};
   return 0;
 }

@@ -12,7 +12,7 @@
 #include "app/shell/Shell.h"
 #include "engine/CablageMoteur.h"
 #include "engine/paths/Dossiers.h"
-#include "player/EmbeddedPlayer.h"
+#include "player/GluePlayer.h"
 #include "support/ProgrammeTessaro.h"
 #include "support/TempFolder.h"
 #include "toolkit/drawing/IxelGraphics.h"
@@ -89,6 +89,7 @@ class BarreJoueur : public ::testing::Test {
     PlayerInit(nullptr);
     ASSERT_TRUE(PlayerLoadFile(path.c_str(), true));
     p = GetEmbeddedPlayer();
+    p->showDuration = 1;
     const Rect frame{0, 0, 500, 400};
     PlayerSetFrame(&frame);
     PlugInDoDraw();

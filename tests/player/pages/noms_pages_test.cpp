@@ -11,7 +11,7 @@
 #include "app/shell/Shell.h"
 #include "engine/drawing/MusicFontFixture.h"
 #include "engine/hooks/ServicesDocuments.h"
-#include "player/EmbeddedPlayer.h"
+#include "player/GluePlayer.h"
 #include "support/DessinShell.h"
 #include "support/GoldenImage.h"
 #include "support/ScoreHelpers.h"
