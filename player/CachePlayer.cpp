@@ -157,6 +157,7 @@ bool WriteChordsFile(const void* bytes, size_t size) {
 void SetPlayerVerbose(bool on) { gCache.verbeux = on; }
 bool GetPlayerVerbose() { return gCache.verbeux; }
 const char* NomJournalPlayer() { return kJournal; }
+const char* DossierJournalPlayer() { return gCache.dossierJournal; }
 
 void FormatLigneJournalPlayer(char* out, size_t size, int day, int month, int year, int hour, int minute, int second,
                               const char* message) {

@@ -106,7 +106,7 @@ bool CopyDocumentToCache(PlayerInstance* instance, const char* extension);
 void DeleteCachedCopy(PlayerInstance* instance);
 // "Chords.dat" in the cache folder from the chord library's bytes; false when it cannot.
 bool WriteChordsFile(const void* bytes, size_t size);
-// The log "VorlanePlayerLog" lines, written only while verbose.
+// The log's lines, written only while verbose; the folder the last one went to.
 void SetPlayerVerbose(bool on);
 bool GetPlayerVerbose();
 void LogPlayerMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -114,6 +114,7 @@ void LogPlayerMessage(const char* format, ...) __attribute__((format(printf, 1, 
 void FormatLigneJournalPlayer(char* out, size_t size, int day, int month, int year, int hour, int minute, int second,
                               const char* message);
 const char* NomJournalPlayer();
+const char* DossierJournalPlayer();
 int32_t PlugInDispose();
 
 // ---- Embed settings (SetupPlug.cfg).
