@@ -285,7 +285,7 @@ void LitReglagesIntegration(const char* text, size_t length, ReglagesIntegration
   if (text == nullptr || r == nullptr) return;
   Handle h = IxelNewHandle(static_cast<int32_t>(length), FourCC("cfgP"));
   if (h == nullptr) return;
-  std::memcpy(*h, text, length);
+  if (length > 0) std::memcpy(*h, text, length);
   Handle avant = CfgOuvreHandle(h);
   LitSections(r);
   CfgOuvreHandle(avant);
