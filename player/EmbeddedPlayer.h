@@ -257,6 +257,12 @@ int32_t ResetBarreOutilsPlayer();
 void TexteTitrePlayer(const PlayerInstance* instance, char* text, size_t size, RGBColor* foreground);
 int16_t HauteurTitre(const PlayerInstance* instance);
 void DessineTitrePlayer(PlayerInstance* instance);
+// The title band with a text (control characters as spaces): in the shaded style a shaded box
+// with the logo and, where room is left, the program's version.
+void DessineBandeauTitre(PlayerInstance* instance, const char* text);
+// A plain band: the shaded box in colour1 in the shaded style, else colour1 lined with colour2
+// every 3 pixels.
+void DessineBandeau(PlayerInstance* instance, const Rect& rect, const RGBColor& colour1, const RGBColor& colour2);
 
 // Parts of the player not built here: no time slider or mixer to redraw, no lyrics or linear
 // view to follow.
