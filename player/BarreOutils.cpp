@@ -9,6 +9,8 @@
 
 #include "engine/playback/Playback.h"
 #include "engine/paths/Dossiers.h"
+#include "engine/paths/RessourcesApplication.h"
+#include "toolkit/strings/StringLists.h"
 #include "engine/score/Document.h"
 #include "player/GluePlayer.h"
 #include "toolkit/clock/IxelClock.h"
@@ -40,13 +42,33 @@ struct EtatBarre {
   std::map<int16_t, PortRecord*> icones;
   uint8_t phase = 0;
   uint32_t dernierClignotement = 0;
+  int16_t fichierPlayer = 0;  // the player's resource file: 0 not looked for, -1 missing
 };
 EtatBarre gBarre;
 
 void ResetEtatBarre() {
   for (auto& [id, port] : gBarre.icones)
     if (port != nullptr) DisposePort(port);
+  if (gBarre.fichierPlayer > 0) CloseResFile(gBarre.fichierPlayer);
   gBarre = EtatBarre{};
+}
+
+// Item index of a list of the player's own resource file, converted to UTF-8; false when
+// missing or empty.
+bool ChainePlayerListe(int16_t liste, int16_t index, char* out) {
+  out[0] = 0;
+  if (gBarre.fichierPlayer == 0) {
+    const int16_t avant = CurResFile();
+    gBarre.fichierPlayer = TrouveFichierRessource("Player.rsr");
+    if (gBarre.fichierPlayer <= 0) gBarre.fichierPlayer = -1;
+    UseResFile(avant);
+  }
+  if (gBarre.fichierPlayer < 0) return false;
+  const int16_t avant = CurResFile();
+  UseResFile(gBarre.fichierPlayer);
+  const bool trouve = GetIndStringUTF8(out, liste, index) && out[0] != 0;
+  UseResFile(avant);
+  return trouve;
 }
 [[maybe_unused]] const bool kBarreReset = RegisterStateReset(StateLayer::kUpper, ResetEtatBarre);
 
@@ -279,10 +301,33 @@ void DrawToolbarButton(PlayerInstance* p, int16_t slot, int16_t button) {
   if (EmptyRect(&r)) return;
   const int16_t base = ButtonIconBase(button);
   if (p->buttonStyle == 0) {
-    RGBForeColor24(b.state ? 0x909090 : 0xF0F0F0);
+    // The button's name in the player's language, else in English, on a bevelled box.
+    char nom[766] = "";
+    if (!ChainePlayerListe(static_cast<int16_t>(200 + p->language), static_cast<int16_t>(button + 1), nom))
+      ChainePlayerListe(201, static_cast<int16_t>(button + 1), nom);
+    // A light face, raised (sunk when pressed), so that the names read in black; a page label
+    // follows the name.
+    RGBForeColor24(b.state ? 0xB8B8B8 : 0xE4E4E4);
     PaintRect(&r);
-    RGBForeColor24(0x606060);
-    FrameRect(&r);
+    RGBForeColor24(b.state ? 0x606060 : 0xFFFFFF);
+    MoveTo(r.left, static_cast<int16_t>(r.bottom - 1));
+    LineTo(r.left, r.top);
+    LineTo(static_cast<int16_t>(r.right - 1), r.top);
+    RGBForeColor24(b.state ? 0xFFFFFF : 0x606060);
+    LineTo(static_cast<int16_t>(r.right - 1), static_cast<int16_t>(r.bottom - 1));
+    LineTo(r.left, static_cast<int16_t>(r.bottom - 1));
+    if (b.enabled && b.label[0] != 0) {
+      const size_t k = std::strlen(nom);
+      std::snprintf(nom + k, sizeof nom - k, " %s", b.label);
+    }
+    TextFont(3);
+    TextFace(0);
+    TextSize(9);
+    const int16_t n = static_cast<int16_t>(std::strlen(nom));
+    const uint32_t encre = b.state == 1 ? 0xFFFFFF : b.state == 2 ? 0x00FFFF : b.enabled ? 0x000000 : 0x808080;
+    RGBForeColor24(encre);
+    MoveTo(static_cast<int16_t>((r.left + r.right - TextWidth(nom, 0, n)) / 2), static_cast<int16_t>(r.bottom - 4));
+    IxelDrawText(nom, 0, n);
   } else if (p->buttonStyle == 3) {
     Rect q = r;
     OffsetRect(&q, -2, -2);
@@ -299,11 +344,24 @@ void DrawToolbarButton(PlayerInstance* p, int16_t slot, int16_t button) {
       DrawIconInAireWithShadow(id, 24, false, q, 20, 60, 1, 1, 224, 224, 224);
     }
   } else {
-    const int16_t id = static_cast<int16_t>(b.state ? base + 1 : b.enabled ? base : base + 2);
-    DrawIconInAireWithShadow(id, static_cast<int16_t>(std::min(r.right - r.left, r.bottom - r.top)), false, r, 0, 0,
-                             0, 0, 0, 0, 0);
+    // One picture a button: a pressed one drawn sunk by a pixel and framed, a disabled one faded.
+    PortRecord* icone = Icone(base);
+    if (icone != nullptr) {
+      Rect source{};
+      GetPortBoundsRect(icone, &source);
+      const int16_t w = static_cast<int16_t>(std::min(r.right - r.left, (source.right - source.left) * (p->buttonStyle == 2 ? 2 : 1)));
+      const int16_t h = static_cast<int16_t>(std::min(r.bottom - r.top, (source.bottom - source.top) * (p->buttonStyle == 2 ? 2 : 1)));
+      Rect cible{r.top, static_cast<int16_t>((r.left + r.right - w) / 2), static_cast<int16_t>(r.top + h),
+                 static_cast<int16_t>((r.left + r.right - w) / 2 + w)};
+      if (b.state) OffsetRect(&cible, 1, 1);
+      CopyBitsAlpha(icone, &source, &cible, b.enabled || b.state ? 255 : 90);
+      if (b.state) {
+        RGBForeColor24(0x3050C0);
+        FrameRect(&cible);
+      }
+    }
   }
-  if (b.enabled && b.label[0] != 0) {
+  if (b.enabled && b.label[0] != 0 && p->buttonStyle != 0) {
     TextFont(3);
     TextFace(1);
     TextSize(12);
