@@ -284,9 +284,6 @@ void MontreCurseurJeu(PlayerInstance* instance, int32_t t) {
 
 // Least form: the time slider, mixer, lyrics view and linear view of the player are not built:
 //   nothing to redraw, no view takes the follow.
-void DrawTimeSliderThumb(PlayerInstance*) {}
-// Least form: the time slider, mixer, lyrics view and linear view of the player are not built:
-//   nothing to redraw, no view takes the follow.
 void RedessineMixeur(PlayerInstance*) {}
 // Least form: the time slider, mixer, lyrics view and linear view of the player are not built:
 //   nothing to redraw, no view takes the follow.

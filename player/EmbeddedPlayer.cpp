@@ -56,6 +56,9 @@ void Defaults(PlayerInstance* p, IxelWindowRecord* window) {
   p->noTooltips = p->noMailButton = 1;
   p->playAllowed = p->pauseButton = p->stopButton = p->volumeButton = p->forwardButton = p->backwardButton = 1;
   p->titleShown = p->toolbarShown = p->timeSliderShown = 1;
+  p->titleRequested = p->toolbarRequested = p->timeSliderRequested = p->pageRequested = 1;
+  p->titleHeightRequested = 20;
+  p->titleFontSizeRequested = 12;
   p->docInfoButton = p->viewsAllowed = p->metronomeShown = p->twoPagesAllowed = 1;
   p->panelStyle = p->buttonStyle = 3;
   p->titleHeight2 = 20;
@@ -249,17 +252,11 @@ bool PlugInStop(PlayerInstance* instance, int16_t stopKind) {
   if (!stopped && instance->pausedPosition != 0 && gJouant == instance) EffaceCurseurJeu(instance);
   OublieCurseurJeu(instance);
   instance->pausedPosition = 0;
+  // The time slider's thumb back at the start.
+  instance->sliderPosition = 0;
   if (gJouant == instance) SetPlayerJouant(nullptr);
   instance->playing = 0;
   return stopped;
-}
-
-Rect RectZonePage(const PlayerInstance* instance) {
-  if (instance == nullptr) return Rect{0, 0, 0, 0};
-  Rect r = instance->frame, barre{};
-  // Below the toolbar.
-  if (GetToolbarRect(instance, &barre) && barre.bottom > r.top) r.top = std::min(barre.bottom, r.bottom);
-  return r;
 }
 
 Rect RectZonePageVisible(const PlayerInstance* instance) {
@@ -501,13 +498,12 @@ void RedessinePlayer(PlayerInstance* instance) {
   SetPort(instance->port);
   // The first page picture counts the pages, which the toolbar shows: drawn again then.
   const int16_t pages = instance->pageCount;
-  DessineTitrePlayer(instance);
-  DrawToolbar(instance);
-  if (instance->pageShown) DessineZonePages(instance);
-  if (instance->pageCount != pages && instance->toolbarShown) {
+  for (int passe = 0; passe < 2; ++passe) {
     DessineTitrePlayer(instance);
     DrawToolbar(instance);
+    if (instance->documentReady) DrawTimeSliderThumb(instance, false);
     if (instance->pageShown) DessineZonePages(instance);
+    if (instance->pageCount == pages || !instance->toolbarShown) break;
   }
   SetPort(saved);
 }

@@ -123,6 +123,9 @@ struct PlayerInstance {
   char playOrderText[256];
   char cacheName[32];           // the cache name the player generated for its copy
   char title[1024], subtitle[1024], comment[1024];
+  // The bands asked for, which the fitting to the player's size copies into the switches.
+  uint8_t titleRequested, toolbarRequested, timeSliderRequested, pageRequested;
+  int16_t titleHeightRequested, titleFontSizeRequested;
 };
 constexpr uint32_t kMagicPlayer = 0xCAFEDECA;
 
@@ -182,7 +185,30 @@ void PlugInPause(PlayerInstance* instance);
 // is no longer the playing one afterwards.
 bool PlugInStop(PlayerInstance* instance, int16_t stopKind);
 
-// The page area: the frame, and the frame less 14 pixels where a scroll bar exists.
+// The bands' heights (0 when hidden): the toolbar, the time slider (32 with a play order, else
+// 16), the three together, the keyboard strip.
+int16_t HauteurBarreOutils(const PlayerInstance* instance);
+int16_t HauteurCurseurTemps(const PlayerInstance* instance);
+int16_t HauteurEntete(const PlayerInstance* instance);
+int16_t HauteurClavier(const PlayerInstance* instance);
+Rect RectBouton(const PlayerInstance* instance, int16_t n);
+Rect RectCurseurTemps(const PlayerInstance* instance);
+// A point in the title line; on the logo of the shaded style (the maker's site is opened).
+bool ClicDansTitre(const PlayerInstance* instance, Point where);
+bool ClicLogo(const PlayerInstance* instance, Point where);
+// The bands that fit a player of that size, from the requested ones.
+void AjusteBandeaux(PlayerInstance* instance, int32_t width, int32_t height);
+// The background of the whole area (the shaded box in the shaded style); the player drawn on it.
+void DessineFondPlayer(PlayerInstance* instance);
+void PlugInRedraw(PlayerInstance* instance);
+// The play time of the playing instance in milliseconds (-1 for another); a tick's milliseconds.
+int32_t GetPlayTimeMs(const PlayerInstance* instance);
+int32_t TickToMs(const PlayerInstance* instance, int32_t tick);
+// The help text of the toolbar button at the point; false when none is there.
+bool GetButtonHelpText(PlayerInstance* instance, Point where, char* text, size_t size);
+
+// The page area: below the bands, above the keyboard strip; less 14 pixels where a scroll bar
+// exists.
 Rect RectZonePage(const PlayerInstance* instance);
 Rect RectZonePageVisible(const PlayerInstance* instance);
 // Draws page `page` fitted and centred in the page area, then the remembered cursor.
@@ -264,9 +290,10 @@ void DessineBandeauTitre(PlayerInstance* instance, const char* text);
 // every 3 pixels.
 void DessineBandeau(PlayerInstance* instance, const Rect& rect, const RGBColor& colour1, const RGBColor& colour2);
 
-// Parts of the player not built here: no time slider or mixer to redraw, no lyrics or linear
-// view to follow.
-void DrawTimeSliderThumb(PlayerInstance* instance);
+// The time slider's band and thumb at the play time (nothing with onlyIfMoved when the thumb
+// stays where it is).
+void DrawTimeSliderThumb(PlayerInstance* instance, bool onlyIfMoved = true);
+// Parts of the player not built here: no mixer to redraw, no lyrics or linear view to follow.
 void RedessineMixeur(PlayerInstance* instance);
 bool FollowLyrics(PlayerInstance* instance, int32_t t);
 bool SuitLectureLineaire(PlayerInstance* instance, int32_t t);

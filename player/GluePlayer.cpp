@@ -15,6 +15,7 @@
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/windows/IxelMouseKeys.h"
 
@@ -66,6 +67,9 @@ void InitPlugInInstance(PlayerInstance* p, void* host) {
   p->playAllowed = p->pauseButton = p->stopButton = p->volumeButton = p->forwardButton = p->backwardButton = 1;
   p->infoButton = 1;
   p->titleShown = p->toolbarShown = p->timeSliderShown = p->pageShown = 1;
+  p->titleRequested = p->toolbarRequested = p->timeSliderRequested = p->pageRequested = 1;
+  p->titleHeightRequested = 20;
+  p->titleFontSizeRequested = 12;
   p->showDuration = p->showTime = p->docInfoButton = p->showSize = 1;
   p->titleHeight2 = 20;
   p->titleFontSize2 = 12;
@@ -190,7 +194,9 @@ bool PlayerLoadFile(const char* path, bool previewOptions) {
 }
 
 void SetPlayerArea(const Rect* rect) {
-  if (rect != nullptr) P()->frame = *rect;
+  if (rect == nullptr) return;
+  PlayerInstance* p = P();
+  p->frame = *rect;
 }
 
 void GetPlayerArea(Rect* rect) {
@@ -233,6 +239,7 @@ bool GetPlayerBars() { return P()->toolbarShown != 0; }
 void SetPlayerBars(bool on) {
   PlayerInstance* p = P();
   p->titleShown = p->toolbarShown = p->timeSliderShown = on ? 1 : 0;
+  p->titleRequested = p->toolbarRequested = p->timeSliderRequested = p->titleShown;
   if (!p->documentReady) return;
   if (p->twoPages) p->fitMode = 2;
   Redessine(p);

@@ -85,6 +85,8 @@ uint8_t EntryChosen(const char* path, const Rect* rect) {
   uint8_t handled = 0;
   if (IsPreviewableScore(path)) {
     SetPlayerArea(rect);
+    // The bands that fit the pane.
+    if (rect != nullptr) AjusteBandeaux(GetEmbeddedPlayer(), rect->right - rect->left, rect->bottom - rect->top);
     // The loader marks the file in the crash-safe list while it reads it.
     gPreview.scoreLoaded = PlayerLoadFile(path, true);
     PlayerInstance* p = GetEmbeddedPlayer();
