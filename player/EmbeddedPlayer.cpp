@@ -37,6 +37,8 @@ namespace {
 PlayerInstance gPlayer = {};
 PlayerInstance* gJouant = nullptr;
 PlayerInstance* gPrecedent = nullptr;
+bool gDessinHote = false;     // the host's draw command runs
+bool gRedessinSeul = false;   // the player drew itself since the host last asked
 
 constexpr int16_t kScrollBar = 14;
 
@@ -86,7 +88,9 @@ void PlugInDoDraw() {
   GetPort(&port);
   gPlayer.port = port;
   gPlayer.portIsWindow = port != nullptr && IsWindowInList(reinterpret_cast<WindowPtr>(port)) ? 1 : 0;
+  gDessinHote = true;
   RedessinePlayer(&gPlayer);
+  gDessinHote = false;
 }
 
 void PlayerUnload() {
@@ -401,8 +405,7 @@ void DessineZonePages(PlayerInstance* instance) {
   const double marge = std::max<int16_t>(p->paperMargin, 0) * 1.2 * unites;
   RgnHandle clip = NewRgn();
   GetClip(clip);
-  RGBForeColor24(0x909090);
-  FrameRect(&zone);
+  // The area's edge is the host's (it frames its pane).
   Rect v = RectZonePageVisible(p);
   InsetRect(&v, 1, 1);
   if (EmptyRect(&v)) {
@@ -467,18 +470,24 @@ void DessineZonePages(PlayerInstance* instance) {
     else UnionRect(&union_, &feuille, &union_);
   }
   if (p->invertedDisplay) InvertRect(&v);
-  // The desktop around the paper: below and right always, above and left when centred.
-  RGBForeColor(&p->colours.desktop);
-  const Rect bas{union_.bottom, v.left, v.bottom, v.right}, droiteR{v.top, union_.right, v.bottom, v.right};
-  if (!EmptyRect(&bas)) PaintRect(&bas);
-  if (!EmptyRect(&droiteR)) PaintRect(&droiteR);
-  if (union_.top > v.top) {
-    const Rect dessus{v.top, v.left, union_.top, v.right};
-    PaintRect(&dessus);
-  }
-  if (union_.left > v.left) {
-    const Rect gaucheR{v.top, v.left, v.bottom, union_.left};
-    PaintRect(&gaucheR);
+  // The desktop around the paper: below and right always, above and left when centred. Drawn
+  // again by the player itself only when the paper moved: the host is then told, since it may
+  // have drawn over it.
+  const bool papierDeplace = !EqualRect(&union_, &p->paperRect);
+  if (!gDessinHote && papierDeplace) gRedessinSeul = true;
+  if (gDessinHote || papierDeplace) {
+    RGBForeColor(&p->colours.desktop);
+    const Rect bas{union_.bottom, v.left, v.bottom, v.right}, droiteR{v.top, union_.right, v.bottom, v.right};
+    if (!EmptyRect(&bas)) PaintRect(&bas);
+    if (!EmptyRect(&droiteR)) PaintRect(&droiteR);
+    if (union_.top > v.top) {
+      const Rect dessus{v.top, v.left, union_.top, v.right};
+      PaintRect(&dessus);
+    }
+    if (union_.left > v.left) {
+      const Rect gaucheR{v.top, v.left, v.bottom, union_.left};
+      PaintRect(&gaucheR);
+    }
   }
   RGBForeColor24(0x404040);
   FrameRect(&union_);
@@ -564,7 +573,14 @@ int32_t ResetEmbeddedPlayer() {
   Defaults(&gPlayer, nullptr);
   gJouant = nullptr;
   gPrecedent = nullptr;
+  gDessinHote = gRedessinSeul = false;
   return 0;
+}
+
+bool PlayerRedrewItself() {
+  const bool r = gRedessinSeul;
+  gRedessinSeul = false;
+  return r;
 }
 
 void TexteTitrePlayer(const PlayerInstance* p, char* text, size_t size, RGBColor* foreground) {

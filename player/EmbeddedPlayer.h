@@ -216,6 +216,9 @@ void DessineZonePages(PlayerInstance* instance);
 void DessinePagesSiVisibles(PlayerInstance* instance);
 // The toolbar and the page area again, in the port they were last drawn in while it is there.
 void RedessinePlayer(PlayerInstance* instance);
+// True once after the player drew itself (a click, the end of play) rather than at its host's
+// draw command: the host draws what it puts over the player again.
+bool PlayerRedrewItself();
 // Frees the cached page pictures.
 void LiberePagesPlayer(PlayerInstance* instance);
 // The page by n (refused, 0, outside 1..pageCount), or page n; in lyrics mode the lyrics staff.

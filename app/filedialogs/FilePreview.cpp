@@ -95,6 +95,9 @@ uint8_t EntryChosen(const char* path, const Rect* rect) {
     p->printDisabled = p->saveDisabled = p->transposeDisabled = p->tempoDisabled = 1;
     p->rotateHidden = p->measureNumbersButtonHidden = 1;
     p->showSize = 1;
+    // Drawn straight: the page's picture is smoothed as it is drawn, an oversampled copy only blurs
+    // its staff lines.
+    p->antialias = 0;
     if (gPreview.scoreLoaded && wasPlaying) PlayerTogglePlay();
     handled = gPreview.scoreLoaded ? 1 : 0;
   } else {
@@ -297,7 +300,7 @@ uint8_t VectKelvoFilePreview(int32_t command, const char* path, const Rect* rect
       return 1;
     case 13:
       PlayerIdle();
-      return 1;
+      return PlayerRedrewItself() ? 2 : 1;
     case 14:
       return FormatListDate(record);
     case 15:

@@ -17,6 +17,7 @@
 #include "support/TempFolder.h"
 #include "support/TestFonts.h"
 #include "toolkit/text/IxelFontNames.h"
+#include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelShapes.h"
@@ -80,9 +81,13 @@ class VuesPlayer : public ::testing::Test {
     SetPort(avant);
     if (port != nullptr) DisposePort(port);
   }
+  // As the preview draws its pane: the player, then the pane's frame.
   void Dessine() {
     EraseRect(&port->portRect);
     PlugInDoDraw();
+    const Rect area{0, 0, kH, kL};
+    ForeColor(kBlackColor);
+    FrameRect(&area);
   }
   testsupport::Image Image() const { return testsupport::ImageOf32(port->drawBase, kL, kH, port->rowBytes); }
   testsupport::Image Bande(const Rect& r) const {
