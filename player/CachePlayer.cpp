@@ -216,7 +216,10 @@ bool PageRatioActifs(const ReglagesIntegration& r) { return r.width > 59 && r.he
 
 void ConstruitParametresIntegration(const ReglagesIntegration& r, char* buffer, size_t size) {
   if (buffer == nullptr || size == 0) return;
-  std::string s = "width=" + std::to_string(r.width) + " height=" + std::to_string(r.height);
+  std::string s = "width=";
+  s += std::to_string(r.width);
+  s += " height=";
+  s += std::to_string(r.height);
   if (Actif(r.title)) {
     if (Actif(r.name)) s += " displayname=on";
     if (!Actif(r.duration)) s += " duration=off";
@@ -242,7 +245,10 @@ void ConstruitParametresIntegration(const ReglagesIntegration& r, char* buffer, 
   }
   if (Actif(r.next)) s += " next=on";
   const size_t extra = strnlen(r.extra, sizeof r.extra);
-  if (extra > 0) s += " " + std::string(r.extra, extra);
+  if (extra > 0) {
+    s += ' ';
+    s.append(r.extra, extra);
+  }
   std::snprintf(buffer, size, "%s", s.c_str());
 }
 

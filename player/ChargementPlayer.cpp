@@ -316,7 +316,8 @@ bool PlugInLoadDoc(PlayerInstance* p) {
   }
   p->document = doc;
   if (doc->currentScore != nullptr) CopieTables(p, doc);
-  if (p->documentSize == 0 || multi == 0) p->documentSize = std::max<int32_t>(0, GetFileSizeByPath(chemin));
+  // A member of unknown size (a tune) tells the file's.
+  if (p->documentSize <= 0 || multi == 0) p->documentSize = std::max<int32_t>(0, GetFileSizeByPath(chemin));
   // The first page is made at once: it counts the pages the toolbar and title line show.
   LiberePagesPlayer(p);
   p->pagePicture = RendPageDocumentCache(doc, 1, 0);

@@ -577,6 +577,8 @@ int32_t ResetEmbeddedPlayer() {
   return 0;
 }
 
+void SetPlayerNeedsRedraw() { gRedessinSeul = true; }
+
 bool PlayerRedrewItself() {
   const bool r = gRedessinSeul;
   gRedessinSeul = false;

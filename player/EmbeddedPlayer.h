@@ -219,6 +219,8 @@ void RedessinePlayer(PlayerInstance* instance);
 // True once after the player drew itself (a click, the end of play) rather than at its host's
 // draw command: the host draws what it puts over the player again.
 bool PlayerRedrewItself();
+// Asks the host to draw the player again (through PlayerRedrewItself).
+void SetPlayerNeedsRedraw();
 // Frees the cached page pictures.
 void LiberePagesPlayer(PlayerInstance* instance);
 // The page by n (refused, 0, outside 1..pageCount), or page n; in lyrics mode the lyrics staff.

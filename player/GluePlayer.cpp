@@ -151,6 +151,7 @@ bool OpenPlayerEntry(EntreeJukeboxPlayer* entry, bool draw, bool stopFirst) {
   p->page = 1;
   p->instrumentTransposeRequest = p->transposeRequest = 0;
   p->sliderPosition = 0;
+  p->documentSize = 0;
   p->tempo = 0;
   p->lyricsStaff = 0;
   p->saveDisabled = p->transposeDisabled = p->tempoDisabled = p->singDisabled = 0;
