@@ -250,6 +250,32 @@ TEST_F(GluePlayer, AFileWhoseLoadCrashedAndAMissingFileAreRefused) {
   EXPECT_EQ(p->document, nullptr);
 }
 
+TEST_F(GluePlayer, TinyAreasAndEmptyScoresDrawWithoutDividingByZero) {
+  const std::string path = dir.File("quatre.vor");
+  ASSERT_TRUE(testsupport::EcritPartitionQuatreNoires(path));
+  ASSERT_TRUE(Charge(path));
+  const Rect aires[] = {{0, 0, 0, 0}, {0, 0, 10, 10}, {0, 0, 14, 14}, {0, 0, 15, 200}, {0, 0, 400, 14}, {0, 0, 40, 15}};
+  for (const Rect& a : aires) {
+    for (int16_t tours : {0, 1}) {
+      SetPlayerArea(&a);
+      AjusteBandeaux(p, a.right - a.left, a.bottom - a.top);
+      SetRotation(tours);
+      SetTwoPages(tours == 1);
+      PlugInDoDraw();
+    }
+  }
+  // An empty score: no length, no measures.
+  const Rect a{0, 0, 300, 300};
+  SetPlayerArea(&a);
+  p->durationMs = 0;
+  p->measureCount = 0;
+  SetPlayerJouant(p);
+  DrawTimeSliderThumb(p, false);
+  SetPlayerJouant(nullptr);
+  PlugInDoDraw();
+  EXPECT_EQ(p->sliderPosition, 0);
+}
+
 TEST(ChargementPlayer, PageRecordsRiseTo300DotsPerInch) {
   const struct {
     int16_t v, h;
