@@ -14,9 +14,12 @@
 #include "engine/score/Document.h"
 #include "engine/score/GraphicSetupPartition.h"
 #include "engine/score/Partition.h"
+#include "formats/musicxml/ExportMusicXML.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "player/GluePlayer.h"
 #include "support/FichiersMidiCsv.h"
 #include "support/FilesAndPrograms.h"
+#include "support/ModulesEcrits.h"
 #include "support/ProgrammeTessaro.h"
 #include "support/TempFolder.h"
 #include "toolkit/drawing/IxelGraphics.h"
@@ -233,6 +236,44 @@ TEST_F(GluePlayer, DocumentsOfOutsideProducersLoadByTheirExtension) {
   ASSERT_EQ(testsupport::RunProgram({"sh", "-c", "cd '" + dir.path + "' && zip -q air.mxl META-INF/container.xml air.musicxml"}), 0);
   EXPECT_TRUE(Charge(mxl));
   EXPECT_FALSE(p->audioDocument);
+}
+
+TEST_F(GluePlayer, KaraokeModuleAndTheProgramsOwnMusicXMLLoad) {
+  // A karaoke file: a MIDI file with its lyrics as text events, named .kar.
+  const std::vector<uint8_t> kar = testsupport::MidiDepuisCsv(
+      dir, "0, 0, Header, 1, 2, 480\n1, 0, Start_track\n1, 0, Text_t, \"@KMIDI KARAOKE FILE\"\n1, 0, Text_t, \"@TSong\"\n"
+           "1, 0, Tempo, 500000\n1, 0, End_track\n2, 0, Start_track\n2, 0, Text_t, \"La\"\n"
+           "2, 0, Note_on_c, 0, 60, 90\n2, 480, Note_off_c, 0, 60, 0\n2, 480, Text_t, \"la\"\n"
+           "2, 480, Note_on_c, 0, 62, 90\n2, 960, Note_off_c, 0, 62, 0\n2, 960, End_track\n0, 0, End_of_file\n");
+  ASSERT_FALSE(kar.empty());
+  const std::string karaoke = dir.File("chant.kar");
+  ASSERT_TRUE(testsupport::WriteFile(karaoke, kar.data(), kar.size()));
+  EXPECT_TRUE(Charge(karaoke));
+  EXPECT_GT(p->durationMs, 0);
+  // A module of four channels written by the tests' helper.
+  testsupport::ModuleMod mod;
+  testsupport::EchantillonModEcrit e;
+  e.name = "square";
+  for (int i = 0; i < 64; ++i) e.data.push_back(static_cast<int8_t>(i % 16 < 8 ? 60 : -60));
+  mod.samples.push_back(e);
+  mod.orders = {0};
+  for (int row = 0; row < 64; row += 8) mod.Cell(0, row, 0) = testsupport::CelluleMod{1, 428, 0, 0};
+  const std::string module = dir.File("air.mod");
+  const testsupport::Bytes octets = mod.Write();
+  ASSERT_TRUE(testsupport::WriteFile(module, octets));
+  EXPECT_TRUE(Charge(module));
+  EXPECT_GT(p->durationMs, 0);
+  // The program's own MusicXML export of a score, read back by the player.
+  const std::string vor = dir.File("quatre.vor"), xml = dir.File("quatre.musicxml");
+  ASSERT_TRUE(testsupport::EcritPartitionQuatreNoires(vor));
+  Handle texte = nullptr;
+  ASSERT_TRUE(testsupport::AvecDocumentDuFichier(vor, [&](DocumentPartition* d) { texte = ExportMusicXMLHandle(d, false, ""); }));
+  ASSERT_NE(texte, nullptr);
+  ASSERT_TRUE(testsupport::WriteFile(xml, *texte, static_cast<size_t>(IxelGetHandleSize(texte))));
+  IxelDisposeHandle(texte);
+  ASSERT_TRUE(Charge(xml));
+  EXPECT_GT(p->durationMs, 0);
+  EXPECT_EQ(p->pageCount, 1);
 }
 
 TEST_F(GluePlayer, AFileWhoseLoadCrashedAndAMissingFileAreRefused) {
