@@ -92,6 +92,16 @@ bool TrouveSysteme(PartitionHandle score, int32_t t, SystemeTrouve* out) {
   return false;
 }
 
+}  // namespace
+
+int16_t PageDuTemps(DocumentPartition* doc, int32_t time) {
+  if (doc == nullptr || doc->currentScore == nullptr) return 0;
+  SystemeTrouve s{};
+  return TrouveSysteme(doc->currentScore, time, &s) ? static_cast<int16_t>(std::min<int32_t>(s.page + 1, INT16_MAX)) : 0;
+}
+
+namespace {
+
 // Step 2 of the follow: page, placement, scrolling and the cursor for written time t.
 void SuitPage(PlayerInstance* p, int32_t t) {
   PartitionHandle score = p->document != nullptr ? p->document->currentScore : nullptr;

@@ -192,6 +192,18 @@ int16_t HauteurCurseurTemps(const PlayerInstance* instance);
 int16_t HauteurEntete(const PlayerInstance* instance);
 int16_t HauteurClavier(const PlayerInstance* instance);
 Rect RectBouton(const PlayerInstance* instance, int16_t n);
+// The keyboard strip, its keys (below its 32-pixel control row) and its 6 x 6 grip; empty when
+// hidden.
+Rect RectClavier(const PlayerInstance* instance);
+Rect RectTouches(const PlayerInstance* instance);
+Rect RectPoigneeClavier(const PlayerInstance* instance);
+// The title line drawn when it is shown; the title band with a text when the toolbar is.
+void MajTitrePlayer(PlayerInstance* instance);
+void DessineTitreSiBarre(PlayerInstance* instance, const char* text);
+// Page n of the document recorded as a picture (null on failure), its frame in pageRect.
+Handle PlugInCreatePictPage(PlayerInstance* instance, DocumentPartition* doc, int16_t page, Rect* pageRect);
+// The page (1-based) whose systems hold a written time; 0 when none.
+int16_t PageDuTemps(DocumentPartition* doc, int32_t time);
 Rect RectCurseurTemps(const PlayerInstance* instance);
 // A point in the title line; on the logo of the shaded style (the maker's site is opened).
 bool ClicDansTitre(const PlayerInstance* instance, Point where);

@@ -7,10 +7,12 @@
 #include "engine/audio/TempsLecture.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
+#include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/Document.h"
 #include "player/GluePlayer.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
@@ -64,6 +66,38 @@ Rect RectZonePage(const PlayerInstance* p) {
   r.top = V16(std::min<int32_t>(HautZone(p) + HauteurEntete(p), r.bottom));
   r.bottom = V16(std::max<int32_t>(r.bottom - HauteurClavier(p), r.top));
   return r;
+}
+
+Rect RectClavier(const PlayerInstance* p) {
+  if (p == nullptr || HauteurClavier(p) == 0) return Rect{0, 0, 0, 0};
+  return Rect{V16(p->frame.bottom - HauteurClavier(p)), p->frame.left, p->frame.bottom, p->frame.right};
+}
+
+Rect RectTouches(const PlayerInstance* p) {
+  Rect r = RectClavier(p);
+  if (!EmptyRect(&r)) r.top = V16(std::min<int32_t>(r.top + 32, r.bottom));
+  return r;
+}
+
+Rect RectPoigneeClavier(const PlayerInstance* p) {
+  const Rect r = RectClavier(p);
+  if (EmptyRect(&r)) return Rect{0, 0, 0, 0};
+  return Rect{r.top, r.left, V16(r.top + 6), V16(r.left + 6)};
+}
+
+void MajTitrePlayer(PlayerInstance* p) {
+  if (p != nullptr && p->titleShown) DessineTitrePlayer(p);
+}
+
+void DessineTitreSiBarre(PlayerInstance* p, const char* text) {
+  if (p != nullptr && p->toolbarShown) DessineBandeauTitre(p, text);
+}
+
+Handle PlugInCreatePictPage(PlayerInstance* p, DocumentPartition* doc, int16_t page, Rect* pageRect) {
+  if (p == nullptr || doc == nullptr || doc->currentScore == nullptr) return nullptr;
+  PicHandle picture = RendPageDocumentCache(doc, page, 0);
+  if (picture != nullptr && pageRect != nullptr) GetPictureFrame(picture, pageRect);
+  return picture;
 }
 
 bool ClicDansTitre(const PlayerInstance* p, Point where) {

@@ -20,6 +20,7 @@
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 
 namespace {
@@ -139,6 +140,25 @@ TEST_F(VuesPlayer, APageTurnShowsTheNextPageAndMovesTheLabelsOn) {
   const testsupport::Image apres = Image();
   for (size_t i = 0; i < apres.pixels.size(); ++i) differents += apres.pixels[i] != avantTour.pixels[i];
   EXPECT_GT(differents, 1000) << "the page did not change";
+}
+
+TEST_F(VuesPlayer, TheTimesOfTheFirstAndLastBarsAreOnTheFirstAndLastPages) {
+  ASSERT_NE(p->document, nullptr);
+  EXPECT_EQ(PageDuTemps(p->document, 0), 1);
+  EXPECT_EQ(PageDuTemps(p->document, p->endTick - 1), p->pageCount);
+  EXPECT_EQ(PageDuTemps(p->document, p->endTick + 100000), 0);
+  EXPECT_EQ(PageDuTemps(nullptr, 0), 0);
+  // The keyboard strip hidden: no strip, keys or grip; the page area to the bottom.
+  const Rect cache = RectClavier(p);
+  EXPECT_TRUE(EmptyRect(&cache));
+  EXPECT_EQ(RectZonePage(p).bottom, kH);
+  p->keyboardShown = 1;
+  const Rect clavier = RectClavier(p), touches = RectTouches(p), poignee = RectPoigneeClavier(p);
+  EXPECT_EQ(clavier.bottom - clavier.top, 128);
+  EXPECT_EQ(touches.top, clavier.top + 32);
+  EXPECT_EQ(poignee.right - poignee.left, 6);
+  EXPECT_EQ(RectZonePage(p).bottom, kH - 128);
+  p->keyboardShown = 0;
 }
 
 TEST_F(VuesPlayer, OnePageOfOneInTwoPageModeIsOnePage) {
