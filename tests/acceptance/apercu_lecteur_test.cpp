@@ -61,29 +61,21 @@ int Encre(const Image& image, int x0, int y0, int y1) {
   return n;
 }
 
-// The blue of the page labels over the toolbar's buttons: their pixels' mean column, -1 when none.
-int ColonneEtiquettes(const Image& image, int y0, int y1, int* nombre = nullptr) {
-  long somme = 0;
-  int n = 0;
+// The blue of the page labels over the toolbar's buttons: their pixels' count and mean place
+// (x -1 when none).
+struct Etiquettes {
+  int n = 0, x = -1, y = -1;
+};
+Etiquettes EtiquettesBarre(const Image& image, int y0, int y1) {
+  long sx = 0, sy = 0;
+  Etiquettes e;
   for (int y = y0; y < y1 && y < image.height; ++y)
     for (int x = 0; x < image.width; ++x) {
       const uint32_t p = image.pixels[static_cast<size_t>(y) * image.width + x];
-      if (((p >> 16) & 0xFF) < 0x70 && ((p >> 8) & 0xFF) < 0x70 && (p & 0xFF) > 0xD0) somme += x, ++n;
+      if (((p >> 16) & 0xFF) < 0x70 && ((p >> 8) & 0xFF) < 0x70 && (p & 0xFF) > 0xD0) sx += x, sy += y, ++e.n;
     }
-  if (nombre != nullptr) *nombre = n;
-  return n > 0 ? static_cast<int>(somme / n) : -1;
-}
-
-// The middle row of the labels' pixels.
-int LigneEtiquettes(const Image& image, int y0, int y1) {
-  long somme = 0;
-  int n = 0;
-  for (int y = y0; y < y1 && y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x) {
-      const uint32_t p = image.pixels[static_cast<size_t>(y) * image.width + x];
-      if (((p >> 16) & 0xFF) < 0x70 && ((p >> 8) & 0xFF) < 0x70 && (p & 0xFF) > 0xD0) somme += y, ++n;
-    }
-  return n > 0 ? static_cast<int>(somme / n) : -1;
+  if (e.n > 0) e.x = static_cast<int>(sx / e.n), e.y = static_cast<int>(sy / e.n);
+  return e;
 }
 
 int Differents(const Image& a, const Image& b, int y0) {
@@ -116,19 +108,17 @@ TEST_F(Acceptance, TheDetailedViewPreviewsMusicXMLAbcAndMp3InThePlayer) {
   ASSERT_GE(portees.size(), 4u) << "the detailed view shows no page of the MusicXML file";
   const int haut = static_cast<int>(portees.front().Top()) - 40;
   EXPECT_GT(Encre(xml, 33, 24, 46), 100) << "no title in the title line";
-  int etiquettes = 0;
-  const int avant = ColonneEtiquettes(xml, 46, haut, &etiquettes);
-  ASSERT_GT(etiquettes, 5) << "no page label on the toolbar";
+  const Etiquettes avant = EtiquettesBarre(xml, 46, haut);
+  ASSERT_GT(avant.n, 5) << "no page label on the toolbar";
 
   // The next page's button (under its label) shows page 2: the page changes and the labels move.
-  const int ligne = LigneEtiquettes(xml, 46, haut);
   Image page2;
-  ASSERT_TRUE(s.Change([&] { s.Clic(Point{static_cast<int16_t>(ligne), static_cast<int16_t>(avant - 8)}); }, &page2))
+  ASSERT_TRUE(s.Change([&] { s.Clic(Point{static_cast<int16_t>(avant.y), static_cast<int16_t>(avant.x - 8)}); }, &page2))
       << "the page-turn button did nothing";
   EXPECT_GT(Differents(xml, page2, haut + 40), 1000) << "the page did not change";
-  const int apres = ColonneEtiquettes(page2, 46, haut);
-  if (apres == avant) s.Garde(page2, "apercu-page2");
-  EXPECT_NE(apres, avant) << "the page labels did not move on";
+  const int apres = EtiquettesBarre(page2, 46, haut).x;
+  if (apres == avant.x) s.Garde(page2, "apercu-page2");
+  EXPECT_NE(apres, avant.x) << "the page labels did not move on";
 
   // The next file: the ABC file's first tune, then its second after the down arrow.
   Image abc;

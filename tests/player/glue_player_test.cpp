@@ -17,6 +17,7 @@
 #include "formats/musicxml/ExportMusicXML.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "player/GluePlayer.h"
+#include "player/PlayerFixture.h"
 #include "support/FichiersMidiCsv.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ModulesEcrits.h"
@@ -29,31 +30,11 @@
 
 namespace {
 
-class GluePlayer : public ::testing::Test {
+class GluePlayer : public playertest::PortJoueur {
  protected:
-  testsupport::TempFolder dir;
-  PortRecord* port = nullptr;
-  GrafPtr avant = nullptr;
-  PlayerInstance* p = nullptr;
-
   void SetUp() override {
-    InstalleHooksMoteur();
-    InstallShellHooks();
-    ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);
-    IxelInitGraphics(nullptr, 0);
-    GetPort(&avant);
-    port = NewOffscreenPort(400, 500, 32, 1);
-    ASSERT_NE(port, nullptr);
-    SetPort(port);
-    InitEmbeddedPlayer(nullptr);
-    p = GetEmbeddedPlayer();
-    const Rect area{0, 0, 500, 400};
-    SetPlayerArea(&area);
-  }
-  void TearDown() override {
-    ClosePlayerDocument();
-    SetPort(avant);
-    if (port != nullptr) DisposePort(port);
+    Installe();
+    Ouvre(400, 500);
   }
   bool Charge(const std::string& path) { return PlayerLoadFile(path.c_str(), true); }
 };

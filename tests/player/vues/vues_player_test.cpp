@@ -11,6 +11,7 @@
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/paths/Dossiers.h"
 #include "player/GluePlayer.h"
+#include "player/PlayerFixture.h"
 #include "support/FilesAndPrograms.h"
 #include "support/GoldenImage.h"
 #include "support/ProgrammeTessaro.h"
@@ -46,18 +47,10 @@ std::string AirLong() {
   return "X:1\nT:Long Air\nC:Test\nM:4/4\nL:1/4\nK:C\n" + air + "\n";
 }
 
-class VuesPlayer : public ::testing::Test {
+class VuesPlayer : public playertest::PortJoueur {
  protected:
-  testsupport::TempFolder dir;
-  PortRecord* port = nullptr;
-  GrafPtr avant = nullptr;
-  PlayerInstance* p = nullptr;
-
   void SetUp() override {
-    InstalleHooksMoteur();
-    InstallShellHooks();
-    ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);
-    IxelInitGraphics(nullptr, 0);
+    Installe();
     InitFontNumberPreferences();
     InitFontTable();
     // The program's fonts and its music-symbol font, as the program loads them at start.
@@ -65,22 +58,10 @@ class VuesPlayer : public ::testing::Test {
     InitPoliceMusicale();
     const std::string path = dir.File("air.abc");
     ASSERT_TRUE(testsupport::WriteFileText(path, AirLong()));
-    GetPort(&avant);
-    port = NewOffscreenPort(kL, kH, 32, 1);
-    ASSERT_NE(port, nullptr);
-    SetPort(port);
-    InitEmbeddedPlayer(nullptr);
-    p = GetEmbeddedPlayer();
-    const Rect area{0, 0, kH, kL};
-    SetPlayerArea(&area);
+    Ouvre(kL, kH);
     ASSERT_TRUE(PlayerLoadFile(path.c_str(), true));
     p->showSize = 1;
     Dessine();
-  }
-  void TearDown() override {
-    ClosePlayerDocument();
-    SetPort(avant);
-    if (port != nullptr) DisposePort(port);
   }
   // As the preview draws its pane: the player, then the pane's frame.
   void Dessine() {
