@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/paths/Dossiers.h"
 #include "engine/paths/FichiersCfg.h"
@@ -111,12 +112,12 @@ bool CopyDocumentToCache(PlayerInstance* p, const char* extension) {
       out = CreateFileExclusive(Joint(gCache.dossier, nom).c_str());
     }
     if (out != nullptr) {
-      static char bloc[102400];
+      std::vector<char> bloc(102400);
       ok = true;
       for (;;) {
-        const size_t n = std::fread(bloc, 1, sizeof bloc, in);
-        if (n > 0 && std::fwrite(bloc, 1, n, out) != n) ok = false;
-        if (n < sizeof bloc) break;
+        const size_t n = std::fread(bloc.data(), 1, bloc.size(), in);
+        if (n > 0 && std::fwrite(bloc.data(), 1, n, out) != n) ok = false;
+        if (n < bloc.size()) break;
       }
       if (std::fclose(out) != 0) ok = false;
       if (ok) {
