@@ -46,32 +46,6 @@ int32_t Width(const Rect& r) { return r.right - r.left; }
 int32_t Height(const Rect& r) { return r.bottom - r.top; }
 int16_t C16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
-void Defaults(PlayerInstance* p, IxelWindowRecord* window) {
-  std::memset(p, 0, sizeof *p);
-  p->window = window;
-  p->page = 1;
-  p->zoom = 1.0f;
-  p->scrollHMax = -1;
-  p->scrollVMax = -1;
-  p->pageShown = 1;
-  p->paperMargin = 16;
-  p->noTooltips = p->noMailButton = 1;
-  p->playAllowed = p->pauseButton = p->stopButton = p->volumeButton = p->forwardButton = p->backwardButton = 1;
-  p->titleShown = p->toolbarShown = p->timeSliderShown = 1;
-  p->titleRequested = p->toolbarRequested = p->timeSliderRequested = p->pageRequested = 1;
-  p->titleHeightRequested = 20;
-  p->titleFontSizeRequested = 12;
-  p->docInfoButton = p->viewsAllowed = p->metronomeShown = p->twoPagesAllowed = 1;
-  p->panelStyle = p->buttonStyle = 3;
-  p->titleHeight2 = 20;
-  p->titleFontSize2 = 12;
-  p->showDuration = 1;
-  p->documentAvailable = 1;
-  p->magic = kMagicPlayer;
-  p->loopStart = p->loopEnd = -1;
-  SetDefaultColorScheme(p);
-}
-
 }  // namespace
 
 PlayerInstance* GetEmbeddedPlayer() { return &gPlayer; }
@@ -570,7 +544,9 @@ int32_t ResetEmbeddedPlayer() {
   if (gPlayer.measureTable != nullptr) IxelDisposeHandle(gPlayer.measureTable);
   if (gPlayer.playOrder != nullptr) IxelDisposeHandle(gPlayer.playOrder);
   if (gPlayer.memberList != nullptr) IxelDisposeHandle(gPlayer.memberList);
-  Defaults(&gPlayer, nullptr);
+  // The state of a player initialised for no window.
+  std::memset(&gPlayer, 0, sizeof gPlayer);
+  InitEmbeddedPlayer(nullptr);
   gJouant = nullptr;
   gPrecedent = nullptr;
   gDessinHote = gRedessinSeul = false;
