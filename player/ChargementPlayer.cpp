@@ -255,6 +255,10 @@ void LitOptionsDocumentPlayer(PlayerInstance* p, const char* text, size_t length
   nombre("no=", &p->keyboardOctaves);
 }
 
+// Least form: the play-order text is not parsed into the score, the views are not switched, no
+//   audio-track staff is hidden, the author protection, singing and the document's option text are
+//   not read (the option parser exists on its own), the tempo maps are not copied; the page record
+//   is kept without laying the pages out for it.
 bool PlugInLoadDoc(PlayerInstance* p) {
   if (p == nullptr) return false;
   char chemin[1300];
@@ -340,6 +344,8 @@ bool EnsureDocument(PlayerInstance* p) {
   return PlugInLoadDoc(p) && p->document != nullptr;
 }
 
+// Least form: a ready document whose pages are shown stays in memory (its page pictures are drawn
+//   from it); only a document whose pages are hidden is released.
 void ReleaseDocumentIfIdle(PlayerInstance* p) {
   if (p == nullptr || p->busy || p->document == nullptr) return;
   // The pages shown are drawn from it: it stays while it plays or its pages are on screen.

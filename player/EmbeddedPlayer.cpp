@@ -337,6 +337,8 @@ void ChoisitPaire(const PlayerInstance* p, int16_t* gauche, int16_t* droite) {
 
 }  // namespace
 
+// Least form: the pair shown while playing is the current page and the next, not the page the play
+//   order reaches next; the page-turn arrows and the fold shading of a pair are not drawn.
 void DessineZonePages(PlayerInstance* instance) {
   if (instance == nullptr) return;
   const Rect zone = RectZonePage(instance);

@@ -304,6 +304,8 @@ bool IsPlayerPlaying() { return GetPlayerJouant() != nullptr; }
 int16_t GetVolumeJukebox() { return gGlue.volumeJukebox; }
 void SetVolumeJukebox(int16_t v) { gGlue.volumeJukebox = v; }
 
+// Least form: no gauge is drawn over the toolbar (the value popup's rectangle and deadline are
+//   kept).
 void SetPlayerVolume(int16_t v) {
   PlayerInstance* p = P();
   v = std::min<int16_t>(v, 200);
@@ -326,6 +328,8 @@ void SetPlayerVolume(int16_t v) {
   RedessinePlayer(p);
 }
 
+// Least form: no gauge is drawn over the toolbar (the value popup's rectangle and deadline are
+//   kept).
 int16_t ChangePlayerTempo(bool faster) {
   PlayerInstance* p = P();
   int32_t tempo = p->tempo;
