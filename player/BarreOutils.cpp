@@ -53,23 +53,6 @@ void ResetEtatBarre() {
   gBarre = EtatBarre{};
 }
 
-// Item index of a list of the player's own resource file, converted to UTF-8; false when
-// missing or empty.
-bool ChainePlayerListe(int16_t liste, int16_t index, char* out) {
-  out[0] = 0;
-  if (gBarre.fichierPlayer == 0) {
-    const int16_t avant = CurResFile();
-    gBarre.fichierPlayer = TrouveFichierRessource("Player.rsr");
-    if (gBarre.fichierPlayer <= 0) gBarre.fichierPlayer = -1;
-    UseResFile(avant);
-  }
-  if (gBarre.fichierPlayer < 0) return false;
-  const int16_t avant = CurResFile();
-  UseResFile(gBarre.fichierPlayer);
-  const bool trouve = GetIndStringUTF8(out, liste, index) && out[0] != 0;
-  UseResFile(avant);
-  return trouve;
-}
 [[maybe_unused]] const bool kBarreReset = RegisterStateReset(StateLayer::kUpper, ResetEtatBarre);
 
 bool PretBarre(const PlayerInstance* p) { return p->document != nullptr && p->document->currentScore != nullptr; }
@@ -119,6 +102,23 @@ void Degrade(const Rect& r, const RGBColor& a, const RGBColor& b) {
 }
 
 }  // namespace
+
+bool ChaineRessourcePlayer(int16_t liste, int16_t index, char* out) {
+  out[0] = 0;
+  if (gBarre.fichierPlayer == 0) {
+    const int16_t avant = CurResFile();
+    gBarre.fichierPlayer = TrouveFichierRessource("Player.rsr");
+    if (gBarre.fichierPlayer <= 0) gBarre.fichierPlayer = -1;
+    UseResFile(avant);
+  }
+  if (gBarre.fichierPlayer < 0) return false;
+  const int16_t avant = CurResFile();
+  UseResFile(gBarre.fichierPlayer);
+  const bool trouve = GetIndStringUTF8(out, liste, index) && out[0] != 0;
+  UseResFile(avant);
+  return trouve;
+}
+
 
 int16_t ButtonIconBase(int16_t button) { return button >= 0 && button < kBoutonsBarre ? kIcones[button] : -1; }
 
@@ -303,8 +303,8 @@ void DrawToolbarButton(PlayerInstance* p, int16_t slot, int16_t button) {
   if (p->buttonStyle == 0) {
     // The button's name in the player's language, else in English, on a bevelled box.
     char nom[766] = "";
-    if (!ChainePlayerListe(static_cast<int16_t>(200 + p->language), static_cast<int16_t>(button + 1), nom))
-      ChainePlayerListe(201, static_cast<int16_t>(button + 1), nom);
+    if (!ChaineRessourcePlayer(static_cast<int16_t>(200 + p->language), static_cast<int16_t>(button + 1), nom))
+      ChaineRessourcePlayer(201, static_cast<int16_t>(button + 1), nom);
     // A light face, raised (sunk when pressed), so that the names read in black; a page label
     // follows the name.
     RGBForeColor24(b.state ? 0xB8B8B8 : 0xE4E4E4);

@@ -216,6 +216,12 @@ void PlugInRedraw(PlayerInstance* instance);
 // The play time of the playing instance in milliseconds (-1 for another); a tick's milliseconds.
 int32_t GetPlayTimeMs(const PlayerInstance* instance);
 int32_t TickToMs(const PlayerInstance* instance, int32_t tick);
+// Item index of a string list of the player's own resource file (Player.rsr), in UTF-8 (out holds
+// 766 bytes); false when missing or empty.
+bool ChaineRessourcePlayer(int16_t list, int16_t index, char* out);
+// The help balloon of the button under the mouse, shown after 30 ticks of rest, removed when the
+// mouse moves (the player drawn again under it).
+void UpdateHelpBalloon(PlayerInstance* instance);
 // The help text of the toolbar button at the point; false when none is there.
 bool GetButtonHelpText(PlayerInstance* instance, Point where, char* text, size_t size);
 

@@ -10,7 +10,12 @@
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/Document.h"
 #include "player/GluePlayer.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -245,14 +250,82 @@ void DrawTimeSliderThumb(PlayerInstance* p, bool onlyIfMoved) {
 }
 
 bool GetButtonHelpText(PlayerInstance* p, Point where, char* text, size_t size) {
-  if (text == nullptr || size == 0) return false;
+  if (p == nullptr || text == nullptr || size == 0) return false;
   text[0] = 0;
-  uint8_t etat = 0;
-  const int16_t bouton = ToolbarButtonAt(p, where, true, &etat);
-  if (bouton < 0) return false;
   char s[766] = "";
-  const int16_t item = static_cast<int16_t>(2 * bouton + (etat ? 2 : 1));
-  if (!GetIndStringUTF8(s, static_cast<int16_t>(340 + p->language), item) || s[0] == 0) GetIndStringUTF8(s, 341, item);
+  int16_t item = -1;
+  if (!p->toolbarShown) {
+    if (GetPlayerJouant() == p) item = 11;
+    else if (p->playAllowed) item = 3;
+  } else {
+    uint8_t etat = 0;
+    const int16_t bouton = ToolbarButtonAt(p, where, true, &etat);
+    if (bouton >= 0) item = static_cast<int16_t>(2 * bouton + (etat ? 2 : 1));
+  }
+  if (item < 0) return false;
+  if (!ChaineRessourcePlayer(static_cast<int16_t>(340 + p->language), item, s)) ChaineRessourcePlayer(341, item, s);
   std::snprintf(text, size, "%s", s);
   return true;
+}
+
+namespace {
+
+struct EtatBulle {
+  Rect rect{0, 0, 0, 0};
+  PlayerInstance* instance = nullptr;
+  Point souris{-1, -1};
+  uint32_t depuis = 0;
+};
+EtatBulle gBulle;
+[[maybe_unused]] const bool kBulleReset = RegisterStateReset(StateLayer::kUpper, [] { gBulle = EtatBulle{}; });
+
+}  // namespace
+
+void UpdateHelpBalloon(PlayerInstance* p) {
+  if (p == nullptr || p->port == nullptr) return;
+  GrafPtr avant = nullptr;
+  GetPort(&avant);
+  SetPort(p->port);
+  Point m{};
+  GetMouse(&m);
+  if (m.h != gBulle.souris.h || m.v != gBulle.souris.v) {
+    gBulle.souris = m;
+    gBulle.depuis = TickCount();
+    if (gBulle.instance == p) {
+      gBulle.instance = nullptr;
+      gBulle.rect = Rect{0, 0, 0, 0};
+      RedessinePlayer(p);
+    }
+  }
+  char texte[766] = "";
+  if (TickCount() - gBulle.depuis > 30 && gBulle.instance == nullptr && p->document != nullptr &&
+      GetButtonHelpText(p, m, texte, sizeof texte) && texte[0] != 0) {
+    TextFont(0);
+    TextFace(0);
+    TextSize(9);
+    const int16_t n = static_cast<int16_t>(std::strlen(texte));
+    const int16_t largeur = V16(static_cast<int32_t>(MeasureUTF8TextWidth(texte, 0, n)) + 8);
+    Rect b{V16(m.v + 16 + (p->timeSliderShown ? 16 : 0)), V16(m.h - largeur / 2), 0, 0};
+    b.bottom = V16(b.top + 16);
+    b.right = V16(b.left + largeur);
+    if (b.bottom > p->frame.bottom) OffsetRect(&b, 0, V16(m.v - 20 - b.top));
+    if (b.right > p->frame.right) OffsetRect(&b, V16(p->frame.right - b.right), 0);
+    if (b.left < 0) OffsetRect(&b, V16(-b.left), 0);
+    if (b.top >= p->frame.top && b.bottom <= p->frame.bottom) {
+      Rect ombre = b;
+      OffsetRect(&ombre, 4, 4);
+      RGBForeColor24(0x808080);
+      PaintRect(&ombre);
+      const RGBColor jaune{0xFFFF, 0xFFFF, 0xC000};
+      RGBForeColor(&jaune);
+      PaintRect(&b);
+      ForeColor(kBlackColor);
+      FrameRect(&b);
+      MoveTo(V16(b.left + 4), V16(b.top + 12));
+      IxelDrawUTF8Text(texte, 0, static_cast<uint32_t>(n));
+      gBulle.rect = b;
+      gBulle.instance = p;
+    }
+  }
+  SetPort(avant);
 }

@@ -142,6 +142,32 @@ TEST_F(VuesPlayer, TheTimesOfTheFirstAndLastBarsAreOnTheFirstAndLastPages) {
   p->keyboardShown = 0;
 }
 
+TEST_F(VuesPlayer, TheButtonsTellTheirHelpInThePlayersLanguage) {
+  auto aide = [&](int16_t bouton) {
+    const Rect r = RectBoutonBarre(p, p->buttons[bouton].slot);
+    char texte[766] = "";
+    const bool trouve = GetButtonHelpText(p, Point{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)},
+                                          texte, sizeof texte);
+    return trouve ? std::string(texte) : std::string("<none>");
+  };
+  p->language = 1;
+  EXPECT_EQ(aide(1), "Play the score");
+  EXPECT_EQ(aide(16), "Next page");
+  SetTwoPages(true);
+  Dessine();
+  EXPECT_EQ(aide(8), "Show one page");
+  p->language = 0;
+  EXPECT_EQ(aide(1), "Jouer la partition");
+  p->language = 5;  // a language without a list of its own: English
+  EXPECT_EQ(aide(16), "Next page");
+  char texte[766] = "";
+  EXPECT_FALSE(GetButtonHelpText(p, Point{390, 470}, texte, sizeof texte)) << "a help text over the page";
+  // Without toolbar: the play's help.
+  p->toolbarShown = 0;
+  EXPECT_TRUE(GetButtonHelpText(p, Point{390, 470}, texte, sizeof texte));
+  EXPECT_STREQ(texte, "Play the score");
+}
+
 TEST_F(VuesPlayer, OnePageOfOneInTwoPageModeIsOnePage) {
   const std::string court = dir.File("court.vor");
   ASSERT_TRUE(testsupport::EcritPartitionQuatreNoires(court));
