@@ -120,8 +120,8 @@ void PlayerClick(Point where) {
   RedessinePlayer(&gPlayer);
 }
 
-// Least form: the end of play and the page follow only (no member list, singing pace, drag
-//   tracking, help balloons, keyboard strip or value gauges).
+// Least form: the end of play, the page follow and the help balloon only (no member list, singing
+//   pace, drag tracking, keyboard strip or value gauges).
 void PlayerIdle() {
   if (gJouant != nullptr) {
     // The playback task: the modal hosts (the file selector) run no loop of the shell's.
@@ -141,6 +141,7 @@ void PlayerIdle() {
     }
   }
   if (gJouant == &gPlayer && gPlayer.document != nullptr) SuitLecturePage(&gPlayer);
+  if (!gPlayer.noTooltips && gPlayer.documentReady) UpdateHelpBalloon(&gPlayer);
 }
 
 int32_t PlayerEndTimeMs() {
