@@ -8,6 +8,7 @@
 #include "engine/files/Chargement.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/layout/ItemsMiseEnPage.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "engine/paths/FichiersApplication.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/Document.h"
@@ -18,6 +19,7 @@
 #include "engine/playback/TableTempo.h"
 #include "player/GluePlayer.h"
 #include "toolkit/errors/IxelErrors.h"
+#include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "engine/language/Messages.h"
 #include "engine/playback/KitLecture.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/playback/Playback.h"
 #include "engine/score/Document.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/Partition.h"

@@ -25,6 +25,7 @@
 #include "support/TempFolder.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/folders/IxelFolders.h"
 
