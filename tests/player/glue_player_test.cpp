@@ -11,6 +11,7 @@
 #include "app/shell/Shell.h"
 #include "engine/CablageMoteur.h"
 #include "engine/paths/Dossiers.h"
+#include "engine/files/ArchivePartitions.h"
 #include "engine/score/Document.h"
 #include "engine/score/GraphicSetupPartition.h"
 #include "engine/score/Partition.h"
@@ -256,6 +257,30 @@ TEST_F(GluePlayer, KaraokeModuleAndTheProgramsOwnMusicXMLLoad) {
   ASSERT_TRUE(Charge(xml));
   EXPECT_GT(p->durationMs, 0);
   EXPECT_EQ(p->pageCount, 1);
+}
+
+TEST_F(GluePlayer, AnArchiveOfScoresListsItsMembersAndShowsTheFirst) {
+  const std::string un = dir.File("un.vor"), deux = dir.File("deux.vor"), album = dir.File("album.voa");
+  ASSERT_TRUE(testsupport::EcritPartitionQuatreNoires(un));
+  ASSERT_TRUE(testsupport::EcritPartitionQuatreNoires(deux));
+  std::vector<MembreArchive> membres(2);
+  const char* titres[] = {"Morning", "Evening"};
+  const std::string chemins[] = {un, deux};
+  for (int i = 0; i < 2; ++i) {
+    std::snprintf(membres[i].chemin, sizeof membres[i].chemin, "%s", chemins[i].c_str());
+    std::snprintf(membres[i].titre, sizeof membres[i].titre, "%s", titres[i]);
+    membres[i].duree = 3 + i;
+    membres[i].style = -1;
+  }
+  ASSERT_TRUE(EcritArchivePartitions(album.c_str(), membres.data(), 2));
+  ASSERT_TRUE(Charge(album));
+  ASSERT_EQ(NbMembresPlayer(p), 2);
+  EXPECT_STREQ(MembrePlayer(p, 1)->title, "Evening");
+  EXPECT_EQ(MembrePlayer(p, 1)->seconds, 4);
+  EXPECT_GT(MembrePlayer(p, 0)->size, 0);
+  EXPECT_EQ(p->memberNumber, 1);
+  EXPECT_EQ(p->documentSize, MembrePlayer(p, 0)->size);
+  EXPECT_NE(p->document, nullptr);
 }
 
 TEST_F(GluePlayer, AFileWhoseLoadCrashedAndAMissingFileAreRefused) {
