@@ -23,6 +23,9 @@
 namespace {
 
 Handle gChamps = nullptr;  // ChampTexteStyle array ('tsty')
+// The fields belong to dialogs, which a reset leaves closed.
+[[maybe_unused]] const bool kChampsTexteStyleReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gChamps = IxelDisposeHandle(gChamps); });
 
 struct EtatChampsTexteStyle {
   int16_t numeroChampTexteStyle = 0;
