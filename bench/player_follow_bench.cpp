@@ -21,6 +21,7 @@
 #include "engine/stream/FluxMemoire.h"
 #include "engine/score/TimeModel.h"
 #include "player/EmbeddedPlayer.h"
+#include "player/GluePlayer.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
