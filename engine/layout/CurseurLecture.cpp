@@ -607,20 +607,30 @@ void SuitLecturePage(DocumentPartition* doc, int32_t t) {
   DefileVersTemps(doc, nullptr, t, 1, 1);
 }
 
-bool SystemeAuPoint(DocumentPartition* doc, int16_t h, int16_t v) {
-  PartitionHandle score = Score(doc);
-  if (score == nullptr || GetVueMode(score) != 1) return false;
+namespace {
+
+// The first system of a shown page that the test accepts, in page order; null when none.
+template <typename Test>
+const ItemMiseEnPage* PremierSystemeMontre(PartitionHandle score, Test test) {
   for (int32_t p = 0; p < NbEntreesTablePages(score); ++p) {
     const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
     if (e == nullptr || !e->shown) continue;
     for (int32_t i = 0; i < NbItemsPage(score, p); ++i) {
       const ItemMiseEnPage* it = GetItemPage(score, p, i);
-      if (it != nullptr && it->kind == ItemSysteme && h >= it->displayFrame.left && h < it->displayFrame.right &&
-          v >= it->displayFrame.top && v < it->displayFrame.bottom)
-        return true;
+      if (it != nullptr && it->kind == ItemSysteme && test(it->displayFrame)) return it;
     }
   }
-  return false;
+  return nullptr;
+}
+
+}  // namespace
+
+bool SystemeAuPoint(DocumentPartition* doc, int16_t h, int16_t v) {
+  PartitionHandle score = Score(doc);
+  if (score == nullptr || GetVueMode(score) != 1) return false;
+  return PremierSystemeMontre(score, [&](const Rect& r) {
+           return h >= r.left && h < r.right && v >= r.top && v < r.bottom;
+         }) != nullptr;
 }
 
 int32_t PremiereMesureEnVue(DocumentPartition* doc, bool corner) {
@@ -628,19 +638,11 @@ int32_t PremiereMesureEnVue(DocumentPartition* doc, bool corner) {
   if (score == nullptr || GetVueMode(score) != 1) return -1;
   ResynchroniseEchellePageVue(doc, 1);
   const Rect V = doc->rectVue;
-  for (int32_t p = 0; p < NbEntreesTablePages(score); ++p) {
-    const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
-    if (e == nullptr || !e->shown) continue;
-    for (int32_t i = 0; i < NbItemsPage(score, p); ++i) {
-      const ItemMiseEnPage* it = GetItemPage(score, p, i);
-      if (it == nullptr || it->kind != ItemSysteme) continue;
-      const Rect& r = it->displayFrame;
-      const bool voit = corner ? r.left >= V.left && r.left < V.right && r.top >= V.top && r.top < V.bottom
-                               : r.left < V.right && r.right > V.left && r.top < V.bottom && r.bottom > V.top;
-      if (voit) return it->firstMeasure;
-    }
-  }
-  return -1;
+  const ItemMiseEnPage* it = PremierSystemeMontre(score, [&](const Rect& r) {
+    return corner ? r.left >= V.left && r.left < V.right && r.top >= V.top && r.top < V.bottom
+                  : r.left < V.right && r.right > V.left && r.top < V.bottom && r.bottom > V.top;
+  });
+  return it != nullptr ? it->firstMeasure : -1;
 }
 
 bool GardeSystemeEnVue(DocumentPartition* doc, int32_t measure, bool ifNoneSeen) {
