@@ -20,6 +20,7 @@
 #include "engine/score/PorteeQueries.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/events/IxelCarbonEvents.h"
 #include "toolkit/events/IxelInputState.h"
 #include "toolkit/windows/IxelMouseKeys.h"
@@ -31,6 +32,7 @@
 #include "engine/score/StylesTexte.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/drawing/Fonds.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/Rotatifs.h"
 #include "engine/instruments/Instruments.h"
@@ -474,8 +476,15 @@ void DessineZoneMixeur(DialogPtr w) {
     DessineScene(c);
     return;
   }
-  ForeColor(kBlackColor);
-  PaintRect(&c->zone);
+  // The area the strips leave: grey in dark mode, else the console's pattern.
+  if (IsDarkMode()) {
+    const RGBColor gris{2000, 2000, 2000};
+    RGBForeColor(&gris);
+    PaintRect(&c->zone);
+    ForeColor(kBlackColor);
+  } else {
+    RemplitFond(true, nullptr, nullptr, kMotifFondConsole, nullptr, c->zone.left, c->zone.top, &c->zone);
+  }
   if (c->doc == nullptr || c->rangees <= 0) return;
   const int16_t total = NbTotal(c);
   for (int16_t s = 1; s <= total; ++s) {

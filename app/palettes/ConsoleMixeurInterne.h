@@ -11,6 +11,8 @@ namespace consolemixeur {
 
 constexpr char kFichierFond[] = "fondmixer.img";
 constexpr int16_t kLargeurTranche = 44;
+// The pattern behind the strips.
+constexpr int16_t kMotifFondConsole = 1003;
 constexpr int16_t kMessageFamilles = 723, kMessageAireFixe = 502, kMessageLive = 503;
 // The stage's axes: pan across, volume up ('Ster', 'Volu').
 constexpr OSType kCodePan = 0x53746572, kCodeVolume = 0x566F6C75;

@@ -395,6 +395,11 @@ void SetZoomAutourPoint(DocumentPartition* doc, int16_t zoom, int16_t h, int16_t
     temps = GetTempsOfX(score, xAvant);
     yAvant = GetControlValue(doc->barreDefilementV) + (v - zone.top);
   }
+  // The point stays in place when it lies on a system; on empty paper the start of the first
+  // system seen stays in view (the first system when none was).
+  const int32_t enVue = page ? PremiereMesureEnVue(doc) : -1;
+  const int32_t debutVu = page ? PremiereMesureEnVue(doc, true) : -1;
+  const bool surSysteme = page && SystemeAuPoint(doc, h, v);
   SetViewZoom(score, static_cast<float>(zoom));
   ResetDocFlag(doc);
   AjusteDefilementPartition(doc);
@@ -415,6 +420,10 @@ void SetZoomAutourPoint(DocumentPartition* doc, int16_t zoom, int16_t h, int16_t
       SetControlValue(doc->barreDefilementH, std::max(0, static_cast<int32_t>(std::lround((cx - dx / s) / e))));
       SetControlValue(doc->barreDefilementV, std::max(0, static_cast<int32_t>(std::lround(cy - dy / s))));
     }
+    if (!surSysteme && (debutVu < 0 || PremiereMesureEnVue(doc, true) != debutVu))
+      GardeSystemeEnVue(doc, debutVu >= 0 ? debutVu : std::max(enVue, 0), debutVu < 0);
+    else
+      GardeSystemeEnVue(doc, std::max(enVue, 0), true);
   }
   InvalideZonePartition(doc, 15);
   RedessineZoomEdite();

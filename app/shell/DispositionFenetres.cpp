@@ -427,21 +427,29 @@ bool PrendPlaceDuFichier(DocumentPartition* doc) {
 void DecaleNouvelleFenetre(DocumentPartition* doc) {
   if (doc == nullptr || doc->window == nullptr) return;
   const Rect bureau = RectBureau(doc->window), k = RectContenu(doc->window);
-  const int32_t largeur = k.right - k.left, hauteur = k.bottom - k.top;
+  int32_t largeur = k.right - k.left, hauteur = k.bottom - k.top;
+  if (!CoinOccupe(doc, k.top, k.left)) return;
+  // A window too large to step from its place leaves room for a few steps: every new window of
+  // that size takes the same smaller size, not a smaller one each time.
+  const int32_t marge = kMarchesNouvelleFenetre * kDecalageNouvelleFenetre;
+  largeur = std::max<int32_t>(std::min<int32_t>(largeur, bureau.right - k.left - marge), 160);
+  hauteur = std::max<int32_t>(std::min<int32_t>(hauteur, bureau.bottom - k.top - marge), 120);
+  // Down and right of each window met; past the desk's edge, from the first place again.
   int32_t gauche = k.left, haut = k.top;
+  bool recommence = false;
   for (int n = 0; n < 64 && CoinOccupe(doc, haut, gauche); n++) {
     gauche += kDecalageNouvelleFenetre;
     haut += kDecalageNouvelleFenetre;
-    // Back at the desk's corner once what is left would be too small.
-    if (bureau.right - gauche < std::min<int32_t>(largeur, 240) || bureau.bottom - haut < std::min<int32_t>(hauteur, 120)) {
-      gauche = bureau.left;
-      haut = bureau.top;
-      break;
+    if (gauche + largeur > bureau.right || haut + hauteur > bureau.bottom) {
+      if (recommence) break;
+      gauche = k.left + kDecalageNouvelleFenetre / 2;
+      haut = k.top;
+      recommence = true;
     }
   }
-  if (gauche == k.left && haut == k.top) return;
-  const int32_t droite = std::min<int32_t>(gauche + largeur, bureau.right), bas = std::min<int32_t>(haut + hauteur, bureau.bottom);
-  DonneRectFenetre(doc->window, Rect{S16(haut), S16(gauche), S16(bas), S16(droite)});
+  gauche = std::max<int32_t>(std::min<int32_t>(gauche, bureau.right - largeur), bureau.left);
+  haut = std::max<int32_t>(std::min<int32_t>(haut, bureau.bottom - hauteur), bureau.top);
+  DonneRectFenetre(doc->window, Rect{S16(haut), S16(gauche), S16(haut + hauteur), S16(gauche + largeur)});
 }
 
 void DessineZonePartitionItem(DialogPtr window, int16_t item) {

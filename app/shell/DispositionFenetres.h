@@ -40,9 +40,13 @@ void PlaceFenetreDocument(DocumentPartition* doc, const Rect* stored);
 
 // How far down and right of the window under it a new score window opens.
 constexpr int16_t kDecalageNouvelleFenetre = 24;
+// The steps a new window can take before it passes the desk's edge.
+constexpr int16_t kMarchesNouvelleFenetre = 4;
 // Moves a window that would open with its corner on another score window's down and right
-// until it lies on none, shrunk to stay on the desk (back at the desk's corner when the room
-// left is too small); a window placed elsewhere stays where it is.
+// until it lies on none, from its first place again (half a step right) where a step would pass
+// the desk's edge;
+// a window too large for the steps takes the desk less those steps. A window placed elsewhere
+// stays where it is.
 void DecaleNouvelleFenetre(DocumentPartition* doc);
 // True once for the document whose window last took the rectangle stored in its file (that
 // place is kept); the mark goes with the answer.

@@ -10,9 +10,11 @@
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/Miroir.h"
+#include "engine/markdrawing/DessinMarques.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/Recalcul.h"
+#include "engine/score/TempsEvenements.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -143,6 +145,16 @@ void DessineNumeroMesure(PorteeHandle staff, int32_t x, int32_t b) {
   boite.left = static_cast<int16_t>(w + DocToScreen(1));
   boite.right = static_cast<int16_t>(w + TextWidth(texte, 0, len) + DocToScreen(4));
   boite.bottom = static_cast<int16_t>(boite.top + fi.ascent + fi.descent);
+  // Marks over the bar's first note that reach the number's height (a trill, a fermata): the
+  // number stands above them.
+  const int32_t premier = GetEvenementDebutMesure(score, staff, b);
+  int32_t hautMarques = 0;
+  if (premier >= 0 && premier < (*staff)->eventCount && HautMarquesEcran(staff, premier, &hautMarques) &&
+      hautMarques < boite.bottom && hautMarques > boite.top - (boite.bottom - boite.top)) {
+    const int16_t d = static_cast<int16_t>(boite.bottom - hautMarques + DocToScreen(1));
+    boite.top = static_cast<int16_t>(boite.top - d);
+    boite.bottom = static_cast<int16_t>(boite.bottom - d);
+  }
   if (reglages.frame) {
     BackColor(kWhiteColor);
     EraseRectMiroir(&boite);

@@ -13,6 +13,7 @@
 #include "engine/playback/Playback.h"
 #include "engine/hooks/RappelsFichiers.h"
 #include "engine/language/Messages.h"
+#include "engine/layout/CurseurLecture.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/paths/FichiersApplication.h"
@@ -219,6 +220,9 @@ bool OuvreDocumentFichier(DocumentPartition* doc, const char* path) {
   gLectureApresOuverture = nullptr;
   FinaliseOuvertureDocument(doc, ReglagesGeneraux().IsAutoSizeWindow != 0, 0, joue);
   AppliqueModeVueForce(doc);
+  // A page view that opens on empty paper scrolls to its first system, wherever the page setup
+  // puts it on its page.
+  GardeSystemeEnVue(doc, 0, true);
   return true;
 }
 

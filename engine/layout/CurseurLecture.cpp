@@ -607,6 +607,84 @@ void SuitLecturePage(DocumentPartition* doc, int32_t t) {
   DefileVersTemps(doc, nullptr, t, 1, 1);
 }
 
+namespace {
+
+// The first system of a shown page that the test accepts, in page order; null when none.
+template <typename Test>
+const ItemMiseEnPage* PremierSystemeMontre(PartitionHandle score, Test test) {
+  for (int32_t p = 0; p < NbEntreesTablePages(score); ++p) {
+    const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
+    if (e == nullptr || !e->shown) continue;
+    for (int32_t i = 0; i < NbItemsPage(score, p); ++i) {
+      const ItemMiseEnPage* it = GetItemPage(score, p, i);
+      if (it != nullptr && it->kind == ItemSysteme && test(it->displayFrame)) return it;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool SystemeAuPoint(DocumentPartition* doc, int16_t h, int16_t v) {
+  PartitionHandle score = Score(doc);
+  if (score == nullptr || GetVueMode(score) != 1) return false;
+  return PremierSystemeMontre(score, [&](const Rect& r) {
+           return h >= r.left && h < r.right && v >= r.top && v < r.bottom;
+         }) != nullptr;
+}
+
+int32_t PremiereMesureEnVue(DocumentPartition* doc, bool corner) {
+  PartitionHandle score = Score(doc);
+  if (score == nullptr || GetVueMode(score) != 1) return -1;
+  ResynchroniseEchellePageVue(doc, 1);
+  const Rect V = doc->rectVue;
+  const ItemMiseEnPage* it = PremierSystemeMontre(score, [&](const Rect& r) {
+    return corner ? r.left >= V.left && r.left < V.right && r.top >= V.top && r.top < V.bottom
+                  : r.left < V.right && r.right > V.left && r.top < V.bottom && r.bottom > V.top;
+  });
+  return it != nullptr ? it->firstMeasure : -1;
+}
+
+bool GardeSystemeEnVue(DocumentPartition* doc, int32_t measure, bool ifNoneSeen) {
+  PartitionHandle score = Score(doc);
+  if (score == nullptr || GetVueMode(score) != 1 || (ifNoneSeen && PremiereMesureEnVue(doc) >= 0)) return false;
+  const int32_t derniere = std::max<int32_t>(0, (*score)->measureCount - 1);
+  const int32_t t = GetTempsDebutMesure(score, std::clamp(measure, 0, derniere));
+  GetXPositionMusicale(score, t, true);
+  PositionMiseEnPage pos{};
+  if (!TrouveMesureDansMiseEnPage(doc, nullptr, t, false, true, &pos) || pos.item < 0) return false;
+  const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, pos.page);
+  if (e != nullptr && !e->shown) {
+    MontrePage(doc, pos.page);
+    ResynchroniseEchellePageVue(doc, 1);
+  }
+  const ItemMiseEnPage* it = GetItemPage(score, pos.page, pos.item);
+  if (it == nullptr) return false;
+  e = GetEntreeMiseEnPage(score, pos.page);
+  // The system's top-left corner a little inside the area's, where the eye starts reading.
+  const Rect V = doc->rectVue, T = it->displayFrame;
+  constexpr int32_t kMarge = 16;
+  const int32_t v = T.top - V.top - kMarge;
+  // The staff and group names stand left of the system: the page's edge comes in view too
+  // when the system still fits.
+  int32_t gauche = T.left;
+  if (e != nullptr && e->drawnPage.left < T.left && T.right - e->drawnPage.left + 2 * kMarge <= V.right - V.left)
+    gauche = e->drawnPage.left;
+  const int32_t h = gauche < V.left || T.left >= V.right ? gauche - V.left - kMarge : 0;
+  // Pixels to the bars' units: canvas points, the horizontal bar's divided by its scale.
+  const float s = EchelleCanevasPages(doc);
+  if (s <= 0.0f) return false;
+  const float echelle = std::max(1.0f, doc->metriquesPages.echelleDefilement);
+  const int32_t pas = ArrondiLoin(static_cast<float>(h) / s / echelle);
+  const int32_t dv = ArrondiLoin(static_cast<float>(v) / s);
+  if (pas != 0) gRappels.deplaceBarreH(doc, pas);
+  if (dv != 0) gRappels.defileVerticalement(doc, -dv);
+  ResynchroniseEchellePageVue(doc, 1);
+  gRappels.indicateurs(doc);
+  gRappels.palettesModePage();
+  return true;
+}
+
 bool DefileVersTemps(DocumentPartition* doc, PorteeHandle staff, int32_t t, uint8_t playback, uint8_t wholeSystem) {
   PartitionHandle score = Score(doc);
   if (score == nullptr) return false;

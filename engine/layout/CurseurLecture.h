@@ -73,4 +73,14 @@ void SuitLecturePage(DocumentPartition* doc, int32_t t);
 bool DefileVersTemps(DocumentPartition* doc, PorteeHandle staff, int32_t t, uint8_t playback,
                      uint8_t wholeSystem);
 
+// Page view: the first measure of the first music system of a shown page that meets the
+// score area (with `corner`, whose top-left corner lies in it), after placing the pages; -1
+// when none does or in another mode.
+int32_t PremiereMesureEnVue(DocumentPartition* doc, bool corner = false);
+// Page view: a music system of a shown page holds the window point (as last placed).
+bool SystemeAuPoint(DocumentPartition* doc, int16_t h, int16_t v);
+// Page view: scrolls the music system holding the measure (clamped to the score) to the score
+// area's top left; with `ifNoneSeen`, only when no system meets the area. True when it scrolled.
+bool GardeSystemeEnVue(DocumentPartition* doc, int32_t measure, bool ifNoneSeen);
+
 void ResetCurseurLecture();

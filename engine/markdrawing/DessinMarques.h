@@ -59,6 +59,8 @@ void PlaceMarquesPartition(PartitionHandle score);
 void AjusteMarquesDansAccord(PorteeHandle staff, int32_t n);
 // Extent of event n's marks relative to the event, in points: top 0 when none.
 void GetEtendueMarquesEvenement(PorteeHandle staff, int32_t n, int32_t* top, int32_t* bottom);
+// The top of event n's marks in view units; false when it has none.
+bool HautMarquesEcran(PorteeHandle staff, int32_t n, int32_t* top);
 // The same under the name the staff layout uses.
 inline void GetEtendueMarquesSymbole(PorteeHandle staff, int32_t n, int32_t* top, int32_t* bottom) {
   GetEtendueMarquesEvenement(staff, n, top, bottom);

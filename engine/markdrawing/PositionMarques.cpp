@@ -499,7 +499,10 @@ void AjusteMarquesDansAccord(PorteeHandle staff, int32_t n) {
   }
 }
 
-void GetEtendueMarquesEvenement(PorteeHandle staff, int32_t n, int32_t* top, int32_t* bottom) {
+namespace {
+
+// Extent of event n's marks relative to the event, in view units; false when it has none.
+bool EtendueMarquesVue(PorteeHandle staff, int32_t n, int32_t* top, int32_t* bottom) {
   int32_t haut = 999, bas = 0;
   bool vu = false;
   EvenementRecord* ev = EvtsPos(staff);
@@ -523,7 +526,24 @@ void GetEtendueMarquesEvenement(PorteeHandle staff, int32_t n, int32_t* top, int
       vu = true;
     }
   }
+  *top = haut;
+  *bottom = bas;
+  return vu;
+}
+
+}  // namespace
+
+void GetEtendueMarquesEvenement(PorteeHandle staff, int32_t n, int32_t* top, int32_t* bottom) {
+  int32_t haut = 999, bas = 0;
+  const bool vu = EtendueMarquesVue(staff, n, &haut, &bas);
   PartitionHandle score = ScorePos(staff);
   if (top != nullptr) *top = vu ? ViewUnitsToPoints(score, haut) : 0;
   if (bottom != nullptr) *bottom = ViewUnitsToPoints(score, bas);
+}
+
+bool HautMarquesEcran(PorteeHandle staff, int32_t n, int32_t* top) {
+  int32_t haut = 0, bas = 0;
+  if (top == nullptr || !EtendueMarquesVue(staff, n, &haut, &bas)) return false;
+  *top = static_cast<int32_t>(YNoteVueMarque(staff, n)) + haut;
+  return true;
 }

@@ -174,8 +174,8 @@ TEST_F(Acceptance, ThePageViewEndsWithTheChordGridPage) {
 namespace acceptance {
 namespace {
 
-// An imported bar of four quarters with a chord name on each beat but the first: in the score
-// view the three names stand apart above the staff, each starting over its own note.
+// An imported bar of four quarters with a chord name on each beat: in the score view the four
+// names stand apart above the staff, each starting over its own note.
 TEST_F(Acceptance, ChordNamesOfAnImportedBarStandApartOverTheirBeats) {
   Seance s;
   const std::string chemin = s.travail.path + "/Accords du chant.musicxml";
@@ -184,7 +184,7 @@ TEST_F(Acceptance, ChordNamesOfAnImportedBarStandApartOverTheirBeats) {
       "<part-name>Voice</part-name></score-part></part-list><part id=\"P1\"><measure number=\"1\"><attributes>"
       "<divisions>1</divisions><key><fifths>1</fifths></key><time><beats>4</beats><beat-type>4</beat-type></time>"
       "<clef><sign>G</sign><line>2</line></clef></attributes>";
-  for (const char* accord : {"", "<root-step>C</root-step></root><kind>major",
+  for (const char* accord : {"<root-step>G</root-step></root><kind>major-seventh", "<root-step>C</root-step></root><kind>major",
                              "<root-step>D</root-step></root><kind>dominant", "<root-step>E</root-step></root><kind>minor"})
     texte += (*accord != 0 ? std::string("<harmony><root>") + accord + "</kind></harmony>" : std::string()) +
              "<note><pitch><step>B</step><octave>4</octave></pitch><duration>1</duration><type>quarter</type></note>";
@@ -221,10 +221,10 @@ TEST_F(Acceptance, ChordNamesOfAnImportedBarStandApartOverTheirBeats) {
   std::string vus;
   for (const auto& [a, b] : noms) vus += " " + std::to_string(a) + "-" + std::to_string(b);
   for (const PixelHead& h : tetes) vus += " head " + std::to_string(h.left);
-  if (noms.size() != 3u) s.Garde(vue, "chord-names");
-  ASSERT_EQ(noms.size(), 3u) << "C, D7 and Em, each on its own:" << vus;
-  for (size_t i = 0; i < 3; ++i) {
-    EXPECT_NEAR(noms[i].first, tetes[i + 1].left, 2 * espace) << "name " << i << " over its note";
+  if (noms.size() != 4u) s.Garde(vue, "chord-names");
+  ASSERT_EQ(noms.size(), 4u) << "GM7, C, D7 and Em, each on its own:" << vus;
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_NEAR(noms[i].first, tetes[i].left, 2 * espace) << "name " << i << " over its note";
     if (i > 0) {
       EXPECT_GT(noms[i].first, noms[i - 1].second) << "name " << i << " after the one before";
     }

@@ -63,7 +63,35 @@ TEST_F(Acceptance, MarksOfAScoreFileShowBesideTheirNotesAndSurviveASave) {
     EXPECT_GT(PlusFonces(ecran, nu, t.left - large, t.right + large, haut, bas), 2)
         << "no mark of kind " << m.kind << " drawn beside head " << m.event;
     // Nothing the marks draw makes the staff lighter: no line is wiped out.
-    EXPECT_LT(PlusFonces(nu, ecran, t.left - large, t.right + large, haut, bas), 3) << "head " << m.event;
+    EXPECT_LT(PlusFonces(nu, ecran, t.left - large, t.right + large, static_cast<int>(portees[basse].Top()) - 1,
+                         static_cast<int>(portees[basse].Bottom()) + 2),
+              3)
+        << "head " << m.event;
+  }
+  // The trill over bar 2's first note and the bar's number left of it (between the bar line and
+  // the head): above the stem, the number's ink ends above the trill's, where both stood on one
+  // line side by side.
+  {
+    const PixelHead& t = tetes[4];
+    const int y0 = std::max(static_cast<int>(portees[basse].Top() - 6 * espace), 0);
+    const int y1 = static_cast<int>(t.cy - 3.5 * espace) - 2;
+    auto rangees = [&](int a, int b) {
+      std::pair<int, int> r{-1, -1};
+      for (int y = y0; y < y1; ++y)
+        for (int x = std::max(a, 0); x < std::min(b, ecran.width); ++x)
+          if (testsupport::IsDarkPixel(ecran.At(x, y))) {
+            if (r.first < 0) r.first = y;
+            r.second = y;
+            break;
+          }
+      return r;
+    };
+    const auto numero = rangees(static_cast<int>(t.left - 1.5 * espace), static_cast<int>(t.left - espace));
+    const auto trille = rangees(static_cast<int>(t.left + espace / 2), static_cast<int>(t.right + 2 * espace));
+    ASSERT_GE(numero.first, 0) << "no bar number before the head";
+    ASSERT_GE(trille.first, 0) << "no trill over the head";
+    EXPECT_LT(numero.second, trille.first) << "the bar number meets the trill: rows " << numero.first << "-"
+                                            << numero.second << " and " << trille.first << "-" << trille.second;
   }
   s.Touche("ctrl+s");
   s.AttendStable(2000);

@@ -52,6 +52,29 @@ TEST_F(Acceptance, ThePageViewShowsBothStavesOnEverySystem) {
   s.QuitteSansSauver();
 }
 
+// Imported files opened in the page view beside the factory palettes (a quintet whose page
+// setup sets its lone system in the middle of page 1, a one-staff ABC tune): Score > Zoom > 200 %
+// shows the staves, their start in view, not the empty paper the view was centred on.
+TEST_F(Acceptance, AnImportedFileZoomedKeepsItsSystemInView) {
+  for (const char* fichier : {"musicxml/part_groups.musicxml", "abc_file/tune.abc"}) {
+    SCOPED_TRACE(fichier);
+    Seance s;
+    s.p.palettesUsine = true;  // the factory palettes leave the score window narrower
+    ASSERT_TRUE(s.Demarre(true, {testsupport::SourceDir() + "/tests/corpus/" + fichier})) << s.p.TexteErreurs();
+    const Image ouvert = s.AttendStable();
+    ASSERT_TRUE(s.SousMenu(kMenuPartition, 10, 134, 4)) << "200 % changed nothing";
+    const Image zoome = s.AttendStable();
+    const std::vector<PixelStaff> apres = Portees(zoome, 150);
+    EXPECT_GE(apres.size(), 1u) << "only paper in view at 200 %";
+    for (const PixelStaff& p : apres) {
+      EXPECT_GE(p.space, 6.0);
+      EXPECT_LT(p.left, zoome.width / 2) << "the system's start out of view";
+    }
+    if (HasFailure()) s.Garde(ouvert, "import-ouvert"), s.Garde(zoome, "import-200");
+    s.QuitteSansSauver();
+  }
+}
+
 // The longest run of paper-light pixels on one row between the title bar and the window's
 // bottom strip: the page's width in the view (the palettes are narrower), or as much of it as
 // the view shows.

@@ -3,6 +3,7 @@
 // heard by the test sequencer of "-sortiemidi".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -187,6 +188,49 @@ TEST_F(Acceptance, TheConsoleKnobSetsTheVolumeAndTheTimeSliderSeeks) {
   s.Touche("ctrl+s");
   s.AttendStable();
   s.Quitte();
+}
+
+}  // namespace
+}  // namespace acceptance
+
+namespace acceptance {
+namespace {
+
+constexpr int16_t kMenuFenetresConsole = 1006, kRangeeMixeur = 3, kMenuMixeur = 143, kItemConsole = 2;
+
+// Windows > Mixer > Mixing console over a new score with the factory palettes: the window the
+// console opens in is drawn whole, its strips over the console's background and no black left
+// where no strip stands.
+TEST_F(Acceptance, TheMixingConsoleDrawsItsWholeWindow) {
+  Seance s;
+  s.p.palettesUsine = true;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  const Image avant = s.AttendStable();
+  ASSERT_TRUE(s.SousMenu(kMenuFenetresConsole, kRangeeMixeur, kMenuMixeur, kItemConsole))
+      << "Windows > Mixer > Mixing console changed nothing";
+  const Image apres = s.AttendStable();
+  ASSERT_EQ(apres.width, avant.width);
+  // The console: the box of what changed below the menu bar.
+  int x0 = apres.width, x1 = -1, y0 = apres.height, y1 = -1;
+  for (int y = GetMBarHeight(); y < apres.height; ++y)
+    for (int x = 0; x < apres.width; ++x) {
+      const size_t i = static_cast<size_t>(y) * apres.width + x;
+      if (apres.pixels[i] == avant.pixels[i]) continue;
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+  ASSERT_GT(x1 - x0, 200) << "no console came";
+  ASSERT_GT(y1 - y0, 150) << "no console came";
+  int noirs = 0;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) {
+      const uint32_t p = apres.pixels[static_cast<size_t>(y) * apres.width + x];
+      if (((p >> 16) & 0xFF) < 12 && ((p >> 8) & 0xFF) < 12 && (p & 0xFF) < 12) ++noirs;
+    }
+  const int aire = (x1 - x0 + 1) * (y1 - y0 + 1);
+  EXPECT_LT(noirs, aire / 20) << noirs << " black pixels of " << aire << " in the console's box " << x0 << "," << y0
+                              << " - " << x1 << "," << y1;
+  if (HasFailure()) s.Garde(apres, "mixing-console");
+  s.QuitteSansSauver();
 }
 
 }  // namespace

@@ -164,6 +164,51 @@ TEST_F(FenetresDocuments, EachNewDocumentHasItsOwnNameAndOpensBesideTheOneBefore
   GetWindowContentRect(&c->window->window, &contenu);
   EXPECT_LE(contenu.right, bureau.right);
   EXPECT_LE(contenu.bottom, bureau.bottom);
+  // Windows grown nearly to the desk: each next one takes the same size, room for a few steps,
+  // on the desk and off the corners of the others.
+  {
+    const int16_t l = static_cast<int16_t>(bureau.right - bureau.left - 30), h = static_cast<int16_t>(bureau.bottom - bureau.top - 30);
+    std::vector<Rect> avant;
+    for (DocumentPartition* g : {a, b, c}) {
+      avant.push_back(Rect{});
+      GetWindowContentRect(&g->window->window, &avant.back());
+      MoveWindow(&g->window->window, static_cast<int16_t>(bureau.left + 20), static_cast<int16_t>(bureau.top + 20), false);
+      SizeWindow(&g->window->window, l, h, true);
+    }
+    std::vector<DocumentPartition*> grands;
+    std::vector<Rect> places;
+    for (int n = 0; n < 2; ++n) {
+      DocumentPartition* grand = Nouveau();
+      ASSERT_NE(grand, nullptr);
+      grands.push_back(grand);
+      MoveWindow(&grand->window->window, static_cast<int16_t>(bureau.left + 20), static_cast<int16_t>(bureau.top + 20), false);
+      SizeWindow(&grand->window->window, l, h, true);
+      DecaleNouvelleFenetre(grand);
+      Rect r{};
+      GetWindowContentRect(&grand->window->window, &r);
+      places.push_back(r);
+      AfficheNouveauDocument(grand);
+      EXPECT_LE(r.right, bureau.right);
+      EXPECT_LE(r.bottom, bureau.bottom);
+      EXPECT_GE(r.left, bureau.left);
+      EXPECT_GE(r.top, bureau.top);
+      EXPECT_GE(r.right - r.left, bureau.right - bureau.left - 5 * kDecalageNouvelleFenetre);
+      EXPECT_FALSE(r.left == bureau.left + 20 && r.top == bureau.top + 20) << "on the window before";
+    }
+    EXPECT_EQ(places[1].right - places[1].left, places[0].right - places[0].left) << "smaller each time";
+    EXPECT_EQ(places[1].bottom - places[1].top, places[0].bottom - places[0].top) << "smaller each time";
+    EXPECT_FALSE(places[1].left == places[0].left && places[1].top == places[0].top) << "on the new window before";
+    size_t i = 0;
+    for (DocumentPartition* g : {a, b, c}) {
+      const Rect& r0 = avant[i++];
+      MoveWindow(&g->window->window, r0.left, r0.top, false);
+      SizeWindow(&g->window->window, static_cast<int16_t>(r0.right - r0.left), static_cast<int16_t>(r0.bottom - r0.top), true);
+    }
+    for (DocumentPartition* grand : grands) {
+      FermeDocument(grand);
+      docs.erase(std::find(docs.begin(), docs.end(), grand));
+    }
+  }
 
   // The second one closed: its name and its place are the next one's.
   FermeDocument(b);
