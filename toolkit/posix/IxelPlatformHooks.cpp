@@ -148,7 +148,7 @@ void BringApplicationToFront(void* platformWindow) {
 
 void GetMainDeviceBounds(Rect* out) {
   if (out == nullptr) return;
-  GDHandle device = IxelMainDevice();
+  GDHandle device = GetMainDevice();
   if (device != nullptr && *device != nullptr) *out = (*device)->rect;
   else GetScreenRect(out);
 }
