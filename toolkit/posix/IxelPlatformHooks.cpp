@@ -16,6 +16,7 @@
 #include "toolkit/windows/IxelScreen.h"
 #include "toolkit/platform/IxelDisplayWindow.h"
 #include "toolkit/platform/IxelVolumes.h"
+#include "toolkit/text/IxelFontNames.h"
 
 namespace {
 
@@ -145,6 +146,10 @@ void GetVideoEncoderName(char* buffer) {
 void BringApplicationToFront(void* platformWindow) {
   if (platformWindow == nullptr) RaiseDisplayWindow();
 }
+
+int16_t GetThemeFontHook() { return 0; }
+int16_t GetLanguageFontHook(int16_t language, char* name) { return GetLanguageFontName(language, name); }
+void SetTitleHook(const char* title) { SetDisplayWindowTitle(title); }
 
 void GetMainDeviceBounds(Rect* out) {
   if (out == nullptr) return;
