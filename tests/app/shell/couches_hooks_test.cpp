@@ -16,7 +16,7 @@
 namespace {
 
 // Tables nothing installs yet, each waiting for its subsystem (docs/pending.md).
-const std::set<std::string> kTablesEnAttente = {"RappelsImages"};
+const std::set<std::string> kTablesEnAttente = {};
 
 TEST(CouchesHooks, TheEngineInstallsItsOwnFunctionsAndTheShellTheOthers) {
   if (testsupport::BibliothequeDe(reinterpret_cast<HookSlot>(InstalleHooksMoteur)) != "libtessaro_engine.so")
