@@ -50,7 +50,7 @@ void SetArretLectureWav(bool (*stop)()) { gArretLecture = stop != nullptr ? stop
 ArretLectureWav* EmplacementArretLectureWav() { return &gArretLecture; }
 const ArretLectureWav* DefautArretLectureWav() { return &kDefautArret; }
 
-ErreurWav LitEnteteWavMemoire(const uint8_t* data, size_t size, EnteteWav* out) {
+ErreurWav LitEnteteWavMemoire(const uint8_t* data, size_t size, InfosEnteteWav* out) {
   if (data == nullptr || out == nullptr || size < 12) return ErreurWav::kPasRiff;
   // The one reader, over the bytes as a read-only stream.
   FILE* f = fmemopen(const_cast<uint8_t*>(data), size, "rb");
@@ -60,8 +60,8 @@ ErreurWav LitEnteteWavMemoire(const uint8_t* data, size_t size, EnteteWav* out) 
   return e;
 }
 
-ErreurWav LitEnteteWavDetail(FILE* f, EnteteWav* out) {
-  EnteteWav h;
+ErreurWav LitEnteteWavDetail(FILE* f, InfosEnteteWav* out) {
+  InfosEnteteWav h;
   if (f == nullptr || out == nullptr) return ErreurWav::kPasRiff;
   const int64_t taille = TailleFichier(f);
   uint8_t riff[12];
@@ -141,7 +141,7 @@ ErreurWav LitEnteteWavDetail(FILE* f, EnteteWav* out) {
 
 bool LitEnteteWav(FILE* file, int32_t* dataLength, int32_t* rate, int16_t* bits, int16_t* channels,
                   int32_t* loopStart, int32_t* loopEnd, int16_t* recordedPitch) {
-  EnteteWav h;
+  InfosEnteteWav h;
   if (LitEnteteWavDetail(file, &h) != ErreurWav::kAucune) return false;
   if (dataLength) *dataLength = h.tailleDonnees;
   if (rate) *rate = h.frequence;
@@ -255,7 +255,7 @@ bool EcritHandleFichier(Handle h, FILE* file) {
 Handle ChargeDonneesWav(const char* path, int32_t* rate, bool* stereo, int16_t* bits, bool* sign) {
   FILE* f = path != nullptr ? OpenFileByPathAlt(path, "rb") : nullptr;
   if (f == nullptr) return nullptr;
-  EnteteWav e;
+  InfosEnteteWav e;
   Handle h = nullptr;
   if (LitEnteteWavDetail(f, &e) == ErreurWav::kAucune) {
     const int64_t reste = std::max<int64_t>(0, TailleFichier(f) - e.debutDonnees);

@@ -10,7 +10,7 @@
 #include "toolkit/core/IxelTypes.h"
 
 // What a WAV header says up to its data.
-struct EnteteWav {
+struct InfosEnteteWav {
   int32_t tailleDonnees = 0;   // bytes of sample data (within the file)
   int64_t debutDonnees = 0;    // file offset of the first data byte
   int32_t frequence = 0;       // hertz
@@ -43,10 +43,10 @@ using ArretLectureWav = bool (*)();
 ArretLectureWav* EmplacementArretLectureWav();
 const ArretLectureWav* DefautArretLectureWav();
 // The reader over a WAV image in memory; debutDonnees is then an offset into the bytes.
-ErreurWav LitEnteteWavMemoire(const uint8_t* data, size_t size, EnteteWav* out);
+ErreurWav LitEnteteWavMemoire(const uint8_t* data, size_t size, InfosEnteteWav* out);
 // Reads the chunks up to "data" (a chunk of odd size is followed by its pad byte); sizes that
 // run past the file are refused. Leaves the file at the first data byte when accepted.
-ErreurWav LitEnteteWavDetail(FILE* file, EnteteWav* out);
+ErreurWav LitEnteteWavDetail(FILE* file, InfosEnteteWav* out);
 // True when the file is a PCM WAV file it can read; the recorded pitch stays as given when the
 // file names none.
 bool LitEnteteWav(FILE* file, int32_t* dataLength, int32_t* rate, int16_t* bits, int16_t* channels,

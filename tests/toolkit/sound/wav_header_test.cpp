@@ -48,7 +48,7 @@ TEST(EnteteWavBoiteAOutils, HeadersMadeAndReadByTheOneWavModule) {
     EXPECT_EQ(rate, c.rate);
     EXPECT_EQ(bits, c.bits);
     EXPECT_EQ(canaux, c.channels);
-    EnteteWav e;
+    InfosEnteteWav e;
     ASSERT_EQ(LitEnteteWavMemoire(image.data(), image.size(), &e), ErreurWav::kAucune);
     if (c.loopEnd != 0) {
       EXPECT_EQ(e.debutBoucle, c.loopStart);
