@@ -180,15 +180,17 @@ Handle FormatWav(int32_t rate, int16_t bits, int16_t channels, uint32_t speakerM
   return h;
 }
 
-std::vector<uint8_t> ConstruitEnteteWav(int32_t rate, int16_t bits, int16_t channels, int32_t frames,
-                                        int32_t loopStart, int32_t loopEnd, int16_t recordedPitch,
-                                        int32_t* dataLength) {
+namespace {
+
+std::vector<uint8_t> OctetsEnteteWav(int32_t rate, int16_t bits, int16_t channels, uint32_t speakerMask,
+                                     int32_t frames, int32_t loopStart, int32_t loopEnd, int16_t recordedPitch,
+                                     int32_t* dataLength) {
   const int32_t trame = channels * ((bits + 7) / 8);
   const int64_t donnees64 = static_cast<int64_t>(frames) * trame;
   const uint32_t donnees = static_cast<uint32_t>(std::min<int64_t>(donnees64, 0x7FFFFFF0));
   const int32_t finBoucle = loopEnd & 0x00FFFFFF;
   const bool boucle = loopStart != finBoucle;
-  const std::vector<uint8_t> format = CorpsFormatWav(rate, bits, channels, channels == 1 ? 0x4 : channels == 2 ? 0x3 : 0);
+  const std::vector<uint8_t> format = CorpsFormatWav(rate, bits, channels, speakerMask);
   std::vector<uint8_t> corps;
   MetTag(corps, "WAVE");
   MetTag(corps, "fmt ");
@@ -239,6 +241,24 @@ std::vector<uint8_t> ConstruitEnteteWav(int32_t rate, int16_t bits, int16_t chan
   Met32(h, static_cast<uint32_t>(corps.size()) + donnees + (donnees & 1));
   h.insert(h.end(), corps.begin(), corps.end());
   if (dataLength) *dataLength = static_cast<int32_t>(donnees);
+  return h;
+}
+
+}  // namespace
+
+std::vector<uint8_t> ConstruitEnteteWav(int32_t rate, int16_t bits, int16_t channels, int32_t frames,
+                                        int32_t loopStart, int32_t loopEnd, int16_t recordedPitch,
+                                        int32_t* dataLength) {
+  const uint32_t hautParleurs = channels == 1 ? 0x4 : channels == 2 ? 0x3 : 0;
+  return OctetsEnteteWav(rate, bits, channels, hautParleurs, frames, loopStart, loopEnd, recordedPitch, dataLength);
+}
+
+Handle EnteteWav(int32_t rate, int16_t bits, int16_t channels, uint32_t speakerMask, int32_t frames,
+                 int32_t loopStart, int32_t loopEnd, int16_t unityNote, int32_t* dataSize) {
+  const std::vector<uint8_t> octets = OctetsEnteteWav(rate, bits, channels, speakerMask, frames, loopStart, loopEnd,
+                                                      unityNote == 0 ? 60 : unityNote, dataSize);
+  Handle h = IxelNewHandle(static_cast<int32_t>(octets.size()), FourCC("Awv3"));
+  if (h != nullptr) std::memcpy(*h, octets.data(), octets.size());
   return h;
 }
 

@@ -59,6 +59,10 @@ bool LitEnteteWav(FILE* file, int32_t* dataLength, int32_t* rate, int16_t* bits,
 std::vector<uint8_t> ConstruitEnteteWav(int32_t rate, int16_t bits, int16_t channels, int32_t frames,
                                         int32_t loopStart, int32_t loopEnd, int16_t recordedPitch,
                                         int32_t* dataLength);
+// The same header with the given speaker mask in a new handle ('Awv3'), from "RIFF" to the data
+// size (the samples follow it); a unity note of 0 is written as 60. Null when memory is short.
+Handle EnteteWav(int32_t rate, int16_t bits, int16_t channels, uint32_t speakerMask, int32_t frames,
+                 int32_t loopStart, int32_t loopEnd, int16_t unityNote, int32_t* dataSize);
 // The body of a "fmt " chunk: the extensible format (with the speaker mask) above 44100 Hz,
 // 16 bits or 2 channels, else plain PCM; a new handle of it ('Awv1' extensible, 'Awv2' plain),
 // null when memory is short.
