@@ -50,6 +50,10 @@ int16_t InsereSilenceFlux(int16_t stream, int32_t position, int32_t count);
 int16_t SupprimeBlocFlux(int16_t stream, int32_t position, int32_t count);
 // A new stream of count samples from start (silence past the source's end); 0 on failure.
 int16_t CopieExtraitFlux(int16_t stream, int32_t start, int32_t count);
+// Adds count samples of one channel (at rate and bits; 8-bit ones unsigned), converted to the
+// stream's rate as 32-bit values, into the stream from position, each sum held within
+// -2^31 .. 2147418112; alert 405 and false when memory is short, false when the write failed.
+bool MelangeDansFlux(int16_t stream, int32_t position, const void* data, int32_t rate, int16_t bits, int32_t count);
 // A copy of the whole stream; with share, a file-kept copy may use the source's file until
 // one of them is written; with close, the copy's file is closed. 0 on failure.
 int16_t DupliqueFlux(int16_t stream, int16_t share, int16_t close);

@@ -164,6 +164,14 @@ int16_t SupprimePiste(PorteeHandle staff, int32_t position, int32_t count, bool 
   return ok ? 1 : 0;
 }
 
+bool MelangeDansPiste(PorteeHandle staff, int32_t position, const void* data, int32_t rate, int16_t bits,
+                      int32_t count) {
+  const int16_t flux = FluxDe(staff);
+  if (flux == 0 || !MelangeDansFlux(flux, position, data, rate, bits, count)) return false;
+  (*staff)->modified = 1;
+  return true;
+}
+
 bool TransfereBlockFichier(int16_t source, int16_t destination, int32_t bytes) {
   if (bytes <= 0) return true;
   const int32_t morceau = GetTailleBlocCopie();

@@ -48,6 +48,9 @@ int16_t InserePiste(PorteeHandle staff, int32_t position, int32_t count, bool bo
 // marker moves earlier and silence fills the gap before it. Markers inside go, the others
 // stay. 1 on success.
 int16_t SupprimePiste(PorteeHandle staff, int32_t position, int32_t count, bool bounded);
+// MelangeDansFlux on the track's stream; false without a stream.
+bool MelangeDansPiste(PorteeHandle staff, int32_t position, const void* data, int32_t rate, int16_t bits,
+                      int32_t count);
 // Copies bytes between two temporary files at their offsets; false after a read or write
 // error (reported), true at once for 0 bytes.
 bool TransfereBlockFichier(int16_t source, int16_t destination, int32_t bytes);
