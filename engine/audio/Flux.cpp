@@ -615,6 +615,10 @@ TableHooks TableRappelsProgressionFlux() {
   return {"RappelsProgressionFlux", &gProgression, &kDefautsProgression, sizeof(RappelsProgressionFlux)};
 }
 
+void DebutProgressionFlux(int16_t message, int32_t maximum) { gProgression.debut(message, maximum); }
+bool AvanceProgressionFlux(int32_t value) { return gProgression.avance(value); }
+void FinProgressionFlux() { gProgression.fin(); }
+
 int16_t CvtFluxSR(int16_t stream, int32_t rate, int16_t bits) {
   EntreeFlux* s = E(stream);
   if (s == nullptr || OctetsDe(s) == 0 || rate <= 0 || (bits != 8 && bits != 16 && bits != 24 && bits != 32)) return 0;

@@ -57,6 +57,11 @@ bool MelangeDansFlux(int16_t stream, int32_t position, const void* data, int32_t
 // A copy of the whole stream; with share, a file-kept copy may use the source's file until
 // one of them is written; with close, the copy's file is closed. 0 on failure.
 int16_t DupliqueFlux(int16_t stream, int16_t share, int16_t close);
+// The streams' progress indicator (the shell's): message and maximum, a step (true when the user
+// asked to stop) and the end.
+void DebutProgressionFlux(int16_t message, int32_t maximum);
+bool AvanceProgressionFlux(int32_t value);
+void FinProgressionFlux();
 // A new stream holding the samples at another rate and width; 0 on failure.
 int16_t CvtFluxSR(int16_t stream, int32_t rate, int16_t bits);
 // Converts in place, the slot kept; 1, or 0 on failure.
