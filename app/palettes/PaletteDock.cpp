@@ -70,7 +70,7 @@ WindowPtr FenetreDock() {
 
 // The raw rectangle of the screen holding (0, 0).
 Rect EcranOrigine() {
-  for (GDHandle d = IxelGetDeviceList(); d != nullptr; d = IxelGetNextDevice(d))
+  for (GDHandle d = IxelGetDeviceList(); d != nullptr; d = GetNextDevice(d))
     if ((*d)->rect.left <= 0 && (*d)->rect.top <= 0 && (*d)->rect.right > 0 && (*d)->rect.bottom > 0) return (*d)->rect;
   const Rect* principal = GetMainScreenRect();
   return principal != nullptr ? *principal : Rect{0, 0, 768, 1024};

@@ -29,12 +29,14 @@
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/tools/fit/AjustementContenu.h"
 #include "engine/devices/PiloteMidi.h"
+#include "engine/drawing/GrilleAccords.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/DialoguesPortee.h"
 #include "engine/editing/EditionParoles.h"
 #include "engine/editing/EntetesPages.h"
 #include "engine/editing/LignesParoles.h"
 #include "engine/editing/Metrique.h"
+#include "engine/editing/Transposition.h"
 #include "engine/editing/NumerosMesures.h"
 #include "engine/editing/PartieTablature.h"
 #include "engine/dialogs/editing/EditeurGrilleAccords.h"
@@ -57,7 +59,9 @@
 #include "engine/dialogs/samples/CommandesMarqueurs.h"
 #include "engine/dialogs/samples/EditeurPisteAudio.h"
 #include "engine/dialogs/samples/EditionFlux.h"
+#include "engine/score/Armure.h"
 #include "engine/score/Partition.h"
+#include "engine/score/PorteeQueries.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesGeneraux.h"
@@ -77,6 +81,7 @@ namespace {
 
 constexpr uint32_t kAnnulTout = 0xFFFFFFFFu;
 constexpr uint32_t kAnnulPortees = static_cast<uint32_t>(-0x40001);
+constexpr uint32_t kAnnulArmurePartition = static_cast<uint32_t>(-0x40009);
 
 bool Kind(PorteeHandle s, std::initializer_list<int32_t> kinds) {
   return std::find(kinds.begin(), kinds.end(), (*s)->kind) != kinds.end();
@@ -265,6 +270,46 @@ void CommandePorteeTempo(const ContexteCommande& c) {
 void CadrePartition(const ContexteCommande& c, ExecuteurCommande execute) {
   if (c.doc == nullptr || c.doc->currentScore == nullptr) return;
   execute(c);
+}
+
+void ChangeArmurePartition(int16_t kind, DocumentPartition* doc, bool offerTransposition, bool undo) {
+  PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
+  if (score == nullptr || (*score)->staffCount <= 0 || (*score)->staves == nullptr) return;
+  KillScriptOnScoreChange();
+  PorteeHandle premiere = nullptr;
+  for (int16_t i = 0; i < (*score)->staffCount && premiere == nullptr; ++i)
+    if (IsPorteeNormale((*score)->staves[i])) premiere = (*score)->staves[i];
+  ArmureRecord avant{};
+  GetArmureConcertMesure(score, 0, &avant);
+  ArmureRecord cle = avant;
+  SignatureMesure signature{};
+  GetSignatureMesure(score, 0, &signature);
+  int16_t mode = TranspositionAucune;
+  ParamsReglageMesure p;
+  p.tabFlags = kind;
+  p.score = score;
+  p.staff = premiere;
+  p.measure = 0;
+  p.title = 390;
+  p.key = &cle;
+  p.signature = &signature;
+  if (offerTransposition) p.noteMode = &mode;
+  if (!DialogueReglageMesure(&p)) return;
+  if (undo) RememberUndoStep(doc, kAnnulArmurePartition, 21, 1);
+  DebutBlocageMaj(score);
+  if (!EgaliteArmures(&avant, &cle)) ChangeArmurePlagePartition(score, &avant, &cle, mode, 0, 0);
+  RecalculePortees(score);
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages);
+  AppliqueSignaturePartition(score, &signature);
+  RecalculeApresChangementSignature(score, 0, &signature, true);
+  (*score)->chordGridChanged = 1;
+  InvalideGrilleAccords(score);
+  // The tablatures take their fingering again.
+  for (int16_t i = 0; i < (*score)->staffCount; ++i)
+    if (TablatureRecord** t = GetPartStaffRecord((*score)->staves[i])) (*t)->upToDate = 0;
+  FinBlocageMaj(score);
+  RedessineDocument(doc);
+  ActiveDocument(doc, nullptr);
 }
 
 void CommandeVuePage(const ContexteCommande& c) { BasculeVueMode1(c.doc); }

@@ -28,6 +28,11 @@ void CommandePorteeTempo(const ContexteCommande& c);
 // Score menu: the commands need a score.
 void CadrePartition(const ContexteCommande& c, ExecuteurCommande execute);
 void CommandeVuePage(const ContexteCommande& c);
+// The key and time signature of the whole score: the dialog of that kind (3: key and time) on
+// the first measure's concert key and time signature, with the choice of how the notes follow
+// when offered; when confirmed the key changes over every normal staff from the old key to the
+// new one and the time signature goes to every measure. An undo step first when asked.
+void ChangeArmurePartition(int16_t kind, DocumentPartition* doc, bool offerTransposition, bool undo);
 void CommandeGraveur(const ContexteCommande& c);
 void CommandeReglagesGraveur(const ContexteCommande& c);
 void CommandeGraphicSetup(const ContexteCommande& c);

@@ -169,7 +169,7 @@ void Preferences(Handle h) {
 void Ecrans(Handle h) {
   Ajoute(h, "**** Ecrans\n");
   int numero = 1;
-  for (GDHandle d = IxelGetDeviceList(); d != nullptr && numero <= 64; d = IxelGetNextDevice(d), ++numero) {
+  for (GDHandle d = IxelGetDeviceList(); d != nullptr && numero <= 64; d = GetNextDevice(d), ++numero) {
     const Rect r = (*d)->rect;
     Ajoute(h, "Ecran #%d:(L:%d,T:%d,R:%d,B:%d) scale:%d\n", numero, r.left, r.top, r.right, r.bottom,
            GetDefaultWindowScale());

@@ -1,6 +1,7 @@
 #include "engine/audio/Flux.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -513,6 +514,36 @@ int16_t CopieExtraitFlux(int16_t stream, int32_t start, int32_t count) {
   return n;
 }
 
+bool MelangeDansFlux(int16_t stream, int32_t position, const void* data, int32_t rate, int16_t bits, int32_t count) {
+  EntreeFlux* s = E(stream);
+  if (s == nullptr || OctetsDe(s) == 0 || position < 0 || count < 0 || (count > 0 && data == nullptr) || rate <= 0)
+    return false;
+  if (count == 0) return true;
+  int32_t n = 0;
+  // Signed 32-bit values out (8-bit samples in are unsigned, as in the streams).
+  Ptr ajout = ReechantillonneSon(data, count, rate, bits, true, s->frequence > 0 ? s->frequence : rate, 32, &n);
+  Ptr present = ajout != nullptr && n > 0 ? IxelNewPtr(n * 4, FourCC("mlfx")) : nullptr;
+  if (ajout == nullptr || (n > 0 && present == nullptr)) {
+    if (ajout != nullptr) IxelDisposePtr(ajout);
+    Rappels().alerte(405, nullptr);
+    return false;
+  }
+  bool ok = true;
+  if (n > 0) {
+    auto* a = reinterpret_cast<const int32_t*>(ajout);
+    auto* p = reinterpret_cast<int32_t*>(present);
+    VerrouilleSon2();
+    ReadFlux32Pos(stream, position, p, n);
+    for (int32_t i = 0; i < n; ++i)
+      p[i] = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(p[i]) + a[i], INT32_MIN, 2147418112));
+    ok = WriteFlux32bPos(stream, position, p, n) == n;
+    DeverrouilleSon2();
+  }
+  IxelDisposePtr(ajout);
+  if (present != nullptr) IxelDisposePtr(present);
+  return ok;
+}
+
 int16_t DupliqueFlux(int16_t stream, int16_t share, int16_t close) {
   EntreeFlux* s = E(stream);
   if (s == nullptr || OctetsDe(s) == 0) return 0;
@@ -583,6 +614,10 @@ void InstalleRappelsProgressionFlux(const RappelsProgressionFlux& r) {
 TableHooks TableRappelsProgressionFlux() {
   return {"RappelsProgressionFlux", &gProgression, &kDefautsProgression, sizeof(RappelsProgressionFlux)};
 }
+
+void DebutProgressionFlux(int16_t message, int32_t maximum) { gProgression.debut(message, maximum); }
+bool AvanceProgressionFlux(int32_t value) { return gProgression.avance(value); }
+void FinProgressionFlux() { gProgression.fin(); }
 
 int16_t CvtFluxSR(int16_t stream, int32_t rate, int16_t bits) {
   EntreeFlux* s = E(stream);

@@ -50,9 +50,18 @@ int16_t InsereSilenceFlux(int16_t stream, int32_t position, int32_t count);
 int16_t SupprimeBlocFlux(int16_t stream, int32_t position, int32_t count);
 // A new stream of count samples from start (silence past the source's end); 0 on failure.
 int16_t CopieExtraitFlux(int16_t stream, int32_t start, int32_t count);
+// Adds count samples of one channel (at rate and bits; 8-bit ones unsigned), converted to the
+// stream's rate as 32-bit values, into the stream from position, each sum held within
+// -2^31 .. 2147418112; alert 405 and false when memory is short, false when the write failed.
+bool MelangeDansFlux(int16_t stream, int32_t position, const void* data, int32_t rate, int16_t bits, int32_t count);
 // A copy of the whole stream; with share, a file-kept copy may use the source's file until
 // one of them is written; with close, the copy's file is closed. 0 on failure.
 int16_t DupliqueFlux(int16_t stream, int16_t share, int16_t close);
+// The streams' progress indicator (the shell's): message and maximum, a step (true when the user
+// asked to stop) and the end.
+void DebutProgressionFlux(int16_t message, int32_t maximum);
+bool AvanceProgressionFlux(int32_t value);
+void FinProgressionFlux();
 // A new stream holding the samples at another rate and width; 0 on failure.
 int16_t CvtFluxSR(int16_t stream, int32_t rate, int16_t bits);
 // Converts in place, the slot kept; 1, or 0 on failure.

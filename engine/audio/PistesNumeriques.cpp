@@ -13,10 +13,12 @@
 #include "engine/audio/Marqueurs.h"
 #include "engine/audio/TempsLecture.h"
 #include "engine/utils/FichiersTemporaires.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesLecture.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/TimeModel.h"
 #include "engine/stream/EnregistrementsCommuns.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/audio/DecodageMpegFlux.h"
@@ -160,6 +162,71 @@ int16_t SupprimePiste(PorteeHandle staff, int32_t position, int32_t count, bool 
     ok = SupprimeBlocFlux(flux, position, count) != 0;
   }
   SupprimeMarqueursZone(staff, position, count);
+  (*staff)->modified = 1;
+  return ok ? 1 : 0;
+}
+
+bool MelangeDansPiste(PorteeHandle staff, int32_t position, const void* data, int32_t rate, int16_t bits,
+                      int32_t count) {
+  const int16_t flux = FluxDe(staff);
+  if (flux == 0 || !MelangeDansFlux(flux, position, data, rate, bits, count)) return false;
+  (*staff)->modified = 1;
+  return true;
+}
+
+int16_t ImportePiste(PartitionHandle, PorteeHandle staff, int16_t source, int32_t destination, int16_t kind,
+                     bool limited, int32_t start, int32_t end, int32_t limit) {
+  const int16_t piste = FluxDe(staff);
+  if (piste == 0 || source == 0 || kind < 0 || kind > 2) return 0;
+  const int32_t rate = FrequencePisteNumerique(staff);
+  const int32_t rateSource = FrequenceFlux(source);
+  // The source at the track's rate and width (a plain copy when they match).
+  const int16_t copie = CvtFluxSR(source, rate, BitsPisteNumerique(staff));
+  if (copie == 0) return 0;
+  if (rateSource > 0 && rateSource != rate) {
+    start = MulDivRound(start, rate, rateSource);
+    end = MulDivRound(end, rate, rateSource);
+  }
+  const int32_t octets = std::max<int32_t>(GetTailleBlocCopie(), 4);
+  Ptr tampon = IxelNewPtr(octets, FourCC("bufi"));
+  if (tampon == nullptr) {
+    Rappels().alerte(405, nullptr);
+    LibereFlux(copie);
+    return 0;
+  }
+  int32_t count = end - start;
+  if (limited && limit >= 0 && limit - destination < count) count = limit - start;
+  count = std::max<int32_t>(count, 0);
+  DebutProgressionFlux(14, count);
+  // Room is made before the destination's marker is put: a marker at the destination would
+  // bound the insertion to nothing.
+  if (kind == 1 && count > 0 && destination >= 0) InserePiste(staff, destination, count, true);
+  if (destination != 0) AjouteMarqueur(staff, destination);
+  auto* valeurs = reinterpret_cast<int32_t*>(tampon);
+  const int32_t morceau = std::max<int32_t>(1, std::min(count, octets / 4));
+  bool ok = true;
+  for (int32_t fait = 0, vers = destination; ok && fait < count;) {
+    const int32_t k = std::min(morceau, count - fait);
+    ReadFlux32Pos(copie, start + fait, valeurs, k);
+    // Samples before the track's first are dropped.
+    const int32_t saute = vers < 0 ? std::min(k, -vers) : 0;
+    if (k > saute && kind == 2) {
+      ok = MelangeDansFlux(piste, vers + saute, valeurs + saute, rate, 32, k - saute);
+    } else if (k > saute) {
+      if (SetPosPiste(staff, vers + saute, true) == 0) {
+        IxelCollapse("WriteData32bPisteNumerique: TempSeek file %d", static_cast<int>(piste));
+        ok = false;
+      } else {
+        ok = WriteFlux32b(valeurs + saute, k - saute, piste) == k - saute;
+      }
+    }
+    vers += k;
+    fait += k;
+    if (ok && AvanceProgressionFlux(fait)) ok = false;
+  }
+  FinProgressionFlux();
+  IxelDisposePtr(tampon);
+  LibereFlux(copie);
   (*staff)->modified = 1;
   return ok ? 1 : 0;
 }

@@ -48,6 +48,16 @@ int16_t InserePiste(PorteeHandle staff, int32_t position, int32_t count, bool bo
 // marker moves earlier and silence fills the gap before it. Markers inside go, the others
 // stay. 1 on success.
 int16_t SupprimePiste(PorteeHandle staff, int32_t position, int32_t count, bool bounded);
+// Copies samples start..end (at the source's rate) of a source stream into the track from
+// destination (a marker put there when not 0), converted to the track's rate and width: kind 0
+// overwrites, 1 inserts (bounded by the next marker), 2 mixes; samples before the track's start
+// are dropped. With limited and a limit of 0 or more, a count past limit - destination becomes
+// limit - start. 1 when done, 0 on failure or a stop at the progress indicator.
+int16_t ImportePiste(PartitionHandle score, PorteeHandle staff, int16_t source, int32_t destination, int16_t kind,
+                     bool limited, int32_t start, int32_t end, int32_t limit);
+// MelangeDansFlux on the track's stream; false without a stream.
+bool MelangeDansPiste(PorteeHandle staff, int32_t position, const void* data, int32_t rate, int16_t bits,
+                      int32_t count);
 // Copies bytes between two temporary files at their offsets; false after a read or write
 // error (reported), true at once for 0 bytes.
 bool TransfereBlockFichier(int16_t source, int16_t destination, int32_t bytes);

@@ -190,40 +190,11 @@ int32_t TramesDecodees(const uint8_t* data, size_t length, std::vector<uint8_t>*
   }
 }
 
-}  // namespace
-
-char TableAllocationCoucheII(const uint8_t header[4]) {
-  if (StatutEntete(MotEntete(header)) != 0) return 0;
-  const EnteteMpeg e = ChampsEntete(MotEntete(header));
-  return e.layer == 2 ? TableCoucheII(e) : 0;
-}
-
-// Least form: the frames the program's own frame walk takes are decoded by Debian's MPEG audio
-//   decoder library (libmpg123), not by a decoder of the program's own.
-int32_t DecodeMpegMemoire(const uint8_t* data, int32_t length, BlocMp3Decode block, void* user, int32_t* rate,
-                          bool* stereo) {
-  *rate = 0;
-  *stereo = false;
-  if (data == nullptr || length <= 0 || gDecodageMpeg) return -1;
-  gDecodageMpeg = true;
-  std::vector<uint8_t> trames;
-  int32_t frequence = 0;
-  bool deux = false;
-  if (TramesDecodees(data, static_cast<size_t>(length), &trames, &frequence, &deux) != 0) {
-    gDecodageMpeg = false;
-    return -1;
-  }
-  if (trames.empty()) {
-    *rate = frequence;
-    *stereo = deux;
-    gDecodageMpeg = false;
-    return 0;
-  }
+// The frame loop: the frames taken go through the decoder, each block of samples to block;
+// 0 when a format was found and the frames ran out, -1 on an error.
+int32_t DecodeTramesMpeg(const std::vector<uint8_t>& trames, BlocMp3Decode block, void* user) {
   mpg123_handle* mh = mpg123_new(nullptr, nullptr);
-  if (mh == nullptr) {
-    gDecodageMpeg = false;
-    return -1;
-  }
+  if (mh == nullptr) return -1;
   mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
   // The lead-in stays: the caller drops it.
   mpg123_param(mh, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0);
@@ -253,6 +224,39 @@ int32_t DecodeMpegMemoire(const uint8_t* data, int32_t length, BlocMp3Decode blo
     }
   }
   mpg123_delete(mh);
+  return result;
+}
+
+}  // namespace
+
+char TableAllocationCoucheII(const uint8_t header[4]) {
+  if (StatutEntete(MotEntete(header)) != 0) return 0;
+  const EnteteMpeg e = ChampsEntete(MotEntete(header));
+  return e.layer == 2 ? TableCoucheII(e) : 0;
+}
+
+// Least form: the frames the program's own frame walk takes are decoded by Debian's MPEG audio
+//   decoder library (libmpg123), not by a decoder of the program's own.
+int32_t DecodeMpegMemoire(const uint8_t* data, int32_t length, BlocMp3Decode block, void* user, int32_t* rate,
+                          bool* stereo) {
+  *rate = 0;
+  *stereo = false;
+  if (data == nullptr || length <= 0 || gDecodageMpeg) return -1;
+  gDecodageMpeg = true;
+  std::vector<uint8_t> trames;
+  int32_t frequence = 0;
+  bool deux = false;
+  if (TramesDecodees(data, static_cast<size_t>(length), &trames, &frequence, &deux) != 0) {
+    gDecodageMpeg = false;
+    return -1;
+  }
+  if (trames.empty()) {
+    *rate = frequence;
+    *stereo = deux;
+    gDecodageMpeg = false;
+    return 0;
+  }
+  const int32_t result = DecodeTramesMpeg(trames, block, user);
   if (result == 0) {
     *rate = frequence;
     *stereo = deux;

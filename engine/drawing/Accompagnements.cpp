@@ -8,6 +8,7 @@
 #include "engine/drawing/GrilleAccords.h"
 #include "engine/drawing/LibellesPlages.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/score/ListesPlages.h"
 #include "engine/score/TimeModel.h"
@@ -87,6 +88,14 @@ bool PointDansColonneAccompagnements(DocumentPartition* doc, Point where) {
   RectColonneAccompagnements(doc, &r);
   return PtInRect(where, &r);
 }
+
+void AideMatriceAccompagnements(DocumentPartition* doc, Point where) {
+  Rect zone{};
+  ZonePartition(doc, 15, &zone);
+  EngineAideItem(where.h < zone.left + Marge() ? 5 : 7);
+}
+
+void AideColonneAccompagnements() { EngineAideItem(4); }
 
 int16_t ReglageMatriceAccompagnements(PartitionHandle score) {
   if (score == nullptr || (*score)->rangeList0 == nullptr) return 0;

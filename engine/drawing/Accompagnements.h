@@ -19,6 +19,10 @@ void RectMatriceAccompagnements(DocumentPartition* doc, Rect* out);
 void RectColonneAccompagnements(DocumentPartition* doc, Rect* out);
 bool PointDansMatriceAccompagnements(DocumentPartition* doc, Point where);
 bool PointDansColonneAccompagnements(DocumentPartition* doc, Point where);
+// Help texts: the band's item 5 left of the pane's left edge plus the margin, else item 7; the
+// column's item 4.
+void AideMatriceAccompagnements(DocumentPartition* doc, Point where);
+void AideColonneAccompagnements();
 int16_t ReglageMatriceAccompagnements(PartitionHandle score);
 
 // The bar number of a measure d ticks after a range's start in a pattern of `length` ticks

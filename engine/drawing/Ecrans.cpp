@@ -27,7 +27,7 @@ void ResetEtatEcrans() { gEtatEcrans = EtatEcrans{}; }
 
 void Utile(GDHandle device, Rect* out) {
   *out = (*device)->rect;
-  if (device == IxelMainDevice()) out->top = static_cast<int16_t>(out->top + GetMBarHeight());
+  if (device == GetMainDevice()) out->top = static_cast<int16_t>(out->top + GetMBarHeight());
   ExclutDocksDuRect(out);
 }
 
@@ -104,7 +104,7 @@ void ExclutDocksDuRect(Rect* r) {
 
 int16_t EcranDuPoint(const Rect* r, Rect* out) {
   Rect inter;
-  for (GDHandle d = IxelGetDeviceList(); d != nullptr && r != nullptr; d = IxelGetNextDevice(d)) {
+  for (GDHandle d = IxelGetDeviceList(); d != nullptr && r != nullptr; d = GetNextDevice(d)) {
     if (SectRect(r, &(*d)->rect, &inter)) {
       Utile(d, out);
       return 1;
@@ -135,7 +135,7 @@ bool PointSurEcran(int32_t packed) {
 }
 
 void RectEcranPrincipalUtile(Rect* out) {
-  GDHandle d = IxelMainDevice();
+  GDHandle d = GetMainDevice();
   if (d != nullptr) {
     Utile(d, out);
     return;

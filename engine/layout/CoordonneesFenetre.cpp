@@ -514,7 +514,7 @@ void MoveDocumentWindowIfVisible(DocumentPartition* doc, int16_t h, int16_t v) {
   if (doc == nullptr || doc->window == nullptr) return;
   const Rect point{v, h, static_cast<int16_t>(v + 1), static_cast<int16_t>(h + 1)};
   Rect inter;
-  for (GDHandle d = IxelGetDeviceList(); d != nullptr; d = IxelGetNextDevice(d))
+  for (GDHandle d = IxelGetDeviceList(); d != nullptr; d = GetNextDevice(d))
     if (SectRect(&point, &(*d)->rect, &inter)) {
       IxelMoveWindow(&doc->window->window, h, v, false);
       return;

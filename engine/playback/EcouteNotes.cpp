@@ -19,6 +19,8 @@
 #include "engine/score/Evenements.h"
 #include "engine/score/FenetreDocument.h"
 #include "engine/score/Ornements.h"
+#include "engine/score/ObjetsPortee.h"
+#include "toolkit/core/StateResets.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
@@ -398,6 +400,40 @@ void EcouteSymbolesInstrument(PartitionHandle score, PorteeHandle staff,
                               int16_t count, int32_t startTime) {
   DemarreEcoute(score, staff, instrument, symbols, count, startTime);
 }
+
+namespace {
+
+// The note last heard under the mouse.
+struct EchoSurvol {
+  PorteeHandle portee = nullptr;
+  int32_t index = -1;
+  int16_t hauteur = -1;
+};
+EchoSurvol gEchoSurvol;
+[[maybe_unused]] const bool kEchoSurvolReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gEchoSurvol = EchoSurvol{}; });
+
+}  // namespace
+
+void EcouteNoteSurvolee(DocumentPartition*, PorteeHandle staff, int32_t index) {
+  if (staff == nullptr || (*staff)->events == nullptr || index < 0 || index >= (*staff)->eventCount) return;
+  const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events) + index;
+  if (ev->pitch < 0) return;
+  if (staff == gEchoSurvol.portee && index == gEchoSurvol.index && ev->pitch == gEchoSurvol.hauteur) return;
+  EvenementRecord copie = *ev;
+  ObjetPortee objet;
+  InitObjetPortee(staff, &objet);
+  if (copie.objectSlot < 0 || GetObjetPortee(staff, copie.objectSlot, &objet) == 0) InitObjetPortee(staff, &objet);
+  copie.objectSlot = -1;
+  ActualiseOrnementsNote((*staff)->score, staff, &copie, index);
+  EcouteSymbole(staff, index, &copie, &objet);
+  LibereObjetData(&objet);
+  gEchoSurvol.portee = staff;
+  gEchoSurvol.index = index;
+  gEchoSurvol.hauteur = copie.pitch;
+}
+
+void OublieEchoSurvol() { gEchoSurvol = EchoSurvol{}; }
 
 void EcouteSymbole(PorteeHandle staff, int32_t index, const EvenementRecord* symbol,
                    const ObjetPortee* object) {

@@ -35,6 +35,11 @@ void SetAttacheSortieEcoute(AttacheSortieEcoute attach);
 // The clock in ticks of 1/60 s and the wait of the calls that wait. Default: TickCount, WaitTicks.
 void SetHorlogeEcoute(uint32_t (*now)(), void (*wait)(uint32_t ticks));
 
+// Plays note index of the staff under the mouse (a copy with its ornaments brought up to date)
+// unless it is the note last heard with the same pitch; rests and missing events are not
+// heard. OublieEchoSurvol forgets the note last heard.
+void EcouteNoteSurvolee(DocumentPartition* pane, PorteeHandle staff, int32_t index);
+void OublieEchoSurvol();
 void EcouteSymbole(PorteeHandle staff, int32_t index, const EvenementRecord* symbol,
                    const ObjetPortee* object);
 void EcouteAccord(PorteeHandle staff, int32_t index);

@@ -64,7 +64,7 @@ int16_t LitFichierWav(const char* path, Handle sample) {
   if (path == nullptr || sample == nullptr) return 0;
   FichierOuvert fichier(OpenFileByPath(path, "rb"));
   if (fichier.f == nullptr) return 0;
-  EnteteWav h;
+  InfosEnteteWav h;
   switch (LitEnteteWavDetail(fichier.f, &h)) {
     case ErreurWav::kAucune: break;
     case ErreurWav::kPasRiff: return 0;

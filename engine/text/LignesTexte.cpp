@@ -18,6 +18,10 @@
 #include "engine/drawing/TextesDessin.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDocuments.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/language/Messages.h"
+#include "engine/stream/EnregistrementsCommuns.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/ItemsMesure.h"
@@ -286,6 +290,29 @@ bool ChercheEnteteLigne(DocumentPartition* doc, PorteeHandle* staff, Point pt) {
     }
   }
   return false;
+}
+
+bool EditeEnteteLigne(DocumentPartition* doc, PorteeHandle staff, Point pt) {
+  PorteeHandle s = staff;
+  if (doc == nullptr || !ChercheEnteteLigne(doc, &s, pt)) return false;
+  LigneTextePortee* l = nullptr;
+  for (int32_t kind : {1, 2})
+    if (LigneTextePortee* c = Ligne(s, kind); l == nullptr && c != nullptr && PtInRect(pt, &c->rectEntete)) l = c;
+  if (l == nullptr) return false;
+  OptionsTexteDialogue options{};
+  enregistrements::StyleVersTexte(l->styleEntete, &options.style);
+  char* texte = EditeTexteDialogue(GetChaineMessage(437), doc->currentScore, l->entete, &options);
+  if (texte == nullptr) return true;
+  StyleTexte style = l->styleEntete;
+  enregistrements::TexteVersStyle(options.style, &style);
+  if (std::strncmp(texte, l->entete, sizeof l->entete - 1) != 0 || std::memcmp(&style, &l->styleEntete, sizeof style) != 0) {
+    std::strncpy(l->entete, texte, sizeof l->entete - 1);
+    l->entete[sizeof l->entete - 1] = 0;
+    l->styleEntete = style;
+    InvalideZonePartition(doc, 15);
+  }
+  IxelDisposePtr(texte);
+  return true;
 }
 
 void DessineEnteteLigne(PorteeHandle staff, int32_t x, int32_t y, int32_t kind) {

@@ -57,6 +57,9 @@ void LigneRangAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t kind, 
 // From the given staff along its chain, the first whose line header holds the point
 // (the header rectangles last drawn, lyrics line first); the staff goes back in *staff.
 bool ChercheEnteteLigne(DocumentPartition* doc, PorteeHandle* staff, Point pt);
+// The header under the point edited in the text dialog (message 437): a changed text (at most
+// 255 characters) or style is stored and the score area redrawn. False when no header is there.
+bool EditeEnteteLigne(DocumentPartition* doc, PorteeHandle staff, Point pt);
 
 void DessineEnteteLigne(PorteeHandle staff, int32_t x, int32_t y, int32_t kind);
 void DessineGuidesLignes(PorteeHandle staff, const Rect* r);

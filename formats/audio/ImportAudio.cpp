@@ -133,7 +133,7 @@ int16_t CopieEchantillonsImport(FILE* file, int64_t byteCount, int16_t bits, boo
 int16_t ImporteWAV(const char* path, FormatImporte* out) {
   FILE* f = OpenFileByPathAlt(path, "rb");
   if (f == nullptr) return 0;
-  EnteteWav e;
+  InfosEnteteWav e;
   int16_t slot = 0;
   if (LitEnteteWavDetail(f, &e) == ErreurWav::kAucune && e.canaux >= 1 && e.canaux <= 2) {
     DebutProgression(0, std::max(e.tailleDonnees, 1), kProprietaireWav);

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fuzzsupport::WriteFile(chemin, data, size)) return 0;
   FILE* f = OpenFileByPath(chemin.c_str(), "rb");
   if (f != nullptr) {
-    EnteteWav h;
+    InfosEnteteWav h;
     if (LitEnteteWavDetail(f, &h) == ErreurWav::kAucune) {
       FUZZ_CHECK(h.tailleDonnees >= 0);
       FUZZ_CHECK(h.debutDonnees + h.tailleDonnees <= static_cast<int64_t>(size));

@@ -73,6 +73,10 @@ void Install(TimerTask* task) {
   gTimer.tail = task;
 }
 
+int16_t StartTimerThreadFwd(void (*tick)()) {
+  return StartTimerThread(tick);
+}
+
 void StopTimerThreadFwd() {
   StopTimerThread();
 }
@@ -119,7 +123,7 @@ std::atomic<uint32_t> gFixedDateTime{0};
 }  // namespace
 
 void StartTimer1000() {
-  int16_t period = StartTimerThread(TimerTick1000);
+  int16_t period = StartTimerThreadFwd(TimerTick1000);
   if (period == 0) {
     IxelErreur("StartTimer1000: Impossible de lancer un timer");
   } else {

@@ -116,17 +116,17 @@ int16_t LoadKeyboardLayout(int16_t id) {
 
 Handle GetKeyboardLayout() { return gKeyboardLayout; }
 
-GDHandle IxelMainDevice() {
+GDHandle GetMainDevice() {
   RefreshDevice();
   return &gDevicePtr;
 }
-GDHandle IxelGetMainDeviceFwd() { return IxelMainDevice(); }
-GDHandle GetMaxDevice(const Rect*) { return IxelMainDevice(); }
-GDHandle IxelGetDeviceList() { return IxelMainDevice(); }
-GDHandle IxelGetNextDevice(GDHandle) { return nullptr; }
+GDHandle GetGDevice() { return GetMainDevice(); }
+GDHandle GetMaxDevice(const Rect*) { return GetMainDevice(); }
+GDHandle IxelGetDeviceList() { return GetMainDevice(); }
+GDHandle GetNextDevice(GDHandle) { return nullptr; }
 
 void GetDeviceRectFor(void*, Rect* out) {
-  if (out) *out = (*IxelMainDevice())->rect;
+  if (out) *out = (*GetMainDevice())->rect;
 }
 
 const Rect* GetMainScreenRect() {

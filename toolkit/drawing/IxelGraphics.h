@@ -28,11 +28,13 @@ int16_t GetGraphicsInitMode();
 int16_t LoadKeyboardLayout(int16_t id);
 Handle GetKeyboardLayout();
 
-GDHandle IxelMainDevice();
-GDHandle IxelGetMainDeviceFwd();
+// One device on this platform: the main device, made on first use (32-bit pixels, 96 dpi);
+// GetGDevice and the device list answer it, GetNextDevice null.
+GDHandle GetMainDevice();
+GDHandle GetGDevice();
 GDHandle GetMaxDevice(const Rect* ignored);
 GDHandle IxelGetDeviceList();
-GDHandle IxelGetNextDevice(GDHandle device);
+GDHandle GetNextDevice(GDHandle device);
 void GetDeviceRectFor(void* ignored, Rect* out);
 // (0, 0, 1000, 1600) when there is no device.
 const Rect* GetMainScreenRect();

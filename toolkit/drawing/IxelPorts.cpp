@@ -126,7 +126,7 @@ GrafPtr MacGetPort(GrafPtr* out) { return GetPort(out); }
 void SetGWorld(GrafPtr port) { SetPort(port); }
 
 void GetGWorld(GrafPtr* outPort, void** outDevice) {
-  if (outDevice) *outDevice = reinterpret_cast<void*>(IxelMainDevice());
+  if (outDevice) *outDevice = reinterpret_cast<void*>(GetMainDevice());
   GetPort(outPort);
 }
 

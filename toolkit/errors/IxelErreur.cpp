@@ -45,6 +45,6 @@ void IxelErreur(const char* format, ...) {
   std::fflush(stdout);
   // A report raised while another one is on screen is only printed.
   if (gShowing.exchange(true)) return;
-  ShowErrorBox(message);
+  ShowErrorBoxHook(message);
   gShowing.store(false);
 }

@@ -6,6 +6,8 @@
 
 // Shows text in the box titled "IXEL ERROR" and returns when it is closed.
 void ShowErrorBox(const char* text);
+// The error-box hook of the error reports: forwards to ShowErrorBox.
+void ShowErrorBoxHook(const char* text);
 // The "Confirm" box with Yes and No ("Oui", "Non" in French): true for Yes; false for
 // No, a key or a close request.
 bool ShowConfirmBox(const char* text);

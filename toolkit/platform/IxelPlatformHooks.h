@@ -40,6 +40,12 @@ void GetTextInputSpot(TextInputSpot* out);
 
 void GetVideoEncoderName(char* buffer);
 
+// Theme font info: 0 on this platform. The language's font name from the font layer.
+int16_t GetThemeFontHook();
+int16_t GetLanguageFontHook(int16_t language, char* name);
+// The display window's title.
+void SetTitleHook(const char* title);
+
 // Devices and the screen: one device, 96 dpi (asked once), no device scaling.
 void GetMainDeviceBounds(Rect* out);
 void GetScreenResolution(int16_t* h, int16_t* v);

@@ -16,6 +16,7 @@
 #include "toolkit/windows/IxelScreen.h"
 #include "toolkit/platform/IxelDisplayWindow.h"
 #include "toolkit/platform/IxelVolumes.h"
+#include "toolkit/text/IxelFontNames.h"
 
 namespace {
 
@@ -146,9 +147,13 @@ void BringApplicationToFront(void* platformWindow) {
   if (platformWindow == nullptr) RaiseDisplayWindow();
 }
 
+int16_t GetThemeFontHook() { return 0; }
+int16_t GetLanguageFontHook(int16_t language, char* name) { return GetLanguageFontName(language, name); }
+void SetTitleHook(const char* title) { SetDisplayWindowTitle(title); }
+
 void GetMainDeviceBounds(Rect* out) {
   if (out == nullptr) return;
-  GDHandle device = IxelMainDevice();
+  GDHandle device = GetMainDevice();
   if (device != nullptr && *device != nullptr) *out = (*device)->rect;
   else GetScreenRect(out);
 }

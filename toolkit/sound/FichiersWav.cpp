@@ -50,7 +50,7 @@ void SetArretLectureWav(bool (*stop)()) { gArretLecture = stop != nullptr ? stop
 ArretLectureWav* EmplacementArretLectureWav() { return &gArretLecture; }
 const ArretLectureWav* DefautArretLectureWav() { return &kDefautArret; }
 
-ErreurWav LitEnteteWavMemoire(const uint8_t* data, size_t size, EnteteWav* out) {
+ErreurWav LitEnteteWavMemoire(const uint8_t* data, size_t size, InfosEnteteWav* out) {
   if (data == nullptr || out == nullptr || size < 12) return ErreurWav::kPasRiff;
   // The one reader, over the bytes as a read-only stream.
   FILE* f = fmemopen(const_cast<uint8_t*>(data), size, "rb");
@@ -60,8 +60,8 @@ ErreurWav LitEnteteWavMemoire(const uint8_t* data, size_t size, EnteteWav* out) 
   return e;
 }
 
-ErreurWav LitEnteteWavDetail(FILE* f, EnteteWav* out) {
-  EnteteWav h;
+ErreurWav LitEnteteWavDetail(FILE* f, InfosEnteteWav* out) {
+  InfosEnteteWav h;
   if (f == nullptr || out == nullptr) return ErreurWav::kPasRiff;
   const int64_t taille = TailleFichier(f);
   uint8_t riff[12];
@@ -141,7 +141,7 @@ ErreurWav LitEnteteWavDetail(FILE* f, EnteteWav* out) {
 
 bool LitEnteteWav(FILE* file, int32_t* dataLength, int32_t* rate, int16_t* bits, int16_t* channels,
                   int32_t* loopStart, int32_t* loopEnd, int16_t* recordedPitch) {
-  EnteteWav h;
+  InfosEnteteWav h;
   if (LitEnteteWavDetail(file, &h) != ErreurWav::kAucune) return false;
   if (dataLength) *dataLength = h.tailleDonnees;
   if (rate) *rate = h.frequence;
@@ -180,15 +180,17 @@ Handle FormatWav(int32_t rate, int16_t bits, int16_t channels, uint32_t speakerM
   return h;
 }
 
-std::vector<uint8_t> ConstruitEnteteWav(int32_t rate, int16_t bits, int16_t channels, int32_t frames,
-                                        int32_t loopStart, int32_t loopEnd, int16_t recordedPitch,
-                                        int32_t* dataLength) {
+namespace {
+
+std::vector<uint8_t> OctetsEnteteWav(int32_t rate, int16_t bits, int16_t channels, uint32_t speakerMask,
+                                     int32_t frames, int32_t loopStart, int32_t loopEnd, int16_t recordedPitch,
+                                     int32_t* dataLength) {
   const int32_t trame = channels * ((bits + 7) / 8);
   const int64_t donnees64 = static_cast<int64_t>(frames) * trame;
   const uint32_t donnees = static_cast<uint32_t>(std::min<int64_t>(donnees64, 0x7FFFFFF0));
   const int32_t finBoucle = loopEnd & 0x00FFFFFF;
   const bool boucle = loopStart != finBoucle;
-  const std::vector<uint8_t> format = CorpsFormatWav(rate, bits, channels, channels == 1 ? 0x4 : channels == 2 ? 0x3 : 0);
+  const std::vector<uint8_t> format = CorpsFormatWav(rate, bits, channels, speakerMask);
   std::vector<uint8_t> corps;
   MetTag(corps, "WAVE");
   MetTag(corps, "fmt ");
@@ -242,6 +244,24 @@ std::vector<uint8_t> ConstruitEnteteWav(int32_t rate, int16_t bits, int16_t chan
   return h;
 }
 
+}  // namespace
+
+std::vector<uint8_t> ConstruitEnteteWav(int32_t rate, int16_t bits, int16_t channels, int32_t frames,
+                                        int32_t loopStart, int32_t loopEnd, int16_t recordedPitch,
+                                        int32_t* dataLength) {
+  const uint32_t hautParleurs = channels == 1 ? 0x4 : channels == 2 ? 0x3 : 0;
+  return OctetsEnteteWav(rate, bits, channels, hautParleurs, frames, loopStart, loopEnd, recordedPitch, dataLength);
+}
+
+Handle EnteteWav(int32_t rate, int16_t bits, int16_t channels, uint32_t speakerMask, int32_t frames,
+                 int32_t loopStart, int32_t loopEnd, int16_t unityNote, int32_t* dataSize) {
+  const std::vector<uint8_t> octets = OctetsEnteteWav(rate, bits, channels, speakerMask, frames, loopStart, loopEnd,
+                                                      unityNote == 0 ? 60 : unityNote, dataSize);
+  Handle h = IxelNewHandle(static_cast<int32_t>(octets.size()), FourCC("Awv3"));
+  if (h != nullptr) std::memcpy(*h, octets.data(), octets.size());
+  return h;
+}
+
 bool EcritEnteteWav(const std::vector<uint8_t>& header, FILE* file) {
   return file != nullptr && !header.empty() && std::fwrite(header.data(), 1, header.size(), file) == header.size();
 }
@@ -255,7 +275,7 @@ bool EcritHandleFichier(Handle h, FILE* file) {
 Handle ChargeDonneesWav(const char* path, int32_t* rate, bool* stereo, int16_t* bits, bool* sign) {
   FILE* f = path != nullptr ? OpenFileByPathAlt(path, "rb") : nullptr;
   if (f == nullptr) return nullptr;
-  EnteteWav e;
+  InfosEnteteWav e;
   Handle h = nullptr;
   if (LitEnteteWavDetail(f, &e) == ErreurWav::kAucune) {
     const int64_t reste = std::max<int64_t>(0, TailleFichier(f) - e.debutDonnees);

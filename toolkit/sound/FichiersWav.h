@@ -10,7 +10,7 @@
 #include "toolkit/core/IxelTypes.h"
 
 // What a WAV header says up to its data.
-struct EnteteWav {
+struct InfosEnteteWav {
   int32_t tailleDonnees = 0;   // bytes of sample data (within the file)
   int64_t debutDonnees = 0;    // file offset of the first data byte
   int32_t frequence = 0;       // hertz
@@ -43,10 +43,10 @@ using ArretLectureWav = bool (*)();
 ArretLectureWav* EmplacementArretLectureWav();
 const ArretLectureWav* DefautArretLectureWav();
 // The reader over a WAV image in memory; debutDonnees is then an offset into the bytes.
-ErreurWav LitEnteteWavMemoire(const uint8_t* data, size_t size, EnteteWav* out);
+ErreurWav LitEnteteWavMemoire(const uint8_t* data, size_t size, InfosEnteteWav* out);
 // Reads the chunks up to "data" (a chunk of odd size is followed by its pad byte); sizes that
 // run past the file are refused. Leaves the file at the first data byte when accepted.
-ErreurWav LitEnteteWavDetail(FILE* file, EnteteWav* out);
+ErreurWav LitEnteteWavDetail(FILE* file, InfosEnteteWav* out);
 // True when the file is a PCM WAV file it can read; the recorded pitch stays as given when the
 // file names none.
 bool LitEnteteWav(FILE* file, int32_t* dataLength, int32_t* rate, int16_t* bits, int16_t* channels,
@@ -59,6 +59,10 @@ bool LitEnteteWav(FILE* file, int32_t* dataLength, int32_t* rate, int16_t* bits,
 std::vector<uint8_t> ConstruitEnteteWav(int32_t rate, int16_t bits, int16_t channels, int32_t frames,
                                         int32_t loopStart, int32_t loopEnd, int16_t recordedPitch,
                                         int32_t* dataLength);
+// The same header with the given speaker mask in a new handle ('Awv3'), from "RIFF" to the data
+// size (the samples follow it); a unity note of 0 is written as 60. Null when memory is short.
+Handle EnteteWav(int32_t rate, int16_t bits, int16_t channels, uint32_t speakerMask, int32_t frames,
+                 int32_t loopStart, int32_t loopEnd, int16_t unityNote, int32_t* dataSize);
 // The body of a "fmt " chunk: the extensible format (with the speaker mask) above 44100 Hz,
 // 16 bits or 2 channels, else plain PCM; a new handle of it ('Awv1' extensible, 'Awv2' plain),
 // null when memory is short.

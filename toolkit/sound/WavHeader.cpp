@@ -9,7 +9,7 @@
 bool ParseWavHeader(const uint8_t** data, int32_t length, int32_t* dataSize, int32_t* rate,
                     int16_t* bits, int16_t* channels) {
   if (!data || !*data || length < 12) return false;
-  EnteteWav h;
+  InfosEnteteWav h;
   if (LitEnteteWavMemoire(*data, static_cast<size_t>(length), &h) != ErreurWav::kAucune) return false;
   *data += h.debutDonnees;
   if (dataSize) *dataSize = h.tailleDonnees;

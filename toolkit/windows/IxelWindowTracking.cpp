@@ -237,7 +237,7 @@ void IxelCollapseWindow(WindowPtr window) {
   const Rect o = Outsets(window);
   const int16_t width = S16(kStripWidth + o.left + o.right), height = S16(o.top + o.bottom);
   int16_t bottom = 100, right = 800;
-  if (GDHandle device = IxelMainDevice(); device != nullptr && *device != nullptr) {
+  if (GDHandle device = GetMainDevice(); device != nullptr && *device != nullptr) {
     bottom = (*device)->rect.bottom;
     right = (*device)->rect.right;
   }

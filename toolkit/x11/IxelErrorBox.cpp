@@ -330,6 +330,7 @@ void ResetMessageBoxesAfterFork() {
 }
 
 void ShowErrorBox(const char* text) { ShowXMessageBox("IXEL ERROR", text, false); }
+void ShowErrorBoxHook(const char* text) { ShowErrorBox(text); }
 
 bool ShowConfirmBox(const char* text) { return !ShowXMessageBox("Confirm", text, true); }
 

@@ -348,7 +348,7 @@ bool ImporteFichierSonChemin(DialogPtr dialog, const char* path) {
   {
     FILE* f = OpenFileByPath(path, "rb");
     if (f == nullptr) return false;
-    EnteteWav h;
+    InfosEnteteWav h;
     const ErreurWav r = LitEnteteWavDetail(f, &h);
     if (r == ErreurWav::kAucune) {
       std::vector<uint8_t> data(static_cast<size_t>(h.tailleDonnees));

@@ -48,6 +48,8 @@
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/TimeModel.h"
+#include "engine/score/Armure.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/score/Evenements.h"
 #include "engine/stafftypes/PianoRollPortee.h"
 #include "app/palettes/FenetresPalettes.h"
@@ -868,6 +870,69 @@ TEST_F(CommandesPartition, AStaffAddedWhileEmptyStavesAreHiddenTellsItStaysHidde
     }
   }
   ReglagesGeneraux().IsCreationRapidePortee = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The key dialog's answer: confirmed or not, the key (sharps) and the mode chosen; what it was
+// opened with.
+struct ReponseArmure {
+  bool confirme = true;
+  int16_t numero = 2;
+  int16_t mode = TranspositionAucune;
+  int16_t titre = 0, onglets = 0;
+  bool modeOffert = false;
+  int16_t numeroOuvert = -1;
+};
+ReponseArmure gArmure;
+bool RepondArmure(ParamsReglageMesure* p) {
+  gArmure.titre = p->title;
+  gArmure.onglets = p->tabFlags;
+  gArmure.modeOffert = p->noteMode != nullptr;
+  gArmure.numeroOuvert = p->key != nullptr ? GetNumeroArmure(p->key) : -1;
+  if (!gArmure.confirme) return false;
+  if (p->key != nullptr) InitArmure(gArmure.numero, 1, p->key);
+  if (p->signature != nullptr) ConstruitSignature(3, 4, p->signature);
+  if (p->noteMode != nullptr) *p->noteMode = gArmure.mode;
+  return true;
+}
+
+TEST_F(CommandesPartition, TheScoresKeyChangeGoesOverEveryMeasureAndTheNotesFollowAsChosen) {
+  struct Cas {
+    bool confirme;
+    int16_t mode;
+    int hauteur;  // of the first note afterwards
+  };
+  for (const Cas& c : {Cas{false, TranspositionMonte, 62}, Cas{true, TranspositionAucune, 62},
+                       Cas{true, TranspositionMonte, 64}}) {
+    DocumentPartition* d = Document(4);
+    ASSERT_NE(d, nullptr);
+    PartitionHandle score = d->currentScore;
+    PorteeHandle staff = (*score)->staves[0];
+    ASSERT_TRUE(InsereEvenement(staff, 0));
+    InitSymbole(reinterpret_cast<EvenementRecord*>(*(*staff)->events), 62, 40320);
+    const uint16_t etape = GetLastUndoStepKind(d);
+    gArmure = ReponseArmure{};
+    gArmure.confirme = c.confirme;
+    gArmure.mode = c.mode;
+    DialogHooks h{};
+    h.reglageMesure = RepondArmure;
+    InstallDialogHooks(h);
+    ChangeArmurePartition(3, d, true, true);
+    InstallDialogHooks(DialogHooks{});
+    EXPECT_EQ(gArmure.titre, 390);
+    EXPECT_EQ(gArmure.onglets, 3);
+    EXPECT_TRUE(gArmure.modeOffert);
+    EXPECT_EQ(gArmure.numeroOuvert, 0);
+    for (int16_t m = 0; m < 4; ++m) {
+      EXPECT_EQ(GetNumeroArmurePortee(staff, m), c.confirme ? 2 : 0) << m << " " << c.mode;
+      EXPECT_EQ(Signature(d, m), c.confirme ? std::make_pair(3, 4) : std::make_pair(4, 4)) << m;
+    }
+    EXPECT_EQ(reinterpret_cast<EvenementRecord*>(*(*staff)->events)->pitch, c.hauteur) << c.confirme << " " << c.mode;
+    EXPECT_EQ(GetLastUndoStepKind(d), c.confirme ? 21 : etape);
+  }
 }
 
 }  // namespace

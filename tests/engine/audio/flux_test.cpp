@@ -349,6 +349,23 @@ TEST_P(Flux, AnExtractCopiesItsRangeOrIsRefused) {
   }
 }
 
+// Mixing adds at the position, holds the sums at the ends of the range, lengthens the stream
+// past its end and takes 8-bit data as unsigned.
+TEST_P(Flux, MixingAddsIntoTheStreamWithinTheRange) {
+  const int16_t f = Stream16({1000, 2000, 30000, -30000, 5});
+  const std::vector<int16_t> ajout = {100, 10000, -10000};
+  EXPECT_TRUE(MelangeDansFlux(f, 1, ajout.data(), 44100, 16, 3));
+  EXPECT_EQ(Samples16(f), (std::vector<int16_t>{1000, 2100, 32767, -32768, 5}));
+  const std::vector<int16_t> fin = {7, 7};
+  EXPECT_TRUE(MelangeDansFlux(f, 4, fin.data(), 44100, 16, 2));
+  EXPECT_EQ(Samples16(f), (std::vector<int16_t>{1000, 2100, 32767, -32768, 12, 7}));
+  const uint8_t octet[1] = {138};
+  EXPECT_TRUE(MelangeDansFlux(f, 0, octet, 44100, 8, 1));
+  EXPECT_EQ(Samples16(f)[0], 1000 + 2560);
+  EXPECT_TRUE(MelangeDansFlux(f, 0, nullptr, 44100, 16, 0));
+  EXPECT_FALSE(MelangeDansFlux(0, 0, ajout.data(), 44100, 16, 3));
+}
+
 TEST_P(Flux, TheSpeedRunFreesItsStreamsWhetherStoppedOrNot) {
   if (GetParam()) GTEST_SKIP() << "the run's stream is too large for memory";
   EXPECT_EQ(MesureDebitFlux([](int32_t fait) { return fait >= 1000000; }), -2);

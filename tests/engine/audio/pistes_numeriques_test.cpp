@@ -466,6 +466,48 @@ TEST_F(PistesNumeriques, TrackOperationsAtPositions) {
   EXPECT_TRUE(TransfereBlockFichier(0, 0, 0));
 }
 
+// A source stream's range copied into a fresh track by each kind: overwritten, inserted,
+// mixed, cut at the track's start, rescaled from another rate and held to a limit.
+TEST_F(PistesNumeriques, ImportingARangeOverwritesInsertsOrMixes) {
+  struct Cas {
+    const char* nom;
+    int16_t kind;
+    int32_t destination, start, end;
+    bool limited;
+    int32_t limit, rate;
+    std::vector<int32_t> attendu;
+  };
+  const std::vector<Cas> cas = {
+      {"overwrite", 0, 2, 1, 3, false, -1, 44100, {1, 2, 20, 30, 5, 6}},
+      {"insert", 1, 1, 0, 2, false, -1, 44100, {1, 10, 20, 2, 3, 4, 5, 6}},
+      {"mix", 2, 0, 0, 2, false, -1, 44100, {11, 22, 3, 4, 5, 6}},
+      {"before the start", 0, -1, 0, 3, false, -1, 44100, {20, 30, 3, 4, 5, 6}},
+      {"past the end", 0, 5, 0, 3, false, -1, 44100, {1, 2, 3, 4, 5, 10, 20, 30}},
+      {"limit", 0, 2, 0, 4, true, 3, 44100, {1, 2, 10, 20, 30, 6}},
+      {"other rate", 0, 6, 0, 2, false, -1, 22050, {1, 2, 3, 4, 5, 6, 10, 10, 10, 10}},
+  };
+  for (const Cas& c : cas) {
+    std::vector<int32_t> v;
+    for (int32_t x : {1, 2, 3, 4, 5, 6}) v.push_back(x << 16);
+    Remplit(piste, v);
+    const std::vector<int16_t> octets = c.rate == 44100 ? std::vector<int16_t>{10, 20, 30, 40}
+                                                        : std::vector<int16_t>{10, 10, 10, 10};
+    const int16_t source = CreeFlux("s", 0, 1, c.rate, 16);
+    ASSERT_NE(source, 0);
+    ASSERT_EQ(WriteFluxNatifPos(source, 0, octets.data(), 4), 4);
+    EXPECT_EQ(ImportePiste((*piste)->score, piste, source, c.destination, c.kind, c.limited, c.start, c.end, c.limit), 1)
+        << c.nom;
+    std::vector<int32_t> attendu;
+    for (int32_t x : c.attendu) attendu.push_back(x << 16);
+    EXPECT_EQ(Contenu(piste), attendu) << c.nom;
+    if (c.destination >= 0) {
+      EXPECT_EQ(NombreMarqueurs(piste), c.destination > 0 ? 1 : 0) << c.nom;
+    }
+    LibereFlux(source);
+    EffaceMarqueurs(piste);
+  }
+}
+
 TEST_F(PistesNumeriques, BoundedInsertionsAndRemovalsStopAtTheNextMarker) {
   std::vector<int32_t> v(1000);
   for (int32_t i = 0; i < 1000; ++i) v[static_cast<size_t>(i)] = (i + 1) << 16;

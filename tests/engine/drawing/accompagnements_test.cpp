@@ -8,6 +8,8 @@
 #include "engine/files/PartitionFichier.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/score/Document.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/hooks/EngineHooks.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/scrap/IxelScrap.h"
 
@@ -161,6 +163,27 @@ TEST_F(MatriceAccompagnements, HiddenBandHasNoHeight) {
   EXPECT_FALSE(PointDansMatriceAccompagnements(&doc, Point{10, 500}));
   doc.fichier.IsAccompaniementsMatrixDisplayed = 1;
   EXPECT_EQ(HauteurMatriceAccompagnements(&doc), 40);
+}
+
+std::vector<int16_t>* gAccAides = nullptr;
+
+// Left of the pane's edge plus the margin the band's first help item, right of it the other.
+TEST_F(MatriceAccompagnements, HelpDependsOnTheSideOfTheMargin) {
+  DocumentPartition doc{};
+  doc.currentScore = score;
+  std::vector<int16_t> aides;
+  gAccAides = &aides;
+  EngineHooks h{};
+  h.aideItem = [](int16_t n) { gAccAides->push_back(n); };
+  InstallEngineHooks(h);
+  Rect zone{};
+  ZonePartition(&doc, 15, &zone);
+  AideMatriceAccompagnements(&doc, Point{10, static_cast<int16_t>(zone.left + 2)});
+  AideMatriceAccompagnements(&doc, Point{10, static_cast<int16_t>(zone.left + 40)});
+  AideColonneAccompagnements();
+  InstallEngineHooks(EngineHooks{});
+  gAccAides = nullptr;
+  EXPECT_EQ(aides, (std::vector<int16_t>{5, 7, 4}));
 }
 
 }  // namespace

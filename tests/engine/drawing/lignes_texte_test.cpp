@@ -13,6 +13,9 @@
 #include "engine/text/OSTTEXT.h"
 #include "engine/score/Portee.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/DialogHooks.h"
+#include "engine/score/Document.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "support/HitsFixture.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -168,6 +171,50 @@ TEST_F(LignesTexteTest, EmptyHeaderKeepsItsWidth) {
   EXPECT_TRUE(ChercheEnteteLigne(nullptr, &found, Point{30, 40}));
   EXPECT_EQ(found, staff);
   EXPECT_FALSE(ChercheEnteteLigne(nullptr, &found, Point{30, 50}));
+}
+
+// The header dialog's answer (null: cancelled) and how often it opened.
+const char* gEnteteReponse = nullptr;
+int gEnteteOuvertures = 0;
+char* RepondEntete(const char*, const char*, OptionsTexteDialogue* options) {
+  ++gEnteteOuvertures;
+  if (gEnteteReponse == nullptr) return nullptr;
+  options->style.size = 18;
+  const size_t n = std::strlen(gEnteteReponse) + 1;
+  char* p = reinterpret_cast<char*>(IxelNewPtr(static_cast<int32_t>(n), FourCC("test")));
+  std::memcpy(p, gEnteteReponse, n);
+  return p;
+}
+
+// A click on the header opens the dialog; a confirmed text (cut at 255) and style are stored,
+// a cancel keeps them, and a point off every header opens nothing.
+TEST_F(LignesTexteTest, TheHeaderUnderThePointIsEditedInTheTextDialog) {
+  WhitePort port(200, 100);
+  LigneTextePortee* l = GetSousRecordPortee(staff, 1);
+  l->hauteurLigne = 14;
+  l->decalagePremiereLigne = 6;
+  std::strcpy(l->entete, "Verse");
+  l->styleEntete.size = 10;
+  DessineEnteteLigne(staff, 10, 20, 1);
+  DocumentPartition doc{};
+  DialogHooks h{};
+  h.editeTexte = RepondEntete;
+  InstallDialogHooks(h);
+  gEnteteOuvertures = 0;
+  gEnteteReponse = nullptr;
+  const Point dedans{30, 20};
+  EXPECT_TRUE(EditeEnteteLigne(&doc, staff, dedans));
+  EXPECT_STREQ(l->entete, "Verse");
+  EXPECT_EQ(l->styleEntete.size, 10);
+  const std::string long_(300, 'a');
+  gEnteteReponse = long_.c_str();
+  EXPECT_TRUE(EditeEnteteLigne(&doc, staff, dedans));
+  EXPECT_EQ(std::strlen(l->entete), 255u);
+  EXPECT_EQ(l->styleEntete.size, 18);
+  EXPECT_FALSE(EditeEnteteLigne(&doc, staff, Point{90, 20}));
+  EXPECT_EQ(gEnteteOuvertures, 2);
+  gEnteteReponse = nullptr;
+  InstallDialogHooks(DialogHooks{});
 }
 
 TEST_F(LignesTexteTest, RowHeightFollowsTheFont) {

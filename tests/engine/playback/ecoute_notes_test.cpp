@@ -168,6 +168,39 @@ TEST_F(EcouteNotes, ChordOfTheStaffAndStaffKinds) {
   IxelDisposeHandle(reinterpret_cast<Handle>(staff));
 }
 
+// The note under the mouse sounds once until another note, or the same note at another pitch,
+// is under it; a rest and an index past the events sound nothing.
+TEST_F(EcouteNotes, TheNoteUnderTheMouseSoundsOnceUntilItChanges) {
+  PorteeHandle staff = testsupport::NewBareStaff();
+  (*staff)->instrument = &piano;
+  (*staff)->events = IxelNewHandle(0, FourCC("test"));
+  for (int p : {60, 64, -1}) {
+    const int32_t i = (*staff)->eventCount;
+    ASSERT_TRUE(InsereEvenement(staff, i));
+    reinterpret_cast<EvenementRecord*>(*(*staff)->events)[i] = Note(p, 40320);
+  }
+  const auto entendues = [&](int32_t index) {
+    gAppels.clear();
+    EcouteNoteSurvolee(nullptr, staff, index);
+    Ticks(2);
+    const int n = Compte("on");
+    StoppeEcouteNotes(true);
+    return n;
+  };
+  OublieEchoSurvol();
+  EXPECT_EQ(entendues(0), 1);
+  EXPECT_EQ(entendues(0), 0);
+  EXPECT_EQ(entendues(1), 1);
+  reinterpret_cast<EvenementRecord*>(*(*staff)->events)[1].pitch = 65;
+  EXPECT_EQ(entendues(1), 1);
+  EXPECT_EQ(entendues(2), 0);
+  EXPECT_EQ(entendues(3), 0);
+  OublieEchoSurvol();
+  EXPECT_EQ(entendues(1), 1);
+  IxelDisposeHandle((*staff)->events);
+  IxelDisposeHandle(reinterpret_cast<Handle>(staff));
+}
+
 TEST_F(EcouteNotes, ShortNoteSoundsTwentyTicksThenStops) {
   // A sixteenth at 120 beats per minute: 125 ms.
   EvenementRecord n = Note(60, 10080);

@@ -19,10 +19,10 @@ TEST(Graphics, StartUpStateAndDevice) {
   EXPECT_EQ(gPatGray[0], 0x55);
   EXPECT_EQ(gPatGray[1], 0xAA);
   EXPECT_EQ(gPatDkGray[1], 0xDD);
-  GDHandle device = IxelMainDevice();
+  GDHandle device = GetMainDevice();
   ASSERT_NE(device, nullptr);
   EXPECT_EQ(GetMaxDevice(nullptr), device);
-  EXPECT_EQ(IxelGetNextDevice(device), nullptr);
+  EXPECT_EQ(GetNextDevice(device), nullptr);
   const Rect* main = GetMainScreenRect();
   EXPECT_TRUE(EqualRect(main, &(*device)->rect));
   ResetScreenRects();

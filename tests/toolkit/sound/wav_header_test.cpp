@@ -48,7 +48,7 @@ TEST(EnteteWavBoiteAOutils, HeadersMadeAndReadByTheOneWavModule) {
     EXPECT_EQ(rate, c.rate);
     EXPECT_EQ(bits, c.bits);
     EXPECT_EQ(canaux, c.channels);
-    EnteteWav e;
+    InfosEnteteWav e;
     ASSERT_EQ(LitEnteteWavMemoire(image.data(), image.size(), &e), ErreurWav::kAucune);
     if (c.loopEnd != 0) {
       EXPECT_EQ(e.debutBoucle, c.loopStart);
@@ -127,6 +127,39 @@ TEST(EnteteWavBoiteAOutils, FormatBodiesPlainAndExtensible) {
   EXPECT_EQ(testsupport::ReadFile(chemin).size(), 40u);
   IxelDisposeHandle(plain);
   IxelDisposeHandle(etendu);
+}
+
+// The header in a handle: the given speaker mask in the extensible format, a unity note of 0
+// written as 60 with a loop, the data size given back, and a file read back whole.
+TEST(EnteteWavBoiteAOutils, HeaderHandleWithItsSpeakerMaskAndUnityNote) {
+  int32_t taille = -1;
+  Handle h = EnteteWav(48000, 24, 2, 0x33, 5, 1, 4, 0, &taille);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(taille, 30);
+  const std::vector<uint8_t> octets(reinterpret_cast<uint8_t*>(*h), reinterpret_cast<uint8_t*>(*h) + IxelGetHandleSize(h));
+  const std::vector<uint8_t> format = CorpsFormatWav(48000, 24, 2, 0x33);
+  ASSERT_GE(octets.size(), 20 + format.size());
+  EXPECT_EQ(std::vector<uint8_t>(octets.begin() + 20, octets.begin() + 20 + static_cast<ptrdiff_t>(format.size())), format);
+  const std::string texte(octets.begin(), octets.end());
+  const size_t smpl = texte.find("smpl");
+  ASSERT_NE(smpl, std::string::npos);
+  EXPECT_EQ(octets[smpl + 8 + 12], 60);
+  EXPECT_EQ(texte.substr(octets.size() - 8, 4), "data");
+  std::vector<uint8_t> image = octets;
+  image.resize(octets.size() + 30, 0);
+  InfosEnteteWav lu;
+  ASSERT_EQ(LitEnteteWavMemoire(image.data(), image.size(), &lu), ErreurWav::kAucune);
+  EXPECT_EQ(lu.frequence, 48000);
+  EXPECT_EQ(lu.canaux, 2);
+  EXPECT_EQ(lu.tailleDonnees, 30);
+  EXPECT_EQ(lu.hauteurEnregistree, 60);
+  IxelDisposeHandle(h);
+  // Without a loop and with a plain format: the bytes of the vector form.
+  Handle simple = EnteteWav(22050, 16, 1, 0x4, 7, 0, 0, 0, nullptr);
+  ASSERT_NE(simple, nullptr);
+  const std::vector<uint8_t> attendu = ConstruitEnteteWav(22050, 16, 1, 7, 0, 0, -1, nullptr);
+  EXPECT_EQ(std::vector<uint8_t>(reinterpret_cast<uint8_t*>(*simple), reinterpret_cast<uint8_t*>(*simple) + IxelGetHandleSize(simple)), attendu);
+  IxelDisposeHandle(simple);
 }
 
 // A whole file's samples come back in a handle with its format; a file that is no WAV file,
