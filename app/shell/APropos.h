@@ -6,13 +6,6 @@
 
 #include "toolkit/dialogs/IxelDialogs.h"
 
-// The build number of a build date ("Sep 22 2023", as the compiler writes it) and time
-// ("10:00:00"): the months since December 2005 (16-bit) times 768, plus 24 per day and the
-// hour, so that it grows with every build.
-int32_t NumeroCompilation(const char* date, const char* time);
-// This build's number in upper-case hexadecimal ("%lX") into buffer (16 bytes); the buffer.
-char* GetNumeroCompilation(char* buffer);
-
 // Dialog 3001 over the front window; the item that closed it (1).
 int16_t DialogueAPropos();
 

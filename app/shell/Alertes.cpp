@@ -403,6 +403,9 @@ bool IsAlerteEnCours() { return gAlertes.alerteEnCours; }
 
 void RemplitServicesAlertes(ServicesDialogues* services) {
   services->avertissement = AvertissementMoteur;
+  services->messageTexte = [](void* window, int16_t convert, const char* text) {
+    Message(static_cast<WindowPtr>(window), convert != 0, "%s", text ? text : "");
+  };
   services->confirmeMessage = ConfirmeMessageMoteur;
   services->confirmeMessageFenetreDevant = ConfirmeMessageDevantMoteur;
   services->confirmeTexte = ConfirmeTexteMoteur;

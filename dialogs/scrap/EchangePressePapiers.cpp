@@ -39,14 +39,7 @@ void ScrapFromXClipboard() {
     FreeXClipboardText(styl);
   }
   int32_t length = static_cast<int32_t>(std::strlen(text));
-  if (length > 0) {
-    int32_t units = 0;
-    if (UniChar* utf16 = UTF8ToUTF16(text, 0, length, &units); utf16 != nullptr && units > 0)
-      PutScrap(units * 2, FourCC("utxt"), utf16);
-    int32_t bytes = 0;
-    if (char* roman = UTF8TextToMacRoman(text, 0, length, &bytes); roman != nullptr && bytes > 0)
-      PutScrap(bytes, FourCC("TEXT"), roman);
-  }
+  PutScrapUTF8Text(text, length);
   FreeXClipboardText(text);
 }
 
@@ -57,15 +50,22 @@ void ScrapToXClipboard() {
   if (utxt.size() >= 2) {
     std::vector<UniChar> units(utxt.size() / 2);
     std::memcpy(units.data(), utxt.data(), units.size() * 2);
-    if (char* s = UTF16ToUTF8(units.data(), 0, static_cast<int32_t>(units.size()), &n); s != nullptr) utf8.assign(s, static_cast<size_t>(n));
+    if (char* s = UTF16ToUTF8(units.data(), 0, static_cast<int32_t>(units.size()), &n); s != nullptr) {
+      utf8.assign(s, static_cast<size_t>(n));
+      ReleaseConvertedString(s);
+    }
   } else {
     std::vector<char> roman = EntreeScrap(FourCC("TEXT"));
     if (roman.empty()) return;
     std::vector<UniChar> units;
-    if (UniChar* u = MacRomanToUTF16(roman.data(), 0, static_cast<int32_t>(roman.size()), &n); u != nullptr)
+    if (UniChar* u = MacRomanToUTF16(roman.data(), 0, static_cast<int32_t>(roman.size()), &n); u != nullptr) {
       units.assign(u, u + n);
-    if (char* s = UTF16ToUTF8(units.data(), 0, static_cast<int32_t>(units.size()), &n); s != nullptr && !units.empty())
-      utf8.assign(s, static_cast<size_t>(n));
+      ReleaseConvertedString(u);
+    }
+    if (char* s = UTF16ToUTF8(units.data(), 0, static_cast<int32_t>(units.size()), &n); s != nullptr) {
+      if (!units.empty()) utf8.assign(s, static_cast<size_t>(n));
+      ReleaseConvertedString(s);
+    }
   }
   if (utf8.empty()) return;
   SetXClipboardText(utf8.c_str());

@@ -18,6 +18,8 @@ namespace {
 struct EtatServicesDialogues {
   int32_t nbAvertissements = 0;
   char dernierAvertissement[256] = "";
+  int32_t nbMessages = 0;
+  char dernierMessage[256] = "";
   bool reponseConfirmation = true;
   int16_t dernierMessageConfirme = 0;
   int32_t reponseTexte = 1;
@@ -99,6 +101,7 @@ void AjouteTexteAuTitreDefaut(DialogPtr dialog, const char* text) {
 }
 
 void AvertissementDefaut(void*, int16_t, const char*) {}
+void MessageTexteDefaut(void*, int16_t, const char*) {}
 
 bool ConfirmeMessageDefaut(int16_t) { return gEtat.reponseConfirmation; }
 
@@ -134,6 +137,7 @@ const ServicesDialogues kDefauts = {
     .editeGrilleAccords = EditeGrilleAccordsDefaut,
     .etapeDialogue = EtapeDialogueDefaut,
     .defFiltreTouches = DefFiltreTouchesDefaut,
+    .messageTexte = MessageTexteDefaut,
 };
 ServicesDialogues gServices = kDefauts;
 
@@ -150,14 +154,25 @@ int16_t EtapeDialogue(DialogPtr dialog) { return gServices.etapeDialogue(dialog)
 void FermeDialog(DialogPtr dialog) { gServices.fermeDialog(dialog); }
 void DefFiltreTouchesDialogue(DialogPtr dialog, ModalFilterProc filter) { gServices.defFiltreTouches(dialog, filter); }
 void AjouteTexteAuTitre(DialogPtr dialog, const char* text) { gServices.ajouteTexteAuTitre(dialog, text); }
+namespace {
+// Cut to the record's size (a copy, not a format: inlined callers pass longer buffers).
+void GardeTexte(char (&record)[256], const char* text) {
+  const char* shown = text ? text : "";
+  const size_t length = std::min(std::strlen(shown), sizeof record - 1);
+  std::memcpy(record, shown, length);
+  record[length] = 0;
+}
+}  // namespace
+
 void Avertissement(void* window, int16_t option, const char* text) {
   gEtat.nbAvertissements++;
-  // Cut to the record's size (a copy, not a format: inlined callers pass longer buffers).
-  const char* shown = text ? text : "";
-  const size_t length = std::min(std::strlen(shown), sizeof gEtat.dernierAvertissement - 1);
-  std::memcpy(gEtat.dernierAvertissement, shown, length);
-  gEtat.dernierAvertissement[length] = 0;
+  GardeTexte(gEtat.dernierAvertissement, text);
   gServices.avertissement(window, option, text);
+}
+void MessageTexte(void* window, int16_t option, const char* text) {
+  gEtat.nbMessages++;
+  GardeTexte(gEtat.dernierMessage, text);
+  gServices.messageTexte(window, option, text);
 }
 void AvertissementStr(int16_t message) { Avertissement(FrontNonFloatingWindow(), 1, GetChaineMessage(message)); }
 bool ConfirmeMessage(int16_t message) {
@@ -187,6 +202,8 @@ bool EditeGrilleAccordsInstalle(DocumentPartition* doc, int16_t measure, bool mo
 
 int32_t GetNbAvertissements() { return gEtat.nbAvertissements; }
 const char* GetDernierAvertissement() { return gEtat.dernierAvertissement; }
+int32_t GetNbMessagesTexte() { return gEtat.nbMessages; }
+const char* GetDernierMessageTexte() { return gEtat.dernierMessage; }
 void SetReponseConfirmation(bool answer) {
   gEtat.reponseConfirmation = answer;
   gEtat.dernierMessageConfirme = 0;

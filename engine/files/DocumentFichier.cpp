@@ -1011,6 +1011,11 @@ void SetTempsCumules(uint32_t running, uint32_t use) {
   if (gTemps.dernier != 0) gTemps.dernier = HorlogeMs();
 }
 
+void SetCompteursTemps(int64_t runningMs, int64_t useMs) {
+  gTemps.executionMs = runningMs;
+  gTemps.utilisationMs = useMs;
+}
+
 void SetHorlogeUtilisation(int64_t (*clock)()) { gTemps.horloge = clock ? clock : HorlogeParDefaut; }
 
 int32_t ResetTempsUtilisation() {

@@ -75,6 +75,8 @@ int64_t CompteTempsUtilisation(DocumentPartition* doc);
 // usage-time file is read.
 void GetTempsCumules(uint32_t* running, uint32_t* use);
 void SetTempsCumules(uint32_t running, uint32_t use);
+// Sets the two counters (ms) and keeps the last activity, whose time still adds to the running time.
+void SetCompteursTemps(int64_t runningMs, int64_t useMs);
 // The clock of the counters (ms, above 0); null for the steady clock.
 void SetHorlogeUtilisation(int64_t (*clock)());
 int32_t ResetTempsUtilisation();

@@ -46,6 +46,9 @@ struct ServicesDialogues {
   // leave; true when it took one (it may set the item). Null removes it. Default: kept for the
   // toolkit's modal loop.
   void (*defFiltreTouches)(DialogPtr dialog, ModalFilterProc filter);
+  // A message (the note alert) with its text, shown as written (option: the text is UTF-8).
+  // Default: not shown.
+  void (*messageTexte)(void* window, int16_t option, const char* text);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.
@@ -60,6 +63,7 @@ void FermeDialog(DialogPtr dialog);
 void DefFiltreTouchesDialogue(DialogPtr dialog, ModalFilterProc filter);
 void AjouteTexteAuTitre(DialogPtr dialog, const char* text);
 void Avertissement(void* window, int16_t option, const char* text);
+void MessageTexte(void* window, int16_t option, const char* text);
 // Warning with message string n.
 void AvertissementStr(int16_t message);
 bool ConfirmeMessage(int16_t message);
@@ -73,11 +77,13 @@ bool DialogueActionsMesureInstalle(DocumentPartition* doc, int32_t first);
 bool EditeGrilleAccordsInstalle(DocumentPartition* doc, int16_t measure, bool modelsButton);
 
 // What the calls keep, and what the defaults answer without the shell (for tests): the
-// warnings so far (count and last text); the answer of the confirmations (true until set;
+// warnings so far (count and last text), and the messages likewise; the answer of the confirmations (true until set;
 // setting it forgets the last message asked) and the last message asked; the answer of the
 // text questions (1 at start), the last one and their count; the active state.
 int32_t GetNbAvertissements();
 const char* GetDernierAvertissement();
+int32_t GetNbMessagesTexte();
+const char* GetDernierMessageTexte();
 void SetReponseConfirmation(bool answer);
 int16_t GetDernierMessageConfirme();
 void SetReponseConfirmeTexte(int32_t answer);

@@ -61,3 +61,22 @@ uint16_t GetVersionApplicationCode() {
   if (GetVersionApplication(text, sizeof text)) std::sscanf(text, "%hd.%hd.%hd", &major, &minor, &patch);
   return static_cast<uint16_t>(major * 256 + minor * 16 + patch);
 }
+
+int32_t NumeroCompilation(const char* date, const char* time) {
+  static const char* const kMois[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  if (date == nullptr || time == nullptr) return 0;
+  int16_t mois = 0;
+  while (mois < 12 && std::strncmp(date, kMois[mois], 3) != 0) ++mois;
+  short jour = 0, annee = 0, heure = 0, minute = 0, seconde = 0;
+  std::sscanf(date, "%*s %hd %hd", &jour, &annee);
+  std::sscanf(time, "%hd:%hd:%hd", &heure, &minute, &seconde);
+  const int16_t mois2005 = static_cast<int16_t>(mois + 12 * annee - 24071);
+  return static_cast<int32_t>(mois2005) * 768 + 24 * jour + heure;
+}
+
+char* GetNumeroCompilation(char* buffer) {
+  if (buffer == nullptr) return nullptr;
+  std::snprintf(buffer, 16, "%lX", static_cast<unsigned long>(static_cast<uint32_t>(NumeroCompilation(__DATE__, __TIME__))));
+  return buffer;
+}

@@ -1,7 +1,9 @@
 // The Dialog script type (handle objects).
 #include "script/objects/ScriptTypes.h"
 
+#include "script/objects/QuickDialogs.h"
 #include "script/objects/ScriptFrame.h"
+#include "script/tools/KeywordDictionary.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {
@@ -26,9 +28,14 @@ int VXSetValueDialog(ScriptState* state) { return ScriptFrameSet(state, kDialogF
 void RegisterTypeDialog(ScriptState* state) {
   gDialogType.tag = NewScriptType(state, VXGetValueDialog, VXSetValueDialog);
   RegisterMethodTable(state, gDialogMethods);
+  RegisterQuickDialogs(state);
 }
 
 int32_t ScriptTagDialog() { return gDialogType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
-void CollectKeywordsDialog(ScriptState*) {}
+// Least form: records the quick dialogs alone (the type has no members or methods yet).
+void CollectKeywordsDialog(ScriptState*) {
+  SetKeywordContext(gDialogType.tag, kKeywordAccessRead);
+  for (const char* name : {"Alert", "Message", "Confirmation", "EnterString"}) AddKeyword(name, kKeywordKindFunction);
+  SetKeywordContext(0, 0);
+}

@@ -7,12 +7,22 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "script/engine/ScriptEngine.h"
+#include "script/objects/Application.h"
+
+namespace {
+// The scripts' clock: a wait passes at once, and Application.Exit returns.
+uint32_t gFuzzTicks = 0;
+uint32_t FuzzTicks() { return gFuzzTicks; }
+void FuzzSleep(int32_t) { gFuzzTicks += 1u << 24; }
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = fuzzsupport::HomeFile("Fuzz.vos");
   if (!fuzzsupport::WriteFile(path, data, size)) return 0;
   SetScriptInstructionLimit(200000);
   SetScriptMemoryLimit(64 << 20);
+  SetScriptClockForTests(FuzzTicks, FuzzSleep);
+  SetApplicationEmbeddedMode(true);
   RunScriptInNewState(path.c_str(), 0);
   FUZZ_CHECK(RunningScriptState() == nullptr);
   SetScriptInstructionLimit(0);

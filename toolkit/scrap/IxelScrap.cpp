@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -268,4 +269,16 @@ int32_t GetScrapData(Handle h, OSType type, int32_t* offset) { return GetScrap(h
 OSErr PoseScrapData(Handle h, OSType type) {
   if (h == nullptr) return paramErr;
   return PutScrap(IxelGetHandleSize(h), type, *h);
+}
+
+void PutScrapUTF8Text(const char* text, int32_t length) {
+  if (text == nullptr || length <= 0) return;
+  int32_t units = 0;
+  UniChar* utf16 = UTF8ToUTF16(text, 0, length, &units);
+  if (utf16 != nullptr && units > 0) PutScrap(units * 2, FourCC("utxt"), utf16);
+  ReleaseConvertedString(utf16);
+  int32_t bytes = 0;
+  char* roman = UTF8TextToMacRoman(text, 0, length, &bytes);
+  if (roman != nullptr && bytes > 0) PutScrap(bytes, FourCC("TEXT"), roman);
+  ReleaseConvertedString(roman);
 }

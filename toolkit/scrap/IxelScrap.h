@@ -26,6 +26,9 @@ OSErr PutScrap(int32_t length, OSType type, const void* data);
 // with the offset of its data; -102 when no entry has the type (offset -1), -1 on failure,
 // 0 when the scrap holds no data.
 int32_t GetScrap(Handle h, OSType type, int32_t* offset);
+// Appends the UTF-8 text (length bytes) as the program keeps texts: 'utxt' (UTF-16) and
+// 'TEXT' (Mac OS Roman) entries; nothing for an empty text.
+void PutScrapUTF8Text(const char* text, int32_t length);
 // Removes every entry of the type.
 void IxelPurgeScrap(OSType type);
 // A copy of the scrap's bytes (null when empty); RestoreScrapHandle empties the scrap,

@@ -172,3 +172,22 @@ TEST(Scrap, TheScrapFileRoundTrips) {
 }
 
 }  // namespace
+
+TEST(Scrap, UTF8TextGoesInAsUTF16AndMacRoman) {
+  ZeroScrap();
+  const char text[] = "D\xC3\xA9j\xC3\xA0";  // "Déjà"
+  PutScrapUTF8Text(text, 6);
+  Handle h = IxelNewHandle(0, FourCC("test"));
+  int32_t offset = 0;
+  ASSERT_EQ(GetScrap(h, FourCC("utxt"), &offset), 8);
+  const uint16_t* units = reinterpret_cast<const uint16_t*>(*h);
+  EXPECT_EQ(units[1], 0xE9);
+  EXPECT_EQ(units[3], 0xE0);
+  ASSERT_EQ(GetScrap(h, FourCC("TEXT"), &offset), 4);
+  EXPECT_EQ(std::string(*h, 4), "D\x8Ej\x88");
+  IxelDisposeHandle(h);
+  ZeroScrap();
+  PutScrapUTF8Text("", 0);
+  PutScrapUTF8Text(nullptr, 5);
+  EXPECT_EQ(GetScrap(nullptr, FourCC("TEXT"), &offset), -102);
+}

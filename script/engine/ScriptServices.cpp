@@ -1,0 +1,62 @@
+#include "script/engine/ScriptServices.h"
+
+#include "engine/drawing/ZonePartition.h"
+#include "engine/score/Document.h"
+#include "engine/score/Recalcul.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/core/StateResets.h"
+#include "workspace/Workspace.h"
+
+// Least form: no catalogue entry runs.
+const char* RunningCatalogueScriptName() { return ""; }
+int32_t RunningCatalogueScriptVersion() { return 0; }
+// Least form: there is no script editor window.
+bool OpenScriptFile(const char*) { return false; }
+// Least form: there are no script floating windows.
+void* FindScriptFloatingWindow(const char*) { return nullptr; }
+int32_t CloseScriptFloatingWindow(void*) { return 0; }
+namespace {
+
+constexpr int kMaxMarkedScores = 256;
+struct MarkedScores {
+  PartitionHandle scores[kMaxMarkedScores];
+  int count = 0;
+};
+MarkedScores gMarked;
+void ResetMarkedScores() { gMarked.count = 0; }
+const bool kMarkedScoresReset = RegisterStateReset(StateLayer::kUpper, ResetMarkedScores);
+
+int MarkedIndex(PartitionHandle score) {
+  for (int i = 0; i < gMarked.count; ++i)
+    if (gMarked.scores[i] == score) return i;
+  return -1;
+}
+
+void Unmark(int i) { gMarked.scores[i] = gMarked.scores[--gMarked.count]; }
+
+}  // namespace
+
+// Least form: the marks are kept here (the score record has no byte for them yet) and
+// activate does not change the current document.
+void MarkScoreChangedByScript(PartitionHandle score, bool) {
+  if (score == nullptr || MarkedIndex(score) >= 0 || gMarked.count >= kMaxMarkedScores) return;
+  gMarked.scores[gMarked.count++] = score;
+}
+
+bool IsScoreChangedByScript(PartitionHandle score) { return score != nullptr && MarkedIndex(score) >= 0; }
+
+void UpdateScriptChangedScores() {
+  DocumentPartition* documents[256];
+  const int32_t count = DocumentsOuverts(documents, 256);
+  for (int32_t d = 0; d < count && d < 256; ++d) {
+    DocumentPartition* doc = documents[d];
+    if (doc->window == nullptr || !IsWindowVisible(&doc->window->window)) continue;
+    for (int16_t s = 0; s < doc->scoreCount; ++s) {
+      const int i = MarkedIndex(doc->scores[s]);
+      if (i < 0) continue;
+      Unmark(i);
+      RecalculePartition(doc->scores[s], 3);
+      InvalideZonePartition(doc, 15);
+    }
+  }
+}

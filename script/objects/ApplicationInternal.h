@@ -1,0 +1,73 @@
+// Not for use outside script/objects/: the native functions of the Application methods and
+// of the global functions its registration stores, by family.
+#pragma once
+
+#include "script/engine/ScriptEngine.h"
+
+// Inclusion, running, local copies, the extra error text.
+int VSInclude(ScriptState* state);
+int VSUse(ScriptState* state);
+int VSRun(ScriptState* state);
+int VSScriptEdit(ScriptState* state);
+int VSGetLocalCopy(ScriptState* state);
+int VSPutLocalCopy(ScriptState* state);
+int VSSetErrorMessage(ScriptState* state);
+
+// Bits, raw strings, encodings and styles.
+int VSBinAnd(ScriptState* state);
+int VSBinOr(ScriptState* state);
+int VSBinXor(ScriptState* state);
+int VSBinShl(ScriptState* state);
+int VSBinShr(ScriptState* state);
+int VSBitTst(ScriptState* state);
+int VSBitClr(ScriptState* state);
+int VSBitSet(ScriptState* state);
+int VSRawStrlen(ScriptState* state);
+int VSGetRawChar(ScriptState* state);
+int VSSetRawChar(ScriptState* state);
+int VSAddRawChar(ScriptState* state);
+int VSDeleteRawChar(ScriptState* state);
+int VSConvertStringEncoding(ScriptState* state);
+int VSPurgeStringStyle(ScriptState* state);
+int VSSetStringStyle(ScriptState* state);
+int VSGetStringStyle(ScriptState* state);
+int VSDeleteStringStyle(ScriptState* state);
+int VSInsertStringStyle(ScriptState* state);
+
+// Dates, times and waits.
+int VSWaitDelay(ScriptState* state);
+int VSStringDuration(ScriptState* state);
+int VSGetCurrentDate(ScriptState* state);
+int VSTickCount(ScriptState* state);
+int VSConvertSystemTimeToDate(ScriptState* state);
+int VSConvertDateToSystemTime(ScriptState* state);
+int VSConvertTimeToString(ScriptState* state);
+int VSGetSystemTime(ScriptState* state);
+int VSGetJulianDay(ScriptState* state);
+int VSConvertJulianDayToSystemTime(ScriptState* state);
+
+// The user interface.
+int VSScriptBackGround(ScriptState* state);
+int VSUserBreak(ScriptState* state);
+int VSKeyStroke(ScriptState* state);
+int VSIsKeyCodePressed(ScriptState* state);
+int VSUpdateScores(ScriptState* state);
+int VSUpdateAllWindows(ScriptState* state);
+int VSSetMouseCursorShape(ScriptState* state);
+int VSGetMousePosition(ScriptState* state);
+int VSGetMouseButton(ScriptState* state);
+int VSGetMouseDoubleClickButton(ScriptState* state);
+int VSGetMouseGlobalPosition(ScriptState* state);
+int VSPutStringToScrap(ScriptState* state);
+int VSGetStringFromScrap(ScriptState* state);
+int VSIsFloatingWindowOpen(ScriptState* state);
+int VSGetCapability(ScriptState* state);
+int VSGetMaximumScreenSize(ScriptState* state);
+int VSShowFileInDesktop(ScriptState* state);
+int VSCloseScriptWindow(ScriptState* state);
+int VSPopupSelect(ScriptState* state);
+int VSDoPrinterSetup(ScriptState* state);
+int VSApplicationExit(ScriptState* state);
+
+// The methods whose families come later: they answer nothing.
+int VSMethodNotYetBuilt(ScriptState* state);

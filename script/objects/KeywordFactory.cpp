@@ -1,0 +1,44 @@
+#include "script/objects/KeywordFactory.h"
+
+#include "engine/hooks/ServicesDocuments.h"
+#include "script/objects/ScriptTypes.h"
+
+namespace {
+
+using Collect = void (*)(ScriptState*);
+
+void CollectEach(ScriptState* state, const Collect* collects, int count) {
+  for (int i = 0; i < count; ++i) collects[i](state);
+}
+
+}  // namespace
+
+// Least form: the steps of the factory in order; the types' collections take their owners as each type
+// comes (the scratch score lives from step 4 to step 18).
+void CollectAllTypeKeywords(ScriptState* state) {
+  const Collect noOwner[] = {CollectKeywordsApplication, CollectKeywordsMidi,   CollectKeywordsTextWindow,
+                             CollectKeywordsProgressBar, CollectKeywordsFile,   CollectKeywordsGraph,
+                             CollectKeywordsSurface,     CollectKeywordsPalette, CollectKeywordsComment,
+                             CollectKeywordsNeuralNetwork};
+  CollectEach(state, noOwner, sizeof noOwner / sizeof noOwner[0]);
+  const Collect dialog[] = {CollectKeywordsDialog, CollectKeywordsDialogItem, CollectKeywordsText};
+  CollectEach(state, dialog, sizeof dialog / sizeof dialog[0]);
+  DocumentPartition* scratch = CreeDocumentCache();
+  const Collect onScore[] = {
+      CollectKeywordsScore,        CollectKeywordsTextStyle,     CollectKeywordsPageSetup,
+      CollectKeywordsPageHeader,   CollectKeywordsInternet,      CollectKeywordsEngraverSetup,
+      CollectKeywordsGlobalBarSetting, CollectKeywordsBarAction, CollectKeywordsStaff,
+      CollectKeywordsBarSetting,   CollectKeywordsClef,          CollectKeywordsKeySignature,
+      CollectKeywordsInstrument,   CollectKeywordsVelocityFilter, CollectKeywordsDigitalTrack,
+      CollectKeywordsDigitalSound, CollectKeywordsCurve,         CollectKeywordsDigitalData,
+      CollectKeywordsRawTable,     CollectKeywordsFXProcessor,   CollectKeywordsDynamic,
+      CollectKeywordsPicture,      CollectKeywordsDiagram,       CollectKeywordsRule,
+      CollectKeywordsStorageArea,  CollectKeywordsTablature,     CollectKeywordsFrettedTab,
+      CollectKeywordsHarmonicaTab, CollectKeywordsAccordionTab,  CollectKeywordsStaffText,
+      CollectKeywordsSymbol,       CollectKeywordsOrnament,      CollectKeywordsGraceNote,
+      CollectKeywordsVCVoice,      CollectKeywordsJukebox,       CollectKeywordsChord,
+      CollectKeywordsFreeObject,   CollectKeywordsView,          CollectKeywordsMovie,
+      CollectKeywordsStavesGroup,  CollectKeywordsTarget};
+  CollectEach(state, onScore, sizeof onScore / sizeof onScore[0]);
+  if (scratch != nullptr) FermeDocumentCache(scratch);
+}

@@ -1,0 +1,100 @@
+// The keyword dictionary built through every type's keyword collection.
+#include "script/objects/KeywordFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include <lua5.1/lua.hpp>
+
+#include "script/tools/KeywordDictionary.h"
+#include "tests/script/objects/ApplicationFixture.h"
+
+namespace {
+
+class KeywordFactory : public testsupport::ApplicationScripts {};
+
+struct Entries {
+  std::map<std::string, const KeywordEntry*> byName;  // of the Application type
+  int methods = 0;
+  int duplicates = 0;
+};
+
+Entries ApplicationEntries() {
+  Entries out;
+  std::set<std::pair<int32_t, std::string>> seen;
+  for (int32_t i = 0; i < CountSortedKeywords(); ++i) {
+    const KeywordEntry* e = SortedKeywordEntry(i);
+    if (!seen.insert({e->type, e->name}).second) ++out.duplicates;
+    if (e->type != ScriptTagApplication()) continue;
+    out.byName[e->name] = e;
+    if (e->kind == kKeywordKindMethod) ++out.methods;
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(KeywordFactory, ApplicationKeywords) {
+  ScriptState* running = NewScriptState(false, false);
+  ASSERT_NE(running, nullptr);
+  SetRunningScriptState(running);
+  const int top = lua_gettop(running);
+  BuildKeywordDictionary();
+  EXPECT_EQ(RunningScriptState(), running);
+  EXPECT_EQ(lua_gettop(running), top);
+  EXPECT_FALSE(KeywordCollectionMode());
+  EXPECT_FALSE(IsScriptKeywordCollection());
+  SetRunningScriptState(nullptr);
+  CloseScriptState(running);
+
+  const Entries entries = ApplicationEntries();
+  EXPECT_EQ(entries.duplicates, 0);
+  EXPECT_EQ(entries.methods, 90);
+  int members = 0, writable = 0;
+  for (const auto& [name, e] : entries.byName) {
+    if (e->kind != kKeywordKindMember) continue;
+    ++members;
+    EXPECT_TRUE(e->flags & kKeywordAccessRead) << name;
+    if (e->flags & kKeywordAccessWrite) ++writable;
+  }
+  EXPECT_EQ(members, 32);
+  EXPECT_EQ(writable, 6);
+  for (const char* name : {"LimitEditingToOneBar", "RGBSelectColor", "IsVocalithActive", "RunningTime", "UsageTime",
+                           "InterfaceLanguage"})
+    EXPECT_TRUE(IsKnownKeyword(ScriptTagApplication(), name, kKeywordKindMember, kKeywordAccessRead | kKeywordAccessWrite)) << name;
+  for (const char* name : {"Include", "Use", "Run", "Application"}) {
+    ASSERT_TRUE(entries.byName.count(name)) << name;
+    EXPECT_EQ(entries.byName.at(name)->kind, kKeywordKindName) << name;
+  }
+  EXPECT_EQ(entries.byName.at("BinAnd")->kind, kKeywordKindFunction);
+  EXPECT_EQ(entries.byName.at("SetErrorMessage")->kind, kKeywordKindFunction);
+  EXPECT_EQ(entries.byName.count("ScriptEdit"), 0u);
+  EXPECT_EQ(entries.byName.at("Say")->kind, kKeywordKindMethod);
+  // "Include" and "Use" once more with no type.
+  EXPECT_EQ(KeywordKinds("Include"), kKeywordKindName);
+  EXPECT_TRUE(IsKnownKeyword(0, "Include", kKeywordKindName, 0));
+  // The collection changed no setting it ran the setter over.
+  EXPECT_EQ(Run("return Application.VorScriptVersion"), "1.7.1");
+}
+
+TEST_F(KeywordFactory, EachCollectionLeavesTheStackAsItWas) {
+  ScriptState* state = NewScriptState(false, false);
+  ASSERT_NE(state, nullptr);
+  SetScriptKeywordCollection(true);
+  lua_pushnumber(state, 1);
+  const int top = lua_gettop(state);
+  CollectKeywordsApplication(state);
+  EXPECT_EQ(lua_gettop(state), top);
+  SetScriptKeywordCollection(false);
+  CloseScriptState(state);
+}
+
+TEST_F(KeywordFactory, CannotSetOnlyOnceTheDictionaryIsBuilt) {
+  EXPECT_NE(Run("Application.Computer = 1").find("SetValue : Field 'Computer' unknown in Application"), std::string::npos);
+  BuildKeywordDictionary();
+  EXPECT_NE(Run("Application.Computer = 1").find("SetValue : Field 'Computer' unknown in Application"), std::string::npos);
+  EXPECT_EQ(Run("local t = GetLocalCopy(Application, 1) return t.Computer"), "nil");
+}
