@@ -1,0 +1,296 @@
+// Script dialogs: the record and its item list, the item creators, the Dialog and DialogItem
+// members, the modal step driven by scripted clicks, lexicons and disposal.
+#include "script/objects/ScriptDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <lua5.1/lua.h>
+}
+
+#include "support/DialogScript.h"
+#include "support/ScoreHelpers.h"
+#include "support/ScriptRun.h"
+#include "support/TempFolder.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
+#include "toolkit/files/IxelFiles.h"
+
+namespace {
+
+class ScriptDialogs : public ::testing::Test {
+ protected:
+  RessourcesApplication res;
+  ScriptState* state = nullptr;
+  void SetUp() override {
+    ASSERT_GT(res.ref, 0);
+    state = NewScriptState(true, false);
+    ASSERT_NE(state, nullptr);
+    SetScriptInstructionLimit(2000000);
+  }
+  void TearDown() override {
+    SetDialogScript(nullptr, nullptr);
+    SetScriptInstructionLimit(0);
+    CloseScriptState(state);
+  }
+  // The script's results joined by ",", or "error: " and the report.
+  std::string Run(const std::string& text) {
+    ScriptRunResult r = RunTestScript(text, state);
+    if (r.code != 0) return "error: " + r.error;
+    std::string joined;
+    for (size_t i = 0; i < r.values.size(); ++i) joined += (i ? "," : "") + r.values[i];
+    return joined;
+  }
+  // The record of the global dialog `dlg`.
+  ScriptDialog* Dialog() {
+    lua_getglobal(state, "dlg");
+    ScriptDialog* d = static_cast<ScriptDialog*>(VSToPointer(state, -1));
+    lua_pop(state, 1);
+    return d;
+  }
+};
+
+Rect ItemArea(ScriptDialog* d, int32_t i) { return ScriptDialogItemAt(d, i)->area; }
+bool SameRect(const Rect& a, int top, int left, int bottom, int right) {
+  return a.top == top && a.left == left && a.bottom == bottom && a.right == right;
+}
+
+TEST_F(ScriptDialogs, NewDialogIsCentredWithItsSizeAndTitle) {
+  Rect screen{};
+  GetScreenBitsBounds(&screen);
+  const struct {
+    const char* args;
+    int width, height;
+    const char* title;
+  } cases[] = {{"", 400, 300, ""}, {"'T'", 400, 300, "T"}, {"'T', 320", 320, 300, "T"}, {"'T', 320, 160", 320, 160, "T"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    EXPECT_EQ(Run(std::string("dlg = NewDialog(") + c.args + ") return dlg.Title, dlg.AreaWidth, dlg.AreaHeight"),
+              std::string(c.title) + "," + std::to_string(c.width) + "," + std::to_string(c.height));
+    ScriptDialog* d = Dialog();
+    EXPECT_EQ(d->area.left, (screen.left + screen.right - c.width) / 2);
+    EXPECT_EQ(d->area.top, (screen.top + screen.bottom - c.height) / 2);
+    EXPECT_EQ(d->window, nullptr);
+    Run("dlg.Dispose()");
+  }
+  EXPECT_EQ(Run("dlg = NewDialog(string.rep('x', 300)) local n = string.len(dlg.Title) dlg.Dispose() return n"), "239");
+}
+
+TEST_F(ScriptDialogs, ItemListDescriptionIsBigEndianAndEven) {
+  Run("dlg = NewDialog() dlg.NewPushButton('Go', 10, 20, 90, 20)");
+  ScriptDialog* d = Dialog();
+  ASSERT_NE(d->ditl, nullptr);
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(*d->ditl);
+  const int32_t size = IxelGetHandleSize(d->ditl);
+  EXPECT_EQ(p[0], 0);
+  EXPECT_EQ(p[1], 0);
+  EXPECT_EQ(size % 2, 0);
+  EXPECT_EQ(size, 2 + 14 + 2);
+  EXPECT_EQ(p[6] << 8 | p[7], 20);  // top
+  EXPECT_EQ(p[8] << 8 | p[9], 10);  // left
+  EXPECT_EQ(p[14], 4);
+  EXPECT_EQ(p[15], 2);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(p + 16), 2), "Go");
+  EXPECT_EQ(Run("dlg.NewCheckBox('a') dlg.NewCheckBox('b') return dlg.NumberOfDialogItems"), "4");
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, CreatorsStoreTheirAreasValuesAndEntries) {
+  Run("dlg = NewDialog() "
+      "t = dlg.NewText(10, 10, 200, 100) "
+      "m = dlg.NewMenu('a', 'b') "
+      "r = dlg.NewRadioButtons('one', 'two', 'three', 20, 30) "
+      "d1 = dlg.NewDurationSelector(161280, 80640, 40320, 40320, 10, 10) "
+      "d2 = dlg.NewDurationSelector(161280, 80640, 40320, 10, 10) "
+      "s = dlg.NewStyle() "
+      "h = dlg.NewHeadShapeSelector(3, 0, 0, 80, 40) "
+      "e1 = dlg.NewEditText('x') e2 = dlg.NewEditText('y')");
+  ScriptDialog* d = Dialog();
+  ASSERT_EQ(NbControlesScript(d), 13);
+  // Text: the text area, then its two 16-pixel strips.
+  const ScriptDialogItem* text = ScriptDialogItemAt(d, 1);
+  EXPECT_TRUE(SameRect(text->area, 10, 10, 94, 194));
+  EXPECT_EQ(text->secondItem, text->toolkitItem + 1);
+  EXPECT_EQ(text->thirdItem, text->toolkitItem + 2);
+  // Menu: one entry, the second text read as the value.
+  const ScriptDialogItem* menu = ScriptDialogItemAt(d, 2);
+  EXPECT_EQ(CountMenuItems(menu->popupMenu), 1);
+  EXPECT_EQ(menu->value, 0);
+  // Radios at tops 30, 48, 66 grouped in the frame that follows them.
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(ItemArea(d, 3 + k).top, 30 + 18 * k);
+    EXPECT_EQ(ItemArea(d, 3 + k).bottom, 46 + 18 * k);
+    EXPECT_EQ(ScriptDialogItemAt(d, 3 + k)->group, 6);
+  }
+  const Rect frame = ItemArea(d, 6);
+  EXPECT_EQ(frame.left, 12);
+  EXPECT_EQ(frame.top, 22);
+  EXPECT_EQ(frame.bottom, 30 + 54 + 8);
+  EXPECT_EQ(ScriptDialogItemAt(d, 6)->kind, kScriptItemFrameRect);
+  // Durations: the list kept and the value's position.
+  const ScriptDialogItem* dur = ScriptDialogItemAt(d, 7);
+  EXPECT_EQ(dur->extraCount, 3);
+  EXPECT_EQ(dur->value, 2);
+  EXPECT_TRUE(SameRect(dur->area, 10, 10, 74, 58));
+  EXPECT_EQ(ScriptDialogItemAt(d, 8)->extraCount, 2);
+  EXPECT_EQ(ScriptDialogItemAt(d, 8)->value, 0);
+  const ScriptItemStyle& style = ScriptDialogItemAt(d, 9)->style;
+  EXPECT_EQ(style.font, 3);
+  EXPECT_EQ(style.face, 0);
+  EXPECT_EQ(style.size, 12);
+  EXPECT_TRUE(SameRect(ItemArea(d, 9), 0, 0, 32, 32));
+  EXPECT_TRUE(SameRect(ItemArea(d, 10), 0, 0, 40, 64));
+  EXPECT_EQ(ScriptDialogItemAt(d, 10)->value, 3);
+  // The first edit text takes the focus.
+  EXPECT_EQ(d->focus, ScriptDialogItemAt(d, 11)->toolkitItem);
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, MenuWidthFollowsTheLongestEntry) {
+  EXPECT_EQ(Run("dlg = NewDialog() m = dlg.NewMenu('a', string.rep('W', 40), 2, 10, 10) "
+                "return m.AreaLeft, m.AreaTop, m.AreaHeight"),
+            "10,10,18");
+  ScriptDialog* d = Dialog();
+  const ScriptDialogItem* menu = ScriptDialogItemAt(d, 1);
+  EXPECT_EQ(menu->value, 2);
+  EXPECT_EQ(CountMenuItems(menu->popupMenu), 2);
+  EXPECT_GT(menu->area.right - menu->area.left, 90);
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, CreatorsAfterShowAreRefused) {
+  EXPECT_EQ(Run("dlg = NewDialog() dlg.NewPushButton('Ok') dlg.Show() return dlg.NumberOfDialogItems"), "2");
+  ASSERT_NE(Dialog()->window, nullptr);
+  EXPECT_NE(Run("dlg.NewCheckBox('late')").find("The method 'NewCheckBox' is not allowed when dialog is inited"),
+            std::string::npos);
+  EXPECT_EQ(Run("return dlg.NumberOfDialogItems"), "2");
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, OkAndCancelNamesMakeDefaultAndCancelItems) {
+  Run("dlg = NewDialog() a = dlg.NewPushButton('Ok') a.Name = 'Ok' b = dlg.NewPushButton('No') b.Name = 'Cancel' "
+      "a.IsDefault = 1 b.IsCancel = 1");
+  EXPECT_EQ(Run("return a.IsDefault, b.IsCancel, b.IsDefault"), "1,1,0");
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, DialogMembersClampAndRead) {
+  const struct {
+    const char* script;
+    const char* expected;
+  } cases[] = {
+      {"dlg.AreaWidth = 5000 return dlg.AreaWidth", "3000"},
+      {"dlg.AreaLeft = -20000 return dlg.AreaLeft", "-10000"},
+      {"return dlg.BackgroundColor", ""},
+      {"dlg.BackgroundColor = '#FF8000' return dlg.BackgroundColor", "#FF8000"},
+      {"return dlg.FirstDialogItem", "nil"},
+      {"dlg.NewCheckBox('a') dlg.NewCheckBox('b') return dlg.NumberOfDialogItems, dlg.LastDialogItem.Index", "3,2"},
+      {"local i = dlg.NewCheckBox('c') i.AreaLeft = 20000 local w = i.AreaLeft i.AreaWidth = -5 return w, i.AreaWidth",
+       "10000,0"},
+      {"return dlg.DialogItems[0], dlg.DialogItems[dlg.NumberOfDialogItems]", "nil,nil"},
+      {"dlg.NewCheckBox('a') return dlg.DialogItems[1].Type, dlg.DialogItems[2]", "CheckBox,nil"},
+      {"dlg.NewCheckBox('a') dlg.NewEditText('x') dlg.ScaleDialogItems(1, 1, 10, 20) return dlg.FirstDialogItem.AreaLeft, dlg.FirstDialogItem.AreaTop", "10,20"},
+      {"dlg.NewCheckBox('a', 5, 5) dlg.ScaleDialogItems(2) return dlg.FirstDialogItem.AreaLeft", "10"},
+      {"dlg.NewCheckBox('a', 5, 5) dlg.ScaleDialogItems(1, 1, 0, 20) return dlg.FirstDialogItem.AreaTop", "5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    Run("dlg = NewDialog()");
+    EXPECT_EQ(Run(c.script), c.expected);
+    Run("dlg.Dispose()");
+  }
+}
+
+// Clicks the named items of the dialog's window, then Cancel.
+struct ClickPlan {
+  ScriptDialog* dialog;
+  std::vector<std::string> names;
+  size_t next = 0;
+};
+int16_t ClickNext(DialogPtr, void* user) {
+  ClickPlan* plan = static_cast<ClickPlan*>(user);
+  if (plan->next >= plan->names.size()) return 0;
+  const int32_t index = FindItemByName(plan->dialog, plan->names[plan->next++].c_str());
+  return index > 0 ? ScriptDialogItemAt(plan->dialog, index)->toolkitItem : 0;
+}
+
+TEST_F(ScriptDialogs, APersonFillsTheDialogAndTheScriptReadsTheAnswers) {
+  Run("dlg = NewDialog('Ask', 320, 160) "
+      "local t = dlg.NewEditText('Sonata', 10, 10, 200, 20) t.Name = 'Title' "
+      "local l = dlg.NewCheckBox('Loop', 10, 40) l.Name = 'Loop' "
+      "local ok = dlg.NewPushButton('OK', 200, 120, 80, 20) ok.Name = 'Ok' ok.IsDefault = 1 "
+      "local c = dlg.NewPushButton('Cancel', 100, 120, 80, 20) c.Name = 'Cancel' c.IsCancel = 1 "
+      "dlg.Show()");
+  ScriptDialog* d = Dialog();
+  ASSERT_NE(d->window, nullptr);
+  ClickPlan plan{d, {"Loop", "Ok"}};
+  SetDialogScript(ClickNext, &plan);
+  EXPECT_EQ(Run("local hit repeat hit = dlg.Select() until hit and (hit.Name == 'Ok' or hit.Name == 'Cancel') "
+                "local t = dlg.MakeTableFromItems() return hit.Name, t.Title, t.Loop"),
+            "Ok,Sonata,1");
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, AnUnanswerableDialogSelectsItsCancelItem) {
+  EXPECT_EQ(Run("dlg = NewDialog() local c = dlg.NewPushButton('Cancel') c.IsCancel = 1 dlg.Show() "
+                "local hit = dlg.Select() return hit.Index"),
+            "1");
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, RadioClicksTurnOffTheirOwnGroupOnly) {
+  Run("dlg = NewDialog() f1 = dlg.NewRadioButtons('a', 'b', 20, 20) f2 = dlg.NewRadioButtons('c', 'd', 20, 120) "
+      "dlg.FirstDialogItem.Name = 'a' dlg.DialogItems[2].Name = 'b' dlg.DialogItems[4].Name = 'c' dlg.Show()");
+  ScriptDialog* d = Dialog();
+  ClickPlan plan{d, {"a", "c", "b"}};
+  SetDialogScript(ClickNext, &plan);
+  EXPECT_EQ(Run("for i = 1, 3 do dlg.Select() end return f1.Value.Name, f2.Value.Name, dlg.FirstDialogItem.Value"),
+            "b,c,0");
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, DisposedObjectsAnswerAsStale) {
+  Run("dlg = NewDialog() item = dlg.NewCheckBox('a') dlg.Show() dlg.Dispose()");
+  const char* probes[] = {"return dlg.Title", "dlg.Title = 'x'", "dlg.Show()", "return item.Value", "item.Value = 1",
+                          "dlg.NewCheckBox('b')"};
+  for (const char* probe : probes) {
+    SCOPED_TRACE(probe);
+    EXPECT_NE(Run(probe).find("eprecated"), std::string::npos);
+  }
+  EXPECT_NE(Run("NewDialog().Dispose(1)").find("VXDisposeDialog : bad params"), std::string::npos);
+}
+
+TEST_F(ScriptDialogs, ClosingTheStateDisposesItsDialogs) {
+  ScriptState* other = NewScriptState(true, false);
+  RunTestScript("dlg = NewDialog() dlg.NewEditText('x') dlg.Show()", other);
+  CloseScriptState(other);  // the sanitizer reports the window or the record if they stay
+}
+
+std::string WriteFile(const testsupport::TempFolder& dir, const char* name, const std::string& bytes) {
+  const std::string path = dir.File(name);
+  FILE* f = OpenFileByPath(path.c_str(), "wb");
+  fwrite(bytes.data(), 1, bytes.size(), f);
+  fclose(f);
+  return path;
+}
+
+TEST_F(ScriptDialogs, LexiconLinesSplitAtTheFirstMark) {
+  testsupport::TempFolder dir;
+  const std::string path = WriteFile(dir, "lexicon.txt", "  Open ==  Ouvrir \r\nskip this\na==b==c\nlast==end");
+  EXPECT_EQ(Run("dlg = NewDialog() return dlg.SetLexicon('" + path +
+                "'), dlg.Translate('Open'), dlg.Translate('a'), dlg.Translate('last'), dlg.Translate('none'), "
+                "dlg.LexiconEntryExist('a'), dlg.LexiconEntryExist('b')"),
+            "1,Ouvrir,b==c,end,none,1,0");
+  EXPECT_EQ(Run("return dlg.SetLexicon('/nonexistent/x'), dlg.Translate('Open')"), "0,Open");
+  Run("dlg.Dispose()");
+  // A line over 2000 bytes is split there.
+  const std::string longLine = std::string(2000, 'k') + "x==y";
+  EXPECT_EQ(Run("dlg = NewDialog() dlg.SetLexicon('" + WriteFile(dir, "long.txt", longLine) +
+                "') local r = dlg.Translate('x') dlg.Dispose() return r"),
+            "y");
+}
+
+}  // namespace
