@@ -83,7 +83,8 @@ void SdrSetupControls(ScriptDialog* d) {
 DialogPtr SdrBuildWindow(ScriptDialog* d, bool show) {
   GrafPtr saved = nullptr;
   GetPort(&saved);
-  DialogPtr w = GetNewDialog(show ? kShownTemplate : kHiddenTemplate, nullptr, kInFront);
+  // Opened through the application's dialog services, which give it its modal context.
+  DialogPtr w = OuvreDialog(show ? kShownTemplate : kHiddenTemplate);
   if (w == nullptr) {
     SetPort(saved);
     IxelCollapse("Dialog not found in rsrc");
@@ -93,6 +94,7 @@ DialogPtr SdrBuildWindow(ScriptDialog* d, bool show) {
   SetWTitle(&w->window, d->title);
   SetWindowContentBounds(&w->window, &d->area);
   if (d->hasBackground) SetWindowBackgroundRGB(&w->window, &d->background);
+  if (!show) ShowHide(&w->window, false);
   d->window = w;
   SetPort(SdrWindowPort(d));
   SdrSetupControls(d);
@@ -376,7 +378,7 @@ void DisposeScriptDialog(ScriptState* state, ScriptDialog* d) {
   if (d->items != nullptr) IxelDisposeHandle(d->items);
   if (d->window != nullptr) {
     ForgetScriptHandle(SdrWindowPort(d));
-    DisposeDialog(d->window);
+    FermeDialog(d->window);
   }
   if (d->ditl != nullptr) IxelDisposeHandle(d->ditl);
   DisposeLexicon(d->lexicon);
