@@ -16,7 +16,9 @@ extern "C" {
 #include "support/ScoreHelpers.h"
 #include "support/ScriptRun.h"
 #include "support/TempFolder.h"
+#include "engine/drawing/Offscreens.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/files/IxelFiles.h"
 
 namespace {
@@ -291,6 +293,31 @@ TEST_F(ScriptDialogs, LexiconLinesSplitAtTheFirstMark) {
   EXPECT_EQ(Run("dlg = NewDialog() dlg.SetLexicon('" + WriteFile(dir, "long.txt", longLine) +
                 "') local r = dlg.Translate('x') dlg.Dispose() return r"),
             "y");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptDialogs, GraphReadsTheTargetPortAndRestoresTheCurrentOne) {
+  SetPort(nullptr);
+  GrafPtr shared = GetOffscreenPartage();
+  Rect bounds{};
+  GetPortBoundsRect(CurrentPort(), &bounds);
+  SetPort(shared);
+  EXPECT_EQ(Run("return Graph.AreaRight"), std::to_string(bounds.right));
+  EXPECT_EQ(CurrentPort(), nullptr);
+  EXPECT_NE(Run("Graph.AreaLeft = 1").find("SetValue : Field 'AreaLeft' unknown in Graph"), std::string::npos);
+  EXPECT_NE(Run("return Graph.X").find("Method 'X' is not part of object Graph"), std::string::npos);
+  // A dialog's Graph reads the dialog's port while another port is current.
+  Run("dlg = NewDialog('G', 320, 200) dlg.Show() g = dlg.GraphContext");
+  DialogPtr other = testsupport::DialogOfUserItems(1);
+  SetPort(&other->window.port);
+  EXPECT_EQ(Run("return g.AreaRight - g.AreaLeft, g.AreaBottom - g.AreaTop"), "320,200");
+  EXPECT_EQ(CurrentPort(), &other->window.port);
+  DisposeDialog(other);
+  Run("dlg.Dispose()");
+  EXPECT_NE(Run("return g.AreaRight").find("eprecated"), std::string::npos);
 }
 
 }  // namespace
