@@ -142,6 +142,7 @@ int VSDispose(ScriptState* L) {
     return 0;
   }
   DisposeScriptDialog(L, d);
+  StopItemBroadcast();
   return 0;
 }
 

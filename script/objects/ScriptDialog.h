@@ -156,3 +156,15 @@ const char* TranslateWithLexicon(Handle lexicon, const char* key);
 bool LexiconHasKey(Handle lexicon, const char* key);
 int32_t LexiconCount(Handle lexicon);
 void DisposeLexicon(Handle lexicon);
+
+// Item methods. Runs the record's method `name` (with the Dialog object, the item's object
+// for an item or when extra values follow, and the extra numbers) protected; true when it
+// ran. Its last result, when it gave one, goes to result. A failure sets *error, or the
+// dialog's close request when error is null.
+bool CallItemMethod(ScriptState* state, ScriptDialog* dialog, int32_t index, const char* name, const int32_t* extra,
+                    int extraCount, int32_t* result, bool* hasResult, bool* error);
+// Sends the event to every record (backwards: from the last down to 0); ends early on an
+// error (when error is given) or when a handler disposed a dialog.
+void BroadcastItemEvent(ScriptState* state, ScriptDialog* dialog, const char* name, bool backwards, bool* error);
+// Ends the broadcast in progress.
+void StopItemBroadcast();

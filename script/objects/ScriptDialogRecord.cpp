@@ -111,6 +111,11 @@ void SdrStart(ScriptState* state, ScriptDialog* d) {
     lua_newtable(state);
     lua_setglobal(state, name);
   }
+  BroadcastItemEvent(state, d, "Init", false, nullptr);
+  if (!IsLiveScriptDialog(d)) return;
+  int32_t result = 0;
+  bool has = false;
+  CallItemMethod(state, d, 0, "InitComplete", nullptr, 0, &result, &has, nullptr);
 }
 
 void SdrClearUserTables(ScriptState* state, ScriptDialog* d) {
@@ -362,14 +367,38 @@ int32_t ScriptDialogStep(ScriptState* state, ScriptDialog* d, int16_t wait, bool
     index = d->cancelItem > 0 ? d->cancelItem : -1;
   } else if (hit > 0) {
     index = FindItemOfEntry(d, hit);
+    int32_t handled = 0;
+    bool has = false;
+    // A Push that answers non-zero keeps the click for itself.
+    if (index > 0 && CallItemMethod(state, d, index, "Push", nullptr, 0, &handled, &has, nullptr) && has &&
+        (handled & 0xFF) != 0)
+      index = -1;
+    if (!IsLiveScriptDialog(d)) {
+      SetPort(saved);
+      return -1;
+    }
     if (index > 0) SdrFollowClick(d, index);
+    if (index > 0) CallItemMethod(state, d, index, "Release", nullptr, 0, &handled, &has, nullptr);
   }
   SetPort(saved);
+  if (!IsLiveScriptDialog(d)) return -1;
+  if (d->closeRequest && !*closed) {
+    *closed = true;
+    index = d->cancelItem > 0 ? d->cancelItem : -1;
+  }
+  if (index < 1 && !*closed) BroadcastItemEvent(state, d, "Idle", false, nullptr);
   return index;
 }
 
 void DisposeScriptDialog(ScriptState* state, ScriptDialog* d) {
   if (d == nullptr || !IsLiveScriptDialog(d)) return;
+  if (state != nullptr && d->items != nullptr) {
+    // Exit from the last record down; a handler may not dispose this record again.
+    d->inHandler = 1;
+    bool failed = false;
+    BroadcastItemEvent(state, d, "Exit", true, &failed);
+    if (!IsLiveScriptDialog(d)) return;
+  }
   SdrUnlink(d);
   ForgetScriptHandle(d);
   if (state != nullptr && d->items != nullptr) SdrClearUserTables(state, d);

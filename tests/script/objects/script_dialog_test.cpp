@@ -321,3 +321,65 @@ TEST_F(ScriptDialogs, GraphReadsTheTargetPortAndRestoresTheCurrentOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two buttons A and B and a Cancel button, with the given method texts.
+std::string ThreeButtons(const std::string& a, const std::string& b) {
+  return "dlg = NewDialog() "
+         "a = dlg.NewPushButton('A', 10, 10, 80, 20, \"" + a + "\") a.Name = 'A' "
+         "b = dlg.NewPushButton('B', 10, 40, 80, 20, \"" + b + "\") b.Name = 'B' "
+         "c = dlg.NewPushButton('Cancel', 10, 70, 80, 20) c.Name = 'Cancel' c.IsCancel = 1 ";
+}
+
+TEST_F(ScriptDialogs, PushAndReleaseRunFromTheMethodText) {
+  Run(ThreeButtons("function Push(d, i)\\r  pushed = i.Name return 1\\rend",
+                   "  function Push(d, i)\\r  return nil\\rend\\rfunction Release(d, i)\\r released = i.Name\\rend") +
+      "dlg.Show()");
+  ClickPlan plan{Dialog(), {"A", "B"}};
+  SetDialogScript(ClickNext, &plan);
+  EXPECT_EQ(Run("local first = dlg.Select() local second = dlg.Select() return first, pushed, second.Name, released"),
+            "nil,A,B,B");
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, FunctionStartsADefinitionOnlyAtTheStartOfALine) {
+  Run(ThreeButtons("local x = 1 function Push() return 1 end", "") + "dlg.Show()");
+  ClickPlan plan{Dialog(), {"A"}};
+  SetDialogScript(ClickNext, &plan);
+  EXPECT_EQ(Run("return dlg.Select().Name"), "A");
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, ExitRunsFromTheLastItemDown) {
+  Run(ThreeButtons("function Exit(d, i)\\r trail = (trail or '') .. i.Name\\rend",
+                   "function Exit(d, i)\\r trail = (trail or '') .. i.Name\\rend") +
+      "dlg.Show() dlg.Dispose()");
+  EXPECT_EQ(Run("return trail"), "BA");
+}
+
+TEST_F(ScriptDialogs, AnExitThatDisposesAnotherDialogEndsTheFirstOnesExits) {
+  Run("other = NewDialog() other.Show() " +
+      ThreeButtons("function Exit(d, i)\\r trail = (trail or '') .. i.Name\\rend",
+                   "function Exit(d, i)\\r trail = (trail or '') .. i.Name other.Dispose()\\rend") +
+      "dlg.Show() dlg.Dispose()");
+  EXPECT_EQ(Run("return trail"), "B");
+}
+
+TEST_F(ScriptDialogs, DisposeInAHandlerOnlyMarksTheDialog) {
+  Run(ThreeButtons("function Push(d, i)\\r d.Dispose() return 1\\rend", "") + "dlg.Show()");
+  ClickPlan plan{Dialog(), {"A"}};
+  SetDialogScript(ClickNext, &plan);
+  EXPECT_EQ(Run("return dlg.Select().Name, dlg.Select().Name"), "Cancel,Cancel");
+  Run("dlg.Dispose()");
+  EXPECT_NE(Run("return dlg.Title").find("eprecated"), std::string::npos);
+}
+
+TEST_F(ScriptDialogs, AFailingInitClosesTheDialogAfterTheOthersInit) {
+  Run(ThreeButtons("function Init(d, i)\\r error('no')\\rend", "function Init(d, i)\\r inited = i.Name\\rend") +
+      "dlg.Show()");
+  EXPECT_EQ(Run("return inited, dlg.Select().Name"), "B,Cancel");
+  Run("dlg.Dispose()");
+}
+
+}  // namespace
