@@ -21,12 +21,55 @@ struct DialogItemTypeState {
   int32_t handlerTag = 0;
 };
 DialogItemTypeState gDialogItemType;
-ScriptMethodRecord gDialogItemMethods[] = {{"", nullptr, 0}};
 
-const char* const kDitKindNames[] = {"???",       "Button", "CheckBox", "Radio",     "StatText",  "StatMediumText",
-                                     "StatBigText", "EditText", "PopupMenu", "Color",   "Style",     "Scroll",
-                                     "Slider",    "Knob",   "List",     "Text",      "HeadShape", "Duration",
-                                     "User",      "FrameRect", "TabView"};
+// The item of a method value: its dialog (null when gone or none) and index.
+ScriptDialog* DitMethodItem(ScriptState* L, int32_t* index) {
+  ScriptDialog* d = static_cast<ScriptDialog*>(GetSelfObject(L, 0));
+  *index = static_cast<int32_t>(GetSelfSlot(L, 1));
+  if (d == nullptr) return nullptr;
+  if (!IsLiveScriptDialog(d)) {
+    ScriptError("Deprecated 'DialogItem' object");
+    return nullptr;
+  }
+  return *index >= 1 && *index < NbControlesScript(d) ? d : nullptr;
+}
+
+int VSDeleteItem(ScriptState* L) {
+  int32_t index = 0;
+  ScriptDialog* d = DitMethodItem(L, &index);
+  if (d != nullptr) DeleteScriptDialogItem(L, d, index);
+  return 0;
+}
+
+int VSAddMethod(ScriptState* L) {
+  int32_t index = 0;
+  ScriptDialog* d = DitMethodItem(L, &index);
+  if (d == nullptr || lua_gettop(L) < 4) {
+    lua_pushnumber(L, 0);
+    return 1;
+  }
+  char name[256], arguments[1024];
+  const char* n = GetStringArg(L, 2);
+  const size_t nl = strnlen(n, sizeof name - 1);
+  std::memcpy(name, n, nl);
+  name[nl] = 0;
+  const char* a = GetStringArg(L, 3);
+  const size_t al = strnlen(a, sizeof arguments - 1);
+  std::memcpy(arguments, a, al);
+  arguments[al] = 0;
+  lua_pushnumber(L, AddItemMethodText(d, index, name, arguments, GetStringArg(L, 4)) ? 1 : 0);
+  return 1;
+}
+
+int VSDialogItemNotYetBuilt(ScriptState*) { return 0; }
+
+ScriptMethodRecord gDialogItemMethods[] = {
+    {"Duplicate", VSDialogItemNotYetBuilt, 0}, {"Delete", VSDeleteItem, 0},
+    {"GetExtraValue", VSDialogItemNotYetBuilt, 0}, {"SetExtraValue", VSDialogItemNotYetBuilt, 0},
+    {"DeleteExtraValues", VSDialogItemNotYetBuilt, 0}, {"Update", VSDialogItemNotYetBuilt, 0},
+    {"Scroll", VSDialogItemNotYetBuilt, 0}, {"DrawRawTable", VSDialogItemNotYetBuilt, 0},
+    {"FillFromFolder", VSDialogItemNotYetBuilt, 0}, {"AddMethod", VSAddMethod, 0},
+    {"", nullptr, 0}};
 
 const char* const kDitReadable[] = {"Next",     "Previous", "Index",     "Type",       "Source",  "AreaLeft",
                                     "AreaTop",  "AreaRight", "AreaBottom", "AreaWidth", "AreaHeight", "Name",
@@ -93,7 +136,7 @@ int ReadDialogItemMember(ScriptState* L, int member) {
       PushScriptDialogItem(L, d, index - 1);
       return 1;
     case kDitIndex: lua_pushnumber(L, index); return 1;
-    case kDitType: lua_pushstring(L, it->kind >= 1 && it->kind <= kScriptItemTabView ? kDitKindNames[it->kind] : "???"); return 1;
+    case kDitType: lua_pushstring(L, ItemKindName(it->kind)); return 1;
     case kDitSource: lua_pushstring(L, it->source); return 1;
     case kDitLeft: lua_pushnumber(L, a.left); return 1;
     case kDitTop: lua_pushnumber(L, a.top); return 1;

@@ -30,7 +30,8 @@ bool DimWordEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'
 
 // The start of the next line after p (or end).
 const char* DimNextLine(const char* p, const char* end) {
-  while (p < end && *p != '\r' && *p != '\n') ++p;
+  while (p < end && *p != '\r' && *p != '\n' && *p != 0) ++p;
+  if (p < end && *p == 0) return p + 1;
   if (p < end && (*p == '\r' || *p == '\n')) {
     const char first = *p++;
     if (p < end && (*p == '\r' || *p == '\n') && *p != first) ++p;
@@ -71,7 +72,8 @@ bool DimFind(const char* text, size_t size, const char* method, const char** fro
       const char* n2 = nullptr;
       size_t l2 = 0;
       while (q < end && !DimDefinition(q, end, &n2, &l2)) q = DimNextLine(q, end);
-      *to = q;
+      const char* zero = static_cast<const char*>(std::memchr(name, 0, static_cast<size_t>(q - name)));
+      *to = zero != nullptr ? zero : q;
       return true;
     }
     p = DimNextLine(p, end);
@@ -108,7 +110,7 @@ bool CallItemMethod(ScriptState* L, ScriptDialog* d, int32_t index, const char* 
   if (it->methodText == nullptr) return false;
   if (std::strcmp(name, "Draw") == 0 && !it->visible) return true;
   const char* text = *it->methodText;
-  const size_t size = strnlen(text, static_cast<size_t>(IxelGetHandleSize(it->methodText)));
+  const size_t size = static_cast<size_t>(IxelGetHandleSize(it->methodText));
   const char* from = nullptr;
   const char* to = nullptr;
   int32_t line = 0;

@@ -2,6 +2,7 @@
 // them, the window's building, the modal step and the disposal.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "script/engine/ScriptEngine.h"
@@ -168,3 +169,23 @@ bool CallItemMethod(ScriptState* state, ScriptDialog* dialog, int32_t index, con
 void BroadcastItemEvent(ScriptState* state, ScriptDialog* dialog, const char* name, bool backwards, bool* error);
 // Ends the broadcast in progress.
 void StopItemBroadcast();
+
+// Frees what an item record owns (menu, extra values, method text).
+void DisposeScriptItemResources(ScriptDialogItem* item);
+
+// Kind names and method texts.
+const char* ItemKindName(int32_t kind);
+int32_t ItemKindFromName(const char* name);
+// "<kind name> n" with the first n that no item of the dialog is named.
+void MakeUniqueItemName(ScriptDialog* dialog, int32_t kind, char* buffer, size_t size);
+// Every Radio without a group joins the first FrameRect its area meets.
+void GroupRadioButtonsInFrames(ScriptDialog* dialog);
+// Removes the first definition of the name (and any "--EXTRA_DATA" and what follows).
+void RemoveItemMethodText(ScriptDialog* dialog, int32_t index, const char* name);
+// Replaces the definition with "\rfunction name(arguments)\rbody\rend\r"; false when the
+// body is empty (the definition is only removed).
+bool AddItemMethodText(ScriptDialog* dialog, int32_t index, const char* name, const char* arguments,
+                       const char* body);
+// Removes an item: each of its distinct toolkit entries once, the later items renumbered
+// (their entries, the focus, the default and cancel items, the radio groups).
+void DeleteScriptDialogItem(ScriptState* state, ScriptDialog* dialog, int32_t index);

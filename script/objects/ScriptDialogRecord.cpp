@@ -128,7 +128,9 @@ void SdrClearUserTables(ScriptState* state, ScriptDialog* d) {
   }
 }
 
-void SdrDisposeItemResources(ScriptDialogItem* it) {
+}  // namespace
+
+void DisposeScriptItemResources(ScriptDialogItem* it) {
   if (it->popupMenu != nullptr) DisposeMenu(it->popupMenu);
   if (it->extraValues != nullptr) IxelDisposeHandle(it->extraValues);
   if (it->methodText != nullptr) IxelDisposeHandle(it->methodText);
@@ -136,6 +138,8 @@ void SdrDisposeItemResources(ScriptDialogItem* it) {
   it->extraValues = nullptr;
   it->methodText = nullptr;
 }
+
+namespace {
 
 // A click on a check box toggles it; on a radio, it turns on and the others of its group off.
 void SdrFollowClick(ScriptDialog* d, int32_t index) {
@@ -238,7 +242,7 @@ int32_t AddScriptDialogItem(ScriptDialog* d, bool makeEntries, int32_t kind, con
   }
   ScriptDialogItem* it = ScriptDialogItemAt(d, index);
   // Record 0 may hold a former record's resources; appended bytes hold nothing yet.
-  if (index == 0) SdrDisposeItemResources(it);
+  if (index == 0) DisposeScriptItemResources(it);
   std::memset(it, 0, sizeof *it);
   it->serial = d->itemCounter++;
   it->kind = kind;
@@ -403,7 +407,7 @@ void DisposeScriptDialog(ScriptState* state, ScriptDialog* d) {
   ForgetScriptHandle(d);
   if (state != nullptr && d->items != nullptr) SdrClearUserTables(state, d);
   const int32_t n = NbControlesScript(d);
-  for (int32_t i = 0; i < n; ++i) SdrDisposeItemResources(ScriptDialogItemAt(d, i));
+  for (int32_t i = 0; i < n; ++i) DisposeScriptItemResources(ScriptDialogItemAt(d, i));
   if (d->items != nullptr) IxelDisposeHandle(d->items);
   if (d->window != nullptr) {
     ForgetScriptHandle(SdrWindowPort(d));

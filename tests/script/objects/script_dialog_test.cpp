@@ -383,3 +383,110 @@ TEST_F(ScriptDialogs, AFailingInitClosesTheDialogAfterTheOthersInit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptDialogs, KindNamesAndUniqueNames) {
+  EXPECT_STREQ(ItemKindName(0), "???");
+  EXPECT_STREQ(ItemKindName(21), "???");
+  EXPECT_STREQ(ItemKindName(kScriptItemDuration), "Duration");
+  EXPECT_EQ(ItemKindFromName("button"), 0);
+  EXPECT_EQ(ItemKindFromName("TabView"), kScriptItemTabView);
+  Run("dlg = NewDialog() dlg.NewPushButton().Name = 'Button 1' dlg.NewPushButton().Name = 'Button 3'");
+  char name[64];
+  MakeUniqueItemName(Dialog(), kScriptItemButton, name, sizeof name);
+  EXPECT_STREQ(name, "Button 2");
+  MakeUniqueItemName(nullptr, kScriptItemButton, name, sizeof name);
+  EXPECT_STREQ(name, "Button 1");
+  Run("dlg.Dispose()");
+}
+
+std::string MethodText(ScriptDialog* d, int32_t index) {
+  Handle h = ScriptDialogItemAt(d, index)->methodText;
+  return h != nullptr ? std::string(*h, static_cast<size_t>(IxelGetHandleSize(h))) : std::string();
+}
+
+TEST_F(ScriptDialogs, AddMethodWritesReplacesAndRemovesDefinitions) {
+  Run("dlg = NewDialog() b = dlg.NewCheckBox('b')");
+  ScriptDialog* d = Dialog();
+  EXPECT_EQ(Run("return b.AddMethod('Push', 'd, i', 'return 1')"), "1");
+  EXPECT_EQ(MethodText(d, 1), "\rfunction Push(d, i)\rreturn 1\rend\r");
+  EXPECT_EQ(Run("return b.AddMethod('Release', 'd, i', 'x = 2'), b.AddMethod('Push', 'd, i', 'return 2')"), "1,1");
+  EXPECT_EQ(MethodText(d, 1).find("return 1"), std::string::npos);
+  EXPECT_NE(MethodText(d, 1).find("function Release(d, i)\rx = 2\rend"), std::string::npos);
+  EXPECT_NE(MethodText(d, 1).find("return 2"), std::string::npos);
+  EXPECT_EQ(Run("return b.AddMethod('Push', 'd, i', '')"), "0");
+  EXPECT_EQ(MethodText(d, 1).find("Push"), std::string::npos);
+  // Extra data after the methods goes when a method is added.
+  Handle h = ScriptDialogItemAt(d, 1)->methodText;
+  const std::string extra = MethodText(d, 1) + "--EXTRA_DATA\r1 2 3";
+  IxelSetHandleSize(h, static_cast<int32_t>(extra.size()));
+  std::memcpy(*h, extra.data(), extra.size());
+  Run("b.AddMethod('Idle', '', 'y = 1')");
+  EXPECT_EQ(MethodText(d, 1).find("EXTRA_DATA"), std::string::npos);
+  EXPECT_NE(MethodText(d, 1).find("function Idle()"), std::string::npos);
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, AMethodAddedBehindAButtonsTextRuns) {
+  Run("dlg = NewDialog() a = dlg.NewPushButton('A', 10, 10, 80, 20, 'function Push(d, i)\\r first = 1\\rend') "
+      "a.Name = 'A' c = dlg.NewPushButton('Cancel', 10, 40) c.IsCancel = 1 "
+      "a.AddMethod('Release', 'd, i', 'second = 2')");
+  ScriptDialog* d = Dialog();
+  const std::string text = MethodText(d, 1);
+  EXPECT_EQ(text.find(std::string("end\0\r--END", 10)), text.find("end"));
+  EXPECT_GT(text.find("function Release"), text.find("--END"));
+  EXPECT_EQ(Run("return a.Methods"), "function Push(d, i)\r first = 1\rend");
+  Run("dlg.Show()");
+  ClickPlan plan{d, {"A"}};
+  SetDialogScript(ClickNext, &plan);
+  EXPECT_EQ(Run("return dlg.Select().Name, first, second"), "A,1,2");
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, DeleteRemovesEachEntryOnceAndRenumbers) {
+  for (bool shown : {false, true}) {
+    SCOPED_TRACE(shown ? "shown" : "not shown");
+    Run("dlg = NewDialog() a = dlg.NewEditText('a') s = dlg.NewScrollBar(0, 30) t = dlg.NewText(40, 30, 100, 60) "
+        "e = dlg.NewEditText('e', 0, 100) e.IsDefault = 1 e.Name = 'e' s.IsCancel = 1 " +
+        std::string(shown ? "dlg.Show() e.UserTable.mark = 'kept' " : ""));
+    ScriptDialog* d = Dialog();
+    ASSERT_EQ(d->entryCount, 6);
+    // The scroll bar's two numbers are one entry: one entry goes.
+    Run("s.Delete()");
+    EXPECT_EQ(d->entryCount, 5);
+    EXPECT_EQ(NbControlesScript(d), 4);
+    EXPECT_EQ(d->cancelItem, 0);
+    EXPECT_EQ(d->defaultItem, 3);
+    const ScriptDialogItem* t = ScriptDialogItemAt(d, 2);
+    EXPECT_EQ(t->toolkitItem, 2);
+    EXPECT_EQ(t->thirdItem, 4);
+    EXPECT_EQ(ScriptDialogItemAt(d, 3)->toolkitItem, 5);
+    // A Text item takes its three entries with it.
+    Run("dlg.DialogItems[2].Delete()");
+    EXPECT_EQ(d->entryCount, 2);
+    EXPECT_EQ(ScriptDialogItemAt(d, 2)->toolkitItem, 2);
+    EXPECT_EQ(d->defaultItem, 2);
+    EXPECT_EQ(d->focus, 1);
+    if (shown) {
+      EXPECT_EQ(CountDialogItems(d->window), 2);
+      EXPECT_EQ(Run("return dlg.GetItem('e').UserTable.mark"), "kept");
+    } else {
+      EXPECT_EQ(IxelGetHandleSize(d->ditl) % 2, 0);
+      EXPECT_EQ((*d->ditl)[1], 1);
+    }
+    Run("dlg.Dispose()");
+  }
+}
+
+TEST_F(ScriptDialogs, ARadioAcrossTwoFramesJoinsTheFirst) {
+  Run("dlg = NewDialog() dlg.NewFrameRect('f1', 0, 0, 100, 100) dlg.NewFrameRect('f2', 50, 0, 100, 100) "
+      "local r = dlg.NewRadioButtons('x', 60, 20) ");
+  ScriptDialog* d = Dialog();
+  ScriptDialogItemAt(d, 3)->group = 0;
+  GroupRadioButtonsInFrames(d);
+  EXPECT_EQ(ScriptDialogItemAt(d, 3)->group, 1);
+  Run("dlg.Dispose()");
+}
+
+}  // namespace
