@@ -71,6 +71,13 @@ int DicAdd(ScriptState* L, ScriptDialog* d, int32_t kind, const char* caption, c
   return DicPush(L, d, AddScriptDialogItem(d, true, kind, "", caption, r, nullptr));
 }
 
+// The creators whose arguments are left, top, width and height alone.
+int DicAreaItem(ScriptState* L, const char* refusal, int32_t kind, int16_t width, int16_t height) {
+  ScriptDialog* d = DicDialog(L, refusal);
+  if (d == nullptr) return 0;
+  return DicAdd(L, d, kind, "", DicRect(DicInt(L, 2, 0), DicInt(L, 3, 0), DicInt(L, 4, width), DicInt(L, 5, height)));
+}
+
 // The texts from argument 2 while each is a string and not the last argument; their count.
 int DicTextList(ScriptState* L) {
   int n = 2;
@@ -148,11 +155,7 @@ int VSNewEditText(ScriptState* L) {
   return DicAdd(L, d, kScriptItemEditText, text, DicRect(DicInt(L, 3, 0), DicInt(L, 4, 0), width, DicInt(L, 6, 14)));
 }
 
-int VSNewText(ScriptState* L) {
-  ScriptDialog* d = DicDialog(L, "NewText");
-  if (d == nullptr) return 0;
-  return DicAdd(L, d, kScriptItemText, "", DicRect(DicInt(L, 2, 0), DicInt(L, 3, 0), DicInt(L, 4, 120), DicInt(L, 5, 200)));
-}
+int VSNewText(ScriptState* L) { return DicAreaItem(L, "NewText", kScriptItemText, 120, 200); }
 
 int VSNewColorSelector(ScriptState* L) {
   ScriptDialog* d = DicDialog(L, "NewColorSelect");
@@ -209,17 +212,9 @@ int VSNewMenu(ScriptState* L) {
   return DicPush(L, d, index);
 }
 
-int VSNewList(ScriptState* L) {
-  ScriptDialog* d = DicDialog(L, "NewList");
-  if (d == nullptr) return 0;
-  return DicAdd(L, d, kScriptItemList, "", DicRect(DicInt(L, 2, 0), DicInt(L, 3, 0), DicInt(L, 4, 120), DicInt(L, 5, 200)));
-}
+int VSNewList(ScriptState* L) { return DicAreaItem(L, "NewList", kScriptItemList, 120, 200); }
 
-int VSNewTabView(ScriptState* L) {
-  ScriptDialog* d = DicDialog(L, "NewTabView");
-  if (d == nullptr) return 0;
-  return DicAdd(L, d, kScriptItemTabView, "", DicRect(DicInt(L, 2, 0), DicInt(L, 3, 0), DicInt(L, 4, 120), DicInt(L, 5, 20)));
-}
+int VSNewTabView(ScriptState* L) { return DicAreaItem(L, "NewTabView", kScriptItemTabView, 120, 20); }
 
 int VSNewFrameRect(ScriptState* L) {
   if (lua_gettop(L) < 1) {
@@ -288,17 +283,9 @@ int VSNewDurationSelector(ScriptState* L) {
   return DicPush(L, d, index);
 }
 
-int VSNewScrollBar(ScriptState* L) {
-  ScriptDialog* d = DicDialog(L, "NewScrollBar");
-  if (d == nullptr) return 0;
-  return DicAdd(L, d, kScriptItemScroll, "", DicRect(DicInt(L, 2, 0), DicInt(L, 3, 0), DicInt(L, 4, 16), DicInt(L, 5, 64)));
-}
+int VSNewScrollBar(ScriptState* L) { return DicAreaItem(L, "NewScrollBar", kScriptItemScroll, 16, 64); }
 
-int VSNewSlider(ScriptState* L) {
-  ScriptDialog* d = DicDialog(L, "NewSlider");
-  if (d == nullptr) return 0;
-  return DicAdd(L, d, kScriptItemSlider, "", DicRect(DicInt(L, 2, 0), DicInt(L, 3, 0), DicInt(L, 4, 16), DicInt(L, 5, 64)));
-}
+int VSNewSlider(ScriptState* L) { return DicAreaItem(L, "NewSlider", kScriptItemSlider, 16, 64); }
 
 int VSNewKnob(ScriptState* L) {
   ScriptDialog* d = DicDialog(L, "NewKnob");

@@ -19,9 +19,18 @@ extern "C" {
 #include "engine/drawing/Offscreens.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/core/IxelHooks.h"
 #include "toolkit/files/IxelFiles.h"
 
 namespace {
+
+// A run's results joined by ",", or "error: " and the report.
+std::string Joined(const ScriptRunResult& r) {
+  if (r.code != 0) return "error: " + r.error;
+  std::string joined;
+  for (size_t i = 0; i < r.values.size(); ++i) joined += (i ? "," : "") + r.values[i];
+  return joined;
+}
 
 class ScriptDialogs : public ::testing::Test {
  protected:
@@ -38,14 +47,7 @@ class ScriptDialogs : public ::testing::Test {
     SetScriptInstructionLimit(0);
     CloseScriptState(state);
   }
-  // The script's results joined by ",", or "error: " and the report.
-  std::string Run(const std::string& text) {
-    ScriptRunResult r = RunTestScript(text, state);
-    if (r.code != 0) return "error: " + r.error;
-    std::string joined;
-    for (size_t i = 0; i < r.values.size(); ++i) joined += (i ? "," : "") + r.values[i];
-    return joined;
-  }
+  std::string Run(const std::string& text) { return Joined(RunTestScript(text, state)); }
   // The record of the global dialog `dlg`.
   ScriptDialog* Dialog() {
     lua_getglobal(state, "dlg");
@@ -487,6 +489,26 @@ TEST_F(ScriptDialogs, ARadioAcrossTwoFramesJoinsTheFirst) {
   GroupRadioButtonsInFrames(d);
   EXPECT_EQ(ScriptDialogItemAt(d, 3)->group, 1);
   Run("dlg.Dispose()");
+}
+
+}  // namespace
+
+namespace {
+
+std::string gSdtCollapse;
+void SdtCollapse(const char* message) { gSdtCollapse = message; }
+
+// Without the application's resources the dialog template is missing.
+TEST(ScriptDialogsWithoutResources, AMissingTemplateCollapsesAndBuildsNoWindow) {
+  IxelAppHooks hooks{};
+  hooks.collapse = SdtCollapse;
+  InstallIxelHooks(hooks);
+  gSdtCollapse.clear();
+  EXPECT_EQ(Joined(RunTestScript("dlg = NewDialog() dlg.NewPushButton('Ok') dlg.Show() "
+                                  "local g = dlg.GraphContext dlg.Dispose() return g")),
+            "nil");
+  EXPECT_EQ(gSdtCollapse, "Dialog not found in rsrc");
+  InstallIxelHooks(IxelAppHooks{});
 }
 
 }  // namespace
