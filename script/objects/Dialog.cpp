@@ -2,6 +2,7 @@
 #include "script/objects/ScriptTypes.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <cstring>
 
 extern "C" {

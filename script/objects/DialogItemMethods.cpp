@@ -15,7 +15,6 @@ extern "C" {
 
 namespace {
 
-constexpr size_t kDimNameMax = 255;
 constexpr char kDimArgs[] = "__ItemMethodArgs";
 
 struct DimState {

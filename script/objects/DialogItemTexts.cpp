@@ -1,5 +1,6 @@
 // Item kind names, unique item names, radio groups, method-text editing and item deletion.
 #include <cstdio>
+#include <initializer_list>
 #include <cstring>
 
 extern "C" {
