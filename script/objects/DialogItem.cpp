@@ -9,6 +9,7 @@ extern "C" {
 #include <lua5.1/lua.h>
 }
 
+#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "script/objects/ScriptDialog.h"
 #include "script/objects/ScriptFrame.h"
 #include "toolkit/core/StateResets.h"
@@ -207,21 +208,27 @@ void WriteDialogItemValue(ScriptState* L, ScriptDialog* d, int32_t index) {
   ScriptDialogItem* it = ScriptDialogItemAt(d, index);
   switch (it->kind) {
     case kScriptItemCheckBox:
-    case kScriptItemRadio:
+    case kScriptItemRadio: {
       it->value = GetIntArg(L, 3) & 0xFF;
       if (d->window != nullptr) IxelSetValBouton(d->window, it->toolkitItem, static_cast<int16_t>(it->value));
+      if (it->kind != kScriptItemRadio || it->value == 0 || it->group == 0) return;
+      // A radio turned on turns off the others of its group.
+      const int32_t n = NbControlesScript(d);
+      for (int32_t i = 1; i < n; ++i) {
+        ScriptDialogItem* r = ScriptDialogItemAt(d, i);
+        if (i == index || r->kind != kScriptItemRadio || r->group != it->group) continue;
+        r->value = 0;
+        if (d->window != nullptr) IxelSetValBouton(d->window, r->toolkitItem, 0);
+      }
       return;
+    }
     case kScriptItemEditText: {
       const char* text = lua_isstring(L, 3) ? lua_tostring(L, 3) : "";
       if (d->window == nullptr) {
         DitCopy(it->caption, sizeof it->caption, text);
         return;
       }
-      int16_t kind = 0;
-      Handle handle = nullptr;
-      Rect r{};
-      GetDialogItem(d->window, it->toolkitItem, &kind, &handle, &r);
-      if (handle != nullptr) SetDialogItemTextUTF8(handle, text);
+      SetTexteItemUTF(d->window, it->toolkitItem, text);
       return;
     }
     case kScriptItemDuration: {
@@ -260,11 +267,7 @@ void WriteDialogItemMember(ScriptState* L, int member) {
       if (d->window == nullptr) return;
       const char* text = TranslateWithLexicon(d->lexicon, lua_isstring(L, 3) ? lua_tostring(L, 3) : "");
       if (it->kind == kScriptItemButton || it->kind == kScriptItemCheckBox || it->kind == kScriptItemRadio) {
-        int16_t kind = 0;
-        Handle handle = nullptr;
-        Rect r{};
-        GetDialogItem(d->window, it->toolkitItem, &kind, &handle, &r);
-        if (handle != nullptr) SetDialogItemTextUTF8(handle, text);
+        SetTexteItemUTF(d->window, it->toolkitItem, text);
       } else if (it->kind >= kScriptItemStatText && it->kind <= kScriptItemStatBigText) {
         DitCopy(it->caption, sizeof it->caption, text);
       } else if (it->kind == kScriptItemKnob || it->kind == kScriptItemFrameRect) {

@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/utils/BaseItemsDialogue.h"
 #include "script/objects/ScriptTypes.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/core/StateResets.h"
@@ -433,12 +434,8 @@ void GetScriptItemText(ScriptDialog* d, int32_t index, char* buffer, size_t size
     SdrCopy(buffer, size, it->caption);
     return;
   }
-  int16_t kind = 0;
-  Handle handle = nullptr;
-  Rect r{};
-  GetDialogItem(d->window, it->toolkitItem, &kind, &handle, &r);
-  char text[4096] = "";
-  if (handle != nullptr) GetDialogItemTextUTF8(handle, text);
+  char text[256] = "";
+  GetTexteItemUTF8(d->window, it->toolkitItem, text);
   SdrCopy(buffer, size, text);
 }
 

@@ -512,3 +512,21 @@ TEST(ScriptDialogsWithoutResources, AMissingTemplateCollapsesAndBuildsNoWindow) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptDialogs, ItemValuesOfAShownDialog) {
+  Run("dlg = NewDialog() f = dlg.NewRadioButtons('x', 'y', 'z', 20, 20) "
+      "d = dlg.NewDurationSelector(161280, 80640, 40320, 161280, 200, 20) "
+      "b = dlg.NewPushButton('Go', 200, 120) b.IsDefault = 1 caption = b.Caption dlg.Show()");
+  ScriptDialog* d = Dialog();
+  EXPECT_EQ(Run("return caption, b.Caption, f.Value"), "nil,Go,nil");
+  EXPECT_EQ(GetDialogDefaultItem(d->window), ScriptDialogItemAt(d, 6)->toolkitItem);
+  EXPECT_EQ(Run("dlg.DialogItems[1].Value = 1 dlg.DialogItems[2].Value = 1 "
+                "return f.Value.Index, dlg.DialogItems[1].Value, dlg.DialogItems[2].Value"),
+            "2,0,1");
+  EXPECT_EQ(Run("d.Value = 50000 return d.Value"), "40320");
+  Run("dlg.Dispose()");
+}
+
+}  // namespace
