@@ -526,6 +526,10 @@ TEST_F(ScriptDialogs, ItemValuesOfAShownDialog) {
                 "return f.Value.Index, dlg.DialogItems[1].Value, dlg.DialogItems[2].Value"),
             "2,0,1");
   EXPECT_EQ(Run("d.Value = 50000 return d.Value"), "40320");
+  // The table names the frame's radio that is on.
+  EXPECT_EQ(Run("dlg.DialogItems[2].Name = 'y' f.Name = 'f' d.Name = 'd' local t = dlg.MakeTableFromItems() "
+                "return t.f, t.d"),
+            "y,40320");
   Run("dlg.Dispose()");
 }
 
