@@ -1,8 +1,20 @@
-// The DialogItem script type (element objects).
+// The DialogItem script type (element objects: the dialog and the item's index, -1 for the
+// collection of all items).
 #include "script/objects/ScriptTypes.h"
 
+#include <cstdio>
+#include <cstring>
+
+extern "C" {
+#include <lua5.1/lua.h>
+}
+
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "script/objects/ScriptDialog.h"
 #include "script/objects/ScriptFrame.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 struct DialogItemTypeState {
@@ -10,22 +22,295 @@ struct DialogItemTypeState {
   int32_t handlerTag = 0;
 };
 DialogItemTypeState gDialogItemType;
-ScriptMethodRecord gDialogItemMethods[] = {{"", nullptr, 0}};
+
+// The item of a method value: its dialog (null when gone or none) and index.
+ScriptDialog* DitMethodItem(ScriptState* L, int32_t* index) {
+  ScriptDialog* d = static_cast<ScriptDialog*>(GetSelfObject(L, 0));
+  *index = static_cast<int32_t>(GetSelfSlot(L, 1));
+  if (d == nullptr) return nullptr;
+  if (!IsLiveScriptDialog(d)) {
+    ScriptError("Deprecated 'DialogItem' object");
+    return nullptr;
+  }
+  return *index >= 1 && *index < NbControlesScript(d) ? d : nullptr;
+}
+
+int VSDeleteItem(ScriptState* L) {
+  int32_t index = 0;
+  ScriptDialog* d = DitMethodItem(L, &index);
+  if (d != nullptr) DeleteScriptDialogItem(L, d, index);
+  return 0;
+}
+
+int VSAddMethod(ScriptState* L) {
+  int32_t index = 0;
+  ScriptDialog* d = DitMethodItem(L, &index);
+  if (d == nullptr || lua_gettop(L) < 4) {
+    lua_pushnumber(L, 0);
+    return 1;
+  }
+  char name[256], arguments[1024];
+  const char* n = GetStringArg(L, 2);
+  const size_t nl = strnlen(n, sizeof name - 1);
+  std::memcpy(name, n, nl);
+  name[nl] = 0;
+  const char* a = GetStringArg(L, 3);
+  const size_t al = strnlen(a, sizeof arguments - 1);
+  std::memcpy(arguments, a, al);
+  arguments[al] = 0;
+  lua_pushnumber(L, AddItemMethodText(d, index, name, arguments, GetStringArg(L, 4)) ? 1 : 0);
+  return 1;
+}
+
+int VSDialogItemNotYetBuilt(ScriptState*) { return 0; }
+
+ScriptMethodRecord gDialogItemMethods[] = {
+    {"Duplicate", VSDialogItemNotYetBuilt, 0}, {"Delete", VSDeleteItem, 0},
+    {"GetExtraValue", VSDialogItemNotYetBuilt, 0}, {"SetExtraValue", VSDialogItemNotYetBuilt, 0},
+    {"DeleteExtraValues", VSDialogItemNotYetBuilt, 0}, {"Update", VSDialogItemNotYetBuilt, 0},
+    {"Scroll", VSDialogItemNotYetBuilt, 0}, {"DrawRawTable", VSDialogItemNotYetBuilt, 0},
+    {"FillFromFolder", VSDialogItemNotYetBuilt, 0}, {"AddMethod", VSAddMethod, 0},
+    {"", nullptr, 0}};
+
+const char* const kDitReadable[] = {"Next",     "Previous", "Index",     "Type",       "Source",  "AreaLeft",
+                                    "AreaTop",  "AreaRight", "AreaBottom", "AreaWidth", "AreaHeight", "Name",
+                                    "Caption",  "Value",    "IsDefault", "IsCancel",   "UserTable", "ContextHelp",
+                                    "Methods",  nullptr};
+enum {
+  kDitNext,
+  kDitPrevious,
+  kDitIndex,
+  kDitType,
+  kDitSource,
+  kDitLeft,
+  kDitTop,
+  kDitRight,
+  kDitBottom,
+  kDitWidth,
+  kDitHeight,
+  kDitName,
+  kDitCaption,
+  kDitValue,
+  kDitDefault,
+  kDitCancel,
+  kDitUserTable,
+  kDitHelp,
+  kDitMethods,
+};
+const char* const kDitWritable[] = {"AreaLeft", "AreaTop",     "AreaRight", "AreaBottom", "AreaWidth", "AreaHeight",
+                                    "Source",   "Name",        "ContextHelp", "Caption",  "Value",     "IsDefault",
+                                    "IsCancel", nullptr};
+
+ScriptDialog* DitDialog(ScriptState* L) { return static_cast<ScriptDialog*>(GetSelfObject(L, 0)); }
+int32_t DitIndex(ScriptState* L) { return static_cast<int32_t>(GetSelfSlot(L, 1)); }
+
+ScriptResolve ResolveDialogItem(ScriptState* L) {
+  ScriptDialog* d = DitDialog(L);
+  if (d == nullptr || !IsLiveScriptDialog(d)) return ScriptResolve::kStale;
+  const int32_t index = DitIndex(L);
+  if (index == -1) return ScriptResolve::kOk;
+  return index >= 1 && index < NbControlesScript(d) ? ScriptResolve::kOk : ScriptResolve::kStale;
+}
+
+int16_t DitClamp(int32_t v, int32_t lo, int32_t hi) { return static_cast<int16_t>(v < lo ? lo : v > hi ? hi : v); }
+
+void DitCopy(char* field, size_t size, const char* text) {
+  const size_t n = strnlen(text, size - 1);
+  std::memcpy(field, text, n);
+  field[n] = 0;
+}
+
+int ReadDialogItemMember(ScriptState* L, int member) {
+  ScriptDialog* d = DitDialog(L);
+  const int32_t index = DitIndex(L);
+  if (index < 1) return 0;
+  const int32_t count = NbControlesScript(d);
+  const ScriptDialogItem* it = ScriptDialogItemAt(d, index);
+  const Rect& a = it->area;
+  switch (member) {
+    case kDitNext:
+      if (index + 1 >= count) return 0;
+      PushScriptDialogItem(L, d, index + 1);
+      return 1;
+    case kDitPrevious:
+      if (index <= 1) return 0;
+      PushScriptDialogItem(L, d, index - 1);
+      return 1;
+    case kDitIndex: lua_pushnumber(L, index); return 1;
+    case kDitType: lua_pushstring(L, ItemKindName(it->kind)); return 1;
+    case kDitSource: lua_pushstring(L, it->source); return 1;
+    case kDitLeft: lua_pushnumber(L, a.left); return 1;
+    case kDitTop: lua_pushnumber(L, a.top); return 1;
+    case kDitRight: lua_pushnumber(L, a.right); return 1;
+    case kDitBottom: lua_pushnumber(L, a.bottom); return 1;
+    case kDitWidth: lua_pushnumber(L, a.right - a.left); return 1;
+    case kDitHeight: lua_pushnumber(L, a.bottom - a.top); return 1;
+    case kDitName: lua_pushstring(L, it->name); return 1;
+    case kDitCaption:
+      switch (it->kind) {
+        case kScriptItemStatText:
+        case kScriptItemStatMediumText:
+        case kScriptItemStatBigText:
+        case kScriptItemKnob:
+        case kScriptItemFrameRect: lua_pushstring(L, it->caption); return 1;
+        case kScriptItemButton:
+        case kScriptItemCheckBox:
+        case kScriptItemRadio: {
+          if (d->window == nullptr) return 0;
+          char text[1024];
+          GetScriptItemText(d, index, text, sizeof text);
+          lua_pushstring(L, text);
+          return 1;
+        }
+        default: return 0;
+      }
+    case kDitValue: return PushScriptItemValue(L, d, index);
+    case kDitDefault: lua_pushnumber(L, d->defaultItem == index ? 1 : 0); return 1;
+    case kDitCancel: lua_pushnumber(L, d->cancelItem == index ? 1 : 0); return 1;
+    case kDitUserTable: {
+      char name[64];
+      snprintf(name, sizeof name, "IUD%p-%d", static_cast<void*>(d), it->serial);
+      lua_getglobal(L, name);
+      return 1;
+    }
+    case kDitHelp: lua_pushstring(L, it->contextHelp); return 1;
+    case kDitMethods: {
+      if (it->methodText == nullptr) {
+        lua_pushstring(L, "");
+        return 1;
+      }
+      const int32_t size = IxelGetHandleSize(it->methodText);
+      lua_pushlstring(L, *it->methodText, strnlen(*it->methodText, static_cast<size_t>(size)));
+      return 1;
+    }
+    default: return 0;
+  }
+}
+
+// The item's toolkit entries follow its area.
+void DitFollowArea(ScriptDialog* d, int32_t index) {
+  if (d->window == nullptr) return;
+  const ScriptDialogItem* it = ScriptDialogItemAt(d, index);
+  if (it->toolkitItem > 0) MoveDialogItem(d->window, it->toolkitItem, &it->area);
+}
+
+void DitSetDefaultOrCancel(ScriptDialog* d, int32_t index, bool on, bool cancel) {
+  int16_t& field = cancel ? d->cancelItem : d->defaultItem;
+  if (on) field = static_cast<int16_t>(index);
+  else if (field == index) field = 0;
+  if (d->window == nullptr) return;
+  const int16_t entry = field > 0 ? ScriptDialogItemAt(d, field)->toolkitItem : 0;
+  if (cancel) SetDialogCancelItem(d->window, entry);
+  else SetDialogDefaultItem(d->window, entry);
+}
+
+void WriteDialogItemValue(ScriptState* L, ScriptDialog* d, int32_t index) {
+  ScriptDialogItem* it = ScriptDialogItemAt(d, index);
+  switch (it->kind) {
+    case kScriptItemCheckBox:
+    case kScriptItemRadio: {
+      it->value = GetIntArg(L, 3) & 0xFF;
+      if (d->window != nullptr) IxelSetValBouton(d->window, it->toolkitItem, static_cast<int16_t>(it->value));
+      if (it->kind != kScriptItemRadio || it->value == 0 || it->group == 0) return;
+      // A radio turned on turns off the others of its group.
+      const int32_t n = NbControlesScript(d);
+      for (int32_t i = 1; i < n; ++i) {
+        ScriptDialogItem* r = ScriptDialogItemAt(d, i);
+        if (i == index || r->kind != kScriptItemRadio || r->group != it->group) continue;
+        r->value = 0;
+        if (d->window != nullptr) IxelSetValBouton(d->window, r->toolkitItem, 0);
+      }
+      return;
+    }
+    case kScriptItemEditText: {
+      const char* text = lua_isstring(L, 3) ? lua_tostring(L, 3) : "";
+      if (d->window == nullptr) {
+        DitCopy(it->caption, sizeof it->caption, text);
+        return;
+      }
+      SetTexteItemUTF(d->window, it->toolkitItem, text);
+      return;
+    }
+    case kScriptItemDuration: {
+      // The nearest duration of the list at or below the value, else the first.
+      const int32_t v = GetIntArg(L, 3);
+      const int32_t n = it->extraValues != nullptr ? IxelGetHandleSize(it->extraValues) / 4 : 0;
+      const int32_t* values = n > 0 ? reinterpret_cast<const int32_t*>(*it->extraValues) : nullptr;
+      int32_t best = -1;
+      for (int32_t k = 0; k < n; ++k)
+        if (values[k] <= v && (best < 0 || values[k] > values[best])) best = k;
+      it->value = best < 0 ? 0 : best;
+      return;
+    }
+    default: it->value = GetIntArg(L, 3); return;
+  }
+}
+
+void WriteDialogItemMember(ScriptState* L, int member) {
+  ScriptDialog* d = DitDialog(L);
+  const int32_t index = DitIndex(L);
+  if (index < 1) return;
+  ScriptDialogItem* it = ScriptDialogItemAt(d, index);
+  Rect& a = it->area;
+  const int32_t v = GetIntArg(L, 3);
+  switch (member) {
+    case 0: OffsetRect(&a, static_cast<int16_t>(DitClamp(v, -10000, 10000) - a.left), 0); break;
+    case 1: OffsetRect(&a, 0, static_cast<int16_t>(DitClamp(v, -10000, 10000) - a.top)); break;
+    case 2: a.right = DitClamp(v, -10000, 10000); break;
+    case 3: a.bottom = DitClamp(v, -10000, 10000); break;
+    case 4: a.right = static_cast<int16_t>(a.left + DitClamp(v, 0, 10000)); break;
+    case 5: a.bottom = static_cast<int16_t>(a.top + DitClamp(v, 0, 10000)); break;
+    case 6: CopyConvertedStringArg(L, it->source, sizeof it->source); return;
+    case 7: CopyConvertedStringArg(L, it->name, sizeof it->name); return;
+    case 8: CopyStringArg(L, it->contextHelp, sizeof it->contextHelp); return;
+    case 9: {
+      if (d->window == nullptr) return;
+      const char* text = TranslateWithLexicon(d->lexicon, lua_isstring(L, 3) ? lua_tostring(L, 3) : "");
+      if (it->kind == kScriptItemButton || it->kind == kScriptItemCheckBox || it->kind == kScriptItemRadio) {
+        SetTexteItemUTF(d->window, it->toolkitItem, text);
+      } else if (it->kind >= kScriptItemStatText && it->kind <= kScriptItemStatBigText) {
+        DitCopy(it->caption, sizeof it->caption, text);
+      } else if (it->kind == kScriptItemKnob || it->kind == kScriptItemFrameRect) {
+        DitCopy(it->caption, sizeof it->caption, text);
+      }
+      if (it->toolkitItem > 0) InvalDialogItemRect(d->window, it->toolkitItem);
+      return;
+    }
+    case 10: WriteDialogItemValue(L, d, index); return;
+    case 11: DitSetDefaultOrCancel(d, index, v == 1, false); return;
+    case 12: DitSetDefaultOrCancel(d, index, v == 1, true); return;
+    default: return;
+  }
+  DitFollowArea(d, index);
+}
+
 void ResetDialogItemType() {
   gDialogItemType = DialogItemTypeState{};
   ResetScriptMethodTags(gDialogItemMethods);
 }
 [[maybe_unused]] const bool kDialogItemTypeReset = RegisterStateReset(StateLayer::kUpper, ResetDialogItemType);
 int32_t DialogItemFrameTag() { return gDialogItemType.tag; }
-const ScriptTypeFrame kDialogItemFrame = {"DialogItem", true, nullptr, nullptr, gDialogItemMethods, DialogItemFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
+const ScriptTypeFrame kDialogItemFrame = {
+    "DialogItem", true,    kDitReadable,         kDitWritable,          gDialogItemMethods, DialogItemFrameTag,
+    ResolveDialogItem, nullptr, 0, ReadDialogItemMember, WriteDialogItemMember, false, false};
 // Least form: an item handler runs nothing.
 int DialogItemHandler(ScriptState*) { return 0; }
 }  // namespace
 
-int VXGetValueDialogItem(ScriptState* state) { return ScriptFrameGet(state, kDialogItemFrame); }
+int VXGetValueDialogItem(ScriptState* state) {
+  // The collection answers numeric keys 1 to count - 1; any other numeric key gives nil.
+  if (lua_gettop(state) == 2 && lua_type(state, 2) == LUA_TNUMBER && IsScriptElementObject(state, 1) &&
+      ResolveDialogItem(state) == ScriptResolve::kOk) {
+    ScriptDialog* d = DitDialog(state);
+    const int32_t k = GetIntArg(state, 2);
+    if (DitIndex(state) != -1 || k < 1 || k >= NbControlesScript(d)) return 0;
+    PushScriptDialogItem(state, d, k);
+    return 1;
+  }
+  return ScriptFrameGet(state, kDialogItemFrame);
+}
 int VXSetValueDialogItem(ScriptState* state) { return ScriptFrameSet(state, kDialogItemFrame); }
 
-// Least form: the tag and an empty method table; no members; its global functions are missing.
 void RegisterTypeDialogItem(ScriptState* state) {
   gDialogItemType.tag = NewScriptType(state, VXGetValueDialogItem, VXSetValueDialogItem);
   gDialogItemType.handlerTag = NewScriptFunctionTag(state, DialogItemHandler);
@@ -35,5 +320,5 @@ void RegisterTypeDialogItem(ScriptState* state) {
 int32_t ScriptTagDialogItem() { return gDialogItemType.tag; }
 int32_t ScriptTagDialogItemHandler() { return gDialogItemType.handlerTag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: records nothing.
 void CollectKeywordsDialogItem(ScriptState*) {}

@@ -1,28 +1,174 @@
-// The Graph script type (handle objects).
+// The Graph script type (handle objects on a drawing port; the null object draws into the
+// current port).
 #include "script/objects/ScriptTypes.h"
 
+#include <cstring>
+
+extern "C" {
+#include <lua5.1/lua.h>
+}
+
+#include "engine/drawing/Offscreens.h"
 #include "script/objects/ScriptFrame.h"
+#include "script/tools/KeywordDictionary.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/menus/IxelMenuBar.h"
 
 namespace {
 struct GraphTypeState {
   int32_t tag = 0;
+  uint8_t pedal = 0;
+  uint8_t showNoteName = 0;
+  char keySignatureName[256] = "";
 };
 GraphTypeState gGraphType;
-ScriptMethodRecord gGraphMethods[] = {{"", nullptr, 0}};
+
+// The port a Graph call works on: the object's, else the current one, else the shared
+// offscreen. The port current before is given back to GraphLeavePort.
+GrafPtr GraphEnterPort(ScriptState* L) {
+  GrafPtr before = nullptr;
+  MacGetPort(&before);
+  GrafPtr port = static_cast<GrafPtr>(VSToPointer(L, 1));
+  if (port != nullptr) {
+    if (IsScriptHandleGone(port)) {
+      ScriptError("Deprecated 'Graph' object");
+      return before;
+    }
+    SetPort(port);
+  } else if (before == nullptr) {
+    GetOffscreenPartage();
+  }
+  return before;
+}
+void GraphLeavePort(GrafPtr before) { SetPort(before); }
+
+int VSGraphNotYetBuilt(ScriptState*) { return 0; }
+
+int VSScreenSize(ScriptState* L) {
+  Rect screen{};
+  GetScreenBitsBounds(&screen);
+  lua_pushnumber(L, screen.right);
+  lua_pushnumber(L, screen.bottom);
+  return 2;
+}
+
+int VSMenuBarHeight(ScriptState* L) {
+  lua_pushnumber(L, GetMBarHeight());
+  return 1;
+}
+
+int VSGraphUpdate(ScriptState*) {
+  PollPendingEvent();
+  return 0;
+}
+
+int VSGetClipRect(ScriptState* L) {
+  if (lua_gettop(L) != 1) return 0;
+  const GrafPtr before = GraphEnterPort(L);
+  GrafPtr port = nullptr;
+  MacGetPort(&port);
+  Rect clip{};
+  if (port != nullptr) GetPortClipRegionBounds(port, &clip);
+  GraphLeavePort(before);
+  lua_pushnumber(L, clip.left);
+  lua_pushnumber(L, clip.top);
+  lua_pushnumber(L, clip.right);
+  lua_pushnumber(L, clip.bottom);
+  return 4;
+}
+
+int VSSetClipRect(ScriptState* L) {
+  if (lua_gettop(L) != 5) return 0;
+  const Rect clip{static_cast<int16_t>(GetIntArg(L, 3)), static_cast<int16_t>(GetIntArg(L, 2)),
+                  static_cast<int16_t>(GetIntArg(L, 5)), static_cast<int16_t>(GetIntArg(L, 4))};
+  const GrafPtr before = GraphEnterPort(L);
+  ClipRect(&clip);
+  GraphLeavePort(before);
+  return 0;
+}
+
+#define GRAPH_LEAST(name) {name, VSGraphNotYetBuilt, 0}
+ScriptMethodRecord gGraphMethods[] = {
+    GRAPH_LEAST("IndexToRGB"), GRAPH_LEAST("RGBToIndex"), GRAPH_LEAST("RGBToComponents"),
+    GRAPH_LEAST("ComponentsToRGB"), GRAPH_LEAST("GetPixel"),
+    {"ScreenSize", VSScreenSize, 0}, {"MenuBarHeight", VSMenuBarHeight, 0},
+    GRAPH_LEAST("MoveTo"), GRAPH_LEAST("Move"), GRAPH_LEAST("GetPen"), GRAPH_LEAST("GetPenSize"),
+    GRAPH_LEAST("PenSize"), GRAPH_LEAST("GetLineCap"), GRAPH_LEAST("LineCap"), GRAPH_LEAST("PenNormal"),
+    GRAPH_LEAST("PenMode"), GRAPH_LEAST("PenPat"), GRAPH_LEAST("ForeColor"), GRAPH_LEAST("BackPat"),
+    GRAPH_LEAST("BackNormal"), GRAPH_LEAST("BackColor"), GRAPH_LEAST("RGBForeColor"), GRAPH_LEAST("RGBBackColor"),
+    GRAPH_LEAST("LineTo"), GRAPH_LEAST("Line"), GRAPH_LEAST("CurveTo"), GRAPH_LEAST("EraseRect"),
+    GRAPH_LEAST("FrameRect"), GRAPH_LEAST("InvertRect"), GRAPH_LEAST("PaintRect"), GRAPH_LEAST("CopyRect"),
+    GRAPH_LEAST("EraseRoundRect"), GRAPH_LEAST("FrameRoundRect"), GRAPH_LEAST("InvertRoundRect"),
+    GRAPH_LEAST("PaintRoundRect"), GRAPH_LEAST("EraseOval"), GRAPH_LEAST("FrameOval"), GRAPH_LEAST("InvertOval"),
+    GRAPH_LEAST("PaintOval"), GRAPH_LEAST("EraseArc"), GRAPH_LEAST("FrameArc"), GRAPH_LEAST("InvertArc"),
+    GRAPH_LEAST("PaintArc"),
+    GRAPH_LEAST("TextFont"), GRAPH_LEAST("TextFontByName"), GRAPH_LEAST("IsFontExist"), GRAPH_LEAST("GetFontID"),
+    GRAPH_LEAST("GetFontName"), GRAPH_LEAST("GetCurrentFontInformations"), GRAPH_LEAST("GetCurrentFontHeight"),
+    GRAPH_LEAST("SetMusicalFont"), GRAPH_LEAST("TextSize"), GRAPH_LEAST("TextFace"), GRAPH_LEAST("TextMode"),
+    GRAPH_LEAST("DrawChar"), GRAPH_LEAST("CharWidth"), GRAPH_LEAST("DrawString"), GRAPH_LEAST("DrawStringInBox"),
+    GRAPH_LEAST("DrawRichString"), GRAPH_LEAST("RichStringSizes"), GRAPH_LEAST("StringWidth"),
+    GRAPH_LEAST("StringSizes"),
+    GRAPH_LEAST("DrawPicture"), GRAPH_LEAST("GetPictureSize"), GRAPH_LEAST("DrawSurface"),
+    GRAPH_LEAST("OpenPolygon"), GRAPH_LEAST("ClosePolygon"), GRAPH_LEAST("ErasePolygon"),
+    GRAPH_LEAST("EraseCurvePolygon"), GRAPH_LEAST("FramePolygon"), GRAPH_LEAST("FrameCurvePolygon"),
+    GRAPH_LEAST("InvertPolygon"), GRAPH_LEAST("PaintPolygon"), GRAPH_LEAST("PaintCurvePolygon"),
+    GRAPH_LEAST("OffsetPolygon"), GRAPH_LEAST("KillPolygon"),
+    GRAPH_LEAST("DrawStaff"), GRAPH_LEAST("DrawJazzNotation"), GRAPH_LEAST("DrawScore"),
+    GRAPH_LEAST("InitVirtualKeyboard"), GRAPH_LEAST("DrawVirtualKeyboard"), GRAPH_LEAST("IdleVirtualKeyboard"),
+    GRAPH_LEAST("SetStatusKeyVirtualKeyboard"), GRAPH_LEAST("SearchKeyVirtualKeyboard"),
+    GRAPH_LEAST("DoKeyVirtualKeyboard"), GRAPH_LEAST("IsKeyPressedVirtualKeyboard"),
+    GRAPH_LEAST("ReleaseVirtualKeyboard"),
+    {"GetClipRect", VSGetClipRect, 0}, {"SetClipRect", VSSetClipRect, 0},
+    GRAPH_LEAST("DrawPaletteButton"),
+    {"Update", VSGraphUpdate, 0},
+    GRAPH_LEAST("NewPictFile"), GRAPH_LEAST("WritePictFile"), GRAPH_LEAST("DrawRawTable"),
+    {"", nullptr, 0}};
+#undef GRAPH_LEAST
+static_assert(sizeof gGraphMethods / sizeof gGraphMethods[0] == 95, "94 methods and the end record");
+
+const char* const kGraphReadable[] = {"AreaLeft", "AreaTop", "AreaRight", "AreaBottom", "IsPedalVirtualKeyboard",
+                                      nullptr};
+const char* const kGraphWritable[] = {"VirtualKeyboardShowNoteName", "VirtualKeyboardKeySignatureName", nullptr};
+
+int ReadGraphMember(ScriptState* L, int member) {
+  if (member == 4) {
+    lua_pushnumber(L, gGraphType.pedal);
+    return 1;
+  }
+  const GrafPtr before = GraphEnterPort(L);
+  GrafPtr port = nullptr;
+  MacGetPort(&port);
+  Rect bounds{};
+  if (port != nullptr) GetPortBoundsRect(port, &bounds);
+  GraphLeavePort(before);
+  const int16_t values[] = {bounds.left, bounds.top, bounds.right, bounds.bottom};
+  lua_pushnumber(L, values[member]);
+  return 1;
+}
+
+void WriteGraphMember(ScriptState* L, int member) {
+  if (member == 0) gGraphType.showNoteName = static_cast<uint8_t>(GetBoolArg(L));
+  else CopyConvertedStringArg(L, gGraphType.keySignatureName, sizeof gGraphType.keySignatureName);
+}
+
 void ResetGraphType() {
   gGraphType = GraphTypeState{};
   ResetScriptMethodTags(gGraphMethods);
 }
 [[maybe_unused]] const bool kGraphTypeReset = RegisterStateReset(StateLayer::kUpper, ResetGraphType);
 int32_t GraphFrameTag() { return gGraphType.tag; }
-const ScriptTypeFrame kGraphFrame = {"Graph", false, nullptr, nullptr, gGraphMethods, GraphFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
+const ScriptTypeFrame kGraphFrame = {"Graph", false,   kGraphReadable,  kGraphWritable,   gGraphMethods, GraphFrameTag,
+                                     nullptr, nullptr, 0, ReadGraphMember, WriteGraphMember, false,         false};
 }  // namespace
 
 int VXGetValueGraph(ScriptState* state) { return ScriptFrameGet(state, kGraphFrame); }
 int VXSetValueGraph(ScriptState* state) { return ScriptFrameSet(state, kGraphFrame); }
 
-// Least form: the tag, the null-object globals and an empty method table; no members; its global functions are missing.
+// The drawing methods' bodies are least forms (they return nothing); the members, the
+// utilities and the target-port rule are built.
 void RegisterTypeGraph(ScriptState* state) {
   gGraphType.tag = NewScriptType(state, VXGetValueGraph, VXSetValueGraph);
   SetScriptNullGlobal(state, gGraphType.tag, "Graph");
@@ -31,5 +177,21 @@ void RegisterTypeGraph(ScriptState* state) {
 
 int32_t ScriptTagGraph() { return gGraphType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
-void CollectKeywordsGraph(ScriptState*) {}
+void CollectKeywordsGraph(ScriptState* state) {
+  SetKeywordContext(gGraphType.tag, kKeywordAccessRead);
+  AddKeyword("Graph", kKeywordKindName);
+  const int top = lua_gettop(state);
+  lua_pushcfunction(state, VXGetValueGraph);
+  PushTaggedObject(state, gGraphType.tag, nullptr);
+  lua_pushstring(state, "????");
+  lua_call(state, 2, 0);
+  lua_settop(state, top);
+  SetKeywordContext(gGraphType.tag, kKeywordAccessWrite);
+  lua_pushcfunction(state, VXSetValueGraph);
+  PushTaggedObject(state, gGraphType.tag, nullptr);
+  lua_pushstring(state, "????");
+  PushTaggedObject(state, gGraphType.tag, nullptr);
+  lua_call(state, 3, 0);
+  lua_settop(state, top);
+  SetKeywordContext(0, 0);
+}

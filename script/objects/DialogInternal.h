@@ -1,0 +1,30 @@
+// Shared between the Dialog type's files: the dialog of a method call and the item creators.
+#pragma once
+
+#include "script/objects/ScriptDialog.h"
+
+// The dialog of the method value at argument 1; null for the null object. A disposed
+// dialog raises the stale-object message.
+ScriptDialog* DialogOfMethod(ScriptState* state);
+
+// The item creators of the Dialog method table.
+int VSNewPushButton(ScriptState* state);
+int VSNewCheckBox(ScriptState* state);
+int VSNewStaticText(ScriptState* state);
+int VSNewMediumStaticText(ScriptState* state);
+int VSNewBigStaticText(ScriptState* state);
+int VSNewEditText(ScriptState* state);
+int VSNewText(ScriptState* state);
+int VSNewColorSelector(ScriptState* state);
+int VSNewRadioButtons(ScriptState* state);
+int VSNewMenu(ScriptState* state);
+int VSNewList(ScriptState* state);
+int VSNewTabView(ScriptState* state);
+int VSNewFrameRect(ScriptState* state);
+int VSNewStyle(ScriptState* state);
+int VSNewHeadShapeSelector(ScriptState* state);
+int VSNewDurationSelector(ScriptState* state);
+int VSNewScrollBar(ScriptState* state);
+int VSNewSlider(ScriptState* state);
+int VSNewKnob(ScriptState* state);
+int VSNewUserItem(ScriptState* state);

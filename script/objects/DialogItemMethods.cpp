@@ -1,0 +1,174 @@
+// Item methods: the functions of a record's method text, run protected with the dialog and
+// the item; the events sent to every record.
+#include <cstdio>
+#include <cstring>
+
+extern "C" {
+#include <lua5.1/lua.h>
+}
+
+#include "script/objects/ScriptDialog.h"
+#include "script/objects/ScriptTypes.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+constexpr char kDimArgs[] = "__ItemMethodArgs";
+
+struct DimState {
+  bool stop = false;  // a handler disposed a dialog: the broadcast in progress ends
+};
+DimState gDim;
+void ResetDimState() { gDim = DimState{}; }
+[[maybe_unused]] const bool kDimStateReset = RegisterStateReset(StateLayer::kUpper, ResetDimState);
+
+bool DimBlank(char c) { return c == ' ' || c == '\t'; }
+bool DimWordEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '(' || c == 0; }
+
+// The start of the next line after p (or end).
+const char* DimNextLine(const char* p, const char* end) {
+  while (p < end && *p != '\r' && *p != '\n' && *p != 0) ++p;
+  if (p < end && *p == 0) return p + 1;
+  if (p < end && (*p == '\r' || *p == '\n')) {
+    const char first = *p++;
+    if (p < end && (*p == '\r' || *p == '\n') && *p != first) ++p;
+  }
+  return p;
+}
+
+// When the line at p starts a definition: its name's start and length.
+bool DimDefinition(const char* p, const char* end, const char** name, size_t* length) {
+  while (p < end && DimBlank(*p)) ++p;
+  static const char kWord[] = "function";
+  const size_t n = sizeof kWord - 1;
+  if (static_cast<size_t>(end - p) <= n || std::memcmp(p, kWord, n) != 0 || !DimWordEnd(p[n]) || p[n] == '(')
+    return false;
+  p += n;
+  while (p < end && DimBlank(*p)) ++p;
+  const char* start = p;
+  while (p < end && !DimWordEnd(*p)) ++p;
+  if (p == start) return false;
+  *name = start;
+  *length = static_cast<size_t>(p - start);
+  return true;
+}
+
+// The definition of `method` in the text: from its name to the next definition or the end.
+bool DimFind(const char* text, size_t size, const char* method, const char** from, const char** to, int32_t* line) {
+  const char* end = text + size;
+  const size_t wanted = std::strlen(method);
+  const char* p = text;
+  int32_t number = 0;
+  while (p < end) {
+    const char* name = nullptr;
+    size_t length = 0;
+    if (DimDefinition(p, end, &name, &length) && length == wanted && std::memcmp(name, method, length) == 0) {
+      *from = name;
+      *line = number;
+      const char* q = DimNextLine(p, end);
+      const char* n2 = nullptr;
+      size_t l2 = 0;
+      while (q < end && !DimDefinition(q, end, &n2, &l2)) q = DimNextLine(q, end);
+      const char* zero = static_cast<const char*>(std::memchr(name, 0, static_cast<size_t>(q - name)));
+      *to = zero != nullptr ? zero : q;
+      return true;
+    }
+    p = DimNextLine(p, end);
+    ++number;
+  }
+  return false;
+}
+
+void DimPushItemArgs(ScriptState* L, ScriptDialog* d, int32_t index, const int32_t* extra, int extraCount) {
+  lua_newtable(L);
+  int n = 0;
+  PushTaggedObject(L, ScriptTagDialog(), d);
+  lua_rawseti(L, -2, ++n);
+  if (index > 0 || extraCount > 0) {
+    PushScriptDialogItem(L, d, index);
+    lua_rawseti(L, -2, ++n);
+  }
+  for (int i = 0; i < extraCount; ++i) {
+    lua_pushnumber(L, extra[i]);
+    lua_rawseti(L, -2, ++n);
+  }
+  lua_pushnumber(L, n);
+  lua_setfield(L, -2, "n");
+  lua_setglobal(L, kDimArgs);
+}
+
+}  // namespace
+
+bool CallItemMethod(ScriptState* L, ScriptDialog* d, int32_t index, const char* name, const int32_t* extra,
+                    int extraCount, int32_t* result, bool* hasResult, bool* error) {
+  *hasResult = false;
+  if (L == nullptr || d == nullptr || index < 0 || index >= NbControlesScript(d)) return false;
+  const ScriptDialogItem* it = ScriptDialogItemAt(d, index);
+  if (it->methodText == nullptr) return false;
+  if (std::strcmp(name, "Draw") == 0 && !it->visible) return true;
+  const char* text = *it->methodText;
+  const size_t size = static_cast<size_t>(IxelGetHandleSize(it->methodText));
+  const char* from = nullptr;
+  const char* to = nullptr;
+  int32_t line = 0;
+  if (!DimFind(text, size, name, &from, &to, &line)) return false;
+  // "function ItemMethod_" and the definition from its name on.
+  static const char kPrefix[] = "function ItemMethod_";
+  const size_t bodyLength = static_cast<size_t>(to - from);
+  char* compiled = IxelNewPtr(static_cast<int32_t>(sizeof kPrefix + bodyLength), FourCC("imtx"));
+  if (compiled == nullptr) return false;
+  std::memcpy(compiled, kPrefix, sizeof kPrefix - 1);
+  std::memcpy(compiled + sizeof kPrefix - 1, from, bodyLength);
+  char chunk[1200];
+  snprintf(chunk, sizeof chunk, "|%s|%d|%d|Item %s Method %s", d->fileName, index, line, it->name, name);
+  char call[400];
+  snprintf(call, sizeof call, "local a = %s return ItemMethod_%.255s(unpack(a, 1, a.n))", kDimArgs, name);
+  const uint8_t outer = d->inHandler;
+  d->inHandler = 1;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  if (d->window != nullptr) SetPort(&d->window->window.port);
+  const int top = lua_gettop(L);
+  int status = RunScriptText(L, compiled, sizeof kPrefix - 1 + bodyLength, chunk);
+  IxelDisposePtr(compiled);
+  if (status == 0) {
+    DimPushItemArgs(L, d, index, extra, extraCount);
+    status = RunScriptText(L, call, std::strlen(call), chunk, true);
+    const int count = status == 0 ? ScriptResultCount() : 0;
+    if (count > 0 && !lua_isnil(L, -1)) {
+      *result = GetIntArg(L, -1);
+      *hasResult = true;
+    }
+    lua_pushnil(L);
+    lua_setglobal(L, kDimArgs);
+  }
+  lua_settop(L, top);
+  SetPort(saved);
+  // A handler may have disposed the dialog (through another dialog's Dispose).
+  if (!IsLiveScriptDialog(d)) return status == 0;
+  d->inHandler = outer;
+  if (status != 0) {
+    if (error != nullptr) *error = true;
+    else d->closeRequest = 1;
+    return false;
+  }
+  return true;
+}
+
+void BroadcastItemEvent(ScriptState* L, ScriptDialog* d, const char* name, bool backwards, bool* error) {
+  gDim.stop = false;
+  if (error != nullptr) *error = false;
+  const int32_t n = NbControlesScript(d);
+  for (int32_t k = 0; k < n; ++k) {
+    const int32_t index = backwards ? n - 1 - k : k;
+    int32_t result = 0;
+    bool has = false;
+    CallItemMethod(L, d, index, name, nullptr, 0, &result, &has, error);
+    if (gDim.stop || (error != nullptr && *error) || !IsLiveScriptDialog(d)) break;
+  }
+  gDim.stop = false;
+}
+
+void StopItemBroadcast() { gDim.stop = true; }

@@ -1,0 +1,191 @@
+// Script dialogs: the dialog record, its item records and the toolkit item list built from
+// them, the window's building, the modal step and the disposal.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "script/engine/ScriptEngine.h"
+#include "toolkit/core/IxelTypes.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/menus/IxelMenus.h"
+
+// Item kinds (the DialogItem member Type names them).
+enum : int32_t {
+  kScriptItemDialog = 0,
+  kScriptItemButton = 1,
+  kScriptItemCheckBox = 2,
+  kScriptItemRadio = 3,
+  kScriptItemStatText = 4,
+  kScriptItemStatMediumText = 5,
+  kScriptItemStatBigText = 6,
+  kScriptItemEditText = 7,
+  kScriptItemPopupMenu = 8,
+  kScriptItemColor = 9,
+  kScriptItemStyle = 10,
+  kScriptItemScroll = 11,
+  kScriptItemSlider = 12,
+  kScriptItemKnob = 13,
+  kScriptItemList = 14,
+  kScriptItemText = 15,
+  kScriptItemHeadShape = 16,
+  kScriptItemDuration = 17,
+  kScriptItemUser = 18,
+  kScriptItemFrameRect = 19,
+  kScriptItemTabView = 20,
+};
+
+// The marker of an empty entry among an item's extra values.
+constexpr int32_t kScriptNoValue = -999999999;
+
+struct ScriptItemStyle {
+  int16_t font;
+  uint8_t face;
+  uint8_t filler;
+  int16_t size;
+  RGBColor colour;
+  int16_t spacing;
+};
+
+struct ScriptDialogItem {
+  int32_t serial;
+  int32_t kind;
+  char name[64];
+  char source[1024];
+  Handle methodText;  // null for none
+  void* compiled;
+  int16_t group;  // Radio: its FrameRect's index
+  int32_t value;
+  int16_t extraCount;
+  Handle extraValues;  // int32_t array
+  int16_t toolkitItem;
+  int16_t secondItem;
+  int16_t thirdItem;
+  ControlHandle hScroll;
+  ControlHandle control;
+  ControlHandle tabControl;
+  MenuRef popupMenu;
+  ScriptItemStyle style;
+  char caption[1024];
+  Rect area;  // dialog coordinates
+  char contextHelp[1500];
+  uint8_t dontErase;
+  uint8_t visible;
+};
+
+struct ScriptDialog {
+  DialogPtr window;  // null until inited
+  int16_t entryCount;
+  int32_t itemCounter;
+  char fileName[780];
+  char folderPath[780];
+  Handle items;  // ScriptDialogItem array; record 0 is the dialog's own
+  int16_t defaultItem;
+  int16_t cancelItem;
+  int16_t focus;  // toolkit entry number
+  Rect area;      // global coordinates
+  char title[256];
+  int16_t cursorShape;
+  int16_t windowEffect;
+  Handle ditl;  // big-endian item list
+  uint8_t inited;
+  int16_t editedItem;
+  ScriptState* creatingState;
+  ScriptDialog* previousCurrent;
+  uint8_t closeRequest;
+  uint8_t metal;
+  uint8_t floating;
+  uint8_t floatingAllowed;
+  ScriptState* handlerState;
+  char contextHelp[1500];
+  uint8_t hasBackground;
+  RGBColor background;
+  Handle lexicon;
+  uint8_t inHandler;
+  uint8_t drawingEnabled;
+  uint8_t eraseOnUpdate;
+  ScriptDialog* next;  // the live records' list
+};
+
+// A new record with the creation defaults for the state (null when out of memory).
+ScriptDialog* NewScriptDialog(ScriptState* state);
+// The item record at index (no check; re-read after any item is added).
+inline ScriptDialogItem* ScriptDialogItemAt(ScriptDialog* dialog, int32_t index) {
+  return reinterpret_cast<ScriptDialogItem*>(*dialog->items) + index;
+}
+// Appends an item record (kind 0 overwrites record 0) and, with makeEntries, its toolkit
+// entries; the record's index, or -1 when out of memory. The record takes methodText over.
+int32_t AddScriptDialogItem(ScriptDialog* dialog, bool makeEntries, int32_t kind, const char* name,
+                            const char* caption, const Rect& rect, Handle methodText);
+// Appends one entry (type, rectangle, UTF-8 text) to the item-list description.
+void AppendDitlEntry(ScriptDialog* dialog, uint8_t type, const Rect& rect, const char* text);
+// The number of item records, record 0 included; 0 for null or no items.
+int32_t NbControlesScript(const ScriptDialog* dialog);
+// The first item from 1 named exactly name; -1 when none.
+int32_t FindItemByName(ScriptDialog* dialog, const char* name);
+// The item whose main, second or third entry is the toolkit entry; -1 when none.
+int32_t FindItemOfEntry(ScriptDialog* dialog, int16_t entry);
+// The record of a script dialog's window; null for any other window.
+ScriptDialog* GetWindowDialog(WindowPtr window);
+bool IsScriptDialogWindow(WindowPtr window);
+// Whether the record is a live dialog.
+bool IsLiveScriptDialog(const ScriptDialog* dialog);
+
+// Builds and starts the window once (show: built shown from template 180, else hidden from
+// 186); the dialog stays inited without a window when the build fails.
+void EnsureScriptDialogInited(ScriptState* state, ScriptDialog* dialog, bool show);
+// One modal step: the hit item's index (-1 none); a pending close request gives the cancel
+// item (0 when none, with *closed set).
+int32_t ScriptDialogStep(ScriptState* state, ScriptDialog* dialog, int16_t wait, bool* closed);
+// Sends Exit (with a state), frees everything and forgets the record.
+void DisposeScriptDialog(ScriptState* state, ScriptDialog* dialog);
+// Disposes, without Exit, every dialog the state created.
+void DisposeDialogsOfState(ScriptState* state);
+
+// The item's value as the member Value reads it: pushed, 1; or 0 with nothing pushed.
+int PushScriptItemValue(ScriptState* state, ScriptDialog* dialog, int32_t index);
+// The text of an item's edit field (the caption before the window exists).
+void GetScriptItemText(ScriptDialog* dialog, int32_t index, char* buffer, size_t size);
+// The window's content rectangle in global coordinates (the area before it exists).
+void GetScriptDialogArea(ScriptDialog* dialog, Rect* out);
+// Pushes the DialogItem object of an item.
+void PushScriptDialogItem(ScriptState* state, ScriptDialog* dialog, int32_t index);
+
+// Lexicons: "key==translation" lines; null when the file cannot be read.
+Handle ReadLexiconFile(const char* path);
+const char* TranslateWithLexicon(Handle lexicon, const char* key);
+bool LexiconHasKey(Handle lexicon, const char* key);
+int32_t LexiconCount(Handle lexicon);
+void DisposeLexicon(Handle lexicon);
+
+// Item methods. Runs the record's method `name` (with the Dialog object, the item's object
+// for an item or when extra values follow, and the extra numbers) protected; true when it
+// ran. Its last result, when it gave one, goes to result. A failure sets *error, or the
+// dialog's close request when error is null.
+bool CallItemMethod(ScriptState* state, ScriptDialog* dialog, int32_t index, const char* name, const int32_t* extra,
+                    int extraCount, int32_t* result, bool* hasResult, bool* error);
+// Sends the event to every record (backwards: from the last down to 0); ends early on an
+// error (when error is given) or when a handler disposed a dialog.
+void BroadcastItemEvent(ScriptState* state, ScriptDialog* dialog, const char* name, bool backwards, bool* error);
+// Ends the broadcast in progress.
+void StopItemBroadcast();
+
+// Frees what an item record owns (menu, extra values, method text).
+void DisposeScriptItemResources(ScriptDialogItem* item);
+
+// Kind names and method texts.
+const char* ItemKindName(int32_t kind);
+int32_t ItemKindFromName(const char* name);
+// "<kind name> n" with the first n that no item of the dialog is named.
+void MakeUniqueItemName(ScriptDialog* dialog, int32_t kind, char* buffer, size_t size);
+// Every Radio without a group joins the first FrameRect its area meets.
+void GroupRadioButtonsInFrames(ScriptDialog* dialog);
+// Removes the first definition of the name (and any "--EXTRA_DATA" and what follows).
+void RemoveItemMethodText(ScriptDialog* dialog, int32_t index, const char* name);
+// Replaces the definition with "\rfunction name(arguments)\rbody\rend\r"; false when the
+// body is empty (the definition is only removed).
+bool AddItemMethodText(ScriptDialog* dialog, int32_t index, const char* name, const char* arguments,
+                       const char* body);
+// Removes an item: each of its distinct toolkit entries once, the later items renumbered
+// (their entries, the focus, the default and cancel items, the radio groups).
+void DeleteScriptDialogItem(ScriptState* state, ScriptDialog* dialog, int32_t index);

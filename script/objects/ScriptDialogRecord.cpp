@@ -1,0 +1,501 @@
+// Script dialog records: items, the item-list description, the window, the step, disposal.
+#include "script/objects/ScriptDialog.h"
+
+#include <cstdio>
+#include <cstring>
+
+extern "C" {
+#include <lua5.1/lua.h>
+}
+
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/utils/BaseItemsDialogue.h"
+#include "script/objects/ScriptTypes.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/encodings/IxelEncodings.h"
+#include "toolkit/errors/IxelErrors.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+constexpr int16_t kShownTemplate = 180;
+constexpr int16_t kHiddenTemplate = 186;
+
+// 21 durations in ticks: for each value from whole to 64th, dotted, plain, triplet.
+constexpr int32_t kSdrDurations[] = {241920, 161280, 107520, 120960, 80640, 53760, 60480, 40320, 26880, 30240, 20160,
+                                     13440,  15120,  10080,  6720,   7560,  5040,  3360,  3780,  2520,  1680};
+
+struct SdrState {
+  ScriptDialog* first = nullptr;  // the live records
+};
+SdrState gSdr;
+
+// Records are freed by their owners; a reset forgets the list only.
+void ResetSdrState() { gSdr = SdrState{}; }
+[[maybe_unused]] const bool kSdrStateReset = RegisterStateReset(StateLayer::kUpper, ResetSdrState);
+
+void SdrCopy(char* field, size_t size, const char* text) {
+  const size_t n = text != nullptr ? strnlen(text, size - 1) : 0;
+  if (n > 0) std::memcpy(field, text, n);
+  field[n] = 0;
+}
+
+void SdrPutBe16(uint8_t* p, int16_t v) {
+  p[0] = static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8);
+  p[1] = static_cast<uint8_t>(v);
+}
+
+// Appends an entry and returns its number.
+int16_t SdrEntry(ScriptDialog* d, uint8_t type, const Rect& rect, const char* text) {
+  AppendDitlEntry(d, type, rect, text);
+  return d->entryCount;
+}
+
+void SdrUserTableName(const ScriptDialog* d, int32_t serial, char* name, size_t size) {
+  snprintf(name, size, "IUD%p-%d", static_cast<const void*>(d), serial);
+}
+
+void SdrUnlink(ScriptDialog* d) {
+  for (ScriptDialog** p = &gSdr.first; *p != nullptr; p = &(*p)->next)
+    if (*p == d) {
+      *p = d->next;
+      return;
+    }
+}
+
+GrafPtr SdrWindowPort(ScriptDialog* d) { return &d->window->window.port; }
+
+// Sets the toolkit controls from the records once the window exists.
+void SdrSetupControls(ScriptDialog* d) {
+  const int32_t n = NbControlesScript(d);
+  for (int32_t i = 1; i < n; ++i) {
+    const ScriptDialogItem* it = ScriptDialogItemAt(d, i);
+    if ((it->kind == kScriptItemCheckBox || it->kind == kScriptItemRadio) && it->value != 0)
+      IxelSetValBouton(d->window, it->toolkitItem, static_cast<int16_t>(it->value));
+  }
+  if (d->defaultItem > 0 && d->defaultItem < n)
+    SetDialogDefaultItem(d->window, ScriptDialogItemAt(d, d->defaultItem)->toolkitItem);
+  if (d->cancelItem > 0 && d->cancelItem < n)
+    SetDialogCancelItem(d->window, ScriptDialogItemAt(d, d->cancelItem)->toolkitItem);
+}
+
+DialogPtr SdrBuildWindow(ScriptDialog* d, bool show) {
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  // Opened through the application's dialog services, which give it its modal context.
+  DialogPtr w = OuvreDialog(show ? kShownTemplate : kHiddenTemplate);
+  if (w == nullptr) {
+    SetPort(saved);
+    IxelCollapse("Dialog not found in rsrc");
+    return nullptr;
+  }
+  if (d->ditl != nullptr) AppendDialogItemList(w, d->ditl, 2);
+  SetWTitle(&w->window, d->title);
+  SetWindowContentBounds(&w->window, &d->area);
+  if (d->hasBackground) SetWindowBackgroundRGB(&w->window, &d->background);
+  if (!show) ShowHide(&w->window, false);
+  d->window = w;
+  SetPort(SdrWindowPort(d));
+  SdrSetupControls(d);
+  SetPort(saved);
+  return w;
+}
+
+void SdrStart(ScriptState* state, ScriptDialog* d) {
+  if (state == nullptr) return;
+  const int32_t n = NbControlesScript(d);
+  char name[64];
+  for (int32_t i = 0; i < n; ++i) {
+    SdrUserTableName(d, ScriptDialogItemAt(d, i)->serial, name, sizeof name);
+    lua_newtable(state);
+    lua_setglobal(state, name);
+  }
+  BroadcastItemEvent(state, d, "Init", false, nullptr);
+  if (!IsLiveScriptDialog(d)) return;
+  int32_t result = 0;
+  bool has = false;
+  CallItemMethod(state, d, 0, "InitComplete", nullptr, 0, &result, &has, nullptr);
+}
+
+void SdrClearUserTables(ScriptState* state, ScriptDialog* d) {
+  const int32_t n = NbControlesScript(d);
+  char name[64];
+  for (int32_t i = 0; i < n; ++i) {
+    SdrUserTableName(d, ScriptDialogItemAt(d, i)->serial, name, sizeof name);
+    lua_pushnil(state);
+    lua_setglobal(state, name);
+  }
+}
+
+}  // namespace
+
+void DisposeScriptItemResources(ScriptDialogItem* it) {
+  if (it->popupMenu != nullptr) DisposeMenu(it->popupMenu);
+  if (it->extraValues != nullptr) IxelDisposeHandle(it->extraValues);
+  if (it->methodText != nullptr) IxelDisposeHandle(it->methodText);
+  it->popupMenu = nullptr;
+  it->extraValues = nullptr;
+  it->methodText = nullptr;
+}
+
+namespace {
+
+// A click on a check box toggles it; on a radio, it turns on and the others of its group off.
+void SdrFollowClick(ScriptDialog* d, int32_t index) {
+  ScriptDialogItem* it = ScriptDialogItemAt(d, index);
+  if (it->kind == kScriptItemCheckBox) {
+    const int32_t on = IxelGetValBouton(d->window, it->toolkitItem) != 0 ? 0 : 1;
+    IxelSetValBouton(d->window, it->toolkitItem, static_cast<int16_t>(on));
+    it->value = on;
+  } else if (it->kind == kScriptItemRadio) {
+    const int16_t group = it->group;
+    const int32_t n = NbControlesScript(d);
+    for (int32_t i = 1; i < n; ++i) {
+      ScriptDialogItem* r = ScriptDialogItemAt(d, i);
+      if (r->kind != kScriptItemRadio || (i != index && r->group != group)) continue;
+      r->value = i == index ? 1 : 0;
+      IxelSetValBouton(d->window, r->toolkitItem, static_cast<int16_t>(r->value));
+    }
+  }
+}
+
+}  // namespace
+
+ScriptDialog* NewScriptDialog(ScriptState* state) {
+  ScriptDialog* d = reinterpret_cast<ScriptDialog*>(IxelNewPtrClear(sizeof(ScriptDialog), FourCC("scdi")));
+  if (d == nullptr) return nullptr;
+  d->editedItem = -1;
+  d->creatingState = state;
+  d->handlerState = state;
+  d->drawingEnabled = 1;
+  d->eraseOnUpdate = 1;
+  d->windowEffect = -1;
+  d->next = gSdr.first;
+  gSdr.first = d;
+  return d;
+}
+
+bool IsLiveScriptDialog(const ScriptDialog* dialog) {
+  for (const ScriptDialog* d = gSdr.first; d != nullptr; d = d->next)
+    if (d == dialog) return true;
+  return false;
+}
+
+int32_t NbControlesScript(const ScriptDialog* dialog) {
+  if (dialog == nullptr || dialog->items == nullptr) return 0;
+  return IxelGetHandleSize(dialog->items) / static_cast<int32_t>(sizeof(ScriptDialogItem));
+}
+
+void AppendDitlEntry(ScriptDialog* d, uint8_t type, const Rect& rect, const char* text) {
+  if (d->ditl == nullptr) {
+    d->ditl = IxelNewHandleClear(2, FourCC("ditl"));
+    if (d->ditl == nullptr) return;
+    d->entryCount = 0;
+  }
+  int32_t length = 0;
+  char* roman = UTF8TextToMacRoman(text != nullptr ? text : "", 0, static_cast<int32_t>(text != nullptr ? std::strlen(text) : 0), &length);
+  if (length > 255) length = 255;
+  if (roman == nullptr) length = 0;
+  const int32_t old = IxelGetHandleSize(d->ditl);
+  int32_t block = 14 + length;
+  if ((block & 1) != 0) ++block;
+  IxelSetHandleSize(d->ditl, old + block);
+  if (IxelGetHandleSize(d->ditl) != old + block) {
+    ReleaseConvertedString(roman);
+    return;
+  }
+  uint8_t* base = reinterpret_cast<uint8_t*>(*d->ditl);
+  SdrPutBe16(base, d->entryCount);
+  d->entryCount++;
+  uint8_t* p = base + old;
+  std::memset(p, 0, static_cast<size_t>(block));
+  SdrPutBe16(p + 4, rect.top);
+  SdrPutBe16(p + 6, rect.left);
+  SdrPutBe16(p + 8, rect.bottom);
+  SdrPutBe16(p + 10, rect.right);
+  p[12] = type;
+  p[13] = static_cast<uint8_t>(length);
+  if (length > 0) std::memcpy(p + 14, roman, static_cast<size_t>(length));
+  ReleaseConvertedString(roman);
+  if (type == kEditTextDialogItem) d->floatingAllowed = 0;
+}
+
+int32_t AddScriptDialogItem(ScriptDialog* d, bool makeEntries, int32_t kind, const char* name, const char* caption,
+                            const Rect& rect, Handle methodText) {
+  if (d->items == nullptr) {
+    d->items = IxelNewHandleClear(sizeof(ScriptDialogItem), FourCC("scit"));
+    if (d->items == nullptr) {
+      if (methodText != nullptr) IxelDisposeHandle(methodText);
+      return -1;
+    }
+  }
+  int32_t index = 0;
+  if (kind != kScriptItemDialog) {
+    index = NbControlesScript(d);
+    const int32_t bytes = (index + 1) * static_cast<int32_t>(sizeof(ScriptDialogItem));
+    IxelSetHandleSize(d->items, bytes);
+    if (IxelGetHandleSize(d->items) != bytes) {
+      if (methodText != nullptr) IxelDisposeHandle(methodText);
+      return -1;
+    }
+  }
+  ScriptDialogItem* it = ScriptDialogItemAt(d, index);
+  // Record 0 may hold a former record's resources; appended bytes hold nothing yet.
+  if (index == 0) DisposeScriptItemResources(it);
+  std::memset(it, 0, sizeof *it);
+  it->serial = d->itemCounter++;
+  it->kind = kind;
+  SdrCopy(it->name, sizeof it->name, name);
+  SdrCopy(it->source, sizeof it->source, "Program");
+  SdrCopy(it->caption, sizeof it->caption, caption);
+  it->methodText = methodText;
+  it->area = rect;
+  it->visible = 1;
+  if (!makeEntries) return index;
+  // Entries may move the item array: the record is read again after each.
+  switch (kind) {
+    case kScriptItemButton: it->toolkitItem = SdrEntry(d, kButtonDialogItem, rect, caption); break;
+    case kScriptItemCheckBox: it->toolkitItem = SdrEntry(d, kCheckBoxDialogItem, rect, caption); break;
+    case kScriptItemRadio: it->toolkitItem = SdrEntry(d, kRadioButtonDialogItem, rect, caption); break;
+    case kScriptItemEditText: {
+      const int16_t n = SdrEntry(d, kEditTextDialogItem, rect, caption);
+      ScriptDialogItemAt(d, index)->toolkitItem = n;
+      if (d->focus == 0) d->focus = n;
+      break;
+    }
+    case kScriptItemFrameRect: it->toolkitItem = SdrEntry(d, kDisabledDialogItem, rect, caption); break;
+    case kScriptItemPopupMenu:
+      it->toolkitItem = SdrEntry(d, kUserDialogItem, rect, caption);
+      it->value = 0;
+      it->popupMenu = NewMenu(1, "");
+      break;
+    case kScriptItemScroll:
+    case kScriptItemSlider:
+      it->toolkitItem = SdrEntry(d, kUserDialogItem, rect, caption);
+      it->extraCount = 100;
+      it->secondItem = it->toolkitItem;
+      break;
+    case kScriptItemText: {
+      const Rect text{rect.top, rect.left, static_cast<int16_t>(rect.bottom - 16), static_cast<int16_t>(rect.right - 16)};
+      const int16_t main = SdrEntry(d, kUserDialogItem, text, caption);
+      const Rect vertical{text.top, text.right, text.bottom, static_cast<int16_t>(text.right + 16)};
+      const int16_t second = SdrEntry(d, kButtonDialogItem, vertical, "");
+      const Rect horizontal{text.bottom, text.left, static_cast<int16_t>(text.bottom + 16), text.right};
+      const int16_t third = SdrEntry(d, kButtonDialogItem, horizontal, "");
+      it->toolkitItem = main;
+      it->secondItem = second;
+      it->thirdItem = third;
+      it->area = text;
+      break;
+    }
+    case kScriptItemHeadShape:
+    case kScriptItemDuration: {
+      const Rect strip{rect.top, static_cast<int16_t>(rect.right - 16), rect.bottom, rect.right};
+      const Rect rest{rect.top, rect.left, rect.bottom, static_cast<int16_t>(rect.right - 16)};
+      it->secondItem = SdrEntry(d, kButtonDialogItem, strip, "");
+      it->toolkitItem = SdrEntry(d, kUserDialogItem, rest, caption);
+      it->area = rest;
+      it->value = 0;
+      if (kind == kScriptItemHeadShape) {
+        it->extraCount = 28;
+      } else {
+        Handle list = IxelNewHandle(sizeof kSdrDurations, FourCC("tvsr"));
+        if (list != nullptr) {
+          std::memcpy(*list, kSdrDurations, sizeof kSdrDurations);
+          it->extraValues = list;
+          it->extraCount = static_cast<int16_t>(sizeof kSdrDurations / sizeof kSdrDurations[0]);
+        }
+      }
+      break;
+    }
+    default: it->toolkitItem = SdrEntry(d, kUserDialogItem, rect, caption); break;
+  }
+  return index;
+}
+
+int32_t FindItemByName(ScriptDialog* d, const char* name) {
+  const int32_t n = NbControlesScript(d);
+  if (n < 2 || name == nullptr) return -1;
+  for (int32_t i = 1; i < n; ++i)
+    if (std::strcmp(ScriptDialogItemAt(d, i)->name, name) == 0) return i;
+  return -1;
+}
+
+int32_t FindItemOfEntry(ScriptDialog* d, int16_t entry) {
+  const int32_t n = NbControlesScript(d);
+  if (entry <= 0) return -1;
+  for (int32_t i = 1; i < n; ++i) {
+    const ScriptDialogItem* it = ScriptDialogItemAt(d, i);
+    if (it->toolkitItem == entry || it->secondItem == entry || it->thirdItem == entry) return i;
+  }
+  return -1;
+}
+
+ScriptDialog* GetWindowDialog(WindowPtr window) {
+  if (window == nullptr) return nullptr;
+  for (ScriptDialog* d = gSdr.first; d != nullptr; d = d->next)
+    if (d->window != nullptr && &d->window->window == window) return d;
+  return nullptr;
+}
+
+bool IsScriptDialogWindow(WindowPtr window) { return GetWindowDialog(window) != nullptr; }
+
+void EnsureScriptDialogInited(ScriptState* state, ScriptDialog* d, bool show) {
+  if (d->inited) return;
+  d->inited = 1;
+  d->drawingEnabled = 1;
+  d->eraseOnUpdate = 1;
+  d->creatingState = state;
+  d->handlerState = state;
+  if (SdrBuildWindow(d, show) != nullptr) SdrStart(state, d);
+}
+
+int32_t ScriptDialogStep(ScriptState* state, ScriptDialog* d, int16_t wait, bool* closed) {
+  (void)wait;
+  *closed = false;
+  EnsureScriptDialogInited(state, d, true);
+  if (d->window == nullptr) {
+    *closed = true;
+    return d->cancelItem > 0 ? d->cancelItem : -1;
+  }
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(SdrWindowPort(d));
+  const int16_t hit = EtapeDialogue(d->window);
+  // A dialog that nothing can ever answer is closed like its close box.
+  if (hit == 0) d->closeRequest = 1;
+  int32_t index = -1;
+  if (d->closeRequest) {
+    *closed = true;
+    index = d->cancelItem > 0 ? d->cancelItem : -1;
+  } else if (hit > 0) {
+    index = FindItemOfEntry(d, hit);
+    int32_t handled = 0;
+    bool has = false;
+    // A Push that answers non-zero keeps the click for itself.
+    if (index > 0 && CallItemMethod(state, d, index, "Push", nullptr, 0, &handled, &has, nullptr) && has &&
+        (handled & 0xFF) != 0)
+      index = -1;
+    if (!IsLiveScriptDialog(d)) {
+      SetPort(saved);
+      return -1;
+    }
+    if (index > 0) SdrFollowClick(d, index);
+    if (index > 0) CallItemMethod(state, d, index, "Release", nullptr, 0, &handled, &has, nullptr);
+  }
+  SetPort(saved);
+  if (!IsLiveScriptDialog(d)) return -1;
+  if (d->closeRequest && !*closed) {
+    *closed = true;
+    index = d->cancelItem > 0 ? d->cancelItem : -1;
+  }
+  if (index < 1 && !*closed) BroadcastItemEvent(state, d, "Idle", false, nullptr);
+  return index;
+}
+
+void DisposeScriptDialog(ScriptState* state, ScriptDialog* d) {
+  if (d == nullptr || !IsLiveScriptDialog(d)) return;
+  if (state != nullptr && d->items != nullptr) {
+    // Exit from the last record down; a handler may not dispose this record again.
+    d->inHandler = 1;
+    bool failed = false;
+    BroadcastItemEvent(state, d, "Exit", true, &failed);
+    if (!IsLiveScriptDialog(d)) return;
+  }
+  SdrUnlink(d);
+  ForgetScriptHandle(d);
+  if (state != nullptr && d->items != nullptr) SdrClearUserTables(state, d);
+  const int32_t n = NbControlesScript(d);
+  for (int32_t i = 0; i < n; ++i) DisposeScriptItemResources(ScriptDialogItemAt(d, i));
+  if (d->items != nullptr) IxelDisposeHandle(d->items);
+  if (d->window != nullptr) {
+    ForgetScriptHandle(SdrWindowPort(d));
+    FermeDialog(d->window);
+  }
+  if (d->ditl != nullptr) IxelDisposeHandle(d->ditl);
+  DisposeLexicon(d->lexicon);
+  IxelDisposePtr(reinterpret_cast<Ptr>(d));
+}
+
+void DisposeDialogsOfState(ScriptState* state) {
+  ScriptDialog* d = gSdr.first;
+  while (d != nullptr) {
+    ScriptDialog* next = d->next;
+    if (d->creatingState == state) DisposeScriptDialog(nullptr, d);
+    d = next;
+  }
+}
+
+void GetScriptItemText(ScriptDialog* d, int32_t index, char* buffer, size_t size) {
+  const ScriptDialogItem* it = ScriptDialogItemAt(d, index);
+  if (d->window == nullptr || it->toolkitItem <= 0) {
+    SdrCopy(buffer, size, it->caption);
+    return;
+  }
+  char text[256] = "";
+  GetTexteItemUTF8(d->window, it->toolkitItem, text);
+  SdrCopy(buffer, size, text);
+}
+
+void GetScriptDialogArea(ScriptDialog* d, Rect* out) {
+  if (d->window == nullptr) {
+    *out = d->area;
+    return;
+  }
+  GetWindowContentBounds(&d->window->window, out);
+}
+
+void PushScriptDialogItem(ScriptState* state, ScriptDialog* d, int32_t index) {
+  PushObjectTable(state, ScriptTagDialogItem(), d, index);
+}
+
+int PushScriptItemValue(ScriptState* state, ScriptDialog* d, int32_t index) {
+  if (!d->inited) return 0;
+  const ScriptDialogItem* it = ScriptDialogItemAt(d, index);
+  switch (it->kind) {
+    case kScriptItemCheckBox:
+    case kScriptItemRadio: {
+      int32_t v = it->value;
+      if (d->window != nullptr) v = IxelGetValBouton(d->window, it->toolkitItem);
+      lua_pushnumber(state, v);
+      return 1;
+    }
+    case kScriptItemEditText:
+    case kScriptItemText: {
+      char text[1024];
+      GetScriptItemText(d, index, text, sizeof text);
+      lua_pushstring(state, text);
+      return 1;
+    }
+    case kScriptItemDuration: {
+      const int32_t count = it->extraValues != nullptr ? IxelGetHandleSize(it->extraValues) / 4 : 0;
+      if (it->value < 0 || it->value >= count) return 0;
+      lua_pushnumber(state, reinterpret_cast<const int32_t*>(*it->extraValues)[it->value]);
+      return 1;
+    }
+    case kScriptItemFrameRect: {
+      const int32_t n = NbControlesScript(d);
+      for (int32_t i = 1; i < n; ++i) {
+        const ScriptDialogItem* r = ScriptDialogItemAt(d, i);
+        if (r->kind != kScriptItemRadio || r->group != index) continue;
+        const int32_t on = d->window != nullptr ? IxelGetValBouton(d->window, r->toolkitItem) : r->value;
+        if (on > 0) {
+          PushScriptDialogItem(state, d, i);
+          return 1;
+        }
+      }
+      return 0;
+    }
+    case kScriptItemPopupMenu:
+    case kScriptItemColor:
+    case kScriptItemScroll:
+    case kScriptItemSlider:
+    case kScriptItemKnob:
+    case kScriptItemList:
+    case kScriptItemHeadShape:
+    case kScriptItemTabView: lua_pushnumber(state, it->value); return 1;
+    default: return 0;
+  }
+}

@@ -1,0 +1,90 @@
+// A script chosen in the Scripts menu builds a dialog; a person fills it in and the script
+// reads the answers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "acceptance/Seance.h"
+#include "toolkit/carbon/IxelCarbonHelpers.h"
+#include "toolkit/menus/IxelMenus.h"
+
+namespace acceptance {
+namespace {
+
+constexpr int16_t kSdaMenuScripts = 1010;
+constexpr int kSdaAskWidth = 320, kSdaAskHeight = 160;
+
+// The Scripts menu's title and its first script (after Script catalogue and the line).
+struct SdaFirstScript {
+  Point titre{};
+  Point item{};
+  bool ok = false;
+  explicit SdaFirstScript(int16_t largeur) {
+    testsupport::BarreMenusHorsEcran barre(largeur);
+    MenuRef menu = GetMenuHandle(kSdaMenuScripts);
+    if (!barre.ok || menu == nullptr) return;
+    AppendMenuItemTextUTF8(menu, "-");
+    AppendMenuItemTextUTF8(menu, "Ask");
+    CalcMenuSize(menu);
+    const int16_t haut = GetMBarHeight();
+    const int16_t gauche = menu->titleRect.left;
+    titre = Point{static_cast<int16_t>(haut / 2), static_cast<int16_t>((gauche + menu->titleRect.right) / 2)};
+    const Rect r = GetMenuItemRecord(menu, 3)->itemRect;
+    item = Point{static_cast<int16_t>(haut + (r.top + r.bottom) / 2), static_cast<int16_t>(gauche + 24)};
+    ok = true;
+  }
+};
+
+}  // namespace
+
+TEST_F(Acceptance, AScriptDialogIsFilledInAndItsAnswersRead) {
+  Seance s;
+  const std::string dossier = s.p.home.path + "/Vorlane Documents/Settings/Scripts";
+  fs::create_directories(dossier);
+  ASSERT_TRUE(testsupport::WriteFileText(
+      dossier + "/Ask.vos",
+      "local dlg = NewDialog(\"Title\", 320, 160)\n"
+      "local t = dlg.NewEditText(\"\", 20, 20, 200, 20) t.Name = \"Title\"\n"
+      "local l = dlg.NewCheckBox(\"Loop\", 20, 60) l.Name = \"Loop\"\n"
+      "local ok = dlg.NewPushButton(\"OK\", 220, 124, 80, 20) ok.Name = \"Ok\" ok.IsDefault = 1\n"
+      "local c = dlg.NewPushButton(\"Cancel\", 120, 124, 80, 20) c.Name = \"Cancel\" c.IsCancel = 1\n"
+      "dlg.Show()\n"
+      "local hit\n"
+      "repeat hit = dlg.Select() until hit and (hit.Name == \"Ok\" or hit.Name == \"Cancel\")\n"
+      "local answers = dlg.MakeTableFromItems()\n"
+      "dlg.Dispose()\n"
+      "Application.PutStringToScrap(answers.Title .. \" \" .. answers.Loop)\n"));
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  SdaFirstScript menu(static_cast<int16_t>(s.a.width));
+  ASSERT_TRUE(menu.ok);
+
+  const Image avant = s.AttendStable();
+  ASSERT_TRUE(s.OuvreMenuBarre(menu.titre));
+  Image dialogue;
+  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, menu.item); }, &dialogue)) << "choosing Ask showed nothing";
+  // The dialog's content is centred on the screen at its size.
+  const int left = (s.a.width - kSdaAskWidth) / 2, top = (s.a.height - kSdaAskHeight) / 2;
+  auto at = [&](int h, int v) { return Point{static_cast<int16_t>(top + v), static_cast<int16_t>(left + h)}; };
+  const Image inside = testsupport::Capture(s.w, left, top, kSdaAskWidth, kSdaAskHeight);
+  EXPECT_TRUE(testsupport::MatchesGolden("acceptance/script_dialog_ask", inside, 8, 400));
+
+  testsupport::Xdotool({"type", "--window", std::to_string(s.w), "--delay", "30", "Sonata"});
+  s.AttendStable();
+  ASSERT_TRUE(s.Clic(at(28, 68))) << "the Loop box did not change";
+  s.Change([&] { testsupport::Clique(s.w, at(260, 134)); });
+  const std::string sortie = s.p.home.path + "/clip.txt";
+  std::string clip;
+  testsupport::AttendQue(
+      [&] {
+        testsupport::RunProgram({"/usr/bin/xclip", "-o", "-selection", "clipboard"}, sortie);
+        clip = testsupport::ReadFileText(sortie);
+        return clip == "Sonata 1";
+      },
+      10000);
+  EXPECT_EQ(clip, "Sonata 1");
+  EXPECT_LT(testsupport::NbPixelsDifferents(s.AttendStable(), avant), 3000) << "the dialog stayed";
+  s.Quitte();
+}
+
+}  // namespace acceptance

@@ -1,0 +1,5 @@
+Open==Ouvrir
+  Close ==  Fermer  
+skip
+a==b==c
+last==no break

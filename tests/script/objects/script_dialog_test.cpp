@@ -1,0 +1,536 @@
+// Script dialogs: the record and its item list, the item creators, the Dialog and DialogItem
+// members, the modal step driven by scripted clicks, lexicons and disposal.
+#include "script/objects/ScriptDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <lua5.1/lua.h>
+}
+
+#include "support/DialogScript.h"
+#include "support/ScoreHelpers.h"
+#include "support/ScriptRun.h"
+#include "support/TempFolder.h"
+#include "engine/drawing/Offscreens.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/core/IxelHooks.h"
+#include "toolkit/files/IxelFiles.h"
+
+namespace {
+
+// A run's results joined by ",", or "error: " and the report.
+std::string Joined(const ScriptRunResult& r) {
+  if (r.code != 0) return "error: " + r.error;
+  std::string joined;
+  for (size_t i = 0; i < r.values.size(); ++i) joined += (i ? "," : "") + r.values[i];
+  return joined;
+}
+
+class ScriptDialogs : public ::testing::Test {
+ protected:
+  RessourcesApplication res;
+  ScriptState* state = nullptr;
+  void SetUp() override {
+    ASSERT_GT(res.ref, 0);
+    state = NewScriptState(true, false);
+    ASSERT_NE(state, nullptr);
+    SetScriptInstructionLimit(2000000);
+  }
+  void TearDown() override {
+    SetDialogScript(nullptr, nullptr);
+    SetScriptInstructionLimit(0);
+    CloseScriptState(state);
+  }
+  std::string Run(const std::string& text) { return Joined(RunTestScript(text, state)); }
+  // The record of the global dialog `dlg`.
+  ScriptDialog* Dialog() {
+    lua_getglobal(state, "dlg");
+    ScriptDialog* d = static_cast<ScriptDialog*>(VSToPointer(state, -1));
+    lua_pop(state, 1);
+    return d;
+  }
+};
+
+Rect ItemArea(ScriptDialog* d, int32_t i) { return ScriptDialogItemAt(d, i)->area; }
+bool SameRect(const Rect& a, int top, int left, int bottom, int right) {
+  return a.top == top && a.left == left && a.bottom == bottom && a.right == right;
+}
+
+TEST_F(ScriptDialogs, NewDialogIsCentredWithItsSizeAndTitle) {
+  Rect screen{};
+  GetScreenBitsBounds(&screen);
+  const struct {
+    const char* args;
+    int width, height;
+    const char* title;
+  } cases[] = {{"", 400, 300, ""}, {"'T'", 400, 300, "T"}, {"'T', 320", 320, 300, "T"}, {"'T', 320, 160", 320, 160, "T"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    EXPECT_EQ(Run(std::string("dlg = NewDialog(") + c.args + ") return dlg.Title, dlg.AreaWidth, dlg.AreaHeight"),
+              std::string(c.title) + "," + std::to_string(c.width) + "," + std::to_string(c.height));
+    ScriptDialog* d = Dialog();
+    EXPECT_EQ(d->area.left, (screen.left + screen.right - c.width) / 2);
+    EXPECT_EQ(d->area.top, (screen.top + screen.bottom - c.height) / 2);
+    EXPECT_EQ(d->window, nullptr);
+    Run("dlg.Dispose()");
+  }
+  EXPECT_EQ(Run("dlg = NewDialog(string.rep('x', 300)) local n = string.len(dlg.Title) dlg.Dispose() return n"), "239");
+}
+
+TEST_F(ScriptDialogs, ItemListDescriptionIsBigEndianAndEven) {
+  Run("dlg = NewDialog() dlg.NewPushButton('Go', 10, 20, 90, 20)");
+  ScriptDialog* d = Dialog();
+  ASSERT_NE(d->ditl, nullptr);
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(*d->ditl);
+  const int32_t size = IxelGetHandleSize(d->ditl);
+  EXPECT_EQ(p[0], 0);
+  EXPECT_EQ(p[1], 0);
+  EXPECT_EQ(size % 2, 0);
+  EXPECT_EQ(size, 2 + 14 + 2);
+  EXPECT_EQ(p[6] << 8 | p[7], 20);  // top
+  EXPECT_EQ(p[8] << 8 | p[9], 10);  // left
+  EXPECT_EQ(p[14], 4);
+  EXPECT_EQ(p[15], 2);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(p + 16), 2), "Go");
+  EXPECT_EQ(Run("dlg.NewCheckBox('a') dlg.NewCheckBox('b') return dlg.NumberOfDialogItems"), "4");
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, CreatorsStoreTheirAreasValuesAndEntries) {
+  Run("dlg = NewDialog() "
+      "t = dlg.NewText(10, 10, 200, 100) "
+      "m = dlg.NewMenu('a', 'b') "
+      "r = dlg.NewRadioButtons('one', 'two', 'three', 20, 30) "
+      "d1 = dlg.NewDurationSelector(161280, 80640, 40320, 40320, 10, 10) "
+      "d2 = dlg.NewDurationSelector(161280, 80640, 40320, 10, 10) "
+      "s = dlg.NewStyle() "
+      "h = dlg.NewHeadShapeSelector(3, 0, 0, 80, 40) "
+      "e1 = dlg.NewEditText('x') e2 = dlg.NewEditText('y')");
+  ScriptDialog* d = Dialog();
+  ASSERT_EQ(NbControlesScript(d), 13);
+  // Text: the text area, then its two 16-pixel strips.
+  const ScriptDialogItem* text = ScriptDialogItemAt(d, 1);
+  EXPECT_TRUE(SameRect(text->area, 10, 10, 94, 194));
+  EXPECT_EQ(text->secondItem, text->toolkitItem + 1);
+  EXPECT_EQ(text->thirdItem, text->toolkitItem + 2);
+  // Menu: one entry, the second text read as the value.
+  const ScriptDialogItem* menu = ScriptDialogItemAt(d, 2);
+  EXPECT_EQ(CountMenuItems(menu->popupMenu), 1);
+  EXPECT_EQ(menu->value, 0);
+  // Radios at tops 30, 48, 66 grouped in the frame that follows them.
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(ItemArea(d, 3 + k).top, 30 + 18 * k);
+    EXPECT_EQ(ItemArea(d, 3 + k).bottom, 46 + 18 * k);
+    EXPECT_EQ(ScriptDialogItemAt(d, 3 + k)->group, 6);
+  }
+  const Rect frame = ItemArea(d, 6);
+  EXPECT_EQ(frame.left, 12);
+  EXPECT_EQ(frame.top, 22);
+  EXPECT_EQ(frame.bottom, 30 + 54 + 8);
+  EXPECT_EQ(ScriptDialogItemAt(d, 6)->kind, kScriptItemFrameRect);
+  // Durations: the list kept and the value's position.
+  const ScriptDialogItem* dur = ScriptDialogItemAt(d, 7);
+  EXPECT_EQ(dur->extraCount, 3);
+  EXPECT_EQ(dur->value, 2);
+  EXPECT_TRUE(SameRect(dur->area, 10, 10, 74, 58));
+  EXPECT_EQ(ScriptDialogItemAt(d, 8)->extraCount, 2);
+  EXPECT_EQ(ScriptDialogItemAt(d, 8)->value, 0);
+  const ScriptItemStyle& style = ScriptDialogItemAt(d, 9)->style;
+  EXPECT_EQ(style.font, 3);
+  EXPECT_EQ(style.face, 0);
+  EXPECT_EQ(style.size, 12);
+  EXPECT_TRUE(SameRect(ItemArea(d, 9), 0, 0, 32, 32));
+  EXPECT_TRUE(SameRect(ItemArea(d, 10), 0, 0, 40, 64));
+  EXPECT_EQ(ScriptDialogItemAt(d, 10)->value, 3);
+  // The first edit text takes the focus.
+  EXPECT_EQ(d->focus, ScriptDialogItemAt(d, 11)->toolkitItem);
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, MenuWidthFollowsTheLongestEntry) {
+  EXPECT_EQ(Run("dlg = NewDialog() m = dlg.NewMenu('a', string.rep('W', 40), 2, 10, 10) "
+                "return m.AreaLeft, m.AreaTop, m.AreaHeight"),
+            "10,10,18");
+  ScriptDialog* d = Dialog();
+  const ScriptDialogItem* menu = ScriptDialogItemAt(d, 1);
+  EXPECT_EQ(menu->value, 2);
+  EXPECT_EQ(CountMenuItems(menu->popupMenu), 2);
+  EXPECT_GT(menu->area.right - menu->area.left, 90);
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, CreatorsAfterShowAreRefused) {
+  EXPECT_EQ(Run("dlg = NewDialog() dlg.NewPushButton('Ok') dlg.Show() return dlg.NumberOfDialogItems"), "2");
+  ASSERT_NE(Dialog()->window, nullptr);
+  EXPECT_NE(Run("dlg.NewCheckBox('late')").find("The method 'NewCheckBox' is not allowed when dialog is inited"),
+            std::string::npos);
+  EXPECT_EQ(Run("return dlg.NumberOfDialogItems"), "2");
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, OkAndCancelNamesMakeDefaultAndCancelItems) {
+  Run("dlg = NewDialog() a = dlg.NewPushButton('Ok') a.Name = 'Ok' b = dlg.NewPushButton('No') b.Name = 'Cancel' "
+      "a.IsDefault = 1 b.IsCancel = 1");
+  EXPECT_EQ(Run("return a.IsDefault, b.IsCancel, b.IsDefault"), "1,1,0");
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, DialogMembersClampAndRead) {
+  const struct {
+    const char* script;
+    const char* expected;
+  } cases[] = {
+      {"dlg.AreaWidth = 5000 return dlg.AreaWidth", "3000"},
+      {"dlg.AreaLeft = -20000 return dlg.AreaLeft", "-10000"},
+      {"return dlg.BackgroundColor", ""},
+      {"dlg.BackgroundColor = '#FF8000' return dlg.BackgroundColor", "#FF8000"},
+      {"return dlg.FirstDialogItem", "nil"},
+      {"dlg.NewCheckBox('a') dlg.NewCheckBox('b') return dlg.NumberOfDialogItems, dlg.LastDialogItem.Index", "3,2"},
+      {"local i = dlg.NewCheckBox('c') i.AreaLeft = 20000 local w = i.AreaLeft i.AreaWidth = -5 return w, i.AreaWidth",
+       "10000,0"},
+      {"return dlg.DialogItems[0], dlg.DialogItems[dlg.NumberOfDialogItems]", "nil,nil"},
+      {"dlg.NewCheckBox('a') return dlg.DialogItems[1].Type, dlg.DialogItems[2]", "CheckBox,nil"},
+      {"dlg.NewCheckBox('a') dlg.NewEditText('x') dlg.ScaleDialogItems(1, 1, 10, 20) return dlg.FirstDialogItem.AreaLeft, dlg.FirstDialogItem.AreaTop", "10,20"},
+      {"dlg.NewCheckBox('a', 5, 5) dlg.ScaleDialogItems(2) return dlg.FirstDialogItem.AreaLeft", "10"},
+      {"dlg.NewCheckBox('a', 5, 5) dlg.ScaleDialogItems(1, 1, 0, 20) return dlg.FirstDialogItem.AreaTop", "5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    Run("dlg = NewDialog()");
+    EXPECT_EQ(Run(c.script), c.expected);
+    Run("dlg.Dispose()");
+  }
+}
+
+// Clicks the named items of the dialog's window, then Cancel.
+struct ClickPlan {
+  ScriptDialog* dialog;
+  std::vector<std::string> names;
+  size_t next = 0;
+};
+int16_t ClickNext(DialogPtr, void* user) {
+  ClickPlan* plan = static_cast<ClickPlan*>(user);
+  if (plan->next >= plan->names.size()) return 0;
+  const int32_t index = FindItemByName(plan->dialog, plan->names[plan->next++].c_str());
+  return index > 0 ? ScriptDialogItemAt(plan->dialog, index)->toolkitItem : 0;
+}
+
+TEST_F(ScriptDialogs, APersonFillsTheDialogAndTheScriptReadsTheAnswers) {
+  Run("dlg = NewDialog('Ask', 320, 160) "
+      "local t = dlg.NewEditText('Sonata', 10, 10, 200, 20) t.Name = 'Title' "
+      "local l = dlg.NewCheckBox('Loop', 10, 40) l.Name = 'Loop' "
+      "local ok = dlg.NewPushButton('OK', 200, 120, 80, 20) ok.Name = 'Ok' ok.IsDefault = 1 "
+      "local c = dlg.NewPushButton('Cancel', 100, 120, 80, 20) c.Name = 'Cancel' c.IsCancel = 1 "
+      "dlg.Show()");
+  ScriptDialog* d = Dialog();
+  ASSERT_NE(d->window, nullptr);
+  ClickPlan plan{d, {"Loop", "Ok"}};
+  SetDialogScript(ClickNext, &plan);
+  EXPECT_EQ(Run("local hit repeat hit = dlg.Select() until hit and (hit.Name == 'Ok' or hit.Name == 'Cancel') "
+                "local t = dlg.MakeTableFromItems() return hit.Name, t.Title, t.Loop"),
+            "Ok,Sonata,1");
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, AnUnanswerableDialogSelectsItsCancelItem) {
+  EXPECT_EQ(Run("dlg = NewDialog() local c = dlg.NewPushButton('Cancel') c.IsCancel = 1 dlg.Show() "
+                "local hit = dlg.Select() return hit.Index"),
+            "1");
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, RadioClicksTurnOffTheirOwnGroupOnly) {
+  Run("dlg = NewDialog() f1 = dlg.NewRadioButtons('a', 'b', 20, 20) f2 = dlg.NewRadioButtons('c', 'd', 20, 120) "
+      "dlg.FirstDialogItem.Name = 'a' dlg.DialogItems[2].Name = 'b' dlg.DialogItems[4].Name = 'c' dlg.Show()");
+  ScriptDialog* d = Dialog();
+  ClickPlan plan{d, {"a", "c", "b"}};
+  SetDialogScript(ClickNext, &plan);
+  EXPECT_EQ(Run("for i = 1, 3 do dlg.Select() end return f1.Value.Name, f2.Value.Name, dlg.FirstDialogItem.Value"),
+            "b,c,0");
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, DisposedObjectsAnswerAsStale) {
+  Run("dlg = NewDialog() item = dlg.NewCheckBox('a') dlg.Show() dlg.Dispose()");
+  const char* probes[] = {"return dlg.Title", "dlg.Title = 'x'", "dlg.Show()", "return item.Value", "item.Value = 1",
+                          "dlg.NewCheckBox('b')"};
+  for (const char* probe : probes) {
+    SCOPED_TRACE(probe);
+    EXPECT_NE(Run(probe).find("eprecated"), std::string::npos);
+  }
+  EXPECT_NE(Run("NewDialog().Dispose(1)").find("VXDisposeDialog : bad params"), std::string::npos);
+}
+
+TEST_F(ScriptDialogs, ClosingTheStateDisposesItsDialogs) {
+  ScriptState* other = NewScriptState(true, false);
+  RunTestScript("dlg = NewDialog() dlg.NewEditText('x') dlg.Show()", other);
+  CloseScriptState(other);  // the sanitizer reports the window or the record if they stay
+}
+
+std::string WriteFile(const testsupport::TempFolder& dir, const char* name, const std::string& bytes) {
+  const std::string path = dir.File(name);
+  FILE* f = OpenFileByPath(path.c_str(), "wb");
+  fwrite(bytes.data(), 1, bytes.size(), f);
+  fclose(f);
+  return path;
+}
+
+TEST_F(ScriptDialogs, LexiconLinesSplitAtTheFirstMark) {
+  testsupport::TempFolder dir;
+  const std::string path = WriteFile(dir, "lexicon.txt", "  Open ==  Ouvrir \r\nskip this\na==b==c\nlast==end");
+  EXPECT_EQ(Run("dlg = NewDialog() return dlg.SetLexicon('" + path +
+                "'), dlg.Translate('Open'), dlg.Translate('a'), dlg.Translate('last'), dlg.Translate('none'), "
+                "dlg.LexiconEntryExist('a'), dlg.LexiconEntryExist('b')"),
+            "1,Ouvrir,b==c,end,none,1,0");
+  EXPECT_EQ(Run("return dlg.SetLexicon('/nonexistent/x'), dlg.Translate('Open')"), "0,Open");
+  Run("dlg.Dispose()");
+  // A line over 2000 bytes is split there.
+  const std::string longLine = std::string(2000, 'k') + "x==y";
+  EXPECT_EQ(Run("dlg = NewDialog() dlg.SetLexicon('" + WriteFile(dir, "long.txt", longLine) +
+                "') local r = dlg.Translate('x') dlg.Dispose() return r"),
+            "y");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptDialogs, GraphReadsTheTargetPortAndRestoresTheCurrentOne) {
+  SetPort(nullptr);
+  GrafPtr shared = GetOffscreenPartage();
+  Rect bounds{};
+  GetPortBoundsRect(CurrentPort(), &bounds);
+  SetPort(shared);
+  EXPECT_EQ(Run("return Graph.AreaRight"), std::to_string(bounds.right));
+  EXPECT_EQ(CurrentPort(), nullptr);
+  EXPECT_NE(Run("Graph.AreaLeft = 1").find("SetValue : Field 'AreaLeft' unknown in Graph"), std::string::npos);
+  EXPECT_NE(Run("return Graph.X").find("Method 'X' is not part of object Graph"), std::string::npos);
+  // A dialog's Graph reads the dialog's port while another port is current.
+  Run("dlg = NewDialog('G', 320, 200) dlg.Show() g = dlg.GraphContext");
+  DialogPtr other = testsupport::DialogOfUserItems(1);
+  SetPort(&other->window.port);
+  EXPECT_EQ(Run("return g.AreaRight - g.AreaLeft, g.AreaBottom - g.AreaTop"), "320,200");
+  EXPECT_EQ(CurrentPort(), &other->window.port);
+  DisposeDialog(other);
+  Run("dlg.Dispose()");
+  EXPECT_NE(Run("return g.AreaRight").find("eprecated"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Two buttons A and B and a Cancel button, with the given method texts.
+std::string ThreeButtons(const std::string& a, const std::string& b) {
+  return "dlg = NewDialog() "
+         "a = dlg.NewPushButton('A', 10, 10, 80, 20, \"" + a + "\") a.Name = 'A' "
+         "b = dlg.NewPushButton('B', 10, 40, 80, 20, \"" + b + "\") b.Name = 'B' "
+         "c = dlg.NewPushButton('Cancel', 10, 70, 80, 20) c.Name = 'Cancel' c.IsCancel = 1 ";
+}
+
+TEST_F(ScriptDialogs, PushAndReleaseRunFromTheMethodText) {
+  Run(ThreeButtons("function Push(d, i)\\r  pushed = i.Name return 1\\rend",
+                   "  function Push(d, i)\\r  return nil\\rend\\rfunction Release(d, i)\\r released = i.Name\\rend") +
+      "dlg.Show()");
+  ClickPlan plan{Dialog(), {"A", "B"}};
+  SetDialogScript(ClickNext, &plan);
+  EXPECT_EQ(Run("local first = dlg.Select() local second = dlg.Select() return first, pushed, second.Name, released"),
+            "nil,A,B,B");
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, FunctionStartsADefinitionOnlyAtTheStartOfALine) {
+  Run(ThreeButtons("local x = 1 function Push() return 1 end", "") + "dlg.Show()");
+  ClickPlan plan{Dialog(), {"A"}};
+  SetDialogScript(ClickNext, &plan);
+  EXPECT_EQ(Run("return dlg.Select().Name"), "A");
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, ExitRunsFromTheLastItemDown) {
+  Run(ThreeButtons("function Exit(d, i)\\r trail = (trail or '') .. i.Name\\rend",
+                   "function Exit(d, i)\\r trail = (trail or '') .. i.Name\\rend") +
+      "dlg.Show() dlg.Dispose()");
+  EXPECT_EQ(Run("return trail"), "BA");
+}
+
+TEST_F(ScriptDialogs, AnExitThatDisposesAnotherDialogEndsTheFirstOnesExits) {
+  Run("other = NewDialog() other.Show() " +
+      ThreeButtons("function Exit(d, i)\\r trail = (trail or '') .. i.Name\\rend",
+                   "function Exit(d, i)\\r trail = (trail or '') .. i.Name other.Dispose()\\rend") +
+      "dlg.Show() dlg.Dispose()");
+  EXPECT_EQ(Run("return trail"), "B");
+}
+
+TEST_F(ScriptDialogs, DisposeInAHandlerOnlyMarksTheDialog) {
+  Run(ThreeButtons("function Push(d, i)\\r d.Dispose() return 1\\rend", "") + "dlg.Show()");
+  ClickPlan plan{Dialog(), {"A"}};
+  SetDialogScript(ClickNext, &plan);
+  EXPECT_EQ(Run("return dlg.Select().Name, dlg.Select().Name"), "Cancel,Cancel");
+  Run("dlg.Dispose()");
+  EXPECT_NE(Run("return dlg.Title").find("eprecated"), std::string::npos);
+}
+
+TEST_F(ScriptDialogs, AFailingInitClosesTheDialogAfterTheOthersInit) {
+  Run(ThreeButtons("function Init(d, i)\\r error('no')\\rend", "function Init(d, i)\\r inited = i.Name\\rend") +
+      "dlg.Show()");
+  EXPECT_EQ(Run("return inited, dlg.Select().Name"), "B,Cancel");
+  Run("dlg.Dispose()");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptDialogs, KindNamesAndUniqueNames) {
+  EXPECT_STREQ(ItemKindName(0), "???");
+  EXPECT_STREQ(ItemKindName(21), "???");
+  EXPECT_STREQ(ItemKindName(kScriptItemDuration), "Duration");
+  EXPECT_EQ(ItemKindFromName("button"), 0);
+  EXPECT_EQ(ItemKindFromName("TabView"), kScriptItemTabView);
+  Run("dlg = NewDialog() dlg.NewPushButton().Name = 'Button 1' dlg.NewPushButton().Name = 'Button 3'");
+  char name[64];
+  MakeUniqueItemName(Dialog(), kScriptItemButton, name, sizeof name);
+  EXPECT_STREQ(name, "Button 2");
+  MakeUniqueItemName(nullptr, kScriptItemButton, name, sizeof name);
+  EXPECT_STREQ(name, "Button 1");
+  Run("dlg.Dispose()");
+}
+
+std::string MethodText(ScriptDialog* d, int32_t index) {
+  Handle h = ScriptDialogItemAt(d, index)->methodText;
+  return h != nullptr ? std::string(*h, static_cast<size_t>(IxelGetHandleSize(h))) : std::string();
+}
+
+TEST_F(ScriptDialogs, AddMethodWritesReplacesAndRemovesDefinitions) {
+  Run("dlg = NewDialog() b = dlg.NewCheckBox('b')");
+  ScriptDialog* d = Dialog();
+  EXPECT_EQ(Run("return b.AddMethod('Push', 'd, i', 'return 1')"), "1");
+  EXPECT_EQ(MethodText(d, 1), "\rfunction Push(d, i)\rreturn 1\rend\r");
+  EXPECT_EQ(Run("return b.AddMethod('Release', 'd, i', 'x = 2'), b.AddMethod('Push', 'd, i', 'return 2')"), "1,1");
+  EXPECT_EQ(MethodText(d, 1).find("return 1"), std::string::npos);
+  EXPECT_NE(MethodText(d, 1).find("function Release(d, i)\rx = 2\rend"), std::string::npos);
+  EXPECT_NE(MethodText(d, 1).find("return 2"), std::string::npos);
+  EXPECT_EQ(Run("return b.AddMethod('Push', 'd, i', '')"), "0");
+  EXPECT_EQ(MethodText(d, 1).find("Push"), std::string::npos);
+  // Extra data after the methods goes when a method is added.
+  Handle h = ScriptDialogItemAt(d, 1)->methodText;
+  const std::string extra = MethodText(d, 1) + "--EXTRA_DATA\r1 2 3";
+  IxelSetHandleSize(h, static_cast<int32_t>(extra.size()));
+  std::memcpy(*h, extra.data(), extra.size());
+  Run("b.AddMethod('Idle', '', 'y = 1')");
+  EXPECT_EQ(MethodText(d, 1).find("EXTRA_DATA"), std::string::npos);
+  EXPECT_NE(MethodText(d, 1).find("function Idle()"), std::string::npos);
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, AMethodAddedBehindAButtonsTextRuns) {
+  Run("dlg = NewDialog() a = dlg.NewPushButton('A', 10, 10, 80, 20, 'function Push(d, i)\\r first = 1\\rend') "
+      "a.Name = 'A' c = dlg.NewPushButton('Cancel', 10, 40) c.IsCancel = 1 "
+      "a.AddMethod('Release', 'd, i', 'second = 2')");
+  ScriptDialog* d = Dialog();
+  const std::string text = MethodText(d, 1);
+  EXPECT_EQ(text.find(std::string("end\0\r--END", 10)), text.find("end"));
+  EXPECT_GT(text.find("function Release"), text.find("--END"));
+  EXPECT_EQ(Run("return a.Methods"), "function Push(d, i)\r first = 1\rend");
+  Run("dlg.Show()");
+  ClickPlan plan{d, {"A"}};
+  SetDialogScript(ClickNext, &plan);
+  EXPECT_EQ(Run("return dlg.Select().Name, first, second"), "A,1,2");
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, DeleteRemovesEachEntryOnceAndRenumbers) {
+  for (bool shown : {false, true}) {
+    SCOPED_TRACE(shown ? "shown" : "not shown");
+    Run("dlg = NewDialog() a = dlg.NewEditText('a') s = dlg.NewScrollBar(0, 30) t = dlg.NewText(40, 30, 100, 60) "
+        "e = dlg.NewEditText('e', 0, 100) e.IsDefault = 1 e.Name = 'e' s.IsCancel = 1 " +
+        std::string(shown ? "dlg.Show() e.UserTable.mark = 'kept' " : ""));
+    ScriptDialog* d = Dialog();
+    ASSERT_EQ(d->entryCount, 6);
+    // The scroll bar's two numbers are one entry: one entry goes.
+    Run("s.Delete()");
+    EXPECT_EQ(d->entryCount, 5);
+    EXPECT_EQ(NbControlesScript(d), 4);
+    EXPECT_EQ(d->cancelItem, 0);
+    EXPECT_EQ(d->defaultItem, 3);
+    const ScriptDialogItem* t = ScriptDialogItemAt(d, 2);
+    EXPECT_EQ(t->toolkitItem, 2);
+    EXPECT_EQ(t->thirdItem, 4);
+    EXPECT_EQ(ScriptDialogItemAt(d, 3)->toolkitItem, 5);
+    // A Text item takes its three entries with it.
+    Run("dlg.DialogItems[2].Delete()");
+    EXPECT_EQ(d->entryCount, 2);
+    EXPECT_EQ(ScriptDialogItemAt(d, 2)->toolkitItem, 2);
+    EXPECT_EQ(d->defaultItem, 2);
+    EXPECT_EQ(d->focus, 1);
+    if (shown) {
+      EXPECT_EQ(CountDialogItems(d->window), 2);
+      EXPECT_EQ(Run("return dlg.GetItem('e').UserTable.mark"), "kept");
+    } else {
+      EXPECT_EQ(IxelGetHandleSize(d->ditl) % 2, 0);
+      EXPECT_EQ((*d->ditl)[1], 1);
+    }
+    Run("dlg.Dispose()");
+  }
+}
+
+TEST_F(ScriptDialogs, ARadioAcrossTwoFramesJoinsTheFirst) {
+  Run("dlg = NewDialog() dlg.NewFrameRect('f1', 0, 0, 100, 100) dlg.NewFrameRect('f2', 50, 0, 100, 100) "
+      "local r = dlg.NewRadioButtons('x', 60, 20) ");
+  ScriptDialog* d = Dialog();
+  ScriptDialogItemAt(d, 3)->group = 0;
+  GroupRadioButtonsInFrames(d);
+  EXPECT_EQ(ScriptDialogItemAt(d, 3)->group, 1);
+  Run("dlg.Dispose()");
+}
+
+}  // namespace
+
+namespace {
+
+std::string gSdtCollapse;
+void SdtCollapse(const char* message) { gSdtCollapse = message; }
+
+// Without the application's resources the dialog template is missing.
+TEST(ScriptDialogsWithoutResources, AMissingTemplateCollapsesAndBuildsNoWindow) {
+  IxelAppHooks hooks{};
+  hooks.collapse = SdtCollapse;
+  InstallIxelHooks(hooks);
+  gSdtCollapse.clear();
+  EXPECT_EQ(Joined(RunTestScript("dlg = NewDialog() dlg.NewPushButton('Ok') dlg.Show() "
+                                  "local g = dlg.GraphContext dlg.Dispose() return g")),
+            "nil");
+  EXPECT_EQ(gSdtCollapse, "Dialog not found in rsrc");
+  InstallIxelHooks(IxelAppHooks{});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptDialogs, ItemValuesOfAShownDialog) {
+  Run("dlg = NewDialog() f = dlg.NewRadioButtons('x', 'y', 'z', 20, 20) "
+      "d = dlg.NewDurationSelector(161280, 80640, 40320, 161280, 200, 20) "
+      "b = dlg.NewPushButton('Go', 200, 120) b.IsDefault = 1 caption = b.Caption dlg.Show()");
+  ScriptDialog* d = Dialog();
+  EXPECT_EQ(Run("return caption, b.Caption, f.Value"), "nil,Go,nil");
+  EXPECT_EQ(GetDialogDefaultItem(d->window), ScriptDialogItemAt(d, 6)->toolkitItem);
+  EXPECT_EQ(Run("dlg.DialogItems[1].Value = 1 dlg.DialogItems[2].Value = 1 "
+                "return f.Value.Index, dlg.DialogItems[1].Value, dlg.DialogItems[2].Value"),
+            "2,0,1");
+  EXPECT_EQ(Run("d.Value = 50000 return d.Value"), "40320");
+  // The table names the frame's radio that is on.
+  EXPECT_EQ(Run("dlg.DialogItems[2].Name = 'y' f.Name = 'f' d.Name = 'd' local t = dlg.MakeTableFromItems() "
+                "return t.f, t.d"),
+            "y,40320");
+  Run("dlg.Dispose()");
+}
+
+}  // namespace
