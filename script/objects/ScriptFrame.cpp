@@ -6,6 +6,7 @@
 #include <lua5.1/lua.hpp>
 
 #include "toolkit/errors/IxelErrors.h"
+#include "script/tools/KeywordDictionary.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ int ElementSet(ScriptState* L, const ScriptTypeFrame& frame) {
     return 0;
   }
   if (WriteMember(L, frame, key)) return 0;
-  if (IsScriptKnownKeyword(frame.tag(), key, kKeywordMember, kKeywordReadable)) {
+  if (IsScriptKnownKeyword(frame.tag(), key, kKeywordKindMember, kKeywordAccessRead)) {
     ScriptErrorCannotSet(frame.name, key);
     return 0;
   }

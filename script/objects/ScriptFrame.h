@@ -7,15 +7,6 @@
 
 #include "script/engine/ScriptEngine.h"
 
-// Keyword kinds and access bits of the dictionary.
-constexpr int kKeywordReserved = 1;
-constexpr int kKeywordName = 2;
-constexpr int kKeywordFunction = 4;
-constexpr int kKeywordMember = 8;
-constexpr int kKeywordMethod = 16;
-constexpr int kKeywordReadable = 1;
-constexpr int kKeywordWritable = 2;
-
 // What an element object's resolution found.
 enum class ScriptResolve { kOk, kStale, kWrongEmbedding };
 

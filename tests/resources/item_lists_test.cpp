@@ -16,7 +16,8 @@ namespace {
 // The size an item list takes when every item is followed by its pad byte; -1 when it
 // runs past its end.
 int32_t TailleAttendue(const uint8_t* p, int32_t size) {
-  const int32_t count = (p[0] << 8 | p[1]) + 1;
+  // The count less one, signed: -1 is a list with no items (script dialogs add theirs).
+  const int32_t count = static_cast<int16_t>(p[0] << 8 | p[1]) + 1;
   int32_t pos = 2;
   for (int32_t i = 0; i < count; i++) {
     if (pos + 14 > size) return -1;
@@ -61,7 +62,8 @@ namespace {
 
 // The rectangle of item `item` (from 1) of an item list; false when it has no such item.
 bool RectItem(const uint8_t* p, int32_t size, int32_t item, int16_t r[4]) {
-  const int32_t count = (p[0] << 8 | p[1]) + 1;
+  // The count less one, signed: -1 is a list with no items (script dialogs add theirs).
+  const int32_t count = static_cast<int16_t>(p[0] << 8 | p[1]) + 1;
   int32_t pos = 2;
   for (int32_t i = 1; i <= count && pos + 14 <= size; i++) {
     if (i == item) {

@@ -5,6 +5,7 @@
 #include "script/objects/ScriptTypes.h"
 #include "support/ScriptRun.h"
 #include "toolkit/core/IxelHooks.h"
+#include "script/tools/KeywordDictionary.h"
 
 namespace {
 
@@ -206,7 +207,7 @@ TEST_F(ScriptFrameTest, TheCommonMessages) {
 
 TEST_F(ScriptFrameTest, ReadableMembersAreRefusedOnceTheDictionaryKnowsThem) {
   SetScriptKeywordLookup([](int32_t tag, const char* name, int kind, int access) {
-    return tag == gTypes.clef && kind == kKeywordMember && access == kKeywordReadable &&
+    return tag == gTypes.clef && kind == kKeywordKindMember && access == kKeywordAccessRead &&
            (std::strcmp(name, "Index") == 0 || std::strcmp(name, "Line") == 0);
   });
   ScriptRunResult r = RunTestScript("Clefs(1)[1].Index = 1");
