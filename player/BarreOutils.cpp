@@ -9,8 +9,10 @@
 
 #include "engine/playback/Playback.h"
 #include "engine/paths/Dossiers.h"
+#include "engine/paths/RessourcesApplication.h"
+#include "toolkit/strings/StringLists.h"
 #include "engine/score/Document.h"
-#include "player/EmbeddedPlayer.h"
+#include "player/GluePlayer.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -23,7 +25,9 @@
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/render/IxelAlpha.h"
 #include "toolkit/render/IxelComposite.h"
+#include "toolkit/render/IxelOffscreenEffects.h"
 #include "toolkit/resources/IxelResources.h"
+#include "toolkit/drawing/IxelPixPat.h"
 #include "toolkit/drawing/IxelTextState.h"
 
 namespace {
@@ -38,14 +42,17 @@ struct EtatBarre {
   std::map<int16_t, PortRecord*> icones;
   uint8_t phase = 0;
   uint32_t dernierClignotement = 0;
+  int16_t fichierPlayer = 0;  // the player's resource file: 0 not looked for, -1 missing
 };
 EtatBarre gBarre;
 
 void ResetEtatBarre() {
   for (auto& [id, port] : gBarre.icones)
     if (port != nullptr) DisposePort(port);
+  if (gBarre.fichierPlayer > 0) CloseResFile(gBarre.fichierPlayer);
   gBarre = EtatBarre{};
 }
+
 [[maybe_unused]] const bool kBarreReset = RegisterStateReset(StateLayer::kUpper, ResetEtatBarre);
 
 bool PretBarre(const PlayerInstance* p) { return p->document != nullptr && p->document->currentScore != nullptr; }
@@ -95,6 +102,23 @@ void Degrade(const Rect& r, const RGBColor& a, const RGBColor& b) {
 }
 
 }  // namespace
+
+bool ChaineRessourcePlayer(int16_t liste, int16_t index, char* out) {
+  out[0] = 0;
+  if (gBarre.fichierPlayer == 0) {
+    const int16_t avant = CurResFile();
+    gBarre.fichierPlayer = TrouveFichierRessource("Player.rsr");
+    if (gBarre.fichierPlayer <= 0) gBarre.fichierPlayer = -1;
+    UseResFile(avant);
+  }
+  if (gBarre.fichierPlayer < 0) return false;
+  const int16_t avant = CurResFile();
+  UseResFile(gBarre.fichierPlayer);
+  const bool trouve = GetIndStringUTF8(out, liste, index) && out[0] != 0;
+  UseResFile(avant);
+  return trouve;
+}
+
 
 int16_t ButtonIconBase(int16_t button) { return button >= 0 && button < kBoutonsBarre ? kIcones[button] : -1; }
 
@@ -277,10 +301,33 @@ void DrawToolbarButton(PlayerInstance* p, int16_t slot, int16_t button) {
   if (EmptyRect(&r)) return;
   const int16_t base = ButtonIconBase(button);
   if (p->buttonStyle == 0) {
-    RGBForeColor24(b.state ? 0x909090 : 0xF0F0F0);
+    // The button's name in the player's language, else in English, on a bevelled box.
+    char nom[766] = "";
+    if (!ChaineRessourcePlayer(static_cast<int16_t>(200 + p->language), static_cast<int16_t>(button + 1), nom))
+      ChaineRessourcePlayer(201, static_cast<int16_t>(button + 1), nom);
+    // A light face, raised (sunk when pressed), so that the names read in black; a page label
+    // follows the name.
+    RGBForeColor24(b.state ? 0xB8B8B8 : 0xE4E4E4);
     PaintRect(&r);
-    RGBForeColor24(0x606060);
-    FrameRect(&r);
+    RGBForeColor24(b.state ? 0x606060 : 0xFFFFFF);
+    MoveTo(r.left, static_cast<int16_t>(r.bottom - 1));
+    LineTo(r.left, r.top);
+    LineTo(static_cast<int16_t>(r.right - 1), r.top);
+    RGBForeColor24(b.state ? 0xFFFFFF : 0x606060);
+    LineTo(static_cast<int16_t>(r.right - 1), static_cast<int16_t>(r.bottom - 1));
+    LineTo(r.left, static_cast<int16_t>(r.bottom - 1));
+    if (b.enabled && b.label[0] != 0) {
+      const size_t k = std::strlen(nom);
+      std::snprintf(nom + k, sizeof nom - k, " %s", b.label);
+    }
+    TextFont(3);
+    TextFace(0);
+    TextSize(9);
+    const int16_t n = static_cast<int16_t>(std::strlen(nom));
+    const uint32_t encre = b.state == 1 ? 0xFFFFFF : b.state == 2 ? 0x00FFFF : b.enabled ? 0x000000 : 0x808080;
+    RGBForeColor24(encre);
+    MoveTo(static_cast<int16_t>((r.left + r.right - TextWidth(nom, 0, n)) / 2), static_cast<int16_t>(r.bottom - 4));
+    IxelDrawText(nom, 0, n);
   } else if (p->buttonStyle == 3) {
     Rect q = r;
     OffsetRect(&q, -2, -2);
@@ -297,11 +344,24 @@ void DrawToolbarButton(PlayerInstance* p, int16_t slot, int16_t button) {
       DrawIconInAireWithShadow(id, 24, false, q, 20, 60, 1, 1, 224, 224, 224);
     }
   } else {
-    const int16_t id = static_cast<int16_t>(b.state ? base + 1 : b.enabled ? base : base + 2);
-    DrawIconInAireWithShadow(id, static_cast<int16_t>(std::min(r.right - r.left, r.bottom - r.top)), false, r, 0, 0,
-                             0, 0, 0, 0, 0);
+    // One picture a button: a pressed one drawn sunk by a pixel and framed, a disabled one faded.
+    PortRecord* icone = Icone(base);
+    if (icone != nullptr) {
+      Rect source{};
+      GetPortBoundsRect(icone, &source);
+      const int16_t w = static_cast<int16_t>(std::min(r.right - r.left, (source.right - source.left) * (p->buttonStyle == 2 ? 2 : 1)));
+      const int16_t h = static_cast<int16_t>(std::min(r.bottom - r.top, (source.bottom - source.top) * (p->buttonStyle == 2 ? 2 : 1)));
+      Rect cible{r.top, static_cast<int16_t>((r.left + r.right - w) / 2), static_cast<int16_t>(r.top + h),
+                 static_cast<int16_t>((r.left + r.right - w) / 2 + w)};
+      if (b.state) OffsetRect(&cible, 1, 1);
+      CopyBitsAlpha(icone, &source, &cible, b.enabled || b.state ? 255 : 90);
+      if (b.state) {
+        RGBForeColor24(0x3050C0);
+        FrameRect(&cible);
+      }
+    }
   }
-  if (b.enabled && b.label[0] != 0) {
+  if (b.enabled && b.label[0] != 0 && p->buttonStyle != 0) {
     TextFont(3);
     TextFace(1);
     TextSize(12);
@@ -356,10 +416,26 @@ bool HexTextToColor(const char* text, RGBColor* colour) {
   return true;
 }
 
-// Least form: the shadow is the icon's mask in black at shadowA percent, moved by the offset
-//   (shadowB, its softness, is not applied).
+void DessineIconePlayer(int16_t id, const Rect& rect) {
+  PortRecord* icone = Icone(id);
+  if (icone == nullptr || EmptyRect(&rect)) return;
+  Rect source{};
+  GetPortBoundsRect(icone, &source);
+  CopyBitsAlpha(icone, &source, &rect, 255);
+}
+
+void PeintMotif(const Rect& rect, int16_t id) {
+  if (EmptyRect(&rect)) return;
+  PixPatHandle motif = GetPixPat(id);
+  if (motif == nullptr) return;
+  PenMode(8);
+  FillRectPixPat(&rect, motif);
+  DisposePixPat(motif);
+  PenNormal();
+}
+
 void DrawIconInAireWithShadow(int16_t id, int16_t size, bool additive, const Rect& rect, int16_t shadowA,
-                              int16_t, int16_t shadowDx, int16_t shadowDy, uint8_t red, uint8_t green,
+                              int16_t shadowB, int16_t shadowDx, int16_t shadowDy, uint8_t red, uint8_t green,
                               uint8_t blue) {
   PortRecord* icone = Icone(id);
   if (icone == nullptr) {
@@ -385,15 +461,12 @@ void DrawIconInAireWithShadow(int16_t id, int16_t size, bool additive, const Rec
         // Blue, green, red, alpha in memory.
         o[0] = o[1] = o[2] = 0;
         o[3] = static_cast<uint8_t>(s[3] * std::clamp<int>(shadowA, 0, 100) / 100);
-        if (!tinte) {
-          std::memcpy(t, s, 4);
-        } else {
-          const uint8_t c[3] = {blue, green, red};
-          for (int k = 0; k < 3; ++k) t[k] = additive ? static_cast<uint8_t>(std::min(255, s[k] + c[k])) : c[k];
-          t[3] = s[3];
-        }
+        std::memcpy(t, s, 4);
+        if (tinte) TeintePixelIcone(t, additive, red, green, blue);
       }
     }
+    // The shadow's softness: a blur of its mask.
+    if (shadowB >= 20) BlurAlphaChannel(ombre, static_cast<int16_t>(shadowB / 20), 0);
     Rect cible{rect.top, rect.left, static_cast<int16_t>(rect.top + size), static_cast<int16_t>(rect.left + size)};
     Rect decale = cible;
     OffsetRect(&decale, shadowDx, shadowDy);

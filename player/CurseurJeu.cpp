@@ -92,6 +92,16 @@ bool TrouveSysteme(PartitionHandle score, int32_t t, SystemeTrouve* out) {
   return false;
 }
 
+}  // namespace
+
+int16_t PageDuTemps(DocumentPartition* doc, int32_t time) {
+  if (doc == nullptr || doc->currentScore == nullptr) return 0;
+  SystemeTrouve s{};
+  return TrouveSysteme(doc->currentScore, time, &s) ? static_cast<int16_t>(std::min<int32_t>(s.page + 1, INT16_MAX)) : 0;
+}
+
+namespace {
+
 // Step 2 of the follow: page, placement, scrolling and the cursor for written time t.
 void SuitPage(PlayerInstance* p, int32_t t) {
   PartitionHandle score = p->document != nullptr ? p->document->currentScore : nullptr;
@@ -282,9 +292,6 @@ void MontreCurseurJeu(PlayerInstance* instance, int32_t t) {
   SuitPage(instance, t);
 }
 
-// Least form: the time slider, mixer, lyrics view and linear view of the player are not built:
-//   nothing to redraw, no view takes the follow.
-void DrawTimeSliderThumb(PlayerInstance*) {}
 // Least form: the time slider, mixer, lyrics view and linear view of the player are not built:
 //   nothing to redraw, no view takes the follow.
 void RedessineMixeur(PlayerInstance*) {}

@@ -1,4 +1,4 @@
-#include "player/EmbeddedPlayer.h"
+#include "player/GluePlayer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include "engine/playback/Playback.h"
 #include "engine/audio/TempsLecture.h"
 #include "engine/files/Chargement.h"
+#include "engine/paths/VersionApplication.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/playback/Lecteur.h"
@@ -20,11 +21,14 @@
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/drawing/IxelCopyBits.h"
+#include "toolkit/render/IxelOffscreenResize.h"
 #include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindows.h"
 
@@ -33,32 +37,14 @@ namespace {
 PlayerInstance gPlayer = {};
 PlayerInstance* gJouant = nullptr;
 PlayerInstance* gPrecedent = nullptr;
+bool gDessinHote = false;     // the host's draw command runs
+bool gRedessinSeul = false;   // the player drew itself since the host last asked
 
 constexpr int16_t kScrollBar = 14;
 
 int32_t Width(const Rect& r) { return r.right - r.left; }
 int32_t Height(const Rect& r) { return r.bottom - r.top; }
 int16_t C16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
-
-void Defaults(PlayerInstance* p, IxelWindowRecord* window) {
-  std::memset(p, 0, sizeof *p);
-  p->window = window;
-  p->page = 1;
-  p->zoom = 1.0f;
-  p->scrollHMax = -1;
-  p->scrollVMax = -1;
-  p->pageShown = 1;
-  p->paperMargin = 16;
-  p->noTooltips = p->noMailButton = 1;
-  p->playAllowed = p->pauseButton = p->stopButton = p->volumeButton = p->forwardButton = p->backwardButton = 1;
-  p->titleShown = p->toolbarShown = p->timeSliderShown = 1;
-  p->docInfoButton = p->viewsAllowed = p->metronomeShown = p->twoPagesAllowed = 1;
-  p->panelStyle = p->buttonStyle = 3;
-  p->titleHeight2 = 20;
-  p->titleFontSize2 = 12;
-  p->showDuration = 1;
-  SetDefaultColorScheme(p);
-}
 
 }  // namespace
 
@@ -71,59 +57,14 @@ void SetPlayerJouant(PlayerInstance* instance) {
 }
 PlayerInstance* GetPlayerPrecedent() { return gPrecedent; }
 
-// Least form: the embedded player shows its title line, toolbar and page area (no time slider,
-//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); position
-//   changes do nothing.
-void PlayerInit(IxelWindowRecord* window) { Defaults(&gPlayer, window); }
-
-// Least form: the embedded player shows its title line, toolbar and page area (no time slider,
-//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); position
-//   changes do nothing.
-bool PlayerLoadFile(const char* path, bool previewOptions) {
-  PlayerUnload();
-  if (path == nullptr || *path == 0) return false;
-  DocumentPartition* doc = CreeDocumentCache();
-  if (doc == nullptr) return false;
-  // As an opened score: its instruments keep their outputs, so that it sounds as it would there.
-  if (!OnLoadSimple(doc, path, false, kFichierInconnu, nullptr, true) || doc->currentScore == nullptr) {
-    FermeDocumentCache(doc);
-    return false;
-  }
-  gPlayer.document = doc;
-  gPlayer.previewOptions = previewOptions ? 1 : 0;
-  // The title line: the file's name, its path, its length and size.
-  const char* nom = std::strrchr(path, '/');
-  std::snprintf(gPlayer.displayTitle, sizeof gPlayer.displayTitle, "%s", nom != nullptr ? nom + 1 : path);
-  std::snprintf(gPlayer.documentName, sizeof gPlayer.documentName, "%s", path);
-  gPlayer.documentAvailable = 1;
-  gPlayer.downloadError = gPlayer.downloadErrorDetail = 0;
-  gPlayer.documentSize = std::max<int32_t>(0, GetFileSizeByPath(path));
-  gPlayer.durationMs = PlayerEndTimeMs();
-  gPlayer.page = 1;
-  gPlayer.pageCount = 0;
-  return true;
-}
-
 void PlugInDoDraw() {
   GrafPtr port = nullptr;
   GetPort(&port);
   gPlayer.port = port;
   gPlayer.portIsWindow = port != nullptr && IsWindowInList(reinterpret_cast<WindowPtr>(port)) ? 1 : 0;
+  gDessinHote = true;
   RedessinePlayer(&gPlayer);
-}
-
-// Least form: the embedded player shows its title line, toolbar and page area (no time slider,
-//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); position
-//   changes do nothing.
-void PlayerSetFrame(const Rect* frame) {
-  if (frame) gPlayer.frame = *frame;
-}
-
-// Least form: the embedded player shows its title line, toolbar and page area (no time slider,
-//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); position
-//   changes do nothing.
-void PlayerGetFrame(Rect* frame) {
-  if (frame) *frame = gPlayer.frame;
+  gDessinHote = false;
 }
 
 void PlayerUnload() {
@@ -179,8 +120,8 @@ void PlayerClick(Point where) {
   RedessinePlayer(&gPlayer);
 }
 
-// Least form: the end of play and the page follow only (no member list, singing pace, drag
-//   tracking, help balloons, keyboard strip or value gauges).
+// Least form: the end of play, the page follow and the help balloon only (no member list, singing
+//   pace, drag tracking, keyboard strip or value gauges).
 void PlayerIdle() {
   if (gJouant != nullptr) {
     // The playback task: the modal hosts (the file selector) run no loop of the shell's.
@@ -200,12 +141,8 @@ void PlayerIdle() {
     }
   }
   if (gJouant == &gPlayer && gPlayer.document != nullptr) SuitLecturePage(&gPlayer);
+  if (!gPlayer.noTooltips && gPlayer.documentReady) UpdateHelpBalloon(&gPlayer);
 }
-
-// Least form: the embedded player shows its title line, toolbar and page area (no time slider,
-//   keyboard strip, lyrics or linear view, mixer or scroll bars, no player options read); position
-//   changes do nothing.
-void ChangePositionLecteur(DocumentPartition*) {}
 
 int32_t PlayerEndTimeMs() {
   if (gPlayer.document == nullptr || gPlayer.document->currentScore == nullptr) return 0;
@@ -294,17 +231,11 @@ bool PlugInStop(PlayerInstance* instance, int16_t stopKind) {
   if (!stopped && instance->pausedPosition != 0 && gJouant == instance) EffaceCurseurJeu(instance);
   OublieCurseurJeu(instance);
   instance->pausedPosition = 0;
+  // The time slider's thumb back at the start.
+  instance->sliderPosition = 0;
   if (gJouant == instance) SetPlayerJouant(nullptr);
   instance->playing = 0;
   return stopped;
-}
-
-Rect RectZonePage(const PlayerInstance* instance) {
-  if (instance == nullptr) return Rect{0, 0, 0, 0};
-  Rect r = instance->frame, barre{};
-  // Below the toolbar.
-  if (GetToolbarRect(instance, &barre) && barre.bottom > r.top) r.top = std::min(barre.bottom, r.bottom);
-  return r;
 }
 
 Rect RectZonePageVisible(const PlayerInstance* instance) {
@@ -315,76 +246,233 @@ Rect RectZonePageVisible(const PlayerInstance* instance) {
   return r;
 }
 
-// Least form: one page at a time, fitted and centred in the page area on white paper with its
-//   margin (no two facing pages, turned drawing, lyrics or linear view, desktop colour,
-//   oversampling or inverted display).
-void DessineZonePages(PlayerInstance* instance) {
-  if (instance == nullptr || instance->document == nullptr || instance->document->currentScore == nullptr) return;
-  const Rect f = RectZonePage(instance);
-  if (EmptyRect(&f)) return;
-  DocumentPartition* doc = instance->document;
-  Rect page;
-  GetRectPageDocumentCache(doc, &page, nullptr);
-  if (instance->pagePicture == nullptr) {
-    instance->pagePicture = RendPageDocumentCache(doc, instance->page, 0);
-    instance->pageCount = static_cast<int16_t>(std::clamp<int32_t>(NbEntreesMiseEnPage(doc->currentScore), 0, 9999));
+namespace {
+
+// A quarter-turned copy of a 32-bit offscreen (turns clockwise, 1..3); null when it cannot be made.
+PortRecord* TourneOffscreen(PortRecord* src, int16_t turns) {
+  Rect b{};
+  GetPortBoundsRect(src, &b);
+  const int32_t w = Width(b), h = Height(b);
+  const bool impair = turns % 2 != 0;
+  PortRecord* dst = NewOffscreenPort(C16(impair ? h : w), C16(impair ? w : h), 32, 1);
+  if (dst == nullptr) return nullptr;
+  for (int32_t y = 0; y < h; ++y) {
+    const uint32_t* s = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(src->drawBase) + static_cast<int64_t>(y) * src->rowBytes);
+    for (int32_t x = 0; x < w; ++x) {
+      const int32_t dx = turns == 1 ? h - 1 - y : turns == 2 ? w - 1 - x : y;
+      const int32_t dy = turns == 1 ? x : turns == 2 ? h - 1 - y : w - 1 - x;
+      reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst->drawBase) + static_cast<int64_t>(dy) * dst->rowBytes)[dx] = s[x];
+    }
   }
-  if (instance->pagePicture == nullptr) return;
+  return dst;
+}
+
+// The page's picture into its screen rectangle `page` (already turned), on its paper colour:
+// through an offscreen drawn larger (oversampling) and turned when asked; the visible part
+// alone when the page is upright.
+void DessinePagePicture(PlayerInstance* p, PicHandle picture, const Rect& page, const Rect& visible, const RGBColor& paper) {
+  const int16_t tours = static_cast<int16_t>(p->rotation & 3);
+  if (p->antialias == 0 && tours == 0) {
+    DrawPicture(picture, &page);
+    return;
+  }
+  int32_t k = p->antialias == 2 ? 3 : p->antialias == 0 ? 1 : 2;
+  // The upright page, and the part of it to draw.
+  const bool impair = tours % 2 != 0;
+  const int32_t w = impair ? Height(page) : Width(page), h = impair ? Width(page) : Height(page);
+  Rect part{0, 0, C16(h), C16(w)};
+  if (tours == 0) {
+    Rect vu{};
+    if (!SectRect(&page, &visible, &vu)) return;
+    part = Rect{C16(vu.top - page.top), C16(vu.left - page.left), C16(vu.bottom - page.top), C16(vu.right - page.left)};
+  }
+  const int64_t pixels = static_cast<int64_t>(Width(part)) * Height(part);
+  if (pixels <= 0) return;
+  while (k > 1 && pixels * k * k > 24'000'000) --k;
+  PortRecord* grand = NewOffscreenPort(C16(Width(part) * k), C16(Height(part) * k), 32, 1);
+  if (grand == nullptr) {
+    DrawPicture(picture, &page);
+    return;
+  }
+  GrafPtr ecran = nullptr;
+  GetPort(&ecran);
+  SetPort(grand);
+  RGBForeColor(&paper);
+  Rect tout{};
+  GetPortBoundsRect(grand, &tout);
+  PaintRect(&tout);
+  ForeColor(kBlackColor);
+  const Rect cible{C16(-part.top * k), C16(-part.left * k), C16((h - part.top) * k), C16((w - part.left) * k)};
+  DrawPicture(picture, &cible);
+  SetPort(ecran);
+  PortRecord* net = k > 1 ? ResizeOffscreen(grand, 0, static_cast<float>(Width(part)), static_cast<float>(Height(part))) : grand;
+  if (net != grand) DisposePort(grand);
+  if (net == nullptr) return;
+  PortRecord* tourne = tours != 0 ? TourneOffscreen(net, tours) : net;
+  if (tourne != nullptr) {
+    Rect source{};
+    GetPortBoundsRect(tourne, &source);
+    const Rect dest = tours == 0 ? Rect{C16(page.top + part.top), C16(page.left + part.left), C16(page.top + part.bottom),
+                                        C16(page.left + part.right)}
+                                 : page;
+    CopyBits(GetPortBitMapForCopyBits(tourne), GetPortBitMapForCopyBits(ecran), &source, &dest, 0, nullptr);
+  }
+  if (tourne != net && tourne != nullptr) DisposePort(tourne);
+  DisposePort(net);
+}
+
+// The pair of pages shown: the current page and its neighbour, odd pages on the left.
+void ChoisitPaire(const PlayerInstance* p, int16_t* gauche, int16_t* droite) {
+  *gauche = p->page;
+  *droite = 0;
+  if (!p->twoPages || p->page >= p->pageCount || p->pageCount <= 1) return;
+  const int16_t e = p->page, d = static_cast<int16_t>(p->page + 1);
+  if (e % 2 != 0) {
+    *gauche = e;
+    *droite = d;
+  } else {
+    *gauche = d;
+    *droite = e;
+  }
+}
+
+}  // namespace
+
+// Least form: the pair shown while playing is the current page and the next, not the page the play
+//   order reaches next; the page-turn arrows and the fold shading of a pair are not drawn.
+void DessineZonePages(PlayerInstance* instance) {
+  if (instance == nullptr) return;
+  const Rect zone = RectZonePage(instance);
+  if (EmptyRect(&zone)) return;
+  PlayerInstance* p = instance;
+  // The lyrics and linear views are not built: their place shows the page colour.
+  if ((p->hasLyrics && p->lyricsMode) || p->linearView) {
+    RGBForeColor(&p->colours.imgBk);
+    PaintRect(&zone);
+    ForeColor(kBlackColor);
+    return;
+  }
+  DocumentPartition* doc = p->document;
+  if (doc == nullptr || doc->currentScore == nullptr) {
+    PeintMotif(zone, 300);
+    return;
+  }
+  int16_t gauche = 0, droite = 0;
+  ChoisitPaire(p, &gauche, &droite);
+  if (p->pagePicture == nullptr) {
+    p->pagePicture = RendPageDocumentCache(doc, gauche, 0);
+    p->pageCount = static_cast<int16_t>(std::clamp<int32_t>(NbEntreesMiseEnPage(doc->currentScore), 0, 9999));
+    ChoisitPaire(p, &gauche, &droite);
+    if (p->rightPicture != nullptr) KillPicture(p->rightPicture);
+    p->rightPicture = droite > 0 ? RendPageDocumentCache(doc, droite, 0) : nullptr;
+    p->singlePage = p->rightPicture == nullptr ? 1 : 0;
+  }
+  if (p->pagePicture == nullptr) return;
+  const bool paire = p->rightPicture != nullptr;
   // The systems are placed in the picture's frame (the page divided by its setup's scale).
+  Rect page{};
+  GetRectPageDocumentCache(doc, &page, nullptr);
+  Rect paper = page;
   Rect cadre{};
-  GetPictureFrame(instance->pagePicture, &cadre);
+  GetPictureFrame(p->pagePicture, &cadre);
   if (!EmptyRect(&cadre)) page = cadre;
-  instance->pageRect = page;
-  // The paper grows around the page by the margin, so that what the page holds up to its edges
-  // (the staff names of a widened indent) is seen whole: 1/60 inch (1.2 points) a unit, in the
-  // picture's units (the paper in points divided by the page setup's scale).
-  Rect paper;
-  GetRectPageDocumentCache(doc, &paper, nullptr);
+  p->pageRect = page;
+  // The margin in the picture's units: 1/60 inch (1.2 points) a unit of the paper in points.
   const double unites = Width(paper) > 0 ? static_cast<double>(Width(page)) / Width(paper) : 1.0;
-  const double marge = std::max<int16_t>(instance->paperMargin, 0) * 1.2 * unites;
-  // The page with its paper keeps its proportions, centred in the frame, then zoomed and scrolled.
-  // Within the frame, whose edge stays the host's.
-  Rect v = RectZonePageVisible(instance);
-  InsetRect(&v, 1, 1);
-  const double pw = Width(page) > 0 ? Width(page) : 1, ph = Height(page) > 0 ? Height(page) : 1;
-  const double zoom = instance->zoom > 1.0f ? instance->zoom : 1.0;
-  const double scale = std::min(Width(v) / (pw + 2 * marge), Height(v) / (ph + 2 * marge)) * zoom;
-  const int32_t m = static_cast<int32_t>(marge * scale + 0.5);
-  const int32_t w = static_cast<int32_t>(pw * scale), h = static_cast<int32_t>(ph * scale);
-  const int32_t W = w + 2 * m, H = h + 2 * m;
-  int32_t left = v.left + (Width(v) - W) / 2, top = v.top + (Height(v) - H) / 2;
-  if (W > Width(v))
-    left = v.left - (instance->scrollHMax > 0 ? static_cast<int32_t>(static_cast<int64_t>(W - Width(v)) *
-                                                                      instance->scrollH / instance->scrollHMax)
-                                              : 0);
-  if (H > Height(v))
-    top = v.top - (instance->scrollVMax > 0 ? static_cast<int32_t>(static_cast<int64_t>(H - Height(v)) *
-                                                                    instance->scrollV / instance->scrollVMax)
-                                            : 0);
-  const Rect feuille{C16(top), C16(left), C16(top + H), C16(left + W)};
-  const Rect fitted{C16(top + m), C16(left + m), C16(top + m + h), C16(left + m + w)};
-  // A page moved on the screen (the frame moved, zoomed or scrolled): the cursor goes with the
-  // old pixels; the next follow step draws it at its new place.
-  if (!EqualRect(&fitted, &instance->screenPageRect)) OublieCurseurJeu(instance);
-  instance->screenPageRect = fitted;
+  const double marge = std::max<int16_t>(p->paperMargin, 0) * 1.2 * unites;
   RgnHandle clip = NewRgn();
   GetClip(clip);
+  // The area's edge is the host's (it frames its pane).
+  Rect v = RectZonePageVisible(p);
+  InsetRect(&v, 1, 1);
+  if (EmptyRect(&v)) {
+    SetClip(clip);
+    DisposeRgn(clip);
+    return;
+  }
   ClipRect(&v);
-  // The page on its paper and within it: the host's drawings around it stay.
-  RGBForeColor24(0xFFFFFF);
-  PaintRect(&feuille);
-  Rect papier;
-  SectRect(&feuille, &v, &papier);
-  ClipRect(&papier);
-  DrawPicture(instance->pagePicture, &fitted);
-  ClipRect(&v);
+  // The page turned: its width and height swap for odd turns; a pair side by side (upright or
+  // upside down) or one above the other (turned).
+  const bool impair = (p->rotation & 1) != 0;
+  const double pw = std::max(1, impair ? Height(page) : Width(page)), ph = std::max(1, impair ? Width(page) : Height(page));
+  const double larg = paire && !impair ? 2 * pw + 4 * marge : pw + 2 * marge;
+  const double haut = paire && impair ? 2 * ph + 4 * marge : ph + 2 * marge;
+  double echelle = 1.0;
+  if (p->keepRatio) echelle = std::min(Width(v) / larg, Height(v) / haut);
+  const double zoom = p->zoom > 1.0f ? p->zoom : 1.0;
+  echelle *= zoom;
+  const int32_t m = static_cast<int32_t>(marge * echelle + 0.5);
+  const int32_t w = static_cast<int32_t>((p->keepRatio ? pw * echelle : Width(v) - 2 * m));
+  const int32_t h = static_cast<int32_t>((p->keepRatio ? ph * echelle : Height(v) - 2 * m));
+  const int32_t W = static_cast<int32_t>(paire && !impair ? 2 * w + 4 * m : w + 2 * m);
+  const int32_t H = static_cast<int32_t>(paire && impair ? 2 * h + 4 * m : h + 2 * m);
+  int32_t left = v.left + (Width(v) - W) / 2, top = v.top + (Height(v) - H) / 2;
+  if (W > Width(v))
+    left = v.left - (p->scrollHMax > 0 ? static_cast<int32_t>(static_cast<int64_t>(W - Width(v)) * p->scrollH / p->scrollHMax) : 0);
+  if (H > Height(v))
+    top = v.top - (p->scrollVMax > 0 ? static_cast<int32_t>(static_cast<int64_t>(H - Height(v)) * p->scrollV / p->scrollVMax) : 0);
+  // Each page's paper and page: the second of a pair beside the first (below when turned).
+  const int32_t pasX = paire && !impair ? w + 2 * m : 0, pasY = paire && impair ? h + 2 * m : 0;
+  // The first drawn is the left (or upper) page; upside down or turned a quarter back the order swaps.
+  const bool inverse = (p->rotation & 3) == 2 || (p->rotation & 3) == 1;
+  PicHandle pictures[2] = {p->pagePicture, p->rightPicture};
+  int16_t numeros[2] = {gauche, droite};
+  if (paire && inverse) {
+    std::swap(pictures[0], pictures[1]);
+    std::swap(numeros[0], numeros[1]);
+  }
+  Rect union_{0, 0, 0, 0};
+  for (int i = 0; i < (paire ? 2 : 1); ++i) {
+    const int32_t x = left + i * pasX, y = top + i * pasY;
+    const Rect feuille{C16(y), C16(x), C16(y + h + 2 * m), C16(x + w + 2 * m)};
+    const Rect fitted{C16(y + m), C16(x + m), C16(y + m + h), C16(x + m + w)};
+    const bool courante = numeros[i] == p->page;
+    RGBColor couleur = p->colours.imgBk;
+    if (p->invertedDisplay) couleur = !paire || courante ? RGBColor{0xFFFF, 0xFFFF, 0xFFFF} : RGBColor{0xE000, 0xE000, 0xE000};
+    else if (paire && !courante) couleur = RGBColor{0xEE00, 0xEE00, 0xDD00};
+    RGBForeColor(&couleur);
+    PaintRect(&feuille);
+    Rect papier{};
+    if (SectRect(&feuille, &v, &papier)) {
+      ClipRect(&papier);
+      DessinePagePicture(p, pictures[i], fitted, papier, couleur);
+      ClipRect(&v);
+    }
+    if (courante) {
+      // A page moved on the screen: the cursor goes with the old pixels.
+      if (!EqualRect(&fitted, &p->screenPageRect)) OublieCurseurJeu(p);
+      p->screenPageRect = fitted;
+    }
+    if (i == 0) union_ = feuille;
+    else UnionRect(&union_, &feuille, &union_);
+  }
+  if (p->invertedDisplay) InvertRect(&v);
+  // The desktop around the paper: below and right always, above and left when centred. Drawn
+  // again by the player itself only when the paper moved: the host is then told, since it may
+  // have drawn over it.
+  const bool papierDeplace = !EqualRect(&union_, &p->paperRect);
+  if (!gDessinHote && papierDeplace) gRedessinSeul = true;
+  if (gDessinHote || papierDeplace) {
+    RGBForeColor(&p->colours.desktop);
+    const Rect bas{union_.bottom, v.left, v.bottom, v.right}, droiteR{v.top, union_.right, v.bottom, v.right};
+    if (!EmptyRect(&bas)) PaintRect(&bas);
+    if (!EmptyRect(&droiteR)) PaintRect(&droiteR);
+    if (union_.top > v.top) {
+      const Rect dessus{v.top, v.left, union_.top, v.right};
+      PaintRect(&dessus);
+    }
+    if (union_.left > v.left) {
+      const Rect gaucheR{v.top, v.left, v.bottom, union_.left};
+      PaintRect(&gaucheR);
+    }
+  }
   RGBForeColor24(0x404040);
-  FrameRect(&feuille);
+  FrameRect(&union_);
   ForeColor(kBlackColor);
-  instance->paperRect = feuille;
+  p->paperRect = union_;
   SetClip(clip);
   DisposeRgn(clip);
-  InverseCurseurJeu(instance);
+  InverseCurseurJeu(p);
 }
 
 void RedessinePlayer(PlayerInstance* instance) {
@@ -396,13 +484,12 @@ void RedessinePlayer(PlayerInstance* instance) {
   SetPort(instance->port);
   // The first page picture counts the pages, which the toolbar shows: drawn again then.
   const int16_t pages = instance->pageCount;
-  DessineTitrePlayer(instance);
-  DrawToolbar(instance);
-  if (instance->pageShown) DessineZonePages(instance);
-  if (instance->pageCount != pages && instance->toolbarShown) {
+  for (int passe = 0; passe < 2; ++passe) {
     DessineTitrePlayer(instance);
     DrawToolbar(instance);
+    if (instance->documentReady) DrawTimeSliderThumb(instance, false);
     if (instance->pageShown) DessineZonePages(instance);
+    if (instance->pageCount == pages || !instance->toolbarShown) break;
   }
   SetPort(saved);
 }
@@ -421,17 +508,60 @@ void DessinePagesSiVisibles(PlayerInstance* instance) {
 }
 
 void LiberePagesPlayer(PlayerInstance* instance) {
-  if (instance == nullptr || instance->pagePicture == nullptr) return;
-  KillPicture(instance->pagePicture);
-  instance->pagePicture = nullptr;
+  if (instance == nullptr) return;
+  if (instance->pagePicture != nullptr) KillPicture(instance->pagePicture);
+  if (instance->rightPicture != nullptr) KillPicture(instance->rightPicture);
+  instance->pagePicture = instance->rightPicture = nullptr;
+  instance->singlePage = 0;
+}
+
+int16_t PagePlayerRelative(PlayerInstance* p, int16_t n) {
+  if (p == nullptr) return 0;
+  if (p->hasLyrics && p->lyricsMode) {
+    p->lyricsStaff = static_cast<int16_t>(std::clamp<int32_t>(p->lyricsStaff + n, 0, std::max(p->lyricsStaffCount - 1, 0)));
+  } else {
+    const int32_t page = p->page + n;
+    if (page < 1 || page > p->pageCount) return 0;
+    p->page = static_cast<int16_t>(page);
+    LiberePagesPlayer(p);
+  }
+  RedessinePlayer(p);
+  return 1;
+}
+
+int16_t PagePlayerAbsolue(PlayerInstance* p, int16_t n) {
+  if (p == nullptr) return 0;
+  if (p->hasLyrics && p->lyricsMode) return PagePlayerRelative(p, static_cast<int16_t>(n - p->lyricsStaff));
+  return PagePlayerRelative(p, static_cast<int16_t>(n - p->page));
+}
+
+void PasZoomPlayer(PlayerInstance* p, bool up) {
+  if (p == nullptr) return;
+  float& z = p->hasLyrics && p->lyricsMode ? p->lyricsScale : p->zoom;
+  z = std::clamp(z + (up ? 0.02f : -0.02f), 0.5f, 4.0f);
+  RedessinePlayer(p);
 }
 
 int32_t ResetEmbeddedPlayer() {
   PlayerUnload();
-  Defaults(&gPlayer, nullptr);
+  if (gPlayer.measureTable != nullptr) IxelDisposeHandle(gPlayer.measureTable);
+  if (gPlayer.playOrder != nullptr) IxelDisposeHandle(gPlayer.playOrder);
+  if (gPlayer.memberList != nullptr) IxelDisposeHandle(gPlayer.memberList);
+  // The state of a player initialised for no window.
+  std::memset(&gPlayer, 0, sizeof gPlayer);
+  InitEmbeddedPlayer(nullptr);
   gJouant = nullptr;
   gPrecedent = nullptr;
+  gDessinHote = gRedessinSeul = false;
   return 0;
+}
+
+void SetPlayerNeedsRedraw() { gRedessinSeul = true; }
+
+bool PlayerRedrewItself() {
+  const bool r = gRedessinSeul;
+  gRedessinSeul = false;
+  return r;
 }
 
 void TexteTitrePlayer(const PlayerInstance* p, char* text, size_t size, RGBColor* foreground) {
@@ -488,36 +618,86 @@ int16_t HauteurTitre(const PlayerInstance* p) {
   return p != nullptr && p->titleShown && p->toolbarShown ? p->titleHeight2 : 0;
 }
 
-// Least form: the band is painted in the title background (no shaded box, logo or version of
-//   the shaded style).
 void DessineTitrePlayer(PlayerInstance* p) {
   if (p == nullptr || p->document == nullptr || HauteurTitre(p) <= 0) return;
   char texte[600];
   RGBColor avant{};
   TexteTitrePlayer(p, texte, sizeof texte, &avant);
+  RGBColor fore{};
+  GetForeColor(&fore);
+  RGBForeColor(&avant);
+  DessineBandeauTitre(p, texte);
+  RGBForeColor(&fore);
+  RGBBackColor24(0xFFFFFF);
+}
+
+void DessineBandeauTitre(PlayerInstance* p, const char* text) {
+  if (p == nullptr || text == nullptr) return;
+  char texte[600];
+  std::snprintf(texte, sizeof texte, "%s", text);
   for (char* c = texte; *c != 0; ++c)
     if (static_cast<unsigned char>(*c) < 32) *c = ' ';
   RGBColor fore{}, back{};
   GetForeColor(&fore);
   GetBackColor(&back);
-  const Rect bande{static_cast<int16_t>(p->frame.top + 1), static_cast<int16_t>(p->frame.left + 1),
-                   static_cast<int16_t>(p->frame.top + 1 + p->titleHeight2), static_cast<int16_t>(p->frame.right - 1)};
+  const Rect bande{C16(p->frame.top + 1), C16(p->frame.left + 1), C16(p->frame.top + 1 + p->titleHeight2),
+                   C16(p->frame.right - 1)};
   const RGBColor fond = p == GetPlayerJouant() ? p->colours.titleBkPlay : p->colours.titleBk;
-  RGBForeColor(&fond);
-  PaintRect(&bande);
+  const bool ombre = p->buttonStyle == 3;
+  if (ombre) {
+    DessineBandeau(p, bande, fond, fond);
+    const Rect logo{C16(bande.top), C16(bande.right - 24), C16(bande.top + 17), C16(bande.right - 4)};
+    DessineIconePlayer(2040, logo);
+  } else {
+    RGBForeColor(&fond);
+    PaintRect(&bande);
+  }
   TextFont(3);
   TextFace(1);
   TextSize(p->titleFontSize2);
   FontInfo fi{};
   GetFontInfo(&fi);
-  const int16_t base = static_cast<int16_t>((bande.top + bande.bottom) / 2 + (fi.ascent - fi.descent) / 2 + 1);
+  const int16_t base = C16((bande.top + bande.bottom) / 2 + (fi.ascent - fi.descent) / 2 + 1);
   // A lighter copy one pixel right and lower, then the text.
   auto eclaircit = [](uint16_t c) { return static_cast<uint16_t>(c + (0xFFFF - c) * 0.7); };
   const RGBColor clair{eclaircit(fond.red), eclaircit(fond.green), eclaircit(fond.blue)};
   RGBForeColor(&clair);
-  MoveToDrawCString(static_cast<int16_t>(bande.left + 5), base, texte);
-  RGBForeColor(&avant);
-  MoveToDrawCString(static_cast<int16_t>(bande.left + 4), static_cast<int16_t>(base - 1), texte);
+  MoveToDrawCString(C16(bande.left + 5), base, texte);
+  RGBForeColor(&fore);
+  MoveToDrawCString(C16(bande.left + 4), C16(base - 1), texte);
+  Point plume{};
+  GetPen(&plume);
+  // The shaded style tells the version where the title leaves room.
+  if (ombre && plume.h < bande.right - 80) {
+    char version[64] = "";
+    GetVersionApplication(version, static_cast<int32_t>(sizeof version));
+    std::snprintf(texte, sizeof texte, "%s-64b", version);
+    TextFace(0);
+    TextSize(9);
+    const int16_t n = static_cast<int16_t>(std::strlen(texte));
+    RGBForeColor24(0xA0A0A0);
+    MoveTo(C16(bande.right - 28 - TextWidth(texte, 0, n)), C16(bande.bottom - 6));
+    IxelDrawText(texte, 0, n);
+  }
+  TextFace(0);
   RGBForeColor(&fore);
   RGBBackColor(&back);
+}
+
+void DessineBandeau(PlayerInstance* p, const Rect& rect, const RGBColor& colour1, const RGBColor& colour2) {
+  if (p == nullptr || EmptyRect(&rect)) return;
+  if (p->buttonStyle == 3) {
+    DessineDegrade(rect, colour1);
+    return;
+  }
+  RGBColor fore{};
+  GetForeColor(&fore);
+  RGBForeColor(&colour1);
+  PaintRect(&rect);
+  RGBForeColor(&colour2);
+  for (int32_t y = rect.top + 1; y < rect.bottom; y += 3) {
+    MoveTo(rect.left, C16(y));
+    LineTo(C16(rect.right - 1), C16(y));
+  }
+  RGBForeColor(&fore);
 }

@@ -82,6 +82,72 @@ struct PlayerInstance {
   Handle pagePicture;           // cached picture of `page`, owned; null when not made
   PortRecord* port;             // the port the page area was last drawn in
   uint8_t portIsWindow;         // that port is a window's (checked before drawing again)
+  // Set-up, loading and glue.
+  uint32_t magic;               // kMagicPlayer once initialised
+  void* hostInstance;
+  uint8_t documentReady;        // loaded once since the open: may be drawn and clicked
+  uint8_t busy;                 // the document must not be released
+  uint8_t audioDocument;
+  uint8_t displayName;          // the title shows the file name, not the score's title
+  uint8_t keepRatio;
+  uint8_t invertedDisplay;
+  uint8_t singlePage;           // only one picture of a pair exists
+  uint8_t useRequestedView, metronomeForced, metronomeForcedValue, metronomeBars;
+  uint8_t cacheCopy;            // localFileName is a copy the player made in its cache folder
+  int16_t language, quality, fitMode, antialias;
+  int16_t tempo;                // the base tempo chosen here; 0: the score's own
+  int16_t documentVolume;       // the document volume as loaded
+  int16_t requestedView, currentView;
+  int16_t memberNumber;         // 1-based member of a multi-score file, 0 for none
+  int16_t memberListMode, memberListWidth, memberListWidthUsed;
+  int16_t measureCount;
+  int16_t playOrderCount;
+  int16_t loopStart, loopEnd;
+  int16_t keyboardFirstOctave, keyboardOctaves;
+  int16_t sliderPosition;
+  int16_t scrollDragBar;
+  int32_t endTick;
+  float lyricsScale;
+  struct {
+    int16_t device, resolutionV, resolutionH;
+    Rect page;                  // in dots
+  } pageInfo;
+  Handle measureTable;          // 'tem1' copy of the score's measure table
+  Handle playOrder;             // 'tcm1' copy of the play order when not the identity
+  Handle memberList;            // 'pmmA' / 'pmmB': EntreeMembrePlayer records
+  Handle rightPicture;          // the right page of a pair, owned
+  Rect valuePopupRect;
+  uint32_t valuePopupDeadline;
+  char localFileName[256];
+  char baseLocation[1024];
+  char playOrderText[256];
+  char cacheName[32];           // the cache name the player generated for its copy
+  char title[1024], subtitle[1024], comment[1024];
+  // The bands asked for, which the fitting to the player's size copies into the switches.
+  uint8_t titleRequested, toolbarRequested, timeSliderRequested, pageRequested;
+  int16_t titleHeightRequested, titleFontSizeRequested;
+};
+constexpr uint32_t kMagicPlayer = 0xCAFEDECA;
+
+// A member of a multi-score file (the tunes of an ABC file, the scores of an archive).
+struct EntreeMembrePlayer {
+  int16_t number;               // 1-based
+  int32_t seconds;              // its duration
+  int32_t size;                 // bytes of the member, 0 when not known
+  char title[128];
+};
+int32_t NbMembresPlayer(const PlayerInstance* instance);
+const EntreeMembrePlayer* MembrePlayer(const PlayerInstance* instance, int32_t index);
+
+// A jukebox entry, as the hosts give it to OpenPlayerEntry.
+struct EntreeJukeboxPlayer {
+  char folder[1024];            // the file's folder (empty: the name is a path)
+  char fileName[256];
+  int16_t memberNumber;         // 1-based; 0 for a whole file
+  char title[256];
+  char playOrderText[256];
+  int32_t durationSeconds;      // written by a load
+  Handle mixer;                 // a saved mixer, copied ('cfi1'); null when none
 };
 
 // The hosts' instance (callers may save and put back a whole copy).
@@ -91,14 +157,8 @@ PlayerInstance* GetPlayerJouant();
 void SetPlayerJouant(PlayerInstance* instance);
 PlayerInstance* GetPlayerPrecedent();
 
-// Clears the state and initialises it for the window.
-void PlayerInit(IxelWindowRecord* window);
-// Loads the file into the player silently (stopping its play); false when it cannot be read.
-bool PlayerLoadFile(const char* path, bool previewOptions);
-// Draws the page area into the frame of the current port.
+// Draws the player into the area of the current port.
 void PlugInDoDraw();
-void PlayerSetFrame(const Rect* frame);
-void PlayerGetFrame(Rect* frame);
 // Stops its play and releases the loaded score.
 void PlayerUnload();
 // Starts or stops playing the loaded score; true when it now plays.
@@ -106,7 +166,6 @@ bool PlayerTogglePlay();
 void PlayerClick(Point where);
 // The idle task: the end of play (stop, page 1, redraw) and the page follow while playing.
 void PlayerIdle();
-void ChangePositionLecteur(DocumentPartition* doc);
 // The loaded score's end in milliseconds through its tempo map; 0 without a score.
 int32_t PlayerEndTimeMs();
 
@@ -126,7 +185,48 @@ void PlugInPause(PlayerInstance* instance);
 // is no longer the playing one afterwards.
 bool PlugInStop(PlayerInstance* instance, int16_t stopKind);
 
-// The page area: the frame, and the frame less 14 pixels where a scroll bar exists.
+// The bands' heights (0 when hidden): the toolbar, the time slider (32 with a play order, else
+// 16), the three together, the keyboard strip.
+int16_t HauteurBarreOutils(const PlayerInstance* instance);
+int16_t HauteurCurseurTemps(const PlayerInstance* instance);
+int16_t HauteurEntete(const PlayerInstance* instance);
+int16_t HauteurClavier(const PlayerInstance* instance);
+Rect RectBouton(const PlayerInstance* instance, int16_t n);
+// The keyboard strip, its keys (below its 32-pixel control row) and its 6 x 6 grip; empty when
+// hidden.
+Rect RectClavier(const PlayerInstance* instance);
+Rect RectTouches(const PlayerInstance* instance);
+Rect RectPoigneeClavier(const PlayerInstance* instance);
+// The title line drawn when it is shown; the title band with a text when the toolbar is.
+void MajTitrePlayer(PlayerInstance* instance);
+void DessineTitreSiBarre(PlayerInstance* instance, const char* text);
+// Page n of the document recorded as a picture (null on failure), its frame in pageRect.
+Handle PlugInCreatePictPage(PlayerInstance* instance, DocumentPartition* doc, int16_t page, Rect* pageRect);
+// The page (1-based) whose systems hold a written time; 0 when none.
+int16_t PageDuTemps(DocumentPartition* doc, int32_t time);
+Rect RectCurseurTemps(const PlayerInstance* instance);
+// A point in the title line; on the logo of the shaded style (the maker's site is opened).
+bool ClicDansTitre(const PlayerInstance* instance, Point where);
+bool ClicLogo(const PlayerInstance* instance, Point where);
+// The bands that fit a player of that size, from the requested ones.
+void AjusteBandeaux(PlayerInstance* instance, int32_t width, int32_t height);
+// The background of the whole area (the shaded box in the shaded style); the player drawn on it.
+void DessineFondPlayer(PlayerInstance* instance);
+void PlugInRedraw(PlayerInstance* instance);
+// The play time of the playing instance in milliseconds (-1 for another); a tick's milliseconds.
+int32_t GetPlayTimeMs(const PlayerInstance* instance);
+int32_t TickToMs(const PlayerInstance* instance, int32_t tick);
+// Item index of a string list of the player's own resource file (Player.rsr), in UTF-8 (out holds
+// 766 bytes); false when missing or empty.
+bool ChaineRessourcePlayer(int16_t list, int16_t index, char* out);
+// The help balloon of the button under the mouse, shown after 30 ticks of rest, removed when the
+// mouse moves (the player drawn again under it).
+void UpdateHelpBalloon(PlayerInstance* instance);
+// The help text of the toolbar button at the point; false when none is there.
+bool GetButtonHelpText(PlayerInstance* instance, Point where, char* text, size_t size);
+
+// The page area: below the bands, above the keyboard strip; less 14 pixels where a scroll bar
+// exists.
 Rect RectZonePage(const PlayerInstance* instance);
 Rect RectZonePageVisible(const PlayerInstance* instance);
 // Draws page `page` fitted and centred in the page area, then the remembered cursor.
@@ -134,8 +234,18 @@ void DessineZonePages(PlayerInstance* instance);
 void DessinePagesSiVisibles(PlayerInstance* instance);
 // The toolbar and the page area again, in the port they were last drawn in while it is there.
 void RedessinePlayer(PlayerInstance* instance);
-// Frees the cached page picture.
+// True once after the player drew itself (a click, the end of play) rather than at its host's
+// draw command: the host draws what it puts over the player again.
+bool PlayerRedrewItself();
+// Asks the host to draw the player again (through PlayerRedrewItself).
+void SetPlayerNeedsRedraw();
+// Frees the cached page pictures.
 void LiberePagesPlayer(PlayerInstance* instance);
+// The page by n (refused, 0, outside 1..pageCount), or page n; in lyrics mode the lyrics staff.
+int16_t PagePlayerRelative(PlayerInstance* instance, int16_t n);
+int16_t PagePlayerAbsolue(PlayerInstance* instance, int16_t n);
+// The zoom by 0.02 within 0.5..4.0 (the lyrics scale in lyrics mode).
+void PasZoomPlayer(PlayerInstance* instance, bool up);
 
 // Rectangles: the horizontal and vertical coordinates swapped; a rectangle mapped into a frame
 // turned by quarter turns.
@@ -196,10 +306,17 @@ int32_t ResetBarreOutilsPlayer();
 void TexteTitrePlayer(const PlayerInstance* instance, char* text, size_t size, RGBColor* foreground);
 int16_t HauteurTitre(const PlayerInstance* instance);
 void DessineTitrePlayer(PlayerInstance* instance);
+// The title band with a text (control characters as spaces): in the shaded style a shaded box
+// with the logo and, where room is left, the program's version.
+void DessineBandeauTitre(PlayerInstance* instance, const char* text);
+// A plain band: the shaded box in colour1 in the shaded style, else colour1 lined with colour2
+// every 3 pixels.
+void DessineBandeau(PlayerInstance* instance, const Rect& rect, const RGBColor& colour1, const RGBColor& colour2);
 
-// Parts of the player not built here: no time slider or mixer to redraw, no lyrics or linear
-// view to follow.
-void DrawTimeSliderThumb(PlayerInstance* instance);
+// The time slider's band and thumb at the play time (nothing with onlyIfMoved when the thumb
+// stays where it is).
+void DrawTimeSliderThumb(PlayerInstance* instance, bool onlyIfMoved = true);
+// Parts of the player not built here: no mixer to redraw, no lyrics or linear view to follow.
 void RedessineMixeur(PlayerInstance* instance);
 bool FollowLyrics(PlayerInstance* instance, int32_t t);
 bool SuitLectureLineaire(PlayerInstance* instance, int32_t t);

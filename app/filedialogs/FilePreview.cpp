@@ -1,5 +1,6 @@
 #include "app/filedialogs/FilePreview.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -19,8 +20,9 @@
 #include "engine/prefs/FormatDate.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/utils/Formatage.h"
-#include "player/EmbeddedPlayer.h"
+#include "player/GluePlayer.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/events/IxelEvents.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -44,7 +46,6 @@ constexpr int32_t kPlayTail = 250;  // ms added to the end time of a played prev
 constexpr Rect kIconPage = {0, 0, 2000, 1000};
 
 struct PreviewGlobals {
-  Handle savedPlayer;  // 'pnst': the player's state as the selector opened
   bool scoreLoaded;
   char helpSite[256];
 };
@@ -76,6 +77,41 @@ DocumentPartition* LoadHiddenScore(const char* path) {
   return doc;
 }
 
+// A preview: nothing to print, save, transpose, retime, turn or number; the title line tells the
+// size; the page is drawn straight (its picture is smoothed as it is drawn, an oversampled copy
+// only blurs its staff lines).
+void OptionsPreview(PlayerInstance* p) {
+  p->printDisabled = p->saveDisabled = p->transposeDisabled = p->tempoDisabled = 1;
+  p->rotateHidden = p->measureNumbersButtonHidden = 1;
+  p->showSize = 1;
+  p->antialias = 0;
+}
+
+// The down and up arrows choose the next or previous tune of a file of several; 1 when taken.
+uint8_t MemberKey(const void* eventRecord) {
+  PlayerInstance* p = GetEmbeddedPlayer();
+  const int32_t n = NbMembresPlayer(p);
+  if (eventRecord == nullptr || !gPreview.scoreLoaded || n < 2) return 0;
+  const EventRecord* e = static_cast<const EventRecord*>(eventRecord);
+  if (e->what != keyDown && e->what != autoKey) return 0;
+  const uint8_t code = static_cast<uint8_t>((e->message >> 8) & 0xFF);
+  if (code != 125 && code != 126) return 0;
+  const int32_t membre = std::clamp<int32_t>(p->memberNumber + (code == 125 ? 1 : -1), 1, n);
+  if (membre == p->memberNumber) return 1;
+  EntreeJukeboxPlayer entry{};
+  snprintf(entry.folder, sizeof entry.folder, "%s", p->baseLocation);
+  snprintf(entry.fileName, sizeof entry.fileName, "%s", p->localFileName);
+  entry.memberNumber = static_cast<int16_t>(membre);
+  if (const EntreeMembrePlayer* m = MembrePlayer(p, membre - 1)) snprintf(entry.title, sizeof entry.title, "%s", m->title);
+  const bool quiet = SetChargementSilencieux(true);
+  gPreview.scoreLoaded = OpenPlayerEntry(&entry, false, true);
+  SetChargementSilencieux(quiet);
+  OptionsPreview(p);
+  // Drawn again whole by the selector at its next idle.
+  SetPlayerNeedsRedraw();
+  return 1;
+}
+
 uint8_t EntryChosen(const char* path, const Rect* rect) {
   gPreview.scoreLoaded = false;
   // Files the crash-safe list banned are never loaded again; the one loading stays marked
@@ -85,15 +121,17 @@ uint8_t EntryChosen(const char* path, const Rect* rect) {
   const bool wasPlaying = GetEmbeddedPlayer()->playing != 0;
   uint8_t handled = 0;
   if (IsPreviewableScore(path)) {
-    PlayerSetFrame(rect);
-    RemoveFromCrashSafeList(path);
+    SetPlayerArea(rect);
+    // The bands that fit the pane.
+    if (rect != nullptr) AjusteBandeaux(GetEmbeddedPlayer(), rect->right - rect->left, rect->bottom - rect->top);
+    // The loader marks the file in the crash-safe list while it reads it.
     gPreview.scoreLoaded = PlayerLoadFile(path, true);
-    DeleteCrashSafeFile();
+    OptionsPreview(GetEmbeddedPlayer());
     if (gPreview.scoreLoaded && wasPlaying) PlayerTogglePlay();
     handled = gPreview.scoreLoaded ? 1 : 0;
   } else {
     StoppeLecture(0, 0);
-    PlayerUnload();
+    ClosePlayerDocument();
   }
   SetChargementSilencieux(quiet);
   return handled;
@@ -195,34 +233,17 @@ uint8_t FormatListDate(void* record) {
   return 1;
 }
 
-void SavePlayer() {
-  if (gPreview.savedPlayer) IxelDisposeHandle(gPreview.savedPlayer);
-  gPreview.savedPlayer = IxelNewHandle(static_cast<int32_t>(sizeof(PlayerInstance)), FourCC("pnst"));
-  if (gPreview.savedPlayer) memcpy(*gPreview.savedPlayer, GetEmbeddedPlayer(), sizeof(PlayerInstance));
-  // The saved copy owns the score loaded elsewhere until it is put back.
-  memset(GetEmbeddedPlayer(), 0, sizeof(PlayerInstance));
-  PlayerInit(FrontWindow());
-}
+void SavePlayer() { SavePlayerForPreview(); }
 
 void RestorePlayer() {
-  PlugInStop(GetEmbeddedPlayer(), 0);
-  PlayerUnload();
-  if (gPreview.savedPlayer) {
-    memcpy(GetEmbeddedPlayer(), *gPreview.savedPlayer, sizeof(PlayerInstance));
-    gPreview.savedPlayer = IxelDisposeHandle(gPreview.savedPlayer);
-  }
+  RestorePlayerAfterPreview();
   gPreview.scoreLoaded = false;
 }
 
 }  // namespace
 
 bool IsPreviewableScore(const char* name) {
-  static const char* const kKinds[] = {"xml", "mxl", "musicxml", "mod", "s3m", "mid",
-                                       "kar", "cmf", "abc",      "bak", "vor", "mus"};
-  if (!name) return false;
-  for (const char* kind : kKinds)
-    if (HasExtension(name, kind)) return true;
-  return false;
+  return PlayerReadsExtension(name);
 }
 
 void PreviewDateTemplate(int32_t style, bool withTime, int16_t language, char* dst, size_t size) {
@@ -296,7 +317,7 @@ uint8_t VectKelvoFilePreview(int32_t command, const char* path, const Rect* rect
       if (eventOrPoint && gPreview.scoreLoaded) PlayerClick(*static_cast<const Point*>(eventOrPoint));
       return 1;
     case 9:
-      return 0;
+      return MemberKey(eventOrPoint);
     case 10:
       if (gPreview.scoreLoaded) PlayerTogglePlay();
       return 1;
@@ -308,7 +329,7 @@ uint8_t VectKelvoFilePreview(int32_t command, const char* path, const Rect* rect
       return 1;
     case 13:
       PlayerIdle();
-      return 1;
+      return PlayerRedrewItself() ? 2 : 1;
     case 14:
       return FormatListDate(record);
     case 15:
@@ -321,7 +342,6 @@ uint8_t VectKelvoFilePreview(int32_t command, const char* path, const Rect* rect
 }
 
 int32_t ResetFilePreview() {
-  if (gPreview.savedPlayer) IxelDisposeHandle(gPreview.savedPlayer);
   gPreview = {};
   return 0;
 }

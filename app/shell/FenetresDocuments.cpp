@@ -617,6 +617,8 @@ void LibereDocumentCache(DocumentPartition* doc) {
     IxelSetWRefCon(&window->window, nullptr);
     DisposeDialog(window);
   }
+  // Its views (the general view's page setup and staff entries) go with it.
+  LibereVuesDocument(doc);
   LiberePane(doc);
 }
 

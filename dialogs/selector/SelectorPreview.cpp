@@ -545,7 +545,9 @@ Boolean DetailedViewerFilter(DialogPtr dialog, EventRecord* event, int16_t* item
   }
   Point mouse{0, 0};
   if (dialog) GetMouse(&mouse);
-  CallHandler(state, 13, "", nullptr, nullptr, &mouse);
+  // A previewer that drew itself in the pane (a player at the end of its play) drew over the
+  // texts put over it: the pane is drawn again whole.
+  if (CallHandler(state, 13, "", nullptr, nullptr, &mouse) == 2 && dialog) InvalDialogItemRect(dialog, kViewerPaneItem);
   return handled;
 }
 

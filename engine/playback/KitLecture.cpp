@@ -281,6 +281,15 @@ int16_t SilencePartitionJouee() {
   return 1;
 }
 
+int16_t RecaleCurseurJeu() {
+  if (GetPartitionJouee() == nullptr) return 0;
+  // No sung parts to render again: the play restarts where its clock is, the cursor with it.
+  SetPositionSiLecture(GetPositionLecture());
+  return 1;
+}
+
+bool PreparePorteesGenerees(PartitionHandle score) { return PrepareLecturePartition(score); }
+
 void EcritMixageInstrument(InstrumentRecord* ins, int16_t kind, int16_t value) {
   if (ins == nullptr || kind < 0 || kind > 2) return;
   VerrouilleSon();

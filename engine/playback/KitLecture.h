@@ -22,6 +22,11 @@ bool FinBlocageMajJeu(PartitionHandle score);
 void SilencePartition(PartitionHandle score);
 // 0 when nothing plays; else the outputs paused and the played score silenced, 1.
 int16_t SilencePartitionJouee();
+// 0 when nothing plays; else the play moved to its own position (the cursor follows), 1.
+int16_t RecaleCurseurJeu();
+// The staves a play makes (written-out repeats, split rules, accompaniments, chord lines, the
+// metronome) prepared before the outputs open: PrepareLecturePartition.
+bool PreparePorteesGenerees(PartitionHandle score);
 // An instrument's mixer value and its set byte written while its score may play: the volume,
 // the pan or the fade (kind 0, 1 or 2), under the sound lock the play's step holds while it
 // reads them.

@@ -130,9 +130,56 @@ def plain(shape):
     return out
 
 
+# The other pictures of the player: the gauge and time-slider thumbs, the logo and the small
+# icons of the scroll bars, mixer and keyboard strip: id -> (width, height, colour, shape in pixels).
+def arrow(d):
+    pts = {"left": ((10, 3), (10, 11), (4, 7)), "right": ((4, 3), (4, 11), (10, 7)),
+           "up": ((3, 10), (11, 10), (7, 4)), "down": ((3, 4), (11, 4), (7, 10))}[d]
+    return lambda x, y: tri(x, y, *pts)
+
+
+def reset(x, y):
+    return ring(x, y, 7, 7, 4.5, 1.6) and not (x > 7 and y < 6) or tri(x, y, (7, 0.5), (7, 5.5), (11, 3))
+
+
+OTHERS = {
+    1858: (8, 8, (60, 60, 90), lambda x, y: abs(x - 4) + abs(y - 4) <= 3.6),
+    1860: (8, 16, (60, 60, 90), lambda x, y: box(x, y, 1, 1, 7, 15) and not (abs(x - 4) < 0.8 and 4 < y < 12)),
+    2040: (20, 17, (30, 80, 160), lambda x, y: ((x - 8) / 3.6) ** 2 + ((y - 12.5) / 2.6) ** 2 <= 1
+           or box(x, y, 10.6, 2, 12, 12.5) or line(x, y, [(12, 2.5), (16, 5), (15, 8)], 1.4)),
+    3000: (14, 14, (40, 40, 60), reset),
+    3001: (14, 14, (40, 40, 60), arrow("left")),
+    3002: (14, 14, (40, 40, 60), arrow("right")),
+    3003: (14, 14, (40, 40, 60), lambda x, y: box(x, y, 3, 6, 11, 8)),
+    3004: (14, 14, (170, 170, 170), reset),
+    3005: (14, 14, (40, 40, 60), lambda x, y: box(x, y, 3, 6, 11, 8) or box(x, y, 6, 3, 8, 11)),
+    3006: (14, 14, (170, 170, 170), lambda x, y: box(x, y, 3, 6, 11, 8) or box(x, y, 6, 3, 8, 11)),
+    3007: (14, 14, (170, 170, 170), lambda x, y: box(x, y, 3, 6, 11, 8)),
+    3008: (14, 14, (60, 60, 60), arrow("left")),
+    3009: (14, 14, (60, 60, 60), arrow("right")),
+    3010: (14, 14, (60, 60, 60), arrow("up")),
+    3011: (14, 14, (60, 60, 60), arrow("down")),
+}
+
+
+def other(w, h, ink, shape):
+    out = []
+    for y in range(h):
+        for x in range(w):
+            n = 0
+            for sy in range(4):
+                for sx in range(4):
+                    n += 1 if shape(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4) else 0
+            out.append(ink + (int(round(n / 16.0 * 255)),))
+    return out
+
+
 def main():
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
+    for n, (w, h, ink, shape) in OTHERS.items():
+        with open(os.path.join(folder, "%d.png" % n), "wb") as f:
+            f.write(png(w, h, other(w, h, ink, shape)))
     for n, shape in SHAPES.items():
         with open(os.path.join(folder, "%d.png" % (n + 1000)), "wb") as f:
             f.write(png(24, 24, shaded(shape)))

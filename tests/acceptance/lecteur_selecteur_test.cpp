@@ -16,6 +16,14 @@
 namespace acceptance {
 namespace {
 
+// The staves of the player's page, the desktop around its paper (grey 505050) taken as white.
+std::vector<PixelStaff> PorteesPage(const Image& image) {
+  Image page = image;
+  for (uint32_t& px : page.pixels)
+    if ((px & 0xFFFFFF) == 0x505050) px = 0xFFFFFFFF;
+  return Portees(page, 200);
+}
+
 // The staves' places in a capture, to tell one page from another.
 std::vector<int> Hauteurs(const std::vector<PixelStaff>& portees) {
   std::vector<int> h;
@@ -48,7 +56,7 @@ TEST_F(Acceptance, TheSelectorsDetailedViewPlaysTheScoreAndFollowsItOntoPage2) {
   s.AttendStable();
   Image page1;
   ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+p"); }, &page1)) << "Ctrl+P showed no detailed view";
-  const std::vector<PixelStaff> portees1 = Portees(page1, 200);
+  const std::vector<PixelStaff> portees1 = PorteesPage(page1);
   if (portees1.size() < 4) s.Garde(page1, "lecteur-page1");
   ASSERT_GE(portees1.size(), 4u) << "the detailed view shows no page of the score";
   std::remove(capture.c_str());
@@ -94,12 +102,12 @@ TEST_F(Acceptance, TheSelectorsDetailedViewPlaysTheScoreAndFollowsItOntoPage2) {
   ASSERT_TRUE(testsupport::AttendQue(
       [&] {
         c = s.Ecran();
-        const std::vector<PixelStaff> p = Portees(c, 200);
+        const std::vector<PixelStaff> p = PorteesPage(c);
         return !p.empty() && Hauteurs(p) != Hauteurs(portees1);
       },
       20000))
       << "the view never left page 1";
-  const std::vector<PixelStaff> portees2 = Portees(c, 200);
+  const std::vector<PixelStaff> portees2 = PorteesPage(c);
   ASSERT_FALSE(portees2.empty());
   const Zone z2 = ZonePortees(portees2);
   // Later captures until the cursor has moved on page 2.
@@ -108,7 +116,7 @@ TEST_F(Acceptance, TheSelectorsDetailedViewPlaysTheScoreAndFollowsItOntoPage2) {
   const bool avance = testsupport::AttendQue(
       [&] {
         d = s.Ecran();
-        if (Hauteurs(Portees(d, 200)) != Hauteurs(portees2)) return false;
+        if (Hauteurs(PorteesPage(d)) != Hauteurs(portees2)) return false;
         cc = ColonnesCurseur(c, d, z2, 30);
         cd = ColonnesCurseur(d, c, z2, 30);
         // The first capture of page 2 may come before its cursor is drawn: a later one stands in.
@@ -123,10 +131,11 @@ TEST_F(Acceptance, TheSelectorsDetailedViewPlaysTheScoreAndFollowsItOntoPage2) {
   ASSERT_TRUE(avance) << "no cursor moving on page 2";
   std::vector<int> colonnes = cc;
   colonnes.insert(colonnes.end(), cd.begin(), cd.end());
-  EXPECT_TRUE(EgalesSaufColonnes(c, d, colonnes));
+  // Above the staves the title line tells the play time and the time slider moves.
+  EXPECT_TRUE(EgalesSaufColonnes(c, d, colonnes, z2.y0));
 
   // At the end: page 1 again, without a bar.
-  ASSERT_TRUE(testsupport::AttendQue([&] { return Hauteurs(Portees(s.Ecran(), 200)) == Hauteurs(portees1); }, 30000))
+  ASSERT_TRUE(testsupport::AttendQue([&] { return Hauteurs(PorteesPage(s.Ecran())) == Hauteurs(portees1); }, 30000))
       << "the view did not come back to page 1";
   const Image fin = s.AttendStable();
   if (fin.pixels != page1.pixels) {

@@ -1,5 +1,7 @@
 #include "FuzzOuverture.h"
 
+#include "player/GluePlayer.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -22,6 +24,7 @@
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "formats/archives/ArchivesZip.h"
+#include "player/GluePlayer.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelShapes.h"
@@ -138,5 +141,30 @@ int OuvreCommeUtilisateur(const uint8_t* data, size_t size, const char* name, ui
   return 0;
 }
 
-}  // namespace fuzzsupport
+int OuvreDansLePlayer(const uint8_t* data, size_t size) {
+  if (size == 0 || size > (1u << 20)) return 0;
+  Cadre& cadre = Pret();
+  static const char* const kNoms[] = {"in.xml", "in.musicxml", "in.mxl", "in.mod", "in.s3m", "in.mid",
+                                      "in.kar", "in.cmf", "in.abc", "in.voa", "in.wav", "in.aif",
+                                      "in.mp3", "in.ogg", "in.vor", "in"};
+  const char* nom = kNoms[*data & 15];
+  const std::string path = HomeFile(nom);
+  FUZZ_CHECK(WriteFile(path, data + 1, size - 1));
+  // The preview's own calls: the instance borrowed, the file opened, drawn, closed, put back.
+  SavePlayerForPreview();
+  const Rect pane{0, 0, 400, 300};
+  SetPlayerArea(&pane);
+  SetPort(cadre.port);
+  if (PlayerLoadFile(path.c_str(), true)) {
+    PlugInDoDraw();
+    GoToPlayerPage(9999);
+    SetRotation(1);
+    PlugInDoDraw();
+  }
+  RestorePlayerAfterPreview();
+  FUZZ_CHECK(GetEmbeddedPlayer()->document == nullptr);
+  std::remove(path.c_str());
+  return 0;
+}
 
+}  // namespace fuzzsupport

@@ -20,5 +20,7 @@ enum OptionsOuverture : uint32_t {
 };
 
 int OuvreCommeUtilisateur(const uint8_t* data, size_t size, const char* name, uint32_t options);
+// The file previewed in the player: the first byte picks its extension among the loader's.
+int OuvreDansLePlayer(const uint8_t* data, size_t size);
 
 }  // namespace fuzzsupport

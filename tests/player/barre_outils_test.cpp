@@ -12,7 +12,7 @@
 #include "app/shell/Shell.h"
 #include "engine/CablageMoteur.h"
 #include "engine/paths/Dossiers.h"
-#include "player/EmbeddedPlayer.h"
+#include "player/GluePlayer.h"
 #include "support/ProgrammeTessaro.h"
 #include "support/TempFolder.h"
 #include "toolkit/drawing/IxelGraphics.h"
@@ -89,6 +89,7 @@ class BarreJoueur : public ::testing::Test {
     PlayerInit(nullptr);
     ASSERT_TRUE(PlayerLoadFile(path.c_str(), true));
     p = GetEmbeddedPlayer();
+    p->showDuration = 1;
     const Rect frame{0, 0, 500, 400};
     PlayerSetFrame(&frame);
     PlugInDoDraw();
@@ -249,12 +250,22 @@ TEST_F(BarreJoueur, TheTitleLineTellsTheScoreItsLengthAndPageAboveTheToolbar) {
   Rect barre{};
   ASSERT_TRUE(GetToolbarRect(p, &barre));
   EXPECT_EQ(barre.top, 21);
+  // The small icons' style: the band painted in the title background.
+  p->buttonStyle = 1;
   PlugInDoDraw();
   const std::vector<uint32_t> bande = Zone(Rect{2, 2, 19, 398});
   const uint32_t fond = ((p->colours.titleBk.red >> 8) << 16) | ((p->colours.titleBk.green >> 8) << 8) | (p->colours.titleBk.blue >> 8);
   size_t dans = 0;
   for (uint32_t px : bande) dans += px == fond ? 1 : 0;
   EXPECT_GT(dans, bande.size() / 2) << "the band is painted in the title background";
+  // The shaded style: a box lighter at its top than at its bottom, the logo at its right end.
+  p->buttonStyle = 3;
+  PlugInDoDraw();
+  auto gris = [&](int y) { return Zone(Rect{static_cast<int16_t>(y), 60, static_cast<int16_t>(y + 1), 300})[120] & 0xFF; };
+  EXPECT_GT(gris(5), gris(18)) << "the band is not shaded";
+  int bleus = 0;
+  for (uint32_t px : Zone(Rect{2, 375, 19, 396})) bleus += (px & 0xFF) > ((px >> 16) & 0xFF) + 40;
+  EXPECT_GT(bleus, 10) << "no logo at the band's right";
   p->toolbarShown = 0;
   EXPECT_EQ(HauteurTitre(p), 0);
 }

@@ -14,7 +14,7 @@
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/TimeModel.h"
-#include "player/EmbeddedPlayer.h"
+#include "player/GluePlayer.h"
 #include "support/Attente.h"
 #include "support/ProgrammeTessaro.h"
 #include "support/SortiesLecture.h"

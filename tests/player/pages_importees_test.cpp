@@ -10,7 +10,7 @@
 #include "engine/CablageMoteur.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/layout/ItemsMiseEnPage.h"
-#include "player/EmbeddedPlayer.h"
+#include "player/GluePlayer.h"
 #include "support/TempFolder.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPictures.h"

@@ -253,7 +253,7 @@ TEST_F(FileDialogs, TheScoreDialogOffersTheNativeKindsWithItsTypeMenuInstalled) 
   ASSERT_TRUE(AskScoreFileName(name, sizeof name, FourCC("TSTA")));
   EXPECT_EQ(gCall.prompt, "Open a score");
   EXPECT_EQ(gCall.filter,
-            "Tessaro scores|*.vor;*.mus;*.mu3;*.musicxml;*.xml;*.mxl;*.xmz;*.mid;*.midi;*.kar;*.sty;*.abc;*.mod;*.s3m;*.tab;*.btab;*.msf;*.cmf|"
+            "Tessaro scores|*.vor;*.mus;*.mu3;*.musicxml;*.xml;*.mxl;*.xmz;*.mid;*.midi;*.kar;*.sty;*.abc;*.mod;*.s3m;*.tab;*.btab;*.msf;*.cmf;*.wav;*.aif;*.mp3;*.ogg|"
             "MusicXML files|*.musicxml;*.xml;*.mxl;*.xmz|MIDI files|*.mid;*.midi;*.kar;*.sty|All files|*.*|");
   EXPECT_TRUE(gCall.fileTypeMenu);
   EXPECT_EQ(GetMenuHandle(6), nullptr);

@@ -13,7 +13,7 @@
 #include "engine/files/Chargement.h"
 #include "engine/language/Messages.h"
 #include "engine/playback/Lecteur.h"
-#include "player/EmbeddedPlayer.h"
+#include "player/GluePlayer.h"
 #include "support/TempFolder.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelOpenURL.h"
@@ -24,10 +24,11 @@ namespace {
 
 int gReads = 0;
 bool gQuietDuringRead = false;
-bool ReadScore(DocumentPartition*, const char*, int16_t, bool) {
+// A file of one tune: a second tune is refused.
+bool ReadScore(DocumentPartition*, const char*, int16_t tune, bool) {
   ++gReads;
   gQuietDuringRead = IsChargementSilencieux();
-  return true;
+  return tune <= 0;
 }
 
 bool ProbeScore(const char* path) {
@@ -94,7 +95,7 @@ TEST_F(FilePreview, LoadsRegularScoreFilesUpToTheLimitSilently) {
     std::string path;
     uint8_t handled;
     int reads;
-  } cases[] = {{fits, 1, 1}, {over, 0, 0}, {text, 0, 0}, {folder, 0, 0}, {fifo, 0, 0}};
+  } cases[] = {{fits, 1, 2}, {over, 0, 0}, {text, 0, 0}, {folder, 0, 0}, {fifo, 0, 0}};  // a second tune probed first
   Send(0);
   for (const auto& c : cases) {
     gReads = 0;

@@ -11,7 +11,7 @@
 #include "app/shell/Shell.h"
 #include "engine/drawing/MusicFontFixture.h"
 #include "engine/hooks/ServicesDocuments.h"
-#include "player/EmbeddedPlayer.h"
+#include "player/GluePlayer.h"
 #include "support/DessinShell.h"
 #include "support/GoldenImage.h"
 #include "support/ScoreHelpers.h"
@@ -64,6 +64,9 @@ TEST(NomsPagesPlayer, TheNamesAtThePagesEdgeShowWholeOnItsPaper) {
   PlayerInstance* p = GetEmbeddedPlayer();
   const Rect frame{0, 0, kH, kL};
   PlayerSetFrame(&frame);
+  // Drawn straight (no oversampling) on white paper, to compare with the picture alone.
+  p->antialias = 0;
+  p->colours.imgBk = RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
   PlugInDoDraw();
   const testsupport::Image joueur = testsupport::ImageOf32(port->drawBase, kL, kH, port->rowBytes);
   const Rect page = p->screenPageRect, papier = p->paperRect;

@@ -1,0 +1,180 @@
+// The embedded player as the file selector's preview uses it: a native score of 40 staves x
+// 200 bars from its choice to its first drawn page, a page turn, and the load of a MIDI file of
+// 16 tracks.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "BenchMusicFont.h"
+#include "app/shell/Shell.h"
+#include "engine/CablageMoteur.h"
+#include "engine/files/EcritureNative.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/score/ChampsFichier.h"
+#include "engine/score/Document.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/TimeModel.h"
+#include "engine/stream/FluxMemoire.h"
+#include "player/GluePlayer.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+constexpr int kPortees = 40, kMesures = 200;
+
+// 40 staves of eighths over 200 bars, written as a native score file.
+bool EcritPartition(const std::string& path) {
+  DocumentPartition* d = NouvelEnregistrementDocument();
+  PartitionHandle score = NouvellePartition(d);
+  SuspendCalculs(score);
+  AjouteMesuresFin(score, kMesures);
+  (*score)->measureCount = kMesures;
+  for (int s = 0; s < kPortees; ++s) {
+    PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
+    for (int32_t i = 0; i < kMesures * 8; ++i) {
+      const int32_t n = (*staff)->eventCount;
+      if (!InsereEvenement(staff, n)) break;
+      InitSymbole(reinterpret_cast<EvenementRecord*>(*(*staff)->events) + n, static_cast<int8_t>(60 + (i + s) % 12),
+                  kTicksRonde / 8);
+    }
+  }
+  ReprendCalculs(score);
+  bool ok = OuvreFichier(path.c_str(), "wb");
+  if (ok) {
+    ok = WriteNativeScore(d, false, 0, 0, false, false);
+    CloseFile();
+  }
+  while (d->scoreCount > 0) SupprimePartitionDuDocument(d, d->scores[0]);
+  LibereChampsFichierDocument(&d->fichier);
+  IxelDisposePtr(reinterpret_cast<Ptr>(d));
+  return ok;
+}
+
+void Be32(std::vector<uint8_t>& v, uint32_t x) {
+  for (int i = 3; i >= 0; --i) v.push_back(static_cast<uint8_t>(x >> (8 * i)));
+}
+
+// A format-1 MIDI file: a tempo track and 16 tracks of 400 eighths each on their own channel.
+std::vector<uint8_t> MidiSeizePistes() {
+  std::vector<uint8_t> f = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 17, 0x01, 0xE0};
+  std::vector<uint8_t> tempo = {0, 0xFF, 0x51, 3, 0x07, 0xA1, 0x20, 0, 0xFF, 0x2F, 0};
+  f.insert(f.end(), {'M', 'T', 'r', 'k'});
+  Be32(f, static_cast<uint32_t>(tempo.size()));
+  f.insert(f.end(), tempo.begin(), tempo.end());
+  for (int t = 0; t < 16; ++t) {
+    std::vector<uint8_t> p;
+    const uint8_t canal = static_cast<uint8_t>(t == 9 ? 10 : t);
+    p.insert(p.end(), {0, static_cast<uint8_t>(0xC0 | canal), static_cast<uint8_t>(t * 5)});
+    for (int n = 0; n < 400; ++n) {
+      const uint8_t hauteur = static_cast<uint8_t>(48 + (n * 7 + t) % 36);
+      p.insert(p.end(), {0, static_cast<uint8_t>(0x90 | canal), hauteur, 90});
+      p.insert(p.end(), {0x81, 0x70, static_cast<uint8_t>(0x80 | canal), hauteur, 0});  // 240 ticks
+    }
+    p.insert(p.end(), {0, 0xFF, 0x2F, 0});
+    f.insert(f.end(), {'M', 'T', 'r', 'k'});
+    Be32(f, static_cast<uint32_t>(p.size()));
+    f.insert(f.end(), p.begin(), p.end());
+  }
+  return f;
+}
+
+struct Cadre {
+  PortRecord* port = nullptr;
+  std::string partition, midi;
+  bool ok = false;
+};
+
+Cadre& Pret() {
+  static Cadre* c = [] {
+    auto* cadre = new Cadre;
+    InstalleHooksMoteur();
+    InstallShellHooks();
+    InitDossiersInstallation(nullptr, 0);
+    benchmusicfont::ChargePoliceMusique();
+    cadre->partition = "/tmp/player_bench_" + std::to_string(getpid()) + ".vor";
+    cadre->midi = "/tmp/player_bench_" + std::to_string(getpid()) + ".mid";
+    const std::vector<uint8_t> midi = MidiSeizePistes();
+    FILE* f = std::fopen(cadre->midi.c_str(), "wb");
+    cadre->ok = f != nullptr && std::fwrite(midi.data(), 1, midi.size(), f) == midi.size();
+    if (f != nullptr) std::fclose(f);
+    cadre->ok = cadre->ok && EcritPartition(cadre->partition);
+    cadre->port = NewOffscreenPort(600, 700, 32, 1);
+    return cadre;
+  }();
+  return *c;
+}
+
+// The preview's calls for a chosen file: the area, the load, the bands fitted, the first draw.
+bool Previsualise(Cadre& c, const std::string& path) {
+  SetPort(c.port);
+  const Rect pane{0, 0, 700, 600};
+  SetPlayerArea(&pane);
+  AjusteBandeaux(GetEmbeddedPlayer(), 600, 700);
+  if (!PlayerLoadFile(path.c_str(), true)) return false;
+  PlugInDoDraw();
+  return true;
+}
+
+void BM_PreviewFortyStavesTwoHundredBarsToFirstPage(benchmark::State& state) {
+  Cadre& c = Pret();
+  if (!c.ok) {
+    state.SkipWithError("the files were not made");
+    return;
+  }
+  InitEmbeddedPlayer(nullptr);
+  for (auto _ : state) {
+    if (!Previsualise(c, c.partition)) state.SkipWithError("not loaded");
+    state.PauseTiming();
+    state.counters["pages"] = GetEmbeddedPlayer()->pageCount;
+    ClosePlayerDocument();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PreviewFortyStavesTwoHundredBarsToFirstPage)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_PageTurn(benchmark::State& state) {
+  Cadre& c = Pret();
+  InitEmbeddedPlayer(nullptr);
+  if (!c.ok || !Previsualise(c, c.partition) || GetEmbeddedPlayer()->pageCount < 2) {
+    state.SkipWithError("no score of two pages");
+    return;
+  }
+  PlayerInstance* p = GetEmbeddedPlayer();
+  int16_t sens = 1;
+  for (auto _ : state) {
+    if (PagePlayerRelative(p, sens) == 0) {
+      sens = static_cast<int16_t>(-sens);
+      PagePlayerRelative(p, sens);
+    }
+  }
+  state.counters["pages"] = p->pageCount;
+  ClosePlayerDocument();
+}
+BENCHMARK(BM_PageTurn)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_LoadSixteenTrackMidi(benchmark::State& state) {
+  Cadre& c = Pret();
+  InitEmbeddedPlayer(nullptr);
+  for (auto _ : state) {
+    if (!PlayerLoadFile(c.midi.c_str(), true)) state.SkipWithError("not loaded");
+    state.PauseTiming();
+    ClosePlayerDocument();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LoadSixteenTrackMidi)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();

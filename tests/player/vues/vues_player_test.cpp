@@ -1,0 +1,182 @@
+// The player's picture of a score of three pages and more: the toolbar in each button style,
+// the title band, one page, two facing pages and a turned page, against their goldens; a page
+// turn shows the next page and moves the page labels on.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/shell/Shell.h"
+#include "engine/CablageMoteur.h"
+#include "engine/drawing/JeuxCaracteres.h"
+#include "engine/drawing/PoliceMusicale.h"
+#include "engine/paths/Dossiers.h"
+#include "player/GluePlayer.h"
+#include "player/PlayerFixture.h"
+#include "support/FilesAndPrograms.h"
+#include "support/GoldenImage.h"
+#include "support/ProgrammeTessaro.h"
+#include "support/TempFolder.h"
+#include "support/TestFonts.h"
+#include "toolkit/text/IxelFontNames.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelShapes.h"
+
+namespace {
+
+constexpr int16_t kL = 480, kH = 400;
+
+// The test fonts for the whole program, before anything loads fontconfig: the title and labels
+// are drawn in them.
+class PolicesPlayer : public ::testing::Environment {
+ public:
+  void SetUp() override { testsupport::UseTestFonts(fonts.path); }
+  testsupport::TempFolder fonts;
+};
+[[maybe_unused]] ::testing::Environment* const kPolicesPlayer = ::testing::AddGlobalTestEnvironment(new PolicesPlayer);
+
+// An air long enough for several pages.
+std::string AirLong() {
+  std::string air;
+  for (int m = 0; m < 200; ++m) {
+    air += m % 2 == 0 ? "c d e f | " : "g a b c' | ";
+    if (m % 4 == 3) air += "\n";
+  }
+  return "X:1\nT:Long Air\nC:Test\nM:4/4\nL:1/4\nK:C\n" + air + "\n";
+}
+
+class VuesPlayer : public playertest::PortJoueur {
+ protected:
+  void SetUp() override {
+    Installe();
+    InitFontNumberPreferences();
+    InitFontTable();
+    // The program's fonts and its music-symbol font, as the program loads them at start.
+    ChargePolicesTrueType();
+    InitPoliceMusicale();
+    const std::string path = dir.File("air.abc");
+    ASSERT_TRUE(testsupport::WriteFileText(path, AirLong()));
+    Ouvre(kL, kH);
+    ASSERT_TRUE(PlayerLoadFile(path.c_str(), true));
+    p->showSize = 1;
+    Dessine();
+  }
+  // As the preview draws its pane: the player, then the pane's frame.
+  void Dessine() {
+    EraseRect(&port->portRect);
+    PlugInDoDraw();
+    const Rect area{0, 0, kH, kL};
+    ForeColor(kBlackColor);
+    FrameRect(&area);
+  }
+  testsupport::Image Image() const { return testsupport::ImageOf32(port->drawBase, kL, kH, port->rowBytes); }
+  testsupport::Image Bande(const Rect& r) const {
+    return testsupport::Decoupe(Image(), r.left, r.top, r.right - r.left, r.bottom - r.top);
+  }
+};
+
+TEST_F(VuesPlayer, TheToolbarInEachStyleAndTheTitleBand) {
+  ASSERT_GE(p->pageCount, 3);
+  for (int32_t style : {0, 1, 2, 3}) {
+    p->panelStyle = p->buttonStyle = style;
+    Dessine();
+    Rect barre{};
+    ASSERT_TRUE(GetToolbarRect(p, &barre));
+    EXPECT_TRUE(testsupport::MatchesGolden("player_toolbar_style" + std::to_string(style), Bande(barre), 2, 20));
+  }
+  p->buttonStyle = 3;
+  Dessine();
+  const Rect titre{1, 1, static_cast<int16_t>(1 + HauteurTitre(p)), kL - 1};
+  EXPECT_TRUE(testsupport::MatchesGolden("player_title_band", Bande(titre), 2, 20));
+}
+
+TEST_F(VuesPlayer, OnePageTwoPagesAndATurnedPage) {
+  EXPECT_TRUE(testsupport::MatchesGolden("player_one_page", Image(), 2, 40));
+  SetTwoPages(true);
+  Dessine();
+  EXPECT_NE(p->rightPicture, nullptr);
+  EXPECT_TRUE(testsupport::MatchesGolden("player_two_pages", Image(), 2, 40));
+  SetTwoPages(false);
+  SetRotation(1);
+  Dessine();
+  EXPECT_GT(p->screenPageRect.right - p->screenPageRect.left, p->screenPageRect.bottom - p->screenPageRect.top);
+  EXPECT_TRUE(testsupport::MatchesGolden("player_turned_page", Image(), 2, 40));
+}
+
+TEST_F(VuesPlayer, APageTurnShowsTheNextPageAndMovesTheLabelsOn) {
+  // On page 1: no previous page, the next one labelled 2.
+  EXPECT_FALSE(p->buttons[15].enabled);
+  EXPECT_EQ(p->buttons[15].label[0], 0);
+  EXPECT_TRUE(p->buttons[16].enabled);
+  EXPECT_STREQ(p->buttons[16].label, "2");
+  const testsupport::Image avantTour = Image();
+  const Rect suivante = RectBoutonBarre(p, p->buttons[16].slot);
+  PlayerClick(Point{static_cast<int16_t>((suivante.top + suivante.bottom) / 2), static_cast<int16_t>((suivante.left + suivante.right) / 2)});
+  EXPECT_EQ(p->page, 2);
+  EXPECT_STREQ(p->buttons[15].label, "1");
+  EXPECT_STREQ(p->buttons[16].label, "3");
+  int differents = 0;
+  const testsupport::Image apres = Image();
+  for (size_t i = 0; i < apres.pixels.size(); ++i) differents += apres.pixels[i] != avantTour.pixels[i];
+  EXPECT_GT(differents, 1000) << "the page did not change";
+}
+
+TEST_F(VuesPlayer, TheTimesOfTheFirstAndLastBarsAreOnTheFirstAndLastPages) {
+  ASSERT_NE(p->document, nullptr);
+  EXPECT_EQ(PageDuTemps(p->document, 0), 1);
+  EXPECT_EQ(PageDuTemps(p->document, p->endTick - 1), p->pageCount);
+  EXPECT_EQ(PageDuTemps(p->document, p->endTick + 100000), 0);
+  EXPECT_EQ(PageDuTemps(nullptr, 0), 0);
+  // The keyboard strip hidden: no strip, keys or grip; the page area to the bottom.
+  const Rect cache = RectClavier(p);
+  EXPECT_TRUE(EmptyRect(&cache));
+  EXPECT_EQ(RectZonePage(p).bottom, kH);
+  p->keyboardShown = 1;
+  const Rect clavier = RectClavier(p), touches = RectTouches(p), poignee = RectPoigneeClavier(p);
+  EXPECT_EQ(clavier.bottom - clavier.top, 128);
+  EXPECT_EQ(touches.top, clavier.top + 32);
+  EXPECT_EQ(poignee.right - poignee.left, 6);
+  EXPECT_EQ(RectZonePage(p).bottom, kH - 128);
+  p->keyboardShown = 0;
+}
+
+TEST_F(VuesPlayer, TheButtonsTellTheirHelpInThePlayersLanguage) {
+  auto aide = [&](int16_t bouton) {
+    const Rect r = RectBoutonBarre(p, p->buttons[bouton].slot);
+    char texte[766] = "";
+    const bool trouve = GetButtonHelpText(p, Point{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)},
+                                          texte, sizeof texte);
+    return trouve ? std::string(texte) : std::string("<none>");
+  };
+  p->language = 1;
+  EXPECT_EQ(aide(1), "Play the score");
+  EXPECT_EQ(aide(16), "Next page");
+  SetTwoPages(true);
+  Dessine();
+  EXPECT_EQ(aide(8), "Show one page");
+  p->language = 0;
+  EXPECT_EQ(aide(1), "Jouer la partition");
+  p->language = 5;  // a language without a list of its own: English
+  EXPECT_EQ(aide(16), "Next page");
+  char texte[766] = "";
+  EXPECT_FALSE(GetButtonHelpText(p, Point{390, 470}, texte, sizeof texte)) << "a help text over the page";
+  // Without toolbar: the play's help.
+  p->toolbarShown = 0;
+  EXPECT_TRUE(GetButtonHelpText(p, Point{390, 470}, texte, sizeof texte));
+  EXPECT_STREQ(texte, "Play the score");
+}
+
+TEST_F(VuesPlayer, OnePageOfOneInTwoPageModeIsOnePage) {
+  const std::string court = dir.File("court.vor");
+  ASSERT_TRUE(testsupport::EcritPartitionQuatreNoires(court));
+  ASSERT_TRUE(PlayerLoadFile(court.c_str(), true));
+  SetTwoPages(true);
+  Dessine();
+  EXPECT_EQ(p->pageCount, 1);
+  EXPECT_NE(p->pagePicture, nullptr);
+  EXPECT_EQ(p->rightPicture, nullptr);
+}
+
+}  // namespace
