@@ -109,6 +109,10 @@ void PlayerClick(Point where) {
     case 5:
       PlugInStop(&gPlayer, 0);
       break;
+    case 18:
+    case 19:
+      PlugInTransposePartition(&gPlayer, bouton == 19 ? 1 : -1);
+      return;
     case 15:
     case 16:
       gPlayer.page = static_cast<int16_t>(gPlayer.page + (bouton == 16 ? 1 : -1));
@@ -545,6 +549,8 @@ void PasZoomPlayer(PlayerInstance* p, bool up) {
 int32_t ResetEmbeddedPlayer() {
   PlayerUnload();
   if (gPlayer.measureTable != nullptr) IxelDisposeHandle(gPlayer.measureTable);
+  if (gPlayer.tempoMapPlayed != nullptr) IxelDisposeHandle(gPlayer.tempoMapPlayed);
+  if (gPlayer.tempoMap != nullptr) IxelDisposeHandle(gPlayer.tempoMap);
   if (gPlayer.playOrder != nullptr) IxelDisposeHandle(gPlayer.playOrder);
   if (gPlayer.memberList != nullptr) IxelDisposeHandle(gPlayer.memberList);
   // The state of a player initialised for no window.

@@ -62,6 +62,7 @@ struct PlayerInstance {
   int16_t viewCount;
   int16_t lyricsStaff, lyricsStaffCount;
   int16_t transposeRequest, instrumentTransposeRequest;
+  int16_t transposeApplied, instrumentTransposeApplied;
   char mailAddress[64];
   // Toolbar: the requested and the used button style (0 text, 2 large icons, 3 shaded icons,
   // other small icons), the buttons and their layout.
@@ -113,6 +114,9 @@ struct PlayerInstance {
     Rect page;                  // in dots
   } pageInfo;
   Handle measureTable;          // 'tem1' copy of the score's measure table
+  Handle tempoMapPlayed;        // SegmentTempo copies of the score's maps, played and plain order
+  Handle tempoMap;
+  Rect bubbleRect;              // the position bubble on screen; empty when none
   Handle playOrder;             // 'tcm1' copy of the play order when not the identity
   Handle memberList;            // 'pmmA' / 'pmmB': EntreeMembrePlayer records
   Handle rightPicture;          // the right page of a pair, owned
@@ -320,6 +324,40 @@ void DrawTimeSliderThumb(PlayerInstance* instance, bool onlyIfMoved = true);
 void RedessineMixeur(PlayerInstance* instance);
 bool FollowLyrics(PlayerInstance* instance, int32_t t);
 bool SuitLectureLineaire(PlayerInstance* instance, int32_t t);
+
+// Measures and times from the loaded copies (measure table, play order, tempo maps). A measure's
+// length in ticks (161280 without a table; the last measure's for m past the end, the first's for
+// m < 0); the measure of played position k (k without a play order, -1 past its end).
+int32_t DureeMesurePlayer(const PlayerInstance* instance, int32_t m);
+int32_t MesureDeJouee(const PlayerInstance* instance, int32_t k);
+// The played position whose measure holds played time t, and t less the measures before it; the
+// walk stops at a measure of no length.
+int32_t IndexJoueAuTemps(const PlayerInstance* instance, int32_t t, int32_t* remainder);
+int32_t MesureAuTemps(const PlayerInstance* instance, int32_t t, int32_t* remainder);
+// Ticks of played measures 0..count-1, and their milliseconds through the played-order map.
+int32_t DureeMesuresJouees(const PlayerInstance* instance, int32_t count);
+int32_t MsDebutMesureJouee(const PlayerInstance* instance, int32_t count);
+// Ticks of a time in ms (exact: the unrounded value) and ms of ticks (rounded), through the
+// played-order or the plain map; 0 without a map.
+int32_t TempsDeMs(const PlayerInstance* instance, int32_t ms, bool playedOrder, double* exact);
+int32_t MsDeTemps(const PlayerInstance* instance, int32_t ticks, bool playedOrder);
+// The shown number of measure m, or of the nearest earlier numbered one (1 when none).
+int32_t NumeroAffiche(const PlayerInstance* instance, int32_t m);
+// Entries that count as measures (continuation entries left out); m past the continuations after it.
+int32_t NbMesuresComptees(const PlayerInstance* instance);
+int32_t SauteMesuresSuite(const PlayerInstance* instance, int32_t m);
+// The position bubble's text for the mouse over the time slider s ("m:ss (n/c)", or "n/c" over
+// the upper half of a slider with a play order); the bubble removed, then drawn at the mouse
+// (only over the slider when asked).
+bool TexteBullePosition(const PlayerInstance* instance, Point mouse, const Rect& slider, char* text, size_t size);
+void DessineBullePosition(PlayerInstance* instance, bool onlyOverSlider);
+
+// Transposition requests, applied whenever the document is in memory: the score's (in steps of
+// at most 12) and the instruments' (-12..12).
+void AppliqueTranspositionPartition(PlayerInstance* instance);
+void AppliqueTranspositionInstruments(PlayerInstance* instance);
+void PlugInTransposePartition(PlayerInstance* instance, int16_t n);
+void PlugInTranspose(PlayerInstance* instance, int16_t semitones);
 
 // Releases the loaded score and clears the state.
 int32_t ResetEmbeddedPlayer();

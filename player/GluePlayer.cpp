@@ -131,6 +131,8 @@ void ClosePlayerDocument() {
   if (p->playOrder != nullptr) p->playOrder = IxelDisposeHandle(p->playOrder);
   p->playOrderCount = 0;
   if (p->measureTable != nullptr) p->measureTable = IxelDisposeHandle(p->measureTable);
+  if (p->tempoMapPlayed != nullptr) p->tempoMapPlayed = IxelDisposeHandle(p->tempoMapPlayed);
+  if (p->tempoMap != nullptr) p->tempoMap = IxelDisposeHandle(p->tempoMap);
   p->documentName[0] = 0;
 }
 
