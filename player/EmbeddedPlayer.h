@@ -51,6 +51,8 @@ struct PlayerInstance {
   uint8_t hasLyrics, lyricsMode;
   uint8_t linearView;
   uint8_t mixerShown;
+  uint8_t aboutPending;         // the about box shows: the next click only closes it
+  uint8_t loopOn;               // play loops between loopStart and loopEnd
   int32_t pausedPosition;       // ticks; 0 when not paused
   // Permissions and options (the buttons they show or hide).
   uint8_t noTooltips, noMailButton, printDisabled, saveDisabled, transposeDisabled, tempoDisabled;
@@ -358,6 +360,29 @@ void AppliqueTranspositionPartition(PlayerInstance* instance);
 void AppliqueTranspositionInstruments(PlayerInstance* instance);
 void PlugInTransposePartition(PlayerInstance* instance, int16_t n);
 void PlugInTranspose(PlayerInstance* instance, int16_t semitones);
+
+// Transport and toolbar toggles. What a metronome press held `ticks` does: 0 nothing (yet), 1 the
+// switch toggles (released before 30 ticks), 2 the slider opens (held past 30).
+int16_t IssueAppuiMetronome(uint32_t ticks, bool released);
+void BasculeMetronomePlayer(PlayerInstance* instance);
+// The metronome button held: toggled by a short click, a count-in slider after a long press.
+void AppuiMetronome(PlayerInstance* instance);
+// The view by n among -1 (the score) .. viewCount - 1, wrapping; page 1.
+void PlugInVueSuivante(PlayerInstance* instance, int16_t n);
+// The play mode of a member list by one (0..5, wrapping; leaving 3 clears the played marks).
+void AvanceModeListe(PlayerInstance* instance);
+// After the end of play of member `index` of `count` in `mode`: the member to play next, or -1
+// when play stays stopped.
+int32_t MembreApresFin(int16_t mode, int32_t index, int32_t count, int32_t random);
+
+// Time slider: the measure under h (0..measureCount - 1); a Shift-click moves the loop start
+// when before it, else the end; a loop drag released within 10 ticks removes the loop, a longer
+// one puts its marks in order and turns looping on.
+int16_t MesureSousCurseurTemps(const PlayerInstance* instance, int16_t h);
+void ClicMajBoucle(PlayerInstance* instance, int16_t h);
+void FinGlisseBoucle(PlayerInstance* instance, uint32_t ticksHeld);
+// The idle step of the value gauge: erased (its rectangle invalidated) once its deadline passed.
+bool ExpireJaugeValeur(PlayerInstance* instance, uint32_t now);
 
 // Releases the loaded score and clears the state.
 int32_t ResetEmbeddedPlayer();

@@ -25,6 +25,12 @@ constexpr int32_t kMesPlDureeDefaut = 161280;
 // More steps than any table holds: a walk stops there whatever the data.
 constexpr int32_t kMesPlBornePas = 1 << 20;
 
+// The bubble on screen: the mouse's h and the text it shows.
+struct {
+  int16_t h;
+  char texte[64];
+} gMesPlBulle{};
+
 int32_t MesPlNbEntrees(const PlayerInstance* p) {
   if (p == nullptr || p->measureTable == nullptr) return 0;
   return static_cast<int32_t>(IxelGetHandleSize(p->measureTable) / static_cast<int32_t>(sizeof(MesureRecord)));
@@ -184,6 +190,17 @@ void DessineBullePosition(PlayerInstance* p, bool seulementSurCurseur) {
   GrafPtr avant = nullptr;
   GetPort(&avant);
   SetPort(p->port);
+  Point souris{};
+  GetMouse(&souris);
+  const Rect s = RectCurseurTemps(p);
+  char texte[64];
+  const bool montre = !(seulementSurCurseur && !PtInRect(souris, &s)) &&
+                      TexteBullePosition(p, souris, s, texte, sizeof texte) && p->document != nullptr;
+  // The same bubble at the same place stays as it is.
+  if (montre && !EmptyRect(&p->bubbleRect) && souris.h == gMesPlBulle.h && std::strcmp(texte, gMesPlBulle.texte) == 0) {
+    SetPort(avant);
+    return;
+  }
   if (!EmptyRect(&p->bubbleRect)) {
     p->bubbleRect = Rect{0, 0, 0, 0};
     if (p->document != nullptr) {
@@ -191,15 +208,12 @@ void DessineBullePosition(PlayerInstance* p, bool seulementSurCurseur) {
       DrawTimeSliderThumb(p, false);
     }
   }
-  Point souris{};
-  GetMouse(&souris);
-  const Rect s = RectCurseurTemps(p);
-  char texte[64];
-  if ((seulementSurCurseur && !PtInRect(souris, &s)) || !TexteBullePosition(p, souris, s, texte, sizeof texte) ||
-      p->document == nullptr) {
+  if (!montre) {
     SetPort(avant);
     return;
   }
+  gMesPlBulle.h = souris.h;
+  std::snprintf(gMesPlBulle.texte, sizeof gMesPlBulle.texte, "%s", texte);
   TextFont(3);
   TextFace(1);
   TextSize(12);
