@@ -166,7 +166,7 @@ void PlayerClick(Point where) {
   switch (bouton) {
     case -1:
       // On no enabled button: the time slider, then the page.
-      if (EmbClicCurseurTemps(p, where)) return;
+      if (EmbClicCurseurTemps(p, where) || ClicClavierPlayer(p, where)) return;
       ClicLogo(p, where);
       return;
     case 1:
@@ -205,6 +205,11 @@ void PlayerClick(Point where) {
     case 29:
       PlugInVueSuivante(p, bouton == 29 ? 1 : -1);
       return;
+    case 31:
+      p->keyboardShown ^= 1;
+      RazClavierPlayer(p);
+      LiberePagesPlayer(p);
+      break;
     case 30:
       SetRotation(static_cast<int16_t>(p->rotation >= 3 ? 0 : p->rotation + 1));
       break;
@@ -215,7 +220,7 @@ void PlayerClick(Point where) {
 }
 
 // Least form: the end of play, the page follow, the help balloon, the position bubble and the
-//   value gauge (no member list, singing pace or keyboard strip).
+//   value gauge and the keyboard strip (no member list or singing pace).
 void PlayerIdle() {
   if (gJouant != nullptr) {
     // The playback task: the modal hosts (the file selector) run no loop of the shell's.
@@ -239,6 +244,7 @@ void PlayerIdle() {
     if (!gPlayer.noTooltips && gPlayer.documentReady) UpdateHelpBalloon(&gPlayer);
     if (gPlayer.documentReady) DessineBullePosition(&gPlayer, true);
   }
+  if (gPlayer.keyboardShown && gPlayer.document != nullptr) AnimeClavierPlayer(&gPlayer);
   ExpireJaugeValeur(&gPlayer, TickCount());
 }
 
@@ -252,7 +258,9 @@ int32_t PlayerEndTimeMs() {
 //   resumes before its pause; the keyboard strip, singing, instruments, metronome, loop and the
 //   mixer settings are not applied.
 bool PlugInPlay(PlayerInstance* instance) {
-  if (instance == nullptr || !instance->playAllowed) return false;
+  if (instance == nullptr) return false;
+  RazClavierPlayer(instance);
+  if (!instance->playAllowed) return false;
   if (gJouant != nullptr && gJouant != instance) {
     gPrecedent = gJouant;
     OublieCurseurJeu(gJouant);
@@ -588,6 +596,10 @@ void RedessinePlayer(PlayerInstance* instance) {
     if (instance->documentReady) DrawTimeSliderThumb(instance, false);
     if (instance->pageShown) DessineZonePages(instance);
     if (instance->pageCount == pages || !instance->toolbarShown) break;
+  }
+  if (instance->keyboardShown) {
+    DessineClavierPlayer(instance);
+    DessineCommandesClavier(instance);
   }
   SetPort(saved);
 }

@@ -28,6 +28,19 @@ struct CouleursPlayer {
       timeSliderBk1, timeSliderBk2, desktop, textSelect, keyboardBk;
 };
 
+// A lit key of the keyboard strip (key -1: a free slot).
+struct ToucheClavierPlayer {
+  int16_t key;                  // 0: the strip's first key
+  int32_t start, end;           // play clock; end 0x7FFFFFFF while the note sounds
+  int32_t reserved;
+  int32_t state;                // 0..3
+  int32_t stamp, duration;      // ticks of 1/60 s
+  uint8_t velocity;
+  int32_t data;
+  int16_t channel;              // instrument slot of the note
+};
+constexpr int16_t kTouchesClavierPlayer = 100;
+
 struct PlayerInstance {
   DocumentPartition* document;  // the loaded score in a hidden document, owned; null when none
   IxelWindowRecord* window;     // the window the player was set up for
@@ -107,6 +120,8 @@ struct PlayerInstance {
   int16_t playOrderCount;
   int16_t loopStart, loopEnd;
   int16_t keyboardFirstOctave, keyboardOctaves;
+  int16_t keyboardChannel;      // the instrument slot whose notes light, -1 for all
+  ToucheClavierPlayer keyboardKeys[kTouchesClavierPlayer];
   int16_t sliderPosition;
   int16_t scrollDragBar;
   int32_t endTick;
@@ -383,6 +398,34 @@ void ClicMajBoucle(PlayerInstance* instance, int16_t h);
 void FinGlisseBoucle(PlayerInstance* instance, uint32_t ticksHeld);
 // The idle step of the value gauge: erased (its rectangle invalidated) once its deadline passed.
 bool ExpireJaugeValeur(PlayerInstance* instance, uint32_t now);
+
+// Keyboard strip. Its height (shared by the instances, 128 by default) kept within 80 and what
+// the window leaves (window bottom - bands - 64).
+int16_t GetHauteurClavierPlayer();
+int16_t LimiteHauteurClavier(const PlayerInstance* instance, int32_t height);
+void SetHauteurClavierPlayer(const PlayerInstance* instance, int32_t height);
+// A note of an instrument slot starts or ends: the key pitch - (first octave x 12 +
+// instrument transposition) lights when it is on the strip and of the shown channel; the key
+// index, -1 when ignored (also when the 100 slots are taken). Safe from the playing thread.
+int16_t NoteOnClavierPlayer(PlayerInstance* instance, int16_t channel, int16_t pitch, int16_t velocity, int32_t data);
+void NoteOffClavierPlayer(PlayerInstance* instance, int16_t channel, int16_t pitch, bool allNotes);
+// The idle fade of the lit keys (0 -> 1 -> 2 -> 3 -> free), each drawn in its state.
+void AnimeClavierPlayer(PlayerInstance* instance);
+void RazClavierPlayer(PlayerInstance* instance);
+// The keys, the control row ("C%d" label of the first key, channel box, octave arrows, grip),
+// and both rebuilt for a new octave range.
+void DessineClavierPlayer(PlayerInstance* instance);
+void DessineCommandesClavier(PlayerInstance* instance);
+void RefaitClavierPlayer(PlayerInstance* instance);
+void DessineClavierSiVisible(PlayerInstance* instance);
+// The label and the icon of arrow a (0 more octaves, 1 fewer, 2 first octave up, 3 down).
+void TexteOctaveClavier(const PlayerInstance* instance, char* text, size_t size);
+int16_t IconeFlecheClavier(const PlayerInstance* instance, int16_t arrow);
+Rect RectFlecheClavier(const PlayerInstance* instance, int16_t arrow);
+Rect RectChoixCanal(const PlayerInstance* instance);
+// A click in the strip (the grip drags its height, the arrows change the octaves); true when
+// the strip took it.
+bool ClicClavierPlayer(PlayerInstance* instance, Point where);
 
 // Releases the loaded score and clears the state.
 int32_t ResetEmbeddedPlayer();

@@ -97,6 +97,8 @@ void InitPlugInInstance(PlayerInstance* p, void* host) {
   p->loopStart = p->loopEnd = -1;
   p->keyboardOctaves = 4;
   p->keyboardFirstOctave = 3;
+  p->keyboardChannel = -1;
+  for (ToucheClavierPlayer& t : p->keyboardKeys) t.key = -1;
   SetDefaultColorScheme(p);
   HexTextToColor("808080", &p->colours.desktop);
 }
