@@ -262,7 +262,9 @@ void DessineCommandesClavier(PlayerInstance* p) {
   IxelDrawText(etiquette, 0, static_cast<int16_t>(std::strlen(etiquette)));
   for (int16_t f = 0; f < 4; ++f) {
     const Rect r = RectFlecheClavier(p, f);
-    DessineIconePlayer(IconeFlecheClavier(p, f), r);
+    // At the icon's own size from the rectangle's corner, within the strip.
+    const int16_t gauche = std::min<int16_t>(r.left, Clv16(s.right - 14));
+    DessineIconePlayer(IconeFlecheClavier(p, f), Rect{r.top, gauche, Clv16(r.top + 14), Clv16(gauche + 14)});
   }
   const Rect poignee = RectPoigneeClavier(p);
   RGBForeColor24(0xA0A0A0);
