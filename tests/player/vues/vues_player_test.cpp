@@ -190,6 +190,8 @@ TEST_F(VuesPlayer, TheKeyboardStripShowsItsOctaveLitKeysAndControls) {
   AnimeClavierPlayer(p);
   AnimeClavierPlayer(p);
   NoteOffClavierPlayer(p, 0, 48, true);
+  // Each key at the end of its fade, whatever the clock.
+  for (ToucheClavierPlayer& t : p->keyboardKeys) t.stamp -= 1000;
   DessineClavierPlayer(p);
   DessineCommandesClavier(p);
   EXPECT_TRUE(testsupport::MatchesGolden("player_keyboard_lit", Bande(RectClavier(p)), 2, 20));
