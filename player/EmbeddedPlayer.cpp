@@ -166,7 +166,7 @@ void PlayerClick(Point where) {
   switch (bouton) {
     case -1:
       // On no enabled button: the time slider, then the page.
-      if (EmbClicCurseurTemps(p, where) || ClicClavierPlayer(p, where)) return;
+      if (ClicDefilement(p, where) || EmbClicCurseurTemps(p, where) || ClicClavierPlayer(p, where)) return;
       ClicLogo(p, where);
       return;
     case 1:
@@ -513,6 +513,7 @@ void DessineZonePages(PlayerInstance* instance) {
   const int32_t W = static_cast<int32_t>(paire && !impair ? 2 * w + 4 * m : w + 2 * m);
   const int32_t H = static_cast<int32_t>(paire && impair ? 2 * h + 4 * m : h + 2 * m);
   int32_t left = v.left + (Width(v) - W) / 2, top = v.top + (Height(v) - H) / 2;
+  p->contentRect = Rect{0, 0, C16(H), C16(W)};
   if (W > Width(v))
     left = v.left - (p->scrollHMax > 0 ? static_cast<int32_t>(static_cast<int64_t>(W - Width(v)) * p->scrollH / p->scrollHMax) : 0);
   if (H > Height(v))
@@ -578,6 +579,7 @@ void DessineZonePages(PlayerInstance* instance) {
   p->paperRect = union_;
   SetClip(clip);
   DisposeRgn(clip);
+  DessineBarresDefil(p);
   InverseCurseurJeu(p);
 }
 

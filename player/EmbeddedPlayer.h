@@ -59,6 +59,8 @@ struct PlayerInstance {
   uint8_t twoPages;
   float zoom;
   int32_t scrollH, scrollHMax, scrollV, scrollVMax;  // maxima -1: no scroll bar
+  Rect contentRect;             // what the bars scroll (the drawn pages), and at the last range
+  Rect lastContentRect;
   uint8_t pageShown;
   uint8_t pageHidden;
   uint8_t hasLyrics, lyricsMode;
@@ -426,6 +428,28 @@ Rect RectChoixCanal(const PlayerInstance* instance);
 // A click in the strip (the grip drags its height, the arrows change the octaves); true when
 // the strip took it.
 bool ClicClavierPlayer(PlayerInstance* instance, Point where);
+
+// Scroll bars of the page area, 14 pixels thick with an arrow box at each end. The bar, its track
+// (length - 28) and thumb (proportional, 32 when that is longer than the track or shorter than
+// 32) lengths, and its arrows' and thumb's rectangles.
+Rect RectBarreDefil(const PlayerInstance* instance, bool horizontal);
+int32_t LongueurPisteDefil(const PlayerInstance* instance, bool horizontal);
+int32_t LongueurCurseurDefil(const PlayerInstance* instance, bool horizontal);
+void PartiesBarreDefil(const PlayerInstance* instance, bool horizontal, Rect* first, Rect* second, Rect* thumb);
+// The maxima from the content (zoomed page view; no bars at zoom 1), when it changed or forced.
+void MajBornesDefilement(PlayerInstance* instance, bool force);
+void DessineBarresDefil(PlayerInstance* instance);
+void DessineBarreDefil(PlayerInstance* instance, bool horizontal);
+void RazDefilement(PlayerInstance* instance);
+// A click on the bars: a drag of the horizontal bar when it has a range and holds the point,
+// else of the vertical one; true when one started (and ended with the button's release).
+bool ClicDefilement(PlayerInstance* instance, Point where);
+// A drag of one bar from the point: 1 when it started. The drag's steps follow the mouse: arrow
+// and page steps (page = maximum x track / bar length, arrow = page / 8) every 10 ticks, the
+// thumb at the mouse.
+int16_t CommenceDefilement(PlayerInstance* instance, Point where, bool horizontal);
+int16_t ClicBarreDefil(PlayerInstance* instance, Point where, bool horizontal);
+void PasDefilement(PlayerInstance* instance, Point mouse);
 
 // Releases the loaded score and clears the state.
 int32_t ResetEmbeddedPlayer();
