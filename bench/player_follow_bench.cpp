@@ -20,7 +20,7 @@
 #include "engine/score/TableMesures.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/score/TimeModel.h"
-#include "player/EmbeddedPlayer.h"
+#include "player/GluePlayer.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
