@@ -53,6 +53,12 @@ int16_t ClvNbTouches(const PlayerInstance* p) {
 
 int32_t ClvHorloge() { return GetPositionLecture(); }
 
+// The strip's key of a note, -1 off the strip.
+int32_t ClvTouche(const PlayerInstance* p, int16_t pitch) {
+  const int32_t touche = pitch - (p->keyboardFirstOctave * 12 + p->instrumentTransposeRequest);
+  return touche >= 0 && touche < ClvNbTouches(p) ? touche : -1;
+}
+
 bool ClvDansPort(PlayerInstance* p) {
   return p->port != nullptr && !(p->portIsWindow && !IsWindowInList(reinterpret_cast<WindowPtr>(p->port)));
 }
@@ -105,8 +111,8 @@ void SetHauteurClavierPlayer(const PlayerInstance* p, int32_t h) { gClv.hauteur 
 
 int16_t NoteOnClavierPlayer(PlayerInstance* p, int16_t canal, int16_t pitch, int16_t velocite, int32_t data) {
   if (p == nullptr || !p->keyboardShown || (p->keyboardChannel != -1 && p->keyboardChannel != canal)) return -1;
-  const int32_t touche = pitch - (p->keyboardFirstOctave * 12 + p->instrumentTransposeRequest);
-  if (touche < 0 || touche >= ClvNbTouches(p)) return -1;
+  const int32_t touche = ClvTouche(p, pitch);
+  if (touche < 0) return -1;
   const int32_t debut = ClvHorloge() - 1;
   std::lock_guard<std::mutex> verrou(gClvVerrou);
   for (ToucheClavierPlayer& t : p->keyboardKeys) {
@@ -122,8 +128,8 @@ void NoteOffClavierPlayer(PlayerInstance* p, int16_t canal, int16_t pitch, bool 
   if (p == nullptr || p->pausedPosition != 0 || !p->keyboardShown ||
       (p->keyboardChannel != -1 && p->keyboardChannel != canal))
     return;
-  const int32_t touche = pitch - (p->keyboardFirstOctave * 12 + p->instrumentTransposeRequest);
-  if (touche < 0 || touche >= ClvNbTouches(p)) return;
+  const int32_t touche = ClvTouche(p, pitch);
+  if (touche < 0) return;
   const int32_t fin = ClvHorloge() - 1;
   std::lock_guard<std::mutex> verrou(gClvVerrou);
   for (ToucheClavierPlayer& t : p->keyboardKeys) {

@@ -254,9 +254,9 @@ int32_t PlayerEndTimeMs() {
   return TicksEnMillisecondes(score, GetTempsFinPartition(score), 1);
 }
 
-// Least form: another playing instance is stopped and the document plays from its start, or
-//   resumes before its pause; the keyboard strip, singing, instruments, metronome, loop and the
-//   mixer settings are not applied.
+// Least form: the keyboard strip cleared and the permission checked, another playing instance
+//   stopped; the document plays from its start, or resumes before its pause; singing,
+//   instruments, the metronome staff, the loop and the mixer settings are not applied.
 bool PlugInPlay(PlayerInstance* instance) {
   if (instance == nullptr) return false;
   RazClavierPlayer(instance);

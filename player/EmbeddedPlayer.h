@@ -339,7 +339,7 @@ void DessineBandeau(PlayerInstance* instance, const Rect& rect, const RGBColor& 
 // The time slider's band and thumb at the play time (nothing with onlyIfMoved when the thumb
 // stays where it is).
 void DrawTimeSliderThumb(PlayerInstance* instance, bool onlyIfMoved = true);
-// Parts of the player not built here: no mixer to redraw, no lyrics or linear view to follow.
+// Parts of the player not built yet: no mixer to redraw, no lyrics or linear view to follow.
 void RedessineMixeur(PlayerInstance* instance);
 bool FollowLyrics(PlayerInstance* instance, int32_t t);
 bool SuitLectureLineaire(PlayerInstance* instance, int32_t t);
