@@ -69,7 +69,14 @@ TEST_F(TransportPlayer, PlayNeedsPermissionAndTheViewsWrap) {
   p->playAllowed = 1;
   ASSERT_TRUE(PlugInPlay(p));
   EXPECT_TRUE(EstPartitionJouee(p->document->currentScore));
-  PlugInStop(p, 0);
+  // Another instance's play stops this one and makes it the one stopped last (the other has
+  // no document: it does not play).
+  PlayerInstance autre{};
+  autre.playAllowed = 1;
+  EXPECT_FALSE(PlugInPlay(&autre));
+  EXPECT_EQ(GetPlayerPrecedent(), p);
+  EXPECT_EQ(GetPlayerJouant(), nullptr);
+  EXPECT_FALSE(EstPartitionJouee(p->document->currentScore));
 
   p->viewCount = 3;
   p->currentView = -1;
