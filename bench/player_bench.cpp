@@ -3,6 +3,7 @@
 // 16 tracks.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -33,16 +34,16 @@ namespace {
 
 constexpr int kPortees = 40, kMesures = 200;
 
-// 40 staves of eighths over 200 bars, written as a native score file.
-bool EcritPartition(const std::string& path) {
+// `portees` staves of eighths over `mesures` bars, written as a native score file.
+bool EcritPartition(const std::string& path, int portees = kPortees, int mesures = kMesures) {
   DocumentPartition* d = NouvelEnregistrementDocument();
   PartitionHandle score = NouvellePartition(d);
   SuspendCalculs(score);
-  AjouteMesuresFin(score, kMesures);
-  (*score)->measureCount = kMesures;
-  for (int s = 0; s < kPortees; ++s) {
+  AjouteMesuresFin(score, mesures);
+  (*score)->measureCount = static_cast<int16_t>(mesures);
+  for (int s = 0; s < portees; ++s) {
     PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
-    for (int32_t i = 0; i < kMesures * 8; ++i) {
+    for (int32_t i = 0; i < mesures * 8; ++i) {
       const int32_t n = (*staff)->eventCount;
       if (!InsereEvenement(staff, n)) break;
       InitSymbole(reinterpret_cast<EvenementRecord*>(*(*staff)->events) + n, static_cast<int8_t>(60 + (i + s) % 12),
@@ -91,7 +92,7 @@ std::vector<uint8_t> MidiSeizePistes() {
 
 struct Cadre {
   PortRecord* port = nullptr;
-  std::string partition, midi;
+  std::string partition, midi, longue;
   bool ok = false;
 };
 
@@ -108,7 +109,8 @@ Cadre& Pret() {
     FILE* f = std::fopen(cadre->midi.c_str(), "wb");
     cadre->ok = f != nullptr && std::fwrite(midi.data(), 1, midi.size(), f) == midi.size();
     if (f != nullptr) std::fclose(f);
-    cadre->ok = cadre->ok && EcritPartition(cadre->partition);
+    cadre->longue = "/tmp/player_bench_long_" + std::to_string(getpid()) + ".vor";
+    cadre->ok = cadre->ok && EcritPartition(cadre->partition) && EcritPartition(cadre->longue, 1, 2000);
     cadre->port = NewOffscreenPort(600, 700, 32, 1);
     return cadre;
   }();
@@ -174,6 +176,61 @@ void BM_LoadSixteenTrackMidi(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadSixteenTrackMidi)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// One idle pass over the 40-staff score with the keyboard strip shown and 100 keys lit and
+// fading: the fade, the drawing of every lit key, the help balloon and the position bubble.
+void BM_IdleWithKeyboardStrip(benchmark::State& state) {
+  Cadre& c = Pret();
+  InitEmbeddedPlayer(nullptr);
+  if (!c.ok || !Previsualise(c, c.partition)) {
+    state.SkipWithError("not loaded");
+    return;
+  }
+  PlayerInstance* p = GetEmbeddedPlayer();
+  p->keyboardShown = 1;
+  p->keyboardOctaves = 8;
+  p->keyboardFirstOctave = 1;
+  PlugInDoDraw();
+  int32_t n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // Slots freed by the fade are taken again.
+    for (int16_t k = 0; k < kTouchesClavierPlayer; ++k) NoteOnClavierPlayer(p, 0, static_cast<int16_t>(12 + k % 96), 90, 0);
+    if (++n % 3 == 0)
+      for (int16_t k = 0; k < 96; ++k) NoteOffClavierPlayer(p, 0, static_cast<int16_t>(12 + k), true);
+    for (ToucheClavierPlayer& t : p->keyboardKeys) t.stamp -= 100;
+    state.ResumeTiming();
+    PlayerIdle();
+  }
+  ClosePlayerDocument();
+}
+BENCHMARK(BM_IdleWithKeyboardStrip)->Unit(benchmark::kMillisecond)->Iterations(200)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// One winding step across a score of 2000 bars: the position on, the measure and the shown
+// number at it, the page that holds it and the cursor there.
+void BM_WindStepAcrossTwoThousandBars(benchmark::State& state) {
+  Cadre& c = Pret();
+  InitEmbeddedPlayer(nullptr);
+  if (!c.ok || !Previsualise(c, c.longue)) {
+    state.SkipWithError("not loaded");
+    return;
+  }
+  PlayerInstance* p = GetEmbeddedPlayer();
+  int32_t position = 1, vitesse = 2048, fin = p->endTick;
+  int16_t sens = 1;
+  for (auto _ : state) {
+    AvanceRapideEtape(&position, &vitesse, sens);
+    vitesse = std::max(vitesse, 161280 * 4);  // about four bars a step
+    if (position >= fin || position <= 1) sens = static_cast<int16_t>(-sens);
+    benchmark::DoNotOptimize(NumeroAffiche(p, MesureAuTemps(p, position, nullptr)));
+    SetPlayerJouant(p);
+    MontreCurseurJeu(p, position);
+    SetPlayerJouant(nullptr);
+  }
+  state.counters["bars"] = p->measureCount;
+  ClosePlayerDocument();
+}
+BENCHMARK(BM_WindStepAcrossTwoThousandBars)->Unit(benchmark::kMillisecond)->Iterations(500)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -158,6 +158,12 @@ void CopieTables(PlayerInstance* p, DocumentPartition* doc) {
   // Ends and tables.
   p->endTick = GetTempsFinPartition(s);
   p->durationMs = TicksEnMillisecondes(s, p->endTick, 1);
+  // The conversions built both maps in the score: the player keeps copies.
+  TicksEnMillisecondes(s, 0, 0);
+  if (p->tempoMapPlayed != nullptr) p->tempoMapPlayed = IxelDisposeHandle(p->tempoMapPlayed);
+  if (p->tempoMap != nullptr) p->tempoMap = IxelDisposeHandle(p->tempoMap);
+  if (r.tempoMapPlayed != nullptr) p->tempoMapPlayed = IxelHandToHand(r.tempoMapPlayed, FourCC("tmp1"));
+  if (r.tempoMap != nullptr) p->tempoMap = IxelHandToHand(r.tempoMap, FourCC("tmp2"));
   p->measureCount = r.measureCount;
   if (p->measureTable != nullptr) p->measureTable = IxelDisposeHandle(p->measureTable);
   if (r.measureTables[0] != nullptr) {
@@ -322,6 +328,12 @@ bool PlugInLoadDoc(PlayerInstance* p) {
   }
   p->document = doc;
   if (doc->currentScore != nullptr) CopieTables(p, doc);
+  // A fresh score: the transpositions asked for are applied now.
+  p->transposeApplied = p->instrumentTransposeApplied = 0;
+  if (doc->currentScore != nullptr) {
+    AppliqueTranspositionPartition(p);
+    AppliqueTranspositionInstruments(p);
+  }
   // A member of unknown size (a tune) tells the file's.
   if (p->documentSize <= 0 || multi == 0) p->documentSize = std::max<int32_t>(0, GetFileSizeByPath(chemin));
   // The first page is made at once: it counts the pages the toolbar and title line show.

@@ -29,6 +29,8 @@
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/render/IxelOffscreenResize.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/windows/IxelKeyMap.h"
 #include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindows.h"
 
@@ -91,37 +93,134 @@ bool PlayerTogglePlay() {
   return joue;
 }
 
-// Least form: of the toolbar's buttons, play, the fast moves, pause, stop and the page turns act
-//   (the others, a click in the page and position changes do nothing).
+namespace {
+
+// A drag on the time slider: the loop marks (loop drag) or the play position follow the mouse.
+void EmbSuitCurseurTemps(PlayerInstance* p, bool boucle) {
+  const uint32_t debut = TickCount();
+  const Rect s = RectCurseurTemps(p);
+  int32_t tick = 0;
+  const uint8_t occupe = p->busy;
+  p->busy = 1;
+  do {
+    Point m{};
+    GetMouse(&m);
+    const int32_t largeur = std::max(s.right - s.left - 8, 1);
+    const int32_t ms = std::max<int32_t>(static_cast<int32_t>(static_cast<int64_t>(m.h - s.left) * p->durationMs / largeur), 0);
+    tick = TempsDeMs(p, ms, true, nullptr);
+    if (boucle) {
+      const int16_t mesure = static_cast<int16_t>(std::max(IndexJoueAuTemps(p, tick, nullptr), 0));
+      if (p->loopStart < 0) p->loopStart = mesure;
+      p->loopEnd = static_cast<int16_t>(SauteMesuresSuite(p, mesure));
+    }
+    DessineBullePosition(p, false);
+    uint32_t fin = 0;
+    Delay(1, &fin);
+  } while (Button());
+  p->busy = occupe;
+  if (boucle) {
+    FinGlisseBoucle(p, TickCount() - debut);
+  } else {
+    p->pausedPosition = 0;
+    if (PlugInPlay(p)) SetPositionSiLecture(std::max(tick, 1));
+  }
+  RedessinePlayer(p);
+}
+
+// A click on the time slider; false when it is not there.
+bool EmbClicCurseurTemps(PlayerInstance* p, Point where) {
+  const Rect s = RectCurseurTemps(p);
+  if (!p->timeSliderShown || !PtInRect(where, &s)) return false;
+  if (gJouant != nullptr && gJouant != p) {
+    gPrecedent = gJouant;
+    PlugInStop(gJouant, 1);
+  }
+  if (!EnsureDocument(p)) return false;
+  if (IsKeyCodeDown(kShiftKeyCode)) {
+    ClicMajBoucle(p, where.h);
+    return true;
+  }
+  const bool boucle = p->playOrder != nullptr && where.v < s.top + 16;
+  if (!boucle && p->loopStart >= 0) {
+    // A plain click with a loop set removes it.
+    p->loopStart = p->loopEnd = -1;
+    p->loopOn = 0;
+    PlugInStop(p, 0);
+    RedessinePlayer(p);
+    return true;
+  }
+  EmbSuitCurseurTemps(p, boucle);
+  return true;
+}
+
+}  // namespace
+
 void PlayerClick(Point where) {
-  const int16_t bouton = ToolbarButtonAt(&gPlayer, where, false, nullptr);
+  PlayerInstance* p = &gPlayer;
+  if (p->aboutPending) {
+    p->aboutPending = 0;
+    PlugInRedraw(p);
+    return;
+  }
+  const int16_t bouton = ToolbarButtonAt(p, where, false, nullptr);
   switch (bouton) {
+    case -1:
+      // On no enabled button: the time slider, then the page.
+      if (ClicDefilement(p, where) || EmbClicCurseurTemps(p, where) || ClicClavierPlayer(p, where)) return;
+      ClicLogo(p, where);
+      return;
     case 1:
       PlayerTogglePlay();
       break;
     case 2:
     case 3:
-      PlugInAvanceRapide(&gPlayer, bouton == 3 ? 1 : -1);
+      PlugInAvanceRapide(p, bouton == 3 ? 1 : -1);
       break;
     case 4:
-      PlugInPause(&gPlayer);
+      PlugInPause(p);
       break;
     case 5:
-      PlugInStop(&gPlayer, 0);
+      PlugInStop(p, 0);
       break;
+    case 8:
+      SetTwoPages(!p->twoPages);
+      break;
+    case 9:
+      p->measureNumbersShown ^= 1;
+      LiberePagesPlayer(p);
+      break;
+    case 12:
+      AppuiMetronome(p);
+      return;
+    case 18:
+    case 19:
+      PlugInTransposePartition(p, bouton == 19 ? 1 : -1);
+      return;
     case 15:
     case 16:
-      gPlayer.page = static_cast<int16_t>(gPlayer.page + (bouton == 16 ? 1 : -1));
-      LiberePagesPlayer(&gPlayer);
+      p->page = static_cast<int16_t>(p->page + (bouton == 16 ? 1 : -1));
+      LiberePagesPlayer(p);
+      break;
+    case 27:
+    case 29:
+      PlugInVueSuivante(p, bouton == 29 ? 1 : -1);
+      return;
+    case 31:
+      p->keyboardShown ^= 1;
+      RazClavierPlayer(p);
+      LiberePagesPlayer(p);
+      break;
+    case 30:
+      SetRotation(static_cast<int16_t>(p->rotation >= 3 ? 0 : p->rotation + 1));
       break;
     default:
       return;
   }
-  RedessinePlayer(&gPlayer);
+  RedessinePlayer(p);
 }
 
-// Least form: the end of play, the page follow and the help balloon only (no member list, singing
-//   pace, drag tracking, keyboard strip or value gauges).
+// Least form: the end of play, the page follow, the help balloon, the position bubble and the
+//   value gauge and the keyboard strip (no member list or singing pace).
 void PlayerIdle() {
   if (gJouant != nullptr) {
     // The playback task: the modal hosts (the file selector) run no loop of the shell's.
@@ -141,7 +240,12 @@ void PlayerIdle() {
     }
   }
   if (gJouant == &gPlayer && gPlayer.document != nullptr) SuitLecturePage(&gPlayer);
-  if (!gPlayer.noTooltips && gPlayer.documentReady) UpdateHelpBalloon(&gPlayer);
+  if (!gPlayer.aboutPending) {
+    if (!gPlayer.noTooltips && gPlayer.documentReady) UpdateHelpBalloon(&gPlayer);
+    if (gPlayer.documentReady) DessineBullePosition(&gPlayer, true);
+  }
+  if (gPlayer.keyboardShown && gPlayer.document != nullptr) AnimeClavierPlayer(&gPlayer);
+  ExpireJaugeValeur(&gPlayer, TickCount());
 }
 
 int32_t PlayerEndTimeMs() {
@@ -150,11 +254,13 @@ int32_t PlayerEndTimeMs() {
   return TicksEnMillisecondes(score, GetTempsFinPartition(score), 1);
 }
 
-// Least form: another playing instance is stopped and the document plays from its start, or
-//   resumes before its pause; the keyboard strip, singing, instruments, metronome, loop and the
-//   mixer settings are not applied.
+// Least form: the keyboard strip cleared and the permission checked, another playing instance
+//   stopped; the document plays from its start, or resumes before its pause; singing,
+//   instruments, the metronome staff, the loop and the mixer settings are not applied.
 bool PlugInPlay(PlayerInstance* instance) {
   if (instance == nullptr) return false;
+  RazClavierPlayer(instance);
+  if (!instance->playAllowed) return false;
   if (gJouant != nullptr && gJouant != instance) {
     gPrecedent = gJouant;
     OublieCurseurJeu(gJouant);
@@ -407,6 +513,7 @@ void DessineZonePages(PlayerInstance* instance) {
   const int32_t W = static_cast<int32_t>(paire && !impair ? 2 * w + 4 * m : w + 2 * m);
   const int32_t H = static_cast<int32_t>(paire && impair ? 2 * h + 4 * m : h + 2 * m);
   int32_t left = v.left + (Width(v) - W) / 2, top = v.top + (Height(v) - H) / 2;
+  p->contentRect = Rect{0, 0, C16(H), C16(W)};
   if (W > Width(v))
     left = v.left - (p->scrollHMax > 0 ? static_cast<int32_t>(static_cast<int64_t>(W - Width(v)) * p->scrollH / p->scrollHMax) : 0);
   if (H > Height(v))
@@ -472,6 +579,7 @@ void DessineZonePages(PlayerInstance* instance) {
   p->paperRect = union_;
   SetClip(clip);
   DisposeRgn(clip);
+  DessineBarresDefil(p);
   InverseCurseurJeu(p);
 }
 
@@ -490,6 +598,10 @@ void RedessinePlayer(PlayerInstance* instance) {
     if (instance->documentReady) DrawTimeSliderThumb(instance, false);
     if (instance->pageShown) DessineZonePages(instance);
     if (instance->pageCount == pages || !instance->toolbarShown) break;
+  }
+  if (instance->keyboardShown) {
+    DessineClavierPlayer(instance);
+    DessineCommandesClavier(instance);
   }
   SetPort(saved);
 }
@@ -545,6 +657,8 @@ void PasZoomPlayer(PlayerInstance* p, bool up) {
 int32_t ResetEmbeddedPlayer() {
   PlayerUnload();
   if (gPlayer.measureTable != nullptr) IxelDisposeHandle(gPlayer.measureTable);
+  if (gPlayer.tempoMapPlayed != nullptr) IxelDisposeHandle(gPlayer.tempoMapPlayed);
+  if (gPlayer.tempoMap != nullptr) IxelDisposeHandle(gPlayer.tempoMap);
   if (gPlayer.playOrder != nullptr) IxelDisposeHandle(gPlayer.playOrder);
   if (gPlayer.memberList != nullptr) IxelDisposeHandle(gPlayer.memberList);
   // The state of a player initialised for no window.

@@ -28,6 +28,19 @@ struct CouleursPlayer {
       timeSliderBk1, timeSliderBk2, desktop, textSelect, keyboardBk;
 };
 
+// A lit key of the keyboard strip (key -1: a free slot).
+struct ToucheClavierPlayer {
+  int16_t key;                  // 0: the strip's first key
+  int32_t start, end;           // play clock; end 0x7FFFFFFF while the note sounds
+  int32_t reserved;
+  int32_t state;                // 0..3
+  int32_t stamp, duration;      // ticks of 1/60 s
+  uint8_t velocity;
+  int32_t data;
+  int16_t channel;              // instrument slot of the note
+};
+constexpr int16_t kTouchesClavierPlayer = 100;
+
 struct PlayerInstance {
   DocumentPartition* document;  // the loaded score in a hidden document, owned; null when none
   IxelWindowRecord* window;     // the window the player was set up for
@@ -46,11 +59,15 @@ struct PlayerInstance {
   uint8_t twoPages;
   float zoom;
   int32_t scrollH, scrollHMax, scrollV, scrollVMax;  // maxima -1: no scroll bar
+  Rect contentRect;             // what the bars scroll (the drawn pages), and at the last range
+  Rect lastContentRect;
   uint8_t pageShown;
   uint8_t pageHidden;
   uint8_t hasLyrics, lyricsMode;
   uint8_t linearView;
   uint8_t mixerShown;
+  uint8_t aboutPending;         // the about box shows: the next click only closes it
+  uint8_t loopOn;               // play loops between loopStart and loopEnd
   int32_t pausedPosition;       // ticks; 0 when not paused
   // Permissions and options (the buttons they show or hide).
   uint8_t noTooltips, noMailButton, printDisabled, saveDisabled, transposeDisabled, tempoDisabled;
@@ -62,6 +79,7 @@ struct PlayerInstance {
   int16_t viewCount;
   int16_t lyricsStaff, lyricsStaffCount;
   int16_t transposeRequest, instrumentTransposeRequest;
+  int16_t transposeApplied, instrumentTransposeApplied;
   char mailAddress[64];
   // Toolbar: the requested and the used button style (0 text, 2 large icons, 3 shaded icons,
   // other small icons), the buttons and their layout.
@@ -104,6 +122,8 @@ struct PlayerInstance {
   int16_t playOrderCount;
   int16_t loopStart, loopEnd;
   int16_t keyboardFirstOctave, keyboardOctaves;
+  int16_t keyboardChannel;      // the instrument slot whose notes light, -1 for all
+  ToucheClavierPlayer keyboardKeys[kTouchesClavierPlayer];
   int16_t sliderPosition;
   int16_t scrollDragBar;
   int32_t endTick;
@@ -113,6 +133,9 @@ struct PlayerInstance {
     Rect page;                  // in dots
   } pageInfo;
   Handle measureTable;          // 'tem1' copy of the score's measure table
+  Handle tempoMapPlayed;        // SegmentTempo copies of the score's maps, played and plain order
+  Handle tempoMap;
+  Rect bubbleRect;              // the position bubble on screen; empty when none
   Handle playOrder;             // 'tcm1' copy of the play order when not the identity
   Handle memberList;            // 'pmmA' / 'pmmB': EntreeMembrePlayer records
   Handle rightPicture;          // the right page of a pair, owned
@@ -316,10 +339,117 @@ void DessineBandeau(PlayerInstance* instance, const Rect& rect, const RGBColor& 
 // The time slider's band and thumb at the play time (nothing with onlyIfMoved when the thumb
 // stays where it is).
 void DrawTimeSliderThumb(PlayerInstance* instance, bool onlyIfMoved = true);
-// Parts of the player not built here: no mixer to redraw, no lyrics or linear view to follow.
+// Parts of the player not built yet: no mixer to redraw, no lyrics or linear view to follow.
 void RedessineMixeur(PlayerInstance* instance);
 bool FollowLyrics(PlayerInstance* instance, int32_t t);
 bool SuitLectureLineaire(PlayerInstance* instance, int32_t t);
+
+// Measures and times from the loaded copies (measure table, play order, tempo maps). A measure's
+// length in ticks (161280 without a table; the last measure's for m past the end, the first's for
+// m < 0); the measure of played position k (k without a play order, -1 past its end).
+int32_t DureeMesurePlayer(const PlayerInstance* instance, int32_t m);
+int32_t MesureDeJouee(const PlayerInstance* instance, int32_t k);
+// The played position whose measure holds played time t, and t less the measures before it; the
+// walk stops at a measure of no length.
+int32_t IndexJoueAuTemps(const PlayerInstance* instance, int32_t t, int32_t* remainder);
+int32_t MesureAuTemps(const PlayerInstance* instance, int32_t t, int32_t* remainder);
+// Ticks of played measures 0..count-1, and their milliseconds through the played-order map.
+int32_t DureeMesuresJouees(const PlayerInstance* instance, int32_t count);
+int32_t MsDebutMesureJouee(const PlayerInstance* instance, int32_t count);
+// Ticks of a time in ms (exact: the unrounded value) and ms of ticks (rounded), through the
+// played-order or the plain map; 0 without a map.
+int32_t TempsDeMs(const PlayerInstance* instance, int32_t ms, bool playedOrder, double* exact);
+int32_t MsDeTemps(const PlayerInstance* instance, int32_t ticks, bool playedOrder);
+// The shown number of measure m, or of the nearest earlier numbered one (1 when none).
+int32_t NumeroAffiche(const PlayerInstance* instance, int32_t m);
+// Entries that count as measures (continuation entries left out); m past the continuations after it.
+int32_t NbMesuresComptees(const PlayerInstance* instance);
+int32_t SauteMesuresSuite(const PlayerInstance* instance, int32_t m);
+// The position bubble's text for the mouse over the time slider s ("m:ss (n/c)", or "n/c" over
+// the upper half of a slider with a play order); the bubble removed, then drawn at the mouse
+// (only over the slider when asked).
+bool TexteBullePosition(const PlayerInstance* instance, Point mouse, const Rect& slider, char* text, size_t size);
+void DessineBullePosition(PlayerInstance* instance, bool onlyOverSlider);
+
+// Transposition requests, applied whenever the document is in memory: the score's (in steps of
+// at most 12) and the instruments' (-12..12).
+void AppliqueTranspositionPartition(PlayerInstance* instance);
+void AppliqueTranspositionInstruments(PlayerInstance* instance);
+void PlugInTransposePartition(PlayerInstance* instance, int16_t n);
+void PlugInTranspose(PlayerInstance* instance, int16_t semitones);
+
+// Transport and toolbar toggles. What a metronome press held `ticks` does: 0 nothing (yet), 1 the
+// switch toggles (released before 30 ticks), 2 the slider opens (held past 30).
+int16_t IssueAppuiMetronome(uint32_t ticks, bool released);
+void BasculeMetronomePlayer(PlayerInstance* instance);
+// The metronome button held: toggled by a short click, a count-in slider after a long press.
+void AppuiMetronome(PlayerInstance* instance);
+// The view by n among -1 (the score) .. viewCount - 1, wrapping; page 1.
+void PlugInVueSuivante(PlayerInstance* instance, int16_t n);
+// The play mode of a member list by one (0..5, wrapping; leaving 3 clears the played marks).
+void AvanceModeListe(PlayerInstance* instance);
+// After the end of play of member `index` of `count` in `mode`: the member to play next, or -1
+// when play stays stopped.
+int32_t MembreApresFin(int16_t mode, int32_t index, int32_t count, int32_t random);
+
+// Time slider: the measure under h (0..measureCount - 1); a Shift-click moves the loop start
+// when before it, else the end; a loop drag released within 10 ticks removes the loop, a longer
+// one puts its marks in order and turns looping on.
+int16_t MesureSousCurseurTemps(const PlayerInstance* instance, int16_t h);
+void ClicMajBoucle(PlayerInstance* instance, int16_t h);
+void FinGlisseBoucle(PlayerInstance* instance, uint32_t ticksHeld);
+// The idle step of the value gauge: erased (its rectangle invalidated) once its deadline passed.
+bool ExpireJaugeValeur(PlayerInstance* instance, uint32_t now);
+
+// Keyboard strip. Its height (shared by the instances, 128 by default) kept within 80 and what
+// the window leaves (window bottom - bands - 64).
+int16_t GetHauteurClavierPlayer();
+int16_t LimiteHauteurClavier(const PlayerInstance* instance, int32_t height);
+void SetHauteurClavierPlayer(const PlayerInstance* instance, int32_t height);
+// A note of an instrument slot starts or ends: the key pitch - (first octave x 12 +
+// instrument transposition) lights when it is on the strip and of the shown channel; the key
+// index, -1 when ignored (also when the 100 slots are taken). Safe from the playing thread.
+int16_t NoteOnClavierPlayer(PlayerInstance* instance, int16_t channel, int16_t pitch, int16_t velocity, int32_t data);
+void NoteOffClavierPlayer(PlayerInstance* instance, int16_t channel, int16_t pitch, bool allNotes);
+// The idle fade of the lit keys (0 -> 1 -> 2 -> 3 -> free), each drawn in its state.
+void AnimeClavierPlayer(PlayerInstance* instance);
+void RazClavierPlayer(PlayerInstance* instance);
+// The keys, the control row ("C%d" label of the first key, channel box, octave arrows, grip),
+// and both rebuilt for a new octave range.
+void DessineClavierPlayer(PlayerInstance* instance);
+void DessineCommandesClavier(PlayerInstance* instance);
+void RefaitClavierPlayer(PlayerInstance* instance);
+void DessineClavierSiVisible(PlayerInstance* instance);
+// The label and the icon of arrow a (0 more octaves, 1 fewer, 2 first octave up, 3 down).
+void TexteOctaveClavier(const PlayerInstance* instance, char* text, size_t size);
+int16_t IconeFlecheClavier(const PlayerInstance* instance, int16_t arrow);
+Rect RectFlecheClavier(const PlayerInstance* instance, int16_t arrow);
+Rect RectChoixCanal(const PlayerInstance* instance);
+// A click in the strip (the grip drags its height, the arrows change the octaves); true when
+// the strip took it.
+bool ClicClavierPlayer(PlayerInstance* instance, Point where);
+
+// Scroll bars of the page area, 14 pixels thick with an arrow box at each end. The bar, its track
+// (length - 28) and thumb (proportional, 32 when that is longer than the track or shorter than
+// 32) lengths, and its arrows' and thumb's rectangles.
+Rect RectBarreDefil(const PlayerInstance* instance, bool horizontal);
+int32_t LongueurPisteDefil(const PlayerInstance* instance, bool horizontal);
+int32_t LongueurCurseurDefil(const PlayerInstance* instance, bool horizontal);
+void PartiesBarreDefil(const PlayerInstance* instance, bool horizontal, Rect* first, Rect* second, Rect* thumb);
+// The maxima from the content (zoomed page view; no bars at zoom 1), when it changed or forced.
+void MajBornesDefilement(PlayerInstance* instance, bool force);
+void DessineBarresDefil(PlayerInstance* instance);
+void DessineBarreDefil(PlayerInstance* instance, bool horizontal);
+void RazDefilement(PlayerInstance* instance);
+// A click on the bars: a drag of the horizontal bar when it has a range and holds the point,
+// else of the vertical one; true when one started (and ended with the button's release).
+bool ClicDefilement(PlayerInstance* instance, Point where);
+// A drag of one bar from the point: 1 when it started. The drag's steps follow the mouse: arrow
+// and page steps (page = maximum x track / bar length, arrow = page / 8) every 10 ticks, the
+// thumb at the mouse.
+int16_t CommenceDefilement(PlayerInstance* instance, Point where, bool horizontal);
+int16_t ClicBarreDefil(PlayerInstance* instance, Point where, bool horizontal);
+void PasDefilement(PlayerInstance* instance, Point mouse);
 
 // Releases the loaded score and clears the state.
 int32_t ResetEmbeddedPlayer();

@@ -97,6 +97,8 @@ void InitPlugInInstance(PlayerInstance* p, void* host) {
   p->loopStart = p->loopEnd = -1;
   p->keyboardOctaves = 4;
   p->keyboardFirstOctave = 3;
+  p->keyboardChannel = -1;
+  for (ToucheClavierPlayer& t : p->keyboardKeys) t.key = -1;
   SetDefaultColorScheme(p);
   HexTextToColor("808080", &p->colours.desktop);
 }
@@ -131,6 +133,8 @@ void ClosePlayerDocument() {
   if (p->playOrder != nullptr) p->playOrder = IxelDisposeHandle(p->playOrder);
   p->playOrderCount = 0;
   if (p->measureTable != nullptr) p->measureTable = IxelDisposeHandle(p->measureTable);
+  if (p->tempoMapPlayed != nullptr) p->tempoMapPlayed = IxelDisposeHandle(p->tempoMapPlayed);
+  if (p->tempoMap != nullptr) p->tempoMap = IxelDisposeHandle(p->tempoMap);
   p->documentName[0] = 0;
 }
 

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int16_t kHauteurClavierPlayer = 128;
 constexpr const char* kSiteLogo = "https://www.tessaro.app";
 
 int16_t V16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
@@ -55,7 +54,7 @@ int16_t HauteurEntete(const PlayerInstance* p) {
   return V16(HauteurTitre(p) + HauteurBarreOutils(p) + HauteurCurseurTemps(p));
 }
 
-int16_t HauteurClavier(const PlayerInstance* p) { return p != nullptr && p->keyboardShown ? kHauteurClavierPlayer : 0; }
+int16_t HauteurClavier(const PlayerInstance* p) { return p != nullptr && p->keyboardShown ? GetHauteurClavierPlayer() : 0; }
 
 Rect RectBouton(const PlayerInstance* p, int16_t n) { return RectBoutonBarre(p, n); }
 

@@ -136,6 +136,7 @@
 #include "script/SymbolesScript.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "player/EmbeddedPlayer.h"
 #include "voice/ChantPortee.h"
 #include "voice/Voice.h"
 #include "voice/VoixInstallees.h"
@@ -343,9 +344,12 @@ void InstalleEngineHooksShell() {
   };
   engine.noteOnClavierVirtuel = [](int16_t instrument, int16_t canal, int16_t pitch, int16_t velocity) {
     NoteOnClavierVirtuel(instrument, nullptr, canal, pitch, velocity, 255, 0, false);
+    // The player's keyboard strip lights the notes of the score it plays.
+    if (PlayerInstance* p = GetPlayerJouant()) NoteOnClavierPlayer(p, instrument, pitch, velocity, canal);
   };
   engine.noteOffClavierVirtuel = [](int16_t instrument, int16_t canal, int16_t pitch) {
     NoteOffClavierVirtuel(instrument, nullptr, canal, pitch, false, 0);
+    if (PlayerInstance* p = GetPlayerJouant()) NoteOffClavierPlayer(p, instrument, pitch, false);
   };
   RemplitHooksLigneAccords(&engine);
   RemplitHooksScripts(&engine);

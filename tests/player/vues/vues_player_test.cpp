@@ -179,4 +179,24 @@ TEST_F(VuesPlayer, OnePageOfOneInTwoPageModeIsOnePage) {
   EXPECT_EQ(p->rightPicture, nullptr);
 }
 
+// The keyboard strip under the page: C2 (its first key), the E and the F sharp above it lit,
+// the C an octave up fading out; the channel box, the octave label and the arrows above.
+TEST_F(VuesPlayer, TheKeyboardStripShowsItsOctaveLitKeysAndControls) {
+  p->keyboardShown = 1;
+  p->keyboardFirstOctave = 3;
+  p->keyboardOctaves = 4;
+  Dessine();
+  for (int16_t pitch : {36, 40, 42, 48}) ASSERT_GE(NoteOnClavierPlayer(p, 0, pitch, 100, 0), 0);
+  AnimeClavierPlayer(p);
+  AnimeClavierPlayer(p);
+  NoteOffClavierPlayer(p, 0, 48, true);
+  // Each key at the end of its fade, whatever the clock.
+  for (ToucheClavierPlayer& t : p->keyboardKeys) t.stamp -= 1000;
+  DessineClavierPlayer(p);
+  DessineCommandesClavier(p);
+  EXPECT_TRUE(testsupport::MatchesGolden("player_keyboard_lit", Bande(RectClavier(p)), 2, 20));
+  RazClavierPlayer(p);
+  p->keyboardShown = 0;
+}
+
 }  // namespace

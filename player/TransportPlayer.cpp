@@ -1,0 +1,142 @@
+#include "player/GluePlayer.h"
+
+#include <algorithm>
+
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/windows/IxelMouseKeys.h"
+#include "toolkit/windows/IxelWindows.h"
+
+namespace {
+
+constexpr uint32_t kTrpClicCourt = 30;
+constexpr uint32_t kTrpClicGlisse = 10;
+
+void TrpRedessinePages(PlayerInstance* p) {
+  if (!p->documentReady) return;
+  LiberePagesPlayer(p);
+  RedessinePlayer(p);
+}
+
+}  // namespace
+
+int16_t IssueAppuiMetronome(uint32_t ticks, bool released) {
+  if (released) return ticks < kTrpClicCourt ? 1 : 0;
+  return ticks > kTrpClicCourt ? 2 : 0;
+}
+
+void BasculeMetronomePlayer(PlayerInstance* p) {
+  if (p == nullptr) return;
+  p->metronomeOn = p->metronomeOn ? 0 : 1;
+  if (p->document != nullptr && p->document->currentScore != nullptr)
+    (*p->document->currentScore)->metronomeActif = p->metronomeOn;
+}
+
+void AppuiMetronome(PlayerInstance* p) {
+  if (p == nullptr) return;
+  const uint32_t debut = TickCount();
+  int16_t issue = 0;
+  while (Button() && issue == 0) {
+    issue = IssueAppuiMetronome(TickCount() - debut, false);
+    uint32_t fin = 0;
+    if (issue == 0) Delay(1, &fin);
+  }
+  if (issue == 0) issue = IssueAppuiMetronome(TickCount() - debut, true);
+  if (issue == 1) {
+    BasculeMetronomePlayer(p);
+  } else if (issue == 2) {
+    // The count-in slider; the metronome is on after it.
+    Point souris{};
+    GetMouse(&souris);
+    OuvreCurseurPopup(souris.h, souris.v, p->metronomeBars, 0, 6, "Nb bars");
+    while (Button()) {
+      GetMouse(&souris);
+      const int16_t v = ValeurCurseurPopupA(souris.h, GetCurseurPopup()->rect, 0, 6);
+      DessineCurseurPopup(v, GetCurseurPopup()->rect, 0, 6);
+      p->metronomeBars = static_cast<uint8_t>(v);
+      uint32_t fin = 0;
+      Delay(1, &fin);
+    }
+    if (!p->metronomeOn) BasculeMetronomePlayer(p);
+  }
+  RedessinePlayer(p);
+}
+
+void PlugInVueSuivante(PlayerInstance* p, int16_t n) {
+  if (p == nullptr) return;
+  int32_t v = p->currentView + n;
+  if (v < -1) v = p->viewCount - 1;
+  else if (v >= p->viewCount) v = -1;
+  p->currentView = static_cast<int16_t>(v);
+  p->page = 1;
+  LiberePagesPlayer(p);
+  RedessinePlayer(p);
+}
+
+void AvanceModeListe(PlayerInstance* p) {
+  if (p == nullptr) return;
+  p->memberListMode = static_cast<int16_t>(p->memberListMode >= 5 || p->memberListMode < 0 ? 0 : p->memberListMode + 1);
+}
+
+int32_t MembreApresFin(int16_t mode, int32_t index, int32_t count, int32_t random) {
+  if (count <= 0) return -1;
+  switch (mode) {
+    case 1:
+      return index;
+    case 2:
+      return index + 1 < count ? index + 1 : -1;
+    case 3:
+      return index + 1 < count ? index + 1 : 0;
+    case 4:
+      return std::clamp(random, 0, count - 1);
+    default:
+      return -1;
+  }
+}
+
+int16_t MesureSousCurseurTemps(const PlayerInstance* p, int16_t h) {
+  if (p == nullptr || p->measureCount <= 0) return 0;
+  const Rect s = RectCurseurTemps(p);
+  const int32_t largeur = s.right - s.left - 8;
+  if (largeur <= 0) return 0;
+  const int32_t m = (h - s.left) * p->measureCount / largeur;
+  return static_cast<int16_t>(std::clamp<int32_t>(m, 0, p->measureCount - 1));
+}
+
+void ClicMajBoucle(PlayerInstance* p, int16_t h) {
+  if (p == nullptr) return;
+  const int16_t m = MesureSousCurseurTemps(p, h);
+  if (m < p->loopStart) p->loopStart = m;
+  else p->loopEnd = m;
+  TrpRedessinePages(p);
+}
+
+void FinGlisseBoucle(PlayerInstance* p, uint32_t ticksHeld) {
+  if (p == nullptr) return;
+  if (ticksHeld <= kTrpClicGlisse) {
+    p->loopStart = p->loopEnd = -1;
+    p->loopOn = 0;
+    PlugInStop(p, 0);
+  } else if (p->document != nullptr) {
+    if (p->loopStart > p->loopEnd && p->loopEnd >= 0) std::swap(p->loopStart, p->loopEnd);
+    p->pausedPosition = 0;
+    p->loopOn = 1;
+  }
+  TrpRedessinePages(p);
+}
+
+bool ExpireJaugeValeur(PlayerInstance* p, uint32_t now) {
+  if (p == nullptr || p->valuePopupDeadline == 0 || now < p->valuePopupDeadline) return false;
+  p->valuePopupDeadline = 0;
+  if (p->port != nullptr && !(p->portIsWindow && !IsWindowInList(reinterpret_cast<WindowPtr>(p->port)))) {
+    GrafPtr avant = nullptr;
+    GetPort(&avant);
+    SetPort(p->port);
+    InvalRect(&p->valuePopupRect);
+    SetPort(avant);
+  }
+  return true;
+}

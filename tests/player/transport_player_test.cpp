@@ -1,0 +1,147 @@
+// The player's transport and click dispatch: play permissions, the metronome press, the views
+// and member-list modes, the time slider's loop marks, the about box and the value gauge.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "PlayerFixture.h"
+#include "engine/playback/Playback.h"
+#include "player/GluePlayer.h"
+#include "support/ProgrammeTessaro.h"
+#include "support/SortiesLecture.h"
+#include "toolkit/windows/IxelKeyMap.h"
+
+namespace {
+
+class TransportPlayer : public playertest::PortJoueur {
+ protected:
+  void SetUp() override {
+    Installe();
+    Ouvre(400, 500);
+    testsupport::SortieSyntheMuette();
+    const std::string path = dir.File("quatre.vor");
+    ASSERT_TRUE(testsupport::EcritPartitionQuatreNoires(path));
+    ASSERT_TRUE(PlayerLoadFile(path.c_str(), true));
+    PlugInDoDraw();
+  }
+  void TearDown() override {
+    SetKeyCodeDown(kShiftKeyCode, false);
+    PlugInStop(p, 0);
+    SetPlayerJouant(nullptr);
+    PortJoueur::TearDown();
+  }
+  Point Centre(const Rect& r) const {
+    return Point{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+  }
+  Point Bouton(int16_t b) {
+    EXPECT_TRUE(RecomputeToolbar(p));
+    return Centre(RectBoutonBarre(p, p->buttons[b].slot));
+  }
+};
+
+TEST(TransportDecisions, MetronomePressesViewsAndMemberModes) {
+  const struct {
+    uint32_t ticks;
+    bool released;
+    int16_t issue;
+  } appuis[] = {{29, true, 1}, {30, true, 0}, {30, false, 0}, {31, false, 2}, {0, true, 1}};
+  for (const auto& a : appuis)
+    EXPECT_EQ(IssueAppuiMetronome(a.ticks, a.released), a.issue) << a.ticks << (a.released ? " released" : " held");
+
+  // After the end of member `index` of 3.
+  const struct {
+    int16_t mode;
+    int32_t index, suivant;
+  } fins[] = {{0, 0, -1}, {1, 2, 2}, {2, 1, 2}, {2, 2, -1}, {3, 2, 0}, {4, 0, 1}, {5, 0, -1}};
+  for (const auto& f : fins) EXPECT_EQ(MembreApresFin(f.mode, f.index, 3, 1), f.suivant) << "mode " << f.mode;
+  EXPECT_EQ(MembreApresFin(3, 0, 0, 0), -1);
+
+  PlayerInstance q{};
+  std::vector<int16_t> modes;
+  for (int i = 0; i < 7; ++i, AvanceModeListe(&q)) modes.push_back(q.memberListMode);
+  EXPECT_EQ(modes, (std::vector<int16_t>{0, 1, 2, 3, 4, 5, 0}));
+}
+
+TEST_F(TransportPlayer, PlayNeedsPermissionAndTheViewsWrap) {
+  p->playAllowed = 0;
+  EXPECT_FALSE(PlugInPlay(p));
+  EXPECT_EQ(GetPlayerJouant(), nullptr);
+  p->playAllowed = 1;
+  ASSERT_TRUE(PlugInPlay(p));
+  EXPECT_TRUE(EstPartitionJouee(p->document->currentScore));
+  // Another instance's play stops this one and makes it the one stopped last (the other has
+  // no document: it does not play).
+  PlayerInstance autre{};
+  autre.playAllowed = 1;
+  EXPECT_FALSE(PlugInPlay(&autre));
+  EXPECT_EQ(GetPlayerPrecedent(), p);
+  EXPECT_EQ(GetPlayerJouant(), nullptr);
+  EXPECT_FALSE(EstPartitionJouee(p->document->currentScore));
+
+  p->viewCount = 3;
+  p->currentView = -1;
+  p->page = 2;
+  PlugInVueSuivante(p, -1);
+  EXPECT_EQ(p->currentView, 2);
+  EXPECT_EQ(p->page, 1);
+  PlugInVueSuivante(p, 1);
+  EXPECT_EQ(p->currentView, -1);
+  PlugInVueSuivante(p, 1);
+  EXPECT_EQ(p->currentView, 0);
+}
+
+TEST_F(TransportPlayer, TheAboutBoxTakesOnlyTheClickThatClosesIt) {
+  const Point play = Bouton(1);
+  p->aboutPending = 1;
+  PlayerClick(play);
+  EXPECT_EQ(p->aboutPending, 0);
+  EXPECT_EQ(GetPlayerJouant(), nullptr);
+  PlayerClick(play);
+  EXPECT_EQ(GetPlayerJouant(), p);
+}
+
+TEST_F(TransportPlayer, ShiftClicksOnTheSliderMoveTheLoopMarks) {
+  ASSERT_TRUE(p->timeSliderShown);
+  const Rect s = RectCurseurTemps(p);
+  ASSERT_GT(s.right - s.left, 8);
+  p->measureCount = 4;
+  const int16_t v = static_cast<int16_t>((s.top + s.bottom) / 2);
+  auto h = [&](int m) { return static_cast<int16_t>(s.left + (s.right - s.left - 8) * (2 * m + 1) / 8); };
+  EXPECT_EQ(MesureSousCurseurTemps(p, h(2)), 2);
+  EXPECT_EQ(MesureSousCurseurTemps(p, s.left), 0);
+  EXPECT_EQ(MesureSousCurseurTemps(p, s.right), 3);
+  p->loopStart = 2;
+  p->loopEnd = 2;
+  SetKeyCodeDown(kShiftKeyCode, true);
+  PlayerClick(Point{v, h(1)});  // before the start: the start moves
+  EXPECT_EQ(p->loopStart, 1);
+  EXPECT_EQ(p->loopEnd, 2);
+  PlayerClick(Point{v, h(3)});  // elsewhere: the end
+  EXPECT_EQ(p->loopStart, 1);
+  EXPECT_EQ(p->loopEnd, 3);
+  SetKeyCodeDown(kShiftKeyCode, false);
+
+  // A loop drag longer than 10 ticks orders the marks and loops; a click removes the loop.
+  p->loopStart = 3;
+  p->loopEnd = 1;
+  FinGlisseBoucle(p, 11);
+  EXPECT_EQ(p->loopStart, 1);
+  EXPECT_EQ(p->loopEnd, 3);
+  EXPECT_EQ(p->loopOn, 1);
+  FinGlisseBoucle(p, 10);
+  EXPECT_EQ(p->loopStart, -1);
+  EXPECT_EQ(p->loopEnd, -1);
+  EXPECT_EQ(p->loopOn, 0);
+}
+
+TEST_F(TransportPlayer, AGaugeGoesAtItsDeadlineWithoutInput) {
+  p->valuePopupRect = Rect{0, 0, 20, 100};
+  p->valuePopupDeadline = 1000;
+  EXPECT_FALSE(ExpireJaugeValeur(p, 999));
+  EXPECT_EQ(p->valuePopupDeadline, 1000u);
+  EXPECT_TRUE(ExpireJaugeValeur(p, 1000));
+  EXPECT_EQ(p->valuePopupDeadline, 0u);
+  EXPECT_FALSE(ExpireJaugeValeur(p, 5000));
+}
+
+}  // namespace
