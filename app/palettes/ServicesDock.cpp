@@ -1,3 +1,4 @@
+#include "online/search/FenetreRecherche.h"
 #include "app/palettes/ServicesDock.h"
 
 #include "app/palettes/PaletteDurees.h"
@@ -45,8 +46,7 @@ void OuvreReglagesMetronome(DocumentPartition* doc) { DialogueMetronome(doc); }
 
 void OuvreReglagesNolet() { EditeRatioDuree(); }
 
-// Least form: no online search window, false.
-bool EstFenetreRecherche(WindowPtr) { return false; }
+bool EstFenetreRecherche(WindowPtr window) { return EstFenetreRechercheEnLigne(window); }
 
 namespace {
 std::mutex gVerrouEntreeNotes;

@@ -736,13 +736,13 @@ constexpr LigneCommande kCommandes[] = {
 
     Jusqua(R(kCmdViewsViews, CommandeVues), kJusquAuDernier),
 
-    Dialogues(R(kCmdInternetSearchScoresOnline, nullptr), {1181}),
+    Dialogues(R(kCmdInternetSearchScoresOnline, CommandeRechercheEnLigne), {1181}),
     R(kCmdInternetHomePage, CommandePageSite),
     R(kCmdInternetForum, CommandePageSite),
     R(kCmdInternetGoodies, CommandePageSite),
     R(kCmdInternetTunes, CommandePageSite),
     Dialogues(R(kCmdInternetContactSupport, CommandeRapport), {1117}),
-    Dialogues(R(kCmdInternetCheckForUpdates, nullptr), {1118}),
+    Dialogues(R(kCmdInternetCheckForUpdates, CommandeMiseAJour), {1118}),
     R(kCmdInternetUserSpace, CommandePageSite),
     R(kCmdInternetPublishToTheUserSpace, CommandePublieEspace),
 

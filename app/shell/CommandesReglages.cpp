@@ -18,6 +18,8 @@
 #include "engine/diagrams/Manches.h"
 #include "engine/dialogs/tools/EditeurManche.h"
 #include "formats/audio/RenduAudio.h"
+#include "online/search/FenetreRecherche.h"
+#include "online/updates/MiseAJour.h"
 #include "script/MenusScripts.h"
 #include "toolkit/core/IxelPaths.h"
 #include "toolkit/core/StateResets.h"
@@ -160,6 +162,13 @@ void CommandePageSite(const ContexteCommande& c) {
 }
 
 void CommandeRapport(const ContexteCommande&) { EnvoieRapport(true, ""); }
+
+void CommandeRechercheEnLigne(const ContexteCommande&) {
+  OuvreFenetreRecherche(FrontNonFloatingWindow(), nullptr);
+  MetAJourMenus();
+}
+
+void CommandeMiseAJour(const ContexteCommande&) { CheckForUpdate(false); }
 
 void CommandePublieEspace(const ContexteCommande& c) {
   if (gReglages.nomUtilisateur[0] != 0 && !gReglages.requeteCompte(gReglages.nomUtilisateur)) {

@@ -31,6 +31,9 @@ void CommandePageSite(const ContexteCommande& c);
 void OuvrePageSiteLangue(const char* page);
 // The support mail.
 void CommandeRapport(const ContexteCommande& c);
+// Internet > Search scores online (the search window) and Check for updates.
+void CommandeRechercheEnLigne(const ContexteCommande& c);
+void CommandeMiseAJour(const ContexteCommande& c);
 // Publishing to the user space: refused with a message when the account query fails.
 void CommandePublieEspace(const ContexteCommande& c);
 

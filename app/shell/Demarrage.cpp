@@ -26,6 +26,7 @@
 #include "app/shell/Evenements.h"
 #include "app/shell/EvenementsHautNiveau.h"
 #include "app/shell/FenetresDocuments.h"
+#include "online/search/FenetreRecherche.h"
 #include "workspace/Workspace.h"
 #include "app/shell/HistoriqueFichiers.h"
 #include "app/shell/Menus.h"
@@ -484,6 +485,7 @@ bool TourDeBoucle(int16_t* item) {
   AfficheBulleAide();
   RedessinePalettes();
   IdleRechercheAide();
+  IdleFenetreRecherche();
   ReapEndedPrograms();
   TacheSaisieClavier();
   if (IsAppActive()) {

@@ -8,6 +8,7 @@
 #include "app/shell/DispositionFenetres.h"
 #include "app/shell/EvenementsHautNiveau.h"
 #include "app/shell/FenetresDocuments.h"
+#include "online/search/FenetreRecherche.h"
 #include "workspace/Workspace.h"
 #include "app/shell/Menus.h"
 #include "app/shell/PagesAide.h"
@@ -110,6 +111,10 @@ void ClicFenetre(WindowPtr window, int16_t part, EventRecord* event, int16_t* it
         ClicRechercheAide(window, event);
         break;
       }
+      if (EstFenetreRechercheEnLigne(window)) {
+        ClicContenuRecherche(event);
+        break;
+      }
       if (ClicPanneaux(window, event)) break;
       if (ClicControlesDocument(window, event)) break;
       if (ClicContenu(window, event, item, finished)) DispatchEvent(event, item, finished);
@@ -121,6 +126,7 @@ void ClicFenetre(WindowPtr window, int16_t part, EventRecord* event, int16_t* it
       if (ClicCadrePalette(window, part, event)) break;
       if (EstDocumentPrincipal(doc)) AgranditFenetreDocument(doc->window, event->where);
       if (IsFenetreRechercheAide(window)) AgranditRechercheAide(event->where);
+      if (EstFenetreRechercheEnLigne(window)) RetailleFenetreRecherche(event->where);
       break;
     case inGoAway:
       if (ClicCadrePalette(window, part, event)) break;
@@ -132,6 +138,9 @@ void ClicFenetre(WindowPtr window, int16_t part, EventRecord* event, int16_t* it
         MetAJourMenus();
       } else if (IsFenetreRechercheAide(window)) {
         FermeRechercheAide();
+      } else if (EstFenetreRechercheEnLigne(window)) {
+        FermeFenetreRecherche();
+        MetAJourMenus();
       }
       break;
     case inZoomIn:
@@ -218,10 +227,12 @@ int16_t DispatchEvent(EventRecord* event, int16_t* item, uint8_t* finished) {
     case keyDown:
       CompteTempsUtilisation(nullptr);
       if (IsFenetreRechercheAide(FrontNonFloatingWindow()) && ToucheRechercheAide(event)) break;
+      if (EstFenetreRechercheEnLigne(FrontNonFloatingWindow()) && ToucheFenetreRecherche(event)) break;
       GereToucheEnfoncee(event, false);
       break;
     case autoKey:
       if (IsFenetreRechercheAide(FrontNonFloatingWindow()) && ToucheRechercheAide(event)) break;
+      if (EstFenetreRechercheEnLigne(FrontNonFloatingWindow()) && ToucheFenetreRecherche(event)) break;
       GereToucheEnfoncee(event, true);
       break;
     case keyUp:

@@ -16,7 +16,7 @@
 #include "engine/samples/BaseSons.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "formats/export/PageImprimable.h"
-#include "online/web/EntitesHTML.h"
+#include "toolkit/encodings/IxelHtmlText.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
 #include "toolkit/encodings/IxelEncodings.h"

@@ -48,10 +48,13 @@
 #include "app/prefs/RaccourcisClavier.h"
 #include "app/prefs/ReglagesMidiAvances.h"
 #include "app/shell/Menus.h"
+#include "toolkit/files/IxelOpenURL.h"
 #include "toolkit/menus/IxelMenuTracking.h"
 #include "app/shell/Molette.h"
 #include "app/shell/ObservateursShell.h"
 #include "app/shell/DialogueOrgue.h"
+#include "online/web/CourrierWeb.h"
+#include "online/web/TransfertWeb.h"
 #include "online/index/RobotQuintle.h"
 #include "app/shell/Shell.h"
 #include "app/shell/CotesPage.h"
@@ -126,7 +129,8 @@
 #include "engine/score/Portee.h"
 #include "engine/tools/page/DialogueMiseEnPage.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
-#include "online/updates/DossierMisesAJour.h"
+#include "online/search/TelechargementRecherche.h"
+#include "online/updates/MiseAJour.h"
 #include "script/EtatScript.h"
 #include "script/engine/ScriptEngine.h"
 #include "script/SymbolesScript.h"
@@ -135,6 +139,7 @@
 #include "voice/ChantPortee.h"
 #include "voice/Voice.h"
 #include "voice/VoixInstallees.h"
+#include "toolkit/prefs/IxelPrefs.h"
 
 // The staff menu's tablature export: the file name asked, the staff written as text.
 void InstalleExportTablaturePortee() {
@@ -372,6 +377,40 @@ void InstallShellHooks() {
   InstalleHooksFichiersShell();
   InstalleHooksPagesShell();
   InstalleEngineHooksShell();
+  // Every web request shows its transfer window and polls its Stop button.
+  InstalleHooksTransfert();
+  SetMessageWeb([](const char* text) { Message(nullptr, false, "%s", text); });
+  // The mail of other modules opens the support form when it cannot go at once.
+  RappelsCourrierWeb courrier{};
+  courrier.formulaire = [](const char* forced, const char* subject, const char* text, const uint8_t options[5],
+                           char* reply) {
+    DemandeCourrier d;
+    d.attachScore = options[0] != 0;
+    d.attachCapture = options[1] != 0;
+    d.addReport = options[2] != 0;
+    d.attachmentsAllowed = options[3] != 0;
+    d.checkBase = options[4] != 0;
+    d.recipient = forced;
+    d.forced = true;
+    d.subject = subject;
+    d.text = text;
+    d.reply = reply;
+    DialogueCourrierSupport(d);
+  };
+  courrier.adresseUtilisateur = GetAdresseCourrier;
+  InstalleRappelsCourrierWeb(courrier);
+  // A score fetched by the search that does not open closes its window again.
+  SetFermetureDocumentRecherche(FermeDocument);
+  // A newer version: every window closed, the download page opened, the program ends.
+  RappelsMiseAJour maj{};
+  maj.quitteVersTelechargement = [] {
+    if (!QuitRequest()) return false;
+    char page[1024];
+    GetPrefString("Support", "DownloadPage", "", page, sizeof page);
+    if (page[0]) OpenURL(page);
+    return true;
+  };
+  InstalleRappelsMiseAJour(maj);
   // The piano keyboard's labels: the first letter of the key that plays each note.
   RappelsClavierVirtuel clavier{};
   clavier.toucheNote = [](int32_t note) -> char {
@@ -395,7 +434,7 @@ void InstallShellHooks() {
   historique.vuesChangees = AppelleOnViewsChange;
   InstalleHistoriqueAnnulation(historique);
   RappelsFichiersDonnees donnees = MembresInstalles<RappelsFichiersDonnees>(TableRappelsFichiersDonnees());
-  donnees.createPathUpdates = CreatePathUpdates;
+  donnees.createPathUpdates = [](int16_t* volume, int32_t* id) { return CreatePathUpdates(volume, id); };
   InstalleRappelsFichiersDonnees(donnees);
   RappelsModesVue modesVue = MembresInstalles<RappelsModesVue>(TableRappelsModesVue());
   modesVue.metAJourMenus = MetAJourMenus;

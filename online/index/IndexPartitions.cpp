@@ -271,7 +271,7 @@ int16_t IndexePartition(DocumentPartition* doc, const char* name, int16_t kind, 
   const int32_t qualite = std::clamp(QualitePartition(score, kind) - 5 * image.penalite, 0, 1000);
   Bloc("Qual", Court(static_cast<int16_t>(qualite)));
   Tag("drel");
-  ResultatRecherche r;
+  ResultatTraite r;
   r.nom = nom;
   r.titre = TextePlain(f.titles[0].text);
   r.genre = kind;

@@ -1,3 +1,4 @@
+#include "online/search/FenetreRecherche.h"
 #include "online/index/RobotQuintle.h"
 
 #include <cctype>
@@ -142,10 +143,10 @@ int32_t GetNbPartitionsQuintle() { return gRobot.partitions; }
 uint32_t GetProchainTourQuintle() { return gRobot.prochain; }
 void SetTourQuintleEnCours(bool running) { gRobot.enCours = running; }
 
-// Least form: the search window is missing: the line goes to the program's log.
 void StatutQuintle(const char* text) {
   gRobot.statut = text != nullptr ? text : "";
-  EcritJournal("%s", gRobot.statut.c_str());
+  if (EstFenetreRechercheOuverte()) StatutRecherche("%s", gRobot.statut.c_str());
+  else EcritJournal("%s", gRobot.statut.c_str());
 }
 
 std::string NomFichierQuintle(const std::string& name) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-struct ResultatRecherche {
+struct ResultatTraite {
   std::string nom, titre;
   int16_t genre = -1;     // the source file's kind
   int16_t qualite = 0;    // 0 to 1000
@@ -17,5 +17,5 @@ struct ResultatRecherche {
 };
 
 // Puts the result at the front of the list.
-void AjouteResultatRecherche(const ResultatRecherche& r);
-const std::vector<ResultatRecherche>& GetResultatsRecherche();
+void AjouteResultatRecherche(const ResultatTraite& r);
+const std::vector<ResultatTraite>& GetResultatsRecherche();

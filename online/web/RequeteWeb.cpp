@@ -11,6 +11,7 @@
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
 #include "toolkit/files/IxelFiles.h"
+#include "online/web/TransfertWeb.h"
 #include "toolkit/files/IxelHttps.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/prefs/IxelPrefs.h"
@@ -64,13 +65,19 @@ void GetCertificatsWeb(char* out, int32_t size) {
 
 namespace {
 
-// Posts the body to server + path with the configured certificates: the HTTP status.
-int32_t Poste(const char* server, const char* path, const void* body, size_t size, const char* type,
-              Handle* answer) {
-  const std::string url = std::string(server ? server : "") + (path ? path : "");
-  char ca[1024];
-  GetCertificatsWeb(ca, sizeof ca);
-  return PostHttps(url.c_str(), body, size, type, ca, 0, answer);
+// Posts the body to server + path through the HTTP client (the transfer window follows it):
+// 200 with the answer, or -1 when no complete answer of a 2xx status came.
+int32_t Poste(const char* server, const char* path, const void* body, size_t size, const char*, Handle* answer) {
+  *answer = nullptr;
+  Handle corps = IxelNewHandle(static_cast<int32_t>(size), FourCC("psth"));
+  if (corps == nullptr) return -1;
+  if (size) std::memcpy(*corps, body, size);
+  BeginTransfer(server, 5);
+  *answer = HttpPost(server, path, corps, 1, 0, 0, nullptr, nullptr, 1 << 20);
+  EndTransfer();
+  DisposeHandle(corps);
+  if (*answer == nullptr) return HttpLastStatus() >= 200 && HttpLastStatus() < 300 ? 200 : -1;
+  return 200;
 }
 
 }  // namespace

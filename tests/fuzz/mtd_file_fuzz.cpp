@@ -8,6 +8,7 @@
 
 #include "engine/instruments/ArmuresMtd.h"
 #include "engine/score/Microtons.h"
+#include "engine/score/ObjetsPortee.h"
 #include "engine/score/ReglagesPortee.h"
 #include "engine/score/TimeModel.h"
 #include "fuzz/FuzzScore.h"

@@ -121,3 +121,41 @@ void Base64DecodeToHandle(const char* text, Handle handle) {
   }
   IxelSetHandleSize(handle, o);
 }
+
+Handle EncodeBase64Handle(Handle handle, int16_t lineLength) {
+  static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  const int32_t size = handle && *handle ? IxelGetHandleSize(handle) : 0;
+  const int32_t line = lineLength > 0 ? (lineLength + 3) / 4 * 4 : 0;
+  int64_t capacity = int64_t{size} / 6 * 8 + 12 + 20 + int64_t{size} / 3 * 4;
+  if (line > 0) capacity += 2 * (capacity / line + 1);
+  Handle out = IxelNewHandle(static_cast<int32_t>(capacity), FourCC("hb64"));
+  if (out == nullptr) {
+    if (handle) IxelDisposeHandle(handle);
+    return nullptr;
+  }
+  const unsigned char* in = size > 0 ? reinterpret_cast<const unsigned char*>(*handle) : nullptr;
+  char* o = *out;
+  int64_t n = 0;
+  int32_t column = 0;
+  auto put = [&](char c) {
+    o[n++] = c;
+    if (line > 0 && ++column == line) {
+      o[n++] = '\r';
+      o[n++] = '\n';
+      column = 0;
+    }
+  };
+  for (int32_t i = 0; i < size; i += 3) {
+    const int32_t left = size - i;
+    const uint32_t group = (uint32_t{in[i]} << 16) | (left > 1 ? uint32_t{in[i + 1]} << 8 : 0) |
+                           (left > 2 ? uint32_t{in[i + 2]} : 0);
+    put(kAlphabet[(group >> 18) & 63]);
+    put(kAlphabet[(group >> 12) & 63]);
+    if (left > 1) put(kAlphabet[(group >> 6) & 63]);
+    if (left > 2) put(kAlphabet[group & 63]);
+  }
+  for (int32_t pad = (3 - size % 3) % 3; pad > 0; pad--) o[n++] = '=';
+  IxelSetHandleSize(out, static_cast<int32_t>(n));
+  if (handle) IxelDisposeHandle(handle);
+  return out;
+}

@@ -8,6 +8,10 @@
 
 Handle Base64EncodeToHandle(const void* data, long n);
 Handle Base64EncodeHandle(Handle handle);
+// The handle's bytes (the handle is disposed of) as Base64 text without a zero byte (tag
+// 'hb64'); with lineLength above 0 (rounded up to a multiple of 4) a CR LF follows every
+// lineLength characters. Null when the result cannot be allocated.
+Handle EncodeBase64Handle(Handle handle, int16_t lineLength);
 void Base64DecodeToHandle(const char* text, Handle handle);
 
 Handle PackBitsToHandle(const void* data, long n, Boolean addNewline);

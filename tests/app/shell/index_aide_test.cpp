@@ -7,7 +7,7 @@
 #include "app/shell/IndexAide.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "formats/export/PageImprimable.h"
-#include "online/web/EntitesHTML.h"
+#include "toolkit/encodings/IxelHtmlText.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"

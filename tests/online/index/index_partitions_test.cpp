@@ -158,7 +158,7 @@ TEST_F(IndexPartitions, TheRecordHoldsItsChunksInOrderBetweenItsTagsAndJoinsTheR
   EXPECT_EQ(n, 155u * 220u);
   EXPECT_EQ(r[pict + 8], 200);
   ASSERT_EQ(GetResultatsRecherche().size(), avant + 1);
-  const ResultatRecherche& premier = GetResultatsRecherche().front();
+  const ResultatTraite& premier = GetResultatsRecherche().front();
   EXPECT_EQ(premier.nom, "tune.vor");
   EXPECT_EQ(premier.titre, "Air");
   EXPECT_EQ(premier.largeurVignette, 155);

@@ -1,0 +1,926 @@
+#include "online/search/FenetreRecherche.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/drawing/Ecrans.h"
+#include "engine/drawing/MenusTemporaires.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/utils/BaseItemsDialogue.h"
+#include "online/search/ApercuRecherche.h"
+#include "online/search/RechercheQuintle.h"
+#include "online/search/TelechargementRecherche.h"
+#include "online/web/TransfertWeb.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/controls/IxelControls.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/events/IxelInputState.h"
+#include "toolkit/files/IxelFiles.h"
+#include "toolkit/folders/IxelFolders.h"
+#include "toolkit/files/IxelOpenURL.h"
+#include "toolkit/lists/IxelLists.h"
+#include "toolkit/menus/IxelMenus.h"
+#include "toolkit/windows/IxelMouseKeys.h"
+#include "toolkit/windows/IxelWindows.h"
+
+namespace {
+
+enum : int16_t {
+  kItemChercher = 1,
+  kItemMelodie = 2,
+  kItemMots = 3,
+  kItemDates = 4,
+  kItemStatut = 5,
+  kItemEntete = 6,
+  kItemListe = 7,
+  kItemApercu = 8,
+  kItemRapport = 9,
+  kItemSource = 10,
+  kItemJouer = 11,
+  kItemOuvrir = 12,
+  kItemOptions = 13,
+  kItemTraitement = 14,
+};
+constexpr int16_t kListeColonnes = 1130;
+constexpr int16_t kListeStatutsFenetre = 1131;
+constexpr int16_t kListeDates = 1132;
+constexpr size_t kTraitesMax = 25;
+constexpr int16_t kHauteurBarre = 32, kHauteurClavier = 86, kPasColonne = 14, kMargeCle = 40;
+constexpr int32_t kNoire = 40320;
+
+struct EtatFenetre {
+  DialogPtr dialog = nullptr;
+  ListHandle list = nullptr;
+  ReglagesRecherche reglages;
+  ColonneRecherche colonnes[kNbColonnesRecherche];
+  Rect aire{};
+  bool traitement = false;
+  int16_t derniere = -2;
+  std::string attente;  // pending melody text
+};
+EtatFenetre gFen;
+
+void ResetFenetre() {
+  if (gFen.dialog) FermeFenetreRecherche();
+  gFen = EtatFenetre{};
+}
+[[maybe_unused]] const bool kFenetreReset = RegisterStateReset(StateLayer::kUpper, ResetFenetre);
+
+std::vector<ResultatRecherche>& Resultats() { return GetSessionRecherche().results; }
+
+int16_t Selection() { return gFen.list ? GetListeSelection(gFen.list) : -1; }
+
+const ResultatRecherche* Selectionne() {
+  const int16_t s = Selection();
+  return s >= 0 && s < static_cast<int16_t>(Resultats().size()) ? &Resultats()[static_cast<size_t>(s)] : nullptr;
+}
+
+struct Port {
+  PortRecord* saved;
+  explicit Port(DialogPtr d) : saved(CurrentPort()) { SetPort(&d->window.port); }
+  ~Port() { SetPort(saved); }
+};
+
+void Couleur(uint16_t r, uint16_t g, uint16_t b) {
+  RGBColor c{r, g, b};
+  RGBForeColor(&c);
+}
+
+void Texte(const char* text, int16_t x, int16_t y) {
+  MoveTo(x, y);
+  IxelDrawUTF8Text(text, 0, static_cast<uint32_t>(std::strlen(text)));
+}
+
+// ---- Columns
+
+std::string TexteColonne(const ResultatRecherche& r, int32_t kind) {
+  char t[128] = "";
+  switch (kind) {
+    case 0: return r.type >= 0 ? std::to_string(r.type) : std::string();
+    case 1: return std::string(static_cast<size_t>(std::clamp(r.relevance / 25, 0, 4)), '*');
+    case 2: return r.title.empty() ? r.fileName : r.title + " (" + r.fileName + ")";
+    case 3: return r.fileAddress.substr(0, r.fileAddress.find('/'));
+    case 4: {
+      const std::time_t when = r.date;
+      std::tm tm{};
+      if (r.date < 0 || localtime_r(&when, &tm) == nullptr) return std::string();
+      if (LangueProgramme == 0)
+        std::snprintf(t, sizeof t, "%d/%d/%d %d:%02d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900, tm.tm_hour, tm.tm_min);
+      else
+        std::snprintf(t, sizeof t, "%d/%d/%d %d:%02d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900, tm.tm_hour, tm.tm_min);
+      return t;
+    }
+    case 5:
+      if (r.duration < 0) return std::string();
+      std::snprintf(t, sizeof t, "%02d:%02d", r.duration / 60, r.duration % 60);
+      return t;
+    case 6: {
+      const bool fr = LangueProgramme == 0;
+      if (r.size < 0) return std::string();
+      if (r.size < 1024) std::snprintf(t, sizeof t, fr ? "%do" : "%d", r.size);
+      else if (r.size > 1048575) std::snprintf(t, sizeof t, fr ? "%dMo" : "%dMb", r.size / 1048576);
+      else std::snprintf(t, sizeof t, fr ? "%dKo" : "%dKb", r.size / 1024);
+      return t;
+    }
+    case 7: return std::string(static_cast<size_t>(std::clamp(r.secondRating / 250, 0, 4)), '*');
+    default: return std::string(static_cast<size_t>(std::clamp(static_cast<int16_t>(r.thirdRating & 0xFFFF) * 4 / 10, 0, 4)), '*');
+  }
+}
+
+// The rectangle of the shown column at display position p within the band.
+bool RectColonne(const Rect& band, int p, Rect* out) {
+  if (!gFen.colonnes[p].shown) return false;
+  int16_t left = band.left;
+  for (int i = 0; i < p; i++)
+    if (gFen.colonnes[i].shown) left = static_cast<int16_t>(left + gFen.colonnes[i].width);
+  *out = Rect{band.top, left, band.bottom, static_cast<int16_t>(std::min<int>(left + gFen.colonnes[p].width, band.right))};
+  return out->right > out->left;
+}
+
+void DessineEntete(DialogPtr d, int16_t item) {
+  Port port(d);
+  Rect band{};
+  GetItemRect(d, item, &band);
+  TextSize(10);
+  int16_t right = band.left;
+  for (int p = 0; p < kNbColonnesRecherche; p++) {
+    Rect r{};
+    if (!RectColonne(band, p, &r)) continue;
+    Couleur(0xD000, 0xD000, 0xD000);
+    PaintRect(&r);
+    Couleur(0x8000, 0x8000, 0x8000);
+    FrameRect(&r);
+    Couleur(0, 0, 0);
+    std::string titre = GetChaineListe(kListeColonnes, static_cast<int16_t>(gFen.colonnes[p].kind + 1));
+    if (gFen.colonnes[p].kind == gFen.reglages.sortKind) titre += gFen.reglages.sortDescending ? " v" : " ^";
+    Rect t = r;
+    t.top = static_cast<int16_t>(t.top + 2);
+    t.left = static_cast<int16_t>(t.left + 4);
+    DessineTexteAjuste(0, titre.c_str(), &t, true);
+    right = r.right;
+  }
+  if (right < band.right) {
+    Rect rest{band.top, right, band.bottom, band.right};
+    Couleur(0xD000, 0, 0);
+    PaintRect(&rest);
+    Couleur(0, 0, 0);
+    FrameRect(&rest);
+  }
+  TextSize(12);
+}
+
+void DessineLigne(int16_t message, Boolean selected, Rect* rect, uint32_t cell, int16_t, int16_t, ListHandle) {
+  if (message != kListDraw && message != kListHilite) return;
+  const size_t row = cell & 0xFFFF;
+  RGBColor fond = selected ? RGBColor{0xC000, 0xD800, 0xFFFF} : RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+  RGBForeColor(&fond);
+  PaintRect(rect);
+  Couleur(0, 0, 0);
+  if (row >= Resultats().size()) return;
+  const ResultatRecherche& r = Resultats()[row];
+  for (int p = 0; p < kNbColonnesRecherche; p++) {
+    Rect c{};
+    if (!RectColonne(*rect, p, &c)) continue;
+    c.top = static_cast<int16_t>(c.top + 4);
+    c.right = static_cast<int16_t>(c.right - 4);
+    DessineTexteAjuste(4, TexteColonne(r, gFen.colonnes[p].kind).c_str(), &c, true);
+  }
+}
+
+void DessineListeResultats(DialogPtr d, int16_t item) {
+  Port port(d);
+  if (!Resultats().empty() && gFen.list) {
+    DessineListe(d, gFen.list);
+    return;
+  }
+  Rect r{};
+  GetItemRect(d, item, &r);
+  EraseRect(&r);
+  FrameRect(&r);
+  InsetRect(&r, 32, 32);
+  TextFace(1);
+  TextSize(16);
+  DessineTexteCoupe(GetChaineListe(kListeStatutsFenetre, 4), &r);
+  TextFace(0);
+  TextSize(12);
+}
+
+void RemplitListe() {
+  DialogPtr d = gFen.dialog;
+  if (d == nullptr) return;
+  if (gFen.list == nullptr) gFen.list = CreeListeItem(d, kItemListe, DessineListeResultats, DessineLigne, nullptr, nullptr, nullptr);
+  if (gFen.list == nullptr) return;
+  LSetDrawingMode(false, gFen.list);
+  const int16_t n = NbLignesListe(gFen.list);
+  if (n > 0) LDelRow(n, 0, gFen.list);
+  Rect r{};
+  GetItemRect(d, kItemListe, &r);
+  LCellSize(Point{24, static_cast<int16_t>(r.right - r.left - 16)}, gFen.list);
+  if (!Resultats().empty()) LAddRow(static_cast<int16_t>(Resultats().size()), 0, gFen.list);
+  LSetDrawingMode(true, gFen.list);
+  if (!Resultats().empty()) SelectListeCellule(gFen.list, 0);
+  gFen.derniere = -2;
+  InvalItem(d, kItemListe);
+}
+
+void DessineStatut(DialogPtr d, int16_t item) {
+  Port port(d);
+  Rect r{};
+  GetItemRect(d, item, &r);
+  EraseRect(&r);
+  TextFace(1);
+  TextSize(14);
+  Couleur(0, 0, 0);
+  DessineTexteCoupe(GetSessionRecherche().status.c_str(), &r);
+  TextFace(0);
+  TextSize(12);
+}
+
+void DessineDates(DialogPtr d, int16_t item) {
+  Port port(d);
+  Rect r{};
+  GetItemRect(d, item, &r);
+  EraseRect(&r);
+  FrameRect(&r);
+  Rect t = r;
+  InsetRect(&t, 4, 1);
+  DessineTexteCoupe(GetChaineListe(kListeDates, static_cast<int16_t>(gFen.reglages.dateRange + 1)), &t);
+}
+
+void DessineApercu(DialogPtr d, int16_t item) {
+  Port port(d);
+  Rect r{};
+  GetItemRect(d, item, &r);
+  EraseRect(&r);
+  const int16_t s = Selection();
+  if (gFen.traitement || s < 0 || s >= static_cast<int16_t>(Resultats().size())) return;
+  ResultatRecherche& res = Resultats()[static_cast<size_t>(s)];
+  if (res.previewState == 0) ChargeApercu(&res);
+  if (res.previewState != 1 || res.previewColumns <= 0 || res.previewRows <= 0) return;
+  const double scale = std::min(static_cast<double>(r.right - r.left) / res.previewColumns,
+                                static_cast<double>(r.bottom - r.top) / res.previewRows);
+  const int16_t w = static_cast<int16_t>(res.previewColumns * scale), h = static_cast<int16_t>(res.previewRows * scale);
+  const int16_t x0 = static_cast<int16_t>(r.left + (r.right - r.left - w) / 2);
+  const int16_t y0 = static_cast<int16_t>(r.top + (r.bottom - r.top - h) / 2);
+  for (int16_t y = 0; y < res.previewRows; y++)
+    for (int16_t x = 0; x < res.previewColumns; x++) {
+      const uint16_t g = static_cast<uint16_t>(res.previewLevels[static_cast<size_t>(y * res.previewColumns + x)] * 17 * 257);
+      Couleur(g, g, g);
+      Rect p{static_cast<int16_t>(y0 + y * scale), static_cast<int16_t>(x0 + x * scale),
+             static_cast<int16_t>(y0 + (y + 1) * scale), static_cast<int16_t>(x0 + (x + 1) * scale)};
+      if (p.right == p.left) p.right++;
+      if (p.bottom == p.top) p.bottom++;
+      PaintRect(&p);
+    }
+  Couleur(0, 0, 0);
+}
+
+// ---- Melody area
+
+void PartiesMelodie(Rect* barre, Rect* portee, Rect* clavier) {
+  Rect a{};
+  GetItemRect(gFen.dialog, kItemMelodie, &a);
+  *barre = Rect{a.top, a.left, static_cast<int16_t>(a.top + kHauteurBarre), a.right};
+  *portee = Rect{static_cast<int16_t>(a.top + kHauteurBarre), a.left, static_cast<int16_t>(a.bottom - kHauteurClavier), a.right};
+  *clavier = Rect{static_cast<int16_t>(a.bottom - kHauteurClavier), a.left, a.bottom, a.right};
+}
+
+int16_t MilieuPortee(const Rect& p) { return static_cast<int16_t>((p.top + p.bottom) / 2 + 8); }
+
+size_t NotesMax(const Rect& p) { return static_cast<size_t>(std::max(0, (p.right - p.left - kMargeCle) / 28)); }
+
+int32_t DureeNoteCourante() {
+  const int32_t v = gFen.reglages.noteTicks > 0 ? gFen.reglages.noteTicks : kNoire;
+  return gFen.reglages.dotted ? v * 3 / 2 : v;
+}
+
+int16_t YDeHauteur(int16_t pitch, int16_t m) {
+  static const int kPas[12] = {0, 0, 1, 2, 2, 3, 3, 4, 4, 5, 6, 6};
+  if (!gFen.reglages.pitchUsed) return m;
+  if (pitch <= 0) return static_cast<int16_t>(m - 16);
+  const int step = 7 * (pitch / 12) + kPas[pitch % 12];
+  return static_cast<int16_t>(m + 4 * (2 + 35 - step));
+}
+
+int16_t HauteurSousSouris(int16_t y, int16_t m) {
+  static const int kDemiTons[7] = {0, 2, 4, 5, 7, 9, 11};
+  const int step = 2 + 35 - (y - m) / 4;
+  if (step < 0) return -2;
+  int p = 12 * (step / 7) + kDemiTons[step % 7];
+  if (p < 34 || p > 97) return -2;
+  p = std::clamp(p, 36, 95);
+  return static_cast<int16_t>(gFen.reglages.sharp ? p + 1 : p);
+}
+
+const char* const kBoutons[] = {"", ">", "X", "#", "R", "1", "2", "4", "8", "16", "32", "."};
+
+// The shown buttons' indexes in order.
+std::vector<int> BoutonsVisibles() {
+  std::vector<int> b = {0, 1, 2};
+  if (gFen.reglages.pitchUsed) b.push_back(3);
+  b.push_back(4);
+  if (gFen.reglages.rhythmUsed)
+    for (int i = 5; i <= 11; i++) b.push_back(i);
+  return b;
+}
+
+bool BoutonActif(int i) {
+  const ReglagesRecherche& r = gFen.reglages;
+  switch (i) {
+    case 1: return MelodieApercuJoue();
+    case 3: return r.sharp;
+    case 4: return !r.rest;
+    case 11: return r.dotted;
+    default: return i >= 5 && i <= 10 && r.noteTicks == (161280 >> (i - 5));
+  }
+}
+
+void DessineBarreMelodie() {
+  Rect barre{}, portee{}, clavier{};
+  PartiesMelodie(&barre, &portee, &clavier);
+  Couleur(0xE000, 0xE800, 0xF800);
+  PaintRect(&barre);
+  TextSize(10);
+  const std::vector<int> b = BoutonsVisibles();
+  for (size_t k = 0; k < b.size(); k++) {
+    Rect r{static_cast<int16_t>(barre.top + 4), static_cast<int16_t>(barre.left + 4 + 32 * k),
+           static_cast<int16_t>(barre.top + 28), static_cast<int16_t>(barre.left + 28 + 32 * k)};
+    const bool off = (b[k] == 1 || b[k] == 2) && gFen.reglages.melody.empty();
+    if (BoutonActif(b[k])) Couleur(0x9000, 0xB000, 0xFFFF);
+    else Couleur(0xFFFF, 0xFFFF, 0xFFFF);
+    PaintRect(&r);
+    Couleur(off ? 0x8000 : 0, off ? 0x8000 : 0, off ? 0x8000 : 0);
+    FrameRect(&r);
+    const char* label = b[k] == 0 ? (gFen.reglages.pitchUsed && gFen.reglages.rhythmUsed ? "PR"
+                                     : gFen.reglages.pitchUsed                          ? "P"
+                                                                                        : "R")
+                                  : kBoutons[b[k]];
+    Texte(label, static_cast<int16_t>(r.left + 3), static_cast<int16_t>(r.top + 16));
+  }
+  Couleur(0, 0, 0);
+  TextSize(12);
+}
+
+void DessinePortee(int16_t highlight) {
+  Rect barre{}, portee{}, clavier{};
+  PartiesMelodie(&barre, &portee, &clavier);
+  Couleur(0xFFFF, 0xFFFF, 0xFFFF);
+  PaintRect(&portee);
+  Couleur(0, 0, 0);
+  const int16_t m = MilieuPortee(portee);
+  for (int l = 0; l < (gFen.reglages.pitchUsed ? 5 : 1); l++) {
+    MoveTo(portee.left, static_cast<int16_t>(m - 8 * l));
+    LineTo(static_cast<int16_t>(portee.right - 1), static_cast<int16_t>(m - 8 * l));
+  }
+  const int16_t x0 = static_cast<int16_t>(portee.left + kMargeCle);
+  const std::vector<NoteMelodie>& notes = gFen.reglages.melody;
+  for (size_t i = 0; i < notes.size(); i++) {
+    const int16_t x = static_cast<int16_t>(x0 + kPasColonne * 2 * static_cast<int>(i));
+    const int16_t y = YDeHauteur(notes[i].pitch, m);
+    if (static_cast<int16_t>(i) == highlight) Couleur(0, 0, 0xFFFF);
+    else Couleur(0, 0, 0);
+    Rect tete{static_cast<int16_t>(y - 4), x, static_cast<int16_t>(y + 4), static_cast<int16_t>(x + 10)};
+    if (notes[i].pitch <= 0) PaintRect(&tete);
+    else if (notes[i].ticks >= 80640) FrameOval(&tete);
+    else PaintOval(&tete);
+    Couleur(0, 0, 0);
+    Rect croix{static_cast<int16_t>(portee.top + 9), static_cast<int16_t>(x + 1), static_cast<int16_t>(portee.top + 16),
+               static_cast<int16_t>(x + 8)};
+    FrameRect(&croix);
+  }
+  Couleur(0, 0, 0xFFFF);
+  const int16_t xn = static_cast<int16_t>(x0 + kPasColonne * 2 * static_cast<int>(notes.size()) - 4);
+  MoveTo(xn, static_cast<int16_t>(m - 40));
+  LineTo(xn, static_cast<int16_t>(m + 8));
+  Couleur(0, 0, 0);
+}
+
+bool Noire(int key) {
+  const int c = key % 12;
+  return c == 1 || c == 3 || c == 6 || c == 8 || c == 10;
+}
+
+Rect RectTouche(const Rect& clavier, int key) {
+  const int16_t left = static_cast<int16_t>(clavier.left + 16);
+  const int16_t width = static_cast<int16_t>(clavier.right - clavier.left - 32);
+  const int16_t x1 = static_cast<int16_t>(left + width * key / 60), x2 = static_cast<int16_t>(left + width * (key + 1) / 60);
+  return Rect{static_cast<int16_t>(clavier.top + 1), x1, static_cast<int16_t>(clavier.bottom - 1), x2};
+}
+
+void DessineClavier() {
+  Rect barre{}, portee{}, clavier{};
+  PartiesMelodie(&barre, &portee, &clavier);
+  Couleur(65000, 65000, 60000);
+  PaintRect(&clavier);
+  for (int k = 0; k < 60; k++) {
+    Rect r = RectTouche(clavier, k);
+    if (Noire(k)) Couleur(0, 0, 0x4000);
+    else Couleur(0xFFFF, 0xFFFF, 61440);
+    PaintRect(&r);
+    Couleur(0, 0, 0);
+    FrameRect(&r);
+  }
+}
+
+void DecodeAttente() {
+  if (gFen.attente.empty()) return;
+  const char* c = gFen.attente.c_str();
+  Rect barre{}, portee{}, clavier{};
+  PartiesMelodie(&barre, &portee, &clavier);
+  while (*c) {
+    const int16_t pitch = HauteurDepuisOctet(LitOctetHexa(&c));
+    const int16_t units = LitOctetHexa(&c);
+    if (pitch == 0) continue;
+    if (gFen.reglages.melody.size() >= NotesMax(portee)) break;
+    gFen.reglages.melody.push_back({pitch, (units == 255 ? 256 : units) * 630});
+  }
+  gFen.attente.clear();
+}
+
+void DessineMelodie(DialogPtr d, int16_t) {
+  Port port(d);
+  DecodeAttente();
+  DessineBarreMelodie();
+  DessinePortee(-1);
+  DessineClavier();
+}
+
+void AjouteNoteMelodie(int16_t pitch, int32_t ticks, bool quiet) {
+  Rect barre{}, portee{}, clavier{};
+  PartiesMelodie(&barre, &portee, &clavier);
+  if (gFen.reglages.melody.size() >= NotesMax(portee)) return;
+  gFen.reglages.melody.push_back({pitch, ticks});
+  if (quiet) return;
+  Port port(gFen.dialog);
+  DessinePortee(-1);
+  if (pitch > 0) JoueNoteApercu(0, pitch, ticks);
+  DessineBarreMelodie();
+}
+
+void ClicBarre(int16_t x, const Rect& barre) {
+  ReglagesRecherche& r = gFen.reglages;
+  const size_t k = static_cast<size_t>((x - barre.left) / 32);
+  const std::vector<int> b = BoutonsVisibles();
+  const int i = k < b.size() ? b[k] : -1;
+  Port port(gFen.dialog);
+  switch (i) {
+    case 0:
+      if (r.pitchUsed && r.rhythmUsed) r.rhythmUsed = false;
+      else if (r.pitchUsed) {
+        r.pitchUsed = false;
+        r.rhythmUsed = true;
+      } else {
+        r.pitchUsed = r.rhythmUsed = true;
+      }
+      DessinePortee(-1);
+      break;
+    case 1:
+      if (r.melody.empty()) break;
+      if (MelodieApercuJoue()) {
+        StoppeApercu();
+      } else if (PrepareLecteurApercu(0)) {
+        for (const NoteMelodie& n : r.melody)
+          AjouteNoteApercu(r.pitchUsed ? n.pitch : 64, r.rhythmUsed ? n.ticks : kNoire, 64);
+        JoueApercu(true, true);
+      }
+      DessinePortee(-1);
+      break;
+    case 2:
+      StoppeApercu();
+      r.melody.clear();
+      DessinePortee(-1);
+      break;
+    case 3: r.sharp = !r.sharp; break;
+    case 4: r.rest = !r.rest; break;
+    case 11: r.dotted = !r.dotted; break;
+    default:
+      if (i >= 5 && i <= 10) r.noteTicks = 161280 >> (i - 5);
+      else if (i < 0 && r.rhythmUsed && r.pitchUsed) r.dotted = !r.dotted;
+      break;
+  }
+  DessineBarreMelodie();
+}
+
+void ClicMelodie(Point where) {
+  Rect barre{}, portee{}, clavier{};
+  PartiesMelodie(&barre, &portee, &clavier);
+  ReglagesRecherche& r = gFen.reglages;
+  const int32_t duree = r.rhythmUsed ? DureeNoteCourante() : kNoire;
+  if (PtInRect(where, &barre)) {
+    ClicBarre(where.h, barre);
+    return;
+  }
+  if (PtInRect(where, &clavier)) {
+    for (int k = 0; k < 60; k++) {
+      Rect t = RectTouche(clavier, k);
+      if (PtInRect(where, &t)) {
+        AjouteNoteMelodie(static_cast<int16_t>(36 + k), duree, false);
+        return;
+      }
+    }
+    return;
+  }
+  if (!PtInRect(where, &portee)) return;
+  const int16_t m = MilieuPortee(portee);
+  const int c = (where.h - portee.left - kMargeCle) / kPasColonne;
+  if (c < 0) return;
+  const int16_t pitch = r.rest ? -1 : (r.pitchUsed ? HauteurSousSouris(where.v, m) : 60);
+  const size_t index = static_cast<size_t>(c / 2);
+  Port port(gFen.dialog);
+  if (where.v < portee.top + 16 || ((c % 2) == 0 && index < r.melody.size() && (GetCurrentKeyModifiers() & shiftKey))) {
+    if (index < r.melody.size()) r.melody.erase(r.melody.begin() + static_cast<long>(index));
+    DessineBarreMelodie();
+    DessinePortee(-1);
+    return;
+  }
+  if (c % 2 == 0 && index < r.melody.size()) {
+    r.melody[index] = {pitch, duree};
+    DessinePortee(-1);
+    if (pitch > 0) JoueNoteApercu(0, pitch, duree);
+  } else if (c % 2 == 1 && index + 1 < r.melody.size() && r.melody.size() < NotesMax(portee)) {
+    r.melody.insert(r.melody.begin() + static_cast<long>(index) + 1, NoteMelodie{pitch, duree});
+    DessinePortee(-1);
+    DessineBarreMelodie();
+    if (pitch > 0) JoueNoteApercu(0, pitch, duree);
+  } else {
+    AjouteNoteMelodie(pitch, duree, false);
+  }
+}
+
+// ---- Layout
+
+void Place() {
+  DialogPtr d = gFen.dialog;
+  Rect c{};
+  GetWindowContentBounds(&d->window, &c);
+  const int16_t w = static_cast<int16_t>(c.right - c.left), h = static_cast<int16_t>(c.bottom - c.top);
+  Rect melodie{}, liste{}, entete{}, apercu{};
+  GetItemRect(d, kItemMelodie, &melodie);
+  melodie.right = w;
+  MoveDialogItem(d, kItemMelodie, &melodie);
+  GetItemRect(d, kItemListe, &liste);
+  liste.right = static_cast<int16_t>(std::min<int>(liste.left + std::max(200, w - 180), 800));
+  liste.bottom = static_cast<int16_t>(std::max<int>(liste.top + 48, h - 48));
+  MoveDialogItem(d, kItemListe, &liste);
+  GetItemRect(d, kItemEntete, &entete);
+  entete.right = static_cast<int16_t>(liste.right - 16);
+  MoveDialogItem(d, kItemEntete, &entete);
+  GetItemRect(d, kItemApercu, &apercu);
+  apercu = Rect{liste.top, static_cast<int16_t>(liste.right + 8), liste.bottom, static_cast<int16_t>(w - 8)};
+  MoveDialogItem(d, kItemApercu, &apercu);
+  for (int16_t i = kItemRapport; i <= kItemTraitement; i++) {
+    Rect b{};
+    GetItemRect(d, i, &b);
+    const int16_t hauteur = static_cast<int16_t>(b.bottom - b.top);
+    b.top = static_cast<int16_t>(h - 8 - hauteur);
+    b.bottom = static_cast<int16_t>(h - 8);
+    MoveDialogItem(d, i, &b);
+  }
+  if (gFen.list) {
+    LSize(static_cast<int16_t>(liste.right - liste.left - 16), static_cast<int16_t>(liste.bottom - liste.top), gFen.list);
+    LCellSize(Point{24, static_cast<int16_t>(liste.right - liste.left - 16)}, gFen.list);
+  }
+  Port port(d);
+  Rect tout{0, 0, h, w};
+  EraseRect(&tout);
+  InvalRect(&tout);
+}
+
+void TrieOuRelance(int32_t kind) {
+  ReglagesRecherche& r = gFen.reglages;
+  if (kind == r.sortKind) r.sortDescending = !r.sortDescending;
+  else r.sortKind = static_cast<int16_t>(kind);
+  if (static_cast<int32_t>(Resultats().size()) < GetSessionRecherche().total) {
+    LanceRecherche();
+    return;
+  }
+  TrieResultats(&Resultats(), r.sortKind, r.sortDescending);
+  InvalItem(gFen.dialog, kItemEntete);
+  InvalItem(gFen.dialog, kItemListe);
+  InvalItem(gFen.dialog, kItemApercu);
+}
+
+void ClicEntete(Point where) {
+  Rect band{};
+  GetItemRect(gFen.dialog, kItemEntete, &band);
+  for (int p = 0; p < kNbColonnesRecherche; p++) {
+    Rect r{};
+    if (!RectColonne(band, p, &r) || !PtInRect(where, &r)) continue;
+    TrieOuRelance(gFen.colonnes[p].kind);
+    return;
+  }
+}
+
+void ChoixDates() {
+  MenuRef menu = NewPopupTempSouris();
+  if (menu == nullptr) return;
+  for (int16_t i = 1; i <= 6; i++) AjouteItemMenu(menu, GetChaineListe(kListeDates, i), i - 1 == gFen.reglages.dateRange);
+  const int16_t n = TrackPopupTemp(menu, static_cast<int16_t>(gFen.reglages.dateRange + 1));
+  DisposePopupTemp(menu);
+  if (n > 0) {
+    gFen.reglages.dateRange = static_cast<int16_t>(n - 1);
+    InvalItem(gFen.dialog, kItemDates);
+  }
+}
+
+// The save folder of the options, else "Quintle" in the user's documents folder (made when
+// missing); empty when there is none.
+std::string DossierSauvegarde() {
+  std::string p = gFen.reglages.savePath;
+  if (!p.empty() && IsFolder(p.c_str())) return p;
+  char documents[4096] = {};
+  PushPath("DossierSauvegarde");
+  const bool ok = VaDossierDocuments() == noErr && GetCurrentFolderPath(documents) != 0 && documents[0] == '/';
+  PopPath("DossierSauvegarde");
+  if (!ok) return std::string();
+  p = documents;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  p += "/Quintle";
+  if (!IsFolder(p.c_str()) && !MakeFolderPath(p.c_str())) return std::string();
+  gFen.reglages.savePath = p;
+  return p;
+}
+
+void OuvreSelection() {
+  const ResultatRecherche* r = Selectionne();
+  const std::string dossier = DossierSauvegarde();
+  if (r == nullptr || dossier.empty()) return;
+  OuvreResultat(*r, dossier.c_str());
+}
+
+}  // namespace
+
+void OuvreFenetreRecherche(WindowPtr, const char* melody) {
+  if (gFen.dialog == nullptr) {
+    DialogPtr d = OuvreDialog(kDialogueRecherche);
+    if (d == nullptr) return;
+    gFen.dialog = d;
+    DefAfficheItem(d, kItemMelodie, DessineMelodie);
+    DefAfficheItem(d, kItemStatut, DessineStatut);
+    DefAfficheItem(d, kItemDates, DessineDates);
+    DefAfficheItem(d, kItemEntete, DessineEntete);
+    DefAfficheItem(d, kItemApercu, DessineApercu);
+    ReglagesRechercheParDefaut(&gFen.reglages, gFen.colonnes);
+    gFen.aire = Rect{};
+    LitReglagesRecherche(&gFen.reglages, gFen.colonnes, &gFen.aire, &gFen.traitement);
+    DossierSauvegarde();
+    RemplitListe();
+    Rect ecran{};
+    RectEcranPrincipalUtile(&ecran);
+    if (gFen.aire.right - gFen.aire.left >= 300 && gFen.aire.bottom - gFen.aire.top >= 200 && PtInRect(Point{static_cast<int16_t>(gFen.aire.top + 4), static_cast<int16_t>(gFen.aire.left + 4)}, &ecran)) {
+      MoveWindow(&d->window, gFen.aire.left, gFen.aire.top, false);
+      SizeWindow(&d->window, static_cast<int16_t>(gFen.aire.right - gFen.aire.left),
+                 static_cast<int16_t>(gFen.aire.bottom - gFen.aire.top), true);
+    }
+    GetSessionRecherche().status.clear();
+  }
+  MontreItem(gFen.dialog, kItemTraitement, (GetCurrentKeyModifiers() & shiftKey) != 0 || gFen.traitement);
+  gFen.traitement = false;
+  ShowWindow(&gFen.dialog->window);
+  SelectWindow(&gFen.dialog->window);
+  Place();
+  SelectTexteItem(gFen.dialog, kItemMots);
+  if (melody) {
+    gFen.reglages.melody.clear();
+    gFen.attente = melody;
+    if (!gFen.attente.empty()) {
+      DecodeAttente();
+      LanceRecherche();
+    }
+  }
+}
+
+void FermeFenetreRecherche() {
+  DialogPtr d = gFen.dialog;
+  if (d == nullptr) return;
+  GetWindowContentBounds(&d->window, &gFen.aire);
+  EcritReglagesRecherche(gFen.reglages, gFen.colonnes, gFen.aire, gFen.traitement);
+  LibereLecteurApercu();
+  if (gFen.list) DisposeListe(&gFen.list);
+  gFen.list = nullptr;
+  GetSessionRecherche() = SessionRecherche{};
+  gFen.reglages.melody.clear();
+  gFen.attente.clear();
+  gFen.dialog = nullptr;
+  FermeDialog(d);
+}
+
+bool EstFenetreRechercheEnLigne(WindowPtr window) { return window != nullptr && gFen.dialog && window == &gFen.dialog->window; }
+bool EstFenetreRechercheOuverte() { return gFen.dialog != nullptr; }
+DialogPtr FenetreRecherche() { return gFen.dialog; }
+
+void LanceRecherche() {
+  DialogPtr d = gFen.dialog;
+  if (d == nullptr) return;
+  char mots[256];
+  GetTexteItem(d, kItemMots, mots, sizeof mots);
+  gFen.reglages.words = mots;
+  char titre[64] = "";
+  ControlHandle bouton = nullptr;
+  GetDialogItemAsControl(d, kItemChercher, &bouton);
+  if (bouton) {
+    GetControlTitle(bouton, titre);
+    SetControlTitle(bouton, "...");
+  }
+  ActiveItem(d, kItemChercher, 0);
+  const bool reponse = LanceRechercheAvec(gFen.reglages);
+  ActiveItem(d, kItemChercher, 1);
+  if (bouton) SetControlTitle(bouton, titre);
+  if (!reponse) {
+    if (GetServeurRecherche().empty()) StatutRecherche("%s", "No search server is set (\"SearchServer\" of the \"Support\" settings).");
+    return;
+  }
+  RemplitListe();
+  InvalItem(d, kItemStatut);
+  InvalItem(d, kItemEntete);
+  InvalItem(d, kItemApercu);
+}
+
+void ClicFenetreRecherche(int16_t item, Point where) {
+  DialogPtr d = gFen.dialog;
+  if (d == nullptr) return;
+  const ResultatRecherche* r = Selectionne();
+  switch (item) {
+    case kItemChercher: LanceRecherche(); break;
+    case kItemMelodie: ClicMelodie(where); break;
+    case kItemDates: ChoixDates(); break;
+    case kItemEntete: ClicEntete(where); break;
+    case kItemListe:
+      if (gFen.list && ClicListe(gFen.list, item, true, where) && Selectionne()) OuvreSelection();
+      break;
+    case kItemApercu:
+    case kItemOuvrir:
+      if (r) OuvreSelection();
+      break;
+    case kItemRapport:
+      if (r) OpenURL(AdresseRapport(GetServeurRecherche().c_str(), r->identifier, LangueProgramme).c_str());
+      break;
+    case kItemSource:
+      if (r && !r->pageAddress.empty()) OpenURL(("http://" + r->pageAddress).c_str());
+      break;
+    case kItemJouer:
+      if (r && !r->matches.empty()) JoueCorrespondance(r->matches[0].sequence.c_str(), r->matches[0].instrument);
+      break;
+    case kItemOptions: DialogueOptionsRecherche(); break;
+    case kItemTraitement: gFen.traitement = InverseValItem(d, item) != 0; break;
+    default: break;
+  }
+}
+
+void ClicContenuRecherche(const EventRecord* event) {
+  DialogPtr d = gFen.dialog;
+  if (d == nullptr) return;
+  SelectWindow(&d->window);
+  Port port(d);
+  Point local = event->where;
+  GlobalToLocal(&local);
+  DialogPtr hit = nullptr;
+  int16_t n = -1;
+  if (DialogSelect(event, &hit, &n) && hit == d && n > 0) ClicFenetreRecherche(n, local);
+}
+
+int16_t ToucheFenetreRecherche(const EventRecord* event) {
+  DialogPtr d = gFen.dialog;
+  if (d == nullptr || event == nullptr || (event->modifiers & cmdKey)) return 0;
+  const uint8_t c = static_cast<uint8_t>(event->message & 0xFF);
+  if (c == 16) return 0;
+  if (c == 13 || c == 3) {
+    LanceRecherche();
+  } else if (c == 0x1E || c == 0x1F) {
+    if (gFen.list) GereFlechesListe(gFen.list, event);
+  } else {
+    DialogPtr hit = nullptr;
+    int16_t n = -1;
+    DialogSelect(event, &hit, &n);
+  }
+  return 1;
+}
+
+void IdleFenetreRecherche() {
+  DialogPtr d = gFen.dialog;
+  if (d == nullptr) return;
+  const int16_t s = Selection();
+  if (s != gFen.derniere) {
+    gFen.derniere = s;
+    InvalItem(d, kItemApercu);
+    const ResultatRecherche* r = Selectionne();
+    ActiveItem(d, kItemRapport, r != nullptr);
+    ActiveItem(d, kItemJouer, r != nullptr && !r->matches.empty());
+    ActiveItem(d, kItemSource, r != nullptr && !r->pageAddress.empty());
+    ActiveItem(d, kItemOuvrir, r != nullptr && !r->fileAddress.empty());
+  }
+  if (MelodieApercuJoue() && ApercuFini()) {
+    StoppeApercu();
+    Port port(d);
+    DessineBarreMelodie();
+  }
+}
+
+void RetailleFenetreRecherche(Point where) {
+  if (gFen.dialog == nullptr) return;
+  Rect ecran{};
+  RectEcranPrincipalUtile(&ecran);
+  const Rect limites{400, 560, static_cast<int16_t>(ecran.bottom - ecran.top), static_cast<int16_t>(ecran.right - ecran.left)};
+  const int32_t taille = GrowWindow(&gFen.dialog->window, where, &limites);
+  if (taille == 0) return;
+  SizeWindow(&gFen.dialog->window, static_cast<int16_t>(taille & 0xFFFF), static_cast<int16_t>(taille >> 16), true);
+  Place();
+}
+
+void DessineFenetreRecherche() {
+  if (gFen.dialog == nullptr) return;
+  Port port(gFen.dialog);
+  DrawControls(&gFen.dialog->window);
+}
+
+void AjouteResultatTraite(const ResultatRecherche& r) {
+  if (r.processingMark != 5474) return;
+  std::vector<ResultatRecherche>& v = Resultats();
+  v.insert(v.begin(), r);
+  if (v.size() > kTraitesMax) v.resize(kTraitesMax);
+  v.front().previewState = v.front().previewRows > 0 ? 1 : 0;
+  if (gFen.dialog == nullptr || gFen.list == nullptr) return;
+  if (NbLignesListe(gFen.list) < static_cast<int16_t>(v.size())) LAddRow(1, 0, gFen.list);
+  SelectListeCellule(gFen.list, 0);
+  InvalItem(gFen.dialog, kItemListe);
+  InvalItem(gFen.dialog, kItemApercu);
+}
+
+void StatutRecherche(const char* format, ...) {
+  if (gFen.dialog == nullptr) return;
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  GetSessionRecherche().status = text;
+  DessineStatut(gFen.dialog, kItemStatut);
+}
+
+bool DialogueOptionsRecherche() {
+  DialogPtr d = OuvreDialog(kDialogueOptionsRecherche);
+  if (d == nullptr) return false;
+  ReglagesRecherche& r = gFen.reglages;
+  SetTexteItem(d, 3, r.filesIncluded.c_str());
+  SetTexteItem(d, 4, r.filesExcluded.c_str());
+  SetTexteItem(d, 5, std::to_string(r.maxResults).c_str());
+  SetValItem(d, 6, r.outsideLyrics);
+  SetValItem(d, 7, r.insideLyrics);
+  SetTexteItem(d, 8, r.urlsIncluded.c_str());
+  SetTexteItem(d, 9, r.urlsExcluded.c_str());
+  SetTexteItem(d, 10, r.savePath.c_str());
+  int16_t item = 0;
+  do {
+    item = DialogueModal(d);
+    if (item == 6 || item == 7) InverseValItem(d, item);
+  } while (item != 1 && item != 2 && item > 0);
+  const bool ok = item == 1;
+  if (ok) {
+    char t[256];
+    GetTexteItem(d, 3, t, sizeof t);
+    r.filesIncluded = t;
+    GetTexteItem(d, 4, t, sizeof t);
+    r.filesExcluded = t;
+    GetTexteItem(d, 5, t, sizeof t);
+    r.maxResults = static_cast<int16_t>(std::clamp(std::atoi(t), 1, 9999));
+    r.outsideLyrics = GetValItem(d, 6) != 0;
+    r.insideLyrics = GetValItem(d, 7) != 0;
+    GetTexteItem(d, 8, t, sizeof t);
+    r.urlsIncluded = t;
+    GetTexteItem(d, 9, t, sizeof t);
+    r.urlsExcluded = t;
+  }
+  FermeDialog(d);
+  return ok;
+}
+
+int32_t NbLignesRecherche() { return gFen.list ? NbLignesListe(gFen.list) : 0; }
+int16_t SelectionRecherche() { return Selection(); }
+void SelectionneResultatRecherche(int16_t row) {
+  if (gFen.list) SelectListeCellule(gFen.list, row);
+}
+const char* StatutRechercheTexte() { return GetSessionRecherche().status.c_str(); }
+int32_t NbNotesMelodie() { return static_cast<int32_t>(gFen.reglages.melody.size()); }
+const ReglagesRecherche& ReglagesFenetreRecherche() { return gFen.reglages; }
+bool RectsMelodie(Rect* toolbar, Rect* staff, Rect* keyboard) {
+  if (gFen.dialog == nullptr) return false;
+  PartiesMelodie(toolbar, staff, keyboard);
+  return true;
+}
