@@ -1,0 +1,216 @@
+// The VorWeb page and data file of a small score, checked by outside readers: xmllint on the
+// page, base64 on its data, a chunk reader of the tests' own on the tree, rsvg-convert on the
+// page picture, node on the player script; the template's markers and a failed export.
+#include "jukebox/VorWebExport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/files/CompressionBlocs.h"
+#include "engine/score/Document.h"
+#include "formats/vector/SVGWriter.h"
+#include "engine/files/PagesSVG.h"
+#include "jukebox/ExportVorWeb.h"
+#include "support/ChunksVorWeb.h"
+#include "support/FilesAndPrograms.h"
+#include "support/PagesMiseEnPage.h"
+#include "support/PartitionAuxLimites.h"
+#include "support/TempFolder.h"
+#include "support/TestEnvironment.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+using testsupport::ChunkLu;
+
+bool Deballe(const std::vector<unsigned char>& in, std::vector<unsigned char>* out) {
+  Handle h = DecodeAR(in.data(), static_cast<int32_t>(in.size()));
+  if (h == nullptr) return false;
+  out->assign(reinterpret_cast<unsigned char*>(*h), reinterpret_cast<unsigned char*>(*h) + IxelGetHandleSize(h));
+  IxelDisposeHandle(h);
+  return true;
+}
+
+class VorWebExport : public ::testing::Test {
+ protected:
+  DocumentPartition* d = nullptr;
+  DocumentPartition& doc = *Nouveau();
+  testsupport::TempFolder dossier;
+  DocumentPartition* Nouveau() {
+    testsupport::Limites l;
+    l.staves = 2;
+    l.measures = 8;
+    l.barActions = 0;
+    l.pageObjects = 0;
+    d = testsupport::GenereDocumentLimites(l);
+    return d;
+  }
+  void SetUp() override {
+    ASSERT_NE(d->currentScore, nullptr);
+    testsupport::PagesVides(d->currentScore, 2);
+    InstalleDocumentSVG();
+    std::snprintf(doc.path, sizeof doc.path, "%s/my song.vor", dossier.path.c_str());
+    std::snprintf(doc.fichier.titles[0].text, sizeof doc.fichier.titles[0].text, "Ode <b>& \"joy\"");
+    SetDossierSupportVorWeb((testsupport::SourceDir() + "/resources/Data").c_str());
+  }
+  void TearDown() override {
+    SetDossierSupportVorWeb(nullptr);
+    InstalleEcrivainSVG(EcrivainSVG{});
+    testsupport::LibereDocumentLimites(d);
+  }
+  // The page's data, decoded by base64 and read by the tests' reader.
+  bool Donnees(const std::string& page, std::vector<ChunkLu>* racine) {
+    const std::string texte = testsupport::ReadFileText(page);
+    const size_t debut = texte.find("_varb64=\"");
+    if (debut == std::string::npos) return false;
+    const size_t fin = texte.find('"', debut + 9);
+    if (fin == std::string::npos) return false;
+    const std::string b64 = dossier.path + "/data.b64", bin = dossier.path + "/data.bin";
+    testsupport::WriteFileText(b64, texte.substr(debut + 9, fin - debut - 9));
+    if (testsupport::RunProgram({"base64", "-d", b64}, bin) != 0) return false;
+    const auto octets = testsupport::ReadFile(bin);
+    return testsupport::LitChunks(octets.data(), octets.size(), racine, Deballe);
+  }
+  std::vector<std::string> Fichiers() {
+    std::vector<std::string> n;
+    for (const auto& e : std::filesystem::directory_iterator(dossier.path)) n.push_back(e.path().filename());
+    return n;
+  }
+};
+
+TEST_F(VorWebExport, ThePageIsAcceptedByOutsideReadersAndCarriesTheTree) {
+  const std::string page = dossier.path + "/my_song.vorweb.html";
+  // The temporary data goes to a private folder that is gone afterwards.
+  const std::string tmp = dossier.path + "/tmp";
+  std::filesystem::create_directory(tmp);
+  const char* avant = getenv("TMPDIR");
+  const std::string ancien = avant ? avant : "";
+  setenv("TMPDIR", tmp.c_str(), 1);
+  const bool ecrite = ExportVorWebPage(nullptr, &doc, page.c_str());
+  if (avant) setenv("TMPDIR", ancien.c_str(), 1); else unsetenv("TMPDIR");
+  ASSERT_TRUE(ecrite);
+  EXPECT_TRUE(std::filesystem::is_empty(tmp));
+  std::filesystem::remove(tmp);
+  const std::string erreurs = dossier.path + "/page.err";
+  EXPECT_EQ(testsupport::RunProgram({"xmllint", "--html", "--nonet", "--noout", page}, "", erreurs), 0);
+  EXPECT_EQ(testsupport::ReadFileText(erreurs), "");
+  const std::string texte = testsupport::ReadFileText(page);
+  EXPECT_NE(texte.find("<title>Ode &lt;b&gt;&amp; &quot;joy&quot;</title>"), std::string::npos);
+  EXPECT_EQ(texte.find("<b>&"), std::string::npos);
+  EXPECT_EQ(texte.find('$'), std::string::npos) << "a marker was left";
+
+  std::vector<ChunkLu> racine;
+  ASSERT_TRUE(Donnees(page, &racine));
+  ASSERT_EQ(racine.size(), 1u);
+  const ChunkLu& vorweb = racine[0];
+  EXPECT_EQ(vorweb.type, "Vorweb");
+  ASSERT_FALSE(vorweb.children.empty());
+  EXPECT_EQ(vorweb.children[0].tagName, "version");
+  EXPECT_EQ(vorweb.Str("version"), "0.0.3");
+  const ChunkLu* header = vorweb.Child("Header");
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(header->Str("platform"), "linux");
+  EXPECT_EQ(header->Str("title"), "Ode <b>& \"joy\"");
+  EXPECT_EQ(header->Str("uniqueId").size(), 8u);
+  EXPECT_EQ(header->Child("TagStr", "composer"), nullptr);
+
+  const ChunkLu* score = vorweb.Child("Graphics") ? vorweb.Child("Graphics")->Child("Score") : nullptr;
+  ASSERT_NE(score, nullptr);
+  const ChunkLu* picture = score->Child("Picture");
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->kind, 2);
+  ASSERT_NE(picture->Child("Range"), nullptr);
+  EXPECT_EQ(picture->Child("Range")->Int(1), 2);
+  const ChunkLu* svg = picture->Child("SvgFile");
+  ASSERT_NE(svg, nullptr);
+  const std::string fichierSvg = dossier.path + "/page.svg";
+  testsupport::WriteFile(fichierSvg, svg->payload.data(), svg->payload.size());
+  EXPECT_EQ(testsupport::RunProgram({"xmllint", "--nonet", "--noout", fichierSvg}), 0);
+  EXPECT_EQ(testsupport::RunProgram({"rsvg-convert", "-o", dossier.path + "/page.png", fichierSvg}), 0);
+
+  // The native copy is the bytes the program writes for the document.
+  const ChunkLu* file = vorweb.Child("FileList") ? vorweb.Child("FileList")->Child("File") : nullptr;
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->kind, 1);
+  EXPECT_EQ(file->Str("type"), "vor");
+  ASSERT_NE(file->Child("Data"), nullptr);
+  EXPECT_GT(file->Child("Data")->payload.size(), 100u);
+  EXPECT_EQ(vorweb.Child("FileList")->Str("name"), "my song");
+
+  // Only the page remains beside its target and nothing under the temporary folder.
+  for (const std::string& n : Fichiers())
+    EXPECT_TRUE(n == "my_song.vorweb.html" || n.rfind("data.", 0) == 0 || n.rfind("page.", 0) == 0) << n;
+}
+
+TEST_F(VorWebExport, TheDisplayFlagsDecideTheGraphicsSection) {
+  struct Cas {
+    uint8_t score, lyrics;
+    bool graphics, scoreList;
+  } cas[] = {{0, 0, false, false}, {0, 1, true, false}, {1, 0, true, true}};
+  for (const Cas& c : cas) {
+    ReglagesVorWeb r = ReglagesVorWebSansFichier();
+    r.displayScore = c.score;
+    r.displayLyrics = c.lyrics;
+    r.compressData = 0;
+    const std::string bin = dossier.path + "/out.vorweb.bin";
+    ASSERT_TRUE(ExportVorWebData(&r, &doc, bin.c_str())) << r.error;
+    const auto octets = testsupport::ReadFile(bin);
+    std::vector<ChunkLu> racine;
+    ASSERT_TRUE(testsupport::LitChunks(octets.data(), octets.size(), &racine, Deballe));
+    ASSERT_EQ(racine.size(), 1u);
+    const ChunkLu* g = racine[0].Child("Graphics");
+    EXPECT_EQ(g != nullptr, c.graphics) << int(c.score) << int(c.lyrics);
+    EXPECT_EQ(g != nullptr && g->Child("Score") != nullptr, c.scoreList);
+  }
+}
+
+TEST_F(VorWebExport, APathThatCannotBeWrittenFailsAndLeavesNoFile) {
+  const std::string page = dossier.path + "/missing/x.vorweb.html";
+  EXPECT_FALSE(ExportVorWebPage(nullptr, &doc, page.c_str()));
+  EXPECT_FALSE(ExportVorWebData(nullptr, &doc, page.c_str()));
+  EXPECT_TRUE(Fichiers().empty());
+  // A missing template fails before anything is written.
+  SetDossierSupportVorWeb(dossier.path.c_str());
+  EXPECT_FALSE(ExportVorWebPage(nullptr, &doc, (dossier.path + "/y.vorweb.html").c_str()));
+  EXPECT_TRUE(Fichiers().empty());
+}
+
+TEST(VorWebModele, MarkersAreReplacedEverywhereAndEscapedForThePage) {
+  ValeursPageVorWeb v;
+  v.title = "a<b>&c";
+  v.fileName = "x\"y.vor";
+  v.host = "evil.test/\"><script>";
+  v.id = "0000abcd";
+  v.dataBase64 = "QUJD$DATA$";
+  v.scriptBase64 = "c2NyaXB0";
+  const std::string page = RemplitModeleVorWeb(
+      "$DATA$|$DATA$|$TITRE$|$TITLE$|$FILENAME$|$ID$|<a href=\"$SCRIPTURL$\">|$SCRIPT$", v);
+  EXPECT_EQ(page, "QUJD$DATA$|QUJD$DATA$|a&lt;b&gt;&amp;c|a&lt;b&gt;&amp;c|x&quot;y.vor|0000abcd|"
+                  "<a href=\"https://www.tessaro.app/cgi-bin/js.pl?vorweb\">|c2NyaXB0");
+  const std::string id = IdentifiantVorWeb();
+  ASSERT_EQ(id.size(), 8u);
+  EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos);
+}
+
+TEST_F(VorWebExport, ThePlayerScriptReadsTheExportedData) {
+  if (testsupport::RunProgram({"node", "--version"}, "/dev/null", "/dev/null") != 0) GTEST_SKIP() << "no node";
+  ReglagesVorWeb r = ReglagesVorWebSansFichier();
+  r.compressData = 0;
+  const std::string bin = dossier.path + "/s.vorweb.bin";
+  ASSERT_TRUE(ExportVorWebData(&r, &doc, bin.c_str())) << r.error;
+  const std::string js = dossier.path + "/check.js";
+  testsupport::WriteFileText(
+      js, "const v = require(process.argv[2]);\n"
+          "const b = require('fs').readFileSync(process.argv[3]).toString('base64');\n"
+          "const root = v.load(b);\n"
+          "const svg = v.child(v.child(v.child(v.child(root, 'Graphics'), 'Score'), 'Picture'), 'SvgFile');\n"
+          "if (v.tagStr(root, 'version') !== '0.0.3' || !svg) process.exit(1);\n"
+          "if (!new TextDecoder().decode(svg.bytes).includes('<svg')) process.exit(2);\n");
+  EXPECT_EQ(testsupport::RunProgram({"node", js, testsupport::SourceDir() + "/resources/Data/vorweb_script.js", bin}), 0);
+}
+
+}  // namespace
