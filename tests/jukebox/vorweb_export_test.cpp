@@ -204,13 +204,17 @@ TEST_F(VorWebExport, ThePlayerScriptReadsTheExportedData) {
   ASSERT_TRUE(ExportVorWebData(&r, &doc, bin.c_str())) << r.error;
   const std::string js = dossier.path + "/check.js";
   testsupport::WriteFileText(
-      js, "const v = require(process.argv[2]);\n"
+      js, "const v = require(require('path').resolve(process.argv[2]));\n"
           "const b = require('fs').readFileSync(process.argv[3]).toString('base64');\n"
           "const root = v.load(b);\n"
           "const svg = v.child(v.child(v.child(v.child(root, 'Graphics'), 'Score'), 'Picture'), 'SvgFile');\n"
           "if (v.tagStr(root, 'version') !== '0.0.3' || !svg) process.exit(1);\n"
           "if (!new TextDecoder().decode(svg.bytes).includes('<svg')) process.exit(2);\n");
-  EXPECT_EQ(testsupport::RunProgram({"node", js, testsupport::SourceDir() + "/resources/Data/vorweb_script.js", bin}), 0);
+  const std::string erreurs = dossier.path + "/node.err";
+  EXPECT_EQ(testsupport::RunProgram({"node", js, testsupport::SourceDir() + "/resources/Data/vorweb_script.js", bin},
+                                    "", erreurs),
+            0)
+      << testsupport::ReadFileText(erreurs);
 }
 
 }  // namespace
