@@ -257,7 +257,7 @@ std::string LocaliseFichierSupportVorWeb(const char* name, bool preferUser) {
   auto ajoute = [&](OSErr (*va)()) {
     PushPath("vorweb support");
     char cwd[4096] = {};
-    if (va() == noErr && GetCurrentFolderPath(cwd) == 0 && cwd[0]) dossiers.push_back(cwd);
+    if (va() == noErr && GetCurrentFolderPath(cwd) != 0 && cwd[0]) dossiers.push_back(cwd);
     PopPath("vorweb support");
   };
   if (!gVweDossierSupport.empty()) {

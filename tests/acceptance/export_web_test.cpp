@@ -1,0 +1,112 @@
+// A duo titled with markup characters exported from File > Export > Web page...: the save
+// dialog takes a name, and the page that appears passes xmllint with the title escaped; its
+// data, cut from the page and decoded by base64, holds the version, the header's title, a page
+// picture that rsvg-convert renders and a native copy of the score.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Exports.h"
+#include "Seance.h"
+#include "engine/files/CompressionBlocs.h"
+#include "support/ChunksVorWeb.h"
+#include "support/FilesAndPrograms.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace acceptance {
+namespace {
+
+constexpr int16_t kItemPageWeb = 6;
+
+bool EcritDuoBalise(const std::string& path) {
+  PorteeHandle haut = nullptr, bas = nullptr;
+  DocumentPartition* d = acceptance::NouveauDuoPianoBasse(
+      FourCC("exmo"),
+      [](int i, InstrumentRecord* ins) {
+        ins->indexSlot = static_cast<int16_t>(i);
+        ins->numero = 3200 * i;
+      },
+      &haut, &bas);
+  if (d == nullptr) return false;
+  std::snprintf(d->fichier.titles[0].text, sizeof d->fichier.titles[0].text, "%s", "Duo <b>& sol");
+  bool ok = true;
+  for (int k = 0; k < 32; ++k) ok = ok && testsupport::AjouteEvenementsPortee(haut, {60 + 2 * (k % 5)}, 40320);
+  return ok && testsupport::EcritEtLibereDocument(path, d);
+}
+
+bool Deballe(const std::vector<unsigned char>& in, std::vector<unsigned char>* out) {
+  Handle h = DecodeAR(in.data(), static_cast<int32_t>(in.size()));
+  if (h == nullptr) return false;
+  out->assign(reinterpret_cast<unsigned char*>(*h), reinterpret_cast<unsigned char*>(*h) + IxelGetHandleSize(h));
+  IxelDisposeHandle(h);
+  return true;
+}
+
+TEST_F(Acceptance, AScoreBecomesAWebPageThatOutsideReadersAccept) {
+  for (const char* p : {"xmllint", "base64", "rsvg-convert"})
+    if (!std::filesystem::exists(std::string("/usr/bin/") + p)) GTEST_SKIP() << p << " is not installed";
+  Seance s;
+  const std::string fichier = s.travail.path + "/Duo.vor";
+  ASSERT_TRUE(EcritDuoBalise(fichier));
+  ASSERT_TRUE(s.Demarre(true, {fichier})) << s.p.TexteErreurs();
+
+  Point titre{}, exporter{}, point{};
+  ASSERT_TRUE(PointsExport(static_cast<int16_t>(s.a.width), kItemPageWeb, &titre, &exporter, &point));
+  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, titre); }));
+  Vers(s.w, exporter);
+  s.AttendStable(2000);
+  Vers(s.w, Point{exporter.v, point.h});
+  Vers(s.w, point);
+  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, point); }));
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
+  s.AttendStable(3000);
+  testsupport::Xdotool({"key", "ctrl+a"});
+  testsupport::Xdotool({"type", "--delay", "60", "duo.vorweb.html"});
+  testsupport::Xdotool({"key", "Return"});
+  std::string page;
+  testsupport::AttendQue([&] { return !(page = TrouveSous(s.p.Maison(), "duo.vorweb.html")).empty() ||
+                                      !(page = TrouveSous(s.travail.path, "duo.vorweb.html")).empty(); },
+                         30000);
+  ASSERT_FALSE(page.empty()) << s.p.TexteErreurs();
+  // The page is renamed into place complete.
+  const std::string err = s.travail.path + "/xmllint.err";
+  EXPECT_EQ(testsupport::RunProgram({"xmllint", "--html", "--nonet", "--noout", page}, "", err), 0);
+  EXPECT_EQ(testsupport::ReadFileText(err), "");
+  const std::string texte = testsupport::ReadFileText(page);
+  EXPECT_NE(texte.find("<title>Duo &lt;b&gt;&amp; sol</title>"), std::string::npos);
+
+  const size_t debut = texte.find("_varb64=\"");
+  ASSERT_NE(debut, std::string::npos);
+  const size_t fin = texte.find('"', debut + 9);
+  ASSERT_NE(fin, std::string::npos);
+  const std::string b64 = s.travail.path + "/data.b64", bin = s.travail.path + "/data.bin";
+  testsupport::WriteFileText(b64, texte.substr(debut + 9, fin - debut - 9));
+  ASSERT_EQ(testsupport::RunProgram({"base64", "-d", b64}, bin), 0);
+  const auto octets = testsupport::ReadFile(bin);
+  std::vector<testsupport::ChunkLu> racine;
+  ASSERT_TRUE(testsupport::LitChunks(octets.data(), octets.size(), &racine, Deballe));
+  ASSERT_EQ(racine.size(), 1u);
+  const testsupport::ChunkLu& v = racine[0];
+  ASSERT_FALSE(v.children.empty());
+  EXPECT_EQ(v.children[0].tagName, "version");
+  EXPECT_EQ(v.Str("version"), "0.0.3");
+  ASSERT_NE(v.Child("Header"), nullptr);
+  EXPECT_EQ(v.Child("Header")->Str("title"), "Duo <b>& sol");
+  const testsupport::ChunkLu* g = v.Child("Graphics");
+  const testsupport::ChunkLu* pic = g && g->Child("Score") ? g->Child("Score")->Child("Picture") : nullptr;
+  ASSERT_NE(pic, nullptr);
+  const testsupport::ChunkLu* svg = pic->Child("SvgFile");
+  ASSERT_NE(svg, nullptr);
+  const std::string svgFichier = s.travail.path + "/pages.svg";
+  testsupport::WriteFile(svgFichier, svg->payload.data(), svg->payload.size());
+  EXPECT_EQ(testsupport::RunProgram({"rsvg-convert", "-o", s.travail.path + "/pages.png", svgFichier}), 0);
+  const testsupport::ChunkLu* f = v.Child("FileList") ? v.Child("FileList")->Child("File") : nullptr;
+  ASSERT_NE(f, nullptr);
+  ASSERT_NE(f->Child("Data"), nullptr);
+  EXPECT_GT(f->Child("Data")->payload.size(), 200u);
+}
+
+}  // namespace
+}  // namespace acceptance
