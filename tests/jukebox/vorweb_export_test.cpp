@@ -15,6 +15,7 @@
 #include "formats/vector/SVGWriter.h"
 #include "engine/files/PagesSVG.h"
 #include "jukebox/ExportVorWeb.h"
+#include "jukebox/VorWebReader.h"
 #include "support/ChunksVorWeb.h"
 #include "support/FilesAndPrograms.h"
 #include "support/PagesMiseEnPage.h"
@@ -140,6 +141,13 @@ TEST_F(VorWebExport, ThePageIsAcceptedByOutsideReadersAndCarriesTheTree) {
   ASSERT_NE(file->Child("Data"), nullptr);
   EXPECT_GT(file->Child("Data")->payload.size(), 100u);
   EXPECT_EQ(vorweb.Child("FileList")->Str("name"), "my song");
+  // The program's reader gives back exactly the embedded bytes, from the page itself.
+  char nom[256];
+  Handle copie = ExtractFileFromVorWeb(page.c_str(), "vor,mus,xml", nom, sizeof nom);
+  ASSERT_NE(copie, nullptr);
+  EXPECT_STREQ(nom, "my song.vor");
+  EXPECT_EQ(std::vector<unsigned char>(*copie, *copie + IxelGetHandleSize(copie)), file->Child("Data")->payload);
+  IxelDisposeHandle(copie);
 
   // Only the page remains beside its target and nothing under the temporary folder.
   for (const std::string& n : Fichiers())
