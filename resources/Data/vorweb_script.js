@@ -24,13 +24,143 @@
     return new TextDecoder("utf-8").decode(b.subarray(start, end));
   }
 
-  // A packed block as it is stored (unpacked length equal to stored length); null when
-  // the bytes are LZH-packed.
-  function storedBlock(b, start, end) {
+  // LZH unpacking: LZ77 over an 8192-byte window, static Huffman codes rebuilt per block.
+  function unpackLZH(src, n) {
+    const out = new Uint8Array(n);
+    let buffer = 0, count = 0, p = 0;
+    function fill() {
+      while (count <= 24) {
+        const b = p < src.length ? src[p++] : 0;
+        buffer = (buffer | (b << (24 - count))) >>> 0;
+        count += 8;
+      }
+    }
+    function skip(k) {
+      if (k === 0) return;
+      buffer = (buffer << k) >>> 0;
+      count -= k;
+      fill();
+    }
+    function bits(k) {
+      if (k === 0) return 0;
+      const v = buffer >>> (32 - k);
+      skip(k);
+      return v;
+    }
+    function single(symbol, size) {
+      return { table: new Uint16Array(65536).fill(symbol), lengths: new Uint8Array(size) };
+    }
+    // Canonical codes, shorter first then by symbol; the code space must be filled exactly.
+    function table(size, lengths) {
+      const perLength = new Uint32Array(18);
+      for (let i = 0; i < size; i++) {
+        if (lengths[i] > 16) throw new Error("VorWeb: bad table");
+        perLength[lengths[i]]++;
+      }
+      const start = new Uint32Array(18);
+      let sum = 0;
+      for (let l = 1; l <= 16; l++) {
+        start[l] = sum;
+        sum += perLength[l] << (16 - l);
+      }
+      if (sum !== 65536) throw new Error("VorWeb: bad table");
+      const t = new Uint16Array(65536);
+      for (let s = 0; s < size; s++) {
+        const l = lengths[s];
+        if (l === 0) continue;
+        const span = 1 << (16 - l);
+        t.fill(s, start[l], start[l] + span);
+        start[l] += span;
+      }
+      return { table: t, lengths: lengths };
+    }
+    function decode(t) {
+      const s = t.table[buffer >>> 16];
+      skip(t.lengths[s]);
+      return s;
+    }
+    function lengthsPT(size, nbit, special) {
+      const used = bits(nbit);
+      if (used === 0) {
+        const s = bits(nbit);
+        if (s >= size) throw new Error("VorWeb: bad table");
+        return single(s, size);
+      }
+      if (used > size) throw new Error("VorWeb: bad table");
+      const lengths = new Uint8Array(size);
+      let i = 0;
+      while (i < used) {
+        let l = bits(3);
+        if (l === 7) {
+          while (bits(1) === 1) {
+            if (++l > 16) throw new Error("VorWeb: bad table");
+          }
+        }
+        lengths[i++] = l;
+        if (i === special) {
+          let zeros = bits(2);
+          while (zeros-- > 0 && i < used) lengths[i++] = 0;
+        }
+      }
+      return table(size, lengths);
+    }
+    function lengthsC(t) {
+      const used = bits(9);
+      if (used === 0) {
+        const s = bits(9);
+        if (s >= 510) throw new Error("VorWeb: bad table");
+        return single(s, 510);
+      }
+      if (used > 510) throw new Error("VorWeb: bad table");
+      const lengths = new Uint8Array(510);
+      let i = 0;
+      while (i < used) {
+        const c = decode(t);
+        if (c <= 2) {
+          let zeros = c === 0 ? 1 : c === 1 ? bits(4) + 3 : bits(9) + 20;
+          while (zeros-- > 0 && i < used) lengths[i++] = 0;
+        } else {
+          lengths[i++] = c - 2;
+        }
+      }
+      return table(510, lengths);
+    }
+    fill();
+    let made = 0, left = 0, codes = null, positions = null;
+    while (made < n) {
+      if (left === 0) {
+        left = bits(16) || 65536;
+        const t = lengthsPT(19, 5, 3);
+        codes = lengthsC(t);
+        positions = lengthsPT(14, 4, -1);
+      }
+      left--;
+      const c = decode(codes);
+      if (c < 256) {
+        out[made++] = c;
+        continue;
+      }
+      const k = decode(positions);
+      const distance = k === 0 ? 0 : (1 << (k - 1)) + bits(k - 1);
+      let from = made - distance - 1;
+      for (let length = c - 253; length > 0 && made < n; length--, from++) out[made++] = from >= 0 ? out[from] : 0;
+    }
+    return out;
+  }
+
+  // A packed block: unpacked length, stored length, then the bytes, LZH-packed unless both
+  // lengths are equal; null when damaged.
+  function packedBlock(b, start, end) {
     if (end - start < 8) return null;
     const n = u32(b, start), m = u32(b, start + 4);
-    if (n !== m || start + 8 + m > end) return null;
-    return b.subarray(start + 8, start + 8 + m);
+    if (start + 8 + m > end || n > 256 * 1024 * 1024) return null;
+    const bytes = b.subarray(start + 8, start + 8 + m);
+    if (n === m) return bytes;
+    try {
+      return unpackLZH(bytes, n);
+    } catch (e) {
+      return null;
+    }
   }
 
   // The chunks of bytes as {type, kind, bytes, children}; a chunk past the end stops the walk.
@@ -49,7 +179,7 @@
       const chunk = { type: type, kind: kind, bytes: b.subarray(payload, payload + length), children: null };
       if (kind === 1) chunk.children = parseChunks(b, payload, payload + length, depth + 1);
       if (kind === 2) {
-        const inner = storedBlock(b, payload, payload + length);
+        const inner = packedBlock(b, payload, payload + length);
         chunk.children = inner ? parseChunks(inner, 0, inner.length, depth + 1) : null;
       }
       if (type.startsWith("Tag") && length >= 2) {
@@ -118,7 +248,7 @@
     const picture = child(score, "Picture");
     const svg = child(picture, "SvgFile");
     if (!svg) {
-      container.textContent = picture && picture.kind === 2 ? "This page needs a newer player." : "No picture.";
+      container.textContent = "No picture.";
       return 0;
     }
     const page = document.createElement("div");
@@ -159,7 +289,7 @@
     }
   }
 
-  const api = { base64ToBytes: base64ToBytes, parseChunks: parseChunks, load: load, tagStr: tagStr,
+  const api = { base64ToBytes: base64ToBytes, unpackLZH: unpackLZH, parseChunks: parseChunks, load: load, tagStr: tagStr,
                 child: child, children: children, barTimes: barTimes, clickArea: clickArea };
   root.VorWeb = api;
   if (typeof module !== "undefined" && module.exports) module.exports = api;

@@ -204,12 +204,10 @@ TEST(VorWebModele, MarkersAreReplacedEverywhereAndEscapedForThePage) {
   EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos);
 }
 
+// The script finds the page picture in plain and in packed lists: its bytes are those the
+// program's own unpacker gives.
 TEST_F(VorWebExport, ThePlayerScriptReadsTheExportedData) {
   if (testsupport::RunProgram({"node", "--version"}, "/dev/null", "/dev/null") != 0) GTEST_SKIP() << "no node";
-  ReglagesVorWeb r = ReglagesVorWebSansFichier();
-  r.compressData = 0;
-  const std::string bin = dossier.path + "/s.vorweb.bin";
-  ASSERT_TRUE(ExportVorWebData(&r, &doc, bin.c_str())) << r.error;
   const std::string js = dossier.path + "/check.js";
   testsupport::WriteFileText(
       js, "const v = require(require('path').resolve(process.argv[2]));\n"
@@ -217,12 +215,59 @@ TEST_F(VorWebExport, ThePlayerScriptReadsTheExportedData) {
           "const root = v.load(b);\n"
           "const svg = v.child(v.child(v.child(v.child(root, 'Graphics'), 'Score'), 'Picture'), 'SvgFile');\n"
           "if (v.tagStr(root, 'version') !== '0.0.3' || !svg) process.exit(1);\n"
-          "if (!new TextDecoder().decode(svg.bytes).includes('<svg')) process.exit(2);\n");
+          "require('fs').writeFileSync(process.argv[4], svg.bytes);\n");
+  for (uint8_t zip : {0, 1}) {
+    SCOPED_TRACE(int(zip));
+    ReglagesVorWeb r = ReglagesVorWebSansFichier();
+    r.compressData = zip;
+    const std::string bin = dossier.path + "/s.vorweb.bin", svg = dossier.path + "/s.svg";
+    ASSERT_TRUE(ExportVorWebData(&r, &doc, bin.c_str())) << r.error;
+    const std::string erreurs = dossier.path + "/node.err";
+    EXPECT_EQ(testsupport::RunProgram(
+                  {"node", js, testsupport::SourceDir() + "/resources/Data/vorweb_script.js", bin, svg}, "", erreurs),
+              0)
+        << testsupport::ReadFileText(erreurs);
+    const auto octets = testsupport::ReadFile(bin);
+    std::vector<ChunkLu> racine;
+    ASSERT_TRUE(testsupport::LitChunks(octets.data(), octets.size(), &racine, Deballe));
+    const ChunkLu* picture = racine[0].Child("Graphics")->Child("Score")->Child("Picture");
+    EXPECT_EQ(picture->kind, zip ? 2 : 1);
+    ASSERT_NE(picture->Child("SvgFile"), nullptr);
+    EXPECT_EQ(testsupport::ReadFile(svg), picture->Child("SvgFile")->payload);
+  }
+}
+
+// Over several blocks, long matches, literals and far positions, the script's unpacker
+// gives the bytes the program packed.
+TEST(VorWebScript, UnpacksWhatTheProgramPacks) {
+  if (testsupport::RunProgram({"node", "--version"}, "/dev/null", "/dev/null") != 0) GTEST_SKIP() << "no node";
+  testsupport::TempFolder dossier;
+  std::string texte;
+  uint32_t x = 12345;
+  for (int i = 0; texte.size() < 400000; ++i) {
+    x = x * 1103515245u + 12345u;
+    if (x % 7 == 0) texte += std::string(1 + x % 300, static_cast<char>('a' + x % 26));
+    else if (x % 3 == 0 && texte.size() > 9000) texte += texte.substr(texte.size() - 8000 + x % 7000, 40 + x % 200);
+    else texte += static_cast<char>(x >> 24);
+  }
+  Handle h = CompresseBlocLZH(texte.data(), static_cast<int32_t>(texte.size()));
+  ASSERT_NE(h, nullptr);
+  const std::string paquet = dossier.path + "/p.bin", plat = dossier.path + "/plain.bin", js = dossier.path + "/u.js";
+  testsupport::WriteFile(paquet, *h, static_cast<size_t>(IxelGetHandleSize(h)));
+  EXPECT_LT(IxelGetHandleSize(h), static_cast<int32_t>(texte.size()));
+  IxelDisposeHandle(h);
+  testsupport::WriteFileText(
+      js, "const v = require(require('path').resolve(process.argv[2]));\n"
+          "const p = require('fs').readFileSync(process.argv[3]);\n"
+          "const n = p.readUInt32BE(0);\n"
+          "require('fs').writeFileSync(process.argv[4], v.unpackLZH(p.subarray(8), n));\n");
   const std::string erreurs = dossier.path + "/node.err";
-  EXPECT_EQ(testsupport::RunProgram({"node", js, testsupport::SourceDir() + "/resources/Data/vorweb_script.js", bin},
+  ASSERT_EQ(testsupport::RunProgram({"node", js, testsupport::SourceDir() + "/resources/Data/vorweb_script.js", paquet,
+                                     plat},
                                     "", erreurs),
             0)
       << testsupport::ReadFileText(erreurs);
+  EXPECT_TRUE(testsupport::ReadFileText(plat) == texte);
 }
 
 }  // namespace
