@@ -1,9 +1,11 @@
 // A duo titled with markup characters exported from File > Export > Web page...: the save
 // dialog takes a name, and the page that appears passes xmllint with the title escaped; its
 // data, cut from the page and decoded by base64, holds the version, the header's title, a page
-// picture that rsvg-convert renders and a native copy of the score.
+// picture that rsvg-convert renders and a native copy of the score; headless Chromium shows
+// the page without a script error and with the staves of its first page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "engine/files/CompressionBlocs.h"
 #include "support/ChunksVorWeb.h"
 #include "support/FilesAndPrograms.h"
+#include "support/GoldenImage.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace acceptance {
@@ -106,6 +109,34 @@ TEST_F(Acceptance, AScoreBecomesAWebPageThatOutsideReadersAccept) {
   ASSERT_NE(f, nullptr);
   ASSERT_NE(f->Child("Data"), nullptr);
   EXPECT_GT(f->Child("Data")->payload.size(), 200u);
+
+  // A real browser opens the page: no script error, and the first page drawn with its staves.
+  if (!std::filesystem::exists("/usr/bin/chromium")) GTEST_SKIP() << "chromium is not installed";
+  const std::string ecran = s.travail.path + "/shot.png", journal = s.travail.path + "/chromium.err";
+  const int r = testsupport::RunProgram({"chromium", "--headless", "--no-sandbox", "--disable-gpu",
+                                         "--user-data-dir=" + s.travail.path + "/chromium", "--enable-logging=stderr",
+                                         "--window-size=1000,1400", "--virtual-time-budget=5000",
+                                         "--screenshot=" + ecran, "file://" + page},
+                                        "", journal);
+  const std::string sortie = testsupport::ReadFileText(journal);
+  if (r != 0 && !std::filesystem::exists(ecran)) GTEST_SKIP() << "chromium cannot start: " << sortie;
+  EXPECT_EQ(sortie.find("Uncaught"), std::string::npos) << sortie;
+  EXPECT_EQ(sortie.find(":ERROR:CONSOLE"), std::string::npos) << sortie;
+  Image vu;
+  ASSERT_TRUE(testsupport::ReadPng(ecran, &vu));
+  // Staff lines: rows whose longest dark run crosses most of the page picture.
+  int lignes = 0;
+  for (int y = 0; y < vu.height; ++y) {
+    int run = 0, plus = 0;
+    for (int x = 0; x < vu.width; ++x) {
+      const uint32_t p = vu.At(x, y);
+      run = ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 384 ? run + 1 : 0;
+      plus = std::max(plus, run);
+    }
+    lignes += plus >= vu.width / 3;
+  }
+  EXPECT_GE(lignes, 10) << "no staves in the browser's picture";
+  if (HasFailure()) s.Garde(vu, "web-page");
 }
 
 }  // namespace
