@@ -5,6 +5,7 @@
 
 #include "engine/hooks/RappelsModules.h"
 #include "jukebox/VorWebExport.h"
+#include "jukebox/VorWebSettings.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {
@@ -16,11 +17,12 @@ void ResetReglagesVorWeb() { gReglages = ReglagesVorWeb{}; }
     RegisterStateReset(StateLayer::kUpper, ResetReglagesVorWeb);
 
 ReglagesVorWeb* Reglages() { return &gReglages; }
-bool LitReglages(ReglagesVorWeb* r, const char*) {
-  *r = ReglagesVorWebSansFichier();
+bool LitReglages(ReglagesVorWeb* r, const char* setupFile) { return LitReglagesVorWeb(setupFile, r); }
+// The settings file read at the first export.
+bool Dialogue(ReglagesVorWeb* r, const char*, const char* setupFile, DocumentPartition*, bool) {
+  if (r != nullptr && !r->charge) LitReglagesVorWeb(setupFile, r);
   return true;
 }
-bool Dialogue(ReglagesVorWeb*, const char*, const char*, DocumentPartition*, bool) { return true; }
 
 // Writes only the path it is given: the page (kind 30) or the data file.
 bool Ecrit(DocumentPartition* doc, int32_t kind, const ReglagesVorWeb* settings, const char* path) {
@@ -30,7 +32,7 @@ bool Ecrit(DocumentPartition* doc, int32_t kind, const ReglagesVorWeb* settings,
 
 }  // namespace
 
-// Least form: the settings dialog confirms without showing and "VorWebTessaro.setup" is not read.
+// Least form: the settings dialog confirms without showing.
 void InstalleExportVorWeb() {
   RappelsVorWeb r{};
   r.reglages = Reglages;

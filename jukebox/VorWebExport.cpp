@@ -1,5 +1,7 @@
 #include "jukebox/VorWebExport.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,7 @@
 #include "jukebox/ExportVorWeb.h"
 #include "jukebox/MetronomeWeb.h"
 #include "jukebox/VorWebChunks.h"
+#include "jukebox/VorWebSettings.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/compress/IxelDataCodecs.h"
 #include "toolkit/core/StateResets.h"
@@ -120,6 +123,15 @@ bool VweGraphics(void* p) {
   return WriteListVorWeb("Score", 0, VweScore, p, c->settings);
 }
 
+bool VweLitFichier(const std::string& path, std::string* out) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return false;
+  std::ostringstream s;
+  s << f.rdbuf();
+  *out = s.str();
+  return !f.bad();
+}
+
 // The native score of the document, in memory; empty on failure.
 std::vector<uint8_t> VweNatif(DocumentPartition* doc) {
   std::vector<uint8_t> out;
@@ -134,13 +146,21 @@ std::vector<uint8_t> VweNatif(DocumentPartition* doc) {
 }
 
 struct VweFichier {
-  const std::vector<uint8_t>* bytes;
+  const char* type;
+  std::vector<uint8_t> bytes;
 };
 
 bool VweFile(void* p) {
   const auto* f = static_cast<VweFichier*>(p);
-  return WriteTagStr("type", "vor") &&
-         WriteChunkBytes("Data", f->bytes->data(), static_cast<int32_t>(f->bytes->size()));
+  return WriteTagStr("type", f->type) && WriteChunkBytes("Data", f->bytes.data(), static_cast<int32_t>(f->bytes.size()));
+}
+
+// One "File" list; the row's error text into the settings when it fails.
+bool VweCopie(VweContexte* c, OSType kind, const char* type, std::vector<uint8_t> bytes, const char* erreur) {
+  VweFichier f{type, std::move(bytes)};
+  if (!f.bytes.empty() && WriteListVorWeb("File", kind, VweFile, &f, c->settings)) return true;
+  std::snprintf(c->settings->error, sizeof c->settings->error, "%s", erreur);
+  return false;
 }
 
 bool VweFileList(void* p) {
@@ -149,13 +169,25 @@ bool VweFileList(void* p) {
   const size_t point = nom.find_last_of('.');
   if (point != std::string::npos) nom.erase(point);
   if (!WriteTagStr("name", nom.c_str())) return false;
-  const std::vector<uint8_t> natif = VweNatif(c->doc);
-  if (natif.empty()) {
-    std::snprintf(c->settings->error, sizeof c->settings->error, ": Can't embed VOR file");
-    return false;
+  const char* type = nullptr;
+  const OSType k = FileKindVorWeb(c->doc->path, &type);
+  const OSType vor = FourCC("Fvor");
+  if (c->settings->embedOriginal) {
+    // The native kind is written fresh, so unsaved changes travel; other kinds as on disk.
+    std::vector<uint8_t> octets;
+    if (k == vor) {
+      octets = VweNatif(c->doc);
+    } else if (k != FourCC("Unkn")) {
+      std::string disque;
+      if (VweLitFichier(c->doc->path, &disque)) octets.assign(disque.begin(), disque.end());
+    } else {
+      IxelCollapse("EmbedMusicalFileVorWeb: file format not handled");
+    }
+    if (!VweCopie(c, k, type, std::move(octets), ": Can't embed original file")) return false;
   }
-  VweFichier f{&natif};
-  return WriteListVorWeb("File", FourCC("Fvor"), VweFile, &f, c->settings);
+  if (c->settings->embedVOR && k != vor && !VweCopie(c, vor, "vor", VweNatif(c->doc), ": Can't embed VOR file"))
+    return false;
+  return true;
 }
 
 bool VweContenu(void* p) {
@@ -164,7 +196,7 @@ bool VweContenu(void* p) {
             WriteListVorWeb("Header", 0, VweHeader, p, c->settings);
   if (ok && (c->settings->displayScore || c->settings->displayLyrics))
     ok = WriteListVorWeb("Graphics", 0, VweGraphics, p, c->settings);
-  if (ok && (c->settings->embedOriginal || c->settings->embedVOR))
+  if (ok && WantsEmbeddingVorWeb(*c->settings))
     ok = WriteListVorWeb("FileList", 0, VweFileList, p, c->settings);
   return ok;
 }
@@ -187,14 +219,6 @@ bool VweEcritDonnees(ReglagesVorWeb* s, DocumentPartition* doc, FILE* f) {
   return ok;
 }
 
-bool VweLitFichier(const std::string& path, std::string* out) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  std::ostringstream s;
-  s << f.rdbuf();
-  *out = s.str();
-  return !f.bad();
-}
 
 std::string VweBase64(const std::string& in, int16_t lineLength) {
   Handle h = IxelNewHandle(static_cast<int32_t>(in.size()), FourCC("vw64"));
@@ -240,12 +264,32 @@ bool VweRemplaceFichier(const char* path, F ecrit) {
 ReglagesVorWeb ReglagesVorWebSansFichier() {
   ReglagesVorWeb r{};
   r.charge = true;
-  r.metronome = 1;
-  r.compressData = 1;
-  r.displayScore = 1;
-  r.displayLyrics = 1;
-  r.embedVOR = 1;
+  r.displayScore = r.embedAllViews = r.displayLyrics = r.exportMp3 = r.seeKeyboard = 1;
+  r.embedOriginal = r.metronome = r.compressData = 1;
+  r.exportQuality = 1;
+  r.autoGroups = 2;
   return r;
+}
+
+OSType FileKindVorWeb(const char* fileName, const char** typeText) {
+  static const struct {
+    const char* ext;
+    OSType kind;
+    const char* text;
+  } kTable[] = {{"brt", FourCC("Fbrt"), "brt"}, {"vor", FourCC("Fvor"), "vor"}, {"bak", FourCC("Fvor"), "vor"},
+                {"mus", FourCC("Fvor"), "vor"}, {"mu3", FourCC("Fvor"), "vor"}, {"mid", FourCC("Fmid"), "mid"},
+                {"xml", FourCC("Fxml"), "xml"}, {"mxl", FourCC("Fmxl"), "mxl"}, {"pdf", FourCC("Fpdf"), "pdf"},
+                {"mp3", FourCC("Fmp3"), "mp3"}, {"ogg", FourCC("Fogg"), "ogg"}, {"wav", FourCC("Fwav"), "wav"}};
+  const char* slash = fileName ? std::strrchr(fileName, '/') : nullptr;
+  const char* point = fileName ? std::strrchr(slash ? slash : fileName, '.') : nullptr;
+  if (point != nullptr)
+    for (const auto& k : kTable)
+      if (strcasecmp(point + 1, k.ext) == 0) {
+        if (typeText) *typeText = k.text;
+        return k.kind;
+      }
+  if (typeText) *typeText = "???";
+  return FourCC("Unkn");
 }
 
 void SetHoteVorWeb(const char* host) { gVweHote = VweHoteSur(host ? host : ""); }

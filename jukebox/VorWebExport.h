@@ -5,11 +5,15 @@
 #include <cstdint>
 #include <string>
 
+#include "toolkit/core/IxelTypes.h"
+
 struct DocumentPartition;
 struct ReglagesVorWeb;
 
 // The defaults of an export without settings.
 ReglagesVorWeb ReglagesVorWebSansFichier();
+// The kind of a file by its extension ('Unkn' for others) and its three-letter type text.
+OSType FileKindVorWeb(const char* fileName, const char** typeText);
 
 // Writes the data file at path (beside it first, renamed when complete). Null settings: the
 // defaults above.

@@ -187,6 +187,26 @@ TEST_F(VorWebExport, APathThatCannotBeWrittenFailsAndLeavesNoFile) {
   EXPECT_TRUE(Fichiers().empty());
 }
 
+TEST_F(VorWebExport, AnOriginalOfAnUnknownKindFailsTheExport) {
+  std::snprintf(doc.path, sizeof doc.path, "%s/song.abc", dossier.path.c_str());
+  ReglagesVorWeb r = ReglagesVorWebSansFichier();
+  const std::string bin = dossier.path + "/song.vorweb.bin";
+  EXPECT_FALSE(ExportVorWebData(&r, &doc, bin.c_str()));
+  EXPECT_STREQ(r.error, ": Can't embed original file");
+  EXPECT_TRUE(Fichiers().empty());
+  // Without the original, the native copy is embedded for a document of another kind.
+  r.embedOriginal = 0;
+  r.embedVOR = 1;
+  ASSERT_TRUE(ExportVorWebData(&r, &doc, bin.c_str())) << r.error;
+  const auto octets = testsupport::ReadFile(bin);
+  std::vector<ChunkLu> racine;
+  ASSERT_TRUE(testsupport::LitChunks(octets.data(), octets.size(), &racine, Deballe));
+  const ChunkLu* liste = racine[0].Child("FileList");
+  ASSERT_NE(liste, nullptr);
+  EXPECT_EQ(liste->Count("File"), 1);
+  EXPECT_EQ(liste->Child("File")->Str("type"), "vor");
+}
+
 TEST(VorWebModele, MarkersAreReplacedEverywhereAndEscapedForThePage) {
   ValeursPageVorWeb v;
   v.title = "a<b>&c";
