@@ -6,6 +6,7 @@
 
 #include "engine/paths/Dossiers.h"
 #include "engine/paths/FichiersCfg.h"
+#include "jukebox/VorWebExport.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelSafeFiles.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -112,7 +113,8 @@ bool LitTexteReglagesVorWeb(const std::string& text, ReglagesVorWeb* r) {
 
 bool LitReglagesVorWeb(const char* fileName, ReglagesVorWeb* r) {
   std::string texte;
-  const std::string chemin = fileName ? VwsCheminUtilisateur(fileName) : std::string();
+  // The user's copy, else the one installed with the program.
+  const std::string chemin = fileName ? LocaliseFichierSupportVorWeb(fileName, true) : std::string();
   if (chemin.empty() || !VwsLitFichier(chemin, &texte)) {
     InitReglagesVorWeb(r);
     return false;

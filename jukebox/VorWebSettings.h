@@ -8,7 +8,8 @@
 
 // The defaults of a fresh record (the whole record zeroed first).
 void InitReglagesVorWeb(ReglagesVorWeb* r);
-// Defaults, then the file of that name in the user data folder; false when it cannot be read.
+// Defaults, then the file of that name (the user data folder's, else the installed one); false
+// when neither can be read.
 bool LitReglagesVorWeb(const char* fileName, ReglagesVorWeb* r);
 // The record's sections as the settings file's text, and the file written whole into the user
 // data folder; false (with a warning) when it cannot be written.

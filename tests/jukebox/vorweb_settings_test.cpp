@@ -9,6 +9,8 @@
 #include <string>
 
 #include "jukebox/VorWebExport.h"
+#include "support/FilesAndPrograms.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -71,6 +73,18 @@ TEST(VorWebSettings, TheWrittenTextReadsBackTheSameRecord) {
   EXPECT_EQ(lu.embedMID, 1);
   EXPECT_FALSE(LitTexteReglagesVorWeb("exportWav 1\n", &lu));
   EXPECT_EQ(lu.exportWav, 0);
+}
+
+// The installed settings files are the defaults of a fresh record.
+TEST(VorWebSettings, TheInstalledSetupFilesHoldTheDefaults) {
+  ReglagesVorWeb defauts;
+  InitReglagesVorWeb(&defauts);
+  for (const char* n : {"VorWebTessaro.setup", "VorWebJukebox.setup", "VorWebDrel.setup", "VorWebVorScript.setup"}) {
+    const std::string texte = testsupport::ReadFileText(testsupport::SourceDir() + "/resources/Data/" + n);
+    ReglagesVorWeb r;
+    ASSERT_TRUE(LitTexteReglagesVorWeb(texte, &r)) << n;
+    EXPECT_TRUE(CompareReglagesVorWeb(r, defauts)) << n;
+  }
 }
 
 TEST(VorWebSettings, FileKindsByExtension) {
