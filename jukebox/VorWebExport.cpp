@@ -15,6 +15,7 @@
 #include "engine/audio/TempsLecture.h"
 #include "engine/files/EcritureNative.h"
 #include "engine/files/PagesSVG.h"
+#include "engine/files/ProtectionDocument.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/score/Document.h"
@@ -63,15 +64,6 @@ std::string VweTitre(const DocumentPartition* doc) {
   return t && t[0] ? t : VweNomFichier(doc);
 }
 
-std::string VweDate() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char s[64];
-  std::snprintf(s, sizeof s, "%d/%d/%d %02d:%02d:%02d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900, tm.tm_hour,
-                tm.tm_min, tm.tm_sec);
-  return s;
-}
 
 bool VweHeader(void* p) {
   auto* c = static_cast<VweContexte*>(p);
@@ -79,16 +71,33 @@ bool VweHeader(void* p) {
   char id[16];
   std::snprintf(id, sizeof id, "%08x", static_cast<uint32_t>(doc->idCounter));
   const std::string nom = VweNomFichier(doc);
-  const char* titre = StyledTextPlainPart(doc->fichier.titles[0].text);
+  const std::string commandes = CommandesVorWeb(*c->settings);
   bool ok = WriteTagStr("appName", "Tessaro") && WriteTagStr("platform", "linux") && WriteTagStr("name", nom.c_str()) &&
-            WriteTagStr("title", titre) && WriteTagStr("composer", StyledTextPlainPart(doc->fichier.titles[1].text)) &&
+            WriteTagStr("title", StyledTextPlainPart(doc->fichier.titles[0].text)) &&
+            WriteTagStr("composer", StyledTextPlainPart(doc->fichier.titles[1].text)) &&
             WriteTagStr("remarks", StyledTextPlainPart(doc->fichier.titles[2].text)) &&
             WriteTagStr("url", doc->fichier.AuthorWebPage) && WriteTagStr("albumName", doc->fichier.AlbumName) &&
-            WriteTagStr("email", doc->fichier.AuthorEmail) && WriteTagStr("uniqueId", id);
+            WriteTagStr("email", doc->fichier.AuthorEmail);
+  WriteTagStr("commands", commandes.c_str());  // its result is not looked at
+  ok = ok && WriteTagStr("uniqueId", id);
   if (ok && doc->currentScore)
-    ok = WriteTagLong("duration", TicksEnMillisecondes(doc->currentScore, GetTempsFinPartition(doc->currentScore), 0));
-  return ok && WriteTagStr("date", VweDate().c_str()) &&
-         WriteTagLong("audioQuality", 1);
+    ok = WriteTagLong("duration", TicksEnMillisecondes(doc->currentScore, GetTempsFinPartition(doc->currentScore), 0)) &&
+         WriteTagLong("horizontalmirror", (*doc->currentScore)->horizontalMirror ? 1 : 0);
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  ok = ok && WriteTagStr("date", DateVorWeb(tm).c_str()) && WriteTagLong("soundBaseLevel", doc->fichier.soundBank) &&
+       WriteTagLong("audioQuality", c->settings->exportQuality);
+  const struct {
+    const char* name;
+    bool (*guard)(DocumentPartition*, bool);
+  } kProtections[] = {{"protectPrint", IsImpressionProtegee},
+                      {"protectSave", IsSauvegardeProtegee},
+                      {"protectGraphicExport", IsExportGraphiqueProtege},
+                      {"protectDigitalExport", IsExportProtege}};
+  for (const auto& g : kProtections)
+    if (ok && g.guard(doc, false)) ok = WriteTagLong(g.name, 1);
+  return ok;
 }
 
 // The pages of the main view as one SVG picture.
@@ -269,6 +278,19 @@ ReglagesVorWeb ReglagesVorWebSansFichier() {
   r.exportQuality = 1;
   r.autoGroups = 2;
   return r;
+}
+
+std::string DateVorWeb(const std::tm& tm) {
+  char s[64];
+  std::snprintf(s, sizeof s, "%d/%d/%d %02d:%02d:%02d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900, tm.tm_hour,
+                tm.tm_min, tm.tm_sec);
+  return s;
+}
+
+std::string CommandesVorWeb(const ReglagesVorWeb& r) {
+  std::string c(r.commands, strnlen(r.commands, sizeof r.commands));
+  if (r.seeKeyboard) c += "keyboard=yes;";
+  return c;
 }
 
 OSType FileKindVorWeb(const char* fileName, const char** typeText) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "toolkit/core/IxelTypes.h"
@@ -12,6 +13,10 @@ struct ReglagesVorWeb;
 
 // The defaults of an export without settings.
 ReglagesVorWeb ReglagesVorWebSansFichier();
+// "5/3/2024 09:07:03": day, month, year, then the time.
+std::string DateVorWeb(const std::tm& tm);
+// The settings' player commands, with "keyboard=yes;" after them when seeKeyboard is set.
+std::string CommandesVorWeb(const ReglagesVorWeb& r);
 // The kind of a file by its extension ('Unkn' for others) and its three-letter type text.
 OSType FileKindVorWeb(const char* fileName, const char** typeText);
 

@@ -118,6 +118,10 @@ TEST_F(VorWebExport, ThePageIsAcceptedByOutsideReadersAndCarriesTheTree) {
   EXPECT_EQ(header->Str("title"), "Ode <b>& \"joy\"");
   EXPECT_EQ(header->Str("uniqueId").size(), 8u);
   EXPECT_EQ(header->Child("TagStr", "composer"), nullptr);
+  EXPECT_EQ(header->Child("TagStr", "remarks"), nullptr);
+  EXPECT_EQ(header->Str("commands"), "keyboard=yes;");
+  ASSERT_NE(header->Child("TagLong", "audioQuality"), nullptr);
+  EXPECT_EQ(header->Child("TagLong", "protectSave"), nullptr);
 
   const ChunkLu* score = vorweb.Child("Graphics") ? vorweb.Child("Graphics")->Child("Score") : nullptr;
   ASSERT_NE(score, nullptr);

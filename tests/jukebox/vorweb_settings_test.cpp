@@ -87,6 +87,23 @@ TEST(VorWebSettings, TheInstalledSetupFilesHoldTheDefaults) {
   }
 }
 
+TEST(VorWebSettings, HeaderTextsOfTheDateAndThePlayerCommands) {
+  std::tm tm{};
+  tm.tm_mday = 5;
+  tm.tm_mon = 2;
+  tm.tm_year = 124;
+  tm.tm_hour = 9;
+  tm.tm_min = 7;
+  tm.tm_sec = 3;
+  EXPECT_EQ(DateVorWeb(tm), "5/3/2024 09:07:03");
+  ReglagesVorWeb r;
+  InitReglagesVorWeb(&r);
+  EXPECT_EQ(CommandesVorWeb(r), "keyboard=yes;");
+  std::snprintf(r.commands, sizeof r.commands, "speed=80;");
+  r.seeKeyboard = 0;
+  EXPECT_EQ(CommandesVorWeb(r), "speed=80;");
+}
+
 TEST(VorWebSettings, FileKindsByExtension) {
   struct Cas {
     const char* name;
