@@ -199,12 +199,42 @@ bool VweFileList(void* p) {
   return true;
 }
 
+// Bar times: each play-order position (each bar without a table) and a closing position.
+bool VweTempsMesures(void* p) {
+  PartitionHandle score = static_cast<VweContexte*>(p)->doc->currentScore;
+  const Handle ordre = (*score)->playOrder;
+  const bool table = ordre != nullptr;
+  const int32_t n = table ? IxelGetHandleSize(ordre) / static_cast<int32_t>(sizeof(EntreeOrdreJeu))
+                          : (*score)->measureCount;
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t mesure = table ? GetMesureOrdreJeu(score, i) : i;
+    if (!WritePairChunk("Time", mesure + 1, TicksEnMillisecondes(score, GetDureeMesures(score, i), 1))) return false;
+  }
+  return WritePairChunk("Time", table ? 0 : n + 1, TicksEnMillisecondes(score, GetTempsFinPartition(score), 1));
+}
+
+bool VweSynchroScore(void* p) {
+  auto* c = static_cast<VweContexte*>(p);
+  return !c->settings->displayScore || WriteListVorWeb("AreaTime", 0, VweTempsMesures, p, c->settings);
+}
+
+bool VweSynchro(void* p) {
+  auto* c = static_cast<VweContexte*>(p);
+  const ReglagesVorWeb& r = *c->settings;
+  return !(r.displayScore || r.seeKeyboard || r.metronome) || WriteListVorWeb("Score", 0, VweSynchroScore, p, c->settings);
+}
+
 bool VweContenu(void* p) {
   auto* c = static_cast<VweContexte*>(p);
   bool ok = WriteTagStr("version", kVweVersion) && WriteTagStr("url", gVweHote.c_str()) &&
             WriteListVorWeb("Header", 0, VweHeader, p, c->settings);
   if (ok && (c->settings->displayScore || c->settings->displayLyrics))
     ok = WriteListVorWeb("Graphics", 0, VweGraphics, p, c->settings);
+  PartitionHandle score = c->doc->currentScore;
+  const ReglagesVorWeb& r = *c->settings;
+  if (ok && score && GetTempsFinPartition(score) >= 1 &&
+      (WantsAudioVorWeb(r) || r.metronome || r.seeKeyboard || r.displayLyrics))
+    ok = WriteListVorWeb("Synchro", 0, VweSynchro, p, c->settings);
   if (ok && WantsEmbeddingVorWeb(*c->settings))
     ok = WriteListVorWeb("FileList", 0, VweFileList, p, c->settings);
   return ok;

@@ -212,11 +212,11 @@
     return out;
   }
 
-  // Bar times from the Synchro section's "Time" chunks: {bar number: ms}.
+  // Bar times of the Synchro section: {bar number: ms of its first pass}.
   function barTimes(rootChunk) {
     const times = {};
-    const synchro = child(rootChunk, "Synchro");
-    children(synchro, "Time").forEach(function (t) {
+    const areaTime = child(child(child(rootChunk, "Synchro"), "Score"), "AreaTime");
+    children(areaTime, "Time").forEach(function (t) {
       const v = ints(t);
       if (!(v[0] in times)) times[v[0]] = v[1];
     });
@@ -233,12 +233,12 @@
 
   let current = null;
 
-  // The time in ms of bar n, shown in the status line and given back; -1 when unknown.
+  // The time in ms of bar n (from 1), shown in the status line and given back; -1 when unknown.
   function clickArea(n) {
     const t = current ? barTimes(current) : {};
-    const ms = n in t ? t[n] : -1;
+    const ms = n > 0 && n in t ? t[n] : -1;
     const status = typeof document !== "undefined" ? document.getElementById("vorweb-status") : null;
-    if (status) status.textContent = "Bar " + (n + 1) + ": " + ms + " ms";
+    if (status) status.textContent = "Bar " + n + ": " + ms + " ms";
     return ms;
   }
 
@@ -271,7 +271,7 @@
       div.style.top = (100 * (a[1] - f[1]) / height) + "%";
       div.style.width = (100 * (a[2] - a[0]) / width) + "%";
       div.style.height = (100 * (a[3] - a[1]) / height) + "%";
-      div.addEventListener("click", function () { clickArea(i); });
+      div.addEventListener("click", function () { clickArea(i + 1); });
       page.appendChild(div);
     });
     container.appendChild(page);
@@ -279,13 +279,13 @@
   }
 
   function start() {
-    if (typeof root._varb64 !== "string" || typeof document === "undefined") return;
-    const container = document.getElementById("vorweb-pages");
+    if (typeof root._varb64 !== "string") return;
     try {
       current = load(root._varb64);
-      showPages(current, container);
+      if (typeof document === "undefined") return;
+      showPages(current, document.getElementById("vorweb-pages"));
     } catch (e) {
-      container.textContent = String(e.message || e);
+      if (typeof document !== "undefined") document.getElementById("vorweb-pages").textContent = String(e.message || e);
     }
   }
 

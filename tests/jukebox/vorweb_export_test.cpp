@@ -137,6 +137,28 @@ TEST_F(VorWebExport, ThePageIsAcceptedByOutsideReadersAndCarriesTheTree) {
   EXPECT_EQ(testsupport::RunProgram({"xmllint", "--nonet", "--noout", fichierSvg}), 0);
   EXPECT_EQ(testsupport::RunProgram({"rsvg-convert", "-o", dossier.path + "/page.png", fichierSvg}), 0);
 
+  // Bar times: one a bar from 0 and a closing one at the score's end.
+  const ChunkLu* synchro = vorweb.Child("Synchro");
+  ASSERT_NE(synchro, nullptr);
+  const ChunkLu* temps = synchro->Child("Score") ? synchro->Child("Score")->Child("AreaTime") : nullptr;
+  ASSERT_NE(temps, nullptr);
+  const PartitionHandle partition = doc.currentScore;
+  ASSERT_EQ((*partition)->playOrder, nullptr);
+  ASSERT_EQ(temps->Count("Time"), (*partition)->measureCount + 1);
+  int32_t precedent = -1;
+  for (int i = 0; i <= (*partition)->measureCount; ++i) {
+    const ChunkLu* t = temps->Child("Time", "", i);
+    EXPECT_EQ(t->Int(0), i + 1);
+    EXPECT_GT(t->Int(1), precedent);
+    precedent = t->Int(1);
+  }
+  EXPECT_EQ(temps->Child("Time")->Int(1), 0);
+  const ChunkLu* duree = header->Child("TagLong", "duration");
+  ASSERT_NE(duree, nullptr);
+  const auto& v = duree->tagValue;
+  ASSERT_EQ(v.size(), 4u);
+  EXPECT_EQ(precedent, static_cast<int32_t>((uint32_t{v[0]} << 24) | (uint32_t{v[1]} << 16) | (uint32_t{v[2]} << 8) | v[3]));
+
   // The native copy is the bytes the program writes for the document.
   const ChunkLu* file = vorweb.Child("FileList") ? vorweb.Child("FileList")->Child("File") : nullptr;
   ASSERT_NE(file, nullptr);
@@ -234,26 +256,32 @@ TEST_F(VorWebExport, ThePlayerScriptReadsTheExportedData) {
   if (testsupport::RunProgram({"node", "--version"}, "/dev/null", "/dev/null") != 0) GTEST_SKIP() << "no node";
   const std::string js = dossier.path + "/check.js";
   testsupport::WriteFileText(
-      js, "const v = require(require('path').resolve(process.argv[2]));\n"
-          "const b = require('fs').readFileSync(process.argv[3]).toString('base64');\n"
-          "const root = v.load(b);\n"
+      js, "globalThis._varb64 = require('fs').readFileSync(process.argv[3]).toString('base64');\n"
+          "const v = require(require('path').resolve(process.argv[2]));\n"
+          "const root = v.load(globalThis._varb64);\n"
           "const svg = v.child(v.child(v.child(v.child(root, 'Graphics'), 'Score'), 'Picture'), 'SvgFile');\n"
           "if (v.tagStr(root, 'version') !== '0.0.3' || !svg) process.exit(1);\n"
-          "require('fs').writeFileSync(process.argv[4], svg.bytes);\n");
+          "require('fs').writeFileSync(process.argv[4], svg.bytes);\n"
+          "process.stdout.write(v.clickArea(1) + ' ' + v.clickArea(3) + ' ' + v.clickArea(99));\n");
   for (uint8_t zip : {0, 1}) {
     SCOPED_TRACE(int(zip));
     ReglagesVorWeb r = ReglagesVorWebSansFichier();
     r.compressData = zip;
     const std::string bin = dossier.path + "/s.vorweb.bin", svg = dossier.path + "/s.svg";
     ASSERT_TRUE(ExportVorWebData(&r, &doc, bin.c_str())) << r.error;
-    const std::string erreurs = dossier.path + "/node.err";
+    const std::string erreurs = dossier.path + "/node.err", sortie = dossier.path + "/node.out";
     EXPECT_EQ(testsupport::RunProgram(
-                  {"node", js, testsupport::SourceDir() + "/resources/Data/vorweb_script.js", bin, svg}, "", erreurs),
+                  {"node", js, testsupport::SourceDir() + "/resources/Data/vorweb_script.js", bin, svg}, sortie, erreurs),
               0)
         << testsupport::ReadFileText(erreurs);
     const auto octets = testsupport::ReadFile(bin);
     std::vector<ChunkLu> racine;
     ASSERT_TRUE(testsupport::LitChunks(octets.data(), octets.size(), &racine, Deballe));
+    // A click on bar 3 reports the time the data gives that bar.
+    const ChunkLu* temps = racine[0].Child("Synchro")->Child("Score")->Child("AreaTime");
+    ASSERT_NE(temps, nullptr);
+    EXPECT_EQ(testsupport::ReadFileText(sortie),
+              "0 " + std::to_string(temps->Child("Time", "", 2)->Int(1)) + " -1");
     const ChunkLu* picture = racine[0].Child("Graphics")->Child("Score")->Child("Picture");
     EXPECT_EQ(picture->kind, zip ? 2 : 1);
     ASSERT_NE(picture->Child("SvgFile"), nullptr);
