@@ -1,4 +1,4 @@
-// A duo titled with markup characters exported from File > Export > Web page...: the save
+// A duo of piano and bass titled with markup characters exported from File > Export > Web page...: the save
 // dialog takes a name, and the page that appears passes xmllint with the title escaped; its
 // data, cut from the page and decoded by base64, holds the version, the header's title, a page
 // picture that rsvg-convert renders and a native copy of the score; headless Chromium shows
@@ -12,58 +12,24 @@
 
 #include "Exports.h"
 #include "Seance.h"
-#include "engine/files/CompressionBlocs.h"
 #include "support/ChunksVorWeb.h"
 #include "support/FilesAndPrograms.h"
 #include "support/GoldenImage.h"
-#include "toolkit/memory/IxelMemory.h"
 
 namespace acceptance {
 namespace {
 
 constexpr int16_t kItemPageWeb = 6;
 
-bool EcritDuoBalise(const std::string& path) {
-  PorteeHandle haut = nullptr, bas = nullptr;
-  DocumentPartition* d = acceptance::NouveauDuoPianoBasse(
-      FourCC("exmo"),
-      [](int i, InstrumentRecord* ins) {
-        ins->indexSlot = static_cast<int16_t>(i);
-        ins->numero = 3200 * i;
-      },
-      &haut, &bas);
-  if (d == nullptr) return false;
-  std::snprintf(d->fichier.titles[0].text, sizeof d->fichier.titles[0].text, "%s", "Duo <b>& sol");
-  bool ok = true;
-  for (int k = 0; k < 32; ++k) ok = ok && testsupport::AjouteEvenementsPortee(haut, {60 + 2 * (k % 5)}, 40320);
-  return ok && testsupport::EcritEtLibereDocument(path, d);
-}
-
-bool Deballe(const std::vector<unsigned char>& in, std::vector<unsigned char>* out) {
-  Handle h = DecodeAR(in.data(), static_cast<int32_t>(in.size()));
-  if (h == nullptr) return false;
-  out->assign(reinterpret_cast<unsigned char*>(*h), reinterpret_cast<unsigned char*>(*h) + IxelGetHandleSize(h));
-  IxelDisposeHandle(h);
-  return true;
-}
-
 TEST_F(Acceptance, AScoreBecomesAWebPageThatOutsideReadersAccept) {
   for (const char* p : {"xmllint", "base64", "rsvg-convert"})
     if (!std::filesystem::exists(std::string("/usr/bin/") + p)) GTEST_SKIP() << p << " is not installed";
   Seance s;
   const std::string fichier = s.travail.path + "/Duo.vor";
-  ASSERT_TRUE(EcritDuoBalise(fichier));
+  ASSERT_TRUE(EcritDuo(fichier, "Duo <b>& sol"));
   ASSERT_TRUE(s.Demarre(true, {fichier})) << s.p.TexteErreurs();
 
-  Point titre{}, exporter{}, point{};
-  ASSERT_TRUE(PointsExport(static_cast<int16_t>(s.a.width), kItemPageWeb, &titre, &exporter, &point));
-  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, titre); }));
-  Vers(s.w, exporter);
-  s.AttendStable(2000);
-  Vers(s.w, Point{exporter.v, point.h});
-  Vers(s.w, point);
-  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, point); }));
-  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
+  ASSERT_TRUE(ChoisitExport(s, kItemPageWeb));
   s.AttendStable(3000);
   testsupport::Xdotool({"key", "ctrl+a"});
   testsupport::Xdotool({"type", "--delay", "60", "duo.vorweb.html"});
@@ -89,7 +55,7 @@ TEST_F(Acceptance, AScoreBecomesAWebPageThatOutsideReadersAccept) {
   ASSERT_EQ(testsupport::RunProgram({"base64", "-d", b64}, bin), 0);
   const auto octets = testsupport::ReadFile(bin);
   std::vector<testsupport::ChunkLu> racine;
-  ASSERT_TRUE(testsupport::LitChunks(octets.data(), octets.size(), &racine, Deballe));
+  ASSERT_TRUE(testsupport::LitChunks(octets.data(), octets.size(), &racine, testsupport::DeballeVorWeb));
   ASSERT_EQ(racine.size(), 1u);
   const testsupport::ChunkLu& v = racine[0];
   ASSERT_FALSE(v.children.empty());

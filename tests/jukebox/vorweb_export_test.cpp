@@ -28,14 +28,6 @@ namespace {
 
 using testsupport::ChunkLu;
 
-bool Deballe(const std::vector<unsigned char>& in, std::vector<unsigned char>* out) {
-  Handle h = DecodeAR(in.data(), static_cast<int32_t>(in.size()));
-  if (h == nullptr) return false;
-  out->assign(reinterpret_cast<unsigned char*>(*h), reinterpret_cast<unsigned char*>(*h) + IxelGetHandleSize(h));
-  IxelDisposeHandle(h);
-  return true;
-}
-
 class VorWebExport : public ::testing::Test {
  protected:
   DocumentPartition* d = nullptr;
@@ -74,7 +66,7 @@ class VorWebExport : public ::testing::Test {
     testsupport::WriteFileText(b64, texte.substr(debut + 9, fin - debut - 9));
     if (testsupport::RunProgram({"base64", "-d", b64}, bin) != 0) return false;
     const auto octets = testsupport::ReadFile(bin);
-    return testsupport::LitChunks(octets.data(), octets.size(), racine, Deballe);
+    return testsupport::LitChunks(octets.data(), octets.size(), racine, testsupport::DeballeVorWeb);
   }
   std::vector<std::string> Fichiers() {
     std::vector<std::string> n;
@@ -194,7 +186,7 @@ TEST_F(VorWebExport, TheDisplayFlagsDecideTheGraphicsSection) {
     ASSERT_TRUE(ExportVorWebData(&r, &doc, bin.c_str())) << r.error;
     const auto octets = testsupport::ReadFile(bin);
     std::vector<ChunkLu> racine;
-    ASSERT_TRUE(testsupport::LitChunks(octets.data(), octets.size(), &racine, Deballe));
+    ASSERT_TRUE(testsupport::LitChunks(octets.data(), octets.size(), &racine, testsupport::DeballeVorWeb));
     ASSERT_EQ(racine.size(), 1u);
     const ChunkLu* g = racine[0].Child("Graphics");
     EXPECT_EQ(g != nullptr, c.graphics) << int(c.score) << int(c.lyrics);
@@ -226,7 +218,7 @@ TEST_F(VorWebExport, AnOriginalOfAnUnknownKindFailsTheExport) {
   ASSERT_TRUE(ExportVorWebData(&r, &doc, bin.c_str())) << r.error;
   const auto octets = testsupport::ReadFile(bin);
   std::vector<ChunkLu> racine;
-  ASSERT_TRUE(testsupport::LitChunks(octets.data(), octets.size(), &racine, Deballe));
+  ASSERT_TRUE(testsupport::LitChunks(octets.data(), octets.size(), &racine, testsupport::DeballeVorWeb));
   const ChunkLu* liste = racine[0].Child("FileList");
   ASSERT_NE(liste, nullptr);
   EXPECT_EQ(liste->Count("File"), 1);
@@ -276,7 +268,7 @@ TEST_F(VorWebExport, ThePlayerScriptReadsTheExportedData) {
         << testsupport::ReadFileText(erreurs);
     const auto octets = testsupport::ReadFile(bin);
     std::vector<ChunkLu> racine;
-    ASSERT_TRUE(testsupport::LitChunks(octets.data(), octets.size(), &racine, Deballe));
+    ASSERT_TRUE(testsupport::LitChunks(octets.data(), octets.size(), &racine, testsupport::DeballeVorWeb));
     // A click on bar 3 reports the time the data gives that bar.
     const ChunkLu* temps = racine[0].Child("Synchro")->Child("Score")->Child("AreaTime");
     ASSERT_NE(temps, nullptr);

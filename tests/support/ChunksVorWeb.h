@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/files/CompressionBlocs.h"
+#include "toolkit/memory/IxelMemory.h"
+
 namespace testsupport {
 
 struct ChunkLu {
@@ -67,6 +70,15 @@ bool LitChunks(const unsigned char* p, size_t n, std::vector<ChunkLu>* out, Unzi
     out->push_back(std::move(c));
     pos += 13 + len;
   }
+  return true;
+}
+
+// The unzip of LitChunks by the program's block unpacker.
+inline bool DeballeVorWeb(const std::vector<unsigned char>& in, std::vector<unsigned char>* out) {
+  Handle h = DecodeAR(in.data(), static_cast<int32_t>(in.size()));
+  if (h == nullptr) return false;
+  out->assign(reinterpret_cast<unsigned char*>(*h), reinterpret_cast<unsigned char*>(*h) + IxelGetHandleSize(h));
+  IxelDisposeHandle(h);
   return true;
 }
 
