@@ -20,6 +20,7 @@
 #include "engine/paths/Dossiers.h"
 #include "engine/score/Document.h"
 #include "engine/score/OrdreJeu.h"
+#include "engine/score/Partition.h"
 #include "engine/score/PrefixeTexteStyle.h"
 #include "engine/stream/FluxMemoire.h"
 #include "jukebox/ExportVorWeb.h"

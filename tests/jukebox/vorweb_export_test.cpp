@@ -12,6 +12,7 @@
 
 #include "engine/files/CompressionBlocs.h"
 #include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "formats/vector/SVGWriter.h"
 #include "engine/files/PagesSVG.h"
 #include "jukebox/ExportVorWeb.h"
