@@ -5,6 +5,9 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "jukebox/VorWebReader.h"
+#include "toolkit/memory/IxelMemory.h"
+
 bool EstArchiveWeb(const char* path) {
   if (path == nullptr) return false;
   const size_t n = std::strlen(path);
@@ -15,6 +18,13 @@ bool EstArchiveWeb(const char* path) {
   return false;
 }
 
-// The web export's archive layout is not read yet.
-// Least form: no embedded score is found in a web archive.
-int32_t ExtraitPartitionArchiveWeb(const char*, FILE*) { return 0; }
+int32_t ExtraitPartitionArchiveWeb(const char* path, FILE* out) {
+  if (out == nullptr) return 0;
+  char nom[256];
+  Handle h = ExtractFileFromVorWeb(path, "vor", nom, sizeof nom);
+  if (h == nullptr) return 0;
+  const int32_t n = IxelGetHandleSize(h);
+  const bool ok = n > 0 && std::fwrite(*h, 1, static_cast<size_t>(n), out) == static_cast<size_t>(n);
+  IxelDisposeHandle(h);
+  return ok ? n : 0;
+}

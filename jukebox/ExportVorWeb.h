@@ -3,11 +3,34 @@
 
 #include <cstdint>
 
-// The export settings record of the VorWeb writer.
+// A picture of the page: 0 behind the score pages, 1 around the pages, 2 behind the lyrics.
+struct PictureSlotVorWeb {
+  int16_t item;  // dialog item
+  uint8_t flag;  // the picture is used
+  char fileName[512];
+  int32_t mode;  // placement
+};
+
+// The export settings record of the VorWeb writer, and the run-time state of one export.
 struct ReglagesVorWeb {
   bool charge;
-  uint8_t metronome;    // the metronome option: the export carries the metronome's ticks
+  uint8_t metronome;    // the export carries the metronome's ticks
   int32_t limiteTemps;  // the export's time limit in ticks, 0 none
+  uint8_t compressData;  // zip the lists IsChunkZipped names
+  int16_t zipDepth;      // zipped lists being written
+  uint8_t displayScore, embedAllViews, displayLyrics;
+  uint8_t exportMp3, exportOgg, exportWav, seeKeyboard;
+  uint8_t embedOriginal, embedMXL, embedXML, embedMID, embedVOR, embedPDF;
+  uint8_t unmerge;
+  int32_t exportQuality;
+  int16_t autoGroups;
+  PictureSlotVorWeb pictures[3];
+  char commands[2000];
+  int32_t pageCount;
+  int32_t estimatedBytes;  // 0: not estimated yet
+  uint8_t pageWanted;      // the export writes a page, not a data file
+  uint8_t quiet;
+  char error[256];
 };
 
 // Installs the writer and its settings behind the engine's web export command.

@@ -54,19 +54,26 @@ inline void Vers(Window w, Point p) {
   testsupport::Pause(200);
 }
 
-// Export > the item, OK in the render dialog, the name typed into the save dialog; the written
-// file's path once it exists and has stopped growing, empty when none came.
-inline std::string Exporte(Seance& s, int16_t item, const std::string& nom, const std::vector<std::string>& dossiers) {
+// File > Export > the item by the mouse, the window focused after; false when a step changed
+// nothing on the screen.
+inline bool ChoisitExport(Seance& s, int16_t item) {
   Point titre{}, exporter{}, point{};
-  if (!PointsExport(static_cast<int16_t>(s.a.width), item, &titre, &exporter, &point)) return "";
-  if (!s.Change([&] { testsupport::Clique(s.w, titre); })) return "";
+  if (!PointsExport(static_cast<int16_t>(s.a.width), item, &titre, &exporter, &point)) return false;
+  if (!s.Change([&] { testsupport::Clique(s.w, titre); })) return false;
   // Along the Export row into the submenu, then down to the item.
   Vers(s.w, exporter);
   s.AttendStable(2000);
   Vers(s.w, Point{exporter.v, point.h});
   Vers(s.w, point);
-  if (!s.Change([&] { testsupport::Clique(s.w, point); })) return "";
+  if (!s.Change([&] { testsupport::Clique(s.w, point); })) return false;
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
+  return true;
+}
+
+// Export > the item, OK in the render dialog, the name typed into the save dialog; the written
+// file's path once it exists and has stopped growing, empty when none came.
+inline std::string Exporte(Seance& s, int16_t item, const std::string& nom, const std::vector<std::string>& dossiers) {
+  if (!ChoisitExport(s, item)) return "";
   // The render dialog, once drawn: its OK opens the save dialog.
   s.AttendStable(3000);
   if (!s.Change([&] { testsupport::Xdotool({"key", "Return"}); })) return "";
@@ -98,8 +105,8 @@ inline std::string Exporte(Seance& s, int16_t item, const std::string& nom, cons
   return chemin;
 }
 
-// A piano and a bass staff of four 4/4 bars of quarters, titled "Duo en sol".
-inline bool EcritDuo(const std::string& path) {
+// A piano and a bass staff of four 4/4 bars of quarters, titled "Duo en sol" unless told.
+inline bool EcritDuo(const std::string& path, const char* title = "Duo en sol") {
   PorteeHandle haut = nullptr, bas = nullptr;
   DocumentPartition* d = acceptance::NouveauDuoPianoBasse(
       FourCC("exmo"),
@@ -109,7 +116,7 @@ inline bool EcritDuo(const std::string& path) {
       },
       &haut, &bas);
   if (d == nullptr) return false;
-  std::snprintf(d->fichier.titles[0].text, sizeof d->fichier.titles[0].text, "%s", "Duo en sol");
+  std::snprintf(d->fichier.titles[0].text, sizeof d->fichier.titles[0].text, "%s", title);
   bool ok = true;
   for (int k = 0; k < 16; ++k) {
     ok = ok && testsupport::AjouteEvenementsPortee(haut, {60 + 2 * (k % 5)}, 40320);

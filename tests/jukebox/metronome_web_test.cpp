@@ -29,7 +29,12 @@ void Joue(PorteeHandle, int32_t, uint8_t) {}
 class MetronomeWeb : public ScoreFixture {
  protected:
   DocumentPartition doc{};
-  ReglagesVorWeb reglages{true, 1, 0};
+  ReglagesVorWeb reglages = [] {
+    ReglagesVorWeb r{};
+    r.charge = true;
+    r.metronome = 1;
+    return r;
+  }();
   PorteeHandle metronome = nullptr, piano = nullptr;
   void SetUp() override {
     MakeScore(2);  // two 4/4 bars at 60 a quarter

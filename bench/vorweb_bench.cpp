@@ -1,0 +1,72 @@
+// The VorWeb export of the score of 40 staves x 200 measures of eighths on A4: the data file
+// (pictures, header and the native copy, lists zipped as the defaults say) beside the SVG
+// writer's export of the same pages as one document; time, bytes and the peak memory of each
+// run (VmHWM, reset before it).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "bench/BenchMemory.h"
+#include "bench/BenchPages.h"
+#include "engine/files/PagesSVG.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/MiseEnPage.h"
+#include "engine/score/Document.h"
+#include "formats/vector/SVGWriter.h"
+#include "jukebox/ExportVorWeb.h"
+#include "jukebox/VorWebExport.h"
+#include "tests/support/PartitionGravee.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+using benchmemory::MemoireMo;
+using benchmemory::RemetPic;
+
+void ExportVorWeb(benchmark::State& state, bool vorweb) {
+  DocumentPartition* doc = benchpages::Document(40, 200, 8);
+  InstalleDocumentSVG();
+  Rect r{};
+  Handle premier = ExportePagesSVG(doc, 1, 1, &r);
+  if (premier == nullptr) {
+    state.SkipWithError("the export failed");
+    return;
+  }
+  IxelDisposeHandle(premier);
+  const std::string sortie = std::filesystem::temp_directory_path().string() + "/bench.vorweb.bin";
+  const int32_t pages = NbEntreesMiseEnPage(doc->currentScore);
+  double secondes = 0, pic = 0, octets = 0;
+  for (auto _ : state) {
+    RemetPic();
+    const auto debut = std::chrono::steady_clock::now();
+    if (vorweb) {
+      ReglagesVorWeb reglages = ReglagesVorWebSansFichier();
+      if (!ExportVorWebData(&reglages, doc, sortie.c_str())) state.SkipWithError("the export failed");
+      octets = static_cast<double>(std::filesystem::file_size(sortie));
+    } else {
+      Handle h = ExportePagesSVG(doc, 1, static_cast<int16_t>(pages), &r);
+      octets = h ? IxelGetHandleSize(h) : 0;
+      if (h) IxelDisposeHandle(h);
+    }
+    secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+    pic = MemoireMo("VmHWM");
+  }
+  state.counters["pages"] = pages;
+  state.counters["bytes"] = octets;
+  state.counters["ms_per_page"] = pages > 0 ? secondes * 1000 / pages : 0;
+  state.counters["peak_MB"] = pic;
+  std::filesystem::remove(sortie);
+  InstalleEcrivainSVG(EcrivainSVG{});
+  LibereMiseEnPage(doc->currentScore);
+  testsupport::LiberePartitionGravee(doc);
+}
+
+void BM_VorWebDataOfA40StaffScore(benchmark::State& state) { ExportVorWeb(state, true); }
+void BM_SvgPagesOfTheSameScore(benchmark::State& state) { ExportVorWeb(state, false); }
+BENCHMARK(BM_VorWebDataOfA40StaffScore)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SvgPagesOfTheSameScore)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+BENCHMARK_MAIN();

@@ -1,0 +1,453 @@
+#include "jukebox/VorWebExport.h"
+
+#include <strings.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "engine/audio/TempsLecture.h"
+#include "engine/files/EcritureNative.h"
+#include "engine/files/PagesSVG.h"
+#include "engine/files/ProtectionDocument.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/score/Document.h"
+#include "engine/score/OrdreJeu.h"
+#include "engine/score/Partition.h"
+#include "engine/score/PrefixeTexteStyle.h"
+#include "engine/stream/FluxMemoire.h"
+#include "jukebox/ExportVorWeb.h"
+#include "jukebox/MetronomeWeb.h"
+#include "jukebox/VorWebChunks.h"
+#include "jukebox/VorWebSettings.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/compress/IxelDataCodecs.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/encodings/IxelHtmlText.h"
+#include "toolkit/errors/IxelErrors.h"
+#include "toolkit/files/IxelSafeFiles.h"
+#include "toolkit/folders/IxelFolders.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/windows/IxelMouseKeys.h"
+
+namespace {
+
+constexpr const char* kVweVersion = "0.0.3";
+constexpr const char* kVweHoteDefaut = "www.tessaro.app";
+
+std::string gVweHote = kVweHoteDefaut;
+std::string gVweDossierSupport;
+void ResetVorWebExport() {
+  gVweHote = kVweHoteDefaut;
+  gVweDossierSupport.clear();
+}
+[[maybe_unused]] const bool kVorWebExportReset = RegisterStateReset(StateLayer::kUpper, ResetVorWebExport);
+
+struct VweContexte {
+  DocumentPartition* doc;
+  ReglagesVorWeb* settings;
+};
+
+std::string VweNomFichier(const DocumentPartition* doc) {
+  const char* slash = std::strrchr(doc->path, '/');
+  return slash ? slash + 1 : doc->path;
+}
+
+std::string VweTitre(const DocumentPartition* doc) {
+  const char* t = StyledTextPlainPart(doc->fichier.titles[0].text);
+  return t && t[0] ? t : VweNomFichier(doc);
+}
+
+
+bool VweHeader(void* p) {
+  auto* c = static_cast<VweContexte*>(p);
+  DocumentPartition* doc = c->doc;
+  char id[16];
+  std::snprintf(id, sizeof id, "%08x", static_cast<uint32_t>(doc->idCounter));
+  const std::string nom = VweNomFichier(doc);
+  const std::string commandes = CommandesVorWeb(*c->settings);
+  bool ok = WriteTagStr("appName", "Tessaro") && WriteTagStr("platform", "linux") && WriteTagStr("name", nom.c_str()) &&
+            WriteTagStr("title", StyledTextPlainPart(doc->fichier.titles[0].text)) &&
+            WriteTagStr("composer", StyledTextPlainPart(doc->fichier.titles[1].text)) &&
+            WriteTagStr("remarks", StyledTextPlainPart(doc->fichier.titles[2].text)) &&
+            WriteTagStr("url", doc->fichier.AuthorWebPage) && WriteTagStr("albumName", doc->fichier.AlbumName) &&
+            WriteTagStr("email", doc->fichier.AuthorEmail);
+  WriteTagStr("commands", commandes.c_str());  // its result is not looked at
+  ok = ok && WriteTagStr("uniqueId", id);
+  if (ok && doc->currentScore)
+    ok = WriteTagLong("duration", TicksEnMillisecondes(doc->currentScore, GetTempsFinPartition(doc->currentScore), 0)) &&
+         WriteTagLong("horizontalmirror", (*doc->currentScore)->horizontalMirror ? 1 : 0);
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  ok = ok && WriteTagStr("date", DateVorWeb(tm).c_str()) && WriteTagLong("soundBaseLevel", doc->fichier.soundBank) &&
+       WriteTagLong("audioQuality", c->settings->exportQuality);
+  const struct {
+    const char* name;
+    bool (*guard)(DocumentPartition*, bool);
+  } kProtections[] = {{"protectPrint", IsImpressionProtegee},
+                      {"protectSave", IsSauvegardeProtegee},
+                      {"protectGraphicExport", IsExportGraphiqueProtege},
+                      {"protectDigitalExport", IsExportProtege}};
+  for (const auto& g : kProtections)
+    if (ok && g.guard(doc, false)) ok = WriteTagLong(g.name, 1);
+  return ok;
+}
+
+// The pages of the main view as one SVG picture.
+bool VwePicture(void* p) {
+  auto* c = static_cast<VweContexte*>(p);
+  const int32_t pages = c->settings->pageCount;
+  if (!WritePairChunk("Range", 1, pages)) return false;
+  Rect r{};
+  Handle svg = pages > 0 ? ExportePagesSVG(c->doc, 1, static_cast<int16_t>(pages), &r) : nullptr;
+  // The extent is given top, left, bottom, right.
+  if (!WriteFrameChunk(r.left, r.top, r.right, r.bottom)) {
+    if (svg) IxelDisposeHandle(svg);
+    return false;
+  }
+  if (svg == nullptr) return true;
+  const bool ok = WriteChunkType("SvgFile", svg);
+  IxelDisposeHandle(svg);
+  return ok;
+}
+
+bool VweScore(void* p) {
+  auto* c = static_cast<VweContexte*>(p);
+  PartitionHandle score = c->doc->currentScore;
+  if (score) c->settings->pageCount = NbEntreesMiseEnPage(score);
+  return WriteTagStr("name", score ? "Main" : "anonyme") && WriteTagLong("numberOfPages", c->settings->pageCount) &&
+         WriteListVorWeb("Picture", 0, VwePicture, p, c->settings);
+}
+
+bool VweGraphics(void* p) {
+  auto* c = static_cast<VweContexte*>(p);
+  if (!c->settings->displayScore) return true;
+  return WriteListVorWeb("Score", 0, VweScore, p, c->settings);
+}
+
+bool VweLitFichier(const std::string& path, std::string* out) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return false;
+  std::ostringstream s;
+  s << f.rdbuf();
+  *out = s.str();
+  return !f.bad();
+}
+
+// The native score of the document, in memory; empty on failure.
+std::vector<uint8_t> VweNatif(DocumentPartition* doc) {
+  std::vector<uint8_t> out;
+  Handle h = IxelNewHandle(0, FourCC("vweb"));
+  if (h == nullptr) return out;
+  OuvreFluxMemoire(h);
+  const bool ok = WriteNativeScore(doc, true, 0, 0, false, true);
+  const int32_t n = FermeFluxMemoire();
+  if (ok && n > 0) out.assign(reinterpret_cast<uint8_t*>(*h), reinterpret_cast<uint8_t*>(*h) + n);
+  IxelDisposeHandle(h);
+  return out;
+}
+
+struct VweFichier {
+  const char* type;
+  std::vector<uint8_t> bytes;
+};
+
+bool VweFile(void* p) {
+  const auto* f = static_cast<VweFichier*>(p);
+  return WriteTagStr("type", f->type) && WriteChunkBytes("Data", f->bytes.data(), static_cast<int32_t>(f->bytes.size()));
+}
+
+// One "File" list; the row's error text into the settings when it fails.
+bool VweCopie(VweContexte* c, OSType kind, const char* type, std::vector<uint8_t> bytes, const char* erreur) {
+  VweFichier f{type, std::move(bytes)};
+  if (!f.bytes.empty() && WriteListVorWeb("File", kind, VweFile, &f, c->settings)) return true;
+  std::snprintf(c->settings->error, sizeof c->settings->error, "%s", erreur);
+  return false;
+}
+
+bool VweFileList(void* p) {
+  auto* c = static_cast<VweContexte*>(p);
+  std::string nom = VweNomFichier(c->doc);
+  const size_t point = nom.find_last_of('.');
+  if (point != std::string::npos) nom.erase(point);
+  if (!WriteTagStr("name", nom.c_str())) return false;
+  const char* type = nullptr;
+  const OSType k = FileKindVorWeb(c->doc->path, &type);
+  const OSType vor = FourCC("Fvor");
+  if (c->settings->embedOriginal) {
+    // The native kind is written fresh, so unsaved changes travel; other kinds as on disk.
+    std::vector<uint8_t> octets;
+    if (k == vor) {
+      octets = VweNatif(c->doc);
+    } else if (k != FourCC("Unkn")) {
+      std::string disque;
+      if (VweLitFichier(c->doc->path, &disque)) octets.assign(disque.begin(), disque.end());
+    } else {
+      IxelCollapse("EmbedMusicalFileVorWeb: file format not handled");
+    }
+    if (!VweCopie(c, k, type, std::move(octets), ": Can't embed original file")) return false;
+  }
+  if (c->settings->embedVOR && k != vor && !VweCopie(c, vor, "vor", VweNatif(c->doc), ": Can't embed VOR file"))
+    return false;
+  return true;
+}
+
+// Bar times: each play-order position (each bar without a table) and a closing position.
+bool VweTempsMesures(void* p) {
+  PartitionHandle score = static_cast<VweContexte*>(p)->doc->currentScore;
+  const Handle ordre = (*score)->playOrder;
+  const bool table = ordre != nullptr;
+  const int32_t n = table ? IxelGetHandleSize(ordre) / static_cast<int32_t>(sizeof(EntreeOrdreJeu))
+                          : (*score)->measureCount;
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t mesure = table ? GetMesureOrdreJeu(score, i) : i;
+    if (!WritePairChunk("Time", mesure + 1, TicksEnMillisecondes(score, GetDureeMesures(score, i), 1))) return false;
+  }
+  return WritePairChunk("Time", table ? 0 : n + 1, TicksEnMillisecondes(score, GetTempsFinPartition(score), 1));
+}
+
+bool VweSynchroScore(void* p) {
+  auto* c = static_cast<VweContexte*>(p);
+  return !c->settings->displayScore || WriteListVorWeb("AreaTime", 0, VweTempsMesures, p, c->settings);
+}
+
+bool VweSynchro(void* p) {
+  auto* c = static_cast<VweContexte*>(p);
+  const ReglagesVorWeb& r = *c->settings;
+  return !(r.displayScore || r.seeKeyboard || r.metronome) || WriteListVorWeb("Score", 0, VweSynchroScore, p, c->settings);
+}
+
+bool VweContenu(void* p) {
+  auto* c = static_cast<VweContexte*>(p);
+  bool ok = WriteTagStr("version", kVweVersion) && WriteTagStr("url", gVweHote.c_str()) &&
+            WriteListVorWeb("Header", 0, VweHeader, p, c->settings);
+  if (ok && (c->settings->displayScore || c->settings->displayLyrics))
+    ok = WriteListVorWeb("Graphics", 0, VweGraphics, p, c->settings);
+  PartitionHandle score = c->doc->currentScore;
+  const ReglagesVorWeb& r = *c->settings;
+  if (ok && score && GetTempsFinPartition(score) >= 1 &&
+      (WantsAudioVorWeb(r) || r.metronome || r.seeKeyboard || r.displayLyrics))
+    ok = WriteListVorWeb("Synchro", 0, VweSynchro, p, c->settings);
+  if (ok && WantsEmbeddingVorWeb(*c->settings))
+    ok = WriteListVorWeb("FileList", 0, VweFileList, p, c->settings);
+  return ok;
+}
+
+// Writes the root list into the open file, the caller's stream kept aside.
+bool VweEcritDonnees(ReglagesVorWeb* s, DocumentPartition* doc, FILE* f) {
+  if (f == nullptr) return false;
+  EtatFlux garde;
+  FluxSurFichier(f, true, &garde);
+  SetFichierExportWeb(GetFichierCourant());
+  s->zipDepth = 0;
+  s->error[0] = 0;
+  if (doc->currentScore) s->pageCount = NbEntreesMiseEnPage(doc->currentScore);
+  VweContexte c{doc, s};
+  bool ok = WriteListVorWeb("Vorweb", 0, VweContenu, &c, s);
+  SetFichierExportWeb(nullptr);
+  ok = !GetErreurFlux() && std::fflush(f) == 0 && ok;
+  RetablitEtatFlux(&garde);
+  s->estimatedBytes = 0;
+  return ok;
+}
+
+
+std::string VweBase64(const std::string& in, int16_t lineLength) {
+  Handle h = IxelNewHandle(static_cast<int32_t>(in.size()), FourCC("vw64"));
+  if (h == nullptr) return std::string();
+  if (!in.empty()) std::memcpy(*h, in.data(), in.size());
+  Handle e = EncodeBase64Handle(h, lineLength);  // takes h
+  std::string out = e ? std::string(*e, static_cast<size_t>(IxelGetHandleSize(e))) : std::string();
+  if (e) IxelDisposeHandle(e);
+  return out;
+}
+
+std::string VweHtml(const std::string& text) {
+  Ptr p = TextToHtml(text.c_str(), false, false);
+  if (p == nullptr) return std::string();
+  std::string out = p;
+  IxelDisposePtr(p);
+  return out;
+}
+
+// Host names of letters, digits, '.', '-' and ':' only; anything else gives the default.
+std::string VweHoteSur(const std::string& h) {
+  if (h.empty()) return kVweHoteDefaut;
+  for (char c : h)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != ':') return kVweHoteDefaut;
+  return h;
+}
+
+bool VweExiste(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+// Writes the bytes the writer gives beside path, renamed over it when complete.
+template <class F>
+bool VweRemplaceFichier(const char* path, F ecrit) {
+  SafeReplace r{};
+  if (!BeginSafeReplace(&r, path)) return false;
+  return FinishSafeReplace(&r, ecrit(r.file));
+}
+
+}  // namespace
+
+ReglagesVorWeb ReglagesVorWebSansFichier() {
+  ReglagesVorWeb r{};
+  r.charge = true;
+  r.displayScore = r.embedAllViews = r.displayLyrics = r.exportMp3 = r.seeKeyboard = 1;
+  r.embedOriginal = r.metronome = r.compressData = 1;
+  r.exportQuality = 1;
+  r.autoGroups = 2;
+  return r;
+}
+
+std::string DateVorWeb(const std::tm& tm) {
+  char s[64];
+  std::snprintf(s, sizeof s, "%d/%d/%d %02d:%02d:%02d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900, tm.tm_hour,
+                tm.tm_min, tm.tm_sec);
+  return s;
+}
+
+std::string CommandesVorWeb(const ReglagesVorWeb& r) {
+  std::string c(r.commands, strnlen(r.commands, sizeof r.commands));
+  if (r.seeKeyboard) c += "keyboard=yes;";
+  return c;
+}
+
+OSType FileKindVorWeb(const char* fileName, const char** typeText) {
+  static const struct {
+    const char* ext;
+    OSType kind;
+    const char* text;
+  } kTable[] = {{"brt", FourCC("Fbrt"), "brt"}, {"vor", FourCC("Fvor"), "vor"}, {"bak", FourCC("Fvor"), "vor"},
+                {"mus", FourCC("Fvor"), "vor"}, {"mu3", FourCC("Fvor"), "vor"}, {"mid", FourCC("Fmid"), "mid"},
+                {"xml", FourCC("Fxml"), "xml"}, {"mxl", FourCC("Fmxl"), "mxl"}, {"pdf", FourCC("Fpdf"), "pdf"},
+                {"mp3", FourCC("Fmp3"), "mp3"}, {"ogg", FourCC("Fogg"), "ogg"}, {"wav", FourCC("Fwav"), "wav"}};
+  const char* slash = fileName ? std::strrchr(fileName, '/') : nullptr;
+  const char* point = fileName ? std::strrchr(slash ? slash : fileName, '.') : nullptr;
+  if (point != nullptr)
+    for (const auto& k : kTable)
+      if (strcasecmp(point + 1, k.ext) == 0) {
+        if (typeText) *typeText = k.text;
+        return k.kind;
+      }
+  if (typeText) *typeText = "???";
+  return FourCC("Unkn");
+}
+
+void SetHoteVorWeb(const char* host) { gVweHote = VweHoteSur(host ? host : ""); }
+const char* GetHoteVorWeb() { return gVweHote.c_str(); }
+void SetDossierSupportVorWeb(const char* folder) { gVweDossierSupport = folder ? folder : ""; }
+
+std::string LocaliseFichierSupportVorWeb(const char* name, bool preferUser) {
+  std::vector<std::string> dossiers;
+  auto ajoute = [&](OSErr (*va)()) {
+    PushPath("vorweb support");
+    char cwd[4096] = {};
+    if (va() == noErr && GetCurrentFolderPath(cwd) != 0 && cwd[0]) dossiers.push_back(cwd);
+    PopPath("vorweb support");
+  };
+  if (!gVweDossierSupport.empty()) {
+    dossiers.push_back(gVweDossierSupport);
+  } else {
+    if (preferUser) ajoute(VaDossierUtilisateur);
+    ajoute(VaDossierData);
+  }
+  for (const std::string& d : dossiers) {
+    const std::string p = d + "/" + name;
+    if (VweExiste(p)) return p;
+  }
+  return std::string();
+}
+
+std::string IdentifiantVorWeb() {
+  auto mot = [](uint32_t a, uint32_t b, uint32_t c) { return (a << 17) ^ ((b << 2) & 0x1fffc) ^ (c & 3); };
+  const uint32_t r1 = static_cast<uint32_t>(Random()), r2 = static_cast<uint32_t>(Random()),
+                 r3 = static_cast<uint32_t>(Random());
+  const uint32_t t1 = TickCount(), t2 = TickCount(), t3 = TickCount();
+  char s[16];
+  std::snprintf(s, sizeof s, "%08x", mot(r1, r2, r3) ^ mot(t1, t2, t3));
+  return s;
+}
+
+std::string RemplitModeleVorWeb(const std::string& modele, const ValeursPageVorWeb& v) {
+  const std::string titre = VweHtml(v.title);
+  const std::pair<const char*, std::string> marqueurs[] = {
+      {"$SCRIPT$", v.scriptBase64},
+      {"$SCRIPTURL$", "https://" + VweHtml(VweHoteSur(v.host)) + "/cgi-bin/js.pl?vorweb"},
+      {"$TITRE$", titre},
+      {"$TITLE$", titre},
+      {"$FILENAME$", VweHtml(v.fileName)},
+      {"$ID$", v.id},
+      {"$DATA$", v.dataBase64},
+  };
+  std::string page = modele;
+  for (const auto& [marqueur, valeur] : marqueurs) {
+    const size_t n = std::strlen(marqueur);
+    for (size_t pos = page.find(marqueur); pos != std::string::npos; pos = page.find(marqueur, pos)) {
+      page.replace(pos, n, valeur);
+      pos += valeur.size();
+    }
+  }
+  return page;
+}
+
+bool ExportVorWebData(ReglagesVorWeb* settings, DocumentPartition* doc, const char* path) {
+  if (doc == nullptr || path == nullptr || path[0] == 0) return false;
+  ReglagesVorWeb defauts = ReglagesVorWebSansFichier();
+  ReglagesVorWeb* s = settings ? settings : &defauts;
+  return VweRemplaceFichier(path, [&](FILE* f) { return VweEcritDonnees(s, doc, f); });
+}
+
+bool ExportVorWebPage(ReglagesVorWeb* settings, DocumentPartition* doc, const char* path) {
+  if (doc == nullptr || path == nullptr || path[0] == 0) return false;
+  const std::string cheminModele = LocaliseFichierSupportVorWeb("vorweb_template.html", true);
+  std::string modele, script;
+  if (cheminModele.empty() || !VweLitFichier(cheminModele, &modele)) {
+    IxelCollapse("File '%s' not found", "vorweb_template.html");
+    return false;
+  }
+  const std::string cheminScript = LocaliseFichierSupportVorWeb("vorweb_script.js", false);
+  if (cheminScript.empty() || !VweLitFichier(cheminScript, &script)) {
+    IxelCollapse("Impossible to retrieve the VorWeb App. Please update the program.");
+    return false;
+  }
+  ReglagesVorWeb defauts = ReglagesVorWebSansFichier();
+  ReglagesVorWeb* s = settings ? settings : &defauts;
+  s->pageWanted = 1;
+
+  // The data in a private folder, gone on every way out.
+  char dossier[1100];
+  if (!MakePrivateTemporaryFolder("vorweb-", dossier, sizeof dossier)) return false;
+  const std::string donnees = std::string(dossier) + "/temporary_vorweb.vorweb";
+  std::string octets;
+  FILE* f = CreateFileExclusive(donnees.c_str());
+  bool ok = f != nullptr && VweEcritDonnees(s, doc, f);
+  if (f != nullptr) ok = std::fclose(f) == 0 && ok;
+  ok = ok && VweLitFichier(donnees, &octets);
+  std::error_code ec;
+  std::filesystem::remove_all(dossier, ec);
+  s->pageWanted = 0;
+  if (!ok) return false;
+
+  ValeursPageVorWeb v;
+  v.scriptBase64 = VweBase64(script, 76);
+  v.host = gVweHote;
+  v.title = VweTitre(doc);
+  v.fileName = VweNomFichier(doc);
+  v.id = IdentifiantVorWeb();
+  v.dataBase64 = VweBase64(octets, 0);
+  const std::string page = RemplitModeleVorWeb(modele, v);
+
+  return VweRemplaceFichier(path, [&](FILE* out) { return std::fwrite(page.data(), 1, page.size(), out) == page.size(); });
+}

@@ -1,0 +1,50 @@
+// The VorWeb export: the data file (one root list "Vorweb" of chunks) and the page that
+// carries it, the player script and the document's identity in the page template.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+#include "toolkit/core/IxelTypes.h"
+
+struct DocumentPartition;
+struct ReglagesVorWeb;
+
+// The defaults of an export without settings.
+ReglagesVorWeb ReglagesVorWebSansFichier();
+// "5/3/2024 09:07:03": day, month, year, then the time.
+std::string DateVorWeb(const std::tm& tm);
+// The settings' player commands, with "keyboard=yes;" after them when seeKeyboard is set.
+std::string CommandesVorWeb(const ReglagesVorWeb& r);
+// The kind of a file by its extension ('Unkn' for others) and its three-letter type text.
+OSType FileKindVorWeb(const char* fileName, const char** typeText);
+
+// Writes the data file at path (beside it first, renamed when complete). Null settings: the
+// defaults above.
+bool ExportVorWebData(ReglagesVorWeb* settings, DocumentPartition* doc, const char* path);
+// Writes the page at path from the installed vorweb_template.html and vorweb_script.js.
+bool ExportVorWebPage(ReglagesVorWeb* settings, DocumentPartition* doc, const char* path);
+
+// The values poured into the template, raw; each is escaped for the page.
+struct ValeursPageVorWeb {
+  std::string scriptBase64;  // line breaks allowed
+  std::string host;          // the player-script server
+  std::string title;
+  std::string fileName;
+  std::string id;          // 8 hex digits
+  std::string dataBase64;  // one line
+};
+// The template with every marker replaced in order; inserted text is not searched again.
+std::string RemplitModeleVorWeb(const std::string& modele, const ValeursPageVorWeb& v);
+// 8 lower-case hex digits from the pseudo-random generator and the tick count.
+std::string IdentifiantVorWeb();
+
+// The maker's server, host of the "url" value and of the player-script address.
+void SetHoteVorWeb(const char* host);
+const char* GetHoteVorWeb();
+// The folder of the support files (tests); empty: the installation's Data folder.
+void SetDossierSupportVorWeb(const char* folder);
+// A support file: the user data folder's copy when preferUser and present, else the
+// installation's; empty when neither exists.
+std::string LocaliseFichierSupportVorWeb(const char* name, bool preferUser);

@@ -1,0 +1,318 @@
+// The VorWeb page and data file of a small score, checked by outside readers: xmllint on the
+// page, base64 on its data, a chunk reader of the tests' own on the tree, rsvg-convert on the
+// page picture, node on the player script; the template's markers and a failed export.
+#include "jukebox/VorWebExport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/files/CompressionBlocs.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "formats/vector/SVGWriter.h"
+#include "engine/files/PagesSVG.h"
+#include "jukebox/ExportVorWeb.h"
+#include "jukebox/VorWebReader.h"
+#include "support/ChunksVorWeb.h"
+#include "support/FilesAndPrograms.h"
+#include "support/PagesMiseEnPage.h"
+#include "support/PartitionAuxLimites.h"
+#include "support/TempFolder.h"
+#include "support/TestEnvironment.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+using testsupport::ChunkLu;
+
+class VorWebExport : public ::testing::Test {
+ protected:
+  DocumentPartition* d = nullptr;
+  DocumentPartition& doc = *Nouveau();
+  testsupport::TempFolder dossier;
+  DocumentPartition* Nouveau() {
+    testsupport::Limites l;
+    l.staves = 2;
+    l.measures = 8;
+    l.barActions = 0;
+    l.pageObjects = 0;
+    d = testsupport::GenereDocumentLimites(l);
+    return d;
+  }
+  void SetUp() override {
+    ASSERT_NE(d->currentScore, nullptr);
+    testsupport::PagesVides(d->currentScore, 2);
+    InstalleDocumentSVG();
+    std::snprintf(doc.path, sizeof doc.path, "%s/my song.vor", dossier.path.c_str());
+    std::snprintf(doc.fichier.titles[0].text, sizeof doc.fichier.titles[0].text, "Ode <b>& \"joy\"");
+    SetDossierSupportVorWeb((testsupport::SourceDir() + "/resources/Data").c_str());
+  }
+  void TearDown() override {
+    SetDossierSupportVorWeb(nullptr);
+    InstalleEcrivainSVG(EcrivainSVG{});
+    testsupport::LibereDocumentLimites(d);
+  }
+  // The page's data, decoded by base64 and read by the tests' reader.
+  bool Donnees(const std::string& page, std::vector<ChunkLu>* racine) {
+    const std::string texte = testsupport::ReadFileText(page);
+    const size_t debut = texte.find("_varb64=\"");
+    if (debut == std::string::npos) return false;
+    const size_t fin = texte.find('"', debut + 9);
+    if (fin == std::string::npos) return false;
+    const std::string b64 = dossier.path + "/data.b64", bin = dossier.path + "/data.bin";
+    testsupport::WriteFileText(b64, texte.substr(debut + 9, fin - debut - 9));
+    if (testsupport::RunProgram({"base64", "-d", b64}, bin) != 0) return false;
+    const auto octets = testsupport::ReadFile(bin);
+    return testsupport::LitChunks(octets.data(), octets.size(), racine, testsupport::DeballeVorWeb);
+  }
+  std::vector<std::string> Fichiers() {
+    std::vector<std::string> n;
+    for (const auto& e : std::filesystem::directory_iterator(dossier.path)) n.push_back(e.path().filename());
+    return n;
+  }
+};
+
+TEST_F(VorWebExport, ThePageIsAcceptedByOutsideReadersAndCarriesTheTree) {
+  const std::string page = dossier.path + "/my_song.vorweb.html";
+  // The temporary data goes to a private folder that is gone afterwards.
+  const std::string tmp = dossier.path + "/tmp";
+  std::filesystem::create_directory(tmp);
+  const char* avant = getenv("TMPDIR");
+  const std::string ancien = avant ? avant : "";
+  setenv("TMPDIR", tmp.c_str(), 1);
+  const bool ecrite = ExportVorWebPage(nullptr, &doc, page.c_str());
+  if (avant) setenv("TMPDIR", ancien.c_str(), 1); else unsetenv("TMPDIR");
+  ASSERT_TRUE(ecrite);
+  EXPECT_TRUE(std::filesystem::is_empty(tmp));
+  std::filesystem::remove(tmp);
+  const std::string erreurs = dossier.path + "/page.err";
+  EXPECT_EQ(testsupport::RunProgram({"xmllint", "--html", "--nonet", "--noout", page}, "", erreurs), 0);
+  EXPECT_EQ(testsupport::ReadFileText(erreurs), "");
+  const std::string texte = testsupport::ReadFileText(page);
+  EXPECT_NE(texte.find("<title>Ode &lt;b&gt;&amp; &quot;joy&quot;</title>"), std::string::npos);
+  EXPECT_EQ(texte.find("<b>&"), std::string::npos);
+  EXPECT_EQ(texte.find('$'), std::string::npos) << "a marker was left";
+
+  std::vector<ChunkLu> racine;
+  ASSERT_TRUE(Donnees(page, &racine));
+  ASSERT_EQ(racine.size(), 1u);
+  const ChunkLu& vorweb = racine[0];
+  EXPECT_EQ(vorweb.type, "Vorweb");
+  ASSERT_FALSE(vorweb.children.empty());
+  EXPECT_EQ(vorweb.children[0].tagName, "version");
+  EXPECT_EQ(vorweb.Str("version"), "0.0.3");
+  const ChunkLu* header = vorweb.Child("Header");
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(header->Str("platform"), "linux");
+  EXPECT_EQ(header->Str("title"), "Ode <b>& \"joy\"");
+  EXPECT_EQ(header->Str("uniqueId").size(), 8u);
+  EXPECT_EQ(header->Child("TagStr", "composer"), nullptr);
+  EXPECT_EQ(header->Child("TagStr", "remarks"), nullptr);
+  EXPECT_EQ(header->Str("commands"), "keyboard=yes;");
+  ASSERT_NE(header->Child("TagLong", "audioQuality"), nullptr);
+  EXPECT_EQ(header->Child("TagLong", "protectSave"), nullptr);
+
+  const ChunkLu* score = vorweb.Child("Graphics") ? vorweb.Child("Graphics")->Child("Score") : nullptr;
+  ASSERT_NE(score, nullptr);
+  const ChunkLu* picture = score->Child("Picture");
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->kind, 2);
+  ASSERT_NE(picture->Child("Range"), nullptr);
+  EXPECT_EQ(picture->Child("Range")->Int(1), 2);
+  const ChunkLu* svg = picture->Child("SvgFile");
+  ASSERT_NE(svg, nullptr);
+  const std::string fichierSvg = dossier.path + "/page.svg";
+  testsupport::WriteFile(fichierSvg, svg->payload.data(), svg->payload.size());
+  EXPECT_EQ(testsupport::RunProgram({"xmllint", "--nonet", "--noout", fichierSvg}), 0);
+  EXPECT_EQ(testsupport::RunProgram({"rsvg-convert", "-o", dossier.path + "/page.png", fichierSvg}), 0);
+
+  // Bar times: one a bar from 0 and a closing one at the score's end.
+  const ChunkLu* synchro = vorweb.Child("Synchro");
+  ASSERT_NE(synchro, nullptr);
+  const ChunkLu* temps = synchro->Child("Score") ? synchro->Child("Score")->Child("AreaTime") : nullptr;
+  ASSERT_NE(temps, nullptr);
+  const PartitionHandle partition = doc.currentScore;
+  ASSERT_EQ((*partition)->playOrder, nullptr);
+  ASSERT_EQ(temps->Count("Time"), (*partition)->measureCount + 1);
+  int32_t precedent = -1;
+  for (int i = 0; i <= (*partition)->measureCount; ++i) {
+    const ChunkLu* t = temps->Child("Time", "", i);
+    EXPECT_EQ(t->Int(0), i + 1);
+    EXPECT_GT(t->Int(1), precedent);
+    precedent = t->Int(1);
+  }
+  EXPECT_EQ(temps->Child("Time")->Int(1), 0);
+  const ChunkLu* duree = header->Child("TagLong", "duration");
+  ASSERT_NE(duree, nullptr);
+  const auto& v = duree->tagValue;
+  ASSERT_EQ(v.size(), 4u);
+  EXPECT_EQ(precedent, static_cast<int32_t>((uint32_t{v[0]} << 24) | (uint32_t{v[1]} << 16) | (uint32_t{v[2]} << 8) | v[3]));
+
+  // The native copy is the bytes the program writes for the document.
+  const ChunkLu* file = vorweb.Child("FileList") ? vorweb.Child("FileList")->Child("File") : nullptr;
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->kind, 1);
+  EXPECT_EQ(file->Str("type"), "vor");
+  ASSERT_NE(file->Child("Data"), nullptr);
+  EXPECT_GT(file->Child("Data")->payload.size(), 100u);
+  EXPECT_EQ(vorweb.Child("FileList")->Str("name"), "my song");
+  // The program's reader gives back exactly the embedded bytes, from the page itself.
+  char nom[256];
+  Handle copie = ExtractFileFromVorWeb(page.c_str(), "vor,mus,xml", nom, sizeof nom);
+  ASSERT_NE(copie, nullptr);
+  EXPECT_STREQ(nom, "my song.vor");
+  EXPECT_EQ(std::vector<unsigned char>(*copie, *copie + IxelGetHandleSize(copie)), file->Child("Data")->payload);
+  IxelDisposeHandle(copie);
+
+  // Only the page remains beside its target and nothing under the temporary folder.
+  for (const std::string& n : Fichiers())
+    EXPECT_TRUE(n == "my_song.vorweb.html" || n.rfind("data.", 0) == 0 || n.rfind("page.", 0) == 0) << n;
+}
+
+TEST_F(VorWebExport, TheDisplayFlagsDecideTheGraphicsSection) {
+  struct Cas {
+    uint8_t score, lyrics;
+    bool graphics, scoreList;
+  } cas[] = {{0, 0, false, false}, {0, 1, true, false}, {1, 0, true, true}};
+  for (const Cas& c : cas) {
+    ReglagesVorWeb r = ReglagesVorWebSansFichier();
+    r.displayScore = c.score;
+    r.displayLyrics = c.lyrics;
+    r.compressData = 0;
+    const std::string bin = dossier.path + "/out.vorweb.bin";
+    ASSERT_TRUE(ExportVorWebData(&r, &doc, bin.c_str())) << r.error;
+    const auto octets = testsupport::ReadFile(bin);
+    std::vector<ChunkLu> racine;
+    ASSERT_TRUE(testsupport::LitChunks(octets.data(), octets.size(), &racine, testsupport::DeballeVorWeb));
+    ASSERT_EQ(racine.size(), 1u);
+    const ChunkLu* g = racine[0].Child("Graphics");
+    EXPECT_EQ(g != nullptr, c.graphics) << int(c.score) << int(c.lyrics);
+    EXPECT_EQ(g != nullptr && g->Child("Score") != nullptr, c.scoreList);
+  }
+}
+
+TEST_F(VorWebExport, APathThatCannotBeWrittenFailsAndLeavesNoFile) {
+  const std::string page = dossier.path + "/missing/x.vorweb.html";
+  EXPECT_FALSE(ExportVorWebPage(nullptr, &doc, page.c_str()));
+  EXPECT_FALSE(ExportVorWebData(nullptr, &doc, page.c_str()));
+  EXPECT_TRUE(Fichiers().empty());
+  // A missing template fails before anything is written.
+  SetDossierSupportVorWeb(dossier.path.c_str());
+  EXPECT_FALSE(ExportVorWebPage(nullptr, &doc, (dossier.path + "/y.vorweb.html").c_str()));
+  EXPECT_TRUE(Fichiers().empty());
+}
+
+TEST_F(VorWebExport, AnOriginalOfAnUnknownKindFailsTheExport) {
+  std::snprintf(doc.path, sizeof doc.path, "%s/song.abc", dossier.path.c_str());
+  ReglagesVorWeb r = ReglagesVorWebSansFichier();
+  const std::string bin = dossier.path + "/song.vorweb.bin";
+  EXPECT_FALSE(ExportVorWebData(&r, &doc, bin.c_str()));
+  EXPECT_STREQ(r.error, ": Can't embed original file");
+  EXPECT_TRUE(Fichiers().empty());
+  // Without the original, the native copy is embedded for a document of another kind.
+  r.embedOriginal = 0;
+  r.embedVOR = 1;
+  ASSERT_TRUE(ExportVorWebData(&r, &doc, bin.c_str())) << r.error;
+  const auto octets = testsupport::ReadFile(bin);
+  std::vector<ChunkLu> racine;
+  ASSERT_TRUE(testsupport::LitChunks(octets.data(), octets.size(), &racine, testsupport::DeballeVorWeb));
+  const ChunkLu* liste = racine[0].Child("FileList");
+  ASSERT_NE(liste, nullptr);
+  EXPECT_EQ(liste->Count("File"), 1);
+  EXPECT_EQ(liste->Child("File")->Str("type"), "vor");
+}
+
+TEST(VorWebModele, MarkersAreReplacedEverywhereAndEscapedForThePage) {
+  ValeursPageVorWeb v;
+  v.title = "a<b>&c";
+  v.fileName = "x\"y.vor";
+  v.host = "evil.test/\"><script>";
+  v.id = "0000abcd";
+  v.dataBase64 = "QUJD$DATA$";
+  v.scriptBase64 = "c2NyaXB0";
+  const std::string page = RemplitModeleVorWeb(
+      "$DATA$|$DATA$|$TITRE$|$TITLE$|$FILENAME$|$ID$|<a href=\"$SCRIPTURL$\">|$SCRIPT$", v);
+  EXPECT_EQ(page, "QUJD$DATA$|QUJD$DATA$|a&lt;b&gt;&amp;c|a&lt;b&gt;&amp;c|x&quot;y.vor|0000abcd|"
+                  "<a href=\"https://www.tessaro.app/cgi-bin/js.pl?vorweb\">|c2NyaXB0");
+  const std::string id = IdentifiantVorWeb();
+  ASSERT_EQ(id.size(), 8u);
+  EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos);
+}
+
+// The script finds the page picture in plain and in packed lists: its bytes are those the
+// program's own unpacker gives.
+TEST_F(VorWebExport, ThePlayerScriptReadsTheExportedData) {
+  if (testsupport::RunProgram({"node", "--version"}, "/dev/null", "/dev/null") != 0) GTEST_SKIP() << "no node";
+  const std::string js = dossier.path + "/check.js";
+  testsupport::WriteFileText(
+      js, "globalThis._varb64 = require('fs').readFileSync(process.argv[3]).toString('base64');\n"
+          "const v = require(require('path').resolve(process.argv[2]));\n"
+          "const root = v.load(globalThis._varb64);\n"
+          "const svg = v.child(v.child(v.child(v.child(root, 'Graphics'), 'Score'), 'Picture'), 'SvgFile');\n"
+          "if (v.tagStr(root, 'version') !== '0.0.3' || !svg) process.exit(1);\n"
+          "require('fs').writeFileSync(process.argv[4], svg.bytes);\n"
+          "process.stdout.write(v.clickArea(1) + ' ' + v.clickArea(3) + ' ' + v.clickArea(99));\n");
+  for (uint8_t zip : {0, 1}) {
+    SCOPED_TRACE(int(zip));
+    ReglagesVorWeb r = ReglagesVorWebSansFichier();
+    r.compressData = zip;
+    const std::string bin = dossier.path + "/s.vorweb.bin", svg = dossier.path + "/s.svg";
+    ASSERT_TRUE(ExportVorWebData(&r, &doc, bin.c_str())) << r.error;
+    const std::string erreurs = dossier.path + "/node.err", sortie = dossier.path + "/node.out";
+    EXPECT_EQ(testsupport::RunProgram(
+                  {"node", js, testsupport::SourceDir() + "/resources/Data/vorweb_script.js", bin, svg}, sortie, erreurs),
+              0)
+        << testsupport::ReadFileText(erreurs);
+    const auto octets = testsupport::ReadFile(bin);
+    std::vector<ChunkLu> racine;
+    ASSERT_TRUE(testsupport::LitChunks(octets.data(), octets.size(), &racine, testsupport::DeballeVorWeb));
+    // A click on bar 3 reports the time the data gives that bar.
+    const ChunkLu* temps = racine[0].Child("Synchro")->Child("Score")->Child("AreaTime");
+    ASSERT_NE(temps, nullptr);
+    EXPECT_EQ(testsupport::ReadFileText(sortie),
+              "0 " + std::to_string(temps->Child("Time", "", 2)->Int(1)) + " -1");
+    const ChunkLu* picture = racine[0].Child("Graphics")->Child("Score")->Child("Picture");
+    EXPECT_EQ(picture->kind, zip ? 2 : 1);
+    ASSERT_NE(picture->Child("SvgFile"), nullptr);
+    EXPECT_EQ(testsupport::ReadFile(svg), picture->Child("SvgFile")->payload);
+  }
+}
+
+// Over several blocks, long matches, literals and far positions, the script's unpacker
+// gives the bytes the program packed.
+TEST(VorWebScript, UnpacksWhatTheProgramPacks) {
+  if (testsupport::RunProgram({"node", "--version"}, "/dev/null", "/dev/null") != 0) GTEST_SKIP() << "no node";
+  testsupport::TempFolder dossier;
+  std::string texte;
+  uint32_t x = 12345;
+  for (int i = 0; texte.size() < 400000; ++i) {
+    x = x * 1103515245u + 12345u;
+    if (x % 7 == 0) texte += std::string(1 + x % 300, static_cast<char>('a' + x % 26));
+    else if (x % 3 == 0 && texte.size() > 9000) texte += texte.substr(texte.size() - 8000 + x % 7000, 40 + x % 200);
+    else texte += static_cast<char>(x >> 24);
+  }
+  Handle h = CompresseBlocLZH(texte.data(), static_cast<int32_t>(texte.size()));
+  ASSERT_NE(h, nullptr);
+  const std::string paquet = dossier.path + "/p.bin", plat = dossier.path + "/plain.bin", js = dossier.path + "/u.js";
+  testsupport::WriteFile(paquet, *h, static_cast<size_t>(IxelGetHandleSize(h)));
+  EXPECT_LT(IxelGetHandleSize(h), static_cast<int32_t>(texte.size()));
+  IxelDisposeHandle(h);
+  testsupport::WriteFileText(
+      js, "const v = require(require('path').resolve(process.argv[2]));\n"
+          "const p = require('fs').readFileSync(process.argv[3]);\n"
+          "const n = p.readUInt32BE(0);\n"
+          "require('fs').writeFileSync(process.argv[4], v.unpackLZH(p.subarray(8), n));\n");
+  const std::string erreurs = dossier.path + "/node.err";
+  ASSERT_EQ(testsupport::RunProgram({"node", js, testsupport::SourceDir() + "/resources/Data/vorweb_script.js", paquet,
+                                     plat},
+                                    "", erreurs),
+            0)
+      << testsupport::ReadFileText(erreurs);
+  EXPECT_TRUE(testsupport::ReadFileText(plat) == texte);
+}
+
+}  // namespace
