@@ -1,0 +1,25 @@
+// What the Score and Staff script types share: the open-document test, the one write gate in
+// front of every change a script makes to a score, the staves visible to scripts and the
+// staves' liveness.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/PorteeOps.h"
+#include "script/engine/ScriptEngine.h"
+
+// True when no open document (hidden ones included) is this record.
+bool IsScoreDocumentClosed(const DocumentPartition* doc);
+// A protected, locked document raises "Can't access score '%s' path '%s' because it is
+// protected by its author." and gives 1 (when no script runs); 0 otherwise.
+int CheckScoreAccess(DocumentPartition* doc);
+// The write gate: CheckScoreAccess, then the document is marked changed by the script.
+// False when the change is refused (a null document is refused silently).
+bool ScriptChangeScore(DocumentPartition* doc);
+// The first staff at or after `index` visible to scripts (user-made, kind not 4); -1 none.
+int32_t NextScriptStaffIndex(PartitionHandle score, int32_t index);
+// The last staff at or before `index` visible to scripts; -1 none (a negative index as is).
+int32_t PreviousScriptStaffIndex(PartitionHandle score, int32_t index);
+// The open document holding the staff in one of its scores; null when none does (the staff
+// was deleted or its document closed: the handle must not be read).
+DocumentPartition* FindScriptStaffDocument(PorteeHandle staff);
