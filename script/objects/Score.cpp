@@ -131,6 +131,7 @@ int ScoreGetAlreadyOpened(ScriptState* L) {
     }
   return 0;
 }
+void ScoreCloseHook(ScriptState*, bool) { RedrawScoresChangedByScripts(); }
 }  // namespace
 
 int VXGetValueScore(ScriptState* state) { return ScriptFrameGet(state, kScoreFrame); }
@@ -160,6 +161,7 @@ void RegisterTypeScore(ScriptState* state) {
   lua_register(state, "GetAlreadyOpenedScore", ScoreGetAlreadyOpened);
   gScoreType.tag = NewScriptType(state, VXGetValueScore, VXSetValueScore);
   RegisterMethodTable(state, gScoreMethods);
+  AddScriptCloseHook(ScoreCloseHook);
 }
 
 int32_t ScriptTagScore() { return gScoreType.tag; }

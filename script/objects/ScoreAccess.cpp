@@ -1,13 +1,32 @@
 #include "script/objects/ScoreAccess.h"
 
+#include "engine/drawing/ZonePartition.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/Recalcul.h"
+#include "toolkit/core/StateResets.h"
 #include "workspace/Workspace.h"
 
 namespace {
 constexpr int32_t kScoreAccessMaxDocuments = 512;
+
+// The documents scripts changed since the last redraw.
+constexpr int kScoreAccessMaxChanged = 64;
+struct ScoreAccessState {
+  DocumentPartition* changed[kScoreAccessMaxChanged] = {};
+  int changedCount = 0;
+};
+ScoreAccessState gScoreAccess;
+void ResetScoreAccess() { gScoreAccess = ScoreAccessState{}; }
+[[maybe_unused]] const bool kScoreAccessReset = RegisterStateReset(StateLayer::kUpper, ResetScoreAccess);
+
+void ScoreAccessRemember(DocumentPartition* doc) {
+  for (int i = 0; i < gScoreAccess.changedCount; ++i)
+    if (gScoreAccess.changed[i] == doc) return;
+  if (gScoreAccess.changedCount < kScoreAccessMaxChanged) gScoreAccess.changed[gScoreAccess.changedCount++] = doc;
+}
 
 bool ScoreAccessVisible(PorteeHandle staff) {
   return staff != nullptr && (*staff)->origin == 0 && (*staff)->kind != TypePorteeTempo;
@@ -36,7 +55,19 @@ int CheckScoreAccess(DocumentPartition* doc) {
 bool ScriptChangeScore(DocumentPartition* doc) {
   if (doc == nullptr || CheckScoreAccess(doc) != 0) return false;
   doc->modified = 1;
+  ScoreAccessRemember(doc);
   return true;
+}
+
+void RedrawScoresChangedByScripts() {
+  const ScoreAccessState changed = gScoreAccess;
+  gScoreAccess = ScoreAccessState{};
+  for (int i = 0; i < changed.changedCount; ++i) {
+    DocumentPartition* doc = changed.changed[i];
+    if (IsScoreDocumentClosed(doc) || doc->currentScore == nullptr) continue;
+    InvalideCalculsPartition(doc->currentScore, 0xFFFF);
+    if (doc->window != nullptr) InvalideZonePartition(doc, 15);
+  }
 }
 
 int32_t NextScriptStaffIndex(PartitionHandle score, int32_t index) {
