@@ -67,13 +67,16 @@ int ScoreAddStaff(ScriptState* L) {
   return 1;
 }
 
+int ScoreInsertTarget(ScriptState* L) { return ScriptInsertTarget(L, ScoreSelf(L)); }
+
 ScriptMethodRecord gScoreMethods[] = {
     {"TimeToBar", ScoreTimeToBar, 0},
     {"AddStaff", ScoreAddStaff, 0},
+    {"InsertTarget", ScoreInsertTarget, 0},
     {"", nullptr, 0},
 };
 
-const char* const kScoreReadable[] = {"NumberOfStaves", "FirstStaff", nullptr};
+const char* const kScoreReadable[] = {"NumberOfStaves", "FirstStaff", "FirstTarget", nullptr};
 
 int ScoreRead(ScriptState* L, int member) {
   DocumentPartition* doc = ScoreSelf(L);
@@ -96,6 +99,8 @@ int ScoreRead(ScriptState* L, int member) {
       PushTaggedObject(L, ScriptTagStaff(), (*score)->staves[first]);
       return 1;
     }
+    case 2:
+      return ScriptPushFirstTarget(L, doc);
     default:
       return 0;
   }
@@ -154,8 +159,8 @@ int VXSetValueScore(ScriptState* L) {
 }
 
 // Least form: the global functions FrontScore and GetAlreadyOpenedScore (NewScore and
-// NewScoreFromTemplate are missing), the members NumberOfStaves and FirstStaff and the
-// methods TimeToBar and AddStaff.
+// NewScoreFromTemplate are missing), the members NumberOfStaves, FirstStaff and FirstTarget
+// and the methods TimeToBar, AddStaff and InsertTarget.
 void RegisterTypeScore(ScriptState* state) {
   lua_register(state, "FrontScore", ScoreFrontScore);
   lua_register(state, "GetAlreadyOpenedScore", ScoreGetAlreadyOpened);

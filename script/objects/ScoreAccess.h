@@ -26,3 +26,8 @@ int32_t PreviousScriptStaffIndex(PartitionHandle score, int32_t index);
 // The open document holding the staff in one of its scores; null when none does (the staff
 // was deleted or its document closed: the handle must not be read).
 DocumentPartition* FindScriptStaffDocument(PorteeHandle staff);
+
+// Score members and methods of the Target type: InsertTarget (argument 1 the method value) and
+// FirstTarget; their result count.
+int ScriptInsertTarget(ScriptState* state, DocumentPartition* doc);
+int ScriptPushFirstTarget(ScriptState* state, DocumentPartition* doc);

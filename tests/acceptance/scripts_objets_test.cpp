@@ -1,5 +1,6 @@
-// A script chosen by name in the Scripts menu edits the open score through its Score and Staff
-// objects: a staff added and three notes inserted show on the screen and are in the saved file.
+// A script chosen by name in the Scripts menu edits the open score through its Score, Staff
+// and Target objects: a staff added and three notes inserted show on the screen, and they and
+// a target are in the saved file.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "acceptance/Seance.h"
+#include "engine/score/CiblesSaut.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 
@@ -40,7 +42,8 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuAddsAStaffAndNotesThatAreSaved) {
                                           "local st = s.FirstStaff\n"
                                           "st.InsertNote(0, 40320, 60)\n"
                                           "st.InsertNote(40320, 40320, 64)\n"
-                                          "st.InsertNote(80640, 40320, 67)\n";
+                                          "st.InsertNote(80640, 40320, 67)\n"
+                                          "s.InsertTarget(3)\n";
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   // The window zoomed to the screen (its middle title-bar button), so that a third staff fits.
   s.Change([&] { testsupport::Clique(s.w, Point{32, static_cast<int16_t>(s.a.width - 15 - 18)}); });
@@ -72,12 +75,15 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuAddsAStaffAndNotesThatAreSaved) {
   EXPECT_EQ(notes, (std::vector<int>{60, 64, 67}));
   std::string nom;
   int16_t portees = 0;
+  std::vector<int> cibles;
   testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* d) {
+    for (int32_t i = 0; i < NbCibles(d->currentScore); ++i) cibles.push_back(CiblesSaut(d->currentScore)[i].mesure + 1);
     portees = (*d->currentScore)->staffCount;
     nom = (*(*d->currentScore)->staves[portees - 1])->name;
   });
   EXPECT_EQ(portees, static_cast<int16_t>(avant + 1));
   EXPECT_EQ(nom, "Bass");
+  EXPECT_EQ(cibles, (std::vector<int>{3}));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/shell/FenetresDocuments.h"
+#include "engine/language/Messages.h"
+#include "engine/score/CiblesSaut.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
@@ -18,6 +20,7 @@
 #include "support/DocumentsShell.h"
 #include "support/ScoreHelpers.h"
 #include "support/ScriptRun.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
@@ -175,13 +178,14 @@ TEST_F(ScoreStaffObjects, ProtectedScoreRefusesEveryChange) {
   const int16_t staves = Staves();
   const int32_t events = (*StaffAt(0))->eventCount;
   const char* const scripts[] = {"held.InsertNote(0, 40320, 64)", "FrontScore().AddStaff()",
-                                 "held.Title = 'x'", "return FrontScore().FirstStaff"};
+                                 "held.Title = 'x'", "return FrontScore().FirstStaff", "FrontScore().InsertTarget(2)"};
   for (const char* script : scripts) {
     const ScriptRunResult r = Run(script);
     EXPECT_NE(r.error.find("because it is protected by its author."), std::string::npos) << script << "\n" << r.error;
   }
   EXPECT_EQ(Staves(), staves);
   EXPECT_EQ((*StaffAt(0))->eventCount, events);
+  EXPECT_EQ(NbCibles(Score()), 0);
   EXPECT_EQ(d->modified, 0);
   // Reading what needs no access still works.
   EXPECT_EQ(Run("return FrontScore().NumberOfStaves, held.Index").values, (std::vector<std::string>{"1", "1"}));
@@ -194,6 +198,52 @@ TEST_F(ScoreStaffObjects, StaffOfAClosedDocumentReadsNil) {
   EXPECT_EQ(Run("return held.Index, held.Next").values, (std::vector<std::string>{"nil", "nil"}));
   EXPECT_NE(Run("held.Title = 'x'").error.find("Deprecated 'Staff' object."), std::string::npos);
   EXPECT_TRUE(Run("return held.InsertNote(0, 40320)").values.empty());
+}
+
+TEST_F(ScoreStaffObjects, TargetsInsertedReplacedEditedAndDeleted) {
+  const uint16_t undoKind = GetLastUndoStepKind(d);
+  ScriptRunResult r = Run(
+      "local s = FrontScore() local t = s.InsertTarget(3) "
+      "return t.Bar, t.Name, t.Next, t.Previous, s.InsertTarget(0), s.FirstTarget.Bar");
+  ASSERT_EQ(r.code, 0) << r.error;
+  ASSERT_EQ(r.values.size(), 6u);
+  EXPECT_EQ(r.values[0], "3");
+  EXPECT_EQ(r.values[1], std::string(GetChaineListe(1097, 1)) + " #3");
+  EXPECT_EQ(r.values[2], "nil");
+  EXPECT_EQ(r.values[3], "nil");
+  EXPECT_EQ(r.values[4], "nil");
+  EXPECT_EQ(r.values[5], "3");
+  // A second target at bar 3 replaces the first, after an undo step.
+  r = Run("local s = FrontScore() local t = s.InsertTarget(3, 'Coda') return t.Name, t.DisplayCaption");
+  ASSERT_EQ(r.code, 0) << r.error;
+  EXPECT_EQ(r.values, (std::vector<std::string>{"Coda", "1"}));
+  EXPECT_EQ(NbCibles(Score()), 1);
+  EXPECT_NE(GetLastUndoStepKind(d), undoKind);
+  // Bar 0 stores -1 and reads 0; after the first of two is deleted, the second's old object
+  // is stale.
+  r = Run(
+      "local s = FrontScore() local a = s.FirstTarget local b = s.InsertTarget(5) a.Bar = 0 "
+      "local bar = a.Bar a.Delete() return bar, s.FirstTarget.Bar, pcall(function() return b.Bar end)");
+  ASSERT_EQ(r.code, 0) << r.error;
+  ASSERT_EQ(r.values.size(), 4u);
+  EXPECT_EQ(r.values[0], "0");
+  EXPECT_EQ(r.values[1], "5");
+  EXPECT_EQ(r.values[2], "false");
+  EXPECT_NE(r.values[3].find("Deprecated 'Target' object"), std::string::npos) << r.values[3];
+  struct Case {
+    const char* script;
+    const char* message;
+  } const cases[] = {
+      {"FrontScore().FirstTarget.Next = 1", "You cannot set the 'Next' member of a 'Target' object"},
+      {"FrontScore().FirstTarget.Nope = 1", "Field 'Nope' of 'Target' object type does not exist."},
+      {"return FrontScore().FirstTarget.Nope", "Member 'Nope' is not part of 'Target' object type"},
+  };
+  for (const Case& c : cases) EXPECT_NE(Run(c.script).error.find(c.message), std::string::npos) << c.script;
+  // CopyTo keeps the destination's bar.
+  r = Run("local s = FrontScore() local a = s.InsertTarget(2, 'Segno') s.FirstTarget.CopyTo(a) "
+          "return a.Bar, a.Name");
+  ASSERT_EQ(r.code, 0) << r.error;
+  EXPECT_EQ(r.values, (std::vector<std::string>{"2", CiblesSaut(Score())[0].nom}));
 }
 
 }  // namespace
