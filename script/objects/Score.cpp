@@ -37,17 +37,16 @@ int ScoreTimeToBar(ScriptState* L) {
   return 1;
 }
 
-// AddStaff(kind, clef, name, sound, recompute): the new staff appended; nothing when none.
-int ScoreAddStaff(ScriptState* L) {
-  DocumentPartition* doc = ScoreSelf(L);
+// The staff AddStaff and AddTemporaryStaff append (kind, clef, name, sound, recompute from
+// argument 2); null when none.
+PorteeHandle ScoreAppendStaff(ScriptState* L, DocumentPartition* doc) {
   const int n = lua_gettop(L);
-  if (doc == nullptr || !ScriptChangeScore(doc)) return 0;
   PartitionHandle score = doc->currentScore;
   const int32_t kind = n > 1 ? GetIntArg(L, 2) : 0;
   const int16_t clef = static_cast<int16_t>(n > 2 ? GetIntArg(L, 3) : 1);
   const bool recompute = n > 5 && (GetIntArg(L, 6) & 0xFF) != 0;
   PorteeHandle staff = CreePorteeAvecClef(score, kind, clef, recompute);
-  if (staff == nullptr) return 0;
+  if (staff == nullptr) return nullptr;
   if (n > 3 && lua_type(L, 4) == LUA_TSTRING) {
     const char* name = GetRawStringArg(L, 4);
     std::strncpy((*staff)->name, name, sizeof((*staff)->name) - 1);
@@ -63,6 +62,29 @@ int ScoreAddStaff(ScriptState* L) {
   }
   RecalculePortees(score);
   InvalideCalculsPartition(score, 1);
+  return staff;
+}
+
+// AddStaff(kind, clef, name, sound, recompute): the new staff appended; nothing when none.
+int ScoreAddStaff(ScriptState* L) {
+  DocumentPartition* doc = ScoreSelf(L);
+  if (doc == nullptr || !ScriptChangeScore(doc)) return 0;
+  PorteeHandle staff = ScoreAppendStaff(L, doc);
+  if (staff == nullptr) return 0;
+  PushTaggedObject(L, ScriptTagStaff(), staff);
+  return 1;
+}
+
+// AddTemporaryStaff: the same staff, generated (origin 7) and silent, removed when the
+// script's state closes.
+int ScoreAddTemporaryStaff(ScriptState* L) {
+  DocumentPartition* doc = ScoreSelf(L);
+  if (doc == nullptr || CheckScoreAccess(doc) != 0) return 0;
+  PorteeHandle staff = ScoreAppendStaff(L, doc);
+  if (staff == nullptr) return 0;
+  (*staff)->playbackSwitch1 = 0;
+  (*staff)->origin = kScriptTemporaryStaffOrigin;
+  ScriptRememberTemporaryStaves(doc);
   PushTaggedObject(L, ScriptTagStaff(), staff);
   return 1;
 }
@@ -72,6 +94,7 @@ int ScoreInsertTarget(ScriptState* L) { return ScriptInsertTarget(L, ScoreSelf(L
 ScriptMethodRecord gScoreMethods[] = {
     {"TimeToBar", ScoreTimeToBar, 0},
     {"AddStaff", ScoreAddStaff, 0},
+    {"AddTemporaryStaff", ScoreAddTemporaryStaff, 0},
     {"InsertTarget", ScoreInsertTarget, 0},
     {"", nullptr, 0},
 };
@@ -160,7 +183,7 @@ int VXSetValueScore(ScriptState* L) {
 
 // Least form: the global functions FrontScore and GetAlreadyOpenedScore (NewScore and
 // NewScoreFromTemplate are missing), the members NumberOfStaves, FirstStaff and FirstTarget
-// and the methods TimeToBar, AddStaff and InsertTarget.
+// and the methods TimeToBar, AddStaff, AddTemporaryStaff and InsertTarget.
 void RegisterTypeScore(ScriptState* state) {
   lua_register(state, "FrontScore", ScoreFrontScore);
   lua_register(state, "GetAlreadyOpenedScore", ScoreGetAlreadyOpened);

@@ -5,6 +5,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"
 #include "toolkit/core/StateResets.h"
 #include "workspace/Workspace.h"
@@ -59,12 +60,22 @@ bool ScriptChangeScore(DocumentPartition* doc) {
   return true;
 }
 
+void ScriptRememberTemporaryStaves(DocumentPartition* doc) { ScoreAccessRemember(doc); }
+
 void RedrawScoresChangedByScripts() {
   const ScoreAccessState changed = gScoreAccess;
   gScoreAccess = ScoreAccessState{};
   for (int i = 0; i < changed.changedCount; ++i) {
     DocumentPartition* doc = changed.changed[i];
     if (IsScoreDocumentClosed(doc) || doc->currentScore == nullptr) continue;
+    PartitionHandle score = doc->currentScore;
+    bool removed = false;
+    for (int16_t s = (*score)->staffCount - 1; s >= 0; --s)
+      if ((*(*score)->staves[s])->origin == kScriptTemporaryStaffOrigin) {
+        SupprimePortee(score, s, 0);
+        removed = true;
+      }
+    if (removed) RecalculePortees(score);
     InvalideCalculsPartition(doc->currentScore, 0xFFFF);
     if (doc->window != nullptr) InvalideZonePartition(doc, 15);
   }

@@ -16,8 +16,12 @@ int CheckScoreAccess(DocumentPartition* doc);
 // The write gate: CheckScoreAccess, then the document is marked changed by the script.
 // False when the change is refused (a null document is refused silently).
 bool ScriptChangeScore(DocumentPartition* doc);
-// Recomputes and redraws the open documents scripts changed since the last call (the close
-// hook of the states).
+// The origin of the staves scripts add for their run alone.
+constexpr int32_t kScriptTemporaryStaffOrigin = 7;
+// Remembers a document that holds temporary staves of a script.
+void ScriptRememberTemporaryStaves(DocumentPartition* doc);
+// Removes the temporary staves, then recomputes and redraws the open documents scripts changed
+// since the last call (the close hook of the states).
 void RedrawScoresChangedByScripts();
 // The first staff at or after `index` visible to scripts (user-made, kind not 4); -1 none.
 int32_t NextScriptStaffIndex(PartitionHandle score, int32_t index);

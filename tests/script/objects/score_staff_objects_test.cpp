@@ -135,6 +135,18 @@ TEST_F(ScoreStaffObjects, NavigationSkipsGeneratedStavesButIndexCountsThem) {
             (std::vector<std::string>{"nil", "0"}));
 }
 
+TEST_F(ScoreStaffObjects, TemporaryStaffIsSkippedCountedAndGoneAfterTheScript) {
+  const int16_t before = Staves();
+  const ScriptRunResult r = RunTestScript(
+      "local s = FrontScore() local a = s.AddStaff() local t = s.AddTemporaryStaff() local b = s.AddStaff() "
+      "return t.Index, a.Next == b, b.Previous == a, s.NumberOfStaves");
+  ASSERT_EQ(r.code, 0) << r.error;
+  EXPECT_EQ(r.values, (std::vector<std::string>{std::to_string(before + 2), "true", "true", std::to_string(before + 2)}));
+  // The script's own state is closed: the temporary staff is gone, the two others stay.
+  ASSERT_EQ(Staves(), before + 2);
+  for (int i = 0; i < Staves(); ++i) EXPECT_EQ((*StaffAt(i))->origin, 0) << i;
+}
+
 TEST_F(ScoreStaffObjects, StaffWritesAndUnknownNames) {
   struct Case {
     const char* script;
