@@ -43,6 +43,18 @@ class ScoreStaffObjects : public ::testing::Test {
     for (DocumentPartition* x : docs) FermeDocument(x);
   }
   ScriptRunResult Run(const std::string& text) { return RunTestScript(text, state); }
+  struct Raise {
+    const char* script;
+    const char* message;
+  };
+  // Each script raises an error whose report holds its message.
+  void ExpectRaises(std::initializer_list<Raise> cases) {
+    for (const Raise& c : cases) {
+      const ScriptRunResult r = Run(c.script);
+      EXPECT_NE(r.code, 0) << c.script;
+      EXPECT_NE(r.error.find(c.message), std::string::npos) << c.script << "\n" << r.error;
+    }
+  }
   PartitionHandle Score() const { return d->currentScore; }
   int16_t Staves() const { return (*Score())->staffCount; }
   PorteeHandle StaffAt(int i) const { return (*Score())->staves[i]; }
@@ -52,19 +64,11 @@ class ScoreStaffObjects : public ::testing::Test {
 };
 
 TEST_F(ScoreStaffObjects, FrameMessagesOnTheScore) {
-  struct Case {
-    const char* script;
-    const char* message;
-  } const cases[] = {
+  ExpectRaises({
       {"local s = FrontScore() return s.Foo", "Method 'Foo' is not part of object Score"},
       {"local s = FrontScore() return s.numberOfStaves", "Method 'numberOfStaves' is not part of object Score"},
       {"local s = FrontScore() s.NumberOfStaves = 3", "You cannot set the 'NumberOfStaves' member of a 'Score' object"},
-  };
-  for (const Case& c : cases) {
-    const ScriptRunResult r = Run(c.script);
-    EXPECT_NE(r.code, 0) << c.script;
-    EXPECT_NE(r.error.find(c.message), std::string::npos) << c.script << "\n" << r.error;
-  }
+  });
   // A name longer than the key buffer is cut, never overflowing it.
   const ScriptRunResult r = Run("local s = FrontScore() return s[string.rep('N', 300)]");
   EXPECT_NE(r.error.find("Method '" + std::string(255, 'N') + "' is not"), std::string::npos) << r.error;
@@ -148,19 +152,12 @@ TEST_F(ScoreStaffObjects, TemporaryStaffIsSkippedCountedAndGoneAfterTheScript) {
 }
 
 TEST_F(ScoreStaffObjects, StaffWritesAndUnknownNames) {
-  struct Case {
-    const char* script;
-    const char* message;
-  } const cases[] = {
+  ExpectRaises({
       {"FrontScore().FirstStaff.Index = 2", "You cannot set the 'Index' member of a 'Staff' object"},
       {"FrontScore().FirstStaff.Nonsense = 2", "Field 'Nonsense' of 'Staff' object type cannot be set."},
       {"return FrontScore().FirstStaff.Nonsense", "Member 'Nonsense' is not part of 'Staff' object type"},
       {"return FrontScore().FirstStaff.InsertNote(0)", "'InsertNote': bad param number"},
-  };
-  for (const Case& c : cases) {
-    const ScriptRunResult r = Run(c.script);
-    EXPECT_NE(r.error.find(c.message), std::string::npos) << c.script << "\n" << r.error;
-  }
+  });
   EXPECT_EQ(Run("return type(FrontScore().FirstStaff.InsertNote)").values, (std::vector<std::string>{"userdata"}));
 }
 
@@ -242,15 +239,11 @@ TEST_F(ScoreStaffObjects, TargetsInsertedReplacedEditedAndDeleted) {
   EXPECT_EQ(r.values[1], "5");
   EXPECT_EQ(r.values[2], "false");
   EXPECT_NE(r.values[3].find("Deprecated 'Target' object"), std::string::npos) << r.values[3];
-  struct Case {
-    const char* script;
-    const char* message;
-  } const cases[] = {
+  ExpectRaises({
       {"FrontScore().FirstTarget.Next = 1", "You cannot set the 'Next' member of a 'Target' object"},
       {"FrontScore().FirstTarget.Nope = 1", "Field 'Nope' of 'Target' object type does not exist."},
       {"return FrontScore().FirstTarget.Nope", "Member 'Nope' is not part of 'Target' object type"},
-  };
-  for (const Case& c : cases) EXPECT_NE(Run(c.script).error.find(c.message), std::string::npos) << c.script;
+  });
   // CopyTo keeps the destination's bar.
   r = Run("local s = FrontScore() local a = s.InsertTarget(2, 'Segno') s.FirstTarget.CopyTo(a) "
           "return a.Bar, a.Name");
