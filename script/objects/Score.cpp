@@ -90,16 +90,23 @@ int ScoreAddTemporaryStaff(ScriptState* L) {
 }
 
 int ScoreInsertTarget(ScriptState* L) { return ScriptInsertTarget(L, ScoreSelf(L)); }
+int ScoreNewView(ScriptState* L) { return ScriptNewView(L, ScoreSelf(L)); }
+int ScoreGetCurrentView(ScriptState* L) {
+  DocumentPartition* doc = ScoreSelf(L);
+  return doc != nullptr && lua_gettop(L) == 1 ? ScriptPushCurrentView(L, doc) : 0;
+}
 
 ScriptMethodRecord gScoreMethods[] = {
     {"TimeToBar", ScoreTimeToBar, 0},
     {"AddStaff", ScoreAddStaff, 0},
     {"AddTemporaryStaff", ScoreAddTemporaryStaff, 0},
     {"InsertTarget", ScoreInsertTarget, 0},
+    {"NewView", ScoreNewView, 0},
+    {"GetCurrentView", ScoreGetCurrentView, 0},
     {"", nullptr, 0},
 };
 
-const char* const kScoreReadable[] = {"NumberOfStaves", "FirstStaff", "FirstTarget", nullptr};
+const char* const kScoreReadable[] = {"NumberOfStaves", "FirstStaff", "FirstTarget", "Views", "NumberOfViews", nullptr};
 
 int ScoreRead(ScriptState* L, int member) {
   DocumentPartition* doc = ScoreSelf(L);
@@ -124,6 +131,11 @@ int ScoreRead(ScriptState* L, int member) {
     }
     case 2:
       return ScriptPushFirstTarget(L, doc);
+    case 3:
+      return ScriptPushViews(L, doc);
+    case 4:
+      lua_pushnumber(L, ScriptNumberOfViews(doc));
+      return 1;
     default:
       return 0;
   }
@@ -182,8 +194,9 @@ int VXSetValueScore(ScriptState* L) {
 }
 
 // Least form: the global functions FrontScore and GetAlreadyOpenedScore (NewScore and
-// NewScoreFromTemplate are missing), the members NumberOfStaves, FirstStaff and FirstTarget
-// and the methods TimeToBar, AddStaff, AddTemporaryStaff and InsertTarget.
+// NewScoreFromTemplate are missing), the members NumberOfStaves, FirstStaff, FirstTarget,
+// Views and NumberOfViews, and the methods TimeToBar, AddStaff, AddTemporaryStaff,
+// InsertTarget, NewView and GetCurrentView.
 void RegisterTypeScore(ScriptState* state) {
   lua_register(state, "FrontScore", ScoreFrontScore);
   lua_register(state, "GetAlreadyOpenedScore", ScoreGetAlreadyOpened);

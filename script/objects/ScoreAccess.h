@@ -35,3 +35,8 @@ DocumentPartition* FindScriptStaffDocument(PorteeHandle staff);
 // FirstTarget; their result count.
 int ScriptInsertTarget(ScriptState* state, DocumentPartition* doc);
 int ScriptPushFirstTarget(ScriptState* state, DocumentPartition* doc);
+// Score members and methods of the View type.
+int ScriptNewView(ScriptState* state, DocumentPartition* doc);
+int ScriptPushViews(ScriptState* state, DocumentPartition* doc);
+int ScriptNumberOfViews(DocumentPartition* doc);
+int ScriptPushCurrentView(ScriptState* state, DocumentPartition* doc);

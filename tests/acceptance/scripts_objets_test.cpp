@@ -1,6 +1,6 @@
-// A script chosen by name in the Scripts menu edits the open score through its Score, Staff
-// and Target objects: a staff added and three notes inserted show on the screen, and they and
-// a target are in the saved file.
+// A script chosen by name in the Scripts menu edits the open score through its Score, Staff,
+// Target and View objects: a staff added and three notes inserted show on the screen, and they,
+// a target and a view are in the saved file.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "acceptance/Seance.h"
+#include "engine/layout/Vues.h"
 #include "engine/score/CiblesSaut.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -43,7 +44,8 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuAddsAStaffAndNotesThatAreSaved) {
                                           "st.InsertNote(0, 40320, 60)\n"
                                           "st.InsertNote(40320, 40320, 64)\n"
                                           "st.InsertNote(80640, 40320, 67)\n"
-                                          "s.InsertTarget(3)\n";
+                                          "s.InsertTarget(3)\n"
+                                          "s.NewView(\"A\")\n";
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   // The window zoomed to the screen (its middle title-bar button), so that a third staff fits.
   s.Change([&] { testsupport::Clique(s.w, Point{32, static_cast<int16_t>(s.a.width - 15 - 18)}); });
@@ -76,14 +78,17 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuAddsAStaffAndNotesThatAreSaved) {
   std::string nom;
   int16_t portees = 0;
   std::vector<int> cibles;
+  std::vector<std::string> vues;
   testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* d) {
     for (int32_t i = 0; i < NbCibles(d->currentScore); ++i) cibles.push_back(CiblesSaut(d->currentScore)[i].mesure + 1);
+    for (int16_t i = 0; i < CountViews(d); ++i) vues.push_back(GetViewRecord(d, i)->name);
     portees = (*d->currentScore)->staffCount;
     nom = (*(*d->currentScore)->staves[portees - 1])->name;
   });
   EXPECT_EQ(portees, static_cast<int16_t>(avant + 1));
   EXPECT_EQ(nom, "Bass");
   EXPECT_EQ(cibles, (std::vector<int>{3}));
+  EXPECT_EQ(vues, (std::vector<std::string>{"A"}));
 }
 
 }  // namespace

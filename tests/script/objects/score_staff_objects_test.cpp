@@ -8,6 +8,7 @@
 
 #include "app/shell/FenetresDocuments.h"
 #include "engine/language/Messages.h"
+#include "engine/layout/Vues.h"
 #include "engine/score/CiblesSaut.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
@@ -249,6 +250,39 @@ TEST_F(ScoreStaffObjects, TargetsInsertedReplacedEditedAndDeleted) {
           "return a.Bar, a.Name");
   ASSERT_EQ(r.code, 0) << r.error;
   EXPECT_EQ(r.values, (std::vector<std::string>{"2", CiblesSaut(Score())[0].nom}));
+}
+
+TEST_F(ScoreStaffObjects, ViewsListedMovedRenamedAndDeleted) {
+  ScriptRunResult r = Run(
+      "local s = FrontScore() local a = s.NewView('A') local b = s.NewView('B') local v = s.Views "
+      "return v[1].Index, v[2].Name, v[3].Name, v[4], a.Index, b.Previous == a, a.Previous.Index, "
+      "s.NumberOfViews, b.Next");
+  ASSERT_EQ(r.code, 0) << r.error;
+  EXPECT_EQ(r.values, (std::vector<std::string>{"1", "A", "B", "nil", "2", "true", "1", "3", "nil"}));
+  // A moves after B and the current index follows it.
+  OnViewChange(d, 0, 0);
+  r = Run("local s = FrontScore() local a = s.Views[2] a.Move(3) "
+          "return s.Views[2].Name, s.Views[3].Name, a.Index, s.GetCurrentView().Name");
+  ASSERT_EQ(r.code, 0) << r.error;
+  EXPECT_EQ(r.values, (std::vector<std::string>{"B", "A", "3", "A"}));
+  ExpectRaises({
+      {"FrontScore().Views[2].Move(1)", "Impossible to move a view to/from the general view."},
+      {"FrontScore().Views[1].Move(2)", "Impossible to move a view to/from the general view."},
+      {"FrontScore().Views[1].Name = 'x'", "Impossible to set the name of a general view"},
+      {"FrontScore().Views[2].Index = 1", "You cannot set the 'Index' member of a 'View' object"},
+      {"FrontScore().Views[2].Nope = 1", "Field 'Nope' of 'View' object type does not exist."},
+      {"return FrontScore().Views.Name", "Deprecated 'View' object"},
+  });
+  // Deleting the current view (A, now third) shows the general view; its object goes stale.
+  r = Run("local s = FrontScore() local a = s.Views[3] a.Name = 'Alto' local n = a.Name a.Delete() "
+          "return n, s.NumberOfViews, s.GetCurrentView().Index, pcall(function() return a.Name end)");
+  ASSERT_EQ(r.code, 0) << r.error;
+  ASSERT_EQ(r.values.size(), 5u);
+  EXPECT_EQ(r.values[0], "Alto");
+  EXPECT_EQ(r.values[1], "2");
+  EXPECT_EQ(r.values[2], "1");
+  EXPECT_EQ(r.values[3], "false");
+  EXPECT_EQ(d->currentView, -1);
 }
 
 }  // namespace
