@@ -106,7 +106,7 @@ ScriptMethodRecord gScoreMethods[] = {
     {"", nullptr, 0},
 };
 
-const char* const kScoreReadable[] = {"NumberOfStaves", "FirstStaff", "FirstTarget", "Views", "NumberOfViews", nullptr};
+const char* const kScoreReadable[] = {"NumberOfStaves", "FirstStaff", "FirstTarget", "Views", "NumberOfViews", "StorageArea", nullptr};
 
 int ScoreRead(ScriptState* L, int member) {
   DocumentPartition* doc = ScoreSelf(L);
@@ -136,6 +136,8 @@ int ScoreRead(ScriptState* L, int member) {
     case 4:
       lua_pushnumber(L, ScriptNumberOfViews(doc));
       return 1;
+    case 5:
+      return ScriptPushScoreStorageArea(L, doc);
     default:
       return 0;
   }
@@ -195,7 +197,7 @@ int VXSetValueScore(ScriptState* L) {
 
 // Least form: the global functions FrontScore and GetAlreadyOpenedScore (NewScore and
 // NewScoreFromTemplate are missing), the members NumberOfStaves, FirstStaff, FirstTarget,
-// Views and NumberOfViews, and the methods TimeToBar, AddStaff, AddTemporaryStaff,
+// Views, NumberOfViews and StorageArea, and the methods TimeToBar, AddStaff, AddTemporaryStaff,
 // InsertTarget, NewView and GetCurrentView.
 void RegisterTypeScore(ScriptState* state) {
   lua_register(state, "FrontScore", ScoreFrontScore);

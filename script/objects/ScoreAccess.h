@@ -40,3 +40,5 @@ int ScriptNewView(ScriptState* state, DocumentPartition* doc);
 int ScriptPushViews(ScriptState* state, DocumentPartition* doc);
 int ScriptNumberOfViews(DocumentPartition* doc);
 int ScriptPushCurrentView(ScriptState* state, DocumentPartition* doc);
+// The Score's StorageArea member (the StorageArea type).
+int ScriptPushScoreStorageArea(ScriptState* state, DocumentPartition* doc);

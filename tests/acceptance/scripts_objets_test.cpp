@@ -1,6 +1,6 @@
 // A script chosen by name in the Scripts menu edits the open score through its Score, Staff,
-// Target and View objects: a staff added and three notes inserted show on the screen, and they,
-// a target and a view are in the saved file.
+// Target, View and StorageArea objects: a staff added and three notes inserted show on the screen, and they,
+// a target, a view and an item of the score's storage area are in the saved file.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,6 +11,7 @@
 #include "engine/layout/Vues.h"
 #include "engine/score/CiblesSaut.h"
 #include "engine/score/Partition.h"
+#include "toolkit/collections/IxelCollections.h"
 #include "engine/score/Portee.h"
 
 namespace acceptance {
@@ -39,13 +40,14 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuAddsAStaffAndNotesThatAreSaved) {
   const std::string dossier = s.p.home.path + "/Vorlane Documents/Settings/Scripts";
   fs::create_directories(dossier);
   std::ofstream(dossier + "/vo1.vos") << "local s = FrontScore()\n"
-                                          "s.AddStaff(0, 1, \"Bass\", -1)\n"
+                                          "local b = s.AddStaff(0, 1, \"Bass\", -1)\n"
                                           "local st = s.FirstStaff\n"
                                           "st.InsertNote(0, 40320, 60)\n"
                                           "st.InsertNote(40320, 40320, 64)\n"
                                           "st.InsertNote(80640, 40320, 67)\n"
                                           "s.InsertTarget(3)\n"
-                                          "s.NewView(\"A\")\n";
+                                          "s.NewView(\"A\")\n"
+                                          "s.StorageArea.StoreItem(\"vo1t\", 1, tostring(b.Index))\n";
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   // The window zoomed to the screen (its middle title-bar button), so that a third staff fits.
   s.Change([&] { testsupport::Clique(s.w, Point{32, static_cast<int16_t>(s.a.width - 15 - 18)}); });
@@ -79,16 +81,22 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuAddsAStaffAndNotesThatAreSaved) {
   int16_t portees = 0;
   std::vector<int> cibles;
   std::vector<std::string> vues;
+  std::string stocke;
   testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* d) {
     for (int32_t i = 0; i < NbCibles(d->currentScore); ++i) cibles.push_back(CiblesSaut(d->currentScore)[i].mesure + 1);
     for (int16_t i = 0; i < CountViews(d); ++i) vues.push_back(GetViewRecord(d, i)->name);
     portees = (*d->currentScore)->staffCount;
+    Collection area = (*d->currentScore)->fichier.StorageArea;
+    char texte[16] = "";
+    int32_t taille = sizeof texte - 1;
+    if (area != nullptr && GetCollectionItem(area, FourCC("vo1t"), 1, &taille, texte) == 0) stocke.assign(texte, taille);
     nom = (*(*d->currentScore)->staves[portees - 1])->name;
   });
   EXPECT_EQ(portees, static_cast<int16_t>(avant + 1));
   EXPECT_EQ(nom, "Bass");
   EXPECT_EQ(cibles, (std::vector<int>{3}));
   EXPECT_EQ(vues, (std::vector<std::string>{"A"}));
+  EXPECT_EQ(stocke, std::to_string(avant + 1)) << "the stored index of the added staff";
 }
 
 }  // namespace

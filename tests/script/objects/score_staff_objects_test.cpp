@@ -285,4 +285,28 @@ TEST_F(ScoreStaffObjects, ViewsListedMovedRenamedAndDeleted) {
   EXPECT_EQ(d->currentView, -1);
 }
 
+TEST_F(ScoreStaffObjects, StorageAreaItemsKeepEveryByte) {
+  const ScriptRunResult r = Run(
+      "local a = FrontScore().StorageArea a.StoreItem('abcd', 1, 'x') "
+      "local first, missing = a.RetrieveItem('abcd', 1), a.RetrieveItem('abcd', 2) "
+      "a.StoreItem('abcd', 1, 'y') local replaced, count = a.RetrieveItem('abcd', 1), a.CountItems() "
+      "a.StoreItem('ab', 5, 'p\\0q') local zero = a.RetrieveItem('ab\\0\\0', 5) "
+      "local t, id = a.GetIndexedItemInfo(1) "
+      "local none = a.GetIndexedItemInfo(0) local past = a.GetIndexedItemInfo(3) "
+      "a.StoreItem('abcd', 1) "
+      "return first, missing, replaced, count, string.len(zero), zero == 'p\\0q', t, id, none, past, "
+      "a.CountItems(), a.CountItems('ab'), select('#', rawget(_G, 'Storage Area').CountItems()), "
+      "select('#', rawget(_G, 'Storage Area').RetrieveItem('abcd', 1))");
+  ASSERT_EQ(r.code, 0) << r.error;
+  EXPECT_EQ(r.values, (std::vector<std::string>{"x", "nil", "y", "1", "3", "true", "ab", "5", "nil", "nil", "1", "1",
+                                                "0", "0"}));
+  EXPECT_NE(Run("FrontScore().StorageArea.Foo = 1").error.find("SetValue : Field 'Foo' unknown in StrTitre"),
+            std::string::npos);
+  // A protected score's store takes nothing.
+  ASSERT_TRUE(testsupport::ProtegeEdition(d));
+  EXPECT_NE(Run("FrontScore().StorageArea.StoreItem('abcd', 9, 'z')").error.find("protected by its author"),
+            std::string::npos);
+  EXPECT_EQ(CountCollectionItems((*Score())->fichier.StorageArea), 1);
+}
+
 }  // namespace
