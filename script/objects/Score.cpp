@@ -138,6 +138,7 @@ int ScoreRead(ScriptState* L, int member) {
       return 1;
     case 5:
       return ScriptPushScoreStorageArea(L, doc);
+
     default:
       return 0;
   }
