@@ -1,6 +1,14 @@
 // What the Score and Staff script types share: the open-document test, the one write gate in
 // front of every change a script makes to a score, the staves visible to scripts and the
 // staves' liveness.
+//
+// The rules the object types keep:
+// - The argument readers are the engine's, once: GetStringArg converts to the program's text,
+//   GetPlainStringArg skips a leading style block; each type calls the one its member needs.
+// - Composite objects are the engine's element objects (tag and slots); a method value is
+//   called with itself as argument 1, so the colon form passes the object as argument 2.
+// - Every change a script makes to a score passes ScriptChangeScore, which refuses a
+//   protected, locked score; reads and the protection flags do not pass through it.
 #pragma once
 
 #include <cstdint>
