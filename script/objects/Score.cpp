@@ -1,34 +1,214 @@
-// The Score script type (handle objects).
-#include "script/objects/ScriptTypes.h"
+// The Score script type (handle objects on a DocumentPartition).
+#include <strings.h>
 
+#include <cstring>
+
+#include <lua5.1/lua.hpp>
+
+#include "engine/instruments/Instruments.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TimeModel.h"
+#include "script/objects/ScoreAccess.h"
 #include "script/objects/ScriptFrame.h"
+#include "script/objects/ScriptTypes.h"
 #include "toolkit/core/StateResets.h"
+#include "workspace/Workspace.h"
 
 namespace {
 struct ScoreTypeState {
   int32_t tag = 0;
 };
 ScoreTypeState gScoreType;
-ScriptMethodRecord gScoreMethods[] = {{"", nullptr, 0}};
+
+// The live document of the Score object at index 1 (the object or its method value).
+DocumentPartition* ScoreSelf(ScriptState* L) {
+  auto* doc = static_cast<DocumentPartition*>(VSToPointer(L, 1));
+  return doc != nullptr && !IsScoreDocumentClosed(doc) && doc->currentScore != nullptr ? doc : nullptr;
+}
+
+int ScoreTimeToBar(ScriptState* L) {
+  DocumentPartition* doc = ScoreSelf(L);
+  if (doc == nullptr) return 0;
+  lua_pushnumber(L, GetMesureAtTemps(doc->currentScore, GetIntArg(L, 2) + 2) + 1);
+  return 1;
+}
+
+// The staff AddStaff and AddTemporaryStaff append (kind, clef, name, sound, recompute from
+// argument 2); null when none.
+PorteeHandle ScoreAppendStaff(ScriptState* L, DocumentPartition* doc) {
+  const int n = lua_gettop(L);
+  PartitionHandle score = doc->currentScore;
+  const int32_t kind = n > 1 ? GetIntArg(L, 2) : 0;
+  const int16_t clef = static_cast<int16_t>(n > 2 ? GetIntArg(L, 3) : 1);
+  const bool recompute = n > 5 && (GetIntArg(L, 6) & 0xFF) != 0;
+  PorteeHandle staff = CreePorteeAvecClef(score, kind, clef, recompute);
+  if (staff == nullptr) return nullptr;
+  if (n > 3 && lua_type(L, 4) == LUA_TSTRING) {
+    const char* name = GetRawStringArg(L, 4);
+    std::strncpy((*staff)->name, name, sizeof((*staff)->name) - 1);
+    (*staff)->name[sizeof((*staff)->name) - 1] = 0;
+  }
+  const int32_t sound = n > 4 ? GetIntArg(L, 5) : 0;
+  if (sound >= 0) {
+    const int16_t instrument = NouvelInstrument(staff) != 0 ? (*staff)->instrumentIndex : -1;
+    if (instrument >= 0 && (*score)->instruments != nullptr) {
+      SetNomInstrument(score, instrument, (*staff)->name);
+      (*score)->instruments[instrument].numero = sound;
+    }
+  }
+  RecalculePortees(score);
+  InvalideCalculsPartition(score, 1);
+  return staff;
+}
+
+// AddStaff(kind, clef, name, sound, recompute): the new staff appended; nothing when none.
+int ScoreAddStaff(ScriptState* L) {
+  DocumentPartition* doc = ScoreSelf(L);
+  if (doc == nullptr || !ScriptChangeScore(doc)) return 0;
+  PorteeHandle staff = ScoreAppendStaff(L, doc);
+  if (staff == nullptr) return 0;
+  PushTaggedObject(L, ScriptTagStaff(), staff);
+  return 1;
+}
+
+// AddTemporaryStaff: the same staff, generated (origin 7) and silent, removed when the
+// script's state closes.
+int ScoreAddTemporaryStaff(ScriptState* L) {
+  DocumentPartition* doc = ScoreSelf(L);
+  if (doc == nullptr || CheckScoreAccess(doc) != 0) return 0;
+  PorteeHandle staff = ScoreAppendStaff(L, doc);
+  if (staff == nullptr) return 0;
+  (*staff)->playbackSwitch1 = 0;
+  (*staff)->origin = kScriptTemporaryStaffOrigin;
+  ScriptRememberTemporaryStaves(doc);
+  PushTaggedObject(L, ScriptTagStaff(), staff);
+  return 1;
+}
+
+int ScoreInsertTarget(ScriptState* L) { return ScriptInsertTarget(L, ScoreSelf(L)); }
+int ScoreNewView(ScriptState* L) { return ScriptNewView(L, ScoreSelf(L)); }
+int ScoreGetCurrentView(ScriptState* L) {
+  DocumentPartition* doc = ScoreSelf(L);
+  return doc != nullptr && lua_gettop(L) == 1 ? ScriptPushCurrentView(L, doc) : 0;
+}
+
+ScriptMethodRecord gScoreMethods[] = {
+    {"TimeToBar", ScoreTimeToBar, 0},
+    {"AddStaff", ScoreAddStaff, 0},
+    {"AddTemporaryStaff", ScoreAddTemporaryStaff, 0},
+    {"InsertTarget", ScoreInsertTarget, 0},
+    {"NewView", ScoreNewView, 0},
+    {"GetCurrentView", ScoreGetCurrentView, 0},
+    {"", nullptr, 0},
+};
+
+const char* const kScoreReadable[] = {"NumberOfStaves", "FirstStaff", "FirstTarget", "Views", "NumberOfViews", "StorageArea", nullptr};
+
+int ScoreRead(ScriptState* L, int member) {
+  DocumentPartition* doc = ScoreSelf(L);
+  if (doc == nullptr) {
+    ScriptError("Score Object is invalid.");
+    return 0;
+  }
+  PartitionHandle score = doc->currentScore;
+  switch (member) {
+    case 0: {
+      int32_t count = 0;
+      for (int32_t i = NextScriptStaffIndex(score, 0); i >= 0; i = NextScriptStaffIndex(score, i + 1)) ++count;
+      lua_pushnumber(L, count);
+      return 1;
+    }
+    case 1: {
+      if (CheckScoreAccess(doc) != 0) return 0;
+      const int32_t first = NextScriptStaffIndex(score, 0);
+      if (first < 0) return 0;
+      PushTaggedObject(L, ScriptTagStaff(), (*score)->staves[first]);
+      return 1;
+    }
+    case 2:
+      return ScriptPushFirstTarget(L, doc);
+    case 3:
+      return ScriptPushViews(L, doc);
+    case 4:
+      lua_pushnumber(L, ScriptNumberOfViews(doc));
+      return 1;
+    case 5:
+      return ScriptPushScoreStorageArea(L, doc);
+
+    default:
+      return 0;
+  }
+}
+
 void ResetScoreType() {
   gScoreType = ScoreTypeState{};
   ResetScriptMethodTags(gScoreMethods);
 }
 [[maybe_unused]] const bool kScoreTypeReset = RegisterStateReset(StateLayer::kUpper, ResetScoreType);
 int32_t ScoreFrameTag() { return gScoreType.tag; }
-const ScriptTypeFrame kScoreFrame = {"Score", false, nullptr, nullptr, gScoreMethods, ScoreFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, true};
+const ScriptTypeFrame kScoreFrame = {"Score", false, kScoreReadable, nullptr, gScoreMethods, ScoreFrameTag, nullptr, nullptr, 0, ScoreRead, nullptr, false, true};
+
+// FrontScore([score]): the document in front when the call began; nothing when none.
+int ScoreFrontScore(ScriptState* L) {
+  DocumentPartition* front = DocumentDevant();
+  if (front == nullptr) front = DocumentFenetreDevant();
+  if (front == nullptr) return 0;
+  PushTaggedObject(L, gScoreType.tag, front);
+  return 1;
+}
+
+// GetAlreadyOpenedScore(path): the open document of that path, letter case ignored.
+int ScoreGetAlreadyOpened(ScriptState* L) {
+  if (lua_gettop(L) != 1 || !lua_isstring(L, 1)) return 0;
+  const char* path = lua_tostring(L, 1);
+  DocumentPartition* open[512];
+  const int32_t count = DocumentsOuverts(open, 512);
+  for (int32_t i = 0; i < count && i < 512; ++i)
+    if (open[i]->path[0] != 0 && strcasecmp(open[i]->path, path) == 0) {
+      PushTaggedObject(L, gScoreType.tag, open[i]);
+      return 1;
+    }
+  return 0;
+}
+void ScoreCloseHook(ScriptState*, bool) { RedrawScoresChangedByScripts(); }
 }  // namespace
 
 int VXGetValueScore(ScriptState* state) { return ScriptFrameGet(state, kScoreFrame); }
-int VXSetValueScore(ScriptState* state) { return ScriptFrameSet(state, kScoreFrame); }
 
-// Least form: the tag and an empty method table; no members; its global functions are missing.
+int VXSetValueScore(ScriptState* L) {
+  if (lua_gettop(L) == 3 && IsScriptHandleObject(L, 1) && lua_type(L, 2) == LUA_TSTRING) {
+    char key[kScriptMemberKeySize];
+    CopyScriptMemberKey(L, key);
+    if (ScoreSelf(L) == nullptr) {
+      ScriptError("Deprecated object Score.");
+      return 0;
+    }
+    for (int i = 0; kScoreReadable[i] != nullptr; ++i)
+      if (ScriptMemberIs(key, kScoreReadable[i])) {
+        ScriptErrorCannotSet("Score", key);
+        return 0;
+      }
+  }
+  return ScriptFrameSet(L, kScoreFrame);
+}
+
+// Least form: the global functions FrontScore and GetAlreadyOpenedScore (NewScore and
+// NewScoreFromTemplate are missing), the members NumberOfStaves, FirstStaff, FirstTarget,
+// Views, NumberOfViews and StorageArea, and the methods TimeToBar, AddStaff, AddTemporaryStaff,
+// InsertTarget, NewView and GetCurrentView.
 void RegisterTypeScore(ScriptState* state) {
+  lua_register(state, "FrontScore", ScoreFrontScore);
+  lua_register(state, "GetAlreadyOpenedScore", ScoreGetAlreadyOpened);
   gScoreType.tag = NewScriptType(state, VXGetValueScore, VXSetValueScore);
   RegisterMethodTable(state, gScoreMethods);
+  AddScriptCloseHook(ScoreCloseHook);
 }
 
 int32_t ScriptTagScore() { return gScoreType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: records nothing (no scratch document to read the members on).
 void CollectKeywordsScore(ScriptState*) {}

@@ -1,7 +1,15 @@
-// The Staff script type (handle objects).
-#include "script/objects/ScriptTypes.h"
+// The Staff script type (handle objects on a staff handle).
+#include <lua5.1/lua.hpp>
 
+#include "engine/score/Document.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/SaisieCourante.h"
+#include "script/objects/ScoreAccess.h"
 #include "script/objects/ScriptFrame.h"
+#include "script/objects/ScriptTypes.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {
@@ -9,20 +17,140 @@ struct StaffTypeState {
   int32_t tag = 0;
 };
 StaffTypeState gStaffType;
-ScriptMethodRecord gStaffMethods[] = {{"", nullptr, 0}};
+
+// The staff of the Staff object at index 1 and its open document; null when the staff is gone.
+PorteeHandle StaffSelf(ScriptState* L, DocumentPartition** doc) {
+  auto staff = static_cast<PorteeHandle>(VSToPointer(L, 1));
+  DocumentPartition* found = FindScriptStaffDocument(staff);
+  if (doc != nullptr) *doc = found;
+  return found != nullptr ? staff : nullptr;
+}
+
+int32_t StaffClampPitch(int32_t pitch) { return pitch < 0 ? 0 : pitch > 127 ? 127 : pitch; }
+
+// InsertNote(time, duration [, pitch [, limit]]): the note inserted at the time; the event's
+// number (from 1), or nothing when the insertion failed.
+int StaffInsertNote(ScriptState* L) {
+  const int n = lua_gettop(L);
+  if (n < 3) {
+    ScriptErrorBadParamNumber("InsertNote");
+    return 0;
+  }
+  DocumentPartition* doc = nullptr;
+  PorteeHandle staff = StaffSelf(L, &doc);
+  if (staff == nullptr || !ScriptChangeScore(doc)) return 0;
+  const int32_t time = GetIntArg(L, 2);
+  int32_t duration = GetIntArg(L, 3);
+  if (duration == 0) duration = GetDureeCourante();
+  const int32_t pitch = n > 3 ? StaffClampPitch(GetIntArg(L, 4)) : 60;
+  const bool hasLimit = n > 4;
+  const bool limit = hasLimit && GetIntArg(L, 5) != 0;
+  // Nothing raises from here until the preference is restored.
+  const bool saved = EditeMesureStrict();
+  if (hasLimit) SetEditeMesureStrict(limit);
+  EvenementRecord rec;
+  InitSymbole(&rec, pitch, duration);
+  const int32_t index = InsereSymboleAuTemps(staff, &rec, time, false, true, 1);
+  if ((*staff)->score != nullptr) InvalideCalculsPartition((*staff)->score, 5);
+  SetEditeMesureStrict(saved);
+  if (index < 0) return 0;
+  lua_pushnumber(L, index + 1);
+  return 1;
+}
+
+ScriptMethodRecord gStaffMethods[] = {
+    {"InsertNote", StaffInsertNote, 0},
+    {"", nullptr, 0},
+};
+
+const char* const kStaffReadable[] = {"Index", "Next", "Previous", "Title", nullptr};
+
+void StaffPushAt(ScriptState* L, PartitionHandle score, int32_t index) {
+  if (index < 0) lua_pushnil(L);
+  else PushTaggedObject(L, gStaffType.tag, (*score)->staves[index]);
+}
+
+// Members that need the staff's score refuse a staff of an accompaniment pattern.
+bool StaffNeedsScore(PorteeHandle staff, const char* member) {
+  if ((*staff)->score != nullptr) return true;
+  ScriptError("'Staff.%s' cannot be used on a staff belonging to an accompaniment pattern", member);
+  return false;
+}
+
+int StaffRead(ScriptState* L, PorteeHandle staff, int member) {
+  PartitionHandle score = (*staff)->score;
+  switch (member) {
+    case 0:
+      lua_pushnumber(L, (*staff)->index + 1);
+      return 1;
+    case 1:
+      if (!StaffNeedsScore(staff, "Next")) return 0;
+      StaffPushAt(L, score, NextScriptStaffIndex(score, (*staff)->index + 1));
+      return 1;
+    case 2:
+      if (!StaffNeedsScore(staff, "Previous")) return 0;
+      StaffPushAt(L, score, PreviousScriptStaffIndex(score, (*staff)->index - 1));
+      return 1;
+    case 3:
+      PushStoredString(L, (*staff)->name);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+int StaffFindMember(const char* key) {
+  int found = -1;
+  for (int i = 0; kStaffReadable[i] != nullptr; ++i)
+    if (ScriptMemberIs(key, kStaffReadable[i]) && found < 0) found = i;
+  return found;
+}
+
 void ResetStaffType() {
   gStaffType = StaffTypeState{};
   ResetScriptMethodTags(gStaffMethods);
 }
 [[maybe_unused]] const bool kStaffTypeReset = RegisterStateReset(StateLayer::kUpper, ResetStaffType);
-int32_t StaffFrameTag() { return gStaffType.tag; }
-const ScriptTypeFrame kStaffFrame = {"Staff", false, nullptr, nullptr, gStaffMethods, StaffFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
-int VXGetValueStaff(ScriptState* state) { return ScriptFrameGet(state, kStaffFrame); }
-int VXSetValueStaff(ScriptState* state) { return ScriptFrameSet(state, kStaffFrame); }
+int VXGetValueStaff(ScriptState* L) {
+  if (lua_gettop(L) != 2 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
+    ScriptError("VXGetValueStaff bad param number");
+    return 0;
+  }
+  char key[kScriptMemberKeySize];
+  CopyScriptMemberKey(L, key);
+  // A null or released staff reads nil.
+  PorteeHandle staff = StaffSelf(L, nullptr);
+  const int member = StaffFindMember(key);
+  if (member >= 0) return staff != nullptr ? StaffRead(L, staff, member) : 0;
+  if (PushMethodByName(L, VSToPointer(L, 1), key, gStaffMethods)) return 1;
+  ScriptError("Member '%s' is not part of 'Staff' object type", key);
+  return 0;
+}
 
-// Least form: the tag and an empty method table; no members; its global functions are missing.
+int VXSetValueStaff(ScriptState* L) {
+  if (lua_gettop(L) != 3 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
+    ScriptError("VXSetValueStaff : bad argument");
+    return 0;
+  }
+  char key[kScriptMemberKeySize];
+  CopyScriptMemberKey(L, key);
+  DocumentPartition* doc = nullptr;
+  if (StaffSelf(L, &doc) == nullptr) {
+    ScriptError("Deprecated 'Staff' object.");
+    return 0;
+  }
+  if (!ScriptChangeScore(doc)) return 0;
+  if (StaffFindMember(key) >= 0 || IsScriptKnownKeyword(gStaffType.tag, key, kKeywordMember, kKeywordReadable)) {
+    ScriptErrorCannotSet("Staff", key);
+    return 0;
+  }
+  ScriptError("Field '%s' of 'Staff' object type cannot be set.", key);
+  return 0;
+}
+
+// Least form: the members Index, Next, Previous and Title and the method InsertNote.
 void RegisterTypeStaff(ScriptState* state) {
   gStaffType.tag = NewScriptType(state, VXGetValueStaff, VXSetValueStaff);
   RegisterMethodTable(state, gStaffMethods);
@@ -30,5 +158,5 @@ void RegisterTypeStaff(ScriptState* state) {
 
 int32_t ScriptTagStaff() { return gStaffType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: records nothing (no scratch document to read the members on).
 void CollectKeywordsStaff(ScriptState*) {}

@@ -1,29 +1,241 @@
-// The TextStyle script type (handle objects).
-#include "script/objects/ScriptTypes.h"
+// The TextStyle script type (handle objects on a TextStyleRecord the script owns).
+#include <strings.h>
 
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include <lua5.1/lua.hpp>
+
+#include "engine/layout/NumeroPoliceMusicale.h"
+#include "engine/score/TextStyleRecord.h"
 #include "script/objects/ScriptFrame.h"
+#include "script/objects/ScriptTypes.h"
+#include "script/objects/TextStyles.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelResources.h"
+#include "toolkit/text/IxelFontNames.h"
 
 namespace {
+constexpr char kTextStyleFaceLetters[] = "BIUOSCEN";
+constexpr OSType kTextStyleBlockTag = 0x6E736D66;  // 'nsmf'
+
 struct TextStyleTypeState {
   int32_t tag = 0;
 };
 TextStyleTypeState gTextStyleType;
 ScriptMethodRecord gTextStyleMethods[] = {{"", nullptr, 0}};
+
+const char* const kTextStyleMembers[] = {"Font", "Face", "Size", "LineSpacing", "Color", nullptr};
+
+// The live record of the TextStyle object at index; null for the singleton, another value or
+// a disposed record.
+TextStyleRecord* TextStyleAt(ScriptState* L, int index) {
+  if (VSTag(L, index) != gTextStyleType.tag || IsScriptObjectUnavailable(L, index)) return nullptr;
+  return static_cast<TextStyleRecord*>(VSToPointer(L, index));
+}
+
+int TextStyleRead(ScriptState* L, int member) {
+  const TextStyleRecord* style = TextStyleAt(L, 1);
+  if (style == nullptr) return 0;
+  char text[256];
+  switch (member) {
+    case 0:
+      text[0] = 0;
+      GetFontName(style->font, text);
+      lua_pushstring(L, text);
+      return 1;
+    case 1:
+      StyleToFaceLetters(style->face, text);
+      lua_pushstring(L, text);
+      return 1;
+    case 2:
+      lua_pushnumber(L, style->size);
+      return 1;
+    case 3:
+      lua_pushnumber(L, style->spacing / 100 + 1);
+      return 1;
+    case 4:
+      std::snprintf(text, sizeof text, "%02X%02X%02X", style->red >> 8, style->green >> 8, style->blue >> 8);
+      lua_pushstring(L, text);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void TextStyleWrite(ScriptState* L, int member) {
+  TextStyleRecord* style = TextStyleAt(L, 1);
+  if (style == nullptr) return;
+  switch (member) {
+    case 0:
+      style->font = FontNumberFromScriptName(GetStringArg(L, 3));
+      break;
+    case 1:
+      if (lua_isstring(L, 3)) style->face = FaceLettersToStyle(GetRawStringArg(L, 3));
+      break;
+    case 2: {
+      const int32_t size = GetIntArg(L, 3);
+      style->size = static_cast<int16_t>(size < 0 ? 0 : size > 1000 ? 1000 : size);
+      break;
+    }
+    case 3: {
+      int32_t spacing = GetIntArg(L, 3);
+      spacing = spacing < -10 ? -10 : spacing > 10 ? 10 : spacing;
+      style->spacing = static_cast<int16_t>((spacing - 1) * 100);
+      break;
+    }
+    case 4: {
+      // The record is packed: the components go through aligned copies.
+      uint16_t red = 0, green = 0, blue = 0;
+      if (ParseHexColor(GetRawStringArg(L, 3), &red, &green, &blue)) {
+        style->red = red;
+        style->green = green;
+        style->blue = blue;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+int TextStyleNew(ScriptState* L) {
+  Ptr block = IxelNewPtrClear(static_cast<int32_t>(sizeof(TextStyleRecord)), kTextStyleBlockTag);
+  if (block == nullptr) return 0;
+  PushTaggedObject(L, gTextStyleType.tag, block);
+  return 1;
+}
+
+// A second Dispose of the same object, or of the singleton, is refused.
+int TextStyleDispose(ScriptState* L) {
+  TextStyleRecord* style = lua_gettop(L) == 1 ? TextStyleAt(L, 1) : nullptr;
+  if (style == nullptr) {
+    ScriptError("DisposeTextStyle : bad argument");
+    return 0;
+  }
+  ForgetScriptHandle(style);
+  DisposePtr(reinterpret_cast<Ptr>(style));
+  return 0;
+}
+
+int TextStyleDefault(ScriptState* L) {
+  TextStyleRecord* style = lua_gettop(L) >= 1 ? TextStyleAt(L, 1) : nullptr;
+  if (style == nullptr) {
+    ScriptError("DefaultTextStyle : bad argument");
+    return 0;
+  }
+  *style = TextStyleRecord{};
+  style->font = 20;
+  style->size = 12;
+  return 0;
+}
+
+int TextStyleCopy(ScriptState* L) {
+  TextStyleRecord* from = lua_gettop(L) == 2 ? TextStyleAt(L, 1) : nullptr;
+  TextStyleRecord* to = lua_gettop(L) == 2 ? TextStyleAt(L, 2) : nullptr;
+  if (from == nullptr || to == nullptr) {
+    ScriptError("CopyTextStyle : bad argument");
+    return 0;
+  }
+  std::memmove(to, from, sizeof *to);
+  return 0;
+}
+
 void ResetTextStyleType() {
   gTextStyleType = TextStyleTypeState{};
   ResetScriptMethodTags(gTextStyleMethods);
 }
 [[maybe_unused]] const bool kTextStyleTypeReset = RegisterStateReset(StateLayer::kUpper, ResetTextStyleType);
 int32_t TextStyleFrameTag() { return gTextStyleType.tag; }
-const ScriptTypeFrame kTextStyleFrame = {"TextStyle", false, nullptr, nullptr, gTextStyleMethods, TextStyleFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
+const ScriptTypeFrame kTextStyleFrame = {"TextStyle", false, kTextStyleMembers, kTextStyleMembers, gTextStyleMethods, TextStyleFrameTag, nullptr, nullptr, 0, TextStyleRead, TextStyleWrite, true, false};
+
+int TextStyleHexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
 }  // namespace
 
-int VXGetValueTextStyle(ScriptState* state) { return ScriptFrameGet(state, kTextStyleFrame); }
-int VXSetValueTextStyle(ScriptState* state) { return ScriptFrameSet(state, kTextStyleFrame); }
+int16_t FontNumberFromScriptName(const char* name) {
+  if (name == nullptr) return 0;
+  struct Known {
+    const char* name;
+    int16_t number;
+  } const known[] = {{"courier", 14}, {"times", 20}, {"helvetica", 13}, {"geneva", 3}};
+  for (const Known& k : known)
+    if (strcasecmp(name, k.name) == 0) return k.number;
+  if (strcasecmp(name, "squarvel") == 0) return PoliceMusicale;
+  int16_t number = 0;
+  GetIDFontSelonNom(name, &number, nullptr);
+  return number;
+}
 
-// Least form: the tag, the null-object globals and an empty method table; no members; its global functions are missing.
+uint8_t FaceLettersToStyle(const char* letters) {
+  uint8_t face = 0;
+  for (const char* p = letters; p != nullptr && *p != 0; ++p) {
+    const char* at = std::strchr(kTextStyleFaceLetters, std::toupper(static_cast<unsigned char>(*p)));
+    if (at != nullptr && *at != 0) face = static_cast<uint8_t>(face | (1 << (at - kTextStyleFaceLetters)));
+  }
+  return face;
+}
+
+void StyleToFaceLetters(uint8_t face, char* out) {
+  int n = 0;
+  for (int bit = 0; bit < 8; ++bit)
+    if ((face & (1 << bit)) != 0) out[n++] = kTextStyleFaceLetters[bit];
+  out[n] = 0;
+}
+
+bool ParseHexColor(const char* text, uint16_t* red, uint16_t* green, uint16_t* blue) {
+  if (text == nullptr) return false;
+  if (*text == '#') ++text;
+  int digits[8];
+  int n = 0;
+  while (n < 8 && TextStyleHexDigit(text[n]) >= 0) {
+    digits[n] = TextStyleHexDigit(text[n]);
+    ++n;
+  }
+  if (n == 0) return false;
+  auto one = [](int d) { return static_cast<uint16_t>((d * 17) * 257); };
+  auto two = [](int h, int l) { return static_cast<uint16_t>((h * 16 + l) * 257); };
+  if (n <= 2) {
+    *red = *green = *blue = one(digits[0]);
+  } else if (n <= 5) {
+    *red = one(digits[0]);
+    *green = one(digits[1]);
+    *blue = one(digits[2]);
+  } else {
+    *red = two(digits[0], digits[1]);
+    *green = two(digits[2], digits[3]);
+    *blue = two(digits[4], digits[5]);
+  }
+  return true;
+}
+
+int VXGetValueTextStyle(ScriptState* L) {
+  if (lua_gettop(L) < 2 || !IsScriptHandleObject(L, 1) || !lua_isstring(L, 2)) {
+    ScriptError("VXGetValueTextStyle");
+    return 0;
+  }
+  if (VSToPointer(L, 1) == nullptr) return 0;
+  return ScriptFrameGet(L, kTextStyleFrame);
+}
+
+int VXSetValueTextStyle(ScriptState* L) {
+  if (lua_gettop(L) == 3 && IsScriptHandleObject(L, 1) && VSToPointer(L, 1) == nullptr) return 0;
+  return ScriptFrameSet(L, kTextStyleFrame);
+}
+
+// Least form: the globals NewTextStyle, DisposeTextStyle, DefaultTextStyle and CopyTextStyle
+// and the five members (EditTextStyle is missing).
 void RegisterTypeTextStyle(ScriptState* state) {
+  lua_register(state, "CopyTextStyle", TextStyleCopy);
+  lua_register(state, "DefaultTextStyle", TextStyleDefault);
+  lua_register(state, "NewTextStyle", TextStyleNew);
+  lua_register(state, "DisposeTextStyle", TextStyleDispose);
   gTextStyleType.tag = NewScriptType(state, VXGetValueTextStyle, VXSetValueTextStyle);
   SetScriptNullGlobal(state, gTextStyleType.tag, "TextStyle");
   RegisterMethodTable(state, gTextStyleMethods);
@@ -31,5 +243,5 @@ void RegisterTypeTextStyle(ScriptState* state) {
 
 int32_t ScriptTagTextStyle() { return gTextStyleType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: records nothing (the keyword services are not built).
 void CollectKeywordsTextStyle(ScriptState*) {}

@@ -112,8 +112,9 @@ TEST_F(ScriptStatesTest, DeepRecursionAndRaisesFromEveryTypeEndCleanly) {
       "return failures");
   ASSERT_EQ(r.code, 0) << r.error;
   // 54 types, two kinds of object, a read and a write: every one raises but the writes of an
-  // element object to the 30 handle types, which their setters report through Collapse.
-  EXPECT_EQ(r.values, std::vector<std::string>{"186"});
+  // element object to 29 handle types, which their setters report through Collapse (the Staff
+  // setter raises its shape error).
+  EXPECT_EQ(r.values, std::vector<std::string>{"187"});
   r = RunTestScript("function f(n) return f(n + 1) + 1 end\nf(1)");
   EXPECT_NE(r.error.find("stack overflow"), std::string::npos) << r.error;
 }

@@ -78,7 +78,7 @@ TEST(ScriptRegistryTest, LeastFormTypesAnswerTheirMessages) {
        "You can't write to the field 'Anything' because this score is protected by its author."},
       {"EngraverSetupReadOnly.Anything = 1",
        "You can't write to the field 'Anything' because this score is protected by its author."},
-      {"return rawget(_G, 'Storage Area').Size", "Method 'Size' is not part of object StorageArea"},
+      {"return rawget(_G, 'Storage Area').Size", "Method 'Size' is not part of StorageArea object"},
   };
   for (const Case& c : cases) {
     const ScriptRunResult r = RunTestScript(c.script);

@@ -1,0 +1,103 @@
+// A script chosen by name in the Scripts menu edits the open score through its Score, Staff,
+// Target, View and StorageArea objects: a staff added and three notes inserted show on the screen, and they,
+// a target, a view and an item of the score's storage area are in the saved file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "acceptance/Seance.h"
+#include "engine/layout/Vues.h"
+#include "engine/score/CiblesSaut.h"
+#include "engine/score/Partition.h"
+#include "toolkit/collections/IxelCollections.h"
+#include "engine/score/Portee.h"
+
+namespace acceptance {
+namespace {
+
+constexpr int16_t kMenuScripts = 1010;
+
+// The Scripts menu's title and its first script's item, as the program lays them out with one
+// script in the catalogue.
+bool PointPremierScript(int16_t largeur, Point* titre, Point* point) {
+  testsupport::BarreMenusHorsEcran barre(largeur);
+  MenuRef menu = GetMenuHandle(kMenuScripts);
+  if (!barre.ok || menu == nullptr) return false;
+  AppendMenuItemTextUTF8(menu, "-");
+  AppendMenuItemTextUTF8(menu, "vo1");
+  CalcMenuSize(menu);
+  const Rect r = GetMenuItemRecord(menu, 3)->itemRect;
+  const int16_t haut = GetMBarHeight();
+  *titre = Point{static_cast<int16_t>(haut / 2), static_cast<int16_t>((menu->titleRect.left + menu->titleRect.right) / 2)};
+  *point = Point{static_cast<int16_t>(haut + (r.top + r.bottom) / 2), static_cast<int16_t>(menu->titleRect.left + 24)};
+  return true;
+}
+
+TEST_F(Acceptance, AScriptFromTheScriptsMenuAddsAStaffAndNotesThatAreSaved) {
+  Seance s;
+  const std::string dossier = s.p.home.path + "/Vorlane Documents/Settings/Scripts";
+  fs::create_directories(dossier);
+  std::ofstream(dossier + "/vo1.vos") << "local s = FrontScore()\n"
+                                          "local b = s.AddStaff(0, 1, \"Bass\", -1)\n"
+                                          "local st = s.FirstStaff\n"
+                                          "st.InsertNote(0, 40320, 60)\n"
+                                          "st.InsertNote(40320, 40320, 64)\n"
+                                          "st.InsertNote(80640, 40320, 67)\n"
+                                          "s.InsertTarget(3)\n"
+                                          "s.NewView(\"A\")\n"
+                                          "s.StorageArea.StoreItem(\"vo1t\", 1, tostring(b.Index))\n";
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  // The window zoomed to the screen (its middle title-bar button), so that a third staff fits.
+  s.Change([&] { testsupport::Clique(s.w, Point{32, static_cast<int16_t>(s.a.width - 15 - 18)}); });
+  const Image vide = s.AttendStable();
+  const size_t avant = Portees(vide).size();
+  ASSERT_GE(avant, 1u) << "no staff in view";
+
+  Point titre{}, point{};
+  ASSERT_TRUE(PointPremierScript(static_cast<int16_t>(s.a.width), &titre, &point));
+  ASSERT_TRUE(s.OuvreMenuBarre(titre)) << "the Scripts menu did not open";
+  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, point); })) << "the script changed nothing on the screen";
+  const Image ecran = s.AttendStable();
+  const std::vector<PixelStaff> staves = Portees(ecran);
+  if (staves.size() != avant + 1) s.Garde(ecran, "script-staff");
+  ASSERT_EQ(staves.size(), avant + 1) << "the added staff is not shown\n" << s.p.TexteErreurs();
+  // C4 below the treble staff on its ledger line, E4 on the bottom line, G4 on the second.
+  const std::vector<PixelHead> tetes = TetesDe(NouvellesTetes(vide, ecran, staves), 0);
+  if (tetes.size() != 3) s.Garde(ecran, "script-notes");
+  ASSERT_EQ(tetes.size(), 3u) << "the inserted heads on the first staff";
+  const int pas[3] = {PasSolUt('c', 4, false), PasSolUt('e', 4, false), PasSolUt('g', 4, false)};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(tetes[i].step, pas[i]) << "head " << i;
+
+  const std::string chemin = s.SauveSous("Script");
+  ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
+  s.Quitte();
+  std::vector<int> notes;
+  for (const NoteLue& n : testsupport::NotesPortee(chemin, 0))
+    if (n.pitch >= 0) notes.push_back(n.pitch);
+  EXPECT_EQ(notes, (std::vector<int>{60, 64, 67}));
+  std::string nom;
+  int16_t portees = 0;
+  std::vector<int> cibles;
+  std::vector<std::string> vues;
+  std::string stocke;
+  testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* d) {
+    for (int32_t i = 0; i < NbCibles(d->currentScore); ++i) cibles.push_back(CiblesSaut(d->currentScore)[i].mesure + 1);
+    for (int16_t i = 0; i < CountViews(d); ++i) vues.push_back(GetViewRecord(d, i)->name);
+    portees = (*d->currentScore)->staffCount;
+    Collection area = (*d->currentScore)->fichier.StorageArea;
+    char texte[16] = "";
+    int32_t taille = sizeof texte - 1;
+    if (area != nullptr && GetCollectionItem(area, FourCC("vo1t"), 1, &taille, texte) == 0) stocke.assign(texte, taille);
+    nom = (*(*d->currentScore)->staves[portees - 1])->name;
+  });
+  EXPECT_EQ(portees, static_cast<int16_t>(avant + 1));
+  EXPECT_EQ(nom, "Bass");
+  EXPECT_EQ(cibles, (std::vector<int>{3}));
+  EXPECT_EQ(vues, (std::vector<std::string>{"A"}));
+  EXPECT_EQ(stocke, std::to_string(avant + 1)) << "the stored index of the added staff";
+}
+
+}  // namespace
+}  // namespace acceptance

@@ -1,0 +1,312 @@
+// The Score and Staff script types on shown score windows, through real script text: the
+// frame's messages, staves made and walked, notes inserted, stale objects and the write gate
+// of a protected score.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/shell/FenetresDocuments.h"
+#include "engine/language/Messages.h"
+#include "engine/layout/Vues.h"
+#include "engine/score/CiblesSaut.h"
+#include "engine/score/Document.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/InstrumentRecord.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "support/DocumentsShell.h"
+#include "support/ScoreHelpers.h"
+#include "support/ScriptRun.h"
+#include "workspace/Workspace.h"
+
+namespace {
+
+class ScoreStaffObjects : public ::testing::Test {
+ protected:
+  RessourcesApplication res;
+  std::vector<DocumentPartition*> docs;
+  DocumentPartition* d = nullptr;
+  ScriptState* state = nullptr;
+
+  void SetUp() override {
+    ASSERT_GT(testsupport::InstalleShellAnglais(), 0);
+    d = testsupport::NouveauDocumentMontre(docs);
+    ASSERT_NE(d, nullptr);
+    state = NewScriptState(true, false);
+    ASSERT_NE(state, nullptr);
+  }
+  void TearDown() override {
+    if (state != nullptr) CloseScriptState(state);
+    for (DocumentPartition* x : docs) FermeDocument(x);
+  }
+  ScriptRunResult Run(const std::string& text) { return RunTestScript(text, state); }
+  struct Raise {
+    const char* script;
+    const char* message;
+  };
+  // Each script raises an error whose report holds its message.
+  void ExpectRaises(std::initializer_list<Raise> cases) {
+    for (const Raise& c : cases) {
+      const ScriptRunResult r = Run(c.script);
+      EXPECT_NE(r.code, 0) << c.script;
+      EXPECT_NE(r.error.find(c.message), std::string::npos) << c.script << "\n" << r.error;
+    }
+  }
+  PartitionHandle Score() const { return d->currentScore; }
+  int16_t Staves() const { return (*Score())->staffCount; }
+  PorteeHandle StaffAt(int i) const { return (*Score())->staves[i]; }
+  const EvenementRecord& Event(PorteeHandle staff, int i) const {
+    return reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[i];
+  }
+};
+
+TEST_F(ScoreStaffObjects, FrameMessagesOnTheScore) {
+  ExpectRaises({
+      {"local s = FrontScore() return s.Foo", "Method 'Foo' is not part of object Score"},
+      {"local s = FrontScore() return s.numberOfStaves", "Method 'numberOfStaves' is not part of object Score"},
+      {"local s = FrontScore() s.NumberOfStaves = 3", "You cannot set the 'NumberOfStaves' member of a 'Score' object"},
+  });
+  // A name longer than the key buffer is cut, never overflowing it.
+  const ScriptRunResult r = Run("local s = FrontScore() return s[string.rep('N', 300)]");
+  EXPECT_NE(r.error.find("Method '" + std::string(255, 'N') + "' is not"), std::string::npos) << r.error;
+}
+
+TEST_F(ScoreStaffObjects, MethodValueKeepsItsScoreAndTimeToBarCountsNearBarLines) {
+  const ScriptRunResult r = Run(
+      "local s = FrontScore() local m = s.TimeToBar local t = {} "
+      "return m(0), m(161277), m(161270), s.TimeToBar(161280), s:TimeToBar(161280), s.NumberOfStaves");
+  ASSERT_EQ(r.code, 0) << r.error;
+  // The colon form passes the object as argument 2, read as the time 0.
+  EXPECT_EQ(r.values, (std::vector<std::string>{"1", "2", "1", "2", "1", "1"}));
+}
+
+TEST_F(ScoreStaffObjects, ClosedScoreReadsAndWritesGiveTheirMessages) {
+  ASSERT_EQ(Run("held = FrontScore()").code, 0);
+  FermeDocument(d);
+  docs.clear();
+  ScriptRunResult r = Run("return held.NumberOfStaves");
+  EXPECT_NE(r.error.find("Score Object is invalid."), std::string::npos) << r.error;
+  r = Run("held.NumberOfStaves = 2");
+  EXPECT_NE(r.error.find("Deprecated object Score."), std::string::npos) << r.error;
+  for (const char* script : {"return held.TimeToBar(0)", "return held.AddStaff()"}) {
+    r = Run(script);
+    EXPECT_EQ(r.code, 0) << r.error;
+    EXPECT_TRUE(r.values.empty()) << script;
+  }
+  r = Run("return FrontScore()");
+  EXPECT_TRUE(r.values.empty());
+}
+
+TEST_F(ScoreStaffObjects, AddStaffWithAndWithoutAnInstrument) {
+  const int16_t before = Staves();
+  const ScriptRunResult r = Run(
+      "local s = FrontScore() local a = s.AddStaff() local b = s.AddStaff(0, 1, 'Bass', -1) "
+      "return a.Index, b.Index, b.Title, s.NumberOfStaves");
+  ASSERT_EQ(r.code, 0) << r.error;
+  ASSERT_EQ(Staves(), before + 2);
+  EXPECT_EQ(r.values, (std::vector<std::string>{std::to_string(before + 1), std::to_string(before + 2), "Bass",
+                                                std::to_string(before + 2)}));
+  PorteeHandle a = StaffAt(before);
+  PorteeHandle b = StaffAt(before + 1);
+  EXPECT_EQ((*a)->kind, 0);
+  ASSERT_GE((*a)->instrumentIndex, 0);
+  const InstrumentRecord& made = (*Score())->instruments[(*a)->instrumentIndex];
+  EXPECT_STREQ(made.nom, (*a)->name);
+  EXPECT_EQ(made.numero, 0);
+  EXPECT_STREQ((*b)->name, "Bass");
+  // No instrument was made or named for the second.
+  for (int i = 0; i < (*Score())->instrumentCount; ++i) EXPECT_STRNE((*Score())->instruments[i].nom, "Bass");
+  EXPECT_EQ(d->modified, 1);
+}
+
+TEST_F(ScoreStaffObjects, NavigationSkipsGeneratedStavesButIndexCountsThem) {
+  ASSERT_EQ(Run("local s = FrontScore() s.AddStaff() s.AddStaff() s.AddStaff()").code, 0);
+  ASSERT_EQ(Staves(), 4);
+  (*StaffAt(1))->origin = 7;  // generated by a script
+  (*StaffAt(3))->kind = TypePorteeTempo;
+  const ScriptRunResult r = Run(
+      "local s = FrontScore() local f = s.FirstStaff local n = f.Next "
+      "return f.Index, n.Index, n.Previous.Index, f.Previous, n.Next, s.NumberOfStaves, f.Next == n");
+  ASSERT_EQ(r.code, 0) << r.error;
+  EXPECT_EQ(r.values, (std::vector<std::string>{"1", "3", "1", "nil", "nil", "2", "true"}));
+  // Every staff generated or of kind 4: no first staff.
+  (*StaffAt(0))->origin = 5;
+  (*StaffAt(2))->origin = 5;
+  EXPECT_EQ(Run("return FrontScore().FirstStaff, FrontScore().NumberOfStaves").values,
+            (std::vector<std::string>{"nil", "0"}));
+}
+
+TEST_F(ScoreStaffObjects, TemporaryStaffIsSkippedCountedAndGoneAfterTheScript) {
+  const int16_t before = Staves();
+  const ScriptRunResult r = RunTestScript(
+      "local s = FrontScore() local a = s.AddStaff() local t = s.AddTemporaryStaff() local b = s.AddStaff() "
+      "return t.Index, a.Next == b, b.Previous == a, s.NumberOfStaves");
+  ASSERT_EQ(r.code, 0) << r.error;
+  EXPECT_EQ(r.values, (std::vector<std::string>{std::to_string(before + 2), "true", "true", std::to_string(before + 2)}));
+  // The script's own state is closed: the temporary staff is gone, the two others stay.
+  ASSERT_EQ(Staves(), before + 2);
+  for (int i = 0; i < Staves(); ++i) EXPECT_EQ((*StaffAt(i))->origin, 0) << i;
+}
+
+TEST_F(ScoreStaffObjects, StaffWritesAndUnknownNames) {
+  ExpectRaises({
+      {"FrontScore().FirstStaff.Index = 2", "You cannot set the 'Index' member of a 'Staff' object"},
+      {"FrontScore().FirstStaff.Nonsense = 2", "Field 'Nonsense' of 'Staff' object type cannot be set."},
+      {"return FrontScore().FirstStaff.Nonsense", "Member 'Nonsense' is not part of 'Staff' object type"},
+      {"return FrontScore().FirstStaff.InsertNote(0)", "'InsertNote': bad param number"},
+  });
+  EXPECT_EQ(Run("return type(FrontScore().FirstStaff.InsertNote)").values, (std::vector<std::string>{"userdata"}));
+}
+
+TEST_F(ScoreStaffObjects, InsertNoteClampsThePitchAndRestoresTheLimit) {
+  PorteeHandle staff = StaffAt(0);
+  const bool strict = EditeMesureStrict();
+  ScriptRunResult r = Run("local st = FrontScore().FirstStaff return st.InsertNote(0, 40320)");
+  ASSERT_EQ(r.code, 0) << r.error;
+  ASSERT_EQ(r.values.size(), 1u);
+  const int first = std::stoi(r.values[0]) - 1;
+  EXPECT_EQ(Event(staff, first).pitch, 60);
+  EXPECT_EQ(Event(staff, first).duration, 40320);
+  EXPECT_EQ(GetDebutEvenement(staff, first), 0);
+  r = Run("local st = FrontScore().FirstStaff return st.InsertNote(40320, 40320, 300, " +
+          std::string(strict ? "0" : "1") + "), st.InsertNote(80640, 40320, -5)");
+  ASSERT_EQ(r.code, 0) << r.error;
+  ASSERT_EQ(r.values.size(), 2u);
+  EXPECT_EQ(Event(staff, std::stoi(r.values[0]) - 1).pitch, 127);
+  EXPECT_EQ(Event(staff, std::stoi(r.values[1]) - 1).pitch, 0);
+  EXPECT_EQ(EditeMesureStrict(), strict);
+}
+
+TEST_F(ScoreStaffObjects, ProtectedScoreRefusesEveryChange) {
+  ASSERT_EQ(Run("held = FrontScore().FirstStaff").code, 0);
+  ASSERT_TRUE(testsupport::ProtegeEdition(d));
+  d->modified = 0;
+  const int16_t staves = Staves();
+  const int32_t events = (*StaffAt(0))->eventCount;
+  const char* const scripts[] = {"held.InsertNote(0, 40320, 64)", "FrontScore().AddStaff()",
+                                 "held.Title = 'x'", "return FrontScore().FirstStaff", "FrontScore().InsertTarget(2)"};
+  for (const char* script : scripts) {
+    const ScriptRunResult r = Run(script);
+    EXPECT_NE(r.error.find("because it is protected by its author."), std::string::npos) << script << "\n" << r.error;
+  }
+  EXPECT_EQ(Staves(), staves);
+  EXPECT_EQ((*StaffAt(0))->eventCount, events);
+  EXPECT_EQ(NbCibles(Score()), 0);
+  EXPECT_EQ(d->modified, 0);
+  // Reading what needs no access still works.
+  EXPECT_EQ(Run("return FrontScore().NumberOfStaves, held.Index").values, (std::vector<std::string>{"1", "1"}));
+}
+
+TEST_F(ScoreStaffObjects, StaffOfAClosedDocumentReadsNil) {
+  ASSERT_EQ(Run("held = FrontScore().FirstStaff").code, 0);
+  FermeDocument(d);
+  docs.clear();
+  EXPECT_EQ(Run("return held.Index, held.Next").values, (std::vector<std::string>{"nil", "nil"}));
+  EXPECT_NE(Run("held.Title = 'x'").error.find("Deprecated 'Staff' object."), std::string::npos);
+  EXPECT_TRUE(Run("return held.InsertNote(0, 40320)").values.empty());
+}
+
+TEST_F(ScoreStaffObjects, TargetsInsertedReplacedEditedAndDeleted) {
+  const uint16_t undoKind = GetLastUndoStepKind(d);
+  ScriptRunResult r = Run(
+      "local s = FrontScore() local t = s.InsertTarget(3) "
+      "return t.Bar, t.Name, t.Next, t.Previous, s.InsertTarget(0), s.FirstTarget.Bar");
+  ASSERT_EQ(r.code, 0) << r.error;
+  ASSERT_EQ(r.values.size(), 6u);
+  EXPECT_EQ(r.values[0], "3");
+  EXPECT_EQ(r.values[1], std::string(GetChaineListe(1097, 1)) + " #3");
+  EXPECT_EQ(r.values[2], "nil");
+  EXPECT_EQ(r.values[3], "nil");
+  EXPECT_EQ(r.values[4], "nil");
+  EXPECT_EQ(r.values[5], "3");
+  // A second target at bar 3 replaces the first, after an undo step.
+  r = Run("local s = FrontScore() local t = s.InsertTarget(3, 'Coda') return t.Name, t.DisplayCaption");
+  ASSERT_EQ(r.code, 0) << r.error;
+  EXPECT_EQ(r.values, (std::vector<std::string>{"Coda", "1"}));
+  EXPECT_EQ(NbCibles(Score()), 1);
+  EXPECT_NE(GetLastUndoStepKind(d), undoKind);
+  // Bar 0 stores -1 and reads 0; after the first of two is deleted, the second's old object
+  // is stale.
+  r = Run(
+      "local s = FrontScore() local a = s.FirstTarget local b = s.InsertTarget(5) a.Bar = 0 "
+      "local bar = a.Bar a.Delete() return bar, s.FirstTarget.Bar, pcall(function() return b.Bar end)");
+  ASSERT_EQ(r.code, 0) << r.error;
+  ASSERT_EQ(r.values.size(), 4u);
+  EXPECT_EQ(r.values[0], "0");
+  EXPECT_EQ(r.values[1], "5");
+  EXPECT_EQ(r.values[2], "false");
+  EXPECT_NE(r.values[3].find("Deprecated 'Target' object"), std::string::npos) << r.values[3];
+  ExpectRaises({
+      {"FrontScore().FirstTarget.Next = 1", "You cannot set the 'Next' member of a 'Target' object"},
+      {"FrontScore().FirstTarget.Nope = 1", "Field 'Nope' of 'Target' object type does not exist."},
+      {"return FrontScore().FirstTarget.Nope", "Member 'Nope' is not part of 'Target' object type"},
+  });
+  // CopyTo keeps the destination's bar.
+  r = Run("local s = FrontScore() local a = s.InsertTarget(2, 'Segno') s.FirstTarget.CopyTo(a) "
+          "return a.Bar, a.Name");
+  ASSERT_EQ(r.code, 0) << r.error;
+  EXPECT_EQ(r.values, (std::vector<std::string>{"2", CiblesSaut(Score())[0].nom}));
+}
+
+TEST_F(ScoreStaffObjects, ViewsListedMovedRenamedAndDeleted) {
+  ScriptRunResult r = Run(
+      "local s = FrontScore() local a = s.NewView('A') local b = s.NewView('B') local v = s.Views "
+      "return v[1].Index, v[2].Name, v[3].Name, v[4], a.Index, b.Previous == a, a.Previous.Index, "
+      "s.NumberOfViews, b.Next");
+  ASSERT_EQ(r.code, 0) << r.error;
+  EXPECT_EQ(r.values, (std::vector<std::string>{"1", "A", "B", "nil", "2", "true", "1", "3", "nil"}));
+  // A moves after B and the current index follows it.
+  OnViewChange(d, 0, 0);
+  r = Run("local s = FrontScore() local a = s.Views[2] a.Move(3) "
+          "return s.Views[2].Name, s.Views[3].Name, a.Index, s.GetCurrentView().Name");
+  ASSERT_EQ(r.code, 0) << r.error;
+  EXPECT_EQ(r.values, (std::vector<std::string>{"B", "A", "3", "A"}));
+  ExpectRaises({
+      {"FrontScore().Views[2].Move(1)", "Impossible to move a view to/from the general view."},
+      {"FrontScore().Views[1].Move(2)", "Impossible to move a view to/from the general view."},
+      {"FrontScore().Views[1].Name = 'x'", "Impossible to set the name of a general view"},
+      {"FrontScore().Views[2].Index = 1", "You cannot set the 'Index' member of a 'View' object"},
+      {"FrontScore().Views[2].Nope = 1", "Field 'Nope' of 'View' object type does not exist."},
+      {"return FrontScore().Views.Name", "Deprecated 'View' object"},
+  });
+  // Deleting the current view (A, now third) shows the general view; its object goes stale.
+  r = Run("local s = FrontScore() local a = s.Views[3] a.Name = 'Alto' local n = a.Name a.Delete() "
+          "return n, s.NumberOfViews, s.GetCurrentView().Index, pcall(function() return a.Name end)");
+  ASSERT_EQ(r.code, 0) << r.error;
+  ASSERT_EQ(r.values.size(), 5u);
+  EXPECT_EQ(r.values[0], "Alto");
+  EXPECT_EQ(r.values[1], "2");
+  EXPECT_EQ(r.values[2], "1");
+  EXPECT_EQ(r.values[3], "false");
+  EXPECT_EQ(d->currentView, -1);
+}
+
+TEST_F(ScoreStaffObjects, StorageAreaItemsKeepEveryByte) {
+  const ScriptRunResult r = Run(
+      "local a = FrontScore().StorageArea a.StoreItem('abcd', 1, 'x') "
+      "local first, missing = a.RetrieveItem('abcd', 1), a.RetrieveItem('abcd', 2) "
+      "a.StoreItem('abcd', 1, 'y') local replaced, count = a.RetrieveItem('abcd', 1), a.CountItems() "
+      "a.StoreItem('ab', 5, 'p\\0q') local zero = a.RetrieveItem('ab\\0\\0', 5) "
+      "local t, id = a.GetIndexedItemInfo(1) "
+      "local none = a.GetIndexedItemInfo(0) local past = a.GetIndexedItemInfo(3) "
+      "a.StoreItem('abcd', 1) "
+      "return first, missing, replaced, count, string.len(zero), zero == 'p\\0q', t, id, none, past, "
+      "a.CountItems(), a.CountItems('ab'), select('#', rawget(_G, 'Storage Area').CountItems()), "
+      "select('#', rawget(_G, 'Storage Area').RetrieveItem('abcd', 1))");
+  ASSERT_EQ(r.code, 0) << r.error;
+  EXPECT_EQ(r.values, (std::vector<std::string>{"x", "nil", "y", "1", "3", "true", "ab", "5", "nil", "nil", "1", "1",
+                                                "0", "0"}));
+  EXPECT_NE(Run("FrontScore().StorageArea.Foo = 1").error.find("SetValue : Field 'Foo' unknown in StrTitre"),
+            std::string::npos);
+  // A protected score's store takes nothing.
+  ASSERT_TRUE(testsupport::ProtegeEdition(d));
+  EXPECT_NE(Run("FrontScore().StorageArea.StoreItem('abcd', 9, 'z')").error.find("protected by its author"),
+            std::string::npos);
+  EXPECT_EQ(CountCollectionItems((*Score())->fichier.StorageArea), 1);
+}
+
+}  // namespace
