@@ -13,6 +13,7 @@
 #include "engine/hooks/RappelsModules.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "engine/utils/MetronomeDecompte.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {
@@ -134,6 +135,11 @@ void SetAbandonEnregistrement(bool on) { gSession.abandon = on; }
 
 bool GetAbandonEnregistrement() { return gSession.abandon; }
 
+void DecompteMetronome(PartitionHandle score) {
+  if (score == nullptr) return;
+  SetProgressCount(std::max<int16_t>(1, GetReglageDecompte()));
+}
+
 bool DemarreEnregistrementMidi(DocumentPartition* doc, bool fromInput, bool through) {
   EtatEnregistrementMidi& e = *GetEtatEnregistrementMidi();
   PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
@@ -149,7 +155,10 @@ bool DemarreEnregistrementMidi(DocumentPartition* doc, bool fromInput, bool thro
     bool demarre = false;
     int32_t debut = -1;  // where the recording starts; -1 for the running play's position
     if (GetModeJoue() == 0) {
-      if (DemarreLecturePartition(score, 1)) {
+      DecompteMetronome(score);
+      if (!DemarreLecturePartition(score, 1)) {
+        SetProgressCount(0);
+      } else {
         // Before the outputs start, so that the clock's first steps (as many as a busy
         // machine lets pass) do not move the recorded notes.
         debut = GetPositionLecture();

@@ -11,6 +11,9 @@
 // started from the record button (playing the score when it does not play yet), the input
 // drained into it from the idle task, ended by the stop of play and handed to the import.
 bool DemarreEnregistrementMidi(DocumentPartition* doc, bool fromInput, bool through);
+// The count-in of a recording started from stop: the clock held at its start while the
+// metronome staves alone play the count-in measures (the setting's, at least the first measure).
+void DecompteMetronome(PartitionHandle score);
 void TermineEnregistrementMidi();
 void VideEntreeMidiEnregistrement();
 // A delta as a variable-length number (negative: 0; above 0x0FFFFFFF: that); the bytes written.

@@ -43,6 +43,7 @@
 #include "engine/utils/BlocageMaj.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -399,6 +400,84 @@ void FermePage() {
   e.page = nullptr;
 }
 
+namespace {
+constexpr int16_t kLargeurPageMin = 680, kHauteurPageMin = 530;
+
+Point TaillePage(DialogPtr d) {
+  const Rect& r = d->window.port.portRect;
+  return Point{static_cast<int16_t>(r.bottom - r.top), static_cast<int16_t>(r.right - r.left)};
+}
+
+void GardeRectsPage(DialogPtr d) {
+  Etat& e = E();
+  e.rectsPage.assign(static_cast<size_t>(CountDialogItems(d)) + 1, Rect{});
+  for (int16_t i = 1; i < static_cast<int16_t>(e.rectsPage.size()); ++i) GetItemRect(d, i, &e.rectsPage[static_cast<size_t>(i)]);
+  e.taillePage = TaillePage(d);
+}
+
+// The list's view and scroll bar on its item's new rectangle.
+void PlaceListePage(ListHandle list, const Rect& item) {
+  if (list == nullptr) return;
+  Point cellule{};
+  GetListCellSize(list, &cellule);
+  LMove(static_cast<int16_t>(item.left + 1), static_cast<int16_t>(item.top + 1), list);
+  const int16_t largeur = static_cast<int16_t>(item.right - item.left - 2 - 16);
+  LSize(largeur, static_cast<int16_t>(item.bottom - item.top - 2), list);
+  cellule.h = largeur;
+  LCellSize(cellule, list);
+}
+
+void DisposePage(DialogPtr page) {
+  Etat& e = E();
+  if (page == nullptr || page != e.page || e.rectsPage.empty()) return;
+  Point t = TaillePage(page);
+  if (t.h < kLargeurPageMin || t.v < kHauteurPageMin) {
+    SizeWindow(&page->window, std::max(t.h, kLargeurPageMin), std::max(t.v, kHauteurPageMin), true);
+    t = TaillePage(page);
+  }
+  const int16_t dh = static_cast<int16_t>(t.h - e.taillePage.h), dv = static_cast<int16_t>(t.v - e.taillePage.v);
+  const int16_t n = static_cast<int16_t>(e.rectsPage.size() - 1);
+  const int16_t basListes = AItem(kSons) ? e.rectsPage[kSons].bottom : INT16_MAX;
+  for (int16_t i = 1; i <= n; ++i) {
+    Rect r = e.rectsPage[static_cast<size_t>(i)];
+    if (r.right <= r.left) continue;  // unused
+    int16_t x = 0, y = 0;
+    if ((i >= 1 && i <= 4) || (i >= 31 && i <= 34) || i == 40) {
+      x = static_cast<int16_t>(dh / 2);
+      y = dv;
+    } else if (i >= 19 && i <= 21) {
+      x = static_cast<int16_t>(dh / 2);
+    } else if (i >= n - 1) {
+      x = dh;
+      y = dv;
+    } else if (i == kCategories || i == kTitreCategories) {
+      r.right = static_cast<int16_t>(r.right + dh / 2);
+      if (i == kCategories) r.bottom = static_cast<int16_t>(r.bottom + dv);
+    } else if (i == kSons || i == kTitreSons) {
+      r.left = static_cast<int16_t>(r.left + dh / 2);
+      r.right = static_cast<int16_t>(r.right + dh);
+      if (i == kSons) r.bottom = static_cast<int16_t>(r.bottom + dv);
+    } else if (r.top >= basListes) {
+      // Below the lists (the help line, the sound set button): they follow the lists' bottom.
+      y = dv;
+      if (i == kAide) r.right = static_cast<int16_t>(r.right + dh);
+    }
+    OffsetRect(&r, x, y);
+    SetRectItem(page, i, &r);
+  }
+  for (auto [item, list] : {std::pair{kCategories, e.categories}, std::pair{kSons, e.sons}}) {
+    if (list == nullptr) continue;
+    Rect r{};
+    GetItemRect(page, item, &r);
+    PlaceListePage(list, r);
+  }
+  PortRecord* port = CurrentPort();
+  SetPort(&page->window.port);
+  InvalRect(&page->window.port.portRect);
+  SetPort(port);
+}
+}  // namespace
+
 bool OuvrePageSon(bool full) {
   Etat& e = E();
   // In file mode the instrument's sound is looked for in the user's sound files.
@@ -422,8 +501,11 @@ bool OuvrePageSon(bool full) {
     e.sons = ancSons;
     return false;
   }
-  // The old page goes once the new one is there, which takes its place.
+  GardeRectsPage(d);
+  // The old page goes once the new one is there, which takes its place and size.
   if (ancienne != nullptr) {
+    const Point taille = TaillePage(ancienne);
+    if (taille.h != e.taillePage.h || taille.v != e.taillePage.v) SizeWindow(&d->window, taille.h, taille.v, true);
     const Point place = PlacePage(ancienne);
     IxelMoveWindow(&d->window, place.h, place.v, false);
     e.page = ancienne;
@@ -454,6 +536,7 @@ bool OuvrePageSon(bool full) {
     for (int16_t item : {31, 32, 33, 34, 35, 38, 40})
       if (AItem(item)) MontreItem(d, item, false);
   }
+  DisposePage(d);
   if (type == kPageMidi)
     for (int16_t item : {37, 38})
       if (AItem(item)) MontreItem(d, item, false);
@@ -986,6 +1069,7 @@ void RafraichitListesDialogue() {
 }
 
 DialogPtr GetPageSon() { return E().page; }
+void DisposePageSon(DialogPtr page) { DisposePage(page); }
 int16_t GetTypePageSon() { return E().type; }
 ListHandle GetListeCategoriesSon() { return E().categories; }
 ListHandle GetListeSonsSon() { return E().sons; }
@@ -1059,8 +1143,7 @@ void ChoisitLigneSon(int16_t row, bool command) {
 }
 
 // Least form: the sound base's own sound sets (rows starting with "*", their description files
-//   and information texts) are missing; the picture chooser (39) does nothing; the page opens at
-//   its resource's size (no `DisposePageSon` re-layout).
+//   and information texts) are missing; the picture chooser (39) does nothing.
 bool DialogueInstrument(DocumentPartition* doc, PorteeHandle staff, int32_t mode, bool warnShared, int16_t* slot) {
   (void)mode;
   if (doc == nullptr || staff == nullptr) {

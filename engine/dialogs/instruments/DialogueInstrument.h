@@ -168,6 +168,10 @@ void InstalleRappelsPageEchantillons(const RappelsPageEchantillons& rappels);
 
 // What the open dialog shows (tests, and the actions a click on the lists runs).
 DialogPtr GetPageSon();
+// Lays the open page out for its window, made at least 680 x 530: the buttons keep their
+// distance to the bottom and their centring, the two lists share the width and take the
+// height, their cells keeping their height.
+void DisposePageSon(DialogPtr page);
 int16_t GetTypePageSon();
 ListHandle GetListeCategoriesSon();
 // After confirmation (message 210) and a name asked with `proposed` offered: a new slot so

@@ -61,6 +61,9 @@ struct Etat {
   // file in use.
   std::vector<std::string> dossiers, fichiers;
   std::string dossier, fichier;
+  // The page's item rectangles and content size as its resource gives them.
+  std::vector<Rect> rectsPage;
+  Point taillePage{0, 0};
 };
 
 // The open dialog's state, or an empty one while none is open.

@@ -21,6 +21,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/TableMesures.h"
+#include "engine/utils/MetronomeDecompte.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "support/FichiersMidiCsv.h"
 #include "support/ScoreHelpers.h"
@@ -188,6 +189,24 @@ TEST_F(EnregistrementMidi, WithoutInputOrThroughNothingStartsAndPlayStopsAgain) 
     EXPECT_FALSE(IsMidiRecording());
     EXPECT_EQ(GetNbImportsEnregistrementMidi(), 0) << abandon;
   }
+}
+
+// A recording started from stop counts in through the metronome staves, the clock held at
+// the start; one started while the score plays does not, and the stop ends the count-in.
+TEST_F(EnregistrementMidi, ARecordingFromStopCountsInAndOneDuringPlayDoesNot) {
+  SetPeripheriqueConfiguration(3, "Keys", "24:0");
+  SetReglageDecompte(0);
+  ASSERT_TRUE(DemarreEnregistrementMidi(doc, true, false));
+  EXPECT_TRUE(IsCountInPending()) << "at least the first measure, without a count-in setting";
+  EXPECT_EQ((*score)->staffCount, 3) << "the bell and click staves play the count-in";
+  EXPECT_EQ(GetDebutEnregistrementMidi(), 0);
+  StoppeLecture(0, 0);
+  EXPECT_FALSE(IsCountInPending());
+  EXPECT_EQ((*score)->staffCount, 1);
+  ASSERT_TRUE(DemarreLecturePartition(score, 1));
+  SetModeJoue(1);
+  ASSERT_TRUE(DemarreEnregistrementMidi(doc, true, false));
+  EXPECT_FALSE(IsCountInPending());
 }
 
 // The programs sent to the through device (slot 12) since the fake's sends were cleared.

@@ -40,6 +40,8 @@
 #include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/windows/IxelWindowTracking.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/lists/IxelLists.h"
 #include "toolkit/windows/IxelKeyMap.h"
 #include "toolkit/platform/PlatformInput.h"
 #include "toolkit/events/IxelEvents.h"
@@ -251,6 +253,74 @@ TEST_F(DialogueInstrumentTest, ADrumSoundListsItsKitAndSelectsItsKey) {
   ASSERT_GE(choisie, 0);
   EXPECT_EQ(lignes[static_cast<size_t>(choisie)] % 125, 38);
   EXPECT_EQ(categorie, 2) << "kit 8 lies in the third category";
+}
+
+// A larger window: the buttons keep their distance to the bottom and their centring, the two
+// lists share the width and take the height with cells of the same height; a smaller one is
+// made 680 x 530 again and gives the resource's layout back.
+TEST_F(DialogueInstrumentTest, ThePageLaysItselfOutForItsWindowAndKeepsItsLeastSize) {
+  struct Vu {
+    Rect ok, vibrato, aide, jeu, image, categories, sons, vueSons;
+    Point cellule;
+    int16_t largeur, hauteur;
+  };
+  auto releve = [](DialogPtr page) {
+    Vu v{};
+    GetItemRect(page, 1, &v.ok);
+    GetItemRect(page, 19, &v.vibrato);
+    GetItemRect(page, 22, &v.aide);
+    GetItemRect(page, 29, &v.jeu);
+    GetItemRect(page, 39, &v.image);
+    GetItemRect(page, 27, &v.categories);
+    GetItemRect(page, 28, &v.sons);
+    GetListViewBounds(GetListeSonsSon(), &v.vueSons);
+    GetListCellSize(GetListeSonsSon(), &v.cellule);
+    v.largeur = static_cast<int16_t>(page->window.port.portRect.right - page->window.port.portRect.left);
+    v.hauteur = static_cast<int16_t>(page->window.port.portRect.bottom - page->window.port.portRect.top);
+    return v;
+  };
+  Vu avant{}, grand{}, petit{};
+  testsupport::ScriptDialogue script{{{2, [&](DialogPtr page) {
+    avant = releve(page);
+    SizeWindow(&page->window, 880, 630, true);
+    DisposePageSon(page);
+    grand = releve(page);
+    SizeWindow(&page->window, 500, 400, true);
+    DisposePageSon(page);
+    petit = releve(page);
+  }}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  EXPECT_FALSE(InstrumentDialog(d.doc, portee, 0, false, nullptr));
+  EXPECT_EQ(avant.largeur, 680);
+  EXPECT_EQ(avant.hauteur, 530);
+  EXPECT_EQ(grand.ok.left - avant.ok.left, 100);
+  EXPECT_EQ(grand.ok.bottom - avant.ok.bottom, 100);
+  EXPECT_EQ(grand.vibrato.left - avant.vibrato.left, 100);
+  EXPECT_EQ(grand.vibrato.top, avant.vibrato.top);
+  EXPECT_EQ(grand.image.right, 880 - 16);
+  EXPECT_EQ(grand.image.bottom, 630 - 16);
+  // The lists: the families get half the added width, the sounds the other half, both the height.
+  EXPECT_EQ(grand.categories.left, avant.categories.left);
+  EXPECT_EQ(grand.categories.right - avant.categories.right, 100);
+  EXPECT_EQ(grand.sons.left - avant.sons.left, 100);
+  EXPECT_EQ(grand.sons.right - avant.sons.right, 200);
+  EXPECT_EQ(grand.sons.bottom - avant.sons.bottom, 100);
+  EXPECT_EQ(grand.vueSons.right - avant.vueSons.right, 200);
+  EXPECT_EQ(grand.vueSons.bottom - avant.vueSons.bottom, 100);
+  EXPECT_EQ(grand.cellule.v, avant.cellule.v);
+  // Below the lists: the sound set button follows them, the help line takes the width too.
+  EXPECT_EQ(grand.jeu.top - avant.jeu.top, 100);
+  EXPECT_EQ(grand.aide.top - avant.aide.top, 100);
+  EXPECT_EQ(grand.aide.right - avant.aide.right, 200);
+  EXPECT_EQ(petit.largeur, 680);
+  EXPECT_EQ(petit.hauteur, 530);
+  for (auto [a, b] : {std::pair{petit.ok, avant.ok}, {petit.sons, avant.sons}, {petit.vueSons, avant.vueSons},
+                      {petit.aide, avant.aide}, {petit.image, avant.image}}) {
+    EXPECT_EQ(a.left, b.left);
+    EXPECT_EQ(a.top, b.top);
+    EXPECT_EQ(a.right, b.right);
+    EXPECT_EQ(a.bottom, b.bottom);
+  }
 }
 
 // A sound base changed while the dialog is open: the lists are built again from the new index.
