@@ -7,6 +7,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/SaisieCourante.h"
+#include "script/tools/KeywordDictionary.h"
 #include "script/objects/ScoreAccess.h"
 #include "script/objects/ScriptFrame.h"
 #include "script/objects/ScriptTypes.h"
@@ -142,7 +143,7 @@ int VXSetValueStaff(ScriptState* L) {
     return 0;
   }
   if (!ScriptChangeScore(doc)) return 0;
-  if (StaffFindMember(key) >= 0 || IsScriptKnownKeyword(gStaffType.tag, key, kKeywordMember, kKeywordReadable)) {
+  if (StaffFindMember(key) >= 0 || IsScriptKnownKeyword(gStaffType.tag, key, kKeywordKindMember, kKeywordAccessRead)) {
     ScriptErrorCannotSet("Staff", key);
     return 0;
   }

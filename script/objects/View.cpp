@@ -7,6 +7,7 @@
 #include "engine/layout/Vues.h"
 #include "engine/score/Document.h"
 #include "engine/score/VueRecord.h"
+#include "script/tools/KeywordDictionary.h"
 #include "script/objects/ScoreAccess.h"
 #include "script/objects/ScriptFrame.h"
 #include "script/objects/ScriptTypes.h"
@@ -212,7 +213,7 @@ int VXSetValueView(ScriptState* L) {
     *ViewFlag(ViewRecordOf(doc, index), member - kViewFirstFlag) = static_cast<uint8_t>(GetBoolArg(L));
     return 0;
   }
-  if (member >= 0 || IsScriptKnownKeyword(gViewType.tag, key, kKeywordMember, kKeywordReadable)) {
+  if (member >= 0 || IsScriptKnownKeyword(gViewType.tag, key, kKeywordKindMember, kKeywordAccessRead)) {
     ScriptErrorCannotSet("View", key);
     return 0;
   }

@@ -10,6 +10,7 @@
 #include "engine/dynamics/Dynamics.h"
 #include "engine/links/NiveauxNuances.h"
 #include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/score/Partition.h"
 #include "engine/score/SlotsObjets.h"
 
 namespace acceptance {

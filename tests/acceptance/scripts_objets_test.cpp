@@ -17,13 +17,13 @@
 namespace acceptance {
 namespace {
 
-constexpr int16_t kMenuScripts = 1010;
+constexpr int16_t kMenuScriptsObjets = 1010;
 
 // The Scripts menu's title and its first script's item, as the program lays them out with one
 // script in the catalogue.
 bool PointPremierScript(int16_t largeur, Point* titre, Point* point) {
   testsupport::BarreMenusHorsEcran barre(largeur);
-  MenuRef menu = GetMenuHandle(kMenuScripts);
+  MenuRef menu = GetMenuHandle(kMenuScriptsObjets);
   if (!barre.ok || menu == nullptr) return false;
   AppendMenuItemTextUTF8(menu, "-");
   AppendMenuItemTextUTF8(menu, "vo1");
