@@ -16,7 +16,7 @@ PACKAGES=(
   liblua5.1-0-dev
   libmpg123-dev libmp3lame-dev libvorbis-dev libogg-dev mpg123 vorbis-tools ffmpeg mp3val id3v2 eyed3
   clang-14 libclang-rt-14-dev lld
-  librsvg2-bin pngcheck fonts-liberation
+  librsvg2-bin pngcheck fonts-liberation qpdf librsvg2-dev libjpeg-turbo-progs t1utils fonts-urw-base35
   "$@"
 )
 
