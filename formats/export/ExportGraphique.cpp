@@ -14,6 +14,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/PrefixeTexteStyle.h"
 #include "formats/export/ImagesPages.h"
+#include "formats/vector/PDFExport.h"
 #include "formats/vector/SVGWriter.h"
 #include "toolkit/core/StateResets.h"
 #include "engine/dialoghelpers/Progression.h"
@@ -71,16 +72,17 @@ enum : int16_t { kMsgRemplacer = 4, kMsgGenerationPDF = 5 };
 
 struct Etat {
   ReglagesExportGraphique reglages{2000, 2800, 300, kExportPDF};
-  // The multi-page document open (EPS or PDF), its kind; the PDF writer's document.
+  // The multi-page document open (EPS or PDF), its kind.
   int32_t documentOuvert = 0;
-  DocumentPDF* pdf = nullptr;
 };
 Etat gEtat;
 // Stays across resets: installed once by the shell.
 RappelsExportGraphique gRappels{};
 
+void PolicesPDF() { ChargePolicesSVGInstallation(); }
+
 void OublieExportGraphique() {
-  if (gEtat.pdf != nullptr) FinDocumentPDF(gEtat.pdf, nullptr, nullptr);
+  if (gEtat.documentOuvert == kExportPDF) MultiPagePDFBegin();
   if (gEtat.documentOuvert == kExportEPS) FinEPS(nullptr);
   gEtat = Etat{};
 }
@@ -244,8 +246,7 @@ int16_t DebutDocumentExport(int32_t kind) {
   if (kind != kExportEPS && kind != kExportPDF) return 0;
   if (gEtat.documentOuvert != 0) return 1;
   if (kind == kExportPDF) {
-    gEtat.pdf = DebutDocumentPDF();
-    if (gEtat.pdf == nullptr) return 0;
+    MultiPagePDFBegin();
   } else {
     DebutEPS();
   }
@@ -253,18 +254,19 @@ int16_t DebutDocumentExport(int32_t kind) {
   return 1;
 }
 
-// Least form: the page's picture is drawn into an offscreen and goes into the EPS or PDF document
-//   as an image at the resolution, not as vector drawing (the vector export is not built).
+// A PDF page is the picture as vectors over the page at the resolution (the clip is the
+// picture's own); an EPS page is its pixels.
 int16_t AjoutePageDocumentExport(int32_t kind, Handle picture, const Rect* page, const Rect* clip, int16_t dpi) {
   if ((kind != kExportEPS && kind != kExportPDF) || gEtat.documentOuvert != kind) return 0;
   if (kind == kExportEPS) return AjoutePageEPS(picture, page, clip, dpi);
-  PortRecord* port = DessinePicturePage(picture, page, clip);
-  if (port == nullptr) return 0;
-  const int16_t res = dpi > 0 ? dpi : 72;
-  const double largeur = (page->right - page->left) * 72.0 / res, hauteur = (page->bottom - page->top) * 72.0 / res;
-  const bool ok = AjoutePageDocumentPDF(gEtat.pdf, port, largeur, hauteur, dpi);
-  DisposeOffscreenPort(port);
-  return ok ? 1 : 0;
+  if (picture == nullptr || page == nullptr || page->right <= page->left || page->bottom <= page->top) return 0;
+  const double res = dpi > 0 ? dpi : 72;
+  const double points = 72.0 / res / 0.6;
+  const Rect frame{0, 0, static_cast<int16_t>(std::lround((page->bottom - page->top) * points)),
+                   static_cast<int16_t>(std::lround((page->right - page->left) * points))};
+  const int32_t avant = MultiPagePDFCount();
+  MultiPagePDFAdd(picture, &frame, PolicesPDF);
+  return MultiPagePDFCount() > avant ? 1 : 0;
 }
 
 int16_t FinDocumentExport(int32_t kind, FILE* f, const char* description) {
@@ -273,9 +275,9 @@ int16_t FinDocumentExport(int32_t kind, FILE* f, const char* description) {
   if (kind == kExportEPS) {
     ok = FinEPS(f);
   } else {
-    const TextesPage textes{description != nullptr ? description : "", "", "", ""};
-    ok = FinDocumentPDF(gEtat.pdf, f, &textes) ? 1 : 0;
-    gEtat.pdf = nullptr;
+    const char* d = description != nullptr ? description : "";
+    ok = f != nullptr && MultiPagePDFCount() > 0 ? MultiPagePDFWrite(f, d, "", "", d) : 0;
+    MultiPagePDFBegin();
   }
   gEtat.documentOuvert = 0;
   return ok;
@@ -345,7 +347,9 @@ bool EcritHandle(Handle h, FILE* f) {
 
 // The page's pixels as the one image of a float picture, written as an SVG document of
 // width x height points.
-bool EcritPortSVG(PortRecord* page, double largeur, double hauteur, FILE* f) {
+// The port's pixels as an image over largeur x hauteur points: SVG, or a PDF (its texts) from
+// that SVG.
+bool EcritPortVectoriel(PortRecord* page, double largeur, double hauteur, FILE* f, const TextesPage* pdf) {
   Rect b;
   GetPortPixels(page, &b);
   PortRecord* scratch = NewOffscreenPort(1, 1, 32, 1);
@@ -362,9 +366,11 @@ bool EcritPortSVG(PortRecord* page, double largeur, double hauteur, FILE* f) {
   SetPort(garde);
   DisposeOffscreenPort(scratch);
   if (image == nullptr) return false;
-  Handle texte = IxelNewHandle(0, FourCC("svgT"));
-  bool ok = texte != nullptr;
-  if (ok) {
+  bool ok = false;
+  if (pdf != nullptr) {
+    const Rect zone{0, 0, static_cast<int16_t>(std::lround(hauteur / 0.6)), static_cast<int16_t>(std::lround(largeur / 0.6))};
+    ok = PictureToPDFFile(image, &zone, f, pdf->description, pdf->titre, pdf->auteur, pdf->description, PolicesPDF) != 0;
+  } else if (Handle texte = IxelNewHandle(0, FourCC("svgT"))) {
     ChargePolicesSVGInstallation();
     const Rect zone{0, 0, static_cast<int16_t>(hauteur), static_cast<int16_t>(largeur)};
     IxelPictureToSVG(image, &zone, texte);
@@ -414,15 +420,8 @@ int16_t EcritPageExportGraphique(DocumentPartition* doc, int32_t kind, PortRecor
       return EncodeGIFPage(page, &gif) && EcritTout(f, gif) ? 1 : 0;
     }
     case kExportSVG:
-    case kExportSVGPages: return EcritPortSVG(page, largeur, hauteur, f) ? 1 : 0;
-    case kExportPDF: {
-      DocumentPDF* pdf = DebutDocumentPDF();
-      if (!AjoutePageDocumentPDF(pdf, page, largeur, hauteur, dpi)) {
-        FinDocumentPDF(pdf, nullptr, nullptr);
-        return 0;
-      }
-      return FinDocumentPDF(pdf, f, &textes) ? 1 : 0;
-    }
+    case kExportSVGPages: return EcritPortVectoriel(page, largeur, hauteur, f, nullptr) ? 1 : 0;
+    case kExportPDF: return EcritPortVectoriel(page, largeur, hauteur, f, &textes) ? 1 : 0;
     default: IxelCollapse("Illegal export format"); return 0;
   }
 }
@@ -529,18 +528,54 @@ bool ExporteDocumentSVG(Export& e, int32_t total) {
   return ok;
 }
 
-// The multi-page kinds: every page into one document.
-bool ExporteDocument(Export& e, int32_t total) {
+// The export area in SVG units of the PDF writer (0.6 points each).
+Rect PagePDF(const Export& e) {
+  return Rect{0, 0, static_cast<int16_t>(std::lround(e.hauteurMm * 72 / 25.4 / 0.6)),
+              static_cast<int16_t>(std::lround(e.largeurMm * 72 / 25.4 / 0.6))};
+}
+
+// Vector PDF: each page recorded, written as SVG, converted and released in turn.
+bool ExporteDocumentPDF(Export& e, int32_t total) {
   const int32_t n = e.last - e.first + 1;
+  DebutProgression(0, n, 0);
+  SetTexteProgression(MessageExportGraphique(kMsgGenerationPDF, "Generating PDF file..."), 0);
+  const Titres t = TitresDocument(e.doc);
+  const std::string d = Description(e.doc, e.first);
+  ChargePolicesSVGInstallation();
+  const Rect z = PagePDF(e);
+  PDFPagesBegin(d.c_str(), t.titre.c_str(), t.auteur.c_str(), d.c_str());
+  bool ok = true, arret = false;
+  for (int32_t p = e.first; p <= e.last && ok && !arret; p++) {
+    Handle image = PicturePageSVG(e, p, total);
+    Handle texte = image != nullptr ? IxelNewHandle(0, FourCC("svgT")) : nullptr;
+    ok = texte != nullptr && IxelPictureToSVG(image, &z, texte) != 0 && PDFPagesAdd(texte);
+    if (texte != nullptr) IxelDisposeHandle(texte);
+    if (image != nullptr) KillPicture(reinterpret_cast<PicHandle>(image));
+    arret = AvanceProgression(p - e.first + 1, 0);
+  }
+  FinProgression(0);
+  Handle pdf = PDFPagesEnd();
+  if (!ok || arret || pdf == nullptr) {
+    if (pdf != nullptr) IxelDisposeHandle(pdf);
+    return false;
+  }
   char chemin[kTailleCheminExport] = "";
   bool ask = e.ask;
-  const bool pdf = e.kind == kExportPDF;
-  if (pdf) {
-    DebutProgression(0, n, 0);
-    SetTexteProgression(MessageExportGraphique(kMsgGenerationPDF, "Generating PDF file..."), 0);
-  }
-  DocumentPDF* document = pdf ? DebutDocumentPDF() : nullptr;
-  if (e.kind == kExportEPS) DebutEPS();
+  FILE* f = OuvreFichierExportGraphique(e.kind, e.path, 0, chemin, &ask);
+  ok = f != nullptr && EcritHandle(pdf, f);
+  IxelDisposeHandle(pdf);
+  if (f == nullptr) return false;
+  ok = (std::fclose(f) == 0) && ok;
+  SetTypeFichierExport(e.kind, chemin);
+  CopieChemin(e.path, chemin);
+  return ok;
+}
+
+// The EPS of every page: one document.
+bool ExporteDocument(Export& e, int32_t total) {
+  char chemin[kTailleCheminExport] = "";
+  bool ask = e.ask;
+  DebutEPS();
   bool ok = true, arret = false;
   for (int32_t p = e.first; p <= e.last && ok && !arret; p++) {
     PortRecord* port = Page(e, p, total);
@@ -548,34 +583,20 @@ bool ExporteDocument(Export& e, int32_t total) {
       ok = false;
       break;
     }
-    // The page in points from the export size itself, not from its pixels, which are truncated.
-    const double largeur = e.largeurMm * 72 / 25.4, hauteur = e.hauteurMm * 72 / 25.4;
-    if (pdf) {
-      ok = AjoutePageDocumentPDF(document, port, largeur, hauteur, e.dpi);
-      arret = AvanceProgression(p - e.first + 1, 0);
-    } else {
-      ok = AjoutePagePortEPS(port, e.dpi);
-      arret = UserAbortRequested();
-    }
+    ok = AjoutePagePortEPS(port, e.dpi);
+    arret = UserAbortRequested();
     DisposeOffscreenPort(port);
   }
-  if (pdf) FinProgression(0);
   if (!ok || arret) {
-    if (pdf) FinDocumentPDF(document, nullptr, nullptr);
-    if (e.kind == kExportEPS) FinEPS(nullptr);
+    FinEPS(nullptr);
     return false;
   }
   FILE* f = OuvreFichierExportGraphique(e.kind, e.path, 0, chemin, &ask);
   if (f == nullptr) {
-    if (pdf) FinDocumentPDF(document, nullptr, nullptr);
-    if (e.kind == kExportEPS) FinEPS(nullptr);
+    FinEPS(nullptr);
     return false;
   }
-  const Titres t = TitresDocument(e.doc);
-  const std::string d = Description(e.doc, e.first);
-  const TextesPage textes{d.c_str(), t.titre.c_str(), t.auteur.c_str(), t.droits.c_str()};
-  if (pdf) ok = FinDocumentPDF(document, f, &textes);
-  else if (e.kind == kExportEPS) ok = FinEPS(f) != 0;
+  ok = FinEPS(f) != 0;
   ok = (std::fclose(f) == 0) && ok;
   SetTypeFichierExport(e.kind, chemin);
   CopieChemin(e.path, chemin);
@@ -596,7 +617,11 @@ bool ExportePages(DocumentPartition* doc, void* contexte) {
     e.resultat = ExporteDocumentSVG(e, total) ? 1 : 0;
     return e.resultat != 0;
   }
-  if (e.kind == kExportPDF || e.kind == kExportEPS) {
+  if (e.kind == kExportPDF) {
+    e.resultat = ExporteDocumentPDF(e, total) ? 1 : 0;
+    return e.resultat != 0;
+  }
+  if (e.kind == kExportEPS) {
     e.resultat = ExporteDocument(e, total) ? 1 : 0;
     return e.resultat != 0;
   }

@@ -1,6 +1,5 @@
 // Writers of page pixels (a 32-bit offscreen, stores blue, green, red, alpha): PNG with text
-// chunks, PDF documents of one Flate-compressed image a page, GIF with a 256-colour palette,
-// and the EPS document of the export.
+// chunks, GIF with a 256-colour palette, and the EPS document of the export.
 #pragma once
 
 #include <cstdint>
@@ -28,19 +27,6 @@ struct TextesPage {
 bool EncodePNGPage(PortRecord* port, int16_t dpi, const TextesPage* textes, std::vector<uint8_t>* out);
 // A GIF file of the pixels: the exact colours when there are at most 256, else 3-3-2 levels.
 bool EncodeGIFPage(PortRecord* port, std::vector<uint8_t>* out);
-// A PDF document in memory: pages added one by one (each image Flate-compressed), then
-// written whole with its information dictionary.
-struct DocumentPDF;
-DocumentPDF* DebutDocumentPDF();
-// A page of widthPoints x heightPoints showing the pixels at dpi from its top left corner;
-// false when memory or compression failed.
-bool AjoutePageDocumentPDF(DocumentPDF* doc, PortRecord* port, double widthPoints, double heightPoints, int16_t dpi);
-int32_t NbPagesDocumentPDF(const DocumentPDF* doc);
-// Writes the document and frees it (null: nothing); false when no page or a write failed.
-bool FinDocumentPDF(DocumentPDF* doc, FILE* f, const TextesPage* textes);
-// A string of the information dictionary: UTF-16 hexadecimal with its byte-order mark.
-std::string ChainePDF(const char* text);
-
 // The EPS document of the export: the pages as PostScript images after the prologue file.
 void DebutEPS();
 bool EPSOuvert();

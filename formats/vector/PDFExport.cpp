@@ -52,22 +52,12 @@ int16_t PexWrite(Handle pdf, FILE* f) {
   return ok ? 1 : 0;
 }
 
-bool PexPage(const SVGPageEntry& e) {
-  if (e.svg == nullptr) return false;
-  if (PexText(e.svg).find("VorlanePageStart") == std::string::npos) IxelConvertOldSVGFormat(e.svg);
-  const std::string text = PexText(e.svg);
-  std::string rest;
-  return SVGConvertToPDF(text.c_str(), nullptr, nullptr, false, true, nullptr, &rest);
-}
-
 Handle PexList(const SVGPageEntry* entries, int32_t count, const char* ident, const char* title,
                const char* author, const char* subject) {
-  PDFBeginDocument(ident, title, author, subject);
-  for (int32_t i = 0; i < count; ++i) {
-    PDFClearLists();
-    if (!PexPage(entries[i])) break;
-  }
-  return PDFEndDocument();
+  PDFPagesBegin(ident, title, author, subject);
+  for (int32_t i = 0; i < count; ++i)
+    if (!PDFPagesAdd(entries[i].svg)) break;
+  return PDFPagesEnd();
 }
 
 SVGPageEntry PexEntry(Handle picture, const Rect* frame, PDFFolderProc folder) {
@@ -119,6 +109,21 @@ Handle SVGListToPDF(const SVGPageEntry* entries, int32_t count, const char* iden
                     const char* author, const char* subject) {
   return PexList(entries, count, ident, title, author, subject);
 }
+
+void PDFPagesBegin(const char* ident, const char* title, const char* author, const char* subject) {
+  PDFBeginDocument(ident, title, author, subject);
+}
+
+bool PDFPagesAdd(Handle svg) {
+  PDFClearLists();
+  if (svg == nullptr) return false;
+  if (PexText(svg).find("VorlanePageStart") == std::string::npos) IxelConvertOldSVGFormat(svg);
+  const std::string text = PexText(svg);
+  std::string rest;
+  return SVGConvertToPDF(text.c_str(), nullptr, nullptr, false, true, nullptr, &rest);
+}
+
+Handle PDFPagesEnd() { return PDFEndDocument(); }
 
 void MultiPagePDFBegin() { PexReleaseMulti(); }
 

@@ -37,5 +37,11 @@ int32_t MultiPagePDFCount();
 // Writes and releases the list; 1 when every byte was written, 0 when no PDF was produced.
 int16_t MultiPagePDFWrite(FILE* f, const char* ident, const char* title, const char* author,
                           const char* subject);
+// A document written page by page, each page's SVG converted and left with the caller:
+// begin, add (false when the text is missing or the conversion stopped), end (the document,
+// the caller's).
+void PDFPagesBegin(const char* ident, const char* title, const char* author, const char* subject);
+bool PDFPagesAdd(Handle svg);
+Handle PDFPagesEnd();
 // Page markers added to SVG text of the old side-by-side layout; other text unchanged.
 void IxelConvertOldSVGFormat(Handle svg);

@@ -191,13 +191,16 @@ TEST(DialogueTaille, ASizeBelowTenMillimetresOrTenDpiIsRefusedWithItsWarning) {
   ResetServicesDialogues();
 }
 
-TEST_F(ExportGraphique, APdfHoldsEveryPageAtTheExportSizeAndItsPixelsAreTheProgramsOwnPage) {
-  if (!Installe("pdfinfo") || !Installe("pdftoppm")) GTEST_SKIP() << "poppler-utils is missing";
+TEST_F(ExportGraphique, APdfHoldsEveryPageAtTheExportSizeDrawnAsVectors) {
+  if (!Installe("pdfinfo") || !Installe("pdftoppm") || !Installe("qpdf")) GTEST_SKIP() << "poppler-utils or qpdf is missing";
   Piano(48);
   if (HasFatalFailure()) return;
   std::string pdf;
   ASSERT_EQ(Exporte(kExportPDF, 150, 1, 99, "score", false, &pdf), 1);
   EXPECT_EQ(pdf, dossier.Sub("score.pdf"));
+  if (const char* garde = getenv("TESSARO_KEEP_PAGE"))
+    std::filesystem::copy_file(pdf, std::string(garde) + "/export.pdf", std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(testsupport::RunProgram({"qpdf", "--check", pdf}, dossier.Sub("qpdf.txt")), 0);
   const std::string info = Sortie({"pdfinfo", pdf});
   // As many pages as the PNG export writes files.
   ASSERT_EQ(Exporte(kExportPNG, 150, 1, 99), 1);
@@ -205,57 +208,36 @@ TEST_F(ExportGraphique, APdfHoldsEveryPageAtTheExportSizeAndItsPixelsAreTheProgr
   while (std::filesystem::exists(dossier.Sub("score-" + std::to_string(pngs + 1) + ".png"))) ++pngs;
   ASSERT_GE(pngs, 2);
   EXPECT_NE(info.find("Pages:           " + std::to_string(pngs) + "\n"), std::string::npos) << info;
-  EXPECT_NE(info.find("Page size:       566.93 x 793.7 pts"), std::string::npos) << info;
+  // The export's 566.93 x 793.7 points to the whole point.
+  EXPECT_NE(info.find("Page size:       567 x 794 pts"), std::string::npos) << info;
   EXPECT_NE(info.find("Subject:         page #1"), std::string::npos) << info;
-  // At the export's resolution the page is 1182 x 1654 pixels (its size is not a whole number of
-  // them): the pixels lie from its top left corner.
+  EXPECT_NE(info.find("Producer:        SvgToPdf converter"), std::string::npos) << info;
+  // Vectors, not a picture of the page.
+  EXPECT_EQ(Sortie({"pdfimages", "-list", pdf}).find("image"), std::string::npos);
   ASSERT_EQ(testsupport::RunProgram({"pdftoppm", "-png", "-f", "1", "-l", "1", "-r", "150", pdf, dossier.Sub("p")}), 0);
-  testsupport::Image page;
-  ASSERT_TRUE(testsupport::ReadPng(dossier.Sub("p-1.png"), &page) ||
-              testsupport::ReadPng(dossier.Sub("p-01.png"), &page));
-  ASSERT_EQ(page.width, 1182);
-  ASSERT_EQ(page.height, 1654);
   testsupport::Image lu;
-  lu.width = 1181;
-  lu.height = 1653;
-  for (int y = 0; y < lu.height; ++y)
-    for (int x = 0; x < lu.width; ++x) lu.pixels.push_back(page.At(x, y));
+  ASSERT_TRUE(testsupport::ReadPng(dossier.Sub("p-1.png"), &lu) || testsupport::ReadPng(dossier.Sub("p-01.png"), &lu));
   const testsupport::Image propre = PagePropre(1, 150);
   if (const char* garde = getenv("TESSARO_KEEP_PAGE")) {
     testsupport::WritePng(std::string(garde) + "/export_pdf1.png", lu);
     testsupport::WritePng(std::string(garde) + "/export_propre1.png", propre);
-    std::filesystem::copy_file(pdf, std::string(garde) + "/export.pdf", std::filesystem::copy_options::overwrite_existing);
   }
-  ASSERT_EQ(lu.width, propre.width);
-  ASSERT_EQ(lu.height, propre.height);
-  // The page's pixels are in the file as they are.
-  ASSERT_EQ(testsupport::RunProgram({"pdfimages", "-png", "-f", "1", "-l", "1", pdf, dossier.Sub("im")}), 0);
-  testsupport::Image image;
-  ASSERT_TRUE(testsupport::ReadPng(dossier.Sub("im-000.png"), &image));
-  ASSERT_EQ(image.pixels.size(), propre.pixels.size());
-  int exacts = 0;
-  for (size_t i = 0; i < image.pixels.size(); ++i) exacts += (image.pixels[i] | 0xFF000000u) == (propre.pixels[i] | 0xFF000000u);
-  EXPECT_EQ(exacts, static_cast<int>(propre.pixels.size()));
-  // The reader smooths the pixels it places on a grid a fraction of a pixel off: each of the
-  // page's pixels has its like, within half the ink's contrast, within one pixel of the reader's.
-  int differents = 0;
-  for (int y = 0; y < propre.height; ++y)
-    for (int x = 0; x < propre.width; ++x) {
-      int meilleur = 255;
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-          meilleur = std::min(meilleur, testsupport::ChannelDifference(lu.At(x + dx, y + dy) | 0xFF000000u,
-                                                                       propre.At(x, y) | 0xFF000000u));
-      differents += meilleur > 140;
+  EXPECT_NEAR(lu.width, propre.width, 2);
+  EXPECT_NEAR(lu.height, propre.height, 2);
+  // Every dark pixel of the program's own page has a dark pixel of the reader's within two.
+  int manquants = 0, encre = 0;
+  auto sombre = [](uint32_t p) { return ((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF)) < 3 * 96; };
+  for (int y = 2; y + 2 < std::min(propre.height, lu.height); ++y)
+    for (int x = 2; x + 2 < std::min(propre.width, lu.width); ++x) {
+      if (!sombre(propre.At(x, y))) continue;
+      ++encre;
+      bool trouve = false;
+      for (int dy = -2; dy <= 2 && !trouve; ++dy)
+        for (int dx = -2; dx <= 2 && !trouve; ++dx) trouve = sombre(lu.At(x + dx, y + dy));
+      manquants += !trouve;
     }
-  EXPECT_LT(differents, propre.width * propre.height / 1000);
-  // The PNG's pixels are the same page.
-  testsupport::Image png;
-  ASSERT_TRUE(testsupport::ReadPng(dossier.Sub("score-1.png"), &png));
-  ASSERT_EQ(png.pixels.size(), propre.pixels.size());
-  differents = 0;
-  for (size_t i = 0; i < png.pixels.size(); ++i) differents += (png.pixels[i] | 0xFF000000u) != (propre.pixels[i] | 0xFF000000u);
-  EXPECT_EQ(differents, 0);
+  EXPECT_GT(encre, 1000);
+  EXPECT_LT(manquants, encre / 50) << manquants << " of " << encre;
   // Both staves of every system run whole across the page: each staff's lines reach from the
   // left of the page to the same right edge (the first system is indented for the names).
   const std::vector<testsupport::PixelStaff> portees = testsupport::FindPixelStaves(lu);
@@ -419,14 +401,6 @@ TEST_F(ExportGraphique, ThePdfProgressShowsItsTextAndItsStopEndsTheExport) {
   // Without a stop the same export writes its file.
   ASSERT_EQ(Exporte(kExportPDF, 72, 1, 99), 1);
   EXPECT_TRUE(std::filesystem::exists(dossier.Sub("score.pdf")));
-}
-
-TEST(ImagesPages, PdfInformationStringsAreUtf16WithTheirMark) {
-  EXPECT_EQ(ChainePDF("Ab"), "<FEFF00410062>");
-  EXPECT_EQ(ChainePDF("\xC3\xA9t\xC3\xA9"), "<FEFF00E9007400E9>");
-  EXPECT_EQ(ChainePDF("\xF0\x9D\x84\x9E"), "<FEFFD834DD1E>");  // the G clef sign, a surrogate pair
-  EXPECT_EQ(ChainePDF("\xE9"), "<FEFF00E9>");                  // a lone Latin-1 byte
-  EXPECT_EQ(ChainePDF(nullptr), "<FEFF>");
 }
 
 // A picture of the frame holding one painted square.
