@@ -14,6 +14,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/PrefixeTexteStyle.h"
 #include "formats/export/ImagesPages.h"
+#include "formats/vector/EPSWriter.h"
 #include "formats/vector/PDFExport.h"
 #include "formats/vector/SVGWriter.h"
 #include "toolkit/core/StateResets.h"
@@ -72,8 +73,9 @@ enum : int16_t { kMsgRemplacer = 4, kMsgGenerationPDF = 5 };
 
 struct Etat {
   ReglagesExportGraphique reglages{2000, 2800, 300, kExportPDF};
-  // The multi-page document open (EPS or PDF), its kind.
+  // The multi-page document open (EPS or PDF), its kind; the EPS pages.
   int32_t documentOuvert = 0;
+  EPSPageList* eps = nullptr;
 };
 Etat gEtat;
 // Stays across resets: installed once by the shell.
@@ -81,9 +83,14 @@ RappelsExportGraphique gRappels{};
 
 void PolicesPDF() { ChargePolicesSVGInstallation(); }
 
+bool EcritHandle(Handle h, FILE* f) {
+  const auto n = static_cast<size_t>(IxelGetHandleSize(h));
+  return std::fwrite(*h, 1, n, f) == n;
+}
+
 void OublieExportGraphique() {
   if (gEtat.documentOuvert == kExportPDF) MultiPagePDFBegin();
-  if (gEtat.documentOuvert == kExportEPS) FinEPS(nullptr);
+  DisposeEPSPageList(gEtat.eps);
   gEtat = Etat{};
 }
 [[maybe_unused]] const bool kExportGraphiqueReset = RegisterStateReset(StateLayer::kUpper, OublieExportGraphique);
@@ -248,18 +255,21 @@ int16_t DebutDocumentExport(int32_t kind) {
   if (kind == kExportPDF) {
     MultiPagePDFBegin();
   } else {
-    DebutEPS();
+    DisposeEPSPageList(gEtat.eps);
+    gEtat.eps = NewEPSPageList();
   }
   gEtat.documentOuvert = kind;
   return 1;
 }
 
-// A PDF page is the picture as vectors over the page at the resolution (the clip is the
-// picture's own); an EPS page is its pixels.
-int16_t AjoutePageDocumentExport(int32_t kind, Handle picture, const Rect* page, const Rect* clip, int16_t dpi) {
+// The picture as vectors over the page at the resolution (the clip is the picture's own).
+int16_t AjoutePageDocumentExport(int32_t kind, Handle picture, const Rect* page, const Rect*, int16_t dpi) {
   if ((kind != kExportEPS && kind != kExportPDF) || gEtat.documentOuvert != kind) return 0;
-  if (kind == kExportEPS) return AjoutePageEPS(picture, page, clip, dpi);
   if (picture == nullptr || page == nullptr || page->right <= page->left || page->bottom <= page->top) return 0;
+  if (kind == kExportEPS) {
+    const Rect r{0, 0, static_cast<int16_t>(page->bottom - page->top), static_cast<int16_t>(page->right - page->left)};
+    return AddEPSPage(gEtat.eps, picture, &r, &r, dpi, true);
+  }
   const double res = dpi > 0 ? dpi : 72;
   const double points = 72.0 / res / 0.6;
   const Rect frame{0, 0, static_cast<int16_t>(std::lround((page->bottom - page->top) * points)),
@@ -273,7 +283,10 @@ int16_t FinDocumentExport(int32_t kind, FILE* f, const char* description) {
   if ((kind != kExportEPS && kind != kExportPDF) || gEtat.documentOuvert != kind) return f != nullptr ? 1 : 0;
   int16_t ok = 0;
   if (kind == kExportEPS) {
-    ok = FinEPS(f);
+    Handle eps = WriteEPSDocument(gEtat.eps, nullptr);
+    gEtat.eps = nullptr;
+    ok = eps != nullptr && f != nullptr && EcritHandle(eps, f) ? 1 : 0;
+    if (eps != nullptr) IxelDisposeHandle(eps);
   } else {
     const char* d = description != nullptr ? description : "";
     ok = f != nullptr && MultiPagePDFCount() > 0 ? MultiPagePDFWrite(f, d, "", "", d) : 0;
@@ -340,16 +353,9 @@ int16_t EcritPictureFichierPICT(Handle picture, FILE* f) {
 
 namespace {
 
-bool EcritHandle(Handle h, FILE* f) {
-  const auto n = static_cast<size_t>(IxelGetHandleSize(h));
-  return std::fwrite(*h, 1, n, f) == n;
-}
-
-// The page's pixels as the one image of a float picture, written as an SVG document of
-// width x height points.
-// The port's pixels as an image over largeur x hauteur points: SVG, or a PDF (its texts) from
-// that SVG.
-bool EcritPortVectoriel(PortRecord* page, double largeur, double hauteur, FILE* f, const TextesPage* pdf) {
+// The port's pixels as an image over largeur x hauteur points: SVG, EPS, or a PDF (its texts)
+// from that SVG.
+bool EcritPortVectoriel(PortRecord* page, double largeur, double hauteur, FILE* f, const TextesPage* pdf, bool eps) {
   Rect b;
   GetPortPixels(page, &b);
   PortRecord* scratch = NewOffscreenPort(1, 1, 32, 1);
@@ -367,7 +373,14 @@ bool EcritPortVectoriel(PortRecord* page, double largeur, double hauteur, FILE* 
   DisposeOffscreenPort(scratch);
   if (image == nullptr) return false;
   bool ok = false;
-  if (pdf != nullptr) {
+  if (eps) {
+    EPSPageList* liste = NewEPSPageList();
+    const Rect zone{0, 0, static_cast<int16_t>(std::lround(hauteur)), static_cast<int16_t>(std::lround(largeur))};
+    AddEPSPage(liste, image, &zone, &zone, 72, true);
+    Handle document = WriteEPSDocument(liste, nullptr);
+    ok = document != nullptr && EcritHandle(document, f);
+    if (document != nullptr) IxelDisposeHandle(document);
+  } else if (pdf != nullptr) {
     const Rect zone{0, 0, static_cast<int16_t>(std::lround(hauteur / 0.6)), static_cast<int16_t>(std::lround(largeur / 0.6))};
     ok = PictureToPDFFile(image, &zone, f, pdf->description, pdf->titre, pdf->auteur, pdf->description, PolicesPDF) != 0;
   } else if (Handle texte = IxelNewHandle(0, FourCC("svgT"))) {
@@ -394,14 +407,7 @@ int16_t EcritPageExportGraphique(DocumentPartition* doc, int32_t kind, PortRecor
   const int16_t res = dpi > 0 ? dpi : 72;
   const double largeur = (bounds.right - bounds.left) * 72.0 / res, hauteur = (bounds.bottom - bounds.top) * 72.0 / res;
   switch (kind) {
-    case kExportEPS: {
-      DebutEPS();
-      if (!AjoutePagePortEPS(page, dpi)) {
-        FinEPS(nullptr);
-        return 0;
-      }
-      return FinEPS(f);
-    }
+    case kExportEPS: return EcritPortVectoriel(page, largeur, hauteur, f, nullptr, true) ? 1 : 0;
     case kExportFPCT:
     case kExportPICT: {
       PicHandle p = PicturePage(page);
@@ -420,8 +426,8 @@ int16_t EcritPageExportGraphique(DocumentPartition* doc, int32_t kind, PortRecor
       return EncodeGIFPage(page, &gif) && EcritTout(f, gif) ? 1 : 0;
     }
     case kExportSVG:
-    case kExportSVGPages: return EcritPortVectoriel(page, largeur, hauteur, f, nullptr) ? 1 : 0;
-    case kExportPDF: return EcritPortVectoriel(page, largeur, hauteur, f, &textes) ? 1 : 0;
+    case kExportSVGPages: return EcritPortVectoriel(page, largeur, hauteur, f, nullptr, false) ? 1 : 0;
+    case kExportPDF: return EcritPortVectoriel(page, largeur, hauteur, f, &textes, false) ? 1 : 0;
     default: IxelCollapse("Illegal export format"); return 0;
   }
 }
@@ -571,32 +577,30 @@ bool ExporteDocumentPDF(Export& e, int32_t total) {
   return ok;
 }
 
-// The EPS of every page: one document.
+// The EPS of every page as vectors: one document.
 bool ExporteDocument(Export& e, int32_t total) {
   char chemin[kTailleCheminExport] = "";
   bool ask = e.ask;
-  DebutEPS();
-  bool ok = true, arret = false;
+  EPSPageList* liste = NewEPSPageList();
+  const Rect papier = e.info.paper;
+  const Rect page{0, 0, static_cast<int16_t>(papier.bottom - papier.top), static_cast<int16_t>(papier.right - papier.left)};
+  bool ok = liste != nullptr, arret = false;
   for (int32_t p = e.first; p <= e.last && ok && !arret; p++) {
-    PortRecord* port = Page(e, p, total);
-    if (port == nullptr) {
-      ok = false;
-      break;
-    }
-    ok = AjoutePagePortEPS(port, e.dpi);
+    Handle image = PicturePageSVG(e, p, total);
+    ok = image != nullptr && AddEPSPage(liste, image, &page, &page, e.dpi, true) != 0;
+    if (image != nullptr) KillPicture(reinterpret_cast<PicHandle>(image));
     arret = UserAbortRequested();
-    DisposeOffscreenPort(port);
   }
   if (!ok || arret) {
-    FinEPS(nullptr);
+    DisposeEPSPageList(liste);
     return false;
   }
+  Handle eps = WriteEPSDocument(liste, nullptr);
+  if (eps == nullptr) return false;
   FILE* f = OuvreFichierExportGraphique(e.kind, e.path, 0, chemin, &ask);
-  if (f == nullptr) {
-    FinEPS(nullptr);
-    return false;
-  }
-  ok = FinEPS(f) != 0;
+  ok = f != nullptr && EcritHandle(eps, f);
+  IxelDisposeHandle(eps);
+  if (f == nullptr) return false;
   ok = (std::fclose(f) == 0) && ok;
   SetTypeFichierExport(e.kind, chemin);
   CopieChemin(e.path, chemin);

@@ -4,6 +4,8 @@
 // pixels against the program's own drawing of the same page, with their staves found in them.
 #include <gtest/gtest.h>
 
+#include "engine/paths/Dossiers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -191,6 +193,23 @@ TEST(DialogueTaille, ASizeBelowTenMillimetresOrTenDpiIsRefusedWithItsWarning) {
   ResetServicesDialogues();
 }
 
+// The dark pixels of the program's page without a dark pixel of the reader's within two.
+int EncreManquante(const testsupport::Image& propre, const testsupport::Image& lu, int* encre) {
+  int manquants = 0;
+  *encre = 0;
+  auto sombre = [](uint32_t p) { return ((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF)) < 3 * 96; };
+  for (int y = 2; y + 2 < std::min(propre.height, lu.height); ++y)
+    for (int x = 2; x + 2 < std::min(propre.width, lu.width); ++x) {
+      if (!sombre(propre.At(x, y))) continue;
+      ++*encre;
+      bool trouve = false;
+      for (int dy = -2; dy <= 2 && !trouve; ++dy)
+        for (int dx = -2; dx <= 2 && !trouve; ++dx) trouve = sombre(lu.At(x + dx, y + dy));
+      manquants += !trouve;
+    }
+  return manquants;
+}
+
 TEST_F(ExportGraphique, APdfHoldsEveryPageAtTheExportSizeDrawnAsVectors) {
   if (!Installe("pdfinfo") || !Installe("pdftoppm") || !Installe("qpdf")) GTEST_SKIP() << "poppler-utils or qpdf is missing";
   Piano(48);
@@ -225,17 +244,8 @@ TEST_F(ExportGraphique, APdfHoldsEveryPageAtTheExportSizeDrawnAsVectors) {
   EXPECT_NEAR(lu.width, propre.width, 2);
   EXPECT_NEAR(lu.height, propre.height, 2);
   // Every dark pixel of the program's own page has a dark pixel of the reader's within two.
-  int manquants = 0, encre = 0;
-  auto sombre = [](uint32_t p) { return ((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF)) < 3 * 96; };
-  for (int y = 2; y + 2 < std::min(propre.height, lu.height); ++y)
-    for (int x = 2; x + 2 < std::min(propre.width, lu.width); ++x) {
-      if (!sombre(propre.At(x, y))) continue;
-      ++encre;
-      bool trouve = false;
-      for (int dy = -2; dy <= 2 && !trouve; ++dy)
-        for (int dx = -2; dx <= 2 && !trouve; ++dx) trouve = sombre(lu.At(x + dx, y + dy));
-      manquants += !trouve;
-    }
+  int encre = 0;
+  const int manquants = EncreManquante(propre, lu, &encre);
   EXPECT_GT(encre, 1000);
   EXPECT_LT(manquants, encre / 50) << manquants << " of " << encre;
   // Both staves of every system run whole across the page: each staff's lines reach from the
@@ -307,19 +317,36 @@ TEST_F(ExportGraphique, EachPictureKindIsReadByItsOutsideReader) {
 
 TEST_F(ExportGraphique, AnEpsCollectsEveryPageThatGhostscriptRenders) {
   if (!Installe("gs")) GTEST_SKIP() << "ghostscript is missing";
+  // The installation's prolog goes into the document.
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), 0);
   Piano(48);
   if (HasFatalFailure()) return;
-  ASSERT_EQ(Exporte(kExportEPS, 72, 1, 99), 1);
+  ASSERT_EQ(Exporte(kExportEPS, 150, 1, 99), 1);
   EXPECT_FALSE(std::filesystem::exists(dossier.Sub("score-1.eps")));
   const std::string eps = dossier.Sub("score.eps");
   ASSERT_TRUE(std::filesystem::exists(eps));
-  ASSERT_EQ(testsupport::RunProgram({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=png16m", "-r72",
-                                     "-sOutputFile=" + dossier.Sub("g%d.png"), eps}),
+  if (const char* garde = getenv("TESSARO_KEEP_PAGE"))
+    std::filesystem::copy_file(eps, std::string(garde) + "/export.eps", std::filesystem::copy_options::overwrite_existing);
+  const std::string texte = testsupport::ReadFileText(eps);
+  EXPECT_EQ(texte.rfind("%!PS-Adobe-3.0\n%%Creator: (Vorlane IXEL EPS File)\n", 0), 0u);
+  EXPECT_NE(texte.find("%%BoundingBox:0 0 566 793\n"), std::string::npos);
+  EXPECT_NE(texte.find("/_pict {"), std::string::npos) << "the prolog is copied in";
+  EXPECT_EQ(texte.find(" _pict\n"), std::string::npos) << "vectors, not a picture of the page";
+  ASSERT_EQ(testsupport::RunProgram({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-dDEVICEWIDTHPOINTS=566", "-dDEVICEHEIGHTPOINTS=793", "-dFIXEDMEDIA", "-sDEVICE=png16m",
+                                     "-r150", "-sOutputFile=" + dossier.Sub("g%d.png"), eps},
+                                    dossier.Sub("gs.out"), dossier.Sub("gs.err")),
             0);
+  EXPECT_EQ(testsupport::ReadFileText(dossier.Sub("gs.err")), "");
+  EXPECT_EQ(testsupport::ReadFileText(dossier.Sub("gs.out")), "");
   EXPECT_TRUE(std::filesystem::exists(dossier.Sub("g2.png")));
   testsupport::Image g1;
   ASSERT_TRUE(testsupport::ReadPng(dossier.Sub("g1.png"), &g1));
+  if (const char* garde = getenv("TESSARO_KEEP_PAGE")) testsupport::WritePng(std::string(garde) + "/export_eps1.png", g1);
   EXPECT_GE(testsupport::FindPixelStaves(g1).size(), 4u);
+  int encre = 0;
+  const int manquants = EncreManquante(PagePropre(1, 150), g1, &encre);
+  EXPECT_GT(encre, 1000);
+  EXPECT_LT(manquants, encre / 50) << manquants << " of " << encre;
 }
 
 TEST_F(ExportGraphique, ThePageRangeIsBoundedByTheCountAndAReversedRangeWritesNothing) {
@@ -420,27 +447,6 @@ PicHandle PictureCarre(const Rect& cadre, const Rect& carre) {
   return pic;
 }
 
-TEST(ImagesPages, APictureBecomesAOnePageEpsAtItsResolution) {
-  const Rect cadre{0, 0, 144, 288};
-  const Rect carre{10, 10, 60, 60};
-  PicHandle pic = PictureCarre(cadre, carre);
-  ASSERT_NE(pic, nullptr);
-  EXPECT_EQ(AjoutePageEPS(pic, &cadre, nullptr, 144), 0) << "no document is open";
-  testsupport::TempFolder d;
-  FILE* f = std::fopen(d.Sub("page.eps").c_str(), "w");
-  ASSERT_NE(f, nullptr);
-  const Rect vide{0, 0, 0, 0};
-  EXPECT_EQ(EcritPictureEPS(pic, &vide, nullptr, 144, f), 0);
-  EXPECT_FALSE(EPSOuvert());
-  EXPECT_EQ(EcritPictureEPS(pic, &cadre, &carre, 144, f), 1);
-  std::fclose(f);
-  KillPicture(pic);
-  const std::string eps = testsupport::ReadFileText(d.Sub("page.eps"));
-  EXPECT_EQ(eps.rfind("%!PS-Adobe", 0), 0u);
-  EXPECT_NE(eps.find("%%BoundingBox: 0 0 144 72"), std::string::npos) << "288 x 144 pixels at 144 dpi";
-  EXPECT_NE(eps.find("%%Pages: 1"), std::string::npos);
-}
-
 TEST(ImagesPages, AMultiPageDocumentCollectsPicturePagesOfItsKindOnly) {
   const Rect cadre{0, 0, 100, 80};
   const Rect carre{10, 10, 40, 40};
@@ -471,15 +477,50 @@ TEST(ImagesPages, AMultiPageDocumentCollectsPicturePagesOfItsKindOnly) {
   EXPECT_EQ(std::filesystem::file_size(d.Sub("rien.eps")), 0u);
 }
 
-TEST(ImagesPages, AnEpsWithoutAPageWritesNothing) {
-  DebutEPS();
+TEST(ImagesPages, AnEpsOfPicturesRendersItsSquaresInGhostscript) {
+  if (testsupport::RunProgram({"gs", "--version"}, "/dev/null") != 0) GTEST_SKIP() << "ghostscript is missing";
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), 0);  // the installation's prolog
+  // 144 x 72 points at 144 dpi, the square 25 points in from the top left.
+  const Rect cadre{0, 0, 144, 288};
+  const Rect carre{50, 50, 100, 100};
+  PicHandle pic = PictureCarre(cadre, carre);
+  ASSERT_NE(pic, nullptr);
+  ASSERT_EQ(DebutDocumentExport(kExportEPS), 1);
+  EXPECT_EQ(AjoutePageDocumentExport(kExportEPS, pic, &cadre, nullptr, 144), 1);
+  EXPECT_EQ(AjoutePageDocumentExport(kExportEPS, pic, &cadre, nullptr, 144), 1);
   testsupport::TempFolder d;
-  FILE* f = std::fopen(d.Sub("vide.eps").c_str(), "w");
+  FILE* f = std::fopen(d.Sub("pages.eps").c_str(), "wb");
   ASSERT_NE(f, nullptr);
-  EXPECT_EQ(FinEPS(f), 0);
+  EXPECT_EQ(FinDocumentExport(kExportEPS, f, nullptr), 1);
   std::fclose(f);
-  EXPECT_EQ(std::filesystem::file_size(d.Sub("vide.eps")), 0u);
-  EXPECT_FALSE(EPSOuvert());
+  KillPicture(pic);
+  const std::string eps = testsupport::ReadFileText(d.Sub("pages.eps"));
+  EXPECT_EQ(eps.rfind("%!PS-Adobe-3.0\n", 0), 0u);
+  EXPECT_NE(eps.find("%%BoundingBox:0 0 144 72\n"), std::string::npos) << eps;
+  EXPECT_NE(eps.find("%%Pages: 2\n"), std::string::npos);
+  ASSERT_EQ(testsupport::RunProgram({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-dDEVICEWIDTHPOINTS=144",
+                                     "-dDEVICEHEIGHTPOINTS=72", "-dFIXEDMEDIA", "-sDEVICE=png16m", "-r72",
+                                     "-sOutputFile=" + d.Sub("g%d.png"), d.Sub("pages.eps")},
+                                    d.Sub("gs.out"), d.Sub("gs.err")),
+            0);
+  EXPECT_EQ(testsupport::ReadFileText(d.Sub("gs.err")), "");
+  for (const char* page : {"g1.png", "g2.png"}) {
+    testsupport::Image g;
+    ASSERT_TRUE(testsupport::ReadPng(d.Sub(page), &g));
+    ASSERT_EQ(g.width, 144);
+    ASSERT_EQ(g.height, 72);
+    // Dark inside the square (25..50 points), white outside it.
+    EXPECT_LT(g.At(37, 37) & 0xFF, 64u);
+    EXPECT_GT(g.At(10, 10) & 0xFF, 200u);
+    EXPECT_GT(g.At(60, 37) & 0xFF, 200u);
+    EXPECT_GT(g.At(37, 60) & 0xFF, 200u);
+  }
+  // Nothing open any more: only whether a stream was given.
+  FILE* g = std::fopen(d.Sub("rien.eps").c_str(), "w");
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(FinDocumentExport(kExportEPS, g, nullptr), 1);
+  std::fclose(g);
+  EXPECT_EQ(std::filesystem::file_size(d.Sub("rien.eps")), 0u);
 }
 
 }  // namespace
