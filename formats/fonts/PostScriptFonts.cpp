@@ -146,6 +146,9 @@ void PsfCharStrings(TTFont* font, bool emit, uint8_t* coverage) {
 
 void PsfConvert(TTFont* font, bool outline, bool emit, uint8_t* coverage) {
   TTReadHead(font);
+  // Names are read again on the second run.
+  for (bool& h : font->haveName) h = false;
+  font->postScriptName.clear();
   TTReadNames(font, outline);
   TTLoadTable(font, "post", &font->post);
   TTLoadTable(font, "cmap", &font->cmap);
@@ -230,7 +233,7 @@ int32_t TrueTypeToPostScript(const char* path, std::string* out, std::string* ps
     ok = PsfRun(font, outline, true, coverage, nullptr) && PsfRun(font, outline, true, coverage, &text);
     if (ok) *out += text;
   }
-  if (ok && psName != nullptr) *psName = PostScriptNameOf(TTGetPostScriptName(font) ? TTGetPostScriptName(font) : "");
+  if (ok && psName != nullptr) *psName = PostScriptNameOf(font->postScriptName);
   TTSetTextSink(font, nullptr, nullptr);
   TTSetFillOperator("_clf");
   if (TTCloseFont(font) != 0) return 4;

@@ -186,8 +186,8 @@ void EPSClipCallback(void*, const RectF* rects, int32_t count, RgnHandle, float 
   const double r = -angle * 3.14159265358979 / 180, s = std::sin(r), k = std::cos(r);
   for (size_t i = count == 1 ? 0 : 1; i < clip.size(); ++i) {
     const RectF& q = clip[i];
-    float pts[5][2] = {{q.left, q.top}, {q.right - 0.99f, q.top}, {q.right - 0.99f, q.bottom - 0.99f},
-                       {q.left, q.bottom - 0.99f}, {q.left, q.top}};
+    float pts[5][2] = {{q.left, q.top}, {q.right - 0.99f, q.top}, {q.right - 0.99f, q.bottom + 0.99f},
+                       {q.left, q.bottom + 0.99f}, {q.left, q.top}};
     if (angle != 0) {
       const float corners[5][2] = {{q.left, q.top}, {q.right, q.top}, {q.right, q.bottom}, {q.left, q.bottom},
                                    {q.left, q.top}};
