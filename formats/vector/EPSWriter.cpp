@@ -401,8 +401,8 @@ bool EpwPfb(const char* path, std::string* psName) {
     }
     if (at == file.size()) ok = true;
   }
-  name = EPSPostScriptName(name);
   if (!ok || name.empty()) return false;
+  name = PostScriptNameOf(name);
   if (gEpw.out != nullptr) *gEpw.out += data + "\n";
   *psName = name;
   return true;
@@ -527,30 +527,6 @@ std::string EpwProlog(const char* path) {
 }
 
 }  // namespace
-
-std::string EPSPostScriptName(const std::string& s) {
-  std::string r;
-  for (char c : s)
-    if ((isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_' || c == '.') && r.size() < 127) r += c;
-  return r;
-}
-
-std::string EPSEscapeString(const std::string& s) {
-  std::string r;
-  for (unsigned char c : s) {
-    if (c == '\\' || c == '(' || c == ')') {
-      r += '\\';
-      r += static_cast<char>(c);
-    } else if (c < 0x20 || c >= 0x7F) {
-      char b[8];
-      snprintf(b, sizeof b, "\\%03o", c);
-      r += b;
-    } else {
-      r += static_cast<char>(c);
-    }
-  }
-  return r;
-}
 
 EPSPageList* NewEPSPageList() { return new EPSPageList(); }
 

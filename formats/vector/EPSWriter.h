@@ -51,7 +51,3 @@ struct EPSFontEntry {
 };
 int32_t EPSFontCount();
 const EPSFontEntry* EPSFontAt(int32_t index);
-// PostScript name characters only (letters, digits and "-_."), at most 127.
-std::string EPSPostScriptName(const std::string& s);
-// A PostScript string body: \\ \( \) and three-digit octal escapes outside printable ASCII.
-std::string EPSEscapeString(const std::string& s);
