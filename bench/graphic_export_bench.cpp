@@ -26,6 +26,7 @@
 #include "bench/BenchPages.h"
 #include "bench/SideBySide.h"
 #include "engine/files/PagesSVG.h"
+#include "engine/paths/Dossiers.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/score/Document.h"
@@ -102,6 +103,7 @@ int Lance(const std::vector<std::string>& args) {
 void ExportePages(benchmark::State& state, int32_t kind, const char* nom) {
   std::error_code ec;
   std::filesystem::create_directories(Dossier(), ec);
+  InitDossiersInstallation(nullptr, 0);  // the EPS prolog
   DocumentPartition* doc = benchpages::Document(8, 40, 8);
   const int32_t pages = AjustePagesExport(doc, 99);
   char chemin[kTailleCheminExport];
@@ -134,6 +136,8 @@ void ExportePages(benchmark::State& state, int32_t kind, const char* nom) {
 
 void BM_PdfExportPages300Dpi(benchmark::State& state) { ExportePages(state, kExportPDF, "score.pdf"); }
 BENCHMARK(BM_PdfExportPages300Dpi)->Unit(benchmark::kMillisecond)->Iterations(1);
+void BM_EpsExportPages300Dpi(benchmark::State& state) { ExportePages(state, kExportEPS, "score.eps"); }
+BENCHMARK(BM_EpsExportPages300Dpi)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_PngExportPages300Dpi(benchmark::State& state) { ExportePages(state, kExportPNG, "score.png"); }
 BENCHMARK(BM_PngExportPages300Dpi)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -16,7 +16,8 @@ PACKAGES=(
   liblua5.1-0-dev
   libmpg123-dev libmp3lame-dev libvorbis-dev libogg-dev mpg123 vorbis-tools ffmpeg mp3val id3v2 eyed3
   clang-14 libclang-rt-14-dev lld
-  librsvg2-bin pngcheck fonts-liberation chromium nodejs libjpeg-turbo-progs qpdf
+  librsvg2-bin pngcheck fonts-liberation chromium nodejs libjpeg-turbo-progs qpdf librsvg2-dev t1utils
+  fonts-urw-base35
   "$@"
 )
 

@@ -14,6 +14,8 @@
 #include "engine/score/Document.h"
 #include "engine/score/PrefixeTexteStyle.h"
 #include "formats/export/ImagesPages.h"
+#include "formats/vector/EPSWriter.h"
+#include "formats/vector/PDFExport.h"
 #include "formats/vector/SVGWriter.h"
 #include "toolkit/core/StateResets.h"
 #include "engine/dialoghelpers/Progression.h"
@@ -71,17 +73,24 @@ enum : int16_t { kMsgRemplacer = 4, kMsgGenerationPDF = 5 };
 
 struct Etat {
   ReglagesExportGraphique reglages{2000, 2800, 300, kExportPDF};
-  // The multi-page document open (EPS or PDF), its kind; the PDF writer's document.
+  // The multi-page document open (EPS or PDF), its kind; the EPS pages.
   int32_t documentOuvert = 0;
-  DocumentPDF* pdf = nullptr;
+  EPSPageList* eps = nullptr;
 };
 Etat gEtat;
 // Stays across resets: installed once by the shell.
 RappelsExportGraphique gRappels{};
 
+void PolicesPDF() { ChargePolicesSVGInstallation(); }
+
+bool EcritHandle(Handle h, FILE* f) {
+  const auto n = static_cast<size_t>(IxelGetHandleSize(h));
+  return std::fwrite(*h, 1, n, f) == n;
+}
+
 void OublieExportGraphique() {
-  if (gEtat.pdf != nullptr) FinDocumentPDF(gEtat.pdf, nullptr, nullptr);
-  if (gEtat.documentOuvert == kExportEPS) FinEPS(nullptr);
+  if (gEtat.documentOuvert == kExportPDF) MultiPagePDFBegin();
+  DisposeEPSPageList(gEtat.eps);
   gEtat = Etat{};
 }
 [[maybe_unused]] const bool kExportGraphiqueReset = RegisterStateReset(StateLayer::kUpper, OublieExportGraphique);
@@ -244,38 +253,44 @@ int16_t DebutDocumentExport(int32_t kind) {
   if (kind != kExportEPS && kind != kExportPDF) return 0;
   if (gEtat.documentOuvert != 0) return 1;
   if (kind == kExportPDF) {
-    gEtat.pdf = DebutDocumentPDF();
-    if (gEtat.pdf == nullptr) return 0;
+    MultiPagePDFBegin();
   } else {
-    DebutEPS();
+    DisposeEPSPageList(gEtat.eps);
+    gEtat.eps = NewEPSPageList();
   }
   gEtat.documentOuvert = kind;
   return 1;
 }
 
-// Least form: the page's picture is drawn into an offscreen and goes into the EPS or PDF document
-//   as an image at the resolution, not as vector drawing (the vector export is not built).
-int16_t AjoutePageDocumentExport(int32_t kind, Handle picture, const Rect* page, const Rect* clip, int16_t dpi) {
+// The picture as vectors over the page at the resolution (the clip is the picture's own).
+int16_t AjoutePageDocumentExport(int32_t kind, Handle picture, const Rect* page, const Rect*, int16_t dpi) {
   if ((kind != kExportEPS && kind != kExportPDF) || gEtat.documentOuvert != kind) return 0;
-  if (kind == kExportEPS) return AjoutePageEPS(picture, page, clip, dpi);
-  PortRecord* port = DessinePicturePage(picture, page, clip);
-  if (port == nullptr) return 0;
-  const int16_t res = dpi > 0 ? dpi : 72;
-  const double largeur = (page->right - page->left) * 72.0 / res, hauteur = (page->bottom - page->top) * 72.0 / res;
-  const bool ok = AjoutePageDocumentPDF(gEtat.pdf, port, largeur, hauteur, dpi);
-  DisposeOffscreenPort(port);
-  return ok ? 1 : 0;
+  if (picture == nullptr || page == nullptr || page->right <= page->left || page->bottom <= page->top) return 0;
+  if (kind == kExportEPS) {
+    const Rect r{0, 0, static_cast<int16_t>(page->bottom - page->top), static_cast<int16_t>(page->right - page->left)};
+    return AddEPSPage(gEtat.eps, picture, &r, &r, dpi, true);
+  }
+  const double res = dpi > 0 ? dpi : 72;
+  const double points = 72.0 / res / 0.6;
+  const Rect frame{0, 0, static_cast<int16_t>(std::lround((page->bottom - page->top) * points)),
+                   static_cast<int16_t>(std::lround((page->right - page->left) * points))};
+  const int32_t avant = MultiPagePDFCount();
+  MultiPagePDFAdd(picture, &frame, PolicesPDF);
+  return MultiPagePDFCount() > avant ? 1 : 0;
 }
 
 int16_t FinDocumentExport(int32_t kind, FILE* f, const char* description) {
   if ((kind != kExportEPS && kind != kExportPDF) || gEtat.documentOuvert != kind) return f != nullptr ? 1 : 0;
   int16_t ok = 0;
   if (kind == kExportEPS) {
-    ok = FinEPS(f);
+    Handle eps = WriteEPSDocument(gEtat.eps, nullptr);
+    gEtat.eps = nullptr;
+    ok = eps != nullptr && f != nullptr && EcritHandle(eps, f) ? 1 : 0;
+    if (eps != nullptr) IxelDisposeHandle(eps);
   } else {
-    const TextesPage textes{description != nullptr ? description : "", "", "", ""};
-    ok = FinDocumentPDF(gEtat.pdf, f, &textes) ? 1 : 0;
-    gEtat.pdf = nullptr;
+    const char* d = description != nullptr ? description : "";
+    ok = f != nullptr && MultiPagePDFCount() > 0 ? MultiPagePDFWrite(f, d, "", "", d) : 0;
+    MultiPagePDFBegin();
   }
   gEtat.documentOuvert = 0;
   return ok;
@@ -338,14 +353,9 @@ int16_t EcritPictureFichierPICT(Handle picture, FILE* f) {
 
 namespace {
 
-bool EcritHandle(Handle h, FILE* f) {
-  const auto n = static_cast<size_t>(IxelGetHandleSize(h));
-  return std::fwrite(*h, 1, n, f) == n;
-}
-
-// The page's pixels as the one image of a float picture, written as an SVG document of
-// width x height points.
-bool EcritPortSVG(PortRecord* page, double largeur, double hauteur, FILE* f) {
+// The port's pixels as an image over largeur x hauteur points: SVG, EPS, or a PDF (its texts)
+// from that SVG.
+bool EcritPortVectoriel(PortRecord* page, double largeur, double hauteur, FILE* f, const TextesPage* pdf, bool eps) {
   Rect b;
   GetPortPixels(page, &b);
   PortRecord* scratch = NewOffscreenPort(1, 1, 32, 1);
@@ -362,9 +372,18 @@ bool EcritPortSVG(PortRecord* page, double largeur, double hauteur, FILE* f) {
   SetPort(garde);
   DisposeOffscreenPort(scratch);
   if (image == nullptr) return false;
-  Handle texte = IxelNewHandle(0, FourCC("svgT"));
-  bool ok = texte != nullptr;
-  if (ok) {
+  bool ok = false;
+  if (eps) {
+    EPSPageList* liste = NewEPSPageList();
+    const Rect zone{0, 0, static_cast<int16_t>(std::lround(hauteur)), static_cast<int16_t>(std::lround(largeur))};
+    AddEPSPage(liste, image, &zone, &zone, 72, true);
+    Handle document = WriteEPSDocument(liste, nullptr);
+    ok = document != nullptr && EcritHandle(document, f);
+    if (document != nullptr) IxelDisposeHandle(document);
+  } else if (pdf != nullptr) {
+    const Rect zone{0, 0, static_cast<int16_t>(std::lround(hauteur / 0.6)), static_cast<int16_t>(std::lround(largeur / 0.6))};
+    ok = PictureToPDFFile(image, &zone, f, pdf->description, pdf->titre, pdf->auteur, pdf->description, PolicesPDF) != 0;
+  } else if (Handle texte = IxelNewHandle(0, FourCC("svgT"))) {
     ChargePolicesSVGInstallation();
     const Rect zone{0, 0, static_cast<int16_t>(hauteur), static_cast<int16_t>(largeur)};
     IxelPictureToSVG(image, &zone, texte);
@@ -388,14 +407,7 @@ int16_t EcritPageExportGraphique(DocumentPartition* doc, int32_t kind, PortRecor
   const int16_t res = dpi > 0 ? dpi : 72;
   const double largeur = (bounds.right - bounds.left) * 72.0 / res, hauteur = (bounds.bottom - bounds.top) * 72.0 / res;
   switch (kind) {
-    case kExportEPS: {
-      DebutEPS();
-      if (!AjoutePagePortEPS(page, dpi)) {
-        FinEPS(nullptr);
-        return 0;
-      }
-      return FinEPS(f);
-    }
+    case kExportEPS: return EcritPortVectoriel(page, largeur, hauteur, f, nullptr, true) ? 1 : 0;
     case kExportFPCT:
     case kExportPICT: {
       PicHandle p = PicturePage(page);
@@ -414,15 +426,8 @@ int16_t EcritPageExportGraphique(DocumentPartition* doc, int32_t kind, PortRecor
       return EncodeGIFPage(page, &gif) && EcritTout(f, gif) ? 1 : 0;
     }
     case kExportSVG:
-    case kExportSVGPages: return EcritPortSVG(page, largeur, hauteur, f) ? 1 : 0;
-    case kExportPDF: {
-      DocumentPDF* pdf = DebutDocumentPDF();
-      if (!AjoutePageDocumentPDF(pdf, page, largeur, hauteur, dpi)) {
-        FinDocumentPDF(pdf, nullptr, nullptr);
-        return 0;
-      }
-      return FinDocumentPDF(pdf, f, &textes) ? 1 : 0;
-    }
+    case kExportSVGPages: return EcritPortVectoriel(page, largeur, hauteur, f, nullptr, false) ? 1 : 0;
+    case kExportPDF: return EcritPortVectoriel(page, largeur, hauteur, f, &textes, false) ? 1 : 0;
     default: IxelCollapse("Illegal export format"); return 0;
   }
 }
@@ -529,53 +534,73 @@ bool ExporteDocumentSVG(Export& e, int32_t total) {
   return ok;
 }
 
-// The multi-page kinds: every page into one document.
-bool ExporteDocument(Export& e, int32_t total) {
+// The export area in SVG units of the PDF writer (0.6 points each).
+Rect PagePDF(const Export& e) {
+  return Rect{0, 0, static_cast<int16_t>(std::lround(e.hauteurMm * 72 / 25.4 / 0.6)),
+              static_cast<int16_t>(std::lround(e.largeurMm * 72 / 25.4 / 0.6))};
+}
+
+// Vector PDF: each page recorded, written as SVG, converted and released in turn.
+bool ExporteDocumentPDF(Export& e, int32_t total) {
   const int32_t n = e.last - e.first + 1;
-  char chemin[kTailleCheminExport] = "";
-  bool ask = e.ask;
-  const bool pdf = e.kind == kExportPDF;
-  if (pdf) {
-    DebutProgression(0, n, 0);
-    SetTexteProgression(MessageExportGraphique(kMsgGenerationPDF, "Generating PDF file..."), 0);
-  }
-  DocumentPDF* document = pdf ? DebutDocumentPDF() : nullptr;
-  if (e.kind == kExportEPS) DebutEPS();
-  bool ok = true, arret = false;
-  for (int32_t p = e.first; p <= e.last && ok && !arret; p++) {
-    PortRecord* port = Page(e, p, total);
-    if (port == nullptr) {
-      ok = false;
-      break;
-    }
-    // The page in points from the export size itself, not from its pixels, which are truncated.
-    const double largeur = e.largeurMm * 72 / 25.4, hauteur = e.hauteurMm * 72 / 25.4;
-    if (pdf) {
-      ok = AjoutePageDocumentPDF(document, port, largeur, hauteur, e.dpi);
-      arret = AvanceProgression(p - e.first + 1, 0);
-    } else {
-      ok = AjoutePagePortEPS(port, e.dpi);
-      arret = UserAbortRequested();
-    }
-    DisposeOffscreenPort(port);
-  }
-  if (pdf) FinProgression(0);
-  if (!ok || arret) {
-    if (pdf) FinDocumentPDF(document, nullptr, nullptr);
-    if (e.kind == kExportEPS) FinEPS(nullptr);
-    return false;
-  }
-  FILE* f = OuvreFichierExportGraphique(e.kind, e.path, 0, chemin, &ask);
-  if (f == nullptr) {
-    if (pdf) FinDocumentPDF(document, nullptr, nullptr);
-    if (e.kind == kExportEPS) FinEPS(nullptr);
-    return false;
-  }
+  DebutProgression(0, n, 0);
+  SetTexteProgression(MessageExportGraphique(kMsgGenerationPDF, "Generating PDF file..."), 0);
   const Titres t = TitresDocument(e.doc);
   const std::string d = Description(e.doc, e.first);
-  const TextesPage textes{d.c_str(), t.titre.c_str(), t.auteur.c_str(), t.droits.c_str()};
-  if (pdf) ok = FinDocumentPDF(document, f, &textes);
-  else if (e.kind == kExportEPS) ok = FinEPS(f) != 0;
+  ChargePolicesSVGInstallation();
+  const Rect z = PagePDF(e);
+  PDFPagesBegin(d.c_str(), t.titre.c_str(), t.auteur.c_str(), d.c_str());
+  bool ok = true, arret = false;
+  for (int32_t p = e.first; p <= e.last && ok && !arret; p++) {
+    Handle image = PicturePageSVG(e, p, total);
+    Handle texte = image != nullptr ? IxelNewHandle(0, FourCC("svgT")) : nullptr;
+    ok = texte != nullptr && IxelPictureToSVG(image, &z, texte) != 0 && PDFPagesAdd(texte);
+    if (texte != nullptr) IxelDisposeHandle(texte);
+    if (image != nullptr) KillPicture(reinterpret_cast<PicHandle>(image));
+    arret = AvanceProgression(p - e.first + 1, 0);
+  }
+  FinProgression(0);
+  Handle pdf = PDFPagesEnd();
+  if (!ok || arret || pdf == nullptr) {
+    if (pdf != nullptr) IxelDisposeHandle(pdf);
+    return false;
+  }
+  char chemin[kTailleCheminExport] = "";
+  bool ask = e.ask;
+  FILE* f = OuvreFichierExportGraphique(e.kind, e.path, 0, chemin, &ask);
+  ok = f != nullptr && EcritHandle(pdf, f);
+  IxelDisposeHandle(pdf);
+  if (f == nullptr) return false;
+  ok = (std::fclose(f) == 0) && ok;
+  SetTypeFichierExport(e.kind, chemin);
+  CopieChemin(e.path, chemin);
+  return ok;
+}
+
+// The EPS of every page as vectors: one document.
+bool ExporteDocument(Export& e, int32_t total) {
+  char chemin[kTailleCheminExport] = "";
+  bool ask = e.ask;
+  EPSPageList* liste = NewEPSPageList();
+  const Rect papier = e.info.paper;
+  const Rect page{0, 0, static_cast<int16_t>(papier.bottom - papier.top), static_cast<int16_t>(papier.right - papier.left)};
+  bool ok = liste != nullptr, arret = false;
+  for (int32_t p = e.first; p <= e.last && ok && !arret; p++) {
+    Handle image = PicturePageSVG(e, p, total);
+    ok = image != nullptr && AddEPSPage(liste, image, &page, &page, e.dpi, true) != 0;
+    if (image != nullptr) KillPicture(reinterpret_cast<PicHandle>(image));
+    arret = UserAbortRequested();
+  }
+  if (!ok || arret) {
+    DisposeEPSPageList(liste);
+    return false;
+  }
+  Handle eps = WriteEPSDocument(liste, nullptr);
+  if (eps == nullptr) return false;
+  FILE* f = OuvreFichierExportGraphique(e.kind, e.path, 0, chemin, &ask);
+  ok = f != nullptr && EcritHandle(eps, f);
+  IxelDisposeHandle(eps);
+  if (f == nullptr) return false;
   ok = (std::fclose(f) == 0) && ok;
   SetTypeFichierExport(e.kind, chemin);
   CopieChemin(e.path, chemin);
@@ -596,7 +621,11 @@ bool ExportePages(DocumentPartition* doc, void* contexte) {
     e.resultat = ExporteDocumentSVG(e, total) ? 1 : 0;
     return e.resultat != 0;
   }
-  if (e.kind == kExportPDF || e.kind == kExportEPS) {
+  if (e.kind == kExportPDF) {
+    e.resultat = ExporteDocumentPDF(e, total) ? 1 : 0;
+    return e.resultat != 0;
+  }
+  if (e.kind == kExportEPS) {
     e.resultat = ExporteDocument(e, total) ? 1 : 0;
     return e.resultat != 0;
   }

@@ -1,6 +1,5 @@
 // Writers of page pixels (a 32-bit offscreen, stores blue, green, red, alpha): PNG with text
-// chunks, PDF documents of one Flate-compressed image a page, GIF with a 256-colour palette,
-// and the EPS document of the export.
+// chunks and GIF with a 256-colour palette.
 #pragma once
 
 #include <cstdint>
@@ -28,30 +27,3 @@ struct TextesPage {
 bool EncodePNGPage(PortRecord* port, int16_t dpi, const TextesPage* textes, std::vector<uint8_t>* out);
 // A GIF file of the pixels: the exact colours when there are at most 256, else 3-3-2 levels.
 bool EncodeGIFPage(PortRecord* port, std::vector<uint8_t>* out);
-// A PDF document in memory: pages added one by one (each image Flate-compressed), then
-// written whole with its information dictionary.
-struct DocumentPDF;
-DocumentPDF* DebutDocumentPDF();
-// A page of widthPoints x heightPoints showing the pixels at dpi from its top left corner;
-// false when memory or compression failed.
-bool AjoutePageDocumentPDF(DocumentPDF* doc, PortRecord* port, double widthPoints, double heightPoints, int16_t dpi);
-int32_t NbPagesDocumentPDF(const DocumentPDF* doc);
-// Writes the document and frees it (null: nothing); false when no page or a write failed.
-bool FinDocumentPDF(DocumentPDF* doc, FILE* f, const TextesPage* textes);
-// A string of the information dictionary: UTF-16 hexadecimal with its byte-order mark.
-std::string ChainePDF(const char* text);
-
-// The EPS document of the export: the pages as PostScript images after the prologue file.
-void DebutEPS();
-bool EPSOuvert();
-bool AjoutePagePortEPS(PortRecord* port, int16_t dpi);
-// The picture drawn over the page rectangle (its pixels), inside the clip rectangle when given,
-// into a new 32-bit offscreen port on white; null when the page is empty or memory is short.
-PortRecord* DessinePicturePage(Handle picture, const Rect* page, const Rect* clip);
-// A page of the picture drawn over the page rectangle (pixels at dpi), inside the clip
-// rectangle when given; 0 when no document is open or the page cannot be drawn.
-int16_t AjoutePageEPS(Handle picture, const Rect* page, const Rect* clip, int16_t dpi);
-// One EPS document of the picture's one page written into the stream; 1 when written.
-int16_t EcritPictureEPS(Handle picture, const Rect* page, const Rect* clip, int16_t dpi, FILE* f);
-// Writes the document into the stream and ends it: 1 when a page was written, 0 otherwise.
-int16_t FinEPS(FILE* f);

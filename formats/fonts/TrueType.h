@@ -3,7 +3,7 @@
 // Font files made into SVG fonts: SVGFonts.h. Other folders include these two headers.
 //
 // Public headers of formats/fonts/:
-//   TrueType.h SVGFonts.h
+//   TrueType.h SVGFonts.h PostScriptFonts.h
 #pragma once
 
 #include <cstddef>

@@ -144,8 +144,9 @@ void SVGResetDocument() {
   SVGDropDocumentFonts();
   s.clipOpen = false;
   s.clipCache.clear();
-  // XML name characters, and no '.' that the number trimming could take for a decimal point.
-  static const char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_-";
+  // XML name characters, and no '.' that the number trimming could take for a decimal point;
+  // no '-' either, which before the closing '-' would put "--" into the font list comments.
+  static const char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz__";
   const uint32_t a = static_cast<uint32_t>(Random()) ^ TickCount();
   const auto low = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(Random())));
   const uint32_t v = ((a << 16) | low) ^ TickCount();

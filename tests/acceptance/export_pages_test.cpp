@@ -128,27 +128,40 @@ TEST_F(Acceptance, PagesExportAsPdfAndPngFilesThatOutsideReadersOpenAndAsARibbon
   ASSERT_NE(k, std::string::npos) << info;
   const int pages = std::atoi(info.c_str() + k + 6);
   EXPECT_GE(pages, 3) << info;
-  EXPECT_NE(info.find("Page size:       566.93 x 793.7 pts"), std::string::npos) << info;
+  // The export's 566.93 x 793.7 points to the whole point, drawn as vectors.
+  EXPECT_NE(info.find("Page size:       567 x 794 pts"), std::string::npos) << info;
+  EXPECT_EQ(testsupport::RunProgram({"qpdf", "--check", pdf}, s.travail.path + "/qpdf.txt"), 0);
 
-  // The same pages as PNG files, one a page, of the PDF's pixels.
+  // The same pages as PNG files, one a page: the PDF's pages as the reader draws them hold
+  // their ink.
   ASSERT_GE(OuvreExport(s, &vu).h, 0);
   const std::string png = ExportePages(s, "trois.png", "trois-" + std::to_string(pages) + ".png");
   ASSERT_FALSE(png.empty()) << s.p.TexteErreurs();
   const std::string dossier = fs::path(png).parent_path().string();
-  ASSERT_EQ(testsupport::RunProgram({"pdfimages", "-png", pdf, s.travail.path + "/im"}), 0);
+  ASSERT_EQ(testsupport::RunProgram({"pdftoppm", "-r", "150", "-png", pdf, s.travail.path + "/im"}), 0);
   for (int n = 1; n <= pages; ++n) {
     SCOPED_TRACE(n);
     const std::string page = dossier + "/trois-" + std::to_string(n) + ".png";
     EXPECT_EQ(Sortie(s.travail.path, {"identify", "-format", "%w %h", page}), "1181 1653");
-    char nom[64];
-    std::snprintf(nom, sizeof nom, "/im-%03d.png", n - 1);
+    char nom[64], large[64];
+    std::snprintf(nom, sizeof nom, "/im-%d.png", n);
+    std::snprintf(large, sizeof large, "/im-%02d.png", n);
     Image a, b;
     ASSERT_TRUE(testsupport::ReadPng(page, &a));
-    ASSERT_TRUE(testsupport::ReadPng(s.travail.path + nom, &b));
-    ASSERT_EQ(a.pixels.size(), b.pixels.size());
-    int differents = 0;
-    for (size_t i = 0; i < a.pixels.size(); ++i) differents += (a.pixels[i] | 0xFF000000u) != (b.pixels[i] | 0xFF000000u);
-    EXPECT_EQ(differents, 0);
+    ASSERT_TRUE(testsupport::ReadPng(s.travail.path + nom, &b) || testsupport::ReadPng(s.travail.path + large, &b));
+    // Every dark pixel of the page has a dark pixel of the reader's within two.
+    auto sombre = [](uint32_t p) { return ((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF)) < 3 * 96; };
+    int encre = 0, manquants = 0;
+    for (int y = 2; y + 2 < std::min(a.height, b.height); ++y)
+      for (int x = 2; x + 2 < std::min(a.width, b.width); ++x) {
+        if (!sombre(a.At(x, y))) continue;
+        ++encre;
+        bool trouve = false;
+        for (int dy = -2; dy <= 2 && !trouve; ++dy)
+          for (int dx = -2; dx <= 2 && !trouve; ++dx) trouve = sombre(b.At(x + dx, y + dy));
+        manquants += !trouve;
+      }
+    EXPECT_LT(manquants, encre / 50 + 1) << manquants << " of " << encre;
     // Each page shows piano systems.
     EXPECT_GE(Portees(a, 500).size(), 2u);
   }

@@ -4,6 +4,8 @@
 // pixels against the program's own drawing of the same page, with their staves found in them.
 #include <gtest/gtest.h>
 
+#include "engine/paths/Dossiers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -191,13 +193,33 @@ TEST(DialogueTaille, ASizeBelowTenMillimetresOrTenDpiIsRefusedWithItsWarning) {
   ResetServicesDialogues();
 }
 
-TEST_F(ExportGraphique, APdfHoldsEveryPageAtTheExportSizeAndItsPixelsAreTheProgramsOwnPage) {
-  if (!Installe("pdfinfo") || !Installe("pdftoppm")) GTEST_SKIP() << "poppler-utils is missing";
+// The dark pixels of the program's page without a dark pixel of the reader's within two.
+int EncreManquante(const testsupport::Image& propre, const testsupport::Image& lu, int* encre) {
+  int manquants = 0;
+  *encre = 0;
+  auto sombre = [](uint32_t p) { return ((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF)) < 3 * 96; };
+  for (int y = 2; y + 2 < std::min(propre.height, lu.height); ++y)
+    for (int x = 2; x + 2 < std::min(propre.width, lu.width); ++x) {
+      if (!sombre(propre.At(x, y))) continue;
+      ++*encre;
+      bool trouve = false;
+      for (int dy = -2; dy <= 2 && !trouve; ++dy)
+        for (int dx = -2; dx <= 2 && !trouve; ++dx) trouve = sombre(lu.At(x + dx, y + dy));
+      manquants += !trouve;
+    }
+  return manquants;
+}
+
+TEST_F(ExportGraphique, APdfHoldsEveryPageAtTheExportSizeDrawnAsVectors) {
+  if (!Installe("pdfinfo") || !Installe("pdftoppm") || !Installe("qpdf")) GTEST_SKIP() << "poppler-utils or qpdf is missing";
   Piano(48);
   if (HasFatalFailure()) return;
   std::string pdf;
   ASSERT_EQ(Exporte(kExportPDF, 150, 1, 99, "score", false, &pdf), 1);
   EXPECT_EQ(pdf, dossier.Sub("score.pdf"));
+  if (const char* garde = getenv("TESSARO_KEEP_PAGE"))
+    std::filesystem::copy_file(pdf, std::string(garde) + "/export.pdf", std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(testsupport::RunProgram({"qpdf", "--check", pdf}, dossier.Sub("qpdf.txt")), 0);
   const std::string info = Sortie({"pdfinfo", pdf});
   // As many pages as the PNG export writes files.
   ASSERT_EQ(Exporte(kExportPNG, 150, 1, 99), 1);
@@ -205,57 +227,27 @@ TEST_F(ExportGraphique, APdfHoldsEveryPageAtTheExportSizeAndItsPixelsAreTheProgr
   while (std::filesystem::exists(dossier.Sub("score-" + std::to_string(pngs + 1) + ".png"))) ++pngs;
   ASSERT_GE(pngs, 2);
   EXPECT_NE(info.find("Pages:           " + std::to_string(pngs) + "\n"), std::string::npos) << info;
-  EXPECT_NE(info.find("Page size:       566.93 x 793.7 pts"), std::string::npos) << info;
+  // The export's 566.93 x 793.7 points to the whole point.
+  EXPECT_NE(info.find("Page size:       567 x 794 pts"), std::string::npos) << info;
   EXPECT_NE(info.find("Subject:         page #1"), std::string::npos) << info;
-  // At the export's resolution the page is 1182 x 1654 pixels (its size is not a whole number of
-  // them): the pixels lie from its top left corner.
+  EXPECT_NE(info.find("Producer:        SvgToPdf converter"), std::string::npos) << info;
+  // Vectors, not a picture of the page.
+  EXPECT_EQ(Sortie({"pdfimages", "-list", pdf}).find("image"), std::string::npos);
   ASSERT_EQ(testsupport::RunProgram({"pdftoppm", "-png", "-f", "1", "-l", "1", "-r", "150", pdf, dossier.Sub("p")}), 0);
-  testsupport::Image page;
-  ASSERT_TRUE(testsupport::ReadPng(dossier.Sub("p-1.png"), &page) ||
-              testsupport::ReadPng(dossier.Sub("p-01.png"), &page));
-  ASSERT_EQ(page.width, 1182);
-  ASSERT_EQ(page.height, 1654);
   testsupport::Image lu;
-  lu.width = 1181;
-  lu.height = 1653;
-  for (int y = 0; y < lu.height; ++y)
-    for (int x = 0; x < lu.width; ++x) lu.pixels.push_back(page.At(x, y));
+  ASSERT_TRUE(testsupport::ReadPng(dossier.Sub("p-1.png"), &lu) || testsupport::ReadPng(dossier.Sub("p-01.png"), &lu));
   const testsupport::Image propre = PagePropre(1, 150);
   if (const char* garde = getenv("TESSARO_KEEP_PAGE")) {
     testsupport::WritePng(std::string(garde) + "/export_pdf1.png", lu);
     testsupport::WritePng(std::string(garde) + "/export_propre1.png", propre);
-    std::filesystem::copy_file(pdf, std::string(garde) + "/export.pdf", std::filesystem::copy_options::overwrite_existing);
   }
-  ASSERT_EQ(lu.width, propre.width);
-  ASSERT_EQ(lu.height, propre.height);
-  // The page's pixels are in the file as they are.
-  ASSERT_EQ(testsupport::RunProgram({"pdfimages", "-png", "-f", "1", "-l", "1", pdf, dossier.Sub("im")}), 0);
-  testsupport::Image image;
-  ASSERT_TRUE(testsupport::ReadPng(dossier.Sub("im-000.png"), &image));
-  ASSERT_EQ(image.pixels.size(), propre.pixels.size());
-  int exacts = 0;
-  for (size_t i = 0; i < image.pixels.size(); ++i) exacts += (image.pixels[i] | 0xFF000000u) == (propre.pixels[i] | 0xFF000000u);
-  EXPECT_EQ(exacts, static_cast<int>(propre.pixels.size()));
-  // The reader smooths the pixels it places on a grid a fraction of a pixel off: each of the
-  // page's pixels has its like, within half the ink's contrast, within one pixel of the reader's.
-  int differents = 0;
-  for (int y = 0; y < propre.height; ++y)
-    for (int x = 0; x < propre.width; ++x) {
-      int meilleur = 255;
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-          meilleur = std::min(meilleur, testsupport::ChannelDifference(lu.At(x + dx, y + dy) | 0xFF000000u,
-                                                                       propre.At(x, y) | 0xFF000000u));
-      differents += meilleur > 140;
-    }
-  EXPECT_LT(differents, propre.width * propre.height / 1000);
-  // The PNG's pixels are the same page.
-  testsupport::Image png;
-  ASSERT_TRUE(testsupport::ReadPng(dossier.Sub("score-1.png"), &png));
-  ASSERT_EQ(png.pixels.size(), propre.pixels.size());
-  differents = 0;
-  for (size_t i = 0; i < png.pixels.size(); ++i) differents += (png.pixels[i] | 0xFF000000u) != (propre.pixels[i] | 0xFF000000u);
-  EXPECT_EQ(differents, 0);
+  EXPECT_NEAR(lu.width, propre.width, 2);
+  EXPECT_NEAR(lu.height, propre.height, 2);
+  // Every dark pixel of the program's own page has a dark pixel of the reader's within two.
+  int encre = 0;
+  const int manquants = EncreManquante(propre, lu, &encre);
+  EXPECT_GT(encre, 1000);
+  EXPECT_LT(manquants, encre / 50) << manquants << " of " << encre;
   // Both staves of every system run whole across the page: each staff's lines reach from the
   // left of the page to the same right edge (the first system is indented for the names).
   const std::vector<testsupport::PixelStaff> portees = testsupport::FindPixelStaves(lu);
@@ -325,19 +317,36 @@ TEST_F(ExportGraphique, EachPictureKindIsReadByItsOutsideReader) {
 
 TEST_F(ExportGraphique, AnEpsCollectsEveryPageThatGhostscriptRenders) {
   if (!Installe("gs")) GTEST_SKIP() << "ghostscript is missing";
+  // The installation's prolog goes into the document.
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), 0);
   Piano(48);
   if (HasFatalFailure()) return;
-  ASSERT_EQ(Exporte(kExportEPS, 72, 1, 99), 1);
+  ASSERT_EQ(Exporte(kExportEPS, 150, 1, 99), 1);
   EXPECT_FALSE(std::filesystem::exists(dossier.Sub("score-1.eps")));
   const std::string eps = dossier.Sub("score.eps");
   ASSERT_TRUE(std::filesystem::exists(eps));
-  ASSERT_EQ(testsupport::RunProgram({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=png16m", "-r72",
-                                     "-sOutputFile=" + dossier.Sub("g%d.png"), eps}),
+  if (const char* garde = getenv("TESSARO_KEEP_PAGE"))
+    std::filesystem::copy_file(eps, std::string(garde) + "/export.eps", std::filesystem::copy_options::overwrite_existing);
+  const std::string texte = testsupport::ReadFileText(eps);
+  EXPECT_EQ(texte.rfind("%!PS-Adobe-3.0\n%%Creator: (Vorlane IXEL EPS File)\n", 0), 0u);
+  EXPECT_NE(texte.find("%%BoundingBox:0 0 566 793\n"), std::string::npos);
+  EXPECT_NE(texte.find("/_pict {"), std::string::npos) << "the prolog is copied in";
+  EXPECT_EQ(texte.find(" _pict\n"), std::string::npos) << "vectors, not a picture of the page";
+  ASSERT_EQ(testsupport::RunProgram({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-dDEVICEWIDTHPOINTS=566", "-dDEVICEHEIGHTPOINTS=793", "-dFIXEDMEDIA", "-sDEVICE=png16m",
+                                     "-r150", "-sOutputFile=" + dossier.Sub("g%d.png"), eps},
+                                    dossier.Sub("gs.out"), dossier.Sub("gs.err")),
             0);
+  EXPECT_EQ(testsupport::ReadFileText(dossier.Sub("gs.err")), "");
+  EXPECT_EQ(testsupport::ReadFileText(dossier.Sub("gs.out")), "");
   EXPECT_TRUE(std::filesystem::exists(dossier.Sub("g2.png")));
   testsupport::Image g1;
   ASSERT_TRUE(testsupport::ReadPng(dossier.Sub("g1.png"), &g1));
+  if (const char* garde = getenv("TESSARO_KEEP_PAGE")) testsupport::WritePng(std::string(garde) + "/export_eps1.png", g1);
   EXPECT_GE(testsupport::FindPixelStaves(g1).size(), 4u);
+  int encre = 0;
+  const int manquants = EncreManquante(PagePropre(1, 150), g1, &encre);
+  EXPECT_GT(encre, 1000);
+  EXPECT_LT(manquants, encre / 50) << manquants << " of " << encre;
 }
 
 TEST_F(ExportGraphique, ThePageRangeIsBoundedByTheCountAndAReversedRangeWritesNothing) {
@@ -421,14 +430,6 @@ TEST_F(ExportGraphique, ThePdfProgressShowsItsTextAndItsStopEndsTheExport) {
   EXPECT_TRUE(std::filesystem::exists(dossier.Sub("score.pdf")));
 }
 
-TEST(ImagesPages, PdfInformationStringsAreUtf16WithTheirMark) {
-  EXPECT_EQ(ChainePDF("Ab"), "<FEFF00410062>");
-  EXPECT_EQ(ChainePDF("\xC3\xA9t\xC3\xA9"), "<FEFF00E9007400E9>");
-  EXPECT_EQ(ChainePDF("\xF0\x9D\x84\x9E"), "<FEFFD834DD1E>");  // the G clef sign, a surrogate pair
-  EXPECT_EQ(ChainePDF("\xE9"), "<FEFF00E9>");                  // a lone Latin-1 byte
-  EXPECT_EQ(ChainePDF(nullptr), "<FEFF>");
-}
-
 // A picture of the frame holding one painted square.
 PicHandle PictureCarre(const Rect& cadre, const Rect& carre) {
   PortRecord* port = NewOffscreenPort(16, 16, 32, 1);
@@ -444,27 +445,6 @@ PicHandle PictureCarre(const Rect& cadre, const Rect& carre) {
   SetPort(garde);
   DisposeOffscreenPort(port);
   return pic;
-}
-
-TEST(ImagesPages, APictureBecomesAOnePageEpsAtItsResolution) {
-  const Rect cadre{0, 0, 144, 288};
-  const Rect carre{10, 10, 60, 60};
-  PicHandle pic = PictureCarre(cadre, carre);
-  ASSERT_NE(pic, nullptr);
-  EXPECT_EQ(AjoutePageEPS(pic, &cadre, nullptr, 144), 0) << "no document is open";
-  testsupport::TempFolder d;
-  FILE* f = std::fopen(d.Sub("page.eps").c_str(), "w");
-  ASSERT_NE(f, nullptr);
-  const Rect vide{0, 0, 0, 0};
-  EXPECT_EQ(EcritPictureEPS(pic, &vide, nullptr, 144, f), 0);
-  EXPECT_FALSE(EPSOuvert());
-  EXPECT_EQ(EcritPictureEPS(pic, &cadre, &carre, 144, f), 1);
-  std::fclose(f);
-  KillPicture(pic);
-  const std::string eps = testsupport::ReadFileText(d.Sub("page.eps"));
-  EXPECT_EQ(eps.rfind("%!PS-Adobe", 0), 0u);
-  EXPECT_NE(eps.find("%%BoundingBox: 0 0 144 72"), std::string::npos) << "288 x 144 pixels at 144 dpi";
-  EXPECT_NE(eps.find("%%Pages: 1"), std::string::npos);
 }
 
 TEST(ImagesPages, AMultiPageDocumentCollectsPicturePagesOfItsKindOnly) {
@@ -497,15 +477,50 @@ TEST(ImagesPages, AMultiPageDocumentCollectsPicturePagesOfItsKindOnly) {
   EXPECT_EQ(std::filesystem::file_size(d.Sub("rien.eps")), 0u);
 }
 
-TEST(ImagesPages, AnEpsWithoutAPageWritesNothing) {
-  DebutEPS();
+TEST(ImagesPages, AnEpsOfPicturesRendersItsSquaresInGhostscript) {
+  if (testsupport::RunProgram({"gs", "--version"}, "/dev/null") != 0) GTEST_SKIP() << "ghostscript is missing";
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), 0);  // the installation's prolog
+  // 144 x 72 points at 144 dpi, the square 25 points in from the top left.
+  const Rect cadre{0, 0, 144, 288};
+  const Rect carre{50, 50, 100, 100};
+  PicHandle pic = PictureCarre(cadre, carre);
+  ASSERT_NE(pic, nullptr);
+  ASSERT_EQ(DebutDocumentExport(kExportEPS), 1);
+  EXPECT_EQ(AjoutePageDocumentExport(kExportEPS, pic, &cadre, nullptr, 144), 1);
+  EXPECT_EQ(AjoutePageDocumentExport(kExportEPS, pic, &cadre, nullptr, 144), 1);
   testsupport::TempFolder d;
-  FILE* f = std::fopen(d.Sub("vide.eps").c_str(), "w");
+  FILE* f = std::fopen(d.Sub("pages.eps").c_str(), "wb");
   ASSERT_NE(f, nullptr);
-  EXPECT_EQ(FinEPS(f), 0);
+  EXPECT_EQ(FinDocumentExport(kExportEPS, f, nullptr), 1);
   std::fclose(f);
-  EXPECT_EQ(std::filesystem::file_size(d.Sub("vide.eps")), 0u);
-  EXPECT_FALSE(EPSOuvert());
+  KillPicture(pic);
+  const std::string eps = testsupport::ReadFileText(d.Sub("pages.eps"));
+  EXPECT_EQ(eps.rfind("%!PS-Adobe-3.0\n", 0), 0u);
+  EXPECT_NE(eps.find("%%BoundingBox:0 0 144 72\n"), std::string::npos) << eps;
+  EXPECT_NE(eps.find("%%Pages: 2\n"), std::string::npos);
+  ASSERT_EQ(testsupport::RunProgram({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-dDEVICEWIDTHPOINTS=144",
+                                     "-dDEVICEHEIGHTPOINTS=72", "-dFIXEDMEDIA", "-sDEVICE=png16m", "-r72",
+                                     "-sOutputFile=" + d.Sub("g%d.png"), d.Sub("pages.eps")},
+                                    d.Sub("gs.out"), d.Sub("gs.err")),
+            0);
+  EXPECT_EQ(testsupport::ReadFileText(d.Sub("gs.err")), "");
+  for (const char* page : {"g1.png", "g2.png"}) {
+    testsupport::Image g;
+    ASSERT_TRUE(testsupport::ReadPng(d.Sub(page), &g));
+    ASSERT_EQ(g.width, 144);
+    ASSERT_EQ(g.height, 72);
+    // Dark inside the square (25..50 points), white outside it.
+    EXPECT_LT(g.At(37, 37) & 0xFF, 64u);
+    EXPECT_GT(g.At(10, 10) & 0xFF, 200u);
+    EXPECT_GT(g.At(60, 37) & 0xFF, 200u);
+    EXPECT_GT(g.At(37, 60) & 0xFF, 200u);
+  }
+  // Nothing open any more: only whether a stream was given.
+  FILE* g = std::fopen(d.Sub("rien.eps").c_str(), "w");
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(FinDocumentExport(kExportEPS, g, nullptr), 1);
+  std::fclose(g);
+  EXPECT_EQ(std::filesystem::file_size(d.Sub("rien.eps")), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,405 @@
+// The PDF document: header, objects with their offsets, pages, information, page tree,
+// cross-reference table and trailer.
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "formats/vector/PDFWriter.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/encodings/IxelEncodings.h"
+#include "toolkit/errors/IxelErrors.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+constexpr const char* kPdwVersion = "1.0.4";
+constexpr size_t kPdwTextMax = 2047;
+
+PDFWriterState gPdw;
+
+void PdwReset() { gPdw = PDFWriterState{}; }
+
+[[maybe_unused]] const bool gPdwReset = RegisterStateReset(StateLayer::kUpper, PdwReset);
+
+std::string& PdwTarget(PDFDest d) { return d != nullptr ? *d : gPdw.out; }
+
+void PdwAppendV(PDFDest d, const char* format, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  char small[520];
+  const int n = vsnprintf(small, sizeof small, format, copy);
+  va_end(copy);
+  if (n < 0) return;
+  std::string& t = PdwTarget(d);
+  if (static_cast<size_t>(n) < sizeof small) {
+    t.append(small, static_cast<size_t>(n));
+    return;
+  }
+  std::string big(static_cast<size_t>(n) + 1, '\0');
+  vsnprintf(big.data(), big.size(), format, args);
+  t.append(big.data(), static_cast<size_t>(n));
+}
+
+std::string PdwCut(const char* s) {
+  std::string t = s != nullptr ? s : "";
+  if (t.size() > kPdwTextMax) {
+    size_t n = kPdwTextMax;
+    while (n > 0 && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80) --n;
+    t.resize(n);
+  }
+  return t;
+}
+
+// UTF-8 (or lone bytes read as MacRoman) as a UTF-16 big-endian text with its mark.
+std::string PdwUTF16(const std::string& s) {
+  std::string r = "\xFE\xFF";
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  size_t at = 0;
+  while (at < s.size()) {
+    UniChar u = 0;
+    int32_t used = UTF8CharToUnichar(p + at, &u, static_cast<int32_t>(s.size() - at));
+    if (used <= 0) {
+      u = MacRomanByteToUnichar(p[at]);
+      used = 1;
+    }
+    r += static_cast<char>(u >> 8);
+    r += static_cast<char>(u & 0xFF);
+    at += static_cast<size_t>(used);
+  }
+  return r;
+}
+
+void PdwInfoEntry(const char* key, const std::string& text) {
+  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+    return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x80;
+  });
+  const std::string bytes = plain ? text : PdwUTF16(text);
+  const std::string esc = PDFEscapeString(bytes.data(), bytes.size());
+  PDFWriteLineTo(nullptr, "/%s (%s)", key, esc.c_str());
+}
+
+}  // namespace
+
+PDFWriterState& PDFState() { return gPdw; }
+
+void PDFWriteLineTo(PDFDest d, const char* format, ...) {
+  va_list a;
+  va_start(a, format);
+  PdwAppendV(d, format, a);
+  va_end(a);
+  PdwTarget(d) += '\n';
+}
+
+void PDFWriteFragmentTo(PDFDest d, const char* format, ...) {
+  va_list a;
+  va_start(a, format);
+  PdwAppendV(d, format, a);
+  va_end(a);
+}
+
+void PDFWriteNumberPrec(PDFDest d, int decimals, float v) {
+  char t[64];
+  snprintf(t, sizeof t, "%.*f", decimals, static_cast<double>(v));
+  size_t n = strlen(t);
+  if (strchr(t, '.') != nullptr) {
+    while (n > 0 && t[n - 1] == '0') --n;
+    if (n > 0 && t[n - 1] == '.') --n;
+  }
+  t[n] = '\0';
+  PDFWriteFragmentTo(d, "%s ", t);
+}
+
+void PDFWriteNumber(PDFDest d, float v) { PDFWriteNumberPrec(d, 2, v); }
+
+std::string PDFEscapeString(const char* bytes, size_t length) {
+  std::string r;
+  r.reserve(length + 8);
+  for (size_t i = 0; i < length; ++i) {
+    const char c = bytes[i];
+    switch (c) {
+      case '\0': r += "\\000"; break;
+      case '\t': r += "\\t"; break;
+      case '\n': r += "\\n"; break;
+      case '\r': r += "\\r"; break;
+      case '(': r += "\\("; break;
+      case ')': r += "\\)"; break;
+      case '\\': r += "\\\\"; break;
+      default: r += c;
+    }
+  }
+  return r;
+}
+
+bool PDFCompress(const std::string& in, std::string* out) {
+  uLongf n = compressBound(static_cast<uLong>(in.size()));
+  std::string buf(n, '\0');
+  if (compress(reinterpret_cast<Bytef*>(buf.data()), &n, reinterpret_cast<const Bytef*>(in.data()),
+               static_cast<uLong>(in.size())) != Z_OK)
+    return false;
+  buf.resize(n);
+  *out = std::move(buf);
+  return true;
+}
+
+void PDFBeginDocument(const char* ident, const char* title, const char* author, const char* subject) {
+  gPdw = PDFWriterState{};
+  gPdw.ident = PdwCut(ident);
+  gPdw.title = PdwCut(title);
+  gPdw.author = PdwCut(author);
+  gPdw.subject = PdwCut(subject);
+  gPdw.offsets.push_back(0);
+  PDFResetGlyphBox();
+  PDFWriteLineTo(nullptr, "%%PDF-1.4");
+  PDFWriteLineTo(nullptr, "%%\x80\x81\x82\x83");
+}
+
+void PDFClearLists() {
+  PDFFlushResources();
+  gPdw.fonts.clear();
+  gPdw.glyphs.clear();
+  gPdw.imageList.clear();
+  gPdw.clips.clear();
+  gPdw.fontIds.clear();
+}
+
+int32_t PDFReserveObject() {
+  gPdw.offsets.push_back(-1);
+  return ++gPdw.objects;
+}
+
+void PDFBeginReservedObject(int32_t number) {
+  if (number <= 0 || number > gPdw.objects) return;
+  gPdw.offsets[static_cast<size_t>(number)] = static_cast<int64_t>(gPdw.out.size());
+  PDFWriteLineTo(nullptr, "%ld 0 obj", static_cast<long>(number));
+}
+
+int32_t PDFBeginObject() {
+  const int32_t n = PDFReserveObject();
+  PDFBeginReservedObject(n);
+  return n;
+}
+
+void PDFEndObject() {
+  PDFWriteLineTo(nullptr, "endobj");
+  PDFWriteLineTo(nullptr, "%s", "");
+}
+
+void PDFReplaceInOutput(const char* placeholder, const std::string& text, size_t from) {
+  const size_t len = strlen(placeholder);
+  std::string& o = gPdw.out;
+  for (size_t at = o.find(placeholder, from); at != std::string::npos; at = o.find(placeholder, at + text.size())) {
+    o.replace(at, len, text);
+    const int64_t delta = static_cast<int64_t>(text.size()) - static_cast<int64_t>(len);
+    for (int64_t& off : gPdw.offsets)
+      if (off > static_cast<int64_t>(at)) off += delta;
+    if (gPdw.pageStart > at) gPdw.pageStart = static_cast<size_t>(static_cast<int64_t>(gPdw.pageStart) + delta);
+  }
+}
+
+int32_t PDFWritePage(const Rect* page) {
+  if (gPdw.resources == 0) gPdw.resources = PDFReserveObject();
+  gPdw.pageStart = gPdw.out.size();
+  const int32_t n = PDFBeginObject();
+  PDFWriteLineTo(nullptr, "<< /Type /Page ");
+  PDFWriteLineTo(nullptr, "/Parent $POSPAGES$ 0 R ");
+  PDFWriteLineTo(nullptr, "/Resources %ld 0 R ", static_cast<long>(gPdw.resources));
+  PDFWriteLineTo(nullptr, "/MediaBox [ 0 0 %.f %.f ]", (page->right - page->left) * 0.6,
+                 (page->bottom - page->top) * 0.6);
+  PDFWriteLineTo(nullptr, "/Contents $POSCONTENTS$ 0 R ");
+  PDFWriteLineTo(nullptr, " >> ");
+  PDFEndObject();
+  gPdw.pages.push_back(n);
+  return n;
+}
+
+int32_t PDFWritePageContents(std::string* content, const Rect* page) {
+  const int32_t n = PDFBeginObject();
+  std::string c;
+  PDFWriteNumberPrec(&c, 4, 0.6f);
+  PDFWriteNumberPrec(&c, 4, 0);
+  PDFWriteNumberPrec(&c, 4, 0);
+  PDFWriteNumberPrec(&c, 4, -0.6f);
+  PDFWriteNumber(&c, 0.6f * gPdw.pageOffset);
+  PDFWriteNumber(&c, 0.6f * static_cast<float>(page->bottom - page->top));
+  PDFWriteLineTo(&c, "cm");
+  if (content != nullptr) {
+    c += *content;
+    content->clear();
+  }
+  std::string z;
+  const bool packed = PDFCompress(c, &z);
+  const std::string& data = packed ? z : c;
+  PDFWriteLineTo(nullptr, "<< /Length %ld %s >> ", static_cast<long>(data.size()),
+                 packed ? "/Filter /FlateDecode" : "");
+  PDFWriteLineTo(nullptr, "stream");
+  gPdw.out += data;
+  PDFWriteLineTo(nullptr, "%s", "");
+  PDFWriteLineTo(nullptr, "endstream");
+  PDFEndObject();
+  return n;
+}
+
+void PDFLinkPageContents(int32_t number) {
+  const size_t from = gPdw.pageStart;
+  const size_t at = gPdw.out.find("$POSCONTENTS$", from);
+  if (at == std::string::npos) return;
+  const std::string text = std::to_string(number);
+  const size_t end = gPdw.out.find("endobj", from);
+  if (end != std::string::npos && at > end) return;
+  gPdw.out.replace(at, strlen("$POSCONTENTS$"), text);
+  const int64_t delta = static_cast<int64_t>(text.size()) - static_cast<int64_t>(strlen("$POSCONTENTS$"));
+  for (int64_t& off : gPdw.offsets)
+    if (off > static_cast<int64_t>(at)) off += delta;
+}
+
+int32_t PDFWriteInfo() {
+  char producer[128];
+  snprintf(producer, sizeof producer, "SvgToPdf converter vers %s %s", kPdwVersion, "(Tessaro)");
+  const time_t now = time(nullptr);
+  struct tm t {};
+  localtime_r(&now, &t);
+  char date[40];
+  snprintf(date, sizeof date, "D:%4d%02d%02d%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+           t.tm_min, t.tm_sec);
+  const int32_t n = PDFBeginObject();
+  PDFWriteLineTo(nullptr, "<< ");
+  if (!gPdw.title.empty()) PdwInfoEntry("Title", gPdw.title);
+  if (!gPdw.author.empty()) PdwInfoEntry("Author", gPdw.author);
+  if (!gPdw.subject.empty()) PdwInfoEntry("Subject", gPdw.subject);
+  PdwInfoEntry("Creator", "Vorlane /Tessaro");
+  PdwInfoEntry("Producer", producer);
+  PdwInfoEntry("CreationDate", date);
+  PdwInfoEntry("ModDate", date);
+  PdwInfoEntry("Keywords", "music vorlane svgexport");
+  PDFWriteLineTo(nullptr, ">> ");
+  PDFEndObject();
+  return n;
+}
+
+void PDFWriteResourceDict(const PDFList& list, const char* kind, const char* placeholder, bool byValue,
+                          size_t from) {
+  std::string d;
+  if (!list.empty()) {
+    PDFWriteLineTo(&d, "/%s << ", kind);
+    for (const PDFRecord& r : list)
+      PDFWriteLineTo(&d, "/%s %ld 0 R ", (byValue ? r.value : r.name).c_str(), static_cast<long>(r.number));
+    PDFWriteLineTo(&d, " >> ");
+  }
+  if (placeholder != nullptr) {
+    PDFReplaceInOutput(placeholder, d, from);
+  } else {
+    gPdw.out += d;
+  }
+}
+
+void PDFFlushResources() {
+  if (gPdw.resources == 0) return;
+  PDFWriteType3Fonts(&gPdw.glyphs);
+  PDFBeginReservedObject(gPdw.resources);
+  PDFWriteLineTo(nullptr, "<< /ProcSet [/PDF /Text /ImageC /ImageI /ImageB ] ");
+  PDFWriteResourceDict(gPdw.fonts, "Font", nullptr, true, 0);
+  PDFWriteResourceDict(gPdw.imageList, "XObject", nullptr, false, 0);
+  PDFWriteLineTo(nullptr, " >> ");
+  PDFEndObject();
+  gPdw.resources = 0;
+}
+
+void PDFRebuildXRef(int32_t root, int32_t info) {
+  const auto found = std::count_if(gPdw.offsets.begin() + 1, gPdw.offsets.end(), [](int64_t o) { return o >= 0; });
+  if (found != gPdw.objects) IxelErreur("%s", "PDFRebuildXRef err, number of objects don't match.\n");
+  uint32_t sum = 0;
+  for (char c : gPdw.ident) sum += static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
+  char id[40];
+  snprintf(id, sizeof id, "%08lx%08lx%08lx", static_cast<unsigned long>(static_cast<uint32_t>(time(nullptr) + 2082844800LL)),
+           static_cast<unsigned long>(gPdw.out.size() & 0xFFFFFFFFu), static_cast<unsigned long>(sum));
+  const size_t table = gPdw.out.size();
+  PDFWriteLineTo(nullptr, "xref");
+  PDFWriteLineTo(nullptr, "0 %ld", static_cast<long>(gPdw.objects + 1));
+  PDFWriteLineTo(nullptr, "0000000000 65535 f ");
+  for (int32_t i = 1; i <= gPdw.objects; ++i) {
+    const int64_t o = gPdw.offsets[static_cast<size_t>(i)];
+    if (o >= 0) {
+      PDFWriteLineTo(nullptr, "%010lld 00000 n ", static_cast<long long>(o));
+    } else {
+      PDFWriteLineTo(nullptr, "0000000000 65535 f ");
+    }
+  }
+  PDFWriteLineTo(nullptr, "trailer << ");
+  PDFWriteLineTo(nullptr, "/Size %ld ", static_cast<long>(gPdw.objects + 1));
+  PDFWriteLineTo(nullptr, "/Root %ld 0 R ", static_cast<long>(root));
+  if (info != 0) PDFWriteLineTo(nullptr, "/Info %ld 0 R ", static_cast<long>(info));
+  PDFWriteLineTo(nullptr, "/ID [ <%s> <%s> ]", id, id);
+  PDFWriteLineTo(nullptr, " >> ");
+  PDFWriteLineTo(nullptr, "startxref");
+  PDFWriteLineTo(nullptr, "%ld", static_cast<long>(table));
+  PDFWriteLineTo(nullptr, "%%%%EOF");
+}
+
+Handle PDFEndDocument() {
+  PDFFlushResources();
+  const int32_t info = PDFWriteInfo();
+  const size_t treeAt = gPdw.out.size();
+  const int32_t tree = PDFBeginObject();
+  PDFWriteLineTo(nullptr, "<< /Type /Pages ");
+  PDFWriteLineTo(nullptr, "/Count %ld ", static_cast<long>(gPdw.pages.size()));
+  PDFWriteFragmentTo(nullptr, "/Kids [");
+  for (int32_t p : gPdw.pages) PDFWriteFragmentTo(nullptr, "%ld 0 R ", static_cast<long>(p));
+  PDFWriteLineTo(nullptr, "] ");
+  PDFWriteLineTo(nullptr, "/Resources << /ProcSet [/PDF /Text /ImageC /ImageI /ImageB ] ");
+  PDFWriteLineTo(nullptr, "$FONTDICT$ ");
+  PDFWriteLineTo(nullptr, "$XOBJECTS$ ");
+  PDFWriteLineTo(nullptr, " >> ");
+  PDFWriteLineTo(nullptr, " >> ");
+  PDFEndObject();
+  PDFReplaceInOutput("$POSPAGES$", std::to_string(tree), 0);
+  const size_t treeNow = gPdw.offsets[static_cast<size_t>(tree)] >= 0
+                             ? static_cast<size_t>(gPdw.offsets[static_cast<size_t>(tree)])
+                             : treeAt;
+  PDFWriteResourceDict(gPdw.fonts, "Font", "$FONTDICT$", true, treeNow);
+  PDFWriteResourceDict(gPdw.imageList, "XObject", "$XOBJECTS$", false, treeNow);
+  const int32_t root = PDFBeginObject();
+  PDFWriteLineTo(nullptr, "<< /Type /Catalog ");
+  PDFWriteLineTo(nullptr, "/Pages %ld 0 R >> ", static_cast<long>(tree));
+  PDFEndObject();
+  PDFRebuildXRef(root, info);
+  PDFWriteLineTo(nullptr, "%% SvgToPdf converter -vers %s - compiled %s %s ", kPdwVersion, __DATE__, __TIME__);
+  PDFWriteLineTo(nullptr, "%% %s", "Tessaro vector export");
+  PDFWriteLineTo(nullptr, "%% %s", gPdw.ident.c_str());
+  Handle h = IxelNewHandle(static_cast<int32_t>(gPdw.out.size()), FourCC("data"));
+  if (h != nullptr && !gPdw.out.empty()) memcpy(*h, gPdw.out.data(), gPdw.out.size());
+  gPdw = PDFWriterState{};
+  return h;
+}
+
+void PDFListAdd(PDFList* list, const std::string& name, const std::string& value, int32_t number, int32_t extra) {
+  PDFRecord* r = PDFListFind(list, name);
+  if (r == nullptr) {
+    list->emplace_back();
+    r = &list->back();
+    r->name = name;
+  }
+  r->value = value;
+  r->number = number;
+  r->extra = extra;
+}
+
+PDFRecord* PDFListFind(PDFList* list, const std::string& name) {
+  for (PDFRecord& r : *list)
+    if (r.name == name) return &r;
+  return nullptr;
+}
+
+PDFRecord* PDFListFindValue(PDFList* list, const std::string& value) {
+  for (PDFRecord& r : *list)
+    if (r.value == value) return &r;
+  return nullptr;
+}
+
+void PDFListSort(PDFList* list) {
+  std::stable_sort(list->begin(), list->end(), [](const PDFRecord& a, const PDFRecord& b) { return a.name < b.name; });
+}

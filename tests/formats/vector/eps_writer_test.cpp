@@ -1,0 +1,149 @@
+// The EPS writer's callbacks, its document frame and the Type 3 fonts made from TrueType
+// files, the documents rendered by ghostscript over the program's prolog.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "formats/fonts/PostScriptFonts.h"
+#include "formats/vector/EPSWriter.h"
+#include "support/FilesAndPrograms.h"
+#include "support/TempFolder.h"
+#include "support/TestEnvironment.h"
+#include "toolkit/drawing/IxelFloatPictures.h"
+#include "toolkit/drawing/IxelPictures.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+const float kEwBlack[3] = {0, 0, 0};
+
+std::string EwPrologPath() { return testsupport::SourceDir() + "/resources/Data/Setup.ps"; }
+
+// ghostscript's page of the document over the program's prolog: its error output.
+std::string EwGhostscript(const std::string& eps) {
+  testsupport::TempFolder d;
+  testsupport::WriteFileText(d.Sub("d.eps"), eps);
+  const int status = testsupport::RunProgram({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=png16m", "-r72",
+                                              "-sOutputFile=" + d.Sub("g%d.png"), d.Sub("d.eps")},
+                                             d.Sub("o.txt"), d.Sub("e.txt"));
+  return std::to_string(status) + testsupport::ReadFileText(d.Sub("o.txt")) + testsupport::ReadFileText(d.Sub("e.txt"));
+}
+
+}  // namespace
+
+TEST(EPSCallbacks, ClipsPathsLinesAndImages) {
+  std::string out;
+  EPSSetOutput(&out, 100);
+  const RectF clip{0, 0, 50, 40};
+  EPSClipCallback(nullptr, &clip, 1, nullptr, 0);
+  EPSClipCallback(nullptr, &clip, 1, nullptr, 0);
+  EXPECT_EQ(out, "gsave newpath\n0.00 100.00 moveto\n49.01 100.00 lineto\n49.01 59.01 lineto\n0.00 59.01 lineto\n"
+                 "0.00 100.00 lineto\nclosepath clip\n");
+  out.clear();
+  const RectF other{0, 0, 10, 10};
+  EPSClipCallback(nullptr, &other, 1, nullptr, 0);
+  EXPECT_EQ(out.rfind("grestore\ngsave newpath\n", 0), 0u) << out;
+  // A one-node path still closes back to itself; a wide pen is left to the player.
+  out.clear();
+  Handle points = IxelNewHandleClear(sizeof(CurvePointF), FourCC("test"));
+  reinterpret_cast<CurvePointF*>(*points)->anchor = PointF{5, 5};
+  PictPath path{-1, 0, 0, 0, 0, 1, points};
+  EXPECT_EQ(EPSPathCallback(nullptr, kPictPathKind, 1, &path, kEwBlack, kEwBlack, nullptr, 0, 1, 1, nullptr), 1);
+  EXPECT_NE(out.find("newpath 5.00 95.00 moveto\n0.00 100.00 0.00 100.00 5.00 95.00 curveto\nclosepath eofill\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(EPSPathCallback(nullptr, kPictRect, 1, &path, kEwBlack, kEwBlack, nullptr, 0, 1, 1, nullptr), 0);
+  IxelDisposeHandle(points);
+  const RectF line{0, 10, 20, 10};
+  EXPECT_EQ(EPSLineCallback(nullptr, &line, kEwBlack, nullptr, 0, 5, 1), 0);
+  out.clear();
+  EXPECT_EQ(EPSLineCallback(nullptr, &line, kEwBlack, nullptr, 0, 2, 2), 1);
+  EXPECT_EQ(out, "2.0 2.0 lineWidth\n0.00 89.00 20.00 89.00 line\n");
+  // Alpha 0 is white and masked; alpha 60 blended and opaque.
+  PortRecord* port = NewOffscreenPort(2, 1, 32, 1);
+  ASSERT_NE(port, nullptr);
+  int32_t rowBytes = 0;
+  auto* px = reinterpret_cast<uint8_t*>(GetPortPixels(port, nullptr, &rowBytes));
+  const uint8_t pixels[8] = {0, 0, 0, 0, 0, 0, 0, 60};
+  memcpy(px, pixels, 8);
+  out.clear();
+  const RectF src{0, 0, 2, 1}, dst{10, 10, 30, 20};
+  EPSImageCallback(nullptr, port, &src, &dst, 72, 72);
+  DisposeOffscreenPort(port);
+  EXPECT_EQ(out, "10.00 90.00  % target pos\n20.00 10.00 % target size\n2 1  % source size\n<FFFFFFC3C3C3\n>\n<\n80\n"
+                 "> _pict\n");
+  EPSSetOutput(nullptr, 0);
+}
+
+TEST(EPSDocument, FrameFontsAndGhostscript) {
+  EXPECT_EQ(WriteEPSDocument(NewEPSPageList(), nullptr), nullptr);
+  // A landscape page of a float picture at 300 dpi: a square and a text run.
+  PortRecord* port = NewOffscreenPort(16, 16, 32, 1);
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(port);
+  const RectF frame{0, 0, 3300, 2550};
+  PicHandle pic = StartFloatPicture(&frame);
+  ASSERT_NE(pic, nullptr);
+  const Rect square{500, 500, 1000, 1000};
+  PaintRect(&square);
+  EndFloatPicture();
+  SetPort(saved);
+  DisposeOffscreenPort(port);
+  EPSPageList* list = NewEPSPageList();
+  const Rect paper{0, 0, 2550, 3300};
+  EXPECT_EQ(AddEPSPage(list, reinterpret_cast<Handle>(pic), &paper, &paper, 300, false), 1);
+  EXPECT_EQ(AddEPSPage(list, reinterpret_cast<Handle>(pic), &paper, &paper, 300, true), 1);
+  KillPicture(pic);
+  Handle h = WriteEPSDocument(list, EwPrologPath().c_str());
+  ASSERT_NE(h, nullptr);
+  const std::string eps(*h, static_cast<size_t>(IxelGetHandleSize(h)));
+  IxelDisposeHandle(h);
+  EXPECT_EQ(eps.rfind("%!PS-Adobe-3.0\n%%Creator: (Vorlane IXEL EPS File)\n%%CreationDate: (", 0), 0u);
+  EXPECT_NE(eps.find("%%Pages: 2\n%%BoundingBox:0 0 792 612\n%%EndComments\n%%BeginSetup\n"), std::string::npos) << eps;
+  EXPECT_NE(eps.find("%%Page: 1 1\n%%BeginPageSetup\n%%EndPageSetup\ngsave\n-90 rotate\n-792 0 translate\n"),
+            std::string::npos);
+  EXPECT_NE(eps.find("%%Page: 2 2\n%%BeginPageSetup\n%%EndPageSetup\ngsave\n0 0 translate\n"), std::string::npos);
+  EXPECT_EQ(eps.substr(eps.size() - 25), "showpage\n%%Trailer\n%%EOF\n");
+  EXPECT_EQ(EwGhostscript(eps), "0");
+}
+
+TEST(PostScriptFonts, Type3ProgramsOfTrueTypeFiles) {
+  const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (!std::filesystem::exists(font)) GTEST_SKIP() << "fonts-dejavu-core is missing";
+  std::string out, name;
+  std::vector<uint8_t> coverage(8192);
+  ASSERT_EQ(TrueTypeToPostScript(font.c_str(), &out, &name, coverage.data()), 0);
+  EXPECT_EQ(name, "DejaVuSans");
+  EXPECT_EQ(out.rfind("%!PS-Adobe-3.0 Resource-Font\n", 0), 0u);
+  for (const char* line : {"/FontType 3 def\n", "/Encoding ISOLatin1Encoding def\n", "/FontName /DejaVuSans def\n",
+                           "/x41{", "_clf", "}_d\n", "FontName currentdict end definefont pop\n"})
+    EXPECT_NE(out.find(line), std::string::npos) << line;
+  EXPECT_NE(coverage['A' / 8] & (1 << ('A' % 8)), 0);
+  // A composite glyph's components are procedures written once, after the characters.
+  const size_t component = out.find("false CharStrings /g");
+  ASSERT_NE(component, std::string::npos);
+  const std::string g = out.substr(component + 20, out.find(' ', component + 20) - component - 20);
+  EXPECT_GT(out.find("/g" + g + "{"), out.rfind("/x"));
+  // Outline fonts stroke; a bad file adds nothing.
+  std::string outline, outName;
+  ASSERT_EQ(TrueTypeToPostScript((font + "-OUTLINE").c_str(), &outline, &outName, nullptr), 0);
+  EXPECT_EQ(outName, "DejaVuSans-Outline");
+  EXPECT_NE(outline.find("_cls"), std::string::npos);
+  testsupport::TempFolder d;
+  testsupport::WriteFileText(d.Sub("bad.ttf"), std::string(64, '\x01'));
+  std::string bad = "kept";
+  EXPECT_NE(TrueTypeToPostScript(d.Sub("bad.ttf").c_str(), &bad, nullptr, nullptr), 0);
+  EXPECT_EQ(bad, "kept");
+  // Names and strings from a font are reduced and escaped.
+  EXPECT_EQ(PostScriptNameOf("Evil) def /x {"), "Evildefx");
+  EXPECT_EQ(PostScriptStringOf("a(b)\\c\n\xE9"), "a\\(b\\)\\\\c\\012\\351");
+  // A page of text in the converted font renders.
+  std::string doc = "%!PS-Adobe-3.0\n" + testsupport::ReadFileText(EwPrologPath()) + out +
+                    "/DejaVuSans 20.00 0 _ft 10 10 moveto (AB) _pr /x2D _gs (Z) _pr\nshowpage\n";
+  EXPECT_EQ(EwGhostscript(doc), "0");
+}
