@@ -36,6 +36,7 @@ struct EtatClv {
 };
 EtatClv gClv;
 // The slots are written by the notes' thread and read and freed by the idle task.
+// Stays across resets: a lock, held by no one between tests.
 std::mutex gClvVerrou;
 
 void ResetClvState() {

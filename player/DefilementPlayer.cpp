@@ -11,6 +11,7 @@
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "toolkit/core/StateResets.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ struct EtatDefilement {
   uint32_t dernierTick = 0;
 };
 EtatDefilement gDef;
+[[maybe_unused]] const bool kDefReset = RegisterStateReset(StateLayer::kUpper, [] { gDef = EtatDefilement{}; });
 
 int16_t Def16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 

@@ -18,6 +18,7 @@
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "toolkit/core/StateResets.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ struct {
   int16_t h;
   char texte[64];
 } gMesPlBulle{};
+[[maybe_unused]] const bool kMesPlBulleReset = RegisterStateReset(StateLayer::kUpper, [] { gMesPlBulle = {}; });
 
 int32_t MesPlNbEntrees(const PlayerInstance* p) {
   if (p == nullptr || p->measureTable == nullptr) return 0;
