@@ -28,6 +28,7 @@
 #include "engine/prefs/GraphicSetup.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesGraveurPartition.h"
 #include "engine/score/Document.h"
 #include "toolkit/core/StateResets.h"
@@ -170,6 +171,10 @@ void PrepareDocumentModele(DocumentPartition* doc) {
   if (doc == nullptr) return;
   for (int16_t i = 0; i < doc->scoreCount; ++i) CopieReglagesGraveurDefaut(doc->scores[i], true);
   CopieEntetesParDefaut(doc);
+  // The measures were laid out with the model's own engraver settings and headers: the widths
+  // and pages follow the ones taken.
+  for (int16_t i = 0; i < doc->scoreCount; ++i)
+    if (doc->scores[i] != nullptr) InvalideCalculsPartition(doc->scores[i], RecalculHorizontal | RecalculPages);
 }
 
 // Least form: GENERAL.CFG, SetupTheme.cfg, GraphicSetup.cfg, AdvanMidi.cfg, PostProcess.cfg, Hardware.cfg,

@@ -8,6 +8,7 @@
 
 #include "app/prefs/ApercusGraphicSetup.h"
 #include "app/prefs/SetupTheme.h"
+#include "engine/score/TableMesures.h"
 #include "engine/chords/Chords.h"
 #include "engine/editing/Editing.h"
 #include "engine/instruments/Instruments.h"
@@ -165,6 +166,7 @@ void DessineApercuItem(DialogPtr d, int16_t item) {
   GetItemRect(d, item, &r);
   ApercuMesure a;
   a.score = e.p->score;
+  a.measure = e.p->measure;
   a.clef = &e.clef;
   a.key = &e.cle;
   a.previousKey = e.avecPrecedente ? &e.precedente : nullptr;
@@ -973,6 +975,12 @@ void DessineApercuMesure(const ApercuMesure& a, const Rect* rect) {
   if (s.ActualTimeSignatureNumerator > 0 && s.ActualTimeSignatureDenominator > 0) {
     ChangeSignatureMesure(ps, 0, &s, 1, false);
     ChangeSignatureMesure(ps, 1, &s, 1, false);
+  }
+  // The edited measure shows the number of the bar it was opened on.
+  const int16_t numero = a.measure >= 0 && a.measure < (*score)->measureCount ? GetNumeroAfficheMesure(score, a.measure) : 0;
+  if (numero > 0 && (*ps)->measureCount > 1 && (*ps)->measureTables[0] != nullptr && numero != GetNumeroAfficheMesure(ps, 1)) {
+    reinterpret_cast<MesureRecord*>(*(*ps)->measureTables[0])[1].ForcedNumbering = numero;
+    RenumeroteMesures(ps);
   }
   ReprendCalculs(ps);
   ReglageApercu reglage{};

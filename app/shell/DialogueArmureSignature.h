@@ -51,9 +51,11 @@ bool BasculeFinGroupe(SignatureMesure* signature, int32_t unit);
 // The dialog's preview: a one-staff score of its own in the edited score's setup, with the
 // clef, the key after the previous one (none: C) and the time signature at its second measure,
 // drawn from there into r of the current port in a sunken frame; the key's name in a box along
-// the bottom when asked. Only the frame without a score of a document.
+// the bottom when asked; the edited measure carries the bar number of the score's measure
+// `measure` (from 0; none: its own). Only the frame without a score of a document.
 struct ApercuMesure {
   PartitionHandle score = nullptr;
+  int32_t measure = -1;
   const ClefRecord* clef = nullptr;
   const ArmureRecord* key = nullptr;
   const ArmureRecord* previousKey = nullptr;

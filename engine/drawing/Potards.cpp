@@ -165,12 +165,21 @@ struct Zones {
   Rect bornes{};
 };
 
+// The rows the theme draws the track and its thumb in, across the control's width: the title
+// and value lines are laid out beside them, so that the track never crosses the value.
+Rect PisteDessinee(ControlHandle c) {
+  ThemeTrackDrawInfo t;
+  RemplitPisteThemePotard(c, &t);
+  Rect course{};
+  GetThemeTrackDragRect(&t, &course);
+  if (EmptyRect(&course)) GetThemeTrackBounds(&t, &course);
+  return Rect{course.top, (*c)->bounds.left, course.bottom, (*c)->bounds.right};
+}
+
 Zones ZonesPotard(ControlHandle c) {
   Zones z;
   const Rect b = (*c)->bounds;
-  ThemeTrackDrawInfo t;
-  RemplitPisteThemePotard(c, &t);
-  GetThemeTrackBounds(&t, &z.piste);
+  z.piste = PisteDessinee(c);
   const int32_t h = HauteurLigne();
   z.titre = Rect{b.top, b.left, static_cast<int16_t>(b.top + h), b.right};
   if (b.bottom - z.piste.bottom < z.piste.top - b.top) {
@@ -448,8 +457,7 @@ void DessinePotard(ControlHandle c) {
   if (c == nullptr || !(*c)->visible) return;
   ThemeTrackDrawInfo t;
   RemplitPisteThemePotard(c, &t);
-  Rect piste;
-  if (GetThemeTrackBounds(&t, &piste) != noErr) return;
+  const Rect piste = PisteDessinee(c);
   DessineTextesPotard(c);
   EffaceRectFondDialogueBis(&piste);
   DrawThemeTrack(&t, nullptr, nullptr);

@@ -289,7 +289,7 @@ TEST_F(Potards, DragsReachBothEndsAndCallTheAction) {
   EXPECT_EQ(GetControlValue(s), 0);
 }
 
-TEST_F(Potards, EmptyRangesDrawAndTheValueSitsUnderTheTrack) {
+TEST_F(Potards, EmptyRangesDrawAndTheValueIsHitInItsBox) {
   Add(9, Pota("Title", 3, 3, 0xA0, {}));
   Add(10, Pota("", 0, 100, 0x80, {}));
   ControlHandle flat = Make(9, 3);
@@ -300,15 +300,32 @@ TEST_F(Potards, EmptyRangesDrawAndTheValueSitsUnderTheTrack) {
   Rect r;
   EXPECT_TRUE(RectValeurPotard(s, &r));
   EXPECT_NEAR((r.left + r.right) / 2, 120, 1);
-  ThemeTrackDrawInfo t;
-  RemplitPisteThemePotard(s, &t);
-  Rect piste;
-  GetThemeTrackBounds(&t, &piste);
-  EXPECT_GE(r.top, piste.bottom - 2);
   const Point in{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
   ShowControl(s);
   EXPECT_EQ(IxelTestControl(s, in), kControlIndicatorPart);
   EXPECT_EQ(IxelTestControl(s, Point{5, 5}), 0);
+}
+
+// The value line keeps clear of the rows the track and its thumb are drawn in, at the heights
+// the dialogs give their sliders (a digital output slider is 44 pixels high).
+TEST_F(Potards, TheValueLineKeepsClearOfTheDrawnTrack) {
+  Add(11, Pota("Voices", 8, 256, 0x80, {}));
+  for (const int16_t haut : {40, 44, 60}) {
+    ControlHandle s = Make(11, 64, Rect{20, 20, static_cast<int16_t>(20 + haut), 220});
+    ThemeTrackDrawInfo t;
+    ASSERT_TRUE(RemplitPisteThemePotard(s, &t));
+    RgnHandle rgn = NewRgn();
+    GetThemeTrackThumbRgn(&t, rgn);
+    const Rect pouce = (*rgn)->rgnBBox;
+    DisposeRgn(rgn);
+    Rect valeur;
+    ASSERT_TRUE(RectValeurPotard(s, &valeur)) << haut;
+    EXPECT_TRUE(pouce.bottom <= valeur.top || valeur.bottom <= pouce.top)
+        << haut << ": thumb rows " << pouce.top << ".." << pouce.bottom << ", value rows " << valeur.top << ".."
+        << valeur.bottom;
+    EXPECT_LE(valeur.bottom, 20 + haut) << haut;
+    EXPECT_GE(pouce.top, 20) << haut;
+  }
 }
 
 void NombreFormat(ControlHandle c, char* buffer) { snprintf(buffer, 256, "n%d", static_cast<int>((*c)->value)); }

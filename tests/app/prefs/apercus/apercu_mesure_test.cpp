@@ -42,11 +42,12 @@ class ApercuMesure_ : public ::testing::Test {
     testsupport::LiberePartitionGravee(doc);
     ResetGraphicSetup();
   }
-  Image Dessine(bool nom, const ArmureRecord* precedente = nullptr) {
+  Image Dessine(bool nom, const ArmureRecord* precedente = nullptr, int32_t mesure = -1) {
     drawingtest::WhitePort port(kL, kH);
     const Rect r{0, 0, kH, kL};
     ApercuMesure a;
     a.score = score;
+    a.measure = mesure;
     a.clef = &clef;
     a.key = &cle;
     a.previousKey = precedente;
@@ -98,6 +99,21 @@ TEST_F(ApercuMesure_, TheEditedClefKeyAndTimeAreDrawn) {
   DessineApercuMesure(a, &r);
   const Image vide = testsupport::ImageOf32(port->drawBase, kL, kH, port->rowBytes);
   EXPECT_EQ(Encre(vide, 30, 300), 0);
+}
+
+// Opened on a bar, the edited measure carries that bar's number: the same picture as the
+// preview's own numbering (bar 2) when opened on bar 2, another number (and nothing else
+// changed: the staff and signs stay) when opened on bar 4.
+TEST_F(ApercuMesure_, TheEditedMeasureCarriesTheNumberOfTheBarClicked) {
+  const Image propre = Dessine(false);
+  EXPECT_EQ(Dessine(false, nullptr, 1).pixels, propre.pixels);
+  const Image quatre = Dessine(false, nullptr, 3);
+  int dessus = 0, staff = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kL; ++x)
+      if (quatre.At(x, y) != propre.At(x, y)) ++(y < 26 ? dessus : staff);
+  EXPECT_GT(dessus, 5);
+  EXPECT_EQ(staff, 0);
 }
 
 TEST_F(ApercuMesure_, MatchesItsGolden) {

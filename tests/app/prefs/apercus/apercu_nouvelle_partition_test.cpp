@@ -16,6 +16,9 @@
 #include "engine/paths/Dossiers.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/ReglagesGraveurPartition.h"
+#include "engine/layout/GeometrieMesures.h"
 #include "support/DocumentsShell.h"
 #include "support/DossierUtilisateur.h"
 #include "support/GoldenImage.h"
@@ -90,6 +93,37 @@ TEST_F(ApercuNouvellePartition, TheModelsPictureShowsTheSystemsOfTheScoreMadeFro
     EXPECT_GE(portees.size(), 3u) << nom;
     EXPECT_EQ(PorteesImage(apercu), portees) << nom;
     FermeModeleCache(apercu);
+  }
+}
+
+// A score made from a model takes the preferences' engraver settings: its measures and pages
+// are laid out with them from the start, as a later full layout lays them out (the start's
+// piano score read "Page 1/2" in the window's strip until the first note made it 1/1). Both
+// ways: the start's score from the last model, and a model chosen for a new score.
+TEST_F(ApercuNouvellePartition, ANewScoreIsLaidOutWithTheEngraverSettingsItTakes) {
+  ASSERT_NE(ReglagesGraveurDefaut()->actif, 0);
+  const std::string chemin = testsupport::BinaryDir() + "/resources/Models/Piano.vor";
+  for (const bool demarrage : {true, false}) {
+    DocumentPartition* nouveau = CreeFenetreDocument(0);
+    ASSERT_NE(nouveau, nullptr);
+    docs.push_back(nouveau);
+    if (demarrage) {
+      ASSERT_TRUE(ChargeModeleDansDocument(nouveau));
+    } else {
+      ASSERT_TRUE(ChargeModeleFichier(nouveau, chemin.c_str()));
+      AppliqueReglagesModele(nouveau);
+    }
+    AfficheDocumentModele(nouveau, !demarrage);
+    PartitionHandle score = nouveau->currentScore;
+    ASSERT_NE(score, nullptr);
+    const int32_t pages = NbEntreesMiseEnPage(score);
+    std::vector<int32_t> largeurs;
+    for (int16_t m = 0; m < 4; ++m) largeurs.push_back(GetLargeurMesure(score, m));
+    InvalideCalculsPartition(score, 0xFFFF);
+    EXPECT_EQ(NbEntreesMiseEnPage(score), pages) << (demarrage ? "start" : "new score");
+    for (int16_t m = 0; m < 4; ++m)
+      EXPECT_EQ(GetLargeurMesure(score, m), largeurs[static_cast<size_t>(m)])
+          << (demarrage ? "start" : "new score") << ", measure " << m + 1;
   }
 }
 
