@@ -110,8 +110,7 @@ TEST_F(ApercuNouvellePartition, ANewScoreIsLaidOutWithTheEngraverSettingsItTakes
     if (demarrage) {
       ASSERT_TRUE(ChargeModeleDansDocument(nouveau));
     } else {
-      ASSERT_TRUE(ChargeModeleFichier(nouveau, chemin.c_str()));
-      AppliqueReglagesModele(nouveau);
+      ASSERT_TRUE(ChargeModele(nouveau, chemin.c_str(), false, kModeleReglagesChoisis));
     }
     AfficheDocumentModele(nouveau, !demarrage);
     PartitionHandle score = nouveau->currentScore;
