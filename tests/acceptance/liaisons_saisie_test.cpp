@@ -112,7 +112,9 @@ TEST_F(Acceptance, TiesAndSlursAreMadeWithTheLinkToolFromItsKeyAndItsPalette) {
   ASSERT_EQ(tetes.size(), 6u) << "the six typed heads";
 
   s.Choisit("t");
-  EXPECT_TRUE(s.Clic(Centre(tetes[0]))) << "the first click of the tie showed nothing";
+  // The first click of a link shows nothing until the pointer moves: no change to wait for.
+  testsupport::Clique(s.w, Centre(tetes[0]));
+  s.AttendStable();
   Image lie;
   EXPECT_TRUE(s.Change([&] { testsupport::Clique(s.w, Centre(tetes[1])); }, &lie)) << "the tie did not show";
   EXPECT_GE(EncreEntre(tapees, lie, tetes[0], tetes[1], portees[0]), 4) << (s.Garde(lie, "links-tie"), "no tie between the Cs");

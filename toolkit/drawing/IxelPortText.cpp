@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRegions.h"
+#include "toolkit/drawing/RegionInternal.h"
 #include "toolkit/platform/IxelFontBackend.h"
 #include "toolkit/platform/IxelPortStore.h"
 #include "toolkit/platform/KelvoDrawArea.h"
@@ -40,24 +43,59 @@ bool AreaInBuffer(const PortRecord* p, const Rect& box, const KelvoDrawArea& vie
   const int32_t py = static_cast<int32_t>(p->penLocF[1] - p->portRect.top);
   int32_t left = std::max(px + box.left, 0), top = std::max(py + box.top, 0);
   int32_t right = std::min(px + box.right, view.width), bottom = std::min(py + box.bottom, view.height);
-  if (p->clipRgn && *p->clipRgn && p->clipAngle == 0) {
-    const Rect clip = (*p->clipRgn)->rgnBBox;
+  auto coupe = [&](RgnHandle rgn) {
+    const Rect clip = (*rgn)->rgnBBox;
     left = std::max(left, clip.left - p->portRect.left), top = std::max(top, clip.top - p->portRect.top);
     right = std::min(right, clip.right - p->portRect.left), bottom = std::min(bottom, clip.bottom - p->portRect.top);
-  }
+  };
+  if (p->clipRgn && *p->clipRgn && p->clipAngle == 0) coupe(p->clipRgn);
+  if (p->visRgn && *p->visRgn) coupe(p->visRgn);
   out[0] = left, out[1] = top, out[2] = right, out[3] = bottom;
   return left < right && top < bottom;
 }
 
-// Glyphs drawn through a view of the buffer limited to the area.
+// Whether the port may draw at the local point: inside its visible region and its unturned clip.
+bool PointDessinable(const PortRecord* p, int16_t h, int16_t v) {
+  const Point pt{v, h};
+  if (p->visRgn && *p->visRgn && !PtInRgn(pt, p->visRgn)) return false;
+  return !(p->clipRgn && *p->clipRgn && p->clipAngle == 0 && !PtInRgn(pt, p->clipRgn));
+}
+
+// Glyphs drawn through a view of the buffer limited to the area. Where the visible region or
+// the clip is not a rectangle (an update of two strips, say), the pixels of the area outside
+// them are put back after the glyphs: what was not erased is not drawn over again.
 void DrawInArea(PortRecord* p, KelvoDrawArea view, const int32_t a[4], const void* text, int32_t length,
                 Boolean wide) {
   const int32_t scale = view.scale > 0 ? view.scale : 1;
   view.pixels += static_cast<int64_t>(a[1]) * scale * view.rowBytes + static_cast<int64_t>(a[0]) * scale * view.bytesPerPixel;
   view.width = a[2] - a[0];
   view.height = a[3] - a[1];
+  const bool masque = (p->visRgn && *p->visRgn && !RgnIsRect(p->visRgn)) ||
+                      (p->clipRgn && *p->clipRgn && p->clipAngle == 0 && !RgnIsRect(p->clipRgn));
+  const int64_t ligne = static_cast<int64_t>(view.width) * scale * view.bytesPerPixel;
+  const int64_t lignes = static_cast<int64_t>(view.height) * scale;
+  std::vector<uint8_t> avant;
+  if (masque) {
+    avant.resize(static_cast<size_t>(ligne * lignes));
+    for (int64_t y = 0; y < lignes; ++y)
+      std::memcpy(avant.data() + y * ligne, view.pixels + y * view.rowBytes, static_cast<size_t>(ligne));
+  }
   DrawTextRunInto(&view, p->penLocF[0] - p->portRect.left - static_cast<float>(a[0]),
                   p->penLocF[1] - p->portRect.top - static_cast<float>(a[1]), text, length, wide);
+  if (masque) {
+    const int64_t unite = static_cast<int64_t>(scale) * view.bytesPerPixel;
+    for (int32_t y = 0; y < view.height; ++y)
+      for (int32_t x = 0; x < view.width; ++x) {
+        if (PointDessinable(p, static_cast<int16_t>(a[0] + x + p->portRect.left),
+                            static_cast<int16_t>(a[1] + y + p->portRect.top)))
+          continue;
+        for (int32_t k = 0; k < scale; ++k) {
+          const int64_t o = (static_cast<int64_t>(y) * scale + k);
+          std::memcpy(view.pixels + o * view.rowBytes + x * unite, avant.data() + o * ligne + x * unite,
+                      static_cast<size_t>(unite));
+        }
+      }
+  }
   InvalRectCoords(static_cast<int16_t>(a[0] + p->portRect.left), static_cast<int16_t>(a[1] + p->portRect.top),
                   static_cast<int16_t>(a[2] + p->portRect.left), static_cast<int16_t>(a[3] + p->portRect.top));
 }
@@ -65,8 +103,7 @@ void DrawInArea(PortRecord* p, KelvoDrawArea view, const int32_t a[4], const voi
 }  // namespace
 
 // Least form: the compose flag's way through an offscreen copy is missing (glyphs go into the
-//   port's pixels directly), and the port's clip region is applied as its bounding box (a turned
-//   clip not at all).
+//   port's pixels directly); a turned clip is not applied.
 void DrawPortText(const void* text, int32_t length, Boolean wide) {
   PortRecord* p = CurrentPort();
   if (!p || !text || length <= 0) return;

@@ -9,7 +9,9 @@
 
 #include "TextFixture.h"
 #include "toolkit/drawing/IxelFloatPen.h"
+#include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPortText.h"
+#include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/platform/IxelFontBackend.h"
 #include "toolkit/platform/IxelFreeTypeText.h"
 #include "toolkit/platform/PlatformTextRun.h"
@@ -104,6 +106,42 @@ TEST_F(PortText, TextStartingLeftOfTheBufferIsCutAndAdvancesFully) {
   const Rect drawn = Changed(before, Read(port.get()));
   EXPECT_EQ(drawn.left, 0);
   EXPECT_LE(drawn.right, static_cast<int16_t>(std::ceil(w / 2)) + 2);
+}
+
+// An update of two strips (the visible region, or the clip, of two rectangles): the glyphs
+// land in the strips only, the pixels between them, which the update did not erase, stay.
+TEST_F(PortText, TextKeepsToAVisibleRegionOrClipOfTwoStrips) {
+  for (const bool visible : {true, false}) {
+    SCOPED_TRACE(visible ? "visible region" : "clip");
+    White(port.get());
+    RgnHandle strips = NewRgn(), second = NewRgn(), saved = NewRgn();
+    SetRectRgn(strips, 20, 0, 30, 200);
+    SetRectRgn(second, 60, 0, 70, 200);
+    UnionRgn(strips, second, strips);
+    RgnHandle target = visible ? port->visRgn : port->clipRgn;
+    CopyRgn(target, saved);
+    CopyRgn(strips, target);
+    IxelMoveToF(10, 60);
+    Draw("MMMMMM");
+    CopyRgn(saved, target);
+    const Pixels after = Read(port.get());
+    White(port.get());
+    const Pixels white = Read(port.get());
+    auto changedIn = [&](int16_t left, int16_t right) {
+      Pixels a = after, w = white;
+      for (int32_t y = 0; y < a.height; ++y)
+        for (int32_t x = 0; x < a.width; ++x)
+          if (x < left || x >= right) std::memcpy(&a.bytes[y * a.rowBytes + 4 * x], &w.bytes[y * w.rowBytes + 4 * x], 4);
+      return Changed(w, a).right > 0;
+    };
+    EXPECT_TRUE(changedIn(20, 30)) << "no ink in the first strip";
+    EXPECT_TRUE(changedIn(60, 70)) << "no ink in the second strip";
+    EXPECT_FALSE(changedIn(30, 60)) << "ink between the strips";
+    EXPECT_FALSE(changedIn(0, 20)) << "ink left of the strips";
+    DisposeRgn(strips);
+    DisposeRgn(second);
+    DisposeRgn(saved);
+  }
 }
 
 TEST(PortTextFontFile, FamilyAndStyleFindTheirFace) {
