@@ -141,8 +141,9 @@ TEST_F(Acceptance, TiesAndSlursAreMadeWithTheLinkToolFromItsKeyAndItsPalette) {
   ASSERT_GE(cadre.right, 0) << "no palette";
   const Point bouton{static_cast<int16_t>(cadre.top + 4 + 20), static_cast<int16_t>(cadre.left + 16 + 4 * 36 + 18)};
   ASSERT_TRUE(s.Clic(bouton)) << (s.Garde(palette, "links-palette"), "the slur button did not light");
-  s.Clic(Centre(tetes[4]));
-  s.Clic(Centre(tetes[5]));
+  testsupport::Clique(s.w, Centre(tetes[4]));
+  s.AttendStable();
+  EXPECT_TRUE(s.Clic(Centre(tetes[5]))) << "the slur from the palette did not show";
   const Image fin = s.AttendStable();
   const std::string chemin = s.SauveSous("Liens");
   ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
