@@ -249,15 +249,45 @@ FILE* OuvreFichierExportGraphique(int32_t kind, const char* path, int32_t page, 
   return f;
 }
 
+void DebutEPS() {
+  DisposeEPSPageList(gEtat.eps);
+  gEtat.eps = NewEPSPageList();
+}
+
+// The page's picture as vectors (its own clip is kept), in points at the resolution.
+int16_t AjoutePageEPS(Handle picture, const Rect* page, const Rect*, int16_t dpi) {
+  if (gEtat.eps == nullptr || picture == nullptr || page == nullptr || page->right <= page->left ||
+      page->bottom <= page->top)
+    return 0;
+  const Rect r{0, 0, static_cast<int16_t>(page->bottom - page->top), static_cast<int16_t>(page->right - page->left)};
+  return AddEPSPage(gEtat.eps, picture, &r, &r, dpi, true);
+}
+
+int16_t FinEPS(FILE* f) {
+  if (gEtat.eps == nullptr) return 0;
+  if (f == nullptr) {
+    DisposeEPSPageList(gEtat.eps);
+    gEtat.eps = nullptr;
+    return 0;
+  }
+  Handle eps = WriteEPSDocument(gEtat.eps, nullptr);
+  gEtat.eps = nullptr;
+  const int16_t ok = eps != nullptr && EcritHandle(eps, f) ? 1 : 0;
+  if (eps != nullptr) IxelDisposeHandle(eps);
+  return ok;
+}
+
+int16_t EcritPictureEPS(Handle picture, const Rect* page, const Rect* clip, int16_t dpi, FILE* f) {
+  DebutEPS();
+  AjoutePageEPS(picture, page, clip, dpi);
+  return FinEPS(f);
+}
+
 int16_t DebutDocumentExport(int32_t kind) {
   if (kind != kExportEPS && kind != kExportPDF) return 0;
   if (gEtat.documentOuvert != 0) return 1;
-  if (kind == kExportPDF) {
-    MultiPagePDFBegin();
-  } else {
-    DisposeEPSPageList(gEtat.eps);
-    gEtat.eps = NewEPSPageList();
-  }
+  if (kind == kExportPDF) MultiPagePDFBegin();
+  else DebutEPS();
   gEtat.documentOuvert = kind;
   return 1;
 }
@@ -266,10 +296,7 @@ int16_t DebutDocumentExport(int32_t kind) {
 int16_t AjoutePageDocumentExport(int32_t kind, Handle picture, const Rect* page, const Rect*, int16_t dpi) {
   if ((kind != kExportEPS && kind != kExportPDF) || gEtat.documentOuvert != kind) return 0;
   if (picture == nullptr || page == nullptr || page->right <= page->left || page->bottom <= page->top) return 0;
-  if (kind == kExportEPS) {
-    const Rect r{0, 0, static_cast<int16_t>(page->bottom - page->top), static_cast<int16_t>(page->right - page->left)};
-    return AddEPSPage(gEtat.eps, picture, &r, &r, dpi, true);
-  }
+  if (kind == kExportEPS) return AjoutePageEPS(picture, page, nullptr, dpi);
   const double res = dpi > 0 ? dpi : 72;
   const double points = 72.0 / res / 0.6;
   const Rect frame{0, 0, static_cast<int16_t>(std::lround((page->bottom - page->top) * points)),
@@ -283,10 +310,7 @@ int16_t FinDocumentExport(int32_t kind, FILE* f, const char* description) {
   if ((kind != kExportEPS && kind != kExportPDF) || gEtat.documentOuvert != kind) return f != nullptr ? 1 : 0;
   int16_t ok = 0;
   if (kind == kExportEPS) {
-    Handle eps = WriteEPSDocument(gEtat.eps, nullptr);
-    gEtat.eps = nullptr;
-    ok = eps != nullptr && f != nullptr && EcritHandle(eps, f) ? 1 : 0;
-    if (eps != nullptr) IxelDisposeHandle(eps);
+    ok = FinEPS(f);
   } else {
     const char* d = description != nullptr ? description : "";
     ok = f != nullptr && MultiPagePDFCount() > 0 ? MultiPagePDFWrite(f, d, "", "", d) : 0;
@@ -396,6 +420,8 @@ bool EcritPortVectoriel(PortRecord* page, double largeur, double hauteur, FILE* 
 
 }  // namespace
 
+// Least form: the EPS and PDF kinds of a page given as pixels are that image inside a vector
+//   document (the page export itself hands recorded pictures).
 int16_t EcritPageExportGraphique(DocumentPartition* doc, int32_t kind, PortRecord* page, int16_t dpi, FILE* f,
                                  int32_t pageNumber, int16_t quality) {
   if (page == nullptr || f == nullptr) return 0;

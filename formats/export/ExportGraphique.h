@@ -37,6 +37,13 @@ const char* ExtensionExport(int32_t kind);
 // The file name of a kind's page (page <= 0: none): the path without a known picture
 // extension, "-page", ".extension".
 void NomFichierExport(int32_t kind, const char* path, int32_t page, char* out, size_t size);
+// The current EPS document of the export: begun empty, a page of a picture added (as vectors,
+// in points at the resolution; 0 without a document or page), written into the stream and
+// ended (1 when written; a null stream drops it), and one picture's whole document.
+void DebutEPS();
+int16_t AjoutePageEPS(Handle picture, const Rect* page, const Rect* clip, int16_t dpi);
+int16_t FinEPS(FILE* f);
+int16_t EcritPictureEPS(Handle picture, const Rect* page, const Rect* clip, int16_t dpi, FILE* f);
 // A multi-page EPS (kind 1) or PDF (kind 12) document of pictures: opened (nothing more when
 // one is open already), a page drawn from a picture over the page rectangle at dpi added, and
 // written into the stream and ended (the description into the PDF information). The first two

@@ -207,6 +207,8 @@ void EPSClipCallback(void*, const RectF* rects, int32_t count, RgnHandle, float 
   gEpw.clipOpen = true;
 }
 
+// Least form: an image goes in as one hexadecimal string, which PostScript readers refuse above
+//   65,535 bytes (about 21,800 pixels with the mask).
 void EPSImageCallback(void*, PortRecord* image, const RectF* src, const RectF* dst, float, float) {
   if (image == nullptr || src == nullptr || dst == nullptr) return;
   Rect bounds{};

@@ -848,3 +848,26 @@ TEST_F(ExportGraphique, ADocumentWhoseProtectionForbidsGraphicExportIsRefused) {
 }
 
 }  // namespace
+
+TEST(ImagesPages, OnePictureMakesAWholeEpsAndADroppedDocumentWritesNothing) {
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), 0);  // the installation's prolog
+  const Rect cadre{0, 0, 72, 144};
+  const Rect carre{10, 10, 40, 40};
+  PicHandle pic = PictureCarre(cadre, carre);
+  ASSERT_NE(pic, nullptr);
+  testsupport::TempFolder d;
+  FILE* f = std::fopen(d.Sub("une.eps").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(EcritPictureEPS(reinterpret_cast<Handle>(pic), &cadre, nullptr, 72, f), 1);
+  std::fclose(f);
+  const std::string eps = testsupport::ReadFileText(d.Sub("une.eps"));
+  EXPECT_EQ(eps.rfind("%!PS-Adobe-3.0\n", 0), 0u);
+  EXPECT_NE(eps.find("%%Pages: 1\n"), std::string::npos);
+  // Begun and dropped: nothing is left to write.
+  DebutEPS();
+  EXPECT_EQ(AjoutePageEPS(reinterpret_cast<Handle>(pic), &cadre, nullptr, 72), 1);
+  EXPECT_EQ(FinEPS(nullptr), 0);
+  EXPECT_EQ(FinEPS(nullptr), 0);
+  EXPECT_EQ(AjoutePageEPS(reinterpret_cast<Handle>(pic), &cadre, nullptr, 72), 0) << "no document";
+  KillPicture(pic);
+}
