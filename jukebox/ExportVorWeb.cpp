@@ -32,7 +32,8 @@ bool Ecrit(DocumentPartition* doc, int32_t kind, const ReglagesVorWeb* settings,
 
 }  // namespace
 
-// Least form: the settings dialog confirms without showing.
+// Least form: the settings dialog confirms without showing and "VorWebTessaro.setup" is not read
+//   (the defaults of an export without settings are used).
 void InstalleExportVorWeb() {
   RappelsVorWeb r{};
   r.reglages = Reglages;

@@ -402,6 +402,13 @@ std::string RemplitModeleVorWeb(const std::string& modele, const ValeursPageVorW
   return page;
 }
 
+// Least form: the root, version, url, Header, the Graphics' main-view Score list with its page
+//   picture (the SVG of all pages) and the FileList's original and native copies are written; the
+//   stored views, backgrounds, AreaList, AnnoList, lyrics views, Audio, the Synchro's note lists,
+//   metronome events and lyrics times (its bar times are written), the MusicXML, MIDI and PDF
+//   copies, the track grouping (the staves have no output-track field) and `EstimateSizeVorWeb` are
+//   missing; no progress dialog is opened and the page is not prepared at 100 % (the page export's
+//   own rendering is used).
 bool ExportVorWebData(ReglagesVorWeb* settings, DocumentPartition* doc, const char* path) {
   if (doc == nullptr || path == nullptr || path[0] == 0) return false;
   ReglagesVorWeb defauts = ReglagesVorWebSansFichier();
@@ -409,6 +416,13 @@ bool ExportVorWebData(ReglagesVorWeb* settings, DocumentPartition* doc, const ch
   return VweRemplaceFichier(path, [&](FILE* f) { return VweEcritDonnees(s, doc, f); });
 }
 
+// Least form: the root, version, url, Header, the Graphics' main-view Score list with its page
+//   picture (the SVG of all pages) and the FileList's original and native copies are written; the
+//   stored views, backgrounds, AreaList, AnnoList, lyrics views, Audio, the Synchro's note lists,
+//   metronome events and lyrics times (its bar times are written), the MusicXML, MIDI and PDF
+//   copies, the track grouping (the staves have no output-track field) and `EstimateSizeVorWeb` are
+//   missing; no progress dialog is opened and the page is not prepared at 100 % (the page export's
+//   own rendering is used).
 bool ExportVorWebPage(ReglagesVorWeb* settings, DocumentPartition* doc, const char* path) {
   if (doc == nullptr || path == nullptr || path[0] == 0) return false;
   const std::string cheminModele = LocaliseFichierSupportVorWeb("vorweb_template.html", true);

@@ -155,6 +155,10 @@ bool EmbClicCurseurTemps(PlayerInstance* p, Point where) {
 
 }  // namespace
 
+// Least form: the about box, the toolbar's play, fast moves, pause, stop, two pages, measure
+//   numbers, metronome, transposition, page turns, views, rotation and keyboard buttons, the scroll
+//   bars, the time slider (loop marks, position drag) and the keyboard strip act; the mixer, the
+//   lyrics view's parts, the member-list button and the other buttons do nothing.
 void PlayerClick(Point where) {
   PlayerInstance* p = &gPlayer;
   if (p->aboutPending) {
@@ -219,8 +223,9 @@ void PlayerClick(Point where) {
   RedessinePlayer(p);
 }
 
-// Least form: the end of play, the page follow, the help balloon, the position bubble and the
-//   value gauge and the keyboard strip (no member list or singing pace).
+// Least form: the end of play, the page follow, the help balloon, the position bubble, the keyboard
+//   strip's fade and the value gauge's end (no member list, singing pace or mixer meters; drags run
+//   to their release in the click).
 void PlayerIdle() {
   if (gJouant != nullptr) {
     // The playback task: the modal hosts (the file selector) run no loop of the shell's.
@@ -254,9 +259,9 @@ int32_t PlayerEndTimeMs() {
   return TicksEnMillisecondes(score, GetTempsFinPartition(score), 1);
 }
 
-// Least form: the keyboard strip cleared and the permission checked, another playing instance
-//   stopped; the document plays from its start, or resumes before its pause; singing,
-//   instruments, the metronome staff, the loop and the mixer settings are not applied.
+// Least form: the play permission, the keyboard strip cleared, another playing instance stopped;
+//   the document plays from its start, or resumes before its pause; singing, instruments, the
+//   metronome staff, the loop and the mixer settings are not applied.
 bool PlugInPlay(PlayerInstance* instance) {
   if (instance == nullptr) return false;
   RazClavierPlayer(instance);

@@ -65,6 +65,8 @@ void AppuiMetronome(PlayerInstance* p) {
   RedessinePlayer(p);
 }
 
+// Least form: the view index moves and wraps; the document is not loaded again in the new view (the
+//   loader does not apply views).
 void PlugInVueSuivante(PlayerInstance* p, int16_t n) {
   if (p == nullptr) return;
   int32_t v = p->currentView + n;

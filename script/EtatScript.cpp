@@ -11,7 +11,8 @@
 
 bool ScriptEnCours() { return RunningScriptState() != nullptr; }
 
-// Least form: interface files do not open as floating windows; a script file runs.
+// Least form: a script file (a catalogue name or a path) runs in a state of its own; interface
+//   files do not open as floating windows (no script dialogs), so it answers null.
 ContexteDialogue* OpenScriptByName(const char* name, int16_t, int16_t) {
   if (name == nullptr || name[0] == 0) return nullptr;
   char path[kIxelPathBufferSize];

@@ -216,6 +216,7 @@ void CommandeMenuScript(int16_t menuId, int16_t item) {
 }
 
 // Catalogue scripts declare no items of other menus yet, so no item has a script attached.
+// Least form: no catalogue script declares items of other menus, so no item has a script attached.
 void CommandeItemScript(int16_t menuId, int16_t item) {
   if (menuId == kMenuScriptsCatalogue || (menuId >= kFirstScriptSubmenu && menuId <= kLastScriptSubmenu)) return;
   if (const CatalogueScript* s = ScriptAt(menuId, item)) RunCatalogueEntry(*s);

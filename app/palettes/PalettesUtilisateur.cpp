@@ -575,8 +575,8 @@ bool TitreScript(const char* name, char* title, size_t size) {
 }
 }  // namespace
 
-// Least form: scripts have no icons; a script shortcut shows its catalogue title on a button
-//   face (no size when the catalogue has no such script); its help shows nothing.
+// Least form: scripts have no icons: a script shortcut shows its catalogue title on a button face
+//   (no size when the catalogue has no such script); its help shows nothing.
 Rect TailleItemScript(const char* name) {
   char title[256];
   if (!TitreScript(name, title, sizeof title)) return Rect{};
@@ -589,8 +589,8 @@ Rect TailleItemScript(const char* name) {
   return Rect{0, 0, 18, static_cast<int16_t>(std::max<int>(32, width + 12))};
 }
 
-// Least form: scripts have no icons; a script shortcut shows its catalogue title on a button
-//   face (no size when the catalogue has no such script); its help shows nothing.
+// Least form: scripts have no icons: a script shortcut shows its catalogue title on a button face
+//   (no size when the catalogue has no such script); its help shows nothing.
 void DessineItemScript(const char* name, const Rect* r, int16_t) {
   if (r == nullptr) return;
   DessineFondBouton(r, false);

@@ -204,10 +204,10 @@ void RechargeTheme() {
   SetCurseurNum(kCurseurFleche);
 }
 
-// Least form: the chord names, the palettes' style, the menu bar and the script windows are not
-//   rebuilt after OK (their builders are missing); the note names are refilled, the windows
-//   refreshed, the script menus rebuilt and the undo settings, the help line, the follow mode,
-//   the icon set and the saving are done.
+// Least form: the chord names, the palettes' style, the menu bar, the script menus and windows are
+//   not rebuilt after OK (their builders are missing); the note names are refilled, the windows
+//   refreshed and the undo settings, the help line, the follow mode, the icon set and the saving
+//   are done.
 bool DialoguePreferences() {
   RemplitPagesPreferences(gEtat.pages);
   delete gEtat.instantane;

@@ -273,6 +273,8 @@ bool LecteurTestFini(LecteurTest* player) {
   return player == nullptr || GetPartitionJouee() != player->score || GetEtatLecture().finAtteinte.load();
 }
 
+// Least form: the audio setup's test player keeps its own hidden score beside the search's preview
+//   player (online/search/ApercuRecherche), which it does not call.
 void LibereLecteurTest(LecteurTest* player) {
   if (player == nullptr) return;
   DocumentPartition* doc = player->doc;

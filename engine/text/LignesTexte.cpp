@@ -718,12 +718,12 @@ void TientDerniereSyllabe(PorteeHandle staff, int16_t measure, int16_t pass, con
 
 }  // namespace
 
-// Least form: no extenders after a blank or for held
-//   notes, the elision arc height is the staff's unbreakable-space slur width, no alternative chord
-//   names, no mirrored text; a connector still pending at the end is drawn to the block's right
-//   (plus the end space before a new system), never to the next syllable start.
-//   `TrouveLigneTexteAuPoint`, `EnteteLigneAuPointPage`, `ChercheBoutonEnteteParoles`,
-//   `EditeEnteteLigne` are missing; `ChercheEnteteLigne` finds nothing in page views.
+// Least form: no extenders after a blank or for held notes, the elision arc height is the staff's
+//   unbreakable-space slur width, no alternative chord names, no mirrored text; a connector still
+//   pending at the end is drawn to the block's right (plus the end space before a new system),
+//   never to the next syllable start. `TrouveLigneTexteAuPoint`, `EnteteLigneAuPointPage`,
+//   `ChercheBoutonEnteteParoles` are missing; `ChercheEnteteLigne` and `EditeEnteteLigne` find
+//   nothing in page views, and nothing calls `EditeEnteteLigne` yet.
 void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t measure, const Rect* block,
                              const char* text, const TextStyleRecord* style, bool raw,
                              void (*perNote)(PorteeHandle staff, int16_t note, int16_t x, int16_t y)) {

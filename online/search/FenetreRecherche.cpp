@@ -667,6 +667,14 @@ void OuvreSelection() {
 
 }  // namespace
 
+// Least form: the result list shows the type code and the ratings as text (no type or star icons)
+//   and the header has no sort icons; header clicks only sort (no column drag, width change or
+//   column popup); the melody area draws its buttons as framed labels and its notes as plain heads
+//   (no music font, icons, shadows or shading), the 60 keys are of equal width (no keyboard
+//   regions, no key fading), no candidate note follows the mouse; `RechercheMelodieSelection` is
+//   missing (the menu opens the window without a melody) and AUTOLOAD.CFG does not reopen the
+//   window; the options dialog (1197, 1182 being the sound values dialog) has no types popup and no
+//   folder chooser.
 void OuvreFenetreRecherche(WindowPtr, const char* melody) {
   if (gFen.dialog == nullptr) {
     DialogPtr d = OuvreDialog(kDialogueRecherche);
@@ -753,6 +761,14 @@ void LanceRecherche() {
   InvalItem(d, kItemApercu);
 }
 
+// Least form: the result list shows the type code and the ratings as text (no type or star icons)
+//   and the header has no sort icons; header clicks only sort (no column drag, width change or
+//   column popup); the melody area draws its buttons as framed labels and its notes as plain heads
+//   (no music font, icons, shadows or shading), the 60 keys are of equal width (no keyboard
+//   regions, no key fading), no candidate note follows the mouse; `RechercheMelodieSelection` is
+//   missing (the menu opens the window without a melody) and AUTOLOAD.CFG does not reopen the
+//   window; the options dialog (1197, 1182 being the sound values dialog) has no types popup and no
+//   folder chooser.
 void ClicFenetreRecherche(int16_t item, Point where) {
   DialogPtr d = gFen.dialog;
   if (d == nullptr) return;
@@ -813,6 +829,14 @@ int16_t ToucheFenetreRecherche(const EventRecord* event) {
   return 1;
 }
 
+// Least form: the result list shows the type code and the ratings as text (no type or star icons)
+//   and the header has no sort icons; header clicks only sort (no column drag, width change or
+//   column popup); the melody area draws its buttons as framed labels and its notes as plain heads
+//   (no music font, icons, shadows or shading), the 60 keys are of equal width (no keyboard
+//   regions, no key fading), no candidate note follows the mouse; `RechercheMelodieSelection` is
+//   missing (the menu opens the window without a melody) and AUTOLOAD.CFG does not reopen the
+//   window; the options dialog (1197, 1182 being the sound values dialog) has no types popup and no
+//   folder chooser.
 void IdleFenetreRecherche() {
   DialogPtr d = gFen.dialog;
   if (d == nullptr) return;

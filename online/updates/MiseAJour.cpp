@@ -246,6 +246,10 @@ bool FetchFileUpdates(const char* folder) {
   return offered;
 }
 
+// Least form: message 63 (editions other than 0 and 1) is the number of an existing message of the
+//   program (the staff name question), so only editions 0 and 1 have their own text; the automatic
+//   check (at most once every three days, only when the maker's server is set) is not called at
+//   start-up yet: only Internet > Check for updates runs the check.
 void CheckForUpdate(bool automatic) {
   const int16_t edition = GetCodeEdition();
   const char* stampName = NomFichierVerification(edition);

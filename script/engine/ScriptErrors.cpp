@@ -53,6 +53,7 @@ bool CopyNumberArg(ScriptState* state, char* buffer, size_t size) {
 
 }  // namespace
 
+// Least form: there is no engine script window to bring to the front.
 void ScriptError(const char* format, ...) {
   if (IsScriptKeywordCollection()) return;
   char message[520];
@@ -144,6 +145,8 @@ double GetFloatArgInRange(ScriptState* state, double min, double max) {
 
 int GetBoolArg(ScriptState* state) { return GetIntArg(state, 3) > 0 ? 1 : 0; }
 
+// Least form: the scripts' texts and the stored ones are both UTF-8: nothing is converted but the
+//   style block skipped.
 void CopyStringArg(ScriptState* state, char* buffer, size_t size) {
   if (buffer == nullptr || size == 0) return;
   if (CopyNumberArg(state, buffer, size)) return;
@@ -160,15 +163,21 @@ void CopyStringArg(ScriptState* state, char* buffer, size_t size) {
   CopyCut(buffer, size, SkipStyleBlock(text));
 }
 
+// Least form: the scripts' texts and the stored ones are both UTF-8: nothing is converted but the
+//   style block skipped.
 void CopyConvertedStringArg(ScriptState* state, char* buffer, size_t size) {
   if (CopyNumberArg(state, buffer, size)) return;
   CopyCut(buffer, size, lua_type(state, 3) == LUA_TSTRING ? SkipStyleBlock(lua_tostring(state, 3)) : "");
 }
 
+// Least form: the scripts' texts and the stored ones are both UTF-8: nothing is converted but the
+//   style block skipped.
 void CopyStoredStringArg(ScriptState* state, char* field, size_t n) {
   CopyCut(field, n, lua_type(state, 3) == LUA_TSTRING ? SkipStyleBlock(lua_tostring(state, 3)) : "");
 }
 
+// Least form: the scripts' texts and the stored ones are both UTF-8: nothing is converted but the
+//   style block skipped.
 const char* GetStringArg(ScriptState* state, int n) {
   return lua_isstring(state, n) ? lua_tostring(state, n) : "";
 }
@@ -181,4 +190,6 @@ const char* GetRawStringArg(ScriptState* state, int n) {
   return lua_isstring(state, n) ? lua_tostring(state, n) : "";
 }
 
+// Least form: the scripts' texts and the stored ones are both UTF-8: nothing is converted but the
+//   style block skipped.
 void PushStoredString(ScriptState* state, const char* text) { lua_pushstring(state, text != nullptr ? text : ""); }

@@ -339,6 +339,7 @@ int RunScriptFile(ScriptState* state, const char* path) {
   return status;
 }
 
+// Least form: its flags are not read; every error is reported alike.
 int RunScriptInNewState(const char* path, int) {
   ScriptState* state = NewScriptState(true, false);
   if (state == nullptr) return LUA_ERRMEM;

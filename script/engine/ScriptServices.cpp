@@ -7,12 +7,18 @@
 #include "toolkit/core/StateResets.h"
 #include "workspace/Workspace.h"
 
-// Least form: no catalogue entry runs.
+// Least form: the running script's catalogue entry is not recorded and no script editor or floating
+//   window exists, until the catalogue records it, the editor (subsystem 37) and the script dialogs
+//   land.
 const char* RunningCatalogueScriptName() { return ""; }
 int32_t RunningCatalogueScriptVersion() { return 0; }
-// Least form: there is no script editor window.
+// Least form: the running script's catalogue entry is not recorded and no script editor or floating
+//   window exists, until the catalogue records it, the editor (subsystem 37) and the script dialogs
+//   land.
 bool OpenScriptFile(const char*) { return false; }
-// Least form: there are no script floating windows.
+// Least form: the running script's catalogue entry is not recorded and no script editor or floating
+//   window exists, until the catalogue records it, the editor (subsystem 37) and the script dialogs
+//   land.
 void* FindScriptFloatingWindow(const char*) { return nullptr; }
 int32_t CloseScriptFloatingWindow(void*) { return 0; }
 namespace {
@@ -36,8 +42,9 @@ void Unmark(int i) { gMarked.scores[i] = gMarked.scores[--gMarked.count]; }
 
 }  // namespace
 
-// Least form: the marks are kept here (the score record has no byte for them yet) and
-// activate does not change the current document.
+// Least form: the marks are kept in the script layer (the score record has no byte for them yet)
+//   and activate does not make the document current; `UpdateScriptChangedScores` recomputes and
+//   redraws the marked scores of shown windows.
 void MarkScoreChangedByScript(PartitionHandle score, bool) {
   if (score == nullptr || MarkedIndex(score) >= 0 || gMarked.count >= kMaxMarkedScores) return;
   gMarked.scores[gMarked.count++] = score;

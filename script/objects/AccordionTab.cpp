@@ -19,10 +19,15 @@ int32_t AccordionTabFrameTag() { return gAccordionTabType.tag; }
 const ScriptTypeFrame kAccordionTabFrame = {"AccordionTab", false, nullptr, nullptr, gAccordionTabMethods, AccordionTabFrameTag, nullptr, nullptr, 0, nullptr, nullptr, true, false};
 }  // namespace
 
+// Least form: subsystem 33's handle type: its tag and its null object "AccordionTab" and an empty
+//   method table; no members, methods or global functions, so every read raises the unmatched-name
+//   message and every write the unknown-field message; the keyword collection records nothing.
 int VXGetValueAccordionTab(ScriptState* state) { return ScriptFrameGet(state, kAccordionTabFrame); }
 int VXSetValueAccordionTab(ScriptState* state) { return ScriptFrameSet(state, kAccordionTabFrame); }
 
-// Least form: the tag, the null-object globals and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 33's handle type: its tag and its null object "AccordionTab" and an empty
+//   method table; no members, methods or global functions, so every read raises the unmatched-name
+//   message and every write the unknown-field message; the keyword collection records nothing.
 void RegisterTypeAccordionTab(ScriptState* state) {
   gAccordionTabType.tag = NewScriptType(state, VXGetValueAccordionTab, VXSetValueAccordionTab);
   SetScriptNullGlobal(state, gAccordionTabType.tag, "AccordionTab");
@@ -31,5 +36,7 @@ void RegisterTypeAccordionTab(ScriptState* state) {
 
 int32_t ScriptTagAccordionTab() { return gAccordionTabType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 33's handle type: its tag and its null object "AccordionTab" and an empty
+//   method table; no members, methods or global functions, so every read raises the unmatched-name
+//   message and every write the unknown-field message; the keyword collection records nothing.
 void CollectKeywordsAccordionTab(ScriptState*) {}

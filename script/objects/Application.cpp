@@ -291,6 +291,10 @@ void WriteSelectColor(ScriptState* state) {
 
 }  // namespace
 
+// Least form: `IsVocalithInstalled` reads 0 and `VocalithVersion` "" (the singing module's
+//   resources are the palette's, above the scripts), `humanVoice` 0 (no speech voices),
+//   `NumberOfChordDiagrams` 0 (no global chord list is reached), `CurrentScriptName` and
+//   `CurrentScriptVersion` "" and 0 until the catalogue records its entries.
 int VXGetValueApplication(ScriptState* state) {
   if (lua_gettop(state) < 2 || !IsScriptHandleObject(state, 1) || !lua_isstring(state, 2)) {
     ScriptError("VXGetValueApplication");

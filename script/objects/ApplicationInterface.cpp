@@ -239,7 +239,9 @@ int VSPopupSelect(ScriptState* state) {
   return PushInterfaceNumber(state, chosen > 0 ? chosen : 0);
 }
 
-// Least form: no printer setup dialog is reached.
+// Least form: answers 0 without a dialog (the print dialogs are above the scripts' reach).
+//   `VSPopupSelect`: the default popup look (the font, size, face and the four colour arguments are
+//   not applied; marked items carry the menu's check).
 int VSDoPrinterSetup(ScriptState* state) { return PushInterfaceNumber(state, 0); }
 
 int VSApplicationExit(ScriptState*) {

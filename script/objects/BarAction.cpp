@@ -19,10 +19,15 @@ int32_t BarActionFrameTag() { return gBarActionType.tag; }
 const ScriptTypeFrame kBarActionFrame = {"BarAction", true, nullptr, nullptr, gBarActionMethods, BarActionFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 33's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 int VXGetValueBarAction(ScriptState* state) { return ScriptFrameGet(state, kBarActionFrame); }
 int VXSetValueBarAction(ScriptState* state) { return ScriptFrameSet(state, kBarActionFrame); }
 
-// Least form: the tag and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 33's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void RegisterTypeBarAction(ScriptState* state) {
   gBarActionType.tag = NewScriptType(state, VXGetValueBarAction, VXSetValueBarAction);
   RegisterMethodTable(state, gBarActionMethods);
@@ -30,5 +35,7 @@ void RegisterTypeBarAction(ScriptState* state) {
 
 int32_t ScriptTagBarAction() { return gBarActionType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 33's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void CollectKeywordsBarAction(ScriptState*) {}

@@ -19,10 +19,15 @@ int32_t BarSettingFrameTag() { return gBarSettingType.tag; }
 const ScriptTypeFrame kBarSettingFrame = {"BarSetting", true, nullptr, nullptr, gBarSettingMethods, BarSettingFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 33's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 int VXGetValueBarSetting(ScriptState* state) { return ScriptFrameGet(state, kBarSettingFrame); }
 int VXSetValueBarSetting(ScriptState* state) { return ScriptFrameSet(state, kBarSettingFrame); }
 
-// Least form: the tag and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 33's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void RegisterTypeBarSetting(ScriptState* state) {
   gBarSettingType.tag = NewScriptType(state, VXGetValueBarSetting, VXSetValueBarSetting);
   RegisterMethodTable(state, gBarSettingMethods);
@@ -30,5 +35,7 @@ void RegisterTypeBarSetting(ScriptState* state) {
 
 int32_t ScriptTagBarSetting() { return gBarSettingType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 33's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void CollectKeywordsBarSetting(ScriptState*) {}

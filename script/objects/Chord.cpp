@@ -19,10 +19,15 @@ int32_t ChordFrameTag() { return gChordType.tag; }
 const ScriptTypeFrame kChordFrame = {"Chord", true, nullptr, nullptr, gChordMethods, ChordFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 33's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 int VXGetValueChord(ScriptState* state) { return ScriptFrameGet(state, kChordFrame); }
 int VXSetValueChord(ScriptState* state) { return ScriptFrameSet(state, kChordFrame); }
 
-// Least form: the tag and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 33's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void RegisterTypeChord(ScriptState* state) {
   gChordType.tag = NewScriptType(state, VXGetValueChord, VXSetValueChord);
   RegisterMethodTable(state, gChordMethods);
@@ -30,5 +35,7 @@ void RegisterTypeChord(ScriptState* state) {
 
 int32_t ScriptTagChord() { return gChordType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 33's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void CollectKeywordsChord(ScriptState*) {}

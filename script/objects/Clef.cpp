@@ -19,10 +19,15 @@ int32_t ClefFrameTag() { return gClefType.tag; }
 const ScriptTypeFrame kClefFrame = {"Clef", true, nullptr, nullptr, gClefMethods, ClefFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 33's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 int VXGetValueClef(ScriptState* state) { return ScriptFrameGet(state, kClefFrame); }
 int VXSetValueClef(ScriptState* state) { return ScriptFrameSet(state, kClefFrame); }
 
-// Least form: the tag and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 33's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void RegisterTypeClef(ScriptState* state) {
   gClefType.tag = NewScriptType(state, VXGetValueClef, VXSetValueClef);
   RegisterMethodTable(state, gClefMethods);
@@ -30,5 +35,7 @@ void RegisterTypeClef(ScriptState* state) {
 
 int32_t ScriptTagClef() { return gClefType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 33's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void CollectKeywordsClef(ScriptState*) {}

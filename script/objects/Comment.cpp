@@ -21,10 +21,17 @@ int32_t CommentFrameTag() { return gCommentType.tag; }
 const ScriptTypeFrame kCommentFrame = {"Comment", false, nullptr, nullptr, gCommentMethods, CommentFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 33's handle type: its tag and its null object "Comment" with its read-only
+//   variant and an empty method table; no members, methods or global functions, so every read
+//   raises the unmatched-name message and every write the unknown-field message; the keyword
+//   collection records nothing.
 int VXGetValueComment(ScriptState* state) { return ScriptFrameGet(state, kCommentFrame); }
 int VXSetValueComment(ScriptState* state) { return ScriptFrameSet(state, kCommentFrame); }
 
-// Least form: the tag, the null-object globals and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 33's handle type: its tag and its null object "Comment" with its read-only
+//   variant and an empty method table; no members, methods or global functions, so every read
+//   raises the unmatched-name message and every write the unknown-field message; the keyword
+//   collection records nothing.
 void RegisterTypeComment(ScriptState* state) {
   gCommentType.tag = NewScriptType(state, VXGetValueComment, VXSetValueComment);
   SetScriptNullGlobal(state, gCommentType.tag, "Comment");
@@ -38,5 +45,8 @@ int32_t ScriptTagComment(DocumentPartition* doc) {
 }
 int32_t ScriptTagCommentReadOnly() { return gCommentType.readOnlyTag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 33's handle type: its tag and its null object "Comment" with its read-only
+//   variant and an empty method table; no members, methods or global functions, so every read
+//   raises the unmatched-name message and every write the unknown-field message; the keyword
+//   collection records nothing.
 void CollectKeywordsComment(ScriptState*) {}

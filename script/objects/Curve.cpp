@@ -19,10 +19,15 @@ int32_t CurveFrameTag() { return gCurveType.tag; }
 const ScriptTypeFrame kCurveFrame = {"Curve", true, nullptr, nullptr, gCurveMethods, CurveFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 33's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 int VXGetValueCurve(ScriptState* state) { return ScriptFrameGet(state, kCurveFrame); }
 int VXSetValueCurve(ScriptState* state) { return ScriptFrameSet(state, kCurveFrame); }
 
-// Least form: the tag and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 33's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void RegisterTypeCurve(ScriptState* state) {
   gCurveType.tag = NewScriptType(state, VXGetValueCurve, VXSetValueCurve);
   RegisterMethodTable(state, gCurveMethods);
@@ -30,5 +35,7 @@ void RegisterTypeCurve(ScriptState* state) {
 
 int32_t ScriptTagCurve() { return gCurveType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 33's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void CollectKeywordsCurve(ScriptState*) {}

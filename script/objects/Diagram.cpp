@@ -19,10 +19,15 @@ int32_t DiagramFrameTag() { return gDiagramType.tag; }
 const ScriptTypeFrame kDiagramFrame = {"Diagram", true, nullptr, nullptr, gDiagramMethods, DiagramFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 33's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 int VXGetValueDiagram(ScriptState* state) { return ScriptFrameGet(state, kDiagramFrame); }
 int VXSetValueDiagram(ScriptState* state) { return ScriptFrameSet(state, kDiagramFrame); }
 
-// Least form: the tag and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 33's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void RegisterTypeDiagram(ScriptState* state) {
   gDiagramType.tag = NewScriptType(state, VXGetValueDiagram, VXSetValueDiagram);
   RegisterMethodTable(state, gDiagramMethods);
@@ -30,5 +35,7 @@ void RegisterTypeDiagram(ScriptState* state) {
 
 int32_t ScriptTagDiagram() { return gDiagramType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 33's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void CollectKeywordsDiagram(ScriptState*) {}

@@ -419,9 +419,21 @@ ScriptDialog* DialogOfMethod(ScriptState* L) {
   return d;
 }
 
+// Least form: the global function `CreateDialog` is missing (it waits for `ReadInterfaceFile`); of
+//   the 39 methods `GetItemUnderMouse`, `FastShowHide`, `ForceUpdate`, `DrawContent` and
+//   `FullScreen` do nothing; `SetMouseCursorShape` stores the shape without setting the cursor and
+//   no context help is shown; `MetalAppearance` always reads 0; a member name that matches nothing
+//   raises the unmatched-name message (no pending item-method call); `Select` ignores its wait
+//   argument; the modal dialog keeps the menus and palettes as the dialog services leave them.
 int VXGetValueDialog(ScriptState* state) { return ScriptFrameGet(state, kDialogFrame); }
 int VXSetValueDialog(ScriptState* state) { return ScriptFrameSet(state, kDialogFrame); }
 
+// Least form: the global function `CreateDialog` is missing (it waits for `ReadInterfaceFile`); of
+//   the 39 methods `GetItemUnderMouse`, `FastShowHide`, `ForceUpdate`, `DrawContent` and
+//   `FullScreen` do nothing; `SetMouseCursorShape` stores the shape without setting the cursor and
+//   no context help is shown; `MetalAppearance` always reads 0; a member name that matches nothing
+//   raises the unmatched-name message (no pending item-method call); `Select` ignores its wait
+//   argument; the modal dialog keeps the menus and palettes as the dialog services leave them.
 void RegisterTypeDialog(ScriptState* state) {
   lua_pushcfunction(state, VSNewDialog);
   lua_setglobal(state, "NewDialog");
@@ -433,6 +445,12 @@ void RegisterTypeDialog(ScriptState* state) {
 
 int32_t ScriptTagDialog() { return gDialogType.tag; }
 
+// Least form: the global function `CreateDialog` is missing (it waits for `ReadInterfaceFile`); of
+//   the 39 methods `GetItemUnderMouse`, `FastShowHide`, `ForceUpdate`, `DrawContent` and
+//   `FullScreen` do nothing; `SetMouseCursorShape` stores the shape without setting the cursor and
+//   no context help is shown; `MetalAppearance` always reads 0; a member name that matches nothing
+//   raises the unmatched-name message (no pending item-method call); `Select` ignores its wait
+//   argument; the modal dialog keeps the menus and palettes as the dialog services leave them.
 void CollectKeywordsDialog(ScriptState* state) {
   SetKeywordContext(gDialogType.tag, kKeywordAccessRead);
   for (const char* name : {"NewDialog", "Alert", "Message", "Confirmation"}) AddKeyword(name, kKeywordKindFunction);

@@ -297,6 +297,15 @@ const ScriptTypeFrame kDialogItemFrame = {
 int DialogItemHandler(ScriptState*) { return 0; }
 }  // namespace
 
+// Least form: the members Next, Previous, Index, Type, Source, the six Area members, Name, Caption,
+//   Value, IsDefault, IsCancel, UserTable, ContextHelp and Methods (read) alone; the item methods
+//   (`SetExtraValue`, `Delete`, `AddMethod`, `DrawRawTable` and the others) are missing and the
+//   keyword collection records nothing. Item methods run from the method texts for Init,
+//   InitComplete, Push, Release, Idle and Exit (compiled again at each call, not kept as dumped
+//   chunks); KeyDown, Draw and Track are not sent (no key filter, no item drawing procedures:
+//   static texts, popups, colours, styles, lists, texts, sliders, knobs, tab views, head shapes and
+//   durations draw nothing); a Push runs after the toolkit reports the hit. Its item-handler
+//   function tag runs nothing.
 int VXGetValueDialogItem(ScriptState* state) {
   // The collection answers numeric keys 1 to count - 1; any other numeric key gives nil.
   if (lua_gettop(state) == 2 && lua_type(state, 2) == LUA_TNUMBER && IsScriptElementObject(state, 1) &&
@@ -309,8 +318,26 @@ int VXGetValueDialogItem(ScriptState* state) {
   }
   return ScriptFrameGet(state, kDialogItemFrame);
 }
+// Least form: the members Next, Previous, Index, Type, Source, the six Area members, Name, Caption,
+//   Value, IsDefault, IsCancel, UserTable, ContextHelp and Methods (read) alone; the item methods
+//   (`SetExtraValue`, `Delete`, `AddMethod`, `DrawRawTable` and the others) are missing and the
+//   keyword collection records nothing. Item methods run from the method texts for Init,
+//   InitComplete, Push, Release, Idle and Exit (compiled again at each call, not kept as dumped
+//   chunks); KeyDown, Draw and Track are not sent (no key filter, no item drawing procedures:
+//   static texts, popups, colours, styles, lists, texts, sliders, knobs, tab views, head shapes and
+//   durations draw nothing); a Push runs after the toolkit reports the hit. Its item-handler
+//   function tag runs nothing.
 int VXSetValueDialogItem(ScriptState* state) { return ScriptFrameSet(state, kDialogItemFrame); }
 
+// Least form: the members Next, Previous, Index, Type, Source, the six Area members, Name, Caption,
+//   Value, IsDefault, IsCancel, UserTable, ContextHelp and Methods (read) alone; the item methods
+//   (`SetExtraValue`, `Delete`, `AddMethod`, `DrawRawTable` and the others) are missing and the
+//   keyword collection records nothing. Item methods run from the method texts for Init,
+//   InitComplete, Push, Release, Idle and Exit (compiled again at each call, not kept as dumped
+//   chunks); KeyDown, Draw and Track are not sent (no key filter, no item drawing procedures:
+//   static texts, popups, colours, styles, lists, texts, sliders, knobs, tab views, head shapes and
+//   durations draw nothing); a Push runs after the toolkit reports the hit. Its item-handler
+//   function tag runs nothing.
 void RegisterTypeDialogItem(ScriptState* state) {
   gDialogItemType.tag = NewScriptType(state, VXGetValueDialogItem, VXSetValueDialogItem);
   gDialogItemType.handlerTag = NewScriptFunctionTag(state, DialogItemHandler);
@@ -320,5 +347,13 @@ void RegisterTypeDialogItem(ScriptState* state) {
 int32_t ScriptTagDialogItem() { return gDialogItemType.tag; }
 int32_t ScriptTagDialogItemHandler() { return gDialogItemType.handlerTag; }
 
-// Least form: records nothing.
+// Least form: the members Next, Previous, Index, Type, Source, the six Area members, Name, Caption,
+//   Value, IsDefault, IsCancel, UserTable, ContextHelp and Methods (read) alone; the item methods
+//   (`SetExtraValue`, `Delete`, `AddMethod`, `DrawRawTable` and the others) are missing and the
+//   keyword collection records nothing. Item methods run from the method texts for Init,
+//   InitComplete, Push, Release, Idle and Exit (compiled again at each call, not kept as dumped
+//   chunks); KeyDown, Draw and Track are not sent (no key filter, no item drawing procedures:
+//   static texts, popups, colours, styles, lists, texts, sliders, knobs, tab views, head shapes and
+//   durations draw nothing); a Push runs after the toolkit reports the hit. Its item-handler
+//   function tag runs nothing.
 void CollectKeywordsDialogItem(ScriptState*) {}

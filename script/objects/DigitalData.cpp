@@ -19,10 +19,15 @@ int32_t DigitalDataFrameTag() { return gDigitalDataType.tag; }
 const ScriptTypeFrame kDigitalDataFrame = {"DigitalData", true, nullptr, nullptr, gDigitalDataMethods, DigitalDataFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 34's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 int VXGetValueDigitalData(ScriptState* state) { return ScriptFrameGet(state, kDigitalDataFrame); }
 int VXSetValueDigitalData(ScriptState* state) { return ScriptFrameSet(state, kDigitalDataFrame); }
 
-// Least form: the tag and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 34's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void RegisterTypeDigitalData(ScriptState* state) {
   gDigitalDataType.tag = NewScriptType(state, VXGetValueDigitalData, VXSetValueDigitalData);
   RegisterMethodTable(state, gDigitalDataMethods);
@@ -30,5 +35,7 @@ void RegisterTypeDigitalData(ScriptState* state) {
 
 int32_t ScriptTagDigitalData() { return gDigitalDataType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 34's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void CollectKeywordsDigitalData(ScriptState*) {}

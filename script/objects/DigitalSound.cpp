@@ -19,10 +19,15 @@ int32_t DigitalSoundFrameTag() { return gDigitalSoundType.tag; }
 const ScriptTypeFrame kDigitalSoundFrame = {"DigitalSound", true, nullptr, nullptr, gDigitalSoundMethods, DigitalSoundFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 34's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 int VXGetValueDigitalSound(ScriptState* state) { return ScriptFrameGet(state, kDigitalSoundFrame); }
 int VXSetValueDigitalSound(ScriptState* state) { return ScriptFrameSet(state, kDigitalSoundFrame); }
 
-// Least form: the tag and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 34's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void RegisterTypeDigitalSound(ScriptState* state) {
   gDigitalSoundType.tag = NewScriptType(state, VXGetValueDigitalSound, VXSetValueDigitalSound);
   RegisterMethodTable(state, gDigitalSoundMethods);
@@ -30,5 +35,7 @@ void RegisterTypeDigitalSound(ScriptState* state) {
 
 int32_t ScriptTagDigitalSound() { return gDigitalSoundType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 34's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void CollectKeywordsDigitalSound(ScriptState*) {}

@@ -19,10 +19,15 @@ int32_t DigitalTrackFrameTag() { return gDigitalTrackType.tag; }
 const ScriptTypeFrame kDigitalTrackFrame = {"DigitalTrack", false, nullptr, nullptr, gDigitalTrackMethods, DigitalTrackFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 34's handle type: its tag and an empty method table; no members, methods or
+//   global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 int VXGetValueDigitalTrack(ScriptState* state) { return ScriptFrameGet(state, kDigitalTrackFrame); }
 int VXSetValueDigitalTrack(ScriptState* state) { return ScriptFrameSet(state, kDigitalTrackFrame); }
 
-// Least form: the tag and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 34's handle type: its tag and an empty method table; no members, methods or
+//   global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void RegisterTypeDigitalTrack(ScriptState* state) {
   gDigitalTrackType.tag = NewScriptType(state, VXGetValueDigitalTrack, VXSetValueDigitalTrack);
   RegisterMethodTable(state, gDigitalTrackMethods);
@@ -30,5 +35,7 @@ void RegisterTypeDigitalTrack(ScriptState* state) {
 
 int32_t ScriptTagDigitalTrack() { return gDigitalTrackType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 34's handle type: its tag and an empty method table; no members, methods or
+//   global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void CollectKeywordsDigitalTrack(ScriptState*) {}

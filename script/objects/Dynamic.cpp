@@ -19,10 +19,15 @@ int32_t DynamicFrameTag() { return gDynamicType.tag; }
 const ScriptTypeFrame kDynamicFrame = {"Dynamic", true, nullptr, nullptr, gDynamicMethods, DynamicFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 34's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 int VXGetValueDynamic(ScriptState* state) { return ScriptFrameGet(state, kDynamicFrame); }
 int VXSetValueDynamic(ScriptState* state) { return ScriptFrameSet(state, kDynamicFrame); }
 
-// Least form: the tag and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 34's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void RegisterTypeDynamic(ScriptState* state) {
   gDynamicType.tag = NewScriptType(state, VXGetValueDynamic, VXSetValueDynamic);
   RegisterMethodTable(state, gDynamicMethods);
@@ -30,5 +35,7 @@ void RegisterTypeDynamic(ScriptState* state) {
 
 int32_t ScriptTagDynamic() { return gDynamicType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 34's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void CollectKeywordsDynamic(ScriptState*) {}

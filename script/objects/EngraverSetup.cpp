@@ -19,10 +19,17 @@ int32_t EngraverSetupFrameTag() { return gEngraverSetupType.tag; }
 const ScriptTypeFrame kEngraverSetupFrame = {"EngraverSetup", false, nullptr, nullptr, gEngraverSetupMethods, EngraverSetupFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 34's handle type: its tag and its null object "EngraverSetup" with its
+//   read-only variant and an empty method table; no members, methods or global functions, so every
+//   read raises the unmatched-name message and every write the unknown-field message; the keyword
+//   collection records nothing.
 int VXGetValueEngraverSetup(ScriptState* state) { return ScriptFrameGet(state, kEngraverSetupFrame); }
 int VXSetValueEngraverSetup(ScriptState* state) { return ScriptFrameSet(state, kEngraverSetupFrame); }
 
-// Least form: the tag, the null-object globals and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 34's handle type: its tag and its null object "EngraverSetup" with its
+//   read-only variant and an empty method table; no members, methods or global functions, so every
+//   read raises the unmatched-name message and every write the unknown-field message; the keyword
+//   collection records nothing.
 void RegisterTypeEngraverSetup(ScriptState* state) {
   gEngraverSetupType.tag = NewScriptType(state, VXGetValueEngraverSetup, VXSetValueEngraverSetup);
   SetScriptNullGlobal(state, gEngraverSetupType.tag, "EngraverSetup");
@@ -32,5 +39,8 @@ void RegisterTypeEngraverSetup(ScriptState* state) {
 
 int32_t ScriptTagEngraverSetup() { return gEngraverSetupType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 34's handle type: its tag and its null object "EngraverSetup" with its
+//   read-only variant and an empty method table; no members, methods or global functions, so every
+//   read raises the unmatched-name message and every write the unknown-field message; the keyword
+//   collection records nothing.
 void CollectKeywordsEngraverSetup(ScriptState*) {}

@@ -19,10 +19,15 @@ int32_t FXProcessorFrameTag() { return gFXProcessorType.tag; }
 const ScriptTypeFrame kFXProcessorFrame = {"FXProcessor", true, nullptr, nullptr, gFXProcessorMethods, FXProcessorFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 34's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 int VXGetValueFXProcessor(ScriptState* state) { return ScriptFrameGet(state, kFXProcessorFrame); }
 int VXSetValueFXProcessor(ScriptState* state) { return ScriptFrameSet(state, kFXProcessorFrame); }
 
-// Least form: the tag and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 34's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void RegisterTypeFXProcessor(ScriptState* state) {
   gFXProcessorType.tag = NewScriptType(state, VXGetValueFXProcessor, VXSetValueFXProcessor);
   RegisterMethodTable(state, gFXProcessorMethods);
@@ -30,5 +35,7 @@ void RegisterTypeFXProcessor(ScriptState* state) {
 
 int32_t ScriptTagFXProcessor() { return gFXProcessorType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 34's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void CollectKeywordsFXProcessor(ScriptState*) {}

@@ -19,10 +19,15 @@ int32_t FileFrameTag() { return gFileType.tag; }
 const ScriptTypeFrame kFileFrame = {"File", false, nullptr, nullptr, gFileMethods, FileFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 34's handle type: its tag and its null object "File" and an empty method
+//   table; no members, methods or global functions, so every read raises the unmatched-name message
+//   and every write the unknown-field message; the keyword collection records nothing.
 int VXGetValueFile(ScriptState* state) { return ScriptFrameGet(state, kFileFrame); }
 int VXSetValueFile(ScriptState* state) { return ScriptFrameSet(state, kFileFrame); }
 
-// Least form: the tag, the null-object globals and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 34's handle type: its tag and its null object "File" and an empty method
+//   table; no members, methods or global functions, so every read raises the unmatched-name message
+//   and every write the unknown-field message; the keyword collection records nothing.
 void RegisterTypeFile(ScriptState* state) {
   gFileType.tag = NewScriptType(state, VXGetValueFile, VXSetValueFile);
   SetScriptNullGlobal(state, gFileType.tag, "File");
@@ -31,5 +36,7 @@ void RegisterTypeFile(ScriptState* state) {
 
 int32_t ScriptTagFile() { return gFileType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 34's handle type: its tag and its null object "File" and an empty method
+//   table; no members, methods or global functions, so every read raises the unmatched-name message
+//   and every write the unknown-field message; the keyword collection records nothing.
 void CollectKeywordsFile(ScriptState*) {}

@@ -19,10 +19,15 @@ int32_t FreeObjectFrameTag() { return gFreeObjectType.tag; }
 const ScriptTypeFrame kFreeObjectFrame = {"FreeObject", true, nullptr, nullptr, gFreeObjectMethods, FreeObjectFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 34's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 int VXGetValueFreeObject(ScriptState* state) { return ScriptFrameGet(state, kFreeObjectFrame); }
 int VXSetValueFreeObject(ScriptState* state) { return ScriptFrameSet(state, kFreeObjectFrame); }
 
-// Least form: the tag and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 34's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void RegisterTypeFreeObject(ScriptState* state) {
   gFreeObjectType.tag = NewScriptType(state, VXGetValueFreeObject, VXSetValueFreeObject);
   RegisterMethodTable(state, gFreeObjectMethods);
@@ -30,5 +35,7 @@ void RegisterTypeFreeObject(ScriptState* state) {
 
 int32_t ScriptTagFreeObject() { return gFreeObjectType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 34's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void CollectKeywordsFreeObject(ScriptState*) {}

@@ -19,10 +19,15 @@ int32_t FrettedTabFrameTag() { return gFrettedTabType.tag; }
 const ScriptTypeFrame kFrettedTabFrame = {"FrettedTab", false, nullptr, nullptr, gFrettedTabMethods, FrettedTabFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 34's handle type: its tag and its null object "FrettedTab" and an empty
+//   method table; no members, methods or global functions, so every read raises the unmatched-name
+//   message and every write the unknown-field message; the keyword collection records nothing.
 int VXGetValueFrettedTab(ScriptState* state) { return ScriptFrameGet(state, kFrettedTabFrame); }
 int VXSetValueFrettedTab(ScriptState* state) { return ScriptFrameSet(state, kFrettedTabFrame); }
 
-// Least form: the tag, the null-object globals and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 34's handle type: its tag and its null object "FrettedTab" and an empty
+//   method table; no members, methods or global functions, so every read raises the unmatched-name
+//   message and every write the unknown-field message; the keyword collection records nothing.
 void RegisterTypeFrettedTab(ScriptState* state) {
   gFrettedTabType.tag = NewScriptType(state, VXGetValueFrettedTab, VXSetValueFrettedTab);
   SetScriptNullGlobal(state, gFrettedTabType.tag, "FrettedTab");
@@ -31,5 +36,7 @@ void RegisterTypeFrettedTab(ScriptState* state) {
 
 int32_t ScriptTagFrettedTab() { return gFrettedTabType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 34's handle type: its tag and its null object "FrettedTab" and an empty
+//   method table; no members, methods or global functions, so every read raises the unmatched-name
+//   message and every write the unknown-field message; the keyword collection records nothing.
 void CollectKeywordsFrettedTab(ScriptState*) {}

@@ -19,10 +19,15 @@ int32_t GlobalBarSettingFrameTag() { return gGlobalBarSettingType.tag; }
 const ScriptTypeFrame kGlobalBarSettingFrame = {"GlobalBarSetting", true, nullptr, nullptr, gGlobalBarSettingMethods, GlobalBarSettingFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 36's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 int VXGetValueGlobalBarSetting(ScriptState* state) { return ScriptFrameGet(state, kGlobalBarSettingFrame); }
 int VXSetValueGlobalBarSetting(ScriptState* state) { return ScriptFrameSet(state, kGlobalBarSettingFrame); }
 
-// Least form: the tag and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 36's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void RegisterTypeGlobalBarSetting(ScriptState* state) {
   gGlobalBarSettingType.tag = NewScriptType(state, VXGetValueGlobalBarSetting, VXSetValueGlobalBarSetting);
   RegisterMethodTable(state, gGlobalBarSettingMethods);
@@ -30,5 +35,7 @@ void RegisterTypeGlobalBarSetting(ScriptState* state) {
 
 int32_t ScriptTagGlobalBarSetting() { return gGlobalBarSettingType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 36's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void CollectKeywordsGlobalBarSetting(ScriptState*) {}

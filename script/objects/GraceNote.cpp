@@ -19,10 +19,15 @@ int32_t GraceNoteFrameTag() { return gGraceNoteType.tag; }
 const ScriptTypeFrame kGraceNoteFrame = {"GraceNote", true, nullptr, nullptr, gGraceNoteMethods, GraceNoteFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 34's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 int VXGetValueGraceNote(ScriptState* state) { return ScriptFrameGet(state, kGraceNoteFrame); }
 int VXSetValueGraceNote(ScriptState* state) { return ScriptFrameSet(state, kGraceNoteFrame); }
 
-// Least form: the tag and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 34's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void RegisterTypeGraceNote(ScriptState* state) {
   gGraceNoteType.tag = NewScriptType(state, VXGetValueGraceNote, VXSetValueGraceNote);
   RegisterMethodTable(state, gGraceNoteMethods);
@@ -30,5 +35,7 @@ void RegisterTypeGraceNote(ScriptState* state) {
 
 int32_t ScriptTagGraceNote() { return gGraceNoteType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 34's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void CollectKeywordsGraceNote(ScriptState*) {}

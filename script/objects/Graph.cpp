@@ -164,11 +164,19 @@ const ScriptTypeFrame kGraphFrame = {"Graph", false,   kGraphReadable,  kGraphWr
                                      nullptr, nullptr, 0, ReadGraphMember, WriteGraphMember, false,         false};
 }  // namespace
 
+// Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
+//   `GetClipRect` and `SetClipRect` are built; the other 89 methods of the table (pens, colours,
+//   shapes, texts, pictures, polygons, staves, the keyboard, picture files and `DrawRawTable`)
+//   return nothing.
 int VXGetValueGraph(ScriptState* state) { return ScriptFrameGet(state, kGraphFrame); }
 int VXSetValueGraph(ScriptState* state) { return ScriptFrameSet(state, kGraphFrame); }
 
 // The drawing methods' bodies are least forms (they return nothing); the members, the
 // utilities and the target-port rule are built.
+// Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
+//   `GetClipRect` and `SetClipRect` are built; the other 89 methods of the table (pens, colours,
+//   shapes, texts, pictures, polygons, staves, the keyboard, picture files and `DrawRawTable`)
+//   return nothing.
 void RegisterTypeGraph(ScriptState* state) {
   gGraphType.tag = NewScriptType(state, VXGetValueGraph, VXSetValueGraph);
   SetScriptNullGlobal(state, gGraphType.tag, "Graph");
@@ -177,6 +185,10 @@ void RegisterTypeGraph(ScriptState* state) {
 
 int32_t ScriptTagGraph() { return gGraphType.tag; }
 
+// Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
+//   `GetClipRect` and `SetClipRect` are built; the other 89 methods of the table (pens, colours,
+//   shapes, texts, pictures, polygons, staves, the keyboard, picture files and `DrawRawTable`)
+//   return nothing.
 void CollectKeywordsGraph(ScriptState* state) {
   SetKeywordContext(gGraphType.tag, kKeywordAccessRead);
   AddKeyword("Graph", kKeywordKindName);

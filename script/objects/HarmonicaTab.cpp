@@ -19,10 +19,15 @@ int32_t HarmonicaTabFrameTag() { return gHarmonicaTabType.tag; }
 const ScriptTypeFrame kHarmonicaTabFrame = {"HarmonicaTab", false, nullptr, nullptr, gHarmonicaTabMethods, HarmonicaTabFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 34's handle type: its tag and its null object "HarmonicaTab" and an empty
+//   method table; no members, methods or global functions, so every read raises the unmatched-name
+//   message and every write the unknown-field message; the keyword collection records nothing.
 int VXGetValueHarmonicaTab(ScriptState* state) { return ScriptFrameGet(state, kHarmonicaTabFrame); }
 int VXSetValueHarmonicaTab(ScriptState* state) { return ScriptFrameSet(state, kHarmonicaTabFrame); }
 
-// Least form: the tag, the null-object globals and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 34's handle type: its tag and its null object "HarmonicaTab" and an empty
+//   method table; no members, methods or global functions, so every read raises the unmatched-name
+//   message and every write the unknown-field message; the keyword collection records nothing.
 void RegisterTypeHarmonicaTab(ScriptState* state) {
   gHarmonicaTabType.tag = NewScriptType(state, VXGetValueHarmonicaTab, VXSetValueHarmonicaTab);
   SetScriptNullGlobal(state, gHarmonicaTabType.tag, "HarmonicaTab");
@@ -31,5 +36,7 @@ void RegisterTypeHarmonicaTab(ScriptState* state) {
 
 int32_t ScriptTagHarmonicaTab() { return gHarmonicaTabType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 34's handle type: its tag and its null object "HarmonicaTab" and an empty
+//   method table; no members, methods or global functions, so every read raises the unmatched-name
+//   message and every write the unknown-field message; the keyword collection records nothing.
 void CollectKeywordsHarmonicaTab(ScriptState*) {}

@@ -19,10 +19,15 @@ int32_t InstrumentFrameTag() { return gInstrumentType.tag; }
 const ScriptTypeFrame kInstrumentFrame = {"Instrument", true, nullptr, nullptr, gInstrumentMethods, InstrumentFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 34's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 int VXGetValueInstrument(ScriptState* state) { return ScriptFrameGet(state, kInstrumentFrame); }
 int VXSetValueInstrument(ScriptState* state) { return ScriptFrameSet(state, kInstrumentFrame); }
 
-// Least form: the tag and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 34's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void RegisterTypeInstrument(ScriptState* state) {
   gInstrumentType.tag = NewScriptType(state, VXGetValueInstrument, VXSetValueInstrument);
   RegisterMethodTable(state, gInstrumentMethods);
@@ -30,5 +35,7 @@ void RegisterTypeInstrument(ScriptState* state) {
 
 int32_t ScriptTagInstrument() { return gInstrumentType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 34's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void CollectKeywordsInstrument(ScriptState*) {}

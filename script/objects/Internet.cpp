@@ -19,10 +19,15 @@ int32_t InternetFrameTag() { return gInternetType.tag; }
 const ScriptTypeFrame kInternetFrame = {"Internet", false, nullptr, nullptr, gInternetMethods, InternetFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 34's handle type: its tag and its null object "Internet" and an empty
+//   method table; no members, methods or global functions, so every read raises the unmatched-name
+//   message and every write the unknown-field message; the keyword collection records nothing.
 int VXGetValueInternet(ScriptState* state) { return ScriptFrameGet(state, kInternetFrame); }
 int VXSetValueInternet(ScriptState* state) { return ScriptFrameSet(state, kInternetFrame); }
 
-// Least form: the tag, the null-object globals and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 34's handle type: its tag and its null object "Internet" and an empty
+//   method table; no members, methods or global functions, so every read raises the unmatched-name
+//   message and every write the unknown-field message; the keyword collection records nothing.
 void RegisterTypeInternet(ScriptState* state) {
   gInternetType.tag = NewScriptType(state, VXGetValueInternet, VXSetValueInternet);
   SetScriptNullGlobal(state, gInternetType.tag, "Internet");
@@ -31,5 +36,7 @@ void RegisterTypeInternet(ScriptState* state) {
 
 int32_t ScriptTagInternet() { return gInternetType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 34's handle type: its tag and its null object "Internet" and an empty
+//   method table; no members, methods or global functions, so every read raises the unmatched-name
+//   message and every write the unknown-field message; the keyword collection records nothing.
 void CollectKeywordsInternet(ScriptState*) {}

@@ -19,10 +19,15 @@ int32_t JukeboxFrameTag() { return gJukeboxType.tag; }
 const ScriptTypeFrame kJukeboxFrame = {"Jukebox", false, nullptr, nullptr, gJukeboxMethods, JukeboxFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 34's handle type: its tag and its null object "Jukebox" and an empty method
+//   table; no members, methods or global functions, so every read raises the unmatched-name message
+//   and every write the unknown-field message; the keyword collection records nothing.
 int VXGetValueJukebox(ScriptState* state) { return ScriptFrameGet(state, kJukeboxFrame); }
 int VXSetValueJukebox(ScriptState* state) { return ScriptFrameSet(state, kJukeboxFrame); }
 
-// Least form: the tag, the null-object globals and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 34's handle type: its tag and its null object "Jukebox" and an empty method
+//   table; no members, methods or global functions, so every read raises the unmatched-name message
+//   and every write the unknown-field message; the keyword collection records nothing.
 void RegisterTypeJukebox(ScriptState* state) {
   gJukeboxType.tag = NewScriptType(state, VXGetValueJukebox, VXSetValueJukebox);
   SetScriptNullGlobal(state, gJukeboxType.tag, "Jukebox");
@@ -31,5 +36,7 @@ void RegisterTypeJukebox(ScriptState* state) {
 
 int32_t ScriptTagJukebox() { return gJukeboxType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 34's handle type: its tag and its null object "Jukebox" and an empty method
+//   table; no members, methods or global functions, so every read raises the unmatched-name message
+//   and every write the unknown-field message; the keyword collection records nothing.
 void CollectKeywordsJukebox(ScriptState*) {}

@@ -19,10 +19,15 @@ int32_t KeySignatureFrameTag() { return gKeySignatureType.tag; }
 const ScriptTypeFrame kKeySignatureFrame = {"KeySignature", true, nullptr, nullptr, gKeySignatureMethods, KeySignatureFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 34's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 int VXGetValueKeySignature(ScriptState* state) { return ScriptFrameGet(state, kKeySignatureFrame); }
 int VXSetValueKeySignature(ScriptState* state) { return ScriptFrameSet(state, kKeySignatureFrame); }
 
-// Least form: the tag and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 34's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void RegisterTypeKeySignature(ScriptState* state) {
   gKeySignatureType.tag = NewScriptType(state, VXGetValueKeySignature, VXSetValueKeySignature);
   RegisterMethodTable(state, gKeySignatureMethods);
@@ -30,5 +35,7 @@ void RegisterTypeKeySignature(ScriptState* state) {
 
 int32_t ScriptTagKeySignature() { return gKeySignatureType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 34's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void CollectKeywordsKeySignature(ScriptState*) {}

@@ -13,8 +13,10 @@ void CollectEach(ScriptState* state, const Collect* collects, int count) {
 
 }  // namespace
 
-// Least form: the steps of the factory in order; the types' collections take their owners as each type
-// comes (the scratch score lives from step 4 to step 18).
+// Least form: the types' collections take no owner yet; the hidden scratch document is made and
+//   closed around the score steps, and the factory's scratch elements (dialog, bar action, dynamic,
+//   graphic, diagram, rule, staff text, note, mark, chord entry, staves group, target) are made as
+//   the types that need them land.
 void CollectAllTypeKeywords(ScriptState* state) {
   const Collect noOwner[] = {CollectKeywordsApplication, CollectKeywordsMidi,   CollectKeywordsTextWindow,
                              CollectKeywordsProgressBar, CollectKeywordsFile,   CollectKeywordsGraph,

@@ -19,10 +19,15 @@ int32_t MidiFrameTag() { return gMidiType.tag; }
 const ScriptTypeFrame kMidiFrame = {"Midi", false, nullptr, nullptr, gMidiMethods, MidiFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 35's handle type: its tag and its null object "Midi" and an empty method
+//   table; no members, methods or global functions, so every read raises the unmatched-name message
+//   and every write the unknown-field message; the keyword collection records nothing.
 int VXGetValueMidi(ScriptState* state) { return ScriptFrameGet(state, kMidiFrame); }
 int VXSetValueMidi(ScriptState* state) { return ScriptFrameSet(state, kMidiFrame); }
 
-// Least form: the tag, the null-object globals and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 35's handle type: its tag and its null object "Midi" and an empty method
+//   table; no members, methods or global functions, so every read raises the unmatched-name message
+//   and every write the unknown-field message; the keyword collection records nothing.
 void RegisterTypeMidi(ScriptState* state) {
   gMidiType.tag = NewScriptType(state, VXGetValueMidi, VXSetValueMidi);
   SetScriptNullGlobal(state, gMidiType.tag, "Midi");
@@ -31,5 +36,7 @@ void RegisterTypeMidi(ScriptState* state) {
 
 int32_t ScriptTagMidi() { return gMidiType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 35's handle type: its tag and its null object "Midi" and an empty method
+//   table; no members, methods or global functions, so every read raises the unmatched-name message
+//   and every write the unknown-field message; the keyword collection records nothing.
 void CollectKeywordsMidi(ScriptState*) {}

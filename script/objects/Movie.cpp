@@ -19,10 +19,15 @@ int32_t MovieFrameTag() { return gMovieType.tag; }
 const ScriptTypeFrame kMovieFrame = {"Movie", false, nullptr, nullptr, gMovieMethods, MovieFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 35's handle type: its tag and its null object "Movie" and an empty method
+//   table; no members, methods or global functions, so every read raises the unmatched-name message
+//   and every write the unknown-field message; the keyword collection records nothing.
 int VXGetValueMovie(ScriptState* state) { return ScriptFrameGet(state, kMovieFrame); }
 int VXSetValueMovie(ScriptState* state) { return ScriptFrameSet(state, kMovieFrame); }
 
-// Least form: the tag, the null-object globals and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 35's handle type: its tag and its null object "Movie" and an empty method
+//   table; no members, methods or global functions, so every read raises the unmatched-name message
+//   and every write the unknown-field message; the keyword collection records nothing.
 void RegisterTypeMovie(ScriptState* state) {
   gMovieType.tag = NewScriptType(state, VXGetValueMovie, VXSetValueMovie);
   SetScriptNullGlobal(state, gMovieType.tag, "Movie");
@@ -31,5 +36,7 @@ void RegisterTypeMovie(ScriptState* state) {
 
 int32_t ScriptTagMovie() { return gMovieType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 35's handle type: its tag and its null object "Movie" and an empty method
+//   table; no members, methods or global functions, so every read raises the unmatched-name message
+//   and every write the unknown-field message; the keyword collection records nothing.
 void CollectKeywordsMovie(ScriptState*) {}

@@ -19,10 +19,15 @@ int32_t NeuralNetworkFrameTag() { return gNeuralNetworkType.tag; }
 const ScriptTypeFrame kNeuralNetworkFrame = {"NeuralNetwork", false, nullptr, nullptr, gNeuralNetworkMethods, NeuralNetworkFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 35's handle type: its tag and its null object "NeuralNetwork" and an empty
+//   method table; no members, methods or global functions, so every read raises the unmatched-name
+//   message and every write the unknown-field message; the keyword collection records nothing.
 int VXGetValueNeuralNetwork(ScriptState* state) { return ScriptFrameGet(state, kNeuralNetworkFrame); }
 int VXSetValueNeuralNetwork(ScriptState* state) { return ScriptFrameSet(state, kNeuralNetworkFrame); }
 
-// Least form: the tag, the null-object globals and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 35's handle type: its tag and its null object "NeuralNetwork" and an empty
+//   method table; no members, methods or global functions, so every read raises the unmatched-name
+//   message and every write the unknown-field message; the keyword collection records nothing.
 void RegisterTypeNeuralNetwork(ScriptState* state) {
   gNeuralNetworkType.tag = NewScriptType(state, VXGetValueNeuralNetwork, VXSetValueNeuralNetwork);
   SetScriptNullGlobal(state, gNeuralNetworkType.tag, "NeuralNetwork");
@@ -31,5 +36,7 @@ void RegisterTypeNeuralNetwork(ScriptState* state) {
 
 int32_t ScriptTagNeuralNetwork() { return gNeuralNetworkType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 35's handle type: its tag and its null object "NeuralNetwork" and an empty
+//   method table; no members, methods or global functions, so every read raises the unmatched-name
+//   message and every write the unknown-field message; the keyword collection records nothing.
 void CollectKeywordsNeuralNetwork(ScriptState*) {}

@@ -19,10 +19,15 @@ int32_t OrnamentFrameTag() { return gOrnamentType.tag; }
 const ScriptTypeFrame kOrnamentFrame = {"Ornament", true, nullptr, nullptr, gOrnamentMethods, OrnamentFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 35's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 int VXGetValueOrnament(ScriptState* state) { return ScriptFrameGet(state, kOrnamentFrame); }
 int VXSetValueOrnament(ScriptState* state) { return ScriptFrameSet(state, kOrnamentFrame); }
 
-// Least form: the tag and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 35's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void RegisterTypeOrnament(ScriptState* state) {
   gOrnamentType.tag = NewScriptType(state, VXGetValueOrnament, VXSetValueOrnament);
   RegisterMethodTable(state, gOrnamentMethods);
@@ -30,5 +35,7 @@ void RegisterTypeOrnament(ScriptState* state) {
 
 int32_t ScriptTagOrnament() { return gOrnamentType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 35's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void CollectKeywordsOrnament(ScriptState*) {}

@@ -19,10 +19,15 @@ int32_t PageHeaderFrameTag() { return gPageHeaderType.tag; }
 const ScriptTypeFrame kPageHeaderFrame = {"PageHeader", false, nullptr, nullptr, gPageHeaderMethods, PageHeaderFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 35's handle type: its tag and its null object "PageHeader" and an empty
+//   method table; no members, methods or global functions, so every read raises the unmatched-name
+//   message and every write the unknown-field message; the keyword collection records nothing.
 int VXGetValuePageHeader(ScriptState* state) { return ScriptFrameGet(state, kPageHeaderFrame); }
 int VXSetValuePageHeader(ScriptState* state) { return ScriptFrameSet(state, kPageHeaderFrame); }
 
-// Least form: the tag, the null-object globals and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 35's handle type: its tag and its null object "PageHeader" and an empty
+//   method table; no members, methods or global functions, so every read raises the unmatched-name
+//   message and every write the unknown-field message; the keyword collection records nothing.
 void RegisterTypePageHeader(ScriptState* state) {
   gPageHeaderType.tag = NewScriptType(state, VXGetValuePageHeader, VXSetValuePageHeader);
   SetScriptNullGlobal(state, gPageHeaderType.tag, "PageHeader");
@@ -31,5 +36,7 @@ void RegisterTypePageHeader(ScriptState* state) {
 
 int32_t ScriptTagPageHeader() { return gPageHeaderType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 35's handle type: its tag and its null object "PageHeader" and an empty
+//   method table; no members, methods or global functions, so every read raises the unmatched-name
+//   message and every write the unknown-field message; the keyword collection records nothing.
 void CollectKeywordsPageHeader(ScriptState*) {}

@@ -205,6 +205,11 @@ void ResetPageSetupType() {
 [[maybe_unused]] const bool kPageSetupTypeReset = RegisterStateReset(StateLayer::kUpper, ResetPageSetupType);
 }  // namespace
 
+// Least form: subsystem 35's handle type on free-standing records: the globals `NewPageSetup`,
+//   `DisposePageSetup` (only a record it made, once), `DefaultPageSetup` and `CopyPageSetup` and
+//   every member but `BottomPageHeader` and `TopPageHeader`; `EditPageSetup` and the document's
+//   five setups (the Score's `PrintSetup` and the others: the document keeps them in a record of
+//   its own layout) are missing; the keyword collection records nothing.
 int VXGetValuePageSetup(ScriptState* L) {
   if (lua_gettop(L) < 2 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXGetValuePageSetup");
@@ -228,6 +233,11 @@ int VXGetValuePageSetup(ScriptState* L) {
   return 0;
 }
 
+// Least form: subsystem 35's handle type on free-standing records: the globals `NewPageSetup`,
+//   `DisposePageSetup` (only a record it made, once), `DefaultPageSetup` and `CopyPageSetup` and
+//   every member but `BottomPageHeader` and `TopPageHeader`; `EditPageSetup` and the document's
+//   five setups (the Score's `PrintSetup` and the others: the document keeps them in a record of
+//   its own layout) are missing; the keyword collection records nothing.
 int VXSetValuePageSetup(ScriptState* L) {
   if (lua_gettop(L) != 3 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     IxelCollapse("VXSetValuePageSetup : bad argument");
@@ -250,9 +260,11 @@ int VXSetValuePageSetup(ScriptState* L) {
   return 0;
 }
 
-// Least form: the globals NewPageSetup, DisposePageSetup, DefaultPageSetup and CopyPageSetup
-// and the members but the two page headers on free-standing records (EditPageSetup and the
-// document's setups are missing).
+// Least form: subsystem 35's handle type on free-standing records: the globals `NewPageSetup`,
+//   `DisposePageSetup` (only a record it made, once), `DefaultPageSetup` and `CopyPageSetup` and
+//   every member but `BottomPageHeader` and `TopPageHeader`; `EditPageSetup` and the document's
+//   five setups (the Score's `PrintSetup` and the others: the document keeps them in a record of
+//   its own layout) are missing; the keyword collection records nothing.
 void RegisterTypePageSetup(ScriptState* state) {
   lua_register(state, "CopyPageSetup", PageSetupCopy);
   lua_register(state, "DefaultPageSetup", PageSetupDefault);
@@ -270,5 +282,9 @@ int32_t ScriptTagPageSetup(DocumentPartition* doc) {
 }
 int32_t ScriptTagPageSetupReadOnly() { return gPageSetupType.readOnlyTag; }
 
-// Least form: records nothing (the keyword services are not built).
+// Least form: subsystem 35's handle type on free-standing records: the globals `NewPageSetup`,
+//   `DisposePageSetup` (only a record it made, once), `DefaultPageSetup` and `CopyPageSetup` and
+//   every member but `BottomPageHeader` and `TopPageHeader`; `EditPageSetup` and the document's
+//   five setups (the Score's `PrintSetup` and the others: the document keeps them in a record of
+//   its own layout) are missing; the keyword collection records nothing.
 void CollectKeywordsPageSetup(ScriptState*) {}

@@ -19,10 +19,15 @@ int32_t PaletteFrameTag() { return gPaletteType.tag; }
 const ScriptTypeFrame kPaletteFrame = {"Palette", false, nullptr, nullptr, gPaletteMethods, PaletteFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 35's handle type: its tag and its null object "Palette" and an empty method
+//   table; no members, methods or global functions, so every read raises the unmatched-name message
+//   and every write the unknown-field message; the keyword collection records nothing.
 int VXGetValuePalette(ScriptState* state) { return ScriptFrameGet(state, kPaletteFrame); }
 int VXSetValuePalette(ScriptState* state) { return ScriptFrameSet(state, kPaletteFrame); }
 
-// Least form: the tag, the null-object globals and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 35's handle type: its tag and its null object "Palette" and an empty method
+//   table; no members, methods or global functions, so every read raises the unmatched-name message
+//   and every write the unknown-field message; the keyword collection records nothing.
 void RegisterTypePalette(ScriptState* state) {
   gPaletteType.tag = NewScriptType(state, VXGetValuePalette, VXSetValuePalette);
   SetScriptNullGlobal(state, gPaletteType.tag, "Palette");
@@ -31,5 +36,7 @@ void RegisterTypePalette(ScriptState* state) {
 
 int32_t ScriptTagPalette() { return gPaletteType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 35's handle type: its tag and its null object "Palette" and an empty method
+//   table; no members, methods or global functions, so every read raises the unmatched-name message
+//   and every write the unknown-field message; the keyword collection records nothing.
 void CollectKeywordsPalette(ScriptState*) {}

@@ -19,10 +19,15 @@ int32_t PictureFrameTag() { return gPictureType.tag; }
 const ScriptTypeFrame kPictureFrame = {"Picture", true, nullptr, nullptr, gPictureMethods, PictureFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 35's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 int VXGetValuePicture(ScriptState* state) { return ScriptFrameGet(state, kPictureFrame); }
 int VXSetValuePicture(ScriptState* state) { return ScriptFrameSet(state, kPictureFrame); }
 
-// Least form: the tag and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 35's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void RegisterTypePicture(ScriptState* state) {
   gPictureType.tag = NewScriptType(state, VXGetValuePicture, VXSetValuePicture);
   RegisterMethodTable(state, gPictureMethods);
@@ -30,5 +35,7 @@ void RegisterTypePicture(ScriptState* state) {
 
 int32_t ScriptTagPicture() { return gPictureType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 35's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void CollectKeywordsPicture(ScriptState*) {}

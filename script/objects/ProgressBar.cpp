@@ -19,10 +19,15 @@ int32_t ProgressBarFrameTag() { return gProgressBarType.tag; }
 const ScriptTypeFrame kProgressBarFrame = {"ProgressBar", false, nullptr, nullptr, gProgressBarMethods, ProgressBarFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 35's handle type: its tag and its null object "ProgressBar" and an empty
+//   method table; no members, methods or global functions, so every read raises the unmatched-name
+//   message and every write the unknown-field message; the keyword collection records nothing.
 int VXGetValueProgressBar(ScriptState* state) { return ScriptFrameGet(state, kProgressBarFrame); }
 int VXSetValueProgressBar(ScriptState* state) { return ScriptFrameSet(state, kProgressBarFrame); }
 
-// Least form: the tag, the null-object globals and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 35's handle type: its tag and its null object "ProgressBar" and an empty
+//   method table; no members, methods or global functions, so every read raises the unmatched-name
+//   message and every write the unknown-field message; the keyword collection records nothing.
 void RegisterTypeProgressBar(ScriptState* state) {
   gProgressBarType.tag = NewScriptType(state, VXGetValueProgressBar, VXSetValueProgressBar);
   SetScriptNullGlobal(state, gProgressBarType.tag, "ProgressBar");
@@ -31,5 +36,7 @@ void RegisterTypeProgressBar(ScriptState* state) {
 
 int32_t ScriptTagProgressBar() { return gProgressBarType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 35's handle type: its tag and its null object "ProgressBar" and an empty
+//   method table; no members, methods or global functions, so every read raises the unmatched-name
+//   message and every write the unknown-field message; the keyword collection records nothing.
 void CollectKeywordsProgressBar(ScriptState*) {}

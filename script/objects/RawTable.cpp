@@ -19,10 +19,15 @@ int32_t RawTableFrameTag() { return gRawTableType.tag; }
 const ScriptTypeFrame kRawTableFrame = {"RawTable", false, nullptr, nullptr, gRawTableMethods, RawTableFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 35's handle type: its tag and its null object "RawTable" and an empty
+//   method table; no members, methods or global functions, so every read raises the unmatched-name
+//   message and every write the unknown-field message; the keyword collection records nothing.
 int VXGetValueRawTable(ScriptState* state) { return ScriptFrameGet(state, kRawTableFrame); }
 int VXSetValueRawTable(ScriptState* state) { return ScriptFrameSet(state, kRawTableFrame); }
 
-// Least form: the tag, the null-object globals and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 35's handle type: its tag and its null object "RawTable" and an empty
+//   method table; no members, methods or global functions, so every read raises the unmatched-name
+//   message and every write the unknown-field message; the keyword collection records nothing.
 void RegisterTypeRawTable(ScriptState* state) {
   gRawTableType.tag = NewScriptType(state, VXGetValueRawTable, VXSetValueRawTable);
   SetScriptNullGlobal(state, gRawTableType.tag, "RawTable");
@@ -31,5 +36,7 @@ void RegisterTypeRawTable(ScriptState* state) {
 
 int32_t ScriptTagRawTable() { return gRawTableType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 35's handle type: its tag and its null object "RawTable" and an empty
+//   method table; no members, methods or global functions, so every read raises the unmatched-name
+//   message and every write the unknown-field message; the keyword collection records nothing.
 void CollectKeywordsRawTable(ScriptState*) {}

@@ -19,10 +19,15 @@ int32_t RuleFrameTag() { return gRuleType.tag; }
 const ScriptTypeFrame kRuleFrame = {"Rule", true, nullptr, nullptr, gRuleMethods, RuleFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 35's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 int VXGetValueRule(ScriptState* state) { return ScriptFrameGet(state, kRuleFrame); }
 int VXSetValueRule(ScriptState* state) { return ScriptFrameSet(state, kRuleFrame); }
 
-// Least form: the tag and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 35's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void RegisterTypeRule(ScriptState* state) {
   gRuleType.tag = NewScriptType(state, VXGetValueRule, VXSetValueRule);
   RegisterMethodTable(state, gRuleMethods);
@@ -30,5 +35,7 @@ void RegisterTypeRule(ScriptState* state) {
 
 int32_t ScriptTagRule() { return gRuleType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 35's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void CollectKeywordsRule(ScriptState*) {}

@@ -177,8 +177,20 @@ int ScoreGetAlreadyOpened(ScriptState* L) {
 void ScoreCloseHook(ScriptState*, bool) { RedrawScoresChangedByScripts(); }
 }  // namespace
 
+// Least form: subsystem 35's handle type on a document: the global functions `FrontScore` (it does
+//   not bring a given score forward) and `GetAlreadyOpenedScore`, the members `NumberOfStaves`,
+//   `FirstStaff`, `FirstTarget`, `Views`, `NumberOfViews` and `StorageArea`, the methods
+//   `TimeToBar`, `AddStaff`, `AddTemporaryStaff` (its staves removed when the state closes)
+//   `InsertTarget`, `NewView` and `GetCurrentView`; `NewScore`, `NewScoreFromTemplate` and the
+//   other members and methods are missing; the keyword collection records nothing.
 int VXGetValueScore(ScriptState* state) { return ScriptFrameGet(state, kScoreFrame); }
 
+// Least form: subsystem 35's handle type on a document: the global functions `FrontScore` (it does
+//   not bring a given score forward) and `GetAlreadyOpenedScore`, the members `NumberOfStaves`,
+//   `FirstStaff`, `FirstTarget`, `Views`, `NumberOfViews` and `StorageArea`, the methods
+//   `TimeToBar`, `AddStaff`, `AddTemporaryStaff` (its staves removed when the state closes)
+//   `InsertTarget`, `NewView` and `GetCurrentView`; `NewScore`, `NewScoreFromTemplate` and the
+//   other members and methods are missing; the keyword collection records nothing.
 int VXSetValueScore(ScriptState* L) {
   if (lua_gettop(L) == 3 && IsScriptHandleObject(L, 1) && lua_type(L, 2) == LUA_TSTRING) {
     char key[kScriptMemberKeySize];
@@ -196,10 +208,12 @@ int VXSetValueScore(ScriptState* L) {
   return ScriptFrameSet(L, kScoreFrame);
 }
 
-// Least form: the global functions FrontScore and GetAlreadyOpenedScore (NewScore and
-// NewScoreFromTemplate are missing), the members NumberOfStaves, FirstStaff, FirstTarget,
-// Views, NumberOfViews and StorageArea, and the methods TimeToBar, AddStaff, AddTemporaryStaff,
-// InsertTarget, NewView and GetCurrentView.
+// Least form: subsystem 35's handle type on a document: the global functions `FrontScore` (it does
+//   not bring a given score forward) and `GetAlreadyOpenedScore`, the members `NumberOfStaves`,
+//   `FirstStaff`, `FirstTarget`, `Views`, `NumberOfViews` and `StorageArea`, the methods
+//   `TimeToBar`, `AddStaff`, `AddTemporaryStaff` (its staves removed when the state closes)
+//   `InsertTarget`, `NewView` and `GetCurrentView`; `NewScore`, `NewScoreFromTemplate` and the
+//   other members and methods are missing; the keyword collection records nothing.
 void RegisterTypeScore(ScriptState* state) {
   lua_register(state, "FrontScore", ScoreFrontScore);
   lua_register(state, "GetAlreadyOpenedScore", ScoreGetAlreadyOpened);
@@ -210,5 +224,10 @@ void RegisterTypeScore(ScriptState* state) {
 
 int32_t ScriptTagScore() { return gScoreType.tag; }
 
-// Least form: records nothing (no scratch document to read the members on).
+// Least form: subsystem 35's handle type on a document: the global functions `FrontScore` (it does
+//   not bring a given score forward) and `GetAlreadyOpenedScore`, the members `NumberOfStaves`,
+//   `FirstStaff`, `FirstTarget`, `Views`, `NumberOfViews` and `StorageArea`, the methods
+//   `TimeToBar`, `AddStaff`, `AddTemporaryStaff` (its staves removed when the state closes)
+//   `InsertTarget`, `NewView` and `GetCurrentView`; `NewScore`, `NewScoreFromTemplate` and the
+//   other members and methods are missing; the keyword collection records nothing.
 void CollectKeywordsScore(ScriptState*) {}

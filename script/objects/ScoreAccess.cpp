@@ -53,6 +53,8 @@ int CheckScoreAccess(DocumentPartition* doc) {
   return 1;
 }
 
+// Least form: the write gate checks `CheckScoreAccess` and sets the document's modified flag; the
+//   changed-by-script mark of `MarkScoreChangedByScript` is missing.
 bool ScriptChangeScore(DocumentPartition* doc) {
   if (doc == nullptr || CheckScoreAccess(doc) != 0) return false;
   doc->modified = 1;

@@ -114,6 +114,10 @@ void ResetStaffType() {
 [[maybe_unused]] const bool kStaffTypeReset = RegisterStateReset(StateLayer::kUpper, ResetStaffType);
 }  // namespace
 
+// Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous` and `Title`
+//   (read) and the method `InsertNote`, which gives the new event's number (from 1) until the
+//   Symbol objects come; the other members and methods are missing; the keyword collection records
+//   nothing.
 int VXGetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 2 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXGetValueStaff bad param number");
@@ -130,6 +134,10 @@ int VXGetValueStaff(ScriptState* L) {
   return 0;
 }
 
+// Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous` and `Title`
+//   (read) and the method `InsertNote`, which gives the new event's number (from 1) until the
+//   Symbol objects come; the other members and methods are missing; the keyword collection records
+//   nothing.
 int VXSetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 3 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXSetValueStaff : bad argument");
@@ -151,7 +159,10 @@ int VXSetValueStaff(ScriptState* L) {
   return 0;
 }
 
-// Least form: the members Index, Next, Previous and Title and the method InsertNote.
+// Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous` and `Title`
+//   (read) and the method `InsertNote`, which gives the new event's number (from 1) until the
+//   Symbol objects come; the other members and methods are missing; the keyword collection records
+//   nothing.
 void RegisterTypeStaff(ScriptState* state) {
   gStaffType.tag = NewScriptType(state, VXGetValueStaff, VXSetValueStaff);
   RegisterMethodTable(state, gStaffMethods);
@@ -159,5 +170,8 @@ void RegisterTypeStaff(ScriptState* state) {
 
 int32_t ScriptTagStaff() { return gStaffType.tag; }
 
-// Least form: records nothing (no scratch document to read the members on).
+// Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous` and `Title`
+//   (read) and the method `InsertNote`, which gives the new event's number (from 1) until the
+//   Symbol objects come; the other members and methods are missing; the keyword collection records
+//   nothing.
 void CollectKeywordsStaff(ScriptState*) {}

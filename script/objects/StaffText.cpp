@@ -19,10 +19,15 @@ int32_t StaffTextFrameTag() { return gStaffTextType.tag; }
 const ScriptTypeFrame kStaffTextFrame = {"StaffText", true, nullptr, nullptr, gStaffTextMethods, StaffTextFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 36's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 int VXGetValueStaffText(ScriptState* state) { return ScriptFrameGet(state, kStaffTextFrame); }
 int VXSetValueStaffText(ScriptState* state) { return ScriptFrameSet(state, kStaffTextFrame); }
 
-// Least form: the tag and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 36's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void RegisterTypeStaffText(ScriptState* state) {
   gStaffTextType.tag = NewScriptType(state, VXGetValueStaffText, VXSetValueStaffText);
   RegisterMethodTable(state, gStaffTextMethods);
@@ -30,5 +35,7 @@ void RegisterTypeStaffText(ScriptState* state) {
 
 int32_t ScriptTagStaffText() { return gStaffTextType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 36's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void CollectKeywordsStaffText(ScriptState*) {}

@@ -19,10 +19,15 @@ int32_t StavesGroupFrameTag() { return gStavesGroupType.tag; }
 const ScriptTypeFrame kStavesGroupFrame = {"StavesGroup", true, nullptr, nullptr, gStavesGroupMethods, StavesGroupFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 36's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 int VXGetValueStavesGroup(ScriptState* state) { return ScriptFrameGet(state, kStavesGroupFrame); }
 int VXSetValueStavesGroup(ScriptState* state) { return ScriptFrameSet(state, kStavesGroupFrame); }
 
-// Least form: the tag and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 36's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void RegisterTypeStavesGroup(ScriptState* state) {
   gStavesGroupType.tag = NewScriptType(state, VXGetValueStavesGroup, VXSetValueStavesGroup);
   RegisterMethodTable(state, gStavesGroupMethods);
@@ -30,5 +35,7 @@ void RegisterTypeStavesGroup(ScriptState* state) {
 
 int32_t ScriptTagStavesGroup() { return gStavesGroupType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 36's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void CollectKeywordsStavesGroup(ScriptState*) {}

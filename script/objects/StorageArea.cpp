@@ -141,6 +141,9 @@ void ResetStorageAreaType() {
 [[maybe_unused]] const bool kStorageAreaTypeReset = RegisterStateReset(StateLayer::kUpper, ResetStorageAreaType);
 }  // namespace
 
+// Least form: subsystem 36's handle type on a score's store (the Score's `StorageArea`, saved with
+//   the score): the four methods; the application's and the staves' stores are missing; the keyword
+//   collection records nothing.
 int VXGetValueStorageArea(ScriptState* L) {
   if (lua_gettop(L) < 2 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXGetValueStorageArea");
@@ -154,6 +157,9 @@ int VXGetValueStorageArea(ScriptState* L) {
   return 0;
 }
 
+// Least form: subsystem 36's handle type on a score's store (the Score's `StorageArea`, saved with
+//   the score): the four methods; the application's and the staves' stores are missing; the keyword
+//   collection records nothing.
 int VXSetValueStorageArea(ScriptState* L) {
   if (lua_gettop(L) != 3 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     IxelCollapse("VXSetValueStorageArea : bad argument");
@@ -175,8 +181,9 @@ int ScriptPushScoreStorageArea(ScriptState* L, DocumentPartition* doc) {
   return 1;
 }
 
-// Least form: the four methods on a score's store (the application's and the staves' stores
-// are missing).
+// Least form: subsystem 36's handle type on a score's store (the Score's `StorageArea`, saved with
+//   the score): the four methods; the application's and the staves' stores are missing; the keyword
+//   collection records nothing.
 void RegisterTypeStorageArea(ScriptState* state) {
   gStorageAreaType.tag = NewScriptType(state, VXGetValueStorageArea, VXSetValueStorageArea);
   SetScriptNullGlobal(state, gStorageAreaType.tag, "Storage Area");
@@ -185,5 +192,7 @@ void RegisterTypeStorageArea(ScriptState* state) {
 
 int32_t ScriptTagStorageArea() { return gStorageAreaType.tag; }
 
-// Least form: records nothing (the keyword services are not built).
+// Least form: subsystem 36's handle type on a score's store (the Score's `StorageArea`, saved with
+//   the score): the four methods; the application's and the staves' stores are missing; the keyword
+//   collection records nothing.
 void CollectKeywordsStorageArea(ScriptState*) {}

@@ -19,10 +19,15 @@ int32_t SurfaceFrameTag() { return gSurfaceType.tag; }
 const ScriptTypeFrame kSurfaceFrame = {"Surface", false, nullptr, nullptr, gSurfaceMethods, SurfaceFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 36's handle type: its tag and its null object "Surface" and an empty method
+//   table; no members, methods or global functions, so every read raises the unmatched-name message
+//   and every write the unknown-field message; the keyword collection records nothing.
 int VXGetValueSurface(ScriptState* state) { return ScriptFrameGet(state, kSurfaceFrame); }
 int VXSetValueSurface(ScriptState* state) { return ScriptFrameSet(state, kSurfaceFrame); }
 
-// Least form: the tag, the null-object globals and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 36's handle type: its tag and its null object "Surface" and an empty method
+//   table; no members, methods or global functions, so every read raises the unmatched-name message
+//   and every write the unknown-field message; the keyword collection records nothing.
 void RegisterTypeSurface(ScriptState* state) {
   gSurfaceType.tag = NewScriptType(state, VXGetValueSurface, VXSetValueSurface);
   SetScriptNullGlobal(state, gSurfaceType.tag, "Surface");
@@ -31,5 +36,7 @@ void RegisterTypeSurface(ScriptState* state) {
 
 int32_t ScriptTagSurface() { return gSurfaceType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 36's handle type: its tag and its null object "Surface" and an empty method
+//   table; no members, methods or global functions, so every read raises the unmatched-name message
+//   and every write the unknown-field message; the keyword collection records nothing.
 void CollectKeywordsSurface(ScriptState*) {}

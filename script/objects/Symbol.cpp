@@ -19,10 +19,17 @@ int32_t SymbolFrameTag() { return gSymbolType.tag; }
 const ScriptTypeFrame kSymbolFrame = {"Symbol", false, nullptr, nullptr, gSymbolMethods, SymbolFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 36's handle type: its tag and an empty method table; no members, methods or
+//   global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing. The registration does not clear
+//   the events' script ids or run "OnScoreChange".
 int VXGetValueSymbol(ScriptState* state) { return ScriptFrameGet(state, kSymbolFrame); }
 int VXSetValueSymbol(ScriptState* state) { return ScriptFrameSet(state, kSymbolFrame); }
 
-// Least form: the tag and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 36's handle type: its tag and an empty method table; no members, methods or
+//   global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing. The registration does not clear
+//   the events' script ids or run "OnScoreChange".
 void RegisterTypeSymbol(ScriptState* state) {
   gSymbolType.tag = NewScriptType(state, VXGetValueSymbol, VXSetValueSymbol);
   RegisterMethodTable(state, gSymbolMethods);
@@ -30,5 +37,8 @@ void RegisterTypeSymbol(ScriptState* state) {
 
 int32_t ScriptTagSymbol() { return gSymbolType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 36's handle type: its tag and an empty method table; no members, methods or
+//   global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing. The registration does not clear
+//   the events' script ids or run "OnScoreChange".
 void CollectKeywordsSymbol(ScriptState*) {}

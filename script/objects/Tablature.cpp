@@ -19,10 +19,15 @@ int32_t TablatureFrameTag() { return gTablatureType.tag; }
 const ScriptTypeFrame kTablatureFrame = {"Tablature", false, nullptr, nullptr, gTablatureMethods, TablatureFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 36's handle type: its tag and an empty method table; no members, methods or
+//   global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 int VXGetValueTablature(ScriptState* state) { return ScriptFrameGet(state, kTablatureFrame); }
 int VXSetValueTablature(ScriptState* state) { return ScriptFrameSet(state, kTablatureFrame); }
 
-// Least form: the tag and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 36's handle type: its tag and an empty method table; no members, methods or
+//   global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void RegisterTypeTablature(ScriptState* state) {
   gTablatureType.tag = NewScriptType(state, VXGetValueTablature, VXSetValueTablature);
   RegisterMethodTable(state, gTablatureMethods);
@@ -30,5 +35,7 @@ void RegisterTypeTablature(ScriptState* state) {
 
 int32_t ScriptTagTablature() { return gTablatureType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 36's handle type: its tag and an empty method table; no members, methods or
+//   global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void CollectKeywordsTablature(ScriptState*) {}

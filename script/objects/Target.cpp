@@ -137,6 +137,9 @@ int32_t TargetFrameTag() { return gTargetType.tag; }
 const ScriptTypeFrame kTargetFrame = {"Target", true, kTargetReadable, kTargetWritable, gTargetMethods, TargetFrameTag, TargetResolve, nullptr, 0, TargetRead, TargetWrite, false, false};
 }  // namespace
 
+// Least form: subsystem 36's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 int VXGetValueTarget(ScriptState* L) {
   // A numeric key of a live target gives no value.
   if (lua_gettop(L) == 2 && IsScriptElementObject(L, 1) && IsNumberArg(L, 2) && TargetAt(L, 1, nullptr) != nullptr)
@@ -144,6 +147,9 @@ int VXGetValueTarget(ScriptState* L) {
   return ScriptFrameGet(L, kTargetFrame);
 }
 
+// Least form: subsystem 36's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 int VXSetValueTarget(ScriptState* L) {
   if (lua_gettop(L) != 3 || !IsScriptElementObject(L, 1)) return ScriptFrameSet(L, kTargetFrame);
   DocumentPartition* doc = TargetAt(L, 1, nullptr);
@@ -202,8 +208,9 @@ int ScriptPushFirstTarget(ScriptState* L, DocumentPartition* doc) {
   return 1;
 }
 
-// Least form: the members Next, Previous, Bar, Name and DisplayCaption, the methods Delete
-// and CopyTo (PlayMusic is missing).
+// Least form: subsystem 36's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void RegisterTypeTarget(ScriptState* state) {
   gTargetType.tag = NewScriptType(state, VXGetValueTarget, VXSetValueTarget);
   RegisterMethodTable(state, gTargetMethods);
@@ -211,5 +218,7 @@ void RegisterTypeTarget(ScriptState* state) {
 
 int32_t ScriptTagTarget() { return gTargetType.tag; }
 
-// Least form: records nothing (no scratch document to read the members on).
+// Least form: subsystem 36's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void CollectKeywordsTarget(ScriptState*) {}

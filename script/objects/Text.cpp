@@ -19,10 +19,15 @@ int32_t TextFrameTag() { return gTextType.tag; }
 const ScriptTypeFrame kTextFrame = {"Text", false, nullptr, nullptr, gTextMethods, TextFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 36's handle type: its tag and its null object "Text" and an empty method
+//   table; no members, methods or global functions, so every read raises the unmatched-name message
+//   and every write the unknown-field message; the keyword collection records nothing.
 int VXGetValueText(ScriptState* state) { return ScriptFrameGet(state, kTextFrame); }
 int VXSetValueText(ScriptState* state) { return ScriptFrameSet(state, kTextFrame); }
 
-// Least form: the tag, the null-object globals and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 36's handle type: its tag and its null object "Text" and an empty method
+//   table; no members, methods or global functions, so every read raises the unmatched-name message
+//   and every write the unknown-field message; the keyword collection records nothing.
 void RegisterTypeText(ScriptState* state) {
   gTextType.tag = NewScriptType(state, VXGetValueText, VXSetValueText);
   SetScriptNullGlobal(state, gTextType.tag, "Text");
@@ -31,5 +36,7 @@ void RegisterTypeText(ScriptState* state) {
 
 int32_t ScriptTagText() { return gTextType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 36's handle type: its tag and its null object "Text" and an empty method
+//   table; no members, methods or global functions, so every read raises the unmatched-name message
+//   and every write the unknown-field message; the keyword collection records nothing.
 void CollectKeywordsText(ScriptState*) {}

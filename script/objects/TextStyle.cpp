@@ -215,6 +215,9 @@ bool ParseHexColor(const char* text, uint16_t* red, uint16_t* green, uint16_t* b
   return true;
 }
 
+// Least form: subsystem 36's handle type on a record the script owns: the globals `NewTextStyle`,
+//   `DisposeTextStyle`, `DefaultTextStyle` and `CopyTextStyle` and the five members;
+//   `EditTextStyle` (its dialog) is missing; the keyword collection records nothing.
 int VXGetValueTextStyle(ScriptState* L) {
   if (lua_gettop(L) < 2 || !IsScriptHandleObject(L, 1) || !lua_isstring(L, 2)) {
     ScriptError("VXGetValueTextStyle");
@@ -224,13 +227,17 @@ int VXGetValueTextStyle(ScriptState* L) {
   return ScriptFrameGet(L, kTextStyleFrame);
 }
 
+// Least form: subsystem 36's handle type on a record the script owns: the globals `NewTextStyle`,
+//   `DisposeTextStyle`, `DefaultTextStyle` and `CopyTextStyle` and the five members;
+//   `EditTextStyle` (its dialog) is missing; the keyword collection records nothing.
 int VXSetValueTextStyle(ScriptState* L) {
   if (lua_gettop(L) == 3 && IsScriptHandleObject(L, 1) && VSToPointer(L, 1) == nullptr) return 0;
   return ScriptFrameSet(L, kTextStyleFrame);
 }
 
-// Least form: the globals NewTextStyle, DisposeTextStyle, DefaultTextStyle and CopyTextStyle
-// and the five members (EditTextStyle is missing).
+// Least form: subsystem 36's handle type on a record the script owns: the globals `NewTextStyle`,
+//   `DisposeTextStyle`, `DefaultTextStyle` and `CopyTextStyle` and the five members;
+//   `EditTextStyle` (its dialog) is missing; the keyword collection records nothing.
 void RegisterTypeTextStyle(ScriptState* state) {
   lua_register(state, "CopyTextStyle", TextStyleCopy);
   lua_register(state, "DefaultTextStyle", TextStyleDefault);
@@ -243,5 +250,7 @@ void RegisterTypeTextStyle(ScriptState* state) {
 
 int32_t ScriptTagTextStyle() { return gTextStyleType.tag; }
 
-// Least form: records nothing (the keyword services are not built).
+// Least form: subsystem 36's handle type on a record the script owns: the globals `NewTextStyle`,
+//   `DisposeTextStyle`, `DefaultTextStyle` and `CopyTextStyle` and the five members;
+//   `EditTextStyle` (its dialog) is missing; the keyword collection records nothing.
 void CollectKeywordsTextStyle(ScriptState*) {}

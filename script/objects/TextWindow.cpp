@@ -19,10 +19,15 @@ int32_t TextWindowFrameTag() { return gTextWindowType.tag; }
 const ScriptTypeFrame kTextWindowFrame = {"TextWindow", false, nullptr, nullptr, gTextWindowMethods, TextWindowFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 36's handle type: its tag and its null object "TextWindow" and an empty
+//   method table; no members, methods or global functions, so every read raises the unmatched-name
+//   message and every write the unknown-field message; the keyword collection records nothing.
 int VXGetValueTextWindow(ScriptState* state) { return ScriptFrameGet(state, kTextWindowFrame); }
 int VXSetValueTextWindow(ScriptState* state) { return ScriptFrameSet(state, kTextWindowFrame); }
 
-// Least form: the tag, the null-object globals and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 36's handle type: its tag and its null object "TextWindow" and an empty
+//   method table; no members, methods or global functions, so every read raises the unmatched-name
+//   message and every write the unknown-field message; the keyword collection records nothing.
 void RegisterTypeTextWindow(ScriptState* state) {
   gTextWindowType.tag = NewScriptType(state, VXGetValueTextWindow, VXSetValueTextWindow);
   SetScriptNullGlobal(state, gTextWindowType.tag, "TextWindow");
@@ -31,5 +36,7 @@ void RegisterTypeTextWindow(ScriptState* state) {
 
 int32_t ScriptTagTextWindow() { return gTextWindowType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 36's handle type: its tag and its null object "TextWindow" and an empty
+//   method table; no members, methods or global functions, so every read raises the unmatched-name
+//   message and every write the unknown-field message; the keyword collection records nothing.
 void CollectKeywordsTextWindow(ScriptState*) {}

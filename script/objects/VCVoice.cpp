@@ -19,10 +19,15 @@ int32_t VCVoiceFrameTag() { return gVCVoiceType.tag; }
 const ScriptTypeFrame kVCVoiceFrame = {"VCVoice", false, nullptr, nullptr, gVCVoiceMethods, VCVoiceFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 36's handle type: its tag and an empty method table; no members, methods or
+//   global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 int VXGetValueVCVoice(ScriptState* state) { return ScriptFrameGet(state, kVCVoiceFrame); }
 int VXSetValueVCVoice(ScriptState* state) { return ScriptFrameSet(state, kVCVoiceFrame); }
 
-// Least form: the tag and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 36's handle type: its tag and an empty method table; no members, methods or
+//   global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void RegisterTypeVCVoice(ScriptState* state) {
   gVCVoiceType.tag = NewScriptType(state, VXGetValueVCVoice, VXSetValueVCVoice);
   RegisterMethodTable(state, gVCVoiceMethods);
@@ -30,5 +35,7 @@ void RegisterTypeVCVoice(ScriptState* state) {
 
 int32_t ScriptTagVCVoice() { return gVCVoiceType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 36's handle type: its tag and an empty method table; no members, methods or
+//   global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void CollectKeywordsVCVoice(ScriptState*) {}

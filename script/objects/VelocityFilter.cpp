@@ -19,10 +19,15 @@ int32_t VelocityFilterFrameTag() { return gVelocityFilterType.tag; }
 const ScriptTypeFrame kVelocityFilterFrame = {"VelocityFilter", true, nullptr, nullptr, gVelocityFilterMethods, VelocityFilterFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
 }  // namespace
 
+// Least form: subsystem 36's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 int VXGetValueVelocityFilter(ScriptState* state) { return ScriptFrameGet(state, kVelocityFilterFrame); }
 int VXSetValueVelocityFilter(ScriptState* state) { return ScriptFrameSet(state, kVelocityFilterFrame); }
 
-// Least form: the tag and an empty method table; no members; its global functions are missing.
+// Least form: subsystem 36's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void RegisterTypeVelocityFilter(ScriptState* state) {
   gVelocityFilterType.tag = NewScriptType(state, VXGetValueVelocityFilter, VXSetValueVelocityFilter);
   RegisterMethodTable(state, gVelocityFilterMethods);
@@ -30,5 +35,7 @@ void RegisterTypeVelocityFilter(ScriptState* state) {
 
 int32_t ScriptTagVelocityFilter() { return gVelocityFilterType.tag; }
 
-// Least form: records nothing (the type has no members or methods yet).
+// Least form: subsystem 36's element type: its tag and an empty method table; no members, methods
+//   or global functions, so every read raises the unmatched-name message and every write the
+//   unknown-field message; the keyword collection records nothing.
 void CollectKeywordsVelocityFilter(ScriptState*) {}

@@ -151,6 +151,11 @@ void ResetViewType() {
 [[maybe_unused]] const bool kViewTypeReset = RegisterStateReset(StateLayer::kUpper, ResetViewType);
 }  // namespace
 
+// Least form: subsystem 36's element type on a document and a view code: the members `Next`,
+//   `Previous`, `Index`, `Name` and the ten flags, the methods `Delete` and `Move`, and the Score's
+//   `Views`, `NumberOfViews`, `NewView` (a name alone: no source view or position) and
+//   `GetCurrentView`; `CopyTo`, `SetCurrentView` and the "OnViewsChange" event are missing; the
+//   keyword collection records nothing.
 int VXGetValueView(ScriptState* L) {
   if (lua_gettop(L) != 2) {
     ScriptError("VXGetValueView bad param number");
@@ -183,6 +188,11 @@ int VXGetValueView(ScriptState* L) {
   return 0;
 }
 
+// Least form: subsystem 36's element type on a document and a view code: the members `Next`,
+//   `Previous`, `Index`, `Name` and the ten flags, the methods `Delete` and `Move`, and the Score's
+//   `Views`, `NumberOfViews`, `NewView` (a name alone: no source view or position) and
+//   `GetCurrentView`; `CopyTo`, `SetCurrentView` and the "OnViewsChange" event are missing; the
+//   keyword collection records nothing.
 int VXSetValueView(ScriptState* L) {
   if (lua_gettop(L) != 3) {
     ScriptError("Field '%s' : deprecated 'View' object.", "");
@@ -246,9 +256,11 @@ int ScriptPushCurrentView(ScriptState* L, DocumentPartition* doc) {
   return 1;
 }
 
-// Least form: the members Next, Previous, Index, Name and the ten flags, the methods Delete
-// and Move, and the Score's Views, NumberOfViews, NewView (name only) and GetCurrentView;
-// CopyTo, SetCurrentView and the "OnViewsChange" event are missing.
+// Least form: subsystem 36's element type on a document and a view code: the members `Next`,
+//   `Previous`, `Index`, `Name` and the ten flags, the methods `Delete` and `Move`, and the Score's
+//   `Views`, `NumberOfViews`, `NewView` (a name alone: no source view or position) and
+//   `GetCurrentView`; `CopyTo`, `SetCurrentView` and the "OnViewsChange" event are missing; the
+//   keyword collection records nothing.
 void RegisterTypeView(ScriptState* state) {
   gViewType.tag = NewScriptType(state, VXGetValueView, VXSetValueView);
   RegisterMethodTable(state, gViewMethods);
@@ -256,5 +268,9 @@ void RegisterTypeView(ScriptState* state) {
 
 int32_t ScriptTagView() { return gViewType.tag; }
 
-// Least form: records nothing (the keyword services are not built).
+// Least form: subsystem 36's element type on a document and a view code: the members `Next`,
+//   `Previous`, `Index`, `Name` and the ten flags, the methods `Delete` and `Move`, and the Score's
+//   `Views`, `NumberOfViews`, `NewView` (a name alone: no source view or position) and
+//   `GetCurrentView`; `CopyTo`, `SetCurrentView` and the "OnViewsChange" event are missing; the
+//   keyword collection records nothing.
 void CollectKeywordsView(ScriptState*) {}

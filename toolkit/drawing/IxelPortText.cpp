@@ -103,7 +103,8 @@ void DrawInArea(PortRecord* p, KelvoDrawArea view, const int32_t a[4], const voi
 }  // namespace
 
 // Least form: the compose flag's way through an offscreen copy is missing (glyphs go into the
-//   port's pixels directly); a turned clip is not applied.
+//   port's pixels directly), and the port's clip region is applied as its bounding box (a turned
+//   clip not at all).
 void DrawPortText(const void* text, int32_t length, Boolean wide) {
   PortRecord* p = CurrentPort();
   if (!p || !text || length <= 0) return;

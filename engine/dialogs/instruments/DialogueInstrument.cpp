@@ -1142,8 +1142,9 @@ void ChoisitLigneSon(int16_t row, bool command) {
   Ecoute(kDureeEcoute);
 }
 
-// Least form: the sound base's own sound sets (rows starting with "*", their description files
-//   and information texts) are missing; the picture chooser (39) does nothing.
+// Least form: the sound base's own sound sets (rows starting with "*", their description files and
+//   information texts) are missing; the picture chooser (39) does nothing; the page opens at its
+//   resource's size (no `DisposePageSon` re-layout).
 bool DialogueInstrument(DocumentPartition* doc, PorteeHandle staff, int32_t mode, bool warnShared, int16_t* slot) {
   (void)mode;
   if (doc == nullptr || staff == nullptr) {

@@ -18,6 +18,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
+#include "support/CouchesHooks.h"
 #include "support/DocumentsShell.h"
 #include "support/ScoreHelpers.h"
 #include "support/ScriptRun.h"
@@ -27,6 +28,8 @@ namespace {
 
 class ScoreStaffObjects : public ::testing::Test {
  protected:
+  // The shell's hooks installed by the set-up go with the test.
+  testsupport::TablesHooksSauvees hooks;
   RessourcesApplication res;
   std::vector<DocumentPartition*> docs;
   DocumentPartition* d = nullptr;
