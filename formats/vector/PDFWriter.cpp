@@ -28,7 +28,7 @@ void PdwReset() { gPdw = PDFWriterState{}; }
 
 std::string& PdwTarget(PDFDest d) { return d != nullptr ? *d : gPdw.out; }
 
-void PdwAppendV(PDFDest d, const char* format, va_list args) {
+__attribute__((format(printf, 2, 0))) void PdwAppendV(PDFDest d, const char* format, va_list args) {
   va_list copy;
   va_copy(copy, args);
   char small[520];
