@@ -26,6 +26,7 @@
 #include "engine/score/TimeModel.h"
 #include "engine/stream/FluxMemoire.h"
 #include "player/GluePlayer.h"
+#include "tests/support/DocumentNatif.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -51,15 +52,7 @@ bool EcritPartition(const std::string& path, int portees = kPortees, int mesures
     }
   }
   ReprendCalculs(score);
-  bool ok = OuvreFichier(path.c_str(), "wb");
-  if (ok) {
-    ok = WriteNativeScore(d, false, 0, 0, false, false);
-    CloseFile();
-  }
-  while (d->scoreCount > 0) SupprimePartitionDuDocument(d, d->scores[0]);
-  LibereChampsFichierDocument(&d->fichier);
-  IxelDisposePtr(reinterpret_cast<Ptr>(d));
-  return ok;
+  return testsupport::EcritEtLibereDocument(path, d);
 }
 
 void Be32(std::vector<uint8_t>& v, uint32_t x) {

@@ -22,6 +22,7 @@
 #include "engine/score/TimeModel.h"
 #include "player/EmbeddedPlayer.h"
 #include "player/GluePlayer.h"
+#include "tests/support/DocumentNatif.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -42,15 +43,7 @@ bool EcritPartition(const std::string& path) {
     if (!InsereEvenement(staff, n)) break;
     InitSymbole(reinterpret_cast<EvenementRecord*>(*(*staff)->events) + n, static_cast<int8_t>(60 + i % 12), 40320);
   }
-  bool ok = OuvreFichier(path.c_str(), "wb");
-  if (ok) {
-    ok = WriteNativeScore(d, false, 0, 0, false, false);
-    CloseFile();
-  }
-  while (d->scoreCount > 0) SupprimePartitionDuDocument(d, d->scores[0]);
-  LibereChampsFichierDocument(&d->fichier);
-  IxelDisposePtr(reinterpret_cast<Ptr>(d));
-  return ok;
+  return testsupport::EcritEtLibereDocument(path, d);
 }
 
 void BM_PlayerFollowNearTheEndOf120Pages(benchmark::State& state) {

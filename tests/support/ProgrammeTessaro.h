@@ -33,6 +33,7 @@
 #include "engine/score/TableMesures.h"
 #include "engine/score/TempsEvenements.h"
 #include "support/Attente.h"
+#include "support/DocumentNatif.h"
 #include "support/Display.h"
 #include "support/DisplayWindow.h"
 #include "support/FenetreDeTitre.h"
@@ -215,19 +216,6 @@ inline void Clique(Window w, Point p) {
   testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(p.h), std::to_string(p.v),
                         "mousedown", "1", "sleep", "0.06", "mouseup", "1"});
   Pause(kApresDoubleClicMs);
-}
-
-// Writes the document to path as a native score file and frees it; false when it did not write.
-inline bool EcritEtLibereDocument(const std::string& path, DocumentPartition* d) {
-  bool ok = OuvreFichier(path.c_str(), "wb");
-  if (ok) {
-    ok = WriteNativeScore(d, false, 0, 0, false, false);
-    CloseFile();
-  }
-  while (d->scoreCount > 0) SupprimePartitionDuDocument(d, d->scores[0]);
-  LibereChampsFichierDocument(&d->fichier);
-  IxelDisposePtr(reinterpret_cast<Ptr>(d));
-  return ok;
 }
 
 // A new document of one treble staff over `mesures` 4/4 measures, its staff out; null when
