@@ -73,16 +73,7 @@ TEST_F(Acceptance, AScriptDialogIsFilledInAndItsAnswersRead) {
   s.AttendStable();
   ASSERT_TRUE(s.Clic(at(28, 68))) << "the Loop box did not change";
   s.Change([&] { testsupport::Clique(s.w, at(260, 134)); });
-  const std::string sortie = s.p.home.path + "/clip.txt";
-  std::string clip;
-  testsupport::AttendQue(
-      [&] {
-        testsupport::RunProgram({"/usr/bin/xclip", "-o", "-selection", "clipboard"}, sortie);
-        clip = testsupport::ReadFileText(sortie);
-        return clip == "Sonata 1";
-      },
-      10000);
-  EXPECT_EQ(clip, "Sonata 1");
+  EXPECT_EQ(testsupport::AttendPressePapiers(s.p.home.path, "Sonata 1"), "Sonata 1");
   EXPECT_LT(testsupport::NbPixelsDifferents(s.AttendStable(), avant), 3000) << "the dialog stayed";
   s.Quitte();
 }

@@ -105,16 +105,7 @@ TEST_F(Acceptance, ScriptsOfTheUserFolderRunFromTheScriptsMenu) {
 
   // Hello: the alert, and the clipboard holds the line.
   choisit(menu.items[4], "Hello");
-  const std::string sortie = s.p.home.path + "/clip.txt";
-  std::string clip;
-  testsupport::AttendQue(
-      [&] {
-        testsupport::RunProgram({"/usr/bin/xclip", "-o", "-selection", "clipboard"}, sortie);
-        clip = testsupport::ReadFileText(sortie);
-        return clip == "Hello 1.7.1 Linux";
-      },
-      10000);
-  EXPECT_EQ(clip, "Hello 1.7.1 Linux");
+  EXPECT_EQ(testsupport::AttendPressePapiers(s.p.home.path, "Hello 1.7.1 Linux"), "Hello 1.7.1 Linux");
 
   // Broken: the alert names the script and its line (the debug log holds the report); the
   // program goes on.

@@ -218,6 +218,21 @@ inline void Clique(Window w, Point p) {
   Pause(kApresDoubleClicMs);
 }
 
+// The system clipboard's text once it reads `attendu` (xclip, its output in `dossier`), or the
+// last text read when the wait ends.
+inline std::string AttendPressePapiers(const std::string& dossier, const std::string& attendu, int ms = 10000) {
+  const std::string sortie = dossier + "/clip.txt";
+  std::string clip;
+  AttendQue(
+      [&] {
+        RunProgram({"/usr/bin/xclip", "-o", "-selection", "clipboard"}, sortie);
+        clip = ReadFileText(sortie);
+        return clip == attendu;
+      },
+      ms);
+  return clip;
+}
+
 // A new document of one treble staff over `mesures` 4/4 measures, its staff out; null when
 // it cannot be made.
 inline DocumentPartition* NouveauDocumentUnePortee(int16_t mesures, PorteeHandle* staff) {
