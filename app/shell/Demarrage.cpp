@@ -229,7 +229,7 @@ void TraceDeveloppeur(const char*) {}
 
 void InstalleRappelsDemarrage() {
   SetUsableScreenProc(RectEcranUtileFenetre);
-  InstallClipboardExchange(ScrapFromXClipboard, ScrapToXClipboard);
+  InstallClipboardExchange(ImporteTexteSysteme, ExporteTexteSysteme);
   RappelsLangue langue = MembresInstalles<RappelsLangue>(TableRappelsLangue());
   langue.alerteTexte = AlerteLangue;
   langue.quitte = QuitteSansLangue;

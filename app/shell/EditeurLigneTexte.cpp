@@ -171,16 +171,16 @@ int16_t ToucheCommande(ContexteSaisieLigne* c, const EventRecord& e, bool* chang
       return kResteMesure;
     case 'c':
       CopieSelectionLigne(c);
-      ScrapToXClipboard();
+      ExporteTexteSysteme();
       return kResteMesure;
     case 'x':
       CopieSelectionLigne(c);
-      ScrapToXClipboard();
+      ExporteTexteSysteme();
       SupprimeSelectionSaisie(c->kind, c);
       *change = true;
       return kResteMesure;
     case 'v':
-      ScrapFromXClipboard();
+      ImporteTexteSysteme();
       CollePressePapiersSaisie(c->kind, c);
       *change = true;
       return kResteMesure;

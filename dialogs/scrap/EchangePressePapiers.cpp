@@ -27,7 +27,7 @@ std::vector<char> EntreeScrap(OSType type) {
 
 }  // namespace
 
-void ScrapFromXClipboard() {
+void ImporteTexteSysteme() {
   char* text = GetXClipboardText();
   IxelPurgeScrap(FourCC("TEXT"));
   IxelPurgeScrap(FourCC("utxt"));
@@ -43,7 +43,7 @@ void ScrapFromXClipboard() {
   FreeXClipboardText(text);
 }
 
-void ScrapToXClipboard() {
+void ExporteTexteSysteme() {
   std::string utf8;
   std::vector<char> utxt = EntreeScrap(FourCC("utxt"));
   int32_t n = 0;

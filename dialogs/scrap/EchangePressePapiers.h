@@ -3,7 +3,7 @@
 
 // The X clipboard's text becomes the scrap's 'utxt' (UTF-16) and 'TEXT' (MacRoman) entries,
 // and its "styl" target the 'styl' entry.
-void ScrapFromXClipboard();
+void ImporteTexteSysteme();
 // The scrap's 'utxt' (else 'TEXT') text is offered to the other programs as UTF-8, its
 // 'styl' entry as the "styl" target.
-void ScrapToXClipboard();
+void ExporteTexteSysteme();

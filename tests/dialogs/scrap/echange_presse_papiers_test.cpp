@@ -15,14 +15,14 @@ TEST(EchangePressePapiers, ScrapToXClipboardGivesTheConvertersBuffersBack) {
     for (int turn = 0; turn < 8; ++turn) {
       ZeroScrap();
       PutScrap(static_cast<int32_t>(text.size()), FourCC("TEXT"), text.data());
-      ScrapToXClipboard();
+      ExporteTexteSysteme();
       ZeroScrap();
       int32_t units = 0;
       UniChar* utf16 = MacRomanToUTF16(text.data(), 0, static_cast<int32_t>(text.size()), &units);
       ASSERT_NE(utf16, nullptr);
       PutScrap(units * 2, FourCC("utxt"), utf16);
       ReleaseConvertedString(utf16);
-      ScrapToXClipboard();
+      ExporteTexteSysteme();
     }
   }
   ZeroScrap();
