@@ -41,6 +41,7 @@
 #include "engine/drawing/SignesGroupes.h"
 #include "engine/drawing/TextesDessin.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/layout/RegleMesures.h"
 #include "engine/editing/ActionsMesure.h"
 #include "engine/editing/BarreNavigation.h"
 #include "engine/editing/Defilement.h"
@@ -609,6 +610,11 @@ void CableEngineHooks() {
     InvalideFXSelectionnes(doc);
   };
   engine.dessineBandes = [](DocumentPartition* doc, const Rect* update, int32_t from, int32_t to) {
+    if (HauteurRegle(doc) > 0) {
+      Rect regle{};
+      GetRectRegle(doc, &regle, false);
+      DessineRegleMesures(doc, &regle, true, from, to, update, false, true);
+    }
     Rect grille{}, zone{};
     RectGrilleAccords(doc, &grille);
     ZonePartition(doc, 15, &zone);

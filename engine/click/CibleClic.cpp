@@ -24,8 +24,10 @@
 #include "engine/files/ProtectionDocument.h"
 #include "engine/hooks/RappelsOutilsSouris.h"
 #include "engine/layout/BarGeometry.h"
+#include "engine/layout/CompteurLecture.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/Miroir.h"
+#include "engine/layout/RegleMesures.h"
 #include "engine/links/EditionLiaisons.h"
 #include "engine/links/Hampes.h"
 #include "engine/playback/EffetsFX.h"
@@ -90,15 +92,36 @@ uint32_t GenreZoom(const Contexte& c) {
   return IsOptionDown() ? 13 : 11;
 }
 
-// The page view's staff spacing handles, then its layout handles.
-bool CiblePoigneesPage(DocumentPartition* doc, const Contexte& c, int32_t windowPoint, CibleClic* cible) {
-  if (!c.pageView) return false;
+// The page view's staff spacing handles.
+bool CibleEspacementPage(DocumentPartition* doc, const Contexte& c, int32_t windowPoint, CibleClic* cible) {
   int16_t code = 0;
+  if (!c.pageView || !SurvolEspacement(doc, windowPoint, &code)) return false;
+  cible->kind = code == 29 || code == 30 ? 61 : code == 6 || code == 7 ? 60 : 59;
+  return true;
+}
+
+// The page view's layout handles.
+bool CiblePoigneesPage(DocumentPartition* doc, const Contexte& c, int32_t windowPoint, CibleClic* cible) {
   bool option = false;
-  if (SurvolEspacement(doc, windowPoint, &code))
-    cible->kind = code == 29 || code == 30 ? 61 : code == 6 || code == 7 ? 60 : 59;
-  else if (SurvolPoigneePage(doc, windowPoint, &option))
-    cible->kind = option ? 58 : 57;
+  if (!c.pageView || !SurvolPoigneePage(doc, windowPoint, &option)) return false;
+  cible->kind = option ? 58 : 57;
+  return true;
+}
+
+// The ruler band: its end-space and notes-start handles (87), a bar's right edge (88), a bar
+// (85, 89 in edit mode 5, the bar as secondary index), then the play-position box (56).
+bool CibleRegle(DocumentPartition* doc, const Contexte& c, Point local, CibleClic* cible) {
+  int32_t bar = -1;
+  if (PointSurPoigneeRegle(doc, local)) {
+    cible->kind = 87;
+  } else if (PointSurBordMesure(doc, local)) {
+    cible->kind = 88;
+  } else if (PtDansRegle(doc, local, &bar)) {
+    cible->kind = c.mode == 5 ? 89 : 85;
+    cible->secondaryIndex = static_cast<int16_t>(bar);
+  } else if (PointDansCompteurLecture(doc, local)) {
+    cible->kind = 56;
+  }
   return cible->kind != 0;
 }
 
@@ -781,9 +804,11 @@ DocumentPartition* ChercheCibleClic(DocumentPartition* doc, int32_t windowPoint,
         cible->kind = kind != 0 ? kind : GenreZoom(c);
       } else if (IsEditionProtegee(pane, false)) {
         cible->kind = 15;
-      } else if (!CiblePoigneesPage(pane, c, windowPoint, cible) &&
+      } else if (PtDansBoutonRegle(pane, local)) {
+        cible->kind = 86;
+      } else if (!CibleEspacementPage(pane, c, windowPoint, cible) && !CibleRegle(pane, c, local, cible) &&
                  !CibleBandeGrille(pane, windowPoint, cible) && !CibleBandeAccompagnements(pane, windowPoint, cible) &&
-                 !CibleBandeRythmes(pane, windowPoint, cible) &&
+                 !CibleBandeRythmes(pane, windowPoint, cible) && !CiblePoigneesPage(pane, c, windowPoint, cible) &&
                  !CibleEntete(pane, c, local, cible) && !CibleNomPage(pane, c, windowPoint, cible)) {
         // The effect tool works on the staff under the point: Shift there keeps the selection
         // and never reaches for the neighbouring staff.

@@ -33,9 +33,11 @@
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsOutilsSouris.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/layout/CompteurLecture.h"
 #include "engine/layout/CurseurLecture.h"
 #include "engine/layout/Miroir.h"
 #include "engine/layout/ModesVue.h"
+#include "engine/layout/RegleMesures.h"
 #include "engine/layout/Zoom.h"
 #include "engine/links/EditionLiaisons.h"
 #include "engine/prefs/EtatOutils.h"
@@ -252,6 +254,27 @@ bool ActionOutilsEtBandes(Clic& c, DocumentPartition* doc, const CibleClic& t, u
       return true;
     case 83:
       SupprimeSymbolePortee(t.staff, t.symbolIndex, true, true);
+      return true;
+    case 56:
+      CliqueCompteurLecture(doc);
+      return true;
+    case 85:
+    case 89: {
+      // The score view's ruler gives no bar: the bar under the point's score x.
+      int32_t x = 0;
+      BordMesureSousPoint(doc, c.local(), &x, nullptr, nullptr);
+      CliqueRegleMesures(doc, c.local(), x, t.secondaryIndex);
+      if (kind == 89) JoueSelectionClic(doc);
+      return true;
+    }
+    case 86:
+      MenuRegleMesures(doc, c.local());
+      return true;
+    case 87:
+      GlissePoigneeRegle(doc, c.local());
+      return true;
+    case 88:
+      GlisseBordMesure(doc, c.local());
       return true;
     case 91:
     case 93:

@@ -13,6 +13,7 @@
 #include "engine/drawing/TextesDessin.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
+#include "engine/layout/BandesPage.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/CurseurLecture.h"
 #include "engine/layout/CoordonneesFenetre.h"
@@ -21,6 +22,8 @@
 #include "engine/layout/GroupesPortees.h"
 #include "engine/layout/Miroir.h"
 #include "engine/layout/MiseEnPage.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/RegleMesures.h"
 #include "engine/layout/VuePage.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/ListesPlages.h"
@@ -134,6 +137,33 @@ void GetRectRegle(DocumentPartition* doc, Rect* out, bool shortened) {
   *out = Rect{doc->rectVue.top, Add16(doc->rectVue.left, static_cast<int16_t>(entetes + MargePartition())),
               Add16(doc->rectVue.top, 18), doc->rectVue.right};
   if (shortened) out->right = Add16(out->right, -4);
+}
+
+bool PtDansRegle(DocumentPartition* doc, Point where, int32_t* bar) {
+  if (bar != nullptr) *bar = -1;
+  if (doc == nullptr || doc->currentScore == nullptr) return false;
+  if (IsVueMode1(doc->currentScore)) {
+    int32_t m = -1;
+    const bool dedans = TrouveMesureBandeRegle(doc, PackePointFenetre(where.h, where.v), &m);
+    if (dedans && bar != nullptr) *bar = m;
+    return dedans;
+  }
+  if (HauteurRegle(doc) == 0) return false;
+  Rect r{};
+  GetRectRegle(doc, &r, true);
+  return PtInRect(where, &r);
+}
+
+bool PtDansBoutonRegle(DocumentPartition* doc, Point where) {
+  if (doc == nullptr || HauteurRegle(doc) == 0) return false;
+  if (doc->currentScore != nullptr && IsVueMode1(doc->currentScore))
+    return PointDansIconeRegle(doc, PackePointFenetre(where.h, where.v));
+  const Rect r{doc->rectVue.top, doc->rectVue.left, Add16(doc->rectVue.top, 18), Add16(doc->rectVue.left, 12)};
+  return PtInRect(where, &r);
+}
+
+int16_t BordMesureSousPoint(DocumentPartition* doc, Point where, int32_t* x, int32_t* distance, int32_t* bar) {
+  return TestePoigneeRegle(doc, where, x, distance, bar);
 }
 
 int16_t HauteurMatriceRythmes(DocumentPartition* doc) {

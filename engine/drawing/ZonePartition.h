@@ -31,6 +31,14 @@ int16_t HauteurRegle(DocumentPartition* doc);
 // The ruler band: 18 high at the top of the score area, from the headers and icon strip to the
 // area's right (4 less when shortened).
 void GetRectRegle(DocumentPartition* doc, Rect* out, bool shortened);
+// Hit tests of the ruler band (window points). In the page view the rulers above its systems
+// answer. PtDansRegle sets the bar to -1 in the score view (the click takes the bar under x).
+bool PtDansRegle(DocumentPartition* doc, Point where, int32_t* bar);
+// The button box left of the band.
+bool PtDansBoutonRegle(DocumentPartition* doc, Point where);
+// 1 near a bar's notes start, 2 near its end space, else 0, with the score x, the distance
+// and the bar.
+int16_t BordMesureSousPoint(DocumentPartition* doc, Point where, int32_t* x, int32_t* distance, int32_t* bar);
 int16_t HauteurMatriceRythmes(DocumentPartition* doc);
 int16_t HauteurBandeaux(DocumentPartition* doc);
 void ResetDocFlag(DocumentPartition* doc);

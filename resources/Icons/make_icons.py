@@ -308,7 +308,7 @@ def handle_icon(size, colour, shape):
 
 
 # Page margins 319, indent 320, header 321, footer 322, title texts 323, staff metrics 85, 96,
-# 124 to 127, bar handles 86 and 87, system edges 336, bar markers 83, 95, 97, 387, 391, 844.
+# 124 to 127, bar handles 86 and 87, system edges 336, bar markers 83, 95, 97, 387, 390, 391, 844.
 HANDLES = {
     319: (7, (220, 20, 20, 255), "square"), 320: (7, (200, 0, 200, 255), "square"),
     321: (7, (20, 170, 20, 255), "square"), 322: (7, (20, 60, 220, 255), "square"),
@@ -319,7 +319,8 @@ HANDLES = {
     87: (8, (160, 160, 160, 255), "triangle"), 336: (8, (30, 60, 220, 255), "diamond"),
     83: (10, (200, 120, 40, 255), "square"), 95: (10, (40, 140, 40, 255), "triangle"),
     97: (10, (20, 170, 20, 255), "triangle"), 387: (10, (200, 40, 40, 255), "triangle"),
-    391: (8, (120, 60, 160, 255), "square"), 844: (10, (230, 170, 0, 255), "diamond"),
+    390: (8, (20, 120, 200, 255), "triangle"), 391: (8, (120, 60, 160, 255), "square"),
+    844: (10, (230, 170, 0, 255), "diamond"),
     # The velocity layers editor's fixed and movable handles.
     6101: (9, (150, 150, 150, 255), "square"), 6102: (9, (255, 255, 255, 255), "diamond"),
 }
