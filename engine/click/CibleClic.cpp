@@ -119,7 +119,8 @@ bool CibleRegle(DocumentPartition* doc, const Contexte& c, Point local, CibleCli
   } else if (PtDansRegle(doc, local, &bar)) {
     cible->kind = c.mode == 5 ? 89 : 85;
     cible->secondaryIndex = static_cast<int16_t>(bar);
-  } else if (PointDansCompteurLecture(doc, local)) {
+  } else if ((c.pageView || HauteurRegle(doc) > 0) && PointDansCompteurLecture(doc, local)) {
+    // The score view shows the counter in its ruler: a hidden ruler leaves the bands its place.
     cible->kind = 56;
   }
   return cible->kind != 0;

@@ -58,6 +58,7 @@
 #include "app/shell/CommandesMesures.h"
 #include "script/EvenementsScript.h"
 #include "engine/paths/Dossiers.h"
+#include "support/PicturesInstallees.h"
 #include "support/DialogScript.h"
 #include "support/DocumentsShell.h"
 #include "support/MenuBarReset.h"
@@ -533,6 +534,9 @@ TEST_F(CommandesEdition, ANoteTypedNextToASlurOrTieLaysOutAndDrawsOnlyWhatItChan
 // typed at the end that move the caret past the view's margin, the window holds what a whole
 // redraw draws.
 TEST_F(CommandesEdition, TheScoreViewScrolledSidewaysMovesItsPixelsAndDrawsOnlyTheUncoveredStrip) {
+  // The ruler's icons as the program draws them (a missing picture paints its whole box).
+  const testsupport::PicturesInstallees pictures;
+  ASSERT_TRUE(pictures.pret());
   DocumentPartition* d = Document();
   ASSERT_NE(d, nullptr);
   PartitionHandle score = d->currentScore;
