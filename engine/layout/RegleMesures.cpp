@@ -265,9 +265,9 @@ void DessineRegleMesures(DocumentPartition* doc, const Rect* ruler, bool updateC
     Rect r{ruler->top, C16(decalage + GetXDebutMesure(score, b)), ruler->bottom,
            C16(decalage + GetXDebutMesure(score, b + 1) - 1)};
     if (!aboveSystems) r.bottom = C16(ruler->top + 19 - 4);
-    // What the bar draws: its box, the marks 8 left of it and the handles below it, which
-    // stand up to 8 to either side of its edges.
-    const Rect dessin{r.top, C16(r.left - 8), std::max(r.bottom, ruler->bottom), C16(r.right + 8)};
+    // What the bar draws: its box and the handles below it, which stand out to its right by
+    // up to 8.
+    const Rect dessin{r.top, r.left, std::max(r.bottom, ruler->bottom), C16(r.right + 8)};
     if (!SectRect(&dessin, &zone, &inter)) continue;
     const MesureRecord* m = Mesure(score, b);
     if (m == nullptr || b >= (*score)->measureCount) {
