@@ -48,6 +48,9 @@
 #include "engine/stafftypes/AmbitusPianoRoll.h"
 #include "engine/stafftypes/EntetesPortees.h"
 #include "engine/text/OutilTexte.h"
+#include "engine/text/OSTTEXT.h"
+#include "engine/stafftypes/EditionGregorienne.h"
+#include "engine/editing/Defilement.h"
 #include "engine/tools/OutilsSouris.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/score/Document.h"
@@ -418,6 +421,32 @@ bool ActionOutilsEtBandes(Clic& c, DocumentPartition* doc, const CibleClic& t, u
     case 143:
       TourneNuanceAuPoint(doc, t.staff, PointNuances(doc, t, c));
       return true;
+    case 127:
+      EngineRememberUndoStepForPart(t.staff, 39);
+      DeleteTextBlock(t.staff, t.objectIndex);
+      InvalideCalculsPartition(doc->currentScore, 5);
+      RedessinePartition(doc, 15);
+      EngineMarkPartSungDirty(t.staff);
+      EngineActiveDocument(doc, nullptr);
+      return true;
+    case 128:
+      DeplaceCadreTexte(doc, static_cast<int16_t>((*t.staff)->index), c.local());
+      return true;
+    case 97:
+    case 98:
+    case 99: {
+      // Plainchant staves take points of the staff's view.
+      const Point p{static_cast<int16_t>(t.scorePoint.y), static_cast<int16_t>(t.scorePoint.x)};
+      if (kind == 97) {
+        ClicPorteeGregorienne(doc, t.staff, p);
+        AjusteDefilements(doc->currentScore);
+      } else if (kind == 98) {
+        DeplaceNoteGregorienne(doc, t.staff, p);
+      } else {
+        EffaceAuPointGregorien(doc, t.staff, p);
+      }
+      return true;
+    }
     case 148:
       if (!IsDocVueMode1(doc)) BasculeVueMode1(doc);
       return true;

@@ -132,6 +132,28 @@ void DeplaceBlocTexte(void* data, PorteeHandle staff, Point start, Point now) {
   }
 }
 
+void GlisseBlocTexte(DocumentPartition* doc, PorteeHandle staff, int16_t n, Point point) {
+  PartitionHandle score = ScoreDe(staff);
+  if (score == nullptr || GetBlocTexte(staff, n) == nullptr) return;
+  SetEtatSelectTexte(staff, n, 1);
+  BlocTexte origine = *GetBlocTexte(staff, n);
+  OpsGlisseObjet ops{RectBlocGlisse, BlocVersPortee, staff, n};
+  GlisseObjet(doc, point, staff, n, origine.angle, 0, DeplaceBlocTexte, &origine, &ops);
+  InvalideCalculsPartition(score, 5);
+}
+
+void DeplaceCadreTexte(DocumentPartition* doc, int16_t staffIndex, Point point) {
+  PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
+  if (score == nullptr || staffIndex < 0 || staffIndex >= (*score)->staffCount) return;
+  PorteeHandle staff = (*score)->staves[staffIndex];
+  int16_t part = 0;
+  const int16_t n = GetCadreBlocTexteAtPoint(doc, staff, point, &part);
+  if (n < 0) return;
+  GlisseBlocTexte(doc, staff, n, point);
+  TrieBlocsTexte(staff);
+  EngineMetAJourPalettes();
+}
+
 bool ClicOutilTexte(DocumentPartition* doc, PorteeHandle staff, uint16_t modifiers, Point point) {
   PartitionHandle score = ScoreDe(staff);
   if (score == nullptr) return false;
@@ -142,11 +164,7 @@ bool ClicOutilTexte(DocumentPartition* doc, PorteeHandle staff, uint16_t modifie
     if (kind == 0) {
       const BlocTexte* b = GetBlocTexte(staff, n);
       if (OuvreLienTexte(TexteDe(b))) return true;
-      SetEtatSelectTexte(staff, n, 1);
-      BlocTexte origine = *GetBlocTexte(staff, n);
-      OpsGlisseObjet ops{RectBlocGlisse, BlocVersPortee, staff, n};
-      GlisseObjet(doc, point, staff, n, origine.angle, 0, DeplaceBlocTexte, &origine, &ops);
-      InvalideCalculsPartition(score, 5);
+      GlisseBlocTexte(doc, staff, n, point);
     } else if (kind == 1 || kind == 2) {
       EngineRememberUndoStepForPart(staff, kEtapeEdition);
       EditeBloc(doc, staff, n, false, point);

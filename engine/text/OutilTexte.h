@@ -9,6 +9,10 @@
 
 // A click of the text tool at a point of the staff's view; true when handled.
 bool ClicOutilTexte(DocumentPartition* doc, PorteeHandle staff, uint16_t modifiers, Point point);
+// Drags free text n of the staff from the point (its frame follows the mouse).
+void GlisseBlocTexte(DocumentPartition* doc, PorteeHandle staff, int16_t n, Point point);
+// Drags the frame of the free text under the point of the staff's view, the staff given by index.
+void DeplaceCadreTexte(DocumentPartition* doc, int16_t staffIndex, Point point);
 // Lets the user turn the free text under the point with the mouse; true.
 bool TourneBlocTexte(DocumentPartition* doc, PorteeHandle staff, Point point);
 // Sets the selected byte of the free texts of the staves shown in the view: those meeting
