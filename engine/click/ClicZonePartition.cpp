@@ -51,6 +51,7 @@
 #include "engine/text/OSTTEXT.h"
 #include "engine/stafftypes/EditionGregorienne.h"
 #include "engine/editing/Defilement.h"
+#include "engine/selection/EditionRepetitions.h"
 #include "engine/tools/OutilsSouris.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/score/Document.h"
@@ -420,6 +421,11 @@ bool ActionOutilsEtBandes(Clic& c, DocumentPartition* doc, const CibleClic& t, u
       return true;
     case 143:
       TourneNuanceAuPoint(doc, t.staff, PointNuances(doc, t, c));
+      return true;
+    case 29:
+    case 30:
+    case 31:
+      InsereRepetitionMesures(doc, t.staff, t.scorePoint.x, kind == 29 ? 1 : kind == 30 ? 2 : 4);
       return true;
     case 127:
       EngineRememberUndoStepForPart(t.staff, 39);

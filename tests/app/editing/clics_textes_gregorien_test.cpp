@@ -1,7 +1,9 @@
-// Presses in a shown score window on free texts and plainchant staves reach their actions.
+// Presses in a shown score window on free texts, plainchant staves and with the bar repeat
+// tools reach their actions.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include "engine/click/CibleClic.h"
 #include "engine/click/ClicZonePartition.h"
@@ -11,6 +13,9 @@
 #include "engine/score/Evenements.h"
 #include "engine/stafftypes/PlainChant.h"
 #include "engine/text/OSTTEXT.h"
+#include "engine/layout/RepetitionsMesures.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
 #include "support/FenetreShellDefilee.h"
 
 using namespace testsupport;
@@ -83,6 +88,25 @@ TEST_F(ClicsTextesGregorien, APlainchantStaffTakesNotesAndLosesThemToTheEraser) 
   ASSERT_TRUE(Cherche(99, &p)) << "no note of the plainchant staff is the eraser's";
   Clique(p);
   EXPECT_EQ(notes(), 2);
+}
+
+TEST_F(ClicsTextesGregorien, TheBarRepeatToolsPutOneSymbolOverTheBarsUnderThePoint) {
+  PorteeHandle staff = Portee0();
+  for (const auto& [mode, kind, bars] : {std::tuple{18, 29u, 1}, std::tuple{19, 30u, 2}}) {
+    SetModeEditionCourant(static_cast<int16_t>(mode));
+    Point p{};
+    ASSERT_TRUE(Cherche(kind, &p)) << "no point of the staff takes the tool of mode " << mode;
+    Clique(p);
+    int symboles = 0;
+    const auto* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+    for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+      if (MesuresRepetition(ev[i].pitch) != bars) continue;
+      ++symboles;
+      const int32_t m = GetMesureAtTemps(d->currentScore, GetDebutEvenement(staff, i));
+      EXPECT_EQ(GetTempsDebutMesure(d->currentScore, m), GetDebutEvenement(staff, i)) << "a symbol starts at its bar";
+    }
+    EXPECT_EQ(symboles, 1) << "mode " << mode;
+  }
 }
 
 }  // namespace
