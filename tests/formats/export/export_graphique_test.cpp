@@ -267,7 +267,7 @@ TEST_F(ExportGraphique, EachPictureKindIsReadByItsOutsideReader) {
   const struct {
     int32_t kind;
     const char* format;
-  } cas[] = {{kExportPNG, "PNG"}, {kExportBMP, "BMP"}, {kExportJPEG, "JPEG"}, {kExportGIF, "GIF"}};
+  } cas[] = {{kExportPNG, "PNG"}, {kExportBMP, "BMP3"}, {kExportJPEG, "JPEG"}, {kExportGIF, "GIF"}};
   for (const auto& c : cas) {
     SCOPED_TRACE(c.format);
     ASSERT_EQ(Exporte(c.kind, 72, 1, 1), 1);
