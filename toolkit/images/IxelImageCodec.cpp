@@ -310,8 +310,6 @@ uint8_t* EncodeImageFile(const uint8_t* rgba, int32_t width, int32_t height, con
   return block;
 }
 
-// Least form: `RenderSVGFileToOffscreen` and `DrawSVGFileInRect` are missing, so
-//   `LoadImageFileToOffscreen` and `DrawImageFileInRect` give nothing for ".svg" files.
 uint8_t* DecodeImageFile(const void* bytes, size_t size, const char* formatHint, int32_t* outWidth,
                          int32_t* outHeight) {
   if (outWidth) *outWidth = 0;
