@@ -340,7 +340,8 @@ int32_t BuildManualPages(const char* path) {
       summary = ParseSummary(body);
       continue;
     }
-    if (!PlainFileName(name)) {
+    // The pages file itself is never overwritten while it is read.
+    if (!PlainFileName(name) || name == std::string(path).substr(folder.size() + 1)) {
       std::fprintf(stderr, "manual page '%s' skipped: not a plain file name\n", name.c_str());
       continue;
     }

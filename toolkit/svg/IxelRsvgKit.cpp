@@ -2,6 +2,7 @@
 #include "toolkit/platform/IxelSvgKit.h"
 
 #include <cairo.h>
+#include <dlfcn.h>
 #include <librsvg/rsvg.h>
 
 #include <cmath>
@@ -60,6 +61,25 @@ bool DocumentSize(RsvgHandle* handle, double* width, double* height) {
   return true;
 }
 
+// Text is laid out through the main thread's font map, which loads the process's current
+// font configuration; both are given back at exit, so that nothing of them is left over
+// (the configuration's tables hold encoded pointers that leak checkers cannot follow).
+void ReleaseSvgFonts() {
+  using SetDefault = void (*)(void*);
+  using Current = void* (*)();
+  using Destroy = void (*)(void*);
+  if (void* f = dlsym(RTLD_DEFAULT, "pango_cairo_font_map_set_default")) reinterpret_cast<SetDefault>(f)(nullptr);
+  void* current = dlsym(RTLD_DEFAULT, "FcConfigGetCurrent");
+  void* destroy = dlsym(RTLD_DEFAULT, "FcConfigDestroy");
+  if (current != nullptr && destroy != nullptr)
+    if (void* config = reinterpret_cast<Current>(current)()) reinterpret_cast<Destroy>(destroy)(config);
+}
+
+void WatchSvgFonts() {
+  static const bool registered = std::atexit(ReleaseSvgFonts) == 0;
+  (void)registered;
+}
+
 }  // namespace
 
 void SetSvgKitAllocator(SvgKitAlloc alloc, SvgKitRelease release) {
@@ -79,6 +99,7 @@ bool SvgKitRender(const uint8_t* data, size_t length, int32_t width, int32_t hei
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
   if (stride <= 0 || static_cast<int64_t>(stride) * height > INT32_MAX) return false;
   GError* error = nullptr;
+  WatchSvgFonts();
   RsvgHandle* handle = rsvg_handle_new_from_data(data, length, &error);
   if (error != nullptr) g_error_free(error);
   if (handle == nullptr) return false;
@@ -122,3 +143,4 @@ void SvgKitReleaseBitmap(SvgKitBitmap* bitmap) {
   if (bitmap->block != nullptr) gSvgKit.release(bitmap->block);
   *bitmap = SvgKitBitmap{};
 }
+

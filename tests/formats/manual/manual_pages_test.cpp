@@ -126,11 +126,13 @@ TEST(ManualPages, PagesBeforeASummaryAndThePagesReader) {
 // A name from the file is an output name only when it is a plain name of the folder.
 TEST(ManualPages, NamesOutsideTheFolderAreSkipped) {
   Manual m(Plain("../escaped.htm", "X", "x") + Plain(".hidden", "X", "x") + Plain("sub/x.htm", "X", "x") +
-           Plain("..", "X", "x") + Plain("", "X", "x") + Plain("ok.htm", "Fine", "y"));
+           Plain("..", "X", "x") + Plain("", "X", "x") + Plain("printable.htm", "Itself", Plain("again.htm", "A", "a")) +
+           Plain("ok.htm", "Fine", "y"));
   testing::internal::CaptureStderr();
   ASSERT_EQ(BuildManualPages(m.pages.c_str()), 1);
   const std::string notes = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(Contains(notes, "'../escaped.htm'")) << notes;
+  EXPECT_TRUE(Contains(notes, "'printable.htm'")) << notes;
   EXPECT_TRUE(m.Has("ok.htm"));
   std::vector<std::string> made;
   for (const auto& e : fs::recursive_directory_iterator(m.root.path)) made.push_back(e.path().lexically_relative(m.root.path));
