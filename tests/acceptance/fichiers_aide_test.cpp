@@ -113,16 +113,23 @@ int LignesEcrites(const Image& image, int* selection) {
   return n;
 }
 
+// A stand-in for the desktop's opener first on the program's PATH, which writes each address it
+// gets into the file whose path it returns.
+std::string OuvreurFactice(Seance& s, const testsupport::TempFolder& programmes) {
+  const std::string ouverts = programmes.Sub("opened.txt");
+  EXPECT_TRUE(testsupport::WriteFileText(programmes.Sub("xdg-open"), "#!/bin/sh\necho \"$1\" >> " + ouverts + "\n"));
+  fs::permissions(programmes.Sub("xdg-open"), fs::perms::owner_all);
+  s.p.chemins = programmes.path + ":" + s.p.chemins;
+  return ouverts;
+}
+
 // Help > Search the help, a word of many pages typed: the rows beyond the first show as they
 // are found, not only once clicked. Return opens the first page with the desktop's opener (a
 // stand-in that ends at once), which is then waited for: no zombie of it stays.
 TEST_F(Acceptance, TheHelpSearchDrawsEveryRowAndWaitsForItsOpener) {
   Seance s;
   testsupport::TempFolder programmes;
-  const std::string ouverts = programmes.Sub("opened.txt");
-  ASSERT_TRUE(testsupport::WriteFileText(programmes.Sub("xdg-open"), "#!/bin/sh\necho \"$1\" >> " + ouverts + "\n"));
-  fs::permissions(programmes.Sub("xdg-open"), fs::perms::owner_all);
-  s.p.chemins = programmes.path + ":" + s.p.chemins;
+  const std::string ouverts = OuvreurFactice(s, programmes);
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   const Image avant = s.AttendStable();
   ASSERT_TRUE(s.Menu(kMenuAideBarre, kItemChercheAide)) << "Help > Search the help changed nothing";
@@ -155,10 +162,7 @@ TEST_F(Acceptance, TheHelpSearchDrawsEveryRowAndWaitsForItsOpener) {
 TEST_F(Acceptance, TheHelpIndexOpensAPageCutFromThePrintableManual) {
   Seance s;
   testsupport::TempFolder programmes;
-  const std::string ouverts = programmes.Sub("opened.txt");
-  ASSERT_TRUE(testsupport::WriteFileText(programmes.Sub("xdg-open"), "#!/bin/sh\necho \"$1\" >> " + ouverts + "\n"));
-  fs::permissions(programmes.Sub("xdg-open"), fs::perms::owner_all);
-  s.p.chemins = programmes.path + ":" + s.p.chemins;
+  const std::string ouverts = OuvreurFactice(s, programmes);
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   s.AttendStable();
   s.Menu(kMenuAideBarre, 1);  // opens no window of the program's own

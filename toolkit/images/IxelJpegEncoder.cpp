@@ -218,19 +218,24 @@ void JpegWriteHeaders(JPEGENC* e) {
 void JpegConvertRow(JPEGENC* e, const uint8_t* src, int32_t usedWidth, int32_t r) {
   int16_t* y = e->planes[0].data() + static_cast<size_t>(r) * e->planeStride[0];
   if (!e->colour) {
-    for (int32_t x = 0; x < e->paddedWidth; ++x) y[x] = static_cast<int16_t>(src[x < usedWidth ? x : usedWidth - 1] - 128);
+    for (int32_t x = 0; x < usedWidth; ++x) y[x] = static_cast<int16_t>(src[x] - 128);
+    for (int32_t x = usedWidth; x < e->paddedWidth; ++x) y[x] = y[usedWidth - 1];
     return;
   }
   const bool takeChroma = !e->subsample || (r % 2) == 0;
   const int32_t chromaRow = e->subsample ? r / 2 : r;
   int16_t* cb = e->planes[1].data() + static_cast<size_t>(chromaRow) * e->planeStride[1];
   int16_t* cr = e->planes[2].data() + static_cast<size_t>(chromaRow) * e->planeStride[2];
+  const int32_t chromaStep = e->subsample ? 2 : 1;
   for (int32_t x = 0; x < e->paddedWidth; ++x) {
     const uint8_t* p = src + 3 * (x < usedWidth ? x : usedWidth - 1);
     const int32_t R = p[0], G = p[1], B = p[2];
     y[x] = static_cast<int16_t>((19595 * R + 38470 * G + 7471 * B + 32768 - 8388608) >> 16);
-    if (!takeChroma || (e->subsample && (x % 2) != 0)) continue;
-    const int32_t cx = e->subsample ? x / 2 : x;
+  }
+  if (!takeChroma) return;
+  for (int32_t x = 0, cx = 0; x < e->paddedWidth; x += chromaStep, ++cx) {
+    const uint8_t* p = src + 3 * (x < usedWidth ? x : usedWidth - 1);
+    const int32_t R = p[0], G = p[1], B = p[2];
     cb[cx] = static_cast<int16_t>((-11059 * R - 21709 * G + 32768 * B + 32767) >> 16);
     cr[cx] = static_cast<int16_t>((32768 * R - 27439 * G - 5329 * B + 32767) >> 16);
   }
@@ -240,9 +245,20 @@ void JpegCodeBlockAt(JPEGENC* e, int32_t component, int32_t x0, int32_t y0) {
   int32_t block[64];
   const int32_t stride = e->planeStride[component];
   const int16_t* plane = e->planes[component].data();
+  bool flat = true;
   for (int32_t r = 0; r < 8; ++r)
-    for (int32_t c = 0; c < 8; ++c) block[r * 8 + c] = plane[static_cast<size_t>(y0 + r) * stride + x0 + c];
-  JPEGForwardDCT(block);
+    for (int32_t c = 0; c < 8; ++c) {
+      block[r * 8 + c] = plane[static_cast<size_t>(y0 + r) * stride + x0 + c];
+      flat = flat && block[r * 8 + c] == block[0];
+    }
+  // A flat block (most of a page) transforms to its DC alone, 64 times the sample.
+  if (flat) {
+    const int32_t dc = block[0] * 64;
+    std::memset(block, 0, sizeof block);
+    block[0] = dc;
+  } else {
+    JPEGForwardDCT(block);
+  }
   const int32_t table = component == 0 ? 0 : 1;
   int16_t quantised[64];
   for (int32_t j = 0; j < 64; ++j) {
@@ -401,10 +417,11 @@ bool JPEGEncoderFinish(JPEGENC* e, bool pad, bool abort) {
 int32_t JPEGSpaceLeft(const JPEGENC* e) { return e ? e->left : 0; }
 
 void JPEGForwardDCT(int32_t d[64]) {
+  // Pass 1 leaves values of at most 16 bits, so every product fits in 32 bits.
   constexpr int32_t kConstBits = 13, kPass1Bits = 2;
-  auto descale = [](int64_t x, int n) { return static_cast<int32_t>((x + (int64_t{1} << (n - 1))) >> n); };
+  auto descale = [](int32_t x, int n) { return (x + (1 << (n - 1))) >> n; };
   for (int pass = 0; pass < 2; ++pass) {
-    const int step = pass == 0 ? 1 : 8;   // along a row, then down a column
+    const int step = pass == 0 ? 1 : 8;  // along a row, then down a column
     const int next = pass == 0 ? 8 : 1;
     const int shift = pass == 0 ? kConstBits - kPass1Bits : kConstBits + kPass1Bits;
     for (int line = 0; line < 8; ++line) {
@@ -422,14 +439,13 @@ void JPEGForwardDCT(int32_t d[64]) {
         p[0] = descale(tmp10 + tmp11, kPass1Bits);
         p[4 * step] = descale(tmp10 - tmp11, kPass1Bits);
       }
-      const int64_t z1 = int64_t{tmp12 + tmp13} * 4433;
-      p[2 * step] = descale(z1 + int64_t{tmp13} * 6270, shift);
-      p[6 * step] = descale(z1 - int64_t{tmp12} * 15137, shift);
-      const int64_t z5 = int64_t{tmp4 + tmp6 + tmp5 + tmp7} * 9633;
-      const int64_t a4 = int64_t{tmp4} * 2446, a5 = int64_t{tmp5} * 16819;
-      const int64_t a6 = int64_t{tmp6} * 25172, a7 = int64_t{tmp7} * 12299;
-      const int64_t b1 = -int64_t{tmp4 + tmp7} * 7373, b2 = -int64_t{tmp5 + tmp6} * 20995;
-      const int64_t b3 = -int64_t{tmp4 + tmp6} * 16069 + z5, b4 = -int64_t{tmp5 + tmp7} * 3196 + z5;
+      const int32_t z1 = (tmp12 + tmp13) * 4433;
+      p[2 * step] = descale(z1 + tmp13 * 6270, shift);
+      p[6 * step] = descale(z1 - tmp12 * 15137, shift);
+      const int32_t z5 = (tmp4 + tmp6 + tmp5 + tmp7) * 9633;
+      const int32_t a4 = tmp4 * 2446, a5 = tmp5 * 16819, a6 = tmp6 * 25172, a7 = tmp7 * 12299;
+      const int32_t b1 = -(tmp4 + tmp7) * 7373, b2 = -(tmp5 + tmp6) * 20995;
+      const int32_t b3 = -(tmp4 + tmp6) * 16069 + z5, b4 = -(tmp5 + tmp7) * 3196 + z5;
       p[7 * step] = descale(a4 + b1 + b3, shift);
       p[5 * step] = descale(a5 + b2 + b4, shift);
       p[3 * step] = descale(a6 + b2 + b3, shift);

@@ -287,12 +287,15 @@ TEST(JpegEncoder, HuffmanCodesAreCanonical) {
   EXPECT_NE(testing::internal::GetCapturedStdout().find("Invalid HT Table!"), std::string::npos);
 }
 
+// The encoder skips the transform of flat blocks: the transform gives their DC alone.
 TEST(JpegEncoder, ForwardDctOfAFlatBlockIsItsScaledMean) {
-  int32_t block[64];
-  for (int32_t& v : block) v = 10;
-  JPEGForwardDCT(block);
-  EXPECT_EQ(block[0], 640);  // 8 x the T.81 DC of 8 x 10
-  for (int i = 1; i < 64; ++i) EXPECT_EQ(block[i], 0) << i;
+  for (int32_t v : {-128, -1, 0, 10, 127}) {
+    int32_t block[64];
+    for (int32_t& s : block) s = v;
+    JPEGForwardDCT(block);
+    EXPECT_EQ(block[0], 64 * v);  // 8 x the T.81 DC of 8 x v
+    for (int i = 1; i < 64; ++i) EXPECT_EQ(block[i], 0) << v << " " << i;
+  }
 }
 
 }  // namespace
