@@ -7,7 +7,11 @@
 // score of 40 staves x 2000 measures of eighths on A4, every page recorded as a float picture
 // and written by the SVG writer (the engine's page export), once as one document of all pages
 // and once page by page into documents of their own: pages, bytes, time a page and the peak
-// memory of the run (VmHWM, reset before it) beside the memory held before it.
+// memory of the run (VmHWM, reset before it) beside the memory held before it. The same score
+// exported through the program's path as one PDF and as one EPS document of all its pages, beside
+// pdftoppm and ghostscript reading the first pages of the results. The JPEG encoder on an A4 page
+// at 300 dpi beside cjpeg at the same quality, and the SVG renderer on icons of the installed
+// themes beside rsvg-convert.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,6 +36,10 @@
 #include "engine/score/Document.h"
 #include "formats/export/ExportGraphique.h"
 #include "formats/vector/SVGWriter.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/images/IxelImageCodec.h"
+#include "toolkit/images/IxelSvgPictures.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "tests/support/PartitionGravee.h"
 
@@ -190,6 +198,144 @@ void BM_SvgDocumentOfTheLargeScore(benchmark::State& state) { PagesSVGGrandePart
 BENCHMARK(BM_SvgDocumentOfTheLargeScore)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_SvgPageByPageOfTheLargeScore(benchmark::State& state) { PagesSVGGrandePartition(state, true); }
 BENCHMARK(BM_SvgPageByPageOfTheLargeScore)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The large score as one document of the kind through the graphic export; pdftoppm (PDF) or
+// ghostscript (EPS) reading its first 20 pages at 72 dpi as the peer, per page.
+void GrandePartitionVectorielle(benchmark::State& state, int32_t kind, const char* nom) {
+  std::error_code ec;
+  std::filesystem::create_directories(Dossier(), ec);
+  InitDossiersInstallation(nullptr, 0);  // the EPS prolog
+  DocumentPartition* doc = benchpages::Document(40, 2000, 8);
+  Rect r{};
+  InstalleDocumentSVG();
+  if (Handle premier = ExportePagesSVG(doc, 1, 1, &r)) IxelDisposeHandle(premier);  // lays the pages out
+  InstalleEcrivainSVG(EcrivainSVG{});
+  const int32_t pages = NbEntreesMiseEnPage(doc->currentScore);
+  const std::string fichier = Dossier() + "/" + nom;
+  char chemin[kTailleCheminExport];
+  double secondes = 0, pic = 0;
+  const double avant = MemoireMo("VmRSS");
+  for (auto _ : state) {
+    std::snprintf(chemin, sizeof chemin, "%s", fichier.c_str());
+    RemetPic();
+    const auto debut = std::chrono::steady_clock::now();
+    if (DoExportGraphiqueCustom(doc, kind, 2100, 2970, 300, chemin, 1, static_cast<int16_t>(pages), 90, false) != 1)
+      state.SkipWithError("the export failed");
+    secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+    pic = MemoireMo("VmHWM");
+  }
+  const auto octets = static_cast<double>(std::filesystem::file_size(fichier, ec));
+  constexpr int kPagesLues = 20;
+  const auto debut = std::chrono::steady_clock::now();
+  if (kind == kExportPDF)
+    Lance({"pdftoppm", "-r", "72", "-f", "1", "-l", std::to_string(kPagesLues), "-png", fichier, Dossier() + "/p"});
+  else
+    Lance({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=png16m", "-r72",
+           "-dLastPage=" + std::to_string(kPagesLues), "-sOutputFile=" + Dossier() + "/g-%d.png", fichier});
+  const double pair = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut).count();
+  state.counters["pages"] = pages;
+  state.counters["bytes"] = octets;
+  state.counters["ms_per_page"] = pages > 0 ? secondes * 1000 / pages : 0;
+  state.counters["peak_MB"] = pic;
+  state.counters["before_MB"] = avant;
+  state.counters["reader_ms_per_page"] = pair / kPagesLues;
+  LibereMiseEnPage(doc->currentScore);
+  testsupport::LiberePartitionGravee(doc);
+  std::filesystem::remove_all(Dossier(), ec);
+}
+
+void BM_PdfOfTheLargeScore(benchmark::State& state) { GrandePartitionVectorielle(state, kExportPDF, "large.pdf"); }
+BENCHMARK(BM_PdfOfTheLargeScore)->Unit(benchmark::kMillisecond)->Iterations(1);
+void BM_EpsOfTheLargeScore(benchmark::State& state) { GrandePartitionVectorielle(state, kExportEPS, "large.eps"); }
+BENCHMARK(BM_EpsOfTheLargeScore)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// An A4 page at 300 dpi of staff lines, note heads and stems on white.
+std::vector<uint8_t> PageA4(int32_t w, int32_t h) {
+  std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4, 255);
+  auto encre = [&](int32_t x, int32_t y) {
+    if (x < 0 || y < 0 || x >= w || y >= h) return;
+    uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+    p[0] = p[1] = p[2] = 20;
+  };
+  for (int32_t top = 200; top + 100 < h - 200; top += 220)
+    for (int32_t line = 0; line < 5; ++line)
+      for (int32_t x = 150; x < w - 150; ++x) encre(x, top + line * 24), encre(x, top + line * 24 + 1);
+  for (int32_t top = 200; top + 100 < h - 200; top += 220)
+    for (int32_t x = 250, k = 0; x < w - 200; x += 70, ++k) {
+      const int32_t cy = top + 12 * (k % 9);
+      for (int32_t dy = -10; dy <= 10; ++dy)
+        for (int32_t dx = -14; dx <= 14; ++dx)
+          if (dx * dx * 100 + dy * dy * 196 <= 19600) encre(x + dx, cy + dy);
+      for (int32_t y = cy - 84; y < cy; ++y) encre(x + 13, y), encre(x + 14, y);
+    }
+  return px;
+}
+
+void BM_JpegA4At300DpiBesideCjpeg(benchmark::State& state) {
+  constexpr int32_t w = 2480, h = 3508;
+  const std::vector<uint8_t> page = PageA4(w, h);
+  std::error_code ec;
+  std::filesystem::create_directories(Dossier(), ec);
+  const std::string ppm = Dossier() + "/page.ppm";
+  if (FILE* f = std::fopen(ppm.c_str(), "wb")) {
+    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
+    for (size_t i = 0; i < page.size(); i += 4) std::fwrite(&page[i], 1, 3, f);
+    std::fclose(f);
+  }
+  int32_t octets = 0;
+  sidebyside::Run(
+      state,
+      [&] {
+        uint8_t* jpg = EncodeImageBuffer(page.data(), w, h, "jpg", 90, &octets);
+        if (jpg == nullptr) state.SkipWithError("the encoder failed");
+        std::free(jpg);
+      },
+      [&] { Lance({"cjpeg", "-quality", "90", "-outfile", Dossier() + "/cjpeg.jpg", ppm}); });
+  state.counters["bytes"] = octets;
+  state.counters["cjpeg_bytes"] = static_cast<double>(std::filesystem::file_size(Dossier() + "/cjpeg.jpg", ec));
+  std::filesystem::remove_all(Dossier(), ec);
+}
+BENCHMARK(BM_JpegA4At300DpiBesideCjpeg)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Up to 100 scalable icons of the installed themes at 48 x 48, beside rsvg-convert making a PNG
+// of each.
+void BM_SvgIconsBesideRsvgConvert(benchmark::State& state) {
+  std::vector<std::string> icones;
+  for (const char* racine : {"/usr/share/icons/Adwaita/scalable", "/usr/share/icons/hicolor/scalable"}) {
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(racine, ec); !ec && it != std::filesystem::end(it);
+         it.increment(ec))
+      if (it->path().extension() == ".svg" && !it->is_symlink()) icones.push_back(it->path().string());
+  }
+  std::sort(icones.begin(), icones.end());
+  if (icones.size() > 100) icones.resize(100);
+  IxelInitGraphics(nullptr, 0);
+  if (icones.empty()) {
+    state.SkipWithError("no icon theme installed");
+    return;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(Dossier(), ec);
+  int rendues = 0;
+  sidebyside::Run(
+      state,
+      [&] {
+        rendues = 0;
+        for (const std::string& icone : icones)
+          if (PortRecord* p = IxelSVGFileToOffscreen(icone.c_str(), 48, 48, 1)) {
+            ++rendues;
+            DisposePort(p);
+          }
+      },
+      [&] {
+        for (const std::string& icone : icones)
+          Lance({"rsvg-convert", "-w", "48", "-h", "48", "-o", Dossier() + "/icon.png", icone});
+      });
+  state.counters["icons"] = static_cast<double>(icones.size());
+  state.counters["rendered"] = rendues;
+  std::filesystem::remove_all(Dossier(), ec);
+}
+BENCHMARK(BM_SvgIconsBesideRsvgConvert)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 BENCHMARK_MAIN();

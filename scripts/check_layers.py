@@ -3,7 +3,8 @@
 
 Fails (exit 1, one line per fault) when a file includes a header of a layer above its
 own, or breaks the platform rules of the toolkit: X11, FreeType and fontconfig headers
-only in toolkit/x11/, ALSA headers only in toolkit/alsa/, the POSIX file and process
+only in toolkit/x11/, ALSA headers only in toolkit/alsa/, the SVG library's (librsvg, glib,
+cairo) only in toolkit/svg/, the POSIX file and process
 headers only in toolkit/posix/; a driver folder's headers only in that folder, the
 neutral headers of toolkit/platform/ only inside the toolkit, and none of them (nor a
 system platform header) in a public toolkit header; outside the toolkit, files are
@@ -48,10 +49,11 @@ EXEMPT = ("tests", "bench")
 # drivers through the neutral headers of toolkit/platform/.
 X11_HEADER = re.compile(r"^(X11/|ft2build\.h|freetype/|fontconfig/)")
 ALSA_HEADER = re.compile(r"^(alsa/|sys/asoundlib\.h)")
+SVG_HEADER = re.compile(r"^(librsvg/|glib\.h|glib/|glib-object\.h|gio/|gdk-pixbuf/|cairo\.h|cairo-)")
 POSIX_HEADERS = {"unistd.h", "fcntl.h", "dirent.h", "sys/stat.h", "spawn.h", "sys/wait.h",
                  "sys/statvfs.h", "sys/ioctl.h", "sys/mman.h", "sys/uio.h", "sys/utsname.h",
                  "sys/syscall.h", "pwd.h", "mqueue.h", "poll.h", "ucontext.h"}
-DRIVER_FOLDERS = ("toolkit/x11/", "toolkit/posix/", "toolkit/alsa/")
+DRIVER_FOLDERS = ("toolkit/x11/", "toolkit/posix/", "toolkit/alsa/", "toolkit/svg/")
 NEUTRAL_FOLDER = "toolkit/platform/"
 # Calls that outside the toolkit go through the toolkit's files and environment calls.
 SYSTEM_CALL = re.compile(r"(?<![\w.>:])(?:std::|::)?(fopen|freopen|getenv|secure_getenv)\s*\(")
@@ -94,6 +96,8 @@ def system_header_fault(rel, header):
         return f"platform header <{header}> outside toolkit/x11/"
     if ALSA_HEADER.match(header) and not rel.startswith("toolkit/alsa/"):
         return f"platform header <{header}> outside toolkit/alsa/"
+    if SVG_HEADER.match(header) and not rel.startswith("toolkit/svg/"):
+        return f"platform header <{header}> outside toolkit/svg/"
     if header in POSIX_HEADERS and not rel.startswith("toolkit/posix/"):
         return f"<{header}> outside toolkit/posix/"
     return None

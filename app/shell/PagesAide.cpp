@@ -42,6 +42,29 @@ bool OuvreChemin(const char* path) {
   return OpenURL(path);
 }
 
+// The manual's pages are read from a copy in the preferences folder: the copier cuts each
+// printable.htm it copies into the pages beside it. out (the installed docs folder) becomes
+// the copy's folder when the copy is made; the current folder may change.
+void CopieManuelUtilisateur(char* out) {
+  char preferences[kTailleCheminAide];
+  if (VaDossierPreferences() != 0 || GetCurrentDirPath(preferences, sizeof preferences) == nullptr) return;
+  char copie[kTailleCheminAide];
+  const size_t n = std::strlen(preferences);
+  const char* sep = n > 0 && preferences[n - 1] == '/' ? "" : "/";
+  if (std::snprintf(copie, sizeof copie, "%s%sdocs", preferences, sep) >= static_cast<int>(sizeof copie)) return;
+  if (std::strlen(copie) + 2 > static_cast<size_t>(kTailleCheminAide)) return;
+  // The template first: the pages are cut as each printable.htm is copied.
+  char source[kTailleCheminAide], cible[kTailleCheminAide];
+  const size_t m = std::strlen(out);
+  const char* barre = m > 0 && out[m - 1] == '/' ? "" : "/";
+  if (std::snprintf(source, sizeof source, "%s%stemplates", out, barre) < static_cast<int>(sizeof source) &&
+      std::snprintf(cible, sizeof cible, "%s/templates", copie) < static_cast<int>(sizeof cible) && IsFolder(source))
+    CopyFolderTree(source, cible, 0);
+  if (!CopyFolderTree(out, copie, 1)) return;
+  std::memcpy(out, copie, std::strlen(copie));
+  std::strcpy(out + std::strlen(copie), "/");
+}
+
 }  // namespace
 
 void DossierPagesLangue(int16_t langue, char* out) {
@@ -56,7 +79,8 @@ void CheminPageAide(int16_t langue, const char* page, char* out) {
   out[0] = 0;
   PushPath("CheminPageAide");
   char sep = GetPathSeparator();
-  if (VaDossierDocs() == 0) GetCurrentDirPath(out, kTailleCheminAide);
+  if (VaDossierDocs() == 0 && GetCurrentDirPath(out, kTailleCheminAide) != nullptr && sep == '/')
+    CopieManuelUtilisateur(out);
   char dossier[256];
   DossierPagesLangue(langue, dossier);
   char relatif[kTailleCheminAide];

@@ -106,7 +106,7 @@
 #include "formats/musicxml/ImportMusicXML.h"
 #include "formats/musicxml/ExportMusicXML.h"
 #include "formats/vector/SVGWriter.h"
-#include "formats/export/HtmlPageFill.h"
+#include "formats/export/PageImprimable.h"
 #include "toolkit/images/IxelPngCodec.h"
 #include "toolkit/images/IxelPortImages.h"
 #include "jukebox/ArchiveWeb.h"

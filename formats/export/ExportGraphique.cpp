@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <strings.h>
 #include <string>
 #include <vector>
@@ -61,12 +62,12 @@ constexpr TypeExport kTypes[] = {
 constexpr const char* kExtensionsConnues[] = {"eps", "pct", "fpct", "bmp", "wmf", "emf",
                                               "png", "jpg", "gif", "svg", "pdf"};
 
-// The chooser's entries 1 to 8 and their kinds.
+// The chooser's entries 1 to 9 and their kinds.
 constexpr const char* kFiltreTypes =
     "|PNG ( *.png)|*.png|BMP (*.bmp)|*.bmp|Eps (*.eps)|*.eps|Mac Pict (*.pct)|*.pct|FPCT (*.fpct)|*.fpct"
-    "|SVG (*.svg)|*.svg|SVG Multi-pages (*.svg)|*.svg|PDF (*.pdf)|*.pdf|";
-constexpr int32_t kTypesChoix[] = {kExportPNG, kExportBMP, kExportEPS, kExportPICT,
-                                   kExportFPCT, kExportSVG, kExportSVGPages, kExportPDF};
+    "|SVG (*.svg)|*.svg|SVG Multi-pages (*.svg)|*.svg|PDF (*.pdf)|*.pdf|JPEG (*.jpg)|*.jpg|";
+constexpr int32_t kTypesChoix[] = {kExportPNG,  kExportBMP,      kExportEPS, kExportPICT, kExportFPCT,
+                                   kExportSVG,  kExportSVGPages, kExportPDF, kExportJPEG};
 
 constexpr int16_t kListeMessages = 1075;
 enum : int16_t { kMsgRemplacer = 4, kMsgGenerationPDF = 5 };
@@ -341,7 +342,7 @@ int16_t ChoisitFichierExportGraphique(DocumentPartition* doc, char* path, int32_
   }
   VaDossierTypeFichier(FourCC("EXGR"));
   const int16_t choix = gRappels.fichierType(nom, sizeof nom, kFiltreTypes);
-  if (choix < 1 || choix > 8) return 0;
+  if (choix < 1 || choix > static_cast<int16_t>(std::size(kTypesChoix))) return 0;
   MemoriseDossierTypeFichier(FourCC("EXGR"));
   int32_t k = kTypesChoix[choix - 1];
   // A name typed with the extension of another kind of the list is that kind: the selector

@@ -1,14 +1,15 @@
-// The printable manual: one file holding every help page, each opened by a mark
-// "<!--|name|title-->" and closed by "<!--ENDPAGE-->".
+// The printable manual under the names its callers use: the page reader and the page builder
+// of formats/manual.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
-constexpr int32_t kTailleNomPageImprimable = 255;  // 254 characters and the zero
+#include "formats/manual/ManualPages.h"
+
+constexpr int32_t kTailleNomPageImprimable = kManualTextSize;
 constexpr int32_t kTailleTitrePageImprimable = 256;
 
-// The body of the next page of the open file (a block the caller frees with IxelDisposePtr),
-// its file name (at most 254 characters) and its title written into the buffers; null at
-// the end of the file.
-char* LitPageImprimable(FILE* file, char* title, char* name);
+inline char* LitPageImprimable(FILE* file, char* title, char* name) { return ReadManualPage(file, title, name); }
+// The toolkit's hook of the folder copier for each "printable.htm" it copies.
+inline void FillPrintablePage(const char* path) { BuildManualPages(path); }

@@ -407,10 +407,13 @@ void Syllabe(PartitionHandle score, PisteLue& t, std::string texte, int64_t temp
   }
   if (!texte.empty() && texte[0] == '@') return;
   if (gL.typeParoles == kParolesKaraoke && !texte.empty()) {
-    if (texte[0] == '\\')
-      texte = "\r\r" + texte.substr(1);
-    else if (texte[0] == '/')
-      texte = "\r" + texte.substr(1);
+    // The mark becomes one or two returns (in place: GCC 12 warns wrongly on "..." + string).
+    if (texte[0] == '\\') {
+      texte[0] = '\r';
+      texte.insert(texte.begin(), '\r');
+    } else if (texte[0] == '/') {
+      texte[0] = '\r';
+    }
   }
   for (char& c : texte)
     if (c == '\n') c = '\r';

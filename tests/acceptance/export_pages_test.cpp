@@ -37,6 +37,22 @@ std::string Sortie(const std::string& dossier, const std::vector<std::string>& a
   return testsupport::ReadFileText(dossier + "/out.txt");
 }
 
+// A binary PPM as opaque pixels; false when it is not one.
+bool LitPpm(const std::string& path, Image* out) {
+  const std::string t = testsupport::ReadFileText(path);
+  int w = 0, h = 0, max = 0, lu = 0;
+  if (std::sscanf(t.c_str(), "P6 %d %d %d%n", &w, &h, &max, &lu) != 3 || max != 255 || w <= 0 || h <= 0) return false;
+  const size_t debut = static_cast<size_t>(lu) + 1;
+  if (t.size() < debut + static_cast<size_t>(w) * h * 3) return false;
+  out->width = w;
+  out->height = h;
+  out->pixels.resize(static_cast<size_t>(w) * h);
+  const auto* p = reinterpret_cast<const unsigned char*>(t.data() + debut);
+  for (size_t i = 0; i < out->pixels.size(); ++i, p += 3)
+    out->pixels[i] = 0xFF000000u | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+  return true;
+}
+
 // Ctrl+Shift+X: the export dialog, settled; the top left of its content from the centre of its
 // default button (Export, 414 down and 530 right of it), {-1, -1} when it did not open.
 Point OuvreExport(Seance& s, Image* vu) {
@@ -164,6 +180,42 @@ TEST_F(Acceptance, PagesExportAsPdfAndPngFilesThatOutsideReadersOpenAndAsARibbon
     EXPECT_LT(manquants, encre / 50 + 1) << manquants << " of " << encre;
     // Each page shows piano systems.
     EXPECT_GE(Portees(a, 500).size(), 2u);
+  }
+
+  // The same pages as JPEG files through the program's own encoder: djpeg reads each, and its
+  // ink is the PNG page's within JPEG's tolerance.
+  ASSERT_GE(OuvreExport(s, &vu).h, 0);
+  const std::string jpg = ExportePages(s, "trois.jpg", "trois-" + std::to_string(pages) + ".jpg");
+  if (jpg.empty()) {
+    std::string vus;
+    for (const auto& e : fs::recursive_directory_iterator(s.p.Maison()))
+      if (e.path().string().find("trois") != std::string::npos) vus += e.path().string() + "\n";
+    s.Garde(s.Ecran(), "export-jpeg");
+    FAIL() << "no JPEG pages; files: " << vus << s.p.TexteErreurs();
+  }
+  for (int n = 1; n <= pages; ++n) {
+    SCOPED_TRACE(n);
+    const std::string base = dossier + "/trois-" + std::to_string(n);
+    const std::string ppm = s.travail.path + "/page.ppm";
+    ASSERT_EQ(testsupport::RunProgram({"djpeg", "-outfile", ppm, base + ".jpg"}, "", s.travail.path + "/djpeg.txt"), 0);
+    EXPECT_EQ(testsupport::ReadFileText(s.travail.path + "/djpeg.txt"), "");
+    Image j, a;
+    ASSERT_TRUE(LitPpm(ppm, &j));
+    ASSERT_TRUE(testsupport::ReadPng(base + ".png", &a));
+    ASSERT_EQ(j.width, a.width);
+    ASSERT_EQ(j.height, a.height);
+    auto gris = [](uint32_t p) { return static_cast<int>((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF)) / 3; };
+    int64_t ecart = 0;
+    int encre = 0, manquants = 0;
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x) {
+        ecart += std::abs(gris(a.At(x, y)) - gris(j.At(x, y)));
+        if (gris(a.At(x, y)) >= 96) continue;
+        ++encre;
+        manquants += gris(j.At(x, y)) >= 160;
+      }
+    EXPECT_LT(static_cast<double>(ecart) / (static_cast<double>(a.width) * a.height), 4.0);
+    EXPECT_LT(manquants, encre / 50 + 1) << manquants << " of " << encre;
   }
 
   // File > Export > Pages as pictures > Ribbon export...: one PNG of the whole score.

@@ -113,16 +113,23 @@ int LignesEcrites(const Image& image, int* selection) {
   return n;
 }
 
+// A stand-in for the desktop's opener first on the program's PATH, which writes each address it
+// gets into the file whose path it returns.
+std::string OuvreurFactice(Seance& s, const testsupport::TempFolder& programmes) {
+  const std::string ouverts = programmes.Sub("opened.txt");
+  EXPECT_TRUE(testsupport::WriteFileText(programmes.Sub("xdg-open"), "#!/bin/sh\necho \"$1\" >> " + ouverts + "\n"));
+  fs::permissions(programmes.Sub("xdg-open"), fs::perms::owner_all);
+  s.p.chemins = programmes.path + ":" + s.p.chemins;
+  return ouverts;
+}
+
 // Help > Search the help, a word of many pages typed: the rows beyond the first show as they
 // are found, not only once clicked. Return opens the first page with the desktop's opener (a
 // stand-in that ends at once), which is then waited for: no zombie of it stays.
 TEST_F(Acceptance, TheHelpSearchDrawsEveryRowAndWaitsForItsOpener) {
   Seance s;
   testsupport::TempFolder programmes;
-  const std::string ouverts = programmes.Sub("opened.txt");
-  ASSERT_TRUE(testsupport::WriteFileText(programmes.Sub("xdg-open"), "#!/bin/sh\necho \"$1\" >> " + ouverts + "\n"));
-  fs::permissions(programmes.Sub("xdg-open"), fs::perms::owner_all);
-  s.p.chemins = programmes.path + ":" + s.p.chemins;
+  const std::string ouverts = OuvreurFactice(s, programmes);
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   const Image avant = s.AttendStable();
   ASSERT_TRUE(s.Menu(kMenuAideBarre, kItemChercheAide)) << "Help > Search the help changed nothing";
@@ -146,6 +153,32 @@ TEST_F(Acceptance, TheHelpSearchDrawsEveryRowAndWaitsForItsOpener) {
   s.Touche("Escape");
   EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(s.Ecran(), avant) < 2000; }, 10000))
       << "Escape left the help search open";
+  s.Quitte();
+}
+
+// Help > Help index opens the index page that the program cut from the installed
+// printable.htm into a copy of the manual: the page exists, holds the template's menu and
+// passes xmllint's HTML reader.
+TEST_F(Acceptance, TheHelpIndexOpensAPageCutFromThePrintableManual) {
+  Seance s;
+  testsupport::TempFolder programmes;
+  const std::string ouverts = OuvreurFactice(s, programmes);
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  s.AttendStable();
+  s.Menu(kMenuAideBarre, 1);  // opens no window of the program's own
+  ASSERT_TRUE(testsupport::AttendQue([&] { return fs::exists(ouverts); }, 10000)) << "Help index started no opener";
+  std::string adresse = testsupport::ReadFileText(ouverts);
+  while (!adresse.empty() && (adresse.back() == '\n' || adresse.back() == '\r')) adresse.pop_back();
+  ASSERT_TRUE(fs::is_regular_file(adresse)) << adresse;
+  EXPECT_EQ(fs::path(adresse).filename(), "index.htm");
+  EXPECT_TRUE(fs::exists(fs::path(adresse).parent_path() / "printable.htm")) << adresse;
+  const std::string page = testsupport::ReadFileText(adresse);
+  EXPECT_NE(page.find("<td class=\"menu\"><br>"), std::string::npos) << page.substr(0, 600);
+  EXPECT_NE(page.find("src='../pictures/closed.gif'"), std::string::npos) << page.substr(0, 600);
+  EXPECT_EQ(page.find("$$CONTENT$$"), std::string::npos);
+  const std::string erreurs = programmes.Sub("xmllint.txt");
+  EXPECT_EQ(testsupport::RunProgram({"xmllint", "--html", "--noout", adresse}, "", erreurs), 0);
+  EXPECT_EQ(testsupport::ReadFileText(erreurs), "");
   s.Quitte();
 }
 

@@ -20,6 +20,7 @@
 #include "toolkit/drawing/IxelRegionDraw.h"
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/images/IxelSvgPictures.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/platform/IxelPortStore.h"
 
@@ -229,21 +230,25 @@ void LogDrawPicture(PicHandle picture, const Rect* r) {
 }  // namespace
 
 // Least form: classic pictures play into classic ports and float pictures into any port; classic
-//   pictures into a float port, and SVG data, are only logged; classic curve paths (kind 6) and the
-//   angle of classic pictures are not drawn.
+//   pictures into a float port are only logged; classic curve paths (kind 6) and the angle of classic
+//   pictures are not drawn.
 void DrawPicture(PicHandle picture, const Rect* r) { DrawPictureRotated(picture, r, 0); }
 
 // Least form: classic pictures play into classic ports and float pictures into any port; classic
-//   pictures into a float port, and SVG data, are only logged; classic curve paths (kind 6) and the
-//   angle of classic pictures are not drawn.
+//   pictures into a float port are only logged; classic curve paths (kind 6) and the angle of classic
+//   pictures are not drawn.
 void DrawPictureRotated(PicHandle picture, const Rect* r, float angle) { DrawPictureInPort(picture, r, angle); }
 
 // Least form: classic pictures play into classic ports and float pictures into any port; classic
-//   pictures into a float port, and SVG data, are only logged; classic curve paths (kind 6) and the
-//   angle of classic pictures are not drawn.
+//   pictures into a float port are only logged; classic curve paths (kind 6) and the angle of classic
+//   pictures are not drawn.
 void DrawPictureInPort(PicHandle picture, const Rect* r, float angle) {
   if (picture == nullptr || r == nullptr) return;
   PortRecord* real = CurrentPort();
+  if (real != nullptr && *picture != nullptr && IsDonneesSVG(*picture, IxelGetHandleSize(picture))) {
+    IxelDrawSVGInRect(*picture, IxelGetHandleSize(picture), r, 0, angle);
+    return;
+  }
   if (real != nullptr && !IsClassicPicture(picture)) {
     DrawFloatPictureInPort(picture, r, angle);
     return;

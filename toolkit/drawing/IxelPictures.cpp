@@ -14,6 +14,7 @@
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/errors/IxelErrors.h"
+#include "toolkit/images/IxelSvgPictures.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/threads/IxelLocks.h"
 
@@ -236,8 +237,7 @@ Boolean IsRecordingClassicPicture() {
   return p != nullptr && p->picSave != nullptr && p->classicDrawing != 0;
 }
 
-// Least form: without a port a picture is its frame and the text of the recorded calls; SVG data is
-//   told by its first bytes (`IsDonneesSVG` is missing).
+// Least form: without a port a picture is its frame and the text of the recorded calls.
 PicHandle StartPicture(const Rect* frame) {
   if (frame == nullptr) return nullptr;
   PortRecord* p = CurrentPort();
@@ -272,8 +272,7 @@ PicHandle StartPicture(const Rect* frame) {
   return pic;
 }
 
-// Least form: without a port a picture is its frame and the text of the recorded calls; SVG data is
-//   told by its first bytes (`IsDonneesSVG` is missing).
+// Least form: without a port a picture is its frame and the text of the recorded calls.
 void EndPictureRecording() {
   PortRecord* p = CurrentPort();
   if (p != nullptr && p->picSave != nullptr && !IsClassicPicture(p->picSave)) {
@@ -309,11 +308,9 @@ void EndPictureRecording() {
   p->pictState = 0;
 }
 
-// Least form: without a port a picture is its frame and the text of the recorded calls; SVG data is
-//   told by its first bytes (`IsDonneesSVG` is missing).
+// Least form: without a port a picture is its frame and the text of the recorded calls.
 PicHandle OpenPicture(const Rect* frame) { return StartPicture(frame); }
-// Least form: without a port a picture is its frame and the text of the recorded calls; SVG data is
-//   told by its first bytes (`IsDonneesSVG` is missing).
+// Least form: without a port a picture is its frame and the text of the recorded calls.
 void ClosePicture() { EndPictureRecording(); }
 
 void KillPicture(PicHandle picture) {
@@ -440,14 +437,14 @@ void UnlockPictures() { ReleaseLock(3); }
 
 // ---- Facts ------------------------------------------------------------------------------
 
-// Least form: without a port a picture is its frame and the text of the recorded calls; SVG data is
-//   told by its first bytes (`IsDonneesSVG` is missing).
+// Least form: without a port a picture is its frame and the text of the recorded calls.
 Boolean IsClassicPicture(PicHandle picture) {
   if (picture == nullptr || *picture == nullptr) return 1;
   int32_t n = IxelGetHandleSize(picture);
   const auto* d = reinterpret_cast<const unsigned char*>(*picture);
   if (n > 4 && std::memcmp(d, "FPCT", 4) == 0) return 0;
-  return !LooksLikeSVG(d, n);
+  if (IsNativePicture(picture)) return 1;
+  return !IsDonneesSVG(d, n) && !LooksLikeSVG(d, n);
 }
 
 Boolean IsTextPicture(PicHandle picture) {
@@ -485,8 +482,7 @@ void GetPictureFrame(PicHandle picture, Rect* out) {
   }
 }
 
-// Least form: without a port a picture is its frame and the text of the recorded calls; SVG data is
-//   told by its first bytes (`IsDonneesSVG` is missing).
+// Least form: without a port a picture is its frame and the text of the recorded calls.
 void GetPictureTexte(PicHandle picture, char* out, int32_t size) {
   if (out == nullptr || size <= 0) return;
   out[0] = 0;

@@ -13,6 +13,7 @@
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/images/IxelPortImages.h"
+#include "toolkit/images/IxelSvgPictures.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/render/IxelAlpha.h"
 #include "toolkit/resources/IxelResources.h"
@@ -284,10 +285,10 @@ bool IsImageFileData(Handle data) {
 
 }  // namespace
 
-// Least form: SVG text is not offered to the back end's SVG renderer (`RenderSVGFileToOffscreen` is
-//   missing); it goes to `DrawPicture`, which only logs SVG data.
 PortRecord* PictureToOffscreen(PicHandle picture) {
   if (!picture || !*picture) return nullptr;
+  if (IsDonneesSVG(*picture, IxelGetHandleSize(picture)))
+    return IxelSVGToOffscreen(*picture, IxelGetHandleSize(picture), 0, 0, 0);
   if (IsImageFileData(picture)) {
     PortRecord* image = PortFromImageData(picture);
     if (image) EnableAlphaChannel(image);
@@ -317,8 +318,6 @@ PortRecord* PictureToOffscreen(PicHandle picture) {
   return off;
 }
 
-// Least form: SVG text is not offered to the back end's SVG renderer (`RenderSVGFileToOffscreen` is
-//   missing); it goes to `DrawPicture`, which only logs SVG data.
 PortRecord* PictureFileToOffscreen(const char* path) {
   FILE* f = path ? OpenFileByPath(path, "rb") : nullptr;
   if (!f) return nullptr;

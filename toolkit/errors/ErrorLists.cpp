@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int32_t kLineBuffer = 1575;
-
 // Stays across resets: error lists loaded once, shared by their users.
 Handle gLists[kErrorListCount];
 int32_t gUseCounts[kErrorListCount];
@@ -56,7 +54,9 @@ bool PathFits(const char* path) {
 void AppendEntry(Handle list, const char* path, int64_t value) {
   ErrorListEntry entry;
   std::memset(&entry, 0, sizeof entry);
-  std::memcpy(entry.path, path, std::strlen(path));
+  const size_t n = std::strlen(path);
+  if (n >= sizeof entry.path) return;
+  std::memcpy(entry.path, path, n);
   entry.value = value;
   IxelPtrAndHand(&entry, list, static_cast<int32_t>(sizeof entry));
 }
@@ -77,37 +77,43 @@ void RemoveEntry(Handle list, int32_t index) {
   IxelSetHandleSize(list, (count - 1) * static_cast<int32_t>(sizeof(ErrorListEntry)));
 }
 
-// Reads the next line after characters of code 32 or less; false at the end of the
-// file. A line runs to the first character below 32; characters beyond the buffer
-// are dropped.
-bool ReadLine(FILE* f, char* line) {
+// The line buffer: 1575 characters and a terminator.
+constexpr int32_t kCrashSafeLineBuffer = 1576;
+
+enum class LineRead { kEnd, kLine, kTooLong };
+
+// Reads the next line after characters of code 32 or less. A line runs to the first
+// character below 32; one longer than the buffer is read to its end and reported.
+LineRead ReadLine(FILE* f, char* line) {
   int c;
   do {
     c = std::fgetc(f);
   } while (c != EOF && static_cast<unsigned char>(c) <= 32);
-  if (c == EOF) return false;
+  if (c == EOF) return LineRead::kEnd;
   int32_t n = 0;
+  bool tooLong = false;
   while (c != EOF && static_cast<unsigned char>(c) >= 32) {
-    if (n < kLineBuffer - 1) line[n++] = static_cast<char>(c);
+    if (n < kCrashSafeLineBuffer - 1) line[n++] = static_cast<char>(c);
+    else tooLong = true;
     c = std::fgetc(f);
   }
   line[n] = 0;
-  return true;
+  return tooLong ? LineRead::kTooLong : LineRead::kLine;
 }
 
-// One entry: "path" value. False when the line does not begin with a quote, has no
-// closing quote or a path too long for the field.
-bool ParseEntry(const char* line, char* path, int64_t* value) {
+// One entry: "path" time. False when the line does not begin with a quote, has no
+// closing quote or a path too long for the field; a missing time leaves it unchanged.
+bool ParseEntry(const char* line, CrashSafeEntry* entry) {
+  entry->path[0] = 0;
   if (line[0] != '"') return false;
   const char* end = std::strchr(line + 1, '"');
   if (!end) return false;
   size_t len = static_cast<size_t>(end - (line + 1));
   if (len >= static_cast<size_t>(kErrorListPathField)) return false;
-  std::memcpy(path, line + 1, len);
-  path[len] = 0;
+  std::memcpy(entry->path, line + 1, len);
+  entry->path[len] = 0;
   long long v = 0;
-  if (std::sscanf(end + 1, " %lld", &v) != 1) v = 0;
-  *value = v;
+  if (std::sscanf(end + 1, " %lld", &v) == 1) entry->value = v;
   return true;
 }
 
@@ -116,18 +122,17 @@ void LoadList(int16_t n) {
   if (!GetErrorListPath(n, file)) return;
   FILE* f = std::fopen(file, "r");
   if (!f) return;
-  Handle list = IxelNewHandle(0, FourCC("erlt"));
+  Handle list = IxelNewHandle(0, FourCC("Fela"));
   if (!list) {
     std::fclose(f);
     return;
   }
-  char line[kLineBuffer];
+  char line[kCrashSafeLineBuffer];
   short version = 0;
-  if (ReadLine(f, line) && std::sscanf(line, "%hd", &version) == 1 && version > 0) {
-    char path[kErrorListPathField];
-    int64_t value;
-    while (ReadLine(f, line)) {
-      if (ParseEntry(line, path, &value)) AppendEntry(list, path, value);
+  if (ReadLine(f, line) == LineRead::kLine && std::sscanf(line, "%hd", &version) == 1 && version > 0) {
+    for (LineRead read; (read = ReadLine(f, line)) != LineRead::kEnd;) {
+      CrashSafeEntry entry{};
+      if (read == LineRead::kLine && ParseEntry(line, &entry)) AppendEntry(list, entry.path, entry.value);
     }
   }
   std::fclose(f);
@@ -177,11 +182,24 @@ void CloseErrorList(int16_t n) {
   }
 }
 
+void AppendCrashSafeEntry(int16_t n, const char* path, int64_t time) {
+  if (!ValidList(n) || !PathFits(path)) return;
+  if (!gLists[n]) gLists[n] = IxelNewHandle(0, FourCC("Fela"));
+  if (gLists[n]) AppendEntry(gLists[n], path, time);
+}
+
+int16_t ReadCrashSafeEntry(FILE* file, CrashSafeEntry* entry) {
+  if (!file || !entry) return 0;
+  entry->path[0] = 0;
+  char line[kCrashSafeLineBuffer];
+  return ReadLine(file, line) == LineRead::kLine && ParseEntry(line, entry) ? 1 : 0;
+}
+
 void AddToErrorList(int16_t n, const char* path, int64_t value) {
   if (!ValidList(n) || !PathFits(path)) return;
   if (!gLists[n]) gLists[n] = IxelNewHandle(0, FourCC("Fela"));
   if (!gLists[n] || FindEntry(gLists[n], path, value) >= 0) return;
-  AppendEntry(gLists[n], path, value);
+  AppendCrashSafeEntry(n, path, value);
 }
 
 int16_t IsInErrorList(int16_t n, const char* path, int64_t value) {
@@ -242,11 +260,9 @@ void LoadCrashSafe() {
   if (!GetCrashSafePath(kCrashList, file)) return;
   FILE* f = std::fopen(file, "r");
   if (!f) return;
-  char line[kLineBuffer];
-  char path[kErrorListPathField];
-  int64_t value;
-  if (ReadLine(f, line) && ParseEntry(line, path, &value)) {
-    AddToErrorList(kCrashList, path, value);
+  CrashSafeEntry entry{};
+  if (ReadCrashSafeEntry(f, &entry)) {
+    AddToErrorList(kCrashList, entry.path, entry.value);
     SaveErrorList(kCrashList);
   }
   std::fclose(f);

@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <cstdio>
 
 #include "toolkit/core/IxelTypes.h"
 
@@ -42,6 +43,15 @@ struct ErrorListEntry {
   int64_t value;                   // the file's modification time
 };
 static_assert(sizeof(ErrorListEntry) == 792);
+using CrashSafeEntry = ErrorListEntry;
+
+// Appends a zero-filled entry of the path (at most 783 characters, else nothing) and time to
+// list n, making the list when it has none; no test for duplicates.
+void AppendCrashSafeEntry(int16_t n, const char* path, int64_t time);
+// Reads the next entry line ("path" time) after blanks into entry: 1 when read, 0 at the end
+// of the file or for a line without both quotes, a path longer than the field or a line
+// longer than 1575 bytes. A line without a number leaves the time as it was.
+int16_t ReadCrashSafeEntry(FILE* file, CrashSafeEntry* entry);
 
 void OpenErrorList(int16_t n);
 void CloseErrorList(int16_t n);

@@ -10,6 +10,7 @@
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/images/IxelSvgPictures.h"
 #include "toolkit/themes/IxelLanguage.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
@@ -168,7 +169,9 @@ int16_t DrawFileTypeIcon(const char* path, const Rect* rect) {
   for (const char* suffix : {".svg", ".png"}) {
     for (const std::string& folder : folders) {
       std::string file = folder + "icons/hicolor/64x64/mimetypes/" + type + suffix;
-      PortRecord* icon = LoadImageFileOffscreen(file.c_str());
+      PortRecord* icon = suffix[1] == 's' ? IxelSVGFileToOffscreen(file.c_str(), rect->right - rect->left,
+                                                                    rect->bottom - rect->top, 1)
+                                          : LoadImageFileOffscreen(file.c_str());
       if (!icon) continue;
       GrafPtr port = GetPort(nullptr);
       if (!port) {

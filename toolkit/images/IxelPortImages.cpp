@@ -15,6 +15,7 @@
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/images/IxelSvgPictures.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -193,6 +194,33 @@ PortRecord* PortFromImageData(Handle data) {
   return port;
 }
 
+namespace {
+
+// The picture fitted into the cell, at its fitted size (target: where it goes in the cell).
+PortRecord* ImageThumbnail(Handle bytes, const Rect* cell, Rect* target) {
+  PortRecord* image = PortFromImageData(bytes);
+  if (!image) return nullptr;
+  FitImageRect(image->portRect.right - image->portRect.left, image->portRect.bottom - image->portRect.top, cell,
+               target);
+  Rect size{0, 0, static_cast<int16_t>(target->bottom - target->top),
+            static_cast<int16_t>(target->right - target->left)};
+  PortRecord* fitted = ResizeOffscreenToRect(image, &size);
+  DisposePort(image);
+  return fitted;
+}
+
+PortRecord* SvgThumbnail(Handle bytes, const Rect* cell, Rect* target) {
+  int32_t w = 0, h = 0;
+  const int32_t n = IxelGetHandleSize(bytes);
+  if (!IsDonneesSVG(*bytes, n) || !SVGReadSize(*bytes, n, &w, &h) || w <= 0 || h <= 0) return nullptr;
+  FitImageRect(w, h, cell, target);
+  const int32_t tw = target->right - target->left, th = target->bottom - target->top;
+  if (tw < 1 || th < 1) return nullptr;
+  return IxelSVGToOffscreen(*bytes, n, tw, th, 0);
+}
+
+}  // namespace
+
 void FitImageRect(int32_t width, int32_t height, const Rect* rect, Rect* out) {
   int32_t rw = rect->right - rect->left, rh = rect->bottom - rect->top;
   int32_t w = rw, h = rh;
@@ -213,6 +241,8 @@ void FitImageRect(int32_t width, int32_t height, const Rect* rect, Rect* out) {
 
 PortRecord* LoadImageFileToOffscreen(const char* path, const Rect* rect, Boolean keepAspect) {
   if (!path || !rect) return nullptr;
+  if (IsSVGFileName(path))
+    return IxelSVGFileToOffscreen(path, rect->right - rect->left, rect->bottom - rect->top, keepAspect);
   PortRecord* port = PortFromFile(path);
   if (!port) return nullptr;
   int32_t width = port->portRect.right - port->portRect.left;
@@ -232,21 +262,16 @@ PortRecord* LoadImageThumbnail(const char* path, const Rect* rect, Boolean centr
   int32_t width = rect->right - rect->left, height = rect->bottom - rect->top;
   if (width < 1 || height < 1) return nullptr;
   std::string ext = LowerExtension(path);
-  if (ext != "png" && ext != "jpg" && ext != "jpeg" && ext != "bmp") return nullptr;
+  const bool svg = ext == "svg";
+  if (!svg && ext != "png" && ext != "jpg" && ext != "jpeg" && ext != "bmp") return nullptr;
   Handle bytes = ReadRegularFileBounded(path, kThumbnailMaxFileBytes);
   if (!bytes) return nullptr;
-  PortRecord* image = PortFromImageData(bytes);
-  IxelDisposeHandle(bytes);
-  if (!image) return nullptr;
   Rect cell{0, 0, static_cast<int16_t>(height), static_cast<int16_t>(width)};
   Rect target;
-  FitImageRect(image->portRect.right - image->portRect.left,
-               image->portRect.bottom - image->portRect.top, &cell, &target);
+  PortRecord* fitted = svg ? SvgThumbnail(bytes, &cell, &target) : ImageThumbnail(bytes, &cell, &target);
+  IxelDisposeHandle(bytes);
+  if (!fitted) return nullptr;
   if (!centre) OffsetRect(&target, static_cast<int16_t>(-target.left), static_cast<int16_t>(-target.top));
-  Rect size{0, 0, static_cast<int16_t>(target.bottom - target.top),
-            static_cast<int16_t>(target.right - target.left)};
-  PortRecord* fitted = ResizeOffscreenToRect(image, &size);
-  DisposePort(image);
   PortRecord* thumb = NewOffscreenPort(static_cast<int16_t>(width), static_cast<int16_t>(height), 32, 1);
   if (!fitted || !thumb) {
     if (fitted) DisposePort(fitted);
@@ -280,6 +305,11 @@ PortRecord* LoadImageThumbnail(const char* path, const Rect* rect, Boolean centr
 
 int16_t DrawImageFileInRect(const char* path, const Rect* rect, Boolean keepAspect, Rect* outRect) {
   if (!path || !rect) return 0;
+  if (IsSVGFileName(path)) {
+    const Boolean drawn = CurrentPort() != nullptr && IxelDrawSVGFileInRect(path, rect, keepAspect, 0);
+    if (drawn && outRect) *outRect = *rect;
+    return drawn ? 1 : 0;
+  }
   PortRecord* image = PortFromFile(path);
   if (!image) return 0;
   Rect source = image->portRect;

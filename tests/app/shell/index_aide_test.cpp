@@ -87,10 +87,10 @@ TEST_F(IndexAide, ManualPagesBecomePlainTextAndTextPagesAreLeftOut) {
   const std::string chemin = dossier.path + "/printable.htm";
   testsupport::WriteFileText(chemin,
                              "<html><body>\n"
-                             "<!--|a.htm|Caf&eacute;-->caf&eacute; &#233; fish & chips<br>x<BR/>y<b>z</b>\t\n  end"
+                             "<!--|STARTPAGE|a.htm|Caf&eacute;|-->caf&eacute; &#233; fish & chips<br>x<BR/>y<b>z</b>\t\n  end"
                              "<!--ENDPAGE-->\n"
-                             "<!--| notes.txt |Notes-->secret<!--ENDPAGE-->\n"
-                             "<!--|b.htm|Quotes-->\x93q\x94 \x95 &nosuch; &amp<!--ENDPAGE-->\n</body></html>");
+                             "<!--|STARTPAGE| notes.txt |Notes|-->secret<!--ENDPAGE-->\n"
+                             "<!--|STARTPAGE|b.htm|Quotes|-->\x93q\x94 \x95 &nosuch; &amp<!--ENDPAGE-->\n</body></html>");
   int32_t taille = 0;
   slot = ConstruitIndexManuelDe(chemin.c_str(), &taille);
   ASSERT_NE(slot, 0);
@@ -114,7 +114,7 @@ TEST_F(IndexAide, EntitiesAndPageMarks) {
   EXPECT_EQ(taille, 0);
   // A page cut by the end of the file keeps what it has.
   const std::string chemin = dossier.path + "/cut.htm";
-  testsupport::WriteFileText(chemin, "<!--|p.htm|Title-->body without end");
+  testsupport::WriteFileText(chemin, "<!--|STARTPAGE|p.htm|Title|-->body without end");
   FILE* f = OpenFileExact(chemin.c_str(), "rb");
   ASSERT_NE(f, nullptr);
   char titre[kTailleTitrePageImprimable], nom[kTailleNomPageImprimable];

@@ -9,11 +9,15 @@
 #include "app/shell/PagesAide.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
+#include "engine/paths/Dossiers.h"
+#include "formats/export/PageImprimable.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ScoreHelpers.h"
 #include "tests/engine/paths/FolderFixture.h"
+#include "toolkit/core/IxelHooks.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/files/IxelOpenURL.h"
+#include "toolkit/folders/IxelFolders.h"
 
 namespace {
 
@@ -34,16 +38,23 @@ struct LangueAide {
 class PagesAide : public dialogtest::FakeInstall {
  protected:
   RessourcesApplication res;
-  std::string docs;
+  std::string docs;  // the pages are opened from their copy in the preferences folder
+  std::string installed;
   void SetUp() override {
     FakeInstall::SetUp();
-    docs = dir.MakeFolder("app/docs");
+    installed = dir.MakeFolder("app/docs");
     for (const char* langue : {"English", "Francais"}) {
       dir.MakeFolder(std::string("app/docs/") + langue);
       for (const char* page : {"index.htm", "notevalues.htm"})
-        testsupport::WriteFileText(docs + "/" + langue + "/" + page, "<html></html>");
+        testsupport::WriteFileText(installed + "/" + langue + "/" + page, "<html></html>");
     }
     ASSERT_EQ(Start(), kDossiersOK);
+    PushPath("test");
+    ASSERT_EQ(VaDossierPreferences(), 0);
+    docs = dialogtest::CurrentFolder();
+    PopPath("test");
+    if (!docs.empty() && docs.back() == '/') docs.pop_back();
+    docs += "/docs";
     gPagesOuvertes.clear();
     gOuvreurRefuse = false;
     SetOpenURLHandler(OuvreurPages);
@@ -131,9 +142,31 @@ TEST_F(PagesAide, OnlyADialogWithAPageHasAHelpButtonWhichOpensIt) {
 
 TEST_F(PagesAide, AMissingIndexGivesItsAlert) {
   LangueAide langue(1);
-  ASSERT_EQ(std::remove((docs + "/English/index.htm").c_str()), 0);
+  ASSERT_EQ(std::remove((installed + "/English/index.htm").c_str()), 0);
   EXPECT_FALSE(OuvreIndexAide());
   EXPECT_STREQ(GetDernierAvertissement(), GetChaineMessage(kMessageIndexAideIntrouvable));
+}
+
+// The copy's pages are cut from the installed printable.htm into the template.
+TEST_F(PagesAide, TheIndexOpenedIsCutFromThePrintableManual) {
+  LangueAide langue(1);
+  dir.MakeFolder("app/docs/templates");
+  testsupport::WriteFileText(installed + "/templates/template.htm", "<html><body>$$MENU$$ $$CONTENT$$</body></html>");
+  testsupport::WriteFileText(installed + "/English/printable.htm",
+                             "<!--|summary.txt|S|--><!--\nHome (L=index.htm)\n--><!--ENDPAGE-->"
+                             "<!--|STARTPAGE|index.htm|Home|--><p>cut page</p><!--ENDPAGE-->");
+  ASSERT_EQ(std::remove((installed + "/English/index.htm").c_str()), 0);
+  const IxelAppHooks avant = IxelHooks();
+  IxelAppHooks hooks = avant;
+  hooks.fillPrintablePage = FillPrintablePage;  // as the shell installs it
+  InstallIxelHooks(hooks);
+  EXPECT_TRUE(OuvreIndexAide());
+  InstallIxelHooks(avant);
+  ASSERT_EQ(gPagesOuvertes.size(), 1u);
+  EXPECT_EQ(gPagesOuvertes[0], docs + "/English/index.htm");
+  const std::string page = testsupport::ReadFileText(docs + "/English/index.htm");
+  EXPECT_NE(page.find("<p>cut page</p>"), std::string::npos) << page;
+  EXPECT_NE(page.find("color:#800;'>Home</span>"), std::string::npos) << page;
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "app/shell/Menus.h"
 #include "app/shell/RechercheAide.h"
 #include "engine/language/Messages.h"
+#include "engine/paths/Dossiers.h"
+#include "toolkit/folders/IxelFolders.h"
 #include "toolkit/files/IxelOpenURL.h"
 #include "engine/paths/FichiersApplication.h"
 #include "engine/utils/FichiersTemporaires.h"
@@ -167,7 +169,13 @@ TEST_F(RechercheAide, OpenShowsThePageAtItsAnchorAndShowRunsTheCommand) {
   SelectLigneRechercheAide(0);
   OuvreResultatAide();
   ASSERT_EQ(gOuvertsRecherche.size(), 1u);
-  EXPECT_EQ(gOuvertsRecherche[0], app + "/docs/English/page.htm#part");
+  // Opened from the manual's copy in the preferences folder.
+  PushPath("test");
+  ASSERT_EQ(VaDossierPreferences(), 0);
+  std::string copie = dialogtest::CurrentFolder();
+  PopPath("test");
+  if (!copie.empty() && copie.back() == '/') copie.pop_back();
+  EXPECT_EQ(gOuvertsRecherche[0], copie + "/docs/English/page.htm#part");
   MontreElementAide();
   EXPECT_EQ(gChoixRecherche, std::vector<int32_t>{1011 * 65536 + 2});
   // A tutorial row opens no page and runs no command.

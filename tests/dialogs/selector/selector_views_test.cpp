@@ -484,6 +484,37 @@ TEST_F(SelectorView, ThumbnailsAndMimeIconsReadOnlyRegularFilesWithinTheLimit) {
   EXPECT_EQ(MakeImageThumbnail(folder.File("absent.png").c_str(), 64), nullptr);
 }
 
+// ".svg" files get thumbnails of their picture, and a type whose theme icon is SVG gets it drawn.
+TEST_F(SelectorView, SvgPicturesAndSvgTypeIconsAreDrawn) {
+  MimeHome mime;
+  const std::string share = mime.home.path + "/.local/share/";
+  ASSERT_TRUE(testsupport::WriteFileText(share + "mime/globs2", "60:audio/midi:*.mid\n60:image/svg+xml:*.svg\n"));
+  ASSERT_TRUE(testsupport::WriteFileText(share + "icons/hicolor/64x64/mimetypes/audio-midi.svg",
+                                         "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+                                         "<rect width='16' height='16' fill='#0000FF'/></svg>"));
+  testsupport::TempFolder folder;
+  const std::string svg = folder.File("wide.svg"), midi = folder.File("song.mid");
+  ASSERT_TRUE(testsupport::WriteFileText(svg, "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20'>"
+                                              "<rect width='40' height='20' fill='#FF0000'/></svg>"));
+  ASSERT_TRUE(testsupport::WriteFileText(midi, "MThd"));
+  Handle thumbnail = MakeImageThumbnail(svg.c_str(), 64);
+  ASSERT_NE(thumbnail, nullptr);
+  PortRecord* icon = LoadOffscreenFromHandle(thumbnail);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(PixelOf(icon, 32, 32), 0xFF0000u);
+  EXPECT_EQ(AlphaOf(icon, 32, 32), 255);
+  EXPECT_EQ(AlphaOf(icon, 32, 8), 0) << "the 64 x 32 picture is centred, transparent above";
+  DisposePort(icon);
+  IxelDisposeHandle(thumbnail);
+  Handle typeIcon = MakeMimeIcon(midi.c_str(), 64);
+  ASSERT_NE(typeIcon, nullptr);
+  PortRecord* blue = LoadOffscreenFromHandle(typeIcon);
+  ASSERT_NE(blue, nullptr);
+  EXPECT_EQ(PixelOf(blue, 32, 32), 0x0000FFu);
+  DisposePort(blue);
+  IxelDisposeHandle(typeIcon);
+}
+
 TEST_F(SelectorView, CrashSafeListGuardsIconMaking) {
   testsupport::TempFolder folder;
   const std::string bad = folder.File("bad.png"), good = folder.File("good.png");

@@ -40,6 +40,7 @@
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/images/IxelSvgPictures.h"
 
 namespace {
 
@@ -267,7 +268,7 @@ TEST_F(ExportGraphique, EachPictureKindIsReadByItsOutsideReader) {
   const struct {
     int32_t kind;
     const char* format;
-  } cas[] = {{kExportPNG, "PNG"}, {kExportBMP, "BMP"}, {kExportJPEG, "JPEG"}, {kExportGIF, "GIF"}};
+  } cas[] = {{kExportPNG, "PNG"}, {kExportBMP, "BMP3"}, {kExportJPEG, "JPEG"}, {kExportGIF, "GIF"}};
   for (const auto& c : cas) {
     SCOPED_TRACE(c.format);
     ASSERT_EQ(Exporte(c.kind, 72, 1, 1), 1);
@@ -697,6 +698,49 @@ std::vector<double> LignesLongues(const testsupport::Image& page) {
     y = fin;
   }
   return lignes;
+}
+
+// The program's own SVG of a page drawn back through the toolkit's SVG kit, as a picture holding
+// SVG is: the pixels are rsvg-convert's within a small tolerance, the staff lines where it has them.
+TEST_F(ExportGraphique, TheProgramsSvgPageDrawsBackLikeRsvgConvert) {
+  if (!Installe("rsvg-convert")) GTEST_SKIP() << "rsvg-convert is not installed";
+  Piano(40);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(Exporte(kExportSVG, 72, 1, 1), 1);
+  const std::string svg = dossier.Sub("score-1.svg");
+  PortRecord* off = IxelSVGFileToOffscreen(svg.c_str(), 0, 0, 0);
+  ASSERT_NE(off, nullptr);
+  ASSERT_EQ(testsupport::RunProgram({"rsvg-convert", "-o", dossier.Sub("kit.png"), svg}), 0);
+  testsupport::Image theirs;
+  ASSERT_TRUE(testsupport::ReadPng(dossier.Sub("kit.png"), &theirs));
+  ASSERT_EQ(off->portRect.right - off->portRect.left, theirs.width);
+  ASSERT_EQ(off->portRect.bottom - off->portRect.top, theirs.height);
+  // Both over white, as grey levels.
+  testsupport::Image ours;
+  ours.width = theirs.width;
+  ours.height = theirs.height;
+  int32_t rowBytes = 0;
+  const auto* base = reinterpret_cast<const uint8_t*>(GetPortPixels(off, nullptr, &rowBytes));
+  auto grey = [](uint32_t argb) {
+    const uint32_t a = argb >> 24;
+    const uint32_t sum = ((argb >> 16) & 0xFF) + ((argb >> 8) & 0xFF) + (argb & 0xFF);
+    return static_cast<int>((sum * a + 3 * 255 * (255 - a)) / (3 * 255));
+  };
+  double diff = 0;
+  for (int y = 0; y < ours.height; ++y)
+    for (int x = 0; x < ours.width; ++x) {
+      const uint8_t* p = base + static_cast<size_t>(y) * rowBytes + 4 * x;
+      const uint32_t argb = uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+      ours.pixels.push_back(0xFF000000u | static_cast<uint32_t>(grey(argb)) * 0x010101u);
+      diff += std::abs(grey(argb) - grey(theirs.At(x, y)));
+    }
+  DisposePort(off);
+  EXPECT_LT(diff / (static_cast<double>(ours.width) * ours.height), 1.0);
+  const std::vector<double> ourLines = LignesLongues(ours);
+  ASSERT_GE(ourLines.size(), 10u) << "two staves at least";
+  const std::vector<double> pageLines = LignesLongues(PagePropre(1, 72));
+  ASSERT_EQ(ourLines.size(), pageLines.size());
+  for (size_t i = 0; i < ourLines.size(); ++i) EXPECT_NEAR(ourLines[i], pageLines[i], 1.5) << i;
 }
 
 TEST_F(ExportGraphique, SvgPagesAreVectorsLaidWhereTheProgramDrawsThePage) {

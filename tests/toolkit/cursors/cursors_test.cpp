@@ -205,9 +205,13 @@ class PortImages : public ::testing::Test {
 };
 
 TEST_F(PortImages, SavedAndLoadedBackKeepsPixelsInEveryLosslessFormat) {
-  for (bool translucent : {true, false}) {
-    for (const char* format : {"png", "bmp", "tga"}) {
-      if (!translucent && strcmp(format, "png") != 0) continue;
+  // BMP files are 24-bit: opaque ports only.
+  const struct {
+    bool translucent;
+    std::vector<const char*> formats;
+  } cases[] = {{true, {"png", "tga"}}, {false, {"png", "bmp", "tga"}}};
+  for (const auto& [translucent, formats] : cases) {
+    for (const char* format : formats) {
       PortRecord* port = PatternPort(7, 5, translucent);
       std::string path = folder.File(std::string("out.") + format);
       FILE* f = fopen(path.c_str(), "wb");

@@ -229,7 +229,7 @@ TEST(PixelPatterns, ImageFileDataBecomesAnOffscreenByItsSignature) {
   const struct {
     const char* format;
     bool alpha;  // the format keeps the alpha
-  } cases[] = {{"png", true}, {"bmp", true}, {"jpg", false}};
+  } cases[] = {{"png", true}, {"bmp", false}, {"jpg", false}};
   for (const auto& c : cases) {
     size_t length = 0;
     uint8_t* file = EncodeImageFile(rgba.data(), 4, 2, c.format, 100, &length);

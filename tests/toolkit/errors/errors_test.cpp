@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
@@ -201,6 +203,72 @@ TEST(IxelErreur, PrintsAndShows) {
   testing::internal::CaptureStdout();
   IxelErreur("%s", longText.c_str());
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "IxelErreur:[" + std::string(8199, 'x') + "]\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Entries read one after another from the text, as a list file holds them.
+struct ReadEntries {
+  std::vector<std::pair<int16_t, CrashSafeEntry>> reads;
+  explicit ReadEntries(const std::string& text, int count, int64_t startTime = -1) {
+    FILE* f = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+    for (int i = 0; i < count; ++i) {
+      CrashSafeEntry e{};
+      e.value = startTime;
+      const int16_t got = ReadCrashSafeEntry(f, &e);
+      reads.emplace_back(got, e);
+    }
+    fclose(f);
+  }
+};
+
+TEST(CrashSafeEntries, LinesGiveAQuotedPathAndItsTime) {
+  const struct {
+    std::string text;
+    int16_t read;
+    std::string path;
+    int64_t time;
+  } cases[] = {
+      {"\"/a b\" 123", 1, "/a b", 123},
+      {"\n\n  \t\"/a b\" -5\n", 1, "/a b", -5},       // blanks before the line are skipped
+      {"/a b 123", 0, "", -1},                        // no quotes
+      {"\"/a b 123", 0, "", -1},                      // no closing quote
+      {"\"/a b\"", 1, "/a b", -1},                    // no number: the time stays
+      {"", 0, "", -1},
+      {"\"" + std::string(783, 'p') + "\" 9", 1, std::string(783, 'p'), 9},
+      {"\"" + std::string(784, 'p') + "\" 9", 0, "", -1},   // longer than the field
+      {"\"/x\" 9" + std::string(1600, ' ') + "z", 0, "", -1},  // longer than the line buffer
+  };
+  for (const auto& c : cases) {
+    ReadEntries r(c.text, 1);
+    EXPECT_EQ(r.reads[0].first, c.read) << c.text.substr(0, 40);
+    EXPECT_EQ(std::string(r.reads[0].second.path), c.path) << c.text.substr(0, 40);
+    EXPECT_EQ(r.reads[0].second.value, c.time) << c.text.substr(0, 40);
+  }
+  // A refused line does not spoil the next one.
+  ReadEntries two("\"" + std::string(2000, 'q') + "\" 1\n\"/next\" 2\n", 3);
+  EXPECT_EQ(two.reads[0].first, 0);
+  EXPECT_EQ(two.reads[1].first, 1);
+  EXPECT_STREQ(two.reads[1].second.path, "/next");
+  EXPECT_EQ(two.reads[2].first, 0);
+}
+
+TEST(CrashSafeEntries, AppendedEntriesMakeTheirListAndKeepDuplicates) {
+  ASSERT_EQ(GetErrorListHandle(3), nullptr);
+  AppendCrashSafeEntry(3, "/one", 1);
+  AppendCrashSafeEntry(3, "/one", 1);
+  AppendCrashSafeEntry(3, std::string(784, 'x').c_str(), 2);  // too long: nothing
+  AppendCrashSafeEntry(7, "/bad list", 1);
+  Handle list = GetErrorListHandle(3);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(IxelGetHandleSize(list), 2 * static_cast<int32_t>(sizeof(CrashSafeEntry)));
+  const auto* e = reinterpret_cast<const CrashSafeEntry*>(*list);
+  EXPECT_STREQ(e[1].path, "/one");
+  EXPECT_EQ(e[1].value, 1);
+  for (size_t i = 5; i < sizeof e[1].path; ++i) ASSERT_EQ(e[1].path[i], 0) << i;
+  CloseErrorList(3);
 }
 
 }  // namespace
