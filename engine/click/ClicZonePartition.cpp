@@ -234,6 +234,66 @@ bool ActionReglagesEtPage(Clic& c, DocumentPartition* doc, const CibleClic& t, u
 }
 
 // The insertion, piano-roll, header, band and object kinds of Action; false for the other kinds.
+// The ruler and play counter, the bar repeat tools, free texts and plainchant staves.
+bool ActionRegleEtPortees(Clic& c, DocumentPartition* doc, const CibleClic& t, uint32_t kind) {
+  switch (kind) {
+    case 56:
+      CliqueCompteurLecture(doc);
+      return true;
+    case 85:
+    case 89: {
+      // The score view's ruler gives no bar: the bar under the point's score x.
+      int32_t x = 0;
+      BordMesureSousPoint(doc, c.local(), &x, nullptr, nullptr);
+      CliqueRegleMesures(doc, c.local(), x, t.secondaryIndex);
+      if (kind == 89) JoueSelectionClic(doc);
+      return true;
+    }
+    case 86:
+      MenuRegleMesures(doc, c.local());
+      return true;
+    case 87:
+      GlissePoigneeRegle(doc, c.local());
+      return true;
+    case 88:
+      GlisseBordMesure(doc, c.local());
+      return true;
+    case 29:
+    case 30:
+    case 31:
+      InsereRepetitionMesures(doc, t.staff, t.scorePoint.x, kind == 29 ? 1 : kind == 30 ? 2 : 4);
+      return true;
+    case 127:
+      EngineRememberUndoStepForPart(t.staff, 39);
+      DeleteTextBlock(t.staff, t.objectIndex);
+      InvalideCalculsPartition(doc->currentScore, 5);
+      RedessinePartition(doc, 15);
+      EngineMarkPartSungDirty(t.staff);
+      EngineActiveDocument(doc, nullptr);
+      return true;
+    case 128:
+      DeplaceCadreTexte(doc, static_cast<int16_t>((*t.staff)->index), c.local());
+      return true;
+    case 97:
+    case 98:
+    case 99: {
+      // Plainchant staves take points of the staff's view.
+      const Point p{static_cast<int16_t>(t.scorePoint.y), static_cast<int16_t>(t.scorePoint.x)};
+      if (kind == 97) {
+        ClicPorteeGregorienne(doc, t.staff, p);
+        AjusteDefilements(doc->currentScore);
+      } else if (kind == 98) {
+        DeplaceNoteGregorienne(doc, t.staff, p);
+      } else {
+        EffaceAuPointGregorien(doc, t.staff, p);
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 bool ActionOutilsEtBandes(Clic& c, DocumentPartition* doc, const CibleClic& t, uint32_t kind) {
   switch (kind) {
     case 81:
@@ -258,27 +318,6 @@ bool ActionOutilsEtBandes(Clic& c, DocumentPartition* doc, const CibleClic& t, u
       return true;
     case 83:
       SupprimeSymbolePortee(t.staff, t.symbolIndex, true, true);
-      return true;
-    case 56:
-      CliqueCompteurLecture(doc);
-      return true;
-    case 85:
-    case 89: {
-      // The score view's ruler gives no bar: the bar under the point's score x.
-      int32_t x = 0;
-      BordMesureSousPoint(doc, c.local(), &x, nullptr, nullptr);
-      CliqueRegleMesures(doc, c.local(), x, t.secondaryIndex);
-      if (kind == 89) JoueSelectionClic(doc);
-      return true;
-    }
-    case 86:
-      MenuRegleMesures(doc, c.local());
-      return true;
-    case 87:
-      GlissePoigneeRegle(doc, c.local());
-      return true;
-    case 88:
-      GlisseBordMesure(doc, c.local());
       return true;
     case 91:
     case 93:
@@ -422,37 +461,6 @@ bool ActionOutilsEtBandes(Clic& c, DocumentPartition* doc, const CibleClic& t, u
     case 143:
       TourneNuanceAuPoint(doc, t.staff, PointNuances(doc, t, c));
       return true;
-    case 29:
-    case 30:
-    case 31:
-      InsereRepetitionMesures(doc, t.staff, t.scorePoint.x, kind == 29 ? 1 : kind == 30 ? 2 : 4);
-      return true;
-    case 127:
-      EngineRememberUndoStepForPart(t.staff, 39);
-      DeleteTextBlock(t.staff, t.objectIndex);
-      InvalideCalculsPartition(doc->currentScore, 5);
-      RedessinePartition(doc, 15);
-      EngineMarkPartSungDirty(t.staff);
-      EngineActiveDocument(doc, nullptr);
-      return true;
-    case 128:
-      DeplaceCadreTexte(doc, static_cast<int16_t>((*t.staff)->index), c.local());
-      return true;
-    case 97:
-    case 98:
-    case 99: {
-      // Plainchant staves take points of the staff's view.
-      const Point p{static_cast<int16_t>(t.scorePoint.y), static_cast<int16_t>(t.scorePoint.x)};
-      if (kind == 97) {
-        ClicPorteeGregorienne(doc, t.staff, p);
-        AjusteDefilements(doc->currentScore);
-      } else if (kind == 98) {
-        DeplaceNoteGregorienne(doc, t.staff, p);
-      } else {
-        EffaceAuPointGregorien(doc, t.staff, p);
-      }
-      return true;
-    }
     case 148:
       if (!IsDocVueMode1(doc)) BasculeVueMode1(doc);
       return true;
@@ -474,7 +482,9 @@ void Action(Clic& c) {
   DocumentPartition* doc = c.doc;
   const CibleClic& t = c.cible;
   const uint32_t kind = t.kind;
-  if (ActionReglagesEtPage(c, doc, t, kind) || ActionOutilsEtBandes(c, doc, t, kind)) return;
+  if (ActionReglagesEtPage(c, doc, t, kind) || ActionRegleEtPortees(c, doc, t, kind) ||
+      ActionOutilsEtBandes(c, doc, t, kind))
+    return;
   switch (kind) {
     case 0:
       if (IsDocVueMode1(doc) && PointSurItemPage(doc, t.windowPoint))
