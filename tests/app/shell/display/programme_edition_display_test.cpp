@@ -426,8 +426,13 @@ TEST_F(ProgrammeDisplay, TheHelpSearchFindsTheWordTypedAndOpensItsPage) {
   EXPECT_TRUE(testsupport::MatchesGolden("programme_help_search", fenetre, 8, 400));
   ASSERT_TRUE(Touche(w, "Return"));
   ASSERT_TRUE(AttendQue([&] { return fs::exists(trace); }, 3000)) << p.TexteErreurs();
+  // The page opens from the manual's copy in the user's preferences folder, which holds it.
   const std::string ouvert = testsupport::ReadFileText(trace);
-  EXPECT_EQ(ouvert, testsupport::BinaryDir() + "/resources/docs/English/menu_score.htm\n");
+  const std::string page = "/docs/English/menu_score.htm\n";
+  ASSERT_GE(ouvert.size(), page.size());
+  EXPECT_EQ(ouvert.substr(ouvert.size() - page.size()), page) << ouvert;
+  EXPECT_NE(ouvert.rfind(testsupport::BinaryDir(), 0), 0u) << "a page of the install folder: " << ouvert;
+  EXPECT_TRUE(fs::exists(ouvert.substr(0, ouvert.size() - 1))) << ouvert;
   ASSERT_TRUE(Touche(w, "ctrl+q"));
   ASSERT_TRUE(p.Attend(60000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
