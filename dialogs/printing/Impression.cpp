@@ -1,5 +1,6 @@
 #include "dialogs/printing/Impression.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPackBits.h"
+#include "toolkit/errors/IxelErrors.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/events/IxelCarbonEvents.h"
@@ -55,6 +57,9 @@ void Defauts(EnregistrementImpression* r) {
   r->paper = kPapierA4;
   r->page = kPageA4;
   r->info.device = 0;
+  r->firstPage = 1;
+  r->lastPage = 9999;
+  r->copies = 1;
   r->info.resolutionV = r->info.resolutionH = kResolutionDefaut;
   r->info.paper = Rect{0, 0, Borne16(int64_t{kPageA4.bottom} * kResolutionDefaut / 72),
                        Borne16(int64_t{kPageA4.right} * kResolutionDefaut / 72)};
@@ -451,11 +456,9 @@ bool MontreApercu(DocumentPartition* doc, DessinePageImpression drawPage, Reglag
 
 }  // namespace
 
-// Least form: no print dialog; the preview's rough-print and option boxes change the preview only,
-//   and the printer draws no additions over it: every page is drawn into a 32-bit offscreen at the
-//   record's resolution and the pages go as one PostScript document to the record's destination
-//   (the system's default printer, or an EPS file, which is also where it goes when the system has
-//   no printer); the record holds A4 paper at 144 dpi, not the printer's own paper or page.
+// Least form: no job dialog; the preview's rough-print and option boxes change the preview only,
+//   and the printer draws no additions over it; the record holds A4 paper at 144 dpi, not the
+//   printer's own paper or page.
 EnregistrementImpression* GetEnregistrementImpression() {
   if (!gImpression.fait) {
     Defauts(&gImpression.record);
@@ -464,11 +467,9 @@ EnregistrementImpression* GetEnregistrementImpression() {
   return &gImpression.record;
 }
 
-// Least form: no print dialog; the preview's rough-print and option boxes change the preview only,
-//   and the printer draws no additions over it: every page is drawn into a 32-bit offscreen at the
-//   record's resolution and the pages go as one PostScript document to the record's destination
-//   (the system's default printer, or an EPS file, which is also where it goes when the system has
-//   no printer); the record holds A4 paper at 144 dpi, not the printer's own paper or page.
+// Least form: no job dialog; the preview's rough-print and option boxes change the preview only,
+//   and the printer draws no additions over it; the record holds A4 paper at 144 dpi, not the
+//   printer's own paper or page.
 int16_t ValideEnregistrementImpression() {
   GetEnregistrementImpression();
   return 0;
@@ -507,10 +508,6 @@ bool PapierImprimable(const InfoPapier* info) {
 bool AjouteAuHandle(void* contexte, const char* bytes, int32_t count) {
   Handle h = static_cast<Handle>(contexte);
   return IxelPtrAndHand(bytes, h, count) == noErr;
-}
-
-bool AjouteAuTravail(void* contexte, const char* bytes, int32_t count) {
-  return WritePostScriptJob(static_cast<PostScriptJob*>(contexte), bytes, count);
 }
 
 }  // namespace
@@ -577,11 +574,9 @@ Handle PagesEnPostScript(DocumentPartition* doc, DessinePageImpression drawPage,
   return result;
 }
 
-// Least form: no print dialog; the preview's rough-print and option boxes change the preview only,
-//   and the printer draws no additions over it: every page is drawn into a 32-bit offscreen at the
-//   record's resolution and the pages go as one PostScript document to the record's destination
-//   (the system's default printer, or an EPS file, which is also where it goes when the system has
-//   no printer); the record holds A4 paper at 144 dpi, not the printer's own paper or page.
+// Least form: no job dialog; the preview's rough-print and option boxes change the preview only,
+//   and the printer draws no additions over it; the record holds A4 paper at 144 dpi, not the
+//   printer's own paper or page.
 void PoseEditionApercu(SourisApercuPage souris, ToucheApercuPage touche) {
   gEdition = EditionApercu{souris, touche, nullptr, gEdition.curseur, -1};
 }
@@ -591,11 +586,91 @@ void PoseCurseurApercu(CurseurApercuPage curseur) {
   gEdition.dernierCurseur = -1;
 }
 
-// Least form: no print dialog; the preview's rough-print and option boxes change the preview only,
-//   and the printer draws no additions over it: every page is drawn into a 32-bit offscreen at the
-//   record's resolution and the pages go as one PostScript document to the record's destination
-//   (the system's default printer, or an EPS file, which is also where it goes when the system has
-//   no printer); the record holds A4 paper at 144 dpi, not the printer's own paper or page.
+namespace {
+
+// The open print job, null between jobs.
+IxelPrintJob* gTravail = nullptr;
+[[maybe_unused]] const bool kImpressionTravailReset = RegisterStateReset(StateLayer::kUpper, [] {
+  IxelPrAbortDoc(gTravail);
+  gTravail = nullptr;
+});
+
+Rect EnPoints(const Rect& r, int32_t res) {
+  return Rect{Borne16(int64_t{r.top} * res / 72), Borne16(int64_t{r.left} * res / 72),
+              Borne16(int64_t{r.bottom} * res / 72), Borne16(int64_t{r.right} * res / 72)};
+}
+
+Rect Tourne(const Rect& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
+
+bool PlusLarge(const Rect& r) { return r.right - r.left > r.bottom - r.top; }
+
+// The pages selected by the record, each recorded then printed its copies' times before the next
+// is drawn; 0, or the error of the page that failed.
+int16_t ImprimePages(DocumentPartition* doc, DessinePageImpression drawPage, ReglagesPageImpression pageSetup,
+                     EnregistrementImpression* r) {
+  const int32_t total = ComptePagesImpression(doc, drawPage, pageSetup, &r->info);
+  const int32_t fin = std::min<int32_t>(total, r->lastPage > 0 ? r->lastPage : 9999);
+  for (int32_t n = std::max<int32_t>(1, r->firstPage); n <= fin; n++) {
+    if (!IsPageSelected(&r->destination, n)) continue;
+    PageSetup* setup = pageSetup != nullptr ? pageSetup(doc, static_cast<int16_t>(n)) : nullptr;
+    const int32_t orientation = setup != nullptr ? setup->PaperOrientation : 0;
+    const InfoPapier info = InfoPageOrientee(&r->info, orientation);
+    const int32_t suite = CreatePagePreview(doc, nullptr, &info, drawPage, pageSetup, static_cast<int16_t>(n),
+                                            static_cast<int16_t>(total));
+    Handle image = GetPagePreviewPicture();
+    if (suite == 0 || image == nullptr) {
+      FreePagePreview();
+      break;
+    }
+    const int16_t sens = PlusLarge(info.paper) != PlusLarge(r->info.paper) ? 2 : 1;
+    const int16_t erreur = ImprimeImagePage(image, &info, sens, r->copies);
+    FreePagePreview();
+    if (erreur != 0) return erreur;
+  }
+  return 0;
+}
+
+}  // namespace
+
+InfoPapier InfoPageOrientee(const InfoPapier* info, int32_t orientation) {
+  InfoPapier out = *info;
+  const bool large = PlusLarge(info->paper);
+  if ((orientation == 2 && !large) || (orientation == 1 && large)) out.paper = Tourne(info->paper);
+  return out;
+}
+
+int16_t ImprimeImagePage(Handle picture, const InfoPapier* info, int16_t orientation, int16_t copies) {
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  if (gTravail == nullptr && (gTravail = IxelPrOpenDoc(&r->destination)) == nullptr) {
+    IxelCollapse("Can't create printing port");
+    return IxelPrError() != 0 ? IxelPrError() : kIxelPrNoMemory;
+  }
+  // The sheet in dots: the record's paper around the page, turned with it.
+  const int16_t res = info->resolutionH > 0 ? info->resolutionH : 72;
+  Rect papier = EnPoints(r->paper, res);
+  if (orientation == 2) papier = Tourne(papier);
+  for (int16_t c = 0; c < std::max<int16_t>(copies, 1); c++) {
+    if (!IxelPrAddPage(gTravail, picture, &papier, &info->paper, res, orientation != 2)) {
+      const int16_t erreur = IxelPrError();
+      IxelCollapse("PrClosePage:Printer error : %d", erreur);
+      IxelPrAbortDoc(gTravail);
+      gTravail = nullptr;
+      return erreur != 0 ? erreur : kIxelPrNoEPSWriter;
+    }
+  }
+  return 0;
+}
+
+bool PrCloseDoc() {
+  if (gTravail == nullptr) return false;
+  IxelPrintJob* job = gTravail;
+  gTravail = nullptr;
+  return IxelPrCloseDoc(job);
+}
+
+// Least form: no job dialog; the preview's rough-print and option boxes change the preview only,
+//   and the printer draws no additions over it; the record holds A4 paper at 144 dpi, not the
+//   printer's own paper or page.
 bool DoPrint(DocumentPartition* doc, Handle, DessinePageImpression drawPage, ReglagesPageImpression pageSetup,
              void*, void*, void*, int32_t) {
   struct Oubli {
@@ -610,16 +685,11 @@ bool DoPrint(DocumentPartition* doc, Handle, DessinePageImpression drawPage, Reg
     SetImpressionEnCours(false);
     return false;
   }
-  // Each page is drawn, written and freed before the next.
-  bool ok = false;
-  const int32_t total = ComptePagesImpression(doc, drawPage, pageSetup, &r->info);
   char nom[sizeof doc->title];
   NomTravail(doc, nom, sizeof nom);
-  PostScriptJob* job = total > 0 ? BeginPostScriptJob(&r->destination, nom) : nullptr;
-  if (job != nullptr) {
-    const int32_t pages = EcritPagesPostScript(doc, drawPage, pageSetup, &r->info, total, AjouteAuTravail, job);
-    ok = EndPostScriptJob(job, pages != 0);
-  }
+  IxelPrSetJobName(nom);
+  LitPlageEtCopies(r);
+  const bool ok = ImprimePages(doc, drawPage, pageSetup, r) == 0 && PrCloseDoc();
   SetImpressionEnCours(false);
   return ok;
 }
@@ -750,6 +820,20 @@ bool TailleMedia(const char* value, double* w, double* h) {
 
 int16_t Points(double v) { return Borne16(static_cast<int64_t>(v)); }
 
+}  // namespace
+
+void LitPlageEtCopies(EnregistrementImpression* r) {
+  int32_t first = 1, last = 9999;
+  GetPageRangeBounds(&r->destination, &first, &last);
+  r->firstPage = Borne16(first);
+  r->lastPage = Borne16(last);
+  char v[kPrintTextSize];
+  const int copies = Option(r, "copies", v) ? std::atoi(v) : 1;
+  r->copies = static_cast<int16_t>(copies < 1 ? 1 : copies > 999 ? 999 : copies);
+}
+
+namespace {
+
 // Every document window from the front one on: the score is recomputed, and a document that
 // follows the printer's page is laid out again on it in the page view.
 // Least form: outside the page view only the recomputation is marked (the scrolled view shows no
@@ -767,7 +851,6 @@ void ReformateDocuments() {
 
 }  // namespace
 
-// Least form: the page range of the options is not read (the record keeps no first and last page).
 void ApplyPrintOptions(EnregistrementImpression* r) {
   if (r == nullptr) return;
   char v[kPrintTextSize];
@@ -809,6 +892,7 @@ void ApplyPrintOptions(EnregistrementImpression* r) {
   }
   const int16_t res = r->info.resolutionH > 0 ? r->info.resolutionH : kResolutionDefaut;
   r->info.paper = Rect{0, 0, Borne16(int64_t{page.bottom} * res / 72), Borne16(int64_t{page.right} * res / 72)};
+  LitPlageEtCopies(r);
 }
 
 // Least form: the print record is the one of this session (no settings file is read or written), the

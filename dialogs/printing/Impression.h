@@ -18,16 +18,21 @@ struct EnregistrementImpression {
   Rect paper;
   Rect page;
   InfoPapier info;
+  int16_t firstPage;  // the job's range (from "page-range"; 1 to 9999 when it has none)
+  int16_t lastPage;
+  int16_t copies;     // each selected page is printed that many times ("copies")
 };
 
 // The current print record, made with its defaults when there is none.
 EnregistrementImpression* GetEnregistrementImpression();
 // Makes the print record ready; 1 when it had to be replaced from an earlier set-up.
 int16_t ValideEnregistrementImpression();
-// Prints (or previews) the pages `drawPage` draws, each into an offscreen at the record's
-// resolution; true when the pages reached the printer or the file. The document may be null
-// for pages that belong to none. The picture, the interaction and the two further callbacks
-// are not used yet.
+// Prints (or previews) the pages `drawPage` draws: each selected page is recorded as a picture at
+// the record's resolution and handed, as many times as the record's copies, to the print job,
+// which spools them as one vector EPS to lp or into the EPS file; true when the pages reached
+// the printer or the file. A page whose setup asks for the other orientation is recorded on the
+// page turned and printed turned. The document may be null for pages that belong to none. The
+// picture, the interaction and the two further callbacks are not used yet.
 bool DoPrint(DocumentPartition* doc, Handle picture, DessinePageImpression drawPage,
              ReglagesPageImpression pageSetup, void* interaction, void* a, void* b, int32_t job);
 // The editing a print offers in its preview, set before DoPrint and dropped when it returns: a
@@ -90,6 +95,18 @@ void ApplyPrintOptions(EnregistrementImpression* record);
 // The page-setup dialog of File > Page setup...: true when accepted, and then every document
 // that follows the printer's page is laid out again on the new page.
 bool DialogueFormatImpression();
+
+// The job's range and copies from the record's options ("page-range", "copies").
+void LitPlageEtCopies(EnregistrementImpression* record);
+// The print job operations. The first page opens the job on the record; the picture is
+// printed `copies` times as a page of the given orientation (2 landscape: turned for the
+// printer), its rectangles those of `info`. 0, or the layer's error (the job is then dropped).
+int16_t ImprimeImagePage(Handle picture, const InfoPapier* info, int16_t orientation, int16_t copies);
+// Ends the job: its pages go to lp or the file. False without a job or when they did not.
+bool PrCloseDoc();
+// The page information of a page of the given orientation (1 portrait, 2 landscape, 0 as it
+// is): the record's with width and height exchanged when the page asks for the other shape.
+InfoPapier InfoPageOrientee(const InfoPapier* info, int32_t orientation);
 
 // The horizontal and vertical factors of the document's custom paper ("PaperMode" 1 or 2);
 // false for any other kind.

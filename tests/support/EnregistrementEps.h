@@ -1,10 +1,13 @@
 // The save dialog answered without a window: every save goes to one folder under one name
-// (the print path's EPS file), through the toolkit's file-dialog hook.
+// (the print path's EPS file), through the toolkit's file-dialog hook; print jobs write their
+// EPS through the program's writer, as the shell installs it.
 #pragma once
 
 #include <cstring>
 #include <string>
 
+#include "formats/vector/EPSWriter.h"
+#include "support/TestEnvironment.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/threads/IxelLocks.h"
@@ -41,6 +44,18 @@ inline void InstalleEnregistrementEps(const std::string& folder, const std::stri
   if (IxelHooks().saveFileDialog != EnregistreEps) HooksAvantEps() = IxelHooks();
   IxelAppHooks hooks = IxelHooks();
   hooks.saveFileDialog = EnregistreEps;
+  hooks.epsBegin = [] { return static_cast<void*>(NewEPSPageList()); };
+  hooks.epsAddPage = [](void* list, Handle picture, const Rect* paper, const Rect* target, int16_t resolution,
+                        bool portrait) {
+    return AddEPSPage(static_cast<EPSPageList*>(list), picture, paper, target, resolution, portrait) != 0;
+  };
+  hooks.epsEnd = [](void* list, bool write) -> Handle {
+    // The program's prolog, from the sources.
+    static const std::string prolog = SourceDir() + "/resources/Data/Setup.ps";
+    if (write) return WriteEPSDocument(static_cast<EPSPageList*>(list), prolog.c_str());
+    DisposeEPSPageList(static_cast<EPSPageList*>(list));
+    return nullptr;
+  };
   InstallIxelHooks(hooks);
 }
 inline void RetireEnregistrementEps() { InstallIxelHooks(HooksAvantEps()); }

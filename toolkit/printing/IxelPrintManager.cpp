@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <new>
+
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/core/IxelHooks.h"
+#include "toolkit/errors/IxelErrors.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialoghelpers/IxelDialogHelpers.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -21,11 +25,13 @@
 namespace {
 
 int16_t gErreurImpression = 0;
+char gNomTravail[255] = "";
 // Where the user left the page-setup dialog (its top-left on the screen); h < 0 before.
 Point gPlaceDialogue{-1, -1};
 
 void ResetPrintManager() {
   gErreurImpression = 0;
+  gNomTravail[0] = 0;
   gPlaceDialogue = Point{-1, -1};
 }
 
@@ -213,4 +219,73 @@ Boolean IxelPrStlDialog(PrintRecord* record) {
   if (choisi >= 0) SetPrintOption(record, "~media", papiers[static_cast<size_t>(choisi)].value.c_str());
   SetPrintOption(record, "~landscape", paysage ? "1" : "0");
   return true;
+}
+
+void IxelPrSetJobName(const char* name) { std::snprintf(gNomTravail, sizeof gNomTravail, "%s", name ? name : ""); }
+
+const char* IxelPrGetJobName() { return gNomTravail; }
+
+struct IxelPrintJob {
+  PrintRecord record;  // the copy the job prints with
+  void* pages;         // the EPS writer's page list
+  int32_t count;
+};
+
+IxelPrintJob* IxelPrOpenDoc(const PrintRecord* record) {
+  IxelPrSetError(0);
+  if (record == nullptr) return nullptr;
+  auto* job = new (std::nothrow) IxelPrintJob{*record, nullptr, 0};
+  if (job == nullptr) {
+    IxelPrSetError(kIxelPrNoMemory);
+    return nullptr;
+  }
+  job->record.options = nullptr;
+  if (record->options != nullptr && (job->record.options = IxelHandToHand(record->options, FourCC("ipo3"))) == nullptr) {
+    delete job;
+    IxelPrSetError(kIxelPrNoMemory);
+    return nullptr;
+  }
+  return job;
+}
+
+Boolean IxelPrAddPage(IxelPrintJob* job, Handle picture, const Rect* paper, const Rect* target, int16_t resolution,
+                      Boolean portrait) {
+  IxelPrSetError(0);
+  if (job == nullptr || picture == nullptr || paper == nullptr || target == nullptr) return false;
+  if (job->pages == nullptr) job->pages = IxelHooks().epsBegin();
+  // An EPS file keeps its landscape pages as drawn; the printer gets them turned.
+  const bool upright = portrait || job->record.printToFile;
+  if (job->pages == nullptr || !IxelHooks().epsAddPage(job->pages, picture, paper, target, resolution, upright)) {
+    IxelPrSetError(kIxelPrNoEPSWriter);
+    return false;
+  }
+  job->count++;
+  return true;
+}
+
+int32_t IxelPrJobPageCount(const IxelPrintJob* job) { return job != nullptr ? job->count : 0; }
+
+void IxelPrAbortDoc(IxelPrintJob* job) {
+  if (job == nullptr) return;
+  if (job->pages != nullptr) IxelHooks().epsEnd(job->pages, false);
+  DisposePrintRecordOptions(&job->record);
+  delete job;
+}
+
+Boolean IxelPrCloseDoc(IxelPrintJob* job) {
+  IxelPrSetError(0);
+  if (job == nullptr) return false;
+  Handle eps = job->pages != nullptr && job->count > 0 ? IxelHooks().epsEnd(job->pages, true) : nullptr;
+  if (job->count == 0 && job->pages != nullptr) IxelHooks().epsEnd(job->pages, false);
+  job->pages = nullptr;
+  bool ok = false;
+  if (eps != nullptr) {
+    ok = PrintPostScriptJob(eps, &job->record, gNomTravail);
+    IxelDisposeHandle(eps);
+  } else if (job->count > 0) {
+    IxelErreur("Impossible to print %s: no EPS document", gNomTravail);
+  }
+  if (!ok && job->count > 0) IxelPrSetError(eps != nullptr ? kIxelPrSpoolFailed : kIxelPrNoEPSWriter);
+  IxelPrAbortDoc(job);
+  return ok;
 }

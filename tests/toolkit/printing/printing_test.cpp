@@ -137,26 +137,54 @@ Handle PostScript(const char* text) {
 TEST(Printing, LpGetsEveryValueAsOneArgument) {
   FakePrograms fake;
   TempFolder place;
+  fake.Add("lpstat", kLpstat);
+  fake.Add("lpoptions", "printf 'Duplex/2-Sided: *None DuplexNoTumble\\nInputSlot/Tray: *Auto Upper\\n'\n");
+  ListPrinters();
   std::string record = place.File("args.txt"), copy = place.File("copy.ps");
   fake.Add("lp", "l=''\nfor a in \"$@\"; do l=\"$l[$a]\"; last=\"$a\"; done\n"
-                 "printf '%s\\n' \"$l\" >> '" + record + "'\ncat \"$last\" > '" + copy + "'\n");
+                 "printf '%s\\n' \"$l\" >> '" + record + "'\n"
+                 "ls -ld \"$(dirname \"$last\")\" | cut -c1-10 >> '" + record + "'\ncat \"$last\" > '" + copy + "'\n");
   PrintRecord job{};
   strcpy(job.printerName, "Office-Laser");
+  // The copies and pages are printed by the program itself; '~' options stay inside; the
+  // translated ones go in CUPS's terms; a value goes only when the printer lists it, and never
+  // with a control character.
   AddPrintJobOption(&job, "copies", "2");
-  AddPrintJobOption(&job, "~page-range", "1-3");
+  AddPrintJobOption(&job, "page-range", "1-3");
   AddPrintJobOption(&job, "~landscape", "1");
   AddPrintJobOption(&job, "number-up", "4");
+  AddPrintJobOption(&job, "bothsides", "1");
+  AddPrintJobOption(&job, "reverse-order", "0");
+  AddPrintJobOption(&job, "~media", "A4|210.00 297.00");
+  AddPrintJobOption(&job, "Duplex", "DuplexNoTumble");
+  AddPrintJobOption(&job, "InputSlot", "Lower");
+  AddPrintJobOption(&job, "number-up", "3");
+  AddPrintJobOption(&job, "Duplex", "None\n-o evil");
   Handle ps = PostScript("%!PS\nshowpage\n");
   EXPECT_TRUE(PrintPostScriptJob(ps, &job, "My $(id) 'score'"));
-  std::string line = testsupport::ReadFileText(record);
-  const std::string start = "[-n][2][-t][My $(id) 'score'][-d][Office-Laser][-o][copies=2][-o][number-up=4][";
+  std::string lines = testsupport::ReadFileText(record);
+  const std::string line = lines.substr(0, lines.find('\n'));
+  const std::string start =
+      "[-n][1][-t][My $(id) 'score'][-d][Office-Laser][-o][number-up=4][-o][sides=two-sided-long-edge]"
+      "[-o][outputorder=normal][-o][media=A4][-o][Duplex=DuplexNoTumble][--][";
   ASSERT_EQ(line.compare(0, start.size(), start), 0) << line;
-  EXPECT_EQ(line.find("~"), std::string::npos);
-  std::string file = line.substr(start.size(), line.size() - start.size() - 2);
+  std::string file = line.substr(start.size(), line.size() - start.size() - 1);
   EXPECT_NE(file.find("EPSPrint"), std::string::npos);
-  EXPECT_EQ(file.substr(file.size() - 3), ".ps");
+  EXPECT_EQ(lines.substr(lines.find('\n') + 1, 10), "drwx------") << "the job's folder is private";
   EXPECT_EQ(testsupport::ReadFileText(copy), "%!PS\nshowpage\n");
   EXPECT_NE(access(file.c_str(), F_OK), 0) << "the print file is removed";
+  EXPECT_NE(access(file.substr(0, file.rfind('/')).c_str(), F_OK), 0) << "and its folder";
+
+  // A custom paper goes by its size.
+  PrintRecord custom{};
+  strcpy(custom.printerName, "Office");
+  AddPrintJobOption(&custom, "media", "CUSTOM|0 0");
+  AddPrintJobOption(&custom, "~page-width", "100.00");
+  AddPrintJobOption(&custom, "~page-height", "150.00");
+  const std::vector<std::string> args = LpArguments(&custom, "T", "/f");
+  EXPECT_EQ(args, (std::vector<std::string>{"lp", "-n", "1", "-t", "T", "-d", "Office", "-o",
+                                             "media=Custom.100x150mm", "--", "/f"}));
+  DisposePrintRecordOptions(&custom);
 
   // A failing lp is reported.
   fake.Add("lp", "exit 3\n");
@@ -165,6 +193,7 @@ TEST(Printing, LpGetsEveryValueAsOneArgument) {
   EXPECT_NE(testing::internal::GetCapturedStdout().find("lp failed (3)"), std::string::npos);
   IxelDisposeHandle(ps);
   DisposePrintRecordOptions(&job);
+  DisposePrinterList();
 }
 
 // A job written in pieces reaches lp whole; a job left unfinished never runs lp and leaves no
@@ -297,7 +326,7 @@ TEST(Printing, PagesSelectedByTheRangeAndTheParity) {
     const char* shown;
   } cas[] = {
       {"2-4, 7", "", ".234..7.."}, {"3 5", "", "..3.5...."},   {"2 - 4;8", "", ".234...8."}, {"5-", "", "........."},
-      {"", "", "........."},       {"0", "", "........."},    {"1-9", "Odd", "1.3.5.7.9"}, {"1-9", "2", ".2.4.6.8."},
+      {"", "", "123456789"},       {"0", "", "123456789"},    {"1-9", "Odd", "1.3.5.7.9"}, {"1-9", "2", ".2.4.6.8."},
       {"1-9", "All", "123456789"}, {"4-6", "Even", "...4.6..."},
   };
   for (const Cas& c : cas) {
