@@ -249,6 +249,104 @@ TEST_F(ImpressionPages, DoPrintWritesTheFileOrRunsLp) {
   EXPECT_EQ(Compte(testsupport::ReadFileText(eps), "%%Page: "), 3u);
 }
 
+// The ink of each page in hundreds of pixels: page n of TroisPages carries n.
+std::vector<int> EncreParPage(const std::vector<testsupport::Image>& pages) {
+  std::vector<int> encre;
+  for (const testsupport::Image& page : pages) {
+    size_t sombres = 0;
+    for (uint32_t p : page.pixels) sombres += testsupport::IsDarkPixel(p) ? 1 : 0;
+    encre.push_back(static_cast<int>((sombres + 50) / 100));
+  }
+  return encre;
+}
+
+// Page 2 asks for landscape; every page is at scale 1. The paper each page was drawn on.
+std::vector<Rect> gPapiersVus;
+PageSetup* PageDeuxPaysage(DocumentPartition*, int16_t page) {
+  static PageSetup setup;
+  setup = PageSetup{};
+  setup.Scale = 1.0f;
+  setup.PaperOrientation = page == 2 ? 2 : 1;
+  return &setup;
+}
+int32_t TroisPagesVues(DocumentPartition* d, PageSetup* s, void* x, int16_t index, int16_t a, int16_t b,
+                       const InfoPapier* info) {
+  if (index >= 1 && index <= 3) gPapiersVus.push_back(info->paper);
+  return TroisPages(d, s, x, index, a, b, info);
+}
+
+TEST_F(ImpressionPages, EachSelectedPageIsPrintedItsCopiesTimesAsVectors) {
+  testsupport::FakePrograms fake;
+  const std::string args = dossier.File("lp.txt"), copie = dossier.File("job.eps");
+  fake.Add("lp", "l=''\nfor a in \"$@\"; do l=\"$l[$a]\"; last=\"$a\"; done\nprintf '%s\\n' \"$l\" >> '" + args +
+                     "'\ncat \"$last\" > '" + copie + "'\n");
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  r->destination.printToFile = 0;
+  strcpy(r->destination.printerName, "Office");
+  const struct {
+    const char* copies;
+    const char* range;
+    std::vector<int> pages;
+  } cas[] = {{"2", "", {1, 1, 2, 2, 3, 3}}, {"1", "2", {2}}, {"3", "3, 1", {1, 1, 1, 3, 3, 3}}, {"1", "0", {1, 2, 3}}};
+  bool sansGs = false;
+  for (const auto& c : cas) {
+    SCOPED_TRACE(std::string(c.copies) + " of " + c.range);
+    SetPrintOption(&r->destination, "copies", c.copies);
+    SetPrintOption(&r->destination, "page-range", c.range);
+    std::remove(args.c_str());
+    ASSERT_TRUE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 0));
+    const std::string line = testsupport::ReadFileText(args);
+    EXPECT_EQ(line.rfind("[-n][1][-t][Tessaro][-d][Office][--][", 0), 0u) << line;
+    const std::string eps = testsupport::ReadFileText(copie);
+    EXPECT_EQ(eps.find("image", eps.find("%%Page: ")), std::string::npos) << "the pages are drawn as vectors";
+    EXPECT_EQ(Compte(eps, "%%Page: "), c.pages.size());
+    const std::vector<testsupport::Image> pages = Pages(eps, &sansGs);
+    if (!sansGs) {
+      EXPECT_EQ(EncreParPage(pages), c.pages);
+    }
+  }
+  // A range that names none of the pages hands lp nothing.
+  std::remove(args.c_str());
+  SetPrintOption(&r->destination, "page-range", "7-9");
+  EXPECT_FALSE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 0));
+  EXPECT_FALSE(std::filesystem::exists(args));
+  SetPrintOption(&r->destination, "page-range", "");
+  SetPrintOption(&r->destination, "copies", "1");
+
+  // A landscape page of a portrait document is drawn on the page turned and printed turned.
+  gPapiersVus.clear();
+  ASSERT_TRUE(DoPrint(&doc, nullptr, TroisPagesVues, PageDeuxPaysage, nullptr, nullptr, nullptr, 0));
+  ASSERT_EQ(gPapiersVus.size(), 3u);
+  EXPECT_EQ(gPapiersVus[0].right, 559);
+  EXPECT_EQ(gPapiersVus[1].right, 806) << "page 2 is wider than tall";
+  EXPECT_EQ(gPapiersVus[1].bottom, 559);
+  EXPECT_EQ(gPapiersVus[2].right, 559);
+  EXPECT_EQ(Compte(testsupport::ReadFileText(copie), "-90 rotate"), 1u);
+  // An EPS file keeps it as drawn.
+  r->destination.printToFile = 1;
+  ASSERT_TRUE(DoPrint(&doc, nullptr, TroisPagesVues, PageDeuxPaysage, nullptr, nullptr, nullptr, 0));
+  EXPECT_EQ(Compte(testsupport::ReadFileText(dossier.File("pages.eps")), "-90 rotate"), 0u);
+  if (sansGs) GTEST_SKIP() << "gs is missing (ghostscript)";
+}
+
+TEST_F(ImpressionPages, WithoutAnEpsWriterTheJobFailsAndLpIsNotRun) {
+  testsupport::FakePrograms fake;
+  const std::string args = dossier.File("lp.txt");
+  fake.AddRecorder("lp", args);
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  r->destination.printToFile = 0;
+  strcpy(r->destination.printerName, "Office");
+  IxelAppHooks sans = IxelHooks();
+  sans.epsBegin = nullptr;
+  InstallIxelHooks(sans);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 0));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Printer error : 9997"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(args));
+  // Without a job, closing reports nothing printed.
+  EXPECT_FALSE(PrCloseDoc());
+}
+
 TEST_F(ImpressionPages, AThreePageScorePrintsThreePages) {
   // The fewest measures that the engine's paper takes on three pages.
   const EnregistrementImpression* r = GetEnregistrementImpression();
