@@ -20,6 +20,7 @@
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/score/Document.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -52,7 +53,10 @@ int16_t Borne16(int64_t v) {
   return static_cast<int16_t>(v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v);
 }
 
-void Defauts(EnregistrementImpression* r) {
+}  // namespace
+
+void DefautsEnregistrementImpression(EnregistrementImpression* r) {
+  DisposePrintRecordOptions(&r->destination);
   *r = EnregistrementImpression{};
   r->paper = kPapierA4;
   r->page = kPageA4;
@@ -64,6 +68,8 @@ void Defauts(EnregistrementImpression* r) {
   r->info.paper = Rect{0, 0, Borne16(int64_t{kPageA4.bottom} * kResolutionDefaut / 72),
                        Borne16(int64_t{kPageA4.right} * kResolutionDefaut / 72)};
 }
+
+namespace {
 
 // The printer of the record, or the system's default one when the record names none; the
 // job goes to an EPS file the user chooses when the system has no printer at all.
@@ -461,7 +467,8 @@ bool MontreApercu(DocumentPartition* doc, DessinePageImpression drawPage, Reglag
 //   printer's own paper or page.
 EnregistrementImpression* GetEnregistrementImpression() {
   if (!gImpression.fait) {
-    Defauts(&gImpression.record);
+    gImpression.record = EnregistrementImpression{};
+    DefautsEnregistrementImpression(&gImpression.record);
     gImpression.fait = true;
   }
   return &gImpression.record;
@@ -604,6 +611,35 @@ Rect Tourne(const Rect& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
 
 bool PlusLarge(const Rect& r) { return r.right - r.left > r.bottom - r.top; }
 
+// Page n recorded as a picture of the page, drawn as printing draws it; null when nothing was
+// drawn.
+Handle EnregistrePage(DocumentPartition* doc, DessinePageImpression drawPage, PageSetup* setup, const InfoPapier* info,
+                      int32_t n, int32_t total) {
+  PortRecord* port = CreateNewPort();
+  if (port == nullptr) return nullptr;
+  GrafPtr garde = nullptr;
+  GetPort(&garde);
+  SetPort(port);
+  SetOrigin(info->paper.left, info->paper.top);
+  SetPortClassicDrawing(0);
+  Rect cadre = info->paper;
+  PicHandle image = OpenPicture(&cadre);
+  int32_t suite = 0;
+  if (image != nullptr) {
+    suite = drawPage(doc, setup, nullptr, static_cast<int16_t>(n), static_cast<int16_t>(n), static_cast<int16_t>(total),
+                     info);
+    ClosePicture();
+  }
+  SetOrigin(0, 0);
+  SetPort(garde);
+  DisposeCreatedPort(port);
+  if (image != nullptr && suite == 0) {
+    KillPicture(image);
+    image = nullptr;
+  }
+  return reinterpret_cast<Handle>(image);
+}
+
 // The pages selected by the record, each recorded then printed its copies' times before the next
 // is drawn; 0, or the error of the page that failed.
 int16_t ImprimePages(DocumentPartition* doc, DessinePageImpression drawPage, ReglagesPageImpression pageSetup,
@@ -615,16 +651,11 @@ int16_t ImprimePages(DocumentPartition* doc, DessinePageImpression drawPage, Reg
     PageSetup* setup = pageSetup != nullptr ? pageSetup(doc, static_cast<int16_t>(n)) : nullptr;
     const int32_t orientation = setup != nullptr ? setup->PaperOrientation : 0;
     const InfoPapier info = InfoPageOrientee(&r->info, orientation);
-    const int32_t suite = CreatePagePreview(doc, nullptr, &info, drawPage, pageSetup, static_cast<int16_t>(n),
-                                            static_cast<int16_t>(total));
-    Handle image = GetPagePreviewPicture();
-    if (suite == 0 || image == nullptr) {
-      FreePagePreview();
-      break;
-    }
+    Handle image = EnregistrePage(doc, drawPage, setup, &info, n, total);
+    if (image == nullptr) break;
     const int16_t sens = PlusLarge(info.paper) != PlusLarge(r->info.paper) ? 2 : 1;
     const int16_t erreur = ImprimeImagePage(image, &info, sens, r->copies);
-    FreePagePreview();
+    KillPicture(reinterpret_cast<PicHandle>(image));
     if (erreur != 0) return erreur;
   }
   return 0;
@@ -645,10 +676,16 @@ int16_t ImprimeImagePage(Handle picture, const InfoPapier* info, int16_t orienta
     IxelCollapse("Can't create printing port");
     return IxelPrError() != 0 ? IxelPrError() : kIxelPrNoMemory;
   }
-  // The sheet in dots: the record's paper around the page, turned with it.
+  // The sheet in dots: the page with the record's margins around it (the left and top margins
+  // turned with a landscape page).
   const int16_t res = info->resolutionH > 0 ? info->resolutionH : 72;
-  Rect papier = EnPoints(r->paper, res);
-  if (orientation == 2) papier = Tourne(papier);
+  const Rect marges = EnPoints(Rect{static_cast<int16_t>(-r->paper.top), static_cast<int16_t>(-r->paper.left),
+                                    static_cast<int16_t>(r->paper.bottom - r->page.bottom),
+                                    static_cast<int16_t>(r->paper.right - r->page.right)},
+                               res);
+  const Rect m = orientation == 2 ? Tourne(marges) : marges;
+  const Rect papier{static_cast<int16_t>(info->paper.top - m.top), static_cast<int16_t>(info->paper.left - m.left),
+                    static_cast<int16_t>(info->paper.bottom + m.bottom), static_cast<int16_t>(info->paper.right + m.right)};
   for (int16_t c = 0; c < std::max<int16_t>(copies, 1); c++) {
     if (!IxelPrAddPage(gTravail, picture, &papier, &info->paper, res, orientation != 2)) {
       const int16_t erreur = IxelPrError();

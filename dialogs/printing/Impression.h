@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/hooks/RappelsModules.h"
 #include "engine/score/ReglagesPage.h"
@@ -22,6 +23,21 @@ struct EnregistrementImpression {
   int16_t lastPage;
   int16_t copies;     // each selected page is printed that many times ("copies")
 };
+
+// The settings file TPRINT64.PRM: 'X', the record's length (u32, little-endian) and the record:
+// 2176 bytes (the resolutions at 4 and 6, the page and paper in dots at 8 and 16, the range and
+// copies at 24, the 72 dpi page at 70, the mark at 98, the printer's name at 102, print to file at
+// 2168, the options' length at 2170) and 512 bytes per option (name and value) from 2174.
+constexpr uint32_t kTailleEnregistrementImpression = 2176;
+constexpr uint32_t kMarqueEnregistrementImpression = 0x28671030;
+constexpr uint32_t kLongueurOptionsMax = 64 * 1024;
+std::string OctetsEnregistrementImpression();
+// Takes the current record from the file's bytes; anything but a whole record of this form (its
+// length, the options' length, the mark, every text ended within its field, resolutions of 15 to
+// 1540 and rectangles that are not empty) leaves the defaults and answers false.
+bool ChargeEnregistrementImpression(const void* bytes, size_t size);
+// The record's defaults: A4, 5 mm margins, one copy of every page, no printer.
+void DefautsEnregistrementImpression(EnregistrementImpression* record);
 
 // The current print record, made with its defaults when there is none.
 EnregistrementImpression* GetEnregistrementImpression();
