@@ -611,6 +611,28 @@ Rect Tourne(const Rect& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
 
 bool PlusLarge(const Rect& r) { return r.right - r.left > r.bottom - r.top; }
 
+// The page geometry the options give, as text, to see whether a dialog changed it.
+std::string GeometrieOptions(const PrintRecord* r) {
+  std::string texte;
+  char v[kPrintTextSize];
+  for (const char* nom : {"media", "landscape", "page-margins", "scale", "page-width", "page-height"})
+    texte += std::string(nom) + "=" + (GetPrintOption(r, nom, v) ? v : "") + ";";
+  return texte;
+}
+
+void ReformateDocuments();
+
+// The job dialog; a page setup made in it lays the record's page out again.
+bool DialogueTravail(EnregistrementImpression* r) {
+  const std::string avant = GeometrieOptions(&r->destination);
+  if (!IxelPrJobDialog(&r->destination)) return false;
+  if (GeometrieOptions(&r->destination) != avant) {
+    ApplyPrintOptions(r);
+    ReformateDocuments();
+  }
+  return true;
+}
+
 // Page n recorded as a picture of the page, drawn as printing draws it; null when nothing was
 // drawn.
 Handle EnregistrePage(DocumentPartition* doc, DessinePageImpression drawPage, PageSetup* setup, const InfoPapier* info,
@@ -709,7 +731,7 @@ bool PrCloseDoc() {
 //   and the printer draws no additions over it; the record holds A4 paper at 144 dpi, not the
 //   printer's own paper or page.
 bool DoPrint(DocumentPartition* doc, Handle, DessinePageImpression drawPage, ReglagesPageImpression pageSetup,
-             void*, void*, void*, int32_t) {
+             void*, void*, void*, int32_t job) {
   struct Oubli {
     ~Oubli() { gEdition = EditionApercu{}; }
   } oubli;
@@ -725,8 +747,21 @@ bool DoPrint(DocumentPartition* doc, Handle, DessinePageImpression drawPage, Reg
   char nom[sizeof doc->title];
   NomTravail(doc, nom, sizeof nom);
   IxelPrSetJobName(nom);
+  if (job != 0 && !DialogueTravail(r)) {
+    SetImpressionEnCours(false);
+    return false;
+  }
   LitPlageEtCopies(r);
-  const bool ok = ImprimePages(doc, drawPage, pageSetup, r) == 0 && PrCloseDoc();
+  // A page that fails ends the job; the job is closed all the same.
+  const int16_t erreur = ImprimePages(doc, drawPage, pageSetup, r);
+  const bool ferme = PrCloseDoc();
+  const bool ok = erreur == 0 && ferme;
+  // The copies and range chosen in the job dialog serve this job only.
+  if (job != 0) {
+    SetPrintOption(&r->destination, "copies", "1");
+    SetPrintOption(&r->destination, "page-range", "");
+    LitPlageEtCopies(r);
+  }
   SetImpressionEnCours(false);
   return ok;
 }

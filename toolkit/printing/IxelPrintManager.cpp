@@ -2,6 +2,7 @@
 // options, and the page-setup dialog built in code.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -288,4 +289,133 @@ Boolean IxelPrCloseDoc(IxelPrintJob* job) {
   if (!ok && job->count > 0) IxelPrSetError(eps != nullptr ? kIxelPrSpoolFailed : kIxelPrNoEPSWriter);
   IxelPrAbortDoc(job);
   return ok;
+}
+
+namespace {
+
+// The job dialog's items.
+enum : int16_t {
+  kJobOK = 1,
+  kJobAnnuler = 2,
+  kJobEPS = 3,
+  kJobReglages = 4,
+  kJobImprimante = 5,
+  kJobCopies = 6,
+  kJobPlage = 7,
+};
+
+// A copy of the record that owns its options.
+PrintRecord CopieEnregistrement(const PrintRecord* record) {
+  PrintRecord copie = *record;
+  copie.options = record->options != nullptr ? IxelHandToHand(record->options, FourCC("ipo3")) : nullptr;
+  return copie;
+}
+
+void TitreImprimante(DialoguePage& p, const PrintRecord& r) {
+  const char* nom = r.printerName[0] != 0 ? r.printerName : "---";
+  EnsurePrinterList();
+  for (int32_t i = 0; i < GetPrinterCount(); i++)
+    if (const PrinterRecord* pr = GetPrinterRecord(i); pr != nullptr && std::strcmp(pr->name, r.printerName) == 0)
+      nom = pr->displayName;
+  if (p.controls[kJobImprimante] != nullptr) SetControlTitle(p.controls[kJobImprimante], nom);
+}
+
+std::string TexteChamp(ControlHandle c) {
+  char texte[256] = "";
+  if (c != nullptr) GetDialogItemTextUTF8(reinterpret_cast<Handle>(c), texte);
+  return texte;
+}
+
+// The printer pop-up: the chosen printer becomes the copy's.
+void ChoisitImprimanteJob(DialoguePage& p, PrintRecord& copie) {
+  EnsurePrinterList();
+  const int32_t n = GetPrinterCount();
+  if (n < 1) return;
+  int32_t courante = 0;
+  PopupMenuBegin();
+  for (int32_t i = 0; i < n; i++) {
+    const PrinterRecord* pr = GetPrinterRecord(i);
+    if (std::strcmp(pr->name, copie.printerName) == 0) courante = i;
+    PopupMenuAppend(pr->displayName, std::strcmp(pr->name, copie.printerName) == 0);
+  }
+  const int32_t choix = PopupMenuTrackAndEnd(static_cast<int16_t>(courante + 1));
+  if (choix < 1 || choix > n) return;
+  std::snprintf(copie.printerName, sizeof copie.printerName, "%s", GetPrinterRecord(choix - 1)->name);
+  TitreImprimante(p, copie);
+}
+
+}  // namespace
+
+// Least form: the dialog shows the printer (a pop-up), the copies and the page range, with Setup,
+//   "=> EPS", OK and Cancel; the two-sided, page-set, order and pages-per-sheet buttons and the
+//   printer's further options are missing.
+Boolean IxelPrJobDialog(PrintRecord* record) {
+  IxelPrSetError(0);
+  if (record == nullptr) return false;
+  record->printToFile = 0;
+  PrintRecord copie = CopieEnregistrement(record);
+  char valeur[kPrintTextSize] = "";
+  const std::string copies = GetPrintOption(&copie, "copies", valeur) && valeur[0] != 0 ? valeur : "1";
+  const std::string plage = GetPrintOption(&copie, "page-range", valeur) ? valeur : "";
+
+  GrafPtr garde = nullptr;
+  GetPort(&garde);
+  Rect bounds{0, 0, 176, 320};
+  PlaceDialogRect(3, &bounds, 0x300A);
+  DialoguePage p;
+  p.dialog = NewDialog(nullptr, &bounds, Texte("Print", "Imprimer"), false, 5, kInFront, false, nullptr, nullptr);
+  if (p.dialog == nullptr) {
+    DisposePrintRecordOptions(&copie);
+    SetPort(garde);
+    return false;
+  }
+  SetPort(&p.dialog->window.port);
+  AjouteItem(p, kJobOK, Rect{140, 232, 160, 306}, "OK", kThemePushButtonProc, kButtonDialogItem);
+  AjouteItem(p, kJobAnnuler, Rect{140, 148, 160, 222}, Texte("Cancel", "Annuler"), kThemePushButtonProc,
+             kButtonDialogItem);
+  AjouteItem(p, kJobEPS, Rect{140, 14, 160, 100}, "=> EPS", kThemePushButtonProc, kButtonDialogItem);
+  AjouteItem(p, kJobReglages, Rect{14, 232, 34, 306}, Texte("Setup...", "Format..."), kThemePushButtonProc,
+             kButtonDialogItem);
+  AjouteItem(p, kJobImprimante, Rect{14, 96, 34, 222}, "", kThemePushButtonProc, kButtonDialogItem);
+  AjouteItem(p, kJobCopies, Rect{56, 96, 72, 150}, copies.c_str(), kEditTextProc, kEditTextDialogItem);
+  AjouteItem(p, kJobPlage, Rect{92, 96, 108, 306}, plage.c_str(), kEditTextProc, kEditTextDialogItem);
+  // Labels, after the numbered items.
+  const Rect etiquettes[] = {{17, 14, 33, 90}, {56, 14, 72, 90}, {92, 14, 108, 90}};
+  const char* textes[] = {Texte("Printer:", "Imprimante :"), Texte("Copies:", "Copies :"), Texte("Pages:", "Pages :")};
+  for (int i = 0; i < 3; i++)
+    AjouteItem(p, 0, etiquettes[i], textes[i], kStaticTextProc, kStaticTextDialogItem | kDisabledDialogItem);
+  TitreImprimante(p, copie);
+  SetDialogDefaultItem(p.dialog, kJobOK);
+  SetDialogCancelItem(p.dialog, kJobAnnuler);
+  WindowPtr w = &p.dialog->window;
+  IxelShowWindow(w);
+  IxelSelectWindow(w);
+  DrawControls(w);
+
+  int16_t item = 0;
+  for (;;) {
+    ModalDialog(nullptr, &item);
+    if (item <= 0 || item == kJobAnnuler || item == kJobOK || item == kJobEPS) break;
+    if (item == kJobImprimante) ChoisitImprimanteJob(p, copie);
+    else if (item == kJobReglages) IxelPrStlDialog(&copie);
+  }
+  const bool accepte = item == kJobOK || item == kJobEPS;
+  if (accepte) {
+    // The copies and the range as typed: an empty range prints every page.
+    const int n = std::atoi(TexteChamp(p.controls[kJobCopies]).c_str());
+    std::snprintf(valeur, sizeof valeur, "%d", n < 1 ? 1 : n > 999 ? 999 : n);
+    SetPrintOption(&copie, "copies", valeur);
+    SetPrintOption(&copie, "page-range", TexteChamp(p.controls[kJobPlage]).c_str());
+  }
+  DisposeDialog(p.dialog);
+  for (CFStringRef t : p.textes) CFRelease(t);
+  SetPort(garde);
+  if (!accepte) {
+    DisposePrintRecordOptions(&copie);
+    return false;
+  }
+  DisposePrintRecordOptions(record);
+  *record = copie;
+  record->printToFile = item == kJobEPS ? 1 : 0;
+  return true;
 }

@@ -132,6 +132,11 @@ void IxelPrSetError(int16_t code);
 // millimetres) and the orientation ("~landscape" "1" or "0"); true when accepted, and only
 // then is the record changed.
 Boolean IxelPrStlDialog(PrintRecord* record);
+// The job dialog on the record: the printer, the copies and the page range ("copies" and
+// "page-range" stored as typed), its page setup; true when accepted with OK or "=> EPS" (which
+// sets the print-to-file byte), and only then is the record changed but for that byte, which a
+// cancelled dialog clears.
+Boolean IxelPrJobDialog(PrintRecord* record);
 
 // Layer errors: no memory for a job, no EPS writer installed (or it refused a page), a job
 // that did not reach lp or its file.

@@ -16,6 +16,7 @@
 #include "engine/layout/MiseEnPage.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "support/DialogScript.h"
 #include "support/EnregistrementEps.h"
 #include "support/FakePrograms.h"
 #include "support/FilesAndPrograms.h"
@@ -327,6 +328,37 @@ TEST_F(ImpressionPages, EachSelectedPageIsPrintedItsCopiesTimesAsVectors) {
   ASSERT_TRUE(DoPrint(&doc, nullptr, TroisPagesVues, PageDeuxPaysage, nullptr, nullptr, nullptr, 0));
   EXPECT_EQ(Compte(testsupport::ReadFileText(dossier.File("pages.eps")), "-90 rotate"), 0u);
   if (sansGs) GTEST_SKIP() << "gs is missing (ghostscript)";
+}
+
+TEST_F(ImpressionPages, TheJobDialogsCopiesAndRangeArePrinted) {
+  testsupport::FakePrograms fake;
+  const std::string args = dossier.File("lp.txt"), copie = dossier.File("job.eps");
+  fake.Add("lp", "l=''\nfor a in \"$@\"; do l=\"$l[$a]\"; last=\"$a\"; done\nprintf '%s\\n' \"$l\" >> '" + args +
+                     "'\ncat \"$last\" > '" + copie + "'\n");
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  r->destination.printToFile = 0;
+  strcpy(r->destination.printerName, "Office");
+  auto texte = [](DialogPtr d, int16_t item, const char* t) {
+    ControlHandle c = nullptr;
+    GetDialogItemAsControl(d, item, &c);
+    SetDialogItemText(reinterpret_cast<Handle>(c), t);
+  };
+  testsupport::ScriptDialogue script;
+  script.pas.push_back({2, nullptr});  // cancelled: nothing printed
+  script.pas.push_back({1, [&](DialogPtr d) {
+                          texte(d, 6, "2");
+                          texte(d, 7, "2");
+                        }});
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  EXPECT_FALSE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 1));
+  EXPECT_FALSE(std::filesystem::exists(args));
+  EXPECT_TRUE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 1));
+  SetDialogScript(nullptr, nullptr);
+  EXPECT_EQ(testsupport::ReadFileText(args).rfind("[-n][1][-t][Tessaro][-d][Office][--][", 0), 0u);
+  bool sansGs = false;
+  const std::vector<testsupport::Image> pages = Pages(testsupport::ReadFileText(copie), &sansGs);
+  if (sansGs) GTEST_SKIP() << "gs is missing (ghostscript)";
+  EXPECT_EQ(EncreParPage(pages), (std::vector<int>{2, 2}));
 }
 
 TEST_F(ImpressionPages, WithoutAnEpsWriterTheJobFailsAndLpIsNotRun) {

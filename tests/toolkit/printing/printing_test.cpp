@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/DialogScript.h"
 #include "support/FakePrograms.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
@@ -354,6 +355,66 @@ TEST(Printing, OptionsMatchWithOrWithoutTheirTilde) {
   for (int32_t i = 0; GetJobOption(&r, i, name, value); i++) names.push_back(name);
   EXPECT_EQ(names, (std::vector<std::string>{"landscape", "~media"}));
   DisposePrintRecordOptions(&r);
+}
+
+}  // namespace
+
+namespace {
+
+// The job dialog driven through its items: fields filled, then the button.
+struct JobDialog : ::testing::Test {
+  PrintRecord r{};
+  void SetUp() override {
+    strcpy(r.printerName, "Office");
+    AddPrintJobOption(&r, "copies", "1");
+    AddPrintJobOption(&r, "~landscape", "1");
+  }
+  void TearDown() override {
+    SetDialogScript(nullptr, nullptr);
+    DisposePrintRecordOptions(&r);
+  }
+  static void Text(DialogPtr d, int16_t item, const char* text) {
+    ControlHandle c = nullptr;
+    ASSERT_EQ(GetDialogItemAsControl(d, item, &c), noErr);
+    SetDialogItemText(reinterpret_cast<Handle>(c), text);
+  }
+  Boolean Run(int16_t button, const char* copies, const char* range) {
+    testsupport::ScriptDialogue script;
+    script.pas.push_back({button, [copies, range](DialogPtr d) {
+                            Text(d, 6, copies);
+                            Text(d, 7, range);
+                          }});
+    SetDialogScript(testsupport::JoueScriptDialogue, &script);
+    return IxelPrJobDialog(&r);
+  }
+  std::string Value(const char* name) {
+    char v[kPrintTextSize] = "";
+    return GetPrintOption(&r, name, v) ? v : "(none)";
+  }
+};
+
+TEST_F(JobDialog, TheCopiesAndRangeTypedAreStoredAndEpsSetsPrintToFile) {
+  // Cancelled: nothing stored, and the print-to-file byte cleared.
+  r.printToFile = 1;
+  EXPECT_FALSE(Run(2, "5", "3-4"));
+  EXPECT_EQ(r.printToFile, 0);
+  EXPECT_EQ(Value("copies"), "1");
+  EXPECT_EQ(Value("page-range"), "(none)");
+
+  EXPECT_TRUE(Run(1, "2", "2"));
+  EXPECT_EQ(Value("copies"), "2");
+  EXPECT_EQ(Value("page-range"), "2");
+  EXPECT_EQ(Value("landscape"), "1") << "the other options kept";
+  EXPECT_EQ(r.printToFile, 0);
+
+  // "=> EPS"; copies out of range are brought within 1 to 999, an empty range is every page.
+  EXPECT_TRUE(Run(3, "0", ""));
+  EXPECT_EQ(r.printToFile, 1);
+  EXPECT_EQ(Value("copies"), "1");
+  EXPECT_EQ(Value("page-range"), "");
+  EXPECT_TRUE(IsPageSelected(&r, 7));
+  EXPECT_TRUE(Run(1, "5000", "1-3"));
+  EXPECT_EQ(Value("copies"), "999");
 }
 
 }  // namespace
