@@ -385,6 +385,9 @@ Boolean IxelPrJobDialog(PrintRecord* record) {
   for (int i = 0; i < 3; i++)
     AjouteItem(p, 0, etiquettes[i], textes[i], kStaticTextProc, kStaticTextDialogItem | kDisabledDialogItem);
   TitreImprimante(p, copie);
+  if (p.controls[kJobCopies] != nullptr) SetDialogItemText(reinterpret_cast<Handle>(p.controls[kJobCopies]), copies.c_str());
+  if (p.controls[kJobPlage] != nullptr) SetDialogItemText(reinterpret_cast<Handle>(p.controls[kJobPlage]), plage.c_str());
+  SelectDialogItemText(p.dialog, kJobCopies, 0, 32767);
   SetDialogDefaultItem(p.dialog, kJobOK);
   SetDialogCancelItem(p.dialog, kJobAnnuler);
   WindowPtr w = &p.dialog->window;

@@ -1,0 +1,120 @@
+// A two-page score printed from the program through CUPS's commands, stood in for by scripts
+// first on the PATH: Ctrl+P shows the preview, Print the job dialog, 2 copies of page 2 are asked, and lp is run
+// once with the title, the printer, "-n 1" and the job file after "--"; the file is a vector EPS
+// that ghostscript draws as page 2 twice, staff lines and heads at the steps their pitches and
+// clefs give; the job file is gone after, the print settings are written at the end.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Seance.h"
+#include "support/FakePrograms.h"
+#include "support/FilesAndPrograms.h"
+#include "support/PartitionLignes.h"
+#include "support/ScorePixels.h"
+
+namespace acceptance {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The staves of a printed page of the score, and the heads on them at their steps.
+void VerifiePageImprimee(const Image& page, const std::string& nom) {
+  SCOPED_TRACE(nom);
+  const std::vector<testsupport::PixelStaff> portees = testsupport::FindPixelStaves(page);
+  ASSERT_GE(portees.size(), 4u) << "two systems of two staves";
+  ASSERT_EQ(portees.size() % 2, 0u);
+  std::vector<std::vector<testsupport::PixelHead>> tetes(portees.size());
+  for (const testsupport::PixelHead& h : testsupport::FindPixelHeads(page, portees))
+    if (h.staff >= 0 && h.stem != 0 && h.stemSpaces > 3 && h.stemSpaces < 4.5) tetes[static_cast<size_t>(h.staff)].push_back(h);
+  for (size_t s = 0; s < tetes.size(); ++s) {
+    std::sort(tetes[s].begin(), tetes[s].end(), [](const auto& a, const auto& b) { return a.cx < b.cx; });
+    ASSERT_GE(tetes[s].size(), 8u) << s;
+    const bool aigu = s % 2 == 0;
+    for (size_t k = 0; k < tetes[s].size(); ++k)
+      EXPECT_EQ(tetes[s][k].step,
+                testsupport::PasPortee((aigu ? testsupport::kAigusLignes : testsupport::kGravesLignes)[k % 4], aigu))
+          << s << " " << k;
+  }
+}
+
+TEST_F(Acceptance, AScorePrintsThroughLpAsVectorEps) {
+  if (!fs::exists("/usr/bin/gs")) GTEST_SKIP() << "gs is not installed";
+  Seance s;
+  testsupport::TempFolder bin;
+  const std::string appels = s.travail.path + "/lp.txt", copie = s.travail.path + "/job.eps";
+  auto ecrit = [&bin](const std::string& nom, const std::string& script) {
+    const std::string f = bin.File(nom);
+    testsupport::WriteFileText(f, "#!/bin/sh\n" + script);
+    fs::permissions(f, fs::perms::owner_all);
+  };
+  ecrit("lpstat",
+        "case \"$1\" in\n"
+        " -a) printf 'Test_Printer accepting requests since Sat 02 Jan 2027\\n';;\n"
+        " -d) printf 'system default destination: Test_Printer\\n';;\n"
+        "esac\n");
+  ecrit("lpoptions", "printf 'PageSize/Media Size: *A4 Letter\\n'\n");
+  ecrit("lp", "l=''\nfor a in \"$@\"; do l=\"$l[$a]\"; last=\"$a\"; done\nprintf '%s\\n' \"$l\" >> '" + appels +
+                  "'\ncat \"$last\" > '" + copie + "'\n");
+  s.p.chemins = bin.path + ":" + s.p.chemins;
+  const std::string fichier = s.travail.path + "/score.mus";
+  ASSERT_TRUE(testsupport::EcritPartitionLignes(fichier, 36));
+  ASSERT_TRUE(s.Demarre(true, {fichier})) << s.p.TexteErreurs();
+  const Image avant = s.AttendStable();
+  // The preview first, as shipped; Return prints, and the job dialog follows.
+  s.Touche("ctrl+p");
+  testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(s.Ecran(), avant) > 20000; }, 30000);
+  const Image apercu = s.AttendStable();
+  s.Touche("Return");
+  testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(s.Ecran(), apercu) > 20000; }, 30000);
+  const Image dialogue = s.AttendStable();
+  // The copies field holds the focus; Tab goes to the range.
+  testsupport::Xdotool({"key", "ctrl+a"});
+  testsupport::Xdotool({"type", "--delay", "60", "2"});
+  testsupport::Xdotool({"key", "Tab"});
+  testsupport::Xdotool({"type", "--delay", "60", "2"});
+  testsupport::Xdotool({"key", "Return"});
+  testsupport::AttendQue([&] { return fs::exists(copie) && fs::file_size(copie) > 0; }, 60000);
+  const Image apres = s.AttendStable();
+  const std::string ligne = testsupport::ReadFileText(appels);
+  if (ligne.empty()) {
+    s.Garde(apercu, "print-preview");
+    s.Garde(dialogue, "print-job-dialog");
+    s.Garde(apres, "print-after");
+  }
+  ASSERT_FALSE(ligne.empty()) << "lp was not run\n" << s.p.TexteErreurs();
+  EXPECT_EQ(ligne.find('\n'), ligne.size() - 1) << "lp ran once: " << ligne;
+  EXPECT_EQ(ligne.rfind("[-n][1][-t][score][-d][Test_Printer]", 0), 0u) << ligne;
+  EXPECT_EQ(ligne.find('~'), std::string::npos) << ligne;
+  const size_t tirets = ligne.find("[--][");
+  ASSERT_NE(tirets, std::string::npos) << ligne;
+  const std::string travail = ligne.substr(tirets + 5, ligne.size() - tirets - 7);
+  EXPECT_FALSE(fs::exists(travail)) << "the job file is left: " << travail;
+  EXPECT_FALSE(fs::exists(fs::path(travail).parent_path())) << "its folder is left";
+
+  // The job as ghostscript draws it: page 2, twice, from vectors.
+  const std::string eps = testsupport::ReadFileText(copie);
+  EXPECT_EQ(eps.rfind("%!PS-Adobe-3.0", 0), 0u);
+  EXPECT_EQ(eps.find(" image", eps.find("%%Page: ")), std::string::npos) << "a page drawn as pixels";
+  const std::string motif = s.travail.path + "/page%d.png";
+  ASSERT_EQ(testsupport::RunProgram({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=png16m", "-r150",
+                                     "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4", "-sOutputFile=" + motif, copie}),
+            0);
+  std::vector<Image> pages;
+  for (int n = 1;; ++n) {
+    Image image;
+    if (!testsupport::ReadPng(s.travail.path + "/page" + std::to_string(n) + ".png", &image)) break;
+    pages.push_back(image);
+  }
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[0].pixels, pages[1].pixels) << "the two copies differ";
+  VerifiePageImprimee(pages[0], "page 2");
+  if (HasFailure()) s.Garde(pages[0], "printed-page");
+  s.Quitte();
+  EXPECT_TRUE(fs::exists(s.p.DossierUtilisateur() + "/TPRINT64.PRM") || fs::exists(s.p.Config() + "/Vorlane/TPRINT64.PRM"));
+}
+
+}  // namespace
+}  // namespace acceptance
