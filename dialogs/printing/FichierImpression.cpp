@@ -40,8 +40,14 @@ uint32_t Lit32(const uint8_t* p) {
 }
 Rect LitRect(const uint8_t* p) { return Rect{Lit16(p), Lit16(p + 2), Lit16(p + 4), Lit16(p + 6)}; }
 
-// A text field holds its zero within its width.
-bool Termine(const uint8_t* p, size_t width) { return std::memchr(p, 0, width) != nullptr; }
+// A text field holds its zero within its width, and no control character before it.
+bool Termine(const uint8_t* p, size_t width) {
+  const void* fin = std::memchr(p, 0, width);
+  if (fin == nullptr) return false;
+  for (const uint8_t* c = p; c < static_cast<const uint8_t*>(fin); c++)
+    if (*c < 0x20 || *c == 0x7F) return false;
+  return true;
+}
 
 // Between points and dots, rounded, within 16 bits.
 Rect Echelle(const Rect& r, double k) {

@@ -70,6 +70,13 @@ std::vector<std::string> Words(const std::string& line) {
   return words;
 }
 
+// A character that must not reach a command's argument.
+bool HasControlCharacter(const char* text) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; p++)
+    if (*p < 0x20 || *p == 0x7F) return true;
+  return false;
+}
+
 // A queue name that would leave the PPD folder is refused.
 bool SafePrinterFileName(const char* name) {
   return name && *name && !strchr(name, '/') && !strstr(name, "..");
@@ -229,6 +236,8 @@ void ListPrinters() {
   for (int32_t index = 0;; index++) {
     PrinterRecord record{};
     if (!QueryPrinter(index, &record)) break;
+    // No queue is named with control characters: such a line is no printer.
+    if (HasControlCharacter(record.name)) continue;
     PrinterRecord* slot = Append<PrinterRecord>(&gPrinters, FourCC("intp"));
     if (!slot) break;
     *slot = record;
@@ -558,13 +567,6 @@ namespace {
 void RemovePrintFile(const PostScriptJob& j) {
   if (!j.path.empty()) unlink(j.path.c_str());
   if (!j.folder.empty()) rmdir(j.folder.c_str());
-}
-
-// A character that must not reach a command's argument.
-bool HasControlCharacter(const char* text) {
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; p++)
-    if (*p < 0x20 || *p == 0x7F) return true;
-  return false;
 }
 
 // A value the record's printer lists for that option.

@@ -101,6 +101,7 @@ TEST(FichierImpression, BytesThatAreNoWholeRecordLeaveTheDefaults) {
       {"no mark", [](std::string& f) { f[5 + 98] = 0; }},
       {"a name without its zero", [](std::string& f) { f.replace(5 + 102, 1024, 1024, 'a'); }},
       {"an option without its zero", [](std::string& f) { f.replace(5 + 2174 + 256, 256, 256, 'v'); }},
+      {"a control character in the printer's name", [](std::string& f) { f[5 + 102 + 2] = '\n'; }},
       {"resolution 0", [](std::string& f) { Pose16(f, 6, 0); }},
       {"an empty paper", [](std::string& f) { Pose16(f, 16 + 6, -59); }},
       {"cut short", [](std::string& f) { f.resize(f.size() - 1); }},
