@@ -706,10 +706,20 @@ int16_t ImprimeImagePage(Handle picture, const InfoPapier* info, int16_t orienta
                                     static_cast<int16_t>(r->paper.right - r->page.right)},
                                res);
   const Rect m = orientation == 2 ? Tourne(marges) : marges;
-  const Rect papier{static_cast<int16_t>(info->paper.top - m.top), static_cast<int16_t>(info->paper.left - m.left),
-                    static_cast<int16_t>(info->paper.bottom + m.bottom), static_cast<int16_t>(info->paper.right + m.right)};
+  Rect papier{static_cast<int16_t>(info->paper.top - m.top), static_cast<int16_t>(info->paper.left - m.left),
+              static_cast<int16_t>(info->paper.bottom + m.bottom), static_cast<int16_t>(info->paper.right + m.right)};
+  Rect page = info->paper;
+  // A page laid out at another scale goes onto the sheet at that scale.
+  char v[kPrintTextSize];
+  const double echelle = GetPrintOption(&r->destination, "scale", v) ? std::atof(v) : 100;
+  if (echelle > 0 && std::fabs(echelle - 100) > 0.001) {
+    const double k = echelle / 100;
+    auto e = [k](int16_t x) { return Borne16(static_cast<int64_t>(x * k + 0.5)); };
+    papier = Rect{e(papier.top), e(papier.left), e(papier.bottom), e(papier.right)};
+    page = Rect{e(page.top), e(page.left), e(page.bottom), e(page.right)};
+  }
   for (int16_t c = 0; c < std::max<int16_t>(copies, 1); c++) {
-    if (!IxelPrAddPage(gTravail, picture, &papier, &info->paper, res, orientation != 2)) {
+    if (!IxelPrAddPage(gTravail, picture, &papier, &page, res, orientation != 2)) {
       const int16_t erreur = IxelPrError();
       IxelCollapse("PrClosePage:Printer error : %d", erreur);
       IxelPrAbortDoc(gTravail);

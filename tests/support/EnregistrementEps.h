@@ -6,8 +6,11 @@
 #include <cstring>
 #include <string>
 
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include "formats/vector/EPSWriter.h"
-#include "support/TestEnvironment.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/threads/IxelLocks.h"
@@ -32,6 +35,17 @@ inline int16_t EnregistreEps(Point, const char*, const char*, StandardFileReply*
   return 1;
 }
 
+// The program's prolog in the sources (TESSARO_SOURCE_DIR, else the build folder's parent);
+// null, the data folder's, when it is not there.
+inline const char* PrologueEps() {
+  static const std::string chemin = [] {
+    const char* d = std::getenv("TESSARO_SOURCE_DIR");
+    const std::string p = std::string(d && *d ? d : "..") + "/resources/Data/Setup.ps";
+    return access(p.c_str(), R_OK) == 0 ? p : std::string();
+  }();
+  return chemin.empty() ? nullptr : chemin.c_str();
+}
+
 inline IxelAppHooks& HooksAvantEps() {
   static IxelAppHooks avant{};
   return avant;
@@ -50,9 +64,7 @@ inline void InstalleEnregistrementEps(const std::string& folder, const std::stri
     return AddEPSPage(static_cast<EPSPageList*>(list), picture, paper, target, resolution, portrait) != 0;
   };
   hooks.epsEnd = [](void* list, bool write) -> Handle {
-    // The program's prolog, from the sources.
-    static const std::string prolog = SourceDir() + "/resources/Data/Setup.ps";
-    if (write) return WriteEPSDocument(static_cast<EPSPageList*>(list), prolog.c_str());
+    if (write) return WriteEPSDocument(static_cast<EPSPageList*>(list), PrologueEps());
     DisposeEPSPageList(static_cast<EPSPageList*>(list));
     return nullptr;
   };

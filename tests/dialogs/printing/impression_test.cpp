@@ -361,6 +361,27 @@ TEST_F(ImpressionPages, TheJobDialogsCopiesAndRangeArePrinted) {
   EXPECT_EQ(EncreParPage(pages), (std::vector<int>{2, 2}));
 }
 
+// The bounding box of an EPS text: its four numbers.
+std::string BoiteEps(const std::string& eps) {
+  const size_t at = eps.find("%%BoundingBox:");
+  return at == std::string::npos ? "" : eps.substr(at + 14, eps.find('\n', at) - at - 14);
+}
+
+TEST_F(ImpressionPages, APageLaidOutAtAnotherScaleIsPrintedAtThatScale) {
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  r->paper = r->page = Rect{0, 0, 806, 559};
+  const std::string eps = dossier.File("pages.eps");
+  const struct {
+    const char* scale;
+    const char* box;
+  } cas[] = {{"100", "0 0 559 806"}, {"100.0005", "0 0 559 806"}, {"50", "0 0 280 403"}, {"200", "0 0 1118 1612"}};
+  for (const auto& c : cas) {
+    SetPrintOption(&r->destination, "~scale", c.scale);
+    ASSERT_TRUE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 0));
+    EXPECT_EQ(BoiteEps(testsupport::ReadFileText(eps)), c.box) << c.scale;
+  }
+}
+
 TEST_F(ImpressionPages, WithoutAnEpsWriterTheJobFailsAndLpIsNotRun) {
   testsupport::FakePrograms fake;
   const std::string args = dossier.File("lp.txt");
