@@ -97,11 +97,13 @@ enum : int16_t {
   kItemPaysage = 5,
   kItemTextePapier = 6,
   kItemTexteOrientation = 7,
+  kItemMargeGauche = 8,  // then top, right, bottom
+  kItemEchelle = 12,
 };
 
 struct DialoguePage {
   DialogPtr dialog = nullptr;
-  ControlHandle controls[8]{};
+  ControlHandle controls[16]{};
   std::vector<CFStringRef> textes;
 };
 
@@ -118,6 +120,12 @@ void AjouteItem(DialoguePage& p, int16_t item, const Rect& r, const char* title,
   (*c)->origin = FourCC("ditl");
   (*c)->originId = item;
   p.controls[item] = c;
+}
+
+std::string TexteChamp(ControlHandle c) {
+  char texte[256] = "";
+  if (c != nullptr) GetDialogItemTextUTF8(reinterpret_cast<Handle>(c), texte);
+  return texte;
 }
 
 void MontreOrientation(DialoguePage& p, bool paysage) {
@@ -141,9 +149,9 @@ void SetPrintOption(PrintRecord* record, const char* name, const char* value) {
   AddPrintJobOption(record, name, value != nullptr ? value : "");
 }
 
-// Least form: the dialog shows the paper (the printer's "media" choices, else five common sizes)
-//   and the orientation, with OK and Cancel; the printer list, margins and scale are
-//   missing, and the geometry is left to the caller (`ApplyPrintOptions`).
+// Least form: the dialog shows the paper (the printer's "media" choices, else five common sizes),
+//   the orientation, the margins and the scale, with OK and Cancel; the printer list is missing,
+//   and the geometry is left to the caller (`ApplyPrintOptions`).
 Boolean IxelPrStlDialog(PrintRecord* record) {
   IxelPrSetError(0);
   if (record == nullptr) return false;
@@ -157,9 +165,15 @@ Boolean IxelPrStlDialog(PrintRecord* record) {
     if (papiers[i].value == media || (media.empty() && papiers[i].label == "A4")) choisi = static_cast<int32_t>(i);
   if (media.empty() && choisi < 0) choisi = 0;
 
+  // The margins (left, top, right, bottom, in millimetres) and the scale as the record holds them.
+  double marges[4] = {5, 5, 5, 5};
+  if (GetPrintOption(record, "page-margins", valeur))
+    std::sscanf(valeur, "%lf %lf %lf %lf", &marges[0], &marges[1], &marges[2], &marges[3]);
+  double echelle = GetPrintOption(record, "scale", valeur) && std::atof(valeur) > 0 ? std::atof(valeur) : 100;
+
   GrafPtr garde = nullptr;
   GetPort(&garde);
-  Rect bounds{0, 0, 150, 300};
+  Rect bounds{0, 0, 214, 300};
   PlaceDialogRect(3, &bounds, 0x300A);
   // It opens again where the user left it, kept clear of the menu bar.
   if (gPlaceDialogue.h >= 0)
@@ -174,8 +188,8 @@ Boolean IxelPrStlDialog(PrintRecord* record) {
   }
   SetPort(&p.dialog->window.port);
   auto titrePapier = [&] { return choisi >= 0 ? papiers[static_cast<size_t>(choisi)].label : std::string("?"); };
-  AjouteItem(p, kItemOK, Rect{112, 210, 132, 286}, "OK", kThemePushButtonProc, kButtonDialogItem);
-  AjouteItem(p, kItemAnnuler, Rect{112, 120, 132, 196}, Texte("Cancel", "Annuler"), kThemePushButtonProc,
+  AjouteItem(p, kItemOK, Rect{176, 210, 196, 286}, "OK", kThemePushButtonProc, kButtonDialogItem);
+  AjouteItem(p, kItemAnnuler, Rect{176, 120, 196, 196}, Texte("Cancel", "Annuler"), kThemePushButtonProc,
              kButtonDialogItem);
   AjouteItem(p, kItemPapier, Rect{16, 110, 36, 286}, titrePapier().c_str(), kThemePushButtonProc, kButtonDialogItem);
   AjouteItem(p, kItemPortrait, Rect{50, 110, 68, 286}, Texte("Portrait", "Portrait"), kThemeRadioButtonProc, kRadioButtonDialogItem);
@@ -184,6 +198,24 @@ Boolean IxelPrStlDialog(PrintRecord* record) {
              kStaticTextDialogItem | kDisabledDialogItem);
   AjouteItem(p, kItemTexteOrientation, Rect{51, 16, 67, 104}, Texte("Orientation:", "Orientation :"), kStaticTextProc,
              kStaticTextDialogItem | kDisabledDialogItem);
+  for (int16_t i = 0; i < 4; i++) {
+    const int16_t gauche = static_cast<int16_t>(110 + 46 * i);
+    AjouteItem(p, static_cast<int16_t>(kItemMargeGauche + i), Rect{108, gauche, 124, static_cast<int16_t>(gauche + 40)},
+               "", kEditTextProc, kEditTextDialogItem);
+  }
+  AjouteItem(p, kItemEchelle, Rect{140, 110, 156, 170}, "", kEditTextProc, kEditTextDialogItem);
+  for (int16_t i = 0; i < 5; i++) {
+    char texte[32];
+    std::snprintf(texte, sizeof texte, i < 4 ? "%.01f" : "%.02f", i < 4 ? marges[i] : echelle);
+    SetDialogItemText(reinterpret_cast<Handle>(p.controls[kItemMargeGauche + i]), texte);
+  }
+  AjouteItem(p, 0, Rect{108, 16, 124, 104}, Texte("Margins (mm):", "Marges (mm) :"), kStaticTextProc,
+             kStaticTextDialogItem | kDisabledDialogItem);
+  AjouteItem(p, 0, Rect{92, 110, 106, 296}, Texte("left, top, right, bottom", "gauche, haut, droite, bas"),
+             kStaticTextProc, kStaticTextDialogItem | kDisabledDialogItem);
+  AjouteItem(p, 0, Rect{140, 16, 156, 104}, Texte("Scale:", "Echelle :"), kStaticTextProc,
+             kStaticTextDialogItem | kDisabledDialogItem);
+  AjouteItem(p, 0, Rect{140, 176, 156, 196}, "%", kStaticTextProc, kStaticTextDialogItem | kDisabledDialogItem);
   SetDialogDefaultItem(p.dialog, kItemOK);
   SetDialogCancelItem(p.dialog, kItemAnnuler);
   MontreOrientation(p, paysage);
@@ -212,6 +244,15 @@ Boolean IxelPrStlDialog(PrintRecord* record) {
     }
   }
   const bool accepte = item == kItemOK;
+  if (accepte) {
+    // Unreadable margins are 0 and an unreadable scale 100; the scale is kept within 1 to 1000.
+    for (int i = 0; i < 4; i++) marges[i] = std::atof(TexteChamp(p.controls[kItemMargeGauche + i]).c_str());
+    const std::string e = TexteChamp(p.controls[kItemEchelle]);
+    char* fin = nullptr;
+    echelle = std::strtod(e.c_str(), &fin);
+    if (fin == e.c_str()) echelle = 100;
+    echelle = std::clamp(echelle, 1.0, 1000.0);
+  }
   gPlaceDialogue = p.dialog->window.port.globalOrigin;
   DisposeDialog(p.dialog);
   for (CFStringRef s : p.textes) CFRelease(s);
@@ -219,6 +260,10 @@ Boolean IxelPrStlDialog(PrintRecord* record) {
   if (!accepte) return false;
   if (choisi >= 0) SetPrintOption(record, "~media", papiers[static_cast<size_t>(choisi)].value.c_str());
   SetPrintOption(record, "~landscape", paysage ? "1" : "0");
+  std::snprintf(valeur, sizeof valeur, "%.2f %.2f %.2f %.2f", marges[0], marges[1], marges[2], marges[3]);
+  SetPrintOption(record, "~page-margins", valeur);
+  std::snprintf(valeur, sizeof valeur, "%.2f", echelle);
+  SetPrintOption(record, "~scale", valeur);
   return true;
 }
 
@@ -318,12 +363,6 @@ void TitreImprimante(DialoguePage& p, const PrintRecord& r) {
     if (const PrinterRecord* pr = GetPrinterRecord(i); pr != nullptr && std::strcmp(pr->name, r.printerName) == 0)
       nom = pr->displayName;
   if (p.controls[kJobImprimante] != nullptr) SetControlTitle(p.controls[kJobImprimante], nom);
-}
-
-std::string TexteChamp(ControlHandle c) {
-  char texte[256] = "";
-  if (c != nullptr) GetDialogItemTextUTF8(reinterpret_cast<Handle>(c), texte);
-  return texte;
 }
 
 // The printer pop-up: the chosen printer becomes the copy's.

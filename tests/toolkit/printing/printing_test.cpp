@@ -418,3 +418,40 @@ TEST_F(JobDialog, TheCopiesAndRangeTypedAreStoredAndEpsSetsPrintToFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(JobDialog, PageSetupStoresItsMarginsAndAScaleWithinOneToAThousand) {
+  const struct {
+    const char* scale;
+    const char* margins[4];
+    const char* storedScale;
+    const char* storedMargins;
+  } cas[] = {
+      {"0", {"5", "6", "7", "8"}, "1.00", "5.00 6.00 7.00 8.00"},
+      {"5000", {"x", "", "2.5", "10"}, "1000.00", "0.00 0.00 2.50 10.00"},
+      {"bad", {"1", "1", "1", "1"}, "100.00", "1.00 1.00 1.00 1.00"},
+      {"75.5", {"5", "5", "5", "5"}, "75.50", "5.00 5.00 5.00 5.00"},
+  };
+  for (const auto& c : cas) {
+    testsupport::ScriptDialogue script;
+    script.pas.push_back({4, nullptr});  // portrait
+    script.pas.push_back({1, [&c](DialogPtr d) {
+                            for (int16_t i = 0; i < 4; i++) Text(d, static_cast<int16_t>(8 + i), c.margins[i]);
+                            Text(d, 12, c.scale);
+                          }});
+    SetDialogScript(testsupport::JoueScriptDialogue, &script);
+    ASSERT_TRUE(IxelPrStlDialog(&r)) << c.scale;
+    EXPECT_EQ(Value("scale"), c.storedScale);
+    EXPECT_EQ(Value("page-margins"), c.storedMargins);
+    EXPECT_EQ(Value("landscape"), "0");
+  }
+  // Cancelled: nothing changes.
+  testsupport::ScriptDialogue annule;
+  annule.pas.push_back({2, [](DialogPtr d) { Text(d, 12, "50"); }});
+  SetDialogScript(testsupport::JoueScriptDialogue, &annule);
+  EXPECT_FALSE(IxelPrStlDialog(&r));
+  EXPECT_EQ(Value("scale"), "75.50");
+}
+
+}  // namespace
