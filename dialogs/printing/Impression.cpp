@@ -719,7 +719,8 @@ int16_t ImprimeImagePage(Handle picture, const InfoPapier* info, int16_t orienta
     page = Rect{e(page.top), e(page.left), e(page.bottom), e(page.right)};
   }
   for (int16_t c = 0; c < std::max<int16_t>(copies, 1); c++) {
-    if (!IxelPrAddPage(gTravail, picture, &papier, &page, res, orientation != 2)) {
+    // A page wider than tall is turned for the printer.
+    if (!IxelPrAddPage(gTravail, picture, &papier, &page, res, !PlusLarge(page))) {
       const int16_t erreur = IxelPrError();
       IxelCollapse("PrClosePage:Printer error : %d", erreur);
       IxelPrAbortDoc(gTravail);

@@ -115,8 +115,8 @@ bool DialogueFormatImpression();
 // The job's range and copies from the record's options ("page-range", "copies").
 void LitPlageEtCopies(EnregistrementImpression* record);
 // The print job operations. The first page opens the job on the record; the picture is
-// printed `copies` times as a page of the given orientation (2 landscape: turned for the
-// printer), its rectangles those of `info`. 0, or the layer's error (the job is then dropped).
+// printed `copies` times as a page of the given orientation against the record's (2: the other),
+// its rectangles those of `info`; a page wider than tall is turned for the printer. 0, or the layer's error (the job is then dropped).
 int16_t ImprimeImagePage(Handle picture, const InfoPapier* info, int16_t orientation, int16_t copies);
 // Ends the job: its pages go to lp or the file. False without a job or when they did not.
 bool PrCloseDoc();

@@ -40,13 +40,11 @@ void VerifiePageImprimee(const Image& page, const std::string& nom) {
   }
 }
 
-TEST_F(Acceptance, AScorePrintsThroughLpAsVectorEps) {
-  if (!fs::exists("/usr/bin/gs")) GTEST_SKIP() << "gs is not installed";
-  Seance s;
-  testsupport::TempFolder bin;
-  const std::string appels = s.travail.path + "/lp.txt", copie = s.travail.path + "/job.eps";
+// Stand-ins for CUPS's commands in the folder: one printer, "Test_Printer", the default, with
+// A4 and Letter; lp records its arguments into `appels` and copies the job file to `copie`.
+void CommandesCups(const std::string& bin, const std::string& appels, const std::string& copie) {
   auto ecrit = [&bin](const std::string& nom, const std::string& script) {
-    const std::string f = bin.File(nom);
+    const std::string f = bin + "/" + nom;
     testsupport::WriteFileText(f, "#!/bin/sh\n" + script);
     fs::permissions(f, fs::perms::owner_all);
   };
@@ -58,6 +56,14 @@ TEST_F(Acceptance, AScorePrintsThroughLpAsVectorEps) {
   ecrit("lpoptions", "printf 'PageSize/Media Size: *A4 Letter\\n'\n");
   ecrit("lp", "l=''\nfor a in \"$@\"; do l=\"$l[$a]\"; last=\"$a\"; done\nprintf '%s\\n' \"$l\" >> '" + appels +
                   "'\ncat \"$last\" > '" + copie + "'\n");
+}
+
+TEST_F(Acceptance, AScorePrintsThroughLpAsVectorEps) {
+  if (!fs::exists("/usr/bin/gs")) GTEST_SKIP() << "gs is not installed";
+  Seance s;
+  testsupport::TempFolder bin;
+  const std::string appels = s.travail.path + "/lp.txt", copie = s.travail.path + "/job.eps";
+  CommandesCups(bin.path, appels, copie);
   s.p.chemins = bin.path + ":" + s.p.chemins;
   const std::string fichier = s.travail.path + "/score.mus";
   ASSERT_TRUE(testsupport::EcritPartitionLignes(fichier, 36));
@@ -114,6 +120,53 @@ TEST_F(Acceptance, AScorePrintsThroughLpAsVectorEps) {
   if (HasFailure()) s.Garde(pages[0], "printed-page");
   s.Quitte();
   EXPECT_TRUE(fs::exists(s.p.DossierUtilisateur() + "/TPRINT64.PRM") || fs::exists(s.p.Config() + "/Vorlane/TPRINT64.PRM"));
+}
+
+// File > Page setup...: Landscape, OK; the choice is in the print settings at the end, and at the
+// next start the pages print turned for the printer.
+TEST_F(Acceptance, ThePageSetupsLandscapeStaysForTheNextStart) {
+  Seance s;
+  testsupport::TempFolder bin;
+  const std::string appels = s.travail.path + "/lp.txt", copie = s.travail.path + "/job.eps";
+  CommandesCups(bin.path, appels, copie);
+  s.p.chemins = bin.path + ":" + s.p.chemins;
+  const std::string fichier = s.travail.path + "/score.mus";
+  ASSERT_TRUE(testsupport::EcritPartitionLignes(fichier, 36));
+  ASSERT_TRUE(s.Demarre(true, {fichier})) << s.p.TexteErreurs();
+  constexpr int16_t kItemFormatImpression = 20;
+  ASSERT_TRUE(s.Menu(kMenuFichier, kItemFormatImpression)) << "File > Page setup... showed nothing";
+  const Image dialogue = s.AttendStable();
+  // OK is the default button; the Landscape button sits 113 rows above it and 130 columns left.
+  const Point ok = CentreBoutonParDefautBas(dialogue, 30);
+  ASSERT_GE(ok.h, 0) << "no page setup dialog";
+  s.Change([&] { testsupport::Clique(s.w, Point{static_cast<int16_t>(ok.v - 113), static_cast<int16_t>(ok.h - 130)}); });
+  s.Change([&] { testsupport::Clique(s.w, ok); });
+  s.Quitte();
+  const std::string reglages = testsupport::ReadFileText(s.p.DossierUtilisateur() + "/TPRINT64.PRM");
+  ASSERT_GT(reglages.size(), 5u + 2176u) << "no print settings with options";
+  EXPECT_NE(reglages.find(std::string("~landscape\0", 11)), std::string::npos);
+
+  Seance t;
+  t.p.racine = s.p.Maison();
+  t.p.chemins = s.p.chemins;
+  ASSERT_TRUE(t.Demarre(true, {fichier})) << t.p.TexteErreurs();
+  const Image avant = t.AttendStable();
+  t.Touche("ctrl+p");
+  testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(t.Ecran(), avant) > 20000; }, 30000);
+  const Image apercu = t.AttendStable();
+  t.Touche("Return");
+  testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(t.Ecran(), apercu) > 20000; }, 30000);
+  t.AttendStable();
+  testsupport::Xdotool({"key", "Return"});
+  testsupport::AttendQue([&] { return fs::exists(copie) && fs::file_size(copie) > 0; }, 60000);
+  t.AttendStable();
+  const std::string eps = testsupport::ReadFileText(copie);
+  size_t pages = 0, tournees = 0;
+  for (size_t at = eps.find("%%Page: "); at != std::string::npos; at = eps.find("%%Page: ", at + 1)) ++pages;
+  for (size_t at = eps.find("-90 rotate"); at != std::string::npos; at = eps.find("-90 rotate", at + 1)) ++tournees;
+  EXPECT_GE(pages, 2u) << "36 bars on landscape pages";
+  EXPECT_EQ(tournees, pages) << "every landscape page is turned for the printer";
+  t.Quitte();
 }
 
 }  // namespace

@@ -173,7 +173,7 @@ Boolean IxelPrStlDialog(PrintRecord* record) {
 
   GrafPtr garde = nullptr;
   GetPort(&garde);
-  Rect bounds{0, 0, 214, 300};
+  Rect bounds{0, 0, 222, 300};
   PlaceDialogRect(3, &bounds, 0x300A);
   // It opens again where the user left it, kept clear of the menu bar.
   if (gPlaceDialogue.h >= 0)
@@ -188,8 +188,8 @@ Boolean IxelPrStlDialog(PrintRecord* record) {
   }
   SetPort(&p.dialog->window.port);
   auto titrePapier = [&] { return choisi >= 0 ? papiers[static_cast<size_t>(choisi)].label : std::string("?"); };
-  AjouteItem(p, kItemOK, Rect{176, 210, 196, 286}, "OK", kThemePushButtonProc, kButtonDialogItem);
-  AjouteItem(p, kItemAnnuler, Rect{176, 120, 196, 196}, Texte("Cancel", "Annuler"), kThemePushButtonProc,
+  AjouteItem(p, kItemOK, Rect{186, 210, 206, 286}, "OK", kThemePushButtonProc, kButtonDialogItem);
+  AjouteItem(p, kItemAnnuler, Rect{186, 120, 206, 196}, Texte("Cancel", "Annuler"), kThemePushButtonProc,
              kButtonDialogItem);
   AjouteItem(p, kItemPapier, Rect{16, 110, 36, 286}, titrePapier().c_str(), kThemePushButtonProc, kButtonDialogItem);
   AjouteItem(p, kItemPortrait, Rect{50, 110, 68, 286}, Texte("Portrait", "Portrait"), kThemeRadioButtonProc, kRadioButtonDialogItem);
@@ -200,22 +200,22 @@ Boolean IxelPrStlDialog(PrintRecord* record) {
              kStaticTextDialogItem | kDisabledDialogItem);
   for (int16_t i = 0; i < 4; i++) {
     const int16_t gauche = static_cast<int16_t>(110 + 46 * i);
-    AjouteItem(p, static_cast<int16_t>(kItemMargeGauche + i), Rect{108, gauche, 124, static_cast<int16_t>(gauche + 40)},
+    AjouteItem(p, static_cast<int16_t>(kItemMargeGauche + i), Rect{120, gauche, 136, static_cast<int16_t>(gauche + 40)},
                "", kEditTextProc, kEditTextDialogItem);
   }
-  AjouteItem(p, kItemEchelle, Rect{140, 110, 156, 170}, "", kEditTextProc, kEditTextDialogItem);
+  AjouteItem(p, kItemEchelle, Rect{152, 110, 168, 170}, "", kEditTextProc, kEditTextDialogItem);
   for (int16_t i = 0; i < 5; i++) {
     char texte[32];
     std::snprintf(texte, sizeof texte, i < 4 ? "%.01f" : "%.02f", i < 4 ? marges[i] : echelle);
     SetDialogItemText(reinterpret_cast<Handle>(p.controls[kItemMargeGauche + i]), texte);
   }
-  AjouteItem(p, 0, Rect{108, 16, 124, 104}, Texte("Margins (mm):", "Marges (mm) :"), kStaticTextProc,
+  AjouteItem(p, 0, Rect{121, 16, 137, 104}, Texte("Margins:", "Marges :"), kStaticTextProc,
              kStaticTextDialogItem | kDisabledDialogItem);
-  AjouteItem(p, 0, Rect{92, 110, 106, 296}, Texte("left, top, right, bottom", "gauche, haut, droite, bas"),
+  AjouteItem(p, 0, Rect{100, 110, 116, 296}, Texte("mm: left, top, right, bottom", "mm : gauche, haut, droite, bas"),
              kStaticTextProc, kStaticTextDialogItem | kDisabledDialogItem);
-  AjouteItem(p, 0, Rect{140, 16, 156, 104}, Texte("Scale:", "Echelle :"), kStaticTextProc,
+  AjouteItem(p, 0, Rect{153, 16, 169, 104}, Texte("Scale:", "Echelle :"), kStaticTextProc,
              kStaticTextDialogItem | kDisabledDialogItem);
-  AjouteItem(p, 0, Rect{140, 176, 156, 196}, "%", kStaticTextProc, kStaticTextDialogItem | kDisabledDialogItem);
+  AjouteItem(p, 0, Rect{153, 176, 169, 196}, "%", kStaticTextProc, kStaticTextDialogItem | kDisabledDialogItem);
   SetDialogDefaultItem(p.dialog, kItemOK);
   SetDialogCancelItem(p.dialog, kItemAnnuler);
   MontreOrientation(p, paysage);
