@@ -978,8 +978,7 @@ void ApplyPrintOptions(EnregistrementImpression* r) {
   LitPlageEtCopies(r);
 }
 
-// Least form: the print record is the one of this session (no settings file is read or written), the
-//   layer always opens, and no printer or screen copy is kept, so none is forgotten.
+// Least form: the layer always opens, and no printer or screen copy is kept, so none is forgotten.
 bool DialogueFormatImpression() {
   EnregistrementImpression* r = GetEnregistrementImpression();
   IxelPrSetError(0);
