@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Exports.h"
 #include "Seance.h"
 #include "support/FakePrograms.h"
 #include "support/FilesAndPrograms.h"
@@ -19,26 +20,6 @@ namespace acceptance {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The staves of a printed page of the score, and the heads on them at their steps.
-void VerifiePageImprimee(const Image& page, const std::string& nom) {
-  SCOPED_TRACE(nom);
-  const std::vector<testsupport::PixelStaff> portees = testsupport::FindPixelStaves(page);
-  ASSERT_GE(portees.size(), 4u) << "two systems of two staves";
-  ASSERT_EQ(portees.size() % 2, 0u);
-  std::vector<std::vector<testsupport::PixelHead>> tetes(portees.size());
-  for (const testsupport::PixelHead& h : testsupport::FindPixelHeads(page, portees))
-    if (h.staff >= 0 && h.stem != 0 && h.stemSpaces > 3 && h.stemSpaces < 4.5) tetes[static_cast<size_t>(h.staff)].push_back(h);
-  for (size_t s = 0; s < tetes.size(); ++s) {
-    std::sort(tetes[s].begin(), tetes[s].end(), [](const auto& a, const auto& b) { return a.cx < b.cx; });
-    ASSERT_GE(tetes[s].size(), 8u) << s;
-    const bool aigu = s % 2 == 0;
-    for (size_t k = 0; k < tetes[s].size(); ++k)
-      EXPECT_EQ(tetes[s][k].step,
-                testsupport::PasPortee((aigu ? testsupport::kAigusLignes : testsupport::kGravesLignes)[k % 4], aigu))
-          << s << " " << k;
-  }
-}
 
 // Stand-ins for CUPS's commands in the folder: one printer, "Test_Printer", the default, with
 // A4 and Letter; lp records its arguments into `appels` and copies the job file to `copie`.
@@ -54,8 +35,20 @@ void CommandesCups(const std::string& bin, const std::string& appels, const std:
         " -d) printf 'system default destination: Test_Printer\\n';;\n"
         "esac\n");
   ecrit("lpoptions", "printf 'PageSize/Media Size: *A4 Letter\\n'\n");
-  ecrit("lp", "l=''\nfor a in \"$@\"; do l=\"$l[$a]\"; last=\"$a\"; done\nprintf '%s\\n' \"$l\" >> '" + appels +
-                  "'\ncat \"$last\" > '" + copie + "'\n");
+  ecrit("lp", testsupport::LpRecorderScript(appels, copie));
+}
+
+// Ctrl+P: the preview first, as shipped; Return prints, and the job dialog follows. Its capture
+// (and the preview's in apercu).
+Image DialogueTravail(Seance& s, Image* apercu) {
+  const Image avant = s.AttendStable();
+  s.Touche("ctrl+p");
+  testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(s.Ecran(), avant) > 20000; }, 30000);
+  const Image vu = s.AttendStable();
+  if (apercu != nullptr) *apercu = vu;
+  s.Touche("Return");
+  testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(s.Ecran(), vu) > 20000; }, 30000);
+  return s.AttendStable();
 }
 
 TEST_F(Acceptance, AScorePrintsThroughLpAsVectorEps) {
@@ -68,14 +61,8 @@ TEST_F(Acceptance, AScorePrintsThroughLpAsVectorEps) {
   const std::string fichier = s.travail.path + "/score.mus";
   ASSERT_TRUE(testsupport::EcritPartitionLignes(fichier, 36));
   ASSERT_TRUE(s.Demarre(true, {fichier})) << s.p.TexteErreurs();
-  const Image avant = s.AttendStable();
-  // The preview first, as shipped; Return prints, and the job dialog follows.
-  s.Touche("ctrl+p");
-  testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(s.Ecran(), avant) > 20000; }, 30000);
-  const Image apercu = s.AttendStable();
-  s.Touche("Return");
-  testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(s.Ecran(), apercu) > 20000; }, 30000);
-  const Image dialogue = s.AttendStable();
+  Image apercu;
+  const Image dialogue = DialogueTravail(s, &apercu);
   // The copies field holds the focus; Tab goes to the range.
   testsupport::Xdotool({"key", "ctrl+a"});
   testsupport::Xdotool({"type", "--delay", "60", "2"});
@@ -116,7 +103,7 @@ TEST_F(Acceptance, AScorePrintsThroughLpAsVectorEps) {
   }
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(pages[0].pixels, pages[1].pixels) << "the two copies differ";
-  VerifiePageImprimee(pages[0], "page 2");
+  VerifiePageLignes(pages[0], "page 2");
   if (HasFailure()) s.Garde(pages[0], "printed-page");
   s.Quitte();
   EXPECT_TRUE(fs::exists(s.p.DossierUtilisateur() + "/TPRINT64.PRM") || fs::exists(s.p.Config() + "/Vorlane/TPRINT64.PRM"));
@@ -150,13 +137,7 @@ TEST_F(Acceptance, ThePageSetupsLandscapeStaysForTheNextStart) {
   t.p.racine = s.p.Maison();
   t.p.chemins = s.p.chemins;
   ASSERT_TRUE(t.Demarre(true, {fichier})) << t.p.TexteErreurs();
-  const Image avant = t.AttendStable();
-  t.Touche("ctrl+p");
-  testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(t.Ecran(), avant) > 20000; }, 30000);
-  const Image apercu = t.AttendStable();
-  t.Touche("Return");
-  testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(t.Ecran(), apercu) > 20000; }, 30000);
-  t.AttendStable();
+  DialogueTravail(t, nullptr);
   testsupport::Xdotool({"key", "Return"});
   testsupport::AttendQue([&] { return fs::exists(copie) && fs::file_size(copie) > 0; }, 60000);
   t.AttendStable();

@@ -128,6 +128,16 @@ std::string TexteChamp(ControlHandle c) {
   return texte;
 }
 
+// The dialog shown in front with its default and cancel buttons.
+void MontreDialogue(DialoguePage& p, int16_t ok, int16_t annuler) {
+  SetDialogDefaultItem(p.dialog, ok);
+  SetDialogCancelItem(p.dialog, annuler);
+  WindowPtr w = &p.dialog->window;
+  IxelShowWindow(w);
+  IxelSelectWindow(w);
+  DrawControls(w);
+}
+
 void MontreOrientation(DialoguePage& p, bool paysage) {
   if (p.controls[kItemPortrait] != nullptr) SetControlValue(p.controls[kItemPortrait], paysage ? 0 : 1);
   if (p.controls[kItemPaysage] != nullptr) SetControlValue(p.controls[kItemPaysage], paysage ? 1 : 0);
@@ -216,13 +226,8 @@ Boolean IxelPrStlDialog(PrintRecord* record) {
   AjouteItem(p, 0, Rect{153, 16, 169, 104}, Texte("Scale:", "Echelle :"), kStaticTextProc,
              kStaticTextDialogItem | kDisabledDialogItem);
   AjouteItem(p, 0, Rect{153, 176, 169, 196}, "%", kStaticTextProc, kStaticTextDialogItem | kDisabledDialogItem);
-  SetDialogDefaultItem(p.dialog, kItemOK);
-  SetDialogCancelItem(p.dialog, kItemAnnuler);
   MontreOrientation(p, paysage);
-  WindowPtr w = &p.dialog->window;
-  IxelShowWindow(w);
-  IxelSelectWindow(w);
-  DrawControls(w);
+  MontreDialogue(p, kItemOK, kItemAnnuler);
 
   int16_t item = 0;
   for (;;) {
@@ -427,12 +432,7 @@ Boolean IxelPrJobDialog(PrintRecord* record) {
   if (p.controls[kJobCopies] != nullptr) SetDialogItemText(reinterpret_cast<Handle>(p.controls[kJobCopies]), copies.c_str());
   if (p.controls[kJobPlage] != nullptr) SetDialogItemText(reinterpret_cast<Handle>(p.controls[kJobPlage]), plage.c_str());
   SelectDialogItemText(p.dialog, kJobCopies, 0, 32767);
-  SetDialogDefaultItem(p.dialog, kJobOK);
-  SetDialogCancelItem(p.dialog, kJobAnnuler);
-  WindowPtr w = &p.dialog->window;
-  IxelShowWindow(w);
-  IxelSelectWindow(w);
-  DrawControls(w);
+  MontreDialogue(p, kJobOK, kJobAnnuler);
 
   int16_t item = 0;
   for (;;) {

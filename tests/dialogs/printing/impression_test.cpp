@@ -111,6 +111,14 @@ class ImpressionPages : public ::testing::Test {
     r->destination.printToFile = 1;
   }
   void TearDown() override { testsupport::RetireEnregistrementEps(); }
+  // The record printing to "Office" through an lp that records its arguments and the job.
+  EnregistrementImpression* VersLp(testsupport::FakePrograms& fake, const std::string& args, const std::string& copie) {
+    fake.Add("lp", testsupport::LpRecorderScript(args, copie));
+    EnregistrementImpression* r = GetEnregistrementImpression();
+    r->destination.printToFile = 0;
+    std::strcpy(r->destination.printerName, "Office");
+    return r;
+  }
   // gs reads the file to its end; 127 when it is not installed.
   int Ghostscript(const std::string& path) {
     return testsupport::RunProgram({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=nullpage", path});
@@ -279,11 +287,7 @@ int32_t TroisPagesVues(DocumentPartition* d, PageSetup* s, void* x, int16_t inde
 TEST_F(ImpressionPages, EachSelectedPageIsPrintedItsCopiesTimesAsVectors) {
   testsupport::FakePrograms fake;
   const std::string args = dossier.File("lp.txt"), copie = dossier.File("job.eps");
-  fake.Add("lp", "l=''\nfor a in \"$@\"; do l=\"$l[$a]\"; last=\"$a\"; done\nprintf '%s\\n' \"$l\" >> '" + args +
-                     "'\ncat \"$last\" > '" + copie + "'\n");
-  EnregistrementImpression* r = GetEnregistrementImpression();
-  r->destination.printToFile = 0;
-  strcpy(r->destination.printerName, "Office");
+  EnregistrementImpression* r = VersLp(fake, args, copie);
   const struct {
     const char* copies;
     const char* range;
@@ -333,11 +337,7 @@ TEST_F(ImpressionPages, EachSelectedPageIsPrintedItsCopiesTimesAsVectors) {
 TEST_F(ImpressionPages, TheJobDialogsCopiesAndRangeArePrinted) {
   testsupport::FakePrograms fake;
   const std::string args = dossier.File("lp.txt"), copie = dossier.File("job.eps");
-  fake.Add("lp", "l=''\nfor a in \"$@\"; do l=\"$l[$a]\"; last=\"$a\"; done\nprintf '%s\\n' \"$l\" >> '" + args +
-                     "'\ncat \"$last\" > '" + copie + "'\n");
-  EnregistrementImpression* r = GetEnregistrementImpression();
-  r->destination.printToFile = 0;
-  strcpy(r->destination.printerName, "Office");
+  VersLp(fake, args, copie);
   auto texte = [](DialogPtr d, int16_t item, const char* t) {
     ControlHandle c = nullptr;
     GetDialogItemAsControl(d, item, &c);
