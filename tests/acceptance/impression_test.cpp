@@ -1,8 +1,9 @@
 // A two-page score printed from the program through CUPS's commands, stood in for by scripts
-// first on the PATH: Ctrl+P shows the preview, Print the job dialog, 2 copies of page 2 are asked, and lp is run
-// once with the title, the printer, "-n 1" and the job file after "--"; the file is a vector EPS
-// that ghostscript draws as page 2 twice, staff lines and heads at the steps their pitches and
-// clefs give; the job file is gone after, the print settings are written at the end.
+// first on the PATH: Ctrl+P shows the preview, Print the job dialog, 2 copies of page 2 are
+// asked, and lp is run once with the title, the printer, "-n 1" and the job file after "--"; the
+// file is a vector EPS that ghostscript draws as page 2 twice, staff lines and heads at the steps
+// their pitches and clefs give; the job file is gone after. "=> EPS" writes the job into a file
+// instead. The page setup's landscape stays for the next start.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -105,6 +106,25 @@ TEST_F(Acceptance, AScorePrintsThroughLpAsVectorEps) {
   EXPECT_EQ(pages[0].pixels, pages[1].pixels) << "the two copies differ";
   VerifiePageLignes(pages[0], "page 2");
   if (HasFailure()) s.Garde(pages[0], "printed-page");
+
+  // "=> EPS" (212 columns left of OK) writes the job into the file named in the save dialog
+  // instead; lp is not run again.
+  const Image travail2 = DialogueTravail(s, nullptr);
+  const Point ok = CentreBoutonParDefautBas(travail2, 30);
+  ASSERT_GE(ok.h, 0) << "no job dialog";
+  s.Change([&] { testsupport::Clique(s.w, Point{ok.v, static_cast<int16_t>(ok.h - 212)}); });
+  s.AttendStable(3000);
+  testsupport::Xdotool({"key", "ctrl+a"});
+  testsupport::Xdotool({"type", "--delay", "60", "out.eps"});
+  testsupport::Xdotool({"key", "Return"});
+  std::string fichierEps;
+  testsupport::AttendQue([&] { return !(fichierEps = TrouveSous(s.p.Maison(), "out.eps")).empty(); }, 30000);
+  ASSERT_FALSE(fichierEps.empty()) << "no out.eps\n" << s.p.TexteErreurs();
+  s.AttendStable();
+  EXPECT_EQ(testsupport::ReadFileText(appels), ligne) << "lp ran for the EPS file";
+  const std::string enEps = testsupport::ReadFileText(fichierEps);
+  EXPECT_EQ(enEps.rfind("%!PS-Adobe-3.0", 0), 0u);
+  EXPECT_EQ(testsupport::RunProgram({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=nullpage", fichierEps}), 0);
   s.Quitte();
   EXPECT_TRUE(fs::exists(s.p.DossierUtilisateur() + "/TPRINT64.PRM") || fs::exists(s.p.Config() + "/Vorlane/TPRINT64.PRM"));
 }
