@@ -478,8 +478,18 @@ EnregistrementImpression* GetEnregistrementImpression() {
 //   and the printer draws no additions over it; the record holds A4 paper at 144 dpi, not the
 //   printer's own paper or page.
 int16_t ValideEnregistrementImpression() {
-  GetEnregistrementImpression();
-  return 0;
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  if (r->destination.printToFile || r->destination.printerName[0] == 0) return 0;
+  // A printer the system no longer lists gives way to the default one with the defaults; while
+  // the system lists none, the record is kept.
+  EnsurePrinterList();
+  if (GetPrinterCount() == 0) return 0;
+  for (int32_t i = 0; i < GetPrinterCount(); i++)
+    if (const PrinterRecord* p = GetPrinterRecord(i); p != nullptr && std::strcmp(p->name, r->destination.printerName) == 0)
+      return 0;
+  DefautsEnregistrementImpression(r);
+  ChoisitImprimante(&r->destination);
+  return 1;
 }
 
 namespace {
@@ -747,6 +757,7 @@ bool DoPrint(DocumentPartition* doc, Handle, DessinePageImpression drawPage, Reg
     ~Oubli() { gEdition = EditionApercu{}; }
   } oubli;
   EnregistrementImpression* r = GetEnregistrementImpression();
+  ValideEnregistrementImpression();
   ChoisitImprimante(&r->destination);
   const char* destination = r->destination.printToFile ? "EPS" : r->destination.printerName;
   SetImpressionEnCours(true);

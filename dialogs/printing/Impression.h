@@ -41,7 +41,8 @@ void DefautsEnregistrementImpression(EnregistrementImpression* record);
 
 // The current print record, made with its defaults when there is none.
 EnregistrementImpression* GetEnregistrementImpression();
-// Makes the print record ready; 1 when it had to be replaced from an earlier set-up.
+// Makes the print record ready; 1 when it had to be replaced: its printer is no longer listed
+// (while the system lists some), so the record takes the defaults on the default printer.
 int16_t ValideEnregistrementImpression();
 // Prints (or previews) the pages `drawPage` draws: each selected page is recorded as a picture at
 // the record's resolution and handed, as many times as the record's copies, to the print job,

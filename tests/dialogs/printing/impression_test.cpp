@@ -382,6 +382,26 @@ TEST_F(ImpressionPages, APageLaidOutAtAnotherScaleIsPrintedAtThatScale) {
   }
 }
 
+TEST_F(ImpressionPages, ARecordWhosePrinterIsGoneTakesTheDefaultPrinter) {
+  testsupport::FakePrograms fake;
+  fake.Add("lpstat", "case \"$1\" in\n -a) printf 'Spare accepting\\nDesk accepting\\n';;\n"
+                     " -d) printf 'system default destination: Desk\\n';;\nesac\n");
+  ListPrinters();
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  r->destination.printToFile = 0;
+  strcpy(r->destination.printerName, "Spare");
+  SetPrintOption(&r->destination, "~landscape", "1");
+  EXPECT_EQ(ValideEnregistrementImpression(), 0);
+  char v[kPrintTextSize];
+  EXPECT_TRUE(GetPrintOption(&r->destination, "landscape", v)) << "a listed printer keeps its options";
+  strcpy(r->destination.printerName, "Gone");
+  EXPECT_EQ(ValideEnregistrementImpression(), 1);
+  EXPECT_STREQ(r->destination.printerName, "Desk");
+  EXPECT_FALSE(GetPrintOption(&r->destination, "landscape", v));
+  EXPECT_EQ(r->copies, 1);
+  DisposePrinterList();
+}
+
 TEST_F(ImpressionPages, WithoutAnEpsWriterTheJobFailsAndLpIsNotRun) {
   testsupport::FakePrograms fake;
   const std::string args = dossier.File("lp.txt");
