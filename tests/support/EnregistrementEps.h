@@ -3,12 +3,11 @@
 // EPS through the program's writer, as the shell installs it.
 #pragma once
 
-#include <cstring>
-#include <string>
-
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "formats/vector/EPSWriter.h"
 #include "toolkit/core/IxelHooks.h"
