@@ -144,9 +144,10 @@ TEST_F(Acceptance, ThePageSetupsLandscapeStaysForTheNextStart) {
   ASSERT_TRUE(s.Menu(kMenuFichier, kItemFormatImpression)) << "File > Page setup... showed nothing";
   const Image dialogue = s.AttendStable();
   // OK is the default button; the Landscape button sits 113 rows above it and 130 columns left.
+  constexpr Point kDecalagePaysage{-113, -130};
   const Point ok = CentreBoutonParDefautBas(dialogue, 30);
   ASSERT_GE(ok.h, 0) << "no page setup dialog";
-  s.Change([&] { testsupport::Clique(s.w, Point{static_cast<int16_t>(ok.v - 113), static_cast<int16_t>(ok.h - 130)}); });
+  s.Change([&] { testsupport::Clique(s.w, Decale(ok, kDecalagePaysage)); });
   s.Change([&] { testsupport::Clique(s.w, ok); });
   s.Quitte();
   const std::string reglages = testsupport::ReadFileText(s.p.DossierUtilisateur() + "/TPRINT64.PRM");

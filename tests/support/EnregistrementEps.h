@@ -45,6 +45,14 @@ inline const char* PrologueEps() {
   return chemin.empty() ? nullptr : chemin.c_str();
 }
 
+// The typed form: the name chosen is given back in the name buffer too; the first filter.
+inline int16_t EnregistreEpsType(const char*, char* name, size_t nameSize, const char*, StandardFileReply* reply,
+                                 IxelPreviewProc, uint64_t) {
+  EnregistreEps(Point{}, nullptr, nullptr, reply, nullptr, nullptr);
+  if (name != nullptr && nameSize > 0) std::snprintf(name, nameSize, "%s", reply->name);
+  return 1;
+}
+
 inline IxelAppHooks& HooksAvantEps() {
   static IxelAppHooks avant{};
   return avant;
@@ -57,6 +65,7 @@ inline void InstalleEnregistrementEps(const std::string& folder, const std::stri
   if (IxelHooks().saveFileDialog != EnregistreEps) HooksAvantEps() = IxelHooks();
   IxelAppHooks hooks = IxelHooks();
   hooks.saveFileDialog = EnregistreEps;
+  hooks.saveFileTyped = EnregistreEpsType;
   hooks.epsBegin = [] { return static_cast<void*>(NewEPSPageList()); };
   hooks.epsAddPage = [](void* list, Handle picture, const Rect* paper, const Rect* target, int16_t resolution,
                         bool portrait) {

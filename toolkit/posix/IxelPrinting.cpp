@@ -15,6 +15,7 @@
 #include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFileReply.h"
+#include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/platform/IxelCommands.h"
@@ -189,7 +190,8 @@ int OpenChosenFile(const char* title, std::string* shown, std::string* path) {
   where.h = static_cast<int16_t>((screen.left + screen.right) / 2 - 300);
   StandardFileReply reply{};
   CopyText(reply.name, sizeof reply.name, name);
-  IxelHooks().saveFileDialog(where, "ICON:bteps,=> EPS", name, &reply, nullptr, nullptr);
+  StandardSaveFileTyped(where, "ICON:bteps,=> EPS", name, sizeof name, "|Encapsulated PostScript|*.eps;*.epsf|",
+                        &reply, true, nullptr, 0);
   if (!reply.good) return -1;
   char folder[kIxelPathBufferSize] = "";
   LookupFolderPath(reply.folderId, folder);
@@ -258,8 +260,7 @@ PrinterRecord* GetPrinterRecord(int32_t index) {
 
 // ---- Options -----------------------------------------------------------------------
 
-// Least form: the print record holds the destination and the chosen options only; waits for the
-//   print dialog of the standard dialogs, and the EPS save dialog is shown without its file types.
+// Least form: the print record holds the destination and the chosen options only.
 PrinterOption* AddPrinterOption(PrinterRecord* printer, const char* key, const char* displayName) {
   if (!printer) return nullptr;
   PrinterOption* option = Append<PrinterOption>(&printer->options, FourCC("ipo1"));
@@ -270,8 +271,7 @@ PrinterOption* AddPrinterOption(PrinterRecord* printer, const char* key, const c
   return option;
 }
 
-// Least form: the print record holds the destination and the chosen options only; waits for the
-//   print dialog of the standard dialogs, and the EPS save dialog is shown without its file types.
+// Least form: the print record holds the destination and the chosen options only.
 void AddPrinterOptionChoice(PrinterOption* option, const char* value, const char* label) {
   if (!option || !value) return;
   bool isDefault = value[0] == '*';
@@ -372,8 +372,7 @@ void AddPrintJobOption(PrintRecord* record, const char* name, const char* value)
   CopyText(option->value, sizeof option->value, value);
 }
 
-// Least form: the print record holds the destination and the chosen options only; waits for the
-//   print dialog of the standard dialogs, and the EPS save dialog is shown without its file types.
+// Least form: the print record holds the destination and the chosen options only.
 Boolean GetPrintOption(const PrintRecord* record, const char* name, char* outValue) {
   if (!record || !name) return false;
   for (int32_t i = 0; i < Count<PrintJobOption>(record->options); i++) {

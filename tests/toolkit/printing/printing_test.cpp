@@ -228,10 +228,11 @@ TEST(Printing, AJobInPiecesReachesLpOnlyWhenFinished) {
   EXPECT_FALSE(EndPostScriptJob(nullptr, true));
 }
 
-std::string gDefaultName;
-int16_t SaveTo(Point, const char*, const char* defaultName, StandardFileReply* reply,
-               FileFilterProc, void*) {
+std::string gDefaultName, gFilter;
+int16_t SaveTo(const char*, char* defaultName, size_t, const char* filter, StandardFileReply* reply, IxelPreviewProc,
+               uint64_t) {
   gDefaultName = defaultName;
+  gFilter = filter;
   reply->good = 1;
   LockFileMutex();
   reply->folderId = GetFolderIDForPath("/nonexistent-folder/");
@@ -242,7 +243,7 @@ int16_t SaveTo(Point, const char*, const char* defaultName, StandardFileReply* r
 
 TEST(Printing, PrintToFileOffersTheTitleAndReportsAFileThatCannotOpen) {
   IxelAppHooks hooks{};
-  hooks.saveFileDialog = SaveTo;
+  hooks.saveFileTyped = SaveTo;
   InstallIxelHooks(hooks);
   PrintRecord job{};
   job.printToFile = 1;
@@ -257,6 +258,7 @@ TEST(Printing, PrintToFileOffersTheTitleAndReportsAFileThatCannotOpen) {
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Impossible to open out.eps for EPS export"),
               std::string::npos);
     EXPECT_EQ(gDefaultName, c.name);
+    EXPECT_EQ(gFilter, "|Encapsulated PostScript|*.eps;*.epsf|");
   }
   IxelDisposeHandle(ps);
   InstallIxelHooks(IxelAppHooks{});
