@@ -352,7 +352,51 @@ enum : int16_t {
   kJobImprimante = 5,
   kJobCopies = 6,
   kJobPlage = 7,
+  kJobRectoVerso = 8,
+  kJobOrdre = 9,
+  kJobParFeuille = 10,
 };
+
+int OptionEntiere(const PrintRecord& r, const char* nom, int defaut) {
+  char v[kPrintTextSize];
+  return GetPrintOption(&r, nom, v) && v[0] != 0 ? std::atoi(v) : defaut;
+}
+
+void PoseOptionEntiere(PrintRecord& r, const char* nom, int valeur) {
+  char v[32];
+  std::snprintf(v, sizeof v, "%d", valeur);
+  SetPrintOption(&r, nom, v);
+}
+
+// The titles of the two-sided, order and pages-per-sheet buttons from the copy's options.
+void TitresOptionsJob(DialoguePage& p, const PrintRecord& r) {
+  const bool deuxFaces = OptionEntiere(r, "bothsides", 0) == 1;
+  if (p.controls[kJobRectoVerso] != nullptr)
+    SetControlTitle(p.controls[kJobRectoVerso], deuxFaces ? Texte("Two-sided", "Recto verso") : Texte("One side", "Recto"));
+  const int jeu = std::clamp(OptionEntiere(r, "page-set", 0), 0, 2);
+  const char* jeux[3][2] = {{"All pages", "Toutes"}, {"Odd pages", "Impaires"}, {"Even pages", "Paires"}};
+  char titre[64];
+  std::snprintf(titre, sizeof titre, "%s%s", Texte(jeux[jeu][0], jeux[jeu][1]),
+                OptionEntiere(r, "reverse-order", 0) == 1 ? Texte(", reversed", ", inverse") : "");
+  if (p.controls[kJobOrdre] != nullptr) SetControlTitle(p.controls[kJobOrdre], titre);
+  const std::string parFeuille = std::to_string(OptionEntiere(r, "number-up", 1)) + Texte(" per sheet", " par feuille");
+  if (p.controls[kJobParFeuille] != nullptr) SetControlTitle(p.controls[kJobParFeuille], parFeuille.c_str());
+}
+
+// A click on one of those buttons: two-sided on and off; the order flips, and each return to the
+// normal order passes to the next page set (all, odd, even); 1, 2, 4 then 16 pages a sheet.
+void ChangeOptionJob(PrintRecord& r, int16_t item) {
+  if (item == kJobRectoVerso) {
+    PoseOptionEntiere(r, "bothsides", OptionEntiere(r, "bothsides", 0) == 1 ? 0 : 1);
+  } else if (item == kJobOrdre) {
+    const int ordre = OptionEntiere(r, "reverse-order", 0) == 1 ? 0 : 1;
+    if (ordre == 0) PoseOptionEntiere(r, "page-set", (std::clamp(OptionEntiere(r, "page-set", 0), 0, 2) + 1) % 3);
+    PoseOptionEntiere(r, "reverse-order", ordre);
+  } else if (item == kJobParFeuille) {
+    const int n = OptionEntiere(r, "number-up", 1);
+    PoseOptionEntiere(r, "number-up", n == 1 ? 2 : n == 2 ? 4 : n == 4 ? 16 : 1);
+  }
+}
 
 // A copy of the record that owns its options.
 PrintRecord CopieEnregistrement(const PrintRecord* record) {
@@ -390,9 +434,9 @@ void ChoisitImprimanteJob(DialoguePage& p, PrintRecord& copie) {
 
 }  // namespace
 
-// Least form: the dialog shows the printer (a pop-up), the copies and the page range, with Setup,
-//   "=> EPS", OK and Cancel; the two-sided, page-set, order and pages-per-sheet buttons and the
-//   printer's further options are missing.
+// Least form: the dialog shows the printer (a pop-up), the copies and the page range, the two-sided,
+//   order and pages-per-sheet buttons (with texts, not pictures), Setup, "=> EPS", OK and Cancel;
+//   the printer's further options are missing.
 Boolean IxelPrJobDialog(PrintRecord* record) {
   IxelPrSetError(0);
   if (record == nullptr) return false;
@@ -404,7 +448,7 @@ Boolean IxelPrJobDialog(PrintRecord* record) {
 
   GrafPtr garde = nullptr;
   GetPort(&garde);
-  Rect bounds{0, 0, 176, 320};
+  Rect bounds{0, 0, 212, 320};
   PlaceDialogRect(3, &bounds, 0x300A);
   DialoguePage p;
   p.dialog = NewDialog(nullptr, &bounds, Texte("Print", "Imprimer"), false, 5, kInFront, false, nullptr, nullptr);
@@ -414,15 +458,19 @@ Boolean IxelPrJobDialog(PrintRecord* record) {
     return false;
   }
   SetPort(&p.dialog->window.port);
-  AjouteItem(p, kJobOK, Rect{140, 232, 160, 306}, "OK", kThemePushButtonProc, kButtonDialogItem);
-  AjouteItem(p, kJobAnnuler, Rect{140, 148, 160, 222}, Texte("Cancel", "Annuler"), kThemePushButtonProc,
+  AjouteItem(p, kJobOK, Rect{176, 232, 196, 306}, "OK", kThemePushButtonProc, kButtonDialogItem);
+  AjouteItem(p, kJobAnnuler, Rect{176, 148, 196, 222}, Texte("Cancel", "Annuler"), kThemePushButtonProc,
              kButtonDialogItem);
-  AjouteItem(p, kJobEPS, Rect{140, 14, 160, 100}, "=> EPS", kThemePushButtonProc, kButtonDialogItem);
+  AjouteItem(p, kJobEPS, Rect{176, 14, 196, 100}, "=> EPS", kThemePushButtonProc, kButtonDialogItem);
   AjouteItem(p, kJobReglages, Rect{14, 232, 34, 306}, Texte("Setup...", "Format..."), kThemePushButtonProc,
              kButtonDialogItem);
   AjouteItem(p, kJobImprimante, Rect{14, 96, 34, 222}, "", kThemePushButtonProc, kButtonDialogItem);
   AjouteItem(p, kJobCopies, Rect{56, 96, 72, 150}, copies.c_str(), kEditTextProc, kEditTextDialogItem);
   AjouteItem(p, kJobPlage, Rect{92, 96, 108, 306}, plage.c_str(), kEditTextProc, kEditTextDialogItem);
+  AjouteItem(p, kJobRectoVerso, Rect{126, 14, 146, 100}, "", kThemePushButtonProc, kButtonDialogItem);
+  AjouteItem(p, kJobOrdre, Rect{126, 106, 146, 222}, "", kThemePushButtonProc, kButtonDialogItem);
+  AjouteItem(p, kJobParFeuille, Rect{126, 228, 146, 306}, "", kThemePushButtonProc, kButtonDialogItem);
+  TitresOptionsJob(p, copie);
   // Labels, after the numbered items.
   const Rect etiquettes[] = {{17, 14, 33, 90}, {56, 14, 72, 90}, {92, 14, 108, 90}};
   const char* textes[] = {Texte("Printer:", "Imprimante :"), Texte("Copies:", "Copies :"), Texte("Pages:", "Pages :")};
@@ -438,8 +486,14 @@ Boolean IxelPrJobDialog(PrintRecord* record) {
   for (;;) {
     ModalDialog(nullptr, &item);
     if (item <= 0 || item == kJobAnnuler || item == kJobOK || item == kJobEPS) break;
-    if (item == kJobImprimante) ChoisitImprimanteJob(p, copie);
-    else if (item == kJobReglages) IxelPrStlDialog(&copie);
+    if (item == kJobImprimante) {
+      ChoisitImprimanteJob(p, copie);
+    } else if (item == kJobReglages) {
+      IxelPrStlDialog(&copie);
+    } else if (item == kJobRectoVerso || item == kJobOrdre || item == kJobParFeuille) {
+      ChangeOptionJob(copie, item);
+      TitresOptionsJob(p, copie);
+    }
   }
   const bool accepte = item == kJobOK || item == kJobEPS;
   if (accepte) {

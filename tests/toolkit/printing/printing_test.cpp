@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -422,6 +423,35 @@ TEST_F(JobDialog, TheCopiesAndRangeTypedAreStoredAndEpsSetsPrintToFile) {
 }  // namespace
 
 namespace {
+
+// Six clicks on the order button from all pages in order pass through every page set in both
+// orders and come back; pages per sheet go 1, 2, 4, 16 and back; two-sided toggles.
+TEST_F(JobDialog, TheOrderButtonGoesThroughSixStatesAndTheOthersCycle) {
+  std::vector<std::string> titres;
+  auto lit = [&titres](DialogPtr d) {
+    ControlHandle c = nullptr;
+    GetDialogItemAsControl(d, 9, &c);
+    char t[256] = "";
+    GetControlTitle(c, t);
+    titres.push_back(t);
+  };
+  testsupport::ScriptDialogue script;
+  script.pas.push_back({9, lit});
+  for (int i = 0; i < 6; i++) script.pas.push_back({static_cast<int16_t>(i < 5 ? 9 : 10), lit});
+  for (int i = 0; i < 2; i++) script.pas.push_back({10, nullptr});
+  script.pas.push_back({8, nullptr});
+  script.pas.push_back({1, nullptr});
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  ASSERT_TRUE(IxelPrJobDialog(&r));
+  EXPECT_EQ(titres, (std::vector<std::string>{"All pages", "All pages, reversed", "Odd pages", "Odd pages, reversed",
+                                              "Even pages", "Even pages, reversed", "All pages"}));
+  EXPECT_EQ(Value("page-set") + "-" + Value("reverse-order"), "0-0");
+  EXPECT_EQ(Value("number-up"), "16") << "three clicks from 1";
+  EXPECT_EQ(Value("bothsides"), "1");
+  std::vector<std::string> args = LpArguments(&r, "T", "/f");
+  EXPECT_NE(std::find(args.begin(), args.end(), "sides=two-sided-long-edge"), args.end());
+  EXPECT_NE(std::find(args.begin(), args.end(), "number-up=16"), args.end());
+}
 
 TEST_F(JobDialog, PageSetupStoresItsMarginsAndAScaleWithinOneToAThousand) {
   const struct {
