@@ -462,9 +462,9 @@ bool MontreApercu(DocumentPartition* doc, DessinePageImpression drawPage, Reglag
 
 }  // namespace
 
-// Least form: no job dialog; the preview's rough-print and option boxes change the preview only,
-//   and the printer draws no additions over it; the record holds A4 paper at 144 dpi, not the
-//   printer's own paper or page.
+// Least form: the preview's rough-print and option boxes change the preview only, and the printer
+//   draws no additions over it; the record holds A4 paper at 144 dpi, not the printer's own paper
+//   or page.
 EnregistrementImpression* GetEnregistrementImpression() {
   if (!gImpression.fait) {
     gImpression.record = EnregistrementImpression{};
@@ -474,9 +474,9 @@ EnregistrementImpression* GetEnregistrementImpression() {
   return &gImpression.record;
 }
 
-// Least form: no job dialog; the preview's rough-print and option boxes change the preview only,
-//   and the printer draws no additions over it; the record holds A4 paper at 144 dpi, not the
-//   printer's own paper or page.
+// Least form: the preview's rough-print and option boxes change the preview only, and the printer
+//   draws no additions over it; the record holds A4 paper at 144 dpi, not the printer's own paper
+//   or page.
 int16_t ValideEnregistrementImpression() {
   EnregistrementImpression* r = GetEnregistrementImpression();
   if (r->destination.printToFile || r->destination.printerName[0] == 0) return 0;
@@ -591,9 +591,9 @@ Handle PagesEnPostScript(DocumentPartition* doc, DessinePageImpression drawPage,
   return result;
 }
 
-// Least form: no job dialog; the preview's rough-print and option boxes change the preview only,
-//   and the printer draws no additions over it; the record holds A4 paper at 144 dpi, not the
-//   printer's own paper or page.
+// Least form: the preview's rough-print and option boxes change the preview only, and the printer
+//   draws no additions over it; the record holds A4 paper at 144 dpi, not the printer's own paper
+//   or page.
 void PoseEditionApercu(SourisApercuPage souris, ToucheApercuPage touche) {
   gEdition = EditionApercu{souris, touche, nullptr, gEdition.curseur, -1};
 }
@@ -748,9 +748,9 @@ bool PrCloseDoc() {
   return IxelPrCloseDoc(job);
 }
 
-// Least form: no job dialog; the preview's rough-print and option boxes change the preview only,
-//   and the printer draws no additions over it; the record holds A4 paper at 144 dpi, not the
-//   printer's own paper or page.
+// Least form: the preview's rough-print and option boxes change the preview only, and the printer
+//   draws no additions over it; the record holds A4 paper at 144 dpi, not the printer's own paper
+//   or page.
 bool DoPrint(DocumentPartition* doc, Handle, DessinePageImpression drawPage, ReglagesPageImpression pageSetup,
              void*, void*, void*, int32_t job) {
   struct Oubli {
