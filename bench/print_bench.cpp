@@ -1,6 +1,7 @@
 // Printing a generated score of 10 staves x 500 measures x 8 eighth notes to an EPS file at
 // 144 dpi through the print command (`ImprimeDocument` with the printing engine's `DoPrint`,
-// no preview, the pages rendered for output on A4 at the print record's resolution). Reported:
+// no preview, each page recorded as a picture on A4 at the print record's resolution and the
+// pages written as one vector EPS). Reported:
 // the time per page, the peak memory of the print run (VmHWM, reset just before it) beside the
 // memory the process holds with the score made, before its first print (the peer: what the run
 // cannot go below), and the file's bytes per page.
@@ -46,6 +47,7 @@ void BM_PrintScoreToFile(benchmark::State& state) {
   EnregistrementImpression* r = GetEnregistrementImpression();
   r->info.resolutionH = r->info.resolutionV = kDpi;
   r->info.paper = Rect{0, 0, static_cast<int16_t>(842 * kDpi / 72), static_cast<int16_t>(595 * kDpi / 72)};
+  r->paper = r->page = Rect{0, 0, 842, 595};
   r->destination.printToFile = 1;
   ReglagesGeneraux().ModeAppercu = 0;
   RappelsImpression impression{};
@@ -70,15 +72,12 @@ void BM_PrintScoreToFile(benchmark::State& state) {
       break;
     }
     octets = st.st_size;
-    // The pages the file holds: its trailer's count.
-    FILE* f = std::fopen(fichier.c_str(), "r");
-    if (f != nullptr) {
-      std::fseek(f, -64, SEEK_END);
-      char fin[65] = {};
-      const size_t n = std::fread(fin, 1, 64, f);
-      fin[n] = 0;
-      const char* p = std::strstr(fin, "%%Pages: ");
-      if (p != nullptr) pages = std::atol(p + 9);
+    // The pages the file holds: its page comments.
+    pages = 0;
+    if (FILE* f = std::fopen(fichier.c_str(), "r")) {
+      char ligne[256];
+      while (std::fgets(ligne, sizeof ligne, f) != nullptr)
+        if (std::strncmp(ligne, "%%Page: ", 8) == 0) ++pages;
       std::fclose(f);
     }
     // TESSARO_KEEP_EPS=<path> keeps the printed file there.

@@ -1,3 +1,4 @@
+#include "dialogs/printing/Impression.h"
 #include "app/prefs/Reglages.h"
 
 #include <cstdio>
@@ -46,8 +47,6 @@ constexpr const char* kReglagesImpression = "TPRINT64.PRM";
 
 struct EtatReglages {
   std::vector<std::pair<std::string, std::string>> cles[kNbFichiersReglages];
-  bool impressionLue = false;
-  std::string impression;  // the print settings' bytes
 };
 
 EtatReglages gReglages;
@@ -140,12 +139,8 @@ const char* NomFichierReglages(int16_t fichier) { return Valide(fichier) ? kNoms
 void InitPreferencesDefaut() {
   EtatReglages& e = Etat();
   auto theme = std::move(e.cles[kReglagesTheme]);
-  bool impressionLue = e.impressionLue;
-  std::string impression = std::move(e.impression);
   e = EtatReglages{};
   e.cles[kReglagesTheme] = std::move(theme);
-  e.impressionLue = impressionLue;
-  e.impression = std::move(impression);
   ResetReglagesGraveurDefaut();
   ResetGraphicSetup();
   ResetReglagesMidiAvances();
@@ -220,21 +215,22 @@ bool LitReglagesDigit() {
   return true;
 }
 
-// Least form: the print settings are kept as read; no print record takes them.
+// The print record from TPRINT64.PRM; false (the record's defaults) when it holds none.
 bool LitReglagesImpression() {
-  EtatReglages& e = Etat();
-  e.impressionLue = LitFichierPreferences(kReglagesImpression, &e.impression);
-  if (!e.impressionLue) e.impression.clear();
-  return e.impressionLue;
+  std::string text;
+  if (!LitFichierPreferences(kReglagesImpression, &text)) {
+    ChargeEnregistrementImpression(nullptr, 0);
+    return false;
+  }
+  return ChargeEnregistrementImpression(text.data(), text.size());
 }
 
-// Least form: the print settings are kept as read; no print record takes them.
 bool SauveReglagesImpression() {
-  const EtatReglages& e = Etat();
-  if (!e.impressionLue || VaDossierPreferences() != 0) return false;
+  if (VaDossierPreferences() != 0) return false;
+  const std::string octets = OctetsEnregistrementImpression();
   FILE* f = OpenFileExact(kReglagesImpression, "wb");
   if (f == nullptr) return false;
-  const bool ok = std::fwrite(e.impression.data(), 1, e.impression.size(), f) == e.impression.size();
+  const bool ok = std::fwrite(octets.data(), 1, octets.size(), f) == octets.size();
   return std::fclose(f) == 0 && ok;
 }
 

@@ -59,8 +59,9 @@ bool IsCheckUpdate2();
 void SetMontrePosMusique(bool on);
 void SetCentrePosMusique(int16_t value);
 
-// The print settings (TPRINT64.PRM of the user's preferences folder): read whole at the start
-// (false when missing) and written back as read at the end (nothing when none were read).
+// The print record's settings (TPRINT64.PRM of the user's preferences folder): read at the
+// start into the print record (false, and the record's defaults, when missing or not a record)
+// and the record written back at the end.
 bool LitReglagesImpression();
 bool SauveReglagesImpression();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/shell/Alertes.h"
 #include "app/shell/CommandesFichier.h"
@@ -17,11 +18,14 @@
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
 #include "engine/language/PriseEnCompteRessource.h"
+#include "engine/layout/Impression.h"
 #include "engine/layout/MetriquesPages.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/RecherchesPages.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/paths/FichiersApplication.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "workspace/Workspace.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/events/IxelEvents.h"
@@ -115,8 +119,42 @@ OSErr OuvreDocumentsEvenementFiltre(const AppleEvent* event, AppleEvent*, long) 
   return noErr;
 }
 
-// Least form: printing waits for the print commands; the files are left alone.
-OSErr ImprimeDocumentsEvenement(const AppleEvent*, AppleEvent*, long) { return noErr; }
+// A file handed to print: an open score prints as it is and stays open; another is opened in a
+// window of its own for the printing, which closes after.
+void ImprimeFichierEvenement(const char* path) {
+  const char* nom = std::strrchr(path, '/');
+  nom = nom != nullptr ? nom + 1 : path;
+  const bool apercu = ReglagesGeneraux().ModeAppercu != 0;
+  if (DocumentPartition* ouvert = DocumentVisibleDeNomFichier(nom)) {
+    ImprimeDocument(ouvert, apercu, false, 1, false);
+    gEtat.documentOuvert = true;
+    return;
+  }
+  if (OuvreFichierNouvelleFenetre(path)) {
+    if (DocumentPartition* doc = DocumentVisibleDeNomFichier(nom)) {
+      ImprimeDocument(doc, apercu, false, 1, false);
+      DemandeFermeture(doc);
+    }
+  }
+  VaDossierDepart();
+}
+
+OSErr ImprimeDocumentsEvenement(const AppleEvent* event, AppleEvent*, long) {
+  AEDesc list{};
+  if (AEGetParamDesc(event, FourCC("----"), FourCC("list"), &list) != noErr) return noErr;
+  int32_t count = 0;
+  AECountItems(&list, &count);
+  for (int32_t i = 1; i <= count; ++i) {
+    AEFileRecord record{};
+    int32_t size = 0;
+    if (AEGetNthPtr(&list, i, FourCC("fss "), nullptr, nullptr, &record, sizeof record, &size) != noErr) continue;
+    char path[kIxelPathBufferSize];
+    if (AEFileRecordPath(&record, path, sizeof path)) ImprimeFichierEvenement(path);
+  }
+  AEDisposeDesc(&list);
+  MetAJourMenus();
+  return noErr;
+}
 
 OSErr QuitteApplicationEvenement(const AppleEvent*, AppleEvent*, long) {
   if (!gEtat.quitterAutorise) return -128;

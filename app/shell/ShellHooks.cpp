@@ -66,6 +66,7 @@
 #include "dialogs/DocumentWindow.h"
 #include "dialogs/printing/FormatPage.h"
 #include "dialogs/printing/Impression.h"
+#include "formats/vector/EPSWriter.h"
 #include "formats/export/ExportGraphique.h"
 #include "formats/export/ExportVideo.h"
 #include "app/filedialogs/FileDialogs.h"
@@ -250,6 +251,16 @@ void InstalleHooksFichiersShell() {
   hooks.openFilesTyped = SelectorOpenFiles;
   hooks.saveFileTyped = SelectorSaveFile;
   hooks.chooseFolderTyped = SelectorChooseFolder;
+  hooks.epsBegin = [] { return static_cast<void*>(NewEPSPageList()); };
+  hooks.epsAddPage = [](void* list, Handle picture, const Rect* paper, const Rect* target, int16_t resolution,
+                        bool portrait) {
+    return AddEPSPage(static_cast<EPSPageList*>(list), picture, paper, target, resolution, portrait) != 0;
+  };
+  hooks.epsEnd = [](void* list, bool write) -> Handle {
+    if (write) return WriteEPSDocument(static_cast<EPSPageList*>(list), nullptr);
+    DisposeEPSPageList(static_cast<EPSPageList*>(list));
+    return nullptr;
+  };
   InstallIxelHooks(hooks);
 
   RappelsImages images{};

@@ -1,5 +1,6 @@
 #include "dialogs/printing/Impression.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,10 +20,12 @@
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/score/Document.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPackBits.h"
+#include "toolkit/errors/IxelErrors.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/events/IxelCarbonEvents.h"
@@ -50,15 +53,23 @@ int16_t Borne16(int64_t v) {
   return static_cast<int16_t>(v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v);
 }
 
-void Defauts(EnregistrementImpression* r) {
+}  // namespace
+
+void DefautsEnregistrementImpression(EnregistrementImpression* r) {
+  DisposePrintRecordOptions(&r->destination);
   *r = EnregistrementImpression{};
   r->paper = kPapierA4;
   r->page = kPageA4;
   r->info.device = 0;
+  r->firstPage = 1;
+  r->lastPage = 9999;
+  r->copies = 1;
   r->info.resolutionV = r->info.resolutionH = kResolutionDefaut;
   r->info.paper = Rect{0, 0, Borne16(int64_t{kPageA4.bottom} * kResolutionDefaut / 72),
                        Borne16(int64_t{kPageA4.right} * kResolutionDefaut / 72)};
 }
+
+namespace {
 
 // The printer of the record, or the system's default one when the record names none; the
 // job goes to an EPS file the user chooses when the system has no printer at all.
@@ -451,27 +462,34 @@ bool MontreApercu(DocumentPartition* doc, DessinePageImpression drawPage, Reglag
 
 }  // namespace
 
-// Least form: no print dialog; the preview's rough-print and option boxes change the preview only,
-//   and the printer draws no additions over it: every page is drawn into a 32-bit offscreen at the
-//   record's resolution and the pages go as one PostScript document to the record's destination
-//   (the system's default printer, or an EPS file, which is also where it goes when the system has
-//   no printer); the record holds A4 paper at 144 dpi, not the printer's own paper or page.
+// Least form: the preview's rough-print and option boxes change the preview only, and the printer
+//   draws no additions over it; the record holds A4 paper at 144 dpi, not the printer's own paper
+//   or page.
 EnregistrementImpression* GetEnregistrementImpression() {
   if (!gImpression.fait) {
-    Defauts(&gImpression.record);
+    gImpression.record = EnregistrementImpression{};
+    DefautsEnregistrementImpression(&gImpression.record);
     gImpression.fait = true;
   }
   return &gImpression.record;
 }
 
-// Least form: no print dialog; the preview's rough-print and option boxes change the preview only,
-//   and the printer draws no additions over it: every page is drawn into a 32-bit offscreen at the
-//   record's resolution and the pages go as one PostScript document to the record's destination
-//   (the system's default printer, or an EPS file, which is also where it goes when the system has
-//   no printer); the record holds A4 paper at 144 dpi, not the printer's own paper or page.
+// Least form: the preview's rough-print and option boxes change the preview only, and the printer
+//   draws no additions over it; the record holds A4 paper at 144 dpi, not the printer's own paper
+//   or page.
 int16_t ValideEnregistrementImpression() {
-  GetEnregistrementImpression();
-  return 0;
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  if (r->destination.printToFile || r->destination.printerName[0] == 0) return 0;
+  // A printer the system no longer lists gives way to the default one with the defaults; while
+  // the system lists none, the record is kept.
+  EnsurePrinterList();
+  if (GetPrinterCount() == 0) return 0;
+  for (int32_t i = 0; i < GetPrinterCount(); i++)
+    if (const PrinterRecord* p = GetPrinterRecord(i); p != nullptr && std::strcmp(p->name, r->destination.printerName) == 0)
+      return 0;
+  DefautsEnregistrementImpression(r);
+  ChoisitImprimante(&r->destination);
+  return 1;
 }
 
 namespace {
@@ -507,10 +525,6 @@ bool PapierImprimable(const InfoPapier* info) {
 bool AjouteAuHandle(void* contexte, const char* bytes, int32_t count) {
   Handle h = static_cast<Handle>(contexte);
   return IxelPtrAndHand(bytes, h, count) == noErr;
-}
-
-bool AjouteAuTravail(void* contexte, const char* bytes, int32_t count) {
-  return WritePostScriptJob(static_cast<PostScriptJob*>(contexte), bytes, count);
 }
 
 }  // namespace
@@ -577,11 +591,9 @@ Handle PagesEnPostScript(DocumentPartition* doc, DessinePageImpression drawPage,
   return result;
 }
 
-// Least form: no print dialog; the preview's rough-print and option boxes change the preview only,
-//   and the printer draws no additions over it: every page is drawn into a 32-bit offscreen at the
-//   record's resolution and the pages go as one PostScript document to the record's destination
-//   (the system's default printer, or an EPS file, which is also where it goes when the system has
-//   no printer); the record holds A4 paper at 144 dpi, not the printer's own paper or page.
+// Least form: the preview's rough-print and option boxes change the preview only, and the printer
+//   draws no additions over it; the record holds A4 paper at 144 dpi, not the printer's own paper
+//   or page.
 void PoseEditionApercu(SourisApercuPage souris, ToucheApercuPage touche) {
   gEdition = EditionApercu{souris, touche, nullptr, gEdition.curseur, -1};
 }
@@ -591,17 +603,161 @@ void PoseCurseurApercu(CurseurApercuPage curseur) {
   gEdition.dernierCurseur = -1;
 }
 
-// Least form: no print dialog; the preview's rough-print and option boxes change the preview only,
-//   and the printer draws no additions over it: every page is drawn into a 32-bit offscreen at the
-//   record's resolution and the pages go as one PostScript document to the record's destination
-//   (the system's default printer, or an EPS file, which is also where it goes when the system has
-//   no printer); the record holds A4 paper at 144 dpi, not the printer's own paper or page.
+namespace {
+
+// The open print job, null between jobs.
+IxelPrintJob* gTravail = nullptr;
+[[maybe_unused]] const bool kImpressionTravailReset = RegisterStateReset(StateLayer::kUpper, [] {
+  IxelPrAbortDoc(gTravail);
+  gTravail = nullptr;
+});
+
+Rect EnPoints(const Rect& r, int32_t res) {
+  return Rect{Borne16(int64_t{r.top} * res / 72), Borne16(int64_t{r.left} * res / 72),
+              Borne16(int64_t{r.bottom} * res / 72), Borne16(int64_t{r.right} * res / 72)};
+}
+
+Rect Tourne(const Rect& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
+
+bool PlusLarge(const Rect& r) { return r.right - r.left > r.bottom - r.top; }
+
+// The page geometry the options give, as text, to see whether a dialog changed it.
+std::string GeometrieOptions(const PrintRecord* r) {
+  std::string texte;
+  char v[kPrintTextSize];
+  for (const char* nom : {"media", "landscape", "page-margins", "scale", "page-width", "page-height"})
+    texte += std::string(nom) + "=" + (GetPrintOption(r, nom, v) ? v : "") + ";";
+  return texte;
+}
+
+void ReformateDocuments();
+
+// The job dialog; a page setup made in it lays the record's page out again.
+bool DialogueTravail(EnregistrementImpression* r) {
+  const std::string avant = GeometrieOptions(&r->destination);
+  if (!IxelPrJobDialog(&r->destination)) return false;
+  if (GeometrieOptions(&r->destination) != avant) {
+    ApplyPrintOptions(r);
+    ReformateDocuments();
+  }
+  return true;
+}
+
+// Page n recorded as a picture of the page, drawn as printing draws it; null when nothing was
+// drawn.
+Handle EnregistrePage(DocumentPartition* doc, DessinePageImpression drawPage, PageSetup* setup, const InfoPapier* info,
+                      int32_t n, int32_t total) {
+  PortRecord* port = CreateNewPort();
+  if (port == nullptr) return nullptr;
+  GrafPtr garde = nullptr;
+  GetPort(&garde);
+  SetPort(port);
+  SetOrigin(info->paper.left, info->paper.top);
+  SetPortClassicDrawing(0);
+  Rect cadre = info->paper;
+  PicHandle image = OpenPicture(&cadre);
+  int32_t suite = 0;
+  if (image != nullptr) {
+    suite = drawPage(doc, setup, nullptr, static_cast<int16_t>(n), static_cast<int16_t>(n), static_cast<int16_t>(total),
+                     info);
+    ClosePicture();
+  }
+  SetOrigin(0, 0);
+  SetPort(garde);
+  DisposeCreatedPort(port);
+  if (image != nullptr && suite == 0) {
+    KillPicture(image);
+    image = nullptr;
+  }
+  return reinterpret_cast<Handle>(image);
+}
+
+// The pages selected by the record, each recorded then printed its copies' times before the next
+// is drawn; 0, or the error of the page that failed.
+int16_t ImprimePages(DocumentPartition* doc, DessinePageImpression drawPage, ReglagesPageImpression pageSetup,
+                     EnregistrementImpression* r) {
+  const int32_t total = ComptePagesImpression(doc, drawPage, pageSetup, &r->info);
+  const int32_t fin = std::min<int32_t>(total, r->lastPage > 0 ? r->lastPage : 9999);
+  for (int32_t n = std::max<int32_t>(1, r->firstPage); n <= fin; n++) {
+    if (!IsPageSelected(&r->destination, n)) continue;
+    PageSetup* setup = pageSetup != nullptr ? pageSetup(doc, static_cast<int16_t>(n)) : nullptr;
+    const int32_t orientation = setup != nullptr ? setup->PaperOrientation : 0;
+    const InfoPapier info = InfoPageOrientee(&r->info, orientation);
+    Handle image = EnregistrePage(doc, drawPage, setup, &info, n, total);
+    if (image == nullptr) break;
+    const int16_t sens = PlusLarge(info.paper) != PlusLarge(r->info.paper) ? 2 : 1;
+    const int16_t erreur = ImprimeImagePage(image, &info, sens, r->copies);
+    KillPicture(reinterpret_cast<PicHandle>(image));
+    if (erreur != 0) return erreur;
+  }
+  return 0;
+}
+
+}  // namespace
+
+InfoPapier InfoPageOrientee(const InfoPapier* info, int32_t orientation) {
+  InfoPapier out = *info;
+  const bool large = PlusLarge(info->paper);
+  if ((orientation == 2 && !large) || (orientation == 1 && large)) out.paper = Tourne(info->paper);
+  return out;
+}
+
+int16_t ImprimeImagePage(Handle picture, const InfoPapier* info, int16_t orientation, int16_t copies) {
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  if (gTravail == nullptr && (gTravail = IxelPrOpenDoc(&r->destination)) == nullptr) {
+    IxelCollapse("Can't create printing port");
+    return IxelPrError() != 0 ? IxelPrError() : kIxelPrNoMemory;
+  }
+  // The sheet in dots: the page with the record's margins around it (the left and top margins
+  // turned with a landscape page).
+  const int16_t res = info->resolutionH > 0 ? info->resolutionH : 72;
+  const Rect marges = EnPoints(Rect{static_cast<int16_t>(-r->paper.top), static_cast<int16_t>(-r->paper.left),
+                                    static_cast<int16_t>(r->paper.bottom - r->page.bottom),
+                                    static_cast<int16_t>(r->paper.right - r->page.right)},
+                               res);
+  const Rect m = orientation == 2 ? Tourne(marges) : marges;
+  Rect papier{static_cast<int16_t>(info->paper.top - m.top), static_cast<int16_t>(info->paper.left - m.left),
+              static_cast<int16_t>(info->paper.bottom + m.bottom), static_cast<int16_t>(info->paper.right + m.right)};
+  Rect page = info->paper;
+  // A page laid out at another scale goes onto the sheet at that scale.
+  char v[kPrintTextSize];
+  const double echelle = GetPrintOption(&r->destination, "scale", v) ? std::atof(v) : 100;
+  if (echelle > 0 && std::fabs(echelle - 100) > 0.001) {
+    const double k = echelle / 100;
+    auto e = [k](int16_t x) { return Borne16(static_cast<int64_t>(x * k + 0.5)); };
+    papier = Rect{e(papier.top), e(papier.left), e(papier.bottom), e(papier.right)};
+    page = Rect{e(page.top), e(page.left), e(page.bottom), e(page.right)};
+  }
+  for (int16_t c = 0; c < std::max<int16_t>(copies, 1); c++) {
+    // A page wider than tall is turned for the printer.
+    if (!IxelPrAddPage(gTravail, picture, &papier, &page, res, !PlusLarge(page))) {
+      const int16_t erreur = IxelPrError();
+      IxelCollapse("PrClosePage:Printer error : %d", erreur);
+      IxelPrAbortDoc(gTravail);
+      gTravail = nullptr;
+      return erreur != 0 ? erreur : kIxelPrNoEPSWriter;
+    }
+  }
+  return 0;
+}
+
+bool PrCloseDoc() {
+  if (gTravail == nullptr) return false;
+  IxelPrintJob* job = gTravail;
+  gTravail = nullptr;
+  return IxelPrCloseDoc(job);
+}
+
+// Least form: the preview's rough-print and option boxes change the preview only, and the printer
+//   draws no additions over it; the record holds A4 paper at 144 dpi, not the printer's own paper
+//   or page.
 bool DoPrint(DocumentPartition* doc, Handle, DessinePageImpression drawPage, ReglagesPageImpression pageSetup,
-             void*, void*, void*, int32_t) {
+             void*, void*, void*, int32_t job) {
   struct Oubli {
     ~Oubli() { gEdition = EditionApercu{}; }
   } oubli;
   EnregistrementImpression* r = GetEnregistrementImpression();
+  ValideEnregistrementImpression();
   ChoisitImprimante(&r->destination);
   const char* destination = r->destination.printToFile ? "EPS" : r->destination.printerName;
   SetImpressionEnCours(true);
@@ -610,15 +766,23 @@ bool DoPrint(DocumentPartition* doc, Handle, DessinePageImpression drawPage, Reg
     SetImpressionEnCours(false);
     return false;
   }
-  // Each page is drawn, written and freed before the next.
-  bool ok = false;
-  const int32_t total = ComptePagesImpression(doc, drawPage, pageSetup, &r->info);
   char nom[sizeof doc->title];
   NomTravail(doc, nom, sizeof nom);
-  PostScriptJob* job = total > 0 ? BeginPostScriptJob(&r->destination, nom) : nullptr;
-  if (job != nullptr) {
-    const int32_t pages = EcritPagesPostScript(doc, drawPage, pageSetup, &r->info, total, AjouteAuTravail, job);
-    ok = EndPostScriptJob(job, pages != 0);
+  IxelPrSetJobName(nom);
+  if (job != 0 && !DialogueTravail(r)) {
+    SetImpressionEnCours(false);
+    return false;
+  }
+  LitPlageEtCopies(r);
+  // A page that fails ends the job; the job is closed all the same.
+  const int16_t erreur = ImprimePages(doc, drawPage, pageSetup, r);
+  const bool ferme = PrCloseDoc();
+  const bool ok = erreur == 0 && ferme;
+  // The copies and range chosen in the job dialog serve this job only.
+  if (job != 0) {
+    SetPrintOption(&r->destination, "copies", "1");
+    SetPrintOption(&r->destination, "page-range", "");
+    LitPlageEtCopies(r);
   }
   SetImpressionEnCours(false);
   return ok;
@@ -750,6 +914,20 @@ bool TailleMedia(const char* value, double* w, double* h) {
 
 int16_t Points(double v) { return Borne16(static_cast<int64_t>(v)); }
 
+}  // namespace
+
+void LitPlageEtCopies(EnregistrementImpression* r) {
+  int32_t first = 1, last = 9999;
+  GetPageRangeBounds(&r->destination, &first, &last);
+  r->firstPage = Borne16(first);
+  r->lastPage = Borne16(last);
+  char v[kPrintTextSize];
+  const int copies = Option(r, "copies", v) ? std::atoi(v) : 1;
+  r->copies = static_cast<int16_t>(copies < 1 ? 1 : copies > 999 ? 999 : copies);
+}
+
+namespace {
+
 // Every document window from the front one on: the score is recomputed, and a document that
 // follows the printer's page is laid out again on it in the page view.
 // Least form: outside the page view only the recomputation is marked (the scrolled view shows no
@@ -767,7 +945,6 @@ void ReformateDocuments() {
 
 }  // namespace
 
-// Least form: the page range of the options is not read (the record keeps no first and last page).
 void ApplyPrintOptions(EnregistrementImpression* r) {
   if (r == nullptr) return;
   char v[kPrintTextSize];
@@ -809,10 +986,10 @@ void ApplyPrintOptions(EnregistrementImpression* r) {
   }
   const int16_t res = r->info.resolutionH > 0 ? r->info.resolutionH : kResolutionDefaut;
   r->info.paper = Rect{0, 0, Borne16(int64_t{page.bottom} * res / 72), Borne16(int64_t{page.right} * res / 72)};
+  LitPlageEtCopies(r);
 }
 
-// Least form: the print record is the one of this session (no settings file is read or written), the
-//   layer always opens, and no printer or screen copy is kept, so none is forgotten.
+// Least form: the layer always opens, and no printer or screen copy is kept, so none is forgotten.
 bool DialogueFormatImpression() {
   EnregistrementImpression* r = GetEnregistrementImpression();
   IxelPrSetError(0);

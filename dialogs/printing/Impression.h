@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/hooks/RappelsModules.h"
 #include "engine/score/ReglagesPage.h"
@@ -18,16 +19,37 @@ struct EnregistrementImpression {
   Rect paper;
   Rect page;
   InfoPapier info;
+  int16_t firstPage;  // the job's range (from "page-range"; 1 to 9999 when it has none)
+  int16_t lastPage;
+  int16_t copies;     // each selected page is printed that many times ("copies")
 };
+
+// The settings file TPRINT64.PRM: 'X', the record's length (u32, little-endian) and the record:
+// 2176 bytes (the resolutions at 4 and 6, the page and paper in dots at 8 and 16, the range and
+// copies at 24, the 72 dpi page at 70, the mark at 98, the printer's name at 102, print to file at
+// 2168, the options' length at 2170) and 512 bytes per option (name and value) from 2174.
+constexpr uint32_t kTailleEnregistrementImpression = 2176;
+constexpr uint32_t kMarqueEnregistrementImpression = 0x28671030;
+constexpr uint32_t kLongueurOptionsMax = 64 * 1024;
+std::string OctetsEnregistrementImpression();
+// Takes the current record from the file's bytes; anything but a whole record of this form (its
+// length, the options' length, the mark, every text ended within its field, resolutions of 15 to
+// 1540 and rectangles that are not empty) leaves the defaults and answers false.
+bool ChargeEnregistrementImpression(const void* bytes, size_t size);
+// The record's defaults: A4, 5 mm margins, one copy of every page, no printer.
+void DefautsEnregistrementImpression(EnregistrementImpression* record);
 
 // The current print record, made with its defaults when there is none.
 EnregistrementImpression* GetEnregistrementImpression();
-// Makes the print record ready; 1 when it had to be replaced from an earlier set-up.
+// Makes the print record ready; 1 when it had to be replaced: its printer is no longer listed
+// (while the system lists some), so the record takes the defaults on the default printer.
 int16_t ValideEnregistrementImpression();
-// Prints (or previews) the pages `drawPage` draws, each into an offscreen at the record's
-// resolution; true when the pages reached the printer or the file. The document may be null
-// for pages that belong to none. The picture, the interaction and the two further callbacks
-// are not used yet.
+// Prints (or previews) the pages `drawPage` draws: each selected page is recorded as a picture at
+// the record's resolution and handed, as many times as the record's copies, to the print job,
+// which spools them as one vector EPS to lp or into the EPS file; true when the pages reached
+// the printer or the file. A page whose setup asks for the other orientation is recorded on the
+// page turned and printed turned. The document may be null for pages that belong to none. The
+// picture, the interaction and the two further callbacks are not used yet.
 bool DoPrint(DocumentPartition* doc, Handle picture, DessinePageImpression drawPage,
              ReglagesPageImpression pageSetup, void* interaction, void* a, void* b, int32_t job);
 // The editing a print offers in its preview, set before DoPrint and dropped when it returns: a
@@ -90,6 +112,18 @@ void ApplyPrintOptions(EnregistrementImpression* record);
 // The page-setup dialog of File > Page setup...: true when accepted, and then every document
 // that follows the printer's page is laid out again on the new page.
 bool DialogueFormatImpression();
+
+// The job's range and copies from the record's options ("page-range", "copies").
+void LitPlageEtCopies(EnregistrementImpression* record);
+// The print job operations. The first page opens the job on the record; the picture is
+// printed `copies` times as a page of the given orientation against the record's (2: the other),
+// its rectangles those of `info`; a page wider than tall is turned for the printer. 0, or the layer's error (the job is then dropped).
+int16_t ImprimeImagePage(Handle picture, const InfoPapier* info, int16_t orientation, int16_t copies);
+// Ends the job: its pages go to lp or the file. False without a job or when they did not.
+bool PrCloseDoc();
+// The page information of a page of the given orientation (1 portrait, 2 landscape, 0 as it
+// is): the record's with width and height exchanged when the page asks for the other shape.
+InfoPapier InfoPageOrientee(const InfoPapier* info, int32_t orientation);
 
 // The horizontal and vertical factors of the document's custom paper ("PaperMode" 1 or 2);
 // false for any other kind.

@@ -2,6 +2,7 @@
 // dialog and its save dialog.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,8 @@
 #include "engine/score/InstrumentRecord.h"
 #include "support/FilesAndPrograms.h"
 #include "support/MenusProgramme.h"
+#include "support/PartitionLignes.h"
+#include "support/ScorePixels.h"
 
 namespace acceptance {
 
@@ -123,6 +126,28 @@ inline bool EcritDuo(const std::string& path, const char* title = "Duo en sol") 
     ok = ok && testsupport::AjouteEvenementsPortee(bas, {k % 2 == 0 ? 48 : 43}, 40320);
   }
   return ok && testsupport::EcritEtLibereDocument(path, d);
+}
+
+// The staves of a page of the score of support/PartitionLignes.h and its heads with a stem, left
+// to right in each staff: each head at the step of its pitch in the staff's clef, treble and bass
+// staves in turn.
+inline void VerifiePageLignes(const Image& page, const std::string& nom) {
+  SCOPED_TRACE(nom);
+  const std::vector<testsupport::PixelStaff> portees = testsupport::FindPixelStaves(page);
+  ASSERT_GE(portees.size(), 4u) << "two systems of two staves";
+  ASSERT_EQ(portees.size() % 2, 0u);
+  std::vector<std::vector<testsupport::PixelHead>> tetes(portees.size());
+  for (const testsupport::PixelHead& h : testsupport::FindPixelHeads(page, portees))
+    if (h.staff >= 0 && h.stem != 0 && h.stemSpaces > 3 && h.stemSpaces < 4.5) tetes[static_cast<size_t>(h.staff)].push_back(h);
+  for (size_t s = 0; s < tetes.size(); ++s) {
+    std::sort(tetes[s].begin(), tetes[s].end(), [](const auto& a, const auto& b) { return a.cx < b.cx; });
+    ASSERT_GE(tetes[s].size(), 8u) << s;
+    const bool aigu = s % 2 == 0;
+    for (size_t k = 0; k < tetes[s].size(); ++k)
+      EXPECT_EQ(tetes[s][k].step,
+                testsupport::PasPortee((aigu ? testsupport::kAigusLignes : testsupport::kGravesLignes)[k % 4], aigu))
+          << s << " " << k;
+  }
 }
 
 }  // namespace acceptance

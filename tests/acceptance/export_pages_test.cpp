@@ -271,25 +271,6 @@ TEST_F(Acceptance, PagesExportAsPdfAndPngFilesThatOutsideReadersOpenAndAsARibbon
 
 // The staves of a page and its heads with a stem, left to right in each staff: each head at the
 // step of its pitch in the staff's clef, treble and bass staves in turn.
-void VerifiePage(const Image& page, const std::string& nom) {
-  SCOPED_TRACE(nom);
-  const std::vector<testsupport::PixelStaff> portees = testsupport::FindPixelStaves(page);
-  ASSERT_GE(portees.size(), 4u) << "two systems of two staves";
-  ASSERT_EQ(portees.size() % 2, 0u);
-  std::vector<std::vector<testsupport::PixelHead>> tetes(portees.size());
-  for (const testsupport::PixelHead& h : testsupport::FindPixelHeads(page, portees))
-    if (h.staff >= 0 && h.stem != 0 && h.stemSpaces > 3 && h.stemSpaces < 4.5) tetes[static_cast<size_t>(h.staff)].push_back(h);
-  for (size_t s = 0; s < tetes.size(); ++s) {
-    std::sort(tetes[s].begin(), tetes[s].end(), [](const auto& a, const auto& b) { return a.cx < b.cx; });
-    ASSERT_GE(tetes[s].size(), 8u) << s;
-    const bool aigu = s % 2 == 0;
-    for (size_t k = 0; k < tetes[s].size(); ++k)
-      EXPECT_EQ(tetes[s][k].step,
-                testsupport::PasPortee((aigu ? testsupport::kAigusLignes : testsupport::kGravesLignes)[k % 4], aigu))
-          << s << " " << k;
-  }
-}
-
 TEST_F(Acceptance, PagesExportAsVectorSvgAndPngOfTheProgramsOwnCodec) {
   for (const char* p : {"xmllint", "rsvg-convert", "pngcheck"})
     if (!fs::exists(std::string("/usr/bin/") + p)) GTEST_SKIP() << p << " is not installed";
@@ -343,7 +324,7 @@ TEST_F(Acceptance, PagesExportAsVectorSvgAndPngOfTheProgramsOwnCodec) {
     image.height = tout.height;
     for (int y = 0; y < image.height; ++y)
       for (int x = 0; x < image.width; ++x) image.pixels.push_back(tout.At(n * image.width + x, y));
-    VerifiePage(image, "svg page " + std::to_string(n + 1));
+    VerifiePageLignes(image, "svg page " + std::to_string(n + 1));
     if (HasFailure()) s.Garde(image, "svg-page-" + std::to_string(n + 1));
   }
 
@@ -357,7 +338,7 @@ TEST_F(Acceptance, PagesExportAsVectorSvgAndPngOfTheProgramsOwnCodec) {
     EXPECT_NE(controle.find("keyword: Software\n    Tessaro\n"), std::string::npos) << controle;
     Image image;
     ASSERT_TRUE(testsupport::ReadPng(page, &image));
-    VerifiePage(image, page);
+    VerifiePageLignes(image, page);
   }
   s.Quitte();
 }

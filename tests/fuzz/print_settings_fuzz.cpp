@@ -1,6 +1,6 @@
 // Fuzz entry point of the print settings file TPRINT64.PRM: the bytes are put in the
-// preferences folder, read as the start reads them and saved as the end saves them; the file
-// written holds the same bytes.
+// preferences folder, read into the print record as the start reads them and saved as the end
+// saves them; that file reads again into the same record.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,11 +12,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;
   FUZZ_CHECK(fuzzsupport::WritePreferencesFile("TPRINT64.PRM", data, size));
-  FUZZ_CHECK(LitReglagesImpression());
-  FUZZ_CHECK(fuzzsupport::WritePreferencesFile("TPRINT64.PRM", nullptr, 0));
+  LitReglagesImpression();
   FUZZ_CHECK(SauveReglagesImpression());
-  std::string relu;
-  FUZZ_CHECK(LitFichierPreferences("TPRINT64.PRM", &relu));
-  FUZZ_CHECK(relu == std::string(reinterpret_cast<const char*>(data), size));
+  std::string premier, second;
+  FUZZ_CHECK(LitFichierPreferences("TPRINT64.PRM", &premier));
+  FUZZ_CHECK(LitReglagesImpression());
+  FUZZ_CHECK(SauveReglagesImpression());
+  FUZZ_CHECK(LitFichierPreferences("TPRINT64.PRM", &second));
+  FUZZ_CHECK(premier == second);
   return 0;
 }

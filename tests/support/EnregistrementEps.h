@@ -1,10 +1,15 @@
 // The save dialog answered without a window: every save goes to one folder under one name
-// (the print path's EPS file), through the toolkit's file-dialog hook.
+// (the print path's EPS file), through the toolkit's file-dialog hook; print jobs write their
+// EPS through the program's writer, as the shell installs it.
 #pragma once
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "formats/vector/EPSWriter.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/threads/IxelLocks.h"
@@ -29,6 +34,25 @@ inline int16_t EnregistreEps(Point, const char*, const char*, StandardFileReply*
   return 1;
 }
 
+// The program's prolog in the sources (TESSARO_SOURCE_DIR, else the build folder's parent);
+// null, the data folder's, when it is not there.
+inline const char* PrologueEps() {
+  static const std::string chemin = [] {
+    const char* d = std::getenv("TESSARO_SOURCE_DIR");
+    const std::string p = std::string(d && *d ? d : "..") + "/resources/Data/Setup.ps";
+    return access(p.c_str(), R_OK) == 0 ? p : std::string();
+  }();
+  return chemin.empty() ? nullptr : chemin.c_str();
+}
+
+// The typed form: the name chosen is given back in the name buffer too; the first filter.
+inline int16_t EnregistreEpsType(const char*, char* name, size_t nameSize, const char*, StandardFileReply* reply,
+                                 IxelPreviewProc, uint64_t) {
+  EnregistreEps(Point{}, nullptr, nullptr, reply, nullptr, nullptr);
+  if (name != nullptr && nameSize > 0) std::snprintf(name, nameSize, "%s", reply->name);
+  return 1;
+}
+
 inline IxelAppHooks& HooksAvantEps() {
   static IxelAppHooks avant{};
   return avant;
@@ -41,6 +65,17 @@ inline void InstalleEnregistrementEps(const std::string& folder, const std::stri
   if (IxelHooks().saveFileDialog != EnregistreEps) HooksAvantEps() = IxelHooks();
   IxelAppHooks hooks = IxelHooks();
   hooks.saveFileDialog = EnregistreEps;
+  hooks.saveFileTyped = EnregistreEpsType;
+  hooks.epsBegin = [] { return static_cast<void*>(NewEPSPageList()); };
+  hooks.epsAddPage = [](void* list, Handle picture, const Rect* paper, const Rect* target, int16_t resolution,
+                        bool portrait) {
+    return AddEPSPage(static_cast<EPSPageList*>(list), picture, paper, target, resolution, portrait) != 0;
+  };
+  hooks.epsEnd = [](void* list, bool write) -> Handle {
+    if (write) return WriteEPSDocument(static_cast<EPSPageList*>(list), PrologueEps());
+    DisposeEPSPageList(static_cast<EPSPageList*>(list));
+    return nullptr;
+  };
   InstallIxelHooks(hooks);
 }
 inline void RetireEnregistrementEps() { InstallIxelHooks(HooksAvantEps()); }

@@ -11,6 +11,13 @@
 
 namespace testsupport {
 
+// The script of an lp that appends its arguments, each in brackets, as one line to record and
+// copies its last argument (the job file) to copy.
+inline std::string LpRecorderScript(const std::string& record, const std::string& copy) {
+  return "l=''\nfor a in \"$@\"; do l=\"$l[$a]\"; last=\"$a\"; done\nprintf '%s\\n' \"$l\" >> '" + record +
+         "'\ncat \"$last\" > '" + copy + "'\n";
+}
+
 struct FakePrograms {
   TempFolder bin;
   std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";

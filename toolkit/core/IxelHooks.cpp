@@ -41,13 +41,18 @@ int16_t DefaultSaveFileTyped(const char*, char*, size_t, const char*, StandardFi
   return 0;
 }
 bool DefaultChooseFolderTyped(const char*, char*, size_t, IxelPreviewProc, uint64_t) { return false; }
+void* DefaultEpsBegin() { return nullptr; }
+bool DefaultEpsAddPage(void*, Handle, const Rect*, const Rect*, int16_t, bool) { return false; }
+Handle DefaultEpsEnd(void*, bool) { return nullptr; }
 
 constexpr IxelAppHooks kDefaults{DefaultCollapse,       DefaultDebugTrace,
                                  DefaultFillPrintablePage, DefaultDecodeImage,
                                  DefaultVirtualMemory,  DefaultOpenFileDialog,
                                  DefaultSaveFileDialog, DefaultChooseFolderDialog,
                                  DefaultOpenFileTyped,  DefaultOpenFilesTyped,
-                                 DefaultSaveFileTyped,  DefaultChooseFolderTyped};
+                                 DefaultSaveFileTyped,  DefaultChooseFolderTyped,
+                                 DefaultEpsBegin,       DefaultEpsAddPage,
+                                 DefaultEpsEnd};
 
 // Stays across resets: installed once by the program.
 IxelAppHooks gHooks = kDefaults;
@@ -72,6 +77,11 @@ void InstallIxelHooks(const IxelAppHooks& hooks) {
   gHooks.openFilesTyped = Or(hooks.openFilesTyped, kDefaults.openFilesTyped);
   gHooks.saveFileTyped = Or(hooks.saveFileTyped, kDefaults.saveFileTyped);
   gHooks.chooseFolderTyped = Or(hooks.chooseFolderTyped, kDefaults.chooseFolderTyped);
+  // The writer's three calls go together: a partial set keeps the default.
+  const bool eps = hooks.epsBegin && hooks.epsAddPage && hooks.epsEnd;
+  gHooks.epsBegin = eps ? hooks.epsBegin : kDefaults.epsBegin;
+  gHooks.epsAddPage = eps ? hooks.epsAddPage : kDefaults.epsAddPage;
+  gHooks.epsEnd = eps ? hooks.epsEnd : kDefaults.epsEnd;
 }
 
 const IxelAppHooks& IxelHooks() { return gHooks; }

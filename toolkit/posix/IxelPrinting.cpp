@@ -15,6 +15,7 @@
 #include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFileReply.h"
+#include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/platform/IxelCommands.h"
@@ -68,6 +69,13 @@ std::vector<std::string> Words(const std::string& line) {
     if (i > start) words.push_back(line.substr(start, i - start));
   }
   return words;
+}
+
+// A character that must not reach a command's argument.
+bool HasControlCharacter(const char* text) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; p++)
+    if (*p < 0x20 || *p == 0x7F) return true;
+  return false;
 }
 
 // A queue name that would leave the PPD folder is refused.
@@ -182,7 +190,8 @@ int OpenChosenFile(const char* title, std::string* shown, std::string* path) {
   where.h = static_cast<int16_t>((screen.left + screen.right) / 2 - 300);
   StandardFileReply reply{};
   CopyText(reply.name, sizeof reply.name, name);
-  IxelHooks().saveFileDialog(where, "ICON:bteps,=> EPS", name, &reply, nullptr, nullptr);
+  StandardSaveFileTyped(where, "ICON:bteps,=> EPS", name, sizeof name, "|Encapsulated PostScript|*.eps;*.epsf|",
+                        &reply, true, nullptr, 0);
   if (!reply.good) return -1;
   char folder[kIxelPathBufferSize] = "";
   LookupFolderPath(reply.folderId, folder);
@@ -229,6 +238,8 @@ void ListPrinters() {
   for (int32_t index = 0;; index++) {
     PrinterRecord record{};
     if (!QueryPrinter(index, &record)) break;
+    // No queue is named with control characters: such a line is no printer.
+    if (HasControlCharacter(record.name)) continue;
     PrinterRecord* slot = Append<PrinterRecord>(&gPrinters, FourCC("intp"));
     if (!slot) break;
     *slot = record;
@@ -249,8 +260,7 @@ PrinterRecord* GetPrinterRecord(int32_t index) {
 
 // ---- Options -----------------------------------------------------------------------
 
-// Least form: the print record holds the destination and the chosen options only; waits for the
-//   print dialog of the standard dialogs, and the EPS save dialog is shown without its file types.
+// Least form: the print record holds the destination and the chosen options only.
 PrinterOption* AddPrinterOption(PrinterRecord* printer, const char* key, const char* displayName) {
   if (!printer) return nullptr;
   PrinterOption* option = Append<PrinterOption>(&printer->options, FourCC("ipo1"));
@@ -261,8 +271,7 @@ PrinterOption* AddPrinterOption(PrinterRecord* printer, const char* key, const c
   return option;
 }
 
-// Least form: the print record holds the destination and the chosen options only; waits for the
-//   print dialog of the standard dialogs, and the EPS save dialog is shown without its file types.
+// Least form: the print record holds the destination and the chosen options only.
 void AddPrinterOptionChoice(PrinterOption* option, const char* value, const char* label) {
   if (!option || !value) return;
   bool isDefault = value[0] == '*';
@@ -363,8 +372,7 @@ void AddPrintJobOption(PrintRecord* record, const char* name, const char* value)
   CopyText(option->value, sizeof option->value, value);
 }
 
-// Least form: the print record holds the destination and the chosen options only; waits for the
-//   print dialog of the standard dialogs, and the EPS save dialog is shown without its file types.
+// Least form: the print record holds the destination and the chosen options only.
 Boolean GetPrintOption(const PrintRecord* record, const char* name, char* outValue) {
   if (!record || !name) return false;
   for (int32_t i = 0; i < Count<PrintJobOption>(record->options); i++) {
@@ -475,12 +483,46 @@ bool DansPlagePages(const char* text, int32_t page) {
   return false;
 }
 
+// The smallest and largest page the range names; false when it names none from 1 on.
+bool BornesPlage(const char* text, int32_t* first, int32_t* last) {
+  long lo = 0, hi = 0;
+  for (const char* p = text; *p != 0;) {
+    if (!Chiffre(*p)) {
+      p++;
+      continue;
+    }
+    char* fin = nullptr;
+    long v = strtol(p, &fin, 10);
+    if (v > 99999) v = 99999;
+    p = fin;
+    if (v < 1) continue;
+    if (lo == 0 || v < lo) lo = v;
+    if (v > hi) hi = v;
+  }
+  if (lo == 0) return false;
+  *first = static_cast<int32_t>(lo);
+  *last = static_cast<int32_t>(hi);
+  return true;
+}
+
 }  // namespace
+
+Boolean GetPageRangeBounds(const PrintRecord* record, int32_t* first, int32_t* last) {
+  char value[kPrintTextSize] = "";
+  int32_t f = 1, l = 9999;
+  const bool named = record && GetPrintOption(record, "page-range", value) && BornesPlage(value, &f, &l);
+  if (first) *first = named ? f : 1;
+  if (last) *last = named ? l : 9999;
+  return named;
+}
 
 Boolean IsPageSelected(const PrintRecord* record, int32_t page) {
   if (!record) return false;
   char value[kPrintTextSize] = "";
-  if (GetPrintOption(record, "page-range", value) && !DansPlagePages(value, page)) return false;
+  // A range that names no page ("", "0") prints every page.
+  int32_t f = 0, l = 0;
+  if (GetPrintOption(record, "page-range", value) && BornesPlage(value, &f, &l) && !DansPlagePages(value, page))
+    return false;
   value[0] = 0;
   if (!GetPrintOption(record, "page-set", value)) return true;
   if (strcmp(value, "Odd") == 0 || strcmp(value, "1") == 0) return (page & 1) != 0;
@@ -511,16 +553,88 @@ void DisposePrintRecordOptions(PrintRecord* record) {
 struct PostScriptJob {
   const PrintRecord* record;
   std::string title;
-  std::string path;   // the file being written
-  std::string shown;  // its name in messages (EPS files)
+  std::string path;    // the file being written
+  std::string folder;  // the run's private folder of a print file, removed with it
+  std::string shown;   // its name in messages (EPS files)
   int fd;
   bool failed;
 };
 
+namespace {
+
+// The print file and its private folder are removed.
+void RemovePrintFile(const PostScriptJob& j) {
+  if (!j.path.empty()) unlink(j.path.c_str());
+  if (!j.folder.empty()) rmdir(j.folder.c_str());
+}
+
+// A value the record's printer lists for that option.
+bool ListedChoice(const PrintRecord* record, const char* name, const char* value) {
+  const PrinterOption* option = OptionImprimante(record, name);
+  for (int32_t c = 0; option && c < CountPrinterOptionChoices(option); c++)
+    if (strcmp(GetPrinterOptionChoice(option, c)->value, value) == 0) return true;
+  return false;
+}
+
+// The lp option of a record option in CUPS's terms, empty when lp gets none: the program's own
+// settings (a leading '~', the copies and pages it prints itself, the geometry it draws) stay
+// inside, "media", "bothsides" and "reverse-order" are translated, and any other value goes
+// only when the printer lists it.
+std::string LpOption(const PrintRecord* record, const PrintJobOption& o) {
+  const char* name = SansTilde(o.name);
+  if (o.value[0] == 0 || HasControlCharacter(o.value) || HasControlCharacter(o.name)) return "";
+  if (strcmp(name, "media") == 0) {
+    std::string media(o.value, strcspn(o.value, "|"));
+    if (media == "CUSTOM") {
+      char w[kPrintTextSize], h[kPrintTextSize];
+      if (!GetPrintOption(record, "page-width", w) || !GetPrintOption(record, "page-height", h)) return "";
+      const double mw = atof(w), mh = atof(h);
+      if (!(mw > 0 && mh > 0 && mw < 10000 && mh < 10000)) return "";
+      char custom[96];
+      snprintf(custom, sizeof custom, "Custom.%.0fx%.0fmm", mw, mh);
+      media = custom;
+    }
+    return media.empty() || media.find_first_of(" \t,") != std::string::npos ? "" : "media=" + media;
+  }
+  if (strcmp(name, "bothsides") == 0)
+    return std::string("sides=") + (o.value[0] == '1' ? "two-sided-long-edge" : "one-sided");
+  if (strcmp(name, "reverse-order") == 0)
+    return std::string("outputorder=") + (o.value[0] == '1' ? "reverse" : "normal");
+  if (o.name[0] == '~') return "";
+  // The program's own choices of pages per sheet.
+  if (strcmp(name, "number-up") == 0) {
+    for (const char* n : {"1", "2", "4", "16"})
+      if (strcmp(o.value, n) == 0) return std::string("number-up=") + n;
+    return "";
+  }
+  static const char* const kInside[] = {"copies", "page-range", "page-set", "page-margins", "page-width",
+                                        "page-height", "scale", "landscape"};
+  for (const char* inside : kInside)
+    if (strcmp(name, inside) == 0) return "";
+  if (!ListedChoice(record, name, o.value)) return "";
+  return std::string(name) + "=" + o.value;
+}
+
+}  // namespace
+
+std::vector<std::string> LpArguments(const PrintRecord* record, const char* title, const char* file) {
+  std::vector<std::string> argv = {"lp", "-n", "1", "-t", title ? title : "", "-d", record->printerName};
+  for (int32_t i = 0; i < Count<PrintJobOption>(record->options); i++) {
+    const PrintJobOption o = reinterpret_cast<const PrintJobOption*>(*record->options)[i];
+    std::string option = LpOption(record, o);
+    if (option.empty()) continue;
+    argv.push_back("-o");
+    argv.push_back(option);
+  }
+  argv.push_back("--");
+  argv.push_back(file ? file : "");
+  return argv;
+}
+
 PostScriptJob* BeginPostScriptJob(const PrintRecord* record, const char* title) {
   if (!record) return nullptr;
   if (!title) title = "";
-  PostScriptJob job{record, title, "", "", -1, false};
+  PostScriptJob job{record, title, "", "", "", -1, false};
   if (record->printToFile) {
     job.fd = OpenChosenFile(title, &job.shown, &job.path);
     if (job.fd < 0) return nullptr;
@@ -536,16 +650,24 @@ PostScriptJob* BeginPostScriptJob(const PrintRecord* record, const char* title) 
   }
   std::string path = folder;
   if (path.empty() || path.back() != '/') path += '/';
-  // A name of our own, made and opened in one step: no file of that name can be taken over.
-  path += "EPSPrintXXXXXX.ps";
+  // A folder of the run's own (0700), then a file made there in one step: nobody else can
+  // name, replace or read it.
+  path += "EPSPrintXXXXXX";
   std::vector<char> name(path.begin(), path.end());
   name.push_back(0);
-  job.fd = mkstemps(name.data(), 3);
-  if (job.fd < 0) {
+  if (!mkdtemp(name.data())) {
     IxelErreur("Impossible to print %s: the print file cannot be made", title);
     return nullptr;
   }
-  job.path = name.data();
+  job.folder = name.data();
+  job.path = job.folder + "/job.ps";
+  job.fd = open(job.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (job.fd < 0) {
+    job.path.clear();
+    RemovePrintFile(job);
+    IxelErreur("Impossible to print %s: the print file cannot be made", title);
+    return nullptr;
+  }
   return new PostScriptJob(job);
 }
 
@@ -570,30 +692,17 @@ Boolean EndPostScriptJob(PostScriptJob* job, Boolean finished) {
   }
   if (!finished || !written) {
     if (finished) IxelErreur("Impossible to print %s: the print file cannot be written", title);
-    unlink(j.path.c_str());
+    RemovePrintFile(j);
     return false;
   }
-  int copies = 1;
-  char value[kPrintTextSize];
-  if (GetPrintOption(j.record, "copies", value) && sscanf(value, "%d", &copies) != 1) copies = 1;
-  std::string count = std::to_string(copies);
-  std::vector<std::string> options;
-  for (int32_t i = 0; i < Count<PrintJobOption>(j.record->options); i++) {
-    const PrintJobOption* o = reinterpret_cast<const PrintJobOption*>(*j.record->options) + i;
-    if (o->name[0] == '~') continue;
-    options.push_back(std::string(o->name) + "=" + o->value);
-  }
-  std::vector<const char*> argv = {"lp", "-n", count.c_str(), "-t", title, "-d", j.record->printerName};
-  for (const std::string& o : options) {
-    argv.push_back("-o");
-    argv.push_back(o.c_str());
-  }
-  argv.push_back(j.path.c_str());
+  const std::vector<std::string> args = LpArguments(j.record, title, j.path.c_str());
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
   argv.push_back(nullptr);
   int status = -1;
   Ptr out = ReadCommandOutputStatus(kPrintLimitMs, argv.data(), &status);
   if (out) IxelDisposePtr(out);
-  unlink(j.path.c_str());
+  RemovePrintFile(j);
   if (!out)
     IxelErreur("Impossible to print %s: lp could not run or did not end in time", title);
   else if (status != 0)

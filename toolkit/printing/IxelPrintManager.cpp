@@ -2,11 +2,16 @@
 // options, and the page-setup dialog built in code.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include <new>
+
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/core/IxelHooks.h"
+#include "toolkit/errors/IxelErrors.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialoghelpers/IxelDialogHelpers.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -21,11 +26,13 @@
 namespace {
 
 int16_t gErreurImpression = 0;
+char gNomTravail[255] = "";
 // Where the user left the page-setup dialog (its top-left on the screen); h < 0 before.
 Point gPlaceDialogue{-1, -1};
 
 void ResetPrintManager() {
   gErreurImpression = 0;
+  gNomTravail[0] = 0;
   gPlaceDialogue = Point{-1, -1};
 }
 
@@ -90,11 +97,13 @@ enum : int16_t {
   kItemPaysage = 5,
   kItemTextePapier = 6,
   kItemTexteOrientation = 7,
+  kItemMargeGauche = 8,  // then top, right, bottom
+  kItemEchelle = 12,
 };
 
 struct DialoguePage {
   DialogPtr dialog = nullptr;
-  ControlHandle controls[8]{};
+  ControlHandle controls[16]{};
   std::vector<CFStringRef> textes;
 };
 
@@ -111,6 +120,22 @@ void AjouteItem(DialoguePage& p, int16_t item, const Rect& r, const char* title,
   (*c)->origin = FourCC("ditl");
   (*c)->originId = item;
   p.controls[item] = c;
+}
+
+std::string TexteChamp(ControlHandle c) {
+  char texte[256] = "";
+  if (c != nullptr) GetDialogItemTextUTF8(reinterpret_cast<Handle>(c), texte);
+  return texte;
+}
+
+// The dialog shown in front with its default and cancel buttons.
+void MontreDialogue(DialoguePage& p, int16_t ok, int16_t annuler) {
+  SetDialogDefaultItem(p.dialog, ok);
+  SetDialogCancelItem(p.dialog, annuler);
+  WindowPtr w = &p.dialog->window;
+  IxelShowWindow(w);
+  IxelSelectWindow(w);
+  DrawControls(w);
 }
 
 void MontreOrientation(DialoguePage& p, bool paysage) {
@@ -134,9 +159,9 @@ void SetPrintOption(PrintRecord* record, const char* name, const char* value) {
   AddPrintJobOption(record, name, value != nullptr ? value : "");
 }
 
-// Least form: the dialog shows the paper (the printer's "media" choices, else five common sizes)
-//   and the orientation, with OK and Cancel; the printer list, margins and scale are
-//   missing, and the geometry is left to the caller (`ApplyPrintOptions`).
+// Least form: the dialog shows the paper (the printer's "media" choices, else five common sizes),
+//   the orientation, the margins and the scale, with OK and Cancel; the printer list is missing,
+//   and the geometry is left to the caller (`ApplyPrintOptions`).
 Boolean IxelPrStlDialog(PrintRecord* record) {
   IxelPrSetError(0);
   if (record == nullptr) return false;
@@ -150,9 +175,15 @@ Boolean IxelPrStlDialog(PrintRecord* record) {
     if (papiers[i].value == media || (media.empty() && papiers[i].label == "A4")) choisi = static_cast<int32_t>(i);
   if (media.empty() && choisi < 0) choisi = 0;
 
+  // The margins (left, top, right, bottom, in millimetres) and the scale as the record holds them.
+  double marges[4] = {5, 5, 5, 5};
+  if (GetPrintOption(record, "page-margins", valeur))
+    std::sscanf(valeur, "%lf %lf %lf %lf", &marges[0], &marges[1], &marges[2], &marges[3]);
+  double echelle = GetPrintOption(record, "scale", valeur) && std::atof(valeur) > 0 ? std::atof(valeur) : 100;
+
   GrafPtr garde = nullptr;
   GetPort(&garde);
-  Rect bounds{0, 0, 150, 300};
+  Rect bounds{0, 0, 222, 300};
   PlaceDialogRect(3, &bounds, 0x300A);
   // It opens again where the user left it, kept clear of the menu bar.
   if (gPlaceDialogue.h >= 0)
@@ -167,8 +198,8 @@ Boolean IxelPrStlDialog(PrintRecord* record) {
   }
   SetPort(&p.dialog->window.port);
   auto titrePapier = [&] { return choisi >= 0 ? papiers[static_cast<size_t>(choisi)].label : std::string("?"); };
-  AjouteItem(p, kItemOK, Rect{112, 210, 132, 286}, "OK", kThemePushButtonProc, kButtonDialogItem);
-  AjouteItem(p, kItemAnnuler, Rect{112, 120, 132, 196}, Texte("Cancel", "Annuler"), kThemePushButtonProc,
+  AjouteItem(p, kItemOK, Rect{186, 210, 206, 286}, "OK", kThemePushButtonProc, kButtonDialogItem);
+  AjouteItem(p, kItemAnnuler, Rect{186, 120, 206, 196}, Texte("Cancel", "Annuler"), kThemePushButtonProc,
              kButtonDialogItem);
   AjouteItem(p, kItemPapier, Rect{16, 110, 36, 286}, titrePapier().c_str(), kThemePushButtonProc, kButtonDialogItem);
   AjouteItem(p, kItemPortrait, Rect{50, 110, 68, 286}, Texte("Portrait", "Portrait"), kThemeRadioButtonProc, kRadioButtonDialogItem);
@@ -177,13 +208,26 @@ Boolean IxelPrStlDialog(PrintRecord* record) {
              kStaticTextDialogItem | kDisabledDialogItem);
   AjouteItem(p, kItemTexteOrientation, Rect{51, 16, 67, 104}, Texte("Orientation:", "Orientation :"), kStaticTextProc,
              kStaticTextDialogItem | kDisabledDialogItem);
-  SetDialogDefaultItem(p.dialog, kItemOK);
-  SetDialogCancelItem(p.dialog, kItemAnnuler);
+  for (int16_t i = 0; i < 4; i++) {
+    const int16_t gauche = static_cast<int16_t>(110 + 46 * i);
+    AjouteItem(p, static_cast<int16_t>(kItemMargeGauche + i), Rect{120, gauche, 136, static_cast<int16_t>(gauche + 40)},
+               "", kEditTextProc, kEditTextDialogItem);
+  }
+  AjouteItem(p, kItemEchelle, Rect{152, 110, 168, 170}, "", kEditTextProc, kEditTextDialogItem);
+  for (int16_t i = 0; i < 5; i++) {
+    char texte[32];
+    std::snprintf(texte, sizeof texte, i < 4 ? "%.01f" : "%.02f", i < 4 ? marges[i] : echelle);
+    SetDialogItemText(reinterpret_cast<Handle>(p.controls[kItemMargeGauche + i]), texte);
+  }
+  AjouteItem(p, 0, Rect{121, 16, 137, 104}, Texte("Margins:", "Marges :"), kStaticTextProc,
+             kStaticTextDialogItem | kDisabledDialogItem);
+  AjouteItem(p, 0, Rect{100, 110, 116, 296}, Texte("mm: left, top, right, bottom", "mm : gauche, haut, droite, bas"),
+             kStaticTextProc, kStaticTextDialogItem | kDisabledDialogItem);
+  AjouteItem(p, 0, Rect{153, 16, 169, 104}, Texte("Scale:", "Echelle :"), kStaticTextProc,
+             kStaticTextDialogItem | kDisabledDialogItem);
+  AjouteItem(p, 0, Rect{153, 176, 169, 196}, "%", kStaticTextProc, kStaticTextDialogItem | kDisabledDialogItem);
   MontreOrientation(p, paysage);
-  WindowPtr w = &p.dialog->window;
-  IxelShowWindow(w);
-  IxelSelectWindow(w);
-  DrawControls(w);
+  MontreDialogue(p, kItemOK, kItemAnnuler);
 
   int16_t item = 0;
   for (;;) {
@@ -205,6 +249,15 @@ Boolean IxelPrStlDialog(PrintRecord* record) {
     }
   }
   const bool accepte = item == kItemOK;
+  if (accepte) {
+    // Unreadable margins are 0 and an unreadable scale 100; the scale is kept within 1 to 1000.
+    for (int i = 0; i < 4; i++) marges[i] = std::atof(TexteChamp(p.controls[kItemMargeGauche + i]).c_str());
+    const std::string e = TexteChamp(p.controls[kItemEchelle]);
+    char* fin = nullptr;
+    echelle = std::strtod(e.c_str(), &fin);
+    if (fin == e.c_str()) echelle = 100;
+    echelle = std::clamp(echelle, 1.0, 1000.0);
+  }
   gPlaceDialogue = p.dialog->window.port.globalOrigin;
   DisposeDialog(p.dialog);
   for (CFStringRef s : p.textes) CFRelease(s);
@@ -212,5 +265,253 @@ Boolean IxelPrStlDialog(PrintRecord* record) {
   if (!accepte) return false;
   if (choisi >= 0) SetPrintOption(record, "~media", papiers[static_cast<size_t>(choisi)].value.c_str());
   SetPrintOption(record, "~landscape", paysage ? "1" : "0");
+  std::snprintf(valeur, sizeof valeur, "%.2f %.2f %.2f %.2f", marges[0], marges[1], marges[2], marges[3]);
+  SetPrintOption(record, "~page-margins", valeur);
+  std::snprintf(valeur, sizeof valeur, "%.2f", echelle);
+  SetPrintOption(record, "~scale", valeur);
+  return true;
+}
+
+void IxelPrSetJobName(const char* name) { std::snprintf(gNomTravail, sizeof gNomTravail, "%s", name ? name : ""); }
+
+const char* IxelPrGetJobName() { return gNomTravail; }
+
+struct IxelPrintJob {
+  PrintRecord record;  // the copy the job prints with
+  void* pages;         // the EPS writer's page list
+  int32_t count;
+};
+
+IxelPrintJob* IxelPrOpenDoc(const PrintRecord* record) {
+  IxelPrSetError(0);
+  if (record == nullptr) return nullptr;
+  auto* job = new (std::nothrow) IxelPrintJob{*record, nullptr, 0};
+  if (job == nullptr) {
+    IxelPrSetError(kIxelPrNoMemory);
+    return nullptr;
+  }
+  job->record.options = nullptr;
+  if (record->options != nullptr && (job->record.options = IxelHandToHand(record->options, FourCC("ipo3"))) == nullptr) {
+    delete job;
+    IxelPrSetError(kIxelPrNoMemory);
+    return nullptr;
+  }
+  return job;
+}
+
+Boolean IxelPrAddPage(IxelPrintJob* job, Handle picture, const Rect* paper, const Rect* target, int16_t resolution,
+                      Boolean portrait) {
+  IxelPrSetError(0);
+  if (job == nullptr || picture == nullptr || paper == nullptr || target == nullptr) return false;
+  if (job->pages == nullptr) job->pages = IxelHooks().epsBegin();
+  // An EPS file keeps its landscape pages as drawn; the printer gets them turned.
+  const bool upright = portrait || job->record.printToFile;
+  if (job->pages == nullptr || !IxelHooks().epsAddPage(job->pages, picture, paper, target, resolution, upright)) {
+    IxelPrSetError(kIxelPrNoEPSWriter);
+    return false;
+  }
+  job->count++;
+  return true;
+}
+
+int32_t IxelPrJobPageCount(const IxelPrintJob* job) { return job != nullptr ? job->count : 0; }
+
+void IxelPrAbortDoc(IxelPrintJob* job) {
+  if (job == nullptr) return;
+  if (job->pages != nullptr) IxelHooks().epsEnd(job->pages, false);
+  DisposePrintRecordOptions(&job->record);
+  delete job;
+}
+
+Boolean IxelPrCloseDoc(IxelPrintJob* job) {
+  IxelPrSetError(0);
+  if (job == nullptr) return false;
+  Handle eps = job->pages != nullptr && job->count > 0 ? IxelHooks().epsEnd(job->pages, true) : nullptr;
+  if (job->count == 0 && job->pages != nullptr) IxelHooks().epsEnd(job->pages, false);
+  job->pages = nullptr;
+  bool ok = false;
+  if (eps != nullptr) {
+    ok = PrintPostScriptJob(eps, &job->record, gNomTravail);
+    IxelDisposeHandle(eps);
+  } else if (job->count > 0) {
+    IxelErreur("Impossible to print %s: no EPS document", gNomTravail);
+  }
+  if (!ok && job->count > 0) IxelPrSetError(eps != nullptr ? kIxelPrSpoolFailed : kIxelPrNoEPSWriter);
+  IxelPrAbortDoc(job);
+  return ok;
+}
+
+namespace {
+
+// The job dialog's items.
+enum : int16_t {
+  kJobOK = 1,
+  kJobAnnuler = 2,
+  kJobEPS = 3,
+  kJobReglages = 4,
+  kJobImprimante = 5,
+  kJobCopies = 6,
+  kJobPlage = 7,
+  kJobRectoVerso = 8,
+  kJobOrdre = 9,
+  kJobParFeuille = 10,
+};
+
+int OptionEntiere(const PrintRecord& r, const char* nom, int defaut) {
+  char v[kPrintTextSize];
+  return GetPrintOption(&r, nom, v) && v[0] != 0 ? std::atoi(v) : defaut;
+}
+
+void PoseOptionEntiere(PrintRecord& r, const char* nom, int valeur) {
+  char v[32];
+  std::snprintf(v, sizeof v, "%d", valeur);
+  SetPrintOption(&r, nom, v);
+}
+
+// The titles of the two-sided, order and pages-per-sheet buttons from the copy's options.
+void TitresOptionsJob(DialoguePage& p, const PrintRecord& r) {
+  const bool deuxFaces = OptionEntiere(r, "bothsides", 0) == 1;
+  if (p.controls[kJobRectoVerso] != nullptr)
+    SetControlTitle(p.controls[kJobRectoVerso], deuxFaces ? Texte("Two-sided", "Recto verso") : Texte("One side", "Recto"));
+  const int jeu = std::clamp(OptionEntiere(r, "page-set", 0), 0, 2);
+  const char* jeux[3][2] = {{"All pages", "Toutes"}, {"Odd pages", "Impaires"}, {"Even pages", "Paires"}};
+  char titre[64];
+  std::snprintf(titre, sizeof titre, "%s%s", Texte(jeux[jeu][0], jeux[jeu][1]),
+                OptionEntiere(r, "reverse-order", 0) == 1 ? Texte(", reversed", ", inverse") : "");
+  if (p.controls[kJobOrdre] != nullptr) SetControlTitle(p.controls[kJobOrdre], titre);
+  const std::string parFeuille = std::to_string(OptionEntiere(r, "number-up", 1)) + Texte(" per sheet", " par feuille");
+  if (p.controls[kJobParFeuille] != nullptr) SetControlTitle(p.controls[kJobParFeuille], parFeuille.c_str());
+}
+
+// A click on one of those buttons: two-sided on and off; the order flips, and each return to the
+// normal order passes to the next page set (all, odd, even); 1, 2, 4 then 16 pages a sheet.
+void ChangeOptionJob(PrintRecord& r, int16_t item) {
+  if (item == kJobRectoVerso) {
+    PoseOptionEntiere(r, "bothsides", OptionEntiere(r, "bothsides", 0) == 1 ? 0 : 1);
+  } else if (item == kJobOrdre) {
+    const int ordre = OptionEntiere(r, "reverse-order", 0) == 1 ? 0 : 1;
+    if (ordre == 0) PoseOptionEntiere(r, "page-set", (std::clamp(OptionEntiere(r, "page-set", 0), 0, 2) + 1) % 3);
+    PoseOptionEntiere(r, "reverse-order", ordre);
+  } else if (item == kJobParFeuille) {
+    const int n = OptionEntiere(r, "number-up", 1);
+    PoseOptionEntiere(r, "number-up", n == 1 ? 2 : n == 2 ? 4 : n == 4 ? 16 : 1);
+  }
+}
+
+// A copy of the record that owns its options.
+PrintRecord CopieEnregistrement(const PrintRecord* record) {
+  PrintRecord copie = *record;
+  copie.options = record->options != nullptr ? IxelHandToHand(record->options, FourCC("ipo3")) : nullptr;
+  return copie;
+}
+
+void TitreImprimante(DialoguePage& p, const PrintRecord& r) {
+  const char* nom = r.printerName[0] != 0 ? r.printerName : "---";
+  EnsurePrinterList();
+  for (int32_t i = 0; i < GetPrinterCount(); i++)
+    if (const PrinterRecord* pr = GetPrinterRecord(i); pr != nullptr && std::strcmp(pr->name, r.printerName) == 0)
+      nom = pr->displayName;
+  if (p.controls[kJobImprimante] != nullptr) SetControlTitle(p.controls[kJobImprimante], nom);
+}
+
+// The printer pop-up: the chosen printer becomes the copy's.
+void ChoisitImprimanteJob(DialoguePage& p, PrintRecord& copie) {
+  EnsurePrinterList();
+  const int32_t n = GetPrinterCount();
+  if (n < 1) return;
+  int32_t courante = 0;
+  PopupMenuBegin();
+  for (int32_t i = 0; i < n; i++) {
+    const PrinterRecord* pr = GetPrinterRecord(i);
+    if (std::strcmp(pr->name, copie.printerName) == 0) courante = i;
+    PopupMenuAppend(pr->displayName, std::strcmp(pr->name, copie.printerName) == 0);
+  }
+  const int32_t choix = PopupMenuTrackAndEnd(static_cast<int16_t>(courante + 1));
+  if (choix < 1 || choix > n) return;
+  std::snprintf(copie.printerName, sizeof copie.printerName, "%s", GetPrinterRecord(choix - 1)->name);
+  TitreImprimante(p, copie);
+}
+
+}  // namespace
+
+// Least form: the dialog shows the printer (a pop-up), the copies and the page range, the two-sided,
+//   order and pages-per-sheet buttons (with texts, not pictures), Setup, "=> EPS", OK and Cancel;
+//   the printer's further options are missing.
+Boolean IxelPrJobDialog(PrintRecord* record) {
+  IxelPrSetError(0);
+  if (record == nullptr) return false;
+  record->printToFile = 0;
+  PrintRecord copie = CopieEnregistrement(record);
+  char valeur[kPrintTextSize] = "";
+  const std::string copies = GetPrintOption(&copie, "copies", valeur) && valeur[0] != 0 ? valeur : "1";
+  const std::string plage = GetPrintOption(&copie, "page-range", valeur) ? valeur : "";
+
+  GrafPtr garde = nullptr;
+  GetPort(&garde);
+  Rect bounds{0, 0, 212, 320};
+  PlaceDialogRect(3, &bounds, 0x300A);
+  DialoguePage p;
+  p.dialog = NewDialog(nullptr, &bounds, Texte("Print", "Imprimer"), false, 5, kInFront, false, nullptr, nullptr);
+  if (p.dialog == nullptr) {
+    DisposePrintRecordOptions(&copie);
+    SetPort(garde);
+    return false;
+  }
+  SetPort(&p.dialog->window.port);
+  AjouteItem(p, kJobOK, Rect{176, 232, 196, 306}, "OK", kThemePushButtonProc, kButtonDialogItem);
+  AjouteItem(p, kJobAnnuler, Rect{176, 148, 196, 222}, Texte("Cancel", "Annuler"), kThemePushButtonProc,
+             kButtonDialogItem);
+  AjouteItem(p, kJobEPS, Rect{176, 14, 196, 100}, "=> EPS", kThemePushButtonProc, kButtonDialogItem);
+  AjouteItem(p, kJobReglages, Rect{14, 232, 34, 306}, Texte("Setup...", "Format..."), kThemePushButtonProc,
+             kButtonDialogItem);
+  AjouteItem(p, kJobImprimante, Rect{14, 96, 34, 222}, "", kThemePushButtonProc, kButtonDialogItem);
+  AjouteItem(p, kJobCopies, Rect{56, 96, 72, 150}, copies.c_str(), kEditTextProc, kEditTextDialogItem);
+  AjouteItem(p, kJobPlage, Rect{92, 96, 108, 306}, plage.c_str(), kEditTextProc, kEditTextDialogItem);
+  AjouteItem(p, kJobRectoVerso, Rect{126, 14, 146, 100}, "", kThemePushButtonProc, kButtonDialogItem);
+  AjouteItem(p, kJobOrdre, Rect{126, 106, 146, 222}, "", kThemePushButtonProc, kButtonDialogItem);
+  AjouteItem(p, kJobParFeuille, Rect{126, 228, 146, 306}, "", kThemePushButtonProc, kButtonDialogItem);
+  TitresOptionsJob(p, copie);
+  // Labels, after the numbered items.
+  const Rect etiquettes[] = {{17, 14, 33, 90}, {56, 14, 72, 90}, {92, 14, 108, 90}};
+  const char* textes[] = {Texte("Printer:", "Imprimante :"), Texte("Copies:", "Copies :"), Texte("Pages:", "Pages :")};
+  for (int i = 0; i < 3; i++)
+    AjouteItem(p, 0, etiquettes[i], textes[i], kStaticTextProc, kStaticTextDialogItem | kDisabledDialogItem);
+  TitreImprimante(p, copie);
+  if (p.controls[kJobCopies] != nullptr) SetDialogItemText(reinterpret_cast<Handle>(p.controls[kJobCopies]), copies.c_str());
+  if (p.controls[kJobPlage] != nullptr) SetDialogItemText(reinterpret_cast<Handle>(p.controls[kJobPlage]), plage.c_str());
+  SelectDialogItemText(p.dialog, kJobCopies, 0, 32767);
+  MontreDialogue(p, kJobOK, kJobAnnuler);
+
+  int16_t item = 0;
+  for (;;) {
+    ModalDialog(nullptr, &item);
+    if (item <= 0 || item == kJobAnnuler || item == kJobOK || item == kJobEPS) break;
+    if (item == kJobImprimante) {
+      ChoisitImprimanteJob(p, copie);
+    } else if (item == kJobReglages) {
+      IxelPrStlDialog(&copie);
+    } else if (item == kJobRectoVerso || item == kJobOrdre || item == kJobParFeuille) {
+      ChangeOptionJob(copie, item);
+      TitresOptionsJob(p, copie);
+    }
+  }
+  const bool accepte = item == kJobOK || item == kJobEPS;
+  if (accepte) {
+    // The copies and the range as typed: an empty range prints every page.
+    const int n = std::atoi(TexteChamp(p.controls[kJobCopies]).c_str());
+    std::snprintf(valeur, sizeof valeur, "%d", n < 1 ? 1 : n > 999 ? 999 : n);
+    SetPrintOption(&copie, "copies", valeur);
+    SetPrintOption(&copie, "page-range", TexteChamp(p.controls[kJobPlage]).c_str());
+  }
+  DisposeDialog(p.dialog);
+  for (CFStringRef t : p.textes) CFRelease(t);
+  SetPort(garde);
+  if (!accepte) {
+    DisposePrintRecordOptions(&copie);
+    return false;
+  }
+  DisposePrintRecordOptions(record);
+  *record = copie;
+  record->printToFile = item == kJobEPS ? 1 : 0;
   return true;
 }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "toolkit/core/IxelTypes.h"
 
@@ -91,7 +93,10 @@ void SetPrintOptionChoice(PrintRecord* record, const char* name, int32_t n);
 Boolean GetPrintOptionText(const PrintRecord* record, const char* name, char* outText);
 // Whether the page (from 1) is printed: within "page-range" when the record has it (numbers and
 // lo-hi ranges; "5-" holds no page), then of the parity "page-set" asks ("Odd" or 1, "Even" or 2).
+// A range that names no page from 1 on ("", "0") selects every page.
 Boolean IsPageSelected(const PrintRecord* record, int32_t page);
+// The smallest and largest page "page-range" names (1 and 9999 when it names none: false).
+Boolean GetPageRangeBounds(const PrintRecord* record, int32_t* first, int32_t* last);
 // The options the job dialog shows itself ("media", "landscape" ...), with or without '~'.
 Boolean IsStandardPrintOption(const char* name);
 void DisposePrintRecordOptions(PrintRecord* record);
@@ -100,11 +105,18 @@ void DisposePrintRecordOptions(PrintRecord* record);
 // Failures are reported to the user; true when the job was handed to lp or the file written.
 Boolean PrintPostScriptJob(Handle postScript, const PrintRecord* record, const char* title);
 
+// The arguments of lp for a print file: "-n" "1" (the pages already hold the copies), "-t"
+// the title, "-d" the printer, one "-o" "name=value" per option lp may take (CUPS's terms for
+// "media", "bothsides" and "reverse-order"; no value with a control character; other values
+// only when the printer lists them), then "--" and the file.
+std::vector<std::string> LpArguments(const PrintRecord* record, const char* title, const char* file);
+
 // A print job written piece by piece: the EPS file the user chooses, or a print file that goes
 // to lp at the end. Begin is null when the user cancels or the file cannot be made (reported);
 // the record must outlive the job. Write is false once a write has failed. End closes the job:
 // finished, it reports a failed write, or hands the file to lp and waits for it (true when the
-// file was written or lp took it); not finished, the print file is dropped.
+// file was written or lp took it); not finished, the print file is dropped. A print file is
+// made in a private folder of the temporary folder and removed, with it, once lp has run.
 struct PostScriptJob;
 PostScriptJob* BeginPostScriptJob(const PrintRecord* record, const char* title);
 Boolean WritePostScriptJob(PostScriptJob* job, const void* bytes, int32_t count);
@@ -120,3 +132,37 @@ void IxelPrSetError(int16_t code);
 // millimetres) and the orientation ("~landscape" "1" or "0"); true when accepted, and only
 // then is the record changed.
 Boolean IxelPrStlDialog(PrintRecord* record);
+// The job dialog on the record: the printer, the copies and the page range ("copies" and
+// "page-range" stored as typed), its page setup; true when accepted with OK or "=> EPS" (which
+// sets the print-to-file byte), and only then is the record changed but for that byte, which a
+// cancelled dialog clears.
+Boolean IxelPrJobDialog(PrintRecord* record);
+
+// Layer errors: no memory for a job, no EPS writer installed (or it refused a page), a job
+// that did not reach lp or its file.
+constexpr int16_t kIxelPrNoMemory = 9998;
+constexpr int16_t kIxelPrNoEPSWriter = 9997;
+constexpr int16_t kIxelPrSpoolFailed = 9996;
+
+// The job name: the title of the system's print job and the EPS file's default name; at most
+// 254 bytes are kept, null empties it.
+void IxelPrSetJobName(const char* name);
+const char* IxelPrGetJobName();
+
+// A print job: each page is handed over as its recorded picture, copied into the EPS writer's
+// page list, and the job is spooled as one EPS document when it closes.
+struct IxelPrintJob;
+// Opens a job on a copy of the record (its options too); null with kIxelPrNoMemory.
+IxelPrintJob* IxelPrOpenDoc(const PrintRecord* record);
+// Appends a page: rectangles in dots at the resolution; a landscape page (portrait false) is
+// turned a quarter for the printer and kept as it is in an EPS file. False, with the layer's
+// error, when the writer takes no page.
+Boolean IxelPrAddPage(IxelPrintJob* job, Handle picture, const Rect* paper, const Rect* target, int16_t resolution,
+                      Boolean portrait);
+int32_t IxelPrJobPageCount(const IxelPrintJob* job);
+// Spools and frees the job: the EPS of its pages to lp or into the chosen file. A job without
+// pages hands nothing on. True when the pages reached lp or the file; else the layer's error is
+// set (failures are reported to the user by the back end).
+Boolean IxelPrCloseDoc(IxelPrintJob* job);
+// Frees a job without printing it.
+void IxelPrAbortDoc(IxelPrintJob* job);

@@ -93,7 +93,7 @@ TEST(Reglages, TheFilesHaveTheirNamesInTheOrderOfTheStart) {
 // The theme file, read before the preferences, keeps its keys when they are set to their
 // defaults; the print settings go back to their file byte for byte, and none are written
 // when none were read.
-TEST(Reglages, TheThemeKeysAndThePrintSettingsAreKeptAsRead) {
+TEST(Reglages, TheThemeKeysAreKeptAsReadAndThePrintRecordIsWrittenBack) {
   InitPreferencesDefaut();
   Lit(kReglagesTheme, "ThemeName Aqua\n");
   InitPreferencesDefaut();
@@ -106,16 +106,18 @@ TEST(Reglages, TheThemeKeysAndThePrintSettingsAreKeptAsRead) {
   const std::string dossier = config.MakeFolder("Vorlane");
   const std::string chemin = dossier + "/TPRINT64.PRM";
   EXPECT_FALSE(LitReglagesImpression());
-  EXPECT_FALSE(SauveReglagesImpression());
-  EXPECT_FALSE(std::filesystem::exists(chemin));
-
-  const std::string octets("\x00\x01PRM\xff\r\n\x00z", 10);
-  testsupport::WriteFileText(chemin, octets);
-  EXPECT_TRUE(LitReglagesImpression());
-  InitPreferencesDefaut();
-  testsupport::WriteFileText(chemin, "changed");
+  // The record is written whatever was read, and read back.
   EXPECT_TRUE(SauveReglagesImpression());
-  EXPECT_EQ(testsupport::ReadFileText(chemin), octets);
+  const std::string ecrit = testsupport::ReadFileText(chemin);
+  ASSERT_EQ(ecrit.size(), 5u + 2176u);
+  EXPECT_EQ(ecrit[0], 'X');
+  EXPECT_TRUE(LitReglagesImpression());
+  // Bytes that are no record leave the defaults, and those are what is written.
+  testsupport::WriteFileText(chemin, std::string("\x00\x01PRM\xff\r\n\x00z", 10));
+  EXPECT_FALSE(LitReglagesImpression());
+  InitPreferencesDefaut();
+  EXPECT_TRUE(SauveReglagesImpression());
+  EXPECT_EQ(testsupport::ReadFileText(chemin), ecrit);
 
   if (avant) setenv("XDG_CONFIG_HOME", ancien.c_str(), 1);
   else unsetenv("XDG_CONFIG_HOME");

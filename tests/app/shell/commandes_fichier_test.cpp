@@ -34,7 +34,12 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/language/Messages.h"
 #include "jukebox/AlbumDat.h"
+#include "dialogs/printing/Impression.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "support/EnregistrementEps.h"
+#include "support/FakePrograms.h"
 #include "support/FilesAndPrograms.h"
+#include "support/PartitionPiano.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
@@ -394,6 +399,39 @@ TEST_F(CommandesFichier, DroppedPicturesGoOnThePageViewOnly) {
   (*doc->currentScore)->viewKind = 0;
   EXPECT_FALSE(InserePictureDeposee(w, point, image.c_str(), false));
   EXPECT_EQ(NbObjetsGraphiques(doc->currentScore), 1);
+}
+
+// A file handed to print is printed: a score not open is opened for it and its window closed
+// after; an open one prints and stays.
+TEST_F(CommandesFichier, FilesHandedToPrintArePrinted) {
+  const std::string chemin = fichiers.path + "/Piece.vor";
+  ASSERT_TRUE(testsupport::EcritPartitionPiano(chemin, 8));
+  // The job dialog is answered with OK: the job goes to lp, which keeps it.
+  testsupport::FakePrograms fake;
+  fake.Add("lp", testsupport::LpRecorderScript(fichiers.path + "/lp.txt", fichiers.path + "/piece.eps"));
+  testsupport::InstalleEnregistrementEps(fichiers.path, "unused.eps");
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  std::snprintf(r->destination.printerName, sizeof r->destination.printerName, "%s", "Desk");
+  const uint8_t apercu = ReglagesGeneraux().ModeAppercu;
+  ReglagesGeneraux().ModeAppercu = 0;
+  auto imprimeParEvenement = [&] {
+    std::filesystem::remove(fichiers.path + "/piece.eps");
+    EXPECT_TRUE(PostOpenDocumentEvent(chemin.c_str(), kAEPrintDocumentsCode));
+    EventRecord event{};
+    EXPECT_TRUE(GetNextEvent(EventKindMask(kHighLevelEvent), &event, 0));
+    return TraiteEvenementHautNiveau(&event);
+  };
+  EXPECT_FALSE(imprimeParEvenement());
+  const std::string eps = testsupport::ReadFileText(fichiers.path + "/piece.eps");
+  EXPECT_NE(eps.find("%%Page: 1 1"), std::string::npos) << "nothing printed";
+  EXPECT_EQ(NbFenetresPartition(), 0) << "the window opened to print stays";
+
+  ASSERT_TRUE(OuvreFichierNouvelleFenetre(chemin.c_str()));
+  EXPECT_TRUE(imprimeParEvenement());
+  EXPECT_TRUE(std::filesystem::exists(fichiers.path + "/piece.eps"));
+  EXPECT_EQ(NbFenetresPartition(), 1);
+  ReglagesGeneraux().ModeAppercu = apercu;
+  testsupport::RetireEnregistrementEps();
 }
 
 // In the single-document mode an open-documents event does nothing, and quitting leaves the

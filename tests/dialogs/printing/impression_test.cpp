@@ -16,6 +16,7 @@
 #include "engine/layout/MiseEnPage.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "support/DialogScript.h"
 #include "support/EnregistrementEps.h"
 #include "support/FakePrograms.h"
 #include "support/FilesAndPrograms.h"
@@ -110,6 +111,14 @@ class ImpressionPages : public ::testing::Test {
     r->destination.printToFile = 1;
   }
   void TearDown() override { testsupport::RetireEnregistrementEps(); }
+  // The record printing to "Office" through an lp that records its arguments and the job.
+  EnregistrementImpression* VersLp(testsupport::FakePrograms& fake, const std::string& args, const std::string& copie) {
+    fake.Add("lp", testsupport::LpRecorderScript(args, copie));
+    EnregistrementImpression* r = GetEnregistrementImpression();
+    r->destination.printToFile = 0;
+    std::strcpy(r->destination.printerName, "Office");
+    return r;
+  }
   // gs reads the file to its end; 127 when it is not installed.
   int Ghostscript(const std::string& path) {
     return testsupport::RunProgram({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=nullpage", path});
@@ -247,6 +256,168 @@ TEST_F(ImpressionPages, DoPrintWritesTheFileOrRunsLp) {
   r->destination.printerName[0] = 0;
   EXPECT_TRUE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 0));
   EXPECT_EQ(Compte(testsupport::ReadFileText(eps), "%%Page: "), 3u);
+}
+
+// The ink of each page in hundreds of pixels: page n of TroisPages carries n.
+std::vector<int> EncreParPage(const std::vector<testsupport::Image>& pages) {
+  std::vector<int> encre;
+  for (const testsupport::Image& page : pages) {
+    size_t sombres = 0;
+    for (uint32_t p : page.pixels) sombres += testsupport::IsDarkPixel(p) ? 1 : 0;
+    encre.push_back(static_cast<int>((sombres + 50) / 100));
+  }
+  return encre;
+}
+
+// Page 2 asks for landscape; every page is at scale 1. The paper each page was drawn on.
+std::vector<Rect> gPapiersVus;
+PageSetup* PageDeuxPaysage(DocumentPartition*, int16_t page) {
+  static PageSetup setup;
+  setup = PageSetup{};
+  setup.Scale = 1.0f;
+  setup.PaperOrientation = page == 2 ? 2 : 1;
+  return &setup;
+}
+int32_t TroisPagesVues(DocumentPartition* d, PageSetup* s, void* x, int16_t index, int16_t a, int16_t b,
+                       const InfoPapier* info) {
+  if (index >= 1 && index <= 3) gPapiersVus.push_back(info->paper);
+  return TroisPages(d, s, x, index, a, b, info);
+}
+
+TEST_F(ImpressionPages, EachSelectedPageIsPrintedItsCopiesTimesAsVectors) {
+  testsupport::FakePrograms fake;
+  const std::string args = dossier.File("lp.txt"), copie = dossier.File("job.eps");
+  EnregistrementImpression* r = VersLp(fake, args, copie);
+  const struct {
+    const char* copies;
+    const char* range;
+    std::vector<int> pages;
+  } cas[] = {{"2", "", {1, 1, 2, 2, 3, 3}}, {"1", "2", {2}}, {"3", "3, 1", {1, 1, 1, 3, 3, 3}}, {"1", "0", {1, 2, 3}}};
+  bool sansGs = false;
+  for (const auto& c : cas) {
+    SCOPED_TRACE(std::string(c.copies) + " of " + c.range);
+    SetPrintOption(&r->destination, "copies", c.copies);
+    SetPrintOption(&r->destination, "page-range", c.range);
+    std::remove(args.c_str());
+    ASSERT_TRUE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 0));
+    const std::string line = testsupport::ReadFileText(args);
+    EXPECT_EQ(line.rfind("[-n][1][-t][Tessaro][-d][Office][--][", 0), 0u) << line;
+    const std::string eps = testsupport::ReadFileText(copie);
+    EXPECT_EQ(eps.find("image", eps.find("%%Page: ")), std::string::npos) << "the pages are drawn as vectors";
+    EXPECT_EQ(Compte(eps, "%%Page: "), c.pages.size());
+    const std::vector<testsupport::Image> pages = Pages(eps, &sansGs);
+    if (!sansGs) {
+      EXPECT_EQ(EncreParPage(pages), c.pages);
+    }
+  }
+  // A range that names none of the pages hands lp nothing.
+  std::remove(args.c_str());
+  SetPrintOption(&r->destination, "page-range", "7-9");
+  EXPECT_FALSE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 0));
+  EXPECT_FALSE(std::filesystem::exists(args));
+  SetPrintOption(&r->destination, "page-range", "");
+  SetPrintOption(&r->destination, "copies", "1");
+
+  // A landscape page of a portrait document is drawn on the page turned and printed turned.
+  gPapiersVus.clear();
+  ASSERT_TRUE(DoPrint(&doc, nullptr, TroisPagesVues, PageDeuxPaysage, nullptr, nullptr, nullptr, 0));
+  ASSERT_EQ(gPapiersVus.size(), 3u);
+  EXPECT_EQ(gPapiersVus[0].right, 559);
+  EXPECT_EQ(gPapiersVus[1].right, 806) << "page 2 is wider than tall";
+  EXPECT_EQ(gPapiersVus[1].bottom, 559);
+  EXPECT_EQ(gPapiersVus[2].right, 559);
+  EXPECT_EQ(Compte(testsupport::ReadFileText(copie), "-90 rotate"), 1u);
+  // An EPS file keeps it as drawn.
+  r->destination.printToFile = 1;
+  ASSERT_TRUE(DoPrint(&doc, nullptr, TroisPagesVues, PageDeuxPaysage, nullptr, nullptr, nullptr, 0));
+  EXPECT_EQ(Compte(testsupport::ReadFileText(dossier.File("pages.eps")), "-90 rotate"), 0u);
+  if (sansGs) GTEST_SKIP() << "gs is missing (ghostscript)";
+}
+
+TEST_F(ImpressionPages, TheJobDialogsCopiesAndRangeArePrinted) {
+  testsupport::FakePrograms fake;
+  const std::string args = dossier.File("lp.txt"), copie = dossier.File("job.eps");
+  VersLp(fake, args, copie);
+  auto texte = [](DialogPtr d, int16_t item, const char* t) {
+    ControlHandle c = nullptr;
+    GetDialogItemAsControl(d, item, &c);
+    SetDialogItemText(reinterpret_cast<Handle>(c), t);
+  };
+  testsupport::ScriptDialogue script;
+  script.pas.push_back({2, nullptr});  // cancelled: nothing printed
+  script.pas.push_back({1, [&](DialogPtr d) {
+                          texte(d, 6, "2");
+                          texte(d, 7, "2");
+                        }});
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  EXPECT_FALSE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 1));
+  EXPECT_FALSE(std::filesystem::exists(args));
+  EXPECT_TRUE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 1));
+  SetDialogScript(nullptr, nullptr);
+  EXPECT_EQ(testsupport::ReadFileText(args).rfind("[-n][1][-t][Tessaro][-d][Office][--][", 0), 0u);
+  bool sansGs = false;
+  const std::vector<testsupport::Image> pages = Pages(testsupport::ReadFileText(copie), &sansGs);
+  if (sansGs) GTEST_SKIP() << "gs is missing (ghostscript)";
+  EXPECT_EQ(EncreParPage(pages), (std::vector<int>{2, 2}));
+}
+
+// The bounding box of an EPS text: its four numbers.
+std::string BoiteEps(const std::string& eps) {
+  const size_t at = eps.find("%%BoundingBox:");
+  return at == std::string::npos ? "" : eps.substr(at + 14, eps.find('\n', at) - at - 14);
+}
+
+TEST_F(ImpressionPages, APageLaidOutAtAnotherScaleIsPrintedAtThatScale) {
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  r->paper = r->page = Rect{0, 0, 806, 559};
+  const std::string eps = dossier.File("pages.eps");
+  const struct {
+    const char* scale;
+    const char* box;
+  } cas[] = {{"100", "0 0 559 806"}, {"100.0005", "0 0 559 806"}, {"50", "0 0 280 403"}, {"200", "0 0 1118 1612"}};
+  for (const auto& c : cas) {
+    SetPrintOption(&r->destination, "~scale", c.scale);
+    ASSERT_TRUE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 0));
+    EXPECT_EQ(BoiteEps(testsupport::ReadFileText(eps)), c.box) << c.scale;
+  }
+}
+
+TEST_F(ImpressionPages, ARecordWhosePrinterIsGoneTakesTheDefaultPrinter) {
+  testsupport::FakePrograms fake;
+  fake.Add("lpstat", "case \"$1\" in\n -a) printf 'Spare accepting\\nDesk accepting\\n';;\n"
+                     " -d) printf 'system default destination: Desk\\n';;\nesac\n");
+  ListPrinters();
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  r->destination.printToFile = 0;
+  strcpy(r->destination.printerName, "Spare");
+  SetPrintOption(&r->destination, "~landscape", "1");
+  EXPECT_EQ(ValideEnregistrementImpression(), 0);
+  char v[kPrintTextSize];
+  EXPECT_TRUE(GetPrintOption(&r->destination, "landscape", v)) << "a listed printer keeps its options";
+  strcpy(r->destination.printerName, "Gone");
+  EXPECT_EQ(ValideEnregistrementImpression(), 1);
+  EXPECT_STREQ(r->destination.printerName, "Desk");
+  EXPECT_FALSE(GetPrintOption(&r->destination, "landscape", v));
+  EXPECT_EQ(r->copies, 1);
+  DisposePrinterList();
+}
+
+TEST_F(ImpressionPages, WithoutAnEpsWriterTheJobFailsAndLpIsNotRun) {
+  testsupport::FakePrograms fake;
+  const std::string args = dossier.File("lp.txt");
+  fake.AddRecorder("lp", args);
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  r->destination.printToFile = 0;
+  strcpy(r->destination.printerName, "Office");
+  IxelAppHooks sans = IxelHooks();
+  sans.epsBegin = nullptr;
+  InstallIxelHooks(sans);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 0));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Printer error : 9997"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(args));
+  // Without a job, closing reports nothing printed.
+  EXPECT_FALSE(PrCloseDoc());
 }
 
 TEST_F(ImpressionPages, AThreePageScorePrintsThreePages) {

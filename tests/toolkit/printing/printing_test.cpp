@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "support/DialogScript.h"
 #include "support/FakePrograms.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
@@ -137,26 +139,54 @@ Handle PostScript(const char* text) {
 TEST(Printing, LpGetsEveryValueAsOneArgument) {
   FakePrograms fake;
   TempFolder place;
+  fake.Add("lpstat", kLpstat);
+  fake.Add("lpoptions", "printf 'Duplex/2-Sided: *None DuplexNoTumble\\nInputSlot/Tray: *Auto Upper\\n'\n");
+  ListPrinters();
   std::string record = place.File("args.txt"), copy = place.File("copy.ps");
   fake.Add("lp", "l=''\nfor a in \"$@\"; do l=\"$l[$a]\"; last=\"$a\"; done\n"
-                 "printf '%s\\n' \"$l\" >> '" + record + "'\ncat \"$last\" > '" + copy + "'\n");
+                 "printf '%s\\n' \"$l\" >> '" + record + "'\n"
+                 "ls -ld \"$(dirname \"$last\")\" | cut -c1-10 >> '" + record + "'\ncat \"$last\" > '" + copy + "'\n");
   PrintRecord job{};
   strcpy(job.printerName, "Office-Laser");
+  // The copies and pages are printed by the program itself; '~' options stay inside; the
+  // translated ones go in CUPS's terms; a value goes only when the printer lists it, and never
+  // with a control character.
   AddPrintJobOption(&job, "copies", "2");
-  AddPrintJobOption(&job, "~page-range", "1-3");
+  AddPrintJobOption(&job, "page-range", "1-3");
   AddPrintJobOption(&job, "~landscape", "1");
   AddPrintJobOption(&job, "number-up", "4");
+  AddPrintJobOption(&job, "bothsides", "1");
+  AddPrintJobOption(&job, "reverse-order", "0");
+  AddPrintJobOption(&job, "~media", "A4|210.00 297.00");
+  AddPrintJobOption(&job, "Duplex", "DuplexNoTumble");
+  AddPrintJobOption(&job, "InputSlot", "Lower");
+  AddPrintJobOption(&job, "number-up", "3");
+  AddPrintJobOption(&job, "Duplex", "None\n-o evil");
   Handle ps = PostScript("%!PS\nshowpage\n");
   EXPECT_TRUE(PrintPostScriptJob(ps, &job, "My $(id) 'score'"));
-  std::string line = testsupport::ReadFileText(record);
-  const std::string start = "[-n][2][-t][My $(id) 'score'][-d][Office-Laser][-o][copies=2][-o][number-up=4][";
+  std::string lines = testsupport::ReadFileText(record);
+  const std::string line = lines.substr(0, lines.find('\n'));
+  const std::string start =
+      "[-n][1][-t][My $(id) 'score'][-d][Office-Laser][-o][number-up=4][-o][sides=two-sided-long-edge]"
+      "[-o][outputorder=normal][-o][media=A4][-o][Duplex=DuplexNoTumble][--][";
   ASSERT_EQ(line.compare(0, start.size(), start), 0) << line;
-  EXPECT_EQ(line.find("~"), std::string::npos);
-  std::string file = line.substr(start.size(), line.size() - start.size() - 2);
+  std::string file = line.substr(start.size(), line.size() - start.size() - 1);
   EXPECT_NE(file.find("EPSPrint"), std::string::npos);
-  EXPECT_EQ(file.substr(file.size() - 3), ".ps");
+  EXPECT_EQ(lines.substr(lines.find('\n') + 1, 10), "drwx------") << "the job's folder is private";
   EXPECT_EQ(testsupport::ReadFileText(copy), "%!PS\nshowpage\n");
   EXPECT_NE(access(file.c_str(), F_OK), 0) << "the print file is removed";
+  EXPECT_NE(access(file.substr(0, file.rfind('/')).c_str(), F_OK), 0) << "and its folder";
+
+  // A custom paper goes by its size.
+  PrintRecord custom{};
+  strcpy(custom.printerName, "Office");
+  AddPrintJobOption(&custom, "media", "CUSTOM|0 0");
+  AddPrintJobOption(&custom, "~page-width", "100.00");
+  AddPrintJobOption(&custom, "~page-height", "150.00");
+  const std::vector<std::string> args = LpArguments(&custom, "T", "/f");
+  EXPECT_EQ(args, (std::vector<std::string>{"lp", "-n", "1", "-t", "T", "-d", "Office", "-o",
+                                             "media=Custom.100x150mm", "--", "/f"}));
+  DisposePrintRecordOptions(&custom);
 
   // A failing lp is reported.
   fake.Add("lp", "exit 3\n");
@@ -165,6 +195,7 @@ TEST(Printing, LpGetsEveryValueAsOneArgument) {
   EXPECT_NE(testing::internal::GetCapturedStdout().find("lp failed (3)"), std::string::npos);
   IxelDisposeHandle(ps);
   DisposePrintRecordOptions(&job);
+  DisposePrinterList();
 }
 
 // A job written in pieces reaches lp whole; a job left unfinished never runs lp and leaves no
@@ -198,10 +229,11 @@ TEST(Printing, AJobInPiecesReachesLpOnlyWhenFinished) {
   EXPECT_FALSE(EndPostScriptJob(nullptr, true));
 }
 
-std::string gDefaultName;
-int16_t SaveTo(Point, const char*, const char* defaultName, StandardFileReply* reply,
-               FileFilterProc, void*) {
+std::string gDefaultName, gFilter;
+int16_t SaveTo(const char*, char* defaultName, size_t, const char* filter, StandardFileReply* reply, IxelPreviewProc,
+               uint64_t) {
   gDefaultName = defaultName;
+  gFilter = filter;
   reply->good = 1;
   LockFileMutex();
   reply->folderId = GetFolderIDForPath("/nonexistent-folder/");
@@ -212,7 +244,7 @@ int16_t SaveTo(Point, const char*, const char* defaultName, StandardFileReply* r
 
 TEST(Printing, PrintToFileOffersTheTitleAndReportsAFileThatCannotOpen) {
   IxelAppHooks hooks{};
-  hooks.saveFileDialog = SaveTo;
+  hooks.saveFileTyped = SaveTo;
   InstallIxelHooks(hooks);
   PrintRecord job{};
   job.printToFile = 1;
@@ -227,6 +259,7 @@ TEST(Printing, PrintToFileOffersTheTitleAndReportsAFileThatCannotOpen) {
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Impossible to open out.eps for EPS export"),
               std::string::npos);
     EXPECT_EQ(gDefaultName, c.name);
+    EXPECT_EQ(gFilter, "|Encapsulated PostScript|*.eps;*.epsf|");
   }
   IxelDisposeHandle(ps);
   InstallIxelHooks(IxelAppHooks{});
@@ -297,7 +330,7 @@ TEST(Printing, PagesSelectedByTheRangeAndTheParity) {
     const char* shown;
   } cas[] = {
       {"2-4, 7", "", ".234..7.."}, {"3 5", "", "..3.5...."},   {"2 - 4;8", "", ".234...8."}, {"5-", "", "........."},
-      {"", "", "........."},       {"0", "", "........."},    {"1-9", "Odd", "1.3.5.7.9"}, {"1-9", "2", ".2.4.6.8."},
+      {"", "", "123456789"},       {"0", "", "123456789"},    {"1-9", "Odd", "1.3.5.7.9"}, {"1-9", "2", ".2.4.6.8."},
       {"1-9", "All", "123456789"}, {"4-6", "Even", "...4.6..."},
   };
   for (const Cas& c : cas) {
@@ -325,6 +358,132 @@ TEST(Printing, OptionsMatchWithOrWithoutTheirTilde) {
   for (int32_t i = 0; GetJobOption(&r, i, name, value); i++) names.push_back(name);
   EXPECT_EQ(names, (std::vector<std::string>{"landscape", "~media"}));
   DisposePrintRecordOptions(&r);
+}
+
+}  // namespace
+
+namespace {
+
+// The job dialog driven through its items: fields filled, then the button.
+struct JobDialog : ::testing::Test {
+  PrintRecord r{};
+  void SetUp() override {
+    strcpy(r.printerName, "Office");
+    AddPrintJobOption(&r, "copies", "1");
+    AddPrintJobOption(&r, "~landscape", "1");
+  }
+  void TearDown() override {
+    SetDialogScript(nullptr, nullptr);
+    DisposePrintRecordOptions(&r);
+  }
+  static void Text(DialogPtr d, int16_t item, const char* text) {
+    ControlHandle c = nullptr;
+    ASSERT_EQ(GetDialogItemAsControl(d, item, &c), noErr);
+    SetDialogItemText(reinterpret_cast<Handle>(c), text);
+  }
+  Boolean Run(int16_t button, const char* copies, const char* range) {
+    testsupport::ScriptDialogue script;
+    script.pas.push_back({button, [copies, range](DialogPtr d) {
+                            Text(d, 6, copies);
+                            Text(d, 7, range);
+                          }});
+    SetDialogScript(testsupport::JoueScriptDialogue, &script);
+    return IxelPrJobDialog(&r);
+  }
+  std::string Value(const char* name) {
+    char v[kPrintTextSize] = "";
+    return GetPrintOption(&r, name, v) ? v : "(none)";
+  }
+};
+
+TEST_F(JobDialog, TheCopiesAndRangeTypedAreStoredAndEpsSetsPrintToFile) {
+  // Cancelled: nothing stored, and the print-to-file byte cleared.
+  r.printToFile = 1;
+  EXPECT_FALSE(Run(2, "5", "3-4"));
+  EXPECT_EQ(r.printToFile, 0);
+  EXPECT_EQ(Value("copies"), "1");
+  EXPECT_EQ(Value("page-range"), "(none)");
+
+  EXPECT_TRUE(Run(1, "2", "2"));
+  EXPECT_EQ(Value("copies"), "2");
+  EXPECT_EQ(Value("page-range"), "2");
+  EXPECT_EQ(Value("landscape"), "1") << "the other options kept";
+  EXPECT_EQ(r.printToFile, 0);
+
+  // "=> EPS"; copies out of range are brought within 1 to 999, an empty range is every page.
+  EXPECT_TRUE(Run(3, "0", ""));
+  EXPECT_EQ(r.printToFile, 1);
+  EXPECT_EQ(Value("copies"), "1");
+  EXPECT_EQ(Value("page-range"), "");
+  EXPECT_TRUE(IsPageSelected(&r, 7));
+  EXPECT_TRUE(Run(1, "5000", "1-3"));
+  EXPECT_EQ(Value("copies"), "999");
+}
+
+}  // namespace
+
+namespace {
+
+// Six clicks on the order button from all pages in order pass through every page set in both
+// orders and come back; pages per sheet go 1, 2, 4, 16 and back; two-sided toggles.
+TEST_F(JobDialog, TheOrderButtonGoesThroughSixStatesAndTheOthersCycle) {
+  std::vector<std::string> titres;
+  auto lit = [&titres](DialogPtr d) {
+    ControlHandle c = nullptr;
+    GetDialogItemAsControl(d, 9, &c);
+    char t[256] = "";
+    GetControlTitle(c, t);
+    titres.push_back(t);
+  };
+  testsupport::ScriptDialogue script;
+  script.pas.push_back({9, lit});
+  for (int i = 0; i < 6; i++) script.pas.push_back({static_cast<int16_t>(i < 5 ? 9 : 10), lit});
+  for (int i = 0; i < 2; i++) script.pas.push_back({10, nullptr});
+  script.pas.push_back({8, nullptr});
+  script.pas.push_back({1, nullptr});
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  ASSERT_TRUE(IxelPrJobDialog(&r));
+  EXPECT_EQ(titres, (std::vector<std::string>{"All pages", "All pages, reversed", "Odd pages", "Odd pages, reversed",
+                                              "Even pages", "Even pages, reversed", "All pages"}));
+  EXPECT_EQ(Value("page-set") + "-" + Value("reverse-order"), "0-0");
+  EXPECT_EQ(Value("number-up"), "16") << "three clicks from 1";
+  EXPECT_EQ(Value("bothsides"), "1");
+  std::vector<std::string> args = LpArguments(&r, "T", "/f");
+  EXPECT_NE(std::find(args.begin(), args.end(), "sides=two-sided-long-edge"), args.end());
+  EXPECT_NE(std::find(args.begin(), args.end(), "number-up=16"), args.end());
+}
+
+TEST_F(JobDialog, PageSetupStoresItsMarginsAndAScaleWithinOneToAThousand) {
+  const struct {
+    const char* scale;
+    const char* margins[4];
+    const char* storedScale;
+    const char* storedMargins;
+  } cas[] = {
+      {"0", {"5", "6", "7", "8"}, "1.00", "5.00 6.00 7.00 8.00"},
+      {"5000", {"x", "", "2.5", "10"}, "1000.00", "0.00 0.00 2.50 10.00"},
+      {"bad", {"1", "1", "1", "1"}, "100.00", "1.00 1.00 1.00 1.00"},
+      {"75.5", {"5", "5", "5", "5"}, "75.50", "5.00 5.00 5.00 5.00"},
+  };
+  for (const auto& c : cas) {
+    testsupport::ScriptDialogue script;
+    script.pas.push_back({4, nullptr});  // portrait
+    script.pas.push_back({1, [&c](DialogPtr d) {
+                            for (int16_t i = 0; i < 4; i++) Text(d, static_cast<int16_t>(8 + i), c.margins[i]);
+                            Text(d, 12, c.scale);
+                          }});
+    SetDialogScript(testsupport::JoueScriptDialogue, &script);
+    ASSERT_TRUE(IxelPrStlDialog(&r)) << c.scale;
+    EXPECT_EQ(Value("scale"), c.storedScale);
+    EXPECT_EQ(Value("page-margins"), c.storedMargins);
+    EXPECT_EQ(Value("landscape"), "0");
+  }
+  // Cancelled: nothing changes.
+  testsupport::ScriptDialogue annule;
+  annule.pas.push_back({2, [](DialogPtr d) { Text(d, 12, "50"); }});
+  SetDialogScript(testsupport::JoueScriptDialogue, &annule);
+  EXPECT_FALSE(IxelPrStlDialog(&r));
+  EXPECT_EQ(Value("scale"), "75.50");
 }
 
 }  // namespace

@@ -244,6 +244,7 @@ TEST_F(PagesGravees, PrintedPageMatchesItsGoldenThroughGhostscript) {
   const EnregistrementImpression avantImpression = *r;
   r->info.resolutionH = r->info.resolutionV = 72;
   r->info.paper = Rect{0, 0, 842, 595};
+  r->paper = r->page = Rect{0, 0, 842, 595};  // the page is the whole sheet
   r->destination.printToFile = 1;
   (*score)->resolutionV = 72;
   Dispose(2);
@@ -253,7 +254,8 @@ TEST_F(PagesGravees, PrintedPageMatchesItsGoldenThroughGhostscript) {
   ASSERT_TRUE(imprime);
   const std::string png = dossier.File("page1.png");
   const int status = testsupport::RunProgram({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=png16m",
-                                              "-r72", "-dFirstPage=1", "-dLastPage=1", "-sOutputFile=" + png,
+                                              "-r72", "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4",
+                                              "-dFirstPage=1", "-dLastPage=1", "-sOutputFile=" + png,
                                               dossier.File("engraved.eps")});
   if (status == 127) GTEST_SKIP() << "gs is missing (ghostscript)";
   ASSERT_EQ(status, 0);
