@@ -22,7 +22,7 @@
 namespace acceptance {
 namespace {
 
-constexpr int16_t kBleu = 210;  // the palette's pure blue
+constexpr int16_t kBleuPalette = 210;  // the palette's pure blue
 
 // Four bars under one treble staff: low heads with a ledger line and up stems, then down
 // stems below the staff, the lyrics of every bar, an "mf" at the first note and a crescendo
@@ -55,7 +55,7 @@ bool EcritPartitionMarquee(const std::string& path) {
     r.AreaRight = m.end;
     r.AreaTop = -4;
     r.AreaBottom = r.AreaTop + m.height;
-    r.Color = kBleu;
+    r.Color = kBleuPalette;
     PlaceSousNotes(staff, &r);
     const int32_t k = AjouteNuance(staff);
     if (k < 0) return false;
@@ -76,41 +76,41 @@ bool EcritPartitionMarquee(const std::string& path) {
   return testsupport::EcritEtLibereDocument(path, doc);
 }
 
-int Rouge(uint32_t p) { return static_cast<int>((p >> 16) & 0xFF); }
-int Vert(uint32_t p) { return static_cast<int>((p >> 8) & 0xFF); }
-int Bleu(uint32_t p) { return static_cast<int>(p & 0xFF); }
+int RougePixel(uint32_t p) { return static_cast<int>((p >> 16) & 0xFF); }
+int VertPixel(uint32_t p) { return static_cast<int>((p >> 8) & 0xFF); }
+int BleuPixel(uint32_t p) { return static_cast<int>(p & 0xFF); }
 
-enum Genre { kFond, kNoir, kMagentaParoles, kBleuNuances };
+enum GenreEncre { kEncreFond, kEncreNoire, kMagentaParoles, kBleuNuances };
 
-Genre GenrePixel(uint32_t p) {
-  const int r = Rouge(p), g = Vert(p), b = Bleu(p);
+GenreEncre GenrePixel(uint32_t p) {
+  const int r = RougePixel(p), g = VertPixel(p), b = BleuPixel(p);
   if (std::min(r, b) - g >= 70 && std::abs(r - b) < 60) return kMagentaParoles;
   if (b - std::max(r, g) >= 70) return kBleuNuances;
-  if (std::max({r, g, b}) < 110) return kNoir;
-  return kFond;
+  if (std::max({r, g, b}) < 110) return kEncreNoire;
+  return kEncreFond;
 }
 
-struct Boite {
+struct BoiteMarque {
   int left, top, right, bottom;  // inclusive
 };
 
 // The boxes of a kind's pixels within the area, pixels less than `joint` apart joined (the
 // letters of a syllable, the two lines of a hairpin).
-std::vector<Boite> BoitesDe(const Image& image, Genre genre, const Boite& zone, int joint) {
+std::vector<BoiteMarque> BoitesDe(const Image& image, GenreEncre genre, const BoiteMarque& zone, int joint) {
   const int w = zone.right - zone.left + 1, h = zone.bottom - zone.top + 1;
   std::vector<int> etiquette(static_cast<size_t>(w) * h, -1);
-  std::vector<Boite> boites;
+  std::vector<BoiteMarque> boites;
   auto de = [&](int x, int y) { return GenrePixel(image.At(zone.left + x, zone.top + y)) == genre; };
   for (int y0 = 0; y0 < h; ++y0)
     for (int x0 = 0; x0 < w; ++x0) {
       if (!de(x0, y0) || etiquette[static_cast<size_t>(y0) * w + x0] >= 0) continue;
-      Boite b{x0, y0, x0, y0};
+      BoiteMarque b{x0, y0, x0, y0};
       std::vector<std::pair<int, int>> pile = {{x0, y0}};
       etiquette[static_cast<size_t>(y0) * w + x0] = static_cast<int>(boites.size());
       while (!pile.empty()) {
         const auto [x, y] = pile.back();
         pile.pop_back();
-        b = Boite{std::min(b.left, x), std::min(b.top, y), std::max(b.right, x), std::max(b.bottom, y)};
+        b = BoiteMarque{std::min(b.left, x), std::min(b.top, y), std::max(b.right, x), std::max(b.bottom, y)};
         for (int dy = -joint; dy <= joint; ++dy)
           for (int dx = -joint; dx <= joint; ++dx) {
             const int nx = x + dx, ny = y + dy;
@@ -121,7 +121,7 @@ std::vector<Boite> BoitesDe(const Image& image, Genre genre, const Boite& zone, 
             pile.push_back({nx, ny});
           }
       }
-      boites.push_back(Boite{b.left + zone.left, b.top + zone.top, b.right + zone.left, b.bottom + zone.top});
+      boites.push_back(BoiteMarque{b.left + zone.left, b.top + zone.top, b.right + zone.left, b.bottom + zone.top});
     }
   return boites;
 }
@@ -134,19 +134,19 @@ bool LigneDePortee(const Image& image, const PixelStaff& s, int x, int y) {
   if (y < s.Top() - 1 || y > s.Bottom() + 1) return false;
   // A bar line: dark from the top line to the bottom line in this column.
   for (int yy = static_cast<int>(std::lround(s.Top())); yy <= static_cast<int>(std::lround(s.Bottom())); ++yy)
-    if (GenrePixel(image.At(x, yy)) != kNoir) return false;
+    if (GenrePixel(image.At(x, yy)) != kEncreNoire) return false;
   return true;
 }
 
 // What a mark's box holds that is not its own: dark ink of the notes (the staff's lines left
 // out) and the other colour; a message naming the first one found, empty when none.
-std::string Empietement(const Image& image, const PixelStaff& s, const Boite& b, Genre propre) {
+std::string Empietement(const Image& image, const PixelStaff& s, const BoiteMarque& b, GenreEncre propre) {
   for (int y = b.top; y <= b.bottom; ++y)
     for (int x = b.left; x <= b.right; ++x) {
-      const Genre g = GenrePixel(image.At(x, y));
-      if (g == kFond || g == propre) continue;
-      if (g == kNoir && LigneDePortee(image, s, x, y)) continue;
-      return std::string(g == kNoir ? "note ink" : g == kMagentaParoles ? "a syllable" : "a dynamic") + " at " +
+      const GenreEncre g = GenrePixel(image.At(x, y));
+      if (g == kEncreFond || g == propre) continue;
+      if (g == kEncreNoire && LigneDePortee(image, s, x, y)) continue;
+      return std::string(g == kEncreNoire ? "note ink" : g == kMagentaParoles ? "a syllable" : "a dynamic") + " at " +
              std::to_string(x) + "," + std::to_string(y);
     }
   return {};
@@ -162,17 +162,17 @@ void VerifieBoites(const Image& ecran, const char* vue) {
   const PixelStaff& s = staves[0];
   const int espace = static_cast<int>(std::lround(s.space));
   // From the header's clef onwards, down to the lyrics well below the staff.
-  const Boite zone{s.left + 6 * espace, std::max(0, static_cast<int>(s.Top()) - 4 * espace), s.right,
+  const BoiteMarque zone{s.left + 6 * espace, std::max(0, static_cast<int>(s.Top()) - 4 * espace), s.right,
                    std::min(ecran.height - 1, static_cast<int>(s.Bottom()) + 14 * espace)};
-  const std::vector<Boite> syllabes = BoitesDe(ecran, kMagentaParoles, zone, 2);
-  const std::vector<Boite> nuances = BoitesDe(ecran, kBleuNuances, zone, 2);
+  const std::vector<BoiteMarque> syllabes = BoitesDe(ecran, kMagentaParoles, zone, 2);
+  const std::vector<BoiteMarque> nuances = BoitesDe(ecran, kBleuNuances, zone, 2);
   EXPECT_GE(syllabes.size(), 8u) << "the syllables are not drawn";
   EXPECT_GE(nuances.size(), 2u) << "the mf and the crescendo are not drawn";
-  for (const Boite& b : syllabes) {
+  for (const BoiteMarque& b : syllabes) {
     const std::string e = Empietement(ecran, s, b, kMagentaParoles);
     EXPECT_TRUE(e.empty()) << "the syllable at " << b.left << "," << b.top << " meets " << e;
   }
-  for (const Boite& b : nuances) {
+  for (const BoiteMarque& b : nuances) {
     const std::string e = Empietement(ecran, s, b, kBleuNuances);
     EXPECT_TRUE(e.empty()) << "the dynamic at " << b.left << "," << b.top << " meets " << e;
   }
