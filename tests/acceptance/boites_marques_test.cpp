@@ -1,7 +1,9 @@
 // A whole staff of notes, lyrics, an "mf" and a crescendo placed as a plain click and typed
 // lyrics place them, opened by the real program: in the score view and in the page view no
 // box of a syllable or of a dynamic holds a head, a stem, a ledger line or another mark.
-// Lyrics are drawn magenta and dynamics blue, so that the pixels tell each mark from the notes
+// Chord names green with their diagrams over them: a name's box holds no diagram, bar number or
+// note either. Lyrics are drawn magenta and dynamics blue, so that the pixels tell each mark
+// from the notes
 // (magenta, not red: red would read as the orange frame of a question's default button).
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include "engine/dynamics/ObjetsNuances.h"
 #include "engine/editing/LignesParoles.h"
 #include "engine/links/NiveauxNuances.h"
+#include "engine/stafftypes/BandesPortees.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/text/OSTTEXT.h"
 #include "support/PartitionGravee.h"
@@ -73,6 +76,20 @@ bool EcritPartitionMarquee(const std::string& path) {
   for (int16_t m = 0; m < 4; ++m) InsertTextBlock(staff, m, 0, BlocTexteParoles, paroles[m], &magenta);
   ReconstruitLigneParoles(staff, 1);
   LibereParolesPortee(staff);
+  // A chord name a bar, green, with its guitar diagram over it.
+  ReglagesFichierPortee& f = (*staff)->fichier;
+  (*staff)->secondTextLine = 1;
+  f.IsChord = 1;
+  f.ChordDiagramNeck = 1001;
+  f.IsDrawChordDiagram = 1;
+  f.IsDrawChordDiagramAbove = 1;
+  AjusteYLigneAccords(staff);
+  AjusteHauteurPortee(staff);
+  TextStyleRecord vert{};
+  vert.size = 12;
+  vert.green = 0xFFFF;
+  const char* accords[] = {"C", "G", "C", "G"};
+  for (int16_t m = 0; m < 4; ++m) InsertTextBlock(staff, m, 0, BlocTexteAccords, accords[m], &vert);
   return testsupport::EcritEtLibereDocument(path, doc);
 }
 
@@ -80,12 +97,13 @@ int RougePixel(uint32_t p) { return static_cast<int>((p >> 16) & 0xFF); }
 int VertPixel(uint32_t p) { return static_cast<int>((p >> 8) & 0xFF); }
 int BleuPixel(uint32_t p) { return static_cast<int>(p & 0xFF); }
 
-enum GenreEncre { kEncreFond, kEncreNoire, kMagentaParoles, kBleuNuances };
+enum GenreEncre { kEncreFond, kEncreNoire, kMagentaParoles, kBleuNuances, kVertAccords };
 
 GenreEncre GenrePixel(uint32_t p) {
   const int r = RougePixel(p), g = VertPixel(p), b = BleuPixel(p);
   if (std::min(r, b) - g >= 70 && std::abs(r - b) < 60) return kMagentaParoles;
   if (b - std::max(r, g) >= 70) return kBleuNuances;
+  if (g - std::max(r, b) >= 70) return kVertAccords;
   if (std::max({r, g, b}) < 110) return kEncreNoire;
   return kEncreFond;
 }
@@ -146,7 +164,11 @@ std::string Empietement(const Image& image, const PixelStaff& s, const BoiteMarq
       const GenreEncre g = GenrePixel(image.At(x, y));
       if (g == kEncreFond || g == propre) continue;
       if (g == kEncreNoire && LigneDePortee(image, s, x, y)) continue;
-      return std::string(g == kEncreNoire ? "note ink" : g == kMagentaParoles ? "a syllable" : "a dynamic") + " at " +
+      const char* quoi = g == kEncreNoire       ? "dark ink (a note, a diagram, a bar number)"
+                         : g == kMagentaParoles ? "a syllable"
+                         : g == kBleuNuances    ? "a dynamic"
+                                                : "a chord name";
+      return std::string(quoi) + " at " +
              std::to_string(x) + "," + std::to_string(y);
     }
   return {};
@@ -162,12 +184,18 @@ void VerifieBoites(const Image& ecran, const char* vue) {
   const PixelStaff& s = staves[0];
   const int espace = static_cast<int>(std::lround(s.space));
   // From the header's clef onwards, down to the lyrics well below the staff.
-  const BoiteMarque zone{s.left + 6 * espace, std::max(0, static_cast<int>(s.Top()) - 4 * espace), s.right,
+  const BoiteMarque zone{s.left + 6 * espace, std::max(0, static_cast<int>(s.Top()) - 16 * espace), s.right,
                    std::min(ecran.height - 1, static_cast<int>(s.Bottom()) + 14 * espace)};
   const std::vector<BoiteMarque> syllabes = BoitesDe(ecran, kMagentaParoles, zone, 2);
   const std::vector<BoiteMarque> nuances = BoitesDe(ecran, kBleuNuances, zone, 2);
+  const std::vector<BoiteMarque> accords = BoitesDe(ecran, kVertAccords, zone, 2);
   EXPECT_GE(syllabes.size(), 8u) << "the syllables are not drawn";
   EXPECT_GE(nuances.size(), 2u) << "the mf and the crescendo are not drawn";
+  EXPECT_GE(accords.size(), 2u) << "the chord names are not drawn";
+  for (const BoiteMarque& b : accords) {
+    const std::string e = Empietement(ecran, s, b, kVertAccords);
+    EXPECT_TRUE(e.empty()) << "the chord name at " << b.left << "," << b.top << " meets " << e;
+  }
   for (const BoiteMarque& b : syllabes) {
     const std::string e = Empietement(ecran, s, b, kMagentaParoles);
     EXPECT_TRUE(e.empty()) << "the syllable at " << b.left << "," << b.top << " meets " << e;
