@@ -252,17 +252,14 @@ int16_t HauteurLettreTapee(PorteeHandle staff, int16_t code, int32_t time, uint8
   const int32_t lettre = kLettre[code % 12];
   const int32_t chromatique = code % 12 - kNaturel[lettre];
   int32_t pas = 0;
-  if (PasNotePrecedente(staff, time, &pas)) {
-    // The letter's step nearest the previous note: at most three steps up or down.
-    const int32_t ecart = ((lettre - pas) % 7 + 7) % 7;
-    pas += ecart <= 3 ? ecart : ecart - 7;
-  } else {
-    // A first note: the letter in the octave of the clef's middle line.
+  if (!PasNotePrecedente(staff, time, &pas)) {
+    // A first note: nearest the clef's middle line (four steps above the bottom line).
     const int16_t base = GetNoteRefPortee(staff, time);
-    const int32_t milieu = 7 * DivInf(base, 12) + kLettre[((base % 12) + 12) % 12] + 4;
-    pas = 7 * DivInf(milieu, 7) + lettre;
+    pas = 7 * DivInf(base, 12) + kLettre[((base % 12) + 12) % 12] + 4;
   }
-  pas += 7 * octaves;
+  // The letter's step nearest the reference: at most three steps up or down.
+  const int32_t ecart = ((lettre - pas) % 7 + 7) % 7;
+  pas += (ecart <= 3 ? ecart : ecart - 7) + 7 * octaves;
   int32_t pitch;
   if (chromatique != 0 || accidental > 0x1F) {
     // A black key or a rest chosen: the pitch as keyed, in that octave.

@@ -31,6 +31,7 @@
 #include "engine/devices/PiloteMidi.h"
 #include "engine/drawing/GrilleAccords.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/dynamics/ObjetsNuances.h"
 #include "engine/editing/DialoguesPortee.h"
 #include "engine/editing/EditionParoles.h"
 #include "engine/editing/EntetesPages.h"
@@ -188,6 +189,7 @@ void CommandeParoles(const ContexteCommande& c) {
   if (chante) BasculeChantPortee(staff, true);
   if (EditeParolesPortee(staff, 1, -1)) {
     ReconstruitLigneParoles(staff, 1);
+    LibereParolesPortee(staff);
     Redessine(c.doc);
     ActiveDocument(c.doc, staff);
   } else if (chante) {

@@ -141,6 +141,9 @@ void MemoriseModeleNuance(const NuanceRecord* record);
 void PlaceSousNotes(PorteeHandle staff, NuanceRecord* r);
 // The staff's lyric line moves down clear of the mark or hairpin above it; true when it moved.
 bool LibereParolesSous(PorteeHandle staff, const NuanceRecord* r);
+// The staff's lyric line moves down clear of the heads and down stems over its syllables and
+// of the marks and hairpins below the staff (a text typed after them); true when it moved.
+bool LibereParolesPortee(PorteeHandle staff);
 // A new record of the palette's kind at the click (window point): template, size, start time,
 // hairpin levels after the level in force, aligned top and clear of the notes without Shift,
 // remembered scope, least length; false without a kind chosen.

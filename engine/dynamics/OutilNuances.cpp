@@ -23,6 +23,7 @@
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/MetriquesPortee.h"
 #include "engine/score/Tablature.h"
+#include "engine/score/TimeModel.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/score/Document.h"
 #include "engine/stafftypes/BandesPortees.h"
@@ -174,16 +175,48 @@ void PlaceSousNotes(PorteeHandle staff, NuanceRecord* r) {
   r->AreaBottom = plancher + hauteur;
 }
 
-bool LibereParolesSous(PorteeHandle staff, const NuanceRecord* r) {
-  if (staff == nullptr || r == nullptr || !ParolesEntre(staff, r->AreaLeft, r->AreaRight)) return false;
+namespace {
+
+// The lyric line moves down clear of a box (points below the base line) over its text; true
+// when it moved.
+bool DegageParolesDe(PorteeHandle staff, int32_t dessus, int32_t dessous) {
   const int32_t haut = HautParoles(staff);
-  // Below the line of the text the mark does not meet it.
-  if (r->AreaTop >= haut + (*staff)->lignesTexte[0].hauteurLigne) return false;
-  const int32_t manque = r->AreaBottom + 2 - haut;
+  // Below the line of the text the box does not meet it.
+  if (dessus >= haut + (*staff)->lignesTexte[0].hauteurLigne) return false;
+  const int32_t manque = dessous + 2 - haut;
   if (manque <= 0) return false;
   SetYParoles(staff, DocToScreen((*staff)->fichier.LyricsYPosition + manque));
   AjusteHauteurPortee(staff);
   return true;
+}
+
+}  // namespace
+
+bool LibereParolesSous(PorteeHandle staff, const NuanceRecord* r) {
+  if (staff == nullptr || r == nullptr || !ParolesEntre(staff, r->AreaLeft, r->AreaRight)) return false;
+  return DegageParolesDe(staff, r->AreaTop, r->AreaBottom);
+}
+
+bool LibereParolesPortee(PorteeHandle staff) {
+  if (staff == nullptr || !(*staff)->lyricsFlag) return false;
+  bool bouge = false;
+  // The heads and down stems over the syllables: a head's height above their lowest point.
+  const int32_t espace = std::max<int32_t>(ViewUnitsToPoints((*staff)->score,
+                                                             static_cast<int32_t>(std::lround(InterlignePortee(*staff)))), 1);
+  for (int16_t i = 0; i < (*staff)->textBlockCount; ++i) {
+    const BlocTexte* b = GetBlocTexte(staff, i);
+    if (b->type != BlocTexteParoles || b->texte == nullptr) continue;
+    int32_t haut = 0, bas = 0;
+    EtendueNotesEntre(staff, b->debut, std::max(b->fin, b->debut) + 1, &haut, &bas);
+    if (bas > 0 && DegageParolesDe(staff, bas - espace, bas)) bouge = true;
+  }
+  // The marks and hairpins under the staff.
+  for (int32_t i = 0; i < NbNuances(staff); ++i) {
+    const NuanceRecord* r = GetNuance(staff, i);
+    const int32_t categorie = CategorieNuance(r->Type);
+    if ((categorie == 1 || categorie == 2) && r->AreaBottom > 0 && LibereParolesSous(staff, r)) bouge = true;
+  }
+  return bouge;
 }
 
 bool NouvelleNuanceAuPoint(DocumentPartition* doc, PorteeHandle staff, Point click, bool shift, NuanceRecord* out) {
@@ -215,6 +248,7 @@ bool NouvelleNuanceAuPoint(DocumentPartition* doc, PorteeHandle staff, Point cli
     bandeHaut = Borne32(int64_t{bande.top} - base);
     bandeBas = Borne32(int64_t{bande.bottom} - base);
   }
+  const int32_t xClic = x;
   // The mark is centred on the click: its top-left corner is half its size up and left.
   Point coin{};
   coin.h = static_cast<int16_t>(std::clamp<int32_t>(x, -32768, 32767));
@@ -225,7 +259,10 @@ bool NouvelleNuanceAuPoint(DocumentPartition* doc, PorteeHandle staff, Point cli
   // The time under x: the page view's x is that of the page layout.
   const bool page = IsVueMode1(score);
   auto temps = [&](int32_t vx) { return page ? PixelToTime(score, vx) : GetTempsOfX(score, vx); };
-  const int32_t debut = std::max(temps(x), 0);
+  int32_t debut = std::max(temps(x), 0);
+  // Centred, it starts no earlier than the bar clicked.
+  const int32_t tempsClic = std::max(temps(xClic), 0);
+  debut = std::max(debut, GetTempsDebutMesure(score, GetMesureAtTemps(score, tempsClic)));
   r.AreaLeft = debut;
   const int32_t hauteur = std::max<int32_t>(taille.bottom - taille.top, kHauteurMinNuance);
   int32_t haut = ViewUnitsToPoints(score, dessus);

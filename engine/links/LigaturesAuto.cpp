@@ -5,5 +5,8 @@
 
 void LigatureAutoPorteeSure(PorteeHandle staff) {
   if (staff == nullptr) return;
+  // Beams by the beat groups, then one stem direction a beamed group; not on plainchant.
+  if ((*staff)->kind != TypePorteePlainChant && (*staff)->eventCount > 0)
+    LigatureAutoPlage(staff, 0, (*staff)->eventCount, true, true, true);
   HampesAutoPortee(staff);
 }

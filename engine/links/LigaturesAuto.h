@@ -4,5 +4,6 @@
 #include <cstdint>
 #include "engine/score/PorteeOps.h"
 
-// The automatic stem rule over the whole staff; null ignored.
+// Automatic beams by the beat groups and the automatic stem rule over the whole staff (no
+// beams on plainchant); null ignored.
 void LigatureAutoPorteeSure(PorteeHandle staff);

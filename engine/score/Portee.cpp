@@ -100,6 +100,10 @@ int16_t InitPorteeDefauts(PartitionHandle score, PorteeHandle staff, int32_t kin
   GetStylePref(2, &style);
   s->textStyles[0] = style;
   s->textStyles[1] = style;
+  // The staff's names, full and short, in the staff names' style too.
+  const TextStyleRecord nom{style.font, static_cast<uint8_t>(style.face), style.size, style.red, style.green, style.blue, 0};
+  s->fichier.titleStyle = nom;
+  s->fichier.shortTitleStyle = nom;
   s->staffHeight = kind == TypePorteePianoRoll ? 200 : 72;
   s->score = score;
   s->shown = 1;

@@ -33,6 +33,8 @@ using testsupport::PixelHead;
 using testsupport::PixelStaff;
 
 inline constexpr int16_t kMenuFichier = 1001, kMenuPartition = 1004;
+// The Windows menu and its Objects item.
+inline constexpr int16_t kMenuFenetres = 1006, kItemObjets = 30;
 inline constexpr int16_t kItemOuvrir = 2, kItemFermer = 4, kItemRecents = 19;
 inline constexpr int16_t kItemModePage = 1;
 inline constexpr int16_t kMenuFenetres = 1006, kItemObjets = 30;

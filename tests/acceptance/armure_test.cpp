@@ -58,7 +58,7 @@ TEST_F(Acceptance, TheScoreMenuSetsTheKeyAndTimeSignatureFromTheCaretsMeasureOn)
   EXPECT_EQ(chiffrages, (std::vector<std::pair<int, int>>{{4, 4}, {3, 4}, {3, 4}}));
   std::vector<int> hauteurs;
   for (const NoteLue& n : testsupport::NotesPortee(chemin, 0)) hauteurs.push_back(n.pitch);
-  EXPECT_EQ(hauteurs, (std::vector<int>{60, 62, 64, 65, 67}));
+  EXPECT_EQ(hauteurs, (std::vector<int>{72, 74, 76, 77, 79}));
   if (HasFailure()) {
     s.Garde(notes, "key-before");
     s.Garde(dialogue, "key-dialog");

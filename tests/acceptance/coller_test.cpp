@@ -37,13 +37,13 @@ TEST_F(Acceptance, NotesCopiedArePastedAtTheCaret) {
   const std::string chemin = s.SauveSous("Colle");
   ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
   s.Quitte();
-  const std::vector<NoteLue> attendues = {{0, 60, kNoire},
-                                          {kNoire, 62, kNoire},
-                                          {2 * kNoire, 64, kNoire},
-                                          {3 * kNoire, 65, kNoire},
-                                          {3 * kRonde, 60, kNoire},
-                                          {3 * kRonde + kNoire, 62, kNoire},
-                                          {3 * kRonde + 2 * kNoire, 64, kNoire}};
+  const std::vector<NoteLue> attendues = {{0, 72, kNoire},
+                                          {kNoire, 74, kNoire},
+                                          {2 * kNoire, 76, kNoire},
+                                          {3 * kNoire, 77, kNoire},
+                                          {3 * kRonde, 72, kNoire},
+                                          {3 * kRonde + kNoire, 74, kNoire},
+                                          {3 * kRonde + 2 * kNoire, 76, kNoire}};
   EXPECT_EQ(Notes(chemin, 0), attendues);
   // Nothing else: no bar made for the paste, no scraps of rests before it, no clef or time
   // signature brought along.

@@ -14,7 +14,8 @@ namespace {
 // the sixteenth, G A B C; the quarter dotted, D. The heads the upper staff shows afterwards.
 std::vector<PixelHead> TapeMelodie(Seance& s, Image* ecran) {
   const Image vide = s.AttendStable();
-  testsupport::Xdotool({"key", "--window", std::to_string(s.w), "--delay", "400", "3", "c", "d", "e", "f", "5", "g",
+  // The octave key down first: the first C goes to middle C rather than to C5.
+  testsupport::Xdotool({"key", "--window", std::to_string(s.w), "--delay", "400", "3", "shift+Down", "c", "d", "e", "f", "5", "g",
                         "a", "b", "c", "3", "period", "d"});
   // The nine heads once the last key is shown, of which two sixteenths, spaced in proportion
   // to their time, may touch and be read as one.

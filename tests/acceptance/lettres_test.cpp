@@ -63,7 +63,8 @@ bool Tonalite(Seance& s, const char* tonique) {
   return s.Change([&] { s.Touche("Return"); });
 }
 
-// In G major the letters D, E, F and G give D, E, F sharp and G, the sharp left to the key.
+// In G major the letters D, E, F and G give D5, E5, F sharp and G, the sharp left to the key
+// (the first D the one nearest the middle line).
 TEST_F(Acceptance, TypedLettersFollowTheKeySignature) {
   Seance s;
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
@@ -73,18 +74,18 @@ TEST_F(Acceptance, TypedLettersFollowTheKeySignature) {
   const std::string chemin = s.SauveSous("Sol");
   ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
   s.Quitte();
-  const std::vector<NoteEcrite> attendues = {{0, 62, kNoire, 2},
-                                             {kNoire, 64, kNoire, 2},
-                                             {2 * kNoire, 66, kNoire, 2},
-                                             {3 * kNoire, 67, kNoire, 2}};
+  const std::vector<NoteEcrite> attendues = {{0, 74, kNoire, 2},
+                                             {kNoire, 76, kNoire, 2},
+                                             {2 * kNoire, 78, kNoire, 2},
+                                             {3 * kNoire, 79, kNoire, 2}};
   EXPECT_EQ(NotesEcrites(chemin, 0), attendues);
   if (HasFailure()) s.Garde(ecran, "g-major-letters");
 }
 
 // Each letter goes to the octave nearest the note before it: G A B C climbs to C5 and the G
-// after it comes back down to G4. The first note of the bass staff takes the octave of its
-// middle line (G3, not G4 above the staff), the next letter stays beside it, and the whole
-// typed into the bar's rest takes the bar.
+// after it comes back down to G4. The first note of the bass staff goes nearest its middle
+// line (G3, not G4 above the staff), the next letter stays beside it, and the whole typed
+// into the bar's rest takes the bar.
 TEST_F(Acceptance, TypedLettersGoToTheNearestOctave) {
   Seance s;
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
@@ -118,7 +119,7 @@ TEST_F(Acceptance, ATypedNoteLongerThanTheBarsRoomGoesOverTheBarLine) {
   ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
   s.Quitte();
   const std::vector<NoteEcrite> attendues = {
-      {0, 60, kBlanche, 2}, {kBlanche, 62, kRonde, 2}, {kBlanche + kRonde, 64, kNoire, 2}};
+      {0, 72, kBlanche, 2}, {kBlanche, 74, kRonde, 2}, {kBlanche + kRonde, 76, kNoire, 2}};
   EXPECT_EQ(NotesEcrites(chemin, 0), attendues);
   if (HasFailure()) s.Garde(ecran, "over-the-bar-line");
 }

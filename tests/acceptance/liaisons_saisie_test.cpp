@@ -102,6 +102,8 @@ TEST_F(Acceptance, TiesAndSlursAreMadeWithTheLinkToolFromItsKeyAndItsPalette) {
   Seance s;
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   const Image vide = s.AttendStable();
+  // An octave below the first letter's C5: C4 to G4.
+  s.Choisit("shift+Down");
   ASSERT_TRUE(s.Noires({"c", "c", "d", "e", "f", "g"}));
   const Image tapees = s.AttendStable();
   const std::vector<PixelStaff> portees = Portees(tapees);

@@ -275,9 +275,9 @@ TEST_F(Acceptance, ASavedScoreReopensFromOpenAndRecentAsItWasLeft) {
   ASSERT_TRUE(ClicPremierSousMenu(s, kMenuFichier, kItemRecents)) << "File > Recent files opened nothing";
   compare("recent");
   s.QuitteSansSauver();
-  // E, G and the C nearest the G, C5.
+  // E5 nearest the middle line, G5 and the C nearest the G, C6.
   EXPECT_EQ(testsupport::NotesPortee(chemin, 0),
-            (std::vector<NoteLue>{{0, 64, kNoire}, {kNoire, 67, kNoire}, {2 * kNoire, 72, kNoire}}));
+            (std::vector<NoteLue>{{0, 76, kNoire}, {kNoire, 79, kNoire}, {2 * kNoire, 84, kNoire}}));
 }
 
 // The page the open dialog's preview shows: the rectangle framed in dark grey (0x404040) whose

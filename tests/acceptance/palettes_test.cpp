@@ -215,9 +215,9 @@ TEST_F(Acceptance, TheNoteEntryPalettesChangeWhatTheNextKeyOrClickPutsInTheScore
         formes.push_back(ev[i].style);
       }
     ASSERT_GE(ecrites.size(), 4u);
-    EXPECT_EQ(hauteurs[0], 61) << "the typed C with the palette's sharp is C sharp";
-    EXPECT_EQ(hauteurs[1], 62);
-    EXPECT_EQ(hauteurs[2], 64);
+    EXPECT_EQ(hauteurs[0], 73) << "the typed C with the palette's sharp is C sharp";
+    EXPECT_EQ(hauteurs[1], 74);
+    EXPECT_EQ(hauteurs[2], 76);
     EXPECT_EQ(hauteurs[3], 67) << "the keyboard's G4";
     EXPECT_EQ(formes[2], 4) << "the aspect palette's cross head";
     EXPECT_NE(formes[1], 4);
@@ -411,6 +411,8 @@ TEST_F(Acceptance, TheInputPalettesGiveTypedNotesTheirValueRestMarkAndPreset) {
   const Image vide = s.AttendStable();
   const std::vector<PixelStaff> staves = Portees(vide);
   ASSERT_FALSE(staves.empty());
+  // An octave below the first letter's C5: C4 and D4.
+  s.Choisit("shift+Down");
   ASSERT_TRUE(s.Touches({"c", "d"}));
   const Image tapees = s.AttendStable();
   // The D's head: the new head a step below the bottom line (the dots may be taken for heads).

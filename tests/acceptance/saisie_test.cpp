@@ -50,6 +50,8 @@ TEST_F(Acceptance, AMelodyTypedAndABassLineClickedAreSavedAndShownOnTheirSteps) 
   ASSERT_EQ(staves.size(), 2u) << "the piano score's staves are not both in view";
 
   s.Choisit("3");
+  // The first C goes nearest the middle line (C5): the octave key takes it down to middle C.
+  s.Choisit("shift+Down");
   s.Touches({"c", "d"});
   s.Choisit("4");
   s.Touches({"e"});
@@ -146,7 +148,7 @@ TEST_F(Acceptance, ASelectionIsDeletedUndoneAndRedone) {
   std::vector<int> notes;
   for (const NoteLue& n : testsupport::NotesPortee(chemin, 0))
     if (n.pitch >= 0) notes.push_back(n.pitch);
-  EXPECT_EQ(notes, (std::vector<int>{60, 62}));
+  EXPECT_EQ(notes, (std::vector<int>{72, 74}));
 }
 
 // The selection tool, held with Alt: a click on a typed note adds no note; with Shift too the
@@ -183,7 +185,7 @@ TEST_F(Acceptance, AClickOnANoteWithTheSelectionToolSelectsItInsteadOfAddingOne)
   std::vector<int> notes;
   for (const NoteLue& n : testsupport::NotesPortee(chemin, 0))
     if (n.pitch >= 0) notes.push_back(n.pitch);
-  EXPECT_EQ(notes, (std::vector<int>{60, 62, 65}));
+  EXPECT_EQ(notes, (std::vector<int>{72, 74, 77}));
 }
 
 // Every page of the preferences shown with the page key and the dialog closed with OK:
@@ -232,7 +234,7 @@ TEST_F(Acceptance, NotesFollowEachOtherAfterThePreferencesWereClosedWithOk) {
   ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
   s.Quitte();
   EXPECT_EQ(testsupport::NotesPortee(chemin, 0),
-            (std::vector<NoteLue>{{0, 60, kNoire}, {kNoire, 64, kNoire}, {2 * kNoire, 67, kNoire}}));
+            (std::vector<NoteLue>{{0, 72, kNoire}, {kNoire, 76, kNoire}, {2 * kNoire, 79, kNoire}}));
 }
 
 // An empty piano score of one measure as the user's last-defined model, which the program
@@ -289,6 +291,8 @@ TEST_F(Acceptance, UpStemsLowOnTheStaffStayBesideTheirHeadsAfterARedraw) {
   const std::vector<PixelStaff> staves = Portees(vide);
   if (staves.size() != 2) s.Garde(vide, "low-stems-start");
   ASSERT_EQ(staves.size(), 2u) << "the piano score's staves are not both in view";
+  // An octave down from C5, the first letter's octave: C4 to F4.
+  s.Choisit("shift+Down");
   s.Noires({"c", "d", "e", "f"});
   const std::vector<PixelHead> chant = TetesDe(NouvellesTetes(vide, s.AttendStable(), staves), 0);
   ASSERT_EQ(chant.size(), 4u) << "the four typed quarters";

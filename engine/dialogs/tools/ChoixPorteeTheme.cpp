@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/editing/Editing.h"
+#include "engine/dynamics/ObjetsNuances.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/playback/Playback.h"
 #include "engine/selection/Selection.h"
@@ -349,7 +350,9 @@ bool TraiteMenuParoles(PorteeHandle staff, int32_t* item) {
       for (PorteeHandle s : StaffEtGroupe(staff)) (*s)->fichier.IsLyricsAutoFormat = option;
       break;
     }
-    case 4: EditeParolesPortee(staff, 1, -1); break;
+    case 4:
+      if (EditeParolesPortee(staff, 1, -1)) LibereParolesPortee(staff);
+      break;
     case 5:
       EngineRememberUndoStepForPart(staff, 107);
       if (score != nullptr) InvalideCalculsPartition(score, 3);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/editing/Editing.h"
+#include "engine/dynamics/ObjetsNuances.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/tools/page/ObjetsPages.h"
@@ -274,6 +275,7 @@ bool ClicElementPage(DocumentPartition* doc, int32_t point) {
         PorteeHandle staff = PorteeItem(score, it);
         if (staff != nullptr && EditeParolesPortee(staff, 1, 0)) {
           ReconstruitLigneParoles(staff, 1);
+          LibereParolesPortee(staff);
           Redessine(doc);
         }
       }

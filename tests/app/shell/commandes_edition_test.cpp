@@ -281,12 +281,14 @@ TEST_F(CommandesEdition, TypedLettersTakeTheNearestOctaveAndTheKeySignature) {
   } const cas[] = {
       {"G A B C climbs to C5, G comes back down", false, 0, 0x0563, {{67, 0}, {69, 0}, {71, 0}, {60, 0}, {67, 0}},
        {67, 69, 71, 72, 67}},
-      {"a first C is middle C", false, 0, 0x0863, {{60, 0}}, {60}},
+      {"a first C is C5, nearest the middle line B4", false, 0, 0x0863, {{60, 0}}, {72}},
+      {"a first E is E5 and a first F is F4, three steps from B4", false, 0, 0x0863, {{64, 0}}, {76}},
+      {"a first F is F4", false, 0, 0x0863, {{65, 0}}, {65}},
       {"B to F goes down the tritone", false, 0, 0x0863, {{71, 0}, {65, 0}}, {71, 65}},
       {"a first G on the bass staff is G3, A beside it", true, 0, 0x0563, {{67, 0}, {69, 0}}, {55, 57}},
-      {"F is F sharp in G major", false, 1, 0x0563, {{62, 0}, {64, 0}, {65, 0}, {67, 0}}, {62, 64, 66, 67}},
+      {"F is F sharp in G major", false, 1, 0x0563, {{62, 0}, {64, 0}, {65, 0}, {67, 0}}, {74, 76, 78, 79}},
       {"the octave keys move from the last letter and a steady shift stays", false, 0, 0x0563,
-       {{60, 0}, {62, 1}, {64, 1}, {65, 0}}, {60, 74, 76, 65}},
+       {{60, 0}, {62, 1}, {64, 1}, {65, 0}}, {72, 86, 88, 77}},
       {"without a key the code is the pitch", false, 0, 0, {{67, 0}, {69, 0}, {71, 0}, {60, 0}}, {67, 69, 71, 60}},
   };
   for (const Cas& c : cas) {

@@ -130,11 +130,11 @@ TEST_F(SaisieClavier, KeysCountByTheirEventTimesForTheChordDelay) {
   EXPECT_TRUE(TraiteToucheRaccourci(d, static_cast<uint16_t>(kG << 8), 0, false, t0 + 20));
   const std::vector<Evenement> ev = Evenements(d);
   ASSERT_EQ(ev.size(), 3u);
-  EXPECT_EQ(ev[0], (Evenement{0, 60, 40320}));
+  EXPECT_EQ(ev[0], (Evenement{0, 72, 40320}));
   // E and G one chord on the second beat, in the staff's chord order.
   EXPECT_EQ(ev[1].start, 40320);
   EXPECT_EQ(ev[2].start, 40320);
-  EXPECT_EQ(ev[1].pitch + ev[2].pitch, 64 + 67);
+  EXPECT_EQ(ev[1].pitch + ev[2].pitch, 76 + 79);
   EXPECT_EQ(SaisieNotes().derniereSaisie, t0 + 20);
 }
 
@@ -178,11 +178,11 @@ TEST_F(SaisieClavier, ANoteLongerThanTheBarsRoomGoesOverTheBarLine) {
   tape(80640);
   std::vector<Evenement> ev = Evenements(d);
   ASSERT_EQ(ev.size(), 4u) << "the half note was refused";
-  EXPECT_EQ(ev.back(), (Evenement{3 * 40320, 60, 80640}));
+  EXPECT_EQ(ev.back(), (Evenement{3 * 40320, 72, 80640}));
   tape(20160);
   ev = Evenements(d);
   ASSERT_EQ(ev.size(), 5u);
-  EXPECT_EQ(ev.back(), (Evenement{5 * 40320, 60, 20160}));
+  EXPECT_EQ(ev.back(), (Evenement{5 * 40320, 72, 20160}));
   EXPECT_EQ(Curseur(d), 5 * 40320 + 20160 - 1);
 }
 
@@ -221,7 +221,7 @@ TEST_F(SaisieClavier, TheBarCommandsCountFromTheBarTheTypedNotesEnd) {
   PlaceCurseur(d, kMesure - 1);
   ExecuteCommandeEdition(d, -969, nullptr, false, 0);
   ASSERT_TRUE(TraiteToucheRaccourci(d, static_cast<uint16_t>(kC << 8), 0, false));
-  EXPECT_EQ(Evenements(d).back(), (Evenement{kMesure, 60, 40320}));
+  EXPECT_EQ(Evenements(d).back(), (Evenement{kMesure, 72, 40320}));
 }
 
 TEST_F(SaisieClavier, MidiNotesFromTheInputGoInAtTheCursor) {

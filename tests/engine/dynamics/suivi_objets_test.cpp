@@ -32,6 +32,7 @@
 #include "engine/layout/Zoom.h"
 #include "engine/drawing/Nuances.h"
 #include "engine/score/MetriquesPortee.h"
+#include "engine/score/TimeModel.h"
 #include "support/DrawingPort.h"
 #include "support/PartitionGravee.h"
 #include "toolkit/drawing/IxelDrawLog.h"
@@ -627,6 +628,69 @@ TEST_F(SuiviObjetsPortees, APlainClickPutsAMarkBelowTheNotesAndTheLyricsBelowIt)
   EXPECT_LE((*haut)->fichier.LyricsYPosition - (*haut)->baseLine, r.AreaBottom + 2);
   EXPECT_GE((*haut)->staffHeight, (*haut)->fichier.LyricsYPosition) << "the band holds the line";
   EXPECT_FALSE(LibereParolesSous(haut, &r)) << "once clear it stays";
+}
+
+}  // namespace
+namespace {
+
+// Lyrics typed after the marks: the line goes down clear of the heads and down stems over its
+// syllables and of a hairpin under the staff, and stays where nothing meets it; a mark above
+// the staff does not move it.
+TEST_F(SuiviObjetsPortees, LyricsTypedAfterTheMarksGoBelowTheHeadsAndTheHairpin) {
+  PartitionHandle score = doc->currentScore;
+  // The second note's stem goes down, below the bottom line.
+  reinterpret_cast<EvenementRecord*>(*(*haut)->events)[1].flags |= EvtHampeBas;
+  RecalculePartition(score, 7);
+  int32_t dessusNotes = 0, dessousNotes = 0;
+  EtendueNotesEntre(haut, 0, 2 * testsupport::kNoire, &dessusNotes, &dessousNotes);
+  ASSERT_GT(dessousNotes, 0) << "the down stem ends below the bottom line";
+  (*haut)->lyricsFlag = 1;
+  ASSERT_GE(InsertTextBlock(haut, 0, 0, BlocTexteParoles, "Ev-en-ing", nullptr), 0);
+  auto hautTexte = [&] { return (*haut)->fichier.LyricsYPosition - (*haut)->baseLine + 2; };
+  auto poseLigne = [&](int32_t y) { (*haut)->fichier.LyricsYPosition = static_cast<int16_t>((*haut)->baseLine + y); };
+
+  // Heads only: the line on the bottom line goes below the stem.
+  poseLigne(0);
+  EXPECT_TRUE(LibereParolesPortee(haut));
+  EXPECT_GE(hautTexte(), dessousNotes + 2);
+  EXPECT_LE(hautTexte(), dessousNotes + 4) << "no farther than it must";
+  EXPECT_FALSE(LibereParolesPortee(haut)) << "once clear it stays";
+
+  // A hairpin below the stem, over the line's text: the line goes below it too.
+  NuanceRecord soufflet{};
+  InitNuance(&soufflet, 1);
+  soufflet.AreaLeft = 0;
+  soufflet.AreaRight = 2 * testsupport::kNoire;
+  soufflet.AreaTop = dessousNotes + 4;
+  soufflet.AreaBottom = soufflet.AreaTop + 12;
+  const int32_t k = AjouteNuance(haut);
+  ASSERT_GE(k, 0);
+  *GetNuance(haut, k) = soufflet;
+  EXPECT_TRUE(LibereParolesPortee(haut));
+  EXPECT_GE(hautTexte(), soufflet.AreaBottom + 2);
+  EXPECT_GE((*haut)->staffHeight, (*haut)->fichier.LyricsYPosition) << "the band holds the line";
+
+  // Above the staff a mark leaves the line where the heads put it.
+  GetNuance(haut, k)->AreaTop = -60;
+  GetNuance(haut, k)->AreaBottom = -48;
+  poseLigne(0);
+  LibereParolesPortee(haut);
+  EXPECT_LE(hautTexte(), dessousNotes + 4);
+  LibereNuances(haut);
+}
+
+// A hairpin clicked just after a bar line, centred on the click, starts in that bar.
+TEST_F(SuiviObjetsPortees, AHairpinClickedAfterABarLineStartsInThatBar) {
+  PartitionHandle score = doc->currentScore;
+  const int32_t barre = GetTempsDebutMesure(score, 1);
+  const int32_t espace = static_cast<int32_t>(std::lround(InterlignePortee(*haut)));
+  SetChoixPaletteNuances(1);
+  const int32_t x = GetXOfTemps(score, barre) + 4;
+  NuanceRecord r{};
+  ASSERT_TRUE(NouvelleNuanceAuPoint(doc, haut, Point{static_cast<int16_t>(OrigineNuances(haut) + espace), static_cast<int16_t>(x)}, false, &r));
+  SetChoixPaletteNuances(0);
+  EXPECT_EQ(r.AreaLeft, barre);
+  EXPECT_GT(r.AreaRight, barre);
 }
 
 }  // namespace

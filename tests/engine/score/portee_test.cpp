@@ -11,6 +11,7 @@
 #include "engine/score/PorteeKinds.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/ReglagesPortee.h"
+#include "engine/score/StylesTexte.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/collections/IxelCollections.h"
 #include "engine/score/ParamVoix.h"
@@ -70,6 +71,29 @@ TEST(Portee, CreationDefaultsByKind) {
   }
   EXPECT_EQ((*score)->staffCount, 4);
   LiberePartition(score);
+}
+
+// A new staff's names, full and short, take the staff names' style preference, as its text
+// lines do: a staff added to a score names itself as the model's staves do.
+TEST(Portee, ANewStaffsNamesTakeTheStaffNamesStyle) {
+  RessourcesApplication res;
+  StyleTexte nom{};
+  GetStylePref(2, &nom);
+  nom.size = 17;
+  nom.face = 2;
+  nom.red = 0x4000;
+  ForceStylePref(2, &nom);
+  PartitionHandle score = NouvellePartition(nullptr);
+  PorteeHandle staff = CreePortee(score, 0);
+  ASSERT_NE(staff, nullptr);
+  for (const TextStyleRecord& t : {(*staff)->fichier.titleStyle, (*staff)->fichier.shortTitleStyle}) {
+    EXPECT_EQ(t.font, nom.font);
+    EXPECT_EQ(t.size, 17);
+    EXPECT_EQ(t.face, 2);
+    EXPECT_EQ(t.red, 0x4000);
+  }
+  LiberePartition(score);
+  InitStylesPref();
 }
 
 // Gives the staff one block in every owned list.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/hooks/RappelsModules.h"
+#include "engine/links/LigaturesAuto.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/MetriquesPortee.h"
 #include "engine/stafftypes/Ligatures.h"
@@ -93,6 +94,16 @@ TEST_F(Ligatures, BeamsFollowBeatGroups) {
     staves.clear();
     score = nullptr;
   }
+}
+
+// The staff's automatic beaming (the Automatic beams command) beams the eighths clicked into a
+// bar by their beats, where it only set the stems before.
+TEST_F(Ligatures, AStaffsAutomaticBeamingBeamsItsEighthsByBeats) {
+  PorteeHandle s = Staff({{71, E}, {-1, E}, {71, E}, {71, E}, {71, E}, {-2, 60480}});
+  LigatureAutoPorteeSure(s);
+  EXPECT_EQ(Poutres(s), "--L---");
+  EXPECT_NE(Ev(s, 2).flags & EvtHampeBas, 0) << "B above the middle line: stem down";
+  LigatureAutoPorteeSure(nullptr);
 }
 
 TEST_F(Ligatures, TupletBeamHiddenBeforeLongValues) {

@@ -344,8 +344,8 @@ TEST_F(MusicienDisplay, NotesTypedClickedAndPlayedComeBackFromTheFileAsDrawn) {
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(testsupport::SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 
-  const std::vector<NoteLue> attendues = {{0, 60, kNoire},           {kNoire, 62, kNoire},
-                                          {2 * kNoire, 64, kNoire},  {3 * kNoire, 67, kCroche},
+  const std::vector<NoteLue> attendues = {{0, 72, kNoire},           {kNoire, 74, kNoire},
+                                          {2 * kNoire, 76, kNoire},  {3 * kNoire, 67, kCroche},
                                           {3 * kNoire + kCroche, 71, kCroche}, {4 * kNoire, 72, kCroche}};
   const std::vector<NoteLue> lues = testsupport::NotesPortee(chemin, 0);
   EXPECT_EQ(lues, attendues);
