@@ -13,6 +13,7 @@
 #include "engine/score/Recalcul.h"
 #include "engine/score/TimeModel.h"
 #include "script/objects/ScoreAccess.h"
+#include "script/objects/ScoreMethods.h"
 #include "script/objects/ScriptFrame.h"
 #include "script/objects/ScriptTypes.h"
 #include "toolkit/core/StateResets.h"
@@ -24,18 +25,7 @@ struct ScoreTypeState {
 };
 ScoreTypeState gScoreType;
 
-// The live document of the Score object at index 1 (the object or its method value).
-DocumentPartition* ScoreSelf(ScriptState* L) {
-  auto* doc = static_cast<DocumentPartition*>(VSToPointer(L, 1));
-  return doc != nullptr && !IsScoreDocumentClosed(doc) && doc->currentScore != nullptr ? doc : nullptr;
-}
-
-int ScoreTimeToBar(ScriptState* L) {
-  DocumentPartition* doc = ScoreSelf(L);
-  if (doc == nullptr) return 0;
-  lua_pushnumber(L, GetMesureAtTemps(doc->currentScore, GetIntArg(L, 2) + 2) + 1);
-  return 1;
-}
+DocumentPartition* ScoreSelf(ScriptState* L) { return ScriptScoreSelf(L); }
 
 // The staff AddStaff and AddTemporaryStaff append (kind, clef, name, sound, recompute from
 // argument 2); null when none.
@@ -98,6 +88,23 @@ int ScoreGetCurrentView(ScriptState* L) {
 
 ScriptMethodRecord gScoreMethods[] = {
     {"TimeToBar", ScoreTimeToBar, 0},
+    {"BarToTime", ScoreBarToTime, 0},
+    {"PlayedTimeToPlayedBar", ScorePlayedTimeToPlayedBar, 0},
+    {"PlayedBarToPlayedTime", ScorePlayedBarToPlayedTime, 0},
+    {"TimeToBeat", ScoreTimeToBeat, 0},
+    {"BeatToTime", ScoreBeatToTime, 0},
+    {"PlayedTimeToWrittenTime", ScorePlayedTimeToWrittenTime, 0},
+    {"WrittenTimeToPlayedTime", ScoreWrittenTimeToPlayedTime, 0},
+    {"PlayedBarToWrittenBar", ScorePlayedBarToWrittenBar, 0},
+    {"WrittenBarToPlayedBar", ScoreWrittenBarToPlayedBar, 0},
+    {"WrittenTimeToTempo", ScoreWrittenTimeToTempo, 0},
+    {"PlayedTimeToMs", ScorePlayedTimeToMs, 0},
+    {"MsToPlayedTime", ScoreMsToPlayedTime, 0},
+    {"AbsolutePixelToWrittenTime", ScoreAbsolutePixelToWrittenTime, 0},
+    {"WrittenTimeToAbsolutePixel", ScoreWrittenTimeToAbsolutePixel, 0},
+    {"GetWrittenDuration", ScoreGetWrittenDuration, 0},
+    {"GetPlayedDuration", ScoreGetPlayedDuration, 0},
+    {"ScoreDurationMilliSecond", ScoreDurationMilliSecond, 0},
     {"AddStaff", ScoreAddStaff, 0},
     {"AddTemporaryStaff", ScoreAddTemporaryStaff, 0},
     {"InsertTarget", ScoreInsertTarget, 0},
@@ -176,6 +183,11 @@ int ScoreGetAlreadyOpened(ScriptState* L) {
 }
 void ScoreCloseHook(ScriptState*, bool) { RedrawScoresChangedByScripts(); }
 }  // namespace
+
+DocumentPartition* ScriptScoreSelf(ScriptState* L) {
+  auto* doc = static_cast<DocumentPartition*>(VSToPointer(L, 1));
+  return doc != nullptr && !IsScoreDocumentClosed(doc) && doc->currentScore != nullptr ? doc : nullptr;
+}
 
 // Least form: subsystem 35's handle type on a document: the global functions `FrontScore` (it does
 //   not bring a given score forward) and `GetAlreadyOpenedScore`, the members `NumberOfStaves`,

@@ -7,6 +7,8 @@
 #include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/SaisieCourante.h"
+#include "script/SymbolesScript.h"
+#include "script/objects/SymbolObjects.h"
 #include "script/tools/KeywordDictionary.h"
 #include "script/objects/ScoreAccess.h"
 #include "script/objects/ScriptFrame.h"
@@ -29,12 +31,13 @@ PorteeHandle StaffSelf(ScriptState* L, DocumentPartition** doc) {
 
 int32_t StaffClampPitch(int32_t pitch) { return pitch < 0 ? 0 : pitch > 127 ? 127 : pitch; }
 
-// InsertNote(time, duration [, pitch [, limit]]): the note inserted at the time; the event's
-// number (from 1), or nothing when the insertion failed.
-int StaffInsertNote(ScriptState* L) {
+// InsertNote(time, duration [, pitch [, limit]]) and InsertRest(time, duration [, limit]): the
+// new Symbol, or nothing when the insertion failed.
+int StaffInsertSymbol(ScriptState* L, bool rest) {
   const int n = lua_gettop(L);
+  const char* name = rest ? "InsertRest" : "InsertNote";
   if (n < 3) {
-    ScriptErrorBadParamNumber("InsertNote");
+    ScriptErrorBadParamNumber(name);
     return 0;
   }
   DocumentPartition* doc = nullptr;
@@ -43,9 +46,10 @@ int StaffInsertNote(ScriptState* L) {
   const int32_t time = GetIntArg(L, 2);
   int32_t duration = GetIntArg(L, 3);
   if (duration == 0) duration = GetDureeCourante();
-  const int32_t pitch = n > 3 ? StaffClampPitch(GetIntArg(L, 4)) : 60;
-  const bool hasLimit = n > 4;
-  const bool limit = hasLimit && GetIntArg(L, 5) != 0;
+  const int limitArg = rest ? 4 : 5;
+  const int32_t pitch = rest ? -1 : n > 3 ? StaffClampPitch(GetIntArg(L, 4)) : 60;
+  const bool hasLimit = n >= limitArg;
+  const bool limit = hasLimit && GetIntArg(L, limitArg) != 0;
   // Nothing raises from here until the preference is restored.
   const bool saved = EditeMesureStrict();
   if (hasLimit) SetEditeMesureStrict(limit);
@@ -55,12 +59,58 @@ int StaffInsertNote(ScriptState* L) {
   if ((*staff)->score != nullptr) InvalideCalculsPartition((*staff)->score, 5);
   SetEditeMesureStrict(saved);
   if (index < 0) return 0;
-  lua_pushnumber(L, index + 1);
+  InvalidateStaffSymbolPositions(staff);
+  PushScriptSymbol(L, staff, index);
+  return 1;
+}
+int StaffInsertNote(ScriptState* L) { return StaffInsertSymbol(L, false); }
+int StaffInsertRest(ScriptState* L) { return StaffInsertSymbol(L, true); }
+
+// OverlayNote(time, duration [, pitch [, mode]]): a further note of what sounds at the time.
+int StaffOverlayNote(ScriptState* L) {
+  const int n = lua_gettop(L);
+  if (n < 3) {
+    ScriptErrorBadParamNumber("OverlayNote");
+    return 0;
+  }
+  DocumentPartition* doc = nullptr;
+  PorteeHandle staff = StaffSelf(L, &doc);
+  if (staff == nullptr || !ScriptChangeScore(doc)) return 0;
+  const int32_t time = GetIntArg(L, 2);
+  int32_t duration = GetIntArg(L, 3);
+  if (duration == 0) duration = GetDureeCourante();
+  const int32_t asked = n > 3 ? GetIntArg(L, 4) : 60;
+  if (asked < 0) return 0;
+  const int32_t mode = n > 4 ? (GetIntArg(L, 5) & 0xFF) : 1;
+  EvenementRecord rec;
+  InitSymbole(&rec, StaffClampPitch(asked), duration);
+  const int32_t index = mode != 0 ? AjouteNoteAuTemps(staff, &rec, time, mode != 0) : InsereNoteDansAccord(staff, &rec, time);
+  if ((*staff)->score != nullptr) InvalideCalculsPartition((*staff)->score, 5);
+  if (index < 0) return 0;
+  InvalidateStaffSymbolPositions(staff);
+  PushScriptSymbol(L, staff, index);
+  return 1;
+}
+
+// GetIndexedSymbol(n): the Symbol of event n (from 1), or nothing.
+int StaffGetIndexedSymbol(ScriptState* L) {
+  if (lua_gettop(L) != 2) {
+    ScriptErrorBadParamNumber("GetIndexedSymbol");
+    return 0;
+  }
+  PorteeHandle staff = StaffSelf(L, nullptr);
+  if (staff == nullptr) return 0;
+  const int32_t index = GetIntArg(L, 2) - 1;
+  if (index < 0 || index >= (*staff)->eventCount) return 0;
+  PushScriptSymbol(L, staff, index);
   return 1;
 }
 
 ScriptMethodRecord gStaffMethods[] = {
     {"InsertNote", StaffInsertNote, 0},
+    {"InsertRest", StaffInsertRest, 0},
+    {"OverlayNote", StaffOverlayNote, 0},
+    {"GetIndexedSymbol", StaffGetIndexedSymbol, 0},
     {"", nullptr, 0},
 };
 
@@ -115,9 +165,8 @@ void ResetStaffType() {
 }  // namespace
 
 // Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous` and `Title`
-//   (read) and the method `InsertNote`, which gives the new event's number (from 1) until the
-//   Symbol objects come; the other members and methods are missing; the keyword collection records
-//   nothing.
+//   (read) and the methods `InsertNote`, `InsertRest`, `OverlayNote` and `GetIndexedSymbol`; the
+//   other members and methods are missing; the keyword collection records nothing.
 int VXGetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 2 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXGetValueStaff bad param number");
@@ -135,9 +184,8 @@ int VXGetValueStaff(ScriptState* L) {
 }
 
 // Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous` and `Title`
-//   (read) and the method `InsertNote`, which gives the new event's number (from 1) until the
-//   Symbol objects come; the other members and methods are missing; the keyword collection records
-//   nothing.
+//   (read) and the methods `InsertNote`, `InsertRest`, `OverlayNote` and `GetIndexedSymbol`; the
+//   other members and methods are missing; the keyword collection records nothing.
 int VXSetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 3 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXSetValueStaff : bad argument");
@@ -160,9 +208,8 @@ int VXSetValueStaff(ScriptState* L) {
 }
 
 // Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous` and `Title`
-//   (read) and the method `InsertNote`, which gives the new event's number (from 1) until the
-//   Symbol objects come; the other members and methods are missing; the keyword collection records
-//   nothing.
+//   (read) and the methods `InsertNote`, `InsertRest`, `OverlayNote` and `GetIndexedSymbol`; the
+//   other members and methods are missing; the keyword collection records nothing.
 void RegisterTypeStaff(ScriptState* state) {
   gStaffType.tag = NewScriptType(state, VXGetValueStaff, VXSetValueStaff);
   RegisterMethodTable(state, gStaffMethods);
@@ -171,7 +218,6 @@ void RegisterTypeStaff(ScriptState* state) {
 int32_t ScriptTagStaff() { return gStaffType.tag; }
 
 // Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous` and `Title`
-//   (read) and the method `InsertNote`, which gives the new event's number (from 1) until the
-//   Symbol objects come; the other members and methods are missing; the keyword collection records
-//   nothing.
+//   (read) and the methods `InsertNote`, `InsertRest`, `OverlayNote` and `GetIndexedSymbol`; the
+//   other members and methods are missing; the keyword collection records nothing.
 void CollectKeywordsStaff(ScriptState*) {}

@@ -1,0 +1,30 @@
+// The Score type's method families kept in files of their own; Score.cpp lists them in its
+// method table.
+#pragma once
+
+#include "script/engine/ScriptEngine.h"
+
+struct DocumentPartition;
+
+// The live document of the Score object at index 1 (the object or its method value); null
+// when its document closed.
+DocumentPartition* ScriptScoreSelf(ScriptState* state);
+
+int ScoreTimeToBar(ScriptState* state);
+int ScoreBarToTime(ScriptState* state);
+int ScorePlayedTimeToPlayedBar(ScriptState* state);
+int ScorePlayedBarToPlayedTime(ScriptState* state);
+int ScoreTimeToBeat(ScriptState* state);
+int ScoreBeatToTime(ScriptState* state);
+int ScorePlayedTimeToWrittenTime(ScriptState* state);
+int ScoreWrittenTimeToPlayedTime(ScriptState* state);
+int ScorePlayedBarToWrittenBar(ScriptState* state);
+int ScoreWrittenBarToPlayedBar(ScriptState* state);
+int ScoreWrittenTimeToTempo(ScriptState* state);
+int ScorePlayedTimeToMs(ScriptState* state);
+int ScoreMsToPlayedTime(ScriptState* state);
+int ScoreAbsolutePixelToWrittenTime(ScriptState* state);
+int ScoreWrittenTimeToAbsolutePixel(ScriptState* state);
+int ScoreGetWrittenDuration(ScriptState* state);
+int ScoreGetPlayedDuration(ScriptState* state);
+int ScoreDurationMilliSecond(ScriptState* state);
