@@ -113,51 +113,13 @@ ScriptMethodRecord gScoreMethods[] = {
     {"", nullptr, 0},
 };
 
-const char* const kScoreReadable[] = {"NumberOfStaves", "FirstStaff", "FirstTarget", "Views", "NumberOfViews", "StorageArea", nullptr};
-
-int ScoreRead(ScriptState* L, int member) {
-  DocumentPartition* doc = ScoreSelf(L);
-  if (doc == nullptr) {
-    ScriptError("Score Object is invalid.");
-    return 0;
-  }
-  PartitionHandle score = doc->currentScore;
-  switch (member) {
-    case 0: {
-      int32_t count = 0;
-      for (int32_t i = NextScriptStaffIndex(score, 0); i >= 0; i = NextScriptStaffIndex(score, i + 1)) ++count;
-      lua_pushnumber(L, count);
-      return 1;
-    }
-    case 1: {
-      if (CheckScoreAccess(doc) != 0) return 0;
-      const int32_t first = NextScriptStaffIndex(score, 0);
-      if (first < 0) return 0;
-      PushTaggedObject(L, ScriptTagStaff(), (*score)->staves[first]);
-      return 1;
-    }
-    case 2:
-      return ScriptPushFirstTarget(L, doc);
-    case 3:
-      return ScriptPushViews(L, doc);
-    case 4:
-      lua_pushnumber(L, ScriptNumberOfViews(doc));
-      return 1;
-    case 5:
-      return ScriptPushScoreStorageArea(L, doc);
-
-    default:
-      return 0;
-  }
-}
-
 void ResetScoreType() {
   gScoreType = ScoreTypeState{};
   ResetScriptMethodTags(gScoreMethods);
 }
 [[maybe_unused]] const bool kScoreTypeReset = RegisterStateReset(StateLayer::kUpper, ResetScoreType);
 int32_t ScoreFrameTag() { return gScoreType.tag; }
-const ScriptTypeFrame kScoreFrame = {"Score", false, kScoreReadable, nullptr, gScoreMethods, ScoreFrameTag, nullptr, nullptr, 0, ScoreRead, nullptr, false, true};
+const ScriptTypeFrame kScoreFrame = {"Score", false, kScriptScoreMemberNames, nullptr, gScoreMethods, ScoreFrameTag, nullptr, nullptr, 0, ScriptScoreRead, nullptr, false, true};
 
 // FrontScore([score]): the document in front when the call began; nothing when none.
 int ScoreFrontScore(ScriptState* L) {
@@ -190,42 +152,39 @@ DocumentPartition* ScriptScoreSelf(ScriptState* L) {
 }
 
 // Least form: subsystem 35's handle type on a document: the global functions `FrontScore` (it does
-//   not bring a given score forward) and `GetAlreadyOpenedScore`, the members `NumberOfStaves`,
-//   `FirstStaff`, `FirstTarget`, `Views`, `NumberOfViews` and `StorageArea`, the methods
-//   `TimeToBar`, `AddStaff`, `AddTemporaryStaff` (its staves removed when the state closes)
-//   `InsertTarget`, `NewView` and `GetCurrentView`; `NewScore`, `NewScoreFromTemplate` and the
-//   other members and methods are missing; the keyword collection records nothing.
+//   not bring a given score forward) and `GetAlreadyOpenedScore`; the members of its reading and
+//   writing tables (the bar-action, free-object, view-end, staves-group, instrument, page-setup,
+//   comment, engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
+//   printed-page, pause and MIDI-duration members are missing, `CurrentDisplayDpi`,
+//   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
+//   the time and position conversions and the methods `AddStaff`, `AddTemporaryStaff` (its staves
+//   removed when the state closes), `InsertTarget`, `NewView` and `GetCurrentView`; `NewScore`,
+//   `NewScoreFromTemplate` and the other methods are missing; the keyword collection records
+//   nothing.
 int VXGetValueScore(ScriptState* state) { return ScriptFrameGet(state, kScoreFrame); }
 
 // Least form: subsystem 35's handle type on a document: the global functions `FrontScore` (it does
-//   not bring a given score forward) and `GetAlreadyOpenedScore`, the members `NumberOfStaves`,
-//   `FirstStaff`, `FirstTarget`, `Views`, `NumberOfViews` and `StorageArea`, the methods
-//   `TimeToBar`, `AddStaff`, `AddTemporaryStaff` (its staves removed when the state closes)
-//   `InsertTarget`, `NewView` and `GetCurrentView`; `NewScore`, `NewScoreFromTemplate` and the
-//   other members and methods are missing; the keyword collection records nothing.
-int VXSetValueScore(ScriptState* L) {
-  if (lua_gettop(L) == 3 && IsScriptHandleObject(L, 1) && lua_type(L, 2) == LUA_TSTRING) {
-    char key[kScriptMemberKeySize];
-    CopyScriptMemberKey(L, key);
-    if (ScoreSelf(L) == nullptr) {
-      ScriptError("Deprecated object Score.");
-      return 0;
-    }
-    for (int i = 0; kScoreReadable[i] != nullptr; ++i)
-      if (ScriptMemberIs(key, kScoreReadable[i])) {
-        ScriptErrorCannotSet("Score", key);
-        return 0;
-      }
-  }
-  return ScriptFrameSet(L, kScoreFrame);
-}
+//   not bring a given score forward) and `GetAlreadyOpenedScore`; the members of its reading and
+//   writing tables (the bar-action, free-object, view-end, staves-group, instrument, page-setup,
+//   comment, engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
+//   printed-page, pause and MIDI-duration members are missing, `CurrentDisplayDpi`,
+//   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
+//   the time and position conversions and the methods `AddStaff`, `AddTemporaryStaff` (its staves
+//   removed when the state closes), `InsertTarget`, `NewView` and `GetCurrentView`; `NewScore`,
+//   `NewScoreFromTemplate` and the other methods are missing; the keyword collection records
+//   nothing.
+int VXSetValueScore(ScriptState* L) { return ScriptScoreWrite(L); }
 
 // Least form: subsystem 35's handle type on a document: the global functions `FrontScore` (it does
-//   not bring a given score forward) and `GetAlreadyOpenedScore`, the members `NumberOfStaves`,
-//   `FirstStaff`, `FirstTarget`, `Views`, `NumberOfViews` and `StorageArea`, the methods
-//   `TimeToBar`, `AddStaff`, `AddTemporaryStaff` (its staves removed when the state closes)
-//   `InsertTarget`, `NewView` and `GetCurrentView`; `NewScore`, `NewScoreFromTemplate` and the
-//   other members and methods are missing; the keyword collection records nothing.
+//   not bring a given score forward) and `GetAlreadyOpenedScore`; the members of its reading and
+//   writing tables (the bar-action, free-object, view-end, staves-group, instrument, page-setup,
+//   comment, engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
+//   printed-page, pause and MIDI-duration members are missing, `CurrentDisplayDpi`,
+//   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
+//   the time and position conversions and the methods `AddStaff`, `AddTemporaryStaff` (its staves
+//   removed when the state closes), `InsertTarget`, `NewView` and `GetCurrentView`; `NewScore`,
+//   `NewScoreFromTemplate` and the other methods are missing; the keyword collection records
+//   nothing.
 void RegisterTypeScore(ScriptState* state) {
   lua_register(state, "FrontScore", ScoreFrontScore);
   lua_register(state, "GetAlreadyOpenedScore", ScoreGetAlreadyOpened);
@@ -237,9 +196,13 @@ void RegisterTypeScore(ScriptState* state) {
 int32_t ScriptTagScore() { return gScoreType.tag; }
 
 // Least form: subsystem 35's handle type on a document: the global functions `FrontScore` (it does
-//   not bring a given score forward) and `GetAlreadyOpenedScore`, the members `NumberOfStaves`,
-//   `FirstStaff`, `FirstTarget`, `Views`, `NumberOfViews` and `StorageArea`, the methods
-//   `TimeToBar`, `AddStaff`, `AddTemporaryStaff` (its staves removed when the state closes)
-//   `InsertTarget`, `NewView` and `GetCurrentView`; `NewScore`, `NewScoreFromTemplate` and the
-//   other members and methods are missing; the keyword collection records nothing.
+//   not bring a given score forward) and `GetAlreadyOpenedScore`; the members of its reading and
+//   writing tables (the bar-action, free-object, view-end, staves-group, instrument, page-setup,
+//   comment, engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
+//   printed-page, pause and MIDI-duration members are missing, `CurrentDisplayDpi`,
+//   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
+//   the time and position conversions and the methods `AddStaff`, `AddTemporaryStaff` (its staves
+//   removed when the state closes), `InsertTarget`, `NewView` and `GetCurrentView`; `NewScore`,
+//   `NewScoreFromTemplate` and the other methods are missing; the keyword collection records
+//   nothing.
 void CollectKeywordsScore(ScriptState*) {}

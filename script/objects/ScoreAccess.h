@@ -43,6 +43,7 @@ DocumentPartition* FindScriptStaffDocument(PorteeHandle staff);
 // FirstTarget; their result count.
 int ScriptInsertTarget(ScriptState* state, DocumentPartition* doc);
 int ScriptPushFirstTarget(ScriptState* state, DocumentPartition* doc);
+int ScriptPushLastTarget(ScriptState* state, DocumentPartition* doc);
 // Score members and methods of the View type.
 int ScriptNewView(ScriptState* state, DocumentPartition* doc);
 int ScriptPushViews(ScriptState* state, DocumentPartition* doc);

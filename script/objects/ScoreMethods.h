@@ -28,3 +28,8 @@ int ScoreWrittenTimeToAbsolutePixel(ScriptState* state);
 int ScoreGetWrittenDuration(ScriptState* state);
 int ScoreGetPlayedDuration(ScriptState* state);
 int ScoreDurationMilliSecond(ScriptState* state);
+
+// The Score's members: their names in the getter's order, the read of member m and the setter.
+extern const char* const kScriptScoreMemberNames[];
+int ScriptScoreRead(ScriptState* state, int member);
+int ScriptScoreWrite(ScriptState* state);
