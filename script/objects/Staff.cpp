@@ -13,6 +13,7 @@
 #include "script/objects/ScoreAccess.h"
 #include "script/objects/ScriptFrame.h"
 #include "script/objects/ScriptTypes.h"
+#include "script/objects/StaffMembers.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {
@@ -121,12 +122,7 @@ void StaffPushAt(ScriptState* L, PartitionHandle score, int32_t index) {
   else PushTaggedObject(L, gStaffType.tag, (*score)->staves[index]);
 }
 
-// Members that need the staff's score refuse a staff of an accompaniment pattern.
-bool StaffNeedsScore(PorteeHandle staff, const char* member) {
-  if ((*staff)->score != nullptr) return true;
-  ScriptError("'Staff.%s' cannot be used on a staff belonging to an accompaniment pattern", member);
-  return false;
-}
+bool StaffNeedsScore(PorteeHandle staff, const char* member) { return ScriptStaffNeedsScore(staff, member); }
 
 int StaffRead(ScriptState* L, PorteeHandle staff, int member) {
   PartitionHandle score = (*staff)->score;
@@ -164,9 +160,16 @@ void ResetStaffType() {
 [[maybe_unused]] const bool kStaffTypeReset = RegisterStateReset(StateLayer::kUpper, ResetStaffType);
 }  // namespace
 
-// Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous` and `Title`
-//   (read) and the methods `InsertNote`, `InsertRest`, `OverlayNote` and `GetIndexedSymbol`; the
-//   other members and methods are missing; the keyword collection records nothing.
+bool ScriptStaffNeedsScore(PorteeHandle staff, const char* member) {
+  if ((*staff)->score != nullptr) return true;
+  ScriptError("'Staff.%s' cannot be used on a staff belonging to an accompaniment pattern", member);
+  return false;
+}
+
+// Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
+//   those of titles, bar numbering and drawing (`GroupsMargin` is missing) and the methods
+//   `InsertNote`, `InsertRest`, `OverlayNote` and `GetIndexedSymbol`; the other members and methods
+//   are missing; the keyword collection records nothing.
 int VXGetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 2 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXGetValueStaff bad param number");
@@ -178,14 +181,16 @@ int VXGetValueStaff(ScriptState* L) {
   PorteeHandle staff = StaffSelf(L, nullptr);
   const int member = StaffFindMember(key);
   if (member >= 0) return staff != nullptr ? StaffRead(L, staff, member) : 0;
+  if (IsScriptStaffDrawingMember(key)) return staff != nullptr ? ScriptStaffReadMember(L, staff, key) : 0;
   if (PushMethodByName(L, VSToPointer(L, 1), key, gStaffMethods)) return 1;
   ScriptError("Member '%s' is not part of 'Staff' object type", key);
   return 0;
 }
 
-// Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous` and `Title`
-//   (read) and the methods `InsertNote`, `InsertRest`, `OverlayNote` and `GetIndexedSymbol`; the
-//   other members and methods are missing; the keyword collection records nothing.
+// Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
+//   those of titles, bar numbering and drawing (`GroupsMargin` is missing) and the methods
+//   `InsertNote`, `InsertRest`, `OverlayNote` and `GetIndexedSymbol`; the other members and methods
+//   are missing; the keyword collection records nothing.
 int VXSetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 3 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXSetValueStaff : bad argument");
@@ -199,6 +204,15 @@ int VXSetValueStaff(ScriptState* L) {
     return 0;
   }
   if (!ScriptChangeScore(doc)) return 0;
+  PorteeHandle staff = StaffSelf(L, nullptr);
+  if (ScriptMemberIs(key, "Title")) {
+    CopyStringArg(L, (*staff)->name, sizeof (*staff)->name);
+    return 0;
+  }
+  if (ScriptStaffWriteMember(L, staff, key)) {
+    if ((*staff)->score != nullptr) InvalideCalculsPartition((*staff)->score, 2);
+    return 0;
+  }
   if (StaffFindMember(key) >= 0 || IsScriptKnownKeyword(gStaffType.tag, key, kKeywordKindMember, kKeywordAccessRead)) {
     ScriptErrorCannotSet("Staff", key);
     return 0;
@@ -207,9 +221,10 @@ int VXSetValueStaff(ScriptState* L) {
   return 0;
 }
 
-// Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous` and `Title`
-//   (read) and the methods `InsertNote`, `InsertRest`, `OverlayNote` and `GetIndexedSymbol`; the
-//   other members and methods are missing; the keyword collection records nothing.
+// Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
+//   those of titles, bar numbering and drawing (`GroupsMargin` is missing) and the methods
+//   `InsertNote`, `InsertRest`, `OverlayNote` and `GetIndexedSymbol`; the other members and methods
+//   are missing; the keyword collection records nothing.
 void RegisterTypeStaff(ScriptState* state) {
   gStaffType.tag = NewScriptType(state, VXGetValueStaff, VXSetValueStaff);
   RegisterMethodTable(state, gStaffMethods);
@@ -217,7 +232,8 @@ void RegisterTypeStaff(ScriptState* state) {
 
 int32_t ScriptTagStaff() { return gStaffType.tag; }
 
-// Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous` and `Title`
-//   (read) and the methods `InsertNote`, `InsertRest`, `OverlayNote` and `GetIndexedSymbol`; the
-//   other members and methods are missing; the keyword collection records nothing.
+// Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
+//   those of titles, bar numbering and drawing (`GroupsMargin` is missing) and the methods
+//   `InsertNote`, `InsertRest`, `OverlayNote` and `GetIndexedSymbol`; the other members and methods
+//   are missing; the keyword collection records nothing.
 void CollectKeywordsStaff(ScriptState*) {}

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/FenetresDocuments.h"
 #include "engine/editing/Metrique.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/score/Document.h"
@@ -13,38 +12,13 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/TableMesures.h"
-#include "support/CouchesHooks.h"
-#include "support/DocumentsShell.h"
-#include "support/ScriptRun.h"
+#include "tests/script/objects/ShownScoreFixture.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
-class ScoreConversions : public ::testing::Test {
+class ScoreConversions : public ShownScoreFixture {
  protected:
-  testsupport::TablesHooksSauvees hooks;
-  RessourcesApplication res;
-  std::vector<DocumentPartition*> docs;
-  DocumentPartition* d = nullptr;
-  ScriptState* state = nullptr;
-
-  void SetUp() override {
-    ASSERT_GT(testsupport::InstalleShellAnglais(), 0);
-    d = testsupport::NouveauDocumentMontre(docs);
-    ASSERT_NE(d, nullptr);
-    state = NewScriptState(true, false);
-    ASSERT_NE(state, nullptr);
-  }
-  void TearDown() override {
-    if (state != nullptr) CloseScriptState(state);
-    for (DocumentPartition* x : docs) FermeDocument(x);
-  }
-  PartitionHandle Score() const { return d->currentScore; }
-  std::vector<std::string> Values(const std::string& text) {
-    const ScriptRunResult r = RunTestScript("local s = FrontScore() " + text, state);
-    EXPECT_EQ(r.code, 0) << text << "\n" << r.error;
-    return r.values;
-  }
   void Bars(int16_t count) {
     PoseNbMesures(Score(), (*Score())->measureCount, count);
     InvalideCalculsPartition(Score(), RecalculTemps);

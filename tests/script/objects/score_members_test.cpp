@@ -6,54 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/FenetresDocuments.h"
 #include "dialogs/printing/Impression.h"
-#include "engine/files/EcritureNative.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
-#include "engine/stream/FluxMemoire.h"
-#include "support/CouchesHooks.h"
-#include "support/DocumentsShell.h"
+#include "tests/script/objects/ShownScoreFixture.h"
 #include "support/ProgrammeTessaro.h"
-#include "support/ScriptRun.h"
-#include "support/TempFolder.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 
 namespace {
 
-class ScoreMembers : public ::testing::Test {
+class ScoreMembers : public ShownScoreFixture {
  protected:
-  testsupport::TablesHooksSauvees hooks;
-  RessourcesApplication res;
-  std::vector<DocumentPartition*> docs;
-  DocumentPartition* d = nullptr;
-  ScriptState* state = nullptr;
-  testsupport::TempFolder dir;
-
-  void SetUp() override {
-    ASSERT_GT(testsupport::InstalleShellAnglais(), 0);
-    d = testsupport::NouveauDocumentMontre(docs);
-    ASSERT_NE(d, nullptr);
-    state = NewScriptState(true, false);
-    ASSERT_NE(state, nullptr);
-  }
-  void TearDown() override {
-    if (state != nullptr) CloseScriptState(state);
-    for (DocumentPartition* x : docs) FermeDocument(x);
-  }
   PartitionRecord* Score() const { return *d->currentScore; }
-  std::vector<std::string> Values(const std::string& text) {
-    const ScriptRunResult r = RunTestScript("local s = FrontScore() " + text, state);
-    EXPECT_EQ(r.code, 0) << text << "\n" << r.error;
-    return r.values;
-  }
-  std::string Error(const std::string& text) {
-    const ScriptRunResult r = RunTestScript("local s = FrontScore() " + text, state);
-    EXPECT_NE(r.code, 0) << text;
-    return r.error;
-  }
 };
 
 TEST_F(ScoreMembers, ReadsOfSelectionPaperDatesAndCaptions) {
@@ -105,10 +71,7 @@ TEST_F(ScoreMembers, WritesClampMarkAndSave) {
   EXPECT_NE(Error("s.NumberOfStaves = 3").find("You cannot set the 'NumberOfStaves' member of a 'Score' object"),
             std::string::npos);
   EXPECT_NE(Error("s.Zork = 3").find("You cannot set the 'Zork' member of a 'Score' object"), std::string::npos);
-  const std::string path = dir.path + "/members.vor";
-  ASSERT_TRUE(OuvreFichier(path.c_str(), "wb"));
-  ASSERT_TRUE(WriteNativeScore(d, false, 0, 0, false, false));
-  CloseFile();
+  const std::string path = Save();
   bool read = testsupport::AvecDocumentDuFichier(path, [&](DocumentPartition* back) {
     EXPECT_EQ(back->fichier.postTraitement.Volume, 127);
     EXPECT_EQ((*back->currentScore)->fichier.TargetCaptionsMode, 'A');

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/FenetresDocuments.h"
-#include "engine/files/EcritureNative.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
@@ -16,14 +14,10 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/TempsEvenements.h"
-#include "engine/stream/FluxMemoire.h"
 #include "script/EvenementsScript.h"
 #include "script/SymbolesScript.h"
-#include "support/CouchesHooks.h"
-#include "support/DocumentsShell.h"
+#include "tests/script/objects/ShownScoreFixture.h"
 #include "support/ProgrammeTessaro.h"
-#include "support/ScriptRun.h"
-#include "support/TempFolder.h"
 
 namespace {
 
@@ -32,51 +26,24 @@ void CountScoreChanges(const char* name, int32_t) {
   if (name != nullptr && std::string(name) == "OnScoreChange") ++gScoreChanges;
 }
 
-class SymbolObjects : public ::testing::Test {
+class SymbolObjects : public ShownScoreFixture {
  protected:
-  testsupport::TablesHooksSauvees hooks;
-  RessourcesApplication res;
-  std::vector<DocumentPartition*> docs;
-  DocumentPartition* d = nullptr;
-  ScriptState* state = nullptr;
-
   void SetUp() override {
-    ASSERT_GT(testsupport::InstalleShellAnglais(), 0);
-    d = testsupport::NouveauDocumentMontre(docs);
-    ASSERT_NE(d, nullptr);
     ForgetScriptSymbol(nullptr);
-    state = NewScriptState(true, false);
-    ASSERT_NE(state, nullptr);
+    ShownScoreFixture::SetUp();
+    prefix = "";
     gScoreChanges = 0;
     SetEcouteEvenementsScript(CountScoreChanges);
   }
   void TearDown() override {
     SetEcouteEvenementsScript(nullptr);
-    if (state != nullptr) CloseScriptState(state);
-    for (DocumentPartition* x : docs) FermeDocument(x);
+    ShownScoreFixture::TearDown();
   }
   ScriptRunResult Run(const std::string& text) { return RunTestScript(text, state); }
-  std::vector<std::string> Values(const std::string& text) {
-    const ScriptRunResult r = Run(text);
-    EXPECT_EQ(r.code, 0) << text << "\n" << r.error;
-    return r.values;
-  }
-  std::string Error(const std::string& text) {
-    const ScriptRunResult r = Run(text);
-    EXPECT_NE(r.code, 0) << text;
-    return r.error;
-  }
-  PorteeHandle Staff() const { return (*d->currentScore)->staves[0]; }
+  PorteeHandle Staff() const { return StaffAt(0); }
   EvenementRecord& Event(int i) const { return reinterpret_cast<EvenementRecord*>(*(*Staff())->events)[i]; }
   // The staff's notes and rests as the saved file holds them.
-  std::vector<testsupport::NoteLue> Saved() {
-    const std::string path = dir.path + "/saved.vor";
-    EXPECT_TRUE(OuvreFichier(path.c_str(), "wb"));
-    EXPECT_TRUE(WriteNativeScore(d, false, 0, 0, false, false));
-    CloseFile();
-    return testsupport::NotesPortee(path, 0);
-  }
-  testsupport::TempFolder dir;
+  std::vector<testsupport::NoteLue> Saved() { return testsupport::NotesPortee(Save(), 0); }
 };
 
 TEST_F(SymbolObjects, IdsFollowTheirEventsAndGoStale) {
