@@ -106,6 +106,7 @@ ScriptMethodRecord gScoreMethods[] = {
     {"GetPlayedDuration", ScoreGetPlayedDuration, 0},
     {"ScoreDurationMilliSecond", ScoreDurationMilliSecond, 0},
     {"AddStaff", ScoreAddStaff, 0},
+    {"AddStavesGroup", ScoreAddStavesGroup, 0},
     {"AddTemporaryStaff", ScoreAddTemporaryStaff, 0},
     {"InsertTarget", ScoreInsertTarget, 0},
     {"NewView", ScoreNewView, 0},

@@ -70,7 +70,7 @@
 #define SCORE_MEMBERS(X)                                                                                     \
   X(Next) X(Previous) X(IsSelected) X(TimeBeginSelection) X(TimeEndSelection) X(FirstSelectedStaff)          \
   X(LastSelectedStaff) X(NumberOfBarAction) X(NumberOfViews) X(Views) X(NumberOfStaves) X(FirstStaff)       \
-  X(LastStaff) X(CurrentPlayedTime) X(GeneralVolume) X(IsPlaying) X(IsForcedPlayedBarsList) X(WindowWidth) \
+  X(LastStaff) X(FirstStavesGroup) X(StavesGroups) X(NumberOfStavesGroups) X(CurrentPlayedTime) X(GeneralVolume) X(IsPlaying) X(IsForcedPlayedBarsList) X(WindowWidth) \
   X(WindowHeight) X(WindowHorizontalPosition) X(WindowVerticalPosition) X(WindowLeftMargin)                 \
   X(WindowRightMargin) X(WindowTopMargin) X(WindowBottomMargin) X(IsRulerDisplayed) X(IsChordGridDisplayed) \
   X(IsChordGridDisplayDiagrams) X(ChordGridDiagramNeck) X(IsChordGridLeftAligned) X(IsRythmMatrixDisplayed) \
@@ -225,6 +225,11 @@ int ScoreReadFirst(ScriptState* L, DocumentPartition* doc, int m) {
     case kLastStaff:
       if (CheckScoreAccess(doc) != 0) return 0;
       return ScorePushStaffAt(L, score, PreviousScriptStaffIndex(score, p->staffCount - 1));
+    case kFirstStavesGroup:
+      if (CheckScoreAccess(doc) != 0) return 0;
+      return ScriptPushStavesGroups(L, doc, true);
+    case kStavesGroups: return ScriptPushStavesGroups(L, doc, false);
+    case kNumberOfStavesGroups: return ScorePushInt(L, ScriptNumberOfStavesGroups(doc));
     case kCurrentPlayedTime:
       return ScorePushInt(L, EstEnLecture() && GetPartitionCourante() == doc ? GetTempsJeuCourant() : -2);
     case kGeneralVolume: return ScorePushInt(L, doc->fichier.postTraitement.Volume);

@@ -33,3 +33,9 @@ int ScoreDurationMilliSecond(ScriptState* state);
 extern const char* const kScriptScoreMemberNames[];
 int ScriptScoreRead(ScriptState* state, int member);
 int ScriptScoreWrite(ScriptState* state);
+
+// The Score's staves groups (the StavesGroup type): AddStavesGroup, the list object or the
+// first group (result count), and their number.
+int ScoreAddStavesGroup(ScriptState* state);
+int ScriptPushStavesGroups(ScriptState* state, DocumentPartition* doc, bool first);
+int32_t ScriptNumberOfStavesGroups(DocumentPartition* doc);

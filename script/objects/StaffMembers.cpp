@@ -153,36 +153,6 @@ int StaffPushHex(ScriptState* L, const RGBColor& c) {
   return 1;
 }
 
-int StaffReadStyle(ScriptState* L, const TextStyleRecord& s, int part) {
-  char text[300];
-  switch (part) {
-    case 0: GetFontName(s.font, text); return StaffPushText(L, text);
-    case 1: StyleToFaceLetters(s.face, text); return StaffPushText(L, text);
-    case 2: return StaffPushHex(L, RGBColor{s.red, s.green, s.blue});
-    default: return StaffPushInt(L, s.size);
-  }
-}
-
-// Writes a style part; a font, face or colour that is no string changes nothing.
-void StaffWriteStyle(ScriptState* L, TextStyleRecord& s, int part) {
-  if (part != 3 && lua_type(L, 3) != LUA_TSTRING) return;
-  switch (part) {
-    case 0: {
-      int16_t font = 0;
-      GetFNum(GetPlainStringArg(L, 3), &font);
-      s.font = font;
-      break;
-    }
-    case 1: s.face = FaceLettersToStyle(GetPlainStringArg(L, 3)); break;
-    case 2: {
-      uint16_t r = 0, g = 0, b = 0;
-      if (ParseHexColor(GetPlainStringArg(L, 3), &r, &g, &b)) s.red = r, s.green = g, s.blue = b;
-      break;
-    }
-    default: s.size = static_cast<int16_t>(GetIntArgInRange(L, 0, 127)); break;
-  }
-}
-
 int StaffPushPalette(ScriptState* L, const RGBColor& c) { return StaffPushInt(L, RGBToIndex(&c)); }
 void StaffWritePalette(ScriptState* L, CouleurOptionPortee& option, bool setFlag) {
   RGBColor c{};
@@ -196,10 +166,10 @@ int StaffReadOwn(ScriptState* L, PorteeHandle staff, int m) {
   switch (m) {
     case kShortTitle: return StaffPushText(L, p->shortName);
     case kTitleFont: case kTitleFace: case kTitleRGBColor: case kTitleSize:
-      return StaffReadStyle(L, p->fichier.titleStyle, m - kTitleFont);
+      return ScriptReadTextStyle(L, p->fichier.titleStyle, m - kTitleFont);
     case kShortTitleFont: case kShortTitleFace: case kShortTitleRGBColor: case kShortTitleSize:
-      return StaffReadStyle(L, p->fichier.shortTitleStyle, m - kShortTitleFont);
-    case kBarFont: case kBarFace: case kBarRGBColor: case kBarSize: return StaffReadStyle(L, p->fichier.barNumberStyle, m - kBarFont);
+      return ScriptReadTextStyle(L, p->fichier.shortTitleStyle, m - kShortTitleFont);
+    case kBarFont: case kBarFace: case kBarRGBColor: case kBarSize: return ScriptReadTextStyle(L, p->fichier.barNumberStyle, m - kBarFont);
     case kBarPrefix: {
       const char text[2] = {static_cast<char>(p->barNumbering.prefix), 0};
       return StaffPushText(L, text);
@@ -253,12 +223,12 @@ void StaffWriteOwn(ScriptState* L, PorteeHandle staff, int m) {
   switch (m) {
     case kShortTitle: CopyStringArg(L, p->shortName, sizeof p->shortName); break;
     case kTitleFont: case kTitleFace: case kTitleRGBColor: case kTitleSize:
-      StaffWriteStyle(L, p->fichier.titleStyle, m - kTitleFont);
+      ScriptWriteTextStyle(L, p->fichier.titleStyle, m - kTitleFont);
       break;
     case kShortTitleFont: case kShortTitleFace: case kShortTitleRGBColor: case kShortTitleSize:
-      StaffWriteStyle(L, p->fichier.shortTitleStyle, m - kShortTitleFont);
+      ScriptWriteTextStyle(L, p->fichier.shortTitleStyle, m - kShortTitleFont);
       break;
-    case kBarFont: case kBarFace: case kBarRGBColor: case kBarSize: StaffWriteStyle(L, p->fichier.barNumberStyle, m - kBarFont); break;
+    case kBarFont: case kBarFace: case kBarRGBColor: case kBarSize: ScriptWriteTextStyle(L, p->fichier.barNumberStyle, m - kBarFont); break;
     case kBarPrefix:
       if (lua_type(L, 3) == LUA_TSTRING) p->barNumbering.prefix = static_cast<uint8_t>(GetRawStringArg(L, 3)[0]);
       break;

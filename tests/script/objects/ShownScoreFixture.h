@@ -37,7 +37,9 @@ class ShownScoreFixture : public ::testing::Test {
   }
   void TearDown() override {
     if (state != nullptr) CloseScriptState(state);
+    state = nullptr;
     for (DocumentPartition* x : docs) FermeDocument(x);
+    docs.clear();
   }
   PartitionHandle Score() const { return d->currentScore; }
   PorteeHandle StaffAt(int i) const { return (*d->currentScore)->staves[i]; }
