@@ -9,7 +9,10 @@
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
+#include "engine/links/OstLiaison.h"
 #include "engine/score/InstrumentRecord.h"
+#include "engine/score/ObjetsPortee.h"
+#include "engine/score/SlotsObjets.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/TempsEvenements.h"
@@ -28,10 +31,10 @@ struct SymbolTypeState {
   int32_t tag = 0;
 };
 SymbolTypeState gSymbolType;
-ScriptMethodRecord gSymbolMethods[] = {{"", nullptr, 0}};
+ScriptMethodRecord* const gSymbolMethods = gScriptSymbolMethods;
 void ResetSymbolType() {
   gSymbolType = SymbolTypeState{};
-  ResetScriptMethodTags(gSymbolMethods);
+  ResetScriptMethodTags(gScriptSymbolMethods);
 }
 [[maybe_unused]] const bool kSymbolTypeReset = RegisterStateReset(StateLayer::kUpper, ResetSymbolType);
 
@@ -52,7 +55,10 @@ const char* const kSymbolReadable[] = {
     "IsTupletInvertedSymbol", "TupletSymbolHorizontalOffset", "TupletSymbolVerticalOffset",
     "TupletSymbolVerticalSize", "TupletSymbolCurveTension", "TupletValueVerticalOffset", "Scale", "IsStemDown",
     "IsParenthesis", "IsInvertedHead", "IsInvertedHeadDisplayed", "IsInvertedTie", "IsInvertedDot",
-    "IsInvisibleDot", "OffsetXDot", "OffsetYDot", "IsInvisibleRest", "IsRealDurationRest", "Id", nullptr};
+    "IsInvisibleDot", "OffsetXDot", "OffsetYDot", "IsInvisibleRest", "IsRealDurationRest", "Id",
+    "NumberOfOrnaments", "Ornaments", "FirstOrnament", "LastOrnament", "NumberOfGraceNotes", "GraceNotes",
+    "FirstGraceNote", "LastGraceNote", "SlurSource", "SlurTarget", "BeamSource", "BeamTarget", nullptr};
+constexpr int kSymbolFirstPart = 67;
 
 int32_t SymbolPlayedPitch(PorteeHandle staff, const EvenementRecord& e) {
   int32_t shift = 0;
@@ -177,6 +183,42 @@ int SymbolReadSecond(ScriptState* L, EvenementRecord& e, int member) {
   }
 }
 
+// Members 67 on: ornaments, grace notes and the other ends of links.
+int SymbolReadParts(ScriptState* L, PorteeHandle staff, int32_t position, int member) {
+  const uint32_t id = GetSymbolScriptId(staff, position);
+  const ObjetPortee* o = GetObjetSymbole(staff, position);
+  const int32_t marks = o != nullptr ? NbMarquesObjet(o) : 0;
+  int32_t graces = 0;
+  while (o != nullptr && graces < 16 && o->appogiatures[graces].used != 0) ++graces;
+  const auto part = [&](int32_t tag, int32_t count, int32_t index) {
+    if (index != -1 && (count == 0 || index >= count)) return 0;
+    PushSymbolPart(L, tag, id, index);
+    return 1;
+  };
+  switch (member - kSymbolFirstPart) {
+    case 0: return SymbolPushInt(L, marks);
+    case 1: return part(ScriptTagOrnament(), marks, -1);
+    case 2: return part(ScriptTagOrnament(), marks, 0);
+    case 3: return part(ScriptTagOrnament(), marks, marks - 1);
+    case 4: return SymbolPushInt(L, graces);
+    case 5: return part(ScriptTagGraceNote(), graces, -1);
+    case 6: return part(ScriptTagGraceNote(), graces, 0);
+    case 7: return part(ScriptTagGraceNote(), graces, graces - 1);
+    default: {
+      const int which = member - kSymbolFirstPart - 8;
+      const int16_t set = which < 2 ? JeuLiaisons : JeuLigatures;
+      const bool source = which % 2 == 0;
+      PorteeHandle other = nullptr;
+      const int32_t link = source ? GetLiaisonFin(staff, position, &other, set) : GetLiaisonDebut(staff, position, &other, set);
+      if (link == 0 || other == nullptr) return 0;
+      const int32_t at = source ? ChercheLiaisonDebut(other, link, staff, set) : ChercheLiaisonFin(other, link, staff, set);
+      if (at < 0 || at >= (*other)->eventCount) return 0;
+      PushScriptSymbol(L, other, at);
+      return 1;
+    }
+  }
+}
+
 int SymbolFindMember(const char* key) {
   for (int i = 0; kSymbolReadable[i] != nullptr; ++i)
     if (ScriptMemberIs(key, kSymbolReadable[i])) return i;
@@ -193,11 +235,19 @@ void PushScriptSymbol(ScriptState* L, PorteeHandle staff, int32_t index) {
   PushTaggedObject(L, gSymbolType.tag, SymbolObjectPointer(id));
 }
 
+uint32_t ScriptSymbolPointerId(const void* pointer) {
+  const auto packed = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer));
+  const auto id = static_cast<uint32_t>(packed & 0xFFFFFFFFu);
+  return id != 0 && GetScriptSymbolGeneration(id) == static_cast<uint32_t>(packed >> 32) ? id : 0;
+}
+
 uint32_t ScriptSymbolObjectId(ScriptState* L, int index) {
   if (VSTag(L, index) != gSymbolType.tag || gSymbolType.tag == 0) return 0;
-  const auto packed = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(VSToPointer(L, index)));
-  const auto id = static_cast<uint32_t>(packed & 0xFFFFFFFFu);
-  return GetScriptSymbolGeneration(id) == static_cast<uint32_t>(packed >> 32) ? id : 0;
+  return ScriptSymbolPointerId(VSToPointer(L, index));
+}
+
+void PushSymbolPart(ScriptState* L, int32_t tag, uint32_t id, int32_t index) {
+  PushObjectTable(L, tag, static_cast<intptr_t>(gSymbolType.tag), SymbolObjectPointer(id), static_cast<intptr_t>(index));
 }
 
 EvenementRecord* ScriptSymbolObjectEvent(ScriptState* L, int index, PorteeHandle* staff, int32_t* position) {
@@ -240,17 +290,24 @@ int VXGetValueNote(ScriptState* L) {
   EvenementRecord* e = ScriptSymbolObjectEvent(L, 1, &staff, &position);
   if (e == nullptr) return 0;
   EvenementRecord copy = *e;
+  if (member >= kSymbolFirstPart) return SymbolReadParts(L, staff, position, member);
   return member <= 28 ? SymbolReadFirst(L, staff, position, copy, member) : SymbolReadSecond(L, copy, member);
 }
 
 // Least form: subsystem 36's handle type over the symbol table: the members of its reading and
-//   writing tables; the grace-note, ornament, link, tablature, diatonic, selection, pixel and
-//   displayed members, the methods and the keyword collection are missing.
+//   writing tables (the grace-note settings, tablature, diatonic, selection, pixel and displayed
+//   members are missing) and the methods `Delete`, `GetAppearance`, `AddOrnament` (without the
+//   tablature placing), `DeleteAllOrnaments`, `AddGraceNote`, `DeleteAllGraceNotes`,
+//   `GetSlurSettings` and `SetSlurSettings`; the other methods and the keyword collection are
+//   missing.
 int VXGetValueSymbol(ScriptState* state) { return VXGetValueNote(state); }
 int VXSetValueNote(ScriptState* state) { return ScriptSymbolSet(state); }
 // Least form: subsystem 36's handle type over the symbol table: the members of its reading and
-//   writing tables; the grace-note, ornament, link, tablature, diatonic, selection, pixel and
-//   displayed members, the methods and the keyword collection are missing.
+//   writing tables (the grace-note settings, tablature, diatonic, selection, pixel and displayed
+//   members are missing) and the methods `Delete`, `GetAppearance`, `AddOrnament` (without the
+//   tablature placing), `DeleteAllOrnaments`, `AddGraceNote`, `DeleteAllGraceNotes`,
+//   `GetSlurSettings` and `SetSlurSettings`; the other methods and the keyword collection are
+//   missing.
 int VXSetValueSymbol(ScriptState* state) { return VXSetValueNote(state); }
 
 void SymbolCloseHook(ScriptState*, bool) {
@@ -259,8 +316,11 @@ void SymbolCloseHook(ScriptState*, bool) {
 }
 
 // Least form: subsystem 36's handle type over the symbol table: the members of its reading and
-//   writing tables; the grace-note, ornament, link, tablature, diatonic, selection, pixel and
-//   displayed members, the methods and the keyword collection are missing.
+//   writing tables (the grace-note settings, tablature, diatonic, selection, pixel and displayed
+//   members are missing) and the methods `Delete`, `GetAppearance`, `AddOrnament` (without the
+//   tablature placing), `DeleteAllOrnaments`, `AddGraceNote`, `DeleteAllGraceNotes`,
+//   `GetSlurSettings` and `SetSlurSettings`; the other methods and the keyword collection are
+//   missing.
 void RegisterTypeSymbol(ScriptState* state) {
   RunOnScoreChangeAll();
   AddScriptCloseHook(SymbolCloseHook);
@@ -272,8 +332,11 @@ void RegisterTypeSymbol(ScriptState* state) {
 int32_t ScriptTagSymbol() { return gSymbolType.tag; }
 
 // Least form: subsystem 36's handle type over the symbol table: the members of its reading and
-//   writing tables; the grace-note, ornament, link, tablature, diatonic, selection, pixel and
-//   displayed members, the methods and the keyword collection are missing.
+//   writing tables (the grace-note settings, tablature, diatonic, selection, pixel and displayed
+//   members are missing) and the methods `Delete`, `GetAppearance`, `AddOrnament` (without the
+//   tablature placing), `DeleteAllOrnaments`, `AddGraceNote`, `DeleteAllGraceNotes`,
+//   `GetSlurSettings` and `SetSlurSettings`; the other methods and the keyword collection are
+//   missing.
 void CollectKeywordsSymbol(ScriptState*) {}
 
 bool IsScriptSymbolMember(const char* key) { return SymbolFindMember(key) >= 0; }

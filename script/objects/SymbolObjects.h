@@ -29,6 +29,13 @@ double ScriptTimeToBeat(PartitionHandle score, int32_t time);
 // 440 Hz at 69, one cent the 1200th root of 2.
 double ScriptPitchToFrequency(double pitch);
 
+// The id of a Symbol object's pointer (also a method value's), 0 when its generation is over.
+uint32_t ScriptSymbolPointerId(const void* pointer);
+// Pushes the part object {Symbol tag, symbol, index} of the Ornament or GraceNote type.
+void PushSymbolPart(ScriptState* state, int32_t tag, uint32_t id, int32_t index);
+// The Symbol type's method table.
+extern ScriptMethodRecord gScriptSymbolMethods[];
+
 // The Symbol type's setter body.
 int ScriptSymbolSet(ScriptState* state);
 // Registers the five pitch functions as globals.

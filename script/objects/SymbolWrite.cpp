@@ -5,6 +5,7 @@
 
 #include <lua5.1/lua.hpp>
 
+#include "engine/links/OstLiaison.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
@@ -35,7 +36,8 @@ const char* const kSymbolWritable[] = {
     "IsTupletBracket", "IsTupletSlur", "IsTupletDontDisplayNumber", "IsTupletDontDisplayBeam",
     "IsTupletInvertedSymbol", "TupletSymbolHorizontalOffset", "TupletSymbolVerticalOffset",
     "TupletSymbolVerticalSize", "TupletValueVerticalOffset", "TupletSymbolCurveTension", "Scale", "Name",
-    "LatinName", "AngloSaxonName", "ChromaticDegree", "ChromaticOctave", nullptr};
+    "LatinName", "AngloSaxonName", "ChromaticDegree", "ChromaticOctave", "SlurSource", "SlurTarget", "BeamSource",
+    "BeamTarget", nullptr};
 
 EvenementRecord& SymbolEventAt(PorteeHandle staff, int32_t i) {
   return reinterpret_cast<EvenementRecord*>(*(*staff)->events)[i];
@@ -229,6 +231,21 @@ void SymbolWriteSecond(ScriptState* L, PorteeHandle staff, int32_t u, int member
       TrieNotesAccord(staff, u, false);
       InvalidateStaffSymbolPositions(staff);
       break;
+    case 55: case 56: case 57: case 58: {
+      // A Symbol links the two; any other value removes the link that ends (or starts) here.
+      const int16_t set = member < 57 ? JeuLiaisons : JeuLigatures;
+      const bool source = member % 2 == 1;
+      PorteeHandle other = nullptr;
+      int32_t at = -1;
+      if (ScriptSymbolObjectEvent(L, 3, &other, &at) != nullptr) {
+        if (source) RelieSymboles(other, at, staff, u, set);
+        else RelieSymboles(staff, u, other, at, set);
+      } else if (VSTag(L, 3) != ScriptTagSymbol()) {
+        if (source) RelieSymboles(staff, -1, staff, u, set);
+        else RelieSymboles(staff, u, staff, -1, set);
+      }
+      break;
+    }
     default: break;
   }
 }

@@ -11,6 +11,7 @@
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/InstrumentRecord.h"
+#include "engine/score/ObjetsPortee.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/TempsEvenements.h"
@@ -185,6 +186,75 @@ TEST_F(SymbolObjects, PitchFunctions) {
                    ") local f, g = FrequencyToPitch(" + std::to_string(up51) +
                    ") return a, b, c, e, f, g, select('#', FrequencyToPitch(29.9)), select('#', FrequencyToPitch(5000))"),
             (std::vector<std::string>{"69", "0", "69", "50", "70", "-49", "0", "0"}));
+}
+
+}  // namespace
+
+namespace {
+
+class SymbolMethods : public SymbolObjects {
+ protected:
+  void SetUp() override {
+    SymbolObjects::SetUp();
+    ASSERT_EQ(Run("local st = FrontScore().FirstStaff a = st.InsertNote(0, 40320, 60) b = st.InsertNote(40320, 40320, 62) "
+                  "c = st.InsertNote(80640, 40320, 64)")
+                  .code,
+              0);
+  }
+};
+
+TEST_F(SymbolMethods, SlurEndsDeletionAndSettings) {
+  EXPECT_EQ(Values("c.SlurSource = a return a.SlurTarget == c, c.SlurSource == a, select('#', b.GetSlurSettings()), "
+                   "select('#', a.GetSlurSettings())"),
+            (std::vector<std::string>{"true", "true", "0", "13"}));
+  EXPECT_EQ(Values("local before = {a.GetSlurSettings()} a.SetSlurSettings(2, 7, 5) local after = {a.GetSlurSettings()} "
+                   "return after[1], after[2], after[3], after[4] == before[4], after[13] == before[13]"),
+            (std::vector<std::string>{"2", "7", "5", "true", "true"}));
+  // The slur's last note deleted: the slur goes, its first note stays valid.
+  EXPECT_EQ(Values("local gone = c.Delete() return gone, a.Pitch, a.SlurTarget, c.Pitch"),
+            (std::vector<std::string>{"true", "60", "nil", "nil"}));
+  EXPECT_EQ(Values("b.SlurSource = a b.SlurSource = nil return a.SlurTarget"), (std::vector<std::string>{"nil"}));
+}
+
+TEST_F(SymbolMethods, GraceNotesAreCappedAndInsertedBeforeTheirOwn) {
+  EXPECT_EQ(Values("local g = a.AddGraceNote(nil, 0, 2) local first = a.AddGraceNote(a.FirstGraceNote, 0, 4) "
+                   "local n = 2 for i = 3, 16 do a.AddGraceNote() n = n + 1 end "
+                   "return n, a.NumberOfGraceNotes, a.AddGraceNote(), a.GraceNotes ~= nil"),
+            (std::vector<std::string>{"16", "16", "nil", "true"}));
+  PorteeHandle owner = nullptr;
+  const int32_t at = GetScriptSymbolIndex(1, &owner);
+  ASSERT_GE(at, 0);
+  const ObjetPortee* o = GetObjetSymbole(owner, at);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->appogiatures[0].PitchOffset, 4);
+  EXPECT_EQ(o->appogiatures[1].PitchOffset, 2);
+  EXPECT_NE(Error("b.AddGraceNote(a.FirstGraceNote)").find("Impossible to add a grace note before a grace note of another note."),
+            std::string::npos);
+  EXPECT_EQ(Values("a.DeleteAllGraceNotes() return a.NumberOfGraceNotes"), (std::vector<std::string>{"0"}));
+}
+
+TEST_F(SymbolMethods, OrnamentsAndAppearance) {
+  EXPECT_EQ(Values("local o = a.AddOrnament(8, 3, -4) return a.NumberOfOrnaments, o ~= nil, a.FirstOrnament ~= nil"),
+            (std::vector<std::string>{"1", "true", "true"}));
+  ASSERT_EQ(Run("a.Color = 5 a.Scale = 80 c.SlurSource = a b.GetAppearance(a)").code, 0);
+  EXPECT_EQ(Values("return b.Color, b.Scale, b.NumberOfOrnaments, b.SlurTarget, a.SlurTarget == c"),
+            (std::vector<std::string>{"5", "80", "1", "nil", "true"}));
+  EXPECT_EQ(Values("a.DeleteAllOrnaments() return a.NumberOfOrnaments"), (std::vector<std::string>{"0"}));
+  const std::vector<testsupport::NoteLue> saved = Saved();
+  EXPECT_EQ(saved.size(), 3u);
+}
+
+TEST_F(SymbolMethods, DeleteRestoresTheLimitAndLeavesLaterBarsAlone) {
+  const bool strict = EditeMesureStrict();
+  ASSERT_EQ(Run("FrontScore().FirstStaff.InsertNote(161280, 40320, 72)").code, 0);
+  EXPECT_EQ(Values("local last = FrontScore().FirstStaff.GetIndexedSymbol(5) local t = last.Time "
+                   "local gone = b.Delete(1) return gone, t"),
+            (std::vector<std::string>{"true", "161280"}));
+  EXPECT_EQ(EditeMesureStrict(), strict);
+  bool found = false;
+  for (const testsupport::NoteLue& n : Saved())
+    if (n.pitch == 72) found = n.start == 161280;
+  EXPECT_TRUE(found) << "the note of bar 2 moved";
 }
 
 }  // namespace
