@@ -5,6 +5,7 @@
 
 #include <lua5.1/lua.hpp>
 
+#include "engine/hooks/EngineHooks.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/Document.h"
@@ -107,6 +108,7 @@ void SymbolSetDuration(PorteeHandle staff, int32_t u, int32_t k) {
   if (change > 0) PrendDureeSilencesMesure(staff, last + 1, change, false);
   else if (change < 0) RendDureeSilencesMesure(staff, last, -change, false);
   SetEditeMesureStrict(saved);
+  EngineMarkPartSungDirty(staff);
   InvalideDebutsEvenements(staff, u);
   FinEditionPortee(staff);
 }
