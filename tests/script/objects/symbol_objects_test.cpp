@@ -258,3 +258,29 @@ TEST_F(SymbolMethods, DeleteRestoresTheLimitAndLeavesLaterBarsAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SymbolMethods, OrnamentMembersClampAndPlayParams) {
+  EXPECT_EQ(Values("o = a.AddOrnament(10) o.Rotation = 370 local r1 = o.Rotation o.Rotation = -30 "
+                   "o.XOffset = 300 o.XOffsetTablature = -7 o.SlideThickness = 500 o.SlideTension = 40 o.Type = 99999 "
+                   "local t = o.Type o.Type = 10 o.GraphicScale = 150 o.Tag = string.rep('t', 200) "
+                   "return r1, o.Rotation, o.XOffset, o.XOffsetTablature, o.SlideThickness, o.SlideTension, t, "
+                   "string.len(o.Tag), o.Index, o.Symbol == a"),
+            (std::vector<std::string>{"10", "-30", "127", "-7", "80", "40", "32767", "127", "1", "true"}));
+  // Kind 10 keeps five words; a single value changes the first only.
+  EXPECT_EQ(Values("o.SetPlayParams(1, 2, 3, 4, 5) o.SetPlayParams(9) return o.GetPlayParams()"),
+            (std::vector<std::string>{"9", "2", "3", "4", "5"}));
+  EXPECT_EQ(Values("local t = a.AddOrnament(31) t.SetPlayParams(4, 7, 5, 6) local n = select('#', t.GetPlayParams()) "
+                   "local w, f = t.GetPlayParams() return n, w, f, select('#', t.GetPlayParams(1))"),
+            (std::vector<std::string>{"4", "4", "1", "0"}));
+  EXPECT_EQ(Values("a.AddOrnament(8) local all = a.Ornaments "
+                   "return a.NumberOfOrnaments, all[2].Index, all[4], a.FirstOrnament[1], o.Next.Type"),
+            (std::vector<std::string>{"3", "2", "nil", "nil", "31"}));
+  EXPECT_NE(Error("o.Index = 3").find("You cannot set the 'Index' member of a 'Ornament' object"), std::string::npos);
+  EXPECT_NE(Error("o.Zork = 3").find("Field 'Zork' of 'Ornament' object type does not exist."), std::string::npos);
+  EXPECT_EQ(Values("local d = o.Delete() return d, a.NumberOfOrnaments, a.FirstOrnament.Type"),
+            (std::vector<std::string>{"1", "2", "31"}));
+}
+
+}  // namespace
