@@ -29,9 +29,14 @@ int PushFrameMethod(ScriptState* L, const ScriptTypeFrame& frame, const char* ke
 int FindMember(const char* const* names, const char* key) {
   if (names == nullptr) return -1;
   int found = -1;
-  // Every name is compared (the keyword collection records each); the first match wins.
+  // While keywords are collected every name is compared (the collection records each); else
+  // the search ends at the first match.
+  const bool all = IsScriptKeywordCollection();
   for (int i = 0; names[i] != nullptr; ++i)
-    if (ScriptMemberIs(key, names[i]) && found < 0) found = i;
+    if (ScriptMemberIs(key, names[i]) && found < 0) {
+      found = i;
+      if (!all) break;
+    }
   return found;
 }
 

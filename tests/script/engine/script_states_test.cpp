@@ -112,9 +112,10 @@ TEST_F(ScriptStatesTest, DeepRecursionAndRaisesFromEveryTypeEndCleanly) {
       "return failures");
   ASSERT_EQ(r.code, 0) << r.error;
   // 54 types, two kinds of object, a read and a write: every one raises but the writes of an
-  // element object to 29 handle types, which their setters report through Collapse (the Staff
-  // setter raises its shape error).
-  EXPECT_EQ(r.values, std::vector<std::string>{"187"});
+  // element object to 27 handle types, which their setters report through Collapse (the Staff,
+  // Score and Symbol setters raise their shape errors), and the write to the null Score, which
+  // does nothing.
+  EXPECT_EQ(r.values, std::vector<std::string>{"188"});
   r = RunTestScript("function f(n) return f(n + 1) + 1 end\nf(1)");
   EXPECT_NE(r.error.find("stack overflow"), std::string::npos) << r.error;
 }
