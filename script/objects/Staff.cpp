@@ -32,21 +32,29 @@ PorteeHandle StaffSelf(ScriptState* L, DocumentPartition** doc) {
 
 int32_t StaffClampPitch(int32_t pitch) { return pitch < 0 ? 0 : pitch > 127 ? 127 : pitch; }
 
+// The staff of an insertion method called with its time and duration (0: the note-value
+// palette's), its score passed through the write gate; null when the call stops.
+PorteeHandle StaffInsertionStart(ScriptState* L, const char* name, int32_t* time, int32_t* duration) {
+  if (lua_gettop(L) < 3) {
+    ScriptErrorBadParamNumber(name);
+    return nullptr;
+  }
+  DocumentPartition* doc = nullptr;
+  PorteeHandle staff = StaffSelf(L, &doc);
+  if (staff == nullptr || !ScriptChangeScore(doc)) return nullptr;
+  *time = GetIntArg(L, 2);
+  *duration = GetIntArg(L, 3);
+  if (*duration == 0) *duration = GetDureeCourante();
+  return staff;
+}
+
 // InsertNote(time, duration [, pitch [, limit]]) and InsertRest(time, duration [, limit]): the
 // new Symbol, or nothing when the insertion failed.
 int StaffInsertSymbol(ScriptState* L, bool rest) {
   const int n = lua_gettop(L);
-  const char* name = rest ? "InsertRest" : "InsertNote";
-  if (n < 3) {
-    ScriptErrorBadParamNumber(name);
-    return 0;
-  }
-  DocumentPartition* doc = nullptr;
-  PorteeHandle staff = StaffSelf(L, &doc);
-  if (staff == nullptr || !ScriptChangeScore(doc)) return 0;
-  const int32_t time = GetIntArg(L, 2);
-  int32_t duration = GetIntArg(L, 3);
-  if (duration == 0) duration = GetDureeCourante();
+  int32_t time = 0, duration = 0;
+  PorteeHandle staff = StaffInsertionStart(L, rest ? "InsertRest" : "InsertNote", &time, &duration);
+  if (staff == nullptr) return 0;
   const int limitArg = rest ? 4 : 5;
   const int32_t pitch = rest ? -1 : n > 3 ? StaffClampPitch(GetIntArg(L, 4)) : 60;
   const bool hasLimit = n >= limitArg;
@@ -70,16 +78,9 @@ int StaffInsertRest(ScriptState* L) { return StaffInsertSymbol(L, true); }
 // OverlayNote(time, duration [, pitch [, mode]]): a further note of what sounds at the time.
 int StaffOverlayNote(ScriptState* L) {
   const int n = lua_gettop(L);
-  if (n < 3) {
-    ScriptErrorBadParamNumber("OverlayNote");
-    return 0;
-  }
-  DocumentPartition* doc = nullptr;
-  PorteeHandle staff = StaffSelf(L, &doc);
-  if (staff == nullptr || !ScriptChangeScore(doc)) return 0;
-  const int32_t time = GetIntArg(L, 2);
-  int32_t duration = GetIntArg(L, 3);
-  if (duration == 0) duration = GetDureeCourante();
+  int32_t time = 0, duration = 0;
+  PorteeHandle staff = StaffInsertionStart(L, "OverlayNote", &time, &duration);
+  if (staff == nullptr) return 0;
   const int32_t asked = n > 3 ? GetIntArg(L, 4) : 60;
   if (asked < 0) return 0;
   const int32_t mode = n > 4 ? (GetIntArg(L, 5) & 0xFF) : 1;

@@ -17,6 +17,7 @@
 #include "engine/CablageMoteur.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/Document.h"
+#include "fuzz/FuzzScriptInputs.h"
 #include "fuzz/FuzzSupport.h"
 #include "script/engine/ScriptEngine.h"
 #include "toolkit/resources/IxelResources.h"
@@ -65,16 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ScriptState* state = NewScriptState(true, false);
   FUZZ_CHECK(state != nullptr);
   SetScriptInstructionLimit(400000);
-  lua_newtable(state);
-  size_t start = 0;
-  for (int n = 1; n <= 5 && start <= size; ++n) {
-    const void* zero = start < size ? std::memchr(data + start, 0, size - start) : nullptr;
-    const size_t end = zero != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - data) : size;
-    lua_pushlstring(state, reinterpret_cast<const char*>(data + start), end - start);
-    lua_rawseti(state, -2, n);
-    start = end + 1;
-  }
-  lua_setglobal(state, "Inputs");
+  fuzzsupport::SetScriptInputs(state, data, size);
   const int code = RunScriptText(state, kTextsFuzzScript, sizeof kTextsFuzzScript - 1, "=fuzz");
   if (code != 0) std::fprintf(stderr, "%s\n", LastScriptErrorReport());
   FUZZ_CHECK(code == 0);

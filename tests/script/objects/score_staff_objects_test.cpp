@@ -22,30 +22,13 @@
 #include "support/DocumentsShell.h"
 #include "support/ScoreHelpers.h"
 #include "support/ScriptRun.h"
+#include "tests/script/objects/ShownScoreFixture.h"
 #include "workspace/Workspace.h"
 
 namespace {
 
-class ScoreStaffObjects : public ::testing::Test {
+class ScoreStaffObjects : public ShownScoreFixture {
  protected:
-  // The shell's hooks installed by the set-up go with the test.
-  testsupport::TablesHooksSauvees hooks;
-  RessourcesApplication res;
-  std::vector<DocumentPartition*> docs;
-  DocumentPartition* d = nullptr;
-  ScriptState* state = nullptr;
-
-  void SetUp() override {
-    ASSERT_GT(testsupport::InstalleShellAnglais(), 0);
-    d = testsupport::NouveauDocumentMontre(docs);
-    ASSERT_NE(d, nullptr);
-    state = NewScriptState(true, false);
-    ASSERT_NE(state, nullptr);
-  }
-  void TearDown() override {
-    if (state != nullptr) CloseScriptState(state);
-    for (DocumentPartition* x : docs) FermeDocument(x);
-  }
   ScriptRunResult Run(const std::string& text) { return RunTestScript(text, state); }
   struct Raise {
     const char* script;
@@ -59,9 +42,7 @@ class ScoreStaffObjects : public ::testing::Test {
       EXPECT_NE(r.error.find(c.message), std::string::npos) << c.script << "\n" << r.error;
     }
   }
-  PartitionHandle Score() const { return d->currentScore; }
   int16_t Staves() const { return (*Score())->staffCount; }
-  PorteeHandle StaffAt(int i) const { return (*Score())->staves[i]; }
   const EvenementRecord& Event(PorteeHandle staff, int i) const {
     return reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[i];
   }
