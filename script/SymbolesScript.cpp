@@ -169,6 +169,12 @@ void RunOnScoreChange(DocumentPartition* doc) {
   RunOnScoreChangeEvent(doc);
 }
 
+void ScoreRebuiltForScripts(DocumentPartition* doc) {
+  if (doc == nullptr) return;
+  ForgetScriptSymbol(doc->currentScore);
+  RunOnScoreChange(doc);
+}
+
 void RunOnScoreChangeAll() {
   DocumentPartition* open[512];
   const int32_t count = DocumentsOuverts(open, 512);

@@ -41,6 +41,9 @@ void ClearStaffSymbolIds(PorteeHandle staff);
 void RunOnScoreChangeEvent(DocumentPartition* doc);
 // Clears every event id of the document's current score, then runs "OnScoreChange".
 void RunOnScoreChange(DocumentPartition* doc);
+// After a command rebuilt the document's score (undo, redo, a step of the history): its
+// entries forgotten and "OnScoreChange" run.
+void ScoreRebuiltForScripts(DocumentPartition* doc);
 // RunOnScoreChange for every open document.
 void RunOnScoreChangeAll();
 // The number of entries of the table (entry 0 included); 0 when there is none.

@@ -16,6 +16,8 @@
 #include "engine/score/Portee.h"
 #include "engine/score/TempsEvenements.h"
 #include "script/EvenementsScript.h"
+#include "workspace/NomsCommandes.h"
+#include "workspace/Workspace.h"
 #include "script/SymbolesScript.h"
 #include "tests/script/objects/ShownScoreFixture.h"
 #include "support/ProgrammeTessaro.h"
@@ -281,6 +283,21 @@ TEST_F(SymbolMethods, OrnamentMembersClampAndPlayParams) {
   EXPECT_NE(Error("o.Zork = 3").find("Field 'Zork' of 'Ornament' object type does not exist."), std::string::npos);
   EXPECT_EQ(Values("local d = o.Delete() return d, a.NumberOfOrnaments, a.FirstOrnament.Type"),
             (std::vector<std::string>{"1", "2", "31"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SymbolObjects, UndoFromTheEditMenuMakesTheScoresSymbolsStaleOnce) {
+  ASSERT_EQ(Run("held = FrontScore().FirstStaff.InsertNote(0, 40320, 64)").code, 0);
+  ASSERT_TRUE(RememberUndoStep(d, ContenuPortees, 0, 0));
+  ASSERT_EQ(Run("FrontScore().FirstStaff.InsertNote(40320, 40320, 67)").code, 0);
+  gScoreChanges = 0;
+  ExecuteItemMenu(kCmdEditUndo);
+  EXPECT_EQ(gScoreChanges, 1);
+  EXPECT_EQ(Values("return held.Pitch, FrontScore().FirstStaff.GetIndexedSymbol(1).Pitch"),
+            (std::vector<std::string>{"nil", "64"}));
 }
 
 }  // namespace
