@@ -214,7 +214,7 @@ int VXSetValueStaff(ScriptState* L) {
     if ((*staff)->score != nullptr) InvalideCalculsPartition((*staff)->score, 2);
     return 0;
   }
-  if (StaffFindMember(key) >= 0 || IsScriptKnownKeyword(gStaffType.tag, key, kKeywordKindMember, kKeywordAccessRead)) {
+  if (StaffFindMember(key) >= 0 || IsScriptStaffDrawingMember(key) || IsScriptKnownKeyword(gStaffType.tag, key, kKeywordKindMember, kKeywordAccessRead)) {
     ScriptErrorCannotSet("Staff", key);
     return 0;
   }

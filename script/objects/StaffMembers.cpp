@@ -8,6 +8,7 @@
 
 #include <lua5.1/lua.hpp>
 
+#include "engine/drawing/ObjetGraphique.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/Zoom.h"
 #include "engine/links/LigaturesAuto.h"
@@ -103,12 +104,12 @@ const char* const kStaffOwnMembers[] = {
     "ShortTitleRGBColor", "ShortTitleSize", "BarNumberingFont", "BarNumberingFace", "BarNumberingRGBColor",
     "BarNumberingSize", "BarNumberingPrefix", "BarNumberingYPosition", "Height", "BaseLine", "LineSpacing", "Lines",
     "BackgroundColor", "LineColor", "BreakSymbolColor", "SymbolDefaultColor", "IsGhostRestsDisplayedAsWholeRests",
-    "CharSet", "DefaultStemDirection", nullptr};
+    "CharSet", "DefaultStemDirection", "NumberOfPictures", "Pictures", "FirstPicture", "LastPicture", nullptr};
 enum : int {
   kShortTitle, kTitleFont, kTitleFace, kTitleRGBColor, kTitleSize, kShortTitleFont, kShortTitleFace,
   kShortTitleRGBColor, kShortTitleSize, kBarFont, kBarFace, kBarRGBColor, kBarSize, kBarPrefix, kBarYPosition,
   kHeight, kBaseLine, kLineSpacing, kLines, kBackgroundColor, kLineColor, kBreakSymbolColor, kSymbolDefaultColor,
-  kGhostAsWhole, kCharSet, kDefaultStemDirection
+  kGhostAsWhole, kCharSet, kDefaultStemDirection, kNumberOfPictures, kPictures, kFirstPicture, kLastPicture
 };
 
 int32_t StaffFieldGet(PorteeHandle staff, const StaffField& f) {
@@ -196,6 +197,10 @@ int StaffReadOwn(ScriptState* L, PorteeHandle staff, int m) {
     case kGhostAsWhole: return StaffPushInt(L, 0);
     case kCharSet: return StaffPushText(L, p->fichier.CharSet);
     case kDefaultStemDirection: return StaffPushInt(L, p->fichier.DefaultStemDirection);
+    case kNumberOfPictures: return StaffPushInt(L, NbGraphiquesPortee(staff));
+    case kPictures: return ScriptPushStaffPicture(L, staff, -1);
+    case kFirstPicture: return ScriptPushStaffPicture(L, staff, 0);
+    case kLastPicture: return ScriptPushStaffPicture(L, staff, NbGraphiquesPortee(staff) - 1);
     default: return 0;
   }
 }
@@ -306,7 +311,8 @@ bool ScriptStaffWriteMember(ScriptState* L, PorteeHandle staff, const char* key)
     return true;
   }
   const int own = StaffFindOwn(key);
-  if (own < 0) return false;
+  const bool readOnly = own == kLineSpacing || (own >= kNumberOfPictures && own <= kLastPicture);
+  if (own < 0 || readOnly) return false;
   StaffWriteOwn(L, staff, own);
   return true;
 }

@@ -11,9 +11,12 @@
 
 // Pushes the member named key and gives its result count; -1 when the name is none of them.
 int ScriptStaffReadMember(ScriptState* state, PorteeHandle staff, const char* key);
-// Writes the member from argument 3; false when the name is none of them.
+// Writes the member from argument 3; false when the name is none of them or is read-only.
 bool ScriptStaffWriteMember(ScriptState* state, PorteeHandle staff, const char* key);
 bool IsScriptStaffDrawingMember(const char* key);
+// The Staff's pictures (the Picture type): the list object (-1) or picture `index`; nothing
+// for a missing one.
+int ScriptPushStaffPicture(ScriptState* state, PorteeHandle staff, int32_t index);
 // Members that need the staff's score refuse a staff of an accompaniment pattern ("'Staff.%s'
 // cannot be used ...").
 bool ScriptStaffNeedsScore(PorteeHandle staff, const char* member);
