@@ -6,6 +6,11 @@
 #include <lua5.1/lua.hpp>
 
 #include "engine/instruments/Instruments.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "script/SymbolesScript.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -20,8 +25,17 @@
 #include "workspace/Workspace.h"
 
 namespace {
+// The documents NewScore made, with the state that made each.
+constexpr int kScoreMaxMade = 64;
+struct ScoreMade {
+  DocumentPartition* doc;
+  ScriptState* state;
+};
 struct ScoreTypeState {
   int32_t tag = 0;
+  ScoreMade made[kScoreMaxMade] = {};
+  int madeCount = 0;
+  ScriptDocumentServices services;
 };
 ScoreTypeState gScoreType;
 
@@ -115,7 +129,9 @@ ScriptMethodRecord gScoreMethods[] = {
 };
 
 void ResetScoreType() {
+  const ScriptDocumentServices services = gScoreType.services;
   gScoreType = ScoreTypeState{};
+  gScoreType.services = services;
   ResetScriptMethodTags(gScoreMethods);
 }
 [[maybe_unused]] const bool kScoreTypeReset = RegisterStateReset(StateLayer::kUpper, ResetScoreType);
@@ -144,7 +160,46 @@ int ScoreGetAlreadyOpened(ScriptState* L) {
     }
   return 0;
 }
-void ScoreCloseHook(ScriptState*, bool) { RedrawScoresChangedByScripts(); }
+// NewScore([visible [, withMetronome]]): a new score document without staves, shown unless
+// visible is 0; it belongs to the calling state until that closes.
+int ScoreNewScore(ScriptState* L) {
+  const int n = lua_gettop(L);
+  const bool visible = n < 1 || GetIntArg(L, 1) != 0;
+  DocumentPartition* doc = CreeFenetreDocument(0);
+  if (doc == nullptr || doc->currentScore == nullptr) return 0;
+  PartitionHandle score = doc->currentScore;
+  for (int16_t s = (*score)->staffCount - 1; s >= 0; --s) SupprimePortee(score, s, 0);
+  RecalculePortees(score);
+  SetVueMode(score, 0);
+  if (gScoreType.madeCount < kScoreMaxMade) gScoreType.made[gScoreType.madeCount++] = ScoreMade{doc, L};
+  if (visible && gScoreType.services.show != nullptr) gScoreType.services.show(doc);
+  PushTaggedObject(L, gScoreType.tag, doc);
+  return 1;
+}
+
+// The closing state's documents: a shown one is released, a hidden one closed unsaved.
+void ScoreReleaseMade(ScriptState* state) {
+  int kept = 0;
+  for (int i = 0; i < gScoreType.madeCount; ++i) {
+    const ScoreMade m = gScoreType.made[i];
+    if (m.state != state) {
+      gScoreType.made[kept++] = m;
+      continue;
+    }
+    if (IsScoreDocumentClosed(m.doc)) continue;
+    const bool shown = m.doc->window != nullptr && IsWindowVisible(&m.doc->window->window);
+    if (shown || gScoreType.services.close == nullptr) continue;
+    ForgetDocumentScriptSymbols(m.doc, true);
+    m.doc->modified = 0;
+    gScoreType.services.close(m.doc);
+  }
+  gScoreType.madeCount = kept;
+}
+
+void ScoreCloseHook(ScriptState* state, bool) {
+  ScoreReleaseMade(state);
+  RedrawScoresChangedByScripts();
+}
 }  // namespace
 
 DocumentPartition* ScriptScoreSelf(ScriptState* L) {
@@ -152,41 +207,45 @@ DocumentPartition* ScriptScoreSelf(ScriptState* L) {
   return doc != nullptr && !IsScoreDocumentClosed(doc) && doc->currentScore != nullptr ? doc : nullptr;
 }
 
-// Least form: subsystem 35's handle type on a document: the global functions `FrontScore` (it does
-//   not bring a given score forward) and `GetAlreadyOpenedScore`; the members of its reading and
-//   writing tables (the bar-action, free-object, view-end, staves-group, instrument, page-setup,
-//   comment, engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
+// Least form: subsystem 35's handle type on a document: the global functions `NewScore` (no
+//   metronome instrument is added, the general playback settings are not reset), `FrontScore` (it
+//   does not bring a given score forward) and `GetAlreadyOpenedScore`; the members of its reading
+//   and writing tables (the bar-action, free-object, view-end, staves-group, instrument,
+//   page-setup, comment, engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
 //   printed-page, pause and MIDI-duration members are missing, `CurrentDisplayDpi`,
 //   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
-//   the time and position conversions and the methods `AddStaff`, `AddTemporaryStaff` (its staves
-//   removed when the state closes), `InsertTarget`, `NewView` and `GetCurrentView`; `NewScore`,
-//   `NewScoreFromTemplate` and the other methods are missing; the keyword collection records
-//   nothing.
+//   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,
+//   `AddTemporaryStaff` (its staves removed when the state closes), `InsertTarget`, `NewView` and
+//   `GetCurrentView`; `NewScoreFromTemplate` and the other methods are missing; the keyword
+//   collection records nothing.
 int VXGetValueScore(ScriptState* state) { return ScriptFrameGet(state, kScoreFrame); }
 
-// Least form: subsystem 35's handle type on a document: the global functions `FrontScore` (it does
-//   not bring a given score forward) and `GetAlreadyOpenedScore`; the members of its reading and
-//   writing tables (the bar-action, free-object, view-end, staves-group, instrument, page-setup,
-//   comment, engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
+// Least form: subsystem 35's handle type on a document: the global functions `NewScore` (no
+//   metronome instrument is added, the general playback settings are not reset), `FrontScore` (it
+//   does not bring a given score forward) and `GetAlreadyOpenedScore`; the members of its reading
+//   and writing tables (the bar-action, free-object, view-end, staves-group, instrument,
+//   page-setup, comment, engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
 //   printed-page, pause and MIDI-duration members are missing, `CurrentDisplayDpi`,
 //   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
-//   the time and position conversions and the methods `AddStaff`, `AddTemporaryStaff` (its staves
-//   removed when the state closes), `InsertTarget`, `NewView` and `GetCurrentView`; `NewScore`,
-//   `NewScoreFromTemplate` and the other methods are missing; the keyword collection records
-//   nothing.
+//   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,
+//   `AddTemporaryStaff` (its staves removed when the state closes), `InsertTarget`, `NewView` and
+//   `GetCurrentView`; `NewScoreFromTemplate` and the other methods are missing; the keyword
+//   collection records nothing.
 int VXSetValueScore(ScriptState* L) { return ScriptScoreWrite(L); }
 
-// Least form: subsystem 35's handle type on a document: the global functions `FrontScore` (it does
-//   not bring a given score forward) and `GetAlreadyOpenedScore`; the members of its reading and
-//   writing tables (the bar-action, free-object, view-end, staves-group, instrument, page-setup,
-//   comment, engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
+// Least form: subsystem 35's handle type on a document: the global functions `NewScore` (no
+//   metronome instrument is added, the general playback settings are not reset), `FrontScore` (it
+//   does not bring a given score forward) and `GetAlreadyOpenedScore`; the members of its reading
+//   and writing tables (the bar-action, free-object, view-end, staves-group, instrument,
+//   page-setup, comment, engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
 //   printed-page, pause and MIDI-duration members are missing, `CurrentDisplayDpi`,
 //   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
-//   the time and position conversions and the methods `AddStaff`, `AddTemporaryStaff` (its staves
-//   removed when the state closes), `InsertTarget`, `NewView` and `GetCurrentView`; `NewScore`,
-//   `NewScoreFromTemplate` and the other methods are missing; the keyword collection records
-//   nothing.
+//   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,
+//   `AddTemporaryStaff` (its staves removed when the state closes), `InsertTarget`, `NewView` and
+//   `GetCurrentView`; `NewScoreFromTemplate` and the other methods are missing; the keyword
+//   collection records nothing.
 void RegisterTypeScore(ScriptState* state) {
+  lua_register(state, "NewScore", ScoreNewScore);
   lua_register(state, "FrontScore", ScoreFrontScore);
   lua_register(state, "GetAlreadyOpenedScore", ScoreGetAlreadyOpened);
   gScoreType.tag = NewScriptType(state, VXGetValueScore, VXSetValueScore);
@@ -196,14 +255,17 @@ void RegisterTypeScore(ScriptState* state) {
 
 int32_t ScriptTagScore() { return gScoreType.tag; }
 
-// Least form: subsystem 35's handle type on a document: the global functions `FrontScore` (it does
-//   not bring a given score forward) and `GetAlreadyOpenedScore`; the members of its reading and
-//   writing tables (the bar-action, free-object, view-end, staves-group, instrument, page-setup,
-//   comment, engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
+void InstallScriptDocumentServices(const ScriptDocumentServices& services) { gScoreType.services = services; }
+
+// Least form: subsystem 35's handle type on a document: the global functions `NewScore` (no
+//   metronome instrument is added, the general playback settings are not reset), `FrontScore` (it
+//   does not bring a given score forward) and `GetAlreadyOpenedScore`; the members of its reading
+//   and writing tables (the bar-action, free-object, view-end, staves-group, instrument,
+//   page-setup, comment, engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
 //   printed-page, pause and MIDI-duration members are missing, `CurrentDisplayDpi`,
 //   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
-//   the time and position conversions and the methods `AddStaff`, `AddTemporaryStaff` (its staves
-//   removed when the state closes), `InsertTarget`, `NewView` and `GetCurrentView`; `NewScore`,
-//   `NewScoreFromTemplate` and the other methods are missing; the keyword collection records
-//   nothing.
+//   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,
+//   `AddTemporaryStaff` (its staves removed when the state closes), `InsertTarget`, `NewView` and
+//   `GetCurrentView`; `NewScoreFromTemplate` and the other methods are missing; the keyword
+//   collection records nothing.
 void CollectKeywordsScore(ScriptState*) {}

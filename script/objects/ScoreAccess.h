@@ -51,3 +51,11 @@ int ScriptNumberOfViews(DocumentPartition* doc);
 int ScriptPushCurrentView(ScriptState* state, DocumentPartition* doc);
 // The Score's StorageArea member (the StorageArea type).
 int ScriptPushScoreStorageArea(ScriptState* state, DocumentPartition* doc);
+
+// What the Score type asks of the shell for the documents scripts make: show one, and close
+// one without a question. Null members do nothing; the shell installs them at start.
+struct ScriptDocumentServices {
+  void (*show)(DocumentPartition* doc) = nullptr;
+  void (*close)(DocumentPartition* doc) = nullptr;
+};
+void InstallScriptDocumentServices(const ScriptDocumentServices& services);

@@ -3,6 +3,7 @@
 // the stored changes read back from the saved file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
@@ -92,6 +94,33 @@ TEST_F(ScoreMembers, PaperMarginInPrinterModeTakesThePrintersRectangles) {
             (std::vector<std::string>{"3", "255", "2160", "65"}));
   EXPECT_EQ(d->fichier.paper[1].left, 0);
   EXPECT_EQ(d->fichier.paper[0].left, -72);
+}
+
+}  // namespace
+
+namespace {
+
+int32_t OpenDocuments() {
+  DocumentPartition* open[64];
+  return DocumentsOuverts(open, 64);
+}
+
+TEST_F(ScoreMembers, NewScoreHiddenIsClosedWithItsStateAndShownOneStays) {
+  const int32_t before = OpenDocuments();
+  // A state of its own, closed after the script: its hidden score goes without a question.
+  const ScriptRunResult hidden = RunTestScript(
+      "local n = NewScore(0) n.GeneralVolume = 3 return n.NumberOfStaves, n.IsChanged, FrontScore() == n");
+  ASSERT_EQ(hidden.code, 0) << hidden.error;
+  EXPECT_EQ(hidden.values, (std::vector<std::string>{"0", "1", "false"}));
+  EXPECT_EQ(OpenDocuments(), before);
+  const ScriptRunResult shown = RunTestScript("local n = NewScore() return n.NumberOfStaves");
+  ASSERT_EQ(shown.code, 0) << shown.error;
+  EXPECT_EQ(shown.values, (std::vector<std::string>{"0"}));
+  ASSERT_EQ(OpenDocuments(), before + 1);
+  DocumentPartition* open[64];
+  const int32_t count = DocumentsOuverts(open, 64);
+  for (int32_t i = 0; i < count; ++i)
+    if (open[i] != d && std::find(docs.begin(), docs.end(), open[i]) == docs.end()) docs.push_back(open[i]);
 }
 
 }  // namespace
