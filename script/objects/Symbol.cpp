@@ -13,6 +13,7 @@
 #include "engine/score/InstrumentRecord.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/SlotsObjets.h"
+#include "engine/score/Tablature.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/TempsEvenements.h"
@@ -57,7 +58,12 @@ const char* const kSymbolReadable[] = {
     "IsParenthesis", "IsInvertedHead", "IsInvertedHeadDisplayed", "IsInvertedTie", "IsInvertedDot",
     "IsInvisibleDot", "OffsetXDot", "OffsetYDot", "IsInvisibleRest", "IsRealDurationRest", "Id",
     "NumberOfOrnaments", "Ornaments", "FirstOrnament", "LastOrnament", "NumberOfGraceNotes", "GraceNotes",
-    "FirstGraceNote", "LastGraceNote", "SlurSource", "SlurTarget", "BeamSource", "BeamTarget", nullptr};
+    "FirstGraceNote", "LastGraceNote", "SlurSource", "SlurTarget", "BeamSource", "BeamTarget",
+    "GraceNoteStdPlayDuration", "GraceNoteStdDisplayDuration", "IsGraceNoteBeamHorizontal", "IsGraceNoteSlur",
+    "IsGraceNoteCrossAlone", "IsGraceNoteStemsDown", "IsGraceNoteDisplayed", "GraceNotesHorizontalShift", "Tag",
+    "TabCell", "TabLine", "ComputeTab", "IsBlow", "IsDraw", "HoleNumber", "IsSlide", "IsAccordionPush",
+    "IsAccordionPull", "AccordionRow", "AccordionLine", nullptr};
+constexpr int kSymbolFirstObjectMember = 79;
 constexpr int kSymbolFirstPart = 67;
 
 int32_t SymbolPlayedPitch(PorteeHandle staff, const EvenementRecord& e) {
@@ -219,6 +225,41 @@ int SymbolReadParts(ScriptState* L, PorteeHandle staff, int32_t position, int me
   }
 }
 
+// Members 79 on: the staff object's grace-note settings and tag, the tablature position.
+int SymbolReadObjectMembers(ScriptState* L, PorteeHandle staff, const EvenementRecord& e, int32_t position, int member) {
+  const ObjetPortee* o = GetObjetSymbole(staff, position);
+  const int k = member - kSymbolFirstObjectMember;
+  if (k <= 8) {
+    if (k == 8) {
+      PushStoredString(L, o != nullptr ? o->Tag : "");
+      return 1;
+    }
+    if (o == nullptr) return SymbolPushInt(L, 0);
+    const int32_t values[] = {o->GraceNoteStdPlayDuration,
+                              o->GraceNoteStdDisplayDuration == 0 ? 256 : o->GraceNoteStdDisplayDuration,
+                              o->IsGraceNoteBeamHorizontal, o->IsGraceNoteSlur, o->IsGraceNoteCrossAlone,
+                              o->IsGraceNoteStemsDown, o->appogiaturesCachees == 0 ? 1 : 0, o->GraceNotesHorizontalShift};
+    return SymbolPushInt(L, values[k]);
+  }
+  const Handle part = (*staff)->partRecord;
+  const int32_t kind = part != nullptr && *part != nullptr ? reinterpret_cast<const TablatureRecord*>(*part)->partKind : -1;
+  const auto cell = static_cast<int8_t>(static_cast<uint16_t>(e.secondLink) & 0xFF);
+  const auto line = static_cast<int8_t>(static_cast<uint16_t>(e.secondLink) >> 8);
+  switch (k) {
+    case 9: return kind >= 0 ? SymbolPushInt(L, cell) : 0;
+    case 10: return kind >= 0 ? SymbolPushInt(L, line + 1) : 0;
+    case 11: return SymbolPushFlag(L, (e.flags & 0x20) == 0);
+    case 12: case 13: case 14: case 15:
+      if (kind != 2000) return 0;
+      return k == 12 ? SymbolPushFlag(L, (line & 1) != 0) : k == 13 ? SymbolPushFlag(L, (line & 1) == 0)
+             : k == 14 ? SymbolPushInt(L, cell + 1) : SymbolPushFlag(L, (line & 2) != 0);
+    default:
+      if (kind != 3000) return 0;
+      return k == 16 ? SymbolPushFlag(L, (line & 0x10) == 0) : k == 17 ? SymbolPushFlag(L, (line & 0x10) != 0)
+             : k == 18 ? SymbolPushInt(L, (line & 0x0F) + 1) : SymbolPushInt(L, cell);
+  }
+}
+
 int SymbolFindMember(const char* key) {
   for (int i = 0; kSymbolReadable[i] != nullptr; ++i)
     if (ScriptMemberIs(key, kSymbolReadable[i])) return i;
@@ -290,24 +331,23 @@ int VXGetValueNote(ScriptState* L) {
   EvenementRecord* e = ScriptSymbolObjectEvent(L, 1, &staff, &position);
   if (e == nullptr) return 0;
   EvenementRecord copy = *e;
+  if (member >= kSymbolFirstObjectMember) return SymbolReadObjectMembers(L, staff, copy, position, member);
   if (member >= kSymbolFirstPart) return SymbolReadParts(L, staff, position, member);
   return member <= 28 ? SymbolReadFirst(L, staff, position, copy, member) : SymbolReadSecond(L, copy, member);
 }
 
 // Least form: subsystem 36's handle type over the symbol table: the members of its reading and
-//   writing tables (the grace-note settings, tablature, diatonic, selection, pixel and displayed
-//   members are missing) and the methods `Delete`, `GetAppearance`, `AddOrnament` (without the
-//   tablature placing), `DeleteAllOrnaments`, `AddGraceNote`, `DeleteAllGraceNotes`,
-//   `GetSlurSettings` and `SetSlurSettings`; the other methods and the keyword collection are
-//   missing.
+//   writing tables (the tablature writes, the diatonic, selection, pixel and displayed members are
+//   missing) and the methods `Delete`, `GetAppearance`, `AddOrnament` (without the tablature
+//   placing), `DeleteAllOrnaments`, `AddGraceNote`, `DeleteAllGraceNotes`, `GetSlurSettings` and
+//   `SetSlurSettings`; the other methods and the keyword collection are missing.
 int VXGetValueSymbol(ScriptState* state) { return VXGetValueNote(state); }
 int VXSetValueNote(ScriptState* state) { return ScriptSymbolSet(state); }
 // Least form: subsystem 36's handle type over the symbol table: the members of its reading and
-//   writing tables (the grace-note settings, tablature, diatonic, selection, pixel and displayed
-//   members are missing) and the methods `Delete`, `GetAppearance`, `AddOrnament` (without the
-//   tablature placing), `DeleteAllOrnaments`, `AddGraceNote`, `DeleteAllGraceNotes`,
-//   `GetSlurSettings` and `SetSlurSettings`; the other methods and the keyword collection are
-//   missing.
+//   writing tables (the tablature writes, the diatonic, selection, pixel and displayed members are
+//   missing) and the methods `Delete`, `GetAppearance`, `AddOrnament` (without the tablature
+//   placing), `DeleteAllOrnaments`, `AddGraceNote`, `DeleteAllGraceNotes`, `GetSlurSettings` and
+//   `SetSlurSettings`; the other methods and the keyword collection are missing.
 int VXSetValueSymbol(ScriptState* state) { return VXSetValueNote(state); }
 
 void SymbolCloseHook(ScriptState*, bool) {
@@ -316,11 +356,10 @@ void SymbolCloseHook(ScriptState*, bool) {
 }
 
 // Least form: subsystem 36's handle type over the symbol table: the members of its reading and
-//   writing tables (the grace-note settings, tablature, diatonic, selection, pixel and displayed
-//   members are missing) and the methods `Delete`, `GetAppearance`, `AddOrnament` (without the
-//   tablature placing), `DeleteAllOrnaments`, `AddGraceNote`, `DeleteAllGraceNotes`,
-//   `GetSlurSettings` and `SetSlurSettings`; the other methods and the keyword collection are
-//   missing.
+//   writing tables (the tablature writes, the diatonic, selection, pixel and displayed members are
+//   missing) and the methods `Delete`, `GetAppearance`, `AddOrnament` (without the tablature
+//   placing), `DeleteAllOrnaments`, `AddGraceNote`, `DeleteAllGraceNotes`, `GetSlurSettings` and
+//   `SetSlurSettings`; the other methods and the keyword collection are missing.
 void RegisterTypeSymbol(ScriptState* state) {
   RunOnScoreChangeAll();
   AddScriptCloseHook(SymbolCloseHook);
@@ -332,11 +371,10 @@ void RegisterTypeSymbol(ScriptState* state) {
 int32_t ScriptTagSymbol() { return gSymbolType.tag; }
 
 // Least form: subsystem 36's handle type over the symbol table: the members of its reading and
-//   writing tables (the grace-note settings, tablature, diatonic, selection, pixel and displayed
-//   members are missing) and the methods `Delete`, `GetAppearance`, `AddOrnament` (without the
-//   tablature placing), `DeleteAllOrnaments`, `AddGraceNote`, `DeleteAllGraceNotes`,
-//   `GetSlurSettings` and `SetSlurSettings`; the other methods and the keyword collection are
-//   missing.
+//   writing tables (the tablature writes, the diatonic, selection, pixel and displayed members are
+//   missing) and the methods `Delete`, `GetAppearance`, `AddOrnament` (without the tablature
+//   placing), `DeleteAllOrnaments`, `AddGraceNote`, `DeleteAllGraceNotes`, `GetSlurSettings` and
+//   `SetSlurSettings`; the other methods and the keyword collection are missing.
 void CollectKeywordsSymbol(ScriptState*) {}
 
 bool IsScriptSymbolMember(const char* key) { return SymbolFindMember(key) >= 0; }

@@ -12,6 +12,7 @@
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/InstrumentRecord.h"
+#include "engine/score/ObjetsPortee.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
@@ -38,7 +39,10 @@ const char* const kSymbolWritable[] = {
     "IsTupletInvertedSymbol", "TupletSymbolHorizontalOffset", "TupletSymbolVerticalOffset",
     "TupletSymbolVerticalSize", "TupletValueVerticalOffset", "TupletSymbolCurveTension", "Scale", "Name",
     "LatinName", "AngloSaxonName", "ChromaticDegree", "ChromaticOctave", "SlurSource", "SlurTarget", "BeamSource",
-    "BeamTarget", nullptr};
+    "BeamTarget", "GraceNoteStdPlayDuration", "GraceNoteStdDisplayDuration", "IsGraceNoteBeamHorizontal",
+    "IsGraceNoteSlur", "IsGraceNoteCrossAlone", "IsGraceNoteStemsDown", "IsGraceNoteDisplayed",
+    "GraceNotesHorizontalShift", "Tag", "ComputeTab", nullptr};
+constexpr int kSymbolFirstObjectWrite = 59;
 
 EvenementRecord& SymbolEventAt(PorteeHandle staff, int32_t i) {
   return reinterpret_cast<EvenementRecord*>(*(*staff)->events)[i];
@@ -252,6 +256,36 @@ void SymbolWriteSecond(ScriptState* L, PorteeHandle staff, int32_t u, int member
   }
 }
 
+// The staff object's grace-note settings (nothing without one), the tag (the object made when
+// needed) and the tablature position's computed flag.
+void SymbolWriteObject(ScriptState* L, PorteeHandle staff, int32_t u, int member) {
+  const int k = member - kSymbolFirstObjectWrite;
+  if (k == 9) {
+    EvenementRecord& e = SymbolEventAt(staff, u);
+    e.flags = static_cast<uint8_t>(GetBoolArg(L) ? e.flags & ~0x20 : e.flags | 0x20);
+    return;
+  }
+  if (k == 8) {
+    ObjetPortee* o = GetSlotPortee(staff, GetOuCreeObjetSymbole(staff, u));
+    if (o != nullptr) CopyStringArg(L, o->Tag, sizeof o->Tag);
+    return;
+  }
+  ObjetPortee* o = GetObjetSymbole(staff, u);
+  if (o == nullptr) return;
+  const auto flag = [&] { return static_cast<uint8_t>(GetBoolArg(L) ? 1 : 0); };
+  switch (k) {
+    case 0: o->GraceNoteStdPlayDuration = static_cast<int16_t>(GetIntArgInRange(L, 1, 256)); break;
+    // 256 is kept as 0 in its byte, read back as 256.
+    case 1: o->GraceNoteStdDisplayDuration = static_cast<uint8_t>(GetIntArgInRange(L, 1, 256) & 0xFF); break;
+    case 2: o->IsGraceNoteBeamHorizontal = flag(); break;
+    case 3: o->IsGraceNoteSlur = flag(); break;
+    case 4: o->IsGraceNoteCrossAlone = flag(); break;
+    case 5: o->IsGraceNoteStemsDown = flag(); break;
+    case 6: o->appogiaturesCachees = static_cast<uint8_t>(GetBoolArg(L) ? 0 : 1); break;
+    default: o->GraceNotesHorizontalShift = static_cast<int16_t>(GetIntArgInRange(L, -100, 100)); break;
+  }
+}
+
 int SymbolFindWritable(const char* key) {
   for (int i = 0; kSymbolWritable[i] != nullptr; ++i)
     if (ScriptMemberIs(key, kSymbolWritable[i])) return i;
@@ -282,6 +316,7 @@ int ScriptSymbolSet(ScriptState* L) {
     return 0;
   }
   if (member <= 23) SymbolWriteFirst(L, staff, u, member);
+  else if (member >= kSymbolFirstObjectWrite) SymbolWriteObject(L, staff, u, member);
   else SymbolWriteSecond(L, staff, u, member, key);
   if ((*staff)->score != nullptr) InvalideCalculsPartition((*staff)->score, 5);
   return 0;

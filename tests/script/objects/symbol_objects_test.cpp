@@ -301,3 +301,17 @@ TEST_F(SymbolObjects, UndoFromTheEditMenuMakesTheScoresSymbolsStaleOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SymbolMethods, GraceNoteSettingsTagAndTablatureMembers) {
+  EXPECT_EQ(Values("local before = b.GraceNoteStdDisplayDuration b.GraceNoteStdDisplayDuration = 9 "
+                   "a.AddGraceNote() a.GraceNoteStdDisplayDuration = 256 local top = a.GraceNoteStdDisplayDuration "
+                   "a.GraceNoteStdDisplayDuration = 0 local low = a.GraceNoteStdDisplayDuration a.IsGraceNoteDisplayed = 0 "
+                   "c.Tag = string.rep('t', 200) "
+                   "return before, b.GraceNoteStdDisplayDuration, top, low, a.IsGraceNoteDisplayed, string.len(c.Tag), "
+                   "a.IsAccordionPush, a.TabCell, a.ComputeTab, b.Tag"),
+            (std::vector<std::string>{"0", "0", "256", "1", "0", "127", "nil", "nil", "1", ""}));
+}
+
+}  // namespace
