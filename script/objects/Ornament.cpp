@@ -305,7 +305,7 @@ void OrnamentWrite(ScriptState* L, MarqueRecord& m, int member) {
 // Least form: subsystem 35's element type over the ornaments of symbols (the bar-setting and rule
 //   holders are refused as unknown embeddings): its members but `GraphRecord` and the methods
 //   `Delete`, `GetPlayParams`, `SetPlayParams` and `AutoPosition` (`AddPicture`, `BeginRecord` and
-//   `EndRecord` are missing); the keyword collection records nothing.
+//   `EndRecord` are missing).
 int VXGetValueOrnament(ScriptState* L) {
   if (lua_gettop(L) != 2 || !IsScriptElementObject(L, 1)) {
     ScriptError("VXGetValueOrnament bad param number");
@@ -343,7 +343,7 @@ int VXGetValueOrnament(ScriptState* L) {
 // Least form: subsystem 35's element type over the ornaments of symbols (the bar-setting and rule
 //   holders are refused as unknown embeddings): its members but `GraphRecord` and the methods
 //   `Delete`, `GetPlayParams`, `SetPlayParams` and `AutoPosition` (`AddPicture`, `BeginRecord` and
-//   `EndRecord` are missing); the keyword collection records nothing.
+//   `EndRecord` are missing).
 int VXSetValueOrnament(ScriptState* L) {
   char key[kScriptMemberKeySize];
   CopyScriptMemberKey(L, key);
@@ -380,7 +380,7 @@ int VXSetValueOrnament(ScriptState* L) {
 // Least form: subsystem 35's element type over the ornaments of symbols (the bar-setting and rule
 //   holders are refused as unknown embeddings): its members but `GraphRecord` and the methods
 //   `Delete`, `GetPlayParams`, `SetPlayParams` and `AutoPosition` (`AddPicture`, `BeginRecord` and
-//   `EndRecord` are missing); the keyword collection records nothing.
+//   `EndRecord` are missing).
 void RegisterTypeOrnament(ScriptState* state) {
   gOrnamentType.tag = NewScriptType(state, VXGetValueOrnament, VXSetValueOrnament);
   RegisterMethodTable(state, gOrnamentMethods);
@@ -388,8 +388,7 @@ void RegisterTypeOrnament(ScriptState* state) {
 
 int32_t ScriptTagOrnament() { return gOrnamentType.tag; }
 
-// Least form: subsystem 35's element type over the ornaments of symbols (the bar-setting and rule
-//   holders are refused as unknown embeddings): its members but `GraphRecord` and the methods
-//   `Delete`, `GetPlayParams`, `SetPlayParams` and `AutoPosition` (`AddPicture`, `BeginRecord` and
-//   `EndRecord` are missing); the keyword collection records nothing.
-void CollectKeywordsOrnament(ScriptState*) {}
+void CollectKeywordsOrnament(ScriptState*) {
+  static const char* const kType[] = {"Type", nullptr};
+  CollectScriptTypeKeywords({gOrnamentType.tag, {kOrnamentMembers}, {kType, kOrnamentMembers + kOSymbol + 1}, gOrnamentMethods, nullptr});
+}

@@ -128,9 +128,8 @@ const ScriptTypeFrame kPageHeaderFrame = {"PageHeader", false, kPageHeaderMember
 
 // Least form: subsystem 35's handle type on records NewPageHeader made and on the headers of the
 //   free-standing page setups: the globals `NewPageHeader`, `DisposePageHeader` (only a record it
-//   made, once), `DefaultPageHeader` and `CopyPageHeader`, the texts, flags and margins; the
-//   three text styles, `EditPageHeader` and the headers of the documents' page setups are missing;
-//   the keyword collection records nothing.
+//   made, once), `DefaultPageHeader` and `CopyPageHeader`, the texts, flags and margins; the three
+//   text styles, `EditPageHeader` and the headers of the documents' page setups are missing.
 int VXGetValuePageHeader(ScriptState* state) {
   if (lua_gettop(state) >= 2 && IsScriptHandleObject(state, 1) && VSToPointer(state, 1) != nullptr &&
       PageHeaderAt(state, 1) == nullptr) {
@@ -142,16 +141,14 @@ int VXGetValuePageHeader(ScriptState* state) {
 
 // Least form: subsystem 35's handle type on records NewPageHeader made and on the headers of the
 //   free-standing page setups: the globals `NewPageHeader`, `DisposePageHeader` (only a record it
-//   made, once), `DefaultPageHeader` and `CopyPageHeader`, the texts, flags and margins; the
-//   three text styles, `EditPageHeader` and the headers of the documents' page setups are missing;
-//   the keyword collection records nothing.
+//   made, once), `DefaultPageHeader` and `CopyPageHeader`, the texts, flags and margins; the three
+//   text styles, `EditPageHeader` and the headers of the documents' page setups are missing.
 int VXSetValuePageHeader(ScriptState* state) { return ScriptFrameSet(state, kPageHeaderFrame); }
 
 // Least form: subsystem 35's handle type on records NewPageHeader made and on the headers of the
 //   free-standing page setups: the globals `NewPageHeader`, `DisposePageHeader` (only a record it
-//   made, once), `DefaultPageHeader` and `CopyPageHeader`, the texts, flags and margins; the
-//   three text styles, `EditPageHeader` and the headers of the documents' page setups are missing;
-//   the keyword collection records nothing.
+//   made, once), `DefaultPageHeader` and `CopyPageHeader`, the texts, flags and margins; the three
+//   text styles, `EditPageHeader` and the headers of the documents' page setups are missing.
 void RegisterTypePageHeader(ScriptState* state) {
   lua_register(state, "CopyPageHeader", PageHeaderCopy);
   lua_register(state, "DefaultPageHeader", PageHeaderDefault);
@@ -164,9 +161,7 @@ void RegisterTypePageHeader(ScriptState* state) {
 
 int32_t ScriptTagPageHeader() { return gPageHeaderType.tag; }
 
-// Least form: subsystem 35's handle type on records NewPageHeader made and on the headers of the
-//   free-standing page setups: the globals `NewPageHeader`, `DisposePageHeader` (only a record it
-//   made, once), `DefaultPageHeader` and `CopyPageHeader`, the texts, flags and margins; the
-//   three text styles, `EditPageHeader` and the headers of the documents' page setups are missing;
-//   the keyword collection records nothing.
-void CollectKeywordsPageHeader(ScriptState*) {}
+void CollectKeywordsPageHeader(ScriptState*) {
+  static const char* const kGlobals[] = {"CopyPageHeader", "DefaultPageHeader", "NewPageHeader", "DisposePageHeader", nullptr};
+  CollectScriptTypeKeywords({gPageHeaderType.tag, {kPageHeaderMembers}, {kPageHeaderMembers}, gPageHeaderMethods, kGlobals});
+}

@@ -174,8 +174,7 @@ void PictureWrite(ScriptState* L, ObjetGraphique& o, int m) {
 
 // Least form: subsystem 35's element type over the staves' graphic objects: its members but the
 //   pixel, scale and fixed-scale members (the times of a fixed-scale object are read but not
-//   written) and the method `Delete` (`Select` and `DrawPicture` are missing); the keyword
-//   collection records nothing.
+//   written) and the method `Delete` (`Select` and `DrawPicture` are missing).
 int VXGetValuePicture(ScriptState* L) {
   if (lua_gettop(L) != 2 || !IsScriptElementObject(L, 1)) {
     ScriptError("VXGetValuePicture bad param number");
@@ -207,8 +206,7 @@ int VXGetValuePicture(ScriptState* L) {
 
 // Least form: subsystem 35's element type over the staves' graphic objects: its members but the
 //   pixel, scale and fixed-scale members (the times of a fixed-scale object are read but not
-//   written) and the method `Delete` (`Select` and `DrawPicture` are missing); the keyword
-//   collection records nothing.
+//   written) and the method `Delete` (`Select` and `DrawPicture` are missing).
 int VXSetValuePicture(ScriptState* L) {
   char key[kScriptMemberKeySize];
   CopyScriptMemberKey(L, key);
@@ -236,8 +234,7 @@ int VXSetValuePicture(ScriptState* L) {
 
 // Least form: subsystem 35's element type over the staves' graphic objects: its members but the
 //   pixel, scale and fixed-scale members (the times of a fixed-scale object are read but not
-//   written) and the method `Delete` (`Select` and `DrawPicture` are missing); the keyword
-//   collection records nothing.
+//   written) and the method `Delete` (`Select` and `DrawPicture` are missing).
 void RegisterTypePicture(ScriptState* state) {
   gPictureType.tag = NewScriptType(state, VXGetValuePicture, VXSetValuePicture);
   RegisterMethodTable(state, gPictureMethods);
@@ -252,8 +249,7 @@ int ScriptPushStaffPicture(ScriptState* L, PorteeHandle staff, int32_t index) {
   return 1;
 }
 
-// Least form: subsystem 35's element type over the staves' graphic objects: its members but the
-//   pixel, scale and fixed-scale members (the times of a fixed-scale object are read but not
-//   written) and the method `Delete` (`Select` and `DrawPicture` are missing); the keyword
-//   collection records nothing.
-void CollectKeywordsPicture(ScriptState*) {}
+void CollectKeywordsPicture(ScriptState*) {
+  static const char* const kFirstWritable[] = {"GraphicLineKind", "Layer", "IsSelected", nullptr};
+  CollectScriptTypeKeywords({gPictureType.tag, {kPictureMembers}, {kFirstWritable, kPictureMembers + kPLeft}, gPictureMethods, nullptr});
+}

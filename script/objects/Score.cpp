@@ -216,8 +216,7 @@ DocumentPartition* ScriptScoreSelf(ScriptState* L) {
 //   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
 //   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,
 //   `AddTemporaryStaff` (its staves removed when the state closes), `InsertTarget`, `NewView` and
-//   `GetCurrentView`; `NewScoreFromTemplate` and the other methods are missing; the keyword
-//   collection records nothing.
+//   `GetCurrentView`; `NewScoreFromTemplate` and the other methods are missing.
 int VXGetValueScore(ScriptState* state) { return ScriptFrameGet(state, kScoreFrame); }
 
 // Least form: subsystem 35's handle type on a document: the global functions `NewScore` (no
@@ -229,8 +228,7 @@ int VXGetValueScore(ScriptState* state) { return ScriptFrameGet(state, kScoreFra
 //   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
 //   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,
 //   `AddTemporaryStaff` (its staves removed when the state closes), `InsertTarget`, `NewView` and
-//   `GetCurrentView`; `NewScoreFromTemplate` and the other methods are missing; the keyword
-//   collection records nothing.
+//   `GetCurrentView`; `NewScoreFromTemplate` and the other methods are missing.
 int VXSetValueScore(ScriptState* L) { return ScriptScoreWrite(L); }
 
 // Least form: subsystem 35's handle type on a document: the global functions `NewScore` (no
@@ -242,8 +240,7 @@ int VXSetValueScore(ScriptState* L) { return ScriptScoreWrite(L); }
 //   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
 //   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,
 //   `AddTemporaryStaff` (its staves removed when the state closes), `InsertTarget`, `NewView` and
-//   `GetCurrentView`; `NewScoreFromTemplate` and the other methods are missing; the keyword
-//   collection records nothing.
+//   `GetCurrentView`; `NewScoreFromTemplate` and the other methods are missing.
 void RegisterTypeScore(ScriptState* state) {
   lua_register(state, "NewScore", ScoreNewScore);
   lua_register(state, "FrontScore", ScoreFrontScore);
@@ -257,15 +254,8 @@ int32_t ScriptTagScore() { return gScoreType.tag; }
 
 void InstallScriptDocumentServices(const ScriptDocumentServices& services) { gScoreType.services = services; }
 
-// Least form: subsystem 35's handle type on a document: the global functions `NewScore` (no
-//   metronome instrument is added, the general playback settings are not reset), `FrontScore` (it
-//   does not bring a given score forward) and `GetAlreadyOpenedScore`; the members of its reading
-//   and writing tables (the bar-action, free-object, view-end, staves-group, instrument,
-//   page-setup, comment, engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
-//   printed-page, pause and MIDI-duration members are missing, `CurrentDisplayDpi`,
-//   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
-//   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,
-//   `AddTemporaryStaff` (its staves removed when the state closes), `InsertTarget`, `NewView` and
-//   `GetCurrentView`; `NewScoreFromTemplate` and the other methods are missing; the keyword
-//   collection records nothing.
-void CollectKeywordsScore(ScriptState*) {}
+void CollectKeywordsScore(ScriptState*) {
+  static const char* const kGlobals[] = {"NewScore", "FrontScore", "GetAlreadyOpenedScore", nullptr};
+  CollectScriptTypeKeywords({gScoreType.tag, {}, {}, gScoreMethods, kGlobals});
+  CollectScoreMemberKeywords(gScoreType.tag);
+}

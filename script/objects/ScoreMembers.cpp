@@ -1,5 +1,7 @@
 // The Score type's members: the reading in the getter's order and the assignments.
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 
@@ -25,6 +27,7 @@
 #include "script/objects/ScriptPaths.h"
 #include "script/objects/ScriptTypes.h"
 #include "script/objects/TextStyles.h"
+#include "script/tools/KeywordDictionary.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -555,6 +558,24 @@ int ScoreFindMember(const char* key) {
   return -1;
 }
 }  // namespace
+
+void CollectScoreMemberKeywords(int32_t tag) {
+  static const int kReadOnly[] = {kNext, kPrevious, kIsSelected, kNumberOfBarAction, kNumberOfViews, kViews,
+                                  kNumberOfStaves, kFirstStaff, kLastStaff, kFirstStavesGroup, kStavesGroups,
+                                  kNumberOfStavesGroups, kCurrentPlayedTime, kIsPlaying, kWindowLeftMargin,
+                                  kWindowRightMargin, kWindowTopMargin, kWindowBottomMargin, kNumberOfInstruments,
+                                  kStorageArea, kNumberOfBars, kNumberOfPlayedBars, kIsProtectedAgainstEditing,
+                                  kIsProtectedAgainstPrinting, kIsProtectedAgainstSaving,
+                                  kIsProtectedAgainstGraphicalExport, kIsProtectedAgainstExport, kPathName,
+                                  kCreationDate, kModificationDate, kFirstTarget, kLastTarget};
+  SetKeywordContext(tag, kKeywordAccessRead);
+  for (int m = 0; m < kScoreMemberCount; ++m) AddKeyword(kScriptScoreMemberNames[m], kKeywordKindMember);
+  SetKeywordContext(tag, kKeywordAccessWrite);
+  for (int m = 0; m < kScoreMemberCount; ++m)
+    if (std::find(std::begin(kReadOnly), std::end(kReadOnly), m) == std::end(kReadOnly))
+      AddKeyword(kScriptScoreMemberNames[m], kKeywordKindMember);
+  SetKeywordContext(0, 0);
+}
 
 int ScriptScoreWrite(ScriptState* L) {
   if (lua_gettop(L) != 3 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {

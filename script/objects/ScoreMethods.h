@@ -33,6 +33,8 @@ int ScoreDurationMilliSecond(ScriptState* state);
 extern const char* const kScriptScoreMemberNames[];
 int ScriptScoreRead(ScriptState* state, int member);
 int ScriptScoreWrite(ScriptState* state);
+// Records the Score's member names: every one readable, those the setter takes writable.
+void CollectScoreMemberKeywords(int32_t tag);
 
 // The Score's staves groups (the StavesGroup type): AddStavesGroup, the list object or the
 // first group (result count), and their number.

@@ -169,3 +169,15 @@ void SetScriptNullGlobal(ScriptState* state, int32_t tag, const char* global) {
   PushTaggedObject(state, tag, nullptr);
   lua_setglobal(state, global);
 }
+
+void CollectScriptTypeKeywords(const ScriptTypeKeywords& k) {
+  SetKeywordContext(k.tag, kKeywordAccessRead);
+  for (int i = 0; k.globals != nullptr && k.globals[i] != nullptr; ++i) AddKeyword(k.globals[i], kKeywordKindFunction);
+  for (const char* const* list : k.readable)
+    for (int i = 0; list != nullptr && list[i] != nullptr; ++i) AddKeyword(list[i], kKeywordKindMember);
+  for (const ScriptMethodRecord* m = k.methods; m != nullptr && m->name[0] != 0; ++m) AddKeyword(m->name, kKeywordKindMethod);
+  SetKeywordContext(k.tag, kKeywordAccessWrite);
+  for (const char* const* list : k.writable)
+    for (int i = 0; list != nullptr && list[i] != nullptr; ++i) AddKeyword(list[i], kKeywordKindMember);
+  SetKeywordContext(0, 0);
+}

@@ -170,7 +170,7 @@ bool ScriptStaffNeedsScore(PorteeHandle staff, const char* member) {
 // Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
 //   those of titles, bar numbering and drawing (`GroupsMargin` is missing) and the methods
 //   `InsertNote`, `InsertRest`, `OverlayNote` and `GetIndexedSymbol`; the other members and methods
-//   are missing; the keyword collection records nothing.
+//   are missing.
 int VXGetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 2 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXGetValueStaff bad param number");
@@ -191,7 +191,7 @@ int VXGetValueStaff(ScriptState* L) {
 // Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
 //   those of titles, bar numbering and drawing (`GroupsMargin` is missing) and the methods
 //   `InsertNote`, `InsertRest`, `OverlayNote` and `GetIndexedSymbol`; the other members and methods
-//   are missing; the keyword collection records nothing.
+//   are missing.
 int VXSetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 3 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXSetValueStaff : bad argument");
@@ -225,7 +225,7 @@ int VXSetValueStaff(ScriptState* L) {
 // Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
 //   those of titles, bar numbering and drawing (`GroupsMargin` is missing) and the methods
 //   `InsertNote`, `InsertRest`, `OverlayNote` and `GetIndexedSymbol`; the other members and methods
-//   are missing; the keyword collection records nothing.
+//   are missing.
 void RegisterTypeStaff(ScriptState* state) {
   gStaffType.tag = NewScriptType(state, VXGetValueStaff, VXSetValueStaff);
   RegisterMethodTable(state, gStaffMethods);
@@ -233,8 +233,8 @@ void RegisterTypeStaff(ScriptState* state) {
 
 int32_t ScriptTagStaff() { return gStaffType.tag; }
 
-// Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
-//   those of titles, bar numbering and drawing (`GroupsMargin` is missing) and the methods
-//   `InsertNote`, `InsertRest`, `OverlayNote` and `GetIndexedSymbol`; the other members and methods
-//   are missing; the keyword collection records nothing.
-void CollectKeywordsStaff(ScriptState*) {}
+void CollectKeywordsStaff(ScriptState*) {
+  static const char* const kTitle[] = {"Title", nullptr};
+  CollectScriptTypeKeywords({gStaffType.tag, {kStaffReadable}, {kTitle}, gStaffMethods, nullptr});
+  CollectStaffMemberKeywords(gStaffType.tag);
+}

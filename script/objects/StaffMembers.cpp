@@ -20,6 +20,7 @@
 #include "script/objects/ScriptColours.h"
 #include "script/objects/StaffMembers.h"
 #include "script/objects/TextStyles.h"
+#include "script/tools/KeywordDictionary.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/resources/IxelResources.h"
 
@@ -315,6 +316,18 @@ bool ScriptStaffWriteMember(ScriptState* L, PorteeHandle staff, const char* key)
   if (own < 0 || readOnly) return false;
   StaffWriteOwn(L, staff, own);
   return true;
+}
+
+void CollectStaffMemberKeywords(int32_t tag) {
+  for (int pass = 0; pass < 2; ++pass) {
+    SetKeywordContext(tag, pass == 0 ? kKeywordAccessRead : kKeywordAccessWrite);
+    for (const StaffField& f : kStaffFields) AddKeyword(f.name, kKeywordKindMember);
+    for (int i = 0; kStaffOwnMembers[i] != nullptr; ++i) {
+      const bool readOnly = i == kLineSpacing || (i >= kNumberOfPictures && i <= kLastPicture);
+      if (pass == 0 || !readOnly) AddKeyword(kStaffOwnMembers[i], kKeywordKindMember);
+    }
+  }
+  SetKeywordContext(0, 0);
 }
 
 bool IsScriptStaffDrawingMember(const char* key) { return StaffFindField(key) >= 0 || StaffFindOwn(key) >= 0; }

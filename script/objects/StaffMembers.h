@@ -14,6 +14,8 @@ int ScriptStaffReadMember(ScriptState* state, PorteeHandle staff, const char* ke
 // Writes the member from argument 3; false when the name is none of them or is read-only.
 bool ScriptStaffWriteMember(ScriptState* state, PorteeHandle staff, const char* key);
 bool IsScriptStaffDrawingMember(const char* key);
+// Records these members' names: every one readable, those the setter takes writable.
+void CollectStaffMemberKeywords(int32_t tag);
 // The Staff's pictures (the Picture type): the list object (-1) or picture `index`; nothing
 // for a missing one.
 int ScriptPushStaffPicture(ScriptState* state, PorteeHandle staff, int32_t index);

@@ -290,8 +290,7 @@ int ScriptPushStavesGroups(ScriptState* L, DocumentPartition* doc, bool first) {
 }
 int32_t ScriptNumberOfStavesGroups(DocumentPartition* doc) { return GroupCount(doc->currentScore); }
 
-// Least form: subsystem 36's element type: its members and the methods `Delete` and `CopyTo`;
-//   the keyword collection records nothing.
+// Least form: subsystem 36's element type: its members and the methods `Delete` and `CopyTo`.
 void RegisterTypeStavesGroup(ScriptState* state) {
   gStavesGroupType.tag = NewScriptType(state, VXGetValueStavesGroup, VXSetValueStavesGroup);
   RegisterMethodTable(state, gStavesGroupMethods);
@@ -299,6 +298,6 @@ void RegisterTypeStavesGroup(ScriptState* state) {
 
 int32_t ScriptTagStavesGroup() { return gStavesGroupType.tag; }
 
-// Least form: subsystem 36's element type: its members and the methods `Delete` and `CopyTo`;
-//   the keyword collection records nothing.
-void CollectKeywordsStavesGroup(ScriptState*) {}
+void CollectKeywordsStavesGroup(ScriptState*) {
+  CollectScriptTypeKeywords({gStavesGroupType.tag, {kGroupMembers}, {kGroupMembers + kGSymbol}, gStavesGroupMethods, nullptr});
+}

@@ -340,14 +340,14 @@ int VXGetValueNote(ScriptState* L) {
 //   writing tables (the tablature writes, the diatonic, selection, pixel and displayed members are
 //   missing) and the methods `Delete`, `GetAppearance`, `AddOrnament` (without the tablature
 //   placing), `DeleteAllOrnaments`, `AddGraceNote`, `DeleteAllGraceNotes`, `GetSlurSettings` and
-//   `SetSlurSettings`; the other methods and the keyword collection are missing.
+//   `SetSlurSettings`; the other methods are missing.
 int VXGetValueSymbol(ScriptState* state) { return VXGetValueNote(state); }
 int VXSetValueNote(ScriptState* state) { return ScriptSymbolSet(state); }
 // Least form: subsystem 36's handle type over the symbol table: the members of its reading and
 //   writing tables (the tablature writes, the diatonic, selection, pixel and displayed members are
 //   missing) and the methods `Delete`, `GetAppearance`, `AddOrnament` (without the tablature
 //   placing), `DeleteAllOrnaments`, `AddGraceNote`, `DeleteAllGraceNotes`, `GetSlurSettings` and
-//   `SetSlurSettings`; the other methods and the keyword collection are missing.
+//   `SetSlurSettings`; the other methods are missing.
 int VXSetValueSymbol(ScriptState* state) { return VXSetValueNote(state); }
 
 void SymbolCloseHook(ScriptState*, bool) {
@@ -359,7 +359,7 @@ void SymbolCloseHook(ScriptState*, bool) {
 //   writing tables (the tablature writes, the diatonic, selection, pixel and displayed members are
 //   missing) and the methods `Delete`, `GetAppearance`, `AddOrnament` (without the tablature
 //   placing), `DeleteAllOrnaments`, `AddGraceNote`, `DeleteAllGraceNotes`, `GetSlurSettings` and
-//   `SetSlurSettings`; the other methods and the keyword collection are missing.
+//   `SetSlurSettings`; the other methods are missing.
 void RegisterTypeSymbol(ScriptState* state) {
   RunOnScoreChangeAll();
   AddScriptCloseHook(SymbolCloseHook);
@@ -370,11 +370,9 @@ void RegisterTypeSymbol(ScriptState* state) {
 
 int32_t ScriptTagSymbol() { return gSymbolType.tag; }
 
-// Least form: subsystem 36's handle type over the symbol table: the members of its reading and
-//   writing tables (the tablature writes, the diatonic, selection, pixel and displayed members are
-//   missing) and the methods `Delete`, `GetAppearance`, `AddOrnament` (without the tablature
-//   placing), `DeleteAllOrnaments`, `AddGraceNote`, `DeleteAllGraceNotes`, `GetSlurSettings` and
-//   `SetSlurSettings`; the other methods and the keyword collection are missing.
-void CollectKeywordsSymbol(ScriptState*) {}
+void CollectKeywordsSymbol(ScriptState*) {
+  static const char* const kGlobals[] = {"StringToPitch", "PitchToString", "PitchToFrequency", "FrequencyToPitch", nullptr};
+  CollectScriptTypeKeywords({gSymbolType.tag, {kSymbolReadable}, {ScriptSymbolWritableNames()}, gScriptSymbolMethods, kGlobals});
+}
 
 bool IsScriptSymbolMember(const char* key) { return SymbolFindMember(key) >= 0; }

@@ -36,6 +36,8 @@ void PushSymbolPart(ScriptState* state, int32_t tag, uint32_t id, int32_t index)
 // The Symbol type's method table.
 extern ScriptMethodRecord gScriptSymbolMethods[];
 
+// The names the Symbol setter takes (null-ended).
+const char* const* ScriptSymbolWritableNames();
 // The Symbol type's setter body.
 int ScriptSymbolSet(ScriptState* state);
 // Registers the five pitch functions as globals.

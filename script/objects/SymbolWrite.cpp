@@ -293,6 +293,8 @@ int SymbolFindWritable(const char* key) {
 }
 }  // namespace
 
+const char* const* ScriptSymbolWritableNames() { return kSymbolWritable; }
+
 int ScriptSymbolSet(ScriptState* L) {
   if (lua_gettop(L) != 3 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXSetValueNote");
