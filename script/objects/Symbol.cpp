@@ -20,6 +20,7 @@
 #include "engine/score/TimeModel.h"
 #include "script/SymbolesScript.h"
 #include "script/objects/ScoreAccess.h"
+#include "script/objects/ScriptColours.h"
 #include "script/objects/ScriptFrame.h"
 #include "script/objects/ScriptTypes.h"
 #include "script/objects/SymbolObjects.h"
@@ -141,7 +142,7 @@ int SymbolReadFirst(ScriptState* L, PorteeHandle staff, int32_t position, Evenem
 }
 
 // Members 29 on: accidentals, drawing, tuplets and flags.
-int SymbolReadSecond(ScriptState* L, EvenementRecord& e, int member) {
+int SymbolReadSecond(ScriptState* L, PorteeHandle staff, EvenementRecord& e, int member) {
   namespace ce = champs_evenement;
   const auto byte = [&](int o) { return SymbolPushInt(L, static_cast<int8_t>(e.rest[o])); };
   const auto acc = static_cast<uint8_t>(e.notation);
@@ -153,9 +154,18 @@ int SymbolReadSecond(ScriptState* L, EvenementRecord& e, int member) {
     case 33: return SymbolPushInt(L, static_cast<int8_t>(e.style));
     case 34: return SymbolPushInt(L, GetCouleurEvenement(e));
     case 35: {
+      // Colour 0 is the staff's symbol colour.
       char hex[8];
-      PaletteIndexToHexString(GetCouleurEvenement(e), hex);
-      lua_pushstring(L, hex[0] == '#' ? hex + 1 : hex);
+      const int16_t index = GetCouleurEvenement(e);
+      if (index > 0) {
+        PaletteIndexToHexString(index, hex);
+        lua_pushstring(L, hex[0] == '#' ? hex + 1 : hex);
+        return 1;
+      }
+      const CouleurOptionPortee& own = (*staff)->fichier.SymbolDefaultColor;
+      const RGBColor colour = own.enabled != 0 ? own.color : RGBColor{0, 0, 0};
+      ColorToHexString(&colour, hex);
+      lua_pushstring(L, hex);
       return 1;
     }
     case 36: return SymbolPushInt(L, e.splitOffset);
@@ -333,7 +343,7 @@ int VXGetValueNote(ScriptState* L) {
   EvenementRecord copy = *e;
   if (member >= kSymbolFirstObjectMember) return SymbolReadObjectMembers(L, staff, copy, position, member);
   if (member >= kSymbolFirstPart) return SymbolReadParts(L, staff, position, member);
-  return member <= 28 ? SymbolReadFirst(L, staff, position, copy, member) : SymbolReadSecond(L, copy, member);
+  return member <= 28 ? SymbolReadFirst(L, staff, position, copy, member) : SymbolReadSecond(L, staff, copy, member);
 }
 
 // Least form: subsystem 36's handle type over the symbol table: the members of its reading and

@@ -17,6 +17,7 @@
 #include "engine/score/TempsEvenements.h"
 #include "script/EvenementsScript.h"
 #include "workspace/NomsCommandes.h"
+#include "toolkit/drawing/IxelPalette.h"
 #include "workspace/Workspace.h"
 #include "script/SymbolesScript.h"
 #include "tests/script/objects/ShownScoreFixture.h"
@@ -312,6 +313,21 @@ TEST_F(SymbolMethods, GraceNoteSettingsTagAndTablatureMembers) {
                    "return before, b.GraceNoteStdDisplayDuration, top, low, a.IsGraceNoteDisplayed, string.len(c.Tag), "
                    "a.IsAccordionPush, a.TabCell, a.ComputeTab, b.Tag"),
             (std::vector<std::string>{"0", "0", "256", "1", "0", "127", "nil", "nil", "1", ""}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SymbolMethods, ColourZeroReadsTheStaffsColourAndATextStoresTheNearestIndex) {
+  PorteeRecord* staff = *Staff();
+  staff->fichier.SymbolDefaultColor.enabled = 1;
+  staff->fichier.SymbolDefaultColor.color = RGBColor{0xFF00, 0x8000, 0};
+  EXPECT_EQ(Values("a.Color = 0 local own = a.RGBColor a.RGBColor = own return own, a.Color > 0"),
+            (std::vector<std::string>{"FF8000", "true"}));
+  RGBColor nearest{};
+  GetPaletteColor(static_cast<int16_t>(std::stoi(Values("return a.Color")[0])), &nearest);
+  EXPECT_EQ(nearest.red >> 12, 0xF);
 }
 
 }  // namespace
