@@ -168,9 +168,8 @@ bool ScriptStaffNeedsScore(PorteeHandle staff, const char* member) {
 }
 
 // Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
-//   those of titles, bar numbering and drawing (`GroupsMargin` is missing) and the methods
-//   `InsertNote`, `InsertRest`, `OverlayNote` and `GetIndexedSymbol`; the other members and methods
-//   are missing.
+//   those of titles, bar numbering and drawing and the methods `InsertNote`, `InsertRest`,
+//   `OverlayNote` and `GetIndexedSymbol`; the other members and methods are missing.
 int VXGetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 2 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXGetValueStaff bad param number");
@@ -189,9 +188,8 @@ int VXGetValueStaff(ScriptState* L) {
 }
 
 // Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
-//   those of titles, bar numbering and drawing (`GroupsMargin` is missing) and the methods
-//   `InsertNote`, `InsertRest`, `OverlayNote` and `GetIndexedSymbol`; the other members and methods
-//   are missing.
+//   those of titles, bar numbering and drawing and the methods `InsertNote`, `InsertRest`,
+//   `OverlayNote` and `GetIndexedSymbol`; the other members and methods are missing.
 int VXSetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 3 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXSetValueStaff : bad argument");
@@ -223,9 +221,8 @@ int VXSetValueStaff(ScriptState* L) {
 }
 
 // Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
-//   those of titles, bar numbering and drawing (`GroupsMargin` is missing) and the methods
-//   `InsertNote`, `InsertRest`, `OverlayNote` and `GetIndexedSymbol`; the other members and methods
-//   are missing.
+//   those of titles, bar numbering and drawing and the methods `InsertNote`, `InsertRest`,
+//   `OverlayNote` and `GetIndexedSymbol`; the other members and methods are missing.
 void RegisterTypeStaff(ScriptState* state) {
   gStaffType.tag = NewScriptType(state, VXGetValueStaff, VXSetValueStaff);
   RegisterMethodTable(state, gStaffMethods);

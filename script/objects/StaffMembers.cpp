@@ -2,6 +2,7 @@
 // and the members with their own reading or writing.
 #include <strings.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
@@ -9,6 +10,7 @@
 #include <lua5.1/lua.hpp>
 
 #include "engine/drawing/ObjetGraphique.h"
+#include "engine/layout/GroupesPortees.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/Zoom.h"
 #include "engine/links/LigaturesAuto.h"
@@ -105,12 +107,12 @@ const char* const kStaffOwnMembers[] = {
     "ShortTitleRGBColor", "ShortTitleSize", "BarNumberingFont", "BarNumberingFace", "BarNumberingRGBColor",
     "BarNumberingSize", "BarNumberingPrefix", "BarNumberingYPosition", "Height", "BaseLine", "LineSpacing", "Lines",
     "BackgroundColor", "LineColor", "BreakSymbolColor", "SymbolDefaultColor", "IsGhostRestsDisplayedAsWholeRests",
-    "CharSet", "DefaultStemDirection", "NumberOfPictures", "Pictures", "FirstPicture", "LastPicture", nullptr};
+    "CharSet", "DefaultStemDirection", "NumberOfPictures", "Pictures", "FirstPicture", "LastPicture", "GroupsMargin", nullptr};
 enum : int {
   kShortTitle, kTitleFont, kTitleFace, kTitleRGBColor, kTitleSize, kShortTitleFont, kShortTitleFace,
   kShortTitleRGBColor, kShortTitleSize, kBarFont, kBarFace, kBarRGBColor, kBarSize, kBarPrefix, kBarYPosition,
   kHeight, kBaseLine, kLineSpacing, kLines, kBackgroundColor, kLineColor, kBreakSymbolColor, kSymbolDefaultColor,
-  kGhostAsWhole, kCharSet, kDefaultStemDirection, kNumberOfPictures, kPictures, kFirstPicture, kLastPicture
+  kGhostAsWhole, kCharSet, kDefaultStemDirection, kNumberOfPictures, kPictures, kFirstPicture, kLastPicture, kGroupsMargin
 };
 
 int32_t StaffFieldGet(PorteeHandle staff, const StaffField& f) {
@@ -202,6 +204,17 @@ int StaffReadOwn(ScriptState* L, PorteeHandle staff, int m) {
     case kPictures: return ScriptPushStaffPicture(L, staff, -1);
     case kFirstPicture: return ScriptPushStaffPicture(L, staff, 0);
     case kLastPicture: return ScriptPushStaffPicture(L, staff, NbGraphiquesPortee(staff) - 1);
+    case kGroupsMargin: {
+      // 2, or what the groups over the staff need: their offset and their sign's width.
+      if (!ScriptStaffNeedsScore(staff, "GroupsMargin")) return 0;
+      int32_t margin = 2;
+      for (int16_t i = 0; i < NbGroupesPortees((*p->score)->staffGroups); ++i) {
+        const GroupePortees* g = GetGroupePortees(p->score, i);
+        if (g->StaffBegin <= p->index && g->StaffEnd >= p->index)
+          margin = std::max<int32_t>(margin, g->HorizontalOffset + (g->Symbol == 0 ? 12 : 6));
+      }
+      return StaffPushInt(L, margin);
+    }
     default: return 0;
   }
 }
@@ -312,7 +325,7 @@ bool ScriptStaffWriteMember(ScriptState* L, PorteeHandle staff, const char* key)
     return true;
   }
   const int own = StaffFindOwn(key);
-  const bool readOnly = own == kLineSpacing || (own >= kNumberOfPictures && own <= kLastPicture);
+  const bool readOnly = own == kLineSpacing || (own >= kNumberOfPictures && own <= kGroupsMargin);
   if (own < 0 || readOnly) return false;
   StaffWriteOwn(L, staff, own);
   return true;
@@ -323,7 +336,7 @@ void CollectStaffMemberKeywords(int32_t tag) {
     SetKeywordContext(tag, pass == 0 ? kKeywordAccessRead : kKeywordAccessWrite);
     for (const StaffField& f : kStaffFields) AddKeyword(f.name, kKeywordKindMember);
     for (int i = 0; kStaffOwnMembers[i] != nullptr; ++i) {
-      const bool readOnly = i == kLineSpacing || (i >= kNumberOfPictures && i <= kLastPicture);
+      const bool readOnly = i == kLineSpacing || (i >= kNumberOfPictures && i <= kGroupsMargin);
       if (pass == 0 || !readOnly) AddKeyword(kStaffOwnMembers[i], kKeywordKindMember);
     }
   }

@@ -27,6 +27,8 @@ TEST_F(StavesGroups, AddedOutsideTheExistingGroupsAndRead) {
                    "s.StavesGroups[2] == g, s.StavesGroups[3], s.FirstStavesGroup.Title"),
             (std::vector<std::string>{"2", "2", "0", "0", "2", "4", "10", "Strings", "nil", "true", "nil",
                                       "Strings"}));
+  // The staves the groups cover leave room for both signs.
+  EXPECT_EQ(Values("return s.FirstStaff.GroupsMargin, s.FirstStaff.Next.GroupsMargin"), (std::vector<std::string>{"10", "22"}));
   // Symbol and join mode held to their tables.
   EXPECT_EQ(Values("local g = s.AddStavesGroup(9, -3) return g.Symbol, g.JoinMode"), (std::vector<std::string>{"5", "0"}));
 }
