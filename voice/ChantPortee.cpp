@@ -1,7 +1,17 @@
 #include "voice/ChantPortee.h"
 
-// Least form: do nothing.
-void MarkPartSungDirty(PorteeHandle) {}
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 
-// Least form: do nothing.
-void MarkAllPartsSungDirty(PartitionHandle) {}
+namespace {
+constexpr int16_t kChantARendre = 256;
+}
+
+void MarkPartSungDirty(PorteeHandle staff) {
+  if (staff != nullptr) (*staff)->renduChant = static_cast<int16_t>((*staff)->renduChant | kChantARendre);
+}
+
+void MarkAllPartsSungDirty(PartitionHandle score) {
+  if (score == nullptr) return;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) MarkPartSungDirty((*score)->staves[i]);
+}

@@ -59,6 +59,7 @@
 #include "engine/pitch/NotesAjoutees.h"
 #include "engine/click/AideCible.h"
 #include "script/EvenementsScript.h"
+#include "script/SymbolesScript.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -497,7 +498,7 @@ void ResetChangementPartition() { gChangement = EtatChangementPartition{}; }
 void SignaleChangementPartition(DocumentPartition* doc) {
   if (gChangement.enCours) return;
   gChangement.enCours = true;
-  CallScriptEvent(doc, "OnScoreChange", 0, 0, 0, 0, 0, 0, 0, 0);
+  RunOnScoreChange(doc);
   gChangement.enCours = false;
 }
 

@@ -91,6 +91,7 @@
 #include "engine/tools/page/DialogueMiseEnPage.h"
 #include "engine/tools/settings/OutilsReglages.h"
 #include "script/MenusScripts.h"
+#include "script/SymbolesScript.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -495,6 +496,7 @@ void CommandeLangue(const ContexteCommande& c) {
 
 void CommandeHistorique(const ContexteCommande& c) {
   ChooseUndoHistoryItem(c.doc, GetMenuHandle(kMenuHistoriqueAnnulation), c.choix.item);
+  ScoreRebuiltForScripts(c.doc);
 }
 
 // The palettes menu (141).

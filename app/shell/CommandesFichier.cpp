@@ -51,6 +51,7 @@
 #include "engine/utils/BlocageMaj.h"
 #include "engine/score/Partition.h"
 #include "jukebox/AlbumDat.h"
+#include "script/SymbolesScript.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -255,11 +256,13 @@ void CommandeAnnule(const ContexteCommande& c) {
   if (!GetUndoMenuText(c.doc, texte)) return;
   KillScriptOnScoreChange();
   UndoLastStep(c.doc, 1);
+  ScoreRebuiltForScripts(c.doc);
 }
 
 void CommandeRetablit(const ContexteCommande& c) {
   KillScriptOnScoreChange();
   RedoNextStep(c.doc);
+  ScoreRebuiltForScripts(c.doc);
 }
 
 void CommandeSelectionneTout(const ContexteCommande& c) {

@@ -135,6 +135,7 @@
 #include "script/EtatScript.h"
 #include "script/engine/ScriptEngine.h"
 #include "script/SymbolesScript.h"
+#include "script/objects/ScoreAccess.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "player/EmbeddedPlayer.h"
@@ -340,6 +341,10 @@ void InstalleEngineHooksShell() {
   engine.extraitPartitionArchiveWeb = ExtraitPartitionArchiveWeb;
   engine.invalideRegle = InvalideRegle;
   engine.signaleIndexSymbolesChanges = SignaleIndexSymbolesChanges;
+  ScriptDocumentServices scripts;
+  scripts.show = AfficheNouveauDocument;
+  scripts.close = FermeDocument;
+  InstallScriptDocumentServices(scripts);
   engine.copieParamVoixCourante = CopieParamVoixCourante;
   engine.isVoixParDefautChargee = IsVoixParDefautChargee;
   engine.chargeParamVoix = ChargeParamVoix;

@@ -99,7 +99,17 @@ constexpr int kNoletInverse = 29;
 constexpr int kEtatChiffrage = 32;  // i32: figured-bass continuation state
 constexpr int kHauteurJouee = 30;   // u8: the pitch playback uses, the written one moved by octave lines
 constexpr int kTenueLibre = 42;     // u8: 1 the note's tie is open ("let ring"), kept in files
+constexpr int kIdScript = 44;       // u32: the id scripts know the event by, 0 none (not in files)
 }  // namespace champs_evenement
+
+inline uint32_t GetIdScriptEvenement(const EvenementRecord& e) {
+  uint32_t v;
+  std::memcpy(&v, e.rest + champs_evenement::kIdScript, sizeof v);
+  return v;
+}
+inline void SetIdScriptEvenement(EvenementRecord& e, uint32_t v) {
+  std::memcpy(e.rest + champs_evenement::kIdScript, &v, sizeof v);
+}
 
 // An open tie ("let ring"): the note is tied to no other, drawn with a short tie after its head
 // and left sounding on.

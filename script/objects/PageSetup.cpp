@@ -207,7 +207,7 @@ void ResetPageSetupType() {
 
 // Least form: subsystem 35's handle type on free-standing records: the globals `NewPageSetup`,
 //   `DisposePageSetup` (only a record it made, once), `DefaultPageSetup` and `CopyPageSetup` and
-//   every member but `BottomPageHeader` and `TopPageHeader`; `EditPageSetup` and the document's
+//   every member (`BottomPageHeader` and `TopPageHeader` read as PageHeader objects); `EditPageSetup` and the document's
 //   five setups (the Score's `PrintSetup` and the others: the document keeps them in a record of
 //   its own layout) are missing; the keyword collection records nothing.
 int VXGetValuePageSetup(ScriptState* L) {
@@ -228,6 +228,11 @@ int VXGetValuePageSetup(ScriptState* L) {
     PageSetupPush(L, setup, kPageSetupMembers[member]);
     return 1;
   }
+  const bool top = ScriptMemberIs(key, "TopPageHeader");
+  if (top || ScriptMemberIs(key, "BottomPageHeader")) {
+    PushTaggedObject(L, ScriptTagPageHeader(), top ? &setup->TopPageHeader : &setup->BottomPageHeader);
+    return 1;
+  }
   if (PushMethodByName(L, VSToPointer(L, 1), key, gPageSetupMethods)) return 1;
   ScriptError("Method '%s' is not part of object PageSetup", key);
   return 0;
@@ -235,7 +240,7 @@ int VXGetValuePageSetup(ScriptState* L) {
 
 // Least form: subsystem 35's handle type on free-standing records: the globals `NewPageSetup`,
 //   `DisposePageSetup` (only a record it made, once), `DefaultPageSetup` and `CopyPageSetup` and
-//   every member but `BottomPageHeader` and `TopPageHeader`; `EditPageSetup` and the document's
+//   every member (`BottomPageHeader` and `TopPageHeader` read as PageHeader objects); `EditPageSetup` and the document's
 //   five setups (the Score's `PrintSetup` and the others: the document keeps them in a record of
 //   its own layout) are missing; the keyword collection records nothing.
 int VXSetValuePageSetup(ScriptState* L) {
@@ -262,7 +267,7 @@ int VXSetValuePageSetup(ScriptState* L) {
 
 // Least form: subsystem 35's handle type on free-standing records: the globals `NewPageSetup`,
 //   `DisposePageSetup` (only a record it made, once), `DefaultPageSetup` and `CopyPageSetup` and
-//   every member but `BottomPageHeader` and `TopPageHeader`; `EditPageSetup` and the document's
+//   every member (`BottomPageHeader` and `TopPageHeader` read as PageHeader objects); `EditPageSetup` and the document's
 //   five setups (the Score's `PrintSetup` and the others: the document keeps them in a record of
 //   its own layout) are missing; the keyword collection records nothing.
 void RegisterTypePageSetup(ScriptState* state) {
@@ -282,9 +287,15 @@ int32_t ScriptTagPageSetup(DocumentPartition* doc) {
 }
 int32_t ScriptTagPageSetupReadOnly() { return gPageSetupType.readOnlyTag; }
 
+bool IsScriptPageSetupHeader(const PageHeader* header) {
+  for (int i = 0; i < gPageSetupType.freeCount; ++i)
+    if (header == &gPageSetupType.free[i]->TopPageHeader || header == &gPageSetupType.free[i]->BottomPageHeader) return true;
+  return false;
+}
+
 // Least form: subsystem 35's handle type on free-standing records: the globals `NewPageSetup`,
 //   `DisposePageSetup` (only a record it made, once), `DefaultPageSetup` and `CopyPageSetup` and
-//   every member but `BottomPageHeader` and `TopPageHeader`; `EditPageSetup` and the document's
+//   every member (`BottomPageHeader` and `TopPageHeader` read as PageHeader objects); `EditPageSetup` and the document's
 //   five setups (the Score's `PrintSetup` and the others: the document keeps them in a record of
 //   its own layout) are missing; the keyword collection records nothing.
 void CollectKeywordsPageSetup(ScriptState*) {}

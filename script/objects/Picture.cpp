@@ -1,7 +1,17 @@
-// The Picture script type (element objects).
-#include "script/objects/ScriptTypes.h"
+// The Picture script type (element objects: slot 0 the staff, slot 1 the graphic object's
+// index in the staff's list, -1 the whole list).
+#include <lua5.1/lua.hpp>
 
+#include "engine/drawing/ObjetGraphique.h"
+#include "engine/score/ObjetsPortee.h"
+#include "engine/score/Portee.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/SlotsObjets.h"
+#include "script/objects/ScoreAccess.h"
 #include "script/objects/ScriptFrame.h"
+#include "script/objects/ScriptTypes.h"
+#include "script/objects/StaffMembers.h"
+#include "script/tools/KeywordDictionary.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {
@@ -9,25 +19,222 @@ struct PictureTypeState {
   int32_t tag = 0;
 };
 PictureTypeState gPictureType;
-ScriptMethodRecord gPictureMethods[] = {{"", nullptr, 0}};
+
+constexpr int16_t kPictureLine = 999;
+constexpr int32_t kPictureMaxTime = 1612638720;
+
+// The staff of the Picture object at index, its document and the index; null when the staff
+// is gone.
+PorteeHandle PictureStaff(ScriptState* L, int at, DocumentPartition** doc, int32_t* index) {
+  auto staff = static_cast<PorteeHandle>(GetObjectArg(L, at, 0));
+  DocumentPartition* owner = FindScriptStaffDocument(staff);
+  if (owner == nullptr) return nullptr;
+  if (doc != nullptr) *doc = owner;
+  if (index != nullptr) *index = static_cast<int32_t>(GetObjectSlot(L, at, 1));
+  return staff;
+}
+
+void PicturePush(ScriptState* L, PorteeHandle staff, int32_t index) {
+  PushObjectTable(L, gPictureType.tag, staff, static_cast<intptr_t>(index));
+}
+
+// Delete(): the free graphic object, or the ornament whose mark names it; 1 when deleted.
+int PictureDelete(ScriptState* L) {
+  DocumentPartition* doc = nullptr;
+  int32_t index = -1;
+  PorteeHandle staff = lua_gettop(L) == 1 ? PictureStaff(L, 1, &doc, &index) : nullptr;
+  const ObjetGraphique* o = staff != nullptr ? GetGraphiquePortee(staff, index) : nullptr;
+  bool deleted = false;
+  if (o != nullptr && ScriptChangeScore(doc)) {
+    const int32_t id = o->linkId;
+    if (id == 0) {
+      DeleteObjetGraphique(staff, index);
+      deleted = true;
+    }
+    for (int32_t n = 0; id != 0 && !deleted && n < (*staff)->eventCount; ++n) {
+      const ObjetPortee* slot = GetObjetSymbole(staff, n);
+      const int32_t marks = slot != nullptr ? NbMarquesObjet(slot) : 0;
+      for (int32_t m = 0; m < marks && !deleted; ++m) {
+        const MarqueRecord* mark = GetMarqueListe(slot->marques, m);
+        if (mark->Type == 106 && mark->zone.p.idObjet == id) deleted = SupprimeMarqueSymbole(staff, n, m) != 0;
+      }
+    }
+    if ((*staff)->score != nullptr) InvalideCalculsPartition((*staff)->score, 5);
+  }
+  lua_pushinteger(L, deleted ? 1 : 0);
+  return 1;
+}
+
+ScriptMethodRecord gPictureMethods[] = {
+    {"Delete", PictureDelete, 0},
+    {"", nullptr, 0},
+};
 void ResetPictureType() {
   gPictureType = PictureTypeState{};
   ResetScriptMethodTags(gPictureMethods);
 }
 [[maybe_unused]] const bool kPictureTypeReset = RegisterStateReset(StateLayer::kUpper, ResetPictureType);
-int32_t PictureFrameTag() { return gPictureType.tag; }
-const ScriptTypeFrame kPictureFrame = {"Picture", true, nullptr, nullptr, gPictureMethods, PictureFrameTag, nullptr, nullptr, 0, nullptr, nullptr, false, false};
+
+const char* const kPictureMembers[] = {
+    "Next", "Previous", "Index", "Type", "GraphicLineKind", "Layer", "IsSelected", "Staff", "IsRelatedToOrnament",
+    "AreaLeft", "AreaRight", "AreaTop", "AreaBottom", "GraphicLineBeginTime", "GraphicLineEndTime",
+    "GraphicLineBeginYPos", "GraphicLineEndYPos", "GraphicLineBeginKind", "GraphicLineEndKind", "GraphicLineWidth",
+    "GraphicLineCurveHeight", "GraphicLineCurveWidth", "GraphicLineBracketSize", "Color", "Rotation",
+    "IsEraseBackground", "Tag", nullptr};
+enum : int {
+  kPNext, kPPrevious, kPIndex, kPType, kPLineKind, kPLayer, kPSelected, kPStaff, kPOrnament, kPLeft, kPRight, kPTop,
+  kPBottom, kPLineBegin, kPLineEnd, kPBeginY, kPEndY, kPBeginKind, kPEndKind, kPLineWidth, kPCurveHeight,
+  kPCurveWidth, kPBracket, kPColor, kPRotation, kPErase, kPTag
+};
+
+int PictureFind(const char* key) {
+  for (int i = 0; kPictureMembers[i] != nullptr; ++i)
+    if (ScriptMemberIs(key, kPictureMembers[i])) return i;
+  return -1;
+}
+
+int PicturePushInt(ScriptState* L, int32_t v) {
+  lua_pushinteger(L, v);
+  return 1;
+}
+
+int PictureRead(ScriptState* L, PorteeHandle staff, int32_t index, const ObjetGraphique& o, int m) {
+  const bool line = o.resource == kPictureLine;
+  const int32_t middle = (o.top + o.bottom) / 2;
+  switch (m) {
+    case kPNext:
+      if (index + 1 >= NbGraphiquesPortee(staff)) return 0;
+      PicturePush(L, staff, index + 1);
+      return 1;
+    case kPPrevious:
+      if (index == 0) return 0;
+      PicturePush(L, staff, index - 1);
+      return 1;
+    case kPIndex: return PicturePushInt(L, index + 1);
+    case kPType: return PicturePushInt(L, o.kind);
+    case kPLayer: return PicturePushInt(L, o.layer);
+    case kPSelected: return PicturePushInt(L, o.selected);
+    case kPStaff: PushTaggedObject(L, ScriptTagStaff(), staff); return 1;
+    case kPOrnament: return PicturePushInt(L, o.linkId != 0 ? 1 : 0);
+    case kPLeft: case kPLineBegin: case kPRight: case kPLineEnd: {
+      int32_t start = 0, end = 0;
+      GetTempsGraphique((*staff)->score, &o, &start, &end);
+      return PicturePushInt(L, m == kPLeft || m == kPLineBegin ? start : end);
+    }
+    case kPTop: return PicturePushInt(L, o.top);
+    case kPBottom: return PicturePushInt(L, o.bottom);
+    case kPBeginY: return PicturePushInt(L, o.beginY + middle);
+    case kPEndY: return PicturePushInt(L, o.endY + middle);
+    case kPColor: return PicturePushInt(L, o.colour);
+    case kPRotation: return PicturePushInt(L, o.rotation);
+    case kPErase: return PicturePushInt(L, o.eraseBackground);
+    case kPTag: PushStoredString(L, o.tag); return 1;
+    default: break;
+  }
+  if (!line) return 0;
+  switch (m) {
+    case kPLineKind: return PicturePushInt(L, o.lineKind);
+    case kPBeginKind: return PicturePushInt(L, o.beginKind);
+    case kPEndKind: return PicturePushInt(L, o.endKind);
+    case kPLineWidth: return PicturePushInt(L, o.lineWidth);
+    case kPCurveHeight: return PicturePushInt(L, o.curveHeight);
+    case kPCurveWidth: return PicturePushInt(L, o.curveWidth);
+    default: return PicturePushInt(L, o.bracketSize);
+  }
+}
+
+// The stored values of the members that can be written; the times of a fixed-scale object,
+// held in its own units, are left as they are.
+void PictureWrite(ScriptState* L, ObjetGraphique& o, int m) {
+  const auto range = [&](int32_t lo, int32_t hi) { return GetIntArgInRange(L, lo, hi); };
+  const int32_t middle = (o.top + o.bottom) / 2;
+  switch (m) {
+    case kPLineKind: o.lineKind = range(0, 100); break;
+    case kPLayer: o.layer = range(-1, 1); break;
+    case kPSelected: o.selected = static_cast<uint8_t>(range(0, 1)); break;
+    case kPLeft: case kPLineBegin: if (o.fixedScale == 0) o.left = range(0, kPictureMaxTime); break;
+    case kPRight: case kPLineEnd: if (o.fixedScale == 0) o.right = range(0, kPictureMaxTime); break;
+    case kPTop: o.top = range(-500, 500); break;
+    case kPBottom: o.bottom = range(-500, 500); break;
+    case kPBeginY: o.beginY = static_cast<int16_t>(range(-9999, 9999) - middle); break;
+    case kPEndY: o.endY = static_cast<int16_t>(range(-9999, 9999) - middle); break;
+    case kPBeginKind: o.beginKind = range(0, 100); break;
+    case kPEndKind: o.endKind = range(0, 100); break;
+    case kPLineWidth: o.lineWidth = static_cast<int16_t>(range(1, 100)); break;
+    case kPCurveHeight: o.curveHeight = static_cast<int16_t>(range(-100, 100)); break;
+    case kPCurveWidth: o.curveWidth = static_cast<int16_t>(range(-100, 100)); break;
+    case kPBracket: o.bracketSize = static_cast<int16_t>(range(1, 100)); break;
+    case kPColor: o.colour = static_cast<int16_t>(range(0, 255)); break;
+    case kPRotation: SetRotationGraphique(&o, static_cast<int16_t>(GetIntArg(L, 3) % 360)); break;
+    case kPErase: o.eraseBackground = GetBoolArg(L) ? 1 : 0; break;
+    default: CopyStringArg(L, o.tag, sizeof o.tag); break;
+  }
+}
 }  // namespace
 
-// Least form: subsystem 35's element type: its tag and an empty method table; no members, methods
-//   or global functions, so every read raises the unmatched-name message and every write the
-//   unknown-field message; the keyword collection records nothing.
-int VXGetValuePicture(ScriptState* state) { return ScriptFrameGet(state, kPictureFrame); }
-int VXSetValuePicture(ScriptState* state) { return ScriptFrameSet(state, kPictureFrame); }
+// Least form: subsystem 35's element type over the staves' graphic objects: its members but the
+//   pixel, scale and fixed-scale members (the times of a fixed-scale object are read but not
+//   written) and the method `Delete` (`Select` and `DrawPicture` are missing).
+int VXGetValuePicture(ScriptState* L) {
+  if (lua_gettop(L) != 2 || !IsScriptElementObject(L, 1)) {
+    ScriptError("VXGetValuePicture bad param number");
+    return 0;
+  }
+  int32_t index = -1;
+  PorteeHandle staff = PictureStaff(L, 1, nullptr, &index);
+  if (staff == nullptr) return 0;
+  if (IsNumberArg(L, 2)) {
+    const int32_t n = GetIntArg(L, 2);
+    if (index != -1 || n < 1 || n > NbGraphiquesPortee(staff)) return 0;
+    PicturePush(L, staff, n - 1);
+    return 1;
+  }
+  if (lua_type(L, 2) != LUA_TSTRING) return 0;
+  char key[kScriptMemberKeySize];
+  CopyScriptMemberKey(L, key);
+  const int m = PictureFind(key);
+  if (m >= 0) {
+    const ObjetGraphique* o = GetGraphiquePortee(staff, index);
+    if (o == nullptr) return 0;
+    const ObjetGraphique copy = *o;
+    return PictureRead(L, staff, index, copy, m);
+  }
+  if (PushMethodFromTables(L, key, gPictureMethods, staff, static_cast<intptr_t>(index))) return 1;
+  ScriptError("Member '%s' is not part of 'Picture' object type", key);
+  return 0;
+}
 
-// Least form: subsystem 35's element type: its tag and an empty method table; no members, methods
-//   or global functions, so every read raises the unmatched-name message and every write the
-//   unknown-field message; the keyword collection records nothing.
+// Least form: subsystem 35's element type over the staves' graphic objects: its members but the
+//   pixel, scale and fixed-scale members (the times of a fixed-scale object are read but not
+//   written) and the method `Delete` (`Select` and `DrawPicture` are missing).
+int VXSetValuePicture(ScriptState* L) {
+  char key[kScriptMemberKeySize];
+  CopyScriptMemberKey(L, key);
+  DocumentPartition* doc = nullptr;
+  int32_t index = -1;
+  PorteeHandle staff = lua_gettop(L) == 3 && IsScriptElementObject(L, 1) ? PictureStaff(L, 1, &doc, &index) : nullptr;
+  if (staff == nullptr || GetGraphiquePortee(staff, index) == nullptr) {
+    ScriptError("Field '%s' : deprecated 'Picture' object.", key);
+    return 0;
+  }
+  if (!ScriptChangeScore(doc)) return 0;
+  const int m = PictureFind(key);
+  if (m == kPLineKind || m == kPLayer || m == kPSelected || m >= kPLeft) {
+    PictureWrite(L, *GetGraphiquePortee(staff, index), m);
+    if ((*staff)->score != nullptr) InvalideCalculsPartition((*staff)->score, 5);
+    return 0;
+  }
+  if (m >= 0 || IsScriptKnownKeyword(gPictureType.tag, key, kKeywordKindMember, kKeywordAccessRead)) {
+    ScriptErrorCannotSet("Picture", key);
+    return 0;
+  }
+  ScriptError("Field '%s' of 'Picture' object type does not exist.", key);
+  return 0;
+}
+
+// Least form: subsystem 35's element type over the staves' graphic objects: its members but the
+//   pixel, scale and fixed-scale members (the times of a fixed-scale object are read but not
+//   written) and the method `Delete` (`Select` and `DrawPicture` are missing).
 void RegisterTypePicture(ScriptState* state) {
   gPictureType.tag = NewScriptType(state, VXGetValuePicture, VXSetValuePicture);
   RegisterMethodTable(state, gPictureMethods);
@@ -35,7 +242,14 @@ void RegisterTypePicture(ScriptState* state) {
 
 int32_t ScriptTagPicture() { return gPictureType.tag; }
 
-// Least form: subsystem 35's element type: its tag and an empty method table; no members, methods
-//   or global functions, so every read raises the unmatched-name message and every write the
-//   unknown-field message; the keyword collection records nothing.
-void CollectKeywordsPicture(ScriptState*) {}
+int ScriptPushStaffPicture(ScriptState* L, PorteeHandle staff, int32_t index) {
+  const int16_t count = NbGraphiquesPortee(staff);
+  if (index != -1 && (index < 0 || index >= count)) return 0;
+  PicturePush(L, staff, index);
+  return 1;
+}
+
+void CollectKeywordsPicture(ScriptState*) {
+  static const char* const kFirstWritable[] = {"GraphicLineKind", "Layer", "IsSelected", nullptr};
+  CollectScriptTypeKeywords({gPictureType.tag, {kPictureMembers}, {kFirstWritable, kPictureMembers + kPLeft}, gPictureMethods, nullptr});
+}

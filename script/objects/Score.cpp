@@ -6,6 +6,11 @@
 #include <lua5.1/lua.hpp>
 
 #include "engine/instruments/Instruments.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "script/SymbolesScript.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -13,29 +18,28 @@
 #include "engine/score/Recalcul.h"
 #include "engine/score/TimeModel.h"
 #include "script/objects/ScoreAccess.h"
+#include "script/objects/ScoreMethods.h"
 #include "script/objects/ScriptFrame.h"
 #include "script/objects/ScriptTypes.h"
 #include "toolkit/core/StateResets.h"
 #include "workspace/Workspace.h"
 
 namespace {
+// The documents NewScore made, with the state that made each.
+constexpr int kScoreMaxMade = 64;
+struct ScoreMade {
+  DocumentPartition* doc;
+  ScriptState* state;
+};
 struct ScoreTypeState {
   int32_t tag = 0;
+  ScoreMade made[kScoreMaxMade] = {};
+  int madeCount = 0;
+  ScriptDocumentServices services;
 };
 ScoreTypeState gScoreType;
 
-// The live document of the Score object at index 1 (the object or its method value).
-DocumentPartition* ScoreSelf(ScriptState* L) {
-  auto* doc = static_cast<DocumentPartition*>(VSToPointer(L, 1));
-  return doc != nullptr && !IsScoreDocumentClosed(doc) && doc->currentScore != nullptr ? doc : nullptr;
-}
-
-int ScoreTimeToBar(ScriptState* L) {
-  DocumentPartition* doc = ScoreSelf(L);
-  if (doc == nullptr) return 0;
-  lua_pushnumber(L, GetMesureAtTemps(doc->currentScore, GetIntArg(L, 2) + 2) + 1);
-  return 1;
-}
+DocumentPartition* ScoreSelf(ScriptState* L) { return ScriptScoreSelf(L); }
 
 // The staff AddStaff and AddTemporaryStaff append (kind, clef, name, sound, recompute from
 // argument 2); null when none.
@@ -98,7 +102,25 @@ int ScoreGetCurrentView(ScriptState* L) {
 
 ScriptMethodRecord gScoreMethods[] = {
     {"TimeToBar", ScoreTimeToBar, 0},
+    {"BarToTime", ScoreBarToTime, 0},
+    {"PlayedTimeToPlayedBar", ScorePlayedTimeToPlayedBar, 0},
+    {"PlayedBarToPlayedTime", ScorePlayedBarToPlayedTime, 0},
+    {"TimeToBeat", ScoreTimeToBeat, 0},
+    {"BeatToTime", ScoreBeatToTime, 0},
+    {"PlayedTimeToWrittenTime", ScorePlayedTimeToWrittenTime, 0},
+    {"WrittenTimeToPlayedTime", ScoreWrittenTimeToPlayedTime, 0},
+    {"PlayedBarToWrittenBar", ScorePlayedBarToWrittenBar, 0},
+    {"WrittenBarToPlayedBar", ScoreWrittenBarToPlayedBar, 0},
+    {"WrittenTimeToTempo", ScoreWrittenTimeToTempo, 0},
+    {"PlayedTimeToMs", ScorePlayedTimeToMs, 0},
+    {"MsToPlayedTime", ScoreMsToPlayedTime, 0},
+    {"AbsolutePixelToWrittenTime", ScoreAbsolutePixelToWrittenTime, 0},
+    {"WrittenTimeToAbsolutePixel", ScoreWrittenTimeToAbsolutePixel, 0},
+    {"GetWrittenDuration", ScoreGetWrittenDuration, 0},
+    {"GetPlayedDuration", ScoreGetPlayedDuration, 0},
+    {"ScoreDurationMilliSecond", ScoreDurationMilliSecond, 0},
     {"AddStaff", ScoreAddStaff, 0},
+    {"AddStavesGroup", ScoreAddStavesGroup, 0},
     {"AddTemporaryStaff", ScoreAddTemporaryStaff, 0},
     {"InsertTarget", ScoreInsertTarget, 0},
     {"NewView", ScoreNewView, 0},
@@ -106,51 +128,15 @@ ScriptMethodRecord gScoreMethods[] = {
     {"", nullptr, 0},
 };
 
-const char* const kScoreReadable[] = {"NumberOfStaves", "FirstStaff", "FirstTarget", "Views", "NumberOfViews", "StorageArea", nullptr};
-
-int ScoreRead(ScriptState* L, int member) {
-  DocumentPartition* doc = ScoreSelf(L);
-  if (doc == nullptr) {
-    ScriptError("Score Object is invalid.");
-    return 0;
-  }
-  PartitionHandle score = doc->currentScore;
-  switch (member) {
-    case 0: {
-      int32_t count = 0;
-      for (int32_t i = NextScriptStaffIndex(score, 0); i >= 0; i = NextScriptStaffIndex(score, i + 1)) ++count;
-      lua_pushnumber(L, count);
-      return 1;
-    }
-    case 1: {
-      if (CheckScoreAccess(doc) != 0) return 0;
-      const int32_t first = NextScriptStaffIndex(score, 0);
-      if (first < 0) return 0;
-      PushTaggedObject(L, ScriptTagStaff(), (*score)->staves[first]);
-      return 1;
-    }
-    case 2:
-      return ScriptPushFirstTarget(L, doc);
-    case 3:
-      return ScriptPushViews(L, doc);
-    case 4:
-      lua_pushnumber(L, ScriptNumberOfViews(doc));
-      return 1;
-    case 5:
-      return ScriptPushScoreStorageArea(L, doc);
-
-    default:
-      return 0;
-  }
-}
-
 void ResetScoreType() {
+  const ScriptDocumentServices services = gScoreType.services;
   gScoreType = ScoreTypeState{};
+  gScoreType.services = services;
   ResetScriptMethodTags(gScoreMethods);
 }
 [[maybe_unused]] const bool kScoreTypeReset = RegisterStateReset(StateLayer::kUpper, ResetScoreType);
 int32_t ScoreFrameTag() { return gScoreType.tag; }
-const ScriptTypeFrame kScoreFrame = {"Score", false, kScoreReadable, nullptr, gScoreMethods, ScoreFrameTag, nullptr, nullptr, 0, ScoreRead, nullptr, false, true};
+const ScriptTypeFrame kScoreFrame = {"Score", false, kScriptScoreMemberNames, nullptr, gScoreMethods, ScoreFrameTag, nullptr, nullptr, 0, ScriptScoreRead, nullptr, false, true};
 
 // FrontScore([score]): the document in front when the call began; nothing when none.
 int ScoreFrontScore(ScriptState* L) {
@@ -174,47 +160,89 @@ int ScoreGetAlreadyOpened(ScriptState* L) {
     }
   return 0;
 }
-void ScoreCloseHook(ScriptState*, bool) { RedrawScoresChangedByScripts(); }
-}  // namespace
-
-// Least form: subsystem 35's handle type on a document: the global functions `FrontScore` (it does
-//   not bring a given score forward) and `GetAlreadyOpenedScore`, the members `NumberOfStaves`,
-//   `FirstStaff`, `FirstTarget`, `Views`, `NumberOfViews` and `StorageArea`, the methods
-//   `TimeToBar`, `AddStaff`, `AddTemporaryStaff` (its staves removed when the state closes)
-//   `InsertTarget`, `NewView` and `GetCurrentView`; `NewScore`, `NewScoreFromTemplate` and the
-//   other members and methods are missing; the keyword collection records nothing.
-int VXGetValueScore(ScriptState* state) { return ScriptFrameGet(state, kScoreFrame); }
-
-// Least form: subsystem 35's handle type on a document: the global functions `FrontScore` (it does
-//   not bring a given score forward) and `GetAlreadyOpenedScore`, the members `NumberOfStaves`,
-//   `FirstStaff`, `FirstTarget`, `Views`, `NumberOfViews` and `StorageArea`, the methods
-//   `TimeToBar`, `AddStaff`, `AddTemporaryStaff` (its staves removed when the state closes)
-//   `InsertTarget`, `NewView` and `GetCurrentView`; `NewScore`, `NewScoreFromTemplate` and the
-//   other members and methods are missing; the keyword collection records nothing.
-int VXSetValueScore(ScriptState* L) {
-  if (lua_gettop(L) == 3 && IsScriptHandleObject(L, 1) && lua_type(L, 2) == LUA_TSTRING) {
-    char key[kScriptMemberKeySize];
-    CopyScriptMemberKey(L, key);
-    if (ScoreSelf(L) == nullptr) {
-      ScriptError("Deprecated object Score.");
-      return 0;
-    }
-    for (int i = 0; kScoreReadable[i] != nullptr; ++i)
-      if (ScriptMemberIs(key, kScoreReadable[i])) {
-        ScriptErrorCannotSet("Score", key);
-        return 0;
-      }
-  }
-  return ScriptFrameSet(L, kScoreFrame);
+// NewScore([visible [, withMetronome]]): a new score document without staves, shown unless
+// visible is 0; it belongs to the calling state until that closes.
+int ScoreNewScore(ScriptState* L) {
+  const int n = lua_gettop(L);
+  const bool visible = n < 1 || GetIntArg(L, 1) != 0;
+  DocumentPartition* doc = CreeFenetreDocument(0);
+  if (doc == nullptr || doc->currentScore == nullptr) return 0;
+  PartitionHandle score = doc->currentScore;
+  for (int16_t s = (*score)->staffCount - 1; s >= 0; --s) SupprimePortee(score, s, 0);
+  RecalculePortees(score);
+  SetVueMode(score, 0);
+  if (gScoreType.madeCount < kScoreMaxMade) gScoreType.made[gScoreType.madeCount++] = ScoreMade{doc, L};
+  if (visible && gScoreType.services.show != nullptr) gScoreType.services.show(doc);
+  PushTaggedObject(L, gScoreType.tag, doc);
+  return 1;
 }
 
-// Least form: subsystem 35's handle type on a document: the global functions `FrontScore` (it does
-//   not bring a given score forward) and `GetAlreadyOpenedScore`, the members `NumberOfStaves`,
-//   `FirstStaff`, `FirstTarget`, `Views`, `NumberOfViews` and `StorageArea`, the methods
-//   `TimeToBar`, `AddStaff`, `AddTemporaryStaff` (its staves removed when the state closes)
-//   `InsertTarget`, `NewView` and `GetCurrentView`; `NewScore`, `NewScoreFromTemplate` and the
-//   other members and methods are missing; the keyword collection records nothing.
+// The closing state's documents: a shown one is released, a hidden one closed unsaved.
+void ScoreReleaseMade(ScriptState* state) {
+  int kept = 0;
+  for (int i = 0; i < gScoreType.madeCount; ++i) {
+    const ScoreMade m = gScoreType.made[i];
+    if (m.state != state) {
+      gScoreType.made[kept++] = m;
+      continue;
+    }
+    if (IsScoreDocumentClosed(m.doc)) continue;
+    const bool shown = m.doc->window != nullptr && IsWindowVisible(&m.doc->window->window);
+    if (shown || gScoreType.services.close == nullptr) continue;
+    ForgetDocumentScriptSymbols(m.doc, true);
+    m.doc->modified = 0;
+    gScoreType.services.close(m.doc);
+  }
+  gScoreType.madeCount = kept;
+}
+
+void ScoreCloseHook(ScriptState* state, bool) {
+  ScoreReleaseMade(state);
+  RedrawScoresChangedByScripts();
+}
+}  // namespace
+
+DocumentPartition* ScriptScoreSelf(ScriptState* L) {
+  auto* doc = static_cast<DocumentPartition*>(VSToPointer(L, 1));
+  return doc != nullptr && !IsScoreDocumentClosed(doc) && doc->currentScore != nullptr ? doc : nullptr;
+}
+
+// Least form: subsystem 35's handle type on a document: the global functions `NewScore` (no
+//   metronome instrument is added, the general playback settings are not reset), `FrontScore` (it
+//   does not bring a given score forward) and `GetAlreadyOpenedScore`; the members of its reading
+//   and writing tables (the bar-action, free-object, view-end, staves-group, instrument,
+//   page-setup, comment, engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
+//   printed-page, pause and MIDI-duration members are missing, `CurrentDisplayDpi`,
+//   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
+//   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,
+//   `AddTemporaryStaff` (its staves removed when the state closes), `InsertTarget`, `NewView` and
+//   `GetCurrentView`; `NewScoreFromTemplate` and the other methods are missing.
+int VXGetValueScore(ScriptState* state) { return ScriptFrameGet(state, kScoreFrame); }
+
+// Least form: subsystem 35's handle type on a document: the global functions `NewScore` (no
+//   metronome instrument is added, the general playback settings are not reset), `FrontScore` (it
+//   does not bring a given score forward) and `GetAlreadyOpenedScore`; the members of its reading
+//   and writing tables (the bar-action, free-object, view-end, staves-group, instrument,
+//   page-setup, comment, engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
+//   printed-page, pause and MIDI-duration members are missing, `CurrentDisplayDpi`,
+//   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
+//   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,
+//   `AddTemporaryStaff` (its staves removed when the state closes), `InsertTarget`, `NewView` and
+//   `GetCurrentView`; `NewScoreFromTemplate` and the other methods are missing.
+int VXSetValueScore(ScriptState* L) { return ScriptScoreWrite(L); }
+
+// Least form: subsystem 35's handle type on a document: the global functions `NewScore` (no
+//   metronome instrument is added, the general playback settings are not reset), `FrontScore` (it
+//   does not bring a given score forward) and `GetAlreadyOpenedScore`; the members of its reading
+//   and writing tables (the bar-action, free-object, view-end, staves-group, instrument,
+//   page-setup, comment, engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
+//   printed-page, pause and MIDI-duration members are missing, `CurrentDisplayDpi`,
+//   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
+//   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,
+//   `AddTemporaryStaff` (its staves removed when the state closes), `InsertTarget`, `NewView` and
+//   `GetCurrentView`; `NewScoreFromTemplate` and the other methods are missing.
 void RegisterTypeScore(ScriptState* state) {
+  lua_register(state, "NewScore", ScoreNewScore);
   lua_register(state, "FrontScore", ScoreFrontScore);
   lua_register(state, "GetAlreadyOpenedScore", ScoreGetAlreadyOpened);
   gScoreType.tag = NewScriptType(state, VXGetValueScore, VXSetValueScore);
@@ -224,10 +252,10 @@ void RegisterTypeScore(ScriptState* state) {
 
 int32_t ScriptTagScore() { return gScoreType.tag; }
 
-// Least form: subsystem 35's handle type on a document: the global functions `FrontScore` (it does
-//   not bring a given score forward) and `GetAlreadyOpenedScore`, the members `NumberOfStaves`,
-//   `FirstStaff`, `FirstTarget`, `Views`, `NumberOfViews` and `StorageArea`, the methods
-//   `TimeToBar`, `AddStaff`, `AddTemporaryStaff` (its staves removed when the state closes)
-//   `InsertTarget`, `NewView` and `GetCurrentView`; `NewScore`, `NewScoreFromTemplate` and the
-//   other members and methods are missing; the keyword collection records nothing.
-void CollectKeywordsScore(ScriptState*) {}
+void InstallScriptDocumentServices(const ScriptDocumentServices& services) { gScoreType.services = services; }
+
+void CollectKeywordsScore(ScriptState*) {
+  static const char* const kGlobals[] = {"NewScore", "FrontScore", "GetAlreadyOpenedScore", nullptr};
+  CollectScriptTypeKeywords({gScoreType.tag, {}, {}, gScoreMethods, kGlobals});
+  CollectScoreMemberKeywords(gScoreType.tag);
+}

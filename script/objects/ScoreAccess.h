@@ -43,6 +43,7 @@ DocumentPartition* FindScriptStaffDocument(PorteeHandle staff);
 // FirstTarget; their result count.
 int ScriptInsertTarget(ScriptState* state, DocumentPartition* doc);
 int ScriptPushFirstTarget(ScriptState* state, DocumentPartition* doc);
+int ScriptPushLastTarget(ScriptState* state, DocumentPartition* doc);
 // Score members and methods of the View type.
 int ScriptNewView(ScriptState* state, DocumentPartition* doc);
 int ScriptPushViews(ScriptState* state, DocumentPartition* doc);
@@ -50,3 +51,11 @@ int ScriptNumberOfViews(DocumentPartition* doc);
 int ScriptPushCurrentView(ScriptState* state, DocumentPartition* doc);
 // The Score's StorageArea member (the StorageArea type).
 int ScriptPushScoreStorageArea(ScriptState* state, DocumentPartition* doc);
+
+// What the Score type asks of the shell for the documents scripts make: show one, and close
+// one without a question. Null members do nothing; the shell installs them at start.
+struct ScriptDocumentServices {
+  void (*show)(DocumentPartition* doc) = nullptr;
+  void (*close)(DocumentPartition* doc) = nullptr;
+};
+void InstallScriptDocumentServices(const ScriptDocumentServices& services);

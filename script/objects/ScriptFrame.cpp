@@ -29,9 +29,14 @@ int PushFrameMethod(ScriptState* L, const ScriptTypeFrame& frame, const char* ke
 int FindMember(const char* const* names, const char* key) {
   if (names == nullptr) return -1;
   int found = -1;
-  // Every name is compared (the keyword collection records each); the first match wins.
+  // While keywords are collected every name is compared (the collection records each); else
+  // the search ends at the first match.
+  const bool all = IsScriptKeywordCollection();
   for (int i = 0; names[i] != nullptr; ++i)
-    if (ScriptMemberIs(key, names[i]) && found < 0) found = i;
+    if (ScriptMemberIs(key, names[i]) && found < 0) {
+      found = i;
+      if (!all) break;
+    }
   return found;
 }
 
@@ -163,4 +168,16 @@ int ScriptFrameSet(ScriptState* state, const ScriptTypeFrame& frame) {
 void SetScriptNullGlobal(ScriptState* state, int32_t tag, const char* global) {
   PushTaggedObject(state, tag, nullptr);
   lua_setglobal(state, global);
+}
+
+void CollectScriptTypeKeywords(const ScriptTypeKeywords& k) {
+  SetKeywordContext(k.tag, kKeywordAccessRead);
+  for (int i = 0; k.globals != nullptr && k.globals[i] != nullptr; ++i) AddKeyword(k.globals[i], kKeywordKindFunction);
+  for (const char* const* list : k.readable)
+    for (int i = 0; list != nullptr && list[i] != nullptr; ++i) AddKeyword(list[i], kKeywordKindMember);
+  for (const ScriptMethodRecord* m = k.methods; m != nullptr && m->name[0] != 0; ++m) AddKeyword(m->name, kKeywordKindMethod);
+  SetKeywordContext(k.tag, kKeywordAccessWrite);
+  for (const char* const* list : k.writable)
+    for (int i = 0; list != nullptr && list[i] != nullptr; ++i) AddKeyword(list[i], kKeywordKindMember);
+  SetKeywordContext(0, 0);
 }

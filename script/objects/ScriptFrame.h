@@ -42,3 +42,15 @@ constexpr int kScriptMemberKeySize = 256;
 
 // The null object of a handle tag stored as a global.
 void SetScriptNullGlobal(ScriptState* state, int32_t tag, const char* global);
+
+// Keyword collection of a type: its global functions (null-ended, may be null) as functions,
+// its member names (each list null-ended) readable and its writable ones writable (an entry of
+// both gets both flags), its methods as methods.
+struct ScriptTypeKeywords {
+  int32_t tag;
+  const char* const* readable[4];  // up to four lists, null for none
+  const char* const* writable[4];
+  const ScriptMethodRecord* methods;
+  const char* const* globals;
+};
+void CollectScriptTypeKeywords(const ScriptTypeKeywords& keywords);

@@ -7,10 +7,13 @@
 #include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/SaisieCourante.h"
+#include "script/SymbolesScript.h"
+#include "script/objects/SymbolObjects.h"
 #include "script/tools/KeywordDictionary.h"
 #include "script/objects/ScoreAccess.h"
 #include "script/objects/ScriptFrame.h"
 #include "script/objects/ScriptTypes.h"
+#include "script/objects/StaffMembers.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {
@@ -29,23 +32,33 @@ PorteeHandle StaffSelf(ScriptState* L, DocumentPartition** doc) {
 
 int32_t StaffClampPitch(int32_t pitch) { return pitch < 0 ? 0 : pitch > 127 ? 127 : pitch; }
 
-// InsertNote(time, duration [, pitch [, limit]]): the note inserted at the time; the event's
-// number (from 1), or nothing when the insertion failed.
-int StaffInsertNote(ScriptState* L) {
-  const int n = lua_gettop(L);
-  if (n < 3) {
-    ScriptErrorBadParamNumber("InsertNote");
-    return 0;
+// The staff of an insertion method called with its time and duration (0: the note-value
+// palette's), its score passed through the write gate; null when the call stops.
+PorteeHandle StaffInsertionStart(ScriptState* L, const char* name, int32_t* time, int32_t* duration) {
+  if (lua_gettop(L) < 3) {
+    ScriptErrorBadParamNumber(name);
+    return nullptr;
   }
   DocumentPartition* doc = nullptr;
   PorteeHandle staff = StaffSelf(L, &doc);
-  if (staff == nullptr || !ScriptChangeScore(doc)) return 0;
-  const int32_t time = GetIntArg(L, 2);
-  int32_t duration = GetIntArg(L, 3);
-  if (duration == 0) duration = GetDureeCourante();
-  const int32_t pitch = n > 3 ? StaffClampPitch(GetIntArg(L, 4)) : 60;
-  const bool hasLimit = n > 4;
-  const bool limit = hasLimit && GetIntArg(L, 5) != 0;
+  if (staff == nullptr || !ScriptChangeScore(doc)) return nullptr;
+  *time = GetIntArg(L, 2);
+  *duration = GetIntArg(L, 3);
+  if (*duration == 0) *duration = GetDureeCourante();
+  return staff;
+}
+
+// InsertNote(time, duration [, pitch [, limit]]) and InsertRest(time, duration [, limit]): the
+// new Symbol, or nothing when the insertion failed.
+int StaffInsertSymbol(ScriptState* L, bool rest) {
+  const int n = lua_gettop(L);
+  int32_t time = 0, duration = 0;
+  PorteeHandle staff = StaffInsertionStart(L, rest ? "InsertRest" : "InsertNote", &time, &duration);
+  if (staff == nullptr) return 0;
+  const int limitArg = rest ? 4 : 5;
+  const int32_t pitch = rest ? -1 : n > 3 ? StaffClampPitch(GetIntArg(L, 4)) : 60;
+  const bool hasLimit = n >= limitArg;
+  const bool limit = hasLimit && GetIntArg(L, limitArg) != 0;
   // Nothing raises from here until the preference is restored.
   const bool saved = EditeMesureStrict();
   if (hasLimit) SetEditeMesureStrict(limit);
@@ -55,12 +68,51 @@ int StaffInsertNote(ScriptState* L) {
   if ((*staff)->score != nullptr) InvalideCalculsPartition((*staff)->score, 5);
   SetEditeMesureStrict(saved);
   if (index < 0) return 0;
-  lua_pushnumber(L, index + 1);
+  InvalidateStaffSymbolPositions(staff);
+  PushScriptSymbol(L, staff, index);
+  return 1;
+}
+int StaffInsertNote(ScriptState* L) { return StaffInsertSymbol(L, false); }
+int StaffInsertRest(ScriptState* L) { return StaffInsertSymbol(L, true); }
+
+// OverlayNote(time, duration [, pitch [, mode]]): a further note of what sounds at the time.
+int StaffOverlayNote(ScriptState* L) {
+  const int n = lua_gettop(L);
+  int32_t time = 0, duration = 0;
+  PorteeHandle staff = StaffInsertionStart(L, "OverlayNote", &time, &duration);
+  if (staff == nullptr) return 0;
+  const int32_t asked = n > 3 ? GetIntArg(L, 4) : 60;
+  if (asked < 0) return 0;
+  const int32_t mode = n > 4 ? (GetIntArg(L, 5) & 0xFF) : 1;
+  EvenementRecord rec;
+  InitSymbole(&rec, StaffClampPitch(asked), duration);
+  const int32_t index = mode != 0 ? AjouteNoteAuTemps(staff, &rec, time, mode != 0) : InsereNoteDansAccord(staff, &rec, time);
+  if ((*staff)->score != nullptr) InvalideCalculsPartition((*staff)->score, 5);
+  if (index < 0) return 0;
+  InvalidateStaffSymbolPositions(staff);
+  PushScriptSymbol(L, staff, index);
+  return 1;
+}
+
+// GetIndexedSymbol(n): the Symbol of event n (from 1), or nothing.
+int StaffGetIndexedSymbol(ScriptState* L) {
+  if (lua_gettop(L) != 2) {
+    ScriptErrorBadParamNumber("GetIndexedSymbol");
+    return 0;
+  }
+  PorteeHandle staff = StaffSelf(L, nullptr);
+  if (staff == nullptr) return 0;
+  const int32_t index = GetIntArg(L, 2) - 1;
+  if (index < 0 || index >= (*staff)->eventCount) return 0;
+  PushScriptSymbol(L, staff, index);
   return 1;
 }
 
 ScriptMethodRecord gStaffMethods[] = {
     {"InsertNote", StaffInsertNote, 0},
+    {"InsertRest", StaffInsertRest, 0},
+    {"OverlayNote", StaffOverlayNote, 0},
+    {"GetIndexedSymbol", StaffGetIndexedSymbol, 0},
     {"", nullptr, 0},
 };
 
@@ -71,12 +123,7 @@ void StaffPushAt(ScriptState* L, PartitionHandle score, int32_t index) {
   else PushTaggedObject(L, gStaffType.tag, (*score)->staves[index]);
 }
 
-// Members that need the staff's score refuse a staff of an accompaniment pattern.
-bool StaffNeedsScore(PorteeHandle staff, const char* member) {
-  if ((*staff)->score != nullptr) return true;
-  ScriptError("'Staff.%s' cannot be used on a staff belonging to an accompaniment pattern", member);
-  return false;
-}
+bool StaffNeedsScore(PorteeHandle staff, const char* member) { return ScriptStaffNeedsScore(staff, member); }
 
 int StaffRead(ScriptState* L, PorteeHandle staff, int member) {
   PartitionHandle score = (*staff)->score;
@@ -114,10 +161,15 @@ void ResetStaffType() {
 [[maybe_unused]] const bool kStaffTypeReset = RegisterStateReset(StateLayer::kUpper, ResetStaffType);
 }  // namespace
 
-// Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous` and `Title`
-//   (read) and the method `InsertNote`, which gives the new event's number (from 1) until the
-//   Symbol objects come; the other members and methods are missing; the keyword collection records
-//   nothing.
+bool ScriptStaffNeedsScore(PorteeHandle staff, const char* member) {
+  if ((*staff)->score != nullptr) return true;
+  ScriptError("'Staff.%s' cannot be used on a staff belonging to an accompaniment pattern", member);
+  return false;
+}
+
+// Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
+//   those of titles, bar numbering and drawing and the methods `InsertNote`, `InsertRest`,
+//   `OverlayNote` and `GetIndexedSymbol`; the other members and methods are missing.
 int VXGetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 2 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXGetValueStaff bad param number");
@@ -129,15 +181,15 @@ int VXGetValueStaff(ScriptState* L) {
   PorteeHandle staff = StaffSelf(L, nullptr);
   const int member = StaffFindMember(key);
   if (member >= 0) return staff != nullptr ? StaffRead(L, staff, member) : 0;
+  if (IsScriptStaffDrawingMember(key)) return staff != nullptr ? ScriptStaffReadMember(L, staff, key) : 0;
   if (PushMethodByName(L, VSToPointer(L, 1), key, gStaffMethods)) return 1;
   ScriptError("Member '%s' is not part of 'Staff' object type", key);
   return 0;
 }
 
-// Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous` and `Title`
-//   (read) and the method `InsertNote`, which gives the new event's number (from 1) until the
-//   Symbol objects come; the other members and methods are missing; the keyword collection records
-//   nothing.
+// Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
+//   those of titles, bar numbering and drawing and the methods `InsertNote`, `InsertRest`,
+//   `OverlayNote` and `GetIndexedSymbol`; the other members and methods are missing.
 int VXSetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 3 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXSetValueStaff : bad argument");
@@ -151,7 +203,16 @@ int VXSetValueStaff(ScriptState* L) {
     return 0;
   }
   if (!ScriptChangeScore(doc)) return 0;
-  if (StaffFindMember(key) >= 0 || IsScriptKnownKeyword(gStaffType.tag, key, kKeywordKindMember, kKeywordAccessRead)) {
+  PorteeHandle staff = StaffSelf(L, nullptr);
+  if (ScriptMemberIs(key, "Title")) {
+    CopyStringArg(L, (*staff)->name, sizeof (*staff)->name);
+    return 0;
+  }
+  if (ScriptStaffWriteMember(L, staff, key)) {
+    if ((*staff)->score != nullptr) InvalideCalculsPartition((*staff)->score, 2);
+    return 0;
+  }
+  if (StaffFindMember(key) >= 0 || IsScriptStaffDrawingMember(key) || IsScriptKnownKeyword(gStaffType.tag, key, kKeywordKindMember, kKeywordAccessRead)) {
     ScriptErrorCannotSet("Staff", key);
     return 0;
   }
@@ -159,10 +220,9 @@ int VXSetValueStaff(ScriptState* L) {
   return 0;
 }
 
-// Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous` and `Title`
-//   (read) and the method `InsertNote`, which gives the new event's number (from 1) until the
-//   Symbol objects come; the other members and methods are missing; the keyword collection records
-//   nothing.
+// Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
+//   those of titles, bar numbering and drawing and the methods `InsertNote`, `InsertRest`,
+//   `OverlayNote` and `GetIndexedSymbol`; the other members and methods are missing.
 void RegisterTypeStaff(ScriptState* state) {
   gStaffType.tag = NewScriptType(state, VXGetValueStaff, VXSetValueStaff);
   RegisterMethodTable(state, gStaffMethods);
@@ -170,8 +230,8 @@ void RegisterTypeStaff(ScriptState* state) {
 
 int32_t ScriptTagStaff() { return gStaffType.tag; }
 
-// Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous` and `Title`
-//   (read) and the method `InsertNote`, which gives the new event's number (from 1) until the
-//   Symbol objects come; the other members and methods are missing; the keyword collection records
-//   nothing.
-void CollectKeywordsStaff(ScriptState*) {}
+void CollectKeywordsStaff(ScriptState*) {
+  static const char* const kTitle[] = {"Title", nullptr};
+  CollectScriptTypeKeywords({gStaffType.tag, {kStaffReadable}, {kTitle}, gStaffMethods, nullptr});
+  CollectStaffMemberKeywords(gStaffType.tag);
+}

@@ -137,6 +137,12 @@ int32_t TargetFrameTag() { return gTargetType.tag; }
 const ScriptTypeFrame kTargetFrame = {"Target", true, kTargetReadable, kTargetWritable, gTargetMethods, TargetFrameTag, TargetResolve, nullptr, 0, TargetRead, TargetWrite, false, false};
 }  // namespace
 
+int ScriptPushLastTarget(ScriptState* L, DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr || NbCibles(doc->currentScore) <= 0) return 0;
+  TargetPush(L, doc, NbCibles(doc->currentScore) - 1);
+  return 1;
+}
+
 // Least form: subsystem 36's element type: its tag and an empty method table; no members, methods
 //   or global functions, so every read raises the unmatched-name message and every write the
 //   unknown-field message; the keyword collection records nothing.

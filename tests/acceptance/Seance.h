@@ -384,6 +384,24 @@ inline Point PointSurPas(const PixelStaff& s, int pas, int x) {
 
 class Acceptance : public testsupport::ProgrammeSousX {};
 
+inline constexpr int16_t kMenuScriptsObjets = 1010;
+
+// The Scripts menu's title and its first script's item, as the program lays them out with one
+// script, named `nom`, in the catalogue.
+inline bool PointPremierScript(int16_t largeur, const char* nom, Point* titre, Point* point) {
+  testsupport::BarreMenusHorsEcran barre(largeur);
+  MenuRef menu = GetMenuHandle(kMenuScriptsObjets);
+  if (!barre.ok || menu == nullptr) return false;
+  AppendMenuItemTextUTF8(menu, "-");
+  AppendMenuItemTextUTF8(menu, nom);
+  CalcMenuSize(menu);
+  const Rect r = GetMenuItemRecord(menu, 3)->itemRect;
+  const int16_t haut = GetMBarHeight();
+  *titre = Point{static_cast<int16_t>(haut / 2), static_cast<int16_t>((menu->titleRect.left + menu->titleRect.right) / 2)};
+  *point = Point{static_cast<int16_t>(haut + (r.top + r.bottom) / 2), static_cast<int16_t>(menu->titleRect.left + 24)};
+  return true;
+}
+
 // Pixels of a box that two captures of the same size show darker in the first by a clear step.
 inline int PlusFonces(const Image& a, const Image& b, int x0, int x1, int y0, int y1) {
   int n = 0;

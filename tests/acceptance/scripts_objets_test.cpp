@@ -17,24 +17,6 @@
 namespace acceptance {
 namespace {
 
-constexpr int16_t kMenuScriptsObjets = 1010;
-
-// The Scripts menu's title and its first script's item, as the program lays them out with one
-// script in the catalogue.
-bool PointPremierScript(int16_t largeur, Point* titre, Point* point) {
-  testsupport::BarreMenusHorsEcran barre(largeur);
-  MenuRef menu = GetMenuHandle(kMenuScriptsObjets);
-  if (!barre.ok || menu == nullptr) return false;
-  AppendMenuItemTextUTF8(menu, "-");
-  AppendMenuItemTextUTF8(menu, "vo1");
-  CalcMenuSize(menu);
-  const Rect r = GetMenuItemRecord(menu, 3)->itemRect;
-  const int16_t haut = GetMBarHeight();
-  *titre = Point{static_cast<int16_t>(haut / 2), static_cast<int16_t>((menu->titleRect.left + menu->titleRect.right) / 2)};
-  *point = Point{static_cast<int16_t>(haut + (r.top + r.bottom) / 2), static_cast<int16_t>(menu->titleRect.left + 24)};
-  return true;
-}
-
 TEST_F(Acceptance, AScriptFromTheScriptsMenuAddsAStaffAndNotesThatAreSaved) {
   Seance s;
   const std::string dossier = s.p.home.path + "/Vorlane Documents/Settings/Scripts";
@@ -56,7 +38,7 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuAddsAStaffAndNotesThatAreSaved) {
   ASSERT_GE(avant, 1u) << "no staff in view";
 
   Point titre{}, point{};
-  ASSERT_TRUE(PointPremierScript(static_cast<int16_t>(s.a.width), &titre, &point));
+  ASSERT_TRUE(PointPremierScript(static_cast<int16_t>(s.a.width), "vo1", &titre, &point));
   ASSERT_TRUE(s.OuvreMenuBarre(titre)) << "the Scripts menu did not open";
   ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, point); })) << "the script changed nothing on the screen";
   const Image ecran = s.AttendStable();

@@ -8,6 +8,7 @@
 
 #include <lua5.1/lua.hpp>
 
+#include "fuzz/FuzzScriptInputs.h"
 #include "fuzz/FuzzSupport.h"
 #include "script/engine/ScriptEngine.h"
 
@@ -28,16 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ScriptState* state = NewScriptState(true, false);
   FUZZ_CHECK(state != nullptr);
   SetScriptInstructionLimit(200000);
-  lua_newtable(state);
-  size_t start = 0;
-  for (int n = 1; n <= 5 && start <= size; ++n) {
-    const void* zero = start < size ? std::memchr(data + start, 0, size - start) : nullptr;
-    const size_t end = zero != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - data) : size;
-    lua_pushlstring(state, reinterpret_cast<const char*>(data + start), end - start);
-    lua_rawseti(state, -2, n);
-    start = end + 1;
-  }
-  lua_setglobal(state, "Inputs");
+  fuzzsupport::SetScriptInputs(state, data, size);
   FUZZ_CHECK(RunScriptText(state, kMembersFuzzScript, sizeof kMembersFuzzScript - 1, "=fuzz") == 0);
   SetScriptInstructionLimit(0);
   CloseScriptState(state);

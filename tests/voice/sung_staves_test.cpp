@@ -9,6 +9,7 @@
 #include "engine/score/EvenementRecord.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/folders/IxelFolders.h"
+#include "voice/ChantPortee.h"
 #include "voice/Voice.h"
 
 namespace {
@@ -38,6 +39,22 @@ class SungStaves : public ScoreFixture {
 
 constexpr int C = EvtChaine;
 constexpr int L = EvtLigature;
+TEST_F(SungStaves, SungDirtyMarksTheStavesAudioToRenderAgain) {
+  AddStaff();
+  AddStaff();
+  PorteeHandle a = (*score)->staves[0];
+  (*a)->renduChant = 1;
+  MarkPartSungDirty(a);
+  EXPECT_EQ((*a)->renduChant, 257);
+  MarkPartSungDirty(a);
+  EXPECT_EQ((*a)->renduChant, 257);
+  MarkPartSungDirty(nullptr);
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) (*(*score)->staves[i])->renduChant = 0;
+  MarkAllPartsSungDirty(score);
+  MarkAllPartsSungDirty(nullptr);
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) EXPECT_EQ((*(*score)->staves[i])->renduChant, 256);
+}
+
 }  // namespace
 
 TEST_F(SungStaves, VoiceParametersOnlyForSingableStaves) {

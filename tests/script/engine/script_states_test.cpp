@@ -112,8 +112,9 @@ TEST_F(ScriptStatesTest, DeepRecursionAndRaisesFromEveryTypeEndCleanly) {
       "return failures");
   ASSERT_EQ(r.code, 0) << r.error;
   // 54 types, two kinds of object, a read and a write: every one raises but the writes of an
-  // element object to 29 handle types, which their setters report through Collapse (the Staff
-  // setter raises its shape error).
+  // element object to 27 handle types, which their setters report through Collapse (the Staff,
+  // Score and Symbol setters raise their shape errors), the write to the null Score, which
+  // does nothing, and the read of a Picture of no staff, which gives nil.
   EXPECT_EQ(r.values, std::vector<std::string>{"187"});
   r = RunTestScript("function f(n) return f(n + 1) + 1 end\nf(1)");
   EXPECT_NE(r.error.find("stack overflow"), std::string::npos) << r.error;

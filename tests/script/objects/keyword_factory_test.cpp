@@ -9,6 +9,7 @@
 
 #include <lua5.1/lua.hpp>
 
+#include "script/objects/ScriptTypes.h"
 #include "script/tools/KeywordDictionary.h"
 #include "tests/script/objects/ApplicationFixture.h"
 
@@ -98,3 +99,57 @@ TEST_F(KeywordFactory, CannotSetOnlyOnceTheDictionaryIsBuilt) {
   EXPECT_NE(Run("Application.Computer = 1").find("SetValue : Field 'Computer' unknown in Application"), std::string::npos);
   EXPECT_EQ(Run("local t = GetLocalCopy(Application, 1) return t.Computer"), "nil");
 }
+
+namespace {
+
+TEST_F(KeywordFactory, ScoreStaffSymbolAndTheirPartsRecordTheirNames) {
+  ScriptState* running = NewScriptState(false, false);
+  ASSERT_NE(running, nullptr);
+  const int top = lua_gettop(running);
+  BuildKeywordDictionary();
+  EXPECT_EQ(lua_gettop(running), top);
+  CloseScriptState(running);
+  constexpr int32_t kRead = kKeywordAccessRead, kBoth = kKeywordAccessRead | kKeywordAccessWrite;
+  struct Case {
+    int32_t (*tag)();
+    const char* name;
+    int32_t kind, flags;
+  } const cases[] = {
+      {ScriptTagScore, "NumberOfStaves", kKeywordKindMember, kRead},
+      {ScriptTagScore, "GeneralVolume", kKeywordKindMember, kBoth},
+      {ScriptTagScore, "AmbitusHorizontalOffset", kKeywordKindMember, kBoth},
+      {ScriptTagScore, "TimeToBar", kKeywordKindMethod, kRead},
+      {ScriptTagScore, "NewScore", kKeywordKindFunction, kRead},
+      {ScriptTagStaff, "Index", kKeywordKindMember, kRead},
+      {ScriptTagStaff, "Title", kKeywordKindMember, kBoth},
+      {ScriptTagStaff, "TitleRotation", kKeywordKindMember, kBoth},
+      {ScriptTagStaff, "LineSpacing", kKeywordKindMember, kRead},
+      {ScriptTagStaff, "InsertNote", kKeywordKindMethod, kRead},
+      {ScriptTagSymbol, "Pitch", kKeywordKindMember, kBoth},
+      {ScriptTagSymbol, "Time", kKeywordKindMember, kRead},
+      {ScriptTagSymbol, "AddGraceNote", kKeywordKindMethod, kRead},
+      {ScriptTagSymbol, "StringToPitch", kKeywordKindFunction, kRead},
+      {ScriptTagStavesGroup, "Index", kKeywordKindMember, kRead},
+      {ScriptTagStavesGroup, "Symbol", kKeywordKindMember, kBoth},
+      {ScriptTagOrnament, "Type", kKeywordKindMember, kBoth},
+      {ScriptTagOrnament, "Symbol", kKeywordKindMember, kRead},
+      {ScriptTagPicture, "Layer", kKeywordKindMember, kBoth},
+      {ScriptTagPicture, "Type", kKeywordKindMember, kRead},
+      {ScriptTagPageHeader, "NotOnFirstPage", kKeywordKindMember, kBoth},
+  };
+  for (const Case& c : cases) {
+    const KeywordEntry* found = nullptr;
+    int count = 0;
+    for (int32_t i = 0; i < CountSortedKeywords(); ++i) {
+      const KeywordEntry* e = SortedKeywordEntry(i);
+      if (e->type == c.tag() && e->name != nullptr && std::string(e->name) == c.name) found = e, ++count;
+    }
+    ASSERT_NE(found, nullptr) << c.name;
+    EXPECT_EQ(count, 1) << c.name;
+    EXPECT_EQ(found->kind, c.kind) << c.name;
+    EXPECT_EQ(found->flags & kBoth, c.flags) << c.name;
+  }
+  EXPECT_FALSE(IsKnownKeyword(ScriptTagSymbol(), "PitchToStringAlongKeySignature", kKeywordKindFunction, kRead));
+}
+
+}  // namespace

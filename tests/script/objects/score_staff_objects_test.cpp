@@ -22,30 +22,13 @@
 #include "support/DocumentsShell.h"
 #include "support/ScoreHelpers.h"
 #include "support/ScriptRun.h"
+#include "tests/script/objects/ShownScoreFixture.h"
 #include "workspace/Workspace.h"
 
 namespace {
 
-class ScoreStaffObjects : public ::testing::Test {
+class ScoreStaffObjects : public ShownScoreFixture {
  protected:
-  // The shell's hooks installed by the set-up go with the test.
-  testsupport::TablesHooksSauvees hooks;
-  RessourcesApplication res;
-  std::vector<DocumentPartition*> docs;
-  DocumentPartition* d = nullptr;
-  ScriptState* state = nullptr;
-
-  void SetUp() override {
-    ASSERT_GT(testsupport::InstalleShellAnglais(), 0);
-    d = testsupport::NouveauDocumentMontre(docs);
-    ASSERT_NE(d, nullptr);
-    state = NewScriptState(true, false);
-    ASSERT_NE(state, nullptr);
-  }
-  void TearDown() override {
-    if (state != nullptr) CloseScriptState(state);
-    for (DocumentPartition* x : docs) FermeDocument(x);
-  }
   ScriptRunResult Run(const std::string& text) { return RunTestScript(text, state); }
   struct Raise {
     const char* script;
@@ -59,9 +42,7 @@ class ScoreStaffObjects : public ::testing::Test {
       EXPECT_NE(r.error.find(c.message), std::string::npos) << c.script << "\n" << r.error;
     }
   }
-  PartitionHandle Score() const { return d->currentScore; }
   int16_t Staves() const { return (*Score())->staffCount; }
-  PorteeHandle StaffAt(int i) const { return (*Score())->staves[i]; }
   const EvenementRecord& Event(PorteeHandle staff, int i) const {
     return reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[i];
   }
@@ -83,8 +64,8 @@ TEST_F(ScoreStaffObjects, MethodValueKeepsItsScoreAndTimeToBarCountsNearBarLines
       "local s = FrontScore() local m = s.TimeToBar local t = {} "
       "return m(0), m(161277), m(161270), s.TimeToBar(161280), s:TimeToBar(161280), s.NumberOfStaves");
   ASSERT_EQ(r.code, 0) << r.error;
-  // The colon form passes the object as argument 2, read as the time 0.
-  EXPECT_EQ(r.values, (std::vector<std::string>{"1", "2", "1", "2", "1", "1"}));
+  // The colon form passes the object as argument 2: two arguments, so no result.
+  EXPECT_EQ(r.values, (std::vector<std::string>{"1", "2", "1", "2", "nil", "1"}));
 }
 
 TEST_F(ScoreStaffObjects, ClosedScoreReadsAndWritesGiveTheirMessages) {
@@ -166,21 +147,14 @@ TEST_F(ScoreStaffObjects, StaffWritesAndUnknownNames) {
 }
 
 TEST_F(ScoreStaffObjects, InsertNoteClampsThePitchAndRestoresTheLimit) {
-  PorteeHandle staff = StaffAt(0);
   const bool strict = EditeMesureStrict();
-  ScriptRunResult r = Run("local st = FrontScore().FirstStaff return st.InsertNote(0, 40320)");
+  ScriptRunResult r = Run("local st = FrontScore().FirstStaff local n = st.InsertNote(0, 40320) return n.Pitch, n.Duration, n.Time");
   ASSERT_EQ(r.code, 0) << r.error;
-  ASSERT_EQ(r.values.size(), 1u);
-  const int first = std::stoi(r.values[0]) - 1;
-  EXPECT_EQ(Event(staff, first).pitch, 60);
-  EXPECT_EQ(Event(staff, first).duration, 40320);
-  EXPECT_EQ(GetDebutEvenement(staff, first), 0);
+  EXPECT_EQ(r.values, (std::vector<std::string>{"60", "40320", "0"}));
   r = Run("local st = FrontScore().FirstStaff return st.InsertNote(40320, 40320, 300, " +
-          std::string(strict ? "0" : "1") + "), st.InsertNote(80640, 40320, -5)");
+          std::string(strict ? "0" : "1") + ").Pitch, st.InsertNote(80640, 40320, -5).Pitch");
   ASSERT_EQ(r.code, 0) << r.error;
-  ASSERT_EQ(r.values.size(), 2u);
-  EXPECT_EQ(Event(staff, std::stoi(r.values[0]) - 1).pitch, 127);
-  EXPECT_EQ(Event(staff, std::stoi(r.values[1]) - 1).pitch, 0);
+  EXPECT_EQ(r.values, (std::vector<std::string>{"127", "0"}));
   EXPECT_EQ(EditeMesureStrict(), strict);
 }
 

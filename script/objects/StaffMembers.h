@@ -1,0 +1,64 @@
+// The Staff type's members kept in a file of their own (titles, bar numbering and drawing).
+#pragma once
+
+#include <lua5.1/lua.hpp>
+
+#include "engine/score/PorteeOps.h"
+#include "script/engine/ScriptEngine.h"
+#include "script/objects/ScriptColours.h"
+#include "script/objects/TextStyles.h"
+#include "toolkit/resources/IxelResources.h"
+
+// Pushes the member named key and gives its result count; -1 when the name is none of them.
+int ScriptStaffReadMember(ScriptState* state, PorteeHandle staff, const char* key);
+// Writes the member from argument 3; false when the name is none of them or is read-only.
+bool ScriptStaffWriteMember(ScriptState* state, PorteeHandle staff, const char* key);
+bool IsScriptStaffDrawingMember(const char* key);
+// Records these members' names: every one readable, those the setter takes writable.
+void CollectStaffMemberKeywords(int32_t tag);
+// The Staff's pictures (the Picture type): the list object (-1) or picture `index`; nothing
+// for a missing one.
+int ScriptPushStaffPicture(ScriptState* state, PorteeHandle staff, int32_t index);
+// Members that need the staff's score refuse a staff of an accompaniment pattern ("'Staff.%s'
+// cannot be used ...").
+bool ScriptStaffNeedsScore(PorteeHandle staff, const char* member);
+
+// A part of a text style as the staff-related types read it: 0 the font's name, 1 the face
+// letters, 2 the colour's six digits, 3 the size.
+template <class Style>
+int ScriptReadTextStyle(ScriptState* L, const Style& s, int part) {
+  char text[300];
+  switch (part) {
+    case 0: GetFontName(s.font, text); break;
+    case 1: StyleToFaceLetters(static_cast<uint8_t>(s.face), text); break;
+    case 2: {
+      const RGBColor c{s.red, s.green, s.blue};
+      ColorToHexString(&c, text);
+      break;
+    }
+    default: lua_pushinteger(L, s.size); return 1;
+  }
+  PushStoredString(L, text);
+  return 1;
+}
+
+// Writes that part from argument 3; a font, face or colour that is no string changes nothing.
+template <class Style>
+void ScriptWriteTextStyle(ScriptState* L, Style& s, int part) {
+  if (part != 3 && lua_type(L, 3) != LUA_TSTRING) return;
+  switch (part) {
+    case 0: {
+      int16_t font = 0;
+      GetFNum(GetPlainStringArg(L, 3), &font);
+      s.font = font;
+      break;
+    }
+    case 1: s.face = FaceLettersToStyle(GetPlainStringArg(L, 3)); break;
+    case 2: {
+      uint16_t r = 0, g = 0, b = 0;
+      if (ParseHexColor(GetPlainStringArg(L, 3), &r, &g, &b)) s.red = r, s.green = g, s.blue = b;
+      break;
+    }
+    default: s.size = static_cast<int16_t>(GetIntArgInRange(L, 0, 127)); break;
+  }
+}

@@ -1,0 +1,126 @@
+// The Score's members read and written through real script text on a shown score: the
+// selection, paper and window geometry, dates, protection and the clamps of the setter, with
+// the stored changes read back from the saved file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "dialogs/printing/Impression.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "tests/script/objects/ShownScoreFixture.h"
+#include "support/ProgrammeTessaro.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "workspace/Workspace.h"
+
+namespace {
+
+class ScoreMembers : public ShownScoreFixture {
+ protected:
+  PartitionRecord* Score() const { return *d->currentScore; }
+};
+
+TEST_F(ScoreMembers, ReadsOfSelectionPaperDatesAndCaptions) {
+  EnregistrementImpression* printer = GetEnregistrementImpression();
+  // US letter, 612 x 792 points, a quarter-inch margin.
+  printer->paper = Rect{-18, -18, 774, 594};
+  printer->page = Rect{0, 0, 756, 576};
+  d->fichier.PaperMode = 0;
+  Score()->selectionStart = 0;
+  Score()->selectionEnd = 161282;
+  Score()->fichier.TargetCaptionsMode = '#';
+  DateTimeRec date{2000, 1, 1, 8, 5, 9, 7};
+  DateToSeconds(&date, &d->fichier.CreationDate);
+  EXPECT_EQ(Values("return s.PaperWidth, s.PaperHeight, s.PaperLeftMargin, s.PaperBottomMargin, s.TimeEndSelection, "
+                   "s.CurrentPlayedTime, s.TargetCaptionsMode, s.CreationDate, s.IsPlaying, s.NumberOfBars > 0, "
+                   "s.StaffLineThickNess == s.StaffLineThickNess, s.Next, s.IsProtectedAgainstEditing"),
+            (std::vector<std::string>{"2160", "2795", "65", "65", "161280", "-2", "3", "1/1/2000 08:05:09", "0", "true",
+                                      "true", "nil", "0"}));
+  Score()->selectionEnd = 2;
+  EXPECT_EQ(Values("return s.TimeEndSelection"), (std::vector<std::string>{"2"}));
+  Score()->fichier.TargetCaptionsMode = 'x';
+  EXPECT_EQ(Values("return s.TargetCaptionsMode"), (std::vector<std::string>{"nil"}));
+}
+
+TEST_F(ScoreMembers, ProtectedScoreReadsFlagsAndMovesItsWindowOnly) {
+  ASSERT_TRUE(testsupport::ProtegeEdition(d));
+  EXPECT_EQ(Values("return s.IsProtectedAgainstEditing, s.NumberOfStaves"), (std::vector<std::string>{"1", "1"}));
+  EXPECT_NE(Error("return s.FirstStaff").find("protected by its author"), std::string::npos);
+  EXPECT_NE(Error("s.TimeBeginSelection = 0").find("protected by its author"), std::string::npos);
+  EXPECT_NE(Error("s.GeneralVolume = 3").find("protected by its author"), std::string::npos);
+  ASSERT_EQ(Values("s.WindowWidth = 800 return s.WindowWidth"), (std::vector<std::string>{"800"}));
+  Rect structure{};
+  GetWindowStructureBounds(&d->window->window, &structure);
+  EXPECT_EQ(structure.right - structure.left, 800);
+}
+
+TEST_F(ScoreMembers, WritesClampMarkAndSave) {
+  d->modified = 0;
+  const uint8_t metronome = Score()->metronomeActif;
+  ASSERT_EQ(Values(std::string("s.IsMetronomeActive = ") + (metronome ? "1" : "0") + " return s.IsChanged"),
+            (std::vector<std::string>{"0"}));
+  EXPECT_EQ(d->modified, 0);
+  EXPECT_EQ(Values("s.GeneralVolume = 200 s.PaperMode = 7 s.TimeBeginSelection = 0 s.TimeEndSelection = 1000 "
+                   "s.TargetCaptionsMode = 2 s.TargetCaptionsMode = 5 s.StaffLineThickNess = 70000 "
+                   "s.AuthorEmail = string.rep('e', 100) s.HorizontalMirror = 5 "
+                   "return s.GeneralVolume, s.PaperMode, s.TimeEndSelection, s.TargetCaptionsMode, s.StaffLineThickNess, "
+                   "string.len(s.AuthorEmail), s.HorizontalMirror, s.IsChanged"),
+            (std::vector<std::string>{"127", "3", "998", "2", "4464", "63", "1", "1"}));
+  EXPECT_NE(Error("s.NumberOfStaves = 3").find("You cannot set the 'NumberOfStaves' member of a 'Score' object"),
+            std::string::npos);
+  EXPECT_NE(Error("s.Zork = 3").find("You cannot set the 'Zork' member of a 'Score' object"), std::string::npos);
+  const std::string path = Save();
+  bool read = testsupport::AvecDocumentDuFichier(path, [&](DocumentPartition* back) {
+    EXPECT_EQ(back->fichier.postTraitement.Volume, 127);
+    EXPECT_EQ((*back->currentScore)->fichier.TargetCaptionsMode, 'A');
+    EXPECT_EQ((*back->currentScore)->graphicSetup.StaffLineThickNess, 4464);
+    EXPECT_EQ(std::string(back->fichier.AuthorEmail), std::string(63, 'e'));
+  });
+  EXPECT_TRUE(read);
+}
+
+TEST_F(ScoreMembers, PaperMarginInPrinterModeTakesThePrintersRectangles) {
+  EnregistrementImpression* printer = GetEnregistrementImpression();
+  printer->paper = Rect{-18, -18, 774, 594};
+  printer->page = Rect{0, 0, 756, 576};
+  d->fichier.PaperMode = 0;
+  d->fichier.paper[0] = d->fichier.paper[1] = Rect{};
+  // 254 tenths of a millimetre: one inch.
+  EXPECT_EQ(Values("s.PaperLeftMargin = 254 return s.PaperMode, s.PaperLeftMargin, s.PaperWidth, s.PaperTopMargin"),
+            (std::vector<std::string>{"3", "255", "2160", "65"}));
+  EXPECT_EQ(d->fichier.paper[1].left, 0);
+  EXPECT_EQ(d->fichier.paper[0].left, -72);
+}
+
+}  // namespace
+
+namespace {
+
+int32_t OpenDocuments() {
+  DocumentPartition* open[64];
+  return DocumentsOuverts(open, 64);
+}
+
+TEST_F(ScoreMembers, NewScoreHiddenIsClosedWithItsStateAndShownOneStays) {
+  const int32_t before = OpenDocuments();
+  // A state of its own, closed after the script: its hidden score goes without a question.
+  const ScriptRunResult hidden = RunTestScript(
+      "local n = NewScore(0) n.GeneralVolume = 3 return n.NumberOfStaves, n.IsChanged, FrontScore() == n");
+  ASSERT_EQ(hidden.code, 0) << hidden.error;
+  EXPECT_EQ(hidden.values, (std::vector<std::string>{"0", "1", "false"}));
+  EXPECT_EQ(OpenDocuments(), before);
+  const ScriptRunResult shown = RunTestScript("local n = NewScore() return n.NumberOfStaves");
+  ASSERT_EQ(shown.code, 0) << shown.error;
+  EXPECT_EQ(shown.values, (std::vector<std::string>{"0"}));
+  ASSERT_EQ(OpenDocuments(), before + 1);
+  DocumentPartition* open[64];
+  const int32_t count = DocumentsOuverts(open, 64);
+  for (int32_t i = 0; i < count; ++i)
+    if (open[i] != d && std::find(docs.begin(), docs.end(), open[i]) == docs.end()) docs.push_back(open[i]);
+}
+
+}  // namespace

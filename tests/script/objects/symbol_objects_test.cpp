@@ -1,0 +1,333 @@
+// The Symbol script type and the pitch functions through real script text on a shown score:
+// ids that follow their events and go stale, members read and written, and the written
+// changes read back from the saved file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/score/Document.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/InstrumentRecord.h"
+#include "engine/score/ObjetsPortee.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/TempsEvenements.h"
+#include "script/EvenementsScript.h"
+#include "workspace/NomsCommandes.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "workspace/Workspace.h"
+#include "script/SymbolesScript.h"
+#include "tests/script/objects/ShownScoreFixture.h"
+#include "support/ProgrammeTessaro.h"
+
+namespace {
+
+int gScoreChanges = 0;
+void CountScoreChanges(const char* name, int32_t) {
+  if (name != nullptr && std::string(name) == "OnScoreChange") ++gScoreChanges;
+}
+
+class SymbolObjects : public ShownScoreFixture {
+ protected:
+  void SetUp() override {
+    ForgetScriptSymbol(nullptr);
+    ShownScoreFixture::SetUp();
+    prefix = "";
+    gScoreChanges = 0;
+    SetEcouteEvenementsScript(CountScoreChanges);
+  }
+  void TearDown() override {
+    SetEcouteEvenementsScript(nullptr);
+    ShownScoreFixture::TearDown();
+  }
+  ScriptRunResult Run(const std::string& text) { return RunTestScript(text, state); }
+  PorteeHandle Staff() const { return StaffAt(0); }
+  EvenementRecord& Event(int i) const { return reinterpret_cast<EvenementRecord*>(*(*Staff())->events)[i]; }
+  // The staff's notes and rests as the saved file holds them.
+  std::vector<testsupport::NoteLue> Saved() { return testsupport::NotesPortee(Save(), 0); }
+};
+
+TEST_F(SymbolObjects, IdsFollowTheirEventsAndGoStale) {
+  ASSERT_EQ(Values("local st = FrontScore().FirstStaff local lead = st.InsertNote(0, 40320, 62) "
+                   "held = st.InsertNote(40320, 40320, 64) return lead.Id, held.Id, held.Time"),
+            (std::vector<std::string>{"1", "2", "40320"}));
+  // An insert before it: the held object still names its note.
+  // An event put before it by the engine alone, without the script's knowledge.
+  ASSERT_TRUE(InsereEvenement(Staff(), 0));
+  InitSymbole(&Event(0), 59, 40320);
+  InvalideDebutsEvenements(Staff(), 0);
+  ASSERT_EQ(Values("return held.Time, held.Pitch, held.Previous.Pitch, "
+                   "held.Previous.Next == held"),
+            (std::vector<std::string>{"80640", "64", "62", "true"}));
+  PorteeHandle owner = nullptr;
+  const int32_t at = GetScriptSymbolIndex(2, &owner);
+  ASSERT_GE(at, 0);
+  ASSERT_TRUE(SupprimeEvenement(owner, at));
+  EXPECT_EQ(Values("return held.Pitch, held.Time"), (std::vector<std::string>{"nil", "nil"}));
+  EXPECT_NE(Error("held.Pitch = 3").find("VXSetValueNote : deprecated Symbol object for member 'Pitch' noteid 2"),
+            std::string::npos);
+
+  // A score change (undo) makes every Symbol stale and runs the event once.
+  ASSERT_EQ(Run("first = FrontScore().FirstStaff.GetIndexedSymbol(1)").code, 0);
+  ForgetScriptSymbol(d->currentScore);
+  RunOnScoreChange(d);
+  EXPECT_EQ(gScoreChanges, 1);
+  EXPECT_EQ(Values("return first.Pitch"), (std::vector<std::string>{"nil"}));
+  // Every entry forgotten: the table is back to entry 0 and ids start again at 1, while the
+  // old object holding id 1 names nothing.
+  EXPECT_EQ(ScriptSymbolTableSize(), 1);
+  EXPECT_EQ(Values("again = FrontScore().FirstStaff.GetIndexedSymbol(1) return again.Id, first.Pitch, again == first"),
+            (std::vector<std::string>{"1", "nil", "false"}));
+  // A duplicated staff's events carry no ids.
+  ClearStaffSymbolIds(Staff());
+  EXPECT_EQ(Values("return again.Pitch"), (std::vector<std::string>{"nil"}));
+  EXPECT_EQ(GetSymbolScriptId(Staff(), -1), 0u);
+}
+
+TEST_F(SymbolObjects, InsertionAndIndexedSymbols) {
+  const bool strict = EditeMesureStrict();
+  EXPECT_EQ(Values("local st = FrontScore().FirstStaff local a = st.InsertNote(0, 40320) "
+                   "local r = st.InsertRest(40320, 40320, 1) "
+                   "return a.Time, a.Pitch, r.IsRest, st.GetIndexedSymbol(0), st.GetIndexedSymbol(1) == a"),
+            (std::vector<std::string>{"0", "60", "1", "nil", "true"}));
+  EXPECT_EQ(EditeMesureStrict(), strict);
+  EXPECT_EQ(Values("local st = FrontScore().FirstStaff local c = st.OverlayNote(0, 80640, 67, 0) "
+                   "local n = st.OverlayNote(0, 40320, -1) return n, c.IsInChord, c.Next.Pitch, c.Duration"),
+            (std::vector<std::string>{"nil", "1", "60", "80640"}));
+  EXPECT_NE(Error("return FrontScore().FirstStaff.GetIndexedSymbol()").find("'GetIndexedSymbol': bad param number"),
+            std::string::npos);
+}
+
+TEST_F(SymbolObjects, MembersRead) {
+  ASSERT_EQ(Run("local st = FrontScore().FirstStaff for i = 0, 7 do st.InsertNote(i * 40320, 40320, 60 + i) end "
+                "rest = st.InsertRest(8 * 40320, 40320) high = st.InsertNote(9 * 40320, 40320, 120)")
+                .code,
+            0);
+  PartitionHandle score = d->currentScore;
+  ASSERT_GE((*Staff())->instrumentIndex, 0);
+  (*score)->instruments[(*Staff())->instrumentIndex].transposition = 12;
+  EXPECT_EQ(Values("local st = FrontScore().FirstStaff local third = st.GetIndexedSymbol(7) "
+                   "return rest.Pitch, rest.IsRest, rest.Name, rest.IsNote, high.PlayedPitch, third.Beat, third.Bar, "
+                   "third.Name, third.LatinName, third.ChromaticOctave, third.ChromaticDegree, rest.ChromaticOctave, "
+                   "st.GetIndexedSymbol(1).Beat, rest.Staff.Index, rest.Score == FrontScore()"),
+            (std::vector<std::string>{"nil", "1", "Rest", "0", "127", "7", "2", "F#4", "Fa#4", "4", "6", "-1", "1",
+                                      "1", "true"}));
+  EXPECT_EQ(Values("local third = FrontScore().FirstStaff.GetIndexedSymbol(7) "
+                   "return third.Velocity, third.Scale, third.Accidental, third.IsBeamed, third.Id > 0"),
+            (std::vector<std::string>{"64", "100", "2", "0", "true"}));
+  EXPECT_NE(Error("return rest.Foo").find("Member 'Foo' is not part of 'Symbol' object type"), std::string::npos);
+}
+
+TEST_F(SymbolObjects, MembersWrittenAndSaved) {
+  ASSERT_EQ(Run("local st = FrontScore().FirstStaff a = st.InsertNote(0, 40320, 62) b = st.InsertNote(40320, 40320, 65) "
+                "r = st.InsertRest(80640, 40320) g = st.InsertRest(120960, 40320) k = st.InsertNote(161280, 40320, 60)")
+                .code,
+            0);
+  EXPECT_EQ(Values("a.Name = 'Eb' b.Name = 'F#5' r.Pitch = 70 local before = r.IsRest g.IsNote = 1 "
+                   "k.IsRepeatBar = 0 a.Velocity = 300 "
+                   "return a.Pitch, a.Accidental, b.Pitch, before, r.Pitch, g.Pitch, k.IsRepeatBar, a.Velocity"),
+            (std::vector<std::string>{"63", "3", "78", "1", "nil", "48", "1", "127"}));
+  EXPECT_NE(Error("r.ChromaticOctave = 3").find("You cannot set the 'ChromaticOctave' member of a 'Rest Symbol' object"),
+            std::string::npos);
+  EXPECT_NE(Error("a.Time = 3").find("You cannot set the 'Time' member of a 'Symbol' object"), std::string::npos);
+  EXPECT_NE(Error("a.Zork = 3").find("Field 'Zork' of Symbol object type cannot be set."), std::string::npos);
+  const std::vector<testsupport::NoteLue> saved = Saved();
+  // The repeat sign is no note or rest of the list.
+  ASSERT_EQ(saved.size(), 4u);
+  EXPECT_EQ(saved[0].pitch, 63);
+  EXPECT_EQ(saved[1].pitch, 78);
+  EXPECT_EQ(saved[2].pitch, -1);
+  EXPECT_EQ(saved[3].pitch, 48);
+}
+
+TEST_F(SymbolObjects, DurationKeepsChordsSortedAndGivesTimeToGhostRests) {
+  // A quarter at 0 and the ghost rest that fills the bar after it.
+  ASSERT_EQ(Run("q = FrontScore().FirstStaff.InsertNote(0, 40320, 60)").code, 0);
+  int32_t ghostBefore = 0;
+  for (int i = 0; i < (*Staff())->eventCount; ++i)
+    if (Event(i).pitch == HauteurSilenceMesure) ghostBefore += Event(i).duration;
+  ASSERT_EQ(Values("q.Duration = 80640 return q.Duration, q.Time"), (std::vector<std::string>{"80640", "0"}));
+  int32_t ghostAfter = 0;
+  for (int i = 0; i < (*Staff())->eventCount; ++i)
+    if (Event(i).pitch == HauteurSilenceMesure) ghostAfter += Event(i).duration;
+  EXPECT_EQ(ghostAfter, ghostBefore - 40320);
+  // The upper note of a chord made longer moves before the lower one.
+  ASSERT_EQ(Run("up = FrontScore().FirstStaff.OverlayNote(0, 40320, 72, 0)").code, 0);
+  EXPECT_EQ(Values("local lower = FrontScore().FirstStaff.GetIndexedSymbol(1) "
+                   "up.Duration = 161280 local first = FrontScore().FirstStaff.GetIndexedSymbol(1) "
+                   "return first == up, first.IsInChord, first.Next.Pitch, first.Next.IsInChord"),
+            (std::vector<std::string>{"true", "1", "60", "0"}));
+  const std::vector<testsupport::NoteLue> saved = Saved();
+  ASSERT_GE(saved.size(), 2u);
+  EXPECT_EQ(saved[0].pitch, 72);
+  EXPECT_EQ(saved[0].duration, 161280);
+}
+
+TEST_F(SymbolObjects, ProtectedScoreRefusesSymbolWrites) {
+  ASSERT_EQ(Run("s1 = FrontScore().FirstStaff.InsertNote(0, 40320, 60)").code, 0);
+  ASSERT_TRUE(testsupport::ProtegeEdition(d));
+  EXPECT_NE(Error("s1.Pitch = 70").find("protected by its author"), std::string::npos);
+  EXPECT_EQ(Values("return s1.Pitch"), (std::vector<std::string>{"60"}));
+}
+
+TEST_F(SymbolObjects, PitchFunctions) {
+  EXPECT_EQ(Values("return StringToPitch('C4'), StringToPitch('do4'), StringToPitch('C#'), StringToPitch('Bb3'), "
+                   "StringToPitch('Max'), StringToPitch('rest'), StringToPitch('zz'), select('#', StringToPitch())"),
+            (std::vector<std::string>{"60", "60", "1", "58", "127", "-1", "-1", "0"}));
+  EXPECT_EQ(Values("return PitchToString(60, 1), PitchToString(60, 0), PitchToString(-4), PitchToString(5), "
+                   "PitchToStringAlongKeySignature(62, 'C'), PitchToStringAlongKeySignature(70, 'F')"),
+            (std::vector<std::string>{"C4", "Do4", "RepeatTwoBars", "5", "D4", "Bb4"}));
+  EXPECT_EQ(Values("return math.floor(PitchToFrequency(69) * 1000 + 0.5), "
+                   "math.floor(PitchToFrequency(69.5) / PitchToFrequency(69) * 1e6 + 0.5), "
+                   "select('#', PitchToFrequency())"),
+            (std::vector<std::string>{"440000", "1029302", "0"}));
+  const double up50 = 440.0 * std::pow(2.0, 50.0 / 1200.0), up51 = 440.0 * std::pow(2.0, 51.0 / 1200.0);
+  EXPECT_EQ(Values("local a, b = FrequencyToPitch(440) local c, e = FrequencyToPitch(" + std::to_string(up50) +
+                   ") local f, g = FrequencyToPitch(" + std::to_string(up51) +
+                   ") return a, b, c, e, f, g, select('#', FrequencyToPitch(29.9)), select('#', FrequencyToPitch(5000))"),
+            (std::vector<std::string>{"69", "0", "69", "50", "70", "-49", "0", "0"}));
+}
+
+}  // namespace
+
+namespace {
+
+class SymbolMethods : public SymbolObjects {
+ protected:
+  void SetUp() override {
+    SymbolObjects::SetUp();
+    ASSERT_EQ(Run("local st = FrontScore().FirstStaff a = st.InsertNote(0, 40320, 60) b = st.InsertNote(40320, 40320, 62) "
+                  "c = st.InsertNote(80640, 40320, 64)")
+                  .code,
+              0);
+  }
+};
+
+TEST_F(SymbolMethods, SlurEndsDeletionAndSettings) {
+  EXPECT_EQ(Values("c.SlurSource = a return a.SlurTarget == c, c.SlurSource == a, select('#', b.GetSlurSettings()), "
+                   "select('#', a.GetSlurSettings())"),
+            (std::vector<std::string>{"true", "true", "0", "13"}));
+  EXPECT_EQ(Values("local before = {a.GetSlurSettings()} a.SetSlurSettings(2, 7, 5) local after = {a.GetSlurSettings()} "
+                   "return after[1], after[2], after[3], after[4] == before[4], after[13] == before[13]"),
+            (std::vector<std::string>{"2", "7", "5", "true", "true"}));
+  // The slur's last note deleted: the slur goes, its first note stays valid.
+  EXPECT_EQ(Values("local gone = c.Delete() return gone, a.Pitch, a.SlurTarget, c.Pitch"),
+            (std::vector<std::string>{"true", "60", "nil", "nil"}));
+  EXPECT_EQ(Values("b.SlurSource = a b.SlurSource = nil return a.SlurTarget"), (std::vector<std::string>{"nil"}));
+}
+
+TEST_F(SymbolMethods, GraceNotesAreCappedAndInsertedBeforeTheirOwn) {
+  EXPECT_EQ(Values("local g = a.AddGraceNote(nil, 0, 2) local first = a.AddGraceNote(a.FirstGraceNote, 0, 4) "
+                   "local n = 2 for i = 3, 16 do a.AddGraceNote() n = n + 1 end "
+                   "return n, a.NumberOfGraceNotes, a.AddGraceNote(), a.GraceNotes ~= nil"),
+            (std::vector<std::string>{"16", "16", "nil", "true"}));
+  PorteeHandle owner = nullptr;
+  const int32_t at = GetScriptSymbolIndex(1, &owner);
+  ASSERT_GE(at, 0);
+  const ObjetPortee* o = GetObjetSymbole(owner, at);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->appogiatures[0].PitchOffset, 4);
+  EXPECT_EQ(o->appogiatures[1].PitchOffset, 2);
+  EXPECT_NE(Error("b.AddGraceNote(a.FirstGraceNote)").find("Impossible to add a grace note before a grace note of another note."),
+            std::string::npos);
+  EXPECT_EQ(Values("a.DeleteAllGraceNotes() return a.NumberOfGraceNotes"), (std::vector<std::string>{"0"}));
+}
+
+TEST_F(SymbolMethods, OrnamentsAndAppearance) {
+  EXPECT_EQ(Values("local o = a.AddOrnament(8, 3, -4) return a.NumberOfOrnaments, o ~= nil, a.FirstOrnament ~= nil"),
+            (std::vector<std::string>{"1", "true", "true"}));
+  ASSERT_EQ(Run("a.Color = 5 a.Scale = 80 c.SlurSource = a b.GetAppearance(a)").code, 0);
+  EXPECT_EQ(Values("return b.Color, b.Scale, b.NumberOfOrnaments, b.SlurTarget, a.SlurTarget == c"),
+            (std::vector<std::string>{"5", "80", "1", "nil", "true"}));
+  EXPECT_EQ(Values("a.DeleteAllOrnaments() return a.NumberOfOrnaments"), (std::vector<std::string>{"0"}));
+  const std::vector<testsupport::NoteLue> saved = Saved();
+  EXPECT_EQ(saved.size(), 3u);
+}
+
+TEST_F(SymbolMethods, DeleteRestoresTheLimitAndLeavesLaterBarsAlone) {
+  const bool strict = EditeMesureStrict();
+  ASSERT_EQ(Run("FrontScore().FirstStaff.InsertNote(161280, 40320, 72)").code, 0);
+  EXPECT_EQ(Values("local last = FrontScore().FirstStaff.GetIndexedSymbol(5) local t = last.Time "
+                   "local gone = b.Delete(1) return gone, t"),
+            (std::vector<std::string>{"true", "161280"}));
+  EXPECT_EQ(EditeMesureStrict(), strict);
+  bool found = false;
+  for (const testsupport::NoteLue& n : Saved())
+    if (n.pitch == 72) found = n.start == 161280;
+  EXPECT_TRUE(found) << "the note of bar 2 moved";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SymbolMethods, OrnamentMembersClampAndPlayParams) {
+  EXPECT_EQ(Values("o = a.AddOrnament(10) o.Rotation = 370 local r1 = o.Rotation o.Rotation = -30 "
+                   "o.XOffset = 300 o.XOffsetTablature = -7 o.SlideThickness = 500 o.SlideTension = 40 o.Type = 99999 "
+                   "local t = o.Type o.Type = 10 o.GraphicScale = 150 o.Tag = string.rep('t', 200) "
+                   "return r1, o.Rotation, o.XOffset, o.XOffsetTablature, o.SlideThickness, o.SlideTension, t, "
+                   "string.len(o.Tag), o.Index, o.Symbol == a"),
+            (std::vector<std::string>{"10", "-30", "127", "-7", "80", "40", "32767", "127", "1", "true"}));
+  // Kind 10 keeps five words; a single value changes the first only.
+  EXPECT_EQ(Values("o.SetPlayParams(1, 2, 3, 4, 5) o.SetPlayParams(9) return o.GetPlayParams()"),
+            (std::vector<std::string>{"9", "2", "3", "4", "5"}));
+  EXPECT_EQ(Values("local t = a.AddOrnament(31) t.SetPlayParams(4, 7, 5, 6) local n = select('#', t.GetPlayParams()) "
+                   "local w, f = t.GetPlayParams() return n, w, f, select('#', t.GetPlayParams(1))"),
+            (std::vector<std::string>{"4", "4", "1", "0"}));
+  EXPECT_EQ(Values("a.AddOrnament(8) local all = a.Ornaments "
+                   "return a.NumberOfOrnaments, all[2].Index, all[4], a.FirstOrnament[1], o.Next.Type"),
+            (std::vector<std::string>{"3", "2", "nil", "nil", "31"}));
+  EXPECT_NE(Error("o.Index = 3").find("You cannot set the 'Index' member of a 'Ornament' object"), std::string::npos);
+  EXPECT_NE(Error("o.Zork = 3").find("Field 'Zork' of 'Ornament' object type does not exist."), std::string::npos);
+  EXPECT_EQ(Values("local d = o.Delete() return d, a.NumberOfOrnaments, a.FirstOrnament.Type"),
+            (std::vector<std::string>{"1", "2", "31"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SymbolObjects, UndoFromTheEditMenuMakesTheScoresSymbolsStaleOnce) {
+  ASSERT_EQ(Run("held = FrontScore().FirstStaff.InsertNote(0, 40320, 64)").code, 0);
+  ASSERT_TRUE(RememberUndoStep(d, ContenuPortees, 0, 0));
+  ASSERT_EQ(Run("FrontScore().FirstStaff.InsertNote(40320, 40320, 67)").code, 0);
+  gScoreChanges = 0;
+  ExecuteItemMenu(kCmdEditUndo);
+  EXPECT_EQ(gScoreChanges, 1);
+  EXPECT_EQ(Values("return held.Pitch, FrontScore().FirstStaff.GetIndexedSymbol(1).Pitch"),
+            (std::vector<std::string>{"nil", "64"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SymbolMethods, GraceNoteSettingsTagAndTablatureMembers) {
+  EXPECT_EQ(Values("local before = b.GraceNoteStdDisplayDuration b.GraceNoteStdDisplayDuration = 9 "
+                   "a.AddGraceNote() a.GraceNoteStdDisplayDuration = 256 local top = a.GraceNoteStdDisplayDuration "
+                   "a.GraceNoteStdDisplayDuration = 0 local low = a.GraceNoteStdDisplayDuration a.IsGraceNoteDisplayed = 0 "
+                   "c.Tag = string.rep('t', 200) "
+                   "return before, b.GraceNoteStdDisplayDuration, top, low, a.IsGraceNoteDisplayed, string.len(c.Tag), "
+                   "a.IsAccordionPush, a.TabCell, a.ComputeTab, b.Tag"),
+            (std::vector<std::string>{"0", "0", "256", "1", "0", "127", "nil", "nil", "1", ""}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SymbolMethods, ColourZeroReadsTheStaffsColourAndATextStoresTheNearestIndex) {
+  PorteeRecord* staff = *Staff();
+  staff->fichier.SymbolDefaultColor.enabled = 1;
+  staff->fichier.SymbolDefaultColor.color = RGBColor{0xFF00, 0x8000, 0};
+  EXPECT_EQ(Values("a.Color = 0 local own = a.RGBColor a.RGBColor = own return own, a.Color > 0"),
+            (std::vector<std::string>{"FF8000", "true"}));
+  RGBColor nearest{};
+  GetPaletteColor(static_cast<int16_t>(std::stoi(Values("return a.Color")[0])), &nearest);
+  EXPECT_EQ(nearest.red >> 12, 0xF);
+}
+
+}  // namespace
