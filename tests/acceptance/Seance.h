@@ -37,7 +37,6 @@ inline constexpr int16_t kMenuFichier = 1001, kMenuPartition = 1004;
 inline constexpr int16_t kMenuFenetres = 1006, kItemObjets = 30;
 inline constexpr int16_t kItemOuvrir = 2, kItemFermer = 4, kItemRecents = 19;
 inline constexpr int16_t kItemModePage = 1;
-inline constexpr int16_t kMenuFenetres = 1006, kItemObjets = 30;
 inline constexpr int32_t kNoire = 40320, kCroche = 20160, kDoubleCroche = 10080;
 
 // Treble and bass clefs: the staff step (half spaces above the bottom line) of a white-key
