@@ -143,14 +143,16 @@ struct Vue {
   // Entering the page view fits the window to its content, the whole desk: true once the
   // document window reaches the program window's bottom.
   bool AttendBureau() {
-    return testsupport::AttendQue([&] { return BasDocument() > a.height - 8; }, 5000);
+    return testsupport::AttendQue([&] { return BasDocument() > a.height - 8; });
   }
-  // Waits (8 s at most) for at least n staves in the score area, their lines at least minRun
-  // long; the staves, and the area in *zone.
+  // Waits for at least n staves in the score area, their lines at least minRun long, and for
+  // the area to settle (a loaded machine draws the page in several turns); the staves, and
+  // the area in *zone.
   std::vector<PixelStaff> AttendPortees(size_t n, int minRun, Image* zone) {
     std::vector<PixelStaff> portees;
-    testsupport::AttendQue([&] { return (portees = testsupport::FindPixelStaves(*zone = Zone(), minRun)).size() >= n; },
-                           8000);
+    testsupport::AttendQue([&] { return testsupport::FindPixelStaves(Zone(), minRun).size() >= n; });
+    testsupport::AttendStable([&] { return Zone(); });
+    portees = testsupport::FindPixelStaves(*zone = Zone(), minRun);
     return portees;
   }
   // The Page field of the strip at the bottom of the document window.
@@ -199,7 +201,7 @@ void SauveEtQuitte(Vue& v) {
   const std::string chemin = v.p.home.path + "/Piano.vor";
   const auto ecrit = std::filesystem::last_write_time(chemin);
   EXPECT_TRUE(v.Touche("ctrl+s"));
-  EXPECT_TRUE(testsupport::AttendQue([&] { return std::filesystem::last_write_time(chemin) != ecrit; }, 5000));
+  EXPECT_TRUE(testsupport::AttendQue([&] { return std::filesystem::last_write_time(chemin) != ecrit; }));
   testsupport::QuitteProprement(v.p, v.w);
 }
 
@@ -225,7 +227,7 @@ TEST_F(PagesProgramme, ANewScoreFromThePianoModelShowsItsGrandStaffOnTheFirstPag
   const Image champPage = v.ChampPage();
   ASSERT_TRUE(v.Touche("ctrl+g"));
   EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::FindPixelStaves(v.Zone(), 100).size() < 2 ||
-                                                  v.ChampPage().pixels == champPage.pixels; }, 5000));
+                                                  v.ChampPage().pixels == champPage.pixels; }));
   testsupport::AttendStable([&] { return v.ChampPage(); }, 300);
   EXPECT_EQ(v.ChampPage().pixels, champPage.pixels) << "the page view's Page field differs from the scrolled view's";
   EXPECT_TRUE(testsupport::SansRapportSanitizer(v.p.TexteErreurs())) << v.p.TexteErreurs();
@@ -248,7 +250,7 @@ TEST_F(PagesProgramme, AReopenedPianoScoreShowsEveryStaffWithItsNotesAndTheFirst
     return y;
   };
   Image premiere;
-  EXPECT_TRUE(testsupport::AttendQue([&] { return hautPapier(premiere = v.Zone()) > 8; }, 5000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return hautPapier(premiere = v.Zone()) > 8; }))
       << "the scrolled view's ground is left above the page";
   Garde("rouverte-premiere", premiere);
   int restes = 0;
@@ -328,7 +330,7 @@ TEST_F(PagesProgramme, ThePagePopupGoesToThePageChosen) {
   };
   ASSERT_TRUE(choisit(2)) << "no list of pages";
   Image deuxieme;
-  EXPECT_TRUE(testsupport::AttendQue([&] { return (deuxieme = v.Zone()).pixels != premiere.pixels; }, 5000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return (deuxieme = v.Zone()).pixels != premiere.pixels; }))
       << "the view did not move";
   testsupport::AttendStable([&] { return v.Zone(); });
   deuxieme = v.Zone();
@@ -337,7 +339,7 @@ TEST_F(PagesProgramme, ThePagePopupGoesToThePageChosen) {
   EXPECT_LT(TrouvePapier(deuxieme).left, TrouvePapier(premiere).left);
   EXPECT_NE(v.ChampPage().pixels, champ1.pixels) << "the strip still reads page 1";
   ASSERT_TRUE(choisit(1)) << "no list of pages";
-  EXPECT_TRUE(testsupport::AttendQue([&] { return v.ChampPage().pixels == champ1.pixels; }, 5000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return v.ChampPage().pixels == champ1.pixels; }))
       << "the strip does not read page 1 again";
   EXPECT_LT(TrouvePapier(v.Zone()).left, TrouvePapier(premiere).left);
   SauveEtQuitte(v);
