@@ -1,12 +1,15 @@
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+#include "formats/fonts/SVGFonts.h"
 #include "formats/vector/SVGWriter.h"
 #include "formats/vector/SVGWriterState.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelFloatPictures.h"
+#include "toolkit/files/IxelFiles.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/windows/IxelMouseKeys.h"
@@ -21,13 +24,25 @@ SVGWriterState InitialState() {
   s.opacity = 1;
   s.backColor = 0xFFFFFF;
   s.penWidth = s.penSizeH = s.penSizeV = 1;
+  s.bodyInMemory = kSVGBodyInMemory;
   return s;
 }
 
 SVGWriterState gSVG = InitialState();
 
+// The body's file closed and deleted.
+void DropBodyFile(SVGWriterState& s) {
+  if (s.bodyFile != nullptr) std::fclose(s.bodyFile);
+  if (!s.bodyPath.empty()) DeleteFileByPath(s.bodyPath.c_str());
+  s.bodyFile = nullptr;
+  s.bodyPath.clear();
+  s.bodyBytes = 0;
+  s.bodyFailed = false;
+}
+
 void ResetSVGWriter() {
   SVGBufferDispose(&gSVG.defs);
+  DropBodyFile(gSVG);
   gSVG = InitialState();
 }
 
@@ -103,10 +118,72 @@ const std::string& SVGFormat(const char* format, ...) {
   return t;
 }
 
-void SVGOut(const std::string& text) {
-  SVGBufferAppend(&SVGState().out, text.data(), static_cast<int32_t>(text.size()));
+namespace {
+
+// The body in memory moved to the end of the body's file (made at the first move).
+void SpillBody(SVGWriterState& s) {
+  if (s.bodyFailed || s.out.handle == nullptr || s.out.used == 0) return;
+  if (s.bodyFile == nullptr) {
+    char path[2048];
+    s.bodyFile = CreateSVGFontFolderFile("svgbody.svg", path, sizeof path);
+    if (s.bodyFile == nullptr) {
+      s.bodyFailed = true;  // the body stays in memory
+      return;
+    }
+    s.bodyPath = path;
+  }
+  const auto n = static_cast<size_t>(s.out.used);
+  if (std::fwrite(*s.out.handle, 1, n, s.bodyFile) != n) {
+    s.bodyFailed = true;
+    return;
+  }
+  s.bodyBytes += s.out.used;
+  s.out.used = 0;
 }
-void SVGOutText(const char* text) { SVGBufferAppendText(&SVGState().out, text); }
+
+void AfterOut(SVGWriterState& s) {
+  if (s.out.used >= s.bodyInMemory && !s.bodyFailed) SpillBody(s);
+}
+
+// The definitions and the body's file into the handle, sized once; false (the handle emptied)
+// when the file does not read back whole.
+bool JoinBodyFile(SVGWriterState& s) {
+  SpillBody(s);
+  Handle h = s.out.handle;
+  const int64_t total = static_cast<int64_t>(s.defs.used) + s.bodyBytes;
+  bool ok = !s.bodyFailed && std::fflush(s.bodyFile) == 0 && total <= INT32_MAX;
+  if (ok) {
+    IxelSetHandleSize(h, static_cast<int32_t>(total));
+    ok = IxelGetHandleSize(h) == total;
+  }
+  if (ok) {
+    std::memcpy(*h, SVGBufferData(&s.defs), static_cast<size_t>(s.defs.used));
+    std::fclose(s.bodyFile);
+    s.bodyFile = nullptr;
+    FILE* in = std::fopen(s.bodyPath.c_str(), "rb");
+    const auto n = static_cast<size_t>(s.bodyBytes);
+    ok = in != nullptr && std::fread(*h + s.defs.used, 1, n, in) == n;
+    if (in != nullptr) std::fclose(in);
+  }
+  if (!ok) IxelSetHandleSize(h, 0);
+  s.out.used = ok ? static_cast<int32_t>(total) : 0;
+  s.out.size = IxelGetHandleSize(h);
+  DropBodyFile(s);
+  return ok;
+}
+
+}  // namespace
+
+void SVGOut(const std::string& text) {
+  SVGWriterState& s = SVGState();
+  SVGBufferAppend(&s.out, text.data(), static_cast<int32_t>(text.size()));
+  AfterOut(s);
+}
+void SVGOutText(const char* text) {
+  SVGWriterState& s = SVGState();
+  SVGBufferAppendText(&s.out, text);
+  AfterOut(s);
+}
 
 void SVGDefsLine(const std::string& text) {
   SVGWriterState& s = SVGState();
@@ -142,6 +219,7 @@ void SVGResetDocument() {
   SVGWriterState& s = SVGState();
   // What a document left unfinished made goes.
   SVGDropDocumentFonts();
+  DropBodyFile(s);
   s.clipOpen = false;
   s.clipCache.clear();
   // XML name characters, and no '.' that the number trimming could take for a decimal point;
@@ -248,7 +326,10 @@ void SVGFinishDocument() {
     s.clipOpen = false;
   }
   SVGOutText("</svg>\r\n");
-  SVGBufferPrepend(&s.out, SVGBufferData(&s.defs), s.defs.used);
+  if (s.bodyFile != nullptr)
+    JoinBodyFile(s);
+  else
+    SVGBufferPrepend(&s.out, SVGBufferData(&s.defs), s.defs.used);
   SVGBufferDispose(&s.defs);
   s.clipCache.clear();
   s.gradientCache.clear();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -68,7 +69,12 @@ struct SVGWriterState {
   std::vector<SVGGlyphRecord> glyphTable;
   std::unordered_map<uint64_t, int32_t> glyphIndex;  // (font index, code) to record
   std::vector<SVGFontRecord> fontTable;
-  SVGBuffer out;
+  SVGBuffer out;        // the body, or its part not yet moved to bodyFile
+  FILE* bodyFile;       // the body past kSVGBodyInMemory bytes, in the run's private folder
+  std::string bodyPath;
+  int64_t bodyBytes;    // bytes in bodyFile
+  bool bodyFailed;      // the file could not be made or written
+  int32_t bodyInMemory; // kSVGBodyInMemory
   std::string fontsFolderPath;
   int32_t fontsFolderId;
   SVGGradient gradient;
@@ -127,6 +133,10 @@ void SVGDrawString(const char* text, float scale);
 // A text element; escape: references for markup and no control characters; family null:
 // the current family.
 void SVGWriteText(const char* text, bool escape, const char* family);
+
+// A body that grows past bodyInMemory (this by default) goes to a file of the private folder while the definitions are
+// built; the finished handle is then sized once and filled from the file.
+constexpr int32_t kSVGBodyInMemory = 16 << 20;
 
 // The per-document reset and the finish (definitions in front of the body, handle detached).
 void SVGResetDocument();

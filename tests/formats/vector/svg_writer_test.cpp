@@ -104,6 +104,47 @@ TEST(SVGDocument, PagesStandSideBySideAndDocumentsGetTheirOwnPrefix) {
   EXPECT_NE(prefixes[0], prefixes[1]);
 }
 
+// A body past its memory limit goes to a file of the private folder while the pages are
+// added; the finished document is the same, the prefix apart, and the file is gone.
+TEST(SVGDocument, ALongBodyGoesThroughAPrivateFileAndComesBackWhole) {
+  Handle pic = Picture([] {
+    for (int16_t k = 0; k < 40; ++k) {
+      const Rect r{static_cast<int16_t>(k), static_cast<int16_t>(k), static_cast<int16_t>(k + 50),
+                   static_cast<int16_t>(k + 80)};
+      FrameRect(&r);
+    }
+  });
+  auto document = [&](int32_t limit, bool* spilled) {
+    SVGState().bodyInMemory = limit;
+    Handle out = IxelNewHandle(0, FourCC("test"));
+    IxelSVGBeginDocument(out);
+    const std::string prefix = SVGState().idPrefix;
+    std::string path;
+    for (int p = 0; p < 6; ++p) {
+      IxelSVGAddPage(pic, 0, 0, 200, 200);
+      if (path.empty()) path = SVGState().bodyPath;
+    }
+    *spilled = !path.empty();
+    IxelSVGEndDocument();
+    SVGState().bodyInMemory = kSVGBodyInMemory;
+    std::string s = Text(out);
+    IxelDisposeHandle(out);
+    for (size_t at = s.find(prefix); at != std::string::npos; at = s.find(prefix, at)) s.replace(at, prefix.size(), "P-");
+    EXPECT_TRUE(path.empty() || !std::filesystem::exists(path)) << path;
+    return s;
+  };
+  bool spilled = false;
+  const std::string memory = document(kSVGBodyInMemory, &spilled);
+  EXPECT_FALSE(spilled);
+  const std::string file = document(1000, &spilled);
+  EXPECT_TRUE(spilled);
+  EXPECT_GT(memory.size(), 6000u);
+  EXPECT_EQ(file, memory);
+  EXPECT_EQ(Count(file, "VorlanePageStart"), 6u);
+  EXPECT_TRUE(XmlAccepts(file));
+  IxelDisposeHandle(pic);
+}
+
 TEST(SVGDocument, NumbersLoseTrailingZerosOnlyBeforeANonDigit) {
   const struct {
     const char* text;
