@@ -153,6 +153,9 @@ struct SVGAttribute {
 // quoted values) in out and true; false with *position = limit when there is none.
 bool SVGFindElement(const char* text, const char* name, int32_t limit, int32_t* position,
                     std::vector<SVGAttribute>* out, int32_t* elementStart = nullptr);
+// The record's SVG font made from a font file (a ".dfont" through its TrueType data of the
+// style, extracted to the private folder and deleted after); false when none could be made.
+bool SVGFontFromFile(SVGFontRecord* r, const char* file, const char* family, int16_t style);
 // Stores the text in the record and reads its font-face (1 unit per em without one).
 void SVGReadFontFace(SVGFontRecord* record, const char* text, int32_t n);
 // The key of the n-th font loaded from the fonts folder: distinct for each of them.

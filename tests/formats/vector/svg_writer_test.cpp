@@ -11,6 +11,7 @@
 
 #include "formats/vector/SVGWriter.h"
 #include "formats/vector/SVGWriterState.h"
+#include "support/Bytes.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
@@ -404,19 +405,79 @@ TEST_F(SVGFonts, GlyphReferencesWithSynthesizedStyles) {
   EXPECT_TRUE(XmlAccepts(s));
 }
 
-TEST_F(SVGFonts, MissingCharactersBecomeTimesTexts) {
+// A character the family lacks comes from another installed family that maps it; one no
+// family maps (U+0378 is unassigned) becomes a Times text, reported once.
+TEST_F(SVGFonts, MissingCharactersComeFromAnotherFamilyElseBecomeTimesTexts) {
   Load({{"Onlya.svg", SVGFont(kFace, {{'a', "M0 0L1 1Z"}})}});
   std::string printed;
-  const std::string s = Run("Onlya", "ab\x01", 0, &printed);
+  const std::string s = Run("Onlya", "ab\xCD\xB8\x01", 0, &printed);
   EXPECT_EQ(Count(s, "<g transform="), 1u) << s;
+  std::smatch a, b;
+  ASSERT_TRUE(std::regex_search(s, a, std::regex("<use x=\"0\" xlink:href=\"#([^\"]+)-61\"")));
+  ASSERT_TRUE(std::regex_search(s, b, std::regex("<use x=\"600\" xlink:href=\"#([^\"]+)-62\"")));
+  EXPECT_NE(a[1], b[1]) << "b is another family's glyph";
+  EXPECT_NE(s.find("<path id=\"" + b[1].str() + "-62\" d=\"M"), std::string::npos) << s;
+  EXPECT_EQ(Count(printed, "unicode '62' not found"), 0u) << printed;
   EXPECT_EQ(Count(s, "font-family:Times;"), 1u);  // the control character is not written
-  EXPECT_NE(s.find("<text x=\"106\" y=\"200\" style=\"font-family:Times; font-size:10px; opacity:1;\" stroke=\"none\" "
-                   "fill=\"#000000\">&#x0062;</text>"),
+  EXPECT_NE(s.find("style=\"font-family:Times; font-size:10px; opacity:1;\" stroke=\"none\" "
+                   "fill=\"#000000\">&#x0378;</text>"),
             std::string::npos)
       << s;
-  EXPECT_EQ(Count(printed, "IxelSVGDisplayCustomChars :  unicode '62' not found in font 'Onlya'\n"), 1u) << printed;
+  EXPECT_EQ(Count(printed, "IxelSVGDisplayCustomChars :  unicode '378' not found in font 'Onlya'\n"), 1u) << printed;
   EXPECT_EQ(Count(printed, "unicode '1' not found"), 1u);
   EXPECT_TRUE(XmlAccepts(s)) << s;
+}
+
+// A ".dfont" of one 'sfnt' resource holding the data.
+testsupport::Bytes DfontOf(const testsupport::Bytes& sfnt) {
+  using testsupport::Put16;
+  using testsupport::Put32;
+  testsupport::Bytes data;
+  Put32(data, static_cast<uint32_t>(sfnt.size()));
+  data.insert(data.end(), sfnt.begin(), sfnt.end());
+  testsupport::Bytes map(24, 0);
+  Put16(map, 28);
+  Put16(map, 0);
+  Put16(map, 0);  // one type
+  map.insert(map.end(), {'s', 'f', 'n', 't'});
+  Put16(map, 0);   // one resource
+  Put16(map, 10);  // its reference list, from the type list
+  Put16(map, 128);
+  Put16(map, 0xFFFF);
+  Put32(map, 0);  // attributes and data offset 0
+  Put32(map, 0);
+  map[26] = static_cast<unsigned char>(map.size() >> 8);
+  map[27] = static_cast<unsigned char>(map.size());
+  testsupport::Bytes file;
+  Put32(file, 256);
+  Put32(file, static_cast<uint32_t>(256 + data.size()));
+  Put32(file, static_cast<uint32_t>(data.size()));
+  Put32(file, static_cast<uint32_t>(map.size()));
+  file.resize(256, 0);
+  file.insert(file.end(), data.begin(), data.end());
+  file.insert(file.end(), map.begin(), map.end());
+  return file;
+}
+
+// A ".dfont" converts through its TrueType data, written to the private folder and deleted
+// after; one without TrueType data gives no font.
+TEST_F(SVGFonts, ADfontConvertsThroughItsExtractedTrueTypeData) {
+  const testsupport::Bytes ttf = testsupport::ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  if (ttf.empty()) GTEST_SKIP() << "fonts-dejavu-core is missing";
+  const std::string dfont = folder.path + "/Deja.dfont", empty = folder.path + "/Empty.dfont";
+  ASSERT_TRUE(testsupport::WriteFile(dfont, DfontOf(ttf)));
+  ASSERT_TRUE(testsupport::WriteFile(empty, DfontOf({})));
+  SVGFontRecord r{};
+  r.failed = 1;
+  ASSERT_TRUE(SVGFontFromFile(&r, dfont.c_str(), "Deja/Vu", 0));
+  EXPECT_EQ(r.failed, 0);
+  EXPECT_EQ(r.loaded, 1);
+  EXPECT_GT(r.unitsPerEm, 1);
+  EXPECT_NE(r.data.find("unicode=\"&#x41;\""), std::string::npos);
+  EXPECT_NE(r.filePath.find("Deja_Vu-0.ttf"), std::string::npos) << r.filePath;
+  EXPECT_FALSE(std::filesystem::exists(r.filePath)) << "the extracted file is deleted";
+  SVGFontRecord none{};
+  EXPECT_FALSE(SVGFontFromFile(&none, empty.c_str(), "Empty", 0));
 }
 
 TEST_F(SVGFonts, RightToLeftRunsBecomeImages) {
