@@ -160,7 +160,7 @@ bool JoinBodyFile(SVGWriterState& s) {
     std::memcpy(*h, SVGBufferData(&s.defs), static_cast<size_t>(s.defs.used));
     std::fclose(s.bodyFile);
     s.bodyFile = nullptr;
-    FILE* in = std::fopen(s.bodyPath.c_str(), "rb");
+    FILE* in = OpenFileByPath(s.bodyPath.c_str(), "rb");
     const auto n = static_cast<size_t>(s.bodyBytes);
     ok = in != nullptr && std::fread(*h + s.defs.used, 1, n, in) == n;
     if (in != nullptr) std::fclose(in);
