@@ -1,3 +1,4 @@
+#include <charconv>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -95,25 +96,128 @@ void SVGTrimNumbers(std::string* text) {
   t.resize(w);
 }
 
+namespace {
+
+// The conversions of the writer's formats appended to out: %d %i %u %x %X %c %s %% with an
+// optional '0' or '-' flag, a width and the l, ll, h, z lengths, and %.Nf without width. False at
+// any other conversion (the caller then formats with vsnprintf from its copy of the arguments).
+bool FormatFast(std::string* out, const char* f, va_list a) {
+  char b[400];
+  for (; *f != 0; ++f) {
+    if (*f != '%') {
+      const char* run = f;
+      while (f[1] != 0 && f[1] != '%') ++f;
+      out->append(run, static_cast<size_t>(f - run + 1));
+      continue;
+    }
+    ++f;
+    bool zero = false, left = false;
+    for (; *f == '0' || *f == '-'; ++f) (*f == '0' ? zero : left) = true;
+    int width = 0, precision = -1;
+    for (; *f >= '0' && *f <= '9'; ++f) width = width * 10 + (*f - '0');
+    if (*f == '.') {
+      precision = 0;
+      for (++f; *f >= '0' && *f <= '9'; ++f) precision = precision * 10 + (*f - '0');
+    }
+    int longs = 0;
+    bool size = false;
+    for (; *f == 'l' || *f == 'h' || *f == 'z'; ++f) {
+      if (*f == 'l') ++longs;
+      if (*f == 'z') size = true;
+    }
+    const char c = *f;
+    std::to_chars_result r{b, std::errc{}};
+    switch (c) {
+      case '%': out->push_back('%'); continue;
+      case 'f': {
+        if (width != 0 || zero || left || longs != 0 || size) return false;
+        r = std::to_chars(b, b + sizeof b, va_arg(a, double), std::chars_format::fixed, precision < 0 ? 6 : precision);
+        break;
+      }
+      case 's': {
+        if (width != 0 || precision >= 0) return false;
+        const char* t = va_arg(a, const char*);
+        out->append(t != nullptr ? t : "(null)");
+        continue;
+      }
+      case 'c': {
+        if (width != 0) return false;
+        out->push_back(static_cast<char>(va_arg(a, int)));
+        continue;
+      }
+      case 'd': case 'i': case 'u': case 'x': case 'X': {
+        if (precision >= 0) return false;
+        const bool sign = c == 'd' || c == 'i';
+        const int base = c == 'x' || c == 'X' ? 16 : 10;
+        if (size) {
+          r = std::to_chars(b, b + sizeof b, va_arg(a, size_t), base);
+        } else if (longs >= 2) {
+          const long long v = va_arg(a, long long);
+          r = sign ? std::to_chars(b, b + sizeof b, v, base)
+                   : std::to_chars(b, b + sizeof b, static_cast<unsigned long long>(v), base);
+        } else if (longs == 1) {
+          const long v = va_arg(a, long);
+          r = sign ? std::to_chars(b, b + sizeof b, v, base)
+                   : std::to_chars(b, b + sizeof b, static_cast<unsigned long>(v), base);
+        } else {
+          const int v = va_arg(a, int);
+          r = sign ? std::to_chars(b, b + sizeof b, v, base)
+                   : std::to_chars(b, b + sizeof b, static_cast<unsigned>(v), base);
+        }
+        if (c == 'X')
+          for (char* p = b; p < r.ptr; ++p)
+            if (*p >= 'a' && *p <= 'f') *p = static_cast<char>(*p - 'a' + 'A');
+        break;
+      }
+      default: return false;
+    }
+    if (r.ec != std::errc{}) return false;
+    const auto n = static_cast<int>(r.ptr - b);
+    const int pad = width > n ? width - n : 0;
+    if (left) {
+      out->append(b, static_cast<size_t>(n));
+      out->append(static_cast<size_t>(pad), ' ');
+    } else if (zero) {
+      // Zeros go after the sign.
+      const bool minus = n > 0 && b[0] == '-';
+      if (minus) out->push_back('-');
+      out->append(static_cast<size_t>(pad), '0');
+      out->append(b + (minus ? 1 : 0), static_cast<size_t>(n - (minus ? 1 : 0)));
+    } else {
+      out->append(static_cast<size_t>(pad), ' ');
+      out->append(b, static_cast<size_t>(n));
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 const std::string& SVGFormat(const char* format, ...) {
   std::string& t = SVGState().text;
   va_list a;
   va_start(a, format);
-  va_list b;
+  va_list b, c;
   va_copy(b, a);
-  char small[512];
-  const int n = std::vsnprintf(small, sizeof small, format, a);
+  va_copy(c, a);
+  t.clear();
+  const bool fast = FormatFast(&t, format, a);
   va_end(a);
-  if (n < 0) {
-    t.clear();
-  } else if (static_cast<size_t>(n) < sizeof small) {
-    t.assign(small, static_cast<size_t>(n));
-  } else {
-    t.resize(static_cast<size_t>(n) + 1);
-    std::vsnprintf(t.data(), t.size(), format, b);
-    t.resize(static_cast<size_t>(n));
+  if (!fast) {
+    char small[512];
+    const int n = std::vsnprintf(small, sizeof small, format, b);
+    if (n < 0) {
+      t.clear();
+    } else if (static_cast<size_t>(n) < sizeof small) {
+      t.assign(small, static_cast<size_t>(n));
+    } else {
+      t.resize(static_cast<size_t>(n) + 1);
+      std::vsnprintf(t.data(), t.size(), format, c);
+      t.resize(static_cast<size_t>(n));
+    }
   }
   va_end(b);
+  va_end(c);
   SVGTrimNumbers(&t);
   return t;
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
+#include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -144,6 +146,49 @@ TEST(SVGDocument, ALongBodyGoesThroughAPrivateFileAndComesBackWhole) {
   EXPECT_EQ(Count(file, "VorlanePageStart"), 6u);
   EXPECT_TRUE(XmlAccepts(file));
   IxelDisposeHandle(pic);
+}
+
+// The writer's own formatting gives what printf gives, halves and extremes included.
+std::string PrintfTrimmed(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string PrintfTrimmed(const char* format, ...) {
+  char b[8192];
+  va_list a;
+  va_start(a, format);
+  std::vsnprintf(b, sizeof b, format, a);
+  va_end(a);
+  std::string t = b;
+  SVGTrimNumbers(&t);
+  return t;
+}
+
+TEST(SVGDocument, FormattingMatchesPrintf) {
+  std::vector<double> values = {0, -0.0, 0.5, 0.125, 0.005, 0.015, 1.005, 2.675, -0.004, -0.005, 1e10, -1e15, 123456.789,
+                                3.0e-7, 0.0000005, 99.995, 1e300, -1e-300, std::numeric_limits<double>::infinity()};
+  uint32_t seed = 12345;
+  for (int k = 0; k < 3000; ++k) {
+    seed = seed * 1103515245u + 12345u;
+    const float v = static_cast<float>(static_cast<int32_t>(seed) % 2000000) / 997.0f;
+    values.push_back(v);
+    values.push_back(static_cast<double>(v) / 8.0);
+  }
+  for (double v : values) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(SVGFormat("x=\"%.2f\"", v), PrintfTrimmed("x=\"%.2f\"", v));
+    EXPECT_EQ(SVGFormat("%.3f %.6f,", v, v), PrintfTrimmed("%.3f %.6f,", v, v));
+  }
+  const long longs[] = {0, 1, -1, 255, 0xFFFFFF, 0x123456789L, -0x12345L, 2147483647L};
+  for (long v : longs) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(SVGFormat("#%06lX %lX %ld %d|%5d|%-4d|%x%%", v, v, v, static_cast<int>(v), static_cast<int>(v),
+                        static_cast<int>(v), static_cast<unsigned>(v)),
+              PrintfTrimmed("#%06lX %lX %ld %d|%5d|%-4d|%x%%", v, v, v, static_cast<int>(v), static_cast<int>(v),
+                            static_cast<int>(v), static_cast<unsigned>(v)));
+  }
+  EXPECT_EQ(SVGFormat("<%s a='%s' %c>", "tag", "", 'z'), "<tag a='' z>");
+  // Conversions it does not handle itself still come out as printf writes them.
+  EXPECT_EQ(SVGFormat("%8.2f|%e|%.3s", 1.5, 2.0, "abcdef"), PrintfTrimmed("%8.2f|%e|%.3s", 1.5, 2.0, "abcdef"));
+  const std::string big(3000, 'b');
+  EXPECT_EQ(SVGFormat("%e %s", 1.0, big.c_str()), PrintfTrimmed("%e %s", 1.0, big.c_str()));
 }
 
 TEST(SVGDocument, NumbersLoseTrailingZerosOnlyBeforeANonDigit) {
