@@ -14,6 +14,7 @@
 #include "formats/vector/SVGWriter.h"
 #include "formats/vector/SVGWriterState.h"
 #include "support/Bytes.h"
+#include "support/DfontFile.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
@@ -473,45 +474,14 @@ TEST_F(SVGFonts, MissingCharactersComeFromAnotherFamilyElseBecomeTimesTexts) {
   EXPECT_TRUE(XmlAccepts(s)) << s;
 }
 
-// A ".dfont" of one 'sfnt' resource holding the data.
-testsupport::Bytes DfontOf(const testsupport::Bytes& sfnt) {
-  using testsupport::Put16;
-  using testsupport::Put32;
-  testsupport::Bytes data;
-  Put32(data, static_cast<uint32_t>(sfnt.size()));
-  data.insert(data.end(), sfnt.begin(), sfnt.end());
-  testsupport::Bytes map(24, 0);
-  Put16(map, 28);
-  Put16(map, 0);
-  Put16(map, 0);  // one type
-  map.insert(map.end(), {'s', 'f', 'n', 't'});
-  Put16(map, 0);   // one resource
-  Put16(map, 10);  // its reference list, from the type list
-  Put16(map, 128);
-  Put16(map, 0xFFFF);
-  Put32(map, 0);  // attributes and data offset 0
-  Put32(map, 0);
-  map[26] = static_cast<unsigned char>(map.size() >> 8);
-  map[27] = static_cast<unsigned char>(map.size());
-  testsupport::Bytes file;
-  Put32(file, 256);
-  Put32(file, static_cast<uint32_t>(256 + data.size()));
-  Put32(file, static_cast<uint32_t>(data.size()));
-  Put32(file, static_cast<uint32_t>(map.size()));
-  file.resize(256, 0);
-  file.insert(file.end(), data.begin(), data.end());
-  file.insert(file.end(), map.begin(), map.end());
-  return file;
-}
-
 // A ".dfont" converts through its TrueType data, written to the private folder and deleted
 // after; one without TrueType data gives no font.
 TEST_F(SVGFonts, ADfontConvertsThroughItsExtractedTrueTypeData) {
   const testsupport::Bytes ttf = testsupport::ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
   if (ttf.empty()) GTEST_SKIP() << "fonts-dejavu-core is missing";
   const std::string dfont = folder.path + "/Deja.dfont", empty = folder.path + "/Empty.dfont";
-  ASSERT_TRUE(testsupport::WriteFile(dfont, DfontOf(ttf)));
-  ASSERT_TRUE(testsupport::WriteFile(empty, DfontOf({})));
+  ASSERT_TRUE(testsupport::WriteFile(dfont, testsupport::MakeDfont({{"sfnt", ttf}})));
+  ASSERT_TRUE(testsupport::WriteFile(empty, testsupport::MakeDfont({{"sfnt", {}}})));
   SVGFontRecord r{};
   r.failed = 1;
   ASSERT_TRUE(SVGFontFromFile(&r, dfont.c_str(), "Deja/Vu", 0));
