@@ -130,8 +130,8 @@ inline int32_t CommandeCourbe(int32_t kind, int32_t steps) {
   return static_cast<int32_t>((static_cast<uint32_t>(kind) << 24) | (static_cast<uint32_t>(steps) & 0xFFFFFF));
 }
 // One step; `changed` is set when the output or the program index changed.
-int16_t EvalueEnveloppe(ProgrammeCourbe* p, bool release, bool* changed);
-int32_t EvalueLFO(OscillateurLFO* lfo);
+int16_t AvanceCourbe(ProgrammeCourbe* p, bool release, bool* changed);
+int32_t AvanceLFO(OscillateurLFO* lfo);
 
 // Envelope settings of the staff object attached to a note. Times in 10 ms units, levels in
 // percent, pitches in cents, positions in 1/256 of a quarter note.

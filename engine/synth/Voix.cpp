@@ -177,7 +177,7 @@ void AvanceEtRendVoix(VoixSynthe* v, int32_t frames) {
   if (v->position >= v->finLecture - v->longueurBoucle) v->envVolume.sourceFinie = 1;
   // 5-6: volume.
   const bool relachee = v->etat >= kVoixRelachee;
-  int32_t niveau = EvalueEnveloppe(&v->envVolume, relachee, nullptr) / 256;
+  int32_t niveau = AvanceCourbe(&v->envVolume, relachee, nullptr) / 256;
   if (direct != nullptr && direct->volumeEffet != 100) niveau = niveau * direct->volumeEffet / 100;
   v->volume = Borne16(v->gain * niveau / 128);
   if (v->envVolume.index > 2 && v->envVolume.index >= v->envVolume.longueur) {
@@ -186,7 +186,7 @@ void AvanceEtRendVoix(VoixSynthe* v, int32_t frames) {
     v->etat = kVoixLibre;
   }
   // 7-9: pitch.
-  int32_t f = EvalueEnveloppe(&v->envHauteur, relachee, nullptr);
+  int32_t f = AvanceCourbe(&v->envHauteur, relachee, nullptr);
   if (direct != nullptr && direct->freqEffetActif) f = direct->freqEffet;
   const int32_t racine = e->noteRacine;
   if (f != 0)
@@ -194,11 +194,11 @@ void AvanceEtRendVoix(VoixSynthe* v, int32_t frames) {
   else
     v->pas = v->pasBase;
   v->lfoVibrato.amplitude =
-      static_cast<int16_t>(v->profondeurVibrato * EvalueEnveloppe(&v->envVibrato, relachee, nullptr) >> 15);
+      static_cast<int16_t>(v->profondeurVibrato * AvanceCourbe(&v->envVibrato, relachee, nullptr) >> 15);
   v->lfoTremolo.amplitude =
-      static_cast<int16_t>(v->profondeurTremolo * EvalueEnveloppe(&v->envTremolo, relachee, nullptr) >> 15);
+      static_cast<int16_t>(v->profondeurTremolo * AvanceCourbe(&v->envTremolo, relachee, nullptr) >> 15);
   if (v->lfoVibrato.amplitude != 0) {
-    const int32_t o = EvalueLFO(&v->lfoVibrato);
+    const int32_t o = AvanceLFO(&v->lfoVibrato);
     const int32_t S8 = FrequenceDepuisCode(e->rate) >> 8;
     if (o != 0 && S8 != 0) {
       const int64_t haut = CalculePasVoix(e->rate, v->note + 1 - racine, 0);
@@ -211,7 +211,7 @@ void AvanceEtRendVoix(VoixSynthe* v, int32_t frames) {
   }
   // 10-11: tremolo.
   if (v->lfoTremolo.amplitude != 0) {
-    const int32_t o = EvalueLFO(&v->lfoTremolo);
+    const int32_t o = AvanceLFO(&v->lfoTremolo);
     const int32_t g = 32767 - v->lfoTremolo.amplitude / 2 + o / 2;
     if (g != 0) v->volume = Borne16(g * v->volume >> 15);
   }

@@ -151,7 +151,7 @@ int32_t PositionEnPas(int32_t pos, int32_t stepsPerQuarter) {
 
 }  // namespace
 
-int16_t EvalueEnveloppe(ProgrammeCourbe* p, bool release, bool* changed) {
+int16_t AvanceCourbe(ProgrammeCourbe* p, bool release, bool* changed) {
   const int32_t oldOutput = p->valeur >> 16;
   const int32_t oldIndex = p->index;
   if (p->longueur == 0 && oldOutput == 32000) p->valeur = 0;
@@ -179,7 +179,7 @@ int16_t EvalueEnveloppe(ProgrammeCourbe* p, bool release, bool* changed) {
   return static_cast<int16_t>(output);
 }
 
-int32_t EvalueLFO(OscillateurLFO* lfo) {
+int32_t AvanceLFO(OscillateurLFO* lfo) {
   if (lfo->amplitude == 0) {
     lfo->sortie = 0;
     return 0;

@@ -18,7 +18,7 @@ ProgrammeCourbe Programme(std::initializer_list<int32_t> words, int16_t shape = 
 
 std::vector<int32_t> Sorties(ProgrammeCourbe* p, int32_t steps) {
   std::vector<int32_t> out;
-  for (int32_t i = 0; i < steps; ++i) out.push_back(EvalueEnveloppe(p, false, nullptr));
+  for (int32_t i = 0; i < steps; ++i) out.push_back(AvanceCourbe(p, false, nullptr));
   return out;
 }
 
@@ -71,13 +71,13 @@ TEST(CourbesSynthe, ReleaseRampsFromTheCurrentLevel) {
                                  0, CommandeCourbe(CourbeFixe, 0)});
   Sorties(&p, 3);
   bool changed = false;
-  EXPECT_EQ(EvalueEnveloppe(&p, true, &changed), 20000);
+  EXPECT_EQ(AvanceCourbe(&p, true, &changed), 20000);
   EXPECT_TRUE(changed);  // the index moved
   EXPECT_EQ(p.index, 4);
-  EXPECT_EQ(EvalueEnveloppe(&p, true, nullptr), 13333);
-  EXPECT_EQ(EvalueEnveloppe(&p, false, nullptr), 6666);
+  EXPECT_EQ(AvanceCourbe(&p, true, nullptr), 13333);
+  EXPECT_EQ(AvanceCourbe(&p, false, nullptr), 6666);
   Sorties(&p, 2);
-  EXPECT_EQ(EvalueEnveloppe(&p, false, nullptr), 0);
+  EXPECT_EQ(AvanceCourbe(&p, false, nullptr), 0);
 
   // Without a release the program holds at its release point.
   ProgrammeCourbe held = Programme({500, CommandeCourbe(CourbeRelache, 4), 0, CommandeCourbe(CourbeFixe, 0)});
@@ -87,8 +87,8 @@ TEST(CourbesSynthe, ReleaseRampsFromTheCurrentLevel) {
 
   // No release command ahead: only marked released.
   ProgrammeCourbe none = Programme({300, CommandeCourbe(CourbeFixe, 10)});
-  EvalueEnveloppe(&none, false, nullptr);
-  EXPECT_EQ(EvalueEnveloppe(&none, true, &changed), 300);
+  AvanceCourbe(&none, false, nullptr);
+  EXPECT_EQ(AvanceCourbe(&none, true, &changed), 300);
   EXPECT_EQ(none.relache, 1);
   EXPECT_EQ(none.index, 2);
   EXPECT_FALSE(changed);
@@ -97,13 +97,13 @@ TEST(CourbesSynthe, ReleaseRampsFromTheCurrentLevel) {
 TEST(CourbesSynthe, LoopWaitEndsWhenTheSourceEnds) {
   ProgrammeCourbe p = Programme({700, CommandeCourbe(CourbeAttenteBoucle, 0xFFFFFF), 100,
                                  CommandeCourbe(CourbeFixe, 0)});
-  EvalueEnveloppe(&p, false, nullptr);
+  AvanceCourbe(&p, false, nullptr);
   EXPECT_EQ(p.restant, 32767);
-  EXPECT_EQ(EvalueEnveloppe(&p, false, nullptr), 700);
+  EXPECT_EQ(AvanceCourbe(&p, false, nullptr), 700);
   p.sourceFinie = 1;
-  EXPECT_EQ(EvalueEnveloppe(&p, false, nullptr), 700);
+  EXPECT_EQ(AvanceCourbe(&p, false, nullptr), 700);
   EXPECT_EQ(p.restant, 0);
-  EXPECT_EQ(EvalueEnveloppe(&p, false, nullptr), 100);
+  EXPECT_EQ(AvanceCourbe(&p, false, nullptr), 100);
 }
 
 int32_t Compte(const ProgrammeCourbe& p, int32_t pair) { return p.mots[2 * pair + 1] & 0xFFFFFF; }
@@ -190,16 +190,16 @@ TEST(CourbesSynthe, ReleaseRateIsRetimedWhileItRuns) {
   SetVitesseRelache(&p, -4);
   EXPECT_EQ(Compte(p, 1), 0);
   SetVitesseRelache(&p, 10);
-  EvalueEnveloppe(&p, false, nullptr);
-  EvalueEnveloppe(&p, true, nullptr);  // release ramp starts at 20000 over 10 steps
-  EvalueEnveloppe(&p, false, nullptr);
+  AvanceCourbe(&p, false, nullptr);
+  AvanceCourbe(&p, true, nullptr);  // release ramp starts at 20000 over 10 steps
+  AvanceCourbe(&p, false, nullptr);
   ASSERT_EQ(p.restant, 9);
   SetVitesseRelache(&p, 4);
   EXPECT_EQ(p.restant, 3);
-  const int32_t level = EvalueEnveloppe(&p, false, nullptr);
+  const int32_t level = AvanceCourbe(&p, false, nullptr);
   EXPECT_LT(level, 17778);
-  EvalueEnveloppe(&p, false, nullptr);
-  EXPECT_EQ(EvalueEnveloppe(&p, false, nullptr), 0);
+  AvanceCourbe(&p, false, nullptr);
+  EXPECT_EQ(AvanceCourbe(&p, false, nullptr), 0);
 }
 
 TEST(CourbesSynthe, PitchEnvelopePrograms) {
@@ -270,7 +270,7 @@ TEST(CourbesSynthe, TriangleOscillator) {
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.phase);
     OscillateurLFO lfo{c.rate, c.rising, c.amplitude, c.phase, 0};
-    EXPECT_EQ(EvalueLFO(&lfo), c.out);
+    EXPECT_EQ(AvanceLFO(&lfo), c.out);
     EXPECT_EQ(lfo.phase, c.phaseOut);
     EXPECT_EQ(lfo.montant, c.risingOut);
   }
