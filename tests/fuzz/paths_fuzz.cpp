@@ -13,10 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint8_t levels = in.Byte();
   std::string name = in.Part(0);
   std::string pattern = in.Part(0);
-  MatchNamePattern(name.c_str(), pattern.c_str());
-  MatchNamePattern(pattern.c_str(), name.c_str());
+  MatchWildcard(name.c_str(), pattern.c_str());
+  MatchWildcard(pattern.c_str(), name.c_str());
   // A pattern matches the name it is made of.
-  if (name.find_first_of("*?") == std::string::npos) FUZZ_CHECK(MatchNamePattern(name.c_str(), name.c_str()));
+  if (name.find_first_of("*?") == std::string::npos) FUZZ_CHECK(MatchWildcard(name.c_str(), name.c_str()));
 
   const size_t room = name.size() + 2;
   std::vector<char> a(room), b(room);

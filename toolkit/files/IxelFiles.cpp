@@ -520,7 +520,7 @@ static bool MatchFrom(const char* name, const char* pattern) {
   }
 }
 
-Boolean MatchNamePattern(const char* name, const char* pattern) {
+Boolean MatchWildcard(const char* name, const char* pattern) {
   if (!name || !pattern) return 0;
   if (!strcmp(pattern, "*.*")) return name[0] != '.';
   return MatchFrom(name, pattern);

@@ -84,7 +84,7 @@ const char* GetPathSeparatorString();
 Boolean IxelFindFirstFile(const char* pattern, FindFileRec* rec);
 Boolean IxelFindNextFile(FindFileRec* rec);
 void IxelFindClose(FindFileRec* rec);
-Boolean MatchNamePattern(const char* name, const char* pattern);
+Boolean MatchWildcard(const char* name, const char* pattern);
 
 // The desktop's opener on the document or folder, and the file manager on the folder that
 // holds the path (a path ending in '/' is that folder); false when it cannot run.

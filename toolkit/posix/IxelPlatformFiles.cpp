@@ -291,7 +291,7 @@ Boolean PlatformFindNext(FindFileRec* rec) {
     }
     if (folder) {
       if (!(rec->attributeMask & kFindAttrFolder)) continue;
-    } else if (!MatchNamePattern(e->d_name, rec->pattern)) {
+    } else if (!MatchWildcard(e->d_name, rec->pattern)) {
       continue;
     }
     strcpy(rec->name, e->d_name);

@@ -131,7 +131,7 @@ int16_t FindVoice(const char* namePattern, const char* languageName, const char*
   int16_t found = 0;
   for (int16_t n = 1; n <= CountVoices(); n++) {
     const VoiceInfo& v = gVoices[n - 1];
-    if (namePattern && *namePattern && !MatchNamePattern(v.name, namePattern)) continue;
+    if (namePattern && *namePattern && !MatchWildcard(v.name, namePattern)) continue;
     if (languageName && *languageName && strcasecmp(v.languageName, languageName) != 0) continue;
     if (regionName && *regionName && strcasecmp(v.regionName, regionName) != 0) continue;
     if (gender >= 0 && v.gender != gender) continue;

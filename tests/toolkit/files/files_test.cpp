@@ -345,7 +345,7 @@ TEST(PathText, ExtensionsAndLevels) {
   EXPECT_STREQ(GetPathSeparatorString(), "/");
 }
 
-TEST(Wildcards, MatchNamePattern) {
+TEST(Wildcards, MatchWildcard) {
   struct Case {
     const char* name;
     const char* pattern;
@@ -363,7 +363,7 @@ TEST(Wildcards, MatchNamePattern) {
       {"a*b", "**b", true},       {"ab", "**b", false},        {"abcabd", "*ab?", true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(MatchNamePattern(c.name, c.pattern) != 0, c.match) << c.name << " ~ " << c.pattern;
+    EXPECT_EQ(MatchWildcard(c.name, c.pattern) != 0, c.match) << c.name << " ~ " << c.pattern;
   }
 }
 
@@ -373,9 +373,9 @@ TEST(Wildcards, ManyStarsMatchQuickly) {
   std::string pattern;
   for (int i = 0; i < 46; ++i) pattern += "*a";
   auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(MatchNamePattern(name.c_str(), (pattern + "b").c_str()));
-  EXPECT_TRUE(MatchNamePattern((name + "b").c_str(), (pattern + "b").c_str()));
-  EXPECT_FALSE(MatchNamePattern(name.substr(0, 45).c_str(), pattern.c_str()));
+  EXPECT_FALSE(MatchWildcard(name.c_str(), (pattern + "b").c_str()));
+  EXPECT_TRUE(MatchWildcard((name + "b").c_str(), (pattern + "b").c_str()));
+  EXPECT_FALSE(MatchWildcard(name.substr(0, 45).c_str(), pattern.c_str()));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
