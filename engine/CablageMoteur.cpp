@@ -856,7 +856,7 @@ void CableServicesMidi() {
   services.pasSequenceur = PlaySequencerStep;
   services.curseurNum = [](int16_t n) { SetCurseurNum(n); };
   services.rendBlocs = [](const ReglagesDigit* r, void* buffer, int32_t frames) {
-    return r != nullptr ? RendBlocsLecture(*r, buffer, frames) : 0;
+    return r != nullptr ? RemplitBlocsSortieDigit(buffer, frames, *r) : 0;
   };
   services.serviceAudio = [](int32_t) { ServiceAudio(false); };
   InstalleEcouteSynthe();

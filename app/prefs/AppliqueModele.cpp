@@ -16,6 +16,18 @@
 #include "engine/score/Partition.h"
 #include "engine/score/TableMesures.h"
 #include "engine/files/DescriptionModele.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/links/Plages.h"
+#include "engine/chords/Chords.h"
+#include "engine/rhythmband/BandeRythmes.h"
+#include "engine/selection/CommandesSelection.h"
+#include "engine/selection/PressePapiersAccompagnements.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/score/Recalcul.h"
+#include "app/prefs/ModelesPortees.h"
+#include "toolkit/files/IxelFiles.h"
+#include "toolkit/scrap/IxelScrap.h"
+#include <cstdio>
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -158,4 +170,46 @@ bool AppliqueReglagesModele(DocumentPartition* doc, bool keep) {
   if (!keep) OublieReglagesModele();
   RecalculeDocument(doc);
   return ok;
+}
+
+bool AppliqueModeleAccompagnement(const char* path, PartitionHandle score) {
+  if (score == nullptr || *score == nullptr) return false;
+  DocumentPartition* doc = path != nullptr && FileExists(path) ? ChargeModeleCache(path) : nullptr;
+  PartitionHandle modele = doc != nullptr ? doc->currentScore : nullptr;
+  if (modele == nullptr || (*modele)->measureCount <= 0) {
+    if (doc != nullptr) FermeModeleCache(doc);
+    char texte[1200];
+    std::snprintf(texte, sizeof texte, "Le modele '%s' est introuvable.", path != nullptr ? path : "");
+    Avertissement(nullptr, 0, texte);
+    return false;
+  }
+  // The tempo and the first time signature over the whole score.
+  if ((*modele)->tempo > 0 && (*modele)->tempo != (*score)->tempo) {
+    const float ancien = static_cast<float>((*score)->tempo);
+    (*score)->tempo = (*modele)->tempo;
+    AjusteMarquesTempo(score, ancien);
+    TempoPartitionModifie(score);
+  }
+  const SignatureMesure signature = Mesures(modele)[0].signature;
+  for (int16_t m = static_cast<int16_t>((*score)->measureCount - 1); m > 0; --m)
+    if (Mesures(score)[m].IsDisplayedTimeSignature) ChangeSignatureMesure(score, m, &signature, 0, false);
+  AppliqueSignaturePartition(score, &signature);
+  // The model's instruments, rhythm patterns and accompaniments through the clipboard, pasted
+  // over every measure, the score's rhythm patterns cleared first.
+  const int32_t finModele = (*modele)->measureCount - 1, fin = (*score)->measureCount - 1;
+  ZeroScrap();
+  CopieInstrumentsPressePapiers(modele);
+  const bool rythmes = CopieRythmesPressePapiers(modele, 0, finModele);
+  CopieAccompagnements(modele, 0, finModele);
+  if ((*score)->rangeList1 != nullptr) EffaceIntervallePlages((*score)->rangeList1, 0, fin);
+  LibereMotifsPartition(score);
+  if (rythmes && fin >= 0) {
+    if ((*score)->rangeList1 == nullptr) (*score)->rangeList1 = CreeBandeRythmes();
+    ColleRythmesPressePapiers(score, 0, fin, false);
+  }
+  if (fin >= 0) ColleAccompagnements(score, 0, fin, false);
+  PurgeInstruments(score, nullptr);
+  FermeModeleCache(doc);
+  InvalideCalculsPartition(score, RecalculTemps | RecalculHorizontal);
+  return true;
 }

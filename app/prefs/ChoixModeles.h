@@ -71,3 +71,8 @@ void PoseInstrumentAccordsModele(PartitionHandle score);
 // system; none for a model with accompaniments or rhythm patterns as to deleting measures)
 // and its chord instrument; the settings are then forgotten unless kept.
 bool AppliqueReglagesModele(DocumentPartition* doc, bool keep = false);
+// A model's accompaniment on an existing score: its tempo, its first time signature over every
+// measure, and its instruments, rhythm patterns and accompaniments pasted over every measure through the clipboard (the score's rhythm
+// patterns cleared first); unused instruments purged. A missing model is reported ("Le modele
+// '%s' est introuvable.") and false, the score unchanged.
+bool AppliqueModeleAccompagnement(const char* path, PartitionHandle score);

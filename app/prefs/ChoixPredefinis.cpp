@@ -16,6 +16,7 @@
 #include "engine/editing/PorteesLois.h"
 #include "engine/files/Chargement.h"
 #include "engine/hooks/DialogHooks.h"
+#include "app/prefs/ChoixModeles.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/instruments/Accordeon.h"
@@ -399,5 +400,9 @@ void InstalleChoixPredefinis() {
   h.choisitEffetPredefini = ChoisitEffetPredefini;
   h.choisitAccordeonPredefini = ChoisitAccordeonPredefini;
   h.pagePreferences = [](const char* page) { DialoguePreferencesOnglet(page); };
+  h.modeleAccompagnement = [](PartitionHandle score) {
+    char chemin[1024];
+    return DialogueNouveauModele(chemin, false) && AppliqueModeleAccompagnement(chemin, score);
+  };
   InstallDialogHooks(h);
 }

@@ -1,5 +1,6 @@
 #include "engine/files/Chargement.h"
 
+#include <memory>
 #include <strings.h>
 
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "engine/playback/Lecteur.h"
 #include "engine/samples/BaseSons.h"
 #include "engine/score/Document.h"
+#include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/Partition.h"
 #include "engine/diagrams/DiagrammesNecks.h"
@@ -244,6 +246,14 @@ void DemandeLectureApresOuverture(DocumentPartition* doc) { gLectureApresOuvertu
 bool OnLoadSimple(DocumentPartition* doc, const char* path, bool interactive, int32_t kind, void* scriptData,
                   bool keepInstrumentOutputs) {
   return OnLoad(doc, path, -1, interactive, kind, scriptData, keepInstrumentOutputs, true);
+}
+
+bool ChargeDocumentSansPrefs(DocumentPartition* doc, const char* path) {
+  const auto gardees = std::make_unique<ReglagesGenerauxRecord>(ReglagesGeneraux());
+  ResetWarningPrefs();
+  const bool ok = OnLoad(doc, path, -1, false, -1, nullptr, false, false);
+  ReglagesGeneraux() = *gardees;
+  return ok;
 }
 
 void NoteDossierDocument(DocumentPartition* doc) {

@@ -49,6 +49,9 @@ bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool in
 bool OnLoadSimple(DocumentPartition* doc, const char* path, bool interactive, int32_t kind, void* scriptData,
                   bool keepInstrumentOutputs);
 bool FichierExiste(const char* path);
+// Loads the file into the document with the warnings that a load can give switched off and
+// the whole preference block as it was afterwards; false when nothing was loaded.
+bool ChargeDocumentSansPrefs(DocumentPartition* doc, const char* path);
 // The document's folder id taken from the folder of its path (0 when it has none).
 void NoteDossierDocument(DocumentPartition* doc);
 // Loads the file (the open dialog for a null or empty path) into the document window, then

@@ -19,25 +19,17 @@ DocumentPartition* gDocumentAuxiliaire = nullptr;
 void ResetAuxiliaire() { gDocumentAuxiliaire = nullptr; }
 [[maybe_unused]] const bool kAuxiliaireReset = RegisterStateReset(StateLayer::kEngine, ResetAuxiliaire);
 
-// The preference block put back when it goes out of scope.
-struct PrefsGardees {
-  std::unique_ptr<ReglagesGenerauxRecord> copie = std::make_unique<ReglagesGenerauxRecord>(ReglagesGeneraux());
-  ~PrefsGardees() { ReglagesGeneraux() = *copie; }
-};
-
 }  // namespace
 
 void PrepareSonAuxiliaire() {}
 
 bool JoueFichierAuxiliaire(const char* path) {
-  const PrefsGardees prefs;
-  ResetWarningPrefs();
   FermeDocumentAuxiliaire();
   StoppeLecture(1, 0);
   DocumentPartition* doc = CreeFenetreDocument(0);
   if (doc == nullptr) return false;
   gDocumentAuxiliaire = doc;
-  if (path == nullptr || path[0] == '\0' || !OnLoadSimple(doc, path, false, -1, nullptr, false) ||
+  if (path == nullptr || path[0] == '\0' || !ChargeDocumentSansPrefs(doc, path) ||
       doc->currentScore == nullptr) {
     gDocumentAuxiliaire = nullptr;
     FermeDocumentCache(doc);

@@ -77,6 +77,7 @@ const DialogHooks kDefauts = {
     .imprimeDiagrammes = SansImpressionDiagrammes,
     .choixManche = SansChoixManche,
     .pagePreferences = SansPagePreferences,
+    .modeleAccompagnement = [](PartitionHandle) { return false; },
 };
 
 // Stays across resets: installed once by the shell.

@@ -95,6 +95,9 @@ struct DialogHooks {
   int32_t (*choixManche)(int32_t current, bool piano) = nullptr;
   // The preferences dialog opened at the page of that name (default: nothing).
   void (*pagePreferences)(const char* page) = nullptr;
+  // The model chooser without the new-score settings, then the chosen model's accompaniment
+  // applied to the score; true when applied (default: false).
+  bool (*modeleAccompagnement)(PartitionHandle score) = nullptr;
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.

@@ -265,7 +265,7 @@ double AvanceHorlogeBloc() {
   return AvanceHorlogeLecture(s.reglages.tramesParBloc * 1000.0 / taux);
 }
 
-int32_t RendBlocsLecture(const ReglagesDigit& synthe, void* buffer, int32_t frames) {
+int32_t RemplitBlocsSortieDigit(void* buffer, int32_t frames, const ReglagesDigit& synthe) {
   const int32_t bloc = FrequenceDepuisCode(synthe.sampleRate) / 200;
   if (buffer == nullptr || bloc <= 0 || frames < bloc) return 0;
   const int32_t octets = bloc * GetNbCanauxSortie(&synthe) * (synthe.bits == 8 ? 1 : 2);

@@ -43,7 +43,7 @@ void MixeVoicesLecture(void* buffer, int32_t bytes);
 // while a score plays, moves the play clock, runs the sequencer step and counts the
 // synthesizer's step (else ticks the note preview), is mixed and records its heard position;
 // the audio tracks' rings are served after the blocks. The frames rendered.
-int32_t RendBlocsLecture(const ReglagesDigit& synthe, void* buffer, int32_t frames);
+int32_t RemplitBlocsSortieDigit(void* buffer, int32_t frames, const ReglagesDigit& synthe);
 
 // A score rendered to an audio file drives the mix itself: no device is opened.
 bool IsRenduFichierEnCours();

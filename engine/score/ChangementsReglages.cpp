@@ -102,7 +102,7 @@ void RenommeNotes(PartitionHandle score, PorteeHandle staff, int16_t m, int16_t 
     uint8_t option = OptionPalette27;
     OptionPalette27 = 0;
     VideContenuPortee(temp);
-    ChangeReglagesPortee(score, temp, mv, &appK, &appC, 7,
+    ChangeReglagesPorteeMesure(score, temp, mv, &appK, &appC, 7,
                          GetParamReglageMesure(staff, mv), -1);
 
     int32_t premier = GetEvenementDebutMesure(score, staff, v);
@@ -158,7 +158,7 @@ void RenommeNotes(PartitionHandle score, PorteeHandle staff, int16_t m, int16_t 
 
 }  // namespace
 
-void ChangeReglagesPortee(PartitionHandle score, PorteeHandle staff, int16_t m,
+void ChangeReglagesPorteeMesure(PartitionHandle score, PorteeHandle staff, int16_t m,
                                 const ArmureRecord* key, const ClefRecord* clef, int32_t flags,
                                 int32_t parameter, int16_t objectSlot) {
   if (staff == nullptr) return;
@@ -192,7 +192,7 @@ void ChangeReglagesPortee(PartitionHandle score, PorteeHandle staff, int16_t m,
   Observateurs().finBlocageMaj(score);
 }
 
-int16_t AjusteNotesChangementReglage(PartitionHandle score, PorteeHandle staff, int16_t m,
+int16_t TransposeChangementArmure(PartitionHandle score, PorteeHandle staff, int16_t m,
                                   const ClefRecord* clef, const ArmureRecord* key,
                                   int16_t kind) {
   if (score == nullptr || staff == nullptr) return 0;
@@ -234,12 +234,12 @@ int16_t TransposeArmurePortees(PartitionHandle score, PorteeHandle staff, const 
   if (kind != TranspositionAucune) {
     if (staff != nullptr) {
       if ((*staff)->kind == TypePorteeNotation)
-        AjusteNotesChangementReglage(score, staff, m, clef, key, kind);
+        TransposeChangementArmure(score, staff, m, clef, key, kind);
     } else {
       for (int16_t i = 0; i < (*score)->staffCount; ++i) {
         PorteeHandle s = (*score)->staves[i];
         if (s != nullptr && (*s)->kind == TypePorteeNotation)
-          AjusteNotesChangementReglage(score, s, m, clef, key, kind);
+          TransposeChangementArmure(score, s, m, clef, key, kind);
       }
     }
   }

@@ -9,13 +9,12 @@
 
 // Sets the clef and key of the staff from measure m on, up to the next drawn
 // change (null key or clef: unchanged).
-void ChangeReglagesPortee(PartitionHandle score, PorteeHandle staff, int16_t m,
-                          const ArmureRecord* key, const ClefRecord* clef, int32_t flags,
-                          int32_t parameter, int16_t objectSlot);
+void ChangeReglagesPorteeMesure(PartitionHandle score, PorteeHandle staff, int16_t m, const ArmureRecord* key,
+                                const ClefRecord* clef, int32_t flags, int32_t parameter, int16_t objectSlot);
 // Adapts the staff's notes to a key or clef change at m; 0.
-int16_t AjusteNotesChangementReglage(PartitionHandle score, PorteeHandle staff, int16_t m,
-                                  const ClefRecord* clef, const ArmureRecord* key,
-                                  int16_t kind);
+int16_t TransposeChangementArmure(PartitionHandle score, PorteeHandle staff, int16_t m,
+                               const ClefRecord* clef, const ArmureRecord* key,
+                               int16_t kind);
 // The same for one staff, or every kind-0 staff when none is given; 1.
 int16_t TransposeArmurePortees(PartitionHandle score, PorteeHandle staff, const ArmureRecord* key,
                                const ClefRecord* clef, int16_t kind, int16_t m);

@@ -343,12 +343,12 @@ bool InsertToolAction(PartitionHandle score, PorteeHandle staff, int16_t measure
     ClefRecord c;
     GetArmurePortee(staff, measure, &k);
     GetClefPortee(staff, measure, &c);
-    AjusteNotesChangementReglage(score, staff, measure,
+    TransposeChangementArmure(score, staff, measure,
                               clef != nullptr && !EgaliteClefs(clef, &c) ? clef : nullptr,
                               key != nullptr && !EgaliteArmures(key, &k) ? key : nullptr,
                               transposition);
   }
-  ChangeReglagesPortee(score, staff, measure, key, clef, flags, parameter, -1);
+  ChangeReglagesPorteeMesure(score, staff, measure, key, clef, flags, parameter, -1);
   bool stored = GetIndexReglagePorteeMesure(staff, measure) >= 0;
   Observateurs().lectureARafraichir(score);
   Observateurs().finBlocageMaj(score);
@@ -382,7 +382,7 @@ void SupprimeMesuresReglagesPortee(PorteeHandle staff, int16_t a, int16_t b) {
     const int16_t* apres = GetTableLignesParoles(staff, static_cast<int16_t>(fin));
     if (avant != nullptr && apres != nullptr &&
         std::memcmp(avant, apres, sizeof(int16_t) * NbPassagesParoles) != 0)
-      ChangeReglagesPortee(score, staff, static_cast<int16_t>(fin), nullptr, nullptr, 0, 0, -1);
+      ChangeReglagesPorteeMesure(score, staff, static_cast<int16_t>(fin), nullptr, nullptr, 0, 0, -1);
   }
   for (int16_t i = 1; i < NbEntrees(staff);) {
     int16_t m = Entrees(staff)[i].measure;

@@ -2,7 +2,8 @@
 // queries that answer for both the range and the symbol-by-symbol form.
 //
 // Public headers of engine/selection/:
-//   CommandesSelection.h EditionRepetitions.h PressePapiersSelection.h ScrapSon.h Selection.h SelectionAudio.h
+//   CommandesSelection.h EditionRepetitions.h PressePapiersAccompagnements.h PressePapiersSelection.h
+//   ScrapSon.h Selection.h SelectionAudio.h
 //   SelectionPlages.h SelectionSymboles.h TextesPressePapiers.h TransformationsSelection.h
 #pragma once
 

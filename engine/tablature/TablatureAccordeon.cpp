@@ -11,6 +11,7 @@
 #include "engine/instruments/Instruments.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelFloatShapes.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -461,6 +462,155 @@ void StyleFigures(PorteeHandle staff, TablatureRecord** r, const EvenementRecord
   TextSize(DocToScreenF(TailleTexte(r)));
 }
 
+}  // namespace
+
+// ---- The figure list
+
+namespace {
+
+struct ListeFiguresAccordeon {
+  std::vector<FigureAccordeon> figures;
+  float dernierX = -1;
+};
+ListeFiguresAccordeon gFiguresAccordeon;
+
+void ResetListeFiguresAccordeon() { gFiguresAccordeon = ListeFiguresAccordeon{}; }
+[[maybe_unused]] const bool kFiguresAccordeonReset = RegisterStateReset(StateLayer::kEngine, ResetListeFiguresAccordeon);
+
+// The figures of the chord that holds note n, from its first note along the chain; ev stands for
+// note n (a copy when the note is redrawn in another colour).
+void CollecteAccord(PorteeHandle staff, float x, int32_t n, const EvenementRecord* ev, bool screen) {
+  for (int32_t k = DebutAccord(staff, n);; ++k) {
+    const EvenementRecord* e = k == n ? ev : EvenementPartie(staff, k);
+    if (e == nullptr) break;
+    CollecteFiguresNote(staff, x, k, e, screen);
+    const EvenementRecord* chaine = EvenementPartie(staff, k);
+    if (chaine == nullptr || (chaine->flags & EvtChaine) == 0) break;
+  }
+}
+
+// A text's width in the list's units: the port's for the screen, scaled to the score's
+// resolution for the view.
+float LargeurFigure(PorteeHandle staff, const char* text, bool screen) {
+  float w = static_cast<float>(CStringWidth(text));
+  if (!screen && GetZoomResolution() > 0 && (*staff)->score != nullptr)
+    w = w * static_cast<float>((*(*staff)->score)->resolutionH) / static_cast<float>(GetZoomResolution());
+  return w;
+}
+
+void StyleFigure(PorteeHandle staff, TablatureRecord** r, const FigureAccordeon& f) {
+  if (f.noteAccord) {
+    SetStyleDessinTablature2(staff, &f.ev);
+    TextSize(DocToScreenF(TailleTexte(r)));
+  } else {
+    StyleFigures(staff, r, &f.ev);
+  }
+}
+
+// One figure at x: its separator when it follows another on its line, its number, a pull
+// underlined when rows have lines of their own.
+void DessineFigureAccordeon(TablatureRecord** r, const FigureAccordeon& f, const char* separateur, float x,
+                            float xNombre) {
+  FontInfo fi{};
+  GetFontInfo(&fi);
+  const float base = f.y - static_cast<float>(fi.descent) - 1;
+  if (separateur[0] != 0) TexteTablature(x, base, separateur);
+  char t[16];
+  TexteFigureAccordeon(r, f.ev, t);
+  TexteTablature(xNombre, base, t);
+  if (Donnees(r)->IsDisplayModePushPull == 0 && f.tire && APosition(f.ev)) {
+    const RectF trait{xNombre, base + 1, xNombre + static_cast<float>(CStringWidth(t)),
+                      base + 1 + std::max(1.0f, DocToScreenF(0.75f))};
+    IxelPaintRectF(&trait);
+  }
+}
+
+}  // namespace
+
+void ResetFiguresAccordeon() {
+  gFiguresAccordeon.figures.clear();
+  gFiguresAccordeon.figures.shrink_to_fit();
+  gFiguresAccordeon.dernierX = -1;
+}
+
+// Chord entries of one note's object slot have no place in the model: a chord is a chain of
+// notes, each of which is collected as a main figure of its own.
+void CollecteFiguresNote(PorteeHandle staff, float x, int32_t n, const EvenementRecord* ev, bool screen) {
+  TablatureRecord** r = Record(staff);
+  if (r == nullptr || ev == nullptr || ev->pitch < 0) return;
+  MetriquesAccordeon(staff);
+  FigureAccordeon f{};
+  f.n = n;
+  f.ev = *ev;
+  f.x = x;
+  f.tire = Tire(*ev);
+  f.ligne = LigneEvenementAccordeon(r, *ev);
+  f.y = HautBande(staff, r, !screen) + static_cast<float>(f.ligne + 1) * Espacement(r, !screen);
+  f.rangee = APosition(*ev) ? RangeeEvenement(*ev) & 0x0F : LignesAccordeon(r) - 1;
+  f.bouton = BoutonEvenement(*ev);
+  f.ecran = screen;
+  f.entree = -1;
+  gFiguresAccordeon.figures.push_back(f);
+}
+
+bool ComparFiguresAccordeon(const FigureAccordeon& a, const FigureAccordeon& b) {
+  if (a.x != b.x) return a.x < b.x;
+  if (a.secondGenre != b.secondGenre) return !a.secondGenre;
+  if (a.noteAccord != b.noteAccord) return a.noteAccord;
+  if (a.bouton != b.bouton) return a.bouton < b.bouton;
+  return a.entree < b.entree;
+}
+
+int32_t DessineFiguresAccordeon(PorteeHandle staff, int32_t n, int32_t* width, bool draw) {
+  if (width != nullptr) *width = 0;
+  std::vector<FigureAccordeon> figures = std::move(gFiguresAccordeon.figures);
+  ResetFiguresAccordeon();
+  TablatureRecord** r = Record(staff);
+  if (r == nullptr || figures.empty()) return 0;
+  std::stable_sort(figures.begin(), figures.end(), ComparFiguresAccordeon);
+  const int32_t lignes = std::max(LignesAccordeon(r), 1);
+  for (size_t i = 0; i < figures.size();) {
+    size_t j = i;
+    while (j < figures.size() && figures[j].x == figures[i].x) ++j;
+    // A cursor per line, reset for each group of one x.
+    std::vector<float> fin(static_cast<size_t>(lignes), 0);
+    std::vector<bool> commence(static_cast<size_t>(lignes), false);
+    for (size_t k = i; k < j; ++k) {
+      const FigureAccordeon& f = figures[k];
+      const size_t ligne = static_cast<size_t>(std::clamp(f.ligne, 0, lignes - 1));
+      StyleFigure(staff, r, f);
+      const bool premier = !commence[ligne];
+      float debut = fin[ligne];
+      if (premier) {
+        int32_t accords = 0;
+        for (size_t m = k; m < j && figures[m].noteAccord; ++m)
+          if (figures[m].ligne == f.ligne) ++accords;
+        debut = f.x - static_cast<float>(accords) * LargeurFigure(staff, "8.", f.ecran);
+      }
+      const char* separateur = premier ? "" : (f.noteAccord ? "." : ",");
+      char t[16];
+      TexteFigureAccordeon(r, f.ev, t);
+      const float xNombre = debut + LargeurFigure(staff, separateur, f.ecran);
+      const float largeur = LargeurFigure(staff, t, f.ecran);
+      const bool demande = f.n == n && f.entree < 0;
+      if (draw && f.ecran && (demande || n < 0)) {
+        DessineFigureAccordeon(r, f, separateur, debut, xNombre);
+        gFiguresAccordeon.dernierX = xNombre + largeur;
+      }
+      if (demande) {
+        if (width != nullptr) *width = static_cast<int32_t>(largeur + 0.5f);
+        return static_cast<int32_t>(xNombre - f.x);
+      }
+      fin[ligne] = xNombre + largeur;
+      commence[ligne] = true;
+    }
+    i = j;
+  }
+  return 0;
+}
+
+namespace {
+
 // Slot 2 (staff, area, clip, band top, left edge): the L + 1 borders of the band's cells, grey.
 intptr_t OpLignes(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t, intptr_t, intptr_t) {
   PorteeHandle staff = S(a0);
@@ -535,30 +685,8 @@ intptr_t OpBarre(intptr_t a0, intptr_t, intptr_t a2, intptr_t a3, intptr_t a4, i
   return 0;
 }
 
-// Where note n's figure starts from its chord's x: the chord's notes on one line follow one
-// another by button, each after the one before it and a ",".
-float DecalageFigure(PorteeHandle staff, TablatureRecord** r, int32_t n, const EvenementRecord& ev, bool* suite) {
-  *suite = false;
-  const int32_t ligne = LigneEvenementAccordeon(r, ev);
-  float x = 0;
-  for (int32_t k = DebutAccord(staff, n);; ++k) {
-    const EvenementRecord* e = EvenementPartie(staff, k);
-    if (e == nullptr) break;
-    const bool avant = k != n && e->pitch >= 0 && LigneEvenementAccordeon(r, *e) == ligne &&
-                       (BoutonEvenement(*e) < BoutonEvenement(ev) || (BoutonEvenement(*e) == BoutonEvenement(ev) && k < n));
-    if (avant) {
-      char t[16];
-      TexteFigureAccordeon(r, *e, t);
-      x += static_cast<float>(CStringWidth(t) + CStringWidth(","));
-      *suite = true;
-    }
-    if ((e->flags & EvtChaine) == 0) break;
-  }
-  return x;
-}
-
-// Slot 4 (staff, x, measure x, n, event, link): the note's button figure in its line's cell, a
-// pull underlined when rows have lines of their own, then the note's marks.
+// Slot 4 (staff, x, measure x, n, event, link): the note's figure, laid out among its chord's
+// figures, then the note's marks.
 intptr_t OpEvenement(intptr_t a0, intptr_t a1, intptr_t, intptr_t a3, intptr_t a4, intptr_t, intptr_t) {
   PorteeHandle staff = S(a0);
   TablatureRecord** r = Record(staff);
@@ -566,30 +694,18 @@ intptr_t OpEvenement(intptr_t a0, intptr_t a1, intptr_t, intptr_t a3, intptr_t a
   if (r == nullptr || ev == nullptr || ev->pitch < 0) return 0;
   if ((*r)->upToDate == 0) AssigneBoutonsPortee(staff);
   const int32_t n = static_cast<int32_t>(a3);
-  const EvenementRecord* place = EvenementPartie(staff, n);
-  const EvenementRecord& e = place != nullptr ? *place : *ev;
   RGBColor avant{};
   GetForeColor(&avant);
-  StyleFigures(staff, r, ev);
-  FontInfo fi{};
-  GetFontInfo(&fi);
-  bool suite = false;
-  float x = static_cast<float>(a1) + DecalageFigure(staff, r, n, e, &suite);
-  const float haut = HautBande(staff, r, false), esp = (*r)->screenScale;
-  const int32_t ligne = LigneEvenementAccordeon(r, e);
-  const float base = haut + static_cast<float>(ligne + 1) * esp - static_cast<float>(fi.descent) - 1;
-  if (suite) {
-    TexteTablature(x - static_cast<float>(CStringWidth(",")), base, ",");
-  }
-  char t[16];
-  TexteFigureAccordeon(r, e, t);
-  TexteTablature(x, base, t);
-  if (Donnees(r)->IsDisplayModePushPull == 0 && Tire(e) && APosition(e)) {
-    const RectF trait{x, base + 1, x + static_cast<float>(CStringWidth(t)), base + 1 + std::max(1.0f, DocToScreenF(0.75f))};
-    IxelPaintRectF(&trait);
-  }
+  ResetFiguresAccordeon();
+  CollecteAccord(staff, static_cast<float>(a1), n, ev, true);
+  int32_t largeur = 0;
+  const int32_t dx = DessineFiguresAccordeon(staff, n, &largeur, true);
   RGBForeColor(&avant);
-  MarquesSymbole(staff, n, ev, true, ev->objectSlot, x, haut + static_cast<float>(ligne) * esp + esp / 2);
+  const EvenementRecord* place = EvenementPartie(staff, n);
+  const int32_t ligne = LigneEvenementAccordeon(r, place != nullptr ? *place : *ev);
+  const float haut = HautBande(staff, r, false), esp = (*r)->screenScale;
+  MarquesSymbole(staff, n, ev, true, ev->objectSlot, static_cast<float>(a1 + dx),
+                 haut + static_cast<float>(ligne) * esp + esp / 2);
   return 0;
 }
 
@@ -772,13 +888,30 @@ intptr_t OpMemeSens(intptr_t, intptr_t, intptr_t a2, intptr_t, intptr_t a4, intp
   return ((a2 ^ a4) & 0x10) == 0 ? 1 : 0;
 }
 
+// Slot 13 (staff, n, int32_t* width out): note n's figure offset from its chord's x, in view units.
+intptr_t OpPlaceFigures(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t, intptr_t, intptr_t, intptr_t) {
+  PorteeHandle staff = S(a0);
+  const int32_t n = static_cast<int32_t>(a1);
+  const EvenementRecord* ev = EvenementPartie(staff, n);
+  if (a2 != 0) *reinterpret_cast<int32_t*>(a2) = 0;
+  if (Record(staff) == nullptr || ev == nullptr) return 0;
+  RGBColor avant{};
+  GetForeColor(&avant);
+  ResetFiguresAccordeon();
+  CollecteAccord(staff, 0, n, ev, false);
+  int32_t w = 0;
+  const int32_t dx = DessineFiguresAccordeon(staff, n, &w, false);
+  RGBForeColor(&avant);
+  if (a2 != 0) *reinterpret_cast<int32_t*>(a2) = w;
+  return dx;
+}
+
 constexpr GenreTablature kGenreAccordeon{Record, Zone, YFigure, DialogueReglagesAccordeon};
 
 }  // namespace
 
-// Least form: slots 1, 5, 13 (the figures' x offset is 0), 20 (figure rectangles) and 25 are not
-//   installed; rests show no value symbol (nor in the entry's feedback) and chord entries of
-//   object slots no figures.
+// Least form: slots 1, 5, 20 (figure rectangles) and 25 are not installed; rests show no value
+//   symbol (nor in the entry's feedback).
 void InstalleOpsAccordeon(PorteeHandle staff) {
   TablatureRecord** r = Record(staff);
   if (r == nullptr) return;
@@ -795,6 +928,7 @@ void InstalleOpsAccordeon(PorteeHandle staff) {
   s[OpTabMenuCase] = OpMenu;
   s[OpTabRetourSaisie] = OpRetourSaisie;
   InstalleSlotsGenre<kGenreAccordeon>(s);
+  s[OpTabDecalageX] = OpPlaceFigures;
   InstalleSlotsCasePalette(s);
   s[OpTabHauteur] = OpNotePosition;
   s[OpTabOctets] = OpPremierePosition;

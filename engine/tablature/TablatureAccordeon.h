@@ -45,6 +45,32 @@ int32_t MetriquesAccordeon(PorteeHandle staff);
 // push and pull display by one apostrophe per row.
 void TexteFigureAccordeon(TablatureRecord** part, const EvenementRecord& ev, char* text);
 
+// The figure list: one figure per note to show, collected while a staff is drawn or measured.
+struct FigureAccordeon {
+  int32_t n;          // the note's index
+  EvenementRecord ev;  // a copy of the note
+  float x;            // the chord's x
+  bool tire;          // a pull
+  float y;            // the bottom of its line's cell
+  int32_t rangee, bouton, ligne;
+  bool noteAccord;    // a chord entry's figure
+  bool secondGenre;   // a chord entry of the second kind
+  int32_t entree;     // the chord entry's index, -1 for a main note
+  bool ecran;         // collected in screen units, else in view units
+};
+// Frees the list; the last x drawn becomes -1.
+void ResetFiguresAccordeon();
+// Appends the figure of note n (none without pitch) at the chord's x.
+void CollecteFiguresNote(PorteeHandle staff, float x, int32_t n, const EvenementRecord* ev, bool screen);
+// The list's order: by x, at equal x main-kind figures first, chord-entry figures before main
+// ones, then by button and by chord entry.
+bool ComparFiguresAccordeon(const FigureAccordeon& a, const FigureAccordeon& b);
+// Lays the list out: figures of one x follow one another on their line after a "," ("." for a
+// chord entry). For note n the offset of its number from x is returned (its width in width),
+// drawn when asked, and the walk stops there; with n -1 every figure is drawn when asked. The
+// list is freed.
+int32_t DessineFiguresAccordeon(PorteeHandle staff, int32_t n, int32_t* width, bool draw);
+
 // The pitch of the palette's button on the band line under a view point (packed as the
 // tablature operations pack it), the palette's row or direction taken from that line,
 // written into ev when given; -1 when none.

@@ -150,7 +150,7 @@ bool ArretDemande() {
 void RendBloc(void* bloc) {
   AvanceJeuPrepare();
   const ReglagesDigit& r = GetEtatSynthe().reglages;
-  RendBlocsLecture(r, bloc, r.tramesParBloc);
+  RemplitBlocsSortieDigit(bloc, r.tramesParBloc, r);
 }
 
 // A render on its own synthesizer settings: the user's output settings are not touched.

@@ -1,12 +1,16 @@
+#include <charconv>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+#include "formats/fonts/SVGFonts.h"
 #include "formats/vector/SVGWriter.h"
 #include "formats/vector/SVGWriterState.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelFloatPictures.h"
+#include "toolkit/files/IxelFiles.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/windows/IxelMouseKeys.h"
@@ -21,13 +25,25 @@ SVGWriterState InitialState() {
   s.opacity = 1;
   s.backColor = 0xFFFFFF;
   s.penWidth = s.penSizeH = s.penSizeV = 1;
+  s.bodyInMemory = kSVGBodyInMemory;
   return s;
 }
 
 SVGWriterState gSVG = InitialState();
 
+// The body's file closed and deleted.
+void DropBodyFile(SVGWriterState& s) {
+  if (s.bodyFile != nullptr) std::fclose(s.bodyFile);
+  if (!s.bodyPath.empty()) DeleteFileByPath(s.bodyPath.c_str());
+  s.bodyFile = nullptr;
+  s.bodyPath.clear();
+  s.bodyBytes = 0;
+  s.bodyFailed = false;
+}
+
 void ResetSVGWriter() {
   SVGBufferDispose(&gSVG.defs);
+  DropBodyFile(gSVG);
   gSVG = InitialState();
 }
 
@@ -80,33 +96,198 @@ void SVGTrimNumbers(std::string* text) {
   t.resize(w);
 }
 
+namespace {
+
+// The conversions of the writer's formats appended to out: %d %i %u %x %X %c %s %% with an
+// optional '0' or '-' flag, a width and the l, ll, h, z lengths, and %.Nf without width. False at
+// any other conversion (the caller then formats with vsnprintf from its copy of the arguments).
+bool FormatFast(std::string* out, const char* f, va_list a) {
+  char b[400];
+  for (; *f != 0; ++f) {
+    if (*f != '%') {
+      const char* run = f;
+      while (f[1] != 0 && f[1] != '%') ++f;
+      out->append(run, static_cast<size_t>(f - run + 1));
+      continue;
+    }
+    ++f;
+    bool zero = false, left = false;
+    for (; *f == '0' || *f == '-'; ++f) (*f == '0' ? zero : left) = true;
+    int width = 0, precision = -1;
+    for (; *f >= '0' && *f <= '9'; ++f) width = width * 10 + (*f - '0');
+    if (*f == '.') {
+      precision = 0;
+      for (++f; *f >= '0' && *f <= '9'; ++f) precision = precision * 10 + (*f - '0');
+    }
+    int longs = 0;
+    bool size = false;
+    for (; *f == 'l' || *f == 'h' || *f == 'z'; ++f) {
+      if (*f == 'l') ++longs;
+      if (*f == 'z') size = true;
+    }
+    const char c = *f;
+    std::to_chars_result r{b, std::errc{}};
+    switch (c) {
+      case '%': out->push_back('%'); continue;
+      case 'f': {
+        if (width != 0 || zero || left || longs != 0 || size) return false;
+        r = std::to_chars(b, b + sizeof b, va_arg(a, double), std::chars_format::fixed, precision < 0 ? 6 : precision);
+        break;
+      }
+      case 's': {
+        if (width != 0 || precision >= 0) return false;
+        const char* t = va_arg(a, const char*);
+        out->append(t != nullptr ? t : "(null)");
+        continue;
+      }
+      case 'c': {
+        if (width != 0) return false;
+        out->push_back(static_cast<char>(va_arg(a, int)));
+        continue;
+      }
+      case 'd': case 'i': case 'u': case 'x': case 'X': {
+        if (precision >= 0) return false;
+        const bool sign = c == 'd' || c == 'i';
+        const int base = c == 'x' || c == 'X' ? 16 : 10;
+        if (size) {
+          r = std::to_chars(b, b + sizeof b, va_arg(a, size_t), base);
+        } else if (longs >= 2) {
+          const long long v = va_arg(a, long long);
+          r = sign ? std::to_chars(b, b + sizeof b, v, base)
+                   : std::to_chars(b, b + sizeof b, static_cast<unsigned long long>(v), base);
+        } else if (longs == 1) {
+          const long v = va_arg(a, long);
+          r = sign ? std::to_chars(b, b + sizeof b, v, base)
+                   : std::to_chars(b, b + sizeof b, static_cast<unsigned long>(v), base);
+        } else {
+          const int v = va_arg(a, int);
+          r = sign ? std::to_chars(b, b + sizeof b, v, base)
+                   : std::to_chars(b, b + sizeof b, static_cast<unsigned>(v), base);
+        }
+        if (c == 'X')
+          for (char* p = b; p < r.ptr; ++p)
+            if (*p >= 'a' && *p <= 'f') *p = static_cast<char>(*p - 'a' + 'A');
+        break;
+      }
+      default: return false;
+    }
+    if (r.ec != std::errc{}) return false;
+    const auto n = static_cast<int>(r.ptr - b);
+    const int pad = width > n ? width - n : 0;
+    if (left) {
+      out->append(b, static_cast<size_t>(n));
+      out->append(static_cast<size_t>(pad), ' ');
+    } else if (zero) {
+      // Zeros go after the sign.
+      const bool minus = n > 0 && b[0] == '-';
+      if (minus) out->push_back('-');
+      out->append(static_cast<size_t>(pad), '0');
+      out->append(b + (minus ? 1 : 0), static_cast<size_t>(n - (minus ? 1 : 0)));
+    } else {
+      out->append(static_cast<size_t>(pad), ' ');
+      out->append(b, static_cast<size_t>(n));
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 const std::string& SVGFormat(const char* format, ...) {
   std::string& t = SVGState().text;
   va_list a;
   va_start(a, format);
-  va_list b;
+  va_list b, c;
   va_copy(b, a);
-  char small[512];
-  const int n = std::vsnprintf(small, sizeof small, format, a);
+  va_copy(c, a);
+  t.clear();
+  const bool fast = FormatFast(&t, format, a);
   va_end(a);
-  if (n < 0) {
-    t.clear();
-  } else if (static_cast<size_t>(n) < sizeof small) {
-    t.assign(small, static_cast<size_t>(n));
-  } else {
-    t.resize(static_cast<size_t>(n) + 1);
-    std::vsnprintf(t.data(), t.size(), format, b);
-    t.resize(static_cast<size_t>(n));
+  if (!fast) {
+    char small[512];
+    const int n = std::vsnprintf(small, sizeof small, format, b);
+    if (n < 0) {
+      t.clear();
+    } else if (static_cast<size_t>(n) < sizeof small) {
+      t.assign(small, static_cast<size_t>(n));
+    } else {
+      t.resize(static_cast<size_t>(n) + 1);
+      std::vsnprintf(t.data(), t.size(), format, c);
+      t.resize(static_cast<size_t>(n));
+    }
   }
   va_end(b);
+  va_end(c);
   SVGTrimNumbers(&t);
   return t;
 }
 
-void SVGOut(const std::string& text) {
-  SVGBufferAppend(&SVGState().out, text.data(), static_cast<int32_t>(text.size()));
+namespace {
+
+// The body in memory moved to the end of the body's file (made at the first move).
+void SpillBody(SVGWriterState& s) {
+  if (s.bodyFailed || s.out.handle == nullptr || s.out.used == 0) return;
+  if (s.bodyFile == nullptr) {
+    char path[2048];
+    s.bodyFile = CreateSVGFontFolderFile("svgbody.svg", path, sizeof path);
+    if (s.bodyFile == nullptr) {
+      s.bodyFailed = true;  // the body stays in memory
+      return;
+    }
+    s.bodyPath = path;
+  }
+  const auto n = static_cast<size_t>(s.out.used);
+  if (std::fwrite(*s.out.handle, 1, n, s.bodyFile) != n) {
+    s.bodyFailed = true;
+    return;
+  }
+  s.bodyBytes += s.out.used;
+  s.out.used = 0;
 }
-void SVGOutText(const char* text) { SVGBufferAppendText(&SVGState().out, text); }
+
+void AfterOut(SVGWriterState& s) {
+  if (s.out.used >= s.bodyInMemory && !s.bodyFailed) SpillBody(s);
+}
+
+// The definitions and the body's file into the handle, sized once; false (the handle emptied)
+// when the file does not read back whole.
+bool JoinBodyFile(SVGWriterState& s) {
+  SpillBody(s);
+  Handle h = s.out.handle;
+  const int64_t total = static_cast<int64_t>(s.defs.used) + s.bodyBytes;
+  bool ok = !s.bodyFailed && std::fflush(s.bodyFile) == 0 && total <= INT32_MAX;
+  if (ok) {
+    IxelSetHandleSize(h, static_cast<int32_t>(total));
+    ok = IxelGetHandleSize(h) == total;
+  }
+  if (ok) {
+    std::memcpy(*h, SVGBufferData(&s.defs), static_cast<size_t>(s.defs.used));
+    std::fclose(s.bodyFile);
+    s.bodyFile = nullptr;
+    FILE* in = OpenFileByPath(s.bodyPath.c_str(), "rb");
+    const auto n = static_cast<size_t>(s.bodyBytes);
+    ok = in != nullptr && std::fread(*h + s.defs.used, 1, n, in) == n;
+    if (in != nullptr) std::fclose(in);
+  }
+  if (!ok) IxelSetHandleSize(h, 0);
+  s.out.used = ok ? static_cast<int32_t>(total) : 0;
+  s.out.size = IxelGetHandleSize(h);
+  DropBodyFile(s);
+  return ok;
+}
+
+}  // namespace
+
+void SVGOut(const std::string& text) {
+  SVGWriterState& s = SVGState();
+  SVGBufferAppend(&s.out, text.data(), static_cast<int32_t>(text.size()));
+  AfterOut(s);
+}
+void SVGOutText(const char* text) {
+  SVGWriterState& s = SVGState();
+  SVGBufferAppendText(&s.out, text);
+  AfterOut(s);
+}
 
 void SVGDefsLine(const std::string& text) {
   SVGWriterState& s = SVGState();
@@ -142,6 +323,7 @@ void SVGResetDocument() {
   SVGWriterState& s = SVGState();
   // What a document left unfinished made goes.
   SVGDropDocumentFonts();
+  DropBodyFile(s);
   s.clipOpen = false;
   s.clipCache.clear();
   // XML name characters, and no '.' that the number trimming could take for a decimal point;
@@ -248,7 +430,10 @@ void SVGFinishDocument() {
     s.clipOpen = false;
   }
   SVGOutText("</svg>\r\n");
-  SVGBufferPrepend(&s.out, SVGBufferData(&s.defs), s.defs.used);
+  if (s.bodyFile != nullptr)
+    JoinBodyFile(s);
+  else
+    SVGBufferPrepend(&s.out, SVGBufferData(&s.defs), s.defs.used);
   SVGBufferDispose(&s.defs);
   s.clipCache.clear();
   s.gradientCache.clear();

@@ -15,6 +15,9 @@
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
+#include <strings.h>
+#include "toolkit/text/IxelFontNames.h"
+#include "toolkit/resources/IxelDfont.h"
 
 namespace {
 
@@ -61,6 +64,29 @@ bool MakeFromFontFile(SVGFontRecord* r, const char* file) {
   return ok;
 }
 
+bool IsDfontPath(const char* path) {
+  const size_t n = std::strlen(path);
+  return n > 6 && strcasecmp(path + n - 6, ".dfont") == 0;
+}
+
+// The TrueType data of the style in a ".dfont" file written to "family-style.ttf" in the run's
+// private folder; empty when the file holds none or it cannot be written.
+std::string ExtractDfontFile(const char* path, const char* family, int16_t style) {
+  Handle sfnt = GetDFontSfnt(path, style);
+  if (sfnt == nullptr) return std::string();
+  std::string name = std::string(family) + "-" + std::to_string(style) + ".ttf";
+  for (char& c : name)
+    if (c == '/') c = '_';
+  char made[2048];
+  FILE* f = CreateSVGFontFolderFile(name.c_str(), made, sizeof made);
+  const auto n = static_cast<size_t>(IxelGetHandleSize(sfnt));
+  bool ok = f != nullptr && std::fwrite(*sfnt, 1, n, f) == n;
+  if (f != nullptr && std::fclose(f) != 0) ok = false;
+  IxelDisposeHandle(sfnt);
+  if (f != nullptr && !ok) DeleteFileByPath(made);
+  return ok ? std::string(made) : std::string();
+}
+
 bool ReadFailSafe(SVGFontRecord* r, const std::string& family, int16_t style) {
   SVGWriterState& s = SVGState();
   const char sep = GetPathSeparator();
@@ -85,6 +111,22 @@ int32_t CodeOfUnicode(const std::string& v) {
 }
 
 }  // namespace
+
+bool SVGFontFromFile(SVGFontRecord* r, const char* file, const char* family, int16_t style) {
+  // A ".dfont" gives its TrueType data of the style through a file of its own, whose header
+  // is not checked.
+  const std::string made = IsDfontPath(file) ? ExtractDfontFile(file, family, style) : std::string();
+  if (!made.empty()) SetSVGFontHeaderCheck(0);
+  const char* used = made.empty() ? file : made.c_str();
+  const bool ok = MakeFromFontFile(r, used);
+  if (ok) {
+    r->filePath = used;
+    r->loaded = 1;
+    r->face = style;
+  }
+  if (!made.empty()) DeleteFileByPath(made.c_str());
+  return ok;
+}
 
 bool SVGFindElement(const char* text, const char* name, int32_t limit, int32_t* position,
                     std::vector<SVGAttribute>* out, int32_t* elementStart) {
@@ -185,7 +227,6 @@ void ChargeFichiersSVG() {
   IxelFindClose(&rec);
 }
 
-// Least form: a ".dfont" file is converted as it is (`ExtractDfontTrueType` is missing).
 int32_t NumSVGFont(const char* family, int16_t face) {
   SVGWriterState& s = SVGState();
   if (family == nullptr) return -1;
@@ -206,12 +247,7 @@ int32_t NumSVGFont(const char* family, int16_t face) {
     int32_t result = -1;
     char file[kIxelPathBufferSize] = "";
     if (FontFileFor(family, number, style, file, sizeof file)) {
-      if (MakeFromFontFile(&r, file)) {
-        r.filePath = file;
-        r.loaded = 1;
-        r.face = style;
-        result = static_cast<int32_t>(s.fontTable.size());
-      }
+      if (SVGFontFromFile(&r, file, family, style)) result = static_cast<int32_t>(s.fontTable.size());
     } else {
       std::printf("NumSVGFont error : can't locate file for '%s'\n", family);
       std::fflush(stdout);
@@ -230,8 +266,6 @@ int32_t NumSVGFont(const char* family, int16_t face) {
   }
 }
 
-// Least form: a character missing from the font is not looked for in a fallback family
-//   (`FindFallbackFontForChar` is missing).
 float GetSVGChar(const char* family, int32_t code, int16_t face, int32_t* keyOut, float* advanceOut,
                  bool* hasOutlineOut, float size) {
   SVGWriterState& s = SVGState();
@@ -276,6 +310,11 @@ float GetSVGChar(const char* family, int32_t code, int16_t face, int32_t* keyOut
     s.glyphTable.push_back(std::move(g));
     return answer(s.glyphTable.back());
   }
+  // Another installed family whose file maps the character.
+  char other[256] = "";
+  if (code >= 0 && code <= 0xFFFF && FindFontWithChar(static_cast<uint16_t>(code), face, other, sizeof other) &&
+      strcasecmp(other, family) != 0)
+    return GetSVGChar(other, code, face, keyOut, advanceOut, hasOutlineOut, size);
   return 0;
 }
 

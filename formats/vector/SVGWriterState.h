@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -68,7 +69,12 @@ struct SVGWriterState {
   std::vector<SVGGlyphRecord> glyphTable;
   std::unordered_map<uint64_t, int32_t> glyphIndex;  // (font index, code) to record
   std::vector<SVGFontRecord> fontTable;
-  SVGBuffer out;
+  SVGBuffer out;        // the body, or its part not yet moved to bodyFile
+  FILE* bodyFile;       // the body past kSVGBodyInMemory bytes, in the run's private folder
+  std::string bodyPath;
+  int64_t bodyBytes;    // bytes in bodyFile
+  bool bodyFailed;      // the file could not be made or written
+  int32_t bodyInMemory; // kSVGBodyInMemory
   std::string fontsFolderPath;
   int32_t fontsFolderId;
   SVGGradient gradient;
@@ -128,6 +134,10 @@ void SVGDrawString(const char* text, float scale);
 // the current family.
 void SVGWriteText(const char* text, bool escape, const char* family);
 
+// A body that grows past bodyInMemory (this by default) goes to a file of the private folder while the definitions are
+// built; the finished handle is then sized once and filled from the file.
+constexpr int32_t kSVGBodyInMemory = 16 << 20;
+
 // The per-document reset and the finish (definitions in front of the body, handle detached).
 void SVGResetDocument();
 void SVGPlayPage(Handle picture, const float frame[4]);
@@ -143,6 +153,9 @@ struct SVGAttribute {
 // quoted values) in out and true; false with *position = limit when there is none.
 bool SVGFindElement(const char* text, const char* name, int32_t limit, int32_t* position,
                     std::vector<SVGAttribute>* out, int32_t* elementStart = nullptr);
+// The record's SVG font made from a font file (a ".dfont" through its TrueType data of the
+// style, extracted to the private folder and deleted after); false when none could be made.
+bool SVGFontFromFile(SVGFontRecord* r, const char* file, const char* family, int16_t style);
 // Stores the text in the record and reads its font-face (1 unit per em without one).
 void SVGReadFontFace(SVGFontRecord* record, const char* text, int32_t n);
 // The key of the n-th font loaded from the fonts folder: distinct for each of them.

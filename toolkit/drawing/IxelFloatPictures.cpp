@@ -402,8 +402,12 @@ void WriteSymbolToken(Handle h, int32_t value, const FloatSymbol* table) {
 
 void WriteFloatToken(Handle h, float value) {
   char s[64];
-  std::snprintf(s, sizeof s, "%.03f", static_cast<double>(value));
-  size_t n = std::strlen(s);
+  // As "%.03f" writes it (exact and correctly rounded), without printf's cost.
+  const double v = static_cast<double>(value);
+  const std::to_chars_result r = std::to_chars(s, s + sizeof s - 1, v, std::chars_format::fixed, 3);
+  size_t n = r.ec == std::errc{} ? static_cast<size_t>(r.ptr - s)
+                                 : static_cast<size_t>(std::snprintf(s, sizeof s, "%.03f", v));
+  s[n] = 0;
   if (std::strchr(s, '.')) {
     while (n > 0 && s[n - 1] == '0') --n;
     if (n > 0 && s[n - 1] == '.') --n;

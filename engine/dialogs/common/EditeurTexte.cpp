@@ -473,8 +473,8 @@ void DessineBoutonBascule(DialogPtr d, int16_t item) {
   IconeBouton(r, gEditeur->bascule != 0 ? 392 : 393);
 }
 
-// The caller's item: a button with the label its callback names.
-void DessineAppelant(DialogPtr d, int16_t item) {
+// The caller's item (its current message): a button with the label its callback names.
+void DessineMessageTexte(DialogPtr d, int16_t item) {
   if (gEditeur == nullptr || gEditeur->p->rappelItem == nullptr) return;
   Rect r{};
   GetDialogItemRect(d, item, &r);
@@ -1223,7 +1223,7 @@ void MontreItemsEditeur(DialogPtr d, const ParamsEditeurTexte& params) {
   DefAfficheItem(d, kEtZoom, DessineZoom);
   DefAfficheItem(d, kEtRetour, DessineBoutonRetour);
   DefAfficheItem(d, kEtVue, DessineVue);
-  DefAfficheItem(d, kEtAppelant, DessineAppelant);
+  DefAfficheItem(d, kEtAppelant, DessineMessageTexte);
   DefAfficheItem(d, kEtGrow, ProcItemGrowBox);
 }
 

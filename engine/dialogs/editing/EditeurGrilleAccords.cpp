@@ -17,6 +17,7 @@
 #include "engine/drawing/Potards.h"
 #include "engine/editing/DialoguesPortee.h"
 #include "engine/files/ProtectionDocument.h"
+#include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/hooks/ServicesDocuments.h"
@@ -506,6 +507,14 @@ bool EditeGrilleAccords(DocumentPartition* doc, int16_t measure, bool modelsButt
       case kItemSupprime: MesuresDepuisCase(DialogueSupprimeMesures); break;
       case kItemSorties: DialogueAssignationInstruments(doc); break;
       case kItemImprime: CommandeImprimer(doc); break;
+      case kItemModele:
+        if (EstPartitionCourante(doc)) JoueOuArrete();
+        if (GetDialogHooks().modeleAccompagnement(score)) {
+          TournePotard(gEd.dialog, kItemTempo, (*score)->tempo);
+          RemplitGrille();
+          GetValCell();
+        }
+        break;
       case kItemEfface:
         if (ConfirmeMessage(149)) {
           const int32_t n = gEd.lignes * 4;

@@ -299,7 +299,7 @@ int32_t ColleReglages(PartitionHandle score) {
       if (!(FiltreContenuPressePapiers & kFiltreSignature))
         flags = (flags & ~ReglageSignature) | (GetFlagsPortee(b.portee, m) & ReglageSignature);
       const int16_t slot = PlaceObjet(b.portee, &e);
-      ChangeReglagesPortee(score, b.portee, static_cast<int16_t>(m), &e.cle, &e.clef, flags, e.parametre, slot);
+      ChangeReglagesPorteeMesure(score, b.portee, static_cast<int16_t>(m), &e.cle, &e.clef, flags, e.parametre, slot);
     }
   }
   Libere(blocs);

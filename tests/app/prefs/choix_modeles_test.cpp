@@ -12,6 +12,12 @@
 #include <vector>
 
 #include "engine/editing/Editing.h"
+#include "engine/score/InstrumentRecord.h"
+#include "toolkit/scrap/IxelScrap.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/links/Plages.h"
+#include "engine/rhythmband/BandeRythmes.h"
+#include "engine/chords/Chords.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/score/ChampsFichier.h"
 #include "engine/score/Document.h"
@@ -506,5 +512,89 @@ TEST(MesuresModele, TheChosenKeyAndTimeSignatureGoToTheWholeScore) {
     EXPECT_EQ(e[GetIndexReglageAtMesure((*score)->staves[k], 0)].flags & 7, 7) << k;
   }
   EXPECT_FALSE(GetReglagesNouveauModele().armureChoisie);
+  LibereModele(doc);
+}
+
+namespace {
+
+// A rhythm of one 4/4 bar with one track on instrument `ins`.
+void RythmeModele(PartitionHandle s, const char* name, int16_t ins) {
+  const int16_t k = AjouteRythme(s, 0);
+  ASSERT_GE(k, 0);
+  MotifRythme* r = GetRythme(s, k);
+  std::snprintf(r->name, sizeof r->name, "%s", name);
+  r->values[0] = 1, r->values[1] = 4, r->values[2] = 4;
+  Handle tracks = IxelNewHandleClear(sizeof(VarianteMotif), FourCC("test"));
+  auto* t = reinterpret_cast<VarianteMotif*>(*tracks);
+  t->value = ins;
+  t->events = IxelNewHandleClear(sizeof(EvenementRecord), FourCC("test"));
+  t->eventCount = 1;
+  InitSymbole(reinterpret_cast<EvenementRecord*>(*t->events), 36, 161280);
+  r = GetRythme(s, k);
+  r->variants = tracks;
+  r->variantCount = 1;
+}
+
+std::vector<std::pair<int, int>> PlagesListe(Handle list) {
+  std::vector<std::pair<int, int>> v;
+  for (int32_t i = 0; list != nullptr && i < NbPlages(list); ++i) v.emplace_back(PlagesDe(list)[i].first, PlagesDe(list)[i].last);
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+}  // namespace
+
+// A model's accompaniment over an existing score: its tempo and first time signature, its
+// rhythm (with its instrument) and accompaniment line repeated over every measure, the
+// score's own rhythm gone; a missing model changes nothing.
+TEST_F(ChoixModeles, AModelsAccompanimentGoesOverEveryMeasureOfAScore) {
+  const std::string chemin = dir.path + "/Valse.vor";
+  {
+    DocumentPartition* m = testsupport::GenerePartitionPiano(2);
+    PartitionHandle s = m->currentScore;
+    (*s)->tempo = 90;
+    for (int16_t k = 0; k < 2; ++k) MesuresModele(s)[k].signature.ActualTimeSignatureNumerator = MesuresModele(s)[k].signature.DisplayedTimeSignatureNumerator = 3;
+    const int16_t kit = CreeInstrumentNumero(s, 20036, "Congas", 0);
+    RythmeModele(s, "Valse", kit);
+    (*s)->rangeList1 = CreeBandeRythmes();
+    ASSERT_GE(AjoutePlage((*s)->rangeList1, -1, 0, 0, 1, 0), 0);
+    (*s)->rangeList0 = NouvelleListePlages(0);
+    ASSERT_EQ(AjouteAccompagnement(s), 0);
+    NommeAccompagnement(s, 0, "Pop");
+    ASSERT_GE(AjoutePlage((*s)->rangeList0, -1, 0, 0, 1, 0), 0);
+    ASSERT_TRUE(testsupport::EcritEtLibereDocument(chemin, m));
+  }
+  DocumentPartition* doc = testsupport::GenerePartitionPiano(6);
+  PartitionHandle score = doc->currentScore;
+  (*score)->tempo = 120;
+  RythmeModele(score, "Rock", 0);
+  (*score)->rangeList1 = CreeBandeRythmes();
+  ASSERT_GE(AjoutePlage((*score)->rangeList1, -1, 0, 0, 5, 0), 0);
+
+  static std::string alertes;
+  alertes.clear();
+  ServicesDialogues capture{};
+  capture.avertissement = [](void*, int16_t, const char* text) { alertes += text != nullptr ? text : ""; };
+  InstalleServicesDialogues(capture);
+  EXPECT_FALSE(AppliqueModeleAccompagnement((dir.path + "/absent.vor").c_str(), score));
+  EXPECT_NE(alertes.find("introuvable"), std::string::npos) << alertes;
+  EXPECT_EQ((*score)->tempo, 120);
+  EXPECT_EQ(NbRythmes(score), 1);
+
+  InstalleServicesDialogues(ServicesDialogues{});
+  ASSERT_TRUE(AppliqueModeleAccompagnement(chemin.c_str(), score));
+  EXPECT_EQ((*score)->tempo, 90);
+  // Six bars of four quarters make eight of 3/4; the model's two made three.
+  ASSERT_EQ((*score)->measureCount, 8);
+  for (int16_t m = 0; m < 8; ++m) EXPECT_EQ(MesuresModele(score)[m].signature.ActualTimeSignatureNumerator, 3) << m;
+  ASSERT_EQ(NbRythmes(score), 1) << "the score's own rhythm is cleared";
+  EXPECT_STREQ(GetRythme(score, 0)->name, "Valse");
+  EXPECT_EQ(PlagesListe((*score)->rangeList1), (std::vector<std::pair<int, int>>{{0, 1}, {3, 4}, {6, 7}}));
+  const int16_t congas = FindInstrumentByName(score, "Congas", -1);
+  ASSERT_GE(congas, 0) << "the rhythm's instrument came with it";
+  EXPECT_EQ(reinterpret_cast<const VarianteMotif*>(*GetRythme(score, 0)->variants)->value, congas);
+  ASSERT_EQ((*score)->accompanimentCount, 1);
+  EXPECT_EQ(PlagesListe((*score)->rangeList0), (std::vector<std::pair<int, int>>{{0, 1}, {3, 4}, {6, 7}}));
+  ZeroScrap();
   LibereModele(doc);
 }

@@ -16,6 +16,8 @@
 #include "engine/score/Partition.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "support/DialogScript.h"
+#include "engine/hooks/DialogHooks.h"
+#include "engine/drawing/Potards.h"
 #include "support/ScoreHelpers.h"
 #include "support/ScoreRecords.h"
 #include "toolkit/clock/IxelClock.h"
@@ -300,6 +302,30 @@ TEST_F(EditeurGrille, ThePrintButtonPrintsTheScoreUnlessPrintingIsProtected) {
   InstalleRappelsImpression(RappelsImpression{});
   EXPECT_EQ(options, 1);
   EXPECT_EQ(imprimes, 1) << "printed once, not when protected";
+}
+
+// The model button hands the score to the model chooser; a model applied sets the tempo knob,
+// and Cancel gives the score back as it was.
+TEST_F(EditeurGrille, TheModelButtonAppliesAChosenModelToTheScore) {
+  static PartitionHandle vue = nullptr;
+  vue = nullptr;
+  const DialogHooks avant = GetDialogHooks();
+  DialogHooks h = avant;
+  h.modeleAccompagnement = [](PartitionHandle s) {
+    vue = s;
+    (*s)->tempo = 72;
+    return true;
+  };
+  InstallDialogHooks(h);
+  const int16_t tempo = (*score)->tempo;
+  int16_t bouton = 0;
+  testsupport::ScriptDialogue s;
+  s.pas = {{12, nullptr}, {2, [&](DialogPtr d) { bouton = GetShortPotardItem(d, 11); }}};
+  EXPECT_FALSE(Lance(s));
+  InstallDialogHooks(avant);
+  EXPECT_EQ(vue, score);
+  EXPECT_EQ(bouton, 72);
+  EXPECT_EQ((*score)->tempo, tempo) << "Cancel puts the score back";
 }
 
 }  // namespace

@@ -592,10 +592,10 @@ TEST_F(SortieDigit, TheRenderStepRendersWholeBlocksAndMovesThePlayOnlyWhilePlayi
   e.enLecture = true;
   e.horloge = 0.0;
   SetNbBlocsJoues(0);
-  EXPECT_EQ(RendBlocsLecture(r, tampon.data(), 219), 0);
+  EXPECT_EQ(RemplitBlocsSortieDigit(tampon.data(), 219, r), 0);
   EXPECT_EQ(GetNbBlocsJoues(), 0);
   EXPECT_EQ(tampon[0], 0x55);
-  EXPECT_EQ(RendBlocsLecture(r, tampon.data(), 439), 220);
+  EXPECT_EQ(RemplitBlocsSortieDigit(tampon.data(), 439, r), 220);
   EXPECT_EQ(GetNbBlocsJoues(), 1);
   EXPECT_GT(e.horloge.load(), 0.0);
   // Nothing open: the blocks are silence, the second left as it was.
@@ -603,7 +603,7 @@ TEST_F(SortieDigit, TheRenderStepRendersWholeBlocksAndMovesThePlayOnlyWhilePlayi
   EXPECT_EQ(tampon[880], 0x55);
   e.enLecture = false;
   const double horloge = e.horloge.load();
-  EXPECT_EQ(RendBlocsLecture(r, tampon.data(), 440), 440);
+  EXPECT_EQ(RemplitBlocsSortieDigit(tampon.data(), 440, r), 440);
   EXPECT_EQ(GetNbBlocsJoues(), 1);
   EXPECT_EQ(e.horloge.load(), horloge);
 }

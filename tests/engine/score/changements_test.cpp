@@ -47,12 +47,12 @@ TEST_F(Changements, KeyCarriedOverUpToTheNextDrawnKey) {
 
   // The key already in force: no later entry changes.
   ArmureRecord ut = Cle(0);
-  ChangeReglagesPortee(score, s, 2, &ut, nullptr, 0, 0, -1);
+  ChangeReglagesPorteeMesure(score, s, 2, &ut, nullptr, 0, 0, -1);
   EXPECT_EQ(Mesures(s), (std::vector<int>{0, 2, 3, 5, 7}));
   EXPECT_EQ(+(Reglage(s, 2).objectSlot), 5);
 
   ArmureRecord re = Cle(2);
-  ChangeReglagesPortee(score, s, 2, &re, nullptr, 0, 0, -1);
+  ChangeReglagesPorteeMesure(score, s, 2, &re, nullptr, 0, 0, -1);
   struct Cas {
     int16_t m;
     int16_t numero;
@@ -66,7 +66,7 @@ TEST_F(Changements, KeyCarriedOverUpToTheNextDrawnKey) {
   ClefRecord fa = Clef(ClefFa);
   SetReglagePorteeMesure(s, 6, nullptr, &fa, 0, 0, -1);
   ClefRecord ut3 = Clef(ClefUt);
-  ChangeReglagesPortee(score, s, 1, nullptr, &ut3, 0, 0, -1);
+  ChangeReglagesPorteeMesure(score, s, 1, nullptr, &ut3, 0, 0, -1);
   EXPECT_EQ(GetNoteBaseClef(s, 5), 53);
   EXPECT_EQ(GetNoteBaseClef(s, 6), 43);
   EXPECT_EQ(Numero(s, 3), 2);
@@ -81,7 +81,7 @@ TEST_F(Changements, KeyChangeStopsAtTheNextDrawnKeyAndKeepsLaterClefs) {
   SetReglagePorteeMesure(s, 6, nullptr, &fa, ReglageClef, 0, -1);
   SetReglagePorteeMesure(s, 10, &sib, nullptr, ReglageArmure, 0, -1);
   ArmureRecord re = Cle(2);
-  ChangeReglagesPortee(score, s, 4, &re, nullptr, ReglageArmure, 0, -1);
+  ChangeReglagesPorteeMesure(score, s, 4, &re, nullptr, ReglageArmure, 0, -1);
   EXPECT_EQ(Mesures(s), (std::vector<int>{0, 4, 6, 10}));
   EXPECT_EQ(GetNumeroArmure(&Reglage(s, 2).key), 2);
   EXPECT_EQ(+Reglage(s, 2).clef.type, ClefFa);
@@ -95,7 +95,7 @@ TEST_F(Changements, StaffWithoutEntriesGetsTheOne) {
   MakeScore(4);
   PorteeHandle s = AddStaff();
   ArmureRecord re = Cle(2);
-  ChangeReglagesPortee(score, s, 0, &re, nullptr, 7, 0, -1);
+  ChangeReglagesPorteeMesure(score, s, 0, &re, nullptr, 7, 0, -1);
   EXPECT_EQ(Mesures(s), (std::vector<int>{0}));
   EXPECT_EQ(Numero(s, 3), 2);
   EXPECT_EQ(GetNoteBaseClef(s, 3), 64);

@@ -37,6 +37,9 @@
 #include "engine/score/SaisieCourante.h"
 #include "engine/stafftypes/BandesPortees.h"
 #include "engine/tablature/TablatureAccordeon.h"
+#include "engine/editing/PartieTablature.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelTextState.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/stream/FluxMemoire.h"
 #include "support/DialogScript.h"
@@ -450,6 +453,80 @@ TEST_F(TablatureAccordeon, TheBandDrawsEachFigureInItsCellAndUnderlinesAPull) {
   InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});
   InstalleRappelsLigatures(RappelsLigatures{});
   InstalleRappelsDessinPortee(RappelsDessinPortee{});
+}
+
+// A chord's figures on one line follow one another by button, each after a ","; a figure on
+// another line starts at the chord's x; the layout gives each note's offset and frees the list.
+TEST_F(TablatureAccordeon, AChordsFiguresOnOneLineFollowOneAnotherByButton) {
+  Definition({{}, {}, {}});
+  testsupport::AjouteNotesGravees(staff, {{60, kNoire, EvtChaine}, {62, kNoire, EvtChaine}, {64, kNoire}, {65, kNoire}});
+  for (int n = 0; n < 4; ++n) Ev(staff)[n].flags |= DrapeauAffichageTablature;
+  SetPositionEvenement(&Ev(staff)[0], 12, 0x00);  // row 0: the lowest line
+  SetPositionEvenement(&Ev(staff)[1], 3, 0x00);
+  SetPositionEvenement(&Ev(staff)[2], 7, 0x02);   // row 2: the top line
+  SetPositionEvenement(&Ev(staff)[3], 4, 0x00);
+  D().IsDisplayModePushPull = 0;
+  (*r)->upToDate = 1;
+  SetZoomResolution(72);
+  drawingtest::WhitePort port(600, 300);
+  SetPort(port.get());
+  SetStyleDessinTablature(staff, &Ev(staff)[0]);
+  TextSize(DocToScreenF((*r)->styles[0].size > 0 ? (*r)->styles[0].size : 12));
+  const int32_t w3 = CStringWidth("3"), w12 = CStringWidth("12"), virgule = CStringWidth(",");
+
+  auto place = [&](int32_t n, int32_t* largeur) {
+    ResetFiguresAccordeon();
+    for (int k = 0; k < 3; ++k) CollecteFiguresNote(staff, 100, k, &Ev(staff)[k], true);
+    return DessineFiguresAccordeon(staff, n, largeur, false);
+  };
+  int32_t largeur = 0;
+  EXPECT_EQ(place(1, &largeur), 0) << "button 3 comes first on its line";
+  EXPECT_EQ(largeur, w3);
+  EXPECT_EQ(place(0, &largeur), w3 + virgule) << "button 12 after 3 and a comma";
+  EXPECT_EQ(largeur, w12);
+  EXPECT_EQ(place(2, &largeur), 0) << "alone on the top line";
+  EXPECT_EQ(DessineFiguresAccordeon(staff, 0, &largeur, false), 0) << "the layout freed the list";
+  EXPECT_EQ(largeur, 0);
+
+  // Slot 13 gives the same offset in view units, from the chord's own notes.
+  const float echelle = static_cast<float>((*score)->resolutionH) / 72.0f;
+  int32_t vue = 0;
+  const intptr_t dx = (*r)->ops.slots[OpTabDecalageX](reinterpret_cast<intptr_t>(staff), 0,
+                                                         reinterpret_cast<intptr_t>(&vue), 0, 0, 0, 0);
+  EXPECT_NEAR(static_cast<float>(dx), static_cast<float>(w3 + virgule) * echelle, 1.0f);
+  EXPECT_NEAR(static_cast<float>(vue), static_cast<float>(w12) * echelle, 1.0f);
+  EXPECT_EQ((*r)->ops.slots[OpTabDecalageX](reinterpret_cast<intptr_t>(staff), 3, 0, 0, 0, 0, 0), 0)
+      << "a note of no chord";
+
+  // Drawing one note draws its figure only: the comma and 12, right of where 3 would be.
+  const intptr_t s = reinterpret_cast<intptr_t>(staff);
+  (*r)->ops.slots[OpTabDessineEvenement](s, 100, -32768, 0, reinterpret_cast<intptr_t>(&Ev(staff)[0]), -1, 0);
+  Rect encre{};
+  ASSERT_GT(port.Ink(Rect{0, 0, 300, 600}, &encre), 3);
+  EXPECT_GE(encre.left, 100 + w3);
+  EXPECT_LE(encre.right, 100 + w3 + virgule + w12 + 1);
+}
+
+// Main figures before chord entries' figures at one x, second-kind entries last; then by button
+// and entry.
+TEST(FiguresAccordeon, TheListsOrder) {
+  auto f = [](float x, bool accord, bool second, int32_t bouton, int32_t entree) {
+    FigureAccordeon g{};
+    g.x = x, g.noteAccord = accord, g.secondGenre = second, g.bouton = bouton, g.entree = entree;
+    return g;
+  };
+  struct Cas {
+    FigureAccordeon a, b;
+    bool avant;
+  } cas[] = {
+      {f(10, false, false, 9, -1), f(20, true, true, 1, 0), true},    // x first
+      {f(10, false, true, 1, 0), f(10, false, false, 9, -1), false},  // second kind after
+      {f(10, true, false, 9, 0), f(10, false, false, 1, -1), true},   // chord entries before main
+      {f(10, false, false, 3, -1), f(10, false, false, 12, -1), true},
+      {f(10, true, false, 3, 1), f(10, true, false, 3, 0), false},
+      {f(10, false, false, 3, -1), f(10, false, false, 3, -1), false},
+  };
+  for (const Cas& c : cas) EXPECT_EQ(ComparFiguresAccordeon(c.a, c.b), c.avant) << c.a.bouton << " " << c.b.bouton;
 }
 
 // The entry's feedback draws the palette's button on the line under the pointer, underlined for

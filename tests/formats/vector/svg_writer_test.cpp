@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
+#include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -11,6 +13,8 @@
 
 #include "formats/vector/SVGWriter.h"
 #include "formats/vector/SVGWriterState.h"
+#include "support/Bytes.h"
+#include "support/DfontFile.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
@@ -102,6 +106,90 @@ TEST(SVGDocument, PagesStandSideBySideAndDocumentsGetTheirOwnPrefix) {
   }
   for (const std::string& p : prefixes) EXPECT_TRUE(std::regex_match(p, std::regex("[0-9A-Za-z_-]{5}-"))) << p;
   EXPECT_NE(prefixes[0], prefixes[1]);
+}
+
+// A body past its memory limit goes to a file of the private folder while the pages are
+// added; the finished document is the same, the prefix apart, and the file is gone.
+TEST(SVGDocument, ALongBodyGoesThroughAPrivateFileAndComesBackWhole) {
+  Handle pic = Picture([] {
+    for (int16_t k = 0; k < 40; ++k) {
+      const Rect r{static_cast<int16_t>(k), static_cast<int16_t>(k), static_cast<int16_t>(k + 50),
+                   static_cast<int16_t>(k + 80)};
+      FrameRect(&r);
+    }
+  });
+  auto document = [&](int32_t limit, bool* spilled) {
+    SVGState().bodyInMemory = limit;
+    Handle out = IxelNewHandle(0, FourCC("test"));
+    IxelSVGBeginDocument(out);
+    const std::string prefix = SVGState().idPrefix;
+    std::string path;
+    for (int p = 0; p < 6; ++p) {
+      IxelSVGAddPage(pic, 0, 0, 200, 200);
+      if (path.empty()) path = SVGState().bodyPath;
+    }
+    *spilled = !path.empty();
+    IxelSVGEndDocument();
+    SVGState().bodyInMemory = kSVGBodyInMemory;
+    std::string s = Text(out);
+    IxelDisposeHandle(out);
+    for (size_t at = s.find(prefix); at != std::string::npos; at = s.find(prefix, at)) s.replace(at, prefix.size(), "P-");
+    EXPECT_TRUE(path.empty() || !std::filesystem::exists(path)) << path;
+    return s;
+  };
+  bool spilled = false;
+  const std::string memory = document(kSVGBodyInMemory, &spilled);
+  EXPECT_FALSE(spilled);
+  const std::string file = document(1000, &spilled);
+  EXPECT_TRUE(spilled);
+  EXPECT_GT(memory.size(), 6000u);
+  EXPECT_EQ(file, memory);
+  EXPECT_EQ(Count(file, "VorlanePageStart"), 6u);
+  EXPECT_TRUE(XmlAccepts(file));
+  IxelDisposeHandle(pic);
+}
+
+// The writer's own formatting gives what printf gives, halves and extremes included.
+std::string PrintfTrimmed(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string PrintfTrimmed(const char* format, ...) {
+  char b[8192];
+  va_list a;
+  va_start(a, format);
+  std::vsnprintf(b, sizeof b, format, a);
+  va_end(a);
+  std::string t = b;
+  SVGTrimNumbers(&t);
+  return t;
+}
+
+TEST(SVGDocument, FormattingMatchesPrintf) {
+  std::vector<double> values = {0, -0.0, 0.5, 0.125, 0.005, 0.015, 1.005, 2.675, -0.004, -0.005, 1e10, -1e15, 123456.789,
+                                3.0e-7, 0.0000005, 99.995, 1e300, -1e-300, std::numeric_limits<double>::infinity()};
+  uint32_t seed = 12345;
+  for (int k = 0; k < 3000; ++k) {
+    seed = seed * 1103515245u + 12345u;
+    const float v = static_cast<float>(static_cast<int32_t>(seed) % 2000000) / 997.0f;
+    values.push_back(v);
+    values.push_back(static_cast<double>(v) / 8.0);
+  }
+  for (double v : values) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(SVGFormat("x=\"%.2f\"", v), PrintfTrimmed("x=\"%.2f\"", v));
+    EXPECT_EQ(SVGFormat("%.3f %.6f,", v, v), PrintfTrimmed("%.3f %.6f,", v, v));
+  }
+  const long longs[] = {0, 1, -1, 255, 0xFFFFFF, 0x123456789L, -0x12345L, 2147483647L};
+  for (long v : longs) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(SVGFormat("#%06lX %lX %ld %d|%5d|%-4d|%x%%", v, v, v, static_cast<int>(v), static_cast<int>(v),
+                        static_cast<int>(v), static_cast<unsigned>(v)),
+              PrintfTrimmed("#%06lX %lX %ld %d|%5d|%-4d|%x%%", v, v, v, static_cast<int>(v), static_cast<int>(v),
+                            static_cast<int>(v), static_cast<unsigned>(v)));
+  }
+  EXPECT_EQ(SVGFormat("<%s a='%s' %c>", "tag", "", 'z'), "<tag a='' z>");
+  // Conversions it does not handle itself still come out as printf writes them.
+  EXPECT_EQ(SVGFormat("%8.2f|%e|%.3s", 1.5, 2.0, "abcdef"), PrintfTrimmed("%8.2f|%e|%.3s", 1.5, 2.0, "abcdef"));
+  const std::string big(3000, 'b');
+  EXPECT_EQ(SVGFormat("%e %s", 1.0, big.c_str()), PrintfTrimmed("%e %s", 1.0, big.c_str()));
 }
 
 TEST(SVGDocument, NumbersLoseTrailingZerosOnlyBeforeANonDigit) {
@@ -363,19 +451,48 @@ TEST_F(SVGFonts, GlyphReferencesWithSynthesizedStyles) {
   EXPECT_TRUE(XmlAccepts(s));
 }
 
-TEST_F(SVGFonts, MissingCharactersBecomeTimesTexts) {
+// A character the family lacks comes from another installed family that maps it; one no
+// family maps (U+0378 is unassigned) becomes a Times text, reported once.
+TEST_F(SVGFonts, MissingCharactersComeFromAnotherFamilyElseBecomeTimesTexts) {
   Load({{"Onlya.svg", SVGFont(kFace, {{'a', "M0 0L1 1Z"}})}});
   std::string printed;
-  const std::string s = Run("Onlya", "ab\x01", 0, &printed);
+  const std::string s = Run("Onlya", "ab\xCD\xB8\x01", 0, &printed);
   EXPECT_EQ(Count(s, "<g transform="), 1u) << s;
+  std::smatch a, b;
+  ASSERT_TRUE(std::regex_search(s, a, std::regex("<use x=\"0\" xlink:href=\"#([^\"]+)-61\"")));
+  ASSERT_TRUE(std::regex_search(s, b, std::regex("<use x=\"600\" xlink:href=\"#([^\"]+)-62\"")));
+  EXPECT_NE(a[1], b[1]) << "b is another family's glyph";
+  EXPECT_NE(s.find("<path id=\"" + b[1].str() + "-62\" d=\"M"), std::string::npos) << s;
+  EXPECT_EQ(Count(printed, "unicode '62' not found"), 0u) << printed;
   EXPECT_EQ(Count(s, "font-family:Times;"), 1u);  // the control character is not written
-  EXPECT_NE(s.find("<text x=\"106\" y=\"200\" style=\"font-family:Times; font-size:10px; opacity:1;\" stroke=\"none\" "
-                   "fill=\"#000000\">&#x0062;</text>"),
+  EXPECT_NE(s.find("style=\"font-family:Times; font-size:10px; opacity:1;\" stroke=\"none\" "
+                   "fill=\"#000000\">&#x0378;</text>"),
             std::string::npos)
       << s;
-  EXPECT_EQ(Count(printed, "IxelSVGDisplayCustomChars :  unicode '62' not found in font 'Onlya'\n"), 1u) << printed;
+  EXPECT_EQ(Count(printed, "IxelSVGDisplayCustomChars :  unicode '378' not found in font 'Onlya'\n"), 1u) << printed;
   EXPECT_EQ(Count(printed, "unicode '1' not found"), 1u);
   EXPECT_TRUE(XmlAccepts(s)) << s;
+}
+
+// A ".dfont" converts through its TrueType data, written to the private folder and deleted
+// after; one without TrueType data gives no font.
+TEST_F(SVGFonts, ADfontConvertsThroughItsExtractedTrueTypeData) {
+  const testsupport::Bytes ttf = testsupport::ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  if (ttf.empty()) GTEST_SKIP() << "fonts-dejavu-core is missing";
+  const std::string dfont = folder.path + "/Deja.dfont", empty = folder.path + "/Empty.dfont";
+  ASSERT_TRUE(testsupport::WriteFile(dfont, testsupport::MakeDfont({{"sfnt", ttf}})));
+  ASSERT_TRUE(testsupport::WriteFile(empty, testsupport::MakeDfont({{"sfnt", {}}})));
+  SVGFontRecord r{};
+  r.failed = 1;
+  ASSERT_TRUE(SVGFontFromFile(&r, dfont.c_str(), "Deja/Vu", 0));
+  EXPECT_EQ(r.failed, 0);
+  EXPECT_EQ(r.loaded, 1);
+  EXPECT_GT(r.unitsPerEm, 1);
+  EXPECT_NE(r.data.find("unicode=\"&#x41;\""), std::string::npos);
+  EXPECT_NE(r.filePath.find("Deja_Vu-0.ttf"), std::string::npos) << r.filePath;
+  EXPECT_FALSE(std::filesystem::exists(r.filePath)) << "the extracted file is deleted";
+  SVGFontRecord none{};
+  EXPECT_FALSE(SVGFontFromFile(&none, empty.c_str(), "Empty", 0));
 }
 
 TEST_F(SVGFonts, RightToLeftRunsBecomeImages) {

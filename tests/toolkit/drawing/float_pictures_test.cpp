@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -88,6 +90,22 @@ TEST(FloatPictureTokens, WritersGiveTheirForms) {
     WriteFloatToken(h, c.value);
     EXPECT_EQ(Text(h), c.text) << c.value;
     IxelDisposeHandle(h);
+  }
+  // Any value as "%.03f" gives it, its trailing zeros dropped; halves of the last digit too.
+  uint32_t seed = 7;
+  for (int k = 0; k < 2000; ++k) {
+    seed = seed * 1103515245u + 12345u;
+    const float v = k % 2 ? static_cast<float>(static_cast<int32_t>(seed) % 4000000) / 4096.0f
+                          : static_cast<float>(static_cast<int32_t>(seed)) * 1e-3f;
+    char want[64];
+    std::snprintf(want, sizeof want, "%.03f", static_cast<double>(v));
+    std::string w = want;
+    while (w.back() == '0') w.pop_back();
+    if (w.back() == '.') w.pop_back();
+    Handle t = IxelNewHandle(0, FourCC("test"));
+    WriteFloatToken(t, v);
+    EXPECT_EQ(Text(t), w + " ") << v;
+    IxelDisposeHandle(t);
   }
   Handle h = IxelNewHandle(0, FourCC("test"));
   WriteSymbolToken(h, 7, kFloatVerbs);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/Bytes.h"
+#include "support/DfontFile.h"
 #include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelDfont.h"
@@ -18,6 +19,8 @@ using testsupport::Bytes;
 using testsupport::Put16;
 using testsupport::Put32;
 using testsupport::PutBE;
+using testsupport::MakeDfont;
+using Resource = testsupport::DfontResource;
 
 void Set32(Bytes& v, size_t at, uint32_t x) { PutBE(&v, at, x, 4); }
 
@@ -47,61 +50,6 @@ Bytes Sfnt(uint16_t macStyle, unsigned char marker) {
   return s;
 }
 
-struct Resource {
-  const char* type;
-  Bytes data;
-};
-
-// A resource file as a data fork: header, data area, map (types grouped in
-// the order given).
-Bytes MakeDfont(const std::vector<Resource>& resources) {
-  Bytes data;
-  std::vector<uint32_t> offsets;
-  for (const auto& r : resources) {
-    offsets.push_back(static_cast<uint32_t>(data.size()));
-    Put32(data, static_cast<uint32_t>(r.data.size()));
-    data.insert(data.end(), r.data.begin(), r.data.end());
-  }
-  std::vector<std::string> types;
-  for (const auto& r : resources)
-    if (std::find(types.begin(), types.end(), r.type) == types.end()) types.push_back(r.type);
-  Bytes map(24, 0);
-  Put16(map, 28);
-  Put16(map, 0);  // name list offset, patched below
-  Put16(map, static_cast<uint16_t>(types.size() - 1));
-  size_t refStart = 2 + 8 * types.size();
-  Bytes refs;
-  for (const auto& t : types) {
-    size_t count = 0;
-    size_t listOffset = refStart + refs.size();
-    for (size_t i = 0; i < resources.size(); ++i) {
-      if (t != resources[i].type) continue;
-      Put16(refs, static_cast<uint16_t>(128 + i));
-      Put16(refs, 0xFFFF);
-      refs.push_back(0);
-      refs.push_back(static_cast<unsigned char>(offsets[i] >> 16));
-      refs.push_back(static_cast<unsigned char>(offsets[i] >> 8));
-      refs.push_back(static_cast<unsigned char>(offsets[i]));
-      Put32(refs, 0);
-      ++count;
-    }
-    map.insert(map.end(), t.begin(), t.end());
-    Put16(map, static_cast<uint16_t>(count - 1));
-    Put16(map, static_cast<uint16_t>(listOffset));
-  }
-  map.insert(map.end(), refs.begin(), refs.end());
-  map[26] = static_cast<unsigned char>(map.size() >> 8);
-  map[27] = static_cast<unsigned char>(map.size());
-  Bytes file;
-  Put32(file, 256);
-  Put32(file, static_cast<uint32_t>(256 + data.size()));
-  Put32(file, static_cast<uint32_t>(data.size()));
-  Put32(file, static_cast<uint32_t>(map.size()));
-  file.resize(256, 0);
-  file.insert(file.end(), data.begin(), data.end());
-  file.insert(file.end(), map.begin(), map.end());
-  return file;
-}
 
 // A file of the bytes in a temporary folder of its own.
 struct TempFile {
