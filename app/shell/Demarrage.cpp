@@ -27,6 +27,7 @@
 #include "app/shell/EvenementsHautNiveau.h"
 #include "app/shell/FenetresDocuments.h"
 #include "online/search/FenetreRecherche.h"
+#include "online/updates/MiseAJour.h"
 #include "workspace/Workspace.h"
 #include "app/shell/HistoriqueFichiers.h"
 #include "app/shell/Menus.h"
@@ -516,6 +517,7 @@ void DemarreMoteur() {
   LitFichierReglages(kReglagesHardware);
   LitFichierReglages(kReglagesGraphicSetup);
   LitFichierReglages(kReglagesGeneral);
+  VerificationDemarrage(IsCheckUpdate2());
   InitUndoHistoryPurge();
   if (!InstalleMenus()) Abandonne(kSortieRessources, "the menu bar ('MBAR' 129) is missing; please reinstall the program.");
   LitFichierReglages(kReglagesDigit);
