@@ -673,8 +673,7 @@ void OuvreSelection() {
 //   (no music font, icons, shadows or shading), the 60 keys are of equal width (no keyboard
 //   regions, no key fading), no candidate note follows the mouse; `RechercheMelodieSelection` is
 //   missing (the menu opens the window without a melody) and AUTOLOAD.CFG does not reopen the
-//   window; the options dialog (1197, 1182 being the sound values dialog) has no types popup and no
-//   folder chooser.
+//   window; the options dialog is 1197 (1182 being the sound values dialog).
 void OuvreFenetreRecherche(WindowPtr, const char* melody) {
   if (gFen.dialog == nullptr) {
     DialogPtr d = OuvreDialog(kDialogueRecherche);
@@ -767,8 +766,7 @@ void LanceRecherche() {
 //   (no music font, icons, shadows or shading), the 60 keys are of equal width (no keyboard
 //   regions, no key fading), no candidate note follows the mouse; `RechercheMelodieSelection` is
 //   missing (the menu opens the window without a melody) and AUTOLOAD.CFG does not reopen the
-//   window; the options dialog (1197, 1182 being the sound values dialog) has no types popup and no
-//   folder chooser.
+//   window; the options dialog is 1197 (1182 being the sound values dialog).
 void ClicFenetreRecherche(int16_t item, Point where) {
   DialogPtr d = gFen.dialog;
   if (d == nullptr) return;
@@ -835,8 +833,7 @@ int16_t ToucheFenetreRecherche(const EventRecord* event) {
 //   (no music font, icons, shadows or shading), the 60 keys are of equal width (no keyboard
 //   regions, no key fading), no candidate note follows the mouse; `RechercheMelodieSelection` is
 //   missing (the menu opens the window without a melody) and AUTOLOAD.CFG does not reopen the
-//   window; the options dialog (1197, 1182 being the sound values dialog) has no types popup and no
-//   folder chooser.
+//   window; the options dialog is 1197 (1182 being the sound values dialog).
 void IdleFenetreRecherche() {
   DialogPtr d = gFen.dialog;
   if (d == nullptr) return;
@@ -898,12 +895,35 @@ void StatutRecherche(const char* format, ...) {
   DessineStatut(gFen.dialog, kItemStatut);
 }
 
+std::string PopupTypesFichiers(const std::string& types) {
+  MenuRef menu = NewPopupTempSouris();
+  if (menu == nullptr) return types;
+  for (const char* ext : kExtensionsRecherche) AjouteItemMenu(menu, ext, types.find(ext) != std::string::npos);
+  // Shift held at the click or at the choice.
+  const uint16_t avant = GetCurrentKeyModifiers();
+  const int16_t n = TrackPopupTemp(menu, 0);
+  DisposePopupTemp(menu);
+  if (n <= 0) return types;
+  return ChoisitTypeFichier(types, n - 1, ((avant | GetCurrentKeyModifiers()) & shiftKey) != 0);
+}
+
+void DessineTypesInclus(DialogPtr d, int16_t item) {
+  Port port(d);
+  DessineItemPopup(d, item, gFen.reglages.filesIncluded.c_str());
+}
+
+void DessineTypesExclus(DialogPtr d, int16_t item) {
+  Port port(d);
+  DessineItemPopup(d, item, gFen.reglages.filesExcluded.c_str());
+}
+
 bool DialogueOptionsRecherche() {
   DialogPtr d = OuvreDialog(kDialogueOptionsRecherche);
   if (d == nullptr) return false;
   ReglagesRecherche& r = gFen.reglages;
-  SetTexteItem(d, 3, r.filesIncluded.c_str());
-  SetTexteItem(d, 4, r.filesExcluded.c_str());
+  DossierSauvegarde();
+  DefAfficheItem(d, 3, DessineTypesInclus);
+  DefAfficheItem(d, 4, DessineTypesExclus);
   SetTexteItem(d, 5, std::to_string(r.maxResults).c_str());
   SetValItem(d, 6, r.outsideLyrics);
   SetValItem(d, 7, r.insideLyrics);
@@ -914,14 +934,25 @@ bool DialogueOptionsRecherche() {
   do {
     item = DialogueModal(d);
     if (item == 6 || item == 7) InverseValItem(d, item);
+    // The types and the save folder change at once, kept even when the dialog is cancelled.
+    if (item == 3 || item == 4) {
+      std::string& types = item == 3 ? r.filesIncluded : r.filesExcluded;
+      types = PopupTypesFichiers(types);
+      InvalItem(d, item);
+    }
+    if (item == 10 || item == 11) {
+      char chemin[kIxelPathBufferSize] = "";
+      if (StandardChooseFolder(r.savePath.empty() ? nullptr : r.savePath.c_str(), chemin, sizeof chemin, false, nullptr, 0) &&
+          chemin[0] != 0) {
+        r.savePath = chemin;
+        while (r.savePath.size() > 1 && r.savePath.back() == '/') r.savePath.pop_back();
+        SetTexteItem(d, 10, r.savePath.c_str());
+      }
+    }
   } while (item != 1 && item != 2 && item > 0);
   const bool ok = item == 1;
   if (ok) {
     char t[256];
-    GetTexteItem(d, 3, t, sizeof t);
-    r.filesIncluded = t;
-    GetTexteItem(d, 4, t, sizeof t);
-    r.filesExcluded = t;
     GetTexteItem(d, 5, t, sizeof t);
     r.maxResults = static_cast<int16_t>(std::clamp(std::atoi(t), 1, 9999));
     r.outsideLyrics = GetValItem(d, 6) != 0;

@@ -2,6 +2,7 @@
 // sort, the settings written at closing.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,15 @@
 #include "online/search/ApercuRecherche.h"
 #include "online/search/FenetreRecherche.h"
 #include "online/search/RechercheQuintle.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "support/ScriptPopup.h"
 #include "support/ServeurHttps.h"
+#include "support/TempFolder.h"
 #include "support/TestEnvironment.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/core/IxelHooks.h"
 #include "toolkit/files/IxelOpenURL.h"
+#include "toolkit/platform/PlatformInput.h"
 #include "toolkit/resources/IxelResources.h"
 
 namespace fenetre_recherche_test {
@@ -94,6 +101,73 @@ TEST_F(FenetreRecherche, AHeaderClickWithAllResultsSortsWithoutARequest) {
   ASSERT_EQ(ouvertes.size(), 2u);
   EXPECT_EQ(ouvertes[0], "http://h");
   EXPECT_EQ(ouvertes[1], serveur.Hote() + "/cgi-bin/quintle/report.pl?id=1&lang=EN");
+}
+
+std::string gDossierChoisi;
+bool ChoisitDossierTest(const char*, char* result, size_t size, IxelPreviewProc, uint64_t) {
+  std::snprintf(result, size, "%s", gDossierChoisi.c_str());
+  return true;
+}
+
+// The options dialog driven step by step: a popup item gets its press alone (the popup's own
+// click ends it), other items a whole click; past the last step, Cancel.
+struct EtapeOptions {
+  int16_t item, choix;
+  bool shift;
+  std::function<void(DialogPtr)> avant;
+};
+std::vector<EtapeOptions> gEtapes;
+size_t gEtape = 0;
+testsupport::ScriptPopup gPopup;
+void SourceOptions(DialogPtr d, void*) {
+  if (gEtape >= gEtapes.size()) {
+    PostDialogItemClick(d, 2);
+    return;
+  }
+  const EtapeOptions& e = gEtapes[gEtape++];
+  if (e.avant) e.avant(d);
+  gPopup.answer = e.choix;
+  const uint16_t touches = e.shift ? shiftKey : 0;
+  UpdatePlatformInputState(touches, Point{0, 0}, 0);
+  if (e.item != 3 && e.item != 4) {
+    PostDialogItemClick(d, e.item);
+    return;
+  }
+  Rect r{};
+  GetDialogItemRect(d, e.item, &r);
+  Point ou{static_cast<int16_t>((r.top + r.bottom) / 2 - d->window.port.portRect.top + d->window.port.globalOrigin.v),
+           static_cast<int16_t>((r.left + r.right) / 2 - d->window.port.portRect.left + d->window.port.globalOrigin.h)};
+  PostEventFull(mouseDown, 0, static_cast<uint16_t>(activeFlag | btnState | touches), TickCount(), &ou);
+}
+
+// The types fields are popups of sixteen extensions (Shift ticks or clears them all), the save
+// folder comes from the folder chooser; both change at once, kept even when the dialog is
+// cancelled, while the other fields wait for OK.
+TEST_F(FenetreRecherche, TheOptionsPopupsAndFolderChooserChangeAtOnce) {
+  testsupport::TempFolder dossier;
+  gDossierChoisi = dossier.path;
+  IxelAppHooks hooks{};
+  hooks.chooseFolderTyped = ChoisitDossierTest;
+  InstallIxelHooks(hooks);
+  OuvreFenetreRecherche(nullptr, nullptr);
+  SetPopUpMenuScript(testsupport::RepondPopup, &gPopup);
+  std::vector<std::string> vus;
+  auto note = [&](DialogPtr) { vus.push_back(ReglagesFenetreRecherche().filesIncluded + "|" + ReglagesFenetreRecherche().filesExcluded); };
+  gEtape = 0;
+  gEtapes = {{3, 5, false, nullptr}, {3, 4, false, note}, {4, 5, true, note}, {4, 2, true, note}, {11, 0, false, note},
+             {5, 0, false, [](DialogPtr d) { SetTexteItem(d, 5, "20000"); }}};
+  SetModalEventSource(SourceOptions, nullptr);
+  EXPECT_FALSE(DialogueOptionsRecherche());
+  SetModalEventSource(nullptr, nullptr);
+  SetPopUpMenuScript(nullptr, nullptr);
+  InstallIxelHooks(IxelAppHooks{});
+  EXPECT_EQ(vus, (std::vector<std::string>{"mid |", "abc mid |", "abc mid |pdf vor mus abc mid tab kar mod mxl xml s3m tef gtp nwc sty enc ",
+                                           "abc mid |"}));
+  EXPECT_EQ(gPopup.items.size(), 16u);
+  const ReglagesRecherche& r = ReglagesFenetreRecherche();
+  EXPECT_EQ(r.filesIncluded, "abc mid ");
+  EXPECT_EQ(r.savePath, dossier.path);
+  EXPECT_EQ(r.maxResults, 100) << "cancelled: the maximum stays";
 }
 
 }  // namespace fenetre_recherche_test
