@@ -12,6 +12,7 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/drawing/Ecrans.h"
+#include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/MenusTemporaires.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
@@ -29,6 +30,7 @@
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/events/IxelInputState.h"
@@ -144,6 +146,27 @@ std::string TexteColonne(const ResultatRecherche& r, int32_t kind) {
   }
 }
 
+// The rating of a stars column (kinds 1, 7 and 8) before its cap of 4; -1 for other kinds.
+double NoteColonne(const ResultatRecherche& r, int32_t kind) {
+  if (kind == 1) return r.relevance * 0.04;
+  if (kind == 7) return r.secondRating * 0.004;
+  if (kind == 8) return static_cast<int16_t>(r.thirdRating & 0xFFFF) * 0.4;
+  return -1;
+}
+
+void DessineIcone(int16_t id, int16_t left, int16_t top, int16_t size) {
+  const Rect r{top, left, static_cast<int16_t>(top + size), static_cast<int16_t>(left + size)};
+  DessinePicture(&r, id, true);
+}
+
+void DessineEtoiles(const Rect& c, int16_t rowTop, double value) {
+  int16_t whole = 0, partial = 0;
+  EtoilesRecherche(value, &whole, &partial);
+  int16_t x = c.left;
+  for (int16_t i = 0; i < whole; i++, x = static_cast<int16_t>(x + 12)) DessineIcone(9104, x, static_cast<int16_t>(rowTop + 8), 11);
+  if (partial != 0) DessineIcone(partial, x, static_cast<int16_t>(rowTop + 8), 11);
+}
+
 // The rectangle of the shown column at display position p within the band.
 bool RectColonne(const Rect& band, int p, Rect* out) {
   if (!gFen.colonnes[p].shown) return false;
@@ -168,12 +191,20 @@ void DessineEntete(DialogPtr d, int16_t item) {
     Couleur(0x8000, 0x8000, 0x8000);
     FrameRect(&r);
     Couleur(0, 0, 0);
-    std::string titre = GetChaineListe(kListeColonnes, static_cast<int16_t>(gFen.colonnes[p].kind + 1));
-    if (gFen.colonnes[p].kind == gFen.reglages.sortKind) titre += gFen.reglages.sortDescending ? " v" : " ^";
+    const std::string titre = GetChaineListe(kListeColonnes, static_cast<int16_t>(gFen.colonnes[p].kind + 1));
     Rect t = r;
     t.top = static_cast<int16_t>(t.top + 2);
     t.left = static_cast<int16_t>(t.left + 4);
-    DessineTexteAjuste(0, titre.c_str(), &t, true);
+    // The first shown column carries the columns' popup mark, the sort column its direction.
+    if (right == band.left) {
+      DessineIcone(117, static_cast<int16_t>(r.left + 2), static_cast<int16_t>(r.top + 4), 12);
+      t.left = static_cast<int16_t>(t.left + 8 + 4);
+    }
+    if (gFen.colonnes[p].kind == gFen.reglages.sortKind) {
+      DessineIcone(gFen.reglages.sortDescending ? 350 : 351, static_cast<int16_t>(r.right - 10), static_cast<int16_t>(r.top + 6), 8);
+      t.right = static_cast<int16_t>(t.right - 12);
+    }
+    if (t.right > t.left) DessineTexteAjuste(0, titre.c_str(), &t, true);
     right = r.right;
   }
   if (right < band.right) {
@@ -195,13 +226,29 @@ void DessineLigne(int16_t message, Boolean selected, Rect* rect, uint32_t cell, 
   Couleur(0, 0, 0);
   if (row >= Resultats().size()) return;
   const ResultatRecherche& r = Resultats()[row];
+  RgnHandle clip = NewRgn(), colonne = NewRgn();
+  GetClip(clip);
   for (int p = 0; p < kNbColonnesRecherche; p++) {
     Rect c{};
     if (!RectColonne(*rect, p, &c)) continue;
-    c.top = static_cast<int16_t>(c.top + 4);
-    c.right = static_cast<int16_t>(c.right - 4);
-    DessineTexteAjuste(4, TexteColonne(r, gFen.colonnes[p].kind).c_str(), &c, true);
+    const int32_t kind = gFen.colonnes[p].kind;
+    RectRgn(colonne, &c);
+    SectRgn(colonne, clip, colonne);
+    SetClip(colonne);
+    if (kind == 0) {
+      if (const int16_t icone = IconeTypeRecherche(r.type))
+        DessineIcone(icone, static_cast<int16_t>(c.left + 2), static_cast<int16_t>(rect->top + 4), 16);
+    } else if (NoteColonne(r, kind) >= 0) {
+      DessineEtoiles(c, rect->top, NoteColonne(r, kind));
+    } else {
+      c.top = static_cast<int16_t>(c.top + 4);
+      c.right = static_cast<int16_t>(c.right - 4);
+      DessineTexteAjuste(4, TexteColonne(r, kind).c_str(), &c, true);
+    }
   }
+  SetClip(clip);
+  DisposeRgn(clip);
+  DisposeRgn(colonne);
 }
 
 void DessineListeResultats(DialogPtr d, int16_t item) {
@@ -667,8 +714,7 @@ void OuvreSelection() {
 
 }  // namespace
 
-// Least form: the result list shows the type code and the ratings as text (no type or star icons)
-//   and the header has no sort icons; header clicks only sort (no column drag, width change or
+// Least form: header clicks only sort (no column drag, width change or
 //   column popup); the melody area draws its buttons as framed labels and its notes as plain heads
 //   (no music font, icons, shadows or shading), the 60 keys are of equal width (no keyboard
 //   regions, no key fading), no candidate note follows the mouse; `RechercheMelodieSelection` is
@@ -760,8 +806,7 @@ void LanceRecherche() {
   InvalItem(d, kItemApercu);
 }
 
-// Least form: the result list shows the type code and the ratings as text (no type or star icons)
-//   and the header has no sort icons; header clicks only sort (no column drag, width change or
+// Least form: header clicks only sort (no column drag, width change or
 //   column popup); the melody area draws its buttons as framed labels and its notes as plain heads
 //   (no music font, icons, shadows or shading), the 60 keys are of equal width (no keyboard
 //   regions, no key fading), no candidate note follows the mouse; `RechercheMelodieSelection` is
@@ -827,8 +872,7 @@ int16_t ToucheFenetreRecherche(const EventRecord* event) {
   return 1;
 }
 
-// Least form: the result list shows the type code and the ratings as text (no type or star icons)
-//   and the header has no sort icons; header clicks only sort (no column drag, width change or
+// Least form: header clicks only sort (no column drag, width change or
 //   column popup); the melody area draws its buttons as framed labels and its notes as plain heads
 //   (no music font, icons, shadows or shading), the 60 keys are of equal width (no keyboard
 //   regions, no key fading), no candidate note follows the mouse; `RechercheMelodieSelection` is
@@ -915,6 +959,23 @@ void DessineTypesInclus(DialogPtr d, int16_t item) {
 void DessineTypesExclus(DialogPtr d, int16_t item) {
   Port port(d);
   DessineItemPopup(d, item, gFen.reglages.filesExcluded.c_str());
+}
+
+int16_t IconeTypeRecherche(int32_t type) {
+  static const int32_t kCodes[][2] = {{1, 9000},    {5, 9001},    {6, 9012},    {9, 9007},    {10, 9006},
+                                      {19, 9008},   {26, 9010},   {1000, 9005}, {1001, 9002}, {1002, 9003},
+                                      {1003, 9009}, {1004, 9004}, {1005, 9011}};
+  for (const auto& c : kCodes)
+    if (c[0] == type) return static_cast<int16_t>(c[1]);
+  return 0;
+}
+
+void EtoilesRecherche(double value, int16_t* whole, int16_t* partial) {
+  const double v = std::clamp(value, 0.0, 4.0);
+  const int16_t n = static_cast<int16_t>(v);
+  const int16_t q = static_cast<int16_t>(5 * (v - n));
+  if (whole) *whole = n;
+  if (partial) *partial = q > 0 ? static_cast<int16_t>(9099 + q) : 0;
 }
 
 bool DialogueOptionsRecherche() {

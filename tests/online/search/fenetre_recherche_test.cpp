@@ -103,6 +103,22 @@ TEST_F(FenetreRecherche, AHeaderClickWithAllResultsSortsWithoutARequest) {
   EXPECT_EQ(ouvertes[1], serveur.Hote() + "/cgi-bin/quintle/report.pl?id=1&lang=EN");
 }
 
+// The type pictures by code, and stars as whole ones and a partial fifth (the cap at 4).
+TEST(IconesRecherche, TypesAndStars) {
+  const std::pair<int32_t, int16_t> types[] = {{1, 9000}, {6, 9012}, {26, 9010}, {1000, 9005}, {1005, 9011}, {2, 0}, {-1, 0}};
+  for (const auto& [code, icone] : types) EXPECT_EQ(IconeTypeRecherche(code), icone) << code;
+  struct Cas {
+    double v;
+    int16_t whole, partial;
+  } const cas[] = {{0, 0, 0}, {0.19, 0, 0}, {0.2, 0, 9100}, {1.9, 1, 9103}, {3.6, 3, 9102}, {4, 4, 0}, {9.5, 4, 0}, {-2, 0, 0}};
+  for (const Cas& c : cas) {
+    int16_t whole = -1, partial = -1;
+    EtoilesRecherche(c.v, &whole, &partial);
+    EXPECT_EQ(whole, c.whole) << c.v;
+    EXPECT_EQ(partial, c.partial) << c.v;
+  }
+}
+
 std::string gDossierChoisi;
 bool ChoisitDossierTest(const char*, char* result, size_t size, IxelPreviewProc, uint64_t) {
   std::snprintf(result, size, "%s", gDossierChoisi.c_str());
