@@ -11,8 +11,10 @@
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/drawing/ClavierVirtuel.h"
 #include "engine/drawing/Ecrans.h"
 #include "engine/drawing/JeuPictures.h"
+#include "engine/drawing/PoliceMusicale.h"
 #include "engine/drawing/MenusTemporaires.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
@@ -24,12 +26,14 @@
 #include "online/web/TransfertWeb.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelRegionDraw.h"
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
@@ -65,6 +69,8 @@ constexpr int16_t kListeStatutsFenetre = 1131;
 constexpr int16_t kListeDates = 1132;
 constexpr size_t kTraitesMax = 25;
 constexpr int16_t kHauteurBarre = 32, kHauteurClavier = 86, kPasColonne = 14, kMargeCle = 40;
+// The music font's size at which a note head fills one staff space of 8 pixels.
+constexpr int16_t kTailleMusique = 64;
 constexpr int32_t kNoire = 40320;
 
 struct EtatFenetre {
@@ -76,11 +82,17 @@ struct EtatFenetre {
   bool traitement = false;
   int16_t derniere = -2;
   std::string attente;  // pending melody text
+  // The keyboard's key regions (rebuilt after a layout) and each key's lighting: 3 just
+  // struck, fading by one every 2 ticks down to 0.
+  Clavier clavier{};
+  int8_t etats[60] = {};
+  uint32_t echeances[60] = {};
 };
 EtatFenetre gFen;
 
 void ResetFenetre() {
   if (gFen.dialog) FermeFenetreRecherche();
+  LibereRegionsClavier(&gFen.clavier);
   gFen = EtatFenetre{};
 }
 [[maybe_unused]] const bool kFenetreReset = RegisterStateReset(StateLayer::kUpper, ResetFenetre);
@@ -425,6 +437,62 @@ void DessineBarreMelodie() {
   TextSize(12);
 }
 
+// The music font's glyph of a duration: notes and rests for a whole note down to a 32nd; 0
+// when shorter. *value receives the glyph's own duration.
+uint8_t GlypheDuree(int32_t ticks, bool rest, int32_t* value) {
+  static const uint8_t kNotes[6] = {'w', 'h', 'q', 'e', 'x', 'r'};
+  static const uint8_t kSilences[6] = {183, 238, 206, 228, 197, 168};
+  for (int i = 0; i < 6; i++) {
+    const int32_t v = 161280 >> i;
+    if (ticks < v) continue;
+    *value = v;
+    return rest ? kSilences[i] : kNotes[i];
+  }
+  *value = 0;
+  return 0;
+}
+
+void DessineGlyphe(uint8_t code, int16_t x, int16_t y) {
+  if (code == 0) return;
+  const char texte[2] = {static_cast<char>(code), 0};
+  MoveTo(x, y);
+  DrawCString(texte);
+}
+
+// One note or rest on column c in the colour; its x.
+int16_t DessineNoteMelodie(int c, int16_t pitch, int32_t ticks, const RGBColor& colour, int16_t m, int16_t x0) {
+  const int16_t x = static_cast<int16_t>(x0 + kPasColonne * c);
+  const bool silence = pitch <= 0;
+  const int16_t y = YDeHauteur(pitch, m);
+  RGBForeColor(&colour);
+  if (gFen.reglages.pitchUsed && !silence) {
+    // Ledger lines every 8 pixels from the staff towards the note.
+    for (int16_t ly = static_cast<int16_t>(m + 8); ly <= y; ly = static_cast<int16_t>(ly + 8)) {
+      MoveTo(static_cast<int16_t>(x - 4), ly);
+      LineTo(static_cast<int16_t>(x + 12), ly);
+    }
+    for (int16_t ly = static_cast<int16_t>(m - 40); ly >= y; ly = static_cast<int16_t>(ly - 8)) {
+      MoveTo(static_cast<int16_t>(x - 4), ly);
+      LineTo(static_cast<int16_t>(x + 12), ly);
+    }
+  }
+  TextStateRecord etat;
+  SaveTextState(&etat);
+  TextFontMusique();
+  TextSize(kTailleMusique);
+  if (gFen.reglages.pitchUsed && !silence) {
+    const int classe = pitch % 12;
+    if (classe == 1 || classe == 6 || classe == 8) DessineGlyphe('#', static_cast<int16_t>(x - 9), y);
+    if (classe == 3 || classe == 10) DessineGlyphe('b', static_cast<int16_t>(x - 8), y);
+  }
+  int32_t valeur = 0;
+  const uint8_t glyphe = GlypheDuree(ticks, silence, &valeur);
+  DessineGlyphe(glyphe, x, y);
+  if (glyphe != 0 && ticks > valeur) DessineGlyphe('.', static_cast<int16_t>(x + 12), y);
+  RestoreTextState(&etat);
+  return x;
+}
+
 void DessinePortee(int16_t highlight) {
   Rect barre{}, portee{}, clavier{};
   PartiesMelodie(&barre, &portee, &clavier);
@@ -436,22 +504,40 @@ void DessinePortee(int16_t highlight) {
     MoveTo(portee.left, static_cast<int16_t>(m - 8 * l));
     LineTo(static_cast<int16_t>(portee.right - 1), static_cast<int16_t>(m - 8 * l));
   }
+  if (gFen.reglages.pitchUsed) {
+    TextStateRecord etat;
+    SaveTextState(&etat);
+    TextFontMusique();
+    TextSize(kTailleMusique);
+    DessineGlyphe('&', static_cast<int16_t>(portee.left + 4), static_cast<int16_t>(m - 8));
+    RestoreTextState(&etat);
+  }
   const int16_t x0 = static_cast<int16_t>(portee.left + kMargeCle);
   const std::vector<NoteMelodie>& notes = gFen.reglages.melody;
+  const RGBColor bleu{0, 0, 0xFFFF}, noir{0, 0, 0};
+  // Notes far from the staff are cut at the staff area's edges.
+  RgnHandle clip = NewRgn(), zone = NewRgn();
+  GetClip(clip);
+  RectRgn(zone, &portee);
+  SectRgn(zone, clip, zone);
+  SetClip(zone);
   for (size_t i = 0; i < notes.size(); i++) {
-    const int16_t x = static_cast<int16_t>(x0 + kPasColonne * 2 * static_cast<int>(i));
-    const int16_t y = YDeHauteur(notes[i].pitch, m);
-    if (static_cast<int16_t>(i) == highlight) Couleur(0, 0, 0xFFFF);
-    else Couleur(0, 0, 0);
-    Rect tete{static_cast<int16_t>(y - 4), x, static_cast<int16_t>(y + 4), static_cast<int16_t>(x + 10)};
-    if (notes[i].pitch <= 0) PaintRect(&tete);
-    else if (notes[i].ticks >= 80640) FrameOval(&tete);
-    else PaintOval(&tete);
+    const int32_t duree = gFen.reglages.rhythmUsed ? notes[i].ticks : kNoire;
+    const int16_t x = DessineNoteMelodie(2 * static_cast<int>(i), notes[i].pitch, duree,
+                                         static_cast<int16_t>(i) == highlight ? bleu : noir, m, x0);
+    // The box whose click deletes the note.
     Couleur(0, 0, 0);
     Rect croix{static_cast<int16_t>(portee.top + 9), static_cast<int16_t>(x + 1), static_cast<int16_t>(portee.top + 16),
                static_cast<int16_t>(x + 8)};
     FrameRect(&croix);
+    MoveTo(static_cast<int16_t>(croix.left + 1), static_cast<int16_t>(croix.top + 1));
+    LineTo(static_cast<int16_t>(croix.right - 2), static_cast<int16_t>(croix.bottom - 2));
+    MoveTo(static_cast<int16_t>(croix.right - 2), static_cast<int16_t>(croix.top + 1));
+    LineTo(static_cast<int16_t>(croix.left + 1), static_cast<int16_t>(croix.bottom - 2));
   }
+  SetClip(clip);
+  DisposeRgn(clip);
+  DisposeRgn(zone);
   Couleur(0, 0, 0xFFFF);
   const int16_t xn = static_cast<int16_t>(x0 + kPasColonne * 2 * static_cast<int>(notes.size()) - 4);
   MoveTo(xn, static_cast<int16_t>(m - 40));
@@ -464,11 +550,34 @@ bool Noire(int key) {
   return c == 1 || c == 3 || c == 6 || c == 8 || c == 10;
 }
 
-Rect RectTouche(const Rect& clavier, int key) {
-  const int16_t left = static_cast<int16_t>(clavier.left + 16);
-  const int16_t width = static_cast<int16_t>(clavier.right - clavier.left - 32);
-  const int16_t x1 = static_cast<int16_t>(left + width * key / 60), x2 = static_cast<int16_t>(left + width * (key + 1) / 60);
-  return Rect{static_cast<int16_t>(clavier.top + 1), x1, static_cast<int16_t>(clavier.bottom - 1), x2};
+// Five octaves from octave 3 in the keyboard band inset by 16 pixels left and right and 1
+// top and bottom; false when they cannot be made.
+bool RegionsClavier() {
+  if (gFen.clavier.regions != nullptr) return true;
+  Rect barre{}, portee{}, clavier{};
+  PartiesMelodie(&barre, &portee, &clavier);
+  InsetRect(&clavier, 16, 1);
+  gFen.clavier.premiereOctave = 3;
+  gFen.clavier.nbOctaves = 5;
+  return CreeRegionsClavier(&clavier, 0, &gFen.clavier) && gFen.clavier.nbTouches == 60;
+}
+
+void DessineTouche(int key) {
+  RgnHandle r = gFen.clavier.regions != nullptr ? gFen.clavier.regions[key] : nullptr;
+  if (r == nullptr) return;
+  const int etat = std::clamp<int>(gFen.etats[key], 0, 3);
+  if (Noire(key)) {
+    static const uint16_t kBleus[4] = {0x1800, 0x8000, 0xD000, 0xFFFF};
+    Couleur(etat == 0 ? 0x1800 : 0, etat == 0 ? 0x1800 : 0, kBleus[etat]);
+    PaintRgn(r);
+  } else {
+    static const uint16_t kFonds[4][3] = {{0xFFFF, 0xFFFF, 61440}, {0xD000, 0xD000, 0xFFFF}, {0x8000, 0x8000, 0xFFFF}, {0, 0, 0xFFFF}};
+    Couleur(kFonds[etat][0], kFonds[etat][1], kFonds[etat][2]);
+    PaintRgn(r);
+    Couleur(0, 0, 0);
+    FrameRgn(r);
+  }
+  Couleur(0, 0, 0);
 }
 
 void DessineClavier() {
@@ -476,13 +585,38 @@ void DessineClavier() {
   PartiesMelodie(&barre, &portee, &clavier);
   Couleur(65000, 65000, 60000);
   PaintRect(&clavier);
+  if (!RegionsClavier()) return;
+  // The white keys, then the black ones over them.
+  for (int k = 0; k < 60; k++)
+    if (!Noire(k)) DessineTouche(k);
+  for (int k = 0; k < 60; k++)
+    if (Noire(k)) DessineTouche(k);
+}
+
+void FrappeTouche(int16_t pitch) {
+  const int key = pitch - 36;
+  if (key < 0 || key >= 60 || gFen.dialog == nullptr) return;
+  gFen.etats[key] = 3;
+  gFen.echeances[key] = TickCount() + 2;
+  Port port(gFen.dialog);
+  if (RegionsClavier()) DessineTouche(key);
+}
+
+// A lit key goes down one state every 2 ticks.
+void EteintTouches() {
+  const uint32_t maintenant = TickCount();
   for (int k = 0; k < 60; k++) {
-    Rect r = RectTouche(clavier, k);
-    if (Noire(k)) Couleur(0, 0, 0x4000);
-    else Couleur(0xFFFF, 0xFFFF, 61440);
-    PaintRect(&r);
-    Couleur(0, 0, 0);
-    FrameRect(&r);
+    if (gFen.etats[k] <= 0 || maintenant < gFen.echeances[k]) continue;
+    gFen.etats[k]--;
+    gFen.echeances[k] = maintenant + 2;
+    Port port(gFen.dialog);
+    if (!RegionsClavier()) return;
+    DessineTouche(k);
+    // A white key's neighbours are drawn over it again.
+    if (!Noire(k)) {
+      if (k > 0 && Noire(k - 1)) DessineTouche(k - 1);
+      if (k < 59 && Noire(k + 1)) DessineTouche(k + 1);
+    }
   }
 }
 
@@ -517,7 +651,10 @@ void AjouteNoteMelodie(int16_t pitch, int32_t ticks, bool quiet) {
   if (quiet) return;
   Port port(gFen.dialog);
   DessinePortee(-1);
-  if (pitch > 0) JoueNoteApercu(0, pitch, ticks);
+  if (pitch > 0) {
+    FrappeTouche(pitch);
+    JoueNoteApercu(0, pitch, ticks);
+  }
   DessineBarreMelodie();
 }
 
@@ -575,13 +712,8 @@ void ClicMelodie(Point where) {
     return;
   }
   if (PtInRect(where, &clavier)) {
-    for (int k = 0; k < 60; k++) {
-      Rect t = RectTouche(clavier, k);
-      if (PtInRect(where, &t)) {
-        AjouteNoteMelodie(static_cast<int16_t>(36 + k), duree, false);
-        return;
-      }
-    }
+    const int16_t k = RegionsClavier() ? ChercheToucheClavier(&gFen.clavier, where) : -1;
+    if (k >= 0 && k < 60) AjouteNoteMelodie(static_cast<int16_t>(36 + k), duree, false);
     return;
   }
   if (!PtInRect(where, &portee)) return;
@@ -600,12 +732,18 @@ void ClicMelodie(Point where) {
   if (c % 2 == 0 && index < r.melody.size()) {
     r.melody[index] = {pitch, duree};
     DessinePortee(-1);
-    if (pitch > 0) JoueNoteApercu(0, pitch, duree);
+    if (pitch > 0) {
+      FrappeTouche(pitch);
+      JoueNoteApercu(0, pitch, duree);
+    }
   } else if (c % 2 == 1 && index + 1 < r.melody.size() && r.melody.size() < NotesMax(portee)) {
     r.melody.insert(r.melody.begin() + static_cast<long>(index) + 1, NoteMelodie{pitch, duree});
     DessinePortee(-1);
     DessineBarreMelodie();
-    if (pitch > 0) JoueNoteApercu(0, pitch, duree);
+    if (pitch > 0) {
+      FrappeTouche(pitch);
+      JoueNoteApercu(0, pitch, duree);
+    }
   } else {
     AjouteNoteMelodie(pitch, duree, false);
   }
@@ -644,6 +782,7 @@ void Place() {
     LSize(static_cast<int16_t>(liste.right - liste.left - 16), static_cast<int16_t>(liste.bottom - liste.top), gFen.list);
     LCellSize(Point{24, static_cast<int16_t>(liste.right - liste.left - 16)}, gFen.list);
   }
+  LibereRegionsClavier(&gFen.clavier);
   Port port(d);
   Rect tout{0, 0, h, w};
   EraseRect(&tout);
@@ -715,9 +854,8 @@ void OuvreSelection() {
 }  // namespace
 
 // Least form: header clicks only sort (no column drag, width change or
-//   column popup); the melody area draws its buttons as framed labels and its notes as plain heads
-//   (no music font, icons, shadows or shading), the 60 keys are of equal width (no keyboard
-//   regions, no key fading), no candidate note follows the mouse; `RechercheMelodieSelection` is
+//   column popup); the melody area's tool bar draws its buttons as framed labels
+//   (no icons, shadows or shading), no candidate note follows the mouse; `RechercheMelodieSelection` is
 //   missing (the menu opens the window without a melody) and AUTOLOAD.CFG does not reopen the
 //   window; the options dialog is 1197 (1182 being the sound values dialog).
 void OuvreFenetreRecherche(WindowPtr, const char* melody) {
@@ -771,6 +909,8 @@ void FermeFenetreRecherche() {
   GetSessionRecherche() = SessionRecherche{};
   gFen.reglages.melody.clear();
   gFen.attente.clear();
+  LibereRegionsClavier(&gFen.clavier);
+  std::fill(std::begin(gFen.etats), std::end(gFen.etats), int8_t{0});
   gFen.dialog = nullptr;
   FermeDialog(d);
 }
@@ -807,9 +947,8 @@ void LanceRecherche() {
 }
 
 // Least form: header clicks only sort (no column drag, width change or
-//   column popup); the melody area draws its buttons as framed labels and its notes as plain heads
-//   (no music font, icons, shadows or shading), the 60 keys are of equal width (no keyboard
-//   regions, no key fading), no candidate note follows the mouse; `RechercheMelodieSelection` is
+//   column popup); the melody area's tool bar draws its buttons as framed labels
+//   (no icons, shadows or shading), no candidate note follows the mouse; `RechercheMelodieSelection` is
 //   missing (the menu opens the window without a melody) and AUTOLOAD.CFG does not reopen the
 //   window; the options dialog is 1197 (1182 being the sound values dialog).
 void ClicFenetreRecherche(int16_t item, Point where) {
@@ -873,9 +1012,8 @@ int16_t ToucheFenetreRecherche(const EventRecord* event) {
 }
 
 // Least form: header clicks only sort (no column drag, width change or
-//   column popup); the melody area draws its buttons as framed labels and its notes as plain heads
-//   (no music font, icons, shadows or shading), the 60 keys are of equal width (no keyboard
-//   regions, no key fading), no candidate note follows the mouse; `RechercheMelodieSelection` is
+//   column popup); the melody area's tool bar draws its buttons as framed labels
+//   (no icons, shadows or shading), no candidate note follows the mouse; `RechercheMelodieSelection` is
 //   missing (the menu opens the window without a melody) and AUTOLOAD.CFG does not reopen the
 //   window; the options dialog is 1197 (1182 being the sound values dialog).
 void IdleFenetreRecherche() {
@@ -891,6 +1029,7 @@ void IdleFenetreRecherche() {
     ActiveItem(d, kItemSource, r != nullptr && !r->pageAddress.empty());
     ActiveItem(d, kItemOuvrir, r != nullptr && !r->fileAddress.empty());
   }
+  EteintTouches();
   if (MelodieApercuJoue() && ApercuFini()) {
     StoppeApercu();
     Port port(d);

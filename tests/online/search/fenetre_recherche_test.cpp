@@ -72,6 +72,28 @@ TEST_F(FenetreRecherche, MelodyTextClicksAndLimits) {
   EXPECT_EQ(NbNotesMelodie(), plein);
 }
 
+// The keyboard is a piano's: thirty-five white keys of one width, the black keys over their
+// upper part between them.
+TEST_F(FenetreRecherche, TheKeyboardIsLaidOutAsAPiano) {
+  OuvreFenetreRecherche(nullptr, nullptr);
+  Rect barre{}, portee{}, clavier{};
+  ASSERT_TRUE(RectsMelodie(&barre, &portee, &clavier));
+  const int w = (clavier.right - clavier.left - 32) / 35;
+  const int x0 = clavier.left + 16 + (clavier.right - clavier.left - 32 - 35 * w) / 2;
+  const int haut = clavier.top + 10, bas = clavier.bottom - 12;
+  struct Cas {
+    int x, y;
+    int16_t pitch;
+  } const cas[] = {{x0 + w / 2, bas, 36},          {x0 + w, haut, 37},          {x0 + w + w / 2, bas, 38},
+                   {x0 + 3 * w - 2, haut, 40},        {x0 + 3 * w + w / 2, haut, 41}, {x0 + 34 * w + w / 2, bas, 95},
+                   {x0 + 7 * w + w / 2, bas, 48}};
+  for (const Cas& c : cas) {
+    ClicFenetreRecherche(2, Point{static_cast<int16_t>(c.y), static_cast<int16_t>(c.x)});
+    ASSERT_FALSE(ReglagesFenetreRecherche().melody.empty()) << c.x;
+    EXPECT_EQ(ReglagesFenetreRecherche().melody.back().pitch, c.pitch) << c.x << "," << c.y;
+  }
+}
+
 TEST_F(FenetreRecherche, AHeaderClickWithAllResultsSortsWithoutARequest) {
   testsupport::ServeurHttps serveur;
   serveur.Script(R"([{"path": "/cgi-bin/quintle/search.pl", "body": "#OK 2\n1|50|h/a.mid|h|a.mid\n2|90|h/b.mid|h|b.mid\n"},
