@@ -117,10 +117,6 @@ void Couleur(uint16_t r, uint16_t g, uint16_t b) {
   RGBForeColor(&c);
 }
 
-void Texte(const char* text, int16_t x, int16_t y) {
-  MoveTo(x, y);
-  IxelDrawUTF8Text(text, 0, static_cast<uint32_t>(std::strlen(text)));
-}
 
 // ---- Columns
 
@@ -388,8 +384,6 @@ int16_t HauteurSousSouris(int16_t y, int16_t m) {
   return static_cast<int16_t>(gFen.reglages.sharp ? p + 1 : p);
 }
 
-const char* const kBoutons[] = {"", ">", "X", "#", "R", "1", "2", "4", "8", "16", "32", "."};
-
 // The shown buttons' indexes in order.
 std::vector<int> BoutonsVisibles() {
   std::vector<int> b = {0, 1, 2};
@@ -411,30 +405,66 @@ bool BoutonActif(int i) {
   }
 }
 
+// The picture of tool bar button i.
+int16_t IconeBoutonMelodie(int i) {
+  const ReglagesRecherche& r = gFen.reglages;
+  switch (i) {
+    case 0: return r.pitchUsed && r.rhythmUsed ? 8832 : r.pitchUsed ? 8830 : 8831;
+    case 1: return 8801;
+    case 2: return 8829;
+    case 3: return 8828;
+    case 4: return 8833;
+    case 11: return 8834;
+    default: return static_cast<int16_t>(2 * i + 8826 - (r.rest ? 0 : 1));
+  }
+}
+
 void DessineBarreMelodie() {
   Rect barre{}, portee{}, clavier{};
   PartiesMelodie(&barre, &portee, &clavier);
-  Couleur(0xE000, 0xE800, 0xF800);
+  // The strip shaded from the highlight colour, edged in half of it.
+  Rect bande = barre;
+  InsetRect(&bande, 0, 2);
+  Couleur(0xFFFF, 0xFFFF, 0xFFFF);
   PaintRect(&barre);
-  TextSize(10);
+  const RGBColor teinte{0xB000, 0xC800, 0xF000};
+  const int h = std::max(1, bande.bottom - bande.top);
+  // The curve's power by the strip's height: 1 under 11 pixels, 2 up to 20, 4 above.
+  const double puissance = h < 11 ? 1 : h <= 20 ? 2 : 4;
+  for (int y = 0; y < h; y++) {
+    const double f = static_cast<double>(y) / h;
+    // The upper half lightens towards white, the lower half darkens a little.
+    const double blanc = f < 0.5 ? std::pow(1 - 2 * f, puissance) : 0;
+    const double sombre = f < 0.5 ? 1 : 1 - 0.25 * std::pow(2 * f - 1, puissance);
+    auto canal = [&](uint16_t c) { return static_cast<uint16_t>(std::min(65535.0, (c + (65535 - c) * blanc) * sombre)); };
+    Couleur(canal(teinte.red), canal(teinte.green), canal(teinte.blue));
+    MoveTo(bande.left, static_cast<int16_t>(bande.top + y));
+    LineTo(static_cast<int16_t>(bande.right - 1), static_cast<int16_t>(bande.top + y));
+  }
+  Couleur(teinte.red / 2, teinte.green / 2, teinte.blue / 2);
+  MoveTo(bande.left, bande.top);
+  LineTo(static_cast<int16_t>(bande.right - 1), bande.top);
+  MoveTo(bande.left, static_cast<int16_t>(bande.bottom - 1));
+  LineTo(static_cast<int16_t>(bande.right - 1), static_cast<int16_t>(bande.bottom - 1));
   const std::vector<int> b = BoutonsVisibles();
   for (size_t k = 0; k < b.size(); k++) {
-    Rect r{static_cast<int16_t>(barre.top + 4), static_cast<int16_t>(barre.left + 4 + 32 * k),
-           static_cast<int16_t>(barre.top + 28), static_cast<int16_t>(barre.left + 28 + 32 * k)};
+    const Rect r{static_cast<int16_t>(barre.top + 4), static_cast<int16_t>(barre.left + 4 + 32 * k),
+                 static_cast<int16_t>(barre.top + 28), static_cast<int16_t>(barre.left + 28 + 32 * k)};
     const bool off = (b[k] == 1 || b[k] == 2) && gFen.reglages.melody.empty();
-    if (BoutonActif(b[k])) Couleur(0x9000, 0xB000, 0xFFFF);
-    else Couleur(0xFFFF, 0xFFFF, 0xFFFF);
-    PaintRect(&r);
-    Couleur(off ? 0x8000 : 0, off ? 0x8000 : 0, off ? 0x8000 : 0);
-    FrameRect(&r);
-    const char* label = b[k] == 0 ? (gFen.reglages.pitchUsed && gFen.reglages.rhythmUsed ? "PR"
-                                     : gFen.reglages.pitchUsed                          ? "P"
-                                                                                        : "R")
-                                  : kBoutons[b[k]];
-    Texte(label, static_cast<int16_t>(r.left + 3), static_cast<int16_t>(r.top + 16));
+    const bool on = !off && BoutonActif(b[k]);
+    const int16_t icone = IconeBoutonMelodie(b[k]);
+    // A soft shadow of the icon, nearer when pressed or dimmed; a pressed button on blue.
+    Rect ombre = r;
+    const int16_t d = on || off ? 1 : 3;
+    OffsetRect(&ombre, d, d);
+    DessinePictureOpacite(&ombre, icone, true, on ? 10 : off ? 20 : 35, 0);
+    if (on) {
+      Couleur(0x9000, 0xB000, 0xFFFF);
+      PaintRoundRect(&r, 8, 8);
+    }
+    DessinePictureOpacite(&r, icone, true, off ? 40 : 100, off ? 0 : 100);
   }
   Couleur(0, 0, 0);
-  TextSize(12);
 }
 
 // The music font's glyph of a duration: notes and rests for a whole note down to a 32nd; 0
@@ -853,11 +883,10 @@ void OuvreSelection() {
 
 }  // namespace
 
-// Least form: header clicks only sort (no column drag, width change or
-//   column popup); the melody area's tool bar draws its buttons as framed labels
-//   (no icons, shadows or shading), no candidate note follows the mouse; `RechercheMelodieSelection` is
-//   missing (the menu opens the window without a melody) and AUTOLOAD.CFG does not reopen the
-//   window; the options dialog is 1197 (1182 being the sound values dialog).
+// Least form: header clicks only sort (no column drag, width change or column popup); no
+//   candidate note follows the mouse; `RechercheMelodieSelection` is missing (the menu opens the
+//   window without a melody) and AUTOLOAD.CFG does not reopen the window; the options dialog is
+//   1197 (1182 being the sound values dialog).
 void OuvreFenetreRecherche(WindowPtr, const char* melody) {
   if (gFen.dialog == nullptr) {
     DialogPtr d = OuvreDialog(kDialogueRecherche);
@@ -946,11 +975,10 @@ void LanceRecherche() {
   InvalItem(d, kItemApercu);
 }
 
-// Least form: header clicks only sort (no column drag, width change or
-//   column popup); the melody area's tool bar draws its buttons as framed labels
-//   (no icons, shadows or shading), no candidate note follows the mouse; `RechercheMelodieSelection` is
-//   missing (the menu opens the window without a melody) and AUTOLOAD.CFG does not reopen the
-//   window; the options dialog is 1197 (1182 being the sound values dialog).
+// Least form: header clicks only sort (no column drag, width change or column popup); no
+//   candidate note follows the mouse; `RechercheMelodieSelection` is missing (the menu opens the
+//   window without a melody) and AUTOLOAD.CFG does not reopen the window; the options dialog is
+//   1197 (1182 being the sound values dialog).
 void ClicFenetreRecherche(int16_t item, Point where) {
   DialogPtr d = gFen.dialog;
   if (d == nullptr) return;
@@ -1011,11 +1039,10 @@ int16_t ToucheFenetreRecherche(const EventRecord* event) {
   return 1;
 }
 
-// Least form: header clicks only sort (no column drag, width change or
-//   column popup); the melody area's tool bar draws its buttons as framed labels
-//   (no icons, shadows or shading), no candidate note follows the mouse; `RechercheMelodieSelection` is
-//   missing (the menu opens the window without a melody) and AUTOLOAD.CFG does not reopen the
-//   window; the options dialog is 1197 (1182 being the sound values dialog).
+// Least form: header clicks only sort (no column drag, width change or column popup); no
+//   candidate note follows the mouse; `RechercheMelodieSelection` is missing (the menu opens the
+//   window without a melody) and AUTOLOAD.CFG does not reopen the window; the options dialog is
+//   1197 (1182 being the sound values dialog).
 void IdleFenetreRecherche() {
   DialogPtr d = gFen.dialog;
   if (d == nullptr) return;
