@@ -159,6 +159,7 @@ struct LecteurTest {
 };
 
 namespace {
+// Stays across resets: the handle holds nothing; the preview player's state is reset on its own.
 LecteurTest gLecteurTest{};
 }  // namespace
 
