@@ -143,9 +143,11 @@ TEST_F(Sortie, TheDownloadPageComesFromTheSettings) {
                    {"https://dl.example", "https://maker.example/", 0, "https://dl.example/cgi-bin/download.pl?prod=TS&lang=FR"},
                    {"http://dl.example", "", 1, ""}};
   const int16_t langue = LangueProgramme;
+  // The settings file of this test's folder, whatever an earlier test left.
+  InitPrefFilePath();
   for (const Cas& c : cas) {
-    SetPrefString("Support", "DownloadPage", c.page);
-    SetPrefString("Support", "Server", c.serveur);
+    ASSERT_NE(SetPrefString("Support", "DownloadPage", c.page), 0);
+    ASSERT_NE(SetPrefString("Support", "Server", c.serveur), 0);
     LangueProgramme = c.langue;
     EXPECT_EQ(AdressePageTelechargement(), c.attendu) << c.page << " " << c.serveur;
   }
