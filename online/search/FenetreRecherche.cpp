@@ -87,6 +87,9 @@ struct EtatFenetre {
   Clavier clavier{};
   int8_t etats[60] = {};
   uint32_t echeances[60] = {};
+  // The candidate note drawn under the mouse (column -1: none).
+  int candidatColonne = -1;
+  int16_t candidatHauteur = 0;
 };
 EtatFenetre gFen;
 
@@ -732,6 +735,54 @@ void ClicBarre(int16_t x, const Rect& barre) {
   DessineBarreMelodie();
 }
 
+// The note a click at the point would enter on the staff: its column (capped at the place after
+// the last note) and pitch; false outside the staff or, with pitch used, beyond the range.
+bool CandidatMelodieIci(Point where, int* column, int16_t* pitch) {
+  Rect barre{}, portee{}, clavier{};
+  PartiesMelodie(&barre, &portee, &clavier);
+  const ReglagesRecherche& r = gFen.reglages;
+  if (!PtInRect(where, &portee) || where.v < portee.top + 16) return false;
+  const int c = (where.h - portee.left - kMargeCle) / kPasColonne;
+  if (c < 0) return false;
+  const int16_t p = r.rest ? -1 : (r.pitchUsed ? HauteurSousSouris(where.v, MilieuPortee(portee)) : 60);
+  if (r.pitchUsed && p == -2) return false;
+  *column = std::min(c, 2 * static_cast<int>(r.melody.size()));
+  *pitch = p;
+  return true;
+}
+
+// While a note of the melody area sounds: the candidate note in red under the mouse, the staff
+// drawn again when it moves or leaves.
+void SuitCandidatMelodie() {
+  DialogPtr d = gFen.dialog;
+  Port port(d);
+  Point souris{};
+  GetMouse(&souris);
+  int colonne = -1;
+  int16_t hauteur = 0;
+  if (!NoteApercuSonne() || !CandidatMelodieIci(souris, &colonne, &hauteur)) colonne = -1;
+  if (colonne == gFen.candidatColonne && hauteur == gFen.candidatHauteur) return;
+  const bool avant = gFen.candidatColonne >= 0;
+  gFen.candidatColonne = colonne;
+  gFen.candidatHauteur = hauteur;
+  if (avant || (colonne >= 0 && !MelodieApercuJoue())) DessinePortee(-1);
+  if (colonne < 0) return;
+  Rect barre{}, portee{}, clavier{};
+  PartiesMelodie(&barre, &portee, &clavier);
+  RgnHandle clip = NewRgn(), zone = NewRgn();
+  GetClip(clip);
+  RectRgn(zone, &portee);
+  SectRgn(zone, clip, zone);
+  SetClip(zone);
+  const RGBColor rouge{0xDD00, 0x0800, 0x0600};
+  const int32_t duree = gFen.reglages.rhythmUsed ? DureeNoteCourante() : kNoire;
+  DessineNoteMelodie(colonne, hauteur, duree, rouge, MilieuPortee(portee), static_cast<int16_t>(portee.left + kMargeCle));
+  SetClip(clip);
+  DisposeRgn(clip);
+  DisposeRgn(zone);
+  Couleur(0, 0, 0);
+}
+
 void ClicMelodie(Point where) {
   Rect barre{}, portee{}, clavier{};
   PartiesMelodie(&barre, &portee, &clavier);
@@ -883,10 +934,10 @@ void OuvreSelection() {
 
 }  // namespace
 
-// Least form: header clicks only sort (no column drag, width change or column popup); no
-//   candidate note follows the mouse; `RechercheMelodieSelection` is missing (the menu opens the
-//   window without a melody) and AUTOLOAD.CFG does not reopen the window; the options dialog is
-//   1197 (1182 being the sound values dialog).
+// Least form: header clicks only sort (no column drag, width change or column popup);
+//   `RechercheMelodieSelection` is missing (the menu opens the window without a melody) and
+//   AUTOLOAD.CFG does not reopen the window; the options dialog is 1197 (1182 being the sound
+//   values dialog).
 void OuvreFenetreRecherche(WindowPtr, const char* melody) {
   if (gFen.dialog == nullptr) {
     DialogPtr d = OuvreDialog(kDialogueRecherche);
@@ -940,6 +991,7 @@ void FermeFenetreRecherche() {
   gFen.attente.clear();
   LibereRegionsClavier(&gFen.clavier);
   std::fill(std::begin(gFen.etats), std::end(gFen.etats), int8_t{0});
+  gFen.candidatColonne = -1;
   gFen.dialog = nullptr;
   FermeDialog(d);
 }
@@ -975,10 +1027,10 @@ void LanceRecherche() {
   InvalItem(d, kItemApercu);
 }
 
-// Least form: header clicks only sort (no column drag, width change or column popup); no
-//   candidate note follows the mouse; `RechercheMelodieSelection` is missing (the menu opens the
-//   window without a melody) and AUTOLOAD.CFG does not reopen the window; the options dialog is
-//   1197 (1182 being the sound values dialog).
+// Least form: header clicks only sort (no column drag, width change or column popup);
+//   `RechercheMelodieSelection` is missing (the menu opens the window without a melody) and
+//   AUTOLOAD.CFG does not reopen the window; the options dialog is 1197 (1182 being the sound
+//   values dialog).
 void ClicFenetreRecherche(int16_t item, Point where) {
   DialogPtr d = gFen.dialog;
   if (d == nullptr) return;
@@ -1039,10 +1091,10 @@ int16_t ToucheFenetreRecherche(const EventRecord* event) {
   return 1;
 }
 
-// Least form: header clicks only sort (no column drag, width change or column popup); no
-//   candidate note follows the mouse; `RechercheMelodieSelection` is missing (the menu opens the
-//   window without a melody) and AUTOLOAD.CFG does not reopen the window; the options dialog is
-//   1197 (1182 being the sound values dialog).
+// Least form: header clicks only sort (no column drag, width change or column popup);
+//   `RechercheMelodieSelection` is missing (the menu opens the window without a melody) and
+//   AUTOLOAD.CFG does not reopen the window; the options dialog is 1197 (1182 being the sound
+//   values dialog).
 void IdleFenetreRecherche() {
   DialogPtr d = gFen.dialog;
   if (d == nullptr) return;
@@ -1057,6 +1109,7 @@ void IdleFenetreRecherche() {
     ActiveItem(d, kItemOuvrir, r != nullptr && !r->fileAddress.empty());
   }
   EteintTouches();
+  SuitCandidatMelodie();
   if (MelodieApercuJoue() && ApercuFini()) {
     StoppeApercu();
     Port port(d);
@@ -1201,6 +1254,10 @@ void SelectionneResultatRecherche(int16_t row) {
 const char* StatutRechercheTexte() { return GetSessionRecherche().status.c_str(); }
 int32_t NbNotesMelodie() { return static_cast<int32_t>(gFen.reglages.melody.size()); }
 const ReglagesRecherche& ReglagesFenetreRecherche() { return gFen.reglages; }
+bool CandidatMelodie(Point where, int* column, int16_t* pitch) {
+  return gFen.dialog != nullptr && column != nullptr && pitch != nullptr && CandidatMelodieIci(where, column, pitch);
+}
+
 bool RectsMelodie(Rect* toolbar, Rect* staff, Rect* keyboard) {
   if (gFen.dialog == nullptr) return false;
   PartiesMelodie(toolbar, staff, keyboard);

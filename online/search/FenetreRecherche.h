@@ -54,3 +54,6 @@ const char* StatutRechercheTexte();
 int32_t NbNotesMelodie();
 const ReglagesRecherche& ReglagesFenetreRecherche();
 bool RectsMelodie(Rect* toolbar, Rect* staff, Rect* keyboard);
+// The note a staff click at the point would enter: its column and pitch; false outside the
+// staff's note band or, with pitch used, beyond the range.
+bool CandidatMelodie(Point where, int* column, int16_t* pitch);

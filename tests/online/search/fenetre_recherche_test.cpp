@@ -94,6 +94,32 @@ TEST_F(FenetreRecherche, TheKeyboardIsLaidOutAsAPiano) {
   }
 }
 
+// The candidate note under the mouse: the column stops after the last note, the staff's top band
+// and the places beyond the range give none.
+TEST_F(FenetreRecherche, TheCandidateNoteIsTheOneAClickWouldEnter) {
+  OuvreFenetreRecherche(nullptr, "3c1c3eff");
+  Rect barre{}, portee{}, clavier{};
+  ASSERT_TRUE(RectsMelodie(&barre, &portee, &clavier));
+  const int16_t m = static_cast<int16_t>((portee.top + portee.bottom) / 2 + 8);
+  const int x0 = portee.left + 40;
+  struct Cas {
+    int x, y;
+    bool vu;
+    int colonne;
+    int16_t pitch;
+  } const cas[] = {{x0 + 1, m, true, 0, 64},            {x0 + 14 + 1, m - 4, true, 1, 65},
+                   {x0 + 14 * 30, m, true, 4, 64},      {x0 + 1, portee.top + 4, false, 0, 0},
+                   {x0 - 20, m, false, 0, 0},           {x0 + 1, barre.top + 4, false, 0, 0}};
+  for (const Cas& c : cas) {
+    int colonne = -9;
+    int16_t pitch = -9;
+    EXPECT_EQ(CandidatMelodie(Point{static_cast<int16_t>(c.y), static_cast<int16_t>(c.x)}, &colonne, &pitch), c.vu) << c.x << "," << c.y;
+    if (!c.vu) continue;
+    EXPECT_EQ(colonne, c.colonne) << c.x;
+    EXPECT_EQ(pitch, c.pitch) << c.y;
+  }
+}
+
 TEST_F(FenetreRecherche, AHeaderClickWithAllResultsSortsWithoutARequest) {
   testsupport::ServeurHttps serveur;
   serveur.Script(R"([{"path": "/cgi-bin/quintle/search.pl", "body": "#OK 2\n1|50|h/a.mid|h|a.mid\n2|90|h/b.mid|h|b.mid\n"},
