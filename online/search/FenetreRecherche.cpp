@@ -352,6 +352,22 @@ void DessineApercu(DialogPtr d, int16_t item) {
 
 // ---- Melody area
 
+// The clip cut to the rectangle; the previous clip, which RendClip gives back.
+RgnHandle ClipDansRect(const Rect& r) {
+  RgnHandle avant = NewRgn(), zone = NewRgn();
+  GetClip(avant);
+  RectRgn(zone, &r);
+  SectRgn(zone, avant, zone);
+  SetClip(zone);
+  DisposeRgn(zone);
+  return avant;
+}
+
+void RendClip(RgnHandle avant) {
+  SetClip(avant);
+  DisposeRgn(avant);
+}
+
 void PartiesMelodie(Rect* barre, Rect* portee, Rect* clavier) {
   Rect a{};
   GetItemRect(gFen.dialog, kItemMelodie, &a);
@@ -549,11 +565,7 @@ void DessinePortee(int16_t highlight) {
   const std::vector<NoteMelodie>& notes = gFen.reglages.melody;
   const RGBColor bleu{0, 0, 0xFFFF}, noir{0, 0, 0};
   // Notes far from the staff are cut at the staff area's edges.
-  RgnHandle clip = NewRgn(), zone = NewRgn();
-  GetClip(clip);
-  RectRgn(zone, &portee);
-  SectRgn(zone, clip, zone);
-  SetClip(zone);
+  RgnHandle clip = ClipDansRect(portee);
   for (size_t i = 0; i < notes.size(); i++) {
     const int32_t duree = gFen.reglages.rhythmUsed ? notes[i].ticks : kNoire;
     const int16_t x = DessineNoteMelodie(2 * static_cast<int>(i), notes[i].pitch, duree,
@@ -568,9 +580,7 @@ void DessinePortee(int16_t highlight) {
     MoveTo(static_cast<int16_t>(croix.right - 2), static_cast<int16_t>(croix.top + 1));
     LineTo(static_cast<int16_t>(croix.left + 1), static_cast<int16_t>(croix.bottom - 2));
   }
-  SetClip(clip);
-  DisposeRgn(clip);
-  DisposeRgn(zone);
+  RendClip(clip);
   Couleur(0, 0, 0xFFFF);
   const int16_t xn = static_cast<int16_t>(x0 + kPasColonne * 2 * static_cast<int>(notes.size()) - 4);
   MoveTo(xn, static_cast<int16_t>(m - 40));
@@ -769,17 +779,11 @@ void SuitCandidatMelodie() {
   if (colonne < 0) return;
   Rect barre{}, portee{}, clavier{};
   PartiesMelodie(&barre, &portee, &clavier);
-  RgnHandle clip = NewRgn(), zone = NewRgn();
-  GetClip(clip);
-  RectRgn(zone, &portee);
-  SectRgn(zone, clip, zone);
-  SetClip(zone);
+  RgnHandle clip = ClipDansRect(portee);
   const RGBColor rouge{0xDD00, 0x0800, 0x0600};
   const int32_t duree = gFen.reglages.rhythmUsed ? DureeNoteCourante() : kNoire;
   DessineNoteMelodie(colonne, hauteur, duree, rouge, MilieuPortee(portee), static_cast<int16_t>(portee.left + kMargeCle));
-  SetClip(clip);
-  DisposeRgn(clip);
-  DisposeRgn(zone);
+  RendClip(clip);
   Couleur(0, 0, 0);
 }
 
