@@ -6,8 +6,11 @@
 #include "engine/audio/TempsLecture.h"
 #include "engine/files/ArchivePartitions.h"
 #include "engine/files/Chargement.h"
+#include "engine/files/OrdreLecture.h"
+#include "engine/files/ProtectionDocument.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/Vues.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "engine/paths/FichiersApplication.h"
 #include "engine/playback/Lecteur.h"
@@ -123,6 +126,9 @@ bool LitArchive(PlayerInstance* p, DocumentPartition* doc, const char* path) {
 // What the player shows without the score, copied from it.
 void CopieTables(PlayerInstance* p, DocumentPartition* doc) {
   PartitionHandle s = doc->currentScore;
+  // The instance's play order, when it reads, is the one the score plays in.
+  const size_t ordre = strnlen(p->playOrderText, sizeof p->playOrderText);
+  if (ordre > 0) SetOrdreJeuTexte(s, p->playOrderText, static_cast<int32_t>(ordre), nullptr);
   PartitionRecord& r = **s;
   if (p->tempo == 0) p->tempo = static_cast<int16_t>(GetTempoPartition(s));
   const float base = GetTempoPartition(s);
@@ -132,10 +138,17 @@ void CopieTables(PlayerInstance* p, DocumentPartition* doc) {
   }
   p->documentVolume = doc->fichier.postTraitement.Volume;
   if (!p->documentReady) {
+    p->viewCount = CountViews(doc);
     p->currentView = p->useRequestedView ? p->requestedView : -1;
     p->metronomeOn = p->metronomeForced ? p->metronomeForcedValue : r.metronomeActif;
   }
   p->documentReady = 1;
+  // The view shown, without a redraw; a score's audio tracks stay out of it.
+  if (p->currentView >= p->viewCount) p->currentView = -1;
+  OnViewChange(doc, p->currentView, 0);
+  if (!p->audioDocument)
+    for (int16_t i = 0; i < (*s)->staffCount; ++i)
+      if (PorteeHandle st = (*s)->staves[i]; st != nullptr && (*st)->kind == TypePorteeAudio) (*st)->hidden = 1;
   // The page record in dots, at 300 dpi at least.
   p->pageInfo.resolutionV = p->pageInfo.resolutionH = doc->printResolution > 0 ? doc->printResolution : 72;
   p->pageInfo.page = doc->printablePage;
@@ -155,6 +168,11 @@ void CopieTables(PlayerInstance* p, DocumentPartition* doc) {
   if (p->title[0] == 0 || p->displayName) CopieTexte(p->displayTitle, sizeof p->displayTitle, p->documentName, 253);
   else CopieTexte(p->displayTitle, sizeof p->displayTitle, p->title, 119);
   if (p->currentView < 0) p->viewName[0] = 0;
+  else GetNomVue(doc, GetIdVueCourante(doc), p->viewName, static_cast<int32_t>(sizeof p->viewName));
+  // The author's protection.
+  if (IsImpressionProtegee(doc, false)) p->printDisabled = 1;
+  if (IsEditionProtegee(doc, false)) p->transposeDisabled = p->tempoDisabled = 1;
+  if (p->audioDocument) p->transposeDisabled = 0;
   // Ends and tables.
   p->endTick = GetTempsFinPartition(s);
   p->durationMs = TicksEnMillisecondes(s, p->endTick, 1);
@@ -263,10 +281,8 @@ void LitOptionsDocumentPlayer(PlayerInstance* p, const char* text, size_t length
   nombre("no=", &p->keyboardOctaves);
 }
 
-// Least form: the play-order text is not parsed into the score, the views are not switched, no
-//   audio-track staff is hidden, the author protection, singing and the document's option text are
-//   not read (the option parser exists on its own), the tempo maps are not copied; the page record
-//   is kept without laying the pages out for it.
+// Least form: the document model keeps no option text, so the option parser is not called; no
+//   staff is sung; the page record is kept without laying the pages out for it.
 bool PlugInLoadDoc(PlayerInstance* p) {
   if (p == nullptr) return false;
   char chemin[1300];
@@ -327,6 +343,11 @@ bool PlugInLoadDoc(PlayerInstance* p) {
     return false;
   }
   p->document = doc;
+  // A native document its author protected against opening is loaded but not shown.
+  if (kind == kFichierPartition && multi == 0 && IsOuvertureProtegee(doc, false)) {
+    p->pageHidden = 1;
+    p->pageShown = 0;
+  }
   if (doc->currentScore != nullptr) CopieTables(p, doc);
   // A fresh score: the transpositions asked for are applied now.
   p->transposeApplied = p->instrumentTransposeApplied = 0;

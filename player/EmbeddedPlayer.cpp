@@ -14,6 +14,7 @@
 #include "engine/playback/Lecteur.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/Document.h"
+#include "engine/score/TimeModel.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -432,12 +433,38 @@ void DessinePagePicture(PlayerInstance* p, PicHandle picture, const Rect& page, 
   DisposePort(net);
 }
 
-// The pair of pages shown: the current page and its neighbour, odd pages on the left.
-void ChoisitPaire(const PlayerInstance* p, int16_t* gauche, int16_t* droite) {
+}  // namespace
+
+int16_t PageSuivanteJeu(PlayerInstance* p) {
+  DocumentPartition* doc = p != nullptr ? p->document : nullptr;
+  PartitionHandle s = doc != nullptr ? doc->currentScore : nullptr;
+  if (s == nullptr || GetPlayerJouant() != p || (*s)->measureCount <= 0) return 0;
+  const int32_t position = std::max(doc->positionLectureTenue > 0 ? doc->positionLectureTenue : GetPositionLecture(), 0);
+  int32_t decalage = 0;
+  const int32_t k = MapTempsIndex(s, position, &decalage);
+  const int32_t mesure = GetMesureOrdreJeu(s, k);
+  if (mesure < 0) return 0;
+  const int16_t g = PageDuTemps(doc, GetTempsDebutMesure(s, mesure) + std::max(decalage, 0));
+  // The measures as the music plays them after this one: the first on another page.
+  for (int32_t i = k + 1;; ++i) {
+    const int32_t m = GetMesureOrdreJeu(s, i);
+    if (m < 0 || m >= (*s)->measureCount) return 0;
+    const int16_t page = PageDuTemps(doc, GetTempsDebutMesure(s, m));
+    if (page > 0 && page != g) return page;
+  }
+}
+
+namespace {
+
+// The pair of pages shown: the current page and its neighbour, odd pages on the left; while
+// this instance plays, the neighbour is the page the music reaches next.
+void ChoisitPaire(PlayerInstance* p, int16_t* gauche, int16_t* droite) {
   *gauche = p->page;
   *droite = 0;
-  if (!p->twoPages || p->page >= p->pageCount || p->pageCount <= 1) return;
-  const int16_t e = p->page, d = static_cast<int16_t>(p->page + 1);
+  if (!p->twoPages || p->pageCount <= 1) return;
+  const int16_t suivante = PageSuivanteJeu(p);
+  if (suivante <= 0 && p->page >= p->pageCount) return;
+  const int16_t e = p->page, d = suivante > 0 ? suivante : static_cast<int16_t>(p->page + 1);
   if (e % 2 != 0) {
     *gauche = e;
     *droite = d;
@@ -449,8 +476,7 @@ void ChoisitPaire(const PlayerInstance* p, int16_t* gauche, int16_t* droite) {
 
 }  // namespace
 
-// Least form: the pair shown while playing is the current page and the next, not the page the play
-//   order reaches next; the page-turn arrows and the fold shading of a pair are not drawn.
+// Least form: the page-turn arrows and the fold shading of a pair are not drawn.
 void DessineZonePages(PlayerInstance* instance) {
   if (instance == nullptr) return;
   const Rect zone = RectZonePage(instance);

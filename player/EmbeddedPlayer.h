@@ -227,6 +227,9 @@ void DessineTitreSiBarre(PlayerInstance* instance, const char* text);
 Handle PlugInCreatePictPage(PlayerInstance* instance, DocumentPartition* doc, int16_t page, Rect* pageRect);
 // The page (1-based) whose systems hold a written time; 0 when none.
 int16_t PageDuTemps(DocumentPartition* doc, int32_t time);
+// While the instance plays (from the held position when the document has one): the first page
+// other than the position's that the music reaches next in play order; 0 when none or not playing.
+int16_t PageSuivanteJeu(PlayerInstance* instance);
 Rect RectCurseurTemps(const PlayerInstance* instance);
 // A point in the title line; on the logo of the shaded style (the maker's site is opened).
 bool ClicDansTitre(const PlayerInstance* instance, Point where);

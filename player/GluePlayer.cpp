@@ -309,8 +309,36 @@ bool IsPlayerPlaying() { return GetPlayerJouant() != nullptr; }
 int16_t GetVolumeJukebox() { return gGlue.volumeJukebox; }
 void SetVolumeJukebox(int16_t v) { gGlue.volumeJukebox = v; }
 
-// Least form: no gauge is drawn over the toolbar (the value popup's rectangle and deadline are
-//   kept).
+namespace {
+
+// The gauge drawn into the instance's port; the rectangle to erase after 120 ticks takes the
+// toolbar and the gauge (whose value box hangs below the button).
+// Moved sideways to stay within the toolbar where it can.
+Rect DansBarrePlayer(const PlayerInstance* p, Rect r) {
+  Rect barre{};
+  if (!GetToolbarRect(p, &barre)) return r;
+  if (r.right > barre.right) OffsetRect(&r, static_cast<int16_t>(barre.right - r.right), 0);
+  if (r.left < barre.left) OffsetRect(&r, static_cast<int16_t>(barre.left - r.left), 0);
+  return r;
+}
+
+template <typename Dessin>
+void MontreJaugePlayer(PlayerInstance* p, const Rect& jauge, Dessin dessine) {
+  Rect barre{};
+  if (!p->toolbarShown || !GetToolbarRect(p, &barre) || EmptyRect(&jauge)) return;
+  if (p->port != nullptr && !(p->portIsWindow && !IsWindowInList(reinterpret_cast<WindowPtr>(p->port)))) {
+    GrafPtr avant = nullptr;
+    GetPort(&avant);
+    SetPort(p->port);
+    dessine();
+    SetPort(avant);
+  }
+  UnionRect(&barre, &jauge, &p->valuePopupRect);
+  p->valuePopupDeadline = TickCount() + 120;
+}
+
+}  // namespace
+
 void SetPlayerVolume(int16_t v) {
   PlayerInstance* p = P();
   v = std::min<int16_t>(v, 200);
@@ -323,18 +351,16 @@ void SetPlayerVolume(int16_t v) {
       doc->fichier.postTraitement.Volume = static_cast<int16_t>(std::clamp(p->documentVolume * v / 100, 0, 127));
     gGlue.volumeJukebox = v;
   }
-  if (p->toolbarShown) {
-    Rect r{};
-    if (GetToolbarRect(p, &r)) {
-      p->valuePopupRect = r;
-      p->valuePopupDeadline = TickCount() + 120;
-    }
-  }
   RedessinePlayer(p);
+  // The volume gauge in the volume button's place, its value box below.
+  const Rect bouton = RectBouton(p, 6);
+  const int16_t milieu = static_cast<int16_t>((bouton.left + bouton.right) / 2);
+  const Rect jauge{bouton.top, std::min<int16_t>(bouton.left, static_cast<int16_t>(milieu - 20)),
+                   static_cast<int16_t>(bouton.bottom + 14), std::max<int16_t>(bouton.right, static_cast<int16_t>(milieu + 20))};
+  const int16_t valeur = static_cast<int16_t>(std::max<int16_t>(v, 0));
+  MontreJaugePlayer(p, jauge, [&] { DessineCurseurPopup(valeur, bouton, 0, 200); });
 }
 
-// Least form: no gauge is drawn over the toolbar (the value popup's rectangle and deadline are
-//   kept).
 int16_t ChangePlayerTempo(bool faster) {
   PlayerInstance* p = P();
   int32_t tempo = p->tempo;
@@ -344,11 +370,23 @@ int16_t ChangePlayerTempo(bool faster) {
   tempo = std::clamp(tempo + (faster ? 10 : -10), 10, 300);
   SuitTempoPopup(p, true, static_cast<int16_t>(tempo));
   SuitTempoPopup(p, false, static_cast<int16_t>(tempo));
-  Rect r{};
-  if (p->toolbarShown && GetToolbarRect(p, &r)) {
-    p->valuePopupRect = r;
-    p->valuePopupDeadline = TickCount() + 120;
-  }
+  // A bar 160 x 12 centred on the tempo button, 2 pixels below its top, its thumb at the tempo;
+  // the value in a box under the button.
+  const Rect bouton = RectBouton(p, 11);
+  const int16_t milieu = static_cast<int16_t>((bouton.left + bouton.right) / 2);
+  const Rect barre = DansBarrePlayer(p, Rect{static_cast<int16_t>(bouton.top + 2), static_cast<int16_t>(milieu - 80),
+                                              static_cast<int16_t>(bouton.top + 14), static_cast<int16_t>(milieu + 80)});
+  const Rect boite = DansBarrePlayer(p, Rect{bouton.bottom, static_cast<int16_t>(milieu - 20), static_cast<int16_t>(bouton.bottom + 14),
+                                             static_cast<int16_t>(milieu + 20)});
+  Rect jauge{};
+  UnionRect(&barre, &boite, &jauge);
+  MontreJaugePlayer(p, jauge, [&] {
+    DessineCadre3D(barre, false);
+    const int16_t x = static_cast<int16_t>(barre.left + (tempo - 10) / 2 + 4);
+    DessineIconePlayer(1858, Rect{static_cast<int16_t>(barre.top + 2), x, static_cast<int16_t>(barre.top + 10),
+                                  static_cast<int16_t>(x + 8)});
+    DessineValeurPopup(static_cast<int16_t>(tempo), boite);
+  });
   return 0;
 }
 

@@ -137,6 +137,10 @@ bool LitCleSetupPlug(const char* key, void* reglages);
 // SetupPlug.cfg of the user data folder read and written (false when it cannot be written).
 void ChargeSetupPlug(ReglagesIntegration* r);
 bool EcritSetupPlug(const ReglagesIntegration& r);
+// The embed settings dialog (1141) over SetupPlug.cfg: on OK the parameter string goes to the
+// buffer, the page size limit in bytes to the out value, both kept as the kit's embedding values,
+// and the file is written anew; Cancel writes nothing.
+bool DialogueSetupPlug(char* buffer, size_t size, int32_t* pageSizeLimit);
 
 // ---- Colour schemes and drawing helpers.
 int16_t NbSchemasCouleurs();

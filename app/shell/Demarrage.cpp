@@ -27,6 +27,8 @@
 #include "app/shell/EvenementsHautNiveau.h"
 #include "app/shell/FenetresDocuments.h"
 #include "online/search/FenetreRecherche.h"
+#include "online/updates/MiseAJour.h"
+#include "player/GluePlayer.h"
 #include "workspace/Workspace.h"
 #include "app/shell/HistoriqueFichiers.h"
 #include "app/shell/Menus.h"
@@ -516,6 +518,9 @@ void DemarreMoteur() {
   LitFichierReglages(kReglagesHardware);
   LitFichierReglages(kReglagesGraphicSetup);
   LitFichierReglages(kReglagesGeneral);
+  VerificationDemarrage(IsCheckUpdate2());
+  // The player's diagnostic log: "Log" of the "Player" settings.
+  if (GetPrefInt("Player", "Log", 0) != 0) SetPlayerVerbose(true);
   InitUndoHistoryPurge();
   if (!InstalleMenus()) Abandonne(kSortieRessources, "the menu bar ('MBAR' 129) is missing; please reinstall the program.");
   LitFichierReglages(kReglagesDigit);

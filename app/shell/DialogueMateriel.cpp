@@ -1,5 +1,7 @@
 #include "app/shell/DialogueMateriel.h"
 
+#include "online/search/ApercuRecherche.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -221,69 +223,6 @@ void TesteSortieMidi(int16_t slot, const int16_t choices[16]) {
   RestaureTablesMateriel(avant);
   if (ouverte) OuvreSortieMidi(slot);
   SetMidiAlwaysOpen(toujours);
-}
-
-struct LecteurTest {
-  DocumentPartition* doc;
-  PartitionHandle score;
-  PorteeHandle staff;
-};
-
-LecteurTest* CreeLecteurTest() {
-  DocumentPartition* doc = NouvelEnregistrementDocument();
-  if (doc == nullptr) return nullptr;
-  PartitionHandle score = NouvellePartition(doc);
-  PorteeHandle staff = score != nullptr ? CreePorteeAvecClef(score, TypePorteeNotation, 1, false) : nullptr;
-  if (staff == nullptr || NouvelInstrument(staff) == 0) {
-    LecteurTest temp{doc, score, nullptr};
-    LibereLecteurTest(new LecteurTest(temp));
-    return nullptr;
-  }
-  InstrumentRecord& r = (*score)->instruments[(*staff)->instrumentIndex];
-  r.source = FourCC("obsn");
-  r.port = 0;
-  doc->currentScore = score;
-  return new LecteurTest{doc, score, staff};
-}
-
-bool AjouteNoteLecteurTest(LecteurTest* player, int16_t pitch, int32_t duration, uint8_t velocity) {
-  if (player == nullptr || player->staff == nullptr || pitch < 0 || pitch > 127 || duration <= 0) return false;
-  PorteeHandle staff = player->staff;
-  const int32_t i = (*staff)->eventCount;
-  if (!InsereEvenement(staff, i)) return false;
-  EvenementRecord* e = reinterpret_cast<EvenementRecord*>(*(*staff)->events) + i;
-  InitSymbole(e, pitch, duration);
-  e->velocity = velocity;
-  // The score holds whole 4/4 measures of the notes.
-  int32_t total = 0;
-  for (int32_t k = 0; k <= i; ++k) total += reinterpret_cast<EvenementRecord*>(*(*staff)->events)[k].duration;
-  const int16_t mesures = static_cast<int16_t>((total + 161279) / 161280);
-  if ((*player->score)->measureCount < mesures) {
-    AjouteMesuresFin(player->score, static_cast<int16_t>(mesures - (*player->score)->measureCount));
-    (*player->score)->measureCount = mesures;
-  }
-  return true;
-}
-
-PartitionHandle PartitionLecteurTest(LecteurTest* player) { return player != nullptr ? player->score : nullptr; }
-
-bool JoueLecteurTest(LecteurTest* player) { return player != nullptr && DemarreLecture(player->doc); }
-
-bool LecteurTestFini(LecteurTest* player) {
-  return player == nullptr || GetPartitionJouee() != player->score || GetEtatLecture().finAtteinte.load();
-}
-
-// Least form: the audio setup's test player keeps its own hidden score beside the search's preview
-//   player (online/search/ApercuRecherche), which it does not call.
-void LibereLecteurTest(LecteurTest* player) {
-  if (player == nullptr) return;
-  DocumentPartition* doc = player->doc;
-  if (player->score != nullptr && GetPartitionJouee() == player->score) StoppeLecture(0, 0);
-  delete player;
-  if (doc == nullptr) return;
-  while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
-  LibereChampsFichierDocument(&doc->fichier);
-  IxelDisposePtr(reinterpret_cast<Ptr>(doc));
 }
 
 void TesteSortieDigit(const int16_t choices[16]) {

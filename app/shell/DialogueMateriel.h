@@ -25,20 +25,6 @@ void TesteSortieMidi(int16_t slot, const int16_t choices[16]);
 // The MIDI input's test: the note dialog on the chosen input, the tables put back after.
 void TesteEntreeMidi(const int16_t choices[16]);
 
-// The test player: a hidden one-staff score of the notes added, played through the score's
-// own play start (its staff's instrument on the synthesizer).
-struct LecteurTest;
-LecteurTest* CreeLecteurTest();
-// Appends a note (pitch, length in ticks, velocity); false when it could not be added.
-bool AjouteNoteLecteurTest(LecteurTest* player, int16_t pitch, int32_t duration, uint8_t velocity);
-// The player's hidden score.
-PartitionHandle PartitionLecteurTest(LecteurTest* player);
-// Starts the play; false when it does not start.
-bool JoueLecteurTest(LecteurTest* player);
-// The play has reached its end (or stopped).
-bool LecteurTestFini(LecteurTest* player);
-// Stops the play and frees the score.
-void LibereLecteurTest(LecteurTest* player);
 // The PCM output test: the twelve eighths 48 to 59 at velocity 64 on the output the choices
 // name, until their end or a mouse press; the tables are given back after.
 void TesteSortieDigit(const int16_t choices[16]);

@@ -132,6 +132,7 @@
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "online/search/TelechargementRecherche.h"
 #include "online/updates/MiseAJour.h"
+#include "app/shell/Sortie.h"
 #include "script/EtatScript.h"
 #include "script/engine/ScriptEngine.h"
 #include "script/SymbolesScript.h"
@@ -425,10 +426,7 @@ void InstallShellHooks() {
   RappelsMiseAJour maj{};
   maj.quitteVersTelechargement = [] {
     if (!QuitRequest()) return false;
-    char page[1024];
-    GetPrefString("Support", "DownloadPage", "", page, sizeof page);
-    if (page[0]) OpenURL(page);
-    return true;
+    QuitterPourMiseAJour();
   };
   InstalleRappelsMiseAJour(maj);
   // The piano keyboard's labels: the first letter of the key that plays each note.

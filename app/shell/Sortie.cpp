@@ -3,8 +3,10 @@
 #include "app/palettes/InstallationPalettes.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "app/prefs/Reglages.h"
 #include "app/shell/Alertes.h"
@@ -20,12 +22,16 @@
 #include "engine/files/DocumentFichier.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Langue.h"
+#include "engine/language/Messages.h"
 #include "engine/paths/Dossiers.h"
+#include "engine/paths/Edition.h"
 #include "engine/paths/FichiersApplication.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "jukebox/AlbumDat.h"
+#include "online/web/RequeteWeb.h"
 #include "toolkit/events/IxelStartup.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/files/IxelOpenURL.h"
 #include "toolkit/files/IxelSafeFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/prefs/IxelPrefs.h"
@@ -230,4 +236,22 @@ bool FermeToutesFenetres() {
 int32_t ResetSortie() {
   gUtilisation = EtatUtilisation{};
   return 0;
+}
+
+std::string AdressePageTelechargement() {
+  char serveur[1024] = "";
+  GetPrefString("Support", "DownloadPage", "", serveur, sizeof serveur);
+  if (serveur[0] == 0) GetServeurWeb(serveur, sizeof serveur);
+  std::string adresse = serveur;
+  while (!adresse.empty() && adresse.back() == '/') adresse.pop_back();
+  if (adresse.compare(0, 8, "https://") != 0 || adresse.size() < 9) return std::string();
+  return adresse + "/cgi-bin/download.pl?prod=" + GetCodeCourtEdition() + "&lang=" + (LangueProgramme == 0 ? "FR" : "EN");
+}
+
+void QuitterPourMiseAJour() {
+  const std::string adresse = AdressePageTelechargement();
+  if (!adresse.empty()) OpenURL(adresse.c_str());
+  FinDemarrage();
+  EffaceMarqueurCrash();
+  std::exit(0);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The start-up guard: the markers of an unfinished start and of an unclean end.
 void GardeDemarrage();
@@ -19,6 +20,12 @@ int16_t InfoUtilisation(uint32_t* total, uint32_t* active, uint16_t* launches, u
 void ExitApplication();
 // Closes every window for quitting; false when the user cancelled.
 bool FermeToutesFenetres();
+// The download page of a newer version: "DownloadPage" of the "Support" settings (else its
+// "Server") with the edition's product and the interface language; empty without a server.
+std::string AdressePageTelechargement();
+// After a confirmed quit for a newer version: opens the download page, deletes both markers
+// and ends the process with status 0.
+[[noreturn]] void QuitterPourMiseAJour();
 
 // The usage times forgotten, as before a start.
 int32_t ResetSortie();

@@ -61,6 +61,7 @@ struct EtatKit {
   bool surround = false;
   // The transpositions before the first shift, by instrument slot.
   std::vector<int16_t> transpositions;
+  ValeursIntegrationKit integration;
 };
 EtatKit gKit;
 
@@ -416,9 +417,16 @@ bool ExporteFichierKit(const char* path, const char* destFolder, const char* des
   return RenduAudioFichier(doc, kind, &o, cible.c_str(), 0);
 }
 
-// Least form: the embedding values are not cleared (the embedded player keeps none yet).
+void SetValeursIntegrationKit(const char* parameters, int32_t pageSizeLimit) {
+  std::snprintf(gKit.integration.parameters, sizeof gKit.integration.parameters, "%s", parameters ? parameters : "");
+  gKit.integration.pageSizeLimit = pageSizeLimit > 0 ? pageSizeLimit : 0;
+}
+
+const ValeursIntegrationKit& GetValeursIntegrationKit() { return gKit.integration; }
+
 bool ExporteVorWebKit(const ReglagesVorWeb* settings, int32_t kind, const char* source, const char* destination) {
   LiberePartitionKit(1);
+  gKit.integration = ValeursIntegrationKit{};
   if (!ChargeDocumentKit(source, nullptr, 0) || destination == nullptr) return false;
   char chemin[782];
   std::snprintf(chemin, sizeof chemin, "%s", destination);

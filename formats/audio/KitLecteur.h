@@ -66,7 +66,16 @@ bool JoueFichierKit(const char* path, const char* playOrder, int16_t index, cons
 // protection forbids export asks its password first.
 bool ExporteFichierKit(const char* path, const char* destFolder, const char* destFile, const char* extension,
                        int16_t volume, int16_t tempo, const OptionsRendu* render);
-// The web export of the source file into the destination, for one page.
+// The embedding values the player's embed settings dialog chose: its parameter string and its
+// page size limit in bytes (0 none).
+struct ValeursIntegrationKit {
+  char parameters[512] = {};
+  int32_t pageSizeLimit = 0;
+};
+void SetValeursIntegrationKit(const char* parameters, int32_t pageSizeLimit);
+const ValeursIntegrationKit& GetValeursIntegrationKit();
+// The web export of the source file into the destination, for one page; the embedding values
+// are cleared first.
 bool ExporteVorWebKit(const ReglagesVorWeb* settings, int32_t kind, const char* source, const char* destination);
 // The same from a loaded document (or a new empty score); null settings are an error.
 bool ExporteVorWebMusicXMLKit(const ReglagesVorWeb* settings, int32_t kind, const char* source,

@@ -62,27 +62,28 @@ bool PrepareLecteurApercu(int32_t sound) {
   return true;
 }
 
-void AjouteNoteApercu(int16_t pitch, int32_t ticks, uint8_t velocity) {
+bool AjouteNoteApercu(int16_t pitch, int32_t ticks, uint8_t velocity) {
   PorteeHandle staff = gApercu.staff;
-  if (staff == nullptr || pitch < 0 || pitch > 127 || ticks <= 0) return;
+  if (staff == nullptr || pitch < 0 || pitch > 127 || ticks <= 0) return false;
   const int32_t i = (*staff)->eventCount;
-  if (!InsereEvenement(staff, i)) return;
+  if (!InsereEvenement(staff, i)) return false;
   EvenementRecord* e = reinterpret_cast<EvenementRecord*>(*(*staff)->events) + i;
   InitSymbole(e, pitch, ticks);
   e->velocity = velocity;
-}
-
-bool JoueApercu(bool noteFlag, bool melodyFlag) {
-  if (gApercu.doc == nullptr || gApercu.staff == nullptr) return false;
-  if (GetPartitionJouee() != nullptr) StoppeLecture(1, 0);
+  // The score holds whole 4/4 measures of the notes.
   int32_t total = 0;
-  for (int32_t k = 0; k < (*gApercu.staff)->eventCount; k++)
-    total += reinterpret_cast<EvenementRecord*>(*(*gApercu.staff)->events)[k].duration;
+  for (int32_t k = 0; k <= i; k++) total += reinterpret_cast<EvenementRecord*>(*(*staff)->events)[k].duration;
   const int16_t mesures = static_cast<int16_t>((total + 161279) / 161280);
   if ((*gApercu.score)->measureCount < mesures) {
     AjouteMesuresFin(gApercu.score, static_cast<int16_t>(mesures - (*gApercu.score)->measureCount));
     (*gApercu.score)->measureCount = mesures;
   }
+  return true;
+}
+
+bool JoueApercu(bool noteFlag, bool melodyFlag) {
+  if (gApercu.doc == nullptr || gApercu.staff == nullptr) return false;
+  if (GetPartitionJouee() != nullptr) StoppeLecture(1, 0);
   if (!DemarreLecture(gApercu.doc)) return false;
   gApercu.melody = melodyFlag;
   gApercu.note = noteFlag;
@@ -107,6 +108,8 @@ const EvenementRecord* NoteApercu(int32_t n) {
   if (gApercu.staff == nullptr || n < 0 || n >= (*gApercu.staff)->eventCount) return nullptr;
   return reinterpret_cast<const EvenementRecord*>(*(*gApercu.staff)->events) + n;
 }
+
+PartitionHandle PartitionApercu() { return gApercu.score; }
 
 bool NoteApercuSonne() { return gApercu.note; }
 bool MelodieApercuJoue() { return gApercu.melody; }
@@ -148,4 +151,30 @@ bool JoueCorrespondance(const char* sequence, int32_t instrument) {
     }
   }
   return NbNotesApercu() > 0 && JoueApercu(false, true);
+}
+
+// The audio setup's test player is the preview player: the handle stands for it.
+struct LecteurTest {
+  int unused;
+};
+
+namespace {
+// Stays across resets: the handle holds nothing; the preview player's state is reset on its own.
+LecteurTest gLecteurTest{};
+}  // namespace
+
+LecteurTest* CreeLecteurTest() { return PrepareLecteurApercu(0) ? &gLecteurTest : nullptr; }
+
+bool AjouteNoteLecteurTest(LecteurTest* player, int16_t pitch, int32_t duration, uint8_t velocity) {
+  return player != nullptr && AjouteNoteApercu(pitch, duration, velocity);
+}
+
+PartitionHandle PartitionLecteurTest(LecteurTest* player) { return player != nullptr ? PartitionApercu() : nullptr; }
+
+bool JoueLecteurTest(LecteurTest* player) { return player != nullptr && JoueApercu(false, false); }
+
+bool LecteurTestFini(LecteurTest* player) { return player == nullptr || ApercuFini(); }
+
+void LibereLecteurTest(LecteurTest* player) {
+  if (player != nullptr) LibereLecteurApercu();
 }

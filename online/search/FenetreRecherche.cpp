@@ -11,7 +11,10 @@
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/drawing/ClavierVirtuel.h"
 #include "engine/drawing/Ecrans.h"
+#include "engine/drawing/JeuPictures.h"
+#include "engine/drawing/PoliceMusicale.h"
 #include "engine/drawing/MenusTemporaires.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
@@ -23,12 +26,15 @@
 #include "online/web/TransfertWeb.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelRegionDraw.h"
+#include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/events/IxelInputState.h"
@@ -63,6 +69,8 @@ constexpr int16_t kListeStatutsFenetre = 1131;
 constexpr int16_t kListeDates = 1132;
 constexpr size_t kTraitesMax = 25;
 constexpr int16_t kHauteurBarre = 32, kHauteurClavier = 86, kPasColonne = 14, kMargeCle = 40;
+// The music font's size at which a note head fills one staff space of 8 pixels.
+constexpr int16_t kTailleMusique = 64;
 constexpr int32_t kNoire = 40320;
 
 struct EtatFenetre {
@@ -74,11 +82,20 @@ struct EtatFenetre {
   bool traitement = false;
   int16_t derniere = -2;
   std::string attente;  // pending melody text
+  // The keyboard's key regions (rebuilt after a layout) and each key's lighting: 3 just
+  // struck, fading by one every 2 ticks down to 0.
+  Clavier clavier{};
+  int8_t etats[60] = {};
+  uint32_t echeances[60] = {};
+  // The candidate note drawn under the mouse (column -1: none).
+  int candidatColonne = -1;
+  int16_t candidatHauteur = 0;
 };
 EtatFenetre gFen;
 
 void ResetFenetre() {
   if (gFen.dialog) FermeFenetreRecherche();
+  LibereRegionsClavier(&gFen.clavier);
   gFen = EtatFenetre{};
 }
 [[maybe_unused]] const bool kFenetreReset = RegisterStateReset(StateLayer::kUpper, ResetFenetre);
@@ -103,10 +120,6 @@ void Couleur(uint16_t r, uint16_t g, uint16_t b) {
   RGBForeColor(&c);
 }
 
-void Texte(const char* text, int16_t x, int16_t y) {
-  MoveTo(x, y);
-  IxelDrawUTF8Text(text, 0, static_cast<uint32_t>(std::strlen(text)));
-}
 
 // ---- Columns
 
@@ -144,6 +157,27 @@ std::string TexteColonne(const ResultatRecherche& r, int32_t kind) {
   }
 }
 
+// The rating of a stars column (kinds 1, 7 and 8) before its cap of 4; -1 for other kinds.
+double NoteColonne(const ResultatRecherche& r, int32_t kind) {
+  if (kind == 1) return r.relevance * 0.04;
+  if (kind == 7) return r.secondRating * 0.004;
+  if (kind == 8) return static_cast<int16_t>(r.thirdRating & 0xFFFF) * 0.4;
+  return -1;
+}
+
+void DessineIcone(int16_t id, int16_t left, int16_t top, int16_t size) {
+  const Rect r{top, left, static_cast<int16_t>(top + size), static_cast<int16_t>(left + size)};
+  DessinePicture(&r, id, true);
+}
+
+void DessineEtoiles(const Rect& c, int16_t rowTop, double value) {
+  int16_t whole = 0, partial = 0;
+  EtoilesRecherche(value, &whole, &partial);
+  int16_t x = c.left;
+  for (int16_t i = 0; i < whole; i++, x = static_cast<int16_t>(x + 12)) DessineIcone(9104, x, static_cast<int16_t>(rowTop + 8), 11);
+  if (partial != 0) DessineIcone(partial, x, static_cast<int16_t>(rowTop + 8), 11);
+}
+
 // The rectangle of the shown column at display position p within the band.
 bool RectColonne(const Rect& band, int p, Rect* out) {
   if (!gFen.colonnes[p].shown) return false;
@@ -168,12 +202,20 @@ void DessineEntete(DialogPtr d, int16_t item) {
     Couleur(0x8000, 0x8000, 0x8000);
     FrameRect(&r);
     Couleur(0, 0, 0);
-    std::string titre = GetChaineListe(kListeColonnes, static_cast<int16_t>(gFen.colonnes[p].kind + 1));
-    if (gFen.colonnes[p].kind == gFen.reglages.sortKind) titre += gFen.reglages.sortDescending ? " v" : " ^";
+    const std::string titre = GetChaineListe(kListeColonnes, static_cast<int16_t>(gFen.colonnes[p].kind + 1));
     Rect t = r;
     t.top = static_cast<int16_t>(t.top + 2);
     t.left = static_cast<int16_t>(t.left + 4);
-    DessineTexteAjuste(0, titre.c_str(), &t, true);
+    // The first shown column carries the columns' popup mark, the sort column its direction.
+    if (right == band.left) {
+      DessineIcone(117, static_cast<int16_t>(r.left + 2), static_cast<int16_t>(r.top + 4), 12);
+      t.left = static_cast<int16_t>(t.left + 8 + 4);
+    }
+    if (gFen.colonnes[p].kind == gFen.reglages.sortKind) {
+      DessineIcone(gFen.reglages.sortDescending ? 350 : 351, static_cast<int16_t>(r.right - 10), static_cast<int16_t>(r.top + 6), 8);
+      t.right = static_cast<int16_t>(t.right - 12);
+    }
+    if (t.right > t.left) DessineTexteAjuste(0, titre.c_str(), &t, true);
     right = r.right;
   }
   if (right < band.right) {
@@ -195,13 +237,29 @@ void DessineLigne(int16_t message, Boolean selected, Rect* rect, uint32_t cell, 
   Couleur(0, 0, 0);
   if (row >= Resultats().size()) return;
   const ResultatRecherche& r = Resultats()[row];
+  RgnHandle clip = NewRgn(), colonne = NewRgn();
+  GetClip(clip);
   for (int p = 0; p < kNbColonnesRecherche; p++) {
     Rect c{};
     if (!RectColonne(*rect, p, &c)) continue;
-    c.top = static_cast<int16_t>(c.top + 4);
-    c.right = static_cast<int16_t>(c.right - 4);
-    DessineTexteAjuste(4, TexteColonne(r, gFen.colonnes[p].kind).c_str(), &c, true);
+    const int32_t kind = gFen.colonnes[p].kind;
+    RectRgn(colonne, &c);
+    SectRgn(colonne, clip, colonne);
+    SetClip(colonne);
+    if (kind == 0) {
+      if (const int16_t icone = IconeTypeRecherche(r.type))
+        DessineIcone(icone, static_cast<int16_t>(c.left + 2), static_cast<int16_t>(rect->top + 4), 16);
+    } else if (NoteColonne(r, kind) >= 0) {
+      DessineEtoiles(c, rect->top, NoteColonne(r, kind));
+    } else {
+      c.top = static_cast<int16_t>(c.top + 4);
+      c.right = static_cast<int16_t>(c.right - 4);
+      DessineTexteAjuste(4, TexteColonne(r, kind).c_str(), &c, true);
+    }
   }
+  SetClip(clip);
+  DisposeRgn(clip);
+  DisposeRgn(colonne);
 }
 
 void DessineListeResultats(DialogPtr d, int16_t item) {
@@ -294,6 +352,22 @@ void DessineApercu(DialogPtr d, int16_t item) {
 
 // ---- Melody area
 
+// The clip cut to the rectangle; the previous clip, which RendClip gives back.
+RgnHandle ClipDansRect(const Rect& r) {
+  RgnHandle avant = NewRgn(), zone = NewRgn();
+  GetClip(avant);
+  RectRgn(zone, &r);
+  SectRgn(zone, avant, zone);
+  SetClip(zone);
+  DisposeRgn(zone);
+  return avant;
+}
+
+void RendClip(RgnHandle avant) {
+  SetClip(avant);
+  DisposeRgn(avant);
+}
+
 void PartiesMelodie(Rect* barre, Rect* portee, Rect* clavier) {
   Rect a{};
   GetItemRect(gFen.dialog, kItemMelodie, &a);
@@ -329,8 +403,6 @@ int16_t HauteurSousSouris(int16_t y, int16_t m) {
   return static_cast<int16_t>(gFen.reglages.sharp ? p + 1 : p);
 }
 
-const char* const kBoutons[] = {"", ">", "X", "#", "R", "1", "2", "4", "8", "16", "32", "."};
-
 // The shown buttons' indexes in order.
 std::vector<int> BoutonsVisibles() {
   std::vector<int> b = {0, 1, 2};
@@ -352,30 +424,122 @@ bool BoutonActif(int i) {
   }
 }
 
+// The picture of tool bar button i.
+int16_t IconeBoutonMelodie(int i) {
+  const ReglagesRecherche& r = gFen.reglages;
+  switch (i) {
+    case 0: return r.pitchUsed && r.rhythmUsed ? 8832 : r.pitchUsed ? 8830 : 8831;
+    case 1: return 8801;
+    case 2: return 8829;
+    case 3: return 8828;
+    case 4: return 8833;
+    case 11: return 8834;
+    default: return static_cast<int16_t>(2 * i + 8826 - (r.rest ? 0 : 1));
+  }
+}
+
 void DessineBarreMelodie() {
   Rect barre{}, portee{}, clavier{};
   PartiesMelodie(&barre, &portee, &clavier);
-  Couleur(0xE000, 0xE800, 0xF800);
+  // The strip shaded from the highlight colour, edged in half of it.
+  Rect bande = barre;
+  InsetRect(&bande, 0, 2);
+  Couleur(0xFFFF, 0xFFFF, 0xFFFF);
   PaintRect(&barre);
-  TextSize(10);
+  const RGBColor teinte{0xB000, 0xC800, 0xF000};
+  const int h = std::max(1, bande.bottom - bande.top);
+  // The curve's power by the strip's height: 1 under 11 pixels, 2 up to 20, 4 above.
+  const double puissance = h < 11 ? 1 : h <= 20 ? 2 : 4;
+  for (int y = 0; y < h; y++) {
+    const double f = static_cast<double>(y) / h;
+    // The upper half lightens towards white, the lower half darkens a little.
+    const double blanc = f < 0.5 ? std::pow(1 - 2 * f, puissance) : 0;
+    const double sombre = f < 0.5 ? 1 : 1 - 0.25 * std::pow(2 * f - 1, puissance);
+    auto canal = [&](uint16_t c) { return static_cast<uint16_t>(std::min(65535.0, (c + (65535 - c) * blanc) * sombre)); };
+    Couleur(canal(teinte.red), canal(teinte.green), canal(teinte.blue));
+    MoveTo(bande.left, static_cast<int16_t>(bande.top + y));
+    LineTo(static_cast<int16_t>(bande.right - 1), static_cast<int16_t>(bande.top + y));
+  }
+  Couleur(teinte.red / 2, teinte.green / 2, teinte.blue / 2);
+  MoveTo(bande.left, bande.top);
+  LineTo(static_cast<int16_t>(bande.right - 1), bande.top);
+  MoveTo(bande.left, static_cast<int16_t>(bande.bottom - 1));
+  LineTo(static_cast<int16_t>(bande.right - 1), static_cast<int16_t>(bande.bottom - 1));
   const std::vector<int> b = BoutonsVisibles();
   for (size_t k = 0; k < b.size(); k++) {
-    Rect r{static_cast<int16_t>(barre.top + 4), static_cast<int16_t>(barre.left + 4 + 32 * k),
-           static_cast<int16_t>(barre.top + 28), static_cast<int16_t>(barre.left + 28 + 32 * k)};
+    const Rect r{static_cast<int16_t>(barre.top + 4), static_cast<int16_t>(barre.left + 4 + 32 * k),
+                 static_cast<int16_t>(barre.top + 28), static_cast<int16_t>(barre.left + 28 + 32 * k)};
     const bool off = (b[k] == 1 || b[k] == 2) && gFen.reglages.melody.empty();
-    if (BoutonActif(b[k])) Couleur(0x9000, 0xB000, 0xFFFF);
-    else Couleur(0xFFFF, 0xFFFF, 0xFFFF);
-    PaintRect(&r);
-    Couleur(off ? 0x8000 : 0, off ? 0x8000 : 0, off ? 0x8000 : 0);
-    FrameRect(&r);
-    const char* label = b[k] == 0 ? (gFen.reglages.pitchUsed && gFen.reglages.rhythmUsed ? "PR"
-                                     : gFen.reglages.pitchUsed                          ? "P"
-                                                                                        : "R")
-                                  : kBoutons[b[k]];
-    Texte(label, static_cast<int16_t>(r.left + 3), static_cast<int16_t>(r.top + 16));
+    const bool on = !off && BoutonActif(b[k]);
+    const int16_t icone = IconeBoutonMelodie(b[k]);
+    // A soft shadow of the icon, nearer when pressed or dimmed; a pressed button on blue.
+    Rect ombre = r;
+    const int16_t d = on || off ? 1 : 3;
+    OffsetRect(&ombre, d, d);
+    DessinePictureOpacite(&ombre, icone, true, on ? 10 : off ? 20 : 35, 0);
+    if (on) {
+      Couleur(0x9000, 0xB000, 0xFFFF);
+      PaintRoundRect(&r, 8, 8);
+    }
+    DessinePictureOpacite(&r, icone, true, off ? 40 : 100, off ? 0 : 100);
   }
   Couleur(0, 0, 0);
-  TextSize(12);
+}
+
+// The music font's glyph of a duration: notes and rests for a whole note down to a 32nd; 0
+// when shorter. *value receives the glyph's own duration.
+uint8_t GlypheDuree(int32_t ticks, bool rest, int32_t* value) {
+  static const uint8_t kNotes[6] = {'w', 'h', 'q', 'e', 'x', 'r'};
+  static const uint8_t kSilences[6] = {183, 238, 206, 228, 197, 168};
+  for (int i = 0; i < 6; i++) {
+    const int32_t v = 161280 >> i;
+    if (ticks < v) continue;
+    *value = v;
+    return rest ? kSilences[i] : kNotes[i];
+  }
+  *value = 0;
+  return 0;
+}
+
+void DessineGlyphe(uint8_t code, int16_t x, int16_t y) {
+  if (code == 0) return;
+  const char texte[2] = {static_cast<char>(code), 0};
+  MoveTo(x, y);
+  DrawCString(texte);
+}
+
+// One note or rest on column c in the colour; its x.
+int16_t DessineNoteMelodie(int c, int16_t pitch, int32_t ticks, const RGBColor& colour, int16_t m, int16_t x0) {
+  const int16_t x = static_cast<int16_t>(x0 + kPasColonne * c);
+  const bool silence = pitch <= 0;
+  const int16_t y = YDeHauteur(pitch, m);
+  RGBForeColor(&colour);
+  if (gFen.reglages.pitchUsed && !silence) {
+    // Ledger lines every 8 pixels from the staff towards the note.
+    for (int16_t ly = static_cast<int16_t>(m + 8); ly <= y; ly = static_cast<int16_t>(ly + 8)) {
+      MoveTo(static_cast<int16_t>(x - 4), ly);
+      LineTo(static_cast<int16_t>(x + 12), ly);
+    }
+    for (int16_t ly = static_cast<int16_t>(m - 40); ly >= y; ly = static_cast<int16_t>(ly - 8)) {
+      MoveTo(static_cast<int16_t>(x - 4), ly);
+      LineTo(static_cast<int16_t>(x + 12), ly);
+    }
+  }
+  TextStateRecord etat;
+  SaveTextState(&etat);
+  TextFontMusique();
+  TextSize(kTailleMusique);
+  if (gFen.reglages.pitchUsed && !silence) {
+    const int classe = pitch % 12;
+    if (classe == 1 || classe == 6 || classe == 8) DessineGlyphe('#', static_cast<int16_t>(x - 9), y);
+    if (classe == 3 || classe == 10) DessineGlyphe('b', static_cast<int16_t>(x - 8), y);
+  }
+  int32_t valeur = 0;
+  const uint8_t glyphe = GlypheDuree(ticks, silence, &valeur);
+  DessineGlyphe(glyphe, x, y);
+  if (glyphe != 0 && ticks > valeur) DessineGlyphe('.', static_cast<int16_t>(x + 12), y);
+  RestoreTextState(&etat);
+  return x;
 }
 
 void DessinePortee(int16_t highlight) {
@@ -389,22 +553,34 @@ void DessinePortee(int16_t highlight) {
     MoveTo(portee.left, static_cast<int16_t>(m - 8 * l));
     LineTo(static_cast<int16_t>(portee.right - 1), static_cast<int16_t>(m - 8 * l));
   }
+  if (gFen.reglages.pitchUsed) {
+    TextStateRecord etat;
+    SaveTextState(&etat);
+    TextFontMusique();
+    TextSize(kTailleMusique);
+    DessineGlyphe('&', static_cast<int16_t>(portee.left + 4), static_cast<int16_t>(m - 8));
+    RestoreTextState(&etat);
+  }
   const int16_t x0 = static_cast<int16_t>(portee.left + kMargeCle);
   const std::vector<NoteMelodie>& notes = gFen.reglages.melody;
+  const RGBColor bleu{0, 0, 0xFFFF}, noir{0, 0, 0};
+  // Notes far from the staff are cut at the staff area's edges.
+  RgnHandle clip = ClipDansRect(portee);
   for (size_t i = 0; i < notes.size(); i++) {
-    const int16_t x = static_cast<int16_t>(x0 + kPasColonne * 2 * static_cast<int>(i));
-    const int16_t y = YDeHauteur(notes[i].pitch, m);
-    if (static_cast<int16_t>(i) == highlight) Couleur(0, 0, 0xFFFF);
-    else Couleur(0, 0, 0);
-    Rect tete{static_cast<int16_t>(y - 4), x, static_cast<int16_t>(y + 4), static_cast<int16_t>(x + 10)};
-    if (notes[i].pitch <= 0) PaintRect(&tete);
-    else if (notes[i].ticks >= 80640) FrameOval(&tete);
-    else PaintOval(&tete);
+    const int32_t duree = gFen.reglages.rhythmUsed ? notes[i].ticks : kNoire;
+    const int16_t x = DessineNoteMelodie(2 * static_cast<int>(i), notes[i].pitch, duree,
+                                         static_cast<int16_t>(i) == highlight ? bleu : noir, m, x0);
+    // The box whose click deletes the note.
     Couleur(0, 0, 0);
     Rect croix{static_cast<int16_t>(portee.top + 9), static_cast<int16_t>(x + 1), static_cast<int16_t>(portee.top + 16),
                static_cast<int16_t>(x + 8)};
     FrameRect(&croix);
+    MoveTo(static_cast<int16_t>(croix.left + 1), static_cast<int16_t>(croix.top + 1));
+    LineTo(static_cast<int16_t>(croix.right - 2), static_cast<int16_t>(croix.bottom - 2));
+    MoveTo(static_cast<int16_t>(croix.right - 2), static_cast<int16_t>(croix.top + 1));
+    LineTo(static_cast<int16_t>(croix.left + 1), static_cast<int16_t>(croix.bottom - 2));
   }
+  RendClip(clip);
   Couleur(0, 0, 0xFFFF);
   const int16_t xn = static_cast<int16_t>(x0 + kPasColonne * 2 * static_cast<int>(notes.size()) - 4);
   MoveTo(xn, static_cast<int16_t>(m - 40));
@@ -417,11 +593,34 @@ bool Noire(int key) {
   return c == 1 || c == 3 || c == 6 || c == 8 || c == 10;
 }
 
-Rect RectTouche(const Rect& clavier, int key) {
-  const int16_t left = static_cast<int16_t>(clavier.left + 16);
-  const int16_t width = static_cast<int16_t>(clavier.right - clavier.left - 32);
-  const int16_t x1 = static_cast<int16_t>(left + width * key / 60), x2 = static_cast<int16_t>(left + width * (key + 1) / 60);
-  return Rect{static_cast<int16_t>(clavier.top + 1), x1, static_cast<int16_t>(clavier.bottom - 1), x2};
+// Five octaves from octave 3 in the keyboard band inset by 16 pixels left and right and 1
+// top and bottom; false when they cannot be made.
+bool RegionsClavier() {
+  if (gFen.clavier.regions != nullptr) return true;
+  Rect barre{}, portee{}, clavier{};
+  PartiesMelodie(&barre, &portee, &clavier);
+  InsetRect(&clavier, 16, 1);
+  gFen.clavier.premiereOctave = 3;
+  gFen.clavier.nbOctaves = 5;
+  return CreeRegionsClavier(&clavier, 0, &gFen.clavier) && gFen.clavier.nbTouches == 60;
+}
+
+void DessineTouche(int key) {
+  RgnHandle r = gFen.clavier.regions != nullptr ? gFen.clavier.regions[key] : nullptr;
+  if (r == nullptr) return;
+  const int etat = std::clamp<int>(gFen.etats[key], 0, 3);
+  if (Noire(key)) {
+    static const uint16_t kBleus[4] = {0x1800, 0x8000, 0xD000, 0xFFFF};
+    Couleur(etat == 0 ? 0x1800 : 0, etat == 0 ? 0x1800 : 0, kBleus[etat]);
+    PaintRgn(r);
+  } else {
+    static const uint16_t kFonds[4][3] = {{0xFFFF, 0xFFFF, 61440}, {0xD000, 0xD000, 0xFFFF}, {0x8000, 0x8000, 0xFFFF}, {0, 0, 0xFFFF}};
+    Couleur(kFonds[etat][0], kFonds[etat][1], kFonds[etat][2]);
+    PaintRgn(r);
+    Couleur(0, 0, 0);
+    FrameRgn(r);
+  }
+  Couleur(0, 0, 0);
 }
 
 void DessineClavier() {
@@ -429,13 +628,38 @@ void DessineClavier() {
   PartiesMelodie(&barre, &portee, &clavier);
   Couleur(65000, 65000, 60000);
   PaintRect(&clavier);
+  if (!RegionsClavier()) return;
+  // The white keys, then the black ones over them.
+  for (int k = 0; k < 60; k++)
+    if (!Noire(k)) DessineTouche(k);
+  for (int k = 0; k < 60; k++)
+    if (Noire(k)) DessineTouche(k);
+}
+
+void FrappeTouche(int16_t pitch) {
+  const int key = pitch - 36;
+  if (key < 0 || key >= 60 || gFen.dialog == nullptr) return;
+  gFen.etats[key] = 3;
+  gFen.echeances[key] = TickCount() + 2;
+  Port port(gFen.dialog);
+  if (RegionsClavier()) DessineTouche(key);
+}
+
+// A lit key goes down one state every 2 ticks.
+void EteintTouches() {
+  const uint32_t maintenant = TickCount();
   for (int k = 0; k < 60; k++) {
-    Rect r = RectTouche(clavier, k);
-    if (Noire(k)) Couleur(0, 0, 0x4000);
-    else Couleur(0xFFFF, 0xFFFF, 61440);
-    PaintRect(&r);
-    Couleur(0, 0, 0);
-    FrameRect(&r);
+    if (gFen.etats[k] <= 0 || maintenant < gFen.echeances[k]) continue;
+    gFen.etats[k]--;
+    gFen.echeances[k] = maintenant + 2;
+    Port port(gFen.dialog);
+    if (!RegionsClavier()) return;
+    DessineTouche(k);
+    // A white key's neighbours are drawn over it again.
+    if (!Noire(k)) {
+      if (k > 0 && Noire(k - 1)) DessineTouche(k - 1);
+      if (k < 59 && Noire(k + 1)) DessineTouche(k + 1);
+    }
   }
 }
 
@@ -470,7 +694,10 @@ void AjouteNoteMelodie(int16_t pitch, int32_t ticks, bool quiet) {
   if (quiet) return;
   Port port(gFen.dialog);
   DessinePortee(-1);
-  if (pitch > 0) JoueNoteApercu(0, pitch, ticks);
+  if (pitch > 0) {
+    FrappeTouche(pitch);
+    JoueNoteApercu(0, pitch, ticks);
+  }
   DessineBarreMelodie();
 }
 
@@ -518,6 +745,48 @@ void ClicBarre(int16_t x, const Rect& barre) {
   DessineBarreMelodie();
 }
 
+// The note a click at the point would enter on the staff: its column (capped at the place after
+// the last note) and pitch; false outside the staff or, with pitch used, beyond the range.
+bool CandidatMelodieIci(Point where, int* column, int16_t* pitch) {
+  Rect barre{}, portee{}, clavier{};
+  PartiesMelodie(&barre, &portee, &clavier);
+  const ReglagesRecherche& r = gFen.reglages;
+  if (!PtInRect(where, &portee) || where.v < portee.top + 16) return false;
+  const int c = (where.h - portee.left - kMargeCle) / kPasColonne;
+  if (c < 0) return false;
+  const int16_t p = r.rest ? -1 : (r.pitchUsed ? HauteurSousSouris(where.v, MilieuPortee(portee)) : 60);
+  if (r.pitchUsed && p == -2) return false;
+  *column = std::min(c, 2 * static_cast<int>(r.melody.size()));
+  *pitch = p;
+  return true;
+}
+
+// While a note of the melody area sounds: the candidate note in red under the mouse, the staff
+// drawn again when it moves or leaves.
+void SuitCandidatMelodie() {
+  DialogPtr d = gFen.dialog;
+  Port port(d);
+  Point souris{};
+  GetMouse(&souris);
+  int colonne = -1;
+  int16_t hauteur = 0;
+  if (!NoteApercuSonne() || !CandidatMelodieIci(souris, &colonne, &hauteur)) colonne = -1;
+  if (colonne == gFen.candidatColonne && hauteur == gFen.candidatHauteur) return;
+  const bool avant = gFen.candidatColonne >= 0;
+  gFen.candidatColonne = colonne;
+  gFen.candidatHauteur = hauteur;
+  if (avant || (colonne >= 0 && !MelodieApercuJoue())) DessinePortee(-1);
+  if (colonne < 0) return;
+  Rect barre{}, portee{}, clavier{};
+  PartiesMelodie(&barre, &portee, &clavier);
+  RgnHandle clip = ClipDansRect(portee);
+  const RGBColor rouge{0xDD00, 0x0800, 0x0600};
+  const int32_t duree = gFen.reglages.rhythmUsed ? DureeNoteCourante() : kNoire;
+  DessineNoteMelodie(colonne, hauteur, duree, rouge, MilieuPortee(portee), static_cast<int16_t>(portee.left + kMargeCle));
+  RendClip(clip);
+  Couleur(0, 0, 0);
+}
+
 void ClicMelodie(Point where) {
   Rect barre{}, portee{}, clavier{};
   PartiesMelodie(&barre, &portee, &clavier);
@@ -528,13 +797,8 @@ void ClicMelodie(Point where) {
     return;
   }
   if (PtInRect(where, &clavier)) {
-    for (int k = 0; k < 60; k++) {
-      Rect t = RectTouche(clavier, k);
-      if (PtInRect(where, &t)) {
-        AjouteNoteMelodie(static_cast<int16_t>(36 + k), duree, false);
-        return;
-      }
-    }
+    const int16_t k = RegionsClavier() ? ChercheToucheClavier(&gFen.clavier, where) : -1;
+    if (k >= 0 && k < 60) AjouteNoteMelodie(static_cast<int16_t>(36 + k), duree, false);
     return;
   }
   if (!PtInRect(where, &portee)) return;
@@ -553,12 +817,18 @@ void ClicMelodie(Point where) {
   if (c % 2 == 0 && index < r.melody.size()) {
     r.melody[index] = {pitch, duree};
     DessinePortee(-1);
-    if (pitch > 0) JoueNoteApercu(0, pitch, duree);
+    if (pitch > 0) {
+      FrappeTouche(pitch);
+      JoueNoteApercu(0, pitch, duree);
+    }
   } else if (c % 2 == 1 && index + 1 < r.melody.size() && r.melody.size() < NotesMax(portee)) {
     r.melody.insert(r.melody.begin() + static_cast<long>(index) + 1, NoteMelodie{pitch, duree});
     DessinePortee(-1);
     DessineBarreMelodie();
-    if (pitch > 0) JoueNoteApercu(0, pitch, duree);
+    if (pitch > 0) {
+      FrappeTouche(pitch);
+      JoueNoteApercu(0, pitch, duree);
+    }
   } else {
     AjouteNoteMelodie(pitch, duree, false);
   }
@@ -597,6 +867,7 @@ void Place() {
     LSize(static_cast<int16_t>(liste.right - liste.left - 16), static_cast<int16_t>(liste.bottom - liste.top), gFen.list);
     LCellSize(Point{24, static_cast<int16_t>(liste.right - liste.left - 16)}, gFen.list);
   }
+  LibereRegionsClavier(&gFen.clavier);
   Port port(d);
   Rect tout{0, 0, h, w};
   EraseRect(&tout);
@@ -667,14 +938,10 @@ void OuvreSelection() {
 
 }  // namespace
 
-// Least form: the result list shows the type code and the ratings as text (no type or star icons)
-//   and the header has no sort icons; header clicks only sort (no column drag, width change or
-//   column popup); the melody area draws its buttons as framed labels and its notes as plain heads
-//   (no music font, icons, shadows or shading), the 60 keys are of equal width (no keyboard
-//   regions, no key fading), no candidate note follows the mouse; `RechercheMelodieSelection` is
-//   missing (the menu opens the window without a melody) and AUTOLOAD.CFG does not reopen the
-//   window; the options dialog (1197, 1182 being the sound values dialog) has no types popup and no
-//   folder chooser.
+// Least form: header clicks only sort (no column drag, width change or column popup);
+//   `RechercheMelodieSelection` is missing (the menu opens the window without a melody) and
+//   AUTOLOAD.CFG does not reopen the window; the options dialog is 1197 (1182 being the sound
+//   values dialog).
 void OuvreFenetreRecherche(WindowPtr, const char* melody) {
   if (gFen.dialog == nullptr) {
     DialogPtr d = OuvreDialog(kDialogueRecherche);
@@ -726,6 +993,9 @@ void FermeFenetreRecherche() {
   GetSessionRecherche() = SessionRecherche{};
   gFen.reglages.melody.clear();
   gFen.attente.clear();
+  LibereRegionsClavier(&gFen.clavier);
+  std::fill(std::begin(gFen.etats), std::end(gFen.etats), int8_t{0});
+  gFen.candidatColonne = -1;
   gFen.dialog = nullptr;
   FermeDialog(d);
 }
@@ -761,14 +1031,10 @@ void LanceRecherche() {
   InvalItem(d, kItemApercu);
 }
 
-// Least form: the result list shows the type code and the ratings as text (no type or star icons)
-//   and the header has no sort icons; header clicks only sort (no column drag, width change or
-//   column popup); the melody area draws its buttons as framed labels and its notes as plain heads
-//   (no music font, icons, shadows or shading), the 60 keys are of equal width (no keyboard
-//   regions, no key fading), no candidate note follows the mouse; `RechercheMelodieSelection` is
-//   missing (the menu opens the window without a melody) and AUTOLOAD.CFG does not reopen the
-//   window; the options dialog (1197, 1182 being the sound values dialog) has no types popup and no
-//   folder chooser.
+// Least form: header clicks only sort (no column drag, width change or column popup);
+//   `RechercheMelodieSelection` is missing (the menu opens the window without a melody) and
+//   AUTOLOAD.CFG does not reopen the window; the options dialog is 1197 (1182 being the sound
+//   values dialog).
 void ClicFenetreRecherche(int16_t item, Point where) {
   DialogPtr d = gFen.dialog;
   if (d == nullptr) return;
@@ -829,14 +1095,10 @@ int16_t ToucheFenetreRecherche(const EventRecord* event) {
   return 1;
 }
 
-// Least form: the result list shows the type code and the ratings as text (no type or star icons)
-//   and the header has no sort icons; header clicks only sort (no column drag, width change or
-//   column popup); the melody area draws its buttons as framed labels and its notes as plain heads
-//   (no music font, icons, shadows or shading), the 60 keys are of equal width (no keyboard
-//   regions, no key fading), no candidate note follows the mouse; `RechercheMelodieSelection` is
-//   missing (the menu opens the window without a melody) and AUTOLOAD.CFG does not reopen the
-//   window; the options dialog (1197, 1182 being the sound values dialog) has no types popup and no
-//   folder chooser.
+// Least form: header clicks only sort (no column drag, width change or column popup);
+//   `RechercheMelodieSelection` is missing (the menu opens the window without a melody) and
+//   AUTOLOAD.CFG does not reopen the window; the options dialog is 1197 (1182 being the sound
+//   values dialog).
 void IdleFenetreRecherche() {
   DialogPtr d = gFen.dialog;
   if (d == nullptr) return;
@@ -850,6 +1112,8 @@ void IdleFenetreRecherche() {
     ActiveItem(d, kItemSource, r != nullptr && !r->pageAddress.empty());
     ActiveItem(d, kItemOuvrir, r != nullptr && !r->fileAddress.empty());
   }
+  EteintTouches();
+  SuitCandidatMelodie();
   if (MelodieApercuJoue() && ApercuFini()) {
     StoppeApercu();
     Port port(d);
@@ -898,12 +1162,52 @@ void StatutRecherche(const char* format, ...) {
   DessineStatut(gFen.dialog, kItemStatut);
 }
 
+std::string PopupTypesFichiers(const std::string& types) {
+  MenuRef menu = NewPopupTempSouris();
+  if (menu == nullptr) return types;
+  for (const char* ext : kExtensionsRecherche) AjouteItemMenu(menu, ext, types.find(ext) != std::string::npos);
+  // Shift held at the click or at the choice.
+  const uint16_t avant = GetCurrentKeyModifiers();
+  const int16_t n = TrackPopupTemp(menu, 0);
+  DisposePopupTemp(menu);
+  if (n <= 0) return types;
+  return ChoisitTypeFichier(types, n - 1, ((avant | GetCurrentKeyModifiers()) & shiftKey) != 0);
+}
+
+void DessineTypesInclus(DialogPtr d, int16_t item) {
+  Port port(d);
+  DessineItemPopup(d, item, gFen.reglages.filesIncluded.c_str());
+}
+
+void DessineTypesExclus(DialogPtr d, int16_t item) {
+  Port port(d);
+  DessineItemPopup(d, item, gFen.reglages.filesExcluded.c_str());
+}
+
+int16_t IconeTypeRecherche(int32_t type) {
+  static const int32_t kCodes[][2] = {{1, 9000},    {5, 9001},    {6, 9012},    {9, 9007},    {10, 9006},
+                                      {19, 9008},   {26, 9010},   {1000, 9005}, {1001, 9002}, {1002, 9003},
+                                      {1003, 9009}, {1004, 9004}, {1005, 9011}};
+  for (const auto& c : kCodes)
+    if (c[0] == type) return static_cast<int16_t>(c[1]);
+  return 0;
+}
+
+void EtoilesRecherche(double value, int16_t* whole, int16_t* partial) {
+  const double v = std::clamp(value, 0.0, 4.0);
+  const int16_t n = static_cast<int16_t>(v);
+  const int16_t q = static_cast<int16_t>(5 * (v - n));
+  if (whole) *whole = n;
+  if (partial) *partial = q > 0 ? static_cast<int16_t>(9099 + q) : 0;
+}
+
 bool DialogueOptionsRecherche() {
   DialogPtr d = OuvreDialog(kDialogueOptionsRecherche);
   if (d == nullptr) return false;
   ReglagesRecherche& r = gFen.reglages;
-  SetTexteItem(d, 3, r.filesIncluded.c_str());
-  SetTexteItem(d, 4, r.filesExcluded.c_str());
+  DossierSauvegarde();
+  DefAfficheItem(d, 3, DessineTypesInclus);
+  DefAfficheItem(d, 4, DessineTypesExclus);
   SetTexteItem(d, 5, std::to_string(r.maxResults).c_str());
   SetValItem(d, 6, r.outsideLyrics);
   SetValItem(d, 7, r.insideLyrics);
@@ -914,14 +1218,25 @@ bool DialogueOptionsRecherche() {
   do {
     item = DialogueModal(d);
     if (item == 6 || item == 7) InverseValItem(d, item);
+    // The types and the save folder change at once, kept even when the dialog is cancelled.
+    if (item == 3 || item == 4) {
+      std::string& types = item == 3 ? r.filesIncluded : r.filesExcluded;
+      types = PopupTypesFichiers(types);
+      InvalItem(d, item);
+    }
+    if (item == 10 || item == 11) {
+      char chemin[kIxelPathBufferSize] = "";
+      if (StandardChooseFolder(r.savePath.empty() ? nullptr : r.savePath.c_str(), chemin, sizeof chemin, false, nullptr, 0) &&
+          chemin[0] != 0) {
+        r.savePath = chemin;
+        while (r.savePath.size() > 1 && r.savePath.back() == '/') r.savePath.pop_back();
+        SetTexteItem(d, 10, r.savePath.c_str());
+      }
+    }
   } while (item != 1 && item != 2 && item > 0);
   const bool ok = item == 1;
   if (ok) {
     char t[256];
-    GetTexteItem(d, 3, t, sizeof t);
-    r.filesIncluded = t;
-    GetTexteItem(d, 4, t, sizeof t);
-    r.filesExcluded = t;
     GetTexteItem(d, 5, t, sizeof t);
     r.maxResults = static_cast<int16_t>(std::clamp(std::atoi(t), 1, 9999));
     r.outsideLyrics = GetValItem(d, 6) != 0;
@@ -943,6 +1258,10 @@ void SelectionneResultatRecherche(int16_t row) {
 const char* StatutRechercheTexte() { return GetSessionRecherche().status.c_str(); }
 int32_t NbNotesMelodie() { return static_cast<int32_t>(gFen.reglages.melody.size()); }
 const ReglagesRecherche& ReglagesFenetreRecherche() { return gFen.reglages; }
+bool CandidatMelodie(Point where, int* column, int16_t* pitch) {
+  return gFen.dialog != nullptr && column != nullptr && pitch != nullptr && CandidatMelodieIci(where, column, pitch);
+}
+
 bool RectsMelodie(Rect* toolbar, Rect* staff, Rect* keyboard) {
   if (gFen.dialog == nullptr) return false;
   PartiesMelodie(toolbar, staff, keyboard);

@@ -40,6 +40,11 @@ void StatutRecherche(const char* format, ...) __attribute__((format(printf, 1, 2
 // The options dialog; true when closed with OK.
 bool DialogueOptionsRecherche();
 
+// The row icons: the picture of a file type code (0 none), and the stars of a rating value
+// (at most 4): whole stars, then the partial star's picture (0 none).
+int16_t IconeTypeRecherche(int32_t type);
+void EtoilesRecherche(double value, int16_t* whole, int16_t* partial);
+
 // For inspection: the list's rows, its selection and the status text.
 int32_t NbLignesRecherche();
 int16_t SelectionRecherche();
@@ -49,3 +54,6 @@ const char* StatutRechercheTexte();
 int32_t NbNotesMelodie();
 const ReglagesRecherche& ReglagesFenetreRecherche();
 bool RectsMelodie(Rect* toolbar, Rect* staff, Rect* keyboard);
+// The note a staff click at the point would enter: its column and pitch; false outside the
+// staff's note band or, with pitch used, beyond the range.
+bool CandidatMelodie(Point where, int* column, int16_t* pitch);

@@ -246,23 +246,28 @@ bool FetchFileUpdates(const char* folder) {
   return offered;
 }
 
+bool HorodatageDemandeVerification() {
+  const char* stampName = NomFichierVerification(GetCodeEdition());
+  if (stampName[0] == 0 || Serveur().empty()) return false;
+  uint32_t stamp = 0, now = 0;
+  GetDateTime(&now);
+  const bool present = LitHorodatage(stampName, &stamp);
+  bool rewrite = false;
+  const bool due = VerificationDue(present, stamp, now, &rewrite);
+  if (rewrite) EcritHorodatage(stampName, now);
+  return due;
+}
+
+void VerificationDemarrage(bool checkAtStart) {
+  if (checkAtStart) CheckForUpdate(true);
+  else if (HorodatageDemandeVerification()) CheckForUpdate(false);
+}
+
 // Least form: message 63 (editions other than 0 and 1) is the number of an existing message of the
-//   program (the staff name question), so only editions 0 and 1 have their own text; the automatic
-//   check (at most once every three days, only when the maker's server is set) is not called at
-//   start-up yet: only Internet > Check for updates runs the check.
+//   program (the staff name question), so only editions 0 and 1 have their own text.
 void CheckForUpdate(bool automatic) {
   const int16_t edition = GetCodeEdition();
-  const char* stampName = NomFichierVerification(edition);
-  if (automatic) {
-    if (stampName[0] == 0 || Serveur().empty()) return;
-    uint32_t stamp = 0, now = 0;
-    GetDateTime(&now);
-    const bool present = LitHorodatage(stampName, &stamp);
-    bool rewrite = false;
-    const bool due = VerificationDue(present, stamp, now, &rewrite);
-    if (rewrite) EcritHorodatage(stampName, now);
-    if (!due) return;
-  }
+  if (automatic && !HorodatageDemandeVerification()) return;
   const std::string serveur = Serveur();
   if (serveur.empty()) return;
   char version[64] = {};

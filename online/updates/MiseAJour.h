@@ -38,6 +38,12 @@ bool LitManifeste(const char* text, size_t size, ManifesteFichier* out);
 
 // Automatic at start (at most once every three days), or asked by the user.
 void CheckForUpdate(bool automatic);
+// Reads the edition's stamp and rewrites it when the rule says so: true when a check is due
+// (never without a server).
+bool HorodatageDemandeVerification();
+// At start: the automatic check when the "check at start" setting is on; otherwise the
+// asked-for check (its answers shown), only when the stamp says one is due.
+void VerificationDemarrage(bool checkAtStart);
 // The version's updates folder ("Updates/<short code><version>" of the user data folder),
 // made when missing (the stamp then removed so that the next start checks): 0, or the error
 // (the folder stays unavailable for the process).

@@ -4,7 +4,7 @@ page's origin and stem icons, the chord
 grid editor's button icons, the edit icons 115, 117 and 121 beside the bands of page
 systems, the dialogs' help button 8100, the sample recording's record and stop buttons 626 and 139, and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the split window's corner box 380 and 381, the file browser's marks 82, 92 and 93, the instrument dialog's sound row marks 388 and 389, the band rows' play and mute marks 502 and 501, the mixing console's instrument button 505 and view buttons 700 and 701, the staff header's buttons 500, 503, 504, 506 to 510 and 512 (beside 501, 502 and 505), the page setup's shown and hidden staff marks 94 and 122, the text style button's icon 305, the text editor's buttons 264 to 266, 271, 811, 859, 337, 338, 392 and 393, the page view's edit marks, the velocity layers editor's handles 6101 and 6102, the icon
 editor's buttons 11000 to 11004, the note aspect palette's pictures 330 to 332 and 339, the bar-line palette's dashed bar 313, the clef palette's range 193 and the edit palette's buttons 169 to 177 and 179, the duration palette's grace notes 249 and 251 and repetition marks 255 and 274, the rest palette's long rests 256, 257 and 394, the objects palette's buttons 188 to 192 and 197 to 199, the tablature palette's kinds 1117 to 1119 and breath directions 910 and 911, the palette launcher's pictures 6000 to 6033, the mixing console's family icons 3000 to 3009 and its
-general-volume fill 3100 and legend toggle 383, the swing dialog's pictures 307 to 312, the solo staves dialog's buttons 630 to 634, the neck editor's mouse modes 624 and 625) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
+general-volume fill 3100 and legend toggle 383, the swing dialog's pictures 307 to 312, the solo staves dialog's buttons 630 to 634, the neck editor's mouse modes 624 and 625, the search window's type pictures 9000 to 9012, rating stars 9100 to 9104 and melody tool bar icons 8801 and 8828 to 8846) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
 2)."""
 import math
 import os
@@ -1173,6 +1173,142 @@ def neck_mode_icon(kind):
     return fn
 
 
+
+# The search window's result rows: a page icon by file type (9000 to 9012, 16 x 16, a sheet with
+# a folded corner, a note and a band of the type's colour) and the rating stars (9100 to 9104,
+# 11 x 11: 9104 a whole gold star, 9100 + q a star gilded over q fifths of its width).
+SEARCH_TYPE_COLOURS = [(40, 90, 200), (200, 60, 40), (40, 150, 60), (220, 150, 20), (140, 60, 170), (20, 150, 160),
+                       (180, 40, 110), (110, 110, 110), (90, 60, 30), (60, 60, 220), (200, 100, 150), (120, 160, 30),
+                       (230, 90, 0)]
+
+
+def search_type_icon(n):
+    colour = SEARCH_TYPE_COLOURS[n - 9000] + (255,)
+    paper, edge = (255, 255, 255, 255), (90, 90, 90, 255)
+
+    def fn(x, y):
+        if x < 2 or x > 13 or y > 15:
+            return CLEAR
+        fold = x + (15 - y) > 24
+        if fold and x + (15 - y) > 25:
+            return CLEAR
+        if x == 2 or x == 13 or y == 0 or y == 15 or (fold and x + (15 - y) == 25) or (x >= 10 and y == 3 and x + (15 - y) <= 25):
+            return edge
+        if y >= 12:
+            return colour
+        head = (x - 6.5) ** 2 + (y - 9.0) ** 2 * 1.6 <= 3.2
+        if head or (x == 8 and 3 <= y <= 9):
+            return INK
+        return paper
+    return fn
+
+
+def search_star_icon(n):
+    gold, grey, edge = (240, 180, 20, 255), (215, 215, 215, 255), (120, 90, 20, 255)
+    filled = 11 if n == 9104 else (n - 9099) * 11 // 5
+    points = []
+    for k in range(10):
+        a = math.pi / 2 + k * math.pi / 5
+        r = 5.4 if k % 2 == 0 else 2.3
+        points.append((5 + r * math.cos(a), 5.3 - r * math.sin(a)))
+
+    def inside(px, py):
+        c = False
+        for i in range(10):
+            (x1, y1), (x2, y2) = points[i], points[(i + 1) % 10]
+            if (y1 > py) != (y2 > py) and px < x1 + (py - y1) * (x2 - x1) / (y2 - y1):
+                c = not c
+        return c
+
+    def fn(x, y):
+        hits = sum(inside(x + dx / 4.0, y + dy / 4.0) for dx in (0.5, 1.5, 2.5, 3.5) for dy in (0.5, 1.5, 2.5, 3.5))
+        if hits == 0:
+            return CLEAR
+        if hits < 16:
+            return edge[:3] + (min(255, hits * 16 + 15),)
+        return gold if x < filled else grey
+    return fn
+
+
+def save_search(common):
+    for n in range(9000, 9013):
+        save(common, "%d.png" % n, 16, 16, search_type_icon(n))
+    for n in range(9100, 9105):
+        save(common, "%d.png" % n, 11, 11, search_star_icon(n))
+
+
+# The search's melody tool bar (24 x 24): 8801 play, 8828 sharp, 8829 clear, 8830 pitch only,
+# 8831 rhythm only, 8832 both, 8833 notes, 8834 dotted, and the note values from a whole to a
+# 32nd: notes 8835, 8837 ... 8845, rests 8836, 8838 ... 8846.
+def melody_icon(n):
+    ink = (30, 30, 40)
+
+    def seg(px, py, ax, ay, bx, by, w):
+        dx, dy = bx - ax, by - ay
+        t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / float(dx * dx + dy * dy or 1)))
+        return (px - ax - t * dx) ** 2 + (py - ay - t * dy) ** 2 <= (w / 2.0) ** 2
+
+    def head(px, py, cx, cy, hollow):
+        u, v = px - cx, py - cy
+        a, b = u * 0.9 + v * 0.45, -u * 0.45 + v * 0.9
+        outer = (a / 4.2) ** 2 + (b / 2.9) ** 2 <= 1
+        inner = (a / 2.6) ** 2 + (b / 1.3) ** 2 <= 1
+        return outer and not (hollow and inner)
+
+    def note(px, py, value, cx=9.0, cy=17.0):
+        hit = head(px, py, cx, cy, value <= 1)
+        if value >= 1:
+            hit = hit or seg(px, py, cx + 3.6, cy - 1, cx + 3.6, 3, 1.4)
+        for k in range(max(0, value - 2)):
+            hit = hit or seg(px, py, cx + 3.6, 3.5 + 3.5 * k, cx + 8.5, 8 + 3.5 * k, 1.6)
+        return hit
+
+    def rest(px, py, value):
+        if value == 0:
+            return 7 <= px <= 16 and 10 <= py <= 13 or seg(px, py, 4, 10, 19, 10, 1.2)
+        if value == 1:
+            return 7 <= px <= 16 and 11 <= py <= 14 or seg(px, py, 4, 14.5, 19, 14.5, 1.2)
+        if value == 2:
+            return (seg(px, py, 9, 3, 14, 8, 2.2) or seg(px, py, 14, 8, 10, 12, 2.4) or seg(px, py, 10, 12, 14, 16, 2.2)
+                    or seg(px, py, 14, 16, 10, 20, 1.8))
+        hooks = value - 2
+        hit = seg(px, py, 15, 5, 10, 21, 1.5)
+        for k in range(hooks):
+            cy = 7 + 4 * k
+            hit = hit or (px - 10) ** 2 + (py - cy) ** 2 <= 3.2 or seg(px, py, 10, cy + 1.5, 15 - 1.2 * k, cy - 1 + 0.0, 1.3)
+        return hit
+
+    def shape(px, py):
+        if n == 8801:
+            return 7 <= px <= 18 and abs(py - 12) <= (px - 7) * 0.0 + (18 - px) * 0.62
+        if n == 8828:
+            return (seg(px, py, 9, 4, 9, 21, 1.6) or seg(px, py, 15, 3, 15, 20, 1.6) or
+                    seg(px, py, 5, 10, 19, 8, 2.6) or seg(px, py, 5, 16, 19, 14, 2.6))
+        if n == 8829:
+            return seg(px, py, 6, 6, 18, 18, 2.6) or seg(px, py, 18, 6, 6, 18, 2.6)
+        if n == 8830:
+            return head(px, py, 8, 17, False) or head(px, py, 16, 8, False)
+        if n == 8831:
+            return any(seg(px, py, x, 20, x, top, 1.8) for x, top in ((5, 8), (10, 14), (15, 4), (20, 12)))
+        if n == 8832:
+            return note(px, py, 2, 8, 18) or note(px, py, 2, 15, 13)
+        if n == 8833:
+            return note(px, py, 2)
+        if n == 8834:
+            return (px - 12) ** 2 + (py - 12) ** 2 <= 9
+        k = n - 8835
+        return rest(px, py, k // 2) if k % 2 else note(px, py, k // 2)
+
+    def fn(x, y):
+        hits = sum(shape(x + (sx + 0.5) / 4.0, y + (sy + 0.5) / 4.0) for sx in range(4) for sy in range(4))
+        return ink + (hits * 255 // 16,) if hits else CLEAR
+    return fn
+
+
+def save_melody(common):
+    for n in [8801] + list(range(8828, 8847)):
+        save(common, "%d.png" % n, 24, 24, melody_icon(n))
+
 def main():
     root = sys.argv[1]
     common = os.path.join(root, "Common")
@@ -1255,6 +1391,8 @@ def main():
         save(relief, "%d.png" % n, 24, 24, face(top, bottom, border, 1))
         save(relief, "%dx2.png" % n, 48, 48, face(top, bottom, border, 2))
     save_launcher(common)
+    save_search(common)
+    save_melody(common)
     save_record(common)
     save_families(common)
     for n in range(307, 313):

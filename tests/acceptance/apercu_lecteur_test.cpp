@@ -88,6 +88,11 @@ int Differents(const Image& a, const Image& b, int y0) {
 
 TEST_F(Acceptance, TheDetailedViewPreviewsMusicXMLAbcAndMp3InThePlayer) {
   Seance s;
+  // The player's log turned on in the settings; the program started from the work folder, where
+  // the log goes first.
+  s.p.CopieDans(s.travail.path);
+  fs::create_directories(s.p.Config() + "/IXELPREF");
+  ASSERT_TRUE(testsupport::WriteFileText(s.p.Config() + "/IXELPREF/wixel.ini", "Player|Log=1\n"));
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   const std::string docs = s.p.home.path + "/Vorlane Documents/";
   ASSERT_TRUE(testsupport::WriteFileText(docs + "zz1.musicxml", AirMusicXML()));
@@ -145,6 +150,14 @@ TEST_F(Acceptance, TheDetailedViewPreviewsMusicXMLAbcAndMp3InThePlayer) {
   ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape did not close the detailed view";
   ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape did not cancel the selector";
   s.QuitteSansSauver();
+  // The log holds a load line of each file.
+  std::string journal;
+  for (const std::string& racine : {s.p.Maison(), s.travail.path})
+    for (const auto& e : fs::recursive_directory_iterator(racine))
+      if (e.path().filename() == "VorlaneMusicPlugin.txt") journal += testsupport::ReadFileText(e.path().string());
+  ASSERT_NE(journal.find("PlugInLoadDoc on"), std::string::npos) << "no log";
+  for (const char* nom : {"zz1.musicxml", "zz2.abc", "zz3.mp3"}) EXPECT_NE(journal.find(nom), std::string::npos) << nom << journal;
+  EXPECT_NE(journal.find("Loading MusicXML"), std::string::npos) << journal;
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ namespace {
 
 constexpr int16_t kMenuTessaro = 1000, kRangeeInternet = 4, kMenuInternet = 142;
 constexpr int16_t kItemRecherche = 1, kItemSupport = 7, kItemMisesAJour = 9;
+constexpr char kHorodatage[] = "CheckUpdateTesso.dat";
 
 // A checkerboard of grey levels 3 and 12, 16 columns by 12 rows.
 std::vector<uint8_t> NiveauxVignette() {
@@ -32,7 +33,8 @@ std::vector<uint8_t> NiveauxVignette() {
 struct Recherche : Acceptance {
   testsupport::ServeurHttps serveur;
   Seance s;
-  void Prepare() {
+  // checkAtStart false: a stamp of 0 keeps the start-up check from asking the server.
+  void Prepare(bool checkAtStart = false) {
     ASSERT_NE(serveur.port, 0);
     testsupport::TempFolder fab;
     const std::vector<uint8_t> midi = testsupport::MidiDepuisCsv(
@@ -51,7 +53,9 @@ struct Recherche : Acceptance {
                                 "/files/c.abc|" + hote + "/page|c.abc|0|10|Fugue in C\\n";
     serveur.Script(R"([{"path": "/cgi-bin/quintle/search.pl", "body": ")" + reponse + R"("},
                        {"path": "/cgi-bin/quintle/preview.pl?1", "file": "thumb1"},
-                       {"path": "/cgi-bin/quintle/jump.pl", "body": "ok"}])");
+                       {"path": "/cgi-bin/quintle/jump.pl", "body": "ok"},
+                       {"path": "/cgi-bin/getvers/checkversion.pl", "body": "newer=0\nerror=0\n"},
+                       {"path": "/cgi-bin/getvers/getvers.pl", "body": ""}])");
     s.p.CopieDans(s.travail.path);
     const std::string prefs = s.p.Config() + "/IXELPREF";
     fs::create_directories(prefs);
@@ -60,6 +64,9 @@ struct Recherche : Acceptance {
                                                                      serveur.Hote() + "\n"));
     // The site column (which shows the server's changing port) hidden in the window's settings.
     fs::create_directories(s.p.DossierUtilisateur());
+    if (!checkAtStart) {
+      ASSERT_TRUE(testsupport::WriteFileText(s.p.DossierUtilisateur() + "/" + kHorodatage, "0\n"));
+    }
     ASSERT_TRUE(testsupport::WriteFileText(s.p.DossierUtilisateur() + "/TessaroQuintle.cfg",
                                            "DebutQuintle\n\tDebutMenu 3 \n\t\tActive 0 \n\t\tType 3 \n\t\tSize 120 \n"
                                            "\tFinMenu\nFinQuintle\n"));
@@ -185,6 +192,23 @@ TEST_F(Recherche, TheUpdateCheckKeepsOnlyVerifiedFiles) {
   ASSERT_FALSE(garde.empty()) << serveur.Journal() << s.p.TexteErreurs();
   EXPECT_EQ(testsupport::ReadFileText(garde), neuf);
   EXPECT_TRUE(mauvais.empty()) << mauvais;
+  s.Quitte();
+}
+
+// A first start with the shipped "check at start" on asks the server for a newer version and
+// newer data files, without a word to the user.
+TEST_F(Recherche, AFirstStartChecksForUpdatesSilently) {
+  Prepare(true);
+  ASSERT_TRUE(testsupport::AttendQue([&] { return serveur.Journal().find("file=Styles.dat") != std::string::npos; }, 30000))
+      << serveur.Journal() << s.p.TexteErreurs();
+  EXPECT_EQ(serveur.Chemin(1).rfind("/cgi-bin/getvers/checkversion.pl?edition=", 0), 0u) << serveur.Chemin(1);
+  // The version's updates folder is made (and the stamp dropped with it, so that the next start
+  // checks again).
+  bool dossier = false;
+  for (const auto& e : fs::directory_iterator(s.p.DossierUtilisateur() + "/Updates")) dossier = dossier || e.is_directory();
+  EXPECT_TRUE(dossier);
+  // No alert: the menus answer at once.
+  ASSERT_TRUE(s.SousMenu(kMenuTessaro, kRangeeInternet, kMenuInternet, kItemRecherche)) << "an alert holds the program";
   s.Quitte();
 }
 

@@ -26,6 +26,9 @@ TEST_F(Acceptance, TheSearchModeIndexesTheServedFileAndPostsItsRecords) {
   fs::create_directories(prefs);
   ASSERT_TRUE(testsupport::WriteFileText(prefs + "/wixel.ini", "Support|Server=" + serveur.Adresse() +
                                                                    "\nSupport|CAFile=" + serveur.dossier.File("cert.pem") + "\n"));
+  // A stamp of 0: the start-up update check asks nothing of the same server.
+  fs::create_directories(s.p.DossierUtilisateur());
+  ASSERT_TRUE(testsupport::WriteFileText(s.p.DossierUtilisateur() + "/CheckUpdateTesso.dat", "0\n"));
   ASSERT_TRUE(s.Demarre(true, {"-quintle", "0"})) << s.p.TexteErreurs();
   ASSERT_TRUE(testsupport::AttendQue([&] { return serveur.Recue(4); }, 30000)) << s.p.TexteErreurs();
   EXPECT_EQ(serveur.Chemin(1), "/cgi-bin/quintle/getfile.pl");

@@ -4,6 +4,8 @@
 // one, a disabled one pale).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,6 +19,7 @@
 #include "support/TempFolder.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
 
 namespace {
 
@@ -271,3 +274,45 @@ TEST_F(BarreJoueur, TheTitleLineTellsTheScoreItsLengthAndPageAboveTheToolbar) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pixels of b that differ from a.
+int Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  int n = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+  return n;
+}
+
+}  // namespace
+
+// The tempo and volume gauges are drawn over their buttons, the value box under them, and the
+// rectangle erased after 120 ticks takes both.
+TEST_F(BarreJoueur, TempoAndVolumeShowTheirGaugesOverTheToolbar) {
+  struct Cas {
+    int16_t bouton;
+    std::function<void()> change;
+  } const cas[] = {{11, [] { ChangePlayerTempo(true); }}, {6, [] { SetPlayerVolume(150); }}};
+  for (const Cas& c : cas) {
+    ASSERT_TRUE(p->buttons[c.bouton].visible) << c.bouton;
+    PlugInDoDraw();
+    const Rect bouton = RectBouton(p, c.bouton);
+    const int16_t milieu = static_cast<int16_t>((bouton.left + bouton.right) / 2);
+    Rect boite{bouton.bottom, static_cast<int16_t>(milieu - 20), static_cast<int16_t>(bouton.bottom + 14),
+               static_cast<int16_t>(milieu + 20)};
+    // Kept within the toolbar.
+    if (boite.left < 0) OffsetRect(&boite, static_cast<int16_t>(-boite.left), 0);
+    const std::vector<uint32_t> avant = Zone(boite);
+    p->valuePopupDeadline = 0;
+    c.change();
+    EXPECT_GT(Differences(avant, Zone(boite)), 40) << "no value box under button " << c.bouton;
+    EXPECT_NE(p->valuePopupDeadline, 0u);
+    Rect barre{};
+    ASSERT_TRUE(GetToolbarRect(p, &barre));
+    Rect inter{};
+    SectRect(&p->valuePopupRect, &boite, &inter);
+    EXPECT_TRUE(EqualRect(&inter, &boite)) << "the erased rectangle leaves the box";
+    SectRect(&p->valuePopupRect, &barre, &inter);
+    EXPECT_TRUE(EqualRect(&inter, &barre));
+  }
+}

@@ -13,6 +13,8 @@
 #include "engine/paths/Dossiers.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/files/OrdreLecture.h"
+#include "engine/score/OrdreJeu.h"
 #include "engine/score/TimeModel.h"
 #include "player/GluePlayer.h"
 #include "support/Attente.h"
@@ -450,3 +452,23 @@ TEST_F(PageJoueur, TheToolbarTurnsThePagesAndPlays) {
 }
 
 }  // namespace
+
+// In two-page mode while playing, the page beside the current one is the page the music reaches
+// next in play order: after a repeat back to bar 1, page 1 beside page 2.
+TEST_F(PageJoueur, ThePairWhilePlayingShowsThePageTheMusicReachesNext) {
+  ASSERT_EQ(p->pageCount, 2);
+  const char ordre[] = "1-40,1-8";
+  ASSERT_TRUE(SetOrdreJeuTexte(score, ordre, static_cast<int32_t>(std::strlen(ordre)), nullptr));
+  struct Cas {
+    bool joue;
+    int32_t mesure;  // play-order position held, -1 none
+    int16_t attendue;
+  } const cas[] = {{false, 2, 0}, {true, 2, 2}, {true, 35, 1}, {true, 45, 0}};
+  for (const Cas& c : cas) {
+    SetPlayerJouant(c.joue ? p : nullptr);
+    p->document->positionLectureTenue = GetDureeMesures(score, c.mesure) + 10;
+    EXPECT_EQ(PageSuivanteJeu(p), c.attendue) << c.mesure;
+  }
+  p->document->positionLectureTenue = 0;
+  SetPlayerJouant(nullptr);
+}

@@ -190,6 +190,29 @@ TEST_F(GluePlayer, AMidiFileLoadsWithTheDefaultGraphicSettingsAndLeavesTheUsersA
   *utilisateur = garde;
 }
 
+// The instance's play order is the one the score plays in and the one the player keeps; an
+// imported file's author flag alone forbids nothing.
+TEST_F(GluePlayer, ThePlayOrderTextIsParsedIntoTheScore) {
+  const std::vector<uint8_t> midi = testsupport::MidiDepuisCsv(
+      dir, "0, 0, Header, 1, 1, 480\n1, 0, Start_track\n1, 0, Note_on_c, 0, 60, 90\n1, 1920, Note_off_c, 0, 60, 0\n"
+           "1, 1920, Note_on_c, 0, 62, 90\n1, 3840, Note_off_c, 0, 62, 0\n1, 3840, End_track\n0, 0, End_of_file\n");
+  const std::string path = dir.File("ordre.mid");
+  ASSERT_TRUE(testsupport::WriteFile(path, midi.data(), midi.size()));
+  ASSERT_TRUE(Charge(path));
+  ASSERT_NE(p->document, nullptr);
+  EXPECT_EQ(p->playOrder, nullptr) << "a score played in order keeps no table";
+  const int32_t avant = p->durationMs;
+  std::snprintf(p->playOrderText, sizeof p->playOrderText, "%s", "1-2,1-2");
+  PlugInDisposeDoc(p);
+  ASSERT_TRUE(PlugInLoadDoc(p));
+  ASSERT_NE(p->playOrder, nullptr);
+  EXPECT_EQ(p->playOrderCount, 4);
+  EXPECT_NEAR(p->durationMs, 2 * avant, avant / 10) << "the repeat doubles the time";
+  EXPECT_EQ(p->printDisabled, 0);
+  EXPECT_EQ(p->tempoDisabled, 0);
+  EXPECT_EQ(p->pageHidden, 0);
+}
+
 TEST_F(GluePlayer, DocumentsOfOutsideProducersLoadByTheirExtension) {
   const std::string wav = dir.File("son.wav"), mp3 = dir.File("son.mp3"), ogg = dir.File("son.ogg"),
                     aif = dir.File("son.aif");

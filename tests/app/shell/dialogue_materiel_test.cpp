@@ -1,6 +1,7 @@
 // The hardware dialog: the devices' menu texts, the choices set on the device table, OK writing
 // Hardware.cfg and Cancel writing nothing while the choices stay, and the row test's notes.
 #include "app/shell/DialogueMateriel.h"
+#include "online/search/ApercuRecherche.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,7 @@ TEST_F(DialogueMateriel, TheTestPlayersScoreHoldsItsNotesInWholeMeasures) {
   EXPECT_FALSE(AjouteNoteLecteurTest(l, 60, 0, 64));
   PartitionHandle score = PartitionLecteurTest(l);
   ASSERT_NE(score, nullptr);
+  EXPECT_EQ(score, PartitionApercu()) << "the test player is the search's preview player";
   ASSERT_EQ((*score)->staffCount, 1);
   PorteeHandle staff = (*score)->staves[0];
   ASSERT_EQ((*staff)->eventCount, 12);
@@ -158,6 +160,7 @@ TEST_F(DialogueMateriel, TheTestPlayersScoreHoldsItsNotesInWholeMeasures) {
   EXPECT_TRUE(r.enService);
   EXPECT_EQ(r.source, FourCC("obsn"));
   LibereLecteurTest(l);
+  EXPECT_EQ(PartitionApercu(), nullptr);
   LibereLecteurTest(nullptr);
 }
 

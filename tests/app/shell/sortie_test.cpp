@@ -18,6 +18,7 @@
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/prefs/IxelPrefs.h"
+#include "engine/language/Messages.h"
 
 namespace {
 
@@ -128,4 +129,29 @@ TEST_F(Sortie, TheUsageFileIsWrittenWholeAndReadBack) {
   InfoUtilisation(&total, &active, &l2, nullptr);
   EXPECT_GE(total, 200u);
   EXPECT_EQ(active, 150u);
+}
+
+// The download page of a newer version: its own setting first, else the maker's server; only
+// over HTTPS; the language FR for the interface language 0.
+TEST_F(Sortie, TheDownloadPageComesFromTheSettings) {
+  struct Cas {
+    const char *page, *serveur;
+    int16_t langue;
+    const char* attendu;
+  } const cas[] = {{"", "", 1, ""},
+                   {"", "https://maker.example/", 1, "https://maker.example/cgi-bin/download.pl?prod=TS&lang=EN"},
+                   {"https://dl.example", "https://maker.example/", 0, "https://dl.example/cgi-bin/download.pl?prod=TS&lang=FR"},
+                   {"http://dl.example", "", 1, ""}};
+  const int16_t langue = LangueProgramme;
+  // The settings file of this test's folder, whatever an earlier test left.
+  InitPrefFilePath();
+  for (const Cas& c : cas) {
+    ASSERT_NE(SetPrefString("Support", "DownloadPage", c.page), 0);
+    ASSERT_NE(SetPrefString("Support", "Server", c.serveur), 0);
+    LangueProgramme = c.langue;
+    EXPECT_EQ(AdressePageTelechargement(), c.attendu) << c.page << " " << c.serveur;
+  }
+  LangueProgramme = langue;
+  SetPrefString("Support", "DownloadPage", "");
+  SetPrefString("Support", "Server", "");
 }

@@ -166,6 +166,47 @@ TEST_F(MiseAJourServeur, ManualAndAutomaticChecks) {
   SupprimeFichierApplication(stamp);
 }
 
+// At start: the setting on runs the silent automatic check; off, the asked-for check (its
+// answer shown) runs only when the stamp is due. Either way the stamp is then written.
+TEST_F(MiseAJourServeur, TheStartUpCheckFollowsTheSettingAndTheStamp) {
+  serveur.Script(R"([{"path": "/cgi-bin/getvers/checkversion.pl", "body": "newer=0\nerror=0\n"},
+                     {"path": "/cgi-bin/getvers/getvers.pl", "body": ""}])");
+  const char* stamp = NomFichierVerification(GetCodeEdition());
+  SetFixedDateTime(4000000000u);
+  struct Cas {
+    bool reglage;
+    const char* contenu;  // nullptr: no stamp
+    bool verifie, alerte;
+  } const cas[] = {{true, nullptr, true, false},
+                   {true, "3999999000\n", false, false},
+                   {false, nullptr, true, true},
+                   {false, "3999740800\n", true, true},
+                   {false, "3999999000\n", false, false},
+                   {false, "0\n", false, false}};
+  for (const Cas& c : cas) {
+    SupprimeFichierApplication(stamp);
+    if (c.contenu) {
+      FILE* f = OuvreFichierApplication(stamp, "wb");
+      std::fputs(c.contenu, f);
+      std::fclose(f);
+    }
+    ResetServicesDialogues();
+    const size_t avant = serveur.Journal().size();
+    VerificationDemarrage(c.reglage);
+    const std::string nouveau = serveur.Journal().substr(avant);
+    EXPECT_EQ(nouveau.find("checkversion.pl") != std::string::npos, c.verifie) << c.reglage << " " << (c.contenu ? c.contenu : "-");
+    EXPECT_EQ(std::string(GetDernierAvertissement()) == GetChaineListe1004(20), c.alerte) << c.reglage;
+    uint32_t relu = 0;
+    FILE* f = OuvreFichierApplication(stamp, "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(std::fscanf(f, "%u", &relu), 1);
+    std::fclose(f);
+    EXPECT_EQ(relu, c.verifie || (c.contenu && std::string(c.contenu) == "0\n") || !c.contenu ? 4000000000u : 3999999000u);
+  }
+  SetFixedDateTime(0);
+  SupprimeFichierApplication(stamp);
+}
+
 TEST_F(MiseAJourServeur, AnUpdatesFolderThatCannotBeMadeStopsTheRequests) {
   const std::string updates = DossierUtilisateur() + "/Updates";
   std::filesystem::remove_all(updates);
