@@ -1,6 +1,7 @@
 #include "app/shell/CommandesFichier.h"
 
 #include "app/prefs/ChoixModeles.h"
+#include "script/tools/ScriptWindows.h"
 #include "app/shell/DispositionFenetres.h"
 
 #include <strings.h>
@@ -125,6 +126,7 @@ bool QuitRequest() {
   }
   if (!IsKioskModeOn()) SaveAutoloadWindows();
   if (!FermeToutesFenetres()) return false;
+  SaveScriptGUISettings();
   VaDossierDepart();
   return true;
 }
@@ -175,8 +177,11 @@ void OuvreDocumentCommande() {
     GetCurrentFolderPath(dossier);
     const size_t n = std::strlen(dossier);
     const std::string chemin = std::string(dossier) + (n > 0 && dossier[n - 1] != '/' ? "/" : "") + nom;
-    // A file already open comes to the front in its own window.
-    if (ActiveDocumentDeChemin(chemin.c_str()))
+    // A file already open comes to the front in its own window; a script opens in its editor.
+    if (HasExtension(nom, "vos")) {
+      FermeDocument(doc);
+      OpenScriptEditorWindow(chemin.c_str(), kScriptWindowEditor, true);
+    } else if (ActiveDocumentDeChemin(chemin.c_str()))
       FermeDocument(doc);
     else if (OuvreDocumentFichier(doc, chemin.c_str()))
       MarqueDocumentSauve(doc);
@@ -252,12 +257,22 @@ void CommandeRepete(const ContexteCommande&) { RepeteDerniereCommande(); }
 
 void CommandeAnnule(const ContexteCommande& c) {
   char texte[256] = "";
+  if (ScriptWindowRecord* script = FrontScriptWindow()) {
+    UndoTextChange(script);
+    DrawScriptWindow(script);
+    return;
+  }
   if (!GetUndoMenuText(c.doc, texte)) return;
   KillScriptOnScoreChange();
   UndoLastStep(c.doc, 1);
 }
 
 void CommandeRetablit(const ContexteCommande& c) {
+  if (ScriptWindowRecord* script = FrontScriptWindow()) {
+    RedoTextChange(script);
+    DrawScriptWindow(script);
+    return;
+  }
   KillScriptOnScoreChange();
   RedoNextStep(c.doc);
 }
@@ -387,7 +402,9 @@ void OuvreFichierRecent(int16_t item) {
   // Departs from running a script file at once: scripts, script interfaces, archives and
   // jukebox lists wait for their subsystems and are refused with a message, so no code a
   // file holds runs without the user asking.
-  if (EstGenreRefuse(nom)) {
+  if (HasExtension(nom, "vos")) {
+    OpenScriptEditorWindow(chemin.c_str(), kScriptWindowEditor, true);
+  } else if (EstGenreRefuse(nom)) {
     RefuseFichier(chemin.c_str());
   } else if (!ActiveDocumentDeChemin(chemin.c_str())) {
     // The load takes an entry that fails to open off the list.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "script/tools/ScriptWindows.h"
 #include "app/palettes/Dock.h"
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/InstallationPalettes.h"
@@ -98,6 +99,13 @@ void MetAJourAnnulation(DocumentPartition* doc) {
   MenuRef edition = GetMenuHandle(1002);
   if (edition == nullptr) return;
   char texte[256] = "";
+  if (const ScriptWindowRecord* script = FrontScriptWindow()) {
+    Active(1002, 1, UndoMenuText(script, texte, sizeof texte));
+    SetMenuItemTextUTF8(edition, 1, texte);
+    Active(1002, 2, RedoMenuText(script, texte, sizeof texte));
+    SetMenuItemTextUTF8(edition, 2, texte);
+    return;
+  }
   bool possible = GetUndoMenuText(doc, texte);
   if (texte[0] != 0) SetMenuItemTextUTF8(edition, 1, texte);
   Active(1002, 1, possible);
