@@ -126,7 +126,6 @@ bool QuitRequest() {
   }
   if (!IsKioskModeOn()) SaveAutoloadWindows();
   if (!FermeToutesFenetres()) return false;
-  SaveScriptGUISettings();
   VaDossierDepart();
   return true;
 }
@@ -257,22 +256,12 @@ void CommandeRepete(const ContexteCommande&) { RepeteDerniereCommande(); }
 
 void CommandeAnnule(const ContexteCommande& c) {
   char texte[256] = "";
-  if (ScriptWindowRecord* script = FrontScriptWindow()) {
-    UndoTextChange(script);
-    DrawScriptWindow(script);
-    return;
-  }
   if (!GetUndoMenuText(c.doc, texte)) return;
   KillScriptOnScoreChange();
   UndoLastStep(c.doc, 1);
 }
 
 void CommandeRetablit(const ContexteCommande& c) {
-  if (ScriptWindowRecord* script = FrontScriptWindow()) {
-    RedoTextChange(script);
-    DrawScriptWindow(script);
-    return;
-  }
   KillScriptOnScoreChange();
   RedoNextStep(c.doc);
 }

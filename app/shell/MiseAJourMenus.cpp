@@ -216,7 +216,13 @@ void MetAJourSansDocument(WindowPtr front) {
   for (int16_t menu : {1003, 1012, 1007, 135, 136, 161, 149}) Active(menu, 0, false);
   Active(1006, 2, false);
   Actives(1005, false, {12, 13});
-  (void)front;
+  // A script window in front: the Edit menu's Undo and Redo act on its text.
+  if (front != nullptr && ScriptWindowOfDialog(GetDialogFromWindow(front)) != nullptr) {
+    Active(1002, 0, true);
+    if (MenuRef edition = GetMenuHandle(1002))
+      for (int16_t item = 3; item <= CountMenuItems(edition); item++) Active(1002, item, false);
+    MetAJourAnnulation(nullptr);
+  }
 }
 
 void MetAJourAvecDocument(DocumentPartition* doc, bool isScore) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "script/tools/ScriptWindows.h"
 #include "app/prefs/Reglages.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/Demarrage.h"
@@ -219,6 +220,9 @@ bool FermeToutesFenetres() {
   }
   // The palettes save their layout and close their own windows first.
   QuittePalettes();
+  // The script windows keep their rectangles for the next start, then close.
+  SaveScriptGUISettings();
+  CloseAllScriptWindows();
   for (int n = 0; n < 10000; ++n) {
     WindowPtr w = FrontWindow();
     if (w == nullptr) break;

@@ -9,7 +9,9 @@
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "script/engine/ScriptServices.h"
+#include "script/engine/ScriptEngine.h"
 #include "script/tools/KeywordDictionary.h"
+#include "script/tools/ScriptSearch.h"
 #include "script/tools/ScriptWindows.h"
 #include "script/tools/StyledText.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
@@ -49,7 +51,7 @@ struct ScriptWindowsState {
 ScriptWindowsState gScriptWindows;
 
 void ResetScriptWindows() {
-  while (gScriptWindows.first != nullptr) DisposeScriptWindow(gScriptWindows.first);
+  CloseAllScriptWindows();
   gScriptWindows = ScriptWindowsState{};
 }
 const bool kScriptWindowsReset = RegisterStateReset(StateLayer::kUpper, ResetScriptWindows);
@@ -291,6 +293,8 @@ void MakeTextRecord(ScriptWindowRecord* w) {
   Rect view = dest;
   InsetRect(&view, 4, 4);
   if (w->gutter) OffsetRect(&view, kScriptGutterWidth, 0);
+  dest.top = view.top;
+  dest.left = view.left;
   w->te = IsStyledKind(w->kind) ? TEStyleNew(&dest, &view) : TENew(&dest, &view);
   if (w->te == nullptr) return;
   (*w->te)->hookData = w;
@@ -463,8 +467,12 @@ void PlaceElementsEditeurScript(ScriptWindowRecord* w) {
     if (!w->topBar || w->toolCodes[item - 27] < 0) HideDialogItem(d, item);
   w->linesHookSuspended = true;
   TERec* r = *w->te;
+  const int32_t height = r->destRect.bottom - r->destRect.top;
   const int32_t width = r->destRect.right - r->destRect.left;
+  const int32_t scrolled = std::min<int32_t>(r->destRect.top - r->viewRect.top, 0);
   r->viewRect = view;
+  r->destRect.top = view.top + scrolled;
+  r->destRect.bottom = r->destRect.top + height;
   r->destRect.left = view.left;
   r->destRect.right = view.left + width;
   if (w->kind == kScriptWindowKeywords || w->kind == kScriptWindowHelp || w->kind == kScriptWindowLog ||
@@ -593,6 +601,10 @@ void DisposeScriptWindow(ScriptWindowRecord* w) {
   delete w;
 }
 
+void CloseAllScriptWindows() {
+  while (gScriptWindows.first != nullptr) DisposeScriptWindow(gScriptWindows.first);
+}
+
 std::string ScriptWindowText(const ScriptWindowRecord* w) {
   if (w == nullptr || w->te == nullptr || (*w->te)->hText == nullptr) return "";
   return std::string(*(*w->te)->hText, static_cast<size_t>((*w->te)->length));
@@ -709,6 +721,7 @@ void AppendScriptLogLine(const char* line) {
   std::string text(line);
   text += '\r';
   TEAppendText(text.data(), static_cast<int32_t>(text.size()), w->te);
+  TECalText(w->te);
   while ((*w->te)->nLines > w->maxLines + 1) {
     const int32_t cut = TEGetLineStart(w->te, 1);
     TESetSelectionQuiet(w->te, 0, cut);
@@ -768,10 +781,65 @@ void DrawScriptWindow(ScriptWindowRecord* w) {
   SetPort(saved);
 }
 
+int RunScriptWindow(ScriptWindowRecord* w) {
+  if (w == nullptr || w->te == nullptr || w->kind != kScriptWindowEditor) return -1;
+  ScriptState* state = NewScriptState(true, false);
+  if (state == nullptr) return -1;
+  char chunk[1700];
+  snprintf(chunk, sizeof chunk, "@%s%s%s", w->folderPath, w->folderPath[0] != 0 ? "/" : "", w->fileName);
+  const std::string text = ScriptWindowText(w);
+  PushPath("RunScriptWindow");
+  if (w->folderPath[0] != 0) ChangeToFolderPath(w->folderPath);
+  const int status = RunScriptText(state, text.data(), text.size(), chunk);
+  PopPath("RunScriptWindow");
+  CloseScriptState(state);
+  return status;
+}
+
+void RunToolCode(ScriptWindowRecord* w, int32_t code) {
+  switch (code) {
+    case 0:
+    case 1:
+    case 2:
+      RunScriptWindow(w);
+      break;
+    case 4:
+      w->breakpoints.clear();
+      break;
+    case 5:
+      AskAndSearchScripts(w);
+      break;
+    case 6:
+      SearchNextInWindow(w);
+      break;
+    case 10:
+      SaveScriptWindow(w);
+      break;
+    default:
+      break;
+  }
+}
+
 void ClickScriptWindow(ScriptWindowRecord* w, Point local, int16_t modifiers) {
   if (w == nullptr || w->te == nullptr) return;
   PortRecord* saved = CurrentPort();
   SetPort(&w->dialog->window.port);
+  if (w->topBar && local.v < (*w->te)->viewRect.top - 4) {
+    for (int16_t item = 27; item <= 42; ++item) {
+      Rect r{};
+      GetItemRect(w->dialog, item, &r);
+      if (w->toolCodes[item - 27] >= 0 && PtInRect(local, &r)) {
+        w->pressedTool = w->toolCodes[item - 27];
+        DrawScriptWindow(w);
+        RunToolCode(w, w->toolCodes[item - 27]);
+        w->pressedTool = -1;
+        break;
+      }
+    }
+    DrawScriptWindow(w);
+    SetPort(saved);
+    return;
+  }
   Rect view = (*w->te)->viewRect;
   if (PtInRect(local, &view)) {
     TEClick((static_cast<int32_t>(local.v) << 16) | static_cast<uint16_t>(local.h), (modifiers & shiftKey) != 0, w->te);
@@ -821,6 +889,8 @@ bool KeyScriptWindow(ScriptWindowRecord* w, int16_t key, int16_t modifiers) {
         }
         break;
       case 'a': TESetSelect(0, (*w->te)->length, w->te); break;
+      case 'f': AskAndSearchScripts(w); break;
+      case 'g': SearchNextInWindow(w); break;
       case '=': case '+': ChangeScriptTextSize(w, 1); break;
       case '-': ChangeScriptTextSize(w, -1); break;
       default: taken = false; break;

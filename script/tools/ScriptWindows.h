@@ -140,6 +140,7 @@ ScriptWindowRecord* NewScriptWindow(const char* text, size_t length, const char*
 // this script." when only a compiled chunk is there.
 ScriptWindowRecord* OpenScriptEditorWindow(const char* fileName, int32_t kind, bool show);
 void DisposeScriptWindow(ScriptWindowRecord* w);
+void CloseAllScriptWindows();
 // The kind's settings and its text record, without a window (NewScriptWindow's step).
 bool AttachScriptTextRecord(ScriptWindowRecord* w, int32_t kind);
 // Puts the text before the trailer into the text record and applies the trailer's keys.
@@ -177,6 +178,11 @@ std::string ScriptWindowText(const ScriptWindowRecord* w);
 
 // Window menu (popup) choices, numbered as the menu's items from 1.
 void ChooseScriptWindowMenuItem(ScriptWindowRecord* w, int16_t item);
+
+// Runs the editor's text in a state of its own, named by its file; the run's code.
+int RunScriptWindow(ScriptWindowRecord* w);
+// A tool button's action (run, delete breakpoints, search, search next, save).
+void RunToolCode(ScriptWindowRecord* w, int32_t code);
 
 // ---- Events (the shell passes them on) ----
 
