@@ -223,7 +223,7 @@ void DrawToolButtonItem(DialogPtr d, int16_t item) {
   ForeColor(33);
   FrameRect(&r);
   TextFont(0);
-  TextSize(9);
+  TextSize(8);
   const char* label = kToolLabels[code & 15];
   MoveTo(static_cast<int16_t>((r.left + r.right - CStringWidth(label)) / 2), static_cast<int16_t>(r.bottom - 8));
   DrawCString(label);
@@ -522,9 +522,9 @@ ScriptWindowRecord* NewScriptWindow(const char* text, size_t length, const char*
   if (kind < 0 || kind > 8) IxelCollapse("%s", "Window kind not defined");
   snprintf(w->fileName, sizeof w->fileName, "%s", title ? title : "");
   SetMagicWindow(&d->window, kMagicScriptWindow);
-  Link(w);
   Rect rect{};
   InitialScriptWindowRect(kind, &rect);
+  Link(w);
   MoveWindow(&d->window, rect.left, rect.top, false);
   SizeWindow(&d->window, static_cast<int16_t>(rect.right - rect.left), static_cast<int16_t>(rect.bottom - rect.top), false);
   SetPort(&d->window.port);

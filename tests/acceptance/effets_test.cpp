@@ -26,7 +26,6 @@
 namespace acceptance {
 namespace {
 
-constexpr int16_t kMenuFenetres = 1006, kItemObjets = 30;
 
 // One piano staff of four 4/4 bars at 120, a chord of three notes on each beat (sound that a
 // reverb prolongs), played by the program's synthesizer.

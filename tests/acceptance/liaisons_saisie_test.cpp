@@ -15,7 +15,6 @@
 namespace acceptance {
 namespace {
 
-constexpr int16_t kMenuFenetres = 1006, kItemObjets = 30;
 
 // The box (left, top, right, bottom) of the pixels below the menu bar that differ between two
 // captures of one size; right < 0 when none.

@@ -89,7 +89,6 @@ constexpr PaletteUsine kPalettesUsine[] = {
 };
 // The object palette where the Windows menu opens it, over the score window.
 constexpr PaletteUsine kPaletteObjets = {"Divers", 600, 371, 888, 412};
-constexpr int16_t kMenuFenetres = 1006, kItemObjets = 30;
 
 Image Fenetre(const Image& image, const PaletteUsine& pal) {
   const int left = pal.left - 16, top = pal.top - 4, w = pal.right - pal.left + 20, h = pal.bottom - pal.top + 8;
