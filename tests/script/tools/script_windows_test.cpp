@@ -10,8 +10,10 @@
 #include "engine/score/ReglagesGeneraux.h"
 #include "script/tools/KeywordDictionary.h"
 #include "script/tools/KeywordDictionaryInternal.h"
+#include "script/tools/ScriptSearch.h"
 #include "script/tools/StyledText.h"
 #include "support/DrawingPort.h"
+#include "support/TempFolder.h"
 #include "toolkit/text/IxelTextEdit.h"
 
 namespace {
@@ -445,4 +447,75 @@ TEST(ScriptWindows, BreakpointsFollowTheirLines) {
   EXPECT_EQ(s->breakpoints, (std::vector<int16_t>{2, 4}));
   UndoTextChange(s.get());
   EXPECT_EQ(s->breakpoints, (std::vector<int16_t>{1, 3}));
+}
+
+TEST(ScriptSearch, WholeWordsCaseAndWrapAround) {
+  struct Row {
+    const char* text;
+    const char* what;
+    bool whole, exact;
+    std::vector<int32_t> found;
+  };
+  const Row rows[] = {
+      {"note notes Note", "note", true, false, {0, 11}},  // not inside the longer word
+      {"note notes Note", "note", true, true, {0}},
+      {"note notes Note", "note", false, false, {0, 5, 11}},
+      {"a:note note", "note", true, false, {7}},  // ':' joins "a" and "note" into one word
+      {"a:note", "a:note", true, false, {0}},
+      {"", "x", false, false, {}},
+  };
+  for (const Row& row : rows) {
+    SearchSettings settings;
+    snprintf(settings.text, sizeof settings.text, "%s", row.what);
+    settings.wholeWord = row.whole;
+    settings.caseSensitive = row.exact;
+    const int32_t n = static_cast<int32_t>(strlen(row.text));
+    EXPECT_EQ(FindSearchMatches(row.text, n, 0, n, settings), row.found) << row.text << " / " << row.what;
+  }
+  ScriptText s(kScriptWindowEditor, "one two one two");
+  snprintf(ScriptSearchSettings().text, sizeof ScriptSearchSettings().text, "%s", "two");
+  TESetSelect(12, 15, s->te);  // the last match
+  ASSERT_TRUE(SearchNextInWindow(s.get()));
+  EXPECT_EQ((*s->te)->selStart, 4);
+  ASSERT_TRUE(SearchNextInWindow(s.get()));
+  EXPECT_EQ((*s->te)->selStart, 12);
+}
+
+TEST(ScriptSearch, ResultLinesAndReplaceAll) {
+  const std::string line = "  [$B3]local note = 1";
+  int32_t bold = -1;
+  const std::string r = SearchResultLine("a.vos", 4, line.data(), static_cast<int32_t>(line.size()), 13, 4, 40, &bold);
+  EXPECT_EQ(r, "File \"a.vos\" Line 4: local note = 1 [$F40]\r");
+  EXPECT_EQ(r.substr(static_cast<size_t>(bold), 4), "note");
+  ErrorLocation where;
+  ASSERT_TRUE(ParseErrorLocation(r.c_str(), &where));
+  EXPECT_EQ(where.offset, 40);
+
+  SetUndoPrefs(true, 8);
+  ScriptText s(kScriptWindowEditor, "x = x + x");
+  snprintf(ScriptSearchSettings().text, sizeof ScriptSearchSettings().text, "%s", "x");
+  snprintf(ScriptSearchSettings().replacement, sizeof ScriptSearchSettings().replacement, "%s", "value");
+  EXPECT_EQ(ReplaceAllInWindow(s.get()), 3);
+  EXPECT_EQ(s.text(), "value = value + value");
+  UndoTextChange(s.get());
+  EXPECT_EQ(s.text(), "x = x + x");  // one step
+}
+
+TEST(ScriptSearch, IncludedFilesAreListedOnceAndStayInTheirFolders) {
+  testsupport::TempFolder folder;
+  const auto write = [&](const std::string& name, const std::string& text) {
+    FILE* f = fopen((folder.path + "/" + name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+  };
+  write("a.vos", "Include \"b\"\nx = 1\n");
+  write("b.vos", "Include \"a\"\nInclude \"../../etc/passwd\"\nInclude \"/etc/passwd\"\n");
+  ScriptText s(kScriptWindowEditor, "Include \"b\"\nx = 1\n");
+  snprintf(s->folderPath, sizeof s->folderPath, "%s", folder.path.c_str());
+  snprintf(s->fileName, sizeof s->fileName, "%s", "a.vos");
+  const std::vector<std::string> files = SearchFileList(s.get());
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_NE(files[0].find("a.vos"), std::string::npos);
+  EXPECT_NE(files[1].find("b.vos"), std::string::npos);
 }
