@@ -27,16 +27,6 @@ bool SameBytes(const char* a, const char* b, int32_t n, bool caseSensitive) {
 
 bool IsLineEndByte(char c) { return c == '\r' || c == '\n'; }
 
-std::string ReadWholeFile(const char* path) {
-  std::string text;
-  FILE* f = OpenFileExact(path, "rb");
-  if (f == nullptr) return text;
-  char buffer[8192];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() < (32u << 20);) text.append(buffer, n);
-  fclose(f);
-  return text;
-}
-
 // The body of a script text (before its trailer).
 std::string ScriptBody(const std::string& text) {
   ScriptTrailer t;
@@ -75,7 +65,7 @@ void AddWithIncludes(const std::string& path, const std::string& text, std::vect
   for (const std::string& name : ReferencedFileNames(text.data(), text.size(), "Include ")) {
     const std::string included = ResolveInclude(folder, name);
     if (included.empty() || std::find(out->begin(), out->end(), included) != out->end()) continue;
-    AddWithIncludes(included, ScriptBody(ReadWholeFile(included.c_str())), out);
+    AddWithIncludes(included, ScriptBody(ReadScriptFileText(included.c_str(), nullptr)), out);
   }
 }
 
@@ -207,7 +197,7 @@ int32_t ListAllMatches(ScriptWindowRecord* w) {
       const std::string& path = files[i];
       const std::string name = path.substr(path.rfind('/') + 1);
       const ScriptWindowRecord* open = ScriptWindowOfFile(name.c_str());
-      count += ListMatchesOfText(name.c_str(), open ? ScriptWindowText(open) : ScriptBody(ReadWholeFile(path.c_str())), results);
+      count += ListMatchesOfText(name.c_str(), open ? ScriptWindowText(open) : ScriptBody(ReadScriptFileText(path.c_str(), nullptr)), results);
     }
   }
   if (results != nullptr) DrawScriptWindow(results);

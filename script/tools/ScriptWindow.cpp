@@ -555,6 +555,18 @@ ScriptWindowRecord* NewScriptWindow(const char* text, size_t length, const char*
   return w;
 }
 
+std::string ReadScriptFileText(const char* path, bool* read) {
+  std::string text;
+  if (read != nullptr) *read = false;
+  FILE* f = path ? OpenFileExact(path, "rb") : nullptr;
+  if (f == nullptr) return text;
+  char buffer[8192];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() < (32u << 20);) text.append(buffer, n);
+  fclose(f);
+  if (read != nullptr) *read = true;
+  return text;
+}
+
 ScriptWindowRecord* OpenScriptEditorWindow(const char* fileName, int32_t kind, bool show) {
   if (fileName == nullptr || fileName[0] == 0) return nullptr;
   if (ScriptWindowRecord* open = ScriptWindowOfFile(fileName)) {
@@ -566,12 +578,9 @@ ScriptWindowRecord* OpenScriptEditorWindow(const char* fileName, int32_t kind, b
   char path[1100];
   if (fileName[0] == '/') snprintf(path, sizeof path, "%s", fileName);
   else if (!JoinPath(path, sizeof path, folder, fileName)) return nullptr;
-  FILE* f = OpenFileExact(path, "rb");
-  if (f == nullptr) return nullptr;
-  std::string text;
-  char buffer[8192];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() < (32u << 20);) text.append(buffer, n);
-  fclose(f);
+  bool read = false;
+  const std::string text = ReadScriptFileText(path, &read);
+  if (!read) return nullptr;
   if (!text.empty() && text[0] == 27) {
     IxelCollapse("%s", "No source file available for this script.");
     return nullptr;

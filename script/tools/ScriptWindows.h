@@ -140,6 +140,8 @@ ScriptWindowRecord* NewScriptWindow(const char* text, size_t length, const char*
 // this script." when only a compiled chunk is there.
 ScriptWindowRecord* OpenScriptEditorWindow(const char* fileName, int32_t kind, bool show);
 void DisposeScriptWindow(ScriptWindowRecord* w);
+// A script file's bytes (32 MB at most); read false when it cannot be opened.
+std::string ReadScriptFileText(const char* path, bool* read);
 void CloseAllScriptWindows();
 // The kind's settings and its text record, without a window (NewScriptWindow's step).
 bool AttachScriptTextRecord(ScriptWindowRecord* w, int32_t kind);
