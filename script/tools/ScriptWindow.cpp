@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/drawing/Ecrans.h"
 #include "engine/hooks/ServicesDialogues.h"
@@ -31,6 +34,7 @@
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelSafeFiles.h"
+#include "toolkit/menus/IxelMenus.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/text/IxelTEStyle.h"
@@ -764,6 +768,12 @@ void ChooseScriptWindowMenuItem(ScriptWindowRecord* w, int16_t item) {
       w->fontChosen = false;
       break;
     }
+    case 13:
+      AskAndSearchScripts(w);
+      break;
+    case 14:
+      SearchNextInWindow(w);
+      break;
     case 17:
       w->modified = false;
       break;
@@ -771,6 +781,137 @@ void ChooseScriptWindowMenuItem(ScriptWindowRecord* w, int16_t item) {
       break;
   }
   if (w->dialog) InvalWindowPortBounds(&w->dialog->window);
+}
+
+std::vector<FunctionListItem> FunctionsAndMarks(const char* text, size_t length) {
+  std::vector<FunctionListItem> items;
+  if (text == nullptr) return items;
+  const std::string_view all(text, length);
+  for (size_t at = 0; at < length;) {
+    const size_t f = all.find("function ", at);
+    const size_t m = all.find("--MARK", at);
+    if (f == std::string_view::npos && m == std::string_view::npos) break;
+    if (f != std::string_view::npos && (m == std::string_view::npos || f < m)) {
+      size_t p = f + 9;
+      while (p < length && static_cast<unsigned char>(text[p]) < '!') ++p;
+      const size_t start = p;
+      while (p < length && static_cast<unsigned char>(text[p]) >= '0' && p - start < 100) ++p;
+      if (p > start && p < length && text[p] == '(') items.push_back({std::string(text + start, p - start), static_cast<int32_t>(start), false});
+      at = f + 9;
+    } else {
+      size_t p = m + 6;
+      while (p < length && static_cast<unsigned char>(text[p]) < '!') ++p;
+      const size_t start = p;
+      while (p < length && static_cast<unsigned char>(text[p]) > 31 && p - start < 98) ++p;
+      items.push_back({"__" + std::string(text + start, p - start) + "__", static_cast<int32_t>(start), true});
+      at = m + 6;
+    }
+  }
+  return items;
+}
+
+namespace {
+
+// A popup of the texts at the point (local to the window); the chosen item from 1, or 0.
+int16_t PopupTexts(ScriptWindowRecord* w, Point local, const std::vector<std::string>& texts,
+                   const std::vector<bool>& disabled, int16_t current) {
+  if (texts.empty()) return 0;
+  MenuRef menu = NewMenu(31990, "");
+  if (menu == nullptr) return 0;
+  for (size_t i = 0; i < texts.size() && i < 500; ++i) {
+    std::string item = texts[i].empty() ? std::string(" ") : texts[i];
+    for (char& c : item)
+      if (strchr("!(;<>^", c) != nullptr || static_cast<unsigned char>(c) < 32) c = ' ';
+    if (item == "-") item = "-";
+    AppendMenuItemTextUTF8(menu, item.c_str());
+    if (i < disabled.size() && disabled[i]) DisableMenuItem(menu, static_cast<int16_t>(i + 1));
+  }
+  Point global = local;
+  LocalToGlobal(&global);
+  InsertMenu(menu, -1);
+  const int32_t choice = PopUpMenuSelect(menu, global.v, global.h, current > 0 ? current : 1);
+  DeleteMenu(31990);
+  DisposeMenu(menu);
+  (void)w;
+  return static_cast<int16_t>(choice & 0xFFFF);
+}
+
+void PopupFunctionList(ScriptWindowRecord* w, Point local) {
+  const std::string text = ScriptWindowText(w);
+  const std::vector<FunctionListItem> items = FunctionsAndMarks(text.data(), text.size());
+  std::vector<std::string> texts;
+  std::vector<bool> disabled;
+  int16_t current = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    texts.push_back(items[i].text);
+    disabled.push_back(items[i].mark);
+    if (current == 0 && !items[i].mark && items[i].offset + static_cast<int32_t>(items[i].text.size()) >= (*w->te)->selStart)
+      current = static_cast<int16_t>(i + 1);
+  }
+  if (current <= 1) current = static_cast<int16_t>(texts.size());
+  const int16_t chosen = PopupTexts(w, local, texts, disabled, current);
+  if (chosen < 1 || static_cast<size_t>(chosen) > items.size() || items[static_cast<size_t>(chosen - 1)].mark) return;
+  const FunctionListItem& f = items[static_cast<size_t>(chosen - 1)];
+  TESetSelect(f.offset, f.offset + static_cast<int32_t>(f.text.size()), w->te);
+  TESelView(w->te);
+}
+
+void PopupReferencedFiles(ScriptWindowRecord* w, Point local, const char* keywords) {
+  const std::string text = ScriptWindowText(w);
+  const std::vector<std::string> names = ReferencedFileNames(text.data(), text.size(), keywords);
+  const int16_t chosen = PopupTexts(w, local, names, {}, 1);
+  if (chosen < 1 || static_cast<size_t>(chosen) > names.size()) return;
+  std::string name = names[static_cast<size_t>(chosen - 1)];
+  if (name.find("..") != std::string::npos || name.empty() || name[0] == '/') return;
+  const size_t dot = name.rfind('.');
+  name = (dot == std::string::npos ? name : name.substr(0, dot)) + ".vos";
+  char path[1600];
+  if (w->folderPath[0] != 0 && JoinPath(path, sizeof path, w->folderPath, name.c_str()) && IsRegularFile(path)) {
+    OpenScriptEditorWindow(path, kScriptWindowEditor, true);
+    return;
+  }
+  PushPath("ReferencedFiles");
+  if (FindIncludeFile(name.c_str())) {
+    char folder[1100] = "";
+    GetCurrentFolderPath(folder);
+    if (JoinPath(path, sizeof path, folder, name.c_str())) OpenScriptEditorWindow(path, kScriptWindowEditor, true);
+  } else {
+    IxelCollapse("File '%s' not found.", name.c_str());
+  }
+  PopPath("ReferencedFiles");
+}
+
+void PopupWindowMenu(ScriptWindowRecord* w, Point local) {
+  const std::vector<std::string> items = {"Synchronise Index /I", "Syntax Coloring", "Balance /B", "Delete all breakpoints",
+                                          "-", "Text size +1 /+", "Text size -1 /-", "Change font...", "Standard font", "-",
+                                          "Print /P", "-", "Search /F", "Search Next /G", "Replace Next /L", "-", "Untouch"};
+  std::vector<bool> disabled(items.size(), false);
+  disabled[0] = true;  // no section list in these windows
+  for (size_t i : {4, 9, 11, 15}) disabled[i] = true;
+  const int16_t chosen = PopupTexts(w, local, items, disabled, 1);
+  if (chosen > 0) ChooseScriptWindowMenuItem(w, chosen);
+}
+
+}  // namespace
+
+void ClickButtonStrip(ScriptWindowRecord* w, Point local) {
+  if (w == nullptr || w->dialog == nullptr) return;
+  Rect strip{};
+  GetItemRect(w->dialog, 21, &strip);
+  const bool present[5] = {w->dialogFilesButton, w->includedFilesButton, w->functionListButton, w->windowMenuButton,
+                           w->historyButton};
+  int16_t x = strip.left;
+  for (int b = 0; b < 5; ++b) {
+    if (!present[b]) continue;
+    if (local.h >= x && local.h < x + 24) {
+      if (b == 0) PopupReferencedFiles(w, local, "CreateDialog(\"|Use ");
+      else if (b == 1) PopupReferencedFiles(w, local, "Include |Use ");
+      else if (b == 2) PopupFunctionList(w, local);
+      else if (b == 3) PopupWindowMenu(w, local);
+      return;
+    }
+    x = static_cast<int16_t>(x + 24);
+  }
 }
 
 void DrawScriptWindow(ScriptWindowRecord* w) {
@@ -850,7 +991,11 @@ void ClickScriptWindow(ScriptWindowRecord* w, Point local, int16_t modifiers) {
     return;
   }
   Rect view = (*w->te)->viewRect;
-  if (PtInRect(local, &view)) {
+  Rect strip{};
+  GetItemRect(w->dialog, 21, &strip);
+  if (PtInRect(local, &strip)) {
+    ClickButtonStrip(w, local);
+  } else if (PtInRect(local, &view)) {
     TEClick((static_cast<int32_t>(local.v) << 16) | static_cast<uint16_t>(local.h), (modifiers & shiftKey) != 0, w->te);
     w->undoMark = -1;
     const bool twice = (*w->te)->clickCount >= 1;

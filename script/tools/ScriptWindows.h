@@ -178,6 +178,18 @@ bool GoToLine(ScriptWindowRecord* w, int32_t line);
 void GetLineText(ScriptWindowRecord* w, int32_t line, char* buffer, size_t size);
 std::string ScriptWindowText(const ScriptWindowRecord* w);
 
+// The function list: every "function " name directly followed by '(' and every "--MARK" text,
+// in text order, with the offset of the name (marks are shown, not chosen).
+struct FunctionListItem {
+  std::string text;
+  int32_t offset;
+  bool mark;
+};
+std::vector<FunctionListItem> FunctionsAndMarks(const char* text, size_t length);
+// A click in the bottom button strip (local point): the referenced files, the function list,
+// the window menu.
+void ClickButtonStrip(ScriptWindowRecord* w, Point local);
+
 // Window menu (popup) choices, numbered as the menu's items from 1.
 void ChooseScriptWindowMenuItem(ScriptWindowRecord* w, int16_t item);
 

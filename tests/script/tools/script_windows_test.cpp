@@ -519,3 +519,14 @@ TEST(ScriptSearch, IncludedFilesAreListedOnceAndStayInTheirFolders) {
   EXPECT_NE(files[0].find("a.vos"), std::string::npos);
   EXPECT_NE(files[1].find("b.vos"), std::string::npos);
 }
+
+TEST(ScriptWindows, FunctionListAndMarks) {
+  const std::string text = "function Init(dialog)\nfunction  Two()\nfunction name (x)\n--MARK Tools\nlocal f = function(a) end\n";
+  const std::vector<FunctionListItem> items = FunctionsAndMarks(text.data(), text.size());
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].text, "Init");
+  EXPECT_EQ(items[0].offset, 9);
+  EXPECT_EQ(items[1].text, "Two");  // two blanks after the keyword
+  EXPECT_EQ(items[2].text, "__Tools__");
+  EXPECT_TRUE(items[2].mark);
+}
