@@ -14,6 +14,8 @@
 #include "script/tools/StyledText.h"
 #include "support/DrawingPort.h"
 #include "support/TempFolder.h"
+#include "engine/drawing/Ecrans.h"
+#include "toolkit/files/IxelOpenURL.h"
 #include "toolkit/text/IxelTextEdit.h"
 
 namespace {
@@ -529,4 +531,51 @@ TEST(ScriptWindows, FunctionListAndMarks) {
   EXPECT_EQ(items[1].text, "Two");  // two blanks after the keyword
   EXPECT_EQ(items[2].text, "__Tools__");
   EXPECT_TRUE(items[2].mark);
+}
+
+TEST(ScriptWindows, FirstRectanglesWithoutSettings) {
+  Rect screen{};
+  RectEcranPrincipalUtile(&screen);
+  Rect log{};
+  InitialScriptWindowRect(kScriptWindowLog, &log);
+  EXPECT_EQ(log.right - log.left, 400);
+  EXPECT_EQ(log.bottom - log.top, 300);
+  EXPECT_EQ(log.right, screen.right);
+  EXPECT_EQ(log.bottom, screen.bottom);
+  Rect editor{};
+  InitialScriptWindowRect(kScriptWindowEditor, &editor);  // no script window yet: 16, 32 moved by 32
+  EXPECT_EQ(editor.left, 48);
+  EXPECT_EQ(editor.top, 64);
+  ScriptGUIRects()[kGuiSlotLog] = Rect{-500, -500, -200, -100};  // off every screen
+  InitialScriptWindowRect(kScriptWindowLog, &log);
+  EXPECT_EQ(log.right, screen.right);
+}
+
+namespace {
+std::vector<std::string> gOpened;
+bool RecordOpened(const char* url) {
+  gOpened.push_back(url);
+  return true;
+}
+}  // namespace
+
+TEST(ScriptWindows, ClickedLinksJumpOrOpenOnlyWebAddresses) {
+  ScriptText s(kScriptWindowHelp);
+  // Each click lands one byte into a code of the first line.
+  const auto clickAt = [&](const std::string& text, size_t at) {
+    TESetText(text.data(), static_cast<int32_t>(text.size()), s->te);
+    TESetSelect(0, 0, s->te);
+    Point p{};
+    TEGetPoint(static_cast<int32_t>(at) + 1, s->te, &p);
+    return ClickStyledCode(s->te, Point{static_cast<int16_t>(p.v - 3), static_cast<int16_t>(p.h + 1)});
+  };
+  const std::string link = "[$JSee_also] text\r[$TSee_also]\r";
+  EXPECT_TRUE(clickAt(link, 0));
+  EXPECT_EQ((*s->te)->selStart, static_cast<int32_t>(link.find("[$TSee_also]")));
+  gOpened.clear();
+  SetOpenURLHandler(RecordOpened);
+  EXPECT_TRUE(clickAt("[$https://example.org/] x", 0));
+  EXPECT_FALSE(clickAt("[$hfile:///etc/passwd] x", 0));
+  SetOpenURLHandler(nullptr);
+  EXPECT_EQ(gOpened, (std::vector<std::string>{"https://example.org/"}));
 }
