@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "script/tools/SectionList.h"
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/text/IxelTextEdit.h"
 
@@ -81,6 +82,8 @@ struct ScriptWindowRecord {
   int16_t pausedLine = -1;
   int16_t markedLine = -1;
   int16_t indexWidth = 0;
+  std::vector<SectionEntry> sections;  // help windows
+  int16_t currentSection = -1;
   bool printing = false;
   ScriptWindowRecord* next = nullptr;
 };

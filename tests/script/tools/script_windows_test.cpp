@@ -579,3 +579,30 @@ TEST(ScriptWindows, ClickedLinksJumpOrOpenOnlyWebAddresses) {
   SetOpenURLHandler(nullptr);
   EXPECT_EQ(gOpened, (std::vector<std::string>{"https://example.org/"}));
 }
+
+TEST(SectionList, TreeRowsTitlesAndNames) {
+  ScriptText s(kScriptWindowHelp, "[$T1]One\r[$T101]One.one\r[$T10101]Deep\r[$T2]Two\r");
+  AddSectionEntry(s.get(), 1, "One");
+  AddSectionEntry(s.get(), 101, "One.one");
+  AddSectionEntry(s.get(), 10101, "Deep");
+  AddSectionEntry(s.get(), 2, std::string(80, 't').c_str());
+  EXPECT_EQ(strlen(s->sections[3].title), 63u);
+  EXPECT_EQ(FillSectionList(s.get()), (std::vector<int>{0, 3}));
+  EXPECT_TRUE(s->sections[0].hasChildren);
+  ToggleSectionEntry(s.get(), 0);
+  EXPECT_EQ(FillSectionList(s.get()), (std::vector<int>{0, 1, 3}));
+  EXPECT_EQ(s->sections[2].row, -1);  // 1.1.1 waits for 1.1
+  ToggleSectionEntry(s.get(), 1);
+  EXPECT_EQ(FillSectionList(s.get()), (std::vector<int>{0, 1, 2, 3}));
+  char name[100];
+  NameAtPosition(s.get(), 12, name, sizeof name);  // on the line of 1.1
+  EXPECT_STREQ(name, "One.one");
+
+  ScriptText script(kScriptWindowEditor, "x = 1\rfunction Init(dialog)\r  return 1\rend\r");
+  NameAtPosition(script.get(), 0, name, sizeof name);
+  EXPECT_STREQ(name, "Init(dialog)");
+  NameAtPosition(script.get(), 30, name, sizeof name);
+  EXPECT_STREQ(name, "Line 3");
+  EXPECT_EQ(DividerWidth(200, -150, 600), 100);
+  EXPECT_EQ(DividerWidth(200, 500, 600), 584);
+}
