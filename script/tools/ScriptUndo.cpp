@@ -79,7 +79,12 @@ bool RecordUndo(ScriptWindowRecord* w) {
 void BeforeChangeHook(TEHandle te, int16_t kind) {
   ScriptWindowRecord* w = static_cast<ScriptWindowRecord*>((*te)->hookData);
   if (w == nullptr || w->undoSuspended || !HasUndo(w)) return;
-  if (kind != 2) {
+  // Typing over the inline completion goes on with the step of the word.
+  const bool overCompletion = kind == 1 && (*te)->selStart == w->completionStart && (*te)->selEnd == w->completionEnd;
+  w->completionStart = w->completionEnd = -1;
+  if (overCompletion) {
+    w->undoMark = (*te)->selStart;
+  } else if (kind != 2) {
     RecordUndo(w);
     if (kind == 1) w->undoMark = (*te)->selStart;
   } else if ((*te)->selStart != w->undoMark) {

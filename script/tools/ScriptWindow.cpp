@@ -17,6 +17,7 @@
 #include "script/tools/ScriptSearch.h"
 #include "script/tools/ScriptWindows.h"
 #include "script/tools/StyledText.h"
+#include "script/tools/manual/Completion.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
@@ -1019,6 +1020,10 @@ void TypeInScriptWindow(ScriptWindowRecord* w, int16_t key) {
   w->editing = false;
   if (w->editable) w->undoMark = (*w->te)->selStart;
   w->markedLine = -1;
+  const char c = static_cast<char>(key & 0xFF);
+  if (w->editable && (w->kind == kScriptWindowEditor || w->kind == kScriptWindowInterface) &&
+      ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) && ReglagesGeneraux().AutoCompletion != 0)
+    CompleteWord(w);
 }
 
 bool KeyScriptWindow(ScriptWindowRecord* w, int16_t key, int16_t modifiers) {
@@ -1051,7 +1056,8 @@ bool KeyScriptWindow(ScriptWindowRecord* w, int16_t key, int16_t modifiers) {
     }
   } else {
     const bool navigation = c == 28 || c == 29 || c == 30 || c == 31 || c == 1 || c == 4 || c == 11 || c == 12;
-    if (w->editable || navigation) TypeInScriptWindow(w, key);
+    if (c == 29 && (modifiers & shiftKey) && w->editable && (*w->te)->selStart != (*w->te)->selEnd) ShowCompletionMenu(w);
+    else if (w->editable || navigation) TypeInScriptWindow(w, key);
     if ((w->kind == kScriptWindowLog || w->kind == kScriptWindowResults) && (c == 13 || c == 3 || c == 30 || c == 31))
       GoToErrorLocation(w, c == 13 || c == 3);
   }

@@ -78,6 +78,8 @@ struct ScriptWindowRecord {
   bool undoSuspended = false;
   bool linesHookSuspended = false;
   bool editing = false;  // a key, cut or paste is changing the text
+  int32_t completionStart = -1;  // the inline completion selected, typed over within its step
+  int32_t completionEnd = -1;
   std::vector<int16_t> breakpoints;
   int16_t pausedLine = -1;
   int16_t markedLine = -1;

@@ -12,6 +12,7 @@
 #include "script/tools/KeywordDictionaryInternal.h"
 #include "script/tools/ScriptSearch.h"
 #include "script/tools/StyledText.h"
+#include "script/tools/manual/Completion.h"
 #include "support/DrawingPort.h"
 #include "support/TempFolder.h"
 #include "engine/drawing/Ecrans.h"
@@ -605,4 +606,49 @@ TEST(SectionList, TreeRowsTitlesAndNames) {
   EXPECT_STREQ(name, "Line 3");
   EXPECT_EQ(DividerWidth(200, -150, 600), 100);
   EXPECT_EQ(DividerWidth(200, 500, 600), 584);
+}
+
+TEST(Completion, WordsOfTheTextAndOfTheDictionary) {
+  BeginKeywordCollection();
+  SetKeywordContext(7, kKeywordAccessRead);
+  MethodNameIs("????", "Play");
+  MemberNameIs("????", "Player");
+  EndKeywordCollection();
+  SetUndoPrefs(true, 8);
+  ReglagesGeneraux().AutoCompletion = 1;
+
+  ScriptText inside(kScriptWindowEditor, "counter = 1\rcoun");
+  TESetSelect(3, 3, inside->te);  // inside "counter"
+  EXPECT_FALSE(CompleteWord(inside.get()));
+  TESetSelect((*inside->te)->length, (*inside->te)->length, inside->te);
+  ASSERT_TRUE(CompleteWord(inside.get()));
+  EXPECT_EQ(inside.text(), "counter = 1\rcounter");
+  EXPECT_EQ((*inside->te)->selEnd - (*inside->te)->selStart, 3);
+
+  ScriptText method(kScriptWindowEditor, "s.Pl");
+  TESetSelect(4, 4, method->te);
+  ASSERT_TRUE(CompleteWord(method.get()));
+  EXPECT_EQ(method.text(), "s.Play()");
+
+  ScriptText alone(kScriptWindowEditor, "x = uniqueword");
+  TESetSelect(14, 14, alone->te);
+  EXPECT_FALSE(CompleteWord(alone.get()));  // the word being typed is not offered for itself
+
+  std::string many;
+  for (int i = 0; i < 150; ++i) many += "ww" + std::to_string(i) + " ";
+  many += "w";
+  ScriptText menu(kScriptWindowEditor, many);
+  TESetSelect(static_cast<int32_t>(many.size()), static_cast<int32_t>(many.size()), menu->te);
+  ASSERT_TRUE(CompleteWord(menu.get()));
+  EXPECT_EQ(CompletionCandidates(menu.get()).size(), static_cast<size_t>(kCompletionMenuMost));
+
+  // Letters typed over a completion are one undo step with the word.
+  ScriptText typed(kScriptWindowEditor, "counter = 1\r");
+  TESetSelect((*typed->te)->length, (*typed->te)->length, typed->te);
+  typed.Type("cou");
+  EXPECT_EQ(typed.text(), "counter = 1\rcounter");
+  typed.Type("x");
+  EXPECT_EQ(typed.text(), "counter = 1\rcoux");
+  UndoTextChange(typed.get());
+  EXPECT_EQ(typed.text(), "counter = 1\r");
 }
