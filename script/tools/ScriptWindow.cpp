@@ -179,8 +179,10 @@ void DrawGutter(ScriptWindowRecord* w) {
   for (int32_t line = 0; line < r->nLines; ++line) {
     Point p{};
     TEGetPoint(TEGetLineStart(w->te, line), w->te, &p);
-    if (p.v < view.top) continue;
-    if (p.v - 12 > view.bottom) break;
+    // Only the lines whole in the view: a number never runs into the top bar or the strip.
+    const int32_t height = static_cast<int32_t>(TEGetHeight(line, line, w->te));
+    if (p.v - height < view.top - 1) continue;
+    if (p.v > view.bottom + 1) break;
     char number[16];
     snprintf(number, sizeof number, "%d", line + 1);
     const bool breakpoint = std::find(w->breakpoints.begin(), w->breakpoints.end(), line) != w->breakpoints.end();
@@ -1073,6 +1075,29 @@ void GrowScriptWindow(ScriptWindowRecord* w, Point where) {
   if (size == 0) return;
   SizeWindow(&w->dialog->window, static_cast<int16_t>(size & 0xFFFF), static_cast<int16_t>(size >> 16), true);
   PlaceElementsEditeurScript(w);
+}
+
+int32_t ScriptScrollMaximum(const ScriptWindowRecord* w) {
+  if (w == nullptr || w->te == nullptr) return 0;
+  TERec* r = *w->te;
+  const int32_t height = r->nLines > 0 ? static_cast<int32_t>(TEGetHeight(0, r->nLines - 1, w->te)) : 0;
+  return std::max<int32_t>(0, height - (r->viewRect.bottom - r->viewRect.top));
+}
+
+void WheelScriptWindow(ScriptWindowRecord* w, int32_t delta, bool control) {
+  if (w == nullptr || w->te == nullptr || delta == 0) return;
+  PortRecord* saved = CurrentPort();
+  if (w->dialog) SetPort(&w->dialog->window.port);
+  if (control) {
+    ChangeScriptTextSize(w, static_cast<int16_t>(delta > 0 ? 1 : -1));
+  } else {
+    TERec* r = *w->te;
+    const int32_t scrolled = r->viewRect.top - r->destRect.top;
+    const int32_t target = std::clamp<int32_t>(scrolled - delta * 16, 0, ScriptScrollMaximum(w));
+    TEScroll(0, scrolled - target, w->te);
+  }
+  DrawScriptWindow(w);
+  SetPort(saved);
 }
 
 void IdleScriptWindows() {

@@ -206,6 +206,10 @@ void RunToolCode(ScriptWindowRecord* w, int32_t code);
 // ---- Events (the shell passes them on) ----
 
 bool IsScriptWindow(WindowPtr window);
+// The furthest the text scrolls down: its height beyond the view, 0 when it fits.
+int32_t ScriptScrollMaximum(const ScriptWindowRecord* w);
+// A wheel turn of delta notches: 16 pixels a notch, the text size with Control.
+void WheelScriptWindow(ScriptWindowRecord* w, int32_t delta, bool control);
 // A click at a local point; a double click in the log or results jumps to the place named.
 void ClickScriptWindow(ScriptWindowRecord* w, Point local, int16_t modifiers);
 // The grow box dragged from a global point.

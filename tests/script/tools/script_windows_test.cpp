@@ -17,6 +17,7 @@
 #include "support/TempFolder.h"
 #include "engine/drawing/Ecrans.h"
 #include "toolkit/files/IxelOpenURL.h"
+#include "toolkit/text/IxelTEStyle.h"
 #include "toolkit/text/IxelTextEdit.h"
 
 namespace {
@@ -651,4 +652,27 @@ TEST(Completion, WordsOfTheTextAndOfTheDictionary) {
   EXPECT_EQ(typed.text(), "counter = 1\rcoux");
   UndoTextChange(typed.get());
   EXPECT_EQ(typed.text(), "counter = 1\r");
+}
+
+TEST(ScriptWindows, ScrollingAndTextSize) {
+  ScriptText small(kScriptWindowEditor, "a = 1\r");
+  EXPECT_EQ(ScriptScrollMaximum(small.get()), 0);
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += "line\r";
+  ScriptText tall(kScriptWindowEditor, text);
+  const int32_t most = ScriptScrollMaximum(tall.get());
+  EXPECT_GT(most, 0);
+  WheelScriptWindow(tall.get(), -3, false);
+  EXPECT_EQ((*tall->te)->viewRect.top - (*tall->te)->destRect.top, 48);
+  WheelScriptWindow(tall.get(), -100000, false);
+  EXPECT_EQ((*tall->te)->viewRect.top - (*tall->te)->destRect.top, most);
+  WheelScriptWindow(tall.get(), 100000, false);
+  EXPECT_EQ((*tall->te)->viewRect.top - (*tall->te)->destRect.top, 0);
+  TextStyle before{};
+  TEGetStyle(0, &before, nullptr, nullptr, tall->te);
+  WheelScriptWindow(tall.get(), 1, true);
+  TextStyle after{};
+  TEGetStyle(0, &after, nullptr, nullptr, tall->te);
+  EXPECT_EQ(after.size, before.size + 1);
+  EXPECT_TRUE(tall->fontChosen);
 }
