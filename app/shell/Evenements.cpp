@@ -8,6 +8,7 @@
 #include "app/shell/DispositionFenetres.h"
 #include "app/shell/EvenementsHautNiveau.h"
 #include "app/shell/FenetresDocuments.h"
+#include "app/shell/Sortie.h"
 #include "online/search/FenetreRecherche.h"
 #include "script/tools/ScriptWindows.h"
 #include "workspace/Workspace.h"
@@ -154,7 +155,7 @@ void ClicFenetre(WindowPtr window, int16_t part, EventRecord* event, int16_t* it
         FermeFenetreRecherche();
         MetAJourMenus();
       } else if (ScriptWindowRecord* script = ScriptWindowOfDialog(GetDialogFromWindow(window))) {
-        DisposeScriptWindow(script);
+        FermeFenetreScript(script);
         MetAJourMenus();
       }
       break;

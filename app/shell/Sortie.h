@@ -2,6 +2,8 @@
 // handler and the closing of every window for quitting.
 #pragma once
 
+struct ScriptWindowRecord;
+
 #include <cstdint>
 
 // The start-up guard: the markers of an unfinished start and of an unclean end.
@@ -19,6 +21,9 @@ int16_t InfoUtilisation(uint32_t* total, uint32_t* active, uint16_t* launches, u
 void ExitApplication();
 // Closes every window for quitting; false when the user cancelled.
 bool FermeToutesFenetres();
+// Closes a script window, asking first whether to save a changed script; false when the user
+// cancelled or the save failed (the window stays).
+bool FermeFenetreScript(ScriptWindowRecord* script);
 
 // The usage times forgotten, as before a start.
 int32_t ResetSortie();
