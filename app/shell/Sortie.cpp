@@ -226,6 +226,8 @@ bool FermeFenetreScript(ScriptWindowRecord* script) {
   return true;
 }
 
+// Least form: no special or script windows exist yet; windows that are not score windows are
+//   disposed of without a question.
 bool FermeToutesFenetres() {
   StoppeLecture(1, 0);
   // Score windows from the front to the back, hidden ones too, each with its save question.

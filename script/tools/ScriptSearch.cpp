@@ -236,6 +236,9 @@ std::vector<std::string> SearchFileList(const ScriptWindowRecord* w) {
   return files;
 }
 
+// Least form: asks the search text alone (no dialog 182: no replacement text, options or modes);
+//   lists every match of the window and its included files; no catalogue or all-windows search, and
+//   Escape does not stop a long search.
 void AskAndSearchScripts(ScriptWindowRecord* w) {
   char text[256];
   snprintf(text, sizeof text, "%s", gSearch.text);

@@ -451,6 +451,11 @@ ScriptWindowRecord* FrontScriptWindow() {
   return front ? ScriptWindowOfDialog(GetDialogFromWindow(front)) : nullptr;
 }
 
+// Least form: one pane without scroll bars (the wheel scrolls it; no split handles, splitter boxes,
+//   pane states or size box drawing); tool buttons drawn as labelled faces (no icons 800 to 816);
+//   no index pane drawing (section list, composer area), interface (kind 6) or selector (kind 7)
+//   extras, history popup or line-number field; the kinds' rectangles, colours, fonts and flags are
+//   as given.
 void PlaceElementsEditeurScript(ScriptWindowRecord* w) {
   DialogPtr d = w->dialog;
   if (d == nullptr || w->te == nullptr) return;
@@ -517,6 +522,11 @@ void LoadScriptTextWithTrailer(ScriptWindowRecord* w, const char* text, size_t l
   }
 }
 
+// Least form: one pane without scroll bars (the wheel scrolls it; no split handles, splitter boxes,
+//   pane states or size box drawing); tool buttons drawn as labelled faces (no icons 800 to 816);
+//   no index pane drawing (section list, composer area), interface (kind 6) or selector (kind 7)
+//   extras, history popup or line-number field; the kinds' rectangles, colours, fonts and flags are
+//   as given.
 ScriptWindowRecord* NewScriptWindow(const char* text, size_t length, const char* title, int32_t kind, bool show) {
   LoadScriptGUISettings();
   if (kind == kScriptWindowEditor || kind == kScriptWindowHelp || kind == kScriptWindowInterface) EnsureKeywordDictionary();
@@ -897,6 +907,8 @@ void PopupWindowMenu(ScriptWindowRecord* w, Point local) {
 
 }  // namespace
 
+// Least form: the line-number zone and the history button do nothing; "Synchronise Index",
+//   "Balance", "Change font..." and "Replace Next" of the window menu do nothing.
 void ClickButtonStrip(ScriptWindowRecord* w, Point local) {
   if (w == nullptr || w->dialog == nullptr) return;
   Rect strip{};
@@ -949,6 +961,8 @@ int RunScriptWindow(ScriptWindowRecord* w) {
   return status;
 }
 
+// Least form: run, debug and step run the editor's text at once (no debugger); stop, replace next,
+//   balance, print, archive, export, delete, composer and password do nothing.
 void RunToolCode(ScriptWindowRecord* w, int32_t code) {
   switch (code) {
     case 0:

@@ -96,6 +96,8 @@ const std::vector<CompletionWord>& CompletionWordList() {
   return gCompletion.words;
 }
 
+// Least form: the completion words after a point are the keyword dictionary's names (the manual's
+//   word list is not built); no keyword help is shown.
 bool CompleteWord(ScriptWindowRecord* w) {
   if (w == nullptr || w->te == nullptr || (*w->te)->selStart != (*w->te)->selEnd) return false;
   std::string prefix;
@@ -146,6 +148,8 @@ std::vector<std::string> CompletionCandidates(ScriptWindowRecord* w) {
   return out;
 }
 
+// Least form: the completion words after a point are the keyword dictionary's names (the manual's
+//   word list is not built); no keyword help is shown.
 void ShowCompletionMenu(ScriptWindowRecord* w) {
   if (w == nullptr || w->te == nullptr || (*w->te)->selStart == (*w->te)->selEnd) return;
   const std::vector<std::string> candidates = CompletionCandidates(w);
