@@ -16,6 +16,8 @@
 #include "support/DrawingPort.h"
 #include "support/TempFolder.h"
 #include "engine/drawing/Ecrans.h"
+#include "engine/paths/Dossiers.h"
+#include "toolkit/folders/IxelFolders.h"
 #include "toolkit/files/IxelOpenURL.h"
 #include "toolkit/text/IxelTEStyle.h"
 #include "toolkit/text/IxelTextEdit.h"
@@ -675,4 +677,42 @@ TEST(ScriptWindows, ScrollingAndTextSize) {
   TEGetStyle(0, &after, nullptr, nullptr, tall->te);
   EXPECT_EQ(after.size, before.size + 1);
   EXPECT_TRUE(tall->fontChosen);
+}
+
+TEST(ScriptWindows, SettingsFileIsReadOnlyWhenWholeAndWrittenBack) {
+  testsupport::TempFolder config;
+  const char* before = getenv("XDG_CONFIG_HOME");
+  const std::string saved = before ? before : "";
+  setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
+  char folder[1100] = "";
+  PushPath("test");
+  ASSERT_EQ(VaDossierPreferences(), 0);
+  GetCurrentFolderPath(folder);
+  PopPath("test");
+  const std::string path = std::string(folder) + "VorScriptGUI.cfg";
+  const auto write = [&](size_t n) {
+    std::vector<uint8_t> bytes(n, 0);
+    bytes[8] = 10;  // the log's left
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+  };
+  write(41);
+  LoadScriptGUISettings();
+  EXPECT_EQ(ScriptGUIRects()[kGuiSlotLog].left, 0);  // a longer file is ignored whole
+  ScriptGUIRects()[kGuiSlotLog] = Rect{20, 10, 320, 410};
+  SaveScriptGUISettings();
+  FILE* f = fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  uint8_t back[64];
+  const size_t n = fread(back, 1, sizeof back, f);
+  fclose(f);
+  ASSERT_EQ(n, 40u);
+  Rect rects[5] = {};
+  ASSERT_TRUE(DecodeScriptGUISettings(back, n, rects));
+  EXPECT_EQ(rects[kGuiSlotLog].right, 410);
+  remove(path.c_str());
+  if (before) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else unsetenv("XDG_CONFIG_HOME");
 }
