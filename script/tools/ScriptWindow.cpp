@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/drawing/Ecrans.h"
-#include "engine/hooks/ServicesDialogues.h"
+#include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/utils/BaseItemsDialogue.h"
@@ -522,18 +522,39 @@ void LoadScriptTextWithTrailer(ScriptWindowRecord* w, const char* text, size_t l
   }
 }
 
+namespace {
+
+// A modeless window of dialog 181: in front, or just behind the given window; the wheel goes to
+// the dialog helpers' handler, which passes it to the script window.
+DialogPtr OpenScriptDialog(WindowPtr behind, void** wheel) {
+  DialogPtr d = GetNewDialog(kScriptWindowDialog, nullptr, behind != nullptr ? behind : kInFront);
+  if (d == nullptr) return nullptr;
+  EventTargetRef handler = nullptr;
+  if (InstalleMoletteListe(d, &handler) == noErr) *wheel = handler;
+  return d;
+}
+
+}  // namespace
+
 // Least form: one pane without scroll bars (the wheel scrolls it; no split handles, splitter boxes,
 //   pane states or size box drawing); tool buttons drawn as labelled faces (no icons 800 to 816);
 //   no index pane drawing (section list, composer area), interface (kind 6) or selector (kind 7)
 //   extras, history popup or line-number field; the kinds' rectangles, colours, fonts and flags are
 //   as given.
 ScriptWindowRecord* NewScriptWindow(const char* text, size_t length, const char* title, int32_t kind, bool show) {
+  return NewScriptWindowBehind(text, length, title, kind, show, nullptr);
+}
+
+ScriptWindowRecord* NewScriptWindowBehind(const char* text, size_t length, const char* title, int32_t kind, bool show,
+                                          WindowPtr behind) {
   LoadScriptGUISettings();
   if (kind == kScriptWindowEditor || kind == kScriptWindowHelp || kind == kScriptWindowInterface) EnsureKeywordDictionary();
-  DialogPtr d = OuvreDialog(kScriptWindowDialog);
+  void* wheel = nullptr;
+  DialogPtr d = OpenScriptDialog(behind, &wheel);
   if (d == nullptr) return nullptr;
   ScriptWindowRecord* w = new ScriptWindowRecord();
   w->dialog = d;
+  w->wheelHandler = wheel;
   w->kind = kind;
   w->windowId = gScriptWindows.nextId++;
   if (kind < 0 || kind > 8) IxelCollapse("%s", "Window kind not defined");
@@ -567,7 +588,7 @@ ScriptWindowRecord* NewScriptWindow(const char* text, size_t length, const char*
   PlaceElementsEditeurScript(w);
   if (show) {
     ShowWindow(&d->window);
-    SelectWindow(&d->window);
+    if (behind == nullptr) SelectWindow(&d->window);
   }
   return w;
 }
@@ -623,7 +644,8 @@ void DisposeScriptWindow(ScriptWindowRecord* w) {
   ClearUndoRing(w);
   if (w->te != nullptr) TEDispose(w->te);
   w->te = nullptr;
-  if (w->dialog != nullptr) FermeDialog(w->dialog);
+  if (w->wheelHandler != nullptr) RetireMoletteListe(static_cast<EventTargetRef>(w->wheelHandler));
+  if (w->dialog != nullptr) DisposeDialog(w->dialog);
   delete w;
 }
 
@@ -738,7 +760,8 @@ ScriptWindowRecord* ScriptLogWindow(bool make) {
   for (ScriptWindowRecord* w = gScriptWindows.first; w != nullptr; w = w->next)
     if (w->kind == kScriptWindowLog) return w;
   if (!make) return nullptr;
-  return NewScriptWindow(nullptr, 0, "VorScript Log", kScriptWindowLog, true);
+  // The log shows without taking the focus: the window the user works in stays in front.
+  return NewScriptWindowBehind(nullptr, 0, "VorScript Log", kScriptWindowLog, true, FrontNonFloatingWindow());
 }
 
 void AppendScriptLogLine(const char* line) {

@@ -87,6 +87,7 @@ struct ScriptWindowRecord {
   std::vector<SectionEntry> sections;  // help windows
   int16_t currentSection = -1;
   bool printing = false;
+  void* wheelHandler = nullptr;
   ScriptWindowRecord* next = nullptr;
 };
 
@@ -141,6 +142,9 @@ bool IsSavedRectUsable(const Rect& r);
 // ---- Windows ----
 
 ScriptWindowRecord* NewScriptWindow(const char* text, size_t length, const char* title, int32_t kind, bool show);
+// The same placed just behind a window (null: in front, and brought forward when shown).
+ScriptWindowRecord* NewScriptWindowBehind(const char* text, size_t length, const char* title, int32_t kind, bool show,
+                                          WindowPtr behind);
 // Opens a script (kind 0) from the current folder; null with "No source file available for
 // this script." when only a compiled chunk is there.
 ScriptWindowRecord* OpenScriptEditorWindow(const char* fileName, int32_t kind, bool show);
