@@ -6,6 +6,7 @@
 #include "script/MenusScripts.h"
 #include "script/tools/ScriptWindows.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/folders/IxelFolders.h"
 
 namespace {
