@@ -1,6 +1,7 @@
 #include "app/shell/Commandes.h"
 #include "app/shell/MenuBasesSons.h"
 #include "app/shell/InfosDocument.h"
+#include "script/tools/ScriptWindows.h"
 #include "app/shell/TableCommandes.h"
 
 #include <algorithm>
@@ -981,6 +982,14 @@ void ExecuteCommande(WindowPtr front, DocumentPartition* doc, int16_t menuId, in
   if ((menuId == kMenuScripts && item != kCmdScriptsScriptCatalogue.item) ||
       (menuId >= kPremierMenuScript && menuId <= kDernierMenuScript)) {
     CommandeMenuScript(menuId, item);
+    return;
+  }
+  // Undo and Redo of a script window in front act on its text.
+  if (ScriptWindowRecord* script = front ? ScriptWindowOfDialog(GetDialogFromWindow(front)) : nullptr;
+      script != nullptr && (ItemMenu{menuId, item} == kCmdEditUndo || ItemMenu{menuId, item} == kCmdEditRedo)) {
+    if (ItemMenu{menuId, item} == kCmdEditUndo) UndoTextChange(script);
+    else RedoTextChange(script);
+    DrawScriptWindow(script);
     return;
   }
   const BesoinDocument besoin = BesoinDe(ItemMenu{menuId, item});

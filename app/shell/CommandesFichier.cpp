@@ -1,6 +1,7 @@
 #include "app/shell/CommandesFichier.h"
 
 #include "app/prefs/ChoixModeles.h"
+#include "script/tools/ScriptWindows.h"
 #include "app/shell/DispositionFenetres.h"
 
 #include <strings.h>
@@ -176,8 +177,11 @@ void OuvreDocumentCommande() {
     GetCurrentFolderPath(dossier);
     const size_t n = std::strlen(dossier);
     const std::string chemin = std::string(dossier) + (n > 0 && dossier[n - 1] != '/' ? "/" : "") + nom;
-    // A file already open comes to the front in its own window.
-    if (ActiveDocumentDeChemin(chemin.c_str()))
+    // A file already open comes to the front in its own window; a script opens in its editor.
+    if (HasExtension(nom, "vos")) {
+      FermeDocument(doc);
+      OpenScriptEditorWindow(chemin.c_str(), kScriptWindowEditor, true);
+    } else if (ActiveDocumentDeChemin(chemin.c_str()))
       FermeDocument(doc);
     else if (OuvreDocumentFichier(doc, chemin.c_str()))
       MarqueDocumentSauve(doc);
@@ -390,7 +394,9 @@ void OuvreFichierRecent(int16_t item) {
   // Departs from running a script file at once: scripts, script interfaces, archives and
   // jukebox lists wait for their subsystems and are refused with a message, so no code a
   // file holds runs without the user asking.
-  if (EstGenreRefuse(nom)) {
+  if (HasExtension(nom, "vos")) {
+    OpenScriptEditorWindow(chemin.c_str(), kScriptWindowEditor, true);
+  } else if (EstGenreRefuse(nom)) {
     RefuseFichier(chemin.c_str());
   } else if (!ActiveDocumentDeChemin(chemin.c_str())) {
     // The load takes an entry that fails to open off the list.

@@ -109,6 +109,8 @@
 #include "voice/Voice.h"
 #include "dialogs/scrap/EchangePressePapiers.h"
 #include "jukebox/AlbumDat.h"
+#include "script/JournalScript.h"
+#include "script/tools/ScriptWindows.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 
 namespace {
@@ -356,6 +358,7 @@ bool AfficheAideOptions(int argc, char** argv) {
 int DemarreApplication(int argc, char** argv) {
   uint64_t debut = ElapsedMilliseconds();
   PrepareAffichage();
+  SetScriptLogSink(AppendScriptLogLine);
   bool kiosque = LitReglagesPeltrane();
   if (!kiosque) InstallCrashHandlers(EmergencySave);
   InstallCrashReportSender(EnvoieRapportCrash);
@@ -488,6 +491,7 @@ bool TourDeBoucle(int16_t* item) {
   RedessinePalettes();
   IdleRechercheAide();
   IdleFenetreRecherche();
+  IdleScriptWindows();
   ReapEndedPrograms();
   TacheSaisieClavier();
   if (IsAppActive()) {

@@ -8,7 +8,9 @@
 #include "app/shell/DispositionFenetres.h"
 #include "app/shell/EvenementsHautNiveau.h"
 #include "app/shell/FenetresDocuments.h"
+#include "app/shell/Sortie.h"
 #include "online/search/FenetreRecherche.h"
+#include "script/tools/ScriptWindows.h"
 #include "workspace/Workspace.h"
 #include "app/shell/Menus.h"
 #include "app/shell/PagesAide.h"
@@ -115,6 +117,16 @@ void ClicFenetre(WindowPtr window, int16_t part, EventRecord* event, int16_t* it
         ClicContenuRecherche(event);
         break;
       }
+      if (ScriptWindowRecord* script = ScriptWindowOfDialog(GetDialogFromWindow(window))) {
+        AmeneDevant(window);
+        PortRecord* saved = CurrentPort();
+        SetPort(&window->port);
+        Point local = event->where;
+        GlobalToLocal(&local);
+        SetPort(saved);
+        ClickScriptWindow(script, local, static_cast<int16_t>(event->modifiers));
+        break;
+      }
       if (ClicPanneaux(window, event)) break;
       if (ClicControlesDocument(window, event)) break;
       if (ClicContenu(window, event, item, finished)) DispatchEvent(event, item, finished);
@@ -127,6 +139,7 @@ void ClicFenetre(WindowPtr window, int16_t part, EventRecord* event, int16_t* it
       if (EstDocumentPrincipal(doc)) AgranditFenetreDocument(doc->window, event->where);
       if (IsFenetreRechercheAide(window)) AgranditRechercheAide(event->where);
       if (EstFenetreRechercheEnLigne(window)) RetailleFenetreRecherche(event->where);
+      if (ScriptWindowRecord* script = ScriptWindowOfDialog(GetDialogFromWindow(window))) GrowScriptWindow(script, event->where);
       break;
     case inGoAway:
       if (ClicCadrePalette(window, part, event)) break;
@@ -140,6 +153,9 @@ void ClicFenetre(WindowPtr window, int16_t part, EventRecord* event, int16_t* it
         FermeRechercheAide();
       } else if (EstFenetreRechercheEnLigne(window)) {
         FermeFenetreRecherche();
+        MetAJourMenus();
+      } else if (ScriptWindowRecord* script = ScriptWindowOfDialog(GetDialogFromWindow(window))) {
+        FermeFenetreScript(script);
         MetAJourMenus();
       }
       break;
@@ -269,6 +285,8 @@ void DrawWindowUpdate(WindowPtr window) {
     SetPortDocument(doc);
     UpdateControls(window, visible);
     SetPort(saved);
+  } else if (ScriptWindowRecord* script = ScriptWindowOfDialog(GetDialogFromWindow(window))) {
+    DrawScriptWindow(script);
   } else {
     UpdateDialog(reinterpret_cast<DialogPtr>(window), visible);
     if (ContexteDialogue* ctx = ContexteScriptDeFenetre(window)) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "script/tools/ScriptWindows.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/CommandesFichier.h"
 #include "app/shell/Demarrage.h"
@@ -75,6 +76,10 @@ void OuvreFichierEvenement(const char* path) {
   // Departs from opening script editors, script archives and interfaces at once (an
   // interface file runs its code): until scripts have their subsystem they are refused, and
   // so are jukebox lists.
+  if (HasExtension(path, "vos")) {
+    OpenScriptEditorWindow(path, kScriptWindowEditor, true);
+    return;
+  }
   if (EstGenreRefuse(path)) {
     RefuseFichier(path);
     return;

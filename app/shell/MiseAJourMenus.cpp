@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "script/tools/ScriptWindows.h"
 #include "app/palettes/Dock.h"
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/InstallationPalettes.h"
@@ -98,6 +99,13 @@ void MetAJourAnnulation(DocumentPartition* doc) {
   MenuRef edition = GetMenuHandle(1002);
   if (edition == nullptr) return;
   char texte[256] = "";
+  if (const ScriptWindowRecord* script = FrontScriptWindow()) {
+    Active(1002, 1, UndoMenuText(script, texte, sizeof texte));
+    SetMenuItemTextUTF8(edition, 1, texte);
+    Active(1002, 2, RedoMenuText(script, texte, sizeof texte));
+    SetMenuItemTextUTF8(edition, 2, texte);
+    return;
+  }
   bool possible = GetUndoMenuText(doc, texte);
   if (texte[0] != 0) SetMenuItemTextUTF8(edition, 1, texte);
   Active(1002, 1, possible);
@@ -208,7 +216,13 @@ void MetAJourSansDocument(WindowPtr front) {
   for (int16_t menu : {1003, 1012, 1007, 135, 136, 161, 149}) Active(menu, 0, false);
   Active(1006, 2, false);
   Actives(1005, false, {12, 13});
-  (void)front;
+  // A script window in front: the Edit menu's Undo and Redo act on its text.
+  if (front != nullptr && ScriptWindowOfDialog(GetDialogFromWindow(front)) != nullptr) {
+    Active(1002, 0, true);
+    if (MenuRef edition = GetMenuHandle(1002))
+      for (int16_t item = 3; item <= CountMenuItems(edition); item++) Active(1002, item, false);
+    MetAJourAnnulation(nullptr);
+  }
 }
 
 void MetAJourAvecDocument(DocumentPartition* doc, bool isScore) {

@@ -14,6 +14,7 @@
 #include "engine/layout/Zoom.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/FenetreDocument.h"
+#include "script/tools/ScriptWindows.h"
 #include "engine/click/AideCible.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelControls.h"
@@ -89,6 +90,10 @@ OSStatus MoletteDialogue(const EventDescriptor*, Collection parameters, void* us
   Point local{};
   const int32_t delta = LitMoletteDialogue(dialog, parameters, &local);
   if (delta == 0 || dialog == nullptr) return eventNotHandledErr;
+  if (ScriptWindowRecord* script = ScriptWindowOfDialog(dialog)) {
+    WheelScriptWindow(script, delta, ModificateursMolette(parameters).commande);
+    return 0;
+  }
   if (ListHandle list = ListeMoletteSousPoint(dialog, local)) {
     LScroll(0, static_cast<int16_t>(-delta), list);
     return 0;

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <string>
 
+#include "script/tools/ScriptWindows.h"
 #include "app/prefs/Reglages.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/Demarrage.h"
@@ -212,6 +213,27 @@ void ExitApplication() {
 
 // Least form: no special or script windows exist yet; windows that are not score windows
 //   are disposed of without a question.
+namespace {
+
+// Asks about a changed script: true when it was saved or its changes are to be dropped.
+bool ConfirmeFermetureScript(ScriptWindowRecord* script) {
+  if (!script->modified || !script->editable || script->folderPath[0] == 0) return true;
+  const int16_t answer = DemandeSauvegarde(script->dialog ? &script->dialog->window : nullptr, script->fileName);
+  if (answer == 2) return false;
+  return answer != 1 || SaveScriptWindow(script);
+}
+
+}  // namespace
+
+bool FermeFenetreScript(ScriptWindowRecord* script) {
+  if (script == nullptr) return true;
+  if (!ConfirmeFermetureScript(script)) return false;
+  DisposeScriptWindow(script);
+  return true;
+}
+
+// Least form: no special or script windows exist yet; windows that are not score windows are
+//   disposed of without a question.
 bool FermeToutesFenetres() {
   StoppeLecture(1, 0);
   // Score windows from the front to the back, hidden ones too, each with its save question.
@@ -225,6 +247,12 @@ bool FermeToutesFenetres() {
   }
   // The palettes save their layout and close their own windows first.
   QuittePalettes();
+  // The script windows keep their rectangles for the next start, then close; a changed
+  // script is saved, or left, as the user says.
+  for (ScriptWindowRecord* s = FirstScriptWindow(); s != nullptr; s = s->next)
+    if (s->modified && s->editable && s->folderPath[0] != 0 && !ConfirmeFermetureScript(s)) return false;
+  SaveScriptGUISettings();
+  CloseAllScriptWindows();
   for (int n = 0; n < 10000; ++n) {
     WindowPtr w = FrontWindow();
     if (w == nullptr) break;

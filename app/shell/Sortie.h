@@ -2,6 +2,8 @@
 // handler and the closing of every window for quitting.
 #pragma once
 
+struct ScriptWindowRecord;
+
 #include <cstdint>
 #include <string>
 
@@ -26,6 +28,9 @@ std::string AdressePageTelechargement();
 // After a confirmed quit for a newer version: opens the download page, deletes both markers
 // and ends the process with status 0.
 [[noreturn]] void QuitterPourMiseAJour();
+// Closes a script window, asking first whether to save a changed script; false when the user
+// cancelled or the save failed (the window stays).
+bool FermeFenetreScript(ScriptWindowRecord* script);
 
 // The usage times forgotten, as before a start.
 int32_t ResetSortie();

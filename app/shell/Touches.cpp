@@ -17,6 +17,7 @@
 #include "engine/playback/EcouteNotes.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/ReglagesGeneraux.h"
+#include "script/tools/ScriptWindows.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -117,6 +118,9 @@ void GereToucheEnfoncee(EventRecord* event, bool autoRepeat) {
     ChronometreRedessin();
     return;
   }
+  if (ScriptWindowRecord* script = FrontScriptWindow();
+      script != nullptr && KeyScriptWindow(script, static_cast<int16_t>(message & 0xFF), static_cast<int16_t>(event->modifiers)))
+    return;
   DocumentPartition* doc = DocumentDevant();
   const uint16_t modifiers = static_cast<uint16_t>(event->modifiers & kModifiersRaccourci);
   bool commandeFaite = false;

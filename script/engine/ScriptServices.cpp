@@ -15,10 +15,6 @@ int32_t RunningCatalogueScriptVersion() { return 0; }
 // Least form: the running script's catalogue entry is not recorded and no script editor or floating
 //   window exists, until the catalogue records it, the editor (subsystem 37) and the script dialogs
 //   land.
-bool OpenScriptFile(const char*) { return false; }
-// Least form: the running script's catalogue entry is not recorded and no script editor or floating
-//   window exists, until the catalogue records it, the editor (subsystem 37) and the script dialogs
-//   land.
 void* FindScriptFloatingWindow(const char*) { return nullptr; }
 int32_t CloseScriptFloatingWindow(void*) { return 0; }
 namespace {

@@ -23,9 +23,6 @@ int CollectInState(ScriptState* state) {
 
 }  // namespace
 
-// Least form: the keyword dictionary as the development tools give it, kept in plain arrays (not
-//   the tagged handles 'tmsk' and 'kyl1'); its other users (the editor's colouring, the debugger's
-//   variables, the manual generator) wait for subsystem 37's issues.
 void BuildKeywordDictionary() {
   ScriptState* running = RunningScriptState();
   ScriptState* state = NewScriptState(false, false);

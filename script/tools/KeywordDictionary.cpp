@@ -85,17 +85,11 @@ bool FillEntry(const std::vector<KeywordEntry>& list, int32_t n, int32_t* type, 
 
 }  // namespace
 
-// Least form: the keyword dictionary as the development tools give it, kept in plain arrays (not
-//   the tagged handles 'tmsk' and 'kyl1'); its other users (the editor's colouring, the debugger's
-//   variables, the manual generator) wait for subsystem 37's issues.
 void SetKeywordContext(int32_t typeTag, int32_t flags) {
   gDictionary.contextType = typeTag;
   gDictionary.contextFlags = flags;
 }
 
-// Least form: the keyword dictionary as the development tools give it, kept in plain arrays (not
-//   the tagged handles 'tmsk' and 'kyl1'); its other users (the editor's colouring, the debugger's
-//   variables, the manual generator) wait for subsystem 37's issues.
 void AddKeyword(const char* name, int32_t kind) {
   if (name == nullptr) return;
   std::string key = std::to_string(gDictionary.contextType) + ':' + name;
@@ -110,25 +104,16 @@ void AddKeyword(const char* name, int32_t kind) {
   gDictionary.entries.push_back({kind, gDictionary.contextFlags, copy, gDictionary.contextType});
 }
 
-// Least form: the keyword dictionary as the development tools give it, kept in plain arrays (not
-//   the tagged handles 'tmsk' and 'kyl1'); its other users (the editor's colouring, the debugger's
-//   variables, the manual generator) wait for subsystem 37's issues.
 bool MemberNameIs(const char* requested, const char* literal) {
   if (gDictionary.collecting) AddKeyword(literal, kKeywordKindMember);
   return SameName(requested, literal);
 }
 
-// Least form: the keyword dictionary as the development tools give it, kept in plain arrays (not
-//   the tagged handles 'tmsk' and 'kyl1'); its other users (the editor's colouring, the debugger's
-//   variables, the manual generator) wait for subsystem 37's issues.
 bool MethodNameIs(const char* requested, const char* literal) {
   if (gDictionary.collecting) AddKeyword(literal, kKeywordKindMethod);
   return SameName(requested, literal);
 }
 
-// Least form: the keyword dictionary as the development tools give it, kept in plain arrays (not
-//   the tagged handles 'tmsk' and 'kyl1'); its other users (the editor's colouring, the debugger's
-//   variables, the manual generator) wait for subsystem 37's issues.
 bool IsKnownKeyword(int32_t typeTag, const char* name, int32_t kind, int32_t flags) {
   bool found = false;
   VisitLetterRun(name, [&](const KeywordEntry& e) {
@@ -139,9 +124,6 @@ bool IsKnownKeyword(int32_t typeTag, const char* name, int32_t kind, int32_t fla
   return found;
 }
 
-// Least form: the keyword dictionary as the development tools give it, kept in plain arrays (not
-//   the tagged handles 'tmsk' and 'kyl1'); its other users (the editor's colouring, the debugger's
-//   variables, the manual generator) wait for subsystem 37's issues.
 int32_t KeywordKinds(const char* name) {
   int32_t kinds = 0;
   VisitLetterRun(name, [&](const KeywordEntry& e) {
@@ -154,24 +136,15 @@ int32_t KeywordKinds(const char* name) {
 bool KeywordCollectionMode() { return gDictionary.collecting; }
 bool IsKeywordDictionaryBuilt() { return gDictionary.built; }
 
-// Least form: the keyword dictionary as the development tools give it, kept in plain arrays (not
-//   the tagged handles 'tmsk' and 'kyl1'); its other users (the editor's colouring, the debugger's
-//   variables, the manual generator) wait for subsystem 37's issues.
 void EnsureKeywordDictionary() {
   if (!gDictionary.built) BuildKeywordDictionary();
 }
 
-// Least form: the keyword dictionary as the development tools give it, kept in plain arrays (not
-//   the tagged handles 'tmsk' and 'kyl1'); its other users (the editor's colouring, the debugger's
-//   variables, the manual generator) wait for subsystem 37's issues.
 bool GetKeywordInOrder(int32_t n, int32_t* type, char* name, size_t size, bool* readable,
                        bool* writable, bool* callable, bool* global) {
   return FillEntry(gDictionary.inOrder, n, type, name, size, readable, writable, callable, global);
 }
 
-// Least form: the keyword dictionary as the development tools give it, kept in plain arrays (not
-//   the tagged handles 'tmsk' and 'kyl1'); its other users (the editor's colouring, the debugger's
-//   variables, the manual generator) wait for subsystem 37's issues.
 bool GetSortedKeyword(int32_t n, int32_t* type, char* name, size_t size, bool* readable,
                       bool* writable, bool* callable, bool* global) {
   if (!gDictionary.sorted && !gDictionary.built) BuildKeywordDictionary();

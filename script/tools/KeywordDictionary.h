@@ -1,6 +1,5 @@
 // The keyword dictionary of the scripts: every name a script can use, collected once by
-// running every script type's member handlers in collection mode. Least form: kept in plain
-// arrays; its editor, debugger and manual users come with the development tools.
+// running every script type's member handlers in collection mode, kept in plain arrays.
 #pragma once
 
 #include <cstddef>

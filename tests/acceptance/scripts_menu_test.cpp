@@ -1,6 +1,7 @@
 // Scripts put in the user's script folder, found in the Scripts menu and run from it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -56,6 +57,25 @@ struct MenuScripts {
 
 bool Contient(const std::string& texte, const std::string& partie) { return texte.find(partie) != std::string::npos; }
 
+// The pixels that differ outside the script log window (its background, with its frame around),
+// which a script's logged lines open behind the front window.
+int DifferentsHorsJournal(const Image& apres, const Image& avant) {
+  const uint32_t fond = 0xFF000000u | (0xFFu << 16) | (0xE2u << 8) | 0xE2u;  // 65535, 58000, 58000
+  int gauche = apres.width, haut = apres.height, droite = -1, bas = -1;
+  for (int y = 0; y < apres.height; ++y)
+    for (int x = 0; x < apres.width; ++x)
+      if (apres.At(x, y) == fond && avant.At(x, y) != fond) {
+        gauche = std::min(gauche, x), haut = std::min(haut, y), droite = std::max(droite, x), bas = std::max(bas, y);
+      }
+  int n = 0;
+  for (int y = 0; y < apres.height; ++y)
+    for (int x = 0; x < apres.width; ++x) {
+      const bool journal = droite >= 0 && x >= gauche - 30 && x <= droite + 30 && y >= haut - 40 && y <= bas + 30;
+      n += !journal && apres.At(x, y) != avant.At(x, y);
+    }
+  return n;
+}
+
 }  // namespace
 
 // Hello includes Greet from the user's Includes, puts a line to the clipboard and alerts;
@@ -100,7 +120,7 @@ TEST_F(Acceptance, ScriptsOfTheUserFolderRunFromTheScriptsMenu) {
     EXPECT_GT(testsupport::NbPixelsDifferents(alerte, avant), 20000) << "no alert for " << nom;
     Image apres;
     ASSERT_TRUE(s.Change([&] { s.Touche("Return"); }, &apres)) << "Return did not close the alert of " << nom;
-    EXPECT_LT(testsupport::NbPixelsDifferents(apres, avant), 3000) << "the alert of " << nom << " stayed";
+    EXPECT_LT(DifferentsHorsJournal(apres, avant), 3000) << "the alert of " << nom << " stayed";
   };
 
   // Hello: the alert, and the clipboard holds the line.

@@ -153,3 +153,40 @@ TEST_F(KeywordFactory, ScoreStaffSymbolAndTheirPartsRecordTheirNames) {
 }
 
 }  // namespace
+
+TEST_F(KeywordFactory, TheBuildEntriesAndItsEnumerations) {
+  BuildKeywordDictionary();
+  int reserved = 0;
+  for (int32_t i = 0; i < CountSortedKeywords(); ++i) reserved += SortedKeywordEntry(i)->kind == kKeywordKindReserved;
+  EXPECT_EQ(reserved, 110);  // 111 names, "settagmethod" twice
+  EXPECT_EQ(KeywordKinds("Include"), kKeywordKindName);
+  EXPECT_TRUE(IsKnownKeyword(ScriptTagApplication(), "Include", kKeywordKindName, 0));
+  for (const char* never : {"_x", "9x", "", "[x"}) EXPECT_EQ(KeywordKinds(never), 0) << never;
+  // The sorted array ends with the empty sentinel; the collection order has none.
+  const int32_t sorted = CountSortedKeywords();
+  char name[64];
+  int32_t type = -1;
+  ASSERT_TRUE(GetSortedKeyword(sorted - 1, &type, name, sizeof name, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_STREQ(name, "");
+  EXPECT_FALSE(GetSortedKeyword(sorted, nullptr, name, sizeof name, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_TRUE(GetKeywordInOrder(sorted - 2, nullptr, name, sizeof name, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_FALSE(GetKeywordInOrder(sorted - 1, nullptr, name, sizeof name, nullptr, nullptr, nullptr, nullptr));
+  bool readable = false, writable = true, callable = true, global = true;
+  ASSERT_TRUE(GetKeywordInOrder(0, &type, name, sizeof name, &readable, &writable, &callable, &global));
+  EXPECT_STREQ(name, "and");
+  EXPECT_EQ(type, 0);
+  EXPECT_FALSE(callable);
+  EXPECT_FALSE(global);
+}
+
+TEST_F(KeywordFactory, AFailedBuildLeavesNothingAndTheNextRequestTriesAgain) {
+  SetScriptMemoryLimit(64);
+  char name[64];
+  EXPECT_FALSE(GetSortedKeyword(0, nullptr, name, sizeof name, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_FALSE(GetKeywordInOrder(0, nullptr, name, sizeof name, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_FALSE(IsKeywordDictionaryBuilt());
+  EXPECT_FALSE(IsKnownKeyword(0, "and", kKeywordKindReserved, 0));
+  SetScriptMemoryLimit(0);
+  EXPECT_TRUE(GetKeywordInOrder(0, nullptr, name, sizeof name, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_TRUE(IsKeywordDictionaryBuilt());
+}

@@ -1,0 +1,34 @@
+// The section list of help windows: the headings of the text (numbers of base-100 digits,
+// 10203 is section 1.2.3) as a collapsible tree, and the name of the place at an offset.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct ScriptWindowRecord;
+
+struct SectionEntry {
+  uint8_t hasChildren = 0;
+  uint8_t expanded = 0;
+  int16_t row = 0;
+  int32_t offset = 0;
+  int64_t number = 0;
+  char title[64] = {};
+};
+
+// The number's count of base-100 digits minus 1.
+int SectionDepth(int64_t number);
+// Appends an entry, its title cut to 63 bytes.
+void AddSectionEntry(ScriptWindowRecord* w, int64_t number, const char* title);
+bool FindSectionTitle(const ScriptWindowRecord* w, int64_t number, char* out, size_t size);
+// Gives every shown entry its row (-1 when hidden) and its has-children flag; the entries shown,
+// in row order.
+std::vector<int> FillSectionList(ScriptWindowRecord* w);
+// Expands or collapses an entry and fills the list again.
+void ToggleSectionEntry(ScriptWindowRecord* w, int entry);
+// The title of the first section code at or after the offset's line, in a script the word
+// after the first "function " from that line on, else "Line %d".
+void NameAtPosition(const ScriptWindowRecord* w, int32_t offset, char* out, size_t size);
+// The index pane's width after a divider drag: at least 100, at most the window's width less 16.
+int16_t DividerWidth(int16_t width, int16_t moved, int16_t windowWidth);

@@ -1,0 +1,600 @@
+#include "script/tools/StyledText.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/score/ReglagesGeneraux.h"
+#include "script/tools/KeywordDictionary.h"
+#include "script/tools/ScriptWindows.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/files/IxelOpenURL.h"
+
+namespace {
+
+const char* TextOf(TEHandle te) { return (*te)->hText ? *(*te)->hText : nullptr; }
+
+ScriptWindowRecord* OwnerOf(TEHandle te) { return static_cast<ScriptWindowRecord*>((*te)->hookData); }
+
+float TabWidthOf(TEHandle te) {
+  const float t = (*te)->tabWidth;
+  return t > 0 ? t : 32.0f;
+}
+
+bool ColouredRecord(TEHandle te) {
+  const ScriptWindowRecord* w = OwnerOf(te);
+  return w != nullptr && w->syntaxColouring;
+}
+
+float PieceWidth(TEHandle te, const char* text, int32_t start, int32_t length) {
+  if (length <= 0) return 0;
+  if (TEIsUTF8(te)) return MeasureUTF8TextWidth(text, start, length);
+  return TextWidth(text, static_cast<int16_t>(std::min<int32_t>(start, INT16_MAX)),
+                   static_cast<int16_t>(std::min<int32_t>(length, INT16_MAX)));
+}
+
+void DrawPiece(TEHandle te, const char* text, int32_t start, int32_t length) {
+  if (length <= 0) return;
+  if (TEIsUTF8(te)) IxelDrawUTF8Text(text, static_cast<uint32_t>(start), static_cast<uint32_t>(length));
+  else IxelDrawText(text, static_cast<int16_t>(start), static_cast<int16_t>(std::min<int32_t>(length, INT16_MAX)));
+}
+
+// The end of the code starting at start ("[$"): the byte after its "]", or the run's end.
+int32_t CodeEnd(const char* text, int32_t start, int32_t end) {
+  for (int32_t i = start + 2; i < end; ++i)
+    if (text[i] == ']') return i + 1;
+  return end;
+}
+
+bool CodeStartsAt(const char* text, int32_t i, int32_t end) {
+  return i + 2 < end && text[i] == '[' && text[i + 1] == '$';
+}
+
+// Width of a code (text from its letter to before "]").
+float CodeWidth(TEHandle te, const char* code, int32_t length) {
+  if (length <= 0) return 0;
+  switch (code[0]) {
+    case '*':
+      return length > 1 ? TabWidthOf(te) * static_cast<float>(std::max(0, code[1] - 'A')) : 0;
+    case '.':
+      return length > 1 && code[1] == 'B' ? 20.0f : 12.0f;
+    case 'J': {
+      int32_t n = 1;
+      while (n < length && code[n] != '$') ++n;
+      return PieceWidth(te, code, 1, n - 1);
+    }
+    case 'h':
+      return PieceWidth(te, code, 0, length);
+    case 'X':
+      return length > 1 && code[1] == 'B' ? 24.0f : 0;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+int16_t ScriptColourIndex(int role) {
+  const ReglagesGenerauxRecord& r = ReglagesGeneraux();
+  const int16_t kinds[] = {r.ScriptColorDefault,  r.ScriptColorComment,      r.ScriptColorString,
+                           r.ScriptColorLua,      r.ScriptcolorGlobal,       r.ScriptColorMember,
+                           r.ScriptColorMethod,   r.ScriptColorIllegal,      r.ScriptColorLocalVariable,
+                           r.ScriptColorGlobalVariable};
+  return role >= 0 && role < 10 ? kinds[role] : r.ScriptColorDefault;
+}
+
+bool IsScriptWordByte(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' ||
+         c >= 128;
+}
+
+namespace {
+
+int RoleOfName(const char* name, bool called, bool afterDot, bool endsRun) {
+  const int32_t kinds = KeywordKinds(name);
+  if (kinds == 0) return kColourDefault;
+  const auto ruleK = [&] { return afterDot ? kColourIllegal : (kinds & kKeywordKindReserved) ? kColourLua : kColourIllegal; };
+  const auto ruleJ = [&] { return afterDot ? kColourMember : (kinds & kKeywordKindReserved) ? kColourLua : kColourIllegal; };
+  if ((kinds & kKeywordKindName) && !called && !afterDot) return kColourGlobal;
+  if ((kinds & kKeywordKindFunction) && !endsRun) {
+    if (!called) return (kinds & kKeywordKindMember) ? ruleJ() : ruleK();
+    if (!afterDot) return kColourGlobal;
+    return (kinds & kKeywordKindMethod) ? kColourMethod : kColourIllegal;
+  }
+  if ((kinds & kKeywordKindFunction) == 0 && (kinds & kKeywordKindMethod) && called)
+    return afterDot ? kColourMethod : ruleK();
+  return (kinds & kKeywordKindMember) && !called ? ruleJ() : ruleK();
+}
+
+}  // namespace
+
+void ColourScriptRun(const char* text, int32_t length, bool* inComment, std::vector<ColouredPiece>* out) {
+  out->clear();
+  bool inString = false;
+  bool escaped = false;
+  int32_t lastSingle = -1;   // position of the last one-byte piece
+  int32_t beforeSingle = -1;  // the one-byte piece before it
+  char name[256];
+  for (int32_t i = 0; i < length;) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    int32_t n = 1;
+    if (IsScriptWordByte(c))
+      while (i + n < length && IsScriptWordByte(static_cast<unsigned char>(text[i + n]))) ++n;
+    int role = kColourDefault;
+    if (*inComment) {
+      role = kColourComment;
+    } else if (inString) {
+      if (c == '"' && !escaped) {
+        inString = false;
+      } else {
+        role = kColourString;
+      }
+      escaped = c == '\\' && n == 1 && !escaped;
+    } else if (c == '-' && i + 1 < length && text[i + 1] == '-') {
+      *inComment = true;
+      role = kColourComment;
+    } else if (c == '"') {
+      inString = true;
+    } else if (IsScriptWordByte(c)) {
+      const bool afterDot = lastSingle >= 0 && lastSingle == i - 1 && text[lastSingle] == '.' &&
+                            !(beforeSingle == lastSingle - 1 && text[beforeSingle] == '.');
+      const bool called = i + n < length && text[i + n] == '(';
+      const int32_t k = std::min<int32_t>(n, static_cast<int32_t>(sizeof name) - 1);
+      memcpy(name, text + i, static_cast<size_t>(k));
+      name[k] = 0;
+      role = RoleOfName(name, called, afterDot, i + n >= length);
+    }
+    if (!IsScriptWordByte(c)) {
+      beforeSingle = lastSingle;
+      lastSingle = i;
+    }
+    out->push_back({i, n, role});
+    i += n;
+  }
+}
+
+void InitTableSpec(TableSpec* spec) { *spec = TableSpec{}; }
+
+const char* ParseTableSpec(const char* text, const char* end, TableSpec* spec) {
+  TableColumn defaults;
+  int current = -1;
+  int started = 0;
+  const char* p = text;
+  char number[40];
+  const auto readNumber = [&](const char* from, bool hex) {
+    size_t n = 0;
+    while (from + n < end && n < sizeof number - 1 && from[n] != ',' && from[n] != '|' && from[n] != ']') {
+      number[n] = from[n];
+      ++n;
+    }
+    number[n] = 0;
+    int32_t v = 0;
+    MyScanf(number, hex ? "%lx" : "%ld", &v);
+    return v;
+  };
+  while (p < end && *p != ']') {
+    if (*p == '|') {
+      ++p;
+      if (current + 1 < kTableMaxColumns) {
+        ++current;
+        started = current + 1;
+        const int16_t weight = spec->column[current].weight;
+        spec->column[current] = defaults;
+        spec->column[current].weight = weight;
+      } else {
+        current = kTableMaxColumns;  // further columns are cut
+      }
+      continue;
+    }
+    if (*p == ',') {
+      ++p;
+      continue;
+    }
+    const bool two = p + 1 < end;
+    TableColumn* col = current >= 0 && current < kTableMaxColumns ? &spec->column[current] : nullptr;
+    const bool cut = current >= kTableMaxColumns;
+    if (two && p[0] == 'N' && p[1] == 'C') spec->columns = static_cast<int16_t>(std::clamp<int32_t>(readNumber(p + 2, false), 0, kTableMaxColumns));
+    else if (two && p[0] == 'N' && p[1] == 'L') spec->lines = static_cast<int16_t>(readNumber(p + 2, false));
+    else if (two && p[0] == 'E' && p[1] == 'M') spec->margin = static_cast<int16_t>(std::clamp<int32_t>(readNumber(p + 2, false), 0, 200));
+    else if (two && p[0] == 'J' && (p[1] == 'C' || p[1] == 'L' || p[1] == 'R')) {
+      defaults.justification = p[1] == 'C' ? 1 : p[1] == 'R' ? -1 : 0;
+      if (col) col->justification = defaults.justification;
+    } else if (two && p[0] == 'B' && p[1] == 'C') {
+      defaults.background = static_cast<uint32_t>(readNumber(p + 2, true)) & 0xFFFFFF;
+      if (col) col->background = defaults.background;
+    } else if (two && p[0] == 'F' && (p[1] == '0' || p[1] == '1')) {
+      defaults.framed = p[1] == '1';
+      if (col) col->framed = defaults.framed;
+    } else if (*p >= '0' && *p <= '9') {
+      const int32_t w = readNumber(p, false);
+      if (col && !cut) col->weight = static_cast<int16_t>(std::clamp<int32_t>(w, 0, 10000));
+    }
+    while (p < end && *p != ',' && *p != '|' && *p != ']') ++p;
+  }
+  for (int c = started; c < spec->columns && c < kTableMaxColumns; ++c) {
+    const int16_t weight = spec->column[c].weight;
+    spec->column[c] = defaults;
+    spec->column[c].weight = weight;
+  }
+  return p < end ? p + 1 : end;
+}
+
+void TableColumnWidths(const TableSpec& spec, int32_t available, int32_t widths[kTableMaxColumns]) {
+  const int nc = std::clamp<int>(spec.columns, 1, kTableMaxColumns);
+  int32_t sum = 0;
+  for (int c = 0; c < nc; ++c) sum += spec.column[c].weight;
+  for (int c = 0; c < kTableMaxColumns; ++c) {
+    if (c >= nc) widths[c] = spec.column[c].weight;
+    else if (nc == 1) widths[c] = available;
+    else if (sum <= 0) widths[c] = available / nc;
+    else widths[c] = spec.column[c].weight * available / sum;
+  }
+}
+
+float MeasureStyledRun(TEHandle te, const char* text, int32_t start, int32_t length) {
+  if (text == nullptr || length <= 0) return 0;
+  const int32_t end = start + length;
+  const float tab = TabWidthOf(te);
+  float width = 0;
+  for (int32_t i = start; i < end;) {
+    const char c = text[i];
+    if (c == 1) {
+      ++i;
+    } else if (c == '\t') {
+      width = tab * (static_cast<float>(static_cast<int32_t>(width / tab)) + 1);
+      ++i;
+    } else if (c == '[' && i + 1 < end && text[i + 1] == '$') {
+      if (i + 3 > end) break;
+      const int32_t e = CodeEnd(text, i, end);
+      const int32_t codeLength = e - (i + 2) - (e <= end && text[e - 1] == ']' ? 1 : 0);
+      width += CodeWidth(te, text + i + 2, codeLength);
+      i = e;
+    } else {
+      int32_t n = 1;
+      while (i + n < end && text[i + n] != 1 && text[i + n] != '\t' && text[i + n] != '[') ++n;
+      width += PieceWidth(te, text, i, n);
+      i += n;
+    }
+  }
+  return std::min(width, 32767.0f);
+}
+
+namespace {
+
+void DrawBullet(TEHandle te, const char* code, int32_t codeLength, bool atLineEnd) {
+  Point pen{};
+  GetPen(&pen);
+  TEFontMetrics m{};
+  FontInfoOfPort(&m);
+  const int16_t middle = static_cast<int16_t>(pen.v + m.descent - (m.ascent + m.descent) / 2);
+  if (codeLength > 1 && code[1] == 'B') {
+    int16_t left = pen.h;
+    if (atLineEnd) left = static_cast<int16_t>((*te)->viewRect.right - 14);
+    Rect box{static_cast<int16_t>(middle - 6), left, static_cast<int16_t>(middle + 6), static_cast<int16_t>(left + 12)};
+    FrameRect(&box);
+    Rect shadowB{box.bottom, static_cast<int16_t>(box.left + 2), static_cast<int16_t>(box.bottom + 2), static_cast<int16_t>(box.right + 2)};
+    Rect shadowR{static_cast<int16_t>(box.top + 2), box.right, box.bottom, static_cast<int16_t>(box.right + 2)};
+    PaintRect(&shadowB);
+    PaintRect(&shadowR);
+    MoveTo(static_cast<int16_t>(pen.h + 20), pen.v);
+    return;
+  }
+  Rect r{static_cast<int16_t>(middle - 4), pen.h, static_cast<int16_t>(middle + 4), static_cast<int16_t>(pen.h + 8)};
+  if (codeLength > 1 && code[1] == 'M') PaintRect(&r);
+  else PaintOval(&r);
+  MoveTo(static_cast<int16_t>(pen.h + 12), pen.v);
+}
+
+void DrawUnderlinedText(TEHandle te, const std::string& shown, const RGBColor& colour) {
+  Point pen{};
+  GetPen(&pen);
+  RGBColor saved;
+  GetForeColor(&saved);
+  RGBForeColor(&colour);
+  DrawPiece(te, shown.c_str(), 0, static_cast<int32_t>(shown.size()));
+  Point after{};
+  GetPen(&after);
+  MoveTo(pen.h, static_cast<int16_t>(pen.v + 2));
+  LineTo(after.h, static_cast<int16_t>(pen.v + 2));
+  MoveTo(after.h, after.v);
+  RGBForeColor(&saved);
+}
+
+// Draws one code; false when the rest of the run is not drawn (a table row).
+bool DrawCode(TEHandle te, const char* text, int32_t i, int32_t e, int32_t runEnd, int32_t* bandIndex) {
+  const char* code = text + i + 2;
+  const int32_t codeLength = e - (i + 2) - (text[e - 1] == ']' ? 1 : 0);
+  Point pen{};
+  GetPen(&pen);
+  switch (code[0]) {
+    case '*':
+      Move(static_cast<int16_t>(CodeWidth(te, code, codeLength)), 0);
+      break;
+    case '-': {
+      TEFontMetrics m{};
+      FontInfoOfPort(&m);
+      const int16_t v = static_cast<int16_t>(pen.v - (m.ascent + m.descent) / 2);
+      MoveTo(pen.h, v);
+      LineTo(static_cast<int16_t>(std::min<int32_t>((*te)->destRect.right, INT16_MAX)), v);
+      MoveTo(pen.h, pen.v);
+      break;
+    }
+    case '.':
+      DrawBullet(te, code, codeLength, e >= runEnd || text[e] == '\r' || text[e] == '\n');
+      break;
+    case 'B': {
+      char number[16];
+      const int32_t n = std::min<int32_t>(codeLength - 1, 15);
+      memcpy(number, code + 1, static_cast<size_t>(std::max(n, 0)));
+      number[std::max(n, 0)] = 0;
+      int16_t index = 0;
+      MyScanf(number, "%hd", &index);
+      *bandIndex = index;
+      break;
+    }
+    case 'J': {
+      RGBColor colour;
+      GetPaletteColor(247, &colour);
+      DrawUnderlinedText(te, LinkCodeShownText(std::string(code, static_cast<size_t>(codeLength)).c_str()), colour);
+      break;
+    }
+    case 'h': {
+      const RGBColor blue{0, 0, 0xD400};
+      DrawUnderlinedText(te, std::string(code, static_cast<size_t>(codeLength)), blue);
+      ForeColor(33);
+      break;
+    }
+    case 'X':
+      if (codeLength > 1 && code[1] == 'B') {
+        Rect button{static_cast<int16_t>(pen.v - 14), static_cast<int16_t>(pen.h + 2), static_cast<int16_t>(pen.v + 2),
+                    static_cast<int16_t>(pen.h + 20)};
+        FrameRect(&button);
+        MoveTo(static_cast<int16_t>(pen.h + 24), pen.v);
+      }
+      break;
+    case 'A':
+      return false;
+    default:
+      break;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool DrawStyledRun(TEHandle te, int32_t, const char* text, int32_t length, int32_t* state) {
+  if (text == nullptr || length <= 0) return true;
+  const ScriptWindowRecord* w = OwnerOf(te);
+  RGBColor base;
+  GetForeColor(&base);
+  int32_t band = -1;
+  const auto drawText = [&](int32_t from, int32_t n) {
+    if (band >= 0) {
+      RGBColor colour;
+      GetPaletteColor(static_cast<int16_t>(band), &colour);
+      Point pen{};
+      GetPen(&pen);
+      TEFontMetrics m{};
+      FontInfoOfPort(&m);
+      Rect r{static_cast<int16_t>(pen.v - m.ascent), pen.h, static_cast<int16_t>(pen.v + m.ascent + m.leading),
+             (*te)->viewRect.right};
+      EraseRectRGB(&r, &colour);
+      band = -1;
+    }
+    DrawPiece(te, text, from, n);
+  };
+  if (w != nullptr && w->syntaxColouring) {
+    bool inComment = (*state & 1) != 0;
+    std::vector<ColouredPiece> pieces;
+    ColourScriptRun(text, length, &inComment, &pieces);
+    for (const ColouredPiece& p : pieces) {
+      if (text[p.start] == 1) continue;
+      RGBColor colour;
+      GetPaletteColor(ScriptColourIndex(p.role), &colour);
+      RGBForeColor(&colour);
+      drawText(p.start, p.length);
+    }
+    *state = inComment ? 1 : 0;
+    RGBForeColor(&base);
+    return true;
+  }
+  for (int32_t i = 0; i < length;) {
+    const char c = text[i];
+    if (c == 1 || c == '\t') {
+      if (c == '\t') {
+        Point pen{};
+        GetPen(&pen);
+        const float tab = TabWidthOf(te);
+        const int32_t left = (*te)->destRect.left;
+        MoveTo(static_cast<int16_t>(left + tab * (static_cast<int32_t>((pen.h - left) / tab) + 1)), pen.v);
+      }
+      ++i;
+    } else if (CodeStartsAt(text, i, length)) {
+      const int32_t e = CodeEnd(text, i, length);
+      if (!DrawCode(te, text, i, e, length, &band)) break;
+      i = e;
+    } else {
+      int32_t n = 1;
+      while (i + n < length && text[i + n] != 1 && text[i + n] != '\t' && text[i + n] != '[') ++n;
+      drawText(i, n);
+      i += n;
+    }
+  }
+  RGBForeColor(&base);
+  return true;
+}
+
+int32_t CodeAround(const char* text, int32_t length, int32_t offset) {
+  if (text == nullptr || offset < 0 || offset >= length) return -1;
+  int32_t from = offset;
+  if (text[from] == '[') ++from;
+  int32_t d = 0;
+  int32_t closing = -1;
+  for (int32_t i = from; i < length && d < 200; ++i, ++d) {
+    if (text[i] == '[') break;
+    if (text[i] == ']') {
+      closing = i;
+      break;
+    }
+  }
+  if (closing < 0) return -1;
+  for (int32_t i = from, back = 0; i >= 0 && back <= 200 - d; --i, ++back)
+    if (i + 1 < length && text[i] == '[' && text[i + 1] == '$') return i;
+  return -1;
+}
+
+Boolean WordBreakHook(TEHandle te, int32_t offset) {
+  const char* text = TextOf(te);
+  if (text == nullptr || offset < 0 || offset >= (*te)->length) return false;
+  const unsigned char c = static_cast<unsigned char>(text[offset]);
+  if (TEIsUTF8(te) && (offset == 0 || (c & 0xC0) == 0x80)) return true;
+  return IsScriptWordByte(c);
+}
+
+Boolean InsideCodeHook(TEHandle te, int32_t offset) {
+  return CodeAround(TextOf(te), (*te)->length, offset) >= 0;
+}
+
+Boolean BreakAllowedHook(TEHandle te, int32_t lineStart, int32_t length) {
+  const char* text = TextOf(te);
+  if (text == nullptr) return true;
+  const int32_t n = (*te)->length;
+  const int32_t end = std::min(lineStart + length, n);
+  for (int32_t i = std::max(lineStart, 0); i < end && i + 2 < n; ++i)
+    if (text[i] == '[' && text[i + 1] == '$' && text[i + 2] == 'A') return false;
+  return true;
+}
+
+float WrappedLineIndent(TEHandle te, int32_t, int32_t lineStart) {
+  const char* text = TextOf(te);
+  if (text == nullptr || lineStart <= 0 || lineStart > (*te)->length) return 0;
+  if (text[lineStart - 1] == '\r' || text[lineStart - 1] == '\n') return 0;
+  int32_t p = lineStart - 1;
+  while (p > 0 && text[p - 1] != '\r' && text[p - 1] != '\n') --p;
+  const float tab = TabWidthOf(te);
+  float indent = 0;
+  int32_t i = p;
+  const int32_t n = (*te)->length;
+  if (i < n && text[i] == '[') {
+    if (i + 4 < n && text[i + 1] == '$' && text[i + 2] == '*' && text[i + 4] == ']') {
+      indent = tab * static_cast<float>(std::max(0, text[i + 3] - 'A'));
+      i += 5;
+    } else {
+      return 0;
+    }
+  }
+  while (i < n && text[i] == '\t') {
+    indent += tab;
+    ++i;
+  }
+  return indent;
+}
+
+namespace {
+
+Boolean HookWordChar(TEHandle te, int32_t offset) { return WordBreakHook(te, offset); }
+Boolean HookInsideCode(TEHandle te, int32_t offset) { return InsideCodeHook(te, offset); }
+
+struct LineState {
+  TEHandle te = nullptr;
+  int32_t line = -1;
+  int32_t state = 0;
+};
+// Stays across resets: the comment bit of the line being drawn, set again at each line.
+LineState gLineState;
+
+void HookDrawRun(TEHandle te, int32_t line, const char* text, int32_t length, float, float) {
+  if (gLineState.te != te || gLineState.line != line) gLineState = {te, line, 0};
+  DrawStyledRun(te, 0, text, length, &gLineState.state);
+}
+
+float HookMeasure(TEHandle te, int32_t, const char* text, int32_t start, int32_t length) {
+  if (length <= 0 || text == nullptr) return 0;
+  if (text[start] == '\t') return -1.0f;
+  if (ColouredRecord(te)) return PieceWidth(te, text, start, length);
+  return MeasureStyledRun(te, text, start, length);
+}
+
+Boolean HookBreak(TEHandle te, int32_t lineStart, int32_t length) { return BreakAllowedHook(te, lineStart, length); }
+float HookIndent(TEHandle te, int32_t line, int32_t lineStart) { return WrappedLineIndent(te, line, lineStart); }
+
+}  // namespace
+
+void InstallStyledTextHooks(TEHandle te, bool drawing, bool wrappedIndent) {
+  TESetWordCharHook(HookWordChar, te);
+  TESetWordCharHook2(HookInsideCode, te);
+  if (drawing) {
+    (*te)->hooks.drawText = HookDrawRun;
+    (*te)->hooks.measure = HookMeasure;
+    (*te)->hooks.wrapAllowed = HookBreak;
+  }
+  if (wrappedIndent) (*te)->hooks.lineIndent = HookIndent;
+}
+
+int32_t FindCodeAtPoint(TEHandle te, Point where, char* code, size_t size) {
+  if (code != nullptr && size > 0) code[0] = 0;
+  const char* text = TextOf(te);
+  if (text == nullptr) return -1;
+  const int32_t offset = TEGetOffset((static_cast<int32_t>(where.v) << 16) | static_cast<uint16_t>(where.h), te);
+  const int32_t line = TEOffsetToLine(te, offset);
+  const int32_t start = TEGetLineStart(te, line);
+  const int32_t n = (*te)->length;
+  for (int32_t i = start; i <= offset && i < n; ++i) {
+    if (!CodeStartsAt(text, i, n)) continue;
+    const int32_t e = CodeEnd(text, i, n);
+    if (e > offset) {
+      if (code != nullptr && size > 0) {
+        const int32_t len = std::min<int32_t>(e - (i + 2) - (text[e - 1] == ']' ? 1 : 0), static_cast<int32_t>(size) - 1);
+        memcpy(code, text + i + 2, static_cast<size_t>(std::max(len, 0)));
+        code[std::max(len, 0)] = 0;
+      }
+      return i;
+    }
+    i = e - 1;
+  }
+  return -1;
+}
+
+std::string LinkCodeAddress(const char* code) {
+  if (code == nullptr) return "";
+  if (strncmp(code, "http://", 7) == 0 || strncmp(code, "https://", 8) == 0) return code;
+  return "";
+}
+
+std::string LinkCodeTitle(const char* code) {
+  if (code == nullptr || code[0] != 'J') return "";
+  const char* dollar = strchr(code + 1, '$');
+  return "[$T" + std::string(dollar ? dollar + 1 : code + 1) + "]";
+}
+
+std::string LinkCodeShownText(const char* code) {
+  if (code == nullptr || code[0] != 'J') return "";
+  const char* dollar = strchr(code + 1, '$');
+  std::string shown(code + 1, dollar ? static_cast<size_t>(dollar - code - 1) : strlen(code + 1));
+  std::replace(shown.begin(), shown.end(), '_', ' ');
+  return shown;
+}
+
+bool ClickStyledCode(TEHandle te, Point where) {
+  char code[256];
+  if (FindCodeAtPoint(te, where, code, sizeof code) < 0) return false;
+  if (code[0] == 'h') {
+    const std::string address = LinkCodeAddress(code);
+    return !address.empty() && OpenURL(address.c_str());
+  }
+  if (code[0] == 'J') {
+    const std::string title = LinkCodeTitle(code);
+    const char* text = TextOf(te);
+    const char* found = text ? static_cast<const char*>(memmem(text, static_cast<size_t>((*te)->length), title.data(), title.size())) : nullptr;
+    if (found == nullptr) return false;
+    const int32_t at = static_cast<int32_t>(found - text);
+    TESetSelect(at, at, te);
+    TESelView(te);
+    return true;
+  }
+  return false;
+}
