@@ -94,8 +94,6 @@ inline Point CentreBoutonParDefautBas(const Image& image, int bande) {
 }
 
 // The run of the program, its window and its working folder.
-// Windows > Objects, which several scenarios open.
-constexpr int16_t kMenuFenetres = 1006, kItemObjets = 30;
 
 struct Seance {
   testsupport::Programme p;
