@@ -393,6 +393,21 @@ inline int PlusFonces(const Image& a, const Image& b, int x0, int x1, int y0, in
   return n;
 }
 
+// The row of the top document window's title bar: the middle of the first red run (its close
+// box) 15 pixels from the right edge below the menu bar. A palette kept open from the last
+// session sits above the window; 32 (right under the bar) when no close box is seen.
+inline int16_t LigneBarreTitre(const Image& image) {
+  const int x = image.width - 15;
+  auto rouge = [](uint32_t c) { return (c >> 16 & 0xFF) > 160 && (c >> 8 & 0xFF) < 120 && (c & 0xFF) < 120; };
+  for (int y = GetMBarHeight(); y < image.height; ++y) {
+    if (!rouge(image.At(x, y))) continue;
+    int fin = y;
+    while (fin + 1 < image.height && rouge(image.At(x, fin + 1))) ++fin;
+    return static_cast<int16_t>((y + fin) / 2);
+  }
+  return 32;
+}
+
 // The program started on the file, shown in the score view, its document window zoomed to the
 // screen (the middle one of the three title-bar buttons, 18 pixels apart, the last 15 pixels
 // from the right edge); the capture, empty when the program did not start.
@@ -401,7 +416,7 @@ inline Image OuvreEtAgrandit(Seance& s, const std::string& chemin) {
   s.AttendStable();
   const Image ouvert = s.VueDefilee();
   if (ouvert.pixels.empty()) return Image{};
-  s.Change([&] { testsupport::Clique(s.w, Point{32, static_cast<int16_t>(ouvert.width - 15 - 18)}); });
+  s.Change([&] { testsupport::Clique(s.w, Point{LigneBarreTitre(ouvert), static_cast<int16_t>(ouvert.width - 15 - 18)}); });
   return s.AttendStable();
 }
 
