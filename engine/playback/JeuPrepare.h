@@ -46,6 +46,16 @@ int32_t SuiteLiaisonPreparee(PorteeHandle staff, int32_t n);
 // The written length of event n, prepared or read from the score.
 int32_t DureeEvenementPreparee(PorteeHandle staff, int32_t n);
 
+// What the step reads of the score beside its events, as prepared with the window: the measure
+// at place n of the play order (-1 past its end), a measure's length, the measure count, and
+// the tempo at a tick (from a copy of the tempo table, which the step never builds). Read from
+// the score (and counted) for a place or a measure the window does not hold, or before any
+// preparation.
+int32_t MesureOrdrePreparee(PartitionHandle score, int32_t n);
+int32_t DureeMesurePreparee(PartitionHandle score, int32_t mesure);
+int32_t NbMesuresPreparees(PartitionHandle score);
+float TempoPrepare(PartitionHandle score, int32_t tick);
+
 // Called where the score's events are read for the play: counted when inside a play step.
 void NoteLecturePartitionPendantPas();
 // How many times a play step read the score for its events (an event or a staff not

@@ -401,22 +401,22 @@ void PasSequenceur() {
     FinDePas(s);
     return;
   }
-  // Measure change.
+  // Measure change, from the play order as prepared.
   const int32_t longueur = e.finMesure.load() - e.basePosition.load();
   if (l >= longueur) {
     l -= longueur;
     const int32_t t = GetMesureJoueeCourante();
-    const int32_t f = GetDureeMesure(s, t);
+    const int32_t f = DureeMesurePreparee(s, t);
     e.indexMesureJouee = static_cast<int16_t>(e.indexMesureJouee.load() + 1);
-    const int32_t a = GetMesureOrdreJeuSiMappe(s, e.indexMesureJouee.load());
+    const int32_t a = MesureOrdrePreparee(s, e.indexMesureJouee.load());
     if (a < 0) {
       FinAtteinte(e);
     } else {
       const int32_t fin = e.finMesure.load();
       e.debutMesure = fin;
       e.basePosition = fin;
-      e.finMesure = fin + GetDureeMesure(s, a);
-      if (a >= (*s)->measureCount) {
+      e.finMesure = fin + DureeMesurePreparee(s, a);
+      if (a >= NbMesuresPreparees(s)) {
         FinAtteinte(e);
       } else {
         for (int16_t i = 0; i < NbPortees(s); ++i) {
@@ -439,7 +439,7 @@ void PasSequenceur() {
   }
   // Tempo at the played position.
   const int32_t d = e.modeLecture.load() == 1 ? static_cast<int32_t>(pas) : MapTemps(s, static_cast<int32_t>(pas));
-  e.tempoCourant = GetTempoAtTemps(s, std::max(d, 0));
+  e.tempoCourant = TempoPrepare(s, std::max(d, 0));
   CalculeEffets(s, d);
   TransmetValeursEffets(s);
   // Loop end.
