@@ -102,6 +102,8 @@ void AjouteAuLot(int16_t i, PorteeHandle staff, int32_t k, TableExpansion* t) {
   x.e.duree = ev[k].duration;
   x.e.accord = (ev[k].flags & 1) != 0;
   x.e.silence = ev[k].pitch < 0;
+  x.e.hauteur = ev[k].pitch;
+  x.e.velocite = ev[k].velocity;
   x.e.suiteLiaison = SuiteLiaisonJouee(staff, k);
   x.e.premiere = static_cast<int32_t>(gLot.notes.size());
   x.e.nombre = ExpandeAZero(staff, k, t->notes);

@@ -17,6 +17,8 @@ struct EvenementPrepare {
   int16_t nombre = 0;         // its notes
   bool accord = false;        // the chord goes on with the next event
   bool silence = true;        // a rest, or an event without pitch: nothing struck
+  int8_t hauteur = -1;        // the event's written pitch and velocity (the keyboards' lights)
+  uint8_t velocite = 0;
   uint32_t generation = 0;    // the preparation it belongs to (0 none)
 };
 

@@ -140,9 +140,19 @@ void JoueEvenementPortee(PorteeHandle staff, int32_t index, int32_t retard) {
 
 void SignaleToucheJouee(PorteeHandle staff, const NoteJouee& note, bool enfoncee) {
   if (staff == nullptr || note.evenement < 0) return;
-  EvenementRecord* ev = Evenements(staff);
-  if (ev == nullptr || note.evenement >= (*staff)->eventCount) return;
-  const int32_t hauteur = note.explicite != 0 && note.hauteur >= 0 ? note.hauteur : ev[note.evenement].pitch;
+  // The event's pitch and velocity as prepared, or read from the score.
+  int32_t ecrite = 0, velociteEcrite = 0;
+  if (const EvenementPrepare* prep = EvenementPrepareDe(staff, note.evenement)) {
+    ecrite = prep->hauteur;
+    velociteEcrite = prep->velocite;
+  } else {
+    NoteLecturePartitionPendantPas();
+    EvenementRecord* ev = Evenements(staff);
+    if (ev == nullptr || note.evenement >= (*staff)->eventCount) return;
+    ecrite = ev[note.evenement].pitch;
+    velociteEcrite = ev[note.evenement].velocity;
+  }
+  const int32_t hauteur = note.explicite != 0 && note.hauteur >= 0 ? note.hauteur : ecrite;
   if (hauteur < 0) return;
   // The keyboards take the sounding pitch: the written one and the instrument's offset.
   const int32_t sonnante = hauteur + AjouteDecalageInstrument((*staff)->score, staff, 0);
@@ -153,7 +163,7 @@ void SignaleToucheJouee(PorteeHandle staff, const NoteJouee& note, bool enfoncee
                             ? (*score)->instruments[instrument].canal
                             : int16_t{0};
   if (enfoncee) {
-    const int16_t velocite = note.explicite != 0 && note.velocite >= 0 ? note.velocite : ev[note.evenement].velocity;
+    const int16_t velocite = note.explicite != 0 && note.velocite >= 0 ? note.velocite : static_cast<int16_t>(velociteEcrite);
     EngineNoteOnClavierVirtuel(instrument, canal, static_cast<int16_t>(sonnante), velocite);
   } else {
     EngineNoteOffClavierVirtuel(instrument, canal, static_cast<int16_t>(sonnante));
