@@ -24,10 +24,19 @@ struct MesurePreparee {
   int32_t duree = 0;
 };
 
+// A staff's cursor at the start of a measure of the window (for a jump of the play order).
+struct CurseurPrepare {
+  int16_t portee = -1;
+  int32_t mesure = -1;
+  int32_t index = 0;
+  int32_t temps = 0;
+};
+
 // What the step reads of the score beside its events: the play order around the window, the
-// measure count and the tempo table.
+// staves' cursors at its measures, the measure count and the tempo table.
 struct ScorePrepare {
   std::vector<MesurePreparee> ordre;
+  std::vector<CurseurPrepare> curseurs;
   int32_t nbMesures = 0;
   std::vector<PointTempo> tempo;
   float tempoBase = 120.0f;
@@ -126,6 +135,17 @@ void CollectePartition(PartitionHandle score, int32_t ici, ScorePrepare* out) {
   };
   for (int32_t d = -1; d <= kMesuresJeuPrepare; ++d) ajoute(ici + d);
   for (int32_t d = 0; d <= kMesuresJeuPrepare; ++d) ajoute(d);
+  out->curseurs.clear();
+  for (int16_t i = 0; i < static_cast<int16_t>(gJeu.portees.size()); ++i) {
+    PorteeHandle staff = gJeu.portees[static_cast<size_t>(i)].staff;
+    if (staff == nullptr) continue;
+    for (const MesurePreparee& m : out->ordre) {
+      if (m.mesure < 0) continue;
+      CurseurPrepare c{i, m.mesure, 0, 0};
+      CurseurPorteeAuTemps(score, staff, GetTempsDebutMesure(score, m.mesure), &c.index, &c.temps);
+      out->curseurs.push_back(c);
+    }
+  }
   out->nbMesures = (*score)->measureCount;
   out->tempoBase = GetTempoAtTemps(score, INT32_MIN);
   out->tempo.clear();
@@ -340,4 +360,36 @@ float TempoPrepare(PartitionHandle score, int32_t tick) {
     return TempoAuxPoints(p->tempo.empty() ? nullptr : p->tempo.data(), static_cast<int32_t>(p->tempo.size()), p->tempoBase, tick);
   NoteLecturePartitionPendantPas();
   return GetTempoAtTemps(score, tick);
+}
+
+void CurseurPorteeAuTemps(PartitionHandle score, PorteeHandle staff, int32_t a, int32_t* index, int32_t* temps) {
+  if (a < 0) {
+    *index = 0;
+    *temps = 0;
+    return;
+  }
+  const int32_t m = GetMesureAtTemps(score, a);
+  const int32_t debutMesure = GetTempsDebutMesure(score, m);
+  int32_t i = 0, debut = 0;
+  if (a == debutMesure && TrouveEtatMesure(score, m, (*staff)->index, &i, &debut)) {
+    *index = i;
+    *temps = debut - debutMesure;
+    return;
+  }
+  i = std::max(0, GetEvenementAtTemps(staff, a));
+  *index = i;
+  *temps = (i < (*staff)->eventCount ? GetDebutEvenement(staff, i) : a) - debutMesure;
+}
+
+bool CurseurPrepareAMesure(PorteeHandle staff, int32_t mesure, int32_t* index, int32_t* temps) {
+  const PorteePreparee* p = Preparee(staff);
+  if (p == nullptr) return false;
+  const auto i = static_cast<int16_t>(p - gJeu.portees.data());
+  for (const CurseurPrepare& c : gJeu.partition.curseurs)
+    if (c.portee == i && c.mesure == mesure) {
+      *index = c.index;
+      *temps = c.temps;
+      return true;
+    }
+  return false;
 }

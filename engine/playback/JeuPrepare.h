@@ -57,6 +57,11 @@ int32_t MesureOrdrePreparee(PartitionHandle score, int32_t n);
 int32_t DureeMesurePreparee(PartitionHandle score, int32_t mesure);
 int32_t NbMesuresPreparees(PartitionHandle score);
 float TempoPrepare(PartitionHandle score, int32_t tick);
+// The staff's cursor at tick a: the first event at or after it, and that event's start from
+// the start of the measure holding a.
+void CurseurPorteeAuTemps(PartitionHandle score, PorteeHandle staff, int32_t a, int32_t* index, int32_t* temps);
+// The cursor at the start of a measure of the window as prepared; false when it was not.
+bool CurseurPrepareAMesure(PorteeHandle staff, int32_t mesure, int32_t* index, int32_t* temps);
 
 // Called where the score's events are read for the play: counted when inside a play step.
 void NoteLecturePartitionPendantPas();

@@ -67,25 +67,27 @@ void EnleveNote(PorteeRecord* p, int32_t i) {
 // The staff's events from tick a on: the first that starts at or after a, its start time
 // relative to the start of the measure that holds a.
 void PositionnePorteeA(PartitionHandle score, PorteeHandle staff, int32_t a) {
-  PorteeRecord* p = *staff;
-  if (a < 0) {
-    p->curseurIndex = 0;
-    p->curseurTemps = 0;
-    return;
+  int32_t index = 0, temps = 0;
+  CurseurPorteeAuTemps(score, staff, a, &index, &temps);
+  (*staff)->curseurIndex = index;
+  (*staff)->curseurTemps = temps;
+}
+
+// A jump of the play order inside the step: each staff's cursor at the measure's start as
+// prepared (read from the score when it was not).
+void SauteAMesurePreparee(PartitionHandle score, int32_t m) {
+  SetMesureJoueeCourante(m);
+  for (int16_t i = 0; i < NbPortees(score); ++i) {
+    PorteeHandle staff = PorteeJouee(score, i);
+    if (staff == nullptr) continue;
+    int32_t index = 0, temps = 0;
+    if (!CurseurPrepareAMesure(staff, m, &index, &temps)) {
+      NoteLecturePartitionPendantPas();
+      CurseurPorteeAuTemps(score, staff, GetTempsDebutMesure(score, m), &index, &temps);
+    }
+    (*staff)->curseurIndex = index;
+    (*staff)->curseurTemps = std::max<int32_t>(0, temps);
   }
-  const int32_t m = GetMesureAtTemps(score, a);
-  const int32_t debutMesure = GetTempsDebutMesure(score, m);
-  int32_t index = 0, debut = 0;
-  if (a == debutMesure && TrouveEtatMesure(score, m, p->index, &index, &debut)) {
-    p->curseurIndex = index;
-    p->curseurTemps = debut - debutMesure;
-    return;
-  }
-  int32_t i = GetEvenementAtTemps(staff, a);
-  if (i < 0) i = 0;
-  p->curseurIndex = i;
-  debut = i < p->eventCount ? GetDebutEvenement(staff, i) : a;
-  p->curseurTemps = debut - debutMesure;
 }
 
 // The offline play (transport mode 2) tells the MIDI back end's capture where its clock starts.
@@ -434,7 +436,7 @@ void PasSequenceur() {
           if (staff != nullptr) (*staff)->curseurTemps -= f;
         }
         if (a != t + 1)
-          SauteAMesureJouee(a);
+          SauteAMesurePreparee(s, a);
         else
           SetMesureJoueeCourante(a);
       }

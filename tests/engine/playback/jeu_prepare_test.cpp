@@ -214,7 +214,8 @@ TEST_F(FenetreJeuPrepare, TheWindowFollowsThePlaysPlace) {
 
 // The step's play order, measure lengths, measure count and tempo come from the preparation:
 // a place outside the window is read from the score (and counted in a step), and the tempo
-// table an edit let go is neither read nor built again by the step's lookup.
+// table an edit let go is neither read nor built again by the step's lookup; a jump of the play
+// order finds each staff's cursor at the measure prepared.
 TEST_F(FenetreJeuPrepare, TheStepsPlayOrderAndTempoAreReadAsPrepared) {
   constexpr int32_t kMesure = 4 * 40320;
   SetPartitionJouee(score, nullptr);
@@ -245,6 +246,14 @@ TEST_F(FenetreJeuPrepare, TheStepsPlayOrderAndTempoAreReadAsPrepared) {
   EXPECT_EQ(MesureOrdrePreparee(score, 30), 30);
   EXPECT_EQ(GetLecturesPartitionPendantPas(), 0);
   SortPasSequenceur();
+  // A jump's cursors: each staff's first event of a measure of the window (four a measure).
+  int32_t index = -1, temps = -1;
+  EXPECT_FALSE(CurseurPrepareAMesure(staff, 20, &index, &temps));
+  for (int32_t m : {0, 3, 24, 30}) {
+    ASSERT_TRUE(CurseurPrepareAMesure(staff, m, &index, &temps)) << "measure " << m;
+    EXPECT_EQ(index, 4 * m);
+    EXPECT_EQ(temps, 0);
+  }
   // Near the end, the places past it are prepared as its end.
   GetEtatLecture().indexMesureJouee = 39;
   AvanceJeuPrepare();
