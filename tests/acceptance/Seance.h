@@ -119,7 +119,7 @@ struct Seance {
 
   // Waits until the window stops changing for 500 ms while the program's main thread rests
   // (on a loaded machine a drawing may pause longer than that while the thread waits for its
-  // turn), at most ms; the last capture.
+  // turn), at most ms; the last capture. A focused field's blinking caret alone is no change.
   Image AttendStable(int ms = 8000) {
     XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a);
     Image courante = Ecran();
@@ -128,13 +128,34 @@ struct Seance {
     for (auto t = depuis; testsupport::MsDepuis(t) < ms && testsupport::MsDepuis(depuis) < 500;) {
       testsupport::Pause(50);
       Image encore = Ecran();
-      if (encore.pixels != courante.pixels || !testsupport::FilAuRepos(p.pid, ticks)) {
+      const bool autre = encore.pixels != courante.pixels;
+      if (autre && SeulCurseurTexte(courante, encore)) {
+        courante = encore;
+        ticks = testsupport::LitFilPrincipal(p.pid).ticks;
+      } else if (autre || !testsupport::FilAuRepos(p.pid, ticks)) {
         courante = encore;
         depuis = std::chrono::steady_clock::now();
         ticks = testsupport::LitFilPrincipal(p.pid).ticks;
       }
     }
     return courante;
+  }
+
+  // Whether two captures differ only inside a thin upright box: a text caret shown or hidden.
+  static bool SeulCurseurTexte(const Image& x, const Image& y) {
+    if (x.width != y.width || x.height != y.height) return false;
+    int gauche = x.width, droite = -1, haut = x.height, bas = -1;
+    for (int v = 0; v < x.height; ++v)
+      for (int h = 0; h < x.width; ++h) {
+        const size_t i = static_cast<size_t>(v) * x.width + h;
+        if (x.pixels[i] == y.pixels[i]) continue;
+        gauche = std::min(gauche, h);
+        droite = std::max(droite, h);
+        haut = std::min(haut, v);
+        bas = std::max(bas, v);
+        if (droite - gauche > 2) return false;
+      }
+    return droite >= 0 && bas - haut < 32;
   }
 
   // Runs the action and waits for the window to change and settle; false when nothing changed.
