@@ -214,12 +214,29 @@ void BM_ExpatFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_ExpatFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The rich import as the program runs it, the engine's services and page drawing wired (run
-// last: the wiring stays): the page layouts of the finish, the file's systems made lines
-// (`lines_ms`) and the page count's scale search among them.
+// The engine's services and page drawing wired as in the program, once (the wiring stays: the
+// benchmarks that use it run last).
+void CableCommeLeProgramme() {
+  static const bool cable = [] {
+    IxelInitGraphics(nullptr, 0);
+    benchpages::CableDessin();
+    return true;
+  }();
+  benchmark::DoNotOptimize(cable);
+}
+
+// The plain import as File > Open runs it: the page layouts of the finish included.
+void BM_ImportMusicXMLLaidOut(benchmark::State& state) {
+  CableCommeLeProgramme();
+  const DureesImportXML& d = ImporteEtCompte(state, Texte());
+  state.counters["lines_ms"] = d.lignes * 1e3;
+}
+BENCHMARK(BM_ImportMusicXMLLaidOut)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The rich import as the program runs it: the page layouts of the finish, the file's systems
+// made lines (`lines_ms`) and the page count's scale search among them.
 void BM_ImportMusicXMLSpansLaidOut(benchmark::State& state) {
-  IxelInitGraphics(nullptr, 0);
-  benchpages::CableDessin();
+  CableCommeLeProgramme();
   const DureesImportXML& d = ImporteEtCompte(state, TexteRiche());
   state.counters["page_setup_ms"] = d.miseEnPage * 1e3;
   state.counters["lines_ms"] = d.lignes * 1e3;

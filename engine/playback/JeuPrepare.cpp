@@ -9,9 +9,38 @@
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/KitLecture.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/playback/TableTempo.h"
+#include "engine/score/Partition.h"
+#include "engine/score/TimeModel.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace {
+
+// Place n of the play order: its measure (-1 past the order's end) and that measure's length.
+struct MesurePreparee {
+  int32_t index = 0;
+  int32_t mesure = -1;
+  int32_t duree = 0;
+};
+
+// A staff's cursor at the start of a measure of the window (for a jump of the play order).
+struct CurseurPrepare {
+  int16_t portee = -1;
+  int32_t mesure = -1;
+  int32_t index = 0;
+  int32_t temps = 0;
+};
+
+// What the step reads of the score beside its events: the play order around the window, the
+// staves' cursors at its measures, the measure count and the tempo table.
+struct ScorePrepare {
+  std::vector<MesurePreparee> ordre;
+  std::vector<CurseurPrepare> curseurs;
+  int32_t nbMesures = 0;
+  std::vector<PointTempo> tempo;
+  float tempoBase = 120.0f;
+};
 
 struct PorteePreparee {
   PorteeHandle staff = nullptr;
@@ -26,6 +55,7 @@ struct EtatJeuPrepare {
   std::vector<PorteePreparee> portees;
   std::vector<NoteJouee> notes;
   int32_t dernierIndex = -1;  // the play-order place the window was last moved on at
+  ScorePrepare partition;
 };
 EtatJeuPrepare gJeu;
 std::atomic<int32_t> gLecturesPendantPas{0};
@@ -44,6 +74,7 @@ struct Expansee {
 struct LotJeu {
   std::vector<Expansee> evenements;
   std::vector<NoteJouee> notes;
+  ScorePrepare partition;
 };
 LotJeu gLot;
 
@@ -80,11 +111,48 @@ void AjouteAuLot(int16_t i, PorteeHandle staff, int32_t k, TableExpansion* t) {
   x.e.duree = ev[k].duration;
   x.e.accord = (ev[k].flags & 1) != 0;
   x.e.silence = ev[k].pitch < 0;
+  x.e.hauteur = ev[k].pitch;
+  x.e.velocite = ev[k].velocity;
   x.e.suiteLiaison = SuiteLiaisonJouee(staff, k);
   x.e.premiere = static_cast<int32_t>(gLot.notes.size());
   x.e.nombre = ExpandeAZero(staff, k, t->notes);
   gLot.notes.insert(gLot.notes.end(), t->notes, t->notes + x.e.nombre);
   gLot.evenements.push_back(x);
+}
+
+// The play order from the place before the play's (one place past the events' window, for the
+// measure change at its end) and from the order's start (a loop), the measure count and a copy
+// of the tempo table, built here when an edit let it go.
+void CollectePartition(PartitionHandle score, int32_t ici, ScorePrepare* out) {
+  out->ordre.clear();
+  auto ajoute = [&](int32_t n) {
+    if (n < 0) return;
+    for (const MesurePreparee& m : out->ordre)
+      if (m.index == n) return;
+    MesurePreparee m{n, GetMesureOrdreJeuSiMappe(score, n), 0};
+    if (m.mesure >= 0) m.duree = GetDureeMesure(score, m.mesure);
+    out->ordre.push_back(m);
+  };
+  for (int32_t d = -1; d <= kMesuresJeuPrepare; ++d) ajoute(ici + d);
+  for (int32_t d = 0; d <= kMesuresJeuPrepare; ++d) ajoute(d);
+  out->curseurs.clear();
+  for (int16_t i = 0; i < static_cast<int16_t>(gJeu.portees.size()); ++i) {
+    PorteeHandle staff = gJeu.portees[static_cast<size_t>(i)].staff;
+    if (staff == nullptr) continue;
+    for (const MesurePreparee& m : out->ordre) {
+      if (m.mesure < 0) continue;
+      CurseurPrepare c{i, m.mesure, 0, 0};
+      CurseurPorteeAuTemps(score, staff, GetTempsDebutMesure(score, m.mesure), &c.index, &c.temps);
+      out->curseurs.push_back(c);
+    }
+  }
+  out->nbMesures = (*score)->measureCount;
+  out->tempoBase = GetTempoAtTemps(score, INT32_MIN);
+  out->tempo.clear();
+  if (Handle h = (*score)->tempoTable) {
+    const auto* p = reinterpret_cast<const PointTempo*>(*h);
+    out->tempo.assign(p, p + IxelGetHandleSize(h) / static_cast<int32_t>(sizeof(PointTempo)));
+  }
 }
 
 bool EstPrepare(int16_t i, int32_t k) {
@@ -100,6 +168,7 @@ void CollecteFenetre(PartitionHandle score, bool tout) {
   const EtatLecture& etat = GetEtatLecture();
   std::vector<int32_t> mesures;
   const int32_t ici = etat.indexMesureJouee.load();
+  CollectePartition(score, ici, &gLot.partition);
   for (int32_t d = -1; d < kMesuresJeuPrepare; ++d) {
     const int32_t m = ici + d < 0 ? -1 : GetMesureOrdreJeuSiMappe(score, ici + d);
     if (m >= 0) mesures.push_back(m);
@@ -141,6 +210,7 @@ void RemetLot(bool nouvelle) {
     if (++gJeu.generation == 0) gJeu.generation = 1;
     gJeu.notes.clear();
   }
+  std::swap(gJeu.partition, gLot.partition);
   const auto decalage = static_cast<int32_t>(gJeu.notes.size());
   gJeu.notes.insert(gJeu.notes.end(), gLot.notes.begin(), gLot.notes.end());
   for (const Expansee& x : gLot.evenements) {
@@ -256,3 +326,70 @@ void NoteLecturePartitionPendantPas() {
 }
 int32_t GetLecturesPartitionPendantPas() { return gLecturesPendantPas.load(); }
 void ResetLecturesPartitionPendantPas() { gLecturesPendantPas = 0; }
+
+namespace {
+const ScorePrepare* PartitionPreparee(PartitionHandle score) {
+  return score != nullptr && gJeu.generation != 0 && gJeu.score == score ? &gJeu.partition : nullptr;
+}
+}  // namespace
+
+int32_t MesureOrdrePreparee(PartitionHandle score, int32_t n) {
+  if (const ScorePrepare* p = PartitionPreparee(score))
+    for (const MesurePreparee& m : p->ordre)
+      if (m.index == n) return m.mesure;
+  NoteLecturePartitionPendantPas();
+  return GetMesureOrdreJeuSiMappe(score, n);
+}
+
+int32_t DureeMesurePreparee(PartitionHandle score, int32_t mesure) {
+  if (const ScorePrepare* p = PartitionPreparee(score))
+    for (const MesurePreparee& m : p->ordre)
+      if (m.mesure == mesure && mesure >= 0) return m.duree;
+  NoteLecturePartitionPendantPas();
+  return GetDureeMesure(score, mesure);
+}
+
+int32_t NbMesuresPreparees(PartitionHandle score) {
+  if (const ScorePrepare* p = PartitionPreparee(score)) return p->nbMesures;
+  NoteLecturePartitionPendantPas();
+  return score != nullptr ? (*score)->measureCount : 0;
+}
+
+float TempoPrepare(PartitionHandle score, int32_t tick) {
+  if (const ScorePrepare* p = PartitionPreparee(score))
+    return TempoAuxPoints(p->tempo.empty() ? nullptr : p->tempo.data(), static_cast<int32_t>(p->tempo.size()), p->tempoBase, tick);
+  NoteLecturePartitionPendantPas();
+  return GetTempoAtTemps(score, tick);
+}
+
+void CurseurPorteeAuTemps(PartitionHandle score, PorteeHandle staff, int32_t a, int32_t* index, int32_t* temps) {
+  if (a < 0) {
+    *index = 0;
+    *temps = 0;
+    return;
+  }
+  const int32_t m = GetMesureAtTemps(score, a);
+  const int32_t debutMesure = GetTempsDebutMesure(score, m);
+  int32_t i = 0, debut = 0;
+  if (a == debutMesure && TrouveEtatMesure(score, m, (*staff)->index, &i, &debut)) {
+    *index = i;
+    *temps = debut - debutMesure;
+    return;
+  }
+  i = std::max(0, GetEvenementAtTemps(staff, a));
+  *index = i;
+  *temps = (i < (*staff)->eventCount ? GetDebutEvenement(staff, i) : a) - debutMesure;
+}
+
+bool CurseurPrepareAMesure(PorteeHandle staff, int32_t mesure, int32_t* index, int32_t* temps) {
+  const PorteePreparee* p = Preparee(staff);
+  if (p == nullptr) return false;
+  const auto i = static_cast<int16_t>(p - gJeu.portees.data());
+  for (const CurseurPrepare& c : gJeu.partition.curseurs)
+    if (c.portee == i && c.mesure == mesure) {
+      *index = c.index;
+      *temps = c.temps;
+      return true;
+    }
+  return false;
+}

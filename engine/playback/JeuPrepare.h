@@ -17,6 +17,8 @@ struct EvenementPrepare {
   int16_t nombre = 0;         // its notes
   bool accord = false;        // the chord goes on with the next event
   bool silence = true;        // a rest, or an event without pitch: nothing struck
+  int8_t hauteur = -1;        // the event's written pitch and velocity (the keyboards' lights)
+  uint8_t velocite = 0;
   uint32_t generation = 0;    // the preparation it belongs to (0 none)
 };
 
@@ -45,6 +47,21 @@ void FrappeEvenementPrepare(PorteeHandle staff, int32_t k, TableNotesJouees* tab
 int32_t SuiteLiaisonPreparee(PorteeHandle staff, int32_t n);
 // The written length of event n, prepared or read from the score.
 int32_t DureeEvenementPreparee(PorteeHandle staff, int32_t n);
+
+// What the step reads of the score beside its events, as prepared with the window: the measure
+// at place n of the play order (-1 past its end), a measure's length, the measure count, and
+// the tempo at a tick (from a copy of the tempo table, which the step never builds). Read from
+// the score (and counted) for a place or a measure the window does not hold, or before any
+// preparation.
+int32_t MesureOrdrePreparee(PartitionHandle score, int32_t n);
+int32_t DureeMesurePreparee(PartitionHandle score, int32_t mesure);
+int32_t NbMesuresPreparees(PartitionHandle score);
+float TempoPrepare(PartitionHandle score, int32_t tick);
+// The staff's cursor at tick a: the first event at or after it, and that event's start from
+// the start of the measure holding a.
+void CurseurPorteeAuTemps(PartitionHandle score, PorteeHandle staff, int32_t a, int32_t* index, int32_t* temps);
+// The cursor at the start of a measure of the window as prepared; false when it was not.
+bool CurseurPrepareAMesure(PorteeHandle staff, int32_t mesure, int32_t* index, int32_t* temps);
 
 // Called where the score's events are read for the play: counted when inside a play step.
 void NoteLecturePartitionPendantPas();

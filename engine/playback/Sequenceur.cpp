@@ -67,25 +67,27 @@ void EnleveNote(PorteeRecord* p, int32_t i) {
 // The staff's events from tick a on: the first that starts at or after a, its start time
 // relative to the start of the measure that holds a.
 void PositionnePorteeA(PartitionHandle score, PorteeHandle staff, int32_t a) {
-  PorteeRecord* p = *staff;
-  if (a < 0) {
-    p->curseurIndex = 0;
-    p->curseurTemps = 0;
-    return;
+  int32_t index = 0, temps = 0;
+  CurseurPorteeAuTemps(score, staff, a, &index, &temps);
+  (*staff)->curseurIndex = index;
+  (*staff)->curseurTemps = temps;
+}
+
+// A jump of the play order inside the step: each staff's cursor at the measure's start as
+// prepared (read from the score when it was not).
+void SauteAMesurePreparee(PartitionHandle score, int32_t m) {
+  SetMesureJoueeCourante(m);
+  for (int16_t i = 0; i < NbPortees(score); ++i) {
+    PorteeHandle staff = PorteeJouee(score, i);
+    if (staff == nullptr) continue;
+    int32_t index = 0, temps = 0;
+    if (!CurseurPrepareAMesure(staff, m, &index, &temps)) {
+      NoteLecturePartitionPendantPas();
+      CurseurPorteeAuTemps(score, staff, GetTempsDebutMesure(score, m), &index, &temps);
+    }
+    (*staff)->curseurIndex = index;
+    (*staff)->curseurTemps = std::max<int32_t>(0, temps);
   }
-  const int32_t m = GetMesureAtTemps(score, a);
-  const int32_t debutMesure = GetTempsDebutMesure(score, m);
-  int32_t index = 0, debut = 0;
-  if (a == debutMesure && TrouveEtatMesure(score, m, p->index, &index, &debut)) {
-    p->curseurIndex = index;
-    p->curseurTemps = debut - debutMesure;
-    return;
-  }
-  int32_t i = GetEvenementAtTemps(staff, a);
-  if (i < 0) i = 0;
-  p->curseurIndex = i;
-  debut = i < p->eventCount ? GetDebutEvenement(staff, i) : a;
-  p->curseurTemps = debut - debutMesure;
 }
 
 // The offline play (transport mode 2) tells the MIDI back end's capture where its clock starts.
@@ -140,9 +142,19 @@ void JoueEvenementPortee(PorteeHandle staff, int32_t index, int32_t retard) {
 
 void SignaleToucheJouee(PorteeHandle staff, const NoteJouee& note, bool enfoncee) {
   if (staff == nullptr || note.evenement < 0) return;
-  EvenementRecord* ev = Evenements(staff);
-  if (ev == nullptr || note.evenement >= (*staff)->eventCount) return;
-  const int32_t hauteur = note.explicite != 0 && note.hauteur >= 0 ? note.hauteur : ev[note.evenement].pitch;
+  // The event's pitch and velocity as prepared, or read from the score.
+  int32_t ecrite = 0, velociteEcrite = 0;
+  if (const EvenementPrepare* prep = EvenementPrepareDe(staff, note.evenement)) {
+    ecrite = prep->hauteur;
+    velociteEcrite = prep->velocite;
+  } else {
+    NoteLecturePartitionPendantPas();
+    EvenementRecord* ev = Evenements(staff);
+    if (ev == nullptr || note.evenement >= (*staff)->eventCount) return;
+    ecrite = ev[note.evenement].pitch;
+    velociteEcrite = ev[note.evenement].velocity;
+  }
+  const int32_t hauteur = note.explicite != 0 && note.hauteur >= 0 ? note.hauteur : ecrite;
   if (hauteur < 0) return;
   // The keyboards take the sounding pitch: the written one and the instrument's offset.
   const int32_t sonnante = hauteur + AjouteDecalageInstrument((*staff)->score, staff, 0);
@@ -153,7 +165,7 @@ void SignaleToucheJouee(PorteeHandle staff, const NoteJouee& note, bool enfoncee
                             ? (*score)->instruments[instrument].canal
                             : int16_t{0};
   if (enfoncee) {
-    const int16_t velocite = note.explicite != 0 && note.velocite >= 0 ? note.velocite : ev[note.evenement].velocity;
+    const int16_t velocite = note.explicite != 0 && note.velocite >= 0 ? note.velocite : static_cast<int16_t>(velociteEcrite);
     EngineNoteOnClavierVirtuel(instrument, canal, static_cast<int16_t>(sonnante), velocite);
   } else {
     EngineNoteOffClavierVirtuel(instrument, canal, static_cast<int16_t>(sonnante));
@@ -401,22 +413,22 @@ void PasSequenceur() {
     FinDePas(s);
     return;
   }
-  // Measure change.
+  // Measure change, from the play order as prepared.
   const int32_t longueur = e.finMesure.load() - e.basePosition.load();
   if (l >= longueur) {
     l -= longueur;
     const int32_t t = GetMesureJoueeCourante();
-    const int32_t f = GetDureeMesure(s, t);
+    const int32_t f = DureeMesurePreparee(s, t);
     e.indexMesureJouee = static_cast<int16_t>(e.indexMesureJouee.load() + 1);
-    const int32_t a = GetMesureOrdreJeuSiMappe(s, e.indexMesureJouee.load());
+    const int32_t a = MesureOrdrePreparee(s, e.indexMesureJouee.load());
     if (a < 0) {
       FinAtteinte(e);
     } else {
       const int32_t fin = e.finMesure.load();
       e.debutMesure = fin;
       e.basePosition = fin;
-      e.finMesure = fin + GetDureeMesure(s, a);
-      if (a >= (*s)->measureCount) {
+      e.finMesure = fin + DureeMesurePreparee(s, a);
+      if (a >= NbMesuresPreparees(s)) {
         FinAtteinte(e);
       } else {
         for (int16_t i = 0; i < NbPortees(s); ++i) {
@@ -424,7 +436,7 @@ void PasSequenceur() {
           if (staff != nullptr) (*staff)->curseurTemps -= f;
         }
         if (a != t + 1)
-          SauteAMesureJouee(a);
+          SauteAMesurePreparee(s, a);
         else
           SetMesureJoueeCourante(a);
       }
@@ -439,7 +451,7 @@ void PasSequenceur() {
   }
   // Tempo at the played position.
   const int32_t d = e.modeLecture.load() == 1 ? static_cast<int32_t>(pas) : MapTemps(s, static_cast<int32_t>(pas));
-  e.tempoCourant = GetTempoAtTemps(s, std::max(d, 0));
+  e.tempoCourant = TempoPrepare(s, std::max(d, 0));
   CalculeEffets(s, d);
   TransmetValeursEffets(s);
   // Loop end.

@@ -68,18 +68,8 @@ void Retire(PartitionHandle score, int32_t at) {
 }
 
 float TempoTable(PartitionHandle score, int32_t tick) {
-  int32_t t = Grille(tick);
-  int32_t n = NbPoints(score);
-  if (n == 0) return TempoDeBase(score);
-  int32_t i = Cherche(score, t);
-  if (i < 0) return TempoDeBase(score);
-  const PointTempo* p = Points(score);
-  float tempo = p[i].tempo;
-  // The grid picks the point; the slope is taken at the exact tick.
-  if (p[i].graduel && i + 1 < n && p[i + 1].temps != p[i].temps)
-    tempo += static_cast<float>(tick - p[i].temps) * (p[i + 1].tempo - p[i].tempo) /
-             static_cast<float>(p[i + 1].temps - p[i].temps);
-  return tempo;
+  const int32_t n = NbPoints(score);
+  return TempoAuxPoints(n == 0 ? nullptr : Points(score), n, TempoDeBase(score), tick);
 }
 
 // Cuts a gradual change at point k at the tick; the index after the cut.
@@ -142,6 +132,18 @@ std::vector<FermateEntree> CollecteFermates(PartitionHandle score) {
 void Construit(PartitionHandle score, bool redessine);
 
 }  // namespace
+
+float TempoAuxPoints(const PointTempo* p, int32_t n, float base, int32_t tick) {
+  if (p == nullptr || n <= 0) return base;
+  const int32_t i = RechercheTableTriee(p, n, sizeof(PointTempo), offsetof(PointTempo, temps), Grille(tick));
+  if (i < 0) return base;
+  float tempo = p[i].tempo;
+  // The grid picks the point; the slope is taken at the exact tick.
+  if (p[i].graduel && i + 1 < n && p[i + 1].temps != p[i].temps)
+    tempo += static_cast<float>(tick - p[i].temps) * (p[i + 1].tempo - p[i].tempo) /
+             static_cast<float>(p[i + 1].temps - p[i].temps);
+  return tempo;
+}
 
 float GetTempoAtTemps(PartitionHandle score, int32_t tick) {
   if (score == nullptr) return 120.0f;

@@ -21,6 +21,8 @@ constexpr int32_t kGrilleTempo = 2520;
 // 120 for a null score or a table that cannot be built; the base tempo for an empty
 // table or a tick before the first point.
 float GetTempoAtTemps(PartitionHandle score, int32_t tick);
+// The tempo at a tick of n points (a copy of a score's table), `base` before the first point.
+float TempoAuxPoints(const PointTempo* p, int32_t n, float base, int32_t tick);
 void ConstruitTableTempo(PartitionHandle score);
 void MajCartesTempo(PartitionHandle score);
 void ReconstruitCartesTempo(PartitionHandle score);

@@ -122,7 +122,7 @@ struct Seance {
 
   // Waits until the window stops changing for 500 ms while the program's main thread rests
   // (on a loaded machine a drawing may pause longer than that while the thread waits for its
-  // turn), at most ms; the last capture.
+  // turn), at most ms; the last capture. A focused field's blinking caret alone is no change.
   Image AttendStable(int ms = 8000) {
     XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a);
     Image courante = Ecran();
@@ -131,13 +131,34 @@ struct Seance {
     for (auto t = depuis; testsupport::MsDepuis(t) < ms && testsupport::MsDepuis(depuis) < 500;) {
       testsupport::Pause(50);
       Image encore = Ecran();
-      if (encore.pixels != courante.pixels || !testsupport::FilAuRepos(p.pid, ticks)) {
+      const bool autre = encore.pixels != courante.pixels;
+      if (autre && SeulCurseurTexte(courante, encore)) {
+        courante = encore;
+        ticks = testsupport::LitFilPrincipal(p.pid).ticks;
+      } else if (autre || !testsupport::FilAuRepos(p.pid, ticks)) {
         courante = encore;
         depuis = std::chrono::steady_clock::now();
         ticks = testsupport::LitFilPrincipal(p.pid).ticks;
       }
     }
     return courante;
+  }
+
+  // Whether two captures differ only inside a thin upright box: a text caret shown or hidden.
+  static bool SeulCurseurTexte(const Image& x, const Image& y) {
+    if (x.width != y.width || x.height != y.height) return false;
+    int gauche = x.width, droite = -1, haut = x.height, bas = -1;
+    for (int v = 0; v < x.height; ++v)
+      for (int h = 0; h < x.width; ++h) {
+        const size_t i = static_cast<size_t>(v) * x.width + h;
+        if (x.pixels[i] == y.pixels[i]) continue;
+        gauche = std::min(gauche, h);
+        droite = std::max(droite, h);
+        haut = std::min(haut, v);
+        bas = std::max(bas, v);
+        if (droite - gauche > 2) return false;
+      }
+    return droite >= 0 && bas - haut < 32;
   }
 
   // Runs the action and waits for the window to change and settle; false when nothing changed.
@@ -414,6 +435,21 @@ inline int PlusFonces(const Image& a, const Image& b, int x0, int x1, int y0, in
   return n;
 }
 
+// The row of the top document window's title bar: the middle of the first red run (its close
+// box) 15 pixels from the right edge below the menu bar. A palette kept open from the last
+// session sits above the window; 32 (right under the bar) when no close box is seen.
+inline int16_t LigneBarreTitre(const Image& image) {
+  const int x = image.width - 15;
+  auto rouge = [](uint32_t c) { return (c >> 16 & 0xFF) > 160 && (c >> 8 & 0xFF) < 120 && (c & 0xFF) < 120; };
+  for (int y = GetMBarHeight(); y < image.height; ++y) {
+    if (!rouge(image.At(x, y))) continue;
+    int fin = y;
+    while (fin + 1 < image.height && rouge(image.At(x, fin + 1))) ++fin;
+    return static_cast<int16_t>((y + fin) / 2);
+  }
+  return 32;
+}
+
 // The program started on the file, shown in the score view, its document window zoomed to the
 // screen (the middle one of the three title-bar buttons, 18 pixels apart, the last 15 pixels
 // from the right edge); the capture, empty when the program did not start.
@@ -422,7 +458,7 @@ inline Image OuvreEtAgrandit(Seance& s, const std::string& chemin) {
   s.AttendStable();
   const Image ouvert = s.VueDefilee();
   if (ouvert.pixels.empty()) return Image{};
-  s.Change([&] { testsupport::Clique(s.w, Point{32, static_cast<int16_t>(ouvert.width - 15 - 18)}); });
+  s.Change([&] { testsupport::Clique(s.w, Point{LigneBarreTitre(ouvert), static_cast<int16_t>(ouvert.width - 15 - 18)}); });
   return s.AttendStable();
 }
 

@@ -47,9 +47,10 @@ TEST_F(Acceptance, TheSelectorsDetailedViewPlaysTheScoreAndFollowsItOntoPage2) {
   Seance s;
   const std::string capture = s.travail.path + "/capture.txt";
   ASSERT_TRUE(s.Demarre(true, {"-sortiemidi", capture})) << s.p.TexteErreurs();
-  // About two pages at 480: page 2 comes some seconds in, the end some seconds later.
+  // Two pages at 480: page 2 comes some seconds in and plays for some seconds more (a loaded
+  // machine takes a capture a second or slower).
   const std::string fichier = s.p.home.path + "/Vorlane Documents/LongDuo.vor";
-  ASSERT_TRUE(EcritLongDuo(fichier, 24, 480.0f));
+  ASSERT_TRUE(EcritLongDuo(fichier, 30, 480.0f));
   ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+o"); })) << "Ctrl+O showed nothing";
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
   testsupport::Xdotool({"type", "--delay", "60", "LongDuo"});

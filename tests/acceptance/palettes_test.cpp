@@ -359,51 +359,60 @@ std::vector<std::pair<int, int>> StylesRecents(const std::string& chemin, std::s
   return masquesFaces;
 }
 
+// The factory layout of the palettes over one staff of 8 empty bars in 4/4 (Huit.vor of the
+// session's folder): palettes stay where they are put (no magnet), the score opens in the score
+// view, and Windows > Objects shows the object palette. The file's path and its write time.
+void DemarreHuitMesures(Seance& s, std::string* chemin, fs::file_time_type* ecrit) {
+  s.p.palettesUsine = true;
+  fs::create_directories(s.p.DossierUtilisateur());
+  testsupport::WriteFileText(s.p.DossierUtilisateur() + "/GENERAL.CFG",
+                             "\nDebutPref \nPaletteMagnetique 0 \nForcerModePage 2 \nFinPref \n");
+  *chemin = s.travail.path + "/Huit.vor";
+  PorteeHandle portee = nullptr;
+  DocumentPartition* huit = testsupport::NouveauDocumentUnePortee(8, &portee);
+  ASSERT_NE(huit, nullptr);
+  ASSERT_TRUE(testsupport::EcritEtLibereDocument(*chemin, huit));
+  *ecrit = fs::last_write_time(*chemin);
+  testsupport::Xdotool({"mousemove", "1270", "1014"});
+  ASSERT_TRUE(s.Demarre(true, {*chemin})) << s.p.TexteErreurs();
+  EXPECT_FALSE(fs::exists(s.p.DossierUtilisateur() + "/Palettes.cfg")) << "a first start reads the factory layout";
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), "900", "450"});
+  ASSERT_TRUE(s.Menu(kMenuFenetres, kItemObjets)) << "Windows > Objects showed nothing";
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), "900", "500"});
+}
+
+// Ctrl+S, then the program quit, once the file was written.
+void SauveEtQuitte(Seance& s, const std::string& chemin, fs::file_time_type ecrit) {
+  s.Touche("ctrl+s");
+  ASSERT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 15000)) << "Ctrl+S wrote no file";
+  s.AttendStable();
+  s.Quitte();
+}
+
 // The input palettes give typed notes their value, rest, mark and
 // preset, as the factory layout opens them: the note-value palette's eighth and dot make a
 // dotted eighth; the rest palette's
 // quarter rest enters a rest; the quarter and the staccato of the mark palette a quarter with
 // its mark; a preset added in the style palette and applied after another value was chosen
 // gives the quarter and the staccato back; the eraser of the edit palette takes a clicked note
-// out and the pen comes back; the text tool of "Divers" and a click above bar 3 open the text
-// editor with the text style palette, whose "Bold" makes the typed text bold; in the page view
-// a click low in the page map scrolls the score window; the menu palette's New opens a second
-// score window. The edit palette's raw mode is kept in Palettes.cfg, the user's Styles.dat
-// holds the new preset, FontStylesv102.cfg the bold style as the most recent.
+// out and the pen comes back. The edit palette's raw mode is kept in Palettes.cfg, the user's
+// Styles.dat holds the new preset.
 TEST_F(Acceptance, TheInputPalettesGiveTypedNotesTheirValueRestMarkAndPreset) {
   constexpr int kEditeX = 14, kEditeY = 215, kDureeX = 14, kDureeY = 303;
   // Content top-left of the palettes of the factory layout; items as their item lists place
   // them, less the title strip.
   constexpr int kSilenceX = 14, kSilenceY = 432, kDoigteX = 254, kDoigteY = 122, kStylesX = 666, kStylesY = 33;
-  constexpr int kMenuX = 14, kMenuY = 520, kModePageX = 666, kModePageY = 105, kDiversX = kPaletteObjets.left, kDiversY = kPaletteObjets.top;
-  // The face list's row height.
-  constexpr int kHauteurLigneFaces = 14;
   const Point silenceNoire{static_cast<int16_t>(kSilenceY + 20), static_cast<int16_t>(kSilenceX + 126)};
   // The staccato (mark 60) is the mark palette's 24th symbol, item 27: column 11, row 1.
   const Point staccato{static_cast<int16_t>(kDoigteY + 36), static_cast<int16_t>(kDoigteX + 24 + 11 * 24 + 12)};
   const Point ajoute{static_cast<int16_t>(kStylesY + 9), static_cast<int16_t>(kStylesX + 10)};
   const Point applique{static_cast<int16_t>(kStylesY + 45), static_cast<int16_t>(kStylesX + 10)};
-  const Point nouveau{static_cast<int16_t>(kMenuY + 12), static_cast<int16_t>(kMenuX + 12)};
   Seance s;
-  s.p.palettesUsine = true;
-  // Palettes stay where they are put (no magnet); the score opens in the score view.
-  fs::create_directories(s.p.DossierUtilisateur());
-  testsupport::WriteFileText(s.p.DossierUtilisateur() + "/GENERAL.CFG",
-                             "\nDebutPref \nPaletteMagnetique 0 \nForcerModePage 2 \nFinPref \n");
-  // One staff of 8 empty bars in 4/4.
-  const std::string chemin = s.travail.path + "/Huit.vor";
-  PorteeHandle portee = nullptr;
-  DocumentPartition* huit = testsupport::NouveauDocumentUnePortee(8, &portee);
-  ASSERT_NE(huit, nullptr);
-  ASSERT_TRUE(testsupport::EcritEtLibereDocument(chemin, huit));
-  const auto ecrit = fs::last_write_time(chemin);
-  testsupport::Xdotool({"mousemove", "1270", "1014"});
-  ASSERT_TRUE(s.Demarre(true, {chemin})) << s.p.TexteErreurs();
-  EXPECT_FALSE(fs::exists(s.p.DossierUtilisateur() + "/Palettes.cfg")) << "a first start reads the factory layout";
-  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), "900", "450"});
-  // The object palette from the Windows menu, as it looks with nothing chosen.
-  ASSERT_TRUE(s.Menu(kMenuFenetres, kItemObjets)) << "Windows > Objects showed nothing";
-  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), "900", "500"});
+  std::string chemin;
+  fs::file_time_type ecrit;
+  DemarreHuitMesures(s, &chemin, &ecrit);
+  if (HasFatalFailure()) return;
+  // The object palette as it looks with nothing chosen.
   EXPECT_TRUE(testsupport::MatchesGolden("palette_saisie_Divers", Fenetre(s.AttendStable(), kPaletteObjets), 8, 60));
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
   ASSERT_TRUE(CliqueBouton(s, ItemGrille(kDureeX, kDureeY, 0, 5))) << "the eighth did not light";
@@ -443,6 +452,43 @@ TEST_F(Acceptance, TheInputPalettesGiveTypedNotesTheirValueRestMarkAndPreset) {
   ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, applique); })) << "apply changed no palette";
   ASSERT_TRUE(s.Touches({"g"}));
   if (HasFailure()) s.Garde(s.AttendStable(), "palettes-typed");
+  const std::string etat = s.p.DossierUtilisateur() + "/Palettes.cfg";
+  SauveEtQuitte(s, chemin, ecrit);
+  if (HasFatalFailure()) return;
+
+  std::vector<NoteStaccato> lues;
+  ASSERT_TRUE(LitNotesPremierePortee(chemin, &lues));
+  std::string texteLues;
+  for (const NoteStaccato& l : lues) texteLues += std::to_string(l.pitch) + "/" + std::to_string(l.duration) + (l.staccato ? "." : "") + " ";
+  ASSERT_GE(lues.size(), 4u) << texteLues;
+  lues.resize(4);
+  EXPECT_EQ(lues, (std::vector<NoteStaccato>{{60, 30240, false}, {-1, 40320, false}, {65, 40320, true}, {67, 40320, true}}))
+      << "a dotted eighth C, a quarter rest, a quarter F and G with the staccato, the D erased: " << texteLues;
+  std::ifstream f(etat);
+  const std::string texte((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(ValeurEtat(texte, "Edite", "ModeEdite"), 1) << texte;
+  std::ifstream st(s.p.DossierUtilisateur() + "/Styles.dat");
+  const std::string styles((std::istreambuf_iterator<char>(st)), std::istreambuf_iterator<char>());
+  size_t n = 0;
+  for (size_t k = styles.find("FinStyle"); k != std::string::npos; k = styles.find("FinStyle", k + 1)) ++n;
+  EXPECT_EQ(n, 5u) << "the four shipped presets and the new one\n" << styles;
+}
+
+// The text tool of "Divers" and a click above bar 3 open the text editor with the text style
+// palette, whose "Bold" makes the typed text bold; in the page view a click low in the page map
+// scrolls the score window; the menu palette's New opens a second score window.
+// FontStylesv102.cfg holds the bold style as the most recent.
+TEST_F(Acceptance, TheObjectPaletteTextToolThePageMapAndTheMenuPaletteDoTheirWork) {
+  constexpr int kMenuX = 14, kMenuY = 520, kModePageX = 666, kModePageY = 105, kDiversX = kPaletteObjets.left, kDiversY = kPaletteObjets.top;
+  // The face list's row height.
+  constexpr int kHauteurLigneFaces = 14;
+  const Point nouveau{static_cast<int16_t>(kMenuY + 12), static_cast<int16_t>(kMenuX + 12)};
+  Seance s;
+  std::string chemin;
+  fs::file_time_type ecrit;
+  DemarreHuitMesures(s, &chemin, &ecrit);
+  if (HasFatalFailure()) return;
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
 
   // The text button of "Divers", a click above bar 3: the text editor opens with the text
   // style palette beside it; its "Bold" (the row under "Plain", the face list's first row,
@@ -495,21 +541,9 @@ TEST_F(Acceptance, TheInputPalettesGiveTypedNotesTheirValueRestMarkAndPreset) {
   const Image deuxieme = s.AttendStable();
   EXPECT_NE(deuxieme.pixels, avantNouveau.pixels) << "no second score window";
   ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+w"); })) << "Ctrl+W closed nothing";
+  SauveEtQuitte(s, chemin, ecrit);
+  if (HasFatalFailure()) return;
 
-  s.Touche("ctrl+s");
-  ASSERT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 15000)) << "Ctrl+S wrote no file";
-  s.AttendStable();
-  const std::string etat = s.p.DossierUtilisateur() + "/Palettes.cfg";
-  s.Quitte();
-
-  std::vector<NoteStaccato> lues;
-  ASSERT_TRUE(LitNotesPremierePortee(chemin, &lues));
-  std::string texteLues;
-  for (const NoteStaccato& l : lues) texteLues += std::to_string(l.pitch) + "/" + std::to_string(l.duration) + (l.staccato ? "." : "") + " ";
-  ASSERT_GE(lues.size(), 4u) << texteLues;
-  lues.resize(4);
-  EXPECT_EQ(lues, (std::vector<NoteStaccato>{{60, 30240, false}, {-1, 40320, false}, {65, 40320, true}, {67, 40320, true}}))
-      << "a dotted eighth C, a quarter rest, a quarter F and G with the staccato, the D erased: " << texteLues;
   // The free text: "Hi" in bold, in bar 3 of the upper staff.
   std::string textes;
   int hiGras = 0;
@@ -526,14 +560,6 @@ TEST_F(Acceptance, TheInputPalettesGiveTypedNotesTheirValueRestMarkAndPreset) {
   EXPECT_EQ(masquesFaces[0].second & 1, 1) << "the most recent style is bold: " << decrits;
   EXPECT_EQ(std::count_if(masquesFaces.begin(), masquesFaces.end(), [](const auto& m) { return (m.second & 1) != 0; }), 1)
       << decrits;
-  std::ifstream f(etat);
-  const std::string texte((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(ValeurEtat(texte, "Edite", "ModeEdite"), 1) << texte;
-  std::ifstream st(s.p.DossierUtilisateur() + "/Styles.dat");
-  const std::string styles((std::istreambuf_iterator<char>(st)), std::istreambuf_iterator<char>());
-  size_t n = 0;
-  for (size_t k = styles.find("FinStyle"); k != std::string::npos; k = styles.find("FinStyle", k + 1)) ++n;
-  EXPECT_EQ(n, 5u) << "the four shipped presets and the new one\n" << styles;
 }
 
 }  // namespace

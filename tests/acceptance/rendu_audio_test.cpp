@@ -2,8 +2,7 @@
 // Export menu, through the render dialog and the save dialog, into a WAV file and an AIFF file
 // that sox reads (44100 Hz, stereo, 16 bits, the music's length and the two seconds after it,
 // and sound in it), an MP3 file that mpg123 decodes and an Ogg Vorbis file that oggdec decodes
-// to the same length; then Settings > Digital output set to 22050 Hz writes Digit.cfg, and after
-// a restart the WAV render is at 22050 Hz.
+// to the same length.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,12 +43,11 @@ int Crete(const std::string& path, size_t entete, bool grosBout) {
   return c;
 }
 
-TEST_F(Acceptance, AScoreRendersFromTheExportMenuIntoAudioFiles) {
-  for (const char* p : {"sox", "mpg123", "ogginfo", "oggdec"})
-    if (!std::filesystem::exists(std::string("/usr/bin/") + p)) GTEST_SKIP() << p << " is not installed";
-  Seance s;
-  const std::string fichier = s.travail.path + "/Duo.vor";
-  ASSERT_TRUE(EcritDuo(fichier));
+// The duo of EcritDuo opened in the program, whose digital output is a "file" PCM over the null
+// device (no sound card); the file's path.
+void DemarreDuo(Seance& s, std::string* fichier) {
+  *fichier = s.travail.path + "/Duo.vor";
+  ASSERT_TRUE(EcritDuo(*fichier));
   // No sound card: the device is a "file" PCM over the null device.
   const std::string asoundrc = "pcm.tessaro_fichier {\n  type file\n  slave.pcm \"null\"\n  file \"" +
                                s.travail.path + "/device.wav\"\n  format \"wav\"\n}\n";
@@ -57,7 +55,16 @@ TEST_F(Acceptance, AScoreRendersFromTheExportMenuIntoAudioFiles) {
   s.p.Prepare();
   ASSERT_TRUE(testsupport::WriteFileText(s.p.DossierUtilisateur() + "/Hardware.cfg",
                                          "\xEF\xBB\xBF\nDebugCfgHard \n\tDigitOut \"tessaro_fichier\" \nFinCfgHard \n"));
-  ASSERT_TRUE(s.Demarre(true, {fichier})) << s.p.TexteErreurs();
+  ASSERT_TRUE(s.Demarre(true, {*fichier})) << s.p.TexteErreurs();
+}
+
+TEST_F(Acceptance, AScoreRendersFromTheExportMenuIntoAudioFiles) {
+  for (const char* p : {"sox", "mpg123", "ogginfo", "oggdec"})
+    if (!std::filesystem::exists(std::string("/usr/bin/") + p)) GTEST_SKIP() << p << " is not installed";
+  Seance s;
+  std::string fichier;
+  DemarreDuo(s, &fichier);
+  if (HasFatalFailure()) return;
   // The save dialog of an export offers the export folder.
   const std::vector<std::string> dossiers{s.DossierExports()};
   const std::string wav = Exporte(s, kItemWav, "Duo-rendu.wav", dossiers);
@@ -92,7 +99,18 @@ TEST_F(Acceptance, AScoreRendersFromTheExportMenuIntoAudioFiles) {
   const std::string decode = s.travail.path + "/ogg.wav";
   ASSERT_EQ(testsupport::RunProgram({"oggdec", "-Q", "-o", decode, ogg}, "", s.travail.path + "/d.err"), 0);
   EXPECT_EQ(SoxInfo(s.travail.path, decode), "44100 2 16 10.000000");
+  s.QuitteSansSauver();
+}
 
+// Settings > Digital output set to 22050 Hz writes Digit.cfg, and after a restart the WAV
+// render is at 22050 Hz.
+TEST_F(Acceptance, TheDigitalOutputRateSetInSettingsIsTheRenderRateAfterARestart) {
+  if (!std::filesystem::exists("/usr/bin/sox")) GTEST_SKIP() << "sox is not installed";
+  Seance s;
+  std::string fichier;
+  DemarreDuo(s, &fichier);
+  if (HasFatalFailure()) return;
+  const std::vector<std::string> dossiers{s.DossierExports()};
   // Settings > Digital output: the rate pop-up (its centre 24 down and 210 right of the content's
   // top left) opens on 44100 Hz; the entry above it is 22050 Hz; OK writes Digit.cfg. The content's
   // top is the first light row under the dialog's dark title bar, down its middle column from

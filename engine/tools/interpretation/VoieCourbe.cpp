@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/devices/SortiePcm.h"
 #include "engine/playback/Playback.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/drawing/PorteesAuPoint.h"
@@ -272,6 +273,8 @@ void GlissePoint(Voie& v, int32_t k, Point souris) {
     if (c == nullptr || NbPointsVoie(c) != nb) break;
     PointCourbe* pts = PointsVoie(c);
     const int32_t valeur = BorneCourbe(*c, ValeurDeY(v.r, *c, p.v));
+    // The play step reads the curves under the sound lock.
+    VerrouilleSon();
     pts[k].valeur = static_cast<int16_t>(valeur);
     for (int32_t i : groupe)
       pts[i].valeur = BorneCourbe(*c, avant[static_cast<size_t>(i)].valeur + valeur - depart.valeur);
@@ -285,6 +288,7 @@ void GlissePoint(Voie& v, int32_t k, Point souris) {
       const int32_t haut = k + 1 < nb ? pts[k + 1].temps - kEcartMinPoints : INT32_MAX;
       if (bas <= haut) pts[k].temps = std::clamp(t, bas, haut);
     }
+    DeverrouilleSon();
     RedessinePartition(v.doc, 0);
     BoiteValeur(v.doc, p, valeur);
     DefilementAutomatique(v.doc, PackePointFenetre(p.h, p.v), 1, 0);
@@ -295,7 +299,9 @@ void GlissePoint(Voie& v, int32_t k, Point souris) {
     const int32_t t = PointsVoie(c)[k].temps;
     int32_t premiers = 0;
     while (premiers < k && PointsVoie(c)[premiers].temps < t) ++premiers;
+    VerrouilleSon();
     for (int32_t i = k - 1; i >= premiers; --i) SupprimePointCourbe(v.staff, v.n, i);
+    DeverrouilleSon();
   }
 }
 
@@ -450,7 +456,9 @@ bool EditeCourbeSouris(DocumentPartition* doc, int32_t pointFenetre, bool efface
   int32_t k = -1;
   if (PointCourbeSousSouris(v.staff, v.n, pointFenetre, &k)) {
     if (effacement) {
+      VerrouilleSon();
       SupprimePointCourbe(v.staff, v.n, k);
+      DeverrouilleSon();
       RedessinePartition(doc, 0);
       EngineActiveDocument(doc, v.staff);
       return true;
@@ -460,19 +468,26 @@ bool EditeCourbeSouris(DocumentPartition* doc, int32_t pointFenetre, bool efface
     ParamEffetRecord* c = CourbeVoie(v.staff, v.n);
     const int32_t nb = NbPointsVoie(c);
     if (b < 0 || b >= nb) return false;
+    VerrouilleSon();
     if (b + 1 < nb && (PointsVoie(c)[b + 1].rupture != 0 || b + 1 == nb - 1)) SupprimePointCourbe(v.staff, v.n, b + 1);
     c = CourbeVoie(v.staff, v.n);
     if (b > 0 && PointsVoie(c)[b - 1].rupture == 0)
       PointsVoie(c)[b].rupture = 1;
     else
       SupprimePointCourbe(v.staff, v.n, b);
+    DeverrouilleSon();
     RedessinePartition(doc, 0);
     EngineActiveDocument(doc, v.staff);
     return true;
   } else {
     ParamEffetRecord* c = CourbeVoie(v.staff, v.n);
     const int32_t valeur = ValeurDeY(v.r, *c, local.v);
-    k = AjoutePointCourbe(v.staff, v.n, TempsDuX(v, local.h), BorneCourbe(*c, valeur), IsShiftDown() ? 1 : 0);
+    const int32_t temps = TempsDuX(v, local.h);
+    const uint8_t rupture = IsShiftDown() ? 1 : 0;
+    // The points' block may move: not while the play step reads it.
+    VerrouilleSon();
+    k = AjoutePointCourbe(v.staff, v.n, temps, BorneCourbe(*c, valeur), rupture);
+    DeverrouilleSon();
     if (k < 0) return false;
   }
   GlissePoint(v, k, local);

@@ -11,11 +11,14 @@
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/ExpansionNotes.h"
 #include "engine/playback/JeuPrepare.h"
+#include "engine/playback/KitLecture.h"
+#include "engine/playback/TableTempo.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Ornements.h"
 #include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
 #include "support/ScoreFixture.h"
 
 namespace {
@@ -207,6 +210,58 @@ TEST_F(FenetreJeuPrepare, TheWindowFollowsThePlaysPlace) {
   EXPECT_EQ(EvenementPrepareDe(staff, 4 * 25), nullptr);
   EXPECT_TRUE(PrepareEtJuste(4 * 12));
   EXPECT_TRUE(PrepareEtJuste(0));
+}
+
+// The step's play order, measure lengths, measure count and tempo come from the preparation:
+// a place outside the window is read from the score (and counted in a step), and the tempo
+// table an edit let go is neither read nor built again by the step's lookup; a jump of the play
+// order finds each staff's cursor at the measure prepared.
+TEST_F(FenetreJeuPrepare, TheStepsPlayOrderAndTempoAreReadAsPrepared) {
+  constexpr int32_t kMesure = 4 * 40320;
+  SetPartitionJouee(score, nullptr);
+  ASSERT_GT(GetTempoAtTemps(score, 0), 0.0f);
+  ASSERT_GE(AjoutePointTempo(score, 10 * kMesure, 90.0f), 0);
+  const float depart = GetTempoAtTemps(score, 0);
+  PrepareJeu(score);
+  ASSERT_TRUE(EntrePasSequenceur());
+  ResetLecturesPartitionPendantPas();
+  EXPECT_EQ(MesureOrdrePreparee(score, 3), 3);
+  EXPECT_EQ(DureeMesurePreparee(score, 3), GetDureeMesure(score, 3));
+  EXPECT_EQ(NbMesuresPreparees(score), 40);
+  LibereTableTempoPartition(score);
+  EXPECT_FLOAT_EQ(TempoPrepare(score, 0), depart);
+  EXPECT_FLOAT_EQ(TempoPrepare(score, 11 * kMesure), 90.0f);
+  EXPECT_EQ((*score)->tempoTable, nullptr) << "the step's lookup built the tempo table";
+  EXPECT_EQ(GetLecturesPartitionPendantPas(), 0);
+  EXPECT_EQ(MesureOrdrePreparee(score, 30), 30);
+  EXPECT_EQ(DureeMesurePreparee(score, 30), GetDureeMesure(score, 30));
+  EXPECT_EQ(GetLecturesPartitionPendantPas(), 2);
+  SortPasSequenceur();
+  // The place moved on: its window holds place 30; the table built again from the score has
+  // no point at bar 11, and the tempo follows it once prepared again.
+  GetEtatLecture().indexMesureJouee = 25;
+  AvanceJeuPrepare();
+  ASSERT_TRUE(EntrePasSequenceur());
+  ResetLecturesPartitionPendantPas();
+  EXPECT_EQ(MesureOrdrePreparee(score, 30), 30);
+  EXPECT_EQ(GetLecturesPartitionPendantPas(), 0);
+  SortPasSequenceur();
+  // A jump's cursors: each staff's first event of a measure of the window (four a measure).
+  int32_t index = -1, temps = -1;
+  EXPECT_FALSE(CurseurPrepareAMesure(staff, 20, &index, &temps));
+  for (int32_t m : {0, 3, 24, 30}) {
+    ASSERT_TRUE(CurseurPrepareAMesure(staff, m, &index, &temps)) << "measure " << m;
+    EXPECT_EQ(index, 4 * m);
+    EXPECT_EQ(temps, 0);
+  }
+  // Near the end, the places past it are prepared as its end.
+  GetEtatLecture().indexMesureJouee = 39;
+  AvanceJeuPrepare();
+  ASSERT_TRUE(EntrePasSequenceur());
+  EXPECT_EQ(MesureOrdrePreparee(score, 40), -1);
+  EXPECT_EQ(GetLecturesPartitionPendantPas(), 0);
+  SortPasSequenceur();
+  EXPECT_FLOAT_EQ(TempoPrepare(score, 11 * kMesure), depart);
 }
 
 }  // namespace
