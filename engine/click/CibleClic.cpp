@@ -293,6 +293,11 @@ bool CibleCourbe(DocumentPartition* doc, CibleClic* cible, PorteeHandle staff) {
   return true;
 }
 
+// The event whose grace note lies under the staff point (the note in *grace), or -1.
+int32_t NoteAccordSousPoint(DocumentPartition* doc, PorteeHandle staff, Point sp, int16_t* grace) {
+  return GetAppogiatureAtPoint(doc, staff, sp.h, sp.v, 0, GetMesureAtX((*staff)->score, sp.h), grace);
+}
+
 // The searches on one staff's symbols and their parts (modes 2, 4, 5, 22, 23).
 void CibleObjetsPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle staff, int16_t mode, Point sp) {
   const uint32_t candidat = mode == 4 ? 66 : 83;
@@ -384,6 +389,9 @@ void CibleObjetsPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle st
   } else if (const int32_t a = GetIndexAlterationAtPoint(doc, staff, sp.h, sp.v, -1); a >= 0) {
     cible->symbolIndex = a;
     cible->kind = mode == 4 ? 71 : 72;
+  } else if (int16_t grace = -1; (cible->symbolIndex = NoteAccordSousPoint(doc, staff, sp, &grace)) >= 0) {
+    cible->chordNoteIndex = grace;
+    cible->kind = mode == 4 ? 79 : 80;
   } else {
     const int32_t n = GetSymboleEtRectAtPoint(doc, staff, sp.h, sp.v, -1, &rect);
     const bool pris = n >= 0 && static_cast<uint8_t>(Evts(staff)[n].pitch) != 254 &&
@@ -439,8 +447,13 @@ bool CibleOutil(DocumentPartition* doc, CibleClic* cible, PorteeHandle staff, co
     default: break;
   }
   if (mode == 17) {
+    int16_t grace = -1;
     if (EstPianoRoll(staff)) {
       cible->kind = IsOptionDown() ? 79 : 162;
+    } else if (const int32_t n = NoteAccordSousPoint(doc, staff, sp, &grace); n >= 0) {
+      cible->symbolIndex = n;
+      cible->chordNoteIndex = grace;
+      cible->kind = 79;
     } else {
       LongRect rect{};
       cible->symbolIndex = GetSymboleEtRectAtPoint(doc, staff, sp.h, sp.v, -1, &rect);

@@ -33,6 +33,7 @@
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsOutilsSouris.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/ServicesDocuments.h"
 #include "engine/layout/CompteurLecture.h"
 #include "engine/layout/CurseurLecture.h"
 #include "engine/layout/Miroir.h"
@@ -41,6 +42,8 @@
 #include "engine/layout/Zoom.h"
 #include "engine/links/EditionLiaisons.h"
 #include "engine/prefs/EtatOutils.h"
+#include "engine/pitch/GestesSymboles.h"
+#include "engine/score/Ornements.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/SaisieCourante.h"
 #include "engine/score/SlotsObjets.h"
@@ -472,6 +475,30 @@ bool ActionOutilsEtBandes(Clic& c, DocumentPartition* doc, const CibleClic& t, u
       return true;
     case 161:
       ClicGroupePianoRoll(doc, t.staff, c.local(), c.shift || c.secondButton());
+      return true;
+    case 162:
+      ClicAccordPianoRoll(doc, t.staff, t.symbolIndex, t.windowPoint, t.scorePoint);
+      return true;
+    case 77:
+      RappelsSouris().ajouteNoteAccord(doc, t.staff, -1, t.windowPoint, true);
+      return true;
+    case 79:
+      // A double click opens the graphic settings on the grace note; a press drags it.
+      if (GetExtraClicks() > 0) {
+        if (t.staff != nullptr && GetDialogHooks().reglagesGraphiques(doc, static_cast<int16_t>((*t.staff)->index),
+                                                                      static_cast<int16_t>(t.symbolIndex), 4,
+                                                                      t.chordNoteIndex))
+          InvalideZonePartition(doc, 15);
+      } else {
+        TireAppoggiature(doc, t.staff, t.symbolIndex, t.chordNoteIndex,
+                         Point{static_cast<int16_t>(t.scorePoint.y), static_cast<int16_t>(t.scorePoint.x)}, true, true);
+      }
+      return true;
+    case 80:
+      EngineRememberUndoStepForPart(t.staff, 224);
+      SupprimeAppogiature(t.staff, t.symbolIndex, t.chordNoteIndex);
+      RedessineApresEditionPortee(doc, t.staff, 1);
+      EngineActiveDocument(doc, t.staff);
       return true;
     default:
       return false;

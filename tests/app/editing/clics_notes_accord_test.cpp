@@ -1,0 +1,82 @@
+// Presses in a shown score window on grace notes and with the Duree palette's chord-note
+// choice reach their actions.
+#include <gtest/gtest.h>
+
+#include "engine/click/CibleClic.h"
+#include "engine/click/ClicZonePartition.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/prefs/EtatOutils.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Ornements.h"
+#include "engine/score/SaisieCourante.h"
+#include "engine/score/TempsEvenements.h"
+#include "support/FenetreShellDefilee.h"
+
+using namespace testsupport;
+
+namespace {
+
+class ClicsNotesAccord : public FenetreShellDefilee {
+ protected:
+  int16_t modeAvant = 1, graceAvant = 0;
+  int32_t note = -1;
+  void SetUp() override {
+    FenetreShellDefilee::SetUp();
+    modeAvant = GetModeEditionCourant();
+    graceAvant = GetModeNoteGrace();
+    PorteeHandle staff = Portee0();
+    for (int i = 0; i < 4; ++i) {
+      const int32_t n = (*staff)->eventCount;
+      ASSERT_TRUE(InsereEvenement(staff, n));
+      InitSymbole(reinterpret_cast<EvenementRecord*>(*(*staff)->events) + n, 72, 40320);
+      if (i == 1) note = n;
+    }
+  }
+  void TearDown() override {
+    SetModeNoteGrace(graceAvant);
+    SetModeEditionCourant(modeAvant);
+    FenetreShellDefilee::TearDown();
+  }
+  uint32_t Genre(Point p, CibleClic* out = nullptr) {
+    CibleClic c{};
+    ChercheCibleClicComplete(d, PackePointFenetre(p.h, p.v), &c);
+    if (out != nullptr) *out = c;
+    return c.kind;
+  }
+  // The first point of the score area (rows, then columns) the hit test gives `kind`.
+  bool Cherche(uint32_t kind, Point* out, CibleClic* cible = nullptr) {
+    RedessinePartition(d, 15);
+    PlacePorteesVueDefilee(d);
+    Rect zone{};
+    ZonePartition(d, 8, &zone);
+    for (int16_t v = zone.top; v < zone.bottom; v += 1)
+      for (int16_t h = zone.left; h < zone.right; h += 1)
+        if (Genre(Point{v, h}, cible) == kind) {
+          *out = Point{v, h};
+          return true;
+        }
+    return false;
+  }
+  int32_t Graces() { return NbAppogiaturesObjet(Portee0(), reinterpret_cast<EvenementRecord*>(*(*Portee0())->events) + note); }
+  void Clique(Point p) { ClicZonePartition(d, PackePointFenetre(p.h, p.v)); }
+};
+
+TEST_F(ClicsNotesAccord, TheChordNoteChoiceAddsAGraceNoteToTheNoteUnderTheClick) {
+  SetModeEditionCourant(1);
+  SetModeNoteGrace(1);
+  ASSERT_EQ(GetModeEditionCourant(), 17);
+  // A point of empty staff space just before the note's time: a grace note before a note goes
+  // on the note at or after the click.
+  const int16_t h = static_cast<int16_t>(AuTemps(GetDebutEvenement(Portee0(), note)).h - 1);
+  Point p{};
+  bool trouve = false;
+  const Rect f = (*Portee0())->frame;
+  for (int16_t v = f.top; v < f.bottom && !trouve; ++v)
+    if (Genre(Point{v, h}) == 77) p = Point{v, h}, trouve = true;
+  ASSERT_TRUE(trouve) << "no empty point of the staff takes the chord-note tool";
+  Clique(p);
+  EXPECT_EQ(Graces(), 1);
+}
+
+}  // namespace
