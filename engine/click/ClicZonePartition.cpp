@@ -476,6 +476,14 @@ bool ActionOutilsEtBandes(Clic& c, DocumentPartition* doc, const CibleClic& t, u
     case 161:
       ClicGroupePianoRoll(doc, t.staff, c.local(), c.shift || c.secondButton());
       return true;
+    default:
+      return false;
+  }
+}
+
+// The chord-note tool and the grace notes' kinds of Action; false for the other kinds.
+bool ActionNotesAccord(DocumentPartition* doc, const CibleClic& t, uint32_t kind) {
+  switch (kind) {
     case 162:
       ClicAccordPianoRoll(doc, t.staff, t.symbolIndex, t.windowPoint, t.scorePoint);
       return true;
@@ -510,7 +518,7 @@ void Action(Clic& c) {
   const CibleClic& t = c.cible;
   const uint32_t kind = t.kind;
   if (ActionReglagesEtPage(c, doc, t, kind) || ActionRegleEtPortees(c, doc, t, kind) ||
-      ActionOutilsEtBandes(c, doc, t, kind))
+      ActionOutilsEtBandes(c, doc, t, kind) || ActionNotesAccord(doc, t, kind))
     return;
   switch (kind) {
     case 0:

@@ -44,20 +44,6 @@ class ClicsNotesAccord : public FenetreShellDefilee {
     if (out != nullptr) *out = c;
     return c.kind;
   }
-  // The first point of the score area (rows, then columns) the hit test gives `kind`.
-  bool Cherche(uint32_t kind, Point* out, CibleClic* cible = nullptr) {
-    RedessinePartition(d, 15);
-    PlacePorteesVueDefilee(d);
-    Rect zone{};
-    ZonePartition(d, 8, &zone);
-    for (int16_t v = zone.top; v < zone.bottom; v += 1)
-      for (int16_t h = zone.left; h < zone.right; h += 1)
-        if (Genre(Point{v, h}, cible) == kind) {
-          *out = Point{v, h};
-          return true;
-        }
-    return false;
-  }
   int32_t Graces() { return NbAppogiaturesObjet(Portee0(), reinterpret_cast<EvenementRecord*>(*(*Portee0())->events) + note); }
   void Clique(Point p) { ClicZonePartition(d, PackePointFenetre(p.h, p.v)); }
 };
