@@ -293,9 +293,12 @@ bool CibleCourbe(DocumentPartition* doc, CibleClic* cible, PorteeHandle staff) {
   return true;
 }
 
-// The event whose grace note lies under the staff point (the note in *grace), or -1.
-int32_t NoteAccordSousPoint(DocumentPartition* doc, PorteeHandle staff, Point sp, int16_t* grace) {
-  return GetAppogiatureAtPoint(doc, staff, sp.h, sp.v, 0, GetMesureAtX((*staff)->score, sp.h), grace);
+// The event whose grace note lies under the window point (the note in *grace), or -1; sp is
+// the staff point of the click.
+int32_t NoteAccordSousPoint(DocumentPartition* doc, PorteeHandle staff, int32_t windowPoint, Point sp,
+                            int16_t* grace) {
+  const Point w = UnpackPoint(windowPoint);
+  return GetAppogiatureAtPoint(doc, staff, w.h, w.v, 0, GetMesureAtX((*staff)->score, sp.h), grace);
 }
 
 // The searches on one staff's symbols and their parts (modes 2, 4, 5, 22, 23).
@@ -389,7 +392,7 @@ void CibleObjetsPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle st
   } else if (const int32_t a = GetIndexAlterationAtPoint(doc, staff, sp.h, sp.v, -1); a >= 0) {
     cible->symbolIndex = a;
     cible->kind = mode == 4 ? 71 : 72;
-  } else if (int16_t grace = -1; (cible->symbolIndex = NoteAccordSousPoint(doc, staff, sp, &grace)) >= 0) {
+  } else if (int16_t grace = -1; (cible->symbolIndex = NoteAccordSousPoint(doc, staff, cible->windowPoint, sp, &grace)) >= 0) {
     cible->chordNoteIndex = grace;
     cible->kind = mode == 4 ? 79 : 80;
   } else {
@@ -450,7 +453,7 @@ bool CibleOutil(DocumentPartition* doc, CibleClic* cible, PorteeHandle staff, co
     int16_t grace = -1;
     if (EstPianoRoll(staff)) {
       cible->kind = IsOptionDown() ? 79 : 162;
-    } else if (const int32_t n = NoteAccordSousPoint(doc, staff, sp, &grace); n >= 0) {
+    } else if (const int32_t n = NoteAccordSousPoint(doc, staff, cible->windowPoint, sp, &grace); n >= 0) {
       cible->symbolIndex = n;
       cible->chordNoteIndex = grace;
       cible->kind = 79;

@@ -65,4 +65,35 @@ TEST_F(ClicsNotesAccord, TheChordNoteChoiceAddsAGraceNoteToTheNoteUnderTheClick)
   EXPECT_EQ(Graces(), 1);
 }
 
+TEST_F(ClicsNotesAccord, AGraceNoteIsFoundByEachToolAndErasedByTheEraser) {
+  ASSERT_GE(AjouteAppogiature(Portee0(), note, 0, 2, 2, true, 0), 0);
+  ASSERT_EQ(Graces(), 1);
+  RedessinePartition(d, 15);
+  PlacePorteesVueDefilee(d);
+  Rect zone{};
+  ZonePartition(d, 8, &zone);
+  // The grace note stands left of its note's head.
+  const Point tete = SurSymbole(note);
+  struct Cas {
+    int16_t mode, grace;
+    uint32_t kind;
+  };
+  for (const Cas& c : {Cas{4, 0, 79u}, Cas{1, 1, 79u}, Cas{2, 0, 80u}}) {
+    SetModeEditionCourant(c.mode);
+    SetModeNoteGrace(c.grace);
+    CibleClic cible{};
+    Point p{};
+    bool trouve = false;
+    for (int16_t v = zone.top; v < zone.bottom && !trouve; ++v)
+      for (int16_t h = zone.left; h < tete.h && !trouve; ++h)
+        if (Genre(Point{v, h}, &cible) == c.kind) p = Point{v, h}, trouve = true;
+    ASSERT_TRUE(trouve) << "mode " << c.mode << ": the grace note is not found";
+    EXPECT_EQ(cible.symbolIndex, note);
+    EXPECT_EQ(cible.chordNoteIndex, 0);
+    Clique(p);
+  }
+  // The presses of the selecting and chord-note tools leave it; the eraser removes it.
+  EXPECT_EQ(Graces(), 0);
+}
+
 }  // namespace
