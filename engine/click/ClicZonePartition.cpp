@@ -27,6 +27,7 @@
 #include "engine/editing/ActionsMesure.h"
 #include "engine/editing/EffetsPortees.h"
 #include "engine/editing/NotesPianoRoll.h"
+#include "engine/editing/PassagesParoles.h"
 #include "engine/editing/SuppressionEvenements.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/hooks/DialogHooks.h"
@@ -553,7 +554,12 @@ void Action(Clic& c) {
     case 24:
     case 25:
     case 26:
-      RappelsSouris().clicLigneTexte(doc, t.staff, c.local(), t.windowPoint);
+      // Shift or the second button on the lyric line: its popup of lines and passes.
+      if (kind != 26 && (c.shift || c.secondButton()) && t.staff != nullptr)
+        MenuLignesParoles(doc, t.staff,
+                          Point{c.local().v, static_cast<int16_t>(std::clamp(t.scorePoint.x, -32768, 32767))});
+      else
+        RappelsSouris().clicLigneTexte(doc, t.staff, c.local(), t.windowPoint);
       break;
     case 27:
       RappelsSouris().ecouteSouris(doc, t.staff, c.local().v, t.windowPoint);

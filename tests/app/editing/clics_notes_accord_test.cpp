@@ -1,5 +1,5 @@
-// Presses in a shown score window on grace notes and with the Duree palette's chord-note
-// choice reach their actions.
+// Presses in a shown score window on grace notes, with the Duree palette's chord-note choice
+// and with Shift on the lyric line reach their actions.
 #include <gtest/gtest.h>
 
 #include "engine/click/CibleClic.h"
@@ -12,6 +12,10 @@
 #include "engine/score/SaisieCourante.h"
 #include "engine/score/TempsEvenements.h"
 #include "support/FenetreShellDefilee.h"
+#include "support/ScriptPopup.h"
+#include "engine/text/OSTTEXT.h"
+#include "engine/score/Recalcul.h"
+#include "toolkit/platform/IxelEventPump.h"
 
 using namespace testsupport;
 
@@ -94,6 +98,30 @@ TEST_F(ClicsNotesAccord, AGraceNoteIsFoundByEachToolAndErasedByTheEraser) {
   }
   // The presses of the selecting and chord-note tools leave it; the eraser removes it.
   EXPECT_EQ(Graces(), 0);
+}
+
+TEST_F(ClicsNotesAccord, ShiftOnTheLyricLinePopsUpItsLinesAndPasses) {
+  (*Portee0())->lyricsFlag = 1;
+  ASSERT_GE(InsertTextBlock(Portee0(), 0, 0, BlocTexteParoles, "Oh la la la", nullptr), 0);
+  ReprendCalculs(d->currentScore);
+  SetModeEditionCourant(4);
+  RedessinePartition(d, 15);
+  PlacePorteesVueDefilee(d);
+  Rect zone{};
+  ZonePartition(d, 8, &zone);
+  Point p{};
+  bool trouve = false;
+  for (int16_t v = zone.top; v < zone.bottom && !trouve; ++v)
+    for (int16_t h = zone.left; h < zone.right && !trouve; h += 4)
+      if (Genre(Point{v, h}) == 25) p = Point{v, h}, trouve = true;
+  ASSERT_TRUE(trouve) << "no point of the lyric line";
+  ScriptPopup script;
+  SetPopUpMenuScript(testsupport::RepondPopup, &script);
+  SetKeyMapBit(0xffe1, true);
+  Clique(p);
+  SetKeyMapBit(-1, false);
+  SetPopUpMenuScript(nullptr, nullptr);
+  EXPECT_EQ(script.items.size(), 6u) << "the lyrics popup was not shown";
 }
 
 }  // namespace
