@@ -30,6 +30,7 @@
 #include "engine/layout/RegleMesures.h"
 #include "engine/links/EditionLiaisons.h"
 #include "engine/links/Hampes.h"
+#include "engine/tools/pianoroll/DessinPianoRoll.h"
 #include "engine/playback/EffetsFX.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/AccesEvenements.h"
@@ -309,6 +310,17 @@ void CibleObjetsPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle st
     const int32_t n = GetSymboleEtRectAtPoint(doc, staff, sp.h, sp.v, -1, &rect);
     const bool note = n >= 0 && Evts(staff)[n].pitch >= 0;
     if (!note) {
+      // An extra note of a symbol: the eraser's or the selecting tool's.
+      int32_t evenement = -1, entree = -1;
+      Rect boite{};
+      if ((mode == 2 || mode == 4) &&
+          ChercheNoteSupplementaireAuPoint(doc, staff, UnpackPoint(cible->windowPoint), GetMesureAtX((*staff)->score, sp.h),
+                                           &evenement, &entree, &boite)) {
+        cible->symbolIndex = evenement;
+        cible->chordNoteIndex = static_cast<int16_t>(entree);
+        cible->kind = mode == 2 ? 80 : 79;
+        return;
+      }
       if (mode == 22) cible->kind = 164;
       if (mode == 23) cible->kind = 165;
       return;
