@@ -520,6 +520,7 @@ void InstalleOutilsPartition() {
   r.choixBarre = GetTypeBarrePalette;
   r.ajouteActionMesureClic = AjouteActionMesureClic;
   r.marquesChoisies = MarquesChoisies;
+  r.ajouteNoteAccord = AjouteNoteAccordAuPoint;
   r.setModeEdition = SetModeEditionCourant;
   r.injecteSymbole = InjecteSymbole;
   r.selectionneTempsSouris = SelectionneTempsSouris;

@@ -30,6 +30,7 @@
 #include "engine/layout/RegleMesures.h"
 #include "engine/links/EditionLiaisons.h"
 #include "engine/links/Hampes.h"
+#include "engine/tools/pianoroll/DessinPianoRoll.h"
 #include "engine/playback/EffetsFX.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/AccesEvenements.h"
@@ -293,6 +294,14 @@ bool CibleCourbe(DocumentPartition* doc, CibleClic* cible, PorteeHandle staff) {
   return true;
 }
 
+// The event whose grace note lies under the window point (the note in *grace), or -1; sp is
+// the staff point of the click.
+int32_t NoteAccordSousPoint(DocumentPartition* doc, PorteeHandle staff, int32_t windowPoint, Point sp,
+                            int16_t* grace) {
+  const Point w = UnpackPoint(windowPoint);
+  return GetAppogiatureAtPoint(doc, staff, w.h, w.v, 0, GetMesureAtX((*staff)->score, sp.h), grace);
+}
+
 // The searches on one staff's symbols and their parts (modes 2, 4, 5, 22, 23).
 void CibleObjetsPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle staff, int16_t mode, Point sp) {
   const uint32_t candidat = mode == 4 ? 66 : 83;
@@ -301,6 +310,17 @@ void CibleObjetsPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle st
     const int32_t n = GetSymboleEtRectAtPoint(doc, staff, sp.h, sp.v, -1, &rect);
     const bool note = n >= 0 && Evts(staff)[n].pitch >= 0;
     if (!note) {
+      // An extra note of a symbol: the eraser's or the selecting tool's.
+      int32_t evenement = -1, entree = -1;
+      Rect boite{};
+      if ((mode == 2 || mode == 4) &&
+          ChercheNoteSupplementaireAuPoint(doc, staff, UnpackPoint(cible->windowPoint), GetMesureAtX((*staff)->score, sp.h),
+                                           &evenement, &entree, &boite)) {
+        cible->symbolIndex = evenement;
+        cible->chordNoteIndex = static_cast<int16_t>(entree);
+        cible->kind = mode == 2 ? 80 : 79;
+        return;
+      }
       if (mode == 22) cible->kind = 164;
       if (mode == 23) cible->kind = 165;
       return;
@@ -384,6 +404,9 @@ void CibleObjetsPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle st
   } else if (const int32_t a = GetIndexAlterationAtPoint(doc, staff, sp.h, sp.v, -1); a >= 0) {
     cible->symbolIndex = a;
     cible->kind = mode == 4 ? 71 : 72;
+  } else if (int16_t grace = -1; (cible->symbolIndex = NoteAccordSousPoint(doc, staff, cible->windowPoint, sp, &grace)) >= 0) {
+    cible->chordNoteIndex = grace;
+    cible->kind = mode == 4 ? 79 : 80;
   } else {
     const int32_t n = GetSymboleEtRectAtPoint(doc, staff, sp.h, sp.v, -1, &rect);
     const bool pris = n >= 0 && static_cast<uint8_t>(Evts(staff)[n].pitch) != 254 &&
@@ -439,8 +462,13 @@ bool CibleOutil(DocumentPartition* doc, CibleClic* cible, PorteeHandle staff, co
     default: break;
   }
   if (mode == 17) {
+    int16_t grace = -1;
     if (EstPianoRoll(staff)) {
       cible->kind = IsOptionDown() ? 79 : 162;
+    } else if (const int32_t n = NoteAccordSousPoint(doc, staff, cible->windowPoint, sp, &grace); n >= 0) {
+      cible->symbolIndex = n;
+      cible->chordNoteIndex = grace;
+      cible->kind = 79;
     } else {
       LongRect rect{};
       cible->symbolIndex = GetSymboleEtRectAtPoint(doc, staff, sp.h, sp.v, -1, &rect);

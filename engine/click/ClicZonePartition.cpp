@@ -27,12 +27,14 @@
 #include "engine/editing/ActionsMesure.h"
 #include "engine/editing/EffetsPortees.h"
 #include "engine/editing/NotesPianoRoll.h"
+#include "engine/editing/PassagesParoles.h"
 #include "engine/editing/SuppressionEvenements.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsOutilsSouris.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/ServicesDocuments.h"
 #include "engine/layout/CompteurLecture.h"
 #include "engine/layout/CurseurLecture.h"
 #include "engine/layout/Miroir.h"
@@ -41,6 +43,8 @@
 #include "engine/layout/Zoom.h"
 #include "engine/links/EditionLiaisons.h"
 #include "engine/prefs/EtatOutils.h"
+#include "engine/pitch/GestesSymboles.h"
+#include "engine/score/Ornements.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/SaisieCourante.h"
 #include "engine/score/SlotsObjets.h"
@@ -478,12 +482,44 @@ bool ActionOutilsEtBandes(Clic& c, DocumentPartition* doc, const CibleClic& t, u
   }
 }
 
+// The chord-note tool and the grace notes' kinds of Action; false for the other kinds.
+bool ActionNotesAccord(DocumentPartition* doc, const CibleClic& t, uint32_t kind) {
+  switch (kind) {
+    case 162:
+      ClicAccordPianoRoll(doc, t.staff, t.symbolIndex, t.windowPoint, t.scorePoint);
+      return true;
+    case 77:
+      RappelsSouris().ajouteNoteAccord(doc, t.staff, -1, t.windowPoint, true);
+      return true;
+    case 79:
+      // A double click opens the graphic settings on the grace note; a press drags it.
+      if (GetExtraClicks() > 0) {
+        if (t.staff != nullptr && GetDialogHooks().reglagesGraphiques(doc, static_cast<int16_t>((*t.staff)->index),
+                                                                      static_cast<int16_t>(t.symbolIndex), 4,
+                                                                      t.chordNoteIndex))
+          InvalideZonePartition(doc, 15);
+      } else {
+        TireAppoggiature(doc, t.staff, t.symbolIndex, t.chordNoteIndex,
+                         Point{static_cast<int16_t>(t.scorePoint.y), static_cast<int16_t>(t.scorePoint.x)}, true, true);
+      }
+      return true;
+    case 80:
+      EngineRememberUndoStepForPart(t.staff, 224);
+      SupprimeAppogiature(t.staff, t.symbolIndex, t.chordNoteIndex);
+      RedessineApresEditionPortee(doc, t.staff, 1);
+      EngineActiveDocument(doc, t.staff);
+      return true;
+    default:
+      return false;
+  }
+}
+
 void Action(Clic& c) {
   DocumentPartition* doc = c.doc;
   const CibleClic& t = c.cible;
   const uint32_t kind = t.kind;
   if (ActionReglagesEtPage(c, doc, t, kind) || ActionRegleEtPortees(c, doc, t, kind) ||
-      ActionOutilsEtBandes(c, doc, t, kind))
+      ActionOutilsEtBandes(c, doc, t, kind) || ActionNotesAccord(doc, t, kind))
     return;
   switch (kind) {
     case 0:
@@ -518,7 +554,12 @@ void Action(Clic& c) {
     case 24:
     case 25:
     case 26:
-      RappelsSouris().clicLigneTexte(doc, t.staff, c.local(), t.windowPoint);
+      // Shift or the second button on the lyric line: its popup of lines and passes.
+      if (kind != 26 && (c.shift || c.secondButton()) && t.staff != nullptr)
+        MenuLignesParoles(doc, t.staff,
+                          Point{c.local().v, static_cast<int16_t>(std::clamp(t.scorePoint.x, -32768, 32767))});
+      else
+        RappelsSouris().clicLigneTexte(doc, t.staff, c.local(), t.windowPoint);
       break;
     case 27:
       RappelsSouris().ecouteSouris(doc, t.staff, c.local().v, t.windowPoint);

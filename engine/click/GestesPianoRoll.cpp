@@ -27,6 +27,7 @@
 #include "engine/links/OstLois.h"
 #include "engine/playback/EcouteNotes.h"
 #include "engine/playback/SuiviLecture.h"
+#include "engine/pitch/GestesSymboles.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/ChampsEvenement.h"
@@ -40,7 +41,9 @@
 #include "engine/utils/BlocageMaj.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/score/Partition.h"
+#include "engine/score/SaisieCourante.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/events/IxelInputState.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -613,4 +616,18 @@ void MenuNotePianoRoll(DocumentPartition* doc, PorteeHandle staff, int32_t, Poin
       break;
   }
   if (!choisi) DeselectionneSymboles(score);
+}
+
+void ClicAccordPianoRoll(DocumentPartition* doc, PorteeHandle staff, int32_t n, int32_t windowPoint,
+                         PointPartition point) {
+  if (doc == nullptr || staff == nullptr) return;
+  LongRect rect{};
+  const int32_t trouve = GetSymboleEtRectAtPoint(doc, staff, point.x, point.y, -1, &rect);
+  if (n < 0) n = trouve;
+  if (n < 0 || n >= acces_evenements::Nb(staff) || acces_evenements::Evts(staff)[n].pitch < 0) return;
+  SetModeNoteGrace(trouve == n && point.x > (rect.left + rect.right) / 2 ? 2 : 1);
+  const int32_t entree = RappelsSouris().ajouteNoteAccord(doc, staff, n, windowPoint, true);
+  if (entree < 0 || (QueryMouseButtons() & 1) == 0) return;
+  TireAppoggiature(doc, staff, n, static_cast<int16_t>(entree), Point{static_cast<int16_t>(point.y), static_cast<int16_t>(point.x)},
+                   true, false);
 }

@@ -59,6 +59,10 @@ void ClicCiseauxPianoRoll(DocumentPartition* doc, PorteeHandle staff, int32_t wi
 // Glue: a note is joined with the previous note of its pitch (click in its first half) or the
 // next one; on empty space, the notes of a rubber band are joined forward.
 void ClicJointurePianoRoll(DocumentPartition* doc, PorteeHandle staff, int32_t value, PointPartition point);
+// The chord-note tool: an extra note added to note n (-1: the note under the point) before it
+// (click in its left half) or after it, at the packed window point; held, it follows the mouse.
+void ClicAccordPianoRoll(DocumentPartition* doc, PorteeHandle staff, int32_t n, int32_t windowPoint,
+                         PointPartition point);
 
 // The note command menu (string list 1159) on note n and its working record.
 void MenuCommandesNote(PorteeHandle staff, int32_t n, EvenementRecord* record);

@@ -65,6 +65,9 @@ struct RappelsOutilsSouris {
   int32_t (*ajouteActionMesureClic)(DocumentPartition* doc, PorteeHandle staff, int32_t x);
   // The kinds of the marks the mark palettes give the next notes (at most max): their count.
   int32_t (*marquesChoisies)(int16_t* kinds, int32_t max);
+  // A grace note added by the Duree palette's chord-note choice to event `event` of the staff
+  // (-1: the event at the point) at a packed window point: its entry, or -1.
+  int32_t (*ajouteNoteAccord)(DocumentPartition* doc, PorteeHandle staff, int32_t event, int32_t point, bool withUndo);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsOutilsSouris(const RappelsOutilsSouris& rappels);

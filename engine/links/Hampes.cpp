@@ -367,21 +367,25 @@ int32_t GetIndexSymbolePositionAtPoint(DocumentPartition*, PorteeHandle staff, P
 int32_t GetAppogiatureAtPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x, int32_t y,
                               int32_t value, int32_t n, int16_t* grace) {
   if (!PorteeTestable(staff)) return -1;
+  // Off the page systems (the scrolled view) the staff is placed already, without offset.
   int32_t decalage = 0;
-  if (!PreparePorteePourMesure(staff, n, 0, &decalage)) return -1;
+  if (!PreparePorteePourMesure(staff, n, 0, &decalage)) decalage = 0;
   const Rect& cadre = (*staff)->frame;
   if (x < cadre.left || x > cadre.right || y < cadre.top || y > cadre.bottom) return -1;
   PositionStandard garde = PosePositionStandard(staff);
+  // Grace notes are drawn in window pixels from the head's drawn x: the point stays a window
+  // point and the head's place is the one last drawn.
   PositionPortee position{};
   PointToStaffTime(doc, x, y, &position, nullptr);
+  position.x = x;
+  position.y = y;
   int32_t debut, fin;
   PlageHampes(staff, n, 1, 3, &debut, &fin);
   int32_t resultat = -1;
   for (int32_t j = debut; j < fin && resultat < 0; ++j) {
     EvenementRecord e = Ev(staff, j);
     if (NbAppogiaturesObjet(staff, &e) <= 0) continue;
-    LongRect geometrie{0, -1, 0, -1};
-    if ((*staff)->ops.rectSymbole) (*staff)->ops.rectSymbole(staff, j, &geometrie, 0);
+    const LongRect geometrie{0, -1, 0, -1};
     int32_t t = GetDebutEvenement(staff, j);
     AlterationsCourantes alt{};
     uint8_t genre = 2;

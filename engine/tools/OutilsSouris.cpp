@@ -47,13 +47,14 @@ void SetChoixDiversDefaut(int16_t) {}
 int16_t ChoixBarreDefaut() { return 0; }
 int32_t AjouteActionDefaut(DocumentPartition*, PorteeHandle, int32_t) { return -1; }
 int32_t MarquesDefaut(int16_t*, int32_t) { return 0; }
+int32_t NoteAccordDefaut(DocumentPartition*, PorteeHandle, int32_t, int32_t, bool) { return -1; }
 
 const RappelsOutilsSouris kDefauts = {ModeDefaut,       InjecteDefaut,      SelectionDefaut, EcouteDefaut,
                                       ZoomDefaut,       EnteteDefaut,       DeplaceDefaut,   LigneTexteDefaut,
                                       LigneAuPointDefaut, VoletDefaut,      MenusDefaut,     ClicDefaut,
                                       CoteDefaut,       DevantDefaut,       CurseurDefaut,   SetModeDefaut,
                                       ChoixDiversDefaut, SetChoixDiversDefaut, ChoixBarreDefaut, AjouteActionDefaut,
-                                      MarquesDefaut};
+                                      MarquesDefaut,    NoteAccordDefaut};
 // Stays across resets: installed once by the shell.
 RappelsOutilsSouris gRappels = kDefauts;
 

@@ -23,6 +23,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeKinds.h"
 #include "engine/score/PorteeList.h"
+#include "engine/score/Ornements.h"
 #include "engine/score/SaisieCourante.h"
 #include "engine/stafftypes/GrillePortee.h"
 #include "support/ScoreGroups.h"
@@ -372,6 +373,44 @@ TEST_F(GestesRoll, DraggingANotesRightEdgeScalesItsLength) {
   const Point encore{bord.v, static_cast<int16_t>(r.right - 1)};
   Glisse(encore, {encore});
   EXPECT_EQ(NotesRoll(s)[0], apres);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GestesRoll, TheChordNoteToolAddsAnExtraNoteAfterANoteAndTheEraserTakesItBack) {
+  InstalleOutilsPartition();
+  PorteeHandle s = Roll({60, 64});
+  SetModeEditionCourant(1);
+  SetModeNoteGrace(1);
+  ASSERT_EQ(GetModeEditionCourant(), 17);
+  auto extras = [&] { return NbAppogiaturesObjet(s, Evts(s)); };
+  // Right of the note's middle: the extra note goes after it.
+  const Point sur = SurSymbole(0);
+  CibleClic c{};
+  ChercheCibleClicComplete(d, PackePointFenetre(static_cast<int16_t>(sur.h + 3), sur.v), &c);
+  ASSERT_EQ(c.kind, 162u);
+  ClicZonePartition(d, PackePointFenetre(static_cast<int16_t>(sur.h + 3), sur.v));
+  ASSERT_EQ(extras(), 1);
+  EXPECT_EQ(GetModeNoteGrace(), 2) << "the chord-note choice follows the side clicked";
+  SetModeNoteGrace(0);
+  SetModeEditionCourant(2);
+  RedessinePartition(d, 15);
+  PlacePorteesVueDefilee(d);
+  Rect zone{};
+  ZonePartition(d, 8, &zone);
+  bool trouve = false;
+  for (int16_t v = zone.top; v < zone.bottom && !trouve; ++v)
+    for (int16_t h = zone.left; h < zone.right && !trouve; ++h) {
+      ChercheCibleClicComplete(d, PackePointFenetre(h, v), &c);
+      if (c.kind != 80) continue;
+      trouve = true;
+      EXPECT_EQ(c.symbolIndex, 0);
+      ClicZonePartition(d, PackePointFenetre(h, v));
+    }
+  ASSERT_TRUE(trouve) << "the eraser finds no extra note";
+  EXPECT_EQ(extras(), 0);
 }
 
 }  // namespace
