@@ -76,7 +76,12 @@ std::vector<CompletionWord> CollectTextWords(const char* text, int32_t length, i
     int32_t e = i;
     while (e < length && IdentifierByte(static_cast<unsigned char>(text[e])) && e != caret) ++e;
     if (e == i) ++e;  // the caret at a word's start
-    if (e - i >= 2) ++counts[(point ? "." : "") + std::string(text + i, static_cast<size_t>(e - i))];
+    if (e - i >= 2) {
+      std::string mot;
+      if (point) mot.push_back('.');
+      mot.append(text + i, static_cast<size_t>(e - i));
+      ++counts[mot];
+    }
     i = e;
   }
   return SortedWords(counts);
