@@ -164,10 +164,7 @@ int LargeurBarre(const testsupport::Image& image, const testsupport::PixelStaff&
 // Every system ends with a bar line across each staff as wide as the bar lines inside it, the
 // score's last system included: the closing bar line is not clipped by the system's right edge.
 TEST_F(ImpressionPortees, EverySystemEndsWithAWholeBarLine) {
-  // Known fault: the EPS writer's clip ends a pixel short of the system's right edge, so the
-  // closing bar line of a printed system comes out at about half its width.
-  GTEST_SKIP() << "the EPS writer cuts the closing bar line of each printed system";
-  for (const int16_t dpi : {300, 144}) {
+  for (const int16_t dpi : {300, 144, 72}) {
     SCOPED_TRACE(std::to_string(dpi) + " dpi");
     Document(2, 10);
     if (HasFatalFailure()) return;
@@ -181,11 +178,12 @@ TEST_F(ImpressionPortees, EverySystemEndsWithAWholeBarLine) {
     for (size_t i = 0; i < portees.size(); ++i) {
       SCOPED_TRACE("staff " + std::to_string(i + 1));
       const testsupport::PixelStaff& s = portees[i];
-      // The bar lines inside the system: full-height strokes between the header and the end.
+      // The narrowest bar line inside the system (full-height strokes between the header and the
+      // end): a stroke covers one pixel more or less with its position against the pixel grid.
       int interieure = 0;
-      for (int x = s.left + (s.right - s.left) / 4; x < s.right - 4 && interieure == 0; ++x) {
+      for (int x = s.left + (s.right - s.left) / 4; x < s.right - 4; ++x) {
         const int w = LargeurBarre(page, s, x);
-        if (w > 0 && LargeurBarre(page, s, x + 1) == 0) interieure = w;
+        if (w > 0 && LargeurBarre(page, s, x + 1) == 0 && (interieure == 0 || w < interieure)) interieure = w;
       }
       ASSERT_GT(interieure, 0) << "no bar line inside the system";
       EXPECT_GE(LargeurBarre(page, s, s.right), interieure) << "the system's closing bar line is cut";
