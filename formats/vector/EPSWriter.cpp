@@ -186,7 +186,9 @@ void EPSClipCallback(void*, const RectF* rects, int32_t count, RgnHandle, float 
   const double r = -angle * 3.14159265358979 / 180, s = std::sin(r), k = std::cos(r);
   for (size_t i = count == 1 ? 0 : 1; i < clip.size(); ++i) {
     const RectF& q = clip[i];
-    float pts[5][2] = {{q.left, q.top}, {q.right - 0.99f, q.top}, {q.right - 0.99f, q.bottom + 0.99f},
+    // Right and bottom reach just short of a unit past the edges: a line drawn at the last column
+    // or row with a pen wider than a unit stays whole, as on the screen.
+    float pts[5][2] = {{q.left, q.top}, {q.right + 0.99f, q.top}, {q.right + 0.99f, q.bottom + 0.99f},
                        {q.left, q.bottom + 0.99f}, {q.left, q.top}};
     if (angle != 0) {
       const float corners[5][2] = {{q.left, q.top}, {q.right, q.top}, {q.right, q.bottom}, {q.left, q.bottom},

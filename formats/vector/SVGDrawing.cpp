@@ -147,6 +147,9 @@ uint32_t SVGColorOf(const float color[3], const float background[3], const uint8
   return static_cast<uint32_t>((m.red >> 8) << 16 | (m.green >> 8) << 8 | (m.blue >> 8));
 }
 
+// A line drawn at a clip's last column or row with a pen wider than a unit stays whole.
+constexpr float kSvgClipPad = 0.99f;
+
 void SVGClipCallback(void*, const RectF* rects, int32_t count, RgnHandle, float angle) {
   SVGWriterState& s = SVGState();
   if (rects == nullptr || count <= 0) return;
@@ -176,9 +179,9 @@ void SVGClipCallback(void*, const RectF* rects, int32_t count, RgnHandle, float 
         SVGDefsLine(SVGFormat(
             "<rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\" transform=\"rotate(%.2f,%.3f,%.3f)\"/>", r.left,
             r.top, r.right - r.left, r.bottom - r.top, -e.angle, e.centerX, e.centerY));
-      else
+      else  // just short of a unit past the right and bottom edges, as the EPS writer's clip
         SVGDefsLine(SVGFormat("<rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\"/>", r.left, r.top,
-                              r.right - r.left, r.bottom - r.top));
+                              r.right - r.left + kSvgClipPad, r.bottom - r.top + kSvgClipPad));
     }
     SVGDefsLine("</clipPath>");
   }

@@ -41,7 +41,7 @@ TEST(EPSCallbacks, ClipsPathsLinesAndImages) {
   const RectF clip{0, 0, 50, 40};
   EPSClipCallback(nullptr, &clip, 1, nullptr, 0);
   EPSClipCallback(nullptr, &clip, 1, nullptr, 0);
-  EXPECT_EQ(out, "gsave newpath\n0.00 100.00 moveto\n49.01 100.00 lineto\n49.01 59.01 lineto\n0.00 59.01 lineto\n"
+  EXPECT_EQ(out, "gsave newpath\n0.00 100.00 moveto\n50.99 100.00 lineto\n50.99 59.01 lineto\n0.00 59.01 lineto\n"
                  "0.00 100.00 lineto\nclosepath clip\n");
   out.clear();
   const RectF other{0, 0, 10, 10};

@@ -289,7 +289,7 @@ TEST(SVGDrawing, ClipsAreDefinedOnceAndReopened) {
     EXPECT_EQ(SVGState().clipCache[0].digest, 0);
   });
   EXPECT_EQ(Count(s, "<clipPath "), 1u);
-  EXPECT_EQ(Count(s, "<rect x=\"10\" y=\"20\" width=\"100\" height=\"200\"/>\r"), 1u);
+  EXPECT_EQ(Count(s, "<rect x=\"10\" y=\"20\" width=\"100.99\" height=\"200.99\"/>\r"), 1u);
   const std::regex group("<g style=\"clip-path: url\\(#c[^;]{6}0\\);\">\r\n");
   EXPECT_EQ(std::distance(std::sregex_iterator(s.begin(), s.end(), group), std::sregex_iterator()), 2) << s;
   EXPECT_TRUE(XmlAccepts(s));

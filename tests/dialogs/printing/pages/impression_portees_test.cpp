@@ -5,6 +5,7 @@
 // on every page, and the top staff of every page lies below the page's top margin.
 // TESSARO_KEEP_PAGE=<folder> keeps the pages as PNGs.
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,15 +15,54 @@
 #include "engine/layout/Impression.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/PorteeList.h"
+#include "formats/vector/PDFExport.h"
 #include "support/EnregistrementEps.h"
 #include "support/FilesAndPrograms.h"
 #include "support/GoldenImage.h"
 #include "support/PartitionPiano.h"
 #include "support/ScorePixels.h"
 #include "support/TempFolder.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
+#include "toolkit/drawing/IxelPictures.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "tests/engine/drawing/PagesFixture.h"
 
 namespace {
+
+// Page 1 recorded as printing records it at `dpi` (a unit a pixel of the output), written as a PDF.
+struct PagePdf {
+  int16_t dpi;
+  std::string path;
+  bool ecrite;
+};
+bool EcritPagePdf(DocumentPartition* doc, void* contexte) {
+  auto* p = static_cast<PagePdf*>(contexte);
+  InfoPapier info{};
+  info.resolutionH = info.resolutionV = p->dpi;
+  info.paper = Rect{0, 0, static_cast<int16_t>(842 * p->dpi / 72), static_cast<int16_t>(595 * p->dpi / 72)};
+  PortRecord* port = CreateNewPort();
+  if (port == nullptr) return false;
+  GrafPtr garde = nullptr;
+  GetPort(&garde);
+  SetPort(port);
+  SetPortClassicDrawing(0);
+  PicHandle image = OpenPicture(&info.paper);
+  if (image != nullptr) {
+    PageSetup* setup = ReglagesPrincipaux(doc, 1);
+    DessinePageVueImprimee(doc, setup, nullptr, 1, 1, 1, &info);
+    ClosePicture();
+  }
+  SetPort(garde);
+  DisposeCreatedPort(port);
+  if (image == nullptr) return false;
+  FILE* f = std::fopen(p->path.c_str(), "wb");
+  if (f != nullptr) {
+    p->ecrite = PictureToPDFFile(reinterpret_cast<Handle>(image), &info.paper, f, "t", "t", "", "", nullptr) == 1;
+    std::fclose(f);
+  }
+  KillPicture(image);
+  return p->ecrite;
+}
 
 class ImpressionPortees : public drawingtest::PagesFixture {
  protected:
@@ -64,6 +104,22 @@ class ImpressionPortees : public drawingtest::PagesFixture {
     ASSERT_NE(doc->currentScore, nullptr);
     ASSERT_TRUE(GetPageSetupDocument(doc, 0, &Reglages()));
     doc->metriquesPages.echellePage = Reglages().Scale;
+  }
+  // Page 1 as a PDF recorded at dpi, rendered a pixel a unit (the PDF's page is 0.6 of the
+  // picture's units, so 120 dpi); empty when gs is missing.
+  testsupport::Image PagePdfRendue(int16_t dpi, bool* sansGs) {
+    testsupport::TempFolder dossier;
+    PagePdf p{dpi, dossier.File("page.pdf"), false};
+    EXPECT_TRUE(RenduPagesGarde(doc, EcritPagePdf, &p));
+    testsupport::Image image;
+    if (!p.ecrite) return image;
+    const int status = testsupport::RunProgram({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=png16m",
+                                                "-r120", "-sOutputFile=" + dossier.File("pdf.png"), p.path});
+    *sansGs = status == 127;
+    if (status == 0) {
+      EXPECT_TRUE(testsupport::ReadPng(dossier.File("pdf.png"), &image));
+    }
+    return image;
   }
   // The score printed at dpi to an EPS file, its pages as images (none when gs is missing).
   std::vector<testsupport::Image> Imprime(int16_t dpi, bool* sansGs) {
@@ -162,12 +218,10 @@ int LargeurBarre(const testsupport::Image& image, const testsupport::PixelStaff&
 }
 
 // Every system ends with a bar line across each staff as wide as the bar lines inside it, the
-// score's last system included: the closing bar line is not clipped by the system's right edge.
+// score's last system included, printed and in PDF: the closing bar line is not clipped by the
+// system's right edge.
 TEST_F(ImpressionPortees, EverySystemEndsWithAWholeBarLine) {
-  // Known fault: the EPS writer's clip ends a pixel short of the system's right edge, so the
-  // closing bar line of a printed system comes out at about half its width.
-  GTEST_SKIP() << "the EPS writer cuts the closing bar line of each printed system";
-  for (const int16_t dpi : {300, 144}) {
+  for (const int16_t dpi : {300, 144, 72}) {
     SCOPED_TRACE(std::to_string(dpi) + " dpi");
     Document(2, 10);
     if (HasFatalFailure()) return;
@@ -175,20 +229,25 @@ TEST_F(ImpressionPortees, EverySystemEndsWithAWholeBarLine) {
     const std::vector<testsupport::Image> pages = Imprime(dpi, &sansGs);
     if (sansGs) GTEST_SKIP() << "gs is missing (ghostscript)";
     ASSERT_GE(pages.size(), 1u);
-    const testsupport::Image& page = pages[0];
-    const std::vector<testsupport::PixelStaff> portees = testsupport::FindPixelStaves(page, page.width / 10);
-    ASSERT_GE(portees.size(), 4u) << "the ten measures fill less than two systems";
-    for (size_t i = 0; i < portees.size(); ++i) {
-      SCOPED_TRACE("staff " + std::to_string(i + 1));
-      const testsupport::PixelStaff& s = portees[i];
-      // The bar lines inside the system: full-height strokes between the header and the end.
-      int interieure = 0;
-      for (int x = s.left + (s.right - s.left) / 4; x < s.right - 4 && interieure == 0; ++x) {
-        const int w = LargeurBarre(page, s, x);
-        if (w > 0 && LargeurBarre(page, s, x + 1) == 0) interieure = w;
+    for (int sortie = 0; sortie < 2; ++sortie) {
+      SCOPED_TRACE(sortie == 0 ? "printed" : "PDF");
+      const testsupport::Image page = sortie == 0 ? pages[0] : PagePdfRendue(dpi, &sansGs);
+      ASSERT_GT(page.width, 0);
+      const std::vector<testsupport::PixelStaff> portees = testsupport::FindPixelStaves(page, page.width / 10);
+      ASSERT_GE(portees.size(), 4u) << "the ten measures fill less than two systems";
+      for (size_t i = 0; i < portees.size(); ++i) {
+        SCOPED_TRACE("staff " + std::to_string(i + 1));
+        const testsupport::PixelStaff& s = portees[i];
+        // The narrowest bar line inside the system (full-height strokes between the header and the
+        // end): a stroke covers one pixel more or less with its position against the pixel grid.
+        int interieure = 0;
+        for (int x = s.left + (s.right - s.left) / 4; x < s.right - 4; ++x) {
+          const int w = LargeurBarre(page, s, x);
+          if (w > 0 && LargeurBarre(page, s, x + 1) == 0 && (interieure == 0 || w < interieure)) interieure = w;
+        }
+        ASSERT_GT(interieure, 0) << "no bar line inside the system";
+        EXPECT_GE(LargeurBarre(page, s, s.right), interieure) << "the system's closing bar line is cut";
       }
-      ASSERT_GT(interieure, 0) << "no bar line inside the system";
-      EXPECT_GE(LargeurBarre(page, s, s.right), interieure) << "the system's closing bar line is cut";
     }
   }
 }
