@@ -292,12 +292,9 @@ void MontreCurseurJeu(PlayerInstance* instance, int32_t t) {
   SuitPage(instance, t);
 }
 
-// Least form: the mixer, lyrics view and linear view of the player are not built: nothing to
-//   redraw, no view takes the follow.
-void RedessineMixeur(PlayerInstance*) {}
-// Least form: the mixer, lyrics view and linear view of the player are not built: nothing to
-//   redraw, no view takes the follow.
+// Least form: the lyrics view and linear view of the player are not built: no view takes the
+//   follow.
 bool FollowLyrics(PlayerInstance*, int32_t) { return false; }
-// Least form: the mixer, lyrics view and linear view of the player are not built: nothing to
-//   redraw, no view takes the follow.
+// Least form: the lyrics view and linear view of the player are not built: no view takes the
+//   follow.
 bool SuitLectureLineaire(PlayerInstance*, int32_t) { return false; }

@@ -74,6 +74,8 @@ void PlayerUnload() {
   // The toolbar's icons are read again for the next score.
   ResetBarreOutilsPlayer();
   LiberePagesPlayer(&gPlayer);
+  LibereMixeur(&gPlayer);
+  gPlayer.trackingCallback = nullptr;
   if (gPlayer.document) FermeDocumentCache(gPlayer.document);
   gPlayer.document = nullptr;
   gPlayer.playing = 0;
@@ -156,9 +158,9 @@ bool EmbClicCurseurTemps(PlayerInstance* p, Point where) {
 }  // namespace
 
 // Least form: the about box, the toolbar's play, fast moves, pause, stop, two pages, measure
-//   numbers, metronome, transposition, page turns, views, rotation and keyboard buttons, the scroll
-//   bars, the time slider (loop marks, position drag) and the keyboard strip act; the mixer, the
-//   lyrics view's parts, the member-list button and the other buttons do nothing.
+//   numbers, metronome, transposition, page turns, views, rotation and keyboard and mixer buttons,
+//   the scroll bars, the time slider (loop marks, position drag), the keyboard strip and the mixer
+//   panel act; the lyrics view's parts, the member-list button and the other buttons do nothing.
 void PlayerClick(Point where) {
   PlayerInstance* p = &gPlayer;
   if (p->aboutPending) {
@@ -166,6 +168,7 @@ void PlayerClick(Point where) {
     PlugInRedraw(p);
     return;
   }
+  if (p->mixerShown && p->documentReady && PlugClickMixer(p, where)) return;
   const int16_t bouton = ToolbarButtonAt(p, where, false, nullptr);
   switch (bouton) {
     case -1:
@@ -186,6 +189,9 @@ void PlayerClick(Point where) {
     case 5:
       PlugInStop(p, 0);
       break;
+    case 7:
+      OuvreMixeur(p);
+      return;
     case 8:
       SetTwoPages(!p->twoPages);
       break;
@@ -224,9 +230,19 @@ void PlayerClick(Point where) {
 }
 
 // Least form: the end of play, the page follow, the help balloon, the position bubble, the keyboard
-//   strip's fade and the value gauge's end (no member list, singing pace or mixer meters; drags run
-//   to their release in the click).
+//   strip's fade, the mixer's meters and drag steps and the value gauge's end (no member list or
+//   singing pace; the other drags run to their release in the click).
 void PlayerIdle() {
+  if (gPlayer.trackingCallback != nullptr) {
+    // A drag of the mixer: a step while the button is held, a last one at the release.
+    Point m{};
+    GrafPtr avant = nullptr;
+    GetPort(&avant);
+    if (gPlayer.port != nullptr) SetPort(gPlayer.port);
+    GetMouse(&m);
+    SetPort(avant);
+    SuitSourisMixeur(&gPlayer, Button(), m);
+  }
   if (gJouant != nullptr) {
     // The playback task: the modal hosts (the file selector) run no loop of the shell's.
     IdleLecture();
@@ -250,6 +266,7 @@ void PlayerIdle() {
     if (gPlayer.documentReady) DessineBullePosition(&gPlayer, true);
   }
   if (gPlayer.keyboardShown && gPlayer.document != nullptr) AnimeClavierPlayer(&gPlayer);
+  if (gJouant == &gPlayer) DessineVumetresMixeur(&gPlayer);
   ExpireJaugeValeur(&gPlayer, TickCount());
 }
 
@@ -259,9 +276,9 @@ int32_t PlayerEndTimeMs() {
   return TicksEnMillisecondes(score, GetTempsFinPartition(score), 1);
 }
 
-// Least form: the play permission, the keyboard strip cleared, another playing instance stopped;
-//   the document plays from its start, or resumes before its pause; singing, instruments, the
-//   metronome staff, the loop and the mixer settings are not applied.
+// Least form: the play permission, the keyboard strip cleared, another playing instance stopped,
+//   the mixer settings applied; the document plays from its start, or resumes before its pause;
+//   singing, instruments, the metronome staff and the loop are not applied.
 bool PlugInPlay(PlayerInstance* instance) {
   if (instance == nullptr) return false;
   RazClavierPlayer(instance);
@@ -280,6 +297,7 @@ bool PlugInPlay(PlayerInstance* instance) {
   if (pause != 0 && gJouant == instance) EffaceCurseurJeu(instance);
   SetPlayerJouant(instance);
   instance->playCursorRect = Rect{0, 0, 0, 0};
+  AppliqueMixeur(instance);
   const bool ok = DemarreLecture(instance->document);
   if (ok && pause != 0) SetPositionSiLecture(std::max(pause - 35000, 0));
   instance->pausedPosition = 0;
@@ -607,6 +625,11 @@ void RedessinePlayer(PlayerInstance* instance) {
   if (instance->keyboardShown) {
     DessineClavierPlayer(instance);
     DessineCommandesClavier(instance);
+  }
+  // The mixer over the page area, laid out again.
+  if (instance->mixerShown) {
+    ConstruitMixeur(instance);
+    PlaceMixeur(instance);
   }
   SetPort(saved);
 }

@@ -22,6 +22,22 @@ struct ToolbarButton {
 };
 constexpr int16_t kBoutonsBarre = 32;
 
+// One channel of the mixer panel, in staff order.
+struct EntreeMixeur {
+  uint8_t shown;                // has a row now
+  uint8_t present;              // its staff exists (and plays in the view when filtered)
+  int16_t index;
+  int16_t staffId;
+  char staffName[256];
+  char channelName[256];        // the row's name while show-all is off
+  int16_t volume;               // 0..127
+  int16_t pan;                  // 0..128, 64 the centre
+  uint8_t muted;
+  int16_t defaultVolume, defaultPan;
+  uint8_t defaultMuted;
+  uint8_t hidden;               // shares the previous staff's row (joined to it)
+};
+
 // The player's colour scheme, components as the toolkit's (byte << 8).
 struct CouleursPlayer {
   RGBColor imgBk, titleBk, titleFr, scrollBk, scrollThumb, titleBkPlay, titleFrPlay, menuBk1, menuBk2,
@@ -66,6 +82,11 @@ struct PlayerInstance {
   uint8_t hasLyrics, lyricsMode;
   uint8_t linearView;
   uint8_t mixerShown;
+  uint8_t mixerHasJoinedStaves; // some staff is joined to the next: the show-all switch exists
+  uint8_t mixerShowAll;         // every staff of a multi-staff group has its own row
+  Handle mixerEntries;          // 'mixe' EntreeMixeur array, owned; null before the first build
+  // A drag step the idle task runs while the button is held (then once with stillDown false).
+  void (*trackingCallback)(PlayerInstance* instance, bool stillDown, Point mouse);
   uint8_t aboutPending;         // the about box shows: the next click only closes it
   uint8_t loopOn;               // play loops between loopStart and loopEnd
   int32_t pausedPosition;       // ticks; 0 when not paused
@@ -339,8 +360,7 @@ void DessineBandeau(PlayerInstance* instance, const Rect& rect, const RGBColor& 
 // The time slider's band and thumb at the play time (nothing with onlyIfMoved when the thumb
 // stays where it is).
 void DrawTimeSliderThumb(PlayerInstance* instance, bool onlyIfMoved = true);
-// Parts of the player not built yet: no mixer to redraw, no lyrics or linear view to follow.
-void RedessineMixeur(PlayerInstance* instance);
+// Parts of the player not built yet: no lyrics or linear view to follow.
 bool FollowLyrics(PlayerInstance* instance, int32_t t);
 bool SuitLectureLineaire(PlayerInstance* instance, int32_t t);
 
@@ -450,6 +470,49 @@ bool ClicDefilement(PlayerInstance* instance, Point where);
 int16_t CommenceDefilement(PlayerInstance* instance, Point where, bool horizontal);
 int16_t ClicBarreDefil(PlayerInstance* instance, Point where, bool horizontal);
 void PasDefilement(PlayerInstance* instance, Point mouse);
+
+// Mixer panel. The entries built once per document from its staves (kept when present), their
+// flags refreshed; written into the staves and instruments; counts of entries and listed rows.
+int32_t ConstruitMixeur(PlayerInstance* instance);
+int32_t AppliqueMixeur(PlayerInstance* instance);
+void ActualisePresenceMixeur(PlayerInstance* instance);
+void VerifiePorteesJointes(PlayerInstance* instance);
+int32_t NbEntreesMixeur(const PlayerInstance* instance);
+int32_t NbVoiesListees(const PlayerInstance* instance);
+EntreeMixeur* EntreeMixeurAt(PlayerInstance* instance, int32_t i);
+// Shown (document loaded on demand), toggled, shown again when it is; laid out and drawn.
+int32_t OuvreMixeur(PlayerInstance* instance);
+int32_t BasculeMixeur(PlayerInstance* instance);
+void RouvreMixeur(PlayerInstance* instance);
+void RedessineMixeur(PlayerInstance* instance);
+void PlaceMixeur(PlayerInstance* instance);
+void DessinePanneauMixeur(PlayerInstance* instance);
+void DessineVumetresMixeur(PlayerInstance* instance);
+// A mouse-down: 1 when the panel took it (a drag step may be installed), 0 outside it.
+int32_t PlugClickMixer(PlayerInstance* instance, Point where);
+// Every listed entry back to its defaults, applied.
+int32_t RetablitMixeur(PlayerInstance* instance);
+// Some listed entry differs from its defaults (the reset icon 3000, else 3004).
+bool MixeurModifie(const PlayerInstance* instance);
+int16_t IconeRetablirMixeur(const PlayerInstance* instance);
+// The panel's rectangle (empty when hidden), its row slots, the number of slots and of rows
+// needed, the first row shown.
+void RectMixeur(const PlayerInstance* instance, Rect* rect);
+Rect RectVoieMixeur(int16_t row);
+int16_t NbPlacesMixeur();
+int32_t NbVoiesNecessaires(const PlayerInstance* instance);
+int16_t PremiereVoieMixeur();
+// The size chosen by resizing (0 automatic) and the move's displacement; both last the process.
+void TailleMixeur(int16_t* height, int16_t* width);
+// The jukebox's mark of a changed tune, called at each change of a row (null: none).
+void SetRappelMixeurJukebox(void (*changed)());
+// The help text of the panel's part under the point; false outside it.
+bool AideMixeur(PlayerInstance* instance, Point where, char* text, size_t size);
+// A copy of the entries ('dmi1'; null without), and the entries disposed.
+Handle CopieMixeur(const PlayerInstance* instance);
+void LibereMixeur(PlayerInstance* instance);
+// The installed drag step at the mouse (still down), or its end.
+void SuitSourisMixeur(PlayerInstance* instance, bool stillDown, Point mouse);
 
 // Releases the loaded score and clears the state.
 int32_t ResetEmbeddedPlayer();
