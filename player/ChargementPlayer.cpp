@@ -328,6 +328,7 @@ bool PlugInLoadDoc(PlayerInstance* p) {
   }
   p->document = doc;
   if (doc->currentScore != nullptr) CopieTables(p, doc);
+  CompteParolesPlayer(p);
   // A fresh score: the transpositions asked for are applied now.
   p->transposeApplied = p->instrumentTransposeApplied = 0;
   if (doc->currentScore != nullptr) {

@@ -292,9 +292,5 @@ void MontreCurseurJeu(PlayerInstance* instance, int32_t t) {
   SuitPage(instance, t);
 }
 
-// Least form: the lyrics view and linear view of the player are not built: no view takes the
-//   follow.
-bool FollowLyrics(PlayerInstance*, int32_t) { return false; }
-// Least form: the lyrics view and linear view of the player are not built: no view takes the
-//   follow.
+// Least form: the linear view of the player is not built: it takes no follow.
 bool SuitLectureLineaire(PlayerInstance*, int32_t) { return false; }

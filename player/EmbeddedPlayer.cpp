@@ -75,6 +75,7 @@ void PlayerUnload() {
   ResetBarreOutilsPlayer();
   LiberePagesPlayer(&gPlayer);
   LibereMixeur(&gPlayer);
+  DisposeLyricsText(&gPlayer);
   gPlayer.trackingCallback = nullptr;
   if (gPlayer.document) FermeDocumentCache(gPlayer.document);
   gPlayer.document = nullptr;
@@ -173,7 +174,9 @@ void PlayerClick(Point where) {
   switch (bouton) {
     case -1:
       // On no enabled button: the time slider, then the page.
-      if (ClicDefilement(p, where) || EmbClicCurseurTemps(p, where) || ClicClavierPlayer(p, where)) return;
+      if (ClickLyricsBar(p, where) || ClicDefilement(p, where) || EmbClicCurseurTemps(p, where) ||
+          ClicClavierPlayer(p, where))
+        return;
       ClicLogo(p, where);
       return;
     case 1:
@@ -220,6 +223,9 @@ void PlayerClick(Point where) {
       RazClavierPlayer(p);
       LiberePagesPlayer(p);
       break;
+    case 24:
+      ToggleLyricsMode(p);
+      return;
     case 30:
       SetRotation(static_cast<int16_t>(p->rotation >= 3 ? 0 : p->rotation + 1));
       break;
@@ -298,6 +304,7 @@ bool PlugInPlay(PlayerInstance* instance) {
   SetPlayerJouant(instance);
   instance->playCursorRect = Rect{0, 0, 0, 0};
   AppliqueMixeur(instance);
+  ApplyLyricsBalance(instance);
   const bool ok = DemarreLecture(instance->document);
   if (ok && pause != 0) SetPositionSiLecture(std::max(pause - 35000, 0));
   instance->pausedPosition = 0;
@@ -474,8 +481,9 @@ void DessineZonePages(PlayerInstance* instance) {
   const Rect zone = RectZonePage(instance);
   if (EmptyRect(&zone)) return;
   PlayerInstance* p = instance;
-  // The lyrics and linear views are not built: their place shows the page colour.
-  if ((p->hasLyrics && p->lyricsMode) || p->linearView) {
+  if (DessineVueParoles(p)) return;
+  // The linear view is not built: its place shows the page colour.
+  if (p->linearView) {
     RGBForeColor(&p->colours.imgBk);
     PaintRect(&zone);
     ForeColor(kBlackColor);

@@ -8,6 +8,7 @@
 #include "toolkit/core/IxelTypes.h"
 
 struct DocumentPartition;
+struct TERec;
 struct IxelWindowRecord;
 struct PortRecord;
 
@@ -80,6 +81,9 @@ struct PlayerInstance {
   uint8_t pageShown;
   uint8_t pageHidden;
   uint8_t hasLyrics, lyricsMode;
+  TERec** lyricsText;           // the lyrics staff's text, owned; null when not built
+  Handle lyricsAux;             // its bars' timing ('tkar' EntreeParoles), owned
+  int32_t lyricsCountDown;      // the count-down's total in ms, 0 when none
   uint8_t linearView;
   uint8_t mixerShown;
   uint8_t mixerHasJoinedStaves; // some staff is joined to the next: the show-all switch exists
@@ -360,8 +364,7 @@ void DessineBandeau(PlayerInstance* instance, const Rect& rect, const RGBColor& 
 // The time slider's band and thumb at the play time (nothing with onlyIfMoved when the thumb
 // stays where it is).
 void DrawTimeSliderThumb(PlayerInstance* instance, bool onlyIfMoved = true);
-// Parts of the player not built yet: no lyrics or linear view to follow.
-bool FollowLyrics(PlayerInstance* instance, int32_t t);
+// Parts of the player not built yet: no linear view to follow.
 bool SuitLectureLineaire(PlayerInstance* instance, int32_t t);
 
 // Measures and times from the loaded copies (measure table, play order, tempo maps). A measure's
@@ -513,6 +516,43 @@ Handle CopieMixeur(const PlayerInstance* instance);
 void LibereMixeur(PlayerInstance* instance);
 // The installed drag step at the mouse (still down), or its end.
 void SuitSourisMixeur(PlayerInstance* instance, bool stillDown, Point mouse);
+
+// Lyrics view. The staves whose lyrics line holds a text (hasLyrics, lyricsStaffCount), and the
+// index of the n-th of them in the score (-1 when none); the mode toggled; the text built from the
+// lyrics staff and disposed.
+void CompteParolesPlayer(PlayerInstance* instance);
+int16_t IndexPorteeParoles(PlayerInstance* instance, int16_t n);
+void ToggleLyricsMode(PlayerInstance* instance);
+void BuildLyricsText(PlayerInstance* instance);
+void DisposeLyricsText(PlayerInstance* instance);
+// The header band and karaoke bar heights (0 outside lyrics mode, the bar also without text);
+// the bar's height set by its grip, kept within 8..64; the bar, its slider track and thumb.
+int16_t LyricsHeaderHeight(const PlayerInstance* instance);
+int16_t KaraokeBarHeight(const PlayerInstance* instance);
+void SetKaraokeBarHeight(int32_t height);
+Rect RectBarreKaraoke(const PlayerInstance* instance);
+Rect RectPisteBalance(const PlayerInstance* instance);
+Rect RectCurseurBalance(const PlayerInstance* instance);
+Rect LyricsTextRect(const PlayerInstance* instance);
+// The balance (0..2047, 1024 the middle) between the other staves and the lyrics staff, and its
+// switch; applied to the mixer's volumes (false outside lyrics mode or switched off).
+int16_t GetLyricsBalance();
+void SetLyricsBalance(int32_t balance, bool on);
+bool ApplyLyricsBalance(PlayerInstance* instance);
+// The follow step of lyrics mode (false outside it).
+bool FollowLyrics(PlayerInstance* instance, int32_t t);
+// The count-down before the next syllable, r ms away: the seconds shown, -1 when none shows
+// (it starts only above 5 s, its total kept in *total).
+int32_t SecondesCompteARebours(int32_t* total, int32_t remaining);
+// The name proposed for the lyrics file: the document's name without extension, the staff's
+// name, "(n-count)" with several lyrics staves, ".txt"; characters a name may not hold become
+// "-".
+void NomFichierParoles(const char* documentName, const char* staffName, int16_t n, int16_t count, char* out,
+                       size_t size);
+// Draws the text, the header band and the bar in lyrics mode (false outside it).
+bool DessineVueParoles(PlayerInstance* instance);
+// A click on the karaoke bar (balance switch and slider, grip); true when taken.
+bool ClickLyricsBar(PlayerInstance* instance, Point where);
 
 // Releases the loaded score and clears the state.
 int32_t ResetEmbeddedPlayer();
