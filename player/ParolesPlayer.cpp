@@ -162,7 +162,7 @@ void BuildLyricsText(PlayerInstance* p) {
   TESetAlignment(1, p->lyricsText);
   const Rect r = LyricsTextRect(p);
   (*p->lyricsText)->viewRect = r;
-  (*p->lyricsText)->destRect = LongRect{r.top, r.left, r.bottom, r.right};
+  (*p->lyricsText)->destRect = LongRect{r.left, r.right, r.top, r.bottom};
   TECalText(p->lyricsText);
   p->scrollV = 0;
 }

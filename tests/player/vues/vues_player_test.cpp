@@ -237,3 +237,19 @@ TEST_F(VuesPlayer, TheMixerPanelShowsItsRowsAndTheirSettings) {
   EXPECT_TRUE(testsupport::MatchesGolden("player_mixer_panel", Bande(panneau), 2, 20));
   p->mixerShown = 0;
 }
+
+// The lyrics view: the sung staff's text on its page colour with the bar being sung highlighted,
+// the karaoke bar below with its balance slider in the middle.
+TEST_F(VuesPlayer, TheLyricsViewShowsTheTextAndTheKaraokeBar) {
+  const std::string chant = dir.File("chant.abc");
+  ASSERT_TRUE(testsupport::WriteFileText(chant, "X:1\nT:Song\nM:4/4\nL:1/4\nK:C\ncdef|gabc'|\nw:la la la la lo lo lo lo\n"));
+  ASSERT_TRUE(PlayerLoadFile(chant.c_str(), true));
+  Dessine();
+  ASSERT_TRUE(p->hasLyrics);
+  ToggleLyricsMode(p);
+  ASSERT_NE(p->lyricsText, nullptr);
+  Dessine();
+  EXPECT_TRUE(FollowLyrics(p, 10));
+  EXPECT_TRUE(testsupport::MatchesGolden("player_lyrics_view", Bande(RectZonePage(p)), 2, 40));
+  ToggleLyricsMode(p);
+}
