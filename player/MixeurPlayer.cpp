@@ -417,7 +417,9 @@ int32_t NbVoiesNecessaires(const PlayerInstance* p) {
 }
 
 void ActualisePresenceMixeur(PlayerInstance* p) {
-  EntreeMixeur* e = p != nullptr ? MixEntrees(p) : nullptr;
+  // A released document keeps the flags of its last load.
+  if (p == nullptr || p->document == nullptr) return;
+  EntreeMixeur* e = MixEntrees(p);
   for (int32_t k = 0, n = NbEntreesMixeur(p); k < n; ++k) {
     PorteeHandle staff = MixPortee(p, e[k]);
     e[k].present = staff != nullptr && (!p->viewFilter || ShouldRedrawView(p->document, staff)) ? 1 : 0;

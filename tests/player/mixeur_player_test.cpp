@@ -130,9 +130,16 @@ TEST_F(MixeurPlayer, AVolumeDragSetsEachRowItCrossesAndStopsOffTheRows) {
   SuitSourisMixeur(p, false, Piste(2, 0.0));
   EXPECT_EQ(p->trackingCallback, nullptr);
   EXPECT_EQ(EntreeMixeurAt(p, 2)->volume, 127) << "the release changes nothing";
-  // The values reach the staves.
+  // The values reach the staves, and the staves of the score loaded again on demand.
   EXPECT_EQ((*Portee(0))->volume, 63);
   EXPECT_EQ((*Portee(1))->volume, 0);
+  PlugInDisposeDoc(p);
+  RedessinePlayer(p);
+  EXPECT_TRUE(EntreeMixeurAt(p, 0)->shown && EntreeMixeurAt(p, 2)->shown) << "the rows stay while the score is released";
+  ASSERT_TRUE(EnsureDocument(p));
+  EXPECT_EQ((*Portee(0))->volume, 63);
+  EXPECT_EQ((*Portee(1))->volume, 0);
+  EXPECT_EQ((*Portee(2))->volume, 127);
 }
 
 TEST_F(MixeurPlayer, ResizeStopsAt112By116AndTheSizeOutlivesTheDocument) {
