@@ -211,6 +211,11 @@ void PlayerClick(Point where) {
       return;
     case 15:
     case 16:
+      if (p->hasLyrics && p->lyricsMode) {
+        // In lyrics mode they choose the lyrics staff.
+        PagePlayerRelative(p, static_cast<int16_t>(bouton == 16 ? 1 : -1));
+        return;
+      }
       p->page = static_cast<int16_t>(p->page + (bouton == 16 ? 1 : -1));
       LiberePagesPlayer(p);
       break;
@@ -667,6 +672,7 @@ int16_t PagePlayerRelative(PlayerInstance* p, int16_t n) {
   if (p == nullptr) return 0;
   if (p->hasLyrics && p->lyricsMode) {
     p->lyricsStaff = static_cast<int16_t>(std::clamp<int32_t>(p->lyricsStaff + n, 0, std::max(p->lyricsStaffCount - 1, 0)));
+    BuildLyricsText(p);
   } else {
     const int32_t page = p->page + n;
     if (page < 1 || page > p->pageCount) return 0;

@@ -105,4 +105,28 @@ TEST_F(ParolesPlayer, TheButtonShowsTheTextAndTheBalanceSetsTheVolumes) {
   EXPECT_FALSE(ApplyLyricsBalance(p));
 }
 
+TEST_F(ParolesPlayer, ThePageButtonsChooseTheLyricsStaff) {
+  const std::string path = dir.File("duo.abc");
+  ASSERT_TRUE(testsupport::WriteFileText(path, "X:1\nT:Duo\nM:4/4\nL:1/4\nK:C\nV:1\ncdef|\nw:la la la la\n"
+                                               "V:2\nC,D,E,F,|\nw:do re mi fa\n"));
+  ASSERT_TRUE(PlayerLoadFile(path.c_str(), true));
+  PlugInDoDraw();
+  ASSERT_EQ(p->lyricsStaffCount, 2);
+  ToggleLyricsMode(p);
+  ASSERT_NE(p->lyricsText, nullptr);
+  auto texte = [&] {
+    Handle h = TEGetText(p->lyricsText);
+    return std::string(*h, static_cast<size_t>((*p->lyricsText)->length));
+  };
+  EXPECT_NE(texte().find("la"), std::string::npos);
+  ASSERT_TRUE(RecomputeToolbar(p));
+  ASSERT_TRUE(p->buttons[16].enabled);
+  const Rect b = RectBoutonBarre(p, p->buttons[16].slot);
+  PlayerClick(Point{static_cast<int16_t>((b.top + b.bottom) / 2), static_cast<int16_t>((b.left + b.right) / 2)});
+  EXPECT_EQ(p->lyricsStaff, 1);
+  ASSERT_NE(p->lyricsText, nullptr);
+  EXPECT_NE(texte().find("re"), std::string::npos) << texte();
+  EXPECT_EQ(texte().find("la"), std::string::npos) << texte();
+}
+
 }  // namespace
