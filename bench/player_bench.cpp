@@ -29,6 +29,7 @@
 #include "tests/support/DocumentNatif.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -224,6 +225,37 @@ void BM_WindStepAcrossTwoThousandBars(benchmark::State& state) {
   ClosePlayerDocument();
 }
 BENCHMARK(BM_WindStepAcrossTwoThousandBars)->Unit(benchmark::kMillisecond)->Iterations(500)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// The mixer panel over the 40-staff score: one volume drag step (the row under the mouse set, the
+// mixer written into the 40 staves, the row drawn) and its meters, then a whole layout and
+// drawing of the panel as every redraw of the player makes it.
+void BM_MixerDragStepAndPanel(benchmark::State& state) {
+  Cadre& c = Pret();
+  InitEmbeddedPlayer(nullptr);
+  if (!c.ok || !Previsualise(c, c.partition)) {
+    state.SkipWithError("not loaded");
+    return;
+  }
+  PlayerInstance* p = GetEmbeddedPlayer();
+  OuvreMixeur(p);
+  const Rect r = RectVoieMixeur(0);
+  if (NbEntreesMixeur(p) != kPortees || EmptyRect(&r)) {
+    state.SkipWithError("no mixer rows");
+    return;
+  }
+  PlayerClick(Point{static_cast<int16_t>(r.top + 16), static_cast<int16_t>(r.left + 20)});
+  int16_t h = static_cast<int16_t>(r.left + 4);
+  for (auto _ : state) {
+    h = static_cast<int16_t>(h + 7 > r.right - 22 ? r.left + 4 : h + 7);
+    SuitSourisMixeur(p, true, Point{static_cast<int16_t>(r.top + 16), h});
+    DessineVumetresMixeur(p);
+    RedessineMixeur(p);
+  }
+  SuitSourisMixeur(p, false, Point{});
+  state.counters["rows"] = NbPlacesMixeur();
+  ClosePlayerDocument();
+}
+BENCHMARK(BM_MixerDragStepAndPanel)->Unit(benchmark::kMillisecond)->Iterations(200)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -349,11 +349,15 @@ bool PlugInLoadDoc(PlayerInstance* p) {
     p->pageShown = 0;
   }
   if (doc->currentScore != nullptr) CopieTables(p, doc);
+  CompteParolesPlayer(p);
   // A fresh score: the transpositions asked for are applied now.
   p->transposeApplied = p->instrumentTransposeApplied = 0;
   if (doc->currentScore != nullptr) {
     AppliqueTranspositionPartition(p);
     AppliqueTranspositionInstruments(p);
+    // The mixer's entries of this document (built at its first load) reach the fresh copy.
+    ConstruitMixeur(p);
+    AppliqueMixeur(p);
   }
   // A member of unknown size (a tune) tells the file's.
   if (p->documentSize <= 0 || multi == 0) p->documentSize = std::max<int32_t>(0, GetFileSizeByPath(chemin));

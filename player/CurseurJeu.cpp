@@ -292,12 +292,5 @@ void MontreCurseurJeu(PlayerInstance* instance, int32_t t) {
   SuitPage(instance, t);
 }
 
-// Least form: the mixer, lyrics view and linear view of the player are not built: nothing to
-//   redraw, no view takes the follow.
-void RedessineMixeur(PlayerInstance*) {}
-// Least form: the mixer, lyrics view and linear view of the player are not built: nothing to
-//   redraw, no view takes the follow.
-bool FollowLyrics(PlayerInstance*, int32_t) { return false; }
-// Least form: the mixer, lyrics view and linear view of the player are not built: nothing to
-//   redraw, no view takes the follow.
+// Least form: the linear view of the player is not built: it takes no follow.
 bool SuitLectureLineaire(PlayerInstance*, int32_t) { return false; }

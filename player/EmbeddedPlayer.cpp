@@ -75,6 +75,9 @@ void PlayerUnload() {
   // The toolbar's icons are read again for the next score.
   ResetBarreOutilsPlayer();
   LiberePagesPlayer(&gPlayer);
+  LibereMixeur(&gPlayer);
+  DisposeLyricsText(&gPlayer);
+  gPlayer.trackingCallback = nullptr;
   if (gPlayer.document) FermeDocumentCache(gPlayer.document);
   gPlayer.document = nullptr;
   gPlayer.playing = 0;
@@ -157,9 +160,9 @@ bool EmbClicCurseurTemps(PlayerInstance* p, Point where) {
 }  // namespace
 
 // Least form: the about box, the toolbar's play, fast moves, pause, stop, two pages, measure
-//   numbers, metronome, transposition, page turns, views, rotation and keyboard buttons, the scroll
-//   bars, the time slider (loop marks, position drag) and the keyboard strip act; the mixer, the
-//   lyrics view's parts, the member-list button and the other buttons do nothing.
+//   numbers, metronome, transposition, page turns, views, rotation and keyboard and mixer buttons,
+//   the scroll bars, the time slider (loop marks, position drag), the keyboard strip and the mixer
+//   panel act; the lyrics view's parts, the member-list button and the other buttons do nothing.
 void PlayerClick(Point where) {
   PlayerInstance* p = &gPlayer;
   if (p->aboutPending) {
@@ -167,11 +170,14 @@ void PlayerClick(Point where) {
     PlugInRedraw(p);
     return;
   }
+  if (p->mixerShown && p->documentReady && PlugClickMixer(p, where)) return;
   const int16_t bouton = ToolbarButtonAt(p, where, false, nullptr);
   switch (bouton) {
     case -1:
       // On no enabled button: the time slider, then the page.
-      if (ClicDefilement(p, where) || EmbClicCurseurTemps(p, where) || ClicClavierPlayer(p, where)) return;
+      if (ClickLyricsBar(p, where) || ClicDefilement(p, where) || EmbClicCurseurTemps(p, where) ||
+          ClicClavierPlayer(p, where))
+        return;
       ClicLogo(p, where);
       return;
     case 1:
@@ -187,6 +193,9 @@ void PlayerClick(Point where) {
     case 5:
       PlugInStop(p, 0);
       break;
+    case 7:
+      OuvreMixeur(p);
+      return;
     case 8:
       SetTwoPages(!p->twoPages);
       break;
@@ -203,6 +212,11 @@ void PlayerClick(Point where) {
       return;
     case 15:
     case 16:
+      if (p->hasLyrics && p->lyricsMode) {
+        // In lyrics mode they choose the lyrics staff.
+        PagePlayerRelative(p, static_cast<int16_t>(bouton == 16 ? 1 : -1));
+        return;
+      }
       p->page = static_cast<int16_t>(p->page + (bouton == 16 ? 1 : -1));
       LiberePagesPlayer(p);
       break;
@@ -215,6 +229,9 @@ void PlayerClick(Point where) {
       RazClavierPlayer(p);
       LiberePagesPlayer(p);
       break;
+    case 24:
+      ToggleLyricsMode(p);
+      return;
     case 30:
       SetRotation(static_cast<int16_t>(p->rotation >= 3 ? 0 : p->rotation + 1));
       break;
@@ -225,9 +242,19 @@ void PlayerClick(Point where) {
 }
 
 // Least form: the end of play, the page follow, the help balloon, the position bubble, the keyboard
-//   strip's fade and the value gauge's end (no member list, singing pace or mixer meters; drags run
-//   to their release in the click).
+//   strip's fade, the mixer's meters and drag steps and the value gauge's end (no member list or
+//   singing pace; the other drags run to their release in the click).
 void PlayerIdle() {
+  if (gPlayer.trackingCallback != nullptr) {
+    // A drag of the mixer: a step while the button is held, a last one at the release.
+    Point m{};
+    GrafPtr avant = nullptr;
+    GetPort(&avant);
+    if (gPlayer.port != nullptr) SetPort(gPlayer.port);
+    GetMouse(&m);
+    SetPort(avant);
+    SuitSourisMixeur(&gPlayer, Button(), m);
+  }
   if (gJouant != nullptr) {
     // The playback task: the modal hosts (the file selector) run no loop of the shell's.
     IdleLecture();
@@ -251,6 +278,7 @@ void PlayerIdle() {
     if (gPlayer.documentReady) DessineBullePosition(&gPlayer, true);
   }
   if (gPlayer.keyboardShown && gPlayer.document != nullptr) AnimeClavierPlayer(&gPlayer);
+  if (gJouant == &gPlayer) DessineVumetresMixeur(&gPlayer);
   ExpireJaugeValeur(&gPlayer, TickCount());
 }
 
@@ -260,9 +288,9 @@ int32_t PlayerEndTimeMs() {
   return TicksEnMillisecondes(score, GetTempsFinPartition(score), 1);
 }
 
-// Least form: the play permission, the keyboard strip cleared, another playing instance stopped;
-//   the document plays from its start, or resumes before its pause; singing, instruments, the
-//   metronome staff, the loop and the mixer settings are not applied.
+// Least form: the play permission, the keyboard strip cleared, another playing instance stopped,
+//   the mixer settings applied; the document plays from its start, or resumes before its pause;
+//   singing, instruments, the metronome staff and the loop are not applied.
 bool PlugInPlay(PlayerInstance* instance) {
   if (instance == nullptr) return false;
   RazClavierPlayer(instance);
@@ -281,6 +309,8 @@ bool PlugInPlay(PlayerInstance* instance) {
   if (pause != 0 && gJouant == instance) EffaceCurseurJeu(instance);
   SetPlayerJouant(instance);
   instance->playCursorRect = Rect{0, 0, 0, 0};
+  AppliqueMixeur(instance);
+  ApplyLyricsBalance(instance);
   const bool ok = DemarreLecture(instance->document);
   if (ok && pause != 0) SetPositionSiLecture(std::max(pause - 35000, 0));
   instance->pausedPosition = 0;
@@ -482,8 +512,9 @@ void DessineZonePages(PlayerInstance* instance) {
   const Rect zone = RectZonePage(instance);
   if (EmptyRect(&zone)) return;
   PlayerInstance* p = instance;
-  // The lyrics and linear views are not built: their place shows the page colour.
-  if ((p->hasLyrics && p->lyricsMode) || p->linearView) {
+  if (DessineVueParoles(p)) return;
+  // The linear view is not built: its place shows the page colour.
+  if (p->linearView) {
     RGBForeColor(&p->colours.imgBk);
     PaintRect(&zone);
     ForeColor(kBlackColor);
@@ -634,6 +665,11 @@ void RedessinePlayer(PlayerInstance* instance) {
     DessineClavierPlayer(instance);
     DessineCommandesClavier(instance);
   }
+  // The mixer over the page area, laid out again.
+  if (instance->mixerShown) {
+    ConstruitMixeur(instance);
+    PlaceMixeur(instance);
+  }
   SetPort(saved);
 }
 
@@ -662,6 +698,7 @@ int16_t PagePlayerRelative(PlayerInstance* p, int16_t n) {
   if (p == nullptr) return 0;
   if (p->hasLyrics && p->lyricsMode) {
     p->lyricsStaff = static_cast<int16_t>(std::clamp<int32_t>(p->lyricsStaff + n, 0, std::max(p->lyricsStaffCount - 1, 0)));
+    BuildLyricsText(p);
   } else {
     const int32_t page = p->page + n;
     if (page < 1 || page > p->pageCount) return 0;

@@ -8,6 +8,7 @@
 #include "toolkit/core/IxelTypes.h"
 
 struct DocumentPartition;
+struct TERec;
 struct IxelWindowRecord;
 struct PortRecord;
 
@@ -21,6 +22,22 @@ struct ToolbarButton {
   char label[8];   // drawn over the icon (a page number, a transposition)
 };
 constexpr int16_t kBoutonsBarre = 32;
+
+// One channel of the mixer panel, in staff order.
+struct EntreeMixeur {
+  uint8_t shown;                // has a row now
+  uint8_t present;              // its staff exists (and plays in the view when filtered)
+  int16_t index;
+  int16_t staffId;
+  char staffName[256];
+  char channelName[256];        // the row's name while show-all is off
+  int16_t volume;               // 0..127
+  int16_t pan;                  // 0..128, 64 the centre
+  uint8_t muted;
+  int16_t defaultVolume, defaultPan;
+  uint8_t defaultMuted;
+  uint8_t hidden;               // shares the previous staff's row (joined to it)
+};
 
 // The player's colour scheme, components as the toolkit's (byte << 8).
 struct CouleursPlayer {
@@ -64,8 +81,16 @@ struct PlayerInstance {
   uint8_t pageShown;
   uint8_t pageHidden;
   uint8_t hasLyrics, lyricsMode;
+  TERec** lyricsText;           // the lyrics staff's text, owned; null when not built
+  Handle lyricsAux;             // its bars' timing ('tkar' EntreeParoles), owned
+  int32_t lyricsCountDown;      // the count-down's total in ms, 0 when none
   uint8_t linearView;
   uint8_t mixerShown;
+  uint8_t mixerHasJoinedStaves; // some staff is joined to the next: the show-all switch exists
+  uint8_t mixerShowAll;         // every staff of a multi-staff group has its own row
+  Handle mixerEntries;          // 'mixe' EntreeMixeur array, owned; null before the first build
+  // A drag step the idle task runs while the button is held (then once with stillDown false).
+  void (*trackingCallback)(PlayerInstance* instance, bool stillDown, Point mouse);
   uint8_t aboutPending;         // the about box shows: the next click only closes it
   uint8_t loopOn;               // play loops between loopStart and loopEnd
   int32_t pausedPosition;       // ticks; 0 when not paused
@@ -342,9 +367,7 @@ void DessineBandeau(PlayerInstance* instance, const Rect& rect, const RGBColor& 
 // The time slider's band and thumb at the play time (nothing with onlyIfMoved when the thumb
 // stays where it is).
 void DrawTimeSliderThumb(PlayerInstance* instance, bool onlyIfMoved = true);
-// Parts of the player not built yet: no mixer to redraw, no lyrics or linear view to follow.
-void RedessineMixeur(PlayerInstance* instance);
-bool FollowLyrics(PlayerInstance* instance, int32_t t);
+// Parts of the player not built yet: no linear view to follow.
 bool SuitLectureLineaire(PlayerInstance* instance, int32_t t);
 
 // Measures and times from the loaded copies (measure table, play order, tempo maps). A measure's
@@ -453,6 +476,86 @@ bool ClicDefilement(PlayerInstance* instance, Point where);
 int16_t CommenceDefilement(PlayerInstance* instance, Point where, bool horizontal);
 int16_t ClicBarreDefil(PlayerInstance* instance, Point where, bool horizontal);
 void PasDefilement(PlayerInstance* instance, Point mouse);
+
+// Mixer panel. The entries built once per document from its staves (kept when present), their
+// flags refreshed; written into the staves and instruments; counts of entries and listed rows.
+int32_t ConstruitMixeur(PlayerInstance* instance);
+int32_t AppliqueMixeur(PlayerInstance* instance);
+void ActualisePresenceMixeur(PlayerInstance* instance);
+void VerifiePorteesJointes(PlayerInstance* instance);
+int32_t NbEntreesMixeur(const PlayerInstance* instance);
+int32_t NbVoiesListees(const PlayerInstance* instance);
+EntreeMixeur* EntreeMixeurAt(PlayerInstance* instance, int32_t i);
+// Shown (document loaded on demand), toggled, shown again when it is; laid out and drawn.
+int32_t OuvreMixeur(PlayerInstance* instance);
+int32_t BasculeMixeur(PlayerInstance* instance);
+void RouvreMixeur(PlayerInstance* instance);
+void RedessineMixeur(PlayerInstance* instance);
+void PlaceMixeur(PlayerInstance* instance);
+void DessinePanneauMixeur(PlayerInstance* instance);
+void DessineVumetresMixeur(PlayerInstance* instance);
+// A mouse-down: 1 when the panel took it (a drag step may be installed), 0 outside it.
+int32_t PlugClickMixer(PlayerInstance* instance, Point where);
+// Every listed entry back to its defaults, applied.
+int32_t RetablitMixeur(PlayerInstance* instance);
+// Some listed entry differs from its defaults (the reset icon 3000, else 3004).
+bool MixeurModifie(const PlayerInstance* instance);
+int16_t IconeRetablirMixeur(const PlayerInstance* instance);
+// The panel's rectangle (empty when hidden), its row slots, the number of slots and of rows
+// needed, the first row shown.
+void RectMixeur(const PlayerInstance* instance, Rect* rect);
+Rect RectVoieMixeur(int16_t row);
+int16_t NbPlacesMixeur();
+int32_t NbVoiesNecessaires(const PlayerInstance* instance);
+int16_t PremiereVoieMixeur();
+// The size chosen by resizing (0 automatic) and the move's displacement; both last the process.
+void TailleMixeur(int16_t* height, int16_t* width);
+// The jukebox's mark of a changed tune, called at each change of a row (null: none).
+void SetRappelMixeurJukebox(void (*changed)());
+// The help text of the panel's part under the point; false outside it.
+bool AideMixeur(PlayerInstance* instance, Point where, char* text, size_t size);
+// A copy of the entries ('dmi1'; null without), and the entries disposed.
+Handle CopieMixeur(const PlayerInstance* instance);
+void LibereMixeur(PlayerInstance* instance);
+// The installed drag step at the mouse (still down), or its end.
+void SuitSourisMixeur(PlayerInstance* instance, bool stillDown, Point mouse);
+
+// Lyrics view. The staves whose lyrics line holds a text (hasLyrics, lyricsStaffCount), and the
+// index of the n-th of them in the score (-1 when none); the mode toggled; the text built from the
+// lyrics staff and disposed.
+void CompteParolesPlayer(PlayerInstance* instance);
+int16_t IndexPorteeParoles(PlayerInstance* instance, int16_t n);
+void ToggleLyricsMode(PlayerInstance* instance);
+void BuildLyricsText(PlayerInstance* instance);
+void DisposeLyricsText(PlayerInstance* instance);
+// The header band and karaoke bar heights (0 outside lyrics mode, the bar also without text);
+// the bar's height set by its grip, kept within 8..64; the bar, its slider track and thumb.
+int16_t LyricsHeaderHeight(const PlayerInstance* instance);
+int16_t KaraokeBarHeight(const PlayerInstance* instance);
+void SetKaraokeBarHeight(int32_t height);
+Rect RectBarreKaraoke(const PlayerInstance* instance);
+Rect RectPisteBalance(const PlayerInstance* instance);
+Rect RectCurseurBalance(const PlayerInstance* instance);
+Rect LyricsTextRect(const PlayerInstance* instance);
+// The balance (0..2047, 1024 the middle) between the other staves and the lyrics staff, and its
+// switch; applied to the mixer's volumes (false outside lyrics mode or switched off).
+int16_t GetLyricsBalance();
+void SetLyricsBalance(int32_t balance, bool on);
+bool ApplyLyricsBalance(PlayerInstance* instance);
+// The follow step of lyrics mode (false outside it).
+bool FollowLyrics(PlayerInstance* instance, int32_t t);
+// The count-down before the next syllable, r ms away: the seconds shown, -1 when none shows
+// (it starts only above 5 s, its total kept in *total).
+int32_t SecondesCompteARebours(int32_t* total, int32_t remaining);
+// The name proposed for the lyrics file: the document's name without extension, the staff's
+// name, "(n-count)" with several lyrics staves, ".txt"; characters a name may not hold become
+// "-".
+void NomFichierParoles(const char* documentName, const char* staffName, int16_t n, int16_t count, char* out,
+                       size_t size);
+// Draws the text, the header band and the bar in lyrics mode (false outside it).
+bool DessineVueParoles(PlayerInstance* instance);
+// A click on the karaoke bar (balance switch and slider, grip); true when taken.
+bool ClickLyricsBar(PlayerInstance* instance, Point where);
 
 // Releases the loaded score and clears the state.
 int32_t ResetEmbeddedPlayer();

@@ -220,6 +220,7 @@ int16_t GoToPlayerPage(int16_t n) {
   if (!p->documentReady) return 1;
   if (EnLyrics(p)) {
     p->lyricsStaff = static_cast<int16_t>(std::clamp<int32_t>(n, 0, std::max(p->lyricsStaffCount - 1, 0)));
+    BuildLyricsText(p);
     RedessinePlayer(p);
     return 1;
   }

@@ -3,6 +3,7 @@
 // turn shows the next page and moves the page labels on.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "app/shell/Shell.h"
@@ -10,6 +11,9 @@
 #include "engine/drawing/JeuxCaracteres.h"
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/paths/Dossiers.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "player/GluePlayer.h"
 #include "player/PlayerFixture.h"
 #include "support/FilesAndPrograms.h"
@@ -200,3 +204,52 @@ TEST_F(VuesPlayer, TheKeyboardStripShowsItsOctaveLitKeysAndControls) {
 }
 
 }  // namespace
+
+// The mixer panel over the page: three voices, the second soloed, the first at half volume and
+// panned left; the title, the OK button, the reset icon (changed) and the resize corner.
+TEST_F(VuesPlayer, TheMixerPanelShowsItsRowsAndTheirSettings) {
+  const std::string trois = dir.File("trois.abc");
+  ASSERT_TRUE(testsupport::WriteFileText(trois, "X:1\nT:Trio\nM:4/4\nL:1/4\nK:C\nV:1 name=\"Flute\"\ncdef|\n"
+                                                "V:2 name=\"Oboe\"\nefga|\nV:3 name=\"Bassoon\"\nC,D,E,F,|\n"));
+  ASSERT_TRUE(PlayerLoadFile(trois.c_str(), true));
+  Dessine();
+  // Names of their own, the rows built again from them.
+  ASSERT_NE(p->document, nullptr);
+  PartitionHandle score = p->document->currentScore;
+  ASSERT_EQ((*score)->staffCount, 3);
+  const char* noms[3] = {"Flute", "Oboe", "Bassoon"};
+  for (int i = 0; i < 3; ++i) std::snprintf((*(*score)->staves[i])->name, 256, "%s", noms[i]);
+  LibereMixeur(p);
+  ASSERT_EQ(OuvreMixeur(p), 1);
+  ASSERT_EQ(NbPlacesMixeur(), 3);
+  EntreeMixeur* flute = EntreeMixeurAt(p, 0);
+  ASSERT_NE(flute, nullptr);
+  EXPECT_STREQ(flute->staffName, "Flute");
+  flute->volume = 64;
+  flute->pan = 16;
+  EntreeMixeurAt(p, 2)->muted = 1;
+  AppliqueMixeur(p);
+  Dessine();
+  Rect panneau{};
+  RectMixeur(p, &panneau);
+  panneau.right = static_cast<int16_t>(panneau.right + 6);
+  panneau.bottom = static_cast<int16_t>(panneau.bottom + 6);
+  EXPECT_TRUE(testsupport::MatchesGolden("player_mixer_panel", Bande(panneau), 2, 20));
+  p->mixerShown = 0;
+}
+
+// The lyrics view: the sung staff's text on its page colour with the bar being sung highlighted,
+// the karaoke bar below with its balance slider in the middle.
+TEST_F(VuesPlayer, TheLyricsViewShowsTheTextAndTheKaraokeBar) {
+  const std::string chant = dir.File("chant.abc");
+  ASSERT_TRUE(testsupport::WriteFileText(chant, "X:1\nT:Song\nM:4/4\nL:1/4\nK:C\ncdef|gabc'|\nw:la la la la lo lo lo lo\n"));
+  ASSERT_TRUE(PlayerLoadFile(chant.c_str(), true));
+  Dessine();
+  ASSERT_TRUE(p->hasLyrics);
+  ToggleLyricsMode(p);
+  ASSERT_NE(p->lyricsText, nullptr);
+  Dessine();
+  EXPECT_TRUE(FollowLyrics(p, 10));
+  EXPECT_TRUE(testsupport::MatchesGolden("player_lyrics_view", Bande(RectZonePage(p)), 2, 40));
+  ToggleLyricsMode(p);
+}

@@ -1,0 +1,132 @@
+// The player's lyrics view: the count-down's seconds, the proposed file name, the karaoke bar's
+// grip limits, and with a sung score the mode's button, the text and the balance's volumes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "PlayerFixture.h"
+#include "engine/score/Document.h"
+#include "engine/score/InstrumentRecord.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "player/GluePlayer.h"
+#include "support/FilesAndPrograms.h"
+#include "support/SortiesLecture.h"
+#include "toolkit/text/IxelTextEdit.h"
+
+namespace {
+
+TEST(ParolesDecisions, CountDownFileNameAndBarHeight) {
+  // Remaining ms in turn, the seconds shown (-1 none).
+  const struct {
+    int32_t remaining, shown;
+  } pas[] = {{4000, -1}, {7900, 7}, {6100, 6}, {2500, 2}, {0, -1}, {3000, -1}, {5000, -1}, {5001, 5}};
+  int32_t total = 0;
+  for (const auto& c : pas) EXPECT_EQ(SecondesCompteARebours(&total, c.remaining), c.shown) << c.remaining;
+
+  const struct {
+    const char *doc, *staff;
+    int16_t n, count;
+    const char* name;
+  } noms[] = {{"/music/song.xml", "Soprano", 2, 3, "song Soprano (2-3).txt"},
+              {"song.xml", "", 1, 1, "song.txt"},
+              {"a.b.vor", "S/A: 1?", 1, 1, "a.b S-A- 1-.txt"},
+              {"noext", "Alto", 1, 2, "noext Alto (1-2).txt"}};
+  for (const auto& c : noms) {
+    char out[256];
+    NomFichierParoles(c.doc, c.staff, c.n, c.count, out, sizeof out);
+    EXPECT_STREQ(out, c.name);
+  }
+
+  for (const auto& [asked, kept] : {std::pair{500, 64}, {-40, 8}, {8, 8}, {30, 30}}) {
+    SetKaraokeBarHeight(asked);
+    PlayerInstance q{};
+    q.hasLyrics = q.lyricsMode = 1;
+    q.lyricsText = reinterpret_cast<TERec**>(&q);  // a text is there: the bar shows
+    EXPECT_EQ(KaraokeBarHeight(&q), kept) << asked;
+  }
+  SetKaraokeBarHeight(34);
+}
+
+class ParolesPlayer : public playertest::PortJoueur {
+ protected:
+  void SetUp() override {
+    Installe();
+    Ouvre(400, 400);
+    testsupport::SortieSyntheMuette();
+    const std::string path = dir.File("chant.abc");
+    ASSERT_TRUE(testsupport::WriteFileText(path, "X:1\nT:Song\nM:4/4\nL:1/4\nK:C\nV:1\ncdef|gabc'|\nw:la la la la lo lo lo lo\n"
+                                                 "V:2\nC,D,E,F,|G,A,B,C|\n"));
+    ASSERT_TRUE(PlayerLoadFile(path.c_str(), true));
+    PlugInDoDraw();
+  }
+  void TearDown() override {
+    SetLyricsBalance(1024, true);
+    PortJoueur::TearDown();
+  }
+  int16_t Volume(int16_t i) {
+    PartitionHandle score = p->document->currentScore;
+    return (*(*score)->staves[i])->volume;
+  }
+};
+
+TEST_F(ParolesPlayer, TheButtonShowsTheTextAndTheBalanceSetsTheVolumes) {
+  ASSERT_TRUE(p->hasLyrics);
+  ASSERT_EQ(p->lyricsStaffCount, 1);
+  ASSERT_TRUE(RecomputeToolbar(p));
+  ASSERT_TRUE(p->buttons[24].visible);
+  const Rect b = RectBoutonBarre(p, p->buttons[24].slot);
+  PlayerClick(Point{static_cast<int16_t>((b.top + b.bottom) / 2), static_cast<int16_t>((b.left + b.right) / 2)});
+  ASSERT_TRUE(p->lyricsMode);
+  ASSERT_NE(p->lyricsText, nullptr);
+  EXPECT_GT((*p->lyricsText)->length, 8);
+  EXPECT_EQ(KaraokeBarHeight(p), 34);
+  // The follow takes the time and highlights the bar being sung.
+  EXPECT_TRUE(FollowLyrics(p, 10));
+  EXPECT_LT((*p->lyricsText)->selStart, (*p->lyricsText)->selEnd);
+
+  // Lyrics staff 0, the other 1, both at their default 127.
+  const struct {
+    int16_t balance, chant, autres;
+  } cas[] = {{1024, 127, 127}, {0, 0, 127}, {2047, 127, 0}, {512, 64, 127}};
+  for (const auto& c : cas) {
+    SetLyricsBalance(c.balance, true);
+    ASSERT_TRUE(ApplyLyricsBalance(p)) << c.balance;
+    EXPECT_EQ(Volume(0), c.chant) << c.balance;
+    EXPECT_EQ(EntreeMixeurAt(p, 0)->volume, c.chant);
+    EXPECT_EQ(Volume(1), c.autres) << c.balance;
+  }
+  // Switched off, or outside lyrics mode: nothing is applied.
+  SetLyricsBalance(0, false);
+  EXPECT_FALSE(ApplyLyricsBalance(p));
+  SetLyricsBalance(0, true);
+  ToggleLyricsMode(p);
+  EXPECT_FALSE(FollowLyrics(p, 10));
+  EXPECT_FALSE(ApplyLyricsBalance(p));
+}
+
+TEST_F(ParolesPlayer, ThePageButtonsChooseTheLyricsStaff) {
+  const std::string path = dir.File("duo.abc");
+  ASSERT_TRUE(testsupport::WriteFileText(path, "X:1\nT:Duo\nM:4/4\nL:1/4\nK:C\nV:1\ncdef|\nw:la la la la\n"
+                                               "V:2\nC,D,E,F,|\nw:do re mi fa\n"));
+  ASSERT_TRUE(PlayerLoadFile(path.c_str(), true));
+  PlugInDoDraw();
+  ASSERT_EQ(p->lyricsStaffCount, 2);
+  ToggleLyricsMode(p);
+  ASSERT_NE(p->lyricsText, nullptr);
+  auto texte = [&] {
+    Handle h = TEGetText(p->lyricsText);
+    return std::string(*h, static_cast<size_t>((*p->lyricsText)->length));
+  };
+  EXPECT_NE(texte().find("la"), std::string::npos);
+  ASSERT_TRUE(RecomputeToolbar(p));
+  ASSERT_TRUE(p->buttons[16].enabled);
+  const Rect b = RectBoutonBarre(p, p->buttons[16].slot);
+  PlayerClick(Point{static_cast<int16_t>((b.top + b.bottom) / 2), static_cast<int16_t>((b.left + b.right) / 2)});
+  EXPECT_EQ(p->lyricsStaff, 1);
+  ASSERT_NE(p->lyricsText, nullptr);
+  EXPECT_NE(texte().find("re"), std::string::npos) << texte();
+  EXPECT_EQ(texte().find("la"), std::string::npos) << texte();
+}
+
+}  // namespace
