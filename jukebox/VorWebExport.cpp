@@ -26,6 +26,7 @@
 #include "jukebox/ExportVorWeb.h"
 #include "jukebox/MetronomeWeb.h"
 #include "jukebox/VorWebChunks.h"
+#include "jukebox/VorWebPistes.h"
 #include "jukebox/VorWebSettings.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/compress/IxelDataCodecs.h"
@@ -249,6 +250,7 @@ bool VweEcritDonnees(ReglagesVorWeb* s, DocumentPartition* doc, FILE* f) {
   SetFichierExportWeb(GetFichierCourant());
   s->zipDepth = 0;
   s->error[0] = 0;
+  AssignTracksVorWeb(doc, s->autoGroups, s->unmerge != 0);
   if (doc->currentScore) s->pageCount = NbEntreesMiseEnPage(doc->currentScore);
   VweContexte c{doc, s};
   bool ok = WriteListVorWeb("Vorweb", 0, VweContenu, &c, s);
@@ -406,7 +408,7 @@ std::string RemplitModeleVorWeb(const std::string& modele, const ValeursPageVorW
 //   picture (the SVG of all pages) and the FileList's original and native copies are written; the
 //   stored views, backgrounds, AreaList, AnnoList, lyrics views, Audio, the Synchro's note lists,
 //   metronome events and lyrics times (its bar times are written), the MusicXML, MIDI and PDF
-//   copies, the track grouping (the staves have no output-track field) and `EstimateSizeVorWeb` are
+//   copies and `EstimateSizeVorWeb` are
 //   missing; no progress dialog is opened and the page is not prepared at 100 % (the page export's
 //   own rendering is used).
 bool ExportVorWebData(ReglagesVorWeb* settings, DocumentPartition* doc, const char* path) {
@@ -420,7 +422,7 @@ bool ExportVorWebData(ReglagesVorWeb* settings, DocumentPartition* doc, const ch
 //   picture (the SVG of all pages) and the FileList's original and native copies are written; the
 //   stored views, backgrounds, AreaList, AnnoList, lyrics views, Audio, the Synchro's note lists,
 //   metronome events and lyrics times (its bar times are written), the MusicXML, MIDI and PDF
-//   copies, the track grouping (the staves have no output-track field) and `EstimateSizeVorWeb` are
+//   copies and `EstimateSizeVorWeb` are
 //   missing; no progress dialog is opened and the page is not prepared at 100 % (the page export's
 //   own rendering is used).
 bool ExportVorWebPage(ReglagesVorWeb* settings, DocumentPartition* doc, const char* path) {
