@@ -26,6 +26,7 @@
 #include "jukebox/ExportVorWeb.h"
 #include "jukebox/MetronomeWeb.h"
 #include "jukebox/VorWebChunks.h"
+#include "jukebox/VorWebImages.h"
 #include "jukebox/VorWebPistes.h"
 #include "jukebox/VorWebSettings.h"
 #include "toolkit/clock/IxelClock.h"
@@ -69,55 +70,32 @@ std::string VweTitre(const DocumentPartition* doc) {
 
 bool VweHeader(void* p) {
   auto* c = static_cast<VweContexte*>(p);
-  DocumentPartition* doc = c->doc;
-  char id[16];
-  std::snprintf(id, sizeof id, "%08x", static_cast<uint32_t>(doc->idCounter));
-  const std::string nom = VweNomFichier(doc);
-  const std::string commandes = CommandesVorWeb(*c->settings);
-  bool ok = WriteTagStr("appName", "Tessaro") && WriteTagStr("platform", "linux") && WriteTagStr("name", nom.c_str()) &&
-            WriteTagStr("title", StyledTextPlainPart(doc->fichier.titles[0].text)) &&
-            WriteTagStr("composer", StyledTextPlainPart(doc->fichier.titles[1].text)) &&
-            WriteTagStr("remarks", StyledTextPlainPart(doc->fichier.titles[2].text)) &&
-            WriteTagStr("url", doc->fichier.AuthorWebPage) && WriteTagStr("albumName", doc->fichier.AlbumName) &&
-            WriteTagStr("email", doc->fichier.AuthorEmail);
-  WriteTagStr("commands", commandes.c_str());  // its result is not looked at
-  ok = ok && WriteTagStr("uniqueId", id);
-  if (ok && doc->currentScore)
-    ok = WriteTagLong("duration", TicksEnMillisecondes(doc->currentScore, GetTempsFinPartition(doc->currentScore), 0)) &&
-         WriteTagLong("horizontalmirror", (*doc->currentScore)->horizontalMirror ? 1 : 0);
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  ok = ok && WriteTagStr("date", DateVorWeb(tm).c_str()) && WriteTagLong("soundBaseLevel", doc->fichier.soundBank) &&
-       WriteTagLong("audioQuality", c->settings->exportQuality);
-  const struct {
-    const char* name;
-    bool (*guard)(DocumentPartition*, bool);
-  } kProtections[] = {{"protectPrint", IsImpressionProtegee},
-                      {"protectSave", IsSauvegardeProtegee},
-                      {"protectGraphicExport", IsExportGraphiqueProtege},
-                      {"protectDigitalExport", IsExportProtege}};
-  for (const auto& g : kProtections)
-    if (ok && g.guard(doc, false)) ok = WriteTagLong(g.name, 1);
-  return ok;
+  return WriteGeneralFieldsVorWeb(c->doc, c->settings);
 }
 
-// The pages of the main view as one SVG picture.
 bool VwePicture(void* p) {
   auto* c = static_cast<VweContexte*>(p);
-  const int32_t pages = c->settings->pageCount;
-  if (!WritePairChunk("Range", 1, pages)) return false;
+  return WritePagePictureVorWeb(c->doc, c->settings);
+}
+
+bool VweFond(VweContexte* c, int slot) {
+  struct Fond {
+    VweContexte* c;
+    int slot;
+  } f{c, slot};
+  if (!c->settings->pictures[slot].flag) return true;
+  return WriteListVorWeb("Backgr", 0, [](void* q) {
+    auto* g = static_cast<Fond*>(q);
+    return VectBackGroundVorWeb(g->c->doc, g->c->settings, g->slot);
+  }, &f, c->settings);
+}
+
+// The pages of the main view as one SVG picture; its extent is given top, left, bottom, right.
+Handle VweImagePages(DocumentPartition* source, int32_t first, int32_t last, int32_t frame[4]) {
   Rect r{};
-  Handle svg = pages > 0 ? ExportePagesSVG(c->doc, 1, static_cast<int16_t>(pages), &r) : nullptr;
-  // The extent is given top, left, bottom, right.
-  if (!WriteFrameChunk(r.left, r.top, r.right, r.bottom)) {
-    if (svg) IxelDisposeHandle(svg);
-    return false;
-  }
-  if (svg == nullptr) return true;
-  const bool ok = WriteChunkType("SvgFile", svg);
-  IxelDisposeHandle(svg);
-  return ok;
+  Handle svg = ExportePagesSVG(source, static_cast<int16_t>(first), static_cast<int16_t>(last), &r);
+  frame[0] = r.left, frame[1] = r.top, frame[2] = r.right, frame[3] = r.bottom;
+  return svg;
 }
 
 bool VweScore(void* p) {
@@ -125,11 +103,12 @@ bool VweScore(void* p) {
   PartitionHandle score = c->doc->currentScore;
   if (score) c->settings->pageCount = NbEntreesMiseEnPage(score);
   return WriteTagStr("name", score ? "Main" : "anonyme") && WriteTagLong("numberOfPages", c->settings->pageCount) &&
-         WriteListVorWeb("Picture", 0, VwePicture, p, c->settings);
+         VweFond(c, 0) && WriteListVorWeb("Picture", 0, VwePicture, p, c->settings);
 }
 
 bool VweGraphics(void* p) {
   auto* c = static_cast<VweContexte*>(p);
+  if (!VweFond(c, 1)) return false;
   if (!c->settings->displayScore) return true;
   return WriteListVorWeb("Score", 0, VweScore, p, c->settings);
 }
@@ -251,9 +230,12 @@ bool VweEcritDonnees(ReglagesVorWeb* s, DocumentPartition* doc, FILE* f) {
   s->zipDepth = 0;
   s->error[0] = 0;
   AssignTracksVorWeb(doc, s->autoGroups, s->unmerge != 0);
+  const ImagePagesVorWeb rappel = s->pagePicture;
+  if (rappel == nullptr) s->pagePicture = VweImagePages;
   if (doc->currentScore) s->pageCount = NbEntreesMiseEnPage(doc->currentScore);
   VweContexte c{doc, s};
   bool ok = WriteListVorWeb("Vorweb", 0, VweContenu, &c, s);
+  s->pagePicture = rappel;
   SetFichierExportWeb(nullptr);
   ok = !GetErreurFlux() && std::fflush(f) == 0 && ok;
   RetablitEtatFlux(&garde);
@@ -406,7 +388,7 @@ std::string RemplitModeleVorWeb(const std::string& modele, const ValeursPageVorW
 
 // Least form: the root, version, url, Header, the Graphics' main-view Score list with its page
 //   picture (the SVG of all pages) and the FileList's original and native copies are written; the
-//   stored views, backgrounds, AreaList, AnnoList, lyrics views, Audio, the Synchro's note lists,
+//   stored views, AreaList, AnnoList (the document has no annotation table), lyrics views, Audio, the Synchro's note lists,
 //   metronome events and lyrics times (its bar times are written), the MusicXML, MIDI and PDF
 //   copies and `EstimateSizeVorWeb` are
 //   missing; no progress dialog is opened and the page is not prepared at 100 % (the page export's
@@ -420,7 +402,7 @@ bool ExportVorWebData(ReglagesVorWeb* settings, DocumentPartition* doc, const ch
 
 // Least form: the root, version, url, Header, the Graphics' main-view Score list with its page
 //   picture (the SVG of all pages) and the FileList's original and native copies are written; the
-//   stored views, backgrounds, AreaList, AnnoList, lyrics views, Audio, the Synchro's note lists,
+//   stored views, AreaList, AnnoList (the document has no annotation table), lyrics views, Audio, the Synchro's note lists,
 //   metronome events and lyrics times (its bar times are written), the MusicXML, MIDI and PDF
 //   copies and `EstimateSizeVorWeb` are
 //   missing; no progress dialog is opened and the page is not prepared at 100 % (the page export's
