@@ -27,6 +27,7 @@
 #include "jukebox/MetronomeWeb.h"
 #include "jukebox/VorWebChunks.h"
 #include "jukebox/VorWebImages.h"
+#include "jukebox/VorWebZones.h"
 #include "jukebox/VorWebPistes.h"
 #include "jukebox/VorWebSettings.h"
 #include "toolkit/clock/IxelClock.h"
@@ -98,12 +99,18 @@ Handle VweImagePages(DocumentPartition* source, int32_t first, int32_t last, int
   return svg;
 }
 
+bool VweZones(void* p) {
+  auto* c = static_cast<VweContexte*>(p);
+  return BuildPageAreasVorWeb(c->doc, c->settings);
+}
+
 bool VweScore(void* p) {
   auto* c = static_cast<VweContexte*>(p);
   PartitionHandle score = c->doc->currentScore;
   if (score) c->settings->pageCount = NbEntreesMiseEnPage(score);
   return WriteTagStr("name", score ? "Main" : "anonyme") && WriteTagLong("numberOfPages", c->settings->pageCount) &&
-         VweFond(c, 0) && WriteListVorWeb("Picture", 0, VwePicture, p, c->settings);
+         VweFond(c, 0) && WriteListVorWeb("Picture", 0, VwePicture, p, c->settings) &&
+         (score == nullptr || WriteListVorWeb("AreaList", 0, VweZones, p, c->settings));
 }
 
 bool VweGraphics(void* p) {
@@ -388,7 +395,7 @@ std::string RemplitModeleVorWeb(const std::string& modele, const ValeursPageVorW
 
 // Least form: the root, version, url, Header, the Graphics' main-view Score list with its page
 //   picture (the SVG of all pages) and the FileList's original and native copies are written; the
-//   stored views, AreaList, AnnoList (the document has no annotation table), lyrics views, Audio, the Synchro's note lists,
+//   stored views, AnnoList (the document has no annotation table), lyrics views, Audio, the Synchro's note lists,
 //   metronome events and lyrics times (its bar times are written), the MusicXML, MIDI and PDF
 //   copies and `EstimateSizeVorWeb` are
 //   missing; no progress dialog is opened and the page is not prepared at 100 % (the page export's
@@ -402,7 +409,7 @@ bool ExportVorWebData(ReglagesVorWeb* settings, DocumentPartition* doc, const ch
 
 // Least form: the root, version, url, Header, the Graphics' main-view Score list with its page
 //   picture (the SVG of all pages) and the FileList's original and native copies are written; the
-//   stored views, AreaList, AnnoList (the document has no annotation table), lyrics views, Audio, the Synchro's note lists,
+//   stored views, AnnoList (the document has no annotation table), lyrics views, Audio, the Synchro's note lists,
 //   metronome events and lyrics times (its bar times are written), the MusicXML, MIDI and PDF
 //   copies and `EstimateSizeVorWeb` are
 //   missing; no progress dialog is opened and the page is not prepared at 100 % (the page export's
