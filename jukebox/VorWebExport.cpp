@@ -23,6 +23,8 @@
 #include "engine/score/Partition.h"
 #include "engine/score/PrefixeTexteStyle.h"
 #include "engine/stream/FluxMemoire.h"
+#include "formats/midi/FichiersMidi.h"
+#include "formats/musicxml/ExportMusicXML.h"
 #include "jukebox/ExportVorWeb.h"
 #include "jukebox/MetronomeWeb.h"
 #include "jukebox/VorWebChunks.h"
@@ -45,11 +47,15 @@ namespace {
 constexpr const char* kVweVersion = "0.0.3";
 constexpr const char* kVweHoteDefaut = "www.tessaro.app";
 
+constexpr int32_t kVweMinutesDefaut = 45;
+
 std::string gVweHote = kVweHoteDefaut;
 std::string gVweDossierSupport;
+int32_t gVweMinutesMax = kVweMinutesDefaut;
 void ResetVorWebExport() {
   gVweHote = kVweHoteDefaut;
   gVweDossierSupport.clear();
+  gVweMinutesMax = kVweMinutesDefaut;
 }
 [[maybe_unused]] const bool kVorWebExportReset = RegisterStateReset(StateLayer::kUpper, ResetVorWebExport);
 
@@ -129,17 +135,56 @@ bool VweLitFichier(const std::string& path, std::string* out) {
   return !f.bad();
 }
 
-// The native score of the document, in memory; empty on failure.
-std::vector<uint8_t> VweNatif(DocumentPartition* doc) {
+// What a writer of the current output stream writes, in memory; empty on failure.
+template <class Ecrit>
+std::vector<uint8_t> VweEnMemoire(Ecrit ecrit) {
   std::vector<uint8_t> out;
   Handle h = IxelNewHandle(0, FourCC("vweb"));
   if (h == nullptr) return out;
   OuvreFluxMemoire(h);
-  const bool ok = WriteNativeScore(doc, true, 0, 0, false, true);
+  const bool ok = ecrit();
   const int32_t n = FermeFluxMemoire();
   if (ok && n > 0) out.assign(reinterpret_cast<uint8_t*>(*h), reinterpret_cast<uint8_t*>(*h) + n);
   IxelDisposeHandle(h);
   return out;
+}
+
+std::vector<uint8_t> VweNatif(DocumentPartition* doc) {
+  return VweEnMemoire([doc] { return WriteNativeScore(doc, true, 0, 0, false, true); });
+}
+
+// What a writer of the current output stream writes into a file of a private temporary
+// folder (the MIDI writer seeks back), read back; empty on failure. The folder goes.
+template <class Ecrit>
+std::vector<uint8_t> VweEnFichier(Ecrit ecrit) {
+  std::vector<uint8_t> out;
+  char dossier[1100];
+  if (!MakePrivateTemporaryFolder("vorweb-", dossier, sizeof dossier)) return out;
+  const std::string chemin = std::string(dossier) + "/xxxxxxxxxxx";
+  EtatFlux garde;
+  CopieEtatFlux(&garde);
+  EtatFlux vide{};
+  RetablitEtatFlux(&vide);
+  bool ok = OuvreFichier(chemin.c_str(), "wb");
+  if (ok) {
+    ok = ecrit();
+    ok = CloseFile() == 0 && ok;
+  }
+  RetablitEtatFlux(&garde);
+  std::string octets;
+  if (ok && VweLitFichier(chemin, &octets)) out.assign(octets.begin(), octets.end());
+  std::error_code ec;
+  std::filesystem::remove_all(dossier, ec);
+  return out;
+}
+
+// The document exported in a kind; empty when it has no exporter or the export fails.
+std::vector<uint8_t> VweExporte(DocumentPartition* doc, OSType kind) {
+  if (kind == FourCC("Fvor")) return VweNatif(doc);
+  if (kind == FourCC("Fmid")) return VweEnFichier([doc] { return ExporteFichierMidi(doc, 1); });
+  if (kind == FourCC("Fxml")) return VweEnMemoire([doc] { return ExportMusicXML(doc, nullptr, false, nullptr); });
+  IxelCollapse("EmbedMusicalFileVorWeb: file format not handled");
+  return {};
 }
 
 struct VweFichier {
@@ -168,22 +213,32 @@ bool VweFileList(void* p) {
   if (!WriteTagStr("name", nom.c_str())) return false;
   const char* type = nullptr;
   const OSType k = FileKindVorWeb(c->doc->path, &type);
-  const OSType vor = FourCC("Fvor");
-  if (c->settings->embedOriginal) {
-    // The native kind is written fresh, so unsaved changes travel; other kinds as on disk.
+  const ReglagesVorWeb& r = *c->settings;
+  if (r.embedOriginal) {
+    // The document's own file as on disk when it holds every change, else a fresh copy.
     std::vector<uint8_t> octets;
-    if (k == vor) {
-      octets = VweNatif(c->doc);
-    } else if (k != FourCC("Unkn")) {
-      std::string disque;
-      if (VweLitFichier(c->doc->path, &disque)) octets.assign(disque.begin(), disque.end());
-    } else {
+    std::string disque;
+    const bool tel = k == FourCC("Fbrt") || (k != FourCC("Unkn") && !c->doc->modified);
+    if (tel && VweLitFichier(c->doc->path, &disque))
+      octets.assign(disque.begin(), disque.end());
+    else if (k != FourCC("Unkn") && k != FourCC("Fbrt"))
+      octets = VweExporte(c->doc, k);
+    else
       IxelCollapse("EmbedMusicalFileVorWeb: file format not handled");
-    }
     if (!VweCopie(c, k, type, std::move(octets), ": Can't embed original file")) return false;
   }
-  if (c->settings->embedVOR && k != vor && !VweCopie(c, vor, "vor", VweNatif(c->doc), ": Can't embed VOR file"))
-    return false;
+  const struct {
+    uint8_t wanted;
+    const char* name;
+    const char* error;
+  } kCopies[] = {{r.embedMID, "x.mid", ": Can't embed MID file"},
+                 {r.embedXML, "x.xml", ": Can't embed XML file"},
+                 {r.embedVOR, "x.vor", ": Can't embed VOR file"}};
+  for (const auto& copie : kCopies) {
+    const char* texte = nullptr;
+    const OSType genre = FileKindVorWeb(copie.name, &texte);
+    if (copie.wanted && genre != k && !VweCopie(c, genre, texte, VweExporte(c->doc, genre), copie.error)) return false;
+  }
   return true;
 }
 
@@ -394,12 +449,12 @@ std::string RemplitModeleVorWeb(const std::string& modele, const ValeursPageVorW
 }
 
 // Least form: the root, version, url, Header, the Graphics' main-view Score list with its page
-//   picture (the SVG of all pages) and the FileList's original and native copies are written; the
-//   stored views, AnnoList (the document has no annotation table), lyrics views, Audio, the Synchro's note lists,
-//   metronome events and lyrics times (its bar times are written), the MusicXML, MIDI and PDF
-//   copies and `EstimateSizeVorWeb` are
-//   missing; no progress dialog is opened and the page is not prepared at 100 % (the page export's
-//   own rendering is used).
+//   picture (the SVG of all pages) and the FileList's original, MIDI, MusicXML and native copies
+//   are written; the stored views, AnnoList (the document has no annotation table), lyrics views,
+//   Audio, the Synchro's note lists, metronome events and lyrics times (its bar times are written),
+//   the compressed MusicXML and PDF copies, the embedding limit's warning and `EstimateSizeVorWeb`
+//   are missing; no progress dialog is opened and the page is not prepared at 100 % (the page
+//   export's own rendering is used).
 bool ExportVorWebData(ReglagesVorWeb* settings, DocumentPartition* doc, const char* path) {
   if (doc == nullptr || path == nullptr || path[0] == 0) return false;
   ReglagesVorWeb defauts = ReglagesVorWebSansFichier();
@@ -408,12 +463,12 @@ bool ExportVorWebData(ReglagesVorWeb* settings, DocumentPartition* doc, const ch
 }
 
 // Least form: the root, version, url, Header, the Graphics' main-view Score list with its page
-//   picture (the SVG of all pages) and the FileList's original and native copies are written; the
-//   stored views, AnnoList (the document has no annotation table), lyrics views, Audio, the Synchro's note lists,
-//   metronome events and lyrics times (its bar times are written), the MusicXML, MIDI and PDF
-//   copies and `EstimateSizeVorWeb` are
-//   missing; no progress dialog is opened and the page is not prepared at 100 % (the page export's
-//   own rendering is used).
+//   picture (the SVG of all pages) and the FileList's original, MIDI, MusicXML and native copies
+//   are written; the stored views, AnnoList (the document has no annotation table), lyrics views,
+//   Audio, the Synchro's note lists, metronome events and lyrics times (its bar times are written),
+//   the compressed MusicXML and PDF copies, the embedding limit's warning and `EstimateSizeVorWeb`
+//   are missing; no progress dialog is opened and the page is not prepared at 100 % (the page
+//   export's own rendering is used).
 bool ExportVorWebPage(ReglagesVorWeb* settings, DocumentPartition* doc, const char* path) {
   if (doc == nullptr || path == nullptr || path[0] == 0) return false;
   const std::string cheminModele = LocaliseFichierSupportVorWeb("vorweb_template.html", true);
@@ -456,3 +511,6 @@ bool ExportVorWebPage(ReglagesVorWeb* settings, DocumentPartition* doc, const ch
 
   return VweRemplaceFichier(path, [&](FILE* out) { return std::fwrite(page.data(), 1, page.size(), out) == page.size(); });
 }
+
+void SetMaxEmbedMinutes(int32_t minutes) { gVweMinutesMax = minutes > 0 ? minutes : kVweMinutesDefaut; }
+int32_t GetMaxEmbedMinutes() { return gVweMinutesMax; }

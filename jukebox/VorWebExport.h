@@ -40,6 +40,10 @@ std::string RemplitModeleVorWeb(const std::string& modele, const ValeursPageVorW
 // 8 lower-case hex digits from the pseudo-random generator and the tick count.
 std::string IdentifiantVorWeb();
 
+// The length limit of embedded copies and audio, in minutes; 0 sets the default 45.
+void SetMaxEmbedMinutes(int32_t minutes);
+int32_t GetMaxEmbedMinutes();
+
 // The maker's server, host of the "url" value and of the player-script address.
 void SetHoteVorWeb(const char* host);
 const char* GetHoteVorWeb();

@@ -226,6 +226,53 @@ TEST_F(VorWebExport, AnOriginalOfAnUnknownKindFailsTheExport) {
   EXPECT_EQ(liste->Child("File")->Str("type"), "vor");
 }
 
+TEST_F(VorWebExport, TheCopiesAreEmbeddedByKindAndOutsideReadersAcceptThem) {
+  const std::string bin = dossier.path + "/out.vorweb.bin";
+  auto liste = [&](ReglagesVorWeb& r) {
+    EXPECT_TRUE(ExportVorWebData(&r, &doc, bin.c_str())) << r.error;
+    const auto octets = testsupport::ReadFile(bin);
+    std::vector<ChunkLu> racine;
+    EXPECT_TRUE(testsupport::LitChunks(octets.data(), octets.size(), &racine, testsupport::DeballeVorWeb));
+    const ChunkLu* l = racine.empty() ? nullptr : racine[0].Child("FileList");
+    return l ? *l : ChunkLu{};
+  };
+  // A saved, unchanged song.vor goes as it is on disk; a changed one as a fresh copy.
+  const std::string vor = dossier.path + "/song.vor";
+  testsupport::WriteFileText(vor, "bytes on disk");
+  std::snprintf(doc.path, sizeof doc.path, "%s", vor.c_str());
+  ReglagesVorWeb r = ReglagesVorWebSansFichier();
+  r.embedXML = 1;
+  doc.modified = 0;
+  ChunkLu l = liste(r);
+  ASSERT_EQ(l.Count("File"), 2);
+  EXPECT_EQ(l.Child("File", "", 0)->Str("type"), "vor");
+  EXPECT_EQ(std::string(l.Child("File")->Child("Data")->payload.begin(), l.Child("File")->Child("Data")->payload.end()),
+            "bytes on disk");
+  // The MusicXML copy is what an outside reader accepts.
+  const ChunkLu* xml = l.Child("File", "", 1);
+  ASSERT_NE(xml, nullptr);
+  EXPECT_EQ(xml->Str("type"), "xml");
+  const std::string fxml = dossier.path + "/copy.xml";
+  testsupport::WriteFileText(fxml, std::string(xml->Child("Data")->payload.begin(), xml->Child("Data")->payload.end()));
+  EXPECT_EQ(testsupport::RunProgram({"xmllint", "--nonet", "--noout", fxml}), 0);
+  doc.modified = 1;
+  l = liste(r);
+  EXPECT_NE(std::string(l.Child("File")->Child("Data")->payload.begin(), l.Child("File")->Child("Data")->payload.end()),
+            "bytes on disk");
+  EXPECT_GT(l.Child("File")->Child("Data")->payload.size(), 100u);
+  // A document of a kind the copies hold is not embedded twice.
+  const std::string mid = dossier.path + "/song.mid";
+  testsupport::WriteFileText(mid, "MThd");
+  std::snprintf(doc.path, sizeof doc.path, "%s", mid.c_str());
+  doc.modified = 0;
+  r.embedXML = 0;
+  r.embedMID = 1;
+  l = liste(r);
+  EXPECT_EQ(l.Count("File"), 1);
+  EXPECT_EQ(l.Child("File")->Str("type"), "mid");
+  for (const std::string& n : Fichiers()) EXPECT_EQ(n.find("xxxx"), std::string::npos) << n;
+}
+
 TEST(VorWebModele, MarkersAreReplacedEverywhereAndEscapedForThePage) {
   ValeursPageVorWeb v;
   v.title = "a<b>&c";
