@@ -256,9 +256,21 @@ bool VweTempsMesures(void* p) {
   return WritePairChunk("Time", table ? 0 : n + 1, TicksEnMillisecondes(score, GetTempsFinPartition(score), 1));
 }
 
+bool VweMetronome(void* p) {
+  auto* c = static_cast<VweContexte*>(p);
+  return PasseMetronomeWeb(c->doc, c->settings);
+}
+
+bool VweListeNotes(void* p) {
+  auto* c = static_cast<VweContexte*>(p);
+  return !c->settings->metronome || WriteListVorWeb("Metronom", 0, VweMetronome, p, c->settings);
+}
+
 bool VweSynchroScore(void* p) {
   auto* c = static_cast<VweContexte*>(p);
-  return !c->settings->displayScore || WriteListVorWeb("AreaTime", 0, VweTempsMesures, p, c->settings);
+  const ReglagesVorWeb& r = *c->settings;
+  if (r.displayScore && !WriteListVorWeb("AreaTime", 0, VweTempsMesures, p, c->settings)) return false;
+  return !(r.seeKeyboard || r.metronome) || WriteListVorWeb("NoteList", 0, VweListeNotes, p, c->settings);
 }
 
 bool VweSynchro(void* p) {
@@ -451,7 +463,7 @@ std::string RemplitModeleVorWeb(const std::string& modele, const ValeursPageVorW
 // Least form: the root, version, url, Header, the Graphics' main-view Score list with its page
 //   picture (the SVG of all pages) and the FileList's original, MIDI, MusicXML and native copies
 //   are written; the stored views, AnnoList (the document has no annotation table), lyrics views,
-//   Audio, the Synchro's note lists, metronome events and lyrics times (its bar times are written),
+//   Audio, the Synchro's Staff note lists and lyrics times (its bar times and metronome events are written),
 //   the compressed MusicXML and PDF copies, the embedding limit's warning and `EstimateSizeVorWeb`
 //   are missing; no progress dialog is opened and the page is not prepared at 100 % (the page
 //   export's own rendering is used).
@@ -465,7 +477,7 @@ bool ExportVorWebData(ReglagesVorWeb* settings, DocumentPartition* doc, const ch
 // Least form: the root, version, url, Header, the Graphics' main-view Score list with its page
 //   picture (the SVG of all pages) and the FileList's original, MIDI, MusicXML and native copies
 //   are written; the stored views, AnnoList (the document has no annotation table), lyrics views,
-//   Audio, the Synchro's note lists, metronome events and lyrics times (its bar times are written),
+//   Audio, the Synchro's Staff note lists and lyrics times (its bar times and metronome events are written),
 //   the compressed MusicXML and PDF copies, the embedding limit's warning and `EstimateSizeVorWeb`
 //   are missing; no progress dialog is opened and the page is not prepared at 100 % (the page
 //   export's own rendering is used).

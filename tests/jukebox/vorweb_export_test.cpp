@@ -273,6 +273,41 @@ TEST_F(VorWebExport, TheCopiesAreEmbeddedByKindAndOutsideReadersAcceptThem) {
   for (const std::string& n : Fichiers()) EXPECT_EQ(n.find("xxxx"), std::string::npos) << n;
 }
 
+TEST_F(VorWebExport, TheMetronomeTicksGoIntoTheNoteList) {
+  ReglagesVorWeb r = ReglagesVorWebSansFichier();
+  r.metronome = 1;
+  r.seeKeyboard = 0;
+  const std::string bin = dossier.path + "/out.vorweb.bin";
+  ASSERT_TRUE(ExportVorWebData(&r, &doc, bin.c_str())) << r.error;
+  const auto octets = testsupport::ReadFile(bin);
+  std::vector<ChunkLu> racine;
+  ASSERT_TRUE(testsupport::LitChunks(octets.data(), octets.size(), &racine, testsupport::DeballeVorWeb));
+  const ChunkLu* synchro = racine[0].Child("Synchro");
+  ASSERT_NE(synchro, nullptr);
+  const ChunkLu* notes = synchro->Child("Score") ? synchro->Child("Score")->Child("NoteList") : nullptr;
+  ASSERT_NE(notes, nullptr);
+  ASSERT_EQ(notes->children.size(), 1u) << "only the Metronom list";
+  const ChunkLu& m = notes->children[0];
+  EXPECT_EQ(m.type, "Metronom");
+  // Whatever ticks the pass gives are whole 5-byte events in time order (their bytes are
+  // checked by the metronome pass's own tests).
+  int32_t avant = -1;
+  for (const ChunkLu& e : m.children) {
+    EXPECT_EQ(e.type, "Event");
+    ASSERT_EQ(e.payload.size(), 5u);
+    EXPECT_GT(e.Int(0), avant);
+    avant = e.Int(0);
+  }
+  // Without the metronome nor the keyboard there is no NoteList.
+  r.metronome = 0;
+  ASSERT_TRUE(ExportVorWebData(&r, &doc, bin.c_str())) << r.error;
+  const auto sans = testsupport::ReadFile(bin);
+  racine.clear();
+  ASSERT_TRUE(testsupport::LitChunks(sans.data(), sans.size(), &racine, testsupport::DeballeVorWeb));
+  const ChunkLu* s2 = racine[0].Child("Synchro");
+  EXPECT_TRUE(s2 == nullptr || s2->Child("Score") == nullptr || s2->Child("Score")->Child("NoteList") == nullptr);
+}
+
 TEST(VorWebModele, MarkersAreReplacedEverywhereAndEscapedForThePage) {
   ValeursPageVorWeb v;
   v.title = "a<b>&c";
