@@ -23,6 +23,12 @@
 #include "engine/score/Partition.h"
 #include "engine/score/PrefixeTexteStyle.h"
 #include "engine/stream/FluxMemoire.h"
+#include "engine/audio/EcrituresAudio.h"
+#include "engine/audio/EcrituresCompressees.h"
+#include "engine/layout/Vues.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/Portee.h"
+#include "engine/stafftypes/PorteesChantees.h"
 #include "formats/midi/FichiersMidi.h"
 #include "formats/musicxml/ExportMusicXML.h"
 #include "jukebox/ExportVorWeb.h"
@@ -464,7 +470,7 @@ std::string RemplitModeleVorWeb(const std::string& modele, const ValeursPageVorW
 //   picture (the SVG of all pages) and the FileList's original, MIDI, MusicXML and native copies
 //   are written; the stored views, AnnoList (the document has no annotation table), lyrics views,
 //   Audio, the Synchro's Staff note lists and lyrics times (its bar times and metronome events are written),
-//   the compressed MusicXML and PDF copies, the embedding limit's warning and `EstimateSizeVorWeb`
+//   the compressed MusicXML and PDF copies, and the embedding limit's warning
 //   are missing; no progress dialog is opened and the page is not prepared at 100 % (the page
 //   export's own rendering is used).
 bool ExportVorWebData(ReglagesVorWeb* settings, DocumentPartition* doc, const char* path) {
@@ -478,7 +484,7 @@ bool ExportVorWebData(ReglagesVorWeb* settings, DocumentPartition* doc, const ch
 //   picture (the SVG of all pages) and the FileList's original, MIDI, MusicXML and native copies
 //   are written; the stored views, AnnoList (the document has no annotation table), lyrics views,
 //   Audio, the Synchro's Staff note lists and lyrics times (its bar times and metronome events are written),
-//   the compressed MusicXML and PDF copies, the embedding limit's warning and `EstimateSizeVorWeb`
+//   the compressed MusicXML and PDF copies, and the embedding limit's warning
 //   are missing; no progress dialog is opened and the page is not prepared at 100 % (the page
 //   export's own rendering is used).
 bool ExportVorWebPage(ReglagesVorWeb* settings, DocumentPartition* doc, const char* path) {
@@ -526,3 +532,83 @@ bool ExportVorWebPage(ReglagesVorWeb* settings, DocumentPartition* doc, const ch
 
 void SetMaxEmbedMinutes(int32_t minutes) { gVweMinutesMax = minutes > 0 ? minutes : kVweMinutesDefaut; }
 int32_t GetMaxEmbedMinutes() { return gVweMinutesMax; }
+
+namespace {
+
+// The bit rate of the first chosen audio format (WAV, Ogg, MP3) in kbit/s; 0 for none.
+int32_t VweKbits(const ReglagesVorWeb& r) {
+  InfosQualiteAudio q{};
+  if (r.exportWav) return 44100 * 16 * 2 / 1000;
+  if (r.exportOgg) return InfosQualiteOgg(r.exportQuality, 44100, 16, 2, &q) ? q.KbitsNominal : 0;
+  if (r.exportMp3) return InfosQualiteMP3(r.exportQuality, 44100, 16, 2, &q) ? q.KbitsNominal : 0;
+  return 0;
+}
+
+}  // namespace
+
+// Least form: the document is not switched to its main view nor prepared at 100 % first.
+uint32_t EstimateSizeVorWeb(ReglagesVorWeb* settings, DocumentPartition* doc, DocumentPartition* source,
+                            ImagePagesVorWeb pagePicture) {
+  if (settings == nullptr || doc == nullptr) return 0;
+  const ReglagesVorWeb& r = *settings;
+  PartitionHandle score = doc->currentScore;
+  const double pistes = score ? CountAudioTracksVorWeb(doc) : 1;
+  const double zipImages = r.compressData ? 0.12 : 1.0, zipListes = r.compressData ? 0.22 : 1.0;
+  if (score && settings->pageCount <= 0) settings->pageCount = NbEntreesMiseEnPage(score);
+  const int32_t pages = settings->pageCount;
+  std::error_code ec;
+  const auto taille = std::filesystem::file_size(doc->path, ec);
+  const double fichier = ec ? 0.0 : static_cast<double>(taille);
+  const double secondes = score ? TicksEnMillisecondes(score, GetTempsFinPartition(score), 1) / 1000.0 : 0.0;
+  const double vues = r.embedAllViews ? std::max<int16_t>(CountViews(doc), 0) : 1;
+  double total = 0;
+  if (r.displayScore) {
+    double image = 0;
+    if (pagePicture != nullptr) {
+      if (settings->cachedViewPictureSize > 0) {
+        image = settings->cachedViewPictureSize;
+      } else if (pages > 0) {
+        // At most 20 pages are rendered; more are counted in proportion.
+        int32_t cadre[4] = {};
+        Handle h = pagePicture(source ? source : doc, 1, std::min(pages, 20), cadre);
+        const double n = h ? IxelGetHandleSize(h) : 0;
+        if (h) IxelDisposeHandle(h);
+        image = pages < 20 ? n : pages * n / 20.0;
+        settings->cachedViewPictureSize = static_cast<int32_t>(std::min(image, 2e9));
+      }
+    } else {
+      image = pages * 102400.0;
+    }
+    total += (vues + 1) * image * (IsChunkZipped("Picture", 0) ? zipImages : 1.0);
+  }
+  total += pistes * secondes * VweKbits(r) * 128.0;
+  if (r.seeKeyboard && score) {
+    double notes = 0;
+    for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+      PorteeHandle st = (*score)->staves[i];
+      if ((*st)->kind == TypePorteeTempo || (*st)->origin != 0 || !(*st)->playbackSwitch2) continue;
+      const auto* e = reinterpret_cast<const EvenementRecord*>(*(*st)->events);
+      for (int32_t k = 0; e && k < (*st)->eventCount; ++k) notes += e[k].pitch >= 0 ? 1 : 0;
+    }
+    total += notes * 80 * (IsChunkZipped("NoteList", 0) ? zipListes : 1.0);
+  }
+  if (r.metronome) total += secondes * 54 * (IsChunkZipped("Metronom", 0) ? zipListes : 1.0);
+  const OSType k = FileKindVorWeb(doc->path, nullptr);
+  if (r.embedOriginal) total += fichier * (IsChunkZipped("File", k) ? zipListes : 1.0);
+  if (k == FourCC("Fvor")) {
+    if (r.embedMXL) total += fichier;
+    if (r.embedXML) total += r.compressData ? fichier : 26 * fichier;
+    if (r.embedMID) total += 2 * fichier * (r.compressData ? 0.25 : 1.0);
+    if (r.embedPDF) total += 8 * fichier;
+  } else if (r.embedVOR) {
+    total += fichier;
+  }
+  if (r.displayLyrics) total += 30000.0 * NbPorteesAvecParoles(doc) * (IsChunkZipped("Lyrics", 0) ? zipListes : 1.0);
+  if (r.pageWanted) {
+    std::string script;
+    const std::string chemin = LocaliseFichierSupportVorWeb("vorweb_script.js", false);
+    if (!chemin.empty() && VweLitFichier(chemin, &script)) total += static_cast<double>(script.size());
+    total *= 4.0 / 3.0;
+  }
+  return static_cast<uint32_t>(std::clamp(total, 0.0, 4294967295.0));
+}

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 
+#include "jukebox/ExportVorWeb.h"
 #include "toolkit/core/IxelTypes.h"
 
 struct DocumentPartition;
@@ -25,6 +26,11 @@ OSType FileKindVorWeb(const char* fileName, const char** typeText);
 bool ExportVorWebData(ReglagesVorWeb* settings, DocumentPartition* doc, const char* path);
 // Writes the page at path from the installed vorweb_template.html and vorweb_script.js.
 bool ExportVorWebPage(ReglagesVorWeb* settings, DocumentPartition* doc, const char* path);
+
+// The predicted byte count of an export: pictures (at most 20 pages rendered by the callback,
+// the size kept in the settings), audio, notes, ticks, copies and lyrics, zip factors applied.
+uint32_t EstimateSizeVorWeb(ReglagesVorWeb* settings, DocumentPartition* doc, DocumentPartition* source,
+                            ImagePagesVorWeb pagePicture);
 
 // The values poured into the template, raw; each is escaped for the page.
 struct ValeursPageVorWeb {

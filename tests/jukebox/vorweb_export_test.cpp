@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/TempsLecture.h"
 #include "engine/files/CompressionBlocs.h"
+#include "engine/score/OrdreJeu.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "formats/vector/SVGWriter.h"
@@ -306,6 +308,38 @@ TEST_F(VorWebExport, TheMetronomeTicksGoIntoTheNoteList) {
   ASSERT_TRUE(testsupport::LitChunks(sans.data(), sans.size(), &racine, testsupport::DeballeVorWeb));
   const ChunkLu* s2 = racine[0].Child("Synchro");
   EXPECT_TRUE(s2 == nullptr || s2->Child("Score") == nullptr || s2->Child("Score")->Child("NoteList") == nullptr);
+}
+
+int gPagesRendues = 0;
+Handle MilleOctetsParPage(DocumentPartition*, int32_t first, int32_t last, int32_t*) {
+  gPagesRendues = last - first + 1;
+  return IxelNewHandleClear(1000 * gPagesRendues, FourCC("test"));
+}
+
+TEST_F(VorWebExport, TheEstimateRendersAtMostTwentyPagesOnce) {
+  ReglagesVorWeb r{};
+  r.displayScore = 1;
+  r.pageCount = 25;
+  gPagesRendues = 0;
+  // Two pictures of the main view's size (the views and the page itself), 25 pages from 20.
+  EXPECT_EQ(EstimateSizeVorWeb(&r, &doc, nullptr, MilleOctetsParPage), 2u * 25 * 1000);
+  EXPECT_EQ(gPagesRendues, 20);
+  gPagesRendues = 0;
+  EXPECT_EQ(EstimateSizeVorWeb(&r, &doc, nullptr, MilleOctetsParPage), 2u * 25 * 1000);
+  EXPECT_EQ(gPagesRendues, 0) << "the size is kept";
+  // Fewer pages are rendered whole; zipped pictures count 0.12 of their size.
+  ReglagesVorWeb q{};
+  q.displayScore = q.compressData = 1;
+  q.pageCount = 3;
+  EXPECT_EQ(EstimateSizeVorWeb(&q, &doc, nullptr, MilleOctetsParPage), static_cast<uint32_t>(2 * 3000 * 0.12));
+  EXPECT_EQ(gPagesRendues, 3);
+  // The page adds the player script and a third for the Base64.
+  ReglagesVorWeb p{};
+  p.pageWanted = 1;
+  p.metronome = 1;
+  const double secondes = TicksEnMillisecondes(doc.currentScore, GetTempsFinPartition(doc.currentScore), 1) / 1000.0;
+  const double script = static_cast<double>(testsupport::ReadFile(testsupport::SourceDir() + "/resources/Data/vorweb_script.js").size());
+  EXPECT_EQ(EstimateSizeVorWeb(&p, &doc, nullptr, nullptr), static_cast<uint32_t>((secondes * 54 + script) * 4.0 / 3.0));
 }
 
 TEST(VorWebModele, MarkersAreReplacedEverywhereAndEscapedForThePage) {
