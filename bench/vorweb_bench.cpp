@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -36,6 +37,8 @@ void ExportVorWeb(benchmark::State& state, bool vorweb) {
   }
   IxelDisposeHandle(premier);
   const std::string sortie = std::filesystem::temp_directory_path().string() + "/bench.vorweb.bin";
+  // A native document not on disk: its copy is written fresh.
+  std::snprintf(doc->path, sizeof doc->path, "%s/bench.vor", std::filesystem::temp_directory_path().c_str());
   const int32_t pages = NbEntreesMiseEnPage(doc->currentScore);
   double secondes = 0, pic = 0, octets = 0;
   for (auto _ : state) {
@@ -43,7 +46,10 @@ void ExportVorWeb(benchmark::State& state, bool vorweb) {
     const auto debut = std::chrono::steady_clock::now();
     if (vorweb) {
       ReglagesVorWeb reglages = ReglagesVorWebSansFichier();
-      if (!ExportVorWebData(&reglages, doc, sortie.c_str())) state.SkipWithError("the export failed");
+      if (!ExportVorWebData(&reglages, doc, sortie.c_str())) {
+        state.SkipWithError("the export failed");
+        break;
+      }
       octets = static_cast<double>(std::filesystem::file_size(sortie));
     } else {
       Handle h = ExportePagesSVG(doc, 1, static_cast<int16_t>(pages), &r);

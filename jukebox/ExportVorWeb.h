@@ -3,6 +3,14 @@
 
 #include <cstdint>
 
+#include "toolkit/core/IxelTypes.h"
+
+struct DocumentPartition;
+
+// Renders pages first to last of the source document as one SVG picture (a new handle) and
+// gives its frame (left, top, right, bottom); null when it renders nothing.
+using ImagePagesVorWeb = Handle (*)(DocumentPartition* source, int32_t first, int32_t last, int32_t frame[4]);
+
 // A picture of the page: 0 behind the score pages, 1 around the pages, 2 behind the lyrics.
 struct PictureSlotVorWeb {
   int16_t item;  // dialog item
@@ -27,6 +35,10 @@ struct ReglagesVorWeb {
   PictureSlotVorWeb pictures[3];
   char commands[2000];
   int32_t pageCount;
+  ImagePagesVorWeb pagePicture;  // null: no page picture
+  Handle setAsidePicture;        // taken by the next Picture list
+  int32_t setAsideFrame[4];
+  int32_t cachedViewPictureSize;
   int32_t estimatedBytes;  // 0: not estimated yet
   uint8_t pageWanted;      // the export writes a page, not a data file
   uint8_t quiet;

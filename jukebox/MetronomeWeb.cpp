@@ -30,6 +30,8 @@ void ResetPasseMetronome() {
 
 using OperationSon = void (*)(void);
 
+constexpr int32_t kOrigineMetronomeWeb = 3;  // the origin tag of the metronome's staves
+
 // What the pass changes on a staff, to put back.
 struct EtatPortee {
   PorteeHandle staff;
@@ -55,7 +57,7 @@ bool PasseMetronomeWeb(DocumentPartition* doc, const ReglagesVorWeb* settings) {
         if (staff == nullptr) continue;
         OperationSon& joue = (*staff)->sortieSon.ops[kSlotJoueEvenement];
         etats.push_back({staff, (*staff)->sounds, joue});
-        if ((*staff)->sortieKind == kSortieMetronome) {
+        if ((*staff)->origin == kOrigineMetronomeWeb) {
           JoueBattementProc recorder = EnregistreEvenementBattement;
           joue = reinterpret_cast<OperationSon>(recorder);
           (*staff)->sounds = 1;
@@ -87,8 +89,8 @@ void EnregistreEvenementBattement(PorteeHandle staff, int32_t time, uint8_t bell
   static const char kTag[8] = {'E', 'v', 'e', 'n', 't', 0, 0, 0};
   bool ok = WriteBlock(kTag, 8);
   ok = WriteCar(0) && ok;
-  WriteLong(10);
-  WriteLong(TicksEnMillisecondes(score, time, 0));
+  WriteLong(5);
+  WriteLong(TicksEnMillisecondes(score, time, 1));
   ok = WriteCar(bell ? 2 : 1) && ok;
   if (!ok || GetErreurFlux()) ArretPasseMetronome = 1;
 }

@@ -23,9 +23,20 @@
 #include "engine/score/Partition.h"
 #include "engine/score/PrefixeTexteStyle.h"
 #include "engine/stream/FluxMemoire.h"
+#include "engine/audio/EcrituresAudio.h"
+#include "engine/audio/EcrituresCompressees.h"
+#include "engine/layout/Vues.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/Portee.h"
+#include "engine/stafftypes/PorteesChantees.h"
+#include "formats/midi/FichiersMidi.h"
+#include "formats/musicxml/ExportMusicXML.h"
 #include "jukebox/ExportVorWeb.h"
 #include "jukebox/MetronomeWeb.h"
 #include "jukebox/VorWebChunks.h"
+#include "jukebox/VorWebImages.h"
+#include "jukebox/VorWebZones.h"
+#include "jukebox/VorWebPistes.h"
 #include "jukebox/VorWebSettings.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/compress/IxelDataCodecs.h"
@@ -42,11 +53,15 @@ namespace {
 constexpr const char* kVweVersion = "0.0.3";
 constexpr const char* kVweHoteDefaut = "www.tessaro.app";
 
+constexpr int32_t kVweMinutesDefaut = 45;
+
 std::string gVweHote = kVweHoteDefaut;
 std::string gVweDossierSupport;
+int32_t gVweMinutesMax = kVweMinutesDefaut;
 void ResetVorWebExport() {
   gVweHote = kVweHoteDefaut;
   gVweDossierSupport.clear();
+  gVweMinutesMax = kVweMinutesDefaut;
 }
 [[maybe_unused]] const bool kVorWebExportReset = RegisterStateReset(StateLayer::kUpper, ResetVorWebExport);
 
@@ -68,55 +83,37 @@ std::string VweTitre(const DocumentPartition* doc) {
 
 bool VweHeader(void* p) {
   auto* c = static_cast<VweContexte*>(p);
-  DocumentPartition* doc = c->doc;
-  char id[16];
-  std::snprintf(id, sizeof id, "%08x", static_cast<uint32_t>(doc->idCounter));
-  const std::string nom = VweNomFichier(doc);
-  const std::string commandes = CommandesVorWeb(*c->settings);
-  bool ok = WriteTagStr("appName", "Tessaro") && WriteTagStr("platform", "linux") && WriteTagStr("name", nom.c_str()) &&
-            WriteTagStr("title", StyledTextPlainPart(doc->fichier.titles[0].text)) &&
-            WriteTagStr("composer", StyledTextPlainPart(doc->fichier.titles[1].text)) &&
-            WriteTagStr("remarks", StyledTextPlainPart(doc->fichier.titles[2].text)) &&
-            WriteTagStr("url", doc->fichier.AuthorWebPage) && WriteTagStr("albumName", doc->fichier.AlbumName) &&
-            WriteTagStr("email", doc->fichier.AuthorEmail);
-  WriteTagStr("commands", commandes.c_str());  // its result is not looked at
-  ok = ok && WriteTagStr("uniqueId", id);
-  if (ok && doc->currentScore)
-    ok = WriteTagLong("duration", TicksEnMillisecondes(doc->currentScore, GetTempsFinPartition(doc->currentScore), 0)) &&
-         WriteTagLong("horizontalmirror", (*doc->currentScore)->horizontalMirror ? 1 : 0);
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  ok = ok && WriteTagStr("date", DateVorWeb(tm).c_str()) && WriteTagLong("soundBaseLevel", doc->fichier.soundBank) &&
-       WriteTagLong("audioQuality", c->settings->exportQuality);
-  const struct {
-    const char* name;
-    bool (*guard)(DocumentPartition*, bool);
-  } kProtections[] = {{"protectPrint", IsImpressionProtegee},
-                      {"protectSave", IsSauvegardeProtegee},
-                      {"protectGraphicExport", IsExportGraphiqueProtege},
-                      {"protectDigitalExport", IsExportProtege}};
-  for (const auto& g : kProtections)
-    if (ok && g.guard(doc, false)) ok = WriteTagLong(g.name, 1);
-  return ok;
+  return WriteGeneralFieldsVorWeb(c->doc, c->settings);
 }
 
-// The pages of the main view as one SVG picture.
 bool VwePicture(void* p) {
   auto* c = static_cast<VweContexte*>(p);
-  const int32_t pages = c->settings->pageCount;
-  if (!WritePairChunk("Range", 1, pages)) return false;
+  return WritePagePictureVorWeb(c->doc, c->settings);
+}
+
+bool VweFond(VweContexte* c, int slot) {
+  struct Fond {
+    VweContexte* c;
+    int slot;
+  } f{c, slot};
+  if (!c->settings->pictures[slot].flag) return true;
+  return WriteListVorWeb("Backgr", 0, [](void* q) {
+    auto* g = static_cast<Fond*>(q);
+    return VectBackGroundVorWeb(g->c->doc, g->c->settings, g->slot);
+  }, &f, c->settings);
+}
+
+// The pages of the main view as one SVG picture; its extent is given top, left, bottom, right.
+Handle VweImagePages(DocumentPartition* source, int32_t first, int32_t last, int32_t frame[4]) {
   Rect r{};
-  Handle svg = pages > 0 ? ExportePagesSVG(c->doc, 1, static_cast<int16_t>(pages), &r) : nullptr;
-  // The extent is given top, left, bottom, right.
-  if (!WriteFrameChunk(r.left, r.top, r.right, r.bottom)) {
-    if (svg) IxelDisposeHandle(svg);
-    return false;
-  }
-  if (svg == nullptr) return true;
-  const bool ok = WriteChunkType("SvgFile", svg);
-  IxelDisposeHandle(svg);
-  return ok;
+  Handle svg = ExportePagesSVG(source, static_cast<int16_t>(first), static_cast<int16_t>(last), &r);
+  frame[0] = r.left, frame[1] = r.top, frame[2] = r.right, frame[3] = r.bottom;
+  return svg;
+}
+
+bool VweZones(void* p) {
+  auto* c = static_cast<VweContexte*>(p);
+  return BuildPageAreasVorWeb(c->doc, c->settings);
 }
 
 bool VweScore(void* p) {
@@ -124,11 +121,13 @@ bool VweScore(void* p) {
   PartitionHandle score = c->doc->currentScore;
   if (score) c->settings->pageCount = NbEntreesMiseEnPage(score);
   return WriteTagStr("name", score ? "Main" : "anonyme") && WriteTagLong("numberOfPages", c->settings->pageCount) &&
-         WriteListVorWeb("Picture", 0, VwePicture, p, c->settings);
+         VweFond(c, 0) && WriteListVorWeb("Picture", 0, VwePicture, p, c->settings) &&
+         (score == nullptr || WriteListVorWeb("AreaList", 0, VweZones, p, c->settings));
 }
 
 bool VweGraphics(void* p) {
   auto* c = static_cast<VweContexte*>(p);
+  if (!VweFond(c, 1)) return false;
   if (!c->settings->displayScore) return true;
   return WriteListVorWeb("Score", 0, VweScore, p, c->settings);
 }
@@ -142,17 +141,56 @@ bool VweLitFichier(const std::string& path, std::string* out) {
   return !f.bad();
 }
 
-// The native score of the document, in memory; empty on failure.
-std::vector<uint8_t> VweNatif(DocumentPartition* doc) {
+// What a writer of the current output stream writes, in memory; empty on failure.
+template <class Ecrit>
+std::vector<uint8_t> VweEnMemoire(Ecrit ecrit) {
   std::vector<uint8_t> out;
   Handle h = IxelNewHandle(0, FourCC("vweb"));
   if (h == nullptr) return out;
   OuvreFluxMemoire(h);
-  const bool ok = WriteNativeScore(doc, true, 0, 0, false, true);
+  const bool ok = ecrit();
   const int32_t n = FermeFluxMemoire();
   if (ok && n > 0) out.assign(reinterpret_cast<uint8_t*>(*h), reinterpret_cast<uint8_t*>(*h) + n);
   IxelDisposeHandle(h);
   return out;
+}
+
+std::vector<uint8_t> VweNatif(DocumentPartition* doc) {
+  return VweEnMemoire([doc] { return WriteNativeScore(doc, true, 0, 0, false, true); });
+}
+
+// What a writer of the current output stream writes into a file of a private temporary
+// folder (the MIDI writer seeks back), read back; empty on failure. The folder goes.
+template <class Ecrit>
+std::vector<uint8_t> VweEnFichier(Ecrit ecrit) {
+  std::vector<uint8_t> out;
+  char dossier[1100];
+  if (!MakePrivateTemporaryFolder("vorweb-", dossier, sizeof dossier)) return out;
+  const std::string chemin = std::string(dossier) + "/xxxxxxxxxxx";
+  EtatFlux garde;
+  CopieEtatFlux(&garde);
+  EtatFlux vide{};
+  RetablitEtatFlux(&vide);
+  bool ok = OuvreFichier(chemin.c_str(), "wb");
+  if (ok) {
+    ok = ecrit();
+    ok = CloseFile() == 0 && ok;
+  }
+  RetablitEtatFlux(&garde);
+  std::string octets;
+  if (ok && VweLitFichier(chemin, &octets)) out.assign(octets.begin(), octets.end());
+  std::error_code ec;
+  std::filesystem::remove_all(dossier, ec);
+  return out;
+}
+
+// The document exported in a kind; empty when it has no exporter or the export fails.
+std::vector<uint8_t> VweExporte(DocumentPartition* doc, OSType kind) {
+  if (kind == FourCC("Fvor")) return VweNatif(doc);
+  if (kind == FourCC("Fmid")) return VweEnFichier([doc] { return ExporteFichierMidi(doc, 1); });
+  if (kind == FourCC("Fxml")) return VweEnMemoire([doc] { return ExportMusicXML(doc, nullptr, false, nullptr); });
+  IxelCollapse("EmbedMusicalFileVorWeb: file format not handled");
+  return {};
 }
 
 struct VweFichier {
@@ -181,22 +219,32 @@ bool VweFileList(void* p) {
   if (!WriteTagStr("name", nom.c_str())) return false;
   const char* type = nullptr;
   const OSType k = FileKindVorWeb(c->doc->path, &type);
-  const OSType vor = FourCC("Fvor");
-  if (c->settings->embedOriginal) {
-    // The native kind is written fresh, so unsaved changes travel; other kinds as on disk.
+  const ReglagesVorWeb& r = *c->settings;
+  if (r.embedOriginal) {
+    // The document's own file as on disk when it holds every change, else a fresh copy.
     std::vector<uint8_t> octets;
-    if (k == vor) {
-      octets = VweNatif(c->doc);
-    } else if (k != FourCC("Unkn")) {
-      std::string disque;
-      if (VweLitFichier(c->doc->path, &disque)) octets.assign(disque.begin(), disque.end());
-    } else {
+    std::string disque;
+    const bool tel = k == FourCC("Fbrt") || (k != FourCC("Unkn") && !c->doc->modified);
+    if (tel && VweLitFichier(c->doc->path, &disque))
+      octets.assign(disque.begin(), disque.end());
+    else if (k != FourCC("Unkn") && k != FourCC("Fbrt"))
+      octets = VweExporte(c->doc, k);
+    else
       IxelCollapse("EmbedMusicalFileVorWeb: file format not handled");
-    }
     if (!VweCopie(c, k, type, std::move(octets), ": Can't embed original file")) return false;
   }
-  if (c->settings->embedVOR && k != vor && !VweCopie(c, vor, "vor", VweNatif(c->doc), ": Can't embed VOR file"))
-    return false;
+  const struct {
+    uint8_t wanted;
+    const char* name;
+    const char* error;
+  } kCopies[] = {{r.embedMID, "x.mid", ": Can't embed MID file"},
+                 {r.embedXML, "x.xml", ": Can't embed XML file"},
+                 {r.embedVOR, "x.vor", ": Can't embed VOR file"}};
+  for (const auto& copie : kCopies) {
+    const char* texte = nullptr;
+    const OSType genre = FileKindVorWeb(copie.name, &texte);
+    if (copie.wanted && genre != k && !VweCopie(c, genre, texte, VweExporte(c->doc, genre), copie.error)) return false;
+  }
   return true;
 }
 
@@ -214,9 +262,21 @@ bool VweTempsMesures(void* p) {
   return WritePairChunk("Time", table ? 0 : n + 1, TicksEnMillisecondes(score, GetTempsFinPartition(score), 1));
 }
 
+bool VweMetronome(void* p) {
+  auto* c = static_cast<VweContexte*>(p);
+  return PasseMetronomeWeb(c->doc, c->settings);
+}
+
+bool VweListeNotes(void* p) {
+  auto* c = static_cast<VweContexte*>(p);
+  return !c->settings->metronome || WriteListVorWeb("Metronom", 0, VweMetronome, p, c->settings);
+}
+
 bool VweSynchroScore(void* p) {
   auto* c = static_cast<VweContexte*>(p);
-  return !c->settings->displayScore || WriteListVorWeb("AreaTime", 0, VweTempsMesures, p, c->settings);
+  const ReglagesVorWeb& r = *c->settings;
+  if (r.displayScore && !WriteListVorWeb("AreaTime", 0, VweTempsMesures, p, c->settings)) return false;
+  return !(r.seeKeyboard || r.metronome) || WriteListVorWeb("NoteList", 0, VweListeNotes, p, c->settings);
 }
 
 bool VweSynchro(void* p) {
@@ -249,9 +309,13 @@ bool VweEcritDonnees(ReglagesVorWeb* s, DocumentPartition* doc, FILE* f) {
   SetFichierExportWeb(GetFichierCourant());
   s->zipDepth = 0;
   s->error[0] = 0;
+  AssignTracksVorWeb(doc, s->autoGroups, s->unmerge != 0);
+  const ImagePagesVorWeb rappel = s->pagePicture;
+  if (rappel == nullptr) s->pagePicture = VweImagePages;
   if (doc->currentScore) s->pageCount = NbEntreesMiseEnPage(doc->currentScore);
   VweContexte c{doc, s};
   bool ok = WriteListVorWeb("Vorweb", 0, VweContenu, &c, s);
+  s->pagePicture = rappel;
   SetFichierExportWeb(nullptr);
   ok = !GetErreurFlux() && std::fflush(f) == 0 && ok;
   RetablitEtatFlux(&garde);
@@ -403,12 +467,12 @@ std::string RemplitModeleVorWeb(const std::string& modele, const ValeursPageVorW
 }
 
 // Least form: the root, version, url, Header, the Graphics' main-view Score list with its page
-//   picture (the SVG of all pages) and the FileList's original and native copies are written; the
-//   stored views, backgrounds, AreaList, AnnoList, lyrics views, Audio, the Synchro's note lists,
-//   metronome events and lyrics times (its bar times are written), the MusicXML, MIDI and PDF
-//   copies, the track grouping (the staves have no output-track field) and `EstimateSizeVorWeb` are
-//   missing; no progress dialog is opened and the page is not prepared at 100 % (the page export's
-//   own rendering is used).
+//   picture (the SVG of all pages) and the FileList's original, MIDI, MusicXML and native copies
+//   are written; the stored views, AnnoList (the document has no annotation table), lyrics views,
+//   Audio, the Synchro's Staff note lists and lyrics times (its bar times and metronome events are written),
+//   the compressed MusicXML and PDF copies, and the embedding limit's warning
+//   are missing; no progress dialog is opened and the page is not prepared at 100 % (the page
+//   export's own rendering is used).
 bool ExportVorWebData(ReglagesVorWeb* settings, DocumentPartition* doc, const char* path) {
   if (doc == nullptr || path == nullptr || path[0] == 0) return false;
   ReglagesVorWeb defauts = ReglagesVorWebSansFichier();
@@ -417,12 +481,12 @@ bool ExportVorWebData(ReglagesVorWeb* settings, DocumentPartition* doc, const ch
 }
 
 // Least form: the root, version, url, Header, the Graphics' main-view Score list with its page
-//   picture (the SVG of all pages) and the FileList's original and native copies are written; the
-//   stored views, backgrounds, AreaList, AnnoList, lyrics views, Audio, the Synchro's note lists,
-//   metronome events and lyrics times (its bar times are written), the MusicXML, MIDI and PDF
-//   copies, the track grouping (the staves have no output-track field) and `EstimateSizeVorWeb` are
-//   missing; no progress dialog is opened and the page is not prepared at 100 % (the page export's
-//   own rendering is used).
+//   picture (the SVG of all pages) and the FileList's original, MIDI, MusicXML and native copies
+//   are written; the stored views, AnnoList (the document has no annotation table), lyrics views,
+//   Audio, the Synchro's Staff note lists and lyrics times (its bar times and metronome events are written),
+//   the compressed MusicXML and PDF copies, and the embedding limit's warning
+//   are missing; no progress dialog is opened and the page is not prepared at 100 % (the page
+//   export's own rendering is used).
 bool ExportVorWebPage(ReglagesVorWeb* settings, DocumentPartition* doc, const char* path) {
   if (doc == nullptr || path == nullptr || path[0] == 0) return false;
   const std::string cheminModele = LocaliseFichierSupportVorWeb("vorweb_template.html", true);
@@ -464,4 +528,87 @@ bool ExportVorWebPage(ReglagesVorWeb* settings, DocumentPartition* doc, const ch
   const std::string page = RemplitModeleVorWeb(modele, v);
 
   return VweRemplaceFichier(path, [&](FILE* out) { return std::fwrite(page.data(), 1, page.size(), out) == page.size(); });
+}
+
+void SetMaxEmbedMinutes(int32_t minutes) { gVweMinutesMax = minutes > 0 ? minutes : kVweMinutesDefaut; }
+int32_t GetMaxEmbedMinutes() { return gVweMinutesMax; }
+
+namespace {
+
+// The bit rate of the first chosen audio format (WAV, Ogg, MP3) in kbit/s; 0 for none.
+int32_t VweKbits(const ReglagesVorWeb& r) {
+  InfosQualiteAudio q{};
+  if (r.exportWav) return 44100 * 16 * 2 / 1000;
+  if (r.exportOgg) return InfosQualiteOgg(r.exportQuality, 44100, 16, 2, &q) ? q.KbitsNominal : 0;
+  if (r.exportMp3) return InfosQualiteMP3(r.exportQuality, 44100, 16, 2, &q) ? q.KbitsNominal : 0;
+  return 0;
+}
+
+}  // namespace
+
+// Least form: the document is not switched to its main view nor prepared at 100 % first.
+uint32_t EstimateSizeVorWeb(ReglagesVorWeb* settings, DocumentPartition* doc, DocumentPartition* source,
+                            ImagePagesVorWeb pagePicture) {
+  if (settings == nullptr || doc == nullptr) return 0;
+  const ReglagesVorWeb& r = *settings;
+  PartitionHandle score = doc->currentScore;
+  const double pistes = score ? CountAudioTracksVorWeb(doc) : 1;
+  const double zipImages = r.compressData ? 0.12 : 1.0, zipListes = r.compressData ? 0.22 : 1.0;
+  if (score && settings->pageCount <= 0) settings->pageCount = NbEntreesMiseEnPage(score);
+  const int32_t pages = settings->pageCount;
+  std::error_code ec;
+  const auto taille = std::filesystem::file_size(doc->path, ec);
+  const double fichier = ec ? 0.0 : static_cast<double>(taille);
+  const double secondes = score ? TicksEnMillisecondes(score, GetTempsFinPartition(score), 1) / 1000.0 : 0.0;
+  const double vues = r.embedAllViews ? std::max<int16_t>(CountViews(doc), 0) : 1;
+  double total = 0;
+  if (r.displayScore) {
+    double image = 0;
+    if (pagePicture != nullptr) {
+      if (settings->cachedViewPictureSize > 0) {
+        image = settings->cachedViewPictureSize;
+      } else if (pages > 0) {
+        // At most 20 pages are rendered; more are counted in proportion.
+        int32_t cadre[4] = {};
+        Handle h = pagePicture(source ? source : doc, 1, std::min(pages, 20), cadre);
+        const double n = h ? IxelGetHandleSize(h) : 0;
+        if (h) IxelDisposeHandle(h);
+        image = pages < 20 ? n : pages * n / 20.0;
+        settings->cachedViewPictureSize = static_cast<int32_t>(std::min(image, 2e9));
+      }
+    } else {
+      image = pages * 102400.0;
+    }
+    total += (vues + 1) * image * (IsChunkZipped("Picture", 0) ? zipImages : 1.0);
+  }
+  total += pistes * secondes * VweKbits(r) * 128.0;
+  if (r.seeKeyboard && score) {
+    double notes = 0;
+    for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+      PorteeHandle st = (*score)->staves[i];
+      if ((*st)->kind == TypePorteeTempo || (*st)->origin != 0 || !(*st)->playbackSwitch2) continue;
+      const auto* e = reinterpret_cast<const EvenementRecord*>(*(*st)->events);
+      for (int32_t k = 0; e && k < (*st)->eventCount; ++k) notes += e[k].pitch >= 0 ? 1 : 0;
+    }
+    total += notes * 80 * (IsChunkZipped("NoteList", 0) ? zipListes : 1.0);
+  }
+  if (r.metronome) total += secondes * 54 * (IsChunkZipped("Metronom", 0) ? zipListes : 1.0);
+  const OSType k = FileKindVorWeb(doc->path, nullptr);
+  if (r.embedOriginal) total += fichier * (IsChunkZipped("File", k) ? zipListes : 1.0);
+  if (k == FourCC("Fvor")) {
+    if (r.embedMXL) total += fichier;
+    if (r.embedXML) total += r.compressData ? fichier : 26 * fichier;
+    if (r.embedMID) total += 2 * fichier * (r.compressData ? 0.25 : 1.0);
+    if (r.embedPDF) total += 8 * fichier;
+  } else if (r.embedVOR) {
+    total += fichier;
+  }
+  if (r.displayLyrics) total += 30000.0 * NbPorteesAvecParoles(doc) * (IsChunkZipped("Lyrics", 0) ? zipListes : 1.0);
+  if (r.pageWanted) {
+    std::string script;
+    const std::string chemin = LocaliseFichierSupportVorWeb("vorweb_script.js", false);
+    if (!chemin.empty() && VweLitFichier(chemin, &script)) total += static_cast<double>(script.size());
+    total *= 4.0 / 3.0;
+  }
+  return static_cast<uint32_t>(std::clamp(total, 0.0, 4294967295.0));
 }

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 
+#include "jukebox/ExportVorWeb.h"
 #include "toolkit/core/IxelTypes.h"
 
 struct DocumentPartition;
@@ -26,6 +27,11 @@ bool ExportVorWebData(ReglagesVorWeb* settings, DocumentPartition* doc, const ch
 // Writes the page at path from the installed vorweb_template.html and vorweb_script.js.
 bool ExportVorWebPage(ReglagesVorWeb* settings, DocumentPartition* doc, const char* path);
 
+// The predicted byte count of an export: pictures (at most 20 pages rendered by the callback,
+// the size kept in the settings), audio, notes, ticks, copies and lyrics, zip factors applied.
+uint32_t EstimateSizeVorWeb(ReglagesVorWeb* settings, DocumentPartition* doc, DocumentPartition* source,
+                            ImagePagesVorWeb pagePicture);
+
 // The values poured into the template, raw; each is escaped for the page.
 struct ValeursPageVorWeb {
   std::string scriptBase64;  // line breaks allowed
@@ -39,6 +45,10 @@ struct ValeursPageVorWeb {
 std::string RemplitModeleVorWeb(const std::string& modele, const ValeursPageVorWeb& v);
 // 8 lower-case hex digits from the pseudo-random generator and the tick count.
 std::string IdentifiantVorWeb();
+
+// The length limit of embedded copies and audio, in minutes; 0 sets the default 45.
+void SetMaxEmbedMinutes(int32_t minutes);
+int32_t GetMaxEmbedMinutes();
 
 // The maker's server, host of the "url" value and of the player-script address.
 void SetHoteVorWeb(const char* host);

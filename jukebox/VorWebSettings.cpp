@@ -34,8 +34,10 @@ const VwsDrapeau kVwsApresQualite[] = {
 const char* const kVwsDrapeauxImages[3] = {"isPictBackground", "isPictDesktop", "isPictLyrics"};
 const char* const kVwsNomsImages[3] = {"pictBackgroundFileName", "pictDesktopFileName", "pictLyricsFileName"};
 
+}  // namespace
+
 // One key's value into the record; false at the section's end.
-bool VwsLitCle(const char* cle, ReglagesVorWeb* r) {
+bool LitCleReglagesVorWeb(const char* cle, ReglagesVorWeb* r) {
   if (std::strcmp(cle, "Fin") == 0) return false;
   auto drapeau = [&](const auto& table) {
     for (const VwsDrapeau& d : table)
@@ -60,6 +62,8 @@ bool VwsLitCle(const char* cle, ReglagesVorWeb* r) {
   }
   return true;
 }
+
+namespace {
 
 bool VwsLitFichier(const std::string& path, std::string* out) {
   std::ifstream f(path, std::ios::binary);
@@ -103,7 +107,7 @@ bool LitTexteReglagesVorWeb(const std::string& text, ReglagesVorWeb* r) {
   while (CfgChercheCle("Debut", nullptr)) {
     lu = true;
     char cle[64];
-    while (CfgLitMot(cle, sizeof cle) && VwsLitCle(cle, r)) {
+    while (CfgLitMot(cle, sizeof cle) && LitCleReglagesVorWeb(cle, r)) {
     }
   }
   CfgOuvreHandle(avant);

@@ -17,6 +17,8 @@ std::string TexteReglagesVorWeb(const ReglagesVorWeb& r);
 bool EcritReglagesVorWeb(const char* fileName, const ReglagesVorWeb& r);
 // Defaults, then every section of the text.
 bool LitTexteReglagesVorWeb(const std::string& text, ReglagesVorWeb* r);
+// One key's value (read from the current settings file) into its field; false at "Fin".
+bool LitCleReglagesVorWeb(const char* key, ReglagesVorWeb* r);
 bool CompareReglagesVorWeb(const ReglagesVorWeb& a, const ReglagesVorWeb& b);
 bool WantsAudioVorWeb(const ReglagesVorWeb& r);
 bool WantsEmbeddingVorWeb(const ReglagesVorWeb& r);

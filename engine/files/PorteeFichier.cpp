@@ -407,7 +407,7 @@ bool EcritFin(PorteeHandle staff, int32_t v, int32_t audioMode) {
   if (v < 2400) return ok;
   WriteLong(f.ValeurPortee32);
   EcritOctet(v == 2400 ? 0 : f.GhostRestsDisplayMode);
-  EcritOctet(f.VorWebGroup);
+  EcritOctet(static_cast<uint8_t>((*staff)->outputTrack));  // its low byte
   EcritOctet(f.NeverHide);
   if (v >= 38657) EcritOctet(f.IsAmbitusEnabled);
   Handle accords = (*staff)->staffChords;
@@ -900,7 +900,7 @@ bool LitFin(PorteeHandle staff, int32_t v) {
     uint8_t fantome = Octet();
     if (v != 2400) f.GhostRestsDisplayMode = fantome;
     uint8_t groupe = Octet(), jamais = Octet();
-    if (v >= 38449) f.VorWebGroup = groupe, f.NeverHide = jamais;
+    if (v >= 38449) (*staff)->outputTrack = groupe, f.NeverHide = jamais;
     if (v >= 38657) f.IsAmbitusEnabled = Octet();
     (*staff)->fichier = f;
     if (Octet() == 1) {

@@ -289,6 +289,7 @@ struct PorteeRecord {
   void* groupPort;              // offscreen port of a group head
   OptionsAffichage displayOptions;
   int32_t id;                   // unique in the document, 1 to 32767; 0 none
+  int16_t outputTrack;          // audio track of the web export, 1 to 16; 0 none
   char shortName[256];
   uint8_t selected;             // the staff lies in the score's selection
   TextStyleRecord lastTextStyle; // style of the last text entered

@@ -112,7 +112,7 @@ struct ReglagesFichierPortee {
   uint8_t BeamGap, BeamThickness;  // 5 bits each
   int8_t ExtraSpaceBetweenLyricLines, SecondaryBeamMaxSize;
   int32_t ValeurPortee32;
-  uint8_t VorWebGroup, NeverHide;
+  uint8_t NeverHide;
   uint8_t IsAmbitusEnabled;
   uint8_t IsAutoChordFromTablature;
   // Spoken voice

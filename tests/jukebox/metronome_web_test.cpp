@@ -41,6 +41,7 @@ class MetronomeWeb : public ScoreFixture {
     piano = AddStaff();
     metronome = AddStaff();
     (*metronome)->sortieKind = kSortieMetronome;
+    (*metronome)->origin = 3;  // as the metronome makes its staves
     (*metronome)->sounds = 5;
     (*piano)->sounds = 7;
     for (PorteeHandle s : {piano, metronome})
@@ -64,9 +65,9 @@ class MetronomeWeb : public ScoreFixture {
   }
 };
 
-// One record: "Event" padded to 8 bytes, a zero byte, BE32 10, BE32 ms, 2 bell or 1 click.
+// One record: "Event" padded to 8 bytes, a zero byte, BE32 5 (the payload), BE32 ms, 2 bell or 1 click.
 std::vector<unsigned char> Record(int32_t ms, uint8_t kind) {
-  std::vector<unsigned char> r = {'E', 'v', 'e', 'n', 't', 0, 0, 0, 0, 0, 0, 0, 10};
+  std::vector<unsigned char> r = {'E', 'v', 'e', 'n', 't', 0, 0, 0, 0, 0, 0, 0, 5};
   for (int shift : {24, 16, 8, 0}) r.push_back(static_cast<unsigned char>(ms >> shift));
   r.push_back(kind);
   return r;

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/TempsLecture.h"
 #include "engine/files/CompressionBlocs.h"
+#include "engine/score/OrdreJeu.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "formats/vector/SVGWriter.h"
@@ -224,6 +226,120 @@ TEST_F(VorWebExport, AnOriginalOfAnUnknownKindFailsTheExport) {
   ASSERT_NE(liste, nullptr);
   EXPECT_EQ(liste->Count("File"), 1);
   EXPECT_EQ(liste->Child("File")->Str("type"), "vor");
+}
+
+TEST_F(VorWebExport, TheCopiesAreEmbeddedByKindAndOutsideReadersAcceptThem) {
+  const std::string bin = dossier.path + "/out.vorweb.bin";
+  auto liste = [&](ReglagesVorWeb& r) {
+    EXPECT_TRUE(ExportVorWebData(&r, &doc, bin.c_str())) << r.error;
+    const auto octets = testsupport::ReadFile(bin);
+    std::vector<ChunkLu> racine;
+    EXPECT_TRUE(testsupport::LitChunks(octets.data(), octets.size(), &racine, testsupport::DeballeVorWeb));
+    const ChunkLu* l = racine.empty() ? nullptr : racine[0].Child("FileList");
+    return l ? *l : ChunkLu{};
+  };
+  // A saved, unchanged song.vor goes as it is on disk; a changed one as a fresh copy.
+  const std::string vor = dossier.path + "/song.vor";
+  testsupport::WriteFileText(vor, "bytes on disk");
+  std::snprintf(doc.path, sizeof doc.path, "%s", vor.c_str());
+  ReglagesVorWeb r = ReglagesVorWebSansFichier();
+  r.embedXML = 1;
+  doc.modified = 0;
+  ChunkLu l = liste(r);
+  ASSERT_EQ(l.Count("File"), 2);
+  EXPECT_EQ(l.Child("File", "", 0)->Str("type"), "vor");
+  EXPECT_EQ(std::string(l.Child("File")->Child("Data")->payload.begin(), l.Child("File")->Child("Data")->payload.end()),
+            "bytes on disk");
+  // The MusicXML copy is what an outside reader accepts.
+  const ChunkLu* xml = l.Child("File", "", 1);
+  ASSERT_NE(xml, nullptr);
+  EXPECT_EQ(xml->Str("type"), "xml");
+  const std::string fxml = dossier.path + "/copy.xml";
+  testsupport::WriteFileText(fxml, std::string(xml->Child("Data")->payload.begin(), xml->Child("Data")->payload.end()));
+  EXPECT_EQ(testsupport::RunProgram({"xmllint", "--nonet", "--noout", fxml}), 0);
+  doc.modified = 1;
+  l = liste(r);
+  EXPECT_NE(std::string(l.Child("File")->Child("Data")->payload.begin(), l.Child("File")->Child("Data")->payload.end()),
+            "bytes on disk");
+  EXPECT_GT(l.Child("File")->Child("Data")->payload.size(), 100u);
+  // A document of a kind the copies hold is not embedded twice.
+  const std::string mid = dossier.path + "/song.mid";
+  testsupport::WriteFileText(mid, "MThd");
+  std::snprintf(doc.path, sizeof doc.path, "%s", mid.c_str());
+  doc.modified = 0;
+  r.embedXML = 0;
+  r.embedMID = 1;
+  l = liste(r);
+  EXPECT_EQ(l.Count("File"), 1);
+  EXPECT_EQ(l.Child("File")->Str("type"), "mid");
+  for (const std::string& n : Fichiers()) EXPECT_EQ(n.find("xxxx"), std::string::npos) << n;
+}
+
+TEST_F(VorWebExport, TheMetronomeTicksGoIntoTheNoteList) {
+  ReglagesVorWeb r = ReglagesVorWebSansFichier();
+  r.metronome = 1;
+  r.seeKeyboard = 0;
+  const std::string bin = dossier.path + "/out.vorweb.bin";
+  ASSERT_TRUE(ExportVorWebData(&r, &doc, bin.c_str())) << r.error;
+  const auto octets = testsupport::ReadFile(bin);
+  std::vector<ChunkLu> racine;
+  ASSERT_TRUE(testsupport::LitChunks(octets.data(), octets.size(), &racine, testsupport::DeballeVorWeb));
+  const ChunkLu* synchro = racine[0].Child("Synchro");
+  ASSERT_NE(synchro, nullptr);
+  const ChunkLu* notes = synchro->Child("Score") ? synchro->Child("Score")->Child("NoteList") : nullptr;
+  ASSERT_NE(notes, nullptr);
+  ASSERT_EQ(notes->children.size(), 1u) << "only the Metronom list";
+  const ChunkLu& m = notes->children[0];
+  EXPECT_EQ(m.type, "Metronom");
+  // Whatever ticks the pass gives are whole 5-byte events in time order (their bytes are
+  // checked by the metronome pass's own tests).
+  int32_t avant = -1;
+  for (const ChunkLu& e : m.children) {
+    EXPECT_EQ(e.type, "Event");
+    ASSERT_EQ(e.payload.size(), 5u);
+    EXPECT_GT(e.Int(0), avant);
+    avant = e.Int(0);
+  }
+  // Without the metronome nor the keyboard there is no NoteList.
+  r.metronome = 0;
+  ASSERT_TRUE(ExportVorWebData(&r, &doc, bin.c_str())) << r.error;
+  const auto sans = testsupport::ReadFile(bin);
+  racine.clear();
+  ASSERT_TRUE(testsupport::LitChunks(sans.data(), sans.size(), &racine, testsupport::DeballeVorWeb));
+  const ChunkLu* s2 = racine[0].Child("Synchro");
+  EXPECT_TRUE(s2 == nullptr || s2->Child("Score") == nullptr || s2->Child("Score")->Child("NoteList") == nullptr);
+}
+
+int gPagesRendues = 0;
+Handle MilleOctetsParPage(DocumentPartition*, int32_t first, int32_t last, int32_t*) {
+  gPagesRendues = last - first + 1;
+  return IxelNewHandleClear(1000 * gPagesRendues, FourCC("test"));
+}
+
+TEST_F(VorWebExport, TheEstimateRendersAtMostTwentyPagesOnce) {
+  ReglagesVorWeb r{};
+  r.displayScore = 1;
+  r.pageCount = 25;
+  gPagesRendues = 0;
+  // Two pictures of the main view's size (the views and the page itself), 25 pages from 20.
+  EXPECT_EQ(EstimateSizeVorWeb(&r, &doc, nullptr, MilleOctetsParPage), 2u * 25 * 1000);
+  EXPECT_EQ(gPagesRendues, 20);
+  gPagesRendues = 0;
+  EXPECT_EQ(EstimateSizeVorWeb(&r, &doc, nullptr, MilleOctetsParPage), 2u * 25 * 1000);
+  EXPECT_EQ(gPagesRendues, 0) << "the size is kept";
+  // Fewer pages are rendered whole; zipped pictures count 0.12 of their size.
+  ReglagesVorWeb q{};
+  q.displayScore = q.compressData = 1;
+  q.pageCount = 3;
+  EXPECT_EQ(EstimateSizeVorWeb(&q, &doc, nullptr, MilleOctetsParPage), static_cast<uint32_t>(2 * 3000 * 0.12));
+  EXPECT_EQ(gPagesRendues, 3);
+  // The page adds the player script and a third for the Base64.
+  ReglagesVorWeb p{};
+  p.pageWanted = 1;
+  p.metronome = 1;
+  const double secondes = TicksEnMillisecondes(doc.currentScore, GetTempsFinPartition(doc.currentScore), 1) / 1000.0;
+  const double script = static_cast<double>(testsupport::ReadFile(testsupport::SourceDir() + "/resources/Data/vorweb_script.js").size());
+  EXPECT_EQ(EstimateSizeVorWeb(&p, &doc, nullptr, nullptr), static_cast<uint32_t>((secondes * 54 + script) * 4.0 / 3.0));
 }
 
 TEST(VorWebModele, MarkersAreReplacedEverywhereAndEscapedForThePage) {

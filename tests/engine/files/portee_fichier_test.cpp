@@ -553,3 +553,20 @@ TEST_F(PorteeFichier, StaffWithoutTablatureReadsBackAtOlderVersions) {
     EXPECT_STREQ((*lue)->name, "Violon");
   }
 }
+
+// The output track rides in the file's group byte: kept from 38449 on, none before.
+TEST_F(PorteeFichier, TheOutputTrackComesBackFromFilesOf38449On) {
+  PorteeHandle s = Garde(Portee(0, {{60, 40320, 0}}));
+  (*s)->outputTrack = 7;
+  for (int32_t version : {38448, 38449, static_cast<int32_t>(kVersionCourante)}) {
+    SCOPED_TRACE(version);
+    SetWriteVersion(version);
+    const Bytes b = Written([&] { EXPECT_TRUE(WritePortee(s, 1)); });
+    SetWriteVersion(0);
+    int32_t left = -1;
+    PorteeHandle lue = Garde(Relue(b, version, 161280, &left));
+    ASSERT_NE(lue, nullptr);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ((*lue)->outputTrack, version >= 38449 ? 7 : 0);
+  }
+}

@@ -1,0 +1,111 @@
+// The syllable sung at a play time and the ticks of a text offset, over the lyric map of a
+// small three-bar staff.
+#include "jukebox/SuiviParoles.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/audio/TempsLecture.h"
+#include "engine/editing/LignesParoles.h"
+#include "engine/text/OSTTEXT.h"
+#include "support/TexteParoles.h"
+#include "tests/engine/links/links_fixture.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+constexpr int kNoire = 40320, kRonde = 161280;
+
+class SuiviParoles : public LinksFixture {
+ protected:
+  Handle map = nullptr;
+  std::string texte;
+  PorteeHandle chant = nullptr;
+  // Bar 1: four quarters; bar 2: a whole rest; bar 3: a half rest then a half note.
+  void Prepare(const std::string& lyrics) {
+    MakeScore(3);
+    chant = Staff({{60, kNoire}, {62, kNoire}, {64, kNoire}, {65, kNoire}, {-1, kRonde}, {-1, 2 * kNoire},
+                   {67, 2 * kNoire}});
+    (*chant)->lyricsFlag = 1;
+    SetScoreTextElement(chant, 1, lyrics.data(), static_cast<int32_t>(lyrics.size()), nullptr, false);
+    map = IxelNewHandle(0, FourCC("tkar"));
+    texte = testsupport::TexteParoles(chant, 1, false, false, map);
+  }
+  void TearDown() override {
+    if (map) IxelDisposeHandle(map);
+    LinksFixture::TearDown();
+  }
+  std::string Syllabe(int32_t time, int32_t* endMs = nullptr, int32_t* waitMs = nullptr) {
+    int16_t l = -1;
+    const int32_t o = SyllabeAuTemps(chant, time, &l, map, endMs, waitMs);
+    if (o < 0) return l == 0 ? "<none>" : "<bad length>";
+    if (o + l > static_cast<int32_t>(texte.size())) return "<past the text>";
+    return texte.substr(static_cast<size_t>(o), static_cast<size_t>(l));
+  }
+  int32_t Ms(int32_t ticks) { return TicksEnMillisecondes(score, ticks, 1); }
+};
+
+}  // namespace
+
+TEST_F(SuiviParoles, TheSyllableAtEachTimeSkipsHyphensOptionsAndDirectives) {
+  Prepare("Hel-lo [opt]my $(x)wo$rld//la/");
+  ASSERT_EQ(texte, "Hello my wo$rldla");
+  struct Cas {
+    int32_t time;
+    const char* want;
+  } cas[] = {
+      {0, "Hel"},  {kNoire - 1, "Hel"}, {kNoire, "lo "},       {2 * kNoire + 5, "my "},
+      {3 * kNoire, "wo$rld"},                  // a lone "$" counts; the last note runs to the end
+      {kRonde + 10, "<none>"},                 // a bar without lyrics
+      {2 * kRonde, "<none>"},                  // before the bar's first note
+      {2 * kRonde + 2 * kNoire, "la"},
+      {3 * kRonde + 5, "<none>"},              // past the end
+  };
+  for (const Cas& c : cas) EXPECT_EQ(Syllabe(c.time), c.want) << c.time;
+  int32_t fin = -1;
+  EXPECT_EQ(Syllabe(kNoire + 3, &fin), "lo ");
+  EXPECT_EQ(fin, Ms(2 * kNoire)) << "the next syllable's note";
+  int16_t l = 0;
+  EXPECT_EQ(SyllabeCouranteKaraoke(chant, 2 * kNoire, &l, map), 6);
+  EXPECT_EQ(l, 3);
+}
+
+TEST_F(SuiviParoles, ABarWithoutLyricsGivesTheWaitForTheNextOne) {
+  Prepare("a b c d//la/");
+  int32_t attente = -1;
+  EXPECT_EQ(Syllabe(kRonde + kNoire, nullptr, &attente), "<none>");
+  EXPECT_EQ(attente, Ms(2 * kRonde) - Ms(kRonde + kNoire));
+  EXPECT_EQ(Syllabe(kNoire, nullptr, &attente), "b ");
+  EXPECT_EQ(attente, 0);
+}
+
+TEST_F(SuiviParoles, ATextOffsetGivesItsSyllablesTicks) {
+  Prepare("do re mi fa//la/");
+  ASSERT_EQ(texte, "do re mi fala");
+  struct Cas {
+    int32_t offset;
+    bool found;
+    int32_t first, last;
+  } cas[] = {
+      {0, true, 0, kNoire - 1},
+      {3, true, kNoire, 2 * kNoire - 1},
+      {9, true, 3 * kNoire, kRonde - 2},
+      {11, true, 2 * kRonde + 2 * kNoire, 3 * kRonde - 2},
+      {12, true, 2 * kRonde + 2 * kNoire, 3 * kRonde - 2},
+      {200, false, 0, 0},
+  };
+  for (const Cas& c : cas) {
+    int32_t a = -1, b = -1;
+    EXPECT_EQ(PositionCaractereParoles(chant, map, c.offset, &a, &b), c.found) << c.offset;
+    if (c.found) {
+      EXPECT_EQ(std::make_pair(a, b), std::make_pair(c.first, c.last)) << c.offset;
+    }
+  }
+}
+
+TEST_F(SuiviParoles, MultibyteSyllablesAreNeverSplit) {
+  Prepare("\xC3\xA9t\xC3\xA9 \xE2\x99\xAA//la/");
+  EXPECT_EQ(Syllabe(0), "\xC3\xA9t\xC3\xA9 ");
+  EXPECT_EQ(Syllabe(kNoire), "\xE2\x99\xAA");
+}
