@@ -29,7 +29,7 @@
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stream/Stream.h"
 #include "engine/score/MetriquesPortee.h"
-#include "engine/prefs/PrefsGenerales.h"
+#include "engine/drawing/CadreSelection.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -309,29 +309,17 @@ void DessineAccordDansRect(const Rect* r, const DiagrammePortee* d) {
 }
 
 void DessineSelectionDiagrammes(DocumentPartition* doc) {
-  if (doc == nullptr || doc->currentScore == nullptr) return;
-  PartitionHandle score = doc->currentScore;
-  if ((*score)->staves == nullptr) return;
-  Rect zone{};
-  ZonePartition(doc, 0, &zone);
-  RgnHandle clip = PushClipRect(&zone);
-  PenState pen{};
-  GetPenState(&pen);
-  PenNormal();
-  PaletteForeColor(CouleurSelectionDiscontinue());
-  for (int32_t k = 0; k < (*score)->staffCount; ++k) {
-    PorteeHandle staff = (*score)->staves[k];
-    if (staff == nullptr || (*staff)->hidden) continue;
+  CadresSelectionPortees(doc, [](DocumentPartition* d, PorteeHandle staff) {
+    if ((*staff)->hidden) return;
+    Rect zone{};
+    ZonePartition(d, 0, &zone);
     for (int16_t i = 0; i < NbDiagrammes(staff); ++i) {
-      const DiagrammePortee* d = GetDiagrammePorteeObjet(staff, i);
+      const DiagrammePortee* p = GetDiagrammePorteeObjet(staff, i);
       Rect r{}, dedans{};
-      if (d == nullptr || d->Selectionne == 0 || d->EtatDiagramme == 2) continue;
-      if (RectDiagrammeFenetre(doc, staff, i, &r) && SectRect(&r, &zone, &dedans)) FrameRect(&r);
+      if (p == nullptr || p->Selectionne == 0 || p->EtatDiagramme == 2) continue;
+      if (RectDiagrammeFenetre(d, staff, i, &r) && SectRect(&r, &zone, &dedans)) FrameRect(&r);
     }
-  }
-  SetPenState(&pen);
-  PaletteForeColor(1);
-  PopClip(clip);
+  });
 }
 
 void DessineDiagrammesPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset, int32_t from, int32_t to) {
