@@ -40,7 +40,7 @@ struct Banc {
     InitReglagesPage(&gPage, 0);
     avant = Observateurs();
     ObservateursModele t = avant;
-    t.pagination = CalculePagination;
+    t.pagination = CalculeMiseEnPageDocument;
     t.miseEnPageMesures = CalculeMiseEnPageMesures;
     t.reglagesPageDocument = [](DocumentPartition*, int32_t kind, PageSetup* out) {
       if (kind != 0) return false;

@@ -601,10 +601,11 @@ void CableEngineHooks() {
   engine.xDefilement = GetXDefilement;
   engine.hauteurBandeaux = HauteurBandeaux;
   engine.zonePartition = ZonePartition;
-  // The range selection (the scrolled view's), then the frames of the selected dynamics,
+  // The range selection (the scrolled view's), then the frames of the selected diagrams, dynamics,
   // graphic objects (a line's handles) and effect objects.
   engine.dessineSelection = [](DocumentPartition* doc) {
     if (!IsVueMode1(doc->currentScore)) DrawSelection(doc);
+    DessineSelectionDiagrammes(doc);
     DessineSelectionNuances(doc);
     DessinePoigneesSelection(doc);
     InvalideFXSelectionnes(doc);

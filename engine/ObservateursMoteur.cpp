@@ -443,7 +443,7 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.metriquesPortees = RecalculeMetriquesPortees;
   t.largeurAlteration = MesureLargeurAlteration;
   t.cadresPortees = PlaceCadresPortees;
-  t.pagination = CalculePagination;
+  t.pagination = CalculeMiseEnPageDocument;
   t.paginationMesures = CalculePaginationMesures;
   t.cadresPages = CalculeCadresPages;
   t.pageVue = ResynchroniseEchellePageVue;

@@ -12,6 +12,7 @@
 #include "engine/diagrams/DessinDiagrammes.h"
 #include "engine/diagrams/Diagrammes.h"
 #include "engine/diagrams/Manches.h"
+#include "engine/drawing/ZonePartition.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/CoordonneesFenetre.h"
@@ -28,6 +29,7 @@
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stream/Stream.h"
 #include "engine/score/MetriquesPortee.h"
+#include "engine/drawing/CadreSelection.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -304,6 +306,20 @@ void DessineAccordDansRect(const Rect* r, const DiagrammePortee* d) {
   }
   const AccordRecord a = CompacteAccord(*d);
   DessineDiagrammeAccord(&a, nullptr, d->DecalageCase, r, d->AfficheNom != 0, 0, 0, 0, 8);
+}
+
+void DessineSelectionDiagrammes(DocumentPartition* doc) {
+  CadresSelectionPortees(doc, [](DocumentPartition* d, PorteeHandle staff) {
+    if ((*staff)->hidden) return;
+    Rect zone{};
+    ZonePartition(d, 0, &zone);
+    for (int16_t i = 0; i < NbDiagrammes(staff); ++i) {
+      const DiagrammePortee* p = GetDiagrammePorteeObjet(staff, i);
+      Rect r{}, dedans{};
+      if (p == nullptr || p->Selectionne == 0 || p->EtatDiagramme == 2) continue;
+      if (RectDiagrammeFenetre(d, staff, i, &r) && SectRect(&r, &zone, &dedans)) FrameRect(&r);
+    }
+  });
 }
 
 void DessineDiagrammesPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset, int32_t from, int32_t to) {

@@ -54,6 +54,8 @@ bool RectDiagrammeFenetre(DocumentPartition* doc, PorteeHandle staff, int16_t n,
 // window point (edges as TrouveDiagrammePoint gives them, in window pixels), elsewhere
 // TrouveDiagrammePoint at the staff point.
 int16_t TrouveDiagrammeClic(DocumentPartition* doc, PorteeHandle staff, Point window, Point staffPoint, int16_t* edge);
+// The selection frame of each selected diagram (state not 2) that meets the score area.
+void DessineSelectionDiagrammes(DocumentPartition* doc);
 // Draws the staff's diagrams meeting [from, to] whose rectangle, moved by xOffset, meets clip.
 void DessineDiagrammesPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset, int32_t from, int32_t to);
 // One diagram object in r: the keyboard for the piano neck, else its fretted picture.

@@ -542,18 +542,23 @@ void DessineListeOngletsItem(DialogPtr dialog, int16_t item) {
     Rect r{static_cast<int16_t>(r5.top + i * kHauteurLigne), r5.left,
            static_cast<int16_t>(r5.top + (i + 1) * kHauteurLigne), r5.right};
     if (r.bottom > r5.bottom) break;
-    uint32_t couleur = i == f.current ? 0x3875D7 : (i % 2 ? 0xB2E1F9 : 0xF0F0F0);
-    RGBColor fond{static_cast<uint16_t>(((couleur >> 16) & 0xFF) * 257),
-                  static_cast<uint16_t>(((couleur >> 8) & 0xFF) * 257), static_cast<uint16_t>((couleur & 0xFF) * 257)};
-    RGBForeColor(&fond);
-    PaintRect(&r);
-    RGBColor texte = tabs[i].mark ? RGBColor{0, 0, 0xFFFF} : RGBColor{0, 0, 0};
-    RGBForeColor(&texte);
-    MoveToDrawCString(static_cast<int16_t>(r.left + 4 + (tabs[i].mark ? 16 : 0)), static_cast<int16_t>(r.bottom - 4),
-                      tabs[i].title);
+    DessineLigneOnglet(&tabs[i], i, &r, i == f.current);
   }
   RGBColor noir{0, 0, 0};
   RGBForeColor(&noir);
+}
+
+void DessineLigneOnglet(const OngletRecord* tab, int16_t row, const Rect* r, bool selected) {
+  if (tab == nullptr || r == nullptr) return;
+  const uint32_t couleur = selected ? 0x3875D7 : (row % 2 ? 0xB2E1F9 : 0xF0F0F0);
+  RGBColor fond{static_cast<uint16_t>(((couleur >> 16) & 0xFF) * 257),
+                static_cast<uint16_t>(((couleur >> 8) & 0xFF) * 257), static_cast<uint16_t>((couleur & 0xFF) * 257)};
+  RGBForeColor(&fond);
+  PaintRect(r);
+  RGBColor texte = tab->mark ? RGBColor{0, 0, 0xFFFF} : RGBColor{0, 0, 0};
+  RGBForeColor(&texte);
+  MoveToDrawCString(static_cast<int16_t>(r->left + 4 + (tab->mark ? 16 : 0)), static_cast<int16_t>(r->bottom - 4),
+                    tab->title);
 }
 
 // Least form: the list form draws its titles in item 5 itself (no `CreeListeItem` list, no icon 82

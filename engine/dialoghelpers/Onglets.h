@@ -82,6 +82,8 @@ Boolean FiltreFlechesOnglets(DialogPtr dialog, EventRecord* event, int16_t* item
 void DessineOngletsItem(DialogPtr dialog, int16_t item);
 void DessineOnglet(const OngletRecord* tab, bool front);
 void DessineListeOngletsItem(DialogPtr dialog, int16_t item);
+// One row of the tab list in r: its background by row and selection, the title after it.
+void DessineLigneOnglet(const OngletRecord* tab, int16_t row, const Rect* r, bool selected);
 
 // The shown tab of the running dialog of that form (-1 when none), for callbacks and tests.
 int16_t GetOngletCourant(bool listForm);

@@ -30,7 +30,7 @@ int32_t DessinePageVueImpression(DocumentPartition* doc, int16_t view, int16_t p
   PartitionHandle score = doc->currentScore;
   if (score == nullptr) return 0;
   if ((*score)->pageList == nullptr) {
-    CalculePagination(doc);
+    CalculeMiseEnPageDocument(doc);
     InvalideCalculsPartition(score, 7);
     RecalculePartition(score, 7);
   }

@@ -7,6 +7,10 @@
 #include "engine/drawing/ZonePartition.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/layout/CoordonneesFenetre.h"
+#include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/core/IxelLongRect.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelGraphics.h"
@@ -256,3 +260,21 @@ void EcartePaletteDuCadre(int16_t placement) {
 }
 
 DocumentPartition* GetDocumentCadre() { return docCadre; }
+
+void CadresSelectionPortees(DocumentPartition* doc, void (*parPortee)(DocumentPartition* doc, PorteeRecord** staff)) {
+  if (doc == nullptr || doc->currentScore == nullptr || parPortee == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  if ((*score)->staves == nullptr) return;
+  Rect zone{};
+  ZonePartition(doc, 0, &zone);
+  RgnHandle clip = PushClipRect(&zone);
+  PenState pen{};
+  GetPenState(&pen);
+  PenNormal();
+  PaletteForeColor(CouleurSelectionDiscontinue());
+  for (int16_t k = 0; k < (*score)->staffCount; ++k)
+    if ((*score)->staves[k] != nullptr) parPortee(doc, (*score)->staves[k]);
+  SetPenState(&pen);
+  PaletteForeColor(1);
+  PopClip(clip);
+}

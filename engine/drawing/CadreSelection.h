@@ -10,6 +10,7 @@
 
 struct DocumentPartition;
 struct LongRect;
+struct PorteeRecord;
 
 // Called for each rectangle of a listed frame in place of framing it.
 typedef void (*TraceCadre)(const Rect* r, void* data);
@@ -34,3 +35,8 @@ void GardeCadreSelection(uint8_t renewed);
 void EcartePaletteDuCadre(int16_t placement);
 // The pane of the frame shown, null when none.
 DocumentPartition* GetDocumentCadre();
+
+// The selection frames of one kind of staff object: with the score area as clip, a normal pen
+// in the selection colour, `parPortee` is called for each staff of the current score; the
+// pen, the colour and the clip are restored afterwards.
+void CadresSelectionPortees(DocumentPartition* doc, void (*parPortee)(DocumentPartition* doc, PorteeRecord** staff));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/drawing/Courbes.h"
+#include "engine/drawing/CadreSelection.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/drawing/FormesTournees.h"
 #include "engine/drawing/Offscreens.h"
@@ -501,33 +502,19 @@ void DessinePoigneesGraphique(DocumentPartition* doc, PorteeHandle staff, int32_
 }
 
 void DessinePoigneesSelection(DocumentPartition* doc) {
-  if (doc == nullptr || doc->currentScore == nullptr) return;
-  PartitionHandle score = doc->currentScore;
-  if ((*score)->staves == nullptr) return;
-  Rect zone{};
-  ZonePartition(doc, 0, &zone);
-  RgnHandle clip = PushClipRect(&zone);
-  PenState pen{};
-  GetPenState(&pen);
-  PenNormal();
-  PaletteForeColor(CouleurSelectionDiscontinue());
-  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
-    PorteeHandle staff = (*score)->staves[k];
-    if (staff == nullptr || !(*staff)->shown || (*staff)->fichier.IsHideGraphic) continue;
+  CadresSelectionPortees(doc, [](DocumentPartition* d, PorteeHandle staff) {
+    if (!(*staff)->shown || (*staff)->fichier.IsHideGraphic) return;
     for (int16_t i = 0; i < NbGraphiquesPortee(staff); ++i) {
       const ObjetGraphique* o = GetGraphiquePortee(staff, i);
       if (o == nullptr || o->selected == 0) continue;
       if (o->resource == kRessourceLigneGraphique) {
-        DessinePoigneesGraphique(doc, staff, i);
+        DessinePoigneesGraphique(d, staff, i);
         continue;
       }
       Rect r{};
-      if (RectGraphiqueFenetre(doc, staff, i, &r)) FrameRect(&r);
+      if (RectGraphiqueFenetre(d, staff, i, &r)) FrameRect(&r);
     }
-  }
-  SetPenState(&pen);
-  PaletteForeColor(1);
-  PopClip(clip);
+  });
 }
 
 void AjusteLigneGraphique(ObjetGraphique* o) {

@@ -46,12 +46,14 @@ bool EcritEtLibere(Handle png, FILE* file) {
   return ok;
 }
 
-Handle Encode(PortRecord* port, const char* const texts[4]) {
-  static const char* const kVides[4] = {"", "", "", ""};
-  return gRappels.portVersPNG(port, false, false, texts ? texts : kVides);
-}
+Handle Encode(PortRecord* port, const char* const texts[4]) { return PortVersPNG(port, false, false, texts); }
 
 }  // namespace
+
+Handle PortVersPNG(PortRecord* port, bool alpha, bool grey, const char* const texts[4]) {
+  static const char* const kVides[4] = {"", "", "", ""};
+  return gRappels.portVersPNG(port, alpha, grey, texts ? texts : kVides);
+}
 
 void InstalleRappelsImages(const RappelsImages& table) { InstalleTableHooks(gRappels, table, kDefauts); }
 TableHooks TableRappelsImages() { return {"RappelsImages", &gRappels, &kDefauts, sizeof(RappelsImages)}; }

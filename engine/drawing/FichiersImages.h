@@ -11,6 +11,9 @@
 
 struct PortRecord;
 
+// The port's pixels encoded as PNG with four text chunks (null: empty ones); null when no
+// encoder is installed.
+Handle PortVersPNG(PortRecord* port, bool alpha, bool grey, const char* const texts[4]);
 bool EcritPortPNG(PortRecord* port, FILE* file, const char* const texts[4]);
 bool EcritPicturePNG(PicHandle picture, const Rect* rect, FILE* file, int16_t page, const char* const texts[4]);
 // The picture drawn on white in a new 32-bit offscreen of the rect's size; null when it

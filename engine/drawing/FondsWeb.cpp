@@ -1,5 +1,7 @@
 #include "engine/drawing/FondsWeb.h"
 
+#include "engine/drawing/FichiersImages.h"
+
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -33,7 +35,42 @@ int32_t TaillePNG(std::FILE* f, Rect* out) {
   return 1;
 }
 
+// The whole file in a handle tagged 'susj', one zero byte past its end; null on failure.
+Handle LitFichierFondWeb(std::FILE* f, int32_t* size) {
+  long taille = -1;
+  if (std::fseek(f, 0, SEEK_END) == 0) taille = std::ftell(f);
+  if (taille < 0 || taille >= 0x7FFFFFFF) return nullptr;
+  Handle h = IxelNewHandle(static_cast<int32_t>(taille + 1), FourCC("susj"));
+  if (h == nullptr) return nullptr;
+  std::rewind(f);
+  if (std::fread(*h, 1, static_cast<size_t>(taille), f) != static_cast<size_t>(taille)) {
+    IxelDisposeHandle(h);
+    return nullptr;
+  }
+  (*h)[taille] = 0;
+  *size = static_cast<int32_t>(taille);
+  return h;
+}
+
 }  // namespace
+
+Handle ConvertitFondWeb(const char* path, Rect* out, bool alpha, bool grey, const char* const texts[4]) {
+  if (path == nullptr || out == nullptr) return nullptr;
+  std::FILE* f = OpenFileExact(path, "rb");
+  if (f == nullptr) return nullptr;
+  int32_t taille = 0;
+  Handle h = LitFichierFondWeb(f, &taille);
+  std::fclose(f);
+  if (h == nullptr) return nullptr;
+  IxelSetHandleSize(h, taille);
+  PortRecord* port = PictureToOffscreen(h);
+  IxelDisposeHandle(h);
+  if (port == nullptr) return nullptr;
+  *out = port->portRect;
+  Handle png = PortVersPNG(port, alpha, grey, texts);
+  DisposeOffscreenPort(port);
+  return png;
+}
 
 int32_t TailleFondWeb(const char* path, Rect* out) {
   if (path == nullptr || out == nullptr) return 0;
@@ -45,33 +82,26 @@ int32_t TailleFondWeb(const char* path, Rect* out) {
     return r;
   }
   int32_t r = 0;
-  long taille = -1;
-  if (std::fseek(f, 0, SEEK_END) == 0) taille = std::ftell(f);
-  Handle h = taille >= 0 && taille < 0x7FFFFFFF ? IxelNewHandle(static_cast<int32_t>(taille + 1), FourCC("susj")) : nullptr;
-  if (h != nullptr) {
-    std::rewind(f);
-    if (std::fread(*h, 1, static_cast<size_t>(taille), f) == static_cast<size_t>(taille)) {
-      (*h)[taille] = 0;
-      if (Extension(path, "svg")) {
-        const char* v = std::strstr(*h, "viewBox");
-        const char* q = v ? std::strchr(v, '"') : nullptr;
-        float x, y, w, hauteur;
-        if (q && std::sscanf(q + 1, "%f %f %f %f", &x, &y, &w, &hauteur) == 4) {
-          *out = Rect{Borne(y), Borne(x), Borne(hauteur), Borne(w)};
-          r = 1;
-        }
-      } else {
-        IxelSetHandleSize(h, static_cast<int32_t>(taille));
-        PortRecord* port = PictureToOffscreen(h);
-        if (port != nullptr) {
-          *out = port->portRect;
-          r = 1;
-          DisposeOffscreenPort(port);
-        }
-      }
+  int32_t taille = 0;
+  Handle h = LitFichierFondWeb(f, &taille);
+  if (h != nullptr && Extension(path, "svg")) {
+    const char* v = std::strstr(*h, "viewBox");
+    const char* q = v ? std::strchr(v, '"') : nullptr;
+    float x, y, w, hauteur;
+    if (q && std::sscanf(q + 1, "%f %f %f %f", &x, &y, &w, &hauteur) == 4) {
+      *out = Rect{Borne(y), Borne(x), Borne(hauteur), Borne(w)};
+      r = 1;
     }
-    IxelDisposeHandle(h);
+  } else if (h != nullptr) {
+    IxelSetHandleSize(h, taille);
+    PortRecord* port = PictureToOffscreen(h);
+    if (port != nullptr) {
+      *out = port->portRect;
+      r = 1;
+      DisposeOffscreenPort(port);
+    }
   }
+  if (h != nullptr) IxelDisposeHandle(h);
   std::fclose(f);
   return r;
 }

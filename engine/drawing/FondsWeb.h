@@ -9,3 +9,6 @@
 // right width, bottom height), or the bounds of any other picture rendered. 1 on
 // success, 0 when the file cannot be opened or the size is not found.
 int32_t TailleFondWeb(const char* path, Rect* out);
+// The picture file rendered and encoded as PNG with the options and four text chunks; its
+// bounds go to `out`. Null when the file cannot be read or rendered.
+Handle ConvertitFondWeb(const char* path, Rect* out, bool alpha, bool grey, const char* const texts[4]);

@@ -642,6 +642,15 @@ void DessineNumerosMesures(DocumentPartition* doc, const ItemMiseEnPage* system,
   ForeColor(33);
 }
 
+void DessinePageGrilleAccords(DocumentPartition* doc, const Rect* drawn, const ItemMiseEnPage* item,
+                              const PageSetup* setup) {
+  if (doc == nullptr || doc->currentScore == nullptr || item == nullptr) return;
+  const PartitionHandle score = doc->currentScore;
+  const LignePorteeMiseEnPage* l = GetLigneItem(item, 0);
+  if (l == nullptr || l->staff < 0 || l->staff >= (*score)->staffCount) return;
+  gRappels.grillePortee(doc, (*score)->staves[l->staff], drawn, setup);
+}
+
 int32_t DessinePage(DocumentPartition* doc, int16_t n, int16_t a, int16_t b) {
   if (doc == nullptr || doc->currentScore == nullptr) return 0;
   PartitionHandle score = doc->currentScore;
@@ -685,7 +694,7 @@ int32_t DessinePage(DocumentPartition* doc, int16_t n, int16_t a, int16_t b) {
         PorteeHandle staff = (*score)->staves[l->staff];
         if (it->kind == ItemPageParoles) gRappels.pageParoles(doc, staff, it->index, &page);
         else if (it->kind == ItemPageDiagrammes) gRappels.pageDiagrammes(doc, staff, it->index, it->pageCount, &page);
-        else gRappels.grillePortee(doc, staff, &it->displayFrame, e->pageSetup);
+        else DessinePageGrilleAccords(doc, &it->displayFrame, it, e->pageSetup);
         break;
       }
       case ItemGrilleAccords: gRappels.grilleAccords(doc, &it->displayFrame, e->pageSetup); break;

@@ -32,6 +32,10 @@ int32_t DessinePageRendu(DocumentPartition* doc, PageSetup* setup, void* unused,
 // draws an inverted insertion mark. Nothing while a picture records.
 void DessineSelectionSysteme(PartitionHandle score, PorteeHandle staff, int16_t firstMeasure, int32_t start,
                              int32_t end);
+// A staff's chord-grid page item drawn into `drawn` by the page setup given; nothing when the
+// item's staff is not in the current score.
+void DessinePageGrilleAccords(DocumentPartition* doc, const Rect* drawn, const ItemMiseEnPage* item,
+                              const PageSetup* setup);
 // Large measure numbers across a system between two times (font 13, bold, one size for the
 // system, shadowed).
 void DessineNumerosMesures(DocumentPartition* doc, const ItemMiseEnPage* system, int32_t start, int32_t end);

@@ -168,7 +168,7 @@ int32_t AjoutePageMiseEnPage(PartitionHandle score, const PageSetup* setup, Rect
   return index;
 }
 
-int32_t AjouteItemMiseEnPage(PartitionHandle score, int32_t page, const ItemMiseEnPage* item,
+int32_t AjouteItemPage(PartitionHandle score, int32_t page, const ItemMiseEnPage* item,
                              int32_t gap, bool atFront) {
   return InsereItemMiseEnPage(score, page, atFront ? 0 : -1, item, gap);
 }

@@ -95,7 +95,7 @@ int32_t AjoutePageMiseEnPage(PartitionHandle score, const PageSetup* setup, Rect
 // page's next free position becomes the item's bottom + gap. A music system gets its bar-line
 // codes and, as the page's first item, marks its first measure as beginning a page. The item's
 // index; -1 when the page does not exist or memory runs out.
-int32_t AjouteItemMiseEnPage(PartitionHandle score, int32_t page, const ItemMiseEnPage* item,
+int32_t AjouteItemPage(PartitionHandle score, int32_t page, const ItemMiseEnPage* item,
                              int32_t gap, bool atFront);
 // The same at `position` among the page's items (-1 or past the end: at the end).
 int32_t InsereItemMiseEnPage(PartitionHandle score, int32_t page, int32_t position, const ItemMiseEnPage* item,

@@ -408,7 +408,7 @@ int32_t AjouteSystemePage(Etat& s, Systeme& sys, int32_t width) {
   }
   std::memcpy(*lignes, sys.lignes.data(), static_cast<size_t>(taille));
   sys.item.staffLines = lignes;
-  const int32_t index = AjouteItemMiseEnPage(s.score, s.page, &sys.item, s.distance, false);
+  const int32_t index = AjouteItemPage(s.score, s.page, &sys.item, s.distance, false);
   sys.item.staffLines = IxelDisposeHandle(lignes);
   if (index < 0) s.resultat = MiseEnPageEchec;
   return index;
@@ -447,7 +447,7 @@ int32_t AjouteInfosPremierePage(Etat& s) {
     const int32_t lignes = std::max<int32_t>(NbLignesTexteInfo(&t, s.zone.right - s.zone.left), 1);
     it.frame = Rect{C16(s.zone.top + dy), C16(s.zone.left + dx),
                     C16(s.zone.top + dy + lignes * DocToScreen(taille * 5 / 4)), C16(s.zone.right + dx)};
-    if (AjouteItemMiseEnPage(s.score, s.page, &it, 0, false) < 0) s.resultat = MiseEnPageEchec;
+    if (AjouteItemPage(s.score, s.page, &it, 0, false) < 0) s.resultat = MiseEnPageEchec;
     bas = std::max<int32_t>(bas, it.frame.bottom);
     place = true;
   }
@@ -486,7 +486,7 @@ void AjouteBandes(Etat& s, int32_t from) {
         it.frame.bottom = C16(papier.bottom - marge);
         it.frame.top = C16(it.frame.bottom - H);
       }
-      if (AjouteItemMiseEnPage(s.score, p, &it, 0, false) < 0) s.resultat = MiseEnPageEchec;
+      if (AjouteItemPage(s.score, p, &it, 0, false) < 0) s.resultat = MiseEnPageEchec;
     }
   }
 }
@@ -517,7 +517,7 @@ void AjoutePageUnItem(Etat& s, PageSetup* setup, uint32_t kind, int32_t staff) {
     }
     std::memcpy(*it.staffLines, &ligne, sizeof ligne);
   }
-  if (AjouteItemMiseEnPage(s.score, p, &it, 0, false) < 0) s.resultat = MiseEnPageEchec;
+  if (AjouteItemPage(s.score, p, &it, 0, false) < 0) s.resultat = MiseEnPageEchec;
   IxelDisposeHandle(it.staffLines);
 }
 
@@ -1005,7 +1005,7 @@ int32_t CalculeMiseEnPageDepuis(DocumentPartition* doc, PageSetup* setup, const 
 void CalculePaginationMesures(DocumentPartition* doc, int32_t first, int32_t last) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   if (first <= 0 && last == INT32_MAX) {
-    CalculePagination(doc);
+    CalculeMiseEnPageDocument(doc);
     return;
   }
   // A changed page setup invalidates the whole layout: this one is the last layout's.
@@ -1016,7 +1016,7 @@ void CalculePaginationMesures(DocumentPartition* doc, int32_t first, int32_t las
   CalculeMiseEnPageDepuis(doc, &principal, &papier, first, last);
 }
 
-void CalculePagination(DocumentPartition* doc) {
+void CalculeMiseEnPageDocument(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   // The document's own: its drawn pages keep pointing at it.
   PageSetup& principal = doc->pagination;

@@ -14,10 +14,10 @@ bool IsEngraverActif(PartitionHandle score, PorteeHandle staff);
 void RecalculeEspacementGraveur(DocumentPartition* doc);
 void RecalculeMetriquesPortees(PartitionHandle score);
 // Lays the document's current score out with its main page setup on its printer's paper.
-void CalculePagination(DocumentPartition* doc);
+void CalculeMiseEnPageDocument(DocumentPartition* doc);
 // The same after an edit of measures first..last (0-based) only: CalculeMiseEnPageDepuis.
 void CalculePaginationMesures(DocumentPartition* doc, int32_t first, int32_t last);
-// The paper CalculePagination lays out on, for that page setup (its paper divided by Scale).
+// The paper CalculeMiseEnPageDocument lays out on, for that page setup (its paper divided by Scale).
 void GetPapierPagination(DocumentPartition* doc, const PageSetup* setup, InfoPapier* out);
 // EchelleMesures under the name the model's observer table gives it.
 float EchelonneMiseEnPage(PartitionHandle score, Handle table, float facteur);

@@ -492,6 +492,12 @@ int16_t TrouveEntreePorteeVue(DocumentPartition* doc, int16_t n, PorteeHandle st
   return EntreeParId(v, (*tete)->id);
 }
 
+int16_t TrouveEntreePartieVue(DocumentPartition* doc, PorteeHandle part) {
+  return TrouveEntreePorteeVue(doc, GetCurrentViewIndex(doc), part);
+}
+
+bool IsPartieDansVue(DocumentPartition* doc, PorteeHandle part) { return TrouveEntreePartieVue(doc, part) >= 0; }
+
 void AppliqueEntreesPorteesVue(DocumentPartition* doc, int16_t n) {
   VueRecord* v = GetViewRecord(doc, n);
   PartitionHandle score = Score(doc);

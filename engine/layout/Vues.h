@@ -86,6 +86,9 @@ void LibereEntreesPorteesVue(VueRecord* v);
 // Index of the entry of the staff's group head in view n, -1 when none; for the general view
 // without entries in a document without views, the staff's index when it is shown.
 int16_t TrouveEntreePorteeVue(DocumentPartition* doc, int16_t n, PorteeHandle staff);
+// The same in the current view, for a part given by one of its staves.
+int16_t TrouveEntreePartieVue(DocumentPartition* doc, PorteeHandle part);
+bool IsPartieDansVue(DocumentPartition* doc, PorteeHandle part);
 // Shows and hides the current score's staves by view n's entries.
 void AppliqueEntreesPorteesVue(DocumentPartition* doc, int16_t n);
 // View n's entries become those of the group heads shown now.

@@ -29,6 +29,7 @@
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/stafftypes/Ligatures.h"
+#include "engine/stafftypes/PorteesChantees.h"
 #include "engine/text/DessinTextes.h"
 #include "engine/utils/BlocageMaj.h"
 #include "engine/links/OrnementsEcrits.h"
@@ -167,6 +168,37 @@ int32_t LigatureAutoSelection(PartitionHandle score, int16_t mode) {
     MarquePorteeModifiee(staff);
   }
   return 1;
+}
+
+void LigatureAutoZoneSelection(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr || !EstSelectionActive(score)) return;
+  SelectionNormalisee s;
+  GetSelectionNormalisee(score, &s);
+  for (int32_t k = s.premiere; k <= s.derniere; ++k) {
+    int32_t f, e;
+    PorteeHandle staff = GetPlageSelectionPorteeNumero(score, static_cast<int16_t>(k), &f, &e);
+    if (staff == nullptr || Nb(staff) == 0 || !IsPorteeAffichee(score, static_cast<int16_t>(k))) continue;
+    if ((*staff)->groupRole == 1) continue;
+    f = std::max<int32_t>(f, 0);
+    e = std::min<int32_t>(e, Nb(staff));
+    // Only a changed stem direction makes the range beamed again.
+    bool change = false;
+    for (int32_t i = f; i < e;) {
+      const EvenementRecord& ev = Evts(staff)[i];
+      if (ev.pitch < 0 || ev.stemOverride != 0) {
+        ++i;
+        continue;
+      }
+      const uint8_t avant = ev.flags & EvtHampeBas;
+      const int32_t suivant = HampeSelonPortee(staff, i);
+      if ((Evts(staff)[i].flags & EvtHampeBas) != avant) change = true;
+      i = std::max(suivant, i + 1);
+    }
+    if (!change) continue;
+    ElargitPlageAuxGroupes(staff, &f, &e);
+    LigatureAutoPlage(staff, f, e, true, true, true);
+    MarquePorteeModifiee(staff);
+  }
 }
 
 void SepareVoixAuPitch(DocumentPartition*, PorteeHandle staff, int16_t pitch) {

@@ -25,6 +25,9 @@ void SetSensLiaisonsSelection(DocumentPartition* doc, bool above);
 void JointOuSepareSelection(PartitionHandle score);
 // Automatic beaming of the selected symbols of the notation staves; 1.
 int32_t LigatureAutoSelection(PartitionHandle score, int16_t mode);
+// Over each selected staff in view: the automatic stems of the selected symbols recomputed,
+// and the range beamed again (all options on) when a stem turned.
+void LigatureAutoZoneSelection(PartitionHandle score);
 // Notes above the pitch get stems up, the others stems down.
 void SepareVoixAuPitch(DocumentPartition* doc, PorteeHandle staff, int16_t pitch);
 

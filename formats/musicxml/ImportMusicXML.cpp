@@ -1195,7 +1195,7 @@ void FinImport(ImportXML* im) {
   const uint32_t beams = im->flags & 0x60;
   if (beams != 0x60 && (*score)->staffCount > 0) {
     SelectionneToutePartition(im->doc);
-    if (beams == 0) LigatureAutoSelection(score, 0);
+    if (beams == 0) LigatureAutoZoneSelection(score);
     else if (beams == 0x40) LigatureAutoSelection(score, 1);
     SetScoreSelection(im->doc, 1, 0, 0, 0, 0, 0);
   }

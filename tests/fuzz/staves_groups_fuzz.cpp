@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   VerifieGroupes(score);
 
   Mesure(score);
-  CalculePagination(doc);
+  CalculeMiseEnPageDocument(doc);
   MajGroupesPortees(score);
   VerifieGroupes(score);
   DeplacePortee(score, (*score)->staves[5], 0);

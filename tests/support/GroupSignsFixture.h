@@ -79,7 +79,7 @@ class GroupSignsFixture : public ScoreFixture {
       l.displayArea = area;
       l.baseLine = 40;  // the bottom line in points below the line's top
     }
-    const int32_t n = AjouteItemMiseEnPage(score, 0, &it, 0, false);
+    const int32_t n = AjouteItemPage(score, 0, &it, 0, false);
     IxelDisposeHandle(it.staffLines);
     ItemMiseEnPage* s = GetItemPage(score, 0, n);
     if (s != nullptr) s->displayFrame = frame;

@@ -33,7 +33,7 @@ inline bool DeuxSystemesPage(PartitionHandle score, PageSetup* ps, int16_t top0,
     ligne.baseLine = 30;
     it.staffLines = IxelNewHandle(sizeof ligne, FourCC("mpor"));
     *reinterpret_cast<LignePorteeMiseEnPage*>(*it.staffLines) = ligne;
-    const bool ajoute = AjouteItemMiseEnPage(score, 0, &it, 0, false) >= 0;
+    const bool ajoute = AjouteItemPage(score, 0, &it, 0, false) >= 0;
     IxelDisposeHandle(it.staffLines);
     if (!ajoute) return false;
   }

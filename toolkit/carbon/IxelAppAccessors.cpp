@@ -161,6 +161,10 @@ void SetPortVisibleRegion(PortRecord* port, RgnHandle region) {
 PortRecord* CreateNewPort() { return CreateNewPortCore(); }
 void DisposeCreatedPort(PortRecord* port) { DisposePortCore(port); }
 Boolean IsCurrentPortPictureBeingDefined() { return IxelIsPortPictureBeingDefined(CurrentPort()); }
+void SetPortClientData(PortRecord* port, void* data) {
+  if (port) port->clientData = data;
+}
+void* GetPortClientData(PortRecord* port) { return port ? port->clientData : nullptr; }
 int16_t CarboniseGetPortTextFont(const PortRecord* port) { return port ? port->txFont : 0; }
 int16_t GetCurrentPortTextFont() { return CarboniseGetPortTextFont(CurrentPort()); }
 uint8_t GetCurrentPortTextFace() { return CurrentPort() ? CurrentPort()->txFace : 0; }

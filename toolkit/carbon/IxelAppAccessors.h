@@ -36,6 +36,9 @@ void SetPortVisibleRegion(PortRecord* port, RgnHandle region);
 PortRecord* CreateNewPort();
 void DisposeCreatedPort(PortRecord* port);
 Boolean IsCurrentPortPictureBeingDefined();
+// A pointer the application keeps in the port; null for a null port.
+void SetPortClientData(PortRecord* port, void* data);
+void* GetPortClientData(PortRecord* port);
 int16_t CarboniseGetPortTextFont(const PortRecord* port);
 int16_t GetCurrentPortTextFont();
 uint8_t GetCurrentPortTextFace();

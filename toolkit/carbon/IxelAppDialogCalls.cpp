@@ -19,6 +19,7 @@ ControlHandle ItemControl(DialogPtr dialog, int16_t n) {
 DialogPtr CastToDialog(void* record) { return static_cast<DialogPtr>(record); }
 DialogPtr GetDialogFromPort(PortRecord* port) { return reinterpret_cast<DialogPtr>(port); }
 WindowPtr GetDialogWindow(DialogPtr dialog) { return dialog ? &dialog->window : nullptr; }
+DialogPtr GetListDialog(ListHandle list) { return list && *list ? GetDialogFromPort((*list)->port) : nullptr; }
 
 OSErr CarboniseGetDialogItemAsControl(DialogPtr dialog, int16_t item, ControlHandle* control) {
   return GetDialogItemAsControl(dialog, item, control);

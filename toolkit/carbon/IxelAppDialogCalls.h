@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/lists/IxelLists.h"
 
 DialogPtr CastToDialog(void* record);
 // The Dialog Manager's own calls under their interface names.
@@ -19,6 +20,8 @@ DialogItemHitProc AsUserItemProc(DialogItemHitProc proc);
 void UserItemHookStub();
 DialogPtr GetDialogFromPort(PortRecord* port);
 WindowPtr GetDialogWindow(DialogPtr dialog);
+// The dialog whose port holds the list; null for a null list.
+DialogPtr GetListDialog(ListHandle list);
 // Nothing when item n has no control.
 void GetItemControlBounds(DialogPtr dialog, int16_t n, Rect* out);
 TEHandle GetDialogTextEditHandle(DialogPtr dialog);

@@ -69,6 +69,7 @@ struct PortRecord {
   int16_t frameInsets[4];  // top, left, bottom, right, in coordinate units
   uint8_t frameMode;       // 1: rectangles and pixels cover the window's frame too
   Ptr alphaPlane;          // null: no alpha channel; kAlphaInPixels: byte 3 of each pixel
+  void* clientData;        // the application's own pointer, null at creation
   // Platform area, kept by the back end.
   Rect screenRect;         // the screen rectangle when the port was initialised
   void* surface;           // backing surface descriptor, null when none

@@ -82,7 +82,7 @@ int16_t LitGroupe(DialogPtr d, int16_t first, const int16_t (&values)[4]) {
   return v;
 }
 
-void DessineRenversement(DialogPtr d, int16_t item) {
+void DessineItemRenversement(DialogPtr d, int16_t item) {
   DessineItemPopup(d, item, GetChaineListe(kListeRenversements, static_cast<int16_t>(gDialogueAccordNom.renversement + 1)));
 }
 
@@ -152,7 +152,7 @@ bool DialogueAccord(DocumentPartition* doc, PartieAccord* chord, bool shortForm,
   }
   if (doc == nullptr) MontreItem(d, kItemEcoute, false);
   gDialogueAccordNom.renversement = chord->Inversion;
-  DefAfficheItem(d, kItemRenversement, DessineRenversement);
+  DefAfficheItem(d, kItemRenversement, DessineItemRenversement);
   MontreNom(d, *chord);
   DefAccordVersDialogue(d, chord, true, key, flags);
   SelectTexteItem(d, kItemNom);

@@ -435,7 +435,7 @@ TEST_F(ImpressionPages, AThreePageScorePrintsThreePages) {
     // Laid out as printing lays it out: the document's main page setup on the record's paper.
     doc.printablePage = r->info.paper;
     doc.printResolution = r->info.resolutionH;
-    CalculePagination(&doc);
+    CalculeMiseEnPageDocument(&doc);
     doc.printablePage = Rect{};
     doc.printResolution = 0;
     const int32_t pages = NbEntreesTablePages(essai);

@@ -4,11 +4,14 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/chords/Chords.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/diagrams/Diagrammes.h"
+#include "engine/score/Document.h"
+#include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "support/DrawingPort.h"
 #include "support/ScoreFixture.h"
@@ -151,6 +154,32 @@ TEST_F(DiagrammesPortee, TheFirstDiagramInListOrderIsHitAndAHiddenStaffHasNone) 
   (*staff)->hidden = 0;
   (*staff)->fichier.IsHideChordDiagram = 1;
   EXPECT_EQ(TrouveDiagrammePoint(staff, deux, &bord), -1);
+}
+
+TEST_F(DiagrammesPortee, OnlySelectedDiagramsGetASelectionFrame) {
+  const int16_t choisi = Pose(0, 52, 0, 52), libre = Pose(100, 52, 0, 52), sansCadre = Pose(200, 52, 0, 52);
+  D(staff, choisi).Selectionne = 1;
+  D(staff, sansCadre).Selectionne = 1;
+  D(staff, sansCadre).EtatDiagramme = 2;
+  DocumentPartition doc{};
+  doc.currentScore = score;
+  doc.rectVue = Rect{0, 0, 600, 800};
+  testsupport::CurrentDrawingPort port(800, 600);
+  // A frame changes the pixel at the middle of its rectangle's top edge.
+  auto pixel = [&](int16_t n) {
+    Rect r{};
+    EXPECT_TRUE(RectDiagrammeFenetre(&doc, staff, n, &r));
+    RGBColor c{};
+    GetCPixel(static_cast<int16_t>((r.left + r.right) / 2), r.top, &c);
+    return std::tuple{c.red, c.green, c.blue};
+  };
+  const auto avant = pixel(choisi);
+  ASSERT_EQ(pixel(libre), avant);
+  DessineSelectionDiagrammes(&doc);
+  EXPECT_NE(pixel(choisi), avant);
+  EXPECT_EQ(pixel(libre), avant);
+  EXPECT_EQ(pixel(sansCadre), avant);
+  DessineSelectionDiagrammes(nullptr);
 }
 
 TEST_F(DiagrammesPortee, RelinkingTakesTheLibraryKeyElseTheChordsLookup) {

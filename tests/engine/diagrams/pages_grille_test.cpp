@@ -135,7 +135,7 @@ TEST_F(PagesGrille, TheChordGridPageDrawsTheScoresGridAndThePlayHighlightFollows
   ASSERT_TRUE(GetPageSetupDocument(doc, 0, &principal));
   principal.AddChordGrid = 1;
   ASSERT_TRUE(SetPageSetupDocument(doc, 0, &principal));
-  CalculePagination(doc);
+  CalculeMiseEnPageDocument(doc);
   const int32_t pages = NbEntreesTablePages(score);
   ASSERT_GE(pages, 2);
   const int32_t p = pages - 1;
@@ -255,7 +255,7 @@ TEST_F(PagesGrille, AStaffsGridPageFollowsThePlayPosition) {
   principal.AddChordGrid = 1;
   principal.AddStavesChordGrid = 1;
   ASSERT_TRUE(SetPageSetupDocument(doc, 0, &principal));
-  CalculePagination(doc);
+  CalculeMiseEnPageDocument(doc);
   const int32_t pages = NbEntreesTablePages(score);
   int32_t p = -1;
   ItemMiseEnPage* it = nullptr;

@@ -71,7 +71,7 @@ class BandesPage : public ScoreFixture {
     it.staffLines = IxelNewHandleClear(sizeof(LignePorteeMiseEnPage), FourCC("mpor"));
     const Rect frame{top, 50, static_cast<int16_t>(top + 200), 850};
     reinterpret_cast<LignePorteeMiseEnPage*>(*it.staffLines)->displayArea = frame;
-    const int32_t n = AjouteItemMiseEnPage(score, page, &it, 0, false);
+    const int32_t n = AjouteItemPage(score, page, &it, 0, false);
     IxelDisposeHandle(it.staffLines);
     GetItemPage(score, page, n)->displayFrame = frame;
     GetItemPage(score, page, n)->unmirroredFrame = frame;

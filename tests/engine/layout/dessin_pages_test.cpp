@@ -91,7 +91,7 @@ class DessinPages : public ScoreFixture {
       ItemMiseEnPage it{};
       InitItemMiseEnPage(&it);
       it.kind = ItemObjetGraphique;
-      ASSERT_GE(AjouteItemMiseEnPage(score, p, &it, 0, false), 0);
+      ASSERT_GE(AjouteItemPage(score, p, &it, 0, false), 0);
     }
     (*score)->recalcPending = 0;
   }
@@ -116,7 +116,7 @@ class DessinPages : public ScoreFixture {
     }
     it.staffLines = IxelNewHandle(static_cast<int32_t>(lines * sizeof(LignePorteeMiseEnPage)), FourCC("mpor"));
     std::memcpy(*it.staffLines, l.data(), l.size() * sizeof(LignePorteeMiseEnPage));
-    ASSERT_GE(AjouteItemMiseEnPage(score, 0, &it, 0, false), 0);
+    ASSERT_GE(AjouteItemPage(score, 0, &it, 0, false), 0);
     IxelDisposeHandle(it.staffLines);
     ItemMiseEnPage* placed = GetItemPage(score, 0, 0);
     placed->displayFrame = placed->unmirroredFrame = Rect{100, 50, static_cast<int16_t>(100 + 30 * lines), 450};

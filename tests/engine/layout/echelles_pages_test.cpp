@@ -50,7 +50,7 @@ class ReglagesPages : public ScoreFixture {
       ItemMiseEnPage it{};
       InitItemMiseEnPage(&it);
       it.kind = k;
-      ASSERT_GE(AjouteItemMiseEnPage(score, p, &it, 0, false), 0);
+      ASSERT_GE(AjouteItemPage(score, p, &it, 0, false), 0);
     }
   }
   MesureRecord& Vue(int32_t i) { return reinterpret_cast<MesureRecord*>(*(*score)->measureTables[3])[i]; }
@@ -189,7 +189,7 @@ TEST_F(ReglagesPages, LayoutAt576DotsRescaledTo72KeepsItsProportions) {
   ligne.displayArea = Rect{1200, 576, 1600, 4032};
   it.staffLines = IxelNewHandle(sizeof ligne, FourCC("mpor"));
   *reinterpret_cast<LignePorteeMiseEnPage*>(*it.staffLines) = ligne;
-  ASSERT_GE(AjouteItemMiseEnPage(score, 0, &it, 0, false), 0);
+  ASSERT_GE(AjouteItemPage(score, 0, &it, 0, false), 0);
   IxelDisposeHandle(it.staffLines);
 
   EchelleMiseEnPage(&doc, 576, 72);

@@ -70,7 +70,7 @@ class MetriquesPage : public ScoreFixture {
       l.lyricsLine = 30;
       l.displayArea = Rect{static_cast<int16_t>(top + 40 * i), 10, static_cast<int16_t>(top + 40 * i + 40), 290};
     }
-    const int32_t n = AjouteItemMiseEnPage(score, page, &it, 0, false);
+    const int32_t n = AjouteItemPage(score, page, &it, 0, false);
     IxelDisposeHandle(it.staffLines);
     GetItemPage(score, page, n)->displayFrame = Rect{top, 10, static_cast<int16_t>(top + 120), 290};
     return n;

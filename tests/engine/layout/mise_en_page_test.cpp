@@ -162,8 +162,8 @@ TEST_F(MiseEnPage, EachDocumentsPagesKeepTheirOwnSetup) {
   PartitionHandle autreScore = testsupport::GenerePartition(Generation{});
   ASSERT_NE(autreScore, nullptr);
   autre.currentScore = autreScore;
-  CalculePagination(&doc);
-  CalculePagination(&autre);
+  CalculeMiseEnPageDocument(&doc);
+  CalculeMiseEnPageDocument(&autre);
   ASSERT_GT(Pages(), 0);
   ASSERT_GT(NbEntreesTablePages(autreScore), 0);
   EXPECT_EQ(GetEntreeMiseEnPage(score, 0)->pageSetup, &doc.pagination);

@@ -72,7 +72,7 @@ class Recherches : public ScoreFixture {
         l.displayArea = Rect{lignes[i].top, frame.left, lignes[i].bottom, frame.right};
       }
     }
-    const int32_t n = AjouteItemMiseEnPage(score, page, &it, 0, false);
+    const int32_t n = AjouteItemPage(score, page, &it, 0, false);
     IxelDisposeHandle(it.staffLines);
     GetItemPage(score, page, n)->displayFrame = frame;
     return n;

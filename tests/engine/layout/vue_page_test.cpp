@@ -79,11 +79,11 @@ class VuePage : public ScoreFixture {
     InitItemMiseEnPage(&it);
     it.kind = ItemObjetGraphique;
     it.frame = Rect{20, 20, 50, 80};
-    ASSERT_GE(AjouteItemMiseEnPage(score, p, &it, 0, false), 0);
+    ASSERT_GE(AjouteItemPage(score, p, &it, 0, false), 0);
     it.kind = ItemSysteme;
     it.firstMeasure = 0;
     it.endMeasure = 2;
-    ASSERT_GE(AjouteItemMiseEnPage(score, p, &it, 0, false), 0);
+    ASSERT_GE(AjouteItemPage(score, p, &it, 0, false), 0);
     (*score)->recalcPending = 0;
   }
 };
@@ -202,7 +202,7 @@ TEST_F(VuePage, PhantomSymbolStandsOnItsSystemLine) {
   ligne.baseLine = 24;
   it.staffLines = IxelNewHandleClear(static_cast<int32_t>(sizeof ligne), FourCC("mpor"));
   std::memcpy(*it.staffLines, &ligne, sizeof ligne);
-  ASSERT_GE(AjouteItemMiseEnPage(score, 0, &it, 0, false), 0);
+  ASSERT_GE(AjouteItemPage(score, 0, &it, 0, false), 0);
   IxelDisposeHandle(it.staffLines);
   ItemMiseEnPage* place = GetItemPage(score, 0, 0);
   place->displayFrame = Rect{100, 50, 160, 450};

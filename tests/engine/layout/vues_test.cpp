@@ -434,6 +434,11 @@ TEST_F(Vues, EntriesOfMissingStavesAreIgnoredAndPurged) {
   EXPECT_EQ(TrouveEntreePorteeVue(doc, k, Staff(1)), 0);
   EXPECT_EQ(TrouveEntreePorteeVue(doc, k, Staff(0)), -1);
   EXPECT_EQ(TrouveEntreePorteeVue(doc, 99, Staff(0)), -1);
+  // The current view is k: the part of staff 1 is in it, staff 0's is not.
+  EXPECT_EQ(TrouveEntreePartieVue(doc, Staff(1)), 0);
+  EXPECT_TRUE(IsPartieDansVue(doc, Staff(1)));
+  EXPECT_FALSE(IsPartieDansVue(doc, Staff(0)));
+  EXPECT_FALSE(IsPartieDansVue(nullptr, Staff(1)));
   EXPECT_TRUE(ShouldRedrawView(doc, Staff(1)));
 }
 

@@ -217,7 +217,7 @@ TEST(PrintPages, EveryViewInTurnAndThePrintView) {
     ItemMiseEnPage it{};
     InitItemMiseEnPage(&it);
     it.kind = ItemObjetGraphique;
-    ASSERT_GE(AjouteItemMiseEnPage(score, p, &it, 0, false), 0);
+    ASSERT_GE(AjouteItemPage(score, p, &it, 0, false), 0);
   }
   (*score)->recalcPending = 0;
   RappelsDessinPage r{};

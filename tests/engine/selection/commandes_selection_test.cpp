@@ -154,6 +154,26 @@ TEST_F(CommandesSelection, VoicesSplitAtAPitch) {
   }
 }
 
+TEST_F(CommandesSelection, ZoneBeamingFollowsTurnedStemsOnly) {
+  // Without a position rule the automatic stems go up. Stems down: turned and beamed again.
+  PorteeHandle s = Shown({{60, kE}, {62, kE}, {60, kE}, {62, kE}});
+  for (int i = 0; i < 4; ++i) Ev(s, i).flags |= EvtHampeBas;
+  // Stems already right: the range is not beamed.
+  PorteeHandle t = Shown({{60, kE}, {62, kE}});
+  // A forced stem stays as it is.
+  PorteeHandle u = Shown({{60, kE}, {62, kE}});
+  for (int i = 0; i < 2; ++i) {
+    Ev(u, i).flags |= EvtHampeBas;
+    Ev(u, i).stemOverride = 1;
+  }
+  Select(0, 2, 0, 2 * kQ);
+  LigatureAutoZoneSelection(score);
+  EXPECT_NE(Ev(s, 0).flags & EvtLigature, 0);
+  EXPECT_EQ(Ev(t, 0).flags & EvtLigature, 0);
+  EXPECT_EQ(Ev(u, 0).flags & (EvtHampeBas | EvtLigature), EvtHampeBas);
+  LigatureAutoZoneSelection(nullptr);
+}
+
 TEST_F(CommandesSelection, JoinsNotesOrSplitsJoinedOnes) {
   PorteeHandle s = Shown({{60, kQ}, {60, kQ}, {62, kH}});
   Select(0, 0, 0, 2 * kQ);

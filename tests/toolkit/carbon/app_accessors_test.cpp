@@ -103,6 +103,21 @@ TEST(AppAccessors, WithoutAPortNothingIsErased) {
   SetPort(saved);
 }
 
+TEST(AppAccessors, ClientDataStaysWithItsPort) {
+  PortRecord* a = CreateNewPort();
+  PortRecord* b = CreateNewPort();
+  ASSERT_TRUE(a != nullptr && b != nullptr);
+  EXPECT_EQ(GetPortClientData(a), nullptr);
+  int marque = 0;
+  SetPortClientData(a, &marque);
+  EXPECT_EQ(GetPortClientData(a), &marque);
+  EXPECT_EQ(GetPortClientData(b), nullptr);
+  SetPortClientData(nullptr, &marque);
+  EXPECT_EQ(GetPortClientData(nullptr), nullptr);
+  DisposeCreatedPort(a);
+  DisposeCreatedPort(b);
+}
+
 TEST(AppAccessors, WindowOrderAndClasses) {
   testsupport::CurrentDrawingPort port;
   const Rect bounds{50, 50, 150, 250};

@@ -35,7 +35,7 @@ class ClicsElementsPage : public testsupport::GroupSignsFixture {
     InitItemMiseEnPage(&it);
     it.kind = kind;
     it.frame = frame;
-    ASSERT_GE(AjouteItemMiseEnPage(score, 0, &it, 0, false), 0);
+    ASSERT_GE(AjouteItemPage(score, 0, &it, 0, false), 0);
     GetItemPage(score, 0, NbItemsPage(score, 0) - 1)->displayFrame = frame;
   }
   static void Reponses(std::initializer_list<int16_t> r) {

@@ -60,7 +60,7 @@ class InteractionApercu : public ::testing::Test {
     item.kind = ItemObjetGraphique;
     item.frame = Objet()->frame;
     item.index = index;
-    ASSERT_GE(AjouteItemMiseEnPage(score, 0, &item, 0, false), 0);
+    ASSERT_GE(AjouteItemPage(score, 0, &item, 0, false), 0);
   }
   bool Clic(Point p, bool hover) {
     return CliqueApercuPage(&doc, p, 1, &setup, Point{0, 0}, &preview, 1.0f, 1.0f, hover, false);
@@ -154,12 +154,12 @@ TEST_F(InteractionApercu, SystemsTakeNoClicksWithHandlesHidden) {
   InitItemMiseEnPage(&systeme);
   systeme.kind = ItemSysteme;
   systeme.frame = Rect{0, 0, 1000, 1000};
-  ASSERT_GE(AjouteItemMiseEnPage(score, 0, &systeme, 0, false), 0);
+  ASSERT_GE(AjouteItemPage(score, 0, &systeme, 0, false), 0);
   ItemMiseEnPage objet{};
   InitItemMiseEnPage(&objet);
   objet.kind = ItemObjetGraphique;
   objet.frame = Objet()->frame;
-  ASSERT_GE(AjouteItemMiseEnPage(score, 0, &objet, 0, false), 0);
+  ASSERT_GE(AjouteItemPage(score, 0, &objet, 0, false), 0);
   EXPECT_FALSE(Clic(Point{50, 50}, true));
   EXPECT_FALSE(Clic(Point{50, 50}, false));
   EXPECT_TRUE(Clic(Point{200, 300}, true));  // the object over the system still reacts
@@ -458,8 +458,8 @@ TEST_F(PoigneesSysteme, HiddenHandlesLeaveSystemsToTitlesAndObjects) {
   InitItemMiseEnPage(&titre);
   titre.kind = ItemTitre;
   titre.frame = Rect{20, 100, 50, 500};
-  ASSERT_GE(AjouteItemMiseEnPage(score, 0, &titre, 0, false), 0);
-  ASSERT_GE(AjouteItemMiseEnPage(score, 0, &systeme, 0, false), 0);
+  ASSERT_GE(AjouteItemPage(score, 0, &titre, 0, false), 0);
+  ASSERT_GE(AjouteItemPage(score, 0, &systeme, 0, false), 0);
   setup.InfosOnFirstPage = 1;
   std::snprintf(doc.fichier.titles[0].text, sizeof doc.fichier.titles[0].text, "Op. 1");
   const Point poignee = Point0(0, 1);
@@ -548,7 +548,7 @@ float gFacteur = 1.0f;
 
 TEST_F(PoigneesSysteme, EachCallReadsThePageAtThePapersResolution) {
   ASSERT_EQ(AjoutePageMiseEnPage(score, &setup, nullptr), 0);
-  ASSERT_GE(AjouteItemMiseEnPage(score, 0, &systeme, 0, false), 0);
+  ASSERT_GE(AjouteItemPage(score, 0, &systeme, 0, false), 0);
   PortRecord* port = CurrentPort();
   RgnHandle avant = NewRgn();
   GetClip(avant);

@@ -210,7 +210,7 @@ class Poignees : public ScoreFixture {
     InitItemMiseEnPage(&it);
     it.kind = kind;
     it.firstSystem = first ? 1 : 0;
-    const int32_t n = AjouteItemMiseEnPage(score, page, &it, 0, false);
+    const int32_t n = AjouteItemPage(score, page, &it, 0, false);
     GetItemPage(score, page, n)->displayFrame = frame;
   }
   static int32_t P(int16_t h, int16_t v) { return PackePointFenetre(h, v); }
@@ -338,7 +338,7 @@ class Systeme : public ScoreFixture {
     l->displayArea = frame;
     l->baseLine = 24;
     l->lyricsLine = 60;
-    const int32_t n = AjouteItemMiseEnPage(score, p, &it, 0, false);
+    const int32_t n = AjouteItemPage(score, p, &it, 0, false);
     IxelDisposeHandle(it.staffLines);
     GetItemPage(score, p, n)->displayFrame = frame;
     GetItemPage(score, p, n)->unmirroredFrame = frame;
