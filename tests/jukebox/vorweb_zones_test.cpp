@@ -61,7 +61,7 @@ class VorWebZones : public ScoreFixture {
     it.kind = ItemSysteme;
     it.firstMeasure = 5;
     it.endMeasure = 6;
-    ASSERT_GE(AjouteItemMiseEnPage(score, 1, &it, 0, false), 0);
+    ASSERT_GE(AjouteItemPage(score, 1, &it, 0, false), 0);
     EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, 1);
     e->shown = 1;
     e->drawnPage = Rect{0, 1000, 600, 1400};
