@@ -11,6 +11,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/stream/FluxMemoire.h"
+#include "engine/utils/MetronomeDecompte.h"
 #include "jukebox/ExportVorWeb.h"
 #include "toolkit/core/StateResets.h"
 
@@ -78,6 +79,10 @@ bool PasseMetronomeWeb(DocumentPartition* doc, const ReglagesVorWeb* settings) {
       }
     }
     RemoveUnusedInstruments(score);
+    // The staves the pass made go, as the end of a play takes them off.
+    SetMetronomeActive(score, false);
+    ResetMetronome();
+    SupprimePorteesMetronome(score);
   }
   (*score)->metronomeActif = metronomeActif;
   (*score)->metronomeMode = tickNoire;

@@ -48,6 +48,24 @@ EtatEvenements gEtat;
 void ResetEtatEvenements() { gEtat = EtatEvenements{}; }
 [[maybe_unused]] const bool kEtatEvenementsReset = RegisterStateReset(StateLayer::kUpper, ResetEtatEvenements);
 
+// Each file path of the event's direct-object list, in order; false without a list.
+template <class F>
+bool PourChaqueFichierEvenement(const AppleEvent* event, F f) {
+  AEDesc list{};
+  if (AEGetParamDesc(event, FourCC("----"), FourCC("list"), &list) != noErr) return false;
+  int32_t count = 0;
+  AECountItems(&list, &count);
+  for (int32_t i = 1; i <= count; ++i) {
+    AEFileRecord record{};
+    int32_t size = 0;
+    if (AEGetNthPtr(&list, i, FourCC("fss "), nullptr, nullptr, &record, sizeof record, &size) != noErr) continue;
+    char path[kIxelPathBufferSize];
+    if (AEFileRecordPath(&record, path, sizeof path)) f(static_cast<const char*>(path));
+  }
+  AEDisposeDesc(&list);
+  return true;
+}
+
 OSErr OuvertureApplicationEvenement(const AppleEvent*, AppleEvent*, long) { return noErr; }
 
 bool EstFichierRessource(const char* path) { return HasExtension(path, "rsr") || HasExtension(path, "rsrc"); }
@@ -101,22 +119,12 @@ void OuvreFichierEvenement(const char* path) {
 }
 
 void OuvreDocumentsEvenement(const AppleEvent* event) {
-  AEDesc list{};
-  if (AEGetParamDesc(event, FourCC("----"), FourCC("list"), &list) != noErr) return;
-  int32_t count = 0;
-  AECountItems(&list, &count);
-  for (int32_t i = 1; i <= count; ++i) {
-    AEFileRecord record{};
-    int32_t size = 0;
-    if (AEGetNthPtr(&list, i, FourCC("fss "), nullptr, nullptr, &record, sizeof record, &size) != noErr) continue;
-    char path[kIxelPathBufferSize];
-    if (!AEFileRecordPath(&record, path, sizeof path)) continue;
+  const bool liste = PourChaqueFichierEvenement(event, [](const char* path) {
     std::printf("[%s]\n", path);
     std::fflush(stdout);
     OuvreFichierEvenement(path);
-  }
-  AEDisposeDesc(&list);
-  MetAJourMenus();
+  });
+  if (liste) MetAJourMenus();
 }
 
 OSErr OuvreDocumentsEvenementFiltre(const AppleEvent* event, AppleEvent*, long) {
@@ -145,19 +153,7 @@ void ImprimeFichierEvenement(const char* path) {
 }
 
 OSErr ImprimeDocumentsEvenement(const AppleEvent* event, AppleEvent*, long) {
-  AEDesc list{};
-  if (AEGetParamDesc(event, FourCC("----"), FourCC("list"), &list) != noErr) return noErr;
-  int32_t count = 0;
-  AECountItems(&list, &count);
-  for (int32_t i = 1; i <= count; ++i) {
-    AEFileRecord record{};
-    int32_t size = 0;
-    if (AEGetNthPtr(&list, i, FourCC("fss "), nullptr, nullptr, &record, sizeof record, &size) != noErr) continue;
-    char path[kIxelPathBufferSize];
-    if (AEFileRecordPath(&record, path, sizeof path)) ImprimeFichierEvenement(path);
-  }
-  AEDisposeDesc(&list);
-  MetAJourMenus();
+  if (PourChaqueFichierEvenement(event, [](const char* path) { ImprimeFichierEvenement(path); })) MetAJourMenus();
   return noErr;
 }
 

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "engine/click/CibleClic.h"
+#include "engine/click/ClicZonePartition.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/layout/BarGeometry.h"
@@ -40,6 +42,15 @@ class FenetreShellDefilee : public ::testing::Test {
     CloseResFile(langue);
   }
   PorteeHandle Portee0() { return (*d->currentScore)->staves[0]; }
+  // What a press at the window point means now (the hit test's kind), the target in *out.
+  uint32_t Genre(Point p, CibleClic* out = nullptr) {
+    CibleClic c{};
+    ChercheCibleClicComplete(d, PackePointFenetre(p.h, p.v), &c);
+    if (out != nullptr) *out = c;
+    return c.kind;
+  }
+  // A press at the window point through the score area's dispatcher.
+  void Clique(Point p) { ClicZonePartition(d, PackePointFenetre(p.h, p.v)); }
   // The global point of a window point.
   Point Global(Point local) {
     const Point o = d->window->window.port.globalOrigin;

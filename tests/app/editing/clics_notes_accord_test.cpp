@@ -42,14 +42,7 @@ class ClicsNotesAccord : public FenetreShellDefilee {
     SetModeEditionCourant(modeAvant);
     FenetreShellDefilee::TearDown();
   }
-  uint32_t Genre(Point p, CibleClic* out = nullptr) {
-    CibleClic c{};
-    ChercheCibleClicComplete(d, PackePointFenetre(p.h, p.v), &c);
-    if (out != nullptr) *out = c;
-    return c.kind;
-  }
   int32_t Graces() { return NbAppogiaturesObjet(Portee0(), reinterpret_cast<EvenementRecord*>(*(*Portee0())->events) + note); }
-  void Clique(Point p) { ClicZonePartition(d, PackePointFenetre(p.h, p.v)); }
 };
 
 TEST_F(ClicsNotesAccord, TheChordNoteChoiceAddsAGraceNoteToTheNoteUnderTheClick) {

@@ -47,11 +47,6 @@ class ClicsRegle : public FenetreShellDefilee {
     const Rect r = Barre(b);
     return Point{static_cast<int16_t>(r.top + 4), static_cast<int16_t>((r.left + r.right) / 2)};
   }
-  uint32_t Genre(Point p) {
-    CibleClic c{};
-    ChercheCibleClicComplete(d, PackePointFenetre(p.h, p.v), &c);
-    return c.kind;
-  }
 };
 
 TEST_F(ClicsRegle, EachPartOfTheRulerHasItsKind) {

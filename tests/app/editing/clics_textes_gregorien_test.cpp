@@ -33,12 +33,6 @@ class ClicsTextesGregorien : public FenetreShellDefilee {
     SetModeEditionCourant(modeAvant);
     FenetreShellDefilee::TearDown();
   }
-  uint32_t Genre(Point p, CibleClic* out = nullptr) {
-    CibleClic c{};
-    ChercheCibleClicComplete(d, PackePointFenetre(p.h, p.v), &c);
-    if (out != nullptr) *out = c;
-    return c.kind;
-  }
   // The first point of the score area (rows, then columns) the hit test gives `kind`.
   bool Cherche(uint32_t kind, Point* out) {
     RedessinePartition(d, 15);
@@ -53,7 +47,6 @@ class ClicsTextesGregorien : public FenetreShellDefilee {
         }
     return false;
   }
-  void Clique(Point p) { ClicZonePartition(d, PackePointFenetre(p.h, p.v)); }
 };
 
 TEST_F(ClicsTextesGregorien, TheEraserRemovesAFreeText) {
