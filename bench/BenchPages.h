@@ -17,6 +17,9 @@
 #include "toolkit/resources/IxelResources.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/VuePage.h"
+#include "engine/files/PagesSVG.h"
+#include "formats/vector/SVGWriter.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "engine/prefs/MargesPage.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
@@ -106,6 +109,17 @@ inline void Dispose(DocumentPartition* doc, int32_t mode, int16_t dpi) {
   (*score)->resolutionV = dpi;
   InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
   RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+}
+
+// The SVG writer installed and a first page exported, which lays the pages out and makes the
+// fonts; false when the export failed.
+inline bool PremierePageSVG(DocumentPartition* doc) {
+  InstalleDocumentSVG();
+  Rect r{};
+  Handle premier = ExportePagesSVG(doc, 1, 1, &r);
+  if (premier == nullptr) return false;
+  IxelDisposeHandle(premier);
+  return true;
 }
 
 }  // namespace benchpages

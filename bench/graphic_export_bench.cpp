@@ -155,15 +155,11 @@ using benchmemory::RemetPic;
 // The large score's pages as SVG: one document (byPage false) or one document a page.
 void PagesSVGGrandePartition(benchmark::State& state, bool byPage) {
   DocumentPartition* doc = benchpages::Document(40, 2000, 8);
-  InstalleDocumentSVG();
-  Rect r{};
-  // A first run lays the pages out and makes the fonts.
-  Handle premier = ExportePagesSVG(doc, 1, 1, &r);
-  if (premier == nullptr) {
+  if (!benchpages::PremierePageSVG(doc)) {
     state.SkipWithError("the export failed");
     return;
   }
-  IxelDisposeHandle(premier);
+  Rect r{};
   const int32_t pages = NbEntreesMiseEnPage(doc->currentScore);
   double secondes = 0, pic = 0;
   int64_t octets = 0;
@@ -206,9 +202,7 @@ void GrandePartitionVectorielle(benchmark::State& state, int32_t kind, const cha
   std::filesystem::create_directories(Dossier(), ec);
   InitDossiersInstallation(nullptr, 0);  // the EPS prolog
   DocumentPartition* doc = benchpages::Document(40, 2000, 8);
-  Rect r{};
-  InstalleDocumentSVG();
-  if (Handle premier = ExportePagesSVG(doc, 1, 1, &r)) IxelDisposeHandle(premier);  // lays the pages out
+  benchpages::PremierePageSVG(doc);  // lays the pages out
   InstalleEcrivainSVG(EcrivainSVG{});
   const int32_t pages = NbEntreesMiseEnPage(doc->currentScore);
   const std::string fichier = Dossier() + "/" + nom;

@@ -122,6 +122,18 @@ bool Previsualise(Cadre& c, const std::string& path) {
   return true;
 }
 
+// A fresh player showing the file of the frame (`longue` for the 2000-bar score), or null with
+// the benchmark skipped.
+PlayerInstance* PlayerSur(benchmark::State& state, bool longue = false) {
+  Cadre& c = Pret();
+  InitEmbeddedPlayer(nullptr);
+  if (!c.ok || !Previsualise(c, longue ? c.longue : c.partition)) {
+    state.SkipWithError("not loaded");
+    return nullptr;
+  }
+  return GetEmbeddedPlayer();
+}
+
 void BM_PreviewFortyStavesTwoHundredBarsToFirstPage(benchmark::State& state) {
   Cadre& c = Pret();
   if (!c.ok) {
@@ -174,13 +186,8 @@ BENCHMARK(BM_LoadSixteenTrackMidi)->Unit(benchmark::kMillisecond)->Iterations(5)
 // One idle pass over the 40-staff score with the keyboard strip shown and 100 keys lit and
 // fading: the fade, the drawing of every lit key, the help balloon and the position bubble.
 void BM_IdleWithKeyboardStrip(benchmark::State& state) {
-  Cadre& c = Pret();
-  InitEmbeddedPlayer(nullptr);
-  if (!c.ok || !Previsualise(c, c.partition)) {
-    state.SkipWithError("not loaded");
-    return;
-  }
-  PlayerInstance* p = GetEmbeddedPlayer();
+  PlayerInstance* p = PlayerSur(state);
+  if (p == nullptr) return;
   p->keyboardShown = 1;
   p->keyboardOctaves = 8;
   p->keyboardFirstOctave = 1;
@@ -203,13 +210,8 @@ BENCHMARK(BM_IdleWithKeyboardStrip)->Unit(benchmark::kMillisecond)->Iterations(2
 // One winding step across a score of 2000 bars: the position on, the measure and the shown
 // number at it, the page that holds it and the cursor there.
 void BM_WindStepAcrossTwoThousandBars(benchmark::State& state) {
-  Cadre& c = Pret();
-  InitEmbeddedPlayer(nullptr);
-  if (!c.ok || !Previsualise(c, c.longue)) {
-    state.SkipWithError("not loaded");
-    return;
-  }
-  PlayerInstance* p = GetEmbeddedPlayer();
+  PlayerInstance* p = PlayerSur(state, true);
+  if (p == nullptr) return;
   int32_t position = 1, vitesse = 2048, fin = p->endTick;
   int16_t sens = 1;
   for (auto _ : state) {
@@ -230,13 +232,8 @@ BENCHMARK(BM_WindStepAcrossTwoThousandBars)->Unit(benchmark::kMillisecond)->Iter
 // mixer written into the 40 staves, the row drawn) and its meters, then a whole layout and
 // drawing of the panel as every redraw of the player makes it.
 void BM_MixerDragStepAndPanel(benchmark::State& state) {
-  Cadre& c = Pret();
-  InitEmbeddedPlayer(nullptr);
-  if (!c.ok || !Previsualise(c, c.partition)) {
-    state.SkipWithError("not loaded");
-    return;
-  }
-  PlayerInstance* p = GetEmbeddedPlayer();
+  PlayerInstance* p = PlayerSur(state);
+  if (p == nullptr) return;
   OuvreMixeur(p);
   const Rect r = RectVoieMixeur(0);
   if (NbEntreesMixeur(p) != kPortees || EmptyRect(&r)) {

@@ -28,14 +28,11 @@ using benchmemory::RemetPic;
 
 void ExportVorWeb(benchmark::State& state, bool vorweb) {
   DocumentPartition* doc = benchpages::Document(40, 200, 8);
-  InstalleDocumentSVG();
-  Rect r{};
-  Handle premier = ExportePagesSVG(doc, 1, 1, &r);
-  if (premier == nullptr) {
+  if (!benchpages::PremierePageSVG(doc)) {
     state.SkipWithError("the export failed");
     return;
   }
-  IxelDisposeHandle(premier);
+  Rect r{};
   const std::string sortie = std::filesystem::temp_directory_path().string() + "/bench.vorweb.bin";
   // A native document not on disk: its copy is written fresh.
   std::snprintf(doc->path, sizeof doc->path, "%s/bench.vor", std::filesystem::temp_directory_path().c_str());

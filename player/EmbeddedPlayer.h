@@ -367,7 +367,7 @@ void DessineBandeau(PlayerInstance* instance, const Rect& rect, const RGBColor& 
 // The time slider's band and thumb at the play time (nothing with onlyIfMoved when the thumb
 // stays where it is).
 void DrawTimeSliderThumb(PlayerInstance* instance, bool onlyIfMoved = true);
-// Parts of the player not built yet: no linear view to follow.
+// The linear view follows the play: none is drawn yet.
 bool SuitLectureLineaire(PlayerInstance* instance, int32_t t);
 
 // Measures and times from the loaded copies (measure table, play order, tempo maps). A measure's

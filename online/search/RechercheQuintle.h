@@ -75,7 +75,7 @@ constexpr int kNbColonnesRecherche = 9;
 // The pairs of the search request after its path, values as the user gave them.
 std::vector<std::pair<std::string, std::string>> ParametresRecherche(const ReglagesRecherche& r,
                                                                      const char* version);
-// The request text as the Parts write it (values raw), and the one sent (each value
+// The request text with its values raw, and the one sent (each value
 // percent-encoded, so that the server decodes the text above).
 std::string TexteRequeteRecherche(const ReglagesRecherche& r, const char* version);
 std::string CheminRequeteRecherche(const ReglagesRecherche& r, const char* version);

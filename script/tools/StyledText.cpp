@@ -157,9 +157,9 @@ void ColourScriptRun(const char* text, int32_t length, bool* inComment, std::vec
   }
 }
 
-void InitTableSpec(TableSpec* spec) { *spec = TableSpec{}; }
+void InitTableSpec(TableSpec* row) { *row = TableSpec{}; }
 
-const char* ParseTableSpec(const char* text, const char* end, TableSpec* spec) {
+const char* ParseTableSpec(const char* text, const char* end, TableSpec* row) {
   TableColumn defaults;
   int current = -1;
   int started = 0;
@@ -182,9 +182,9 @@ const char* ParseTableSpec(const char* text, const char* end, TableSpec* spec) {
       if (current + 1 < kTableMaxColumns) {
         ++current;
         started = current + 1;
-        const int16_t weight = spec->column[current].weight;
-        spec->column[current] = defaults;
-        spec->column[current].weight = weight;
+        const int16_t weight = row->column[current].weight;
+        row->column[current] = defaults;
+        row->column[current].weight = weight;
       } else {
         current = kTableMaxColumns;  // further columns are cut
       }
@@ -195,11 +195,11 @@ const char* ParseTableSpec(const char* text, const char* end, TableSpec* spec) {
       continue;
     }
     const bool two = p + 1 < end;
-    TableColumn* col = current >= 0 && current < kTableMaxColumns ? &spec->column[current] : nullptr;
+    TableColumn* col = current >= 0 && current < kTableMaxColumns ? &row->column[current] : nullptr;
     const bool cut = current >= kTableMaxColumns;
-    if (two && p[0] == 'N' && p[1] == 'C') spec->columns = static_cast<int16_t>(std::clamp<int32_t>(readNumber(p + 2, false), 0, kTableMaxColumns));
-    else if (two && p[0] == 'N' && p[1] == 'L') spec->lines = static_cast<int16_t>(readNumber(p + 2, false));
-    else if (two && p[0] == 'E' && p[1] == 'M') spec->margin = static_cast<int16_t>(std::clamp<int32_t>(readNumber(p + 2, false), 0, 200));
+    if (two && p[0] == 'N' && p[1] == 'C') row->columns = static_cast<int16_t>(std::clamp<int32_t>(readNumber(p + 2, false), 0, kTableMaxColumns));
+    else if (two && p[0] == 'N' && p[1] == 'L') row->lines = static_cast<int16_t>(readNumber(p + 2, false));
+    else if (two && p[0] == 'E' && p[1] == 'M') row->margin = static_cast<int16_t>(std::clamp<int32_t>(readNumber(p + 2, false), 0, 200));
     else if (two && p[0] == 'J' && (p[1] == 'C' || p[1] == 'L' || p[1] == 'R')) {
       defaults.justification = p[1] == 'C' ? 1 : p[1] == 'R' ? -1 : 0;
       if (col) col->justification = defaults.justification;
@@ -215,23 +215,23 @@ const char* ParseTableSpec(const char* text, const char* end, TableSpec* spec) {
     }
     while (p < end && *p != ',' && *p != '|' && *p != ']') ++p;
   }
-  for (int c = started; c < spec->columns && c < kTableMaxColumns; ++c) {
-    const int16_t weight = spec->column[c].weight;
-    spec->column[c] = defaults;
-    spec->column[c].weight = weight;
+  for (int c = started; c < row->columns && c < kTableMaxColumns; ++c) {
+    const int16_t weight = row->column[c].weight;
+    row->column[c] = defaults;
+    row->column[c].weight = weight;
   }
   return p < end ? p + 1 : end;
 }
 
-void TableColumnWidths(const TableSpec& spec, int32_t available, int32_t widths[kTableMaxColumns]) {
-  const int nc = std::clamp<int>(spec.columns, 1, kTableMaxColumns);
+void TableColumnWidths(const TableSpec& row, int32_t available, int32_t widths[kTableMaxColumns]) {
+  const int nc = std::clamp<int>(row.columns, 1, kTableMaxColumns);
   int32_t sum = 0;
-  for (int c = 0; c < nc; ++c) sum += spec.column[c].weight;
+  for (int c = 0; c < nc; ++c) sum += row.column[c].weight;
   for (int c = 0; c < kTableMaxColumns; ++c) {
-    if (c >= nc) widths[c] = spec.column[c].weight;
+    if (c >= nc) widths[c] = row.column[c].weight;
     else if (nc == 1) widths[c] = available;
     else if (sum <= 0) widths[c] = available / nc;
-    else widths[c] = spec.column[c].weight * available / sum;
+    else widths[c] = row.column[c].weight * available / sum;
   }
 }
 

@@ -50,13 +50,13 @@ struct TableSpec {
   int16_t margin = 4;
   TableColumn column[kTableMaxColumns];
 };
-void InitTableSpec(TableSpec* spec);
+void InitTableSpec(TableSpec* row);
 // Applies the parameters after "[$A"; returns the position after the closing "]" (the end
 // of the text when there is none).
-const char* ParseTableSpec(const char* text, const char* end, TableSpec* spec);
+const char* ParseTableSpec(const char* text, const char* end, TableSpec* row);
 // Column widths over the available width: weights scaled over the column count (equal
 // shares when they sum to 0); columns past the count keep their weight as pixels.
-void TableColumnWidths(const TableSpec& spec, int32_t available, int32_t widths[kTableMaxColumns]);
+void TableColumnWidths(const TableSpec& row, int32_t available, int32_t widths[kTableMaxColumns]);
 
 // Width of a run (codes by their table, tabs to the next multiple of the tab width counted
 // from the run's start), at most 32767.

@@ -1001,7 +1001,7 @@ int32_t SauveDiagrammesNeck(Handle* list, int32_t neck, int32_t selected, bool h
   GetItemRect(d, kManche, &gE.zone);
   gE.largeur = static_cast<int16_t>(std::max((gE.zone.right - gE.zone.left) / 6, 1));
   gE.hauteur = static_cast<int16_t>(std::max((gE.zone.bottom - gE.zone.top - 4) / 5, 1));
-  // The backup file the Part names; Cancel restores from the copy in memory.
+  // The backup file; Cancel restores from the copy in memory.
   PushPath("SauveDiagrammesNeck");
   if (VaDossierUtilisateur() == noErr) {
     EtatFlux garde;

@@ -309,30 +309,30 @@ TEST(ScriptWindows, TableRows) {
       {"NC1]", 1, {400}},
   };
   for (const Row& row : rows) {
-    TableSpec spec;
-    InitTableSpec(&spec);
+    TableSpec table;
+    InitTableSpec(&table);
     const std::string p = row.params;
-    const char* end = ParseTableSpec(p.data(), p.data() + p.size(), &spec);
+    const char* end = ParseTableSpec(p.data(), p.data() + p.size(), &table);
     EXPECT_EQ(end, p.data() + p.size()) << row.params;
-    EXPECT_EQ(spec.columns, row.columns) << row.params;
+    EXPECT_EQ(table.columns, row.columns) << row.params;
     int32_t widths[kTableMaxColumns];
-    TableColumnWidths(spec, 400, widths);
+    TableColumnWidths(table, 400, widths);
     for (size_t c = 0; c < row.widths.size(); ++c) EXPECT_EQ(widths[c], row.widths[c]) << row.params << " " << c;
   }
-  TableSpec spec;
-  InitTableSpec(&spec);
+  TableSpec table;
+  InitTableSpec(&table);
   const std::string p = "NC2,F0|JR|]";
-  ParseTableSpec(p.data(), p.data() + p.size(), &spec);
+  ParseTableSpec(p.data(), p.data() + p.size(), &table);
   for (int c = 0; c < 2; ++c) {
-    EXPECT_EQ(spec.column[c].framed, 0) << c;
-    EXPECT_EQ(spec.column[c].justification, -1) << c;
+    EXPECT_EQ(table.column[c].framed, 0) << c;
+    EXPECT_EQ(table.column[c].justification, -1) << c;
   }
   std::string many = "NC20";
   for (int i = 0; i < 30; ++i) many += "|10";
   many += "]";
-  InitTableSpec(&spec);
-  ParseTableSpec(many.data(), many.data() + many.size(), &spec);
-  EXPECT_EQ(spec.columns, kTableMaxColumns);
+  InitTableSpec(&table);
+  ParseTableSpec(many.data(), many.data() + many.size(), &table);
+  EXPECT_EQ(table.columns, kTableMaxColumns);
 }
 
 TEST(ScriptWindows, MeasuredCodesAndTabs) {
