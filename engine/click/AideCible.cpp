@@ -68,9 +68,12 @@ std::string NomNote(int32_t pitch) {
 std::string PrefixeNote(const CibleClic* cible) {
   const EvenementRecord* ev = SymboleCible(cible);
   if (ev == nullptr || ev->pitch <= 0 || (*cible->staff)->kind == TypePorteeBatterie) return "";
+  const std::string nom = NomPortee(cible->staff);
+  // A staff without a name: the note alone, not an empty "(staff )".
+  if (nom.empty()) return NomNote(ev->pitch) + ": ";
   char texte[600];
   std::snprintf(texte, sizeof texte, FormatListe(kListeAide, kItemPrefixeNote, "ss", "%s (%s): "),
-                NomNote(ev->pitch).c_str(), NomPortee(cible->staff).c_str());
+                NomNote(ev->pitch).c_str(), nom.c_str());
   return texte;
 }
 

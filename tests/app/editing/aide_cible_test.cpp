@@ -171,6 +171,9 @@ TEST_F(AideCible, ANoteUnderTheTargetPrefixesTheHelp) {
   ASSERT_EQ(aide.size(), 1u);
   EXPECT_EQ(aide[0].rfind("texte C4 (staff ", 0), 0u) << aide[0];
   EXPECT_NE(aide[0].find("Click to hear the note"), std::string::npos) << aide[0];
+  // A nameless staff: the note alone, no empty "(staff )".
+  SetNomPortee(Portee0(), "");
+  EXPECT_EQ(Aide(t), std::vector<std::string>{"texte C4: Click to hear the note; drag to change it."});
   t.symbolIndex = -1;  // no note: the item alone
   EXPECT_EQ(Aide(t), std::vector<std::string>{"texte Click to hear the note; drag to change it."});
 }
