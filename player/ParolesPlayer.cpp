@@ -102,9 +102,23 @@ int16_t KaraokeBarHeight(const PlayerInstance* p) { return ParMode(p) && p->lyri
 
 void SetKaraokeBarHeight(int32_t h) { gPar.bar = Par16(std::clamp<int32_t>(h, 8, 64)); }
 
+namespace {
+
+// The page area inside the host's frame: the view never paints over the pane's edge.
+Rect ZoneParoles(const PlayerInstance* p) {
+  Rect r = RectZonePage(p);
+  if (Width(r) < 3 || Height(r) < 2) return r;
+  r.left = Par16(r.left + 1);
+  r.right = Par16(r.right - 1);
+  r.bottom = Par16(r.bottom - 1);
+  return r;
+}
+
+}  // namespace
+
 Rect LyricsTextRect(const PlayerInstance* p) {
   if (!ParMode(p) || p->lyricsText == nullptr) return Rect{0, 0, 0, 0};
-  Rect r = RectZonePage(p);
+  Rect r = ZoneParoles(p);
   r.top = Par16(r.top + LyricsHeaderHeight(p));
   r.bottom = Par16(r.bottom - KaraokeBarHeight(p));
   r.right = Par16(r.right - 14);
@@ -115,7 +129,7 @@ Rect LyricsTextRect(const PlayerInstance* p) {
 Rect RectBarreKaraoke(const PlayerInstance* p) {
   const int16_t h = KaraokeBarHeight(p);
   if (h <= 0) return Rect{0, 0, 0, 0};
-  const Rect zone = RectZonePage(p);
+  const Rect zone = ZoneParoles(p);
   return Rect{Par16(zone.bottom - h), zone.left, zone.bottom, zone.right};
 }
 
@@ -260,7 +274,7 @@ bool FollowLyrics(PlayerInstance* p, int32_t t) {
 // Least form: the header band shows the page colour (no notation of the current line).
 bool DessineVueParoles(PlayerInstance* p) {
   if (!ParMode(p)) return false;
-  const Rect zone = RectZonePage(p);
+  const Rect zone = ZoneParoles(p);
   EraseRectRGBValue(&zone, kParFond);
   if (p->lyricsText != nullptr) {
     const Rect r = LyricsTextRect(p);

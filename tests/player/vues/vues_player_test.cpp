@@ -250,6 +250,12 @@ TEST_F(VuesPlayer, TheLyricsViewShowsTheTextAndTheKaraokeBar) {
   ASSERT_NE(p->lyricsText, nullptr);
   Dessine();
   EXPECT_TRUE(FollowLyrics(p, 10));
-  EXPECT_TRUE(testsupport::MatchesGolden("player_lyrics_view", Bande(RectZonePage(p)), 2, 40));
+  // The follow repaints the text inside the pane's frame, which stays whole down its left edge.
+  const Rect zone = RectZonePage(p);
+  const testsupport::Image vue = Image();
+  for (int y = zone.top; y < zone.bottom; ++y) ASSERT_EQ(vue.At(zone.left, y) & 0xFFFFFFu, 0u) << y;
+  const Rect dedans{zone.top, static_cast<int16_t>(zone.left + 1), static_cast<int16_t>(zone.bottom - 1),
+                    static_cast<int16_t>(zone.right - 1)};
+  EXPECT_TRUE(testsupport::MatchesGolden("player_lyrics_view", Bande(dedans), 2, 40));
   ToggleLyricsMode(p);
 }
