@@ -568,6 +568,10 @@ DocumentPartition* NouveauDocumentCache() {
   InitReglagesPageDocument(doc);
   doc->rectVue = bounds;
   doc->currentView = -1;
+  // Dated now, as a new window: a footer's "$Y" of an imported file shows this year, not 1904.
+  uint32_t now = 0;
+  GetDateTime(&now);
+  doc->fichier.CreationDate = doc->fichier.ModificationDate = now;
   InitVueGenerale(doc);
   return doc;
 }

@@ -9,6 +9,7 @@
 #include "engine/paths/Dossiers.h"
 #include "player/GluePlayer.h"
 #include "support/TempFolder.h"
+#include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
 
@@ -27,6 +28,14 @@ class PortJoueur : public ::testing::Test {
     InstallShellHooks();
     ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);
     IxelInitGraphics(nullptr, 0);
+    // Documents are dated at load: a fixed day keeps the footers' year the same in every run.
+    DateTimeRec jour{};
+    jour.year = 2000;
+    jour.month = 1;
+    jour.day = 1;
+    uint32_t secondes = 0;
+    DateToSeconds(&jour, &secondes);
+    SetFixedDateTime(secondes);
   }
   void Ouvre(int16_t largeur, int16_t hauteur) {
     GetPort(&avant);
@@ -42,6 +51,7 @@ class PortJoueur : public ::testing::Test {
     ClosePlayerDocument();
     SetPort(avant);
     if (port != nullptr) DisposePort(port);
+    SetFixedDateTime(0);
   }
 };
 

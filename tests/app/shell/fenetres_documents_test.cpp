@@ -33,6 +33,7 @@
 #include "support/TempFolder.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/strings/IxelCFString.h"
 #include "toolkit/files/IxelFiles.h"
@@ -127,6 +128,11 @@ TEST_F(FenetresDocuments, ANewWindowCarriesItsDocumentAndOneStaff) {
   EXPECT_NE(cache->generalView.id, 0);
   EXPECT_EQ(cache->currentView, -1);
   EXPECT_EQ(cache->views, nullptr);
+  // Dated now, so a preview's footer of an imported file carries this year.
+  uint32_t now = 0;
+  GetDateTime(&now);
+  EXPECT_LE(now - cache->fichier.CreationDate, 60u);
+  EXPECT_EQ(cache->fichier.ModificationDate, cache->fichier.CreationDate);
   // Its history goes with it: clearing every history afterwards touches no freed record, and
   // nothing is left to leak.
   ASSERT_NE(AnneauAnnulation(cache), nullptr);
