@@ -602,6 +602,8 @@ void MoveViewerToScreen(DialogPtr dialog, int32_t screen) {
   IxelMoveWindow(&dialog->window, r.left, r.top, true);
   IxelSizeWindow(&dialog->window, static_cast<int16_t>(Width(r)), static_cast<int16_t>(Height(r)), true);
   const Rect pane = MakeRect(0, 0, Width(r), Height(r));
+  // The item's own rectangle too: the pane is drawn and handed to the previewer from it.
+  MoveDialogItem(dialog, kViewerPaneItem, &pane);
   ControlHandle control = nullptr;
   if (GetDialogItemAsControl(dialog, kViewerPaneItem, &control) == noErr && control) {
     MoveControl(control, pane.left, pane.top);

@@ -10,6 +10,9 @@
 #include "dialogs/selector/SelectorPreview.h"
 #include "dialogs/selector/SelectorViews.h"
 #include "support/TempFolder.h"
+#include "toolkit/controls/IxelControls.h"
+#include "toolkit/dialoghelpers/IxelDialogHelpers.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -203,4 +206,26 @@ TEST(SelectorPreview, RubberBandZoomsAtMostTo1000AndAnEmptyFolderHasNoViewer) {
   OpenDetailedViewer();
   EXPECT_FLOAT_EQ(v->zoom, 3.0f);
   gSelector.current = nullptr;
+}
+
+// The viewer fills the screen below its menu bar: the pane item's rectangle follows the window,
+// so what is drawn and handed to the previewer ends at the window's bottom, not 24 pixels below.
+TEST(SelectorPreview, TheViewerPaneEndsAtTheWindowsBottom) {
+  IxelInitGraphics(nullptr, 0);
+  const Rect* screen = GetMainScreenRect();
+  ASSERT_NE(screen, nullptr);
+  const Rect bounds = *screen;
+  DialogPtr d = NewDialog(nullptr, &bounds, "", false, 2, kInFront, false, nullptr, nullptr);
+  ASSERT_NE(d, nullptr);
+  const Rect none{-20, -20, -10, -10};
+  ControlHandle cancel = NewControl(&d->window, &none, "", false, 0, 0, 1, kThemePushButtonProc, 0);
+  InsertDialogItem(d, 0, kButtonDialogItem, cancel, &none);
+  const Rect pane{0, 0, static_cast<int16_t>(bounds.bottom - bounds.top), static_cast<int16_t>(bounds.right - bounds.left)};
+  AddUserPaneItem(d, 1, [](ControlHandle, int16_t) {}, &pane);
+  MoveViewerToScreen(d, 0);
+  Rect item{};
+  ASSERT_TRUE(GetDialogItemRect(d, 2, &item));
+  EXPECT_EQ(item.bottom - item.top, bounds.bottom - bounds.top - 24);
+  EXPECT_EQ(item.bottom, d->window.port.portRect.bottom);
+  DisposeDialog(d);
 }
