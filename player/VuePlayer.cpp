@@ -9,6 +9,7 @@
 #include "engine/playback/Playback.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/Document.h"
+#include "player/EmbeddedPlayer.h"
 #include "player/GluePlayer.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
@@ -205,6 +206,8 @@ void PlugInRedraw(PlayerInstance* p) {
   if (p == nullptr || p->document == nullptr) return;
   DessineFondPlayer(p);
   RedessinePlayer(p);
+  // The background covered the host's desktop around the paper: the host draws its pane again.
+  SetPlayerNeedsRedraw();
 }
 
 int32_t TickToMs(const PlayerInstance* p, int32_t tick) {

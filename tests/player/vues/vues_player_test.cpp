@@ -257,5 +257,9 @@ TEST_F(VuesPlayer, TheLyricsViewShowsTheTextAndTheKaraokeBar) {
   const Rect dedans{zone.top, static_cast<int16_t>(zone.left + 1), static_cast<int16_t>(zone.bottom - 1),
                     static_cast<int16_t>(zone.right - 1)};
   EXPECT_TRUE(testsupport::MatchesGolden("player_lyrics_view", Bande(dedans), 2, 40));
+  // Back to the pages: the player repaints its background over the host's desktop, so the host
+  // is told to draw its pane again.
+  PlayerRedrewItself();
   ToggleLyricsMode(p);
+  EXPECT_TRUE(PlayerRedrewItself());
 }
