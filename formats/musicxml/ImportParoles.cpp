@@ -240,7 +240,7 @@ void XMLImportLyrics(ImportXML* im) {
       LuParole& l = lus[i];
       l.y = XMLGetAttrFloat(requetes[i]->lyric, "default-y");
       l.num = XMLGetAttrInt(requetes[i]->lyric, "number");
-      for (XMLNode* c : requetes[i]->lyric->children) {
+      for (XMLNode* c : requetes[i]->lyric->children()) {
         if (l.texte == nullptr && c->name == "text") l.texte = c;
         else if (l.syllabic == nullptr && c->name == "syllabic") l.syllabic = c;
         else if (c->name == "end-line") l.finLigne = true;
