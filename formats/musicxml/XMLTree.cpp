@@ -745,13 +745,23 @@ void XMLSetAttr(XMLNode* node, const char* name, const char* value) {
   if (node == nullptr || name == nullptr || value == nullptr) return;
   const size_t ln = std::strlen(name), lv = std::strlen(value);
   if (ln >= kXMLAttrAjouteMax || lv >= kXMLAttrAjouteMax) return;
-  for (uint16_t i = 0; i < node->addedCount; ++i)
-    if (std::strcmp(node->attrs[i].name, name) == 0) {
-      std::memcpy(const_cast<char*>(node->attrs[i].value), value, lv + 1);
-      return;
-    }
   XMLTree* tree = ArbreDuNoeud(node);
   if (tree == nullptr) return;
+  // A value of up to 7 bytes takes a slot of 8, a longer one a slot of 16: a slot holding a
+  // value of 8 bytes or more is one of 16.
+  auto slotValeur = [&](const char* ancien) {
+    char* v = ancien != nullptr && (lv < kXMLAttrCourt || std::strlen(ancien) >= kXMLAttrCourt)
+                  ? const_cast<char*>(ancien)
+                  : tree->textTable.Take(lv < kXMLAttrCourt ? kXMLAttrCourt : kXMLAttrAjouteMax);
+    std::memcpy(v, value, lv + 1);
+    return v;
+  };
+  XMLAttrLu* run = const_cast<XMLAttrLu*>(node->attrs);
+  for (uint16_t i = 0; i < node->addedCount; ++i)
+    if (std::strcmp(run[i].name, name) == 0) {
+      run[i].value = slotValeur(run[i].value);
+      return;
+    }
   // The reader adds three to every note: room for them at once. A file attribute of the same
   // name is read through this one from now on. A grown run is taken afresh from the tree's
   // attribute table; the old one stays unused there.
@@ -764,11 +774,9 @@ void XMLSetAttr(XMLNode* node, const char* name, const char* value) {
     node->attrs = plus;
     node->addedRoom = place;
   }
-  XMLAttrLu* run = const_cast<XMLAttrLu*>(node->attrs);
+  run = const_cast<XMLAttrLu*>(node->attrs);
   std::memmove(run + node->addedCount + 1, run + node->addedCount, node->attrCount * sizeof(XMLAttrLu));
-  char* v = tree->textTable.Take(kXMLAttrAjouteMax);
-  std::memcpy(v, value, lv + 1);
-  run[node->addedCount++] = XMLAttrLu{NomInterne(tree, name).s->c_str(), v};
+  run[node->addedCount++] = XMLAttrLu{NomInterne(tree, name).s->c_str(), slotValeur(nullptr)};
 }
 
 void XMLSetAttrInt(XMLNode* node, const char* name, int32_t value) {

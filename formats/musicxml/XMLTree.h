@@ -22,6 +22,7 @@ constexpr int32_t kXMLProfondeurMax = 256;
 // The longest name and value, terminator included, of an attribute the reader adds or changes
 // (its names are short and its values numbers).
 constexpr size_t kXMLAttrAjouteMax = 16;
+constexpr size_t kXMLAttrCourt = 8;
 
 // An attribute: of the file, its texts in the tree's text table; added by the reader, its
 // value in a slot of kXMLAttrAjouteMax bytes there.
