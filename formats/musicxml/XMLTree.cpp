@@ -294,7 +294,7 @@ void XMLCALL InstructionPrivee(void* data, const XML_Char* target, const XML_Cha
     while (e->pile.size() > profondeur) FinElement(e, nullptr);
   }
   XML_ParserFree(p);
-  if (e->tropProfond) XML_StopParser(principal, XML_FALSE);
+  if (e->tropProfond || e->plein) XML_StopParser(principal, XML_FALSE);
 }
 
 struct SegmentXML {
