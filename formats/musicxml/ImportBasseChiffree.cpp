@@ -38,12 +38,12 @@ void XMLCollectFiguredBass(ImportXML* im, const XMLEventRecord& ev, int32_t tick
   }
   r.above = EgalCasseXML(XMLGetAttr(ev.element, "placement"), "above") ? 1 : 0;
   std::string texte;
-  for (XMLNode* f : ev.element->children) {
+  for (XMLNode* f : ev.element->children()) {
     if (f->name != "figure") continue;
     const char* prefixe = "";
     const char* nombre = "";
     bool suite = false;
-    for (XMLNode* c : f->children) {
+    for (XMLNode* c : f->children()) {
       const char* tx = XMLGetText(c);
       if (c->name == "prefix") {
         if (EgalCasseXML(tx, "flat")) prefixe = "b";

@@ -170,7 +170,7 @@ Handle XMLReadArchivePicture(const char* source, int32_t* width, int32_t* height
 void XMLImportPictures(ImportXML* im) {
   std::vector<XMLNode*> noeuds;
   for (XMLNode* n : XMLSelect(im->tree, "@image"))
-    if (n->parent != nullptr && n->parent->name == "score-partwise") noeuds.push_back(n);
+    if (n->parent() != nullptr && n->parent()->name == "score-partwise") noeuds.push_back(n);
   for (XMLNode* n : XMLSelect(im->tree, "@picture")) noeuds.push_back(n);
   PartitionHandle score = im->score;
   for (XMLNode* n : noeuds) {

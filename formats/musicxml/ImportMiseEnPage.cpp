@@ -65,7 +65,7 @@ void XMLResetAppearance(ImportXML* im) {
 void XMLReadMargins(ImportXML* im, XMLNode* node, MargesXML* margins) {
   if (node == nullptr) return;
   const float s = im->layout.layoutTenthsScale;
-  for (XMLNode* c : node->children) {
+  for (XMLNode* c : node->children()) {
     float v;
     if (!NombreTexte(c, &v)) continue;
     if (c->name == "left-margin") margins->left = v * s;
@@ -79,7 +79,7 @@ void XMLReadPageLayout(ImportXML* im, XMLNode* node, PageXMLRecord* page) {
   if (node == nullptr) return;
   page->further[0] = page->further[1] = 0;
   const float s = im->layout.layoutTenthsScale;
-  for (XMLNode* c : node->children) {
+  for (XMLNode* c : node->children()) {
     float v;
     if (c->name == "page-width" && NombreTexte(c, &v)) {
       page->pageLeft = 0;
@@ -109,7 +109,7 @@ void XMLReadDefaults(ImportXML* im) {
   if (defaults.empty()) return;
   if (defaults.size() > 1) XMLWarn("Multiple defaults", defaults[1]);
   ModeleMiseEnPageXML& m = im->layout;
-  for (XMLNode* c : defaults.front()->children) {
+  for (XMLNode* c : defaults.front()->children()) {
     if (c->name == "scaling") {
       float mm, tenths;
       if (NombreTexte(XMLGetChild(c, "millimeters", 0), &mm) && NombreTexte(XMLGetChild(c, "tenths", 0), &tenths) &&
@@ -119,7 +119,7 @@ void XMLReadDefaults(ImportXML* im) {
       XMLReadPageLayout(im, c, &m.pageDefaut);
       im->flags |= 0x02;
     } else if (c->name == "system-layout") {
-      for (XMLNode* s : c->children) {
+      for (XMLNode* s : c->children()) {
         float v;
         if (s->name == "system-margins") XMLReadMargins(im, s, &m.systemeDefaut.margins);
         else if (s->name == "system-distance" && NombreTexte(s, &v)) m.systemeDefaut.systemDistance = v * m.layoutTenthsScale;
@@ -131,7 +131,7 @@ void XMLReadDefaults(ImportXML* im) {
       m.ecartDefaut = v * m.layoutTenthsScale;
     } else if (c->name == "appearance") {
       ApparenceXML& a = im->appearance;
-      for (XMLNode* x : c->children) {
+      for (XMLNode* x : c->children()) {
         const char* type = XMLGetAttr(x, "type");
         if (type == nullptr) continue;
         float v = 0;
@@ -165,7 +165,7 @@ void XMLReadIdentification(ImportXML* im) {
   TitreDocument* titres = im->doc->fichier.titles;
   XMLNodeList works = XMLSelect(im->tree, "@work");
   if (!works.empty())
-    for (XMLNode* c : works.front()->children)
+    for (XMLNode* c : works.front()->children())
       if (c->name == "work-title" && XMLGetText(c) != nullptr) PoseTexte(&titres[0], XMLGetText(c));
   if (titres[0].text[0] == 0) {
     XMLNodeList mt = XMLSelect(im->tree, "@movement-title");
@@ -173,7 +173,7 @@ void XMLReadIdentification(ImportXML* im) {
   }
   XMLNodeList ids = XMLSelect(im->tree, "@identification");
   if (ids.empty()) return;
-  for (XMLNode* c : ids.front()->children) {
+  for (XMLNode* c : ids.front()->children()) {
     if (c->name != "creator" || XMLGetText(c) == nullptr) continue;
     const char* type = XMLGetAttr(c, "type");
     if (type == nullptr || EgalXML(type, "composer")) PoseTexte(&titres[1], XMLGetText(c));
@@ -410,7 +410,7 @@ void XMLApplyPrint(ImportXML* im, const XMLEventRecord& ev) {
   if (XMLNode* sl = XMLGetChild(print, "system-layout", 0)) {
     if (m.pages.empty()) NouvellePageXML(im, 0, 0);
     if (SystemeXMLRecord* sys = SystemeCourant(m)) {
-      for (XMLNode* c : sl->children) {
+      for (XMLNode* c : sl->children()) {
         float v;
         if (c->name == "system-margins") XMLReadMargins(im, c, &sys->margins);
         else if (c->name == "system-distance" && NombreTexte(c, &v)) sys->systemDistance = v * m.layoutTenthsScale;
@@ -419,7 +419,7 @@ void XMLApplyPrint(ImportXML* im, const XMLEventRecord& ev) {
     }
     im->flags |= 0x04;
   }
-  for (XMLNode* c : print->children)
+  for (XMLNode* c : print->children())
     if (c->name == "staff-layout") XMLStaffLayout(im, ev.part, XMLGetAttrInt(c, "number"), c);
   SetEcartPorteeDefautXML(im, XMLGetAttrFloat(print, "staff-spacing"));
 }

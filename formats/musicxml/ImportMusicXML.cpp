@@ -144,7 +144,7 @@ int16_t XMLImportInstrument(ImportXML* im, XMLNode* si, int32_t transposition, i
   InstrumentRecord& r = (*score)->instruments[slot];
   r.transposition = static_cast<int16_t>(BorneXML(transposition, -127, 127));
   if (si != nullptr && id != nullptr) {
-    XMLNode* midi = XMLGetChild(si->parent, CheminAvecId("midi-instrument<id=%s>", id).c_str(), 0);
+    XMLNode* midi = XMLGetChild(si->parent(), CheminAvecId("midi-instrument<id=%s>", id).c_str(), 0);
     auto entier = [&](const char* nomEnfant) { return TexteEntierEnfant(midi, nomEnfant); };
     const int32_t canal = entier("midi-channel"), banque = entier("midi-bank"), programme = entier("midi-program");
     const int32_t volume = entier("midi-volume"), volume2 = entier("volume"), pan = entier("midi-panning"),
@@ -231,7 +231,7 @@ AmbitusXML XMLReadAmbitus(XMLNode* ambitus) {
 
 AccordageXML XMLReadStaffTuning(XMLNode* details) {
   AccordageXML r;
-  for (XMLNode* c : details->children) {
+  for (XMLNode* c : details->children()) {
     if (c->name != "staff-tuning") continue;
     r.given = true;
     const int32_t ligne = XMLGetAttrInt(c, "line") - 1;
@@ -267,12 +267,13 @@ bool XMLImportParts(ImportXML* im) {
   if (listes.empty()) return true;
   TexteEtapeXML(2);  // "MusicXML: Extracting parts."
   XMLNode* liste = listes.front();
-  SetMaxProgression(static_cast<int32_t>(liste->children.size()), 0);
+  SetMaxProgression(static_cast<int32_t>(liste->children().size()), 0);
   int32_t p = 0;
   bool avertie = false;
-  for (size_t i = 0; i < liste->children.size(); ++i) {
+  size_t suivant = 0;
+  for (XMLNode* sp : liste->children()) {
+    const size_t i = suivant++;
     if (AvanceProgression(static_cast<int32_t>(i), 0)) return false;
-    XMLNode* sp = liste->children[i];
     if (sp->name != "score-part") continue;
     const char* id = XMLGetAttr(sp, "id");
     XMLNodeList parts = XMLSelect(im->tree, CheminAvecId("@part<id=%s>", id).c_str());
@@ -294,7 +295,7 @@ bool XMLImportParts(ImportXML* im) {
     std::vector<int32_t> voix(kMaxPorteesPartie, 1);
     for (XMLNode* note : XMLSelectFromList(mesures, "@note")) {
       XMLNode *staff = nullptr, *voice = nullptr;
-      for (XMLNode* c : note->children)
+      for (XMLNode* c : note->children())
         if (c->name.size() == 5) {
           if (staff == nullptr && std::memcmp(c->name.data(), "staff", 5) == 0) staff = c;
           else if (voice == nullptr && std::memcmp(c->name.data(), "voice", 5) == 0) voice = c;
@@ -314,7 +315,7 @@ bool XMLImportParts(ImportXML* im) {
     // The part's instruments, each with the part's first transposition.
     const int32_t chromatique = XMLGetTextInt(XMLSelectFirst(part, "measure/attributes/transpose/@chromatic"));
     std::vector<int16_t> instruments;
-    for (XMLNode* si : sp->children)
+    for (XMLNode* si : sp->children())
       if (si->name == "score-instrument")
         instruments.push_back(XMLImportInstrument(im, si, chromatique == XML_NO_INT ? 0 : chromatique, 0));
     if (instruments.empty()) instruments.push_back(XMLImportInstrument(im, nullptr, 0, static_cast<int32_t>(i)));
@@ -475,7 +476,7 @@ void XMLParseTime(XMLNode* time, SignatureMesure* t) {
   }
   const bool montreDenominateur = !EgalCasseXML(symbole, "single-number");
   int32_t premier = XML_NO_INT, second = 0, denominateur = XML_NO_INT;
-  for (XMLNode* c : time->children) {
+  for (XMLNode* c : time->children()) {
     const char* tx = XMLGetText(c);
     if (tx == nullptr) continue;
     if (c->name == "beats") {
@@ -563,7 +564,7 @@ void LitArmure(XMLNode* k, ArmureRecord* key) {
       key->explicites[degre].cents = static_cast<int16_t>(std::clamp(alter * 100.0f, -32000.0f, 32000.0f));
     }
   };
-  for (XMLNode* c : k->children) {
+  for (XMLNode* c : k->children()) {
     const char* tx = XMLGetText(c);
     if (c->name == "key-step") {
       if (!nonTraditionnelle) std::memset(key->degres, 0, 7);
@@ -693,7 +694,7 @@ namespace {
 void XMLApplyAttributes(ImportXML* im, const XMLEventRecord& ev) {
   PartitionHandle score = im->score;
   const int32_t tick = im->barNumbers[static_cast<size_t>(ev.measure)].startTick + ev.position;
-  for (XMLNode* c : ev.element->children) {
+  for (XMLNode* c : ev.element->children()) {
     if (c->name == "key") {
       const int16_t bar = XMLBarAtTick(im, tick);
       if (bar < 0) continue;
@@ -770,7 +771,7 @@ EnfantsDuree LitEnfantsDuree(XMLNode* note) {
   auto garde = [](XMLNode** place, XMLNode* n) {
     if (*place == nullptr) *place = n;
   };
-  for (XMLNode* c : note->children) {
+  for (XMLNode* c : note->children()) {
     const char* d = c->name.data();
     switch (c->name.size()) {
       case 3:
@@ -859,7 +860,7 @@ bool CreeCadres(ImportXML* im) {
       const float largeur = XMLGetAttrFloat(mesure, "width");
       if (largeur < kNonDefiniXML) im->flags |= 0x01;
       SetLargeurMesureXML(im, idx, largeur);
-      for (XMLNode* c : mesure->children) {
+      for (XMLNode* c : mesure->children()) {
         const std::string& n = c->name;
         if (n == "note") {
           DureesNote(c, divisions, &K, &dernier, &e);
@@ -1005,7 +1006,7 @@ void AppliqueBarre(ImportXML* im, const XMLEventRecord& ev) {
     const int32_t i = AjouteActionMesureType(score, modele, bar, debut, false);
     return i >= 0 ? reinterpret_cast<ActionMesure*>(*(*score)->barActions) + i : nullptr;
   };
-  for (XMLNode* c : ev.element->children) {
+  for (XMLNode* c : ev.element->children()) {
     const char* tx = XMLGetText(c);
     if (c->name == "bar-style") {
       struct S {

@@ -124,7 +124,7 @@ int16_t MarqueTechnique(const XMLNode* c) {
 
 void LitTechnique(const ImportXML* im, XMLNode* technical, PorteeHandle staff, int32_t n) {
   int16_t bend = 0;
-  for (XMLNode* c : technical->children) {
+  for (XMLNode* c : technical->children()) {
     if (c->name == "fret" || c->name == "string") {
       const int32_t v = XMLGetTextInt(c);
       if (HasStaffTable(staff)) {
@@ -206,7 +206,7 @@ void XMLAddFermata(const ImportXML* im, XMLNode* fermata, PorteeHandle staff, in
 void XMLReadNotations(ImportXML* im, XMLNode* notations, PorteeHandle staff, int32_t n, bool* tupletOpen) {
   XMLReadTiesAndSlurs(im, notations, staff, n);
   if (staff == nullptr || n < 0 || n >= (*staff)->eventCount) return;
-  for (XMLNode* c : notations->children) {
+  for (XMLNode* c : notations->children()) {
     if (c->name != "ornaments") continue;
     int32_t trille = 2;
     if (XMLNode* am = XMLGetChild(c, "accidental-mark", 0)) {
@@ -217,18 +217,18 @@ void XMLReadNotations(ImportXML* im, XMLNode* notations, PorteeHandle staff, int
       else if (EgalXML(t, "double-sharp") || EgalXML(t, "sharp-sharp")) trille = 4;
       else if (t != nullptr) trille = XMLExtendedAccidentalCode(t);
     }
-    for (XMLNode* o : c->children)
+    for (XMLNode* o : c->children())
       if (const int16_t k = MarqueOrnement(o, trille)) PoseMarqueXML(im, o, staff, n, k);
   }
-  for (XMLNode* c : notations->children)
+  for (XMLNode* c : notations->children())
     if (c->name == "technical") LitTechnique(im, c, staff, n);
-  for (XMLNode* c : notations->children)
+  for (XMLNode* c : notations->children())
     if (c->name == "articulations")
-      for (XMLNode* a : c->children)
+      for (XMLNode* a : c->children())
         if (const int16_t k = MarqueArticulation(a)) PoseMarqueXML(im, a, staff, n, k);
-  for (XMLNode* c : notations->children)
+  for (XMLNode* c : notations->children())
     if (c->name == "fermata") XMLAddFermata(im, c, staff, n);
-  for (XMLNode* c : notations->children) {
+  for (XMLNode* c : notations->children()) {
     if (c->name != "arpeggiate") continue;
     PoseMarqueXML(im, c, staff, n, 98);
     if (ObjetPortee* o = GetObjetSymbole(staff, n)) {
@@ -237,7 +237,7 @@ void XMLReadNotations(ImportXML* im, XMLNode* notations, PorteeHandle staff, int
       o->arpegeDescendant = d == nullptr ? 0 : EgalCasseXML(d, "up") ? 0 : 1;
     }
   }
-  for (XMLNode* c : notations->children) {
+  for (XMLNode* c : notations->children()) {
     if (c->name != "accidental-mark") continue;
     MarqueRecord m = MarquePrepareeXML(99);
     const char* t = XMLGetText(c);
@@ -253,7 +253,7 @@ void XMLReadNotations(ImportXML* im, XMLNode* notations, PorteeHandle staff, int
     XMLReadMarkPlacement(im, c, staff, n, &m);
     AjouteMarquePrepareeXML(staff, n, m);
   }
-  for (XMLNode* c : notations->children) {
+  for (XMLNode* c : notations->children()) {
     if (c->name != "other-notation") continue;
     MarqueRecord m = MarquePrepareeXML(99);
     FormatTexteXML f;
@@ -283,9 +283,9 @@ void XMLReadNotations(ImportXML* im, XMLNode* notations, PorteeHandle staff, int
     if (EgalXML(type, "start")) *tupletOpen = true;
     else if (EgalXML(type, "stop")) *tupletOpen = false;
   }
-  int32_t divisions = XMLGetAttrInt(notations->parent, "curdiv");
+  int32_t divisions = XMLGetAttrInt(notations->parent(), "curdiv");
   if (divisions == XML_NO_INT || divisions <= 0) divisions = 8;
-  for (XMLNode* c : notations->children) {
+  for (XMLNode* c : notations->children()) {
     if (c->name == "dynamics")
       XMLAddDynamics(im, c, staff, GetDebutEvenement(staff, n), n, divisions, XMLPlacementCode(c));
     else if (c->name == "wedge")
@@ -456,8 +456,8 @@ void XMLDirectionPosition(const ImportXML* im, XMLNode* element, PorteeHandle st
   }
   *y = static_cast<int32_t>(std::clamp(-(line + 4.0) * 8.0, -1e9, 1e9));
   XMLNode* offset = nullptr;
-  if (element->parent != nullptr && element->parent->name == "direction-type" && element->parent->parent != nullptr)
-    offset = XMLGetChild(element->parent->parent, "offset", 0);
+  if (element->parent() != nullptr && element->parent()->name == "direction-type" && element->parent()->parent() != nullptr)
+    offset = XMLGetChild(element->parent()->parent(), "offset", 0);
   else if (element->name == "harmony")
     offset = XMLGetChild(element, "offset", 0);
   double t = tick;
@@ -608,7 +608,7 @@ UnitesMetronome UnitesDuMetronome(XMLNode* metronome) {
   UnitesMetronome u;
   if (metronome == nullptr) return u;
   int32_t point = 0;  // the next dot's length
-  for (XMLNode* c : metronome->children) {
+  for (XMLNode* c : metronome->children()) {
     if (c->name == "beat-unit") {
       if (u.premier == nullptr) u.premier = c;
       if (u.n == 2) break;
@@ -650,7 +650,7 @@ void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev) {
   XMLNode* tempoElement = nullptr;
   XMLNode* metronome = nullptr;
   float soundTempo = XML_NO_FLOAT;
-  for (XMLNode* c : d->children) {
+  for (XMLNode* c : d->children()) {
     if (c->name == "sound") {
       const float t = XMLGetAttrFloat(c, "tempo");
       if (t < 1e20f) {
@@ -658,7 +658,7 @@ void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev) {
         tempoElement = c;
       }
     } else if (c->name == "direction-type") {
-      for (XMLNode* k : c->children)
+      for (XMLNode* k : c->children())
         if (k->name == "metronome") metronome = k;
     }
   }
@@ -667,9 +667,9 @@ void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev) {
   if (XMLNode* sound = XMLGetChild(d, "sound", 0)) action = ActionsSon(im, sound, tick);
   int32_t placementResolue = 0;
   std::vector<const char*> words;
-  for (XMLNode* c : d->children) {
+  for (XMLNode* c : d->children()) {
     if (c->name != "direction-type") continue;
-    for (XMLNode* k : c->children) {
+    for (XMLNode* k : c->children()) {
       const int32_t p = PlacementXML(k, placement);
       if (k->name == "metronome") {
         placementResolue = p;
@@ -825,7 +825,7 @@ void XMLAddDynamics(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t
   int32_t x = 0, y = 0, shift = 0;
   XMLDirectionPosition(im, element, staff, note, tick, divisions, &x, &y, placement, &shift);
   std::string noms;
-  for (XMLNode* c : element->children) {
+  for (XMLNode* c : element->children()) {
     if (c->name == "other-dynamics") continue;
     if (noms.size() + c->name.size() <= 255) noms += c->name;
   }
@@ -972,8 +972,8 @@ void XMLAddOctaveShift(ImportXML* im, XMLNode* element, PorteeHandle staff, int3
   if (!FermeSpanXML(im, kListeOctaves, element, staff, "Octave-shift inconsistency", &debut)) return;
   int32_t x1 = 0, y1 = 0;
   // The line's placement is its start's (the start's own, else its direction's).
-  const XMLNode* direction = debut.element->parent != nullptr && debut.element->parent->name == "direction-type"
-                                 ? debut.element->parent->parent
+  const XMLNode* direction = debut.element->parent() != nullptr && debut.element->parent()->name == "direction-type"
+                                 ? debut.element->parent()->parent()
                                  : nullptr;
   const int32_t placementDebut = direction != nullptr && direction->name == "direction" ? PlacementXML(direction, -1) : placement;
   XMLDirectionPosition(im, debut.element, debut.staff, -1, debut.tick, debut.divisions, &x1, &y1,
@@ -1137,7 +1137,7 @@ void XMLCredits(ImportXML* im) {
     FormatTexteXML f0;
     TextStyleRecord style0{};
     int32_t runs = 0;
-    for (XMLNode* w : credit->children) {
+    for (XMLNode* w : credit->children()) {
       if (w->name != "credit-words" || XMLGetText(w) == nullptr || XMLGetText(w)[0] == 0) continue;
       FormatTexteXML f;
       RGBColor c{0, 0, 0};

@@ -84,7 +84,7 @@ void Garde(XMLNode** place, XMLNode* n) {
 
 EnfantsNote LitEnfantsNote(XMLNode* note) {
   EnfantsNote r;
-  for (XMLNode* c : note->children) {
+  for (XMLNode* c : note->children()) {
     const char* d = c->name.data();
     switch (c->name.size()) {
       case 3:
@@ -185,7 +185,7 @@ void RemplitSlashes(ImportXML* im, const EtatPartie& e, int32_t idx) {
 bool StylesMesure(ImportXML* im, EtatPartie& e, XMLNode* mesure, int32_t idx) {
   XMLNode* slash = XMLMeasureAttribute(mesure, "measure-style", "slash");
   if (slash != nullptr) {
-    const int32_t n = XMLGetAttrInt(slash->parent, "number");
+    const int32_t n = XMLGetAttrInt(slash->parent(), "number");
     uint16_t bit = 0;
     if (n == XML_NO_INT) bit = 0x7fff;
     else if (n >= 1 && n <= 15) bit = static_cast<uint16_t>(1u << (n - 1));
@@ -265,7 +265,7 @@ void AjouteSilence(ImportXML* im, XMLNode* note, const EnfantsNote& en, PorteeHa
       Evts(staff)[i].flags |= EvtLigature;
     }
   }
-  for (XMLNode* c : notations->children)
+  for (XMLNode* c : notations->children())
     if (c->name == "fermata") XMLAddFermata(im, c, staff, i);
 }
 
@@ -431,14 +431,14 @@ void AjouteNote(ImportXML* im, EtatPartie& e, XMLNode* note, const EnfantsNote& 
           static_cast<uint8_t>(static_cast<int8_t>(BorneXML(static_cast<int64_t>(longueur), -128, 127)));
   }
   if (en.lyric)
-    for (XMLNode* c : note->children)
+    for (XMLNode* c : note->children())
       if (c->name == "lyric") im->lyricRequests.push_back(XMLLyricRequest{staff, tick, c});
   if (en.notations != nullptr)
-    for (XMLNode* c : note->children)
+    for (XMLNode* c : note->children())
       if (c->name == "notations") XMLReadNotations(im, c, staff, index, &e.nolet);
   if (e.nolet) Evts(staff)[index].flags |= EvtLigature;
   if (en.beam)
-    for (XMLNode* c : note->children)
+    for (XMLNode* c : note->children())
       if (c->name == "beam") XMLReadBeam(im, c, e.part, note, staff, index);
 }
 
@@ -657,7 +657,7 @@ void XMLAddNotesAndLyrics(ImportXML* im) {
   if (listes.empty()) return;
   const int32_t limite = std::min<int32_t>(static_cast<int32_t>(im->barNumbers.size()), kMaxMesuresImport);
   EtatPartie e;
-  for (XMLNode* c : listes.front()->children) {
+  for (XMLNode* c : listes.front()->children()) {
     if (EgalCasseXML(c->name.c_str(), "part-group")) {
       GroupePartie(im, c, e.part);
     } else if (EgalCasseXML(c->name.c_str(), "score-part")) {

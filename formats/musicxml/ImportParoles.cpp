@@ -240,7 +240,7 @@ void XMLImportLyrics(ImportXML* im) {
       LuParole& l = lus[i];
       l.y = XMLGetAttrFloat(requetes[i]->lyric, "default-y");
       l.num = XMLGetAttrInt(requetes[i]->lyric, "number");
-      for (XMLNode* c : requetes[i]->lyric->children) {
+      for (XMLNode* c : requetes[i]->lyric->children()) {
         if (l.texte == nullptr && c->name == "text") l.texte = c;
         else if (l.syllabic == nullptr && c->name == "syllabic") l.syllabic = c;
         else if (c->name == "end-line") l.finLigne = true;
@@ -359,9 +359,14 @@ void XMLImportLyrics(ImportXML* im) {
         versets.push_back({static_cast<int16_t>(std::max(GetMesureAtTemps(score, b->debut), 0)), b->passage, t, style});
     }
     ReconstruitLigneParoles(staff, int16_t{1});
+    // The blocks are looked up through an index, made again after each block put back.
+    IndexTexteMesures blocs;
+    PrepareIndexTexteMesures(staff, BlocTexteParoles, &blocs);
     for (const Verset& v : versets)
-      if (TrouveEntreeTexteMesure(staff, BlocTexteParoles, v.mesure, v.passage) < 0)
+      if (TrouveEntreeTexteMesure(blocs, v.mesure, v.passage) < 0) {
         InsertTextBlock(staff, v.mesure, v.passage, BlocTexteParoles, v.texte.c_str(), &v.style);
+        PrepareIndexTexteMesures(staff, BlocTexteParoles, &blocs);
+      }
   }
   // A voice that shares its staff with earlier sung voices, its lyrics placed by no height of
   // the file, sings on the lines below theirs.

@@ -375,11 +375,11 @@ void XMLReadTiesAndSlurs(ImportXML* im, XMLNode* notations, PorteeHandle staff, 
   if (staff == nullptr || n < 0 || n >= NbEvtsSpan(staff)) return;
   const EvenementRecord ev = acces_evenements::Evts(staff)[n];
   const int32_t tick = GetDebutEvenement(staff, n);
-  int32_t divisions = XMLGetAttrInt(notations->parent, "curdiv");
+  int32_t divisions = XMLGetAttrInt(notations->parent(), "curdiv");
   if (divisions == XML_NO_INT || divisions <= 0) divisions = 8;
   // Ties.
   std::vector<XMLNode*> tied;
-  for (XMLNode* c : notations->children) {
+  for (XMLNode* c : notations->children()) {
     if (c->name != "tied") continue;
     // A let-ring tie ends on no note: the note keeps an open tie.
     if (EgalCasseXML(XMLGetAttr(c, "type"), "let-ring")) {
@@ -402,7 +402,7 @@ void XMLReadTiesAndSlurs(ImportXML* im, XMLNode* notations, PorteeHandle staff, 
     }
   }
   // Slurs.
-  for (XMLNode* c : notations->children) {
+  for (XMLNode* c : notations->children()) {
     if (c->name != "slur") continue;
     const char* type = XMLGetAttr(c, "type");
     if (type == nullptr) continue;

@@ -41,13 +41,13 @@ int32_t TexteEntierEnfant(XMLNode* n, const char* nom) { return XMLGetTextInt(XM
 
 XMLNode* XMLMeasureAttribute(XMLNode* measure, const char* middle, const char* name) {
   if (measure == nullptr) return nullptr;
-  for (XMLNode* a : measure->children) {
+  for (XMLNode* a : measure->children()) {
     if (a->name != "attributes") continue;
     if (middle == nullptr) {
       if (XMLNode* n = XMLGetChild(a, name, 0)) return n;
       continue;
     }
-    for (XMLNode* m : a->children)
+    for (XMLNode* m : a->children())
       if (m->name == middle)
         if (XMLNode* n = XMLGetChild(m, name, 0)) return n;
   }

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "toolkit/core/StateResets.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
@@ -18,15 +20,16 @@ namespace {
 // Parser state, valid during one parse (and its nested private-instruction parses).
 struct EtatAnalyse {
   XMLTree* tree = nullptr;
-  std::vector<XMLNode*> pile;
-  // The children of the open elements, ended ones only: those of pile[k] from debuts[k] on.
-  std::vector<XMLNode*> enfants;
-  std::vector<size_t> debuts;
+  // The slots of the open elements, the document first, and the last child each has so far
+  // (0: none yet).
+  std::vector<uint32_t> pile;
+  std::vector<uint32_t> derniers;
   // The text of pile[k] so far, and whether it has any.
   std::vector<std::string> textes;
   std::vector<uint8_t> avecTexte;
   bool dropBlank = true;
   bool tropProfond = false;
+  bool plein = false;
   XML_Parser parser = nullptr;
 };
 
@@ -66,17 +69,38 @@ XMLTree::NomConnu NomInterne(XMLTree* t, const char* name) {
   return c;
 }
 
-// The ended children of the innermost open element into a run of the tree's child table.
-void FermeEnfants(EtatAnalyse* e, XMLNode* n) {
-  const size_t debut = e->debuts.back();
-  e->debuts.pop_back();
-  const size_t nb = e->enfants.size() - debut;
-  if (nb == 0) return;
-  XMLNode** run = e->tree->childTable.Take(nb);
-  std::memcpy(run, e->enfants.data() + debut, nb * sizeof(XMLNode*));
-  n->children.first = run;
-  n->children.count = static_cast<uint32_t>(nb);
-  e->enfants.resize(debut);
+// Pages of the slot array are laid in this many bytes ahead of the last slot taken.
+constexpr size_t kAvancePages = 1u << 20;
+
+// A new slot at the end of the array, null when it cannot grow. The array may move: only
+// slot numbers are kept while parsing.
+XMLNode* NouveauSlot(XMLTree* t) {
+  if (t->slotCount == t->slotRoom) {
+    const size_t room = t->slotRoom + t->slotRoom / 2 + 64;
+    if (room > UINT32_MAX) return nullptr;
+    void* plus = std::realloc(static_cast<void*>(t->slots), room * sizeof(XMLNode));
+    if (plus == nullptr) return nullptr;
+    t->slots = static_cast<XMLNode*>(plus);
+    t->slotRoom = room;
+    t->slotsPrefaulted = std::min(t->slotsPrefaulted, t->slotCount);
+  }
+  XMLNode* n = new (static_cast<void*>(t->slots + t->slotCount)) XMLNode();
+  ++t->slotCount;
+  constexpr size_t kAvance = kAvancePages / sizeof(XMLNode);
+  if (t->slotCount + kAvance / 2 > t->slotsPrefaulted) {
+    const size_t debut = std::max(t->slotsPrefaulted, t->slotCount), fin = std::min(t->slotRoom, t->slotCount + kAvance);
+    if (fin > debut) IxelPrefaultBlock(t->slots + debut, (fin - debut) * sizeof(XMLNode));
+    t->slotsPrefaulted = std::max(fin, t->slotsPrefaulted);
+  }
+  return n;
+}
+
+// The tree a node of its array belongs to.
+XMLTree* ArbreDuNoeud(const XMLNode* n) {
+  if (n == nullptr || n->parentDelta == 0) return nullptr;
+  XMLTree* t = nullptr;
+  std::memcpy(&t, static_cast<const void*>(n - n->index - 2), sizeof t);
+  return t;
 }
 
 // A zero-terminated copy in the tree's text table.
@@ -97,7 +121,7 @@ std::string& TexteOuvert(EtatAnalyse* e, size_t k) {
 }
 
 // Children the open element has so far.
-bool AEnfants(const EtatAnalyse* e) { return e->enfants.size() > e->debuts.back(); }
+bool AEnfants(const EtatAnalyse* e) { return e->derniers.back() != 0; }
 bool EstBlancXML(const char* s, size_t n) {
   for (size_t i = 0; i < n; ++i)
     if (static_cast<unsigned char>(s[i]) > 0x20 || s[i] == 0) return false;
@@ -184,9 +208,14 @@ void XMLCALL DebutElement(void* data, const XML_Char* name, const XML_Char** att
     return;
   }
   XMLTree* t = e->tree;
-  XMLNode* n = t->storage.Take(1);
-  n->index = static_cast<uint32_t>(t->nodes.size());
-  t->nodes.push_back(n);
+  XMLNode* n = NouveauSlot(t);
+  if (n == nullptr) {
+    e->plein = true;
+    XML_StopParser(e->parser, XML_FALSE);
+    return;
+  }
+  const uint32_t slot = static_cast<uint32_t>(t->slotCount - 1);
+  n->index = slot - 2;
   const XMLTree::NomConnu nom = NomInterne(t, name);
   n->name = NomXML(nom.s);
   t->nodeNames.push_back(nom.numero);
@@ -200,16 +229,17 @@ void XMLCALL DebutElement(void* data, const XML_Char* name, const XML_Char** att
     n->attrs = a;
     n->attrCount = static_cast<uint16_t>(nb / 2);
   }
-  XMLNode* parent = e->pile.back();
-  n->parent = parent;
   const size_t p = e->pile.size() - 1;
+  n->parentDelta = slot - e->pile[p];
+  if (e->derniers[p] != 0) t->slots[e->derniers[p]].nextDelta = slot - e->derniers[p];
+  e->derniers[p] = slot;
   std::string& tp = TexteOuvert(e, p);
   if (e->dropBlank && e->avecTexte[p] && EstBlancXML(tp.data(), tp.size())) {
     tp.clear();
     e->avecTexte[p] = 0;
   }
-  e->pile.push_back(n);
-  e->debuts.push_back(e->enfants.size());
+  e->pile.push_back(slot);
+  e->derniers.push_back(0);
   TexteOuvert(e, p + 1).clear();
   e->avecTexte[p + 1] = 0;
 }
@@ -218,10 +248,9 @@ void XMLCALL FinElement(void* data, const XML_Char*) {
   EtatAnalyse* e = static_cast<EtatAnalyse*>(data);
   if (e->pile.size() <= 1) return;
   const size_t k = e->pile.size() - 1;
-  XMLNode* n = e->pile.back();
+  XMLNode* n = e->tree->slots + e->pile.back();
   e->pile.pop_back();
-  FermeEnfants(e, n);
-  e->enfants.push_back(n);
+  e->derniers.pop_back();
   std::string& texte = TexteOuvert(e, k);
   if (e->avecTexte[k]) {
     // Most texts hold neither an entity nor a line end: they are copied as they are.
@@ -229,7 +258,6 @@ void XMLCALL FinElement(void* data, const XML_Char*) {
     if (std::memchr(texte.data(), '\n', texte.size()) != nullptr || std::memchr(texte.data(), '\r', texte.size()) != nullptr)
       texte = NormaliseFinsLignes(texte);
     n->text = CopieTexte(e->tree, texte.data(), texte.size());
-    n->textLength = static_cast<uint32_t>(texte.size());
   }
   texte.clear();
   e->avecTexte[k] = 0;
@@ -237,8 +265,7 @@ void XMLCALL FinElement(void* data, const XML_Char*) {
 
 void XMLCALL Caracteres(void* data, const XML_Char* s, int len) {
   EtatAnalyse* e = static_cast<EtatAnalyse*>(data);
-  XMLNode* n = e->pile.back();
-  if (n == &e->tree->document) return;
+  if (e->pile.size() <= 1) return;
   const size_t l = static_cast<size_t>(len);
   if (e->dropBlank && AEnfants(e) && EstBlancXML(s, l)) return;
   const size_t k = e->pile.size() - 1;
@@ -267,7 +294,7 @@ void XMLCALL InstructionPrivee(void* data, const XML_Char* target, const XML_Cha
     while (e->pile.size() > profondeur) FinElement(e, nullptr);
   }
   XML_ParserFree(p);
-  if (e->tropProfond) XML_StopParser(principal, XML_FALSE);
+  if (e->tropProfond || e->plein) XML_StopParser(principal, XML_FALSE);
 }
 
 struct SegmentXML {
@@ -339,7 +366,7 @@ CheminXML LitChemin(const char* path) {
 
 bool TexteConvient(const XMLNode* n, const std::string& motif) {
   if (n->text == nullptr) return false;
-  const std::string_view t(n->text, n->textLength);
+  const std::string_view t(n->text);
   const bool avant = !motif.empty() && motif.front() == '*';
   const bool apres = motif.size() > (avant ? 1u : 0u) && motif.back() == '*';
   std::string m = motif.substr(avant ? 1 : 0);
@@ -352,9 +379,8 @@ bool TexteConvient(const XMLNode* n, const std::string& motif) {
 
 // The attribute's value, the reader's own first; null when the node has none of that name.
 const char* ValeurAttribut(const XMLNode* n, const char* name) {
-  for (uint16_t i = 0; i < n->addedCount; ++i)
-    if (n->added[i].name[0] == name[0] && std::strcmp(n->added[i].name, name) == 0) return n->added[i].value;
-  for (uint16_t i = 0; i < n->attrCount; ++i)
+  const size_t nb = size_t{n->addedCount} + n->attrCount;
+  for (size_t i = 0; i < nb; ++i)
     if (n->attrs[i].name[0] == name[0] && std::strcmp(n->attrs[i].name, name) == 0) return n->attrs[i].value;
   return nullptr;
 }
@@ -365,7 +391,7 @@ bool AttributConvient(const XMLNode* n, const SegmentXML& g) {
 }
 
 bool SegmentConvient(const XMLNode* n, const SegmentXML& g) {
-  if (n->parent == nullptr) return false;  // the document node
+  if (n->parentDelta == 0) return false;  // the document node
   if ((n->name == g.name) == g.negName) return false;
   if (g.test == '<') {
     return AttributConvient(n, g) != g.negTest;
@@ -378,21 +404,21 @@ bool DescendantsConviennent(const XMLNode* n, const CheminXML& c, size_t k) {
   if (k >= c.segs.size()) return true;
   const SegmentXML& g = c.segs[k];
   if (g.negName) {
-    for (const XMLNode* e : n->children)
+    for (const XMLNode* e : n->children())
       if (!SegmentConvient(e, g) || !DescendantsConviennent(e, c, k + 1)) return false;
     return true;
   }
-  for (const XMLNode* e : n->children)
+  for (const XMLNode* e : n->children())
     if (SegmentConvient(e, g) && DescendantsConviennent(e, c, k + 1)) return true;
   return false;
 }
 
 bool Convient(const XMLNode* n, const CheminXML& c) {
   if (n == nullptr || !SegmentConvient(n, c.segs[c.cible])) return false;
-  const XMLNode* p = n->parent;
+  const XMLNode* p = n->parent();
   for (size_t i = c.cible; i-- > 0;) {
-    if (p == nullptr || p->parent == nullptr || !SegmentConvient(p, c.segs[i])) return false;
-    p = p->parent;
+    if (p == nullptr || p->parentDelta == 0 || !SegmentConvient(p, c.segs[i])) return false;
+    p = p->parent();
   }
   return DescendantsConviennent(n, c, c.cible + 1);
 }
@@ -441,12 +467,12 @@ void XMLCollect(XMLNode* n, const CheminXML& c, XMLNodeList* out) {
     out->push_back(n);
     return;
   }
-  for (XMLNode* e : n->children) XMLCollect(e, c, out);
+  for (XMLNode* e : n->children()) XMLCollect(e, c, out);
 }
 
 XMLNode* CollectePremier(XMLNode* n, const CheminXML& c) {
   if (Convient(n, c)) return n;
-  for (XMLNode* e : n->children)
+  for (XMLNode* e : n->children())
     if (XMLNode* t = CollectePremier(e, c)) return t;
   return nullptr;
 }
@@ -511,14 +537,21 @@ XMLTree* XMLParseTree(const char* bytes, size_t size, std::FILE* stream, char* e
   }
   EtatAnalyse etat;
   etat.tree = new XMLTree();
-  etat.tree->document.tree = etat.tree;
+  XMLTree* t = etat.tree;
   etat.dropBlank = dropBlank;
-  etat.pile.push_back(&etat.tree->document);
-  etat.debuts.push_back(0);
-  // About one element in 16 bytes of MusicXML: the list is reserved once (its pages are
-  // only touched as it fills).
-  etat.tree->nodes.reserve(size / 16 + 16);
-  etat.tree->nodeNames.reserve(size / 16 + 16);
+  // About one element in 16 bytes of MusicXML: the slots are reserved once (their pages are
+  // only touched as they fill).
+  t->slotRoom = size / 16 + 16;
+  t->slots = static_cast<XMLNode*>(std::malloc(t->slotRoom * sizeof(XMLNode)));
+  if (t->slots == nullptr) t->slotRoom = 0;
+  if (NouveauSlot(t) == nullptr || NouveauSlot(t) == nullptr) {
+    delete t;
+    return nullptr;
+  }
+  std::memcpy(static_cast<void*>(t->slots), &t, sizeof t);
+  etat.pile.push_back(1);
+  etat.derniers.push_back(0);
+  t->nodeNames.reserve(size / 16 + 16);
   XML_Parser p = XML_ParserCreate(nullptr);
   if (p == nullptr) {
     delete etat.tree;
@@ -543,10 +576,12 @@ XMLTree* XMLParseTree(const char* bytes, size_t size, std::FILE* stream, char* e
     }
     fait += n;
   } while (fait < size);
-  if (ok && etat.tropProfond) ok = false;
+  if (ok && (etat.tropProfond || etat.plein)) ok = false;
   if (!ok) {
     if (error != nullptr && errorSize > 0) {
-      if (etat.tropProfond)
+      if (etat.plein)
+        std::snprintf(error, errorSize, "out of memory at line %ld", static_cast<long>(XML_GetCurrentLineNumber(p)));
+      else if (etat.tropProfond)
         std::snprintf(error, errorSize, "elements nested deeper than %d at line %ld", kXMLProfondeurMax,
                       static_cast<long>(XML_GetCurrentLineNumber(p)));
       else
@@ -558,9 +593,16 @@ XMLTree* XMLParseTree(const char* bytes, size_t size, std::FILE* stream, char* e
     return nullptr;
   }
   XML_ParserFree(p);
-  FermeEnfants(&etat, &etat.tree->document);
-  return etat.tree;
+  // The empty slot that ends the array.
+  if (NouveauSlot(t) == nullptr) {
+    delete t;
+    return nullptr;
+  }
+  t->document = t->slots + 1;
+  return t;
 }
+
+XMLTree::~XMLTree() { std::free(static_cast<void*>(slots)); }
 
 void XMLFreeTree(XMLTree* tree) { delete tree; }
 
@@ -572,8 +614,8 @@ XMLNodeList XMLSelect(XMLTree* tree, const char* path) {
   const CheminXML& c = Chemin(path);
   const SegmentXML& g = c.segs[c.cible];
   if (g.negName) {
-    for (XMLNode* n : tree->nodes)
-      if (Convient(n, c)) out.push_back(n);
+    for (size_t i = 0; i < tree->NodeCount(); ++i)
+      if (Convient(tree->Node(i), c)) out.push_back(tree->Node(i));
     return out;
   }
   // Only the elements of the target's name are tried, listed once per name.
@@ -586,8 +628,8 @@ XMLNodeList XMLSelect(XMLTree* tree, const char* path) {
     const uint16_t numero = nom->second.numero;
     const uint16_t* numeros = tree->nodeNames.data();
     for (size_t i = 0; i < tree->nodeNames.size(); ++i)
-      if (numeros[i] == numero && (numero != XMLTree::kNumeroPartage || tree->nodes[i]->name.id() == id))
-        liste.push_back(tree->nodes[i]);
+      if (numeros[i] == numero && (numero != XMLTree::kNumeroPartage || tree->Node(i)->name.id() == id))
+        liste.push_back(tree->Node(i));
     f = tree->byName.emplace(id, std::move(liste)).first;
   }
   for (XMLNode* n : f->second)
@@ -638,7 +680,7 @@ void XMLFreeList(XMLNodeList* list) {
 }
 
 XMLNode* XMLGetChild(const XMLNode* node, const char* path, int32_t n) {
-  if (node == nullptr || node->children.empty()) return nullptr;
+  if (node == nullptr || node->children().empty()) return nullptr;
   // A plain name is compared as it is, its length found in the same pass.
   size_t l = 0;
   bool seul = path != nullptr && path[0] != 0;
@@ -648,21 +690,21 @@ XMLNode* XMLGetChild(const XMLNode* node, const char* path, int32_t n) {
       default: break;
     }
   if (seul) {
-    for (XMLNode* e : node->children)
+    for (XMLNode* e : node->children())
       if (e->name.size() == l && e->name.data()[0] == path[0] && std::memcmp(e->name.data(), path, l) == 0 &&
           n-- == 0)
         return e;
     return nullptr;
   }
   const CheminXML& c = Chemin(path);
-  for (XMLNode* e : node->children)
+  for (XMLNode* e : node->children())
     if (Convient(e, c) && n-- == 0) return e;
   return nullptr;
 }
 
 XMLNode* XMLGetNode(const XMLTree* tree, int32_t i) {
-  if (tree == nullptr || i < 0 || i >= static_cast<int32_t>(tree->nodes.size())) return nullptr;
-  return tree->nodes[static_cast<size_t>(i)];
+  if (tree == nullptr || i < 0 || static_cast<size_t>(i) >= tree->NodeCount()) return nullptr;
+  return tree->Node(static_cast<size_t>(i));
 }
 
 XMLNode* XMLSelectFirst(XMLNode* node, const char* path) {
@@ -691,7 +733,7 @@ const char* XMLGetText(const XMLNode* node) { return node != nullptr ? node->tex
 int32_t XMLGetTextInt(const XMLNode* node) {
   bool ok;
   if (node == nullptr || node->text == nullptr) return XML_NO_INT;
-  return LitEntierJusqua(node->text, node->text + node->textLength, &ok);
+  return LitEntierJusqua(node->text, node->text + std::strlen(node->text), &ok);
 }
 
 float XMLGetTextFloat(const XMLNode* node) {
@@ -703,33 +745,60 @@ void XMLSetAttr(XMLNode* node, const char* name, const char* value) {
   if (node == nullptr || name == nullptr || value == nullptr) return;
   const size_t ln = std::strlen(name), lv = std::strlen(value);
   if (ln >= kXMLAttrAjouteMax || lv >= kXMLAttrAjouteMax) return;
+  XMLTree* tree = ArbreDuNoeud(node);
+  if (tree == nullptr) return;
+  // A value of up to 7 bytes takes a slot of 8, a longer one a slot of 16: a slot holding a
+  // value of 8 bytes or more is one of 16.
+  auto slotValeur = [&](const char* ancien) {
+    char* v = ancien != nullptr && (lv < kXMLAttrCourt || std::strlen(ancien) >= kXMLAttrCourt)
+                  ? const_cast<char*>(ancien)
+                  : tree->textTable.Take(lv < kXMLAttrCourt ? kXMLAttrCourt : kXMLAttrAjouteMax);
+    std::memcpy(v, value, lv + 1);
+    return v;
+  };
+  XMLAttrLu* run = const_cast<XMLAttrLu*>(node->attrs);
   for (uint16_t i = 0; i < node->addedCount; ++i)
-    if (std::strcmp(node->added[i].name, name) == 0) {
-      std::memcpy(node->added[i].value, value, lv + 1);
+    if (std::strcmp(run[i].name, name) == 0) {
+      run[i].value = slotValeur(run[i].value);
       return;
     }
-  // The reader adds a few to every note: room for them at once. A file attribute of the
-  // same name is read through this one from now on.
-  // A grown run is taken afresh from the tree's added table; the old one stays unused there.
+  // The reader adds three to every note: room for them at once. A file attribute of the same
+  // name is read through this one from now on. A grown run is taken afresh from the tree's
+  // attribute table; the old one stays unused there.
   if (node->addedCount == node->addedRoom) {
     if (node->addedRoom >= 128) return;
-    const XMLNode* haut = node;
-    while (haut->parent != nullptr) haut = haut->parent;
-    XMLTree* tree = static_cast<const XMLDocumentNode*>(haut)->tree;
-    if (tree == nullptr) return;
-    const uint8_t place = static_cast<uint8_t>(node->addedRoom == 0 ? 4 : node->addedRoom * 2);
-    XMLAttr* plus = tree->addedTable.Take(place);
-    if (node->addedCount > 0) std::memcpy(plus, node->added, node->addedCount * sizeof(XMLAttr));
-    node->added = plus;
+    const uint8_t place = static_cast<uint8_t>(node->addedRoom == 0 ? 3 : std::min(node->addedRoom * 2, 128));
+    XMLAttrLu* plus = tree->attrTable.Take(size_t{place} + node->attrCount);
+    if (node->addedCount + node->attrCount > 0)
+      std::memcpy(plus, node->attrs, (size_t{node->addedCount} + node->attrCount) * sizeof(XMLAttrLu));
+    node->attrs = plus;
     node->addedRoom = place;
   }
-  XMLAttr& a = node->added[node->addedCount++];
-  std::memcpy(a.name, name, ln + 1);
-  std::memcpy(a.value, value, lv + 1);
+  run = const_cast<XMLAttrLu*>(node->attrs);
+  std::memmove(run + node->addedCount + 1, run + node->addedCount, node->attrCount * sizeof(XMLAttrLu));
+  run[node->addedCount++] = XMLAttrLu{NomInterne(tree, name).s->c_str(), slotValeur(nullptr)};
 }
 
 void XMLSetAttrInt(XMLNode* node, const char* name, int32_t value) {
   char b[16];
   *std::to_chars(b, b + sizeof b - 1, value).ptr = 0;
   XMLSetAttr(node, name, b);
+}
+
+size_t EnfantsXML::size() const {
+  size_t n = 0;
+  for (XMLNode* c = first; c != nullptr; c = c->next()) ++n;
+  return n;
+}
+
+XMLNode* EnfantsXML::operator[](size_t i) const {
+  XMLNode* c = first;
+  for (; c != nullptr && i > 0; --i) c = c->next();
+  return c;
+}
+
+XMLNode* EnfantsXML::back() const {
+  XMLNode* c = first;
+  while (c != nullptr && c->next() != nullptr) c = c->next();
+  return c;
 }

@@ -19,15 +19,13 @@ constexpr float XML_NO_FLOAT = 1.0e30f;
 // Deepest nesting of elements a parse accepts.
 constexpr int32_t kXMLProfondeurMax = 256;
 
-// An attribute the reader added or changed: a name and a value of up to 15 bytes each (its
-// names are short and its values numbers).
+// The longest name and value, terminator included, of an attribute the reader adds or changes
+// (its names are short and its values numbers).
 constexpr size_t kXMLAttrAjouteMax = 16;
-struct XMLAttr {
-  char name[kXMLAttrAjouteMax];
-  char value[kXMLAttrAjouteMax];
-};
+constexpr size_t kXMLAttrCourt = 8;
 
-// An attribute of the file, its texts in the tree's text table.
+// An attribute: of the file, its texts in the tree's text table; added by the reader, its
+// value in a slot of kXMLAttrAjouteMax bytes there.
 struct XMLAttrLu {
   const char* name;
   const char* value;
@@ -58,32 +56,56 @@ class NomXML {
 
 struct XMLNode;
 
-// An element's children: a run of the tree's child table.
+// An element's children, from its first through each one's next sibling.
 struct EnfantsXML {
-  XMLNode** first = nullptr;
-  uint32_t count = 0;
-  XMLNode** begin() const { return first; }
-  XMLNode** end() const { return first + count; }
-  size_t size() const { return count; }
-  bool empty() const { return count == 0; }
-  XMLNode* operator[](size_t i) const { return first[i]; }
-  XMLNode* front() const { return first[0]; }
-  XMLNode* back() const { return first[count - 1]; }
+  XMLNode* first = nullptr;
+  struct iterator {
+    XMLNode* n;
+    XMLNode* operator*() const { return n; }
+    iterator& operator++();
+    bool operator==(const iterator& o) const { return n == o.n; }
+    bool operator!=(const iterator& o) const { return n != o.n; }
+  };
+  iterator begin() const { return iterator{first}; }
+  iterator end() const { return iterator{nullptr}; }
+  size_t size() const;
+  bool empty() const { return first == nullptr; }
+  // By counting from the first.
+  XMLNode* operator[](size_t i) const;
+  XMLNode* front() const { return first; }
+  XMLNode* back() const;
 };
 
+// The elements of a tree lie in one array in document order, after its document node: a
+// node's first child is the next slot, and its parent and next sibling are reached by their
+// distance in slots.
 struct XMLNode {
-  uint32_t index = 0;
-  uint32_t textLength = 0;
   NomXML name;
-  const char* text = nullptr;  // null: the node has no text
-  XMLNode* parent = nullptr;
-  const XMLAttrLu* attrs = nullptr;
-  XMLAttr* added = nullptr;  // read before the file's attributes of the same name
-  [[no_unique_address]] EnfantsXML children;
-  // The counts sit in the tail of the children's run: 64 bytes an element.
-  uint16_t attrCount = 0;  // the file's first 65535 attributes are kept
+  const char* text = nullptr;        // null: the node has no text
+  const XMLAttrLu* attrs = nullptr;  // the reader's `addedCount` first, then the file's `attrCount`
+  uint32_t index = 0;                // document order among the elements
+  uint32_t parentDelta = 0;          // 0: the document node
+  uint32_t nextDelta = 0;            // 0: the last child
+  uint16_t attrCount = 0;            // the file's first 65535 attributes are kept
   uint8_t addedCount = 0, addedRoom = 0;
+
+  XMLNode* parent() const { return parentDelta != 0 ? const_cast<XMLNode*>(this) - parentDelta : nullptr; }
+  XMLNode* next() const { return nextDelta != 0 ? const_cast<XMLNode*>(this) + nextDelta : nullptr; }
+  // The slot after the last element ends the array with no parent, so this one has children
+  // exactly when the next slot's parent is this one.
+  EnfantsXML children() const {
+    XMLNode* s = const_cast<XMLNode*>(this) + 1;
+    return EnfantsXML{s->parentDelta == 1 ? s : nullptr};
+  }
+  size_t textLength() const { return text != nullptr ? std::strlen(text) : 0; }
 };
+
+static_assert(sizeof(XMLNode) == 40);
+
+inline EnfantsXML::iterator& EnfantsXML::iterator::operator++() {
+  n = n->next();
+  return *this;
+}
 
 // Memory of a tree's blocks: its pages are laid in at once, not one fault at a time.
 void* XMLPrendBloc(size_t bytes);
@@ -115,20 +137,20 @@ struct BlocsXML {
   }
 };
 
-static_assert(sizeof(XMLNode) == 64);
-
 using XMLNodeList = std::vector<XMLNode*>;
 
-struct XMLTree;
-// The tree's top node, which knows its tree.
-struct XMLDocumentNode : XMLNode {
-  XMLTree* tree = nullptr;
-};
-
 struct XMLTree {
-  XMLDocumentNode document;       // no name; its children are the top-level elements
-  BlocsXML<XMLNode> storage;      // owns every element
-  std::vector<XMLNode*> nodes;    // every element in document order
+  XMLTree() = default;
+  XMLTree(const XMLTree&) = delete;
+  XMLTree& operator=(const XMLTree&) = delete;
+  ~XMLTree();
+  // The slot array: the tree's address in slot 0, the document node (no name; its children
+  // are the top-level elements) in slot 1, the elements from slot 2, then one empty slot.
+  XMLNode* slots = nullptr;
+  size_t slotCount = 0, slotRoom = 0, slotsPrefaulted = 0;
+  XMLNode* document = nullptr;
+  size_t NodeCount() const { return slotCount > 3 ? slotCount - 3 : 0; }
+  XMLNode* Node(size_t i) const { return slots + 2 + i; }
   // The element names, each once, by their text, numbered in the order met (the 65535th and
   // later share the last number).
   struct NomConnu {
@@ -139,16 +161,13 @@ struct XMLTree {
   std::deque<std::string> nameStore;
   std::unordered_map<std::string_view, NomConnu> names;
   NomConnu recentNames[1024] = {};
-  // The name number of each element of `nodes`: a select lists its target's elements from
-  // these few bytes instead of visiting every element.
+  // The name number of each element in document order: a select lists its target's elements
+  // from these few bytes instead of visiting every element.
   std::vector<uint16_t> nodeNames;
-  // Each element's children are one run of the child table, its attributes one run of the
-  // attribute table, its text and attribute values zero-terminated runs of the text table,
-  // the reader's attributes runs of the added table.
-  BlocsXML<XMLNode*> childTable;
+  // Each element's attributes are one run of the attribute table, its text and attribute
+  // values zero-terminated runs of the text table.
   BlocsXML<XMLAttrLu> attrTable;
   BlocsXML<char> textTable;
-  BlocsXML<XMLAttr> addedTable;
   // Elements by name, listed on the first select that names its target.
   std::unordered_map<const std::string*, std::vector<XMLNode*>> byName;
 };

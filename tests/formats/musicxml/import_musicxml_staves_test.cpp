@@ -774,7 +774,7 @@ TEST(ImportChords, HarmoniesSpellInTheProgramsChordNotation) {
     const std::string text = std::string("<harmony>") + c.harmony + "</harmony>";
     XMLTree* tree = XMLParseTree(text.data(), text.size(), nullptr, nullptr, 0, true);
     ASSERT_NE(tree, nullptr);
-    EXPECT_EQ(XMLChordSymbolText(XMLGetChild(&tree->document, "harmony", 0)), c.text);
+    EXPECT_EQ(XMLChordSymbolText(XMLGetChild(tree->document, "harmony", 0)), c.text);
     XMLFreeTree(tree);
   }
 }

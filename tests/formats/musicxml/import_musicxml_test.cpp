@@ -881,7 +881,7 @@ TEST_F(ImportXml, TheLayoutModelOfPagesSystemsAndStaffDistances) {
   NouveauSystemeXML(&im, 8);
   XMLNode* sl = nullptr;
   EtatEntete s("<staff-layout number=\"1\"><staff-distance>100</staff-distance></staff-layout>");
-  sl = XMLSelectFirst(&s.im.tree->document, "@staff-layout");
+  sl = XMLSelectFirst(s.im.tree->document, "@staff-layout");
   ASSERT_NE(sl, nullptr);
   XMLStaffLayout(&im, 2, 1, sl);
   const std::vector<EcartPorteeXMLRecord>& st = im.layout.pages[0].systems[1].staves;
@@ -907,7 +907,7 @@ TEST_F(ImportXml, TheLayoutModelOfPagesSystemsAndStaffDistances) {
   // default-y 1500 tenths on A4 at 0.15 mm a tenth: 72 mm from the top.
   EtatEntete c("<credit default-x=\"100\" default-y=\"1500\"/>");
   float x = 0, y = 0;
-  XMLPagePosition(&im, 1, XMLSelectFirst(&c.im.tree->document, "@credit"), &x, &y);
+  XMLPagePosition(&im, 1, XMLSelectFirst(c.im.tree->document, "@credit"), &x, &y);
   EXPECT_NEAR(y, 72.0f, 1e-3);
   EXPECT_NEAR(x, 15.0f, 1e-4);
 }
@@ -1009,7 +1009,7 @@ TEST_F(ImportXml, FiguredBassElementsGiveTheirFigureTexts) {
   for (const Cas& c : cas) {
     EtatEntete e(c.figures);
     ASSERT_NE(e.im.tree, nullptr) << c.figures;
-    XMLNode* fb = XMLSelectFirst(&e.im.tree->document, "@figured-bass");
+    XMLNode* fb = XMLSelectFirst(e.im.tree->document, "@figured-bass");
     XMLCollectFiguredBass(&e.im, XMLEventRecord{3, 1, 0, 0, 1, fb}, 4321);
     ASSERT_EQ(e.im.figuredBass.size(), 1u);
     const XMLFiguredBassRecord& r = e.im.figuredBass[0];
@@ -1023,7 +1023,7 @@ TEST_F(ImportXml, FiguredBassElementsGiveTheirFigureTexts) {
   std::string longue = "<figured-bass>";
   for (int i = 0; i < 200; ++i) longue += "<figure><figure-number>12</figure-number></figure>";
   EtatEntete e(longue + "</figured-bass>");
-  XMLCollectFiguredBass(&e.im, XMLEventRecord{3, 0, 0, 0, 1, XMLSelectFirst(&e.im.tree->document, "@figured-bass")}, 0);
+  XMLCollectFiguredBass(&e.im, XMLEventRecord{3, 0, 0, 0, 1, XMLSelectFirst(e.im.tree->document, "@figured-bass")}, 0);
   EXPECT_LE(std::strlen(e.im.figuredBass[0].text), 255u);
   EXPECT_GT(std::strlen(e.im.figuredBass[0].text), 240u);
 }

@@ -124,7 +124,7 @@ TEST_F(Tree, GettersAndTexts) {
   EXPECT_EQ(XMLGetAttr(note, "long"), nullptr);
   EXPECT_EQ(XMLGetAttrInt(note, "y"), 7);
   EXPECT_EQ(XMLGetNode(tree, -1), nullptr);
-  EXPECT_EQ(XMLGetNode(tree, static_cast<int32_t>(tree->nodes.size())), nullptr);
+  EXPECT_EQ(XMLGetNode(tree, static_cast<int32_t>(tree->NodeCount())), nullptr);
   EXPECT_EQ(XMLGetText(nullptr), nullptr);
   EXPECT_EQ(XMLGetTextInt(nullptr), XML_NO_INT);
 }
@@ -139,7 +139,7 @@ TEST(TreeParse, LineBreaksBecomeOneCarriageReturn) {
     std::string text = std::string("<t>") + in + "</t>";
     XMLTree* t = XMLParseTree(text.data(), text.size(), nullptr, nullptr, 0, true);
     ASSERT_NE(t, nullptr) << in;
-    EXPECT_STREQ(XMLGetText(t->nodes[0]), out) << in;
+    EXPECT_STREQ(XMLGetText(t->Node(0)), out) << in;
     XMLFreeTree(t);
   }
 }
@@ -199,11 +199,52 @@ TEST(TreeParse, LargeFilesKeepNamesTextsAndLines) {
   EXPECT_TRUE(XMLSelect(t, "@n70001").empty());
   const XMLNodeList longText = XMLSelect(t, "@t");
   ASSERT_EQ(longText.size(), 1u);
-  EXPECT_EQ(longText[0]->textLength, 300000u);
+  EXPECT_EQ(longText[0]->textLength(), 300000u);
   XMLFreeTree(t);
   text.insert(text.size() - 4, "\n\n<bad x='1' x='2'/>");
   EXPECT_EQ(XMLParseTree(text.data(), text.size(), nullptr, error, sizeof error, true), nullptr);
   EXPECT_NE(std::strstr(error, " at line 70005"), nullptr) << error;
+}
+
+// Elements far denser than the first reserve (the slot array grows and moves while parsing):
+// every parent, child run and sibling link holds after, and the reader's attributes go before
+// the file's on any element.
+TEST(TreeParse, DenseFilesKeepTheirLinksWhenTheSlotsGrow) {
+  std::string text = "<r>";
+  for (int i = 0; i < 5000; ++i) text += "<m><a/><b x=\"" + std::to_string(i) + "\">t</b><c><d/></c></m>";
+  text += "</r>";
+  XMLTree* t = XMLParseTree(text.data(), text.size(), nullptr, nullptr, 0, true);
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->NodeCount(), 1u + 5000u * 5u);
+  XMLNode* r = t->document->children().front();
+  EXPECT_EQ(r->parent(), t->document);
+  EXPECT_EQ(t->document->children().size(), 1u);
+  EXPECT_EQ(r->children().size(), 5000u);
+  int i = 0;
+  for (XMLNode* m : r->children()) {
+    ASSERT_EQ(m->parent(), r);
+    ASSERT_EQ(m->children().size(), 3u);
+    XMLNode* b = m->children()[1];
+    EXPECT_EQ(b->parent(), m);
+    EXPECT_EQ(XMLGetAttrInt(b, "x"), i);
+    EXPECT_STREQ(XMLGetText(b), "t");
+    EXPECT_TRUE(m->children().front()->children().empty());
+    EXPECT_EQ(m->children().back()->children().front()->name, "d");
+    EXPECT_EQ(m->children().back()->children().front()->parent()->parent(), m);
+    ++i;
+  }
+  EXPECT_EQ(i, 5000);
+  XMLNode* b = XMLSelect(t, "@b<x=4999>").at(0);
+  EXPECT_EQ(XMLGetNode(t, static_cast<int32_t>(b->index)), b);
+  XMLSetAttrInt(b, "tsdur", 12);
+  XMLSetAttr(b, "x", "-3");
+  for (int k = 0; k < 8; ++k) XMLSetAttrInt(b, ("k" + std::to_string(k)).c_str(), k);
+  EXPECT_EQ(XMLGetAttrInt(b, "x"), -3);
+  EXPECT_EQ(XMLGetAttrInt(b, "tsdur"), 12);
+  EXPECT_EQ(XMLGetAttrInt(b, "k7"), 7);
+  EXPECT_EQ(XMLSelect(t, "@b<x=4998>").size(), 1u);
+  EXPECT_TRUE(XMLSelect(t, "@b<x=4999>").empty());
+  XMLFreeTree(t);
 }
 
 TEST(TreeParse, NumbersReadTheSameInAnyLocale) {
