@@ -1,0 +1,31 @@
+// What the score-element script types share with the Staff type: the objects they hand out and
+// the staff methods whose bodies they keep.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/PorteeOps.h"
+#include "script/engine/ScriptEngine.h"
+
+struct PorteeDescription;
+
+// The settings entries of a staff and their count (0 for a null staff or an empty table).
+PorteeDescription* ScriptStaffSettings(PorteeHandle staff, int32_t* count);
+// The BarSetting {staff, measure}.
+void ScriptPushBarSetting(ScriptState* state, PorteeHandle staff, int32_t measure);
+// The entry index a BarSetting of the measure resolves to (repeating entries stepped back over);
+// -1 for none.
+int32_t ScriptBarSettingEntry(PorteeHandle staff, int32_t measure);
+// The first entry from i on, stepping by step, that is a bar setting of its own; -1 for none.
+int32_t ScriptNextBarSettingEntry(PorteeHandle staff, int32_t i, int32_t step);
+
+// Staff members handing out these objects: the result count, or -1 when the key names none.
+int ScriptStaffReadElementMember(ScriptState* state, PorteeHandle staff, const char* key);
+bool IsScriptStaffElementMember(const char* key);
+void CollectStaffElementKeywords(int32_t tag);
+
+// Staff methods (argument 1 the staff).
+int ScriptStaffInsertBarSetting(ScriptState* state);
+int ScriptStaffAddDynamic(ScriptState* state);
+// The Dynamic {staff, index} (-1 the staff's list).
+void ScriptPushStaffDynamic(ScriptState* state, PorteeHandle staff, int32_t index);
