@@ -1,0 +1,277 @@
+// The score-element script types (bar settings, clefs, key signatures, dynamics) through real
+// script text on a shown score: members read and written with their clamps, the objects
+// resolved again after the staff's lists change, and the changes read back from the saved file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <lua5.1/lua.hpp>
+
+#include "engine/drawing/Epellation.h"
+#include "engine/dynamics/ObjetsNuances.h"
+#include "engine/score/Clef.h"
+#include "engine/score/ReglagesPortee.h"
+#include "engine/score/TableMesures.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "script/objects/ScriptTypes.h"
+#include "support/ProgrammeTessaro.h"
+#include "tests/script/objects/ShownScoreFixture.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+ClefRecord ElementsClef(int32_t type) {
+  ClefRecord c;
+  CalcPositionClef(type, &c);
+  return c;
+}
+ArmureRecord ElementsKey(const char* name) {
+  ArmureRecord k;
+  ParseTonalite(name, &k);
+  return k;
+}
+
+// Staff 1 of a 12-bar score with settings entries at measures 0 (C major, G clef, flags 7),
+// 4 (a repeating entry) and 8 (F sharp minor shown).
+class ScoreElements : public ShownScoreFixture {
+ protected:
+  PorteeHandle staff = nullptr;
+  void SetUp() override {
+    ShownScoreFixture::SetUp();
+    if (HasFatalFailure()) return;
+    PartitionHandle s = Score();
+    if ((*s)->measureCount < 12) AjouteMesuresFin(s, static_cast<int16_t>(12 - (*s)->measureCount));
+    staff = StaffAt(0);
+    const ArmureRecord c = ElementsKey("C");
+    const ArmureRecord fs = ElementsKey("F#m");
+    const ClefRecord g = ElementsClef(ClefSol);
+    SetReglagePorteeMesure(staff, 0, &c, &g, 7, 0, -1);
+    SetReglagePorteeMesure(staff, 4, &c, &g, 0, 0, -1);
+    SetReglagePorteeMesure(staff, 8, &fs, &g, ReglageArmure, 0, -1);
+    ASSERT_EQ(Measures(), (std::vector<int>{0, 4, 8}));
+    prefix = "local st = FrontScore().FirstStaff ";
+  }
+  PorteeDescription& Entry(int i) const { return reinterpret_cast<PorteeDescription*>(*(*staff)->settings)[i]; }
+  std::vector<int> Measures() const {
+    std::vector<int> v;
+    for (int i = 0; i < (*staff)->settingsCount; ++i) v.push_back(Entry(i).measure);
+    return v;
+  }
+  // Publishes an element object of the type with the slots as a global of the script state.
+  void Publish(const char* name, int32_t tag, std::initializer_list<intptr_t> slots) {
+    std::vector<intptr_t> v(slots);
+    PushObjectSlots(state, tag, v.data(), static_cast<int>(v.size()));
+    lua_setglobal(state, name);
+  }
+  ScriptRunResult Script(const std::string& text) { return RunTestScript(prefix + text, state); }
+  bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+};
+
+TEST_F(ScoreElements, BarSettingsWalkOverRepeatingEntries) {
+  EXPECT_EQ(Values("local b5 = st.BarSettings[6] local first = st.FirstBarSetting "
+                   "return b5.Bar, first.Next.Bar, first.Next.Previous.Bar, st.LastBarSetting.Bar, "
+                   "st.BarSettings[1] ~= nil, st.BarSettings[0], first.Previous, first.Next.Next, b5.Next.Bar"),
+            (Texts{"1", "9", "1", "9", "true", "nil", "nil", "nil", "9"}));
+  // A number on a BarSetting that is not the collection is nil; a member on the collection an error.
+  EXPECT_EQ(Values("return st.FirstBarSetting[2]"), (Texts{"nil"}));
+  EXPECT_TRUE(Contains(Error("return st.BarSettings.Bar"), "Deprecated 'BarSetting' object"));
+  EXPECT_TRUE(Contains(Error("st.BarSettings.Color = 3"), "Field 'Color' : deprecated 'BarSetting' object."));
+  EXPECT_TRUE(Contains(Error("return st.FirstBarSetting.Nope"), "Member 'Nope' is not part of 'BarSetting' object type"));
+  EXPECT_TRUE(Contains(Error("st.FirstBarSetting.Bar = 3"), "You cannot set the 'Bar' member of a 'BarSetting' object"));
+  EXPECT_TRUE(Contains(Error("st.FirstBarSetting.Nope = 3"), "Field 'Nope' of 'BarSetting' object type does not exist."));
+}
+
+TEST_F(ScoreElements, BarSettingWritesAreClampedAndBitwise) {
+  EXPECT_EQ(Values("local b = st.FirstBarSetting b.Color = 300 local hi = b.Color b.Color = -5 "
+                   "b.IsTimeVisible = 0 return hi, b.Color, b.IsClefVisible, b.IsKeyVisible, b.IsTimeVisible"),
+            (Texts{"255", "0", "1", "1", "0"}));
+  EXPECT_EQ(Entry(0).flags, ReglageClef | ReglageArmure);
+  // Measure 5 lies in a repeating entry: its object is the first entry's, the repeating one stays so.
+  EXPECT_EQ(Values("local b = st.BarSettings[6] b.IsTimeVisible = 1 b.Color = 7 "
+                   "return b.Bar, st.FirstBarSetting.Color, st.FirstBarSetting.Next.Bar"),
+            (Texts{"1", "7", "9"}));
+  EXPECT_EQ(Entry(0).flags, ReglageClef | ReglageArmure | ReglageSignature);
+  EXPECT_EQ(Entry(1).flags, 0);
+  EXPECT_TRUE(d->modified != 0);
+}
+
+TEST_F(ScoreElements, BarSettingDeleteAndInsert) {
+  EXPECT_EQ(Values("return st.FirstBarSetting.Delete(), st.FirstBarSetting.Delete(1)"), (Texts{"0", "0"}));
+  EXPECT_EQ(Measures(), (std::vector<int>{0, 4, 8}));
+  // Bar 9 starts a setting of its own followed by two repeating entries: all three go.
+  const ArmureRecord fs = ElementsKey("F#m");
+  const ClefRecord g = ElementsClef(ClefSol);
+  SetReglagePorteeMesure(staff, 9, &fs, &g, 0, 0, -1);
+  SetReglagePorteeMesure(staff, 10, &fs, &g, 0, 0, -1);
+  ASSERT_EQ(Measures(), (std::vector<int>{0, 4, 8, 9, 10}));
+  EXPECT_EQ(Values("return st.BarSettings[11].Delete(), st.LastBarSetting.Bar"), (Texts{"1", "1"}));
+  EXPECT_EQ(Measures(), (std::vector<int>{0}));
+  // A bar with its own entry keeps its clef and key and shows all three signs.
+  SetReglagePorteeMesure(staff, 4, &fs, &g, 0, 0, -1);
+  EXPECT_EQ(Values("local b = st.InsertBarSetting(5) return b.Bar, b.KeySignature.Name, b.IsTimeVisible, "
+                   "st.InsertBarSetting(0), (st.InsertBarSetting())"),
+            (Texts{"5", "F#m", "1", "nil", "nil"}));
+  EXPECT_EQ(Entry(1).flags, 7);
+  // A bar without an entry gets one with the clef and key in force there.
+  EXPECT_EQ(Values("local b = st.InsertBarSetting(3) return b.Bar, b.KeySignature.Name, b.Clef.Type"),
+            (Texts{"3", "C", "1"}));
+  EXPECT_EQ(Measures(), (std::vector<int>{0, 2, 4}));
+}
+
+TEST_F(ScoreElements, BarSettingOrnaments) {
+  EXPECT_EQ(Values("local b = st.FirstBarSetting local before = b.NumberOfOrnaments local o = b.AddOrnament() "
+                   "return before, b.NumberOfOrnaments, o ~= nil, b.FirstOrnament ~= nil"),
+            (Texts{"0", "1", "true", "true"}));
+  ASSERT_GE(Entry(0).objectSlot, 0);
+  EXPECT_EQ(Values("local b = st.FirstBarSetting b.DeleteAllOrnaments() return b.NumberOfOrnaments, b.FirstOrnament"),
+            (Texts{"0", "nil"}));
+  EXPECT_EQ(Entry(0).objectSlot, -1);
+}
+
+TEST_F(ScoreElements, ClefMembersDeriveTheReferencePitch) {
+  struct Case {
+    const char* script;
+    Texts expected;
+  };
+  const Case cases[] = {
+      {"c.Type = 2 local a = c.BaseNote c.LineOffset = 1 return a, c.BaseNote", {"43", "40"}},
+      {"c.Type = 0 c.OctaveOffset = -1 return c.BaseNote", {"52"}},
+      {"c.Type = 7 c.LineOffset = -9 c.OctaveOffset = 5 return c.Type, c.LineOffset, c.OctaveOffset", {"3", "-4", "2"}},
+      {"c.Type = 1 local a = c.BaseNote c.Scale = 300 return a, c.BaseNote, c.Scale", {"64", "64", "255"}},
+      {"c.IsDisplayStaffLines = 0 return c.IsDisplayStaffLines", {"0"}},
+  };
+  for (const Case& c : cases) {
+    const ClefRecord g = ElementsClef(ClefSol);
+    Entry(0).clef = g;
+    EXPECT_EQ(Values(std::string("local c = st.FirstBarSetting.Clef ") + c.script), c.expected) << c.script;
+  }
+  EXPECT_EQ(Entry(0).clef.staffHidden & 0xFF, 1);
+  // The clef at measure 5 is that of the entry in force there (measure 4's).
+  EXPECT_EQ(Values("local c = st.BarSettings[6].Clef c.Type = 2 return st.FirstBarSetting.Clef.Type, c.Type"),
+            (Texts{"1", "2"}));
+  EXPECT_EQ(Entry(1).clef.type, 2);
+  EXPECT_TRUE(Contains(Error("st.FirstBarSetting.Clef.BaseNote = 3"), "You cannot set the 'BaseNote' member of a 'Clef' object"));
+}
+
+TEST_F(ScoreElements, ClefAndKeyRefuseAnotherEmbedding) {
+  Publish("badClef", ScriptTagClef(), {ScriptTagStaff(), reinterpret_cast<intptr_t>(staff), 0});
+  Publish("badKey", ScriptTagKeySignature(), {ScriptTagStaff(), reinterpret_cast<intptr_t>(staff), 0});
+  for (const char* text : {"return badClef.Type", "badClef.Type = 1", "return badClef.Transpose(1, 0, 0, 0)"})
+    EXPECT_TRUE(Contains(Error(text), "Clef : unknown type of embedding object")) << text;
+  for (const char* text : {"return badKey.Name", "badKey.Name = 'D'", "return badKey.Transpose('D', 0)"})
+    EXPECT_TRUE(Contains(Error(text), "KeySignature : unknown type of embedding object")) << text;
+  // Before the first entry (no entry at all) the objects do not resolve.
+  Publish("early", ScriptTagKeySignature(), {ScriptTagBarSetting(), reinterpret_cast<intptr_t>(staff), -3});
+  EXPECT_TRUE(Contains(Error("return early.Name"), "VXGetValueKeySignature bad param number"));
+}
+
+TEST_F(ScoreElements, KeySignatureNamesAndAccidentals) {
+  EXPECT_EQ(Values("local k = st.LastBarSetting.KeySignature return k.Name, k.GetAccidental(4), k.GetAccidental(0), "
+                   "(k.GetAccidental(8))"),
+            (Texts{"F#m", "1", "nil", "nil"}));
+  struct Case {
+    const char* name;
+    const char* read;
+  };
+  for (const Case& c : {Case{"bb", "Bb"}, Case{"H", "C"}, Case{"g#M", "G#m"}, Case{"C", "C"}}) {
+    EXPECT_EQ(Values(std::string("local k = st.FirstBarSetting.KeySignature k.RelativeDisplay = 5 local r = k.RelativeDisplay "
+                                 "k.Name = '") + c.name + "' return r, k.Name, k.RelativeDisplay"),
+              (Texts{"2", c.read, "0"}))
+        << c.name;
+  }
+  EXPECT_EQ(Values("local k = st.FirstBarSetting.KeySignature k.Name = 'Bb' k.RelativeDisplay = -1 "
+                   "k.SetAccidental(8, 1) k.SetAccidental(1, 3) return k.GetAccidental(1), k.GetAccidental(7), "
+                   "k.RelativeDisplay"),
+            (Texts{"3", "3", "0"}));
+}
+
+TEST_F(ScoreElements, KeyAndClefTransposeFromTheirMeasure) {
+  // A note in bar 5 (measure 4): D major's transposition moves it up a tone, the key starts there.
+  ASSERT_EQ(Script("note = st.InsertNote(4 * 161280, 40320, 60)").code, 0);
+  EXPECT_EQ(Values("return note.Bar, st.BarSettings[5].KeySignature.Transpose('D', 0), st.BarSettings[5].KeySignature.Name, "
+                   "st.FirstBarSetting.KeySignature.Name, note.Pitch"),
+            (Texts{"5", "1", "D", "C", "60"}));
+  EXPECT_EQ(Values("st.BarSettings[5].KeySignature.Transpose('C', 0) "
+                   "return st.BarSettings[5].KeySignature.Transpose('D', 1), note.Pitch"),
+            (Texts{"1", "62"}));
+  EXPECT_EQ(Values("local c = st.BarSettings[3].Clef return c.Transpose(2, 0, 0, 0), st.BarSettings[3].Clef.Type, "
+                   "st.FirstBarSetting.Clef.Type, c.Transpose(2, 0, 0)"),
+            (Texts{"1", "2", "1", "0"}));
+}
+
+TEST_F(ScoreElements, DynamicsListAndMembers) {
+  EXPECT_EQ(Values("local t = st.AddDynamic() return t.Type, t.TempoReferenceNote, t.TempoValue, t.AreaLeft, "
+                   "t.AreaRight, t.AreaBottom - t.AreaTop, t.GetActivationState(1), t.GetActivationState(30), "
+                   "t.GetActivationState(0), t.Value, t.StartValue, t.Scale"),
+            (Texts{"22", "40320", "120", "0", "80640", "20", "1", "1", "nil", "nil", "nil", "nil"}));
+  EXPECT_EQ(Values("local h = st.AddDynamic(1, 161280, 0, 50, 100) h.StartValue = 120 "
+                   "return h.Type, h.StartValue, h.EndValue, h.Value, h.TempoValue, st.NumberOfDynamics, "
+                   "st.Dynamics[1] == st.FirstDynamic, st.Dynamics[0], st.Dynamics[3], st.FirstDynamic[1], "
+                   "st.LastDynamic.Index, st.AddDynamic(1, 0, 0, 80, 40).Type"),
+            (Texts{"2", "120", "100", "nil", "nil", "2", "true", "nil", "nil", "nil", "2", "2"}));
+  EXPECT_EQ(Values("local t = st.FirstDynamic t.TempoValue = 96.5 local a = t.TempoValue t.TempoValue = 0 "
+                   "local b = t.TempoValue local r = {} for _, v in ipairs({135, 200, -30, 180}) do t.Rotation = v r[#r + 1] = t.Rotation end "
+                   "t.Type = 0 local low = t.Type t.Type = 40 "
+                   "return a, b, r[1], r[2], r[3], r[4], low, t.Type"),
+            (Texts{"96.5", "1", "90", "270", "330", "180", "1", "33"}));
+  EXPECT_EQ(Values("local t = st.FirstDynamic t.SetActivationState(31, 0) local all = t.GetActivationState(5) "
+                   "t.SetActivationState(5, 0) t.IsGlobal = 1 local g = t.AppliedTo t.IsGlobal = 0 "
+                   "return all, t.GetActivationState(5), g, t.AppliedTo"),
+            (Texts{"1", "0", "3", "2"}));
+  // The palette colour nearest red, with and without '#'.
+  EXPECT_EQ(Values("local t = st.FirstDynamic t.RGBColor = 'FF0000' local a = t.Color t.RGBColor = '#FF0000' "
+                   "return a == t.Color, t.RGBColor"),
+            (Texts{"true", "#FF0000"}));
+  EXPECT_TRUE(Contains(Error("st.FirstDynamic.Index = 3"), "You cannot set the 'Index' member of a 'Dynamic' object"));
+  EXPECT_TRUE(Contains(Error("st.FirstDynamic.Nope = 3"), "Field 'Nope' of 'Dynamic' object type does not exist."));
+}
+
+// Objects whose element went away answer their type's message or nil and never read it.
+TEST_F(ScoreElements, StaleObjects) {
+  ASSERT_EQ(Script("gone = st.AddDynamic() later = st.BarSettings[9] key = later.KeySignature clef = later.Clef "
+                "transpose = key.Transpose delete = later.Delete deleteGone = gone.Delete st.BarSettings[9].Delete()").code, 0);
+  EXPECT_EQ(Measures(), (std::vector<int>{0}));
+  EXPECT_EQ(Values("return later.Bar, key.Name"), (Texts{"1", "C"}));
+  ASSERT_NE(SupprimeNuance(staff, 0, true), kIndexNuanceInvalide);
+  EXPECT_EQ(Values("return gone.Type, gone.Delete, deleteGone()"), (Texts{"nil", "nil", "0"}));
+  EXPECT_TRUE(Contains(Error("gone.Type = 3"), "Field 'Type' : deprecated 'Dynamic' object."));
+  // The document closed: every object of its staff is refused without reading the staff.
+  FermeDocument(d);
+  docs.clear();
+  prefix = "";
+  EXPECT_TRUE(Contains(Error("return later.Bar"), "VXGetValueBarSetting bad param number"));
+  EXPECT_TRUE(Contains(Error("later.Color = 3"), "Field 'Color' : deprecated 'BarSetting' object."));
+  EXPECT_TRUE(Contains(Error("return key.Name"), "VXGetValueKeySignature bad param number"));
+  EXPECT_TRUE(Contains(Error("clef.Type = 1"), "Field 'Type' : deprecated 'Clef' object."));
+  EXPECT_TRUE(Contains(Error("return gone.Type"), "VXGetValueDynamic bad param number"));
+  EXPECT_EQ(Values("return delete(), transpose('D', 0)"), (Texts{"0", "0"}));
+}
+
+TEST_F(ScoreElements, ChangesReachTheSavedFile) {
+  ASSERT_EQ(Script("local first = st.FirstBarSetting first.KeySignature.Name = 'Bb' st.BarSettings[9].Clef.Type = 2 "
+                "first.Color = 12 local t = st.AddDynamic() t.TempoValue = 96.5").code, 0);
+  const std::string path = Save();
+  bool read = false;
+  ASSERT_TRUE(testsupport::AvecDocumentDuFichier(path, [&](DocumentPartition* back) {
+    PorteeHandle s = (*back->currentScore)->staves[0];
+    ASSERT_GE((*s)->settingsCount, 2);
+    const auto* e = reinterpret_cast<const PorteeDescription*>(*(*s)->settings);
+    char name[8];
+    NomTonalite(&e[0].key, name);
+    EXPECT_STREQ(name, "Bb");
+    EXPECT_EQ(e[0].option, 12);
+    const int16_t at8 = GetIndexReglagePorteeMesure(s, 8);
+    ASSERT_GE(at8, 0);
+    EXPECT_EQ(e[at8].clef.type, 2);
+    ASSERT_EQ(NbNuances(s), 1);
+    EXPECT_EQ(GetNuance(s, 0)->Type, 22);
+    EXPECT_EQ(GetNuance(s, 0)->StartValue, 96);
+    EXPECT_EQ(GetNuance(s, 0)->EndValue, 50);
+    read = true;
+  }));
+  EXPECT_TRUE(read);
+}
+
+}  // namespace
