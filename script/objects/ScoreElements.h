@@ -27,5 +27,8 @@ void CollectStaffElementKeywords(int32_t tag);
 // Staff methods (argument 1 the staff).
 int ScriptStaffInsertBarSetting(ScriptState* state);
 int ScriptStaffAddDynamic(ScriptState* state);
+int ScriptStaffAddCurve(ScriptState* state);
 // The Dynamic {staff, index} (-1 the staff's list).
 void ScriptPushStaffDynamic(ScriptState* state, PorteeHandle staff, int32_t index);
+// The Curve of the staff's curve `index` (-1 the staff's collection).
+void ScriptPushStaffCurve(ScriptState* state, PorteeHandle staff, int32_t index);

@@ -116,6 +116,7 @@ ScriptMethodRecord gStaffMethods[] = {
     {"GetIndexedSymbol", StaffGetIndexedSymbol, 0},
     {"InsertBarSetting", ScriptStaffInsertBarSetting, 0},
     {"AddDynamic", ScriptStaffAddDynamic, 0},
+    {"AddCurve", ScriptStaffAddCurve, 0},
     {"", nullptr, 0},
 };
 

@@ -2,13 +2,15 @@
 #include <lua5.1/lua.hpp>
 
 #include "engine/dynamics/ObjetsNuances.h"
+#include "engine/playback/CourbesEffets.h"
 #include "engine/score/ReglagesPortee.h"
 #include "script/objects/ScoreElements.h"
 #include "script/tools/KeywordDictionary.h"
 
 namespace {
 const char* const kStaffElementMembers[] = {"BarSettings", "FirstBarSetting", "LastBarSetting", "NumberOfDynamics",
-                                            "Dynamics", "FirstDynamic", "LastDynamic", nullptr};
+                                            "Dynamics", "FirstDynamic", "LastDynamic", "Curves", "FirstCurve",
+                                            "LastCurve", nullptr};
 
 int StaffElementFind(const char* key) {
   for (int i = 0; kStaffElementMembers[i] != nullptr; ++i)
@@ -30,7 +32,8 @@ bool IsScriptStaffElementMember(const char* key) { return StaffElementFind(key) 
 
 int ScriptStaffReadElementMember(ScriptState* L, PorteeHandle staff, const char* key) {
   const int member = StaffElementFind(key);
-  const int32_t dynamics = member >= 3 ? NbNuances(staff) : 0;
+  const int32_t dynamics = member >= 3 && member <= 6 ? NbNuances(staff) : 0;
+  const int32_t curves = member >= 7 ? NbCourbesPortee(staff) : 0;
   switch (member) {
     case 0: ScriptPushBarSetting(L, staff, -1); return 1;
     case 1: return StaffPushBarSettingEntry(L, staff, 0, 1);
@@ -41,6 +44,12 @@ int ScriptStaffReadElementMember(ScriptState* L, PorteeHandle staff, const char*
     case 6:
       if (dynamics == 0) return 0;
       ScriptPushStaffDynamic(L, staff, member == 5 ? 0 : dynamics - 1);
+      return 1;
+    case 7: ScriptPushStaffCurve(L, staff, -1); return 1;
+    case 8:
+    case 9:
+      if (curves == 0) return 0;
+      ScriptPushStaffCurve(L, staff, member == 8 ? 0 : curves - 1);
       return 1;
     default: return -1;
   }

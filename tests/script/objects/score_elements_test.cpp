@@ -228,6 +228,34 @@ TEST_F(ScoreElements, DynamicsListAndMembers) {
   EXPECT_TRUE(Contains(Error("st.FirstDynamic.Nope = 3"), "Field 'Nope' of 'Dynamic' object type does not exist."));
 }
 
+TEST_F(ScoreElements, CurvePointsAndInterpolation) {
+  EXPECT_EQ(Values("local c = st.AddCurve('Volu') c.SetValue(0, 0) c.SetValue(161280, 100) "
+                   "return c.GetValue(40320), (c.GetValue(0)), c.GetValue(161280), (c.GetValue(200000)), "
+                   "c.NumberOfValues, st.Curves['Volu'] == c, st.FirstCurve.Type, c.MinValue, c.MaxValue"),
+            (Texts{"25", "nil", "100", "nil", "2", "true", "Volu", "0", "200"}));
+  // A break on the first point stops the interpolation after it.
+  EXPECT_EQ(Values("local c = st.Curves['Volu'] c.SetValue(0, 0, 1) c.DeleteValue(0) c.SetValue(0, 0, 1) "
+                   "return (c.GetValue(40320)), c.GetIndexedValue(1)"),
+            (Texts{"nil", "0", "0", "1"}));
+  EXPECT_EQ(Values("local c = st.Curves['Volu'] c.SetValue(1000, 500) local v = c.GetIndexedValue(2) "
+                   "c.SetValue(5000, 80) c.MaxValue = 50 "
+                   "return v, c.GetIndexedValue(3), c.GetPreviousValueIndex(1500), (c.GetPreviousValueIndex(-1)), "
+                   "c.GetPreviousValueIndex(999999)"),
+            (Texts{"200", "50", "2", "nil", "4"}));
+  // A code outside the kinds table keeps every value at 0; the collection wants four letters.
+  EXPECT_EQ(Values("local c = st.AddCurve('Zzzz') c.SetValue(0, 77) return c.MinValue, c.MaxValue, c.GetIndexedValue(1), "
+                   "(st.AddCurve('Vol')), st.LastCurve.Type, st.Curves['Ster'], c.Previous.Type, (c.Next)"),
+            (Texts{"0", "0", "0", "nil", "Zzzz", "nil", "Volu", "nil"}));
+  EXPECT_TRUE(Contains(Error("return st.Curves['Vol']"), "Bad curve type"));
+  EXPECT_TRUE(Contains(Error("st.Curves['Volu'].Type = 'Ste'"), "Invalid curve type"));
+  EXPECT_TRUE(Contains(Error("st.Curves['Volu'].NumberOfValues = 1"), "You cannot set the 'NumberOfValues' member"));
+  // Writing the code leaves the object naming the old one: it no longer resolves.
+  EXPECT_TRUE(Contains(Error("local c = st.Curves['Volu'] c.Type = 'Ster' return c.Color"), "VXGetValueCurve bad param number"));
+  EXPECT_EQ(Values("local c = st.Curves['Ster'] c.IsActive = 0 c.MidiCommand = 'B0 07 %v' "
+                   "return c.IsActive, c.MidiCommand, c.Delete(), st.Curves['Ster']"),
+            (Texts{"0", "B0 07 %v", "1", "nil"}));
+}
+
 // Objects whose element went away answer their type's message or nil and never read it.
 TEST_F(ScoreElements, StaleObjects) {
   ASSERT_EQ(Script("gone = st.AddDynamic() later = st.BarSettings[9] key = later.KeySignature clef = later.Clef "
