@@ -18,6 +18,7 @@
 #include "engine/score/Recalcul.h"
 #include "engine/score/TimeModel.h"
 #include "script/objects/ScoreAccess.h"
+#include "script/objects/ScoreElements.h"
 #include "script/objects/ScoreMethods.h"
 #include "script/objects/ScriptFrame.h"
 #include "script/objects/ScriptTypes.h"
@@ -94,6 +95,7 @@ int ScoreAddTemporaryStaff(ScriptState* L) {
 }
 
 int ScoreInsertTarget(ScriptState* L) { return ScriptInsertTarget(L, ScoreSelf(L)); }
+int ScoreInsertBarAction(ScriptState* L) { return ScriptInsertBarAction(L, ScoreSelf(L)); }
 int ScoreNewView(ScriptState* L) { return ScriptNewView(L, ScoreSelf(L)); }
 int ScoreGetCurrentView(ScriptState* L) {
   DocumentPartition* doc = ScoreSelf(L);
@@ -123,6 +125,7 @@ ScriptMethodRecord gScoreMethods[] = {
     {"AddStavesGroup", ScoreAddStavesGroup, 0},
     {"AddTemporaryStaff", ScoreAddTemporaryStaff, 0},
     {"InsertTarget", ScoreInsertTarget, 0},
+    {"InsertBarAction", ScoreInsertBarAction, 0},
     {"NewView", ScoreNewView, 0},
     {"GetCurrentView", ScoreGetCurrentView, 0},
     {"", nullptr, 0},

@@ -7,6 +7,7 @@
 #include "engine/score/PorteeOps.h"
 #include "script/engine/ScriptEngine.h"
 
+struct DocumentPartition;
 struct PorteeDescription;
 
 // The settings entries of a staff and their count (0 for a null staff or an empty table).
@@ -32,3 +33,5 @@ int ScriptStaffAddCurve(ScriptState* state);
 void ScriptPushStaffDynamic(ScriptState* state, PorteeHandle staff, int32_t index);
 // The Curve of the staff's curve `index` (-1 the staff's collection).
 void ScriptPushStaffCurve(ScriptState* state, PorteeHandle staff, int32_t index);
+// The Score method InsertBarAction (argument 1 the method value).
+int ScriptInsertBarAction(ScriptState* state, DocumentPartition* doc);

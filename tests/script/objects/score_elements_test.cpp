@@ -256,6 +256,31 @@ TEST_F(ScoreElements, CurvePointsAndInterpolation) {
             (Texts{"0", "B0 07 %v", "1", "nil"}));
 }
 
+TEST_F(ScoreElements, BarActionPresetsAndTriggers) {
+  prefix = "local s = FrontScore() ";
+  EXPECT_EQ(Values("local a = s.InsertBarAction(5, 1) a.Type = 15 local t = a.Type a.ActionActivation = 2 "
+                   "local t17 = a.Type a.ActionActivation = 0 "
+                   "return a.Text, a.Action, a.ActionActivation, a.TriggerType, a.BarlinePosition, a.Bar, t, t17"),
+            (Texts{"Da Capo", "3", "0", "1", "3", "5", "15", "17"}));
+  EXPECT_EQ(Values("local a = s.InsertBarAction(5, 1) a.Action = 2 local none = a.Type a.Type = 40 local t = a.Type "
+                   "a.Bar = 0 local b = a.Bar a.Bar = 4 a.ActionParameter = 0 "
+                   "return none, t, b, a.Bar, a.ActionParameter"),
+            (Texts{"-1", "21", "0", "4", "1"}));
+  EXPECT_EQ(Values("local a = s.InsertBarAction(3, 5) a.TriggerType = 3 a.TriggerParameter = 'a-b' local f = a.TriggerParameter "
+                   "a.TriggerType = 1 a.TriggerParameter = 5000 return f, a.TriggerParameter"),
+            (Texts{"O-O-------------", "1000"}));
+  EXPECT_EQ(Values("return s.InsertBarAction(8000, 15), s.InsertBarAction(0, 1), (s.InsertBarAction(2, 22))"),
+            (Texts{"nil", "nil", "nil"}));
+  // Delete answers 0 and the object names nothing afterwards.
+  const int16_t before = (*Score())->barActionCount;
+  ASSERT_EQ(Script("copy = s.InsertBarAction(2, 5) last = s.InsertBarAction(9, 13) last.CopyTo(copy)").code, 0);
+  EXPECT_EQ(Values("return copy.Text, copy.Bar, last.Delete(), copy.Delete()"), (Texts{"Fine", "2", "0", "0"}));
+  EXPECT_EQ((*Score())->barActionCount, before);
+  EXPECT_TRUE(Contains(Error("return last.Text"), "Deprecated 'BarAction' object"));
+  EXPECT_TRUE(Contains(Error("last.Text = 'x'"), "Deprecated 'BarAction' object"));
+  EXPECT_TRUE(Contains(Error("s.InsertBarAction(5, 1).Next = 1"), "You cannot set the 'Next' member of a 'BarAction' object"));
+}
+
 // Objects whose element went away answer their type's message or nil and never read it.
 TEST_F(ScoreElements, StaleObjects) {
   ASSERT_EQ(Script("gone = st.AddDynamic() later = st.BarSettings[9] key = later.KeySignature clef = later.Clef "
