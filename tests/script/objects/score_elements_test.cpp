@@ -11,6 +11,7 @@
 #include "engine/drawing/Epellation.h"
 #include "engine/dynamics/ObjetsNuances.h"
 #include "engine/score/Clef.h"
+#include "engine/score/EvenementRecord.h"
 #include "engine/score/ReglagesPortee.h"
 #include "engine/score/TableMesures.h"
 #include "engine/stream/EnregistrementsNatifs.h"
@@ -279,6 +280,32 @@ TEST_F(ScoreElements, BarActionPresetsAndTriggers) {
   EXPECT_TRUE(Contains(Error("return last.Text"), "Deprecated 'BarAction' object"));
   EXPECT_TRUE(Contains(Error("last.Text = 'x'"), "Deprecated 'BarAction' object"));
   EXPECT_TRUE(Contains(Error("s.InsertBarAction(5, 1).Next = 1"), "You cannot set the 'Next' member of a 'BarAction' object"));
+}
+
+TEST_F(ScoreElements, GraceNotesIndexedClampedAndDeleted) {
+  ASSERT_EQ(Script("n = st.InsertNote(0, 40320, 64) n.AddGraceNote() n.AddGraceNote() n.AddGraceNote()").code, 0);
+  EXPECT_EQ(Values("local all = n.GraceNotes local second = all[2] "
+                   "return all[1].Index, second.Next.Index, second.Next.Next, all[1].Previous, all.IsAfter"),
+            (Texts{"1", "3", "nil", "nil", "nil"}));
+  EXPECT_TRUE(Contains(Error("return n.GraceNotes[4]"), "Index 3 is out of range in grace note index"));
+  EXPECT_TRUE(Contains(Error("return n.GraceNotes[0]"), "Index -1 is out of range in grace note index"));
+  EXPECT_TRUE(Contains(Error("return n.GraceNotes[1][1]"),
+                       "Only an unindexed GraceNote (Symbol.GraceNotes or Rule.AppliedGraceNotes) can be indexed."));
+  EXPECT_EQ(Values("local g = n.GraceNotes[1] g.PitchOffset = 200 g.Velocity = -5 g.Divider = 9 g.Accidental = 6 "
+                   "local a = g.PitchOffset g.PitchOffset = -300 "
+                   "return a, g.PitchOffset, g.Velocity, g.Divider, g.Accidental"),
+            (Texts{"127", "-127", "-1", "8", "5"}));
+  // Deleting the first moves the others down; the last object then names nothing.
+  EXPECT_EQ(Values("local third = n.GraceNotes[3] local r = n.GraceNotes[1].Delete() "
+                   "return r, n.NumberOfGraceNotes, n.GraceNotes[1].PitchOffset, third.Index"),
+            (Texts{"1", "2", "0", "nil"}));
+  EXPECT_TRUE(Contains(Error("n.GraceNotes[1].Nope = 1"), "Field 'Nope' of 'GraceNote' object type does not exist."));
+  ASSERT_EQ(Script("third = n.GraceNotes[2] n.GraceNotes[2].Delete()").code, 0);
+  EXPECT_TRUE(Contains(Error("third.Velocity = 3"), "Deprecated 'GraceNote' object for 'Velocity' field."));
+  // The only grace note of a note with nothing else attached: its record goes with it.
+  EXPECT_EQ(Values("return n.GraceNotes[1].Delete(), n.NumberOfGraceNotes"), (Texts{"1", "0"}));
+  EXPECT_EQ(reinterpret_cast<EvenementRecord*>(*(*staff)->events)[0].objectSlot, -1);
+  EXPECT_EQ(Values("return n.GraceNotes[1]"), (Texts{"nil"}));
 }
 
 // Objects whose element went away answer their type's message or nil and never read it.
