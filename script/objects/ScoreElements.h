@@ -35,3 +35,8 @@ void ScriptPushStaffDynamic(ScriptState* state, PorteeHandle staff, int32_t inde
 void ScriptPushStaffCurve(ScriptState* state, PorteeHandle staff, int32_t index);
 // The Score method InsertBarAction (argument 1 the method value).
 int ScriptInsertBarAction(ScriptState* state, DocumentPartition* doc);
+// True when no open document holds the title record.
+bool IsCommentDetached(const void* pointer);
+// The Score members Title, Composer and Remarks: the Comment of the document's title record
+// pushed (the read-only variant for a score protected by its author); -1 for another key.
+int ScriptPushScoreComment(ScriptState* state, DocumentPartition* doc, const char* key);

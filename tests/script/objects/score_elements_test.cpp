@@ -308,6 +308,24 @@ TEST_F(ScoreElements, GraceNotesIndexedClampedAndDeleted) {
   EXPECT_EQ(Values("return n.GraceNotes[1]"), (Texts{"nil"}));
 }
 
+TEST_F(ScoreElements, CommentsOfTheScoreTitles) {
+  prefix = "local s = FrontScore() ";
+  EXPECT_EQ(Values("local t = s.Title t.String = 'Sonata' t.Justification = 7 local j = t.Justification "
+                   "t.Justification = -4 t.Rotation = 725 local r = t.Rotation t.Rotation = -400 "
+                   "t.HorizontalOffset = -20000 t.VerticalOffset = 20000 s.Remarks.String = 'Remark' "
+                   "return t.String, j, t.Justification, r, t.Rotation, t.HorizontalOffset, t.VerticalOffset, "
+                   "type(t), s.Remarks.String, s.Composer.Style"),
+            (Texts{"Sonata", "1", "-1", "5", "-40", "-10000", "10000", "Comment", "Remark", "nil"}));
+  EXPECT_STREQ(d->fichier.titles[0].text, "Sonata");
+  EXPECT_TRUE(Contains(Error("s.Title.Style = 1"), "SetValue : Field 'Style' unknown in StrTitre"));
+  EXPECT_TRUE(Contains(Error("return s.Title.Nope"), "Method 'Nope' is not part of object StrTitre"));
+  // A score protected by its author hands out the read-only variant: reads work, writes raise.
+  ASSERT_TRUE(testsupport::ProtegeEdition(d));
+  EXPECT_EQ(Values("return type(s.Title), s.Title.String"), (Texts{"Comment Read Only", "Sonata"}));
+  EXPECT_TRUE(Contains(Error("s.Title.String = 'Other'"), "because this score is protected by its author"));
+  EXPECT_STREQ(d->fichier.titles[0].text, "Sonata");
+}
+
 // Objects whose element went away answer their type's message or nil and never read it.
 TEST_F(ScoreElements, StaleObjects) {
   ASSERT_EQ(Script("gone = st.AddDynamic() later = st.BarSettings[9] key = later.KeySignature clef = later.Clef "
