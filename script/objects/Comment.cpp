@@ -96,15 +96,19 @@ int VXSetValueComment(ScriptState* L) {
   }
   char key[kScriptMemberKeySize];
   CopyScriptMemberKey(L, key);
+  const int member = CommentFind(kCommentWritable, key);
+  if (member < 0) {
+    ScriptError("SetValue : Field '%s' unknown in StrTitre", key);
+    return 0;
+  }
   TitreDocument* t = CommentSelf(L);
   if (t == nullptr) return 0;
-  switch (CommentFind(kCommentWritable, key)) {
+  switch (member) {
     case 0: CopyStringArg(L, t->text, sizeof t->text - 1); break;
     case 1: t->placement = static_cast<int8_t>(GetIntArgInRange(L, -1, 1)); break;
     case 2: t->layout[0] = static_cast<int16_t>(GetIntArgInRange(L, -10000, 10000)); break;
     case 3: t->layout[1] = static_cast<int16_t>(GetIntArgInRange(L, -10000, 10000)); break;
-    case 4: t->layout[kCommentRotation] = static_cast<int16_t>(GetIntArg(L, 3) % 360); break;
-    default: ScriptError("SetValue : Field '%s' unknown in StrTitre", key); break;
+    default: t->layout[kCommentRotation] = static_cast<int16_t>(GetIntArg(L, 3) % 360); break;
   }
   return 0;
 }
