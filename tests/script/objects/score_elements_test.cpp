@@ -10,6 +10,8 @@
 
 #include "engine/drawing/Epellation.h"
 #include "engine/dynamics/ObjetsNuances.h"
+#include "engine/hooks/DialogHooks.h"
+#include "engine/score/ReglagesGraveurPartition.h"
 #include "engine/score/Clef.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/ReglagesPortee.h"
@@ -324,6 +326,43 @@ TEST_F(ScoreElements, CommentsOfTheScoreTitles) {
   EXPECT_EQ(Values("return type(s.Title), s.Title.String"), (Texts{"Comment Read Only", "Sonata"}));
   EXPECT_TRUE(Contains(Error("s.Title.String = 'Other'"), "because this score is protected by its author"));
   EXPECT_STREQ(d->fichier.titles[0].text, "Sonata");
+}
+
+TEST_F(ScoreElements, EngraverSetupsMadeCopiedEditedAndDisposed) {
+  prefix = "";
+  EXPECT_EQ(Values("local e = NewEngraverSetup() local zero = e.Whole + e.BiggestBar + e.IsActive "
+                   "DefaultEngraverSetup(e) local scale, big = e.IsComputeBarScale, e.BiggestBar "
+                   "e.Height = 70000 local h = e.Height e.IsActive = 2 local on = e.IsActive e.IsActive = -1 "
+                   "local f = NewEngraverSetup() CopyEngraverSetup(e, f) "
+                   "return zero, scale, big, h, on, e.IsActive, f.Height, f.BiggestBar"),
+            (Texts{"0", "1", "9999", "4464", "1", "0", "4464", "9999"}));
+  for (const char* text : {"return EngraverSetup.Whole", "return EngraverSetupReadOnly.Whole"})
+    EXPECT_TRUE(Contains(Error(text), "Deprecated EngraverSetup object")) << text;
+  EXPECT_TRUE(Contains(Error("return NewEngraverSetup().Copy"), "Method 'Copy' is not part of object EngraverSetup"));
+  EXPECT_TRUE(Contains(Error("NewEngraverSetup().Nope = 1"), "SetValue : Field 'Nope' unknown in EngraverSetup"));
+  for (const char* text : {"CopyEngraverSetup(NewEngraverSetup())", "CopyEngraverSetup(NewEngraverSetup(), 5)"})
+    EXPECT_TRUE(Contains(Error(text), "CopySetup : bad argument")) << text;
+  // Only records a script made are disposed; an object of a disposed record is refused.
+  EXPECT_TRUE(Contains(Error("DisposeEngraverSetup(EngraverSetup)"), "DisposeSetup : bad argument"));
+  EXPECT_TRUE(Contains(Error("gone = NewEngraverSetup() DisposeEngraverSetup(gone) DisposeEngraverSetup(gone)"),
+                       "DisposeSetup : bad argument"));
+  EXPECT_TRUE(Contains(Error("return gone.Whole"), "Deprecated EngraverSetup object"));
+  EXPECT_EQ(Values("gone.Whole = 3 return 1"), (Texts{"1"}));
+  // The dialog: cancelled leaves the record, confirmed stores what it edited.
+  DialogHooks h = GetDialogHooks();
+  h.reglagesGraveur = [](ReglagesGraveur* r) {
+    r->ronde = 77;
+    return false;
+  };
+  InstallDialogHooks(h);
+  EXPECT_EQ(Values("kept = NewEngraverSetup() return EditEngraverSetup(kept), kept.Whole"), (Texts{"0", "0"}));
+  h.reglagesGraveur = [](ReglagesGraveur* r) {
+    r->ronde = 77;
+    return true;
+  };
+  InstallDialogHooks(h);
+  EXPECT_EQ(Values("return EditEngraverSetup(kept), kept.Whole"), (Texts{"1", "77"}));
+  EXPECT_TRUE(Contains(Error("EditEngraverSetup(EngraverSetupReadOnly)"), "EditSetup : bad argument"));
 }
 
 // Objects whose element went away answer their type's message or nil and never read it.
