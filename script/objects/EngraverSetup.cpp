@@ -1,6 +1,7 @@
 // The EngraverSetup script type (handle objects on an engraver settings record: a score's, or one
 // a script made with NewEngraverSetup or CopyEngraverSetup, owned by its state until it is
 // disposed or the state closes), with its read-only variant and five global functions.
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -88,13 +89,28 @@ ReglagesGraveur* EngraverSetupArg(ScriptState* L, int n) {
   return VSTag(L, n) == gEngraverSetupType.tag ? EngraverSetupAt(L, n) : nullptr;
 }
 
-int16_t* EngraverSetupWord(ReglagesGraveur& r, int member) {
-  int16_t* const words[] = {&r.ronde,      &r.blanche,     &r.noire,     &r.croche,   &r.doubleCroche,
-                            &r.tripleCroche, &r.quadrupleCroche, &r.empennage, &r.avant, &r.appogiature,
-                            &r.alteration, &r.paroles};
-  if (member >= 1 && member <= 12) return words[member - 1];
-  if (member >= 14 && member <= 16) return member == 14 ? &r.mesureMin : member == 15 ? &r.mesureMax : &r.mesureVide;
-  return nullptr;
+// The place of member's 16-bit field in the packed record; null for the two flags.
+uint8_t* EngraverSetupWord(ReglagesGraveur& r, int member) {
+  static const size_t kWords[] = {
+      offsetof(ReglagesGraveur, ronde),       offsetof(ReglagesGraveur, blanche),
+      offsetof(ReglagesGraveur, noire),       offsetof(ReglagesGraveur, croche),
+      offsetof(ReglagesGraveur, doubleCroche), offsetof(ReglagesGraveur, tripleCroche),
+      offsetof(ReglagesGraveur, quadrupleCroche), offsetof(ReglagesGraveur, empennage),
+      offsetof(ReglagesGraveur, avant),       offsetof(ReglagesGraveur, appogiature),
+      offsetof(ReglagesGraveur, alteration),  offsetof(ReglagesGraveur, paroles),
+      0,                                      offsetof(ReglagesGraveur, mesureMin),
+      offsetof(ReglagesGraveur, mesureMax),   offsetof(ReglagesGraveur, mesureVide)};
+  if (member < 1 || member > 16 || member == 13) return nullptr;
+  return reinterpret_cast<uint8_t*>(&r) + kWords[member - 1];
+}
+int16_t EngraverSetupGet(const uint8_t* at) {
+  int16_t v;
+  std::memcpy(&v, at, sizeof v);
+  return v;
+}
+void EngraverSetupPut(uint8_t* at, int32_t value) {
+  const auto v = static_cast<int16_t>(value);
+  std::memcpy(at, &v, sizeof v);
 }
 
 int EngraverSetupFind(const char* key) {
@@ -177,8 +193,8 @@ int VXGetValueEngraverSetup(ScriptState* L) {
   CopyScriptMemberKey(L, key);
   const int member = EngraverSetupFind(key);
   if (member >= 0) {
-    const int16_t* word = EngraverSetupWord(*record, member);
-    lua_pushnumber(L, word != nullptr ? *word : member == 0 ? record->actif : record->adapteEchelle);
+    const uint8_t* word = EngraverSetupWord(*record, member);
+    lua_pushnumber(L, word != nullptr ? EngraverSetupGet(word) : member == 0 ? record->actif : record->adapteEchelle);
     return 1;
   }
   if (PushMethodByName(L, record, key, gEngraverSetupMethods)) return 1;
@@ -200,7 +216,7 @@ int VXSetValueEngraverSetup(ScriptState* L) {
   }
   ReglagesGraveur* record = EngraverSetupAt(L, 1);
   if (record == nullptr) return 0;
-  if (int16_t* word = EngraverSetupWord(*record, member)) *word = static_cast<int16_t>(GetIntArg(L, 3));
+  if (uint8_t* word = EngraverSetupWord(*record, member)) EngraverSetupPut(word, GetIntArg(L, 3));
   else (member == 0 ? record->actif : record->adapteEchelle) = GetBoolArg(L) != 0 ? 1 : 0;
   return 0;
 }
