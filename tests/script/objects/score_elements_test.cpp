@@ -15,6 +15,7 @@
 #include "engine/score/Clef.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/ReglagesPortee.h"
+#include "engine/score/Tablature.h"
 #include "engine/score/TableMesures.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "script/objects/ScriptTypes.h"
@@ -363,6 +364,42 @@ TEST_F(ScoreElements, EngraverSetupsMadeCopiedEditedAndDisposed) {
   InstallDialogHooks(h);
   EXPECT_EQ(Values("return EditEngraverSetup(kept), kept.Whole"), (Texts{"1", "77"}));
   EXPECT_TRUE(Contains(Error("EditEngraverSetup(EngraverSetupReadOnly)"), "EditSetup : bad argument"));
+}
+
+TEST_F(ScoreElements, FrettedTabOfAStaffsTablature) {
+  TablatureRecord** part = GetStaffTable(staff, 0);
+  ASSERT_TRUE(part != nullptr && *part != nullptr);
+  (*part)->stringCount = 6;
+  DonneesFrettees* data = DonneesFretteesPartie(*part);
+  ASSERT_NE(data, nullptr);
+  const int16_t open[] = {64, 59, 55, 50, 45, 40};
+  for (int i = 0; i < 6; ++i) data->strings[i] = CordeFrettee{open[i], 20, 0};
+  PushTaggedObject(state, ScriptTagFrettedTab(), staff);
+  lua_setglobal(state, "fret");
+  prefix = "";
+  EXPECT_EQ(Values("fret.NumberOfStrings = 20 local n = fret.NumberOfStrings fret.NumberOfStrings = 6 "
+                   "fret.ImplicitTransposition = -100 fret.VoidStringPenalty = 600 fret.CalculationDepth = 1 "
+                   "fret.IsArpeggio = 5 local a = fret.IsArpeggio fret.IsArpeggio = -1 "
+                   "return n, fret.ImplicitTransposition, fret.VoidStringPenalty, fret.CalculationDepth, a, "
+                   "fret.IsArpeggio, fret.GetString(7), fret.GetString(0), fret.GetString(1)"),
+            (Texts{"16", "-64", "500", "2", "1", "0", "nil", "nil", "64", "20", "0"}));
+  data = DonneesFretteesPartie(*GetPartStaffRecord(staff));
+  EXPECT_EQ(data->fingering[4], 500);
+  const int32_t tuning = data->tuningId;
+  EXPECT_EQ(Values("fret.SetString(2, 50) return fret.GetString(2)"), (Texts{"50", "20", "0"}));
+  data = DonneesFretteesPartie(*GetPartStaffRecord(staff));
+  EXPECT_EQ(data->strings[0].pitch, 64);
+  EXPECT_EQ(data->strings[2].pitch, 55);
+  EXPECT_NE(tuning, 1001);
+  EXPECT_EQ(data->tuningId, 1001);
+  EXPECT_TRUE(Contains(Error("fret.Nope = 1"), "SetValue : Field 'Nope' unknown in FrettedTab"));
+  EXPECT_TRUE(Contains(Error("return fret.Nope"), "Method 'Nope' is not part of object FrettedTab"));
+  // Another kind of tablature, and the null object, read nil and take no write.
+  (*GetPartStaffRecord(staff))->partKind = 2000;
+  d->modified = 0;
+  EXPECT_EQ(Values("fret.NumberOfStrings = 3 return fret.NumberOfStrings, FrettedTab.NumberOfStrings"), (Texts{"nil", "nil"}));
+  EXPECT_EQ(d->modified, 0);
+  (*GetPartStaffRecord(staff))->partKind = 0;
 }
 
 // Objects whose element went away answer their type's message or nil and never read it.
