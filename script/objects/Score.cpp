@@ -96,6 +96,7 @@ int ScoreAddTemporaryStaff(ScriptState* L) {
 
 int ScoreInsertTarget(ScriptState* L) { return ScriptInsertTarget(L, ScoreSelf(L)); }
 int ScoreInsertBarAction(ScriptState* L) { return ScriptInsertBarAction(L, ScoreSelf(L)); }
+int ScoreNewFreeObject(ScriptState* L) { return ScriptNewFreeObject(L, ScoreSelf(L)); }
 int ScoreNewView(ScriptState* L) { return ScriptNewView(L, ScoreSelf(L)); }
 int ScoreGetCurrentView(ScriptState* L) {
   DocumentPartition* doc = ScoreSelf(L);
@@ -126,6 +127,7 @@ ScriptMethodRecord gScoreMethods[] = {
     {"AddTemporaryStaff", ScoreAddTemporaryStaff, 0},
     {"InsertTarget", ScoreInsertTarget, 0},
     {"InsertBarAction", ScoreInsertBarAction, 0},
+    {"NewFreeObject", ScoreNewFreeObject, 0},
     {"NewView", ScoreNewView, 0},
     {"GetCurrentView", ScoreGetCurrentView, 0},
     {"", nullptr, 0},

@@ -40,3 +40,5 @@ bool IsCommentDetached(const void* pointer);
 // The Score members Title, Composer and Remarks: the Comment of the document's title record
 // pushed (the read-only variant for a score protected by its author); -1 for another key.
 int ScriptPushScoreComment(ScriptState* state, DocumentPartition* doc, const char* key);
+// The Score method NewFreeObject (argument 1 the method value).
+int ScriptNewFreeObject(ScriptState* state, DocumentPartition* doc);

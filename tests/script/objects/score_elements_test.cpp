@@ -10,6 +10,7 @@
 
 #include "engine/drawing/Epellation.h"
 #include "engine/dynamics/ObjetsNuances.h"
+#include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/hooks/DialogHooks.h"
 #include "engine/score/ReglagesGraveurPartition.h"
 #include "engine/score/Clef.h"
@@ -400,6 +401,63 @@ TEST_F(ScoreElements, FrettedTabOfAStaffsTablature) {
   EXPECT_EQ(Values("fret.NumberOfStrings = 3 return fret.NumberOfStrings, FrettedTab.NumberOfStrings"), (Texts{"nil", "nil"}));
   EXPECT_EQ(d->modified, 0);
   (*GetPartStaffRecord(staff))->partKind = 0;
+}
+
+TEST_F(ScoreElements, FreeObjectsOfTheScorePages) {
+  prefix = "local s = FrontScore() ";
+  EXPECT_EQ(Values("local o = s.NewFreeObject(0) return o.Type, o.Text, o.Left, o.Top, o.Right, o.Bottom, "
+                   "o.IsEraseBackground, o.Next, o.PageNumber"),
+            (Texts{"0", "", "100", "0", "300", "200", "0", "nil", "1"}));
+  EXPECT_EQ(Values("local o = s.NewFreeObject(1) o.PageNumber = 0 local p0 = o.PageNumber o.PageNumber = 20000 "
+                   "o.Rotation = 370 local r = o.Rotation o.Rotation = -30 o.Text = 'Words' "
+                   "o.ViewIndex = 1 local v1 = o.ViewIndex o.ViewIndex = 0 o.IsEraseBackground = 1 "
+                   "return p0, o.PageNumber, r, o.Rotation, o.Type, o.Text, v1, o.ViewIndex, o.IsEraseBackground, "
+                   "o.Previous.Type"),
+            (Texts{"1", "9999", "10", "-30", "1", "", "-1", "0", "1", "0"}));
+  EXPECT_TRUE(Contains(Error("s.NewFreeObject(0).ViewIndex = 50"), "Impossible to set view #50 in a free text object"));
+  // The format follows the file name's extension.
+  struct Case {
+    const char* name;
+    const char* format;
+  };
+  for (const Case& c : {Case{"dir/Pic.PNG", "3"}, Case{"a.fpct", "7"}, Case{"plain", "1"}, Case{"x.svg", "8"}}) {
+    ASSERT_EQ(Script(std::string("last = s.NewFreeObject(1) last.RelatedFileName = '") + c.name + "'").code, 0);
+    const ObjetGraphiquePage* o = GetObjetGraphique(Score(), NbObjetsGraphiques(Score()) - 1);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(std::to_string(o->pictureFormat), c.format) << c.name;
+  }
+  EXPECT_EQ(Values("return last.RelatedFileName"), (Texts{"x.svg"}));
+  EXPECT_EQ(Values("local o = s.NewFreeObject(0) o.Text = 'Hello' local t = o.Text o.Type = 0 return t, o.Text"),
+            (Texts{"Hello", ""}));
+  // The collection by number; a name on it, or an object past the end, is refused.
+  const int32_t count = NbObjetsGraphiques(Score());
+  ASSERT_EQ(Script("all = s.NewFreeObject(0) all = nil").code, 0);
+  PushObjectTable(state, ScriptTagFreeObject(), d, static_cast<intptr_t>(-1));
+  lua_setglobal(state, "objects");
+  EXPECT_EQ(Values("return objects[1].Type, objects[0], objects[" + std::to_string(count + 2) + "]"),
+            (Texts{"0", "nil", "nil"}));
+  EXPECT_TRUE(Contains(Error("return objects.Type"), "Deprecated 'FreeObject' object"));
+  const int32_t before = NbObjetsGraphiques(Score());
+  EXPECT_EQ(Values("gone = s.NewFreeObject(0) local del = gone.Delete return del(), del()"), (Texts{"0", "0"}));
+  EXPECT_EQ(NbObjetsGraphiques(Score()), before);
+  EXPECT_TRUE(Contains(Error("return gone.Type"), "Deprecated 'FreeObject' object"));
+}
+
+TEST_F(ScoreElements, FreeObjectRecordsAPicture) {
+  prefix = "local s = FrontScore() ";
+  EXPECT_EQ(Values("pic = s.NewFreeObject(0) local a = pic.BeginRecord(100, 50) local b = pic.BeginRecord(100, 50) "
+                   "pic.EndRecord() pic.EndRecord() return a, b, pic.Type"),
+            (Texts{"1", "0", "1"}));
+  const ObjetGraphiquePage* o = GetObjetGraphique(Score(), NbObjetsGraphiques(Score()) - 1);
+  ASSERT_NE(o, nullptr);
+  EXPECT_NE(o->data, nullptr);
+  EXPECT_TRUE(o->pictureFormat == 1 || o->pictureFormat == 7);
+  // A recording whose object went away ends without writing into the list.
+  const int32_t count = NbObjetsGraphiques(Score());
+  EXPECT_EQ(Values("local o = s.NewFreeObject(0) local stop = o.EndRecord local r = o.BeginRecord(10, 10) "
+                   "o.Delete() stop() return r"),
+            (Texts{"1"}));
+  EXPECT_EQ(NbObjetsGraphiques(Score()), count);
 }
 
 // Objects whose element went away answer their type's message or nil and never read it.
