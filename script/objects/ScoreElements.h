@@ -29,6 +29,7 @@ void CollectStaffElementKeywords(int32_t tag);
 int ScriptStaffInsertBarSetting(ScriptState* state);
 int ScriptStaffAddDynamic(ScriptState* state);
 int ScriptStaffAddCurve(ScriptState* state);
+int ScriptStaffAddDiagram(ScriptState* state);
 // The Dynamic {staff, index} (-1 the staff's list).
 void ScriptPushStaffDynamic(ScriptState* state, PorteeHandle staff, int32_t index);
 // The Curve of the staff's curve `index` (-1 the staff's collection).
@@ -42,3 +43,5 @@ bool IsCommentDetached(const void* pointer);
 int ScriptPushScoreComment(ScriptState* state, DocumentPartition* doc, const char* key);
 // The Score method NewFreeObject (argument 1 the method value).
 int ScriptNewFreeObject(ScriptState* state, DocumentPartition* doc);
+// The Diagram placed on the staff at `index` (-1 the staff's collection).
+void ScriptPushStaffDiagram(ScriptState* state, PorteeHandle staff, int32_t index);

@@ -117,6 +117,7 @@ ScriptMethodRecord gStaffMethods[] = {
     {"InsertBarSetting", ScriptStaffInsertBarSetting, 0},
     {"AddDynamic", ScriptStaffAddDynamic, 0},
     {"AddCurve", ScriptStaffAddCurve, 0},
+    {"AddDiagram", ScriptStaffAddDiagram, 0},
     {"", nullptr, 0},
 };
 

@@ -1,6 +1,7 @@
 // The Staff type's members that hand out the score-element objects of the staff.
 #include <lua5.1/lua.hpp>
 
+#include "engine/chords/Chords.h"
 #include "engine/dynamics/ObjetsNuances.h"
 #include "engine/playback/CourbesEffets.h"
 #include "engine/score/ReglagesPortee.h"
@@ -10,7 +11,7 @@
 namespace {
 const char* const kStaffElementMembers[] = {"BarSettings", "FirstBarSetting", "LastBarSetting", "NumberOfDynamics",
                                             "Dynamics", "FirstDynamic", "LastDynamic", "Curves", "FirstCurve",
-                                            "LastCurve", nullptr};
+                                            "LastCurve", "Diagrams", "FirstDiagram", "LastDiagram", nullptr};
 
 int StaffElementFind(const char* key) {
   for (int i = 0; kStaffElementMembers[i] != nullptr; ++i)
@@ -33,7 +34,8 @@ bool IsScriptStaffElementMember(const char* key) { return StaffElementFind(key) 
 int ScriptStaffReadElementMember(ScriptState* L, PorteeHandle staff, const char* key) {
   const int member = StaffElementFind(key);
   const int32_t dynamics = member >= 3 && member <= 6 ? NbNuances(staff) : 0;
-  const int32_t curves = member >= 7 ? NbCourbesPortee(staff) : 0;
+  const int32_t curves = member >= 7 && member <= 9 ? NbCourbesPortee(staff) : 0;
+  const int32_t diagrams = member >= 10 ? NbDiagrammes(staff) : 0;
   switch (member) {
     case 0: ScriptPushBarSetting(L, staff, -1); return 1;
     case 1: return StaffPushBarSettingEntry(L, staff, 0, 1);
@@ -50,6 +52,12 @@ int ScriptStaffReadElementMember(ScriptState* L, PorteeHandle staff, const char*
     case 9:
       if (curves == 0) return 0;
       ScriptPushStaffCurve(L, staff, member == 8 ? 0 : curves - 1);
+      return 1;
+    case 10: ScriptPushStaffDiagram(L, staff, -1); return 1;
+    case 11:
+    case 12:
+      if (diagrams == 0) return 0;
+      ScriptPushStaffDiagram(L, staff, member == 11 ? 0 : diagrams - 1);
       return 1;
     default: return -1;
   }

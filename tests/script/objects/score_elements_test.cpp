@@ -8,6 +8,7 @@
 
 #include <lua5.1/lua.hpp>
 
+#include "engine/diagrams/Diagrammes.h"
 #include "engine/drawing/Epellation.h"
 #include "engine/dynamics/ObjetsNuances.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
@@ -458,6 +459,35 @@ TEST_F(ScoreElements, FreeObjectRecordsAPicture) {
                    "o.Delete() stop() return r"),
             (Texts{"1"}));
   EXPECT_EQ(NbObjetsGraphiques(Score()), count);
+}
+
+TEST_F(ScoreElements, DiagramsPlacedDuplicatedAndGlobal) {
+  EXPECT_EQ(Values("local g = st.AddDiagram(40320, 10) g.AreaLeft = 2000000000 local far = g.AreaLeft g.AreaLeft = 40320 "
+                   "g.FingerColor = 300 g.ChordNumber = 12 g.ChordName = 'Am7' "
+                   "return g.AreaLeft, g.AreaRight, g.AreaTop, g.AreaBottom, far, g.FingerColor, g.ChordNumber, "
+                   "g.ChordName, g.Index, g.IsLocal, st.Diagrams[1] == g, st.Diagrams[2], st.FirstDiagram.Index, "
+                   "st.LastDiagram.Index, g.Next"),
+            (Texts{"40320", "120960", "10", "30", "1612638720", "255", "10", "Am7", "1", "0", "true", "nil", "1", "1",
+                   "nil"}));
+  // A copy in the staff's own list: local, without an index, its placement fields not kept.
+  EXPECT_EQ(Values("local c = st.FirstDiagram.Duplicate() c.FingerColor = 9 "
+                   "return c.IsLocal, c.Index, c.ChordName, c.FingerColor, c.Delete(), c.ChordName"),
+            (Texts{"1", "nil", "Am7", "0", "0", "nil"}));
+  EXPECT_EQ((*staff)->staffChords == nullptr ? 0 : GetNbAccords((*staff)->staffChords), 0);
+  EXPECT_EQ(Values("local c = st.FirstDiagram.Duplicate() return c.AddFinger(1, 6), c.AddFinger(2, 5), c.AddFinger(3, 4), "
+                   "c.AddFinger(4, 3), c.AddFinger(5, 2), c.NumberOfFingers, c.GetFinger(1)"),
+            (Texts{"1", "1", "1", "1", "0", "4", "1", "6", "6"}));
+  EXPECT_EQ(Values("local c = st.FirstDiagram return c.GetFinger(2)"), (Texts{"0", "0", "0"}));
+  EXPECT_EQ(Values("return st.FirstDiagram.GetCellFromString(7)"), (Texts{"-2", "-1"}));
+  // Entries of the global library are read only.
+  PushObjectTable(state, ScriptTagDiagram(), nullptr, static_cast<intptr_t>(0));
+  lua_setglobal(state, "global");
+  EXPECT_TRUE(Contains(Error("global.ChordName = 'C'"), "'ChordName' cannot be used on a diagram belonging to a global database"));
+  PushObjectTable(state, ScriptTagDiagram(), staff, static_cast<intptr_t>(-5));
+  lua_setglobal(state, "staffGlobal");
+  EXPECT_TRUE(Contains(Error("staffGlobal.ChordName = 'C'"), "duplicate it using diagram.Duplicate()"));
+  EXPECT_EQ(Values("local del = staffGlobal.Delete return del and del() or 0"), (Texts{"0"}));
+  EXPECT_EQ(Values("return st.FirstDiagram.Delete(), st.FirstDiagram"), (Texts{"1", "nil"}));
 }
 
 // Objects whose element went away answer their type's message or nil and never read it.
