@@ -1,5 +1,5 @@
 // A script chosen in the Scripts menu changes the key, a clef and a tempo mark of a MusicXML
-// score written by hand: the screen changes, and the saved native file and the MusicXML export
+// score written by hand and adds a chord diagram: the screen changes, and the saved native file and the MusicXML export
 // hold the changes.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "acceptance/Seance.h"
+#include "engine/diagrams/DiagrammesPortee.h"
 #include "engine/drawing/Epellation.h"
 #include "engine/dynamics/ObjetsNuances.h"
 #include "engine/score/Document.h"
@@ -72,6 +73,7 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuChangesKeyClefAndTempoThatAreSavedAn
                                              "  local d = st.Dynamics[i]\n"
                                              "  if d.TempoValue == 96.5 then d.TempoValue = 80 end\n"
                                              "end\n"
+                                             "st.AddDiagram(40320, 10).ChordName = \"Bb\"\n"
                                              "Application.UpdateScores()\n";
   const Image avant = OuvreEtAgrandit(s, source);
   ASSERT_GT(avant.width, 0) << s.p.TexteErreurs();
@@ -116,6 +118,11 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuChangesKeyClefAndTempoThatAreSavedAn
       if (n->Type == 22) tempo = n->StartValue == 80 && n->EndValue == 0;
     }
     EXPECT_TRUE(tempo) << "the tempo mark of 80";
+    const DiagrammePortee* g = GetDiagrammePorteeObjet(st, 0);
+    ASSERT_NE(g, nullptr) << "the chord diagram";
+    EXPECT_EQ(g->AreaLeft, 40320);
+    EXPECT_EQ(g->AreaTop, 10);
+    EXPECT_STREQ(g->chord.name, "Bb");
   });
   EXPECT_TRUE(lu) << "the saved file does not read";
 
