@@ -317,6 +317,7 @@ int DiagramAddFinger(ScriptState* L) {
   const int32_t strings = a != nullptr && (a->chord.neck == 0 || GetNbCordesNeck(a->chord.neck) >= 0) ? GetNbCordesDiagramme(a) : -1;
   if (a == nullptr || strings < 0 || a->NumberOfFingers > 3 || !ScriptChangeScore(r.doc)) return DiagramNumber(L, 0);
   a = DiagramListEntry(r);
+  if (a == nullptr) return DiagramNumber(L, 0);
   int32_t fingerCase = GetIntArg(L, 2) - 1;
   fingerCase = fingerCase < 0 ? 0 : fingerCase > 64 ? 64 : fingerCase;
   int32_t first = strings - GetIntArg(L, 3);
@@ -338,6 +339,7 @@ int DiagramClearFingers(ScriptState* L) {
   AccordRecord* a = r.staff != nullptr && r.index < -1 ? DiagramListEntry(r) : nullptr;
   if (a == nullptr || !ScriptChangeScore(r.doc)) return 0;
   a = DiagramListEntry(r);
+  if (a == nullptr) return 0;
   std::memset(a->frets, 0, sizeof a->frets);
   a->firstFret = 0;
   a->NumberOfFingers = 0;
