@@ -265,6 +265,19 @@ int32_t ScriptNextBarSettingEntry(PorteeHandle staff, int32_t i, int32_t step) {
   return -1;
 }
 
+ScriptResolve ScriptResolveSettingsPlace(ScriptState* L, ScriptSettingsPlace* p) {
+  if (!IsScriptElementObject(L, 1) || GetObjectSlot(L, 1, 0) != gBarSettingType.tag) return ScriptResolve::kWrongEmbedding;
+  p->staff = static_cast<PorteeHandle>(GetObjectArg(L, 1, 1));
+  p->doc = FindScriptStaffDocument(p->staff);
+  const intptr_t measure = GetObjectSlot(L, 1, 2);
+  int32_t count = 0;
+  if (p->doc == nullptr || ScriptStaffSettings(p->staff, &count) == nullptr || measure < 0 || measure > INT16_MAX)
+    return ScriptResolve::kStale;
+  p->measure = static_cast<int32_t>(measure);
+  p->entry = GetIndexReglageAtMesure(p->staff, static_cast<int16_t>(measure));
+  return p->entry >= 0 ? ScriptResolve::kOk : ScriptResolve::kStale;
+}
+
 int VXGetValueBarSetting(ScriptState* L) {
   int32_t count = 0;
   PorteeHandle staff = lua_gettop(L) == 2 && IsScriptElementObject(L, 1) ? BarSettingStaffAt(L, 1, nullptr) : nullptr;

@@ -19,26 +19,8 @@ ClefTypeState gClefType;
 const char* const kClefReadable[] = {"Type", "LineOffset", "OctaveOffset", "BaseNote", "Scale", "IsDisplayStaffLines", nullptr};
 const char* const kClefWritable[] = {"Type", "LineOffset", "OctaveOffset", "Scale", "IsDisplayStaffLines", nullptr};
 
-struct ClefRef {
-  PorteeHandle staff = nullptr;
-  DocumentPartition* doc = nullptr;
-  int32_t measure = -1;
-  int32_t entry = -1;
-};
-
-// The entry in force at the object's measure (index 1); kWrongEmbedding before any other test.
-ScriptResolve ClefResolve(ScriptState* L, ClefRef* r) {
-  if (!IsScriptElementObject(L, 1) || GetObjectSlot(L, 1, 0) != ScriptTagBarSetting()) return ScriptResolve::kWrongEmbedding;
-  r->staff = static_cast<PorteeHandle>(GetObjectArg(L, 1, 1));
-  r->doc = FindScriptStaffDocument(r->staff);
-  const intptr_t measure = GetObjectSlot(L, 1, 2);
-  int32_t count = 0;
-  if (r->doc == nullptr || ScriptStaffSettings(r->staff, &count) == nullptr || measure < 0 || measure > INT16_MAX)
-    return ScriptResolve::kStale;
-  r->measure = static_cast<int32_t>(measure);
-  r->entry = GetIndexReglageAtMesure(r->staff, static_cast<int16_t>(measure));
-  return r->entry >= 0 ? ScriptResolve::kOk : ScriptResolve::kStale;
-}
+using ClefRef = ScriptSettingsPlace;
+ScriptResolve ClefResolve(ScriptState* L, ClefRef* r) { return ScriptResolveSettingsPlace(L, r); }
 
 ClefRecord& ClefOf(const ClefRef& r) {
   int32_t count = 0;

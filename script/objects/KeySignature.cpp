@@ -20,25 +20,8 @@ KeySignatureTypeState gKeySignatureType;
 
 const char* const kKeySignatureMembers[] = {"Name", "RelativeDisplay", nullptr};
 
-struct KeyRef {
-  PorteeHandle staff = nullptr;
-  DocumentPartition* doc = nullptr;
-  int32_t measure = -1;
-  int32_t entry = -1;
-};
-
-ScriptResolve KeyResolve(ScriptState* L, KeyRef* r) {
-  if (!IsScriptElementObject(L, 1) || GetObjectSlot(L, 1, 0) != ScriptTagBarSetting()) return ScriptResolve::kWrongEmbedding;
-  r->staff = static_cast<PorteeHandle>(GetObjectArg(L, 1, 1));
-  r->doc = FindScriptStaffDocument(r->staff);
-  const intptr_t measure = GetObjectSlot(L, 1, 2);
-  int32_t count = 0;
-  if (r->doc == nullptr || ScriptStaffSettings(r->staff, &count) == nullptr || measure < 0 || measure > INT16_MAX)
-    return ScriptResolve::kStale;
-  r->measure = static_cast<int32_t>(measure);
-  r->entry = GetIndexReglageAtMesure(r->staff, static_cast<int16_t>(measure));
-  return r->entry >= 0 ? ScriptResolve::kOk : ScriptResolve::kStale;
-}
+using KeyRef = ScriptSettingsPlace;
+ScriptResolve KeyResolve(ScriptState* L, KeyRef* r) { return ScriptResolveSettingsPlace(L, r); }
 
 // The object's check for the methods: the embedding error raised, false when it does not resolve.
 bool KeyMethodResolve(ScriptState* L, KeyRef* r) {

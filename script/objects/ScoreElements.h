@@ -6,6 +6,7 @@
 
 #include "engine/score/PorteeOps.h"
 #include "script/engine/ScriptEngine.h"
+#include "script/objects/ScriptFrame.h"
 
 struct DocumentPartition;
 struct PorteeDescription;
@@ -19,6 +20,16 @@ void ScriptPushBarSetting(ScriptState* state, PorteeHandle staff, int32_t measur
 int32_t ScriptBarSettingEntry(PorteeHandle staff, int32_t measure);
 // The first entry from i on, stepping by step, that is a bar setting of its own; -1 for none.
 int32_t ScriptNextBarSettingEntry(PorteeHandle staff, int32_t i, int32_t step);
+
+// The settings entry in force at the measure of a Clef or KeySignature object (index 1: slot 0
+// the embedding tag, which must be BarSetting's, slot 1 the staff, slot 2 the measure).
+struct ScriptSettingsPlace {
+  PorteeHandle staff = nullptr;
+  DocumentPartition* doc = nullptr;
+  int32_t measure = -1;
+  int32_t entry = -1;
+};
+ScriptResolve ScriptResolveSettingsPlace(ScriptState* state, ScriptSettingsPlace* place);
 
 // Staff members handing out these objects: the result count, or -1 when the key names none.
 int ScriptStaffReadElementMember(ScriptState* state, PorteeHandle staff, const char* key);
