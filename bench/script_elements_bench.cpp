@@ -5,6 +5,8 @@
 // then `Application.UpdateScores()` (aim: one recompute, not one per write).
 #include <benchmark/benchmark.h>
 
+#include "BenchScripts.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -37,11 +39,7 @@ constexpr int32_t kElementsStaves = 40;
 DocumentPartition* ElementsBenchDocument() {
   static DocumentPartition* doc = nullptr;
   if (doc != nullptr) return doc;
-  InstalleHooksMoteur();
-  InstallShellHooks();
-  const char* dir = std::getenv("TESSARO_BINARY_DIR");
-  if (dir != nullptr) OpenResFile((std::string(dir) + "/resources/Tessaro.rsr").c_str());
-  doc = CreeFenetreDocument(0);
+  doc = NewScriptBenchWindow();
   if (doc == nullptr) return nullptr;
   PartitionHandle score = doc->currentScore;
   while ((*score)->staffCount < kElementsStaves) AjoutePorteeAvecClef(score, 0, 1);
@@ -85,12 +83,7 @@ void RunElementsScript(benchmark::State& state, const std::string& body, int64_t
     state.SkipWithError("no document");
     return;
   }
-  ScriptState* s = NewScriptState(true, false);
-  const std::string text = "local s = FrontScore() local x\n" + body;
-  for (auto _ : state)
-    if (RunScriptText(s, text.data(), text.size(), "=bench") != 0) state.SkipWithError(LastScriptErrorReport());
-  state.SetItemsProcessed(state.iterations() * items);
-  CloseScriptState(s);
+  RunScriptBench(state, std::string("local s = FrontScore() local x\n") + body, items);
 }
 
 // Per staff: 250 bar settings, 2000 dynamics.
