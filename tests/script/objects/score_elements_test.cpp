@@ -10,6 +10,7 @@
 
 #include "engine/diagrams/Diagrammes.h"
 #include "engine/drawing/Epellation.h"
+#include "engine/drawing/GrilleAccords.h"
 #include "engine/dynamics/ObjetsNuances.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/hooks/DialogHooks.h"
@@ -488,6 +489,41 @@ TEST_F(ScoreElements, DiagramsPlacedDuplicatedAndGlobal) {
   EXPECT_TRUE(Contains(Error("staffGlobal.ChordName = 'C'"), "duplicate it using diagram.Duplicate()"));
   EXPECT_EQ(Values("local del = staffGlobal.Delete return del and del() or 0"), (Texts{"0"}));
   EXPECT_EQ(Values("return st.FirstDiagram.Delete(), st.FirstDiagram"), (Texts{"1", "nil"}));
+}
+
+TEST_F(ScoreElements, ChordsOfTheChordGrid) {
+  (*Score())->measureCount = 12;
+  SetNbCasesGrille(Score(), 12);
+  ASSERT_GE((*Score())->chordGridCount, 2);
+  auto chordAt = [&](const char* name, int32_t bar, int32_t position) {
+    PushObjectTable(state, ScriptTagChord(), d, static_cast<intptr_t>(bar), static_cast<intptr_t>(position));
+    lua_setglobal(state, name);
+  };
+  chordAt("first", 0, 0);
+  chordAt("fourth", 0, 3);
+  chordAt("bar", 0, -1);
+  chordAt("later", 1, 5);
+  chordAt("second", 1, 0);
+  prefix = "";
+  // Naming position 4 of a one-chord bar grows the bar with copies of its last chord.
+  EXPECT_EQ(Values("first.Name = 'C' fourth.Name = 'G7' "
+                   "return bar[2].Name, bar[3].Name, fourth.Name, fourth.User, fourth.PositionInBar, fourth.BarNumber"),
+            (Texts{"C", "C", "G7", "1", "4", "1"}));
+  EXPECT_EQ(Values("bar[4].Delete() return bar[1].TimePosition, bar[2].TimePosition, bar[3].TimePosition, bar[4].Name"),
+            (Texts{"0", "53760", "107520", "nil"}));
+  EXPECT_EQ(Values("first.Octave = 9 local high = first.Octave first.Inversion = 12 "
+                   "return high, first.Inversion, later.Name, later.Split, second.Split()"),
+            (Texts{"4", "8", "nil", "nil", "1"}));
+  const CaseGrille* grid = reinterpret_cast<const CaseGrille*>(*(*Score())->chordGrid);
+  EXPECT_EQ(grid[0].chords[0].Octave, 5);
+  EXPECT_EQ(grid[1].count, 2);
+  EXPECT_EQ(Values("local only = 0 for i = 1, 20 do only = first.Split() end return only, bar[16].Name, first.Delete()"),
+            (Texts{"0", "C", "1"}));
+  // A bar copied whole into another bar; a single chord into a whole bar is refused.
+  chordAt("target", 1, -1);
+  EXPECT_EQ(Values("return bar.CopyTo(target), first.CopyTo(target), target[15].Name"), (Texts{"1", "0", "C"}));
+  EXPECT_TRUE(Contains(Error("first.BarNumber = 3"), "You cannot set the 'BarNumber' member of a 'Chord' object"));
+  EXPECT_TRUE(Contains(Error("bar.Name = 'D'"), "Field 'Name' : deprecated 'Chord' object."));
 }
 
 // Objects whose element went away answer their type's message or nil and never read it.
