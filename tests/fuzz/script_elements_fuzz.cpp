@@ -1,8 +1,8 @@
 // Fuzz entry point of the score-element script types: the bytes opened as a native score the way
 // File > Open reads one, in a score window of its own, then a fixed script walks every staff's
-// bar settings (with their clefs and keys), dynamics and curves, reads each member and writes
-// the readable values back, through the real interpreter: a stale or odd record answers by a
-// message or nil.
+// bar settings (with their clefs and keys), dynamics, chord diagrams and curves, reads each
+// member and writes the readable values back, through the real interpreter: a stale or odd
+// record answers by a message or nil.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -38,6 +38,8 @@ const char kElementsFuzzScript[] =
     "local dyn = {'Index', 'Type', 'AreaLeft', 'AreaRight', 'AreaTop', 'AreaBottom', 'Color', 'RGBColor', 'Title',\n"
     "             'TitleFont', 'TitleFace', 'TitleSize', 'TitleColor', 'Rotation', 'AppliedTo', 'Value', 'StartValue',\n"
     "             'EndValue', 'TempoValue', 'TempoReferenceNote', 'Scale', 'TempoCurvePoint1', 'TempoCurvePoint2'}\n"
+    "local diagram = {'Index', 'ChordNumber', 'IsLocal', 'ChordName', 'NumberOfStrings', 'AreaLeft', 'AreaRight',\n"
+    "                 'AreaTop', 'AreaBottom', 'FingerColor', 'StringValue', 'NumberOfFingers'}\n"
     "local curve = {'Type', 'MinValue', 'MaxValue', 'IsDiscrete', 'Color', 'IsActive', 'IsGlobal', 'MidiCommand',\n"
     "               'NumberOfValues'}\n"
     "local s = FrontScore()\n"
@@ -54,6 +56,12 @@ const char kElementsFuzzScript[] =
     "  for i = 1, math.min(st.NumberOfDynamics or 0, 256) do\n"
     "    local d = st.Dynamics[i]\n"
     "    if d then visit(d, dyn) pcall(function() return d.GetActivationState(1) end) end\n"
+    "  end\n"
+    "  local g, j = st.FirstDiagram, 0\n"
+    "  while g and j < 64 do\n"
+    "    visit(g, diagram)\n"
+    "    pcall(function() return g.GetFinger(1), g.GetCellFromString(1), g.GetFingerNumberForString(1) end)\n"
+    "    g, j = g.Next, j + 1\n"
     "  end\n"
     "  local c, k = st.FirstCurve, 0\n"
     "  while c and k < 64 do\n"
