@@ -6,6 +6,8 @@
 // (aim: under 1 us a call).
 #include <benchmark/benchmark.h>
 
+#include "BenchScripts.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -28,11 +30,7 @@ namespace {
 DocumentPartition* MembersBenchDocument() {
   static DocumentPartition* doc = nullptr;
   if (doc != nullptr) return doc;
-  InstalleHooksMoteur();
-  InstallShellHooks();
-  const char* dir = std::getenv("TESSARO_BINARY_DIR");
-  if (dir != nullptr) OpenResFile((std::string(dir) + "/resources/Tessaro.rsr").c_str());
-  doc = CreeFenetreDocument(0);
+  doc = NewScriptBenchWindow();
   if (doc == nullptr) return nullptr;
   PartitionHandle score = doc->currentScore;
   while ((*score)->staffCount < 40) AjoutePorteeAvecClef(score, 0, 1);
@@ -56,12 +54,7 @@ void RunMembersScript(benchmark::State& state, const std::string& body, int64_t 
     state.SkipWithError("no document");
     return;
   }
-  ScriptState* s = NewScriptState(true, false);
-  const std::string text = "local s = FrontScore() local st = s.FirstStaff.Next local x\n" + body;
-  for (auto _ : state)
-    if (RunScriptText(s, text.data(), text.size(), "=bench") != 0) state.SkipWithError(LastScriptErrorReport());
-  state.SetItemsProcessed(state.iterations() * items);
-  CloseScriptState(s);
+  RunScriptBench(state, std::string("local s = FrontScore() local st = s.FirstStaff.Next local x\n") + body, items);
 }
 
 void RunMembersLoop(benchmark::State& state, const char* body) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/filedialogs/FileDialogs.h"
+#include "app/shell/DialogueGraveur.h"
 #include "app/shell/FenetresDocuments.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
@@ -875,5 +876,6 @@ bool DialogueObjetsPage(DocumentPartition* doc, int32_t n, bool noUndo) {
 void InstalleDialogueObjetsPage() {
   DialogHooks h = GetDialogHooks();
   h.objetGraphique = [](DocumentPartition* doc, int32_t n) { return DialogueObjetsPage(doc, n, true); };
+  h.reglagesGraveur = [](ReglagesGraveur* settings) { return DialogueReglagesGraveur(nullptr, settings); };
   InstallDialogHooks(h);
 }

@@ -621,6 +621,9 @@ bool LitEvenements(PorteeHandle staff) {
       }
     }
     e.cachedStart = debut;
+    // A damaged length is held so that the staff's times stay within 32 bits.
+    if (EvtAvanceTemps(e) && static_cast<int64_t>(debut) + e.duration > INT32_MAX) e.duration = INT32_MAX - debut;
+    if (EvtAvanceTemps(e) && static_cast<int64_t>(debut) + e.duration < 0) e.duration = -debut;
     debut = ProchainDebut(e);
     fin = std::max(fin, static_cast<int64_t>(e.cachedStart) + e.duration);
     ++gardes;

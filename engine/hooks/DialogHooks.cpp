@@ -78,6 +78,7 @@ const DialogHooks kDefauts = {
     .choixManche = SansChoixManche,
     .pagePreferences = SansPagePreferences,
     .modeleAccompagnement = [](PartitionHandle) { return false; },
+    .reglagesGraveur = [](ReglagesGraveur*) { return false; },
 };
 
 // Stays across resets: installed once by the shell.

@@ -18,6 +18,7 @@ struct NuanceRecord;
 struct DiagrammePortee;
 struct PartieAccord;
 struct ArmureRecord;
+struct ReglagesGraveur;
 
 // Members left out of an initialiser are null (the default).
 struct DialogHooks {
@@ -98,6 +99,9 @@ struct DialogHooks {
   // The model chooser without the new-score settings, then the chosen model's accompaniment
   // applied to the score; true when applied (default: false).
   bool (*modeleAccompagnement)(PartitionHandle score) = nullptr;
+  // The engraver settings dialog on a record, without a document: true for OK, the record then
+  // edited (default: false, the record unchanged).
+  bool (*reglagesGraveur)(ReglagesGraveur* settings) = nullptr;
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.

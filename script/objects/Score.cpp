@@ -18,6 +18,7 @@
 #include "engine/score/Recalcul.h"
 #include "engine/score/TimeModel.h"
 #include "script/objects/ScoreAccess.h"
+#include "script/objects/ScoreElements.h"
 #include "script/objects/ScoreMethods.h"
 #include "script/objects/ScriptFrame.h"
 #include "script/objects/ScriptTypes.h"
@@ -94,6 +95,8 @@ int ScoreAddTemporaryStaff(ScriptState* L) {
 }
 
 int ScoreInsertTarget(ScriptState* L) { return ScriptInsertTarget(L, ScoreSelf(L)); }
+int ScoreInsertBarAction(ScriptState* L) { return ScriptInsertBarAction(L, ScoreSelf(L)); }
+int ScoreNewFreeObject(ScriptState* L) { return ScriptNewFreeObject(L, ScoreSelf(L)); }
 int ScoreNewView(ScriptState* L) { return ScriptNewView(L, ScoreSelf(L)); }
 int ScoreGetCurrentView(ScriptState* L) {
   DocumentPartition* doc = ScoreSelf(L);
@@ -123,6 +126,8 @@ ScriptMethodRecord gScoreMethods[] = {
     {"AddStavesGroup", ScoreAddStavesGroup, 0},
     {"AddTemporaryStaff", ScoreAddTemporaryStaff, 0},
     {"InsertTarget", ScoreInsertTarget, 0},
+    {"InsertBarAction", ScoreInsertBarAction, 0},
+    {"NewFreeObject", ScoreNewFreeObject, 0},
     {"NewView", ScoreNewView, 0},
     {"GetCurrentView", ScoreGetCurrentView, 0},
     {"", nullptr, 0},
@@ -211,19 +216,25 @@ DocumentPartition* ScriptScoreSelf(ScriptState* L) {
 //   metronome instrument is added, the general playback settings are not reset), `FrontScore` (it
 //   does not bring a given score forward) and `GetAlreadyOpenedScore`; the members of its reading
 //   and writing tables (the bar-action, free-object, view-end, staves-group, instrument,
-//   page-setup, comment, engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
+//   page-setup, engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
 //   printed-page, pause and MIDI-duration members are missing, `CurrentDisplayDpi`,
 //   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
 //   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,
 //   `AddTemporaryStaff` (its staves removed when the state closes), `InsertTarget`, `NewView` and
 //   `GetCurrentView`; `NewScoreFromTemplate` and the other methods are missing.
-int VXGetValueScore(ScriptState* state) { return ScriptFrameGet(state, kScoreFrame); }
+int VXGetValueScore(ScriptState* state) {
+  if (lua_gettop(state) == 2 && lua_type(state, 2) == LUA_TSTRING && IsScriptHandleObject(state, 1)) {
+    const int pushed = ScriptPushScoreComment(state, ScoreSelf(state), lua_tostring(state, 2));
+    if (pushed >= 0) return pushed;
+  }
+  return ScriptFrameGet(state, kScoreFrame);
+}
 
 // Least form: subsystem 35's handle type on a document: the global functions `NewScore` (no
 //   metronome instrument is added, the general playback settings are not reset), `FrontScore` (it
 //   does not bring a given score forward) and `GetAlreadyOpenedScore`; the members of its reading
 //   and writing tables (the bar-action, free-object, view-end, staves-group, instrument,
-//   page-setup, comment, engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
+//   page-setup, engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
 //   printed-page, pause and MIDI-duration members are missing, `CurrentDisplayDpi`,
 //   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
 //   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,
@@ -235,7 +246,7 @@ int VXSetValueScore(ScriptState* L) { return ScriptScoreWrite(L); }
 //   metronome instrument is added, the general playback settings are not reset), `FrontScore` (it
 //   does not bring a given score forward) and `GetAlreadyOpenedScore`; the members of its reading
 //   and writing tables (the bar-action, free-object, view-end, staves-group, instrument,
-//   page-setup, comment, engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
+//   page-setup, engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
 //   printed-page, pause and MIDI-duration members are missing, `CurrentDisplayDpi`,
 //   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
 //   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,

@@ -11,6 +11,7 @@
 #include "script/objects/SymbolObjects.h"
 #include "script/tools/KeywordDictionary.h"
 #include "script/objects/ScoreAccess.h"
+#include "script/objects/ScoreElements.h"
 #include "script/objects/ScriptFrame.h"
 #include "script/objects/ScriptTypes.h"
 #include "script/objects/StaffMembers.h"
@@ -113,6 +114,10 @@ ScriptMethodRecord gStaffMethods[] = {
     {"InsertRest", StaffInsertRest, 0},
     {"OverlayNote", StaffOverlayNote, 0},
     {"GetIndexedSymbol", StaffGetIndexedSymbol, 0},
+    {"InsertBarSetting", ScriptStaffInsertBarSetting, 0},
+    {"AddDynamic", ScriptStaffAddDynamic, 0},
+    {"AddCurve", ScriptStaffAddCurve, 0},
+    {"AddDiagram", ScriptStaffAddDiagram, 0},
     {"", nullptr, 0},
 };
 
@@ -182,6 +187,7 @@ int VXGetValueStaff(ScriptState* L) {
   const int member = StaffFindMember(key);
   if (member >= 0) return staff != nullptr ? StaffRead(L, staff, member) : 0;
   if (IsScriptStaffDrawingMember(key)) return staff != nullptr ? ScriptStaffReadMember(L, staff, key) : 0;
+  if (IsScriptStaffElementMember(key)) return staff != nullptr ? ScriptStaffReadElementMember(L, staff, key) : 0;
   if (PushMethodByName(L, VSToPointer(L, 1), key, gStaffMethods)) return 1;
   ScriptError("Member '%s' is not part of 'Staff' object type", key);
   return 0;
@@ -212,7 +218,7 @@ int VXSetValueStaff(ScriptState* L) {
     if ((*staff)->score != nullptr) InvalideCalculsPartition((*staff)->score, 2);
     return 0;
   }
-  if (StaffFindMember(key) >= 0 || IsScriptStaffDrawingMember(key) || IsScriptKnownKeyword(gStaffType.tag, key, kKeywordKindMember, kKeywordAccessRead)) {
+  if (StaffFindMember(key) >= 0 || IsScriptStaffDrawingMember(key) || IsScriptStaffElementMember(key) || IsScriptKnownKeyword(gStaffType.tag, key, kKeywordKindMember, kKeywordAccessRead)) {
     ScriptErrorCannotSet("Staff", key);
     return 0;
   }
@@ -234,4 +240,5 @@ void CollectKeywordsStaff(ScriptState*) {
   static const char* const kTitle[] = {"Title", nullptr};
   CollectScriptTypeKeywords({gStaffType.tag, {kStaffReadable}, {kTitle}, gStaffMethods, nullptr});
   CollectStaffMemberKeywords(gStaffType.tag);
+  CollectStaffElementKeywords(gStaffType.tag);
 }

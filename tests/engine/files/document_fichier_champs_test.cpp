@@ -639,3 +639,28 @@ TEST_F(DocumentFichier, OldLyricLineMasksBecomeHiddenLyricLinesAtLoad) {
 }
 
 }  // namespace
+
+// Lengths a damaged file gives, that would carry the staff's times past 32 bits either way,
+// are held at the reader: every start and the end stay the sums the look-ups compute.
+TEST_F(DocumentFichier, DamagedLengthsKeepTheStaffTimesWithin32Bits) {
+  DocumentPartition* d = Nouveau();
+  PorteeHandle s = PorteeNotes(d->currentScore, {60, 62, 64, 65});
+  auto* e = reinterpret_cast<EvenementRecord*>(*(*s)->events);
+  e[0].duration = -5;
+  e[1].duration = 2000000000;
+  e[2].duration = 2000000000;
+  e[3].duration = -2100000000;
+  DocumentPartition* lu = Charge(Sauve(d, false));
+  ASSERT_NE(lu, nullptr);
+  PorteeHandle t = (*lu->currentScore)->staves[0];
+  ASSERT_EQ((*t)->eventCount, 4);
+  const auto* r = reinterpret_cast<const EvenementRecord*>(*(*t)->events);
+  EXPECT_EQ(r[0].duration, 0);
+  EXPECT_EQ(r[1].duration, 2000000000);
+  EXPECT_EQ(r[2].cachedStart, 2000000000);
+  EXPECT_EQ(static_cast<int64_t>(r[2].cachedStart) + r[2].duration, INT32_MAX);
+  EXPECT_EQ(r[3].cachedStart, INT32_MAX);
+  EXPECT_EQ(r[3].duration, -2100000000);
+  InvalideDebutsEvenements(t, 0);
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(r[i].cachedStart, GetDebutEvenement(t, i)) << i;
+}
