@@ -9,6 +9,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PrefixeTexteStyle.h"
 #include "engine/text/OSTTEXT.h"
+#include "player/EmbeddedPlayer.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -125,3 +126,5 @@ bool PositionCaractereParoles(PorteeHandle staff, Handle table, int32_t offset, 
   *last = m.compteur + 1 < m.nItems ? m.e.debutJoue + m.items[m.compteur + 1].temps - 1 : m.e.finJoue - 1;
   return true;
 }
+
+void InstalleSuiviParolesPlayer() { InstalleRappelsParolesPlayer(RappelsParolesPlayer{SyllabeAuTemps, PositionCaractereParoles}); }

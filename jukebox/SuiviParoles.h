@@ -17,3 +17,5 @@ int32_t SyllabeAuTemps(PorteeHandle staff, int32_t time, int16_t* length, Handle
 int32_t SyllabeCouranteKaraoke(PorteeHandle staff, int32_t time, int16_t* length, Handle table);
 // The ticks of the syllable that holds the text offset; false when no syllable starts there.
 bool PositionCaractereParoles(PorteeHandle staff, Handle table, int32_t offset, int32_t* first, int32_t* last);
+// Gives the embedded player's lyrics view these lookups.
+void InstalleSuiviParolesPlayer();

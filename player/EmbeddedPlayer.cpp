@@ -175,7 +175,7 @@ void PlayerClick(Point where) {
   switch (bouton) {
     case -1:
       // On no enabled button: the time slider, then the page.
-      if (ClickLyricsBar(p, where) || ClicDefilement(p, where) || EmbClicCurseurTemps(p, where) ||
+      if (ClickLyricsBar(p, where) || ClickLyricsHeader(p, where) || ClickLyricsText(p, where) || ClicDefilement(p, where) || EmbClicCurseurTemps(p, where) ||
           ClicClavierPlayer(p, where))
         return;
       ClicLogo(p, where);

@@ -11,6 +11,7 @@ struct DocumentPartition;
 struct TERec;
 struct IxelWindowRecord;
 struct PortRecord;
+struct PorteeRecord;
 
 // A button of the player's toolbar: laid out and hit only when visible, pressed only when
 // enabled too; `slot` is its place among the visible buttons.
@@ -84,6 +85,10 @@ struct PlayerInstance {
   TERec** lyricsText;           // the lyrics staff's text, owned; null when not built
   Handle lyricsAux;             // its bars' timing ('tkar' EntreeParoles), owned
   int32_t lyricsCountDown;      // the count-down's total in ms, 0 when none
+  Rect lyricsCountDownRect;     // the count-down box shown, empty when none
+  uint8_t lyricsCountDownDeferred, lyricsCountDownPending;  // erasing waits for the caller
+  int32_t lyricsScroll;         // smooth scroll still to run, in pixels (negative: up)
+  int32_t loopTimeStart, loopTimeEnd;  // the lyrics selection's loop in ticks, -1 none
   uint8_t linearView;
   uint8_t mixerShown;
   uint8_t mixerHasJoinedStaves; // some staff is joined to the next: the show-all switch exists
@@ -542,8 +547,31 @@ Rect LyricsTextRect(const PlayerInstance* instance);
 int16_t GetLyricsBalance();
 void SetLyricsBalance(int32_t balance, bool on);
 bool ApplyLyricsBalance(PlayerInstance* instance);
-// The follow step of lyrics mode (false outside it).
+// The follow step of lyrics mode (false outside it): the syllable sung at t (play ticks)
+// highlighted, the count-down, the smooth scroll and the header band.
 bool FollowLyrics(PlayerInstance* instance, int32_t t);
+// The highlighted characters [first, last] (-1 none) and the painted highlight.
+void PlageSurligneeParoles(int32_t* first, int32_t* last, Rect* painted);
+// Draws the count-down box before the next syllable, `remaining` ms away (<= 0 erases it).
+void CountDownLyrics(PlayerInstance* instance, int32_t remaining);
+// Redraws the text under the pending highlight and count-down rectangles, then empties them.
+void UpdateLyricsText(PlayerInstance* instance);
+void ResetLyricsHighlight();
+// The header band above the text for the time (drawn again only for a new time or forced).
+void DrawLyricsHeader(PlayerInstance* instance, bool force, int32_t t);
+// A click in the text: a selection whose syllables the play loops over, an empty one ends the
+// loop. A press on the header band's grip drags its height. True when taken.
+bool ClickLyricsText(PlayerInstance* instance, Point where);
+// The loop from the text's selection, as a click leaves it.
+void BoucleSelectionParoles(PlayerInstance* instance);
+bool ClickLyricsHeader(PlayerInstance* instance, Point where);
+// The syllable lookups, which the jukebox installs (none: the bar sung is highlighted).
+struct RappelsParolesPlayer {
+  int32_t (*syllabeAuTemps)(PorteeRecord** staff, int32_t time, int16_t* length, Handle table, int32_t* endMs,
+                            int32_t* waitMs);
+  bool (*positionCaractere)(PorteeRecord** staff, Handle table, int32_t offset, int32_t* first, int32_t* last);
+};
+void InstalleRappelsParolesPlayer(const RappelsParolesPlayer& rappels);
 // The count-down before the next syllable, r ms away: the seconds shown, -1 when none shows
 // (it starts only above 5 s, its total kept in *total).
 int32_t SecondesCompteARebours(int32_t* total, int32_t remaining);

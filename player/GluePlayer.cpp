@@ -55,6 +55,7 @@ void Redessine(PlayerInstance* p) {
 void OuvreCommeFermeture(PlayerInstance* p) {
   ClosePlayerDocument();
   p->loopStart = p->loopEnd = -1;
+  p->loopTimeStart = p->loopTimeEnd = -1;
 }
 
 }  // namespace
@@ -95,6 +96,7 @@ void InitPlugInInstance(PlayerInstance* p, void* host) {
   p->twoPagesAllowed = 1;
   p->rotateHidden = 1;
   p->loopStart = p->loopEnd = -1;
+  p->loopTimeStart = p->loopTimeEnd = -1;
   p->keyboardOctaves = 4;
   p->keyboardFirstOctave = 3;
   p->keyboardChannel = -1;
@@ -129,6 +131,7 @@ void ClosePlayerDocument() {
   p->documentReady = 0;
   p->durationMs = 0;
   p->loopStart = p->loopEnd = -1;
+  p->loopTimeStart = p->loopTimeEnd = -1;
   if (p->twoPages) p->fitMode = 2;
   if (p->playOrder != nullptr) p->playOrder = IxelDisposeHandle(p->playOrder);
   p->playOrderCount = 0;

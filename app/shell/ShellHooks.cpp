@@ -112,6 +112,7 @@
 #include "toolkit/images/IxelPortImages.h"
 #include "jukebox/ArchiveWeb.h"
 #include "jukebox/ExportVorWeb.h"
+#include "jukebox/SuiviParoles.h"
 #include "engine/rhythmband/BandeRythmes.h"
 #include "engine/editing/EnregistrementMidi.h"
 #include "engine/files/ProtectionDocument.h"
@@ -528,6 +529,7 @@ void InstallShellHooks() {
   InstalleDocumentSVG();
   InstalleRappelsExportGraphique(RappelsExportGraphique{AskFileNameSaveTyped, nullptr, MontrePalettes});
   InstalleExportVorWeb();
+  InstalleSuiviParolesPlayer();
   InstalleRappelsExportVideo(RappelsExportVideo{
       [](char* name, size_t size) { return AskSaveFileName(name, size, FourCC("DIGI")); },
       ChoisitApplication,

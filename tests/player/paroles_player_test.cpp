@@ -12,6 +12,8 @@
 #include "player/GluePlayer.h"
 #include "support/FilesAndPrograms.h"
 #include "support/SortiesLecture.h"
+#include "engine/playback/EtatLecture.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/text/IxelTextEdit.h"
 
 namespace {
@@ -81,9 +83,7 @@ TEST_F(ParolesPlayer, TheButtonShowsTheTextAndTheBalanceSetsTheVolumes) {
   ASSERT_NE(p->lyricsText, nullptr);
   EXPECT_GT((*p->lyricsText)->length, 8);
   EXPECT_EQ(KaraokeBarHeight(p), 34);
-  // The follow takes the time and highlights the bar being sung.
   EXPECT_TRUE(FollowLyrics(p, 10));
-  EXPECT_LT((*p->lyricsText)->selStart, (*p->lyricsText)->selEnd);
 
   // Lyrics staff 0, the other 1, both at their default 127.
   const struct {
@@ -103,6 +103,74 @@ TEST_F(ParolesPlayer, TheButtonShowsTheTextAndTheBalanceSetsTheVolumes) {
   ToggleLyricsMode(p);
   EXPECT_FALSE(FollowLyrics(p, 10));
   EXPECT_FALSE(ApplyLyricsBalance(p));
+}
+
+constexpr int32_t kNoireParoles = 40320;
+
+TEST_F(ParolesPlayer, TheFollowHighlightsEachSyllableAndGrowsTowardIt) {
+  ToggleLyricsMode(p);
+  ASSERT_NE(p->lyricsText, nullptr);
+  // Ticks, then the characters lit: the syllable without its trailing blank.
+  const struct {
+    int32_t t, first, last;
+  } cas[] = {{10, 0, 1}, {kNoireParoles + 10, 3, 4}, {3 * kNoireParoles, 9, 10}, {4 * kNoireParoles + 5, 12, 13},
+             {2 * kNoireParoles, 6, 7}};
+  for (const auto& c : cas) {
+    ASSERT_TRUE(FollowLyrics(p, c.t));
+    int32_t a = -2, b = -2;
+    Rect peint{};
+    PlageSurligneeParoles(&a, &b, &peint);
+    EXPECT_EQ(a, c.first) << c.t;
+    EXPECT_EQ(b, c.last) << c.t;
+    Rect cible{};
+    TEGetSelectionBounds(c.first, c.last + 1, &cible, p->lyricsText);
+    // The painted part starts short of the syllable and reaches it step by step, never past it.
+    EXPECT_LT(peint.right, cible.right) << c.t;
+    for (int k = 0; k < 80 && !EqualRect(&peint, &cible); ++k) {
+      ASSERT_TRUE(FollowLyrics(p, c.t));
+      PlageSurligneeParoles(nullptr, nullptr, &peint);
+      ASSERT_LE(peint.right, cible.right);
+      ASSERT_EQ(peint.top, cible.top);
+    }
+    EXPECT_TRUE(EqualRect(&peint, &cible)) << c.t;
+  }
+}
+
+TEST_F(ParolesPlayer, ASelectionLoopsItsSyllablesAndAnEmptyOneEndsTheLoop) {
+  ToggleLyricsMode(p);
+  ASSERT_NE(p->lyricsText, nullptr);
+  PartitionHandle score = p->document->currentScore;
+  const int16_t type = GetTypeLecture();
+  // "la la la la lo ...": the second and third syllables.
+  TESetSelect(3, 8, p->lyricsText);
+  BoucleSelectionParoles(p);
+  EXPECT_EQ(p->loopTimeStart, kNoireParoles);
+  EXPECT_EQ(p->loopTimeEnd, 3 * kNoireParoles - 1);
+  EXPECT_EQ((*score)->selectionStart, kNoireParoles);
+  EXPECT_EQ((*score)->selectionEnd, 3 * kNoireParoles);
+  EXPECT_EQ((*score)->playbackOptions[OptionBoucleLecture], 1);
+  EXPECT_EQ(GetTypeLecture(), 1);
+  TESetSelect(4, 4, p->lyricsText);
+  BoucleSelectionParoles(p);
+  EXPECT_EQ(p->loopTimeStart, -1);
+  EXPECT_EQ((*score)->playbackOptions[OptionBoucleLecture], 0);
+  EXPECT_EQ(GetTypeLecture(), type) << "the play kind given back";
+}
+
+TEST_F(ParolesPlayer, TheCountDownShowsBeforeALateFirstSyllable) {
+  const std::string path = dir.File("tard.abc");
+  // Three bars of rest (6 s at the default tempo) before the first syllable.
+  ASSERT_TRUE(testsupport::WriteFileText(path, "X:1\nT:Late\nM:4/4\nL:1/4\nK:C\nz4|z4|z4|cdef|\nw:la la la la\n"));
+  ASSERT_TRUE(PlayerLoadFile(path.c_str(), true));
+  PlugInDoDraw();
+  ToggleLyricsMode(p);
+  ASSERT_NE(p->lyricsText, nullptr);
+  ASSERT_TRUE(FollowLyrics(p, 10));
+  EXPECT_GT(p->lyricsCountDown, 5000);
+  EXPECT_FALSE(EmptyRect(&p->lyricsCountDownRect));
+  ASSERT_TRUE(FollowLyrics(p, 12 * kNoireParoles + 10));
+  EXPECT_TRUE(EmptyRect(&p->lyricsCountDownRect)) << "erased when the syllable starts";
+  EXPECT_EQ(p->lyricsCountDown, 0);
 }
 
 TEST_F(ParolesPlayer, ThePageButtonsChooseTheLyricsStaff) {

@@ -238,7 +238,7 @@ TEST_F(VuesPlayer, TheMixerPanelShowsItsRowsAndTheirSettings) {
   p->mixerShown = 0;
 }
 
-// The lyrics view: the sung staff's text on its page colour with the bar being sung highlighted,
+// The lyrics view: the sung staff's text on its page colour with the syllable being sung lit,
 // the karaoke bar below with its balance slider in the middle.
 TEST_F(VuesPlayer, TheLyricsViewShowsTheTextAndTheKaraokeBar) {
   const std::string chant = dir.File("chant.abc");
@@ -249,7 +249,8 @@ TEST_F(VuesPlayer, TheLyricsViewShowsTheTextAndTheKaraokeBar) {
   ToggleLyricsMode(p);
   ASSERT_NE(p->lyricsText, nullptr);
   Dessine();
-  EXPECT_TRUE(FollowLyrics(p, 10));
+  // The first syllable lit whole once the highlight has grown to it.
+  for (int k = 0; k < 30; ++k) EXPECT_TRUE(FollowLyrics(p, 10));
   // The follow repaints the text inside the pane's frame, which stays whole down its left edge.
   const Rect zone = RectZonePage(p);
   const testsupport::Image vue = Image();
