@@ -192,13 +192,29 @@ void PDFEndObject() {
 void PDFReplaceInOutput(const char* placeholder, const std::string& text, size_t from) {
   const size_t len = strlen(placeholder);
   std::string& o = gPdw.out;
-  for (size_t at = o.find(placeholder, from); at != std::string::npos; at = o.find(placeholder, at + text.size())) {
-    o.replace(at, len, text);
-    const int64_t delta = static_cast<int64_t>(text.size()) - static_cast<int64_t>(len);
-    for (int64_t& off : gPdw.offsets)
-      if (off > static_cast<int64_t>(at)) off += delta;
-    if (gPdw.pageStart > at) gPdw.pageStart = static_cast<size_t>(static_cast<int64_t>(gPdw.pageStart) + delta);
+  std::vector<size_t> found;
+  for (size_t at = o.find(placeholder, from); at != std::string::npos; at = o.find(placeholder, at + len))
+    found.push_back(at);
+  if (found.empty()) return;
+  // One pass: the output rebuilt, and every offset past n placeholders moved by n times the change.
+  std::string made;
+  made.reserve(o.size() + found.size() * text.size());
+  size_t copied = 0;
+  for (size_t at : found) {
+    made.append(o, copied, at - copied);
+    made += text;
+    copied = at + len;
   }
+  made.append(o, copied, std::string::npos);
+  o.swap(made);
+  const int64_t delta = static_cast<int64_t>(text.size()) - static_cast<int64_t>(len);
+  auto moved = [&](int64_t off) {
+    const auto before = std::lower_bound(found.begin(), found.end(), static_cast<size_t>(off)) - found.begin();
+    return off + delta * static_cast<int64_t>(before);
+  };
+  for (int64_t& off : gPdw.offsets)
+    if (off >= 0) off = moved(off);
+  gPdw.pageStart = static_cast<size_t>(moved(static_cast<int64_t>(gPdw.pageStart)));
 }
 
 int32_t PDFWritePage(const Rect* page) {
