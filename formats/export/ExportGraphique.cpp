@@ -623,17 +623,19 @@ bool ExporteDocumentPDF(Export& e, int32_t total) {
     arret = AvanceProgression(p - e.first + 1, 0);
   }
   FinProgression(0);
-  Handle pdf = PDFPagesEnd();
-  if (!ok || arret || pdf == nullptr) {
-    if (pdf != nullptr) IxelDisposeHandle(pdf);
+  LiberePortPage(e);
+  if (!ok || arret) {
+    PDFPagesDrop();
     return false;
   }
   char chemin[kTailleCheminExport] = "";
   bool ask = e.ask;
   FILE* f = OuvreFichierExportGraphique(e.kind, e.path, 0, chemin, &ask);
-  ok = f != nullptr && EcritHandle(pdf, f);
-  IxelDisposeHandle(pdf);
-  if (f == nullptr) return false;
+  if (f == nullptr) {
+    PDFPagesDrop();
+    return false;
+  }
+  ok = PDFPagesEndToFile(f) != 0;
   ok = (std::fclose(f) == 0) && ok;
   SetTypeFichierExport(e.kind, chemin);
   CopieChemin(e.path, chemin);

@@ -81,7 +81,7 @@ Handle SVGToPDF(Handle svg, const char* ident, const char* title, const char* au
   PDFBeginDocument(ident, title, author, subject);
   std::string rest;
   if (!SVGConvertToPDF(text.c_str(), nullptr, nullptr, false, true, progress, &rest)) {
-    PDFState() = PDFWriterState{};
+    PDFDropDocument();
     return nullptr;
   }
   return PDFEndDocument();
@@ -124,6 +124,10 @@ bool PDFPagesAdd(Handle svg) {
 }
 
 Handle PDFPagesEnd() { return PDFEndDocument(); }
+
+int16_t PDFPagesEndToFile(FILE* f) { return PDFEndDocumentToFile(f); }
+
+void PDFPagesDrop() { PDFDropDocument(); }
 
 void MultiPagePDFBegin() { PexReleaseMulti(); }
 
