@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -177,14 +178,30 @@ void PDFWriteFragmentTo(PDFDest d, const char* format, ...) {
 
 void PDFWriteNumberPrec(PDFDest d, int decimals, float v) {
   char t[64];
-  snprintf(t, sizeof t, "%.*f", decimals, static_cast<double>(v));
-  size_t n = strlen(t);
+  // to_chars with a precision writes what printf's "%.*f" writes.
+  const auto made = std::to_chars(t, t + sizeof t - 1, static_cast<double>(v), std::chars_format::fixed, decimals);
+  size_t n = 0;
+  if (made.ec == std::errc()) {
+    n = static_cast<size_t>(made.ptr - t);
+    t[n] = '\0';
+  } else {
+    snprintf(t, sizeof t, "%.*f", decimals, static_cast<double>(v));
+    n = strlen(t);
+  }
   if (strchr(t, '.') != nullptr) {
     while (n > 0 && t[n - 1] == '0') --n;
     if (n > 0 && t[n - 1] == '.') --n;
   }
-  t[n] = '\0';
-  PDFWriteFragmentTo(d, "%s ", t);
+  t[n] = ' ';
+  PdwTarget(d).append(t, n + 1);
+}
+
+void PDFWriteText(PDFDest d, const char* text) { PdwTarget(d) += text; }
+
+void PDFWriteTextLine(PDFDest d, const char* text) {
+  std::string& t = PdwTarget(d);
+  t += text;
+  t += '\n';
 }
 
 void PDFWriteNumber(PDFDest d, float v) { PDFWriteNumberPrec(d, 2, v); }

@@ -67,6 +67,9 @@ void PDFFlushResources();
 void PDFWriteLineTo(PDFDest d, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void PDFWriteFragmentTo(PDFDest d, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void PDFWriteNumber(PDFDest d, float v);
+// The text as it is, and the text with a line feed.
+void PDFWriteText(PDFDest d, const char* text);
+void PDFWriteTextLine(PDFDest d, const char* text);
 void PDFWriteNumberPrec(PDFDest d, int decimals, float v);
 std::string PDFEscapeString(const char* bytes, size_t length);
 // Deflated bytes, or false (out untouched) when compression fails.
