@@ -574,6 +574,7 @@ Handle DocumentPagesSVG(Export& e, int32_t first, int32_t last, int32_t total) {
       if (image != nullptr) KillPicture(reinterpret_cast<PicHandle>(image));
       arret = UserAbortRequested();
     }
+    LiberePortPage(e);
     IxelSVGEndDocument();
   }
   if (ok && !arret) return texte;
@@ -656,6 +657,7 @@ bool ExporteDocument(Export& e, int32_t total) {
     if (image != nullptr) KillPicture(reinterpret_cast<PicHandle>(image));
     arret = UserAbortRequested();
   }
+  LiberePortPage(e);
   if (!ok || arret) {
     DisposeEPSPageList(liste);
     return false;
