@@ -189,9 +189,9 @@ void SetPrintOption(PrintRecord* record, const char* name, const char* value) {
   AddPrintJobOption(record, name, value != nullptr ? value : "");
 }
 
-// Least form: the dialog shows the paper (the printer's "media" choices, else five common sizes),
-//   the orientation, the margins and the scale, with OK and Cancel; the printer list is missing,
-//   and the geometry is left to the caller (`ApplyPrintOptions`).
+// Least form: the dialog shows the printer (a pop-up of the printer list), the paper (that
+//   printer's "media" choices, else five common sizes), the orientation, the margins and the scale,
+//   with OK and Cancel; the geometry is left to the caller (`ApplyPrintOptions`).
 Boolean IxelPrStlDialog(PrintRecord* record) {
   IxelPrSetError(0);
   if (record == nullptr) return false;
