@@ -117,8 +117,11 @@ void PDFPagesBegin(const char* ident, const char* title, const char* author, con
 bool PDFPagesAdd(Handle svg) {
   PDFClearLists();
   if (svg == nullptr) return false;
-  if (PexText(svg).find("VorlanePageStart") == std::string::npos) IxelConvertOldSVGFormat(svg);
-  const std::string text = PexText(svg);
+  std::string text = PexText(svg);
+  if (text.find("VorlanePageStart") == std::string::npos) {
+    IxelConvertOldSVGFormat(svg);
+    text = PexText(svg);
+  }
   std::string rest;
   return SVGConvertToPDF(text.c_str(), nullptr, nullptr, false, true, nullptr, &rest);
 }
