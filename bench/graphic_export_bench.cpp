@@ -233,6 +233,9 @@ void GrandePartitionVectorielle(benchmark::State& state, int32_t kind, const cha
   state.counters["peak_MB"] = pic;
   state.counters["before_MB"] = avant;
   state.counters["reader_ms_per_page"] = pair / kPagesLues;
+  // A copy of the document for comparing builds.
+  if (const char* copie = std::getenv("TESSARO_BENCH_OUTPUT"))
+    std::filesystem::copy_file(fichier, std::string(copie) + "/" + nom, std::filesystem::copy_options::overwrite_existing, ec);
   LibereMiseEnPage(doc->currentScore);
   testsupport::LiberePartitionGravee(doc);
   std::filesystem::remove_all(Dossier(), ec);

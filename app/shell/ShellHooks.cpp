@@ -301,6 +301,16 @@ void InstalleHooksPagesShell() {
   apercu.fenetreVersApercu = FenetreVersApercu;
   apercu.optionsPage = [](DocumentPartition* doc, PageSetup* setup) { return DialogueMiseEnPage(doc, setup, 0, 1); };
   InstalleRappelsApercu(apercu);
+  // The preview's exports ask for a kind and a file as File > Export's graphic export does.
+  InstalleExportApercu([](DocumentPartition* doc, int16_t first, int16_t last) {
+    char chemin[kTailleCheminExport] = "";
+    int32_t kind = 0;
+    int16_t qualite = 90;
+    if (ChoisitFichierExportGraphique(doc, chemin, &kind, &qualite) == 0) return false;
+    const ReglagesExportGraphique& r = GetReglagesExportGraphique();
+    // The save dialog has asked before replacing a file.
+    return DoExportGraphiqueCustom(doc, kind, r.largeur, r.hauteur, r.dpi, chemin, first, last, qualite, false) == 1;
+  });
 
   RappelsMiseEnPage miseEnPage{};
   miseEnPage.formatPage = DialogueFormatPage;

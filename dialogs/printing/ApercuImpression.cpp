@@ -512,7 +512,7 @@ void PlaceFenetreApercu(DialogPtr dialog) {
                  false);
   IxelSizeWindow(w, largeur, hauteur, true);
   const int16_t croissance = static_cast<int16_t>(hauteur - (avant.bottom - avant.top));
-  for (int16_t i = 1; i <= 19; ++i) {
+  for (int16_t i = 1; i <= kItemExporteTout; ++i) {
     if (i == kItemApercu || i == kItemDefilementH || i == kItemDefilementV) continue;
     int16_t kind = 0;
     Handle h = nullptr;

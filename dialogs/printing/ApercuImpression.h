@@ -21,6 +21,8 @@ enum : int16_t {
   kItemDefilementV = 16,
   kItemOptionApercu = 17,
   kItemBrouillon = 18,
+  kItemExportePage = 19,
+  kItemExporteTout = 20,
 };
 constexpr int16_t kNbPoigneesApercu = 11;
 

@@ -20,6 +20,7 @@
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/score/Document.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/StateResets.h"
@@ -328,6 +329,9 @@ struct EditionApercu {
 };
 EditionApercu gEdition{};
 
+// Stays across resets: installed once by the shell.
+ExportePagesApercu gExportApercu = nullptr;
+
 int16_t ToucheEdition(DialogPtr, EventRecord* event) {
   if (gEdition.touche == nullptr || event == nullptr) return -1;
   const int32_t page = gEdition.touche(gEdition.doc, static_cast<int16_t>(event->message & 0xFF),
@@ -397,6 +401,8 @@ bool MontreApercu(DocumentPartition* doc, DessinePageImpression drawPage, Reglag
   SetDialogDefaultItem(d, kItemImprimerApercu);
   SetDialogCancelItem(d, kItemAnnulerApercu);
   SetTexteItem(d, kItemDestination, destination);
+  if (gExportApercu == nullptr || doc == nullptr)
+    for (int16_t i : {kItemExportePage, kItemExporteTout}) ActiveItem(d, i, 0);
   DefAfficheItem(d, kItemApercu, DessineItemApercu);
   DefAfficheItem(d, kItemIconeApercu, DessineIconeApercu);
   CreeControlesApercu(d, kItemZoomApercu, kItemDefilementH, kItemDefilementV);
@@ -429,6 +435,17 @@ bool MontreApercu(DocumentPartition* doc, DessinePageImpression drawPage, Reglag
         e.brouillon = !e.brouillon;
         SetValItem(d, item, e.brouillon ? 1 : 0);
         InvalItem(d, kItemApercu);
+        break;
+      case kItemExportePage:
+      case kItemExporteTout:
+        // The export lays the document out for itself: the page shown is recorded again after.
+        if (gExportApercu != nullptr && doc != nullptr) {
+          const bool tout = item == kItemExporteTout;
+          gExportApercu(doc, tout ? 1 : e.page, tout ? gContexteApercu.pages : e.page);
+          PreparePageApercu(d);
+          // The document's windows redrawn under the export may have painted over the dialog.
+          InvalWindowPortBounds(&d->window);
+        }
         break;
       case kItemApercu:
         if (gEdition.souris != nullptr) {
@@ -597,6 +614,8 @@ Handle PagesEnPostScript(DocumentPartition* doc, DessinePageImpression drawPage,
 void PoseEditionApercu(SourisApercuPage souris, ToucheApercuPage touche) {
   gEdition = EditionApercu{souris, touche, nullptr, gEdition.curseur, -1};
 }
+
+void InstalleExportApercu(ExportePagesApercu exporte) { gExportApercu = exporte; }
 
 void PoseCurseurApercu(CurseurApercuPage curseur) {
   gEdition.curseur = curseur;

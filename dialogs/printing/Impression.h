@@ -64,6 +64,11 @@ void PoseEditionApercu(SourisApercuPage souris, ToucheApercuPage touche);
 // the arrow. Set before DoPrint and dropped when it returns, as the editing is.
 using CurseurApercuPage = int16_t (*)(DocumentPartition* doc, const InfoPapier* info, Point page, int32_t number);
 void PoseCurseurApercu(CurseurApercuPage curseur);
+// The preview's exports: pages first to last of the document through the graphic export (its
+// kind and file asked by the shell); true when written. Installed once by the shell; without
+// it the preview's export buttons are disabled.
+using ExportePagesApercu = bool (*)(DocumentPartition* doc, int16_t first, int16_t last);
+void InstalleExportApercu(ExportePagesApercu exporte);
 // The number of pages `drawPage` answers for page 9999 (0 when none, or when the paper
 // cannot be drawn into an offscreen).
 int32_t ComptePagesImpression(DocumentPartition* doc, DessinePageImpression drawPage,

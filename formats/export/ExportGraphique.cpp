@@ -473,7 +473,44 @@ struct Export {
   bool sansNumero;
   double largeurMm, hauteurMm;
   int16_t resultat;
+  // The port the pages are recorded in, made for the first page and given back its first
+  // state for each later one (a picture being recorded draws no pixels).
+  PortRecord* portPage;
+  PortRecord portInitial;
+  int32_t portLargeur, portHauteur;
 };
+
+// The port's pointers as it was made: a page that changed one gets a new port.
+bool PortCommeFait(const PortRecord& p, const PortRecord& fait) {
+  return p.visRgn == fait.visRgn && p.clipRgn == fait.clipRgn && p.picSave == nullptr && p.rgnSave == nullptr &&
+         p.grafProcs == fait.grafProcs && p.penPixPat == fait.penPixPat && p.backPixPat == fait.backPixPat &&
+         p.clientData == fait.clientData && p.surface == fait.surface && p.surfaceAlias == fait.surfaceAlias &&
+         p.pixelBuffer == fait.pixelBuffer && p.drawBase == fait.drawBase && p.alphaPlane == fait.alphaPlane;
+}
+
+void LiberePortPage(Export& e) {
+  if (e.portPage != nullptr) DisposeOffscreenPort(e.portPage);
+  e.portPage = nullptr;
+}
+
+// A port of w x h in the state a new one has: the export's, or null.
+PortRecord* PortPage(Export& e, int32_t w, int32_t h) {
+  if (e.portPage != nullptr &&
+      (e.portLargeur != w || e.portHauteur != h || !PortCommeFait(*e.portPage, e.portInitial)))
+    LiberePortPage(e);
+  if (e.portPage == nullptr) {
+    e.portPage = NewOffscreenPort(static_cast<int16_t>(w), static_cast<int16_t>(h), 32, 1);
+    if (e.portPage == nullptr) return nullptr;
+    e.portInitial = *e.portPage;
+    e.portLargeur = w;
+    e.portHauteur = h;
+    return e.portPage;
+  }
+  *e.portPage = e.portInitial;
+  SetRectRgn(e.portPage->clipRgn, -32767, -32767, 32767, 32767);
+  RectRgn(e.portPage->visRgn, &e.portPage->portRect);
+  return e.portPage;
+}
 
 PortRecord* Page(Export& e, int32_t n, int32_t total) {
   int32_t reponse = 0;
@@ -486,7 +523,7 @@ Handle PicturePageSVG(Export& e, int32_t n, int32_t total) {
   const Rect papier = e.info.paper;
   const int32_t w = papier.right - papier.left, h = papier.bottom - papier.top;
   if (w <= 0 || h <= 0 || !OutsideOffscreenSizeAllowed(w, h)) return nullptr;
-  PortRecord* port = NewOffscreenPort(static_cast<int16_t>(w), static_cast<int16_t>(h), 32, 1);
+  PortRecord* port = PortPage(e, w, h);
   if (port == nullptr) return nullptr;
   GrafPtr garde = nullptr;
   GetPort(&garde);
@@ -502,7 +539,6 @@ Handle PicturePageSVG(Export& e, int32_t n, int32_t total) {
   }
   SetOrigin(0, 0);
   SetPort(garde);
-  DisposeOffscreenPort(port);
   if (image != nullptr && suite == 0) {
     KillPicture(image);
     image = nullptr;
@@ -538,6 +574,7 @@ Handle DocumentPagesSVG(Export& e, int32_t first, int32_t last, int32_t total) {
       if (image != nullptr) KillPicture(reinterpret_cast<PicHandle>(image));
       arret = UserAbortRequested();
     }
+    LiberePortPage(e);
     IxelSVGEndDocument();
   }
   if (ok && !arret) return texte;
@@ -587,17 +624,19 @@ bool ExporteDocumentPDF(Export& e, int32_t total) {
     arret = AvanceProgression(p - e.first + 1, 0);
   }
   FinProgression(0);
-  Handle pdf = PDFPagesEnd();
-  if (!ok || arret || pdf == nullptr) {
-    if (pdf != nullptr) IxelDisposeHandle(pdf);
+  LiberePortPage(e);
+  if (!ok || arret) {
+    PDFPagesDrop();
     return false;
   }
   char chemin[kTailleCheminExport] = "";
   bool ask = e.ask;
   FILE* f = OuvreFichierExportGraphique(e.kind, e.path, 0, chemin, &ask);
-  ok = f != nullptr && EcritHandle(pdf, f);
-  IxelDisposeHandle(pdf);
-  if (f == nullptr) return false;
+  if (f == nullptr) {
+    PDFPagesDrop();
+    return false;
+  }
+  ok = PDFPagesEndToFile(f) != 0;
   ok = (std::fclose(f) == 0) && ok;
   SetTypeFichierExport(e.kind, chemin);
   CopieChemin(e.path, chemin);
@@ -618,6 +657,7 @@ bool ExporteDocument(Export& e, int32_t total) {
     if (image != nullptr) KillPicture(reinterpret_cast<PicHandle>(image));
     arret = UserAbortRequested();
   }
+  LiberePortPage(e);
   if (!ok || arret) {
     DisposeEPSPageList(liste);
     return false;
@@ -745,6 +785,7 @@ int16_t Exporte(DocumentPartition* doc, int32_t kind, int16_t width, int16_t hei
   EnregistrementSauve* sauve = PousseEnregistrementImpression(&e.info);
   if (sauve == nullptr) return 0;
   RenduPagesGarde(doc, ExportePages, &e);
+  LiberePortPage(e);
   RestaureEnregistrementImpression(sauve);
   InvalideMiseEnPage(doc);
   if (dossierAvant[0] != 0) ChdirPath(dossierAvant);

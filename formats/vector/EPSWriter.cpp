@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/paths/Dossiers.h"
@@ -364,52 +366,15 @@ void EPSTextCallback(void*, const char* utf8, int32_t count, int16_t font, int16
 
 namespace {
 
-// A .pfb file's segments into the output: every 0x80 marker and segment length checked
-// against the file; false when it is not a well-formed .pfb.
+// A .pfb file's segments into the output; false when it is not a well-formed .pfb.
 bool EpwPfb(const char* path, std::string* psName) {
   Handle h = ReadFileToHandle(path);
   if (h == nullptr) return false;
-  const std::string file(*h, static_cast<size_t>(IxelGetHandleSize(h)));
+  std::string program;
+  const bool ok = EPSReadPfb(*h, static_cast<size_t>(IxelGetHandleSize(h)), &program, psName);
   IxelDisposeHandle(h);
-  std::string data, name;
-  size_t at = 0;
-  bool ok = false;
-  while (at + 2 <= file.size() && static_cast<unsigned char>(file[at]) == 0x80) {
-    const int type = static_cast<unsigned char>(file[at + 1]);
-    if (type == 3) {
-      ok = true;
-      break;
-    }
-    if ((type != 1 && type != 2) || at + 6 > file.size()) break;
-    const auto* b = reinterpret_cast<const unsigned char*>(file.data() + at + 2);
-    const uint64_t len = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint64_t>(b[3]) << 24);
-    at += 6;
-    if (len > file.size() - at) break;
-    const std::string seg = file.substr(at, static_cast<size_t>(len));
-    at += static_cast<size_t>(len);
-    if (type == 1) {
-      const size_t n = seg.find("/FontName /");
-      if (n != std::string::npos && name.empty()) {
-        size_t end = n + 11;
-        while (end < seg.size() && static_cast<unsigned char>(seg[end]) > ' ') ++end;
-        name = seg.substr(n + 11, end - n - 11);
-      }
-      data += seg;
-    } else {
-      static const char kHex[] = "0123456789ABCDEF";
-      for (unsigned char c : seg) {
-        data += kHex[c >> 4];
-        data += kHex[c & 15];
-      }
-      data += '\n';
-    }
-    if (at == file.size()) ok = true;
-  }
-  if (!ok || name.empty()) return false;
-  name = PostScriptNameOf(name);
-  if (gEpw.out != nullptr) *gEpw.out += data + "\n";
-  *psName = name;
-  return true;
+  if (ok && gEpw.out != nullptr) *gEpw.out += program + "\n";
+  return ok;
 }
 
 struct EpwFile {
@@ -437,6 +402,52 @@ int32_t EpwFindFile(const EPSFontEntry& e, std::vector<EpwFile>* files) {
 }
 
 }  // namespace
+
+bool EPSReadPfb(const char* bytes, size_t size, std::string* program, std::string* psName) {
+  if (bytes == nullptr) return false;
+  const std::string_view file(bytes, size);
+  std::string data, name;
+  size_t at = 0;
+  bool ok = false;
+  while (at + 2 <= file.size() && static_cast<unsigned char>(file[at]) == 0x80) {
+    const int type = static_cast<unsigned char>(file[at + 1]);
+    if (type == 3) {
+      ok = true;
+      break;
+    }
+    if ((type != 1 && type != 2) || at + 6 > file.size()) break;
+    const auto* b = reinterpret_cast<const unsigned char*>(file.data() + at + 2);
+    const uint64_t len = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint64_t>(b[3]) << 24);
+    at += 6;
+    if (len > file.size() - at) break;
+    const std::string_view seg = file.substr(at, static_cast<size_t>(len));
+    at += static_cast<size_t>(len);
+    if (type == 1) {
+      const size_t n = seg.find("/FontName /");
+      if (n != std::string::npos && name.empty()) {
+        size_t end = n + 11;
+        // The name token ends at white space or a PostScript delimiter.
+        while (end < seg.size() && static_cast<unsigned char>(seg[end]) > ' ' &&
+               std::strchr("()<>[]{}/%", seg[end]) == nullptr)
+          ++end;
+        name = seg.substr(n + 11, end - n - 11);
+      }
+      data += seg;
+    } else {
+      static const char kHex[] = "0123456789ABCDEF";
+      for (unsigned char c : seg) {
+        data += kHex[c >> 4];
+        data += kHex[c & 15];
+      }
+      data += '\n';
+    }
+    if (at == file.size()) ok = true;
+  }
+  if (!ok || name.empty()) return false;
+  *psName = PostScriptNameOf(name);
+  *program = std::move(data);
+  return true;
+}
 
 void EPSEmbedFonts() {
   std::vector<EpwFile> files;

@@ -3,6 +3,7 @@
 // ("Setup.ps"), with the fonts of the texts embedded in the setup. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -39,6 +40,11 @@ void EPSTextCallback(void* ref, const char* utf8, int32_t count, int16_t font, i
 void EPSSetOutput(std::string* out, float base);
 // The fonts of the font list into the output.
 void EPSEmbedFonts();
+// A .pfb file's bytes as the program the setup embeds (text segments as they are, binary ones
+// in hexadecimal lines) and its /FontName as a PostScript name; false unless every 0x80
+// marker and segment length holds within the bytes up to the end or an end marker, and a
+// text segment names the font.
+bool EPSReadPfb(const char* bytes, size_t size, std::string* program, std::string* psName);
 
 // The writer's font list (families and styles met since the start), for tests.
 struct EPSFontEntry {

@@ -81,7 +81,7 @@ Handle SVGToPDF(Handle svg, const char* ident, const char* title, const char* au
   PDFBeginDocument(ident, title, author, subject);
   std::string rest;
   if (!SVGConvertToPDF(text.c_str(), nullptr, nullptr, false, true, progress, &rest)) {
-    PDFState() = PDFWriterState{};
+    PDFDropDocument();
     return nullptr;
   }
   return PDFEndDocument();
@@ -117,13 +117,20 @@ void PDFPagesBegin(const char* ident, const char* title, const char* author, con
 bool PDFPagesAdd(Handle svg) {
   PDFClearLists();
   if (svg == nullptr) return false;
-  if (PexText(svg).find("VorlanePageStart") == std::string::npos) IxelConvertOldSVGFormat(svg);
-  const std::string text = PexText(svg);
+  std::string text = PexText(svg);
+  if (text.find("VorlanePageStart") == std::string::npos) {
+    IxelConvertOldSVGFormat(svg);
+    text = PexText(svg);
+  }
   std::string rest;
   return SVGConvertToPDF(text.c_str(), nullptr, nullptr, false, true, nullptr, &rest);
 }
 
 Handle PDFPagesEnd() { return PDFEndDocument(); }
+
+int16_t PDFPagesEndToFile(FILE* f) { return PDFEndDocumentToFile(f); }
+
+void PDFPagesDrop() { PDFDropDocument(); }
 
 void MultiPagePDFBegin() { PexReleaseMulti(); }
 

@@ -43,5 +43,9 @@ int16_t MultiPagePDFWrite(FILE* f, const char* ident, const char* title, const c
 void PDFPagesBegin(const char* ident, const char* title, const char* author, const char* subject);
 bool PDFPagesAdd(Handle svg);
 Handle PDFPagesEnd();
+// The document written to f instead: 1 when every byte was written.
+int16_t PDFPagesEndToFile(FILE* f);
+// The document dropped unwritten.
+void PDFPagesDrop();
 // Page markers added to SVG text of the old side-by-side layout; other text unchanged.
 void IxelConvertOldSVGFormat(Handle svg);

@@ -23,13 +23,33 @@ void PdoGrow(float x, float y) {
 void PdoPoint(PDFDest d, float x, float y, const char* op) {
   PDFWriteNumber(d, x);
   PDFWriteNumber(d, y);
-  PDFWriteLineTo(d, "%s", op);
+  PDFWriteTextLine(d, op);
   PDFState().curX = x;
   PDFState().curY = y;
   PdoGrow(x, y);
 }
 
 bool PdoNone(const char* t) { return t == nullptr || strcasecmp(t, "none") == 0; }
+
+int PdoHexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Six hex digits and no seventh: what "%8X" reads of them; false for anything else.
+bool PdoSixHex(const char* t, unsigned* v) {
+  unsigned r = 0;
+  for (int i = 0; i < 6; ++i) {
+    const int h = PdoHexDigit(t[i]);
+    if (h < 0) return false;
+    r = r << 4 | static_cast<unsigned>(h);
+  }
+  if (PdoHexDigit(t[6]) >= 0) return false;
+  *v = r;
+  return true;
+}
 
 void PdoColour(PDFDest d, const char* colour, const char* op) {
   if (PdoNone(colour)) return;
@@ -39,17 +59,17 @@ void PdoColour(PDFDest d, const char* colour, const char* op) {
     return;
   }
   unsigned v = 0;
-  if (sscanf(t, "%8X", &v) != 1) v = 0;
+  if (!PdoSixHex(t, &v) && sscanf(t, "%8X", &v) != 1) v = 0;
   const unsigned rgb[3] = {(v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF};
   for (unsigned c : rgb) PDFWriteNumber(d, static_cast<float>(c * 257) / 65535.0f);
-  PDFWriteLineTo(d, "%s", op);
+  PDFWriteTextLine(d, op);
 }
 
 float PdoTan(float deg) { return std::tan(deg * 0.017453294f); }
 
 }  // namespace
 
-void PDFOp(PDFDest d, const char* op) { PDFWriteLineTo(d, "%s", op); }
+void PDFOp(PDFDest d, const char* op) { PDFWriteTextLine(d, op); }
 
 void PDFBeginText(PDFDest d) {
   PDFOp(d, "q");
@@ -62,7 +82,7 @@ void PDFEndText(PDFDest d) {
 }
 
 void PDFTextMatrix(PDFDest d, float x, float y) {
-  PDFWriteFragmentTo(d, "1 0 0 -1 ");
+  PDFWriteText(d, "1 0 0 -1 ");
   PDFWriteNumber(d, x);
   PDFWriteNumber(d, y);
   PDFOp(d, "Tm");

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include <ctime>
 
 #include "formats/vector/PDFWriter.h"
+#include "formats/fonts/SVGFonts.h"
+#include "toolkit/files/IxelFiles.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/errors/IxelErrors.h"
@@ -22,7 +25,78 @@ constexpr size_t kPdwTextMax = 2047;
 
 PDFWriterState gPdw;
 
-void PdwReset() { gPdw = PDFWriterState{}; }
+void PdwDropSpill() {
+  if (gPdw.spill != nullptr) std::fclose(gPdw.spill);
+  if (!gPdw.spillPath.empty()) DeleteFileByPath(gPdw.spillPath.c_str());
+  gPdw.spill = nullptr;
+  gPdw.spillPath.clear();
+}
+
+void PdwReset() {
+  PdwDropSpill();
+  gPdw = PDFWriterState{};
+}
+
+constexpr char kPdwParent[] = "$POSPAGES$";
+
+// The output moved to the end of the spill file (made at the first move), the page tree
+// placeholders in it noted.
+void PdwSpill() {
+  if (gPdw.spillFailed || gPdw.out.empty()) return;
+  if (gPdw.spill == nullptr) {
+    char path[2048];
+    gPdw.spill = CreateSVGFontFolderFile("pdfbody.pdf", path, sizeof path);
+    if (gPdw.spill == nullptr) {
+      gPdw.spillFailed = true;
+      return;
+    }
+    gPdw.spillPath = path;
+  }
+  if (std::fwrite(gPdw.out.data(), 1, gPdw.out.size(), gPdw.spill) != gPdw.out.size()) {
+    gPdw.spillFailed = true;
+    return;
+  }
+  for (size_t at = gPdw.out.find(kPdwParent); at != std::string::npos; at = gPdw.out.find(kPdwParent, at + 1))
+    gPdw.spillParents.push_back(gPdw.spilled + static_cast<int64_t>(at));
+  gPdw.spilled += static_cast<int64_t>(gPdw.out.size());
+  gPdw.out.clear();
+  gPdw.pageStart = 0;
+}
+
+// The whole document handed to emit in pieces: the spilled part read back with its
+// placeholders replaced, then out. False when the spill does not read back or emit fails.
+template <typename Emit>
+bool PdwCompose(Emit emit) {
+  if (gPdw.spill != nullptr) {
+    if (std::fflush(gPdw.spill) != 0) return false;
+    std::fclose(gPdw.spill);
+    gPdw.spill = nullptr;
+    FILE* in = OpenFileByPath(gPdw.spillPath.c_str(), "rb");
+    if (in == nullptr) return false;
+    const size_t mark = std::strlen(kPdwParent);
+    std::vector<char> block(1 << 20);
+    int64_t at = 0;
+    size_t next = 0;
+    bool ok = true;
+    while (ok && at < gPdw.spilled) {
+      // Up to the next placeholder, or a block.
+      const int64_t stop = next < gPdw.spillParents.size() ? gPdw.spillParents[next] : gPdw.spilled;
+      if (at == stop) {
+        char skip[sizeof kPdwParent];
+        ok = std::fread(skip, 1, mark, in) == mark && emit(gPdw.spillParent.data(), gPdw.spillParent.size());
+        at += static_cast<int64_t>(mark);
+        ++next;
+        continue;
+      }
+      const auto n = static_cast<size_t>(std::min<int64_t>(stop - at, static_cast<int64_t>(block.size())));
+      ok = std::fread(block.data(), 1, n, in) == n && emit(block.data(), n);
+      at += static_cast<int64_t>(n);
+    }
+    std::fclose(in);
+    if (!ok) return false;
+  }
+  return emit(gPdw.out.data(), gPdw.out.size());
+}
 
 [[maybe_unused]] const bool gPdwReset = RegisterStateReset(StateLayer::kUpper, PdwReset);
 
@@ -104,14 +178,30 @@ void PDFWriteFragmentTo(PDFDest d, const char* format, ...) {
 
 void PDFWriteNumberPrec(PDFDest d, int decimals, float v) {
   char t[64];
-  snprintf(t, sizeof t, "%.*f", decimals, static_cast<double>(v));
-  size_t n = strlen(t);
+  // to_chars with a precision writes what printf's "%.*f" writes.
+  const auto made = std::to_chars(t, t + sizeof t - 1, static_cast<double>(v), std::chars_format::fixed, decimals);
+  size_t n = 0;
+  if (made.ec == std::errc()) {
+    n = static_cast<size_t>(made.ptr - t);
+    t[n] = '\0';
+  } else {
+    snprintf(t, sizeof t, "%.*f", decimals, static_cast<double>(v));
+    n = strlen(t);
+  }
   if (strchr(t, '.') != nullptr) {
     while (n > 0 && t[n - 1] == '0') --n;
     if (n > 0 && t[n - 1] == '.') --n;
   }
-  t[n] = '\0';
-  PDFWriteFragmentTo(d, "%s ", t);
+  t[n] = ' ';
+  PdwTarget(d).append(t, n + 1);
+}
+
+void PDFWriteText(PDFDest d, const char* text) { PdwTarget(d) += text; }
+
+void PDFWriteTextLine(PDFDest d, const char* text) {
+  std::string& t = PdwTarget(d);
+  t += text;
+  t += '\n';
 }
 
 void PDFWriteNumber(PDFDest d, float v) { PDFWriteNumberPrec(d, 2, v); }
@@ -147,7 +237,7 @@ bool PDFCompress(const std::string& in, std::string* out) {
 }
 
 void PDFBeginDocument(const char* ident, const char* title, const char* author, const char* subject) {
-  gPdw = PDFWriterState{};
+  PdwReset();
   gPdw.ident = PdwCut(ident);
   gPdw.title = PdwCut(title);
   gPdw.author = PdwCut(author);
@@ -174,7 +264,7 @@ int32_t PDFReserveObject() {
 
 void PDFBeginReservedObject(int32_t number) {
   if (number <= 0 || number > gPdw.objects) return;
-  gPdw.offsets[static_cast<size_t>(number)] = static_cast<int64_t>(gPdw.out.size());
+  gPdw.offsets[static_cast<size_t>(number)] = PDFDocumentSize();
   PDFWriteLineTo(nullptr, "%ld 0 obj", static_cast<long>(number));
 }
 
@@ -192,13 +282,40 @@ void PDFEndObject() {
 void PDFReplaceInOutput(const char* placeholder, const std::string& text, size_t from) {
   const size_t len = strlen(placeholder);
   std::string& o = gPdw.out;
-  for (size_t at = o.find(placeholder, from); at != std::string::npos; at = o.find(placeholder, at + text.size())) {
-    o.replace(at, len, text);
-    const int64_t delta = static_cast<int64_t>(text.size()) - static_cast<int64_t>(len);
-    for (int64_t& off : gPdw.offsets)
-      if (off > static_cast<int64_t>(at)) off += delta;
-    if (gPdw.pageStart > at) gPdw.pageStart = static_cast<size_t>(static_cast<int64_t>(gPdw.pageStart) + delta);
+  const int64_t base = gPdw.spilled + gPdw.spillGrowth;
+  // Document offsets of the placeholders: the spilled ones are replaced as they are read back
+  // (only the page tree's are noted there), those in out now.
+  std::vector<int64_t> found;
+  if (std::strcmp(placeholder, kPdwParent) == 0)
+    for (int64_t at : gPdw.spillParents)
+      if (at >= static_cast<int64_t>(from)) found.push_back(at);
+  const size_t spilledFound = found.size();
+  const size_t start = static_cast<int64_t>(from) > base ? from - static_cast<size_t>(base) : 0;
+  for (size_t at = o.find(placeholder, start); at != std::string::npos; at = o.find(placeholder, at + len))
+    found.push_back(base + static_cast<int64_t>(at));
+  if (found.empty()) return;
+  if (spilledFound > 0) gPdw.spillParent = text;
+  // One pass: out rebuilt, and every offset past n placeholders moved by n times the change.
+  if (found.size() > spilledFound) {
+    std::string made;
+    made.reserve(o.size() + (found.size() - spilledFound) * text.size());
+    size_t copied = 0;
+    for (size_t k = spilledFound; k < found.size(); ++k) {
+      const auto at = static_cast<size_t>(found[k] - base);
+      made.append(o, copied, at - copied);
+      made += text;
+      copied = at + len;
+    }
+    made.append(o, copied, std::string::npos);
+    o.swap(made);
   }
+  const int64_t delta = static_cast<int64_t>(text.size()) - static_cast<int64_t>(len);
+  auto before = [&](int64_t off) { return std::lower_bound(found.begin(), found.end(), off) - found.begin(); };
+  for (int64_t& off : gPdw.offsets)
+    if (off >= 0) off += delta * before(off);
+  const auto page = static_cast<int64_t>(gPdw.pageStart) + base;
+  gPdw.pageStart = static_cast<size_t>(page + delta * before(page) - base - delta * static_cast<int64_t>(spilledFound));
+  gPdw.spillGrowth += delta * static_cast<int64_t>(spilledFound);
 }
 
 int32_t PDFWritePage(const Rect* page) {
@@ -253,8 +370,10 @@ void PDFLinkPageContents(int32_t number) {
   if (end != std::string::npos && at > end) return;
   gPdw.out.replace(at, strlen("$POSCONTENTS$"), text);
   const int64_t delta = static_cast<int64_t>(text.size()) - static_cast<int64_t>(strlen("$POSCONTENTS$"));
+  const int64_t where = gPdw.spilled + gPdw.spillGrowth + static_cast<int64_t>(at);
   for (int64_t& off : gPdw.offsets)
-    if (off > static_cast<int64_t>(at)) off += delta;
+    if (off > where) off += delta;
+  if (gPdw.out.size() >= gPdw.spillPast) PdwSpill();
 }
 
 int32_t PDFWriteInfo() {
@@ -316,8 +435,9 @@ void PDFRebuildXRef(int32_t root, int32_t info) {
   for (char c : gPdw.ident) sum += static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
   char id[40];
   snprintf(id, sizeof id, "%08lx%08lx%08lx", static_cast<unsigned long>(static_cast<uint32_t>(time(nullptr) + 2082844800LL)),
-           static_cast<unsigned long>(gPdw.out.size() & 0xFFFFFFFFu), static_cast<unsigned long>(sum));
-  const size_t table = gPdw.out.size();
+           static_cast<unsigned long>(static_cast<uint64_t>(PDFDocumentSize()) & 0xFFFFFFFFu),
+           static_cast<unsigned long>(sum));
+  const int64_t table = PDFDocumentSize();
   PDFWriteLineTo(nullptr, "xref");
   PDFWriteLineTo(nullptr, "0 %ld", static_cast<long>(gPdw.objects + 1));
   PDFWriteLineTo(nullptr, "0000000000 65535 f ");
@@ -336,14 +456,17 @@ void PDFRebuildXRef(int32_t root, int32_t info) {
   PDFWriteLineTo(nullptr, "/ID [ <%s> <%s> ]", id, id);
   PDFWriteLineTo(nullptr, " >> ");
   PDFWriteLineTo(nullptr, "startxref");
-  PDFWriteLineTo(nullptr, "%ld", static_cast<long>(table));
+  PDFWriteLineTo(nullptr, "%lld", static_cast<long long>(table));
   PDFWriteLineTo(nullptr, "%%%%EOF");
 }
 
-Handle PDFEndDocument() {
+namespace {
+
+// The document finished in memory and the spill: what the ends below hand on.
+void PdwFinish() {
   PDFFlushResources();
   const int32_t info = PDFWriteInfo();
-  const size_t treeAt = gPdw.out.size();
+  const int64_t treeAt = PDFDocumentSize();
   const int32_t tree = PDFBeginObject();
   PDFWriteLineTo(nullptr, "<< /Type /Pages ");
   PDFWriteLineTo(nullptr, "/Count %ld ", static_cast<long>(gPdw.pages.size()));
@@ -356,12 +479,10 @@ Handle PDFEndDocument() {
   PDFWriteLineTo(nullptr, " >> ");
   PDFWriteLineTo(nullptr, " >> ");
   PDFEndObject();
-  PDFReplaceInOutput("$POSPAGES$", std::to_string(tree), 0);
-  const size_t treeNow = gPdw.offsets[static_cast<size_t>(tree)] >= 0
-                             ? static_cast<size_t>(gPdw.offsets[static_cast<size_t>(tree)])
-                             : treeAt;
-  PDFWriteResourceDict(gPdw.fonts, "Font", "$FONTDICT$", true, treeNow);
-  PDFWriteResourceDict(gPdw.imageList, "XObject", "$XOBJECTS$", false, treeNow);
+  PDFReplaceInOutput(kPdwParent, std::to_string(tree), 0);
+  const int64_t treeNow = gPdw.offsets[static_cast<size_t>(tree)] >= 0 ? gPdw.offsets[static_cast<size_t>(tree)] : treeAt;
+  PDFWriteResourceDict(gPdw.fonts, "Font", "$FONTDICT$", true, static_cast<size_t>(treeNow));
+  PDFWriteResourceDict(gPdw.imageList, "XObject", "$XOBJECTS$", false, static_cast<size_t>(treeNow));
   const int32_t root = PDFBeginObject();
   PDFWriteLineTo(nullptr, "<< /Type /Catalog ");
   PDFWriteLineTo(nullptr, "/Pages %ld 0 R >> ", static_cast<long>(tree));
@@ -370,10 +491,35 @@ Handle PDFEndDocument() {
   PDFWriteLineTo(nullptr, "%% SvgToPdf converter -vers %s - compiled %s %s ", kPdwVersion, __DATE__, __TIME__);
   PDFWriteLineTo(nullptr, "%% %s", "Tessaro vector export");
   PDFWriteLineTo(nullptr, "%% %s", gPdw.ident.c_str());
-  Handle h = IxelNewHandle(static_cast<int32_t>(gPdw.out.size()), FourCC("data"));
-  if (h != nullptr && !gPdw.out.empty()) memcpy(*h, gPdw.out.data(), gPdw.out.size());
-  gPdw = PDFWriterState{};
+}
+
+}  // namespace
+
+int64_t PDFDocumentSize() { return gPdw.spilled + gPdw.spillGrowth + static_cast<int64_t>(gPdw.out.size()); }
+
+void PDFDropDocument() { PdwReset(); }
+
+Handle PDFEndDocument() {
+  PdwFinish();
+  const int64_t size = PDFDocumentSize();
+  Handle h = size <= INT32_MAX ? IxelNewHandle(static_cast<int32_t>(size), FourCC("data")) : nullptr;
+  int64_t at = 0;
+  const bool ok = h != nullptr && PdwCompose([&](const char* bytes, size_t n) {
+    if (at + static_cast<int64_t>(n) > size) return false;
+    if (n > 0) memcpy(*h + at, bytes, n);
+    at += static_cast<int64_t>(n);
+    return true;
+  }) && at == size;
+  if (!ok && h != nullptr) h = IxelDisposeHandle(h);
+  PdwReset();
   return h;
+}
+
+int16_t PDFEndDocumentToFile(FILE* f) {
+  PdwFinish();
+  const bool ok = f != nullptr && PdwCompose([&](const char* bytes, size_t n) { return std::fwrite(bytes, 1, n, f) == n; });
+  PdwReset();
+  return ok ? 1 : 0;
 }
 
 void PDFListAdd(PDFList* list, const std::string& name, const std::string& value, int32_t number, int32_t extra) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,17 @@ struct PDFWriterState {
   std::string ident, title, author, subject;
   PDFList fonts, glyphs, imageList, clips, fontIds;
   int32_t resources = 0;  // reserved dictionary of the pages since the last flush
-  size_t pageStart = 0;   // offset of the current page object
+  size_t pageStart = 0;   // offset in out of the current page object
+  // Finished pages past spillPast bytes go to a file of the run's private folder; offsets stay
+  // those of the whole document, out holding what follows the spilled bytes.
+  size_t spillPast = 16 << 20;
+  FILE* spill = nullptr;
+  std::string spillPath;
+  int64_t spilled = 0;
+  bool spillFailed = false;          // the file could not be made or written: all stays in out
+  std::vector<int64_t> spillParents;  // the page tree placeholders in the spilled bytes
+  std::string spillParent;            // their text once the page tree is written
+  int64_t spillGrowth = 0;            // what their replacement adds to the spilled bytes
 };
 PDFWriterState& PDFState();
 
@@ -42,6 +53,12 @@ using PDFDest = std::string*;
 void PDFBeginDocument(const char* ident, const char* title, const char* author, const char* subject);
 // The finished document (tag 'data'), the caller's; null when memory is short.
 Handle PDFEndDocument();
+// The finished document written to f: 1 when every byte was written.
+int16_t PDFEndDocumentToFile(FILE* f);
+// The document dropped unfinished, its spilled part deleted.
+void PDFDropDocument();
+// The document's size so far.
+int64_t PDFDocumentSize();
 void PDFClearLists();
 // Writes the Type 3 fonts and the resource dictionary of the pages begun since the last call.
 void PDFFlushResources();
@@ -50,6 +67,9 @@ void PDFFlushResources();
 void PDFWriteLineTo(PDFDest d, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void PDFWriteFragmentTo(PDFDest d, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void PDFWriteNumber(PDFDest d, float v);
+// The text as it is, and the text with a line feed.
+void PDFWriteText(PDFDest d, const char* text);
+void PDFWriteTextLine(PDFDest d, const char* text);
 void PDFWriteNumberPrec(PDFDest d, int decimals, float v);
 std::string PDFEscapeString(const char* bytes, size_t length);
 // Deflated bytes, or false (out untouched) when compression fails.

@@ -1,5 +1,6 @@
 // The SVG writer's font table: SVG fonts of the fonts folder, fonts made from the family's
 // font file and the fail-safe files, and the glyphs a document uses.
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -99,6 +100,20 @@ bool ReadFailSafe(SVGFontRecord* r, const std::string& family, int16_t style) {
   r->face = style;
   SVGReadFontFace(r, text.data(), static_cast<int32_t>(text.size()));
   return true;
+}
+
+// The font an earlier document made of the same file for the same family, face and key,
+// moved into r: the file is converted and its glyphs indexed once a run.
+bool TakeMadeFont(SVGFontRecord* r, const char* file) {
+  std::vector<SVGFontRecord>& made = SVGState().madeFonts;
+  for (size_t i = 0; i < made.size(); ++i) {
+    const SVGFontRecord& m = made[i];
+    if (m.filePath != file || m.name != r->name || m.key != r->key) continue;
+    *r = std::move(made[i]);
+    made.erase(made.begin() + static_cast<std::ptrdiff_t>(i));
+    return true;
+  }
+  return false;
 }
 
 uint64_t GlyphKey(int32_t font, int32_t code) {
@@ -247,7 +262,9 @@ int32_t NumSVGFont(const char* family, int16_t face) {
     int32_t result = -1;
     char file[kIxelPathBufferSize] = "";
     if (FontFileFor(family, number, style, file, sizeof file)) {
-      if (SVGFontFromFile(&r, file, family, style)) result = static_cast<int32_t>(s.fontTable.size());
+      if (TakeMadeFont(&r, file) || SVGFontFromFile(&r, file, family, style))
+        result = static_cast<int32_t>(s.fontTable.size());
+      r.fromFontFile = result >= 0 && r.filePath == file;
     } else {
       std::printf("NumSVGFont error : can't locate file for '%s'\n", family);
       std::fflush(stdout);
@@ -321,8 +338,16 @@ float GetSVGChar(const char* family, int32_t code, int16_t face, int32_t* keyOut
 void SVGDropDocumentFonts() {
   SVGWriterState& s = SVGState();
   std::vector<SVGFontRecord> kept;
-  for (SVGFontRecord& r : s.fontTable)
-    if (r.inUse) kept.push_back(std::move(r));
+  // A few made fonts wait for the next document, the latest first.
+  constexpr size_t kMadeFontsKept = 16;
+  for (SVGFontRecord& r : s.fontTable) {
+    if (r.inUse) {
+      kept.push_back(std::move(r));
+    } else if (r.fromFontFile && !r.failed) {
+      s.madeFonts.insert(s.madeFonts.begin(), std::move(r));
+      if (s.madeFonts.size() > kMadeFontsKept) s.madeFonts.pop_back();
+    }
+  }
   s.fontTable.swap(kept);
   s.glyphTable.clear();
   s.glyphIndex.clear();

@@ -46,8 +46,10 @@ bool SVGGetAttribute(const char* text, const char* name, std::string* value) {
 bool SVGGetAttributeFloat(const char* text, const char* name, float* value) {
   std::string v;
   if (!SVGGetAttribute(text, name, &v)) return false;
-  float f = 0;
-  if (sscanf(v.c_str(), "%f", &f) != 1) return false;
+  // strtof reads what sscanf's "%f" reads.
+  char* end = nullptr;
+  const float f = strtof(v.c_str(), &end);
+  if (end == v.c_str()) return false;
   *value = f;
   return true;
 }
@@ -63,7 +65,11 @@ float SVGReadPathNumber(const char** cursor) {
     ++n;
   }
   buf[n] = '\0';
-  if (n > 0) sscanf(buf, "%f", &f);
+  char* end = nullptr;
+  if (n > 0) {
+    const float read = strtof(buf, &end);
+    if (end != buf) f = read;
+  }
   p += n;
   while (*p == ' ' || SvpSeparator(*p)) ++p;
   *cursor = p;

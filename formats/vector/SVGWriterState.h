@@ -49,6 +49,7 @@ struct SVGFontRecord {
   std::string data;  // the SVG font text
   bool indexed;
   std::unordered_map<int32_t, int32_t> glyphAt;  // code of a glyph element to its position
+  uint8_t fromFontFile;  // made from the font file filePath: kept for later documents
 };
 
 struct SVGGlyphRecord {
@@ -69,6 +70,7 @@ struct SVGWriterState {
   std::vector<SVGGlyphRecord> glyphTable;
   std::unordered_map<uint64_t, int32_t> glyphIndex;  // (font index, code) to record
   std::vector<SVGFontRecord> fontTable;
+  std::vector<SVGFontRecord> madeFonts;  // fonts made from font files by earlier documents
   SVGBuffer out;        // the body, or its part not yet moved to bodyFile
   FILE* bodyFile;       // the body past kSVGBodyInMemory bytes, in the run's private folder
   std::string bodyPath;
@@ -142,7 +144,8 @@ constexpr int32_t kSVGBodyInMemory = 16 << 20;
 void SVGResetDocument();
 void SVGPlayPage(Handle picture, const float frame[4]);
 void SVGFinishDocument();
-// Drops the fonts made for the document (folder fonts stay) and the glyph table.
+// Takes the fonts made for the document out of its table (folder fonts stay; those made
+// from a font file wait in madeFonts for a later document) and drops the glyph table.
 void SVGDropDocumentFonts();
 
 // The font table's steps.

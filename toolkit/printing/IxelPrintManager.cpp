@@ -99,11 +99,12 @@ enum : int16_t {
   kItemTexteOrientation = 7,
   kItemMargeGauche = 8,  // then top, right, bottom
   kItemEchelle = 12,
+  kItemImprimante = 17,  // after the four labels of the margins and the scale
 };
 
 struct DialoguePage {
   DialogPtr dialog = nullptr;
-  ControlHandle controls[16]{};
+  ControlHandle controls[24]{};
   std::vector<CFStringRef> textes;
 };
 
@@ -138,6 +139,35 @@ void MontreDialogue(DialoguePage& p, int16_t ok, int16_t annuler) {
   DrawControls(w);
 }
 
+// The printer's name shown on its pop-up button ("---" without one).
+void TitreImprimante(ControlHandle bouton, const PrintRecord& r) {
+  const char* nom = r.printerName[0] != 0 ? r.printerName : "---";
+  EnsurePrinterList();
+  for (int32_t i = 0; i < GetPrinterCount(); i++)
+    if (const PrinterRecord* pr = GetPrinterRecord(i); pr != nullptr && std::strcmp(pr->name, r.printerName) == 0)
+      nom = pr->displayName;
+  if (bouton != nullptr) SetControlTitle(bouton, nom);
+}
+
+// The printer pop-up: the chosen printer becomes the record's; false when none was chosen.
+bool ChoisitImprimante(ControlHandle bouton, PrintRecord& r) {
+  EnsurePrinterList();
+  const int32_t n = GetPrinterCount();
+  if (n < 1) return false;
+  int32_t courante = 0;
+  PopupMenuBegin();
+  for (int32_t i = 0; i < n; i++) {
+    const PrinterRecord* pr = GetPrinterRecord(i);
+    if (std::strcmp(pr->name, r.printerName) == 0) courante = i;
+    PopupMenuAppend(pr->displayName, std::strcmp(pr->name, r.printerName) == 0);
+  }
+  const int32_t choix = PopupMenuTrackAndEnd(static_cast<int16_t>(courante + 1));
+  if (choix < 1 || choix > n) return false;
+  std::snprintf(r.printerName, sizeof r.printerName, "%s", GetPrinterRecord(choix - 1)->name);
+  TitreImprimante(bouton, r);
+  return true;
+}
+
 void MontreOrientation(DialoguePage& p, bool paysage) {
   if (p.controls[kItemPortrait] != nullptr) SetControlValue(p.controls[kItemPortrait], paysage ? 0 : 1);
   if (p.controls[kItemPaysage] != nullptr) SetControlValue(p.controls[kItemPaysage], paysage ? 1 : 0);
@@ -159,13 +189,15 @@ void SetPrintOption(PrintRecord* record, const char* name, const char* value) {
   AddPrintJobOption(record, name, value != nullptr ? value : "");
 }
 
-// Least form: the dialog shows the paper (the printer's "media" choices, else five common sizes),
-//   the orientation, the margins and the scale, with OK and Cancel; the printer list is missing,
-//   and the geometry is left to the caller (`ApplyPrintOptions`).
+// Least form: the dialog shows the printer (a pop-up of the printer list), the paper (that
+//   printer's "media" choices, else five common sizes), the orientation, the margins and the scale,
+//   with OK and Cancel; the geometry is left to the caller (`ApplyPrintOptions`).
 Boolean IxelPrStlDialog(PrintRecord* record) {
   IxelPrSetError(0);
   if (record == nullptr) return false;
-  const std::vector<ChoixPapier> papiers = PapiersOfferts(record);
+  // The printer chosen here; its papers are offered.
+  PrintRecord imprimante = *record;
+  std::vector<ChoixPapier> papiers = PapiersOfferts(&imprimante);
   char valeur[kPrintTextSize] = "";
   std::string media = GetPrintOption(record, "media", valeur) ? valeur : "";
   bool paysage = GetPrintOption(record, "landscape", valeur) && valeur[0] == '1';
@@ -183,7 +215,7 @@ Boolean IxelPrStlDialog(PrintRecord* record) {
 
   GrafPtr garde = nullptr;
   GetPort(&garde);
-  Rect bounds{0, 0, 222, 300};
+  Rect bounds{0, 0, 252, 300};
   PlaceDialogRect(3, &bounds, 0x300A);
   // It opens again where the user left it, kept clear of the menu bar.
   if (gPlaceDialogue.h >= 0)
@@ -198,34 +230,38 @@ Boolean IxelPrStlDialog(PrintRecord* record) {
   }
   SetPort(&p.dialog->window.port);
   auto titrePapier = [&] { return choisi >= 0 ? papiers[static_cast<size_t>(choisi)].label : std::string("?"); };
-  AjouteItem(p, kItemOK, Rect{186, 210, 206, 286}, "OK", kThemePushButtonProc, kButtonDialogItem);
-  AjouteItem(p, kItemAnnuler, Rect{186, 120, 206, 196}, Texte("Cancel", "Annuler"), kThemePushButtonProc,
+  AjouteItem(p, kItemOK, Rect{216, 210, 236, 286}, "OK", kThemePushButtonProc, kButtonDialogItem);
+  AjouteItem(p, kItemAnnuler, Rect{216, 120, 236, 196}, Texte("Cancel", "Annuler"), kThemePushButtonProc,
              kButtonDialogItem);
-  AjouteItem(p, kItemPapier, Rect{16, 110, 36, 286}, titrePapier().c_str(), kThemePushButtonProc, kButtonDialogItem);
-  AjouteItem(p, kItemPortrait, Rect{50, 110, 68, 286}, Texte("Portrait", "Portrait"), kThemeRadioButtonProc, kRadioButtonDialogItem);
-  AjouteItem(p, kItemPaysage, Rect{74, 110, 92, 286}, Texte("Landscape", "Paysage"), kThemeRadioButtonProc, kRadioButtonDialogItem);
-  AjouteItem(p, kItemTextePapier, Rect{19, 16, 35, 104}, Texte("Paper:", "Papier :"), kStaticTextProc,
+  AjouteItem(p, kItemPapier, Rect{46, 110, 66, 286}, titrePapier().c_str(), kThemePushButtonProc, kButtonDialogItem);
+  AjouteItem(p, kItemPortrait, Rect{80, 110, 98, 286}, Texte("Portrait", "Portrait"), kThemeRadioButtonProc, kRadioButtonDialogItem);
+  AjouteItem(p, kItemPaysage, Rect{104, 110, 122, 286}, Texte("Landscape", "Paysage"), kThemeRadioButtonProc, kRadioButtonDialogItem);
+  AjouteItem(p, kItemTextePapier, Rect{49, 16, 65, 104}, Texte("Paper:", "Papier :"), kStaticTextProc,
              kStaticTextDialogItem | kDisabledDialogItem);
-  AjouteItem(p, kItemTexteOrientation, Rect{51, 16, 67, 104}, Texte("Orientation:", "Orientation :"), kStaticTextProc,
+  AjouteItem(p, kItemTexteOrientation, Rect{81, 16, 97, 104}, Texte("Orientation:", "Orientation :"), kStaticTextProc,
              kStaticTextDialogItem | kDisabledDialogItem);
   for (int16_t i = 0; i < 4; i++) {
     const int16_t gauche = static_cast<int16_t>(110 + 46 * i);
-    AjouteItem(p, static_cast<int16_t>(kItemMargeGauche + i), Rect{120, gauche, 136, static_cast<int16_t>(gauche + 40)},
+    AjouteItem(p, static_cast<int16_t>(kItemMargeGauche + i), Rect{150, gauche, 166, static_cast<int16_t>(gauche + 40)},
                "", kEditTextProc, kEditTextDialogItem);
   }
-  AjouteItem(p, kItemEchelle, Rect{152, 110, 168, 170}, "", kEditTextProc, kEditTextDialogItem);
+  AjouteItem(p, kItemEchelle, Rect{182, 110, 198, 170}, "", kEditTextProc, kEditTextDialogItem);
   for (int16_t i = 0; i < 5; i++) {
     char texte[32];
     std::snprintf(texte, sizeof texte, i < 4 ? "%.01f" : "%.02f", i < 4 ? marges[i] : echelle);
     SetDialogItemText(reinterpret_cast<Handle>(p.controls[kItemMargeGauche + i]), texte);
   }
-  AjouteItem(p, 0, Rect{121, 16, 137, 104}, Texte("Margins:", "Marges :"), kStaticTextProc,
+  AjouteItem(p, 0, Rect{151, 16, 167, 104}, Texte("Margins:", "Marges :"), kStaticTextProc,
              kStaticTextDialogItem | kDisabledDialogItem);
-  AjouteItem(p, 0, Rect{100, 110, 116, 296}, Texte("mm: left, top, right, bottom", "mm : gauche, haut, droite, bas"),
+  AjouteItem(p, 0, Rect{130, 110, 146, 296}, Texte("mm: left, top, right, bottom", "mm : gauche, haut, droite, bas"),
              kStaticTextProc, kStaticTextDialogItem | kDisabledDialogItem);
-  AjouteItem(p, 0, Rect{153, 16, 169, 104}, Texte("Scale:", "Echelle :"), kStaticTextProc,
+  AjouteItem(p, 0, Rect{183, 16, 199, 104}, Texte("Scale:", "Echelle :"), kStaticTextProc,
              kStaticTextDialogItem | kDisabledDialogItem);
-  AjouteItem(p, 0, Rect{153, 176, 169, 196}, "%", kStaticTextProc, kStaticTextDialogItem | kDisabledDialogItem);
+  AjouteItem(p, 0, Rect{183, 176, 199, 196}, "%", kStaticTextProc, kStaticTextDialogItem | kDisabledDialogItem);
+  AjouteItem(p, kItemImprimante, Rect{16, 110, 36, 286}, "", kThemePushButtonProc, kButtonDialogItem);
+  AjouteItem(p, 0, Rect{19, 16, 35, 104}, Texte("Printer:", "Imprimante :"), kStaticTextProc,
+             kStaticTextDialogItem | kDisabledDialogItem);
+  TitreImprimante(p.controls[kItemImprimante], imprimante);
   MontreOrientation(p, paysage);
   MontreDialogue(p, kItemOK, kItemAnnuler);
 
@@ -237,6 +273,19 @@ Boolean IxelPrStlDialog(PrintRecord* record) {
     if (item == kItemPortrait || item == kItemPaysage) {
       paysage = item == kItemPaysage;
       MontreOrientation(p, paysage);
+    } else if (item == kItemImprimante) {
+      if (ChoisitImprimante(p.controls[kItemImprimante], imprimante)) {
+        // The paper kept when the new printer offers it, else its A4 or its first.
+        const std::string garde = choisi >= 0 ? papiers[static_cast<size_t>(choisi)].value : std::string();
+        papiers = PapiersOfferts(&imprimante);
+        choisi = -1;
+        for (size_t i = 0; i < papiers.size() && choisi < 0; i++)
+          if (papiers[i].value == garde) choisi = static_cast<int32_t>(i);
+        for (size_t i = 0; i < papiers.size() && choisi < 0; i++)
+          if (papiers[i].label == "A4") choisi = static_cast<int32_t>(i);
+        if (choisi < 0) choisi = 0;
+        SetControlTitle(p.controls[kItemPapier], titrePapier().c_str());
+      }
     } else if (item == kItemPapier) {
       PopupMenuBegin();
       for (size_t i = 0; i < papiers.size(); i++)
@@ -263,6 +312,7 @@ Boolean IxelPrStlDialog(PrintRecord* record) {
   for (CFStringRef s : p.textes) CFRelease(s);
   SetPort(garde);
   if (!accepte) return false;
+  std::snprintf(record->printerName, sizeof record->printerName, "%s", imprimante.printerName);
   if (choisi >= 0) SetPrintOption(record, "~media", papiers[static_cast<size_t>(choisi)].value.c_str());
   SetPrintOption(record, "~landscape", paysage ? "1" : "0");
   std::snprintf(valeur, sizeof valeur, "%.2f %.2f %.2f %.2f", marges[0], marges[1], marges[2], marges[3]);
@@ -405,33 +455,6 @@ PrintRecord CopieEnregistrement(const PrintRecord* record) {
   return copie;
 }
 
-void TitreImprimante(DialoguePage& p, const PrintRecord& r) {
-  const char* nom = r.printerName[0] != 0 ? r.printerName : "---";
-  EnsurePrinterList();
-  for (int32_t i = 0; i < GetPrinterCount(); i++)
-    if (const PrinterRecord* pr = GetPrinterRecord(i); pr != nullptr && std::strcmp(pr->name, r.printerName) == 0)
-      nom = pr->displayName;
-  if (p.controls[kJobImprimante] != nullptr) SetControlTitle(p.controls[kJobImprimante], nom);
-}
-
-// The printer pop-up: the chosen printer becomes the copy's.
-void ChoisitImprimanteJob(DialoguePage& p, PrintRecord& copie) {
-  EnsurePrinterList();
-  const int32_t n = GetPrinterCount();
-  if (n < 1) return;
-  int32_t courante = 0;
-  PopupMenuBegin();
-  for (int32_t i = 0; i < n; i++) {
-    const PrinterRecord* pr = GetPrinterRecord(i);
-    if (std::strcmp(pr->name, copie.printerName) == 0) courante = i;
-    PopupMenuAppend(pr->displayName, std::strcmp(pr->name, copie.printerName) == 0);
-  }
-  const int32_t choix = PopupMenuTrackAndEnd(static_cast<int16_t>(courante + 1));
-  if (choix < 1 || choix > n) return;
-  std::snprintf(copie.printerName, sizeof copie.printerName, "%s", GetPrinterRecord(choix - 1)->name);
-  TitreImprimante(p, copie);
-}
-
 }  // namespace
 
 // Least form: the dialog shows the printer (a pop-up), the copies and the page range, the two-sided,
@@ -476,7 +499,7 @@ Boolean IxelPrJobDialog(PrintRecord* record) {
   const char* textes[] = {Texte("Printer:", "Imprimante :"), Texte("Copies:", "Copies :"), Texte("Pages:", "Pages :")};
   for (int i = 0; i < 3; i++)
     AjouteItem(p, 0, etiquettes[i], textes[i], kStaticTextProc, kStaticTextDialogItem | kDisabledDialogItem);
-  TitreImprimante(p, copie);
+  TitreImprimante(p.controls[kJobImprimante], copie);
   if (p.controls[kJobCopies] != nullptr) SetDialogItemText(reinterpret_cast<Handle>(p.controls[kJobCopies]), copies.c_str());
   if (p.controls[kJobPlage] != nullptr) SetDialogItemText(reinterpret_cast<Handle>(p.controls[kJobPlage]), plage.c_str());
   SelectDialogItemText(p.dialog, kJobCopies, 0, 32767);
@@ -487,7 +510,7 @@ Boolean IxelPrJobDialog(PrintRecord* record) {
     ModalDialog(nullptr, &item);
     if (item <= 0 || item == kJobAnnuler || item == kJobOK || item == kJobEPS) break;
     if (item == kJobImprimante) {
-      ChoisitImprimanteJob(p, copie);
+      ChoisitImprimante(p.controls[kJobImprimante], copie);
     } else if (item == kJobReglages) {
       IxelPrStlDialog(&copie);
     } else if (item == kJobRectoVerso || item == kJobOrdre || item == kJobParFeuille) {

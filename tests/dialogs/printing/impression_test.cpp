@@ -16,11 +16,13 @@
 #include "engine/layout/MiseEnPage.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "support/DialogScript.h"
 #include "support/EnregistrementEps.h"
 #include "support/FakePrograms.h"
 #include "support/FilesAndPrograms.h"
 #include "support/GoldenImage.h"
+#include "support/ScoreHelpers.h"
 #include "support/ScorePixels.h"
 #include "support/ModelObservers.h"
 #include "support/PartitionsGenerees.h"
@@ -359,6 +361,47 @@ TEST_F(ImpressionPages, TheJobDialogsCopiesAndRangeArePrinted) {
   const std::vector<testsupport::Image> pages = Pages(testsupport::ReadFileText(copie), &sansGs);
   if (sansGs) GTEST_SKIP() << "gs is missing (ghostscript)";
   EXPECT_EQ(EncreParPage(pages), (std::vector<int>{2, 2}));
+}
+
+// The preview's exports: the page shown, then every page, handed to the shell's export; the
+// buttons do nothing without one. Cancel then prints nothing.
+std::vector<std::pair<int, int>> gExportsApercu;
+
+TEST_F(ImpressionPages, ThePreviewExportsThePageShownOrEveryPage) {
+  RessourcesApplication res;  // the preview dialog
+  ASSERT_GT(res.ref, 0);
+  const uint8_t apercu = ReglagesGeneraux().ModeAppercu;
+  ReglagesGeneraux().ModeAppercu = 1;
+  gExportsApercu.clear();
+  InstalleExportApercu([](DocumentPartition*, int16_t first, int16_t last) {
+    gExportsApercu.emplace_back(first, last);
+    return true;
+  });
+  testsupport::ScriptDialogue script;
+  std::string boutons;
+  for (int16_t item : {4, 19, 20, 3, 19, 2}) script.pas.push_back({item, nullptr});
+  script.pas[0].avant = [&boutons](DialogPtr d) {
+    for (int16_t i : {19, 20}) {
+      ControlHandle c = nullptr;
+      char t[256] = "";
+      if (GetDialogItemAsControl(d, i, &c) == noErr && c != nullptr) GetControlTitle(c, t);
+      boutons += std::string(t) + ";";
+    }
+  };
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  EXPECT_FALSE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 0));
+  EXPECT_EQ(gExportsApercu, (std::vector<std::pair<int, int>>{{2, 2}, {1, 3}, {1, 1}}));
+  EXPECT_EQ(boutons, "Export page...;Export all...;");
+  InstalleExportApercu(nullptr);
+  gExportsApercu.clear();
+  testsupport::ScriptDialogue sans;
+  for (int16_t item : {19, 20, 2}) sans.pas.push_back({item, nullptr});
+  SetDialogScript(testsupport::JoueScriptDialogue, &sans);
+  EXPECT_FALSE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 0));
+  SetDialogScript(nullptr, nullptr);
+  EXPECT_TRUE(gExportsApercu.empty());
+  EXPECT_FALSE(std::filesystem::exists(dossier.File("pages.eps"))) << "nothing printed";
+  ReglagesGeneraux().ModeAppercu = apercu;
 }
 
 // The bounding box of an EPS text: its four numbers.

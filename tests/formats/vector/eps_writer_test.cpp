@@ -147,3 +147,57 @@ TEST(PostScriptFonts, Type3ProgramsOfTrueTypeFiles) {
                     "/DejaVuSans 20.00 0 _ft 10 10 moveto (AB) _pr /x2D _gs (Z) _pr\nshowpage\n";
   EXPECT_EQ(EwGhostscript(doc), "0");
 }
+
+namespace {
+
+std::string EwSegment(int type, const std::string& bytes) {
+  std::string s = {'\x80', static_cast<char>(type)};
+  const auto n = static_cast<uint32_t>(bytes.size());
+  for (int k = 0; k < 4; ++k) s += static_cast<char>((n >> (8 * k)) & 0xFF);
+  return s + bytes;
+}
+
+}  // namespace
+
+TEST(EPSFonts, PfbSegmentsAreCheckedAndCarried) {
+  const std::string head = "%!PS-AdobeFont-1.0: Tiny\n/FontName /Tiny(x)def\ncurrentfile eexec\n";
+  const std::string whole = EwSegment(1, head) + EwSegment(2, std::string("\x00\xAB\xFF", 3)) +
+                            EwSegment(1, "cleartomark\n") + "\x80\x03";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"text, binary, text and the end marker", whole, true},
+      {"no end marker, segments to the end", EwSegment(1, head) + EwSegment(2, "ab"), true},
+      {"bytes after the last segment without a marker", EwSegment(1, head) + "junk", false},
+      {"a length past the end", EwSegment(1, head).substr(0, 30), false},
+      {"a marker of kind 4", EwSegment(1, head) + EwSegment(4, "x"), false},
+      {"a marker cut after its kind", EwSegment(1, head) + "\x80\x02\x01", false},
+      {"no /FontName", EwSegment(1, "%!PS\n") + "\x80\x03", false},
+      {"no segment at all", head, false},
+      {"empty", "", false},
+  };
+  for (const Case& c : cases) {
+    std::string program = "untouched", name = "untouched";
+    EXPECT_EQ(EPSReadPfb(c.bytes.data(), c.bytes.size(), &program, &name), c.taken) << c.what;
+    if (!c.taken) {
+      EXPECT_EQ(program, "untouched") << c.what;
+    }
+  }
+  std::string program, name;
+  ASSERT_TRUE(EPSReadPfb(whole.data(), whole.size(), &program, &name));
+  EXPECT_EQ(name, "Tiny");  // the name token ends at the delimiter, as PostScript reads it
+  EXPECT_EQ(program, head + "00ABFF\ncleartomark\n");
+}
+
+TEST(EPSFonts, PfbFontRendersInGhostscript) {
+  const std::string file = testsupport::ReadFileText(testsupport::SourceDir() + "/tests/corpus/pfb/standard_symbols.pfb");
+  std::string program, name;
+  ASSERT_TRUE(EPSReadPfb(file.data(), file.size(), &program, &name));
+  EXPECT_EQ(name, "StandardSymbolsPS");
+  const std::string eps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 200 100\n" + program + "\n/" + name +
+                          " findfont 24 scalefont setfont 10 40 moveto (abg) show showpage\n";
+  EXPECT_EQ(EwGhostscript(eps), "0") << name;
+}

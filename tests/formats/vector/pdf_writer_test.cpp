@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -452,4 +453,67 @@ TEST(PDFExport, PageListKeepsEachPagesFontsAndFiles) {
     fclose(full);
   }
   IxelDisposeHandle(svg);
+}
+
+// Pages spilled to the private folder as they finish make the document that memory makes, in a
+// handle and in a file; dates and the file identifier aside.
+TEST(PDFExport, SpilledPagesMakeTheSameDocument) {
+  const std::string defs = "<!-- Font 0 ID F1 : Music Face 0 -->\r<path id=\"F1-41\" d=\"M0 0 L10 0 L10 10 z\"/>\r";
+  std::vector<Handle> pages;
+  for (const char* family : {"Times", "Courier", "Helvetica", "Times"}) {
+    const std::string body = std::string("<use x=\"100\" y=\"100\" xlink:href=\"#F1-41\"/><text x=\"10\" y=\"30\" "
+                                         "style=\"font-family:") +
+                             family + "; font-size:20px;\">Hi</text><line x1=\"0\" y1=\"0\" x2=\"500\" y2=\"700\" "
+                             "stroke=\"#FF0000\"/>";
+    pages.push_back(PwSvg(PwPages({body}, defs)));
+  }
+  auto masked = [](std::string s) {
+    s = std::regex_replace(s, std::regex("\\(D:[0-9]+\\)"), "(D)");
+    return std::regex_replace(s, std::regex("/ID \\[[^\\]]*\\]"), "/ID");
+  };
+  testsupport::TempFolder d;
+  auto document = [&](size_t past, bool toFile, bool* spilled) {
+    PDFPagesBegin("id", "Title", "", "");
+    PDFState().spillPast = past;
+    std::string path;
+    for (Handle h : pages) {
+      EXPECT_TRUE(PDFPagesAdd(h));
+      if (path.empty()) path = PDFState().spillPath;
+    }
+    *spilled = !path.empty();
+    std::string s;
+    if (toFile) {
+      const std::string f = d.path + "/s.pdf";
+      FILE* out = fopen(f.c_str(), "wb");
+      EXPECT_EQ(PDFPagesEndToFile(out), 1);
+      fclose(out);
+      s = testsupport::ReadFileText(f);
+    } else {
+      Handle pdf = PDFPagesEnd();
+      s = PwText(pdf);
+      IxelDisposeHandle(pdf);
+    }
+    EXPECT_TRUE(path.empty() || !std::filesystem::exists(path)) << path;
+    return s;
+  };
+  bool spilled = false;
+  const std::string memory = document(size_t{16} << 20, false, &spilled);
+  EXPECT_FALSE(spilled);
+  for (bool toFile : {false, true}) {
+    const std::string s = document(1, toFile, &spilled);
+    EXPECT_TRUE(spilled);
+    EXPECT_EQ(masked(s), masked(memory)) << toFile;
+    ExpectXRefPointsAtObjects(s);
+    EXPECT_EQ(PwReaders(s).qpdf, 0);
+    EXPECT_EQ(s.find("$POS"), std::string::npos);
+  }
+  // Dropped unfinished: the spilled part goes.
+  PDFPagesBegin("id", "", "", "");
+  PDFState().spillPast = 1;
+  PDFPagesAdd(pages[0]);
+  const std::string path = PDFState().spillPath;
+  EXPECT_FALSE(path.empty());
+  PDFPagesDrop();
+  EXPECT_FALSE(std::filesystem::exists(path));
+  for (Handle h : pages) IxelDisposeHandle(h);
 }

@@ -11,6 +11,7 @@
 #include "support/FakePrograms.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
+#include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/threads/IxelLocks.h"
@@ -484,6 +485,59 @@ TEST_F(JobDialog, PageSetupStoresItsMarginsAndAScaleWithinOneToAThousand) {
   SetDialogScript(testsupport::JoueScriptDialogue, &annule);
   EXPECT_FALSE(IxelPrStlDialog(&r));
   EXPECT_EQ(Value("scale"), "75.50");
+}
+
+}  // namespace
+
+// The page setup's printer pop-up button, as File > Page setup... opens the dialog: it shows
+// the record's printer by its display name ("---" without one), the papers offered are that
+// printer's, and OK keeps the printer while Cancel changes nothing.
+namespace {
+
+std::string CiTitle(DialogPtr d, int16_t item) {
+  ControlHandle c = nullptr;
+  GetDialogItemAsControl(d, item, &c);
+  char t[256] = "";
+  if (c != nullptr) GetControlTitle(c, t);
+  return t;
+}
+
+TEST(ChoixImprimante, ThePageSetupShowsTheRecordsPrinterAndItsPapers) {
+  testsupport::FakePrograms fake;
+  testsupport::TempFolder ppd;
+  SetPPDFolder(ppd.path.c_str());
+  fake.Add("lpstat",
+           "case \"$1\" in\n -a) printf 'Office-Laser accepting requests\\nOffice accepting requests\\n';;\n"
+           " -d) printf 'system default destination: Office\\n';;\nesac\n");
+  fake.Add("lpoptions", "[ \"$2\" = Office-Laser ] && printf 'PageSize/Media Size: Letter *A4 Legal\\n'\nexit 0\n");
+  DisposePrinterList();
+  constexpr int16_t kPrinterItem = 17, kPaperItem = 3;
+  const struct {
+    const char* printer;
+    int16_t button;
+    const char* shown;
+  } cases[] = {
+      {"Office-Laser", 1, "Office Laser/A4"},  // its own papers: A4 among Letter, A4, Legal
+      {"Office", 1, "Office/A4"},              // the common sizes
+      {"", 2, "---/A4"},
+  };
+  for (const auto& c : cases) {
+    PrintRecord r{};
+    std::strcpy(r.printerName, c.printer);
+    std::string seen;
+    testsupport::ScriptDialogue script;
+    script.pas.push_back({c.button, [&](DialogPtr d) { seen = CiTitle(d, kPrinterItem) + "/" + CiTitle(d, kPaperItem); }});
+    SetDialogScript(testsupport::JoueScriptDialogue, &script);
+    EXPECT_EQ(IxelPrStlDialog(&r), c.button == 1) << c.printer;
+    SetDialogScript(nullptr, nullptr);
+    EXPECT_EQ(seen, c.shown) << c.printer;
+    EXPECT_STREQ(r.printerName, c.printer);
+    char v[kPrintTextSize] = "";
+    EXPECT_EQ(GetPrintOption(&r, "media", v), c.button == 1) << c.printer;
+    DisposePrintRecordOptions(&r);
+  }
+  DisposePrinterList();
+  SetPPDFolder(nullptr);
 }
 
 }  // namespace
