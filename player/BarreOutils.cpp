@@ -389,6 +389,8 @@ void BlinkPlayButton(PlayerInstance* p) {
     p->buttons[1].state = static_cast<uint8_t>(gBarre.phase + 1);
     RedrawToolbarButton(p, p->buttons[1].slot, 1);
   }
+  // The play time in the title line moves on with the blink.
+  if (p->showTime) MajTitrePlayer(p);
 }
 
 void SetDefaultColorScheme(PlayerInstance* p) {

@@ -776,8 +776,8 @@ void TexteTitrePlayer(const PlayerInstance* p, char* text, size_t size, RGBColor
   if (p->displayTitle[0] != 0) {
     std::snprintf(piece, sizeof piece, "%s |", p->displayTitle), ajoute();
     if (p->viewName[0] != 0) std::snprintf(piece, sizeof piece, " %s |", p->viewName), ajoute();
-    if (p->showTime && p->document != nullptr && joue && p->document->currentScore != nullptr) {
-      const int32_t ms = TicksEnMillisecondes(p->document->currentScore, GetPositionLecture(), 1);
+    const int32_t ms = p->showTime && p->document != nullptr && joue ? GetPlayTimeMs(p) : -1;
+    if (ms >= 0) {
       const long s = (static_cast<long>(ms) + 500) / 1000;
       if (s >= 0) std::snprintf(piece, sizeof piece, " %02ld:%02ld |", (s / 60) % 60, s % 60), ajoute();
     }

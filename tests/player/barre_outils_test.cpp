@@ -14,6 +14,8 @@
 #include "app/shell/Shell.h"
 #include "engine/CablageMoteur.h"
 #include "engine/paths/Dossiers.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/score/Document.h"
 #include "player/GluePlayer.h"
 #include "support/ProgrammeTessaro.h"
 #include "support/TempFolder.h"
@@ -247,6 +249,27 @@ TEST_F(BarreJoueur, TheTitleLineTellsTheScoreItsLengthAndPageAboveTheToolbar) {
       EXPECT_EQ(couleur.green, c.vert) << c.attendu;
     }
   }
+  // While the instance plays, its play time (a held position after a pause) follows the title.
+  p->downloadError = 0;
+  p->documentAvailable = 1;
+  p->showSize = 0;
+  p->showDuration = 0;
+  p->showTime = 1;
+  std::snprintf(p->displayTitle, sizeof p->displayTitle, "%s", "court.vor");
+  SetPlayerJouant(p);
+  SetPartitionJouee(p->document->currentScore, p->document);
+  int32_t tick = 1;
+  while (tick < (1 << 24) && TickToMs(p, tick) < 1500) tick *= 2;
+  p->document->positionLectureTenue = tick;
+  const long secondes = (TickToMs(p, tick) + 500) / 1000;
+  ASSERT_GT(secondes, 0);
+  char attendu[64];
+  std::snprintf(attendu, sizeof attendu, "court.vor | 00:%02ld | page 1/1 |", secondes);
+  TexteTitrePlayer(p, texte, sizeof texte, &couleur);
+  EXPECT_STREQ(texte, attendu);
+  SetPartitionJouee(nullptr, nullptr);
+  SetPlayerJouant(nullptr);
+  p->document->positionLectureTenue = 0;
   // The line stands above the toolbar, its band in the title background; without a toolbar
   // neither shows.
   EXPECT_EQ(HauteurTitre(p), 20);
