@@ -43,6 +43,16 @@ class Accords : public symbolestest::SymbolesFixture {
     p.withAttachments = true;
     return DessineAccordPortee(staff, p, index);
   }
+  // The staff emptied to one quarter note with an object slot; the slot, null when none was made.
+  ObjetPortee* NoteAvecSlot() {
+    VideSymbolesPortee(staff);
+    symbolestest::gTraces.clear();
+    Ajoute(10, 40320);
+    const int16_t slot = AjouteObjetPortee(staff);
+    if (slot < 0) return nullptr;
+    Ev(staff, 0).objectSlot = slot;
+    return GetSlotPortee(staff, slot);
+  }
   static std::vector<uint8_t> Octets(PorteeHandle s) {
     const uint8_t* b = reinterpret_cast<const uint8_t*>(*(*s)->events);
     return std::vector<uint8_t>(b, b + (*s)->eventCount * sizeof(EvenementRecord));
@@ -260,14 +270,9 @@ TEST_F(Accords, GraceNotesStandLeftOfTheirNoteAndStopAtTheFirstAbsentEntry) {
       {{0, 1}, 0},
   };
   for (const Cas& c : cas) {
-    VideSymbolesPortee(staff);
-    symbolestest::gTraces.clear();
-    Ajoute(10, 40320);
-    const int16_t slot = AjouteObjetPortee(staff);
-    ASSERT_GE(slot, 0);
-    Ev(staff, 0).objectSlot = slot;
-    ObjetPortee* o = GetSlotPortee(staff, slot);
+    ObjetPortee* o = NoteAvecSlot();
     ASSERT_NE(o, nullptr);
+    const int16_t slot = Ev(staff, 0).objectSlot;
     o->GraceNoteStdDisplayDuration = 16;
     for (size_t k = 0; k < c.presents.size(); k++)
       o->appogiatures[k] = {c.presents[k], 0, static_cast<int8_t>(k), 2, 1, -1, 0, 0};
@@ -316,14 +321,8 @@ TEST_F(Accords, GraceNotesBeforeANoteStandClearOfItsHeadAndAccidental) {
       *info = sAlteration;
       return 60 - e->pitch * 3;
     };
-    VideSymbolesPortee(staff);
     VideTetesAccord();
-    symbolestest::gTraces.clear();
-    Ajoute(10, 40320);
-    const int16_t slot = AjouteObjetPortee(staff);
-    ASSERT_GE(slot, 0);
-    Ev(staff, 0).objectSlot = slot;
-    ObjetPortee* o = GetSlotPortee(staff, slot);
+    ObjetPortee* o = NoteAvecSlot();
     ASSERT_NE(o, nullptr);
     o->GraceNoteStdDisplayDuration = 32;
     for (int k = 0; k < c.graces; k++) o->appogiatures[k] = {1, 0, static_cast<int8_t>(k + 1), 2, 0, -1, 0, 0};
