@@ -1,5 +1,6 @@
 #include "engine/editing/PartieTablature.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/chords/Chords.h"
@@ -265,6 +266,20 @@ int16_t ChoisitTypeTablature(DocumentPartition* doc, PorteeHandle staff) {
   return static_cast<int16_t>(accepted);
 }
 
+namespace {
+
+// A fretted tab of a staff no longer a tablature staff goes back below its notes, one spacing
+// under the band the notes had, and the band grows to hold it.
+void PlaceTablatureSousNotes(PorteeHandle staff) {
+  if (staff == nullptr || (*staff)->kind == TypePorteeTablature) return;
+  TablatureRecord** part = GetPartStaffRecord(staff);
+  if (part == nullptr || (*part)->partKind >= PartieHarmonica) return;
+  SetMargePortee(staff, static_cast<int16_t>(std::clamp(DocToScreen((*part)->heightBefore) + static_cast<int32_t>((*part)->screenScale), 0, 32767)));
+  if (AjusteHauteurPortee(staff) != 0) InvalideCalculsPartition((*staff)->score, RecalculHorizontal);
+}
+
+}  // namespace
+
 void ChangeAffichageTablature(PorteeHandle staff, bool toTablature) {
   if (staff == nullptr || (*staff)->score == nullptr) return;
   TablatureRecord** part = GetPartStaffRecord(staff);
@@ -277,6 +292,9 @@ void ChangeAffichageTablature(PorteeHandle staff, bool toTablature) {
       SetTypePortee(holder, TypePorteePianoRoll);
     else if ((*holder)->eventCount == 0 || ConfirmeMessageFenetreDevant(302))
       SetTypePortee(holder, TypePorteeNotation);
+    PlaceTablatureSousNotes(holder);
+    part = GetPartStaffRecord(holder);
+    if (part == nullptr) return;
   } else if ((*holder)->kind != TypePorteeTablature && toTablature) {
     SetTypePortee(holder, TypePorteeTablature);
     (*part)->flags |= DrapeauTablatureNotation;

@@ -65,17 +65,20 @@ bool AlterationVisible(PorteeHandle staff, EvenementRecord e, int32_t time, int3
 
 // The width the grace notes before event e take left of its head, in screen units, as the
 // staff drawing lays them: per grace chord a head at 60 % of the note's scale plus one unit,
-// one unit more before the group, 6 units past the note's own accidental, an accidental's
-// room when the first grace chord shows one, the slash of a lone chord, less the slot's shift
-// to the right. Sets *tete to a grace head's width.
+// one unit more before the group, the note's own accidental (a head of the note and 2 units,
+// as wide as the music font's sharp, flat and natural with their gap), a grace head more for
+// the flag of a lone stem-up grace shorter than a quarter, an accidental's room when the first
+// grace chord shows one, the slash of a lone chord, less the slot's shift to the right. Sets
+// *tete to a grace head's width.
 float LargeurGracesAvant(PorteeHandle staff, const EvenementRecord& e, int32_t time, int32_t index, const ObjetPortee& o,
                          float teteNote, float* tete) {
-  int32_t accords = 0;
+  int32_t accords = 0, diviseur = 0;
   bool enAccord = false, alteration = false;
   for (const Appogiature& a : o.appogiatures) {
     if (!a.used) break;
     if (a.IsAfter) continue;
     if (!enAccord) ++accords;
+    diviseur = a.Divider;
     if (accords == 1 && !alteration) {
       EvenementRecord g = e;
       g.pitch = static_cast<int8_t>(std::clamp<int32_t>(e.pitch + a.PitchOffset, 0, 127));
@@ -89,7 +92,10 @@ float LargeurGracesAvant(PorteeHandle staff, const EvenementRecord& e, int32_t t
   const float echelle = e.volume == 0 ? 100.0f : static_cast<float>(e.volume);
   *tete = teteNote * echelle * 60.0f / 10000.0f;
   float l = static_cast<float>(accords) * (*tete + DocToScreenF(1.0f)) + DocToScreenF(1.0f);
-  if (AlterationVisible(staff, e, time, index)) l += DocToScreenF(6.0f);
+  if (AlterationVisible(staff, e, time, index)) l += teteNote * echelle / 100.0f + DocToScreenF(2.0f);
+  const int32_t valeur = o.GraceNoteStdDisplayDuration != 0 ? o.GraceNoteStdDisplayDuration : 16;
+  const bool crochet = ((40320 * valeur / 64) >> std::min<int32_t>(diviseur, 8)) < 40320;
+  if (accords == 1 && crochet && !o.IsGraceNoteStemsDown) l += *tete;
   if (alteration) l += *tete;
   if (accords == 1 && o.IsGraceNoteCrossAlone) l += o.IsGraceNoteStemsDown ? 2.0f * *tete : DocToScreenF(2.0f);
   return l - DocToScreenF(static_cast<float>(o.GraceNotesHorizontalShift));

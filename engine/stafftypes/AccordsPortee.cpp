@@ -168,6 +168,17 @@ void DessineAlteration(PorteeHandle staff, const TeteAccord& t) {
   }
 }
 
+}  // namespace
+
+float LargeurAlterationTete(PorteeHandle staff, uint8_t kind, int32_t scale) {
+  if (kind > 5 || kind == 2) return 0.0f;
+  PoliceSymboles(staff, static_cast<int16_t>(TailleMusiquePortee(staff) * scale / 100));
+  const float u = static_cast<float>(TailleMusiquePortee(staff)) / 6.0f * static_cast<float>(scale) / 100.0f / 4.0f;
+  return LargeurSymbole(kGlyphesAlterations[kind]) + (kind == 5 ? u : 0.0f);
+}
+
+namespace {
+
 // Another staff of the staff's group holds at time a symbol of the pitch and duration with its
 // stem down (a symbol of shape 7 does not count).
 bool PartenaireHampeBas(PorteeHandle staff, int32_t time, const EvenementRecord& e) {
@@ -603,7 +614,7 @@ void DessineTeteAccord(const AccordEnCours& a, PieceEnCours& pc, int32_t k) {
   OublieLongueurHampe();
   if (a.avecHampe && echelle > 0) EtendEntreeHampe(a, pc, k, e, tete, largeur, xTete, forme);
   if (p.withAttachments && pc.piece == 0 && e.objectSlot >= 0) {
-    DessineAttachesSymbole(a.staff, pc.temps, tete.x, p.measureX, tete.alteration != 2, y, k, &e, false,
+    DessineAttachesSymbole(a.staff, pc.temps, tete.x, p.measureX, tete.alteration, y, k, &e, false,
                            e.objectSlot, false, true);
     MarquesSymbole(a.staff, k, &e, false, e.objectSlot, tete.x, y);
     PoliceSymboles(a.staff, TailleMusiquePortee(a.staff));

@@ -95,12 +95,16 @@ int32_t DessineSymbolesEtNolets(PorteeHandle staff, float x, int32_t measureX,
                                 int32_t measure, bool withAttachments, int16_t slotIndex,
                                 bool foreign, int32_t stemLayout, const TablatureRecord* description);
 
-// What hangs on a symbol (grace notes, links); the grace entry hit or -1.
+// What hangs on a symbol (grace notes, links); the grace entry hit or -1. accidental: the
+// kind its head shows (0 to 5, 2 none).
 int32_t DessineAttachesSymbole(PorteeHandle staff, int32_t time, float x, int32_t measureX,
-                               bool hasAccidental, float y, int32_t index, EvenementRecord* symbol,
+                               uint8_t accidental, float y, int32_t index, EvenementRecord* symbol,
                                bool useCallback, int16_t slotIndex, bool withMarks, bool withLinks);
+// Width of the accidental glyph of a kind (0 to 5; 0 for 2, none) at a symbol's scale.
+float LargeurAlterationTete(PorteeHandle staff, uint8_t kind, int32_t scale);
 // The grace notes before and after a symbol; with hitPoint, nothing is drawn and the entry
-// under the point (or -1) is returned.
+// under the point (or -1) is returned. Those before end left of the head at x and of the
+// accidental (kind 0 to 5, 2 none) it shows.
 int32_t DessineNotesGraces(PorteeHandle staff, int32_t time, float x, int32_t measureX,
-                           bool hasAccidental, float y, int32_t index, EvenementRecord* symbol,
+                           uint8_t accidental, float y, int32_t index, EvenementRecord* symbol,
                            int16_t slotIndex, Handle hitRects, const Point* hitPoint);

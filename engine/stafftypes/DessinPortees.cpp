@@ -403,12 +403,15 @@ uint16_t DessineContenuPortee(PorteeHandle staff, const Rect* clip, int32_t star
     DisposeRgn(avantCaches);
   }
 
-  // The content's clip.
+  // The content's clip; past the score's start the header column holds the reminder, and what
+  // lies scrolled under it (the first bar's start and number, marks, texts) stays right of it.
   s.top = r.top;
   s.bottom = r.bottom;
   RectMiroir(&s);
   RectMiroir(&r);
-  RgnHandle avantContenu = PushClipRect(&s);
+  Rect contenu = s;
+  if (!framelessMode && headerMode && startTime > 0) contenu.left = std::max(contenu.left, l);
+  RgnHandle avantContenu = PushClipRect(&contenu);
   SectRect(&r, &s, &s);
   c.top = s.top;
 

@@ -86,9 +86,13 @@ void RectNoteNeumeDecale(PorteeHandle staff, const NeumeRecord* neume, int32_t i
 
 void MetriquesPorteeGregorienne(PorteeHandle staff) {
   if (!Valide(staff)) return;
+  PortRecord* avant = OffscreenSymboles();
   MajMetriquesEcranPortee(staff);
+  // 59 points, or as wide as the long name on one line.
+  const int32_t nom = LargeurNomLongPortee(staff);
   PoliceSymboles(staff, TailleMusiquePortee(staff));
-  (*staff)->headerWidth = static_cast<int16_t>(DocToScreen(59));
+  (*staff)->headerWidth = static_cast<int16_t>(std::clamp<int32_t>(std::max<int32_t>(DocToScreen(59), nom), 0, 32767));
+  if (avant != nullptr) SetPort(avant);
 }
 
 void DessineLignesPorteeGregorienne(PorteeHandle staff, const Rect* area, int32_t, const Rect* clip, int32_t,

@@ -122,13 +122,15 @@ void NumeroEtSeparateurs(PorteeHandle staff, int32_t n, int32_t x, bool separate
   if (separateurs) RappelsNotes().separateursParoles(staff, x);
 }
 
-// Metrics and music font as the plain staff, with the header column 59 wide at every zoom.
+// Metrics and music font as the plain staff, with the header column 59 wide at every zoom, or
+// as wide as the long name on one line.
 void InitMetriquesEnteteFixe(PorteeHandle staff) {
   if (!Valide(staff)) return;
   PortRecord* avant = OffscreenSymboles();
   MajMetriquesEcranPortee(staff);
+  const int32_t nom = LargeurNomLongPortee(staff);
   PoliceSymboles(staff, TailleMusiquePortee(staff));
-  (*staff)->headerWidth = 59;
+  (*staff)->headerWidth = static_cast<int16_t>(std::clamp<int32_t>(std::max<int32_t>(59, nom), 0, 32767));
   if (avant != nullptr) SetPort(avant);
 }
 

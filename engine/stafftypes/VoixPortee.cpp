@@ -12,6 +12,7 @@
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/Zoom.h"
+#include "engine/score/ChampsEvenement.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Tablature.h"
 #include "engine/score/TempsEvenements.h"
@@ -99,6 +100,34 @@ int32_t NbAccordsGroupe(const NoteGraceTemp* notes, int32_t n) {
   for (int32_t i = 0; i < n; i++)
     if (i == 0 || !notes[i - 1].accord) c++;
   return c;
+}
+
+// The flags of an unbeamed grace note of the slot's value and the divider.
+int32_t CrochetsGrace(const ObjetPortee& slot, int16_t diviseur) {
+  const int32_t valeur = slot.GraceNoteStdDisplayDuration != 0 ? slot.GraceNoteStdDisplayDuration : 16;
+  int32_t d = std::max<int32_t>((40320 * valeur / 64) >> std::min<int32_t>(diviseur, 8), 1);
+  int32_t k = 0;
+  for (; d < 40320; d *= 2) k++;
+  return k;
+}
+
+// How far right of its start a group's ink reaches: its last chord's heads and, unbeamed, its
+// flag.
+float DroiteGroupeGraces(PorteeHandle staff, const ObjetPortee& slot, const EvenementRecord& symbole,
+                         const NoteGraceTemp* notes, int32_t n) {
+  const int32_t nbAccords = NbAccordsGroupe(notes, n);
+  const float largeur = LargeurTeteEcranPortee(staff) * EchelleSymbole(symbole) * kTailleGrace / 10000.0f;
+  float droite = largeur;
+  const int32_t k = CrochetsGrace(slot, notes[n - 1].diviseur);
+  // A group of two or more chords is beamed (their flags become beams).
+  if (nbAccords == 1 && k > 0) {
+    const int32_t echelle = kTailleGrace * EchelleSymbole(symbole) / 100;
+    PoliceSymboles(staff, static_cast<int16_t>(TailleMusiquePortee(staff) * echelle / 100));
+    if (slot.IsGraceNoteStemsDown) droite = std::max(droite, LargeurSymbole(k == 1 ? 74 : 75));
+    else if (k <= 2) droite = std::max(droite, LargeurSymbole(k == 1 ? 106 : 107));
+    else droite = largeur + LargeurSymbole(251);
+  }
+  return static_cast<float>(nbAccords - 1) * PasGrace(staff, symbole) + droite;
 }
 
 // Builds the temporary symbols of a group.
@@ -223,7 +252,7 @@ void ListesGraces(const ObjetPortee& o, const EvenementRecord& symbole, NoteGrac
 }  // namespace
 
 int32_t DessineNotesGraces(PorteeHandle staff, int32_t time, float x, int32_t measureX,
-                           bool hasAccidental, float y, int32_t index, EvenementRecord* symbol,
+                           uint8_t accidental, float y, int32_t index, EvenementRecord* symbol,
                            int16_t slotIndex, Handle, const Point* hitPoint) {
   (void)measureX;
   (void)index;
@@ -236,11 +265,13 @@ int32_t DessineNotesGraces(PorteeHandle staff, int32_t time, float x, int32_t me
   NoteGraceTemp avant[kGraceMax], apres[kGraceMax];
   int32_t nbAvant = 0, nbApres = 0;
   ListesGraces(slot, *symbol, avant, &nbAvant, apres, &nbApres);
-  const float pas = PasGrace(staff, *symbol);
   const float decale = DocToScreenF(static_cast<float>(slot.GraceNotesHorizontalShift));
   if (nbAvant > 0) {
-    const float ref = x - (hasAccidental ? DocToScreenF(6) : 0.0f) + decale;
-    const float debut = ref - NbAccordsGroupe(avant, nbAvant) * pas - DocToScreenF(1);
+    // Clear of the head and of its accidental, by the reach of the group's heads and flag.
+    const float alteration = LargeurAlterationTete(staff, accidental, EchelleSymbole(*symbol));
+    const float ecart = DocToScreenF(static_cast<float>(EcartAlteration + GetDecalageAlteration(*symbol)));
+    const float ref = x - (alteration > 0 ? ecart + alteration : 0.0f) + decale;
+    const float debut = ref - DocToScreenF(2) - DroiteGroupeGraces(staff, slot, *symbol, avant, nbAvant);
     const int32_t r = DessineGroupeNotesGraces(staff, time, slot, debut, *symbol, y, avant, nbAvant, hitPoint);
     if (r >= 0) return r;
   }
@@ -254,11 +285,11 @@ int32_t DessineNotesGraces(PorteeHandle staff, int32_t time, float x, int32_t me
 }
 
 int32_t DessineAttachesSymbole(PorteeHandle staff, int32_t time, float x, int32_t measureX,
-                               bool hasAccidental, float y, int32_t index, EvenementRecord* symbol,
+                               uint8_t accidental, float y, int32_t index, EvenementRecord* symbol,
                                bool useCallback, int16_t slotIndex, bool withMarks, bool withLinks) {
   if (slotIndex < 0 || useCallback) return -1;
   AnnonceSlotPortee(staff, slotIndex);
-  const int32_t r = DessineNotesGraces(staff, time, x, measureX, hasAccidental, y, index, symbol,
+  const int32_t r = DessineNotesGraces(staff, time, x, measureX, accidental, y, index, symbol,
                                        slotIndex, nullptr, nullptr);
   AnnonceSlotsSuivants(staff, index);
   if (withLinks && symbol != nullptr) LiaisonsSymbole(staff, measureX, index, symbol, false, slotIndex);
@@ -277,7 +308,8 @@ int32_t TesteNoteAccordAtPoint(PorteeHandle staff, int32_t time, const LongRect*
   int8_t info = 2;
   const float y = static_cast<float>(HauteurPortee(staff, time, n, &e, &info));
   const Point p{static_cast<int16_t>(pos->y), static_cast<int16_t>(pos->x)};
-  return DessineNotesGraces(staff, time, x, kSansMesureX, (info & 7) != 2, y, n, &e, slot, nullptr, &p);
+  const uint8_t alteration = (e.notation & kAlterationCachee) ? uint8_t{2} : static_cast<uint8_t>(info & 7);
+  return DessineNotesGraces(staff, time, x, kSansMesureX, alteration, y, n, &e, slot, nullptr, &p);
 }
 
 int32_t DessineVoixPortee(PorteeHandle staff, float x, int32_t measureX, EvenementRecord* symbols,

@@ -299,12 +299,17 @@ void FermeReglages(DialogPtr d) {
   FermeDialog(d);
 }
 
-// The copy written into the part, its operations kept; a chosen neck becomes the staff's
-// chord-diagram instrument with its diagrams loaded; the fretted operations reinstalled.
+// The copy written into the part, its operations and the tab's place under the staff kept (the
+// tablature switch has just set it); a chosen neck becomes the staff's chord-diagram
+// instrument with its diagrams loaded; the fretted operations reinstalled.
 void EcritCopie(PorteeHandle holder, TablatureRecord** part) {
   const TablatureOps ops = (*part)->ops;
+  const int16_t marge = (*part)->extraSpace, margeEcran = (*part)->screenExtra, margeVue = (*part)->pointExtra;
   std::memcpy(*part, *gG.copie, sizeof(TablatureRecord));
   (*part)->ops = ops;
+  (*part)->extraSpace = marge;
+  (*part)->screenExtra = margeEcran;
+  (*part)->pointExtra = margeVue;
   if (gG.choix == kChoixNeck && GetIndexNeck(gG.neck) >= 0) {
     (*holder)->fichier.ChordDiagramNeck = gG.neck;
     Handle liste = GetListeAccords();

@@ -155,6 +155,36 @@ TEST_F(MiseEnPage, GeneratedScoresKeepTheInvariantsAndPagesDoNotGrowAsTheScaleFa
   }
 }
 
+// With the "don't cut systems" setting (a new document's) a system that no longer fits goes
+// whole to the next page; without it the rest of its staves continue there.
+TEST_F(MiseEnPage, SystemsStayWholeAcrossPagesUnlessCuttingIsAllowed) {
+  int coupesPermises = 0;
+  for (const int staves : {2, 5}) {
+    Genere({staves, 60, 4, 0, 9, {}});
+    for (const float echelle : {1.0f, 0.7f, 1.3f}) {
+      for (const uint8_t entier : {1, 0}) {
+        SCOPED_TRACE(::testing::Message() << staves << " staves, scale " << echelle << (entier ? ", whole" : ", cut"));
+        ps.Scale = echelle;
+        ps.DontCutStaffGroup = entier;
+        ASSERT_EQ(Dispose(), MiseEnPageFaite);
+        ASSERT_GT(Pages(), 2);
+        int coupes = 0;
+        for (const Systeme& s : Systemes()) {
+          if (NbLignesItem(s.item) != staves) ++coupes;
+          const Rect z = Imprimable(s.page);
+          EXPECT_LE(s.item->frame.bottom, z.bottom) << "page " << s.page + 1 << ", bar " << s.item->firstMeasure + 1;
+        }
+        if (entier) {
+          EXPECT_EQ(coupes, 0);
+        } else {
+          coupesPermises += coupes;
+        }
+      }
+    }
+  }
+  EXPECT_GT(coupesPermises, 0) << "no page end fell inside a system";
+}
+
 // Each document's pages point at its own page setup: paginating another document leaves them.
 TEST_F(MiseEnPage, EachDocumentsPagesKeepTheirOwnSetup) {
   Genere(Generation{});

@@ -43,6 +43,16 @@ class Accords : public symbolestest::SymbolesFixture {
     p.withAttachments = true;
     return DessineAccordPortee(staff, p, index);
   }
+  // The staff emptied to one quarter note with an object slot; the slot, null when none was made.
+  ObjetPortee* NoteAvecSlot() {
+    VideSymbolesPortee(staff);
+    symbolestest::gTraces.clear();
+    Ajoute(10, 40320);
+    const int16_t slot = AjouteObjetPortee(staff);
+    if (slot < 0) return nullptr;
+    Ev(staff, 0).objectSlot = slot;
+    return GetSlotPortee(staff, slot);
+  }
   static std::vector<uint8_t> Octets(PorteeHandle s) {
     const uint8_t* b = reinterpret_cast<const uint8_t*>(*(*s)->events);
     return std::vector<uint8_t>(b, b + (*s)->eventCount * sizeof(EvenementRecord));
@@ -260,19 +270,14 @@ TEST_F(Accords, GraceNotesStandLeftOfTheirNoteAndStopAtTheFirstAbsentEntry) {
       {{0, 1}, 0},
   };
   for (const Cas& c : cas) {
-    VideSymbolesPortee(staff);
-    symbolestest::gTraces.clear();
-    Ajoute(10, 40320);
-    const int16_t slot = AjouteObjetPortee(staff);
-    ASSERT_GE(slot, 0);
-    Ev(staff, 0).objectSlot = slot;
-    ObjetPortee* o = GetSlotPortee(staff, slot);
+    ObjetPortee* o = NoteAvecSlot();
     ASSERT_NE(o, nullptr);
+    const int16_t slot = Ev(staff, 0).objectSlot;
     o->GraceNoteStdDisplayDuration = 16;
     for (size_t k = 0; k < c.presents.size(); k++)
       o->appogiatures[k] = {c.presents[k], 0, static_cast<int8_t>(k), 2, 1, -1, 0, 0};
     EvenementRecord e = Ev(staff, 0);
-    DessineNotesGraces(staff, 0, 100, 0, false, 30, 0, &e, slot, nullptr, nullptr);
+    DessineNotesGraces(staff, 0, 100, 0, 2, 30, 0, &e, slot, nullptr, nullptr);
     // Beamed thirty-seconds: heads only, no flag glyphs, each left of the note.
     const std::vector<symbolestest::Trace> t = symbolestest::gTraces;
     ASSERT_EQ(static_cast<int32_t>(t.size()), c.attendues);
@@ -292,6 +297,51 @@ TEST_F(Accords, GraceNotesStandLeftOfTheirNoteAndStopAtTheFirstAbsentEntry) {
       PositionPortee loin{0, 0, 300, 0};
       EXPECT_EQ(TesteNoteAccordAtPoint(staff, 0, nullptr, false, 0, 0, &e, slot, &loin, 0), -1);
     }
+  }
+}
+
+// A grace group before a note ends left of the note's accidental, or of its head without one:
+// its heads and an unbeamed grace's flag included.
+TEST_F(Accords, GraceNotesBeforeANoteStandClearOfItsHeadAndAccidental) {
+  RappelsSymbolesPortee r{};
+  r.choisitPolice = [](PorteeHandle, int16_t) {};
+  r.dessineCaractere = symbolestest::Enregistre;
+  // A flag glyph of stem-up eighths carries its head, as the music font's do.
+  r.largeurCaractere = [](int16_t code) { return code == 106 || code == 107 ? 9.0f : code == 35 ? 6.0f : 4.0f; };
+  InstalleRappelsSymbolesPortee(r);
+  struct Cas {
+    int8_t alteration;  // what the head shows: 1 sharp, 2 none
+    int graces;         // eighths before the note (two or more are beamed)
+  } cas[] = {{1, 1}, {2, 1}, {1, 2}, {2, 3}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(testing::Message() << "accidental " << int(c.alteration) << ", " << c.graces << " graces");
+    static int8_t sAlteration;
+    sAlteration = c.alteration;
+    (*staff)->ops.positionEcran = [](PorteeHandle, int32_t, int32_t, EvenementRecord* e, int8_t* info) -> int32_t {
+      *info = sAlteration;
+      return 60 - e->pitch * 3;
+    };
+    VideTetesAccord();
+    ObjetPortee* o = NoteAvecSlot();
+    ASSERT_NE(o, nullptr);
+    o->GraceNoteStdDisplayDuration = 32;
+    for (int k = 0; k < c.graces; k++) o->appogiatures[k] = {1, 0, static_cast<int8_t>(k + 1), 2, 0, -1, 0, 0};
+    int32_t i = 0;
+    Dessine(&i, 0, 0);
+    // The note's head first, its accidental last, the grace glyphs between.
+    const std::vector<symbolestest::Trace> t = symbolestest::gTraces;
+    const size_t dernier = t.size() - (c.alteration == 1 ? 1 : 0);
+    ASSERT_GE(dernier, 1u + static_cast<size_t>(c.graces));
+    const float tete = t[0].h;
+    const float limite = c.alteration == 1 ? t.back().h : tete;
+    if (c.alteration == 1) {
+      EXPECT_EQ(t.back().code, 35);
+      EXPECT_LE(t.back().h + 6, tete);
+    }
+    float droite = -1000;
+    for (size_t k = 1; k < dernier; k++) droite = std::max(droite, t[k].h + r.largeurCaractere(t[k].code));
+    EXPECT_LT(droite, limite);
+    EXPECT_GT(droite, limite - 7);  // beside it, not a head width away
   }
 }
 

@@ -18,6 +18,8 @@
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/DessinPortees.h"
 #include "support/DrawingPort.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelRegions.h"
 #include "support/PartitionsGenerees.h"
 
 namespace {
@@ -45,7 +47,11 @@ void InstalleOpsEnregistreuses(PorteeHandle staff) {
     return n + 1;
   };
   ops.debutMesure = [](PorteeHandle, int32_t m, int32_t x, int32_t, int32_t first, int32_t) {
-    gAppelsSlots.push_back({8, {}, m, x, first});
+    // The clip the measure start is drawn in.
+    RgnHandle clip = NewRgn();
+    GetClip(clip);
+    gAppelsSlots.push_back({8, (*clip)->rgnBBox, m, x, first});
+    DisposeRgn(clip);
     return x;
   };
 }
@@ -156,6 +162,26 @@ TEST_F(DessinPortees, HeaderColumnAtTheStartAndInsideTheScore) {
   EXPECT_EQ(gAppelsSlots.front().r.left, 0);
   EXPECT_EQ(gAppelsSlots.front().a, 0);
   EXPECT_EQ(gAppelsSlots.front().c, 0);
+}
+
+// Scrolled into the score, the start of a bar that lies under the header column (its bar line
+// and number) is drawn in a clip that begins right of the column, as the notes under it are.
+TEST_F(DessinPortees, WhatLiesScrolledUnderTheHeaderColumnStaysRightOfIt) {
+  for (const int32_t debut : {0, Debut(1) + 20160}) {
+    SCOPED_TRACE(debut);
+    Dessine(debut, Debut(4));
+    bool vu = false;
+    for (const AppelSlot& a : gAppelsSlots) {
+      if (a.slot != 8) continue;
+      vu = true;
+      if (debut > 0) {
+        EXPECT_GE(a.r.left, 40) << "measure " << a.a << " at x " << a.b;
+      } else {
+        EXPECT_LE(a.r.left, 0) << "measure " << a.a;
+      }
+    }
+    EXPECT_TRUE(vu);
+  }
 }
 
 TEST_F(DessinPortees, FramelessDrawsMeasureStartsOnlyPastTheScore) {

@@ -5,10 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/ObservateursMoteur.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/layout/GroupesPortees.h"
 #include "engine/score/Groupes.h"
+#include "engine/score/Observateurs.h"
 #include "engine/score/Partition.h"
+#include "engine/score/PorteeKinds.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "tests/engine/stafftypes/SymbolesFixture.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -68,6 +71,28 @@ TEST_F(NomPortee, LongNamePlacedLeftOfTheGroupSigns) {
 }
 
 // The stored byte is signed: 255 is -1, a right-aligned name.
+// Every kind's header is at least as wide as the staff's long name on one line, as a plain
+// staff's is, so the header column of the score follows the longest name instead of cutting it.
+TEST_F(NomPortee, TheHeaderOfEveryKindHoldsTheLongName) {
+  testsupport::CurrentDrawingPort port(400, 100);
+  // The kinds' members are installed by the engine's observers.
+  const ObservateursModele avant = Observateurs();
+  ObservateursModele t = avant;
+  RemplitObservateursMoteur(&t);
+  InstalleObservateurs(t);
+  std::strcpy((*staff)->name, "Contrabass clarinet in B flat");
+  for (const int32_t kind : {TypePorteeNotation, TypePorteeType3, TypePorteePlainChant, TypePorteeAudio}) {
+    SCOPED_TRACE(kind);
+    ASSERT_TRUE(SetTypePortee(staff, kind));
+    ASSERT_NE((*staff)->ops.calculeMetriques, nullptr);
+    (*staff)->ops.calculeMetriques(staff);
+    const int32_t nom = LargeurNomLongPortee(staff);
+    EXPECT_GT(nom, 59);
+    EXPECT_GE((*staff)->headerWidth, nom);
+  }
+  InstalleObservateurs(avant);
+}
+
 TEST_F(NomPortee, TheNameTakesItsSignedAlignment) {
   testsupport::CurrentDrawingPort port(400, 100);
   for (const auto& [stocke, justification] : {std::pair<uint8_t, int16_t>{255, -1}, {0, 0}, {1, 1}}) {

@@ -384,6 +384,44 @@ TEST(TablatureFretteePlace, ATabMadeATablatureStaffTakesATablatureStaffsPlace) {
   InstalleObservateurs(avant);
 }
 
+// A tablature staff switched back to notes, by the settings' box or by the staff kind dialog,
+// puts its tab below the notes again where a new tab goes, not 16 points under the base line
+// over the notes, and its band holds the tab as before.
+TEST(TablatureFretteePlace, ATablatureStaffSwitchedBackToNotesPutsItsTabBelowThem) {
+  ObservateursModele avant = Observateurs();
+  ObservateursModele t = avant;
+  RemplitObservateursMoteur(&t);
+  InstalleObservateurs(t);
+  for (const bool dialogue : {false, true}) {
+    SCOPED_TRACE(dialogue ? "staff kind dialog" : "tablature staff box");
+    PartitionHandle score = nullptr;
+    DocumentPartition* doc = testsupport::NouveauDocumentMesures(2, &score);
+    ASSERT_NE(doc, nullptr);
+    PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+    const int16_t bande = (*staff)->staffHeight;
+    ASSERT_NE(GetStaffTable(staff, 0), nullptr);
+    TablatureRecord** r = GetPartStaffRecord(staff);
+    const int16_t sousNotes = (*r)->extraSpace, bandeAvecTab = (*staff)->staffHeight;
+    ASSERT_EQ(sousNotes, bande + 13);
+    if (dialogue)
+      ASSERT_TRUE(AppliqueTypePortee(doc, staff, ChoixDepuisItems(10, true, true)));
+    else
+      ChangeAffichageTablature(staff, true);
+    ASSERT_EQ((*staff)->kind, TypePorteeTablature);
+    if (dialogue)
+      ASSERT_TRUE(AppliqueTypePortee(doc, staff, ChoixDepuisItems(10, false, true)));
+    else
+      ChangeAffichageTablature(staff, false);
+    EXPECT_EQ((*staff)->kind, TypePorteeNotation);
+    r = GetPartStaffRecord(staff);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ((*r)->extraSpace, sousNotes);
+    EXPECT_EQ((*staff)->staffHeight, bandeAvecTab);
+    testsupport::LiberePartitionGravee(doc);
+  }
+  InstalleObservateurs(avant);
+}
+
 // A treble staff with a guitar tab below, and the same notes as a lute tab in letters: frets 0,
 // 3, 7 and 12 on each string, a chord, a harmonic and a dead note, against their goldens. Each bar
 // line runs unbroken from the staff's top line down to the tab's last line.

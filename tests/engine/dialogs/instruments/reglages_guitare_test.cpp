@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/CablageMoteur.h"
+#include "engine/editing/PartieTablature.h"
 #include "engine/ObservateursMoteur.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/instruments/Instruments.h"
@@ -215,6 +216,27 @@ TEST_F(ReglagesGuitare, TheTablatureSwitchHidesTheValuesAndOkMakesANotationStaff
   EXPECT_EQ(visibles, (std::vector<bool>{true, false, false, false}));
   EXPECT_EQ((*staff)->kind, TypePorteeNotation);
   EXPECT_NE(Part(), nullptr);
+}
+
+// A tab made a tablature staff and turned back to notes by the switch goes below the notes
+// where it stood, not 16 points under the base line over them (the dialog's copy of the part
+// is written back without the place the switch gave it).
+TEST_F(ReglagesGuitare, TheSwitchBackToNotesPutsTheTabBelowTheNotesAgain) {
+  PorteeHandle p = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(GetStaffTable(p, PartieFrettee), nullptr);
+  const int16_t sousNotes = (*GetPartStaffRecord(p))->extraSpace, bande = (*p)->staffHeight;
+  ChangeAffichageTablature(p, true);
+  ASSERT_EQ((*p)->kind, TypePorteeTablature);
+  ASSERT_NE((*GetPartStaffRecord(p))->extraSpace, sousNotes);
+  testsupport::ScriptDialogue s;
+  s.pas = {{16, nullptr}, {1, nullptr}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &s);
+  ASSERT_EQ(DialogueReglagesGuitare(nullptr, p, false), 1);
+  EXPECT_EQ((*p)->kind, TypePorteeNotation);
+  ASSERT_NE(GetPartStaffRecord(p), nullptr);
+  EXPECT_EQ((*GetPartStaffRecord(p))->extraSpace, sousNotes);
+  EXPECT_EQ((*p)->staffHeight, bande);
 }
 
 // A row of the list puts its neck into the copy; OK makes it the staff's chord-diagram
