@@ -16,6 +16,11 @@ bool ScriptStaffWriteMember(ScriptState* state, PorteeHandle staff, const char* 
 bool IsScriptStaffDrawingMember(const char* key);
 // Records these members' names: every one readable, those the setter takes writable.
 void CollectStaffMemberKeywords(int32_t tag);
+// The members of the chord-name line, the lyric line and the figured bass, as the two above.
+int ScriptStaffReadChordMember(ScriptState* state, PorteeHandle staff, const char* key);
+bool ScriptStaffWriteChordMember(ScriptState* state, PorteeHandle staff, const char* key);
+bool IsScriptStaffChordMember(const char* key);
+void CollectStaffChordKeywords(int32_t tag);
 // The Staff's pictures (the Picture type): the list object (-1) or picture `index`; nothing
 // for a missing one.
 int ScriptPushStaffPicture(ScriptState* state, PorteeHandle staff, int32_t index);
