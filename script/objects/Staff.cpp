@@ -168,7 +168,7 @@ bool ScriptStaffNeedsScore(PorteeHandle staff, const char* member) {
 }
 
 // Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
-//   those of titles, bar numbering, drawing, the chord-name and lyric lines and the figured bass and the methods `InsertNote`, `InsertRest`,
+//   those of titles, bar numbering, drawing, the chord-name and lyric lines, the figured bass, kind, playback, voices and attached objects (the selected symbols are not written) and the methods `InsertNote`, `InsertRest`,
 //   `OverlayNote` and `GetIndexedSymbol`; the other members and methods are missing.
 int VXGetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 2 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
@@ -183,13 +183,14 @@ int VXGetValueStaff(ScriptState* L) {
   if (member >= 0) return staff != nullptr ? StaffRead(L, staff, member) : 0;
   if (IsScriptStaffDrawingMember(key)) return staff != nullptr ? ScriptStaffReadMember(L, staff, key) : 0;
   if (IsScriptStaffChordMember(key)) return staff != nullptr ? ScriptStaffReadChordMember(L, staff, key) : 0;
+  if (IsScriptStaffLinkMember(key)) return staff != nullptr ? ScriptStaffReadLinkMember(L, staff, key) : 0;
   if (PushMethodByName(L, VSToPointer(L, 1), key, gStaffMethods)) return 1;
   ScriptError("Member '%s' is not part of 'Staff' object type", key);
   return 0;
 }
 
 // Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
-//   those of titles, bar numbering, drawing, the chord-name and lyric lines and the figured bass and the methods `InsertNote`, `InsertRest`,
+//   those of titles, bar numbering, drawing, the chord-name and lyric lines, the figured bass, kind, playback, voices and attached objects (the selected symbols are not written) and the methods `InsertNote`, `InsertRest`,
 //   `OverlayNote` and `GetIndexedSymbol`; the other members and methods are missing.
 int VXSetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 3 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
@@ -209,11 +210,12 @@ int VXSetValueStaff(ScriptState* L) {
     CopyStringArg(L, (*staff)->name, sizeof (*staff)->name);
     return 0;
   }
-  if (ScriptStaffWriteMember(L, staff, key) || ScriptStaffWriteChordMember(L, staff, key)) {
+  if (ScriptStaffWriteMember(L, staff, key) || ScriptStaffWriteChordMember(L, staff, key) ||
+      ScriptStaffWriteLinkMember(L, staff, key)) {
     if ((*staff)->score != nullptr) InvalideCalculsPartition((*staff)->score, 2);
     return 0;
   }
-  if (StaffFindMember(key) >= 0 || IsScriptStaffDrawingMember(key) || IsScriptStaffChordMember(key) || IsScriptKnownKeyword(gStaffType.tag, key, kKeywordKindMember, kKeywordAccessRead)) {
+  if (StaffFindMember(key) >= 0 || IsScriptStaffDrawingMember(key) || IsScriptStaffChordMember(key) || IsScriptStaffLinkMember(key) || IsScriptKnownKeyword(gStaffType.tag, key, kKeywordKindMember, kKeywordAccessRead)) {
     ScriptErrorCannotSet("Staff", key);
     return 0;
   }
@@ -222,7 +224,7 @@ int VXSetValueStaff(ScriptState* L) {
 }
 
 // Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
-//   those of titles, bar numbering, drawing, the chord-name and lyric lines and the figured bass and the methods `InsertNote`, `InsertRest`,
+//   those of titles, bar numbering, drawing, the chord-name and lyric lines, the figured bass, kind, playback, voices and attached objects (the selected symbols are not written) and the methods `InsertNote`, `InsertRest`,
 //   `OverlayNote` and `GetIndexedSymbol`; the other members and methods are missing.
 void RegisterTypeStaff(ScriptState* state) {
   gStaffType.tag = NewScriptType(state, VXGetValueStaff, VXSetValueStaff);
@@ -236,4 +238,5 @@ void CollectKeywordsStaff(ScriptState*) {
   CollectScriptTypeKeywords({gStaffType.tag, {kStaffReadable}, {kTitle}, gStaffMethods, nullptr});
   CollectStaffMemberKeywords(gStaffType.tag);
   CollectStaffChordKeywords(gStaffType.tag);
+  CollectStaffLinkKeywords(gStaffType.tag);
 }

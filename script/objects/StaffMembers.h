@@ -21,6 +21,11 @@ int ScriptStaffReadChordMember(ScriptState* state, PorteeHandle staff, const cha
 bool ScriptStaffWriteChordMember(ScriptState* state, PorteeHandle staff, const char* key);
 bool IsScriptStaffChordMember(const char* key);
 void CollectStaffChordKeywords(int32_t tag);
+// The members of kind, playback, voices and the attached objects, as the two above.
+int ScriptStaffReadLinkMember(ScriptState* state, PorteeHandle staff, const char* key);
+bool ScriptStaffWriteLinkMember(ScriptState* state, PorteeHandle staff, const char* key);
+bool IsScriptStaffLinkMember(const char* key);
+void CollectStaffLinkKeywords(int32_t tag);
 // The Staff's pictures (the Picture type): the list object (-1) or picture `index`; nothing
 // for a missing one.
 int ScriptPushStaffPicture(ScriptState* state, PorteeHandle staff, int32_t index);
