@@ -77,7 +77,7 @@ TEST_F(StaffChords, InstrumentOfAnotherScoreIsRefused) {
             std::string::npos);
   EXPECT_NE(Error("st.ChordInstrument = 5").find("Impossible to set an instrument from a different score"),
             std::string::npos);
-  const std::string error = Error("local other = NewScore(0) local o = other:AddStaff(0, 0, 'O') "
+  const std::string error = Error("local other = NewScore(0) local o = other.AddStaff(0, 0, 'O') "
                                   "st.ChordInstrument = o.ChordInstrument");
   EXPECT_NE(error.find("Impossible to set an instrument from a different score"), std::string::npos) << error;
   EXPECT_EQ(Staff()->fichier.ParamAccords5, before);

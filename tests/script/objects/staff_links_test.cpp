@@ -39,7 +39,7 @@ TEST_F(StaffLinks, KindToItsOwnValueAndTablatureReplaced) {
 }
 
 TEST_F(StaffLinks, PrintingOfAMergedGroupAndTheLayerFlag) {
-  ASSERT_EQ(Values("s:AddStaff(0, 0, 'Two') return s.NumberOfStaves"), (std::vector<std::string>{"2"}));
+  ASSERT_EQ(Values("s.AddStaff(0, 0, 'Two') return s.NumberOfStaves"), (std::vector<std::string>{"2"}));
   Staff()->joinToNext = 1;
   Staff()->groupRole = (*StaffAt(1))->groupRole = 2;
   EXPECT_EQ(Values("local second = st.Next st.IsPrinted = 0 "
@@ -69,10 +69,10 @@ TEST_F(StaffLinks, AttachedListsAndSelection) {
                    "st.VocalithVoice ~= nil, st.Score == s, st.DigitalTrack == nil"),
             (std::vector<std::string>{"true", "true", "0", "0", "true", "true", "true", "true", "true", "true"}));
   // An empty selection has no first or last selected symbol.
-  EXPECT_EQ(Values("local before = st.NumberOfSymbols st:InsertNote(0, 960, 60) "
-                   "return st.NumberOfSymbols > before, st.FirstSymbol ~= nil, st.LastSymbol ~= nil, "
+  EXPECT_EQ(Values("local before = st.NumberOfSymbols st.InsertNote(0, 960, 60) "
+                   "return st.NumberOfSymbols > before, st.FirstSymbol.Pitch, st.LastSymbol ~= nil, "
                    "st.FirstSelectedSymbol == nil, st.LastSelectedSymbol == nil, st.NumberOfSelectedSymbols"),
-            (std::vector<std::string>{"true", "true", "true", "true", "true", "0"}));
+            (std::vector<std::string>{"true", "60", "true", "true", "true", "0"}));
 }
 
 TEST_F(StaffLinks, InstrumentAndTranspositionChecks) {
