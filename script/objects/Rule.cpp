@@ -9,12 +9,14 @@
 
 #include "engine/links/OstLois.h"
 #include "engine/score/ChampsEvenement.h"
+#include "engine/score/InstrumentRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/SlotsObjets.h"
 #include "script/objects/ScoreAccess.h"
 #include "script/objects/ScriptFrame.h"
 #include "script/objects/ScriptTypes.h"
+#include "script/objects/StaffMembers.h"
 #include "script/objects/SymbolObjects.h"
 #include "script/tools/KeywordDictionary.h"
 #include "toolkit/core/StateResets.h"
@@ -24,7 +26,8 @@ struct RuleTypeState {
   int32_t tag = 0;
 };
 RuleTypeState gRuleType;
-ScriptMethodRecord gRuleMethods[] = {{"", nullptr, 0}};
+int RuleDelete(ScriptState* L);
+ScriptMethodRecord gRuleMethods[] = {{"Delete", RuleDelete, 0}, {"", nullptr, 0}};
 void ResetRuleType() {
   gRuleType = RuleTypeState{};
   ResetScriptMethodTags(gRuleMethods);
@@ -337,7 +340,48 @@ void RuleWriteApplied(ScriptState* L, LoiRecord* r, int m) {
 }
 
 int32_t RuleFrameTag() { return gRuleType.tag; }
+
+// Delete(): the rule removed, the ones after it moved down; 1 when it was there.
+int RuleDelete(ScriptState* L) {
+  DocumentPartition* doc = nullptr;
+  PorteeHandle staff = RuleStaff(L, 1, &doc);
+  const auto index = static_cast<int32_t>(GetSelfSlot(L, 1));
+  if (staff == nullptr || index < 0 || index >= RuleCount(staff)) {
+    lua_pushinteger(L, 0);
+    return 1;
+  }
+  if (!ScriptChangeScore(doc)) return 0;
+  SupprimeLoi(staff, static_cast<int16_t>(index));
+  lua_pushinteger(L, 1);
+  return 1;
+}
 }  // namespace
+
+// AddRule([mode [, sound]]): a new rule (mode 1 a rule that plays a sound), as a Rule object.
+int ScriptStaffAddRule(ScriptState* L) {
+  if (lua_gettop(L) < 1 || !IsScriptHandleObject(L, 1)) {
+    ScriptError("Staff.AddRule : bad parameter number");
+    return 0;
+  }
+  auto staff = static_cast<PorteeHandle>(VSToPointer(L, 1));
+  DocumentPartition* doc = staff != nullptr ? FindScriptStaffDocument(staff) : nullptr;
+  if (doc == nullptr || !ScriptChangeScore(doc)) return 0;
+  const bool sound = lua_gettop(L) >= 2 && GetIntArg(L, 2) == 1;
+  int16_t index = -1;
+  if (!sound) {
+    index = NouvelleLoi(staff);
+  } else {
+    PartitionHandle score = (*staff)->score;
+    const int16_t own = (*staff)->instrumentIndex;
+    const int32_t number = lua_gettop(L) >= 3 ? GetIntArg(L, 3)
+                           : score != nullptr && own >= 0 && own < (*score)->instrumentCount ? (*score)->instruments[own].numero
+                                                                                             : 0;
+    index = AjouteLoiSon(staff, number, 0);
+  }
+  if (index < 0) return 0;
+  RulePush(L, staff, index);
+  return 1;
+}
 
 int VXGetValueRule(ScriptState* L) {
   if (lua_gettop(L) != 2) {

@@ -114,6 +114,7 @@ ScriptMethodRecord gStaffMethods[] = {
     {"OverlayNote", StaffOverlayNote, 0},
     {"GetIndexedSymbol", StaffGetIndexedSymbol, 0},
     {"AddText", ScriptStaffAddText, 0},
+    {"AddRule", ScriptStaffAddRule, 0},
     {"", nullptr, 0},
 };
 
@@ -170,7 +171,7 @@ bool ScriptStaffNeedsScore(PorteeHandle staff, const char* member) {
 
 // Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
 //   those of titles, bar numbering, drawing, the chord-name and lyric lines, the figured bass, kind, playback, voices and attached objects (the selected symbols are not written) and the methods `InsertNote`, `InsertRest`,
-//   `OverlayNote`, `GetIndexedSymbol` and `AddText`; the other members and methods are missing.
+//   `OverlayNote`, `GetIndexedSymbol`, `AddText` and `AddRule`; the other members and methods are missing.
 int VXGetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 2 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXGetValueStaff bad param number");
@@ -192,7 +193,7 @@ int VXGetValueStaff(ScriptState* L) {
 
 // Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
 //   those of titles, bar numbering, drawing, the chord-name and lyric lines, the figured bass, kind, playback, voices and attached objects (the selected symbols are not written) and the methods `InsertNote`, `InsertRest`,
-//   `OverlayNote`, `GetIndexedSymbol` and `AddText`; the other members and methods are missing.
+//   `OverlayNote`, `GetIndexedSymbol`, `AddText` and `AddRule`; the other members and methods are missing.
 int VXSetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 3 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXSetValueStaff : bad argument");
@@ -226,7 +227,7 @@ int VXSetValueStaff(ScriptState* L) {
 
 // Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
 //   those of titles, bar numbering, drawing, the chord-name and lyric lines, the figured bass, kind, playback, voices and attached objects (the selected symbols are not written) and the methods `InsertNote`, `InsertRest`,
-//   `OverlayNote`, `GetIndexedSymbol` and `AddText`; the other members and methods are missing.
+//   `OverlayNote`, `GetIndexedSymbol`, `AddText` and `AddRule`; the other members and methods are missing.
 void RegisterTypeStaff(ScriptState* state) {
   gStaffType.tag = NewScriptType(state, VXGetValueStaff, VXSetValueStaff);
   RegisterMethodTable(state, gStaffMethods);

@@ -28,6 +28,8 @@ bool IsScriptStaffLinkMember(const char* key);
 void CollectStaffLinkKeywords(int32_t tag);
 // The Staff method AddText (argument 1 the method value): the new StaffText, or nothing.
 int ScriptStaffAddText(ScriptState* state);
+// The Staff method AddRule: the new Rule, or nothing.
+int ScriptStaffAddRule(ScriptState* state);
 // The Staff's pictures (the Picture type): the list object (-1) or picture `index`; nothing
 // for a missing one.
 int ScriptPushStaffPicture(ScriptState* state, PorteeHandle staff, int32_t index);

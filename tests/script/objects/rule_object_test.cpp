@@ -75,6 +75,16 @@ TEST_F(RuleObject, ErrorsAndAStaleRule) {
   EXPECT_NE(Error("stale.Title = 'x'").find("Field 'Title' : deprecated 'Rule' object."), std::string::npos);
 }
 
+TEST_F(RuleObject, AddRuleCopiesTheLastAndDeleteFreesTheTable) {
+  EXPECT_EQ(Values("st.LastRule.ShapeCriterion = 5 st.LastRule.Title = 'Last' local r4 = st.AddRule() "
+                   "return r4.Index, r4.ShapeCriterion, r4.Title"),
+            (std::vector<std::string>{"4", "5", ""}));
+  EXPECT_EQ(Values("for i = 1, 4 do local del = st.FirstRule.Delete assert(del() == 1) end "
+                   "return st.NumberOfRules, st.FirstRule == nil"),
+            (std::vector<std::string>{"0", "true"}));
+  EXPECT_EQ((*StaffAt(0))->ruleCount, 0);
+}
+
 TEST_F(RuleObject, ProtectedScoreRefusesAndTheFileKeepsTheRule) {
   ASSERT_EQ(Values("r.Title = 'Loud' r.ShapeCriterion = 40 r.AppliedFixedVelocity = 90 return 0"),
             (std::vector<std::string>{"0"}));
