@@ -154,6 +154,10 @@ ScriptMethodRecord gScoreMethods[] = {
     {"PitchTranspose", ScorePitchTranspose, 0},
     {"DeleteTemporaryStaves", ScoreDeleteTemporaryStaves, 0},
     {"DeleteEmptyStaves", ScoreDeleteEmptyStaves, 0},
+    {"DeselectIndividually", ScoreDeselectIndividually, 0},
+    {"QuantizeSelection", ScoreQuantizeSelection, 0},
+    {"ComputeBeam", ScoreComputeBeam, 0},
+    {"AdjustSlurs", ScoreAdjustSlurs, 0},
     {"", nullptr, 0},
 };
 
@@ -245,7 +249,7 @@ DocumentPartition* ScriptScoreSelf(ScriptState* L) {
 //   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
 //   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,
 //   `AddTemporaryStaff` (its staves removed when the state closes), `InsertTarget`, `NewView` and
-//   `GetCurrentView`, and those of playback, selection, clipboard, undo and bars (`GetCurrentTempo` gives the base tempo);
+//   `GetCurrentView`, and those of playback, selection, clipboard, undo and bars (`GetCurrentTempo` gives the base tempo; the play dialogs but the metronome's, `OutputLevel`, `ComputeNormalizedVolume`, `AdjustLocalMetrics`, `DeleteLocalMetrics` and `CopyTo` are missing);
 //   `NewScoreFromTemplate` and the other methods are missing.
 int VXGetValueScore(ScriptState* state) { return ScriptFrameGet(state, kScoreFrame); }
 
@@ -258,7 +262,7 @@ int VXGetValueScore(ScriptState* state) { return ScriptFrameGet(state, kScoreFra
 //   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
 //   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,
 //   `AddTemporaryStaff` (its staves removed when the state closes), `InsertTarget`, `NewView` and
-//   `GetCurrentView`, and those of playback, selection, clipboard, undo and bars (`GetCurrentTempo` gives the base tempo);
+//   `GetCurrentView`, and those of playback, selection, clipboard, undo and bars (`GetCurrentTempo` gives the base tempo; the play dialogs but the metronome's, `OutputLevel`, `ComputeNormalizedVolume`, `AdjustLocalMetrics`, `DeleteLocalMetrics` and `CopyTo` are missing);
 //   `NewScoreFromTemplate` and the other methods are missing.
 int VXSetValueScore(ScriptState* L) { return ScriptScoreWrite(L); }
 
@@ -271,7 +275,7 @@ int VXSetValueScore(ScriptState* L) { return ScriptScoreWrite(L); }
 //   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
 //   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,
 //   `AddTemporaryStaff` (its staves removed when the state closes), `InsertTarget`, `NewView` and
-//   `GetCurrentView`, and those of playback, selection, clipboard, undo and bars (`GetCurrentTempo` gives the base tempo);
+//   `GetCurrentView`, and those of playback, selection, clipboard, undo and bars (`GetCurrentTempo` gives the base tempo; the play dialogs but the metronome's, `OutputLevel`, `ComputeNormalizedVolume`, `AdjustLocalMetrics`, `DeleteLocalMetrics` and `CopyTo` are missing);
 //   `NewScoreFromTemplate` and the other methods are missing.
 void RegisterTypeScore(ScriptState* state) {
   lua_register(state, "NewScore", ScoreNewScore);

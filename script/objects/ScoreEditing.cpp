@@ -10,6 +10,12 @@
 
 #include "engine/editing/InsertionMesuresPartition.h"
 #include "engine/editing/PorteesGenerees.h"
+#include "engine/editing/SuppressionEvenements.h"
+#include "engine/files/ReglagesQuantificationCfg.h"
+#include "engine/links/OstLiaisonCoule.h"
+#include "engine/links/Voix.h"
+#include "engine/tools/fit/FinitionMidi.h"
+#include "engine/tools/fit/Quantification.h"
 #include "engine/editing/SuppressionMesures.h"
 #include "engine/editing/Transposition.h"
 #include "engine/layout/ModesVue.h"
@@ -269,5 +275,63 @@ int ScoreDeleteEmptyStaves(ScriptState* L) {
   SupprimePorteesVides(doc->currentScore, lua_gettop(L) >= 2 && (GetIntArg(L, 2) & 0xFF) != 0, false);
   ForgetScoreScriptSymbols(doc->currentScore);
   RedessineDocument(doc);
+  return 0;
+}
+
+// DeselectIndividually(): the symbols selected one by one are deleted and the mode cleared.
+int ScoreDeselectIndividually(ScriptState* L) {
+  DocumentPartition* doc = ScriptScoreSelf(L);
+  if (doc == nullptr) return 0;
+  PartitionHandle score = doc->currentScore;
+  if (!EstSelectionEvenements(score)) return 0;
+  if (!ScriptChangeScore(doc)) return 0;
+  for (int32_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle staff = (*score)->staves[i];
+    if ((*staff)->selectedSymbols == 0) continue;
+    (*staff)->selectedSymbols = 0;
+    for (int32_t n = 0; n < (*staff)->eventCount; ++n)
+      if ((reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n].marks & MarqueSelection) != 0)
+        MarqueSymboleASupprimer(staff, n);
+    SupprimeSymbolesMarques(staff);
+  }
+  (*score)->selectionKind = SelectionPlage;
+  ForgetScoreScriptSymbols(score);
+  InvalideCalculsPartition(score, 5);
+  return 0;
+}
+
+// QuantizeSelection([step [, triplets [, grace notes [, grace length [, staccato [, tenuto]]]]]]).
+int ScoreQuantizeSelection(ScriptState* L) {
+  DocumentPartition* doc = EditCheckedDoc(L);
+  if (doc == nullptr || !ScriptChangeScore(doc)) return 0;
+  const int n = lua_gettop(L);
+  const auto arg = [&](int at, int32_t fallback) { return n >= at ? GetIntArg(L, at) : fallback; };
+  ReglagesQuantification r{};
+  r.puissance = static_cast<int16_t>(arg(2, 3));
+  r.triolet = static_cast<uint8_t>(arg(3, 0));
+  r.appogiature = static_cast<uint8_t>(arg(4, 0));
+  r.tailleAppogiature = static_cast<int16_t>(arg(5, 100));
+  r.staccato = static_cast<uint8_t>(arg(6, 0));
+  r.tenuto = static_cast<uint8_t>(arg(7, 0));
+  SetReglagesQuantification(&r);
+  QuantifieSelection(doc);
+  ForgetScoreScriptSymbols(doc->currentScore);
+  return 0;
+}
+
+// ComputeBeam([mode]): every symbol marked changed, the voices of all staves made again.
+int ScoreComputeBeam(ScriptState* L) {
+  DocumentPartition* doc = EditCheckedDoc(L);
+  if (doc == nullptr || !ScriptChangeScore(doc)) return 0;
+  PartitionHandle score = doc->currentScore;
+  for (int32_t i = 0; i < (*score)->staffCount; ++i) MarqueElementsAMettreAJour((*score)->staves[i], 0, (*(*score)->staves[i])->eventCount);
+  ActualiseVoixPartition(score, static_cast<int16_t>(lua_gettop(L) >= 2 ? GetIntArg(L, 2) : 0));
+  return 0;
+}
+
+int ScoreAdjustSlurs(ScriptState* L) {
+  DocumentPartition* doc = EditCheckedDoc(L);
+  if (doc == nullptr || !ScriptChangeScore(doc)) return 0;
+  AjusteLiaisonsAutomatiques(doc->currentScore);
   return 0;
 }

@@ -75,3 +75,7 @@ int ScoreDeleteBars(ScriptState* state);
 int ScorePitchTranspose(ScriptState* state);
 int ScoreDeleteTemporaryStaves(ScriptState* state);
 int ScoreDeleteEmptyStaves(ScriptState* state);
+int ScoreDeselectIndividually(ScriptState* state);
+int ScoreQuantizeSelection(ScriptState* state);
+int ScoreComputeBeam(ScriptState* state);
+int ScoreAdjustSlurs(ScriptState* state);

@@ -73,6 +73,23 @@ TEST_F(ScoreEditing, CopiedBarsArePastedAtTheSelection) {
   EXPECT_EQ(Pitches(), (std::vector<int>{60, 60, 60, 60, 61, 61, 61, 61, 62, 62, 62, 62, 61, 61, 61, 61, 63, 63, 63, 63}));
 }
 
+TEST_F(ScoreEditing, DeselectIndividuallyDeletesTheSymbolsSelectedOneByOne) {
+  ASSERT_EQ(Values("st.InsertNote(0, 40320, 60) st.InsertNote(40320, 40320, 62) st.InsertNote(80640, 40320, 64) return 0"),
+            (std::vector<std::string>{"0"}));
+  PorteeHandle staff = StaffAt(0);
+  auto* events = reinterpret_cast<EvenementRecord*>(*(*staff)->events);
+  for (int32_t i = 0; i < (*staff)->eventCount; ++i)
+    if (events[i].pitch == 62) events[i].marks |= 0x04;
+  (*staff)->selectedSymbols = 1;
+  (*Score())->selectionKind = 1;
+  ASSERT_EQ(Values("s.DeselectIndividually() return 0"), (std::vector<std::string>{"0"}));
+  EXPECT_EQ(Pitches(), (std::vector<int>{60, 64}));
+  EXPECT_EQ((*staff)->selectedSymbols, 0);
+  // Without symbols selected one by one nothing goes.
+  ASSERT_EQ(Values("s.DeselectIndividually() return 0"), (std::vector<std::string>{"0"}));
+  EXPECT_EQ(Pitches(), (std::vector<int>{60, 64}));
+}
+
 TEST_F(ScoreEditing, PreserveTitlesTheStepAndUndoPurges) {
   ASSERT_EQ(Values("st.InsertNote(0, 0, 60) return s.Preserve('Step')"), (std::vector<std::string>{"1"}));
   char text[256] = "";
