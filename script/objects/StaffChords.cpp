@@ -111,29 +111,8 @@ bool ChordOwnReadOnly(int m) {
          m == kDisplayableLyrics;
 }
 
-int32_t ChordFieldGet(PorteeHandle staff, const ChordField& f) {
-  const uint8_t* p = reinterpret_cast<const uint8_t*>(*staff) + f.offset;
-  if (f.width == 1) return f.isSigned ? static_cast<int8_t>(*p) : *p;
-  if (f.width == 2) {
-    int16_t v;
-    std::memcpy(&v, p, 2);
-    return f.isSigned ? v : static_cast<uint16_t>(v);
-  }
-  int32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-void ChordFieldSet(PorteeHandle staff, const ChordField& f, int32_t v) {
-  uint8_t* p = reinterpret_cast<uint8_t*>(*staff) + f.offset;
-  if (f.width == 1) {
-    *p = static_cast<uint8_t>(v);
-  } else if (f.width == 2) {
-    const auto s = static_cast<int16_t>(v);
-    std::memcpy(p, &s, 2);
-  } else {
-    std::memcpy(p, &v, 4);
-  }
-}
+int32_t ChordFieldGet(PorteeHandle staff, const ChordField& f) { return ScriptStaffFieldGet(staff, f.offset, f.width, f.isSigned); }
+void ChordFieldSet(PorteeHandle staff, const ChordField& f, int32_t v) { ScriptStaffFieldSet(staff, f.offset, f.width, v); }
 
 // The automatic chord-name line built again from the notes.
 void ChordRegenerate(PorteeHandle staff) {
@@ -278,21 +257,9 @@ void ChordWriteIsLyrics(ScriptState* L, PorteeHandle staff) {
 
 // ChordInstrument: an Instrument object of the staff's own score naming a slot in use.
 void ChordWriteInstrument(ScriptState* L, PorteeHandle staff) {
-  const bool isInstrument = VSTag(L, 3) == ScriptTagInstrument() && ScriptObjectSlotCount(L, 3) >= 2;
-  auto* doc = isInstrument ? static_cast<DocumentPartition*>(GetObjectArg(L, 3, 0)) : nullptr;
-  const intptr_t index = isInstrument ? GetObjectSlot(L, 3, 1) : -1;
-  if (!ScriptStaffNeedsScore(staff, "ChordInstrument (W)")) return;
-  PartitionHandle score = (*staff)->score;
-  if (doc == nullptr || IsScoreDocumentClosed(doc) || doc->currentScore != score) {
-    ScriptError("Impossible to set an instrument from a different score");
-    return;
-  }
-  if (index < 0 || index >= (*score)->instrumentCount || (*score)->instruments == nullptr ||
-      !(*score)->instruments[index].enService) {
-    ScriptError("Deprecated Instrument for 'Staff.ChordInstrument'");
-    return;
-  }
-  (*staff)->fichier.ParamAccords5 = static_cast<int16_t>(index);
+  int16_t index = -1;
+  if (ScriptStaffInstrumentArg(L, staff, "ChordInstrument (W)", "Staff.ChordInstrument", &index))
+    (*staff)->fichier.ParamAccords5 = index;
 }
 
 // ChordText: the typed chord-name line (automatic detection off).

@@ -304,21 +304,10 @@ void LinkWritePrinted(ScriptState* L, PorteeHandle staff) {
 }
 
 void LinkWriteInstrument(ScriptState* L, PorteeHandle staff) {
-  const bool isInstrument = VSTag(L, 3) == ScriptTagInstrument() && ScriptObjectSlotCount(L, 3) >= 2;
-  auto* doc = isInstrument ? static_cast<DocumentPartition*>(GetObjectArg(L, 3, 0)) : nullptr;
-  const intptr_t index = isInstrument ? GetObjectSlot(L, 3, 1) : -1;
-  if (!ScriptStaffNeedsScore(staff, "Instrument (W)")) return;
-  PartitionHandle score = (*staff)->score;
-  if (doc == nullptr || IsScoreDocumentClosed(doc) || doc->currentScore != score) {
-    ScriptError("Impossible to set an instrument from a different score");
-    return;
-  }
-  if (index < 0 || index >= (*score)->instrumentCount || !(*score)->instruments[index].enService) {
-    ScriptError("Deprecated Instrument for 'Staff.Instrument'");
-    return;
-  }
-  (*staff)->instrumentIndex = static_cast<int16_t>(index);
-  NormaliseTranspositions(score, false);
+  int16_t index = -1;
+  if (!ScriptStaffInstrumentArg(L, staff, "Instrument (W)", "Staff.Instrument", &index)) return;
+  (*staff)->instrumentIndex = index;
+  NormaliseTranspositions((*staff)->score, false);
 }
 
 void LinkWrite(ScriptState* L, PorteeHandle staff, int m) {
@@ -361,6 +350,26 @@ void LinkWrite(ScriptState* L, PorteeHandle staff, int m) {
   }
 }
 }  // namespace
+
+bool ScriptStaffInstrumentArg(ScriptState* L, PorteeHandle staff, const char* checkName, const char* member,
+                              int16_t* index) {
+  // Another composite type is not taken apart as an Instrument.
+  const bool isInstrument = VSTag(L, 3) == ScriptTagInstrument() && ScriptObjectSlotCount(L, 3) >= 2;
+  auto* doc = isInstrument ? static_cast<DocumentPartition*>(GetObjectArg(L, 3, 0)) : nullptr;
+  const intptr_t n = isInstrument ? GetObjectSlot(L, 3, 1) : -1;
+  if (!ScriptStaffNeedsScore(staff, checkName)) return false;
+  PartitionHandle score = (*staff)->score;
+  if (doc == nullptr || IsScoreDocumentClosed(doc) || doc->currentScore != score) {
+    ScriptError("Impossible to set an instrument from a different score");
+    return false;
+  }
+  if (n < 0 || n >= (*score)->instrumentCount || (*score)->instruments == nullptr || !(*score)->instruments[n].enService) {
+    ScriptError("Deprecated Instrument for '%s'", member);
+    return false;
+  }
+  *index = static_cast<int16_t>(n);
+  return true;
+}
 
 int ScriptStaffReadLinkMember(ScriptState* L, PorteeHandle staff, const char* key) {
   const int m = LinkFind(key);

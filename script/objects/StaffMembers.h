@@ -1,6 +1,9 @@
 // The Staff type's members kept in a file of their own (titles, bar numbering and drawing).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include <lua5.1/lua.hpp>
 
 #include "engine/score/PorteeOps.h"
@@ -9,6 +12,9 @@
 #include "script/objects/TextStyles.h"
 #include "toolkit/resources/IxelResources.h"
 
+// A field of the staff record of 1, 2 or 4 bytes at offset, read (signed or not) and written.
+int32_t ScriptStaffFieldGet(PorteeHandle staff, size_t offset, uint8_t width, bool isSigned);
+void ScriptStaffFieldSet(PorteeHandle staff, size_t offset, uint8_t width, int32_t v);
 // Pushes the member named key and gives its result count; -1 when the name is none of them.
 int ScriptStaffReadMember(ScriptState* state, PorteeHandle staff, const char* key);
 // Writes the member from argument 3; false when the name is none of them or is read-only.
@@ -26,6 +32,10 @@ int ScriptStaffReadLinkMember(ScriptState* state, PorteeHandle staff, const char
 bool ScriptStaffWriteLinkMember(ScriptState* state, PorteeHandle staff, const char* key);
 bool IsScriptStaffLinkMember(const char* key);
 void CollectStaffLinkKeywords(int32_t tag);
+// The Instrument object of argument 3 as an instrument index of the staff's own score, slot in
+// use; false after the accompaniment check (checkName) or the error that refused it.
+bool ScriptStaffInstrumentArg(ScriptState* state, PorteeHandle staff, const char* checkName, const char* member,
+                              int16_t* index);
 // The Staff method AddText (argument 1 the method value): the new StaffText, or nothing.
 int ScriptStaffAddText(ScriptState* state);
 // The Staff method AddRule: the new Rule, or nothing.

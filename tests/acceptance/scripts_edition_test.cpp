@@ -7,10 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "acceptance/CaptureSortieMidi.h"
 #include "acceptance/Seance.h"
 #include "engine/editing/ActionsMesure.h"
 #include "engine/files/OrdreLecture.h"
@@ -73,16 +73,10 @@ struct NoteEntendue {
 std::vector<NoteEntendue> NotesCapture(const std::string& path, int canal, bool* fin) {
   std::vector<NoteEntendue> v;
   if (fin != nullptr) *fin = false;
-  std::ifstream f(path);
-  for (std::string ligne; std::getline(f, ligne);) {
-    std::istringstream l(ligne);
-    int slot = 0;
-    std::string temps;
-    l >> slot >> temps;
-    std::vector<int> o;
-    for (std::string x; l >> x;) o.push_back(std::stoi(x, nullptr, 16));
+  for (const MessageSortieMidi& m : LitCaptureSortieMidi(path)) {
+    const std::vector<int>& o = m.octets;
     if (o.size() == 3 && o[0] == 0xB1 && o[1] == 120 && fin != nullptr) *fin = true;
-    if (o.size() == 3 && o[0] == (0x90 | canal) && o[2] > 0 && temps != "direct") v.push_back({std::stol(temps), o[1]});
+    if (o.size() == 3 && o[0] == (0x90 | canal) && o[2] > 0 && m.tick >= 0) v.push_back({m.tick, o[1]});
   }
   return v;
 }
