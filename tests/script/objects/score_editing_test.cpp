@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/playback/Lecteur.h"
+#include "engine/playback/Playback.h"
 #include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/InstrumentRecord.h"
+#include "support/CaptureMidi.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -52,6 +56,25 @@ TEST_F(ScoreEditing, TempoPlayMarkPlayedBarsAndFollowing) {
   // Nothing plays: PlayMusic of a score gives nothing back, PauseMusic(1) does nothing.
   EXPECT_EQ(Values("s.PauseMusic(1) s.MuteMetronomeBeat(0) s.MuteMetronomeBeat(200) return s.StopMusic() == nil"),
             (std::vector<std::string>{"true"}));
+}
+
+TEST_F(ScoreEditing, PlayMusicGivesTheScoreThatWasPlaying) {
+  testsupport::CaptureMidi capture;
+  // The play stops before the capture goes, whatever the test's end.
+  struct StopsThePlay {
+    ~StopsThePlay() { StoppeLecture(0, 0); }
+  } stops;
+  ASSERT_EQ(Values("st.InsertNote(0, 0, 60) st.InsertNote(40320, 0, 62) return 0"), (std::vector<std::string>{"0"}));
+  for (int16_t i = 0; i < (*Score())->instrumentCount; ++i) {
+    (*Score())->instruments[i].source = FourCC("midi");
+    (*Score())->instruments[i].port = 0;
+  }
+  ASSERT_EQ(Values("return s.PlayMusic() == nil"), (std::vector<std::string>{"true"}));
+  ASSERT_TRUE(EstPartitionCourante(d)) << "the play did not start";
+  EXPECT_EQ(Values("local before = s.PlayMusic() s.PauseMusic(0) return before == s"), (std::vector<std::string>{"true"}));
+  EXPECT_TRUE(EstPartitionCourante(d));
+  ASSERT_EQ(Values("s.StopMusic() return 0"), (std::vector<std::string>{"0"}));
+  EXPECT_FALSE(EstPartitionCourante(d));
 }
 
 TEST_F(ScoreEditing, CopyKeepsTheUsersMaskAndPasteFollows) {
