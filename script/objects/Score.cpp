@@ -158,6 +158,9 @@ ScriptMethodRecord gScoreMethods[] = {
     {"QuantizeSelection", ScoreQuantizeSelection, 0},
     {"ComputeBeam", ScoreComputeBeam, 0},
     {"AdjustSlurs", ScoreAdjustSlurs, 0},
+    {"AdjustLocalMetrics", ScoreAdjustLocalMetrics, 0},
+    {"DeleteLocalMetrics", ScoreDeleteLocalMetrics, 0},
+    {"CopyTo", ScoreCopyTo, 0},
     {"", nullptr, 0},
 };
 
@@ -249,7 +252,7 @@ DocumentPartition* ScriptScoreSelf(ScriptState* L) {
 //   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
 //   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,
 //   `AddTemporaryStaff` (its staves removed when the state closes), `InsertTarget`, `NewView` and
-//   `GetCurrentView`, and those of playback, selection, clipboard, undo and bars (`GetCurrentTempo` gives the base tempo; the play dialogs but the metronome's, `OutputLevel`, `ComputeNormalizedVolume`, `AdjustLocalMetrics`, `DeleteLocalMetrics` and `CopyTo` are missing);
+//   `GetCurrentView`, and those of playback, selection, clipboard, undo and bars (`GetCurrentTempo` gives the base tempo; the play dialogs but the metronome's, `OutputLevel` and `ComputeNormalizedVolume` are missing, `CopyTo` copies every settings part);
 //   `NewScoreFromTemplate` and the other methods are missing.
 int VXGetValueScore(ScriptState* state) { return ScriptFrameGet(state, kScoreFrame); }
 
@@ -262,7 +265,7 @@ int VXGetValueScore(ScriptState* state) { return ScriptFrameGet(state, kScoreFra
 //   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
 //   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,
 //   `AddTemporaryStaff` (its staves removed when the state closes), `InsertTarget`, `NewView` and
-//   `GetCurrentView`, and those of playback, selection, clipboard, undo and bars (`GetCurrentTempo` gives the base tempo; the play dialogs but the metronome's, `OutputLevel`, `ComputeNormalizedVolume`, `AdjustLocalMetrics`, `DeleteLocalMetrics` and `CopyTo` are missing);
+//   `GetCurrentView`, and those of playback, selection, clipboard, undo and bars (`GetCurrentTempo` gives the base tempo; the play dialogs but the metronome's, `OutputLevel` and `ComputeNormalizedVolume` are missing, `CopyTo` copies every settings part);
 //   `NewScoreFromTemplate` and the other methods are missing.
 int VXSetValueScore(ScriptState* L) { return ScriptScoreWrite(L); }
 
@@ -275,7 +278,7 @@ int VXSetValueScore(ScriptState* L) { return ScriptScoreWrite(L); }
 //   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
 //   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,
 //   `AddTemporaryStaff` (its staves removed when the state closes), `InsertTarget`, `NewView` and
-//   `GetCurrentView`, and those of playback, selection, clipboard, undo and bars (`GetCurrentTempo` gives the base tempo; the play dialogs but the metronome's, `OutputLevel`, `ComputeNormalizedVolume`, `AdjustLocalMetrics`, `DeleteLocalMetrics` and `CopyTo` are missing);
+//   `GetCurrentView`, and those of playback, selection, clipboard, undo and bars (`GetCurrentTempo` gives the base tempo; the play dialogs but the metronome's, `OutputLevel` and `ComputeNormalizedVolume` are missing, `CopyTo` copies every settings part);
 //   `NewScoreFromTemplate` and the other methods are missing.
 void RegisterTypeScore(ScriptState* state) {
   lua_register(state, "NewScore", ScoreNewScore);

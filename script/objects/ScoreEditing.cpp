@@ -16,6 +16,9 @@
 #include "engine/links/Voix.h"
 #include "engine/tools/fit/FinitionMidi.h"
 #include "engine/tools/fit/Quantification.h"
+#include "engine/utils/EngineUtils.h"
+#include "script/objects/ScriptTypes.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "engine/editing/SuppressionMesures.h"
 #include "engine/editing/Transposition.h"
 #include "engine/layout/ModesVue.h"
@@ -333,5 +336,53 @@ int ScoreAdjustSlurs(ScriptState* L) {
   DocumentPartition* doc = EditCheckedDoc(L);
   if (doc == nullptr || !ScriptChangeScore(doc)) return 0;
   AjusteLiaisonsAutomatiques(doc->currentScore);
+  return 0;
+}
+
+namespace {
+// The entries of a staff's local metrics whose value is not 0, or none at all.
+void EditLocalMetrics(PorteeHandle staff, bool all) {
+  Handle table = (*staff)->eventTable;
+  if (table == nullptr) return;
+  if (all) {
+    (*staff)->eventTable = IxelDisposeHandle(table);
+    return;
+  }
+  const int32_t n = IxelGetHandleSize(table) / static_cast<int32_t>(sizeof(EntreeTableEvenements));
+  auto* e = reinterpret_cast<EntreeTableEvenements*>(*table);
+  int32_t kept = 0;
+  for (int32_t i = 0; i < n; ++i)
+    if (e[i].c != 0) e[kept++] = e[i];
+  IxelSetHandleSize(table, kept * static_cast<int32_t>(sizeof(EntreeTableEvenements)));
+}
+
+int EditAllLocalMetrics(ScriptState* L, bool all) {
+  DocumentPartition* doc = EditCheckedDoc(L);
+  if (doc == nullptr || !ScriptChangeScore(doc)) return 0;
+  PartitionHandle score = doc->currentScore;
+  for (int32_t i = 0; i < (*score)->staffCount; ++i) EditLocalMetrics((*score)->staves[i], all);
+  InvalideCalculsPartition(score, 2);
+  RedessineDocument(doc);
+  return 0;
+}
+}  // namespace
+
+int ScoreAdjustLocalMetrics(ScriptState* L) { return EditAllLocalMetrics(L, false); }
+int ScoreDeleteLocalMetrics(ScriptState* L) { return EditAllLocalMetrics(L, true); }
+
+// CopyTo(target): this document's display and engraving settings and views into the target's.
+int ScoreCopyTo(ScriptState* L) {
+  if (lua_gettop(L) != 2) return 0;
+  DocumentPartition* doc = EditCheckedDoc(L);
+  auto* target = VSTag(L, 2) == ScriptTagScore() ? static_cast<DocumentPartition*>(VSToPointer(L, 2)) : nullptr;
+  if (doc == nullptr || target == nullptr || target == doc || IsScoreDocumentClosed(target)) return 0;
+  if (!ScriptChangeScore(target)) return 0;
+  SauveVue(doc, GetCurrentViewIndex(doc));
+  CopieReglagesDocument(target, doc);
+  Handle views = DupliqueListeVues(doc);
+  if (views != nullptr) {
+    LibereVuesDocument(target);
+    target->views = views;
+  }
   return 0;
 }

@@ -79,3 +79,6 @@ int ScoreDeselectIndividually(ScriptState* state);
 int ScoreQuantizeSelection(ScriptState* state);
 int ScoreComputeBeam(ScriptState* state);
 int ScoreAdjustSlurs(ScriptState* state);
+int ScoreAdjustLocalMetrics(ScriptState* state);
+int ScoreDeleteLocalMetrics(ScriptState* state);
+int ScoreCopyTo(ScriptState* state);

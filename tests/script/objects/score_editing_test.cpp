@@ -11,6 +11,8 @@
 #include "engine/playback/Playback.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/InstrumentRecord.h"
+#include "engine/utils/EngineUtils.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "support/CaptureMidi.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Partition.h"
@@ -142,6 +144,31 @@ TEST_F(ScoreEditing, BarsTranspositionAndTemporaryStaves) {
   ASSERT_EQ(Values("s.DeleteTemporaryStaves() return s.NumberOfStaves"),
             (std::vector<std::string>{std::to_string(staves + 1)}));
   EXPECT_EQ((*Score())->staffCount, staves + 1);
+}
+
+TEST_F(ScoreEditing, LocalMetricsTidiedAndDeleted) {
+  PorteeHandle staff = StaffAt(0);
+  Handle table = IxelNewHandle(3 * static_cast<int32_t>(sizeof(EntreeTableEvenements)), FourCC("evth"));
+  ASSERT_NE(table, nullptr);
+  auto* e = reinterpret_cast<EntreeTableEvenements*>(*table);
+  e[0] = {'G', 0, 5};
+  e[1] = {'G', 1, 0};
+  e[2] = {'T', 0, 7};
+  IxelDisposeHandle((*staff)->eventTable);
+  (*staff)->eventTable = table;
+  ASSERT_EQ(Values("s.AdjustLocalMetrics() return 0"), (std::vector<std::string>{"0"}));
+  ASSERT_EQ(IxelGetHandleSize((*staff)->eventTable), 2 * static_cast<int32_t>(sizeof(EntreeTableEvenements)));
+  EXPECT_EQ(reinterpret_cast<EntreeTableEvenements*>(*(*staff)->eventTable)[1].c, 7);
+  ASSERT_EQ(Values("s.DeleteLocalMetrics() return 0"), (std::vector<std::string>{"0"}));
+  EXPECT_EQ((*staff)->eventTable, nullptr);
+}
+
+TEST_F(ScoreEditing, CopyToTakesTheViewsAndAProtectedSourceCopiesNothing) {
+  ASSERT_EQ(Values("s.NewView('A') s.NewView('B') other = NewScore(0) local before = other.NumberOfViews "
+                   "s.CopyTo(other) return other.NumberOfViews == s.NumberOfViews, before < s.NumberOfViews"),
+            (std::vector<std::string>{"true", "true"}));
+  ASSERT_TRUE(testsupport::ProtegeEdition(d));
+  EXPECT_NE(Error("local third = NewScore(0) s.CopyTo(third)").find("protected by its author"), std::string::npos);
 }
 
 TEST_F(ScoreEditing, ProtectedScoreRefusesPasteBarsAndTempo) {
