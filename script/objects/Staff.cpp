@@ -170,7 +170,7 @@ bool ScriptStaffNeedsScore(PorteeHandle staff, const char* member) {
 }
 
 // Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
-//   those of titles, bar numbering, drawing, the chord-name and lyric lines, the figured bass, kind, playback, voices and attached objects (the selected symbols are not written) and the methods `InsertNote`, `InsertRest`,
+//   those of titles, bar numbering, drawing, the chord-name and lyric lines, the figured bass, kind, playback, voices and attached objects (no `GraphRecord`, `BarSettings` or `Curves`) and the methods `InsertNote`, `InsertRest`,
 //   `OverlayNote`, `GetIndexedSymbol`, `AddText` and `AddRule`; the other members and methods are missing.
 int VXGetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 2 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
@@ -192,7 +192,7 @@ int VXGetValueStaff(ScriptState* L) {
 }
 
 // Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
-//   those of titles, bar numbering, drawing, the chord-name and lyric lines, the figured bass, kind, playback, voices and attached objects (the selected symbols are not written) and the methods `InsertNote`, `InsertRest`,
+//   those of titles, bar numbering, drawing, the chord-name and lyric lines, the figured bass, kind, playback, voices and attached objects (no `GraphRecord`, `BarSettings` or `Curves`) and the methods `InsertNote`, `InsertRest`,
 //   `OverlayNote`, `GetIndexedSymbol`, `AddText` and `AddRule`; the other members and methods are missing.
 int VXSetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 3 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
@@ -226,7 +226,7 @@ int VXSetValueStaff(ScriptState* L) {
 }
 
 // Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
-//   those of titles, bar numbering, drawing, the chord-name and lyric lines, the figured bass, kind, playback, voices and attached objects (the selected symbols are not written) and the methods `InsertNote`, `InsertRest`,
+//   those of titles, bar numbering, drawing, the chord-name and lyric lines, the figured bass, kind, playback, voices and attached objects (no `GraphRecord`, `BarSettings` or `Curves`) and the methods `InsertNote`, `InsertRest`,
 //   `OverlayNote`, `GetIndexedSymbol`, `AddText` and `AddRule`; the other members and methods are missing.
 void RegisterTypeStaff(ScriptState* state) {
   gStaffType.tag = NewScriptType(state, VXGetValueStaff, VXSetValueStaff);

@@ -1,6 +1,7 @@
 // The Staff type's members of kind, playback, print and selection state, instrument, voices,
 // displayed curve and merged group, and the objects attached to the staff.
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 
 #include <lua5.1/lua.hpp>
@@ -21,6 +22,8 @@
 #include "engine/score/SelectionPartition.h"
 #include "engine/score/SubdivisionGrille.h"
 #include "engine/score/Tablature.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/selection/Selection.h"
 #include "engine/stafftypes/EntetesPortees.h"
 #include "engine/editing/SonsReels.h"
 #include "engine/editing/LignesParoles.h"
@@ -37,16 +40,16 @@ const char* const kLinkWritable[] = {
     "Type", "IsPlayed", "IsPrinted", "DefaultDrumDivision", "NeverHide", "IsChanged", "IsAmbitusEnabled",
     "VorWebGroup", "HiddenTransposition", "Instrument", "DisplayedCurve", "IsLayerActive", "SpokenVoiceName",
     "SpokenVoiceLanguage", "SpokenVoiceGender", "SpokenVoiceRate", "SpokenVoiceMaximumRate",
-    "SpokenVoicePitchOffset", nullptr};
+    "SpokenVoicePitchOffset", "FirstSelectedSymbol", "LastSelectedSymbol", nullptr};
 enum : int {
   kLType, kLIsPlayed, kLIsPrinted, kLDrumDivision, kLNeverHide, kLIsChanged, kLAmbitus, kLWebGroup,
   kLHiddenTransposition, kLInstrument, kLDisplayedCurve, kLLayerActive, kLVoiceName, kLVoiceLanguage,
-  kLVoiceGender, kLVoiceRate, kLVoiceMaxRate, kLVoicePitch, kLFirstReadOnly
+  kLVoiceGender, kLVoiceRate, kLVoiceMaxRate, kLVoicePitch, kLFirstSelected, kLLastSelected, kLFirstReadOnly
 };
 const char* const kLinkReadOnly[] = {
     "IsSelected", "InUserChoice", "IsMultiVoice", "IsMergedWithNext", "FirstMergedStaff", "LastMergedStaff",
     "Score", "Tablature", "StorageArea", "DigitalTrack", "VocalithVoice", "NumberOfSymbols", "FirstSymbol",
-    "LastSymbol", "FirstSelectedSymbol", "LastSelectedSymbol", "NumberOfSelectedSymbols",
+    "LastSymbol", "NumberOfSelectedSymbols",
     "NumberOfSelectedSymbolsIndividually", "NumberOfText", "Texts", "FirstText", "LastText", "NumberOfFXProcessor",
     "FXProcessors", "FirstFXProcessor", "LastFXProcessor", "NumberOfDynamics", "Dynamics", "FirstDynamic",
     "LastDynamic", "NumberOfDiagrams", "Diagrams", "FirstDiagram", "LastDiagram", "NumberOfRules", "Rules",
@@ -54,7 +57,7 @@ const char* const kLinkReadOnly[] = {
 enum : int {
   kLIsSelected = kLFirstReadOnly, kLUserChoice, kLMultiVoice, kLMerged, kLFirstMerged, kLLastMerged, kLScore,
   kLTablature, kLStorage, kLDigitalTrack, kLVoice, kLNumberOfSymbols, kLFirstSymbol, kLLastSymbol,
-  kLFirstSelected, kLLastSelected, kLNumberSelected, kLNumberIndividually, kLListsStart
+  kLNumberSelected, kLNumberIndividually, kLListsStart
 };
 // The attached lists, four members each from kLListsStart: count, list, first, last.
 struct LinkList {
@@ -128,9 +131,11 @@ void LinkSelectedRange(PorteeHandle staff, int32_t* first, int32_t* end) {
 }
 
 int LinkReadSelection(ScriptState* L, PorteeHandle staff, int m) {
-  static const char* const kNames[] = {"FirstSelectedSymbol", "LastSelectedSymbol", "NumberOfSelectedSymbols",
-                                       "NumberOfSelectedSymbolsIndividually"};
-  if (!ScriptStaffNeedsScore(staff, kNames[m - kLFirstSelected])) return 0;
+  const char* name = m == kLFirstSelected  ? "FirstSelectedSymbol"
+                     : m == kLLastSelected ? "LastSelectedSymbol"
+                     : m == kLNumberSelected ? "NumberOfSelectedSymbols"
+                                             : "NumberOfSelectedSymbolsIndividually";
+  if (!ScriptStaffNeedsScore(staff, name)) return 0;
   int32_t first = 0, end = 0;
   LinkSelectedRange(staff, &first, &end);
   switch (m) {
@@ -250,7 +255,8 @@ int LinkReadObjects(ScriptState* L, PorteeHandle staff, int m) {
     case kLLastSymbol: return LinkPushSymbol(L, staff, p->eventCount - 1);
     case kLChordDiagrams: return LinkPushInt(L, p->staffChords != nullptr ? GetNbAccords(p->staffChords) : 0);
     default:
-      if (m >= kLFirstSelected && m <= kLNumberIndividually) return LinkReadSelection(L, staff, m);
+      if (m == kLFirstSelected || m == kLLastSelected || m == kLNumberSelected || m == kLNumberIndividually)
+        return LinkReadSelection(L, staff, m);
       if (m >= kLListsStart && m < kLChordDiagrams) return LinkReadList(L, staff, m);
       return 0;
   }
@@ -310,6 +316,29 @@ void LinkWriteInstrument(ScriptState* L, PorteeHandle staff) {
   NormaliseTranspositions((*staff)->score, false);
 }
 
+// FirstSelectedSymbol and LastSelectedSymbol: the score's selection starts at the symbol, or
+// ends with it.
+void LinkWriteSelected(ScriptState* L, bool first) {
+  if (VSTag(L, 3) != ScriptTagSymbol()) {
+    ScriptError("Impossible to set symbol: bad type");
+    return;
+  }
+  PorteeHandle owner = nullptr;
+  int32_t position = -1;
+  EvenementRecord* e = ScriptSymbolObjectEvent(L, 3, &owner, &position);
+  DocumentPartition* doc = owner != nullptr ? FindScriptStaffDocument(owner) : nullptr;
+  if (e == nullptr || doc == nullptr || (*owner)->score == nullptr) return;
+  PartitionHandle score = (*owner)->score;
+  const int32_t start = GetDebutEvenement(owner, position);
+  const int32_t end = start + e->duration;
+  const PartitionRecord& p = **score;
+  const int32_t firstStaff = p.selectionShown != 0 && p.firstSelectedStaff >= 0 ? std::min<int32_t>(p.firstSelectedStaff, (*owner)->index) : (*owner)->index;
+  const int32_t lastStaff = p.selectionShown != 0 ? std::max<int32_t>(p.lastSelectedStaff, (*owner)->index) : (*owner)->index;
+  const int32_t from = first ? start : std::min(p.selectionStart, start);
+  const int32_t to = first ? std::max(p.selectionEnd, end) : end;
+  SetScoreSelection(doc, firstStaff, from, to, lastStaff, 0);
+}
+
 void LinkWrite(ScriptState* L, PorteeHandle staff, int m) {
   ReglagesFichierPortee& f = (*staff)->fichier;
   PartitionHandle score = (*staff)->score;
@@ -346,6 +375,7 @@ void LinkWrite(ScriptState* L, PorteeHandle staff, int m) {
     case kLVoiceRate: f.SpokenVoiceRate = static_cast<int16_t>(GetIntArgInRange(L, 100, 300)); break;
     case kLVoiceMaxRate: f.SpokenVoiceMaximumRate = static_cast<int16_t>(GetIntArgInRange(L, 100, 300)); break;
     case kLVoicePitch: f.SpokenVoicePitchOffset = static_cast<int16_t>(GetIntArgInRange(L, -200, 200)); break;
+    case kLFirstSelected: case kLLastSelected: LinkWriteSelected(L, m == kLFirstSelected); break;
     default: break;
   }
 }

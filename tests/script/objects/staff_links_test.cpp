@@ -75,6 +75,14 @@ TEST_F(StaffLinks, AttachedListsAndSelection) {
             (std::vector<std::string>{"true", "60", "true", "true", "true", "0"}));
 }
 
+TEST_F(StaffLinks, SelectedSymbolsWrittenMoveTheSelection) {
+  EXPECT_EQ(Values("st.InsertNote(0, 40320, 60) st.InsertNote(40320, 40320, 62) st.InsertNote(80640, 40320, 64) "
+                   "local second = st.FirstSymbol.Next st.FirstSelectedSymbol = second st.LastSelectedSymbol = second.Next "
+                   "return st.FirstSelectedSymbol.Pitch, st.NumberOfSelectedSymbols"),
+            (std::vector<std::string>{"62", "2"}));
+  EXPECT_NE(Error("st.FirstSelectedSymbol = 3").find("Impossible to set symbol: bad type"), std::string::npos);
+}
+
 TEST_F(StaffLinks, InstrumentAndTranspositionChecks) {
   EXPECT_NE(Error("st.Instrument = 3").find("Impossible to set an instrument from a different score"), std::string::npos);
   EXPECT_EQ(Values("local i = st.Instrument st.Instrument = i return st.Instrument ~= nil"),
