@@ -138,6 +138,7 @@ ScriptMethodRecord gScoreMethods[] = {
     {"GetCurrentTempo", ScoreGetCurrentTempo, 0},
     {"EditMetronome", ScoreEditMetronome, 0},
     {"MuteMetronomeBeat", ScoreMuteMetronomeBeat, 0},
+    {"OutputLevel", ScoreOutputLevel, 0},
     {"SelectAll", ScoreSelectAll, 0},
     {"DeselectAll", ScoreDeselectAll, 0},
     {"CopySelection", ScoreCopySelection, 0},
@@ -252,7 +253,7 @@ DocumentPartition* ScriptScoreSelf(ScriptState* L) {
 //   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
 //   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,
 //   `AddTemporaryStaff` (its staves removed when the state closes), `InsertTarget`, `NewView` and
-//   `GetCurrentView`, and those of playback, selection, clipboard, undo and bars (`GetCurrentTempo` gives the base tempo; the play dialogs but the metronome's, `OutputLevel` and `ComputeNormalizedVolume` are missing, `CopyTo` copies every settings part);
+//   `GetCurrentView`, and those of playback, selection, clipboard, undo and bars (`GetCurrentTempo` gives the base tempo; the play dialogs but the metronome's, `ComputeNormalizedVolume` is missing, `CopyTo` copies every settings part);
 //   `NewScoreFromTemplate` and the other methods are missing.
 int VXGetValueScore(ScriptState* state) { return ScriptFrameGet(state, kScoreFrame); }
 
@@ -265,7 +266,7 @@ int VXGetValueScore(ScriptState* state) { return ScriptFrameGet(state, kScoreFra
 //   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
 //   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,
 //   `AddTemporaryStaff` (its staves removed when the state closes), `InsertTarget`, `NewView` and
-//   `GetCurrentView`, and those of playback, selection, clipboard, undo and bars (`GetCurrentTempo` gives the base tempo; the play dialogs but the metronome's, `OutputLevel` and `ComputeNormalizedVolume` are missing, `CopyTo` copies every settings part);
+//   `GetCurrentView`, and those of playback, selection, clipboard, undo and bars (`GetCurrentTempo` gives the base tempo; the play dialogs but the metronome's, `ComputeNormalizedVolume` is missing, `CopyTo` copies every settings part);
 //   `NewScoreFromTemplate` and the other methods are missing.
 int VXSetValueScore(ScriptState* L) { return ScriptScoreWrite(L); }
 
@@ -278,7 +279,7 @@ int VXSetValueScore(ScriptState* L) { return ScriptScoreWrite(L); }
 //   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
 //   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,
 //   `AddTemporaryStaff` (its staves removed when the state closes), `InsertTarget`, `NewView` and
-//   `GetCurrentView`, and those of playback, selection, clipboard, undo and bars (`GetCurrentTempo` gives the base tempo; the play dialogs but the metronome's, `OutputLevel` and `ComputeNormalizedVolume` are missing, `CopyTo` copies every settings part);
+//   `GetCurrentView`, and those of playback, selection, clipboard, undo and bars (`GetCurrentTempo` gives the base tempo; the play dialogs but the metronome's, `ComputeNormalizedVolume` is missing, `CopyTo` copies every settings part);
 //   `NewScoreFromTemplate` and the other methods are missing.
 void RegisterTypeScore(ScriptState* state) {
   lua_register(state, "NewScore", ScoreNewScore);

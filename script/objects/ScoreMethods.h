@@ -57,6 +57,7 @@ int ScoreGetGeneralTempo(ScriptState* state);
 int ScoreGetCurrentTempo(ScriptState* state);
 int ScoreEditMetronome(ScriptState* state);
 int ScoreMuteMetronomeBeat(ScriptState* state);
+int ScoreOutputLevel(ScriptState* state);
 
 // Editing: the selection, the clipboard, undo steps, bars, transposition and staves.
 int ScoreSelectAll(ScriptState* state);

@@ -182,3 +182,12 @@ int ScoreMuteMetronomeBeat(ScriptState* L) {
   else SetMetronomeBeatMute(128);
   return 0;
 }
+
+// OutputLevel(): the four meter values of the whole output now heard.
+int ScoreOutputLevel(ScriptState* L) {
+  if (ScriptScoreSelf(L) == nullptr) return 0;
+  int32_t levels[4] = {0, 0, 0, 0};
+  GetPositionJeuCourante(nullptr, levels);
+  for (int32_t v : levels) lua_pushinteger(L, v);
+  return 4;
+}

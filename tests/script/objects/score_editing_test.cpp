@@ -56,8 +56,9 @@ TEST_F(ScoreEditing, TempoPlayMarkPlayedBarsAndFollowing) {
   // Following belongs to the played document: with nothing playing the state stays.
   EXPECT_EQ(Values("return s.ScrollMusic(), s.ScrollMusic(0)"), (std::vector<std::string>{"0", "0"}));
   // Nothing plays: PlayMusic of a score gives nothing back, PauseMusic(1) does nothing.
-  EXPECT_EQ(Values("s.PauseMusic(1) s.MuteMetronomeBeat(0) s.MuteMetronomeBeat(200) return s.StopMusic() == nil"),
-            (std::vector<std::string>{"true"}));
+  EXPECT_EQ(Values("s.PauseMusic(1) s.MuteMetronomeBeat(0) s.MuteMetronomeBeat(200) return s.StopMusic() == nil, "
+                   "s.OutputLevel()"),
+            (std::vector<std::string>{"true", "0", "0", "0", "0"}));
 }
 
 TEST_F(ScoreEditing, PlayMusicGivesTheScoreThatWasPlaying) {
