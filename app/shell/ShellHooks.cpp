@@ -143,6 +143,7 @@
 #include "player/EmbeddedPlayer.h"
 #include "voice/ChantPortee.h"
 #include "voice/Voice.h"
+#include "voice/VoixFichier.h"
 #include "voice/VoixInstallees.h"
 #include "toolkit/prefs/IxelPrefs.h"
 
@@ -329,6 +330,8 @@ void InstalleEngineHooksShell() {
   EngineHooks engine = MembresInstalles<EngineHooks>(TableEngineHooks());
   engine.bigBadError = BigBadError;
   engine.markPartSungDirty = MarkPartSungDirty;
+  engine.ecritVoixPortee = EcritVoixPorteeFichier;
+  engine.litVoixPortee = LitVoixPorteeFichier;
   engine.alerteRessource = AlerteRessourceTexte;
   engine.activeDocument = ActiveDocument;
   engine.messageStr = MessageStr;

@@ -128,6 +128,7 @@ void DefautsLoi(PorteeHandle staff, LoiRecord* r) {
   r->AppliedInstrument = (*staff)->instrumentIndex;
   r->IsSeparateBuffer = 1;
   InitSymbole(&r->applique, 60, 80640);
+  r->applique.notation = 0;  // no applied accidental
   r->applique.velocity = 255;
   r->applique.playedLength = -1.0f;
   r->applique.startDelay = 32767.0f;

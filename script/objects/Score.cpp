@@ -130,6 +130,43 @@ ScriptMethodRecord gScoreMethods[] = {
     {"NewFreeObject", ScoreNewFreeObject, 0},
     {"NewView", ScoreNewView, 0},
     {"GetCurrentView", ScoreGetCurrentView, 0},
+    {"PlayMusic", ScorePlayMusic, 0},
+    {"PauseMusic", ScorePauseMusic, 0},
+    {"StopMusic", ScoreStopMusic, 0},
+    {"ScrollMusic", ScoreScrollMusic, 0},
+    {"SetPlayMark", ScoreSetPlayMark, 0},
+    {"GetPlayMark", ScoreGetPlayMark, 0},
+    {"SetPlayedBars", ScoreSetPlayedBars, 0},
+    {"GetPlayedBars", ScoreGetPlayedBars, 0},
+    {"SetGeneralTempo", ScoreSetGeneralTempo, 0},
+    {"GetGeneralTempo", ScoreGetGeneralTempo, 0},
+    {"GetCurrentTempo", ScoreGetCurrentTempo, 0},
+    {"EditMetronome", ScoreEditMetronome, 0},
+    {"MuteMetronomeBeat", ScoreMuteMetronomeBeat, 0},
+    {"OutputLevel", ScoreOutputLevel, 0},
+    {"SelectAll", ScoreSelectAll, 0},
+    {"DeselectAll", ScoreDeselectAll, 0},
+    {"CopySelection", ScoreCopySelection, 0},
+    {"CutSelection", ScoreCutSelection, 0},
+    {"EraseSelection", ScoreEraseSelection, 0},
+    {"PasteSelection", ScorePasteSelection, 0},
+    {"AddSelection", ScoreAddSelection, 0},
+    {"HumanizeSelection", ScoreHumanizeSelection, 0},
+    {"BeamSelection", ScoreBeamSelection, 0},
+    {"Preserve", ScorePreserve, 0},
+    {"Undo", ScoreUndo, 0},
+    {"InsertBars", ScoreInsertBars, 0},
+    {"DeleteBars", ScoreDeleteBars, 0},
+    {"PitchTranspose", ScorePitchTranspose, 0},
+    {"DeleteTemporaryStaves", ScoreDeleteTemporaryStaves, 0},
+    {"DeleteEmptyStaves", ScoreDeleteEmptyStaves, 0},
+    {"DeselectIndividually", ScoreDeselectIndividually, 0},
+    {"QuantizeSelection", ScoreQuantizeSelection, 0},
+    {"ComputeBeam", ScoreComputeBeam, 0},
+    {"AdjustSlurs", ScoreAdjustSlurs, 0},
+    {"AdjustLocalMetrics", ScoreAdjustLocalMetrics, 0},
+    {"DeleteLocalMetrics", ScoreDeleteLocalMetrics, 0},
+    {"CopyTo", ScoreCopyTo, 0},
     {"", nullptr, 0},
 };
 
@@ -221,7 +258,10 @@ DocumentPartition* ScriptScoreSelf(ScriptState* L) {
 //   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
 //   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,
 //   `AddTemporaryStaff` (its staves removed when the state closes), `InsertTarget`, `NewView` and
-//   `GetCurrentView`; `NewScoreFromTemplate` and the other methods are missing.
+//   `GetCurrentView`, and those of playback, selection, clipboard, undo and bars (`GetCurrentTempo`
+//   gives the base tempo; the play dialogs but the metronome's, `ComputeNormalizedVolume` is
+//   missing, `CopyTo` copies every settings part); `NewScoreFromTemplate` and the other methods are
+//   missing.
 int VXGetValueScore(ScriptState* state) {
   if (lua_gettop(state) == 2 && lua_type(state, 2) == LUA_TSTRING && IsScriptHandleObject(state, 1)) {
     const int pushed = ScriptPushScoreComment(state, ScoreSelf(state), lua_tostring(state, 2));
@@ -239,7 +279,10 @@ int VXGetValueScore(ScriptState* state) {
 //   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
 //   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,
 //   `AddTemporaryStaff` (its staves removed when the state closes), `InsertTarget`, `NewView` and
-//   `GetCurrentView`; `NewScoreFromTemplate` and the other methods are missing.
+//   `GetCurrentView`, and those of playback, selection, clipboard, undo and bars (`GetCurrentTempo`
+//   gives the base tempo; the play dialogs but the metronome's, `ComputeNormalizedVolume` is
+//   missing, `CopyTo` copies every settings part); `NewScoreFromTemplate` and the other methods are
+//   missing.
 int VXSetValueScore(ScriptState* L) { return ScriptScoreWrite(L); }
 
 // Least form: subsystem 35's handle type on a document: the global functions `NewScore` (no
@@ -251,7 +294,10 @@ int VXSetValueScore(ScriptState* L) { return ScriptScoreWrite(L); }
 //   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
 //   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,
 //   `AddTemporaryStaff` (its staves removed when the state closes), `InsertTarget`, `NewView` and
-//   `GetCurrentView`; `NewScoreFromTemplate` and the other methods are missing.
+//   `GetCurrentView`, and those of playback, selection, clipboard, undo and bars (`GetCurrentTempo`
+//   gives the base tempo; the play dialogs but the metronome's, `ComputeNormalizedVolume` is
+//   missing, `CopyTo` copies every settings part); `NewScoreFromTemplate` and the other methods are
+//   missing.
 void RegisterTypeScore(ScriptState* state) {
   lua_register(state, "NewScore", ScoreNewScore);
   lua_register(state, "FrontScore", ScoreFrontScore);

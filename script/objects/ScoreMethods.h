@@ -41,3 +41,45 @@ void CollectScoreMemberKeywords(int32_t tag);
 int ScoreAddStavesGroup(ScriptState* state);
 int ScriptPushStavesGroups(ScriptState* state, DocumentPartition* doc, bool first);
 int32_t ScriptNumberOfStavesGroups(DocumentPartition* doc);
+
+// Playback: play, pause, stop and follow, the play mark and played bars, the base tempo and the
+// metronome's muted beats.
+int ScorePlayMusic(ScriptState* state);
+int ScorePauseMusic(ScriptState* state);
+int ScoreStopMusic(ScriptState* state);
+int ScoreScrollMusic(ScriptState* state);
+int ScoreSetPlayMark(ScriptState* state);
+int ScoreGetPlayMark(ScriptState* state);
+int ScoreSetPlayedBars(ScriptState* state);
+int ScoreGetPlayedBars(ScriptState* state);
+int ScoreSetGeneralTempo(ScriptState* state);
+int ScoreGetGeneralTempo(ScriptState* state);
+int ScoreGetCurrentTempo(ScriptState* state);
+int ScoreEditMetronome(ScriptState* state);
+int ScoreMuteMetronomeBeat(ScriptState* state);
+int ScoreOutputLevel(ScriptState* state);
+
+// Editing: the selection, the clipboard, undo steps, bars, transposition and staves.
+int ScoreSelectAll(ScriptState* state);
+int ScoreDeselectAll(ScriptState* state);
+int ScoreCopySelection(ScriptState* state);
+int ScoreCutSelection(ScriptState* state);
+int ScoreEraseSelection(ScriptState* state);
+int ScorePasteSelection(ScriptState* state);
+int ScoreAddSelection(ScriptState* state);
+int ScoreHumanizeSelection(ScriptState* state);
+int ScoreBeamSelection(ScriptState* state);
+int ScorePreserve(ScriptState* state);
+int ScoreUndo(ScriptState* state);
+int ScoreInsertBars(ScriptState* state);
+int ScoreDeleteBars(ScriptState* state);
+int ScorePitchTranspose(ScriptState* state);
+int ScoreDeleteTemporaryStaves(ScriptState* state);
+int ScoreDeleteEmptyStaves(ScriptState* state);
+int ScoreDeselectIndividually(ScriptState* state);
+int ScoreQuantizeSelection(ScriptState* state);
+int ScoreComputeBeam(ScriptState* state);
+int ScoreAdjustSlurs(ScriptState* state);
+int ScoreAdjustLocalMetrics(ScriptState* state);
+int ScoreDeleteLocalMetrics(ScriptState* state);
+int ScoreCopyTo(ScriptState* state);

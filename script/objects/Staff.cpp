@@ -118,6 +118,8 @@ ScriptMethodRecord gStaffMethods[] = {
     {"AddDynamic", ScriptStaffAddDynamic, 0},
     {"AddCurve", ScriptStaffAddCurve, 0},
     {"AddDiagram", ScriptStaffAddDiagram, 0},
+    {"AddText", ScriptStaffAddText, 0},
+    {"AddRule", ScriptStaffAddRule, 0},
     {"", nullptr, 0},
 };
 
@@ -173,8 +175,11 @@ bool ScriptStaffNeedsScore(PorteeHandle staff, const char* member) {
 }
 
 // Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
-//   those of titles, bar numbering and drawing and the methods `InsertNote`, `InsertRest`,
-//   `OverlayNote` and `GetIndexedSymbol`; the other members and methods are missing.
+//   those of titles, bar numbering, drawing, the chord-name and lyric lines, the figured bass,
+//   kind, playback, voices and attached objects, the bar settings, dynamics, curves and diagrams
+//   (no `GraphRecord`) and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
+//   `GetIndexedSymbol`, `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and
+//   `AddRule`; the other members and methods are missing.
 int VXGetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 2 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXGetValueStaff bad param number");
@@ -188,14 +193,19 @@ int VXGetValueStaff(ScriptState* L) {
   if (member >= 0) return staff != nullptr ? StaffRead(L, staff, member) : 0;
   if (IsScriptStaffDrawingMember(key)) return staff != nullptr ? ScriptStaffReadMember(L, staff, key) : 0;
   if (IsScriptStaffElementMember(key)) return staff != nullptr ? ScriptStaffReadElementMember(L, staff, key) : 0;
+  if (IsScriptStaffChordMember(key)) return staff != nullptr ? ScriptStaffReadChordMember(L, staff, key) : 0;
+  if (IsScriptStaffLinkMember(key)) return staff != nullptr ? ScriptStaffReadLinkMember(L, staff, key) : 0;
   if (PushMethodByName(L, VSToPointer(L, 1), key, gStaffMethods)) return 1;
   ScriptError("Member '%s' is not part of 'Staff' object type", key);
   return 0;
 }
 
 // Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
-//   those of titles, bar numbering and drawing and the methods `InsertNote`, `InsertRest`,
-//   `OverlayNote` and `GetIndexedSymbol`; the other members and methods are missing.
+//   those of titles, bar numbering, drawing, the chord-name and lyric lines, the figured bass,
+//   kind, playback, voices and attached objects, the bar settings, dynamics, curves and diagrams
+//   (no `GraphRecord`) and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
+//   `GetIndexedSymbol`, `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and
+//   `AddRule`; the other members and methods are missing.
 int VXSetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 3 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXSetValueStaff : bad argument");
@@ -214,11 +224,12 @@ int VXSetValueStaff(ScriptState* L) {
     CopyStringArg(L, (*staff)->name, sizeof (*staff)->name);
     return 0;
   }
-  if (ScriptStaffWriteMember(L, staff, key)) {
+  if (ScriptStaffWriteMember(L, staff, key) || ScriptStaffWriteChordMember(L, staff, key) ||
+      ScriptStaffWriteLinkMember(L, staff, key)) {
     if ((*staff)->score != nullptr) InvalideCalculsPartition((*staff)->score, 2);
     return 0;
   }
-  if (StaffFindMember(key) >= 0 || IsScriptStaffDrawingMember(key) || IsScriptStaffElementMember(key) || IsScriptKnownKeyword(gStaffType.tag, key, kKeywordKindMember, kKeywordAccessRead)) {
+  if (StaffFindMember(key) >= 0 || IsScriptStaffDrawingMember(key) || IsScriptStaffElementMember(key) || IsScriptStaffChordMember(key) || IsScriptStaffLinkMember(key) || IsScriptKnownKeyword(gStaffType.tag, key, kKeywordKindMember, kKeywordAccessRead)) {
     ScriptErrorCannotSet("Staff", key);
     return 0;
   }
@@ -227,8 +238,11 @@ int VXSetValueStaff(ScriptState* L) {
 }
 
 // Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
-//   those of titles, bar numbering and drawing and the methods `InsertNote`, `InsertRest`,
-//   `OverlayNote` and `GetIndexedSymbol`; the other members and methods are missing.
+//   those of titles, bar numbering, drawing, the chord-name and lyric lines, the figured bass,
+//   kind, playback, voices and attached objects, the bar settings, dynamics, curves and diagrams
+//   (no `GraphRecord`) and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
+//   `GetIndexedSymbol`, `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and
+//   `AddRule`; the other members and methods are missing.
 void RegisterTypeStaff(ScriptState* state) {
   gStaffType.tag = NewScriptType(state, VXGetValueStaff, VXSetValueStaff);
   RegisterMethodTable(state, gStaffMethods);
@@ -241,4 +255,6 @@ void CollectKeywordsStaff(ScriptState*) {
   CollectScriptTypeKeywords({gStaffType.tag, {kStaffReadable}, {kTitle}, gStaffMethods, nullptr});
   CollectStaffMemberKeywords(gStaffType.tag);
   CollectStaffElementKeywords(gStaffType.tag);
+  CollectStaffChordKeywords(gStaffType.tag);
+  CollectStaffLinkKeywords(gStaffType.tag);
 }

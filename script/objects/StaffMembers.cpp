@@ -116,31 +116,9 @@ enum : int {
 };
 
 int32_t StaffFieldGet(PorteeHandle staff, const StaffField& f) {
-  const uint8_t* p = reinterpret_cast<const uint8_t*>(*staff) + f.offset;
-  switch (f.width) {
-    case 1: return f.isSigned || f.lo < 0 ? static_cast<int8_t>(*p) : *p;
-    case 2: {
-      int16_t v;
-      std::memcpy(&v, p, 2);
-      return f.isSigned ? v : static_cast<uint16_t>(v);
-    }
-    default: {
-      int32_t v;
-      std::memcpy(&v, p, 4);
-      return v;
-    }
-  }
+  return ScriptStaffFieldGet(staff, f.offset, f.width, f.isSigned || (f.width == 1 && f.lo < 0));
 }
-void StaffFieldSet(PorteeHandle staff, const StaffField& f, int32_t v) {
-  uint8_t* p = reinterpret_cast<uint8_t*>(*staff) + f.offset;
-  if (f.width == 1) *p = static_cast<uint8_t>(v);
-  else if (f.width == 2) {
-    const auto s = static_cast<int16_t>(v);
-    std::memcpy(p, &s, 2);
-  } else {
-    std::memcpy(p, &v, 4);
-  }
-}
+void StaffFieldSet(PorteeHandle staff, const StaffField& f, int32_t v) { ScriptStaffFieldSet(staff, f.offset, f.width, v); }
 
 int StaffPushText(ScriptState* L, const char* text) {
   PushStoredString(L, text);
@@ -300,6 +278,31 @@ int StaffFindField(const char* key) {
   return -1;
 }
 }  // namespace
+
+int32_t ScriptStaffFieldGet(PorteeHandle staff, size_t offset, uint8_t width, bool isSigned) {
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(*staff) + offset;
+  if (width == 1) return isSigned ? static_cast<int8_t>(*p) : *p;
+  if (width == 2) {
+    int16_t v;
+    std::memcpy(&v, p, 2);
+    return isSigned ? v : static_cast<uint16_t>(v);
+  }
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+void ScriptStaffFieldSet(PorteeHandle staff, size_t offset, uint8_t width, int32_t v) {
+  uint8_t* p = reinterpret_cast<uint8_t*>(*staff) + offset;
+  if (width == 1) {
+    *p = static_cast<uint8_t>(v);
+  } else if (width == 2) {
+    const auto s = static_cast<int16_t>(v);
+    std::memcpy(p, &s, 2);
+  } else {
+    std::memcpy(p, &v, 4);
+  }
+}
 
 int ScriptStaffReadMember(ScriptState* L, PorteeHandle staff, const char* key) {
   const int field = StaffFindField(key);

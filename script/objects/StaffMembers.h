@@ -1,6 +1,9 @@
 // The Staff type's members kept in a file of their own (titles, bar numbering and drawing).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include <lua5.1/lua.hpp>
 
 #include "engine/score/PorteeOps.h"
@@ -9,6 +12,9 @@
 #include "script/objects/TextStyles.h"
 #include "toolkit/resources/IxelResources.h"
 
+// A field of the staff record of 1, 2 or 4 bytes at offset, read (signed or not) and written.
+int32_t ScriptStaffFieldGet(PorteeHandle staff, size_t offset, uint8_t width, bool isSigned);
+void ScriptStaffFieldSet(PorteeHandle staff, size_t offset, uint8_t width, int32_t v);
 // Pushes the member named key and gives its result count; -1 when the name is none of them.
 int ScriptStaffReadMember(ScriptState* state, PorteeHandle staff, const char* key);
 // Writes the member from argument 3; false when the name is none of them or is read-only.
@@ -16,6 +22,24 @@ bool ScriptStaffWriteMember(ScriptState* state, PorteeHandle staff, const char* 
 bool IsScriptStaffDrawingMember(const char* key);
 // Records these members' names: every one readable, those the setter takes writable.
 void CollectStaffMemberKeywords(int32_t tag);
+// The members of the chord-name line, the lyric line and the figured bass, as the two above.
+int ScriptStaffReadChordMember(ScriptState* state, PorteeHandle staff, const char* key);
+bool ScriptStaffWriteChordMember(ScriptState* state, PorteeHandle staff, const char* key);
+bool IsScriptStaffChordMember(const char* key);
+void CollectStaffChordKeywords(int32_t tag);
+// The members of kind, playback, voices and the attached objects, as the two above.
+int ScriptStaffReadLinkMember(ScriptState* state, PorteeHandle staff, const char* key);
+bool ScriptStaffWriteLinkMember(ScriptState* state, PorteeHandle staff, const char* key);
+bool IsScriptStaffLinkMember(const char* key);
+void CollectStaffLinkKeywords(int32_t tag);
+// The Instrument object of argument 3 as an instrument index of the staff's own score, slot in
+// use; false after the accompaniment check (checkName) or the error that refused it.
+bool ScriptStaffInstrumentArg(ScriptState* state, PorteeHandle staff, const char* checkName, const char* member,
+                              int16_t* index);
+// The Staff method AddText (argument 1 the method value): the new StaffText, or nothing.
+int ScriptStaffAddText(ScriptState* state);
+// The Staff method AddRule: the new Rule, or nothing.
+int ScriptStaffAddRule(ScriptState* state);
 // The Staff's pictures (the Picture type): the list object (-1) or picture `index`; nothing
 // for a missing one.
 int ScriptPushStaffPicture(ScriptState* state, PorteeHandle staff, int32_t index);

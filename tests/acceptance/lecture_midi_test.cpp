@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "CaptureSortieMidi.h"
 #include "Seance.h"
 #include "engine/score/InstrumentRecord.h"
 #include "engine/stafftypes/StaffTypes.h"
@@ -32,26 +33,9 @@ bool EcritPartitionMidi(const std::string& path) {
          testsupport::EcritEtLibereDocument(path, d);
 }
 
-struct Evenement {
-  int slot;
-  long tick;  // 5 ms units; -1 direct
-  std::vector<int> octets;
-};
+using Evenement = MessageSortieMidi;
 
-std::vector<Evenement> LitCapture(const std::string& path) {
-  std::vector<Evenement> v;
-  std::ifstream f(path);
-  for (std::string ligne; std::getline(f, ligne);) {
-    std::istringstream l(ligne);
-    Evenement e;
-    std::string temps;
-    l >> e.slot >> temps;
-    e.tick = temps == "direct" ? -1 : std::stol(temps);
-    for (std::string o; l >> o;) e.octets.push_back(std::stoi(o, nullptr, 16));
-    v.push_back(e);
-  }
-  return v;
-}
+std::vector<Evenement> LitCapture(const std::string& path) { return LitCaptureSortieMidi(path); }
 
 bool AUnFinDeJeu(const std::string& path) {
   for (const Evenement& e : LitCapture(path))
