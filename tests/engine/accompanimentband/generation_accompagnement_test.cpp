@@ -315,7 +315,7 @@ TEST(SourcesAccompagnement, AMovedStaffTakesItsLinesAlongAndTheOthersCloseUp) {
       const int16_t n = AjouteAccompagnement(score);
       reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments)[n].staff = s;
     }
-    DeplacePorteeAccordeons(score, from, to);
+    MajSourcesApresDeplacement(score, from, to);
     std::vector<int> out;
     for (int16_t i = 0; i < (*score)->accompanimentCount; ++i)
       out.push_back(reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments)[i].staff);
