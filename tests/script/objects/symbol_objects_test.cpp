@@ -331,3 +331,34 @@ TEST_F(SymbolMethods, ColourZeroReadsTheStaffsColourAndATextStoresTheNearestInde
 }
 
 }  // namespace
+
+namespace {
+
+// Degrees in the key, the drawn height and accidental, the selection and the drawn box.
+TEST_F(SymbolMethods, DegreesHeightsSelectionAndPixels) {
+  EXPECT_EQ(Values("return c.DiatonicDegree, c.DiatonicOffset, a.DiatonicDegree, a.DiatonicOctave + 1 == "
+                   "b.DiatonicOctave + 1, c.DisplayedHeight - a.DisplayedHeight, c.DisplayedAccidental"),
+            (std::vector<std::string>{"3", "0", "1", "true", "2", "2"}));
+  // Two half spacings up from E is G; degree 5 of C major is G, an offset of 1 raises it.
+  EXPECT_EQ(Values("c.DisplayedHeight = c.DisplayedHeight + 2 local g = c.Pitch b.DisplayedAccidental = 1 "
+                   "a.DiatonicDegree = 5 local five = a.Pitch a.DiatonicOffset = 1 "
+                   "return g, b.Pitch, b.Accidental, five, a.Pitch"),
+            (std::vector<std::string>{"67", "63", "1", "67", "68"}));
+  ASSERT_EQ(Run("FrontScore().FirstStaff.InsertRest(120960, 40320)").code, 0);
+  EXPECT_EQ(Values("local r = FrontScore().FirstStaff.GetIndexedSymbol(4) return r.DiatonicDegree, r.IsRest"),
+            (std::vector<std::string>{"nil", "1"}));
+  EXPECT_NE(Error("FrontScore().FirstStaff.GetIndexedSymbol(4).DiatonicOctave = 3")
+                .find("You cannot set the 'DiatonicOctave' member of a 'Ghost Rest or Repeat symbol' object"),
+            std::string::npos);
+
+  PartitionHandle score = d->currentScore;
+  (*score)->firstSelectedStaff = (*score)->lastSelectedStaff = 0;
+  (*score)->selectionStart = 40320;
+  (*score)->selectionEnd = 80640;
+  EXPECT_EQ(Values("return a.IsSelected, b.IsSelected, c.IsSelected"), (std::vector<std::string>{"0", "1", "0"}));
+  EXPECT_EQ(Values("return b.HorizontalPixelPosition > a.HorizontalPixelPosition, b.HorizontalPixelSize > 0, "
+                   "b.VerticalPixelSize > 0"),
+            (std::vector<std::string>{"true", "true", "true"}));
+}
+
+}  // namespace
