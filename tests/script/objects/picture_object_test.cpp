@@ -78,3 +78,37 @@ TEST_F(PictureObjects, ProtectedScoreRefusesPictureWrites) {
 }
 
 }  // namespace
+
+namespace {
+
+// Scales against the picture's own frame (32 x 32 for a picture without data), edges in points,
+// and the fixed-scale flag, which keeps the place and size.
+TEST_F(PictureObjects, ScalesEdgesAndFixedScale) {
+  const std::vector<std::string> v =
+      Values("local p = st.FirstPicture local h0, v0 = p.HorizontalScale, p.VerticalScale "
+             "local l0, r0 = p.AreaLeftAbsolutePixel, p.AreaRightAbsolutePixel "
+             "p.HorizontalScale = 50 p.HorizontalScale = 50 local h4 = p.HorizontalScale "
+             "p.VerticalScale = 50 local r4 = p.AreaRightAbsolutePixel "
+             "p.IsFixedScale = 1 "
+             "return p.HorizontalPixelSize, p.VerticalPixelSize, v0, p.VerticalScale, 4 * h4 - h0, "
+             "4 * (r4 - l0) - (r0 - l0), p.IsFixedScale, p.AreaLeftAbsolutePixel - l0, p.AreaRightAbsolutePixel - r4, "
+             "p.HorizontalScale - h4");
+  ASSERT_EQ(v.size(), 10u);
+  EXPECT_EQ(v[0], "32");
+  EXPECT_EQ(v[1], "32");
+  EXPECT_EQ(v[2], "125");
+  EXPECT_EQ(v[3], "62");
+  // Within the bar, where times and places are proportional.
+  EXPECT_LE(std::abs(std::stoi(v[4])), 4) << "writing multiplies the width";
+  EXPECT_LE(std::abs(std::stoi(v[5])), 4);
+  EXPECT_EQ(v[6], "1");
+  for (int i = 7; i < 10; ++i) EXPECT_LE(std::abs(std::stoi(v[i])), 1) << i;
+  EXPECT_EQ(Graphic(0)->fixedScale, 1);
+  // A fixed-scale object's time is written through its place.
+  const std::vector<std::string> t = Values("local p = st.FirstPicture p.AreaRight = 161280 return p.AreaRight, p.AreaLeft");
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_NEAR(std::stoi(t[0]), 161280, 2016);
+  EXPECT_NEAR(std::stoi(t[1]), 0, 2016);
+}
+
+}  // namespace
