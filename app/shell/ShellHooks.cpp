@@ -451,6 +451,10 @@ void InstallShellHooks() {
   historique.marqueModifie = MarqueEtatModifie;
   historique.vuesChangees = AppelleOnViewsChange;
   InstalleHistoriqueAnnulation(historique);
+  // A step recorded with its forget flag marks the score's script symbols stale first.
+  RappelsAnnulation annulation = MembresInstalles<RappelsAnnulation>(TableRappelsAnnulation());
+  annulation.oublieSymbolesScript = ForgetScoreScriptSymbols;
+  InstalleRappelsAnnulation(annulation);
   RappelsFichiersDonnees donnees = MembresInstalles<RappelsFichiersDonnees>(TableRappelsFichiersDonnees());
   donnees.createPathUpdates = [](int16_t* volume, int32_t* id) { return CreatePathUpdates(volume, id); };
   InstalleRappelsFichiersDonnees(donnees);

@@ -301,6 +301,20 @@ TEST_F(SymbolObjects, UndoFromTheEditMenuMakesTheScoresSymbolsStaleOnce) {
             (std::vector<std::string>{"nil", "64"}));
 }
 
+// A step recorded with its forget flag leaves the score's symbols to be found again; one
+// without keeps their places. The symbols still name their notes either way.
+TEST_F(SymbolObjects, UndoStepsForgetFlagMarksTheScoresSymbolsStale) {
+  ASSERT_EQ(Values("held = FrontScore().FirstStaff.InsertNote(0, 40320, 64) return held.Id"),
+            (std::vector<std::string>{"1"}));
+  ASSERT_EQ(GetScriptSymbolPosition(1), 0);
+  ASSERT_TRUE(RememberUndoStep(d, ContenuPortees, 0, 0));
+  EXPECT_EQ(GetScriptSymbolPosition(1), 0);
+  ASSERT_TRUE(RememberUndoStep(d, ContenuPortees, 0, 1));
+  EXPECT_EQ(GetScriptSymbolPosition(1), -1);
+  EXPECT_EQ(Values("return held.Pitch"), (std::vector<std::string>{"64"}));
+  EXPECT_EQ(GetScriptSymbolPosition(1), 0);
+}
+
 }  // namespace
 
 namespace {
