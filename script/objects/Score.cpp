@@ -211,7 +211,7 @@ DocumentPartition* ScriptScoreSelf(ScriptState* L) {
 //   metronome instrument is added, the general playback settings are not reset), `FrontScore` (it
 //   does not bring a given score forward) and `GetAlreadyOpenedScore`; the members of its reading
 //   and writing tables (the bar-action, free-object, view-end, staves-group, instrument,
-//   page-setup, comment, engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
+//   comment, engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
 //   printed-page, pause and MIDI-duration members are missing, `CurrentDisplayDpi`,
 //   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
 //   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,
@@ -223,7 +223,7 @@ int VXGetValueScore(ScriptState* state) { return ScriptFrameGet(state, kScoreFra
 //   metronome instrument is added, the general playback settings are not reset), `FrontScore` (it
 //   does not bring a given score forward) and `GetAlreadyOpenedScore`; the members of its reading
 //   and writing tables (the bar-action, free-object, view-end, staves-group, instrument,
-//   page-setup, comment, engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
+//   comment, engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
 //   printed-page, pause and MIDI-duration members are missing, `CurrentDisplayDpi`,
 //   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
 //   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,
@@ -235,7 +235,7 @@ int VXSetValueScore(ScriptState* L) { return ScriptScoreWrite(L); }
 //   metronome instrument is added, the general playback settings are not reset), `FrontScore` (it
 //   does not bring a given score forward) and `GetAlreadyOpenedScore`; the members of its reading
 //   and writing tables (the bar-action, free-object, view-end, staves-group, instrument,
-//   page-setup, comment, engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
+//   comment, engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
 //   printed-page, pause and MIDI-duration members are missing, `CurrentDisplayDpi`,
 //   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
 //   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,
