@@ -112,8 +112,9 @@ int PicturePushInt(ScriptState* L, int32_t v) {
 
 // The placed members: edges in points, scales against the picture's own frame, the frame.
 int PictureReadPlaced(ScriptState* L, PorteeHandle staff, int32_t index, const ObjetGraphique& o, int m) {
+  // The live record: the frame's image is cached in it.
   Rect frame{};
-  GetImageObjetGraphique(&o, &frame);
+  GetImageObjetGraphique(GetGraphiquePortee(staff, index), &frame);
   const int32_t width = frame.right - frame.left, height = frame.bottom - frame.top;
   if (m == kPHSize) return PicturePushInt(L, width);
   if (m == kPVSize) return PicturePushInt(L, height);

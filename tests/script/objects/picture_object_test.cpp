@@ -10,6 +10,8 @@
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/SlotsObjets.h"
 #include "support/ProgrammeTessaro.h"
+#include "support/FilesAndPrograms.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "tests/script/objects/ShownScoreFixture.h"
 
 namespace {
@@ -109,6 +111,44 @@ TEST_F(PictureObjects, ScalesEdgesAndFixedScale) {
   ASSERT_EQ(t.size(), 2u);
   EXPECT_NEAR(std::stoi(t[0]), 161280, 2016);
   EXPECT_NEAR(std::stoi(t[1]), 0, 2016);
+}
+
+}  // namespace
+
+namespace {
+
+// An ornament made a picture ornament from a file or from a recording: a graphic object of
+// the staff tied to the mark, the port before the recording given back in every path.
+TEST_F(PictureObjects, OrnamentPicturesFromAFileAndFromARecording) {
+  const std::string png = dir.path + "/dot.png";
+  ASSERT_EQ(testsupport::RunProgram({"convert-im6.q16", "-size", "12x8", "xc:red", png}, "", dir.path + "/err.txt"), 0);
+  ASSERT_EQ(Values("n = st.InsertNote(0, 40320, 60) m = st.InsertNote(40320, 40320, 62) "
+                   "a = n.AddOrnament(1) b = m.AddOrnament(1) return n.NumberOfOrnaments"),
+            (std::vector<std::string>{"1"}));
+  EXPECT_EQ(Values("local missing = a.AddPicture('" + dir.path + "/none.png') "
+                   "return missing, select('#', a.EndRecord()), a.AddPicture('" + png + "', 5), a.Type, a.GraphicScale, "
+                   "st.NumberOfPictures, st.LastPicture.IsRelatedToOrnament, st.LastPicture.HorizontalPixelSize"),
+            (std::vector<std::string>{"0", "0", "1", "106", "200", "3", "1", "12"}));
+  // The port current before a recording is current again after it.
+  PortRecord* before = NewOffscreenPort(8, 8, 32, 1);
+  ASSERT_NE(before, nullptr);
+  SetPort(before);
+  EXPECT_EQ(Values("local first = b.BeginRecord(50, 40) local second = a.BeginRecord() "
+                   "return first, second, b.EndRecord(0.5), b.Type, b.GraphicScale, st.NumberOfPictures"),
+            (std::vector<std::string>{"1", "0", "1", "106", "50", "4"}));
+  GrafPtr after = nullptr;
+  GetPort(&after);
+  EXPECT_EQ(after, before);
+  SetPort(before);
+  // The symbol gone while recording: nothing is added and the recording is closed.
+  EXPECT_EQ(Values("local o = st.InsertNote(80640, 40320, 64).AddOrnament(1) local started = o.BeginRecord() "
+                   "local finish = o.EndRecord o.Symbol.Delete() "
+                   "return started, finish(), a.BeginRecord(), a.EndRecord(), st.NumberOfPictures"),
+            (std::vector<std::string>{"1", "0", "1", "1", "5"}));
+  GetPort(&after);
+  EXPECT_EQ(after, before);
+  SetPort(nullptr);
+  DisposePort(before);
 }
 
 }  // namespace
