@@ -345,6 +345,7 @@ void InstalleEngineHooksShell() {
   ScriptDocumentServices scripts;
   scripts.show = AfficheNouveauDocument;
   scripts.close = FermeDocument;
+  scripts.newFromTemplate = NouveauDocumentDepuisModele;
   InstallScriptDocumentServices(scripts);
   engine.copieParamVoixCourante = CopieParamVoixCourante;
   engine.isVoixParDefautChargee = IsVoixParDefautChargee;
