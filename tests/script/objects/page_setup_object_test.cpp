@@ -99,24 +99,16 @@ TEST_F(DocumentPageSetups, ChangesReachTheDocumentAndItsFile) {
 
 namespace {
 
-int16_t gEditAnswer = 2;
-int16_t AnswerEditDialog(DialogPtr, void*) { return gEditAnswer; }
-// The dialogs go back to the user's events however the test ends.
-struct EditDialogAnswers {
-  EditDialogAnswers() { SetDialogScript(AnswerEditDialog, nullptr); }
-  ~EditDialogAnswers() { SetDialogScript(nullptr, nullptr); }
-};
 
 // EditPageSetup and EditPageHeader run their dialogs on the record: 1 when accepted, 0 when
 // cancelled; a protected score's setups and headers are refused.
 TEST_F(DocumentPageSetups, EditDialogsAndProtectedHeaders) {
   {
-    const EditDialogAnswers answers;
-    gEditAnswer = 1;
+    testsupport::FixedDialogAnswer answers(1);
     EXPECT_EQ(Values("local p = NewPageSetup() DefaultPageSetup(p) local h = NewPageHeader() DefaultPageHeader(h) "
                      "return EditPageSetup(p), EditPageHeader(h), EditPageSetup(FrontScore().PrintSetup)"),
               (Texts{"1", "1", "1"}));
-    gEditAnswer = 2;
+    answers.item = 2;
     EXPECT_EQ(Values("local h = NewPageHeader() return EditPageHeader(h), EditPageSetup(FrontScore().ExportSetup)"),
               (Texts{"0", "0"}));
   }

@@ -292,22 +292,14 @@ TEST_F(ScoreStaffObjects, StorageAreaItemsKeepEveryByte) {
 
 namespace {
 
-int16_t gChooserAnswer = 2;
-int16_t AnswerChooser(DialogPtr, void*) { return gChooserAnswer; }
-struct ChooserAnswers {
-  ChooserAnswers() { SetDialogScript(AnswerChooser, nullptr); }
-  ~ChooserAnswers() { SetDialogScript(nullptr, nullptr); }
-};
-
 // NewScoreFromTemplate asks for a model: OK gives a shown score from it, Cancel nothing.
 TEST_F(ShownScoreFixture, NewScoreFromTemplateMakesAScoreFromTheChosenModel) {
   ASSERT_EQ(InitDossiersInstallation(nullptr, 0), 0);
   const int32_t before = DocumentsOuverts(nullptr, 0);
-  const ChooserAnswers answers;
-  gChooserAnswer = 2;
+  testsupport::FixedDialogAnswer answers(2);
   EXPECT_EQ(Values("return select('#', NewScoreFromTemplate())"), (std::vector<std::string>{"0"}));
   EXPECT_EQ(DocumentsOuverts(nullptr, 0), before);
-  gChooserAnswer = 1;
+  answers.item = 1;
   EXPECT_EQ(Values("local s = NewScoreFromTemplate() return s ~= nil, s == FrontScore(), s.NumberOfStaves > 0"),
             (std::vector<std::string>{"true", "true", "true"}));
   DocumentPartition* open[64];
