@@ -452,6 +452,9 @@ void InstallShellHooks() {
   historique.marqueModifie = MarqueEtatModifie;
   historique.vuesChangees = AppelleOnViewsChange;
   InstalleHistoriqueAnnulation(historique);
+  RappelsAccompagnement accompagnement = MembresInstalles<RappelsAccompagnement>(TableRappelsAccompagnement());
+  accompagnement.disponible = AccompagnementDisponible;
+  InstalleRappelsAccompagnement(accompagnement);
   // A step recorded with its forget flag marks the score's script symbols stale first.
   RappelsAnnulation annulation = MembresInstalles<RappelsAnnulation>(TableRappelsAnnulation());
   annulation.oublieSymbolesScript = ForgetScoreScriptSymbols;

@@ -32,6 +32,8 @@
 #include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/TempsEvenements.h"
+#include "engine/hooks/HookTables.h"
+#include "engine/hooks/RappelsModules.h"
 #include "engine/utils/Accompagnements.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/CaptureMidi.h"
@@ -245,6 +247,22 @@ TEST_F(Generation, ALineThatPlaysOnlyInSwitchedOffRowsGetsNoStaff) {
   // A fixed chord takes only the cells' chord counts: measure 1's empty cell ("...") still
   // holds one segment.
   EXPECT_EQ(Notes(Generee(on)).size(), 6u);
+}
+
+// The shell's answer is asked before each staff: refused, no line gets one.
+TEST_F(Generation, NoStaffIsGeneratedWhileTheShellRefusesAccompaniments) {
+  const int16_t line = Ligne(-2, 0, 0, 1, 1);
+  Accords(0, {"C"});
+  const RappelsAccompagnement avant = MembresInstalles<RappelsAccompagnement>(TableRappelsAccompagnement());
+  RappelsAccompagnement refus = avant;
+  refus.disponible = [] { return false; };
+  InstalleRappelsAccompagnement(refus);
+  GenereAccompagnement(score, 0, 1);
+  InstalleRappelsAccompagnement(avant);
+  EXPECT_EQ(Acc(line).generatedStaff, -1);
+  EXPECT_EQ(NbOrigine(2), 0);
+  GenereAccompagnement(score, 0, 1);
+  EXPECT_NE(Generee(line), nullptr);
 }
 
 TEST_F(Generation, APatternRepeatsOverItsSegmentsBentOntoEachChord) {
