@@ -452,6 +452,7 @@ void InstallShellHooks() {
   historique.marqueModifie = MarqueEtatModifie;
   historique.vuesChangees = AppelleOnViewsChange;
   InstalleHistoriqueAnnulation(historique);
+  SetRescaleHook(AjusteFenetreEcran);
   RappelsAccompagnement accompagnement = MembresInstalles<RappelsAccompagnement>(TableRappelsAccompagnement());
   accompagnement.disponible = AccompagnementDisponible;
   InstalleRappelsAccompagnement(accompagnement);
