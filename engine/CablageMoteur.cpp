@@ -973,7 +973,7 @@ void InstalleHooksMoteur() {
         if ((*score)->staves == nullptr || s < 0 || s >= (*score)->staffCount) return false;
         return RegenerePorteeAccompagnement(score, line, (*score)->staves[s], false, true);
       },
-      CalculeExclusionsJeu});
+      CalculeExclusionsJeu, nullptr});
   InstalleLigneAccordsPortee();
   PoseEtatLectureAccords(EstPartitionJouee);
   InstalleObservateursMoteur();

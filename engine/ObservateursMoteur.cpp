@@ -342,7 +342,7 @@ void AvantRecalcul(PartitionHandle score) {
 }
 
 void PorteeDeplacee(PartitionHandle score, int16_t old, int16_t newIndex) {
-  DeplacePorteeAccordeons(score, old, newIndex);
+  MajSourcesApresDeplacement(score, old, newIndex);
   GroupesPorteeDeplacee(score, old, newIndex);
   RenumeroteOriginesGenerees(score, old, newIndex);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/IxelIdentity.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/prefs/ApplicationName.h"
@@ -59,7 +60,10 @@ void InitIdentiteApplication() {
   gIdentity.mainWindowState = 1;
   gIdentity.toolkitDrawsNoMenuTitles = 0;
   SetApplicationName(gIdentity.name);
+  SetControlDefinitionLookup(ChercheDefinitionControle);
 }
+
+ControlDefProc ChercheDefinitionControle(int16_t) { return nullptr; }
 
 void InstallApplicationIdentity(const void* startRoutine) {
   PlatformIdentity identity;

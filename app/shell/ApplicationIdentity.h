@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "toolkit/controls/IxelControls.h"
+
 struct ApplicationIdentity {
   char name[256];
   char windowTitle[256];
@@ -24,6 +26,9 @@ const char* NomProduit(ApplicationIdentity* record);
 // Writes the product's name "Tessaro", the folder name "tessaro", the title "%s - 64 bit"
 // and the options, and sets the toolkit's application name.
 void InitIdentiteApplication();
+// The control manager's question for a procedure number it does not know: the program
+// defines no control types of its own, so none (the default definition).
+ControlDefProc ChercheDefinitionControle(int16_t procId);
 // Hands the identity to the platform layer; main calls it before the single-instance
 // step. startRoutine is printed in crash reports.
 void InstallApplicationIdentity(const void* startRoutine);

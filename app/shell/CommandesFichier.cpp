@@ -194,22 +194,24 @@ void OuvreDocumentCommande() {
   MetAJourMenus();
 }
 
-bool NouveauDocumentModele() {
+DocumentPartition* NouveauDocumentDepuisModele() {
   char chemin[1024] = "";
-  if (!DialogueNouveauModele(chemin, true)) return false;
+  if (!DialogueNouveauModele(chemin, true)) return nullptr;
   DocumentPartition* nouveau = CreeFenetreDocument(0);
-  if (nouveau == nullptr) return false;
+  if (nouveau == nullptr) return nullptr;
   // Staves edited in the chooser replace the model's: the window is fitted to them.
   const bool portees = GetReglagesNouveauModele().portees != nullptr;
   if (!ChargeModele(nouveau, chemin, false, kModeleReglagesChoisis)) {
     OublieReglagesModele();
     FermeDocument(nouveau);
-    return false;
+    return nullptr;
   }
   if (portees) AjusteFenetreAuContenu(nouveau);
   AfficheDocumentModele(nouveau, true);
-  return true;
+  return nouveau;
 }
+
+bool NouveauDocumentModele() { return NouveauDocumentDepuisModele() != nullptr; }
 
 // New: the model chooser, then a new score from the chosen model.
 void CommandeNouveauDocument(const ContexteCommande&) {

@@ -19,6 +19,8 @@ void OuvreDocumentCommande();
 void CommandeMenuFichier(WindowPtr front, int16_t item);
 // The model chooser, then a new score window from the chosen model; false when none was made.
 bool NouveauDocumentModele();
+// The same, giving the new score's document (null when none was made).
+DocumentPartition* NouveauDocumentDepuisModele();
 void CommandeNouveauDocument(const ContexteCommande& c);
 void CommandeOuvreDocument(const ContexteCommande& c);
 void CommandeFermeDocument(const ContexteCommande& c);

@@ -387,6 +387,20 @@ void AjusteRectFenetreEcran(const Rect* stored, const Rect* frame, const Rect* u
   *out = Rect{S16(y), S16(x), S16(y + hauteur), S16(x + largeur)};
 }
 
+int16_t AjusteFenetreEcran(void* window, const WindowDevicePlacement* placement) {
+  DocumentPartition* doc = window != nullptr ? GetDocumentOfWindow(static_cast<WindowPtr>(window)) : nullptr;
+  if (doc == nullptr || doc->window == nullptr || placement == nullptr) return 0;
+  Rect stored = placement->windowRect;
+  if (stored.right - stored.left < 200) stored.right = S16(stored.left + 200);
+  if (stored.bottom - stored.top < 200) stored.bottom = S16(stored.top + 200);
+  Rect cadre{}, r{};
+  GetWindowStructureWidths(&doc->window->window, &cadre);
+  AjusteRectFenetreEcran(&stored, &cadre, &placement->deviceRect, &r);
+  DonneRectFenetre(doc->window, r);
+  PlaceFenetre(doc);
+  return 1;
+}
+
 void PlaceFenetreDocument(DocumentPartition* doc, const Rect* stored) {
   if (doc == nullptr || doc->window == nullptr) return;
   gPlaceDuFichier = stored != nullptr ? doc : nullptr;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelDisplayScale.h"
 #include "engine/score/Document.h"
 
 constexpr int16_t kLargeurBarreDefilement = 16;
@@ -35,6 +36,9 @@ void AgranditFenetreDocument(DialogPtr window, Point where);
 // A stored content rectangle (global) kept on the usable screen: its frame (widths of
 // the structure) stays inside, moved first and shrunk only when it does not fit.
 void AjusteRectFenetreEcran(const Rect* stored, const Rect* frame, const Rect* usable, Rect* out);
+// The toolkit's hook after a display change: a score window is given at least 200 by 200
+// and fitted to its screen (1); other windows are left to the toolkit (0).
+int16_t AjusteFenetreEcran(void* window, const WindowDevicePlacement* placement);
 // Places the document's window on a stored rectangle, or fits it to its content when null.
 void PlaceFenetreDocument(DocumentPartition* doc, const Rect* stored);
 

@@ -179,6 +179,7 @@ DocumentPartition* DocumentDeFenetre(WindowPtr window) { return GetDocumentOfWin
 bool IsDocumentFenetre(WindowPtr window) { return DocumentDeFenetre(window) != nullptr; }
 bool EstDocumentPrincipal(const DocumentPartition* doc) { return doc != nullptr && doc->kind == 0; }
 bool EstDocumentGenre2(const DocumentPartition* doc) { return doc != nullptr && doc->kind == 2; }
+bool AccompagnementDisponible() { return true; }
 bool EstDocumentAuxiliaire(const DocumentPartition* doc) { return doc != nullptr && (doc->kind == 1 || doc->kind == 2); }
 bool EstFenetreDocumentPrincipal(WindowPtr window) { return EstDocumentPrincipal(DocumentDeFenetre(window)); }
 bool EstFenetreDocumentGenre1(WindowPtr window) {

@@ -28,6 +28,8 @@ DocumentPartition* DocumentDeFenetre(WindowPtr window);
 bool IsDocumentFenetre(WindowPtr window);
 bool EstDocumentPrincipal(const DocumentPartition* doc);
 bool EstDocumentGenre2(const DocumentPartition* doc);
+// Always true: the accompaniment generator asks it before each generated staff.
+bool AccompagnementDisponible();
 bool EstDocumentAuxiliaire(const DocumentPartition* doc);
 bool EstFenetreDocumentPrincipal(WindowPtr window);
 bool EstFenetreDocumentGenre1(WindowPtr window);

@@ -359,6 +359,7 @@ void InstalleEngineHooksShell() {
   ScriptDocumentServices scripts;
   scripts.show = AfficheNouveauDocument;
   scripts.close = FermeDocument;
+  scripts.newFromTemplate = NouveauDocumentDepuisModele;
   InstallScriptDocumentServices(scripts);
   engine.copieParamVoixCourante = CopieParamVoixCourante;
   engine.isVoixParDefautChargee = IsVoixParDefautChargee;
@@ -465,6 +466,14 @@ void InstallShellHooks() {
   historique.marqueModifie = MarqueEtatModifie;
   historique.vuesChangees = AppelleOnViewsChange;
   InstalleHistoriqueAnnulation(historique);
+  SetRescaleHook(AjusteFenetreEcran);
+  RappelsAccompagnement accompagnement = MembresInstalles<RappelsAccompagnement>(TableRappelsAccompagnement());
+  accompagnement.disponible = AccompagnementDisponible;
+  InstalleRappelsAccompagnement(accompagnement);
+  // A step recorded with its forget flag marks the score's script symbols stale first.
+  RappelsAnnulation annulation = MembresInstalles<RappelsAnnulation>(TableRappelsAnnulation());
+  annulation.oublieSymbolesScript = ForgetScoreScriptSymbols;
+  InstalleRappelsAnnulation(annulation);
   RappelsFichiersDonnees donnees = MembresInstalles<RappelsFichiersDonnees>(TableRappelsFichiersDonnees());
   donnees.createPathUpdates = [](int16_t* volume, int32_t* id) { return CreatePathUpdates(volume, id); };
   InstalleRappelsFichiersDonnees(donnees);

@@ -11,6 +11,7 @@
 #include "engine/playback/Playback.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/tablature/TablatureFrettee.h"
+#include "engine/utils/Accompagnements.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/chords/GrilleAccords.h"
 #include "engine/chords/NomsAccords.h"
@@ -574,7 +575,7 @@ int16_t GenereLignesAccompagnement(PartitionHandle score, bool shown, bool fill)
   for (int16_t j = 0; j < (*score)->accompanimentCount; ++j)
     if (AccompagnementRecord* l = LigneAcc(score, j)) l->generatedStaff = -1;
   for (int16_t j = 0; j < (*score)->accompanimentCount; ++j) {
-    if (!PlageActivePourElement((*score)->rangeList0, j)) continue;
+    if (!PlageActivePourElement((*score)->rangeList0, j) || !AccompagnementGenerable()) continue;
     PorteeHandle staff = CreePortee(score, TypePorteeNotation);
     if (staff == nullptr) continue;
     if (!RemplitPorteeAccompagnement(score, j, staff, shown, fill)) {

@@ -514,7 +514,9 @@ bool TrouveCelluleListe(ListHandle list, Point where, uint32_t* cell) {
 
 // Drawing.
 
-void DessineListe(DialogPtr dialog, ListHandle list) {
+void DessineListe(DialogPtr dialog, ListHandle list) { DessineListeCouleurs(dialog, list); }
+
+void DessineListeCouleurs(DialogPtr dialog, ListHandle list) {
   if (dialog == nullptr || list == nullptr) return;
   PortRecord* saved = CurrentPort();
   SetPort(&dialog->window.port);

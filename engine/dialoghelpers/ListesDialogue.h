@@ -90,8 +90,9 @@ bool GlisseLigneListe(ListHandle list, Point where, int16_t* source, int16_t* de
 // under the point, the last row below the rows; -9999 for no row.
 int16_t LigneDeDepot(ListHandle list, Point where, int16_t dv);
 
-// Drawing.
+// Drawing: a list with its row colours (DessineListe draws through DessineListeCouleurs).
 void DessineListe(DialogPtr dialog, ListHandle list);
+void DessineListeCouleurs(DialogPtr dialog, ListHandle list);
 void DessineLigneListeStd(int16_t message, Boolean selected, Rect* rect, uint32_t cell, int16_t dataOffset,
                           int16_t dataLength, ListHandle list);
 // Two-state rows: a text starting with '0' or '1' shows icon 98 or 99 before the rest of it.

@@ -32,7 +32,7 @@ void ResetEtatAnnulation() { gEtatAnnulation = EtatAnnulation{}; }
 const RappelsAnnulation kDefauts = {
     .joue = [](DocumentPartition*) { return false; },
     .chante = [](PartitionHandle) { return false; },
-    .oublieSurfaces = [](PartitionHandle) {},
+    .oublieSymbolesScript = [](PartitionHandle) {},
     .alerte = [](int16_t) {},
     .prepare = [](DocumentPartition*) {},
     .stoppeLecture = [] {},
@@ -104,7 +104,7 @@ bool CaptureEtapeAnnulation(DocumentPartition* doc, uint32_t flags, int16_t name
                             EtapeAnnulation* slot) {
   if (doc == nullptr || slot == nullptr || doc->currentScore == nullptr) return false;
   PartitionHandle score = doc->currentScore;
-  if (forget) gRappels.oublieSurfaces(score);
+  if (forget) gRappels.oublieSymbolesScript(score);
   std::memset(slot, 0, sizeof *slot);
   slot->viewIndex = kVueVide;
   uint32_t date = 0;
@@ -154,7 +154,7 @@ void RestaureEtapeAnnulation(DocumentPartition* doc, int16_t n) {
   if (gEtatAnnulation.reglages.refaire) {
     refaire = reinterpret_cast<EtapeAnnulation*>(IxelNewPtrClear(sizeof(EtapeAnnulation), FourCC("unpr")));
     const int16_t courant = doc->undoSlot;
-    if (refaire && CaptureEtapeAnnulation(doc, slot->flags, slot->nameNumber, false, refaire)) {
+    if (refaire && CaptureEtapeAnnulation(doc, slot->flags, slot->nameNumber, true, refaire)) {
       std::memcpy(refaire->name, slot->name, sizeof refaire->name);
     } else if (refaire) {
       refaire = reinterpret_cast<EtapeAnnulation*>(IxelDisposePtr(reinterpret_cast<Ptr>(refaire)));

@@ -24,7 +24,7 @@ struct ParamFx;
 struct RappelsAnnulation {
   bool (*joue)(DocumentPartition* doc);            // the document is the one played
   bool (*chante)(PartitionHandle score);           // a staff is being sung
-  void (*oublieSurfaces)(PartitionHandle score);
+  void (*oublieSymbolesScript)(PartitionHandle score);  // the score's script symbols go stale
   void (*alerte)(int16_t message);                 // over the front window
   void (*prepare)(DocumentPartition* doc);         // ends typing, previews, link modes; defers updates
   void (*stoppeLecture)();

@@ -19,6 +19,7 @@ const RappelsAccompagnement kDefautsAccompagnement = {
       return e != nullptr && e[entry].generatedStaff >= 0 && e[entry].generatedStaff < (*score)->staffCount;
     },
     [](PartitionHandle) {},
+    [] { return true; },
 };
 // Stays across resets: wiring installed at engine start.
 RappelsAccompagnement gRappelsAccompagnement = kDefautsAccompagnement;
@@ -28,6 +29,8 @@ RappelsAccompagnement gRappelsAccompagnement = kDefautsAccompagnement;
 void InstalleRappelsAccompagnement(const RappelsAccompagnement& r) {
   InstalleTableHooks(gRappelsAccompagnement, r, kDefautsAccompagnement);
 }
+bool AccompagnementGenerable() { return gRappelsAccompagnement.disponible(); }
+
 TableHooks TableRappelsAccompagnement() {
   return {"RappelsAccompagnement", &gRappelsAccompagnement, &kDefautsAccompagnement, sizeof(RappelsAccompagnement)};
 }

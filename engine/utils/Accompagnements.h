@@ -14,9 +14,13 @@ struct RappelsAccompagnement {
   bool (*regenere)(PartitionHandle score, int16_t line);
   // The play exclusions recomputed after a staff's switch changed.
   void (*actualiseSorties)(PartitionHandle score);
+  // Asked before each generated staff; false leaves the line without one.
+  bool (*disponible)();
 };
 // Null members keep the default.
 void InstalleRappelsAccompagnement(const RappelsAccompagnement& r);
+// The shell's answer whether an accompaniment staff may be generated now.
+bool AccompagnementGenerable();
 
 // Refills the staff generated for accompaniment entry n; false when it cannot.
 bool RemplitPorteeAccordeon(PartitionHandle score, int16_t entry);

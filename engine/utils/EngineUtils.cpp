@@ -20,7 +20,7 @@ void LibereIndexEvenementsPortee(PorteeHandle staff) {
 
 // The chord sources of the accompaniment lines follow a staff moved from oldIndex to newIndex;
 // negative sources (the chord grid, fixed chords) stay.
-void DeplacePorteeAccordeons(PartitionHandle score, int16_t oldIndex, int16_t newIndex) {
+void MajSourcesApresDeplacement(PartitionHandle score, int16_t oldIndex, int16_t newIndex) {
   if (score == nullptr || (*score)->accompaniments == nullptr) return;
   auto* e = reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments);
   for (int16_t i = 0; i < (*score)->accompanimentCount; ++i) {

@@ -21,7 +21,7 @@ Handle DupliqueIndexEvenementsPortee(PorteeHandle staff);
 void LibereIndexEvenementsPortee(PorteeHandle staff);
 // The fixed font number used for interface language 6.
 int16_t GetInterfaceFontNumFixe();
-void DeplacePorteeAccordeons(PartitionHandle score, int16_t oldIndex, int16_t newIndex);
+void MajSourcesApresDeplacement(PartitionHandle score, int16_t oldIndex, int16_t newIndex);
 // The accompaniment staves rebuilt (Accompagnements.h): shown staves instead of hidden ones
 // with shown, their notes written with fill.
 void GenereAccompagnement(PartitionHandle score, int16_t shown, int16_t fill);

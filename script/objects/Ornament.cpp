@@ -1,9 +1,14 @@
 // The Ornament script type (element objects: slot 0 the holder's tag, then the holder; for a
 // symbol holder slot 1 the symbol and slot 2 the mark's index, -1 the whole list).
+#include <cstdio>
 #include <cstring>
 
 #include <lua5.1/lua.hpp>
 
+#include "engine/drawing/FichiersImages.h"
+#include "engine/drawing/ObjetGraphique.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/files/ProtectionDocument.h"
 #include "engine/markdrawing/DessinMarques.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/ObjetsPortee.h"
@@ -13,17 +18,27 @@
 #include "script/SymbolesScript.h"
 #include "script/objects/ScoreAccess.h"
 #include "script/objects/ScriptFrame.h"
+#include "script/objects/ScriptPaths.h"
 #include "script/objects/ScriptTypes.h"
 #include "script/objects/StaffMembers.h"
 #include "script/objects/SymbolObjects.h"
 #include "script/tools/KeywordDictionary.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/drawing/IxelFloatPictures.h"
+#include "toolkit/drawing/IxelPictures.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 struct OrnamentTypeState {
   int32_t tag = 0;
+  // The picture BeginRecord opened, the document whose port records it and the port before.
+  PicHandle recording = nullptr;
+  DocumentPartition* recordingDoc = nullptr;
+  GrafPtr portBefore = nullptr;
 };
 OrnamentTypeState gOrnamentType;
+constexpr int16_t kOrnamentPicture = 106;
 
 // What an Ornament object names, resolved again on every use.
 struct OrnamentRef {
@@ -178,14 +193,130 @@ int OrnamentAutoPosition(ScriptState* L) {
   return 1;
 }
 
+double OrnamentScaleArg(ScriptState* L, int at) {
+  const double scale = lua_gettop(L) >= at && IsNumberArg(L, at) ? lua_tonumber(L, at) : 1.0;
+  return scale < 0.00000001 ? 0.00000001 : scale > 2.0 ? 2.0 : scale;
+}
+
+// The mark becomes a picture ornament on a new graphic object of the staff holding `record`'s
+// picture (the record given over to the staff).
+void OrnamentTakePicture(const OrnamentRef& r, MarqueRecord* mark, const ObjetGraphique& record, double scale) {
+  const int16_t k = AjouteGraphiquePortee(r.staff);
+  ObjetGraphique* o = k >= 0 ? GetGraphiquePortee(r.staff, k) : nullptr;
+  if (o == nullptr) return;
+  const int32_t id = NouvelIdGraphique(r.staff);
+  o->kind = record.kind;
+  o->donnees = record.donnees;
+  o->linkId = id;
+  mark = OrnamentMark(r);
+  if (mark == nullptr) return;
+  mark->zone.p.idObjet = id;
+  mark->zone.p.GraphicScale = static_cast<float>(scale);
+  mark->Type = kOrnamentPicture;
+}
+
+// AddPicture(path, scale): the file's picture as the ornament's.
+int OrnamentAddPicture(ScriptState* L) {
+  OrnamentRef r;
+  const bool found = OrnamentResolve(L, 1, &r);
+  char path[1024] = "";
+  if (lua_gettop(L) >= 2 && lua_type(L, 2) == LUA_TSTRING) std::snprintf(path, sizeof path, "%s", GetRawStringArg(L, 2));
+  const double scale = OrnamentScaleArg(L, 3);
+  ObjetGraphique record{};
+  bool ok = found && OrnamentMark(r) != nullptr && path[0] != 0;
+  ok = ok && LitImageFichier(ScriptPathToNative(path), &record);
+  if (ok && IsEditionProtegee(r.doc, false)) {
+    IxelDisposeHandle(record.donnees);
+    ok = false;
+    ScriptChangeScore(r.doc);
+  }
+  if (ok && ScriptChangeScore(r.doc)) OrnamentTakePicture(r, OrnamentMark(r), record, scale);
+  lua_pushinteger(L, ok ? 1 : 0);
+  return 1;
+}
+
+// BeginRecord(width, height): what the script draws in the holder's document port from now on
+// goes into a picture of that frame.
+int OrnamentBeginRecord(ScriptState* L) {
+  OrnamentRef r;
+  const auto size = [&](int at) {
+    const int32_t v = lua_gettop(L) >= at && IsNumberArg(L, at) ? GetIntArg(L, at) : 100;
+    return static_cast<int16_t>(v < 1 ? 1 : v > 32767 ? 32767 : v);
+  };
+  const int16_t width = size(2), height = size(3);
+  if (!OrnamentResolve(L, 1, &r) || gOrnamentType.recording != nullptr) {
+    lua_pushinteger(L, 0);
+    return 1;
+  }
+  GetPort(&gOrnamentType.portBefore);
+  SetPortDocument(r.doc);
+  const Rect frame{0, 0, height, width};
+  gOrnamentType.recording = StartPicture(&frame);
+  if (gOrnamentType.recording == nullptr) {
+    SetPort(gOrnamentType.portBefore);
+    lua_pushinteger(L, 0);
+    return 1;
+  }
+  gOrnamentType.recordingDoc = r.doc;
+  lua_pushinteger(L, 1);
+  return 1;
+}
+
+// Closes the recording BeginRecord opened and gives the port before back; the picture, or null.
+PicHandle OrnamentCloseRecording() {
+  PicHandle picture = gOrnamentType.recording;
+  if (picture == nullptr) return nullptr;
+  if (!IsScoreDocumentClosed(gOrnamentType.recordingDoc)) {
+    SetPortDocument(gOrnamentType.recordingDoc);
+    EndPictureRecording();
+  }
+  SetPort(gOrnamentType.portBefore);
+  gOrnamentType.recording = nullptr;
+  gOrnamentType.recordingDoc = nullptr;
+  gOrnamentType.portBefore = nullptr;
+  return picture;
+}
+
+// EndRecord(scale): the recorded picture as the ornament's; nothing without BeginRecord.
+int OrnamentEndRecord(ScriptState* L) {
+  if (gOrnamentType.recording == nullptr) return 0;
+  const double scale = OrnamentScaleArg(L, 2);
+  OrnamentRef r;
+  const bool found = OrnamentResolve(L, 1, &r);
+  PicHandle picture = OrnamentCloseRecording();
+  const bool ok = found && OrnamentMark(r) != nullptr && picture != nullptr;
+  // The picture goes before the gate can raise its message.
+  if (!ok || IsEditionProtegee(r.doc, false)) {
+    KillPicture(picture);
+    if (ok) ScriptChangeScore(r.doc);
+    lua_pushinteger(L, 0);
+    return 1;
+  }
+  if (!ScriptChangeScore(r.doc)) {
+    KillPicture(picture);
+    lua_pushinteger(L, 0);
+    return 1;
+  }
+  ObjetGraphique record{};
+  record.kind = IsClassicPictureData(picture) ? 1 : 7;
+  record.donnees = picture;
+  OrnamentTakePicture(r, OrnamentMark(r), record, scale);
+  lua_pushinteger(L, 1);
+  return 1;
+}
+
 ScriptMethodRecord gOrnamentMethods[] = {
     {"Delete", OrnamentDelete, 0},
     {"GetPlayParams", OrnamentGetPlayParams, 0},
     {"SetPlayParams", OrnamentSetPlayParams, 0},
     {"AutoPosition", OrnamentAutoPosition, 0},
+    {"AddPicture", OrnamentAddPicture, 0},
+    {"BeginRecord", OrnamentBeginRecord, 0},
+    {"EndRecord", OrnamentEndRecord, 0},
     {"", nullptr, 0},
 };
 void ResetOrnamentType() {
+  if (gOrnamentType.recording != nullptr) KillPicture(OrnamentCloseRecording());
   gOrnamentType = OrnamentTypeState{};
   ResetScriptMethodTags(gOrnamentMethods);
 }
@@ -200,7 +331,6 @@ enum : int {
   kOXTab, kOYTab, kOColor, kOText, kORotation, kOFont, kOFace, kOSize, kOPlayed, kOSlideThickness,
   kOSlideTension, kOGraphicScale, kOFramed
 };
-constexpr int16_t kOrnamentPicture = 106;
 
 int OrnamentFind(const char* key) {
   for (int i = 0; kOrnamentMembers[i] != nullptr; ++i)
@@ -303,9 +433,7 @@ void OrnamentWrite(ScriptState* L, MarqueRecord& m, int member) {
 }  // namespace
 
 // Least form: subsystem 35's element type over the ornaments of symbols (the bar-setting and rule
-//   holders are refused as unknown embeddings): its members but `GraphRecord` and the methods
-//   `Delete`, `GetPlayParams`, `SetPlayParams` and `AutoPosition` (`AddPicture`, `BeginRecord` and
-//   `EndRecord` are missing).
+//   holders are refused as unknown embeddings): its members but `GraphRecord` and its methods.
 int VXGetValueOrnament(ScriptState* L) {
   if (lua_gettop(L) != 2 || !IsScriptElementObject(L, 1)) {
     ScriptError("VXGetValueOrnament bad param number");
@@ -341,9 +469,7 @@ int VXGetValueOrnament(ScriptState* L) {
 }
 
 // Least form: subsystem 35's element type over the ornaments of symbols (the bar-setting and rule
-//   holders are refused as unknown embeddings): its members but `GraphRecord` and the methods
-//   `Delete`, `GetPlayParams`, `SetPlayParams` and `AutoPosition` (`AddPicture`, `BeginRecord` and
-//   `EndRecord` are missing).
+//   holders are refused as unknown embeddings): its members but `GraphRecord` and its methods.
 int VXSetValueOrnament(ScriptState* L) {
   char key[kScriptMemberKeySize];
   CopyScriptMemberKey(L, key);
@@ -378,9 +504,7 @@ int VXSetValueOrnament(ScriptState* L) {
 }
 
 // Least form: subsystem 35's element type over the ornaments of symbols (the bar-setting and rule
-//   holders are refused as unknown embeddings): its members but `GraphRecord` and the methods
-//   `Delete`, `GetPlayParams`, `SetPlayParams` and `AutoPosition` (`AddPicture`, `BeginRecord` and
-//   `EndRecord` are missing).
+//   holders are refused as unknown embeddings): its members but `GraphRecord` and its methods.
 void RegisterTypeOrnament(ScriptState* state) {
   gOrnamentType.tag = NewScriptType(state, VXGetValueOrnament, VXSetValueOrnament);
   RegisterMethodTable(state, gOrnamentMethods);

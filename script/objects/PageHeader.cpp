@@ -4,6 +4,7 @@
 
 #include <lua5.1/lua.hpp>
 
+#include "engine/editing/EntetesPages.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/score/ReglagesPage.h"
 #include "script/objects/ScriptFrame.h"
@@ -13,6 +14,11 @@
 #include "toolkit/memory/IxelMemory.h"
 
 bool IsScriptPageSetupHeader(const PageHeader* header);
+// A header of a document's setup passes the write gate first and is written back after.
+bool ScriptPageSetupHeaderMayChange(const PageHeader* header);
+void ScriptPageSetupHeaderChanged(const PageHeader* header);
+// A header of a setup of a document protected against editing.
+bool ScriptPageSetupHeaderReadOnly(const PageHeader* header);
 
 namespace {
 constexpr int kPageHeaderMaxFree = 256;
@@ -66,25 +72,43 @@ int PageHeaderDispose(ScriptState* L) {
 int PageHeaderDefault(ScriptState* L) {
   const int n = lua_gettop(L);
   PageHeader* h = n == 1 || n == 2 ? PageHeaderAt(L, 1) : nullptr;
-  if (h == nullptr) {
+  if (h == nullptr || ScriptPageSetupHeaderReadOnly(h)) {
     ScriptError("DefaultPageHeader : bad argument");
     return 0;
   }
   const uint8_t kind = n == 2 ? static_cast<uint8_t>(GetIntArg(L, 2)) : 1;
+  if (!ScriptPageSetupHeaderMayChange(h)) return 0;
   InitEnteteOuPied(h, kind != 0);
   h->kind = kind;
+  ScriptPageSetupHeaderChanged(h);
   return 0;
 }
 
 int PageHeaderCopy(ScriptState* L) {
   PageHeader* from = lua_gettop(L) == 2 ? PageHeaderAt(L, 1) : nullptr;
   PageHeader* to = lua_gettop(L) == 2 ? PageHeaderAt(L, 2) : nullptr;
-  if (from == nullptr || to == nullptr) {
+  if (from == nullptr || to == nullptr || ScriptPageSetupHeaderReadOnly(to)) {
     ScriptError("CopyPageHeader : bad argument");
     return 0;
   }
+  if (!ScriptPageSetupHeaderMayChange(to)) return 0;
   std::memmove(to, from, sizeof *to);
+  ScriptPageSetupHeaderChanged(to);
   return 0;
+}
+
+// EditPageHeader(h): the header or footer dialog (after its kind) on the record; 1 when accepted.
+int PageHeaderEdit(ScriptState* L) {
+  PageHeader* h = lua_gettop(L) == 1 ? PageHeaderAt(L, 1) : nullptr;
+  if (h == nullptr || ScriptPageSetupHeaderReadOnly(h)) {
+    ScriptError("EditPageHeader : bad argument");
+    return 0;
+  }
+  if (!ScriptPageSetupHeaderMayChange(h)) return 0;
+  const bool ok = DialogueEnteteBasPage(nullptr, h, h->kind != 0);
+  if (ok) ScriptPageSetupHeaderChanged(h);
+  lua_pushinteger(L, ok ? 1 : 0);
+  return 1;
 }
 
 const char* const kPageHeaderMembers[] = {"LeftTextString", "MiddleTextString", "RightTextString", "AlternateOddEven",
@@ -109,9 +133,15 @@ int PageHeaderRead(ScriptState* L, int m) {
 void PageHeaderWrite(ScriptState* L, int m) {
   PageHeader* h = PageHeaderAt(L, 1);
   if (h == nullptr) return;
+  if (ScriptPageSetupHeaderReadOnly(h)) {
+    ScriptError("You can't write to the field '%s' because this score is protected by its author.", kPageHeaderMembers[m]);
+    return;
+  }
+  if (!ScriptPageSetupHeaderMayChange(h)) return;
   if (m <= 2) CopyStringArg(L, PageHeaderText(h, m), 512);
   else if (m <= 7) *PageHeaderFlag(h, m) = static_cast<uint8_t>(GetBoolArg(L) ? 1 : 0);
   else *PageHeaderMargin(h, m) = static_cast<int16_t>(GetIntArg(L, 3));
+  ScriptPageSetupHeaderChanged(h);
 }
 
 void ResetPageHeaderType() {
@@ -127,9 +157,7 @@ const ScriptTypeFrame kPageHeaderFrame = {"PageHeader", false, kPageHeaderMember
 }  // namespace
 
 // Least form: subsystem 35's handle type on records NewPageHeader made and on the headers of the
-//   free-standing page setups: the globals `NewPageHeader`, `DisposePageHeader` (only a record it
-//   made, once), `DefaultPageHeader` and `CopyPageHeader`, the texts, flags and margins; the three
-//   text styles, `EditPageHeader` and the headers of the documents' page setups are missing.
+//   page setups: the globals, the texts, flags and margins; the three text styles are missing.
 int VXGetValuePageHeader(ScriptState* state) {
   if (lua_gettop(state) >= 2 && IsScriptHandleObject(state, 1) && VSToPointer(state, 1) != nullptr &&
       PageHeaderAt(state, 1) == nullptr) {
@@ -140,18 +168,15 @@ int VXGetValuePageHeader(ScriptState* state) {
 }
 
 // Least form: subsystem 35's handle type on records NewPageHeader made and on the headers of the
-//   free-standing page setups: the globals `NewPageHeader`, `DisposePageHeader` (only a record it
-//   made, once), `DefaultPageHeader` and `CopyPageHeader`, the texts, flags and margins; the three
-//   text styles, `EditPageHeader` and the headers of the documents' page setups are missing.
+//   page setups: the globals, the texts, flags and margins; the three text styles are missing.
 int VXSetValuePageHeader(ScriptState* state) { return ScriptFrameSet(state, kPageHeaderFrame); }
 
 // Least form: subsystem 35's handle type on records NewPageHeader made and on the headers of the
-//   free-standing page setups: the globals `NewPageHeader`, `DisposePageHeader` (only a record it
-//   made, once), `DefaultPageHeader` and `CopyPageHeader`, the texts, flags and margins; the three
-//   text styles, `EditPageHeader` and the headers of the documents' page setups are missing.
+//   page setups: the globals, the texts, flags and margins; the three text styles are missing.
 void RegisterTypePageHeader(ScriptState* state) {
   lua_register(state, "CopyPageHeader", PageHeaderCopy);
   lua_register(state, "DefaultPageHeader", PageHeaderDefault);
+  lua_register(state, "EditPageHeader", PageHeaderEdit);
   lua_register(state, "NewPageHeader", PageHeaderNew);
   lua_register(state, "DisposePageHeader", PageHeaderDispose);
   gPageHeaderType.tag = NewScriptType(state, VXGetValuePageHeader, VXSetValuePageHeader);

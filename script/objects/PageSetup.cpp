@@ -1,12 +1,16 @@
-// The PageSetup script type (handle objects on a free-standing page setup a script made).
+// The PageSetup script type: handle objects on a free-standing page setup a script made, or on
+// a copy of one of an open document's five setups, written back after every change.
 #include <cstddef>
 #include <cstring>
 
 #include <lua5.1/lua.hpp>
 
+#include "engine/files/DocumentFichier.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/layout/MiseEnPage.h"
+#include "engine/tools/page/DialogueMiseEnPage.h"
 #include "engine/score/ReglagesPage.h"
+#include "script/objects/ScoreAccess.h"
 #include "script/objects/ScriptFrame.h"
 #include "script/objects/ScriptTypes.h"
 #include "toolkit/core/StateResets.h"
@@ -17,11 +21,22 @@ namespace {
 constexpr int kPageSetupMaxFree = 256;
 constexpr OSType kPageSetupBlockTag = 0x6E736D73;  // 'nsms'
 
+constexpr int kPageSetupMaxMirrors = 64;
+
+// A document's setup as the objects see it: a copy, read again before each use.
+struct DocumentSetupMirror {
+  DocumentPartition* doc;
+  int32_t kind;
+  PageSetup* record;
+};
+
 struct PageSetupTypeState {
   int32_t tag = 0;
   int32_t readOnlyTag = 0;
   PageSetup* free[kPageSetupMaxFree] = {};  // the records NewPageSetup made and not disposed
   int freeCount = 0;
+  DocumentSetupMirror mirrors[kPageSetupMaxMirrors] = {};
+  int mirrorCount = 0;
 };
 PageSetupTypeState gPageSetupType;
 ScriptMethodRecord gPageSetupMethods[] = {{"", nullptr, 0}};
@@ -80,13 +95,63 @@ int PageSetupFreeIndex(const PageSetup* setup) {
   return -1;
 }
 
+// The mirror holding the record (or one of its headers); null for other records.
+DocumentSetupMirror* PageSetupMirrorOf(const void* p) {
+  const auto* at = static_cast<const char*>(p);
+  for (int i = 0; i < gPageSetupType.mirrorCount; ++i) {
+    const auto* r = reinterpret_cast<const char*>(gPageSetupType.mirrors[i].record);
+    if (at >= r && at < r + sizeof(PageSetup)) return &gPageSetupType.mirrors[i];
+  }
+  return nullptr;
+}
+
+// A mirror whose document is still open, read again from it; null otherwise.
+PageSetup* PageSetupMirrorRecord(DocumentSetupMirror* m) {
+  if (m == nullptr || IsScoreDocumentClosed(m->doc)) return nullptr;
+  GetPageSetupDocument(m->doc, m->kind, m->record);
+  return m->record;
+}
+
+// The mirror of a document's setup, made on first use (the slot of a closed document's reused).
+PageSetup* DocumentSetupRecord(DocumentPartition* doc, int32_t kind) {
+  DocumentSetupMirror* slot = nullptr;
+  for (int i = 0; i < gPageSetupType.mirrorCount; ++i) {
+    DocumentSetupMirror& m = gPageSetupType.mirrors[i];
+    if (m.doc == doc && m.kind == kind) return PageSetupMirrorRecord(&m);
+    if (slot == nullptr && IsScoreDocumentClosed(m.doc)) slot = &m;
+  }
+  if (slot == nullptr) {
+    if (gPageSetupType.mirrorCount >= kPageSetupMaxMirrors) return nullptr;
+    slot = &gPageSetupType.mirrors[gPageSetupType.mirrorCount];
+    slot->record = reinterpret_cast<PageSetup*>(IxelNewPtrClear(static_cast<int32_t>(sizeof(PageSetup)), kPageSetupBlockTag));
+    if (slot->record == nullptr) return nullptr;
+    ++gPageSetupType.mirrorCount;
+  }
+  ForgetScriptHandle(slot->record);
+  slot->doc = doc;
+  slot->kind = kind;
+  return PageSetupMirrorRecord(slot);
+}
+
 // The live record of the object at index (either tag); null for the singletons or a record
 // that is gone.
 PageSetup* PageSetupAt(ScriptState* L, int index) {
   const int32_t tag = VSTag(L, index);
   if (tag != gPageSetupType.tag && tag != gPageSetupType.readOnlyTag) return nullptr;
   auto* setup = static_cast<PageSetup*>(VSToPointer(L, index));
-  return PageSetupFreeIndex(setup) >= 0 ? setup : nullptr;
+  if (PageSetupFreeIndex(setup) >= 0) return setup;
+  DocumentSetupMirror* m = PageSetupMirrorOf(setup);
+  return m != nullptr && m->record == setup ? PageSetupMirrorRecord(m) : nullptr;
+}
+
+// Before a change: a document's setup passes the write gate; false when refused.
+bool PageSetupMayChange(const void* setup) {
+  DocumentSetupMirror* m = PageSetupMirrorOf(setup);
+  return m == nullptr || ScriptChangeScore(m->doc);
+}
+// After a change: a document's setup is written back.
+void PageSetupChanged(const void* setup) {
+  if (DocumentSetupMirror* m = PageSetupMirrorOf(setup)) SetPageSetupDocument(m->doc, m->kind, m->record);
 }
 
 // A record argument of the writable tag; null otherwise.
@@ -171,6 +236,7 @@ int PageSetupDefault(ScriptState* L) {
     ScriptError("DefaultSetup : bad argument");
     return 0;
   }
+  if (!PageSetupMayChange(setup)) return 0;
   const int16_t columns = setup->NumberOfColumns;
   const uint8_t multi = setup->multiRest;
   const uint8_t notLast = setup->JustifyGroupButNotLastPage, swap = setup->SwapLeftRightMargin;
@@ -183,7 +249,22 @@ int PageSetupDefault(ScriptState* L) {
   setup->SwapLeftRightMargin = swap;
   setup->ReservedPages = reserved;
   setup->PaperOrientation = orientation;
+  PageSetupChanged(setup);
   return 0;
+}
+
+// EditPageSetup(setup): the page-setup dialog on the record; 1 when accepted.
+int PageSetupEdit(ScriptState* L) {
+  PageSetup* setup = lua_gettop(L) == 1 ? PageSetupWritableArg(L, 1) : nullptr;
+  if (setup == nullptr) {
+    ScriptError("EditSetu : bad argument");
+    return 0;
+  }
+  if (!PageSetupMayChange(setup)) return 0;
+  const bool ok = DialogueMiseEnPage(nullptr, setup, 1, 0);
+  if (ok) PageSetupChanged(setup);
+  lua_pushinteger(L, ok ? 1 : 0);
+  return 1;
 }
 
 int PageSetupCopy(ScriptState* L) {
@@ -193,23 +274,27 @@ int PageSetupCopy(ScriptState* L) {
     ScriptError("CopyPageSetup : bad argument");
     return 0;
   }
+  if (!PageSetupMayChange(to)) return 0;
+  const uint32_t kind = to->kind;
   std::memmove(to, from, sizeof *to);
+  // A document's setup keeps its own kind.
+  if (PageSetupMirrorOf(to) != nullptr) to->kind = kind;
+  PageSetupChanged(to);
   return 0;
 }
 
 void ResetPageSetupType() {
   for (int i = 0; i < gPageSetupType.freeCount; ++i) IxelDisposePtr(reinterpret_cast<Ptr>(gPageSetupType.free[i]));
+  for (int i = 0; i < gPageSetupType.mirrorCount; ++i)
+    IxelDisposePtr(reinterpret_cast<Ptr>(gPageSetupType.mirrors[i].record));
   gPageSetupType = PageSetupTypeState{};
   ResetScriptMethodTags(gPageSetupMethods);
 }
 [[maybe_unused]] const bool kPageSetupTypeReset = RegisterStateReset(StateLayer::kUpper, ResetPageSetupType);
 }  // namespace
 
-// Least form: subsystem 35's handle type on free-standing records: the globals `NewPageSetup`,
-//   `DisposePageSetup` (only a record it made, once), `DefaultPageSetup` and `CopyPageSetup` and
-//   every member (`BottomPageHeader` and `TopPageHeader` read as PageHeader objects); `EditPageSetup` and the document's
-//   five setups (the Score's `PrintSetup` and the others: the document keeps them in a record of
-//   its own layout) are missing; the keyword collection records nothing.
+// Least form: subsystem 35's handle type on free-standing records and on the five setups of the
+//   open documents: the globals and every member; the keyword collection records nothing.
 int VXGetValuePageSetup(ScriptState* L) {
   if (lua_gettop(L) < 2 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXGetValuePageSetup");
@@ -238,11 +323,8 @@ int VXGetValuePageSetup(ScriptState* L) {
   return 0;
 }
 
-// Least form: subsystem 35's handle type on free-standing records: the globals `NewPageSetup`,
-//   `DisposePageSetup` (only a record it made, once), `DefaultPageSetup` and `CopyPageSetup` and
-//   every member (`BottomPageHeader` and `TopPageHeader` read as PageHeader objects); `EditPageSetup` and the document's
-//   five setups (the Score's `PrintSetup` and the others: the document keeps them in a record of
-//   its own layout) are missing; the keyword collection records nothing.
+// Least form: subsystem 35's handle type on free-standing records and on the five setups of the
+//   open documents: the globals and every member; the keyword collection records nothing.
 int VXSetValuePageSetup(ScriptState* L) {
   if (lua_gettop(L) != 3 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     IxelCollapse("VXSetValuePageSetup : bad argument");
@@ -261,18 +343,18 @@ int VXSetValuePageSetup(ScriptState* L) {
     ScriptError("SetValue : Field '%s' unknown in PageSetup", key);
     return 0;
   }
+  if (!PageSetupMayChange(setup)) return 0;
   PageSetupStore(L, setup, kPageSetupMembers[member]);
+  PageSetupChanged(setup);
   return 0;
 }
 
-// Least form: subsystem 35's handle type on free-standing records: the globals `NewPageSetup`,
-//   `DisposePageSetup` (only a record it made, once), `DefaultPageSetup` and `CopyPageSetup` and
-//   every member (`BottomPageHeader` and `TopPageHeader` read as PageHeader objects); `EditPageSetup` and the document's
-//   five setups (the Score's `PrintSetup` and the others: the document keeps them in a record of
-//   its own layout) are missing; the keyword collection records nothing.
+// Least form: subsystem 35's handle type on free-standing records and on the five setups of the
+//   open documents: the globals and every member; the keyword collection records nothing.
 void RegisterTypePageSetup(ScriptState* state) {
   lua_register(state, "CopyPageSetup", PageSetupCopy);
   lua_register(state, "DefaultPageSetup", PageSetupDefault);
+  lua_register(state, "EditPageSetup", PageSetupEdit);
   lua_register(state, "NewPageSetup", PageSetupNew);
   lua_register(state, "DisposePageSetup", PageSetupDispose);
   gPageSetupType.tag = NewScriptType(state, VXGetValuePageSetup, VXSetValuePageSetup);
@@ -290,12 +372,25 @@ int32_t ScriptTagPageSetupReadOnly() { return gPageSetupType.readOnlyTag; }
 bool IsScriptPageSetupHeader(const PageHeader* header) {
   for (int i = 0; i < gPageSetupType.freeCount; ++i)
     if (header == &gPageSetupType.free[i]->TopPageHeader || header == &gPageSetupType.free[i]->BottomPageHeader) return true;
-  return false;
+  DocumentSetupMirror* m = PageSetupMirrorOf(header);
+  return m != nullptr && (header == &m->record->TopPageHeader || header == &m->record->BottomPageHeader) &&
+         PageSetupMirrorRecord(m) != nullptr;
 }
 
-// Least form: subsystem 35's handle type on free-standing records: the globals `NewPageSetup`,
-//   `DisposePageSetup` (only a record it made, once), `DefaultPageSetup` and `CopyPageSetup` and
-//   every member (`BottomPageHeader` and `TopPageHeader` read as PageHeader objects); `EditPageSetup` and the document's
-//   five setups (the Score's `PrintSetup` and the others: the document keeps them in a record of
-//   its own layout) are missing; the keyword collection records nothing.
+bool ScriptPageSetupHeaderMayChange(const PageHeader* header) { return PageSetupMayChange(header); }
+bool ScriptPageSetupHeaderReadOnly(const PageHeader* header) {
+  const DocumentSetupMirror* m = PageSetupMirrorOf(header);
+  return m != nullptr && IsEditionProtegee(m->doc, false);
+}
+void ScriptPageSetupHeaderChanged(const PageHeader* header) { PageSetupChanged(header); }
+
+int ScriptPushDocumentPageSetup(ScriptState* L, DocumentPartition* doc, int32_t kind) {
+  PageSetup* setup = doc != nullptr ? DocumentSetupRecord(doc, kind) : nullptr;
+  if (setup == nullptr) return 0;
+  PushTaggedObject(L, ScriptTagPageSetup(doc), setup);
+  return 1;
+}
+
+// Least form: subsystem 35's handle type on free-standing records and on the five setups of the
+//   open documents: the globals and every member; the keyword collection records nothing.
 void CollectKeywordsPageSetup(ScriptState*) {}

@@ -1,8 +1,13 @@
 // The Picture script type (element objects: slot 0 the staff, slot 1 the graphic object's
 // index in the staff's list, -1 the whole list).
+#include <cmath>
+
 #include <lua5.1/lua.hpp>
 
+#include "engine/drawing/DessinGraphiques.h"
 #include "engine/drawing/ObjetGraphique.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/Zoom.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
@@ -12,6 +17,7 @@
 #include "script/objects/ScriptTypes.h"
 #include "script/objects/StaffMembers.h"
 #include "script/tools/KeywordDictionary.h"
+#include "toolkit/core/IxelLongRect.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {
@@ -80,16 +86,22 @@ const char* const kPictureMembers[] = {
     "AreaLeft", "AreaRight", "AreaTop", "AreaBottom", "GraphicLineBeginTime", "GraphicLineEndTime",
     "GraphicLineBeginYPos", "GraphicLineEndYPos", "GraphicLineBeginKind", "GraphicLineEndKind", "GraphicLineWidth",
     "GraphicLineCurveHeight", "GraphicLineCurveWidth", "GraphicLineBracketSize", "Color", "Rotation",
-    "IsEraseBackground", "Tag", nullptr};
+    "IsEraseBackground", "Tag", "AreaLeftAbsolutePixel", "AreaRightAbsolutePixel", "HorizontalScale",
+    "VerticalScale", "IsFixedScale", nullptr};
+// Read only: the picture's own frame.
+const char* const kPictureSizes[] = {"HorizontalPixelSize", "VerticalPixelSize", nullptr};
 enum : int {
   kPNext, kPPrevious, kPIndex, kPType, kPLineKind, kPLayer, kPSelected, kPStaff, kPOrnament, kPLeft, kPRight, kPTop,
   kPBottom, kPLineBegin, kPLineEnd, kPBeginY, kPEndY, kPBeginKind, kPEndKind, kPLineWidth, kPCurveHeight,
-  kPCurveWidth, kPBracket, kPColor, kPRotation, kPErase, kPTag
+  kPCurveWidth, kPBracket, kPColor, kPRotation, kPErase, kPTag, kPLeftPixel, kPRightPixel, kPHScale, kPVScale,
+  kPFixed, kPHSize = 100, kPVSize
 };
 
 int PictureFind(const char* key) {
   for (int i = 0; kPictureMembers[i] != nullptr; ++i)
     if (ScriptMemberIs(key, kPictureMembers[i])) return i;
+  for (int i = 0; kPictureSizes[i] != nullptr; ++i)
+    if (ScriptMemberIs(key, kPictureSizes[i])) return kPHSize + i;
   return -1;
 }
 
@@ -98,7 +110,27 @@ int PicturePushInt(ScriptState* L, int32_t v) {
   return 1;
 }
 
+// The placed members: edges in points, scales against the picture's own frame, the frame.
+int PictureReadPlaced(ScriptState* L, PorteeHandle staff, int32_t index, const ObjetGraphique& o, int m) {
+  // The live record: the frame's image is cached in it.
+  Rect frame{};
+  GetImageObjetGraphique(GetGraphiquePortee(staff, index), &frame);
+  const int32_t width = frame.right - frame.left, height = frame.bottom - frame.top;
+  if (m == kPHSize) return PicturePushInt(L, width);
+  if (m == kPVSize) return PicturePushInt(L, height);
+  if (m == kPFixed) return PicturePushInt(L, o.fixedScale != 0 ? 1 : 0);
+  if (m == kPVScale) return PicturePushInt(L, height > 0 ? (o.bottom - o.top) * 100 / height : 0);
+  LongRect r{};
+  if (RectGraphique(nullptr, staff, index, &r) == 0) return 0;
+  PartitionHandle score = (*staff)->score;
+  if (m == kPLeftPixel) return PicturePushInt(L, ViewUnitsToPoints(score, r.left));
+  if (m == kPRightPixel) return PicturePushInt(L, ViewUnitsToPoints(score, r.right));
+  const double points = ViewUnitsToPointsF(score, static_cast<float>(r.right - r.left));
+  return PicturePushInt(L, width > 0 ? static_cast<int32_t>(std::lround(points * 100.0 / width)) : 0);
+}
+
 int PictureRead(ScriptState* L, PorteeHandle staff, int32_t index, const ObjetGraphique& o, int m) {
+  if (m >= kPLeftPixel) return PictureReadPlaced(L, staff, index, o, m);
   const bool line = o.resource == kPictureLine;
   const int32_t middle = (o.top + o.bottom) / 2;
   switch (m) {
@@ -143,8 +175,39 @@ int PictureRead(ScriptState* L, PorteeHandle staff, int32_t index, const ObjetGr
   }
 }
 
-// The stored values of the members that can be written; the times of a fixed-scale object,
-// held in its own units, are left as they are.
+// The members written through the view rectangle: a fixed-scale object's times, the edges in
+// points, the scales (the left and top edges stay) and the fixed-scale flag (the place and size
+// stay). False for the members stored directly.
+bool PictureWriteThroughRect(ScriptState* L, PorteeHandle staff, int32_t index, int m) {
+  ObjetGraphique* o = GetGraphiquePortee(staff, index);
+  const bool times = m == kPLeft || m == kPLineBegin || m == kPRight || m == kPLineEnd;
+  if (o == nullptr || m < kPLeft) return false;
+  if (m <= kPTag && !(times && o->fixedScale != 0)) return false;
+  PartitionHandle score = (*staff)->score;
+  LongRect r{};
+  RectGraphique(nullptr, staff, index, &r);
+  switch (m) {
+    case kPLeft: case kPLineBegin: r.left = TimeToPixel(score, GetIntArgInRange(L, 0, kPictureMaxTime)); break;
+    case kPRight: case kPLineEnd: r.right = TimeToPixel(score, GetIntArgInRange(L, 0, kPictureMaxTime)); break;
+    case kPLeftPixel: r.left = PointsToViewUnits(score, GetIntArgInRange(L, 0, kPictureMaxTime)); break;
+    case kPRightPixel: r.right = PointsToViewUnits(score, GetIntArgInRange(L, 0, kPictureMaxTime)); break;
+    case kPHScale: {
+      const int64_t width = static_cast<int64_t>(r.right - r.left) * GetIntArgInRange(L, 1, 4000) / 100;
+      r.right = r.left + static_cast<int32_t>(width);
+      break;
+    }
+    case kPVScale: {
+      const int64_t height = static_cast<int64_t>(r.bottom - r.top) * GetIntArgInRange(L, 1, 4000) / 100;
+      r.bottom = r.top + static_cast<int32_t>(height);
+      break;
+    }
+    default: o->fixedScale = GetBoolArg(L) ? 1 : 0; break;
+  }
+  SetRectGraphique(staff, index, &r);
+  return true;
+}
+
+// The stored values of the members that can be written directly.
 void PictureWrite(ScriptState* L, ObjetGraphique& o, int m) {
   const auto range = [&](int32_t lo, int32_t hi) { return GetIntArgInRange(L, lo, hi); };
   const int32_t middle = (o.top + o.bottom) / 2;
@@ -172,9 +235,8 @@ void PictureWrite(ScriptState* L, ObjetGraphique& o, int m) {
 }
 }  // namespace
 
-// Least form: subsystem 35's element type over the staves' graphic objects: its members but the
-//   pixel, scale and fixed-scale members (the times of a fixed-scale object are read but not
-//   written) and the method `Delete` (`Select` and `DrawPicture` are missing).
+// Least form: subsystem 35's element type over the staves' graphic objects: its members and the
+//   method `Delete` (`Select` and `DrawPicture` are missing).
 int VXGetValuePicture(ScriptState* L) {
   if (lua_gettop(L) != 2 || !IsScriptElementObject(L, 1)) {
     ScriptError("VXGetValuePicture bad param number");
@@ -204,9 +266,8 @@ int VXGetValuePicture(ScriptState* L) {
   return 0;
 }
 
-// Least form: subsystem 35's element type over the staves' graphic objects: its members but the
-//   pixel, scale and fixed-scale members (the times of a fixed-scale object are read but not
-//   written) and the method `Delete` (`Select` and `DrawPicture` are missing).
+// Least form: subsystem 35's element type over the staves' graphic objects: its members and the
+//   method `Delete` (`Select` and `DrawPicture` are missing).
 int VXSetValuePicture(ScriptState* L) {
   char key[kScriptMemberKeySize];
   CopyScriptMemberKey(L, key);
@@ -219,8 +280,8 @@ int VXSetValuePicture(ScriptState* L) {
   }
   if (!ScriptChangeScore(doc)) return 0;
   const int m = PictureFind(key);
-  if (m == kPLineKind || m == kPLayer || m == kPSelected || m >= kPLeft) {
-    PictureWrite(L, *GetGraphiquePortee(staff, index), m);
+  if (m == kPLineKind || m == kPLayer || m == kPSelected || (m >= kPLeft && m < kPHSize)) {
+    if (!PictureWriteThroughRect(L, staff, index, m)) PictureWrite(L, *GetGraphiquePortee(staff, index), m);
     if ((*staff)->score != nullptr) InvalideCalculsPartition((*staff)->score, 5);
     return 0;
   }
@@ -232,9 +293,8 @@ int VXSetValuePicture(ScriptState* L) {
   return 0;
 }
 
-// Least form: subsystem 35's element type over the staves' graphic objects: its members but the
-//   pixel, scale and fixed-scale members (the times of a fixed-scale object are read but not
-//   written) and the method `Delete` (`Select` and `DrawPicture` are missing).
+// Least form: subsystem 35's element type over the staves' graphic objects: its members and the
+//   method `Delete` (`Select` and `DrawPicture` are missing).
 void RegisterTypePicture(ScriptState* state) {
   gPictureType.tag = NewScriptType(state, VXGetValuePicture, VXSetValuePicture);
   RegisterMethodTable(state, gPictureMethods);
@@ -251,5 +311,5 @@ int ScriptPushStaffPicture(ScriptState* L, PorteeHandle staff, int32_t index) {
 
 void CollectKeywordsPicture(ScriptState*) {
   static const char* const kFirstWritable[] = {"GraphicLineKind", "Layer", "IsSelected", nullptr};
-  CollectScriptTypeKeywords({gPictureType.tag, {kPictureMembers}, {kFirstWritable, kPictureMembers + kPLeft}, gPictureMethods, nullptr});
+  CollectScriptTypeKeywords({gPictureType.tag, {kPictureMembers, kPictureSizes}, {kFirstWritable, kPictureMembers + kPLeft}, gPictureMethods, nullptr});
 }

@@ -219,6 +219,16 @@ int ScoreNewScore(ScriptState* L) {
   return 1;
 }
 
+// NewScoreFromTemplate(): a new score from the model the user chooses; nothing when cancelled.
+// It belongs to the calling state until that closes.
+int ScoreNewScoreFromTemplate(ScriptState* L) {
+  DocumentPartition* doc = gScoreType.services.newFromTemplate != nullptr ? gScoreType.services.newFromTemplate() : nullptr;
+  if (doc == nullptr || doc->currentScore == nullptr) return 0;
+  if (gScoreType.madeCount < kScoreMaxMade) gScoreType.made[gScoreType.madeCount++] = ScoreMade{doc, L};
+  PushTaggedObject(L, gScoreType.tag, doc);
+  return 1;
+}
+
 // The closing state's documents: a shown one is released, a hidden one closed unsaved.
 void ScoreReleaseMade(ScriptState* state) {
   int kept = 0;
@@ -250,18 +260,18 @@ DocumentPartition* ScriptScoreSelf(ScriptState* L) {
 }
 
 // Least form: subsystem 35's handle type on a document: the global functions `NewScore` (no
-//   metronome instrument is added, the general playback settings are not reset), `FrontScore` (it
+//   metronome instrument is added, the general playback settings are not reset),
+//   `NewScoreFromTemplate`, `FrontScore` (it
 //   does not bring a given score forward) and `GetAlreadyOpenedScore`; the members of its reading
 //   and writing tables (the bar-action, free-object, view-end, staves-group, instrument,
-//   page-setup, engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
+//   engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
 //   printed-page, pause and MIDI-duration members are missing, `CurrentDisplayDpi`,
 //   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
 //   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,
 //   `AddTemporaryStaff` (its staves removed when the state closes), `InsertTarget`, `NewView` and
 //   `GetCurrentView`, and those of playback, selection, clipboard, undo and bars (`GetCurrentTempo`
 //   gives the base tempo; the play dialogs but the metronome's, `ComputeNormalizedVolume` is
-//   missing, `CopyTo` copies every settings part); `NewScoreFromTemplate` and the other methods are
-//   missing.
+//   missing, `CopyTo` copies every settings part); the other methods are missing.
 int VXGetValueScore(ScriptState* state) {
   if (lua_gettop(state) == 2 && lua_type(state, 2) == LUA_TSTRING && IsScriptHandleObject(state, 1)) {
     const int pushed = ScriptPushScoreComment(state, ScoreSelf(state), lua_tostring(state, 2));
@@ -271,35 +281,36 @@ int VXGetValueScore(ScriptState* state) {
 }
 
 // Least form: subsystem 35's handle type on a document: the global functions `NewScore` (no
-//   metronome instrument is added, the general playback settings are not reset), `FrontScore` (it
+//   metronome instrument is added, the general playback settings are not reset),
+//   `NewScoreFromTemplate`, `FrontScore` (it
 //   does not bring a given score forward) and `GetAlreadyOpenedScore`; the members of its reading
 //   and writing tables (the bar-action, free-object, view-end, staves-group, instrument,
-//   page-setup, engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
+//   engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
 //   printed-page, pause and MIDI-duration members are missing, `CurrentDisplayDpi`,
 //   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
 //   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,
 //   `AddTemporaryStaff` (its staves removed when the state closes), `InsertTarget`, `NewView` and
 //   `GetCurrentView`, and those of playback, selection, clipboard, undo and bars (`GetCurrentTempo`
 //   gives the base tempo; the play dialogs but the metronome's, `ComputeNormalizedVolume` is
-//   missing, `CopyTo` copies every settings part); `NewScoreFromTemplate` and the other methods are
-//   missing.
+//   missing, `CopyTo` copies every settings part); the other methods are missing.
 int VXSetValueScore(ScriptState* L) { return ScriptScoreWrite(L); }
 
 // Least form: subsystem 35's handle type on a document: the global functions `NewScore` (no
-//   metronome instrument is added, the general playback settings are not reset), `FrontScore` (it
+//   metronome instrument is added, the general playback settings are not reset),
+//   `NewScoreFromTemplate`, `FrontScore` (it
 //   does not bring a given score forward) and `GetAlreadyOpenedScore`; the members of its reading
 //   and writing tables (the bar-action, free-object, view-end, staves-group, instrument,
-//   page-setup, engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
+//   engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
 //   printed-page, pause and MIDI-duration members are missing, `CurrentDisplayDpi`,
 //   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
 //   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,
 //   `AddTemporaryStaff` (its staves removed when the state closes), `InsertTarget`, `NewView` and
 //   `GetCurrentView`, and those of playback, selection, clipboard, undo and bars (`GetCurrentTempo`
 //   gives the base tempo; the play dialogs but the metronome's, `ComputeNormalizedVolume` is
-//   missing, `CopyTo` copies every settings part); `NewScoreFromTemplate` and the other methods are
-//   missing.
+//   missing, `CopyTo` copies every settings part); the other methods are missing.
 void RegisterTypeScore(ScriptState* state) {
   lua_register(state, "NewScore", ScoreNewScore);
+  lua_register(state, "NewScoreFromTemplate", ScoreNewScoreFromTemplate);
   lua_register(state, "FrontScore", ScoreFrontScore);
   lua_register(state, "GetAlreadyOpenedScore", ScoreGetAlreadyOpened);
   gScoreType.tag = NewScriptType(state, VXGetValueScore, VXSetValueScore);
@@ -312,7 +323,8 @@ int32_t ScriptTagScore() { return gScoreType.tag; }
 void InstallScriptDocumentServices(const ScriptDocumentServices& services) { gScoreType.services = services; }
 
 void CollectKeywordsScore(ScriptState*) {
-  static const char* const kGlobals[] = {"NewScore", "FrontScore", "GetAlreadyOpenedScore", nullptr};
+  static const char* const kGlobals[] = {"NewScore", "NewScoreFromTemplate", "FrontScore", "GetAlreadyOpenedScore",
+                                         nullptr};
   CollectScriptTypeKeywords({gScoreType.tag, {}, {}, gScoreMethods, kGlobals});
   CollectScoreMemberKeywords(gScoreType.tag);
 }

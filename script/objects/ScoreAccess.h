@@ -57,5 +57,7 @@ int ScriptPushScoreStorageArea(ScriptState* state, DocumentPartition* doc);
 struct ScriptDocumentServices {
   void (*show)(DocumentPartition* doc) = nullptr;
   void (*close)(DocumentPartition* doc) = nullptr;
+  // The model chooser, then a shown document from the chosen model; null when none was made.
+  DocumentPartition* (*newFromTemplate)() = nullptr;
 };
 void InstallScriptDocumentServices(const ScriptDocumentServices& services);

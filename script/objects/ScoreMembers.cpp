@@ -78,7 +78,8 @@
   X(WindowRightMargin) X(WindowTopMargin) X(WindowBottomMargin) X(IsRulerDisplayed) X(IsChordGridDisplayed) \
   X(IsChordGridDisplayDiagrams) X(ChordGridDiagramNeck) X(IsChordGridLeftAligned) X(IsRythmMatrixDisplayed) \
   X(IsAccompaniementsMatrixDisplayed) X(TransposedMode) X(CurrentDisplayDpi) X(IsDisplayControlHandles)     \
-  X(IsChordGridComputedOutsideModalArray) X(ChordGridComputationMode) X(IsKeepFirstPageAside)               \
+  X(IsChordGridComputedOutsideModalArray) X(ChordGridComputationMode) X(PrintSetup) X(ExportSetup)         \
+  X(StreetOrganSetup) X(ChordGridSetup) X(TextSetup) X(IsKeepFirstPageAside)                                 \
   X(IsRelatePageTwoByTwo) X(PaperMode) X(PaperWidth) X(PaperHeight) X(PaperLeftMargin) X(PaperRightMargin)  \
   X(PaperTopMargin) X(PaperBottomMargin) X(NumberOfInstruments) X(StorageArea) X(NumberOfBars)             \
   X(NumberOfPlayedBars) X(IsProtectedAgainstEditing) X(IsProtectedAgainstPrinting)                           \
@@ -357,6 +358,11 @@ int ScriptScoreRead(ScriptState* L, int m) {
   PartitionHandle score = doc->currentScore;
   if (m >= kScoreFirstMetric) return ScorePushInt(L, ScoreMetric(score, m));
   if (m >= kScoreFirstFlag) return ScorePushFlag(L, *ScoreSetupField(score, kScoreFlagOffsets[m - kScoreFirstFlag]) != 0);
+  if (m >= kPrintSetup && m <= kTextSetup) {
+    // The five page setups, in the document's stored order of kinds.
+    static constexpr int32_t kKinds[] = {0, 1, 2, 3, 5};
+    return ScriptPushDocumentPageSetup(L, doc, kKinds[m - kPrintSetup]);
+  }
   if (m < kIsRulerDisplayed) return ScoreReadFirst(L, doc, m);
   if (m < kNumberOfInstruments) return ScoreReadSecond(L, doc, m);
   return ScoreReadThird(L, doc, m);
@@ -564,7 +570,8 @@ void CollectScoreMemberKeywords(int32_t tag) {
                                   kNumberOfStaves, kFirstStaff, kLastStaff, kFirstStavesGroup, kStavesGroups,
                                   kNumberOfStavesGroups, kCurrentPlayedTime, kIsPlaying, kWindowLeftMargin,
                                   kWindowRightMargin, kWindowTopMargin, kWindowBottomMargin, kNumberOfInstruments,
-                                  kStorageArea, kNumberOfBars, kNumberOfPlayedBars, kIsProtectedAgainstEditing,
+                                  kStorageArea, kPrintSetup, kExportSetup, kStreetOrganSetup, kChordGridSetup,
+                                  kTextSetup, kNumberOfBars, kNumberOfPlayedBars, kIsProtectedAgainstEditing,
                                   kIsProtectedAgainstPrinting, kIsProtectedAgainstSaving,
                                   kIsProtectedAgainstGraphicalExport, kIsProtectedAgainstExport, kPathName,
                                   kCreationDate, kModificationDate, kFirstTarget, kLastTarget};

@@ -218,6 +218,9 @@ void RegisterTypePageSetup(ScriptState* state);
 // The read-only tag for a document its author protects, else the writable one.
 int32_t ScriptTagPageSetup(DocumentPartition* doc = nullptr);
 int32_t ScriptTagPageSetupReadOnly();
+// The document's page setup of that kind (0 print, 1 export, 2 mechanical organ, 3 chord grid,
+// 5 text) as a PageSetup object; nothing when memory runs out.
+int ScriptPushDocumentPageSetup(ScriptState* state, DocumentPartition* doc, int32_t kind);
 void CollectKeywordsPageSetup(ScriptState* state);
 int VXGetValuePageSetup(ScriptState* state);
 int VXSetValuePageSetup(ScriptState* state);

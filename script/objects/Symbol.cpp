@@ -6,7 +6,11 @@
 
 #include <lua5.1/lua.hpp>
 
+#include "engine/editing/HauteursSymboles.h"
+#include "engine/layout/Zoom.h"
 #include "engine/score/ChampsEvenement.h"
+#include "engine/score/Diatonique.h"
+#include "engine/score/SelectionPartition.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/links/OstLiaison.h"
@@ -63,8 +67,11 @@ const char* const kSymbolReadable[] = {
     "GraceNoteStdPlayDuration", "GraceNoteStdDisplayDuration", "IsGraceNoteBeamHorizontal", "IsGraceNoteSlur",
     "IsGraceNoteCrossAlone", "IsGraceNoteStemsDown", "IsGraceNoteDisplayed", "GraceNotesHorizontalShift", "Tag",
     "TabCell", "TabLine", "ComputeTab", "IsBlow", "IsDraw", "HoleNumber", "IsSlide", "IsAccordionPush",
-    "IsAccordionPull", "AccordionRow", "AccordionLine", nullptr};
+    "IsAccordionPull", "AccordionRow", "AccordionLine", "DiatonicDegree", "DiatonicOffset", "DiatonicOctave",
+    "DisplayedHeight", "IsSelected", "DisplayedAccidental", "HorizontalPixelPosition", "VerticalPixelPosition",
+    "HorizontalPixelSize", "VerticalPixelSize", nullptr};
 constexpr int kSymbolFirstObjectMember = 79;
+constexpr int kSymbolFirstPlacedMember = 99;
 constexpr int kSymbolFirstPart = 67;
 
 int32_t SymbolPlayedPitch(PorteeHandle staff, const EvenementRecord& e) {
@@ -270,6 +277,44 @@ int SymbolReadObjectMembers(ScriptState* L, PorteeHandle staff, const EvenementR
   }
 }
 
+// Members 99 on: the degree in the key, the drawn place and size, the selection.
+int SymbolReadPlaced(ScriptState* L, PorteeHandle staff, const EvenementRecord& e, int32_t position, int member) {
+  const int k = member - kSymbolFirstPlacedMember;
+  if (k <= 2) {
+    int16_t degree = 0, offset = 0, octave = 0;
+    if (e.pitch < 0 || !GetDegreSymbole(staff, position, &degree, &offset, &octave)) return 0;
+    if (k == 0) return SymbolPushInt(L, degree + 1);
+    if (k == 1) return SymbolPushInt(L, offset > 2 ? offset - 12 : offset);
+    return SymbolPushInt(L, octave - 1);
+  }
+  if (k == 3) return SymbolPushInt(L, -GetPositionVerticaleSymbole(staff, position));
+  if (k == 4) {
+    PartitionHandle score = (*staff)->score;
+    const int16_t index = (*staff)->index;
+    if (score == nullptr || index < (*score)->firstSelectedStaff || index > (*score)->lastSelectedStaff)
+      return SymbolPushFlag(L, false);
+    int32_t first = 0, end = 0;
+    GetPlageSelectionPortee(staff, &first, &end);
+    return SymbolPushFlag(L, position >= first && position < end);
+  }
+  if (k == 5) {
+    if ((*staff)->ops.positionPoints == nullptr) return SymbolPushInt(L, static_cast<uint8_t>(e.notation) & 7);
+    EvenementRecord copy = e;
+    int32_t shown = 2;
+    (*staff)->ops.positionPoints(staff, GetDebutEvenement(staff, position), position, &copy, &shown);
+    return SymbolPushInt(L, shown & 7);
+  }
+  LongRect r{};
+  if ((*staff)->ops.rectSymbole == nullptr || !(*staff)->ops.rectSymbole(staff, position, &r, 0)) return 0;
+  PartitionHandle score = (*staff)->score;
+  switch (k) {
+    case 6: return SymbolPushInt(L, ViewUnitsToPoints(score, r.left));
+    case 7: return SymbolPushInt(L, ViewUnitsToPoints(score, r.top) - (*staff)->baseLine);
+    case 8: return SymbolPushInt(L, ViewUnitsToPoints(score, r.right - r.left));
+    default: return SymbolPushInt(L, ViewUnitsToPoints(score, r.bottom - r.top));
+  }
+}
+
 int SymbolFindMember(const char* key) {
   for (int i = 0; kSymbolReadable[i] != nullptr; ++i)
     if (ScriptMemberIs(key, kSymbolReadable[i])) return i;
@@ -341,21 +386,20 @@ int VXGetValueNote(ScriptState* L) {
   EvenementRecord* e = ScriptSymbolObjectEvent(L, 1, &staff, &position);
   if (e == nullptr) return 0;
   EvenementRecord copy = *e;
+  if (member >= kSymbolFirstPlacedMember) return SymbolReadPlaced(L, staff, copy, position, member);
   if (member >= kSymbolFirstObjectMember) return SymbolReadObjectMembers(L, staff, copy, position, member);
   if (member >= kSymbolFirstPart) return SymbolReadParts(L, staff, position, member);
   return member <= 28 ? SymbolReadFirst(L, staff, position, copy, member) : SymbolReadSecond(L, staff, copy, member);
 }
 
 // Least form: subsystem 36's handle type over the symbol table: the members of its reading and
-//   writing tables (the tablature writes, the diatonic, selection, pixel and displayed members are
-//   missing) and the methods `Delete`, `GetAppearance`, `AddOrnament` (without the tablature
+//   writing tables and the methods `Delete`, `GetAppearance`, `AddOrnament` (without the tablature
 //   placing), `DeleteAllOrnaments`, `AddGraceNote`, `DeleteAllGraceNotes`, `GetSlurSettings` and
 //   `SetSlurSettings`; the other methods are missing.
 int VXGetValueSymbol(ScriptState* state) { return VXGetValueNote(state); }
 int VXSetValueNote(ScriptState* state) { return ScriptSymbolSet(state); }
 // Least form: subsystem 36's handle type over the symbol table: the members of its reading and
-//   writing tables (the tablature writes, the diatonic, selection, pixel and displayed members are
-//   missing) and the methods `Delete`, `GetAppearance`, `AddOrnament` (without the tablature
+//   writing tables and the methods `Delete`, `GetAppearance`, `AddOrnament` (without the tablature
 //   placing), `DeleteAllOrnaments`, `AddGraceNote`, `DeleteAllGraceNotes`, `GetSlurSettings` and
 //   `SetSlurSettings`; the other methods are missing.
 int VXSetValueSymbol(ScriptState* state) { return VXSetValueNote(state); }
@@ -366,8 +410,7 @@ void SymbolCloseHook(ScriptState*, bool) {
 }
 
 // Least form: subsystem 36's handle type over the symbol table: the members of its reading and
-//   writing tables (the tablature writes, the diatonic, selection, pixel and displayed members are
-//   missing) and the methods `Delete`, `GetAppearance`, `AddOrnament` (without the tablature
+//   writing tables and the methods `Delete`, `GetAppearance`, `AddOrnament` (without the tablature
 //   placing), `DeleteAllOrnaments`, `AddGraceNote`, `DeleteAllGraceNotes`, `GetSlurSettings` and
 //   `SetSlurSettings`; the other methods are missing.
 void RegisterTypeSymbol(ScriptState* state) {

@@ -5,6 +5,7 @@
 
 #include <lua5.1/lua.hpp>
 
+#include "engine/editing/HauteursSymboles.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/score/ChampsEvenement.h"
@@ -15,7 +16,11 @@
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/Diatonique.h"
 #include "engine/score/Recalcul.h"
+#include "engine/score/Tablature.h"
+#include "engine/tablature/TablatureAccordeon.h"
+#include "engine/tablature/TablatureFrettee.h"
 #include "engine/score/TempsEvenements.h"
 #include "script/SymbolesScript.h"
 #include "script/objects/ScoreAccess.h"
@@ -41,8 +46,11 @@ const char* const kSymbolWritable[] = {
     "LatinName", "AngloSaxonName", "ChromaticDegree", "ChromaticOctave", "SlurSource", "SlurTarget", "BeamSource",
     "BeamTarget", "GraceNoteStdPlayDuration", "GraceNoteStdDisplayDuration", "IsGraceNoteBeamHorizontal",
     "IsGraceNoteSlur", "IsGraceNoteCrossAlone", "IsGraceNoteStemsDown", "IsGraceNoteDisplayed",
-    "GraceNotesHorizontalShift", "Tag", "ComputeTab", nullptr};
+    "GraceNotesHorizontalShift", "Tag", "ComputeTab", "DiatonicDegree", "DiatonicOffset", "DiatonicOctave",
+    "DisplayedHeight", "DisplayedAccidental", "TabCell", "TabLine", "IsBlow", "IsDraw", "IsSlide", "HoleNumber",
+    "IsAccordionPush", "IsAccordionPull", "AccordionRow", "AccordionLine", nullptr};
 constexpr int kSymbolFirstObjectWrite = 59;
+constexpr int kSymbolFirstPlacedWrite = 69;
 
 EvenementRecord& SymbolEventAt(PorteeHandle staff, int32_t i) {
   return reinterpret_cast<EvenementRecord*>(*(*staff)->events)[i];
@@ -286,6 +294,79 @@ void SymbolWriteObject(ScriptState* L, PorteeHandle staff, int32_t u, int member
   }
 }
 
+// The pitch of the event's tablature position on its staff's kind of tablature; -1 none.
+int32_t SymbolTablaturePitch(PorteeHandle staff, const EvenementRecord& e, int32_t kind) {
+  const auto cell = static_cast<uint8_t>(static_cast<uint16_t>(e.secondLink) & 0xFF);
+  const auto line = static_cast<uint8_t>(static_cast<uint16_t>(e.secondLink) >> 8);
+  if (kind == 2000) return HauteurTrouHarmonica(staff, line, cell);
+  if (kind == 3000) return NoteDePosition(staff, line, cell);
+  auto** record = reinterpret_cast<TablatureRecord**>((*staff)->partRecord);
+  return HauteurCaseTab(record, cell, line);
+}
+
+// The tablature members: cell and line bytes of the second link, then the pitch they give.
+void SymbolWriteTablature(ScriptState* L, PorteeHandle staff, int32_t u, int k) {
+  const Handle part = (*staff)->partRecord;
+  if (part == nullptr || *part == nullptr) return;
+  const int32_t kind = reinterpret_cast<const TablatureRecord*>(*part)->partKind;
+  EvenementRecord& e = SymbolEventAt(staff, u);
+  auto cell = static_cast<uint8_t>(static_cast<uint16_t>(e.secondLink) & 0xFF);
+  auto line = static_cast<uint8_t>(static_cast<uint16_t>(e.secondLink) >> 8);
+  // Harmonica and accordion members leave other staves alone; an unset line counts as 0.
+  if (k >= 2 && k <= 5 && kind != 2000) return;
+  if (k >= 6 && kind != 3000) return;
+  if (k >= 2 && line == 0xFF) line = 0;
+  switch (k) {
+    case 0: cell = static_cast<uint8_t>(GetIntArgInRange(L, 0, 127)); break;
+    case 1: line = static_cast<uint8_t>(GetIntArgInRange(L, 0, 127) - 1); break;
+    case 2: line = static_cast<uint8_t>(GetBoolArg(L) ? 1 : 0); break;
+    case 3: line = static_cast<uint8_t>(GetBoolArg(L) ? 0 : 1); break;
+    case 4: SymbolSetBit(line, 0x02, GetBoolArg(L) != 0); break;
+    case 5: cell = static_cast<uint8_t>(GetIntArgInRange(L, 0, 255) - 1); break;
+    case 6: SymbolSetBit(line, 0x10, GetBoolArg(L) == 0); break;
+    case 7: SymbolSetBit(line, 0x10, GetBoolArg(L) != 0); break;
+    case 8: line = static_cast<uint8_t>((line & 0xF0) | (GetIntArgInRange(L, 1, 16) - 1)); break;
+    default: cell = static_cast<uint8_t>(GetIntArgInRange(L, 1, 16)); break;
+  }
+  e.secondLink = static_cast<int16_t>(static_cast<uint16_t>(line << 8 | cell));
+  const int32_t pitch = SymbolTablaturePitch(staff, e, kind);
+  if (pitch >= 0 && pitch <= 127 && e.pitch >= 0) e.pitch = static_cast<int8_t>(pitch);
+  if (k <= 1) SetDisplayFlag(staff, u);
+  InvalidateStaffSymbolPositions(staff);
+}
+
+// Members 69 on: the degree in the key, the drawn height and accidental, the tablature.
+void SymbolWritePlaced(ScriptState* L, PorteeHandle staff, int32_t u, int member, const char* key) {
+  const int k = member - kSymbolFirstPlacedWrite;
+  if (k >= 5) {
+    SymbolWriteTablature(L, staff, u, k - 5);
+    return;
+  }
+  if (k <= 2) {
+    int16_t degree = 0, offset = 0, octave = 0;
+    if (!GetDegreSymbole(staff, u, &degree, &offset, &octave)) {
+      ScriptErrorCannotSet("Ghost Rest or Repeat symbol", key);
+      return;
+    }
+    if (k == 0) degree = static_cast<int16_t>(GetIntArgInRange(L, -127, 127) - 1);
+    else if (k == 1) offset = static_cast<int16_t>(GetIntArgInRange(L, -2, 2));
+    else octave = static_cast<int16_t>(GetIntArgInRange(L, 0, 9) + 1);
+    SetDegreSymbole(staff, u, degree, offset, octave);
+  } else if (k == 3) {
+    SetPositionVerticaleSymbole(staff, u, -GetIntArgInRange(L, -100, 100));
+    EvenementRecord& e = SymbolEventAt(staff, u);
+    e.flags = static_cast<uint8_t>(e.flags & ~0x20);
+  } else {
+    const int32_t code = GetIntArgInRange(L, 0, 5);
+    const int32_t place = GetPositionVerticaleSymbole(staff, u);
+    EvenementRecord& e = SymbolEventAt(staff, u);
+    e.notation = static_cast<int8_t>((e.notation & ~7) | code);
+    SetPositionVerticaleSymbole(staff, u, place);
+  }
+  TrieNotesAccord(staff, u, false);
+  InvalidateStaffSymbolPositions(staff);
+}
+
 int SymbolFindWritable(const char* key) {
   for (int i = 0; kSymbolWritable[i] != nullptr; ++i)
     if (ScriptMemberIs(key, kSymbolWritable[i])) return i;
@@ -318,6 +399,7 @@ int ScriptSymbolSet(ScriptState* L) {
     return 0;
   }
   if (member <= 23) SymbolWriteFirst(L, staff, u, member);
+  else if (member >= kSymbolFirstPlacedWrite) SymbolWritePlaced(L, staff, u, member, key);
   else if (member >= kSymbolFirstObjectWrite) SymbolWriteObject(L, staff, u, member);
   else SymbolWriteSecond(L, staff, u, member, key);
   if ((*staff)->score != nullptr) InvalideCalculsPartition((*staff)->score, 5);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "acceptance/Seance.h"
+#include "engine/files/DocumentFichier.h"
 #include "engine/layout/GroupesPortees.h"
 #include "engine/score/Clef.h"
 #include "engine/score/Document.h"
@@ -17,6 +18,7 @@
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/ReglagesPage.h"
 #include "engine/score/SlotsObjets.h"
 #include "toolkit/collections/IxelCollections.h"
 
@@ -87,7 +89,9 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuEditsNotesStavesAndLayoutThatAreSave
                                           "s.AddStavesGroup(1, 0, st, st.Next)\n"
                                           "local p, c = FrequencyToPitch(440)\n"
                                           "s.StorageArea.StoreItem(\"vo2t\", 1, s.TimeToBar(161277) .. \" \" .. "
-                                          "StringToPitch(\"Bb3\") .. \" \" .. p .. \" \" .. c)\n"
+                                          "StringToPitch(\"Bb3\") .. \" \" .. p .. \" \" .. c .. \" \" .. "
+                                          "st.GetIndexedSymbol(1).DiatonicDegree)\n"
+                                          "s.PrintSetup.ReservedPages = 7\n"
                                           "s.GeneralVolume = 200\n";
   const Image avant = OuvreEtAgrandit(s, chemin);
   ASSERT_GT(avant.width, 0) << s.p.TexteErreurs();
@@ -149,7 +153,10 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuEditsNotesStavesAndLayoutThatAreSave
     Collection area = (*score)->fichier.StorageArea;
     ASSERT_NE(area, nullptr);
     ASSERT_EQ(GetCollectionItem(area, FourCC("vo2t"), 1, &taille, texte), 0);
-    EXPECT_EQ(std::string(texte, taille), "2 58 69 0");
+    EXPECT_EQ(std::string(texte, taille), "2 58 69 0 1");
+    PageSetup print{};
+    ASSERT_TRUE(GetPageSetupDocument(d, 0, &print));
+    EXPECT_EQ(print.ReservedPages, 7) << "the print setup's change";
   });
   EXPECT_TRUE(lu) << "the saved file does not read";
 }

@@ -55,6 +55,16 @@ inline int16_t JoueScriptDialogue(DialogPtr d, void* user) {
   return p.item;
 }
 
+// Every dialog answered with one fixed item while it lives; the user's events again after.
+struct FixedDialogAnswer {
+  int16_t item;
+  explicit FixedDialogAnswer(int16_t answer) : item(answer) { SetDialogScript(Answer, this); }
+  ~FixedDialogAnswer() { SetDialogScript(nullptr, nullptr); }
+  FixedDialogAnswer(const FixedDialogAnswer&) = delete;
+  FixedDialogAnswer& operator=(const FixedDialogAnswer&) = delete;
+  static int16_t Answer(DialogPtr, void* user) { return static_cast<FixedDialogAnswer*>(user)->item; }
+};
+
 // Keys typed into the next edit field typed in place: the text's characters, then the ending
 // character (13 Return, 9 Tab, 27 Escape).
 inline void PostFieldKeys(const char* text, uint8_t end = 13) {

@@ -172,6 +172,8 @@ ControlHandle NthSub(ControlHandle parent, uint16_t n) {
 
 // Stays across resets: the control definitions, registered once.
 Collection gDefinitions = nullptr;
+// Stays across resets: the application's lookup, installed once at start-up.
+ControlDefProc (*gDefinitionLookup)(int16_t procId) = nullptr;
 
 }  // namespace
 
@@ -182,6 +184,8 @@ OSErr RegisterControlDefinition(int32_t family, const ControlDefSpec* definition
   AddCollectionItem(gDefinitions, FourCC("ctrd"), family, sizeof *definition, definition);
   return noErr;
 }
+
+void SetControlDefinitionLookup(ControlDefProc (*lookup)(int16_t procId)) { gDefinitionLookup = lookup; }
 
 OSErr GetControlDefinition(int16_t procId, ControlDefSpec* definition) {
   int32_t size = sizeof *definition;
@@ -244,6 +248,7 @@ ControlHandle NewControl(WindowPtr window, const Rect* bounds, const char* title
   ControlDefSpec custom{};
   if (GetControlDefinition(procId, &custom) == noErr && custom.proc != nullptr) r->defProc = custom.proc;
   else r->defProc = StandardControlDefProc(procId);
+  if (r->defProc == nullptr && gDefinitionLookup != nullptr) r->defProc = gDefinitionLookup(procId);
   if (r->defProc == nullptr) {
     r->defProc = UserItemDefProc;
     r->isUserItem = 1;

@@ -148,6 +148,8 @@ struct ControlDefSpec {
 };
 OSErr RegisterControlDefinition(int32_t family, const ControlDefSpec* definition, void* ignored);
 OSErr GetControlDefinition(int16_t procId, ControlDefSpec* definition);
+// The application asked for a procedure number no definition knows; null: a user item.
+void SetControlDefinitionLookup(ControlDefProc (*lookup)(int16_t procId));
 
 // Creation and disposal. title is zero-terminated in the interface encoding.
 ControlHandle NewControl(WindowPtr window, const Rect* bounds, const char* title, Boolean visible,

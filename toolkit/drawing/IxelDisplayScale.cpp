@@ -1,6 +1,7 @@
 #include "toolkit/drawing/IxelDisplayScale.h"
 
 #include "toolkit/drawing/DrawingInternal.h"
+#include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -44,6 +45,8 @@ int16_t GetWindowScale(const PortRecord* port) {
 }
 
 int16_t GetCurrentPortScale() { return GetWindowScale(CurrentPort()); }
+
+int16_t GetBitMapScale(const BitMap* bits) { return bits != nullptr && bits->scale != 0 ? bits->scale : 1; }
 
 void SetPortScale(PortRecord* port, int16_t scale) {
   if (!port || port->picSave) return;

@@ -7,6 +7,7 @@
 #include "toolkit/core/IxelTypes.h"
 
 struct PortRecord;
+struct BitMap;
 
 // Setting (100 when 0) x device percentage / 100.
 int32_t GetDisplayScalePercent();
@@ -20,6 +21,8 @@ void ResetDisplayScale();
 // 1 for null or while the port records a picture; else its scale, 1 when 0.
 int16_t GetWindowScale(const PortRecord* port);
 int16_t GetCurrentPortScale();
+// The scale word of a bit-map header, 1 when 0 (or for null).
+int16_t GetBitMapScale(const BitMap* bits);
 // A new scale for a port that records no picture; its store is made again on use.
 void SetPortScale(PortRecord* port, int16_t scale);
 void ScaleRectPercent(Rect* r, int32_t percent);

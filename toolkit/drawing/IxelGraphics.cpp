@@ -116,14 +116,17 @@ int16_t LoadKeyboardLayout(int16_t id) {
 
 Handle GetKeyboardLayout() { return gKeyboardLayout; }
 
-GDHandle GetMainDevice() {
+GDHandle IxelMainDevice() {
   RefreshDevice();
   return &gDevicePtr;
 }
+GDHandle GetMainDevice() { return IxelMainDevice(); }
+GDHandle IxelGetMainDeviceFwd() { return GetMainDevice(); }
 GDHandle GetGDevice() { return GetMainDevice(); }
 GDHandle GetMaxDevice(const Rect*) { return GetMainDevice(); }
 GDHandle IxelGetDeviceList() { return GetMainDevice(); }
 GDHandle GetNextDevice(GDHandle) { return nullptr; }
+GDHandle IxelGetNextDevice(GDHandle device) { return GetNextDevice(device); }
 
 void GetDeviceRectFor(void*, Rect* out) {
   if (out) *out = (*GetMainDevice())->rect;

@@ -30,11 +30,14 @@ Handle GetKeyboardLayout();
 
 // One device on this platform: the main device, made on first use (32-bit pixels, 96 dpi);
 // GetGDevice and the device list answer it, GetNextDevice null.
+GDHandle IxelMainDevice();
 GDHandle GetMainDevice();
+GDHandle IxelGetMainDeviceFwd();
 GDHandle GetGDevice();
 GDHandle GetMaxDevice(const Rect* ignored);
 GDHandle IxelGetDeviceList();
 GDHandle GetNextDevice(GDHandle device);
+GDHandle IxelGetNextDevice(GDHandle device);
 void GetDeviceRectFor(void* ignored, Rect* out);
 // (0, 0, 1000, 1600) when there is no device.
 const Rect* GetMainScreenRect();

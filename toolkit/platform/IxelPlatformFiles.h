@@ -19,6 +19,10 @@ FILE* PlatformOpenFileExact(const char* path, const char* mode);
 
 // Directory search: the pattern's last component (at most 32 characters) is
 // matched against the entries of its folder; names beginning with '.' are skipped.
+// The folder scan; the PlatformFind calls forward to it.
+Boolean ScanFolderFirst(const char* pattern, int32_t attributeMask, FindFileRec* rec);
+Boolean ScanFolderNext(FindFileRec* rec);
+void ScanFolderClose(FindFileRec* rec);
 Boolean PlatformFindFirst(const char* pattern, int32_t attributeMask, FindFileRec* rec);
 Boolean PlatformFindNext(FindFileRec* rec);
 void PlatformFindClose(FindFileRec* rec);

@@ -235,7 +235,7 @@ FILE* PlatformFopen(const char* path, const char* mode) {
   return f;
 }
 
-Boolean PlatformFindFirst(const char* pattern, int32_t attributeMask, FindFileRec* rec) {
+Boolean ScanFolderFirst(const char* pattern, int32_t attributeMask, FindFileRec* rec) {
   if (!rec) return 0;
   int32_t recordSize = rec->recordSize;
   memset(rec, 0, sizeof *rec);
@@ -262,12 +262,12 @@ Boolean PlatformFindFirst(const char* pattern, int32_t attributeMask, FindFileRe
   DIR* dir = opendir(folder);
   if (!dir) return 0;
   rec->dir = dir;
-  if (PlatformFindNext(rec)) return 1;
-  PlatformFindClose(rec);
+  if (ScanFolderNext(rec)) return 1;
+  ScanFolderClose(rec);
   return 0;
 }
 
-Boolean PlatformFindNext(FindFileRec* rec) {
+Boolean ScanFolderNext(FindFileRec* rec) {
   if (!rec || !rec->dir) return 0;
   DIR* dir = static_cast<DIR*>(rec->dir);
   int fd = dirfd(dir);
@@ -305,11 +305,17 @@ Boolean PlatformFindNext(FindFileRec* rec) {
   return 0;
 }
 
-void PlatformFindClose(FindFileRec* rec) {
+void ScanFolderClose(FindFileRec* rec) {
   if (!rec || !rec->dir) return;
   closedir(static_cast<DIR*>(rec->dir));
   rec->dir = nullptr;
 }
+
+Boolean PlatformFindFirst(const char* pattern, int32_t attributeMask, FindFileRec* rec) {
+  return ScanFolderFirst(pattern, attributeMask, rec);
+}
+Boolean PlatformFindNext(FindFileRec* rec) { return ScanFolderNext(rec); }
+void PlatformFindClose(FindFileRec* rec) { ScanFolderClose(rec); }
 
 int PlatformMakeFolder(const char* path) {
   if (!path || !*path) return -1;

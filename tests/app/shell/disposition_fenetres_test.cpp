@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/DialogScript.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -170,6 +172,28 @@ TEST_F(DispositionFenetres, ZoomBoxFillsTheDeskAndGoesBack) {
   EXPECT_TRUE(memes(Contenu(doc), avant));
   ZoomFenetreDocument(doc, 0);
   EXPECT_TRUE(memes(Contenu(doc), bureau));
+}
+
+// After a display change a score window too small or off its screen is given 200 by 200 and
+// put back on the screen; other windows are left to the toolkit.
+TEST_F(DispositionFenetres, ADisplayChangeFitsScoreWindowsToTheirScreen) {
+  DocumentPartition* doc = Nouveau();
+  ASSERT_NE(doc, nullptr);
+  Rect ecran{};
+  GetUsableScreenRect(&doc->window->window, &ecran);
+  WindowDevicePlacement placement{};
+  placement.deviceRect = ecran;
+  placement.windowRect = Rect{static_cast<int16_t>(ecran.top + 100), static_cast<int16_t>(ecran.right - 50),
+                              static_cast<int16_t>(ecran.top + 150), static_cast<int16_t>(ecran.right + 50)};
+  EXPECT_EQ(AjusteFenetreEcran(&doc->window->window, &placement), 1);
+  const Rect r = Contenu(doc);
+  EXPECT_GE(r.right - r.left, 200);
+  EXPECT_GE(r.bottom - r.top, 200);
+  EXPECT_LE(r.right, ecran.right);
+  EXPECT_GE(r.left, ecran.left);
+  DialogPtr other = testsupport::DialogOfUserItems(1);
+  EXPECT_EQ(AjusteFenetreEcran(&other->window, &placement), 0);
+  DisposeDialog(other);
 }
 
 TEST_F(DispositionFenetres, ASplitWindowIsLeftAlone) {

@@ -32,6 +32,8 @@
 #include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/TempsEvenements.h"
+#include "engine/hooks/HookTables.h"
+#include "engine/hooks/RappelsModules.h"
 #include "engine/utils/Accompagnements.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/CaptureMidi.h"
@@ -247,6 +249,22 @@ TEST_F(Generation, ALineThatPlaysOnlyInSwitchedOffRowsGetsNoStaff) {
   EXPECT_EQ(Notes(Generee(on)).size(), 6u);
 }
 
+// The shell's answer is asked before each staff: refused, no line gets one.
+TEST_F(Generation, NoStaffIsGeneratedWhileTheShellRefusesAccompaniments) {
+  const int16_t line = Ligne(-2, 0, 0, 1, 1);
+  Accords(0, {"C"});
+  const RappelsAccompagnement avant = MembresInstalles<RappelsAccompagnement>(TableRappelsAccompagnement());
+  RappelsAccompagnement refus = avant;
+  refus.disponible = [] { return false; };
+  InstalleRappelsAccompagnement(refus);
+  GenereAccompagnement(score, 0, 1);
+  InstalleRappelsAccompagnement(avant);
+  EXPECT_EQ(Acc(line).generatedStaff, -1);
+  EXPECT_EQ(NbOrigine(2), 0);
+  GenereAccompagnement(score, 0, 1);
+  EXPECT_NE(Generee(line), nullptr);
+}
+
 TEST_F(Generation, APatternRepeatsOverItsSegmentsBentOntoEachChord) {
   // A two-quarter pattern over C: C4 then E4, the first note starting a slur to the second.
   PartitionHandle s2 = nullptr;
@@ -315,7 +333,7 @@ TEST(SourcesAccompagnement, AMovedStaffTakesItsLinesAlongAndTheOthersCloseUp) {
       const int16_t n = AjouteAccompagnement(score);
       reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments)[n].staff = s;
     }
-    DeplacePorteeAccordeons(score, from, to);
+    MajSourcesApresDeplacement(score, from, to);
     std::vector<int> out;
     for (int16_t i = 0; i < (*score)->accompanimentCount; ++i)
       out.push_back(reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments)[i].staff);

@@ -10,6 +10,8 @@
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/SlotsObjets.h"
 #include "support/ProgrammeTessaro.h"
+#include "support/FilesAndPrograms.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "tests/script/objects/ShownScoreFixture.h"
 
 namespace {
@@ -75,6 +77,78 @@ TEST_F(PictureObjects, ProtectedScoreRefusesPictureWrites) {
   EXPECT_NE(Error("return st.FirstPicture.Delete()").find("protected by its author"), std::string::npos);
   EXPECT_EQ(Graphic(0)->colour, 0);
   EXPECT_EQ(NbGraphiquesPortee(StaffAt(0)), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Scales against the picture's own frame (32 x 32 for a picture without data), edges in points,
+// and the fixed-scale flag, which keeps the place and size.
+TEST_F(PictureObjects, ScalesEdgesAndFixedScale) {
+  const std::vector<std::string> v =
+      Values("local p = st.FirstPicture local h0, v0 = p.HorizontalScale, p.VerticalScale "
+             "local l0, r0 = p.AreaLeftAbsolutePixel, p.AreaRightAbsolutePixel "
+             "p.HorizontalScale = 50 p.HorizontalScale = 50 local h4 = p.HorizontalScale "
+             "p.VerticalScale = 50 local r4 = p.AreaRightAbsolutePixel "
+             "p.IsFixedScale = 1 "
+             "return p.HorizontalPixelSize, p.VerticalPixelSize, v0, p.VerticalScale, 4 * h4 - h0, "
+             "4 * (r4 - l0) - (r0 - l0), p.IsFixedScale, p.AreaLeftAbsolutePixel - l0, p.AreaRightAbsolutePixel - r4, "
+             "p.HorizontalScale - h4");
+  ASSERT_EQ(v.size(), 10u);
+  EXPECT_EQ(v[0], "32");
+  EXPECT_EQ(v[1], "32");
+  EXPECT_EQ(v[2], "125");
+  EXPECT_EQ(v[3], "62");
+  // Within the bar, where times and places are proportional.
+  EXPECT_LE(std::abs(std::stoi(v[4])), 4) << "writing multiplies the width";
+  EXPECT_LE(std::abs(std::stoi(v[5])), 4);
+  EXPECT_EQ(v[6], "1");
+  for (int i = 7; i < 10; ++i) EXPECT_LE(std::abs(std::stoi(v[i])), 1) << i;
+  EXPECT_EQ(Graphic(0)->fixedScale, 1);
+  // A fixed-scale object's time is written through its place.
+  const std::vector<std::string> t = Values("local p = st.FirstPicture p.AreaRight = 161280 return p.AreaRight, p.AreaLeft");
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_NEAR(std::stoi(t[0]), 161280, 2016);
+  EXPECT_NEAR(std::stoi(t[1]), 0, 2016);
+}
+
+}  // namespace
+
+namespace {
+
+// An ornament made a picture ornament from a file or from a recording: a graphic object of
+// the staff tied to the mark, the port before the recording given back in every path.
+TEST_F(PictureObjects, OrnamentPicturesFromAFileAndFromARecording) {
+  const std::string png = dir.path + "/dot.png";
+  ASSERT_EQ(testsupport::RunProgram({"convert-im6.q16", "-size", "12x8", "xc:red", png}, "", dir.path + "/err.txt"), 0);
+  ASSERT_EQ(Values("n = st.InsertNote(0, 40320, 60) m = st.InsertNote(40320, 40320, 62) "
+                   "a = n.AddOrnament(1) b = m.AddOrnament(1) return n.NumberOfOrnaments"),
+            (std::vector<std::string>{"1"}));
+  EXPECT_EQ(Values("local missing = a.AddPicture('" + dir.path + "/none.png') "
+                   "return missing, select('#', a.EndRecord()), a.AddPicture('" + png + "', 5), a.Type, a.GraphicScale, "
+                   "st.NumberOfPictures, st.LastPicture.IsRelatedToOrnament, st.LastPicture.HorizontalPixelSize"),
+            (std::vector<std::string>{"0", "0", "1", "106", "200", "3", "1", "12"}));
+  // The port current before a recording is current again after it.
+  PortRecord* before = NewOffscreenPort(8, 8, 32, 1);
+  ASSERT_NE(before, nullptr);
+  SetPort(before);
+  EXPECT_EQ(Values("local first = b.BeginRecord(50, 40) local second = a.BeginRecord() "
+                   "return first, second, b.EndRecord(0.5), b.Type, b.GraphicScale, st.NumberOfPictures"),
+            (std::vector<std::string>{"1", "0", "1", "106", "50", "4"}));
+  GrafPtr after = nullptr;
+  GetPort(&after);
+  EXPECT_EQ(after, before);
+  SetPort(before);
+  // The symbol gone while recording: nothing is added and the recording is closed.
+  EXPECT_EQ(Values("local o = st.InsertNote(80640, 40320, 64).AddOrnament(1) local started = o.BeginRecord() "
+                   "local finish = o.EndRecord o.Symbol.Delete() "
+                   "return started, finish(), a.BeginRecord(), a.EndRecord(), st.NumberOfPictures"),
+            (std::vector<std::string>{"1", "0", "1", "1", "5"}));
+  GetPort(&after);
+  EXPECT_EQ(after, before);
+  SetPort(nullptr);
+  DisposePort(before);
 }
 
 }  // namespace

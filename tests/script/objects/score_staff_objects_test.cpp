@@ -18,7 +18,9 @@
 #include "engine/score/Portee.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
+#include "engine/paths/Dossiers.h"
 #include "support/CouchesHooks.h"
+#include "support/DialogScript.h"
 #include "support/DocumentsShell.h"
 #include "support/ScoreHelpers.h"
 #include "support/ScriptRun.h"
@@ -284,6 +286,27 @@ TEST_F(ScoreStaffObjects, StorageAreaItemsKeepEveryByte) {
   EXPECT_NE(Run("FrontScore().StorageArea.StoreItem('abcd', 9, 'z')").error.find("protected by its author"),
             std::string::npos);
   EXPECT_EQ(CountCollectionItems((*Score())->fichier.StorageArea), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// NewScoreFromTemplate asks for a model: OK gives a shown score from it, Cancel nothing.
+TEST_F(ShownScoreFixture, NewScoreFromTemplateMakesAScoreFromTheChosenModel) {
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), 0);
+  const int32_t before = DocumentsOuverts(nullptr, 0);
+  testsupport::FixedDialogAnswer answers(2);
+  EXPECT_EQ(Values("return select('#', NewScoreFromTemplate())"), (std::vector<std::string>{"0"}));
+  EXPECT_EQ(DocumentsOuverts(nullptr, 0), before);
+  answers.item = 1;
+  EXPECT_EQ(Values("local s = NewScoreFromTemplate() return s ~= nil, s == FrontScore(), s.NumberOfStaves > 0"),
+            (std::vector<std::string>{"true", "true", "true"}));
+  DocumentPartition* open[64];
+  const int32_t count = DocumentsOuverts(open, 64);
+  ASSERT_EQ(count, before + 1);
+  for (int32_t i = 0; i < count; ++i)
+    if (open[i] != d) docs.push_back(open[i]);
 }
 
 }  // namespace

@@ -301,6 +301,20 @@ TEST_F(SymbolObjects, UndoFromTheEditMenuMakesTheScoresSymbolsStaleOnce) {
             (std::vector<std::string>{"nil", "64"}));
 }
 
+// A step recorded with its forget flag leaves the score's symbols to be found again; one
+// without keeps their places. The symbols still name their notes either way.
+TEST_F(SymbolObjects, UndoStepsForgetFlagMarksTheScoresSymbolsStale) {
+  ASSERT_EQ(Values("held = FrontScore().FirstStaff.InsertNote(0, 40320, 64) return held.Id"),
+            (std::vector<std::string>{"1"}));
+  ASSERT_EQ(GetScriptSymbolPosition(1), 0);
+  ASSERT_TRUE(RememberUndoStep(d, ContenuPortees, 0, 0));
+  EXPECT_EQ(GetScriptSymbolPosition(1), 0);
+  ASSERT_TRUE(RememberUndoStep(d, ContenuPortees, 0, 1));
+  EXPECT_EQ(GetScriptSymbolPosition(1), -1);
+  EXPECT_EQ(Values("return held.Pitch"), (std::vector<std::string>{"64"}));
+  EXPECT_EQ(GetScriptSymbolPosition(1), 0);
+}
+
 }  // namespace
 
 namespace {
@@ -328,6 +342,37 @@ TEST_F(SymbolMethods, ColourZeroReadsTheStaffsColourAndATextStoresTheNearestInde
   RGBColor nearest{};
   GetPaletteColor(static_cast<int16_t>(std::stoi(Values("return a.Color")[0])), &nearest);
   EXPECT_EQ(nearest.red >> 12, 0xF);
+}
+
+}  // namespace
+
+namespace {
+
+// Degrees in the key, the drawn height and accidental, the selection and the drawn box.
+TEST_F(SymbolMethods, DegreesHeightsSelectionAndPixels) {
+  EXPECT_EQ(Values("return c.DiatonicDegree, c.DiatonicOffset, a.DiatonicDegree, a.DiatonicOctave + 1 == "
+                   "b.DiatonicOctave + 1, c.DisplayedHeight - a.DisplayedHeight, c.DisplayedAccidental"),
+            (std::vector<std::string>{"3", "0", "1", "true", "2", "2"}));
+  // Two half spacings up from E is G; degree 5 of C major is G, an offset of 1 raises it.
+  EXPECT_EQ(Values("c.DisplayedHeight = c.DisplayedHeight + 2 local g = c.Pitch b.DisplayedAccidental = 1 "
+                   "a.DiatonicDegree = 5 local five = a.Pitch a.DiatonicOffset = 1 "
+                   "return g, b.Pitch, b.Accidental, five, a.Pitch"),
+            (std::vector<std::string>{"67", "63", "1", "67", "68"}));
+  ASSERT_EQ(Run("FrontScore().FirstStaff.InsertRest(120960, 40320)").code, 0);
+  EXPECT_EQ(Values("local r = FrontScore().FirstStaff.GetIndexedSymbol(4) return r.DiatonicDegree, r.IsRest"),
+            (std::vector<std::string>{"nil", "1"}));
+  EXPECT_NE(Error("FrontScore().FirstStaff.GetIndexedSymbol(4).DiatonicOctave = 3")
+                .find("You cannot set the 'DiatonicOctave' member of a 'Ghost Rest or Repeat symbol' object"),
+            std::string::npos);
+
+  PartitionHandle score = d->currentScore;
+  (*score)->firstSelectedStaff = (*score)->lastSelectedStaff = 0;
+  (*score)->selectionStart = 40320;
+  (*score)->selectionEnd = 80640;
+  EXPECT_EQ(Values("return a.IsSelected, b.IsSelected, c.IsSelected"), (std::vector<std::string>{"0", "1", "0"}));
+  EXPECT_EQ(Values("return b.HorizontalPixelPosition > a.HorizontalPixelPosition, b.HorizontalPixelSize > 0, "
+                   "b.VerticalPixelSize > 0"),
+            (std::vector<std::string>{"true", "true", "true"}));
 }
 
 }  // namespace

@@ -466,6 +466,20 @@ TEST_F(Controls, RegisteredFamiliesComeFirst) {
   EXPECT_NE(GetControlDefinition(1616, &none), noErr);
 }
 
+ControlDefProc LookUpCustom(int16_t procId) { return procId == 1701 ? CustomDef : nullptr; }
+
+// A number no definition knows goes to the application's lookup; none found: a user item.
+TEST_F(Controls, UnknownNumbersAskTheApplication) {
+  SetControlDefinitionLookup(LookUpCustom);
+  ControlHandle found = Make(1701);
+  ControlHandle other = Make(1702);
+  SetControlDefinitionLookup(nullptr);
+  EXPECT_EQ((*found)->defProc, CustomDef);
+  EXPECT_EQ((*found)->isUserItem, 0);
+  EXPECT_EQ((*other)->defProc, UserItemDefProc);
+  EXPECT_EQ((*other)->isUserItem, 1);
+}
+
 // Dark pixels of a 32-bit port in r.
 int DarkPixels(PortRecord* port, const Rect& r) {
   int n = 0;
