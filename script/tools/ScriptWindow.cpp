@@ -559,6 +559,7 @@ ScriptWindowRecord* NewScriptWindowBehind(const char* text, size_t length, const
   w->windowId = gScriptWindows.nextId++;
   if (kind < 0 || kind > 8) IxelCollapse("%s", "Window kind not defined");
   snprintf(w->fileName, sizeof w->fileName, "%s", title ? title : "");
+  IxelSetWRefCon(&d->window, w);
   SetMagicWindow(&d->window, kMagicScriptWindow);
   Rect rect{};
   InitialScriptWindowRect(kind, &rect);
@@ -645,7 +646,10 @@ void DisposeScriptWindow(ScriptWindowRecord* w) {
   if (w->te != nullptr) TEDispose(w->te);
   w->te = nullptr;
   if (w->wheelHandler != nullptr) RetireMoletteListe(static_cast<EventTargetRef>(w->wheelHandler));
-  if (w->dialog != nullptr) DisposeDialog(w->dialog);
+  if (w->dialog != nullptr) {
+    IxelSetWRefCon(&w->dialog->window, nullptr);
+    DisposeDialog(w->dialog);
+  }
   delete w;
 }
 
@@ -805,10 +809,13 @@ void ChooseScriptWindowMenuItem(ScriptWindowRecord* w, int16_t item) {
       break;
     }
     case 13:
-      AskAndSearchScripts(w);
+      SearchReplace(w, true, kSearchAgain, nullptr);
       break;
     case 14:
-      SearchNextInWindow(w);
+      SearchReplace(w, false, kSearchAgain, nullptr);
+      break;
+    case 15:
+      ReplaceNext(w);
       break;
     case 17:
       w->modified = false;
@@ -931,7 +938,7 @@ void PopupWindowMenu(ScriptWindowRecord* w, Point local) {
 }  // namespace
 
 // Least form: the line-number zone and the history button do nothing; "Synchronise Index",
-//   "Balance", "Change font..." and "Replace Next" of the window menu do nothing.
+//   "Balance" and "Change font..." of the window menu do nothing.
 void ClickButtonStrip(ScriptWindowRecord* w, Point local) {
   if (w == nullptr || w->dialog == nullptr) return;
   Rect strip{};
@@ -984,8 +991,8 @@ int RunScriptWindow(ScriptWindowRecord* w) {
   return status;
 }
 
-// Least form: run, debug and step run the editor's text at once (no debugger); stop, replace next,
-//   balance, print, archive, export, delete, composer and password do nothing.
+// Least form: run, debug and step run the editor's text at once (no debugger); stop, balance,
+//   print, archive, export, delete, composer and password do nothing.
 void RunToolCode(ScriptWindowRecord* w, int32_t code) {
   switch (code) {
     case 0:
@@ -997,10 +1004,13 @@ void RunToolCode(ScriptWindowRecord* w, int32_t code) {
       w->breakpoints.clear();
       break;
     case 5:
-      AskAndSearchScripts(w);
+      SearchReplace(w, true, kSearchAgain, nullptr);
       break;
     case 6:
-      SearchNextInWindow(w);
+      SearchReplace(w, false, kSearchAgain, nullptr);
+      break;
+    case 7:
+      ReplaceNext(w);
       break;
     case 10:
       SaveScriptWindow(w);
@@ -1087,8 +1097,9 @@ bool KeyScriptWindow(ScriptWindowRecord* w, int16_t key, int16_t modifiers) {
         }
         break;
       case 'a': TESetSelect(0, (*w->te)->length, w->te); break;
-      case 'f': AskAndSearchScripts(w); break;
-      case 'g': SearchNextInWindow(w); break;
+      case 'f': SearchReplace(w, true, kSearchAgain, nullptr); break;
+      case 'g': SearchReplace(w, false, kSearchAgain, nullptr); break;
+      case 'l': ReplaceNext(w); break;
       case '=': case '+': ChangeScriptTextSize(w, 1); break;
       case '-': ChangeScriptTextSize(w, -1); break;
       default: taken = false; break;

@@ -44,6 +44,7 @@ struct UndoEntry {
 };
 
 struct ScriptWindowRecord {
+  uint64_t magic = 0;  // the window kind's tag, read through the window's reference
   DialogPtr dialog = nullptr;
   int32_t kind = 0;
   int32_t windowId = 0;
