@@ -806,6 +806,9 @@ void ChooseScriptWindowMenuItem(ScriptWindowRecord* w, int16_t item) {
       w->fontChosen = false;
       break;
     }
+    case 11:
+      PrintScriptWindow(w);
+      break;
     case 13:
       SearchReplace(w, true, kSearchAgain, nullptr);
       break;
@@ -1000,7 +1003,7 @@ int RunScriptWindow(ScriptWindowRecord* w) {
 }
 
 // Least form: run, debug and step run the editor's text at once (no debugger); stop, balance,
-//   print, archive, export, delete, composer and password do nothing.
+//   archive, export, delete, composer and password do nothing.
 void RunToolCode(ScriptWindowRecord* w, int32_t code) {
   switch (code) {
     case 0:
@@ -1019,6 +1022,9 @@ void RunToolCode(ScriptWindowRecord* w, int32_t code) {
       break;
     case 7:
       ReplaceNext(w);
+      break;
+    case 9:
+      PrintScriptWindow(w);
       break;
     case 10:
       SaveScriptWindow(w);
@@ -1122,6 +1128,7 @@ bool KeyScriptWindow(ScriptWindowRecord* w, int16_t key, int16_t modifiers) {
       case 'f': SearchReplace(w, true, kSearchAgain, nullptr); break;
       case 'g': SearchReplace(w, false, kSearchAgain, nullptr); break;
       case 'l': ReplaceNext(w); break;
+      case 'p': PrintScriptWindow(w); break;
       case '=': case '+': ChangeScriptTextSize(w, 1); break;
       case '-': ChangeScriptTextSize(w, -1); break;
       default: taken = false; break;

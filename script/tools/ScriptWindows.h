@@ -149,6 +149,9 @@ Rect* ScriptGUIRects();
 // True when the rectangle is not empty and its top-left point lies on a screen.
 bool IsSavedRectUsable(const Rect& r);
 
+// Prints the window's text through the program's print path; true when printed.
+bool PrintScriptWindow(ScriptWindowRecord* w);
+
 // ---- Places and history ----
 
 // Scrolls the offset's line to the top of the view (as far as the text allows); with

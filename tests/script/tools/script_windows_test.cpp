@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/hooks/DialogHooks.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "script/tools/KeywordDictionary.h"
 #include "script/tools/KeywordDictionaryInternal.h"
 #include "script/tools/ScriptSearch.h"
 #include "script/tools/StyledText.h"
 #include "script/tools/manual/Completion.h"
+#include "support/CouchesHooks.h"
 #include "support/DrawingPort.h"
 #include "support/TempFolder.h"
 #include "engine/drawing/Ecrans.h"
@@ -750,4 +752,31 @@ TEST(ScriptWindows, HelpHistoryReturnsToThePlaceBeforeTheLastJump) {
   EXPECT_EQ(HistoryTitles(s.get()).size(), 64u);
   ChooseHistoryEntry(s.get(), 5);
   EXPECT_EQ(s->historyPosition, 5);
+}
+
+namespace {
+std::string gPrintedText;
+bool StubPrintText(TERec** te) {
+  gPrintedText.assign(*(*te)->hText, static_cast<size_t>((*te)->length));
+  TESetSelect(0, (*te)->length, te);  // the print path may move the selection
+  return true;
+}
+}  // namespace
+
+TEST(ScriptWindows, PrintGivesTheTextToThePrintPathAndKeepsTheSelection) {
+  testsupport::TablesHooksSauvees tables;
+  DialogHooks h = GetDialogHooks();
+  h.imprimeTexte = StubPrintText;
+  InstallDialogHooks(h);
+  SetUndoPrefs(true, 8);
+  ScriptText s(kScriptWindowEditor, "x = 1\ny = 2\n--EXTRA_DATA\n--BRK 1\n");
+  TESetSelect(2, 3, s->te);
+  gPrintedText.clear();
+  ChooseScriptWindowMenuItem(s.get(), 11);  // "Print /P"
+  EXPECT_EQ(gPrintedText, "x = 1\ny = 2\n");
+  EXPECT_EQ((*s->te)->selStart, 2);
+  EXPECT_EQ((*s->te)->selEnd, 3);
+  EXPECT_TRUE(s->modified);
+  char undo[64] = "";
+  EXPECT_FALSE(UndoMenuText(s.get(), undo, sizeof undo));  // printing is no change
 }
