@@ -213,7 +213,7 @@ constexpr int16_t kSearchDialog = 182;
 enum : int16_t {
   kItemSearch = 1, kItemCancel = 2, kItemListAll = 3, kItemReplace = 4, kItemReplaceAll = 5, kItemText = 6,
   kItemReplacement = 7, kItemCase = 8, kItemWholeWord = 9, kItemSelection = 10, kItemIncluded = 11,
-  kItemAllWindows = 12, kItemCatalogue = 13, kItemAllObjects = 14, kItemAppScripts = 15,
+  kItemAllWindows = 12, kItemCatalogue = 13, kItemAllObjects = 14, kItemAppScripts = 15, kItemReplacementLabel = 17,
 };
 constexpr int16_t kEscapeKeyCode = 53;
 
@@ -407,8 +407,8 @@ bool AskSearchDialog(ScriptWindowRecord* w, const char* initial) {
   if (d == nullptr) return false;
   SetDialogCancelItem(d, kItemCancel);
   DefFiltreTouchesDialogue(d, SearchDialogFilterProc);
-  if (w == nullptr) MontreItems(d, false, kItemIncluded, kItemAllWindows, 0);
-  if (w == nullptr || !w->editable) MontreItems(d, false, kItemReplace, kItemReplaceAll, kItemReplacement, 0);
+  if (w == nullptr) MontreItems(d, false, kItemIncluded, kItemAllWindows, -1);
+  if (w == nullptr || !w->editable) MontreItems(d, false, kItemReplace, kItemReplaceAll, kItemReplacement, kItemReplacementLabel, -1);
   ActiveItem(d, kItemAllObjects, w != nullptr && w->kind == kScriptWindowInterface ? 1 : 0);
   SetTexteItemUTF(d, kItemText, initial != nullptr && initial[0] != 0 ? initial : gSearch.text);
   SetTexteItemUTF(d, kItemReplacement, gSearch.replacement);

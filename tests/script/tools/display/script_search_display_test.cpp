@@ -107,6 +107,24 @@ TEST_F(ScriptSearchTest, TheDialogsOptionsExcludeOneAnotherAndItsButtonsChooseTh
   gSteps = {Type("absent", "", 1), Click(2)};
   SearchReplace(w, true, kSearchAgain, nullptr);
   EXPECT_EQ(gDialogs, 5);
+
+  // A window that cannot be edited offers no replacing; without a window the window options go.
+  ScriptWindowRecord* results = NewScriptWindow("x", 1, "Search results", kScriptWindowResults, true);
+  ASSERT_NE(results, nullptr);
+  std::vector<int> shown;
+  const auto look = [&](DialogPtr d) {
+    shown.clear();
+    for (int16_t item : {4, 5, 7, 11, 12}) shown.push_back(IsItemVisible(d, item) ? 1 : 0);
+    return int16_t{2};
+  };
+  gStep = 0;
+  gSteps = {look};
+  SearchReplace(results, true, kSearchAgain, nullptr);
+  EXPECT_EQ(shown, (std::vector<int>{0, 0, 0, 1, 1}));
+  gStep = 0;
+  gSteps = {look};
+  SearchReplace(nullptr, true, kSearchAgain, nullptr);
+  EXPECT_EQ(shown, (std::vector<int>{0, 0, 0, 0, 0}));
 }
 
 TEST_F(ScriptSearchTest, ReplaceOneReplaceNextAndReplaceAllAsOneStep) {
