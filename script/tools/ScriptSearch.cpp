@@ -6,19 +6,29 @@
 #include <cstring>
 #include <strings.h>
 
-#include "engine/dialogs/common/DemandeTexte.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/utils/BaseItemsDialogue.h"
 #include "script/engine/ScriptEngine.h"
+#include "script/MenusScripts.h"
 #include "script/tools/ScriptWindows.h"
 #include "toolkit/core/IxelPaths.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/text/IxelTEStyle.h"
+#include "toolkit/windows/IxelMouseKeys.h"
+#include "toolkit/windows/IxelWindows.h"
 
 namespace {
 
+struct SearchRun;
 SearchSettings gSearch;
-void ResetSearchSettings() { gSearch = SearchSettings{}; }
+SearchRun* gRun = nullptr;  // the run under way
+void ResetSearchSettings() {
+  gSearch = SearchSettings{};
+  gRun = nullptr;
+}
 const bool kSearchReset = RegisterStateReset(StateLayer::kUpper, ResetSearchSettings);
 
 bool SameBytes(const char* a, const char* b, int32_t n, bool caseSensitive) {
@@ -83,26 +93,28 @@ void AppendResult(ScriptWindowRecord* results, const std::string& line, int32_t 
   }
 }
 
+// One results line for the match at `at` of the text.
+void ListMatchesOfRange(const char* fileName, const std::string& text, int32_t at, int32_t length, ScriptWindowRecord* results) {
+  int32_t line = 0;
+  int32_t lineStart = 0;
+  for (int32_t i = 0; i < at; ++i)
+    if (IsLineEndByte(text[static_cast<size_t>(i)])) {
+      ++line;
+      lineStart = i + 1;
+    }
+  int32_t lineEnd = at;
+  while (lineEnd < static_cast<int32_t>(text.size()) && !IsLineEndByte(text[static_cast<size_t>(lineEnd)])) ++lineEnd;
+  int32_t bold = -1;
+  const std::string entry =
+      SearchResultLine(fileName, line + 1, text.data() + lineStart, lineEnd - lineStart, at - lineStart, length, at, &bold);
+  AppendResult(results, entry, bold, length);
+}
+
 // Lists the matches of one text into the results window; their count.
 int32_t ListMatchesOfText(const char* fileName, const std::string& text, ScriptWindowRecord* results) {
   const std::vector<int32_t> matches =
       FindSearchMatches(text.data(), static_cast<int32_t>(text.size()), 0, static_cast<int32_t>(text.size()), gSearch);
-  int32_t line = 0;
-  int32_t lineStart = 0;
-  int32_t scanned = 0;
-  for (int32_t m : matches) {
-    for (; scanned < m; ++scanned)
-      if (IsLineEndByte(text[static_cast<size_t>(scanned)])) {
-        ++line;
-        lineStart = scanned + 1;
-      }
-    int32_t lineEnd = m;
-    while (lineEnd < static_cast<int32_t>(text.size()) && !IsLineEndByte(text[static_cast<size_t>(lineEnd)])) ++lineEnd;
-    int32_t bold = -1;
-    const std::string entry = SearchResultLine(fileName, line + 1, text.data() + lineStart, lineEnd - lineStart, m - lineStart,
-                                               SearchTextLength(), m, &bold);
-    AppendResult(results, entry, bold, SearchTextLength());
-  }
+  for (int32_t m : matches) ListMatchesOfRange(fileName, text, m, SearchTextLength(), results);
   return static_cast<int32_t>(matches.size());
 }
 
@@ -185,47 +197,6 @@ bool SearchNextInWindow(ScriptWindowRecord* w) {
   return true;
 }
 
-int32_t ListAllMatches(ScriptWindowRecord* w) {
-  char title[300];
-  snprintf(title, sizeof title, "Search results : \"%s\"", gSearch.text);
-  ScriptWindowRecord* results = NewScriptWindow(nullptr, 0, title, kScriptWindowResults, true);
-  if (w == nullptr) return 0;
-  int32_t count = ListMatchesOfText(w->fileName, ScriptWindowText(w), results);
-  if (gSearch.includedFiles) {
-    const std::vector<std::string> files = SearchFileList(w);
-    for (size_t i = 1; i < files.size(); ++i) {
-      const std::string& path = files[i];
-      const std::string name = path.substr(path.rfind('/') + 1);
-      const ScriptWindowRecord* open = ScriptWindowOfFile(name.c_str());
-      count += ListMatchesOfText(name.c_str(), open ? ScriptWindowText(open) : ScriptBody(ReadScriptFileText(path.c_str(), nullptr)), results);
-    }
-  }
-  if (results != nullptr) DrawScriptWindow(results);
-  return count;
-}
-
-int32_t ReplaceAllInWindow(ScriptWindowRecord* w) {
-  if (w == nullptr || w->te == nullptr || !w->editable || SearchTextLength() == 0) return 0;
-  std::string text = ScriptWindowText(w);
-  int32_t start = 0, end = static_cast<int32_t>(text.size());
-  if (gSearch.selectionOnly) {
-    start = (*w->te)->selStart;
-    end = (*w->te)->selEnd;
-  }
-  const std::vector<int32_t> m = FindSearchMatches(text.data(), static_cast<int32_t>(text.size()), start, end, gSearch);
-  if (m.empty()) return 0;
-  RecordUndo(w);
-  const std::string replacement = gSearch.replacement;
-  for (auto it = m.rbegin(); it != m.rend(); ++it)
-    text.replace(static_cast<size_t>(*it), static_cast<size_t>(SearchTextLength()), replacement);
-  const bool suspended = w->undoSuspended;
-  w->undoSuspended = true;
-  TESetText(text.data(), static_cast<int32_t>(text.size()), w->te);
-  w->undoSuspended = suspended;
-  w->modified = true;
-  return static_cast<int32_t>(m.size());
-}
-
 std::vector<std::string> SearchFileList(const ScriptWindowRecord* w) {
   std::vector<std::string> files;
   if (w == nullptr) return files;
@@ -236,15 +207,351 @@ std::vector<std::string> SearchFileList(const ScriptWindowRecord* w) {
   return files;
 }
 
-// Least form: asks the search text alone (no dialog 182: no replacement text, options or modes);
-//   lists every match of the window and its included files; no catalogue or all-windows search, and
-//   Escape does not stop a long search.
-void AskAndSearchScripts(ScriptWindowRecord* w) {
-  char text[256];
-  snprintf(text, sizeof text, "%s", gSearch.text);
-  if (!AskText("Search", text, sizeof text) || text[0] == 0) return;
+namespace {
+
+constexpr int16_t kSearchDialog = 182;
+enum : int16_t {
+  kItemSearch = 1, kItemCancel = 2, kItemListAll = 3, kItemReplace = 4, kItemReplaceAll = 5, kItemText = 6,
+  kItemReplacement = 7, kItemCase = 8, kItemWholeWord = 9, kItemSelection = 10, kItemIncluded = 11,
+  kItemAllWindows = 12, kItemCatalogue = 13, kItemAllObjects = 14, kItemAppScripts = 15, kItemReplacementLabel = 17,
+};
+constexpr int16_t kEscapeKeyCode = 53;
+
+bool* OptionOfItem(int16_t item) {
+  switch (item) {
+    case kItemCase: return &gSearch.caseSensitive;
+    case kItemWholeWord: return &gSearch.wholeWord;
+    case kItemSelection: return &gSearch.selectionOnly;
+    case kItemIncluded: return &gSearch.includedFiles;
+    case kItemAllWindows: return &gSearch.allWindows;
+    case kItemCatalogue: return &gSearch.catalogue;
+    case kItemAllObjects: return &gSearch.allObjects;
+    case kItemAppScripts: return &gSearch.appScripts;
+    default: return nullptr;
+  }
+}
+
+void ShowSearchOptions(DialogPtr d) {
+  for (int16_t item = kItemCase; item <= kItemAppScripts; ++item) SetValItem(d, item, *OptionOfItem(item) ? 1 : 0);
+  ActiveItem(d, kItemAppScripts, gSearch.catalogue ? 1 : 0);
+}
+
+// A click on an option: 11, 12 and 13 exclude one another, 10 clears the three.
+void ToggleSearchOption(int16_t item) {
+  bool* option = OptionOfItem(item);
+  if (option == nullptr) return;
+  *option = !*option;
+  if (!*option) return;
+  if (item == kItemSelection) gSearch.includedFiles = gSearch.allWindows = gSearch.catalogue = false;
+  if (item == kItemIncluded || item == kItemAllWindows || item == kItemCatalogue) {
+    gSearch.includedFiles = item == kItemIncluded;
+    gSearch.allWindows = item == kItemAllWindows;
+    gSearch.catalogue = item == kItemCatalogue;
+  }
+}
+
+Boolean SearchDialogFilterProc(DialogPtr, EventRecord* event, int16_t* item) { return SearchDialogKeyFilter(event, item); }
+
+bool EscapeHeld() {
+  KeyMap keys{};
+  GetKeysNow(keys);
+  return (keys[kEscapeKeyCode >> 3] & (1 << (kEscapeKeyCode & 7))) != 0;
+}
+
+struct SearchRun {
+  ScriptWindowRecord* results = nullptr;
+  int32_t matches = 0;  // of the whole run, for the Escape check
+  bool stopped = false;
+  bool undoRecorded = false;
+};
+
+ScriptWindowRecord* ResultsWindow(const char* title) {
+  if (gRun->results == nullptr) gRun->results = NewScriptWindow(nullptr, 0, title, kScriptWindowResults, true);
+  return gRun->results;
+}
+
+// After a match: at every twelfth of the run, Escape held stops the search.
+bool StopAfterMatch() {
+  ++gRun->matches;
+  if (gRun->matches % 12 != 0 || !EscapeHeld()) return false;
+  ScriptWindowRecord* results = ResultsWindow("Search/replace");
+  AppendResult(results, "Search terminated by user.\r", -1, 0);
+  gRun->stopped = true;
+  return true;
+}
+
+void ShowFoundWindow(ScriptWindowRecord* w) {
+  if (w->dialog == nullptr) return;
+  if (!w->dialog->window.visible) IxelShowWindow(&w->dialog->window);
+  if (!gSearch.allWindows) IxelSelectWindow(&w->dialog->window);
+}
+
+// Puts a changed text into the window as one undo step recorded before its first change.
+void PutReplacedText(ScriptWindowRecord* w, const std::string& text, int32_t caret) {
+  if (!gRun->undoRecorded) {
+    RecordUndo(w);
+    gRun->undoRecorded = true;
+  }
+  const bool suspended = w->undoSuspended;
+  w->undoSuspended = true;
+  TESetText(text.data(), static_cast<int32_t>(text.size()), w->te);
+  w->undoSuspended = suspended;
+  w->modified = true;
+  TESetSelect(caret, caret, w->te);
+  TESelView(w->te);
+}
+
+// The window whose file is at path: the open one, else opened (hidden) from its folder.
+ScriptWindowRecord* WindowOfPath(const std::string& path, bool* opened) {
+  *opened = false;
+  const size_t slash = path.rfind('/');
+  const std::string name = path.substr(slash + 1);
+  if (ScriptWindowRecord* open = ScriptWindowOfFile(name.c_str())) return open;
+  PushPath("SearchOpen");
+  ChangeToFolderPath(path.substr(0, slash).c_str());
+  ScriptWindowRecord* w = OpenScriptEditorWindow(name.c_str(), kScriptWindowEditor, false);
+  PopPath("SearchOpen");
+  *opened = w != nullptr;
+  return w;
+}
+
+// The files a run goes through after the first window: the included files, or the catalogue.
+std::vector<std::string> FilesToSearch(ScriptWindowRecord* first) {
+  std::vector<std::string> files;
+  if (gSearch.catalogue) {
+    const int16_t n = GetNbScriptsCatalogue();
+    for (int16_t i = 1; i <= n; ++i) {
+      char name[256] = "", identifier[780] = "", path[1100] = "";
+      if (!GetNomScriptCatalogue(i, name, identifier) || name[0] == 0) continue;
+      if (!FindCatalogueScript(name, path, sizeof path)) continue;
+      char real[4096];
+      const std::string full = realpath(path, real) ? real : path;
+      if (std::find(files.begin(), files.end(), full) == files.end()) files.push_back(full);
+    }
+  } else if (gSearch.includedFiles && first != nullptr) {
+    files = SearchFileList(first);
+    if (!files.empty()) files.erase(files.begin());
+  }
+  return files;
+}
+
+// Searches one more window over its whole text; true when the run ends there.
+bool SearchWholeWindow(ScriptWindowRecord* w) {
+  const int32_t length = w->te ? (*w->te)->length : 0;
+  return SearchInScriptWindow(w, gRun->results, 0, length) || gRun->stopped;
+}
+
+bool SearchFiles(const std::vector<std::string>& files) {
+  for (const std::string& path : files) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    if (const ScriptWindowRecord* open = ScriptWindowOfFile(name.c_str()); open == nullptr) {
+      // A file without a match is never opened.
+      const std::string body = ScriptBody(ReadScriptFileText(path.c_str(), nullptr));
+      if (FindSearchMatches(body.data(), static_cast<int32_t>(body.size()), 0, static_cast<int32_t>(body.size()), gSearch).empty())
+        continue;
+      if (gSearch.mode == kSearchListAll) {
+        gRun->matches += ListMatchesOfText(name.c_str(), body, gRun->results);
+        continue;
+      }
+    }
+    bool opened = false;
+    ScriptWindowRecord* w = WindowOfPath(path, &opened);
+    if (w == nullptr) continue;
+    const bool ends = SearchWholeWindow(w);
+    if (opened && (w->dialog == nullptr || !w->dialog->window.visible)) DisposeScriptWindow(w);
+    if (ends) return true;
+  }
+  return false;
+}
+
+// The search from the first window on, then through the other windows or files.
+bool RunSearch(ScriptWindowRecord* first) {
+  SearchRun run;
+  SearchRun* saved = gRun;
+  gRun = &run;
+  if (gSearch.mode == kSearchListAll) {
+    char title[300];
+    snprintf(title, sizeof title, "Search results : \"%s\"", gSearch.text);
+    ResultsWindow(title);
+  }
+  bool found = false;
+  if (first != nullptr && first->te != nullptr) {
+    TERec* r = *first->te;
+    int32_t start = 0, end = r->length;
+    if (gSearch.mode == kSearchReplaceSelection || (gSearch.mode == kSearchReplaceAll && gSearch.selectionOnly)) {
+      start = r->selStart;
+      end = r->selEnd;
+    } else if (gSearch.mode == kSearchFind || gSearch.mode == kSearchReplaceOne) {
+      start = std::min(r->selStart + 1, r->length);
+    }
+    found = SearchInScriptWindow(first, run.results, start, end);
+    if (!found && !run.stopped && !gSearch.allWindows && !gSearch.catalogue && !gSearch.includedFiles && start > 0 &&
+        gSearch.mode != kSearchListAll && gSearch.mode != kSearchReplaceAll && gSearch.mode != kSearchReplaceSelection)
+      found = SearchInScriptWindow(first, run.results, 0, std::min(start - 1 + SearchTextLength(), r->length));
+  }
+  if (!found && !run.stopped && gSearch.allWindows) {
+    for (ScriptWindowRecord* w = FirstScriptWindow(); w != nullptr && !found && !run.stopped; w = w->next)
+      if (w != first && w != run.results && w->kind != kScriptWindowLog && w->kind != kScriptWindowResults)
+        found = SearchWholeWindow(w);
+  } else if (!found && !run.stopped) {
+    found = SearchFiles(FilesToSearch(first));
+  }
+  if (run.results != nullptr) DrawScriptWindow(run.results);
+  gRun = saved;
+  return found && (gSearch.mode == kSearchFind || gSearch.mode == kSearchReplaceOne);
+}
+
+// Dialog 182 over the window: false for Cancel or an empty search text, else the mode set.
+bool AskSearchDialog(ScriptWindowRecord* w, const char* initial) {
+  DialogPtr d = OuvreDialog(kSearchDialog);
+  if (d == nullptr) return false;
+  SetDialogCancelItem(d, kItemCancel);
+  DefFiltreTouchesDialogue(d, SearchDialogFilterProc);
+  if (w == nullptr) MontreItems(d, false, kItemIncluded, kItemAllWindows, -1);
+  if (w == nullptr || !w->editable) MontreItems(d, false, kItemReplace, kItemReplaceAll, kItemReplacement, kItemReplacementLabel, -1);
+  ActiveItem(d, kItemAllObjects, w != nullptr && w->kind == kScriptWindowInterface ? 1 : 0);
+  SetTexteItemUTF(d, kItemText, initial != nullptr && initial[0] != 0 ? initial : gSearch.text);
+  SetTexteItemUTF(d, kItemReplacement, gSearch.replacement);
+  const SearchSettings before = gSearch;
+  ShowSearchOptions(d);
+  SelectTexteItem(d, kItemText);
+  int16_t item = 0;
+  for (;;) {
+    item = DialogueModal(d);
+    if (item == 0 || (item >= kItemSearch && item <= kItemReplaceAll)) break;
+    ToggleSearchOption(item);
+    ShowSearchOptions(d);
+  }
+  char text[256] = "";
+  if (item != kItemCancel && item != 0) {
+    GetTexteItemUTF8(d, kItemText, text);
+    if (text[0] == 0) item = kItemCancel;
+  }
+  if (item == kItemCancel || item == 0) {
+    gSearch.caseSensitive = before.caseSensitive;  // the options stay as they were before
+    gSearch.wholeWord = before.wholeWord;
+    gSearch.selectionOnly = before.selectionOnly;
+    gSearch.includedFiles = before.includedFiles;
+    gSearch.allWindows = before.allWindows;
+    gSearch.catalogue = before.catalogue;
+    gSearch.allObjects = before.allObjects;
+    gSearch.appScripts = before.appScripts;
+    FermeDialog(d);
+    gSearch.mode = kSearchStop;
+    return false;
+  }
   snprintf(gSearch.text, sizeof gSearch.text, "%s", text);
-  gSearch.mode = kSearchListAll;
-  gSearch.includedFiles = w != nullptr && w->folderPath[0] != 0;
-  ListAllMatches(w);
+  if (w != nullptr && w->editable) {
+    char replacement[256] = "";
+    GetTexteItemUTF8(d, kItemReplacement, replacement);
+    snprintf(gSearch.replacement, sizeof gSearch.replacement, "%s", replacement);
+  }
+  FermeDialog(d);
+  if (w == nullptr) {
+    gSearch.catalogue = true;
+    gSearch.allWindows = gSearch.includedFiles = false;
+  }
+  if (gSearch.selectionOnly) gSearch.includedFiles = gSearch.allWindows = gSearch.catalogue = false;
+  gSearch.mode = item == kItemListAll ? kSearchListAll : item == kItemReplace ? kSearchReplaceOne
+                 : item == kItemReplaceAll ? kSearchReplaceAll : kSearchFind;
+  if (gSearch.allObjects && gSearch.mode != kSearchReplaceAll) gSearch.mode = kSearchListAll;
+  return true;
+}
+
+}  // namespace
+
+Boolean SearchDialogKeyFilter(EventRecord* event, int16_t* item) {
+  if (event == nullptr || item == nullptr || (event->what != keyDown && event->what != autoKey)) return false;
+  const char c = static_cast<char>(event->message & 0xFF);
+  if ((event->modifiers & cmdKey) == 0 || (c != 'g' && c != 'G')) return false;
+  *item = kItemSearch;
+  return true;
+}
+
+bool SearchInScriptWindow(ScriptWindowRecord* w, ScriptWindowRecord* results, int32_t start, int32_t end) {
+  if (w == nullptr || w->te == nullptr || end <= 0 || gSearch.mode == kSearchStop || SearchTextLength() == 0) return false;
+  SearchRun local;
+  SearchRun* saved = gRun;
+  if (gRun == nullptr) gRun = &local;
+  if (results != nullptr) gRun->results = results;
+  const bool suspended = w->undoSuspended;
+  w->undoSuspended = true;
+  std::string text = ScriptWindowText(w);
+  const int32_t n = SearchTextLength();
+  const std::string replacement = gSearch.replacement;
+  bool selected = false;
+  int32_t caret = -1;
+  for (int32_t from = std::max(start, 0); !gRun->stopped;) {
+    const std::vector<int32_t> m =
+        FindSearchMatches(text.data(), static_cast<int32_t>(text.size()), from, std::min<int32_t>(end, static_cast<int32_t>(text.size())), gSearch);
+    if (m.empty()) break;
+    const int32_t at = m.front();
+    if (gSearch.mode == kSearchListAll) {
+      ListMatchesOfRange(w->fileName, text, at, n, gRun->results);
+      from = at + n;
+    } else if (gSearch.mode == kSearchFind) {
+      ShowFoundWindow(w);
+      w->undoSuspended = suspended;
+      TESetSelect(at, at + n, w->te);
+      TESelView(w->te);
+      selected = true;
+      break;
+    } else {
+      if (!w->editable) break;
+      ShowFoundWindow(w);
+      text.replace(static_cast<size_t>(at), static_cast<size_t>(n), replacement);
+      end += static_cast<int32_t>(replacement.size()) - n;
+      from = at + static_cast<int32_t>(replacement.size());
+      caret = from;
+      if (gSearch.mode != kSearchReplaceAll) {
+        selected = gSearch.mode == kSearchReplaceOne;
+        break;
+      }
+    }
+    if (StopAfterMatch()) break;
+  }
+  w->undoSuspended = suspended;
+  if (caret >= 0) PutReplacedText(w, text, caret);
+  gRun = saved;
+  return selected;
+}
+
+// Least form: the option "all objects of the interface file" makes every button but Replace all
+//   list, over the window's own text only (interface files have no object scripts yet); "also the
+//   program's scripts" is kept but the catalogue search always takes every catalogue script.
+void SearchReplace(ScriptWindowRecord* w, bool dialog, int32_t mode, const char* initial) {
+  if (!dialog) {
+    if (mode != kSearchAgain) gSearch.mode = mode;
+    if (gSearch.mode == kSearchStop) gSearch.mode = kSearchFind;
+    if (SearchTextLength() > 0) RunSearch(w);
+    return;
+  }
+  for (;;) {
+    if (!AskSearchDialog(w, initial)) return;
+    initial = nullptr;
+    // With the catalogue the search starts at its first script.
+    if (RunSearch(gSearch.catalogue ? nullptr : w) || gSearch.mode == kSearchListAll) return;
+  }
+}
+
+void ReplaceNext(ScriptWindowRecord* w) {
+  SearchReplace(w, false, kSearchReplaceSelection, nullptr);
+  SearchReplace(w, false, kSearchFind, nullptr);
+}
+
+int32_t ReplaceAllInWindow(ScriptWindowRecord* w) {
+  if (w == nullptr || w->te == nullptr || !w->editable || SearchTextLength() == 0) return 0;
+  const std::string text = ScriptWindowText(w);
+  int32_t start = 0, end = static_cast<int32_t>(text.size());
+  if (gSearch.selectionOnly) {
+    start = (*w->te)->selStart;
+    end = (*w->te)->selEnd;
+  }
+  const int32_t count = static_cast<int32_t>(FindSearchMatches(text.data(), static_cast<int32_t>(text.size()), start, end, gSearch).size());
+  if (count == 0) return 0;
+  const int32_t mode = gSearch.mode;
+  gSearch.mode = kSearchReplaceAll;
+  SearchInScriptWindow(w, nullptr, start, end);
+  gSearch.mode = mode;
+  return count;
 }

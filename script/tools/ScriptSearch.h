@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/core/IxelTypes.h"
+
+struct EventRecord;
 struct ScriptWindowRecord;
 
 enum : int32_t {
@@ -15,6 +18,8 @@ enum : int32_t {
   kSearchReplaceOne = 2,
   kSearchReplaceAll = 3,
   kSearchStop = 4,
+  kSearchReplaceSelection = 5,  // replace next: the match in the selection
+  kSearchAgain = 6,             // the mode in force
 };
 
 struct SearchSettings {
@@ -26,6 +31,8 @@ struct SearchSettings {
   bool includedFiles = false;
   bool allWindows = false;
   bool catalogue = false;
+  bool appScripts = false;
+  bool allObjects = false;
   int32_t mode = kSearchFind;
 };
 SearchSettings& ScriptSearchSettings();
@@ -44,13 +51,21 @@ std::string SearchResultLine(const char* fileName, int32_t lineNumber, const cha
 
 // Selects the next match after the selection start, wrapping to the text's start; false when none.
 bool SearchNextInWindow(ScriptWindowRecord* w);
-// Every match of the window (and, with includedFiles, of the files it includes) listed in a
-// results window "Search results : \"text\""; the number of matches.
-int32_t ListAllMatches(ScriptWindowRecord* w);
 // Replaces every match of the window's text (or of its selection) in one undo step; the count.
 int32_t ReplaceAllInWindow(ScriptWindowRecord* w);
 // The full paths of the window's file and the files it includes, each once: only names that
 // resolve in the window's folder or through the include search, never outside them.
 std::vector<std::string> SearchFileList(const ScriptWindowRecord* w);
-// Asks the search text (Ctrl+F) and lists its matches.
-void AskAndSearchScripts(ScriptWindowRecord* w);
+
+// The search in [start, end) of the window under the settings' mode: lists the matches into
+// the results window (mode 1), selects the first (0), replaces it (2, 5) or all of them (3).
+// True when a match was selected in mode 0 or 2.
+bool SearchInScriptWindow(ScriptWindowRecord* w, ScriptWindowRecord* results, int32_t start, int32_t end);
+// With the dialog, asks the texts, options and mode (dialog 182; initial prefills the search
+// text) and searches until a match is selected, a list is made or it is cancelled; without it,
+// searches with the mode given (kSearchAgain: the one in force) from the window.
+void SearchReplace(ScriptWindowRecord* w, bool dialog, int32_t mode, const char* initial);
+// Replace next: the match in the selection replaced, then the next one selected.
+void ReplaceNext(ScriptWindowRecord* w);
+// The search dialog's keys: Command-G acts as its Search button.
+Boolean SearchDialogKeyFilter(EventRecord* event, int16_t* item);

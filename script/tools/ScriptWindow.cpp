@@ -454,8 +454,7 @@ ScriptWindowRecord* FrontScriptWindow() {
 // Least form: one pane without scroll bars (the wheel scrolls it; no split handles, splitter boxes,
 //   pane states or size box drawing); tool buttons drawn as labelled faces (no icons 800 to 816);
 //   no index pane drawing (section list, composer area), interface (kind 6) or selector (kind 7)
-//   extras, history popup or line-number field; the kinds' rectangles, colours, fonts and flags are
-//   as given.
+//   extras or line-number field; the kinds' rectangles, colours, fonts and flags are as given.
 void PlaceElementsEditeurScript(ScriptWindowRecord* w) {
   DialogPtr d = w->dialog;
   if (d == nullptr || w->te == nullptr) return;
@@ -539,8 +538,7 @@ DialogPtr OpenScriptDialog(WindowPtr behind, void** wheel) {
 // Least form: one pane without scroll bars (the wheel scrolls it; no split handles, splitter boxes,
 //   pane states or size box drawing); tool buttons drawn as labelled faces (no icons 800 to 816);
 //   no index pane drawing (section list, composer area), interface (kind 6) or selector (kind 7)
-//   extras, history popup or line-number field; the kinds' rectangles, colours, fonts and flags are
-//   as given.
+//   extras or line-number field; the kinds' rectangles, colours, fonts and flags are as given.
 ScriptWindowRecord* NewScriptWindow(const char* text, size_t length, const char* title, int32_t kind, bool show) {
   return NewScriptWindowBehind(text, length, title, kind, show, nullptr);
 }
@@ -559,6 +557,7 @@ ScriptWindowRecord* NewScriptWindowBehind(const char* text, size_t length, const
   w->windowId = gScriptWindows.nextId++;
   if (kind < 0 || kind > 8) IxelCollapse("%s", "Window kind not defined");
   snprintf(w->fileName, sizeof w->fileName, "%s", title ? title : "");
+  IxelSetWRefCon(&d->window, w);
   SetMagicWindow(&d->window, kMagicScriptWindow);
   Rect rect{};
   InitialScriptWindowRect(kind, &rect);
@@ -645,7 +644,10 @@ void DisposeScriptWindow(ScriptWindowRecord* w) {
   if (w->te != nullptr) TEDispose(w->te);
   w->te = nullptr;
   if (w->wheelHandler != nullptr) RetireMoletteListe(static_cast<EventTargetRef>(w->wheelHandler));
-  if (w->dialog != nullptr) DisposeDialog(w->dialog);
+  if (w->dialog != nullptr) {
+    IxelSetWRefCon(&w->dialog->window, nullptr);
+    DisposeDialog(w->dialog);
+  }
   delete w;
 }
 
@@ -804,11 +806,17 @@ void ChooseScriptWindowMenuItem(ScriptWindowRecord* w, int16_t item) {
       w->fontChosen = false;
       break;
     }
+    case 11:
+      PrintScriptWindow(w);
+      break;
     case 13:
-      AskAndSearchScripts(w);
+      SearchReplace(w, true, kSearchAgain, nullptr);
       break;
     case 14:
-      SearchNextInWindow(w);
+      SearchReplace(w, false, kSearchAgain, nullptr);
+      break;
+    case 15:
+      ReplaceNext(w);
       break;
     case 17:
       w->modified = false;
@@ -850,7 +858,7 @@ namespace {
 
 // A popup of the texts at the point (local to the window); the chosen item from 1, or 0.
 int16_t PopupTexts(ScriptWindowRecord* w, Point local, const std::vector<std::string>& texts,
-                   const std::vector<bool>& disabled, int16_t current) {
+                   const std::vector<bool>& disabled, int16_t current, int16_t checked = 0) {
   if (texts.empty()) return 0;
   MenuRef menu = NewMenu(31990, "");
   if (menu == nullptr) return 0;
@@ -862,6 +870,7 @@ int16_t PopupTexts(ScriptWindowRecord* w, Point local, const std::vector<std::st
     AppendMenuItemTextUTF8(menu, item.c_str());
     if (i < disabled.size() && disabled[i]) DisableMenuItem(menu, static_cast<int16_t>(i + 1));
   }
+  if (checked > 0) CheckItem(menu, checked, true);
   Point global = local;
   LocalToGlobal(&global);
   InsertMenu(menu, -1);
@@ -928,10 +937,18 @@ void PopupWindowMenu(ScriptWindowRecord* w, Point local) {
   if (chosen > 0) ChooseScriptWindowMenuItem(w, chosen);
 }
 
+// The visited places of a help window, the history position checked.
+void PopupHistory(ScriptWindowRecord* w, Point local) {
+  const std::vector<std::string> titles = HistoryTitles(w);
+  const int16_t at = static_cast<int16_t>(w->historyPosition + 1);
+  const int16_t chosen = PopupTexts(w, local, titles, {}, at, at);
+  if (chosen > 0) ChooseHistoryEntry(w, static_cast<int16_t>(chosen - 1));
+}
+
 }  // namespace
 
-// Least form: the line-number zone and the history button do nothing; "Synchronise Index",
-//   "Balance", "Change font..." and "Replace Next" of the window menu do nothing.
+// Least form: the line-number zone does nothing; "Synchronise Index", "Balance" and "Change
+//   font..." of the window menu do nothing.
 void ClickButtonStrip(ScriptWindowRecord* w, Point local) {
   if (w == nullptr || w->dialog == nullptr) return;
   Rect strip{};
@@ -946,6 +963,7 @@ void ClickButtonStrip(ScriptWindowRecord* w, Point local) {
       else if (b == 1) PopupReferencedFiles(w, local, "Include |Use ");
       else if (b == 2) PopupFunctionList(w, local);
       else if (b == 3) PopupWindowMenu(w, local);
+      else PopupHistory(w, local);
       return;
     }
     x = static_cast<int16_t>(x + 24);
@@ -984,8 +1002,8 @@ int RunScriptWindow(ScriptWindowRecord* w) {
   return status;
 }
 
-// Least form: run, debug and step run the editor's text at once (no debugger); stop, replace next,
-//   balance, print, archive, export, delete, composer and password do nothing.
+// Least form: run, debug and step run the editor's text at once (no debugger); stop, balance,
+//   archive, export, delete, composer and password do nothing.
 void RunToolCode(ScriptWindowRecord* w, int32_t code) {
   switch (code) {
     case 0:
@@ -997,10 +1015,16 @@ void RunToolCode(ScriptWindowRecord* w, int32_t code) {
       w->breakpoints.clear();
       break;
     case 5:
-      AskAndSearchScripts(w);
+      SearchReplace(w, true, kSearchAgain, nullptr);
       break;
     case 6:
-      SearchNextInWindow(w);
+      SearchReplace(w, false, kSearchAgain, nullptr);
+      break;
+    case 7:
+      ReplaceNext(w);
+      break;
+    case 9:
+      PrintScriptWindow(w);
       break;
     case 10:
       SaveScriptWindow(w);
@@ -1009,6 +1033,20 @@ void RunToolCode(ScriptWindowRecord* w, int32_t code) {
       break;
   }
 }
+
+namespace {
+
+// A link to a title of the text is a jump kept in the history; other codes act as they are.
+void ClickHelpCode(ScriptWindowRecord* w, Point local) {
+  char code[256];
+  if (FindCodeAtPoint(w->te, local, code, sizeof code) >= 0 && code[0] == 'J') {
+    GoToTopic(w, LinkCodeTitle(code).c_str());
+    return;
+  }
+  ClickStyledCode(w->te, local);
+}
+
+}  // namespace
 
 void ClickScriptWindow(ScriptWindowRecord* w, Point local, int16_t modifiers) {
   if (w == nullptr || w->te == nullptr) return;
@@ -1040,7 +1078,7 @@ void ClickScriptWindow(ScriptWindowRecord* w, Point local, int16_t modifiers) {
     w->undoMark = -1;
     const bool twice = (*w->te)->clickCount >= 1;
     if (twice && (w->kind == kScriptWindowLog || w->kind == kScriptWindowResults)) GoToErrorLocation(w, true);
-    else if (w->kind == kScriptWindowHelp) ClickStyledCode(w->te, local);
+    else if (w->kind == kScriptWindowHelp) ClickHelpCode(w, local);
   } else if (w->gutter && local.h < view.left && local.h >= view.left - kScriptGutterWidth && local.v >= view.top) {
     const int32_t offset = TEGetOffset((static_cast<int32_t>(local.v) << 16) | static_cast<uint16_t>(view.left), w->te);
     const int16_t line = static_cast<int16_t>(TEOffsetToLine(w->te, offset));
@@ -1087,8 +1125,10 @@ bool KeyScriptWindow(ScriptWindowRecord* w, int16_t key, int16_t modifiers) {
         }
         break;
       case 'a': TESetSelect(0, (*w->te)->length, w->te); break;
-      case 'f': AskAndSearchScripts(w); break;
-      case 'g': SearchNextInWindow(w); break;
+      case 'f': SearchReplace(w, true, kSearchAgain, nullptr); break;
+      case 'g': SearchReplace(w, false, kSearchAgain, nullptr); break;
+      case 'l': ReplaceNext(w); break;
+      case 'p': PrintScriptWindow(w); break;
       case '=': case '+': ChangeScriptTextSize(w, 1); break;
       case '-': ChangeScriptTextSize(w, -1); break;
       default: taken = false; break;

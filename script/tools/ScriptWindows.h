@@ -43,7 +43,15 @@ struct UndoEntry {
   std::vector<int16_t> breakpoints;
 };
 
+// A visited place of a help window: its offset (-1 when free) and its title.
+struct HistoryEntry {
+  int32_t offset = -1;
+  char title[64] = {};
+};
+constexpr int kScriptHistoryLength = 64;
+
 struct ScriptWindowRecord {
+  uint64_t magic = 0;  // the window kind's tag, read through the window's reference
   DialogPtr dialog = nullptr;
   int32_t kind = 0;
   int32_t windowId = 0;
@@ -86,6 +94,8 @@ struct ScriptWindowRecord {
   int16_t indexWidth = 0;
   std::vector<SectionEntry> sections;  // help windows
   int16_t currentSection = -1;
+  HistoryEntry history[kScriptHistoryLength];  // help windows: newest first
+  int16_t historyPosition = 0;
   bool printing = false;
   void* wheelHandler = nullptr;
   ScriptWindowRecord* next = nullptr;
@@ -138,6 +148,27 @@ void SaveScriptGUISettings();
 Rect* ScriptGUIRects();
 // True when the rectangle is not empty and its top-left point lies on a screen.
 bool IsSavedRectUsable(const Rect& r);
+
+// Prints the window's text through the program's print path; true when printed.
+bool PrintScriptWindow(ScriptWindowRecord* w);
+
+// ---- Places and history ----
+
+// Scrolls the offset's line to the top of the view (as far as the text allows); with
+// placeCaret and an empty selection the caret goes to the offset.
+void ScrollToOffset(ScriptWindowRecord* w, int32_t offset, bool placeCaret);
+// The first offset of the text (case ignored; not a match ending at the text's end); -1 when none.
+int32_t FindTextOffset(const ScriptWindowRecord* w, const char* text);
+// Inserts at the history position the place shown at the view's top-left corner with its name;
+// the oldest of 64 is lost.
+void PushHistory(ScriptWindowRecord* w);
+// Jumps to the text's first occurrence, the place left kept in the history; false when absent.
+bool GoToTopic(ScriptWindowRecord* w, const char* text);
+// Back to the newest history entry, which is removed; false when the history is empty.
+bool GoBack(ScriptWindowRecord* w);
+// The titles of the used entries, and the choice of one (from 0): scrolled to, made the position.
+std::vector<std::string> HistoryTitles(const ScriptWindowRecord* w);
+void ChooseHistoryEntry(ScriptWindowRecord* w, int16_t index);
 
 // ---- Windows ----
 

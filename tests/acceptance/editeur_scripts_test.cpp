@@ -140,11 +140,16 @@ TEST_F(Acceptance, AScriptIsEditedSavedSearchedAndItsErrorJumpsToItsLine) {
   s.AttendStable();
   EXPECT_TRUE(testsupport::MatchesGolden("acceptance/script_error_line", Region(s, editeur), 8, 60));
 
-  // Ctrl+F: a search results window for the word.
+  // Ctrl+F: the search dialog; its List all button (176 pixels left of the default Search
+  // button) gives a search results window for the word.
   s.Touche("ctrl+f");
+  Point chercher{-1, -1};
+  ASSERT_TRUE(testsupport::AttendQue([&] { return (chercher = CentreBoutonParDefautBas(s.Ecran(), 24)).h >= 0; }, 20000))
+      << "no search dialog";
   s.AttendStable();
   testsupport::Xdotool({"type", "--window", std::to_string(s.w), "count"});
-  s.Touche("Return");
+  s.AttendStable();
+  testsupport::Clique(s.w, Decale(chercher, Point{0, -176}));
   const uint32_t fondResultats = Rgb(64000, 62720, 49152);
   ASSERT_TRUE(testsupport::AttendQue([&] { return NbPixels(s.Ecran(), Rect{0, 0, 4000, 4000}, fondResultats) > 20000; }, 30000))
       << "no results window";

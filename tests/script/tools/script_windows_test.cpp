@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/hooks/DialogHooks.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "script/tools/KeywordDictionary.h"
 #include "script/tools/KeywordDictionaryInternal.h"
 #include "script/tools/ScriptSearch.h"
 #include "script/tools/StyledText.h"
 #include "script/tools/manual/Completion.h"
+#include "support/CouchesHooks.h"
 #include "support/DrawingPort.h"
 #include "support/TempFolder.h"
 #include "engine/drawing/Ecrans.h"
@@ -715,4 +717,66 @@ TEST(ScriptWindows, SettingsFileIsReadOnlyWhenWholeAndWrittenBack) {
   remove(path.c_str());
   if (before) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
   else unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(ScriptWindows, HelpHistoryReturnsToThePlaceBeforeTheLastJump) {
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += i == 10 ? "Alpha here\r" : i == 30 ? "Beta here\r" : "line\r";
+  text += "zzz";
+  ScriptText s(kScriptWindowHelp, text);
+  TERec* r = *s->te;
+  r->viewRect.bottom = static_cast<int16_t>(r->viewRect.top + 60);  // a few lines shown
+  const std::string shown = s.text();
+  const int32_t alpha = static_cast<int32_t>(shown.find("Alpha")), beta = static_cast<int32_t>(shown.find("Beta"));
+  const auto topLeft = [&] {
+    return TEGetOffset((static_cast<int32_t>((*s->te)->viewRect.top) << 16) | static_cast<uint16_t>((*s->te)->viewRect.left + 1), s->te);
+  };
+  ASSERT_TRUE(GoToTopic(s.get(), "alpha"));  // case ignored
+  EXPECT_EQ((*s->te)->selStart, alpha);
+  EXPECT_EQ(topLeft(), alpha);
+  ASSERT_TRUE(GoToTopic(s.get(), "BETA"));
+  EXPECT_EQ(topLeft(), beta);
+  EXPECT_EQ(HistoryTitles(s.get()).size(), 2u);
+  ASSERT_TRUE(GoBack(s.get()));
+  EXPECT_EQ((*s->te)->selStart, alpha);
+  EXPECT_EQ(topLeft(), alpha);
+  ASSERT_TRUE(GoBack(s.get()));
+  EXPECT_EQ((*s->te)->selStart, 0);
+  EXPECT_FALSE(GoBack(s.get()));
+  // Absent, or only at the very end of the text: no jump, nothing kept.
+  EXPECT_FALSE(GoToTopic(s.get(), "absent"));
+  EXPECT_FALSE(GoToTopic(s.get(), "zzz"));
+  EXPECT_TRUE(HistoryTitles(s.get()).empty());
+  // The history keeps the newest 64 places.
+  for (int i = 0; i < 70; ++i) PushHistory(s.get());
+  EXPECT_EQ(HistoryTitles(s.get()).size(), 64u);
+  ChooseHistoryEntry(s.get(), 5);
+  EXPECT_EQ(s->historyPosition, 5);
+}
+
+namespace {
+std::string gPrintedText;
+bool StubPrintText(TERec** te) {
+  gPrintedText.assign(*(*te)->hText, static_cast<size_t>((*te)->length));
+  TESetSelect(0, (*te)->length, te);  // the print path may move the selection
+  return true;
+}
+}  // namespace
+
+TEST(ScriptWindows, PrintGivesTheTextToThePrintPathAndKeepsTheSelection) {
+  testsupport::TablesHooksSauvees tables;
+  DialogHooks h = GetDialogHooks();
+  h.imprimeTexte = StubPrintText;
+  InstallDialogHooks(h);
+  SetUndoPrefs(true, 8);
+  ScriptText s(kScriptWindowEditor, "x = 1\ny = 2\n--EXTRA_DATA\n--BRK 1\n");
+  TESetSelect(2, 3, s->te);
+  gPrintedText.clear();
+  ChooseScriptWindowMenuItem(s.get(), 11);  // "Print /P"
+  EXPECT_EQ(gPrintedText, "x = 1\ny = 2\n");
+  EXPECT_EQ((*s->te)->selStart, 2);
+  EXPECT_EQ((*s->te)->selEnd, 3);
+  EXPECT_TRUE(s->modified);
+  char undo[64] = "";
+  EXPECT_FALSE(UndoMenuText(s.get(), undo, sizeof undo));  // printing is no change
 }

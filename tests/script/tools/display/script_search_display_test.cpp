@@ -1,0 +1,193 @@
+// The search dialog's options and buttons, replace one and replace next, the search over every
+// open window, and Escape held during a long search.
+#include "script/tools/ScriptSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/utils/BaseItemsDialogue.h"
+#include "script/tools/ScriptWindows.h"
+#include "support/CouchesHooks.h"
+#include "support/Display.h"
+#include "support/ScoreHelpers.h"
+#include "toolkit/text/IxelTextEdit.h"
+#include "toolkit/windows/IxelMouseKeys.h"
+#include "toolkit/windows/IxelWindows.h"
+
+namespace {
+
+// Each turn of the dialog's loop runs the next step on the dialog and answers its item.
+std::vector<std::function<int16_t(DialogPtr)>> gSteps;
+size_t gStep = 0;
+int gDialogs = 0;
+
+DialogPtr CountedOpen(int16_t id) {
+  ++gDialogs;
+  return GetNewDialog(id, nullptr, kInFront);
+}
+int16_t ScriptedTurn(DialogPtr d) { return gStep < gSteps.size() ? gSteps[gStep++](d) : 2; }
+
+std::function<int16_t(DialogPtr)> Click(int16_t item) {
+  return [item](DialogPtr) { return item; };
+}
+std::function<int16_t(DialogPtr)> Type(const char* find, const char* replacement, int16_t item) {
+  return [=](DialogPtr d) {
+    SetTexteItemUTF(d, 6, find);
+    SetTexteItemUTF(d, 7, replacement);
+    return item;
+  };
+}
+
+class ScriptSearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testsupport::HasDisplay()) GTEST_SKIP() << "no display";
+    ScriptSearchSettings() = SearchSettings{};
+    ServicesDialogues table{};
+    table.ouvreDialog = CountedOpen;
+    table.dialogueModal = ScriptedTurn;
+    InstalleServicesDialogues(table);
+    gSteps.clear();
+    gStep = 0;
+    gDialogs = 0;
+    ReglagesGeneraux().AnnulationsMultiples = 1;
+    ReglagesGeneraux().NbAnnulationsMultiples = 8;
+  }
+  void TearDown() override {
+    CloseAllScriptWindows();
+    ScriptSearchSettings() = SearchSettings{};
+  }
+  static ScriptWindowRecord* Window(const std::string& text, const char* name) {
+    ScriptWindowRecord* w = NewScriptWindow(text.data(), text.size(), name, kScriptWindowEditor, true);
+    EXPECT_NE(w, nullptr);
+    if (w != nullptr) snprintf(w->fileName, sizeof w->fileName, "%s", name);
+    return w;
+  }
+  static int32_t Start(ScriptWindowRecord* w) { return (*w->te)->selStart; }
+  static int32_t End(ScriptWindowRecord* w) { return (*w->te)->selEnd; }
+  RessourcesApplication res_;
+  testsupport::TablesHooksSauvees tables_;
+};
+
+TEST_F(ScriptSearchTest, TheDialogsOptionsExcludeOneAnotherAndItsButtonsChooseTheMode) {
+  ScriptWindowRecord* w = Window("one two one two", "a.vos");
+  ASSERT_NE(w, nullptr);
+  // 11, 12 and 13 exclude one another; 10 clears them; Cancel keeps what was there before.
+  gSteps = {Click(11), Click(12), Click(13), Type("two", "", 2)};
+  SearchReplace(w, true, kSearchAgain, nullptr);
+  EXPECT_FALSE(ScriptSearchSettings().catalogue);
+  EXPECT_EQ(ScriptSearchSettings().mode, kSearchStop);
+  EXPECT_STREQ(ScriptSearchSettings().text, "");
+
+  gStep = 0;
+  gSteps = {Click(11), Click(10), Click(8), Type("two", "2", 1)};
+  TESetSelect(0, 0, w->te);
+  SearchReplace(w, true, kSearchAgain, nullptr);
+  const SearchSettings& s = ScriptSearchSettings();
+  EXPECT_TRUE(s.selectionOnly && s.caseSensitive);
+  EXPECT_FALSE(s.includedFiles || s.allWindows || s.catalogue);
+  EXPECT_EQ(s.mode, kSearchFind);
+  EXPECT_STREQ(s.replacement, "2");
+  EXPECT_EQ(Start(w), 4);
+  EXPECT_EQ(End(w), 7);
+  EXPECT_EQ(gDialogs, 2);  // found: the dialog does not come back
+
+  // An empty search text counts as Cancel; a search that finds nothing brings the dialog back.
+  gStep = 0;
+  gSteps = {Type("", "", 1)};
+  SearchReplace(w, true, kSearchAgain, nullptr);
+  EXPECT_EQ(ScriptSearchSettings().mode, kSearchStop);
+  gStep = 0;
+  gSteps = {Type("absent", "", 1), Click(2)};
+  SearchReplace(w, true, kSearchAgain, nullptr);
+  EXPECT_EQ(gDialogs, 5);
+
+  // A window that cannot be edited offers no replacing; without a window the window options go.
+  ScriptWindowRecord* results = NewScriptWindow("x", 1, "Search results", kScriptWindowResults, true);
+  ASSERT_NE(results, nullptr);
+  std::vector<int> shown;
+  const auto look = [&](DialogPtr d) {
+    shown.clear();
+    for (int16_t item : {4, 5, 7, 11, 12}) shown.push_back(IsItemVisible(d, item) ? 1 : 0);
+    return int16_t{2};
+  };
+  gStep = 0;
+  gSteps = {look};
+  SearchReplace(results, true, kSearchAgain, nullptr);
+  EXPECT_EQ(shown, (std::vector<int>{0, 0, 0, 1, 1}));
+  gStep = 0;
+  gSteps = {look};
+  SearchReplace(nullptr, true, kSearchAgain, nullptr);
+  EXPECT_EQ(shown, (std::vector<int>{0, 0, 0, 0, 0}));
+}
+
+TEST_F(ScriptSearchTest, ReplaceOneReplaceNextAndReplaceAllAsOneStep) {
+  ScriptWindowRecord* w = Window("a = b + a + a", "a.vos");
+  ASSERT_NE(w, nullptr);
+  TESetSelect(0, 0, w->te);
+  gSteps = {Type("a", "xy", 4)};  // Replace: the first match after the caret
+  SearchReplace(w, true, kSearchAgain, nullptr);
+  EXPECT_EQ(ScriptWindowText(w), "a = b + xy + a");
+  EXPECT_TRUE(w->modified);
+
+  // Replace next with the last match selected: replaced, then the text's first match selected.
+  TESetSelect(13, 14, w->te);
+  ReplaceNext(w);
+  EXPECT_EQ(ScriptWindowText(w), "a = b + xy + xy");
+  EXPECT_EQ(Start(w), 0);
+  EXPECT_EQ(End(w), 1);
+  // A selection without a match: nothing replaced, the next match selected.
+  TESetSelect(4, 5, w->te);
+  ReplaceNext(w);
+  EXPECT_EQ(ScriptWindowText(w), "a = b + xy + xy");
+  EXPECT_EQ(Start(w), 0);
+
+  gStep = 0;
+  gSteps = {Type("xy", "a", 5), Click(2)};
+  SearchReplace(w, true, kSearchAgain, nullptr);
+  EXPECT_EQ(ScriptWindowText(w), "a = b + a + a");
+  UndoTextChange(w);
+  EXPECT_EQ(ScriptWindowText(w), "a = b + xy + xy");  // one step
+}
+
+TEST_F(ScriptSearchTest, ListAllOverEveryOpenWindowAndEscapeAtTheTwelfthMatch) {
+  ScriptWindowRecord* a = Window("note = 1\nx = note\n", "a.vos");
+  ScriptWindowRecord* b = Window("  local note\n", "b.vos");
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(GetMagicWindow(&a->dialog->window), 0x53637269u);  // the window's kind is its tag
+  gSteps = {Click(12), Type("note", "", 3)};
+  SearchReplace(a, true, kSearchAgain, nullptr);
+  ScriptWindowRecord* results = nullptr;
+  for (ScriptWindowRecord* w = FirstScriptWindow(); w != nullptr; w = w->next)
+    if (w->kind == kScriptWindowResults) results = w;
+  ASSERT_NE(results, nullptr);
+  EXPECT_EQ(ScriptWindowText(results),
+            "File \"a.vos\" Line 1: note = 1 [$F0]\rFile \"a.vos\" Line 2: x = note [$F13]\r"
+            "File \"b.vos\" Line 1: local note [$F8]\r");
+
+  // Escape held: the run stops after its twelfth match.
+  std::string many;
+  for (int i = 0; i < 30; ++i) many += "n\n";
+  ScriptWindowRecord* c = Window(many, "c.vos");
+  ASSERT_NE(c, nullptr);
+  snprintf(ScriptSearchSettings().text, sizeof ScriptSearchSettings().text, "n");
+  ScriptSearchSettings().allWindows = false;
+  PostKeyEvent(53);
+  SearchReplace(c, false, kSearchListAll, nullptr);
+  PostKeyEvent(static_cast<int16_t>(53 | 0x80));
+  ScriptWindowRecord* last = nullptr;
+  for (ScriptWindowRecord* w = FirstScriptWindow(); w != nullptr; w = w->next)
+    if (w->kind == kScriptWindowResults && w != results) last = w;
+  ASSERT_NE(last, nullptr);
+  const std::string listed = ScriptWindowText(last);
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), '\r'), 13) << listed;
+  EXPECT_NE(listed.find("Search terminated by user.\r"), std::string::npos);
+}
+
+}  // namespace
