@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/hooks/RappelsModules.h"
+#include "engine/score/Document.h"
 #include "jukebox/VorWebDialogue.h"
 #include "jukebox/VorWebExport.h"
 #include "jukebox/VorWebSettings.h"
@@ -41,6 +42,8 @@ void LibereTemporaire(ReglagesVorWeb* r) {
 bool Ecrit(DocumentPartition* doc, int32_t kind, const ReglagesVorWeb* settings, const char* path) {
   ReglagesVorWeb r = settings && settings->charge ? *settings : ReglagesVorWebSansFichier();
   r.setAsidePicture = nullptr;  // stays the record's, freed with it
+  // A document of a kind the player cannot take (ABC, ...) is exported without its own file.
+  if (doc != nullptr && FileKindVorWeb(doc->path, nullptr) == FourCC("Unkn")) r.embedOriginal = 0;
   return kind == 30 ? ExportVorWebPage(&r, doc, path) : ExportVorWebData(&r, doc, path);
 }
 

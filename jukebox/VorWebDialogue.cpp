@@ -235,6 +235,11 @@ void VwdRafraichit(DialogPtr d) {
   ActiveItem(d, kVwdMp3, pistes && audio);
   for (int16_t item : {kVwdClavier, kVwdMetronome, kVwdZip, kVwdOriginal, kVwdMxl, kVwdXml, kVwdMidi, kVwdVor, kVwdPdf})
     SetValItem(d, item, *VwdChampCopie(r, item));
+  // The player takes no copy of a file of another kind: the export leaves it out.
+  if (FileKindVorWeb(gVwd.doc ? gVwd.doc->path : "", nullptr) == FourCC("Unkn")) {
+    SetValItem(d, kVwdOriginal, 0);
+    ActiveItem(d, kVwdOriginal, 0);
+  }
   InvalItem(d, kVwdQualite);
   InvalItem(d, kVwdGroupes);
   if (gVwd.liste != nullptr) InvalItem(d, kVwdListe);

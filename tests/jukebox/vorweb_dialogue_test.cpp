@@ -164,6 +164,18 @@ TEST_F(VorWebDialogue, OneStaffHidesTheListAndTheGroupingAndTheOwnFormatsCopy) {
   EXPECT_FALSE(vor);
   EXPECT_TRUE(midi);
   EXPECT_EQ(original, "VOR");
+  // An ABC document: nothing of its own kind to embed, the box is dimmed and clear.
+  std::snprintf(doc->path, sizeof doc->path, "%s/song.abc", utilisateur.config.path.c_str());
+  bool actif = true, coche = true;
+  script = {};
+  script.pas = {{1, [&](DialogPtr d) {
+                   actif = IsItemActif(d, 32);
+                   coche = GetValItem(d, 32) == 1;
+                 }}};
+  ASSERT_TRUE(VorWebSettingsDialog(&r, false, "html", "VorWebTessaro.setup", doc));
+  EXPECT_FALSE(actif);
+  EXPECT_FALSE(coche);
+  EXPECT_EQ(r.embedOriginal, 1);  // the setting stays for documents of other kinds
 }
 
 TEST_F(VorWebDialogue, TheTestPageGoesToTheBrowserAndIsGoneAfterClosing) {
