@@ -255,7 +255,7 @@ void VwdOuvre(DialogPtr d, const char* kindName) {
     MontreItem(d, kVwdTest, false);
   SetDialogDefaultItem(d, kVwdOK);
   SetDialogCancelItem(d, kVwdAnnuler);
-  // Least form: the player commands dialog is not built; its button stays hidden.
+  // The player commands button stays hidden until its dialog (6201) exists.
   MontreItem(d, kVwdCommandes, false);
   if (VwdPartition(doc) == nullptr) MontreItems(d, false, kVwdLegendeListe, kVwdListe, -1);
   if (!gVwd.avancee) {
