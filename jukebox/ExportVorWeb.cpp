@@ -4,9 +4,12 @@
 #include <string>
 
 #include "engine/hooks/RappelsModules.h"
+#include "engine/score/Document.h"
+#include "jukebox/VorWebDialogue.h"
 #include "jukebox/VorWebExport.h"
 #include "jukebox/VorWebSettings.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
@@ -17,28 +20,41 @@ void ResetReglagesVorWeb() { gReglages = ReglagesVorWeb{}; }
     RegisterStateReset(StateLayer::kUpper, ResetReglagesVorWeb);
 
 ReglagesVorWeb* Reglages() { return &gReglages; }
-bool LitReglages(ReglagesVorWeb* r, const char* setupFile) { return LitReglagesVorWeb(setupFile, r); }
-// The settings file read at the first export.
-bool Dialogue(ReglagesVorWeb* r, const char*, const char* setupFile, DocumentPartition*, bool) {
-  if (r != nullptr && !r->charge) LitReglagesVorWeb(setupFile, r);
-  return true;
+// The settings file read at the first export (the defaults when it is missing).
+bool LitReglages(ReglagesVorWeb* r, const char* setupFile) {
+  const bool lu = LitReglagesVorWeb(setupFile, r);
+  r->charge = true;
+  return lu;
+}
+bool Dialogue(ReglagesVorWeb* r, const char* kindName, const char* setupFile, DocumentPartition* doc, bool shift) {
+  if (r == nullptr) return false;
+  if (!r->charge) LitReglages(r, setupFile);
+  return VorWebSettingsDialog(r, shift, kindName, setupFile, doc);
+}
+void LibereTemporaire(ReglagesVorWeb* r) {
+  if (r == nullptr) return;
+  if (r->setAsidePicture != nullptr) IxelDisposeHandle(r->setAsidePicture);
+  r->setAsidePicture = nullptr;
+  r->cachedViewPictureSize = 0;
 }
 
 // Writes only the path it is given: the page (kind 30) or the data file.
 bool Ecrit(DocumentPartition* doc, int32_t kind, const ReglagesVorWeb* settings, const char* path) {
   ReglagesVorWeb r = settings && settings->charge ? *settings : ReglagesVorWebSansFichier();
+  r.setAsidePicture = nullptr;  // stays the record's, freed with it
+  // A document of a kind the player cannot take (ABC, ...) is exported without its own file.
+  if (doc != nullptr && FileKindVorWeb(doc->path, nullptr) == FourCC("Unkn")) r.embedOriginal = 0;
   return kind == 30 ? ExportVorWebPage(&r, doc, path) : ExportVorWebData(&r, doc, path);
 }
 
 }  // namespace
 
-// Least form: the settings dialog confirms without showing and "VorWebTessaro.setup" is not read
-//   (the defaults of an export without settings are used).
 void InstalleExportVorWeb() {
   RappelsVorWeb r{};
   r.reglages = Reglages;
   r.litReglages = LitReglages;
   r.dialogue = Dialogue;
   r.ecrit = Ecrit;
+  r.libereTemporaire = LibereTemporaire;
   InstalleRappelsVorWeb(r);
 }

@@ -1,5 +1,5 @@
-// A duo of piano and bass titled with markup characters exported from File > Export > Web page...: the save
-// dialog takes a name, and the page that appears passes xmllint with the title escaped; its
+// A duo of piano and bass titled with markup characters exported from File > Export > Web page...: the
+// settings dialog is confirmed, the save dialog takes a name, and the page that appears passes xmllint with the title escaped; its
 // data, cut from the page and decoded by base64, holds the version, the header's title, a page
 // picture that rsvg-convert renders and a native copy of the score; headless Chromium shows
 // the page without a script error and with the staves of its first page.
@@ -30,6 +30,9 @@ TEST_F(Acceptance, AScoreBecomesAWebPageThatOutsideReadersAccept) {
   ASSERT_TRUE(s.Demarre(true, {fichier})) << s.p.TexteErreurs();
 
   ASSERT_TRUE(ChoisitExport(s, kItemPageWeb));
+  // The settings dialog first: its OK opens the save dialog.
+  s.AttendStable(3000);
+  ASSERT_TRUE(s.Change([&] { testsupport::Xdotool({"key", "Return"}); }));
   s.AttendStable(3000);
   testsupport::Xdotool({"key", "ctrl+a"});
   testsupport::Xdotool({"type", "--delay", "60", "duo.vorweb.html"});
