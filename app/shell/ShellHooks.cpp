@@ -143,7 +143,6 @@
 #include "player/EmbeddedPlayer.h"
 #include "voice/ChantPortee.h"
 #include "voice/Voice.h"
-#include "voice/VoixFichier.h"
 #include "voice/VoixInstallees.h"
 #include "toolkit/prefs/IxelPrefs.h"
 
@@ -330,8 +329,6 @@ void InstalleEngineHooksShell() {
   EngineHooks engine = MembresInstalles<EngineHooks>(TableEngineHooks());
   engine.bigBadError = BigBadError;
   engine.markPartSungDirty = MarkPartSungDirty;
-  engine.ecritVoixPortee = EcritVoixPorteeFichier;
-  engine.litVoixPortee = LitVoixPorteeFichier;
   engine.alerteRessource = AlerteRessourceTexte;
   engine.activeDocument = ActiveDocument;
   engine.messageStr = MessageStr;

@@ -1,4 +1,5 @@
 #include "engine/files/PorteeFichier.h"
+#include "engine/files/VoixFichier.h"
 
 #include <algorithm>
 #include <climits>
@@ -398,7 +399,7 @@ bool EcritFin(PorteeHandle staff, int32_t v, int32_t audioMode) {
   WriteInclinaisonMaxPoutre(f.MaximumBeamTilt);
   EcritOctet(((f.BeamGap & 0x1F) << 5) | (f.BeamThickness & 0x1F));
   // Without a voice block, the single byte 2 (no voice record).
-  if (v >= 1840 && !EcritVoixPortee(staff)) WriteCar(2);
+  if (v >= 1840 && !EcritVoixPorteeFichier(staff)) WriteCar(2);
   if (v >= 2320) WriteLocalMetrics((*staff)->eventTable);
   if (v >= 2368) {
     WriteShort(f.ExtraSpaceBetweenLyricLines);
@@ -887,7 +888,7 @@ bool LitFin(PorteeHandle staff, int32_t v) {
     f.BeamGap = (b >> 5) & 0x1F;
   }
   (*staff)->fichier = f;
-  if (v >= 1840 && !LitVoixPortee(staff)) ReadCar();
+  if (v >= 1840) LitVoixPorteeFichier(staff);
   if (v >= 2320) {
     Handle table = ReadLocalMetrics();
     IxelDisposeHandle((*staff)->eventTable);

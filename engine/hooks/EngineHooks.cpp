@@ -20,7 +20,6 @@ SousRecordPortee* SousRecordDefaut(PorteeHandle staff, int32_t kind) {
   return PrepareLigneTexte(staff, kind);
 }
 
-bool SansVoix(PorteeHandle) { return false; }
 bool SansPisteEcrite(PorteeHandle, int32_t) { return true; }
 bool SansPisteLue(PorteeHandle, bool) { return true; }
 void SansVoixParlee(PorteeHandle, bool) {}
@@ -50,8 +49,6 @@ const EngineHooks kDefauts = {
     .bigBadError = BigBadErrorDefaut,
     .markPartSungDirty = SansRendu,
     .sousRecordPortee = SousRecordDefaut,
-    .ecritVoixPortee = SansVoix,
-    .litVoixPortee = SansVoix,
     .ecritDataPiste = SansPisteEcrite,
     .litDataPiste = SansPisteLue,
     .prepareVoixParlee = SansVoixParlee,
@@ -147,8 +144,6 @@ bool EcritDataPiste(PorteeHandle staff, int32_t mode) { return gHooks.ecritDataP
 bool LitDataPiste(PorteeHandle staff, bool preview) { return gHooks.litDataPiste(staff, preview); }
 // Least form: by default no voice block is written or read (the score file writes the single byte 2
 //   in its place and skips one byte) and no spoken voice is prepared.
-bool EcritVoixPortee(PorteeHandle staff) { return gHooks.ecritVoixPortee(staff); }
-bool LitVoixPortee(PorteeHandle staff) { return gHooks.litVoixPortee(staff); }
 // Least form: by default no voice block is written or read (the score file writes the single byte 2
 //   in its place and skips one byte) and no spoken voice is prepared.
 void PrepareVoixParleePortee(PorteeHandle staff, bool withDocument) { gHooks.prepareVoixParlee(staff, withDocument); }

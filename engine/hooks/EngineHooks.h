@@ -24,8 +24,6 @@ struct EngineHooks {
   SousRecordPortee* (*sousRecordPortee)(PorteeHandle staff, int32_t kind);
   // The staff's singing-voice block on the current stream; true when written or read.
   // Default: false, and the score file writes a single byte 2 (no voice record) or skips one.
-  bool (*ecritVoixPortee)(PorteeHandle staff);
-  bool (*litVoixPortee)(PorteeHandle staff);
   // The block of an audio-track staff (its settings, markers and sound; mode 0 raw, 1 MP3,
   // 2 Ogg Vorbis, 3 packed); with preview the sound is passed over. The engine installs its
   // own. Default: nothing written or read, true.
@@ -182,8 +180,6 @@ void EngineMarqueVocalisesPortee(PorteeHandle staff);
 SousRecordPortee* GetSousRecordPortee(PorteeHandle staff, int32_t kind);
 void EngineCommandeLigneAccords(PorteeHandle staff, int32_t n);
 void EngineMajLigneAccordsPortee(PorteeHandle staff);
-bool EcritVoixPortee(PorteeHandle staff);
-bool LitVoixPortee(PorteeHandle staff);
 bool EcritDataPiste(PorteeHandle staff, int32_t mode);
 bool LitDataPiste(PorteeHandle staff, bool preview);
 void PrepareVoixParleePortee(PorteeHandle staff, bool withDocument);

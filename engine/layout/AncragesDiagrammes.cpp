@@ -7,6 +7,7 @@
 #include "engine/layout/BarGeometry.h"
 #include "engine/score/Partition.h"
 #include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/score/Portee.h"
 
 namespace {
 DiagrammePortee* DiagrammesDePortee(PorteeHandle staff) { return reinterpret_cast<DiagrammePortee*>(*(*staff)->chordDiagrams); }

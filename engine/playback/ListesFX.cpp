@@ -7,6 +7,7 @@
 #include "engine/playback/EffetsFX.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/score/TimeModel.h"
+#include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

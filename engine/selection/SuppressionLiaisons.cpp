@@ -6,6 +6,7 @@
 #include "engine/score/Ornements.h"
 #include "engine/score/TimeModel.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Document.h"
 
 namespace {
 

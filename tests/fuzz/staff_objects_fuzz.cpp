@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "engine/files/Chargement.h"
-#include "engine/hooks/EngineHooks.h"
 #include "engine/links/OstLois.h"
 #include "engine/score/Document.h"
 #include "engine/score/ParamVoix.h"
@@ -21,7 +20,6 @@
 #include "engine/text/OSTTEXT.h"
 #include "FuzzDocument.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "voice/VoixFichier.h"
 
 namespace {
 // The records' counts the reader left stay within their blocks; every record is reached.
@@ -75,15 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2 || size > (1u << 20)) return 0;
   const size_t length = static_cast<size_t>(data[0]) | static_cast<size_t>(data[1]) << 8;
   if (length > size - 2) return 0;
-  // The voice blocks are read as the program reads them.
-  static const bool kVoixInstallees = [] {
-    EngineHooks hooks{};
-    hooks.ecritVoixPortee = EcritVoixPorteeFichier;
-    hooks.litVoixPortee = LitVoixPorteeFichier;
-    InstallEngineHooks(hooks);
-    return true;
-  }();
-  (void)kVoixInstallees;
   DocumentPartition* doc = fuzzsupport::NewDocument();
   const int32_t before = SetReadVersion(0);
   OuvreFluxTampon(data + 2, static_cast<int32_t>(length));

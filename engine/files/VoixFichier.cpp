@@ -1,4 +1,4 @@
-#include "voice/VoixFichier.h"
+#include "engine/files/VoixFichier.h"
 
 #include <cstring>
 
