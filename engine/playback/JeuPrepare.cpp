@@ -10,6 +10,7 @@
 #include "engine/playback/KitLecture.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/TableTempo.h"
+#include "engine/score/OrdreJeu.h"
 #include "engine/score/Partition.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/TimeModel.h"
@@ -43,7 +44,8 @@ struct RetourPrepare {
 
 // What the step reads of the score beside its events: the play order around the window, the
 // staves' cursors at its measures, the measure count, the tempo table, the staves' facts, the
-// metronome's data of the measures, and the loop's two returns for the range's start `debut`.
+// metronome's data of the measures, the loop's two returns for the range's start `debut`, and
+// the play-order time mapping.
 struct ScorePrepare {
   std::vector<MesurePreparee> ordre;
   std::vector<CurseurPrepare> curseurs;
@@ -54,6 +56,7 @@ struct ScorePrepare {
   std::vector<std::pair<int16_t, MesureMetronome>> metronome;
   int32_t debut = INT32_MIN;
   RetourPrepare retours[2];
+  CarteOrdreJeu carte;
 };
 
 struct PorteePreparee {
@@ -195,6 +198,7 @@ void CollectePartition(PartitionHandle score, int32_t ici, ScorePrepare* out) {
     if (m.mesure >= 0) ajouteMetronome(m.mesure);
   CollecteRetours(score, out);
   for (const RetourPrepare& r : out->retours) ajouteMetronome(r.placement.mesure);
+  CopieCarteOrdreJeu(score, &out->carte);
   out->nbMesures = (*score)->measureCount;
   out->tempoBase = GetTempoAtTemps(score, INT32_MIN);
   out->tempo.clear();
@@ -524,4 +528,10 @@ bool CurseurRetourPrepare(PorteeHandle staff, bool auDebut, int32_t* index, int3
   *index = r.curseurs[i].first;
   *temps = r.curseurs[i].second;
   return true;
+}
+
+int32_t MapTempsPrepare(PartitionHandle score, int32_t t) {
+  if (const ScorePrepare* p = PartitionPreparee(score)) return MapTempsCopie(p->carte, t);
+  NoteLecturePartitionPendantPas();
+  return MapTemps(score, t);
 }

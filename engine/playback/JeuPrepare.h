@@ -58,6 +58,8 @@ int32_t MesureOrdrePreparee(PartitionHandle score, int32_t n);
 int32_t DureeMesurePreparee(PartitionHandle score, int32_t mesure);
 int32_t NbMesuresPreparees(PartitionHandle score);
 float TempoPrepare(PartitionHandle score, int32_t tick);
+// The score tick of play time t (MapTemps) from the play order's mapping as prepared.
+int32_t MapTempsPrepare(PartitionHandle score, int32_t t);
 // The staff's cursor at tick a: the first event at or after it, and that event's start from
 // the start of the measure holding a.
 void CurseurPorteeAuTemps(PartitionHandle score, PorteeHandle staff, int32_t a, int32_t* index, int32_t* temps);

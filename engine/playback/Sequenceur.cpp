@@ -519,7 +519,7 @@ void PasSequenceur() {
     PlayMetronomeStep(s, l, true);
   }
   // Tempo at the played position.
-  const int32_t d = e.modeLecture.load() == 1 ? static_cast<int32_t>(pas) : MapTemps(s, static_cast<int32_t>(pas));
+  const int32_t d = e.modeLecture.load() == 1 ? static_cast<int32_t>(pas) : MapTempsPrepare(s, static_cast<int32_t>(pas));
   e.tempoCourant = TempoPrepare(s, std::max(d, 0));
   CalculeEffets(s, d);
   TransmetValeursEffets(s);
