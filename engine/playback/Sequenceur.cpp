@@ -74,21 +74,31 @@ void PositionnePorteeA(PartitionHandle score, PorteeHandle staff, int32_t a) {
   (*staff)->curseurTemps = temps;
 }
 
-// A jump of the play order inside the step: each staff's cursor at the measure's start as
-// prepared (read from the score when it was not).
-void SauteAMesurePreparee(PartitionHandle score, int32_t m) {
-  SetMesureJoueeCourante(m);
+// Every staff's cursor as `prepare(staff, &index, &temps)` gives it, read from the score at
+// `tick()` (and counted) for a staff the preparation did not know; its time kept at 0 or
+// more when `positif`.
+template <class Prepare, class Tick>
+void PlaceCurseursPrepares(PartitionHandle score, Prepare prepare, Tick tick, bool positif) {
   for (int16_t i = 0; i < NbPortees(score); ++i) {
     PorteeHandle staff = PorteeJouee(score, i);
     if (staff == nullptr) continue;
     int32_t index = 0, temps = 0;
-    if (!CurseurPrepareAMesure(staff, m, &index, &temps)) {
+    if (!prepare(staff, &index, &temps)) {
       NoteLecturePartitionPendantPas();
-      CurseurPorteeAuTemps(score, staff, GetTempsDebutMesure(score, m), &index, &temps);
+      CurseurPorteeAuTemps(score, staff, tick(), &index, &temps);
     }
     (*staff)->curseurIndex = index;
-    (*staff)->curseurTemps = std::max<int32_t>(0, temps);
+    (*staff)->curseurTemps = positif ? std::max<int32_t>(0, temps) : temps;
   }
+}
+
+// A jump of the play order inside the step: each staff's cursor at the measure's start as
+// prepared.
+void SauteAMesurePreparee(PartitionHandle score, int32_t m) {
+  SetMesureJoueeCourante(m);
+  PlaceCurseursPrepares(
+      score, [m](PorteeHandle staff, int32_t* index, int32_t* temps) { return CurseurPrepareAMesure(staff, m, index, temps); },
+      [score, m] { return GetTempsDebutMesure(score, m); }, true);
 }
 
 // The offline play (transport mode 2) tells the MIDI back end's capture where its clock starts.
@@ -302,17 +312,10 @@ void AppliquePlacement(const PlacementLecture& p) {
 // Every staff's cursor at the loop's return as prepared (read from the score for a staff it
 // did not know), and the tempo there.
 void PositionnePorteesRetour(PartitionHandle score, const PlacementLecture& p, bool auDebut, double tempo) {
-  for (int16_t i = 0; i < NbPortees(score); ++i) {
-    PorteeHandle staff = PorteeJouee(score, i);
-    if (staff == nullptr) continue;
-    int32_t index = 0, temps = 0;
-    if (!CurseurRetourPrepare(staff, auDebut, &index, &temps)) {
-      NoteLecturePartitionPendantPas();
-      CurseurPorteeAuTemps(score, staff, p.tick, &index, &temps);
-    }
-    (*staff)->curseurIndex = index;
-    (*staff)->curseurTemps = temps;
-  }
+  PlaceCurseursPrepares(
+      score,
+      [auDebut](PorteeHandle staff, int32_t* index, int32_t* temps) { return CurseurRetourPrepare(staff, auDebut, index, temps); },
+      [&p] { return p.tick; }, false);
   GetEtatLecture().tempoPrecedent = tempo;
   GetEtatLecture().tempoCourant = tempo;
 }
