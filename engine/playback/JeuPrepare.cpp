@@ -285,7 +285,8 @@ void RafraichitPorteesJeu() {
   for (const PorteePreparee& p : gJeu.portees) lues.push_back(LitPorteeJeu(p.staff));
   const bool memes = std::equal(lues.begin(), lues.end(), gJeu.partition.portees.begin(), gJeu.partition.portees.end(),
                                 [](const PorteeJeu& a, const PorteeJeu& b) {
-                                  return a.joue == b.joue && a.pianoRoll == b.pianoRoll && a.instrument == b.instrument &&
+                                  return a.joue == b.joue && a.entendue == b.entendue && a.pianoRoll == b.pianoRoll &&
+                                         a.instrument == b.instrument &&
                                          a.canal == b.canal && a.decalage == b.decalage;
                                 });
   const bool debut = gJeu.partition.debut == GetEtatLecture().debutPlage.load();
@@ -477,7 +478,8 @@ PorteeJeu LitPorteeJeu(PorteeHandle staff) {
   PorteeJeu j;
   if (staff == nullptr) return j;
   const PorteeRecord* p = *staff;
-  j.joue = p->fichier.IsPlayed != 0 && p->playbackSwitch2 != 0 && p->nonJoue == 0;
+  j.entendue = p->fichier.IsPlayed != 0 && p->playbackSwitch2 != 0;
+  j.joue = j.entendue && p->nonJoue == 0;
   j.pianoRoll = p->kind == TypePorteePianoRoll;
   PartitionHandle score = p->score;
   const int16_t instrument = p->instrumentIndex;

@@ -71,6 +71,7 @@ bool CurseurPrepareAMesure(PorteeHandle staff, int32_t mesure, int32_t* index, i
 // keyboards' lights). The idle pass hands over a change of them.
 struct PorteeJeu {
   bool joue = false;
+  bool entendue = false;  // the file setting and the play switch alone (an audio track's mix)
   bool pianoRoll = false;
   int16_t instrument = -1;
   int16_t canal = 0;
