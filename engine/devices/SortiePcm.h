@@ -35,6 +35,13 @@ bool EcritReglagesDigit();
 // Lock 256: the voices and the mixer state (recursive).
 void VerrouilleSon();
 void DeverrouilleSon();
+// The sound lock held for a scope (the lock is recursive).
+struct VerrouSonTenu {
+  VerrouSonTenu() { VerrouilleSon(); }
+  ~VerrouSonTenu() { DeverrouilleSon(); }
+  VerrouSonTenu(const VerrouSonTenu&) = delete;
+  VerrouSonTenu& operator=(const VerrouSonTenu&) = delete;
+};
 
 // The digital output writes a WAV file at path in place of the configured device, paced as a
 // device plays (null or empty: the configured device again).

@@ -134,7 +134,7 @@ void JoueNotesEnAttente() {
     PorteeHandle staff = (*score)->staves[s];
     if (staff == nullptr) continue;
     PorteeRecord* p = *staff;
-    if (p->nbNotesJouees <= 0 || p->fichier.IsPlayed == 0 || p->playbackSwitch2 == 0 || p->nonJoue != 0) continue;
+    if (p->nbNotesJouees <= 0 || !PorteeJeuPreparee(staff).joue) continue;
     auto joue = SlotSortie<SlotJoueNote>(p, kSlotJoueNote);
     EvenementRecord* ev = EvenementsPortee(staff);
     if (joue == nullptr || ev == nullptr) continue;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/playback/Playback.h"
+#include "engine/devices/SortiePcm.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/language/Messages.h"
@@ -60,6 +61,8 @@ int32_t GetOuCreeCourbe(PorteeHandle staff, OSType code) {
   if (staff == nullptr) return -1;
   const int32_t i = FindParamEffet(staff, code);
   if (i >= 0) return i;
+  // The list may move: not while the play step reads it (under the sound lock).
+  const VerrouSonTenu verrou;
   if ((*staff)->effectCurves == nullptr) {
     Handle h = IxelNewHandle(0, FourCC("cour"));
     if (h == nullptr) return -1;
@@ -161,6 +164,8 @@ void SupprimeCourbesSelection(DocumentPartition* doc) {
 
 int32_t AjoutePointCourbe(PorteeHandle staff, int32_t n, int32_t tick, int16_t value, uint8_t rupture) {
   if (n < 0 || n >= NbCourbesPortee(staff)) return -1;
+  // The points' block may move: not while the play step reads it.
+  const VerrouSonTenu verrou;
   ParamEffetRecord* c = &Liste((*staff)->effectCurves)[n];
   if (value < c->MinValue) value = c->MinValue;
   if (value > c->MaxValue) value = c->MaxValue;
@@ -188,6 +193,7 @@ int32_t AjoutePointCourbe(PorteeHandle staff, int32_t n, int32_t tick, int16_t v
 void SupprimePointsCourbe(PorteeHandle staff, OSType code, int32_t from, int32_t to, uint8_t rupture) {
   const int32_t n = FindParamEffet(staff, code);
   if (n < 0) return;
+  const VerrouSonTenu verrou;
   ParamEffetRecord* c = &Liste((*staff)->effectCurves)[n];
   const int32_t nb = NbPoints(*c);
   if (nb <= 0) return;

@@ -1,4 +1,5 @@
 #include "engine/playback/FluxAudio.h"
+#include "engine/playback/JeuPrepare.h"
 
 #include <algorithm>
 #include <atomic>
@@ -383,8 +384,8 @@ int32_t MixeBlocFluxAudio(int32_t canal, int32_t volume, int32_t bits, int32_t* 
   if (GetPartitionJouee() == nullptr || IsCountInPending()) return 0;
   if (Lit(e->aPreparer)) PrepareFluxAudio(canal, GetPositionLectureAbsolue());
   PorteeHandle staff = PorteeFlux(*e);
-  const PorteeRecord* p = staff != nullptr ? *staff : nullptr;
-  const bool joue = p != nullptr && p->fichier.IsPlayed != 0 && p->playbackSwitch2 != 0;
+  // The mix runs under the sound lock the staff's flags are handed over under.
+  const bool joue = staff != nullptr && PorteeJeuPreparee(staff).entendue;
   const int32_t f = Lit(e->indexLecture), remplissage = Lit(e->indexRemplissage);
   if (joue && f >= 0 && f != remplissage) {
     const int32_t l = f + 1 >= e->tailleAnneau ? 0 : f + 1;

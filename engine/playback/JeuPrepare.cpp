@@ -10,7 +10,9 @@
 #include "engine/playback/KitLecture.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/TableTempo.h"
+#include "engine/score/OrdreJeu.h"
 #include "engine/score/Partition.h"
+#include "engine/score/PorteeQueries.h"
 #include "engine/score/TimeModel.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -32,14 +34,29 @@ struct CurseurPrepare {
   int32_t temps = 0;
 };
 
+// The loop's return: where the play goes, the tempo there and each staff's cursor (index and
+// time from its measure's start, one a staff of the preparation).
+struct RetourPrepare {
+  PlacementLecture placement;
+  double tempo = 120.0;
+  std::vector<std::pair<int32_t, int32_t>> curseurs;
+};
+
 // What the step reads of the score beside its events: the play order around the window, the
-// staves' cursors at its measures, the measure count and the tempo table.
+// staves' cursors at its measures, the measure count, the tempo table, the staves' facts, the
+// metronome's data of the measures, the loop's two returns for the range's start `debut`, and
+// the play-order time mapping.
 struct ScorePrepare {
   std::vector<MesurePreparee> ordre;
   std::vector<CurseurPrepare> curseurs;
   int32_t nbMesures = 0;
   std::vector<PointTempo> tempo;
   float tempoBase = 120.0f;
+  std::vector<PorteeJeu> portees;
+  std::vector<std::pair<int16_t, MesureMetronome>> metronome;
+  int32_t debut = INT32_MIN;
+  RetourPrepare retours[2];
+  CarteOrdreJeu carte;
 };
 
 struct PorteePreparee {
@@ -123,6 +140,27 @@ void AjouteAuLot(int16_t i, PorteeHandle staff, int32_t k, TableExpansion* t) {
 // The play order from the place before the play's (one place past the events' window, for the
 // measure change at its end) and from the order's start (a loop), the measure count and a copy
 // of the tempo table, built here when an edit let it go.
+void CollecteRetours(PartitionHandle score, ScorePrepare* out) {
+  const int32_t debut = GetEtatLecture().debutPlage.load();
+  out->debut = debut;
+  RetourPrepare& boucle = out->retours[0];
+  CalculePlacementLecture(score, debut, &boucle.placement);
+  RetourPrepare& depart = out->retours[1];
+  depart.placement = PlacementLecture{};
+  depart.placement.mesure = GetMesureAtTemps(score, debut);
+  depart.placement.duree = GetDureeMesure(score, depart.placement.mesure);
+  depart.placement.tick = debut;
+  for (RetourPrepare& r : out->retours) {
+    r.tempo = GetTempoAtTemps(score, std::max(r.placement.tick, 0));
+    r.curseurs.clear();
+    for (const PorteePreparee& p : gJeu.portees) {
+      std::pair<int32_t, int32_t> c{0, 0};
+      if (p.staff != nullptr) CurseurPorteeAuTemps(score, p.staff, r.placement.tick, &c.first, &c.second);
+      r.curseurs.push_back(c);
+    }
+  }
+}
+
 void CollectePartition(PartitionHandle score, int32_t ici, ScorePrepare* out) {
   out->ordre.clear();
   auto ajoute = [&](int32_t n) {
@@ -146,6 +184,21 @@ void CollectePartition(PartitionHandle score, int32_t ici, ScorePrepare* out) {
       out->curseurs.push_back(c);
     }
   }
+  out->portees.clear();
+  for (const PorteePreparee& p : gJeu.portees) out->portees.push_back(LitPorteeJeu(p.staff));
+  out->metronome.clear();
+  auto ajouteMetronome = [&](int32_t mesure) {
+    const auto m = static_cast<int16_t>(std::clamp<int32_t>(mesure, 0, INT16_MAX));
+    for (const auto& [k, _] : out->metronome)
+      if (k == m) return;
+    out->metronome.emplace_back(m, MesureMetronome{});
+    LitMesureMetronome(score, m, &out->metronome.back().second);
+  };
+  for (const MesurePreparee& m : out->ordre)
+    if (m.mesure >= 0) ajouteMetronome(m.mesure);
+  CollecteRetours(score, out);
+  for (const RetourPrepare& r : out->retours) ajouteMetronome(r.placement.mesure);
+  CopieCarteOrdreJeu(score, &out->carte);
   out->nbMesures = (*score)->measureCount;
   out->tempoBase = GetTempoAtTemps(score, INT32_MIN);
   out->tempo.clear();
@@ -224,6 +277,30 @@ void RemetLot(bool nouvelle) {
   gLot.notes.clear();
 }
 
+// The staves' facts and the loop's start read again: a mute, a play switch or a loop range
+// set while the play goes on is handed over at the next idle pass.
+void RafraichitPorteesJeu() {
+  std::vector<PorteeJeu>& lues = gLot.partition.portees;
+  lues.clear();
+  for (const PorteePreparee& p : gJeu.portees) lues.push_back(LitPorteeJeu(p.staff));
+  const bool memes = std::equal(lues.begin(), lues.end(), gJeu.partition.portees.begin(), gJeu.partition.portees.end(),
+                                [](const PorteeJeu& a, const PorteeJeu& b) {
+                                  return a.joue == b.joue && a.entendue == b.entendue && a.pianoRoll == b.pianoRoll &&
+                                         a.instrument == b.instrument &&
+                                         a.canal == b.canal && a.decalage == b.decalage;
+                                });
+  const bool debut = gJeu.partition.debut == GetEtatLecture().debutPlage.load();
+  if (memes && debut) return;
+  if (!debut && gJeu.score != nullptr) CollecteRetours(gJeu.score, &gLot.partition);
+  VerrouilleSon();
+  std::swap(gJeu.partition.portees, lues);
+  if (!debut) {
+    gJeu.partition.debut = gLot.partition.debut;
+    std::swap(gJeu.partition.retours, gLot.partition.retours);
+  }
+  DeverrouilleSon();
+}
+
 const PorteePreparee* Preparee(PorteeHandle staff) {
   if (staff == nullptr || gJeu.generation == 0) return nullptr;
   const int16_t i = (*staff)->index;
@@ -267,7 +344,10 @@ void AvanceJeuPrepare() {
     return;
   }
   const int32_t ici = GetEtatLecture().indexMesureJouee.load();
-  if (ici == gJeu.dernierIndex) return;
+  if (ici == gJeu.dernierIndex) {
+    RafraichitPorteesJeu();
+    return;
+  }
   gJeu.dernierIndex = ici;
   const bool plein = gJeu.notes.size() > kNotesJeuMax;
   CollecteFenetre(score, plein);
@@ -392,4 +472,68 @@ bool CurseurPrepareAMesure(PorteeHandle staff, int32_t mesure, int32_t* index, i
       return true;
     }
   return false;
+}
+
+PorteeJeu LitPorteeJeu(PorteeHandle staff) {
+  PorteeJeu j;
+  if (staff == nullptr) return j;
+  const PorteeRecord* p = *staff;
+  j.entendue = p->fichier.IsPlayed != 0 && p->playbackSwitch2 != 0;
+  j.joue = j.entendue && p->nonJoue == 0;
+  j.pianoRoll = p->kind == TypePorteePianoRoll;
+  PartitionHandle score = p->score;
+  const int16_t instrument = p->instrumentIndex;
+  j.instrument = instrument;
+  if (score != nullptr && (*score)->instruments != nullptr && instrument >= 0 && instrument < (*score)->instrumentCount)
+    j.canal = (*score)->instruments[instrument].canal;
+  j.decalage = AjouteDecalageInstrument(score, staff, 0);
+  return j;
+}
+
+PorteeJeu PorteeJeuPreparee(PorteeHandle staff) {
+  if (const PorteePreparee* p = Preparee(staff)) {
+    const auto i = static_cast<size_t>(p - gJeu.portees.data());
+    if (i < gJeu.partition.portees.size()) return gJeu.partition.portees[i];
+  }
+  NoteLecturePartitionPendantPas();
+  return LitPorteeJeu(staff);
+}
+
+const MesureMetronome* MesureMetronomePreparee(PartitionHandle score, int16_t mesure) {
+  if (const ScorePrepare* p = PartitionPreparee(score)) {
+    const auto m = static_cast<int16_t>(std::max<int16_t>(0, mesure));
+    for (const auto& [k, donnees] : p->metronome)
+      if (k == m) return &donnees;
+  }
+  NoteLecturePartitionPendantPas();
+  return nullptr;
+}
+
+bool RetourBouclePrepare(PartitionHandle score, int32_t debut, bool auDebut, PlacementLecture* out, double* tempo) {
+  const ScorePrepare* p = PartitionPreparee(score);
+  if (p == nullptr || p->debut != debut) {
+    NoteLecturePartitionPendantPas();
+    return false;
+  }
+  const RetourPrepare& r = p->retours[auDebut ? 1 : 0];
+  *out = r.placement;
+  *tempo = r.tempo;
+  return true;
+}
+
+bool CurseurRetourPrepare(PorteeHandle staff, bool auDebut, int32_t* index, int32_t* temps) {
+  const PorteePreparee* p = Preparee(staff);
+  if (p == nullptr) return false;
+  const auto i = static_cast<size_t>(p - gJeu.portees.data());
+  const RetourPrepare& r = gJeu.partition.retours[auDebut ? 1 : 0];
+  if (i >= r.curseurs.size()) return false;
+  *index = r.curseurs[i].first;
+  *temps = r.curseurs[i].second;
+  return true;
+}
+
+int32_t MapTempsPrepare(PartitionHandle score, int32_t t) {
+  if (const ScorePrepare* p = PartitionPreparee(score)) return MapTempsCopie(p->carte, t);
+  NoteLecturePartitionPendantPas();
+  return MapTemps(score, t);
 }

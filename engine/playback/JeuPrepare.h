@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/playback/ExpansionNotes.h"
+#include "engine/utils/MetronomeDecompte.h"
 
 struct EvenementPrepare {
   int32_t duree = 0;          // the written length
@@ -57,11 +58,52 @@ int32_t MesureOrdrePreparee(PartitionHandle score, int32_t n);
 int32_t DureeMesurePreparee(PartitionHandle score, int32_t mesure);
 int32_t NbMesuresPreparees(PartitionHandle score);
 float TempoPrepare(PartitionHandle score, int32_t tick);
+// The score tick of play time t (MapTemps) from the play order's mapping as prepared.
+int32_t MapTempsPrepare(PartitionHandle score, int32_t t);
 // The staff's cursor at tick a: the first event at or after it, and that event's start from
 // the start of the measure holding a.
 void CurseurPorteeAuTemps(PartitionHandle score, PorteeHandle staff, int32_t a, int32_t* index, int32_t* temps);
 // The cursor at the start of a measure of the window as prepared; false when it was not.
 bool CurseurPrepareAMesure(PorteeHandle staff, int32_t mesure, int32_t* index, int32_t* temps);
+
+// What the step reads of a staff beside its events: whether it plays (its file setting, the
+// play switch and the exclusions), and its instrument, channel, sounding offset and kind (the
+// keyboards' lights). The idle pass hands over a change of them.
+struct PorteeJeu {
+  bool joue = false;
+  bool entendue = false;  // the file setting and the play switch alone (an audio track's mix)
+  bool pianoRoll = false;
+  int16_t instrument = -1;
+  int16_t canal = 0;
+  int32_t decalage = 0;
+};
+// The staff's facts as prepared, else read from the score (and counted).
+PorteeJeu PorteeJeuPreparee(PorteeHandle staff);
+// The staff's facts read from the score.
+PorteeJeu LitPorteeJeu(PorteeHandle staff);
+// The metronome's data of a measure, as prepared for the measures of the window and the
+// loop's start; null (and counted) for another.
+const MesureMetronome* MesureMetronomePreparee(PartitionHandle score, int16_t mesure);
+
+// Where a play put at a clock position stands: its place in play order, the measure there,
+// the clock of that measure's start, the measure's length, and the score tick the staves'
+// cursors go to.
+struct PlacementLecture {
+  int32_t index = 0;
+  int32_t mesure = 0;
+  int32_t base = 0;
+  int32_t duree = 0;
+  int32_t tick = 0;
+};
+// Read from the score (the clock position as SetPositionLecture takes it).
+void CalculePlacementLecture(PartitionHandle score, int32_t t, PlacementLecture* out);
+// The loop's return prepared with the window for the range's start `debut`: `auDebut` false
+// the placement SetPositionLecture(debut) gives, true the play from the start again (place 0,
+// the measure holding `debut`, its length, the staves at `debut` itself); the tempo at its
+// tick. False (counted) when the preparation was for another start.
+bool RetourBouclePrepare(PartitionHandle score, int32_t debut, bool auDebut, PlacementLecture* out, double* tempo);
+// The staff's cursor at that return as prepared; false when it was not.
+bool CurseurRetourPrepare(PorteeHandle staff, bool auDebut, int32_t* index, int32_t* temps);
 
 // Called where the score's events are read for the play: counted when inside a play step.
 void NoteLecturePartitionPendantPas();

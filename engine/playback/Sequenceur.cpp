@@ -55,8 +55,9 @@ PorteeHandle PorteeJouee(PartitionHandle score, int16_t i) {
 
 int16_t NbPortees(PartitionHandle score) { return score == nullptr ? 0 : (*score)->staffCount; }
 
-// The staff plays: its file setting and the play switch that muting and written-out copies set.
-bool Joue(const PorteeRecord* p) { return p->fichier.IsPlayed != 0 && p->playbackSwitch2 != 0 && p->nonJoue == 0; }
+// The staff plays (its file setting and the play switch that muting and written-out copies
+// set), as prepared.
+bool Joue(PorteeHandle staff) { return PorteeJeuPreparee(staff).joue; }
 
 // Frees entry i; free entries at the table's end leave it.
 void EnleveNote(PorteeRecord* p, int32_t i) {
@@ -73,21 +74,31 @@ void PositionnePorteeA(PartitionHandle score, PorteeHandle staff, int32_t a) {
   (*staff)->curseurTemps = temps;
 }
 
-// A jump of the play order inside the step: each staff's cursor at the measure's start as
-// prepared (read from the score when it was not).
-void SauteAMesurePreparee(PartitionHandle score, int32_t m) {
-  SetMesureJoueeCourante(m);
+// Every staff's cursor as `prepare(staff, &index, &temps)` gives it, read from the score at
+// `tick()` (and counted) for a staff the preparation did not know; its time kept at 0 or
+// more when `positif`.
+template <class Prepare, class Tick>
+void PlaceCurseursPrepares(PartitionHandle score, Prepare prepare, Tick tick, bool positif) {
   for (int16_t i = 0; i < NbPortees(score); ++i) {
     PorteeHandle staff = PorteeJouee(score, i);
     if (staff == nullptr) continue;
     int32_t index = 0, temps = 0;
-    if (!CurseurPrepareAMesure(staff, m, &index, &temps)) {
+    if (!prepare(staff, &index, &temps)) {
       NoteLecturePartitionPendantPas();
-      CurseurPorteeAuTemps(score, staff, GetTempsDebutMesure(score, m), &index, &temps);
+      CurseurPorteeAuTemps(score, staff, tick(), &index, &temps);
     }
     (*staff)->curseurIndex = index;
-    (*staff)->curseurTemps = std::max<int32_t>(0, temps);
+    (*staff)->curseurTemps = positif ? std::max<int32_t>(0, temps) : temps;
   }
+}
+
+// A jump of the play order inside the step: each staff's cursor at the measure's start as
+// prepared.
+void SauteAMesurePreparee(PartitionHandle score, int32_t m) {
+  SetMesureJoueeCourante(m);
+  PlaceCurseursPrepares(
+      score, [m](PorteeHandle staff, int32_t* index, int32_t* temps) { return CurseurPrepareAMesure(staff, m, index, temps); },
+      [score, m] { return GetTempsDebutMesure(score, m); }, true);
 }
 
 // The offline play (transport mode 2) tells the MIDI back end's capture where its clock starts.
@@ -157,13 +168,10 @@ void SignaleToucheJouee(PorteeHandle staff, const NoteJouee& note, bool enfoncee
   const int32_t hauteur = note.explicite != 0 && note.hauteur >= 0 ? note.hauteur : ecrite;
   if (hauteur < 0) return;
   // The keyboards take the sounding pitch: the written one and the instrument's offset.
-  const int32_t sonnante = hauteur + AjouteDecalageInstrument((*staff)->score, staff, 0);
-  const int16_t instrument = (*staff)->instrumentIndex;
-  PartitionHandle score = (*staff)->score;
-  const int16_t canal = score != nullptr && (*score)->instruments != nullptr && instrument >= 0 &&
-                                instrument < (*score)->instrumentCount
-                            ? (*score)->instruments[instrument].canal
-                            : int16_t{0};
+  const PorteeJeu jeu = PorteeJeuPreparee(staff);
+  const int32_t sonnante = hauteur + jeu.decalage;
+  const int16_t instrument = jeu.instrument;
+  const int16_t canal = jeu.canal;
   if (enfoncee) {
     const int16_t velocite = note.explicite != 0 && note.velocite >= 0 ? note.velocite : static_cast<int16_t>(velociteEcrite);
     EngineNoteOnClavierVirtuel(instrument, canal, static_cast<int16_t>(sonnante), velocite);
@@ -171,7 +179,7 @@ void SignaleToucheJouee(PorteeHandle staff, const NoteJouee& note, bool enfoncee
     EngineNoteOffClavierVirtuel(instrument, canal, static_cast<int16_t>(sonnante));
   }
   // A piano-roll staff lights its own keyboard too.
-  if ((*staff)->kind != TypePorteePianoRoll) return;
+  if (!jeu.pianoRoll) return;
   if (enfoncee)
     PianoRollNoteOn(staff, sonnante);
   else
@@ -252,15 +260,7 @@ bool InitEtatLecture(PartitionHandle score) {
   return true;
 }
 
-void SetPositionLecture(int32_t t) {
-  PartitionHandle score = GetPartitionJouee();
-  EtatLecture& e = GetEtatLecture();
-  e.horlogeExacte = t;
-  e.horloge = t;
-  e.horlogePas = t;
-  OrigineTempsHorsLigne(t);
-  InitAnneauxPositions();
-  if (score == nullptr) return;
+void CalculePlacementLecture(PartitionHandle score, int32_t t, PlacementLecture* out) {
   int32_t n = 0, r = t, d = 0;
   if (r < 0) {
     t -= r;
@@ -279,14 +279,85 @@ void SetPositionLecture(int32_t t) {
     }
   }
   if (d < 0) d = std::max<int32_t>(0, GetMesureOrdreJeuSiMappe(score, std::max(0, n - 1)));
-  e.indexMesureJouee = static_cast<int16_t>(n);
-  e.basePosition = t - r;
-  e.debutMesure = t - r;
-  e.finMesure = t - r + GetDureeMesure(score, d);
-  SetDebutMesureExport(t - r);
-  SetMesureJoueeCourante(d);
+  out->index = n;
+  out->mesure = d;
+  out->base = t - r;
+  out->duree = GetDureeMesure(score, d);
   const int32_t debut = GetTempsDebutMesure(score, d);
-  PositionnePortees(score, r > 5 ? debut + r : debut);
+  out->tick = r > 5 ? debut + r : debut;
+}
+
+namespace {
+
+// The clock put at t, its rings emptied.
+void PlaceHorloge(int32_t t) {
+  EtatLecture& e = GetEtatLecture();
+  e.horlogeExacte = t;
+  e.horloge = t;
+  e.horlogePas = t;
+  OrigineTempsHorsLigne(t);
+  InitAnneauxPositions();
+}
+
+void AppliquePlacement(const PlacementLecture& p) {
+  EtatLecture& e = GetEtatLecture();
+  e.indexMesureJouee = static_cast<int16_t>(p.index);
+  e.basePosition = p.base;
+  e.debutMesure = p.base;
+  e.finMesure = p.base + p.duree;
+  SetDebutMesureExport(p.base);
+  SetMesureJoueeCourante(p.mesure);
+}
+
+// Every staff's cursor at the loop's return as prepared (read from the score for a staff it
+// did not know), and the tempo there.
+void PositionnePorteesRetour(PartitionHandle score, const PlacementLecture& p, bool auDebut, double tempo) {
+  PlaceCurseursPrepares(
+      score,
+      [auDebut](PorteeHandle staff, int32_t* index, int32_t* temps) { return CurseurRetourPrepare(staff, auDebut, index, temps); },
+      [&p] { return p.tick; }, false);
+  GetEtatLecture().tempoPrecedent = tempo;
+  GetEtatLecture().tempoCourant = tempo;
+}
+
+// The loop's return inside the step: SetPositionLecture(debut) from what was prepared.
+void RetourBoucle(PartitionHandle score, int32_t debut) {
+  PlacementLecture p;
+  double tempo = 0.0;
+  if (!RetourBouclePrepare(score, debut, false, &p, &tempo)) {
+    SetPositionLecture(debut);
+    return;
+  }
+  PlaceHorloge(debut);
+  AppliquePlacement(p);
+  PositionnePorteesRetour(score, p, false, tempo);
+}
+
+// The play from the range's start again inside the step: its measure current, the staves at
+// the start; the measure's length.
+int32_t RetourDebut(PartitionHandle score, int32_t debut) {
+  PlacementLecture p;
+  double tempo = 0.0;
+  if (!RetourBouclePrepare(score, debut, true, &p, &tempo)) {
+    SetMesureJoueeCourante(GetMesureAtTemps(score, debut));
+    PositionnePortees(score, debut);
+    return GetDureeMesure(score, GetMesureJoueeCourante());
+  }
+  SetMesureJoueeCourante(p.mesure);
+  PositionnePorteesRetour(score, p, true, tempo);
+  return p.duree;
+}
+
+}  // namespace
+
+void SetPositionLecture(int32_t t) {
+  PartitionHandle score = GetPartitionJouee();
+  PlaceHorloge(t);
+  if (score == nullptr) return;
+  PlacementLecture p;
+  CalculePlacementLecture(score, t, &p);
+  AppliquePlacement(p);
+  PositionnePortees(score, p.tick);
 }
 
 int32_t GetPositionLectureAbsolue() {
@@ -302,7 +373,7 @@ void FinDePas(PartitionHandle score) {
   ReinitControleursMidi();
   for (int16_t i = 0; i < NbPortees(score); ++i) {
     PorteeHandle staff = PorteeJouee(score, i);
-    if (staff == nullptr || !Joue(*staff)) continue;
+    if (staff == nullptr || !Joue(staff)) continue;
     auto fin = SlotSortie<SlotFinPas>(*staff, kSlotFinPas);
     if (fin != nullptr) fin(staff, *staff);
   }
@@ -329,7 +400,7 @@ void JoueEvenements(PartitionHandle score, EtatLecture& e) {
     const EvenementRecord* ev = prepares < 0 ? Evenements(staff) : nullptr;
     if (prepares == 0 || (prepares < 0 && ev == nullptr)) continue;
     const int32_t count = prepares < 0 ? p->eventCount : prepares;
-    const bool joue = Joue(p) && p->sortieSon.ops[kSlotJoueNote] != nullptr;
+    const bool joue = Joue(staff) && p->sortieSon.ops[kSlotJoueNote] != nullptr;
     while (p->curseurIndex >= 0 && p->curseurIndex < count && o >= p->curseurTemps) {
       const int32_t k = p->curseurIndex;
       const EvenementPrepare* prep = prepares < 0 ? nullptr : EvenementPrepareDe(staff, k);
@@ -357,7 +428,8 @@ void PasDecompte(PartitionHandle s, EtatLecture& e) {
     if (staff != nullptr && (*staff)->nbNotesJouees > 0) JoueFinsDeNotes(staff, 0);
   }
   const double horloge = e.horloge.load(), pas = e.horlogePas.load();
-  PrepareMetronomeMeasure(s, static_cast<int16_t>(GetMesureJoueeCourante()), static_cast<int32_t>(horloge), true);
+  const auto mesure = static_cast<int16_t>(GetMesureJoueeCourante());
+  PrepareMetronomeMeasure(s, mesure, static_cast<int32_t>(horloge), true, MesureMetronomePreparee(s, mesure));
   if (!PlayMetronomeStep(s, static_cast<int32_t>(horloge - pas), false)) {
     SetProgressCount(0);
     e.horlogeExacte = pas;
@@ -446,11 +518,11 @@ void PasSequenceur() {
   if (!e.finAtteinte.load()) {
     const int32_t courante = GetMesureJoueeCourante();
     const int16_t a = static_cast<int16_t>(courante < 0 ? 1 : courante);
-    PrepareMetronomeMeasure(s, a, l, false);
+    PrepareMetronomeMeasure(s, a, l, false, MesureMetronomePreparee(s, a));
     PlayMetronomeStep(s, l, true);
   }
   // Tempo at the played position.
-  const int32_t d = e.modeLecture.load() == 1 ? static_cast<int32_t>(pas) : MapTemps(s, static_cast<int32_t>(pas));
+  const int32_t d = e.modeLecture.load() == 1 ? static_cast<int32_t>(pas) : MapTempsPrepare(s, static_cast<int32_t>(pas));
   e.tempoCourant = TempoPrepare(s, std::max(d, 0));
   CalculeEffets(s, d);
   TransmetValeursEffets(s);
@@ -461,7 +533,7 @@ void PasSequenceur() {
       e.ticksCumules = e.ticksCumules.load() + static_cast<int32_t>(pas);
       e.msCumulees = e.msCumulees.load() + TicksEnMillisecondes(s, static_cast<int32_t>(pas), 0);
       CoupeNotesPortees(s);
-      SetPositionLecture(e.debutPlage.load());
+      RetourBoucle(s, e.debutPlage.load());
       e.finBoucle = e.finPlage.load() - e.debutPlage.load() + static_cast<int32_t>(e.horlogePas.load());
       e.ticksCumules = e.ticksCumules.load() - static_cast<int32_t>(e.horlogePas.load());
       e.msCumulees = e.msCumulees.load() - TicksEnMillisecondes(s, static_cast<int32_t>(e.horlogePas.load()), 0);
@@ -477,8 +549,7 @@ void PasSequenceur() {
     e.ticksCumules = e.ticksCumules.load() + static_cast<int32_t>(pas);
     e.msCumulees = e.msCumulees.load() + TicksEnMillisecondes(s, static_cast<int32_t>(pas), 1);
     e.indexMesureJouee = 0;
-    SetMesureJoueeCourante(GetMesureAtTemps(s, e.debutPlage.load()));
-    PositionnePortees(s, e.debutPlage.load());
+    const int32_t duree = RetourDebut(s, e.debutPlage.load());
     e.finAtteinte = false;
     for (int16_t i = 0; i < NbPortees(s); ++i) {
       PorteeHandle staff = PorteeJouee(s, i);
@@ -494,7 +565,7 @@ void PasSequenceur() {
     OrigineTempsHorsLigne(0);
     e.basePosition = 0;
     e.debutMesure = 0;
-    e.finMesure = GetDureeMesure(s, GetMesureJoueeCourante());
+    e.finMesure = duree;
     RelanceDecompte();
   }
   if (IsCountInPending()) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/playback/CourbesEffets.h"
+#include "engine/devices/SortiePcm.h"
 #include "engine/playback/SortiesSon.h"
 #include "engine/score/InstrumentRecord.h"
 #include "engine/paths/FichiersApplication.h"
@@ -325,6 +326,8 @@ void PoseValeurControleParametre(PorteeHandle staff, OSType code, int32_t tick, 
     if (defaut.max > c->MaxValue) c->MaxValue = defaut.max;
     v = std::min<int32_t>(v, c->MaxValue);
   }
+  // The play step reads the live value under the sound lock.
+  const VerrouSonTenu verrou;
   AjoutePointCourbe(staff, n, tick, static_cast<int16_t>(v), 0);
   reinterpret_cast<ParamEffetRecord*>(*(*staff)->effectCurves)[n].valeurFixe = static_cast<int16_t>(v);
 }

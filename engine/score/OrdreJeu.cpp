@@ -82,6 +82,54 @@ int32_t MapTemps(PartitionHandle score, int32_t t) {
 
 int32_t MapTemps2(PartitionHandle score, int32_t t) { return MapTemps(score, t); }
 
+void CopieCarteOrdreJeu(PartitionHandle score, CarteOrdreJeu* out) {
+  out->entrees.clear();
+  out->debuts.clear();
+  out->dureeDerniere = 0;
+  int32_t count;
+  const EntreeOrdreJeu* e = Table(score, &count);
+  out->actions = e != nullptr && AvecActions(score);
+  if (e == nullptr || count <= 0) return;
+  out->entrees.assign(e, e + count);
+  if (out->actions) return;
+  const int32_t c = NbEntreesTableMesures(score);
+  for (int32_t i = 0; i < c; ++i) out->debuts.push_back(GetTempsDebutMesure(score, i));
+  // Past the table's end a measure lasts as long as its last one.
+  if (c > 0) out->dureeDerniere = int64_t{GetTempsDebutMesure(score, c)} - out->debuts.back();
+}
+
+namespace {
+// GetTempsDebutMesure and GetMesureAtTemps over the copied starts.
+int32_t DebutCopie(const CarteOrdreJeu& c, int32_t n) {
+  const auto nb = static_cast<int32_t>(c.debuts.size());
+  if (nb == 0) return 0;
+  n = std::max(n, 0);
+  if (n < nb) return c.debuts[static_cast<size_t>(n)];
+  return static_cast<int32_t>(std::clamp<int64_t>(c.debuts.back() + c.dureeDerniere * (n - (nb - 1)), INT32_MIN, INT32_MAX));
+}
+int32_t MesureCopie(const CarteOrdreJeu& c, int32_t t) {
+  const auto nb = static_cast<int32_t>(c.debuts.size());
+  if (nb == 0) return 0;
+  const int64_t u = int64_t{t} + 1;
+  const auto m = static_cast<int32_t>(std::upper_bound(c.debuts.begin(), c.debuts.end(), u) - c.debuts.begin()) - 1;
+  if (m < nb - 1 || c.dureeDerniere <= 0) return m;
+  return static_cast<int32_t>(std::clamp<int64_t>(m + (u - c.debuts.back()) / c.dureeDerniere, INT32_MIN, INT32_MAX));
+}
+}  // namespace
+
+int32_t MapTempsCopie(const CarteOrdreJeu& carte, int32_t t) {
+  const auto count = static_cast<int32_t>(carte.entrees.size());
+  if (count <= 0) return t;
+  const EntreeOrdreJeu* e = carte.entrees.data();
+  if (carte.actions) {
+    const EntreeOrdreJeu& x = e[CherchePassage(e, count, t)];
+    return Decale(t, int64_t{x.debutMesure} - x.debutJeu);
+  }
+  const int32_t m = MesureCopie(carte, t);
+  if (m < 0 || m >= count) return t;
+  return Decale(t, int64_t{e[m].debutMesure} - DebutCopie(carte, m));
+}
+
 int32_t MapTempsIndex(PartitionHandle score, int32_t t, int32_t* offset) {
   int32_t count;
   const EntreeOrdreJeu* e = Table(score, &count);

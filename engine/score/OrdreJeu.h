@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/score/PorteeOps.h"
 
@@ -23,6 +24,18 @@ int16_t NbPassagesMesure(PartitionHandle score, int32_t measure);
 
 int32_t MapTemps(PartitionHandle score, int32_t t);
 int32_t MapTemps2(PartitionHandle score, int32_t t);
+// The play-order time mapping copied for a reader on another thread: the table's entries,
+// whether bar actions order it, and the measure table's starts (with the last measure's
+// length) that a table without actions maps by. MapTempsCopie(copy, t) is MapTemps(score, t)
+// as the score stood when copied.
+struct CarteOrdreJeu {
+  std::vector<EntreeOrdreJeu> entrees;
+  bool actions = false;
+  std::vector<int32_t> debuts;
+  int64_t dureeDerniere = 0;
+};
+void CopieCarteOrdreJeu(PartitionHandle score, CarteOrdreJeu* out);
+int32_t MapTempsCopie(const CarteOrdreJeu& carte, int32_t t);
 // Play-order position (or measure) that holds play time t; its offset into `offset`.
 int32_t MapTempsIndex(PartitionHandle score, int32_t t, int32_t* offset);
 // Play time of score time t in the first pass of its measure, or the last with `last`.

@@ -132,10 +132,10 @@ void Positionne(EtatMetronome& m, int32_t position) {
   m.index = std::min<int16_t>(i, static_cast<int16_t>(m.nb - 1));
 }
 
-void ConstruitDecompte(EtatMetronome& m, PartitionHandle score, int16_t mesure) {
-  const int32_t d = std::max<int32_t>(1, GetGroupementTemps(score, mesure));
-  const int32_t e = std::max<int32_t>(1, GetGroupementTempsCompose(score, mesure));
-  const int32_t l = GetDureeMesure(score, mesure);
+void ConstruitDecompte(EtatMetronome& m, const MesureMetronome& mesure) {
+  const int32_t d = std::max<int32_t>(1, mesure.groupement);
+  const int32_t e = std::max<int32_t>(1, mesure.groupementCompose);
+  const int32_t l = mesure.duree;
   const int32_t unite = static_cast<int32_t>(static_cast<int64_t>(l) * e / d);
   const int16_t n = m.mesuresDecompte.load();
   m.longueurCourante = static_cast<int32_t>(std::min<int64_t>(INT32_MAX, static_cast<int64_t>(n) * unite));
@@ -155,9 +155,9 @@ void ConstruitDecompte(EtatMetronome& m, PartitionHandle score, int16_t mesure) 
 }
 
 // Modes 0 and 1: one entry a beat, the bell on the first (kept when the measure is alike).
-void ConstruitBattements(EtatMetronome& m, PartitionHandle score, int16_t mesure) {
-  const int32_t battements = GetGroupementTemps(score, mesure);
-  const int32_t l = GetDureeMesure(score, mesure);
+void ConstruitBattements(EtatMetronome& m, PartitionHandle score, const MesureMetronome& mesure) {
+  const int32_t battements = mesure.groupement;
+  const int32_t l = mesure.duree;
   m.longueurCourante = l;
   if (battements == m.cacheBattements && l == m.cacheLongueur && !m.cacheDecompte) return;
   m.cacheLongueur = l;
@@ -176,20 +176,17 @@ void ConstruitBattements(EtatMetronome& m, PartitionHandle score, int16_t mesure
 }
 
 // Mode 2: the bell on the first unit, a click at each group start of the beat grouping.
-void ConstruitGroupes(EtatMetronome& m, PartitionHandle score, int16_t mesure) {
-  const int32_t l = GetDureeMesure(score, mesure);
+void ConstruitGroupes(EtatMetronome& m, const MesureMetronome& mesure) {
+  const int32_t l = mesure.duree;
   m.longueurCourante = l;
-  SignatureMesure sig{};
-  GetSignatureMesure(score, mesure, &sig);
-  const int32_t den = sig.ActualTimeSignatureDenominator;
+  const int32_t den = mesure.denominateur;
   int64_t b = 0;
   if (den > 0) b = static_cast<int64_t>(l) * den / 161280;
   else if (l < 80640) b = l / 161280;
   else b = static_cast<int64_t>(l) * (l / 40320) / 161280;
   const int32_t battements = static_cast<int32_t>(std::clamp<int64_t>(b, -32768, 32767));
-  // The record is packed: the mask is read into aligned words.
   uint16_t groupement[8];
-  std::memcpy(groupement, sig.BeamMask, sizeof groupement);
+  std::memcpy(groupement, mesure.masque, sizeof groupement);
   if (battements == m.cacheBattements && l == m.cacheLongueur && !m.cacheDecompte &&
       std::memcmp(groupement, m.cacheGroupement, sizeof m.cacheGroupement) == 0)
     return;
@@ -314,19 +311,39 @@ void SetMetronomeBeatMute(int16_t beat) {
   m.demandes.fetch_or(kDemandeCache, std::memory_order_acq_rel);
 }
 
-void PrepareMetronomeMeasure(PartitionHandle score, int16_t measure, int32_t position, bool countIn) {
+void LitMesureMetronome(PartitionHandle score, int16_t measure, MesureMetronome* out) {
+  *out = MesureMetronome{};
+  if (score == nullptr) return;
+  out->groupement = GetGroupementTemps(score, measure);
+  out->groupementCompose = GetGroupementTempsCompose(score, measure);
+  out->duree = GetDureeMesure(score, measure);
+  SignatureMesure sig{};
+  GetSignatureMesure(score, measure, &sig);
+  out->denominateur = sig.ActualTimeSignatureDenominator;
+  // The record is packed: the mask is read into aligned words.
+  std::memcpy(out->masque, sig.BeamMask, sizeof out->masque);
+  out->mode = (*score)->metronomeMode;
+}
+
+void PrepareMetronomeMeasure(PartitionHandle score, int16_t measure, int32_t position, bool countIn,
+                             const MesureMetronome* donnees) {
   if (score == nullptr) return;
   EtatMetronome& m = gMetronome;
   AppliqueDemandes(m);
   if (measure < 0) measure = 0;
   if (measure == m.cacheMesure && countIn == m.cacheDecompte) return;
   m.cacheMesure = measure;
+  MesureMetronome lue;
+  if (donnees == nullptr) {
+    LitMesureMetronome(score, measure, &lue);
+    donnees = &lue;
+  }
   if (countIn) {
     if (m.actif.load()) StopMetronomeNotes(score);
-    ConstruitDecompte(m, score, measure);
+    ConstruitDecompte(m, *donnees);
   } else {
-    if ((*score)->metronomeMode == 2) ConstruitGroupes(m, score, measure);
-    else ConstruitBattements(m, score, measure);
+    if (donnees->mode == 2) ConstruitGroupes(m, *donnees);
+    else ConstruitBattements(m, score, *donnees);
     Positionne(m, position);
   }
   m.cacheDecompte = countIn;

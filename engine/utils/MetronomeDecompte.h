@@ -34,9 +34,22 @@ bool IsMetronomeActive();
 void UpdateMetronomeStaves(PartitionHandle score);
 // Mutes one beat (0 to 127); a negative beat makes every beat sound again.
 void SetMetronomeBeatMute(int16_t beat);
+// What the schedule of a measure is built from: its beat grouping (simple and compound), its
+// length, its signature's denominator and beam mask, and the score's metronome mode.
+struct MesureMetronome {
+  int32_t groupement = 1;
+  int32_t groupementCompose = 1;
+  int32_t duree = 0;
+  int32_t denominateur = 0;
+  uint16_t masque[8] = {};
+  int16_t mode = 0;
+};
+void LitMesureMetronome(PartitionHandle score, int16_t measure, MesureMetronome* out);
 // Builds the schedule of the measure (or of the count-in) when it changed, and finds the
-// entry due at the position.
-void PrepareMetronomeMeasure(PartitionHandle score, int16_t measure, int32_t position, bool countIn);
+// entry due at the position; from `donnees` when given (the measure as the main thread read
+// it), else from the score.
+void PrepareMetronomeMeasure(PartitionHandle score, int16_t measure, int32_t position, bool countIn,
+                             const MesureMetronome* donnees = nullptr);
 // One sequencer step at the position; false when the position lies beyond the schedule
 // (or went back).
 bool PlayMetronomeStep(PartitionHandle score, int32_t position, bool wrap);

@@ -62,13 +62,13 @@ inline void Vers(Window w, Point p) {
 inline bool ChoisitExport(Seance& s, int16_t item) {
   Point titre{}, exporter{}, point{};
   if (!PointsExport(static_cast<int16_t>(s.a.width), item, &titre, &exporter, &point)) return false;
-  if (!s.Change([&] { testsupport::Clique(s.w, titre); })) return false;
+  if (!s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, titre); })) return false;
   // Along the Export row into the submenu, then down to the item.
   Vers(s.w, exporter);
   s.AttendStable(2000);
   Vers(s.w, Point{exporter.v, point.h});
   Vers(s.w, point);
-  if (!s.Change([&] { testsupport::Clique(s.w, point); })) return false;
+  if (!s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, point); })) return false;
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
   return true;
 }

@@ -202,7 +202,7 @@ struct Seance {
   }
 
   bool Clic(Point pt) {
-    return Change([&] { testsupport::Clique(w, pt); });
+    return Change([&] { testsupport::CliqueEtAttendLeProgramme(w, pt); });
   }
 
   // Clicks a title of the menu bar and waits for its pane below the bar (the title's own
@@ -211,7 +211,7 @@ struct Seance {
   bool OuvreMenuBarre(Point titre, Image* pane = nullptr, int ms = 30000) {
     const Image avant = Ecran();
     const int barre = GetMBarHeight();
-    testsupport::Clique(w, titre);
+    testsupport::CliqueEtAttendLeProgramme(w, titre);
     const bool vu = testsupport::AttendQue(
         [&] {
           const Image maintenant = Ecran();
@@ -231,7 +231,7 @@ struct Seance {
     Point titre{}, point{};
     if (!testsupport::PointItemMenu(static_cast<int16_t>(a.width), menu, item, &titre, &point)) return false;
     // The item is clicked once the menu's pane is up.
-    return OuvreMenuBarre(titre) && Change([&] { testsupport::Clique(w, point); });
+    return OuvreMenuBarre(titre) && Change([&] { testsupport::CliqueEtAttendLeProgramme(w, point); });
   }
 
   // A menu of the bar, a row opening a submenu and an item of it, by the mouse.
@@ -458,7 +458,7 @@ inline Image OuvreEtAgrandit(Seance& s, const std::string& chemin) {
   s.AttendStable();
   const Image ouvert = s.VueDefilee();
   if (ouvert.pixels.empty()) return Image{};
-  s.Change([&] { testsupport::Clique(s.w, Point{LigneBarreTitre(ouvert), static_cast<int16_t>(ouvert.width - 15 - 18)}); });
+  s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, Point{LigneBarreTitre(ouvert), static_cast<int16_t>(ouvert.width - 15 - 18)}); });
   return s.AttendStable();
 }
 

@@ -104,7 +104,7 @@ TEST_F(Acceptance, TheChordNamesOfAStaffShowWithTheirDiagramsAboveIt) {
   // The band's menu button, left of its title; "2 beats a bar", the tenth of the popup's 22 rows.
   const Point bouton{static_cast<int16_t>(y0 + 6), 6};
   Image popup;
-  if (!s.Change([&] { testsupport::Clique(s.w, bouton); }, &popup)) {
+  if (!s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, bouton); }, &popup)) {
     s.Garde(popup, "chords-band-menu");
     FAIL() << "the band's menu button opened nothing";
   }

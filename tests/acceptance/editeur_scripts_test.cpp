@@ -119,7 +119,7 @@ TEST_F(Acceptance, AScriptIsEditedSavedSearchedAndItsErrorJumpsToItsLine) {
 
   // Run: the error's alert, then the log window with the error's line.
   const Point run{static_cast<int16_t>(texte.top - 18), static_cast<int16_t>(texte.left - 40)};
-  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, run); })) << "Run showed nothing";
+  ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, run); })) << "Run showed nothing";
   s.AttendStable();
   ASSERT_TRUE(s.Change([&] { s.Touche("Return"); }));
   const uint32_t fondLog = Rgb(65535, 58000, 58000);

@@ -97,7 +97,7 @@ TEST_F(Acceptance, AnEffectPlacedEditedAndHeardThenAVolumeCurveDrawnOnItsFile) {
   const Point place{static_cast<int16_t>(haut.Top() - 2 * haut.space),
                     static_cast<int16_t>(haut.left + (haut.right - haut.left) * 30 / 100)};
   Image editeur;
-  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, place); }, &editeur)) << "the click opened nothing";
+  ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, place); }, &editeur)) << "the click opened nothing";
   s.Garde(editeur, "effects-editor");
   // The dialog's points from its OK button, the default one (centre at 576, 650 in the dialog).
   const Point ok = CentreBoutonParDefautBas(editeur, 40);

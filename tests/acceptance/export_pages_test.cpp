@@ -240,7 +240,7 @@ TEST_F(Acceptance, PagesExportAsPdfAndPngFilesThatOutsideReadersOpenAndAsARibbon
     const Point images24{static_cast<int16_t>(exporter.v + ((r24.top + r24.bottom) - (r1.top + r1.bottom)) / 2), x136};
     const int16_t x161 = static_cast<int16_t>(gauche + fichierMenu->menuWidth + exportMenu->menuWidth + 40);
     const Point ruban{static_cast<int16_t>(images24.v + ((s2.top + s2.bottom) - (s1.top + s1.bottom)) / 2), x161};
-    ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, titre); }));
+    ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, titre); }));
     Vers(s.w, exporter);
     s.AttendStable(2000);
     Vers(s.w, Point{exporter.v, x136});
@@ -248,7 +248,7 @@ TEST_F(Acceptance, PagesExportAsPdfAndPngFilesThatOutsideReadersOpenAndAsARibbon
     s.AttendStable(2000);
     Vers(s.w, Point{images24.v, x161});
     Vers(s.w, ruban);
-    ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, ruban); }));
+    ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, ruban); }));
   }
   s.AttendStable(3000);
   testsupport::Xdotool({"key", "ctrl+a"});

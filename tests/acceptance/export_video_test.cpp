@@ -33,12 +33,12 @@ TEST_F(Acceptance, AScoreBecomesAMovieThroughTheVideoDialogAndTheEncoder) {
   ASSERT_TRUE(s.Demarre(true, {fichier})) << s.p.TexteErreurs();
   Point titre{}, exporter{}, point{};
   ASSERT_TRUE(PointsExport(static_cast<int16_t>(s.a.width), kItemVideo, &titre, &exporter, &point));
-  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, titre); }));
+  ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, titre); }));
   Vers(s.w, exporter);
   s.AttendStable(2000);
   Vers(s.w, Point{exporter.v, point.h});
   Vers(s.w, point);
-  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, point); }));
+  ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, point); }));
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
   // The video dialog, then its OK opens the save dialog on "Duo.mp4"; a name typed before
   // that dialog is there is dropped, so the program has come to rest first.

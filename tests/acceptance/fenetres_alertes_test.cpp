@@ -91,7 +91,7 @@ TEST_F(Acceptance, AQuestionClosedByAClickKeepsTheClickToItself) {
   ASSERT_GT(save.h, 76) << "no default button in the question";
   const Point annule{save.v, static_cast<int16_t>(save.h - 76)};
   Image apres;
-  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, annule); }, &apres)) << "Cancel closed nothing";
+  ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, annule); }, &apres)) << "Cancel closed nothing";
   EXPECT_FALSE(s.p.Attend(300)) << "Cancel ended the program";
   EXPECT_EQ(NouvellesTetes(vide, apres, staves).size(), 1u) << "the click went on into the score";
   if (HasFailure()) s.Garde(question, "question"), s.Garde(apres, "question-cancelled");
@@ -166,7 +166,7 @@ TEST_F(Acceptance, NoMenuItemOffersACommandThatDoesNothing) {
     SCOPED_TRACE("menu " + std::to_string(menu));
     Image pane;
     // A menu disabled as a whole (Views, with no view) does not open.
-    if (!s.Change([&] { testsupport::Clique(s.w, titre); }, &pane)) continue;
+    if (!s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, titre); }, &pane)) continue;
     ouverts++;
     bool garde = false;
     for (const ItemPose& p : items) {

@@ -156,7 +156,7 @@ bool ExporteParLeMenu(Seance& s, int16_t item) {
   const int v = haut + (rangee.top + rangee.bottom) / 2, dedans = gauche + rangee.right + 24;
   const int vCible = haut + rangee.top + (cible.top + cible.bottom) / 2;
   const std::string fenetre = std::to_string(s.w);
-  if (!s.Change([&] { testsupport::Clique(s.w, titre); })) return false;
+  if (!s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, titre); })) return false;
   if (!s.Change([&] { testsupport::Xdotool({"mousemove", "--window", fenetre, std::to_string(gauche + 24), std::to_string(v)}); }))
     return false;
   testsupport::Xdotool({"mousemove", "--window", fenetre, std::to_string(dedans), std::to_string(v)});

@@ -137,7 +137,7 @@ TEST_F(Acceptance, AHarmonicaStaffTakesANoteFromAShortcutBoundToC4BesideTheDrumS
   ASSERT_TRUE(BandeVerte(vue, &y, &gauche)) << "no rhythm band in view";
   ASSERT_TRUE(s.Clic(Point{static_cast<int16_t>(y), static_cast<int16_t>(gauche - 40)})) << "the band's menu did not open";
   Image batterie;
-  EXPECT_TRUE(s.Change([&] { testsupport::Clique(s.w, Point{static_cast<int16_t>(y + 19), static_cast<int16_t>(gauche - 20)}); },
+  EXPECT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, Point{static_cast<int16_t>(y + 19), static_cast<int16_t>(gauche - 20)}); },
                        &batterie))
       << "the menu's choice showed nothing";
   if (HasFailure()) s.Garde(batterie, "harmonica-drums");

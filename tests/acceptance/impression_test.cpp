@@ -112,7 +112,7 @@ TEST_F(Acceptance, AScorePrintsThroughLpAsVectorEps) {
   const Image travail2 = DialogueTravail(s, nullptr);
   const Point ok = CentreBoutonParDefautBas(travail2, 30);
   ASSERT_GE(ok.h, 0) << "no job dialog";
-  s.Change([&] { testsupport::Clique(s.w, Point{ok.v, static_cast<int16_t>(ok.h - 212)}); });
+  s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, Point{ok.v, static_cast<int16_t>(ok.h - 212)}); });
   s.AttendStable(3000);
   testsupport::Xdotool({"key", "ctrl+a"});
   testsupport::Xdotool({"type", "--delay", "60", "out.eps"});
@@ -147,8 +147,8 @@ TEST_F(Acceptance, ThePageSetupsLandscapeStaysForTheNextStart) {
   constexpr Point kDecalagePaysage{-113, -130};
   const Point ok = CentreBoutonParDefautBas(dialogue, 30);
   ASSERT_GE(ok.h, 0) << "no page setup dialog";
-  s.Change([&] { testsupport::Clique(s.w, Decale(ok, kDecalagePaysage)); });
-  s.Change([&] { testsupport::Clique(s.w, ok); });
+  s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, Decale(ok, kDecalagePaysage)); });
+  s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, ok); });
   s.Quitte();
   const std::string reglages = testsupport::ReadFileText(s.p.DossierUtilisateur() + "/TPRINT64.PRM");
   ASSERT_GT(reglages.size(), 5u + 2176u) << "no print settings with options";

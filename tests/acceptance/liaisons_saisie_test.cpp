@@ -117,7 +117,7 @@ TEST_F(Acceptance, TiesAndSlursAreMadeWithTheLinkToolFromItsKeyAndItsPalette) {
   testsupport::Clique(s.w, Centre(tetes[0]));
   s.AttendStable();
   Image lie;
-  EXPECT_TRUE(s.Change([&] { testsupport::Clique(s.w, Centre(tetes[1])); }, &lie)) << "the tie did not show";
+  EXPECT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, Centre(tetes[1])); }, &lie)) << "the tie did not show";
   EXPECT_GE(EncreEntre(tapees, lie, tetes[0], tetes[1], portees[0]), 4) << (s.Garde(lie, "links-tie"), "no tie between the Cs");
   // Undo takes the tie away, redo brings it back.
   Image defait, refait;
@@ -129,7 +129,7 @@ TEST_F(Acceptance, TiesAndSlursAreMadeWithTheLinkToolFromItsKeyAndItsPalette) {
   testsupport::Clique(s.w, Centre(tetes[2]));
   s.AttendStable();
   Image coule;
-  EXPECT_TRUE(s.Change([&] { testsupport::Clique(s.w, Centre(tetes[4])); }, &coule)) << "the slur did not show";
+  EXPECT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, Centre(tetes[4])); }, &coule)) << "the slur did not show";
   EXPECT_GE(EncreEntre(lie, coule, tetes[2], tetes[4], portees[0]), 8) << (s.Garde(coule, "links-slur"), "no slur over D E F");
   s.Choisit("t");
 

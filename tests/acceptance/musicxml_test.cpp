@@ -628,7 +628,7 @@ void VerifiePagesNotation(Seance& s, const char* quand) {
   // A click in the scroll bar's track right of its thumb scrolls towards the end.
   const Image debut = entieres;
   for (int clic = 0; clic < 6 && !pages.empty() && pages.back().coupee; ++clic) {
-    s.Change([&] { testsupport::Clique(s.w, Point{static_cast<int16_t>(entieres.height - 13), static_cast<int16_t>(entieres.width - 60)}); });
+    s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, Point{static_cast<int16_t>(entieres.height - 13), static_cast<int16_t>(entieres.width - 60)}); });
     entieres = s.AttendStable();
     pages = PagesVues(entieres);
   }

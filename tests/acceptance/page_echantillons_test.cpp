@@ -76,7 +76,7 @@ TEST_F(Acceptance, TheSamplePageImportsCutsAndExportsASound) {
   ASSERT_GE(o.h, 0) << "no instrument dialog";
   // The own sound set: page 2002 with the bank's sample drawn in the view.
   Image page;
-  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, Point{static_cast<int16_t>(o.v + kBoiteV), static_cast<int16_t>(o.h + kBoiteH)}); },
+  ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, Point{static_cast<int16_t>(o.v + kBoiteV), static_cast<int16_t>(o.h + kBoiteH)}); },
                        &page));
   EXPECT_GT(ColonnesOnde(page, o, kVueGauche, kVueDroite), 100) << "no wave in the sample page";
 
@@ -134,7 +134,7 @@ TEST_F(Acceptance, TheSamplePageImportsCutsAndExportsASound) {
 
   // OK gives the staff the edited set; the saved score keeps it and reads back with it.
   const Point ok{static_cast<int16_t>(o.v + 510), static_cast<int16_t>(o.h + 624)};  // item 1
-  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, ok); })) << "OK did not close the dialog";
+  ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, ok); })) << "OK did not close the dialog";
   const std::string chemin = s.SauveSous("propre");
   ASSERT_FALSE(chemin.empty()) << "the score was not saved";
   s.Quitte();

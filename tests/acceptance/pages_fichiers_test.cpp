@@ -251,7 +251,7 @@ TEST_F(Acceptance, ASavedScoreReopensFromOpenAndRecentAsItWasLeft) {
     Image question;
     ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+w"); }, &question)) << "Ctrl+W closed nothing";
     const Point save = CentreBoutonParDefaut(question);
-    if (save.h > 241) s.Change([&] { testsupport::Clique(s.w, Point{save.v, static_cast<int16_t>(save.h - 241)}); });
+    if (save.h > 241) s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, Point{save.v, static_cast<int16_t>(save.h - 241)}); });
     EXPECT_TRUE(Portees(s.AttendStable()).empty()) << "a staff is left after closing";
   };
 

@@ -443,13 +443,13 @@ TEST_F(Acceptance, TheInputPalettesGiveTypedNotesTheirValueRestMarkAndPreset) {
       << "the click on the D erased nothing";
   ASSERT_TRUE(CliqueBouton(s, ItemGrille(kEditeX, kEditeY, 0, 0))) << "the pen did not light";
   // The settings kept as a preset; the half chosen; the new preset applied, G.
-  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, ajoute); })) << "add showed no new preset";
+  ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, ajoute); })) << "add showed no new preset";
   ASSERT_TRUE(CliqueBouton(s, ItemGrille(kDureeX, kDureeY, 0, 3))) << "the half did not light";
   // The new preset follows the chosen one (the first) and is chosen: a click keeps it so.
   const Point second{static_cast<int16_t>(kStylesY + 27), static_cast<int16_t>(kStylesX + 22 + 54 + 27)};
   testsupport::Clique(s.w, second);
   s.AttendStable();
-  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, applique); })) << "apply changed no palette";
+  ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, applique); })) << "apply changed no palette";
   ASSERT_TRUE(s.Touches({"g"}));
   if (HasFailure()) s.Garde(s.AttendStable(), "palettes-typed");
   const std::string etat = s.p.DossierUtilisateur() + "/Palettes.cfg";
@@ -502,7 +502,7 @@ TEST_F(Acceptance, TheObjectPaletteTextToolThePageMapAndTheMenuPaletteDoTheirWor
   const Point dessusMesure3{static_cast<int16_t>(lignes[0].Top() - lignes[0].space),
                             static_cast<int16_t>((barres[1] + barres[2]) / 2)};
   Image editeur;
-  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, dessusMesure3); }, &editeur)) << "the text editor did not open";
+  ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, dessusMesure3); }, &editeur)) << "the text editor did not open";
   editeur = s.AttendStable();
   int vertGauche = 0, vertHaut = 0, vertBas = -1;
   // A chosen row of the text style palette's lists is drawn in this green.
@@ -535,7 +535,7 @@ TEST_F(Acceptance, TheObjectPaletteTextToolThePageMapAndTheMenuPaletteDoTheirWor
 
   // New in the menu palette: a second score window, which Ctrl+W closes.
   const Image avantNouveau = s.AttendStable();
-  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, nouveau); })) << "New opened nothing";
+  ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, nouveau); })) << "New opened nothing";
   s.AttendStable();
   testsupport::Xdotool({"key", "--window", std::to_string(s.w), "Return"});
   const Image deuxieme = s.AttendStable();

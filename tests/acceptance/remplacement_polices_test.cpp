@@ -91,7 +91,7 @@ Point OuvreDialogue(Seance& s) {
   }
   testsupport::Clique(s.w, Decale(ok, kDecalagePagePolices));
   s.AttendStable(3000);
-  if (!s.Change([&] { testsupport::Clique(s.w, Decale(ok, kDecalageBouton)); })) {
+  if (!s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, Decale(ok, kDecalageBouton)); })) {
     s.Garde(s.Ecran(), "font-replacement-no-dialog");
     return Point{-1, -1};
   }
@@ -110,7 +110,7 @@ TEST_F(Acceptance, AFontReplacementAddedInItsDialogIsWrittenAndReadAtTheNextStar
     // Add: a new row, its name typed in place.
     const Point ajoute = Decale(prefsOK, Point{-73, -471});
     Image ligne;
-    ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, ajoute); }, &ligne)) << "Add did nothing";
+    ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, ajoute); }, &ligne)) << "Add did nothing";
     testsupport::Xdotool({"type", "--delay", "60", "Times"});
     s.Touche("Return");
     ligne = s.AttendStable(3000);
@@ -125,9 +125,9 @@ TEST_F(Acceptance, AFontReplacementAddedInItsDialogIsWrittenAndReadAtTheNextStar
     s.Touche("Return");
     const Image rempli = s.AttendStable(3000);
     const Point okRemplacement = Decale(Point{static_cast<int16_t>(b.haut), static_cast<int16_t>(b.gauche)}, kDecalageOKRemplacement);
-    ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, okRemplacement); })) << "OK left dialog 1194 open";
+    ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, okRemplacement); })) << "OK left dialog 1194 open";
     s.AttendStable(3000);
-    ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, prefsOK); })) << "OK left the preferences open";
+    ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, prefsOK); })) << "OK left the preferences open";
     s.Quitte();
     if (HasFailure() || testsupport::ReadFileText(fichier).empty()) {
       s.Garde(vide, "font-replacement-opened");

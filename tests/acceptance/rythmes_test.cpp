@@ -97,7 +97,7 @@ TEST_F(Acceptance, ThePatternWindowStaysUntilItsOwnCloseAndTheProgramThenQuits) 
   })) << "the cell's menu did not open";
   const Image menu = s.Ecran();
   Image fenetre;
-  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, Point{static_cast<int16_t>(y + 19), static_cast<int16_t>(gauche + 80)}); },
+  ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, Point{static_cast<int16_t>(y + 19), static_cast<int16_t>(gauche + 80)}); },
                        &fenetre))
       << "the pattern window did not open";
   int yb = 0, gb = 0;

@@ -62,7 +62,7 @@ TEST_F(Acceptance, AScriptDialogIsFilledInAndItsAnswersRead) {
   const Image avant = s.AttendStable();
   ASSERT_TRUE(s.OuvreMenuBarre(menu.titre));
   Image dialogue;
-  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, menu.item); }, &dialogue)) << "choosing Ask showed nothing";
+  ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, menu.item); }, &dialogue)) << "choosing Ask showed nothing";
   // The dialog's content is centred on the screen at its size.
   const int left = (s.a.width - kSdaAskWidth) / 2, top = (s.a.height - kSdaAskHeight) / 2;
   auto at = [&](int h, int v) { return Point{static_cast<int16_t>(top + v), static_cast<int16_t>(left + h)}; };
@@ -72,7 +72,7 @@ TEST_F(Acceptance, AScriptDialogIsFilledInAndItsAnswersRead) {
   testsupport::Xdotool({"type", "--window", std::to_string(s.w), "--delay", "30", "Sonata"});
   s.AttendStable();
   ASSERT_TRUE(s.Clic(at(28, 68))) << "the Loop box did not change";
-  s.Change([&] { testsupport::Clique(s.w, at(260, 134)); });
+  s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, at(260, 134)); });
   EXPECT_EQ(testsupport::AttendPressePapiers(s.p.home.path, "Sonata 1"), "Sonata 1");
   EXPECT_LT(testsupport::NbPixelsDifferents(s.AttendStable(), avant), 3000) << "the dialog stayed";
   s.Quitte();

@@ -116,7 +116,7 @@ TEST_F(Acceptance, ScriptsOfTheUserFolderRunFromTheScriptsMenu) {
     const Image avant = s.AttendStable();
     ASSERT_TRUE(s.OuvreMenuBarre(menu.titre)) << nom;
     Image alerte;
-    ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, item); }, &alerte)) << "choosing " << nom << " showed nothing";
+    ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, item); }, &alerte)) << "choosing " << nom << " showed nothing";
     EXPECT_GT(testsupport::NbPixelsDifferents(alerte, avant), 20000) << "no alert for " << nom;
     Image apres;
     ASSERT_TRUE(s.Change([&] { s.Touche("Return"); }, &apres)) << "Return did not close the alert of " << nom;
@@ -149,7 +149,7 @@ TEST_F(Acceptance, ScriptsOfTheUserFolderRunFromTheScriptsMenu) {
     va(Point{menu.items[5].v, menu.outil.h});
     va(menu.outil);
     Image alerte;
-    ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, menu.outil); }, &alerte)) << "choosing Tools > Count showed nothing";
+    ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, menu.outil); }, &alerte)) << "choosing Tools > Count showed nothing";
     EXPECT_GT(testsupport::NbPixelsDifferents(alerte, avant), 20000);
     ASSERT_TRUE(s.Change([&] { s.Touche("Return"); }));
   }

@@ -32,7 +32,7 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuAddsAStaffAndNotesThatAreSaved) {
                                           "s.StorageArea.StoreItem(\"vo1t\", 1, tostring(b.Index))\n";
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   // The window zoomed to the screen (its middle title-bar button), so that a third staff fits.
-  s.Change([&] { testsupport::Clique(s.w, Point{32, static_cast<int16_t>(s.a.width - 15 - 18)}); });
+  s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, Point{32, static_cast<int16_t>(s.a.width - 15 - 18)}); });
   const Image vide = s.AttendStable();
   const size_t avant = Portees(vide).size();
   ASSERT_GE(avant, 1u) << "no staff in view";
@@ -40,7 +40,7 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuAddsAStaffAndNotesThatAreSaved) {
   Point titre{}, point{};
   ASSERT_TRUE(PointPremierScript(static_cast<int16_t>(s.a.width), "vo1", &titre, &point));
   ASSERT_TRUE(s.OuvreMenuBarre(titre)) << "the Scripts menu did not open";
-  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, point); })) << "the script changed nothing on the screen";
+  ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, point); })) << "the script changed nothing on the screen";
   const Image ecran = s.AttendStable();
   const std::vector<PixelStaff> staves = Portees(ecran);
   if (staves.size() != avant + 1) s.Garde(ecran, "script-staff");

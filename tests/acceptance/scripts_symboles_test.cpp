@@ -100,7 +100,7 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuEditsNotesStavesAndLayoutThatAreSave
   Point titre{}, point{};
   ASSERT_TRUE(PointPremierScript(static_cast<int16_t>(s.a.width), "vo2", &titre, &point));
   ASSERT_TRUE(s.OuvreMenuBarre(titre)) << "the Scripts menu did not open";
-  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, point); })) << "the script changed nothing on the screen";
+  ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, point); })) << "the script changed nothing on the screen";
   const Image ecran = s.AttendStable();
   const std::vector<PixelStaff> staves = Portees(ecran);
   ASSERT_GE(staves.size(), 2u) << "the two staves";

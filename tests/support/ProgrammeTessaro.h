@@ -209,12 +209,27 @@ inline bool SansRapportSanitizer(const std::string& err) {
 // Longer than the double-click time: a click after it counts as a single click.
 inline constexpr int kApresDoubleClicMs = 600;
 
+// When the last click of the test's helpers ended.
+inline std::chrono::steady_clock::time_point& FinDernierClic() {
+  static std::chrono::steady_clock::time_point t{};
+  return t;
+}
+
 // A click at a point of the window, the button held a moment: one xdotool run, so that no
 // start of another process comes between the move and the button (the server takes them in
-// order: the press comes where the pointer went). Then the double-click time passes.
-inline void Clique(Window w, Point p) {
+// order: the press comes where the pointer went). It comes once the double-click time has
+// passed since the last click; for a caller that then waits for what the click does.
+inline void CliqueEtAttendLeProgramme(Window w, Point p) {
+  const double reste = kApresDoubleClicMs - MsDepuis(FinDernierClic());
+  if (reste > 0) Pause(static_cast<int>(reste) + 1);
   testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(p.h), std::to_string(p.v),
                         "mousedown", "1", "sleep", "0.06", "mouseup", "1"});
+  FinDernierClic() = std::chrono::steady_clock::now();
+}
+
+// The click, then the double-click time passes.
+inline void Clique(Window w, Point p) {
+  CliqueEtAttendLeProgramme(w, p);
   Pause(kApresDoubleClicMs);
 }
 
@@ -356,9 +371,9 @@ inline int NbPixelsDifferents(const Image& a, const Image& b) {
 // column 100 pixels left of that right edge. fond: the window before.
 inline Point OuvreDialogueMenu(Window w, Point titre, Point item, const Image& fond, int largeur, int hauteur) {
   auto ecran = [&] { return Capture(w, 0, 0, fond.width, fond.height); };
-  Clique(w, titre);
+  CliqueEtAttendLeProgramme(w, titre);
   AttendChangement(ecran, fond, 200);  // the menu's pane
-  Clique(w, item);
+  CliqueEtAttendLeProgramme(w, item);
   Image apres = fond;
   if (!AttendQue([&] { return NbPixelsDifferents(apres = ecran(), fond) > fond.width * fond.height / 20; }))
     return Point{-1, -1};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 #include "engine/links/OstLiaison.h"
@@ -262,6 +263,70 @@ TEST_F(FenetreJeuPrepare, TheStepsPlayOrderAndTempoAreReadAsPrepared) {
   EXPECT_EQ(GetLecturesPartitionPendantPas(), 0);
   SortPasSequenceur();
   EXPECT_FLOAT_EQ(TempoPrepare(score, 11 * kMesure), depart);
+}
+
+// A staff's play flag, the metronome's bars and the loop's return are read in the step as
+// prepared: a mute or a new range start reaches the step at the next idle pass, a bar outside
+// the window is read from the score (and counted).
+TEST_F(FenetreJeuPrepare, TheStavesFlagsTheMetronomesBarsAndTheLoopsReturnAreReadAsPrepared) {
+  constexpr int32_t kMesure = 4 * 40320;
+  SetPartitionJouee(score, nullptr);
+  (*staff)->fichier.IsPlayed = 1;
+  (*staff)->playbackSwitch2 = 1;
+  GetEtatLecture().debutPlage = 2 * kMesure + 40320;
+  PrepareJeu(score);
+  auto dansUnPas = [](auto f) {
+    EXPECT_TRUE(EntrePasSequenceur());
+    f();
+    SortPasSequenceur();
+  };
+  ResetLecturesPartitionPendantPas();
+  dansUnPas([&] {
+    EXPECT_TRUE(PorteeJeuPreparee(staff).joue);
+    const MesureMetronome* m = MesureMetronomePreparee(score, 3);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->duree, kMesure);
+    EXPECT_EQ(m->groupement, GetGroupementTemps(score, 3));
+    PlacementLecture p, attendu;
+    double tempo = 0.0;
+    ASSERT_TRUE(RetourBouclePrepare(score, 2 * kMesure + 40320, false, &p, &tempo));
+    CalculePlacementLecture(score, 2 * kMesure + 40320, &attendu);
+    EXPECT_EQ(std::tie(p.index, p.mesure, p.base, p.duree, p.tick),
+              std::tie(attendu.index, attendu.mesure, attendu.base, attendu.duree, attendu.tick));
+    EXPECT_EQ(p.tick, 2 * kMesure + 40320);
+    EXPECT_DOUBLE_EQ(tempo, GetTempoAtTemps(score, p.tick));
+    int32_t index = 0, temps = 0;
+    ASSERT_TRUE(CurseurRetourPrepare(staff, false, &index, &temps));
+    EXPECT_EQ(std::make_tuple(index, temps), std::make_tuple(9, 40320));
+    ASSERT_TRUE(RetourBouclePrepare(score, 2 * kMesure + 40320, true, &p, &tempo));
+    EXPECT_EQ(std::make_tuple(p.index, p.mesure, p.duree), std::make_tuple(0, 2, kMesure));
+  });
+  EXPECT_EQ(GetLecturesPartitionPendantPas(), 0);
+  // Muted, and the range moved to bar 6: the step reads what was prepared until the idle pass.
+  (*staff)->playbackSwitch2 = 0;
+  GetEtatLecture().debutPlage = 6 * kMesure;
+  dansUnPas([&] {
+    EXPECT_TRUE(PorteeJeuPreparee(staff).joue);
+    PlacementLecture p;
+    double tempo = 0.0;
+    EXPECT_FALSE(RetourBouclePrepare(score, 6 * kMesure, false, &p, &tempo));
+    EXPECT_EQ(MesureMetronomePreparee(score, 30), nullptr);
+  });
+  EXPECT_EQ(GetLecturesPartitionPendantPas(), 2);
+  AvanceJeuPrepare();
+  ResetLecturesPartitionPendantPas();
+  dansUnPas([&] {
+    EXPECT_FALSE(PorteeJeuPreparee(staff).joue);
+    PlacementLecture p;
+    double tempo = 0.0;
+    ASSERT_TRUE(RetourBouclePrepare(score, 6 * kMesure, false, &p, &tempo));
+    EXPECT_EQ(std::make_tuple(p.index, p.mesure, p.tick), std::make_tuple(6, 6, 6 * kMesure));
+    int32_t index = 0, temps = 0;
+    ASSERT_TRUE(CurseurRetourPrepare(staff, true, &index, &temps));
+    EXPECT_EQ(index, 24);
+    EXPECT_NE(MesureMetronomePreparee(score, 6), nullptr);
+  });
+  EXPECT_EQ(GetLecturesPartitionPendantPas(), 0);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/links/OstLiaison.h"
 #include "engine/playback/Anticipation.h"
 #include "engine/playback/EtatLecture.h"
+#include "engine/playback/JeuPrepare.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/SortiesSon.h"
 #include "engine/score/PorteeQueries.h"
@@ -186,6 +187,34 @@ TEST_F(Sequenceur, TheOfflinePlayTellsTheCaptureItsClockOrigin) {
   EXPECT_EQ(origines, (std::vector<int32_t>{0}));
   SetPositionLecture(161280 + 40320);
   EXPECT_EQ(origines, (std::vector<int32_t>{0, 161280 + 40320}));
+}
+
+// A looped selection from the second beat of bar 2 to the end of bar 3 goes back to its start
+// at each end, its notes struck again at the same place of every pass; the steps read the
+// return, the staves' play flags and the metronome's bars as the start prepared them.
+TEST_F(Sequenceur, ALoopedSelectionPlaysTheSameNotesOnEveryPass) {
+  CaptureMidi capture;
+  (*score)->playbackOptions[OptionModePlageLecture] = 1;
+  (*score)->playbackOptions[OptionBoucleLecture] = 1;
+  (*score)->selectionStart = 161280 + 40320;
+  (*score)->selectionEnd = 3 * 161280;
+  ASSERT_TRUE(DemarreLecturePartition(score, 1));
+  ResetLecturesPartitionPendantPas();
+  // Seven beats a pass, 3.5 s at 120; three passes and a little.
+  Joue(capture, 2200);
+  EXPECT_FALSE(GetEtatLecture().finAtteinte.load());
+  const std::vector<uint8_t> passe = {61, 62, 63, 60, 61, 62, 63};
+  for (uint8_t ch = 0; ch < 2; ++ch) {
+    const std::vector<MessageCapture> notes = capture.DeStatut(0x90 | ch);
+    ASSERT_EQ(notes.size(), 3 * passe.size() + 1) << +ch;
+    for (size_t i = 0; i < notes.size(); ++i) {
+      EXPECT_EQ(notes[i].octets[1], passe[i % passe.size()] + 12 * ch) << i;
+      EXPECT_NEAR(notes[i].ms, static_cast<int>(i / passe.size()) * 3500 + static_cast<int>(i % passe.size()) * 500, 10) << i;
+    }
+    // Every note struck ends before the next starts.
+    EXPECT_GE(capture.DeStatut(0x80 | ch).size(), 3 * passe.size()) << +ch;
+  }
+  EXPECT_EQ(GetLecturesPartitionPendantPas(), 0);
 }
 
 TEST_F(Sequenceur, AStartMeasureAtTheEndPlaysFromTheBeginning) {

@@ -87,4 +87,36 @@ TEST_F(PlayOrder, WithoutBarActionsTheMappingWorksPerMeasure) {
   EXPECT_EQ(MapTemps(score, L + 1), L + 101);
 }
 
+// The mapping copied for the play's thread maps every time as the score does: with and
+// without bar actions, at and around every measure's edges, before the start and past the
+// table and the measure table (a table longer than the score's measures included).
+TEST_F(PlayOrder, TheCopiedMappingMapsEveryTimeAsTheScoreDoes) {
+  struct Cas {
+    std::initializer_list<int> mesures;
+    bool actions;
+    int16_t nbMesures;
+  };
+  for (const Cas& c : {Cas{{0, 1, 0, 1, 2}, true, 3}, Cas{{0, 1, 2}, false, 3}, Cas{{0, 1, 2, 3, 4, 5}, false, 3},
+                       Cas{{2, 0, 1}, false, 3}, Cas{{0}, false, 1}}) {
+    MakeScore(c.nbMesures);
+    Ordre(c.mesures, c.actions);
+    auto* e = reinterpret_cast<EntreeOrdreJeu*>(*(*score)->playOrder);
+    e[0].debutMesure += 7;
+    CarteOrdreJeu carte;
+    CopieCarteOrdreJeu(score, &carte);
+    for (int32_t m = -1; m <= 7; ++m)
+      for (int32_t d : {-2, -1, 0, 1, 5, L / 2}) {
+        const int32_t t = m * L + d;
+        EXPECT_EQ(MapTempsCopie(carte, t), MapTemps(score, t)) << "actions " << c.actions << ", t " << t;
+      }
+    IxelDisposeHandle((*score)->playOrder);
+    (*score)->playOrder = nullptr;
+    (*score)->playOrderCount = 0;
+    CopieCarteOrdreJeu(score, &carte);
+    EXPECT_EQ(MapTempsCopie(carte, L + 3), L + 3);
+    ScoreFixture::TearDown();
+    score = nullptr;
+  }
+}
+
 }  // namespace

@@ -21,6 +21,7 @@
 #include "engine/playback/JeuPrepare.h"
 #include "engine/playback/KitLecture.h"
 #include "engine/playback/Playback.h"
+#include "engine/playback/ValeursCourbes.h"
 #include "engine/score/Document.h"
 #include "engine/score/InstrumentRecord.h"
 #include "engine/score/ObjetFXRecord.h"
@@ -168,7 +169,10 @@ TEST_F(LectureConcurrente, EditsWhileTheScorePlaysLeaveThePlayGoingOn) {
   EXPECT_GE(edits, 6);
   // On past the window the last edit prepared (the bars inserted come before it), the idle
   // pass preparing what comes; meanwhile the mixer's knobs turn as they do, outside any
-  // bracket: the staff's instrument volume and pan written an eighth apart.
+  // bracket: the staff's instrument volume and pan written an eighth apart, and the staff
+  // muted and heard again as the accompaniment's mute does (the step reads the flag the idle
+  // pass hands over), and the volume curve's point and live value written as the console's
+  // live mode writes them.
   const double fin = (kMesuresJeu + 1) * kTicksRonde;
   int16_t tours = 0;
   for (double h = GetEtatLecture().horloge.load(); h < fin && !GetEtatLecture().finAtteinte.load(); h += kTicksNoire / 2) {
@@ -176,6 +180,9 @@ TEST_F(LectureConcurrente, EditsWhileTheScorePlaysLeaveThePlayGoingOn) {
     InstrumentRecord* ins = &(*score)->instruments[(*staff)->instrumentIndex];
     EcritMixageInstrument(ins, 0, static_cast<int16_t>(40 + tours % 80));
     EcritMixageInstrument(ins, 1, static_cast<int16_t>(tours * 7 % 128));
+    if (tours % 4 == 3) (*staff)->playbackSwitch2 = (*staff)->playbackSwitch2 != 0 ? 0 : 1;
+    // The console in live mode writes the volume curve's point at the play's place.
+    SetParamEffet(staff, FourCC("Volu"), static_cast<int32_t>(h), static_cast<int16_t>(300 + tours * 37 % 700));
     ++tours;
   }
   EXPECT_TRUE(AttendHorloge(fin));
