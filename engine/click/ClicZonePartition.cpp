@@ -23,8 +23,11 @@
 #include "engine/utils/EngineUtils.h"
 #include "engine/drawing/GrilleAccords.h"
 #include "engine/drawing/ObjetGraphique.h"
+#include "engine/drawing/PorteesAuPoint.h"
+#include "engine/drawing/SignesGroupes.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/ActionsMesure.h"
+#include "engine/editing/ClicsGroupes.h"
 #include "engine/editing/EffetsPortees.h"
 #include "engine/editing/NotesPianoRoll.h"
 #include "engine/editing/PassagesParoles.h"
@@ -39,6 +42,7 @@
 #include "engine/layout/CurseurLecture.h"
 #include "engine/layout/Miroir.h"
 #include "engine/layout/ModesVue.h"
+#include "engine/layout/RecherchesPages.h"
 #include "engine/layout/RegleMesures.h"
 #include "engine/layout/Zoom.h"
 #include "engine/links/EditionLiaisons.h"
@@ -514,11 +518,53 @@ bool ActionNotesAccord(DocumentPartition* doc, const CibleClic& t, uint32_t kind
   }
 }
 
+// The staves groups left of the staves (the header column of the score view, the margin of a
+// page system): a group's title (with Option its rotation), its sign, or the column where a new
+// group begins. False when the click is elsewhere or belongs to another tool.
+bool ClicGroupesPortees(Clic& c) {
+  switch (c.cible.kind) {
+    case 0: case 9: case 17: case 28: case 81: case 93: case 94:
+      break;
+    default:
+      return false;
+  }
+  DocumentPartition* doc = c.doc;
+  PartitionHandle score = doc->currentScore;
+  if ((*score)->staffCount == 0) return false;
+  const int32_t point = c.cible.windowPoint;
+  int16_t staff = -1;
+  int32_t mesure = 0;
+  const ItemMiseEnPage* systeme = nullptr;
+  if (GetVueMode(score) != 0) {
+    if (!TrouveSystemeAGauchePoint(doc, point, &staff, &mesure)) return false;
+    systeme = TrouveSystemePorteeMesure(doc, staff, mesure);
+    if (systeme == nullptr) return false;
+  } else {
+    staff = GetIndexPorteeAtY(score, c.local().v);
+    if (staff < 0 || staff >= (*score)->staffCount) return false;
+  }
+  int16_t groupe = -1;
+  bool option = false;
+  if (TrouveTitreGroupe(doc, staff, mesure, point, &groupe, &option)) {
+    if (option)
+      TourneTitreGroupe(doc, point, staff, mesure, groupe);
+    else
+      ClicTitreGroupe(doc, point, staff, mesure, groupe);
+    return true;
+  }
+  bool milieu = false;
+  if (c.local().h >= BordGaucheSignesGroupes(doc, systeme) ||
+      !TrouveSigneGroupe(doc, staff, mesure, point, nullptr, &groupe, &milieu))
+    return false;
+  ClicSigneGroupe(doc, staff, mesure, groupe, point);
+  return true;
+}
+
 void Action(Clic& c) {
   DocumentPartition* doc = c.doc;
   const CibleClic& t = c.cible;
   const uint32_t kind = t.kind;
-  if (ActionReglagesEtPage(c, doc, t, kind) || ActionRegleEtPortees(c, doc, t, kind) ||
+  if (ClicGroupesPortees(c) || ActionReglagesEtPage(c, doc, t, kind) || ActionRegleEtPortees(c, doc, t, kind) ||
       ActionOutilsEtBandes(c, doc, t, kind) || ActionNotesAccord(doc, t, kind))
     return;
   switch (kind) {

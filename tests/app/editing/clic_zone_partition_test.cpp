@@ -32,7 +32,10 @@
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/CurseurLecture.h"
+#include "engine/layout/GroupesPortees.h"
 #include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/Zoom.h"
+#include "engine/drawing/SignesGroupes.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/Clef.h"
@@ -1074,3 +1077,63 @@ TEST_F(Clics, InThePageViewALinesHandlesStandOnItsDrawnEnds) {
 }
 
 }  // namespace
+
+// The staves group's sign left of the staves: Shift and a press open its menu (Bracket chosen,
+// then Remove, undone as one step), a plain press drags it; its title follows a drag. A press
+// on the staves beside it still reaches the note tool.
+TEST_F(Clics, TheGroupSignAndTitleLeftOfTheStavesTakeTheirClicks) {
+  PartitionHandle score = d->currentScore;
+  ASSERT_GE((*score)->staffCount, 1);
+  LibereGroupesPortees(score);
+  const int16_t g = AjouteGroupePortees(score, SigneAccolade, 0, 0, static_cast<int16_t>((*score)->staffCount - 1), 0,
+                                        "Piano", nullptr);
+  ASSERT_EQ(g, 0);
+  GetGroupePortees(score, g)->AllowOnSingleStaff = 1;
+  // The middle of the group's sign as drawn now.
+  auto surSigne = [&] {
+    PlacePorteesVueDefilee(d);
+    Rect r{};
+    EXPECT_TRUE(GetRectSigneGroupe(d, nullptr, 0, &r));
+    return Point{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+  };
+  SetModeEditionCourant(1);
+  const int16_t crochet[] = {2};
+  SetReponsesPopup(crochet, 1);
+  Clic(surSigne(), kToucheShift);
+  EXPECT_EQ(GetGroupePortees(score, g)->Symbol, SigneCrochet);
+  EXPECT_TRUE(OutilsAppeles().empty()) << OutilsAppeles().front();
+  const int16_t retire[] = {17};
+  SetReponsesPopup(retire, 1);
+  Clic(surSigne(), kToucheShift);
+  EXPECT_EQ(NbGroupesPortees((*score)->staffGroups), 0);
+  ExecuteItemMenu(kCmdEditUndo);
+  score = d->currentScore;
+  ASSERT_EQ(NbGroupesPortees((*score)->staffGroups), 1);
+  EXPECT_EQ(GetGroupePortees(score, 0)->Symbol, SigneCrochet);
+
+  // A plain press and a drag 6 pixels left: the sign stands 6 points further from the staves.
+  const Point milieu = surSigne();
+  const Point versGauche[] = {Point{milieu.v, static_cast<int16_t>(milieu.h - 6)}};
+  SetSuiviSouris(versGauche, 1);
+  Clic(milieu);
+  EXPECT_EQ(GetGroupePortees(score, 0)->HorizontalOffset, ScreenToDoc(6));
+
+  // The title: a plain press drags it.
+  PlacePorteesVueDefilee(d);
+  Rect titre{};
+  int16_t angle = 0;
+  ASSERT_TRUE(GetRectTitreGroupe(d, nullptr, 0, &titre, &angle));
+  const Point surTitre{static_cast<int16_t>((titre.top + titre.bottom) / 2), static_cast<int16_t>((titre.left + titre.right) / 2)};
+  const int16_t x0 = GetGroupePortees(score, 0)->TitleXOffset;
+  const Point versBas[] = {Point{static_cast<int16_t>(surTitre.v + 5), static_cast<int16_t>(surTitre.h - 4)}};
+  SetSuiviSouris(versBas, 1);
+  const int16_t clicSimple[] = {0};
+  SetReponsesPopup(clicSimple, 1);
+  Clic(surTitre);
+  EXPECT_EQ(GetGroupePortees(score, 0)->TitleXOffset, x0 - ScreenToDoc(4));
+  SetSuiviSouris(nullptr, 0);
+  SetReponsesPopup(nullptr, 0);
+  EXPECT_TRUE(OutilsAppeles().empty()) << OutilsAppeles().front();
+  Clic(SurPortee(300));
+  EXPECT_EQ(OutilsAppeles().size(), 1u);
+}
