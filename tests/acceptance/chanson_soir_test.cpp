@@ -1,0 +1,458 @@
+// "Evening Song" written in the program from its start as a musician writes it, with the
+// shipped shortcuts and the palettes of a first start: the title and composer, G major, 4/4
+// then 3/4, dotted values, beamed eighths, a rest, a C sharp, a tie over a bar line, a slur over
+// a phrase, an mf and a crescendo, a chord diagram and the lyrics; read back from the screen's
+// pixels, from the saved file, from the MusicXML and MIDI files the program writes and from the
+// page it prints through lp.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "acceptance/Exports.h"
+#include "acceptance/Seance.h"
+#include "engine/diagrams/DiagrammesPortee.h"
+#include "engine/dynamics/Dynamics.h"
+#include "engine/links/NiveauxNuances.h"
+#include "engine/score/Armure.h"
+#include "engine/score/PrefixeTexteStyle.h"
+#include "engine/score/TimeModel.h"
+#include "engine/text/OSTTEXT.h"
+#include "support/FakePrograms.h"
+#include "support/FichiersMidiCsv.h"
+#include "support/FilesAndPrograms.h"
+
+namespace acceptance {
+namespace {
+
+constexpr int16_t kMenuPortees = 1003, kItemParoles = 7, kItemTitres = 17, kItemEnregistrerSous = 7;
+constexpr int16_t kItemExportMidi = 9;
+constexpr int32_t kCrocheSoir = 20160, kNoireSoir = 40320;
+// The titles dialog's boxes from the centre of its OK button.
+constexpr Point kDecalageTitre{-375, -200}, kDecalageCompositeur{-327, -200};
+// Where the Windows menu opens the dynamics palette and then the object palette over the score
+// window of a first start: the centre of a palette's first button and the step between two.
+constexpr Point kNuancesPremier{392, 275}, kObjetsPremier{391, 618};
+constexpr int kPasBouton = 36;
+constexpr int kBoutonMf = 6, kBoutonCrescendo = 0, kBoutonDiagramme = 1;
+
+// The item of the Windows menu that reads `texte`, as the program builds the menu; 0 when none.
+int16_t ItemFenetres(int16_t largeur, const char* texte) {
+  testsupport::BarreMenusHorsEcran barre(largeur);
+  MenuRef menu = GetMenuHandle(kMenuFenetres);
+  if (!barre.ok || menu == nullptr) return 0;
+  for (int16_t i = 1; i <= CountMenuItems(menu); ++i) {
+    char nom[256] = {};
+    GetMenuItemTextUTF8(menu, i, nom, sizeof nom);
+    if (std::strcmp(nom, texte) == 0) return i;
+  }
+  return 0;
+}
+
+Point Bouton(Point premier, int n) { return Point{premier.v, static_cast<int16_t>(premier.h + n * kPasBouton)}; }
+Point Centre(const PixelHead& h) { return Point{static_cast<int16_t>(h.cy), static_cast<int16_t>(h.cx)}; }
+Point Sous(const PixelHead& h, const PixelStaff& s) {
+  return Point{static_cast<int16_t>(s.Bottom() + 3 * s.space), static_cast<int16_t>(h.cx)};
+}
+
+// Stand-ins for CUPS's commands: one printer, the default; lp copies its job file to `copie`.
+void CommandesCupsSoir(const std::string& bin, const std::string& appels, const std::string& copie) {
+  auto ecrit = [&bin](const std::string& nom, const std::string& script) {
+    const std::string f = bin + "/" + nom;
+    testsupport::WriteFileText(f, "#!/bin/sh\n" + script);
+    std::filesystem::permissions(f, std::filesystem::perms::owner_all);
+  };
+  ecrit("lpstat",
+        "case \"$1\" in\n"
+        " -a) printf 'Test_Printer accepting requests since Sat 02 Jan 2027\\n';;\n"
+        " -d) printf 'system default destination: Test_Printer\\n';;\n"
+        "esac\n");
+  ecrit("lpoptions", "printf 'PageSize/Media Size: *A4 Letter\\n'\n");
+  ecrit("lp", testsupport::LpRecorderScript(appels, copie));
+}
+
+// A dialog's text typed into the editor that is open and confirmed with the keypad's Enter.
+void TapeEtConfirmeSoir(Seance& s, const std::string& texte) {
+  testsupport::Xdotool({"type", "--delay", "40", texte});
+  s.AttendStable(2000);
+  ASSERT_TRUE(s.Change([&] { s.Touche("KP_Enter"); })) << "Enter left the editor open";
+}
+
+// Ctrl+Shift+K: the key tab takes the tonic, or (with `mesure`) the time tab the numerator.
+bool ArmureOuMesure(Seance& s, const char* tonique, const char* numerateur) {
+  if (!s.Change([&] { s.Touche("ctrl+shift+k"); })) return false;
+  if (numerateur != nullptr) {
+    s.Touche("ctrl+Tab");
+    s.AttendStable(2000);
+  }
+  s.Touche("ctrl+a");
+  testsupport::Xdotool({"type", "--delay", "60", numerateur != nullptr ? numerateur : tonique});
+  s.Touche("Tab");
+  s.AttendStable(2000);
+  return s.Change([&] { s.Touche("Return"); });
+}
+
+// Keys typed one after the other: a letter or the rest key puts a symbol in and is shown
+// before the next key (keys within the keyboard's chord delay make a chord); the other keys
+// only choose, and the keys that follow them are read after them.
+void Tape(Seance& s, std::initializer_list<const char*> touches) {
+  for (const char* t : touches) {
+    const std::string k = t;
+    if (k.size() == 1 && ((k[0] >= 'a' && k[0] <= 'g') || k[0] == 'r'))
+      s.Touches({t});
+    else
+      s.Touche(t);
+  }
+}
+
+// File > Save as... under the name given (its extension picks the format) in the folder offered.
+std::string EnregistreSousSoir(Seance& s, const std::string& dossier, const std::string& nom) {
+  const std::string chemin = dossier + nom;
+  if (!s.Change([&] { s.Menu(kMenuFichier, kItemEnregistrerSous); })) return "";
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
+  testsupport::Xdotool({"key", "ctrl+a"});
+  testsupport::Xdotool({"type", "--delay", "60", nom});
+  testsupport::Xdotool({"key", "Return"});
+  testsupport::AttendQue([&] { return std::filesystem::exists(chemin); }, 15000);
+  s.AttendStable();
+  return std::filesystem::exists(chemin) ? chemin : "";
+}
+
+struct NoteSoir {
+  int32_t start;
+  int pitch;
+  int32_t duration;
+  bool operator==(const NoteSoir&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const NoteSoir& n) {
+  return os << "{" << n.start << ", " << n.pitch << ", " << n.duration << "}";
+}
+
+// The upper staff's events of the saved score (-1 for a rest), with their starts.
+std::vector<NoteSoir> EvenementsSoir(const std::string& chemin) {
+  std::vector<NoteSoir> v;
+  for (const NoteLue& n : testsupport::NotesPortee(chemin, 0)) v.push_back({n.start, n.pitch, n.duration});
+  return v;
+}
+
+// What the independent reader lists of a MusicXML file's marks, sorted.
+std::vector<std::string> MarquesMusicXml(const std::string& xml, const std::string& sortie) {
+  EXPECT_EQ(testsupport::RunProgram({"python3", testsupport::SourceDir() + "/tests/tools/musicxml_notes.py", "--marks", xml},
+                                    sortie),
+            0);
+  std::vector<std::string> marques;
+  std::istringstream in(testsupport::ReadFileText(sortie));
+  for (std::string line; std::getline(in, line);)
+    if (line.find_first_of("0123456789") != 0 && line.rfind("staves", 0) != 0) marques.push_back(line);
+  std::sort(marques.begin(), marques.end());
+  return marques;
+}
+
+// The melody as typed: bar 1 D5 dotted, C5 eighth, B4, A4; bar 2 four beamed eighths G4 to C5,
+// D5, D5; in 3/4 bar 3 D5 (tied from bar 2), a rest, C sharp 5; bar 4 G4 dotted half.
+const std::vector<NoteSoir> kMelodie = {
+    {0, 74, 3 * kCrocheSoir},          {3 * kCrocheSoir, 72, kCrocheSoir}, {2 * kNoireSoir, 71, kNoireSoir},
+    {3 * kNoireSoir, 69, kNoireSoir},  {4 * kNoireSoir, 67, kCrocheSoir},  {9 * kCrocheSoir, 69, kCrocheSoir},
+    {10 * kCrocheSoir, 71, kCrocheSoir}, {11 * kCrocheSoir, 72, kCrocheSoir}, {6 * kNoireSoir, 74, kNoireSoir},
+    {7 * kNoireSoir, 74, kNoireSoir},  {8 * kNoireSoir, 74, kNoireSoir},   {9 * kNoireSoir, -1, kNoireSoir},
+    {10 * kNoireSoir, 73, kNoireSoir}, {11 * kNoireSoir, 67, 3 * kNoireSoir}};
+
+
+// What the writing leaves: the upper staff, its filled heads left to right, the last screen.
+struct Ecrite {
+  PixelStaff haut;
+  std::vector<PixelHead> tetes;
+  Image ecran;
+};
+
+const std::vector<int> kPasTetes = {PasSolUt('d', 5, false), PasSolUt('c', 5, false), PasSolUt('b', 4, false),
+                                    PasSolUt('a', 4, false), PasSolUt('g', 4, false), PasSolUt('a', 4, false),
+                                    PasSolUt('b', 4, false), PasSolUt('c', 5, false), PasSolUt('d', 5, false),
+                                    PasSolUt('d', 5, false), PasSolUt('d', 5, false), PasSolUt('c', 5, false)};
+
+// What of the piece a shard writes beside its melody and tie.
+enum PartiesChanson { kTitresLiaisonParoles = 1, kNuancesDiagramme = 2 };
+
+// The piece written into the new score of the program's start: G major, the melody and the tie
+// over bar 3's bar line, with the title and composer first, the slur over bar 1 and the words,
+// or the mf, the crescendo and the chord diagram, as `parties` asks.
+void EcritChanson(Seance& s, int parties, Ecrite* out) {
+  // Out of the way of the heads, where no help balloon covers the staves.
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), "5", "300"});
+  const Image vide = s.AttendStable();
+  if (parties & kTitresLiaisonParoles) {
+    // The title and composer.
+    ASSERT_TRUE(s.Menu(kMenuFichier, kItemTitres)) << "File > Titles... opened nothing";
+    const Image dialogue = s.AttendStable();
+    const Point ok = CentreBoutonParDefautBas(dialogue, 30);
+    if (ok.h < 0) s.Garde(dialogue, "evening-titles");
+    ASSERT_GE(ok.h, 0) << "the titles dialog shows no OK button";
+    for (const auto& [decalage, texte] : {std::pair{kDecalageTitre, std::string("Evening Song")},
+                                          std::pair{kDecalageCompositeur, std::string("Clara Weber")}}) {
+      if (!s.Clic(Decale(ok, decalage))) {
+        s.Garde(dialogue, "evening-titles");
+        FAIL() << "a click on the box opened no editor";
+      }
+      TapeEtConfirmeSoir(s, texte);
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+    ASSERT_TRUE(s.Change([&] { s.Touche("Return"); })) << "Return left the titles dialog open";
+  }
+  // G major; bars 1 and 2 in 4/4, then 3/4 from the caret's bar 3. The dot and the sharp stay
+  // armed until their key is pressed again.
+  if (!ArmureOuMesure(s, "G", nullptr)) {
+    s.Garde(s.Ecran(), "evening-key");
+    FAIL() << "the key dialog did not close";
+  }
+  Tape(s, {"3", "period", "d", "period", "4", "c", "3", "b", "a", "4", "g", "a", "b", "c", "3", "d", "d"});
+  ASSERT_TRUE(ArmureOuMesure(s, nullptr, "3")) << "the time dialog did not close";
+  Tape(s, {"d", "r", "bracketright", "c", "bracketright", "2", "period", "g"});
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), "5", "300"});
+  const Image tapees = s.AttendStable();
+
+  // The filled heads on their steps (the half's hollow head is not read).
+  const std::vector<PixelStaff> portees = Portees(tapees);
+  ASSERT_GE(portees.size(), 2u);
+  out->haut = portees[0];
+  std::vector<PixelHead>& tetes = out->tetes;
+  tetes = TetesDe(NouvellesTetes(vide, tapees, portees), 0);
+  std::sort(tetes.begin(), tetes.end(), [](const PixelHead& a, const PixelHead& b) { return a.cx < b.cx; });
+  std::vector<int> pas;
+  for (const PixelHead& h : tetes) pas.push_back(h.step);
+  EXPECT_EQ(pas, kPasTetes);
+  if (::testing::Test::HasFailure()) s.Garde(tapees, "evening-typed");
+  ASSERT_EQ(tetes.size(), kPasTetes.size());
+
+  // The tie from bar 2's last D to bar 3's, and the slur over bar 1, with the link tool's key.
+  s.Choisit("t");
+  for (const auto& [a, b] : {std::pair{9, 10}, std::pair{0, 3}}) {
+    if (a == 0 && (parties & kTitresLiaisonParoles) == 0) break;
+    testsupport::Clique(s.w, Centre(tetes[static_cast<size_t>(a)]));
+    s.AttendStable();
+    EXPECT_TRUE(s.Change([&] { testsupport::Clique(s.w, Centre(tetes[static_cast<size_t>(b)])); })) << "no arc " << a;
+  }
+  s.Choisit("t");
+
+  if (parties & kNuancesDiagramme) {
+  // The mf under the first note and a crescendo under bar 2 from the dynamics palette; a chord
+  // diagram over bar 1 from the object palette, G picked in its dialog.
+  const int16_t nuances = ItemFenetres(static_cast<int16_t>(s.a.width), "Dynamics");
+  const int16_t objets = ItemFenetres(static_cast<int16_t>(s.a.width), "Objects");
+  ASSERT_GT(nuances, 0);
+  ASSERT_GT(objets, 0);
+  ASSERT_TRUE(s.Menu(kMenuFenetres, nuances)) << "Windows > Dynamics showed nothing";
+  ASSERT_TRUE(s.Clic(Bouton(kNuancesPremier, kBoutonMf)));
+  EXPECT_TRUE(s.Clic(Sous(tetes[0], out->haut))) << "the mf did not show";
+  ASSERT_TRUE(s.Clic(Bouton(kNuancesPremier, kBoutonCrescendo)));
+  EXPECT_TRUE(s.Clic(Sous(tetes[4], out->haut))) << "the crescendo did not show";
+  ASSERT_TRUE(s.Menu(kMenuFenetres, objets)) << "Windows > Objects showed nothing";
+  ASSERT_TRUE(s.Clic(Bouton(kObjetsPremier, kBoutonDiagramme)));
+  ASSERT_TRUE(s.Clic(Point{static_cast<int16_t>(out->haut.Top() - 3 * out->haut.space), static_cast<int16_t>(tetes[1].cx)}))
+      << "no chord diagram dialog";
+  s.Choisit("G");
+  ASSERT_TRUE(s.Change([&] { s.Touche("Return"); })) << "Return left the chord diagram dialog open";
+  }
+  if (parties & kTitresLiaisonParoles) {
+    // The words of bars 1 and 2.
+    ASSERT_TRUE(s.Menu(kMenuPortees, kItemParoles)) << "Staves > Lyrics... opened nothing";
+    TapeEtConfirmeSoir(s, "Ev- en- ing falls,/the sleep- y town is still/");
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), "5", "300"});
+  out->ecran = s.AttendStable();
+
+}
+
+// What the saved native score holds of the piece.
+struct Relue {
+  std::vector<std::string> titres;
+  std::vector<int> armures;
+  std::vector<std::pair<int, int>> metriques;
+  std::vector<NoteSoir> notes;
+  std::string paroles;
+  std::vector<int32_t> genresNuances;
+  int diagrammes = 0;
+};
+
+Relue LitChanson(const std::string& vor) {
+  Relue r;
+  r.notes = EvenementsSoir(vor);
+  EXPECT_TRUE(testsupport::AvecDocumentDuFichier(vor, [&](DocumentPartition* d) {
+    for (const TitreDocument& t : d->fichier.titles) r.titres.push_back(StyledTextPlainPart(t.text));
+    PartitionHandle score = d->currentScore;
+    for (int16_t m = 0; m < 4; ++m) {
+      SignatureMesure sig;
+      GetSignatureMesure(score, m, &sig);
+      r.metriques.push_back({sig.DisplayedTimeSignatureNumerator, sig.DisplayedTimeSignatureDenominator});
+      r.armures.push_back(GetNumeroArmurePortee((*score)->staves[0], m));
+    }
+    PorteeHandle staff = (*score)->staves[0];
+    std::vector<std::pair<int32_t, std::string>> blocs;
+    for (int16_t n = 0; const BlocTexte* b = GetBlocTexte(staff, n); ++n)
+      if (b->type == BlocTexteParoles && b->texte != nullptr) blocs.push_back({b->debut, StyledTextPlainPart(*b->texte)});
+    std::sort(blocs.begin(), blocs.end());
+    for (const auto& [debut, t] : blocs) r.paroles += (r.paroles.empty() ? "" : "|") + t;
+    for (int32_t i = 0; i < NbNuances(staff); ++i) r.genresNuances.push_back(GetNuance(staff, i)->Type);
+    std::sort(r.genresNuances.begin(), r.genresNuances.end());
+    while (GetDiagrammePorteeObjet(staff, static_cast<int16_t>(r.diagrammes)) != nullptr) ++r.diagrammes;
+  }));
+  return r;
+}
+
+// A MusicXML file the program wrote: valid against the schema, and the marks the independent
+// reader lists of it include each of `attendues`.
+void VerifieMusicXml(const std::string& xml, const testsupport::TempFolder& travail,
+                     std::initializer_list<const char*> attendues) {
+  ASSERT_FALSE(xml.empty()) << "Save as wrote no MusicXML file";
+  const std::string data = "/work/shared/data/musicxml-4.0/";
+  testsupport::RunProgram({"sh", "-c",
+                           "XML_CATALOG_FILES=\"$0catalog.xml\" xmllint --noout --nonet --schema \"$0musicxml.xsd\" \"$1\" "
+                           "2>&1 | grep -v ' validates$'",
+                           data, xml},
+                          travail.Sub("lint.txt"));
+  EXPECT_EQ(testsupport::ReadFileText(travail.Sub("lint.txt")), "");
+  const std::vector<std::string> marques = MarquesMusicXml(xml, travail.Sub("marks.txt"));
+  std::string toutes;
+  for (const std::string& m : marques) toutes += m + "\n";
+  for (const char* attendue : attendues)
+    EXPECT_NE(std::find(marques.begin(), marques.end(), attendue), marques.end()) << attendue << "\n" << toutes;
+}
+
+// The title, composer, melody, tie, slur and words, saved in the native format and as
+// MusicXML: the score keeps the titles, key, metres, notes and words; the MusicXML file is
+// valid, and the independent reader finds every syllable on its note, the tie and the slur.
+TEST_F(Acceptance, EveningSongsWordsTieAndSlurAreSavedAndWrittenAsMusicXml) {
+  Seance s;
+  s.p.palettesUsine = true;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  Ecrite e;
+  EcritChanson(s, kTitresLiaisonParoles, &e);
+  if (HasFatalFailure()) return;
+  const std::string vor = s.SauveSous("Evening Song");
+  ASSERT_FALSE(vor.empty()) << "Ctrl+S wrote no file";
+  const std::string xml = EnregistreSousSoir(s, s.DossierMusique(), "Evening Song.musicxml");
+  s.Quitte();
+  const Relue r = LitChanson(vor);
+  EXPECT_EQ(r.titres, (std::vector<std::string>{"Evening Song", "Clara Weber", ""}));
+  EXPECT_EQ(r.armures, (std::vector<int>{1, 1, 1, 1}));
+  EXPECT_EQ(r.metriques, (std::vector<std::pair<int, int>>{{4, 4}, {4, 4}, {3, 4}, {3, 4}}));
+  EXPECT_EQ(r.notes, kMelodie);
+  EXPECT_EQ(r.paroles, "Ev- en- ing falls,|the sleep- y town is still");
+  VerifieMusicXml(xml, s.travail,
+                  {"lyric 0 0 begin Ev", "lyric 0 60480 middle en", "lyric 0 80640 end ing",
+                   "lyric 0 120960 single falls,", "lyric 0 161280 single the", "lyric 0 181440 begin sleep",
+                   "lyric 0 201600 end y", "lyric 0 221760 single town", "lyric 0 241920 single is",
+                   "lyric 0 282240 single still", "slur 0 0 start", "slur 0 120960 stop", "tied 0 282240 start",
+                   "tied 0 322560 stop"});
+  EXPECT_NE(testsupport::ReadFileText(xml).find("<work-title>Evening Song</work-title>"), std::string::npos);
+  if (HasFailure()) s.Garde(e.ecran, "evening-words");
+}
+
+// The melody's mf and crescendo from the dynamics palette and its chord diagram from the
+// object palette, saved and written as MusicXML with the dynamic, the wedge and the harmony.
+TEST_F(Acceptance, EveningSongsDynamicsAndChordDiagramAreSavedAndWrittenAsMusicXml) {
+  Seance s;
+  s.p.palettesUsine = true;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  Ecrite e;
+  EcritChanson(s, kNuancesDiagramme, &e);
+  if (HasFatalFailure()) return;
+  const std::string vor = s.SauveSous("Evening Song");
+  ASSERT_FALSE(vor.empty()) << "Ctrl+S wrote no file";
+  const std::string xml = EnregistreSousSoir(s, s.DossierMusique(), "Evening Song.musicxml");
+  s.Quitte();
+  const Relue r = LitChanson(vor);
+  EXPECT_EQ(r.notes, kMelodie);
+  EXPECT_EQ(r.genresNuances, (std::vector<int32_t>{1, 7}));
+  EXPECT_EQ(r.diagrammes, 1);
+  VerifieMusicXml(xml, s.travail, {"dynamics 0 0 mf", "harmony 0 0 G major -", "tied 0 282240 start"});
+  EXPECT_NE(testsupport::ReadFileText(xml).find("<wedge type=\"crescendo\""), std::string::npos);
+  if (HasFailure()) s.Garde(e.ecran, "evening-marks");
+}
+
+// The melody and its tie exported as MIDI, where the tied Ds sound as one note, and printed
+// through lp: the page ghostscript draws from the job shows the heads on the screen's steps.
+TEST_F(Acceptance, EveningSongIsExportedAsMidiAndPrinted) {
+  if (!fs::exists("/usr/bin/gs")) GTEST_SKIP() << "gs is not installed";
+  Seance s;
+  s.p.palettesUsine = true;
+  testsupport::TempFolder bin;
+  const std::string appels = s.travail.path + "/lp.txt", copie = s.travail.path + "/job.eps";
+  CommandesCupsSoir(bin.path, appels, copie);
+  s.p.chemins = bin.path + ":" + s.p.chemins;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  Ecrite e;
+  EcritChanson(s, 0, &e);
+  if (::testing::Test::HasFatalFailure()) return;
+  // File > Export > MIDI file..., into the export folder.
+  ASSERT_TRUE(ChoisitExport(s, kItemExportMidi)) << "File > Export > MIDI file... showed nothing";
+  s.AttendStable();
+  testsupport::Xdotool({"key", "ctrl+a"});
+  testsupport::Xdotool({"type", "--delay", "60", "Evening Song.mid"});
+  testsupport::Xdotool({"key", "Return"});
+  const std::string mid = s.DossierExports() + "Evening Song.mid";
+  testsupport::AttendQue([&] { return fs::exists(mid) && fs::file_size(mid) > 0; }, 15000);
+  s.AttendStable();
+
+
+  // Ctrl+P: the preview, then the job dialog, and lp.
+  const Image avantImpression = s.AttendStable();
+  s.Touche("ctrl+p");
+  testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(s.Ecran(), avantImpression) > 20000; }, 30000);
+  const Image apercu = s.AttendStable();
+  s.Touche("Return");
+  testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(s.Ecran(), apercu) > 20000; }, 30000);
+  s.AttendStable();
+  s.Touche("Return");
+  testsupport::AttendQue([&] { return fs::exists(copie) && fs::file_size(copie) > 0; }, 60000);
+  s.AttendStable();
+  s.QuitteSansSauver();
+
+  // The MIDI file: the tied Ds sound as one note.
+  ASSERT_TRUE(fs::exists(mid)) << "the export wrote no MIDI file";
+  testsupport::TempFolder oracle;
+  std::istringstream csv(testsupport::CsvDepuisMidi(oracle, mid));
+  int dOn = 0, csOn = 0;
+  for (std::string line; std::getline(csv, line);) {
+    std::vector<std::string> f;
+    std::istringstream l(line);
+    for (std::string c; std::getline(l, c, ',');) f.push_back(c.substr(c.find_first_not_of(' ')));
+    if (f.size() < 6 || f[2] != "Note_on_c" || f[5] == "0") continue;
+    if (f[4] == "74") ++dOn;
+    if (f[4] == "73") ++csOn;
+  }
+  EXPECT_EQ(dOn, 3) << "bar 1's D, bar 2's first D and the tied pair";
+  EXPECT_EQ(csOn, 1);
+
+
+  // The printed page: the EPS lp was given, drawn by ghostscript, with the upper staff's filled
+  // heads on the steps the screen showed.
+  ASSERT_TRUE(fs::exists(copie)) << "lp was not run\n" << s.p.TexteErreurs();
+  const std::string motif = s.travail.path + "/page%d.png";
+  ASSERT_EQ(testsupport::RunProgram({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=png16m", "-r150",
+                                     "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4", "-sOutputFile=" + motif, copie}),
+            0);
+  Image page;
+  ASSERT_TRUE(testsupport::ReadPng(s.travail.path + "/page1.png", &page));
+  const std::vector<PixelStaff> lignes = testsupport::FindPixelStaves(page);
+  ASSERT_GE(lignes.size(), 2u);
+  std::vector<PixelHead> imprimees;
+  for (const PixelHead& h : testsupport::FindPixelHeads(page, lignes))
+    if (h.staff == 0 && h.stem != 0 && h.step >= -1 && h.step <= 9) imprimees.push_back(h);
+  std::sort(imprimees.begin(), imprimees.end(), [](const PixelHead& a, const PixelHead& b) { return a.cx < b.cx; });
+  std::vector<int> pasImprimes;
+  for (const PixelHead& h : imprimees) pasImprimes.push_back(h.step);
+  // From bar 2 on (bar 1's flagged eighth and the slur's ends are no plain blobs at print size).
+  const std::vector<int> depuisMesure2(kPasTetes.begin() + 4, kPasTetes.end());
+  ASSERT_GE(pasImprimes.size(), depuisMesure2.size());
+  EXPECT_EQ(std::vector<int>(pasImprimes.end() - static_cast<long>(depuisMesure2.size()), pasImprimes.end()), depuisMesure2)
+      << testing::PrintToString(pasImprimes);
+  if (HasFailure()) s.Garde(page, "evening-printed");
+}
+
+}  // namespace
+}  // namespace acceptance
