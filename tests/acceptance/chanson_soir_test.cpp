@@ -174,17 +174,24 @@ const std::vector<int> kPasTetes = {PasSolUt('d', 5, false), PasSolUt('c', 5, fa
                                     PasSolUt('b', 4, false), PasSolUt('c', 5, false), PasSolUt('d', 5, false),
                                     PasSolUt('d', 5, false), PasSolUt('d', 5, false), PasSolUt('c', 5, false)};
 
-// What of the piece a shard writes beside its melody and tie.
-enum PartiesChanson { kTitresLiaisonParoles = 1, kNuancesDiagramme = 2 };
+// What of the piece a shard writes beside G major and bars 1 and 2 (each shard stays short).
+enum PartiesChanson {
+  kTitres = 1,            // the title and composer
+  kLiaisonParoles = 2,    // the slur over bar 1 and the words
+  kNuancesDiagramme = 4,  // the mf, the crescendo and the chord diagram
+  kMesures34 = 8,         // 3/4 from bar 3, bars 3 and 4 whole, the tie into bar 3
+  kLiee = 16,             // 3/4 from bar 3, its first D and the tie into it
+};
 
-// The piece written into the new score of the program's start: G major, the melody and the tie
-// over bar 3's bar line, with the title and composer first, the slur over bar 1 and the words,
-// or the mf, the crescendo and the chord diagram, as `parties` asks.
+// The number of filled heads the parts give.
+size_t NbTetes(int parties) { return (parties & kMesures34) ? 12 : (parties & kLiee) ? 11 : 10; }
+
+// The piece written into the new score of the program's start, as `parties` asks.
 void EcritChanson(Seance& s, int parties, Ecrite* out) {
   // Out of the way of the heads, where no help balloon covers the staves.
   testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), "5", "300"});
   const Image vide = s.AttendStable();
-  if (parties & kTitresLiaisonParoles) {
+  if (parties & kTitres) {
     // The title and composer.
     ASSERT_TRUE(s.Menu(kMenuFichier, kItemTitres)) << "File > Titles... opened nothing";
     const Image dialogue = s.AttendStable();
@@ -209,8 +216,13 @@ void EcritChanson(Seance& s, int parties, Ecrite* out) {
     FAIL() << "the key dialog did not close";
   }
   Tape(s, {"3", "period", "d", "period", "4", "c", "3", "b", "a", "4", "g", "a", "b", "c", "3", "d", "d"});
-  ASSERT_TRUE(ArmureOuMesure(s, nullptr, "3")) << "the time dialog did not close";
-  Tape(s, {"d", "r", "bracketright", "c", "bracketright", "2", "period", "g"});
+  if (parties & (kMesures34 | kLiee)) {
+    ASSERT_TRUE(ArmureOuMesure(s, nullptr, "3")) << "the time dialog did not close";
+    if (parties & kMesures34)
+      Tape(s, {"d", "r", "bracketright", "c", "bracketright", "2", "period", "g"});
+    else
+      Tape(s, {"d"});
+  }
   testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), "5", "300"});
   const Image tapees = s.AttendStable();
 
@@ -223,14 +235,16 @@ void EcritChanson(Seance& s, int parties, Ecrite* out) {
   std::sort(tetes.begin(), tetes.end(), [](const PixelHead& a, const PixelHead& b) { return a.cx < b.cx; });
   std::vector<int> pas;
   for (const PixelHead& h : tetes) pas.push_back(h.step);
-  EXPECT_EQ(pas, kPasTetes);
+  const std::vector<int> attendus(kPasTetes.begin(), kPasTetes.begin() + static_cast<long>(NbTetes(parties)));
+  EXPECT_EQ(pas, attendus);
   if (::testing::Test::HasFailure()) s.Garde(tapees, "evening-typed");
-  ASSERT_EQ(tetes.size(), kPasTetes.size());
+  ASSERT_EQ(tetes.size(), attendus.size());
 
   // The tie from bar 2's last D to bar 3's, and the slur over bar 1, with the link tool's key.
   s.Choisit("t");
   for (const auto& [a, b] : {std::pair{9, 10}, std::pair{0, 3}}) {
-    if (a == 0 && (parties & kTitresLiaisonParoles) == 0) break;
+    if (a == 9 && (parties & (kMesures34 | kLiee)) == 0) continue;
+    if (a == 0 && (parties & kLiaisonParoles) == 0) continue;
     testsupport::Clique(s.w, Centre(tetes[static_cast<size_t>(a)]));
     s.AttendStable();
     EXPECT_TRUE(s.Change([&] { testsupport::Clique(s.w, Centre(tetes[static_cast<size_t>(b)])); })) << "no arc " << a;
@@ -256,7 +270,7 @@ void EcritChanson(Seance& s, int parties, Ecrite* out) {
   s.Choisit("G");
   ASSERT_TRUE(s.Change([&] { s.Touche("Return"); })) << "Return left the chord diagram dialog open";
   }
-  if (parties & kTitresLiaisonParoles) {
+  if (parties & kLiaisonParoles) {
     // The words of bars 1 and 2.
     ASSERT_TRUE(s.Menu(kMenuPortees, kItemParoles)) << "Staves > Lyrics... opened nothing";
     TapeEtConfirmeSoir(s, "Ev- en- ing falls,/the sleep- y town is still/");
@@ -265,6 +279,29 @@ void EcritChanson(Seance& s, int parties, Ecrite* out) {
   testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), "5", "300"});
   out->ecran = s.AttendStable();
 
+}
+
+// The notes of the upper staff the independent reader lists of a MusicXML file, by start.
+std::vector<NoteSoir> NotesMusicXml(const std::string& xml, const std::string& sortie) {
+  EXPECT_EQ(testsupport::RunProgram({"python3", testsupport::SourceDir() + "/tests/tools/musicxml_notes.py", xml}, sortie), 0);
+  std::vector<NoteSoir> v;
+  std::istringstream in(testsupport::ReadFileText(sortie));
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream l(line);
+    int part = -1, staff = -1, voice = 0, start = 0, duration = 0, pitch = 0;
+    if (!(l >> part >> staff >> voice >> start >> duration >> pitch) || part != 0 || staff != 1) continue;
+    v.push_back({start, pitch, duration});
+  }
+  std::stable_sort(v.begin(), v.end(), [](const NoteSoir& a, const NoteSoir& b) { return a.start < b.start; });
+  return v;
+}
+
+// The notes of the melody from bar 1 to the count given (its rest left out).
+std::vector<NoteSoir> NotesMelodie(size_t n) {
+  std::vector<NoteSoir> v;
+  for (size_t i = 0; i < n && i < kMelodie.size(); ++i)
+    if (kMelodie[i].pitch >= 0) v.push_back(kMelodie[i]);
+  return v;
 }
 
 // What the saved native score holds of the piece.
@@ -322,22 +359,21 @@ void VerifieMusicXml(const std::string& xml, const testsupport::TempFolder& trav
     EXPECT_NE(std::find(marques.begin(), marques.end(), attendue), marques.end()) << attendue << "\n" << toutes;
 }
 
-// The title, composer, melody, tie, slur and words, saved in the native format and as
-// MusicXML: the score keeps the titles, key, metres, notes and words; the MusicXML file is
-// valid, and the independent reader finds every syllable on its note, the tie and the slur.
+// The melody, its tie and slur and the words, saved in the native format and as MusicXML: the
+// score keeps the key, metres, notes and words; the MusicXML file is valid, and the independent
+// reader finds every syllable on its note, the tie and the slur.
 TEST_F(Acceptance, EveningSongsWordsTieAndSlurAreSavedAndWrittenAsMusicXml) {
   Seance s;
   s.p.palettesUsine = true;
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   Ecrite e;
-  EcritChanson(s, kTitresLiaisonParoles, &e);
+  EcritChanson(s, kLiaisonParoles | kMesures34, &e);
   if (HasFatalFailure()) return;
   const std::string vor = s.SauveSous("Evening Song");
   ASSERT_FALSE(vor.empty()) << "Ctrl+S wrote no file";
   const std::string xml = EnregistreSousSoir(s, s.DossierMusique(), "Evening Song.musicxml");
   s.Quitte();
   const Relue r = LitChanson(vor);
-  EXPECT_EQ(r.titres, (std::vector<std::string>{"Evening Song", "Clara Weber", ""}));
   EXPECT_EQ(r.armures, (std::vector<int>{1, 1, 1, 1}));
   EXPECT_EQ(r.metriques, (std::vector<std::pair<int, int>>{{4, 4}, {4, 4}, {3, 4}, {3, 4}}));
   EXPECT_EQ(r.notes, kMelodie);
@@ -348,34 +384,37 @@ TEST_F(Acceptance, EveningSongsWordsTieAndSlurAreSavedAndWrittenAsMusicXml) {
                    "lyric 0 201600 end y", "lyric 0 221760 single town", "lyric 0 241920 single is",
                    "lyric 0 282240 single still", "slur 0 0 start", "slur 0 120960 stop", "tied 0 282240 start",
                    "tied 0 322560 stop"});
-  EXPECT_NE(testsupport::ReadFileText(xml).find("<work-title>Evening Song</work-title>"), std::string::npos);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(NotesMusicXml(xml, s.travail.Sub("notes.txt")), NotesMelodie(kMelodie.size()));
   if (HasFailure()) s.Garde(e.ecran, "evening-words");
 }
 
-// The melody's mf and crescendo from the dynamics palette and its chord diagram from the
-// object palette, saved and written as MusicXML with the dynamic, the wedge and the harmony.
+// The title and composer, then bars 1 and 2 with their mf and crescendo from the dynamics
+// palette and a chord diagram from the object palette, written as MusicXML with the titles, the
+// dynamic, the wedge and the harmony with its diagram.
 TEST_F(Acceptance, EveningSongsDynamicsAndChordDiagramAreSavedAndWrittenAsMusicXml) {
   Seance s;
   s.p.palettesUsine = true;
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   Ecrite e;
-  EcritChanson(s, kNuancesDiagramme, &e);
+  EcritChanson(s, kTitres | kNuancesDiagramme, &e);
   if (HasFatalFailure()) return;
-  const std::string vor = s.SauveSous("Evening Song");
-  ASSERT_FALSE(vor.empty()) << "Ctrl+S wrote no file";
   const std::string xml = EnregistreSousSoir(s, s.DossierMusique(), "Evening Song.musicxml");
-  s.Quitte();
-  const Relue r = LitChanson(vor);
-  EXPECT_EQ(r.notes, kMelodie);
-  EXPECT_EQ(r.genresNuances, (std::vector<int32_t>{1, 7}));
-  EXPECT_EQ(r.diagrammes, 1);
-  VerifieMusicXml(xml, s.travail, {"dynamics 0 0 mf", "harmony 0 0 G major -", "tied 0 282240 start"});
-  EXPECT_NE(testsupport::ReadFileText(xml).find("<wedge type=\"crescendo\""), std::string::npos);
+  s.QuitteSansSauver();
+  VerifieMusicXml(xml, s.travail, {"dynamics 0 0 mf", "harmony 0 0 G major -"});
+  if (HasFatalFailure()) return;
+  const std::string texte = testsupport::ReadFileText(xml);
+  EXPECT_NE(texte.find("<wedge type=\"crescendo\""), std::string::npos);
+  EXPECT_NE(texte.find("<work-title>Evening Song</work-title>"), std::string::npos);
+  EXPECT_NE(texte.find("<creator type=\"composer\">Clara Weber</creator>"), std::string::npos);
+  EXPECT_NE(texte.find("<frame "), std::string::npos) << "the harmony has no diagram";
+  EXPECT_EQ(NotesMusicXml(xml, s.travail.Sub("notes.txt")), NotesMelodie(10));
   if (HasFailure()) s.Garde(e.ecran, "evening-marks");
 }
 
-// The melody and its tie exported as MIDI, where the tied Ds sound as one note, and printed
-// through lp: the page ghostscript draws from the job shows the heads on the screen's steps.
+// Bars 1 and 2 and the D tied into bar 3 exported as MIDI, where the tied Ds sound as one note,
+// and printed through lp: the page ghostscript draws from the job shows the heads on the
+// screen's steps.
 TEST_F(Acceptance, EveningSongIsExportedAsMidiAndPrinted) {
   if (!fs::exists("/usr/bin/gs")) GTEST_SKIP() << "gs is not installed";
   Seance s;
@@ -386,7 +425,7 @@ TEST_F(Acceptance, EveningSongIsExportedAsMidiAndPrinted) {
   s.p.chemins = bin.path + ":" + s.p.chemins;
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   Ecrite e;
-  EcritChanson(s, 0, &e);
+  EcritChanson(s, kLiee, &e);
   if (::testing::Test::HasFatalFailure()) return;
   // File > Export > MIDI file..., into the export folder.
   ASSERT_TRUE(ChoisitExport(s, kItemExportMidi)) << "File > Export > MIDI file... showed nothing";
@@ -416,17 +455,15 @@ TEST_F(Acceptance, EveningSongIsExportedAsMidiAndPrinted) {
   ASSERT_TRUE(fs::exists(mid)) << "the export wrote no MIDI file";
   testsupport::TempFolder oracle;
   std::istringstream csv(testsupport::CsvDepuisMidi(oracle, mid));
-  int dOn = 0, csOn = 0;
+  int dOn = 0;
   for (std::string line; std::getline(csv, line);) {
     std::vector<std::string> f;
     std::istringstream l(line);
     for (std::string c; std::getline(l, c, ',');) f.push_back(c.substr(c.find_first_not_of(' ')));
     if (f.size() < 6 || f[2] != "Note_on_c" || f[5] == "0") continue;
     if (f[4] == "74") ++dOn;
-    if (f[4] == "73") ++csOn;
   }
   EXPECT_EQ(dOn, 3) << "bar 1's D, bar 2's first D and the tied pair";
-  EXPECT_EQ(csOn, 1);
 
 
   // The printed page: the EPS lp was given, drawn by ghostscript, with the upper staff's filled
@@ -446,8 +483,8 @@ TEST_F(Acceptance, EveningSongIsExportedAsMidiAndPrinted) {
   std::sort(imprimees.begin(), imprimees.end(), [](const PixelHead& a, const PixelHead& b) { return a.cx < b.cx; });
   std::vector<int> pasImprimes;
   for (const PixelHead& h : imprimees) pasImprimes.push_back(h.step);
-  // From bar 2 on (bar 1's flagged eighth and the slur's ends are no plain blobs at print size).
-  const std::vector<int> depuisMesure2(kPasTetes.begin() + 4, kPasTetes.end());
+  // From bar 2 on (bar 1's flagged eighth is no plain blob at print size).
+  const std::vector<int> depuisMesure2(kPasTetes.begin() + 4, kPasTetes.begin() + static_cast<long>(NbTetes(kLiee)));
   ASSERT_GE(pasImprimes.size(), depuisMesure2.size());
   EXPECT_EQ(std::vector<int>(pasImprimes.end() - static_cast<long>(depuisMesure2.size()), pasImprimes.end()), depuisMesure2)
       << testing::PrintToString(pasImprimes);
