@@ -46,6 +46,7 @@
 #include "engine/layout/RegleMesures.h"
 #include "engine/layout/Zoom.h"
 #include "engine/links/EditionLiaisons.h"
+#include "engine/links/OstLiaison.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/pitch/GestesSymboles.h"
 #include "engine/score/Ornements.h"
@@ -620,6 +621,29 @@ void Action(Clic& c) {
     case 35:
     case 36:
       if (t.symbolIndex >= 0) GesteLiaison(doc, t.symbolIndex, t.staff, JeuOutilLiaison());
+      break;
+    case 37:
+    case 38:
+      // A double click opens the graphic settings on the link; a press drags its handle or
+      // arc, Shift or the second button its popup.
+      if (t.staff == nullptr || t.linkIndex < 0) break;
+      if (GetExtraClicks() > 0) {
+        if (GetDialogHooks().reglagesGraphiques(doc, (*t.staff)->index, static_cast<int16_t>(t.linkIndex),
+                                                t.linkFlag == JeuLigatures ? 6 : 5, -1))
+          InvalideZonePartition(doc, 1);
+      } else {
+        EditeLiaisonSouris(doc, t.staff,
+                           Point{static_cast<int16_t>(std::clamp(t.scorePoint.y, -32768, 32767)),
+                                 static_cast<int16_t>(std::clamp(t.scorePoint.x, -32768, 32767))},
+                           t.linkIndex, t.linkHandle, t.linkFlag, IsShiftDown() || c.secondButton());
+      }
+      break;
+    case 39:
+      if (t.staff == nullptr || t.linkIndex < 0) break;
+      EngineRememberUndoStep(doc, 512, 102, 0);
+      SupprimeLiaisonSymbole(doc, t.staff, t.linkIndex, t.linkFlag);
+      InvalideZonePartition(doc, 15);
+      EngineActiveDocument(doc, nullptr);
       break;
     default:
       // The kinds whose tools are not there yet.

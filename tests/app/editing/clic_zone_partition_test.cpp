@@ -33,6 +33,9 @@
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/CurseurLecture.h"
 #include "engine/layout/GroupesPortees.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/links/OstLiaisonCoule.h"
+#include "engine/links/EditionLiaisons.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/Zoom.h"
 #include "engine/drawing/SignesGroupes.h"
@@ -1136,4 +1139,57 @@ TEST_F(Clics, TheGroupSignAndTitleLeftOfTheStavesTakeTheirClicks) {
   EXPECT_TRUE(OutilsAppeles().empty()) << OutilsAppeles().front();
   Clic(SurPortee(300));
   EXPECT_EQ(OutilsAppeles().size(), 1u);
+}
+
+// A slur under the mouse where no note is: in the object mode a press on its arc drags the
+// whole slur and a double click opens its graphic settings; in the deletion mode a click
+// takes it out.
+TEST_F(Clics, ASlurIsDraggedByItsArcAndErasedWithTheDeletionTool) {
+  PorteeHandle s = Portee0();
+  for (int i = 0; i < 3; ++i) ASSERT_GE(InsereNoteAuTemps(s, 72, 64, 2, 40320 * i, false, false), 0);
+  ASSERT_TRUE(RelieSymboles(s, 0, s, 2, JeuLiaisons));
+  // Well above the heads and their stems.
+  SetParamsLiaisonCoulee(s, 0, 0, -30, 500, -1000, 0, -30);
+  RedessinePartition(d, 15);
+  PlacePorteesVueDefilee(d);
+  PointLiaison S{}, K{}, E{};
+  PorteeHandle fin = nullptr;
+  int32_t f = -1;
+  ASSERT_TRUE(CalculePointsLiaison(false, s, 0, false, -1, &S, &K, &E, nullptr, JeuLiaisons, &fin, &f));
+  // On the arc between its start and its control point, clear of the notes.
+  Point arc{};
+  ScoreToWindowPoint(d, s, EngineXDefilement(d), PointPartition{(S.x + K.x) / 2, (S.y + K.y) / 2}, &arc);
+  SetModeEditionCourant(4);
+  ASSERT_EQ(Kind(arc), 38u);
+  static int dialogues = 0;
+  dialogues = 0;
+  DialogHooks h{};
+  h.reglagesGraphiques = [](DocumentPartition*, int16_t, int16_t, int16_t tab, int16_t) {
+    dialogues += tab == 5 ? 1 : 100;
+    return false;
+  };
+  InstallDialogHooks(h);
+  const Point monte[] = {Point{static_cast<int16_t>(arc.v - 6), arc.h}};
+  SetSuiviSouris(monte, 1);
+  Clic(arc, -1, true);
+  BlocLiaison b{};
+  ASSERT_TRUE(GetDonneesLiaison(s, 0, &b));
+  EXPECT_LT(b.debutDy, 0) << "the slur did not follow the mouse up";
+  EXPECT_EQ(b.debutDy, b.finDy);
+  EXPECT_EQ(b.manuel, 1);
+  SetSuiviSouris(nullptr, 0);
+  EXPECT_EQ(dialogues, 0);
+  InstallDialogHooks(DialogHooks{});
+
+  SetModeEditionCourant(2);
+  SetParamsLiaisonCoulee(s, 0, 0, -30, 500, -1000, 0, -30);
+  RedessinePartition(d, 15);
+  PlacePorteesVueDefilee(d);
+  ASSERT_TRUE(CalculePointsLiaison(false, s, 0, false, -1, &S, &K, &E, nullptr, JeuLiaisons, &fin, &f));
+  ScoreToWindowPoint(d, s, EngineXDefilement(d), PointPartition{(S.x + K.x) / 2, (S.y + K.y) / 2}, &arc);
+  ASSERT_EQ(Kind(arc), 39u);
+  Clic(arc);
+  EXPECT_EQ(GetLiaisonDebut(s, 0, nullptr, JeuLiaisons), 0);
+  EXPECT_EQ(Notes(), 3);
+  SetModeEditionCourant(1);
 }
