@@ -59,22 +59,6 @@ Point Sous(const PixelHead& h, const PixelStaff& s) {
   return Point{static_cast<int16_t>(s.Bottom() + 3 * s.space), static_cast<int16_t>(h.cx)};
 }
 
-// Stand-ins for CUPS's commands: one printer, the default; lp copies its job file to `copie`.
-void CommandesCupsSoir(const std::string& bin, const std::string& appels, const std::string& copie) {
-  auto ecrit = [&bin](const std::string& nom, const std::string& script) {
-    const std::string f = bin + "/" + nom;
-    testsupport::WriteFileText(f, "#!/bin/sh\n" + script);
-    std::filesystem::permissions(f, std::filesystem::perms::owner_all);
-  };
-  ecrit("lpstat",
-        "case \"$1\" in\n"
-        " -a) printf 'Test_Printer accepting requests since Sat 02 Jan 2027\\n';;\n"
-        " -d) printf 'system default destination: Test_Printer\\n';;\n"
-        "esac\n");
-  ecrit("lpoptions", "printf 'PageSize/Media Size: *A4 Letter\\n'\n");
-  ecrit("lp", testsupport::LpRecorderScript(appels, copie));
-}
-
 // A dialog's text typed into the editor that is open and confirmed with the keypad's Enter.
 void TapeEtConfirmeSoir(Seance& s, const std::string& texte) {
   testsupport::Xdotool({"type", "--delay", "40", texte});
@@ -304,6 +288,13 @@ std::vector<NoteSoir> NotesMelodie(size_t n) {
   return v;
 }
 
+// The program started as a first start shows it, and the piece written into its new score.
+void DemarreEtEcrit(Seance& s, int parties, Ecrite* e) {
+  s.p.palettesUsine = true;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  EcritChanson(s, parties, e);
+}
+
 // What the saved native score holds of the piece.
 struct Relue {
   std::vector<std::string> titres;
@@ -364,10 +355,8 @@ void VerifieMusicXml(const std::string& xml, const testsupport::TempFolder& trav
 // reader finds every syllable on its note, the tie and the slur.
 TEST_F(Acceptance, EveningSongsWordsTieAndSlurAreSavedAndWrittenAsMusicXml) {
   Seance s;
-  s.p.palettesUsine = true;
-  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   Ecrite e;
-  EcritChanson(s, kLiaisonParoles | kMesures34, &e);
+  DemarreEtEcrit(s, kLiaisonParoles | kMesures34, &e);
   if (HasFatalFailure()) return;
   const std::string vor = s.SauveSous("Evening Song");
   ASSERT_FALSE(vor.empty()) << "Ctrl+S wrote no file";
@@ -394,10 +383,8 @@ TEST_F(Acceptance, EveningSongsWordsTieAndSlurAreSavedAndWrittenAsMusicXml) {
 // dynamic, the wedge and the harmony with its diagram.
 TEST_F(Acceptance, EveningSongsDynamicsAndChordDiagramAreSavedAndWrittenAsMusicXml) {
   Seance s;
-  s.p.palettesUsine = true;
-  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   Ecrite e;
-  EcritChanson(s, kTitres | kNuancesDiagramme, &e);
+  DemarreEtEcrit(s, kTitres | kNuancesDiagramme, &e);
   if (HasFatalFailure()) return;
   const std::string xml = EnregistreSousSoir(s, s.DossierMusique(), "Evening Song.musicxml");
   s.QuitteSansSauver();
@@ -418,14 +405,12 @@ TEST_F(Acceptance, EveningSongsDynamicsAndChordDiagramAreSavedAndWrittenAsMusicX
 TEST_F(Acceptance, EveningSongIsExportedAsMidiAndPrinted) {
   if (!fs::exists("/usr/bin/gs")) GTEST_SKIP() << "gs is not installed";
   Seance s;
-  s.p.palettesUsine = true;
   testsupport::TempFolder bin;
   const std::string appels = s.travail.path + "/lp.txt", copie = s.travail.path + "/job.eps";
-  CommandesCupsSoir(bin.path, appels, copie);
+  CommandesCups(bin.path, appels, copie);
   s.p.chemins = bin.path + ":" + s.p.chemins;
-  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   Ecrite e;
-  EcritChanson(s, kLiee, &e);
+  DemarreEtEcrit(s, kLiee, &e);
   if (::testing::Test::HasFatalFailure()) return;
   // File > Export > MIDI file..., into the export folder.
   ASSERT_TRUE(ChoisitExport(s, kItemExportMidi)) << "File > Export > MIDI file... showed nothing";
