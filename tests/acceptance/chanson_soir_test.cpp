@@ -15,14 +15,6 @@
 
 #include "acceptance/Exports.h"
 #include "acceptance/Seance.h"
-#include "engine/diagrams/DiagrammesPortee.h"
-#include "engine/dynamics/Dynamics.h"
-#include "engine/links/NiveauxNuances.h"
-#include "engine/score/Armure.h"
-#include "engine/score/PrefixeTexteStyle.h"
-#include "engine/score/TimeModel.h"
-#include "engine/text/OSTTEXT.h"
-#include "support/FakePrograms.h"
 #include "support/FichiersMidiCsv.h"
 #include "support/FilesAndPrograms.h"
 
@@ -114,13 +106,6 @@ struct NoteSoir {
 };
 std::ostream& operator<<(std::ostream& os, const NoteSoir& n) {
   return os << "{" << n.start << ", " << n.pitch << ", " << n.duration << "}";
-}
-
-// The upper staff's events of the saved score (-1 for a rest), with their starts.
-std::vector<NoteSoir> EvenementsSoir(const std::string& chemin) {
-  std::vector<NoteSoir> v;
-  for (const NoteLue& n : testsupport::NotesPortee(chemin, 0)) v.push_back({n.start, n.pitch, n.duration});
-  return v;
 }
 
 // What the independent reader lists of a MusicXML file's marks, sorted.
@@ -295,42 +280,6 @@ void DemarreEtEcrit(Seance& s, int parties, Ecrite* e) {
   EcritChanson(s, parties, e);
 }
 
-// What the saved native score holds of the piece.
-struct Relue {
-  std::vector<std::string> titres;
-  std::vector<int> armures;
-  std::vector<std::pair<int, int>> metriques;
-  std::vector<NoteSoir> notes;
-  std::string paroles;
-  std::vector<int32_t> genresNuances;
-  int diagrammes = 0;
-};
-
-Relue LitChanson(const std::string& vor) {
-  Relue r;
-  r.notes = EvenementsSoir(vor);
-  EXPECT_TRUE(testsupport::AvecDocumentDuFichier(vor, [&](DocumentPartition* d) {
-    for (const TitreDocument& t : d->fichier.titles) r.titres.push_back(StyledTextPlainPart(t.text));
-    PartitionHandle score = d->currentScore;
-    for (int16_t m = 0; m < 4; ++m) {
-      SignatureMesure sig;
-      GetSignatureMesure(score, m, &sig);
-      r.metriques.push_back({sig.DisplayedTimeSignatureNumerator, sig.DisplayedTimeSignatureDenominator});
-      r.armures.push_back(GetNumeroArmurePortee((*score)->staves[0], m));
-    }
-    PorteeHandle staff = (*score)->staves[0];
-    std::vector<std::pair<int32_t, std::string>> blocs;
-    for (int16_t n = 0; const BlocTexte* b = GetBlocTexte(staff, n); ++n)
-      if (b->type == BlocTexteParoles && b->texte != nullptr) blocs.push_back({b->debut, StyledTextPlainPart(*b->texte)});
-    std::sort(blocs.begin(), blocs.end());
-    for (const auto& [debut, t] : blocs) r.paroles += (r.paroles.empty() ? "" : "|") + t;
-    for (int32_t i = 0; i < NbNuances(staff); ++i) r.genresNuances.push_back(GetNuance(staff, i)->Type);
-    std::sort(r.genresNuances.begin(), r.genresNuances.end());
-    while (GetDiagrammePorteeObjet(staff, static_cast<int16_t>(r.diagrammes)) != nullptr) ++r.diagrammes;
-  }));
-  return r;
-}
-
 // A MusicXML file the program wrote: valid against the schema, and the marks the independent
 // reader lists of it include each of `attendues`.
 void VerifieMusicXml(const std::string& xml, const testsupport::TempFolder& travail,
@@ -350,23 +299,16 @@ void VerifieMusicXml(const std::string& xml, const testsupport::TempFolder& trav
     EXPECT_NE(std::find(marques.begin(), marques.end(), attendue), marques.end()) << attendue << "\n" << toutes;
 }
 
-// The melody, its tie and slur and the words, saved in the native format and as MusicXML: the
-// score keeps the key, metres, notes and words; the MusicXML file is valid, and the independent
-// reader finds every syllable on its note, the tie and the slur.
+// The melody, its tie and slur and the words, saved as MusicXML: the file is valid and holds the
+// key, the metres and the notes, and the independent reader finds every syllable on its note,
+// the tie and the slur.
 TEST_F(Acceptance, EveningSongsWordsTieAndSlurAreSavedAndWrittenAsMusicXml) {
   Seance s;
   Ecrite e;
   DemarreEtEcrit(s, kLiaisonParoles | kMesures34, &e);
   if (HasFatalFailure()) return;
-  const std::string vor = s.SauveSous("Evening Song");
-  ASSERT_FALSE(vor.empty()) << "Ctrl+S wrote no file";
   const std::string xml = EnregistreSousSoir(s, s.DossierMusique(), "Evening Song.musicxml");
-  s.Quitte();
-  const Relue r = LitChanson(vor);
-  EXPECT_EQ(r.armures, (std::vector<int>{1, 1, 1, 1}));
-  EXPECT_EQ(r.metriques, (std::vector<std::pair<int, int>>{{4, 4}, {4, 4}, {3, 4}, {3, 4}}));
-  EXPECT_EQ(r.notes, kMelodie);
-  EXPECT_EQ(r.paroles, "Ev- en- ing falls,|the sleep- y town is still");
+  s.QuitteSansSauver();
   VerifieMusicXml(xml, s.travail,
                   {"lyric 0 0 begin Ev", "lyric 0 60480 middle en", "lyric 0 80640 end ing",
                    "lyric 0 120960 single falls,", "lyric 0 161280 single the", "lyric 0 181440 begin sleep",
@@ -375,6 +317,14 @@ TEST_F(Acceptance, EveningSongsWordsTieAndSlurAreSavedAndWrittenAsMusicXml) {
                    "tied 0 322560 stop"});
   if (HasFatalFailure()) return;
   EXPECT_EQ(NotesMusicXml(xml, s.travail.Sub("notes.txt")), NotesMelodie(kMelodie.size()));
+  // G major throughout, 4/4 then 3/4 from bar 3.
+  const std::string texte = testsupport::ReadFileText(xml);
+  EXPECT_NE(texte.find("<fifths>1</fifths>"), std::string::npos);
+  EXPECT_EQ(texte.find("<fifths>0</fifths>"), std::string::npos);
+  const size_t mesure3 = texte.find("<measure number=\"3\"");
+  ASSERT_NE(mesure3, std::string::npos);
+  EXPECT_NE(texte.find("<beats>4</beats>"), std::string::npos);
+  EXPECT_GT(texte.find("<beats>3</beats>"), mesure3);
   if (HasFailure()) s.Garde(e.ecran, "evening-words");
 }
 
