@@ -230,6 +230,15 @@ void RedimensionneRect(PaletteRecord* p, bool bottomRightOnly, const Rect* start
   p->Position = RectRedimensionne(bottomRightOnly, start, p0, p1, edges, minWidth, minHeight);
 }
 
+Rect BornePaletteDansZone(const Rect* r, const Rect* content, const Rect* frame, const Rect* area) {
+  Rect out = *r;
+  out.left = static_cast<int16_t>(std::max<int32_t>(out.left, area->left + (content->left - frame->left)));
+  out.top = static_cast<int16_t>(std::max<int32_t>(out.top, area->top + (content->top - frame->top)));
+  out.right = static_cast<int16_t>(std::min<int32_t>(out.right, area->right - (frame->right - content->right)));
+  out.bottom = static_cast<int16_t>(std::min<int32_t>(out.bottom, area->bottom - (frame->bottom - content->bottom)));
+  return out;
+}
+
 void SuitPoigneePalette(DialogPtr d, int16_t minWidth, int16_t minHeight, void (*layout)(DialogPtr, PaletteRecord*)) {
   PaletteRecord* p = d != nullptr ? GetPaletteDeFenetre(&d->window) : nullptr;
   if (p == nullptr || layout == nullptr) return;
@@ -241,6 +250,10 @@ void SuitPoigneePalette(DialogPtr d, int16_t minWidth, int16_t minHeight, void (
     Point p1{};
     GetMousePosition(&p1);
     RedimensionneRect(p, coin, &depart, p0, p1, 15, minWidth, minHeight);
+    Rect ecran{};
+    GetUsableScreenRect(&d->window, &ecran);
+    const Rect contenu = Contenu(p), cadre = Cadre(p);
+    p->Position = BornePaletteDansZone(&p->Position, &contenu, &cadre, &ecran);
     layout(d, p);
   } while (Button());
 }

@@ -38,9 +38,13 @@ Rect RectRedimensionne(bool bottomRightOnly, const Rect* start, Point p0, Point 
                        int16_t minHeight);
 void RedimensionneRect(PaletteRecord* palette, bool bottomRightOnly, const Rect* start, Point p0, Point p1,
                        int16_t edges, int16_t minWidth, int16_t minHeight);
+// The content rectangle r of a palette being resized with its frame (that lies `frame` outside
+// the content rectangle `content`) inside area: each edge that passes area is brought back.
+Rect BornePaletteDansZone(const Rect* r, const Rect* content, const Rect* frame, const Rect* area);
 // The grow box of a palette dialog: while the button is down its rectangle follows the mouse
-// (the bottom-right corner when the press is within 15 pixels of it), kept minWidth x minHeight,
-// and layout lays the palette out at it after each move.
+// (the bottom-right corner when the press is within 15 pixels of it), kept minWidth x minHeight
+// and, frame included, on the usable area of its screen, and layout lays the palette out at it
+// after each move.
 void SuitPoigneePalette(DialogPtr d, int16_t minWidth, int16_t minHeight, void (*layout)(DialogPtr, PaletteRecord*));
 
 // A row of the avoided-palettes list: the palette id (7016 for the eight user palettes), its

@@ -579,6 +579,20 @@ void ChercheSurPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle sta
     if (n < 0) n = GetSymboleEtRectAtPoint(doc, staff, sp.h, sp.v, -1, nullptr);
     cible->symbolIndex = n;
   }
+  // A tie, slur or beam under the point where no symbol is: its handle (37), its arc (38), or
+  // in the deletion mode the link itself (39).
+  if (cible->kind == 9 && !gregorien && mode != 1 && mode != 5 && mode != 10 && cible->symbolIndex < 0) {
+    int16_t partie = 0, jeu = 0;
+    PointLiaison point{};
+    const int32_t n = ChercheLiaisonAuPoint(doc, staff, sp, &partie, &point, &jeu);
+    if (n >= 0) {
+      cible->linkIndex = n;
+      cible->linkHandle = partie;
+      cible->linkFlag = static_cast<uint8_t>(jeu);
+      std::memcpy(cible->linkData, &point, std::min(sizeof point, sizeof cible->linkData));
+      cible->kind = mode == 2 ? 39 : partie != PartieCorps ? 37 : 38;
+    }
+  }
   if (cible->kind == 9) {
     int16_t index = static_cast<int16_t>((*staff)->index);
     bool premier = false;

@@ -23,8 +23,11 @@
 #include "engine/utils/EngineUtils.h"
 #include "engine/drawing/GrilleAccords.h"
 #include "engine/drawing/ObjetGraphique.h"
+#include "engine/drawing/PorteesAuPoint.h"
+#include "engine/drawing/SignesGroupes.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/ActionsMesure.h"
+#include "engine/editing/ClicsGroupes.h"
 #include "engine/editing/EffetsPortees.h"
 #include "engine/editing/NotesPianoRoll.h"
 #include "engine/editing/PassagesParoles.h"
@@ -39,9 +42,11 @@
 #include "engine/layout/CurseurLecture.h"
 #include "engine/layout/Miroir.h"
 #include "engine/layout/ModesVue.h"
+#include "engine/layout/RecherchesPages.h"
 #include "engine/layout/RegleMesures.h"
 #include "engine/layout/Zoom.h"
 #include "engine/links/EditionLiaisons.h"
+#include "engine/links/OstLiaison.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/pitch/GestesSymboles.h"
 #include "engine/score/Ornements.h"
@@ -514,11 +519,53 @@ bool ActionNotesAccord(DocumentPartition* doc, const CibleClic& t, uint32_t kind
   }
 }
 
+// The staves groups left of the staves (the header column of the score view, the margin of a
+// page system): a group's title (with Option its rotation), its sign, or the column where a new
+// group begins. False when the click is elsewhere or belongs to another tool.
+bool ClicGroupesPortees(Clic& c) {
+  switch (c.cible.kind) {
+    case 0: case 9: case 17: case 28: case 81: case 93: case 94:
+      break;
+    default:
+      return false;
+  }
+  DocumentPartition* doc = c.doc;
+  PartitionHandle score = doc->currentScore;
+  if ((*score)->staffCount == 0) return false;
+  const int32_t point = c.cible.windowPoint;
+  int16_t staff = -1;
+  int32_t mesure = 0;
+  const ItemMiseEnPage* systeme = nullptr;
+  if (GetVueMode(score) != 0) {
+    if (!TrouveSystemeAGauchePoint(doc, point, &staff, &mesure)) return false;
+    systeme = TrouveSystemePorteeMesure(doc, staff, mesure);
+    if (systeme == nullptr) return false;
+  } else {
+    staff = GetIndexPorteeAtY(score, c.local().v);
+    if (staff < 0 || staff >= (*score)->staffCount) return false;
+  }
+  int16_t groupe = -1;
+  bool option = false;
+  if (TrouveTitreGroupe(doc, staff, mesure, point, &groupe, &option)) {
+    if (option)
+      TourneTitreGroupe(doc, point, staff, mesure, groupe);
+    else
+      ClicTitreGroupe(doc, point, staff, mesure, groupe);
+    return true;
+  }
+  bool milieu = false;
+  if (c.local().h >= BordGaucheSignesGroupes(doc, systeme) ||
+      !TrouveSigneGroupe(doc, staff, mesure, point, nullptr, &groupe, &milieu))
+    return false;
+  ClicSigneGroupe(doc, staff, mesure, groupe, point);
+  return true;
+}
+
 void Action(Clic& c) {
   DocumentPartition* doc = c.doc;
   const CibleClic& t = c.cible;
   const uint32_t kind = t.kind;
-  if (ActionReglagesEtPage(c, doc, t, kind) || ActionRegleEtPortees(c, doc, t, kind) ||
+  if (ClicGroupesPortees(c) || ActionReglagesEtPage(c, doc, t, kind) || ActionRegleEtPortees(c, doc, t, kind) ||
       ActionOutilsEtBandes(c, doc, t, kind) || ActionNotesAccord(doc, t, kind))
     return;
   switch (kind) {
@@ -574,6 +621,29 @@ void Action(Clic& c) {
     case 35:
     case 36:
       if (t.symbolIndex >= 0) GesteLiaison(doc, t.symbolIndex, t.staff, JeuOutilLiaison());
+      break;
+    case 37:
+    case 38:
+      // A double click opens the graphic settings on the link; a press drags its handle or
+      // arc, Shift or the second button its popup.
+      if (t.staff == nullptr || t.linkIndex < 0) break;
+      if (GetExtraClicks() > 0) {
+        if (GetDialogHooks().reglagesGraphiques(doc, (*t.staff)->index, static_cast<int16_t>(t.linkIndex),
+                                                t.linkFlag == JeuLigatures ? 6 : 5, -1))
+          InvalideZonePartition(doc, 1);
+      } else {
+        EditeLiaisonSouris(doc, t.staff,
+                           Point{static_cast<int16_t>(std::clamp(t.scorePoint.y, -32768, 32767)),
+                                 static_cast<int16_t>(std::clamp(t.scorePoint.x, -32768, 32767))},
+                           t.linkIndex, t.linkHandle, t.linkFlag, IsShiftDown() || c.secondButton());
+      }
+      break;
+    case 39:
+      if (t.staff == nullptr || t.linkIndex < 0) break;
+      EngineRememberUndoStep(doc, 512, 102, 0);
+      SupprimeLiaisonSymbole(doc, t.staff, t.linkIndex, t.linkFlag);
+      InvalideZonePartition(doc, 15);
+      EngineActiveDocument(doc, nullptr);
       break;
     default:
       // The kinds whose tools are not there yet.

@@ -25,6 +25,7 @@
 #include "engine/score/Portee.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/events/IxelInputState.h"
 
 namespace {
 
@@ -84,12 +85,15 @@ bool MenuGroupe(DocumentPartition* doc, int16_t group, int32_t point) {
     GetDialogHooks().titresGroupe(doc, group);
     return true;
   }
+  if (item == 17) {
+    SupprimeGroupePorteesClic(doc, group);
+    return true;
+  }
   DebutEdition(doc);
   g = GetGroupePortees(Score(doc), group);
   if (item >= 1 && item <= 7) g->Symbol = kSymboleItem[item - 1];
   else if (item >= 9 && item <= 11) g->JoinMode = item - 9;
   else if (item == 13) g->AllowOnSingleStaff = g->AllowOnSingleStaff ? 0 : 1;
-  else if (item == 17) SupprimeGroupePortees(Score(doc), group);
   EngineActiveDocument(doc, nullptr);
   RecalculeDocument(doc);
   return true;
@@ -225,7 +229,7 @@ void ClicSigneGroupe(DocumentPartition* doc, int16_t staff, int32_t measure, int
   PartitionHandle score = Score(doc);
   if (score == nullptr || (*score)->staves == nullptr || (*score)->staffCount == 0) return;
   if (group >= 0 && GetGroupePortees(score, group) == nullptr) return;
-  if (group >= 0 && IsShiftDownOrForced()) {
+  if (group >= 0 && (IsShiftDownOrForced() || (QueryMouseButtons() & 2) != 0)) {
     MenuGroupe(doc, group, point);
     return;
   }

@@ -2,8 +2,8 @@
 // widths and the scroll origin.
 //
 // Public headers of engine/editing/:
-//   ActionsMesure.h BandesDocument.h BarreNavigation.h ChoixCouleurs.h CurseurTemps.h Defilement.h
-//   DiagrammesObjets.h DialoguesPortee.h Editing.h EditionGroupes.h EditionParoles.h
+//   ActionsMesure.h BandesDocument.h BarreNavigation.h ChoixCouleurs.h ClicsGroupes.h CurseurTemps.h
+//   Defilement.h DiagrammesObjets.h DialoguesPortee.h Editing.h EditionGroupes.h EditionParoles.h
 //   EffetsPortees.h EnregistrementMidi.h EntetesPages.h EnveloppesNuances.h EtapesAnnulation.h
 //   Fenetres.h FichiersASupprimer.h HauteursSymboles.h InsertionMesuresPartition.h
 //   LibellesRythmes.h LignesParoles.h Metrique.h NotesBatterie.h NotesPianoRoll.h NumerosMesures.h

@@ -472,6 +472,24 @@ bool TrouveIconeLignePorteeAuPoint(DocumentPartition* doc, int32_t point, int16_
   return false;
 }
 
+bool TrouveSystemeAGauchePoint(DocumentPartition* doc, int32_t point, int16_t* staff, int32_t* measure) {
+  PartitionHandle score = Score(doc);
+  if (score == nullptr || GetVueMode(score) == 0) return false;
+  const int32_t h = XMiroir(H(point)), v = V(point);
+  for (int32_t p = 0; p < NbPages(score); ++p) {
+    if (!Montree(score, p)) continue;
+    for (int32_t i = 0; i < NbItemsPage(score, p); ++i) {
+      const ItemMiseEnPage* it = GetItemPage(score, p, i);
+      const Rect& r = it->displayFrame;
+      if (it->kind != ItemSysteme || NbLignesItem(it) == 0 || v < r.top || v >= r.bottom || h >= r.left) continue;
+      if (staff != nullptr) *staff = GetLigneItem(it, 0)->staff;
+      if (measure != nullptr) *measure = it->firstMeasure;
+      return true;
+    }
+  }
+  return false;
+}
+
 bool TrouveGroupeAGauchePoint(DocumentPartition* doc, int32_t point, int16_t* staff, int32_t* measure,
                               bool* firstOnPage) {
   PartitionHandle score = Score(doc);

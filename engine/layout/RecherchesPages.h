@@ -63,5 +63,8 @@ bool PointSurItemPage(DocumentPartition* doc, int32_t point);
 bool TrouveIconeLignePorteeAuPoint(DocumentPartition* doc, int32_t point, int16_t* staff, int32_t* measure);
 // The group head line whose left edge lies right of the point (no staff icon under it), its
 // staff and system's first measure; `firstOnPage` tells whether it opens the page's first system.
+// The system of a shown page whose rows hold the point, left of it: its first line's staff and
+// its first measure (the sign and title column of its staves groups).
+bool TrouveSystemeAGauchePoint(DocumentPartition* doc, int32_t point, int16_t* staff, int32_t* measure);
 bool TrouveGroupeAGauchePoint(DocumentPartition* doc, int32_t point, int16_t* staff, int32_t* measure,
                               bool* firstOnPage);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/links/DessinLiaisons.h"
@@ -346,6 +347,39 @@ int32_t ChercheLiaisonAuPoint(DocumentPartition*, PorteeHandle staff, Point mous
   return trouve;
 }
 
+namespace {
+
+// The mouse followed in the frame of the press point (the staff's, where the link's points
+// lie): the window's mouse moved by the offset it has at the press. A document without a window
+// gives its points in that frame already.
+struct SuiviLiaison {
+  Point decalage{};
+};
+
+SuiviLiaison DebutSuiviLiaison(DocumentPartition* doc, Point mouse) {
+  SuiviLiaison s;
+  if (doc == nullptr || doc->window == nullptr) return s;
+  Point w{};
+  GetMouse(&w);
+  s.decalage = Point{static_cast<int16_t>(mouse.v - w.v), static_cast<int16_t>(mouse.h - w.h)};
+  return s;
+}
+
+bool SuitLiaison(const SuiviLiaison& s, Point* p) {
+  if (!StillDownWait(p)) return false;
+  p->h = static_cast<int16_t>(p->h + s.decalage.h);
+  p->v = static_cast<int16_t>(p->v + s.decalage.v);
+  return true;
+}
+
+// The drag shows at once.
+void RedessineLiaison(DocumentPartition* doc, PartitionHandle score) {
+  InvalideCalculsPartition(score, 1);
+  if (doc != nullptr && doc->window != nullptr) RedessinePartition(doc, 15);
+}
+
+}  // namespace
+
 void EditeLiaisonSouris(DocumentPartition* doc, PorteeHandle staff, Point mouse, int32_t n, int16_t part, int16_t set,
                         bool popup) {
   PartitionHandle score = ScoreDe(staff);
@@ -356,18 +390,19 @@ void EditeLiaisonSouris(DocumentPartition* doc, PorteeHandle staff, Point mouse,
     return;
   }
   Point p{};
+  const SuiviLiaison suivi = DebutSuiviLiaison(doc, mouse);
   if (set == JeuLigatures) {
     EngineRememberUndoStep(doc, 0, kEtapeForme, 0);
     PointLiaison S{}, K{}, E{};
     if (!CalculePointsLigature(false, staff, n, Tablature(staff), -1, &S, &K, &E)) return;
     BlocLigature b{};
     if (part == PartieControle) {
-      while (StillDownWait(&p)) {
+      while (SuitLiaison(suivi, &p)) {
         if (E.x == S.x || !GetDonneesLiaison2(staff, n, &b)) continue;
         b.positionCoupure = static_cast<int16_t>(std::clamp<int64_t>(
             static_cast<int64_t>(p.h - S.x) * 100 / (E.x - S.x), 0, 100));
         SetDonneesLiaison2(staff, n, &b);
-        InvalideCalculsPartition(score, 1);
+        RedessineLiaison(doc, score);
       }
     } else {
       PorteeHandle pa = nullptr, pz = nullptr;
@@ -385,7 +420,7 @@ void EditeLiaisonSouris(DocumentPartition* doc, PorteeHandle staff, Point mouse,
         int32_t l = e->stemOverride != 0 ? e->stemOverride : GetLongueurHampeVisible(mb.staff, mb.n);
         mb.longueur = (e->flags & EvtHampeBas) ? -l : l;
       }
-      while (StillDownWait(&p)) {
+      while (SuitLiaison(suivi, &p)) {
         const int32_t w = ViewUnitsToPoints(score, p.v - mouse.v);
         for (Membre& mb : membres) {
           if (Evenement(mb.staff, mb.n) == nullptr) continue;
@@ -394,7 +429,7 @@ void EditeLiaisonSouris(DocumentPartition* doc, PorteeHandle staff, Point mouse,
           e->flags = static_cast<uint8_t>(B < 0 ? (e->flags | EvtHampeBas) : (e->flags & ~EvtHampeBas));
           e->stemOverride = static_cast<uint8_t>(std::clamp<int32_t>(std::abs(B), 1, 255));
         }
-        InvalideCalculsPartition(score, 1);
+        RedessineLiaison(doc, score);
       }
     }
     EngineActiveDocument(doc, nullptr);
@@ -422,7 +457,7 @@ void EditeLiaisonSouris(DocumentPartition* doc, PorteeHandle staff, Point mouse,
   SetDonneesLiaison(staff, n, &b);
   const float demi = std::max(1.0f, std::trunc(ScreenToDoc(static_cast<int32_t>(InterlignePortee(*staff))) / 2.0f));
   Point reference = mouse;
-  while (StillDownWait(&p)) {
+  while (SuitLiaison(suivi, &p)) {
     GetDonneesLiaison(staff, n, &b);
     switch (part) {
       case PartieDebut:
@@ -460,14 +495,14 @@ void EditeLiaisonSouris(DocumentPartition* doc, PorteeHandle staff, Point mouse,
       }
     }
     SetDonneesLiaison(staff, n, &b);
-    InvalideCalculsPartition(score, 1);
+    RedessineLiaison(doc, score);
   }
   GetDonneesLiaison(staff, n, &b);
   b.manuel = 1;
   b.couleur = couleur;
   SetDonneesLiaison(staff, n, &b);
   (*staff)->modified = 1;
-  InvalideCalculsPartition(score, 1);
+  RedessineLiaison(doc, score);
   EngineActiveDocument(doc, nullptr);
 }
 

@@ -12,6 +12,7 @@
 #include "Seance.h"
 #include "engine/score/Document.h"
 #include "engine/score/InstrumentRecord.h"
+#include "support/FakePrograms.h"
 #include "support/FilesAndPrograms.h"
 #include "support/MenusProgramme.h"
 #include "support/PartitionLignes.h"
@@ -106,6 +107,23 @@ inline std::string Exporte(Seance& s, int16_t item, const std::string& nom, cons
       30000);
   s.AttendStable();
   return chemin;
+}
+
+// Stand-ins for CUPS's commands in the folder: one printer, "Test_Printer", the default, with
+// A4 and Letter; lp records its arguments into `appels` and copies the job file to `copie`.
+inline void CommandesCups(const std::string& bin, const std::string& appels, const std::string& copie) {
+  auto ecrit = [&bin](const std::string& nom, const std::string& script) {
+    const std::string f = bin + "/" + nom;
+    testsupport::WriteFileText(f, "#!/bin/sh\n" + script);
+    std::filesystem::permissions(f, std::filesystem::perms::owner_all);
+  };
+  ecrit("lpstat",
+        "case \"$1\" in\n"
+        " -a) printf 'Test_Printer accepting requests since Sat 02 Jan 2027\\n';;\n"
+        " -d) printf 'system default destination: Test_Printer\\n';;\n"
+        "esac\n");
+  ecrit("lpoptions", "printf 'PageSize/Media Size: *A4 Letter\\n'\n");
+  ecrit("lp", testsupport::LpRecorderScript(appels, copie));
 }
 
 // A piano and a bass staff of four 4/4 bars of quarters, titled "Duo en sol" unless told.

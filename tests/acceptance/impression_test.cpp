@@ -22,23 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Stand-ins for CUPS's commands in the folder: one printer, "Test_Printer", the default, with
-// A4 and Letter; lp records its arguments into `appels` and copies the job file to `copie`.
-void CommandesCups(const std::string& bin, const std::string& appels, const std::string& copie) {
-  auto ecrit = [&bin](const std::string& nom, const std::string& script) {
-    const std::string f = bin + "/" + nom;
-    testsupport::WriteFileText(f, "#!/bin/sh\n" + script);
-    fs::permissions(f, fs::perms::owner_all);
-  };
-  ecrit("lpstat",
-        "case \"$1\" in\n"
-        " -a) printf 'Test_Printer accepting requests since Sat 02 Jan 2027\\n';;\n"
-        " -d) printf 'system default destination: Test_Printer\\n';;\n"
-        "esac\n");
-  ecrit("lpoptions", "printf 'PageSize/Media Size: *A4 Letter\\n'\n");
-  ecrit("lp", testsupport::LpRecorderScript(appels, copie));
-}
-
 // Ctrl+P: the preview first, as shipped; Return prints, and the job dialog follows. Its capture
 // (and the preview's in apercu).
 Image DialogueTravail(Seance& s, Image* apercu) {

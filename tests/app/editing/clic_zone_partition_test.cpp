@@ -32,7 +32,13 @@
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/CurseurLecture.h"
+#include "engine/layout/GroupesPortees.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/links/OstLiaisonCoule.h"
+#include "engine/links/EditionLiaisons.h"
 #include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/Zoom.h"
+#include "engine/drawing/SignesGroupes.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/Clef.h"
@@ -1074,3 +1080,116 @@ TEST_F(Clics, InThePageViewALinesHandlesStandOnItsDrawnEnds) {
 }
 
 }  // namespace
+
+// The staves group's sign left of the staves: Shift and a press open its menu (Bracket chosen,
+// then Remove, undone as one step), a plain press drags it; its title follows a drag. A press
+// on the staves beside it still reaches the note tool.
+TEST_F(Clics, TheGroupSignAndTitleLeftOfTheStavesTakeTheirClicks) {
+  PartitionHandle score = d->currentScore;
+  ASSERT_GE((*score)->staffCount, 1);
+  LibereGroupesPortees(score);
+  const int16_t g = AjouteGroupePortees(score, SigneAccolade, 0, 0, static_cast<int16_t>((*score)->staffCount - 1), 0,
+                                        "Piano", nullptr);
+  ASSERT_EQ(g, 0);
+  GetGroupePortees(score, g)->AllowOnSingleStaff = 1;
+  // The middle of the group's sign as drawn now.
+  auto surSigne = [&] {
+    PlacePorteesVueDefilee(d);
+    Rect r{};
+    EXPECT_TRUE(GetRectSigneGroupe(d, nullptr, 0, &r));
+    return Point{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+  };
+  SetModeEditionCourant(1);
+  const int16_t crochet[] = {2};
+  SetReponsesPopup(crochet, 1);
+  Clic(surSigne(), kToucheShift);
+  EXPECT_EQ(GetGroupePortees(score, g)->Symbol, SigneCrochet);
+  EXPECT_TRUE(OutilsAppeles().empty()) << OutilsAppeles().front();
+  const int16_t retire[] = {17};
+  SetReponsesPopup(retire, 1);
+  Clic(surSigne(), kToucheShift);
+  EXPECT_EQ(NbGroupesPortees((*score)->staffGroups), 0);
+  ExecuteItemMenu(kCmdEditUndo);
+  score = d->currentScore;
+  ASSERT_EQ(NbGroupesPortees((*score)->staffGroups), 1);
+  EXPECT_EQ(GetGroupePortees(score, 0)->Symbol, SigneCrochet);
+
+  // A plain press and a drag 6 pixels left: the sign stands 6 points further from the staves.
+  const Point milieu = surSigne();
+  const Point versGauche[] = {Point{milieu.v, static_cast<int16_t>(milieu.h - 6)}};
+  SetSuiviSouris(versGauche, 1);
+  Clic(milieu);
+  EXPECT_EQ(GetGroupePortees(score, 0)->HorizontalOffset, ScreenToDoc(6));
+
+  // The title: a plain press drags it.
+  PlacePorteesVueDefilee(d);
+  Rect titre{};
+  int16_t angle = 0;
+  ASSERT_TRUE(GetRectTitreGroupe(d, nullptr, 0, &titre, &angle));
+  const Point surTitre{static_cast<int16_t>((titre.top + titre.bottom) / 2), static_cast<int16_t>((titre.left + titre.right) / 2)};
+  const int16_t x0 = GetGroupePortees(score, 0)->TitleXOffset;
+  const Point versBas[] = {Point{static_cast<int16_t>(surTitre.v + 5), static_cast<int16_t>(surTitre.h - 4)}};
+  SetSuiviSouris(versBas, 1);
+  const int16_t clicSimple[] = {0};
+  SetReponsesPopup(clicSimple, 1);
+  Clic(surTitre);
+  EXPECT_EQ(GetGroupePortees(score, 0)->TitleXOffset, x0 - ScreenToDoc(4));
+  SetSuiviSouris(nullptr, 0);
+  SetReponsesPopup(nullptr, 0);
+  EXPECT_TRUE(OutilsAppeles().empty()) << OutilsAppeles().front();
+  Clic(SurPortee(300));
+  EXPECT_EQ(OutilsAppeles().size(), 1u);
+}
+
+// A slur under the mouse where no note is: in the object mode a press on its arc drags the
+// whole slur and a double click opens its graphic settings; in the deletion mode a click
+// takes it out.
+TEST_F(Clics, ASlurIsDraggedByItsArcAndErasedWithTheDeletionTool) {
+  PorteeHandle s = Portee0();
+  for (int i = 0; i < 3; ++i) ASSERT_GE(InsereNoteAuTemps(s, 72, 64, 2, 40320 * i, false, false), 0);
+  ASSERT_TRUE(RelieSymboles(s, 0, s, 2, JeuLiaisons));
+  // Well above the heads and their stems.
+  SetParamsLiaisonCoulee(s, 0, 0, -30, 500, -1000, 0, -30);
+  RedessinePartition(d, 15);
+  PlacePorteesVueDefilee(d);
+  PointLiaison S{}, K{}, E{};
+  PorteeHandle fin = nullptr;
+  int32_t f = -1;
+  ASSERT_TRUE(CalculePointsLiaison(false, s, 0, false, -1, &S, &K, &E, nullptr, JeuLiaisons, &fin, &f));
+  // On the arc between its start and its control point, clear of the notes.
+  Point arc{};
+  ScoreToWindowPoint(d, s, EngineXDefilement(d), PointPartition{(S.x + K.x) / 2, (S.y + K.y) / 2}, &arc);
+  SetModeEditionCourant(4);
+  ASSERT_EQ(Kind(arc), 38u);
+  static int dialogues = 0;
+  dialogues = 0;
+  DialogHooks h{};
+  h.reglagesGraphiques = [](DocumentPartition*, int16_t, int16_t, int16_t tab, int16_t) {
+    dialogues += tab == 5 ? 1 : 100;
+    return false;
+  };
+  InstallDialogHooks(h);
+  const Point monte[] = {Point{static_cast<int16_t>(arc.v - 6), arc.h}};
+  SetSuiviSouris(monte, 1);
+  Clic(arc, -1, true);
+  BlocLiaison b{};
+  ASSERT_TRUE(GetDonneesLiaison(s, 0, &b));
+  EXPECT_LT(b.debutDy, 0) << "the slur did not follow the mouse up";
+  EXPECT_EQ(b.debutDy, b.finDy);
+  EXPECT_EQ(b.manuel, 1);
+  SetSuiviSouris(nullptr, 0);
+  EXPECT_EQ(dialogues, 0);
+  InstallDialogHooks(DialogHooks{});
+
+  SetModeEditionCourant(2);
+  SetParamsLiaisonCoulee(s, 0, 0, -30, 500, -1000, 0, -30);
+  RedessinePartition(d, 15);
+  PlacePorteesVueDefilee(d);
+  ASSERT_TRUE(CalculePointsLiaison(false, s, 0, false, -1, &S, &K, &E, nullptr, JeuLiaisons, &fin, &f));
+  ScoreToWindowPoint(d, s, EngineXDefilement(d), PointPartition{(S.x + K.x) / 2, (S.y + K.y) / 2}, &arc);
+  ASSERT_EQ(Kind(arc), 39u);
+  Clic(arc);
+  EXPECT_EQ(GetLiaisonDebut(s, 0, nullptr, JeuLiaisons), 0);
+  EXPECT_EQ(Notes(), 3);
+  SetModeEditionCourant(1);
+}

@@ -217,6 +217,23 @@ TEST(Palettes, GeometryRulesForTurningZoomingAndKeepingOnScreen) {
   EXPECT_EQ(aligne.top, 24);
   EXPECT_EQ(aligne.left, 0);
 
+  // A palette grown past the area's right and bottom edges keeps its frame (16 pixels of title
+  // strip on the left, 4 elsewhere) inside; the edges inside stay where the mouse put them.
+  const Rect contenu{500, 700, 600, 1100}, cadre{496, 684, 604, 1104};
+  struct Borne {
+    Rect r, attendu;
+  } const bornes[] = {
+      {{500, 700, 900, 1500}, {500, 700, 796, 1276}},
+      {{500, 700, 600, 1100}, {500, 700, 600, 1100}},
+      {{10, 5, 600, 1100}, {28, 16, 600, 1100}},
+  };
+  for (const Borne& b : bornes) {
+    const Rect r = BornePaletteDansZone(&b.r, &contenu, &cadre, &zone);
+    EXPECT_EQ((std::vector<int>{r.top, r.left, r.bottom, r.right}),
+              (std::vector<int>{b.attendu.top, b.attendu.left, b.attendu.bottom, b.attendu.right}))
+        << b.r.right;
+  }
+
   // Dropped 8 pixels right of a neighbour with tops 6 apart: frame to frame, tops aligned.
   const Rect voisin{100, 100, 141, 316};
   const Rect pose{106, 324, 147, 468};
