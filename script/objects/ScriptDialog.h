@@ -151,6 +151,12 @@ void GetScriptDialogArea(ScriptDialog* dialog, Rect* out);
 // Pushes the DialogItem object of an item.
 void PushScriptDialogItem(ScriptState* state, ScriptDialog* dialog, int32_t index);
 
+// Reads an interface file (Begin, Title, Rect, ItemBegin ... ItemEnd, End) into a dialog not
+// yet inited: its title, area and items; false, with the dialog untouched, when the file cannot
+// be read or holds a bad line. The companion ".vos" script's "--NoPalette" and
+// "--TransluscentRatio" markers set the floating flags.
+bool ReadInterfaceFile(ScriptDialog* dialog, const char* path);
+
 // Lexicons: "key==translation" lines; null when the file cannot be read.
 Handle ReadLexiconFile(const char* path);
 const char* TranslateWithLexicon(Handle lexicon, const char* key);
