@@ -76,8 +76,8 @@ bool IfRect(IfReader* r, Rect* out) {
   return IfNumber(r, &out->top) && IfNumber(r, &out->left) && IfNumber(r, &out->bottom) && IfNumber(r, &out->right);
 }
 
-// A quoted text into a new handle holding it with a final zero; null when it is not quoted,
-// not closed on its line of the file, or longer than limit bytes.
+// A quoted text, cut to limit bytes, into a new handle holding it with a final zero; null when
+// it is not quoted, not closed on its line of the file, or holds a zero byte.
 Handle IfQuoted(IfReader* r, int32_t limit) {
   IfSkipBlanks(r);
   if (r->p >= r->end || *r->p != '"') return nullptr;
@@ -98,7 +98,8 @@ Handle IfQuoted(IfReader* r, int32_t limit) {
       const char e = *r->p++;
       c = e == 'r' ? '\r' : e == 'n' ? '\n' : e == 't' ? '\t' : e;
     }
-    if (total + used >= limit) break;
+    // Bytes past the limit are read but not kept.
+    if (total + used >= limit) continue;
     chunk[used++] = c;
     if (used == static_cast<int32_t>(sizeof chunk)) {
       IxelPtrAndHand(chunk, h, used);

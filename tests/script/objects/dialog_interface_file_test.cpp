@@ -130,6 +130,14 @@ TEST_F(InterfaceFiles, ABadLineRefusesTheWholeFileAndKeepsTheDialogUntouched) {
   ScriptDialog* d = NewScriptDialog(state);
   EXPECT_FALSE(ReadInterfaceFile(d, dir.File("missing.voc").c_str()));
   DisposeScriptDialog(nullptr, d);
+  // Texts longer than their fields are cut, not refused.
+  const std::string longer = Write("long.voc", "Begin\nItemBegin\nType Button\nName \"" + std::string(3000, 'n') +
+                                                   "\"\nTitle \"" + std::string(3000, 't') + "\"\nItemEnd\nEnd\n");
+  d = NewScriptDialog(state);
+  ASSERT_TRUE(ReadInterfaceFile(d, longer.c_str()));
+  EXPECT_EQ(std::strlen(ScriptDialogItemAt(d, 1)->name), 63u);
+  EXPECT_EQ(std::strlen(ScriptDialogItemAt(d, 1)->caption), 1023u);
+  DisposeScriptDialog(nullptr, d);
 }
 
 TEST_F(InterfaceFiles, TheCompanionScriptAndEditTextsSetTheFloatingFlags) {
