@@ -79,10 +79,12 @@ int VSCreateDialog(ScriptState* L) {
   char full[kIxelPathBufferSize * 2] = "";
   char folder[kIxelPathBufferSize] = "";
   GetCurrentFolderPath(folder);
-  snprintf(full, sizeof full, "%s%s", folder, name);
+  snprintf(full, sizeof full, "%s%s", name[0] == '/' ? "" : folder, name);
   PushPath("");
   bool read = false;
-  if (FindIncludeFile(name)) {
+  if (name[0] == '/') {
+    read = ReadInterfaceFile(d, full);
+  } else if (FindIncludeFile(name)) {
     char found[kIxelPathBufferSize * 2] = "";
     GetCurrentFolderPath(folder);
     snprintf(found, sizeof found, "%s%s", folder, name);
@@ -474,17 +476,25 @@ ScriptDialog* DialogOfMethod(ScriptState* L) {
 
 // Least form: of the 39 methods `GetItemUnderMouse`, `FastShowHide`, `ForceUpdate`, `DrawContent`
 //   and `FullScreen` do nothing; `SetMouseCursorShape` stores the shape without setting the cursor
-//   and no context help is shown; `MetalAppearance` always reads 0; a member name that matches
-//   nothing raises the unmatched-name message (no pending item-method call); `Select` ignores its
-//   wait argument; the modal dialog keeps the menus and palettes as the dialog services leave them.
-int VXGetValueDialog(ScriptState* state) { return ScriptFrameGet(state, kDialogFrame); }
+//   and no context help is shown; `MetalAppearance` always reads 0; `Select` ignores its wait
+//   argument; the modal dialog keeps the menus and palettes as the dialog services leave them.
+int VXGetValueDialog(ScriptState* state) {
+  if (lua_gettop(state) == 2 && IsScriptHandleObject(state, 1)) {
+    ScriptDialog* d = static_cast<ScriptDialog*>(VSToPointer(state, 1));
+    if (PushPendingItemMethod(state, kDialogFrame, d, 0) == 1) return 1;
+  }
+  return ScriptFrameGet(state, kDialogFrame);
+}
+// Least form: of the 39 methods `GetItemUnderMouse`, `FastShowHide`, `ForceUpdate`, `DrawContent`
+//   and `FullScreen` do nothing; `SetMouseCursorShape` stores the shape without setting the cursor
+//   and no context help is shown; `MetalAppearance` always reads 0; `Select` ignores its wait
+//   argument; the modal dialog keeps the menus and palettes as the dialog services leave them.
 int VXSetValueDialog(ScriptState* state) { return ScriptFrameSet(state, kDialogFrame); }
 
 // Least form: of the 39 methods `GetItemUnderMouse`, `FastShowHide`, `ForceUpdate`, `DrawContent`
 //   and `FullScreen` do nothing; `SetMouseCursorShape` stores the shape without setting the cursor
-//   and no context help is shown; `MetalAppearance` always reads 0; a member name that matches
-//   nothing raises the unmatched-name message (no pending item-method call); `Select` ignores its
-//   wait argument; the modal dialog keeps the menus and palettes as the dialog services leave them.
+//   and no context help is shown; `MetalAppearance` always reads 0; `Select` ignores its wait
+//   argument; the modal dialog keeps the menus and palettes as the dialog services leave them.
 void RegisterTypeDialog(ScriptState* state) {
   lua_pushcfunction(state, VSNewDialog);
   lua_setglobal(state, "NewDialog");
@@ -500,9 +510,8 @@ int32_t ScriptTagDialog() { return gDialogType.tag; }
 
 // Least form: of the 39 methods `GetItemUnderMouse`, `FastShowHide`, `ForceUpdate`, `DrawContent`
 //   and `FullScreen` do nothing; `SetMouseCursorShape` stores the shape without setting the cursor
-//   and no context help is shown; `MetalAppearance` always reads 0; a member name that matches
-//   nothing raises the unmatched-name message (no pending item-method call); `Select` ignores its
-//   wait argument; the modal dialog keeps the menus and palettes as the dialog services leave them.
+//   and no context help is shown; `MetalAppearance` always reads 0; `Select` ignores its wait
+//   argument; the modal dialog keeps the menus and palettes as the dialog services leave them.
 void CollectKeywordsDialog(ScriptState* state) {
   SetKeywordContext(gDialogType.tag, kKeywordAccessRead);
   for (const char* name : {"NewDialog", "CreateDialog", "Alert", "Message", "Confirmation"}) AddKeyword(name, kKeywordKindFunction);

@@ -7,6 +7,11 @@
 // dialog raises the stale-object message.
 ScriptDialog* DialogOfMethod(ScriptState* state);
 
+struct ScriptTypeFrame;
+// A member read (object, key) whose key names no member or method of the frame: the pending
+// call of the item's method of that name is prepared and its value pushed (1); -1 otherwise.
+int PushPendingItemMethod(ScriptState* state, const ScriptTypeFrame& frame, ScriptDialog* dialog, int32_t index);
+
 // The item creators of the Dialog method table.
 int VSNewPushButton(ScriptState* state);
 int VSNewCheckBox(ScriptState* state);

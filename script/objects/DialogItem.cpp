@@ -316,6 +316,9 @@ int VXGetValueDialogItem(ScriptState* state) {
     PushScriptDialogItem(state, d, k);
     return 1;
   }
+  if (lua_gettop(state) == 2 && IsScriptElementObject(state, 1) && ResolveDialogItem(state) == ScriptResolve::kOk &&
+      PushPendingItemMethod(state, kDialogItemFrame, DitDialog(state), DitIndex(state)) == 1)
+    return 1;
   return ScriptFrameGet(state, kDialogItemFrame);
 }
 // Least form: the members Next, Previous, Index, Type, Source, the six Area members, Name, Caption,
@@ -341,6 +344,7 @@ int VXSetValueDialogItem(ScriptState* state) { return ScriptFrameSet(state, kDia
 void RegisterTypeDialogItem(ScriptState* state) {
   gDialogItemType.tag = NewScriptType(state, VXGetValueDialogItem, VXSetValueDialogItem);
   gDialogItemType.handlerTag = NewScriptFunctionTag(state, DialogItemHandler);
+  RegisterItemMethodCallTag(state);
   RegisterMethodTable(state, gDialogItemMethods);
 }
 
