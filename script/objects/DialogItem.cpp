@@ -231,15 +231,30 @@ void WriteDialogItemValue(ScriptState* L, ScriptDialog* d, int32_t index) {
       SetTexteItemUTF(d->window, it->toolkitItem, text);
       return;
     }
+    case kScriptItemScroll:
+    case kScriptItemSlider:
+    case kScriptItemKnob:
+    case kScriptItemHeadShape:
     case kScriptItemDuration: {
-      // The nearest duration of the list at or below the value, else the first.
+      // With a list of values, the position of the entry nearest to the value (the first on ties).
       const int32_t v = GetIntArg(L, 3);
-      const int32_t n = it->extraValues != nullptr ? IxelGetHandleSize(it->extraValues) / 4 : 0;
-      const int32_t* values = n > 0 ? reinterpret_cast<const int32_t*>(*it->extraValues) : nullptr;
-      int32_t best = -1;
-      for (int32_t k = 0; k < n; ++k)
-        if (values[k] <= v && (best < 0 || values[k] > values[best])) best = k;
-      it->value = best < 0 ? 0 : best;
+      if (it->extraValues == nullptr) {
+        it->value = v;
+        return;
+      }
+      const int32_t n = IxelGetHandleSize(it->extraValues) / 4;
+      const int32_t* values = reinterpret_cast<const int32_t*>(*it->extraValues);
+      int32_t best = 0;
+      int64_t bestGap = -1;
+      for (int32_t k = 0; k < n; ++k) {
+        if (values[k] == kScriptNoValue) continue;
+        const int64_t gap = values[k] > v ? int64_t{values[k]} - v : int64_t{v} - values[k];
+        if (bestGap < 0 || gap < bestGap) {
+          best = k;
+          bestGap = gap;
+        }
+      }
+      it->value = best;
       return;
     }
     default: it->value = GetIntArg(L, 3); return;

@@ -525,7 +525,13 @@ TEST_F(ScriptDialogs, ItemValuesOfAShownDialog) {
   EXPECT_EQ(Run("dlg.DialogItems[1].Value = 1 dlg.DialogItems[2].Value = 1 "
                 "return f.Value.Index, dlg.DialogItems[1].Value, dlg.DialogItems[2].Value"),
             "2,0,1");
-  EXPECT_EQ(Run("d.Value = 50000 return d.Value"), "40320");
+  // A Duration's value is the entry nearest to the one written, the first on ties.
+  for (const auto& c : std::vector<std::pair<int, const char*>>{
+           {50000, "40320"}, {75000, "80640"}, {60480, "80640"}, {1000000, "161280"}, {-5, "40320"}}) {
+    SCOPED_TRACE(c.first);
+    EXPECT_EQ(Run("d.Value = " + std::to_string(c.first) + " return d.Value"), c.second);
+  }
+  Run("d.Value = 50000");
   // The table names the frame's radio that is on.
   EXPECT_EQ(Run("dlg.DialogItems[2].Name = 'y' f.Name = 'f' d.Name = 'd' local t = dlg.MakeTableFromItems() "
                 "return t.f, t.d"),
