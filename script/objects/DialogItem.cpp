@@ -75,7 +75,9 @@ ScriptMethodRecord gDialogItemMethods[] = {
 const char* const kDitReadable[] = {"Next",     "Previous", "Index",     "Type",       "Source",  "AreaLeft",
                                     "AreaTop",  "AreaRight", "AreaBottom", "AreaWidth", "AreaHeight", "Name",
                                     "Caption",  "Value",    "IsDefault", "IsCancel",   "UserTable", "ContextHelp",
-                                    "Methods",  nullptr};
+                                    "Methods",  "IsVisible", "IsFocus", "NumberOfExtraValues", "FirstInGroup",
+                                    "LastInGroup", "NextInGroup", "PreviousInGroup", "DontEraseBackground", "Group",
+                                    "IndexInGroup", nullptr};
 enum {
   kDitNext,
   kDitPrevious,
@@ -96,10 +98,20 @@ enum {
   kDitUserTable,
   kDitHelp,
   kDitMethods,
+  kDitVisible,
+  kDitFocus,
+  kDitExtraCount,
+  kDitFirstInGroup,
+  kDitLastInGroup,
+  kDitNextInGroup,
+  kDitPreviousInGroup,
+  kDitDontErase,
+  kDitGroup,
+  kDitIndexInGroup,
 };
 const char* const kDitWritable[] = {"AreaLeft", "AreaTop",     "AreaRight", "AreaBottom", "AreaWidth", "AreaHeight",
                                     "Source",   "Name",        "ContextHelp", "Caption",  "Value",     "IsDefault",
-                                    "IsCancel", nullptr};
+                                    "IsCancel", "IsVisible",   "IsFocus",   "DontEraseBackground", "Group", nullptr};
 
 ScriptDialog* DitDialog(ScriptState* L) { return static_cast<ScriptDialog*>(GetSelfObject(L, 0)); }
 int32_t DitIndex(ScriptState* L) { return static_cast<int32_t>(GetSelfSlot(L, 1)); }
@@ -118,6 +130,60 @@ void DitCopy(char* field, size_t size, const char* text) {
   const size_t n = strnlen(text, size - 1);
   std::memcpy(field, text, n);
   field[n] = 0;
+}
+
+// The radio group an item's group members walk: a Radio's group, any other item as a frame.
+int32_t DitGroupOf(const ScriptDialogItem* it, int32_t index) { return it->kind == kScriptItemRadio ? it->group : index; }
+
+// The Radio of the group after (step 1) or before (step -1) index, from start; -1 when none.
+int32_t DitRadioInGroup(ScriptDialog* d, int32_t group, int32_t start, int32_t step) {
+  const int32_t n = NbControlesScript(d);
+  for (int32_t i = start; i >= 1 && i < n; i += step) {
+    const ScriptDialogItem* r = ScriptDialogItemAt(d, i);
+    if (r->kind == kScriptItemRadio && r->group == group && group > 0) return i;
+  }
+  return -1;
+}
+
+int DitPushItemOrNil(ScriptState* L, ScriptDialog* d, int32_t index) {
+  if (index < 1) return 0;
+  PushScriptDialogItem(L, d, index);
+  return 1;
+}
+
+int ReadDialogItemGroupMember(ScriptState* L, ScriptDialog* d, int32_t index, int member) {
+  const ScriptDialogItem* it = ScriptDialogItemAt(d, index);
+  const int32_t group = DitGroupOf(it, index);
+  const int32_t n = NbControlesScript(d);
+  const bool radio = it->kind == kScriptItemRadio;
+  const bool inRange = it->group > 0 && it->group < n && ScriptDialogItemAt(d, it->group)->kind == kScriptItemFrameRect;
+  switch (member) {
+    case kDitFirstInGroup: return DitPushItemOrNil(L, d, DitRadioInGroup(d, group, 1, 1));
+    case kDitLastInGroup: return DitPushItemOrNil(L, d, DitRadioInGroup(d, group, n - 1, -1));
+    case kDitNextInGroup: return radio ? DitPushItemOrNil(L, d, DitRadioInGroup(d, group, index + 1, 1)) : 0;
+    case kDitPreviousInGroup: return radio ? DitPushItemOrNil(L, d, DitRadioInGroup(d, group, index - 1, -1)) : 0;
+    case kDitGroup: return radio && inRange ? DitPushItemOrNil(L, d, it->group) : 0;
+    case kDitIndexInGroup: {
+      if (!radio) return 0;
+      int32_t k = 1;
+      if (inRange)
+        for (int32_t i = 1; i < index; ++i)
+          if (ScriptDialogItemAt(d, i)->kind == kScriptItemRadio && ScriptDialogItemAt(d, i)->group == it->group) ++k;
+      lua_pushnumber(L, k);
+      return 1;
+    }
+    default: return 0;
+  }
+}
+
+int DitExtraCount(const ScriptDialogItem* it) {
+  switch (it->kind) {
+    case kScriptItemPopupMenu: return it->popupMenu != nullptr ? CountMenuItems(it->popupMenu) : 0;
+    case kScriptItemScroll:
+    case kScriptItemSlider:
+    case kScriptItemKnob: return 2;
+    default: return it->extraValues != nullptr ? it->extraCount : 0;
+  }
 }
 
 int ReadDialogItemMember(ScriptState* L, int member) {
@@ -174,6 +240,22 @@ int ReadDialogItemMember(ScriptState* L, int member) {
       return 1;
     }
     case kDitHelp: lua_pushstring(L, it->contextHelp); return 1;
+    case kDitVisible:
+      if (!d->inited) return 0;
+      lua_pushnumber(L, it->visible);
+      return 1;
+    case kDitFocus: lua_pushnumber(L, d->focus != 0 && d->focus == it->toolkitItem ? 1 : 0); return 1;
+    case kDitExtraCount:
+      if (!d->inited) return 0;
+      lua_pushnumber(L, DitExtraCount(it));
+      return 1;
+    case kDitDontErase: lua_pushnumber(L, it->dontErase); return 1;
+    case kDitFirstInGroup:
+    case kDitLastInGroup:
+    case kDitNextInGroup:
+    case kDitPreviousInGroup:
+    case kDitGroup:
+    case kDitIndexInGroup: return ReadDialogItemGroupMember(L, d, index, member);
     case kDitMethods: {
       if (it->methodText == nullptr) {
         lua_pushstring(L, "");
@@ -261,6 +343,48 @@ void WriteDialogItemValue(ScriptState* L, ScriptDialog* d, int32_t index) {
   }
 }
 
+// Inited dialogs only: the flag stored, the main and second toolkit entries shown or hidden.
+void DitWriteVisible(ScriptDialog* d, int32_t index, int32_t visible) {
+  if (!d->inited) return;
+  ScriptDialogItem* it = ScriptDialogItemAt(d, index);
+  it->visible = static_cast<uint8_t>(visible);
+  if (d->window == nullptr) return;
+  const int16_t entries[] = {it->toolkitItem, it->secondItem != it->toolkitItem ? it->secondItem : int16_t{0}};
+  for (int16_t entry : entries) {
+    if (entry <= 0) continue;
+    if (visible != 0) ShowDialogItem(d->window, entry);
+    else HideDialogItem(d->window, entry);
+  }
+}
+
+// A Radio joins the FrameRect item given (a DialogItem of the same dialog); 0 or less, or
+// anything that is no DialogItem, takes it out of every group.
+void DitWriteGroup(ScriptState* L, ScriptDialog* d, int32_t index) {
+  ScriptDialogItem* it = ScriptDialogItemAt(d, index);
+  if (it->kind != kScriptItemRadio) {
+    ScriptError("Only radio buttons can be included in a group");
+    return;
+  }
+  if (!IsScriptElementObject(L, 3) || VSTag(L, 3) != ScriptTagDialogItem()) {
+    it->group = 0;
+    return;
+  }
+  if (GetObjectArg(L, 3, 0) != d) {
+    ScriptError("Impossible to include a radio button in a group from another dialog");
+    return;
+  }
+  const intptr_t frame = GetObjectSlot(L, 3, 1);
+  if (frame <= 0) {
+    it->group = static_cast<int16_t>(frame < -32768 ? -32768 : frame);
+    return;
+  }
+  if (frame >= NbControlesScript(d) || ScriptDialogItemAt(d, static_cast<int32_t>(frame))->kind != kScriptItemFrameRect) {
+    ScriptError("Only 'frame' items can include radio buttons");
+    return;
+  }
+  it->group = static_cast<int16_t>(frame);
+}
+
 void WriteDialogItemMember(ScriptState* L, int member) {
   ScriptDialog* d = DitDialog(L);
   const int32_t index = DitIndex(L);
@@ -294,6 +418,13 @@ void WriteDialogItemMember(ScriptState* L, int member) {
     case 10: WriteDialogItemValue(L, d, index); return;
     case 11: DitSetDefaultOrCancel(d, index, v == 1, false); return;
     case 12: DitSetDefaultOrCancel(d, index, v == 1, true); return;
+    case 13: DitWriteVisible(d, index, v & 0xFF); return;
+    case 14:
+      d->focus = it->toolkitItem;
+      if (d->window != nullptr && it->kind == kScriptItemEditText) SelectDialogItemText(d->window, it->toolkitItem, 0, 32767);
+      return;
+    case 15: it->dontErase = static_cast<uint8_t>(GetBoolArg(L) != 0); return;
+    case 16: DitWriteGroup(L, d, index); return;
     default: return;
   }
   DitFollowArea(d, index);
@@ -313,14 +444,15 @@ int DialogItemHandler(ScriptState*) { return 0; }
 }  // namespace
 
 // Least form: the members Next, Previous, Index, Type, Source, the six Area members, Name, Caption,
-//   Value, IsDefault, IsCancel, UserTable, ContextHelp and Methods (read) alone; the item methods
-//   (`SetExtraValue`, `Delete`, `AddMethod`, `DrawRawTable` and the others) are missing and the
-//   keyword collection records nothing. Item methods run from the method texts for Init,
-//   InitComplete, Push, Release, Idle and Exit (compiled again at each call, not kept as dumped
-//   chunks); KeyDown, Draw and Track are not sent (no key filter, no item drawing procedures:
-//   static texts, popups, colours, styles, lists, texts, sliders, knobs, tab views, head shapes and
-//   durations draw nothing); a Push runs after the toolkit reports the hit. Its item-handler
-//   function tag runs nothing.
+//   Value, IsDefault, IsCancel, UserTable, ContextHelp, Methods (read), IsVisible, IsFocus,
+//   NumberOfExtraValues (no List or TabView count), the group members, DontEraseBackground and
+//   Group alone; the item methods (`SetExtraValue`, `Delete`, `AddMethod`, `DrawRawTable` and the
+//   others) are missing and the keyword collection records nothing. Item methods run from the
+//   method texts for Init, InitComplete, Push, Release, Idle and Exit (compiled again at each call,
+//   not kept as dumped chunks); KeyDown, Draw and Track are not sent (no key filter, no item
+//   drawing procedures: static texts, popups, colours, styles, lists, texts, sliders, knobs, tab
+//   views, head shapes and durations draw nothing); a Push runs after the toolkit reports the hit.
+//   Its item-handler function tag runs nothing.
 int VXGetValueDialogItem(ScriptState* state) {
   // The collection answers numeric keys 1 to count - 1; any other numeric key gives nil.
   if (lua_gettop(state) == 2 && lua_type(state, 2) == LUA_TNUMBER && IsScriptElementObject(state, 1) &&
@@ -337,25 +469,27 @@ int VXGetValueDialogItem(ScriptState* state) {
   return ScriptFrameGet(state, kDialogItemFrame);
 }
 // Least form: the members Next, Previous, Index, Type, Source, the six Area members, Name, Caption,
-//   Value, IsDefault, IsCancel, UserTable, ContextHelp and Methods (read) alone; the item methods
-//   (`SetExtraValue`, `Delete`, `AddMethod`, `DrawRawTable` and the others) are missing and the
-//   keyword collection records nothing. Item methods run from the method texts for Init,
-//   InitComplete, Push, Release, Idle and Exit (compiled again at each call, not kept as dumped
-//   chunks); KeyDown, Draw and Track are not sent (no key filter, no item drawing procedures:
-//   static texts, popups, colours, styles, lists, texts, sliders, knobs, tab views, head shapes and
-//   durations draw nothing); a Push runs after the toolkit reports the hit. Its item-handler
-//   function tag runs nothing.
+//   Value, IsDefault, IsCancel, UserTable, ContextHelp, Methods (read), IsVisible, IsFocus,
+//   NumberOfExtraValues (no List or TabView count), the group members, DontEraseBackground and
+//   Group alone; the item methods (`SetExtraValue`, `Delete`, `AddMethod`, `DrawRawTable` and the
+//   others) are missing and the keyword collection records nothing. Item methods run from the
+//   method texts for Init, InitComplete, Push, Release, Idle and Exit (compiled again at each call,
+//   not kept as dumped chunks); KeyDown, Draw and Track are not sent (no key filter, no item
+//   drawing procedures: static texts, popups, colours, styles, lists, texts, sliders, knobs, tab
+//   views, head shapes and durations draw nothing); a Push runs after the toolkit reports the hit.
+//   Its item-handler function tag runs nothing.
 int VXSetValueDialogItem(ScriptState* state) { return ScriptFrameSet(state, kDialogItemFrame); }
 
 // Least form: the members Next, Previous, Index, Type, Source, the six Area members, Name, Caption,
-//   Value, IsDefault, IsCancel, UserTable, ContextHelp and Methods (read) alone; the item methods
-//   (`SetExtraValue`, `Delete`, `AddMethod`, `DrawRawTable` and the others) are missing and the
-//   keyword collection records nothing. Item methods run from the method texts for Init,
-//   InitComplete, Push, Release, Idle and Exit (compiled again at each call, not kept as dumped
-//   chunks); KeyDown, Draw and Track are not sent (no key filter, no item drawing procedures:
-//   static texts, popups, colours, styles, lists, texts, sliders, knobs, tab views, head shapes and
-//   durations draw nothing); a Push runs after the toolkit reports the hit. Its item-handler
-//   function tag runs nothing.
+//   Value, IsDefault, IsCancel, UserTable, ContextHelp, Methods (read), IsVisible, IsFocus,
+//   NumberOfExtraValues (no List or TabView count), the group members, DontEraseBackground and
+//   Group alone; the item methods (`SetExtraValue`, `Delete`, `AddMethod`, `DrawRawTable` and the
+//   others) are missing and the keyword collection records nothing. Item methods run from the
+//   method texts for Init, InitComplete, Push, Release, Idle and Exit (compiled again at each call,
+//   not kept as dumped chunks); KeyDown, Draw and Track are not sent (no key filter, no item
+//   drawing procedures: static texts, popups, colours, styles, lists, texts, sliders, knobs, tab
+//   views, head shapes and durations draw nothing); a Push runs after the toolkit reports the hit.
+//   Its item-handler function tag runs nothing.
 void RegisterTypeDialogItem(ScriptState* state) {
   gDialogItemType.tag = NewScriptType(state, VXGetValueDialogItem, VXSetValueDialogItem);
   gDialogItemType.handlerTag = NewScriptFunctionTag(state, DialogItemHandler);
@@ -367,12 +501,13 @@ int32_t ScriptTagDialogItem() { return gDialogItemType.tag; }
 int32_t ScriptTagDialogItemHandler() { return gDialogItemType.handlerTag; }
 
 // Least form: the members Next, Previous, Index, Type, Source, the six Area members, Name, Caption,
-//   Value, IsDefault, IsCancel, UserTable, ContextHelp and Methods (read) alone; the item methods
-//   (`SetExtraValue`, `Delete`, `AddMethod`, `DrawRawTable` and the others) are missing and the
-//   keyword collection records nothing. Item methods run from the method texts for Init,
-//   InitComplete, Push, Release, Idle and Exit (compiled again at each call, not kept as dumped
-//   chunks); KeyDown, Draw and Track are not sent (no key filter, no item drawing procedures:
-//   static texts, popups, colours, styles, lists, texts, sliders, knobs, tab views, head shapes and
-//   durations draw nothing); a Push runs after the toolkit reports the hit. Its item-handler
-//   function tag runs nothing.
+//   Value, IsDefault, IsCancel, UserTable, ContextHelp, Methods (read), IsVisible, IsFocus,
+//   NumberOfExtraValues (no List or TabView count), the group members, DontEraseBackground and
+//   Group alone; the item methods (`SetExtraValue`, `Delete`, `AddMethod`, `DrawRawTable` and the
+//   others) are missing and the keyword collection records nothing. Item methods run from the
+//   method texts for Init, InitComplete, Push, Release, Idle and Exit (compiled again at each call,
+//   not kept as dumped chunks); KeyDown, Draw and Track are not sent (no key filter, no item
+//   drawing procedures: static texts, popups, colours, styles, lists, texts, sliders, knobs, tab
+//   views, head shapes and durations draw nothing); a Push runs after the toolkit reports the hit.
+//   Its item-handler function tag runs nothing.
 void CollectKeywordsDialogItem(ScriptState*) {}

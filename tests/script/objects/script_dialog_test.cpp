@@ -540,3 +540,35 @@ TEST_F(ScriptDialogs, ItemValuesOfAShownDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptDialogs, GroupFocusVisibilityAndExtraCountMembers) {
+  Run("dlg = NewDialog() f = dlg.NewRadioButtons('x', 'y', 'z', 20, 20) g = dlg.NewFrameRect('G', 200, 20, 80, 80) "
+      "lone = dlg.NewCheckBox('c', 200, 150) e = dlg.NewEditText('', 20, 150, 80) m = dlg.NewMenu('a', 'b', 1, 300, 20) "
+      "k = dlg.NewSlider(300, 60) r1 = dlg.DialogItems[1] r2 = dlg.DialogItems[2] r3 = dlg.DialogItems[3]");
+  // Radio 1, 2, 3 belong to frame f (index 4).
+  EXPECT_EQ(Run("return f.FirstInGroup.Index, f.LastInGroup.Index, r2.NextInGroup.Index, r2.PreviousInGroup.Index, "
+                "r3.NextInGroup, r1.PreviousInGroup, r2.Group.Index, r3.IndexInGroup, lone.Group, lone.IndexInGroup"),
+            "1,3,3,1,nil,nil,4,3,nil,nil");
+  // A radio moved to another frame leaves its first group's walk.
+  EXPECT_EQ(Run("r2.Group = g return f.LastInGroup.Index, r3.IndexInGroup, g.FirstInGroup.Index, r2.IndexInGroup"),
+            "3,2,2,1");
+  EXPECT_EQ(Run("r2.Group = 0 return r2.Group, r2.IndexInGroup, g.FirstInGroup"), "nil,1,nil");
+  const std::string other = Run("other = NewDialog() o = other.NewFrameRect('O', 1, 1, 50, 50) r1.Group = o return 1");
+  EXPECT_NE(other.find("Impossible to include a radio button in a group from another dialog"), std::string::npos) << other;
+  Run("other.Dispose()");
+  EXPECT_NE(Run("r1.Group = lone return 1").find("Only 'frame' items can include radio buttons"), std::string::npos);
+  EXPECT_NE(Run("lone.Group = f return 1").find("Only radio buttons can be included in a group"), std::string::npos);
+  // Visibility and the extra count need a built dialog; the focus and the erase flag do not.
+  EXPECT_EQ(Run("return lone.IsVisible, m.NumberOfExtraValues, e.IsFocus, lone.IsFocus, lone.DontEraseBackground"),
+            "nil,nil,1,0,0");
+  Run("dlg.Show()");
+  EXPECT_EQ(Run("lone.IsFocus = 1 lone.DontEraseBackground = 1 lone.IsVisible = 0 "
+                "return lone.IsVisible, m.NumberOfExtraValues, k.NumberOfExtraValues, lone.NumberOfExtraValues, "
+                "e.IsFocus, lone.IsFocus, lone.DontEraseBackground"),
+            "0,2,2,0,0,1,1");
+  Run("dlg.Dispose()");
+}
+
+}  // namespace
