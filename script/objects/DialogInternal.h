@@ -12,6 +12,13 @@ struct ScriptTypeFrame;
 // call of the item's method of that name is prepared and its value pushed (1); -1 otherwise.
 int PushPendingItemMethod(ScriptState* state, const ScriptTypeFrame& frame, ScriptDialog* dialog, int32_t index);
 
+// The DialogItem methods on extra values (popup entries, durations) and the durations' store:
+// entry n (1-based) set to v, the no-value marker removing it.
+int VSGetExtraValue(ScriptState* state);
+int VSSetExtraValue(ScriptState* state);
+int VSDeleteExtraValues(ScriptState* state);
+void SetItemExtraValue(ScriptDialog* dialog, int32_t index, int32_t n, int32_t v);
+
 // The item creators of the Dialog method table.
 int VSNewPushButton(ScriptState* state);
 int VSNewCheckBox(ScriptState* state);

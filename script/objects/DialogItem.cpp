@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "script/objects/DialogInternal.h"
 #include "script/objects/ScriptDialog.h"
 #include "script/objects/ScriptFrame.h"
 #include "toolkit/core/StateResets.h"
@@ -66,8 +67,8 @@ int VSDialogItemNotYetBuilt(ScriptState*) { return 0; }
 
 ScriptMethodRecord gDialogItemMethods[] = {
     {"Duplicate", VSDialogItemNotYetBuilt, 0}, {"Delete", VSDeleteItem, 0},
-    {"GetExtraValue", VSDialogItemNotYetBuilt, 0}, {"SetExtraValue", VSDialogItemNotYetBuilt, 0},
-    {"DeleteExtraValues", VSDialogItemNotYetBuilt, 0}, {"Update", VSDialogItemNotYetBuilt, 0},
+    {"GetExtraValue", VSGetExtraValue, 0}, {"SetExtraValue", VSSetExtraValue, 0},
+    {"DeleteExtraValues", VSDeleteExtraValues, 0}, {"Update", VSDialogItemNotYetBuilt, 0},
     {"Scroll", VSDialogItemNotYetBuilt, 0}, {"DrawRawTable", VSDialogItemNotYetBuilt, 0},
     {"FillFromFolder", VSDialogItemNotYetBuilt, 0}, {"AddMethod", VSAddMethod, 0},
     {"", nullptr, 0}};
@@ -446,13 +447,15 @@ int DialogItemHandler(ScriptState*) { return 0; }
 // Least form: the members Next, Previous, Index, Type, Source, the six Area members, Name, Caption,
 //   Value, IsDefault, IsCancel, UserTable, ContextHelp, Methods (read), IsVisible, IsFocus,
 //   NumberOfExtraValues (no List or TabView count), the group members, DontEraseBackground and
-//   Group alone; the item methods (`SetExtraValue`, `Delete`, `AddMethod`, `DrawRawTable` and the
-//   others) are missing and the keyword collection records nothing. Item methods run from the
-//   method texts for Init, InitComplete, Push, Release, Idle and Exit (compiled again at each call,
-//   not kept as dumped chunks); KeyDown, Draw and Track are not sent (no key filter, no item
-//   drawing procedures: static texts, popups, colours, styles, lists, texts, sliders, knobs, tab
-//   views, head shapes and durations draw nothing); a Push runs after the toolkit reports the hit.
-//   Its item-handler function tag runs nothing.
+//   Group alone; of the item methods `Duplicate`, `Update`, `Scroll`, `DrawRawTable` and
+//   `FillFromFolder` are missing, and `GetExtraValue`, `SetExtraValue` and `DeleteExtraValues`
+//   reach the entries of popups and the durations of Duration items only (no list, tab, slider or
+//   text values); the keyword collection records nothing. Item methods run from the method texts
+//   for Init, InitComplete, Push, Release, Idle and Exit (compiled again at each call, not kept as
+//   dumped chunks); KeyDown, Draw and Track are not sent (no key filter, no item drawing
+//   procedures: static texts, popups, colours, styles, lists, texts, sliders, knobs, tab views,
+//   head shapes and durations draw nothing); a Push runs after the toolkit reports the hit. Its
+//   item-handler function tag runs nothing.
 int VXGetValueDialogItem(ScriptState* state) {
   // The collection answers numeric keys 1 to count - 1; any other numeric key gives nil.
   if (lua_gettop(state) == 2 && lua_type(state, 2) == LUA_TNUMBER && IsScriptElementObject(state, 1) &&
@@ -471,25 +474,29 @@ int VXGetValueDialogItem(ScriptState* state) {
 // Least form: the members Next, Previous, Index, Type, Source, the six Area members, Name, Caption,
 //   Value, IsDefault, IsCancel, UserTable, ContextHelp, Methods (read), IsVisible, IsFocus,
 //   NumberOfExtraValues (no List or TabView count), the group members, DontEraseBackground and
-//   Group alone; the item methods (`SetExtraValue`, `Delete`, `AddMethod`, `DrawRawTable` and the
-//   others) are missing and the keyword collection records nothing. Item methods run from the
-//   method texts for Init, InitComplete, Push, Release, Idle and Exit (compiled again at each call,
-//   not kept as dumped chunks); KeyDown, Draw and Track are not sent (no key filter, no item
-//   drawing procedures: static texts, popups, colours, styles, lists, texts, sliders, knobs, tab
-//   views, head shapes and durations draw nothing); a Push runs after the toolkit reports the hit.
-//   Its item-handler function tag runs nothing.
+//   Group alone; of the item methods `Duplicate`, `Update`, `Scroll`, `DrawRawTable` and
+//   `FillFromFolder` are missing, and `GetExtraValue`, `SetExtraValue` and `DeleteExtraValues`
+//   reach the entries of popups and the durations of Duration items only (no list, tab, slider or
+//   text values); the keyword collection records nothing. Item methods run from the method texts
+//   for Init, InitComplete, Push, Release, Idle and Exit (compiled again at each call, not kept as
+//   dumped chunks); KeyDown, Draw and Track are not sent (no key filter, no item drawing
+//   procedures: static texts, popups, colours, styles, lists, texts, sliders, knobs, tab views,
+//   head shapes and durations draw nothing); a Push runs after the toolkit reports the hit. Its
+//   item-handler function tag runs nothing.
 int VXSetValueDialogItem(ScriptState* state) { return ScriptFrameSet(state, kDialogItemFrame); }
 
 // Least form: the members Next, Previous, Index, Type, Source, the six Area members, Name, Caption,
 //   Value, IsDefault, IsCancel, UserTable, ContextHelp, Methods (read), IsVisible, IsFocus,
 //   NumberOfExtraValues (no List or TabView count), the group members, DontEraseBackground and
-//   Group alone; the item methods (`SetExtraValue`, `Delete`, `AddMethod`, `DrawRawTable` and the
-//   others) are missing and the keyword collection records nothing. Item methods run from the
-//   method texts for Init, InitComplete, Push, Release, Idle and Exit (compiled again at each call,
-//   not kept as dumped chunks); KeyDown, Draw and Track are not sent (no key filter, no item
-//   drawing procedures: static texts, popups, colours, styles, lists, texts, sliders, knobs, tab
-//   views, head shapes and durations draw nothing); a Push runs after the toolkit reports the hit.
-//   Its item-handler function tag runs nothing.
+//   Group alone; of the item methods `Duplicate`, `Update`, `Scroll`, `DrawRawTable` and
+//   `FillFromFolder` are missing, and `GetExtraValue`, `SetExtraValue` and `DeleteExtraValues`
+//   reach the entries of popups and the durations of Duration items only (no list, tab, slider or
+//   text values); the keyword collection records nothing. Item methods run from the method texts
+//   for Init, InitComplete, Push, Release, Idle and Exit (compiled again at each call, not kept as
+//   dumped chunks); KeyDown, Draw and Track are not sent (no key filter, no item drawing
+//   procedures: static texts, popups, colours, styles, lists, texts, sliders, knobs, tab views,
+//   head shapes and durations draw nothing); a Push runs after the toolkit reports the hit. Its
+//   item-handler function tag runs nothing.
 void RegisterTypeDialogItem(ScriptState* state) {
   gDialogItemType.tag = NewScriptType(state, VXGetValueDialogItem, VXSetValueDialogItem);
   gDialogItemType.handlerTag = NewScriptFunctionTag(state, DialogItemHandler);
@@ -503,11 +510,13 @@ int32_t ScriptTagDialogItemHandler() { return gDialogItemType.handlerTag; }
 // Least form: the members Next, Previous, Index, Type, Source, the six Area members, Name, Caption,
 //   Value, IsDefault, IsCancel, UserTable, ContextHelp, Methods (read), IsVisible, IsFocus,
 //   NumberOfExtraValues (no List or TabView count), the group members, DontEraseBackground and
-//   Group alone; the item methods (`SetExtraValue`, `Delete`, `AddMethod`, `DrawRawTable` and the
-//   others) are missing and the keyword collection records nothing. Item methods run from the
-//   method texts for Init, InitComplete, Push, Release, Idle and Exit (compiled again at each call,
-//   not kept as dumped chunks); KeyDown, Draw and Track are not sent (no key filter, no item
-//   drawing procedures: static texts, popups, colours, styles, lists, texts, sliders, knobs, tab
-//   views, head shapes and durations draw nothing); a Push runs after the toolkit reports the hit.
-//   Its item-handler function tag runs nothing.
+//   Group alone; of the item methods `Duplicate`, `Update`, `Scroll`, `DrawRawTable` and
+//   `FillFromFolder` are missing, and `GetExtraValue`, `SetExtraValue` and `DeleteExtraValues`
+//   reach the entries of popups and the durations of Duration items only (no list, tab, slider or
+//   text values); the keyword collection records nothing. Item methods run from the method texts
+//   for Init, InitComplete, Push, Release, Idle and Exit (compiled again at each call, not kept as
+//   dumped chunks); KeyDown, Draw and Track are not sent (no key filter, no item drawing
+//   procedures: static texts, popups, colours, styles, lists, texts, sliders, knobs, tab views,
+//   head shapes and durations draw nothing); a Push runs after the toolkit reports the hit. Its
+//   item-handler function tag runs nothing.
 void CollectKeywordsDialogItem(ScriptState*) {}

@@ -572,3 +572,34 @@ TEST_F(ScriptDialogs, GroupFocusVisibilityAndExtraCountMembers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptDialogs, ExtraValuesOfPopupsAndDurations) {
+  Run("dlg = NewDialog() m = dlg.NewMenu('a', 'b', 1, 20, 20) "
+      "d = dlg.NewDurationSelector(161280, 80640, 40320, 40320, 200, 20) b = dlg.NewPushButton('Go', 20, 200)");
+  // Reads need a built dialog.
+  EXPECT_EQ(Run("return m.GetExtraValue(1), d.GetExtraValue(1), '.'"), "nil,nil,.");
+  Run("dlg.Show()");
+  EXPECT_EQ(Run("m.SetExtraValue(5, 'x') return m.NumberOfExtraValues, m.GetExtraValue(2), m.GetExtraValue(3), "
+                "m.GetExtraValue(4), m.GetExtraValue(5), m.GetExtraValue(6), m.GetExtraValue(0), '.'"),
+            "5,b,nil,nil,x,nil,nil,.");
+  EXPECT_EQ(Run("m.SetExtraValue(1, '(*c') m.SetExtraValue(2, '*d') m.SetExtraValue(2, 'e') "
+                "return m.GetExtraValue(1), m.GetExtraValue(2)"),
+            "(*c,*e");
+  EXPECT_EQ(Run("m.SetExtraValue(1, '') return m.NumberOfExtraValues, m.GetExtraValue(1)"), "4,*e");
+  EXPECT_EQ(Run("m.DeleteExtraValues() return m.NumberOfExtraValues"), "0");
+  // Durations: a write beyond the list leaves empty entries; nil removes an entry.
+  EXPECT_EQ(Run("d.SetExtraValue(6, 20160) return d.NumberOfExtraValues, d.GetExtraValue(3), d.GetExtraValue(4), "
+                "d.GetExtraValue(5), d.GetExtraValue(6), d.GetExtraValue(7), '.'"),
+            "6,40320,nil,nil,20160,nil,.");
+  EXPECT_EQ(Run("d.SetExtraValue(4, nil) d.SetExtraValue(9, nil) d.SetExtraValue(1, 120960) "
+                "return d.NumberOfExtraValues, d.GetExtraValue(1), d.GetExtraValue(5)"),
+            "5,120960,20160");
+  EXPECT_EQ(Run("d.DeleteExtraValues() return d.NumberOfExtraValues, d.GetExtraValue(1), b.GetExtraValue(1), '.'"),
+            "0,nil,nil,.");
+  EXPECT_EQ(ScriptDialogItemAt(Dialog(), 2)->extraValues, nullptr);
+  Run("dlg.Dispose()");
+}
+
+}  // namespace
