@@ -12,6 +12,10 @@ struct ScriptTypeFrame;
 // call of the item's method of that name is prepared and its value pushed (1); -1 otherwise.
 int PushPendingItemMethod(ScriptState* state, const ScriptTypeFrame& frame, ScriptDialog* dialog, int32_t index);
 
+// The item of a DialogItem method value (argument 1): its dialog, null when it designates no
+// item; a disposed dialog raises the stale-object message.
+ScriptDialog* DialogItemOfMethod(ScriptState* state, int32_t* index);
+
 // The DialogItem methods on extra values (popup entries, durations) and the durations' store:
 // entry n (1-based) set to v, the no-value marker removing it.
 int VSGetExtraValue(ScriptState* state);

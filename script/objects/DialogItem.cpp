@@ -23,9 +23,10 @@ struct DialogItemTypeState {
   int32_t handlerTag = 0;
 };
 DialogItemTypeState gDialogItemType;
+}  // namespace
 
 // The item of a method value: its dialog (null when gone or none) and index.
-ScriptDialog* DitMethodItem(ScriptState* L, int32_t* index) {
+ScriptDialog* DialogItemOfMethod(ScriptState* L, int32_t* index) {
   ScriptDialog* d = static_cast<ScriptDialog*>(GetSelfObject(L, 0));
   *index = static_cast<int32_t>(GetSelfSlot(L, 1));
   if (d == nullptr) return nullptr;
@@ -36,16 +37,18 @@ ScriptDialog* DitMethodItem(ScriptState* L, int32_t* index) {
   return *index >= 1 && *index < NbControlesScript(d) ? d : nullptr;
 }
 
+namespace {
+
 int VSDeleteItem(ScriptState* L) {
   int32_t index = 0;
-  ScriptDialog* d = DitMethodItem(L, &index);
+  ScriptDialog* d = DialogItemOfMethod(L, &index);
   if (d != nullptr) DeleteScriptDialogItem(L, d, index);
   return 0;
 }
 
 int VSAddMethod(ScriptState* L) {
   int32_t index = 0;
-  ScriptDialog* d = DitMethodItem(L, &index);
+  ScriptDialog* d = DialogItemOfMethod(L, &index);
   if (d == nullptr || lua_gettop(L) < 4) {
     lua_pushnumber(L, 0);
     return 1;

@@ -16,18 +16,6 @@ namespace {
 
 constexpr int16_t kDevCheckMark = 18;
 
-// The item of a method value (argument 1); null when it designates none.
-ScriptDialog* DevItem(ScriptState* L, int32_t* index) {
-  ScriptDialog* d = static_cast<ScriptDialog*>(GetSelfObject(L, 0));
-  *index = static_cast<int32_t>(GetSelfSlot(L, 1));
-  if (d == nullptr) return nullptr;
-  if (!IsLiveScriptDialog(d)) {
-    ScriptError("Deprecated 'DialogItem' object");
-    return nullptr;
-  }
-  return *index >= 1 && *index < NbControlesScript(d) ? d : nullptr;
-}
-
 int32_t DevCount(const ScriptDialogItem* it) { return it->extraValues != nullptr ? it->extraCount : 0; }
 
 int DevGetPopupEntry(ScriptState* L, MenuRef menu, int16_t n) {
@@ -108,7 +96,7 @@ void SetItemExtraValue(ScriptDialog* d, int32_t index, int32_t n, int32_t v) {
 
 int VSGetExtraValue(ScriptState* L) {
   int32_t index = 0;
-  ScriptDialog* d = DevItem(L, &index);
+  ScriptDialog* d = DialogItemOfMethod(L, &index);
   if (d == nullptr || !d->inited) return 0;
   const ScriptDialogItem* it = ScriptDialogItemAt(d, index);
   const int16_t n = static_cast<int16_t>(GetIntArg(L, 2));
@@ -127,7 +115,7 @@ int VSGetExtraValue(ScriptState* L) {
 
 int VSSetExtraValue(ScriptState* L) {
   int32_t index = 0;
-  ScriptDialog* d = DevItem(L, &index);
+  ScriptDialog* d = DialogItemOfMethod(L, &index);
   if (d == nullptr || lua_gettop(L) < 3) return 0;
   ScriptDialogItem* it = ScriptDialogItemAt(d, index);
   const int32_t n = GetIntArg(L, 2);
@@ -148,7 +136,7 @@ int VSSetExtraValue(ScriptState* L) {
 
 int VSDeleteExtraValues(ScriptState* L) {
   int32_t index = 0;
-  ScriptDialog* d = DevItem(L, &index);
+  ScriptDialog* d = DialogItemOfMethod(L, &index);
   if (d == nullptr) return 0;
   ScriptDialogItem* it = ScriptDialogItemAt(d, index);
   if (it->kind == kScriptItemPopupMenu && it->popupMenu != nullptr) {
