@@ -52,9 +52,10 @@ void BM_ShowDialogOf100Items(benchmark::State& state) {
   CloseScriptState(s);
 }
 
-// An interface file of five rows of the twenty kinds (100 items) in a folder of its own.
+// An interface file of five rows of the twenty kinds (100 items) in a folder of its own; the
+// caller removes it (SdbRemoveInterfaceFile).
 std::string SdbInterfaceFile() {
-  static const std::string path = [] {
+  const std::string path = [] {
     char folder[] = "/tmp/tessaro_bench_XXXXXX";
     if (mkdtemp(folder) == nullptr) return std::string();
     const std::string file = std::string(folder) + "/Bench.voc";
@@ -77,10 +78,17 @@ std::string SdbInterfaceFile() {
   return path;
 }
 
+void SdbRemoveInterfaceFile(const std::string& path) {
+  if (path.empty()) return;
+  std::remove(path.c_str());
+  std::remove(path.substr(0, path.rfind('/')).c_str());
+}
+
 void BM_CreateDialogFromAnInterfaceFile(benchmark::State& state) {
   SdbResources();
   ScriptState* s = NewScriptState(true, false);
-  const std::string create = "dlg = CreateDialog('" + SdbInterfaceFile() + "') assert(dlg.GraphContext, 'no window')";
+  const std::string file = SdbInterfaceFile();
+  const std::string create = "dlg = CreateDialog('" + file + "') assert(dlg.GraphContext, 'no window')";
   for (auto _ : state) {
     RunText(state, s, create);
     state.PauseTiming();
@@ -88,6 +96,7 @@ void BM_CreateDialogFromAnInterfaceFile(benchmark::State& state) {
     state.ResumeTiming();
   }
   CloseScriptState(s);
+  SdbRemoveInterfaceFile(file);
 }
 
 void RunOnShownDialog(benchmark::State& state, const char* body) {
