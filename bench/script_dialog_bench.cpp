@@ -1,9 +1,10 @@
 // Script dialogs as a script meets them: a dialog of 100 items of every kind built and shown
-// (BM_ShowDialogOf100Items), 10^5 reads of item.Value and writes of item.AreaLeft on a shown
+// (BM_ShowDialogOf100Items) or read from an interface file (BM_CreateDialogFromAnInterfaceFile), 10^5 reads of item.Value and writes of item.AreaLeft on a shown
 // dialog (BM_ItemValueReads, BM_ItemAreaWrites), and one Select step with no event waiting
 // (BM_SelectStepWithoutEvent: the script side of the step, the Idle sent to every record).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -51,6 +52,53 @@ void BM_ShowDialogOf100Items(benchmark::State& state) {
   CloseScriptState(s);
 }
 
+// An interface file of five rows of the twenty kinds (100 items) in a folder of its own; the
+// caller removes it (SdbRemoveInterfaceFile).
+std::string SdbInterfaceFile() {
+  const std::string path = [] {
+    char folder[] = "/tmp/tessaro_bench_XXXXXX";
+    if (mkdtemp(folder) == nullptr) return std::string();
+    const std::string file = std::string(folder) + "/Bench.voc";
+    FILE* f = std::fopen(file.c_str(), "wb");
+    if (f == nullptr) return std::string();
+    static const char* const kKinds[] = {"Button", "CheckBox", "Radio", "StatText", "StatMediumText",
+                                         "StatBigText", "EditText", "PopupMenu", "Color", "Style",
+                                         "Scroll", "Slider", "Knob", "List", "Text",
+                                         "HeadShape", "Duration", "User", "FrameRect", "TabView"};
+    std::fputs("Begin\nTitle \"Bench\"\nRect 0 0 700 900\n", f);
+    for (int r = 0; r < 5; ++r)
+      for (int k = 0; k < 20; ++k)
+        std::fprintf(f, "ItemBegin\nType %s\nName \"%s %d\"\nTitle \"t\"\nRect %d %d %d %d\nItemEnd\n", kKinds[k],
+                     kKinds[k], r, r * 130 + (k / 5) * 30, (k % 5) * 100, r * 130 + (k / 5) * 30 + 24,
+                     (k % 5) * 100 + 90);
+    std::fputs("End\n", f);
+    std::fclose(f);
+    return file;
+  }();
+  return path;
+}
+
+void SdbRemoveInterfaceFile(const std::string& path) {
+  if (path.empty()) return;
+  std::remove(path.c_str());
+  std::remove(path.substr(0, path.rfind('/')).c_str());
+}
+
+void BM_CreateDialogFromAnInterfaceFile(benchmark::State& state) {
+  SdbResources();
+  ScriptState* s = NewScriptState(true, false);
+  const std::string file = SdbInterfaceFile();
+  const std::string create = "dlg = CreateDialog('" + file + "') assert(dlg.GraphContext, 'no window')";
+  for (auto _ : state) {
+    RunText(state, s, create);
+    state.PauseTiming();
+    RunText(state, s, "dlg.Dispose()");
+    state.ResumeTiming();
+  }
+  CloseScriptState(s);
+  SdbRemoveInterfaceFile(file);
+}
+
 void RunOnShownDialog(benchmark::State& state, const char* body) {
   SdbResources();
   ScriptState* s = NewScriptState(true, false);
@@ -86,6 +134,7 @@ void BM_SelectStepWithoutEvent(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ShowDialogOf100Items)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateDialogFromAnInterfaceFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ItemValueReads)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ItemAreaWrites)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectStepWithoutEvent)->Unit(benchmark::kMicrosecond);

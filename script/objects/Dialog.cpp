@@ -17,6 +17,10 @@ extern "C" {
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/errors/IxelErrors.h"
+#include "toolkit/folders/IxelFolders.h"
+#include "toolkit/files/IxelFiles.h"
 #include "toolkit/windows/IxelWindows.h"
 
 namespace {
@@ -52,6 +56,57 @@ int VSNewDialog(ScriptState* L) {
   d->area = Rect{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(top + height),
                  static_cast<int16_t>(left + width)};
   PushTaggedObject(L, gDialogType.tag, d);
+  return 1;
+}
+
+// Replaces or adds the extension of the last path element.
+void DlgSetExtension(char* name, size_t size, const char* extension) {
+  char* dot = std::strrchr(name, '.');
+  const char* slash = std::strrchr(name, '/');
+  if (dot == nullptr || (slash != nullptr && dot < slash)) dot = name + std::strlen(name);
+  snprintf(dot, size - static_cast<size_t>(dot - name), ".%s", extension);
+}
+
+int VSCreateDialog(ScriptState* L) {
+  if (lua_type(L, 1) != LUA_TSTRING && lua_type(L, 1) != LUA_TNUMBER) return 0;
+  const bool show = lua_isnoneornil(L, 2) || GetIntArg(L, 2) != 0;
+  ScriptDialog* d = NewScriptDialog(L);
+  if (d == nullptr) return 0;
+  char name[262];
+  DlgCopy(name, 256, lua_tostring(L, 1));
+  DlgSetExtension(name, sizeof name, "voc");
+  DlgCopy(d->fileName, sizeof d->fileName, name);
+  char full[kIxelPathBufferSize * 2] = "";
+  char folder[kIxelPathBufferSize] = "";
+  GetCurrentFolderPath(folder);
+  snprintf(full, sizeof full, "%s%s", name[0] == '/' ? "" : folder, name);
+  PushPath("");
+  bool read = false;
+  if (name[0] == '/') {
+    read = ReadInterfaceFile(d, full);
+  } else if (FindIncludeFile(name)) {
+    char found[kIxelPathBufferSize * 2] = "";
+    GetCurrentFolderPath(folder);
+    snprintf(found, sizeof found, "%s%s", folder, name);
+    read = ReadInterfaceFile(d, found);
+  }
+  if (!read) {
+    DisposeScriptDialog(nullptr, d);
+    PopPath("");
+    ScriptError("Can't load interface file '%s'", full);
+    return 0;
+  }
+  Rect screen{};
+  GetScreenBitsBounds(&screen);
+  const int32_t width = d->area.right - d->area.left;
+  const int32_t height = d->area.bottom - d->area.top;
+  OffsetRect(&d->area, static_cast<int16_t>((screen.left + screen.right - width) / 2),
+             static_cast<int16_t>((screen.top + screen.bottom - height) / 2));
+  d->defaultItem = static_cast<int16_t>(FindItemByName(d, "Ok") > 0 ? FindItemByName(d, "Ok") : 0);
+  d->cancelItem = static_cast<int16_t>(FindItemByName(d, "Cancel") > 0 ? FindItemByName(d, "Cancel") : 0);
+  PushTaggedObject(L, gDialogType.tag, d);
+  EnsureScriptDialogInited(L, d, show);
+  PopPath("");
   return 1;
 }
 
@@ -419,24 +474,32 @@ ScriptDialog* DialogOfMethod(ScriptState* L) {
   return d;
 }
 
-// Least form: the global function `CreateDialog` is missing (it waits for `ReadInterfaceFile`); of
-//   the 39 methods `GetItemUnderMouse`, `FastShowHide`, `ForceUpdate`, `DrawContent` and
-//   `FullScreen` do nothing; `SetMouseCursorShape` stores the shape without setting the cursor and
-//   no context help is shown; `MetalAppearance` always reads 0; a member name that matches nothing
-//   raises the unmatched-name message (no pending item-method call); `Select` ignores its wait
+// Least form: of the 39 methods `GetItemUnderMouse`, `FastShowHide`, `ForceUpdate`, `DrawContent`
+//   and `FullScreen` do nothing; `SetMouseCursorShape` stores the shape without setting the cursor
+//   and no context help is shown; `MetalAppearance` always reads 0; `Select` ignores its wait
 //   argument; the modal dialog keeps the menus and palettes as the dialog services leave them.
-int VXGetValueDialog(ScriptState* state) { return ScriptFrameGet(state, kDialogFrame); }
+int VXGetValueDialog(ScriptState* state) {
+  if (lua_gettop(state) == 2 && IsScriptHandleObject(state, 1)) {
+    ScriptDialog* d = static_cast<ScriptDialog*>(VSToPointer(state, 1));
+    if (PushPendingItemMethod(state, kDialogFrame, d, 0) == 1) return 1;
+  }
+  return ScriptFrameGet(state, kDialogFrame);
+}
+// Least form: of the 39 methods `GetItemUnderMouse`, `FastShowHide`, `ForceUpdate`, `DrawContent`
+//   and `FullScreen` do nothing; `SetMouseCursorShape` stores the shape without setting the cursor
+//   and no context help is shown; `MetalAppearance` always reads 0; `Select` ignores its wait
+//   argument; the modal dialog keeps the menus and palettes as the dialog services leave them.
 int VXSetValueDialog(ScriptState* state) { return ScriptFrameSet(state, kDialogFrame); }
 
-// Least form: the global function `CreateDialog` is missing (it waits for `ReadInterfaceFile`); of
-//   the 39 methods `GetItemUnderMouse`, `FastShowHide`, `ForceUpdate`, `DrawContent` and
-//   `FullScreen` do nothing; `SetMouseCursorShape` stores the shape without setting the cursor and
-//   no context help is shown; `MetalAppearance` always reads 0; a member name that matches nothing
-//   raises the unmatched-name message (no pending item-method call); `Select` ignores its wait
+// Least form: of the 39 methods `GetItemUnderMouse`, `FastShowHide`, `ForceUpdate`, `DrawContent`
+//   and `FullScreen` do nothing; `SetMouseCursorShape` stores the shape without setting the cursor
+//   and no context help is shown; `MetalAppearance` always reads 0; `Select` ignores its wait
 //   argument; the modal dialog keeps the menus and palettes as the dialog services leave them.
 void RegisterTypeDialog(ScriptState* state) {
   lua_pushcfunction(state, VSNewDialog);
   lua_setglobal(state, "NewDialog");
+  lua_pushcfunction(state, VSCreateDialog);
+  lua_setglobal(state, "CreateDialog");
   RegisterQuickDialogs(state);
   gDialogType.tag = NewScriptType(state, VXGetValueDialog, VXSetValueDialog);
   RegisterMethodTable(state, gDialogMethods);
@@ -445,15 +508,13 @@ void RegisterTypeDialog(ScriptState* state) {
 
 int32_t ScriptTagDialog() { return gDialogType.tag; }
 
-// Least form: the global function `CreateDialog` is missing (it waits for `ReadInterfaceFile`); of
-//   the 39 methods `GetItemUnderMouse`, `FastShowHide`, `ForceUpdate`, `DrawContent` and
-//   `FullScreen` do nothing; `SetMouseCursorShape` stores the shape without setting the cursor and
-//   no context help is shown; `MetalAppearance` always reads 0; a member name that matches nothing
-//   raises the unmatched-name message (no pending item-method call); `Select` ignores its wait
+// Least form: of the 39 methods `GetItemUnderMouse`, `FastShowHide`, `ForceUpdate`, `DrawContent`
+//   and `FullScreen` do nothing; `SetMouseCursorShape` stores the shape without setting the cursor
+//   and no context help is shown; `MetalAppearance` always reads 0; `Select` ignores its wait
 //   argument; the modal dialog keeps the menus and palettes as the dialog services leave them.
 void CollectKeywordsDialog(ScriptState* state) {
   SetKeywordContext(gDialogType.tag, kKeywordAccessRead);
-  for (const char* name : {"NewDialog", "Alert", "Message", "Confirmation"}) AddKeyword(name, kKeywordKindFunction);
+  for (const char* name : {"NewDialog", "CreateDialog", "Alert", "Message", "Confirmation"}) AddKeyword(name, kKeywordKindFunction);
   ScriptDialog* scratch = NewScriptDialog(state);
   if (scratch != nullptr) {
     const int top = lua_gettop(state);

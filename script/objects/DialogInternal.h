@@ -7,6 +7,22 @@
 // dialog raises the stale-object message.
 ScriptDialog* DialogOfMethod(ScriptState* state);
 
+struct ScriptTypeFrame;
+// A member read (object, key) whose key names no member or method of the frame: the pending
+// call of the item's method of that name is prepared and its value pushed (1); -1 otherwise.
+int PushPendingItemMethod(ScriptState* state, const ScriptTypeFrame& frame, ScriptDialog* dialog, int32_t index);
+
+// The item of a DialogItem method value (argument 1): its dialog, null when it designates no
+// item; a disposed dialog raises the stale-object message.
+ScriptDialog* DialogItemOfMethod(ScriptState* state, int32_t* index);
+
+// The DialogItem methods on extra values (popup entries, durations) and the durations' store:
+// entry n (1-based) set to v, the no-value marker removing it.
+int VSGetExtraValue(ScriptState* state);
+int VSSetExtraValue(ScriptState* state);
+int VSDeleteExtraValues(ScriptState* state);
+void SetItemExtraValue(ScriptDialog* dialog, int32_t index, int32_t n, int32_t v);
+
 // The item creators of the Dialog method table.
 int VSNewPushButton(ScriptState* state);
 int VSNewCheckBox(ScriptState* state);

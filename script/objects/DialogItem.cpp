@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "script/objects/DialogInternal.h"
 #include "script/objects/ScriptDialog.h"
 #include "script/objects/ScriptFrame.h"
 #include "toolkit/core/StateResets.h"
@@ -22,9 +23,10 @@ struct DialogItemTypeState {
   int32_t handlerTag = 0;
 };
 DialogItemTypeState gDialogItemType;
+}  // namespace
 
 // The item of a method value: its dialog (null when gone or none) and index.
-ScriptDialog* DitMethodItem(ScriptState* L, int32_t* index) {
+ScriptDialog* DialogItemOfMethod(ScriptState* L, int32_t* index) {
   ScriptDialog* d = static_cast<ScriptDialog*>(GetSelfObject(L, 0));
   *index = static_cast<int32_t>(GetSelfSlot(L, 1));
   if (d == nullptr) return nullptr;
@@ -35,16 +37,18 @@ ScriptDialog* DitMethodItem(ScriptState* L, int32_t* index) {
   return *index >= 1 && *index < NbControlesScript(d) ? d : nullptr;
 }
 
+namespace {
+
 int VSDeleteItem(ScriptState* L) {
   int32_t index = 0;
-  ScriptDialog* d = DitMethodItem(L, &index);
+  ScriptDialog* d = DialogItemOfMethod(L, &index);
   if (d != nullptr) DeleteScriptDialogItem(L, d, index);
   return 0;
 }
 
 int VSAddMethod(ScriptState* L) {
   int32_t index = 0;
-  ScriptDialog* d = DitMethodItem(L, &index);
+  ScriptDialog* d = DialogItemOfMethod(L, &index);
   if (d == nullptr || lua_gettop(L) < 4) {
     lua_pushnumber(L, 0);
     return 1;
@@ -66,8 +70,8 @@ int VSDialogItemNotYetBuilt(ScriptState*) { return 0; }
 
 ScriptMethodRecord gDialogItemMethods[] = {
     {"Duplicate", VSDialogItemNotYetBuilt, 0}, {"Delete", VSDeleteItem, 0},
-    {"GetExtraValue", VSDialogItemNotYetBuilt, 0}, {"SetExtraValue", VSDialogItemNotYetBuilt, 0},
-    {"DeleteExtraValues", VSDialogItemNotYetBuilt, 0}, {"Update", VSDialogItemNotYetBuilt, 0},
+    {"GetExtraValue", VSGetExtraValue, 0}, {"SetExtraValue", VSSetExtraValue, 0},
+    {"DeleteExtraValues", VSDeleteExtraValues, 0}, {"Update", VSDialogItemNotYetBuilt, 0},
     {"Scroll", VSDialogItemNotYetBuilt, 0}, {"DrawRawTable", VSDialogItemNotYetBuilt, 0},
     {"FillFromFolder", VSDialogItemNotYetBuilt, 0}, {"AddMethod", VSAddMethod, 0},
     {"", nullptr, 0}};
@@ -75,7 +79,9 @@ ScriptMethodRecord gDialogItemMethods[] = {
 const char* const kDitReadable[] = {"Next",     "Previous", "Index",     "Type",       "Source",  "AreaLeft",
                                     "AreaTop",  "AreaRight", "AreaBottom", "AreaWidth", "AreaHeight", "Name",
                                     "Caption",  "Value",    "IsDefault", "IsCancel",   "UserTable", "ContextHelp",
-                                    "Methods",  nullptr};
+                                    "Methods",  "IsVisible", "IsFocus", "NumberOfExtraValues", "FirstInGroup",
+                                    "LastInGroup", "NextInGroup", "PreviousInGroup", "DontEraseBackground", "Group",
+                                    "IndexInGroup", nullptr};
 enum {
   kDitNext,
   kDitPrevious,
@@ -96,10 +102,20 @@ enum {
   kDitUserTable,
   kDitHelp,
   kDitMethods,
+  kDitVisible,
+  kDitFocus,
+  kDitExtraCount,
+  kDitFirstInGroup,
+  kDitLastInGroup,
+  kDitNextInGroup,
+  kDitPreviousInGroup,
+  kDitDontErase,
+  kDitGroup,
+  kDitIndexInGroup,
 };
 const char* const kDitWritable[] = {"AreaLeft", "AreaTop",     "AreaRight", "AreaBottom", "AreaWidth", "AreaHeight",
                                     "Source",   "Name",        "ContextHelp", "Caption",  "Value",     "IsDefault",
-                                    "IsCancel", nullptr};
+                                    "IsCancel", "IsVisible",   "IsFocus",   "DontEraseBackground", "Group", nullptr};
 
 ScriptDialog* DitDialog(ScriptState* L) { return static_cast<ScriptDialog*>(GetSelfObject(L, 0)); }
 int32_t DitIndex(ScriptState* L) { return static_cast<int32_t>(GetSelfSlot(L, 1)); }
@@ -118,6 +134,60 @@ void DitCopy(char* field, size_t size, const char* text) {
   const size_t n = strnlen(text, size - 1);
   std::memcpy(field, text, n);
   field[n] = 0;
+}
+
+// The radio group an item's group members walk: a Radio's group, any other item as a frame.
+int32_t DitGroupOf(const ScriptDialogItem* it, int32_t index) { return it->kind == kScriptItemRadio ? it->group : index; }
+
+// The Radio of the group after (step 1) or before (step -1) index, from start; -1 when none.
+int32_t DitRadioInGroup(ScriptDialog* d, int32_t group, int32_t start, int32_t step) {
+  const int32_t n = NbControlesScript(d);
+  for (int32_t i = start; i >= 1 && i < n; i += step) {
+    const ScriptDialogItem* r = ScriptDialogItemAt(d, i);
+    if (r->kind == kScriptItemRadio && r->group == group && group > 0) return i;
+  }
+  return -1;
+}
+
+int DitPushItemOrNil(ScriptState* L, ScriptDialog* d, int32_t index) {
+  if (index < 1) return 0;
+  PushScriptDialogItem(L, d, index);
+  return 1;
+}
+
+int ReadDialogItemGroupMember(ScriptState* L, ScriptDialog* d, int32_t index, int member) {
+  const ScriptDialogItem* it = ScriptDialogItemAt(d, index);
+  const int32_t group = DitGroupOf(it, index);
+  const int32_t n = NbControlesScript(d);
+  const bool radio = it->kind == kScriptItemRadio;
+  const bool inRange = it->group > 0 && it->group < n && ScriptDialogItemAt(d, it->group)->kind == kScriptItemFrameRect;
+  switch (member) {
+    case kDitFirstInGroup: return DitPushItemOrNil(L, d, DitRadioInGroup(d, group, 1, 1));
+    case kDitLastInGroup: return DitPushItemOrNil(L, d, DitRadioInGroup(d, group, n - 1, -1));
+    case kDitNextInGroup: return radio ? DitPushItemOrNil(L, d, DitRadioInGroup(d, group, index + 1, 1)) : 0;
+    case kDitPreviousInGroup: return radio ? DitPushItemOrNil(L, d, DitRadioInGroup(d, group, index - 1, -1)) : 0;
+    case kDitGroup: return radio && inRange ? DitPushItemOrNil(L, d, it->group) : 0;
+    case kDitIndexInGroup: {
+      if (!radio) return 0;
+      int32_t k = 1;
+      if (inRange)
+        for (int32_t i = 1; i < index; ++i)
+          if (ScriptDialogItemAt(d, i)->kind == kScriptItemRadio && ScriptDialogItemAt(d, i)->group == it->group) ++k;
+      lua_pushnumber(L, k);
+      return 1;
+    }
+    default: return 0;
+  }
+}
+
+int DitExtraCount(const ScriptDialogItem* it) {
+  switch (it->kind) {
+    case kScriptItemPopupMenu: return it->popupMenu != nullptr ? CountMenuItems(it->popupMenu) : 0;
+    case kScriptItemScroll:
+    case kScriptItemSlider:
+    case kScriptItemKnob: return 2;
+    default: return it->extraValues != nullptr ? it->extraCount : 0;
+  }
 }
 
 int ReadDialogItemMember(ScriptState* L, int member) {
@@ -174,6 +244,22 @@ int ReadDialogItemMember(ScriptState* L, int member) {
       return 1;
     }
     case kDitHelp: lua_pushstring(L, it->contextHelp); return 1;
+    case kDitVisible:
+      if (!d->inited) return 0;
+      lua_pushnumber(L, it->visible);
+      return 1;
+    case kDitFocus: lua_pushnumber(L, d->focus != 0 && d->focus == it->toolkitItem ? 1 : 0); return 1;
+    case kDitExtraCount:
+      if (!d->inited) return 0;
+      lua_pushnumber(L, DitExtraCount(it));
+      return 1;
+    case kDitDontErase: lua_pushnumber(L, it->dontErase); return 1;
+    case kDitFirstInGroup:
+    case kDitLastInGroup:
+    case kDitNextInGroup:
+    case kDitPreviousInGroup:
+    case kDitGroup:
+    case kDitIndexInGroup: return ReadDialogItemGroupMember(L, d, index, member);
     case kDitMethods: {
       if (it->methodText == nullptr) {
         lua_pushstring(L, "");
@@ -231,19 +317,76 @@ void WriteDialogItemValue(ScriptState* L, ScriptDialog* d, int32_t index) {
       SetTexteItemUTF(d->window, it->toolkitItem, text);
       return;
     }
+    case kScriptItemScroll:
+    case kScriptItemSlider:
+    case kScriptItemKnob:
+    case kScriptItemHeadShape:
     case kScriptItemDuration: {
-      // The nearest duration of the list at or below the value, else the first.
+      // With a list of values, the position of the entry nearest to the value (the first on ties).
       const int32_t v = GetIntArg(L, 3);
-      const int32_t n = it->extraValues != nullptr ? IxelGetHandleSize(it->extraValues) / 4 : 0;
-      const int32_t* values = n > 0 ? reinterpret_cast<const int32_t*>(*it->extraValues) : nullptr;
-      int32_t best = -1;
-      for (int32_t k = 0; k < n; ++k)
-        if (values[k] <= v && (best < 0 || values[k] > values[best])) best = k;
-      it->value = best < 0 ? 0 : best;
+      if (it->extraValues == nullptr) {
+        it->value = v;
+        return;
+      }
+      const int32_t n = IxelGetHandleSize(it->extraValues) / 4;
+      const int32_t* values = reinterpret_cast<const int32_t*>(*it->extraValues);
+      int32_t best = 0;
+      int64_t bestGap = -1;
+      for (int32_t k = 0; k < n; ++k) {
+        if (values[k] == kScriptNoValue) continue;
+        const int64_t gap = values[k] > v ? int64_t{values[k]} - v : int64_t{v} - values[k];
+        if (bestGap < 0 || gap < bestGap) {
+          best = k;
+          bestGap = gap;
+        }
+      }
+      it->value = best;
       return;
     }
     default: it->value = GetIntArg(L, 3); return;
   }
+}
+
+// Inited dialogs only: the flag stored, the main and second toolkit entries shown or hidden.
+void DitWriteVisible(ScriptDialog* d, int32_t index, int32_t visible) {
+  if (!d->inited) return;
+  ScriptDialogItem* it = ScriptDialogItemAt(d, index);
+  it->visible = static_cast<uint8_t>(visible);
+  if (d->window == nullptr) return;
+  const int16_t entries[] = {it->toolkitItem, it->secondItem != it->toolkitItem ? it->secondItem : int16_t{0}};
+  for (int16_t entry : entries) {
+    if (entry <= 0) continue;
+    if (visible != 0) ShowDialogItem(d->window, entry);
+    else HideDialogItem(d->window, entry);
+  }
+}
+
+// A Radio joins the FrameRect item given (a DialogItem of the same dialog); 0 or less, or
+// anything that is no DialogItem, takes it out of every group.
+void DitWriteGroup(ScriptState* L, ScriptDialog* d, int32_t index) {
+  ScriptDialogItem* it = ScriptDialogItemAt(d, index);
+  if (it->kind != kScriptItemRadio) {
+    ScriptError("Only radio buttons can be included in a group");
+    return;
+  }
+  if (!IsScriptElementObject(L, 3) || VSTag(L, 3) != ScriptTagDialogItem()) {
+    it->group = 0;
+    return;
+  }
+  if (GetObjectArg(L, 3, 0) != d) {
+    ScriptError("Impossible to include a radio button in a group from another dialog");
+    return;
+  }
+  const intptr_t frame = GetObjectSlot(L, 3, 1);
+  if (frame <= 0) {
+    it->group = static_cast<int16_t>(frame < -32768 ? -32768 : frame);
+    return;
+  }
+  if (frame >= NbControlesScript(d) || ScriptDialogItemAt(d, static_cast<int32_t>(frame))->kind != kScriptItemFrameRect) {
+    ScriptError("Only 'frame' items can include radio buttons");
+    return;
+  }
+  it->group = static_cast<int16_t>(frame);
 }
 
 void WriteDialogItemMember(ScriptState* L, int member) {
@@ -279,6 +422,13 @@ void WriteDialogItemMember(ScriptState* L, int member) {
     case 10: WriteDialogItemValue(L, d, index); return;
     case 11: DitSetDefaultOrCancel(d, index, v == 1, false); return;
     case 12: DitSetDefaultOrCancel(d, index, v == 1, true); return;
+    case 13: DitWriteVisible(d, index, v & 0xFF); return;
+    case 14:
+      d->focus = it->toolkitItem;
+      if (d->window != nullptr && it->kind == kScriptItemEditText) SelectDialogItemText(d->window, it->toolkitItem, 0, 32767);
+      return;
+    case 15: it->dontErase = static_cast<uint8_t>(GetBoolArg(L) != 0); return;
+    case 16: DitWriteGroup(L, d, index); return;
     default: return;
   }
   DitFollowArea(d, index);
@@ -298,14 +448,17 @@ int DialogItemHandler(ScriptState*) { return 0; }
 }  // namespace
 
 // Least form: the members Next, Previous, Index, Type, Source, the six Area members, Name, Caption,
-//   Value, IsDefault, IsCancel, UserTable, ContextHelp and Methods (read) alone; the item methods
-//   (`SetExtraValue`, `Delete`, `AddMethod`, `DrawRawTable` and the others) are missing and the
-//   keyword collection records nothing. Item methods run from the method texts for Init,
-//   InitComplete, Push, Release, Idle and Exit (compiled again at each call, not kept as dumped
-//   chunks); KeyDown, Draw and Track are not sent (no key filter, no item drawing procedures:
-//   static texts, popups, colours, styles, lists, texts, sliders, knobs, tab views, head shapes and
-//   durations draw nothing); a Push runs after the toolkit reports the hit. Its item-handler
-//   function tag runs nothing.
+//   Value, IsDefault, IsCancel, UserTable, ContextHelp, Methods (read), IsVisible, IsFocus,
+//   NumberOfExtraValues (no List or TabView count), the group members, DontEraseBackground and
+//   Group alone; of the item methods `Duplicate`, `Update`, `Scroll`, `DrawRawTable` and
+//   `FillFromFolder` are missing, and `GetExtraValue`, `SetExtraValue` and `DeleteExtraValues`
+//   reach the entries of popups and the durations of Duration items only (no list, tab, slider or
+//   text values); the keyword collection records nothing. Item methods run from the method texts
+//   for Init, InitComplete, Push, Release, Idle and Exit (compiled again at each call, not kept as
+//   dumped chunks); KeyDown, Draw and Track are not sent (no key filter, no item drawing
+//   procedures: static texts, popups, colours, styles, lists, texts, sliders, knobs, tab views,
+//   head shapes and durations draw nothing); a Push runs after the toolkit reports the hit. Its
+//   item-handler function tag runs nothing.
 int VXGetValueDialogItem(ScriptState* state) {
   // The collection answers numeric keys 1 to count - 1; any other numeric key gives nil.
   if (lua_gettop(state) == 2 && lua_type(state, 2) == LUA_TNUMBER && IsScriptElementObject(state, 1) &&
@@ -316,31 +469,41 @@ int VXGetValueDialogItem(ScriptState* state) {
     PushScriptDialogItem(state, d, k);
     return 1;
   }
+  if (lua_gettop(state) == 2 && IsScriptElementObject(state, 1) && ResolveDialogItem(state) == ScriptResolve::kOk &&
+      PushPendingItemMethod(state, kDialogItemFrame, DitDialog(state), DitIndex(state)) == 1)
+    return 1;
   return ScriptFrameGet(state, kDialogItemFrame);
 }
 // Least form: the members Next, Previous, Index, Type, Source, the six Area members, Name, Caption,
-//   Value, IsDefault, IsCancel, UserTable, ContextHelp and Methods (read) alone; the item methods
-//   (`SetExtraValue`, `Delete`, `AddMethod`, `DrawRawTable` and the others) are missing and the
-//   keyword collection records nothing. Item methods run from the method texts for Init,
-//   InitComplete, Push, Release, Idle and Exit (compiled again at each call, not kept as dumped
-//   chunks); KeyDown, Draw and Track are not sent (no key filter, no item drawing procedures:
-//   static texts, popups, colours, styles, lists, texts, sliders, knobs, tab views, head shapes and
-//   durations draw nothing); a Push runs after the toolkit reports the hit. Its item-handler
-//   function tag runs nothing.
+//   Value, IsDefault, IsCancel, UserTable, ContextHelp, Methods (read), IsVisible, IsFocus,
+//   NumberOfExtraValues (no List or TabView count), the group members, DontEraseBackground and
+//   Group alone; of the item methods `Duplicate`, `Update`, `Scroll`, `DrawRawTable` and
+//   `FillFromFolder` are missing, and `GetExtraValue`, `SetExtraValue` and `DeleteExtraValues`
+//   reach the entries of popups and the durations of Duration items only (no list, tab, slider or
+//   text values); the keyword collection records nothing. Item methods run from the method texts
+//   for Init, InitComplete, Push, Release, Idle and Exit (compiled again at each call, not kept as
+//   dumped chunks); KeyDown, Draw and Track are not sent (no key filter, no item drawing
+//   procedures: static texts, popups, colours, styles, lists, texts, sliders, knobs, tab views,
+//   head shapes and durations draw nothing); a Push runs after the toolkit reports the hit. Its
+//   item-handler function tag runs nothing.
 int VXSetValueDialogItem(ScriptState* state) { return ScriptFrameSet(state, kDialogItemFrame); }
 
 // Least form: the members Next, Previous, Index, Type, Source, the six Area members, Name, Caption,
-//   Value, IsDefault, IsCancel, UserTable, ContextHelp and Methods (read) alone; the item methods
-//   (`SetExtraValue`, `Delete`, `AddMethod`, `DrawRawTable` and the others) are missing and the
-//   keyword collection records nothing. Item methods run from the method texts for Init,
-//   InitComplete, Push, Release, Idle and Exit (compiled again at each call, not kept as dumped
-//   chunks); KeyDown, Draw and Track are not sent (no key filter, no item drawing procedures:
-//   static texts, popups, colours, styles, lists, texts, sliders, knobs, tab views, head shapes and
-//   durations draw nothing); a Push runs after the toolkit reports the hit. Its item-handler
-//   function tag runs nothing.
+//   Value, IsDefault, IsCancel, UserTable, ContextHelp, Methods (read), IsVisible, IsFocus,
+//   NumberOfExtraValues (no List or TabView count), the group members, DontEraseBackground and
+//   Group alone; of the item methods `Duplicate`, `Update`, `Scroll`, `DrawRawTable` and
+//   `FillFromFolder` are missing, and `GetExtraValue`, `SetExtraValue` and `DeleteExtraValues`
+//   reach the entries of popups and the durations of Duration items only (no list, tab, slider or
+//   text values); the keyword collection records nothing. Item methods run from the method texts
+//   for Init, InitComplete, Push, Release, Idle and Exit (compiled again at each call, not kept as
+//   dumped chunks); KeyDown, Draw and Track are not sent (no key filter, no item drawing
+//   procedures: static texts, popups, colours, styles, lists, texts, sliders, knobs, tab views,
+//   head shapes and durations draw nothing); a Push runs after the toolkit reports the hit. Its
+//   item-handler function tag runs nothing.
 void RegisterTypeDialogItem(ScriptState* state) {
   gDialogItemType.tag = NewScriptType(state, VXGetValueDialogItem, VXSetValueDialogItem);
   gDialogItemType.handlerTag = NewScriptFunctionTag(state, DialogItemHandler);
+  RegisterItemMethodCallTag(state);
   RegisterMethodTable(state, gDialogItemMethods);
 }
 
@@ -348,12 +511,15 @@ int32_t ScriptTagDialogItem() { return gDialogItemType.tag; }
 int32_t ScriptTagDialogItemHandler() { return gDialogItemType.handlerTag; }
 
 // Least form: the members Next, Previous, Index, Type, Source, the six Area members, Name, Caption,
-//   Value, IsDefault, IsCancel, UserTable, ContextHelp and Methods (read) alone; the item methods
-//   (`SetExtraValue`, `Delete`, `AddMethod`, `DrawRawTable` and the others) are missing and the
-//   keyword collection records nothing. Item methods run from the method texts for Init,
-//   InitComplete, Push, Release, Idle and Exit (compiled again at each call, not kept as dumped
-//   chunks); KeyDown, Draw and Track are not sent (no key filter, no item drawing procedures:
-//   static texts, popups, colours, styles, lists, texts, sliders, knobs, tab views, head shapes and
-//   durations draw nothing); a Push runs after the toolkit reports the hit. Its item-handler
-//   function tag runs nothing.
+//   Value, IsDefault, IsCancel, UserTable, ContextHelp, Methods (read), IsVisible, IsFocus,
+//   NumberOfExtraValues (no List or TabView count), the group members, DontEraseBackground and
+//   Group alone; of the item methods `Duplicate`, `Update`, `Scroll`, `DrawRawTable` and
+//   `FillFromFolder` are missing, and `GetExtraValue`, `SetExtraValue` and `DeleteExtraValues`
+//   reach the entries of popups and the durations of Duration items only (no list, tab, slider or
+//   text values); the keyword collection records nothing. Item methods run from the method texts
+//   for Init, InitComplete, Push, Release, Idle and Exit (compiled again at each call, not kept as
+//   dumped chunks); KeyDown, Draw and Track are not sent (no key filter, no item drawing
+//   procedures: static texts, popups, colours, styles, lists, texts, sliders, knobs, tab views,
+//   head shapes and durations draw nothing); a Push runs after the toolkit reports the hit. Its
+//   item-handler function tag runs nothing.
 void CollectKeywordsDialogItem(ScriptState*) {}

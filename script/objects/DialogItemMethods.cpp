@@ -81,7 +81,10 @@ bool DimFind(const char* text, size_t size, const char* method, const char** fro
   return false;
 }
 
-void DimPushItemArgs(ScriptState* L, ScriptDialog* d, int32_t index, const int32_t* extra, int extraCount) {
+// The arguments: the Dialog object, the item's object, the extra numbers, then the script's
+// values at stack indices [first, first + values).
+void DimPushItemArgs(ScriptState* L, ScriptDialog* d, int32_t index, const int32_t* extra, int extraCount, int first,
+                     int values) {
   lua_newtable(L);
   int n = 0;
   PushTaggedObject(L, ScriptTagDialog(), d);
@@ -94,6 +97,10 @@ void DimPushItemArgs(ScriptState* L, ScriptDialog* d, int32_t index, const int32
     lua_pushnumber(L, extra[i]);
     lua_rawseti(L, -2, ++n);
   }
+  for (int i = 0; i < values; ++i) {
+    lua_pushvalue(L, first + i);
+    lua_rawseti(L, -2, ++n);
+  }
   lua_pushnumber(L, n);
   lua_setfield(L, -2, "n");
   lua_setglobal(L, kDimArgs);
@@ -101,24 +108,36 @@ void DimPushItemArgs(ScriptState* L, ScriptDialog* d, int32_t index, const int32
 
 }  // namespace
 
-bool CallItemMethod(ScriptState* L, ScriptDialog* d, int32_t index, const char* name, const int32_t* extra,
-                    int extraCount, int32_t* result, bool* hasResult, bool* error) {
+namespace {
+
+struct DimCall {
+  const int32_t* extra;
+  int extraCount;
+  int first;   // the script's values passed on
+  int values;
+  bool keep;   // leave every result on the stack
+};
+
+// Runs the method: -1 when the record has none, 0 when it failed, else 1 plus the result count
+// (the results left on the stack with keep, else the last one in *result).
+int DimRun(ScriptState* L, ScriptDialog* d, int32_t index, const char* name, const DimCall& c, int32_t* result,
+           bool* hasResult) {
   *hasResult = false;
-  if (L == nullptr || d == nullptr || index < 0 || index >= NbControlesScript(d)) return false;
+  if (L == nullptr || d == nullptr || index < 0 || index >= NbControlesScript(d)) return -1;
   const ScriptDialogItem* it = ScriptDialogItemAt(d, index);
-  if (it->methodText == nullptr) return false;
-  if (std::strcmp(name, "Draw") == 0 && !it->visible) return true;
+  if (it->methodText == nullptr) return -1;
+  if (std::strcmp(name, "Draw") == 0 && !it->visible) return 1;
   const char* text = *it->methodText;
   const size_t size = static_cast<size_t>(IxelGetHandleSize(it->methodText));
   const char* from = nullptr;
   const char* to = nullptr;
   int32_t line = 0;
-  if (!DimFind(text, size, name, &from, &to, &line)) return false;
+  if (!DimFind(text, size, name, &from, &to, &line)) return -1;
   // "function ItemMethod_" and the definition from its name on.
   static const char kPrefix[] = "function ItemMethod_";
   const size_t bodyLength = static_cast<size_t>(to - from);
   char* compiled = IxelNewPtr(static_cast<int32_t>(sizeof kPrefix + bodyLength), FourCC("imtx"));
-  if (compiled == nullptr) return false;
+  if (compiled == nullptr) return 0;
   std::memcpy(compiled, kPrefix, sizeof kPrefix - 1);
   std::memcpy(compiled + sizeof kPrefix - 1, from, bodyLength);
   char chunk[1200];
@@ -133,28 +152,55 @@ bool CallItemMethod(ScriptState* L, ScriptDialog* d, int32_t index, const char* 
   const int top = lua_gettop(L);
   int status = RunScriptText(L, compiled, sizeof kPrefix - 1 + bodyLength, chunk);
   IxelDisposePtr(compiled);
+  int kept = 0;
   if (status == 0) {
-    DimPushItemArgs(L, d, index, extra, extraCount);
+    DimPushItemArgs(L, d, index, c.extra, c.extraCount, c.first, c.values);
     status = RunScriptText(L, call, std::strlen(call), chunk, true);
     const int count = status == 0 ? ScriptResultCount() : 0;
     if (count > 0 && !lua_isnil(L, -1)) {
       *result = GetIntArg(L, -1);
       *hasResult = true;
     }
+    if (c.keep && count > 0 && lua_gettop(L) == top + count) kept = count;
     lua_pushnil(L);
     lua_setglobal(L, kDimArgs);
   }
-  lua_settop(L, top);
+  lua_settop(L, top + kept);
   SetPort(saved);
   // A handler may have disposed the dialog (through another dialog's Dispose).
-  if (!IsLiveScriptDialog(d)) return status == 0;
+  if (!IsLiveScriptDialog(d)) return status == 0 ? 1 + kept : 0;
   d->inHandler = outer;
-  if (status != 0) {
-    if (error != nullptr) *error = true;
-    else d->closeRequest = 1;
+  return status == 0 ? 1 + kept : 0;
+}
+
+}  // namespace
+
+bool CallItemMethod(ScriptState* L, ScriptDialog* d, int32_t index, const char* name, const int32_t* extra,
+                    int extraCount, int32_t* result, bool* hasResult, bool* error) {
+  const int ran = DimRun(L, d, index, name, DimCall{extra, extraCount, 0, 0, false}, result, hasResult);
+  if (ran < 0) return false;
+  if (ran == 0) {
+    if (IsLiveScriptDialog(d)) {
+      if (error != nullptr) *error = true;
+      else d->closeRequest = 1;
+    }
     return false;
   }
   return true;
+}
+
+int CallItemMethodWithArgs(ScriptState* L, ScriptDialog* d, int32_t index, const char* name, int first, int count,
+                           bool* failed) {
+  int32_t result = 0;
+  bool hasResult = false;
+  *failed = false;
+  const int ran = DimRun(L, d, index, name, DimCall{nullptr, 0, first, count, true}, &result, &hasResult);
+  if (ran < 0) return -1;
+  if (ran == 0) {
+    *failed = true;
+    return -1;
+  }
+  return ran - 1;
 }
 
 void BroadcastItemEvent(ScriptState* L, ScriptDialog* d, const char* name, bool backwards, bool* error) {

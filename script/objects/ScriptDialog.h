@@ -151,6 +151,12 @@ void GetScriptDialogArea(ScriptDialog* dialog, Rect* out);
 // Pushes the DialogItem object of an item.
 void PushScriptDialogItem(ScriptState* state, ScriptDialog* dialog, int32_t index);
 
+// Reads an interface file (Begin, Title, Rect, ItemBegin ... ItemEnd, End) into a dialog not
+// yet inited: its title, area and items; false, with the dialog untouched, when the file cannot
+// be read or holds a bad line. The companion ".vos" script's "--NoPalette" and
+// "--TransluscentRatio" markers set the floating flags.
+bool ReadInterfaceFile(ScriptDialog* dialog, const char* path);
+
 // Lexicons: "key==translation" lines; null when the file cannot be read.
 Handle ReadLexiconFile(const char* path);
 const char* TranslateWithLexicon(Handle lexicon, const char* key);
@@ -164,11 +170,28 @@ void DisposeLexicon(Handle lexicon);
 // dialog's close request when error is null.
 bool CallItemMethod(ScriptState* state, ScriptDialog* dialog, int32_t index, const char* name, const int32_t* extra,
                     int extraCount, int32_t* result, bool* hasResult, bool* error);
+// Runs the method with the Dialog object, the item's object (for an item) and the values at
+// stack indices [first, first + count), its results left on the stack: their count; -1 when
+// the record has no such method or, with *failed set, when it failed.
+int CallItemMethodWithArgs(ScriptState* state, ScriptDialog* dialog, int32_t index, const char* name, int first,
+                           int count, bool* failed);
 // Sends the event to every record (backwards: from the last down to 0); ends early on an
 // error (when error is given) or when a handler disposed a dialog.
 void BroadcastItemEvent(ScriptState* state, ScriptDialog* dialog, const char* name, bool backwards, bool* error);
 // Ends the broadcast in progress.
 void StopItemBroadcast();
+
+// Item methods called by name. The current dialog is the one whose item method was last
+// prepared; a disposed current dialog gives way to its previous one.
+ScriptDialog* GetCurrentScriptDialog();
+void SetCurrentScriptDialog(ScriptDialog* dialog);
+void ForgetCurrentScriptDialog(ScriptDialog* dialog);
+// Records the call of method `name` of the item and makes the dialog current.
+void PrepareItemMethodCall(ScriptDialog* dialog, int32_t index, const char* name);
+// The tag of the values that run the prepared call when called.
+int32_t ItemMethodCallTag();
+int CallPendingItemMethod(ScriptState* state);
+void RegisterItemMethodCallTag(ScriptState* state);
 
 // Frees what an item record owns (menu, extra values, method text).
 void DisposeScriptItemResources(ScriptDialogItem* item);

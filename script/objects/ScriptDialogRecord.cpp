@@ -404,6 +404,7 @@ void DisposeScriptDialog(ScriptState* state, ScriptDialog* d) {
     BroadcastItemEvent(state, d, "Exit", true, &failed);
     if (!IsLiveScriptDialog(d)) return;
   }
+  ForgetCurrentScriptDialog(d);
   SdrUnlink(d);
   ForgetScriptHandle(d);
   if (state != nullptr && d->items != nullptr) SdrClearUserTables(state, d);

@@ -38,23 +38,20 @@ struct SdaFirstScript {
 
 }  // namespace
 
-TEST_F(Acceptance, AScriptDialogIsFilledInAndItsAnswersRead) {
-  Seance s;
-  const std::string dossier = s.p.home.path + "/Vorlane Documents/Settings/Scripts";
-  fs::create_directories(dossier);
-  ASSERT_TRUE(testsupport::WriteFileText(
-      dossier + "/Ask.vos",
-      "local dlg = NewDialog(\"Title\", 320, 160)\n"
-      "local t = dlg.NewEditText(\"\", 20, 20, 200, 20) t.Name = \"Title\"\n"
-      "local l = dlg.NewCheckBox(\"Loop\", 20, 60) l.Name = \"Loop\"\n"
-      "local ok = dlg.NewPushButton(\"OK\", 220, 124, 80, 20) ok.Name = \"Ok\" ok.IsDefault = 1\n"
-      "local c = dlg.NewPushButton(\"Cancel\", 120, 124, 80, 20) c.Name = \"Cancel\" c.IsCancel = 1\n"
-      "dlg.Show()\n"
-      "local hit\n"
-      "repeat hit = dlg.Select() until hit and (hit.Name == \"Ok\" or hit.Name == \"Cancel\")\n"
-      "local answers = dlg.MakeTableFromItems()\n"
-      "dlg.Dispose()\n"
-      "Application.PutStringToScrap(answers.Title .. \" \" .. answers.Loop)\n"));
+// The answers' tail of both scripts: a loop on Select until Ok or Cancel, then the answers
+// put on the clipboard.
+constexpr char kSdaSelectAndAnswer[] =
+    "dlg.Show()\n"
+    "local hit\n"
+    "repeat hit = dlg.Select() until hit and (hit.Name == \"Ok\" or hit.Name == \"Cancel\")\n"
+    "local answers = dlg.MakeTableFromItems()\n"
+    "dlg.Dispose()\n"
+    "Application.PutStringToScrap(answers.Title .. \" \" .. answers.Loop)\n";
+
+// Chooses Scripts > Ask (written beforehand), types "Sonata" into its field, ticks Loop and
+// clicks OK; the clipboard then holds the script's answers. With golden, the dialog is
+// compared with its picture.
+void SdaFillInAsk(Seance& s, bool golden) {
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   SdaFirstScript menu(static_cast<int16_t>(s.a.width));
   ASSERT_TRUE(menu.ok);
@@ -66,8 +63,10 @@ TEST_F(Acceptance, AScriptDialogIsFilledInAndItsAnswersRead) {
   // The dialog's content is centred on the screen at its size.
   const int left = (s.a.width - kSdaAskWidth) / 2, top = (s.a.height - kSdaAskHeight) / 2;
   auto at = [&](int h, int v) { return Point{static_cast<int16_t>(top + v), static_cast<int16_t>(left + h)}; };
-  const Image inside = testsupport::Capture(s.w, left, top, kSdaAskWidth, kSdaAskHeight);
-  EXPECT_TRUE(testsupport::MatchesGolden("acceptance/script_dialog_ask", inside, 8, 400));
+  if (golden) {
+    const Image inside = testsupport::Capture(s.w, left, top, kSdaAskWidth, kSdaAskHeight);
+    EXPECT_TRUE(testsupport::MatchesGolden("acceptance/script_dialog_ask", inside, 8, 400));
+  }
 
   testsupport::Xdotool({"type", "--window", std::to_string(s.w), "--delay", "30", "Sonata"});
   s.AttendStable();
@@ -76,6 +75,38 @@ TEST_F(Acceptance, AScriptDialogIsFilledInAndItsAnswersRead) {
   EXPECT_EQ(testsupport::AttendPressePapiers(s.p.home.path, "Sonata 1"), "Sonata 1");
   EXPECT_LT(testsupport::NbPixelsDifferents(s.AttendStable(), avant), 3000) << "the dialog stayed";
   s.Quitte();
+}
+
+TEST_F(Acceptance, AScriptDialogIsFilledInAndItsAnswersRead) {
+  Seance s;
+  const std::string dossier = s.p.home.path + "/Vorlane Documents/Settings/Scripts";
+  fs::create_directories(dossier);
+  ASSERT_TRUE(testsupport::WriteFileText(
+      dossier + "/Ask.vos",
+      std::string("local dlg = NewDialog(\"Title\", 320, 160)\n"
+                  "local t = dlg.NewEditText(\"\", 20, 20, 200, 20) t.Name = \"Title\"\n"
+                  "local l = dlg.NewCheckBox(\"Loop\", 20, 60) l.Name = \"Loop\"\n"
+                  "local ok = dlg.NewPushButton(\"OK\", 220, 124, 80, 20) ok.Name = \"Ok\" ok.IsDefault = 1\n"
+                  "local c = dlg.NewPushButton(\"Cancel\", 120, 124, 80, 20) c.Name = \"Cancel\" c.IsCancel = 1\n") +
+          kSdaSelectAndAnswer));
+  SdaFillInAsk(s, true);
+}
+
+TEST_F(Acceptance, ADialogReadFromAnInterfaceFileIsFilledInAndItsAnswersRead) {
+  Seance s;
+  const std::string dossier = s.p.home.path + "/Vorlane Documents/Settings/Scripts";
+  fs::create_directories(dossier + "/Includes");
+  ASSERT_TRUE(testsupport::WriteFileText(
+      dossier + "/Includes/Ask.voc",
+      "Begin\nTitle \"Title\"\nRect 0 0 160 320\n"
+      "ItemBegin\nType EditText\nName \"Title\"\nRect 20 20 40 220\nItemEnd\n"
+      "ItemBegin\nType CheckBox\nName \"Loop\"\nTitle \"Loop\"\nRect 60 20 76 80\nItemEnd\n"
+      "ItemBegin\nType Button\nName \"Ok\"\nTitle \"OK\"\nRect 124 220 144 300\nItemEnd\n"
+      "ItemBegin\nType Button\nName \"Cancel\"\nTitle \"Cancel\"\nRect 124 120 144 200\nItemEnd\n"
+      "End\n"));
+  ASSERT_TRUE(testsupport::WriteFileText(dossier + "/Ask.vos",
+                                         std::string("local dlg = CreateDialog(\"Ask\")\n") + kSdaSelectAndAnswer));
+  SdaFillInAsk(s, false);
 }
 
 }  // namespace acceptance

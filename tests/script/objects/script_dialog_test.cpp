@@ -525,11 +525,80 @@ TEST_F(ScriptDialogs, ItemValuesOfAShownDialog) {
   EXPECT_EQ(Run("dlg.DialogItems[1].Value = 1 dlg.DialogItems[2].Value = 1 "
                 "return f.Value.Index, dlg.DialogItems[1].Value, dlg.DialogItems[2].Value"),
             "2,0,1");
-  EXPECT_EQ(Run("d.Value = 50000 return d.Value"), "40320");
+  // A Duration's value is the entry nearest to the one written, the first on ties.
+  for (const auto& c : std::vector<std::pair<int, const char*>>{
+           {50000, "40320"}, {75000, "80640"}, {60480, "80640"}, {1000000, "161280"}, {-5, "40320"}}) {
+    SCOPED_TRACE(c.first);
+    EXPECT_EQ(Run("d.Value = " + std::to_string(c.first) + " return d.Value"), c.second);
+  }
+  Run("d.Value = 50000");
   // The table names the frame's radio that is on.
   EXPECT_EQ(Run("dlg.DialogItems[2].Name = 'y' f.Name = 'f' d.Name = 'd' local t = dlg.MakeTableFromItems() "
                 "return t.f, t.d"),
             "y,40320");
+  Run("dlg.Dispose()");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptDialogs, GroupFocusVisibilityAndExtraCountMembers) {
+  Run("dlg = NewDialog() f = dlg.NewRadioButtons('x', 'y', 'z', 20, 20) g = dlg.NewFrameRect('G', 200, 20, 80, 80) "
+      "lone = dlg.NewCheckBox('c', 200, 150) e = dlg.NewEditText('', 20, 150, 80) m = dlg.NewMenu('a', 'b', 1, 300, 20) "
+      "k = dlg.NewSlider(300, 60) r1 = dlg.DialogItems[1] r2 = dlg.DialogItems[2] r3 = dlg.DialogItems[3]");
+  // Radio 1, 2, 3 belong to frame f (index 4).
+  EXPECT_EQ(Run("return f.FirstInGroup.Index, f.LastInGroup.Index, r2.NextInGroup.Index, r2.PreviousInGroup.Index, "
+                "r3.NextInGroup, r1.PreviousInGroup, r2.Group.Index, r3.IndexInGroup, lone.Group, lone.IndexInGroup"),
+            "1,3,3,1,nil,nil,4,3,nil,nil");
+  // A radio moved to another frame leaves its first group's walk.
+  EXPECT_EQ(Run("r2.Group = g return f.LastInGroup.Index, r3.IndexInGroup, g.FirstInGroup.Index, r2.IndexInGroup"),
+            "3,2,2,1");
+  EXPECT_EQ(Run("r2.Group = 0 return r2.Group, r2.IndexInGroup, g.FirstInGroup"), "nil,1,nil");
+  const std::string other = Run("other = NewDialog() o = other.NewFrameRect('O', 1, 1, 50, 50) r1.Group = o return 1");
+  EXPECT_NE(other.find("Impossible to include a radio button in a group from another dialog"), std::string::npos) << other;
+  Run("other.Dispose()");
+  EXPECT_NE(Run("r1.Group = lone return 1").find("Only 'frame' items can include radio buttons"), std::string::npos);
+  EXPECT_NE(Run("lone.Group = f return 1").find("Only radio buttons can be included in a group"), std::string::npos);
+  // Visibility and the extra count need a built dialog; the focus and the erase flag do not.
+  EXPECT_EQ(Run("return lone.IsVisible, m.NumberOfExtraValues, e.IsFocus, lone.IsFocus, lone.DontEraseBackground"),
+            "nil,nil,1,0,0");
+  Run("dlg.Show()");
+  EXPECT_EQ(Run("lone.IsFocus = 1 lone.DontEraseBackground = 1 lone.IsVisible = 0 "
+                "return lone.IsVisible, m.NumberOfExtraValues, k.NumberOfExtraValues, lone.NumberOfExtraValues, "
+                "e.IsFocus, lone.IsFocus, lone.DontEraseBackground"),
+            "0,2,2,0,0,1,1");
+  Run("dlg.Dispose()");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptDialogs, ExtraValuesOfPopupsAndDurations) {
+  Run("dlg = NewDialog() m = dlg.NewMenu('a', 'b', 1, 20, 20) "
+      "d = dlg.NewDurationSelector(161280, 80640, 40320, 40320, 200, 20) b = dlg.NewPushButton('Go', 20, 200)");
+  // Reads need a built dialog.
+  EXPECT_EQ(Run("return m.GetExtraValue(1), d.GetExtraValue(1), '.'"), "nil,nil,.");
+  Run("dlg.Show()");
+  EXPECT_EQ(Run("m.SetExtraValue(5, 'x') return m.NumberOfExtraValues, m.GetExtraValue(2), m.GetExtraValue(3), "
+                "m.GetExtraValue(4), m.GetExtraValue(5), m.GetExtraValue(6), m.GetExtraValue(0), '.'"),
+            "5,b,nil,nil,x,nil,nil,.");
+  EXPECT_EQ(Run("m.SetExtraValue(1, '(*c') m.SetExtraValue(2, '*d') m.SetExtraValue(2, 'e') "
+                "return m.GetExtraValue(1), m.GetExtraValue(2)"),
+            "(*c,*e");
+  EXPECT_EQ(Run("m.SetExtraValue(1, '') return m.NumberOfExtraValues, m.GetExtraValue(1)"), "4,*e");
+  EXPECT_EQ(Run("m.DeleteExtraValues() return m.NumberOfExtraValues"), "0");
+  // Durations: a write beyond the list leaves empty entries; nil removes an entry.
+  EXPECT_EQ(Run("d.SetExtraValue(6, 20160) return d.NumberOfExtraValues, d.GetExtraValue(3), d.GetExtraValue(4), "
+                "d.GetExtraValue(5), d.GetExtraValue(6), d.GetExtraValue(7), '.'"),
+            "6,40320,nil,nil,20160,nil,.");
+  EXPECT_EQ(Run("d.SetExtraValue(4, nil) d.SetExtraValue(9, nil) d.SetExtraValue(1, 120960) "
+                "return d.NumberOfExtraValues, d.GetExtraValue(1), d.GetExtraValue(5)"),
+            "5,120960,20160");
+  EXPECT_EQ(Run("d.DeleteExtraValues() return d.NumberOfExtraValues, d.GetExtraValue(1), b.GetExtraValue(1), '.'"),
+            "0,nil,nil,.");
+  EXPECT_EQ(ScriptDialogItemAt(Dialog(), 2)->extraValues, nullptr);
   Run("dlg.Dispose()");
 }
 

@@ -1,0 +1,148 @@
+// The DialogItem methods GetExtraValue, SetExtraValue and DeleteExtraValues: the entries of a
+// popup menu and the durations of a Duration item.
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+extern "C" {
+#include <lua5.1/lua.h>
+}
+
+#include "script/objects/DialogInternal.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/menus/IxelMenus.h"
+
+namespace {
+
+constexpr int16_t kDevCheckMark = 18;
+
+int32_t DevCount(const ScriptDialogItem* it) { return it->extraValues != nullptr ? it->extraCount : 0; }
+
+int DevGetPopupEntry(ScriptState* L, MenuRef menu, int16_t n) {
+  if (menu == nullptr || n < 1 || n > CountMenuItems(menu)) return 0;
+  char text[512];
+  text[0] = 0;
+  GetMenuItemTextUTF8(menu, n, text, sizeof text);
+  if (text[0] == 0) return 0;
+  int16_t mark = 0;
+  GetItemMark(menu, n, &mark);
+  char out[520];
+  snprintf(out, sizeof out, "%s%s%s", IsMenuItemEnabled(menu, n) ? "" : "(", mark == kDevCheckMark ? "*" : "", text);
+  lua_pushstring(L, out);
+  return 1;
+}
+
+void DevSetPopupEntry(MenuRef menu, int32_t n, const char* value) {
+  if (menu == nullptr || n < 1 || n > 32767) return;
+  const int16_t count = CountMenuItems(menu);
+  if (value[0] == 0) {
+    if (n <= count) DeleteMenuItem(menu, static_cast<int16_t>(n));
+    return;
+  }
+  bool disabled = false, checked = false;
+  if (*value == '(') {
+    disabled = true;
+    ++value;
+  }
+  if (*value == '*') {
+    checked = true;
+    ++value;
+  }
+  const bool appended = n > count;
+  for (int32_t k = count + 1; k <= n; ++k) {
+    AppendMenuItemTextUTF8(menu, " ");
+    SetMenuItemTextUTF8(menu, static_cast<int16_t>(k), "");
+  }
+  const int16_t item = static_cast<int16_t>(n);
+  SetMenuItemTextUTF8(menu, item, value);
+  if (disabled) DisableMenuItem(menu, item);
+  else EnableMenuItem(menu, item);
+  if (checked || appended) CheckItem(menu, item, checked);
+}
+
+}  // namespace
+
+void SetItemExtraValue(ScriptDialog* d, int32_t index, int32_t n, int32_t v) {
+  ScriptDialogItem* it = ScriptDialogItemAt(d, index);
+  const int32_t count = DevCount(it);
+  if (n < 1 || n > 32767) return;
+  if (v == kScriptNoValue) {
+    if (n > count) return;
+    int32_t* values = reinterpret_cast<int32_t*>(*it->extraValues);
+    std::memmove(values + n - 1, values + n, static_cast<size_t>(count - n) * 4);
+    if (count - 1 == 0) {
+      IxelDisposeHandle(it->extraValues);
+      it->extraValues = nullptr;
+    } else {
+      IxelSetHandleSize(it->extraValues, (count - 1) * 4);
+    }
+    it->extraCount = static_cast<int16_t>(count - 1);
+    return;
+  }
+  if (n > count) {
+    if (it->extraValues == nullptr) it->extraValues = IxelNewHandle(0, FourCC("tvsc"));
+    if (it->extraValues == nullptr) return;
+    IxelSetHandleSize(it->extraValues, n * 4);
+    if (IxelGetHandleSize(it->extraValues) != n * 4) {
+      IxelSetHandleSize(it->extraValues, count * 4);
+      return;
+    }
+    int32_t* values = reinterpret_cast<int32_t*>(*it->extraValues);
+    for (int32_t k = count; k < n - 1; ++k) values[k] = kScriptNoValue;
+    it->extraCount = static_cast<int16_t>(n);
+  }
+  reinterpret_cast<int32_t*>(*it->extraValues)[n - 1] = v;
+}
+
+int VSGetExtraValue(ScriptState* L) {
+  int32_t index = 0;
+  ScriptDialog* d = DialogItemOfMethod(L, &index);
+  if (d == nullptr || !d->inited) return 0;
+  const ScriptDialogItem* it = ScriptDialogItemAt(d, index);
+  const int16_t n = static_cast<int16_t>(GetIntArg(L, 2));
+  switch (it->kind) {
+    case kScriptItemPopupMenu: return DevGetPopupEntry(L, it->popupMenu, n);
+    case kScriptItemDuration: {
+      if (n < 1 || n > DevCount(it)) return 0;
+      const int32_t v = reinterpret_cast<const int32_t*>(*it->extraValues)[n - 1];
+      if (v == kScriptNoValue) return 0;
+      lua_pushnumber(L, v);
+      return 1;
+    }
+    default: return 0;
+  }
+}
+
+int VSSetExtraValue(ScriptState* L) {
+  int32_t index = 0;
+  ScriptDialog* d = DialogItemOfMethod(L, &index);
+  if (d == nullptr || lua_gettop(L) < 3) return 0;
+  ScriptDialogItem* it = ScriptDialogItemAt(d, index);
+  const int32_t n = GetIntArg(L, 2);
+  switch (it->kind) {
+    case kScriptItemPopupMenu: {
+      char text[512];
+      const char* value = lua_isnoneornil(L, 3) ? "" : GetStringArg(L, 3);
+      snprintf(text, sizeof text, "%s", value);
+      DevSetPopupEntry(ScriptDialogItemAt(d, index)->popupMenu, n, text);
+      return 0;
+    }
+    case kScriptItemDuration:
+      SetItemExtraValue(d, index, n, lua_isnil(L, 3) ? kScriptNoValue : GetIntArg(L, 3));
+      return 0;
+    default: return 0;
+  }
+}
+
+int VSDeleteExtraValues(ScriptState* L) {
+  int32_t index = 0;
+  ScriptDialog* d = DialogItemOfMethod(L, &index);
+  if (d == nullptr) return 0;
+  ScriptDialogItem* it = ScriptDialogItemAt(d, index);
+  if (it->kind == kScriptItemPopupMenu && it->popupMenu != nullptr) {
+    for (int16_t k = CountMenuItems(it->popupMenu); k >= 1; --k) DeleteMenuItem(it->popupMenu, k);
+  } else if (it->kind == kScriptItemDuration) {
+    for (int32_t k = DevCount(it); k >= 1; --k) SetItemExtraValue(d, index, k, kScriptNoValue);
+  }
+  return 0;
+}
