@@ -118,6 +118,9 @@ void SetScriptMethodMatcher(ScriptNameMatcher matcher);
 // The member comparison of the types' getters and setters, installed the same way.
 void SetScriptMemberMatcher(ScriptNameMatcher matcher);
 bool ScriptMemberIs(const char* key, const char* name);
+// The index of the key in a null-ended name list, -1 when absent (while keywords are collected
+// every name is compared).
+int ScriptFindMember(const char* const* names, const char* key);
 bool ScriptMethodIs(const char* key, const char* name);
 // Whether a name is a known keyword of a type (the keyword dictionary answers once built;
 // until then, and with no lookup installed, no).

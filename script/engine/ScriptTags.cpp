@@ -291,6 +291,16 @@ bool ScriptMemberIs(const char* key, const char* name) {
   return key != nullptr && name != nullptr && std::strcmp(key, name) == 0;
 }
 
+int ScriptFindMember(const char* const* names, const char* key) {
+  int found = -1;
+  for (int i = 0; names[i] != nullptr; ++i)
+    if (ScriptMemberIs(key, names[i]) && found < 0) {
+      found = i;
+      if (!IsScriptKeywordCollection()) break;
+    }
+  return found;
+}
+
 bool ScriptMethodIs(const char* key, const char* name) { return key != nullptr && name != nullptr && NameMatches(key, name); }
 
 void SetScriptKeywordLookup(ScriptKeywordLookup lookup) { gLiveness.lookup = lookup; }

@@ -196,15 +196,7 @@ void ResetBarActionType() {
 }
 [[maybe_unused]] const bool kBarActionTypeReset = RegisterStateReset(StateLayer::kUpper, ResetBarActionType);
 
-int BarActionFind(const char* key) {
-  int found = -1;
-  for (int i = 0; kBarActionMembers[i] != nullptr; ++i)
-    if (ScriptMemberIs(key, kBarActionMembers[i]) && found < 0) {
-      found = i;
-      if (!IsScriptKeywordCollection()) break;
-    }
-  return found;
-}
+int BarActionFind(const char* key) { return ScriptFindMember(kBarActionMembers, key); }
 }  // namespace
 
 // Least form: the `TextStyle` member reads nil (a TextStyle object into the movable bar-action

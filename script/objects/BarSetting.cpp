@@ -107,15 +107,7 @@ int BarSettingRead(ScriptState* L, PorteeHandle staff, int32_t measure, int32_t 
   }
 }
 
-int BarSettingFind(const char* const* names, const char* key) {
-  int found = -1;
-  for (int i = 0; names[i] != nullptr; ++i)
-    if (ScriptMemberIs(key, names[i]) && found < 0) {
-      found = i;
-      if (!IsScriptKeywordCollection()) break;
-    }
-  return found;
-}
+int BarSettingFind(const char* const* names, const char* key) { return ScriptFindMember(names, key); }
 
 // The entry a method's object (argument 1) resolves to, with its staff and document; -1 none.
 int32_t BarSettingMethodEntry(ScriptState* L, PorteeHandle* staff, DocumentPartition** doc) {

@@ -193,15 +193,7 @@ void ResetChordType() {
 }
 [[maybe_unused]] const bool kChordTypeReset = RegisterStateReset(StateLayer::kUpper, ResetChordType);
 
-int ChordFind(const char* const* names, const char* key) {
-  int found = -1;
-  for (int i = 0; names[i] != nullptr; ++i)
-    if (ScriptMemberIs(key, names[i]) && found < 0) {
-      found = i;
-      if (!IsScriptKeywordCollection()) break;
-    }
-  return found;
-}
+int ChordFind(const char* const* names, const char* key) { return ScriptFindMember(names, key); }
 
 int ChordMethod(ScriptState* L, const char* key) {
   return PushMethodFromTables(L, key, gChordMethods, GetObjectArg(L, 1, 0), GetObjectSlot(L, 1, 1), GetObjectSlot(L, 1, 2));

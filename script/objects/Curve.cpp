@@ -248,15 +248,7 @@ void ResetCurveType() {
 }
 [[maybe_unused]] const bool kCurveTypeReset = RegisterStateReset(StateLayer::kUpper, ResetCurveType);
 
-int CurveFind(const char* key) {
-  int found = -1;
-  for (int i = 0; kCurveMembers[i] != nullptr; ++i)
-    if (ScriptMemberIs(key, kCurveMembers[i]) && found < 0) {
-      found = i;
-      if (!IsScriptKeywordCollection()) break;
-    }
-  return found;
-}
+int CurveFind(const char* key) { return ScriptFindMember(kCurveMembers, key); }
 }  // namespace
 
 int VXGetValueCurve(ScriptState* L) {

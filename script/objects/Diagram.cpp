@@ -394,15 +394,7 @@ void ResetDiagramType() {
 }
 [[maybe_unused]] const bool kDiagramTypeReset = RegisterStateReset(StateLayer::kUpper, ResetDiagramType);
 
-int DiagramFind(const char* key) {
-  int found = -1;
-  for (int i = 0; kDiagramReadable[i] != nullptr; ++i)
-    if (ScriptMemberIs(key, kDiagramReadable[i]) && found < 0) {
-      found = i;
-      if (!IsScriptKeywordCollection()) break;
-    }
-  return found;
-}
+int DiagramFind(const char* key) { return ScriptFindMember(kDiagramReadable, key); }
 bool DiagramWritable(int member) {
   return member == kDgChordNumber || member == kDgName || member == kDgLeft || member == kDgRight ||
          (member >= kDgLeftPixel && member <= kDgFirstCase);

@@ -323,15 +323,7 @@ void ResetDynamicType() {
 }
 [[maybe_unused]] const bool kDynamicTypeReset = RegisterStateReset(StateLayer::kUpper, ResetDynamicType);
 
-int DynamicFind(const char* key) {
-  int found = -1;
-  for (int i = 0; kDynamicMembers[i] != nullptr; ++i)
-    if (ScriptMemberIs(key, kDynamicMembers[i]) && found < 0) {
-      found = i;
-      if (!IsScriptKeywordCollection()) break;
-    }
-  return found;
-}
+int DynamicFind(const char* key) { return ScriptFindMember(kDynamicMembers, key); }
 }  // namespace
 
 int VXGetValueDynamic(ScriptState* L) {

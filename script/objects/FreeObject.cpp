@@ -302,15 +302,7 @@ void ResetFreeObjectType() {
 }
 [[maybe_unused]] const bool kFreeObjectTypeReset = RegisterStateReset(StateLayer::kUpper, ResetFreeObjectType);
 
-int FreeFind(const char* key) {
-  int found = -1;
-  for (int i = 0; kFreeObjectReadable[i] != nullptr; ++i)
-    if (ScriptMemberIs(key, kFreeObjectReadable[i]) && found < 0) {
-      found = i;
-      if (!IsScriptKeywordCollection()) break;
-    }
-  return found;
-}
+int FreeFind(const char* key) { return ScriptFindMember(kFreeObjectReadable, key); }
 bool FreeWritable(int member) {
   return member >= kFOType && member != kFOState && member != kFOTextStyle && member != kFOGraph;
 }

@@ -127,15 +127,7 @@ void ResetGraceNoteType() {
 }
 [[maybe_unused]] const bool kGraceNoteTypeReset = RegisterStateReset(StateLayer::kUpper, ResetGraceNoteType);
 
-int GraceFind(const char* const* names, const char* key) {
-  int found = -1;
-  for (int i = 0; names[i] != nullptr; ++i)
-    if (ScriptMemberIs(key, names[i]) && found < 0) {
-      found = i;
-      if (!IsScriptKeywordCollection()) break;
-    }
-  return found;
-}
+int GraceFind(const char* const* names, const char* key) { return ScriptFindMember(names, key); }
 
 int GraceIndexed(ScriptState* L, const GraceRef& r, int32_t count) {
   if (r.index != -1) {
