@@ -369,15 +369,10 @@ bool ChooserFilter(const EventRecord& event, int16_t* item) {
     return true;
   }
   if (event.what == mouseDown && gChooser.dialog != nullptr) {
-    WindowPtr own = &gChooser.dialog->window, hit = nullptr;
-    const int16_t part = FindWindow(event.where, &hit);
-    if (hit == own && part == inDrag) {
-      IxelDragWindow(own, event.where, IxelGetDesktopRect());
-      *item = 0;
-      return true;
-    }
-    if (hit == own && part == inGoAway) {
-      *item = TrackGoAway(own, event.where) ? static_cast<int16_t>(kChooserCancel) : int16_t{0};
+    // The title bar drags the window and its close box cancels.
+    Boolean closed = false;
+    if (TrackFrameClick(&gChooser.dialog->window, event.where, &closed)) {
+      *item = closed ? static_cast<int16_t>(kChooserCancel) : int16_t{0};
       return true;
     }
   }
