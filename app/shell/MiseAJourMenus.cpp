@@ -369,6 +369,8 @@ void CocheMenuAide() {
 //   10, 16 and 29 of menu 1003, menu 1007 item 9 and menu 1003 item 8 are left as they are.
 void MetAJourMenus() {
   if (GetMenuHandle(1000) == nullptr) return;
+  // A modal dialog's bar stays disabled until the dialog gives it back.
+  if (IsMenuBarHeldByDialog()) return;
   PushPath("");
   WindowPtr front = FrontNonFloatingWindow();
   DocumentPartition* doc = GetDocumentOfWindow(front);

@@ -72,10 +72,9 @@ void DefautsEnregistrementImpression(EnregistrementImpression* r) {
 
 namespace {
 
-// The printer of the record, or the system's default one when the record names none; the
-// job goes to an EPS file the user chooses when the system has no printer at all.
-void ChoisitImprimante(PrintRecord* r) {
-  if (r->printToFile || r->printerName[0] != 0) return;
+// A record naming no printer takes the system's default one (else the first listed).
+void PrendImprimanteParDefaut(PrintRecord* r) {
+  if (r->printerName[0] != 0) return;
   EnsurePrinterList();
   for (int32_t i = 0; i < GetPrinterCount(); i++) {
     const PrinterRecord* p = GetPrinterRecord(i);
@@ -85,6 +84,13 @@ void ChoisitImprimante(PrintRecord* r) {
       if (p->isDefault) return;
     }
   }
+}
+
+// The printer of the record, or the system's default one when the record names none; the
+// job goes to an EPS file the user chooses when the system has no printer at all.
+void ChoisitImprimante(PrintRecord* r) {
+  if (r->printToFile || r->printerName[0] != 0) return;
+  PrendImprimanteParDefaut(r);
   if (r->printerName[0] == 0) r->printToFile = 1;
 }
 
@@ -1020,6 +1026,9 @@ bool DialogueFormatImpression() {
     return false;
   }
   SetCurseurNum(40);
+  // The page setup shows the printer a job would go to.
+  ValideEnregistrementImpression();
+  PrendImprimanteParDefaut(&r->destination);
   const bool accepte = IxelPrStlDialog(&r->destination);
   IxelPrClose();
   if (!accepte) return false;

@@ -806,6 +806,8 @@ int16_t RunFileSelector(SelectorState* state, FileFilterProc filter) {
     return 0;
   }
   state->window = d;
+  // The filter's idle turns between events make the icons, thumbnails and folder sizes.
+  d->nullEventsToFilter = 1;
   // A modal window: in front of the dialog that asked for it (a preferences page, say).
   IxelSetWindowClass(&d->window, kMovableModalClass);
   if (state->previewProc) {

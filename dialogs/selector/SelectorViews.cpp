@@ -605,6 +605,23 @@ void DrawIconView(DialogPtr dialog, const Rect* rect) {
   EndView(state, rect, saved);
 }
 
+namespace {
+
+// Height of a name wrapped in width pixels: its lines at the view font's line height.
+int32_t WrappedNameHeight(const SelectorState* state, const char* text, int32_t width) {
+  width = std::max<int32_t>(1, width);
+  const int32_t lines = std::max(1, (ThemeTextWidth(text, ViewFont(state)) + width - 1) / width);
+  DrawingState saved;
+  SaveDrawingState(&saved);
+  IxelUseThemeFont(ViewFont(state), 0);
+  FontInfo info;
+  GetFontInfo(&info);
+  RestoreDrawingState(&saved);
+  return lines * (info.ascent + info.descent + info.leading);
+}
+
+}  // namespace
+
 void DrawIconCell(int32_t index, const Rect* cellRect) {
   SelectorState* state = State();
   if (!state || !cellRect || index < 0 || index >= EntryCount(gSelector.list)) return;
@@ -628,9 +645,13 @@ void DrawIconCell(int32_t index, const Rect* cellRect) {
   }
   Rect name = MakeRect(cell.left + 3, icon.bottom, cell.right - 3, cell.bottom);
   if (entry->itemCount >= 0) name.bottom = static_cast<int16_t>(name.bottom - 16);
+  // The wrapped name's height at the view font's line height, within the name's area.
+  const int32_t wrapped = std::min<int32_t>(WrappedNameHeight(state, entry->name, Width(name)), Height(name));
   if (entry->selected) {
     SetSelectorColour(kSelectionBlue);
-    PaintRoundRect(&name, 4, 4);
+    Rect box = name;
+    box.bottom = static_cast<int16_t>(std::min<int32_t>(name.bottom, name.top + wrapped + 2));
+    PaintRoundRect(&box, 4, 4);
     SetSelectorGrey(kGreySelectedText);
   } else {
     SetSelectorGrey(kGreyItemText);
@@ -642,13 +663,8 @@ void DrawIconCell(int32_t index, const Rect* cellRect) {
     if (entry->itemCount == 0) snprintf(text, sizeof text, "%s", SelectorString(69, "No item"));
     else if (entry->itemCount == 1) snprintf(text, sizeof text, "%s", SelectorString(67, "One item"));
     else snprintf(text, sizeof text, "%d %s", entry->itemCount, SelectorString(68, "items"));
-    // The band follows the wrapped name: its lines at the font's line height.
-    const int32_t width = std::max<int32_t>(1, Width(name));
-    const int32_t lines = std::max(1, (ThemeTextWidth(entry->name, ViewFont(state)) + width - 1) / width);
-    FontInfo info;
-    GetFontInfo(&info);
-    const int32_t wrapped = lines * (info.ascent + info.descent + info.leading);
-    const int32_t top = name.top + std::min<int32_t>(wrapped, Height(name));
+    // The band follows the wrapped name.
+    const int32_t top = name.top + wrapped;
     Rect band = MakeRect(name.left, top, name.right, top + 16);
     SetSelectorColour(entry->selected ? kFolderItemCountSelected : kFolderItemCountColour);
     DrawTruncatedText(text, &band, ViewFont(state), true, kJustCentre, false, false, kTruncateKeepStart, true);

@@ -45,6 +45,7 @@
 #include "toolkit/core/IxelFunctionTables.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/fontchooser/IxelFontChooser.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -796,16 +797,6 @@ std::vector<std::string> NomsPorteesParoles(DocumentPartition* doc) {
   return noms;
 }
 
-// The installed families in the order of the font table, with their numbers.
-void TablePolicesVideo(std::vector<std::string>* noms, std::vector<int16_t>* numeros) {
-  for (int16_t i = 0; i < CountFonts(); ++i) {
-    const FontEntry* f = GetFontEntryByIndex(i);
-    if (f == nullptr || f->name[0] == 0 || f->name[0] == '~') continue;
-    noms->emplace_back(f->name);
-    numeros->push_back(f->number);
-  }
-}
-
 // The movie's size the dialog previews: the set size, or the score area's.
 void TailleApercuVideo(const ReglagesExportVideo* w, DocumentPartition* doc, int16_t* largeur, int16_t* hauteur) {
   *largeur = 640;
@@ -1012,14 +1003,9 @@ bool ChoixItemVideo(const DialogueVideo& v, int16_t item) {
     const int16_t choix = PopupListeChainesMasque(kListeModes, static_cast<int16_t>(w.mode + 1), v.paroles ? 7u : 3u);
     if (choix >= 1 && choix <= 3 && (choix != 3 || v.paroles)) w.mode = choix - 1;
   } else if (item == kItemPolice) {
-    std::vector<std::string> noms;
-    std::vector<int16_t> numeros;
-    TablePolicesVideo(&noms, &numeros);
-    int16_t courant = 0;
-    for (size_t i = 0; i < numeros.size(); ++i)
-      if (numeros[i] == w.police) courant = static_cast<int16_t>(i + 1);
-    const int16_t choix = PopupTextes(noms, courant);
-    if (choix >= 1 && static_cast<size_t>(choix) <= numeros.size()) w.police = numeros[static_cast<size_t>(choix - 1)];
+    FontChoice choix{w.police, 0, 0, RGBColor{}};
+    constexpr int32_t kEndroit = (100 << 16) | 100;
+    if (FontChooserDialog(kEndroit, "Font", 0, 0, &choix, kFontChooserFonts)) w.police = choix.font;
   } else if (item == kItemPorteeParoles) {
     const int16_t choix = PopupTextes(NomsPorteesParoles(v.doc), static_cast<int16_t>(w.lyricsStaffIndex + 1));
     if (choix >= 1) w.lyricsStaffIndex = static_cast<int16_t>(choix - 1);
@@ -1142,8 +1128,6 @@ bool ItemVideo(const DialogueVideo& v, int16_t item) {
 
 }  // namespace
 
-// Least form: item 16 (the title-screen font) pops up the installed families, since the toolkit's
-//   font chooser (`RunFontChooser`, `ChooseFontWithDialog`) is not built.
 int16_t DialogueExportVideo(DocumentPartition* doc, ReglagesExportVideo* r, bool hasTitles) {
   DialogPtr d = OuvreDialog(kDialogueVideo);
   if (d == nullptr) return kItemAnnuler;

@@ -476,15 +476,9 @@ bool Filter(const EventRecord& event, int16_t* item) {
   }
   if (event.what == mouseDown && gPicker.dialog != nullptr) {
     // The title bar drags the window and its close box cancels.
-    WindowPtr own = &gPicker.dialog->window, hit = nullptr;
-    const int16_t part = FindWindow(event.where, &hit);
-    if (hit == own && part == inDrag) {
-      IxelDragWindow(own, event.where, IxelGetDesktopRect());
-      *item = 0;
-      return true;
-    }
-    if (hit == own && part == inGoAway) {
-      *item = TrackGoAway(own, event.where) ? static_cast<int16_t>(kPickerCancelItem) : int16_t{0};
+    Boolean closed = false;
+    if (TrackFrameClick(&gPicker.dialog->window, event.where, &closed)) {
+      *item = closed ? static_cast<int16_t>(kPickerCancelItem) : int16_t{0};
       return true;
     }
   }

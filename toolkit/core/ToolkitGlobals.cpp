@@ -7,6 +7,7 @@
 #include "toolkit/dialoghelpers/IxelDialogHelpers.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/fontchooser/IxelFontChooser.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/lists/IxelLists.h"
@@ -44,6 +45,7 @@ int32_t ResetToolkitGlobals() {
   ResetListState();
   ResetStringsState();
   ResetColorPickerState();
+  ResetFontChooserState();
   ResetNamedPictures();
   RunStateResets(StateLayer::kToolkit);
   // Last: the other modules may have released blocks that held the memory mode.

@@ -488,6 +488,12 @@ void SetDialogTabToButtons(DialogPtr d, int16_t flag) {
   if (d != nullptr) d->tabToButtons = flag;
 }
 
+Boolean IsMenuBarHeldByDialog() {
+  for (WindowPtr w = FrontWindow(); w != nullptr; w = w->nextWindow)
+    if (DialogPtr d = GetDialogFromWindow(w); d != nullptr && d->savedMenuFlags != nullptr) return true;
+  return false;
+}
+
 DialogPtr GetDialogFromWindow(WindowPtr w) {
   return w != nullptr && w->windowKind == kDialogKind ? reinterpret_cast<DialogPtr>(w) : nullptr;
 }

@@ -103,6 +103,8 @@ void SetDialogTabToButtons(DialogPtr dialog, int16_t flag);
 
 // The dialog of a window, null when it is not one.
 DialogPtr GetDialogFromWindow(WindowPtr window);
+// True while an open dialog holds the menu bar disabled for its modal loop.
+Boolean IsMenuBarHeldByDialog();
 
 // Item list (items numbered from 1).
 int16_t CountDialogItems(DialogPtr dialog);

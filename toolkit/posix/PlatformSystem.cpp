@@ -14,11 +14,13 @@
 #include "toolkit/core/IxelResultCodes.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/fontchooser/IxelFontChooser.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/platform/IxelCommands.h"
 #include "toolkit/platform/IxelPlatformFiles.h"
 #include "toolkit/platform/IxelVolumes.h"
 #include "toolkit/platform/PlatformSound.h"
+#include "toolkit/text/IxelFontNames.h"
 
 namespace {
 
@@ -151,8 +153,25 @@ void PrefaultBlock(void* block, size_t size) {
 #endif
 }
 
-// Least form: returns false; the font chooser dialog is missing.
-Boolean RunFontChooser(char*, int16_t*, int16_t*) { return false; }
+Boolean RunFontChooser(char* fontName, int16_t* fontSize, int16_t* fontStyle) {
+  if (fontName == nullptr || fontSize == nullptr || fontStyle == nullptr) return false;
+  InitFontTable();
+  int16_t number = -1;
+  FontChoice choice{};
+  choice.font = fontName[0] != 0 && GetFNumExact(fontName, &number) ? number : int16_t{-1};
+  choice.style = *fontStyle;
+  choice.size = *fontSize;
+  constexpr int32_t kAt = (100 << 16) | 100;
+  if (!FontChooserDialog(kAt, "Font", 0, 300, &choice,
+                         kFontChooserFonts | kFontChooserStyles | kFontChooserSizes))
+    return false;
+  const char* name = choice.font >= 0 ? FontIDToName(choice.font) : nullptr;
+  if (name == nullptr || name[0] == 0) return false;
+  std::snprintf(fontName, 256, "%s", name);
+  *fontSize = choice.size;
+  *fontStyle = choice.style;
+  return true;
+}
 
 void GetSystemDescription(char* out, size_t size) {
   if (out == nullptr || size == 0) return;

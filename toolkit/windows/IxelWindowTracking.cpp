@@ -10,6 +10,7 @@
 #include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelScreen.h"
 #include "toolkit/windows/IxelWindowDef.h"
+#include "toolkit/windows/IxelWindows.h"
 #include "toolkit/platform/IxelPlatformStubs.h"
 #include "toolkit/platform/IxelRefresh.h"
 #include "toolkit/platform/IxelWindowGeometry.h"
@@ -120,6 +121,22 @@ Boolean TrackGoAway(WindowPtr window, Point start) { return Track(window, start,
 Boolean TrackBox(WindowPtr window, Point start, int16_t part) { return Track(window, start, part); }
 
 void SkipNextBoxTrack() { gBoxTrack.skipNextTrack = true; }
+
+Boolean TrackFrameClick(WindowPtr window, Point where, Boolean* closed) {
+  if (closed != nullptr) *closed = false;
+  if (window == nullptr) return false;
+  WindowPtr hit = nullptr;
+  const int16_t part = FindWindow(where, &hit);
+  if (hit != window) return false;
+  if (part == inDrag) {
+    IxelDragWindow(window, where, nullptr);
+    return true;
+  }
+  if (part != inGoAway) return false;
+  const Boolean released = TrackGoAway(window, where);
+  if (closed != nullptr) *closed = released;
+  return true;
+}
 
 void IxelDragWindow(WindowPtr window, Point start, const Rect* bounds) {
   if (window != nullptr) DragWindowFrame(window, start, bounds);

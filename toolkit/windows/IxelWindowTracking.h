@@ -19,6 +19,10 @@ void SkipNextBoxTrack();
 
 // Moves the window with the mouse inside bounds (the desktop when null).
 void IxelDragWindow(WindowPtr window, Point start, const Rect* bounds);
+// A mouse-down at where on the window's frame: the title bar drags the window in the desktop
+// and the close box is tracked (closed true when released over it); both answer true. False
+// for any other click.
+Boolean TrackFrameClick(WindowPtr window, Point where, Boolean* closed);
 // limits: top minimum height, left minimum width, bottom maximum height, right maximum
 // width. 0 when the size did not change, else (height << 16) + width.
 int32_t IxelGrowWindow(WindowPtr window, Point start, const Rect* limits);

@@ -85,20 +85,11 @@ void EditeEntree(DialogPtr d, int16_t n, Point clic) {
   Rect item{};
   GetItemRect(d, kRpListe, &item);
   if (clic.h > (item.left + item.right) / 2) {
-    char nom[256] = "";
+    char nom[256];
+    std::snprintf(nom, sizeof nom, "%s", e.remplacement);
     int16_t taille = 0, style = 0;
-    if (ChooseFontDialog(nom, &taille, &style) && nom[0] != 0) {
+    if (ChooseFontDialog(nom, &taille, &style) && nom[0] != 0)
       CopieCoupee(e.remplacement, sizeof e.remplacement, nom, std::strlen(nom));
-    } else {
-      // No font chooser on this platform: the replacement is typed in place.
-      Rect ligne{};
-      GetListeLigneRect(gRemplacement.liste, n, &ligne);
-      ligne.left = static_cast<int16_t>((ligne.left + ligne.right) / 2);
-      std::snprintf(nom, sizeof nom, "%s", e.remplacement);
-      Point ou = clic;
-      if (RunEditFieldDialog(&ligne, true, nom, &ou, static_cast<int32_t>(sizeof e.remplacement)) != 27)
-        CopieCoupee(e.remplacement, sizeof e.remplacement, nom, std::strlen(nom));
-    }
   } else {
     Rect ligne{};
     GetListeLigneRect(gRemplacement.liste, n, &ligne);
@@ -233,8 +224,6 @@ void DessineListeRemplacement(DialogPtr dialog, int16_t) {
   if (gRemplacement.liste != nullptr) DessineListe(dialog, gRemplacement.liste);
 }
 
-// Least form: while the platform has no font chooser, the replacement is typed in place over
-//   the row's right half.
 bool DialogueRemplacementPolices() {
   DialogPtr d = OuvreDialog(kDialogueRemplacementPolices);
   if (d == nullptr) return false;

@@ -27,7 +27,9 @@
 #include "toolkit/carbon/IxelCarbonHelpers.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/files/IxelOpenURL.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/menus/IxelMenuTracking.h"
+#include "toolkit/menus/IxelMenus.h"
 #include "toolkit/resources/IxelResources.h"
 
 namespace {
@@ -263,6 +265,21 @@ TEST_F(Menus, TheCopyModeMenuHangsFromTheEditMenu) {
     testsupport::DefaitMenusEtFenetres();
     InitMenus();
   }
+}
+
+TEST_F(Menus, AModalDialogKeepsTheBarDisabledThroughAMenuUpdate) {
+  ASSERT_TRUE(InstalleMenus());
+  MetAJourMenus();
+  ASSERT_TRUE(IsMenuItemEnabled(GetMenuHandle(1001), 0));
+  const Rect bounds{100, 100, 200, 300};
+  DialogPtr d = NewDialog(nullptr, &bounds, "Modal", true, 5, kInFront, false, nullptr, nullptr);
+  ASSERT_NE(d, nullptr);
+  DisableMenuBarForModal(d);
+  // What runs under the dialog (an export laying the score out) asks for the menus again.
+  MetAJourMenus();
+  for (int16_t menu : {1001, 1006}) EXPECT_FALSE(IsMenuItemEnabled(GetMenuHandle(menu), 0)) << menu;
+  DisposeDialog(d);
+  EXPECT_TRUE(IsMenuItemEnabled(GetMenuHandle(1001), 0));
 }
 
 // A key pressed by its key code, character and modifiers, and the menu item it reaches (0:

@@ -27,6 +27,7 @@
 #include "support/ModelObservers.h"
 #include "support/PartitionsGenerees.h"
 #include "support/TempFolder.h"
+#include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelGraphics.h"
@@ -443,6 +444,33 @@ TEST_F(ImpressionPages, ARecordWhosePrinterIsGoneTakesTheDefaultPrinter) {
   EXPECT_FALSE(GetPrintOption(&r->destination, "landscape", v));
   EXPECT_EQ(r->copies, 1);
   DisposePrinterList();
+}
+
+TEST_F(ImpressionPages, AFreshRecordShowsTheDefaultPrinterInThePageSetup) {
+  testsupport::FakePrograms fake;
+  testsupport::TempFolder ppd;
+  SetPPDFolder(ppd.path.c_str());
+  fake.Add("lpstat", "case \"$1\" in\n -a) printf 'Spare accepting\\nDesk accepting\\n';;\n"
+                     " -d) printf 'system default destination: Desk\\n';;\nesac\n");
+  fake.Add("lpoptions", "exit 0\n");
+  DisposePrinterList();
+  DefautsEnregistrementImpression(GetEnregistrementImpression());
+  std::string shown;
+  testsupport::ScriptDialogue script;
+  script.pas.push_back({2, [&](DialogPtr d) {
+                          ControlHandle c = nullptr;
+                          GetDialogItemAsControl(d, 17, &c);
+                          char t[256] = "";
+                          if (c != nullptr) GetControlTitle(c, t);
+                          shown = t;
+                        }});
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  EXPECT_FALSE(DialogueFormatImpression());
+  SetDialogScript(nullptr, nullptr);
+  EXPECT_EQ(shown, "Desk");
+  EXPECT_EQ(GetEnregistrementImpression()->destination.printToFile, 0);
+  DisposePrinterList();
+  SetPPDFolder(nullptr);
 }
 
 TEST_F(ImpressionPages, WithoutAnEpsWriterTheJobFailsAndLpIsNotRun) {

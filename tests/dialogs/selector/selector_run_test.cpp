@@ -10,6 +10,8 @@
 #include "support/DialogScript.h"
 #include "support/TempFolder.h"
 #include "toolkit/dialoghelpers/IxelDialogHelpers.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/events/IxelEvents.h"
 
 namespace {
 
@@ -339,4 +341,34 @@ TEST(SelectorDialog, TheToolkitsTypeListFiltersTheListedFiles) {
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, c.want);
   }
+}
+
+// Between events the modal loop hands the selector its idle work: the listed picture gets its
+// thumbnail without any input.
+TEST(SelectorDialog, IdleTurnsMakeTheListedPicturesThumbnails) {
+  TempFolder t;
+  t.MakeFile("pic.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='20'>"
+                        "<rect width='20' height='20' fill='#FF0000'/></svg>");
+  struct Watch {
+    std::string folder;
+    int rounds = 0;
+    bool listed = false, made = false;
+  } watch{t.path};
+  SetModalEventSource(
+      [](DialogPtr, void* user) {
+        auto* w = static_cast<Watch*>(user);
+        if (!w->listed) {
+          ListAndFocus(w->folder, "");
+          w->listed = true;
+          return;
+        }
+        const int32_t n = FindEntryByName(gSelector.list, "pic.svg");
+        w->made = n >= 0 && EntryAt(gSelector.list, n)->picture != nullptr;
+        if (w->made || ++w->rounds > 400) PostEvent(keyDown, 27);
+      },
+      &watch);
+  StandardFileReply reply;
+  EXPECT_FALSE(SelectorOpenFile("Open", "", &reply, nullptr, nullptr, nullptr, 0));
+  SetModalEventSource(nullptr, nullptr);
+  EXPECT_TRUE(watch.made) << "after " << watch.rounds << " turns";
 }

@@ -314,6 +314,24 @@ TEST_F(SelectorView, IconViewLayoutLabelAndPadlock) {
   EXPECT_EQ(GetControl32BitMaximum(Bar(kSelectorItemListScroll)), 0);
 }
 
+TEST_F(SelectorView, ASelectedNameIsHighlightedOverItsLinesOnly) {
+  const Rect list{10, 10, 410, 570};
+  Open(list);
+  state.viewMode = 1;
+  Add("a.txt")->selected = 1;
+  Add("a-name-long-enough-to-wrap-onto-a-second-line.txt")->selected = 1;
+  DrawIconView(dialog, &list);
+  for (int32_t i = 0; i < 2; ++i) {
+    Rect cell;
+    IconCellRect(&state, &list, i, 0, &cell);
+    const int x = cell.left + 4, nameTop = cell.bottom - 50;
+    EXPECT_EQ(PixelOf(port, x, nameTop + 3), kSelectionBlue) << i;
+    // One line ends the box within 20 pixels; two lines reach past it.
+    EXPECT_EQ(PixelOf(port, x, nameTop + 24) == kSelectionBlue, i == 1) << i;
+    EXPECT_NE(PixelOf(port, x, cell.bottom - 4), kSelectionBlue) << i;
+  }
+}
+
 TEST_F(SelectorView, ScrollBarsFollowTheEntriesAndTheView) {
   const Rect list{0, 0, 400, 500};
   Open(list);
