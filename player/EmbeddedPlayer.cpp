@@ -176,7 +176,7 @@ void PlayerClick(Point where) {
     case -1:
       // On no enabled button: the time slider, then the page.
       if (ClickLyricsBar(p, where) || ClickLyricsHeader(p, where) || ClickLyricsText(p, where) || ClicDefilement(p, where) || EmbClicCurseurTemps(p, where) ||
-          ClicClavierPlayer(p, where))
+          ClicClavierPlayer(p, where) || ClickPageArea(p, where))
         return;
       ClicLogo(p, where);
       return;
@@ -231,6 +231,9 @@ void PlayerClick(Point where) {
       break;
     case 24:
       ToggleLyricsMode(p);
+      return;
+    case 10:
+      BasculeVueLineaire(p);
       return;
     case 30:
       SetRotation(static_cast<int16_t>(p->rotation >= 3 ? 0 : p->rotation + 1));
@@ -513,11 +516,9 @@ void DessineZonePages(PlayerInstance* instance) {
   if (EmptyRect(&zone)) return;
   PlayerInstance* p = instance;
   if (DessineVueParoles(p)) return;
-  // The linear view is not built: its place shows the page colour.
   if (p->linearView) {
-    RGBForeColor(&p->colours.imgBk);
-    PaintRect(&zone);
-    ForeColor(kBlackColor);
+    DessineVueLineaireSiActive(p);
+    DessineBarresDefil(p);
     return;
   }
   DocumentPartition* doc = p->document;
