@@ -175,8 +175,8 @@ void PlayerClick(Point where) {
   switch (bouton) {
     case -1:
       // On no enabled button: the time slider, then the page.
-      if (ClickLyricsBar(p, where) || ClickLyricsHeader(p, where) || ClickLyricsText(p, where) || ClicDefilement(p, where) || EmbClicCurseurTemps(p, where) ||
-          ClicClavierPlayer(p, where) || ClickPageArea(p, where))
+      if (ClickPageArea(p, where) || ClickLyricsBar(p, where) || ClickLyricsHeader(p, where) || ClickLyricsText(p, where) ||
+          ClicDefilement(p, where) || EmbClicCurseurTemps(p, where) || ClicClavierPlayer(p, where))
         return;
       ClicLogo(p, where);
       return;

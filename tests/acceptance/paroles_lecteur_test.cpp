@@ -1,0 +1,123 @@
+// The file selector's detailed view of a song with lyrics in the real program: the lyrics button
+// (the toolbar's last) shows the lyrics view, play moves the syllable's highlight on, a press on
+// the balance slider's left end moves its thumb there, and the linear view's button shows the
+// band of staves with the green play bar travelling along it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Seance.h"
+#include "SuiviPages.h"
+#include "support/FilesAndPrograms.h"
+
+namespace acceptance {
+namespace {
+
+const char kChanson[] =
+    "X:1\nT:Song\nM:4/4\nL:1/4\nK:C\ncdef|gabc'|cdef|gabc'|\nw:la la la la lo lo lo lo li li li li lu lu lu lu\n";
+
+// Toolbar buttons of the shipped layout at this window size: the lyrics button is the last, the
+// linear view's the eighth.
+constexpr Point kBoutonParoles{60, 1205};
+constexpr Point kBoutonLineaire{60, 671};
+
+// The pixels of one colour below the toolbar: their count and mean x (-1 when none).
+struct Tache {
+  int n = 0, x = -1;
+};
+Tache TacheCouleur(const Image& image, uint32_t rgb, int y0 = 92) {
+  long sx = 0;
+  Tache t;
+  for (int y = y0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      if ((image.pixels[static_cast<size_t>(y) * image.width + x] & 0xFFFFFF) == rgb) sx += x, ++t.n;
+  if (t.n > 0) t.x = static_cast<int>(sx / t.n);
+  return t;
+}
+
+// The highlight's and the play bar's green (painted over the text or blended into the band).
+Tache TacheVerte(const Image& image) {
+  long sx = 0;
+  Tache t;
+  for (int y = 92; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const uint32_t p = image.pixels[static_cast<size_t>(y) * image.width + x];
+      if (((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) > 0xD0 && (p & 0xFF) < 0x60) sx += x, ++t.n;
+    }
+  if (t.n > 0) t.x = static_cast<int>(sx / t.n);
+  return t;
+}
+
+TEST_F(Acceptance, ASongsPreviewShowsItsLyricsFollowsThePlayAndShowsTheLinearBand) {
+  Seance s;
+  const std::string capture = s.travail.path + "/capture.txt";
+  ASSERT_TRUE(s.Demarre(true, {"-sortiemidi", capture})) << s.p.TexteErreurs();
+  ASSERT_TRUE(testsupport::WriteFileText(s.p.home.path + "/Vorlane Documents/zzsong.abc", kChanson));
+  ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+o"); })) << "Ctrl+O showed nothing";
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
+  testsupport::Xdotool({"type", "--delay", "60", "zzsong"});
+  s.AttendStable();
+  Image apercu;
+  ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+p"); }, &apercu)) << "Ctrl+P showed no detailed view";
+
+  // The lyrics view: the text's pale yellow fills the area, the karaoke bar's blue below it.
+  Image paroles;
+  ASSERT_TRUE(s.Change([&] { s.Clic(kBoutonParoles); }, &paroles)) << "the lyrics button did nothing";
+  if (TacheCouleur(paroles, 0xFDFDDF).n < 100000) s.Garde(paroles, "paroles-vue");
+  ASSERT_GT(TacheCouleur(paroles, 0xFDFDDF).n, 100000) << "no lyrics text area";
+  EXPECT_GT(TacheCouleur(paroles, 0x000060).n, 10000) << "no karaoke bar";
+
+  // Playing: the green highlight shows on a syllable, then on one further right.
+  std::remove(capture.c_str());
+  s.Touche("space");
+  ASSERT_TRUE(testsupport::AttendQue([&] { return std::filesystem::exists(capture) && NotesJouees(capture) > 0; }, 10000))
+      << "the space bar played nothing";
+  Tache premier, suivant;
+  ASSERT_TRUE(testsupport::AttendQue([&] { return (premier = TacheVerte(s.Ecran())).n > 20; }, 10000))
+      << "no syllable lit";
+  const bool avance = testsupport::AttendQue(
+      [&] { return (suivant = TacheVerte(s.Ecran())).n > 20 && suivant.x > premier.x + 5; }, 10000);
+  if (!avance) s.Garde(s.Ecran(), "paroles-suivi");
+  EXPECT_TRUE(avance) << "the highlight did not move on";
+  s.Touche("space");
+  s.AttendStable();
+
+  // A press at the balance track's left end takes the thumb there (the music only).
+  const Tache pouce = TacheCouleur(s.Ecran(), 0x009090);
+  ASSERT_GT(pouce.n, 50) << "no balance thumb";
+  Image balance;
+  ASSERT_TRUE(s.Change([&] { s.Clic(Point{static_cast<int16_t>(paroles.height - 12), 60}); }, &balance))
+      << "the balance slider took no press";
+  EXPECT_LT(TacheCouleur(balance, 0x009090).x, pouce.x - 200) << "the thumb did not go left";
+
+  // Back to the page, then the linear band: a staff across the area, no paper or desktop.
+  ASSERT_TRUE(s.Change([&] { s.Clic(kBoutonParoles); }));
+  Image lineaire;
+  ASSERT_TRUE(s.Change([&] { s.Clic(kBoutonLineaire); }, &lineaire)) << "the linear view's button did nothing";
+  const std::vector<PixelStaff> portees = testsupport::FindPixelStaves(lineaire, 400);
+  if (portees.empty() || TacheCouleur(lineaire, 0xF8F7E4).n < 100000) s.Garde(lineaire, "paroles-lineaire");
+  ASSERT_FALSE(portees.empty()) << "no staff in the linear band";
+  EXPECT_GT(TacheCouleur(lineaire, 0xF8F7E4).n, 100000) << "the band's colour is missing";
+  EXPECT_LT(TacheCouleur(lineaire, 0x505050).n, 100) << "the desktop still shows";
+
+  // Playing in the band: the green bar moves right while the band stays (the score is short).
+  s.Touche("space");
+  Tache barre1, barre2;
+  ASSERT_TRUE(testsupport::AttendQue([&] { return (barre1 = TacheVerte(s.Ecran())).n > 200; }, 10000))
+      << "no play bar in the band";
+  const bool bouge = testsupport::AttendQue(
+      [&] { return (barre2 = TacheVerte(s.Ecran())).n > 200 && barre2.x > barre1.x + 10; }, 10000);
+  if (!bouge) s.Garde(s.Ecran(), "paroles-lineaire-joue");
+  EXPECT_TRUE(bouge) << "the play bar did not move";
+  s.Touche("space");
+  s.AttendStable();
+  ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape did not close the detailed view";
+  ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape did not cancel the selector";
+  s.QuitteSansSauver();
+}
+
+}  // namespace
+}  // namespace acceptance
