@@ -24,31 +24,36 @@ const char kChanson[] =
 constexpr Point kBoutonParoles{60, 1205};
 constexpr Point kBoutonLineaire{60, 671};
 
-// The pixels of one colour below the toolbar: their count and mean x (-1 when none).
+// The pixels below the toolbar that pass a test: their count and mean x (-1 when none).
 struct Tache {
   int n = 0, x = -1;
 };
-Tache TacheCouleur(const Image& image, uint32_t rgb, int y0 = 92) {
-  long sx = 0;
-  Tache t;
-  for (int y = y0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x)
-      if ((image.pixels[static_cast<size_t>(y) * image.width + x] & 0xFFFFFF) == rgb) sx += x, ++t.n;
-  if (t.n > 0) t.x = static_cast<int>(sx / t.n);
-  return t;
-}
-
-// The highlight's and the play bar's green (painted over the text or blended into the band).
-Tache TacheVerte(const Image& image) {
+template <typename F>
+Tache TacheSi(const Image& image, F garde) {
   long sx = 0;
   Tache t;
   for (int y = 92; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x) {
-      const uint32_t p = image.pixels[static_cast<size_t>(y) * image.width + x];
-      if (((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) > 0xD0 && (p & 0xFF) < 0x60) sx += x, ++t.n;
-    }
+    for (int x = 0; x < image.width; ++x)
+      if (garde(image.pixels[static_cast<size_t>(y) * image.width + x] & 0xFFFFFF)) sx += x, ++t.n;
   if (t.n > 0) t.x = static_cast<int>(sx / t.n);
   return t;
+}
+Tache TacheCouleur(const Image& image, uint32_t rgb) {
+  return TacheSi(image, [rgb](uint32_t p) { return p == rgb; });
+}
+// The highlight's and the play bar's green (painted over the text or blended into the band).
+Tache TacheVerte(const Image& image) {
+  return TacheSi(image, [](uint32_t p) { return (p >> 16) < 0x60 && ((p >> 8) & 0xFF) > 0xD0 && (p & 0xFF) < 0x60; });
+}
+
+// The green shows (more than `taille` pixels), then further right by more than `pas`: "" when
+// both came, else what did not (the screen kept as `nom`).
+std::string VertAvance(Seance& s, int taille, int pas, const char* nom) {
+  Tache a, b;
+  if (!testsupport::AttendQue([&] { return (a = TacheVerte(s.Ecran())).n > taille; }, 10000)) return "no green shows";
+  if (testsupport::AttendQue([&] { return (b = TacheVerte(s.Ecran())).n > taille && b.x > a.x + pas; }, 10000)) return "";
+  s.Garde(s.Ecran(), nom);
+  return "the green did not move on";
 }
 
 TEST_F(Acceptance, ASongsPreviewShowsItsLyricsFollowsThePlayAndShowsTheLinearBand) {
@@ -75,13 +80,7 @@ TEST_F(Acceptance, ASongsPreviewShowsItsLyricsFollowsThePlayAndShowsTheLinearBan
   s.Touche("space");
   ASSERT_TRUE(testsupport::AttendQue([&] { return std::filesystem::exists(capture) && NotesJouees(capture) > 0; }, 10000))
       << "the space bar played nothing";
-  Tache premier, suivant;
-  ASSERT_TRUE(testsupport::AttendQue([&] { return (premier = TacheVerte(s.Ecran())).n > 20; }, 10000))
-      << "no syllable lit";
-  const bool avance = testsupport::AttendQue(
-      [&] { return (suivant = TacheVerte(s.Ecran())).n > 20 && suivant.x > premier.x + 5; }, 10000);
-  if (!avance) s.Garde(s.Ecran(), "paroles-suivi");
-  EXPECT_TRUE(avance) << "the highlight did not move on";
+  EXPECT_EQ(VertAvance(s, 20, 5, "paroles-suivi"), "") << "the syllables' highlight";
   s.Touche("space");
   s.AttendStable();
 
@@ -105,13 +104,7 @@ TEST_F(Acceptance, ASongsPreviewShowsItsLyricsFollowsThePlayAndShowsTheLinearBan
 
   // Playing in the band: the green bar moves right while the band stays (the score is short).
   s.Touche("space");
-  Tache barre1, barre2;
-  ASSERT_TRUE(testsupport::AttendQue([&] { return (barre1 = TacheVerte(s.Ecran())).n > 200; }, 10000))
-      << "no play bar in the band";
-  const bool bouge = testsupport::AttendQue(
-      [&] { return (barre2 = TacheVerte(s.Ecran())).n > 200 && barre2.x > barre1.x + 10; }, 10000);
-  if (!bouge) s.Garde(s.Ecran(), "paroles-lineaire-joue");
-  EXPECT_TRUE(bouge) << "the play bar did not move";
+  EXPECT_EQ(VertAvance(s, 200, 10, "paroles-lineaire-joue"), "") << "the band's play bar";
   s.Touche("space");
   s.AttendStable();
   ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape did not close the detailed view";
