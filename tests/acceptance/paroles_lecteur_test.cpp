@@ -114,3 +114,81 @@ TEST_F(Acceptance, ASongsPreviewShowsItsLyricsFollowsThePlayAndShowsTheLinearBan
 
 }  // namespace
 }  // namespace acceptance
+
+namespace acceptance {
+namespace {
+
+// The RMS level of one frequency band of a WAV file, as sox measures it ("RMS     amplitude").
+double NiveauBande(const std::string& wav, int bas, int haut) {
+  const std::string sortie = wav + ".stat";
+  testsupport::RunProgram({"sox", wav, "-n", "remix", "1", "sinc", std::to_string(bas) + "-" + std::to_string(haut), "stat"}, "",
+                          sortie);
+  const std::string texte = testsupport::ReadFileText(sortie);
+  const size_t i = texte.find("RMS     amplitude:");
+  return i == std::string::npos ? -1 : std::atof(texte.c_str() + i + 18);
+}
+
+// The song's voice high (C7 to B7) over a low bass (C2 to B2, measured with its first harmonics): played in the preview with the
+// karaoke balance in the middle both are heard; with the balance at the music's end the voice's
+// band falls silent and the bass stays.
+TEST_F(Acceptance, TheKaraokeBalanceSilencesTheSungStaffInWhatIsHeard) {
+  Seance s;
+  const std::string wav = s.travail.path + "/sortie.wav";
+  const std::string asoundrc =
+      "pcm.tessaro_fichier {\n  type file\n  slave.pcm \"null\"\n  file \"" + wav + "\"\n  format \"wav\"\n}\n";
+  ASSERT_TRUE(testsupport::WriteFileText(s.p.Maison() + "/.asoundrc", asoundrc));
+  s.p.Prepare();
+  ASSERT_TRUE(testsupport::WriteFileText(s.p.DossierUtilisateur() + "/Hardware.cfg",
+                                         "\xEF\xBB\xBF\nDebugCfgHard \n\tDigitOut \"tessaro_fichier\" \nFinCfgHard \n"));
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  ASSERT_TRUE(testsupport::WriteFileText(s.p.home.path + "/Vorlane Documents/zzduo.abc",
+                                         "X:1\nT:Duo\nM:4/4\nL:1/4\nK:C\nV:1\nc''d''e''f''|g''a''b''b''|\n"
+                                         "w:la la la la lo lo lo lo\nV:2\nC,,D,,E,,F,,|G,,A,,B,,B,,|\n"));
+  ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+o"); })) << "Ctrl+O showed nothing";
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
+  testsupport::Xdotool({"type", "--delay", "60", "zzduo"});
+  s.AttendStable();
+  Image paroles;
+  ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+p"); })) << "Ctrl+P showed no detailed view";
+  ASSERT_TRUE(s.Change([&] { s.Clic(kBoutonParoles); }, &paroles)) << "the lyrics button did nothing";
+
+  // One play to its end into the file: the levels of the voice's and the bass's bands.
+  auto joue = [&](double* voix, double* basse) {
+    std::remove(wav.c_str());
+    s.Touche("space");
+    std::error_code e;
+    int64_t avant = -1;
+    ASSERT_TRUE(testsupport::AttendQue(
+        [&] {
+          const auto n = static_cast<int64_t>(std::filesystem::file_size(wav, e));
+          const bool fini = !e && n > 44100 * 4 * 3 && n == avant;
+          avant = e ? -1 : n;
+          testsupport::Pause(700);
+          return fini;
+        },
+        40000))
+        << "the play wrote no sound";
+    *voix = NiveauBande(wav, 2000, 4200);
+    *basse = NiveauBande(wav, 50, 600);
+  };
+  double voix = 0, basse = 0;
+  joue(&voix, &basse);
+  ASSERT_GT(voix, 0.0002) << "the voice is not heard";
+  ASSERT_GT(basse, 0.0002) << "the bass is not heard";
+  s.AttendStable();
+  ASSERT_TRUE(s.Change([&] { s.Clic(Point{static_cast<int16_t>(paroles.height - 12), 60}); })) << "the balance took no press";
+  double voixSeule = 0, basseSeule = 0;
+  joue(&voixSeule, &basseSeule);
+  EXPECT_LT(voixSeule, voix / 5) << "the sung staff is still heard";
+  EXPECT_GT(basseSeule, basse / 2) << "the other staff lost its level";
+  s.AttendStable();
+  // The detailed view, then the selector, closed.
+  s.Touche("Escape");
+  s.AttendStable();
+  s.Touche("Escape");
+  s.AttendStable();
+  s.QuitteSansSauver();
+}
+
+}  // namespace
+}  // namespace acceptance
