@@ -56,17 +56,21 @@ std::string VertAvance(Seance& s, int taille, int pas, const char* nom) {
   return "the green did not move on";
 }
 
+// File > Open, the name typed, then the detailed view with the preview: "" when both showed.
+std::string OuvreApercu(Seance& s, const char* nom) {
+  if (!s.Change([&] { s.Touche("ctrl+o"); })) return "Ctrl+O showed nothing";
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
+  testsupport::Xdotool({"type", "--delay", "60", nom});
+  s.AttendStable();
+  return s.Change([&] { s.Touche("ctrl+p"); }) ? "" : "Ctrl+P showed no detailed view";
+}
+
 TEST_F(Acceptance, ASongsPreviewShowsItsLyricsFollowsThePlayAndShowsTheLinearBand) {
   Seance s;
   const std::string capture = s.travail.path + "/capture.txt";
   ASSERT_TRUE(s.Demarre(true, {"-sortiemidi", capture})) << s.p.TexteErreurs();
   ASSERT_TRUE(testsupport::WriteFileText(s.p.home.path + "/Vorlane Documents/zzsong.abc", kChanson));
-  ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+o"); })) << "Ctrl+O showed nothing";
-  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
-  testsupport::Xdotool({"type", "--delay", "60", "zzsong"});
-  s.AttendStable();
-  Image apercu;
-  ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+p"); }, &apercu)) << "Ctrl+P showed no detailed view";
+  ASSERT_EQ(OuvreApercu(s, "zzsong"), "");
 
   // The lyrics view: the text's pale yellow fills the area, the karaoke bar's blue below it.
   Image paroles;
@@ -144,12 +148,8 @@ TEST_F(Acceptance, TheKaraokeBalanceSilencesTheSungStaffInWhatIsHeard) {
   ASSERT_TRUE(testsupport::WriteFileText(s.p.home.path + "/Vorlane Documents/zzduo.abc",
                                          "X:1\nT:Duo\nM:4/4\nL:1/4\nK:C\nV:1\nc''d''e''f''|g''a''b''b''|\n"
                                          "w:la la la la lo lo lo lo\nV:2\nC,,D,,E,,F,,|G,,A,,B,,B,,|\n"));
-  ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+o"); })) << "Ctrl+O showed nothing";
-  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
-  testsupport::Xdotool({"type", "--delay", "60", "zzduo"});
-  s.AttendStable();
+  ASSERT_EQ(OuvreApercu(s, "zzduo"), "");
   Image paroles;
-  ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+p"); })) << "Ctrl+P showed no detailed view";
   ASSERT_TRUE(s.Change([&] { s.Clic(kBoutonParoles); }, &paroles)) << "the lyrics button did nothing";
 
   // One play to its end into the file: the levels of the voice's and the bass's bands.
