@@ -161,9 +161,10 @@ bool EmbClicCurseurTemps(PlayerInstance* p, Point where) {
 }  // namespace
 
 // Least form: the about box, the toolbar's play, fast moves, pause, stop, two pages, measure
-//   numbers, metronome, transposition, page turns, views, rotation and keyboard and mixer buttons,
-//   the scroll bars, the time slider (loop marks, position drag), the keyboard strip and the mixer
-//   panel act; the lyrics view's parts, the member-list button and the other buttons do nothing.
+//   numbers, metronome, transposition, page turns, views, rotation, keyboard, mixer, lyrics and
+//   linear view buttons, the scroll bars, the time slider (loop marks, position drag), the keyboard
+//   strip, the mixer panel, the lyrics view's parts and the page area's menu and drag act; the
+//   member-list button and the other buttons do nothing.
 void PlayerClick(Point where) {
   PlayerInstance* p = &gPlayer;
   if (p->aboutPending) {

@@ -77,7 +77,6 @@ void PageDragTracking(PlayerInstance* p, bool, Point souris) {
     p->scrollH = std::clamp(p->scrollH, 0, std::max(p->scrollHMax, 0));
     p->scrollV = std::clamp(p->scrollV, 0, std::max(p->scrollVMax, 0));
   }
-  LiberePagesPlayer(p);
   DessinePagesSiVisibles(p);
   if (p->mixerShown) RedessineMixeur(p);
 }
