@@ -256,4 +256,32 @@ BENCHMARK(BM_MixerDragStepAndPanel)->Unit(benchmark::kMillisecond)->Iterations(2
 
 }  // namespace
 
+namespace {
+
+// One follow step of the linear band over the 40-staff score as playback moves on by an eighth:
+// the band drawn into its cached offscreen and copied to the area, the play bar blended over it
+// (aim under 40 ms: a step runs every idle pass while the music plays).
+void BM_LinearViewFollowStep(benchmark::State& state) {
+  PlayerInstance* p = PlayerSur(state);
+  if (p == nullptr) return;
+  BasculeVueLineaire(p);
+  PlugInDoDraw();
+  if (!p->linearViewReady) {
+    state.SkipWithError("no linear band");
+    return;
+  }
+  int32_t t = 40 * kTicksRonde, fin = p->endTick;
+  for (auto _ : state) {
+    t = t + kTicksRonde / 8 >= fin ? 40 * kTicksRonde : t + kTicksRonde / 8;
+    benchmark::DoNotOptimize(SuitLectureLineaire(p, t));
+  }
+  state.counters["staves"] = kPortees;
+  BasculeVueLineaire(p);
+  ClosePlayerDocument();
+}
+BENCHMARK(BM_LinearViewFollowStep)->Unit(benchmark::kMillisecond)->Iterations(100)->Repetitions(3)->ReportAggregatesOnly(true);
+
+}  // namespace
+
 BENCHMARK_MAIN();
+

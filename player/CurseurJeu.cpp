@@ -292,5 +292,3 @@ void MontreCurseurJeu(PlayerInstance* instance, int32_t t) {
   SuitPage(instance, t);
 }
 
-// Least form: the linear view of the player is not built: it takes no follow.
-bool SuitLectureLineaire(PlayerInstance*, int32_t) { return false; }

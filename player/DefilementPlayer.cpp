@@ -96,7 +96,11 @@ void MajBornesDefilement(PlayerInstance* p, bool force) {
   if (p == nullptr || !p->pageShown) return;
   if (!force && EqualRect(&p->contentRect, &p->lastContentRect)) return;
   p->lastContentRect = p->contentRect;
-  if (DefLyrics(p) || p->linearView) return;
+  if (DefLyrics(p)) return;
+  if (p->linearView) {
+    CalculeEtendueLineaireSiChargee(p);
+    return;
+  }
   if (p->zoom <= 1.0f) {
     // The whole page is seen: no bars.
     p->scrollHMax = p->scrollVMax = -1;

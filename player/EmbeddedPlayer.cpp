@@ -8,6 +8,7 @@
 #include "engine/playback/Playback.h"
 #include "engine/audio/TempsLecture.h"
 #include "engine/files/Chargement.h"
+#include "engine/misc/Misc.h"
 #include "engine/paths/VersionApplication.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/layout/ItemsMiseEnPage.h"
@@ -160,9 +161,10 @@ bool EmbClicCurseurTemps(PlayerInstance* p, Point where) {
 }  // namespace
 
 // Least form: the about box, the toolbar's play, fast moves, pause, stop, two pages, measure
-//   numbers, metronome, transposition, page turns, views, rotation and keyboard and mixer buttons,
-//   the scroll bars, the time slider (loop marks, position drag), the keyboard strip and the mixer
-//   panel act; the lyrics view's parts, the member-list button and the other buttons do nothing.
+//   numbers, metronome, transposition, page turns, views, rotation, keyboard, mixer, lyrics and
+//   linear view buttons, the scroll bars, the time slider (loop marks, position drag), the keyboard
+//   strip, the mixer panel, the lyrics view's parts and the page area's menu and drag act; the
+//   member-list button and the other buttons do nothing.
 void PlayerClick(Point where) {
   PlayerInstance* p = &gPlayer;
   if (p->aboutPending) {
@@ -175,8 +177,8 @@ void PlayerClick(Point where) {
   switch (bouton) {
     case -1:
       // On no enabled button: the time slider, then the page.
-      if (ClickLyricsBar(p, where) || ClickLyricsHeader(p, where) || ClickLyricsText(p, where) || ClicDefilement(p, where) || EmbClicCurseurTemps(p, where) ||
-          ClicClavierPlayer(p, where))
+      if (ClickPageArea(p, where) || ClickLyricsBar(p, where) || ClickLyricsHeader(p, where) || ClickLyricsText(p, where) ||
+          ClicDefilement(p, where) || EmbClicCurseurTemps(p, where) || ClicClavierPlayer(p, where))
         return;
       ClicLogo(p, where);
       return;
@@ -231,6 +233,9 @@ void PlayerClick(Point where) {
       break;
     case 24:
       ToggleLyricsMode(p);
+      return;
+    case 10:
+      BasculeVueLineaire(p);
       return;
     case 30:
       SetRotation(static_cast<int16_t>(p->rotation >= 3 ? 0 : p->rotation + 1));
@@ -411,8 +416,11 @@ PortRecord* TourneOffscreen(PortRecord* src, int16_t turns) {
 
 // The page's picture into its screen rectangle `page` (already turned), on its paper colour:
 // through an offscreen drawn larger (oversampling) and turned when asked; the visible part
-// alone when the page is upright.
-void DessinePagePicture(PlayerInstance* p, PicHandle picture, const Rect& page, const Rect& visible, const RGBColor& paper) {
+// alone when the page is upright. In the offscreen, fleches 1 (a pair's left page) or 2 (its
+// right page) draws the page-turn mark in its outer lower corner under the picture, a cross with
+// fin (no page further that way).
+void DessinePagePicture(PlayerInstance* p, PicHandle picture, const Rect& page, const Rect& visible, const RGBColor& paper,
+                        int16_t fleches = 0, bool fin = false) {
   const int16_t tours = static_cast<int16_t>(p->rotation & 3);
   if (p->antialias == 0 && tours == 0) {
     DrawPicture(picture, &page);
@@ -445,6 +453,10 @@ void DessinePagePicture(PlayerInstance* p, PicHandle picture, const Rect& page, 
   PaintRect(&tout);
   ForeColor(kBlackColor);
   const Rect cible{C16(-part.top * k), C16(-part.left * k), C16((h - part.top) * k), C16((w - part.left) * k)};
+  if (fleches != 0) {
+    DessineMarquePage(&cible, fleches == 2 ? 1 : 0, fin);
+    ForeColor(kBlackColor);
+  }
   DrawPicture(picture, &cible);
   SetPort(ecran);
   PortRecord* net = k > 1 ? ResizeOffscreen(grand, 0, static_cast<float>(Width(part)), static_cast<float>(Height(part))) : grand;
@@ -506,18 +518,15 @@ void ChoisitPaire(PlayerInstance* p, int16_t* gauche, int16_t* droite) {
 
 }  // namespace
 
-// Least form: the page-turn arrows and the fold shading of a pair are not drawn.
 void DessineZonePages(PlayerInstance* instance) {
   if (instance == nullptr) return;
   const Rect zone = RectZonePage(instance);
   if (EmptyRect(&zone)) return;
   PlayerInstance* p = instance;
   if (DessineVueParoles(p)) return;
-  // The linear view is not built: its place shows the page colour.
   if (p->linearView) {
-    RGBForeColor(&p->colours.imgBk);
-    PaintRect(&zone);
-    ForeColor(kBlackColor);
+    DessineVueLineaireSiActive(p);
+    DessineBarresDefil(p);
     return;
   }
   DocumentPartition* doc = p->document;
@@ -604,7 +613,10 @@ void DessineZonePages(PlayerInstance* instance) {
     Rect papier{};
     if (SectRect(&feuille, &v, &papier)) {
       ClipRect(&papier);
-      DessinePagePicture(p, pictures[i], fitted, papier, couleur);
+      // A pair's current page shows the way on: to the previous page on the left, the next on the right.
+      const int16_t cote = paire && courante ? static_cast<int16_t>(i == 0 ? 1 : 2) : 0;
+      const bool bout = cote == 1 ? numeros[i] <= 1 : numeros[i] >= p->pageCount;
+      DessinePagePicture(p, pictures[i], fitted, papier, couleur, cote, bout);
       ClipRect(&v);
     }
     if (courante) {
@@ -637,6 +649,17 @@ void DessineZonePages(PlayerInstance* instance) {
   }
   RGBForeColor24(0x404040);
   FrameRect(&union_);
+  if (paire) {
+    // A pair: framed in the desktop's colour, its fold shaded over two thirds of the gap.
+    Rect cadre = union_;
+    InsetRect(&cadre, -1, -1);
+    RGBForeColor(&p->colours.desktop);
+    FrameRect(&cadre);
+    const Rect premiere{C16(top), C16(left), C16(top + h + 2 * m), C16(left + w + 2 * m)};
+    DessineOmbrePli(&premiere, static_cast<int16_t>(std::max<int32_t>(1, 2 * (2 * m) / 3)), 1, p->rotation);
+    const Rect seconde{C16(top + pasY), C16(left + pasX), C16(top + pasY + h + 2 * m), C16(left + pasX + w + 2 * m)};
+    DessineOmbrePli(&seconde, static_cast<int16_t>(std::max<int32_t>(1, 2 * (2 * m) / 3)), 2, p->rotation);
+  }
   ForeColor(kBlackColor);
   p->paperRect = union_;
   SetClip(clip);

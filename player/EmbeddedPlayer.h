@@ -90,6 +90,8 @@ struct PlayerInstance {
   int32_t lyricsScroll;         // smooth scroll still to run, in pixels (negative: up)
   int32_t loopTimeStart, loopTimeEnd;  // the lyrics selection's loop in ticks, -1 none
   uint8_t linearView;
+  uint8_t linearViewReady;      // the score's view mode was switched for the linear view
+  int32_t linearHeight;         // the linear band's content height
   uint8_t mixerShown;
   uint8_t mixerHasJoinedStaves; // some staff is joined to the next: the show-all switch exists
   uint8_t mixerShowAll;         // every staff of a multi-staff group has its own row
@@ -372,7 +374,15 @@ void DessineBandeau(PlayerInstance* instance, const Rect& rect, const RGBColor& 
 // The time slider's band and thumb at the play time (nothing with onlyIfMoved when the thumb
 // stays where it is).
 void DrawTimeSliderThumb(PlayerInstance* instance, bool onlyIfMoved = true);
-// The linear view follows the play: none is drawn yet.
+// The linear view: switched on and off (view mode 2 back, scrolls 0), the page area's entry,
+// the band drawn into an area, its content size and scroll maxima, the measure-number
+// watermarks, and the follow step (true when the view took the time).
+void BasculeVueLineaire(PlayerInstance* instance);
+void DessineVueLineaireSiActive(PlayerInstance* instance);
+void DessineVueLineaire(PlayerInstance* instance, const Rect& area);
+void CalculeEtendueLineaire(PlayerInstance* instance);
+void CalculeEtendueLineaireSiChargee(PlayerInstance* instance);
+void DessineNumerosMesures(PlayerInstance* instance, const Rect& area, int32_t t0, int32_t t1);
 bool SuitLectureLineaire(PlayerInstance* instance, int32_t t);
 
 // Measures and times from the loaded copies (measure table, play order, tempo maps). A measure's
@@ -578,6 +588,14 @@ int32_t SecondesCompteARebours(int32_t* total, int32_t remaining);
 // The name proposed for the lyrics file: the document's name without extension, the staff's
 // name, "(n-count)" with several lyrics staves, ".txt"; characters a name may not hold become
 // "-".
+// The page area's clicks (true when taken): with the secondary button over a lyrics text the
+// copy and save menu, with Command a page drag; the drag's step. The whole lyrics text copied
+// to the clipboard and written to a file (false, with the author's report, for a document
+// protected against export).
+bool ClickPageArea(PlayerInstance* instance, Point where);
+void PageDragTracking(PlayerInstance* instance, bool stillDown, Point mouse);
+bool CopieParolesPlayer(PlayerInstance* instance);
+bool EcritParolesPlayer(PlayerInstance* instance, const char* path);
 void NomFichierParoles(const char* documentName, const char* staffName, int16_t n, int16_t count, char* out,
                        size_t size);
 // Draws the text, the header band and the bar in lyrics mode (false outside it).

@@ -129,6 +129,7 @@ void ClosePlayerDocument() {
   p->displayTitle[0] = 0;
   p->titleShown = p->toolbarShown = p->timeSliderShown = 1;
   p->documentReady = 0;
+  p->linearViewReady = 0;
   p->durationMs = 0;
   p->loopStart = p->loopEnd = -1;
   p->loopTimeStart = p->loopTimeEnd = -1;

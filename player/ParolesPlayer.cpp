@@ -301,6 +301,8 @@ struct PortParoles {
       else if (m.bottom >= r.bottom && m.top < r.bottom) r.bottom = std::max(m.top, r.top);
     }
     ClipRect(&r);
+    // The text draws in the player's port: the one it was made in may be gone (a closed viewer).
+    if (p->lyricsText != nullptr) (*p->lyricsText)->port = p->port;
     actif = true;
   }
   ~PortParoles() {
@@ -683,6 +685,8 @@ bool DessineVueParoles(PlayerInstance* p) {
   if (p->lyricsText != nullptr) {
     const Rect r = LyricsTextRect(p);
     (*p->lyricsText)->viewRect = r;
+    // Drawn where the player draws now, never in the port it was built in (it may be gone).
+    (*p->lyricsText)->port = CurrentPort();
     TEUpdate(&r, p->lyricsText);
   }
   if (p->lyricsText != nullptr) {

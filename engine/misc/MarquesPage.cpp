@@ -2,6 +2,7 @@
 // a spiral binding along one edge.
 #include "engine/misc/Misc.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "toolkit/drawing/IxelColors.h"
@@ -109,4 +110,33 @@ void DessineSpirale(const Rect* page, int16_t size, bool side, int16_t orientati
   }
   SetPenState(&stylo);
   RGBForeColor(&avant);
+}
+
+void DessineOmbrePli(const Rect* page, int16_t width, int16_t kind, int16_t rotation) {
+  if (page == nullptr || width <= 0 || (kind != 1 && kind != 2)) return;
+  DrawingState etat;
+  SaveDrawingState(&etat);
+  const RGBColor noir{0, 0, 0};
+  RGBForeColor(&noir);
+  PenMode(kModeBlend);
+  // Turned a quarter, the pair stands one page above the other: the fold is horizontal.
+  const bool horizontal = (rotation & 1) != 0;
+  const int32_t n = std::min<int32_t>(width, horizontal ? page->bottom - page->top : page->right - page->left);
+  for (int32_t i = 0; i < n; ++i) {
+    // Darkest at the fold, fading out quadratically.
+    const float f = 1.0f - static_cast<float>(i) / static_cast<float>(n);
+    const uint16_t a = static_cast<uint16_t>(0.35f * f * f * 65535.0f);
+    const RGBColor poids{a, a, a};
+    OpColor(&poids);
+    Rect r = *page;
+    if (horizontal) {
+      const int32_t y = kind == 1 ? page->bottom - 1 - i : page->top + i;
+      r.top = static_cast<int16_t>(y), r.bottom = static_cast<int16_t>(y + 1);
+    } else {
+      const int32_t x = kind == 1 ? page->right - 1 - i : page->left + i;
+      r.left = static_cast<int16_t>(x), r.right = static_cast<int16_t>(x + 1);
+    }
+    PaintRect(&r);
+  }
+  RestoreDrawingState(&etat);
 }

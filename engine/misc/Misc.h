@@ -31,6 +31,10 @@ bool MotifUtiliseDansPartition(PartitionHandle score, int16_t n);
 // The page-turn mark in a lower corner of the page: an arrow to the next page (direction 1)
 // or the previous one, or a cross; a grey polygon drawn with the current port's pen.
 void DessineMarquePage(const Rect* page, int16_t direction, bool cross);
+// The shadow of the fold of a pair over `width` pixels from a page's inner edge: kind 1 the
+// first page (left, or upper when the pair is turned a quarter), 2 the second; darkest at the
+// fold, blended over what is drawn.
+void DessineOmbrePli(const Rect* page, int16_t width, int16_t kind, int16_t rotation);
 // The rings of a spiral binding of size s along one edge of the page: odd orientations the top
 // or bottom edge, even ones the left or right edge, the side flag choosing which.
 void DessineSpirale(const Rect* page, int16_t size, bool side, int16_t orientation);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "PlayerFixture.h"
+#include "engine/files/ProtectionDocument.h"
 #include "engine/score/Document.h"
 #include "engine/score/InstrumentRecord.h"
 #include "engine/score/Partition.h"
@@ -14,6 +15,8 @@
 #include "support/SortiesLecture.h"
 #include "engine/playback/EtatLecture.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/scrap/IxelScrap.h"
 #include "toolkit/text/IxelTextEdit.h"
 
 namespace {
@@ -195,6 +198,69 @@ TEST_F(ParolesPlayer, ThePageButtonsChooseTheLyricsStaff) {
   ASSERT_NE(p->lyricsText, nullptr);
   EXPECT_NE(texte().find("re"), std::string::npos) << texte();
   EXPECT_EQ(texte().find("la"), std::string::npos) << texte();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ParolesPlayer, TheLyricsAreCopiedAndSavedUnlessTheAuthorProtectedThem) {
+  ToggleLyricsMode(p);
+  ASSERT_NE(p->lyricsText, nullptr);
+  Handle h = TEGetText(p->lyricsText);
+  const std::string texte(*h, static_cast<size_t>((*p->lyricsText)->length));
+  TESetSelect(3, 5, p->lyricsText);
+  ASSERT_TRUE(CopieParolesPlayer(p));
+  Handle scrap = IxelNewHandle(0, FourCC("test"));
+  int32_t offset = 0;
+  EXPECT_GE(GetScrap(scrap, FourCC("TEXT"), &offset), static_cast<int32_t>(texte.size()) - 2) << "the whole text, not the selection";
+  IxelDisposeHandle(scrap);
+  EXPECT_EQ((*p->lyricsText)->selStart, (*p->lyricsText)->selEnd);
+
+  const std::string path = dir.File("song.txt");
+  ASSERT_TRUE(EcritParolesPlayer(p, path.c_str()));
+  const std::string lu = testsupport::ReadFileText(path);
+  EXPECT_NE(lu.find("la la"), std::string::npos) << lu;
+  EXPECT_EQ(lu.find('\r'), std::string::npos) << "lines end with line feeds";
+  EXPECT_EQ(testsupport::RunProgram({"iconv", "-f", "UTF-8", "-t", "UTF-8", path}, dir.File("iconv.out")), 0);
+
+  // Locked against export: the report, no copy, no file.
+  p->document->fichier.protection[0] = 1;
+  p->document->fichier.protection[GardeExport] = 1;
+  const std::string refuse = dir.File("refused.txt");
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(CopieParolesPlayer(p));
+  EXPECT_FALSE(EcritParolesPlayer(p, refuse.c_str()));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("is protected by its author."), std::string::npos);
+  EXPECT_TRUE(testsupport::ReadFileText(refuse).empty());
+  p->document->fichier.protection[0] = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The linear band over the two-staff song: switched on it draws from the score's start and
+// follows; switched off the score's view mode is 2 again and both scrolls are 0.
+TEST_F(ParolesPlayer, TheLinearViewDrawsFollowsAndGivesTheViewBack) {
+  PartitionHandle score = p->document->currentScore;
+  p->scrollH = 40;
+  BasculeVueLineaire(p);
+  ASSERT_TRUE(p->linearView);
+  EXPECT_EQ(p->scrollH, 0);
+  PlugInDoDraw();
+  EXPECT_TRUE(p->linearViewReady);
+  EXPECT_GT(p->linearHeight, 0);
+  EXPECT_GT(p->contentRect.right, 0);
+  EXPECT_TRUE(SuitLectureLineaire(p, 10));
+  EXPECT_EQ(p->scrollH, 0) << "the band stays while the start is within half an area";
+  EXPECT_TRUE(SuitLectureLineaire(p, 10)) << "a second call at one time";
+  BasculeVueLineaire(p);
+  EXPECT_FALSE(p->linearView);
+  EXPECT_EQ((*score)->viewKind, 2);
+  EXPECT_EQ(p->scrollH, 0);
+  EXPECT_EQ(p->scrollV, 0);
+  EXPECT_FALSE(SuitLectureLineaire(p, 20));
 }
 
 }  // namespace

@@ -80,6 +80,49 @@ TEST_F(Decorations, ThePageTurnArrowsSitInTheLowerCorners) {
   EXPECT_NEAR(t.box.top, 420 - 30, 1);
 }
 
+// The fold's shadow over a white page: only within its width of the inner edge, darkest there
+// and lighter step by step away from it; the first page's inner edge is its right (its bottom
+// when the pair is turned), the second's its left (its top).
+TEST_F(Decorations, TheFoldShadowDarkensTheInnerEdgeAndFades) {
+  const Rect page{20, 40, 420, 440};
+  auto gris = [&](int16_t x, int16_t y) {
+    int32_t ligne = 0;
+    uint32_t p = 0;
+    std::memcpy(&p, GetPortPixels(port.get(), nullptr, &ligne) + y * ligne + x * 4, 4);
+    return static_cast<int>(p & 0xFF);
+  };
+  const struct {
+    int16_t kind, rotation;
+    Rect zone;                // where the shadow may fall
+    int16_t x0, y0, dx, dy;   // the fold's pixel and the step away from it
+  } cas[] = {{1, 0, {20, 424, 420, 440}, 439, 200, -1, 0},
+             {2, 0, {20, 40, 420, 56}, 40, 200, 1, 0},
+             {1, 1, {404, 40, 420, 440}, 240, 419, 0, -1},
+             {2, 3, {20, 40, 36, 440}, 240, 20, 0, 1}};
+  for (const auto& c : cas) {
+    Blanc();
+    DessineOmbrePli(&page, 16, c.kind, c.rotation);
+    const Traces t = Dessines(port.get(), kW, kH);
+    ASSERT_GT(t.count, 0) << c.kind << " " << c.rotation;
+    EXPECT_GE(t.box.left, c.zone.left) << c.kind << " " << c.rotation;
+    EXPECT_LE(t.box.right, c.zone.right);
+    EXPECT_GE(t.box.top, c.zone.top);
+    EXPECT_LE(t.box.bottom, c.zone.bottom);
+    int avant = gris(c.x0, c.y0);
+    EXPECT_LT(avant, 0xC0) << "the fold itself is dark";
+    for (int k = 1; k < 16; ++k) {
+      const int ici = gris(static_cast<int16_t>(c.x0 + k * c.dx), static_cast<int16_t>(c.y0 + k * c.dy));
+      EXPECT_GE(ici, avant) << "step " << k;
+      avant = ici;
+    }
+  }
+  // Nothing for a kind outside a pair or no width.
+  Blanc();
+  DessineOmbrePli(&page, 16, 0, 0);
+  DessineOmbrePli(&page, 0, 1, 0);
+  EXPECT_EQ(Dessines(port.get(), kW, kH).count, 0);
+}
+
 TEST_F(Decorations, SpiralRingsFollowTheirEdgeAndNeedRoom) {
   const Rect page{20, 40, 420, 440};
   DessineSpirale(&page, 1, true, 0);  // below size 2 nothing
