@@ -116,12 +116,13 @@ TEST_F(Acceptance, AFontReplacementAddedInItsDialogIsWrittenAndReadAtTheNextStar
     ligne = s.AttendStable(3000);
     const Bande b = BandeVerte(ligne);
     ASSERT_GE(b.haut, 0) << "no selected row after Add";
-    // A double click on the row's right half: the replacement typed over it.
+    // A double click on the row's right half: the font chooser, where "f" goes to the first
+    // family of that letter (FreeMono of the installed free fonts) and Return chooses it.
     const Point droite{static_cast<int16_t>(b.haut + 8), static_cast<int16_t>(b.gauche + (b.droite - b.gauche) * 3 / 4)};
     testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), std::to_string(droite.h), std::to_string(droite.v),
                           "click", "--repeat", "2", "--delay", "80", "1"});
     s.AttendStable(3000);
-    testsupport::Xdotool({"type", "--delay", "60", "DejaVu Serif"});
+    testsupport::Xdotool({"type", "--delay", "60", "f"});
     s.Touche("Return");
     const Image rempli = s.AttendStable(3000);
     const Point okRemplacement = Decale(Point{static_cast<int16_t>(b.haut), static_cast<int16_t>(b.gauche)}, kDecalageOKRemplacement);
@@ -147,7 +148,7 @@ TEST_F(Acceptance, AFontReplacementAddedInItsDialogIsWrittenAndReadAtTheNextStar
   EXPECT_EQ(lignes[0], "#Fonts substution by names");
   EXPECT_EQ(lignes[1], "#Vers=1.0");
   EXPECT_EQ(lignes[2].substr(0, 1), "#");
-  EXPECT_EQ(lignes[3], "Times,DejaVu Serif");
+  EXPECT_EQ(lignes[3], "Times,FreeMono");
   EXPECT_EQ(texte.back(), '\n');
 
   // The next start: the dialog lists the pair again (read from the user's file).
