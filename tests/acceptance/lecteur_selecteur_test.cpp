@@ -50,7 +50,8 @@ TEST_F(Acceptance, TheSelectorsDetailedViewPlaysTheScoreAndFollowsItOntoPage2) {
   // Two pages at 480: page 2 comes some seconds in and plays for some seconds more (a loaded
   // machine takes a capture a second or slower).
   const std::string fichier = s.p.home.path + "/Vorlane Documents/LongDuo.vor";
-  ASSERT_TRUE(EcritLongDuo(fichier, 30, 480.0f));
+  // Page 2 lasts about ten seconds: long enough for two captures on a loaded machine.
+  ASSERT_TRUE(EcritLongDuo(fichier, 30, 300.0f));
   ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+o"); })) << "Ctrl+O showed nothing";
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
   testsupport::Xdotool({"type", "--delay", "60", "LongDuo"});
