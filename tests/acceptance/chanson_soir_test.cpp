@@ -143,7 +143,7 @@ const std::vector<int> kPasTetes = {PasSolUt('d', 5, false), PasSolUt('c', 5, fa
                                     PasSolUt('b', 4, false), PasSolUt('c', 5, false), PasSolUt('d', 5, false),
                                     PasSolUt('d', 5, false), PasSolUt('d', 5, false), PasSolUt('c', 5, false)};
 
-// What of the piece a shard writes beside G major and bars 1 and 2 (each shard stays short).
+// What of the song a shard writes beside G major and bars 1 and 2 (each shard stays short).
 enum PartiesChanson {
   kTitres = 1,            // the title and composer
   kLiaisonParoles = 2,    // the slur over bar 1 and the words
@@ -155,7 +155,7 @@ enum PartiesChanson {
 // The number of filled heads the parts give.
 size_t NbTetes(int parties) { return (parties & kMesures34) ? 12 : (parties & kLiee) ? 11 : 10; }
 
-// The piece written into the new score of the program's start, as `parties` asks.
+// The song written into the new score of the program's start, as `parties` asks.
 void EcritChanson(Seance& s, int parties, Ecrite* out) {
   // Out of the way of the heads, where no help balloon covers the staves.
   testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), "5", "300"});
@@ -273,7 +273,7 @@ std::vector<NoteSoir> NotesMelodie(size_t n) {
   return v;
 }
 
-// The program started as a first start shows it, and the piece written into its new score.
+// The program started as a first start shows it, and the song written into its new score.
 void DemarreEtEcrit(Seance& s, int parties, Ecrite* e) {
   s.p.palettesUsine = true;
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
