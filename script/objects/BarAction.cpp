@@ -248,11 +248,7 @@ int VXSetValueBarAction(ScriptState* L) {
     BarActionWrite(L, BarActionOf(r), member);
     return 0;
   }
-  if (member >= 0 || IsScriptKnownKeyword(gBarActionType.tag, key, kKeywordKindMember, kKeywordAccessRead)) {
-    ScriptErrorCannotSet("BarAction", key);
-    return 0;
-  }
-  ScriptError("Field '%s' of 'BarAction' object type does not exist.", key);
+  ScriptRefuseMemberWrite(gBarActionType.tag, "BarAction", key, member >= 0);
   return 0;
 }
 

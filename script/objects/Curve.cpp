@@ -292,11 +292,7 @@ int VXSetValueCurve(ScriptState* L) {
     CurveWrite(L, r, member);
     return 0;
   }
-  if (member >= 0 || IsScriptKnownKeyword(gCurveType.tag, key, kKeywordKindMember, kKeywordAccessRead)) {
-    ScriptErrorCannotSet("Curve", key);
-    return 0;
-  }
-  ScriptError("Field '%s' of 'Curve' object type does not exist.", key);
+  ScriptRefuseMemberWrite(gCurveType.tag, "Curve", key, member >= 0);
   return 0;
 }
 

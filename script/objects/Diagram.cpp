@@ -462,11 +462,7 @@ int VXSetValueDiagram(ScriptState* L) {
     DiagramStoreBack(r, d);
     return 0;
   }
-  if (member >= 0 || IsScriptKnownKeyword(gDiagramType.tag, key, kKeywordKindMember, kKeywordAccessRead)) {
-    ScriptErrorCannotSet("Diagram", key);
-    return 0;
-  }
-  ScriptError("Field '%s' of 'Diagram' object type does not exist.", key);
+  ScriptRefuseMemberWrite(gDiagramType.tag, "Diagram", key, member >= 0);
   return 0;
 }
 

@@ -366,11 +366,7 @@ int VXSetValueDynamic(ScriptState* L) {
     DynamicWrite(L, r, *DynamicRecord(r), member);
     return 0;
   }
-  if (member >= 0 || IsScriptKnownKeyword(gDynamicType.tag, key, kKeywordKindMember, kKeywordAccessRead)) {
-    ScriptErrorCannotSet("Dynamic", key);
-    return 0;
-  }
-  ScriptError("Field '%s' of 'Dynamic' object type does not exist.", key);
+  ScriptRefuseMemberWrite(gDynamicType.tag, "Dynamic", key, member >= 0);
   return 0;
 }
 

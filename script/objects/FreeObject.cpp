@@ -356,11 +356,7 @@ int VXSetValueFreeObject(ScriptState* L) {
     FreeWrite(L, r, member);
     return 0;
   }
-  if (member >= 0 || IsScriptKnownKeyword(gFreeObjectType.tag, key, kKeywordKindMember, kKeywordAccessRead)) {
-    ScriptErrorCannotSet("FreeObject", key);
-    return 0;
-  }
-  ScriptError("Field '%s' of 'FreeObject' object type does not exist.", key);
+  ScriptRefuseMemberWrite(gFreeObjectType.tag, "FreeObject", key, member >= 0);
   return 0;
 }
 

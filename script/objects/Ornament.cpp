@@ -495,11 +495,7 @@ int VXSetValueOrnament(ScriptState* L) {
     if ((*r.staff)->score != nullptr) InvalideCalculsPartition((*r.staff)->score, 5);
     return 0;
   }
-  if (member >= 0 || IsScriptKnownKeyword(gOrnamentType.tag, key, kKeywordKindMember, kKeywordAccessRead)) {
-    ScriptErrorCannotSet("Ornament", key);
-    return 0;
-  }
-  ScriptError("Field '%s' of 'Ornament' object type does not exist.", key);
+  ScriptRefuseMemberWrite(gOrnamentType.tag, "Ornament", key, member >= 0);
   return 0;
 }
 

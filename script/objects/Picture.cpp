@@ -285,11 +285,7 @@ int VXSetValuePicture(ScriptState* L) {
     if ((*staff)->score != nullptr) InvalideCalculsPartition((*staff)->score, 5);
     return 0;
   }
-  if (m >= 0 || IsScriptKnownKeyword(gPictureType.tag, key, kKeywordKindMember, kKeywordAccessRead)) {
-    ScriptErrorCannotSet("Picture", key);
-    return 0;
-  }
-  ScriptError("Field '%s' of 'Picture' object type does not exist.", key);
+  ScriptRefuseMemberWrite(gPictureType.tag, "Picture", key, m >= 0);
   return 0;
 }
 

@@ -120,11 +120,7 @@ int ElementSet(ScriptState* L, const ScriptTypeFrame& frame) {
     return 0;
   }
   if (WriteMember(L, frame, key)) return 0;
-  if (IsScriptKnownKeyword(frame.tag(), key, kKeywordKindMember, kKeywordAccessRead)) {
-    ScriptErrorCannotSet(frame.name, key);
-    return 0;
-  }
-  ScriptError("Field '%s' of '%s' object type does not exist.", key, frame.name);
+  ScriptRefuseMemberWrite(frame.tag(), frame.name, key, false);
   return 0;
 }
 
@@ -180,4 +176,12 @@ void CollectScriptTypeKeywords(const ScriptTypeKeywords& k) {
   for (const char* const* list : k.writable)
     for (int i = 0; list != nullptr && list[i] != nullptr; ++i) AddKeyword(list[i], kKeywordKindMember);
   SetKeywordContext(0, 0);
+}
+
+void ScriptRefuseMemberWrite(int32_t tag, const char* typeName, const char* key, bool known) {
+  if (known || IsScriptKnownKeyword(tag, key, kKeywordKindMember, kKeywordAccessRead)) {
+    ScriptErrorCannotSet(typeName, key);
+    return;
+  }
+  ScriptError("Field '%s' of '%s' object type does not exist.", key, typeName);
 }

@@ -35,6 +35,9 @@ struct ScriptTypeFrame {
 // The getter and setter of a frame (each type's VXGetValue and VXSetValue call them).
 int ScriptFrameGet(ScriptState* state, const ScriptTypeFrame& frame);
 int ScriptFrameSet(ScriptState* state, const ScriptTypeFrame& frame);
+// The common refusal of a member write: "cannot set" for a member the type has (known) or a
+// known keyword of its tag, else "does not exist".
+void ScriptRefuseMemberWrite(int32_t tag, const char* typeName, const char* key, bool known);
 
 // Argument 2 as a member key in a 256-byte buffer (cut); "" when it is no string or number.
 void CopyScriptMemberKey(ScriptState* state, char* key);

@@ -333,11 +333,7 @@ int VXSetValueStaffText(ScriptState* L) {
     TextWrite(L, staff, static_cast<int16_t>(index), m);
     return 0;
   }
-  if (m >= 0 || IsScriptKnownKeyword(gStaffTextType.tag, key, kKeywordKindMember, kKeywordAccessRead)) {
-    ScriptErrorCannotSet("StaffText", key);
-    return 0;
-  }
-  ScriptError("Field '%s' of 'StaffText' object type does not exist.", key);
+  ScriptRefuseMemberWrite(gStaffTextType.tag, "StaffText", key, m >= 0);
   return 0;
 }
 

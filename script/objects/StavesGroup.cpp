@@ -234,11 +234,7 @@ int VXSetValueStavesGroup(ScriptState* L) {
     InvalideCalculsPartition(doc->currentScore, 2);
     return 0;
   }
-  if (m >= 0 || IsScriptKnownKeyword(gStavesGroupType.tag, key, kKeywordKindMember, kKeywordAccessRead)) {
-    ScriptErrorCannotSet("StavesGroup", key);
-    return 0;
-  }
-  ScriptError("Field '%s' of 'StavesGroup' object type does not exist.", key);
+  ScriptRefuseMemberWrite(gStavesGroupType.tag, "StavesGroup", key, m >= 0);
   return 0;
 }
 

@@ -223,11 +223,7 @@ int VXSetValueView(ScriptState* L) {
     *ViewFlag(ViewRecordOf(doc, index), member - kViewFirstFlag) = static_cast<uint8_t>(GetBoolArg(L));
     return 0;
   }
-  if (member >= 0 || IsScriptKnownKeyword(gViewType.tag, key, kKeywordKindMember, kKeywordAccessRead)) {
-    ScriptErrorCannotSet("View", key);
-    return 0;
-  }
-  ScriptError("Field '%s' of 'View' object type does not exist.", key);
+  ScriptRefuseMemberWrite(gViewType.tag, "View", key, member >= 0);
   return 0;
 }
 

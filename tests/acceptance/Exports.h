@@ -17,6 +17,7 @@
 #include "support/MenusProgramme.h"
 #include "support/PartitionLignes.h"
 #include "support/ScorePixels.h"
+#include "support/TempFolder.h"
 
 namespace acceptance {
 
@@ -125,6 +126,17 @@ inline void CommandesCups(const std::string& bin, const std::string& appels, con
   ecrit("lpoptions", "printf 'PageSize/Media Size: *A4 Letter\\n'\n");
   ecrit("lp", testsupport::LpRecorderScript(appels, copie));
 }
+
+// The CUPS stand-ins in a folder of their own, first on the program's path: lp's arguments go
+// to lp.txt and its job to job.eps in the session's work folder.
+struct ImprimanteFactice {
+  testsupport::TempFolder bin;
+  std::string appels, copie;
+  explicit ImprimanteFactice(Seance& s) : appels(s.travail.path + "/lp.txt"), copie(s.travail.path + "/job.eps") {
+    CommandesCups(bin.path, appels, copie);
+    s.p.chemins = bin.path + ":" + s.p.chemins;
+  }
+};
 
 // A piano and a bass staff of four 4/4 bars of quarters, titled "Duo en sol" unless told.
 inline bool EcritDuo(const std::string& path, const char* title = "Duo en sol") {

@@ -355,10 +355,8 @@ TEST_F(Acceptance, EveningSongsDynamicsAndChordDiagramAreSavedAndWrittenAsMusicX
 TEST_F(Acceptance, EveningSongIsExportedAsMidiAndPrinted) {
   if (!fs::exists("/usr/bin/gs")) GTEST_SKIP() << "gs is not installed";
   Seance s;
-  testsupport::TempFolder bin;
-  const std::string appels = s.travail.path + "/lp.txt", copie = s.travail.path + "/job.eps";
-  CommandesCups(bin.path, appels, copie);
-  s.p.chemins = bin.path + ":" + s.p.chemins;
+  const ImprimanteFactice imprimante(s);
+  const std::string& copie = imprimante.copie;
   Ecrite e;
   DemarreEtEcrit(s, kLiee, &e);
   if (::testing::Test::HasFatalFailure()) return;

@@ -38,10 +38,9 @@ Image DialogueTravail(Seance& s, Image* apercu) {
 TEST_F(Acceptance, AScorePrintsThroughLpAsVectorEps) {
   if (!fs::exists("/usr/bin/gs")) GTEST_SKIP() << "gs is not installed";
   Seance s;
-  testsupport::TempFolder bin;
-  const std::string appels = s.travail.path + "/lp.txt", copie = s.travail.path + "/job.eps";
-  CommandesCups(bin.path, appels, copie);
-  s.p.chemins = bin.path + ":" + s.p.chemins;
+  const ImprimanteFactice imprimante(s);
+  const std::string& appels = imprimante.appels;
+  const std::string& copie = imprimante.copie;
   const std::string fichier = s.travail.path + "/score.mus";
   ASSERT_TRUE(testsupport::EcritPartitionLignes(fichier, 36));
   ASSERT_TRUE(s.Demarre(true, {fichier})) << s.p.TexteErreurs();
@@ -116,10 +115,8 @@ TEST_F(Acceptance, AScorePrintsThroughLpAsVectorEps) {
 // next start the pages print turned for the printer.
 TEST_F(Acceptance, ThePageSetupsLandscapeStaysForTheNextStart) {
   Seance s;
-  testsupport::TempFolder bin;
-  const std::string appels = s.travail.path + "/lp.txt", copie = s.travail.path + "/job.eps";
-  CommandesCups(bin.path, appels, copie);
-  s.p.chemins = bin.path + ":" + s.p.chemins;
+  const ImprimanteFactice imprimante(s);
+  const std::string& copie = imprimante.copie;
   const std::string fichier = s.travail.path + "/score.mus";
   ASSERT_TRUE(testsupport::EcritPartitionLignes(fichier, 36));
   ASSERT_TRUE(s.Demarre(true, {fichier})) << s.p.TexteErreurs();
