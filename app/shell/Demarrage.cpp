@@ -178,8 +178,23 @@ bool QuestionFichiers(int16_t number, const char* argument) {
 // The first run's language chooser was left: the user ends the program.
 void QuitteSansLangue() { std::exit(0); }
 
+// A script editor's record: its file and folder, its kind as the state; false for a script
+// window without a file or whose path the record cannot hold whole.
+bool ScriptAutoload(WindowPtr fenetre, FenetreAutoload* f) {
+  ScriptWindowRecord* script = IsScriptWindow(fenetre) ? ScriptWindowOfDialog(GetDialogFromWindow(fenetre)) : nullptr;
+  if (script == nullptr || script->fileName[0] == 0 || script->folderPath[0] == 0) return false;
+  const std::string dossier = std::string(script->folderPath) + "/";
+  const std::string chemin = dossier + script->fileName;
+  if (chemin.size() >= sizeof f->chemin) return false;
+  f->genre = kAutoloadScript;
+  f->etat = static_cast<int16_t>(script->kind);
+  std::memcpy(f->chemin, chemin.c_str(), chemin.size() + 1);
+  std::memcpy(f->cheminDossier, dossier.c_str(), dossier.size() + 1);
+  return true;
+}
+
 // The windows a quit records, back-most first: the score windows with their files and folders,
-// and the help search window.
+// the help and online search windows and the script editors.
 int32_t FenetresAutoloadOuvertes(FenetreAutoload* out, int32_t max) {
   std::vector<WindowPtr> fenetres;
   for (WindowPtr w = FrontWindow(); w != nullptr; w = w->nextWindow) fenetres.push_back(w);
@@ -188,6 +203,10 @@ int32_t FenetresAutoloadOuvertes(FenetreAutoload* out, int32_t max) {
     FenetreAutoload f{};
     if (IsFenetreRechercheAide(*it)) {
       f.genre = kAutoloadRecherche;
+    } else if (EstFenetreRechercheEnLigne(*it)) {
+      f.genre = kAutoloadQuintle;
+    } else if (IsScriptWindow(*it)) {
+      if (!ScriptAutoload(*it, &f)) continue;
     } else {
       DocumentPartition* doc = EstFenetreDocumentPrincipal(*it) ? DocumentDeFenetre(*it) : nullptr;
       if (doc == nullptr) continue;
@@ -254,7 +273,9 @@ void InstalleRappelsDemarrage() {
   autoload.ouvreDocument = OuvreDocumentAutoload;
   autoload.ouvreFenetre = [](int16_t genre) {
     if (genre == kAutoloadRecherche) OuvreRechercheAide(FrontNonFloatingWindow());
+    if (genre == kAutoloadQuintle) OuvreFenetreRecherche(FrontNonFloatingWindow(), nullptr);
   };
+  autoload.ouvreScript = [](const char* path, int16_t etat) { OpenScriptEditorWindow(path, etat, true); };
   autoload.actualiseMenus = MetAJourMenus;
   autoload.transfertReconnaissance = VerifieCommandeReconnaissance;
   InstalleRappelsAutoload(autoload);

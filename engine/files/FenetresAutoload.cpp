@@ -129,9 +129,9 @@ bool VaDossier(const FenetreAutoload& w) {
 void InstalleRappelsAutoload(const RappelsAutoload& table) { InstalleTableHooks(gRappels, table, kDefauts); }
 TableHooks TableRappelsAutoload() { return {"RappelsAutoload", &gRappels, &kDefauts, sizeof(RappelsAutoload)}; }
 
-// Least form: the shell records and reopens the score windows and the help search window; the
-//   jukebox and album (subsystem 39), online search (40) and script windows (32) wait for their
-//   subsystems.
+// Least form: the shell records and reopens the score windows, the help and online search windows
+//   and the script editors; the jukebox and album windows (subsystem 39) and the floating script
+//   windows wait for theirs.
 void SaveAutoloadWindows() {
   PushPath("SaveAutoloadWindows");
   VaDossierUtilisateur();
@@ -206,9 +206,9 @@ int32_t OuvreFenetresAutoload(const uint8_t* data, int64_t size) {
   return documents;
 }
 
-// Least form: the shell records and reopens the score windows and the help search window; the
-//   jukebox and album (subsystem 39), online search (40) and script windows (32) wait for their
-//   subsystems.
+// Least form: the shell records and reopens the score windows, the help and online search windows
+//   and the script editors; the jukebox and album windows (subsystem 39) and the floating script
+//   windows wait for theirs.
 bool ReopenAutoloadWindows() {
   gRappels.transfertReconnaissance();
   if (!IsReouvreFenetres()) return false;

@@ -136,6 +136,36 @@ TEST_F(Acceptance, TheNextStartReopensTheScoreLeftOpen) {
   s.QuitteSansSauver();
 }
 
+// The online search window and a script editor left open are open again at the next start:
+// the quit that follows finds them open and records them again.
+TEST_F(Acceptance, TheNextStartReopensTheSearchWindowAndTheScriptEditor) {
+  Seance s;
+  s.p.Prepare();
+  const std::string script = s.travail.path + "/reprise.vos";
+  ASSERT_TRUE(testsupport::WriteFileText(script, "print(\"again\")\n"));
+  // "3.02", then "QUIN" and a "SCRI" record: path, volume, folder id, folder, state 0.
+  std::string autoload = "3.02QUINSCRI";
+  auto champ = [&](const std::string& texte) {
+    std::string b(780, '\0');
+    b.replace(0, texte.size(), texte);
+    autoload += b;
+  };
+  champ(script);
+  autoload += std::string(6, '\0');
+  champ(s.travail.path + "/");
+  autoload += std::string(2, '\0');
+  ASSERT_TRUE(testsupport::WriteFileText(s.p.DossierUtilisateur() + "/AUTOLOAD.CFG", autoload));
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  // The file is written anew from the windows open at the quit.
+  ASSERT_TRUE(fs::remove(s.p.DossierUtilisateur() + "/AUTOLOAD.CFG"));
+  s.Quitte();
+  const std::string ecrit = testsupport::ReadFileText(s.p.DossierUtilisateur() + "/AUTOLOAD.CFG");
+  EXPECT_NE(ecrit.find("QUIN"), std::string::npos);
+  const size_t scri = ecrit.find("SCRI");
+  ASSERT_NE(scri, std::string::npos);
+  EXPECT_EQ(ecrit.compare(scri + 4, script.size() + 1, script.c_str(), script.size() + 1), 0);
+}
+
 // A first run quit at once has used the program for seconds: the usage file it leaves counts
 // the time of the run, not the time since the machine started.
 TEST_F(Acceptance, AFirstRunCountsOnlyItsOwnTime) {
