@@ -164,7 +164,7 @@ void CommandePageSite(const ContexteCommande& c) {
 void CommandeRapport(const ContexteCommande&) { EnvoieRapport(true, ""); }
 
 void CommandeRechercheEnLigne(const ContexteCommande&) {
-  OuvreFenetreRecherche(FrontNonFloatingWindow(), nullptr);
+  RechercheMelodieSelection(FrontNonFloatingWindow());
   MetAJourMenus();
 }
 

@@ -273,7 +273,7 @@ void InstalleRappelsDemarrage() {
   autoload.ouvreDocument = OuvreDocumentAutoload;
   autoload.ouvreFenetre = [](int16_t genre) {
     if (genre == kAutoloadRecherche) OuvreRechercheAide(FrontNonFloatingWindow());
-    if (genre == kAutoloadQuintle) OuvreFenetreRecherche(FrontNonFloatingWindow(), nullptr);
+    if (genre == kAutoloadQuintle) RechercheMelodieSelection(FrontNonFloatingWindow());
   };
   autoload.ouvreScript = [](const char* path, int16_t etat) { OpenScriptEditorWindow(path, etat, true); };
   autoload.actualiseMenus = MetAJourMenus;

@@ -98,7 +98,7 @@ std::string EnregistrementPortee(PartitionHandle score, int16_t index) {
 
 }  // namespace
 
-bool AjouteOctet(Handle h, uint8_t value) {
+bool AppendOctetHandle(Handle h, uint8_t value) {
   if (h == nullptr) return false;
   const int32_t n = IxelGetHandleSize(h);
   IxelSetHandleSize(h, n + 1);
@@ -150,6 +150,27 @@ int16_t LitPasAccord(PorteeHandle staff, std::vector<int32_t>* durees, int32_t* 
   }
   *n = i + 1;
   return 1;
+}
+
+bool NoteSuivanteSelection(PorteeHandle staff, std::vector<int32_t>* durees, int32_t* n, int16_t* pitch,
+                           int32_t* duration) {
+  if (staff == nullptr || durees == nullptr || n == nullptr || pitch == nullptr || duration == nullptr) return false;
+  const int32_t nb = std::min(static_cast<int32_t>(durees->size()), (*staff)->eventCount);
+  while (*n >= 0 && *n < nb) {
+    const EvenementRecord& e = Evts(staff)[*n];
+    if ((*durees)[static_cast<size_t>(*n)] == 0 && e.duration > 0) {
+      // A chord whose duration a tie took: passed over whole.
+      while (*n < nb && (Evts(staff)[*n].flags & EvtChaine)) ++*n;
+      ++*n;
+      continue;
+    }
+    if (e.pitch < HauteurSilenceMesure || e.duration <= 0) {
+      ++*n;
+      continue;
+    }
+    if (LitPasAccord(staff, durees, n, pitch, duration)) return true;
+  }
+  return false;
 }
 
 std::vector<uint8_t> PairesPortee(PorteeHandle staff) {

@@ -34,8 +34,14 @@ bool DureeNoteLiee(PorteeHandle staff, std::vector<int32_t>* durees, int32_t n, 
 // highest pitch code and the shortest duration; *n moves past it. 0 at the end or at an
 // event whose duration is 0.
 int16_t LitPasAccord(PorteeHandle staff, std::vector<int32_t>* durees, int32_t* n, int16_t* code, int32_t* duree);
+// The next note or chord of a walk over a staff from *n, ties joined: its pitch code (the
+// highest pitch plus 2, 1 a rest) and shortest duration; *n moves past it. `durees` is the
+// walk's copy of the staff's durations (a tie clears its later notes' entries there); symbols
+// and the notes a tie took are passed over. False at the end.
+bool NoteSuivanteSelection(PorteeHandle staff, std::vector<int32_t>* durees, int32_t* n, int16_t* pitch,
+                           int32_t* duration);
 // One byte appended to the handle; false (the handle unchanged) when it cannot grow.
-bool AjouteOctet(Handle h, uint8_t value);
+bool AppendOctetHandle(Handle h, uint8_t value);
 // Ticks in 630ths (a 256th of a whole note), at most 255.
 uint8_t OctetDuree(int32_t ticks);
 // The 'Symb' pairs of a staff, measure marks (0, 0) included.

@@ -20,6 +20,10 @@
 #include "engine/language/Messages.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "engine/score/Document.h"
+#include "engine/score/FenetreDocument.h"
+#include "engine/score/SelectionPartition.h"
+#include "online/index/IndexPartitions.h"
 #include "online/search/ApercuRecherche.h"
 #include "online/search/RechercheQuintle.h"
 #include "online/search/TelechargementRecherche.h"
@@ -39,6 +43,7 @@
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/events/IxelInputState.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/files/IxelOpenURL.h"
 #include "toolkit/lists/IxelLists.h"
@@ -980,6 +985,35 @@ void OuvreFenetreRecherche(WindowPtr, const char* melody) {
       LanceRecherche();
     }
   }
+}
+
+void RechercheMelodieSelection(WindowPtr front) {
+  DocumentPartition* doc = front != nullptr ? GetDocumentOfWindow(front) : nullptr;
+  PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
+  int32_t premier = 0, fin = 0;
+  PorteeHandle staff = nullptr;
+  if (score != nullptr && (*score)->selectionShown && (*score)->firstSelectedStaff >= 0)
+    staff = GetPlageSelectionPorteeNumero(score, static_cast<int16_t>((*score)->firstSelectedStaff), &premier, &fin);
+  if (staff == nullptr || premier >= fin) {
+    OuvreFenetreRecherche(front, nullptr);
+    return;
+  }
+  std::vector<int32_t> durees(static_cast<size_t>((*staff)->eventCount));
+  for (size_t i = 0; i < durees.size(); ++i) durees[i] = Evts(staff)[i].duration;
+  durees.resize(std::min(durees.size(), static_cast<size_t>(fin)));
+  Handle bloc = IxelNewHandle(0, FourCC("drel"));
+  if (bloc == nullptr) return;
+  int16_t code = 0;
+  int32_t duree = 0;
+  for (int32_t i = premier; i < fin && NoteSuivanteSelection(staff, &durees, &i, &code, &duree);) {
+    AppendOctetHandle(bloc, static_cast<uint8_t>(code > 0 ? code - 2 : code));
+    AppendOctetHandle(bloc, DureeEnUnitesMelodie(duree));
+  }
+  Handle hexa = HandleEnHexa(bloc);
+  IxelDisposeHandle(bloc);
+  const std::string texte = hexa != nullptr ? std::string(*hexa, static_cast<size_t>(GetHandleSize(hexa))) : "";
+  if (hexa != nullptr) IxelDisposeHandle(hexa);
+  OuvreFenetreRecherche(front, texte.c_str());
 }
 
 void FermeFenetreRecherche() {

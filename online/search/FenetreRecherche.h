@@ -18,6 +18,9 @@ constexpr int16_t kDialogueOptionsRecherche = 1197;
 // Opens or shows the window; a melody text (hex form) replaces the melody and, when not
 // empty, starts a search.
 void OuvreFenetreRecherche(WindowPtr front, const char* melody);
+// Opens the window with the melody of the front score's selection (the notes of its first
+// selected staff, tied notes joined, chords by their highest note), or without a melody.
+void RechercheMelodieSelection(WindowPtr front);
 // Saves the settings (TessaroQuintle.cfg) and closes the window.
 void FermeFenetreRecherche();
 // (The dock's services call it EstFenetreRecherche.)

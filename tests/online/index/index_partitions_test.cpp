@@ -87,6 +87,34 @@ TEST_F(IndexPartitions, TiesJoinChordsTakeTheirHighestNoteAndMeasuresAreMarked) 
   EXPECT_EQ(OctetDuree(629), 0);
 }
 
+// The walk over a selection: one step a note or chord (its highest pitch plus 2, 1 a rest, the
+// shortest duration), ties joined, the notes a tie took passed over, from where the range starts.
+TEST_F(IndexPartitions, TheSelectionWalkJoinsTiesAndStepsByChord) {
+  Cree(4);
+  const uint8_t C = EvtChaine;
+  PorteeHandle s = Portee({{67, kBlanche}, {67, kNoire}, {-1, kNoire},
+                           {60, kNoire, C}, {64, kNoire}, {-1, kNoire}, {62, kBlanche},
+                           {72, kRonde}});
+  Lie(s, 0, 1);
+  ReprendCalculs(score);
+  struct Cas {
+    int32_t debut;
+    std::vector<std::pair<int16_t, int32_t>> pas;
+  } const cas[] = {
+      {0, {{69, kBlanche + kNoire}, {1, kNoire}, {66, kNoire}, {1, kNoire}, {64, kBlanche}, {74, kRonde}}},
+      {3, {{66, kNoire}, {1, kNoire}, {64, kBlanche}, {74, kRonde}}},
+      {8, {}},
+  };
+  for (const Cas& c : cas) {
+    std::vector<int32_t> durees = Durees(s);
+    std::vector<std::pair<int16_t, int32_t>> lus;
+    int16_t code = 0;
+    int32_t duree = 0;
+    for (int32_t i = c.debut; NoteSuivanteSelection(s, &durees, &i, &code, &duree);) lus.emplace_back(code, duree);
+    EXPECT_EQ(lus, c.pas) << "from " << c.debut;
+  }
+}
+
 TEST_F(IndexPartitions, DrumSilentAndEmptyStavesAreLeftOutAndTheRatingCountsStavesAndMeasures) {
   Cree(30);
   Portee({{60, kNoire}});
@@ -203,14 +231,14 @@ TEST(OctetsIndex, BytesAppendToTheHandleInOrder) {
   ASSERT_NE(h, nullptr);
   (*h)[0] = 'a';
   (*h)[1] = 'b';
-  ASSERT_TRUE(AjouteOctet(h, 0));
-  ASSERT_TRUE(AjouteOctet(h, 255));
+  ASSERT_TRUE(AppendOctetHandle(h, 0));
+  ASSERT_TRUE(AppendOctetHandle(h, 255));
   ASSERT_EQ(IxelGetHandleSize(h), 4);
   EXPECT_EQ((*h)[0], 'a');
   EXPECT_EQ(static_cast<uint8_t>((*h)[2]), 0);
   EXPECT_EQ(static_cast<uint8_t>((*h)[3]), 255);
   IxelDisposeHandle(h);
-  EXPECT_FALSE(AjouteOctet(nullptr, 1));
+  EXPECT_FALSE(AppendOctetHandle(nullptr, 1));
 }
 
 }  // namespace index_partitions_test
