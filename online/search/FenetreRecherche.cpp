@@ -547,7 +547,7 @@ int16_t DessineNoteMelodie(int c, int16_t pitch, int32_t ticks, const RGBColor& 
   return x;
 }
 
-void DessinePortee(int16_t highlight) {
+void DessinePorteeMelodie(int16_t highlight) {
   Rect barre{}, portee{}, clavier{};
   PartiesMelodie(&barre, &portee, &clavier);
   Couleur(0xFFFF, 0xFFFF, 0xFFFF);
@@ -628,7 +628,7 @@ void DessineTouche(int key) {
   Couleur(0, 0, 0);
 }
 
-void DessineClavier() {
+void DessineClavierMelodie() {
   Rect barre{}, portee{}, clavier{};
   PartiesMelodie(&barre, &portee, &clavier);
   Couleur(65000, 65000, 60000);
@@ -687,8 +687,8 @@ void DessineMelodie(DialogPtr d, int16_t) {
   Port port(d);
   DecodeAttente();
   DessineBarreMelodie();
-  DessinePortee(-1);
-  DessineClavier();
+  DessinePorteeMelodie(-1);
+  DessineClavierMelodie();
 }
 
 void AjouteNoteMelodie(int16_t pitch, int32_t ticks, bool quiet) {
@@ -698,7 +698,7 @@ void AjouteNoteMelodie(int16_t pitch, int32_t ticks, bool quiet) {
   gFen.reglages.melody.push_back({pitch, ticks});
   if (quiet) return;
   Port port(gFen.dialog);
-  DessinePortee(-1);
+  DessinePorteeMelodie(-1);
   if (pitch > 0) {
     FrappeTouche(pitch);
     JoueNoteApercu(0, pitch, ticks);
@@ -721,7 +721,7 @@ void ClicBarre(int16_t x, const Rect& barre) {
       } else {
         r.pitchUsed = r.rhythmUsed = true;
       }
-      DessinePortee(-1);
+      DessinePorteeMelodie(-1);
       break;
     case 1:
       if (r.melody.empty()) break;
@@ -732,12 +732,12 @@ void ClicBarre(int16_t x, const Rect& barre) {
           AjouteNoteApercu(r.pitchUsed ? n.pitch : 64, r.rhythmUsed ? n.ticks : kNoire, 64);
         JoueApercu(true, true);
       }
-      DessinePortee(-1);
+      DessinePorteeMelodie(-1);
       break;
     case 2:
       StoppeApercu();
       r.melody.clear();
-      DessinePortee(-1);
+      DessinePorteeMelodie(-1);
       break;
     case 3: r.sharp = !r.sharp; break;
     case 4: r.rest = !r.rest; break;
@@ -780,7 +780,7 @@ void SuitCandidatMelodie() {
   const bool avant = gFen.candidatColonne >= 0;
   gFen.candidatColonne = colonne;
   gFen.candidatHauteur = hauteur;
-  if (avant || (colonne >= 0 && !MelodieApercuJoue())) DessinePortee(-1);
+  if (avant || (colonne >= 0 && !MelodieApercuJoue())) DessinePorteeMelodie(-1);
   if (colonne < 0) return;
   Rect barre{}, portee{}, clavier{};
   PartiesMelodie(&barre, &portee, &clavier);
@@ -816,19 +816,19 @@ void ClicMelodie(Point where) {
   if (where.v < portee.top + 16 || ((c % 2) == 0 && index < r.melody.size() && (GetCurrentKeyModifiers() & shiftKey))) {
     if (index < r.melody.size()) r.melody.erase(r.melody.begin() + static_cast<long>(index));
     DessineBarreMelodie();
-    DessinePortee(-1);
+    DessinePorteeMelodie(-1);
     return;
   }
   if (c % 2 == 0 && index < r.melody.size()) {
     r.melody[index] = {pitch, duree};
-    DessinePortee(-1);
+    DessinePorteeMelodie(-1);
     if (pitch > 0) {
       FrappeTouche(pitch);
       JoueNoteApercu(0, pitch, duree);
     }
   } else if (c % 2 == 1 && index + 1 < r.melody.size() && r.melody.size() < NotesMax(portee)) {
     r.melody.insert(r.melody.begin() + static_cast<long>(index) + 1, NoteMelodie{pitch, duree});
-    DessinePortee(-1);
+    DessinePorteeMelodie(-1);
     DessineBarreMelodie();
     if (pitch > 0) {
       FrappeTouche(pitch);
