@@ -12,6 +12,7 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/drawing/ClavierVirtuel.h"
+#include "engine/drawing/Curseurs.h"
 #include "engine/drawing/Ecrans.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/PoliceMusicale.h"
@@ -41,6 +42,7 @@
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/events/IxelBackEndServices.h"
 #include "toolkit/events/IxelInputState.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -893,14 +895,107 @@ void TrieOuRelance(int32_t kind) {
   InvalItem(gFen.dialog, kItemApercu);
 }
 
-void ClicEntete(Point where) {
+// The position of the shown column under the point (-1 none) and whether the point lies
+// within 7 pixels of its right edge.
+int ColonneSousPoint(Point where, bool* bord) {
   Rect band{};
   GetItemRect(gFen.dialog, kItemEntete, &band);
   for (int p = 0; p < kNbColonnesRecherche; p++) {
     Rect r{};
     if (!RectColonne(band, p, &r) || !PtInRect(where, &r)) continue;
+    if (bord != nullptr) *bord = r.right - where.h <= 7;
+    return p;
+  }
+  return -1;
+}
+
+void RedessineColonnes() {
+  DessineEntete(gFen.dialog, kItemEntete);
+  DessineListeResultats(gFen.dialog, kItemListe);
+}
+
+// The column dragged by its header: a grey outline follows the mouse; released over another
+// column (the first counts as the second), the column moves to that place.
+void GlisseColonne(int p, Point depart) {
+  Rect band{}, cadre{};
+  GetItemRect(gFen.dialog, kItemEntete, &band);
+  if (!RectColonne(band, p, &cadre)) return;
+  SetCurseurNum(7);
+  PenMode(10);  // xor
+  FrameRect(&cadre);
+  Point ici = depart;
+  while (GetMouseButtons() != 0) {
+    Point m{};
+    GetMouse(&m);
+    if (m.h == ici.h) {
+      MicroSleep(5);
+      continue;
+    }
+    FrameRect(&cadre);
+    OffsetRect(&cadre, static_cast<int16_t>(m.h - ici.h), 0);
+    ici = m;
+    FrameRect(&cadre);
+  }
+  FrameRect(&cadre);
+  PenNormal();
+  SetCurseurNum(21);
+  GetMouse(&ici);
+  int q = ColonneSousPoint(Point{static_cast<int16_t>((band.top + band.bottom) / 2), ici.h}, nullptr);
+  if (q == 0) q = 1;
+  if (q < 0 || q == p) return;
+  ColonneRecherche* c = gFen.colonnes;
+  if (q > p) std::rotate(c + p, c + p + 1, c + q + 1);
+  else std::rotate(c + q, c + p, c + p + 1);
+  InvalItem(gFen.dialog, kItemEntete);
+  InvalItem(gFen.dialog, kItemListe);
+}
+
+// The column's width follows the mouse while the button is down, from 16 to 600 pixels.
+void RetailleColonne(int p) {
+  Rect band{}, r{};
+  GetItemRect(gFen.dialog, kItemEntete, &band);
+  if (!RectColonne(band, p, &r)) return;
+  do {
+    Point m{};
+    GetMouse(&m);
+    const int16_t largeur = static_cast<int16_t>(std::clamp(m.h - r.left, 16, 600));
+    if (largeur == gFen.colonnes[p].width) {
+      MicroSleep(5);
+      continue;
+    }
+    gFen.colonnes[p].width = largeur;
+    RedessineColonnes();
+  } while (GetMouseButtons() != 0);
+}
+
+// The nine column titles in display order, ticked when shown: the chosen one is shown or hidden.
+void ChoixColonnes() {
+  MenuRef menu = NewPopupTempSouris();
+  if (menu == nullptr) return;
+  for (int p = 0; p < kNbColonnesRecherche; p++)
+    AjouteItemMenu(menu, GetChaineListe(kListeColonnes, static_cast<int16_t>(gFen.colonnes[p].kind + 1)),
+                   gFen.colonnes[p].shown);
+  const int16_t n = TrackPopupTemp(menu, 0);
+  DisposePopupTemp(menu);
+  if (n < 1 || n > kNbColonnesRecherche) return;
+  gFen.colonnes[n - 1].shown = !gFen.colonnes[n - 1].shown;
+  InvalItem(gFen.dialog, kItemEntete);
+  InvalItem(gFen.dialog, kItemListe);
+}
+
+void ClicEntete(Point where) {
+  bool bord = false;
+  const int p = ColonneSousPoint(where, &bord);
+  Rect band{};
+  GetItemRect(gFen.dialog, kItemEntete, &band);
+  if ((GetCurrentKeyModifiers() & shiftKey) != 0 || (GetMouseButtons() & 2) != 0) {
+    if (p >= 0) GlisseColonne(p, where);
+  } else if (where.h < band.left + 9) {
+    ChoixColonnes();
+  } else if (p >= 0 && bord) {
+    RetailleColonne(p);
+  } else if (p >= 0) {
     TrieOuRelance(gFen.colonnes[p].kind);
-    return;
   }
 }
 
@@ -1148,6 +1243,19 @@ void IdleFenetreRecherche() {
   }
   EteintTouches();
   SuitCandidatMelodie();
+  if (FrontNonFloatingWindow() == &d->window) {
+    Port port(d);
+    Point souris{};
+    GetMouse(&souris);
+    Rect tout{};
+    GetWindowContentBounds(&d->window, &tout);
+    OffsetRect(&tout, static_cast<int16_t>(-tout.left), static_cast<int16_t>(-tout.top));
+    bool bord = false;
+    Rect entete{};
+    GetItemRect(d, kItemEntete, &entete);
+    if (PtInRect(souris, &tout))
+      SetCurseurNum(PtInRect(souris, &entete) && ColonneSousPoint(souris, &bord) >= 0 && bord ? 23 : 21);
+  }
   if (MelodieApercuJoue() && ApercuFini()) {
     StoppeApercu();
     Port port(d);
@@ -1291,6 +1399,8 @@ void SelectionneResultatRecherche(int16_t row) {
 }
 const char* StatutRechercheTexte() { return GetSessionRecherche().status.c_str(); }
 int32_t NbNotesMelodie() { return static_cast<int32_t>(gFen.reglages.melody.size()); }
+const ColonneRecherche* ColonnesFenetreRecherche() { return gFen.colonnes; }
+
 const ReglagesRecherche& ReglagesFenetreRecherche() { return gFen.reglages; }
 bool CandidatMelodie(Point where, int* column, int16_t* pitch) {
   return gFen.dialog != nullptr && column != nullptr && pitch != nullptr && CandidatMelodieIci(where, column, pitch);

@@ -10,6 +10,7 @@
 
 struct ResultatRecherche;
 struct ReglagesRecherche;
+struct ColonneRecherche;
 
 constexpr int16_t kDialogueRecherche = 1181;
 // The options dialog (1182 is the sound values dialog here).
@@ -56,6 +57,8 @@ const char* StatutRechercheTexte();
 // The melody area's notes and its entry rectangle parts.
 int32_t NbNotesMelodie();
 const ReglagesRecherche& ReglagesFenetreRecherche();
+// The nine columns in display order.
+const ColonneRecherche* ColonnesFenetreRecherche();
 bool RectsMelodie(Rect* toolbar, Rect* staff, Rect* keyboard);
 // The note a staff click at the point would enter: its column and pitch; false outside the
 // staff's note band or, with pitch used, beyond the range.

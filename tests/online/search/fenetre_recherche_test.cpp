@@ -151,6 +151,58 @@ TEST_F(FenetreRecherche, AHeaderClickWithAllResultsSortsWithoutARequest) {
   EXPECT_EQ(ouvertes[1], serveur.Hote() + "/cgi-bin/quintle/report.pl?id=1&lang=EN");
 }
 
+// The header's columns: a shift-drag moves a column (a drop on the first puts it second), a
+// press near a right edge takes the mouse's place as width (16 to 600), the popup at the
+// header's left shows or hides a column.
+TEST_F(FenetreRecherche, HeaderColumnsMoveResizeAndShowOrHide) {
+  OuvreFenetreRecherche(nullptr, nullptr);
+  DialogPtr d = ::FenetreRecherche();
+  ASSERT_NE(d, nullptr);
+  Rect entete{};
+  GetDialogItem(d, 6, nullptr, nullptr, &entete);
+  const int16_t v = static_cast<int16_t>(entete.top + 4);
+  auto global = [&](int16_t h) {
+    return Point{static_cast<int16_t>(v - d->window.port.portRect.top + d->window.port.globalOrigin.v),
+                 static_cast<int16_t>(h - d->window.port.portRect.left + d->window.port.globalOrigin.h)};
+  };
+  auto gauche = [&](int p) {
+    int h = entete.left;
+    for (int i = 0; i < p; ++i)
+      if (ColonnesFenetreRecherche()[i].shown) h += ColonnesFenetreRecherche()[i].width;
+    return static_cast<int16_t>(h);
+  };
+  auto genres = [] {
+    std::vector<int32_t> g;
+    for (int i = 0; i < kNbColonnesRecherche; ++i) g.push_back(ColonnesFenetreRecherche()[i].kind);
+    return g;
+  };
+  ASSERT_EQ(genres(), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+  for (int p = 0; p < 4; ++p) ASSERT_TRUE(ColonnesFenetreRecherche()[p].shown) << p;
+  // Column 3 dropped on column 1, then column 2 (kind 1 now) dropped on column 0.
+  UpdatePlatformInputState(shiftKey, global(static_cast<int16_t>(gauche(1) + 4)), 0);
+  ClicFenetreRecherche(6, Point{v, static_cast<int16_t>(gauche(3) + 4)});
+  EXPECT_EQ(genres(), (std::vector<int32_t>{0, 3, 1, 2, 4, 5, 6, 7, 8}));
+  UpdatePlatformInputState(shiftKey, global(static_cast<int16_t>(entete.left + 12)), 0);
+  ClicFenetreRecherche(6, Point{v, static_cast<int16_t>(gauche(2) + 4)});
+  EXPECT_EQ(genres(), (std::vector<int32_t>{0, 1, 3, 2, 4, 5, 6, 7, 8}));
+  // Widths: a press 3 pixels left of column 2's right edge, the mouse then 50 pixels past its left.
+  for (const auto& [souris, largeur] : {std::pair{50, 50}, std::pair{2, 16}, std::pair{900, 600}}) {
+    UpdatePlatformInputState(0, global(static_cast<int16_t>(gauche(2) + souris)), 0);
+    ClicFenetreRecherche(6, Point{v, static_cast<int16_t>(gauche(3) - 3)});
+    EXPECT_EQ(ColonnesFenetreRecherche()[2].width, largeur) << souris;
+  }
+  // The popup lists the nine titles in display order, ticked when shown; the fourth is hidden.
+  testsupport::ScriptPopup popup;
+  popup.answer = 4;
+  SetPopUpMenuScript(testsupport::RepondPopup, &popup);
+  UpdatePlatformInputState(0, global(static_cast<int16_t>(entete.left + 2)), 0);
+  ClicFenetreRecherche(6, Point{v, static_cast<int16_t>(entete.left + 2)});
+  SetPopUpMenuScript(nullptr, nullptr);
+  ASSERT_EQ(popup.items.size(), 9u);
+  EXPECT_NE(popup.items[0].find('*'), std::string::npos) << popup.items[0];
+  EXPECT_FALSE(ColonnesFenetreRecherche()[3].shown);
+}
+
 // The type pictures by code, and stars as whole ones and a partial fifth (the cap at 4).
 TEST(IconesRecherche, TypesAndStars) {
   const std::pair<int32_t, int16_t> types[] = {{1, 9000}, {6, 9012}, {26, 9010}, {1000, 9005}, {1005, 9011}, {2, 0}, {-1, 0}};
