@@ -11,6 +11,8 @@
 #include "engine/links/ScoreLinks.h"
 #include "engine/audio/TempsLecture.h"
 #include "engine/editing/LignesParoles.h"
+#include "online/search/VignetteRecherche.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/links/OstLiaison.h"
@@ -70,9 +72,8 @@ std::string LigneParoles(PorteeHandle staff, int16_t line) {
   return r;
 }
 
-// Least form: the 'Slan' chunk holds 0: staves keep no lyrics language yet (the singing synthesis
-//   is not built); no caller gives the thumbnail callback yet (the first-page renderer of the
-//   online services is missing), so records written through the save dispatcher have no 'Pict'.
+// Least form: the 'Slan' chunk holds 0: staves keep no lyrics language yet (the singing voice
+//   detects none).
 std::string EnregistrementPortee(PartitionHandle score, int16_t index) {
   PorteeHandle staff = (*score)->staves[index];
   std::string r;
@@ -218,6 +219,17 @@ int32_t QualitePartition(PartitionHandle score, int16_t kind) {
     if (instrument != nullptr && instrument->Panning != 64 && instrument->Volume != 0) q += 10;
   }
   return q;
+}
+
+bool ApercuPremierePage(DocumentPartition* doc, void*, PageIndex* page) {
+  if (page == nullptr) return false;
+  int16_t penalite = 0;
+  PortRecord* port = CreeImageApercuDocument(doc, &penalite);
+  if (port == nullptr) return false;
+  const bool ok = GrisDuPort(port, &page->pixels, &page->largeur, &page->hauteur);
+  page->penalite = penalite;
+  DisposeOffscreenPort(port);
+  return ok;
 }
 
 std::vector<uint8_t> ReduitImage(const PageIndex& page, int32_t cote, int32_t* largeur, int32_t* hauteur) {

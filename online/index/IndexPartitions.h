@@ -19,6 +19,8 @@ struct PageIndex {
 };
 // Renders the document's first page into *page; false when there is no picture.
 using RappelPageIndex = bool (*)(DocumentPartition* doc, void* data, PageIndex* page);
+// The page callback of the indexing: the first page of music at 300 dpi, its grey pixels.
+bool ApercuPremierePage(DocumentPartition* doc, void* data, PageIndex* page);
 
 // Writes the index record of the document's current score to the current stream and adds the
 // score to the search's results: 1, or 0 (nothing written) without a document or score. The

@@ -23,10 +23,12 @@
 #include "engine/stream/FluxMemoire.h"
 #include "formats/archives/ArchivesZip.h"
 #include "online/index/IndexPartitions.h"
+#include "online/search/VignetteRecherche.h"
 #include "online/web/RequeteWeb.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/IxelEnvironment.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -228,7 +230,7 @@ int32_t IndexeFichier(const char* path, Handle out, int16_t tune) {
   int16_t ecrit = 0;
   if (record != nullptr) {
     OuvreFluxMemoire(record);
-    ecrit = IndexePartition(doc, Seul(path).c_str(), static_cast<int16_t>(kind), tune, nullptr, nullptr);
+    ecrit = IndexePartition(doc, Seul(path).c_str(), static_cast<int16_t>(kind), tune, ApercuPremierePage, nullptr);
     FermeFluxMemoire();
     HLock(record);
     if (ecrit == 1) IxelPtrAndHand(*record, out, IxelGetHandleSize(record));

@@ -1038,10 +1038,6 @@ void OuvreSelection() {
 
 }  // namespace
 
-// Least form: header clicks only sort (no column drag, width change or column popup);
-//   `RechercheMelodieSelection` is missing (the menu opens the window without a melody) and
-//   AUTOLOAD.CFG does not reopen the window; the options dialog is 1197 (1182 being the sound
-//   values dialog).
 void OuvreFenetreRecherche(WindowPtr, const char* melody) {
   if (gFen.dialog == nullptr) {
     DialogPtr d = OuvreDialog(kDialogueRecherche);
@@ -1160,10 +1156,6 @@ void LanceRecherche() {
   InvalItem(d, kItemApercu);
 }
 
-// Least form: header clicks only sort (no column drag, width change or column popup);
-//   `RechercheMelodieSelection` is missing (the menu opens the window without a melody) and
-//   AUTOLOAD.CFG does not reopen the window; the options dialog is 1197 (1182 being the sound
-//   values dialog).
 void ClicFenetreRecherche(int16_t item, Point where) {
   DialogPtr d = gFen.dialog;
   if (d == nullptr) return;
@@ -1224,10 +1216,6 @@ int16_t ToucheFenetreRecherche(const EventRecord* event) {
   return 1;
 }
 
-// Least form: header clicks only sort (no column drag, width change or column popup);
-//   `RechercheMelodieSelection` is missing (the menu opens the window without a melody) and
-//   AUTOLOAD.CFG does not reopen the window; the options dialog is 1197 (1182 being the sound
-//   values dialog).
 void IdleFenetreRecherche() {
   DialogPtr d = gFen.dialog;
   if (d == nullptr) return;

@@ -1,6 +1,18 @@
 #include "online/search/VignetteRecherche.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include "dialogs/printing/Impression.h"
+#include "engine/drawing/Offscreens.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/layout/Impression.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/MiseEnPage.h"
+#include "engine/score/Document.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
@@ -139,4 +151,102 @@ std::vector<uint8_t> ReduitEnNiveaux(const uint8_t* grey, int32_t width, int32_t
     }
   }
   return out;
+}
+
+bool GrisDuPort(PortRecord* port, std::vector<uint8_t>* grey, int32_t* width, int32_t* height) {
+  if (port == nullptr || grey == nullptr) return false;
+  Rect b{};
+  int32_t rowBytes = 0;
+  int16_t depth = 0;
+  const Ptr base = GetPortPixels(port, &b, &rowBytes, &depth);
+  const int32_t w = b.right - b.left, h = b.bottom - b.top;
+  if (base == nullptr || depth != 32 || w <= 0 || h <= 0) return false;
+  grey->resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+  for (int32_t y = 0; y < h; ++y) {
+    const uint8_t* ligne = reinterpret_cast<const uint8_t*>(base) + static_cast<ptrdiff_t>(y) * rowBytes;
+    // Stores are B, G, R, A.
+    for (int32_t x = 0; x < w; ++x) {
+      const uint8_t* p = ligne + 4 * x;
+      (*grey)[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
+          static_cast<uint8_t>((p[0] + p[1] + p[2]) / 3);
+    }
+  }
+  *width = w;
+  *height = h;
+  return true;
+}
+
+Handle CodeVignette(PortRecord* source, int16_t rows, int16_t columns) {
+  std::vector<uint8_t> grey;
+  int32_t w = 0, h = 0;
+  if (rows <= 0 || columns <= 0 || !GrisDuPort(source, &grey, &w, &h)) return nullptr;
+  const std::vector<uint8_t> bloc = CodeVignetteNiveaux(ReduitEnNiveaux(grey.data(), w, h, rows, columns), rows, columns);
+  Handle out = IxelNewHandle(static_cast<int32_t>(bloc.size()), FourCC("bm16"));
+  if (out != nullptr && !bloc.empty()) std::memcpy(*out, bloc.data(), bloc.size());
+  return out;
+}
+
+PortRecord* DecodeVignette(Handle block) {
+  if (block == nullptr) return nullptr;
+  std::vector<uint8_t> niveaux;
+  int16_t rows = 0, columns = 0;
+  if (!DecodeVignetteNiveaux(reinterpret_cast<const uint8_t*>(*block), static_cast<size_t>(IxelGetHandleSize(block)),
+                             &niveaux, &rows, &columns))
+    return nullptr;
+  PortRecord* port = NouvelOffscreen(columns, rows, 32);
+  if (port == nullptr) return nullptr;
+  int32_t rowBytes = 0;
+  const Ptr base = GetPortPixels(port, nullptr, &rowBytes);
+  if (base == nullptr) return port;
+  for (int16_t y = 0; y < rows; ++y) {
+    uint8_t* ligne = reinterpret_cast<uint8_t*>(base) + static_cast<ptrdiff_t>(y) * rowBytes;
+    for (int16_t x = 0; x < columns; ++x) {
+      const uint8_t g = GrisDeNiveau(niveaux[static_cast<size_t>(y) * static_cast<size_t>(columns) + static_cast<size_t>(x)]);
+      std::memset(ligne + 4 * x, g, 3);  // the fourth byte as the port was made
+    }
+  }
+  return port;
+}
+
+namespace {
+
+struct ImageApercu {
+  PortRecord* port = nullptr;
+  InfoPapier info{};
+};
+
+bool DessineImageApercu(DocumentPartition* doc, void* contexte) {
+  ImageApercu& a = *static_cast<ImageApercu*>(contexte);
+  InvalideMiseEnPage(doc);
+  const int32_t total = ComptePagesImpression(doc, DessinePageVueImprimee, nullptr, &a.info);
+  // The first page that holds a music system, else the first.
+  int32_t page = 1;
+  PartitionHandle score = doc->currentScore;
+  for (int32_t p = 0; p < NbEntreesMiseEnPage(score) && page == 1; ++p) {
+    bool systeme = false;
+    for (int32_t i = 0; i < NbItemsPage(score, p) && !systeme; ++i) {
+      const ItemMiseEnPage* item = GetItemPage(score, p, i);
+      systeme = item != nullptr && item->kind == 0;
+    }
+    if (systeme) page = p + 1;
+  }
+  int32_t reponse = 0;
+  a.port = DessinePageOffscreen(doc, DessinePageVueImprimee, nullptr, &a.info, page, std::max<int32_t>(total, 1), &reponse);
+  return a.port != nullptr;
+}
+
+}  // namespace
+
+PortRecord* CreeImageApercuDocument(DocumentPartition* doc, int16_t* flag) {
+  if (flag != nullptr) *flag = 0;
+  if (doc == nullptr || doc->currentScore == nullptr) return nullptr;
+  ImageApercu a;
+  a.info = InfoPapier{0, 300, 300, Rect{0, 0, 3507, 2480}};
+  EnregistrementSauve* sauve = PousseEnregistrementImpression(&a.info);
+  if (sauve == nullptr) return nullptr;
+  RenduPagesGarde(doc, DessineImageApercu, &a);
+  RestaureEnregistrementImpression(sauve);
+  InvalideMiseEnPage(doc);
+  RecalculeDocument(doc);
+  return a.port;
 }

@@ -14,11 +14,13 @@
 #include "formats/midi/FichiersMidi.h"
 #include "online/index/RobotQuintle.h"
 #include "support/FichiersMidiCsv.h"
+#include "tests/engine/drawing/PagesFixture.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ModelObservers.h"
 #include "support/ServeurHttps.h"
 #include "support/TempFolder.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/prefs/IxelPrefs.h"
@@ -36,11 +38,15 @@ size_t Compte(const std::string& texte, const std::string& motif) {
   return n;
 }
 
-class RobotQuintle : public ::testing::Test {
+// The application's resources and drawing services, as the program has them: the records'
+// thumbnails are drawn pages.
+class RobotQuintle : public drawingtest::PagesFixture {
  protected:
   testsupport::TempFolder dir;
   std::unique_ptr<testsupport::ServeurHttps> serveur;
   void SetUp() override {
+    IxelInitGraphics(nullptr, 0);
+    InstallePages();
     InstalleFichiersAbc();
     InstalleFichiersMidi();
     serveur = std::make_unique<testsupport::ServeurHttps>();
@@ -50,6 +56,7 @@ class RobotQuintle : public ::testing::Test {
     SetModeQuintle(false);
     ResetInterruption();
     serveur.reset();
+    RetirePages();
   }
   // An index record starts and ends with "drel".
   static size_t Records(const std::string& body) { return Compte(body, "drel") / 2; }
@@ -86,6 +93,26 @@ TEST_F(RobotQuintle, AnAbcFileOfThreeTunesGivesThreeRecordsSentBack) {
   EXPECT_EQ(corps.rfind("three.abc/drel", 0), 0u) << "the received name, then the records";
   EXPECT_EQ(Records(corps), 3u);
   EXPECT_EQ(GetNbPartitionsQuintle(), 3);
+  // Each record's thumbnail: the first page at 300 dpi reduced to 220 pixels high, white paper
+  // with the ink of the music on it (its staff lines grey at that size).
+  size_t vignettes = 0;
+  for (size_t at = corps.find("Pict"); at != std::string::npos; at = corps.find("Pict", at + 4)) {
+    ASSERT_LE(at + 8, corps.size());
+    const auto octet = [&](size_t i) { return static_cast<uint8_t>(corps[at + 4 + i]); };
+    const size_t taille = (size_t{octet(0)} << 24) | (size_t{octet(1)} << 16) | (size_t{octet(2)} << 8) | octet(3);
+    EXPECT_EQ(taille, size_t{2480 * 220 / 3507} * 220);
+    ASSERT_LE(at + 8 + taille, corps.size());
+    size_t encre = 0, blanc = 0;
+    for (size_t i = 0; i < taille; ++i) {
+      const uint8_t g = static_cast<uint8_t>(corps[at + 8 + i]);
+      encre += g < 230;
+      blanc += g > 240;
+    }
+    EXPECT_GT(encre, 20u) << "no music on the thumbnail";
+    EXPECT_GT(blanc, taille * 3 / 4) << "not a white page";
+    ++vignettes;
+  }
+  EXPECT_EQ(vignettes, 3u);
 }
 
 TEST_F(RobotQuintle, AZipInsideAZipHasItsEntriesIndexed) {

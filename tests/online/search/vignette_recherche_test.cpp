@@ -1,11 +1,15 @@
 // The 'bm16' thumbnails: the codes of the format's own examples and a generated picture.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "online/search/VignetteRecherche.h"
+#include "engine/drawing/Offscreens.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace vignette_recherche_test {
 
@@ -68,6 +72,39 @@ TEST(Vignette, ReductionOfAPicture) {
   const std::vector<uint8_t> m = ReduitEnNiveaux(moitie.data(), 40, 20, 1, 2);
   EXPECT_EQ(m[0], 15);
   EXPECT_LE(m[1], 1);
+}
+
+// A port's pixels made into a thumbnail and back: the left half black, the right white, at a
+// quarter of the size; a block without rows gives no port.
+TEST(Vignette, APortBecomesAThumbnailAndBack) {
+  PortRecord* source = NouvelOffscreen(80, 40, 32);
+  ASSERT_NE(source, nullptr);
+  int32_t rowBytes = 0;
+  uint8_t* base = reinterpret_cast<uint8_t*>(GetPortPixels(source, nullptr, &rowBytes));
+  ASSERT_NE(base, nullptr);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 80; ++x) std::memset(base + y * rowBytes + 4 * x, x < 40 ? 0 : 255, 3);
+  Handle bloc = CodeVignette(source, 10, 20);
+  DisposeOffscreenPort(source);
+  ASSERT_NE(bloc, nullptr);
+  PortRecord* image = DecodeVignette(bloc);
+  IxelDisposeHandle(bloc);
+  ASSERT_NE(image, nullptr);
+  std::vector<uint8_t> gris;
+  int32_t w = 0, h = 0;
+  ASSERT_TRUE(GrisDuPort(image, &gris, &w, &h));
+  DisposeOffscreenPort(image);
+  ASSERT_EQ(w, 20);
+  ASSERT_EQ(h, 10);
+  for (int y = 0; y < 10; ++y) {
+    EXPECT_EQ(gris[static_cast<size_t>(y * 20 + 2)], 0) << y;
+    EXPECT_EQ(gris[static_cast<size_t>(y * 20 + 17)], 255) << y;
+  }
+  const std::vector<uint8_t> vide{0, 0, 5, 0};
+  Handle sansRangs = IxelNewHandle(static_cast<int32_t>(vide.size()), FourCC("bm16"));
+  std::memcpy(*sansRangs, vide.data(), vide.size());
+  EXPECT_EQ(DecodeVignette(sansRangs), nullptr);
+  IxelDisposeHandle(sansRangs);
 }
 
 }  // namespace vignette_recherche_test
