@@ -1065,7 +1065,7 @@ void OuvreFenetreRecherche(WindowPtr, const char* melody) {
   MontreItem(gFen.dialog, kItemTraitement, (GetCurrentKeyModifiers() & shiftKey) != 0 || gFen.traitement);
   gFen.traitement = false;
   ShowWindow(&gFen.dialog->window);
-  SelectWindow(&gFen.dialog->window);
+  AvantPlanRecherche();
   Place();
   SelectTexteItem(gFen.dialog, kItemMots);
   if (melody) {
@@ -1076,6 +1076,10 @@ void OuvreFenetreRecherche(WindowPtr, const char* melody) {
       LanceRecherche();
     }
   }
+}
+
+void AvantPlanRecherche() {
+  if (gFen.dialog != nullptr) SelectWindow(&gFen.dialog->window);
 }
 
 void RechercheMelodieSelection(WindowPtr front) {

@@ -22,6 +22,8 @@ void OuvreFenetreRecherche(WindowPtr front, const char* melody);
 // Opens the window with the melody of the front score's selection (the notes of its first
 // selected staff, tied notes joined, chords by their highest note), or without a melody.
 void RechercheMelodieSelection(WindowPtr front);
+// Brings the open window to the front.
+void AvantPlanRecherche();
 // Saves the settings (TessaroQuintle.cfg) and closes the window.
 void FermeFenetreRecherche();
 // (The dock's services call it EstFenetreRecherche.)
