@@ -141,8 +141,10 @@ ScriptMethodRecord gScoreMethods[] = {
     {"SetGeneralTempo", ScoreSetGeneralTempo, 0},
     {"GetGeneralTempo", ScoreGetGeneralTempo, 0},
     {"GetCurrentTempo", ScoreGetCurrentTempo, 0},
+    {"EditGeneralTempo", ScoreEditGeneralTempo, 0},
     {"EditMetronome", ScoreEditMetronome, 0},
     {"MuteMetronomeBeat", ScoreMuteMetronomeBeat, 0},
+    {"EditGlobalDigitalEffects", ScoreEditGlobalDigitalEffects, 0},
     {"OutputLevel", ScoreOutputLevel, 0},
     {"SelectAll", ScoreSelectAll, 0},
     {"DeselectAll", ScoreDeselectAll, 0},
@@ -261,17 +263,16 @@ DocumentPartition* ScriptScoreSelf(ScriptState* L) {
 
 // Least form: subsystem 35's handle type on a document: the global functions `NewScore` (no
 //   metronome instrument is added, the general playback settings are not reset),
-//   `NewScoreFromTemplate`, `FrontScore` (it
-//   does not bring a given score forward) and `GetAlreadyOpenedScore`; the members of its reading
-//   and writing tables (the bar-action, free-object, view-end, staves-group, instrument,
-//   engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
-//   printed-page, pause and MIDI-duration members are missing, `CurrentDisplayDpi`,
-//   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
-//   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,
-//   `AddTemporaryStaff` (its staves removed when the state closes), `InsertTarget`, `NewView` and
-//   `GetCurrentView`, and those of playback, selection, clipboard, undo and bars (`GetCurrentTempo`
-//   gives the base tempo; the play dialogs but the metronome's, `ComputeNormalizedVolume` is
-//   missing, `CopyTo` copies every settings part); the other methods are missing.
+//   `NewScoreFromTemplate`, `FrontScore` (it does not bring a given score forward) and
+//   `GetAlreadyOpenedScore`; the members of its reading and writing tables (the bar-action,
+//   free-object, view-end, staves-group, instrument, engraver-setup, metronome-instrument,
+//   coloured-voice, chord-diagram-count, printed-page, pause and MIDI-duration members are missing,
+//   `CurrentDisplayDpi`, `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only
+//   store their fields); the time and position conversions and the methods `AddStaff`,
+//   `AddStavesGroup`, `AddTemporaryStaff` (its staves removed when the state closes),
+//   `InsertTarget`, `NewView` and `GetCurrentView`, and those of playback, selection, clipboard,
+//   undo and bars (`ComputeNormalizedVolume` is missing, `CopyTo` copies every settings part); the
+//   other methods are missing.
 int VXGetValueScore(ScriptState* state) {
   if (lua_gettop(state) == 2 && lua_type(state, 2) == LUA_TSTRING && IsScriptHandleObject(state, 1)) {
     const int pushed = ScriptPushScoreComment(state, ScoreSelf(state), lua_tostring(state, 2));
@@ -282,32 +283,30 @@ int VXGetValueScore(ScriptState* state) {
 
 // Least form: subsystem 35's handle type on a document: the global functions `NewScore` (no
 //   metronome instrument is added, the general playback settings are not reset),
-//   `NewScoreFromTemplate`, `FrontScore` (it
-//   does not bring a given score forward) and `GetAlreadyOpenedScore`; the members of its reading
-//   and writing tables (the bar-action, free-object, view-end, staves-group, instrument,
-//   engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
-//   printed-page, pause and MIDI-duration members are missing, `CurrentDisplayDpi`,
-//   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
-//   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,
-//   `AddTemporaryStaff` (its staves removed when the state closes), `InsertTarget`, `NewView` and
-//   `GetCurrentView`, and those of playback, selection, clipboard, undo and bars (`GetCurrentTempo`
-//   gives the base tempo; the play dialogs but the metronome's, `ComputeNormalizedVolume` is
-//   missing, `CopyTo` copies every settings part); the other methods are missing.
+//   `NewScoreFromTemplate`, `FrontScore` (it does not bring a given score forward) and
+//   `GetAlreadyOpenedScore`; the members of its reading and writing tables (the bar-action,
+//   free-object, view-end, staves-group, instrument, engraver-setup, metronome-instrument,
+//   coloured-voice, chord-diagram-count, printed-page, pause and MIDI-duration members are missing,
+//   `CurrentDisplayDpi`, `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only
+//   store their fields); the time and position conversions and the methods `AddStaff`,
+//   `AddStavesGroup`, `AddTemporaryStaff` (its staves removed when the state closes),
+//   `InsertTarget`, `NewView` and `GetCurrentView`, and those of playback, selection, clipboard,
+//   undo and bars (`ComputeNormalizedVolume` is missing, `CopyTo` copies every settings part); the
+//   other methods are missing.
 int VXSetValueScore(ScriptState* L) { return ScriptScoreWrite(L); }
 
 // Least form: subsystem 35's handle type on a document: the global functions `NewScore` (no
 //   metronome instrument is added, the general playback settings are not reset),
-//   `NewScoreFromTemplate`, `FrontScore` (it
-//   does not bring a given score forward) and `GetAlreadyOpenedScore`; the members of its reading
-//   and writing tables (the bar-action, free-object, view-end, staves-group, instrument,
-//   engraver-setup, metronome-instrument, coloured-voice, chord-diagram-count,
-//   printed-page, pause and MIDI-duration members are missing, `CurrentDisplayDpi`,
-//   `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only store their fields);
-//   the time and position conversions and the methods `AddStaff`, `AddStavesGroup`,
-//   `AddTemporaryStaff` (its staves removed when the state closes), `InsertTarget`, `NewView` and
-//   `GetCurrentView`, and those of playback, selection, clipboard, undo and bars (`GetCurrentTempo`
-//   gives the base tempo; the play dialogs but the metronome's, `ComputeNormalizedVolume` is
-//   missing, `CopyTo` copies every settings part); the other methods are missing.
+//   `NewScoreFromTemplate`, `FrontScore` (it does not bring a given score forward) and
+//   `GetAlreadyOpenedScore`; the members of its reading and writing tables (the bar-action,
+//   free-object, view-end, staves-group, instrument, engraver-setup, metronome-instrument,
+//   coloured-voice, chord-diagram-count, printed-page, pause and MIDI-duration members are missing,
+//   `CurrentDisplayDpi`, `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only
+//   store their fields); the time and position conversions and the methods `AddStaff`,
+//   `AddStavesGroup`, `AddTemporaryStaff` (its staves removed when the state closes),
+//   `InsertTarget`, `NewView` and `GetCurrentView`, and those of playback, selection, clipboard,
+//   undo and bars (`ComputeNormalizedVolume` is missing, `CopyTo` copies every settings part); the
+//   other methods are missing.
 void RegisterTypeScore(ScriptState* state) {
   lua_register(state, "NewScore", ScoreNewScore);
   lua_register(state, "NewScoreFromTemplate", ScoreNewScoreFromTemplate);

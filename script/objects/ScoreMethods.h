@@ -55,6 +55,8 @@ int ScoreGetPlayedBars(ScriptState* state);
 int ScoreSetGeneralTempo(ScriptState* state);
 int ScoreGetGeneralTempo(ScriptState* state);
 int ScoreGetCurrentTempo(ScriptState* state);
+int ScoreEditGeneralTempo(ScriptState* state);
+int ScoreEditGlobalDigitalEffects(ScriptState* state);
 int ScoreEditMetronome(ScriptState* state);
 int ScoreMuteMetronomeBeat(ScriptState* state);
 int ScoreOutputLevel(ScriptState* state);

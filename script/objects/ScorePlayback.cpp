@@ -1,15 +1,18 @@
 // The Score type's playback methods: play, pause, stop and follow, the play mark and the
 // played bars, the base tempo, the metronome's muted beats and the play dialogs.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include <lua5.1/lua.hpp>
 
+#include "engine/dialogs/instruments/DialogueInstrument.h"
 #include "engine/editing/DialoguesPortee.h"
 #include "engine/files/OrdreLecture.h"
 #include "engine/layout/CurseurLecture.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
+#include "engine/playback/PostProcess.h"
 #include "engine/playback/SuiviLecture.h"
 #include "engine/playback/TableTempo.h"
 #include "engine/score/Document.h"
@@ -159,11 +162,29 @@ int ScoreGetGeneralTempo(ScriptState* L) {
   return 1;
 }
 
+// The tempo heard now when this document plays, else the base tempo.
 int ScoreGetCurrentTempo(ScriptState* L) {
   DocumentPartition* doc = ScriptScoreSelf(L);
   if (doc == nullptr || lua_gettop(L) != 1) return 0;
-  lua_pushnumber(L, ScriptBaseTempo(doc->currentScore));
+  PartitionHandle score = doc->currentScore;
+  const bool joue = EstPartitionCourante(doc) && IsPartitionJouee() && GetPartitionJouee() == score;
+  lua_pushnumber(L, joue ? GetTempoAtTemps(score, std::max<int32_t>(0, GetTempsJeuMappe())) : ScriptBaseTempo(score));
   return 1;
+}
+
+// The general tempo and volume dialog: 1 when confirmed.
+int ScoreEditGeneralTempo(ScriptState* L) {
+  DocumentPartition* doc = ScriptScoreSelf(L);
+  if (doc == nullptr || !ScriptChangeScore(doc)) return 0;
+  return PlayPushInt(L, DialogueTempo(doc->currentScore) ? 1 : 0);
+}
+
+// The document's audio post-processing dialog.
+int ScoreEditGlobalDigitalEffects(ScriptState* L) {
+  DocumentPartition* doc = ScriptScoreSelf(L);
+  if (doc == nullptr || !ScriptChangeScore(doc)) return 0;
+  DialoguePostTraitement(doc);
+  return 0;
 }
 
 int ScoreEditMetronome(ScriptState* L) {

@@ -74,6 +74,9 @@ TEST_F(ScoreEditing, PlayMusicGivesTheScoreThatWasPlaying) {
   }
   ASSERT_EQ(Values("return s.PlayMusic() == nil"), (std::vector<std::string>{"true"}));
   ASSERT_TRUE(EstPartitionCourante(d)) << "the play did not start";
+  // While it plays, the tempo heard: the score's own here, which has no tempo change.
+  EXPECT_EQ(Values("return math.floor(s.GetCurrentTempo() + 0.5) == math.floor(s.GetGeneralTempo() + 0.5)"),
+            (std::vector<std::string>{"true"}));
   EXPECT_EQ(Values("local before = s.PlayMusic() s.PauseMusic(0) return before == s"), (std::vector<std::string>{"true"}));
   EXPECT_TRUE(EstPartitionCourante(d));
   ASSERT_EQ(Values("s.StopMusic() return 0"), (std::vector<std::string>{"0"}));
@@ -180,6 +183,9 @@ TEST_F(ScoreEditing, ProtectedScoreRefusesPasteBarsAndTempo) {
   EXPECT_NE(Error("s.PasteSelection()").find("protected by its author"), std::string::npos);
   EXPECT_NE(Error("s.InsertBars(1, 2)").find("protected by its author"), std::string::npos);
   EXPECT_NE(Error("s.SetGeneralTempo(90)").find("protected by its author"), std::string::npos);
+  // The tempo and effect dialogs do not open on it.
+  EXPECT_NE(Error("s.EditGeneralTempo()").find("protected by its author"), std::string::npos);
+  EXPECT_NE(Error("s.EditGlobalDigitalEffects()").find("protected by its author"), std::string::npos);
   EXPECT_NE(Error("s.Undo(1)").find("protected by its author"), std::string::npos);
   EXPECT_EQ((*Score())->measureCount, bars);
   EXPECT_EQ(Pitches(), before);
