@@ -21,6 +21,7 @@ const ServicesLecture kDefautsLecture = {
     .setResetControleursFinLecture = [](bool) {},
     .niveauxNuances = [](PorteeHandle, NiveauNuanceJoue*, int32_t) { return 0; },
     .dialogueReglagesDigit = [] { return false; },
+    .volumeNormalise = [](DocumentPartition*) { return int32_t{-1}; },
 };
 // Stays across resets: installed once by the shell.
 ServicesLecture gServicesLecture = kDefautsLecture;

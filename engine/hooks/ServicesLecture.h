@@ -42,6 +42,9 @@ struct ServicesLecture {
   // The digital output settings dialog, offered after a play that ran out of voices. Default:
   // none.
   bool (*dialogueReglagesDigit)();
+  // The document's score rendered silently to measure its peak: the volume that brings it to
+  // full scale (1 to 255), 0 for a silent score, -1 when it cannot be measured. Default: -1.
+  int32_t (*volumeNormalise)(DocumentPartition* doc);
 };
 
 void InstalleServicesLecture(const ServicesLecture& table);

@@ -660,6 +660,7 @@ void InstalleRenduAudio() {
   // The playback engine offers the digital output dialog after a play that ran out of voices.
   ServicesLecture lecture{};
   lecture.dialogueReglagesDigit = DialogueReglagesDigit;
+  lecture.volumeNormalise = [](DocumentPartition* doc) { return CalculeVolumeNormalisation(doc, nullptr); };
   InstalleServicesLecture(lecture);
 }
 

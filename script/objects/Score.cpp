@@ -145,6 +145,7 @@ ScriptMethodRecord gScoreMethods[] = {
     {"EditMetronome", ScoreEditMetronome, 0},
     {"MuteMetronomeBeat", ScoreMuteMetronomeBeat, 0},
     {"EditGlobalDigitalEffects", ScoreEditGlobalDigitalEffects, 0},
+    {"ComputeNormalizedVolume", ScoreComputeNormalizedVolume, 0},
     {"OutputLevel", ScoreOutputLevel, 0},
     {"SelectAll", ScoreSelectAll, 0},
     {"DeselectAll", ScoreDeselectAll, 0},
@@ -271,8 +272,7 @@ DocumentPartition* ScriptScoreSelf(ScriptState* L) {
 //   store their fields); the time and position conversions and the methods `AddStaff`,
 //   `AddStavesGroup`, `AddTemporaryStaff` (its staves removed when the state closes),
 //   `InsertTarget`, `NewView` and `GetCurrentView`, and those of playback, selection, clipboard,
-//   undo and bars (`ComputeNormalizedVolume` is missing, `CopyTo` copies every settings part); the
-//   other methods are missing.
+//   undo and bars (`CopyTo` copies every settings part); the other methods are missing.
 int VXGetValueScore(ScriptState* state) {
   if (lua_gettop(state) == 2 && lua_type(state, 2) == LUA_TSTRING && IsScriptHandleObject(state, 1)) {
     const int pushed = ScriptPushScoreComment(state, ScoreSelf(state), lua_tostring(state, 2));
@@ -291,8 +291,7 @@ int VXGetValueScore(ScriptState* state) {
 //   store their fields); the time and position conversions and the methods `AddStaff`,
 //   `AddStavesGroup`, `AddTemporaryStaff` (its staves removed when the state closes),
 //   `InsertTarget`, `NewView` and `GetCurrentView`, and those of playback, selection, clipboard,
-//   undo and bars (`ComputeNormalizedVolume` is missing, `CopyTo` copies every settings part); the
-//   other methods are missing.
+//   undo and bars (`CopyTo` copies every settings part); the other methods are missing.
 int VXSetValueScore(ScriptState* L) { return ScriptScoreWrite(L); }
 
 // Least form: subsystem 35's handle type on a document: the global functions `NewScore` (no
@@ -305,8 +304,7 @@ int VXSetValueScore(ScriptState* L) { return ScriptScoreWrite(L); }
 //   store their fields); the time and position conversions and the methods `AddStaff`,
 //   `AddStavesGroup`, `AddTemporaryStaff` (its staves removed when the state closes),
 //   `InsertTarget`, `NewView` and `GetCurrentView`, and those of playback, selection, clipboard,
-//   undo and bars (`ComputeNormalizedVolume` is missing, `CopyTo` copies every settings part); the
-//   other methods are missing.
+//   undo and bars (`CopyTo` copies every settings part); the other methods are missing.
 void RegisterTypeScore(ScriptState* state) {
   lua_register(state, "NewScore", ScoreNewScore);
   lua_register(state, "NewScoreFromTemplate", ScoreNewScoreFromTemplate);

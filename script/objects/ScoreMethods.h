@@ -57,6 +57,7 @@ int ScoreGetGeneralTempo(ScriptState* state);
 int ScoreGetCurrentTempo(ScriptState* state);
 int ScoreEditGeneralTempo(ScriptState* state);
 int ScoreEditGlobalDigitalEffects(ScriptState* state);
+int ScoreComputeNormalizedVolume(ScriptState* state);
 int ScoreEditMetronome(ScriptState* state);
 int ScoreMuteMetronomeBeat(ScriptState* state);
 int ScoreOutputLevel(ScriptState* state);

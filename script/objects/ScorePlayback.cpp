@@ -8,6 +8,7 @@
 
 #include "engine/dialogs/instruments/DialogueInstrument.h"
 #include "engine/editing/DialoguesPortee.h"
+#include "engine/hooks/ServicesLecture.h"
 #include "engine/files/OrdreLecture.h"
 #include "engine/layout/CurseurLecture.h"
 #include "engine/playback/Lecteur.h"
@@ -168,8 +169,18 @@ int ScoreGetCurrentTempo(ScriptState* L) {
   if (doc == nullptr || lua_gettop(L) != 1) return 0;
   PartitionHandle score = doc->currentScore;
   const bool joue = EstPartitionCourante(doc) && IsPartitionJouee() && GetPartitionJouee() == score;
-  lua_pushnumber(L, joue ? GetTempoAtTemps(score, std::max<int32_t>(0, GetTempsJeuMappe())) : ScriptBaseTempo(score));
+  lua_pushnumber(L, joue ? GetServicesLecture().tempoLecture() : ScriptBaseTempo(score));
   return 1;
+}
+
+// The volume that brings the score's peak to full scale (0 to 255); nothing when it cannot be
+// measured.
+int ScoreComputeNormalizedVolume(ScriptState* L) {
+  DocumentPartition* doc = ScriptScoreSelf(L);
+  if (doc == nullptr) return 0;
+  const int32_t volume = GetServicesLecture().volumeNormalise(doc);
+  if (volume < 0) return 0;
+  return PlayPushInt(L, std::min<int32_t>(volume, 255));
 }
 
 // The general tempo and volume dialog: 1 when confirmed.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/hooks/ServicesLecture.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
 #include "engine/prefs/PrefsGenerales.h"
@@ -59,6 +60,22 @@ TEST_F(ScoreEditing, TempoPlayMarkPlayedBarsAndFollowing) {
   EXPECT_EQ(Values("s.PauseMusic(1) s.MuteMetronomeBeat(0) s.MuteMetronomeBeat(200) return s.StopMusic() == nil, "
                    "s.OutputLevel()"),
             (std::vector<std::string>{"true", "0", "0", "0", "0"}));
+}
+
+// The normalised volume is the render's measure, at most 255, and nothing when it cannot be had.
+TEST_F(ScoreEditing, TheNormalisedVolumeIsTheRendersMeasure) {
+  struct Cas {
+    int32_t mesure;
+    const char* lu;
+  } const cas[] = {{87, "87"}, {0, "0"}, {300, "255"}, {-1, "nil"}};
+  for (const Cas& c : cas) {
+    static int32_t mesure;
+    mesure = c.mesure;
+    ServicesLecture l = GetServicesLecture();
+    l.volumeNormalise = [](DocumentPartition*) { return mesure; };
+    InstalleServicesLecture(l);
+    EXPECT_EQ(Values("local v = s.ComputeNormalizedVolume() if v == nil then return 'nil' end return v"), (std::vector<std::string>{c.lu})) << c.mesure;
+  }
 }
 
 TEST_F(ScoreEditing, PlayMusicGivesTheScoreThatWasPlaying) {
