@@ -1,0 +1,99 @@
+// A tutorial movie in memory: its header values, picture size and table of frames, each frame
+// with its coded picture, cursor and overlays (bubbles, pictures, scores, magnifiers); and the
+// operations that create, change, copy and remove frames and overlays.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "toolkit/core/IxelTypes.h"
+
+struct PortRecord;
+
+struct MovieOverlay {
+  int32_t kind;  // 0 bubble, 1 picture, 2 score, 3 magnifier, 4 stored but never drawn
+  Rect rect;
+  int16_t font, size, style;
+  RGBColor textColour, backColour;
+  int16_t justification;
+  Handle data;  // bubble text, BMP file or native score file; null when none
+  Point first, second;
+};
+
+struct MovieFrame {
+  uint8_t loaded;
+  uint8_t extra;
+  int32_t duration;  // ms
+  int32_t coding;    // 1 run coding, 2 difference to the previous frame, 4 to the reference frame
+  int16_t reference;
+  Handle picture;
+  Rect cursor;
+  Rect cursorTarget;
+  uint8_t button;  // 0 to 7
+  Handle cursorImage;
+  Handle overlays;  // MovieOverlay records
+  int32_t fileOffset;
+};
+
+struct TutorialMovie {
+  int16_t zips;
+  int32_t nbsa;
+  int16_t language;
+  char creator[256];
+  int16_t width, height;
+  Rect area;
+  Handle frames;  // MovieFrame records
+  int16_t reserved;
+  // The player's state.
+  int16_t current;
+  int16_t cachedIndex;
+  PortRecord* cached;
+  PortRecord* port;
+  uint8_t paused;
+  uint8_t ended;
+  Rect cursorRect;
+  uint8_t nextDue;
+  uint32_t lastStep;
+  uint32_t deadline;
+  uint8_t loop;
+  int16_t barIndex;
+  // Deferred reading.
+  FILE* file;
+  int16_t loadable;
+};
+
+int16_t CountMovieFrames(const TutorialMovie* movie);
+MovieFrame* MovieFrameAt(TutorialMovie* movie, int16_t index);
+// The new default frame's index: appended at or past the end (9999), inserted inside; -1 for a
+// negative index or when memory is short.
+int16_t InsertMovieFrame(TutorialMovie* movie, int16_t index);
+void ClearFrameData(TutorialMovie* movie, int16_t index);
+bool SetDataImageFrame(TutorialMovie* movie, int16_t index, const void* bytes, int32_t size);
+bool SetDataCursorFrame(TutorialMovie* movie, int16_t index, const void* bytes, const Rect& cursor, int32_t size,
+                        uint8_t button);
+bool SetDataFrame(TutorialMovie* movie, int16_t index, const void* picture, int32_t pictureSize, const void* cursor,
+                  const Rect& cursorRect, int32_t cursorSize, uint8_t button);
+int16_t DuplicateMovieFrame(TutorialMovie* movie, int16_t index);
+void DeleteMovieFrame(TutorialMovie* movie, int16_t index);
+void DisposeMovieFrames(TutorialMovie* movie);
+// Each frame's cursor target becomes the next frame's cursor rect (the last its own).
+void LinkCursorTargets(TutorialMovie* movie);
+int16_t GetMovieReserved(const TutorialMovie* movie);
+
+int16_t CountOverlays(const MovieFrame* frame);
+MovieOverlay* OverlayAt(MovieFrame* frame, int16_t index);
+void InitOverlay(MovieOverlay* overlay);
+int16_t AddOverlay(MovieFrame* frame);
+void ClearOverlayData(MovieFrame* frame, int16_t index);
+bool SetOverlayData(MovieFrame* frame, int16_t index, const void* bytes, int32_t size);
+bool SetOverlayText(MovieFrame* frame, int16_t index, const char* text);
+void DeleteOverlay(MovieFrame* frame, int16_t index);
+Handle DuplicateOverlayList(Handle list);
+void DisposeOverlayList(Handle list);
+bool AppendOverlayCopies(Handle source, Handle destination);
+void DisposeFrameOverlays(MovieFrame* frame);
+int16_t FindScoreOverlay(MovieFrame* frame);
+bool HasScoreOverlay(MovieFrame* frame);
+void RemoveScoreOverlays(MovieFrame* frame);
+int16_t FindKind4Overlay(MovieFrame* frame);
+void RemoveKind4Overlays(MovieFrame* frame);
