@@ -97,3 +97,39 @@ bool HasScoreOverlay(MovieFrame* frame);
 void RemoveScoreOverlays(MovieFrame* frame);
 int16_t FindKind4Overlay(MovieFrame* frame);
 void RemoveKind4Overlays(MovieFrame* frame);
+
+// ---- The frame codec: pictures as RGB555 words (high byte first), run coded.
+
+// The port's pixels as 555 words, row by row (2 x width x height bytes in *size); null when
+// memory is short. The caller frees the block (IxelDisposePtr).
+Ptr PortToPixels555(PortRecord* port, int32_t* size);
+PortRecord* NewPortFromPixels555(const Rect& r, const uint8_t* pixels, int32_t size);
+void Pixels555ToPort(PortRecord* port, const Rect& r, const uint8_t* pixels, int32_t size);
+// Codes n bytes of words; false when the code would be no shorter than the plain pixels.
+bool EncodePixelRuns(const uint8_t* pixels, int32_t n, Ptr* coded, int32_t* codedSize);
+// The decoded words (declared length + 1 bytes) and the declared length.
+bool DecodePixelRuns(const uint8_t* data, int32_t size, Ptr* pixels, int32_t* length);
+PortRecord* NewPortFromPixelRuns(const Rect& r, const uint8_t* data, int32_t size);
+// The frame's whole picture in a new port of the movie's size (the caller frees it); null
+// for an index outside the movie or on failure.
+PortRecord* DecodeMovieFrame(TutorialMovie* movie, int16_t index);
+// One byte a whole 8 x 8 block, after a 32-bit count of them.
+Ptr BlockDigest(const uint8_t* pixels, int32_t rowBytes, int32_t width, int32_t height);
+// Recodes frames 1 on: mode 1 whole pictures, 3 differences to the previous frame, 5 to the
+// most similar earlier frame.
+void CompactMovieFrames(TutorialMovie* movie, int16_t mode);
+
+// ---- Movie files
+
+// Reads the file's frames into the movie (appended); true when the file could be opened.
+bool LoadTutorialMovie(TutorialMovie* movie, const char* path);
+bool ReadTopChunk(uint32_t tag, int32_t length, void* movie);
+bool ReadHeaderChunk(uint32_t tag, int32_t length, void* movie);
+bool ReadFrameChunk(uint32_t tag, int32_t length, void* frame);
+bool ReadFrameHeaderChunk(uint32_t tag, int32_t length, void* frame);
+bool ReadOverlayChunk(uint32_t tag, int32_t length, void* overlay);
+// A copy of the frame's record, read again from the deferred-reading file when its picture is
+// absent; false when it cannot be had.
+bool FetchMovieFrame(TutorialMovie* movie, int16_t index, MovieFrame* out, bool headerOnly);
+// One frame group to the chunk writer's current output.
+bool WriteMovieFrame(TutorialMovie* movie, int16_t index);

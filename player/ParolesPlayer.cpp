@@ -13,6 +13,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/playback/Playback.h"
 #include "player/GluePlayer.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/core/StateResets.h"
@@ -121,7 +122,7 @@ namespace {
 // The page area inside the host's frame: the view never paints over the pane's edge.
 Rect ZoneParoles(const PlayerInstance* p) {
   Rect r = RectZonePage(p);
-  if (Width(r) < 3 || Height(r) < 2) return r;
+  if (r.right - r.left < 3 || r.bottom - r.top < 2) return r;
   r.left = Par16(r.left + 1);
   r.right = Par16(r.right - 1);
   r.bottom = Par16(r.bottom - 1);
