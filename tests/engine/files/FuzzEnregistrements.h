@@ -134,7 +134,7 @@ inline void LecteurEnregistrements(const uint8_t* data, size_t size) {
       case 13: {
         ObjetPortee o;
         ReadParamEffet(nullptr, &o);
-        Termine(o.Tag);
+        if (strnlen(TagObjet(&o), kTailleTagObjet) >= kTailleTagObjet) __builtin_trap();
         LibereObjetData(&o);
         break;
       }

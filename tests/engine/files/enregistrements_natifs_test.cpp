@@ -129,8 +129,8 @@ ObjetPortee Slot() {
   o.vitesseMordant = 200;
   std::vector<MarqueRecord> m = Marques();
   o.marques = HandleDe(m.data(), m.size() * sizeof(MarqueRecord));
-  o.appogiatures[0] = Appogiature{1, 0, -2, 1, 8, 90, 0, 1};
-  o.appogiatures[15] = Appogiature{1, 1, 3, 2, 16, -1, 1, 0};
+  AppogiaturesEcrites(&o)[0] = Appogiature{1, 0, -2, 1, 8, 90, 0, 1};
+  AppogiaturesEcrites(&o)[15] = Appogiature{1, 1, 3, 2, 16, -1, 1, 0};
   o.appogiaturesCachees = 1;
   o.GraceNoteStdPlayDuration = 48;
   o.liaison.lienSortant = 0x30001;
@@ -155,7 +155,7 @@ ObjetPortee Slot() {
   o.intervalleTrille = 9;
   o.valeur51_54 = 10;
   o.valeur49_50 = 11;
-  std::strcpy(o.Tag, "slot tag");
+  std::strcpy(TagObjetEcrit(&o), "slot tag");
   return o;
 }
 
