@@ -748,7 +748,7 @@ void SetDirectionFromDynamic(const PartitionHandle score, const NuanceRecord& d,
   e->font = d.titleStyle.font;
   e->style = d.titleStyle.face;
   e->size = d.titleStyle.size;
-  const char* own = StyledTextPlainPart(d.Title);
+  const char* own = StyledTextPlainPart(TitreNuance(&d));
   const bool hasText = own != nullptr && own[0] != 0;
   switch (d.Type) {
     case 1: e->code = 1; return;

@@ -376,7 +376,7 @@ void ExemplesPortees(Exemples* out) {
   SignatureMesure signature = {7, 8, 7, 0, 8, 0, 1, 0, {0x1111, 0, 0, 0, 0, 0, 0, 0x8000}};
   NuanceRecord nuance = {};
   nuance.Type = 22;
-  std::strcpy(nuance.Title, "Allegro");
+  SetTitreNuance(&nuance, "Allegro");
   nuance.titleStyle = style;
   nuance.AppliedTo = 2;
   nuance.IsPrinted = 0;

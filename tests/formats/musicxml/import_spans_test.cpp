@@ -654,7 +654,7 @@ TEST_F(ImportSpansXml, DynamicsBecomeMarksOfTheirKindOrSpelledTexts) {
     ASSERT_EQ(NbNuances(staff), 1);
     const NuanceRecord* m = GetNuance(staff, 0);
     EXPECT_EQ(m->Type, kind);
-    EXPECT_STREQ(m->Title, text);
+    EXPECT_STREQ(TitreNuance(m), text);
     EXPECT_EQ(m->IsPlayed, 1);
     EXPECT_EQ(m->IsPrinted, 1);
     EXPECT_EQ(m->ValeurNuance32, 0x3FFFFFFF);
@@ -892,7 +892,7 @@ TEST_F(ImportSpansXml, WordsBecomeStaffTextsAndWordsWithATempoPartOfTheMark) {
   }
   EXPECT_EQ(textes, 1);
   ASSERT_EQ(NbNuances(staff), 1);
-  EXPECT_STREQ(GetNuance(staff, 0)->Title, "Allegro ");
+  EXPECT_STREQ(TitreNuance(GetNuance(staff, 0)), "Allegro ");
 }
 
 // Words stand above or below the staff as placed, and show in a document whose general view
