@@ -1017,6 +1017,29 @@ TEST_F(Enregistrements, VersionedFormsOfTheStaffRecords) {
 
 // Counts beyond their limit or beyond the bytes left fail with the reader's message
 // and read nothing past the data.
+TEST_F(Enregistrements, DynamicTitlesAreKeptOnceAndCutToTheirRoom) {
+  NuanceRecord a = {}, b = {};
+  EXPECT_STREQ(TitreNuance(&a), "");
+  ASSERT_TRUE(SetTitreNuance(&a, "Allegro"));
+  ASSERT_TRUE(SetTitreNuance(&b, "Allegro"));
+  EXPECT_EQ(a.titre, b.titre);  // equal records stay equal byte for byte
+  NuanceRecord copie = a;
+  ASSERT_TRUE(SetTitreNuance(&a, "Lento"));
+  EXPECT_STREQ(TitreNuance(&copie), "Allegro");
+  EXPECT_STREQ(TitreNuance(&a), "Lento");
+  ASSERT_TRUE(SetTitreNuance(&a, ""));
+  EXPECT_EQ(a.titre, 0);
+
+  // A title longer than the record's room keeps its first 511 bytes, through a file too.
+  const std::string longue(600, 'x');
+  ASSERT_TRUE(SetTitreNuance(&a, longue.c_str()));
+  EXPECT_EQ(std::string(TitreNuance(&a)), longue.substr(0, kTailleTitreNuance - 1));
+  Bytes octets = EcritEnregistrements([&] { WriteNuance(&a); });
+  NuanceRecord lu;
+  Lit(octets, [&] { ReadNuance(&lu); });
+  EXPECT_EQ(lu.titre, a.titre);
+}
+
 TEST_F(Enregistrements, DamagedCountsFailWithoutReadingPastTheData) {
   auto avec = [](std::initializer_list<int> debut, int remplissage) {
     Bytes b(debut.begin(), debut.end());
