@@ -256,7 +256,7 @@ int SymbolGetAppearance(ScriptState* L) {
     copy.liaison.lienSortant = copy.liaison.lienEntrant = 0;
     copy.ligature.lienSortant = copy.ligature.lienEntrant = 0;
     FusionneObjetSymbole(s.staff, s.position, &copy);
-    if (copy.marques != nullptr) IxelDisposeHandle(copy.marques);
+    LibereObjetData(&copy);
   }
   return 0;
 }
