@@ -311,13 +311,16 @@ bool SegmentMotifAcc(PorteeHandle staff, const AccompagnementRecord* line, int32
     c.flags = static_cast<uint8_t>(c.flags & ~EvtChaine);
     if (c.objectSlot >= 0) {
       ObjetPortee o;
-      const int16_t k = GetObjetPortee(motif, c.objectSlot, &o) ? AjouteObjetPortee(staff) : -1;
+      const bool lu = GetObjetPortee(motif, c.objectSlot, &o) != 0;
+      const int16_t k = lu ? AjouteObjetPortee(staff) : -1;
       if (k >= 0) {
         SetObjetPortee(staff, k, &o);
         c.objectSlot = k;
       } else {
         c.objectSlot = -1;
       }
+      // The slot took its own copy of the marks and grace notes.
+      if (lu) LibereObjetData(&o);
     }
     const int32_t temps = static_cast<int32_t>(t);
     if (batterie) {

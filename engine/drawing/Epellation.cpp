@@ -191,8 +191,10 @@ void AppliqueNotesLiees(PorteeHandle staff, const ArmureRecord* key, const Evene
                         int32_t pass) {
   if (ev.objectSlot < 0) return;
   const ObjetPortee* o = GetSlotPortee(staff, ev.objectSlot);
-  if (o == nullptr || o->libre || !o->appogiatures[0].used) return;
-  for (const Appogiature& a : o->appogiatures) {
+  if (o == nullptr || o->libre || !AppogiaturesLues(o)[0].used) return;
+  const Appogiature* graces = AppogiaturesLues(o);
+  for (int k = 0; k < kAppogiaturesObjet; ++k) {
+    const Appogiature& a = graces[k];
     if (!a.used) break;
     if (a.IsAfter != pass) continue;
     const int32_t p = ev.pitch + a.PitchOffset;

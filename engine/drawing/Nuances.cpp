@@ -127,8 +127,8 @@ float TailleParenthesesNuance(const NuanceRecord* mark) {
 // at once unless `tirets` is false.
 void DessineTexteEchappe(PorteeHandle staff, const NuanceRecord* mark, const Rect* r, int16_t colour,
                          bool tirets = true) {
-  const char* t = mark->Title;
-  size_t n = strnlen(t, sizeof mark->Title);
+  const char* t = TitreNuance(mark);
+  size_t n = std::strlen(t);
   float musique = TailleVue(staff) * Pourcent(mark);
   int16_t angle = mark->Rotation;
   FontInfo fi{};
@@ -262,9 +262,9 @@ void DessineLigneNuance(PorteeHandle staff, const NuanceRecord* mark, bool paren
   const float parenSize = TailleParenthesesNuance(mark);
   const bool parens = parentheses && parenSize > 0;
   if (parens) DessineParentheseNuance(mark, colour, '(', parenSize, angle);
-  if (mark->Title[0] != 0) {
+  if (TitreNuance(mark)[0] != 0) {
     PlaceStyleTexte(mark, colour);
-    DrawTextInPort(CurrentPort(), mark->Title, 0, static_cast<int32_t>(strnlen(mark->Title, sizeof mark->Title)),
+    DrawTextInPort(CurrentPort(), TitreNuance(mark), 0, static_cast<int32_t>(std::strlen(TitreNuance(mark))),
                    angle);
   } else if (mark->Type >= 18 && mark->Type <= 21) {
     // The digits (8 or 15) of the music font, then "va", "vb", "ma" or "mb" in italics.
@@ -353,7 +353,7 @@ int16_t TailleNuance(PorteeHandle staff, const NuanceRecord* mark, Rect* out) {
     TextStyle style{mark->titleStyle.font, mark->titleStyle.face, mark->titleStyle.size,
                     {mark->titleStyle.red, mark->titleStyle.green, mark->titleStyle.blue}, 0};
     int32_t w = 0, h = 0;
-    MesureTexteStyle(mark->Title, static_cast<int32_t>(strnlen(mark->Title, sizeof mark->Title)), &style, &w, &h,
+    MesureTexteStyle(TitreNuance(mark), static_cast<int32_t>(std::strlen(TitreNuance(mark))), &style, &w, &h,
                      false);
     out->right = static_cast<int16_t>(w);
     out->bottom = static_cast<int16_t>(h);
@@ -515,7 +515,7 @@ void PartieSouffletTexte(PorteeHandle staff, const NuanceRecord* mark, const Rec
     GetPlumeTournee(&fin, &r16, angle);
   }
   // The words' own '$L' already ran to the part's end.
-  const bool tiretsTexte = std::strstr(mark->Title, "$L") != nullptr || std::strstr(mark->Title, "$l") != nullptr;
+  const bool tiretsTexte = std::strstr(TitreNuance(mark), "$L") != nullptr || std::strstr(TitreNuance(mark), "$l") != nullptr;
   if (suite || !tiretsTexte) TiretsLigneNuance(p, angle, fin.h + DocToScreenF(2), colour, 0);
   PaletteForeColor(1);
 }
@@ -529,13 +529,13 @@ int16_t DessineNuanceSysteme(PorteeHandle staff, const NuanceRecord* mark, const
   const bool soufflet = kind == 1 || kind == 2, ligne = kind >= 18 && kind <= 21;
   if (!soufflet && !ligne) return 0;
   // A hairpin with words is a dashed line only where the settings say so; else it is the words.
-  if (soufflet && mark->Title[0] != 0 && GetReglagesGravure()->souffletTexteTirets == 0) return 0;
+  if (soufflet && TitreNuance(mark)[0] != 0 && GetReglagesGravure()->souffletTexteTirets == 0) return 0;
   PartitionHandle score = (*staff)->score;
   if (score == nullptr) return 0;
   CoupeSysteme coupes[64];
   const int32_t n = CoupesSystemes(score, mark, x, coupes, 64);
   if (n == 0) return 0;
-  if (soufflet && mark->Title[0] == 0) {
+  if (soufflet && TitreNuance(mark)[0] == 0) {
     SouffletCoupe(staff, mark, r, coupes, n, first, last);
     return 1;
   }
@@ -564,7 +564,7 @@ int16_t DessineNuance(PorteeHandle staff, const NuanceRecord* mark, const Rect* 
   int16_t colour = CouleurNuance(staff, mark);
   int16_t angle = mark->Rotation;
   int32_t kind = mark->Type;
-  bool texte = mark->Title[0] != 0;
+  bool texte = TitreNuance(mark)[0] != 0;
   if (kind == 22) {
     DessineTexteEchappe(staff, mark, r, colour);
     Point pen;
@@ -584,7 +584,7 @@ int16_t DessineNuance(PorteeHandle staff, const NuanceRecord* mark, const Rect* 
       DessineSouffletDecroissant(&rf, 0, colour, angle);
   } else if (texte) {
     Rect place = *r;
-    if ((kind == 1 || kind == 2) && std::strstr(mark->Title, "$X") != nullptr) {
+    if ((kind == 1 || kind == 2) && std::strstr(TitreNuance(mark), "$X") != nullptr) {
       if (kind == 1)
         DessineSoufflet(&rf, 0, colour, angle);
       else
@@ -688,7 +688,7 @@ void AjusteFinNuanceTexte(PorteeHandle staff, NuanceRecord* mark) {
   TextStyle style{mark->titleStyle.font, mark->titleStyle.face, mark->titleStyle.size,
                   {mark->titleStyle.red, mark->titleStyle.green, mark->titleStyle.blue}, 0};
   int32_t w = 0, h = 0;
-  MesureTexteStyle(mark->Title, static_cast<int32_t>(strnlen(mark->Title, sizeof mark->Title)), &style, &w, &h,
+  MesureTexteStyle(TitreNuance(mark), static_cast<int32_t>(std::strlen(TitreNuance(mark))), &style, &w, &h,
                    false);
   SetZoomResolution(zoom);
   SetPort(saved);

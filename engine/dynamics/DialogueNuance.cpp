@@ -170,9 +170,9 @@ void LitTexte(DialogPtr d, NuanceRecord* r) {
   TEHandle te = TrouveTexteStyleItem(d, kItemTexte);
   if (te == nullptr) return;
   TextStyleRecord st = r->titleStyle;
-  char* texte = GetStyledTextOfEdit(te, sizeof r->Title, &st);
+  char* texte = GetStyledTextOfEdit(te, kTailleTitreNuance, &st);
   if (texte == nullptr) return;
-  std::snprintf(r->Title, sizeof r->Title, "%s", texte);
+  SetTitreNuance(r, texte);
   DisposeTextPtr(texte);
   r->titleStyle = st;
 }
@@ -236,7 +236,7 @@ bool DialogueNuance(PartitionHandle score, PorteeHandle staff, NuanceRecord* rec
   const StyleChampTexte champ{record->titleStyle.font, record->titleStyle.size};
   CreeTexteStyleItem(d, kItemTexte, "", &champ, 0, true, false, 0, 0);
   if (TEHandle te = TrouveTexteStyleItem(d, kItemTexte))
-    SetTextFromStyledData(te, record->Title, static_cast<int32_t>(strnlen(record->Title, sizeof record->Title)),
+    SetTextFromStyledData(te, TitreNuance(record), static_cast<int32_t>(std::strlen(TitreNuance(record))),
                           &record->titleStyle);
   ActiveTexteStyleItem(d, kItemTexte);
   const int32_t niveau = std::clamp<int32_t>(record->StartValue, 0, kNiveauMax);

@@ -96,8 +96,7 @@ bool AUnLien(const ObjetPortee& o) {
 const ObjetPortee* ObjetACopier(const ObjetPortee* object, bool templateApplied) {
   if (object == nullptr) return nullptr;
   if (templateApplied || NbMarquesObjet(object) > 0 || AUnLien(*object)) return object;
-  for (const Appogiature& g : object->appogiatures)
-    if (g.used) return object;
+  if (AppogiaturesLues(object)[0].used) return object;
   return nullptr;
 }
 
@@ -267,12 +266,16 @@ bool AppliqueLoiNote(const LoiRecord* rule, ObjetPortee* object, EvenementRecord
   }
   // Each grace note of the template takes the first free place; none left, it is dropped.
   bool graces = false;
-  for (const Appogiature& g : t.appogiatures) {
+  const Appogiature* modele = AppogiaturesLues(&t);
+  for (int k = 0; k < kAppogiaturesObjet; ++k) {
+    const Appogiature& g = modele[k];
     if (!g.used) continue;
+    Appogiature* places = AppogiaturesEcrites(object);
+    if (places == nullptr) break;
     graces = true;
-    for (Appogiature& place : object->appogiatures)
-      if (!place.used) {
-        place = g;
+    for (int j = 0; j < kAppogiaturesObjet; ++j)
+      if (!places[j].used) {
+        places[j] = g;
         break;
       }
   }
@@ -292,8 +295,9 @@ bool ModeleObjetApplicable(const ObjetPortee& t) {
   if (t.famille8_10 || t.famille13_35 || t.famille21 || t.trille || t.mordant || t.famille51_54 || t.famille1_2 ||
       t.famille59_74 || t.famille43_57_58)
     return true;
-  for (const Appogiature& g : t.appogiatures)
-    if (g.used) return true;
+  const Appogiature* g = AppogiaturesLues(&t);
+  for (int k = 0; k < kAppogiaturesObjet; ++k)
+    if (g[k].used) return true;
   return false;
 }
 
@@ -392,7 +396,7 @@ bool EclatePorteeParLois(PartitionHandle score, PorteeHandle staff, bool generat
     const bool avecObjet = o != nullptr || modeleMarques;
     if (o != nullptr) {
       objet = *o;
-      objet.marques = DupliqueListeMarques(o->marques);
+      CopieDonneesPropres(&objet);
     } else if (modeleMarques) {
       InitObjetPortee(staff, &objet);
     }
@@ -426,7 +430,7 @@ bool EclatePorteeParLois(PartitionHandle score, PorteeHandle staff, bool generat
       depuis = static_cast<int16_t>(n + 1);
     }
     if (versStandard) InsereCopie(score, ids, &copie, ObjetACopier(objetNote, modele), staff, standard, debut);
-    if (objetNote != nullptr) IxelDisposeHandle(objet.marques);
+    if (objetNote != nullptr) LibereObjetData(&objet);
   }
 
   for (PorteeHandle p : portees)

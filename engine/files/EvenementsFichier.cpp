@@ -7,6 +7,7 @@
 #include "engine/chords/DefinitionsAccords.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/Evenements.h"
+#include "engine/score/Ornements.h"
 #include "engine/score/SlotsObjets.h"
 #include "engine/score/TimeModel.h"
 #include "engine/stream/EnregistrementsCommuns.h"
@@ -291,7 +292,7 @@ const uint8_t* BlocLu(uint8_t* spare, int32_t n) {
 void LitDrapeauSlot(PorteeHandle staff, EvenementRecord* e, ObjetPortee* slot, uint8_t drapeau) {
   if (drapeau == 1) {
     ReadParamEffet(staff, slot);
-    if (e->pitch == -1 || e->pitch == -2) std::memset(slot->appogiatures, 0, sizeof slot->appogiatures);
+    if (e->pitch == -1 || e->pitch == -2) EffaceAppogiaturesObjet(slot);
     if (staff != nullptr) {
       if (slot->liaison.porteeSortante == -1) slot->liaison.porteeSortante = (*staff)->index;
       if (slot->liaison.porteeEntrante == -1) slot->liaison.porteeEntrante = (*staff)->index;
@@ -543,9 +544,10 @@ void WriteParamEffet(const ObjetPortee* o) {
   int na = v >= kVersionFlottants ? kAppogiatures : 10;
   int32_t taille = v >= kVersionEtendue ? 8 : 7;
   // An unused entry reads back as zeros whatever it holds: it is written so.
+  const Appogiature* graces = AppogiaturesLues(o);
   for (int i = 0; i < na; ++i) {
-    if (o->appogiatures[i].used)
-      WriteBlock(&o->appogiatures[i], taille);
+    if (graces[i].used)
+      WriteBlock(&graces[i], taille);
     else
       WriteZeros(taille);
   }
@@ -597,7 +599,7 @@ void WriteParamEffet(const ObjetPortee* o) {
   WriteShort(o->intervalleTrille);
   WriteShort(o->valeur51_54);
   WriteShort(o->valeur49_50);
-  if (v >= kVersionEtendue) EcritChaine(o->Tag);
+  if (v >= kVersionEtendue) EcritChaine(TagObjet(o), kTailleTagObjet);
 }
 
 void ReadParamEffet(PorteeHandle staff, ObjetPortee* o) {
@@ -640,6 +642,8 @@ void ReadParamEffet(PorteeHandle staff, ObjetPortee* o) {
   int16_t nm = r >= 1936 ? ReadShort() : 10;
   o->marques = ReadListeMarques(nm);
   int na = r >= kVersionFlottants ? kAppogiatures : 10;
+  Appogiature lues[kAppogiatures] = {};
+  bool graces = false;
   for (int i = 0; i < na; ++i) {
     Appogiature a = {};
     a.used = Octet();
@@ -651,8 +655,12 @@ void ReadParamEffet(PorteeHandle staff, ObjetPortee* o) {
     if (r >= 2368) a.IsInChord = Octet();
     if (r >= 2403) a.IsParenthesis = Octet();
     if (a.used == 0) a = Appogiature{};
-    o->appogiatures[i] = a;
+    lues[i] = a;
+    graces = graces || a.used != 0;
   }
+  // Only a slot with grace notes holds entries of its own; the others read as unused.
+  if (graces)
+    if (Appogiature* g = AppogiaturesEcrites(o)) std::memcpy(g, lues, sizeof lues);
   if (r < 2128) {
     o->GraceNoteStdPlayDuration = static_cast<int16_t>(Octet() * 4);
     if (r >= 1536) {
@@ -733,7 +741,12 @@ void ReadParamEffet(PorteeHandle staff, ObjetPortee* o) {
     o->valeur51_54 = ReadShort();
     o->valeur49_50 = ReadShort();
   }
-  if (r >= 2403) ReadStringNormalisee(o->Tag, sizeof o->Tag);
+  if (r >= 2403) {
+    char tag[kTailleTagObjet] = {};
+    ReadStringNormalisee(tag, sizeof tag);
+    if (tag[0] != 0)
+      if (char* t = TagObjetEcrit(o)) std::memcpy(t, tag, sizeof tag);
+  }
 }
 
 // ---- Rhythm patterns ----

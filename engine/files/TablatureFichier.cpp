@@ -850,7 +850,7 @@ void ReadArmure(ArmureRecord* k) {
 void WriteNuance(const NuanceRecord* d) {
   int32_t v = GetWriteVersion();
   WriteShort(static_cast<int16_t>(d->Type));
-  EcritChaine(d->Title);
+  EcritChaine(TitreNuance(d), kTailleTitreNuance);
   WriteTextStyle(&d->titleStyle);
   EcritOctet(d->IsPlayed);
   int32_t f;
@@ -906,7 +906,9 @@ void ReadNuance(NuanceRecord* d) {
   int32_t r = GetReadVersion();
   std::memset(d, 0, sizeof *d);
   d->Type = ReadShort();
-  ReadStringNormalisee(d->Title, sizeof d->Title);
+  char titre[kTailleTitreNuance] = {};
+  ReadStringNormalisee(titre, sizeof titre);
+  SetTitreNuance(d, titre);
   ReadTextStyle(&d->titleStyle);
   d->IsPlayed = Octet();
   uint8_t f = Octet();

@@ -159,7 +159,9 @@ void NoteObjet(PorteeHandle staff, int32_t i, TaquetRecord* tq) {
   if (o == nullptr) return;
   int32_t avant = 0, apres = 0;
   if (!o->appogiaturesCachees) {
-    for (const Appogiature& a : o->appogiatures) {
+    const Appogiature* graces = AppogiaturesLues(o);
+    for (int k = 0; k < kAppogiaturesObjet; ++k) {
+      const Appogiature& a = graces[k];
       if (!a.used) break;
       if (a.IsAfter) ++apres;
       else ++avant;

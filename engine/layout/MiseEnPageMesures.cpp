@@ -74,7 +74,9 @@ float LargeurGracesAvant(PorteeHandle staff, const EvenementRecord& e, int32_t t
                          float teteNote, float* tete) {
   int32_t accords = 0, diviseur = 0;
   bool enAccord = false, alteration = false;
-  for (const Appogiature& a : o.appogiatures) {
+  const Appogiature* graces = AppogiaturesLues(&o);
+  for (int k = 0; k < kAppogiaturesObjet; ++k) {
+    const Appogiature& a = graces[k];
     if (!a.used) break;
     if (a.IsAfter) continue;
     if (!enAccord) ++accords;
@@ -117,7 +119,7 @@ void CollecteSlotsGraces(PartitionHandle score, SlotsGraces* out) {
     for (int32_t k = 0; base != nullptr && k < nbSlots; ++k) {
       const ObjetPortee* o = base + k;
       // The grace fields first: they share a cache line, the free flag lies in another.
-      if (!o->appogiatures[0].used || o->appogiaturesCachees || o->libre) continue;
+      if (!AppogiaturesLues(o)[0].used || o->appogiaturesCachees || o->libre) continue;
       auto possede = [&](int32_t n) {
         return n >= 0 && n < nb && reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n].objectSlot == k;
       };
@@ -179,7 +181,7 @@ std::vector<std::pair<int32_t, int32_t>> LargeursGraces(PartitionHandle score, c
     PorteeHandle staff = s < (*score)->staffCount ? (*score)->staves[s] : nullptr;
     if (staff == nullptr || *staff == nullptr || (*staff)->events == nullptr) continue;
     const ObjetPortee* o = GetSlotPortee(staff, k);
-    if (o == nullptr || o->libre || o->appogiaturesCachees || !o->appogiatures[0].used) continue;
+    if (o == nullptr || o->libre || o->appogiaturesCachees || !AppogiaturesLues(o)[0].used) continue;
     const int32_t n = o->proprietaire;
     if (n < 0 || n >= (*staff)->eventCount ||
         reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n].objectSlot != k)

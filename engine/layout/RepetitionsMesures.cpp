@@ -75,7 +75,7 @@ bool InsereCopieEvenement(PorteeHandle staff, int32_t i, EvenementRecord rec, in
         o.proprietaire = i;
         SetObjetPortee(staff, slot, &o);
       }
-      IxelDisposeHandle(o.marques);
+      LibereObjetData(&o);
     }
     rec.objectSlot = slot;
   }

@@ -182,10 +182,10 @@ int16_t NouvelleLoi(PorteeHandle staff) {
   } else {
     r = Lois(staff)[n - 1];
     r.Title[0] = 0;
-    r.objetApplique.marques = DupliqueListeMarques(r.objetApplique.marques);
+    CopieDonneesPropres(&r.objetApplique);
   }
   if (IxelPtrAndHand(&r, (*staff)->rules, kTailleLoi) != 0) {
-    IxelDisposeHandle(r.objetApplique.marques);
+    LibereObjetData(&r.objetApplique);
     return -1;
   }
   (*staff)->ruleCount = static_cast<int16_t>(n + 1);
@@ -201,22 +201,20 @@ Handle DupliqueLoisPortee(PorteeHandle staff) {
   if (copie == nullptr) return nullptr;
   if (n > 0) std::memcpy(*copie, *(*staff)->rules, static_cast<size_t>(n) * kTailleLoi);
   for (int16_t i = 0; i < n; ++i) {
-    LoiRecord* r = reinterpret_cast<LoiRecord*>(*copie) + i;
-    Handle marques = r->objetApplique.marques;
-    r->objetApplique.marques = nullptr;
-    if (marques == nullptr) continue;
-    Handle m = IxelHandToHand(marques, FourCC("dlo2"));
-    if (m == nullptr) {
-      LibereTableLois(copie, i);
+    if (!CopieDonneesPropres(&reinterpret_cast<LoiRecord*>(*copie)[i].objetApplique)) {
+      for (int16_t j = static_cast<int16_t>(i + 1); j < n; ++j) {
+        LoiRecord* r = reinterpret_cast<LoiRecord*>(*copie) + j;
+        r->objetApplique.marques = r->objetApplique.suite = nullptr;
+      }
+      LibereTableLois(copie, static_cast<int16_t>(i + 1));
       return nullptr;
     }
-    reinterpret_cast<LoiRecord*>(*copie)[i].objetApplique.marques = m;
   }
   return copie;
 }
 
 void LibereDonneesLoi(LoiRecord* rule) {
-  if (rule) rule->objetApplique.marques = IxelDisposeHandle(rule->objetApplique.marques);
+  if (rule) LibereObjetData(&rule->objetApplique);
 }
 
 void SupprimeLoi(PorteeHandle staff, int16_t n) {

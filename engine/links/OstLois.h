@@ -38,7 +38,7 @@ struct LoiRecord {
   uint8_t reserve[12];
 };
 #pragma pack(pop)
-static_assert(sizeof(LoiRecord) == 860);
+static_assert(sizeof(LoiRecord) == 612);
 
 // Table upkeep.
 int16_t NouvelleLoi(PorteeHandle staff);

@@ -301,14 +301,14 @@ int32_t TireAppoggiature(DocumentPartition* doc, PorteeHandle staff, int32_t ind
                          bool redrawSymbol, bool withUndo) {
   if (doc == nullptr || !Valide(staff, index) || entry < 0 || entry >= 16) return -1;
   ObjetPortee* o = GetObjetSymbole(staff, index);
-  if (o == nullptr || !o->appogiatures[entry].used) return -1;
+  if (o == nullptr || !AppogiaturesLues(o)[entry].used) return -1;
   if (withUndo) EngineRememberUndoStepForPart(staff, 223);
   const int32_t principale = Evts(staff)[index].pitch;
   const int32_t temps = GetDebutEvenement(staff, index);
   const int16_t decalage0 = o->GraceNotesHorizontalShift;
   // The grace note's own place, from which the mouse moves it.
   EvenementRecord grace = Evts(staff)[index];
-  grace.pitch = static_cast<int8_t>(std::clamp(principale + o->appogiatures[entry].PitchOffset, 0, 127));
+  grace.pitch = static_cast<int8_t>(std::clamp(principale + AppogiaturesLues(o)[entry].PitchOffset, 0, 127));
   int32_t octet = 0;
   const int32_t y0 = (*staff)->ops.positionPoints != nullptr
                          ? (*staff)->ops.positionPoints(staff, temps, index, &grace, &octet)
@@ -324,7 +324,8 @@ int32_t TireAppoggiature(DocumentPartition* doc, PorteeHandle staff, int32_t ind
     if ((*staff)->ops.hauteurDepuisY != nullptr &&
         (*staff)->ops.hauteurDepuisY(staff, y0 + dv, temps, 2, &copie, false) >= 0 && copie.pitch >= 0) {
       derniere = copie.pitch;
-      o->appogiatures[entry].PitchOffset = static_cast<int8_t>(std::clamp(derniere - principale, -128, 127));
+      if (Appogiature* g = AppogiaturesEcrites(o))
+        g[entry].PitchOffset = static_cast<int8_t>(std::clamp(derniere - principale, -128, 127));
     }
     o->GraceNotesHorizontalShift = BorneDecalageAppoggiatures(decalage0 + Points(staff, dh));
     InvalideZonePartition(doc, redrawSymbol ? 15 : 1);

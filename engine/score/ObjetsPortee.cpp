@@ -33,10 +33,6 @@ void Defauts(ObjetPortee* o, int16_t epaisseur, int16_t ecart) {
   o->GraceNoteStdDisplayDuration = 32;
   o->IsGraceNoteSlur = 1;
   o->IsGraceNoteCrossAlone = 1;
-  for (Appogiature& a : o->appogiatures) {
-    a.Accidental = 2;
-    a.Velocity = -1;
-  }
   o->arpegePas = 20;
   o->arpegeOption = 4;
   o->liaison.porteeSortante = -1;
@@ -49,24 +45,80 @@ void Defauts(ObjetPortee* o, int16_t epaisseur, int16_t ecart) {
   o->ligature.BeamGap = ecart;
 }
 
-// Gives the record its own copy of its mark list; false when the copy fails
-// (the record then has none).
-bool CopieMarquesPropres(ObjetPortee* o) {
-  if (o->marques == nullptr) return true;
-  o->marques = IxelHandToHand(o->marques, FourCC("dpTM"));
-  return o->marques != nullptr;
+constexpr SuiteObjetPortee SuiteParDefaut() {
+  SuiteObjetPortee d{};
+  for (Appogiature& a : d.appogiatures) {
+    a.Accidental = 2;
+    a.Velocity = -1;
+  }
+  return d;
+}
+
+constexpr SuiteObjetPortee kSuiteVide = SuiteParDefaut();
+
+SuiteObjetPortee* Suite(Handle h) {
+  return h && *h ? HandleData<SuiteObjetPortee>(h) : nullptr;
+}
+
+SuiteObjetPortee* SuiteEcrite(ObjetPortee* o) {
+  if (o == nullptr) return nullptr;
+  if (SuiteObjetPortee* s = Suite(o->suite)) return s;
+  o->suite = IxelDisposeHandle(o->suite);
+  o->suite = IxelNewHandle(static_cast<int32_t>(sizeof(SuiteObjetPortee)), FourCC("tsui"));
+  SuiteObjetPortee* s = Suite(o->suite);
+  if (s) *s = kSuiteVide;
+  return s;
+}
+
+void LibereDonneesSlot(ObjetPortee* o) {
+  o->marques = IxelDisposeHandle(o->marques);
+  o->suite = IxelDisposeHandle(o->suite);
 }
 
 }  // namespace
+
+bool CopieDonneesPropres(ObjetPortee* o) {
+  if (o == nullptr) return true;
+  bool ok = true;
+  if (o->marques != nullptr) {
+    o->marques = IxelHandToHand(o->marques, FourCC("dpTM"));
+    ok = o->marques != nullptr;
+  }
+  if (o->suite != nullptr) {
+    o->suite = *o->suite ? IxelHandToHand(o->suite, FourCC("dpTS")) : nullptr;
+    ok = ok && o->suite != nullptr;
+  }
+  return ok;
+}
+
+const Appogiature* AppogiaturesLues(const ObjetPortee* o) {
+  const SuiteObjetPortee* s = o ? Suite(o->suite) : nullptr;
+  return s ? s->appogiatures : kSuiteVide.appogiatures;
+}
+
+Appogiature* AppogiaturesEcrites(ObjetPortee* o) {
+  SuiteObjetPortee* s = SuiteEcrite(o);
+  return s ? s->appogiatures : nullptr;
+}
+
+const char* TagObjet(const ObjetPortee* o) {
+  const SuiteObjetPortee* s = o ? Suite(o->suite) : nullptr;
+  return s ? s->Tag : "";
+}
+
+char* TagObjetEcrit(ObjetPortee* o) {
+  SuiteObjetPortee* s = SuiteEcrite(o);
+  return s ? s->Tag : nullptr;
+}
 
 bool EstObjetUtilise(const ObjetPortee* o) {
   if (o == nullptr) return false;
   if (o->marques && IxelGetHandleSize(o->marques) >= static_cast<int32_t>(sizeof(MarqueRecord)))
     return true;
-  if (o->appogiatures[0].used) return true;
+  if (AppogiaturesLues(o)[0].used) return true;
   if (o->liaison.lienSortant || o->liaison.lienEntrant) return true;
   if (o->ligature.lienSortant || o->ligature.lienEntrant) return true;
-  return o->Tag[0] != 0;
+  return TagObjet(o)[0] != 0;
 }
 
 void InitObjetPortee(PorteeHandle, ObjetPortee* o) {
@@ -186,23 +238,23 @@ int16_t GetObjetPortee(PorteeHandle staff, int32_t i, ObjetPortee* out) {
   }
   if (o->libre) return 0;
   *out = *o;
-  CopieMarquesPropres(out);
+  CopieDonneesPropres(out);
   return 1;
 }
 
 void SetObjetPortee(PorteeHandle staff, int32_t i, const ObjetPortee* o) {
   ObjetPortee* s = GetSlotPortee(staff, i);
   if (s == nullptr || o == nullptr) return;
-  IxelDisposeHandle(s->marques);
   ObjetPortee copie = *o;
-  CopieMarquesPropres(&copie);
-  *GetSlotPortee(staff, i) = copie;
+  CopieDonneesPropres(&copie);
+  LibereDonneesSlot(s);
+  *s = copie;
 }
 
 void MarqueObjetLibre(PorteeHandle staff, int32_t i) {
   ObjetPortee* o = GetSlotPortee(staff, i);
   if (o == nullptr) return;
-  o->marques = IxelDisposeHandle(o->marques);
+  LibereDonneesSlot(o);
   o->libre = 1;
   if (i < (*staff)->slotLibreDepuis) (*staff)->slotLibreDepuis = static_cast<int16_t>(i);
 }
@@ -215,13 +267,13 @@ int16_t LibereObjetSiVide(PorteeHandle staff, int32_t i) {
 }
 
 void LibereObjetData(ObjetPortee* o) {
-  if (o) o->marques = IxelDisposeHandle(o->marques);
+  if (o) LibereDonneesSlot(o);
 }
 
 void LibereMarquesSlotTable(Handle table, int32_t i) {
   ObjetPortee* s = Slots(table);
   if (s == nullptr || i < 0 || (i + 1) * kTailleSlot > IxelGetHandleSize(table)) return;
-  s[i].marques = IxelDisposeHandle(s[i].marques);
+  LibereDonneesSlot(&s[i]);
 }
 
 void NettoieObjetsPortee(PorteeHandle staff) {
@@ -229,7 +281,8 @@ void NettoieObjetsPortee(PorteeHandle staff) {
   for (int32_t n = 0; n < (*staff)->eventCount; ++n) {
     EvenementRecord& e = reinterpret_cast<EvenementRecord*>(*(*staff)->events)[n];
     if (e.objectSlot < 0) continue;
-    LibereObjetData(GetSlotPortee(staff, e.objectSlot));
+    // The marks go; grace notes and tag keep the slot.
+    if (ObjetPortee* o = GetSlotPortee(staff, e.objectSlot)) o->marques = IxelDisposeHandle(o->marques);
     if (LibereObjetSiVide(staff, e.objectSlot)) e.objectSlot = -1;
   }
 }
@@ -246,7 +299,7 @@ void CompacteObjetsPortee(PorteeHandle staff) {
   if (nouveau) {
     for (int16_t i = 0; i < count; ++i) {
       if (s[i].libre) {
-        IxelDisposeHandle(s[i].marques);
+        LibereDonneesSlot(&s[i]);
         nouveau[i] = -1;
       } else {
         if (garde != i) s[garde] = s[i];
@@ -279,7 +332,7 @@ void CompacteObjetsPortee(PorteeHandle staff) {
 void LibereTableObjets(Handle table, int16_t count) {
   ObjetPortee* s = Slots(table);
   int32_t max = table ? IxelGetHandleSize(table) / kTailleSlot : 0;
-  for (int32_t i = 0; s && i < count && i < max; ++i) s[i].marques = IxelDisposeHandle(s[i].marques);
+  for (int32_t i = 0; s && i < count && i < max; ++i) LibereDonneesSlot(&s[i]);
   IxelDisposeHandle(table);
 }
 
@@ -315,12 +368,12 @@ Handle DupliqueTableObjets(Handle table, int16_t count) {
   ObjetPortee* s = Slots(copie);
   for (int32_t i = 0; i < max; ++i) {
     if (i >= count) {
-      s[i].marques = nullptr;
+      s[i].marques = s[i].suite = nullptr;
       continue;
     }
-    if (!CopieMarquesPropres(&s[i])) {
-      for (int32_t j = i + 1; j < max; ++j) s[j].marques = nullptr;
-      LibereTableObjets(copie, static_cast<int16_t>(i));
+    if (!CopieDonneesPropres(&s[i])) {
+      for (int32_t j = i + 1; j < max; ++j) s[j].marques = s[j].suite = nullptr;
+      LibereTableObjets(copie, static_cast<int16_t>(i + 1));
       return nullptr;
     }
   }

@@ -102,7 +102,6 @@ struct ObjetPortee {
   uint8_t appogiaturesCachees;
   uint8_t IsGraceNoteStemsDown;
   int16_t GraceNotesHorizontalShift;
-  Appogiature appogiatures[16];
   int16_t microtone;
   int16_t arpegeDebut;
   int16_t arpegePas;            // 20
@@ -116,9 +115,18 @@ struct ObjetPortee {
   uint8_t extensionTrille;      // wave glyphs after a trill mark
   uint8_t longueurArpege;       // wave glyphs of an arpeggio mark
   uint8_t reserveSlot;
-  char Tag[128];
+  Handle suite;                 // SuiteObjetPortee ('tsui'), null until written
 };
-static_assert(sizeof(ObjetPortee) == 456);
+static_assert(sizeof(ObjetPortee) == 208);
+
+constexpr int kAppogiaturesObjet = 16;
+constexpr int kTailleTagObjet = 128;
+
+// The part of a slot few slots use, owned by the slot like its marks.
+struct SuiteObjetPortee {
+  Appogiature appogiatures[kAppogiaturesObjet];
+  char Tag[kTailleTagObjet];
+};
 
 // One mark placed on a note.
 struct MarqueRecord {
@@ -161,6 +169,18 @@ static_assert(sizeof(MarqueRecord) == 662);
 
 // A slot is in use while it has marks, a grace note, a link or a tag.
 bool EstObjetUtilise(const ObjetPortee* o);
+
+// The slot's grace notes: its own, or unused entries when it has none.
+const Appogiature* AppogiaturesLues(const ObjetPortee* o);
+// The slot's grace notes to write, made on first use; null when memory fails.
+Appogiature* AppogiaturesEcrites(ObjetPortee* o);
+// The slot's tag, "" when it has none.
+const char* TagObjet(const ObjetPortee* o);
+// The slot's tag to write (kTailleTagObjet bytes), made on first use; null when memory fails.
+char* TagObjetEcrit(ObjetPortee* o);
+// Gives the record its own copy of its marks and rarer part (it held another slot's);
+// false when a copy fails (the record then lacks it).
+bool CopieDonneesPropres(ObjetPortee* o);
 
 // Slot table.
 int16_t AjouteObjetPortee(PorteeHandle staff);

@@ -27,7 +27,7 @@ int32_t NbEvts(PorteeHandle staff) { return Evts(staff) ? (*staff)->eventCount :
 
 int32_t NbUtilisees(const ObjetPortee* o) {
   int32_t k = 0;
-  while (k < 16 && o->appogiatures[k].used) ++k;
+  while (k < 16 && AppogiaturesLues(o)[k].used) ++k;
   return k;
 }
 
@@ -75,16 +75,20 @@ int32_t AjouteAppogiature(PorteeHandle staff, int32_t n, uint8_t isAfter, int8_t
   int32_t k = NbUtilisees(o);
   if (firstNoteOption && k == 0) {
     bool aucune = true;
-    for (const Appogiature& a : o->appogiatures) aucune = aucune && !a.used;
+    for (int32_t i = 0; i < kAppogiaturesObjet; ++i) aucune = aucune && !AppogiaturesLues(o)[i].used;
     if (aucune) Observateurs().preferencesAppogiatures(o);
   }
+  // Taken after the preferences, which may rewrite the slot.
+  o = GetSlotPortee(staff, s);
+  Appogiature* graces = o ? AppogiaturesEcrites(o) : nullptr;
+  if (graces == nullptr) return -1;
   if (position >= 0 && k < 16 && position < k) {
-    std::memmove(o->appogiatures + position + 1, o->appogiatures + position,
+    std::memmove(graces + position + 1, graces + position,
                  static_cast<size_t>(k - position) * sizeof(Appogiature));
-    o->appogiatures[position].used = 0;
+    graces[position].used = 0;
   }
   for (int32_t i = 0; i < 16; ++i) {
-    Appogiature& a = o->appogiatures[i];
+    Appogiature& a = graces[i];
     if (a.used) continue;
     a.used = 1;
     a.IsAfter = isAfter;
@@ -103,10 +107,12 @@ int32_t NbAppogiaturesObjet(PorteeHandle staff, const EvenementRecord* ev) {
 
 int16_t RetireAppogiatureSlot(ObjetPortee* o, int32_t i) {
   if (o == nullptr || i < 0 || i > 15) return 0;
+  if (o->suite == nullptr) return 15;
+  Appogiature* graces = AppogiaturesEcrites(o);
+  if (graces == nullptr) return 0;
   if (i <= 14)
-    std::memmove(o->appogiatures + i, o->appogiatures + i + 1,
-                 static_cast<size_t>(15 - i) * sizeof(Appogiature));
-  o->appogiatures[15].used = 0;
+    std::memmove(graces + i, graces + i + 1, static_cast<size_t>(15 - i) * sizeof(Appogiature));
+  graces[15].used = 0;
   return 15;
 }
 
@@ -127,12 +133,15 @@ int16_t SupprimeAppogiaturesSymbole(PorteeHandle staff, int32_t n) {
 }
 
 void EffaceAppogiaturesObjet(ObjetPortee* o) {
-  if (o) std::memset(o->appogiatures, 0, sizeof(o->appogiatures));
+  if (o == nullptr || o->suite == nullptr) return;
+  if (Appogiature* graces = AppogiaturesEcrites(o))
+    std::memset(graces, 0, sizeof(Appogiature) * kAppogiaturesObjet);
 }
 
 void EffaceUsageAppogiatures(ObjetPortee* o) {
-  if (o)
-    for (Appogiature& a : o->appogiatures) a.used = 0;
+  if (o == nullptr || o->suite == nullptr) return;
+  if (Appogiature* graces = AppogiaturesEcrites(o))
+    for (int32_t i = 0; i < kAppogiaturesObjet; ++i) graces[i].used = 0;
 }
 
 int32_t HauteurMidiAppogiature(PorteeHandle staff, const EvenementRecord* ev, int32_t n,
@@ -158,7 +167,9 @@ void ExpandeNotesAgrement(PorteeHandle staff, const ObjetPortee* o, const Evenem
   if (o == nullptr || ev == nullptr) return;
   bool cle = false;
   ArmureRecord key{};
-  for (const Appogiature& a : o->appogiatures) {
+  const Appogiature* graces = AppogiaturesLues(o);
+  for (int32_t k = 0; k < kAppogiaturesObjet; ++k) {
+    const Appogiature& a = graces[k];
     if (!a.used) continue;
     if (!cle) {
       GetArmureAtTemps(staff, staff != nullptr && n >= 0 && n < NbEvts(staff) ? GetDebutEvenement(staff, n) : -1, &key);

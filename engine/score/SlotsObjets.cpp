@@ -425,7 +425,7 @@ int16_t EgaliteObjetsPortee(const ObjetPortee* a, const ObjetPortee* b) {
   if (a->valeur49_50 != b->valeur49_50 || a->GraceNoteStdPlayDuration != b->GraceNoteStdPlayDuration)
     return 0;
   for (int i = 0; i < 16; ++i) {
-    const Appogiature &x = a->appogiatures[i], &y = b->appogiatures[i];
+    const Appogiature &x = AppogiaturesLues(a)[i], &y = AppogiaturesLues(b)[i];
     if (x.used != y.used) return 0;
     if (x.used && (x.IsAfter != y.IsAfter || x.PitchOffset != y.PitchOffset ||
                    x.Accidental != y.Accidental || x.Velocity != y.Velocity))
@@ -459,12 +459,14 @@ void FusionneObjetSymbole(PorteeHandle staff, int32_t n, const ObjetPortee* rec)
     return;
   }
   ObjetPortee copie = *rec;
-  copie.marques = DupliqueListeMarques(rec->marques);
-  if (rec->marques && copie.marques == nullptr) return;
+  if (!CopieDonneesPropres(&copie)) {
+    LibereObjetData(&copie);
+    return;
+  }
   int16_t s = GetOuCreeObjetSymbole(staff, n);
   ObjetPortee* o = GetSlotPortee(staff, s);
   if (o == nullptr) {
-    IxelDisposeHandle(copie.marques);
+    LibereObjetData(&copie);
     return;
   }
   copie.libre = 0;

@@ -484,6 +484,7 @@ bool LitNoteSuivante(PorteeHandle staff, NotePressePapiers* out, ObjetPortee* sl
   }
   if (coupe || !NoteSaine(n)) {
     if (n.symbole.objectSlot == 0 && slot != nullptr) LibereObjetData(slot);
+    if (n.aLoi && rule != nullptr) LibereDonneesLoi(rule);
     FermeLectureNotes(true);
     return false;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/score/Ornements.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/selection/Selection.h"
 #include "engine/editing/Editing.h"
@@ -104,7 +105,7 @@ int32_t RetireDonneesObjetSymbole(PorteeHandle staff, int32_t n, void* value, ui
   ObjetPortee* o = GetSlotPortee(staff, i);
   if (o == nullptr) return 0;
   if (value != nullptr && *Valeur(value) == 1) {
-    for (Appogiature& a : o->appogiatures) a.used = 0;
+    EffaceUsageAppogiatures(o);
   } else {
     LibereObjetData(o);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/score/Ornements.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/selection/SelectionPlages.h"
 #include "engine/editing/Editing.h"
@@ -97,9 +98,7 @@ void SilencesSymbolesSelectionnes(PartitionHandle score) {
       }
       e.pitch = HauteurSilence;
       SetDecalageAlteration(e, 0);
-      if (ObjetPortee* o = GetObjetSymbole(staff, i)) {
-        for (Appogiature& a : o->appogiatures) a.used = 0;
-      }
+      EffaceUsageAppogiatures(GetObjetSymbole(staff, i));
       silence = i;
     }
     InvalideDebutsEvenements(staff, 0);
@@ -136,9 +135,7 @@ void TransformeSelectionEnSilences(PartitionHandle score) {
     for (int32_t i = f; i < e; ++i) {
       const EvenementRecord& ev = Evts(staff)[i];
       if (ev.flags & EvtChaine) continue;
-      if (ObjetPortee* o = GetObjetSymbole(staff, i)) {
-        for (Appogiature& a : o->appogiatures) a.used = 0;
-      }
+      EffaceUsageAppogiatures(GetObjetSymbole(staff, i));
       c += ev.duration;
       while (c >= prochaine) {
         silences.push_back(Silence(static_cast<int32_t>(prochaine - run)));

@@ -33,7 +33,9 @@ void GetAmbitusGroupe(PorteeHandle staff, int16_t* low, int16_t* high) {
       Compte(p, low, high);
       const ObjetPortee* o = GetObjetSymbole(s, i);
       if (o == nullptr) continue;
-      for (const Appogiature& a : o->appogiatures) {
+      const Appogiature* graces = AppogiaturesLues(o);
+      for (int k = 0; k < kAppogiaturesObjet; ++k) {
+        const Appogiature& a = graces[k];
         if (a.used == 0) break;
         Compte(p + a.PitchOffset, low, high);
       }

@@ -87,8 +87,9 @@ bool CollecteNotesSupplementaires(PorteeHandle staff, int32_t n, int32_t time, b
     const EvenementRecord ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n];
     int16_t couleur = GetCouleurEvenement(ev);
     if (!o->appogiaturesCachees) {
-      for (int32_t i = 0; i < 16 && o->appogiatures[i].used; ++i) {
-        const Appogiature& a = o->appogiatures[i];
+      const Appogiature* graces = AppogiaturesLues(o);
+      for (int32_t i = 0; i < 16 && graces[i].used; ++i) {
+        const Appogiature& a = graces[i];
         NoteSupplementaire note{static_cast<int16_t>(i), a.PitchOffset, a.Divider, a.Accidental,
                                 a.IsInChord, a.IsParenthesis, couleur};
         if (a.IsAfter) {

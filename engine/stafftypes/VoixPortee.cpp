@@ -234,7 +234,7 @@ void ListesGraces(const ObjetPortee& o, const EvenementRecord& symbole, NoteGrac
   *nbAvant = 0;
   *nbApres = 0;
   for (int16_t i = 0; i < kGraceMax; i++) {
-    const Appogiature& a = o.appogiatures[i];
+    const Appogiature& a = AppogiaturesLues(&o)[i];
     if (!a.used) break;
     NoteGraceTemp t{};
     t.entree = i;
@@ -260,7 +260,7 @@ int32_t DessineNotesGraces(PorteeHandle staff, int32_t time, float x, int32_t me
   const ObjetPortee* o = GetSlotPortee(staff, slotIndex);
   if (o == nullptr || o->appogiaturesCachees || symbol->pitch < 0) return -1;
   // A slot without grace notes (most, as marks and links have slots) is not copied.
-  if (!o->appogiatures[0].used) return -1;
+  if (!AppogiaturesLues(o)[0].used) return -1;
   const ObjetPortee slot = *o;
   NoteGraceTemp avant[kGraceMax], apres[kGraceMax];
   int32_t nbAvant = 0, nbApres = 0;

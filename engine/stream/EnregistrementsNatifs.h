@@ -192,9 +192,12 @@ struct CorpsTablature {
   uint8_t TablatureOptions3a8[6];
 };
 
+// The longest title of a dynamic, its zero included.
+constexpr int32_t kTailleTitreNuance = 512;
+
 struct NuanceRecord {
   int32_t Type;
-  char Title[512];
+  int32_t titre;             // number of its title among the kept titles (TitreNuance); 0 none
   TextStyleRecord titleStyle;
   uint8_t IsPlayed;
   int32_t AppliedTo;
@@ -217,6 +220,13 @@ struct NuanceRecord {
 };
 
 #pragma pack(pop)
+
+// A dynamic's title, "" when it has none. Titles are kept once each for the whole run, so a
+// copy of the record shares its title and nothing needs freeing.
+const char* TitreNuance(const NuanceRecord* r);
+// Gives the dynamic the title (cut to kTailleTitreNuance - 1 bytes); false when it cannot be
+// kept, the dynamic then has none.
+bool SetTitreNuance(NuanceRecord* r, const char* text);
 
 // ---- Mark lists and chord parts ----
 // Writes the 16-bit count, then the marks.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/score/Ornements.h"
 #include "engine/chords/Chords.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/links/ScoreLinks.h"
@@ -167,7 +168,7 @@ void ModifieLigature(PorteeHandle staff, int32_t n) {
 void ModifieAppogiatures(PorteeHandle staff, int32_t n) {
   if (Applique(ModAppSupprime)) {
     if (ObjetPortee* o = GetObjetSymbole(staff, n)) {
-      std::memset(o->appogiatures, 0, sizeof o->appogiatures);
+      EffaceAppogiaturesObjet(o);
       const int16_t slot = Evts(staff)[n].objectSlot;
       if (LibereObjetSiVide(staff, slot)) Evts(staff)[n].objectSlot = -1;
     }

@@ -5,6 +5,7 @@
 
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/paths/Dossiers.h"
+#include "engine/score/Portee.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/stream/FluxMemoire.h"
 #include "toolkit/dialogs/IxelDialogs.h"

@@ -366,7 +366,9 @@ std::string Graces(PorteeHandle staff, int32_t i, int32_t debut, Memoire* mem) {
   ObjetPortee* o = GetObjetSymbole(staff, i);
   if (o == nullptr || o->libre || o->appogiaturesCachees) return "";
   std::string r;
-  for (const Appogiature& a : o->appogiatures) {
+  const Appogiature* graces = AppogiaturesLues(o);
+  for (int k = 0; k < kAppogiaturesObjet; ++k) {
+    const Appogiature& a = graces[k];
     if (!a.used) break;
     if (a.IsAfter) continue;
     EvenementRecord g = e;

@@ -736,7 +736,7 @@ void PlaceTempos(PartitionHandle score) {
           r->IsTempoSoftChange = 1;
           r->IsTempoDrawLine = 1;
           r->AreaRight = v[j].temps;
-          std::snprintf(r->Title, sizeof r->Title, "%s", v[j].tempo < p ? "Rit." : "Acc.");
+          SetTitreNuance(r, v[j].tempo < p ? "Rit." : "Acc.");
           marque = n;
           dernier = v[i].temps;
           place = true;

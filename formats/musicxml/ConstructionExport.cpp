@@ -648,7 +648,9 @@ void AddGraceNotes(EtatPortee& s, int32_t i, int32_t time, bool after) {
   uint8_t shown = AltAucune;
   GetAlterationsCourantes(s.staff, &all[i], &step, &shown, i, GetDebutEvenement(s.staff, i));
   const int32_t unit = o->GraceNoteStdDisplayDuration > 0 ? o->GraceNoteStdDisplayDuration : 32;
-  for (const Appogiature& g : o->appogiatures) {
+  const Appogiature* graces = AppogiaturesLues(o);
+  for (int k = 0; k < kAppogiaturesObjet; ++k) {
+    const Appogiature& g = graces[k];
     if (!g.used) break;
     if ((g.IsAfter != 0) != after) continue;
     ExportEvent e{};
@@ -746,7 +748,7 @@ void SetDirectionFromDynamic(const PartitionHandle score, const NuanceRecord& d,
   e->font = d.titleStyle.font;
   e->style = d.titleStyle.face;
   e->size = d.titleStyle.size;
-  const char* own = StyledTextPlainPart(d.Title);
+  const char* own = StyledTextPlainPart(TitreNuance(&d));
   const bool hasText = own != nullptr && own[0] != 0;
   switch (d.Type) {
     case 1: e->code = 1; return;

@@ -754,28 +754,28 @@ void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev) {
   SetTempoCentiemes(m, tempo < 1e20f ? tempo : 0.0f);
   if (tempo < 1e20f && tempo > 0) im->tempoMarks.emplace_back(tick, static_cast<double>(tempo) * unite);
   // Text: the first words before the figure, the last later one after it.
-  char* text = m->Title;
-  text[0] = 0;
+  char text[kTailleTitreNuance] = {};
   const char* avant = words.empty() ? nullptr : words.front();
   const char* apres = words.size() > 1 ? words.back() : nullptr;
   if (beatUnit != nullptr || words.empty()) {
     if (avant != nullptr) {
-      AjouteTexte(text, sizeof m->Title, avant);
-      AjouteTexte(text, sizeof m->Title, " ");
+      AjouteTexte(text, sizeof text, avant);
+      AjouteTexte(text, sizeof text, " ");
     }
-    AjouteTexte(text, sizeof m->Title, "$T");
+    AjouteTexte(text, sizeof text, "$T");
     if (apres != nullptr) {
-      AjouteTexte(text, sizeof m->Title, " ");
-      AjouteTexte(text, sizeof m->Title, apres);
+      AjouteTexte(text, sizeof text, " ");
+      AjouteTexte(text, sizeof text, apres);
     }
   } else {
-    AjouteTexte(text, sizeof m->Title, avant);
-    AjouteTexte(text, sizeof m->Title, " ");
+    AjouteTexte(text, sizeof text, avant);
+    AjouteTexte(text, sizeof text, " ");
     if (apres != nullptr) {
-      AjouteTexte(text, sizeof m->Title, " ");
-      AjouteTexte(text, sizeof m->Title, apres);
+      AjouteTexte(text, sizeof text, " ");
+      AjouteTexte(text, sizeof text, apres);
     }
   }
+  SetTitreNuance(m, text);
 }
 
 namespace {
@@ -843,12 +843,13 @@ void XMLAddDynamics(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t
   m->AreaTop = HauteurNuance(staff, y - 8);
   m->AreaBottom = HauteurNuance(staff, y + 8);
   m->LeftPixelOffset = m->RightPixelOffset = static_cast<int16_t>(shift);
-  m->Title[0] = 0;
+  char titre[kTailleTitreNuance] = {};
   if (!connu)
     for (char c : noms) {
       const char paire[3] = {'$', c, 0};
-      AjouteTexte(m->Title, sizeof m->Title, paire);
+      AjouteTexte(titre, sizeof titre, paire);
     }
+  SetTitreNuance(m, titre);
   m->IsPlayed = 1;
   m->StartValue = static_cast<int16_t>(NiveauTypeNuance(kind));
   m->ValeurNuance32 = 0x3FFFFFFF;

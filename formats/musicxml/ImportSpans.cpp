@@ -519,12 +519,13 @@ void AttacheGroupeAppog(ImportXML* im, size_t debut, size_t fin, const XMLPendin
     // A seventeenth grace note of one main note is dropped.
     if (e < 0) continue;
     ObjetPortee* o = GetObjetSymbole(staff, principale);
-    if (o == nullptr) continue;
-    Appogiature& a = o->appogiatures[e];
+    Appogiature* graces = o ? AppogiaturesEcrites(o) : nullptr;
+    if (graces == nullptr) continue;
+    Appogiature& a = graces[e];
     a.Divider = static_cast<uint8_t>(t);
     const float dyn = XMLGetAttrFloat(note, "dynamics");
     if (dyn < 1e20f) a.Velocity = static_cast<int8_t>(std::clamp(std::lround(dyn * 0.9), -1L, 127L));
-    if (XMLGetChild(note, "chord", 0) != nullptr && e > 0) o->appogiatures[e - 1].IsInChord = 1;
+    if (XMLGetChild(note, "chord", 0) != nullptr && e > 0) graces[e - 1].IsInChord = 1;
     XMLNode* grace = XMLGetChild(note, "grace", 0);
     if (grace != nullptr) {
       const float p0 = XMLGetAttrFloat(grace, "steal-time-previous"), f0 = XMLGetAttrFloat(grace, "steal-time-following");

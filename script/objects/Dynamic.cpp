@@ -92,7 +92,7 @@ int DynamicReadPixel(ScriptState* L, const DynamicRef& r, int member) {
 
 int DynamicReadTempo(ScriptState* L, const NuanceRecord& d, int member) {
   switch (member) {
-    case kDTempoTitle: PushStoredString(L, d.Title); return 1;
+    case kDTempoTitle: PushStoredString(L, TitreNuance(&d)); return 1;
     case kDTempoFont: return ScriptReadTextStyle(L, d.titleStyle, 0);
     case kDTempoFace: return ScriptReadTextStyle(L, d.titleStyle, 1);
     case kDTempoSize: return ScriptReadTextStyle(L, d.titleStyle, 3);
@@ -134,7 +134,7 @@ int DynamicRead(ScriptState* L, const DynamicRef& r, const NuanceRecord& d, int 
     case kDRGBColor:
       lua_pushstring(L, PaletteIndexToHexString(static_cast<int16_t>(d.Color & 0xFF), text));
       return 1;
-    case kDTitle: PushStoredString(L, d.Title); return 1;
+    case kDTitle: PushStoredString(L, TitreNuance(&d)); return 1;
     case kDTitleFont: return ScriptReadTextStyle(L, d.titleStyle, 0);
     case kDTitleFace: return ScriptReadTextStyle(L, d.titleStyle, 1);
     case kDTitleSize: return ScriptReadTextStyle(L, d.titleStyle, 3);
@@ -176,7 +176,12 @@ void DynamicWriteTempo(ScriptState* L, PorteeHandle staff, NuanceRecord& d, int 
   if (d.Type != kDynamicTempo) return;
   const auto range = [&](int32_t lo, int32_t hi) { return GetIntArgInRange(L, lo, hi); };
   switch (member) {
-    case kDTempoTitle: CopyConvertedStringArg(L, d.Title, sizeof d.Title); break;
+    case kDTempoTitle: {
+      char titre[kTailleTitreNuance] = {};
+      CopyConvertedStringArg(L, titre, sizeof titre);
+      SetTitreNuance(&d, titre);
+      break;
+    }
     case kDTempoFont: ScriptWriteTextStyle(L, d.titleStyle, 0); break;
     case kDTempoFace: ScriptWriteTextStyle(L, d.titleStyle, 1); break;
     case kDTempoSize: ScriptWriteTextStyle(L, d.titleStyle, 3); break;
@@ -231,7 +236,12 @@ void DynamicWrite(ScriptState* L, const DynamicRef& r, NuanceRecord& d, int memb
         d.Color = RGBToIndex(&c);
       }
       break;
-    case kDTitle: CopyStringArg(L, d.Title, sizeof d.Title); break;
+    case kDTitle: {
+      char titre[kTailleTitreNuance] = {};
+      CopyStringArg(L, titre, sizeof titre);
+      SetTitreNuance(&d, titre);
+      break;
+    }
     case kDTitleFont: ScriptWriteTextStyle(L, d.titleStyle, 0); break;
     case kDTitleFace: ScriptWriteTextStyle(L, d.titleStyle, 1); break;
     case kDTitleSize: ScriptWriteTextStyle(L, d.titleStyle, 3); break;

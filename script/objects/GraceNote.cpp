@@ -52,7 +52,7 @@ bool GraceResolve(ScriptState* L, int at, GraceRef* r) {
 ObjetPortee* GraceHolder(const GraceRef& r) { return GetObjetSymbole(r.staff, r.position); }
 int32_t GraceCount(const ObjetPortee* o) {
   int32_t n = 0;
-  while (o != nullptr && n < kGraceNotesHeld && o->appogiatures[n].used != 0) ++n;
+  while (o != nullptr && n < kGraceNotesHeld && AppogiaturesLues(o)[n].used != 0) ++n;
   return n;
 }
 
@@ -108,9 +108,11 @@ int GraceDelete(ScriptState* L) {
   if (lua_gettop(L) != 1 || o == nullptr || r.index < 0 || r.index >= GraceCount(o) || !ScriptChangeScore(r.doc))
     return GraceNumber(L, 0);
   o = GraceHolder(r);
-  std::memmove(&o->appogiatures[r.index], &o->appogiatures[r.index + 1],
+  Appogiature* graces = AppogiaturesEcrites(o);
+  if (graces == nullptr) return GraceNumber(L, 0);
+  std::memmove(&graces[r.index], &graces[r.index + 1],
                sizeof(Appogiature) * static_cast<size_t>(kGraceNotesHeld - 1 - r.index));
-  std::memset(&o->appogiatures[kGraceNotesHeld - 1], 0, sizeof(Appogiature));
+  std::memset(&graces[kGraceNotesHeld - 1], 0, sizeof(Appogiature));
   RecalculeFlagsObjet(o);
   const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*r.staff)->events) + r.position;
   const int32_t slot = ev->objectSlot;
@@ -165,7 +167,7 @@ int VXGetValueGraceNote(ScriptState* L) {
   CopyScriptMemberKey(L, key);
   const int member = GraceFind(kGraceNoteReadable, key);
   if (member >= 0) {
-    const Appogiature g = GraceHolder(r)->appogiatures[r.index];
+    const Appogiature g = AppogiaturesLues(GraceHolder(r))[r.index];
     return GraceRead(L, r, g, count, member);
   }
   if (PushMethodFromTables(L, key, gGraceNoteMethods, GetObjectSlot(L, 1, 0), GetObjectArg(L, 1, 1), GetObjectSlot(L, 1, 2)))
@@ -190,14 +192,15 @@ int VXSetValueGraceNote(ScriptState* L) {
     return 0;
   }
   const ObjetPortee* o = found ? GraceHolder(r) : nullptr;
-  if (o == nullptr || r.index < 0 || r.index >= kGraceNotesHeld || o->appogiatures[r.index].used == 0) {
+  if (o == nullptr || r.index < 0 || r.index >= kGraceNotesHeld || AppogiaturesLues(o)[r.index].used == 0) {
     ScriptError("Deprecated 'GraceNote' object for '%s' field.", key);
     return 0;
   }
   if (!ScriptChangeScore(r.doc)) return 0;
   const int member = GraceFind(kGraceNoteWritable, key);
   if (member >= 0) {
-    GraceWrite(L, GraceHolder(r)->appogiatures[r.index], member);
+    // The slot has its own entries: one of them is in use.
+    GraceWrite(L, AppogiaturesEcrites(GraceHolder(r))[r.index], member);
     if ((*r.staff)->score != nullptr) InvalideCalculsPartition((*r.staff)->score, 5);
     return 0;
   }

@@ -96,7 +96,7 @@ int RulePushFlag(ScriptState* L, bool v) { return RulePushInt(L, v ? 1 : 0); }
 int32_t RuleGraceCount(const LoiRecord& r) {
   if (r.applique.objectSlot == -1) return 0;
   int32_t n = 0;
-  while (n < 16 && r.objetApplique.appogiatures[n].used != 0) ++n;
+  while (n < 16 && AppogiaturesLues(&r.objetApplique)[n].used != 0) ++n;
   return n;
 }
 int32_t RuleOrnamentCount(const LoiRecord& r) {

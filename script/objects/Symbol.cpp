@@ -212,7 +212,7 @@ int SymbolReadParts(ScriptState* L, PorteeHandle staff, int32_t position, int me
   const ObjetPortee* o = GetObjetSymbole(staff, position);
   const int32_t marks = o != nullptr ? NbMarquesObjet(o) : 0;
   int32_t graces = 0;
-  while (o != nullptr && graces < 16 && o->appogiatures[graces].used != 0) ++graces;
+  while (o != nullptr && graces < 16 && AppogiaturesLues(o)[graces].used != 0) ++graces;
   const auto part = [&](int32_t tag, int32_t count, int32_t index) {
     if (index != -1 && (count == 0 || index >= count)) return 0;
     PushSymbolPart(L, tag, id, index);
@@ -248,7 +248,7 @@ int SymbolReadObjectMembers(ScriptState* L, PorteeHandle staff, const EvenementR
   const int k = member - kSymbolFirstObjectMember;
   if (k <= 8) {
     if (k == 8) {
-      PushStoredString(L, o != nullptr ? o->Tag : "");
+      PushStoredString(L, TagObjet(o));
       return 1;
     }
     if (o == nullptr) return SymbolPushInt(L, 0);

@@ -120,7 +120,7 @@ int SymbolDeleteAllOrnaments(ScriptState* L) {
 
 int32_t SymbolGraceNoteCount(const ObjetPortee* o) {
   int32_t n = 0;
-  while (o != nullptr && n < kSymbolMaxGraceNotes && o->appogiatures[n].used != 0) ++n;
+  while (o != nullptr && n < kSymbolMaxGraceNotes && AppogiaturesLues(o)[n].used != 0) ++n;
   return n;
 }
 
@@ -147,10 +147,11 @@ int SymbolAddGraceNote(ScriptState* L) {
   if (count >= kSymbolMaxGraceNotes) return 0;
   const int16_t slot = GetOuCreeObjetSymbole(s.staff, s.position);
   ObjetPortee* o = GetSlotPortee(s.staff, slot);
-  if (o == nullptr) return 0;
+  Appogiature* graces = o != nullptr ? AppogiaturesEcrites(o) : nullptr;
+  if (graces == nullptr) return 0;
   int32_t at = before >= 0 && before < count ? before : count;
-  if (at < count) std::memmove(&o->appogiatures[at + 1], &o->appogiatures[at], sizeof(Appogiature) * (count - at));
-  Appogiature& g = o->appogiatures[at];
+  if (at < count) std::memmove(&graces[at + 1], &graces[at], sizeof(Appogiature) * (count - at));
+  Appogiature& g = graces[at];
   g.used = 1;
   g.IsAfter = static_cast<uint8_t>(values[0]);
   g.PitchOffset = static_cast<int8_t>(values[1]);
@@ -170,7 +171,8 @@ int SymbolDeleteAllGraceNotes(ScriptState* L) {
   ObjetPortee* o = GetObjetSymbole(s.staff, s.position);
   if (SymbolGraceNoteCount(o) == 0 || !ScriptChangeScore(s.doc)) return 0;
   o = GetObjetSymbole(s.staff, s.position);
-  std::memset(o->appogiatures, 0, sizeof o->appogiatures);
+  // The slot has grace notes, so entries of its own.
+  std::memset(AppogiaturesEcrites(o), 0, sizeof(Appogiature) * kAppogiaturesObjet);
   RecalculeFlagsObjet(o);
   return 0;
 }
@@ -254,7 +256,7 @@ int SymbolGetAppearance(ScriptState* L) {
     copy.liaison.lienSortant = copy.liaison.lienEntrant = 0;
     copy.ligature.lienSortant = copy.ligature.lienEntrant = 0;
     FusionneObjetSymbole(s.staff, s.position, &copy);
-    if (copy.marques != nullptr) IxelDisposeHandle(copy.marques);
+    LibereObjetData(&copy);
   }
   return 0;
 }

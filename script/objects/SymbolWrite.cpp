@@ -275,7 +275,7 @@ void SymbolWriteObject(ScriptState* L, PorteeHandle staff, int32_t u, int member
   }
   if (k == 8) {
     ObjetPortee* o = GetSlotPortee(staff, GetOuCreeObjetSymbole(staff, u));
-    if (o != nullptr) CopyStringArg(L, o->Tag, sizeof o->Tag);
+    if (char* tag = o != nullptr ? TagObjetEcrit(o) : nullptr) CopyStringArg(L, tag, kTailleTagObjet);
     return;
   }
   ObjetPortee* o = GetObjetSymbole(staff, u);

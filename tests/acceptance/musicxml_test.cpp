@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <span>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -713,7 +714,7 @@ TEST_F(Acceptance, AnImportedScoreIsTiedSlurredSungAndShadedOnTheFilesPagesWithI
       if (GetDonneesLiaison(violon, i, &b)) (b.typeLien == 2 ? ties : slurs)++;
       const ObjetPortee* o = GetObjetSymbole(violon, i);
       if (o == nullptr) continue;
-      for (const Appogiature& a : o->appogiatures) graces += a.used;
+      for (const Appogiature& a : std::span(AppogiaturesLues(o), kAppogiaturesObjet)) graces += a.used;
       marks += NbMarquesObjet(o);
     }
     EXPECT_EQ(ties, 1);

@@ -139,7 +139,7 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuEditsNotesStavesAndLayoutThatAreSave
     EXPECT_EQ(ev[5].pitch, HauteurSilenceMesure);
     EXPECT_EQ(ev[5].duration, 80640) << "the ghost rest after the half note";
     const ObjetPortee* grace = GetObjetSymbole(haut, 0);
-    EXPECT_TRUE(grace != nullptr && grace->appogiatures[0].used != 0) << "the grace note";
+    EXPECT_TRUE(grace != nullptr && AppogiaturesLues(grace)[0].used != 0) << "the grace note";
     const ObjetPortee* orne = GetObjetSymbole(haut, 2);
     EXPECT_TRUE(orne != nullptr && NbMarquesObjet(orne) == 1) << "the ornament";
     const GroupePortees* g = GetGroupePortees(score, 0);

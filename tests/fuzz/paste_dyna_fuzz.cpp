@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t i = 0; i < NbNuances(staff); ++i) {
       const NuanceRecord* d = GetNuance(staff, i);
       FUZZ_CHECK(d != nullptr && d->AreaLeft >= 0 && d->AreaRight >= d->AreaLeft);
-      FUZZ_CHECK(std::memchr(d->Title, 0, sizeof d->Title) != nullptr);
+      FUZZ_CHECK(strnlen(TitreNuance(d), kTailleTitreNuance) < static_cast<size_t>(kTailleTitreNuance));
       int32_t edges = 0;
       NuanceAuPoint(nullptr, staff, 10, 10, &edges);
     }

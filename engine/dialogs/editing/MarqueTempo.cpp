@@ -158,9 +158,9 @@ void LitTexte(DialogPtr d, NuanceRecord* mark) {
   TEHandle te = TrouveTexteStyleItem(d, kItemTexte);
   if (te == nullptr) return;
   TextStyleRecord st = mark->titleStyle;
-  char* texte = GetStyledTextOfEdit(te, sizeof mark->Title, &st);
+  char* texte = GetStyledTextOfEdit(te, kTailleTitreNuance, &st);
   if (texte == nullptr) return;
-  std::snprintf(mark->Title, sizeof mark->Title, "%s", texte);
+  SetTitreNuance(mark, texte);
   DisposeTextPtr(texte);
   mark->titleStyle = st;
 }
@@ -317,7 +317,7 @@ bool DialogueMarqueTempo(PartitionHandle score, NuanceRecord* mark, uint8_t with
   const StyleChampTexte champ{mark->titleStyle.font, mark->titleStyle.size};
   CreeTexteStyleItem(d, kItemTexte, "", &champ, 0, true, false, 0, 0);
   if (TEHandle te = TrouveTexteStyleItem(d, kItemTexte))
-    SetTextFromStyledData(te, mark->Title, static_cast<int32_t>(strnlen(mark->Title, sizeof mark->Title)),
+    SetTextFromStyledData(te, TitreNuance(mark), static_cast<int32_t>(std::strlen(TitreNuance(mark))),
                           &mark->titleStyle);
   ActiveTexteStyleItem(d, kItemTexte);
   gTempo.barre = CreateScrollBarInItem(d, kItemBarreUnite, PositionUniteTempo(mark->TempoReferenceNote), 0, 13);

@@ -73,8 +73,10 @@ bool MemeMarques(Handle a, Handle b) {
 
 bool MemeObjet(const ObjetPortee& a, const ObjetPortee& b) {
   ObjetPortee x = a, y = b;
-  x.marques = y.marques = nullptr;
-  return std::memcmp(&x, &y, sizeof x) == 0;
+  x.marques = y.marques = x.suite = y.suite = nullptr;
+  return std::memcmp(&x, &y, sizeof x) == 0 &&
+         std::memcmp(AppogiaturesLues(&a), AppogiaturesLues(&b), sizeof(Appogiature) * kAppogiaturesObjet) == 0 &&
+         std::strncmp(TagObjet(&a), TagObjet(&b), kTailleTagObjet) == 0;
 }
 
 bool MemeSymbole(const EvenementRecord& a, const EvenementRecord& b) {
@@ -289,9 +291,7 @@ void InjecteLoi() {
   if (r) {
     LibereDonneesLoi(&gEd.copie);
     gEd.copie = *r;
-    gEd.copie.objetApplique.marques = r->objetApplique.marques
-                                          ? IxelHandToHand(r->objetApplique.marques, FourCC("tmrk"))
-                                          : nullptr;
+    CopieDonneesPropres(&gEd.copie.objetApplique);
   } else {
     LibereDonneesLoi(&gEd.copie);
     gEd.copie = LoiVide();
@@ -336,7 +336,10 @@ void ExtraitLoi() {
   c.AppliedMaxVelocity = Vitesse(29);
   c.AppliedInstrument = static_cast<int16_t>(Valeur(31));
   Handle marques = r->objetApplique.marques;
+  Handle suite = r->objetApplique.suite;
   *r = c;
+  // The editor leaves grace notes and tag as the rule had them.
+  r->objetApplique.suite = suite;
   // The rule keeps its own mark list; the copy's goes in when it changed.
   if (!MemeMarques(marques, c.objetApplique.marques)) {
     if (marques) IxelDisposeHandle(marques);

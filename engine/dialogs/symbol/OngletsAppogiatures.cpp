@@ -54,7 +54,10 @@ void ResetSelection() { gSelection = 0; }
 [[maybe_unused]] const bool kReset = RegisterStateReset(StateLayer::kEngine, ResetSelection);
 
 EtatReglagesSymbole& E() { return *GetEtatReglagesSymbole(); }
-Appogiature* Notes() { return E().objet.appogiatures; }
+Appogiature* Notes() {
+  Appogiature* a = AppogiaturesEcrites(&E().objet);
+  return a ? a : E().graceSecours;
+}
 
 int16_t NbLignes() {
   int16_t n = 0;
@@ -346,7 +349,7 @@ void ItemOngletAppogiatures(DialogPtr d, int16_t item, Point where) {
 
 int16_t LitOngletAppogiatures(DialogPtr d) {
   ObjetPortee& o = E().objet;
-  for (int16_t i = NbLignes(); i < kNbAppogiatures; ++i) o.appogiatures[i] = Appogiature{};
+  for (int16_t i = NbLignes(); i < kNbAppogiatures; ++i) Notes()[i] = Appogiature{};
   int32_t v = o.GraceNoteStdPlayDuration;
   if (LitNombreItem(d, kDureeJeu, 1, 512, true, &v)) o.GraceNoteStdPlayDuration = static_cast<int16_t>(v);
   v = o.GraceNotesHorizontalShift;

@@ -47,6 +47,7 @@ struct EtatReglagesSymbole {
   int16_t marqueSelectionnee;    // mark drawn selected in the preview (set by tab 3), -1
   int16_t modeJoue;              // play palette mode seen last, -1 at opening
   DialogPtr dialog;
+  Appogiature graceSecours[kAppogiaturesObjet];  // edited when objet cannot hold grace notes
 };
 
 // The running dialog's state; its `apercu` is null between dialogs.

@@ -169,7 +169,7 @@ int32_t NbPorteesFiltre(PartitionHandle score) {
 // The description and problems of dynamics object j (category k).
 void RemplitNuance(PartitionHandle score, const NuanceRecord& o, int32_t k, EntreeListeObjets* e) {
   e->time = o.AreaLeft;
-  std::string t = StyledTextPlainPart(o.Title);
+  std::string t = StyledTextPlainPart(TitreNuance(&o));
   const int32_t valeur = o.StartValue;
   switch (k) {
     case 1:

@@ -82,7 +82,7 @@ void PrepareNoteQuantif(PorteeHandle staff, int32_t n, NoteAQuantifier* record) 
       record->objet = reinterpret_cast<ObjetPortee*>(IxelNewPtr(sizeof(ObjetPortee), FourCC("T263")));
       if (record->objet != nullptr) {
         *record->objet = *slot;
-        slot->marques = nullptr;  // now the detached copy's
+        slot->marques = slot->suite = nullptr;  // now the detached copy's
         MarqueObjetLibre(staff, e.objectSlot);
         Evts(staff)[n].objectSlot = -1;
       }

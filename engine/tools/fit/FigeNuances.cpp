@@ -158,7 +158,7 @@ void AjouteRappelsNuances(PartitionHandle score) {
           const int16_t n = AjouteNuanceNiveaux(score, staff, debut, debut, niveau, niveau);
           if (n >= 0) {
             NuanceRecord& r = NuancesPortee(staff)[n];
-            std::strncpy(r.Title, "($X)", sizeof r.Title - 1);
+            SetTitreNuance(&r, "($X)");
             const int32_t hauteur = r.AreaBottom - r.AreaTop;
             r.AreaTop = premierHaut;
             r.AreaBottom = premierHaut + hauteur;

@@ -338,7 +338,9 @@ void AttacheAppogiatures(Moteur& m) {
     if (e4 <= e3 && e4 <= e2 && e4 <= e1) code = 3;
     else if (e3 < e2 && e3 < e1) code = 2;
     else if (e2 < e1) code = 1;
-    Appogiature& x = o->appogiatures[utilisees];
+    Appogiature* graces = AppogiaturesEcrites(o);
+    if (graces == nullptr) continue;
+    Appogiature& x = graces[utilisees];
     x = Appogiature{};
     x.used = 1;
     x.IsAfter = 0;
@@ -433,7 +435,7 @@ void AjusteDureeQuantif(NoteAQuantifier* records, int32_t index, int32_t value) 
 int32_t NbAppogiaturesObjet(const ObjetPortee* o) {
   if (o == nullptr) return 0;
   int32_t n = 0;
-  while (n < 16 && o->appogiatures[n].used != 0) ++n;
+  while (n < 16 && AppogiaturesLues(o)[n].used != 0) ++n;
   return n;
 }
 

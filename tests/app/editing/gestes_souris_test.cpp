@@ -72,14 +72,14 @@ TEST_F(GestesSouris, AccidentalDotAndGraceShiftsStayInTheirRanges) {
   EXPECT_EQ(TireAppoggiature(doc, S(0), 2, 0, Point{}, false, true), -1);  // no slot
   ASSERT_GE(GetOuCreeObjetSymbole(S(0), 2), 0);
   EXPECT_EQ(TireAppoggiature(doc, S(0), 2, 0, Point{}, false, true), -1);  // entry not in use
-  GetObjetSymbole(S(0), 2)->appogiatures[0].used = 1;
+  AppogiaturesEcrites(GetObjetSymbole(S(0), 2))[0].used = 1;
   Suivi({{-5000, 0}});
   EXPECT_EQ(TireAppoggiature(doc, S(0), 2, 0, Point{}, false, true), 67);
   EXPECT_EQ(GetObjetSymbole(S(0), 2)->GraceNotesHorizontalShift, -100);
   // Up one line spacing: two staff steps, G to B.
   Suivi({{0, -static_cast<int>((*S(0))->metriquesVue.echelle)}});
   EXPECT_EQ(TireAppoggiature(doc, S(0), 2, 0, Point{}, false, true), 71);
-  EXPECT_EQ(GetObjetSymbole(S(0), 2)->appogiatures[0].PitchOffset, 4);
+  EXPECT_EQ(AppogiaturesLues(GetObjetSymbole(S(0), 2))[0].PitchOffset, 4);
 }
 
 TEST_F(GestesSouris, ABeamDragMovesOnlyTheStemsThatPointAsTheFirst) {

@@ -86,7 +86,7 @@ TEST_F(NotesAjoutees, RowsReplaceKeepOrSkipNotes) {
 TEST_F(NotesAjoutees, AddedNotesTakeTheReplacedNotesSlotTheTieStartOnlyOnce) {
   Accord({60});
   ASSERT_GE(GetOuCreeObjetSymbole(S(0), 0), 0);
-  std::snprintf(GetObjetSymbole(S(0), 0)->Tag, sizeof(ObjetPortee::Tag), "%s", "marque");
+  std::snprintf(TagObjetEcrit(GetObjetSymbole(S(0), 0)), kTailleTagObjet, "%s", "marque");
   GetObjetSymbole(S(0), 0)->liaison.lienSortant = 5;
   Lignes(1, {{1, 3}, {1, 5}});
   EXPECT_TRUE(AjouteNotesAccord(doc, 1, -1, -1, false));
@@ -96,7 +96,7 @@ TEST_F(NotesAjoutees, AddedNotesTakeTheReplacedNotesSlotTheTieStartOnlyOnce) {
     const ObjetPortee* o = GetObjetSymbole(S(0), n);
     if (reinterpret_cast<EvenementRecord*>(*(*S(0))->events)[n].pitch < 0) continue;
     ASSERT_NE(o, nullptr) << n;
-    EXPECT_STREQ(o->Tag, "marque");
+    EXPECT_STREQ(TagObjet(o), "marque");
     EXPECT_EQ(o->proprietaire, n);
     liens += o->liaison.lienSortant == 5 ? 1 : 0;
   }

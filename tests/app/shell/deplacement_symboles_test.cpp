@@ -116,7 +116,7 @@ TEST_F(DeplacementSymboles, ANoteOfATieChainTakesTheChainAlong) {
 TEST_F(DeplacementSymboles, AMovedNoteTakesItsSlotAlong) {
   // The G carries a slot (a grace note).
   ASSERT_GE(GetOuCreeObjetSymbole(S(0), 2), 0);
-  GetObjetSymbole(S(0), 2)->appogiatures[0].used = 1;
+  AppogiaturesEcrites(GetObjetSymbole(S(0), 2))[0].used = 1;
   GetObjetSymbole(S(0), 2)->arpegePas = 77;
   auto slotDe = [&](int staff, int pitch) -> const ObjetPortee* {
     for (int32_t n = 0; n < (*S(staff))->eventCount; ++n)

@@ -220,7 +220,7 @@ TEST_F(OutilsPartition, TheGraceNoteModesAddAGraceNoteBeforeOrAfterTheClickedNot
     EXPECT_EQ(NbAppogiaturesObjet(Portee0(), &Ev(0)), mode);
     const ObjetPortee* o = GetSlotPortee(Portee0(), Ev(0).objectSlot);
     ASSERT_NE(o, nullptr);
-    EXPECT_EQ(o->appogiatures[mode - 1].IsAfter, mode == 2 ? 1 : 0);
+    EXPECT_EQ(AppogiaturesLues(o)[mode - 1].IsAfter, mode == 2 ? 1 : 0);
   }
   EXPECT_EQ(Ev(0).duration, 40320);
   // The grace-note tool at a point: the event at the point's time; nothing outside the modes.

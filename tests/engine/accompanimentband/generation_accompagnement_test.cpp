@@ -285,6 +285,7 @@ TEST_F(Generation, APatternRepeatsOverItsSegmentsBentOntoEachChord) {
   ASSERT_GE(b, 0);
   GetSlotPortee(m->staff, a)->liaison.lienSortant = -1;
   GetSlotPortee(m->staff, b)->liaison.lienEntrant = -1;
+  AppogiaturesEcrites(GetSlotPortee(m->staff, a))[0] = Appogiature{1, 0, 1, 2, 0, -1, 0, 0};
 
   const int16_t l = Ligne(-1, 3, 0, 1);
   Acc(l).pattern = m;
@@ -306,6 +307,8 @@ TEST_F(Generation, APatternRepeatsOverItsSegmentsBentOntoEachChord) {
     EXPECT_GT(o1->liaison.lienSortant, 0) << i;
     EXPECT_EQ(o1->liaison.lienSortant, o2->liaison.lienEntrant) << i;
     EXPECT_EQ(o1->liaison.porteeSortante, (*g)->index) << i;
+    EXPECT_EQ(+AppogiaturesLues(o1)[0].used, 1) << i;  // each copy of the first note keeps its grace note
+    EXPECT_NE(o1->suite, GetSlotPortee(m->staff, a)->suite) << i;
     ids.push_back(o1->liaison.lienSortant);
   }
   ASSERT_EQ(ids.size(), 4u);

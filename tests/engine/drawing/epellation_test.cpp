@@ -242,8 +242,8 @@ TEST_F(Epellation, GraceNotePastTheTopIsSkipped) {
   const int16_t slot = GetOuCreeObjetSymbole(s, 0);
   ASSERT_GE(slot, 0);
   ObjetPortee* o = GetSlotPortee(s, slot);
-  o->appogiatures[0] = {1, 0, 20, 1, 0, -1, 0, 0};   // 140: past the table
-  o->appogiatures[1] = {1, 0, -59, 1, 0, -1, 0, 0};  // C# 61
+  AppogiaturesEcrites(o)[0] = {1, 0, 20, 1, 0, -1, 0, 0};   // 140: past the table
+  AppogiaturesEcrites(o)[1] = {1, 0, -59, 1, 0, -1, 0, 0};  // C# 61
   EXPECT_EQ(Affiche(s, 1), 0);
   LibereObjetData(o);
 }

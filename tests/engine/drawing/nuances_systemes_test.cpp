@@ -145,7 +145,7 @@ TEST_F(LinesAcrossSystems, HairpinWordsBecomeWordsAndDashesOnEachSystem) {
   WhitePort port(kW, kH);
   const int c = static_cast<int>(cut), l = static_cast<int>(left), r = static_cast<int>(right);
   mark.Type = 1;
-  std::strcpy(mark.Title, "cresc.");
+  SetTitreNuance(&mark, "cresc.");
   Mesure(score, 2).IsFirstOfLine = 1;
   port.Clear();
   EXPECT_EQ(Draw(0, bar2 - 1), 1);
@@ -170,7 +170,7 @@ TEST_F(LinesAcrossSystems, HairpinWordsBecomeWordsAndDashesOnEachSystem) {
   const Rect fin{0, static_cast<int16_t>(c - 64), kH, static_cast<int16_t>(c + 1)};
   const int32_t une = port.Ink(fin);
   ASSERT_GT(une, 0);
-  std::strcpy(mark.Title, "dim.$L");
+  SetTitreNuance(&mark, "dim.$L");
   port.Clear();
   Draw(0, bar2 - 1);
   EXPECT_EQ(port.Ink(Rect{0, static_cast<int16_t>(c + 1), kH, kW}), 0);

@@ -134,15 +134,15 @@ TEST_F(NuancesTest, TextEscapes) {
   WhitePort port(300, 60);
   Rect r{10, 10, 50, 250};
   mark.Type = 3;
-  std::strcpy(mark.Title, "ab");
+  SetTitreNuance(&mark, "ab");
   DessineNuance(nullptr, &mark, &r);
   int32_t plain = port.Ink(Rect{0, 0, 60, 300});
   port.Clear();
-  std::strcpy(mark.Title, "a$Qb");  // unknown escapes vanish
+  SetTitreNuance(&mark, "a$Qb");  // unknown escapes vanish
   DessineNuance(nullptr, &mark, &r);
   EXPECT_EQ(port.Ink(Rect{0, 0, 60, 300}), plain);
   port.Clear();
-  std::strcpy(mark.Title, "ab$L");  // dashes up to the right edge
+  SetTitreNuance(&mark, "ab$L");  // dashes up to the right edge
   DessineNuance(nullptr, &mark, &r);
   Rect box{};
   port.Ink(Rect{0, 0, 60, 300}, &box);
@@ -299,7 +299,7 @@ TEST_F(TextMarkFit, EndFollowsTheTextWidth) {
   int32_t end = mark.AreaRight, bottom = mark.AreaBottom;  // the record is packed
   EXPECT_EQ(end, 40320);                                    // empty: 40 points
   EXPECT_EQ(bottom, 10);
-  std::strcpy(mark.Title, "Allegro ma non troppo");
+  SetTitreNuance(&mark, "Allegro ma non troppo");
   AjusteFinNuanceTexte(staff, &mark);
   end = mark.AreaRight;
   bottom = mark.AreaBottom;

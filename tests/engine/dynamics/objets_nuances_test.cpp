@@ -162,7 +162,7 @@ TEST_F(ObjetsNuances, ANewHairpinStartsAtTheLevelInForce) {
 
 TEST_F(ObjetsNuances, CopyAndPasteRoundTripEveryFieldAndStopAtAMissingStaff) {
   NuanceRecord& a = Ajoute(staves[0], 1, kNoire, 3 * kNoire);
-  std::strcpy(a.Title, "cresc.");
+  SetTitreNuance(&a, "cresc.");
   a.AppliedTo = 3;
   a.LeftPixelOffset = -4;
   a.RightPixelOffset = 6;

@@ -533,7 +533,7 @@ TEST_F(SuiviObjetsPortees, ATempoMarkIsDrawnOnlyWhenTheViewShowsTempoMarks) {
     index[i] = AjouteNuance(haut);
     NuanceRecord* d = GetNuance(haut, index[i]);
     InitNuance(d, objets[i].kind);
-    std::snprintf(d->Title, sizeof d->Title, "%s", objets[i].kind == 22 ? "Allegro" : "");
+    SetTitreNuance(d, objets[i].kind == 22 ? "Allegro" : "");
     d->AreaLeft = objets[i].from;
     d->AreaRight = objets[i].from + testsupport::kNoire / 2;
     d->AreaTop = 0;

@@ -79,7 +79,7 @@ TEST_F(MarqueTempo, QuarterToHalfKeepsTheSpeedAndOkReadsTheFields) {
   ASSERT_TRUE(Lance(s));
   EXPECT_EQ(mark.TempoReferenceNote, 80640);
   EXPECT_FLOAT_EQ(GetTempoCentiemes(&mark), 60.0f);
-  EXPECT_STREQ(mark.Title, "Lento");
+  EXPECT_STREQ(TitreNuance(&mark), "Lento");
   EXPECT_EQ(mark.TempoAlignment, 2);
   EXPECT_EQ(mark.IsTempoDrawLine, 1);
 }
@@ -148,7 +148,7 @@ TEST_F(MarqueTempo, WithoutTheChangeItsItemsHideAndTheButtonsMoveUp) {
   mark.IsTempoSoftChange = 1;
   mark.AreaLeft = 100;
   mark.AreaRight = 50;
-  std::strcpy(mark.Title, "Presto");
+  SetTitreNuance(&mark, "Presto");
   bool cache = false, boutons = false, courbe = true;
   testsupport::ScriptDialogue s;
   s.pas = {{2, [&](DialogPtr d) {
@@ -164,6 +164,6 @@ TEST_F(MarqueTempo, WithoutTheChangeItsItemsHideAndTheButtonsMoveUp) {
   EXPECT_FALSE(courbe);
   EXPECT_TRUE(boutons);
   // Cancel keeps the mark as it was.
-  EXPECT_STREQ(mark.Title, "Presto");
+  EXPECT_STREQ(TitreNuance(&mark), "Presto");
   EXPECT_EQ(mark.AreaRight, 50);
 }

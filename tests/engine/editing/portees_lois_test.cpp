@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <span>
 #include <vector>
 
 #include "engine/editing/PorteesGenerees.h"
@@ -194,7 +195,7 @@ TEST_F(PorteesLois, TheObjectTemplateCopiesItsGroupsAndGraceNotes) {
   // The note of the standard staff carries a grace note of its own and no mark.
   const int16_t s = GetOuCreeObjetSymbole(p, 0);
   ASSERT_GE(s, 0);
-  GetObjetSymbole(p, 0)->appogiatures[0] = Appogiature{1, 0, 2, 0, 0, -1, 0, 0};
+  AppogiaturesEcrites(GetObjetSymbole(p, 0))[0] = Appogiature{1, 0, 2, 0, 0, -1, 0, 0};
   LoiRecord* r = Loi(p, "Orn", Instrument());
   ObjetPortee& t = r->objetApplique;
   // A played trill mark sets the trill group; its values come with it.
@@ -205,7 +206,7 @@ TEST_F(PorteesLois, TheObjectTemplateCopiesItsGroupsAndGraceNotes) {
   ASSERT_EQ(t.trille, 1);
   t.paramTrille[3] = 42;
   t.typeMordant = 99;  // not set: not copied
-  for (int k = 0; k < 17; ++k) t.appogiatures[k % 16] = Appogiature{1, 0, static_cast<int8_t>(k), 0, 0, -1, 0, 0};
+  for (int k = 0; k < 17; ++k) AppogiaturesEcrites(&t)[k % 16] = Appogiature{1, 0, static_cast<int8_t>(k), 0, 0, -1, 0, 0};
   t.GraceNoteStdPlayDuration = 1234;
   t.IsGraceNoteSlur = 1;
   EXPECT_TRUE(ModeleObjetApplicable(t));
@@ -225,7 +226,7 @@ TEST_F(PorteesLois, TheObjectTemplateCopiesItsGroupsAndGraceNotes) {
   EXPECT_EQ(o->paramTrille[3], 42);
   EXPECT_NE(o->typeMordant, 99);
   int places = 0;
-  for (const Appogiature& g : o->appogiatures) places += g.used;
+  for (const Appogiature& g : std::span(AppogiaturesLues(o), kAppogiaturesObjet)) places += g.used;
   EXPECT_EQ(places, 16);
   EXPECT_EQ(o->GraceNoteStdPlayDuration, 1234);
   EXPECT_EQ(o->IsGraceNoteSlur, 1);
@@ -234,8 +235,8 @@ TEST_F(PorteesLois, TheObjectTemplateCopiesItsGroupsAndGraceNotes) {
   while ((reinterpret_cast<EvenementRecord*>(*(*standard)->events))[k].pitch < 0) ++k;
   const ObjetPortee* propre = GetObjetSymbole(standard, k);
   ASSERT_NE(propre, nullptr);
-  EXPECT_EQ(propre->appogiatures[0].used, 1);
-  EXPECT_EQ(propre->appogiatures[0].PitchOffset, 2);
+  EXPECT_EQ(AppogiaturesLues(propre)[0].used, 1);
+  EXPECT_EQ(AppogiaturesLues(propre)[0].PitchOffset, 2);
 
   // An empty template changes nothing.
   ObjetPortee vide{};

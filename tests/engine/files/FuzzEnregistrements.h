@@ -100,7 +100,7 @@ inline void LecteurEnregistrements(const uint8_t* data, size_t size) {
       case 8: {
         auto d = std::make_unique<NuanceRecord>();
         ReadNuance(d.get());
-        Termine(d->Title);
+        if (strnlen(TitreNuance(d.get()), kTailleTitreNuance) >= static_cast<size_t>(kTailleTitreNuance)) __builtin_trap();
         break;
       }
       case 9: {
@@ -134,7 +134,7 @@ inline void LecteurEnregistrements(const uint8_t* data, size_t size) {
       case 13: {
         ObjetPortee o;
         ReadParamEffet(nullptr, &o);
-        Termine(o.Tag);
+        if (strnlen(TagObjet(&o), kTailleTagObjet) >= kTailleTagObjet) __builtin_trap();
         LibereObjetData(&o);
         break;
       }

@@ -129,8 +129,8 @@ ObjetPortee Slot() {
   o.vitesseMordant = 200;
   std::vector<MarqueRecord> m = Marques();
   o.marques = HandleDe(m.data(), m.size() * sizeof(MarqueRecord));
-  o.appogiatures[0] = Appogiature{1, 0, -2, 1, 8, 90, 0, 1};
-  o.appogiatures[15] = Appogiature{1, 1, 3, 2, 16, -1, 1, 0};
+  AppogiaturesEcrites(&o)[0] = Appogiature{1, 0, -2, 1, 8, 90, 0, 1};
+  AppogiaturesEcrites(&o)[15] = Appogiature{1, 1, 3, 2, 16, -1, 1, 0};
   o.appogiaturesCachees = 1;
   o.GraceNoteStdPlayDuration = 48;
   o.liaison.lienSortant = 0x30001;
@@ -155,7 +155,7 @@ ObjetPortee Slot() {
   o.intervalleTrille = 9;
   o.valeur51_54 = 10;
   o.valeur49_50 = 11;
-  std::strcpy(o.Tag, "slot tag");
+  std::strcpy(TagObjetEcrit(&o), "slot tag");
   return o;
 }
 
@@ -376,7 +376,7 @@ void ExemplesPortees(Exemples* out) {
   SignatureMesure signature = {7, 8, 7, 0, 8, 0, 1, 0, {0x1111, 0, 0, 0, 0, 0, 0, 0x8000}};
   NuanceRecord nuance = {};
   nuance.Type = 22;
-  std::strcpy(nuance.Title, "Allegro");
+  SetTitreNuance(&nuance, "Allegro");
   nuance.titleStyle = style;
   nuance.AppliedTo = 2;
   nuance.IsPrinted = 0;
@@ -1017,6 +1017,29 @@ TEST_F(Enregistrements, VersionedFormsOfTheStaffRecords) {
 
 // Counts beyond their limit or beyond the bytes left fail with the reader's message
 // and read nothing past the data.
+TEST_F(Enregistrements, DynamicTitlesAreKeptOnceAndCutToTheirRoom) {
+  NuanceRecord a = {}, b = {};
+  EXPECT_STREQ(TitreNuance(&a), "");
+  ASSERT_TRUE(SetTitreNuance(&a, "Allegro"));
+  ASSERT_TRUE(SetTitreNuance(&b, "Allegro"));
+  EXPECT_EQ(a.titre, b.titre);  // equal records stay equal byte for byte
+  NuanceRecord copie = a;
+  ASSERT_TRUE(SetTitreNuance(&a, "Lento"));
+  EXPECT_STREQ(TitreNuance(&copie), "Allegro");
+  EXPECT_STREQ(TitreNuance(&a), "Lento");
+  ASSERT_TRUE(SetTitreNuance(&a, ""));
+  EXPECT_EQ(a.titre, 0);
+
+  // A title longer than the record's room keeps its first 511 bytes, through a file too.
+  const std::string longue(600, 'x');
+  ASSERT_TRUE(SetTitreNuance(&a, longue.c_str()));
+  EXPECT_EQ(std::string(TitreNuance(&a)), longue.substr(0, kTailleTitreNuance - 1));
+  Bytes octets = EcritEnregistrements([&] { WriteNuance(&a); });
+  NuanceRecord lu;
+  Lit(octets, [&] { ReadNuance(&lu); });
+  EXPECT_EQ(lu.titre, a.titre);
+}
+
 TEST_F(Enregistrements, DamagedCountsFailWithoutReadingPastTheData) {
   auto avec = [](std::initializer_list<int> debut, int remplissage) {
     Bytes b(debut.begin(), debut.end());

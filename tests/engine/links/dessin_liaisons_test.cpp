@@ -380,7 +380,7 @@ TEST_F(LinkDrawing, HairpinAcrossASystemBreakDrawsEachPartInItsSystem) {
   }
   Mesure(score, 2).IsFirstOfLine = 0;
   // A mark with a text is not cut here.
-  std::strcpy(mark.Title, "cresc.");
+  SetTitreNuance(&mark, "cresc.");
   EXPECT_EQ(DessineNuanceSysteme(s, &mark, &r, 0, 0, 1 << 30), 0);
 }
 

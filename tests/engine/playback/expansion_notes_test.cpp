@@ -110,7 +110,7 @@ TEST_F(Expansion, GraceNotesSoundBeforeAndAfterTheMainNote) {
   EXPECT_GT(a[1].hauteur, a[0].hauteur);
   EXPECT_EQ(a[2], (Sonnee{2 * d, 40320, 0, -1}));
   // The first one's chord bit: both start together and the main note after one length.
-  GetObjetSymbole(staff, 1)->appogiatures[0].IsInChord = 1;
+  AppogiaturesEcrites(GetObjetSymbole(staff, 1))[0].IsInChord = 1;
   a = Expande(staff, 1);
   ASSERT_EQ(a.size(), 3u);
   EXPECT_EQ((std::vector<int32_t>{a[0].debut, a[1].debut, a[2].debut}), (std::vector<int32_t>{0, 0, d}));
@@ -119,7 +119,7 @@ TEST_F(Expansion, GraceNotesSoundBeforeAndAfterTheMainNote) {
   ASSERT_EQ(a.size(), 2u);
   EXPECT_EQ((std::vector<int32_t>{a[0].debut, a[0].fin, a[0].code}), (std::vector<int32_t>{40320 - d, 40320, 1000}));
   EXPECT_EQ(a[1], (Sonnee{0, 40320 - d, 0, -1}));
-  GetObjetSymbole(staff, 2)->appogiatures[0].Divider = 1;
+  AppogiaturesEcrites(GetObjetSymbole(staff, 2))[0].Divider = 1;
   EXPECT_EQ(Expande(staff, 2)[0].debut, 40320 - d / 2);
 }
 

@@ -91,7 +91,7 @@ TEST_F(ObjectSlots, CompactionRemovesFreeSlotsAndRenumbersEvents) {
   EXPECT_EQ(+reinterpret_cast<PorteeDescription*>(*(*staff)->settings)->objectSlot, 4);
   (*staff)->settings = IxelDisposeHandle((*staff)->settings);
   EXPECT_EQ((*staff)->objectSlotCount, 5);
-  EXPECT_EQ(IxelGetHandleSize((*staff)->objectSlots), 5 * 456);
+  EXPECT_EQ(IxelGetHandleSize((*staff)->objectSlots), 5 * static_cast<int32_t>(sizeof(ObjetPortee)));
   const int attendu[7] = {0, 1, -1, 2, 3, -1, 4};
   for (int i = 0; i < 7; ++i) {
     EXPECT_EQ(+Ev(staff, i).objectSlot, attendu[i]) << i;
@@ -240,6 +240,51 @@ TEST_F(ObjectSlots, CopiesOwnTheirMarkLists) {
   EXPECT_EQ(+lu.arpegePas, 20);
 }
 
+TEST_F(ObjectSlots, GraceNotesAndTagAreMadeOnFirstWriteAndOwnedByEachCopy) {
+  PorteeHandle staff = Accord({60, 64, 67});
+  ASSERT_EQ(AjouteMarqueEvenement(staff, 0, 60, 0, 0, 0, false), 0);
+  ASSERT_EQ(AjouteMarqueEvenement(staff, 2, 60, 0, 0, 0, false), 0);
+  const ObjetPortee* marque = GetObjetSymbole(staff, 0);
+  EXPECT_EQ(marque->suite, nullptr);
+  EXPECT_STREQ(TagObjet(marque), "");
+  EXPECT_EQ(+AppogiaturesLues(marque)[15].Accidental, 2);
+  EXPECT_EQ(+AppogiaturesLues(marque)[15].Velocity, -1);
+  EXPECT_EQ(marque->suite, nullptr);
+
+  ASSERT_GE(GetOuCreeObjetSymbole(staff, 1), 0);
+  AppogiaturesEcrites(GetObjetSymbole(staff, 1))[0] = Appogiature{1, 0, 2, 1, 0, -1, 0, 0};
+  std::strcpy(TagObjetEcrit(GetObjetSymbole(staff, 2)), "tag");
+
+  Handle copie = DupliqueObjetsPortee(staff);
+  ASSERT_NE(copie, nullptr);
+  ObjetPortee* c = reinterpret_cast<ObjetPortee*>(*copie);
+  const int16_t s1 = Ev(staff, 1).objectSlot, s2 = Ev(staff, 2).objectSlot;
+  ASSERT_NE(c[s1].suite, nullptr);
+  EXPECT_NE(c[s1].suite, GetSlotPortee(staff, s1)->suite);
+  AppogiaturesEcrites(&c[s1])[0].PitchOffset = 5;
+  EXPECT_EQ(+AppogiaturesLues(GetSlotPortee(staff, s1))[0].PitchOffset, 2);
+  EXPECT_STREQ(TagObjet(&c[s2]), "tag");
+  LibereTableObjets(copie, (*staff)->objectSlotCount);
+
+  // A read copy written back to another slot leaves each its own entries.
+  ObjetPortee lu;
+  ASSERT_EQ(GetObjetPortee(staff, s1, &lu), 1);
+  EXPECT_NE(lu.suite, GetSlotPortee(staff, s1)->suite);
+  SetObjetPortee(staff, s2, &lu);
+  EXPECT_NE(GetSlotPortee(staff, s2)->suite, lu.suite);
+  EXPECT_STREQ(TagObjet(GetSlotPortee(staff, s2)), "");
+  EXPECT_EQ(+AppogiaturesLues(GetSlotPortee(staff, s2))[0].used, 1);
+  LibereObjetData(&lu);
+
+  // Cleared grace notes free the slot; compaction moves the others with their entries.
+  AppogiaturesEcrites(GetSlotPortee(staff, s1))[0].used = 0;
+  EXPECT_EQ(LibereObjetSiVide(staff, s1), 1);
+  Ev(staff, 1).objectSlot = -1;
+  CompacteObjetsPortee(staff);
+  EXPECT_EQ(+AppogiaturesLues(GetObjetSymbole(staff, 2))[0].PitchOffset, 2);
+  EXPECT_EQ(GetObjetSymbole(staff, 0)->suite, nullptr);
+}
+
 TEST_F(ObjectSlots, MergingAppendsMarksOrGivesANewSlot) {
   PorteeHandle staff = Accord({60, 64});
   ObjetPortee o;
@@ -258,12 +303,12 @@ TEST_F(ObjectSlots, OwnedSlotsGoWithTheirEvents) {
   PorteeHandle staff = Accord({60, 64});
   ASSERT_EQ(AjouteMarqueEvenement(staff, 0, 60, 0, 0, 0, false), 0);
   int16_t libre = AjouteObjetPortee(staff);  // a slot no event owns
-  std::strcpy(GetSlotPortee(staff, libre)->Tag, "keep");
+  std::strcpy(TagObjetEcrit(GetSlotPortee(staff, libre)), "keep");
   LibereObjetsPossedes(staff);
   ASSERT_EQ(+(*staff)->objectSlotCount, 2);
   EXPECT_EQ(+GetSlotPortee(staff, 0)->libre, 1);
   EXPECT_TRUE(GetSlotPortee(staff, 0)->marques == nullptr);
-  GetSlotPortee(staff, libre)->Tag[0] = 0;
+  TagObjetEcrit(GetSlotPortee(staff, libre))[0] = 0;
   LibereObjetsPossedes(staff);
   EXPECT_EQ(+(*staff)->objectSlotCount, 0);
   EXPECT_EQ((*staff)->objectSlots, nullptr);

@@ -66,7 +66,7 @@ TEST_F(Ornaments, GraceNotesFillInOrderAndTheSeventeenthFails) {
   for (int i = 0; i < 3; ++i)
     ASSERT_EQ(AjouteAppogiature(staff, 0, 0, static_cast<int8_t>(i + 1), 2, true, -1), i);
   ASSERT_EQ(AjouteAppogiature(staff, 0, 1, 9, 1, false, 1), 1);
-  const Appogiature* a = GetObjetSymbole(staff, 0)->appogiatures;
+  const Appogiature* a = AppogiaturesLues(GetObjetSymbole(staff, 0));
   const int attendus[4] = {1, 9, 2, 3};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(a[i].PitchOffset, attendus[i]) << i;
   EXPECT_EQ(a[1].IsAfter, 1);
@@ -75,7 +75,7 @@ TEST_F(Ornaments, GraceNotesFillInOrderAndTheSeventeenthFails) {
   EXPECT_EQ(AjouteAppogiature(staff, 0, 0, 5, 2, false, -1), -1);
   EXPECT_EQ(AjouteAppogiature(staff, 0, 0, 5, 2, false, 0), -1);
   EXPECT_EQ(NbAppogiaturesObjet(staff, &Ev(staff, 0)), 16);
-  EXPECT_EQ(GetObjetSymbole(staff, 0)->appogiatures[0].PitchOffset, 1);
+  EXPECT_EQ(AppogiaturesLues(GetObjetSymbole(staff, 0))[0].PitchOffset, 1);
 }
 
 TEST_F(Ornaments, RemovingTheLastGraceNoteFreesTheSlot) {
@@ -84,7 +84,7 @@ TEST_F(Ornaments, RemovingTheLastGraceNoteFreesTheSlot) {
   AjouteAppogiature(staff, 0, 0, 2, 2, false, -1);
   EXPECT_EQ(SupprimeAppogiature(staff, 0, 0), 1);
   EXPECT_EQ(NbAppogiaturesObjet(staff, &Ev(staff, 0)), 1);
-  EXPECT_EQ(GetObjetSymbole(staff, 0)->appogiatures[0].PitchOffset, 2);
+  EXPECT_EQ(AppogiaturesLues(GetObjetSymbole(staff, 0))[0].PitchOffset, 2);
   EXPECT_EQ(SupprimeAppogiature(staff, 0, 0), 1);
   EXPECT_EQ(+Ev(staff, 0).objectSlot, -1);
   EXPECT_EQ(SupprimeAppogiature(staff, 0, 0), 0);

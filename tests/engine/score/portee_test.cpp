@@ -121,7 +121,7 @@ void RemplitPortee(PorteeHandle staff) {
   s->ruleCount = 1;
   s->markers = Bloc(8);
   s->recordedData = Bloc(16);
-  s->objectSlots = Bloc(456, "\0");
+  s->objectSlots = Bloc(sizeof(ObjetPortee), "\0");
   s->objectSlotCount = 1;
   s->voiceParams = Bloc(sizeof(ParamVoixRecord), "\0");
   Entree<ParamVoixRecord>(s->voiceParams)->nbFragments = 1;

@@ -275,7 +275,7 @@ TEST_F(Accords, GraceNotesStandLeftOfTheirNoteAndStopAtTheFirstAbsentEntry) {
     const int16_t slot = Ev(staff, 0).objectSlot;
     o->GraceNoteStdDisplayDuration = 16;
     for (size_t k = 0; k < c.presents.size(); k++)
-      o->appogiatures[k] = {c.presents[k], 0, static_cast<int8_t>(k), 2, 1, -1, 0, 0};
+      AppogiaturesEcrites(o)[k] = {c.presents[k], 0, static_cast<int8_t>(k), 2, 1, -1, 0, 0};
     EvenementRecord e = Ev(staff, 0);
     DessineNotesGraces(staff, 0, 100, 0, 2, 30, 0, &e, slot, nullptr, nullptr);
     // Beamed thirty-seconds: heads only, no flag glyphs, each left of the note.
@@ -325,7 +325,7 @@ TEST_F(Accords, GraceNotesBeforeANoteStandClearOfItsHeadAndAccidental) {
     ObjetPortee* o = NoteAvecSlot();
     ASSERT_NE(o, nullptr);
     o->GraceNoteStdDisplayDuration = 32;
-    for (int k = 0; k < c.graces; k++) o->appogiatures[k] = {1, 0, static_cast<int8_t>(k + 1), 2, 0, -1, 0, 0};
+    for (int k = 0; k < c.graces; k++) AppogiaturesEcrites(o)[k] = {1, 0, static_cast<int8_t>(k + 1), 2, 0, -1, 0, 0};
     int32_t i = 0;
     Dessine(&i, 0, 0);
     // The note's head first, its accidental last, the grace glyphs between.

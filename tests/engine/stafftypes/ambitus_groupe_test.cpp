@@ -34,9 +34,9 @@ class AmbitusGroupe : public ScoreFixture {
     ObjetPortee* o = GetSlotPortee(s, GetOuCreeObjetSymbole(s, n));
     ASSERT_NE(o, nullptr);
     int i = 0;
-    while (o->appogiatures[i].used) ++i;
-    o->appogiatures[i].used = 1;
-    o->appogiatures[i].PitchOffset = offset;
+    while (AppogiaturesEcrites(o)[i].used) ++i;
+    AppogiaturesEcrites(o)[i].used = 1;
+    AppogiaturesEcrites(o)[i].PitchOffset = offset;
   }
   // Whether drawing the first staff's range drew the joining line.
   bool DessineLigne(PorteeHandle a) {

@@ -74,9 +74,9 @@ TEST_F(NotesSupplementaires, GraceNotesBeforeAndAfter) {
   }
   ASSERT_NE(o, nullptr);
   o->libre = 0;
-  o->appogiatures[0] = {1, 0, 2, 1, 0, -1, 0, 0};
-  o->appogiatures[1] = {1, 0, 4, 2, 0, -1, 1, 0};
-  o->appogiatures[2] = {1, 1, -1, 2, 0, -1, 0, 1};
+  AppogiaturesEcrites(o)[0] = {1, 0, 2, 1, 0, -1, 0, 0};
+  AppogiaturesEcrites(o)[1] = {1, 0, 4, 2, 0, -1, 1, 0};
+  AppogiaturesEcrites(o)[2] = {1, 1, -1, 2, 0, -1, 0, 1};
   EXPECT_TRUE(CollecteNotesSupplementaires(staff, 0, 0, false, &nbAvant, &nbApres, avant, apres, &pasAvant, &pasApres));
   EXPECT_EQ(nbAvant, 2);
   EXPECT_EQ(nbApres, 1);

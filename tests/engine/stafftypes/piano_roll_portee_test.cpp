@@ -115,9 +115,9 @@ TEST_F(PianoRoll, ExtentsFollowThePlayedTimingInRealTime) {
   ASSERT_GE(slot, 0);
   ObjetPortee* o = GetSlotPortee(staff, slot);
   o->GraceNoteStdPlayDuration = 64;
-  o->appogiatures[0] = {1, 0, 1, 2, 0, -1, 0, 0};
-  o->appogiatures[1] = {1, 0, 2, 2, 0, -1, 0, 0};
-  o->appogiatures[2] = {1, 1, 1, 2, 0, -1, 0, 0};
+  AppogiaturesEcrites(o)[0] = {1, 0, 1, 2, 0, -1, 0, 0};
+  AppogiaturesEcrites(o)[1] = {1, 0, 2, 2, 0, -1, 0, 0};
+  AppogiaturesEcrites(o)[2] = {1, 1, 1, 2, 0, -1, 0, 0};
   int32_t debut = 0, fin = 0;
   ASSERT_EQ(GetBornesEvenementPianoRoll(staff, 1, &debut, &fin), 1);
   EXPECT_EQ(debut, 40320 + 2 * 10080);

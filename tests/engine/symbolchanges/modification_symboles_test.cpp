@@ -267,7 +267,7 @@ TEST_F(ModificationSymboles, MarksAddedChangedAndDeletedByKind) {
 TEST_F(ModificationSymboles, GraceNoteFields) {
   PorteeHandle s = Staff({{60, kNoire}, {62, kNoire}});
   ASSERT_GE(GetOuCreeObjetSymbole(s, 0), 0);
-  GetObjetSymbole(s, 0)->appogiatures[0].used = 1;
+  AppogiaturesEcrites(GetObjetSymbole(s, 0))[0].used = 1;
   r.applique[ModAppJeu] = 1;
   r.objet.GraceNoteStdPlayDuration = 100;
   ASSERT_TRUE(AppliqueModificationSymboles(&doc));

@@ -150,9 +150,9 @@ TEST_F(PorteeHarmonica, ExtraNotesTakeTheNearestHoleOfTheFirstRowHoldingThem) {
   ObjetPortee* o = GetObjetSymbole(staff, 0);
   ASSERT_NE(o, nullptr);
   for (size_t i = 0; i < 4; ++i) {
-    o->appogiatures[i].used = 1;
-    o->appogiatures[i].IsAfter = graces[i].apres ? 1 : 0;
-    o->appogiatures[i].PitchOffset = graces[i].ecart;
+    AppogiaturesEcrites(o)[i].used = 1;
+    AppogiaturesEcrites(o)[i].IsAfter = graces[i].apres ? 1 : 0;
+    AppogiaturesEcrites(o)[i].PitchOffset = graces[i].ecart;
   }
   auto textes = [&](bool apres) {
     NoteSupplementaireHarmonica notes[16];
@@ -901,8 +901,8 @@ TEST_F(PorteeHarmonica, TheGlideJoinsTheExtraNotesToTheNoteWithTheSecondLabelOpt
   ASSERT_GE(GetOuCreeObjetSymbole(staff, 0), 0);
   ObjetPortee* o = GetObjetSymbole(staff, 0);
   ASSERT_NE(o, nullptr);
-  o->appogiatures[0].used = 1;
-  o->appogiatures[0].PitchOffset = 3;
+  AppogiaturesEcrites(o)[0].used = 1;
+  AppogiaturesEcrites(o)[0].PitchOffset = 3;
   auto encre = [&](uint8_t glisse, uint8_t option) {
     GetObjetSymbole(staff, 0)->IsGraceNoteSlur = glisse;
     (*r)->affichage.slurs = option;

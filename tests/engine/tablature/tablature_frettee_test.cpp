@@ -543,9 +543,9 @@ TEST_F(TablatureFrettee, TheExtraNoteListsOfANote) {
   ObjetPortee* o = GetObjetSymbole(staff, 0);
   ASSERT_NE(o, nullptr);
   for (size_t i = 0; i < std::size(graces); ++i) {
-    o->appogiatures[i].used = 1;
-    o->appogiatures[i].IsAfter = graces[i].apres ? 1 : 0;
-    o->appogiatures[i].PitchOffset = graces[i].ecart;
+    AppogiaturesEcrites(o)[i].used = 1;
+    AppogiaturesEcrites(o)[i].IsAfter = graces[i].apres ? 1 : 0;
+    AppogiaturesEcrites(o)[i].PitchOffset = graces[i].ecart;
   }
   const struct {
     int16_t mode;
@@ -559,7 +559,7 @@ TEST_F(TablatureFrettee, TheExtraNoteListsOfANote) {
   EXPECT_EQ(textes(1), "|") << "a rest";
   // A grace note below the nut reads "?".
   (*r)->notationKind = ModeTabChiffres;
-  GetObjetSymbole(staff, 0)->appogiatures[0].PitchOffset = -7;
+  AppogiaturesEcrites(GetObjetSymbole(staff, 0))[0].PitchOffset = -7;
   EXPECT_EQ(textes(0), "?,8|7,0");
 }
 

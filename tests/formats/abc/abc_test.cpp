@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -871,7 +872,7 @@ std::vector<int> GracesDe(PorteeHandle s, int32_t i) {
   std::vector<int> r;
   ObjetPortee* o = GetObjetSymbole(s, i);
   if (o == nullptr) return r;
-  for (const Appogiature& a : o->appogiatures) {
+  for (const Appogiature& a : std::span(AppogiaturesLues(o), kAppogiaturesObjet)) {
     if (!a.used) break;
     r.push_back(a.IsAfter ? 1000 + a.PitchOffset : a.PitchOffset);
   }

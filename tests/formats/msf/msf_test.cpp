@@ -195,10 +195,10 @@ TEST_F(Msf, GraceNotesGoToTheirNoteWithTheDocumentsGraceValue) {
   ObjetPortee* o = GetObjetSymbole(s, 0);
   ASSERT_NE(o, nullptr);
   // B4 and A4 (an accidental inside a grace section is passed over) before G4.
-  EXPECT_TRUE(o->appogiatures[0].used && o->appogiatures[1].used && !o->appogiatures[2].used);
-  EXPECT_EQ(o->appogiatures[0].PitchOffset, 71 - 67);
-  EXPECT_EQ(o->appogiatures[1].PitchOffset, 69 - 67);
-  EXPECT_EQ(o->appogiatures[0].IsAfter, 0);
+  EXPECT_TRUE(AppogiaturesLues(o)[0].used && AppogiaturesLues(o)[1].used && !AppogiaturesLues(o)[2].used);
+  EXPECT_EQ(AppogiaturesLues(o)[0].PitchOffset, 71 - 67);
+  EXPECT_EQ(AppogiaturesLues(o)[1].PitchOffset, 69 - 67);
+  EXPECT_EQ(AppogiaturesLues(o)[0].IsAfter, 0);
   EXPECT_EQ(o->GraceNoteStdPlayDuration, 40);
 }
 

@@ -682,7 +682,7 @@ TEST_F(ExportXml, TheModelKeepsChordsMarksRepeatsKeysAndDynamics) {
   ASSERT_GE(AjouteMarqueEvenement(staff, 4, 32, 0, 0, 0, false), 0);
   // A sixteenth grace note a third above the half note, with a sharp.
   ASSERT_GE(GetOuCreeObjetSymbole(staff, 5), 0);
-  GetObjetSymbole(staff, 5)->appogiatures[0] = Appogiature{1, 0, 2, 1, 1, -1, 0, 0};
+  AppogiaturesEcrites(GetObjetSymbole(staff, 5))[0] = Appogiature{1, 0, 2, 1, 1, -1, 0, 0};
   ArmureRecord two, flat, dorian;
   InitArmureDefaut(&two);
   InitArmure(2, ModeMajeur, &two);

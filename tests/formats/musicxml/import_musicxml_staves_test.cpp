@@ -691,7 +691,7 @@ TEST_F(ImportXml, ADirectionsMetronomeSoundAndWordsGiveOneTempoMark) {
     EXPECT_EQ(m->Type, 22);
     EXPECT_EQ(m->TempoReferenceNote, c.beatUnit);
     EXPECT_FLOAT_EQ(GetTempoCentiemes(m), c.tempo);
-    EXPECT_STREQ(m->Title, c.text);
+    EXPECT_STREQ(TitreNuance(m), c.text);
     EXPECT_EQ(m->AreaLeft, c.start);
     EXPECT_EQ(m->AreaRight, c.start + 20160);
     // No position or placement: from six spaces below the middle line (its base line is the

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 #include <set>
 #include <sstream>
 #include <string>
@@ -306,12 +307,12 @@ TEST_F(ImportSpansXml, GraceNotesBeforeANoteTakeTheirShareOfTime) {
   const ObjetPortee* o = GetObjetSymbole(staff, At(0, 0));
   ASSERT_NE(o, nullptr);
   int used = 0;
-  for (const Appogiature& a : o->appogiatures) used += a.used;
+  for (const Appogiature& a : std::span(AppogiaturesLues(o), kAppogiaturesObjet)) used += a.used;
   EXPECT_EQ(used, 3);
-  EXPECT_EQ(o->appogiatures[0].PitchOffset, 2);
-  EXPECT_EQ(o->appogiatures[1].Divider, 1);
-  EXPECT_EQ(o->appogiatures[1].Accidental, 3);
-  EXPECT_EQ(o->appogiatures[0].IsAfter, 0);
+  EXPECT_EQ(AppogiaturesLues(o)[0].PitchOffset, 2);
+  EXPECT_EQ(AppogiaturesLues(o)[1].Divider, 1);
+  EXPECT_EQ(AppogiaturesLues(o)[1].Accidental, 3);
+  EXPECT_EQ(AppogiaturesLues(o)[0].IsAfter, 0);
   // 3 x 2520 taken from 3 eighths (the sixteenth's nominal is half).
   EXPECT_EQ(o->GraceNoteStdPlayDuration, MulDivRound(3 * 2520, 512, 40320 + 20160 + 40320));
   EXPECT_EQ(o->GraceNoteStdDisplayDuration, 32);
@@ -343,29 +344,29 @@ TEST_F(ImportSpansXml, GraceGroupsAfterANoteInChordsOnTwoStavesAndTheSeventeenth
   // After-group on the slur's first note; its slot carries the slur.
   const ObjetPortee* a = GetObjetSymbole(staff, At(0, 0));
   ASSERT_NE(a, nullptr);
-  EXPECT_TRUE(a->appogiatures[0].used && a->appogiatures[1].used && !a->appogiatures[2].used);
-  EXPECT_EQ(a->appogiatures[0].IsAfter, 1);
+  EXPECT_TRUE(AppogiaturesLues(a)[0].used && AppogiaturesLues(a)[1].used && !AppogiaturesLues(a)[2].used);
+  EXPECT_EQ(AppogiaturesLues(a)[0].IsAfter, 1);
   EXPECT_EQ(a->IsGraceNoteSlur, 1);
   EXPECT_EQ(GetObjetSymbole(staff, At(0, 2 * Q)), nullptr);
   // The chord of two graces on the upper staff, one grace on the lower.
   const int32_t M = 4 * Q;
   const ObjetPortee* c = GetObjetSymbole(staff, At(0, M));
   ASSERT_NE(c, nullptr);
-  EXPECT_EQ(c->appogiatures[0].IsInChord, 1);
-  EXPECT_EQ(c->appogiatures[1].IsInChord, 0);
+  EXPECT_EQ(AppogiaturesLues(c)[0].IsInChord, 1);
+  EXPECT_EQ(AppogiaturesLues(c)[1].IsInChord, 0);
   EXPECT_EQ(c->IsGraceNoteCrossAlone, 1);
   EXPECT_EQ(c->IsGraceNoteStemsDown, 1);
   const ObjetPortee* l = GetObjetSymbole(Staff(1), At(1, M));
   ASSERT_NE(l, nullptr);
-  EXPECT_TRUE(l->appogiatures[0].used && !l->appogiatures[1].used);
+  EXPECT_TRUE(AppogiaturesLues(l)[0].used && !AppogiaturesLues(l)[1].used);
   EXPECT_EQ(l->IsGraceNoteCrossAlone, 0);
   // Sixteen of seventeen are kept, the sixteenth unchanged by the seventeenth.
   const ObjetPortee* d = GetObjetSymbole(staff, At(0, 2 * M));
   ASSERT_NE(d, nullptr);
   int used = 0;
-  for (const Appogiature& g : d->appogiatures) used += g.used;
+  for (const Appogiature& g : std::span(AppogiaturesLues(d), kAppogiaturesObjet)) used += g.used;
   EXPECT_EQ(used, 16);
-  EXPECT_EQ(d->appogiatures[15].PitchOffset, 2);  // the sixteenth is a D over C
+  EXPECT_EQ(AppogiaturesLues(d)[15].PitchOffset, 2);  // the sixteenth is a D over C
 }
 
 TEST_F(ImportSpansXml, TheSpanFixtureLinksWhatTheIndependentReaderFinds) {
@@ -405,8 +406,8 @@ TEST_F(ImportSpansXml, TheSpanFixtureLinksWhatTheIndependentReaderFinds) {
   const ObjetPortee* o = GetObjetSymbole(Staff(0), At(0, 2 * M));
   ASSERT_NE(o, nullptr);
   EXPECT_EQ(o->IsGraceNoteSlur, 1);
-  EXPECT_EQ(o->appogiatures[2].IsAfter, 1);
-  EXPECT_EQ(o->appogiatures[0].IsInChord, 1);
+  EXPECT_EQ(AppogiaturesLues(o)[2].IsAfter, 1);
+  EXPECT_EQ(AppogiaturesLues(o)[0].IsInChord, 1);
 }
 
 // (kind, placement byte, text) of the marks of event n.
@@ -653,7 +654,7 @@ TEST_F(ImportSpansXml, DynamicsBecomeMarksOfTheirKindOrSpelledTexts) {
     ASSERT_EQ(NbNuances(staff), 1);
     const NuanceRecord* m = GetNuance(staff, 0);
     EXPECT_EQ(m->Type, kind);
-    EXPECT_STREQ(m->Title, text);
+    EXPECT_STREQ(TitreNuance(m), text);
     EXPECT_EQ(m->IsPlayed, 1);
     EXPECT_EQ(m->IsPrinted, 1);
     EXPECT_EQ(m->ValeurNuance32, 0x3FFFFFFF);
@@ -891,7 +892,7 @@ TEST_F(ImportSpansXml, WordsBecomeStaffTextsAndWordsWithATempoPartOfTheMark) {
   }
   EXPECT_EQ(textes, 1);
   ASSERT_EQ(NbNuances(staff), 1);
-  EXPECT_STREQ(GetNuance(staff, 0)->Title, "Allegro ");
+  EXPECT_STREQ(TitreNuance(GetNuance(staff, 0)), "Allegro ");
 }
 
 // Words stand above or below the staff as placed, and show in a document whose general view

@@ -229,8 +229,8 @@ TEST_F(SymbolMethods, GraceNotesAreCappedAndInsertedBeforeTheirOwn) {
   ASSERT_GE(at, 0);
   const ObjetPortee* o = GetObjetSymbole(owner, at);
   ASSERT_NE(o, nullptr);
-  EXPECT_EQ(o->appogiatures[0].PitchOffset, 4);
-  EXPECT_EQ(o->appogiatures[1].PitchOffset, 2);
+  EXPECT_EQ(AppogiaturesLues(o)[0].PitchOffset, 4);
+  EXPECT_EQ(AppogiaturesLues(o)[1].PitchOffset, 2);
   EXPECT_NE(Error("b.AddGraceNote(a.FirstGraceNote)").find("Impossible to add a grace note before a grace note of another note."),
             std::string::npos);
   EXPECT_EQ(Values("a.DeleteAllGraceNotes() return a.NumberOfGraceNotes"), (std::vector<std::string>{"0"}));

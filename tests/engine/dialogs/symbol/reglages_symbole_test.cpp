@@ -348,12 +348,12 @@ TEST_F(Appogiatures, AddDeleteAndTheListButtons) {
   EXPECT_EQ(ligne, "1 < D4,127  /3 ");
   ObjetPortee* o = Objet(0);
   ASSERT_NE(o, nullptr);
-  EXPECT_EQ(o->appogiatures[0].PitchOffset, 2);
-  EXPECT_EQ(o->appogiatures[0].Velocity, 127);
-  EXPECT_EQ(o->appogiatures[0].Divider, 3);
-  EXPECT_EQ(o->appogiatures[1].PitchOffset, 4);
-  EXPECT_EQ(static_cast<uint8_t>(o->appogiatures[1].Velocity), 255);
-  EXPECT_EQ(o->appogiatures[2].used, 0);
+  EXPECT_EQ(AppogiaturesLues(o)[0].PitchOffset, 2);
+  EXPECT_EQ(AppogiaturesLues(o)[0].Velocity, 127);
+  EXPECT_EQ(AppogiaturesLues(o)[0].Divider, 3);
+  EXPECT_EQ(AppogiaturesLues(o)[1].PitchOffset, 4);
+  EXPECT_EQ(static_cast<uint8_t>(AppogiaturesLues(o)[1].Velocity), 255);
+  EXPECT_EQ(AppogiaturesLues(o)[2].used, 0);
 
   // Deleting the only grace note disables delete; sixteen disable add.
   script = testsupport::ScriptDialogue{};
@@ -371,7 +371,7 @@ TEST_F(Appogiatures, DraggingARowMovesItsEntry) {
   const int16_t slot = GetOuCreeObjetSymbole(staff, 0);
   ASSERT_GE(slot, 0);
   ObjetPortee* o = GetSlotPortee(staff, slot);
-  for (int8_t i = 0; i < 3; ++i) o->appogiatures[i] = Appogiature{1, 0, static_cast<int8_t>(i + 1), 2, 0, -1, 0, 0};
+  for (int8_t i = 0; i < 3; ++i) AppogiaturesEcrites(o)[i] = Appogiature{1, 0, static_cast<int8_t>(i + 1), 2, 0, -1, 0, 0};
   static Point suivi[1];
   script.pas = {{kLabelAppogiatures, [](DialogPtr d) {
                    // Pressed on row 1, released on row 3.
@@ -391,7 +391,7 @@ TEST_F(Appogiatures, DraggingARowMovesItsEntry) {
   o = Objet(0);
   ASSERT_NE(o, nullptr);
   std::vector<int> decalages;
-  for (int i = 0; i < 4; ++i) decalages.push_back(o->appogiatures[i].used ? o->appogiatures[i].PitchOffset : 0);
+  for (int i = 0; i < 4; ++i) decalages.push_back(AppogiaturesLues(o)[i].used ? AppogiaturesLues(o)[i].PitchOffset : 0);
   EXPECT_EQ(decalages, (std::vector<int>{2, 3, 1, 0}));
 }
 

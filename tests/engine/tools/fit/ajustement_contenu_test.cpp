@@ -232,7 +232,7 @@ TEST_F(Ajustement, AJumpAfterALevelGetsAReminderOnce) {
   const NuanceRecord& r = Nuance(s, 1);
   EXPECT_EQ(r.AreaLeft, 0);
   EXPECT_EQ(r.StartValue, 100);  // nothing starts before bar 0
-  EXPECT_EQ(std::string(r.Title), "($X)");
+  EXPECT_EQ(std::string(TitreNuance(&r)), "($X)");
   EXPECT_EQ(r.AreaTop, -30);
   // A second pass finds the reminder at the bar's start and adds nothing.
   AjouteRappelsNuances(score);

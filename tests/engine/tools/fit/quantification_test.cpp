@@ -110,7 +110,7 @@ TEST_F(Quantification, ShortNotesBeforeAQuarterBecomeItsGraceNotes) {
   EXPECT_EQ(principale->evenement.duration, 40320 + 7560);
   ASSERT_NE(principale->objet, nullptr);
   EXPECT_EQ(NbAppogiaturesObjet(principale->objet), 3);
-  EXPECT_EQ(principale->objet->appogiatures[0].PitchOffset, 62 - 67);
+  EXPECT_EQ(AppogiaturesLues(principale->objet)[0].PitchOffset, 62 - 67);
 }
 
 TEST_F(Quantification, ThreeTripletQuartersAreRecognised) {
