@@ -9,6 +9,7 @@
 #include "toolkit/core/IxelTypes.h"
 
 struct PortRecord;
+struct Polygon;
 
 struct MovieOverlay {
   int32_t kind;  // 0 bubble, 1 picture, 2 score, 3 magnifier, 4 stored but never drawn
@@ -133,3 +134,30 @@ bool ReadOverlayChunk(uint32_t tag, int32_t length, void* overlay);
 bool FetchMovieFrame(TutorialMovie* movie, int16_t index, MovieFrame* out, bool headerOnly);
 // One frame group to the chunk writer's current output.
 bool WriteMovieFrame(TutorialMovie* movie, int16_t index);
+
+// ---- Cursor and overlays drawn over a frame's picture
+
+// The cursor image (mask, then monochrome bits or RGB555 words) composed into a 32-bit port at
+// the rect, whose size is the image's; pixels outside the port are skipped.
+void DrawMovieCursor(PortRecord* port, Handle image, const Rect& rect);
+void SetMovieTextStyle(int16_t font, int16_t size, int16_t style);
+// The anti-aliasing pen (1/256 pixel) and its lines.
+void SetMovieAAPen(int32_t h, int32_t v, const RGBColor& colour, int32_t width);
+void AALineTo(const Rect& clip, int16_t h, int16_t v);
+void BlendPixel(const Rect& clip, int16_t h, int16_t v, int32_t coverage);
+// The bubble: its outline (plain pen moves, or anti-aliased lines), sides and bevel.
+void TraceBubbleOutline(const Rect& clip, const Rect& r, Point tip, Point base, bool antiAliased);
+void BubbleLeftSide(const Rect& clip, const Rect& r, bool antiAliased);
+void BubbleBottomSide(const Rect& clip, const Rect& r, bool antiAliased);
+void BubbleRightSide(const Rect& clip, const Rect& r, bool antiAliased);
+void BubbleTopSide(const Rect& clip, const Rect& r, bool antiAliased);
+void BevelBottomRight(const Rect& r);
+// Whether a bubble draws a pointer from base to tip.
+bool BubbleHasPointer(const Rect& r, Point tip, Point base);
+void DrawBubbleOverlay(const Rect& clip, const MovieOverlay& overlay);
+void DrawMagnifierOverlay(const MovieOverlay& overlay);
+// Soft shadows: n layers of black at about an eighth each, from (n, n) down to (1, 1).
+void PaintPolyShadow(Polygon** polygon, int16_t n);
+void PaintOvalShadow(const Rect& r, int16_t n);
+// A pointer base moved to an allowed place of the rect's edge.
+void ConstrainPointerBase(const Rect& r, Point* base, Point tip);
