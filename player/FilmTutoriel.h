@@ -161,3 +161,29 @@ void PaintPolyShadow(Polygon** polygon, int16_t n);
 void PaintOvalShadow(const Rect& r, int16_t n);
 // A pointer base moved to an allowed place of the rect's edge.
 void ConstrainPointerBase(const Rect& r, Point* base, Point tip);
+
+// ---- The movie player: frames shown for their duration with their overlays, score and button
+// sound, then the cursor gliding to its next place. Times in ticks of 1/60 second.
+
+void RestartMovie(TutorialMovie* movie);
+void ResetMoviePlayer(TutorialMovie* movie);
+void PauseMovie(TutorialMovie* movie);
+void ResumeMovie(TutorialMovie* movie);
+bool IsMoviePaused(const TutorialMovie* movie);
+bool IsMovieEnded(const TutorialMovie* movie);
+// Shows the frame (clamped to the movie) at the next step and waits there.
+void GoToMovieFrame(TutorialMovie* movie, int16_t index);
+int16_t GetShownFrameIndex(const TutorialMovie* movie);
+void StepMovie(TutorialMovie* movie);
+void DrawMovieInRect(TutorialMovie* movie, const Rect& r);
+void PlayFrameScore(TutorialMovie* movie, int16_t index);
+void PlayCursorSound(int16_t value);
+void PlaySoundResource(int16_t id);
+// The resource file holding the button sounds (-1: the current one).
+void SetMovieResourceFile(int16_t refNum);
+// The source port copied into the area of the destination port, scaled down to fit and
+// centred (grey bands without a changed rect); with a changed rect at scale 1 only that part.
+void ShowMovieDisplay(PortRecord* source, const Rect* changed, PortRecord* destination, const Rect& area);
+void ShowPortInWindow(PortRecord* source, struct IxelWindowRecord* window, const Rect& area);
+// The frame decoded with its cursor drawn; the caller frees the port.
+PortRecord* DecodeFrameWithCursor(TutorialMovie* movie, int16_t index);

@@ -46,6 +46,7 @@ bool LoadTutorialMovie(TutorialMovie* movie, const char* path) {
   if (movie == nullptr) return false;
   FILE* f = path != nullptr ? OpenFileByPathAlt(path, "rb") : nullptr;
   if (f != nullptr) {
+    ResetMoviePlayer(movie);
     FILE* avant = SwapChunkFile(f);
     ReadChunksUntil(Tag("end "), ReadTopChunk, movie);
     CloseChunkFile();
