@@ -439,10 +439,20 @@ void PlaceDiagrammeAuDessusNotes(PorteeHandle staff, int32_t debut, int32_t fin,
   int32_t plafond = std::min(hautNotes, -lignes * espace) - espace;
   // Over the chord names when asked and the staff shows their line.
   if (overNames && (*staff)->fichier.IsChord) plafond = std::min(plafond, (*staff)->fichier.ChordYPosition - (*staff)->baseLine - 2);
-  if (d->AreaBottom <= plafond) return;
-  const int32_t h = d->AreaBottom - d->AreaTop;
-  d->AreaBottom = plafond;
-  d->AreaTop = plafond - h;
-  const int32_t manque = -(*staff)->baseLine - d->AreaTop;
+  if (d->AreaBottom > plafond) {
+    const int32_t h = d->AreaBottom - d->AreaTop;
+    d->AreaBottom = plafond;
+    d->AreaTop = plafond - h;
+  }
+  // Below the bar numbers at the band's top: the staff moves down in its band to hold both.
+  const int32_t manque = -(*staff)->baseLine + HauteurNumerosMesuresBande(staff) - d->AreaTop;
   if (manque > 0) DescendPorteeDansBande(staff, static_cast<int16_t>(std::min(manque, 2000)));
+}
+
+int32_t HauteurNumerosMesuresBande(PorteeHandle staff) {
+  if (staff == nullptr || *staff == nullptr) return 0;
+  const ReglagesNumerotationMesures& r = (*staff)->barNumbering;
+  if (r.type == 0) return 0;
+  const int32_t taille = r.style.size > 0 ? r.style.size : 12;  // 0: the default size
+  return std::max<int32_t>(r.yPosition, 0) + taille + taille / 4 + 2;
 }
