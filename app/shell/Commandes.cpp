@@ -913,7 +913,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdDisplayPageFooter, CommandeEntetePage),
     R(kCmdDisplayMeasuresPerSystem, CommandeMesuresParSysteme),
     R(kCmdDisplayFitTheSystems, CommandeAjusteSystemes),
-    Dialogues(R(kCmdDisplayFitToPages, nullptr), {1166}),
+    Dialogues(R(kCmdDisplayFitToPages, CommandeAjustePages), {1166}),
     Dialogues(R(kCmdDisplayLayoutAdjustments, CommandeEffaceMetriquesLocales), {1173}),
 
     Jusqua(R(ItemMenu{kMenuRecentFiles, 1}, CommandeFichierRecent), kJusquAuDernier),

@@ -13,6 +13,7 @@
 #include "app/shell/FenetresDocuments.h"
 #include "dialogs/printing/FormatPage.h"
 #include "engine/chords/Chords.h"
+#include "engine/dialogs/drawing/NombrePages.h"
 #include "engine/dialogs/editing/DialogueActionsMesure.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ImportInstruments.h"
@@ -580,6 +581,10 @@ void CommandeMesuresParSysteme(const ContexteCommande& c) {
 void CommandeAjusteSystemes(const ContexteCommande& c) {
   FixeSystemesPremierePage(c.doc->currentScore);
   MajTitreFenetre(c.doc);
+}
+
+void CommandeAjustePages(const ContexteCommande& c) {
+  if (c.doc != nullptr && c.doc->currentScore != nullptr && DialogueNombrePages(c.doc)) MajTitreFenetre(c.doc);
 }
 
 void CommandeEffaceMetriquesLocales(const ContexteCommande& c) {

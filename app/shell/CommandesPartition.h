@@ -84,6 +84,8 @@ bool IsAffichageCoche(DocumentPartition* doc, int16_t item);
 void CommandeEntetePage(const ContexteCommande& c);
 void CommandeMesuresParSysteme(const ContexteCommande& c);
 void CommandeAjusteSystemes(const ContexteCommande& c);
+// Score > Page display > Fit to pages...: the page-count dialog on the front score.
+void CommandeAjustePages(const ContexteCommande& c);
 // Menu 151's last item: the dialog that clears kinds of the staves' layout adjustments.
 void CommandeEffaceMetriquesLocales(const ContexteCommande& c);
 

@@ -80,6 +80,32 @@ bool RectDiagrammePage(PorteeHandle staff, int16_t n, const DiagrammePortee& d, 
   return true;
 }
 
+// The diagram on the staff as its frame is drawn now (a printed or exported page, the
+// preview): its height from the staff's base line in points, its left from its time as the
+// page lays that time out, its width in proportion.
+bool RectDiagrammeCadre(PorteeHandle staff, int16_t n, const DiagrammePortee& d, LongRect* out) {
+  PartitionHandle score = (*staff)->score;
+  LongRect vue{};
+  if (score == nullptr || !RectDiagrammeVue(staff, n, &vue)) return false;
+  // Model units to points as the view's scale gives them (without its zoom).
+  const float taille = static_cast<float>((*staff)->fichier.SymbolDefaultSize);
+  const bool plainChant = (*staff)->kind == TypePorteePlainChant;
+  const float points = taille * (plainChant ? 1.0f / 648.0f : 1.0f / 864.0f) * 72.0f / EchelleModelePortee(staff);
+  const int64_t origine = int64_t{(*staff)->frame.top} + (*staff)->formesBande.ligneBaseEcran;
+  auto y = [&](int32_t m) { return origine + DocToScreen(static_cast<int32_t>(std::lround(m * points))); };
+  int32_t gauche = 0, droite = 0;
+  TempsDiagramme(staff, d, &gauche, &droite);
+  const int64_t haut = y(d.AreaTop), bas = y(d.AreaBottom);
+  const int64_t hVue = std::max<int64_t>(int64_t{vue.bottom} - vue.top, 1);
+  const int64_t hCadre = std::max<int64_t>(bas - haut, 1);
+  auto c32 = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2)); };
+  out->left = c32(GetXOfTemps(score, gauche) + (int64_t{vue.left} - TimeToPixel(score, gauche)) * hCadre / hVue);
+  out->right = c32(int64_t{out->left} + std::max<int64_t>((int64_t{vue.right} - vue.left) * hCadre / hVue, 1));
+  out->top = c32(haut);
+  out->bottom = c32(haut + hCadre);
+  return true;
+}
+
 bool Chevauche(int32_t gauche, int32_t droite, int32_t from, int32_t to) {
   return (gauche >= from && gauche <= to) || (droite >= from && (gauche <= from || droite <= to));
 }
@@ -333,7 +359,8 @@ void DessineDiagrammesPortee(PorteeHandle staff, const Rect* clip, int32_t xOffs
     TempsDiagramme(staff, d, &gauche, &droite);
     if (!Chevauche(gauche, droite, from, to) || d.EtatDiagramme != 0) continue;
     LongRect lr{};
-    if (!RectDiagrammePage(staff, i, d, &lr)) RectDiagrammeVue(staff, i, &lr);
+    // Outside the page view (a printed or exported page, the preview) from the staff's frame.
+    if (!RectDiagrammePage(staff, i, d, &lr)) RectDiagrammeCadre(staff, i, d, &lr);
     const Rect r{S16(lr.top), S16(int64_t{lr.left} + xOffset), S16(lr.bottom), S16(int64_t{lr.right} + xOffset)};
     Rect dedans{};
     if (clip != nullptr && !SectRect(&r, clip, &dedans)) continue;
@@ -412,10 +439,20 @@ void PlaceDiagrammeAuDessusNotes(PorteeHandle staff, int32_t debut, int32_t fin,
   int32_t plafond = std::min(hautNotes, -lignes * espace) - espace;
   // Over the chord names when asked and the staff shows their line.
   if (overNames && (*staff)->fichier.IsChord) plafond = std::min(plafond, (*staff)->fichier.ChordYPosition - (*staff)->baseLine - 2);
-  if (d->AreaBottom <= plafond) return;
-  const int32_t h = d->AreaBottom - d->AreaTop;
-  d->AreaBottom = plafond;
-  d->AreaTop = plafond - h;
-  const int32_t manque = -(*staff)->baseLine - d->AreaTop;
+  if (d->AreaBottom > plafond) {
+    const int32_t h = d->AreaBottom - d->AreaTop;
+    d->AreaBottom = plafond;
+    d->AreaTop = plafond - h;
+  }
+  // Below the bar numbers at the band's top: the staff moves down in its band to hold both.
+  const int32_t manque = -(*staff)->baseLine + HauteurNumerosMesuresBande(staff) - d->AreaTop;
   if (manque > 0) DescendPorteeDansBande(staff, static_cast<int16_t>(std::min(manque, 2000)));
+}
+
+int32_t HauteurNumerosMesuresBande(PorteeHandle staff) {
+  if (staff == nullptr || *staff == nullptr) return 0;
+  const ReglagesNumerotationMesures& r = (*staff)->barNumbering;
+  if (r.type == 0) return 0;
+  const int32_t taille = r.style.size > 0 ? r.style.size : 12;  // 0: the default size
+  return std::max<int32_t>(r.yPosition, 0) + taille + taille / 4 + 2;
 }

@@ -41,8 +41,12 @@ bool RelieDiagrammesAccords(PorteeHandle staff);
 bool RectDiagrammeVue(PorteeHandle staff, int16_t n, LongRect* out);
 // A diagram that meets the staff, or the notes or stems of the time range, goes a space above
 // them (and above the chord names when `overNames`); the staff moves down in its band when the
-// room is not there. One put wholly below the notes stays.
+// room is not there, or when the diagram would stand in the bar numbers' row at the band's
+// top. One put wholly below the notes stays.
 void PlaceDiagrammeAuDessusNotes(PorteeHandle staff, int32_t debut, int32_t fin, bool overNames, DiagrammePortee* d);
+// The points the staff's bar numbers take from its band's top (their offset and a line of
+// their text); 0 when it numbers no bar.
+int32_t HauteurNumerosMesuresBande(PorteeHandle staff);
 // The first entry in list order whose rectangle holds the point, -1 when none or when the staff
 // is hidden or hides its diagrams; *edge the point's edge code (1 right, 2 bottom, 4 left, 8 top
 // within 8 pixels, 0 inside).

@@ -286,6 +286,9 @@ void MesureLargeursSyllabes(PorteeHandle staff, int32_t separatorMode, PositionS
   const int32_t nRuns = styleRuns != nullptr ? (*styleRuns)->nRuns : 0;
   float x = static_cast<float>(startX);
   int16_t k = 0;
+  // As the drawing takes notes: a run of separators after a syllable ends it once ("sleep- y"
+  // is two syllables); on a chord-name line an underscore alone is a column of its own.
+  bool syllabe = false;
   for (int32_t i = 0; i < longueur && k < count;) {
     while (run < nRuns && TEStyleRuns(styleRuns)[run].start <= i) {
       const int16_t e = TEStyleRuns(styleRuns)[run].style;
@@ -295,11 +298,15 @@ void MesureLargeursSyllabes(PorteeHandle staff, int32_t separatorMode, PositionS
     const char c = p[i];
     const char* fin = c == '[' ? "]" : (c == '$' && p[i + 1] == '(') ? ")" : nullptr;
     if (fin != nullptr) {
+      if (c == '$') syllabe = true;
       while (i < longueur && p[i] != *fin) ++i;
       ++i;
     } else if (IsSeparateurSyllabe(separatorMode, c)) {
-      items[k++].xTexte = S16(static_cast<int64_t>(x));
-      x = static_cast<float>(startX);
+      if (syllabe || (separatorMode != BlocTexteParoles && c == '_')) {
+        items[k++].xTexte = S16(static_cast<int64_t>(x));
+        x = static_cast<float>(startX);
+      }
+      syllabe = false;
       ++i;
     } else if (c == '\r' || c == '\n') {
       while (i < longueur && (p[i] == '\r' || p[i] == '\n')) ++i;
@@ -307,6 +314,7 @@ void MesureLargeursSyllabes(PorteeHandle staff, int32_t separatorMode, PositionS
     } else {
       const int32_t suivant = std::max(UTF8NextCharOffset(p, i, longueur), i + 1);
       x += MeasureTextInPort(port, p, i, suivant - i);
+      syllabe = true;
       i = suivant;
     }
   }

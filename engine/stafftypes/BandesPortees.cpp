@@ -238,7 +238,8 @@ void DescendPorteeDansBande(PorteeHandle staff, int16_t points) {
   PoseHauteur(staff, S16((*staff)->staffHeight + points));
   PoseLigneBase(staff, S16((*staff)->baseLine + points));
   PoseYAccords(staff, S16((*staff)->fichier.ChordYPosition + points));
-  if ((*staff)->lyricsFlag) PoseYParoles(staff, S16((*staff)->fichier.LyricsYPosition + points));
+  // The lyric line keeps its place under the staff for lyrics added later too.
+  PoseYParoles(staff, S16((*staff)->fichier.LyricsYPosition + points));
   Invalide(staff);
   AjusteHauteurPortee(staff);
 }

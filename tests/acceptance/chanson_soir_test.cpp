@@ -72,17 +72,15 @@ bool ArmureOuMesure(Seance& s, const char* tonique, const char* numerateur) {
   return s.Change([&] { s.Touche("Return"); });
 }
 
-// Keys typed one after the other: a letter or the rest key puts a symbol in and is shown
-// before the next key (keys within the keyboard's chord delay make a chord); the other keys
-// only choose, and the keys that follow them are read after them.
+// Keys typed in one run at the focused window, a quarter second apart: each carries the time
+// it was typed, so a letter after the keyboard's chord delay starts a note of its own even when
+// a busy program reads the run in bursts. Then the screen settles.
 void Tape(Seance& s, std::initializer_list<const char*> touches) {
-  for (const char* t : touches) {
-    const std::string k = t;
-    if (k.size() == 1 && ((k[0] >= 'a' && k[0] <= 'g') || k[0] == 'r'))
-      s.Touches({t});
-    else
-      s.Touche(t);
-  }
+  std::vector<std::string> args = {"key", "--delay", "250"};
+  args.insert(args.end(), touches.begin(), touches.end());
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
+  testsupport::Xdotool(args);
+  s.AttendStable(30000);
 }
 
 // File > Save as... under the name given (its extension picks the format) in the folder offered.
@@ -349,16 +347,16 @@ TEST_F(Acceptance, EveningSongsDynamicsAndChordDiagramAreSavedAndWrittenAsMusicX
   if (HasFailure()) s.Garde(e.ecran, "evening-marks");
 }
 
-// Bars 1 and 2 and the D tied into bar 3 exported as MIDI, where the tied Ds sound as one note,
-// and printed through lp: the page ghostscript draws from the job shows the heads on the
-// screen's steps.
+// Bars 1 and 2 with their mf, crescendo and chord diagram and the D tied into bar 3 exported as
+// MIDI, where the tied Ds sound as one note, and printed through lp: the page ghostscript draws
+// from the job shows the heads on the screen's steps and the diagram over bar 1.
 TEST_F(Acceptance, EveningSongIsExportedAsMidiAndPrinted) {
   if (!fs::exists("/usr/bin/gs")) GTEST_SKIP() << "gs is not installed";
   Seance s;
   const ImprimanteFactice imprimante(s);
   const std::string& copie = imprimante.copie;
   Ecrite e;
-  DemarreEtEcrit(s, kLiee, &e);
+  DemarreEtEcrit(s, kLiee | kNuancesDiagramme, &e);
   if (::testing::Test::HasFatalFailure()) return;
   // File > Export > MIDI file..., into the export folder.
   ASSERT_TRUE(ChoisitExport(s, kItemExportMidi)) << "File > Export > MIDI file... showed nothing";
@@ -421,8 +419,17 @@ TEST_F(Acceptance, EveningSongIsExportedAsMidiAndPrinted) {
   ASSERT_GE(pasImprimes.size(), depuisMesure2.size());
   EXPECT_EQ(std::vector<int>(pasImprimes.end() - static_cast<long>(depuisMesure2.size()), pasImprimes.end()), depuisMesure2)
       << testing::PrintToString(pasImprimes);
+  // The chord diagram's grid over bar 1, between the bar numbers and the staff (clear of the
+  // clef, the key and the metre).
+  const PixelStaff& haut = lignes[0];
+  int encre = 0;
+  for (int y = static_cast<int>(haut.Top() - 9.5 * haut.space); y < static_cast<int>(haut.Top() - 2.5 * haut.space); ++y)
+    for (int x = haut.left + static_cast<int>(8 * haut.space); x < haut.left + (haut.right - haut.left) / 3; ++x)
+      if (y >= 0 && testsupport::IsDarkPixel(page.pixels[static_cast<size_t>(y) * page.width + x])) ++encre;
+  EXPECT_GT(encre, 200) << "no chord diagram printed over bar 1";
   if (HasFailure()) s.Garde(page, "evening-printed");
 }
 
 }  // namespace
 }  // namespace acceptance
+

@@ -3,6 +3,7 @@
 //
 // Public headers of engine/dialogs/drawing/:
 //   EditeurJeu.h
+//   NombrePages.h
 #pragma once
 
 #include <cstdint>

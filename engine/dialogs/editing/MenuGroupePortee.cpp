@@ -22,6 +22,7 @@
 #include "engine/stafftypes/CouleursPistes.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/scrap/IxelScrap.h"
 
 namespace {
@@ -115,7 +116,15 @@ void MenuGroupePortee(DocumentPartition* doc, Point point, int16_t n) {
   char headName[256];
   NomSimple((*score)->staves[h], headName);
 
-  Rect anchor = {point.v, point.h, point.v, static_cast<int16_t>(point.h + 40)};
+  // Popups open at screen positions; the point is the document window's (the current port may
+  // be the document's offscreen).
+  Point ecran = point;
+  DocumentPartition* tete = doc->groupHead != nullptr ? doc->groupHead : doc;
+  PortRecord* avant = CurrentPort();
+  if (tete->window != nullptr) SetPort(&tete->window->window.port);
+  LocalToGlobal(&ecran);
+  SetPort(avant);
+  Rect anchor = {ecran.v, ecran.h, ecran.v, static_cast<int16_t>(ecran.h + 40)};
   MenuRef menu = NewPopupTemp(&anchor, 327);
   if (menu == nullptr) return;
   if (grouped) {

@@ -13,5 +13,5 @@ int16_t FusionnePortees(DocumentPartition* doc, int16_t from, int16_t to);
 // Merges every member of the staff's group into its head; 1 when merged.
 int16_t FusionneGroupe(DocumentPartition* doc, PorteeHandle staff);
 void FusionneGroupeAvecAnnulation(PorteeHandle staff);
-// The popup for staff n of the document's current score, at the point.
+// The popup for staff n of the document's current score, at the point of its window.
 void MenuGroupePortee(DocumentPartition* doc, Point point, int16_t n);

@@ -36,6 +36,7 @@
 #include "engine/layout/VuePage.h"
 #include "engine/layout/Zoom.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/score/MesureRecord.h"
 #include "engine/score/PrefixeTexteStyle.h"
 #include "toolkit/text/IxelTextEdit.h"
 #include "engine/prefs/PrefsGenerales.h"
@@ -271,6 +272,26 @@ TEST_F(CommandesPartition, FitPageFitsTheHeightOfAWideWindowAndFitWidthTheWidth)
   ExecuteCommandeMenu(134, 15);
   EXPECT_NEAR(taille(0), 800.0f, 800.0f * 0.03f);
   EXPECT_GT(taille(2), 400.0f);
+}
+
+// Score > Page display > Fit to pages... opens the page-count dialog: OK with no count clears
+// the bars' line breaks.
+int16_t AucunePage(DialogPtr d, void*) {
+  SetTexteItem(d, 3, "0");
+  return 1;
+}
+
+TEST_F(CommandesPartition, FitToPagesAskedForNoCountClearsTheLineBreaks) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  if (!IsVueMode1(d->currentScore)) BasculeVueMode1(d);
+  Handle table = (*d->currentScore)->measureTables[0];
+  ASSERT_NE(table, nullptr);
+  reinterpret_cast<MesureRecord*>(*table)[1].IsEndOfLine = 1;
+  EXPECT_TRUE(IsMenuItemEnabled(GetMenuHandle(kCmdDisplayFitToPages.menu), kCmdDisplayFitToPages.item));
+  SetDialogScript(AucunePage, nullptr);
+  ExecuteCommandeMenu(kCmdDisplayFitToPages.menu, kCmdDisplayFitToPages.item);
+  EXPECT_EQ(reinterpret_cast<MesureRecord*>(*(*d->currentScore)->measureTables[0])[1].IsEndOfLine, 0);
 }
 
 TEST_F(CommandesPartition, NextAndPreviousScoreWrapAndOneScoreIsNeverDeleted) {

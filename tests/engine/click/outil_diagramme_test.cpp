@@ -2,6 +2,8 @@
 // double click on one edits it, the delete tool's click removes it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -97,11 +99,18 @@ class OutilDiagramme : public ::testing::Test {
 // click across, shown though the staff hid its diagrams, the dialog given the model (52 points
 // wide, fixed scale, the name drawn); the model then takes the new chord. A click on the staff
 // puts the diagram a space over it and over the notes there, the staff moving down in its band
-// to hold it.
+// to hold it, below the bar numbers at the band's top (over them without numbers).
 TEST_F(OutilDiagramme, AClickOffTheDiagramsInsertsOneCentredOnIt) {
   (*staff)->fichier.IsHideChordDiagram = 1;
+  (*staff)->barNumbering.type = 1;
+  (*staff)->barNumbering.yPosition = 2;
+  (*staff)->barNumbering.style.size = 10;
+  const int32_t numeros = 2 + 10 + 2 + 2;
+  ASSERT_EQ(HauteurNumerosMesuresBande(staff), numeros);
   ASSERT_EQ((*staff)->chordDiagrams, nullptr);
   const int16_t baseAvant = (*staff)->baseLine;
+  ASSERT_EQ((*staff)->lyricsFlag, 0);
+  const int32_t parolesSousBase = (*staff)->fichier.LyricsYPosition - baseAvant;
   const int32_t espace = static_cast<int32_t>(std::lround(InterlignePortee(*staff)));
   // Over the second note, a B with its stem up, on the staff's middle line.
   const EvenementRecord second = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[1];
@@ -124,8 +133,10 @@ TEST_F(OutilDiagramme, AClickOffTheDiagramsInsertsOneCentredOnIt) {
   const DiagrammePortee* d = GetDiagrammePorteeObjet(staff, 0);
   EXPECT_LE(d->AreaBottom, boutHampe - espace + 1);
   EXPECT_GE(d->AreaBottom, boutHampe - 2 * espace) << "no farther than it must";
-  EXPECT_EQ(d->AreaTop, -(*staff)->baseLine) << "the band's top holds it";
+  EXPECT_EQ(d->AreaTop, -(*staff)->baseLine + numeros) << "the band's top holds it under the bar numbers";
   EXPECT_GT((*staff)->baseLine, baseAvant);
+  EXPECT_EQ((*staff)->fichier.LyricsYPosition - (*staff)->baseLine, parolesSousBase)
+      << "the lyric line of lyrics added later stays under the staff";
   EXPECT_GE((*staff)->staffHeight - (*staff)->baseLine, 72 - baseAvant) << "the room below kept";
   EXPECT_STREQ(GetDiagrammePorteeObjet(staff, 0)->chord.name, "C");
   EXPECT_STREQ(GetDiagrammeModele().chord.name, "C");
@@ -134,8 +145,15 @@ TEST_F(OutilDiagramme, AClickOffTheDiagramsInsertsOneCentredOnIt) {
   gDialogue.nom = "G";
   ASSERT_TRUE(CliqueDiagramme(doc, static_cast<int16_t>((*staff)->index), PointPortee(400, -300)));
   ASSERT_EQ(NbDiagrammes(staff), 2);
-  EXPECT_EQ(GetDiagrammePorteeObjet(staff, 1)->AreaTop, -(*staff)->baseLine);
+  EXPECT_EQ(GetDiagrammePorteeObjet(staff, 1)->AreaTop, -(*staff)->baseLine + numeros);
   EXPECT_STREQ(gDialogue.vu.chord.name, "C") << "the next diagram starts from the last one";
+  (*staff)->barNumbering.type = 0;
+  ASSERT_EQ(HauteurNumerosMesuresBande(staff), 0);
+  ASSERT_TRUE(CliqueDiagramme(doc, static_cast<int16_t>((*staff)->index), PointPortee(200, -300)));
+  ASSERT_EQ(NbDiagrammes(staff), 3);
+  int32_t haut = INT32_MAX;
+  for (int16_t i = 0; i < 3; ++i) haut = std::min(haut, GetDiagrammePorteeObjet(staff, i)->AreaTop);
+  EXPECT_EQ(haut, -(*staff)->baseLine) << "without numbers the band's top";
 }
 
 // The dialog cancelled: no list, no entry.

@@ -199,3 +199,19 @@ TEST_F(DiagrammesPortee, RelinkingTakesTheLibraryKeyElseTheChordsLookup) {
 }
 
 }  // namespace
+
+// A page drawn (printed, exported, previewed) puts the staff's frame where the page has it,
+// far from the view's band: the diagram is drawn from that frame, inside the page's clip.
+TEST_F(DiagrammesPortee, APageDrawsTheDiagramAtTheStaffsFrame) {
+  Pose(10, 52, -60, 52);
+  LongRect vue{};
+  ASSERT_TRUE(RectDiagrammeVue(staff, 0, &vue));
+  (*staff)->frame = Rect{900, 0, 1000, 600};
+  (*staff)->formesBande.ligneBaseEcran = 80;
+  const Rect page{850, -1000, 1100, 2000};
+  ASSERT_LT(vue.bottom, page.top) << "the view's place lies outside the page's clip";
+  testsupport::CurrentDrawingPort port(800, 1200);
+  IxelDrawLogClear();
+  DessineDiagrammesPortee(staff, &page, 0, 0, 4 * 161280);
+  EXPECT_NE(std::string(IxelDrawLogText()).find("LineTo"), std::string::npos);
+}

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/editing/LignesParoles.h"
 #include "engine/score/Evenements.h"
@@ -122,6 +123,22 @@ TEST_F(SyllabesPortee, SyllableWidthsSkipMarksAndSeparators) {
   MesureLargeursSyllabes(s, 1, items, 10, 4, "", nullptr);
   EXPECT_EQ(items[0].xTexte, 10);
   EXPECT_EQ(items[1].xTexte, 0);
+  // A run of separators ends its syllable once, as the drawing moves one note for it; on a
+  // chord-name line (mode 2) an underscore alone keeps its column.
+  struct Cas {
+    int32_t mode;
+    const char* texte;
+    std::vector<std::string> syllabes;
+  };
+  const Cas cas[] = {{1, "sleep- y town", {"sleep", "y", "town"}},
+                     {1, "falls,  the_ end", {"falls,", "the", "end"}},
+                     {2, "G _ D", {"G", "", "D"}}};
+  for (const Cas& c : cas) {
+    PositionSyllabe lues[4]{};
+    MesureLargeursSyllabes(s, c.mode, lues, 10, 4, c.texte, nullptr);
+    for (size_t k = 0; k < c.syllabes.size(); ++k)
+      EXPECT_EQ(lues[k].xTexte, c.syllabes[k].empty() ? 10 : w(c.syllabes[k].c_str())) << c.texte << " " << k;
+  }
 }
 
 // The engraver's syllables of a bar and pass: their notes' offsets and their widths with a

@@ -17,11 +17,13 @@
 #include "engine/score/TableMesures.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/stafftypes/EntetesPortees.h"
+#include "support/DrawingPort.h"
 #include "support/HooksSauves.h"
 #include "support/ScoreGroups.h"
 #include "support/ScoreHelpers.h"
 #include "support/ScriptPopup.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/scrap/IxelScrap.h"
 
 namespace {
@@ -79,6 +81,29 @@ TEST(GroupesDocument, TheNameIconOfTheHeaderOpensTheGroupPopup) {
   hooks.Restaure();
   EXPECT_EQ(g.script.items, (Items{"Add a member+", "Join the next staff", "Delete the active members",
                                    "Ungroup", "Duplicate+", "Merge"}));
+}
+
+// The point is the document window's: the popup opens at its screen position whatever port is
+// current (the click is read while the document's offscreen is), not at the desk's corner.
+TEST(GroupesDocument, ThePopupOpensAtTheClickInTheWindow) {
+  DocGroupe g({0, 0});
+  const Rect bounds{150, 300, 450, 900};
+  DialogPtr fenetre = NewDialog(nullptr, &bounds, "", false, 0, reinterpret_cast<WindowPtr>(-1), false, nullptr, nullptr);
+  ASSERT_NE(fenetre, nullptr);
+  g.doc->window = fenetre;
+  testsupport::CurrentDrawingPort ailleurs;
+  Point ouverte{-1, -1};
+  SetPopupScript(
+      [](MenuRef, int16_t top, int16_t left, int16_t, void* user) -> int32_t {
+        *static_cast<Point*>(user) = Point{top, left};
+        return 0;
+      },
+      &ouverte);
+  MenuGroupePortee(g.doc, Point{20, 30}, 0);
+  SetPopupScript(nullptr, nullptr);
+  g.doc->window = nullptr;
+  DisposeDialog(fenetre);
+  EXPECT_EQ(ouverte.h, 330);
 }
 
 TEST(GroupesDocument, GroupedPopupListsTheMembers) {

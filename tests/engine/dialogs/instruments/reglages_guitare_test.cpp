@@ -218,6 +218,19 @@ TEST_F(ReglagesGuitare, TheTablatureSwitchHidesTheValuesAndOkMakesANotationStaff
   EXPECT_NE(Part(), nullptr);
 }
 
+// Each opening shows the staff as it is: the switch turned off and on again across OKs reads
+// the kind each OK left.
+TEST_F(ReglagesGuitare, TheTablatureSwitchFollowsTheStaffAcrossOpenings) {
+  std::vector<int16_t> lus;
+  for (int tour = 0; tour < 3; ++tour) {
+    testsupport::ScriptDialogue s;
+    s.pas = {{16, [&](DialogPtr d) { lus.push_back(GetValItem(d, 16)); }}, {1, nullptr}};
+    ASSERT_EQ(Complet(s), 1);
+  }
+  EXPECT_EQ(lus, (std::vector<int16_t>{1, 0, 1}));
+  EXPECT_EQ((*staff)->kind, TypePorteeNotation);
+}
+
 // A tab made a tablature staff and turned back to notes by the switch goes below the notes
 // where it stood, not 16 points under the base line over them (the dialog's copy of the part
 // is written back without the place the switch gave it).
