@@ -1,0 +1,52 @@
+// The File script type's records, shared by its opening, reading and XML modules, and the
+// permission rule that guards every path a script changes.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "script/engine/ScriptEngine.h"
+
+// One File object's open file (or a closed one, kept until its state closes).
+struct ScriptFileRecord {
+  ScriptState* owner;
+  FILE* stream;        // null once closed
+  int32_t encoding;    // -2 raw bytes, else a converter charset code
+  int32_t lineEnd;     // line-end bits 0..224
+  ScriptFileRecord* next;
+};
+
+// True when the script may create, write, replace, rename or delete the file at the native
+// path; asks the user (message 504) outside the allowed folders when the preference is on.
+bool CheckScriptFileAccess(const char* path);
+
+// 0 when the record is an open file of a script, 1 otherwise.
+int IsClosedScriptFile(const ScriptFileRecord* record);
+// Closes and frees the files of the state and deletes its temporary files.
+void ReleaseScriptFiles(ScriptState* state);
+
+// The File type's global functions other than OpenFile.
+void RegisterScriptFileGlobals(ScriptState* state);
+
+// The record of the File method value at argument 1 (null when none or closed records).
+ScriptFileRecord* ScriptFileSelf(ScriptState* state);
+
+// The reading and writing methods.
+int VSFileRead(ScriptState* state);
+int VSFileReadChar(ScriptState* state);
+int VSFileWriteChar(ScriptState* state);
+int VSFileWriteString(ScriptState* state);
+int VSFileReadSignedChar(ScriptState* state);
+int VSFileReadShortIntel(ScriptState* state);
+int VSFileReadUnsignedShortIntel(ScriptState* state);
+int VSFileReadShortMotorola(ScriptState* state);
+int VSFileReadUnsignedShortMotorola(ScriptState* state);
+int VSFileReadLongIntel(ScriptState* state);
+int VSFileReadLongMotorola(ScriptState* state);
+int VSFileReadUnsignedLongMotorola(ScriptState* state);
+int VSFileReadUnsignedLongIntel(ScriptState* state);
+int VSFileWriteRawTable(ScriptState* state);
+int VSFileReadRawTable(ScriptState* state);
+int VSFileWritePathName(ScriptState* state);
+int VSFileReadPathName(ScriptState* state);
+int VSFileXMLParse(ScriptState* state);

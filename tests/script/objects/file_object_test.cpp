@@ -1,0 +1,266 @@
+// File objects through real script text: opening with marks and detection, the members and
+// their clamps, Close, the text, character and integer readers, WriteString's quotes, XMLParse,
+// the name functions and the permission rule on writes, removals and renames.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/utils/FichiersTemporaires.h"
+#include "support/ScriptRun.h"
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string s;
+  for (int v : values) s.push_back(static_cast<char>(v));
+  return s;
+}
+
+class FileObject : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/tessaro-file-test-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir = name;
+    savedControl = ReglagesGeneraux().ScriptaccesControleAuxFichiers;
+    ReglagesGeneraux().ScriptaccesControleAuxFichiers = 0;
+    ResetServicesDialogues();
+  }
+  void TearDown() override {
+    ReglagesGeneraux().ScriptaccesControleAuxFichiers = savedControl;
+    ResetServicesDialogues();
+    std::string command = "rm -rf '" + dir + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+  std::string Path(const std::string& name) const { return dir + "/" + name; }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+  }
+  std::string ReadBack(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // The script with `p` the test folder's path (with '/').
+  static std::vector<std::string> Values(const std::string& folder, const std::string& text) {
+    ScriptRunResult r = RunTestScript("local p = '" + folder + "/' " + text);
+    if (r.code != 0) return {"error: " + r.error};
+    return r.values;
+  }
+  std::vector<std::string> Run(const std::string& text) const { return Values(dir, text); }
+
+  std::string dir;
+  uint8_t savedControl = 1;
+};
+
+TEST_F(FileObject, OpeningModesMarksAndDetection) {
+  Write("plain.txt", "abc");
+  EXPECT_EQ(Run("local f = OpenFile(p..'plain.txt') local g = OpenFile(p..'plain.txt', 'rb') "
+                "return f.Encoding, f.CREncoding, f.Position, g.Encoding"),
+            (std::vector<std::string>{"2", "0", "0", "-2"}));
+  // 'w' with UTF-8 writes the mark at once; 'r' with UTF-8 starts after it.
+  EXPECT_EQ(Run("local f = OpenFile(p..'u8.txt', 'w', 4) f.Flush() local size = FileSize(p..'u8.txt') f.WriteString('hé') f.Close() "
+                "local g = OpenFile(p..'u8.txt', 'r', 4) return size, g.Position, g.Read('a')"),
+            (std::vector<std::string>{"3", "3", "hé"}));
+  EXPECT_EQ(ReadBack("u8.txt"), Bytes({0xEF, 0xBB, 0xBF, 'h', 0xC3, 0xA9}));
+  // 'a' with UTF-16 LE: a mark only for a new file.
+  Write("old16.txt", "x");
+  EXPECT_EQ(Run("local f = OpenFile(p..'old16.txt', 'a', 7) f.Close() local g = OpenFile(p..'new16.txt', 'a', 7) g.Close() return 1"),
+            (std::vector<std::string>{"1"}));
+  EXPECT_EQ(ReadBack("old16.txt"), "x");
+  EXPECT_EQ(ReadBack("new16.txt"), Bytes({0xFF, 0xFE}));
+  // Detection: UTF-16 LE with its mark; UTF-8 with accents, CR LF and no mark.
+  Write("le.txt", Bytes({0xFF, 0xFE, 'h', 0, 'i', 0}));
+  Write("crlf.txt", "caf\xC3\xA9 d\xC3\xA9j\xC3\xA0\r\nna\xC3\xAFve \xC3\xA9t\xC3\xA9\r\n");
+  EXPECT_EQ(Run("local f = OpenFile(p..'le.txt', 'r', -1, 224) local g = OpenFile(p..'crlf.txt', 'r', -1, 224) "
+                "local w = OpenFile(p..'raw.bin', 'w', -1) "
+                "return f.Encoding, f.Position, f.Read('a'), g.Encoding, g.CREncoding, g.Read(), w.Encoding"),
+            (std::vector<std::string>{"7", "2", "hi", "4", "64", "café déjà", "-2"}));
+  EXPECT_EQ(ReadBack("raw.bin"), "");
+  // A missing file: nil and the system's message.
+  EXPECT_EQ(Run("local f, m = OpenFile(p..'missing.txt') return f == nil, m"),
+            (std::vector<std::string>{"true", "No such file or directory"}));
+}
+
+TEST_F(FileObject, MembersClampsPositionsAndClose) {
+  Write("three.txt", "abc");
+  EXPECT_EQ(Run("local f = OpenFile(p..'three.txt') f.Encoding = 12 local e = f.Encoding f.Encoding = 2 f.CREncoding = -5 "
+                "local eof0 = f.EndOfFile local s = f.Read() "
+                "return e, f.CREncoding, eof0, s, f.EndOfFile, f.SetPos(-1), f.GetPos(), f.GetPos(1), "
+                "f.SetPos(1), f.Read(1), f.Close(), f.Close()"),
+            (std::vector<std::string>{"10", "0", "0", "abc", "1", "0", "3", "-1", "1", "b", "0", "-1"}));
+  EXPECT_NE(Run("return File.Position")[0].find("Deprecated or nil File object"), std::string::npos);
+  EXPECT_NE(Run("local f = OpenFile(p..'three.txt') return f.Size")[0].find("Method 'Size' is not part of object File"),
+            std::string::npos);
+  EXPECT_NE(Run("local f = OpenFile(p..'three.txt') f.Size = 1")[0].find("SetValue : Field 'Size' unknown in File"),
+            std::string::npos);
+  EXPECT_NE(Run("local f = OpenFile(p..'three.txt') f.Close() return f.Read()")[0].find(
+                "attempt to read on a nil File object"),
+            std::string::npos);
+}
+
+TEST_F(FileObject, TextReadsByFormat) {
+  struct Case {
+    const char* bytes;
+    const char* reads;  // the script's return list on f
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"12 abc", "f.Read('n', 'w')", {"12", "abc"}},
+      {"12", "f.Read('n') + f.Read('n')", {"12"}},
+      {"one\r\ntwo\n", "f.Read(), f.Read(), f.Read() == nil", {"one", "two", "true"}},
+      {"a\n\rb", "f.Read(), f.Read(), f.Read()", {"a", "", "b"}},
+      {"x[a!]b]y", "f.Read('[!]')", {"a]b"}},
+      {"ab[cd]ef", "f.Read('[]')", {"cd"}},
+      {"1,2,3", "f.Read(','), f.Read(1)", {"2", "3"}},
+      {"xyz", "f.Read(5), f.Read(5), f.Read() == nil", {"xyz", "", "true"}},
+      {"\xFE\xFF\xFF\xFE", "f.ReadShortIntel(), f.ReadShortMotorola()", {"-2", "-2"}},
+      {"\xFE\xFF\xFF\xFE", "f.ReadUnsignedShortIntel(), f.ReadUnsignedShortMotorola()", {"65534", "65534"}},
+      {"\xFF\x01", "f.ReadSignedChar(), f.ReadChar(), f.ReadChar(), f.ReadSignedChar(1) == nil", {"-1", "1", "-1", "true"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reads);
+    Write("in.bin", c.bytes);
+    EXPECT_EQ(Run(std::string("local f = OpenFile(p..'in.bin') return ") + c.reads), c.expected);
+  }
+  // Bytes holding zeros.
+  Write("in.bin", Bytes({0x80, 0, 0, 0, 0x80, 0, 0, 0}));
+  EXPECT_EQ(Run("local f = OpenFile(p..'in.bin', 'rb') return f.ReadLongMotorola(), f.ReadUnsignedLongMotorola(), f.EndOfFile"),
+            (std::vector<std::string>{"-2147483648", "2147483648", "0"}));
+  // Line ends: LF declared becomes CR; the default code keeps LF.
+  Write("lf.txt", "a\nb");
+  EXPECT_EQ(Run("local f = OpenFile(p..'lf.txt', 'r', 4, 32) local g = OpenFile(p..'lf.txt', 'r', 4) "
+                "return f.Read('a') == 'a\\rb', g.Read('a') == 'a\\nb'"),
+            (std::vector<std::string>{"true", "true"}));
+}
+
+TEST_F(FileObject, Utf16AgainstIconv) {
+  Write("latin.txt", "d\xE9j\xE0 vu\nsuite\n");
+  const std::string le = Path("le.txt"), be = Path("be.txt");
+  ASSERT_EQ(std::system(("iconv -f ISO-8859-1 -t UTF-16LE '" + Path("latin.txt") + "' > '" + le + "'").c_str()), 0);
+  ASSERT_EQ(std::system(("iconv -f ISO-8859-1 -t UTF-16BE '" + Path("latin.txt") + "' > '" + be + "'").c_str()), 0);
+  EXPECT_EQ(Run("local f = OpenFile(p..'le.txt', 'r', 7) local g = OpenFile(p..'be.txt', 'r', 6) "
+                "return f.Read(), f.Read(), g.Read('w'), g.ReadChar()"),
+            (std::vector<std::string>{"déjà vu", "suite", "déjà", "118"}));
+  // What the File object writes in UTF-16 BE with LF line ends iconv reads back.
+  EXPECT_EQ(Run("local f = OpenFile(p..'out16.txt', 'w', 6, 32) f.WriteString('né\\rfin') f.Close() return 1"),
+            (std::vector<std::string>{"1"}));
+  ASSERT_EQ(std::system(("tail -c +3 '" + Path("out16.txt") + "' | iconv -f UTF-16BE -t UTF-8 > '" + Path("back.txt") + "'").c_str()), 0);
+  EXPECT_EQ(ReadBack("back.txt"), "né\nfin");
+  EXPECT_EQ(ReadBack("out16.txt").substr(0, 2), Bytes({0xFE, 0xFF}));
+}
+
+TEST_F(FileObject, WritersQuotesCharactersAndPaths) {
+  EXPECT_EQ(Run("local f = OpenFile(p..'q.txt', 'w') f.WriteString('a>b', 0, '<!>') f.WriteString('a>b', 0, '*') "
+                "f.WriteString('a>b', 0, '()') f.WriteChar(65) f.WriteChar('é', 1) f.WritePathName('/home/u/a.mus') f.Close() "
+                "local g = OpenFile(p..'q.txt') g.SetPos(18) return g.ReadPathName()"),
+            (std::vector<std::string>{"/home/u/a.mus"}));
+  // The default encoding (the toolkit's 8-bit one) writes é as one byte.
+  EXPECT_EQ(ReadBack("q.txt"), "<a!>b>*a>b*(a>b)A\x8E\"/home/u/a.mus\"");
+}
+
+TEST_F(FileObject, XmlParse) {
+  // expat hands each line of a text over as a piece of its own.
+  Write("doc.xml", "<?xml version=\"1.0\"?>\n<root a=\"1\" b=\"2\">\n  <item/>\n  <t>  hello\nworld</t>\n</root>\n");
+  EXPECT_EQ(Run("local f = OpenFile(p..'doc.xml') local log = '' "
+                "local function s(n, a) log = log .. '<' .. n .. ':' .. table.concat(a, ',') .. '>' end "
+                "local function e(n) log = log .. '</' .. n .. '>' end "
+                "local function t(x) log = log .. '[' .. x .. ']' end "
+                "local ok, m = f.XMLParse(s, e, t) local ok2, m2 = f.XMLParse(s) "
+                "f.Position = 0 local only = '' f.XMLParse(function(n) only = only .. n end) "
+                "return ok, m, log, ok2, m2, only"),
+            (std::vector<std::string>{"1", "", "<root:a,1,b,2><item:></item><t:>[hello][world]</t></root>", "0",
+                                      "no element found at line 1", "rootitemt"}));
+  Write("cut.xml", "<a>\n<b>\n");
+  EXPECT_EQ(Run("local f = OpenFile(p..'cut.xml') return f.XMLParse(function() end)"),
+            (std::vector<std::string>{"0", "no element found at line 3"}));
+  // An error in a callback stops the parse and reaches the script (the sanitizer checks the frees).
+  EXPECT_NE(Run("local f = OpenFile(p..'doc.xml') f.XMLParse(function(n) error('stop at ' .. n) end)")[0].find("stop at root"),
+            std::string::npos);
+  EXPECT_EQ(Run("local f = OpenFile(p..'doc.xml') return pcall(f.XMLParse, nil, function() end)")[0], "false");
+}
+
+TEST_F(FileObject, NameFunctions) {
+  const std::string longName(296, 'x');
+  EXPECT_EQ(Run("return AdjustFileName('a:b*c?.txt'), AdjustFileName('a\\tb'), AdjustPathName('D:/data*dir/fi|le'), "
+                "string.len(AdjustFileName('" + longName + ".mus')), string.sub(AdjustFileName('" + longName + ".mus'), -5), "
+                "string.len(AdjustFileName('" + longName + "xxxx'))"),
+            (std::vector<std::string>{"a~b~c~.txt", "a_b", "D:/data~dir/fi~le", "216", "x.mus", "216"}));
+  EXPECT_EQ(Run("local a, b, c = SplitName('/home/u/song.mus') local d, e, g = SplitName('song') return a, b, c, d, e, g"),
+            (std::vector<std::string>{"/home/u/", "song", "mus", "", "song", ""}));
+  Write("four.txt", "abcd");
+  EXPECT_EQ(Run("return FileExist(p..'four.txt'), FileExist(p..'none'), FileSize(p..'four.txt'), FileSize(p..'none'), "
+                "IsFolderExist(p), IsFolderExist(p..'four.txt'), FileExist() == nil"),
+            (std::vector<std::string>{"1", "0", "4", "0", "1", "0", "true"}));
+}
+
+TEST_F(FileObject, PermissionRuleOnWritesRemovalsAndRenames) {
+  ReglagesGeneraux().ScriptaccesControleAuxFichiers = 1;
+  Write("keep.txt", "k");
+  // Outside the allowed folders the user is asked; no refuses and keeps the file, each time.
+  SetReponseConfirmeTexte(0);
+  EXPECT_EQ(Run("local f, m = OpenFile(p..'new.txt', 'w') return f == nil, m, RemoveFile(p..'keep.txt'), "
+                "RemoveFile(p..'keep.txt'), SetFileSize(p..'keep.txt', 0), OpenFile(p..'keep.txt', 'r+') == nil"),
+            (std::vector<std::string>{"true", "Access forbidden by user.", "Access forbidden by user.",
+                                      "Access forbidden by user.", "-1", "true"}));
+  EXPECT_EQ(GetNbQuestionsConfirmees(), 5);
+  EXPECT_NE(std::string(GetDerniereQuestionConfirmee()).find(dir), std::string::npos);
+  EXPECT_EQ(ReadBack("keep.txt"), "k");
+  EXPECT_EQ(access(Path("new.txt").c_str(), F_OK), -1);
+  // A link inside an allowed folder pointing outside is asked about too.
+  ASSERT_TRUE(InitDossierTemporaire());
+  const std::string temp = GetCheminDossierTemporaire();
+  const std::string link = temp + "vs-file-link.txt";
+  unlink(link.c_str());
+  ASSERT_EQ(symlink(Path("keep.txt").c_str(), link.c_str()), 0);
+  EXPECT_EQ(Values(dir, "local f, m = OpenFile('" + link + "', 'w') return m"),
+            (std::vector<std::string>{"Access forbidden by user."}));
+  unlink(link.c_str());
+  EXPECT_EQ(ReadBack("keep.txt"), "k");
+  // "allowed/../x" resolves outside and is asked about.
+  const int asked = GetNbQuestionsConfirmees();
+  EXPECT_EQ(Values(dir, "return RemoveFile('" + temp + "../vs-file-outside.txt')"),
+            (std::vector<std::string>{"Access forbidden by user."}));
+  EXPECT_EQ(GetNbQuestionsConfirmees(), asked + 1);
+  // Inside the temporary folder nothing is asked.
+  std::ofstream(temp + "vs-file-gone.txt") << "g";
+  EXPECT_EQ(Values(dir, "return RemoveFile('" + temp + "vs-file-gone.txt'), FileExist('" + temp + "vs-file-gone.txt')"),
+            (std::vector<std::string>{"nil", "0"}));
+  EXPECT_EQ(GetNbQuestionsConfirmees(), asked + 1);
+  // Yes allows; with the preference off nothing asks.
+  SetReponseConfirmeTexte(1);
+  Write("b.txt", "b");
+  EXPECT_EQ(Run("return RenameFile(p..'keep.txt', 'b.txt'), SetFileSize(p..'b.txt', 10), SetFileSize(p..'none', 3)"),
+            (std::vector<std::string>{"Destination file already exists.", "0", "1"}));
+  EXPECT_EQ(ReadBack("b.txt").size(), 10u);
+  ReglagesGeneraux().ScriptaccesControleAuxFichiers = 0;
+  const int before = GetNbQuestionsConfirmees();
+  EXPECT_EQ(Run("local f = OpenFile(p..'free.txt', 'w') f.Close() return RenameFile(p..'free.txt', 'free2.txt') == nil, "
+                "FileExist(p..'free2.txt')"),
+            (std::vector<std::string>{"true", "1"}));
+  EXPECT_EQ(GetNbQuestionsConfirmees(), before);
+}
+
+TEST_F(FileObject, FilesCloseWithTheirState) {
+  ScriptState* state = NewScriptState(true, false);
+  ASSERT_NE(state, nullptr);
+  Write("x.txt", "x");
+  ScriptRunResult r = RunTestScript("kept = OpenFile('" + Path("x.txt") + "') return kept.Position", state);
+  ASSERT_EQ(r.code, 0) << r.error;
+  r = RunTestScript("return kept.Read(1), kept.Close(), kept.Close()", state);
+  EXPECT_EQ(r.values, (std::vector<std::string>{"x", "0", "-1"}));
+  RunTestScript("left = OpenFile('" + Path("x.txt") + "')", state);
+  CloseScriptState(state);  // the sanitizer reports a stream or record left behind
+}
+
+}  // namespace
