@@ -124,6 +124,33 @@ int ReapStartedPrograms() {
   return gLances.count;
 }
 
+int RunProgramJoined(const char* const* argv, int outFd, bool toStandardError) {
+  if (!argv || !argv[0]) return -1;
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return -1;
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, toStandardError ? 2 : 1);
+  pid_t pid = -1;
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  pid_t r;
+  while ((r = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+  }
+  if (r != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int OpenProgramOutputFile(const char* path) {
+  if (!path || !path[0]) return -1;
+  return open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+}
+
+void CloseProgramOutputFile(int fd) {
+  if (fd >= 0) close(fd);
+}
+
 bool StartProgram(const char* const* argv) {
   ReapStartedPrograms();
   if (!argv || !argv[0]) return false;
