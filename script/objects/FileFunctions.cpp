@@ -269,11 +269,12 @@ const FileGlobal kFileGlobals[] = {
 }  // namespace
 
 // Least form: the file dialogs, Load, the folder listing, the standard folders other than the
-//   documents and temporary ones, the opening with applications, the temporary names, the dates,
-//   the copies, packing and system calls are not registered yet.
+//   documents and temporary ones, the opening with applications, the temporary names, the dates
+//   and F25092005 are not registered yet.
 void RegisterScriptFileGlobals(ScriptState* state) {
   for (const FileGlobal& g : kFileGlobals) {
     lua_pushcfunction(state, g.function);
     lua_setglobal(state, g.name);
   }
+  RegisterScriptFileOperations(state);
 }

@@ -27,6 +27,8 @@ void ReleaseScriptFiles(ScriptState* state);
 
 // The File type's global functions other than OpenFile.
 void RegisterScriptFileGlobals(ScriptState* state);
+// CopyFile, PackFile, UnpackFile, F05062009 and SystemCall.
+void RegisterScriptFileOperations(ScriptState* state);
 
 // The record of the File method value at argument 1 (null when none or closed records).
 ScriptFileRecord* ScriptFileSelf(ScriptState* state);

@@ -15,6 +15,7 @@
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/utils/FichiersTemporaires.h"
+#include "toolkit/files/IxelPrograms.h"
 #include "support/ScriptRun.h"
 
 namespace {
@@ -261,6 +262,84 @@ TEST_F(FileObject, FilesCloseWithTheirState) {
   EXPECT_EQ(r.values, (std::vector<std::string>{"x", "0", "-1"}));
   RunTestScript("left = OpenFile('" + Path("x.txt") + "')", state);
   CloseScriptState(state);  // the sanitizer reports a stream or record left behind
+}
+
+// The runs SystemCall hands to the program runner: each argument vector and whether an output
+// descriptor came with it.
+struct RecordedRun {
+  std::vector<std::string> argv;
+  bool withOutput = false;
+  bool toStandardError = false;
+};
+std::vector<RecordedRun> gRecordedRuns;
+int RecordRun(const char* const* argv, int outputFd, bool toStandardError) {
+  RecordedRun run;
+  for (int i = 0; argv[i] != nullptr; ++i) run.argv.push_back(argv[i]);
+  run.withOutput = outputFd >= 0;
+  run.toStandardError = toStandardError;
+  gRecordedRuns.push_back(run);
+  if (outputFd >= 0) {
+    EXPECT_EQ(write(outputFd, "fake\n", 5), 5);
+  }
+  return 7;
+}
+
+TEST_F(FileObject, CopyPackAndInflate) {
+  Write("src.bin", std::string(100000, 'a') + "tail");
+  Write("empty.bin", "");
+  EXPECT_EQ(Run("return CopyFile(p..'none', p..'c.bin'), CopyFile(p..'empty.bin', p..'c0.bin'), FileExist(p..'c0.bin'), "
+                "CopyFile(p..'src.bin', p..'c1.bin'), CopyFile(p..'src.bin'), CopyFile(p..'src.bin', '/dev/full')"),
+            (std::vector<std::string>{"-10", "0", "1", "0", "-1", "-13"}));
+  EXPECT_EQ(ReadBack("c0.bin"), "");
+  EXPECT_EQ(ReadBack("c1.bin"), ReadBack("src.bin"));
+  // PackFile's stream is zlib's: Python reads it, and a stream Python made UnpackFile and
+  // F05062009 read (after a 4-byte head skipped by the offset).
+  EXPECT_EQ(Run("return PackFile(p..'src.bin', p..'src.z'), UnpackFile(p..'src.z', p..'back.bin')"),
+            (std::vector<std::string>{"0", "0"}));
+  EXPECT_EQ(ReadBack("back.bin"), ReadBack("src.bin"));
+  const std::string py = "python3 -c \"import zlib,sys; d=open(sys.argv[1],'rb').read(); "
+                         "assert zlib.decompress(d)==open(sys.argv[2],'rb').read(); "
+                         "open(sys.argv[3],'wb').write(b'HEAD'+zlib.compress(b'from python '*50)+b'rest')\" ";
+  ASSERT_EQ(std::system((py + "'" + Path("src.z") + "' '" + Path("src.bin") + "' '" + Path("py.z") + "'").c_str()), 0);
+  const std::string expected = [] {
+    std::string s;
+    for (int i = 0; i < 50; ++i) s += "from python ";
+    return s;
+  }();
+  EXPECT_EQ(Run("local size = FileSize(p..'py.z') - 8 local f = OpenFile(p..'py.z', 'rb') f.SetPos(4) "
+                "return UnpackFile(p..'py.z', p..'u1.bin', 4), F05062009(f, size, p..'u2.bin'), f.Read(4), "
+                "F05062009(f, 3), UnpackFile(p..'src.bin', p..'bad.bin')"),
+            (std::vector<std::string>{"0", "0", "rest", "-1", "-3"}));
+  EXPECT_EQ(ReadBack("u1.bin"), expected);
+  EXPECT_EQ(ReadBack("u2.bin"), expected);
+}
+
+TEST_F(FileObject, SystemCallRunsAnArgumentVectorAfterTheQuestion) {
+  gRecordedRuns.clear();
+  SetProgramRunner(RecordRun);
+  SetReponseConfirmeTexte(1);
+  EXPECT_EQ(Run("return SystemCall('ls', '-l \"my folder\"  x', p..'out.txt', 1), SystemCall('ls', '-a', p..'err.txt')"),
+            (std::vector<std::string>{"7", "7"}));
+  ASSERT_EQ(gRecordedRuns.size(), 2u);
+  EXPECT_EQ(gRecordedRuns[0].argv, (std::vector<std::string>{"ls", "-l", "my folder", "x"}));
+  EXPECT_TRUE(gRecordedRuns[0].withOutput);
+  EXPECT_FALSE(gRecordedRuns[0].toStandardError);
+  EXPECT_TRUE(gRecordedRuns[1].toStandardError);
+  EXPECT_EQ(ReadBack("out.txt"), "fake\n");
+  EXPECT_NE(std::string(GetDerniereQuestionConfirmee()).find("ls -a 2> \"" + dir + "/err.txt\""), std::string::npos);
+  // A refused confirmation runs nothing; no argument is an error of its own.
+  SetReponseConfirmeTexte(0);
+  EXPECT_EQ(Run("return SystemCall('ls', '-l'), SystemCall()"), (std::vector<std::string>{"-1", "-1"}));
+  EXPECT_EQ(gRecordedRuns.size(), 2u);
+  SetProgramRunner(nullptr);
+  // Real programs: /bin/true, and ls -l into a file with its standard output.
+  SetReponseConfirmeTexte(1);
+  Write("seen.txt", "s");
+  EXPECT_EQ(Run("return SystemCall('/bin/true'), SystemCall('ls', '-l ' .. p, p..'list.txt', 1), "
+                "SystemCall('ls', p..'missing', p..'errors.txt')"),
+            (std::vector<std::string>{"0", "0", "2"}));
+  EXPECT_NE(ReadBack("list.txt").find("seen.txt"), std::string::npos);
+  EXPECT_NE(ReadBack("errors.txt").find("missing"), std::string::npos);
 }
 
 }  // namespace
