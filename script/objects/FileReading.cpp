@@ -308,9 +308,10 @@ int VSFileWriteString(ScriptState* L) {
   if (total == 0) return 0;
   int32_t n = 0;
   const auto to = static_cast<TextEncodingCode>((r->encoding & 0x1F) | (r->lineEnd & 0xE0));
-  void* out = ConvertTextEncoding(whole, 0, static_cast<int32_t>(total), kCharsetUTF8, to, &n);
+  // With its terminating zero, so that a final CR meets the line-end rule like the others.
+  void* out = ConvertTextEncoding(whole, 0, static_cast<int32_t>(total + 1), kCharsetUTF8, to, &n);
   if (out == nullptr) return 0;
-  const size_t size = static_cast<size_t>(n) * ConverterUnitBytes(r->encoding);
+  const size_t size = static_cast<size_t>(n > 0 ? n - 1 : 0) * ConverterUnitBytes(r->encoding);
   errno = 0;
   const bool ok = std::fwrite(out, 1, size, r->stream) == size;
   ReleaseConvertedString(out);
