@@ -32,11 +32,6 @@ int PushBase64(ScriptState* L, Handle data, int16_t lineLength) {
   return 1;
 }
 
-void NativePath(ScriptState* L, int n, char* out) {
-  std::snprintf(out, kIxelPathBufferSize, "%s", GetStringArg(L, n));
-  ScriptPathToNative(out);
-}
-
 }  // namespace
 
 int VSConvertStringToBase64(ScriptState* L) {
@@ -53,7 +48,7 @@ int VSConvertStringToBase64(ScriptState* L) {
 int VSConvertFileToBase64(ScriptState* L) {
   if (lua_gettop(L) < 2) return 0;
   char path[kIxelPathBufferSize];
-  NativePath(L, 2, path);
+  ScriptPathArg(L, 2, path);
   Handle data = ReadFileToHandle(path);
   if (data == nullptr) return 0;
   return PushBase64(L, data, LineLengthArg(L, 3));
@@ -76,7 +71,7 @@ int VSConvertBase64ToString(ScriptState* L) {
 int VSConvertBase64ToFile(ScriptState* L) {
   if (lua_gettop(L) < 3) return 0;
   char path[kIxelPathBufferSize];
-  NativePath(L, 2, path);
+  ScriptPathArg(L, 2, path);
   FILE* out = CheckScriptFileAccess(path) ? OpenFileNoFollow(path, "wb") : nullptr;
   if (out == nullptr) {
     lua_pushnumber(L, 0);

@@ -288,6 +288,7 @@ void ReleaseScriptFiles(ScriptState* state) {
       FreeRecordList(r);
     }
   }
+  ReleaseScriptTemporaryNames(state);
 }
 
 int VXGetValueFile(ScriptState* L) {

@@ -19,19 +19,6 @@ namespace {
 constexpr const char* kAccessForbidden = "Access forbidden by user.";
 constexpr size_t kMaxNameCharacters = 216;
 
-// Argument n as a native path in out (kIxelPathBufferSize).
-void NativePathArg(ScriptState* L, int n, char* out) {
-  std::snprintf(out, kIxelPathBufferSize, "%s", GetRawStringArg(L, n));
-  ScriptPathToNative(out);
-}
-
-void PushScriptPath(ScriptState* L, const char* native) {
-  char path[kIxelPathBufferSize];
-  std::snprintf(path, sizeof path, "%s", native);
-  NativePathToScript(path);
-  lua_pushstring(L, path);
-}
-
 bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 // The byte offset after the first count UTF-8 characters of text[0..length).
@@ -134,7 +121,7 @@ int VSSplitName(ScriptState* L) {
 int VSFileExist(ScriptState* L) {
   if (lua_gettop(L) != 1) return 0;
   char path[kIxelPathBufferSize];
-  NativePathArg(L, 1, path);
+  ScriptPathArg(L, 1, path);
   lua_pushnumber(L, FileExists(path) ? 1 : 0);
   return 1;
 }
@@ -142,7 +129,7 @@ int VSFileExist(ScriptState* L) {
 int VSFileSize(ScriptState* L) {
   if (lua_gettop(L) != 1) return 0;
   char path[kIxelPathBufferSize];
-  NativePathArg(L, 1, path);
+  ScriptPathArg(L, 1, path);
   FILE* f = OpenFileByPathAlt(path, "rb");
   long size = 0;
   if (f != nullptr) {
@@ -156,7 +143,7 @@ int VSFileSize(ScriptState* L) {
 int VSIsFolderExist(ScriptState* L) {
   if (lua_gettop(L) != 1) return 0;
   char path[kIxelPathBufferSize];
-  NativePathArg(L, 1, path);
+  ScriptPathArg(L, 1, path);
   lua_pushnumber(L, IsFolder(path) ? 1 : 0);
   return 1;
 }
@@ -164,14 +151,14 @@ int VSIsFolderExist(ScriptState* L) {
 int VSGetCurrentPath(ScriptState* L) {
   char path[kIxelPathBufferSize];
   if (GetCurrentDirPath(path, sizeof path) == nullptr) return 0;
-  PushScriptPath(L, path);
+  PushScriptPathOfNative(L, path);
   return 1;
 }
 
 int VSSetCurrentPath(ScriptState* L) {
   if (lua_gettop(L) != 1) return 0;
   char path[kIxelPathBufferSize];
-  NativePathArg(L, 1, path);
+  ScriptPathArg(L, 1, path);
   lua_pushnumber(L, std::strlen(path) > 778 ? -108 : SetCurrentFolderByPath(0, path));
   return 1;
 }
@@ -184,20 +171,20 @@ int VSGetVorlaneDocumentsPathName(ScriptState* L) {
   PopPath("ScriptDocuments");
   const size_t n = std::strlen(path);
   if (n > 0 && path[n - 1] != '/' && n + 1 < sizeof path) std::strcat(path, "/");
-  PushScriptPath(L, path);
+  PushScriptPathOfNative(L, path);
   return 1;
 }
 
 int VSGetTemporaryFilesPathName(ScriptState* L) {
   if (GetCheminDossierTemporaire()[0] == 0) InitDossierTemporaire();
-  PushScriptPath(L, GetCheminDossierTemporaire());
+  PushScriptPathOfNative(L, GetCheminDossierTemporaire());
   return 1;
 }
 
 int VSRemoveFile(ScriptState* L) {
   if (lua_gettop(L) != 1) return 0;
   char path[kIxelPathBufferSize];
-  NativePathArg(L, 1, path);
+  ScriptPathArg(L, 1, path);
   if (!CheckScriptFileAccess(path)) {
     lua_pushstring(L, kAccessForbidden);
     return 1;
@@ -210,7 +197,7 @@ int VSRemoveFile(ScriptState* L) {
 int VSRenameFile(ScriptState* L) {
   if (lua_gettop(L) != 2) return 0;
   char from[kIxelPathBufferSize], to[kIxelPathBufferSize];
-  NativePathArg(L, 1, from);
+  ScriptPathArg(L, 1, from);
   const char* name = GetRawStringArg(L, 2);
   const char* slash = std::strrchr(from, '/');
   if (name[0] == '/' || slash == nullptr) std::snprintf(to, sizeof to, "%s", name);
@@ -235,7 +222,7 @@ int VSSetFileSize(ScriptState* L) {
     return 1;
   }
   char path[kIxelPathBufferSize];
-  NativePathArg(L, 1, path);
+  ScriptPathArg(L, 1, path);
   if (!CheckScriptFileAccess(path)) {
     lua_pushnumber(L, -1);
     return 1;
@@ -268,13 +255,25 @@ const FileGlobal kFileGlobals[] = {
 
 }  // namespace
 
-// Least form: the file dialogs, Load, the folder listing, the standard folders other than the
-//   documents and temporary ones, the opening with applications, the temporary names, the dates
-//   and F25092005 are not registered yet.
+void ScriptPathArg(ScriptState* L, int n, char* out) {
+  std::snprintf(out, kIxelPathBufferSize, "%s", GetRawStringArg(L, n));
+  ScriptPathToNative(out);
+}
+
+void PushScriptPathOfNative(ScriptState* L, const char* native) {
+  char path[kIxelPathBufferSize];
+  std::snprintf(path, sizeof path, "%s", native);
+  NativePathToScript(path);
+  lua_pushstring(L, path);
+}
+
+// Least form: the file dialogs, Load, FileCreationTime, MoveToTrash, the opening with applications
+//   and on the desktop and F25092005 are not registered yet.
 void RegisterScriptFileGlobals(ScriptState* state) {
   for (const FileGlobal& g : kFileGlobals) {
     lua_pushcfunction(state, g.function);
     lua_setglobal(state, g.name);
   }
   RegisterScriptFileOperations(state);
+  RegisterScriptFolderFunctions(state);
 }

@@ -28,11 +28,6 @@ constexpr size_t kInflateOutput = 512000;
 constexpr int kMaxCommandArguments = 64;
 constexpr size_t kCommandTextSize = 4096;
 
-void PathArg(ScriptState* L, int n, char* out) {
-  std::snprintf(out, kIxelPathBufferSize, "%s", GetRawStringArg(L, n));
-  ScriptPathToNative(out);
-}
-
 int PushCode(ScriptState* L, int code) {
   lua_pushnumber(L, static_cast<int16_t>(code));
   return 1;
@@ -53,8 +48,8 @@ int CopyStream(FILE* in, FILE* out, char* block) {
 int VSCopyFile(ScriptState* L) {
   if (lua_gettop(L) != 2) return PushCode(L, -1);
   char from[kIxelPathBufferSize], to[kIxelPathBufferSize];
-  PathArg(L, 1, from);
-  PathArg(L, 2, to);
+  ScriptPathArg(L, 1, from);
+  ScriptPathArg(L, 2, to);
   FILE* in = OpenFileByPathAlt(from, "rb");
   if (in == nullptr) return PushCode(L, -10);
   // A refused destination counts as one that cannot be made.
@@ -75,8 +70,8 @@ int VSCopyFile(ScriptState* L) {
 int VSPackFile(ScriptState* L) {
   if (lua_gettop(L) < 2) return PushCode(L, -1);
   char from[kIxelPathBufferSize], to[kIxelPathBufferSize];
-  PathArg(L, 1, from);
-  PathArg(L, 2, to);
+  ScriptPathArg(L, 1, from);
+  ScriptPathArg(L, 2, to);
   if (!CheckScriptFileAccess(to)) return PushCode(L, -11);
   return PushCode(L, CompressFileToFile(from, to));
 }
@@ -84,8 +79,8 @@ int VSPackFile(ScriptState* L) {
 int VSUnpackFile(ScriptState* L) {
   if (lua_gettop(L) < 2) return PushCode(L, -1);
   char from[kIxelPathBufferSize], to[kIxelPathBufferSize];
-  PathArg(L, 1, from);
-  PathArg(L, 2, to);
+  ScriptPathArg(L, 1, from);
+  ScriptPathArg(L, 2, to);
   const double offset = lua_gettop(L) >= 3 ? lua_tonumber(L, 3) : 0;
   if (!CheckScriptFileAccess(to)) return PushCode(L, -11);
   if (offset < 0 || offset > 2147483647.0) return PushCode(L, -10);
@@ -104,7 +99,7 @@ int VSF05062009(ScriptState* L) {
   FILE* source = FileObjectArg(L);
   const double asked = lua_tonumber(L, 2);
   char to[kIxelPathBufferSize];
-  PathArg(L, 3, to);
+  ScriptPathArg(L, 3, to);
   if (source == nullptr || asked < 0 || asked > 2147483647.0) return PushCode(L, -1);
   FILE* out = CheckScriptFileAccess(to) ? OpenFileNoFollow(to, "wb") : nullptr;
   if (out == nullptr) return PushCode(L, -2);

@@ -25,8 +25,17 @@ int IsClosedScriptFile(const ScriptFileRecord* record);
 // Closes and frees the files of the state and deletes its temporary files.
 void ReleaseScriptFiles(ScriptState* state);
 
+// Argument n as a native path in out (kIxelPathBufferSize bytes); a native path pushed in the
+// scripts' form.
+void ScriptPathArg(ScriptState* state, int n, char* out);
+void PushScriptPathOfNative(ScriptState* state, const char* native);
+
 // The File type's global functions other than OpenFile.
 void RegisterScriptFileGlobals(ScriptState* state);
+// BrowseFolder, TemporaryFileName, the extension's format, dates, CreateFolder and the standard
+// folders; the release of a state's temporary names (their files deleted).
+void RegisterScriptFolderFunctions(ScriptState* state);
+void ReleaseScriptTemporaryNames(ScriptState* state);
 // CopyFile, PackFile, UnpackFile, F05062009 and SystemCall.
 void RegisterScriptFileOperations(ScriptState* state);
 

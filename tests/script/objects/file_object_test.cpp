@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/paths/Dossiers.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "toolkit/files/IxelPrograms.h"
@@ -238,6 +239,13 @@ TEST_F(FileObject, PermissionRuleOnWritesRemovalsAndRenames) {
   EXPECT_EQ(Values(dir, "return RemoveFile('" + temp + "vs-file-gone.txt'), FileExist('" + temp + "vs-file-gone.txt')"),
             (std::vector<std::string>{"nil", "0"}));
   EXPECT_EQ(GetNbQuestionsConfirmees(), asked + 1);
+  // A bare name with the documents folder current is inside it.
+  InitDossiersUtilisateur();
+  EXPECT_EQ(Run("local old = GetCurrentPath() SetCurrentPath(GetVorlaneDocumentsPathName()) "
+                "local f = OpenFile('vs-file-bare.txt', 'w') f.Close() local r = RemoveFile('vs-file-bare.txt') "
+                "SetCurrentPath(old) return f ~= nil, r == nil"),
+            (std::vector<std::string>{"true", "true"}));
+  EXPECT_EQ(GetNbQuestionsConfirmees(), asked + 1);
   // Yes allows; with the preference off nothing asks.
   SetReponseConfirmeTexte(1);
   Write("b.txt", "b");
@@ -262,6 +270,59 @@ TEST_F(FileObject, FilesCloseWithTheirState) {
   EXPECT_EQ(r.values, (std::vector<std::string>{"x", "0", "-1"}));
   RunTestScript("left = OpenFile('" + Path("x.txt") + "')", state);
   CloseScriptState(state);  // the sanitizer reports a stream or record left behind
+}
+
+TEST_F(FileObject, BrowseFolderOrderStopsAndFolders) {
+  Write("B.txt", "b");
+  Write("a.txt", "a");
+  ASSERT_EQ(mkdir(Path("sub").c_str(), 0755), 0);
+  Write("sub/c.txt", "c");
+  const std::string walk = "local seen = '' local function f(path, kind) seen = seen .. string.sub(path, string.len(p) + 1) .. kind .. ';' ";
+  EXPECT_EQ(Run(walk + "end local r = BrowseFolder(p, '*.txt', f) return r, seen"),
+            (std::vector<std::string>{"1", "a.txt0;B.txt0;"}));
+  EXPECT_EQ(Run(walk + "end local r = BrowseFolder(p, '', f, 1, 1) return r, seen"),
+            (std::vector<std::string>{"1", "a.txt0;B.txt0;sub/1;sub/c.txt0;"}));
+  EXPECT_EQ(Run(walk + "return 0 end local r = BrowseFolder(p, '*.*', f, 1) return r, seen"),
+            (std::vector<std::string>{"0", "a.txt0;"}));
+  EXPECT_EQ(Run("return BrowseFolder(p .. 'missing', '*.*', print) == nil, BrowseFolder(p, '*.*') == nil"),
+            (std::vector<std::string>{"true", "true"}));
+  // An error inside the function reaches the script.
+  EXPECT_NE(Run("BrowseFolder(p, '*.txt', function() error('walk stopped') end)")[0].find("walk stopped"), std::string::npos);
+}
+
+TEST_F(FileObject, TemporaryNamesFormatsAndStandardFolders) {
+  ScriptState* state = NewScriptState(true, false);
+  ASSERT_NE(state, nullptr);
+  ScriptRunResult r = RunTestScript("local a, b = TemporaryFileName(), TemporaryFileName() "
+                                    "local f = OpenFile(GetTemporaryFilesPathName() .. a, 'w') f.Close() "
+                                    "return a == b, string.find(a, '^VXtmp%d+%.tmp$') ~= nil, GetTemporaryFilesPathName() .. a",
+                                    state);
+  ASSERT_EQ(r.code, 0) << r.error;
+  ASSERT_EQ(r.values.size(), 3u);
+  EXPECT_EQ(r.values[0], "true");
+  EXPECT_EQ(r.values[1], "true");
+  EXPECT_EQ(r.values[2].rfind(GetCheminDossierTemporaire(), 0), 0u);
+  EXPECT_EQ(access(r.values[2].c_str(), F_OK), 0);
+  CloseScriptState(state);
+  EXPECT_EQ(access(r.values[2].c_str(), F_OK), -1) << "the temporary file outlived its state";
+  EXPECT_EQ(Run("return ConvertFileExtensionToFileFormat('a.VOR'), ConvertFileExtensionToFileFormat('a.musicxml'), "
+                "ConvertFileExtensionToFileFormat('a.mxl'), ConvertFileExtensionToFileFormat('a.xmz'), "
+                "ConvertFileExtensionToFileFormat('a.pdf'), ConvertFileExtensionToFileFormat('dir.mid/a'), "
+                "AddExtension('song.mus', 'mid'), AddExtension('song', 'mid'), GetFileLabel('x')"),
+            (std::vector<std::string>{"1", "26", "28", "27", "-1", "-1", "song.mid", "song.mid", "-1"}));
+  InitDossiersUtilisateur();
+  const std::vector<std::string> folders = Run("return GetUserSettingsPathName('drums'), GetSystemSettingsPathName('Voices'), "
+                                               "GetUserSettingsPathName('Patterns'), GetPreferencesPathName()");
+  ASSERT_EQ(folders.size(), 4u);
+  auto endsWith = [](const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+  };
+  EXPECT_TRUE(endsWith(folders[0], "Settings/Drum Bank/")) << folders[0];
+  EXPECT_TRUE(endsWith(folders[1], "Vocalith/Voices/")) << folders[1];
+  EXPECT_TRUE(endsWith(folders[2], "Settings/Pattern Bank/")) << folders[2];
+  EXPECT_TRUE(endsWith(folders[3], "/VorScript/") && access(folders[3].c_str(), F_OK) == 0) << folders[3];
+  EXPECT_EQ(Run("return CreateFolder(p .. 'made/'), IsFolderExist(p .. 'made'), CreateFolder(p .. 'made')"),
+            (std::vector<std::string>{"0", "1", "0"}));
 }
 
 // The runs SystemCall hands to the program runner: each argument vector and whether an output
