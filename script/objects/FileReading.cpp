@@ -37,17 +37,16 @@ bool ReadFileUnit(const ScriptFileRecord* r, uint32_t* value, unsigned char* byt
   return true;
 }
 
-// The stored bytes at the top of the stack replaced by their text in UTF-8.
-void ConvertTopToUtf8(ScriptState* L, const ScriptFileRecord* r) {
-  if (r->encoding == -2) return;
-  size_t length = 0;
-  const char* bytes = lua_tolstring(L, -1, &length);
+// The bytes pushed as the script's text: unchanged with encoding -2, else in UTF-8.
+void PushFileText(ScriptState* L, const ScriptFileRecord* r, const char* bytes, size_t length) {
   const int32_t count = static_cast<int32_t>(length / ConverterUnitBytes(r->encoding));
-  if (count <= 0) return;
+  if (r->encoding == -2 || count <= 0) {
+    lua_pushlstring(L, bytes, r->encoding == -2 ? length : 0);
+    return;
+  }
   int32_t produced = 0;
   const auto from = static_cast<TextEncodingCode>((r->encoding & 0x1F) | (r->lineEnd & 0xE0));
   char* text = static_cast<char*>(ConvertTextEncoding(bytes, 0, count, from, kCharsetUTF8, &produced));
-  lua_pop(L, 1);
   if (text == nullptr) {
     lua_pushstring(L, "");
     return;
@@ -57,14 +56,20 @@ void ConvertTopToUtf8(ScriptState* L, const ScriptFileRecord* r) {
   ReleaseConvertedString(text);
 }
 
+// The stored bytes at the top of the stack replaced by their text.
+void ConvertTopToUtf8(ScriptState* L, const ScriptFileRecord* r) {
+  if (r->encoding == -2) return;
+  size_t length = 0;
+  const char* bytes = lua_tolstring(L, -1, &length);
+  PushFileText(L, r, bytes, length);
+  lua_remove(L, -2);
+}
+
 // Reads in the mode and pushes the text (converted), or nil when nothing was stored and the
 // file ended (block mode always pushes a string).
 void ReadFileText(ScriptState* L, const ScriptFileRecord* r, TextMode mode, long limit, uint32_t delimiter,
                   int escape) {
   FILE* f = r->stream;
-  luaL_Buffer buffer;
-  luaL_buffinit(L, &buffer);
-  bool stored = false, ended = false;
   if (mode == TextMode::kBlock) {
     const long at = std::ftell(f);
     std::fseek(f, 0, SEEK_END);
@@ -72,19 +77,16 @@ void ReadFileText(ScriptState* L, const ScriptFileRecord* r, TextMode mode, long
     std::fseek(f, at, SEEK_SET);
     if (left < 0) left = 0;
     if (limit > 0 && limit < left) left = limit;
-    char chunk[4096];
-    while (left > 0) {
-      const size_t want = left < static_cast<long>(sizeof chunk) ? static_cast<size_t>(left) : sizeof chunk;
-      const size_t got = std::fread(chunk, 1, want, f);
-      luaL_addlstring(&buffer, chunk, got);
-      if (got < want) break;
-      left -= static_cast<long>(got);
-    }
-    luaL_pushresult(&buffer);
-    ConvertTopToUtf8(L, r);
+    // The bytes read at once into memory the state collects (nothing leaks when a push fails).
+    char* bytes = static_cast<char*>(lua_newuserdata(L, static_cast<size_t>(left > 0 ? left : 1)));
+    const size_t got = left > 0 ? std::fread(bytes, 1, static_cast<size_t>(left), f) : 0;
+    PushFileText(L, r, bytes, got);
+    lua_remove(L, -2);
     return;
   }
-  bool escaped = false;
+  luaL_Buffer buffer;
+  luaL_buffinit(L, &buffer);
+  bool stored = false, ended = false, escaped = false;
   for (;;) {
     uint32_t value = 0;
     unsigned char bytes[2];
