@@ -32,4 +32,6 @@ int RunProgramToEnd(const char* const* argv, const char* outputPath, bool toStan
   return code;
 }
 
+void SetProgramStarter(ProgramStarter starter) { SetStartProgramHook(starter); }
+
 void GetMachineDescription(char* out, size_t size) { GetSystemDescription(out, size); }

@@ -28,6 +28,10 @@ int RunProgramToEnd(const char* const* argv, const char* outputPath, bool toStan
 // opened output descriptor (-1 for none); null restores the system's.
 using ProgramRunner = int (*)(const char* const* argv, int outputFd, bool toStandardError);
 void SetProgramRunner(ProgramRunner runner);
+// A routine that receives the argument vectors of the programs started in the background (the
+// desktop's opener included) in place of the system (tests); null restores the system's.
+using ProgramStarter = bool (*)(const char* const* argv);
+void SetProgramStarter(ProgramStarter starter);
 // The distribution's words from "lsb_release -d" ("(Linux)" and "???" without them), the
 // sound library's version and the kernel's name, release, version and machine.
 void GetMachineDescription(char* out, size_t size);

@@ -26,6 +26,9 @@ void CloseProgramOutputFile(int fd);
 
 // Starts argv in the background (no shell, not waited for); false when it cannot start.
 bool StartProgram(const char* const* argv);
+// A routine that receives StartProgram's argument vectors in place of the system (tests): its
+// answer is StartProgram's; null restores the system's.
+void SetStartProgramHook(bool (*hook)(const char* const* argv));
 // Reaps the programs StartProgram started that have ended, so that none stays a zombie
 // (called at each turn of the event loop); the number still running.
 int ReapStartedPrograms();

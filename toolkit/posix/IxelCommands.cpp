@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/platform/PlatformTimer.h"
 
@@ -114,6 +115,17 @@ ProgrammesLances gLances;
 
 }  // namespace
 
+namespace {
+struct StartProgramHookState {
+  bool (*hook)(const char* const* argv) = nullptr;
+};
+StartProgramHookState gStartHook;
+void ResetStartProgramHook() { gStartHook = StartProgramHookState{}; }
+[[maybe_unused]] const bool kStartProgramHookReset = RegisterStateReset(StateLayer::kToolkit, ResetStartProgramHook);
+}  // namespace
+
+void SetStartProgramHook(bool (*hook)(const char* const* argv)) { gStartHook.hook = hook; }
+
 int ReapStartedPrograms() {
   for (int i = 0; i < gLances.count;) {
     if (waitpid(gLances.pids[i], nullptr, WNOHANG) != 0)
@@ -154,6 +166,7 @@ void CloseProgramOutputFile(int fd) {
 bool StartProgram(const char* const* argv) {
   ReapStartedPrograms();
   if (!argv || !argv[0]) return false;
+  if (gStartHook.hook != nullptr) return gStartHook.hook(argv);
   pid_t pid;
   if (!Spawn(argv, -1, &pid)) return false;
   if (gLances.count < 64) gLances.pids[gLances.count++] = pid;
