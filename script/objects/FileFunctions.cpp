@@ -267,8 +267,7 @@ void PushScriptPathOfNative(ScriptState* L, const char* native) {
   lua_pushstring(L, path);
 }
 
-// Least form: the file dialogs, Load, FileCreationTime, MoveToTrash, the opening with applications
-//   and on the desktop and F25092005 are not registered yet.
+// Least form: the file dialogs, Load, FileCreationTime and F25092005 are not registered yet.
 void RegisterScriptFileGlobals(ScriptState* state) {
   for (const FileGlobal& g : kFileGlobals) {
     lua_pushcfunction(state, g.function);

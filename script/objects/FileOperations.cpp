@@ -1,5 +1,7 @@
 // The File type's copying, packing and inflating functions, and SystemCall: a program run
 // with an argument vector after the user's confirmation, never through a shell.
+#include <strings.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +12,7 @@
 
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "script/JournalScript.h"
 #include "script/objects/ScriptFiles.h"
 #include "script/objects/ScriptPaths.h"
@@ -215,13 +218,73 @@ int VSSystemCall(ScriptState* L) {
   return 1;
 }
 
+constexpr int16_t kMessageOpenWithProgram = 511;
+const char* const kApplicationOpensUnasked[] = {"mus", "vor", "mu3", "mux", "mid", "abc", "bmp", "pct", "htm", nullptr};
+const char* const kDefaultOpensUnasked[] = {"mus", "vor", "mu3", "mux", "mid", "abc", "svg", "eps",
+                                            "bmp", "png", "pct", "jpg", "htm", "html", "pdf", nullptr};
+
+// Whether the file may go to another program: its extension in the list, the preference off,
+// or the user's yes to message 511.
+bool MayOpenWithProgram(const char* path, const char* const* unasked) {
+  const char* slash = std::strrchr(path, '/');
+  const char* dot = std::strrchr(slash != nullptr ? slash : path, '.');
+  for (int i = 0; dot != nullptr && unasked[i] != nullptr; ++i)
+    if (strcasecmp(dot + 1, unasked[i]) == 0) return true;
+  if (!ReglagesGeneraux().ScriptaccesControleAuxFichiers) return true;
+  char shown[kIxelPathBufferSize];
+  std::snprintf(shown, sizeof shown, "%s", path);
+  NativePathToScript(shown);
+  char question[kIxelPathBufferSize + 300];
+  FillCommandQuestion(FormatMessage(kMessageOpenWithProgram, "s", "%s"), shown, question, sizeof question);
+  return (ConfirmeTexte(nullptr, 0, question) & 0xFF) != 0;
+}
+
+int VSOpenFileWithApplication(ScriptState* L) {
+  if (lua_gettop(L) != 2 || lua_type(L, 1) != LUA_TSTRING || lua_type(L, 2) != LUA_TSTRING) return 0;
+  char application[kIxelPathBufferSize], path[kIxelPathBufferSize];
+  ScriptPathArg(L, 1, application);
+  ScriptPathArg(L, 2, path);
+  if (MayOpenWithProgram(path, kApplicationOpensUnasked)) IxelOpenWithApplication(application, path);
+  return 0;
+}
+
+int VSOpenFileWithDefaultApplication(ScriptState* L) {
+  if (lua_gettop(L) != 1 || lua_type(L, 1) != LUA_TSTRING) return 0;
+  char path[kIxelPathBufferSize];
+  ScriptPathArg(L, 1, path);
+  if (MayOpenWithProgram(path, kDefaultOpensUnasked)) IxelLaunchDocument(path);
+  return 0;
+}
+
+int VSOpenFolderOnDesktop(ScriptState* L) {
+  if (lua_gettop(L) != 1) return 0;
+  char path[kIxelPathBufferSize];
+  ScriptPathArg(L, 1, path);
+  const size_t n = std::strlen(path);
+  if (n > 1 && path[n - 1] == '/') path[n - 1] = 0;
+  IxelRevealInFileManager(path);
+  return 0;
+}
+
+int VSMoveToTrash(ScriptState* L) {
+  if (lua_gettop(L) == 1) {
+    char path[kIxelPathBufferSize];
+    ScriptPathArg(L, 1, path);
+    CheckScriptFileAccess(path);  // the platform has no trash: nothing is moved
+  }
+  lua_pushnumber(L, 0);
+  return 1;
+}
+
 struct OperationGlobal {
   const char* name;
   ScriptFunction function;
 };
 const OperationGlobal kOperationGlobals[] = {
     {"CopyFile", VSCopyFile}, {"PackFile", VSPackFile},       {"UnpackFile", VSUnpackFile},
-    {"F05062009", VSF05062009}, {"SystemCall", VSSystemCall},
+    {"F05062009", VSF05062009}, {"SystemCall", VSSystemCall}, {"OpenFileWithApplication", VSOpenFileWithApplication},
+    {"OpenFileWithDefaultApplication", VSOpenFileWithDefaultApplication}, {"OpenFolderOnDesktop", VSOpenFolderOnDesktop},
+    {"MoveToTrash", VSMoveToTrash},
 };
 
 }  // namespace

@@ -345,6 +345,34 @@ int RecordRun(const char* const* argv, int outputFd, bool toStandardError) {
   return 7;
 }
 
+std::vector<std::vector<std::string>> gStarted;
+bool RecordStart(const char* const* argv) {
+  std::vector<std::string> run;
+  for (int i = 0; argv[i] != nullptr; ++i) run.push_back(argv[i]);
+  gStarted.push_back(run);
+  return true;
+}
+
+TEST_F(FileObject, OpeningWithOtherProgramsAsksOutsideTheKnownKinds) {
+  gStarted.clear();
+  SetProgramStarter(RecordStart);
+  ReglagesGeneraux().ScriptaccesControleAuxFichiers = 1;
+  SetReponseConfirmeTexte(0);
+  EXPECT_EQ(Run("OpenFileWithDefaultApplication(p .. 'a.PDF') OpenFileWithDefaultApplication(p .. 'a.txt') "
+                "OpenFileWithApplication('/usr/bin/viewer', p .. 'b.txt') OpenFileWithApplication('/usr/bin/viewer', p .. 'c.mus') "
+                "OpenFolderOnDesktop(p .. 'sub/') return MoveToTrash(p .. 'a.txt')"),
+            (std::vector<std::string>{"0"}));
+  EXPECT_EQ(GetNbQuestionsConfirmees(), 3);  // a.txt twice (once to open, once to trash) and b.txt
+  EXPECT_EQ(gStarted, (std::vector<std::vector<std::string>>{{"xdg-open", dir + "/a.PDF"},
+                                                             {"/usr/bin/viewer", dir + "/c.mus"},
+                                                             {"xdg-open", dir + "/"}}));
+  SetReponseConfirmeTexte(1);
+  gStarted.clear();
+  EXPECT_EQ(Run("OpenFileWithDefaultApplication(p .. '-x.txt') return 1"), (std::vector<std::string>{"1"}));
+  EXPECT_EQ(gStarted, (std::vector<std::vector<std::string>>{{"xdg-open", dir + "/-x.txt"}}));
+  SetProgramStarter(nullptr);
+}
+
 TEST_F(FileObject, CopyPackAndInflate) {
   Write("src.bin", std::string(100000, 'a') + "tail");
   Write("empty.bin", "");
