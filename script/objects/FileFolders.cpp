@@ -302,11 +302,7 @@ int VSGetPreferencesPathName(ScriptState* L) {
   return 1;
 }
 
-struct FolderGlobal {
-  const char* name;
-  ScriptFunction function;
-};
-const FolderGlobal kFolderGlobals[] = {
+const ScriptFileGlobal kFolderGlobals[] = {
     {"BrowseFolder", VSBrowseFolder},
     {"TemporaryFileName", VSTemporaryFileName},
     {"ConvertFileExtensionToFileFormat", VSConvertFileExtensionToFileFormat},
@@ -325,12 +321,7 @@ const FolderGlobal kFolderGlobals[] = {
 
 }  // namespace
 
-void RegisterScriptFolderFunctions(ScriptState* state) {
-  for (const FolderGlobal& g : kFolderGlobals) {
-    lua_pushcfunction(state, g.function);
-    lua_setglobal(state, g.name);
-  }
-}
+void RegisterScriptFolderFunctions(ScriptState* state) { SetScriptFileGlobals(state, kFolderGlobals); }
 
 void ReleaseScriptTemporaryNames(ScriptState* state) {
   const char* folder = GetCheminDossierTemporaire();

@@ -233,11 +233,7 @@ int VSSetFileSize(ScriptState* L) {
   return 1;
 }
 
-struct FileGlobal {
-  const char* name;
-  ScriptFunction function;
-};
-const FileGlobal kFileGlobals[] = {
+const ScriptFileGlobal kFileGlobals[] = {
     {"FileExist", VSFileExist},
     {"FileSize", VSFileSize},
     {"SplitName", VSSplitName},
@@ -260,6 +256,13 @@ void ScriptPathArg(ScriptState* L, int n, char* out) {
   ScriptPathToNative(out);
 }
 
+void SetScriptFileGlobals(ScriptState* state, const ScriptFileGlobal* globals, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    lua_pushcfunction(state, globals[i].function);
+    lua_setglobal(state, globals[i].name);
+  }
+}
+
 void PushScriptPathOfNative(ScriptState* L, const char* native) {
   char path[kIxelPathBufferSize];
   std::snprintf(path, sizeof path, "%s", native);
@@ -269,10 +272,7 @@ void PushScriptPathOfNative(ScriptState* L, const char* native) {
 
 // Least form: the file dialogs, Load, FileCreationTime and F25092005 are not registered yet.
 void RegisterScriptFileGlobals(ScriptState* state) {
-  for (const FileGlobal& g : kFileGlobals) {
-    lua_pushcfunction(state, g.function);
-    lua_setglobal(state, g.name);
-  }
+  SetScriptFileGlobals(state, kFileGlobals);
   RegisterScriptFileOperations(state);
   RegisterScriptFolderFunctions(state);
 }

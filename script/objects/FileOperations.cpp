@@ -160,25 +160,6 @@ void DescribeCommand(const char* const* argv, const char* output, bool toStandar
     std::snprintf(out + n, size - n, toStandardError ? " 2> \"%s\"" : " > \"%s\"", output);
 }
 
-// The message's one "%s" given the text, '%%' made '%'.
-void FillCommandQuestion(const char* format, const char* text, char* out, size_t size) {
-  size_t n = 0;
-  bool used = false;
-  for (const char* p = format; *p != 0 && n + 1 < size; ++p) {
-    if (p[0] == '%' && p[1] == '%') {
-      out[n++] = '%';
-      ++p;
-    } else if (p[0] == '%' && p[1] == 's' && !used) {
-      for (const char* q = text; *q != 0 && n + 1 < size; ++q) out[n++] = *q;
-      used = true;
-      ++p;
-    } else {
-      out[n++] = *p;
-    }
-  }
-  out[n] = 0;
-}
-
 int VSSystemCall(ScriptState* L) {
   const int n = lua_gettop(L);
   if (n < 1) {
@@ -208,7 +189,7 @@ int VSSystemCall(ScriptState* L) {
   char shown[kCommandTextSize + kIxelPathBufferSize];
   DescribeCommand(argv, hasOutput ? output : nullptr, !shell, shown, sizeof shown);
   char question[sizeof shown + 300];
-  FillCommandQuestion(FormatMessage(kMessageSystemCommand, "s", "%s"), shown, question, sizeof question);
+  FillScriptQuestion(FormatMessage(kMessageSystemCommand, "s", "%s"), shown, question, sizeof question);
   if ((ConfirmeTexte(nullptr, 0, question) & 0xFF) == 0) return PushCode(L, -1);
   if (!shell) std::printf("%s\n", shown);
   const int code = RunProgramToEnd(argv, hasOutput ? output : nullptr, !shell);
@@ -235,7 +216,7 @@ bool MayOpenWithProgram(const char* path, const char* const* unasked) {
   std::snprintf(shown, sizeof shown, "%s", path);
   NativePathToScript(shown);
   char question[kIxelPathBufferSize + 300];
-  FillCommandQuestion(FormatMessage(kMessageOpenWithProgram, "s", "%s"), shown, question, sizeof question);
+  FillScriptQuestion(FormatMessage(kMessageOpenWithProgram, "s", "%s"), shown, question, sizeof question);
   return (ConfirmeTexte(nullptr, 0, question) & 0xFF) != 0;
 }
 
@@ -276,11 +257,7 @@ int VSMoveToTrash(ScriptState* L) {
   return 1;
 }
 
-struct OperationGlobal {
-  const char* name;
-  ScriptFunction function;
-};
-const OperationGlobal kOperationGlobals[] = {
+const ScriptFileGlobal kOperationGlobals[] = {
     {"CopyFile", VSCopyFile}, {"PackFile", VSPackFile},       {"UnpackFile", VSUnpackFile},
     {"F05062009", VSF05062009}, {"SystemCall", VSSystemCall}, {"OpenFileWithApplication", VSOpenFileWithApplication},
     {"OpenFileWithDefaultApplication", VSOpenFileWithDefaultApplication}, {"OpenFolderOnDesktop", VSOpenFolderOnDesktop},
@@ -289,9 +266,4 @@ const OperationGlobal kOperationGlobals[] = {
 
 }  // namespace
 
-void RegisterScriptFileOperations(ScriptState* state) {
-  for (const OperationGlobal& g : kOperationGlobals) {
-    lua_pushcfunction(state, g.function);
-    lua_setglobal(state, g.name);
-  }
-}
+void RegisterScriptFileOperations(ScriptState* state) { SetScriptFileGlobals(state, kOperationGlobals); }

@@ -64,8 +64,9 @@ bool RealParentFolder(const char* path, char* out, size_t size) {
   return true;
 }
 
-// The message's one "%s" replaced by the path and "%%" by '%', cut to size.
-void FillScriptAccessQuestion(const char* format, const char* path, char* out, size_t size) {
+}  // namespace
+
+void FillScriptQuestion(const char* format, const char* text, char* out, size_t size) {
   size_t n = 0;
   bool used = false;
   for (const char* p = format; *p != 0 && n + 1 < size; ++p) {
@@ -73,7 +74,7 @@ void FillScriptAccessQuestion(const char* format, const char* path, char* out, s
       out[n++] = '%';
       ++p;
     } else if (p[0] == '%' && p[1] == 's' && !used) {
-      for (const char* q = path; *q != 0 && n + 1 < size; ++q) out[n++] = *q;
+      for (const char* q = text; *q != 0 && n + 1 < size; ++q) out[n++] = *q;
       used = true;
       ++p;
     } else {
@@ -82,8 +83,6 @@ void FillScriptAccessQuestion(const char* format, const char* path, char* out, s
   }
   out[n] = 0;
 }
-
-}  // namespace
 
 bool CheckScriptFileAccess(const char* path) {
   if (!ReglagesGeneraux().ScriptaccesControleAuxFichiers) return true;
@@ -100,6 +99,6 @@ bool CheckScriptFileAccess(const char* path) {
   std::snprintf(shown, sizeof shown, "%s", resolved ? folder : path);
   NativePathToScript(shown);
   char question[kIxelPathBufferSize + 300];
-  FillScriptAccessQuestion(FormatMessage(kMessageScriptFileAccess, "s", "%s"), shown, question, sizeof question);
+  FillScriptQuestion(FormatMessage(kMessageScriptFileAccess, "s", "%s"), shown, question, sizeof question);
   return (ConfirmeTexte(nullptr, 0, question) & 0xFF) != 0;
 }

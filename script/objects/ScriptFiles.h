@@ -2,6 +2,7 @@
 // permission rule that guards every path a script changes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -29,6 +30,20 @@ void ReleaseScriptFiles(ScriptState* state);
 // scripts' form.
 void ScriptPathArg(ScriptState* state, int n, char* out);
 void PushScriptPathOfNative(ScriptState* state, const char* native);
+
+// A question's text: the message's one "%s" replaced by the text and "%%" by '%', cut to size.
+void FillScriptQuestion(const char* format, const char* text, char* out, size_t size);
+
+// A global function of the File type and the storing of a table of them.
+struct ScriptFileGlobal {
+  const char* name;
+  ScriptFunction function;
+};
+void SetScriptFileGlobals(ScriptState* state, const ScriptFileGlobal* globals, size_t count);
+template <size_t N>
+void SetScriptFileGlobals(ScriptState* state, const ScriptFileGlobal (&globals)[N]) {
+  SetScriptFileGlobals(state, globals, N);
+}
 
 // The File type's global functions other than OpenFile.
 void RegisterScriptFileGlobals(ScriptState* state);
