@@ -120,7 +120,7 @@ ScriptMethodRecord gApplicationMethods[] = {
     {"SetHumanVoiceVolume", VSMethodNotYetBuilt, 0},
     {"GetHumanVoiceVolume", VSMethodNotYetBuilt, 0},
     {"ClearLog", VSMethodNotYetBuilt, 0},
-    {"SaveLog", VSMethodNotYetBuilt, 0},
+    {"SaveLog", VSSaveLog, 0},
     {"Close", VSCloseScriptWindow, 0},
     {"WebExportSetup", VSMethodNotYetBuilt, 0},
     {"GetWebExportSetup", VSMethodNotYetBuilt, 0},

@@ -40,6 +40,9 @@ int VSConvertFileToBase64(ScriptState* state);
 int VSConvertBase64ToFile(ScriptState* state);
 int VSConvertBase64ToString(ScriptState* state);
 
+// The log saved into a file.
+int VSSaveLog(ScriptState* state);
+
 // Dates, times and waits.
 int VSWaitDelay(ScriptState* state);
 int VSStringDuration(ScriptState* state);
