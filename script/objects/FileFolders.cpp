@@ -9,8 +9,12 @@
 
 #include <lua5.1/lua.hpp>
 
+#include "engine/files/Chargement.h"
+#include "engine/hooks/ServicesDocuments.h"
 #include "engine/paths/Dossiers.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "engine/utils/FichiersTemporaires.h"
+#include "script/objects/ScoreAccess.h"
 #include "script/objects/ScriptFiles.h"
 #include "script/objects/ScriptPaths.h"
 #include "toolkit/core/StateResets.h"
@@ -302,7 +306,30 @@ int VSGetPreferencesPathName(ScriptState* L) {
   return 1;
 }
 
+// Least form: the window is not fitted to its content (option 2), and the sound adaptation,
+//   audio question, recent-files and quantize-box options (6, 7, 9 and 10) are not applied; the
+//   accept-unlocked option (5) waits for the password question's flag.
+int VSLoad(ScriptState* L) {
+  const int n = lua_gettop(L);
+  char path[kIxelPathBufferSize] = "";
+  if (n >= 1 && lua_type(L, 1) == LUA_TSTRING) ScriptPathArg(L, 1, path);
+  const bool show = n < 3 || lua_isnil(L, 3) || GetIntArg(L, 3) != 0;
+  const bool askInstruments = n < 8 || lua_isnil(L, 8) || GetIntArg(L, 8) != 0;
+  // The preference block comes back whole after the load (its warning and import switches).
+  const ReglagesGenerauxRecord saved = ReglagesGeneraux();
+  DocumentPartition* doc = CreeFenetreDocument(0);
+  if (doc == nullptr) return 0;
+  const bool loaded = OnLoadSimple(doc, path[0] != 0 ? path : nullptr, show, -1, nullptr, askInstruments);
+  ReglagesGeneraux() = saved;
+  if (!loaded) {
+    ScriptDiscardScore(doc);
+    return 0;
+  }
+  return ScriptAdoptScore(L, doc, show);
+}
+
 const ScriptFileGlobal kFolderGlobals[] = {
+    {"Load", VSLoad},
     {"BrowseFolder", VSBrowseFolder},
     {"TemporaryFileName", VSTemporaryFileName},
     {"ConvertFileExtensionToFileFormat", VSConvertFileExtensionToFileFormat},
