@@ -229,6 +229,14 @@ int VSFileModificationTime(ScriptState* L) {
   return 1;
 }
 
+int VSFileCreationTime(ScriptState* L) {
+  if (lua_gettop(L) != 1) return 0;
+  char path[kIxelPathBufferSize];
+  ScriptPathArg(L, 1, path);
+  lua_pushnumber(L, EntryExists(path) ? static_cast<uint32_t>(GetFileChangeDate(path) - kMacEpochOffset) : 0);
+  return 1;
+}
+
 int VSGetFileLabel(ScriptState* L) {
   lua_pushnumber(L, lua_gettop(L) == 1 && lua_type(L, 1) == LUA_TSTRING ? -1 : 0);
   return 1;
@@ -335,6 +343,7 @@ const ScriptFileGlobal kFolderGlobals[] = {
     {"ConvertFileExtensionToFileFormat", VSConvertFileExtensionToFileFormat},
     {"AddExtension", VSAddExtension},
     {"FileModificationTime", VSFileModificationTime},
+    {"FileCreationTime", VSFileCreationTime},
     {"GetFileLabel", VSGetFileLabel},
     {"CreateFolder", VSCreateFolder},
     {"GetUserPathName", VSGetUserPathName},

@@ -3,7 +3,9 @@
 // the name functions and the permission rule on writes, removals and renames.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -201,6 +203,13 @@ TEST_F(FileObject, NameFunctions) {
   EXPECT_EQ(Run("local a, b, c = SplitName('/home/u/song.mus') local d, e, g = SplitName('song') return a, b, c, d, e, g"),
             (std::vector<std::string>{"/home/u/", "song", "mus", "", "song", ""}));
   Write("four.txt", "abcd");
+  const std::string now = std::to_string(static_cast<long long>(std::time(nullptr)));
+  const std::vector<std::string> times = Run("return FileModificationTime(p..'four.txt') - " + now +
+                                             ", FileCreationTime(p..'four.txt') - " + now + ", FileCreationTime(p..'none')");
+  ASSERT_EQ(times.size(), 3u);
+  EXPECT_LE(std::abs(std::stod(times[0])), 5.0) << times[0];
+  EXPECT_LE(std::abs(std::stod(times[1])), 5.0) << times[1];
+  EXPECT_EQ(times[2], "0");
   EXPECT_EQ(Run("return FileExist(p..'four.txt'), FileExist(p..'none'), FileSize(p..'four.txt'), FileSize(p..'none'), "
                 "IsFolderExist(p), IsFolderExist(p..'four.txt'), FileExist() == nil"),
             (std::vector<std::string>{"1", "0", "4", "0", "1", "0", "true"}));
