@@ -206,6 +206,7 @@ int VSOpenFile(ScriptState* L) {
     encoding = GetIntArg(L, 3);
     lineEnd = n >= 4 ? GetIntArg(L, 4) : 0;
   }
+  if (mode[0] != 'r' && mode[0] != 'w' && mode[0] != 'a') return PushOpenFailure(L, std::strerror(EINVAL));
   if (std::strchr(mode, 'b') == nullptr) std::strcat(mode, "b");
   if (ModeWrites(mode) && !CheckScriptFileAccess(path)) return PushOpenFailure(L, "Access forbidden by user.");
   const bool existed = FileExists(path);

@@ -92,8 +92,8 @@ TEST_F(FileObject, OpeningModesMarksAndDetection) {
             (std::vector<std::string>{"7", "2", "hi", "4", "64", "café déjà", "-2"}));
   EXPECT_EQ(ReadBack("raw.bin"), "");
   // A missing file: nil and the system's message.
-  EXPECT_EQ(Run("local f, m = OpenFile(p..'missing.txt') return f == nil, m"),
-            (std::vector<std::string>{"true", "No such file or directory"}));
+  EXPECT_EQ(Run("local f, m = OpenFile(p..'missing.txt') local g, n = OpenFile(p..'plain.txt', 'x') return f == nil, m, g == nil, n"),
+            (std::vector<std::string>{"true", "No such file or directory", "true", "Invalid argument"}));
 }
 
 TEST_F(FileObject, MembersClampsPositionsAndClose) {
