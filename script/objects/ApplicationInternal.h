@@ -34,6 +34,15 @@ int VSGetStringStyle(ScriptState* state);
 int VSDeleteStringStyle(ScriptState* state);
 int VSInsertStringStyle(ScriptState* state);
 
+// Base64 conversions.
+int VSConvertStringToBase64(ScriptState* state);
+int VSConvertFileToBase64(ScriptState* state);
+int VSConvertBase64ToFile(ScriptState* state);
+int VSConvertBase64ToString(ScriptState* state);
+
+// The log saved into a file.
+int VSSaveLog(ScriptState* state);
+
 // Dates, times and waits.
 int VSWaitDelay(ScriptState* state);
 int VSStringDuration(ScriptState* state);

@@ -319,6 +319,20 @@ int32_t ScriptTagScore() { return gScoreType.tag; }
 
 void InstallScriptDocumentServices(const ScriptDocumentServices& services) { gScoreType.services = services; }
 
+int ScriptAdoptScore(ScriptState* L, DocumentPartition* doc, bool show) {
+  if (doc == nullptr || doc->currentScore == nullptr) return 0;
+  if (gScoreType.madeCount < kScoreMaxMade) gScoreType.made[gScoreType.madeCount++] = ScoreMade{doc, L};
+  if (show && gScoreType.services.show != nullptr) gScoreType.services.show(doc);
+  PushTaggedObject(L, gScoreType.tag, doc);
+  return 1;
+}
+
+void ScriptDiscardScore(DocumentPartition* doc) {
+  if (doc == nullptr || gScoreType.services.close == nullptr) return;
+  doc->modified = 0;
+  gScoreType.services.close(doc);
+}
+
 void CollectKeywordsScore(ScriptState*) {
   static const char* const kGlobals[] = {"NewScore", "NewScoreFromTemplate", "FrontScore", "GetAlreadyOpenedScore",
                                          nullptr};

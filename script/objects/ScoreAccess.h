@@ -61,3 +61,8 @@ struct ScriptDocumentServices {
   DocumentPartition* (*newFromTemplate)() = nullptr;
 };
 void InstallScriptDocumentServices(const ScriptDocumentServices& services);
+// A document a script made or loaded: it belongs to the state until that closes (a hidden one
+// is then closed), is shown when asked, and its Score object is pushed.
+int ScriptAdoptScore(ScriptState* state, DocumentPartition* doc, bool show);
+// Closes without a question a document a script made that it could not fill.
+void ScriptDiscardScore(DocumentPartition* doc);

@@ -665,6 +665,9 @@ int64_t FreeSpaceOfCurrentFolder() { return PlatformFreeSpace(); }
 
 Boolean IxelLaunchDocument(const char* path) { return path != nullptr && LaunchDocument(path); }
 Boolean IxelRevealInFileManager(const char* path) { return path != nullptr && RevealInFileManager(path); }
+Boolean IxelOpenWithApplication(const char* application, const char* path) {
+  return application != nullptr && path != nullptr && OpenFileWithApplication(application, path) == 0;
+}
 
 Boolean MountedVolumePath(const char* name, char* out, size_t size) {
   if (!name || !out || size == 0) return false;

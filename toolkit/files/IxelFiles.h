@@ -90,6 +90,8 @@ Boolean MatchWildcard(const char* name, const char* pattern);
 // holds the path (a path ending in '/' is that folder); false when it cannot run.
 Boolean IxelLaunchDocument(const char* path);
 Boolean IxelRevealInFileManager(const char* path);
+// The application started in the background on the document (each one argument, no shell).
+Boolean IxelOpenWithApplication(const char* application, const char* path);
 
 // The platform's mounted volumes: their count, and one volume's mount name (cut to size
 // bytes), removable flag, free and total bytes; false for a bad index.

@@ -19,6 +19,19 @@ int32_t StartWatchedProgram(const char* const* argv, const char* errorPath);
 int WaitWatchedProgram(int32_t pid, bool block, int* exitCode);
 // Ends and reaps a running child of ours (SIGTERM, SIGKILL after 2 s); false otherwise.
 bool StopWatchedProgram(int32_t pid);
+// Runs argv (null-terminated, no shell) to its end with its standard output, or with
+// toStandardError its standard error, written into the file at outputPath (created or
+// emptied, never through a link; null or "" for none). Its exit code, -1 when it cannot start,
+// -2 when the output file cannot be opened.
+int RunProgramToEnd(const char* const* argv, const char* outputPath, bool toStandardError);
+// A routine that receives the runs in place of the system (tests): the argument vector and the
+// opened output descriptor (-1 for none); null restores the system's.
+using ProgramRunner = int (*)(const char* const* argv, int outputFd, bool toStandardError);
+void SetProgramRunner(ProgramRunner runner);
+// A routine that receives the argument vectors of the programs started in the background (the
+// desktop's opener included) in place of the system (tests); null restores the system's.
+using ProgramStarter = bool (*)(const char* const* argv);
+void SetProgramStarter(ProgramStarter starter);
 // The distribution's words from "lsb_release -d" ("(Linux)" and "???" without them), the
 // sound library's version and the kernel's name, release, version and machine.
 void GetMachineDescription(char* out, size_t size);

@@ -10,6 +10,10 @@ Boolean MakePrivateFolder(const char* path) { return PlatformMakePrivateFolder(p
 
 FILE* CreateFileExclusive(const char* path, bool shared) { return PlatformCreateExclusive(path, shared); }
 
+FILE* OpenFileNoFollow(const char* path, const char* mode) { return PlatformOpenNoFollow(path, mode); }
+
+Boolean IsSymbolicLinkEntry(const char* path) { return PlatformIsSymbolicLink(path); }
+
 Boolean SyncFileStream(FILE* f) { return PlatformSyncStream(f) == 0; }
 
 Boolean SyncFolderEntries(const char* path) { return PlatformSyncFolder(path) == 0; }

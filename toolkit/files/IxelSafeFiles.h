@@ -12,6 +12,11 @@ Boolean MakePrivateFolder(const char* path);
 // A new file ("w+b") of mode 0600, or with `shared` of a plain creation's mode; null when
 // the name is taken.
 FILE* CreateFileExclusive(const char* path, bool shared = false);
+// A file opened with fopen's writing modes ('w', 'a', '+'; "r+" does not create) that never
+// follows a link as its final component; null with errno set.
+FILE* OpenFileNoFollow(const char* path, const char* mode);
+// Whether the entry itself is a symbolic link (links not followed).
+Boolean IsSymbolicLinkEntry(const char* path);
 Boolean SyncFileStream(FILE* f);
 Boolean SyncFolderEntries(const char* path);
 Boolean TruncateFileStream(FILE* f, int64_t length);

@@ -15,8 +15,20 @@ Ptr ReadCommandOutput(int32_t timeLimitMs, const char* const* argv);
 // -1 when it could not start, was killed, or did not end in time.
 Ptr ReadCommandOutputStatus(int32_t timeLimitMs, const char* const* argv, int* status);
 
+// Runs argv (no shell) to its end, standard input from /dev/null; outFd (when >= 0) joined
+// to its standard output, or to its standard error with toStandardError, the other stream
+// inherited. Its exit code (128 + signal when killed), or -1 when it cannot start.
+int RunProgramJoined(const char* const* argv, int outFd, bool toStandardError);
+// A file created or emptied for a program's output (mode 0666 less the umask), never through
+// a link as its final component: its descriptor, or -1.
+int OpenProgramOutputFile(const char* path);
+void CloseProgramOutputFile(int fd);
+
 // Starts argv in the background (no shell, not waited for); false when it cannot start.
 bool StartProgram(const char* const* argv);
+// A routine that receives StartProgram's argument vectors in place of the system (tests): its
+// answer is StartProgram's; null restores the system's.
+void SetStartProgramHook(bool (*hook)(const char* const* argv));
 // Reaps the programs StartProgram started that have ended, so that none stays a zombie
 // (called at each turn of the event loop); the number still running.
 int ReapStartedPrograms();

@@ -12,6 +12,11 @@ int PlatformMakePrivateFolder(const char* path);
 // the mode a plain creation gives (0666 less the umask); null when a file or a link of
 // that name exists or it cannot be made.
 FILE* PlatformCreateExclusive(const char* path, bool shared);
+// The file opened with fopen's mode for writing ('w', 'a' or '+'), its final component
+// never followed as a link (an 'r' mode does not create); null with errno set.
+FILE* PlatformOpenNoFollow(const char* path, const char* mode);
+// Whether the entry itself is a symbolic link.
+bool PlatformIsSymbolicLink(const char* path);
 // Flushes the stream and forces its data to disk. 0 on success.
 int PlatformSyncStream(FILE* f);
 // Forces the folder's entries (renames, creations) to disk. 0 on success.

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/platform/PlatformTimer.h"
 
@@ -114,6 +115,17 @@ ProgrammesLances gLances;
 
 }  // namespace
 
+namespace {
+struct StartProgramHookState {
+  bool (*hook)(const char* const* argv) = nullptr;
+};
+StartProgramHookState gStartHook;
+void ResetStartProgramHook() { gStartHook = StartProgramHookState{}; }
+[[maybe_unused]] const bool kStartProgramHookReset = RegisterStateReset(StateLayer::kToolkit, ResetStartProgramHook);
+}  // namespace
+
+void SetStartProgramHook(bool (*hook)(const char* const* argv)) { gStartHook.hook = hook; }
+
 int ReapStartedPrograms() {
   for (int i = 0; i < gLances.count;) {
     if (waitpid(gLances.pids[i], nullptr, WNOHANG) != 0)
@@ -124,9 +136,37 @@ int ReapStartedPrograms() {
   return gLances.count;
 }
 
+int RunProgramJoined(const char* const* argv, int outFd, bool toStandardError) {
+  if (!argv || !argv[0]) return -1;
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return -1;
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, toStandardError ? 2 : 1);
+  pid_t pid = -1;
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  pid_t r;
+  while ((r = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+  }
+  if (r != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int OpenProgramOutputFile(const char* path) {
+  if (!path || !path[0]) return -1;
+  return open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+}
+
+void CloseProgramOutputFile(int fd) {
+  if (fd >= 0) close(fd);
+}
+
 bool StartProgram(const char* const* argv) {
   ReapStartedPrograms();
   if (!argv || !argv[0]) return false;
+  if (gStartHook.hook != nullptr) return gStartHook.hook(argv);
   pid_t pid;
   if (!Spawn(argv, -1, &pid)) return false;
   if (gLances.count < 64) gLances.pids[gLances.count++] = pid;

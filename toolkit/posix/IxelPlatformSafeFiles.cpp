@@ -29,6 +29,32 @@ FILE* PlatformCreateExclusive(const char* path, bool shared) {
   return f;
 }
 
+FILE* PlatformOpenNoFollow(const char* path, const char* mode) {
+  if (path == nullptr || mode == nullptr) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  const bool both = std::strchr(mode, '+') != nullptr;
+  int flags = O_CLOEXEC | O_NOFOLLOW | (both ? O_RDWR : O_WRONLY);
+  if (mode[0] == 'w') flags |= O_CREAT | O_TRUNC;
+  else if (mode[0] == 'a') flags |= O_CREAT | O_APPEND;
+  else flags = O_CLOEXEC | O_NOFOLLOW | O_RDWR;
+  const int fd = open(path, flags, 0666);
+  if (fd < 0) return nullptr;
+  FILE* f = fdopen(fd, mode);
+  if (f == nullptr) {
+    const int saved = errno;
+    close(fd);
+    errno = saved;
+  }
+  return f;
+}
+
+bool PlatformIsSymbolicLink(const char* path) {
+  struct stat st;
+  return path != nullptr && lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 int PlatformSyncStream(FILE* f) {
   if (f == nullptr || fflush(f) != 0) return -1;
   return fsync(fileno(f));

@@ -136,6 +136,16 @@ TEST_F(KeywordFactory, ScoreStaffSymbolAndTheirPartsRecordTheirNames) {
       {ScriptTagPicture, "Layer", kKeywordKindMember, kBoth},
       {ScriptTagPicture, "Type", kKeywordKindMember, kRead},
       {ScriptTagPageHeader, "NotOnFirstPage", kKeywordKindMember, kBoth},
+      {ScriptTagFile, "OpenFile", kKeywordKindFunction, kRead},
+      {ScriptTagFile, "BrowseFolder", kKeywordKindFunction, kRead},
+      {ScriptTagFile, "Position", kKeywordKindMember, kBoth},
+      {ScriptTagFile, "EndOfFile", kKeywordKindMember, kRead},
+      {ScriptTagFile, "XMLParse", kKeywordKindMethod, kRead},
+      {ScriptTagInternet, "DownloadFile", kKeywordKindMethod, kRead},
+      {ScriptTagHarmonicaTab, "Type", kKeywordKindMember, kRead},
+      {ScriptTagHarmonicaTab, "BaseNote", kKeywordKindMember, kBoth},
+      {ScriptTagAccordionTab, "PushPullChange", kKeywordKindMember, kBoth},
+      {ScriptTagAccordionTab, "GetPitchLeftHand", kKeywordKindMethod, kRead},
   };
   for (const Case& c : cases) {
     const KeywordEntry* found = nullptr;
@@ -150,6 +160,9 @@ TEST_F(KeywordFactory, ScoreStaffSymbolAndTheirPartsRecordTheirNames) {
     EXPECT_EQ(found->flags & kBoth, c.flags) << c.name;
   }
   EXPECT_FALSE(IsKnownKeyword(ScriptTagSymbol(), "PitchToStringAlongKeySignature", kKeywordKindFunction, kRead));
+  // The File type leaves four of its functions out of the dictionary.
+  for (const char* hidden : {"SystemCall", "GetUserPathName", "GetVorlaneDocumentsPathName", "FileCreationTime"})
+    EXPECT_FALSE(IsKnownKeyword(ScriptTagFile(), hidden, kKeywordKindFunction, kRead)) << hidden;
 }
 
 }  // namespace

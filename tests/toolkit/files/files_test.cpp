@@ -17,6 +17,8 @@
 
 #include "support/TempFolder.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/files/IxelPrograms.h"
+#include "toolkit/files/IxelSafeFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/platform/IxelPlatformFiles.h"
@@ -471,6 +473,38 @@ TEST(CopyTree, FailedWriteGivesFalseAndLeavesNoPartialCopy) {
   EXPECT_FALSE(FileExists(dst.Sub("big.bin").c_str()));
   struct stat st;
   EXPECT_NE(lstat(dst.Sub("big.bin").c_str(), &st), 0);
+}
+
+TEST(OpenFile, WritingNeverFollowsALinkAndReadWriteDoesNotCreate) {
+  TempFolder dir;
+  const std::string target = dir.File("target.txt"), link = dir.File("link.txt");
+  FILE* f = OpenFileNoFollow(target.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("kept", f);
+  std::fclose(f);
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  EXPECT_TRUE(IsSymbolicLinkEntry(link.c_str()));
+  EXPECT_FALSE(IsSymbolicLinkEntry(target.c_str()));
+  for (const char* mode : {"wb", "ab", "r+b"}) EXPECT_EQ(OpenFileNoFollow(link.c_str(), mode), nullptr) << mode;
+  EXPECT_EQ(OpenFileNoFollow(dir.File("none.txt").c_str(), "r+b"), nullptr);
+  FILE* g = OpenFileNoFollow(target.c_str(), "ab");
+  ASSERT_NE(g, nullptr);
+  std::fputs("+", g);
+  std::fclose(g);
+  EXPECT_EQ(Slurp(target), "kept+");
+}
+
+TEST(Programs, RunToEndJoinsTheChosenStreamToTheFile) {
+  TempFolder dir;
+  const std::string out = dir.File("out.txt"), err = dir.File("err.txt");
+  const char* const echo[] = {"sh", "-c", "echo to-out; echo to-err >&2; exit 3", nullptr};
+  EXPECT_EQ(RunProgramToEnd(echo, out.c_str(), false), 3);
+  EXPECT_EQ(RunProgramToEnd(echo, err.c_str(), true), 3);
+  EXPECT_EQ(Slurp(out), "to-out\n");
+  EXPECT_EQ(Slurp(err), "to-err\n");
+  const char* const missing[] = {"/nonexistent/program", nullptr};
+  EXPECT_EQ(RunProgramToEnd(missing, nullptr, false), -1);
+  EXPECT_EQ(RunProgramToEnd(echo, dir.File("no/such/folder.txt").c_str(), false), -2);
 }
 
 TEST(FileTypes, ATypeListIsOneFilterOfItsExtensions) {

@@ -1,0 +1,56 @@
+// Application.SaveLog writes the log window's text into a file, asks before a file outside the
+// allowed folders, and answers 0 while there is no log text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "script/tools/ScriptWindows.h"
+#include "support/CouchesHooks.h"
+#include "support/Display.h"
+#include "support/FilesAndPrograms.h"
+#include "support/ScoreHelpers.h"
+#include "support/ScriptRun.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+class SaveLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testsupport::HasDisplay()) GTEST_SKIP() << "no display";
+    saved = ReglagesGeneraux().ScriptaccesControleAuxFichiers;
+    ReglagesGeneraux().ScriptaccesControleAuxFichiers = 1;
+    ResetServicesDialogues();
+  }
+  void TearDown() override {
+    CloseAllScriptWindows();
+    ReglagesGeneraux().ScriptaccesControleAuxFichiers = saved;
+    ResetServicesDialogues();
+  }
+  std::vector<std::string> Run(const std::string& text) const {
+    ScriptRunResult r = RunTestScript("local p = '" + dir.path + "/' " + text);
+    if (r.code != 0) return {"error: " + r.error};
+    return r.values;
+  }
+  testsupport::TempFolder dir;
+  uint8_t saved = 1;
+  RessourcesApplication res_;
+  testsupport::TablesHooksSauvees tables_;
+};
+
+TEST_F(SaveLogTest, TheLogTextGoesWhereTheUserAllows) {
+  EXPECT_EQ(Run("return Application.SaveLog(p .. 'none.txt')"), (std::vector<std::string>{"0"}));
+  AppendScriptLogLine("first line");
+  ASSERT_NE(ScriptLogWindow(false), nullptr);
+  SetReponseConfirmeTexte(0);
+  EXPECT_EQ(Run("return Application.SaveLog(p .. 'refused.txt'), FileExist(p .. 'refused.txt')"),
+            (std::vector<std::string>{"0", "0"}));
+  SetReponseConfirmeTexte(1);
+  EXPECT_EQ(Run("return Application.SaveLog(p .. 'log.txt'), Application.SaveLog()"), (std::vector<std::string>{"1", "0"}));
+  EXPECT_NE(testsupport::ReadFileText(dir.File("log.txt")).find("first line"), std::string::npos);
+}
+
+}  // namespace
