@@ -38,3 +38,12 @@ Handle LoadAudioFileSamples(const char* path, int32_t* rate, bool* stereo, int16
 // The same over a file's bytes in memory.
 Handle DecodeAudioFileBytes(const uint8_t* bytes, size_t size, int32_t* rate, bool* stereo, int16_t* bits,
                             bool* signed8);
+
+// Draws the table into the 32-bit port (rows from the top): layout 1 three values per pixel
+// (red, green, blue), another layout one value through the ramp of flags; layout bit 7 adds
+// an alpha value per pixel. Values low to high span the bytes; a table too short for the port,
+// or high equal to low, draws nothing.
+struct PortRecord;
+void DrawRawTableIntoPort(RawTableRecord* table, PortRecord* port, int32_t layout, int32_t flags, float low, float high);
+// The ramp's palette (red, green, blue per entry, 3840 bytes at most); its entry count.
+int32_t BuildRawTableRamp(int32_t flags, uint8_t* palette);

@@ -2,6 +2,7 @@
 // the signal methods, Base64, audio files made by sox and the release of a state's tables.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "support/FilesAndPrograms.h"
 #include "support/ScriptRun.h"
 #include "support/TempFolder.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/render/IxelAlpha.h"
 
 namespace {
 
@@ -280,6 +283,66 @@ TEST_F(RawTables, AudioFilesMadeBySox) {
   EXPECT_EQ(Values(at + "return NewRawTable(d .. 'missing.wav'), NewRawTable(d .. 'm16.wav', 0, 0), "
                         "NewRawTable(d .. 'm16.wav', 3), (NewRawTable(string.rep('a', 5000)))"),
             (Texts{"nil", "nil", "nil", "nil"}));
+}
+
+// Pixels of a table drawn into a port of width x 1 pixels, as red, green, blue, alpha.
+std::vector<std::array<int, 4>> DrawnRow(const std::vector<float>& values, int16_t width, int32_t layout, int32_t flags,
+                                         float low, float high, int32_t contentType = 0) {
+  RawTableRecord* t = NewRawTableRecord(nullptr, static_cast<int32_t>(values.size()), contentType);
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (contentType == 0) static_cast<float*>(GetRawTableData(t))[i] = values[i];
+    else static_cast<int32_t*>(GetRawTableData(t))[i] = static_cast<int32_t>(values[i]);
+  }
+  PortRecord* port = NewOffscreenPort(width, 1, 32, 1);
+  DrawRawTableIntoPort(t, port, layout, flags, low, high);
+  std::vector<std::array<int, 4>> out;
+  for (int16_t x = 0; x < width; ++x) {
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+    GetPortPixel(port, x, 0, &r, &g, &b, &a);
+    out.push_back({r, g, b, a});
+  }
+  DisposeOffscreenPort(reinterpret_cast<GrafPtr>(port));
+  DisposeScriptRawTables(nullptr);
+  return out;
+}
+
+using Pixels = std::vector<std::array<int, 4>>;
+
+TEST(RawTablePictures, DirectColourAndAlpha) {
+  EXPECT_EQ(DrawnRow({1, 0, 0}, 1, 1, 0, 0, 1), (Pixels{{254, 0, 0, 255}}));
+  EXPECT_EQ(DrawnRow({0.5f, 1, 0, 0.5f, 0.5f, 0.5f}, 2, 1, 0, 0, 1), (Pixels{{127, 254, 0, 255}, {127, 127, 127, 255}}));
+  EXPECT_EQ(DrawnRow({0, 0, 1, 1, 0, 0, 1, 0}, 2, 129, 0, 0, 1), (Pixels{{0, 0, 254, 254}, {0, 0, 254, 0}}));
+  // Integer tables are read as reals.
+  EXPECT_EQ(DrawnRow({10, 5, 0}, 1, 1, 0, 0, 10, 1), (Pixels{{254, 127, 0, 255}}));
+  // Too few values, or no range: the port is left as it was.
+  EXPECT_EQ(DrawnRow({1, 0}, 1, 1, 0, 0, 1), (Pixels{{0, 0, 0, 255}}));
+  EXPECT_EQ(DrawnRow({1, 0, 0}, 1, 1, 0, 1, 1), (Pixels{{0, 0, 0, 255}}));
+}
+
+TEST(RawTablePictures, RampsAndTheirStops) {
+  // One segment, black to red: low, halfway, high, below and above the range.
+  EXPECT_EQ(DrawnRow({0, 0.5f, 1, -3, 7}, 5, 0, 1, 0, 1),
+            (Pixels{{0, 0, 0, 255}, {127, 0, 0, 255}, {254, 0, 0, 255}, {0, 0, 0, 255}, {254, 0, 0, 255}}));
+  uint8_t palette[3840];
+  EXPECT_EQ(BuildRawTableRamp(256 + 7, palette), 768);
+  EXPECT_EQ((std::array<int, 3>{palette[768], palette[769], palette[770]}), (std::array<int, 3>{127, 127, 127}));
+  EXPECT_EQ((std::array<int, 3>{palette[1536], palette[1537], palette[1538]}), (std::array<int, 3>{255, 255, 255}));
+  EXPECT_EQ((std::array<int, 3>{palette[2301], palette[2302], palette[2303]}), (std::array<int, 3>{255, 255, 255}));
+  // The Surface default: black, (0, 140, 64), (40, 140, 180), (80, 80, 235), (220, 0, 255), white.
+  EXPECT_EQ(BuildRawTableRamp(1537, palette), 1280);
+  const int stops[6][3] = {{0, 0, 0}, {0, 140, 64}, {40, 140, 180}, {80, 80, 235}, {220, 0, 255}};
+  for (int k = 0; k < 5; ++k)
+    EXPECT_EQ((std::array<int, 3>{palette[k * 768], palette[k * 768 + 1], palette[k * 768 + 2]}),
+              (std::array<int, 3>{stops[k][0], stops[k][1], stops[k][2]}))
+        << k;
+  EXPECT_EQ(DrawnRow({1}, 1, 0, 1537, 0, 1), (Pixels{{254, 254, 255, 255}}));
+  // 512 with f9 = 2: black, blue, magenta, white.
+  EXPECT_EQ(BuildRawTableRamp(512 + 2, palette), 768);
+  EXPECT_EQ((std::array<int, 3>{palette[768], palette[769], palette[770]}), (std::array<int, 3>{0, 0, 255}));
+  EXPECT_EQ((std::array<int, 3>{palette[1536], palette[1537], palette[1538]}), (std::array<int, 3>{255, 0, 255}));
+  // Alpha through the ramp: at high 255, below low 0; an integer table draws nothing.
+  EXPECT_EQ(DrawnRow({0.5f, 1, 0.5f, -1}, 2, 128, 1, 0, 1), (Pixels{{127, 0, 0, 255}, {127, 0, 0, 0}}));
+  EXPECT_EQ(DrawnRow({1}, 1, 0, 1, 0, 1, 1), (Pixels{{0, 0, 0, 255}}));
 }
 
 TEST(RawTableStates, ClosingAStateReleasesItsTablesAlone) {
