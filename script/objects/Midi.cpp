@@ -235,8 +235,8 @@ const char* const kMidiWritable[] = {"OutAlwaysOpen",     "EchoOutOnIn",       "
 int MidiRead(ScriptState* L, int member) {
   const MidiSwitches& s = GetMidiSwitches();
   switch (member) {
-    case 0: lua_pushinteger(L, IsMidiRecording() ? 1 : 0); return 1;
-    case 1: lua_pushnumber(L, static_cast<double>(MidiRecordingDuration())); return 1;
+    case 0: lua_pushinteger(L, IsScriptMidiRecording() ? 1 : 0); return 1;
+    case 1: lua_pushnumber(L, static_cast<double>(ScriptMidiRecordingDuration())); return 1;
     case 2: lua_pushinteger(L, GetMidiAlwaysOpen() ? 1 : 0); return 1;
     case 3: lua_pushinteger(L, s.echoOutOnIn.load() ? 1 : 0); return 1;
     case 4: lua_pushinteger(L, s.recordOutOnIn.load() ? 1 : 0); return 1;

@@ -17,9 +17,9 @@ struct MidiSwitches {
 MidiSwitches& GetMidiSwitches();
 
 // A recording buffer exists (and the script MIDI input is open).
-bool IsMidiRecording();
+bool IsScriptMidiRecording();
 // -1 without a buffer, 0 before the time origin, else the latest event's time.
-int64_t MidiRecordingDuration();
+int64_t ScriptMidiRecordingDuration();
 
 int MidiStartRecording(ScriptState* L);
 int MidiAddRawDataRecording(ScriptState* L);

@@ -15,10 +15,10 @@
 #include "script/objects/MidiInternal.h"
 #include "script/objects/ScriptMidi.h"
 #include "script/objects/ScriptPaths.h"
+#include "script/objects/ScriptReplacedFiles.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/events/IxelBackEndServices.h"
 #include "toolkit/files/IxelFiles.h"
-#include "toolkit/files/IxelSafeFiles.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -271,17 +271,11 @@ std::vector<uint8_t> MrBuildFile(int32_t tempo, int32_t numerator, int32_t denom
 // Writes the bytes to a new file beside path, renamed over it (nothing is left on failure):
 // null, or the message.
 const char* MrWriteFile(const char* path, const std::vector<uint8_t>& bytes) {
-  const std::string temporary = std::string(path) + ".tmp-recording";
-  DeleteFileByPath(temporary.c_str());
-  FILE* f = CreateFileExclusive(temporary.c_str());
+  char temporary[4200];
+  FILE* f = OpenReplacingFile(path, temporary, sizeof temporary);
   if (f == nullptr) return "file open error";
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (ok) ok = RenameFileByPath(temporary.c_str(), path) == 0;
-  if (ok) return nullptr;
-  DeleteFileByPath(temporary.c_str());
-  return "write error";
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return CloseReplacingFile(f, temporary, path, written) ? nullptr : "write error";
 }
 
 // The save after its checks: the message, or null when written.
@@ -314,12 +308,12 @@ bool MrCopyPath(ScriptState* L, int n, char* out, size_t size) {
 
 MidiSwitches& GetMidiSwitches() { return gMidiSwitches; }
 
-bool IsMidiRecording() {
+bool IsScriptMidiRecording() {
   std::lock_guard<std::mutex> hold(gMidiRecordingLock);
   return IsScriptMidiInOpen() && gRec.exists;
 }
 
-int64_t MidiRecordingDuration() {
+int64_t ScriptMidiRecordingDuration() {
   std::lock_guard<std::mutex> hold(gMidiRecordingLock);
   if (!gRec.exists) return -1;
   if (gRec.origin <= 0) return 0;

@@ -10,12 +10,12 @@
 #include "script/neural/NeuralNet.h"
 #include "script/objects/ScriptFrame.h"
 #include "script/objects/ScriptPaths.h"
+#include "script/objects/ScriptReplacedFiles.h"
 #include "script/objects/ScriptTypes.h"
 #include "script/tools/KeywordDictionary.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
-#include "toolkit/files/IxelSafeFiles.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -151,15 +151,8 @@ int NnRun(ScriptState* L) {
 // file cannot be made or written.
 bool NnSaveFile(const NeuralNetRecord* r, const char* path) {
   char temporary[4200];
-  std::snprintf(temporary, sizeof temporary, "%s.tmp-network", path);
-  DeleteFileByPath(temporary);
-  FILE* f = CreateFileExclusive(temporary);
-  if (f == nullptr) return false;
-  bool ok = SaveNeuralNet(r, f);
-  ok = std::fclose(f) == 0 && ok;
-  if (ok) ok = RenameFileByPath(temporary, path) == 0;
-  if (!ok) DeleteFileByPath(temporary);
-  return ok;
+  FILE* f = OpenReplacingFile(path, temporary, sizeof temporary);
+  return f != nullptr && CloseReplacingFile(f, temporary, path, SaveNeuralNet(r, f));
 }
 
 int NnSave(ScriptState* L) {

@@ -10,6 +10,7 @@
 #include "script/objects/RawTables.h"
 #include "script/objects/ScriptFrame.h"
 #include "script/objects/ScriptPaths.h"
+#include "script/objects/ScriptReplacedFiles.h"
 #include "script/objects/ScriptTypes.h"
 #include "script/objects/SurfaceInternal.h"
 #include "script/tools/KeywordDictionary.h"
@@ -19,7 +20,6 @@
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelMimeTypes.h"
-#include "toolkit/files/IxelSafeFiles.h"
 #include "toolkit/images/IxelPortImages.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/render/IxelAlpha.h"
@@ -230,15 +230,9 @@ int SfLoadPicture(ScriptState* L) {
 // -1 when the file cannot be made.
 int SfWrite(const char* path, const char* format, PortRecord* port, int16_t quality) {
   char temporary[4200];
-  std::snprintf(temporary, sizeof temporary, "%s.tmp-surface", path);
-  DeleteFileByPath(temporary);
-  FILE* f = CreateFileExclusive(temporary);
+  FILE* f = OpenReplacingFile(path, temporary, sizeof temporary);
   if (f == nullptr) return -1;
-  bool ok = SavePortImageToFile(format, port, 72, f, quality) == 1;
-  ok = std::fclose(f) == 0 && ok;
-  if (ok) ok = RenameFileByPath(temporary, path) == 0;
-  if (!ok) DeleteFileByPath(temporary);
-  return ok ? 1 : 0;
+  return CloseReplacingFile(f, temporary, path, SavePortImageToFile(format, port, 72, f, quality) == 1) ? 1 : 0;
 }
 
 int SfSavePicture(ScriptState* L) {
