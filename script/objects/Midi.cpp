@@ -285,18 +285,18 @@ const ScriptTypeFrame kMidiFrame = {"Midi", false, kMidiReadable, kMidiWritable,
 void MidiCloseHook(ScriptState*, bool) { CloseScriptMidiIn(); }
 }  // namespace
 
-// Least form: the notes and pedals the program plays do not reach the recording (playback calls
-//   no `MidiRecordPlayedEvent` yet), `Setup` runs no hardware dialog and answers 0, and
-//   `EchoInOnSoftSynth` sets no preference.
+// Least form: the sustain pedal changes the program plays do not reach the recording (only its
+//   notes do), `Setup` runs no hardware dialog and answers 0, and `EchoInOnSoftSynth` sets no
+//   preference.
 int VXGetValueMidi(ScriptState* state) { return ScriptFrameGet(state, kMidiFrame); }
-// Least form: the notes and pedals the program plays do not reach the recording (playback calls
-//   no `MidiRecordPlayedEvent` yet), `Setup` runs no hardware dialog and answers 0, and
-//   `EchoInOnSoftSynth` sets no preference.
+// Least form: the sustain pedal changes the program plays do not reach the recording (only its
+//   notes do), `Setup` runs no hardware dialog and answers 0, and `EchoInOnSoftSynth` sets no
+//   preference.
 int VXSetValueMidi(ScriptState* state) { return ScriptFrameSet(state, kMidiFrame); }
 
-// Least form: the notes and pedals the program plays do not reach the recording (playback calls
-//   no `MidiRecordPlayedEvent` yet), `Setup` runs no hardware dialog and answers 0, and
-//   `EchoInOnSoftSynth` sets no preference.
+// Least form: the sustain pedal changes the program plays do not reach the recording (only its
+//   notes do), `Setup` runs no hardware dialog and answers 0, and `EchoInOnSoftSynth` sets no
+//   preference.
 void RegisterTypeMidi(ScriptState* state) {
   gMidiType.tag = NewScriptType(state, VXGetValueMidi, VXSetValueMidi);
   SetScriptNullGlobal(state, gMidiType.tag, "Midi");
@@ -307,9 +307,9 @@ void RegisterTypeMidi(ScriptState* state) {
 
 int32_t ScriptTagMidi() { return gMidiType.tag; }
 
-// Least form: the notes and pedals the program plays do not reach the recording (playback calls
-//   no `MidiRecordPlayedEvent` yet), `Setup` runs no hardware dialog and answers 0, and
-//   `EchoInOnSoftSynth` sets no preference.
+// Least form: the sustain pedal changes the program plays do not reach the recording (only its
+//   notes do), `Setup` runs no hardware dialog and answers 0, and `EchoInOnSoftSynth` sets no
+//   preference.
 void CollectKeywordsMidi(ScriptState*) {
   CollectScriptTypeKeywords({gMidiType.tag, {kMidiReadable}, {kMidiWritable}, gMidiMethods, nullptr});
   SetKeywordContext(gMidiType.tag, kKeywordAccessRead);
