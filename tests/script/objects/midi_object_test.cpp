@@ -15,6 +15,7 @@
 #include "support/CaptureMidi.h"
 #include "support/FichiersMidiCsv.h"
 #include "support/ScriptRun.h"
+#include "support/ScriptStateFixture.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -36,29 +37,19 @@ bool TakePendingInput(uint8_t bytes[3]) {
 uint64_t gMidiTestNow = 1000;
 uint64_t MidiTestClock() { return gMidiTestNow; }
 
-class MidiObject : public ::testing::Test {
+class MidiObject : public testsupport::ScriptStateFixture {
  protected:
   void SetUp() override {
     PendingInput().clear();
     SetSourceEntreeMidi(TakePendingInput);
     gMidiTestNow = 1000;
     SetScriptMidiClock(MidiTestClock);
-    state_ = NewScriptState(true, false);
+    ScriptStateFixture::SetUp();
   }
   void TearDown() override {
-    CloseScriptState(state_);
+    ScriptStateFixture::TearDown();
     SetScriptMidiClock(nullptr);
     SetSourceEntreeMidi(nullptr);
-  }
-  Texts Values(const std::string& text) {
-    const ScriptRunResult r = RunTestScript(text, state_);
-    EXPECT_EQ(r.code, 0) << r.error;
-    return r.values;
-  }
-  std::string Error(const std::string& text) {
-    const ScriptRunResult r = RunTestScript(text, state_);
-    EXPECT_NE(r.code, 0) << text;
-    return r.error;
   }
   // The bytes each call sends, one capture per call.
   std::vector<Bytes> Sent(const std::string& call) {
@@ -83,7 +74,6 @@ class MidiObject : public ::testing::Test {
     return lines;
   }
   testsupport::TempFolder dir_;
-  ScriptState* state_ = nullptr;
 };
 
 TEST_F(MidiObject, OutputMethodsSendTheirBytes) {

@@ -13,6 +13,7 @@
 #include "script/neural/NeuralNet.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ScriptRun.h"
+#include "support/ScriptStateFixture.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -99,18 +100,9 @@ TEST(NeuralNetFacade, HandWrittenFileReadAndWrittenBack) {
   for (const char* bad : refused) EXPECT_EQ(LoadNeuralNet(bad), nullptr) << bad;
 }
 
-class NeuralNetworks : public ::testing::Test {
+class NeuralNetworks : public testsupport::ScriptStateFixture {
  protected:
-  void SetUp() override { state_ = NewScriptState(true, false); }
-  void TearDown() override { CloseScriptState(state_); }
-  Texts Values(const std::string& text) {
-    const ScriptRunResult r = RunTestScript(text, state_);
-    EXPECT_EQ(r.code, 0) << r.error;
-    return r.values;
-  }
-  std::string Error(const std::string& text) { return RunTestScript(text, state_).error; }
   testsupport::TempFolder dir_;
-  ScriptState* state_ = nullptr;
 };
 
 TEST_F(NeuralNetworks, CreationMembersAndMessages) {

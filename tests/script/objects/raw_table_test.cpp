@@ -10,6 +10,7 @@
 #include "script/objects/RawTables.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ScriptRun.h"
+#include "support/ScriptStateFixture.h"
 #include "support/TempFolder.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/render/IxelAlpha.h"
@@ -18,30 +19,14 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-class RawTables : public ::testing::Test {
+class RawTables : public testsupport::ScriptStateFixture {
  protected:
-  void SetUp() override { state_ = NewScriptState(true, false); }
-  void TearDown() override { CloseScriptState(state_); }
-  Texts Values(const std::string& text) {
-    const ScriptRunResult r = RunTestScript(text, state_);
-    EXPECT_EQ(r.code, 0) << r.error;
-    return r.values;
-  }
-  std::string Error(const std::string& text) {
-    const ScriptRunResult r = RunTestScript(text, state_);
-    EXPECT_NE(r.code, 0) << text;
-    return r.error;
-  }
-  void ExpectError(const std::string& text, const std::string& message) {
-    EXPECT_NE(Error(text).find(message), std::string::npos) << text << " -> " << message;
-  }
   // A table's values with string.format("%.4f") (no negative zero), joined by spaces.
   Texts Rounded(const std::string& setup, const std::string& table) {
     return Values(setup + " local o = {} for i = 0, " + table + ".Size - 1 do local v = " + table +
                   "[i] if math.abs(v) < 5e-5 then v = 0 end o[#o + 1] = string.format('%.4f', v) end "
                   "return table.concat(o, ' ')");
   }
-  ScriptState* state_ = nullptr;
 };
 
 TEST_F(RawTables, CreationValuesAndMembers) {

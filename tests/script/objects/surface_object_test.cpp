@@ -9,6 +9,7 @@
 
 #include "support/FilesAndPrograms.h"
 #include "support/ScriptRun.h"
+#include "support/ScriptStateFixture.h"
 #include "support/TempFolder.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/drawing/IxelGraphics.h"
@@ -18,21 +19,11 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-class Surfaces : public ::testing::Test {
+class Surfaces : public testsupport::ScriptStateFixture {
  protected:
   void SetUp() override {
     IxelInitGraphics(nullptr, 0);
-    state_ = NewScriptState(true, false);
-  }
-  void TearDown() override { CloseScriptState(state_); }
-  Texts Values(const std::string& text) {
-    const ScriptRunResult r = RunTestScript(text, state_);
-    EXPECT_EQ(r.code, 0) << r.error;
-    return r.values;
-  }
-  void ExpectError(const std::string& text, const std::string& message) {
-    const ScriptRunResult r = RunTestScript(text, state_);
-    EXPECT_NE(r.error.find(message), std::string::npos) << text << " -> " << r.error;
+    ScriptStateFixture::SetUp();
   }
   // The output of a program run on a file.
   std::string Output(std::vector<std::string> args) {
@@ -42,7 +33,6 @@ class Surfaces : public ::testing::Test {
     return code == 0 ? text : "exit " + std::to_string(code) + ": " + text;
   }
   testsupport::TempFolder dir_;
-  ScriptState* state_ = nullptr;
 };
 
 TEST_F(Surfaces, NewFormsAndPixels) {
