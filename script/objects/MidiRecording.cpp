@@ -326,14 +326,18 @@ void SetScriptMidiClock(uint64_t (*clock)()) { gMidiClock = clock; }
 
 void MidiRecordPlayedEvent(int16_t kind, int16_t channel, int16_t data1, int16_t data2) {
   if (channel < 0 || channel > 15 || !gMidiSwitches.echoOutOnIn || ((gMidiSwitches.mask >> channel) & 1) == 0) return;
-  PartitionHandle score = GetPartitionJouee();
-  if (score == nullptr) return;
-  const int32_t position = std::max(0, GetTempsJeuMappe());
-  const int64_t time = TicksEnMillisecondes(score, position, 1);
+  if (!IsPartitionJouee()) return;
+  // Timed on the millisecond clock from the recording's origin: the timer thread reads no score
+  // (the tempo map would be built there, beside the main thread).
   std::lock_guard<std::mutex> hold(gMidiRecordingLock);
+  if (!gRec.exists) return;
   uint8_t bytes[3];
   MrChannelBytes(kind, channel, data1, data2, bytes);
-  MrAppend(3, bytes, time);
+  const int64_t now = MrNow();
+  if (gRec.origin <= 0 || gRec.origin > now) gRec.origin = now;
+  if (now > gRec.latest) gRec.latest = now;
+  if (kind == 1 && now > gRec.latestNoteOn) gRec.latestNoteOn = now;
+  MrAppend(3, bytes, now - gRec.origin);
 }
 
 void MidiRecordInternalEvent(int16_t kind, int16_t channel, int16_t data1, int16_t data2) {

@@ -11,6 +11,8 @@
 
 #include "engine/devices/EntreeMidiScriptee.h"
 #include "engine/devices/EntreesEnregistrement.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/score/Partition.h"
 #include "script/objects/ScriptMidi.h"
 #include "support/CaptureMidi.h"
 #include "support/FichiersMidiCsv.h"
@@ -208,6 +210,32 @@ TEST_F(MidiObject, TempoSignatureFilterAndQuantum) {
   }
   Values("Midi.StartRecording() Midi.AddRawDataRecording(0x90, 1, 1)");
   EXPECT_EQ(Values("return Midi.SaveRecording('" + dir_.File("none/x.mid") + "')"), (Texts{"file open error"}));
+  Values("Midi.InEnd()");
+}
+
+TEST_F(MidiObject, PlayedNotesRecordedWhileTheEchoIsOnForTheirChannel) {
+  const std::string path = dir_.File("played.mid");
+  // A score plays (the recording asks only whether one does).
+  PartitionRecord played{};
+  PartitionRecord* handle = &played;
+  SetPartitionJouee(&handle, nullptr);
+  Values("Midi.InBegin() Midi.StartRecording()");
+  MidiRecordPlayedEvent(1, 0, 60, 80);  // the echo is off
+  Values("Midi.EchoOutOnIn = 1 Midi.RecordOutOnInMask = '1111111111111101'");
+  gMidiTestNow += 100;
+  MidiRecordPlayedEvent(1, 0, 62, 80);
+  MidiRecordPlayedEvent(1, 1, 63, 80);  // channel 2 is masked
+  gMidiTestNow += 250;
+  MidiRecordPlayedEvent(2, 0, 62, 0);
+  MidiRecordPlayedEvent(1, 16, 64, 80);  // no such channel
+  Values("Midi.StopRecording()");
+  SetPartitionJouee(nullptr, nullptr);
+  MidiRecordPlayedEvent(1, 0, 65, 80);  // nothing plays
+  EXPECT_EQ(Values("Midi.EchoOutOnIn = 0 return Midi.SaveRecording('" + path + "')"), Texts{});
+  std::vector<std::string> notes;
+  for (const std::string& line : Csv(path))
+    if (line.find("Note_") != std::string::npos) notes.push_back(line);
+  EXPECT_EQ(notes, (std::vector<std::string>{"1, 0, Note_on_c, 0, 62, 80", "1, 250, Note_off_c, 0, 62, 0"}));
   Values("Midi.InEnd()");
 }
 
