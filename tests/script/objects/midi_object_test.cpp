@@ -12,6 +12,7 @@
 #include "engine/devices/EntreeMidiScriptee.h"
 #include "engine/devices/EntreesEnregistrement.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/playback/SortiesSon.h"
 #include "engine/score/Partition.h"
 #include "script/objects/ScriptMidi.h"
 #include "support/CaptureMidi.h"
@@ -121,6 +122,11 @@ TEST_F(MidiObject, SwitchesMaskAndMessages) {
   EXPECT_NE(Error("return Midi.Nothing").find("Method 'Nothing' is not part of object Midi"), std::string::npos);
   EXPECT_NE(Error("Midi.IsRecording = 1").find("SetValue : Field 'IsRecording' unknown in Midi"), std::string::npos);
   EXPECT_EQ(Values("return Midi.OutGetName(-1), (Midi.InGetName())"), (Texts{"nil", "nil"}));
+  // The echo instrument: one channel, or channels 1 to 15 in turn (the last one is 15).
+  Values("Midi.EchoInstrument(16, 5)");
+  EXPECT_EQ(GetCanalThruMidi(), 15);
+  Values("Midi.EchoInstrument()");
+  EXPECT_EQ(GetCanalThruMidi(), 14);
 }
 
 TEST_F(MidiObject, InputIsSharedAndGivesItsEvents) {
