@@ -35,7 +35,9 @@ struct SurfaceTypeState {
 };
 SurfaceTypeState gSurfaceType;
 
-constexpr int32_t kSurfaceMaxSide = 16384;
+// A side fits the ports' 16-bit bounds; the pixels stay within 256 MB.
+constexpr int32_t kSurfaceMaxSide = 32767;
+constexpr int64_t kSurfaceMaxPixels = int64_t{1} << 26;
 
 const char* const kSurfaceMembers[] = {"Width", "Height", "GraphContext", nullptr};
 
@@ -92,7 +94,9 @@ int32_t SfHeight(const PortRecord* port) {
 }
 
 PortRecord* SfBlank(int32_t width, int32_t height, int red, int green, int blue, int16_t percent) {
-  if (width <= 0 || height <= 0 || width > kSurfaceMaxSide || height > kSurfaceMaxSide) return nullptr;
+  if (width <= 0 || height <= 0 || width > kSurfaceMaxSide || height > kSurfaceMaxSide ||
+      static_cast<int64_t>(width) * height > kSurfaceMaxPixels)
+    return nullptr;
   const Rect rect{0, 0, static_cast<int16_t>(height), static_cast<int16_t>(width)};
   PortRecord* port = NewAlphaOffscreen(&rect);
   if (port != nullptr) AlphaFillRect(port, &rect, red, green, blue, percent, 2);

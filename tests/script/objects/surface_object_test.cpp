@@ -42,7 +42,10 @@ TEST_F(Surfaces, NewFormsAndPixels) {
             (Texts{"10", "20", "255", "0", "0", "127"}));
   EXPECT_EQ(Values("return Surface.New('12').Width, Surface.New(256 + 7, 1, 256 + 9).GetPixel(0, 0)"),
             (Texts{"12", "9", "0", "0", "255"}));
-  EXPECT_EQ(Values("return Surface.New(), Surface.New(0), (Surface.New(3, {}))"), (Texts{"nil", "nil", "nil"}));
+  EXPECT_EQ(Values("return Surface.New(), Surface.New(0), Surface.New(40000, 1), Surface.New(20000, 20000), "
+                   "(Surface.New(3, {}))"),
+            (Texts{"nil", "nil", "nil", "nil", "nil"}));
+  EXPECT_EQ(Values("return Surface.New(32767, 2).Width"), (Texts{"32767"}));
   ExpectError("Surface.New({})", "Surface.New(...): unknown parameter type");
   EXPECT_EQ(Values("return s.GetPixel(-1, 0)"), (Texts{"0", "0", "0", "0"}));
   EXPECT_EQ(Values("return s.GetPixel(s.Width, 0)"), (Texts{"0", "0", "0", "0"}));
