@@ -4,5 +4,6 @@
 //
 // Public headers of engine/audio/:
 //   Audio.h EchantillonsPCM.h EcrituresAudio.h EcrituresCompressees.h ExportFlux.h ExportVideo.h
-//   Flux.h Marqueurs.h NomsFlux.h PistesNumeriques.h SignalEchantillons.h TagsID3.h TempsLecture.h
+//   Flux.h Fourier.h Marqueurs.h NomsFlux.h PistesNumeriques.h SignalEchantillons.h TagsID3.h
+//   TempsLecture.h
 #pragma once

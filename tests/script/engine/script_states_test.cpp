@@ -112,14 +112,16 @@ TEST_F(ScriptStatesTest, DeepRecursionAndRaisesFromEveryTypeEndCleanly) {
       "return failures");
   ASSERT_EQ(r.code, 0) << r.error;
   // 54 types, two kinds of object, a read and a write: every one raises but the writes of an
-  // element object to 27 handle types, which their setters report through Collapse (the Staff,
+  // element object to 24 handle types, which their setters report through Collapse (the Staff,
   // Score and Symbol setters raise their shape errors), the write to the null Score, which
-  // does nothing, the read of a Picture of no staff, which gives nil, the reads and the writes of
-  // the FrettedTab, HarmonicaTab and AccordionTab objects of no staff and the reads and writes of a Diagram whose record does not exist, which
-  // give nil and do nothing, the reads of a Chord of no document, which give nil, and the Rule,
-  // Tablature and VCVoice objects of no staff, whose reads give nil and whose writes to a null
-  // handle do nothing.
-  EXPECT_EQ(r.values, std::vector<std::string>{"171"});
+  // does nothing, the read of a Picture of no staff, which gives nil, the reads of a Surface that
+  // is not live, which give nil, the read and the write of a NeuralNetwork element object, which
+  // has no value and gives nil and does nothing, the reads and the writes of the FrettedTab,
+  // HarmonicaTab and AccordionTab objects of no staff and the reads and writes of a Diagram whose
+  // record does not exist, which give nil and do nothing, the reads of a Chord of no document,
+  // which give nil, and the Rule, Tablature and VCVoice objects of no staff, whose reads give nil
+  // and whose writes to a null handle do nothing.
+  EXPECT_EQ(r.values, std::vector<std::string>{"170"});
   r = RunTestScript("function f(n) return f(n + 1) + 1 end\nf(1)");
   EXPECT_NE(r.error.find("stack overflow"), std::string::npos) << r.error;
 }
