@@ -24,7 +24,7 @@
 namespace {
 
 using Texts = std::vector<std::string>;
-using Bytes = std::vector<uint8_t>;
+using MidiBytes = std::vector<uint8_t>;
 
 std::deque<std::array<uint8_t, 3>>& PendingInput() {
   static std::deque<std::array<uint8_t, 3>> pending;
@@ -55,10 +55,10 @@ class MidiObject : public testsupport::ScriptStateFixture {
     SetSourceEntreeMidi(nullptr);
   }
   // The bytes each call sends, one capture per call.
-  std::vector<Bytes> Sent(const std::string& call) {
+  std::vector<MidiBytes> Sent(const std::string& call) {
     testsupport::CaptureMidi capture;
     Values(call);
-    std::vector<Bytes> out;
+    std::vector<MidiBytes> out;
     for (const testsupport::MessageCapture& m : capture.messages) out.push_back(m.octets);
     return out;
   }
@@ -82,7 +82,7 @@ class MidiObject : public testsupport::ScriptStateFixture {
 TEST_F(MidiObject, OutputMethodsSendTheirBytes) {
   struct Case {
     const char* call;
-    std::vector<Bytes> bytes;
+    std::vector<MidiBytes> bytes;
   } const cases[] = {
       {"Midi.NoteOn(60)", {{0x90, 0x3C, 0x40}}},
       {"Midi.NoteOff(60)", {{0x80, 0x3C, 0x00}}},
@@ -246,7 +246,7 @@ TEST_F(MidiObject, PlayedNotesRecordedWhileTheEchoIsOnForTheirChannel) {
 }
 
 TEST_F(MidiObject, MergedWithATwoTrackFile) {
-  const Bytes source = testsupport::MidiDepuisCsv(dir_,
+  const MidiBytes source = testsupport::MidiDepuisCsv(dir_,
                                                   "0, 0, Header, 1, 2, 96\n1, 0, Start_track\n1, 10, Note_on_c, 1, 50, 60\n"
                                                   "1, 20, End_track\n2, 0, Start_track\n2, 5, Program_c, 2, 7\n"
                                                   "2, 5, End_track\n0, 0, End_of_file\n");
@@ -277,10 +277,10 @@ TEST_F(MidiObject, MergedWithATwoTrackFile) {
 }
 
 TEST(MidiSourceTracks, ChunkLengthsAreCheckedAgainstTheFile) {
-  const Bytes good = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0, 1, 0x42};
+  const MidiBytes good = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0, 1, 0x42};
   struct Case {
     const char* name;
-    Bytes bytes;
+    MidiBytes bytes;
     const char* message;
   } const cases[] = {
       {"whole", good, nullptr},
