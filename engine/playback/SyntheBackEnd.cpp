@@ -776,3 +776,32 @@ void ActualiseEchantillonsTraites(InstrumentRecord* ins, bool force) {
   DeverrouilleSon();
   PrepareEchantillonsFiltres(ins, force);
 }
+
+Handle RemplaceEchantillonStocke(InstrumentRecord* ins, int32_t zone, Handle fresh) {
+  if (ins == nullptr || zone < 0 || zone >= kZonesSonsMax) return nullptr;
+  SonsNumeriques& sons = ins->sons;
+  const bool copies = sons.travail[zone] != nullptr || EchantillonsVelocite(ins);
+  if (fresh == nullptr && !copies) return nullptr;
+  Handle ancien = nullptr;
+  Handle travail = nullptr;
+  Handle derives[2][kZonesSonsMax];
+  EtatSynthe& s = GetEtatSynthe();
+  VerrouilleSon();
+  for (int32_t i = 0; i < s.nbVoixAllouees && s.tableVoix != nullptr; ++i)
+    if (s.tableVoix[i].etat != kVoixLibre && s.tableVoix[i].instrument == ins) s.tableVoix[i].etat = kVoixLibre;
+  if (fresh != nullptr) {
+    ancien = sons.echantillons[zone];
+    sons.echantillons[zone] = fresh;
+  }
+  travail = sons.travail[zone];
+  sons.travail[zone] = nullptr;
+  std::memcpy(derives, sons.derives, sizeof derives);
+  std::memset(sons.derives, 0, sizeof sons.derives);
+  DeverrouilleSon();
+  IxelDisposeHandle(travail);
+  for (Handle* banque : derives)
+    for (int32_t z = 0; z < kZonesSonsMax; ++z) IxelDisposeHandle(banque[z]);
+  // The filtered copies' cache holds the old samples.
+  if (copies) ins->numeroCache = 0;
+  return ancien;
+}
