@@ -805,3 +805,27 @@ Handle RemplaceEchantillonStocke(InstrumentRecord* ins, int32_t zone, Handle fre
   if (copies) ins->numeroCache = 0;
   return ancien;
 }
+
+void SupprimeZoneInstrument(InstrumentRecord* ins, int32_t zone) {
+  if (ins == nullptr) return;
+  SonsNumeriques& sons = ins->sons;
+  const int32_t n = std::clamp<int32_t>(sons.modele.NumberOfDigitalSounds, 0, kZonesSonsMax);
+  if (zone < 0 || zone >= n) return;
+  Handle* banques[4] = {sons.echantillons, sons.travail, sons.derives[0], sons.derives[1]};
+  Handle liberes[4];
+  EtatSynthe& s = GetEtatSynthe();
+  VerrouilleSon();
+  for (int32_t i = 0; i < s.nbVoixAllouees && s.tableVoix != nullptr; ++i)
+    if (s.tableVoix[i].etat != kVoixLibre && s.tableVoix[i].instrument == ins) s.tableVoix[i].etat = kVoixLibre;
+  for (int b = 0; b < 4; ++b) {
+    liberes[b] = banques[b][zone];
+    std::memmove(banques[b] + zone, banques[b] + zone + 1, sizeof(Handle) * static_cast<size_t>(n - zone - 1));
+    banques[b][n - 1] = nullptr;
+  }
+  std::memmove(sons.modele.zones + zone, sons.modele.zones + zone + 1, sizeof(ZoneTemplate) * static_cast<size_t>(n - zone - 1));
+  sons.modele.zones[n - 1] = ZoneTemplateVide();
+  sons.modele.NumberOfDigitalSounds = static_cast<int16_t>(n - 1);
+  DeverrouilleSon();
+  for (Handle h : liberes) IxelDisposeHandle(h);
+  if (EchantillonsVelocite(ins) || liberes[2] != nullptr) ins->numeroCache = 0;
+}

@@ -60,6 +60,10 @@ void ActualiseEchantillonsTraites(InstrumentRecord* ins, bool force);
 // and its voices ended, all under lock 256; the next play prepares the copies again. The block
 // the zone held before, for the caller to free after the lock (null when none was replaced).
 Handle RemplaceEchantillonStocke(InstrumentRecord* ins, int32_t zone, Handle fresh);
+// Zone `zone` of the instrument's own sounds removed: its stored sample and copies freed, the
+// later zones moved down with their samples and copies and the zone count lowered, under lock
+// 256 (its voices ended).
+void SupprimeZoneInstrument(InstrumentRecord* ins, int32_t zone);
 
 // The output formats: how many of the twelve are available; whether the given one is (else the
 // first available replaces it, false when none is); the format and voices for a wanted count.
