@@ -9,76 +9,31 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/EchantillonsPCM.h"
-#include "engine/devices/SortieNumerique.h"
-#include "engine/instruments/Instruments.h"
 #include "engine/samples/Echantillons.h"
-#include "engine/score/InstrumentRecord.h"
 #include "script/objects/DigitalAudio.h"
-#include "tests/script/objects/ShownScoreFixture.h"
+#include "tests/script/objects/CustomSoundFixture.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
-// A plain block (big-endian standard form) of `count` samples, sample i holding value(i).
-Handle SampleBlock(int bits, int32_t count, int32_t (*value)(int32_t), uint16_t flags = kDugitMsbFirst) {
-  const int32_t bytes = bits / 8;
-  Handle h = IxelNewHandleClear(count * bytes + 24, FourCC("T020"));
-  auto* e = reinterpret_cast<EnteteEchantillon*>(*h);
-  e->flags = flags;
-  e->bits = static_cast<uint16_t>(bits);
-  e->rate = EncodeSoundRef(44100);
-  e->octetA = 60;
-  e->octetB = 127;
-  e->valeurs[2] = count;
-  uint8_t* data = reinterpret_cast<uint8_t*>(*h) + sizeof(EnteteEchantillon);
-  for (int32_t i = 0; i < count; ++i) {
-    const int32_t v = value(i);
-    const int32_t full = bits == 8 ? static_cast<int32_t>(static_cast<uint32_t>(v - 128) << 24)
-                                   : static_cast<int32_t>(static_cast<uint32_t>(v) << (32 - bits));
-    EcritEchantillon32(full, static_cast<int16_t>(bits), data + i * bytes, flags == kDugitMsbFirst ? 1 : 0);
-  }
-  return h;
-}
-
-int32_t Silent8(int32_t) { return 128; }
-int32_t Ramp(int32_t i) { return i + 1; }
-
-class DigitalData : public ShownScoreFixture {
+class DigitalData : public CustomSoundFixture {
  protected:
-  void SetUp() override {
-    ShownScoreFixture::SetUp();
-    slot = AllocInstrumentSlot(Score());
-    ASSERT_GE(slot, 0);
-    InstrumentRecord* ins = Instrument();
-    ins->sons.IsCustomDigitalSounds = 1;
-    ins->sons.present = 1;
-    ins->sons.modele.NumberOfDigitalSounds = 1;
-    prefix = "";
-  }
-  void TearDown() override {
-    SetScriptSampleLimit(0);
-    ShownScoreFixture::TearDown();
-  }
-  InstrumentRecord* Instrument() const { return &(*Score())->instruments[slot]; }
   // The sound's block replaced and the globals `data` (native) and `norm` (normalized) set.
   void Sound(Handle block) {
-    IxelDisposeHandle(Instrument()->sons.echantillons[0]);
-    Instrument()->sons.echantillons[0] = block;
+    SetBlock(0, block);
     ScriptPushSoundData(state, d, slot, 0, false);
     lua_setglobal(state, "data");
     ScriptPushSoundData(state, d, slot, 0, true);
     lua_setglobal(state, "norm");
   }
-  std::string One(const std::string& text) {
-    const std::vector<std::string> v = Values(text);
-    return v.empty() ? "" : v[0];
+  void TearDown() override {
+    SetScriptSampleLimit(0);
+    CustomSoundFixture::TearDown();
   }
-  int16_t slot = -1;
 };
 
 TEST_F(DigitalData, ReadsSamplesByIndexNativeAndNormalized) {
-  Sound(SampleBlock(8, 50, Silent8));
+  Sound(SampleBlock(8, 50, SilentByteSample));
   EXPECT_EQ(Values("return data[0], data[-1], data[51], data[1], data[50], norm[1], norm[50], data.NumberOfSamples, "
                    "data.SampleSize, norm.SampleSize, data.SampleRate"),
             (std::vector<std::string>{"nil", "nil", "nil", "128", "128", "0", "0", "50", "8", "0", "44100"}));
@@ -89,7 +44,7 @@ TEST_F(DigitalData, ReadsSamplesByIndexNativeAndNormalized) {
 }
 
 TEST_F(DigitalData, UnknownMembersAndReadOnlyOnesRaise) {
-  Sound(SampleBlock(16, 10, Ramp));
+  Sound(SampleBlock(16, 10, RampSample));
   EXPECT_NE(Error("local x = data.Zork").find("Member 'Zork' is not part of 'DigitalData' object type"), std::string::npos);
   EXPECT_NE(Error("data.NumberOfSamples = 10").find("Impossible to set NumberOfSamples field on a DigitalData object"),
             std::string::npos);
@@ -112,18 +67,18 @@ TEST_F(DigitalData, WritesAreClampedOnTheFullRangeValue) {
       {24, "norm", "-1", "-8388608"}, {32, "data", "123456789", "123456789"},
   };
   for (const Case& c : cases) {
-    Sound(SampleBlock(c.bits, 4, c.bits == 8 ? Silent8 : Ramp));
+    Sound(SampleBlock(c.bits, 4, c.bits == 8 ? SilentByteSample : RampSample));
     EXPECT_EQ(One(std::string(c.object) + "[2] = " + c.value + " return data[2]"), c.stored)
         << c.bits << " bits " << c.object << " = " << c.value;
   }
 }
 
 TEST_F(DigitalData, WritingPastTheEndAddsSilenceThenTheValue) {
-  Sound(SampleBlock(8, 5, Silent8));
+  Sound(SampleBlock(8, 5, SilentByteSample));
   EXPECT_EQ(Values("data[15] = 7 local t = {} for i = 6, 15 do t[#t + 1] = data[i] end "
                    "return data.NumberOfSamples, table.concat(t, ' ')"),
             (std::vector<std::string>{"15", "128 128 128 128 128 128 128 128 128 7"}));
-  Sound(SampleBlock(24, 2, Ramp));
+  Sound(SampleBlock(24, 2, RampSample));
   EXPECT_EQ(Values("data[4] = -3 return data.NumberOfSamples, data[1], data[2], data[3], data[4]"),
             (std::vector<std::string>{"4", "1", "2", "0", "-3"}));
   // Growth past the cap, and sizes past 32 bits, raise and leave the sound as it was.
@@ -149,7 +104,7 @@ TEST_F(DigitalData, SampleRateAndSizeConvertTheBlock) {
 
 TEST_F(DigitalData, CodedBlocksAreMadePlainBeforeTheyAreRead) {
   // A plain little-endian block is kept as it is; the standard form reads the same values.
-  Sound(SampleBlock(16, 4, Ramp, 0));
+  Sound(SampleBlock(16, 4, RampSample, 0));
   EXPECT_EQ(Values("return data[1], data[4]"), (std::vector<std::string>{"1", "4"}));
   EXPECT_EQ(reinterpret_cast<EnteteEchantillon*>(*Instrument()->sons.echantillons[0])->flags, 0);
 }
@@ -175,7 +130,7 @@ TEST_F(DigitalData, RangeEditsMoveWholeSamplesAtEverySize) {
   };
   for (int bits : {16, 24, 32}) {
     for (const Case& c : cases) {
-      Sound(SampleBlock(bits, 100, Ramp));
+      Sound(SampleBlock(bits, 100, RampSample));
       const std::vector<std::string> v = Values(std::string(c.edit) + " local t = {" + c.probe +
                                                 "} for i = 1, select('#', " + c.probe + ") do t[i] = tostring(t[i]) end "
                                                 "return data.NumberOfSamples, table.concat(t, ' ')");
@@ -195,7 +150,7 @@ TEST_F(DigitalData, EditsOfEightBitSoundsInsertTheirSilence) {
 }
 
 TEST_F(DigitalData, BadEditArgumentsRaise) {
-  Sound(SampleBlock(16, 100, Ramp));
+  Sound(SampleBlock(16, 100, RampSample));
   const std::pair<const char*, const char*> cases[] = {
       {"data.Insert(0, 5)", "DigitalData.Insert: bad parameter"},
       {"data.Insert(3, 0)", "DigitalData.Insert: bad parameter"},
@@ -209,7 +164,7 @@ TEST_F(DigitalData, BadEditArgumentsRaise) {
 }
 
 TEST_F(DigitalData, ChangesDropTheSynthesizersCopiesAndMarkTheScore) {
-  Sound(SampleBlock(16, 10, Ramp));
+  Sound(SampleBlock(16, 10, RampSample));
   d->modified = 0;
   InstrumentRecord* ins = Instrument();
   ins->sons.travail[0] = CvtBuffDugit(ins->sons.echantillons[0], 16, 0, 0);
@@ -223,7 +178,7 @@ TEST_F(DigitalData, ChangesDropTheSynthesizersCopiesAndMarkTheScore) {
 }
 
 TEST_F(DigitalData, GoneSoundsAndProtectedScoresAreRefused) {
-  Sound(SampleBlock(16, 10, Ramp));
+  Sound(SampleBlock(16, 10, RampSample));
   Instrument()->sons.modele.NumberOfDigitalSounds = 0;
   EXPECT_NE(Error("local x = data[1]").find("VXGetValueDigitalData bad parameter"), std::string::npos);
   EXPECT_NE(Error("data[1] = 4").find("VXSetValueDigitalData : bad parameters"), std::string::npos);
