@@ -829,3 +829,33 @@ void SupprimeZoneInstrument(InstrumentRecord* ins, int32_t zone) {
   for (Handle h : liberes) IxelDisposeHandle(h);
   if (EchantillonsVelocite(ins) || liberes[2] != nullptr) ins->numeroCache = 0;
 }
+
+bool InsereZoneInstrument(InstrumentRecord* ins, int32_t zone, Handle sample, const ZoneTemplate& settings) {
+  if (ins == nullptr) return false;
+  SonsNumeriques& sons = ins->sons;
+  const int32_t n = std::clamp<int32_t>(sons.modele.NumberOfDigitalSounds, 0, kZonesSonsMax);
+  if (n >= kZonesSonsMax - 1 || zone < 0 || zone > n) return false;
+  Handle* banques[4] = {sons.echantillons, sons.travail, sons.derives[0], sons.derives[1]};
+  EtatSynthe& s = GetEtatSynthe();
+  VerrouilleSon();
+  for (int32_t i = 0; i < s.nbVoixAllouees && s.tableVoix != nullptr; ++i)
+    if (s.tableVoix[i].etat != kVoixLibre && s.tableVoix[i].instrument == ins) s.tableVoix[i].etat = kVoixLibre;
+  for (Handle* banque : banques) {
+    std::memmove(banque + zone + 1, banque + zone, sizeof(Handle) * static_cast<size_t>(n - zone));
+    banque[zone] = nullptr;
+  }
+  sons.echantillons[zone] = sample;
+  std::memmove(sons.modele.zones + zone + 1, sons.modele.zones + zone, sizeof(ZoneTemplate) * static_cast<size_t>(n - zone));
+  sons.modele.zones[zone] = settings;
+  sons.modele.NumberOfDigitalSounds = static_cast<int16_t>(n + 1);
+  DeverrouilleSon();
+  return true;
+}
+
+void TrieZonesInstrument(InstrumentRecord* ins) {
+  if (ins == nullptr) return;
+  for (int32_t z = 0; z < kZonesSonsMax; ++z) IxelDisposeHandle(RemplaceEchantillonStocke(ins, z, nullptr));
+  VerrouilleSon();
+  TrieEchantillonsInstrument(ins);
+  DeverrouilleSon();
+}

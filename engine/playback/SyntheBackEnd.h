@@ -64,6 +64,13 @@ Handle RemplaceEchantillonStocke(InstrumentRecord* ins, int32_t zone, Handle fre
 // later zones moved down with their samples and copies and the zone count lowered, under lock
 // 256 (its voices ended).
 void SupprimeZoneInstrument(InstrumentRecord* ins, int32_t zone);
+// A zone put in at `zone` (0 to the zone count) with its stored sample (made and filled
+// before), the later zones moved up with their samples and copies, under lock 256; false when
+// the instrument already has 255 zones or the place is past the count.
+bool InsereZoneInstrument(InstrumentRecord* ins, int32_t zone, Handle sample, const ZoneTemplate& settings);
+// The zones sorted as TrieEchantillonsInstrument sorts them, every working copy dropped, under
+// lock 256 (the instrument's voices ended).
+void TrieZonesInstrument(InstrumentRecord* ins);
 
 // The output formats: how many of the twelve are available; whether the given one is (else the
 // first available replaces it, false when none is); the format and voices for a wanted count.
