@@ -4,6 +4,7 @@
 #include <lua5.1/lua.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/devices/CartesMidi.h"
@@ -16,6 +17,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "script/objects/ScoreAccess.h"
+#include "script/objects/ScoreMethods.h"
 #include "script/objects/ScriptFrame.h"
 #include "script/objects/ScriptTypes.h"
 #include "toolkit/core/StateResets.h"
@@ -538,4 +540,41 @@ int32_t ScriptTagInstrument() { return gInstrumentType.tag; }
 void CollectKeywordsInstrument(ScriptState*) {
   CollectScriptTypeKeywords(
       {gInstrumentType.tag, {kInstrumentReadable}, {kInstrumentWritable}, gInstrumentMethods, kInstrumentGlobals});
+}
+
+// AddInstrument(name [, sound]): a new instrument of that name (cut to 79 characters).
+int ScoreAddInstrument(ScriptState* state) {
+  DocumentPartition* doc = ScriptScoreSelf(state);
+  if (doc == nullptr || doc->currentScore == nullptr || lua_gettop(state) < 2 || lua_type(state, 2) != LUA_TSTRING ||
+      !ScriptChangeScore(doc))
+    return 0;
+  const int16_t slot = AllocInstrumentSlot(doc->currentScore);
+  if (slot < 0) return 0;
+  InstrumentRecord* ins = &(*doc->currentScore)->instruments[slot];
+  std::snprintf(ins->nom, sizeof ins->nom, "%s", lua_tostring(state, 2));
+  if (lua_gettop(state) >= 3) ins->numero = GetIntArg(state, 3);
+  PushInstrument(state, doc, slot);
+  return 1;
+}
+
+// GetInstrumentByName(name): the first used instrument of exactly that name.
+int ScoreGetInstrumentByName(ScriptState* state) {
+  DocumentPartition* doc = ScriptScoreSelf(state);
+  if (doc == nullptr || doc->currentScore == nullptr || lua_gettop(state) < 2 || CheckScoreAccess(doc) != 0) return 0;
+  const char* name = GetRawStringArg(state, 2);
+  const PartitionRecord* score = *doc->currentScore;
+  for (int32_t i = 0; score->instruments != nullptr && i < score->instrumentCount; ++i)
+    if (score->instruments[i].enService != 0 && std::strcmp(score->instruments[i].nom, name) == 0) {
+      PushInstrument(state, doc, i);
+      return 1;
+    }
+  return 0;
+}
+
+// DeleteUnusedInstruments(): the number of instruments no staff used, removed (one kept).
+int ScoreDeleteUnusedInstruments(ScriptState* state) {
+  DocumentPartition* doc = ScriptScoreSelf(state);
+  if (doc == nullptr || doc->currentScore == nullptr || !ScriptChangeScore(doc)) return 0;
+  lua_pushnumber(state, PurgeInstruments(doc->currentScore, nullptr));
+  return 1;
 }

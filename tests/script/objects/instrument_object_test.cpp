@@ -109,4 +109,13 @@ TEST_F(InstrumentObject, InsertedDigitalSoundsAreSilentStandardBlocks) {
             (std::vector<std::string>{"nil", "0"}));
 }
 
+TEST_F(InstrumentObject, ScoresAddFindAndPurgeInstruments) {
+  const std::string longName(100, 'x');
+  EXPECT_EQ(Values("local s = FrontScore() local a = s.AddInstrument('Viola', 4100) local b = s.AddInstrument('" + longName +
+                   "') return a.Name, a.SoundID, string.len(b.Name), s.GetInstrumentByName('Viola').Index == a.Index, "
+                   "s.GetInstrumentByName('viola'), s.DeleteUnusedInstruments(), (s.GetInstrumentByName('Viola'))"),
+            (std::vector<std::string>{"Viola", "4100", "79", "true", "nil", "2", "nil"}));
+  EXPECT_TRUE(Record()->enService) << "the staff's instrument stays";
+}
+
 }  // namespace
