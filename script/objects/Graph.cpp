@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include "engine/drawing/Offscreens.h"
+#include "script/objects/GraphMethods.h"
 #include "script/objects/ScriptFrame.h"
 #include "script/tools/KeywordDictionary.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
@@ -26,23 +27,7 @@ struct GraphTypeState {
 };
 GraphTypeState gGraphType;
 
-// The port a Graph call works on: the object's, else the current one, else the shared
-// offscreen. The port current before is given back to GraphLeavePort.
-GrafPtr GraphEnterPort(ScriptState* L) {
-  GrafPtr before = nullptr;
-  MacGetPort(&before);
-  GrafPtr port = static_cast<GrafPtr>(VSToPointer(L, 1));
-  if (port != nullptr) {
-    if (IsScriptHandleGone(port)) {
-      ScriptError("Deprecated 'Graph' object");
-      return before;
-    }
-    SetPort(port);
-  } else if (before == nullptr) {
-    GetOffscreenPartage();
-  }
-  return before;
-}
+GrafPtr GraphEnterPort(ScriptState* L) { return ScriptGraphEnterPort(L); }
 void GraphLeavePort(GrafPtr before) { SetPort(before); }
 
 int VSGraphNotYetBuilt(ScriptState*) { return 0; }
@@ -92,19 +77,19 @@ int VSSetClipRect(ScriptState* L) {
 
 #define GRAPH_LEAST(name) {name, VSGraphNotYetBuilt, 0}
 ScriptMethodRecord gGraphMethods[] = {
-    GRAPH_LEAST("IndexToRGB"), GRAPH_LEAST("RGBToIndex"), GRAPH_LEAST("RGBToComponents"),
-    GRAPH_LEAST("ComponentsToRGB"), GRAPH_LEAST("GetPixel"),
+    {"IndexToRGB", GraphIndexToRGB, 0}, {"RGBToIndex", GraphRGBToIndex, 0}, {"RGBToComponents", GraphRGBToComponents, 0},
+    {"ComponentsToRGB", GraphComponentsToRGB, 0}, {"GetPixel", GraphGetPixel, 0},
     {"ScreenSize", VSScreenSize, 0}, {"MenuBarHeight", VSMenuBarHeight, 0},
-    GRAPH_LEAST("MoveTo"), GRAPH_LEAST("Move"), GRAPH_LEAST("GetPen"), GRAPH_LEAST("GetPenSize"),
-    GRAPH_LEAST("PenSize"), GRAPH_LEAST("GetLineCap"), GRAPH_LEAST("LineCap"), GRAPH_LEAST("PenNormal"),
-    GRAPH_LEAST("PenMode"), GRAPH_LEAST("PenPat"), GRAPH_LEAST("ForeColor"), GRAPH_LEAST("BackPat"),
-    GRAPH_LEAST("BackNormal"), GRAPH_LEAST("BackColor"), GRAPH_LEAST("RGBForeColor"), GRAPH_LEAST("RGBBackColor"),
-    GRAPH_LEAST("LineTo"), GRAPH_LEAST("Line"), GRAPH_LEAST("CurveTo"), GRAPH_LEAST("EraseRect"),
-    GRAPH_LEAST("FrameRect"), GRAPH_LEAST("InvertRect"), GRAPH_LEAST("PaintRect"), GRAPH_LEAST("CopyRect"),
-    GRAPH_LEAST("EraseRoundRect"), GRAPH_LEAST("FrameRoundRect"), GRAPH_LEAST("InvertRoundRect"),
-    GRAPH_LEAST("PaintRoundRect"), GRAPH_LEAST("EraseOval"), GRAPH_LEAST("FrameOval"), GRAPH_LEAST("InvertOval"),
-    GRAPH_LEAST("PaintOval"), GRAPH_LEAST("EraseArc"), GRAPH_LEAST("FrameArc"), GRAPH_LEAST("InvertArc"),
-    GRAPH_LEAST("PaintArc"),
+    {"MoveTo", GraphMoveTo, 0}, {"Move", GraphMove, 0}, {"GetPen", GraphGetPen, 0}, {"GetPenSize", GraphGetPenSize, 0},
+    {"PenSize", GraphPenSize, 0}, {"GetLineCap", GraphGetLineCap, 0}, {"LineCap", GraphLineCap, 0}, {"PenNormal", GraphPenNormal, 0},
+    {"PenMode", GraphPenMode, 0}, {"PenPat", GraphPenPat, 0}, {"ForeColor", GraphForeColor, 0}, {"BackPat", GraphBackPat, 0},
+    {"BackNormal", GraphBackNormal, 0}, {"BackColor", GraphBackColor, 0}, {"RGBForeColor", GraphRGBForeColor, 0}, {"RGBBackColor", GraphRGBBackColor, 0},
+    {"LineTo", GraphLineTo, 0}, {"Line", GraphLine, 0}, {"CurveTo", GraphCurveTo, 0}, {"EraseRect", GraphEraseRect, 0},
+    {"FrameRect", GraphFrameRect, 0}, {"InvertRect", GraphInvertRect, 0}, {"PaintRect", GraphPaintRect, 0}, {"CopyRect", GraphCopyRect, 0},
+    {"EraseRoundRect", GraphEraseRoundRect, 0}, {"FrameRoundRect", GraphFrameRoundRect, 0}, {"InvertRoundRect", GraphInvertRoundRect, 0},
+    {"PaintRoundRect", GraphPaintRoundRect, 0}, {"EraseOval", GraphEraseOval, 0}, {"FrameOval", GraphFrameOval, 0}, {"InvertOval", GraphInvertOval, 0},
+    {"PaintOval", GraphPaintOval, 0}, {"EraseArc", GraphEraseArc, 0}, {"FrameArc", GraphFrameArc, 0}, {"InvertArc", GraphInvertArc, 0},
+    {"PaintArc", GraphPaintArc, 0},
     GRAPH_LEAST("TextFont"), GRAPH_LEAST("TextFontByName"), GRAPH_LEAST("IsFontExist"), GRAPH_LEAST("GetFontID"),
     GRAPH_LEAST("GetFontName"), GRAPH_LEAST("GetCurrentFontInformations"), GRAPH_LEAST("GetCurrentFontHeight"),
     GRAPH_LEAST("SetMusicalFont"), GRAPH_LEAST("TextSize"), GRAPH_LEAST("TextFace"), GRAPH_LEAST("TextMode"),
@@ -164,19 +149,37 @@ const ScriptTypeFrame kGraphFrame = {"Graph", false,   kGraphReadable,  kGraphWr
                                      nullptr, nullptr, 0, ReadGraphMember, WriteGraphMember, false,         false};
 }  // namespace
 
+// The port a Graph call works on: the object's, else the current one, else the shared
+// offscreen. The port current before is given back to GraphLeavePort.
+GrafPtr ScriptGraphEnterPort(ScriptState* L) {
+  GrafPtr before = nullptr;
+  MacGetPort(&before);
+  GrafPtr port = static_cast<GrafPtr>(VSToPointer(L, 1));
+  if (port != nullptr) {
+    if (IsScriptHandleGone(port)) {
+      ScriptError("Deprecated 'Graph' object");
+      return before;
+    }
+    SetPort(port);
+  } else if (before == nullptr) {
+    GetOffscreenPartage();
+  }
+  return before;
+}
+
 // Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
-//   `GetClipRect` and `SetClipRect` are built; the other 89 methods of the table (pens, colours,
-//   shapes, texts, pictures, polygons, staves, the keyboard, picture files and `DrawRawTable`)
-//   return nothing.
+//   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape and `CopyRect` methods are
+//   built (lines and curves draw: no polygon records them); the other 48 methods of the table
+//   (texts, pictures, polygons, staves, the keyboard, picture files and `DrawRawTable`) return
+//   nothing.
 int VXGetValueGraph(ScriptState* state) { return ScriptFrameGet(state, kGraphFrame); }
 int VXSetValueGraph(ScriptState* state) { return ScriptFrameSet(state, kGraphFrame); }
 
-// The drawing methods' bodies are least forms (they return nothing); the members, the
-// utilities and the target-port rule are built.
 // Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
-//   `GetClipRect` and `SetClipRect` are built; the other 89 methods of the table (pens, colours,
-//   shapes, texts, pictures, polygons, staves, the keyboard, picture files and `DrawRawTable`)
-//   return nothing.
+//   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape and `CopyRect` methods are
+//   built (lines and curves draw: no polygon records them); the other 48 methods of the table
+//   (texts, pictures, polygons, staves, the keyboard, picture files and `DrawRawTable`) return
+//   nothing.
 void RegisterTypeGraph(ScriptState* state) {
   gGraphType.tag = NewScriptType(state, VXGetValueGraph, VXSetValueGraph);
   SetScriptNullGlobal(state, gGraphType.tag, "Graph");
@@ -186,9 +189,10 @@ void RegisterTypeGraph(ScriptState* state) {
 int32_t ScriptTagGraph() { return gGraphType.tag; }
 
 // Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
-//   `GetClipRect` and `SetClipRect` are built; the other 89 methods of the table (pens, colours,
-//   shapes, texts, pictures, polygons, staves, the keyboard, picture files and `DrawRawTable`)
-//   return nothing.
+//   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape and `CopyRect` methods are
+//   built (lines and curves draw: no polygon records them); the other 48 methods of the table
+//   (texts, pictures, polygons, staves, the keyboard, picture files and `DrawRawTable`) return
+//   nothing.
 void CollectKeywordsGraph(ScriptState* state) {
   SetKeywordContext(gGraphType.tag, kKeywordAccessRead);
   AddKeyword("Graph", kKeywordKindName);

@@ -1,0 +1,62 @@
+// The Graph type's method families kept in files of their own; Graph.cpp lists them in its
+// method table.
+#pragma once
+
+#include <cstdint>
+
+#include "script/engine/ScriptEngine.h"
+#include "toolkit/drawing/IxelPorts.h"
+
+// The target-port rule: the port of the Graph object (or method value) at index 1 made current
+// (a gone one raises the stale message), else the current port, else the shared offscreen; the
+// port current before, to give back with SetPort.
+GrafPtr ScriptGraphEnterPort(ScriptState* state);
+
+// A pattern string ("white", "gray", "ltGray", "dkGray", "black" are not parsed here; "0x" and
+// hexadecimal digits, "0b" and binary digits, else all zero) into 8 bytes.
+void ParsePatternString(const char* text, uint8_t pattern[8]);
+
+// Pens, colours and colour strings.
+int GraphMoveTo(ScriptState* state);
+int GraphMove(ScriptState* state);
+int GraphGetPen(ScriptState* state);
+int GraphGetPenSize(ScriptState* state);
+int GraphPenSize(ScriptState* state);
+int GraphGetLineCap(ScriptState* state);
+int GraphLineCap(ScriptState* state);
+int GraphPenNormal(ScriptState* state);
+int GraphPenMode(ScriptState* state);
+int GraphPenPat(ScriptState* state);
+int GraphBackPat(ScriptState* state);
+int GraphBackNormal(ScriptState* state);
+int GraphForeColor(ScriptState* state);
+int GraphBackColor(ScriptState* state);
+int GraphRGBForeColor(ScriptState* state);
+int GraphRGBBackColor(ScriptState* state);
+int GraphIndexToRGB(ScriptState* state);
+int GraphRGBToIndex(ScriptState* state);
+int GraphRGBToComponents(ScriptState* state);
+int GraphComponentsToRGB(ScriptState* state);
+int GraphGetPixel(ScriptState* state);
+
+// Lines, curves and shapes.
+int GraphLineTo(ScriptState* state);
+int GraphLine(ScriptState* state);
+int GraphCurveTo(ScriptState* state);
+int GraphEraseRect(ScriptState* state);
+int GraphFrameRect(ScriptState* state);
+int GraphInvertRect(ScriptState* state);
+int GraphPaintRect(ScriptState* state);
+int GraphEraseRoundRect(ScriptState* state);
+int GraphFrameRoundRect(ScriptState* state);
+int GraphInvertRoundRect(ScriptState* state);
+int GraphPaintRoundRect(ScriptState* state);
+int GraphEraseOval(ScriptState* state);
+int GraphFrameOval(ScriptState* state);
+int GraphInvertOval(ScriptState* state);
+int GraphPaintOval(ScriptState* state);
+int GraphEraseArc(ScriptState* state);
+int GraphFrameArc(ScriptState* state);
+int GraphInvertArc(ScriptState* state);
+int GraphPaintArc(ScriptState* state);
+int GraphCopyRect(ScriptState* state);

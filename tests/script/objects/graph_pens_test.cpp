@@ -1,0 +1,129 @@
+// Graph pens, colours, shapes and pixel copies through real script text on offscreen ports: the
+// pattern strings, the line caps, the colour strings and components, filled shapes read back
+// pixel by pixel and a scaled copy between two surfaces.
+#include <gtest/gtest.h>
+
+#include <lua5.1/lua.hpp>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "script/objects/GraphMethods.h"
+#include "script/objects/ScriptTypes.h"
+#include "support/ScriptRun.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPorts.h"
+
+namespace {
+
+class GraphPens : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    IxelInitGraphics(nullptr, 0);
+    MacGetPort(&before);
+    port = NewOffscreenPort(200, 100, 32, 1);
+    ASSERT_NE(port, nullptr);
+    SetPort(port);
+    state = NewScriptState(true, false);
+    ASSERT_NE(state, nullptr);
+    Values("Graph.PenNormal() Graph.EraseRect(0, 0, 200, 100)");
+  }
+  void TearDown() override {
+    if (state != nullptr) CloseScriptState(state);
+    SetPort(before);
+    if (other != nullptr) DisposeOffscreenPort(other);
+    if (port != nullptr) DisposeOffscreenPort(port);
+  }
+  std::vector<std::string> Values(const std::string& text) {
+    const ScriptRunResult r = RunTestScript(text, state);
+    EXPECT_EQ(r.code, 0) << text << "\n" << r.error;
+    return r.values;
+  }
+  GrafPtr before = nullptr;
+  PortRecord* port = nullptr;
+  PortRecord* other = nullptr;
+  ScriptState* state = nullptr;
+};
+
+TEST(GraphPatterns, PatternStringsFillTheirBytes) {
+  struct Case {
+    const char* text;
+    uint8_t bytes[8];
+  } cases[] = {
+      {"0xAA55AA55AA55AA55", {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}},
+      {"0xF", {0xF0, 0, 0, 0, 0, 0, 0, 0}},
+      {"0x1 2 3 4", {0x12, 0x34, 0, 0, 0, 0, 0, 0}},
+      {"0b1010", {0xA0, 0, 0, 0, 0, 0, 0, 0}},
+      {"0b11111111 1", {0xFF, 0x80, 0, 0, 0, 0, 0, 0}},
+      {"0xFFFFFFFFFFFFFFFFFF", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+      {"red", {0, 0, 0, 0, 0, 0, 0, 0}},
+      {"0z12", {0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    uint8_t out[8];
+    std::memset(out, 0x5A, sizeof out);
+    ParsePatternString(c.text, out);
+    EXPECT_EQ(std::memcmp(out, c.bytes, 8), 0) << c.text;
+  }
+}
+
+TEST_F(GraphPens, NamedPatternsCapsAndPenSize) {
+  Values("Graph.PenPat('LTGRAY')");
+  uint8_t named[8];
+  std::memcpy(named, port->pnPat, 8);
+  PenPatLtGray();
+  EXPECT_EQ(std::memcmp(named, port->pnPat, 8), 0) << "names are compared without case";
+  Values("Graph.PenPat('red')");
+  EXPECT_EQ(std::memcmp(port->pnPat, "\0\0\0\0\0\0\0\0", 8), 0);
+  EXPECT_EQ(Values("Graph.LineCap(7) local a = Graph.GetLineCap() Graph.LineCap(1) local b = Graph.GetLineCap() "
+                   "Graph.LineCap(0) Graph.PenSize(2.5, 3) local w, h = Graph.GetPenSize() "
+                   "Graph.MoveTo(10.5, 20) local x, y = Graph.GetPen() return a, b, Graph.GetLineCap(), w, h, x, y"),
+            (std::vector<std::string>{"3", "1", "0", "2.5", "3", "11", "20"}));
+  EXPECT_EQ(port->lineCap, 1);
+}
+
+TEST_F(GraphPens, ColourStringsAndComponents) {
+  EXPECT_EQ(Values("local r, g, b, a = Graph.RGBToComponents('#80FF0040') local x, y, z, w = Graph.RGBToComponents('F00') "
+                   "return r, g, b, a, x, y, z, tostring(w), Graph.ComponentsToRGB(255, 128, 0), "
+                   "Graph.ComponentsToRGB(1, 2, 3, 4), select('#', Graph.ComponentsToRGB(255, 128))"),
+            (std::vector<std::string>{"128", "255", "0", "64", "255", "0", "0", "nil", "FF8000", "01020304", "0"}));
+  char first[8];
+  PaletteIndexToHexString(1, first);
+  EXPECT_EQ(Values("return Graph.IndexToRGB(300), Graph.IndexToRGB(1)"),
+            (std::vector<std::string>{std::string(first[0] == '#' ? first + 1 : first), std::string(first[0] == '#' ? first + 1 : first)}));
+  Values("Graph.ForeColor(300, 128)");
+  RGBColor entry{};
+  GetPaletteColor(1, &entry);
+  EXPECT_EQ(port->foreColor.red, entry.red);
+  EXPECT_EQ(port->foreColor.blue, entry.blue);
+  EXPECT_EQ(port->foreAlpha, 128);
+}
+
+TEST_F(GraphPens, ShapesFillTheirPixels) {
+  EXPECT_EQ(Values("Graph.RGBForeColor('FF0000') Graph.PaintRect(10, 10, 50, 50) "
+                   "Graph.RGBForeColor('0000FF') Graph.PaintOval(100, 0, 200, 100) "
+                   "Graph.RGBForeColor('00FF00') Graph.MoveTo(0, 80) Graph.PenSize(3, 3) Graph.LineTo(90, 80) "
+                   "return Graph.GetPixel(30, 30), Graph.GetPixel(60, 30), Graph.GetPixel(150, 50), "
+                   "Graph.GetPixel(101, 2), Graph.GetPixel(45, 80), Graph.GetPixel(45, 70)"),
+            (std::vector<std::string>{"FF0000", "FFFFFF", "0000FF", "FFFFFF", "00FF00", "FFFFFF"}));
+  // A cubic curve from (0, 0) through controls to (100, 0) bulges below the pen's start.
+  EXPECT_EQ(Values("Graph.EraseRect(0, 0, 200, 100) Graph.RGBForeColor('000000') Graph.PenSize(3, 3) Graph.MoveTo(0, 5) "
+                   "Graph.CurveTo(0, 85, 100, 85, 100, 5) local x, y = Graph.GetPen() "
+                   "Graph.CurveTo(1, 2, 3, 4, 5) return Graph.GetPixel(50, 65), Graph.GetPixel(50, 20), x, y"),
+            (std::vector<std::string>{"000000", "FFFFFF", "100", "5"}));
+}
+
+TEST_F(GraphPens, CopyRectScalesAWholeSurfaceIntoAnother) {
+  other = NewOffscreenPort(20, 10, 32, 1);
+  ASSERT_NE(other, nullptr);
+  PushTaggedObject(state, ScriptTagGraph(), other);
+  lua_setglobal(state, "small");
+  EXPECT_EQ(Values("small.EraseRect(0, 0, 20, 10) small.RGBForeColor('FF0000') small.PaintRect(0, 0, 10, 10) "
+                   "Graph.CopyRect(small) return Graph.GetPixel(50, 50), Graph.GetPixel(150, 50), small.GetPixel(15, 5)"),
+            (std::vector<std::string>{"FF0000", "FFFFFF", "FFFFFF"}));
+}
+
+}  // namespace
