@@ -4,6 +4,7 @@
 #include <lua5.1/lua.hpp>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -125,7 +126,10 @@ int32_t OutputDeviceCode(const InstrumentRecord& ins) {
   return 0;
 }
 
-int8_t* LayerBytes(InstrumentRecord* ins) { return reinterpret_cast<int8_t*>(&ins->sons.LayerType); }
+// The 15 layer bytes from LayerType on, reached from the whole record.
+int8_t* LayerBytes(InstrumentRecord* ins) {
+  return reinterpret_cast<int8_t*>(reinterpret_cast<uint8_t*>(&ins->sons) + offsetof(SonsNumeriques, LayerType));
+}
 
 // Before DigitalSounds hands out objects every sample is made the standard form.
 void MakeSamplesStandard(InstrumentRecord* ins) {

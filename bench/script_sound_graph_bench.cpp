@@ -1,0 +1,62 @@
+// Sample access of the DigitalData script type: a Lua loop of 10^6 reads of `d[i]` and one of
+// 10^6 writes over a 16-bit digital sound of 10^6 samples of a custom instrument (aim: 10^6
+// accesses a second, the rate of script member access).
+#include <benchmark/benchmark.h>
+
+#include "BenchScripts.h"
+
+#include <string>
+
+#include "engine/samples/Echantillons.h"
+#include "engine/score/Document.h"
+#include "engine/score/InstrumentRecord.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+constexpr int32_t kSoundSamples = 1000000;
+
+// A score window whose first staff's instrument holds its own sound of 10^6 samples.
+DocumentPartition* SoundBenchDocument() {
+  static DocumentPartition* doc = nullptr;
+  if (doc != nullptr) return doc;
+  doc = NewScriptBenchWindow();
+  if (doc == nullptr || (*doc->currentScore)->staffCount < 1) return nullptr;
+  const int16_t slot = (*(*doc->currentScore)->staves[0])->instrumentIndex;
+  if (slot < 0) return nullptr;
+  InstrumentRecord* ins = &(*doc->currentScore)->instruments[slot];
+  ins->IsCustomInstrument = 1;
+  ins->sons.IsCustomDigitalSounds = 1;
+  ins->sons.present = 1;
+  ins->sons.modele.NumberOfDigitalSounds = 1;
+  Handle h = IxelNewHandleClear(kSoundSamples * 2 + 24, FourCC("T020"));
+  auto* e = reinterpret_cast<EnteteEchantillon*>(*h);
+  e->flags = kDugitMsbFirst;
+  e->bits = 16;
+  e->rate = 44100u << 16;
+  e->valeurs[2] = kSoundSamples;
+  ins->sons.echantillons[0] = h;
+  return doc;
+}
+
+void RunSoundLoop(benchmark::State& state, const char* body) {
+  if (SoundBenchDocument() == nullptr) {
+    state.SkipWithError("no document");
+    return;
+  }
+  RunScriptBench(state,
+                 std::string("local d = FrontScore().FirstStaff.Instrument.FirstDigitalSound.NativeDigitalData local x\n"
+                             "for i = 1, 1000000 do ") + body + " end",
+                 kSoundSamples);
+}
+
+void BM_DigitalDataRead(benchmark::State& state) { RunSoundLoop(state, "x = d[i]"); }
+void BM_DigitalDataWrite(benchmark::State& state) { RunSoundLoop(state, "d[i] = i % 30000"); }
+
+}  // namespace
+
+BENCHMARK(BM_DigitalDataRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DigitalDataWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
