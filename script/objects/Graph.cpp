@@ -97,10 +97,10 @@ ScriptMethodRecord gGraphMethods[] = {
     GRAPH_LEAST("DrawRichString"), GRAPH_LEAST("RichStringSizes"), GRAPH_LEAST("StringWidth"),
     GRAPH_LEAST("StringSizes"),
     GRAPH_LEAST("DrawPicture"), GRAPH_LEAST("GetPictureSize"), GRAPH_LEAST("DrawSurface"),
-    GRAPH_LEAST("OpenPolygon"), GRAPH_LEAST("ClosePolygon"), GRAPH_LEAST("ErasePolygon"),
-    GRAPH_LEAST("EraseCurvePolygon"), GRAPH_LEAST("FramePolygon"), GRAPH_LEAST("FrameCurvePolygon"),
-    GRAPH_LEAST("InvertPolygon"), GRAPH_LEAST("PaintPolygon"), GRAPH_LEAST("PaintCurvePolygon"),
-    GRAPH_LEAST("OffsetPolygon"), GRAPH_LEAST("KillPolygon"),
+    {"OpenPolygon", GraphOpenPolygon, 0}, {"ClosePolygon", GraphClosePolygon, 0}, {"ErasePolygon", GraphErasePolygon, 0},
+    {"EraseCurvePolygon", GraphEraseCurvePolygon, 0}, {"FramePolygon", GraphFramePolygon, 0}, {"FrameCurvePolygon", GraphFrameCurvePolygon, 0},
+    {"InvertPolygon", GraphInvertPolygon, 0}, {"PaintPolygon", GraphPaintPolygon, 0}, {"PaintCurvePolygon", GraphPaintCurvePolygon, 0},
+    {"OffsetPolygon", GraphOffsetPolygon, 0}, {"KillPolygon", GraphKillPolygon, 0},
     GRAPH_LEAST("DrawStaff"), GRAPH_LEAST("DrawJazzNotation"), GRAPH_LEAST("DrawScore"),
     GRAPH_LEAST("InitVirtualKeyboard"), GRAPH_LEAST("DrawVirtualKeyboard"), GRAPH_LEAST("IdleVirtualKeyboard"),
     GRAPH_LEAST("SetStatusKeyVirtualKeyboard"), GRAPH_LEAST("SearchKeyVirtualKeyboard"),
@@ -168,18 +168,16 @@ GrafPtr ScriptGraphEnterPort(ScriptState* L) {
 }
 
 // Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
-//   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape and `CopyRect` methods are
-//   built (lines and curves draw: no polygon records them); the other 48 methods of the table
-//   (texts, pictures, polygons, staves, the keyboard, picture files and `DrawRawTable`) return
-//   nothing.
+//   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect` and polygon
+//   methods are built; the other 37 methods of the table (texts, pictures, staves, the keyboard,
+//   picture files and `DrawRawTable`) return nothing.
 int VXGetValueGraph(ScriptState* state) { return ScriptFrameGet(state, kGraphFrame); }
 int VXSetValueGraph(ScriptState* state) { return ScriptFrameSet(state, kGraphFrame); }
 
 // Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
-//   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape and `CopyRect` methods are
-//   built (lines and curves draw: no polygon records them); the other 48 methods of the table
-//   (texts, pictures, polygons, staves, the keyboard, picture files and `DrawRawTable`) return
-//   nothing.
+//   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect` and polygon
+//   methods are built; the other 37 methods of the table (texts, pictures, staves, the keyboard,
+//   picture files and `DrawRawTable`) return nothing.
 void RegisterTypeGraph(ScriptState* state) {
   gGraphType.tag = NewScriptType(state, VXGetValueGraph, VXSetValueGraph);
   SetScriptNullGlobal(state, gGraphType.tag, "Graph");
@@ -189,10 +187,9 @@ void RegisterTypeGraph(ScriptState* state) {
 int32_t ScriptTagGraph() { return gGraphType.tag; }
 
 // Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
-//   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape and `CopyRect` methods are
-//   built (lines and curves draw: no polygon records them); the other 48 methods of the table
-//   (texts, pictures, polygons, staves, the keyboard, picture files and `DrawRawTable`) return
-//   nothing.
+//   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect` and polygon
+//   methods are built; the other 37 methods of the table (texts, pictures, staves, the keyboard,
+//   picture files and `DrawRawTable`) return nothing.
 void CollectKeywordsGraph(ScriptState* state) {
   SetKeywordContext(gGraphType.tag, kKeywordAccessRead);
   AddKeyword("Graph", kKeywordKindName);

@@ -60,3 +60,19 @@ int GraphFrameArc(ScriptState* state);
 int GraphInvertArc(ScriptState* state);
 int GraphPaintArc(ScriptState* state);
 int GraphCopyRect(ScriptState* state);
+
+// Polygons. A segment recorded into the first polygon open on the current port (controls
+// (x1, y1) and (x2, y2), end (x, y)); false when none is open there.
+bool ScriptGraphRecordSegment(float x1, float y1, float x2, float y2, float x, float y);
+int32_t ScriptGraphPolygonCount();
+int GraphOpenPolygon(ScriptState* state);
+int GraphClosePolygon(ScriptState* state);
+int GraphErasePolygon(ScriptState* state);
+int GraphEraseCurvePolygon(ScriptState* state);
+int GraphFramePolygon(ScriptState* state);
+int GraphFrameCurvePolygon(ScriptState* state);
+int GraphInvertPolygon(ScriptState* state);
+int GraphPaintPolygon(ScriptState* state);
+int GraphPaintCurvePolygon(ScriptState* state);
+int GraphOffsetPolygon(ScriptState* state);
+int GraphKillPolygon(ScriptState* state);

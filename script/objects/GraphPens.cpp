@@ -294,13 +294,27 @@ int GraphGetPixel(ScriptState* L) {
   return PushHexColor(L, c);
 }
 
+// While a polygon is open on the target port the line methods record into it instead.
 int GraphLineTo(ScriptState* L) {
   if (!ExactNumbers(L, 2)) return 0;
-  return OnPort(L, [&] { IxelLineToF(FloatArg(L, 2), FloatArg(L, 3)); });
+  return OnPort(L, [&] {
+    const float x = FloatArg(L, 2), y = FloatArg(L, 3);
+    Point pen{};
+    GetPen(&pen);
+    if (ScriptGraphRecordSegment(x, y, pen.h, pen.v, x, y)) IxelMoveToF(x, y);
+    else IxelLineToF(x, y);
+  });
 }
 int GraphLine(ScriptState* L) {
   if (!ExactNumbers(L, 2)) return 0;
-  return OnPort(L, [&] { IxelLineF(FloatArg(L, 2), FloatArg(L, 3)); });
+  return OnPort(L, [&] {
+    Point pen{};
+    GetPen(&pen);
+    const int16_t dx = ShortArg(L, 2), dy = ShortArg(L, 3);
+    const auto x = static_cast<float>(pen.h + dx), y = static_cast<float>(pen.v + dy);
+    if (ScriptGraphRecordSegment(x, y, pen.h, pen.v, x, y)) Move(dx, dy);
+    else IxelLineF(FloatArg(L, 2), FloatArg(L, 3));
+  });
 }
 int GraphCurveTo(ScriptState* L) {
   const int n = lua_gettop(L);
@@ -309,6 +323,11 @@ int GraphCurveTo(ScriptState* L) {
   return OnPort(L, [&] {
     PortRecord* port = GraphTargetPort();
     if (port == nullptr) return;
+    if (ScriptGraphRecordSegment(ShortArg(L, 2), ShortArg(L, 3), ShortArg(L, 4), ShortArg(L, 5), ShortArg(L, 6),
+                                 ShortArg(L, 7))) {
+      IxelMoveToF(ShortArg(L, 6), ShortArg(L, 7));
+      return;
+    }
     const PointF start{port->penLocF[0], port->penLocF[1]};
     const PointF end{FloatArg(L, 6), FloatArg(L, 7)};
     const CurvePointF nodes[2] = {{start, start, {FloatArg(L, 2), FloatArg(L, 3)}},

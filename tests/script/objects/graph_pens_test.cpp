@@ -126,4 +126,44 @@ TEST_F(GraphPens, CopyRectScalesAWholeSurfaceIntoAnother) {
             (std::vector<std::string>{"FF0000", "FFFFFF", "FFFFFF"}));
 }
 
+TEST_F(GraphPens, PolygonsRecordLinesAndFillTheirShape) {
+  EXPECT_EQ(Values("Graph.MoveTo(0, 0) local p = Graph.OpenPolygon() Graph.LineTo(100, 0) Graph.LineTo(100, 100) "
+                   "Graph.LineTo(0, 100) local drawn = Graph.GetPixel(50, 0) Graph.ClosePolygon() "
+                   "Graph.PaintCurvePolygon(p) local x, y = Graph.GetPen() "
+                   "return p, drawn, Graph.GetPixel(50, 50), Graph.GetPixel(5, 95), Graph.GetPixel(150, 50), x, y"),
+            (std::vector<std::string>{"0", "FFFFFF", "000000", "000000", "FFFFFF", "0", "100"}))
+      << "lines record instead of drawing, and the curve fill keeps the pen";
+  // The integer outline and the nodes move together.
+  EXPECT_EQ(Values("Graph.EraseRect(0, 0, 200, 100) Graph.PaintPolygon(0) Graph.OffsetPolygon(0, 60, 0) "
+                   "Graph.EraseRect(0, 0, 200, 100) Graph.PaintPolygon(0) local a, b = Graph.GetPixel(30, 50), Graph.GetPixel(130, 50) "
+                   "Graph.EraseRect(0, 0, 200, 100) Graph.PaintCurvePolygon(0) "
+                   "return a, b, Graph.GetPixel(30, 50), Graph.GetPixel(130, 50)"),
+            (std::vector<std::string>{"FFFFFF", "000000", "FFFFFF", "000000"}));
+  Values("Graph.KillPolygon(0)");
+}
+
+TEST_F(GraphPens, PolygonIdsAreReusedAndChecked) {
+  EXPECT_EQ(Values("local a = Graph.OpenPolygon() Graph.ClosePolygon() local b = Graph.OpenPolygon() Graph.ClosePolygon() "
+                   "Graph.KillPolygon(a) local c = Graph.OpenPolygon() Graph.ClosePolygon() "
+                   "Graph.EraseRect(0, 0, 200, 100) Graph.PaintPolygon(c) "
+                   "return a, b, c, Graph.GetPixel(0, 0)"),
+            (std::vector<std::string>{"0", "1", "0", "FFFFFF"}))
+      << "a polygon without segments draws nothing";
+  EXPECT_EQ(ScriptGraphPolygonCount(), 2);
+  Values("Graph.KillPolygon(1)");
+  EXPECT_EQ(ScriptGraphPolygonCount(), 1) << "killing the last entry shrinks the table";
+  Values("Graph.KillPolygon(0)");
+  EXPECT_EQ(ScriptGraphPolygonCount(), 0);
+  const std::pair<const char*, const char*> cases[] = {
+      {"Graph.KillPolygon(0)", "KillPolygon, bad polygon ID"},
+      {"Graph.PaintCurvePolygon(-1)", "PaintCurvePolygon, bad polygon ID"},
+      {"Graph.OffsetPolygon(3, 1, 1)", "OffsetPolygon, bad polygon ID"},
+      {"Graph.FramePolygon('x')", "FramePolygon, bad polygon ID"},
+  };
+  for (const auto& [script, message] : cases) {
+    const ScriptRunResult r = RunTestScript(script, state);
+    EXPECT_NE(r.error.find(message), std::string::npos) << script << ": " << r.error;
+  }
+}
+
 }  // namespace
