@@ -109,7 +109,7 @@ ScriptMethodRecord gGraphMethods[] = {
     {"GetClipRect", VSGetClipRect, 0}, {"SetClipRect", VSSetClipRect, 0},
     GRAPH_LEAST("DrawPaletteButton"),
     {"Update", VSGraphUpdate, 0},
-    GRAPH_LEAST("NewPictFile"), GRAPH_LEAST("WritePictFile"), GRAPH_LEAST("DrawRawTable"),
+    {"NewPictFile", GraphNewPictFile, 0}, {"WritePictFile", GraphWritePictFile, 0}, GRAPH_LEAST("DrawRawTable"),
     {"", nullptr, 0}};
 #undef GRAPH_LEAST
 static_assert(sizeof gGraphMethods / sizeof gGraphMethods[0] == 95, "94 methods and the end record");
@@ -168,16 +168,16 @@ GrafPtr ScriptGraphEnterPort(ScriptState* L) {
 }
 
 // Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
-//   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect` and polygon
-//   methods are built; the other 37 methods of the table (texts, pictures, staves, the keyboard,
-//   picture files and `DrawRawTable`) return nothing.
+//   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect`, polygon,
+//   `NewPictFile` and `WritePictFile` methods are built; the other 35 methods of the table (texts,
+//   pictures, surfaces, staves, the keyboard, palette buttons and `DrawRawTable`) return nothing.
 int VXGetValueGraph(ScriptState* state) { return ScriptFrameGet(state, kGraphFrame); }
 int VXSetValueGraph(ScriptState* state) { return ScriptFrameSet(state, kGraphFrame); }
 
 // Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
-//   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect` and polygon
-//   methods are built; the other 37 methods of the table (texts, pictures, staves, the keyboard,
-//   picture files and `DrawRawTable`) return nothing.
+//   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect`, polygon,
+//   `NewPictFile` and `WritePictFile` methods are built; the other 35 methods of the table (texts,
+//   pictures, surfaces, staves, the keyboard, palette buttons and `DrawRawTable`) return nothing.
 void RegisterTypeGraph(ScriptState* state) {
   gGraphType.tag = NewScriptType(state, VXGetValueGraph, VXSetValueGraph);
   SetScriptNullGlobal(state, gGraphType.tag, "Graph");
@@ -187,9 +187,9 @@ void RegisterTypeGraph(ScriptState* state) {
 int32_t ScriptTagGraph() { return gGraphType.tag; }
 
 // Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
-//   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect` and polygon
-//   methods are built; the other 37 methods of the table (texts, pictures, staves, the keyboard,
-//   picture files and `DrawRawTable`) return nothing.
+//   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect`, polygon,
+//   `NewPictFile` and `WritePictFile` methods are built; the other 35 methods of the table (texts,
+//   pictures, surfaces, staves, the keyboard, palette buttons and `DrawRawTable`) return nothing.
 void CollectKeywordsGraph(ScriptState* state) {
   SetKeywordContext(gGraphType.tag, kKeywordAccessRead);
   AddKeyword("Graph", kKeywordKindName);

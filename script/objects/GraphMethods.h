@@ -76,3 +76,7 @@ int GraphPaintPolygon(ScriptState* state);
 int GraphPaintCurvePolygon(ScriptState* state);
 int GraphOffsetPolygon(ScriptState* state);
 int GraphKillPolygon(ScriptState* state);
+
+// Picture files.
+int GraphNewPictFile(ScriptState* state);
+int GraphWritePictFile(ScriptState* state);

@@ -5,13 +5,16 @@
 
 #include <lua5.1/lua.hpp>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "script/objects/GraphMethods.h"
 #include "script/objects/ScriptTypes.h"
+#include "support/FilesAndPrograms.h"
 #include "support/ScriptRun.h"
+#include "support/TempFolder.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -163,6 +166,61 @@ TEST_F(GraphPens, PolygonIdsAreReusedAndChecked) {
   for (const auto& [script, message] : cases) {
     const ScriptRunResult r = RunTestScript(script, state);
     EXPECT_NE(r.error.find(message), std::string::npos) << script << ": " << r.error;
+  }
+}
+
+// The red, green and blue ImageMagick reads at a pixel of an image file, each rounded to a
+// multiple of 16 (JPEG's small errors kept out), as "r,g,b".
+std::string PixelOfFile(const std::string& file, int x, int y, const std::string& out) {
+  testsupport::RunProgram({"convert-im6.q16", file, "-format", "%[pixel:p{" + std::to_string(x) + "," + std::to_string(y) + "}]",
+                           "info:"},
+                          out);
+  const std::string text = testsupport::ReadFileText(out);
+  int c[3] = {-1, -1, -1};
+  const size_t open = text.find('(');
+  if (open == std::string::npos || std::sscanf(text.c_str() + open + 1, "%d,%d,%d", &c[0], &c[1], &c[2]) != 3) return text;
+  for (int& v : c) v = (v + 8) / 16 * 16;
+  return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
+}
+
+TEST_F(GraphPens, PictFilesAreWrittenInTheirFormats) {
+  testsupport::TempFolder dir;
+  const std::string base = dir.path + "/pict";
+  const std::string draw = "local g = Graph.NewPictFile(0, 0, 110, 60) local w, h = g.AreaRight, g.AreaBottom "
+                           "g.EraseRect(0, 0, 110, 60) g.RGBForeColor('FF0000') g.PaintRect(20, 20, 60, 40) ";
+  EXPECT_EQ(Values(draw + "local r = g.WritePictFile('" + base + ".png') return w, h, r"),
+            (std::vector<std::string>{"110", "60", "1"}));
+  const std::string png = testsupport::ReadFileText(base + ".png");
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(png.substr(0, 4), "\x89PNG");
+  EXPECT_EQ(testsupport::RunProgram({"pngcheck", "-q", base + ".png"}), 0);
+  const std::string out = dir.path + "/pixel.txt";
+  EXPECT_EQ(PixelOfFile(base + ".png", 40, 30, out), "256,0,0");
+  EXPECT_EQ(PixelOfFile(base + ".png", 80, 30, out), "256,256,256");
+  // A written object's port is gone: using it again is refused, and with no picture file open
+  // the write itself is.
+  const ScriptRunResult again =
+      RunTestScript(draw + "g.WritePictFile('" + base + "-a.png') g.WritePictFile('" + base + "-b.png')", state);
+  EXPECT_NE(again.error.find("Deprecated 'Graph' object"), std::string::npos) << again.error;
+  const ScriptRunResult none = RunTestScript("Graph.WritePictFile('" + base + "-c.png')", state);
+  EXPECT_NE(none.error.find("Graph.WritePictFile(...): Invalid graph object"), std::string::npos) << none.error;
+  // A frame away from the origin: the picture's frame is written.
+  EXPECT_EQ(Values("local g = Graph.NewPictFile(10, 10, 110, 60) local w, h = g.AreaRight, g.AreaBottom "
+                   "g.EraseRect(0, 0, 110, 60) g.RGBForeColor('0000FF') g.PaintRect(20, 20, 60, 40) "
+                   "g.WritePictFile('" + base + "-frame.png') return w, h"),
+            (std::vector<std::string>{"110", "60"}));
+  EXPECT_EQ(PixelOfFile(base + "-frame.png", 20, 15, out), "0,0,256");
+  EXPECT_EQ(Values(draw + "g.WritePictFile('" + base + ".bmp', 2) " + draw + "g.WritePictFile('" + base +
+                   ".jpg', 2) " + draw + "return g.WritePictFile('" + base + ".tga')"),
+            (std::vector<std::string>{"1"}));
+  const std::string bmp = testsupport::ReadFileText(base + ".bmp");
+  ASSERT_GT(bmp.size(), 30u);
+  EXPECT_EQ(bmp.substr(0, 2), "BM");
+  EXPECT_EQ(static_cast<uint8_t>(bmp[28]), 24) << "option 2 writes 24-bit pixels";
+  EXPECT_EQ(testsupport::RunProgram({"djpeg", "-outfile", dir.path + "/back.ppm", base + ".jpg"}), 0);
+  for (const char* ext : {".bmp", ".tga", ".jpg"}) {
+    EXPECT_EQ(PixelOfFile(base + ext, 40, 30, out), "256,0,0") << ext;
+    EXPECT_EQ(PixelOfFile(base + ext, 80, 30, out), "256,256,256") << ext;
   }
 }
 
