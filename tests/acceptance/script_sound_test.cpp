@@ -1,6 +1,7 @@
 // A script chosen in the Scripts menu writes one second of a 440 Hz sine into the first digital
-// sound of the staff's own instrument and exports it as a WAV file: sox reads the file, and the
-// score saved with Ctrl+S holds the new samples.
+// sound of the staff's own instrument, exports it as a WAV file and draws a picture file: sox
+// reads the sound, pngcheck and ImageMagick the picture, and the score saved with Ctrl+S holds
+// the new samples.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -63,7 +64,7 @@ double SoxStat(const std::string& text, const std::string& name) {
   return std::strtod(text.c_str() + text.find(':', at) + 1, nullptr);
 }
 
-TEST_F(Acceptance, AScriptFromTheScriptsMenuWritesASineIntoTheInstrumentsSoundAndExportsIt) {
+TEST_F(Acceptance, AScriptFromTheScriptsMenuMakesASoundAndAPictureThatOutsideReadersAccept) {
   Seance s;
   const std::string score = s.travail.path + "/Tone.vor";
   ASSERT_TRUE(WriteScoreWithOwnSound(score));
@@ -71,12 +72,20 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuWritesASineIntoTheInstrumentsSoundAn
   const std::string folder = documents + "/Settings/Scripts";
   fs::create_directories(folder);
   const std::string wav = documents + "/tone.wav";
+  const std::string png = documents + "/pict.png";
   std::ofstream(folder + "/Tone.vos") << "local snd = FrontScore().FirstStaff.Instrument.FirstDigitalSound\n"
                                           "local d = snd.NativeDigitalData\n"
                                           "for i = 1, 44100 do\n"
                                           "  d[i] = math.floor(20000 * math.sin(2 * math.pi * 440 * (i - 1) / 44100))\n"
                                           "end\n"
-                                          "snd.Export(\"" << wav << "\")\n";
+                                          "snd.Export(\"" << wav << "\")\n"
+                                          "local g = Graph.NewPictFile(0, 0, 200, 100)\n"
+                                          "g.EraseRect(0, 0, 200, 100)\n"
+                                          "g.RGBForeColor(\"FF0000\") g.PaintRect(10, 10, 90, 60)\n"
+                                          "g.RGBForeColor(\"0000FF\") g.MoveTo(120, 10)\n"
+                                          "local p = g.OpenPolygon() g.LineTo(190, 50) g.LineTo(120, 90) g.ClosePolygon()\n"
+                                          "g.PaintCurvePolygon(p) g.KillPolygon(p)\n"
+                                          "g.WritePictFile(\"" << png << "\")\n";
   const Image opened = OuvreEtAgrandit(s, score);
   ASSERT_GT(opened.width, 0) << s.p.TexteErreurs();
 
@@ -86,6 +95,8 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuWritesASineIntoTheInstrumentsSoundAn
   testsupport::Clique(s.w, item);
   ASSERT_TRUE(testsupport::AttendQue([&] { return fs::exists(wav) && fs::file_size(wav) >= 44 + 2 * kToneSamples; }, 60000))
       << "the script wrote no tone.wav\n" << s.p.TexteErreurs();
+  ASSERT_TRUE(testsupport::AttendQue([&] { return fs::exists(png) && fs::file_size(png) > 8; }, 30000))
+      << "the script wrote no pict.png\n" << s.p.TexteErreurs();
   s.AttendStable();
 
   const std::string info = s.travail.Sub("info.txt"), stat = s.travail.Sub("stat.txt");
@@ -99,6 +110,23 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuWritesASineIntoTheInstrumentsSoundAn
   const std::string stats = testsupport::ReadFileText(stat);
   EXPECT_NEAR(SoxStat(stats, "Rough   frequency"), 440, 10) << stats;
   EXPECT_NEAR(SoxStat(stats, "Maximum amplitude"), 20000.0 / 32768, 0.01) << stats;
+
+  // The picture: red in the rectangle, blue in the triangle, white elsewhere.
+  EXPECT_EQ(testsupport::RunProgram({"pngcheck", "-q", png}), 0);
+  const std::string pixel = s.travail.Sub("pixel.txt");
+  auto colour = [&](int x, int y) {
+    testsupport::RunProgram({"convert-im6.q16", png, "-format",
+                             "%[fx:int(255*p{" + std::to_string(x) + "," + std::to_string(y) + "}.r)],%[fx:int(255*p{" +
+                                 std::to_string(x) + "," + std::to_string(y) + "}.g)],%[fx:int(255*p{" + std::to_string(x) +
+                                 "," + std::to_string(y) + "}.b)]",
+                             "info:"},
+                            pixel);
+    return testsupport::ReadFileText(pixel);
+  };
+  EXPECT_EQ(colour(50, 35), "255,0,0");
+  EXPECT_EQ(colour(140, 50), "0,0,255");
+  EXPECT_EQ(colour(100, 80), "255,255,255");
+  s.Garde(s.AttendStable(), "script-sound");
 
   const auto before = fs::last_write_time(score);
   s.Touche("ctrl+s");
