@@ -90,11 +90,11 @@ ScriptMethodRecord gGraphMethods[] = {
     {"PaintRoundRect", GraphPaintRoundRect, 0}, {"EraseOval", GraphEraseOval, 0}, {"FrameOval", GraphFrameOval, 0}, {"InvertOval", GraphInvertOval, 0},
     {"PaintOval", GraphPaintOval, 0}, {"EraseArc", GraphEraseArc, 0}, {"FrameArc", GraphFrameArc, 0}, {"InvertArc", GraphInvertArc, 0},
     {"PaintArc", GraphPaintArc, 0},
-    GRAPH_LEAST("TextFont"), GRAPH_LEAST("TextFontByName"), GRAPH_LEAST("IsFontExist"), GRAPH_LEAST("GetFontID"),
-    GRAPH_LEAST("GetFontName"), GRAPH_LEAST("GetCurrentFontInformations"), GRAPH_LEAST("GetCurrentFontHeight"),
-    GRAPH_LEAST("SetMusicalFont"), GRAPH_LEAST("TextSize"), GRAPH_LEAST("TextFace"), GRAPH_LEAST("TextMode"),
-    GRAPH_LEAST("DrawChar"), GRAPH_LEAST("CharWidth"), GRAPH_LEAST("DrawString"), GRAPH_LEAST("DrawStringInBox"),
-    GRAPH_LEAST("DrawRichString"), GRAPH_LEAST("RichStringSizes"), GRAPH_LEAST("StringWidth"),
+    {"TextFont", GraphTextFont, 0}, {"TextFontByName", GraphTextFontByName, 0}, {"IsFontExist", GraphIsFontExist, 0}, {"GetFontID", GraphGetFontID, 0},
+    {"GetFontName", GraphGetFontName, 0}, GRAPH_LEAST("GetCurrentFontInformations"), GRAPH_LEAST("GetCurrentFontHeight"),
+    {"SetMusicalFont", GraphSetMusicalFont, 0}, {"TextSize", GraphTextSize, 0}, {"TextFace", GraphTextFace, 0}, {"TextMode", GraphTextMode, 0},
+    {"DrawChar", GraphDrawChar, 0}, {"CharWidth", GraphCharWidth, 0}, {"DrawString", GraphDrawString, 0}, GRAPH_LEAST("DrawStringInBox"),
+    GRAPH_LEAST("DrawRichString"), GRAPH_LEAST("RichStringSizes"), {"StringWidth", GraphStringWidth, 0},
     GRAPH_LEAST("StringSizes"),
     GRAPH_LEAST("DrawPicture"), GRAPH_LEAST("GetPictureSize"), GRAPH_LEAST("DrawSurface"),
     {"OpenPolygon", GraphOpenPolygon, 0}, {"ClosePolygon", GraphClosePolygon, 0}, {"ErasePolygon", GraphErasePolygon, 0},
@@ -169,15 +169,19 @@ GrafPtr ScriptGraphEnterPort(ScriptState* L) {
 
 // Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
 //   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect`, polygon,
-//   `NewPictFile` and `WritePictFile` methods are built; the other 35 methods of the table (texts,
-//   pictures, surfaces, staves, the keyboard, palette buttons and `DrawRawTable`) return nothing.
+//   font, plain-text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`), `NewPictFile` and
+//   `WritePictFile` methods are built; the other 22 methods of the table (boxed, rich and jazz
+//   texts, font information, pictures, surfaces, staves, the keyboard, palette buttons and
+//   `DrawRawTable`) return nothing.
 int VXGetValueGraph(ScriptState* state) { return ScriptFrameGet(state, kGraphFrame); }
 int VXSetValueGraph(ScriptState* state) { return ScriptFrameSet(state, kGraphFrame); }
 
 // Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
 //   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect`, polygon,
-//   `NewPictFile` and `WritePictFile` methods are built; the other 35 methods of the table (texts,
-//   pictures, surfaces, staves, the keyboard, palette buttons and `DrawRawTable`) return nothing.
+//   font, plain-text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`), `NewPictFile` and
+//   `WritePictFile` methods are built; the other 22 methods of the table (boxed, rich and jazz
+//   texts, font information, pictures, surfaces, staves, the keyboard, palette buttons and
+//   `DrawRawTable`) return nothing.
 void RegisterTypeGraph(ScriptState* state) {
   gGraphType.tag = NewScriptType(state, VXGetValueGraph, VXSetValueGraph);
   SetScriptNullGlobal(state, gGraphType.tag, "Graph");
@@ -188,8 +192,10 @@ int32_t ScriptTagGraph() { return gGraphType.tag; }
 
 // Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
 //   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect`, polygon,
-//   `NewPictFile` and `WritePictFile` methods are built; the other 35 methods of the table (texts,
-//   pictures, surfaces, staves, the keyboard, palette buttons and `DrawRawTable`) return nothing.
+//   font, plain-text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`), `NewPictFile` and
+//   `WritePictFile` methods are built; the other 22 methods of the table (boxed, rich and jazz
+//   texts, font information, pictures, surfaces, staves, the keyboard, palette buttons and
+//   `DrawRawTable`) return nothing.
 void CollectKeywordsGraph(ScriptState* state) {
   SetKeywordContext(gGraphType.tag, kKeywordAccessRead);
   AddKeyword("Graph", kKeywordKindName);

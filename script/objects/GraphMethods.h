@@ -80,3 +80,18 @@ int GraphKillPolygon(ScriptState* state);
 // Picture files.
 int GraphNewPictFile(ScriptState* state);
 int GraphWritePictFile(ScriptState* state);
+
+// Fonts and plain text.
+int GraphTextFont(ScriptState* state);
+int GraphTextFontByName(ScriptState* state);
+int GraphIsFontExist(ScriptState* state);
+int GraphGetFontID(ScriptState* state);
+int GraphGetFontName(ScriptState* state);
+int GraphSetMusicalFont(ScriptState* state);
+int GraphTextSize(ScriptState* state);
+int GraphTextFace(ScriptState* state);
+int GraphTextMode(ScriptState* state);
+int GraphDrawChar(ScriptState* state);
+int GraphCharWidth(ScriptState* state);
+int GraphDrawString(ScriptState* state);
+int GraphStringWidth(ScriptState* state);

@@ -85,6 +85,8 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuMakesASoundAndAPictureThatOutsideRea
                                           "g.RGBForeColor(\"0000FF\") g.MoveTo(120, 10)\n"
                                           "local p = g.OpenPolygon() g.LineTo(190, 50) g.LineTo(120, 90) g.ClosePolygon()\n"
                                           "g.PaintCurvePolygon(p) g.KillPolygon(p)\n"
+                                          "g.RGBForeColor(\"000000\") g.TextFontByName(\"Times\") g.TextSize(20)\n"
+                                          "g.MoveTo(10, 92) g.DrawString(\"Tessaro\")\n"
                                           "g.WritePictFile(\"" << png << "\")\n";
   const Image opened = OuvreEtAgrandit(s, score);
   ASSERT_GT(opened.width, 0) << s.p.TexteErreurs();
@@ -126,6 +128,11 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuMakesASoundAndAPictureThatOutsideRea
   EXPECT_EQ(colour(50, 35), "255,0,0");
   EXPECT_EQ(colour(140, 50), "0,0,255");
   EXPECT_EQ(colour(100, 80), "255,255,255");
+  const std::string ink = s.travail.Sub("ink.txt");
+  testsupport::RunProgram({"convert-im6.q16", png, "-crop", "100x28+5+70", "-colorspace", "gray", "-format",
+                           "%[fx:int(255*minima)]", "info:"},
+                          ink);
+  EXPECT_LT(std::atoi(testsupport::ReadFileText(ink).c_str()), 100) << "dark text pixels where the text is";
   s.Garde(s.AttendStable(), "script-sound");
 
   const auto before = fs::last_write_time(score);

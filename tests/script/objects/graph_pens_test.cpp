@@ -5,7 +5,9 @@
 
 #include <lua5.1/lua.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,12 +15,14 @@
 #include "script/objects/GraphMethods.h"
 #include "script/objects/ScriptTypes.h"
 #include "support/FilesAndPrograms.h"
+#include "tests/script/objects/ShownScoreFixture.h"
 #include "support/ScriptRun.h"
 #include "support/TempFolder.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRaster.h"
 
 namespace {
 
@@ -222,6 +226,25 @@ TEST_F(GraphPens, PictFilesAreWrittenInTheirFormats) {
     EXPECT_EQ(PixelOfFile(base + ext, 40, 30, out), "256,0,0") << ext;
     EXPECT_EQ(PixelOfFile(base + ext, 80, 30, out), "256,256,256") << ext;
   }
+}
+
+// Text needs the shell's font table: a shown score's shell.
+class GraphText : public ShownScoreFixture {
+ protected:
+  void SetUp() override {
+    ShownScoreFixture::SetUp();
+    prefix = "";
+  }
+};
+
+TEST_F(GraphText, FontsAndMeasures) {
+  EXPECT_EQ(Values("Graph.TextFontByName('Times') Graph.TextSize(24) local long = string.rep('i', 2000) "
+                   "local cut = string.rep('i', 1023) "
+                   "return Graph.StringWidth(long) == Graph.StringWidth(cut), Graph.StringWidth(cut) > Graph.StringWidth('ii'), "
+                   "Graph.IsFontExist('No Such Font Here'), Graph.CharWidth('AB') == Graph.CharWidth(65), "
+                   "Graph.CharWidth(8364) > 0"),
+            (std::vector<std::string>{"true", "true", "0", "true", "true"}))
+      << "texts are cut at 1023 bytes; a character is a code above 10 or a text's first character";
 }
 
 }  // namespace
