@@ -96,7 +96,7 @@ ScriptMethodRecord gGraphMethods[] = {
     {"DrawChar", GraphDrawChar, 0}, {"CharWidth", GraphCharWidth, 0}, {"DrawString", GraphDrawString, 0}, GRAPH_LEAST("DrawStringInBox"),
     GRAPH_LEAST("DrawRichString"), GRAPH_LEAST("RichStringSizes"), {"StringWidth", GraphStringWidth, 0},
     GRAPH_LEAST("StringSizes"),
-    GRAPH_LEAST("DrawPicture"), GRAPH_LEAST("GetPictureSize"), GRAPH_LEAST("DrawSurface"),
+    {"DrawPicture", GraphDrawPicture, 0}, {"GetPictureSize", GraphGetPictureSize, 0}, GRAPH_LEAST("DrawSurface"),
     {"OpenPolygon", GraphOpenPolygon, 0}, {"ClosePolygon", GraphClosePolygon, 0}, {"ErasePolygon", GraphErasePolygon, 0},
     {"EraseCurvePolygon", GraphEraseCurvePolygon, 0}, {"FramePolygon", GraphFramePolygon, 0}, {"FrameCurvePolygon", GraphFrameCurvePolygon, 0},
     {"InvertPolygon", GraphInvertPolygon, 0}, {"PaintPolygon", GraphPaintPolygon, 0}, {"PaintCurvePolygon", GraphPaintCurvePolygon, 0},
@@ -169,19 +169,19 @@ GrafPtr ScriptGraphEnterPort(ScriptState* L) {
 
 // Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
 //   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect`, polygon,
-//   font, plain-text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`), `NewPictFile` and
-//   `WritePictFile` methods are built; the other 22 methods of the table (boxed, rich and jazz
-//   texts, font information, pictures, surfaces, staves, the keyboard, palette buttons and
-//   `DrawRawTable`) return nothing.
+//   font, plain-text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`), `DrawPicture`,
+//   `GetPictureSize`, `NewPictFile` and `WritePictFile` methods are built; the other 20 methods of
+//   the table (boxed, rich and jazz texts, font information, surfaces, staves, the keyboard,
+//   palette buttons and `DrawRawTable`) return nothing.
 int VXGetValueGraph(ScriptState* state) { return ScriptFrameGet(state, kGraphFrame); }
 int VXSetValueGraph(ScriptState* state) { return ScriptFrameSet(state, kGraphFrame); }
 
 // Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
 //   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect`, polygon,
-//   font, plain-text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`), `NewPictFile` and
-//   `WritePictFile` methods are built; the other 22 methods of the table (boxed, rich and jazz
-//   texts, font information, pictures, surfaces, staves, the keyboard, palette buttons and
-//   `DrawRawTable`) return nothing.
+//   font, plain-text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`), `DrawPicture`,
+//   `GetPictureSize`, `NewPictFile` and `WritePictFile` methods are built; the other 20 methods of
+//   the table (boxed, rich and jazz texts, font information, surfaces, staves, the keyboard,
+//   palette buttons and `DrawRawTable`) return nothing.
 void RegisterTypeGraph(ScriptState* state) {
   gGraphType.tag = NewScriptType(state, VXGetValueGraph, VXSetValueGraph);
   SetScriptNullGlobal(state, gGraphType.tag, "Graph");
@@ -192,10 +192,10 @@ int32_t ScriptTagGraph() { return gGraphType.tag; }
 
 // Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
 //   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect`, polygon,
-//   font, plain-text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`), `NewPictFile` and
-//   `WritePictFile` methods are built; the other 22 methods of the table (boxed, rich and jazz
-//   texts, font information, pictures, surfaces, staves, the keyboard, palette buttons and
-//   `DrawRawTable`) return nothing.
+//   font, plain-text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`), `DrawPicture`,
+//   `GetPictureSize`, `NewPictFile` and `WritePictFile` methods are built; the other 20 methods of
+//   the table (boxed, rich and jazz texts, font information, surfaces, staves, the keyboard,
+//   palette buttons and `DrawRawTable`) return nothing.
 void CollectKeywordsGraph(ScriptState* state) {
   SetKeywordContext(gGraphType.tag, kKeywordAccessRead);
   AddKeyword("Graph", kKeywordKindName);

@@ -95,3 +95,5 @@ int GraphDrawChar(ScriptState* state);
 int GraphCharWidth(ScriptState* state);
 int GraphDrawString(ScriptState* state);
 int GraphStringWidth(ScriptState* state);
+int GraphDrawPicture(ScriptState* state);
+int GraphGetPictureSize(ScriptState* state);

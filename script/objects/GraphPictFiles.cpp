@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/drawing/Images.h"
+#include "engine/drawing/JeuPictures.h"
 #include "engine/paths/FichiersApplication.h"
 #include "script/objects/GraphMethods.h"
 #include "script/objects/ScriptPaths.h"
@@ -15,7 +16,10 @@
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/images/IxelPortImages.h"
 #include "toolkit/drawing/IxelPictures.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -132,4 +136,105 @@ int GraphWritePictFile(ScriptState* L) {
   ReleasePictFile(at);
   lua_pushnumber(L, 1);
   return 1;
+}
+
+namespace {
+
+// The native path of argument 2 into path.
+void PictureFileArg(ScriptState* L, char* path, size_t size) {
+  std::snprintf(path, size, "%s", GetStringArg(L, 2));
+  ScriptPathToNative(path);
+}
+
+// The picture or image file read into an offscreen port, or a picture handle for PICT and FPCT
+// files; false when it cannot be read.
+bool LoadPictureFile(const char* path, PortRecord** image, PicHandle* picture) {
+  *image = nullptr;
+  *picture = nullptr;
+  if (HasExtension(path, "pct") || HasExtension(path, "fpct")) {
+    *picture = ChargeFichierPicture(path);
+    return *picture != nullptr;
+  }
+  Handle data = ChargeFichierEnMemoire(path);
+  if (data == nullptr) return false;
+  *image = PortFromImageData(data);
+  IxelDisposeHandle(data);
+  return *image != nullptr;
+}
+
+}  // namespace
+
+// Least form: BMP files are drawn through the image decoder as the other image files are, and
+//   PICT and FPCT pictures play without the program's text procedures.
+int GraphDrawPicture(ScriptState* L) {
+  const int n = lua_gettop(L);
+  if (n < 2) {
+    lua_pushnumber(L, 0);
+    return 1;
+  }
+  char path[2048];
+  PictureFileArg(L, path, sizeof path);
+  const auto left = static_cast<int16_t>(n >= 3 ? GetIntArg(L, 3) : 0);
+  const auto top = static_cast<int16_t>(n >= 4 ? GetIntArg(L, 4) : 0);
+  Rect dest{top, left, top, left};
+  if (n >= 5) dest.right = static_cast<int16_t>(GetIntArg(L, 5));
+  if (n >= 6) dest.bottom = static_cast<int16_t>(GetIntArg(L, 6));
+  Rect box{0, 0, 0, 0};
+  if (n >= 10)
+    SetRect(&box, static_cast<int16_t>(GetIntArg(L, 7)), static_cast<int16_t>(GetIntArg(L, 8)),
+            static_cast<int16_t>(GetIntArg(L, 9)), static_cast<int16_t>(GetIntArg(L, 10)));
+  const GrafPtr before = ScriptGraphEnterPort(L);
+  PortRecord* target = CurrentPort();
+  const RGBColor fore = target != nullptr ? target->foreColor : RGBColor{};
+  const RGBColor back = target != nullptr ? target->backColor : RGBColor{};
+  BackColor(30);
+  ForeColor(33);
+  PortRecord* image = nullptr;
+  PicHandle picture = nullptr;
+  const bool loaded = LoadPictureFile(path, &image, &picture);
+  Rect size{};
+  if (image != nullptr) GetPortBoundsRect(image, &size);
+  if (picture != nullptr) QDGetPictureBounds(picture, &size);
+  if (loaded) {
+    if (dest.left >= dest.right) dest.right = static_cast<int16_t>(dest.left + size.right);
+    if (dest.top >= dest.bottom) dest.bottom = static_cast<int16_t>(dest.top + size.bottom);
+    if (box.right > box.left) OffsetRect(&dest, static_cast<int16_t>((box.right - box.left) / 2 - (dest.right - dest.left) / 2), 0);
+    if (box.bottom > box.top) OffsetRect(&dest, 0, static_cast<int16_t>((box.bottom - box.top) / 2 - (dest.bottom - dest.top) / 2));
+    if (image != nullptr) CopyBits(GetPortBitMapForCopyBits(image), GetPortBitMapForCopyBits(target), &size, &dest, 0, nullptr);
+    else DrawPicture(picture, &dest);
+  } else {
+    EraseRect(&dest);
+    DessineIcone32(329, static_cast<int16_t>(left + 4), static_cast<int16_t>(top + 4));
+  }
+  if (image != nullptr) DisposePort(image);
+  if (picture != nullptr) KillPicture(picture);
+  if (target != nullptr) {
+    RGBForeColor(&fore);
+    RGBBackColor(&back);
+  }
+  SetPort(before);
+  lua_pushnumber(L, loaded ? 1 : 0);
+  return 1;
+}
+
+int GraphGetPictureSize(ScriptState* L) {
+  int32_t width = 0, height = 0;
+  if (lua_gettop(L) >= 2) {
+    char path[2048];
+    PictureFileArg(L, path, sizeof path);
+    PortRecord* image = nullptr;
+    PicHandle picture = nullptr;
+    if (LoadPictureFile(path, &image, &picture)) {
+      Rect r{};
+      if (image != nullptr) GetPortBoundsRect(image, &r);
+      else QDGetPictureBounds(picture, &r);
+      width = r.right - r.left;
+      height = r.bottom - r.top;
+    }
+    if (image != nullptr) DisposePort(image);
+    if (picture != nullptr) KillPicture(picture);
+  }
+  lua_pushnumber(L, width);
+  lua_pushnumber(L, height);
+  return 2;
 }

@@ -247,4 +247,29 @@ TEST_F(GraphText, FontsAndMeasures) {
       << "texts are cut at 1023 bytes; a character is a code above 10 or a text's first character";
 }
 
+TEST_F(GraphPens, PicturesAreDrawnAtTheirSizeScaledAndCentred) {
+  testsupport::TempFolder dir;
+  for (const char* ext : {"png", "jpg", "bmp", "tga"}) {
+    const std::string file = dir.path + "/red." + ext;
+    ASSERT_EQ(testsupport::RunProgram({"convert-im6.q16", "-size", "40x20", "xc:red", file}), 0) << ext;
+    const std::string draw = "Graph.EraseRect(0, 0, 200, 100) ";
+    const std::string red = std::string(ext) == "jpg" ? "FE0000" : "FF0000";  // JPEG's rounding
+    EXPECT_EQ(Values(draw + "local w, h = Graph.GetPictureSize('" + file + "') local r = Graph.DrawPicture('" + file +
+                     "', 10, 10) return r, w, h, Graph.GetPixel(48, 28), Graph.GetPixel(52, 28), Graph.GetPixel(20, 32)"),
+              (std::vector<std::string>{"1", "40", "20", red, "FFFFFF", "FFFFFF"}))
+        << ext << " at its own size";
+    EXPECT_EQ(Values(draw + "Graph.DrawPicture('" + file + "', 10, 10, 110, 60) "
+                     "return Graph.GetPixel(105, 55), Graph.GetPixel(115, 55)"),
+              (std::vector<std::string>{red, "FFFFFF"}))
+        << ext << " scaled";
+    EXPECT_EQ(Values(draw + "Graph.DrawPicture('" + file + "', 10, 10, 110, 60, 0, 0, 300, 0) "
+                     "return Graph.GetPixel(50, 30), Graph.GetPixel(150, 30)"),
+              (std::vector<std::string>{"FFFFFF", red}))
+        << ext << " moved right by half the box less half the picture";
+  }
+  EXPECT_EQ(Values("return Graph.DrawPicture('" + dir.path + "/missing.png', 10, 10), Graph.GetPictureSize('" + dir.path +
+                   "/missing.png')"),
+            (std::vector<std::string>{"0", "0", "0"}));
+}
+
 }  // namespace
