@@ -290,14 +290,18 @@ void ChangeFormat(ScriptState* L, const DataRef& r, bool rate) {
   IxelDisposeHandle(RemplaceEchantillonStocke(r.instrument, r.sound, fresh));
 }
 
+// A method's object resolved; an embedder of another type raises its message.
+DataFound ResolveMethodData(ScriptState* L, DataRef* r) {
+  const DataFound found = ResolveData(L, 1, r);
+  if (found == DataFound::kOtherType) ScriptError("Digital data for such object type is not available at present.");
+  return found;
+}
+
 // Insert(first, count [, flag]) and Delete(first, count [, flag]).
 int DigitalDataEdit(ScriptState* L, bool insert) {
   DataRef r;
-  const DataFound found = ResolveData(L, 1, &r);
-  if (found == DataFound::kOtherType) {
-    ScriptError("Digital data for such object type is not available at present.");
-    return 0;
-  }
+  const DataFound found = ResolveMethodData(L, &r);
+  if (found == DataFound::kOtherType) return 0;
   const int32_t first = lua_gettop(L) >= 3 ? GetIntArg(L, 2) : 0;
   const int32_t count = lua_gettop(L) >= 3 ? GetIntArg(L, 3) : 0;
   if (first < 1 || count < 1) {
@@ -315,11 +319,8 @@ int DigitalDataDelete(ScriptState* L) { return DigitalDataEdit(L, false); }
 
 int DigitalDataCrop(ScriptState* L) {
   DataRef r;
-  const DataFound found = ResolveData(L, 1, &r);
-  if (found == DataFound::kOtherType) {
-    ScriptError("Digital data for such object type is not available at present.");
-    return 0;
-  }
+  const DataFound found = ResolveMethodData(L, &r);
+  if (found == DataFound::kOtherType) return 0;
   const int32_t first = lua_gettop(L) == 3 ? GetIntArg(L, 2) : 0;
   const int32_t count = lua_gettop(L) == 3 ? GetIntArg(L, 3) : -1;
   if (first < 1 || count < 0) {
@@ -335,11 +336,8 @@ int DigitalDataCrop(ScriptState* L) {
 
 int DigitalDataErase(ScriptState* L) {
   DataRef r;
-  const DataFound found = ResolveData(L, 1, &r);
-  if (found == DataFound::kOtherType) {
-    ScriptError("Digital data for such object type is not available at present.");
-    return 0;
-  }
+  const DataFound found = ResolveMethodData(L, &r);
+  if (found == DataFound::kOtherType) return 0;
   if (lua_gettop(L) != 3) {
     ScriptError("DigitalData.Erase: bad parameter");
     return 0;
@@ -356,11 +354,8 @@ int DigitalDataErase(ScriptState* L) {
 //   its bad-table message and SetBlock does nothing, until RawTable is real.
 int DigitalDataGetBlock(ScriptState* L) {
   DataRef r;
-  const DataFound found = ResolveData(L, 1, &r);
-  if (found == DataFound::kOtherType) {
-    ScriptError("Digital data for such object type is not available at present.");
-    return 0;
-  }
+  const DataFound found = ResolveMethodData(L, &r);
+  if (found == DataFound::kOtherType) return 0;
   if (lua_gettop(L) < 4 || found != DataFound::kOk) {
     ScriptError("DigitalData.GetBlock : Bad number of parameters");
     return 0;

@@ -11,6 +11,14 @@
 // (a gone one raises the stale message), else the current port, else the shared offscreen; the
 // port current before, to give back with SetPort.
 GrafPtr ScriptGraphEnterPort(ScriptState* state);
+// Runs `draw` on the target port, the port current before made current again after; 0.
+template <typename F>
+int ScriptGraphOnPort(ScriptState* state, F draw) {
+  const GrafPtr before = ScriptGraphEnterPort(state);
+  draw();
+  SetPort(before);
+  return 0;
+}
 
 // A pattern string ("white", "gray", "ltGray", "dkGray", "black" are not parsed here; "0x" and
 // hexadecimal digits, "0b" and binary digits, else all zero) into 8 bytes.

@@ -36,15 +36,6 @@ int16_t ShortArg(ScriptState* L, int i) { return static_cast<int16_t>(GetIntArg(
 // The text of argument i: a string, or a number's text (lua_tostring converts it in place).
 const char* TextArg(ScriptState* L, int i) { return lua_isstring(L, i) ? lua_tostring(L, i) : nullptr; }
 
-// Runs `draw` on the target port.
-template <typename F>
-int OnPort(ScriptState* L, F draw) {
-  const GrafPtr before = ScriptGraphEnterPort(L);
-  draw();
-  SetPort(before);
-  return 0;
-}
-
 PortRecord* GraphTargetPort() {
   GrafPtr port = nullptr;
   MacGetPort(&port);
@@ -73,7 +64,7 @@ bool SetNamedPattern(const char* text, bool background) {
 int SetPattern(ScriptState* L, bool background) {
   if (lua_gettop(L) != 2 || lua_type(L, 2) != LUA_TSTRING) return 0;
   const char* text = lua_tostring(L, 2);
-  return OnPort(L, [&] {
+  return ScriptGraphOnPort(L, [&] {
     if (SetNamedPattern(text, background)) return;
     if (background && IsPatternName(text, "default")) {
       SetDialogBackgroundBrush();
@@ -96,7 +87,7 @@ int SetIndexedColor(ScriptState* L, bool background) {
   if (lua_gettop(L) < 2) return 0;
   const RGBColor c = PaletteEntry(GetIntArg(L, 2));
   const auto alpha = static_cast<int16_t>(lua_gettop(L) >= 3 ? GetIntArg(L, 3) & 0xFF : 255);
-  return OnPort(L, [&] {
+  return ScriptGraphOnPort(L, [&] {
     if (background) {
       BackPatWhite();
       RGBBackColor(&c);
@@ -114,7 +105,7 @@ int SetStringColor(ScriptState* L, bool background) {
   RGBColor c{};
   uint8_t alpha = 255;
   if (HexStringToRGB(text, &c, &alpha) == 0) alpha = 255;
-  return OnPort(L, [&] {
+  return ScriptGraphOnPort(L, [&] {
     if (background) {
       RGBBackColor(&c);
       SetBackAlpha(alpha);
@@ -142,7 +133,7 @@ template <void (*Draw)(const RectF*)>
 int FloatRectShape(ScriptState* L) {
   if (!ExactNumbers(L, 4)) return 0;
   const RectF r = RectArgs(L);
-  return OnPort(L, [&] { Draw(&r); });
+  return ScriptGraphOnPort(L, [&] { Draw(&r); });
 }
 
 template <void (*Draw)(const RectF*, float, float)>
@@ -152,7 +143,7 @@ int FloatRoundRect(ScriptState* L) {
   const RectF r = RectArgs(L);
   const float width = n >= 6 ? FloatArg(L, 6) : 8.0f;
   const float height = n >= 7 ? FloatArg(L, 7) : 8.0f;
-  return OnPort(L, [&] { Draw(&r, width, height); });
+  return ScriptGraphOnPort(L, [&] { Draw(&r, width, height); });
 }
 
 template <void (*Draw)(const RectF*, int16_t, int16_t), bool kIntegerAngles>
@@ -161,7 +152,7 @@ int FloatArc(ScriptState* L) {
   const RectF r = RectArgs(L);
   const auto start = static_cast<int16_t>(kIntegerAngles ? GetIntArg(L, 6) : static_cast<int32_t>(lua_tonumber(L, 6)));
   const auto arc = static_cast<int16_t>(kIntegerAngles ? GetIntArg(L, 7) : static_cast<int32_t>(lua_tonumber(L, 7)));
-  return OnPort(L, [&] { Draw(&r, start, arc); });
+  return ScriptGraphOnPort(L, [&] { Draw(&r, start, arc); });
 }
 
 }  // namespace
@@ -192,15 +183,15 @@ void ParsePatternString(const char* text, uint8_t pattern[8]) {
 
 int GraphMoveTo(ScriptState* L) {
   if (!ExactNumbers(L, 2)) return 0;
-  return OnPort(L, [&] { IxelMoveToF(FloatArg(L, 2), FloatArg(L, 3)); });
+  return ScriptGraphOnPort(L, [&] { IxelMoveToF(FloatArg(L, 2), FloatArg(L, 3)); });
 }
 int GraphMove(ScriptState* L) {
   if (!ExactNumbers(L, 2)) return 0;
-  return OnPort(L, [&] { IxelMoveF(FloatArg(L, 2), FloatArg(L, 3)); });
+  return ScriptGraphOnPort(L, [&] { IxelMoveF(FloatArg(L, 2), FloatArg(L, 3)); });
 }
 int GraphGetPen(ScriptState* L) {
   Point pen{};
-  OnPort(L, [&] { GetPen(&pen); });
+  ScriptGraphOnPort(L, [&] { GetPen(&pen); });
   lua_pushnumber(L, pen.h);
   lua_pushnumber(L, pen.v);
   return 2;
@@ -208,7 +199,7 @@ int GraphGetPen(ScriptState* L) {
 int GraphGetPenSize(ScriptState* L) {
   if (lua_gettop(L) != 1) return 0;
   float size[2] = {0, 0};
-  OnPort(L, [&] {
+  ScriptGraphOnPort(L, [&] {
     if (PortRecord* port = GraphTargetPort()) std::memcpy(size, port->penSizeF, sizeof size);
   });
   lua_pushnumber(L, size[0]);
@@ -217,29 +208,29 @@ int GraphGetPenSize(ScriptState* L) {
 }
 int GraphPenSize(ScriptState* L) {
   if (!ExactNumbers(L, 2)) return 0;
-  return OnPort(L, [&] { IxelPenSizeF(FloatArg(L, 2), FloatArg(L, 3)); });
+  return ScriptGraphOnPort(L, [&] { IxelPenSizeF(FloatArg(L, 2), FloatArg(L, 3)); });
 }
 int GraphGetLineCap(ScriptState* L) {
   if (lua_gettop(L) != 1) return 0;
   int32_t cap = 0;
-  OnPort(L, [&] { cap = GetLineCap(); });
+  ScriptGraphOnPort(L, [&] { cap = GetLineCap(); });
   lua_pushnumber(L, cap == 1 ? 0 : cap == 2 ? 2 : cap == 3 ? 1 : 3);
   return 1;
 }
 int GraphLineCap(ScriptState* L) {
   if (!ExactNumbers(L, 1)) return 0;
   const int32_t cap = GetIntArg(L, 2);
-  return OnPort(L, [&] { LineCap(cap == 0 ? 1 : cap == 1 ? 3 : cap == 2 ? 2 : 0); });
+  return ScriptGraphOnPort(L, [&] { LineCap(cap == 0 ? 1 : cap == 1 ? 3 : cap == 2 ? 2 : 0); });
 }
-int GraphPenNormal(ScriptState* L) { return OnPort(L, [] { PenNormal(); }); }
+int GraphPenNormal(ScriptState* L) { return ScriptGraphOnPort(L, [] { PenNormal(); }); }
 int GraphPenMode(ScriptState* L) {
   if (!ExactNumbers(L, 1)) return 0;
-  return OnPort(L, [&] { PenMode(ShortArg(L, 2)); });
+  return ScriptGraphOnPort(L, [&] { PenMode(ShortArg(L, 2)); });
 }
 int GraphPenPat(ScriptState* L) { return SetPattern(L, false); }
 int GraphBackPat(ScriptState* L) { return SetPattern(L, true); }
 int GraphBackNormal(ScriptState* L) {
-  return OnPort(L, [] {
+  return ScriptGraphOnPort(L, [] {
     BackPatWhite();
     BackColor(30);
   });
@@ -291,14 +282,14 @@ int GraphComponentsToRGB(ScriptState* L) {
 int GraphGetPixel(ScriptState* L) {
   if (!ExactNumbers(L, 2)) return 0;
   RGBColor c{0xFFFF, 0xFFFF, 0xFFFF};
-  OnPort(L, [&] { GetCPixel(ShortArg(L, 2), ShortArg(L, 3), &c); });
+  ScriptGraphOnPort(L, [&] { GetCPixel(ShortArg(L, 2), ShortArg(L, 3), &c); });
   return PushHexColor(L, c);
 }
 
 // While a polygon is open on the target port the line methods record into it instead.
 int GraphLineTo(ScriptState* L) {
   if (!ExactNumbers(L, 2)) return 0;
-  return OnPort(L, [&] {
+  return ScriptGraphOnPort(L, [&] {
     const float x = FloatArg(L, 2), y = FloatArg(L, 3);
     Point pen{};
     GetPen(&pen);
@@ -308,7 +299,7 @@ int GraphLineTo(ScriptState* L) {
 }
 int GraphLine(ScriptState* L) {
   if (!ExactNumbers(L, 2)) return 0;
-  return OnPort(L, [&] {
+  return ScriptGraphOnPort(L, [&] {
     Point pen{};
     GetPen(&pen);
     const int16_t dx = ShortArg(L, 2), dy = ShortArg(L, 3);
@@ -321,7 +312,7 @@ int GraphCurveTo(ScriptState* L) {
   const int n = lua_gettop(L);
   if (n < 7 || !ArgsAreNumbers(L, 2, 7)) return 0;
   const int16_t cap = static_cast<int16_t>(n >= 8 ? GetIntArg(L, 8) : 2);
-  return OnPort(L, [&] {
+  return ScriptGraphOnPort(L, [&] {
     PortRecord* port = GraphTargetPort();
     if (port == nullptr) return;
     if (ScriptGraphRecordSegment(ShortArg(L, 2), ShortArg(L, 3), ShortArg(L, 4), ShortArg(L, 5), ShortArg(L, 6),
@@ -357,7 +348,7 @@ int GraphEraseArc(ScriptState* L) {
   if (!ExactNumbers(L, 6)) return 0;
   Rect r{};
   SetRect(&r, ShortArg(L, 2), ShortArg(L, 3), ShortArg(L, 4), ShortArg(L, 5));
-  return OnPort(L, [&] { EraseArc(&r, ShortArg(L, 6), ShortArg(L, 7)); });
+  return ScriptGraphOnPort(L, [&] { EraseArc(&r, ShortArg(L, 6), ShortArg(L, 7)); });
 }
 
 int GraphCopyRect(ScriptState* L) {

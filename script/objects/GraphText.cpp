@@ -20,14 +20,6 @@ namespace {
 
 constexpr size_t kGraphTextBytes = 1024;
 
-template <typename F>
-int OnTextPort(ScriptState* L, F draw) {
-  const GrafPtr before = ScriptGraphEnterPort(L);
-  draw();
-  SetPort(before);
-  return 0;
-}
-
 bool OneNumber(ScriptState* L) { return lua_gettop(L) == 2 && lua_isnumber(L, 2); }
 
 // The character argument as UTF-8 into out (8 bytes): a code above 10, else the first character
@@ -69,7 +61,7 @@ void DrawPlainText(const char* text, int32_t length, int16_t angle) {
 }
 
 // The text of argument 2 cut to its first 1023 bytes into buffer; its length.
-int32_t TextArg(ScriptState* L, char* buffer) {
+int32_t CopyGraphText(ScriptState* L, char* buffer) {
   std::snprintf(buffer, kGraphTextBytes, "%s", GetRawStringArg(L, 2));
   return static_cast<int32_t>(std::strlen(buffer));
 }
@@ -78,14 +70,14 @@ int32_t TextArg(ScriptState* L, char* buffer) {
 
 int GraphTextFont(ScriptState* L) {
   if (!OneNumber(L)) return 0;
-  return OnTextPort(L, [&] { TextFont(static_cast<int16_t>(GetIntArg(L, 2))); });
+  return ScriptGraphOnPort(L, [&] { TextFont(static_cast<int16_t>(GetIntArg(L, 2))); });
 }
 int GraphTextFontByName(ScriptState* L) {
   if (lua_gettop(L) != 2 || !lua_isstring(L, 2)) return 0;
   int16_t font = 0;
   char substitute[256] = "";
   GetIDFontSelonNom(GetStringArg(L, 2), &font, substitute);
-  return OnTextPort(L, [&] { TextFont(font); });
+  return ScriptGraphOnPort(L, [&] { TextFont(font); });
 }
 int GraphIsFontExist(ScriptState* L) {
   if (lua_gettop(L) != 2 || !lua_isstring(L, 2)) return 0;
@@ -109,7 +101,7 @@ int GraphGetFontName(ScriptState* L) {
 }
 int GraphSetMusicalFont(ScriptState* L) {
   if (!OneNumber(L)) return 0;
-  return OnTextPort(L, [&] {
+  return ScriptGraphOnPort(L, [&] {
     TextFontMusique();
     TextSize(static_cast<float>(GetIntArg(L, 2)));
     TextFace(0);
@@ -117,15 +109,15 @@ int GraphSetMusicalFont(ScriptState* L) {
 }
 int GraphTextSize(ScriptState* L) {
   if (!OneNumber(L)) return 0;
-  return OnTextPort(L, [&] { TextSize(static_cast<float>(GetIntArg(L, 2))); });
+  return ScriptGraphOnPort(L, [&] { TextSize(static_cast<float>(GetIntArg(L, 2))); });
 }
 int GraphTextFace(ScriptState* L) {
   if (!OneNumber(L)) return 0;
-  return OnTextPort(L, [&] { TextFace(static_cast<int16_t>(GetIntArg(L, 2))); });
+  return ScriptGraphOnPort(L, [&] { TextFace(static_cast<int16_t>(GetIntArg(L, 2))); });
 }
 int GraphTextMode(ScriptState* L) {
   if (!OneNumber(L)) return 0;
-  return OnTextPort(L, [&] { TextMode(static_cast<int16_t>(GetIntArg(L, 2))); });
+  return ScriptGraphOnPort(L, [&] { TextMode(static_cast<int16_t>(GetIntArg(L, 2))); });
 }
 
 int GraphDrawChar(ScriptState* L) {
@@ -133,14 +125,14 @@ int GraphDrawChar(ScriptState* L) {
   char c[8];
   const int32_t n = CharacterArg(L, c);
   const auto angle = static_cast<int16_t>(lua_gettop(L) >= 3 ? GetIntArg(L, 3) : 0);
-  return OnTextPort(L, [&] { DrawPlainText(c, n, angle); });
+  return ScriptGraphOnPort(L, [&] { DrawPlainText(c, n, angle); });
 }
 int GraphCharWidth(ScriptState* L) {
   if (lua_gettop(L) != 2) return 0;
   char c[8];
   const int32_t n = CharacterArg(L, c);
   float width = 0;
-  OnTextPort(L, [&] { width = MeasureTextInPort(GetCurrentPort(), c, 0, n); });
+  ScriptGraphOnPort(L, [&] { width = MeasureTextInPort(GetCurrentPort(), c, 0, n); });
   lua_pushnumber(L, width);
   return 1;
 }
@@ -150,18 +142,18 @@ int GraphCharWidth(ScriptState* L) {
 int GraphDrawString(ScriptState* L) {
   if (lua_gettop(L) < 2) return 0;
   char text[kGraphTextBytes];
-  const int32_t n = TextArg(L, text);
+  const int32_t n = CopyGraphText(L, text);
   const auto angle = static_cast<int16_t>(lua_gettop(L) >= 3 ? GetIntArg(L, 3) : 0);
-  return OnTextPort(L, [&] { DrawPlainText(text, n, angle); });
+  return ScriptGraphOnPort(L, [&] { DrawPlainText(text, n, angle); });
 }
 // Least form: styled text data is drawn and measured as plain text (the styled text-edit
 //   layout is not reached from here).
 int GraphStringWidth(ScriptState* L) {
   if (lua_gettop(L) != 2) return 0;
   char text[kGraphTextBytes];
-  const int32_t n = TextArg(L, text);
+  const int32_t n = CopyGraphText(L, text);
   float width = 0;
-  OnTextPort(L, [&] { width = MeasureTextInPort(GetCurrentPort(), text, 0, n); });
+  ScriptGraphOnPort(L, [&] { width = MeasureTextInPort(GetCurrentPort(), text, 0, n); });
   lua_pushnumber(L, width);
   return 1;
 }

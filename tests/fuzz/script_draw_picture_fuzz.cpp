@@ -9,6 +9,7 @@
 
 #include <lua5.1/lua.hpp>
 
+#include "FuzzScriptShell.h"
 #include "FuzzSupport.h"
 #include "app/shell/Shell.h"
 #include "engine/CablageMoteur.h"
@@ -27,19 +28,10 @@ const char kDrawPictureScript[] =
     "  g.DrawPicture(f, 1, 1, 30, 20, 0, 0, 64, 48)\n"
     "end\n"
     "g.WritePictFile(out)\n";
-
-bool DrawPictureShell() {
-  fuzzsupport::Home();
-  IxelInitGraphics(nullptr, 0);
-  InstalleHooksMoteur();
-  InstallShellHooks();
-  const char* resources = GetEnvironmentValue("WIXEL");
-  return resources != nullptr && OpenResFile((std::string(resources) + "Tessaro.rsr").c_str()) > 0;
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool kShell = DrawPictureShell();
+  static const bool kShell = fuzzsupport::ScriptFuzzShell();
   if (!kShell || size > (1u << 20)) return 0;
   static const char* const kExtensions[] = {"png", "jpg", "bmp", "tga", "pct", "fpct"};
   ScriptState* state = NewScriptState(true, false);

@@ -9,6 +9,7 @@
 
 #include <lua5.1/lua.hpp>
 
+#include "FuzzScriptShell.h"
 #include "FuzzSupport.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Menus.h"
@@ -39,22 +40,10 @@ const char kSoundImportScript[] =
     "pcall(function() snd.SampleRate = 22050 end)\n"
     "pcall(function() snd.SampleSize = 8 end)\n"
     "snd.Export(out)\n";
-
-bool SoundShell() {
-  fuzzsupport::Home();
-  IxelInitGraphics(nullptr, 0);
-  InstalleHooksMoteur();
-  InstallShellHooks();
-  InitMenus();
-  const char* resources = GetEnvironmentValue("WIXEL");
-  if (resources == nullptr) return false;
-  return OpenResFile((std::string(resources) + "Tessaro.rsr").c_str()) > 0 &&
-         OpenResFile((std::string(resources) + "English.rsr").c_str()) > 0 && InstalleMenus();
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool kShell = SoundShell();
+  static const bool kShell = fuzzsupport::ScriptFuzzShell();
   if (!kShell || size > (1u << 20)) return 0;
   const std::string path = fuzzsupport::HomeFile("import.wav");
   const std::string out = fuzzsupport::HomeFile("export.wav");
