@@ -1,6 +1,7 @@
 // Sample access of the DigitalData script type: a Lua loop of 10^6 reads of `d[i]` and one of
 // 10^6 writes over a 16-bit digital sound of 10^6 samples of a custom instrument (aim: 10^6
-// accesses a second, the rate of script member access).
+// accesses a second, the rate of script member access). Graph drawing: 10^5 `LineTo` on a
+// 2000 x 2000 picture file, and a 4000 x 3000 picture file written as PNG and as JPEG.
 #include <benchmark/benchmark.h>
 
 #include "BenchScripts.h"
@@ -55,8 +56,29 @@ void RunSoundLoop(benchmark::State& state, const char* body) {
 void BM_DigitalDataRead(benchmark::State& state) { RunSoundLoop(state, "x = d[i]"); }
 void BM_DigitalDataWrite(benchmark::State& state) { RunSoundLoop(state, "d[i] = i % 30000"); }
 
+void BM_GraphLineTo(benchmark::State& state) {
+  RunScriptBench(state,
+                 "local g = Graph.NewPictFile(0, 0, 2000, 2000) g.MoveTo(0, 0)\n"
+                 "for i = 1, 100000 do g.LineTo((i * 37) % 2000, (i * 53) % 2000) end\n"
+                 "g.WritePictFile('/tmp/script_sound_graph_bench.none')",
+                 100000);
+}
+
+void RunPictFileBench(benchmark::State& state, const char* file) {
+  RunScriptBench(state,
+                 std::string("local g = Graph.NewPictFile(0, 0, 4000, 3000) g.EraseRect(0, 0, 4000, 3000)\n"
+                             "g.RGBForeColor('FF0000') g.PaintOval(100, 100, 3900, 2900)\n"
+                             "g.WritePictFile('") + file + "', 2)",
+                 1);
+}
+void BM_WritePictFilePng(benchmark::State& state) { RunPictFileBench(state, "/tmp/script_sound_graph_bench.png"); }
+void BM_WritePictFileJpeg(benchmark::State& state) { RunPictFileBench(state, "/tmp/script_sound_graph_bench.jpg"); }
+
 }  // namespace
 
+BENCHMARK(BM_GraphLineTo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WritePictFilePng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WritePictFileJpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DigitalDataRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DigitalDataWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

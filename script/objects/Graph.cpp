@@ -91,7 +91,7 @@ ScriptMethodRecord gGraphMethods[] = {
     {"PaintOval", GraphPaintOval, 0}, {"EraseArc", GraphEraseArc, 0}, {"FrameArc", GraphFrameArc, 0}, {"InvertArc", GraphInvertArc, 0},
     {"PaintArc", GraphPaintArc, 0},
     {"TextFont", GraphTextFont, 0}, {"TextFontByName", GraphTextFontByName, 0}, {"IsFontExist", GraphIsFontExist, 0}, {"GetFontID", GraphGetFontID, 0},
-    {"GetFontName", GraphGetFontName, 0}, GRAPH_LEAST("GetCurrentFontInformations"), GRAPH_LEAST("GetCurrentFontHeight"),
+    {"GetFontName", GraphGetFontName, 0}, {"GetCurrentFontInformations", GraphGetCurrentFontInformations, 0}, {"GetCurrentFontHeight", GraphGetCurrentFontHeight, 0},
     {"SetMusicalFont", GraphSetMusicalFont, 0}, {"TextSize", GraphTextSize, 0}, {"TextFace", GraphTextFace, 0}, {"TextMode", GraphTextMode, 0},
     {"DrawChar", GraphDrawChar, 0}, {"CharWidth", GraphCharWidth, 0}, {"DrawString", GraphDrawString, 0}, GRAPH_LEAST("DrawStringInBox"),
     GRAPH_LEAST("DrawRichString"), GRAPH_LEAST("RichStringSizes"), {"StringWidth", GraphStringWidth, 0},
@@ -169,19 +169,19 @@ GrafPtr ScriptGraphEnterPort(ScriptState* L) {
 
 // Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
 //   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect`, polygon,
-//   font, plain-text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`), `DrawPicture`,
-//   `GetPictureSize`, `NewPictFile` and `WritePictFile` methods are built; the other 20 methods of
-//   the table (boxed, rich and jazz texts, font information, surfaces, staves, the keyboard,
-//   palette buttons and `DrawRawTable`) return nothing.
+//   font, font information, plain-text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`),
+//   `DrawPicture`, `GetPictureSize`, `NewPictFile` and `WritePictFile` methods are built; the other
+//   18 methods of the table (boxed, rich and jazz texts, `StringSizes`, surfaces, staves, the
+//   keyboard, palette buttons and `DrawRawTable`) return nothing.
 int VXGetValueGraph(ScriptState* state) { return ScriptFrameGet(state, kGraphFrame); }
 int VXSetValueGraph(ScriptState* state) { return ScriptFrameSet(state, kGraphFrame); }
 
 // Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
 //   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect`, polygon,
-//   font, plain-text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`), `DrawPicture`,
-//   `GetPictureSize`, `NewPictFile` and `WritePictFile` methods are built; the other 20 methods of
-//   the table (boxed, rich and jazz texts, font information, surfaces, staves, the keyboard,
-//   palette buttons and `DrawRawTable`) return nothing.
+//   font, font information, plain-text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`),
+//   `DrawPicture`, `GetPictureSize`, `NewPictFile` and `WritePictFile` methods are built; the other
+//   18 methods of the table (boxed, rich and jazz texts, `StringSizes`, surfaces, staves, the
+//   keyboard, palette buttons and `DrawRawTable`) return nothing.
 void RegisterTypeGraph(ScriptState* state) {
   gGraphType.tag = NewScriptType(state, VXGetValueGraph, VXSetValueGraph);
   SetScriptNullGlobal(state, gGraphType.tag, "Graph");
@@ -192,10 +192,10 @@ int32_t ScriptTagGraph() { return gGraphType.tag; }
 
 // Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
 //   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect`, polygon,
-//   font, plain-text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`), `DrawPicture`,
-//   `GetPictureSize`, `NewPictFile` and `WritePictFile` methods are built; the other 20 methods of
-//   the table (boxed, rich and jazz texts, font information, surfaces, staves, the keyboard,
-//   palette buttons and `DrawRawTable`) return nothing.
+//   font, font information, plain-text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`),
+//   `DrawPicture`, `GetPictureSize`, `NewPictFile` and `WritePictFile` methods are built; the other
+//   18 methods of the table (boxed, rich and jazz texts, `StringSizes`, surfaces, staves, the
+//   keyboard, palette buttons and `DrawRawTable`) return nothing.
 void CollectKeywordsGraph(ScriptState* state) {
   SetKeywordContext(gGraphType.tag, kKeywordAccessRead);
   AddKeyword("Graph", kKeywordKindName);

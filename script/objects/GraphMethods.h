@@ -103,5 +103,7 @@ int GraphDrawChar(ScriptState* state);
 int GraphCharWidth(ScriptState* state);
 int GraphDrawString(ScriptState* state);
 int GraphStringWidth(ScriptState* state);
+int GraphGetCurrentFontInformations(ScriptState* state);
+int GraphGetCurrentFontHeight(ScriptState* state);
 int GraphDrawPicture(ScriptState* state);
 int GraphGetPictureSize(ScriptState* state);

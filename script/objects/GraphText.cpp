@@ -15,6 +15,9 @@
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/text/IxelFontNames.h"
+#include "toolkit/text/IxelTextEdit.h"
+#include "script/objects/TextStyles.h"
+#include "toolkit/drawing/IxelPalette.h"
 
 namespace {
 
@@ -156,4 +159,34 @@ int GraphStringWidth(ScriptState* L) {
   ScriptGraphOnPort(L, [&] { width = MeasureTextInPort(GetCurrentPort(), text, 0, n); });
   lua_pushnumber(L, width);
   return 1;
+}
+
+int GraphGetCurrentFontInformations(ScriptState* L) {
+  char name[256] = "";
+  char face[16] = "";
+  char colour[8] = "";
+  float size = 0;
+  ScriptGraphOnPort(L, [&] {
+    PortRecord* port = GetCurrentPort();
+    if (port == nullptr) return;
+    GetFontName(port->txFont, name);
+    size = port->txSize;
+    StyleToFaceLetters(port->txFace, face);
+    RGBToHexString(&port->foreColor, colour);
+  });
+  lua_pushstring(L, name);
+  lua_pushnumber(L, size);
+  lua_pushstring(L, face);
+  lua_pushstring(L, colour);
+  return 4;
+}
+
+// The metrics of the port current when the method runs (no target port is chosen).
+int GraphGetCurrentFontHeight(ScriptState* L) {
+  TEFontMetrics m{};
+  FontInfoOfPort(&m);
+  lua_pushnumber(L, m.ascent);
+  lua_pushnumber(L, m.descent);
+  lua_pushnumber(L, m.leading);
+  return 3;
 }

@@ -245,6 +245,11 @@ TEST_F(GraphText, FontsAndMeasures) {
                    "Graph.CharWidth(8364) > 0"),
             (std::vector<std::string>{"true", "true", "0", "true", "true"}))
       << "texts are cut at 1023 bytes; a character is a code above 10 or a text's first character";
+  EXPECT_EQ(Values("Graph.TextSize(24) Graph.TextFace(5) Graph.RGBForeColor('102030') "
+                   "local name, size, face, colour = Graph.GetCurrentFontInformations() "
+                   "local ascent, descent, leading = Graph.GetCurrentFontHeight() "
+                   "return type(name), size, face, colour, ascent > 0, descent > 0"),
+            (std::vector<std::string>{"string", "24", "BU", "#102030", "true", "true"}));
 }
 
 TEST_F(GraphPens, PicturesAreDrawnAtTheirSizeScaledAndCentred) {
