@@ -1,7 +1,7 @@
 // Sample access of the DigitalData script type: a Lua loop of 10^6 reads of `d[i]` and one of
 // 10^6 writes over a 16-bit digital sound of 10^6 samples of a custom instrument (aim: 10^6
-// accesses a second, the rate of script member access). Graph drawing: 10^5 `LineTo` on a
-// 2000 x 2000 picture file, and a 4000 x 3000 picture file written as PNG and as JPEG.
+// accesses a second, the rate of script member access). Graph drawing: 10^5 `LineTo` and 10^4
+// `DrawString` on a 2000 x 2000 picture file, and a 4000 x 3000 picture file written as PNG and as JPEG.
 #include <benchmark/benchmark.h>
 
 #include "BenchScripts.h"
@@ -64,6 +64,14 @@ void BM_GraphLineTo(benchmark::State& state) {
                  100000);
 }
 
+void BM_GraphDrawString(benchmark::State& state) {
+  RunScriptBench(state,
+                 "local g = Graph.NewPictFile(0, 0, 2000, 2000) g.TextFontByName('Times') g.TextSize(14)\n"
+                 "for i = 1, 10000 do g.MoveTo((i * 37) % 1900, 20 + (i * 53) % 1960) g.DrawString('Tessaro') end\n"
+                 "g.WritePictFile('/tmp/script_sound_graph_bench.none')",
+                 10000);
+}
+
 void RunPictFileBench(benchmark::State& state, const char* file) {
   RunScriptBench(state,
                  std::string("local g = Graph.NewPictFile(0, 0, 4000, 3000) g.EraseRect(0, 0, 4000, 3000)\n"
@@ -77,6 +85,7 @@ void BM_WritePictFileJpeg(benchmark::State& state) { RunPictFileBench(state, "/t
 }  // namespace
 
 BENCHMARK(BM_GraphLineTo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphDrawString)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePictFilePng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePictFileJpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DigitalDataRead)->Unit(benchmark::kMillisecond);
