@@ -102,10 +102,10 @@ ScriptMethodRecord gGraphMethods[] = {
     {"InvertPolygon", GraphInvertPolygon, 0}, {"PaintPolygon", GraphPaintPolygon, 0}, {"PaintCurvePolygon", GraphPaintCurvePolygon, 0},
     {"OffsetPolygon", GraphOffsetPolygon, 0}, {"KillPolygon", GraphKillPolygon, 0},
     GRAPH_LEAST("DrawStaff"), GRAPH_LEAST("DrawJazzNotation"), GRAPH_LEAST("DrawScore"),
-    GRAPH_LEAST("InitVirtualKeyboard"), GRAPH_LEAST("DrawVirtualKeyboard"), GRAPH_LEAST("IdleVirtualKeyboard"),
-    GRAPH_LEAST("SetStatusKeyVirtualKeyboard"), GRAPH_LEAST("SearchKeyVirtualKeyboard"),
-    GRAPH_LEAST("DoKeyVirtualKeyboard"), GRAPH_LEAST("IsKeyPressedVirtualKeyboard"),
-    GRAPH_LEAST("ReleaseVirtualKeyboard"),
+    {"InitVirtualKeyboard", GraphInitVirtualKeyboard, 0}, {"DrawVirtualKeyboard", GraphDrawVirtualKeyboard, 0}, {"IdleVirtualKeyboard", GraphIdleVirtualKeyboard, 0},
+    {"SetStatusKeyVirtualKeyboard", GraphSetStatusKeyVirtualKeyboard, 0}, {"SearchKeyVirtualKeyboard", GraphSearchKeyVirtualKeyboard, 0},
+    {"DoKeyVirtualKeyboard", GraphDoKeyVirtualKeyboard, 0}, {"IsKeyPressedVirtualKeyboard", GraphIsKeyPressedVirtualKeyboard, 0},
+    {"ReleaseVirtualKeyboard", GraphReleaseVirtualKeyboard, 0},
     {"GetClipRect", VSGetClipRect, 0}, {"SetClipRect", VSSetClipRect, 0},
     GRAPH_LEAST("DrawPaletteButton"),
     {"Update", VSGraphUpdate, 0},
@@ -151,6 +151,11 @@ const ScriptTypeFrame kGraphFrame = {"Graph", false,   kGraphReadable,  kGraphWr
 
 // The port a Graph call works on: the object's, else the current one, else the shared
 // offscreen. The port current before is given back to GraphLeavePort.
+bool ScriptGraphKeyboardNames(const char** keySignatureName) {
+  *keySignatureName = gGraphType.keySignatureName;
+  return gGraphType.showNoteName != 0;
+}
+
 GrafPtr ScriptGraphEnterPort(ScriptState* L) {
   GrafPtr before = nullptr;
   MacGetPort(&before);
@@ -170,18 +175,18 @@ GrafPtr ScriptGraphEnterPort(ScriptState* L) {
 // Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
 //   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect`, polygon,
 //   font, font information, plain-text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`),
-//   `DrawPicture`, `GetPictureSize`, `NewPictFile` and `WritePictFile` methods are built; the other
-//   18 methods of the table (boxed, rich and jazz texts, `StringSizes`, surfaces, staves, the
-//   keyboard, palette buttons and `DrawRawTable`) return nothing.
+//   `DrawPicture`, `GetPictureSize`, `NewPictFile`, `WritePictFile` and virtual-keyboard methods
+//   are built; the other 10 methods of the table (boxed, rich and jazz texts, `StringSizes`,
+//   surfaces, staves and scores, palette buttons and `DrawRawTable`) return nothing.
 int VXGetValueGraph(ScriptState* state) { return ScriptFrameGet(state, kGraphFrame); }
 int VXSetValueGraph(ScriptState* state) { return ScriptFrameSet(state, kGraphFrame); }
 
 // Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
 //   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect`, polygon,
 //   font, font information, plain-text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`),
-//   `DrawPicture`, `GetPictureSize`, `NewPictFile` and `WritePictFile` methods are built; the other
-//   18 methods of the table (boxed, rich and jazz texts, `StringSizes`, surfaces, staves, the
-//   keyboard, palette buttons and `DrawRawTable`) return nothing.
+//   `DrawPicture`, `GetPictureSize`, `NewPictFile`, `WritePictFile` and virtual-keyboard methods
+//   are built; the other 10 methods of the table (boxed, rich and jazz texts, `StringSizes`,
+//   surfaces, staves and scores, palette buttons and `DrawRawTable`) return nothing.
 void RegisterTypeGraph(ScriptState* state) {
   gGraphType.tag = NewScriptType(state, VXGetValueGraph, VXSetValueGraph);
   SetScriptNullGlobal(state, gGraphType.tag, "Graph");
@@ -193,9 +198,9 @@ int32_t ScriptTagGraph() { return gGraphType.tag; }
 // Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
 //   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect`, polygon,
 //   font, font information, plain-text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`),
-//   `DrawPicture`, `GetPictureSize`, `NewPictFile` and `WritePictFile` methods are built; the other
-//   18 methods of the table (boxed, rich and jazz texts, `StringSizes`, surfaces, staves, the
-//   keyboard, palette buttons and `DrawRawTable`) return nothing.
+//   `DrawPicture`, `GetPictureSize`, `NewPictFile`, `WritePictFile` and virtual-keyboard methods
+//   are built; the other 10 methods of the table (boxed, rich and jazz texts, `StringSizes`,
+//   surfaces, staves and scores, palette buttons and `DrawRawTable`) return nothing.
 void CollectKeywordsGraph(ScriptState* state) {
   SetKeywordContext(gGraphType.tag, kKeywordAccessRead);
   AddKeyword("Graph", kKeywordKindName);

@@ -107,3 +107,17 @@ int GraphGetCurrentFontInformations(ScriptState* state);
 int GraphGetCurrentFontHeight(ScriptState* state);
 int GraphDrawPicture(ScriptState* state);
 int GraphGetPictureSize(ScriptState* state);
+
+// The script keyboard. Whether lit keys show their note names, and the key whose spelling they
+// take (the Graph members VirtualKeyboardShowNoteName and VirtualKeyboardKeySignatureName).
+bool ScriptGraphKeyboardNames(const char** keySignatureName);
+// The absolute key, colour and state of a lit slot (0 to 99); false for a free slot.
+bool ScriptGraphKeyboardSlot(int32_t slot, int32_t* key, int32_t* colour, int32_t* state);
+int GraphInitVirtualKeyboard(ScriptState* state);
+int GraphDrawVirtualKeyboard(ScriptState* state);
+int GraphIdleVirtualKeyboard(ScriptState* state);
+int GraphSetStatusKeyVirtualKeyboard(ScriptState* state);
+int GraphSearchKeyVirtualKeyboard(ScriptState* state);
+int GraphDoKeyVirtualKeyboard(ScriptState* state);
+int GraphIsKeyPressedVirtualKeyboard(ScriptState* state);
+int GraphReleaseVirtualKeyboard(ScriptState* state);

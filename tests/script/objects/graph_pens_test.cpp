@@ -277,4 +277,38 @@ TEST_F(GraphPens, PicturesAreDrawnAtTheirSizeScaledAndCentred) {
             (std::vector<std::string>{"0", "0", "0"}));
 }
 
+TEST_F(GraphPens, TheVirtualKeyboardLightsAndFindsItsKeys) {
+  other = NewOffscreenPort(700, 100, 32, 1);
+  ASSERT_NE(other, nullptr);
+  SetPort(other);
+  EXPECT_EQ(Values("Graph.PenNormal() Graph.EraseRect(0, 0, 700, 100) local ok = Graph.InitVirtualKeyboard(0, 0, 700, 100, 3, 4) "
+                   "return ok, Graph.SearchKeyVirtualKeyboard(5, 80), Graph.SearchKeyVirtualKeyboard(800, 80), "
+                   "Graph.InitVirtualKeyboard(0, 0, 700)"),
+            (std::vector<std::string>{"1", "36", "-1", "0"}));
+  EXPECT_EQ(Values("Graph.InitVirtualKeyboard(0, 0, 700, 100, 3, 4) "
+                   "Graph.DrawVirtualKeyboard({48, 52, 55}, 'FF0000', 2) Graph.IdleVirtualKeyboard() "
+                   "return Graph.GetPixel(362, 80), Graph.GetPixel(387, 80), Graph.IsKeyPressedVirtualKeyboard(60), "
+                   "Graph.IsKeyPressedVirtualKeyboard(62)"),
+            (std::vector<std::string>{"FF0000", "EEEEEE", "1", "0"}))
+      << "the list's keys, 12 above the notes on four octaves from octave 3, lit red";
+  std::vector<int32_t> keys;
+  for (int32_t slot = 0; slot < 100; ++slot) {
+    int32_t key = 0, colour = 0, state = 0;
+    if (ScriptGraphKeyboardSlot(slot, &key, &colour, &state)) {
+      keys.push_back(key);
+      EXPECT_EQ(colour, 0xFF0000);
+    }
+  }
+  EXPECT_EQ(keys, (std::vector<int32_t>{60, 64, 67}));
+  EXPECT_EQ(Values("Graph.SetStatusKeyVirtualKeyboard(-1, 0) Graph.IdleVirtualKeyboard() "
+                   "local a = Graph.IsKeyPressedVirtualKeyboard(60) "
+                   "Graph.DoKeyVirtualKeyboard(1, 62) local b = Graph.IsKeyPressedVirtualKeyboard(62) "
+                   "Graph.SetStatusKeyVirtualKeyboard(2, 62) local c = Graph.IsKeyPressedVirtualKeyboard(62) "
+                   "Graph.DoKeyVirtualKeyboard(0, 62) Graph.IdleVirtualKeyboard() "
+                   "return a, b, c, Graph.IsKeyPressedVirtualKeyboard(62), Graph.GetPixel(362, 80)"),
+            (std::vector<std::string>{"0", "1", "1", "0", "EEEEEE"}))
+      << "status -1 releases every key, 2 nothing; a released key ends at the next idle call";
+  Values("Graph.ReleaseVirtualKeyboard()");
+}
+
 }  // namespace
