@@ -15,6 +15,7 @@
 #include "app/shell/Menus.h"
 #include "app/shell/Shell.h"
 #include "engine/CablageMoteur.h"
+#include "engine/hooks/ServicesDocuments.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/samples/Echantillons.h"
 #include "engine/score/Document.h"

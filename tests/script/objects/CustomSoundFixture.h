@@ -20,7 +20,7 @@
 namespace {
 
 // A plain block (big-endian standard form) of `count` samples, sample i holding value(i).
-Handle SampleBlock(int bits, int32_t count, int32_t (*value)(int32_t), uint16_t flags = kDugitMsbFirst) {
+[[maybe_unused]] Handle SampleBlock(int bits, int32_t count, int32_t (*value)(int32_t), uint16_t flags = kDugitMsbFirst) {
   const int32_t bytes = bits / 8;
   Handle h = IxelNewHandleClear(count * bytes + 24, FourCC("T020"));
   auto* e = reinterpret_cast<EnteteEchantillon*>(*h);
@@ -40,8 +40,8 @@ Handle SampleBlock(int bits, int32_t count, int32_t (*value)(int32_t), uint16_t 
   return h;
 }
 
-int32_t SilentByteSample(int32_t) { return 128; }
-int32_t RampSample(int32_t i) { return i + 1; }
+[[maybe_unused]] int32_t SilentByteSample(int32_t) { return 128; }
+[[maybe_unused]] int32_t RampSample(int32_t i) { return i + 1; }
 
 class CustomSoundFixture : public ShownScoreFixture {
  protected:
