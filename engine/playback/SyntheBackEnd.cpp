@@ -776,3 +776,86 @@ void ActualiseEchantillonsTraites(InstrumentRecord* ins, bool force) {
   DeverrouilleSon();
   PrepareEchantillonsFiltres(ins, force);
 }
+
+Handle RemplaceEchantillonStocke(InstrumentRecord* ins, int32_t zone, Handle fresh) {
+  if (ins == nullptr || zone < 0 || zone >= kZonesSonsMax) return nullptr;
+  SonsNumeriques& sons = ins->sons;
+  const bool copies = sons.travail[zone] != nullptr || EchantillonsVelocite(ins);
+  if (fresh == nullptr && !copies) return nullptr;
+  Handle ancien = nullptr;
+  Handle travail = nullptr;
+  Handle derives[2][kZonesSonsMax];
+  EtatSynthe& s = GetEtatSynthe();
+  VerrouilleSon();
+  for (int32_t i = 0; i < s.nbVoixAllouees && s.tableVoix != nullptr; ++i)
+    if (s.tableVoix[i].etat != kVoixLibre && s.tableVoix[i].instrument == ins) s.tableVoix[i].etat = kVoixLibre;
+  if (fresh != nullptr) {
+    ancien = sons.echantillons[zone];
+    sons.echantillons[zone] = fresh;
+  }
+  travail = sons.travail[zone];
+  sons.travail[zone] = nullptr;
+  std::memcpy(derives, sons.derives, sizeof derives);
+  std::memset(sons.derives, 0, sizeof sons.derives);
+  DeverrouilleSon();
+  IxelDisposeHandle(travail);
+  for (Handle* banque : derives)
+    for (int32_t z = 0; z < kZonesSonsMax; ++z) IxelDisposeHandle(banque[z]);
+  // The filtered copies' cache holds the old samples.
+  if (copies) ins->numeroCache = 0;
+  return ancien;
+}
+
+void SupprimeZoneInstrument(InstrumentRecord* ins, int32_t zone) {
+  if (ins == nullptr) return;
+  SonsNumeriques& sons = ins->sons;
+  const int32_t n = std::clamp<int32_t>(sons.modele.NumberOfDigitalSounds, 0, kZonesSonsMax);
+  if (zone < 0 || zone >= n) return;
+  Handle* banques[4] = {sons.echantillons, sons.travail, sons.derives[0], sons.derives[1]};
+  Handle liberes[4];
+  EtatSynthe& s = GetEtatSynthe();
+  VerrouilleSon();
+  for (int32_t i = 0; i < s.nbVoixAllouees && s.tableVoix != nullptr; ++i)
+    if (s.tableVoix[i].etat != kVoixLibre && s.tableVoix[i].instrument == ins) s.tableVoix[i].etat = kVoixLibre;
+  for (int b = 0; b < 4; ++b) {
+    liberes[b] = banques[b][zone];
+    std::memmove(banques[b] + zone, banques[b] + zone + 1, sizeof(Handle) * static_cast<size_t>(n - zone - 1));
+    banques[b][n - 1] = nullptr;
+  }
+  std::memmove(sons.modele.zones + zone, sons.modele.zones + zone + 1, sizeof(ZoneTemplate) * static_cast<size_t>(n - zone - 1));
+  sons.modele.zones[n - 1] = ZoneTemplateVide();
+  sons.modele.NumberOfDigitalSounds = static_cast<int16_t>(n - 1);
+  DeverrouilleSon();
+  for (Handle h : liberes) IxelDisposeHandle(h);
+  if (EchantillonsVelocite(ins) || liberes[2] != nullptr) ins->numeroCache = 0;
+}
+
+bool InsereZoneInstrument(InstrumentRecord* ins, int32_t zone, Handle sample, const ZoneTemplate& settings) {
+  if (ins == nullptr) return false;
+  SonsNumeriques& sons = ins->sons;
+  const int32_t n = std::clamp<int32_t>(sons.modele.NumberOfDigitalSounds, 0, kZonesSonsMax);
+  if (n >= kZonesSonsMax - 1 || zone < 0 || zone > n) return false;
+  Handle* banques[4] = {sons.echantillons, sons.travail, sons.derives[0], sons.derives[1]};
+  EtatSynthe& s = GetEtatSynthe();
+  VerrouilleSon();
+  for (int32_t i = 0; i < s.nbVoixAllouees && s.tableVoix != nullptr; ++i)
+    if (s.tableVoix[i].etat != kVoixLibre && s.tableVoix[i].instrument == ins) s.tableVoix[i].etat = kVoixLibre;
+  for (Handle* banque : banques) {
+    std::memmove(banque + zone + 1, banque + zone, sizeof(Handle) * static_cast<size_t>(n - zone));
+    banque[zone] = nullptr;
+  }
+  sons.echantillons[zone] = sample;
+  std::memmove(sons.modele.zones + zone + 1, sons.modele.zones + zone, sizeof(ZoneTemplate) * static_cast<size_t>(n - zone));
+  sons.modele.zones[zone] = settings;
+  sons.modele.NumberOfDigitalSounds = static_cast<int16_t>(n + 1);
+  DeverrouilleSon();
+  return true;
+}
+
+void TrieZonesInstrument(InstrumentRecord* ins) {
+  if (ins == nullptr) return;
+  for (int32_t z = 0; z < kZonesSonsMax; ++z) IxelDisposeHandle(RemplaceEchantillonStocke(ins, z, nullptr));
+  VerrouilleSon();
+  TrieEchantillonsInstrument(ins);
+  DeverrouilleSon();
+}

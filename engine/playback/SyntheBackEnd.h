@@ -55,6 +55,22 @@ bool PrepareEchantillonsFiltres(InstrumentRecord* ins, bool reconstruit);
 // After an edit of the instrument's samples: its sounding voices end, its processed copies are
 // freed and, with velocity filtering, made again (with force, never from the cache file).
 void ActualiseEchantillonsTraites(InstrumentRecord* ins, bool force);
+// The stored sample of a zone replaced by `fresh` (made and filled before; null when the stored
+// one changed in place), the zone's working copy and the instrument's processed copies dropped
+// and its voices ended, all under lock 256; the next play prepares the copies again. The block
+// the zone held before, for the caller to free after the lock (null when none was replaced).
+Handle RemplaceEchantillonStocke(InstrumentRecord* ins, int32_t zone, Handle fresh);
+// Zone `zone` of the instrument's own sounds removed: its stored sample and copies freed, the
+// later zones moved down with their samples and copies and the zone count lowered, under lock
+// 256 (its voices ended).
+void SupprimeZoneInstrument(InstrumentRecord* ins, int32_t zone);
+// A zone put in at `zone` (0 to the zone count) with its stored sample (made and filled
+// before), the later zones moved up with their samples and copies, under lock 256; false when
+// the instrument already has 255 zones or the place is past the count.
+bool InsereZoneInstrument(InstrumentRecord* ins, int32_t zone, Handle sample, const ZoneTemplate& settings);
+// The zones sorted as TrieEchantillonsInstrument sorts them, every working copy dropped, under
+// lock 256 (the instrument's voices ended).
+void TrieZonesInstrument(InstrumentRecord* ins);
 
 // The output formats: how many of the twelve are available; whether the given one is (else the
 // first available replaces it, false when none is); the format and voices for a wanted count.

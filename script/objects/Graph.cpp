@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include "engine/drawing/Offscreens.h"
+#include "script/objects/GraphMethods.h"
 #include "script/objects/ScriptFrame.h"
 #include "script/tools/KeywordDictionary.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
@@ -26,23 +27,7 @@ struct GraphTypeState {
 };
 GraphTypeState gGraphType;
 
-// The port a Graph call works on: the object's, else the current one, else the shared
-// offscreen. The port current before is given back to GraphLeavePort.
-GrafPtr GraphEnterPort(ScriptState* L) {
-  GrafPtr before = nullptr;
-  MacGetPort(&before);
-  GrafPtr port = static_cast<GrafPtr>(VSToPointer(L, 1));
-  if (port != nullptr) {
-    if (IsScriptHandleGone(port)) {
-      ScriptError("Deprecated 'Graph' object");
-      return before;
-    }
-    SetPort(port);
-  } else if (before == nullptr) {
-    GetOffscreenPartage();
-  }
-  return before;
-}
+GrafPtr GraphEnterPort(ScriptState* L) { return ScriptGraphEnterPort(L); }
 void GraphLeavePort(GrafPtr before) { SetPort(before); }
 
 int VSGraphNotYetBuilt(ScriptState*) { return 0; }
@@ -92,39 +77,39 @@ int VSSetClipRect(ScriptState* L) {
 
 #define GRAPH_LEAST(name) {name, VSGraphNotYetBuilt, 0}
 ScriptMethodRecord gGraphMethods[] = {
-    GRAPH_LEAST("IndexToRGB"), GRAPH_LEAST("RGBToIndex"), GRAPH_LEAST("RGBToComponents"),
-    GRAPH_LEAST("ComponentsToRGB"), GRAPH_LEAST("GetPixel"),
+    {"IndexToRGB", GraphIndexToRGB, 0}, {"RGBToIndex", GraphRGBToIndex, 0}, {"RGBToComponents", GraphRGBToComponents, 0},
+    {"ComponentsToRGB", GraphComponentsToRGB, 0}, {"GetPixel", GraphGetPixel, 0},
     {"ScreenSize", VSScreenSize, 0}, {"MenuBarHeight", VSMenuBarHeight, 0},
-    GRAPH_LEAST("MoveTo"), GRAPH_LEAST("Move"), GRAPH_LEAST("GetPen"), GRAPH_LEAST("GetPenSize"),
-    GRAPH_LEAST("PenSize"), GRAPH_LEAST("GetLineCap"), GRAPH_LEAST("LineCap"), GRAPH_LEAST("PenNormal"),
-    GRAPH_LEAST("PenMode"), GRAPH_LEAST("PenPat"), GRAPH_LEAST("ForeColor"), GRAPH_LEAST("BackPat"),
-    GRAPH_LEAST("BackNormal"), GRAPH_LEAST("BackColor"), GRAPH_LEAST("RGBForeColor"), GRAPH_LEAST("RGBBackColor"),
-    GRAPH_LEAST("LineTo"), GRAPH_LEAST("Line"), GRAPH_LEAST("CurveTo"), GRAPH_LEAST("EraseRect"),
-    GRAPH_LEAST("FrameRect"), GRAPH_LEAST("InvertRect"), GRAPH_LEAST("PaintRect"), GRAPH_LEAST("CopyRect"),
-    GRAPH_LEAST("EraseRoundRect"), GRAPH_LEAST("FrameRoundRect"), GRAPH_LEAST("InvertRoundRect"),
-    GRAPH_LEAST("PaintRoundRect"), GRAPH_LEAST("EraseOval"), GRAPH_LEAST("FrameOval"), GRAPH_LEAST("InvertOval"),
-    GRAPH_LEAST("PaintOval"), GRAPH_LEAST("EraseArc"), GRAPH_LEAST("FrameArc"), GRAPH_LEAST("InvertArc"),
-    GRAPH_LEAST("PaintArc"),
-    GRAPH_LEAST("TextFont"), GRAPH_LEAST("TextFontByName"), GRAPH_LEAST("IsFontExist"), GRAPH_LEAST("GetFontID"),
-    GRAPH_LEAST("GetFontName"), GRAPH_LEAST("GetCurrentFontInformations"), GRAPH_LEAST("GetCurrentFontHeight"),
-    GRAPH_LEAST("SetMusicalFont"), GRAPH_LEAST("TextSize"), GRAPH_LEAST("TextFace"), GRAPH_LEAST("TextMode"),
-    GRAPH_LEAST("DrawChar"), GRAPH_LEAST("CharWidth"), GRAPH_LEAST("DrawString"), GRAPH_LEAST("DrawStringInBox"),
-    GRAPH_LEAST("DrawRichString"), GRAPH_LEAST("RichStringSizes"), GRAPH_LEAST("StringWidth"),
+    {"MoveTo", GraphMoveTo, 0}, {"Move", GraphMove, 0}, {"GetPen", GraphGetPen, 0}, {"GetPenSize", GraphGetPenSize, 0},
+    {"PenSize", GraphPenSize, 0}, {"GetLineCap", GraphGetLineCap, 0}, {"LineCap", GraphLineCap, 0}, {"PenNormal", GraphPenNormal, 0},
+    {"PenMode", GraphPenMode, 0}, {"PenPat", GraphPenPat, 0}, {"ForeColor", GraphForeColor, 0}, {"BackPat", GraphBackPat, 0},
+    {"BackNormal", GraphBackNormal, 0}, {"BackColor", GraphBackColor, 0}, {"RGBForeColor", GraphRGBForeColor, 0}, {"RGBBackColor", GraphRGBBackColor, 0},
+    {"LineTo", GraphLineTo, 0}, {"Line", GraphLine, 0}, {"CurveTo", GraphCurveTo, 0}, {"EraseRect", GraphEraseRect, 0},
+    {"FrameRect", GraphFrameRect, 0}, {"InvertRect", GraphInvertRect, 0}, {"PaintRect", GraphPaintRect, 0}, {"CopyRect", GraphCopyRect, 0},
+    {"EraseRoundRect", GraphEraseRoundRect, 0}, {"FrameRoundRect", GraphFrameRoundRect, 0}, {"InvertRoundRect", GraphInvertRoundRect, 0},
+    {"PaintRoundRect", GraphPaintRoundRect, 0}, {"EraseOval", GraphEraseOval, 0}, {"FrameOval", GraphFrameOval, 0}, {"InvertOval", GraphInvertOval, 0},
+    {"PaintOval", GraphPaintOval, 0}, {"EraseArc", GraphEraseArc, 0}, {"FrameArc", GraphFrameArc, 0}, {"InvertArc", GraphInvertArc, 0},
+    {"PaintArc", GraphPaintArc, 0},
+    {"TextFont", GraphTextFont, 0}, {"TextFontByName", GraphTextFontByName, 0}, {"IsFontExist", GraphIsFontExist, 0}, {"GetFontID", GraphGetFontID, 0},
+    {"GetFontName", GraphGetFontName, 0}, {"GetCurrentFontInformations", GraphGetCurrentFontInformations, 0}, {"GetCurrentFontHeight", GraphGetCurrentFontHeight, 0},
+    {"SetMusicalFont", GraphSetMusicalFont, 0}, {"TextSize", GraphTextSize, 0}, {"TextFace", GraphTextFace, 0}, {"TextMode", GraphTextMode, 0},
+    {"DrawChar", GraphDrawChar, 0}, {"CharWidth", GraphCharWidth, 0}, {"DrawString", GraphDrawString, 0}, GRAPH_LEAST("DrawStringInBox"),
+    GRAPH_LEAST("DrawRichString"), GRAPH_LEAST("RichStringSizes"), {"StringWidth", GraphStringWidth, 0},
     GRAPH_LEAST("StringSizes"),
-    GRAPH_LEAST("DrawPicture"), GRAPH_LEAST("GetPictureSize"), GRAPH_LEAST("DrawSurface"),
-    GRAPH_LEAST("OpenPolygon"), GRAPH_LEAST("ClosePolygon"), GRAPH_LEAST("ErasePolygon"),
-    GRAPH_LEAST("EraseCurvePolygon"), GRAPH_LEAST("FramePolygon"), GRAPH_LEAST("FrameCurvePolygon"),
-    GRAPH_LEAST("InvertPolygon"), GRAPH_LEAST("PaintPolygon"), GRAPH_LEAST("PaintCurvePolygon"),
-    GRAPH_LEAST("OffsetPolygon"), GRAPH_LEAST("KillPolygon"),
+    {"DrawPicture", GraphDrawPicture, 0}, {"GetPictureSize", GraphGetPictureSize, 0}, GRAPH_LEAST("DrawSurface"),
+    {"OpenPolygon", GraphOpenPolygon, 0}, {"ClosePolygon", GraphClosePolygon, 0}, {"ErasePolygon", GraphErasePolygon, 0},
+    {"EraseCurvePolygon", GraphEraseCurvePolygon, 0}, {"FramePolygon", GraphFramePolygon, 0}, {"FrameCurvePolygon", GraphFrameCurvePolygon, 0},
+    {"InvertPolygon", GraphInvertPolygon, 0}, {"PaintPolygon", GraphPaintPolygon, 0}, {"PaintCurvePolygon", GraphPaintCurvePolygon, 0},
+    {"OffsetPolygon", GraphOffsetPolygon, 0}, {"KillPolygon", GraphKillPolygon, 0},
     GRAPH_LEAST("DrawStaff"), GRAPH_LEAST("DrawJazzNotation"), GRAPH_LEAST("DrawScore"),
-    GRAPH_LEAST("InitVirtualKeyboard"), GRAPH_LEAST("DrawVirtualKeyboard"), GRAPH_LEAST("IdleVirtualKeyboard"),
-    GRAPH_LEAST("SetStatusKeyVirtualKeyboard"), GRAPH_LEAST("SearchKeyVirtualKeyboard"),
-    GRAPH_LEAST("DoKeyVirtualKeyboard"), GRAPH_LEAST("IsKeyPressedVirtualKeyboard"),
-    GRAPH_LEAST("ReleaseVirtualKeyboard"),
+    {"InitVirtualKeyboard", GraphInitVirtualKeyboard, 0}, {"DrawVirtualKeyboard", GraphDrawVirtualKeyboard, 0}, {"IdleVirtualKeyboard", GraphIdleVirtualKeyboard, 0},
+    {"SetStatusKeyVirtualKeyboard", GraphSetStatusKeyVirtualKeyboard, 0}, {"SearchKeyVirtualKeyboard", GraphSearchKeyVirtualKeyboard, 0},
+    {"DoKeyVirtualKeyboard", GraphDoKeyVirtualKeyboard, 0}, {"IsKeyPressedVirtualKeyboard", GraphIsKeyPressedVirtualKeyboard, 0},
+    {"ReleaseVirtualKeyboard", GraphReleaseVirtualKeyboard, 0},
     {"GetClipRect", VSGetClipRect, 0}, {"SetClipRect", VSSetClipRect, 0},
     GRAPH_LEAST("DrawPaletteButton"),
     {"Update", VSGraphUpdate, 0},
-    GRAPH_LEAST("NewPictFile"), GRAPH_LEAST("WritePictFile"), GRAPH_LEAST("DrawRawTable"),
+    {"NewPictFile", GraphNewPictFile, 0}, {"WritePictFile", GraphWritePictFile, 0}, GRAPH_LEAST("DrawRawTable"),
     {"", nullptr, 0}};
 #undef GRAPH_LEAST
 static_assert(sizeof gGraphMethods / sizeof gGraphMethods[0] == 95, "94 methods and the end record");
@@ -164,19 +149,44 @@ const ScriptTypeFrame kGraphFrame = {"Graph", false,   kGraphReadable,  kGraphWr
                                      nullptr, nullptr, 0, ReadGraphMember, WriteGraphMember, false,         false};
 }  // namespace
 
+// The port a Graph call works on: the object's, else the current one, else the shared
+// offscreen. The port current before is given back to GraphLeavePort.
+bool ScriptGraphKeyboardNames(const char** keySignatureName) {
+  *keySignatureName = gGraphType.keySignatureName;
+  return gGraphType.showNoteName != 0;
+}
+
+GrafPtr ScriptGraphEnterPort(ScriptState* L) {
+  GrafPtr before = nullptr;
+  MacGetPort(&before);
+  GrafPtr port = static_cast<GrafPtr>(VSToPointer(L, 1));
+  if (port != nullptr) {
+    if (IsScriptHandleGone(port)) {
+      ScriptError("Deprecated 'Graph' object");
+      return before;
+    }
+    SetPort(port);
+  } else if (before == nullptr) {
+    GetOffscreenPartage();
+  }
+  return before;
+}
+
 // Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
-//   `GetClipRect` and `SetClipRect` are built; the other 89 methods of the table (pens, colours,
-//   shapes, texts, pictures, polygons, staves, the keyboard, picture files and `DrawRawTable`)
-//   return nothing.
+//   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect`, polygon,
+//   font, font information, plain-text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`),
+//   `DrawPicture`, `GetPictureSize`, `NewPictFile`, `WritePictFile` and virtual-keyboard methods
+//   are built; the other 10 methods of the table (boxed, rich and jazz texts, `StringSizes`,
+//   surfaces, staves and scores, palette buttons and `DrawRawTable`) return nothing.
 int VXGetValueGraph(ScriptState* state) { return ScriptFrameGet(state, kGraphFrame); }
 int VXSetValueGraph(ScriptState* state) { return ScriptFrameSet(state, kGraphFrame); }
 
-// The drawing methods' bodies are least forms (they return nothing); the members, the
-// utilities and the target-port rule are built.
 // Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
-//   `GetClipRect` and `SetClipRect` are built; the other 89 methods of the table (pens, colours,
-//   shapes, texts, pictures, polygons, staves, the keyboard, picture files and `DrawRawTable`)
-//   return nothing.
+//   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect`, polygon,
+//   font, font information, plain-text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`),
+//   `DrawPicture`, `GetPictureSize`, `NewPictFile`, `WritePictFile` and virtual-keyboard methods
+//   are built; the other 10 methods of the table (boxed, rich and jazz texts, `StringSizes`,
+//   surfaces, staves and scores, palette buttons and `DrawRawTable`) return nothing.
 void RegisterTypeGraph(ScriptState* state) {
   gGraphType.tag = NewScriptType(state, VXGetValueGraph, VXSetValueGraph);
   SetScriptNullGlobal(state, gGraphType.tag, "Graph");
@@ -186,9 +196,11 @@ void RegisterTypeGraph(ScriptState* state) {
 int32_t ScriptTagGraph() { return gGraphType.tag; }
 
 // Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
-//   `GetClipRect` and `SetClipRect` are built; the other 89 methods of the table (pens, colours,
-//   shapes, texts, pictures, polygons, staves, the keyboard, picture files and `DrawRawTable`)
-//   return nothing.
+//   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect`, polygon,
+//   font, font information, plain-text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`),
+//   `DrawPicture`, `GetPictureSize`, `NewPictFile`, `WritePictFile` and virtual-keyboard methods
+//   are built; the other 10 methods of the table (boxed, rich and jazz texts, `StringSizes`,
+//   surfaces, staves and scores, palette buttons and `DrawRawTable`) return nothing.
 void CollectKeywordsGraph(ScriptState* state) {
   SetKeywordContext(gGraphType.tag, kKeywordAccessRead);
   AddKeyword("Graph", kKeywordKindName);

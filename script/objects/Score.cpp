@@ -170,6 +170,9 @@ ScriptMethodRecord gScoreMethods[] = {
     {"AdjustLocalMetrics", ScoreAdjustLocalMetrics, 0},
     {"DeleteLocalMetrics", ScoreDeleteLocalMetrics, 0},
     {"CopyTo", ScoreCopyTo, 0},
+    {"AddInstrument", ScoreAddInstrument, 0},
+    {"GetInstrumentByName", ScoreGetInstrumentByName, 0},
+    {"DeleteUnusedInstruments", ScoreDeleteUnusedInstruments, 0},
     {"", nullptr, 0},
 };
 

@@ -39,6 +39,8 @@ void CollectStaffElementKeywords(int32_t tag);
 // Staff methods (argument 1 the staff).
 int ScriptStaffInsertBarSetting(ScriptState* state);
 int ScriptStaffAddDynamic(ScriptState* state);
+// AddFXProcessor([start [, top]]) (the FXProcessor type).
+int ScriptStaffAddFXProcessor(ScriptState* state);
 int ScriptStaffAddCurve(ScriptState* state);
 int ScriptStaffAddDiagram(ScriptState* state);
 // The Dynamic {staff, index} (-1 the staff's list).

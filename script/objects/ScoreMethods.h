@@ -86,3 +86,9 @@ int ScoreAdjustSlurs(ScriptState* state);
 int ScoreAdjustLocalMetrics(ScriptState* state);
 int ScoreDeleteLocalMetrics(ScriptState* state);
 int ScoreCopyTo(ScriptState* state);
+
+// The Score's instrument methods (the Instrument type): AddInstrument, GetInstrumentByName and
+// DeleteUnusedInstruments.
+int ScoreAddInstrument(ScriptState* state);
+int ScoreGetInstrumentByName(ScriptState* state);
+int ScoreDeleteUnusedInstruments(ScriptState* state);

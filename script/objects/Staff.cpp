@@ -120,6 +120,7 @@ ScriptMethodRecord gStaffMethods[] = {
     {"AddDiagram", ScriptStaffAddDiagram, 0},
     {"AddText", ScriptStaffAddText, 0},
     {"AddRule", ScriptStaffAddRule, 0},
+    {"AddFXProcessor", ScriptStaffAddFXProcessor, 0},
     {"", nullptr, 0},
 };
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "FuzzScriptShell.h"
 #include "FuzzSupport.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Menus.h"
@@ -71,23 +72,10 @@ const char kElementsFuzzScript[] =
     "  end\n"
     "  st, staves = st.Next, staves + 1\n"
     "end\n";
-
-// The shell's hooks and its English menus, as a score window needs them.
-bool ElementsShell() {
-  fuzzsupport::Home();
-  IxelInitGraphics(nullptr, 0);
-  InstalleHooksMoteur();
-  InstallShellHooks();
-  InitMenus();
-  const char* resources = GetEnvironmentValue("WIXEL");
-  if (resources == nullptr) return false;
-  return OpenResFile((std::string(resources) + "Tessaro.rsr").c_str()) > 0 &&
-         OpenResFile((std::string(resources) + "English.rsr").c_str()) > 0 && InstalleMenus();
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool kShell = ElementsShell();
+  static const bool kShell = fuzzsupport::ScriptFuzzShell();
   if (!kShell || size > (1u << 20)) return 0;
   const std::string path = fuzzsupport::HomeFile("elements.vor");
   FUZZ_CHECK(fuzzsupport::WriteFile(path, data, size));

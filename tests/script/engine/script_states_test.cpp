@@ -119,9 +119,10 @@ TEST_F(ScriptStatesTest, DeepRecursionAndRaisesFromEveryTypeEndCleanly) {
   // has no value and gives nil and does nothing, the reads and the writes of the FrettedTab,
   // HarmonicaTab and AccordionTab objects of no staff and the reads and writes of a Diagram whose
   // record does not exist, which give nil and do nothing, the reads of a Chord of no document,
-  // which give nil, and the Rule, Tablature and VCVoice objects of no staff, whose reads give nil
-  // and whose writes to a null handle do nothing.
-  EXPECT_EQ(r.values, std::vector<std::string>{"170"});
+  // which give nil, the Rule, Tablature and VCVoice objects of no staff, whose reads give nil
+  // and whose writes to a null handle do nothing, and the reads of a DigitalSound of no
+  // instrument, which give nil; the DigitalTrack setter raises for an element object too.
+  EXPECT_EQ(r.values, std::vector<std::string>{"169"});
   r = RunTestScript("function f(n) return f(n + 1) + 1 end\nf(1)");
   EXPECT_NE(r.error.find("stack overflow"), std::string::npos) << r.error;
 }

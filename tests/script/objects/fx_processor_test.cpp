@@ -1,0 +1,83 @@
+// FXProcessor objects of instruments and of staves' effect boxes through real script text: the
+// clamped settings, the equalizer arrays, box members refused on an instrument, the collection
+// and indices after a deletion, and the icon's pixels and colours.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/playback/EffetsFX.h"
+#include "engine/score/Portee.h"
+#include "tests/script/objects/ShownScoreFixture.h"
+
+namespace {
+
+class FXProcessor : public ShownScoreFixture {
+ protected:
+  void SetUp() override {
+    ShownScoreFixture::SetUp();
+    prefix = "local st = FrontScore().FirstStaff local ifx = st.Instrument.FXProcessor ";
+  }
+};
+
+TEST_F(FXProcessor, SettingsAreClampedOnBothEmbeddings) {
+  EXPECT_EQ(Values("ifx.ReverbTime = 100 ifx.MultibandEQGain = -60 ifx.DelayTime = 0 ifx.ResonatorType = 9 "
+                   "ifx.IsBouncedReverb = 4 ifx.ReverbPower = 55 "
+                   "return ifx.ReverbTime, ifx.MultibandEQGain, ifx.DelayTime, ifx.ResonatorType, ifx.IsBouncedReverb, "
+                   "ifx.ReverbPower, ifx.MultibandEQNumberOfBands, table.concat(ifx.MultibandEQFrequencies, ' ')"),
+            (std::vector<std::string>{"200", "-48", "10", "4", "1", "55", "11",
+                                      "32 64 128 256 512 1024 2048 4096 8192 16384 32768"}));
+  const InstrumentRecord& ins = (*Score())->instruments[(*StaffAt(0))->instrumentIndex];
+  EXPECT_EQ(ins.FXProcessor.ReverbPower, 55);
+  EXPECT_EQ(Values("local fx = st.AddFXProcessor(-5) fx.AreaTop = 1000 fx.DistortionGain = 500 "
+                   "return fx.AreaLeft, fx.AreaRight, fx.AreaBottom, fx.AreaTop, fx.DistortionGain, fx.Index"),
+            (std::vector<std::string>{"0", "100800", "32", "500", "100", "1"}));
+  EXPECT_EQ(GetFX(StaffAt(0), 0)->paramFx.DistortionGain, 100);
+}
+
+TEST_F(FXProcessor, EqualizerLevelsAreWrittenFromCompleteArrays) {
+  EXPECT_EQ(Values("ifx.MultibandEQLevels = {5, 6, 7} local a = table.concat(ifx.MultibandEQLevels, ' ') "
+                   "ifx.MultibandEQLevels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15} "
+                   "return a, table.concat(ifx.MultibandEQLevels, ' ')"),
+            (std::vector<std::string>{"5 6 7 0 0 0 0 0 0 0 0", "1 2 3 4 5 6 7 8 9 10 11"}));
+  EXPECT_NE(Error("ifx.MultibandEQLevels = 4")
+                .find("Field 'MultibandEQLevels' of 'FXProcessor' can only be set by affecting a complete array."),
+            std::string::npos);
+}
+
+TEST_F(FXProcessor, InstrumentsHaveNoBox) {
+  EXPECT_EQ(Values("return ifx.Title, ifx.Next, ifx.AreaLeft, ifx[3]"), (std::vector<std::string>{"nil", "nil", "nil", "nil"}));
+  EXPECT_NE(Error("ifx.Title = 'x'").find("Impossible to use 'FXProcessor.Title' field on a non-displayable object"),
+            std::string::npos);
+  EXPECT_NE(Error("ifx.Delete()").find("Impossible to delete a non-indexed 'FXProcessor' object"), std::string::npos);
+  EXPECT_NE(Error("ifx.EraseIcon()").find("Impossible to manage icon of a non-indexed 'FXProcessor' object"),
+            std::string::npos);
+  EXPECT_NE(Error("ifx.Zork = 1").find("Field 'Zork' of 'FXProcessor' object type does not exist."), std::string::npos);
+  EXPECT_NE(Error("ifx.MultibandEQNumberOfBands = 1").find("You cannot set the 'MultibandEQNumberOfBands' member"),
+            std::string::npos);
+}
+
+TEST_F(FXProcessor, BoxesKeepTheirIndicesAfterADeletion) {
+  EXPECT_EQ(Values("local a = st.AddFXProcessor(0) local b = st.AddFXProcessor(1000) local c = st.AddFXProcessor(2000) "
+                   "b.Title = 'Second' c.Title = 'Third' a.RGBColor = '#FF8000' a.Face = 'bi' a.Size = 300 "
+                   "local r = b.Delete() "
+                   "return r, b.Title, a.Next.Title, a.RGBColor, a.Face, a.Size, a[7]"),
+            (std::vector<std::string>{"1", "Third", "Third", "FF8000", "BI", "127", "7"}));
+  EXPECT_EQ(NbFX(StaffAt(0)), 2);
+  EXPECT_NE(Error("local a = st.AddFXProcessor(0) local x = st.AddFXProcessor(5) x.Delete() x.Delete() "
+                  "local y = x.Title").find("Wrong object index for 'FXProcessor'"),
+            std::string::npos);
+}
+
+TEST_F(FXProcessor, IconPixelsAndColours) {
+  EXPECT_EQ(Values("local fx = st.AddFXProcessor() fx.EraseIcon() "
+                   "local a, b, c = fx.GetIconPixel(1, 1), fx.GetIconRGBColor(1), fx.GetIconRGBColor(2) "
+                   "local d, e = fx.SetIconPixel(33, 1, 1), fx.SetIconPixel(1, 1, 257) "
+                   "fx.SetIconRGBColor(3, '102030') fx.SetIconPixel(4, 2, 3) local f = fx.GetIconRGBColor(3) "
+                   "fx.SetIconRGBColor(3) "
+                   "return a, b, select('#', fx.GetIconRGBColor(2)), d, e, f, fx.GetIconPixel(4, 2), select('#', fx.GetIconRGBColor(3))"),
+            (std::vector<std::string>{"1", "FFFFFF", "0", "0", "0", "102030", "3", "0"}));
+  EXPECT_EQ(GetFX(StaffAt(0), 0)->iconePixels[32 + 3], 2);
+}
+
+}  // namespace
