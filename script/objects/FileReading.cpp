@@ -15,7 +15,7 @@
 
 namespace {
 
-enum class TextMode { kBlock, kWord, kLine, kDelimiter };
+enum class ModeLectureTexte { kBlock, kWord, kLine, kDelimiter };
 
 bool IsWideEncoding(int32_t encoding) { return encoding == kCharsetUTF16Swapped || encoding == 7; }
 // Bytes of one converter unit of the encoding (the toolkit's 16-bit charsets take two).
@@ -67,10 +67,10 @@ void ConvertTopToUtf8(ScriptState* L, const ScriptFileRecord* r) {
 
 // Reads in the mode and pushes the text (converted), or nil when nothing was stored and the
 // file ended (block mode always pushes a string).
-void ReadFileText(ScriptState* L, const ScriptFileRecord* r, TextMode mode, long limit, uint32_t delimiter,
+void ReadFileText(ScriptState* L, const ScriptFileRecord* r, ModeLectureTexte mode, long limit, uint32_t delimiter,
                   int escape) {
   FILE* f = r->stream;
-  if (mode == TextMode::kBlock) {
+  if (mode == ModeLectureTexte::kBlock) {
     const long at = std::ftell(f);
     std::fseek(f, 0, SEEK_END);
     long left = std::ftell(f) - at;
@@ -95,12 +95,12 @@ void ReadFileText(ScriptState* L, const ScriptFileRecord* r, TextMode mode, long
       ended = true;
       break;
     }
-    if (mode == TextMode::kWord) {
+    if (mode == ModeLectureTexte::kWord) {
       if (value <= 32) {
         if (stored) break;
         continue;
       }
-    } else if (mode == TextMode::kLine) {
+    } else if (mode == ModeLectureTexte::kLine) {
       if (value == 13 || value == 10) {
         const long after = std::ftell(f);
         uint32_t next = 0;
@@ -138,7 +138,7 @@ void ReadFileText(ScriptState* L, const ScriptFileRecord* r, TextMode mode, long
 // One format of Read at argument index pushed as one value.
 void ReadOneFormat(ScriptState* L, const ScriptFileRecord* r, int index) {
   if (lua_type(L, index) == LUA_TNUMBER) {
-    ReadFileText(L, r, TextMode::kBlock, static_cast<long>(lua_tonumber(L, index)), 0, -1);
+    ReadFileText(L, r, ModeLectureTexte::kBlock, static_cast<long>(lua_tonumber(L, index)), 0, -1);
     return;
   }
   size_t length = 0;
@@ -150,7 +150,7 @@ void ReadOneFormat(ScriptState* L, const ScriptFileRecord* r, int index) {
   }
   switch (format[0]) {
     case 'n': {
-      ReadFileText(L, r, TextMode::kWord, 0, 0, -1);
+      ReadFileText(L, r, ModeLectureTexte::kWord, 0, 0, -1);
       const char* word = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
       char* end = nullptr;
       double number = std::strtod(word, &end);
@@ -159,16 +159,16 @@ void ReadOneFormat(ScriptState* L, const ScriptFileRecord* r, int index) {
       lua_pushnumber(L, number);
       return;
     }
-    case 'l': ReadFileText(L, r, TextMode::kLine, 0, 0, -1); return;
-    case 'a': ReadFileText(L, r, TextMode::kBlock, 0, 0, -1); return;
-    case 'w': ReadFileText(L, r, TextMode::kWord, 0, 0, -1); return;
+    case 'l': ReadFileText(L, r, ModeLectureTexte::kLine, 0, 0, -1); return;
+    case 'a': ReadFileText(L, r, ModeLectureTexte::kBlock, 0, 0, -1); return;
+    case 'w': ReadFileText(L, r, ModeLectureTexte::kWord, 0, 0, -1); return;
     default: break;
   }
-  ReadFileText(L, r, TextMode::kDelimiter, 0, u[0], -1);
+  ReadFileText(L, r, ModeLectureTexte::kDelimiter, 0, u[0], -1);
   lua_pop(L, 1);
-  if (length == 1) ReadFileText(L, r, TextMode::kDelimiter, 0, u[0], -1);
-  else if (length == 2) ReadFileText(L, r, TextMode::kDelimiter, 0, u[1], -1);
-  else ReadFileText(L, r, TextMode::kDelimiter, 0, u[2], u[1]);
+  if (length == 1) ReadFileText(L, r, ModeLectureTexte::kDelimiter, 0, u[0], -1);
+  else if (length == 2) ReadFileText(L, r, ModeLectureTexte::kDelimiter, 0, u[1], -1);
+  else ReadFileText(L, r, ModeLectureTexte::kDelimiter, 0, u[2], u[1]);
 }
 
 bool FlagArg(ScriptState* L, int index) {
@@ -224,7 +224,7 @@ int VSFileRead(ScriptState* L) {
   }
   const int n = lua_gettop(L);
   if (n < 2) {
-    ReadFileText(L, r, TextMode::kLine, 0, 0, -1);
+    ReadFileText(L, r, ModeLectureTexte::kLine, 0, 0, -1);
     return 1;
   }
   luaL_checkstack(L, n + 4, "File.Read");
