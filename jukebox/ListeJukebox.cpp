@@ -53,7 +53,7 @@ void VueSansLigne(int16_t) {}
 
 struct EtatListeJukebox {
   JukeboxList* list = nullptr;  // the window's list, made on first use
-  VueListeJukeboxHooks vue{VueSansLigne, VueSansLigne};
+  VueListeJukeboxHooks vue{VueSansLigne, VueSansLigne, VueSansLigne};
 };
 EtatListeJukebox gJuke;
 
@@ -534,6 +534,13 @@ JukeboxList* GetListeJukebox() {
 void InstalleVueListeJukebox(const VueListeJukeboxHooks& hooks) {
   gJuke.vue.ajouteLigne = hooks.ajouteLigne != nullptr ? hooks.ajouteLigne : VueSansLigne;
   gJuke.vue.retireLigne = hooks.retireLigne != nullptr ? hooks.retireLigne : VueSansLigne;
+  gJuke.vue.selectionne = hooks.selectionne != nullptr ? hooks.selectionne : VueSansLigne;
+}
+
+void SelectionneLigneJukebox(int16_t row) {
+  JukeboxList* list = GetListeJukebox();
+  list->selected = std::clamp<int16_t>(row, 0, std::max<int16_t>(0, static_cast<int16_t>(list->count - 1)));
+  gJuke.vue.selectionne(list->selected);
 }
 
 bool InsereEntreeDansListe(int16_t position, const JukeboxEntry* entry, JukeboxList* list) {

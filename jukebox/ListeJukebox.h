@@ -156,8 +156,11 @@ JukeboxList* GetListeJukebox();
 struct VueListeJukeboxHooks {
   void (*ajouteLigne)(int16_t position);
   void (*retireLigne)(int16_t index);
+  void (*selectionne)(int16_t row);  // the row selected and the list redrawn
 };
 void InstalleVueListeJukebox(const VueListeJukeboxHooks& hooks);
+// The window's list's selected row (list->selected), shown by the list view.
+void SelectionneLigneJukebox(int16_t row);
 bool InsereEntreeJukebox(int16_t position, const JukeboxEntry* entry);
 bool InsereEntreeDansListe(int16_t position, const JukeboxEntry* entry, JukeboxList* list);
 void SupprimeEntreeListe(int16_t index);
