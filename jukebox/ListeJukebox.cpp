@@ -623,6 +623,9 @@ void ResetDossierEntree() { gDossierEntree = DossierCourantJukebox{}; }
 [[maybe_unused]] const bool kDossierEntreeEnregistre = RegisterStateReset(StateLayer::kUpper, ResetDossierEntree);
 }  // namespace
 
+void SetDossierCourantJukebox(const char* folder) { gDossierEntree.path = folder != nullptr ? folder : ""; }
+const char* DossierCourantJukebox() { return gDossierEntree.path.c_str(); }
+
 void SetDossierEntreeCourant(JukeboxEntry* entry) {
   if (entry == nullptr) return;
   CopieChamp(entry->folder, sizeof entry->folder, gDossierEntree.path.c_str());
@@ -698,7 +701,7 @@ DocumentPartition* ChargePartitionEntree(JukeboxEntry* entry, bool quiet) {
     FermePartitionTemporaire(doc);
     return nullptr;
   }
-  if (multi == kMultiAbcJukebox) entry->member = static_cast<int16_t>(tune + 1);
+  if (multi == kMultiAbcJukebox && entry->member != 0) entry->member = static_cast<int16_t>(tune + 1);
   RenumerotePortees(doc->currentScore);
   if (entry->playOrder[0] != 0) {
     SetOrdreJeuTexte(doc->currentScore, entry->playOrder, static_cast<int32_t>(std::strlen(entry->playOrder)), nullptr);

@@ -173,6 +173,10 @@ bool ContientFichierJukebox(const char* name, const JukeboxList* list);
 int16_t IndexFichierJukebox(const char* name, const JukeboxList* list);
 
 // ---- An entry's file.
+// The jukebox's current folder: where the last entry was found, and where the add commands
+// take names from.
+void SetDossierCourantJukebox(const char* folder);
+const char* DossierCourantJukebox();
 // The current folder becomes the entry's location.
 void SetDossierEntreeCourant(JukeboxEntry* entry);
 void CalculeCheminRelatifEntree(JukeboxEntry* entry, const JukeboxList* list);
