@@ -106,6 +106,18 @@ void LitChamp(char* buffer, int32_t size) {
   if (!ReadString(buffer, size)) buffer[0] = 0;
 }
 
+// An older text converted to the interface encoding, cut within its field at a character's
+// start (the conversion grows the text).
+void ConvertitChamp(char* field, size_t size) {
+  std::vector<char> tampon(size * 4 + 1, 0);
+  std::memcpy(tampon.data(), field, strnlen(field, size - 1));
+  ConvertitChaineInterface(tampon.data());
+  size_t n = std::min(std::strlen(tampon.data()), size - 1);
+  while (n > 0 && n < std::strlen(tampon.data()) && (static_cast<unsigned char>(tampon[n]) & 0xC0) == 0x80) --n;
+  std::memcpy(field, tampon.data(), n);
+  field[n] = 0;
+}
+
 // The least bytes an entry of the version takes (every string empty).
 int32_t OctetsEntreeMin(uint16_t v) {
   int32_t n = 4 + 2 + 4 + 1 + 1 + 4 + 1 + 1 + 4 + 4 + 4 + 8;
@@ -187,9 +199,9 @@ void LitEntree(JukeboxEntry* e, uint16_t v, uint8_t pathStyle) {
     LitChamp(e->author, sizeof e->author);
     LitChamp(e->remark, sizeof e->remark);
     if (v < 6) {
-      ConvertitChaineInterface(e->title);
-      ConvertitChaineInterface(e->author);
-      ConvertitChaineInterface(e->remark);
+      ConvertitChamp(e->title, sizeof e->title);
+      ConvertitChamp(e->author, sizeof e->author);
+      ConvertitChamp(e->remark, sizeof e->remark);
     }
     e->editingTime = static_cast<uint32_t>(ReadLong());
     if (e->editingTime >= kTempsEditionMax) e->editingTime = 0;

@@ -194,6 +194,26 @@ TEST_F(ListeJukeboxTest, OlderVersionsReadAsTheirLayoutsGive) {
   }
 }
 
+// Texts of versions below 6 are converted to the interface encoding within their fields.
+TEST_F(ListeJukeboxTest, ConvertedOldTextsStayInTheirFields) {
+  testsupport::EntreeBox e;
+  e.name = "a.mus";
+  e.title = std::string(127, '\x8E');  // Mac Roman e acute
+  e.author = "Caf\x8E";
+  testsupport::ListeBox l;
+  l.version = 5;
+  l.entries = {e};
+  const std::string path = dir.File("v5.box");
+  ASSERT_TRUE(testsupport::EcritListeBox(path, l));
+  ASSERT_TRUE(Lit(path));
+  const JukeboxEntry& r = *EntreeJukebox(&list, 0);
+  EXPECT_STREQ(r.author, "Caf\xC3\xA9");
+  std::string expected;
+  for (int i = 0; i < 63; ++i) expected += "\xC3\xA9";
+  EXPECT_EQ(std::string(r.title), expected);
+  EXPECT_EQ(r.size, 0);
+}
+
 TEST_F(ListeJukeboxTest, DamagedFilesAreRefused) {
   testsupport::EntreeBox e;
   e.name = "a.mus";
