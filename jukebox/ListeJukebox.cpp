@@ -57,9 +57,12 @@ struct EtatListeJukebox {
 };
 EtatListeJukebox gJuke;
 
+// A text copied into a field, cut to fit.
 void CopieChamp(char* dst, size_t size, const char* src) {
   if (size == 0) return;
-  std::snprintf(dst, size, "%s", src != nullptr ? src : "");
+  const size_t n = src != nullptr ? strnlen(src, size - 1) : 0;
+  if (n > 0) std::memmove(dst, src, n);
+  dst[n] = 0;
 }
 
 std::string CheminEntree(const char* folder, const char* name) {
