@@ -113,6 +113,7 @@
 #include "jukebox/ArchiveWeb.h"
 #include "jukebox/ExportVorWeb.h"
 #include "jukebox/SuiviParoles.h"
+#include "jukebox/LectureJukebox.h"
 #include "engine/rhythmband/BandeRythmes.h"
 #include "engine/editing/EnregistrementMidi.h"
 #include "engine/files/ProtectionDocument.h"
@@ -353,6 +354,7 @@ void InstalleEngineHooksShell() {
   engine.extraitPartitionArchiveWeb = ExtraitPartitionArchiveWeb;
   engine.invalideRegle = InvalideRegle;
   engine.signaleIndexSymbolesChanges = SignaleIndexSymbolesChanges;
+  engine.idleJukeBox = IdleJukeBox;
   ScriptDocumentServices scripts;
   scripts.show = AfficheNouveauDocument;
   scripts.close = FermeDocument;
