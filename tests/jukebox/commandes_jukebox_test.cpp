@@ -16,6 +16,7 @@
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/paths/Dossiers.h"
 #include "jukebox/ListeJukebox.h"
+#include "jukebox/ProgrammeJukebox.h"
 #include "support/CouchesHooks.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
@@ -41,26 +42,8 @@ std::vector<std::string> NomsEntrees() {
   return v;
 }
 
-class CommandesJukeboxTest : public ::testing::Test {
+class CommandesJukeboxTest : public jukeboxtest::ProgrammeJukebox {
  protected:
-  testsupport::TempFolder dir;
-  testsupport::TablesHooksSauvees hooks;
-  void SetUp() override {
-    InstalleHooksMoteur();
-    InstallShellHooks();
-    // The questions answered as the tests set them, not by the shell's alerts.
-    const TableHooks t = TableServicesDialogues();
-    std::memcpy(const_cast<void*>(t.courante), t.defauts, t.taille);
-    ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);
-    ResetListeJukebox();
-    std::snprintf(GetListeJukebox()->folder, sizeof GetListeJukebox()->folder, "%s", dir.path.c_str());
-    SetDossierCourantJukebox(dir.path.c_str());
-  }
-  void TearDown() override {
-    SetReponseConfirmeTexte(1);
-    SetReponseConfirmation(true);
-    ResetListeJukebox();
-  }
   static JukeboxEntry Entree(const char* name) {
     JukeboxEntry e{};
     std::snprintf(e.fileName, sizeof e.fileName, "%s", name);

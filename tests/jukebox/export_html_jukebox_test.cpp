@@ -20,6 +20,7 @@
 #include "engine/language/Messages.h"
 #include "engine/paths/Dossiers.h"
 #include "jukebox/ListeJukebox.h"
+#include "jukebox/ProgrammeJukebox.h"
 #include "support/CouchesHooks.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ProgrammeTessaro.h"
@@ -112,19 +113,12 @@ TEST_F(ModeleHtml, NamesAndValuesAreMadeSafe) {
 }
 
 // Scores in three folder levels exported through the program's VorWeb writer.
-class ExportHtmlListe : public ::testing::Test {
+class ExportHtmlListe : public jukeboxtest::ProgrammeJukebox {
  protected:
-  testsupport::TempFolder dir;
-  testsupport::TablesHooksSauvees hooks;
   int16_t langue = LangueProgramme;
   void SetUp() override {
-    InstalleHooksMoteur();
-    InstallShellHooks();
-    const TableHooks t = TableServicesDialogues();
-    std::memcpy(const_cast<void*>(t.courante), t.defauts, t.taille);
-    ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);
+    ProgrammeJukebox::SetUp();
     LangueProgramme = 1;
-    ResetListeJukebox();
     JukeboxList* l = GetListeJukebox();
     const std::string source = dir.path + "/scores";
     std::snprintf(l->folder, sizeof l->folder, "%s", source.c_str());
@@ -145,7 +139,7 @@ class ExportHtmlListe : public ::testing::Test {
     }
   }
   void TearDown() override {
-    ResetListeJukebox();
+    ProgrammeJukebox::TearDown();
     LangueProgramme = langue;
   }
   // The index pages under the folder, each checked by xmllint and its links followed.

@@ -21,6 +21,7 @@
 #include "engine/playback/Playback.h"
 #include "jukebox/CommandesJukebox.h"
 #include "jukebox/ListeJukebox.h"
+#include "jukebox/ProgrammeJukebox.h"
 #include "support/Attente.h"
 #include "support/CouchesHooks.h"
 #include "support/FilesAndPrograms.h"
@@ -34,25 +35,16 @@ std::string Air(const char* title, bool longue) {
   return std::string("X:1\nT:") + title + "\nM:4/4\nL:1/16\n" + (longue ? "Q:1/4=60\nK:C\nC64|C64|C64|C64|\n" : "Q:1/4=600\nK:C\nC|\n");
 }
 
-class LectureJukeboxTest : public ::testing::Test {
+class LectureJukeboxTest : public jukeboxtest::ProgrammeJukebox {
  protected:
-  testsupport::TempFolder dir;
-  testsupport::TablesHooksSauvees hooks;
   void SetUp() override {
-    InstalleHooksMoteur();
-    InstallShellHooks();
-    const TableHooks t = TableServicesDialogues();
-    std::memcpy(const_cast<void*>(t.courante), t.defauts, t.taille);
+    ProgrammeJukebox::SetUp();
     testsupport::SortieSyntheMuette();
-    ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);
-    ResetListeJukebox();
-    std::snprintf(GetListeJukebox()->folder, sizeof GetListeJukebox()->folder, "%s", dir.path.c_str());
-    SetDossierCourantJukebox(dir.path.c_str());
   }
   void TearDown() override {
     StoppeJukebox();
     StoppeLecture(0, 0);
-    ResetListeJukebox();
+    ProgrammeJukebox::TearDown();
   }
   void Ajoute(const char* name, bool longue = false) {
     testsupport::WriteFileText(dir.File(name), Air(name, longue));

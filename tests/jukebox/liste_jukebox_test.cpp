@@ -15,6 +15,7 @@
 #include "engine/CablageMoteur.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/paths/Dossiers.h"
+#include "jukebox/ProgrammeJukebox.h"
 #include "support/CouchesHooks.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ListeBox.h"
@@ -342,14 +343,13 @@ TEST_F(ListeJukeboxTest, ShufflePlaysEachOncePerPass) {
 }
 
 // Entries filled from their scores: a tune of an ABC file by its member index.
-class EntreeDePartition : public ListeJukeboxTest {
+class EntreeDePartition : public jukeboxtest::ProgrammeJukebox {
  protected:
-  testsupport::TablesHooksSauvees hooks;
-  void SetUp() override {
-    ListeJukeboxTest::SetUp();
-    InstalleHooksMoteur();
-    InstallShellHooks();
-    ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);
+  static JukeboxEntry Entree(const std::string& folder, const std::string& name) {
+    JukeboxEntry e{};
+    std::snprintf(e.folder, sizeof e.folder, "%s", folder.c_str());
+    std::snprintf(e.fileName, sizeof e.fileName, "%s", name.c_str());
+    return e;
   }
 };
 
@@ -358,7 +358,6 @@ TEST_F(EntreeDePartition, AnAbcTuneFillsItsEntry) {
                          "X:1\nT:First Air\nM:4/4\nL:1/4\nK:C\nCDEF|GABc|\n\n"
                          "X:2\nT:  Second Air  \nC:Someone\nM:4/4\nL:1/4\nQ:1/4=60\nK:G\nGABc|d4|c4|B4|\n\n"
                          "X:3\nT:Third Air\nM:3/4\nL:1/4\nK:D\nDEF|\n");
-  std::snprintf(GetListeJukebox()->folder, sizeof GetListeJukebox()->folder, "%s", dir.path.c_str());
   JukeboxEntry e = Entree("", "airs.abc");
   e.member = 2;
   ASSERT_TRUE(LitEntreeJukebox(&e));
