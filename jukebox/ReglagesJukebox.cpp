@@ -18,7 +18,7 @@ namespace {
 constexpr char kFichierJukeboxCfg[] = "Jukebox.cfg";
 constexpr int32_t kTailleMaxJukeboxCfg = 1 << 20;
 
-std::string CheminJukeboxCfg() {
+std::string CheminReglages(const char* name) {
   PushPath("jukebox settings");
   char dossier[4096] = {};
   const bool ok = VaDossierUtilisateur() == noErr && GetCurrentFolderPath(dossier) != 0 && dossier[0];
@@ -26,7 +26,7 @@ std::string CheminJukeboxCfg() {
   if (!ok) return std::string();
   std::string p = dossier;
   if (p.back() != '/') p += '/';
-  return p + kFichierJukeboxCfg;
+  return p + name;
 }
 
 // A path stored with its quotes, percent signs and control bytes as "%XX".
@@ -96,29 +96,35 @@ std::string TexteJukeboxCfg(const ReglagesJukebox& r) {
   return texte;
 }
 
-bool LitJukeboxCfg(ReglagesJukebox* r) {
-  *r = ReglagesJukebox{};
-  const std::string chemin = CheminJukeboxCfg();
+bool LitFichierReglagesJukebox(const char* name, std::string* text) {
+  text->clear();
+  const std::string chemin = CheminReglages(name);
   FILE* f = chemin.empty() ? nullptr : OpenFileExact(chemin.c_str(), "rb");
   if (f == nullptr) return false;
-  std::string texte;
   char tampon[4096];
   size_t n = 0;
-  while ((n = std::fread(tampon, 1, sizeof tampon, f)) > 0 && texte.size() <= static_cast<size_t>(kTailleMaxJukeboxCfg)) {
-    texte.append(tampon, n);
+  while ((n = std::fread(tampon, 1, sizeof tampon, f)) > 0 && text->size() <= static_cast<size_t>(kTailleMaxJukeboxCfg)) {
+    text->append(tampon, n);
   }
   std::fclose(f);
-  return LitTexteJukeboxCfg(texte, r);
+  return true;
 }
 
-bool EcritJukeboxCfg(const ReglagesJukebox& r) {
-  const std::string chemin = CheminJukeboxCfg();
-  const std::string texte = TexteJukeboxCfg(r);
+bool EcritFichierReglagesJukebox(const char* name, const std::string& text) {
+  const std::string chemin = CheminReglages(name);
   SafeReplace s{};
-  bool ok = !chemin.empty() && !texte.empty() && BeginSafeReplace(&s, chemin.c_str());
+  bool ok = !chemin.empty() && !text.empty() && BeginSafeReplace(&s, chemin.c_str());
   if (ok) {
-    ok = std::fwrite(texte.data(), 1, texte.size(), s.file) == texte.size();
+    ok = std::fwrite(text.data(), 1, text.size(), s.file) == text.size();
     ok = FinishSafeReplace(&s, ok) && ok;
   }
   return ok;
 }
+
+bool LitJukeboxCfg(ReglagesJukebox* r) {
+  *r = ReglagesJukebox{};
+  std::string texte;
+  return LitFichierReglagesJukebox(kFichierJukeboxCfg, &texte) && LitTexteJukeboxCfg(texte, r);
+}
+
+bool EcritJukeboxCfg(const ReglagesJukebox& r) { return EcritFichierReglagesJukebox(kFichierJukeboxCfg, TexteJukeboxCfg(r)); }

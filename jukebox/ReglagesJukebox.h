@@ -21,6 +21,10 @@ bool LitCleJukeboxCfg(const char* key, ReglagesJukebox* r);
 // Every section of the text; false when none was found.
 bool LitTexteJukeboxCfg(const std::string& text, ReglagesJukebox* r);
 std::string TexteJukeboxCfg(const ReglagesJukebox& r);
+// A settings text of the user's settings folder (at most 1 MB read), and one written beside
+// the file then renamed over it.
+bool LitFichierReglagesJukebox(const char* name, std::string* text);
+bool EcritFichierReglagesJukebox(const char* name, const std::string& text);
 // The user's file, read / written whole beside itself then renamed.
 bool LitJukeboxCfg(ReglagesJukebox* r);
 bool EcritJukeboxCfg(const ReglagesJukebox& r);

@@ -1,6 +1,7 @@
 // Jukebox.cfg: the window's area and the last list read back as written, unknown keys passed
 // over, a text without a section refused, and the file of the user's settings folder.
 #include "jukebox/ReglagesJukebox.h"
+#include "jukebox/ReglagesKaraoke.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,41 @@ TEST(ReglagesJukeboxCfg, TheUsersFileIsReplacedWhole) {
   EXPECT_STREQ(lu.nomFile, "two.box");
   if (avant != nullptr) setenv("XDG_CONFIG_HOME", garde.c_str(), 1);
   else unsetenv("XDG_CONFIG_HOME");
+}
+
+}  // namespace
+
+namespace {
+
+// Karaoke.cfg: sizes by index (8 gives 64 points), values out of range kept in it, a missing
+// key keeping the value held.
+TEST(ReglagesKaraokeCfg, ValuesReadWithinTheirRanges) {
+  const struct {
+    int16_t index, points;
+  } tailles[] = {{0, 9}, {3, 14}, {8, 64}, {9, 64}, {-4, 9}};
+  for (const auto& t : tailles) EXPECT_EQ(TailleCarKaraoke(t.index), t.points) << t.index;
+  ReglagesKaraoke r{};
+  ReglagesKaraokeDefaut(&r);
+  r.aire = Rect{10, 20, 300, 400};
+  r.tailleCar = 5;
+  r.affichePositionNote = 1;
+  r.hauteurPortee = 80;
+  ReglagesKaraoke lu{};
+  ReglagesKaraokeDefaut(&lu);
+  ASSERT_TRUE(LitTexteKaraokeCfg(TexteKaraokeCfg(r), &lu));
+  EXPECT_EQ(lu.tailleCar, 5);
+  EXPECT_EQ(lu.affichePositionNote, 1);
+  EXPECT_EQ(lu.hauteurPortee, 80);
+  EXPECT_EQ(lu.hauteurLigne, 24);
+  EXPECT_EQ(lu.aire.right, 400);
+  ASSERT_TRUE(LitTexteKaraokeCfg("DebutKaraoke TailleCar 40 TailleLigneDefilanteKaraoke 3 "
+                                 "IsAffichePositionNote 256 FinKaraoke",
+                                 &lu));
+  EXPECT_EQ(lu.tailleCar, 8);
+  EXPECT_EQ(lu.hauteurLigne, 12);
+  EXPECT_EQ(lu.affichePositionNote, 0);
+  EXPECT_EQ(lu.hauteurPortee, 80);
+  EXPECT_FALSE(LitTexteKaraokeCfg("TailleCar 2", &lu));
 }
 
 }  // namespace
