@@ -5,7 +5,9 @@
 #include <string>
 
 #include "toolkit/core/IxelTypes.h"
+#include "engine/paths/Dossiers.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/folders/IxelFolders.h"
 
 namespace {
 
@@ -151,6 +153,24 @@ bool FermeFichierAlbum(FichierAlbum* album) {
   album->file = nullptr;
   album->index.clear();
   return ok;
+}
+
+std::string DossierAlbums() {
+  PushPath("albums");
+  char dossier[4096] = {};
+  const bool ok = VaDossierReglagesUtilisateur() == noErr && GetCurrentFolderPath(dossier) != 0 && dossier[0];
+  PopPath("albums");
+  if (!ok) return std::string();
+  std::string p = dossier;
+  if (p.back() != '/') p += '/';
+  p += "Extra/";
+  return MakeFolderPath(p.c_str()) ? p : std::string();
+}
+
+void SupprimeFichiersAlbum() {
+  const std::string dossier = DossierAlbums();
+  if (dossier.empty()) return;
+  for (int n = 1; n <= 8; ++n) DeleteFileByPath((dossier + "Album" + std::to_string(n) + ".dat").c_str());
 }
 
 std::vector<RecordClip> RecordsClip(const std::vector<uint8_t>& data) {

@@ -62,6 +62,12 @@ bool SupprimeClipFichierAlbum(FichierAlbum* album, int32_t index);
 // file stays as it was).
 bool FermeFichierAlbum(FichierAlbum* album);
 
+// The album folder (Settings/Extra of the user's documents, made when missing), ending with
+// '/'; empty when it cannot be found.
+std::string DossierAlbums();
+// Deletes the eight files Album1.dat to Album8.dat of the album folder.
+void SupprimeFichiersAlbum();
+
 // The data's records, within the block (a record running past it ends the walk).
 std::vector<RecordClip> RecordsClip(const std::vector<uint8_t>& data);
 std::vector<uint8_t> DonneesClip(const std::vector<RecordClip>& records);

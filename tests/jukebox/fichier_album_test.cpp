@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/paths/Dossiers.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 #include "toolkit/core/IxelTypes.h"
@@ -106,6 +108,29 @@ TEST(FichierAlbum, NewerAndDamagedFilesAreReadSafely) {
   std::vector<uint8_t> d = Donnees("abc");
   d[0] = 200;
   EXPECT_TRUE(RecordsClip(d).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The start-up guard's reset deletes the eight albums of the album folder, nothing else.
+TEST(FichierAlbum, TheResetDeletesTheEightAlbums) {
+  testsupport::TempFolder home;
+  const char* avant = std::getenv("HOME");
+  const std::string garde = avant != nullptr ? avant : "";
+  setenv("HOME", home.path.c_str(), 1);
+  InitDossiersUtilisateur();
+  const std::string dossier = DossierAlbums();
+  ASSERT_FALSE(dossier.empty());
+  EXPECT_NE(dossier.find("/Settings/Extra/"), std::string::npos) << dossier;
+  for (const char* n : {"Album1.dat", "Album8.dat", "Album9.dat", "other.dat"}) testsupport::WriteFileText(dossier + n, "x");
+  SupprimeFichiersAlbum();
+  EXPECT_FALSE(fs::exists(dossier + "Album1.dat"));
+  EXPECT_FALSE(fs::exists(dossier + "Album8.dat"));
+  EXPECT_TRUE(fs::exists(dossier + "Album9.dat"));
+  EXPECT_TRUE(fs::exists(dossier + "other.dat"));
+  setenv("HOME", garde.c_str(), 1);
 }
 
 }  // namespace
