@@ -244,12 +244,18 @@ void ActualiseListeJukebox() {
   SelectionneLigneJukebox(std::max<int16_t>(0, garde));
 }
 
-void ActualiseFichierDansJukebox(const char* name, int16_t volume, int32_t folderId) {
+void ActualiseFichierDansJukebox(const char* path) {
+  if (path == nullptr) return;
+  const char* slash = std::strrchr(path, '/');
+  const std::string dossier = slash != nullptr ? std::string(path, static_cast<size_t>(slash - path)) : std::string();
+  const char* name = slash != nullptr ? slash + 1 : path;
   JukeboxList* list = GetListeJukebox();
   bool change = false;
-  for (int16_t i = 0; name != nullptr && i < list->count; ++i) {
+  for (int16_t i = 0; i < list->count; ++i) {
     const JukeboxEntry* e = EntreeJukebox(list, i);
-    if (strcasecmp(e->fileName, name) != 0 || e->volume != volume || e->folderId != folderId) continue;
+    std::string sien = e->folder;
+    while (sien.size() > 1 && sien.back() == '/') sien.pop_back();
+    if (strcasecmp(e->fileName, name) != 0 || sien != dossier) continue;
     if (ActualiseEntreeJukebox(i)) change = true;
   }
   if (!change) return;

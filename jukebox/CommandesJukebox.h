@@ -22,7 +22,9 @@ bool ParcourtDossierJukebox(bool countOnly, int32_t* count);
 // Confirms message 342 when asked; the entry at that place (the new last) is selected.
 bool SupprimeEntreeJukebox(int16_t index, bool confirm);
 void ActualiseListeJukebox();
-void ActualiseFichierDansJukebox(const char* name, int16_t volume, int32_t folderId);
+// After a save: the entries of that file (name without case, same folder) read again; when
+// one changed, the list is marked modified, its totals made again and sorted again.
+void ActualiseFichierDansJukebox(const char* path);
 // Selects the next entry after the selection (wrapping) whose shown texts hold the search
 // text, case and accents aside; false when none (the selection stays).
 void SetTexteRechercheJukebox(const char* text);

@@ -113,6 +113,7 @@
 #include "jukebox/ArchiveWeb.h"
 #include "jukebox/ExportVorWeb.h"
 #include "jukebox/SuiviParoles.h"
+#include "jukebox/CommandesJukebox.h"
 #include "jukebox/LectureJukebox.h"
 #include "engine/rhythmband/BandeRythmes.h"
 #include "engine/editing/EnregistrementMidi.h"
@@ -545,6 +546,10 @@ void InstallShellHooks() {
   InstalleIndexPartitions();
   InstalleExportTablaturePortee();
   InstalleRenduAudio();
+  // After the formats' writers, which it keeps: a saved file's jukebox entries are read again.
+  RappelsSauvegarde sauvegarde = MembresInstalles<RappelsSauvegarde>(TableRappelsSauvegarde());
+  sauvegarde.fichierSauve = ActualiseFichierDansJukebox;
+  InstalleRappelsSauvegarde(sauvegarde);
   InstalleDemandeFichierAudio(AskAudioExportFile);
   InstalleImportAudio();
   InstalleDocumentSVG();

@@ -18,7 +18,10 @@
 #include "jukebox/ListeJukebox.h"
 #include "jukebox/ProgrammeJukebox.h"
 #include "support/CouchesHooks.h"
+#include "engine/files/Sauvegarde.h"
+#include "engine/score/Document.h"
 #include "support/FilesAndPrograms.h"
+#include "support/ProgrammeTessaro.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -189,6 +192,27 @@ TEST_F(CommandesJukeboxTest, LocationsBelowTheListsFolderBecomeRelative) {
   EXPECT_STREQ(EntreeJukebox(GetListeJukebox(), 0)->folder, "");
   EXPECT_STREQ(EntreeJukebox(GetListeJukebox(), 1)->relativeFolder, "");
   EXPECT_EQ(EntreeJukebox(GetListeJukebox(), 1)->folderId, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A score saved from its window reads its list entries again: the new title shows and the
+// list is marked modified.
+TEST_F(CommandesJukeboxTest, ASavedScoreRefreshesItsEntries) {
+  ASSERT_TRUE(testsupport::EcritPartitionQuatreNoires(dir.File("song.vor")));
+  ASSERT_GT(AjouteFichierJukebox("song.vor", false, false), 0);
+  JukeboxEntry* e = EntreeJukebox(GetListeJukebox(), 0);
+  e->date = 1;  // older than the file
+  GetListeJukebox()->modified = 0;
+  DocumentPartition* doc = ChargePartitionEntree(e, true);
+  ASSERT_NE(doc, nullptr);
+  std::snprintf(doc->fichier.titles[0].text, sizeof doc->fichier.titles[0].text, "New Title");
+  ASSERT_TRUE(SauveDocument(doc, false, true, 1, nullptr, false, false, nullptr, false));
+  FermePartitionTemporaire(doc);
+  EXPECT_STREQ(EntreeJukebox(GetListeJukebox(), 0)->title, "New Title");
+  EXPECT_TRUE(GetListeJukebox()->modified);
 }
 
 }  // namespace
