@@ -11,6 +11,7 @@
 #include "engine/language/Messages.h"
 #include "engine/paths/FichiersApplication.h"
 #include "engine/prefs/PrefsDocuments.h"
+#include "engine/score/ReglagesGeneraux.h"
 
 namespace {
 
@@ -23,7 +24,6 @@ struct EtatAlbum {
   std::vector<uint8_t> donnees;
   int16_t nbRecords = 0;
   bool recentsActifs = true;
-  int32_t limite = 12;
 };
 EtatAlbum gAlbum;
 
@@ -77,7 +77,7 @@ int16_t CompteListe(const std::vector<uint8_t>& l) {
 
 void SetCompteListe(std::vector<uint8_t>* l, int16_t n) { std::memcpy(l->data(), &n, 2); }
 
-int32_t Limite() { return std::clamp(gAlbum.limite, 0, kNbMaxRecents); }
+int32_t Limite() { return GetLimiteRecents(); }
 
 // The stored count, negative or above the limit brought within it.
 int16_t CompteLimite(const std::vector<uint8_t>& l) {
@@ -286,16 +286,11 @@ void RemplitMenuRecents(const char* key, MenuRef menu) {
     EnableMenuItem(menu, 0);  // an empty list disabled the whole menu
 }
 
-void SetMemoriseDocumentsRecents(bool on) { gAlbum.recentsActifs = on; }
+void SetRecentsActifs(bool on) { gAlbum.recentsActifs = on; }
 bool MemoriseDocumentsRecents() { return gAlbum.recentsActifs; }
-// Least form: the number of recent files kept is the module's own (12 at start), not the
-//   preference `NombreFichiersDansMenu`; entries carry volume 0 and folder id 0 (folders are found
-//   by their path).
-void SetLimiteRecents(int32_t n) { gAlbum.limite = std::clamp(n, 0, kNbMaxRecents); }
-// Least form: the number of recent files kept is the module's own (12 at start), not the
-//   preference `NombreFichiersDansMenu`; entries carry volume 0 and folder id 0 (folders are found
-//   by their path).
-int32_t GetLimiteRecents() { return gAlbum.limite; }
+// The preference holds the limit; the record has room for 32.
+void SetLimiteRecents(int32_t n) { ReglagesGeneraux().NombreFichiersDansMenu = static_cast<int16_t>(std::clamp(n, 0, kNbMaxRecents)); }
+int32_t GetLimiteRecents() { return std::clamp<int32_t>(ReglagesGeneraux().NombreFichiersDansMenu, 0, kNbMaxRecents); }
 
 bool AjouteCheminRecent(const char* path) {
   std::string dossier, nom;
@@ -312,5 +307,6 @@ void RetireCheminRecent(const char* path) {
 
 int32_t ResetAlbumDat() {
   gAlbum = EtatAlbum{};
+  SetLimiteRecents(12);
   return 0;
 }

@@ -46,9 +46,9 @@ int32_t NbRecents(const char* key);
 void RemplitMenuRecents(const char* key, MenuRef menu);
 // The recent-documents switch, on at start: while off, opened and saved documents go into no
 // recent list (nor the album store).
-void SetMemoriseDocumentsRecents(bool on);
+void SetRecentsActifs(bool on);
 bool MemoriseDocumentsRecents();
-// The number of entries kept (the preference, 0 to 32; 12 at start).
+// The number of entries kept: the preference NombreFichiersDansMenu within 0 to 32.
 void SetLimiteRecents(int32_t n);
 int32_t GetLimiteRecents();
 // The full path of a file put at the top of the list (folder and name split at the last '/').

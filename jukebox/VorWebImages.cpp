@@ -13,6 +13,7 @@
 #include "engine/paths/FichiersApplication.h"
 #include "engine/paths/VersionApplication.h"
 #include "engine/score/Document.h"
+#include "engine/score/OrdreJeu.h"
 #include "engine/score/Partition.h"
 #include "engine/score/PrefixeTexteStyle.h"
 #include "jukebox/ExportVorWeb.h"

@@ -705,9 +705,9 @@ void OuvertureNormale() {
   PumpPendingInput();
   gDocumentVideEnAttente = false;
   if (FrontNonFloatingWindow() == nullptr && !IsShiftHeldOnDisplay()) {
-    SetMemoriseDocumentsRecents(false);
+    SetRecentsActifs(false);
     ReopenAutoloadWindows();
-    SetMemoriseDocumentsRecents(true);
+    SetRecentsActifs(true);
     if (IsOpenDocumentPending()) gDocumentVideEnAttente = true;
     else OuvreDocumentVideDemarrage();
   }

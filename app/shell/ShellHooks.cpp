@@ -113,6 +113,8 @@
 #include "jukebox/ArchiveWeb.h"
 #include "jukebox/ExportVorWeb.h"
 #include "jukebox/SuiviParoles.h"
+#include "jukebox/CommandesJukebox.h"
+#include "jukebox/LectureJukebox.h"
 #include "engine/rhythmband/BandeRythmes.h"
 #include "engine/editing/EnregistrementMidi.h"
 #include "engine/files/ProtectionDocument.h"
@@ -354,6 +356,7 @@ void InstalleEngineHooksShell() {
   engine.extraitPartitionArchiveWeb = ExtraitPartitionArchiveWeb;
   engine.invalideRegle = InvalideRegle;
   engine.signaleIndexSymbolesChanges = SignaleIndexSymbolesChanges;
+  engine.idleJukeBox = IdleJukeBox;
   ScriptDocumentServices scripts;
   scripts.show = AfficheNouveauDocument;
   scripts.close = FermeDocument;
@@ -547,6 +550,10 @@ void InstallShellHooks() {
   InstalleIndexPartitions();
   InstalleExportTablaturePortee();
   InstalleRenduAudio();
+  // After the formats' writers, which it keeps: a saved file's jukebox entries are read again.
+  RappelsSauvegarde sauvegarde = MembresInstalles<RappelsSauvegarde>(TableRappelsSauvegarde());
+  sauvegarde.fichierSauve = ActualiseFichierDansJukebox;
+  InstalleRappelsSauvegarde(sauvegarde);
   InstalleDemandeFichierAudio(AskAudioExportFile);
   InstalleImportAudio();
   InstalleDocumentSVG();

@@ -29,6 +29,7 @@
 #include "engine/paths/FichiersApplication.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "jukebox/AlbumDat.h"
+#include "jukebox/FichierAlbum.h"
 #include "online/web/RequeteWeb.h"
 #include "toolkit/events/IxelStartup.h"
 #include "toolkit/files/IxelFiles.h"
@@ -103,7 +104,7 @@ void Reinitialise() {
   char modele[64];
   NomDernierModele(modele);
   DeleteFileByPath(modele);
-  ConfirmeMessage(kQuestionAlbums);
+  if (ConfirmeMessage(kQuestionAlbums)) SupprimeFichiersAlbum();
   DeleteFileByPath("SetupTheme.cfg");
   DeleteFileByPath("accguit.dat");
   EffaceCommandeReconnaissance();
@@ -115,7 +116,6 @@ void Reinitialise() {
 
 }  // namespace
 
-// Least form: a reset asks message 501 but deletes no album files (their subsystem is missing).
 void GardeDemarrage() {
   PushPath("GardeDemarrage");
   if (VaDossierUtilisateur() == noErr) {

@@ -34,6 +34,7 @@ const RappelsSauvegarde kDefauts = {
     .natif = WriteNativeScore,
     .ecritFlux = [](DocumentPartition*, int32_t) -> int32_t { return -1; },
     .renduAudio = [](DocumentPartition*, const char*, void*) { return false; },
+    .fichierSauve = [](const char*) {},
 };
 // Stays across resets: installed once by the shell.
 RappelsSauvegarde gEcrivains = kDefauts;
@@ -222,8 +223,7 @@ int16_t PrepareHistorique(DocumentPartition* doc, int32_t kind, bool keepUndo) {
 
 }  // namespace
 
-// Least form: the jukebox refresh is missing; the replace question is question 0 of the file
-//   hooks.
+// Least form: the replace question is question 0 of the file hooks.
 bool SauveDocument(DocumentPartition* doc, bool askName, bool becomesDocumentFile, int32_t kind,
                    void* audioOptions, bool addToRecent, bool confirm, char* outPath, bool keepUndo) {
   if (outPath) outPath[0] = 0;
@@ -345,6 +345,7 @@ bool SauveDocument(DocumentPartition* doc, bool askName, bool becomesDocumentFil
   if (outPath) std::snprintf(outPath, 782, "%s", cible.c_str());
   PopPath("SauveDocument");
   if (ok && addToRecent) Rappels().fichierRecent(cible.c_str(), true);
+  if (ok) gEcrivains.fichierSauve(cible.c_str());
   doc->written = 1;
   return ok;
 }

@@ -161,8 +161,6 @@ void EngineMessageStr(int16_t n) { gHooks.messageStr(n); }
 void EngineUndoLastStep(DocumentPartition* doc, int16_t flag) { gHooks.undoLastStep(doc, flag); }
 void EngineMetAJourPalettes() { gHooks.metAJourPalettes(); }
 void EngineRedessinePalettes() { gHooks.redessinePalettes(); }
-// Least form: no jukebox window exists and nobody installs one: the playing loops' jukebox step
-//   does nothing.
 void EngineIdleJukeBox() { gHooks.idleJukeBox(); }
 void EngineElargitRectInsertion(Rect* r) {
   if (r != nullptr) gHooks.elargitRectInsertion(r);

@@ -444,6 +444,8 @@ struct RappelsSauvegarde {
   // written, 0 failed, -1 no writer for the kind (the default).
   int32_t (*ecritFlux)(DocumentPartition* doc, int32_t kind);
   RenduAudio renduAudio;  // default: nothing written (failure)
+  // A file was saved at that path (the jukebox reads its entries of it again). Default: nothing.
+  void (*fichierSauve)(const char* path);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsSauvegarde(const RappelsSauvegarde& rappels);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/paths/FichiersApplication.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -72,6 +73,38 @@ TEST_F(AlbumDat, TheListKeepsAtMostItsLimitAndThirtyTwo) {
     ASSERT_EQ(static_cast<int32_t>(noms.size()), std::min(limite, kNbMaxRecents));
     EXPECT_EQ(noms.front(), "f39.vor");
   }
+}
+
+// The limit is the preference of the menu's file count: 1 keeps the newest only, 0 keeps none
+// (the menu shows the separator and the clear item, dimmed), and lowering it hides the rest.
+TEST_F(AlbumDat, TheLimitFollowsThePreference) {
+  ReglagesGeneraux().NombreFichiersDansMenu = 1;
+  EXPECT_EQ(GetLimiteRecents(), 1);
+  AjouteCheminRecent("/d/a.vor");
+  AjouteCheminRecent("/d/b.vor");
+  EXPECT_EQ(Noms(), std::vector<std::string>{"b.vor"});
+  ReglagesGeneraux().NombreFichiersDansMenu = 0;
+  AjouteCheminRecent("/d/c.vor");
+  EXPECT_EQ(NbRecents(kCleRecents), 0);
+  MenuRef menu = NewMenu(154, "Recent");
+  RemplitMenuRecents(kCleRecents, menu);
+  ASSERT_EQ(CountMenuItems(menu), 2);
+  EXPECT_FALSE(IsMenuItemEnabled(menu, 2));
+  DisposeMenu(menu);
+  ReglagesGeneraux().NombreFichiersDansMenu = 20;
+  for (int i = 0; i < 20; ++i) AjouteCheminRecent(("/d/f" + std::to_string(i) + ".vor").c_str());
+  ReglagesGeneraux().NombreFichiersDansMenu = 12;
+  EXPECT_EQ(NbRecents(kCleRecents), 12);
+  char nom[kTailleCheminRecent];
+  EXPECT_TRUE(GetRecent(kCleRecents, 11, nom, nullptr, nullptr, nullptr));
+  EXPECT_FALSE(GetRecent(kCleRecents, 15, nom, nullptr, nullptr, nullptr));
+  // A thirteenth name drops the oldest; a preference beyond the record's room keeps 32.
+  AjouteCheminRecent("/d/new.vor");
+  EXPECT_EQ(NbRecents(kCleRecents), 12);
+  EXPECT_EQ(Noms().front(), "new.vor");
+  EXPECT_EQ(Noms().back(), "f9.vor");
+  ReglagesGeneraux().NombreFichiersDansMenu = 500;
+  EXPECT_EQ(GetLimiteRecents(), kNbMaxRecents);
 }
 
 TEST_F(AlbumDat, TheStoreIsWrittenAndReadBackWithItsRecords) {
@@ -148,13 +181,13 @@ TEST_F(AlbumDat, TheRecentDocumentsSwitchKeepsTheListAndTheStoreWhileOff) {
   AjouteCheminRecent("/a/Un.vor");
   SauveAlbumDat();
   const std::string avant = testsupport::ReadFileText(Fichier());
-  SetMemoriseDocumentsRecents(false);
+  SetRecentsActifs(false);
   EXPECT_FALSE(MemoriseDocumentsRecents());
   EXPECT_TRUE(AjouteCheminRecent("/a/Deux.vor"));
   SauveAlbumDat();
   EXPECT_EQ(Noms(), std::vector<std::string>{"Un.vor"});
   EXPECT_EQ(testsupport::ReadFileText(Fichier()), avant);
-  SetMemoriseDocumentsRecents(true);
+  SetRecentsActifs(true);
   EXPECT_EQ(Noms(), std::vector<std::string>{"Un.vor"});
   AjouteCheminRecent("/a/Trois.vor");
   EXPECT_EQ(Noms(), (std::vector<std::string>{"Trois.vor", "Un.vor"}));

@@ -5,6 +5,7 @@
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
+#include "engine/score/Partition.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace testsupport {

@@ -419,7 +419,7 @@ TEST_F(FenetresDocuments, ReminderComesBackAfterEachDelayAndAutoSaveAsksNothing)
 
   // A named document is saved without a question.
   testsupport::TempFolder dir;
-  InstalleRappelsSauvegarde(RappelsSauvegarde{.natif = EcrivainTest, .ecritFlux = nullptr, .renduAudio = nullptr});
+  InstalleRappelsSauvegarde(RappelsSauvegarde{.natif = EcrivainTest, .ecritFlux = nullptr, .renduAudio = nullptr, .fichierSauve = nullptr});
   SetAutoSave(true);
   const std::string cible = dir.path + "/Song.vor";
   std::snprintf(doc->path, sizeof doc->path, "%s", cible.c_str());

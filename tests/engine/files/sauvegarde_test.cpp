@@ -69,7 +69,7 @@ class Sauvegarde : public ::testing::Test {
     RappelsFichiers r{};
     r.alerte = NoteAlerte;
     InstalleRappelsFichiers(r);
-    InstalleRappelsSauvegarde(RappelsSauvegarde{.natif = Ecrivain, .ecritFlux = nullptr, .renduAudio = nullptr});
+    InstalleRappelsSauvegarde(RappelsSauvegarde{.natif = Ecrivain, .ecritFlux = nullptr, .renduAudio = nullptr, .fichierSauve = nullptr});
     cible = dir.Sub("Song.vor");
     std::snprintf(doc.path, sizeof doc.path, "%s", cible.c_str());
     doc.fileKind = 1;
@@ -214,7 +214,7 @@ TEST_F(Sauvegarde, TheSaveDialogOffersTheFolderOfItsKind) {
   h.saveFileDialog = NoteDossierOffert;
   InstallIxelHooks(h);
   RappelsSauvegarde r{.natif = Ecrivain, .ecritFlux = [](DocumentPartition*, int32_t) { return 1; },
-                      .renduAudio = nullptr};
+                      .renduAudio = nullptr, .fichierSauve = nullptr};
   InstalleRappelsSauvegarde(r);
   const std::string scores = dir.MakeFolder("Scores") + "/", exports = dir.MakeFolder("Exports") + "/";
   const std::string ailleurs = dir.MakeFolder("Elsewhere") + "/";
@@ -297,7 +297,7 @@ TEST_F(Sauvegarde, SaveAsTakesTheNewNameOnlyWhenTheFileIsWritten) {
     gEchoue = c.echoue;
     gEffondrements = 0;
     RappelsSauvegarde r{.natif = Ecrivain, .ecritFlux = [](DocumentPartition*, int32_t) { return 1; },
-                        .renduAudio = nullptr};
+                        .renduAudio = nullptr, .fichierSauve = nullptr};
     InstalleRappelsSauvegarde(r);
     EXPECT_EQ(SauveDocument(&doc, true, true, 1, nullptr, false, false, nullptr, false), c.ok) << c.nom;
     EXPECT_EQ(std::string(doc.path), c.ok ? gNomChoisiSauve : cible) << c.nom;

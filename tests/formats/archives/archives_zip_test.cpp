@@ -109,7 +109,7 @@ TEST_F(Zip, ContainerHoldsTheScoreItsRootAndImages) {
 }
 
 TEST_F(Zip, ZippedNativeSaveThroughTheDispatcher) {
-  InstalleRappelsSauvegarde(RappelsSauvegarde{.natif = Natif, .ecritFlux = nullptr, .renduAudio = nullptr});
+  InstalleRappelsSauvegarde(RappelsSauvegarde{.natif = Natif, .ecritFlux = nullptr, .renduAudio = nullptr, .fichierSauve = nullptr});
   DocumentPartition doc{};
   std::string cible = dir.Sub("Song.zip");
   std::snprintf(doc.path, sizeof doc.path, "%s", cible.c_str());
