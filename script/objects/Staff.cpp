@@ -120,6 +120,22 @@ ScriptMethodRecord gStaffMethods[] = {
     {"AddDiagram", ScriptStaffAddDiagram, 0},
     {"AddText", ScriptStaffAddText, 0},
     {"AddRule", ScriptStaffAddRule, 0},
+    {"EditLyrics", ScriptStaffEditLyrics, 0},
+    {"SetLyricsAtBar", ScriptStaffSetLyricsAtBar, 0},
+    {"GetLyricsAtBar", ScriptStaffGetLyricsAtBar, 0},
+    {"SetLyricAtTime", ScriptStaffSetLyricAtTime, 0},
+    {"GetLyricAtTime", ScriptStaffGetLyricAtTime, 0},
+    {"RemoveUnusedLyrics", ScriptStaffRemoveUnusedLyrics, 0},
+    {"InsertLineInLyrics", ScriptStaffInsertLineInLyrics, 0},
+    {"HideLineInLyrics", ScriptStaffHideLineInLyrics, 0},
+    {"IsHideLineInLyrics", ScriptStaffIsHideLineInLyrics, 0},
+    {"CompactLinesInLyrics", ScriptStaffCompactLinesInLyrics, 0},
+    {"UnHideLinesInLyrics", ScriptStaffUnHideLinesInLyrics, 0},
+    {"GetLyricsCellIndexAtTime", ScriptStaffGetLyricsCellIndexAtTime, 0},
+    {"GetLyricsCellTime", ScriptStaffGetLyricsCellTime, 0},
+    {"GetLyricsCellContent", ScriptStaffGetLyricsCellContent, 0},
+    {"SetLyricsCellContent", ScriptStaffSetLyricsCellContent, 0},
+    {"CreateLyricsArray", ScriptStaffCreateLyricsArray, 0},
     {"", nullptr, 0},
 };
 
@@ -179,7 +195,7 @@ bool ScriptStaffNeedsScore(PorteeHandle staff, const char* member) {
 //   kind, playback, voices and attached objects, the bar settings, dynamics, curves and diagrams
 //   (no `GraphRecord`) and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
 //   `GetIndexedSymbol`, `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and
-//   `AddRule`; the other members and methods are missing.
+//   `AddRule`, those of lyrics and lyrics cells; the other members and methods are missing.
 int VXGetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 2 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXGetValueStaff bad param number");
@@ -205,7 +221,7 @@ int VXGetValueStaff(ScriptState* L) {
 //   kind, playback, voices and attached objects, the bar settings, dynamics, curves and diagrams
 //   (no `GraphRecord`) and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
 //   `GetIndexedSymbol`, `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and
-//   `AddRule`; the other members and methods are missing.
+//   `AddRule`, those of lyrics and lyrics cells; the other members and methods are missing.
 int VXSetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 3 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXSetValueStaff : bad argument");
@@ -242,7 +258,7 @@ int VXSetValueStaff(ScriptState* L) {
 //   kind, playback, voices and attached objects, the bar settings, dynamics, curves and diagrams
 //   (no `GraphRecord`) and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
 //   `GetIndexedSymbol`, `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and
-//   `AddRule`; the other members and methods are missing.
+//   `AddRule`, those of lyrics and lyrics cells; the other members and methods are missing.
 void RegisterTypeStaff(ScriptState* state) {
   gStaffType.tag = NewScriptType(state, VXGetValueStaff, VXSetValueStaff);
   RegisterMethodTable(state, gStaffMethods);

@@ -40,6 +40,24 @@ bool ScriptStaffInstrumentArg(ScriptState* state, PorteeHandle staff, const char
 int ScriptStaffAddText(ScriptState* state);
 // The Staff method AddRule: the new Rule, or nothing.
 int ScriptStaffAddRule(ScriptState* state);
+// The Staff's lyrics methods (argument 1 the method value).
+int ScriptStaffEditLyrics(ScriptState* state);
+int ScriptStaffSetLyricsAtBar(ScriptState* state);
+int ScriptStaffGetLyricsAtBar(ScriptState* state);
+int ScriptStaffSetLyricAtTime(ScriptState* state);
+int ScriptStaffGetLyricAtTime(ScriptState* state);
+int ScriptStaffRemoveUnusedLyrics(ScriptState* state);
+int ScriptStaffInsertLineInLyrics(ScriptState* state);
+int ScriptStaffHideLineInLyrics(ScriptState* state);
+int ScriptStaffIsHideLineInLyrics(ScriptState* state);
+int ScriptStaffCompactLinesInLyrics(ScriptState* state);
+int ScriptStaffUnHideLinesInLyrics(ScriptState* state);
+// Its lyrics cells: one note in playing order each, numbered from 1.
+int ScriptStaffGetLyricsCellIndexAtTime(ScriptState* state);
+int ScriptStaffGetLyricsCellTime(ScriptState* state);
+int ScriptStaffGetLyricsCellContent(ScriptState* state);
+int ScriptStaffSetLyricsCellContent(ScriptState* state);
+int ScriptStaffCreateLyricsArray(ScriptState* state);
 // The Staff's pictures (the Picture type): the list object (-1) or picture `index`; nothing
 // for a missing one.
 int ScriptPushStaffPicture(ScriptState* state, PorteeHandle staff, int32_t index);
