@@ -136,6 +136,20 @@ ScriptMethodRecord gStaffMethods[] = {
     {"GetLyricsCellContent", ScriptStaffGetLyricsCellContent, 0},
     {"SetLyricsCellContent", ScriptStaffSetLyricsCellContent, 0},
     {"CreateLyricsArray", ScriptStaffCreateLyricsArray, 0},
+    {"GetChordIndexAtTime", ScriptStaffGetChordIndexAtTime, 0},
+    {"GetChordIndexAtBar", ScriptStaffGetChordIndexAtBar, 0},
+    {"GetChordTime", ScriptStaffGetChordTime, 0},
+    {"GetChordBar", ScriptStaffGetChordBar, 0},
+    {"GetChordName", ScriptStaffGetChordName, 0},
+    {"SetChordName", ScriptStaffSetChordName, 0},
+    {"GetChordDiagram", ScriptStaffGetChordDiagram, 0},
+    {"GetChordDiagramFromIndex", ScriptStaffGetChordDiagramFromIndex, 0},
+    {"GetChordDiagramFromName", ScriptStaffGetChordDiagramFromName, 0},
+    {"AddChordDiagram", ScriptStaffAddChordDiagram, 0},
+    {"DeleteChordDiagrams", ScriptStaffDeleteChordDiagrams, 0},
+    {"DuplicateChordDiagrams", ScriptStaffDuplicateChordDiagrams, 0},
+    {"EditChordLine", ScriptStaffEditChordLine, 0},
+    {"EditChordDisplay", ScriptStaffEditChordDisplay, 0},
     {"", nullptr, 0},
 };
 
@@ -195,7 +209,7 @@ bool ScriptStaffNeedsScore(PorteeHandle staff, const char* member) {
 //   kind, playback, voices and attached objects, the bar settings, dynamics, curves and diagrams
 //   (no `GraphRecord`) and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
 //   `GetIndexedSymbol`, `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and
-//   `AddRule`, those of lyrics and lyrics cells; the other members and methods are missing.
+//   `AddRule`, those of lyrics, lyrics cells and chords; the other members and methods are missing.
 int VXGetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 2 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXGetValueStaff bad param number");
@@ -221,7 +235,7 @@ int VXGetValueStaff(ScriptState* L) {
 //   kind, playback, voices and attached objects, the bar settings, dynamics, curves and diagrams
 //   (no `GraphRecord`) and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
 //   `GetIndexedSymbol`, `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and
-//   `AddRule`, those of lyrics and lyrics cells; the other members and methods are missing.
+//   `AddRule`, those of lyrics, lyrics cells and chords; the other members and methods are missing.
 int VXSetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 3 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXSetValueStaff : bad argument");
@@ -258,7 +272,7 @@ int VXSetValueStaff(ScriptState* L) {
 //   kind, playback, voices and attached objects, the bar settings, dynamics, curves and diagrams
 //   (no `GraphRecord`) and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
 //   `GetIndexedSymbol`, `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and
-//   `AddRule`, those of lyrics and lyrics cells; the other members and methods are missing.
+//   `AddRule`, those of lyrics, lyrics cells and chords; the other members and methods are missing.
 void RegisterTypeStaff(ScriptState* state) {
   gStaffType.tag = NewScriptType(state, VXGetValueStaff, VXSetValueStaff);
   RegisterMethodTable(state, gStaffMethods);

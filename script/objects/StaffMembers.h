@@ -58,6 +58,21 @@ int ScriptStaffGetLyricsCellTime(ScriptState* state);
 int ScriptStaffGetLyricsCellContent(ScriptState* state);
 int ScriptStaffSetLyricsCellContent(ScriptState* state);
 int ScriptStaffCreateLyricsArray(ScriptState* state);
+// Its chord methods: the chords of the chord-name line numbered from 1, its own diagrams.
+int ScriptStaffGetChordIndexAtTime(ScriptState* state);
+int ScriptStaffGetChordIndexAtBar(ScriptState* state);
+int ScriptStaffGetChordTime(ScriptState* state);
+int ScriptStaffGetChordBar(ScriptState* state);
+int ScriptStaffGetChordName(ScriptState* state);
+int ScriptStaffSetChordName(ScriptState* state);
+int ScriptStaffGetChordDiagram(ScriptState* state);
+int ScriptStaffGetChordDiagramFromIndex(ScriptState* state);
+int ScriptStaffGetChordDiagramFromName(ScriptState* state);
+int ScriptStaffAddChordDiagram(ScriptState* state);
+int ScriptStaffDeleteChordDiagrams(ScriptState* state);
+int ScriptStaffDuplicateChordDiagrams(ScriptState* state);
+int ScriptStaffEditChordLine(ScriptState* state);
+int ScriptStaffEditChordDisplay(ScriptState* state);
 // The Staff's pictures (the Picture type): the list object (-1) or picture `index`; nothing
 // for a missing one.
 int ScriptPushStaffPicture(ScriptState* state, PorteeHandle staff, int32_t index);
