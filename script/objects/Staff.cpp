@@ -150,6 +150,21 @@ ScriptMethodRecord gStaffMethods[] = {
     {"DuplicateChordDiagrams", ScriptStaffDuplicateChordDiagrams, 0},
     {"EditChordLine", ScriptStaffEditChordLine, 0},
     {"EditChordDisplay", ScriptStaffEditChordDisplay, 0},
+    {"Split", ScriptStaffSplit, 0},
+    {"MergeWithNext", ScriptStaffMergeWithNext, 0},
+    {"Unmerge", ScriptStaffUnmerge, 0},
+    {"Flatten", ScriptStaffFlatten, 0},
+    {"Duplicate", ScriptStaffDuplicate, 0},
+    {"MoveBefore", ScriptStaffMoveBefore, 0},
+    {"Delete", ScriptStaffDelete, 0},
+    {"DeleteAllSymbols", ScriptStaffDeleteAllSymbols, 0},
+    {"TimeToSymbol", ScriptStaffTimeToSymbol, 0},
+    {"SearchSymbolsByTag", ScriptStaffSearchSymbolsByTag, 0},
+    {"SearchPicturesByTag", ScriptStaffSearchPicturesByTag, 0},
+    {"SearchOrnamentsByTag", ScriptStaffSearchOrnamentsByTag, 0},
+    {"ClearTagSymbols", ScriptStaffClearTagSymbols, 0},
+    {"ClearTagPictures", ScriptStaffClearTagPictures, 0},
+    {"ClearTagOrnaments", ScriptStaffClearTagOrnaments, 0},
     {"", nullptr, 0},
 };
 
@@ -209,7 +224,8 @@ bool ScriptStaffNeedsScore(PorteeHandle staff, const char* member) {
 //   kind, playback, voices and attached objects, the bar settings, dynamics, curves and diagrams
 //   (no `GraphRecord`) and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
 //   `GetIndexedSymbol`, `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and
-//   `AddRule`, those of lyrics, lyrics cells and chords; the other members and methods are missing.
+//   `AddRule`, those of lyrics, lyrics cells, chords, structure and tags; the other members and
+//   methods are missing.
 int VXGetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 2 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXGetValueStaff bad param number");
@@ -235,7 +251,8 @@ int VXGetValueStaff(ScriptState* L) {
 //   kind, playback, voices and attached objects, the bar settings, dynamics, curves and diagrams
 //   (no `GraphRecord`) and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
 //   `GetIndexedSymbol`, `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and
-//   `AddRule`, those of lyrics, lyrics cells and chords; the other members and methods are missing.
+//   `AddRule`, those of lyrics, lyrics cells, chords, structure and tags; the other members and
+//   methods are missing.
 int VXSetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 3 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXSetValueStaff : bad argument");
@@ -272,7 +289,8 @@ int VXSetValueStaff(ScriptState* L) {
 //   kind, playback, voices and attached objects, the bar settings, dynamics, curves and diagrams
 //   (no `GraphRecord`) and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
 //   `GetIndexedSymbol`, `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and
-//   `AddRule`, those of lyrics, lyrics cells and chords; the other members and methods are missing.
+//   `AddRule`, those of lyrics, lyrics cells, chords, structure and tags; the other members and
+//   methods are missing.
 void RegisterTypeStaff(ScriptState* state) {
   gStaffType.tag = NewScriptType(state, VXGetValueStaff, VXSetValueStaff);
   RegisterMethodTable(state, gStaffMethods);

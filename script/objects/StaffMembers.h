@@ -73,6 +73,22 @@ int ScriptStaffDeleteChordDiagrams(ScriptState* state);
 int ScriptStaffDuplicateChordDiagrams(ScriptState* state);
 int ScriptStaffEditChordLine(ScriptState* state);
 int ScriptStaffEditChordDisplay(ScriptState* state);
+// Its structure methods, the symbol at a time and the tag searches.
+int ScriptStaffSplit(ScriptState* state);
+int ScriptStaffMergeWithNext(ScriptState* state);
+int ScriptStaffUnmerge(ScriptState* state);
+int ScriptStaffFlatten(ScriptState* state);
+int ScriptStaffDuplicate(ScriptState* state);
+int ScriptStaffMoveBefore(ScriptState* state);
+int ScriptStaffDelete(ScriptState* state);
+int ScriptStaffDeleteAllSymbols(ScriptState* state);
+int ScriptStaffTimeToSymbol(ScriptState* state);
+int ScriptStaffSearchSymbolsByTag(ScriptState* state);
+int ScriptStaffSearchPicturesByTag(ScriptState* state);
+int ScriptStaffSearchOrnamentsByTag(ScriptState* state);
+int ScriptStaffClearTagSymbols(ScriptState* state);
+int ScriptStaffClearTagPictures(ScriptState* state);
+int ScriptStaffClearTagOrnaments(ScriptState* state);
 // The Staff's pictures (the Picture type): the list object (-1) or picture `index`; nothing
 // for a missing one.
 int ScriptPushStaffPicture(ScriptState* state, PorteeHandle staff, int32_t index);
