@@ -83,3 +83,8 @@ int ScoreAdjustSlurs(ScriptState* state);
 int ScoreAdjustLocalMetrics(ScriptState* state);
 int ScoreDeleteLocalMetrics(ScriptState* state);
 int ScoreCopyTo(ScriptState* state);
+// The bar settings of the score (the GlobalBarSetting type): a bar's object, the next bar that
+// changes or shows the time signature, and one bar's settings copied over the bars after it.
+int ScriptScoreGetGlobalBarSetting(ScriptState* state);
+int ScriptScoreGetBarTimeSignatureChange(ScriptState* state);
+int ScriptScorePropagateGlobalBarSetting(ScriptState* state);
