@@ -167,6 +167,9 @@ ScriptMethodRecord gScoreMethods[] = {
     {"AdjustLocalMetrics", ScoreAdjustLocalMetrics, 0},
     {"DeleteLocalMetrics", ScoreDeleteLocalMetrics, 0},
     {"CopyTo", ScoreCopyTo, 0},
+    {"GetGlobalBarSetting", ScriptScoreGetGlobalBarSetting, 0},
+    {"GetBarTimeSignatureChange", ScriptScoreGetBarTimeSignatureChange, 0},
+    {"PropagateGlobalBarSetting", ScriptScorePropagateGlobalBarSetting, 0},
     {"", nullptr, 0},
 };
 
