@@ -88,3 +88,23 @@ int ScoreCopyTo(ScriptState* state);
 int ScriptScoreGetGlobalBarSetting(ScriptState* state);
 int ScriptScoreGetBarTimeSignatureChange(ScriptState* state);
 int ScriptScorePropagateGlobalBarSetting(ScriptState* state);
+// The chord grid and the score's chord diagrams, the tag searches over every staff and the free
+// objects, and the header codes of a text.
+int ScriptScoreTimeToChord(ScriptState* state);
+int ScriptScoreGetBarChords(ScriptState* state);
+int ScriptScoreAddChordDiagram(ScriptState* state);
+int ScriptScoreGetChordDiagramFromName(ScriptState* state);
+int ScriptScoreGetChordDiagramFromIndex(ScriptState* state);
+int ScriptScoreDeleteChordDiagrams(ScriptState* state);
+int ScriptScoreDuplicateChordDiagrams(ScriptState* state);
+int ScriptScoreEditChordGrid(ScriptState* state);
+int ScriptScoreTransposeChordGrid(ScriptState* state);
+int ScriptScoreSearchSymbolsByTag(ScriptState* state);
+int ScriptScoreSearchPicturesByTag(ScriptState* state);
+int ScriptScoreSearchOrnamentsByTag(ScriptState* state);
+int ScriptScoreSearchFreeObjectsByTag(ScriptState* state);
+int ScriptScoreClearTagSymbols(ScriptState* state);
+int ScriptScoreClearTagPictures(ScriptState* state);
+int ScriptScoreClearTagOrnaments(ScriptState* state);
+int ScriptScoreClearTagFreeObjects(ScriptState* state);
+int ScriptScoreSubstTokenString(ScriptState* state);

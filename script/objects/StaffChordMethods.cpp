@@ -28,6 +28,7 @@
 #include "engine/utils/EngineUtils.h"
 #include "script/objects/ChordDiagramLists.h"
 #include "script/objects/ScoreAccess.h"
+#include "script/objects/ScriptTypes.h"
 #include "script/objects/StaffMembers.h"
 
 namespace {

@@ -89,6 +89,10 @@ int ScriptStaffSearchOrnamentsByTag(ScriptState* state);
 int ScriptStaffClearTagSymbols(ScriptState* state);
 int ScriptStaffClearTagPictures(ScriptState* state);
 int ScriptStaffClearTagOrnaments(ScriptState* state);
+// The staff's objects tagged with the text (kind 0 symbols, 1 pictures, 2 ornaments) stored into
+// the table on top from *next on; the tags of a kind emptied (dryRun: only whether one is set).
+void ScriptCollectStaffTags(ScriptState* state, PorteeHandle staff, int kind, const char* tag, int32_t* next);
+bool ScriptClearStaffTags(PorteeHandle staff, int kind, bool dryRun);
 // The Staff's pictures (the Picture type): the list object (-1) or picture `index`; nothing
 // for a missing one.
 int ScriptPushStaffPicture(ScriptState* state, PorteeHandle staff, int32_t index);

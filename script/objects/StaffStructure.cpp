@@ -90,9 +90,9 @@ bool StructureClearTags(PorteeHandle staff, TagKind kind, bool dryRun) {
   return any;
 }
 
-// Stores the objects whose tag is the text into the table on top, from 1.
-void StructureCollectTags(ScriptState* L, PorteeHandle staff, TagKind kind, const char* tag) {
-  int32_t next = 1;
+// Stores the objects whose tag is the text into the table on top, from *next on.
+void StructureCollectTags(ScriptState* L, PorteeHandle staff, TagKind kind, const char* tag, int32_t* at) {
+  int32_t& next = *at;
   if (kind == TagKind::kPictures) {
     for (int16_t i = 0; i < NbGraphiquesPortee(staff); ++i) {
       const ObjetGraphique* g = GetGraphiquePortee(staff, i);
@@ -131,7 +131,8 @@ int StructureSearch(ScriptState* L, TagKind kind) {
   if (StructureArgs(L) < 1) return 1;
   PorteeHandle staff = StructureStaff(L, nullptr, nullptr);
   const char* tag = lua_tostring(L, 2);
-  if (staff != nullptr && tag != nullptr && tag[0] != 0) StructureCollectTags(L, staff, kind, tag);
+  int32_t next = 1;
+  if (staff != nullptr && tag != nullptr && tag[0] != 0) StructureCollectTags(L, staff, kind, tag, &next);
   return 1;
 }
 
@@ -337,6 +338,14 @@ int ScriptStaffTimeToSymbol(ScriptState* L) {
   if (index < 0 || index >= (*staff)->eventCount || GetSymbolScriptId(staff, index) == 0) return 0;
   PushScriptSymbol(L, staff, index);
   return 1;
+}
+
+void ScriptCollectStaffTags(ScriptState* L, PorteeHandle staff, int kind, const char* tag, int32_t* next) {
+  if (staff != nullptr && tag != nullptr && tag[0] != 0) StructureCollectTags(L, staff, static_cast<TagKind>(kind), tag, next);
+}
+
+bool ScriptClearStaffTags(PorteeHandle staff, int kind, bool dryRun) {
+  return staff != nullptr && StructureClearTags(staff, static_cast<TagKind>(kind), dryRun);
 }
 
 int ScriptStaffSearchSymbolsByTag(ScriptState* L) { return StructureSearch(L, TagKind::kSymbols); }
