@@ -165,6 +165,26 @@ ScriptMethodRecord gStaffMethods[] = {
     {"ClearTagSymbols", ScriptStaffClearTagSymbols, 0},
     {"ClearTagPictures", ScriptStaffClearTagPictures, 0},
     {"ClearTagOrnaments", ScriptStaffClearTagOrnaments, 0},
+    {"GetLocalTopMargin", ScriptStaffGetLocalTopMargin, 0},
+    {"SetLocalTopMargin", ScriptStaffSetLocalTopMargin, 0},
+    {"GetLocalRightMargin", ScriptStaffGetLocalRightMargin, 0},
+    {"SetLocalRightMargin", ScriptStaffSetLocalRightMargin, 0},
+    {"GetLocalLeftMargin", ScriptStaffGetLocalLeftMargin, 0},
+    {"SetLocalLeftMargin", ScriptStaffSetLocalLeftMargin, 0},
+    {"GetLocalBarNumberingYPosition", ScriptStaffGetLocalBarNumberingYPosition, 0},
+    {"SetLocalBarNumberingYPosition", ScriptStaffSetLocalBarNumberingYPosition, 0},
+    {"GetLocalBaseLine", ScriptStaffGetLocalBaseLine, 0},
+    {"SetLocalBaseLine", ScriptStaffSetLocalBaseLine, 0},
+    {"GetLocalHeight", ScriptStaffGetLocalHeight, 0},
+    {"SetLocalHeight", ScriptStaffSetLocalHeight, 0},
+    {"GetLocalLyricsYPosition", ScriptStaffGetLocalLyricsYPosition, 0},
+    {"SetLocalLyricsYPosition", ScriptStaffSetLocalLyricsYPosition, 0},
+    {"GetLocalChordYPosition", ScriptStaffGetLocalChordYPosition, 0},
+    {"SetLocalChordYPosition", ScriptStaffSetLocalChordYPosition, 0},
+    {"GetLocalLyricLineVisibility", ScriptStaffGetLocalLyricLineVisibility, 0},
+    {"SetLocalLyricLineVisibility", ScriptStaffSetLocalLyricLineVisibility, 0},
+    {"DeleteLocalMetrics", ScriptStaffDeleteLocalMetrics, 0},
+    {"AdjustLocalMetrics", ScriptStaffAdjustLocalMetrics, 0},
     {"", nullptr, 0},
 };
 
@@ -224,8 +244,8 @@ bool ScriptStaffNeedsScore(PorteeHandle staff, const char* member) {
 //   kind, playback, voices and attached objects, the bar settings, dynamics, curves and diagrams
 //   (no `GraphRecord`) and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
 //   `GetIndexedSymbol`, `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and
-//   `AddRule`, those of lyrics, lyrics cells, chords, structure and tags; the other members and
-//   methods are missing.
+//   `AddRule`, those of lyrics, lyrics cells, chords, structure, tags and local metrics; the other
+//   members and methods are missing.
 int VXGetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 2 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXGetValueStaff bad param number");
@@ -251,8 +271,8 @@ int VXGetValueStaff(ScriptState* L) {
 //   kind, playback, voices and attached objects, the bar settings, dynamics, curves and diagrams
 //   (no `GraphRecord`) and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
 //   `GetIndexedSymbol`, `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and
-//   `AddRule`, those of lyrics, lyrics cells, chords, structure and tags; the other members and
-//   methods are missing.
+//   `AddRule`, those of lyrics, lyrics cells, chords, structure, tags and local metrics; the other
+//   members and methods are missing.
 int VXSetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 3 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXSetValueStaff : bad argument");
@@ -289,8 +309,8 @@ int VXSetValueStaff(ScriptState* L) {
 //   kind, playback, voices and attached objects, the bar settings, dynamics, curves and diagrams
 //   (no `GraphRecord`) and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
 //   `GetIndexedSymbol`, `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and
-//   `AddRule`, those of lyrics, lyrics cells, chords, structure and tags; the other members and
-//   methods are missing.
+//   `AddRule`, those of lyrics, lyrics cells, chords, structure, tags and local metrics; the other
+//   members and methods are missing.
 void RegisterTypeStaff(ScriptState* state) {
   gStaffType.tag = NewScriptType(state, VXGetValueStaff, VXSetValueStaff);
   RegisterMethodTable(state, gStaffMethods);

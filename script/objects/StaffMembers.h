@@ -93,6 +93,27 @@ int ScriptStaffClearTagOrnaments(ScriptState* state);
 // the table on top from *next on; the tags of a kind emptied (dryRun: only whether one is set).
 void ScriptCollectStaffTags(ScriptState* state, PorteeHandle staff, int kind, const char* tag, int32_t* next);
 bool ScriptClearStaffTags(PorteeHandle staff, int kind, bool dryRun);
+// Its local metrics over bar ranges (the relative kinds as offsets from their members).
+int ScriptStaffGetLocalTopMargin(ScriptState* state);
+int ScriptStaffSetLocalTopMargin(ScriptState* state);
+int ScriptStaffGetLocalRightMargin(ScriptState* state);
+int ScriptStaffSetLocalRightMargin(ScriptState* state);
+int ScriptStaffGetLocalLeftMargin(ScriptState* state);
+int ScriptStaffSetLocalLeftMargin(ScriptState* state);
+int ScriptStaffGetLocalBarNumberingYPosition(ScriptState* state);
+int ScriptStaffSetLocalBarNumberingYPosition(ScriptState* state);
+int ScriptStaffGetLocalBaseLine(ScriptState* state);
+int ScriptStaffSetLocalBaseLine(ScriptState* state);
+int ScriptStaffGetLocalHeight(ScriptState* state);
+int ScriptStaffSetLocalHeight(ScriptState* state);
+int ScriptStaffGetLocalLyricsYPosition(ScriptState* state);
+int ScriptStaffSetLocalLyricsYPosition(ScriptState* state);
+int ScriptStaffGetLocalChordYPosition(ScriptState* state);
+int ScriptStaffSetLocalChordYPosition(ScriptState* state);
+int ScriptStaffGetLocalLyricLineVisibility(ScriptState* state);
+int ScriptStaffSetLocalLyricLineVisibility(ScriptState* state);
+int ScriptStaffDeleteLocalMetrics(ScriptState* state);
+int ScriptStaffAdjustLocalMetrics(ScriptState* state);
 // The Staff's pictures (the Picture type): the list object (-1) or picture `index`; nothing
 // for a missing one.
 int ScriptPushStaffPicture(ScriptState* state, PorteeHandle staff, int32_t index);
