@@ -114,6 +114,11 @@ int ScriptStaffGetLocalLyricLineVisibility(ScriptState* state);
 int ScriptStaffSetLocalLyricLineVisibility(ScriptState* state);
 int ScriptStaffDeleteLocalMetrics(ScriptState* state);
 int ScriptStaffAdjustLocalMetrics(ScriptState* state);
+// The Rule methods on the ornaments and grace notes a rule applies (argument 1 the method value).
+int ScriptRuleAddAppliedOrnament(ScriptState* state);
+int ScriptRuleDeleteAllAppliedOrnaments(ScriptState* state);
+int ScriptRuleAddAppliedGraceNote(ScriptState* state);
+int ScriptRuleDeleteAllAppliedGraceNotes(ScriptState* state);
 // The Staff's pictures (the Picture type): the list object (-1) or picture `index`; nothing
 // for a missing one.
 int ScriptPushStaffPicture(ScriptState* state, PorteeHandle staff, int32_t index);
