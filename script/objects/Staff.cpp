@@ -185,6 +185,17 @@ ScriptMethodRecord gStaffMethods[] = {
     {"SetLocalLyricLineVisibility", ScriptStaffSetLocalLyricLineVisibility, 0},
     {"DeleteLocalMetrics", ScriptStaffDeleteLocalMetrics, 0},
     {"AdjustLocalMetrics", ScriptStaffAdjustLocalMetrics, 0},
+    {"PlayNotes", ScriptStaffPlayNotes, 0},
+    {"OutputLevel", ScriptStaffOutputLevel, 0},
+    {"GetPage", ScriptStaffGetPage, 0},
+    {"ApplyTransposingInstrument", ScriptStaffApplyTransposingInstrument, 0},
+    {"ComputeBeam", ScriptStaffComputeBeam, 0},
+    {"ComputeStemsDirection", ScriptStaffComputeStemsDirection, 0},
+    {"CreateDefaultDrumRules", ScriptStaffCreateDefaultDrumRules, 0},
+    {"EditDisplayMode", ScriptStaffEditDisplayMode, 0},
+    {"EditBarNumbering", ScriptStaffEditBarNumbering, 0},
+    {"EditTablature", ScriptStaffEditTablature, 0},
+    {"VocalithVoiceKind", ScriptStaffVocalithVoiceKind, 0},
     {"", nullptr, 0},
 };
 
@@ -244,8 +255,9 @@ bool ScriptStaffNeedsScore(PorteeHandle staff, const char* member) {
 //   kind, playback, voices and attached objects, the bar settings, dynamics, curves and diagrams
 //   (no `GraphRecord`) and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
 //   `GetIndexedSymbol`, `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and
-//   `AddRule`, those of lyrics, lyrics cells, chords, structure, tags and local metrics; the other
-//   members and methods are missing.
+//   `AddRule`, those of lyrics, lyrics cells, chords, structure, tags, local metrics, preview,
+//   page, computations and dialogs (no voice files, tablature activation, ornament or caption
+//   computation); the other members and methods are missing.
 int VXGetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 2 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXGetValueStaff bad param number");
@@ -271,8 +283,9 @@ int VXGetValueStaff(ScriptState* L) {
 //   kind, playback, voices and attached objects, the bar settings, dynamics, curves and diagrams
 //   (no `GraphRecord`) and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
 //   `GetIndexedSymbol`, `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and
-//   `AddRule`, those of lyrics, lyrics cells, chords, structure, tags and local metrics; the other
-//   members and methods are missing.
+//   `AddRule`, those of lyrics, lyrics cells, chords, structure, tags, local metrics, preview,
+//   page, computations and dialogs (no voice files, tablature activation, ornament or caption
+//   computation); the other members and methods are missing.
 int VXSetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 3 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXSetValueStaff : bad argument");
@@ -309,8 +322,9 @@ int VXSetValueStaff(ScriptState* L) {
 //   kind, playback, voices and attached objects, the bar settings, dynamics, curves and diagrams
 //   (no `GraphRecord`) and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
 //   `GetIndexedSymbol`, `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and
-//   `AddRule`, those of lyrics, lyrics cells, chords, structure, tags and local metrics; the other
-//   members and methods are missing.
+//   `AddRule`, those of lyrics, lyrics cells, chords, structure, tags, local metrics, preview,
+//   page, computations and dialogs (no voice files, tablature activation, ornament or caption
+//   computation); the other members and methods are missing.
 void RegisterTypeStaff(ScriptState* state) {
   gStaffType.tag = NewScriptType(state, VXGetValueStaff, VXSetValueStaff);
   RegisterMethodTable(state, gStaffMethods);

@@ -119,6 +119,18 @@ int ScriptRuleAddAppliedOrnament(ScriptState* state);
 int ScriptRuleDeleteAllAppliedOrnaments(ScriptState* state);
 int ScriptRuleAddAppliedGraceNote(ScriptState* state);
 int ScriptRuleDeleteAllAppliedGraceNotes(ScriptState* state);
+// Its voice, preview, output, page, computation and dialog methods.
+int ScriptStaffPlayNotes(ScriptState* state);
+int ScriptStaffOutputLevel(ScriptState* state);
+int ScriptStaffGetPage(ScriptState* state);
+int ScriptStaffApplyTransposingInstrument(ScriptState* state);
+int ScriptStaffComputeBeam(ScriptState* state);
+int ScriptStaffComputeStemsDirection(ScriptState* state);
+int ScriptStaffCreateDefaultDrumRules(ScriptState* state);
+int ScriptStaffEditDisplayMode(ScriptState* state);
+int ScriptStaffEditBarNumbering(ScriptState* state);
+int ScriptStaffEditTablature(ScriptState* state);
+int ScriptStaffVocalithVoiceKind(ScriptState* state);
 // The Staff's pictures (the Picture type): the list object (-1) or picture `index`; nothing
 // for a missing one.
 int ScriptPushStaffPicture(ScriptState* state, PorteeHandle staff, int32_t index);
