@@ -108,3 +108,5 @@ int ScriptScoreClearTagPictures(ScriptState* state);
 int ScriptScoreClearTagOrnaments(ScriptState* state);
 int ScriptScoreClearTagFreeObjects(ScriptState* state);
 int ScriptScoreSubstTokenString(ScriptState* state);
+// The user's choice of staves among those a script's filter passes (their user-choice flags).
+int ScriptScoreUserChooseStaves(ScriptState* state);

@@ -73,4 +73,13 @@ TEST_F(ScoreChordsTags, HeaderCodesOfAText) {
   EXPECT_EQ(Values("return s.SubstTokenString('a $$ b'), s.SubstTokenString('$')"), (Strings{"a $ b", ""}));
 }
 
+TEST_F(ScoreChordsTags, StaffChoiceThroughTheScriptsFilter) {
+  EXPECT_EQ(Values("return s.UserChooseStaves(1, 0, function(st) return 0 end)"), Strings{"0"});
+  EXPECT_EQ(Values("local r = s.UserChooseStaves(1, 0, function(st) return '1' end) "
+                   "return r, s.FirstStaff.InUserChoice"),
+            (Strings{"1", "1"}));
+  EXPECT_NE(Error("s.UserChooseStaves(1, 0, function(st) error('in the filter') end)").find("in the filter"),
+            std::string::npos);
+}
+
 }  // namespace
