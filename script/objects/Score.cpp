@@ -188,6 +188,7 @@ ScriptMethodRecord gScoreMethods[] = {
     {"ClearTagOrnaments", ScriptScoreClearTagOrnaments, 0},
     {"ClearTagFreeObjects", ScriptScoreClearTagFreeObjects, 0},
     {"SubstTokenString", ScriptScoreSubstTokenString, 0},
+    {"UserChooseStaves", ScriptScoreUserChooseStaves, 0},
     {"", nullptr, 0},
 };
 
