@@ -244,6 +244,18 @@ void ResetStaffType() {
 [[maybe_unused]] const bool kStaffTypeReset = RegisterStateReset(StateLayer::kUpper, ResetStaffType);
 }  // namespace
 
+PorteeHandle ScriptMethodStaff(ScriptState* L, const char* label, DocumentPartition** doc) {
+  auto staff = static_cast<PorteeHandle>(VSToPointer(L, 1));
+  DocumentPartition* found = staff != nullptr ? FindScriptStaffDocument(staff) : nullptr;
+  if (found == nullptr) return nullptr;
+  if ((*staff)->score == nullptr) {
+    if (label != nullptr) ScriptError("'%s' cannot be used on a staff belonging to an accompaniment pattern", label);
+    return nullptr;
+  }
+  if (doc != nullptr) *doc = found;
+  return staff;
+}
+
 bool ScriptStaffNeedsScore(PorteeHandle staff, const char* member) {
   if ((*staff)->score != nullptr) return true;
   ScriptError("'Staff.%s' cannot be used on a staff belonging to an accompaniment pattern", member);

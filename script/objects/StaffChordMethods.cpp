@@ -168,15 +168,12 @@ PorteeHandle ChordMethodStaff(ScriptState* L, int32_t count, bool atLeast, const
   const int32_t n = lua_gettop(L) - 1;
   if (atLeast ? n < count : n != count) return nullptr;
   auto staff = static_cast<PorteeHandle>(VSToPointer(L, 1));
-  DocumentPartition* found = staff != nullptr ? FindScriptStaffDocument(staff) : nullptr;
-  const bool pattern = found != nullptr && (*staff)->score == nullptr;
-  if (found == nullptr || pattern) {
-    if (label != nullptr && (pattern || nullRaises))
+  if (staff == nullptr || FindScriptStaffDocument(staff) == nullptr) {
+    if (label != nullptr && nullRaises)
       ScriptError("'%s' cannot be used on a staff belonging to an accompaniment pattern", label);
     return nullptr;
   }
-  if (doc != nullptr) *doc = found;
-  return staff;
+  return ScriptMethodStaff(L, label, doc);
 }
 
 int ChordPushNumber(ScriptState* L, int32_t v) {

@@ -12,7 +12,6 @@
 #include "engine/utils/EngineUtils.h"
 #include "script/objects/ScoreAccess.h"
 #include "script/objects/StaffMembers.h"
-#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 struct LocalMetricKind {
@@ -95,18 +94,7 @@ int LocalMetricsTidy(ScriptState* L, bool all) {
   PorteeHandle staff = LocalMetricStaff(L, &doc);
   PorteeHandle holder = staff != nullptr ? LocalMetricHolder(staff, false) : nullptr;
   if (holder == nullptr || !ScriptChangeScore(doc)) return 0;
-  Handle table = (*holder)->eventTable;
-  if (table == nullptr) return 0;
-  if (all) {
-    (*holder)->eventTable = IxelDisposeHandle(table);
-  } else {
-    const int32_t n = IxelGetHandleSize(table) / static_cast<int32_t>(sizeof(EntreeTableEvenements));
-    auto* e = reinterpret_cast<EntreeTableEvenements*>(*table);
-    int32_t kept = 0;
-    for (int32_t i = 0; i < n; ++i)
-      if (e[i].c != 0) e[kept++] = e[i];
-    IxelSetHandleSize(table, kept * static_cast<int32_t>(sizeof(EntreeTableEvenements)));
-  }
+  ScriptTidyLocalMetrics(holder, all);
   InvalideCalculsPartition((*holder)->score, 2);
   return 0;
 }

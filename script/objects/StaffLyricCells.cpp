@@ -223,16 +223,9 @@ Handle LyricArrayCells(PorteeHandle staff) {
 PorteeHandle LyricCellStaff(ScriptState* L, int32_t count, bool atLeast, const char* label, DocumentPartition** doc) {
   const int32_t n = lua_gettop(L) - 1;
   if (atLeast ? n < count : n != count) return nullptr;
-  auto staff = static_cast<PorteeHandle>(VSToPointer(L, 1));
-  DocumentPartition* found = staff != nullptr ? FindScriptStaffDocument(staff) : nullptr;
-  if (found == nullptr) return nullptr;
-  if ((*staff)->score == nullptr) {
-    ScriptError("'%s' cannot be used on a staff belonging to an accompaniment pattern", label);
-    return nullptr;
-  }
-  if (doc != nullptr) *doc = found;
-  return staff;
+  return ScriptMethodStaff(L, label, doc);
 }
+
 }  // namespace
 
 int ScriptStaffGetLyricsCellIndexAtTime(ScriptState* L) {

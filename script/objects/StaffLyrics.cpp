@@ -94,15 +94,7 @@ void LyricsCopyResult(const char* text, char* out) {
 PorteeHandle LyricsStaff(ScriptState* L, int32_t count, bool exact, const char* label, DocumentPartition** doc) {
   const int32_t n = LyricsArgCount(L);
   if (exact ? n != count : n < count) return nullptr;
-  auto staff = static_cast<PorteeHandle>(VSToPointer(L, 1));
-  DocumentPartition* found = staff != nullptr ? FindScriptStaffDocument(staff) : nullptr;
-  if (found == nullptr) return nullptr;
-  if ((*staff)->score == nullptr) {
-    if (label != nullptr) ScriptError("'%s' cannot be used on a staff belonging to an accompaniment pattern", label);
-    return nullptr;
-  }
-  if (doc != nullptr) *doc = found;
-  return staff;
+  return ScriptMethodStaff(L, label, doc);
 }
 
 int16_t LyricsPassArg(ScriptState* L, int index) {

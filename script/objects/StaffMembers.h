@@ -131,6 +131,11 @@ int ScriptStaffEditDisplayMode(ScriptState* state);
 int ScriptStaffEditBarNumbering(ScriptState* state);
 int ScriptStaffEditTablature(ScriptState* state);
 int ScriptStaffVocalithVoiceKind(ScriptState* state);
+// The staff's local metrics: those whose value is not 0 kept, or (all) none.
+void ScriptTidyLocalMetrics(PorteeHandle staff, bool all);
+// The live staff of a Staff method (argument 1) and its document; null when gone. A staff of an
+// accompaniment pattern raises "'<label>' cannot be used ..." (nothing without a label).
+PorteeHandle ScriptMethodStaff(ScriptState* state, const char* label, DocumentPartition** doc);
 // The Staff's pictures (the Picture type): the list object (-1) or picture `index`; nothing
 // for a missing one.
 int ScriptPushStaffPicture(ScriptState* state, PorteeHandle staff, int32_t index);

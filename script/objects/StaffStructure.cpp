@@ -28,20 +28,6 @@
 namespace {
 enum class TagKind : uint8_t { kSymbols, kPictures, kOrnaments };
 
-// The staff of a structure method (null, gone or of a pattern: null; a pattern staff raises the
-// labelled error when there is a label).
-PorteeHandle StructureStaff(ScriptState* L, const char* label, DocumentPartition** doc) {
-  auto staff = static_cast<PorteeHandle>(VSToPointer(L, 1));
-  DocumentPartition* found = staff != nullptr ? FindScriptStaffDocument(staff) : nullptr;
-  if (found == nullptr) return nullptr;
-  if ((*staff)->score == nullptr) {
-    if (label != nullptr) ScriptError("'%s' cannot be used on a staff belonging to an accompaniment pattern", label);
-    return nullptr;
-  }
-  if (doc != nullptr) *doc = found;
-  return staff;
-}
-
 int32_t StructureArgs(ScriptState* L) { return lua_gettop(L) - 1; }
 
 int StructurePushInt(ScriptState* L, int32_t v) {
@@ -129,7 +115,7 @@ void StructureCollectTags(ScriptState* L, PorteeHandle staff, TagKind kind, cons
 int StructureSearch(ScriptState* L, TagKind kind) {
   lua_newtable(L);
   if (StructureArgs(L) < 1) return 1;
-  PorteeHandle staff = StructureStaff(L, nullptr, nullptr);
+  PorteeHandle staff = ScriptMethodStaff(L, nullptr, nullptr);
   const char* tag = lua_tostring(L, 2);
   int32_t next = 1;
   if (staff != nullptr && tag != nullptr && tag[0] != 0) StructureCollectTags(L, staff, kind, tag, &next);
@@ -138,7 +124,7 @@ int StructureSearch(ScriptState* L, TagKind kind) {
 
 int StructureClear(ScriptState* L, TagKind kind) {
   DocumentPartition* doc = nullptr;
-  PorteeHandle staff = StructureStaff(L, nullptr, &doc);
+  PorteeHandle staff = ScriptMethodStaff(L, nullptr, &doc);
   if (staff == nullptr || !StructureClearTags(staff, kind, true) || !ScriptChangeScore(doc)) return 0;
   StructureClearTags(staff, kind, false);
   return 0;
@@ -191,7 +177,7 @@ PorteeHandle StructureDuplicate(DocumentPartition* doc, PorteeHandle staff, bool
 
 int ScriptStaffSplit(ScriptState* L) {
   DocumentPartition* doc = nullptr;
-  PorteeHandle staff = StructureStaff(L, nullptr, &doc);
+  PorteeHandle staff = ScriptMethodStaff(L, nullptr, &doc);
   if (staff == nullptr || !ScriptChangeScore(doc)) return 0;
   if (StructureArgs(L) >= 1) ScindePortee(doc, staff, static_cast<int16_t>(GetIntArg(L, 2)));
   else ScindePorteeAuto(doc, staff);
@@ -203,7 +189,7 @@ int ScriptStaffSplit(ScriptState* L) {
 int ScriptStaffMergeWithNext(ScriptState* L) {
   if (StructureArgs(L) != 0) return StructurePushInt(L, 0);
   DocumentPartition* doc = nullptr;
-  PorteeHandle staff = StructureStaff(L, "Staff.MergeWithNext(...)", &doc);
+  PorteeHandle staff = ScriptMethodStaff(L, "Staff.MergeWithNext(...)", &doc);
   if (staff == nullptr) return StructurePushInt(L, 0);
   PartitionHandle score = (*staff)->score;
   if ((*staff)->index >= (*score)->staffCount - 1) return StructurePushInt(L, 1);
@@ -226,7 +212,7 @@ int ScriptStaffMergeWithNext(ScriptState* L) {
 int ScriptStaffUnmerge(ScriptState* L) {
   if (StructureArgs(L) != 0) return StructurePushInt(L, 0);
   DocumentPartition* doc = nullptr;
-  PorteeHandle staff = StructureStaff(L, "Staff.Unmerge(...)", &doc);
+  PorteeHandle staff = ScriptMethodStaff(L, "Staff.Unmerge(...)", &doc);
   if (staff == nullptr || CheckScoreAccess(doc) != 0) return StructurePushInt(L, 0);
   if (SortPorteeDuGroupe(staff) == 0) return StructurePushInt(L, 0);
   ScriptChangeScore(doc);
@@ -237,7 +223,7 @@ int ScriptStaffUnmerge(ScriptState* L) {
 int ScriptStaffFlatten(ScriptState* L) {
   if (StructureArgs(L) != 0) return StructurePushInt(L, 0);
   DocumentPartition* doc = nullptr;
-  PorteeHandle staff = StructureStaff(L, "Staff.Flatten(...)", &doc);
+  PorteeHandle staff = ScriptMethodStaff(L, "Staff.Flatten(...)", &doc);
   if (staff == nullptr || !ScriptChangeScore(doc)) return StructurePushInt(L, 0);
   PartitionHandle score = (*staff)->score;
   const int16_t head = GetIndexTeteGroupe(score, (*staff)->index);
@@ -263,7 +249,7 @@ int ScriptStaffDuplicate(ScriptState* L) {
     return 0;
   }
   DocumentPartition* doc = nullptr;
-  PorteeHandle staff = StructureStaff(L, "Staff.Duplicate(...)", &doc);
+  PorteeHandle staff = ScriptMethodStaff(L, "Staff.Duplicate(...)", &doc);
   const bool detached = StructureArgs(L) == 1 && GetIntArg(L, 2) != 0;
   if (staff == nullptr || (detached ? CheckScoreAccess(doc) != 0 : !ScriptChangeScore(doc))) return 0;
   PorteeHandle copy = StructureDuplicate(doc, staff, detached);
@@ -278,7 +264,7 @@ int ScriptStaffMoveBefore(ScriptState* L) {
     return 0;
   }
   DocumentPartition* doc = nullptr;
-  PorteeHandle staff = StructureStaff(L, "Staff.MoveBefore(...)", &doc);
+  PorteeHandle staff = ScriptMethodStaff(L, "Staff.MoveBefore(...)", &doc);
   if (staff == nullptr || !ScriptChangeScore(doc)) return 0;
   PartitionHandle score = (*staff)->score;
   auto target = IsScriptHandleObject(L, 2) ? static_cast<PorteeHandle>(VSToPointer(L, 2)) : nullptr;
@@ -304,7 +290,7 @@ int ScriptStaffDelete(ScriptState* L) {
     return 0;
   }
   DocumentPartition* doc = nullptr;
-  PorteeHandle staff = StructureStaff(L, "Staff.Delete(...)", &doc);
+  PorteeHandle staff = ScriptMethodStaff(L, "Staff.Delete(...)", &doc);
   if (staff == nullptr || CheckScoreAccess(doc) != 0) return 0;
   PartitionHandle score = (*staff)->score;
   if (SupprimePortee(score, (*staff)->index, 0) == 0) return 0;
@@ -322,7 +308,7 @@ int ScriptStaffDeleteAllSymbols(ScriptState* L) {
     return 0;
   }
   DocumentPartition* doc = nullptr;
-  PorteeHandle staff = StructureStaff(L, nullptr, &doc);
+  PorteeHandle staff = ScriptMethodStaff(L, nullptr, &doc);
   if (staff == nullptr || !ScriptChangeScore(doc)) return 0;
   VideSymbolesPortee(staff);
   InvalidateStaffSymbolPositions(staff);
@@ -332,7 +318,7 @@ int ScriptStaffDeleteAllSymbols(ScriptState* L) {
 
 int ScriptStaffTimeToSymbol(ScriptState* L) {
   if (StructureArgs(L) != 1) return 0;
-  PorteeHandle staff = StructureStaff(L, nullptr, nullptr);
+  PorteeHandle staff = ScriptMethodStaff(L, nullptr, nullptr);
   if (staff == nullptr) return 0;
   const int32_t index = GetEvenementAtTemps(staff, GetIntArg(L, 2));
   if (index < 0 || index >= (*staff)->eventCount || GetSymbolScriptId(staff, index) == 0) return 0;

@@ -55,15 +55,7 @@ int32_t PreviewRound(double v) { return static_cast<int32_t>(v < 0 ? v - 0.49999
 PorteeHandle VoiceMethodStaff(ScriptState* L, int32_t count, bool exact, const char* label, DocumentPartition** doc) {
   const int32_t n = lua_gettop(L) - 1;
   if (exact ? n != count : n < count) return nullptr;
-  auto staff = static_cast<PorteeHandle>(VSToPointer(L, 1));
-  DocumentPartition* found = staff != nullptr ? FindScriptStaffDocument(staff) : nullptr;
-  if (found == nullptr) return nullptr;
-  if ((*staff)->score == nullptr) {
-    if (label != nullptr) ScriptError("'%s' cannot be used on a staff belonging to an accompaniment pattern", label);
-    return nullptr;
-  }
-  if (doc != nullptr) *doc = found;
-  return staff;
+  return ScriptMethodStaff(L, label, doc);
 }
 
 int VoicePushInt(ScriptState* L, int32_t v) {
