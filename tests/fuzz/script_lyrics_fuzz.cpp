@@ -5,18 +5,8 @@
 // within its buffer.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 
-#include "app/shell/FenetresDocuments.h"
-#include "app/shell/Shell.h"
-#include "engine/CablageMoteur.h"
-#include "engine/score/Document.h"
 #include "fuzz/FuzzScriptInputs.h"
-#include "fuzz/FuzzSupport.h"
-#include "script/engine/ScriptEngine.h"
-#include "toolkit/resources/IxelResources.h"
 
 namespace {
 const char kLyricsFuzzScript[] =
@@ -38,32 +28,9 @@ const char kLyricsFuzzScript[] =
     "end\n"
     "st.ClearTagSymbols() st.RemoveUnusedLyrics()\n";
 
-// A hidden score of its own for each input, closed after it.
-DocumentPartition* LyricsFuzzDocument() {
-  static bool installed = false;
-  if (!installed) {
-    InstalleHooksMoteur();
-    InstallShellHooks();
-    const char* dir = std::getenv("TESSARO_BINARY_DIR");
-    if (dir != nullptr) OpenResFile((std::string(dir) + "/resources/Tessaro.rsr").c_str());
-    installed = true;
-  }
-  return CreeFenetreDocument(0);
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  DocumentPartition* doc = LyricsFuzzDocument();
-  FUZZ_CHECK(doc != nullptr);
-  ScriptState* state = NewScriptState(true, false);
-  FUZZ_CHECK(state != nullptr);
-  SetScriptInstructionLimit(400000);
-  fuzzsupport::SetScriptInputs(state, data, size);
-  const int code = RunScriptText(state, kLyricsFuzzScript, sizeof kLyricsFuzzScript - 1, "=fuzz");
-  if (code != 0) std::fprintf(stderr, "%s\n", LastScriptErrorReport());
-  FUZZ_CHECK(code == 0);
-  SetScriptInstructionLimit(0);
-  CloseScriptState(state);
-  FermeDocument(doc);
+  fuzzsupport::RunScriptFuzz(kLyricsFuzzScript, sizeof kLyricsFuzzScript - 1, data, size);
   return 0;
 }
