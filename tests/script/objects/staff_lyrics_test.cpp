@@ -2,12 +2,15 @@
 // pass lines, and the cells of the played bars with a repeat.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/OrdreJeu.h"
 #include "engine/text/OSTTEXT.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "support/ProgrammeTessaro.h"
 #include "tests/script/objects/ShownScoreFixture.h"
 
@@ -113,6 +116,27 @@ TEST_F(StaffLyrics, CellsNumberTheNotesOfThePlayedBars) {
   EXPECT_EQ(Values("return st.GetLyricsCellIndexAtTime(40320), st.GetLyricsCellIndexAtTime(40319), "
                    "st.GetLyricsCellIndexAtTime(0), st.GetLyricsCellIndexAtTime(-1) == nil"),
             (Strings{"2", "1", "1", "true"}));
+}
+
+TEST_F(StaffLyrics, RepeatedBarNumbersItsNotesTwice) {
+  Values("st.SetLyricsAtBar(1, 'a b c d ') st.SetLyricsAtBar(2, 'e f g h ') return 0");
+  // Bar 1 played twice, then bar 2.
+  PartitionHandle score = Score();
+  const EntreeOrdreJeu order[] = {{0, 1, 0, 0}, {161280, 2, 0, 0}, {322560, 1, 1, 161280}};
+  IxelDisposeHandle((*score)->playOrder);
+  (*score)->playOrder = IxelNewHandle(static_cast<int32_t>(sizeof order), FourCC("T099"));
+  ASSERT_NE((*score)->playOrder, nullptr);
+  std::memcpy(*(*score)->playOrder, order, sizeof order);
+  (*score)->playOrderCount = 3;
+  EXPECT_EQ(Values("return st.GetLyricsCellTime(1), st.GetLyricsCellTime(5), st.GetLyricsCellTime(9), "
+                   "st.GetLyricsCellContent(2), st.GetLyricsCellContent(6), st.GetLyricsCellContent(9), "
+                   "st.GetLyricsCellIndexAtTime(201600), st.GetLyricsCellTime(13) == nil"),
+            (Strings{"0", "161280", "322560", "b ", "", "e ", "6", "true"}));
+  // The third note of the second pass gets a block of its own; the first pass keeps its text.
+  EXPECT_EQ(Values("return st.SetLyricsCellContent(7, 'x')"), Strings{"1"});
+  EXPECT_EQ(BarText(0, 0), "a b c d ");
+  EXPECT_EQ(BarText(0, 1), "  x ");
+  EXPECT_EQ(Values("return st.GetLyricsCellContent(7), st.GetLyricsCellContent(3)"), (Strings{"x ", "c "}));
 }
 
 TEST_F(StaffLyrics, CellTextStaysOneSyllable) {
