@@ -196,6 +196,7 @@ ScriptMethodRecord gStaffMethods[] = {
     {"EditBarNumbering", ScriptStaffEditBarNumbering, 0},
     {"EditTablature", ScriptStaffEditTablature, 0},
     {"VocalithVoiceKind", ScriptStaffVocalithVoiceKind, 0},
+    {"AddTablature", ScriptStaffAddTablature, 0},
     {"", nullptr, 0},
 };
 
@@ -268,7 +269,7 @@ bool ScriptStaffNeedsScore(PorteeHandle staff, const char* member) {
 //   (no `GraphRecord`) and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
 //   `GetIndexedSymbol`, `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and
 //   `AddRule`, those of lyrics, lyrics cells, chords, structure, tags, local metrics, preview,
-//   page, computations and dialogs (no voice files, tablature activation, ornament, caption or
+//   page, computations and dialogs (no voice files, default tablature, ornament, caption or
 //   pitch-height computation); the other members and methods are missing.
 int VXGetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 2 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
@@ -296,7 +297,7 @@ int VXGetValueStaff(ScriptState* L) {
 //   (no `GraphRecord`) and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
 //   `GetIndexedSymbol`, `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and
 //   `AddRule`, those of lyrics, lyrics cells, chords, structure, tags, local metrics, preview,
-//   page, computations and dialogs (no voice files, tablature activation, ornament, caption or
+//   page, computations and dialogs (no voice files, default tablature, ornament, caption or
 //   pitch-height computation); the other members and methods are missing.
 int VXSetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 3 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
@@ -335,7 +336,7 @@ int VXSetValueStaff(ScriptState* L) {
 //   (no `GraphRecord`) and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
 //   `GetIndexedSymbol`, `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and
 //   `AddRule`, those of lyrics, lyrics cells, chords, structure, tags, local metrics, preview,
-//   page, computations and dialogs (no voice files, tablature activation, ornament, caption or
+//   page, computations and dialogs (no voice files, default tablature, ornament, caption or
 //   pitch-height computation); the other members and methods are missing.
 void RegisterTypeStaff(ScriptState* state) {
   gStaffType.tag = NewScriptType(state, VXGetValueStaff, VXSetValueStaff);

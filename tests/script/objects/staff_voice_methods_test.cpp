@@ -74,6 +74,9 @@ TEST_F(StaffVoiceMethods, VoiceKindPageAndDrumRules) {
                    "st.GetPage(9999), select('#', st.OutputLevel())"),
             (Strings{"0", "1", "0", "4"}));
   EXPECT_EQ(Values("st.CreateDefaultDrumRules() return st.NumberOfRules"), Strings{"0"});
+  EXPECT_EQ(Values("local drums = s.AddStaff(2, 1, 'Drums') return drums.AddTablature(), st.AddTablature(0, 1)"),
+            (Strings{"0", "1"}));
+  EXPECT_EQ((*StaffAt(0))->kind, TypePorteeTablature);
 }
 
 }  // namespace
