@@ -197,6 +197,7 @@ ScriptMethodRecord gStaffMethods[] = {
     {"EditTablature", ScriptStaffEditTablature, 0},
     {"VocalithVoiceKind", ScriptStaffVocalithVoiceKind, 0},
     {"AddTablature", ScriptStaffAddTablature, 0},
+    {"ComputePitchDisplayedHeight", ScriptStaffComputePitchDisplayedHeight, 0},
     {"", nullptr, 0},
 };
 
@@ -269,8 +270,8 @@ bool ScriptStaffNeedsScore(PorteeHandle staff, const char* member) {
 //   (no `GraphRecord`) and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
 //   `GetIndexedSymbol`, `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and
 //   `AddRule`, those of lyrics, lyrics cells, chords, structure, tags, local metrics, preview,
-//   page, computations and dialogs (no voice files, default tablature, ornament, caption or
-//   pitch-height computation); the other members and methods are missing.
+//   page, computations and dialogs (no voice files, default tablature, ornament or caption
+//   computation); the other members and methods are missing.
 int VXGetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 2 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXGetValueStaff bad param number");
@@ -297,8 +298,8 @@ int VXGetValueStaff(ScriptState* L) {
 //   (no `GraphRecord`) and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
 //   `GetIndexedSymbol`, `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and
 //   `AddRule`, those of lyrics, lyrics cells, chords, structure, tags, local metrics, preview,
-//   page, computations and dialogs (no voice files, default tablature, ornament, caption or
-//   pitch-height computation); the other members and methods are missing.
+//   page, computations and dialogs (no voice files, default tablature, ornament or caption
+//   computation); the other members and methods are missing.
 int VXSetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 3 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXSetValueStaff : bad argument");
@@ -336,8 +337,8 @@ int VXSetValueStaff(ScriptState* L) {
 //   (no `GraphRecord`) and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
 //   `GetIndexedSymbol`, `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and
 //   `AddRule`, those of lyrics, lyrics cells, chords, structure, tags, local metrics, preview,
-//   page, computations and dialogs (no voice files, default tablature, ornament, caption or
-//   pitch-height computation); the other members and methods are missing.
+//   page, computations and dialogs (no voice files, default tablature, ornament or caption
+//   computation); the other members and methods are missing.
 void RegisterTypeStaff(ScriptState* state) {
   gStaffType.tag = NewScriptType(state, VXGetValueStaff, VXSetValueStaff);
   RegisterMethodTable(state, gStaffMethods);

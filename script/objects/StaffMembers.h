@@ -132,6 +132,7 @@ int ScriptStaffEditBarNumbering(ScriptState* state);
 int ScriptStaffEditTablature(ScriptState* state);
 int ScriptStaffVocalithVoiceKind(ScriptState* state);
 int ScriptStaffAddTablature(ScriptState* state);
+int ScriptStaffComputePitchDisplayedHeight(ScriptState* state);
 // The staff's local metrics: those whose value is not 0 kept, or (all) none.
 void ScriptTidyLocalMetrics(PorteeHandle staff, bool all);
 // The live staff of a Staff method (argument 1) and its document; null when gone. A staff of an

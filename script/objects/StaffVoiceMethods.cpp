@@ -195,3 +195,20 @@ int ScriptStaffVocalithVoiceKind(ScriptState* L) {
   if (staff == nullptr) return 0;
   return VoicePushInt(L, (*staff)->voiceParams != nullptr ? 1 : 0);
 }
+
+// ComputePitchDisplayedHeight(pitch, time): the pitch's place on the staff in half-spaces,
+// positive upwards, and its accidental code.
+int ScriptStaffComputePitchDisplayedHeight(ScriptState* L) {
+  PorteeHandle staff = VoiceMethodStaff(L, 2, false, nullptr, nullptr);
+  if (staff == nullptr || (*staff)->ops.positionPoints == nullptr) return 0;
+  EvenementRecord e{};
+  const int32_t pitch = GetIntArg(L, 2);
+  e.pitch = static_cast<int8_t>(pitch < 0 ? 0 : pitch > 127 ? 127 : pitch);
+  int32_t accidental = 0;
+  const int32_t y = (*staff)->ops.positionPoints(staff, GetIntArg(L, 3), -1, &e, &accidental);
+  const double half = (*staff)->metriquesVue.echelle * 0.5;
+  const double steps = half > 0 ? -(y - (*staff)->formesBande.ligneBaseVue) / half : 0;
+  lua_pushinteger(L, PreviewRound(steps));
+  lua_pushinteger(L, accidental & 7);
+  return 2;
+}

@@ -79,4 +79,13 @@ TEST_F(StaffVoiceMethods, VoiceKindPageAndDrumRules) {
   EXPECT_EQ((*StaffAt(0))->kind, TypePorteeTablature);
 }
 
+TEST_F(StaffVoiceMethods, PitchHeightsStepByStep) {
+  // Treble clef: C4 to D4 one step, C4 to C5 seven, and the sharp of C#4.
+  const std::vector<std::string> v =
+      Values("local c, a = st.ComputePitchDisplayedHeight(60, 0) local d = st.ComputePitchDisplayedHeight(62, 0) "
+             "local h = st.ComputePitchDisplayedHeight(72, 0) local s2, a2 = st.ComputePitchDisplayedHeight(61, 0) "
+             "return d - c, h - c, s2 - c, a2 ~= a");
+  EXPECT_EQ(v, (Strings{"1", "7", "0", "true"}));
+}
+
 }  // namespace
