@@ -53,6 +53,6 @@ void BM_ScriptTimeToChord(benchmark::State& state) { BM_ScriptLyrics(state, Lyri
 }  // namespace
 
 BENCHMARK(BM_ScriptSetLyricAtTime)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ScriptLyricsCellIndexAtTime)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ScriptLyricsCellIndexAtTime)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ScriptTimeToChord)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

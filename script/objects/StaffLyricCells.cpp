@@ -23,6 +23,7 @@
 #include "engine/text/TexteStyle.h"
 #include "script/objects/ScoreAccess.h"
 #include "script/objects/StaffMembers.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -68,21 +69,62 @@ int32_t LyricCellNotes(PorteeHandle staff, LyricPlayedBar& e, PositionSyllabe* i
   return e.notes;
 }
 
-// Cell c (from 1): its played bar and rank; false when there is none.
-bool LyricFindCell(PorteeHandle staff, std::vector<LyricPlayedBar>& bars, int32_t c, size_t* entry, int32_t* rank) {
-  if (c < 1) return false;
+// The played bars of a staff with their note counts and the cells before each, kept while the
+// staff, its score and the changes scripts made stay the same (a script's run is the only
+// editor of the score while it lasts; the state's closing forgets them).
+struct LyricCellsCache {
+  PorteeHandle staff = nullptr;
+  uint32_t serial = 0;
+  Handle events = nullptr;
+  int32_t eventCount = 0;
+  int16_t measures = 0;
+  Handle playOrder = nullptr;
+  int16_t playOrderCount = 0;
+  int16_t blocks = 0;
+  bool valid = false;
+  std::vector<LyricPlayedBar> bars;
+  std::vector<int32_t> before;
+};
+LyricCellsCache gLyricCells;
+void ResetLyricCells() { gLyricCells = LyricCellsCache{}; }
+[[maybe_unused]] const bool kLyricCellsReset = RegisterStateReset(StateLayer::kUpper, ResetLyricCells);
+void ForgetLyricCells(ScriptState*, bool) { ResetLyricCells(); }
+
+bool LyricCellsCurrent(const LyricCellsCache& c, PorteeHandle staff) {
+  PartitionHandle score = (*staff)->score;
+  return c.valid && c.staff == staff && c.serial == ScriptScoreChangeSerial() && c.events == (*staff)->events &&
+         c.eventCount == (*staff)->eventCount && c.measures == (*score)->measureCount &&
+         c.playOrder == (*score)->playOrder && c.playOrderCount == (*score)->playOrderCount &&
+         c.blocks == (*staff)->textBlockCount;
+}
+
+LyricCellsCache& LyricCells(PorteeHandle staff) {
+  LyricCellsCache& c = gLyricCells;
+  if (LyricCellsCurrent(c, staff)) return c;
+  AddScriptCloseHook(ForgetLyricCells);
+  PartitionHandle score = (*staff)->score;
+  c = LyricCellsCache{staff, ScriptScoreChangeSerial(), (*staff)->events, (*staff)->eventCount, (*score)->measureCount,
+                      (*score)->playOrder, (*score)->playOrderCount, (*staff)->textBlockCount, true, LyricPlayedBars(staff), {}};
   PositionSyllabe items[kPositionsSyllabesMax];
-  int32_t before = 0;
-  for (size_t i = 0; i < bars.size(); ++i) {
-    const int32_t n = LyricCellNotes(staff, bars[i], items);
-    if (before + n > c - 1) {
-      *entry = i;
-      *rank = c - 1 - before;
-      return true;
-    }
-    before += n;
+  c.before.reserve(c.bars.size());
+  int32_t total = 0;
+  for (LyricPlayedBar& e : c.bars) {
+    c.before.push_back(total);
+    total += LyricCellNotes(staff, e, items);
   }
-  return false;
+  return c;
+}
+
+// Cell c (from 1): its played bar and rank; false when there is none.
+bool LyricFindCell(const LyricCellsCache& cells, int32_t c, size_t* entry, int32_t* rank) {
+  if (c < 1 || cells.bars.empty()) return false;
+  const auto after = std::upper_bound(cells.before.begin(), cells.before.end(), c - 1);
+  if (after == cells.before.begin()) return false;
+  const auto i = static_cast<size_t>(after - cells.before.begin()) - 1;
+  if (cells.before[i] + cells.bars[i].notes <= c - 1) return false;
+  *entry = i;
+  *rank = c - 1 - cells.before[i];
+  return true;
 }
 
 const char* LyricBlockText(PorteeHandle staff, int16_t block) {
@@ -106,24 +148,25 @@ std::string LyricSyllableOf(PorteeHandle staff, int16_t block, int32_t k) {
 // The time's cell: 0 before the first note, -1 when the staff has no played bar or the time
 // comes before the first.
 int32_t LyricCellAtTime(PorteeHandle staff, int32_t time) {
-  std::vector<LyricPlayedBar> bars = LyricPlayedBars(staff);
-  if (bars.empty() || time < bars.front().start) return -1;
+  const LyricCellsCache& cells = LyricCells(staff);
+  if (cells.bars.empty() || time < cells.bars.front().start) return -1;
+  const auto after = std::upper_bound(cells.bars.begin(), cells.bars.end(), time,
+                                      [](int32_t t, const LyricPlayedBar& e) { return t < e.start; });
+  const auto last = static_cast<size_t>(after - cells.bars.begin()) - 1;
   PositionSyllabe items[kPositionsSyllabesMax];
-  size_t last = 0;
-  while (last + 1 < bars.size() && bars[last + 1].start <= time) ++last;
-  int32_t cells = 0;
-  for (size_t i = 0; i < last; ++i) cells += LyricCellNotes(staff, bars[i], items);
-  const int32_t n = CollectLineItems(items, staff, BlocTexteParoles, bars[last].bar, false);
-  for (int32_t k = 0; k < n && bars[last].start + items[k].temps <= time; ++k) ++cells;
-  return cells;
+  int32_t count = cells.before[last];
+  const int32_t n = CollectLineItems(items, staff, BlocTexteParoles, cells.bars[last].bar, false);
+  for (int32_t k = 0; k < n && cells.bars[last].start + items[k].temps <= time; ++k) ++count;
+  return count;
 }
 
 // The cell's time, -1 for none.
 int32_t LyricCellTime(PorteeHandle staff, int32_t c) {
-  std::vector<LyricPlayedBar> bars = LyricPlayedBars(staff);
+  const LyricCellsCache& cells = LyricCells(staff);
+  const std::vector<LyricPlayedBar>& bars = cells.bars;
   size_t e = 0;
   int32_t k = 0;
-  if (!LyricFindCell(staff, bars, c, &e, &k)) return -1;
+  if (!LyricFindCell(cells, c, &e, &k)) return -1;
   PositionSyllabe items[kPositionsSyllabesMax];
   CollectLineItems(items, staff, BlocTexteParoles, bars[e].bar, false);
   return bars[e].start + items[k].temps;
@@ -131,11 +174,11 @@ int32_t LyricCellTime(PorteeHandle staff, int32_t c) {
 
 // The cell's text into out (520 bytes); false for no cell.
 bool LyricCellContent(PorteeHandle staff, int32_t c, char* out, size_t size) {
-  std::vector<LyricPlayedBar> bars = LyricPlayedBars(staff);
+  const LyricCellsCache& cells = LyricCells(staff);
   size_t e = 0;
   int32_t k = 0;
-  if (!LyricFindCell(staff, bars, c, &e, &k)) return false;
-  const std::string s = LyricSyllableOf(staff, bars[e].block, k);
+  if (!LyricFindCell(cells, c, &e, &k)) return false;
+  const std::string s = LyricSyllableOf(staff, cells.bars[e].block, k);
   const size_t n = std::min(s.size(), size - 1);
   std::memcpy(out, s.data(), n);
   out[n] = 0;
@@ -163,13 +206,15 @@ std::string LyricCellText(const char* given) {
 // Stores the text as cell c's syllable; false when the cell does not exist.
 bool LyricSetCell(PorteeHandle staff, int32_t c, const char* given) {
   const std::string text = LyricCellText(given);
-  std::vector<LyricPlayedBar> bars = LyricPlayedBars(staff);
+  const LyricCellsCache& cells = LyricCells(staff);
   size_t e = 0;
   int32_t k = 0;
-  if (!LyricFindCell(staff, bars, c, &e, &k)) return false;
-  const LyricPlayedBar& at = bars[e];
+  if (!LyricFindCell(cells, c, &e, &k)) return false;
+  const LyricPlayedBar at = cells.bars[e];
   bool shared = at.block < 0;
-  for (size_t i = 0; i < e && !shared; ++i) shared = bars[i].block == at.block;
+  for (size_t i = 0; i < e && !shared; ++i) shared = cells.bars[i].block == at.block;
+  // The blocks change below: the kept bars go.
+  ResetLyricCells();
   if (!shared) {
     const std::string old = LyricBlockText(staff, at.block);
     int32_t start = 0, end = 0, missing = 0;
@@ -200,12 +245,12 @@ struct LyricArrayCell {
 
 // The elements of every cell, in order (IxelDisposeHandle); null when out of memory.
 Handle LyricArrayCells(PorteeHandle staff) {
-  std::vector<LyricPlayedBar> bars = LyricPlayedBars(staff);
+  const std::vector<LyricPlayedBar> bars = LyricCells(staff).bars;
   Handle out = IxelNewHandle(0, FourCC("lyra"));
   if (out == nullptr) return nullptr;
   PositionSyllabe items[kPositionsSyllabesMax];
   int32_t count = 0;
-  for (LyricPlayedBar& e : bars) {
+  for (const LyricPlayedBar& e : bars) {
     const int32_t n = CollectLineItems(items, staff, BlocTexteParoles, e.bar, false);
     for (int32_t k = 0; k < n; ++k) {
       LyricArrayCell cell{count + k + 1, e.start + items[k].temps, {}};

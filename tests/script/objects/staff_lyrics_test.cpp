@@ -116,6 +116,10 @@ TEST_F(StaffLyrics, CellsNumberTheNotesOfThePlayedBars) {
   EXPECT_EQ(Values("return st.GetLyricsCellIndexAtTime(40320), st.GetLyricsCellIndexAtTime(40319), "
                    "st.GetLyricsCellIndexAtTime(0), st.GetLyricsCellIndexAtTime(-1) == nil"),
             (Strings{"2", "1", "1", "true"}));
+  // A note written since is counted: the kept cells go with the change.
+  EXPECT_EQ(Values("local before = st.GetLyricsCellTime(2) st.DeleteAllSymbols() st.InsertNote(0, 80640, 60) "
+                   "return before, st.GetLyricsCellTime(2), st.GetLyricsCellIndexAtTime(161280)"),
+            (Strings{"40320", "161280", "2"}));
 }
 
 TEST_F(StaffLyrics, RepeatedBarNumbersItsNotesTwice) {
