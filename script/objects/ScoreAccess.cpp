@@ -73,6 +73,7 @@ bool ScriptChangeScore(DocumentPartition* doc) {
 }
 
 uint32_t ScriptScoreChangeSerial() { return gScoreChangeSerial.serial; }
+void ScriptNoteScoreChange() { ++gScoreChangeSerial.serial; }
 
 void ScriptRememberTemporaryStaves(DocumentPartition* doc) { ScoreAccessRemember(doc); }
 

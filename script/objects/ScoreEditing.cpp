@@ -194,6 +194,7 @@ int ScoreUndo(ScriptState* L) {
   if (doc == nullptr) return 0;
   const bool purge = lua_gettop(L) >= 2 && GetIntArg(L, 2) != 0;
   ForgetDocumentScriptSymbols(doc, false);
+  ScriptNoteScoreChange();
   UndoLastStep(doc, 0);
   if (purge) ClearRedoSteps(doc);
   RunOnScoreChange(doc);
