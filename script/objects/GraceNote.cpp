@@ -4,6 +4,7 @@
 
 #include <lua5.1/lua.hpp>
 
+#include "engine/links/OstLois.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Portee.h"
@@ -36,12 +37,21 @@ struct GraceRef {
   int32_t position = -1;
   int32_t index = -1;
   DocumentPartition* doc = nullptr;
+  int32_t rule = -1;  // the rule holding it, -1 a symbol's
 };
 
-// Only symbols hold grace notes for now: a rule holder is known but never resolves.
+// The holder: a symbol {Symbol tag, symbol, index} or a rule {Rule tag, staff, rule, index}.
 bool GraceResolve(ScriptState* L, int at, GraceRef* r) {
   const intptr_t holder = GetObjectSlot(L, at, 0);
   r->knownHolder = holder == ScriptTagSymbol() || holder == ScriptTagRule();
+  if (holder == ScriptTagRule()) {
+    r->staff = static_cast<PorteeHandle>(GetObjectArg(L, at, 1));
+    r->rule = static_cast<int32_t>(GetObjectSlot(L, at, 2));
+    r->index = static_cast<int32_t>(GetObjectSlot(L, at, 3));
+    r->doc = r->staff != nullptr ? FindScriptStaffDocument(r->staff) : nullptr;
+    if (r->doc == nullptr || (*r->staff)->rules == nullptr || r->rule < 0 || r->rule >= (*r->staff)->ruleCount) return false;
+    return GetLoiPortee(r->staff, static_cast<int16_t>(r->rule))->applique.objectSlot != -1;
+  }
   if (holder != ScriptTagSymbol()) return false;
   r->id = ScriptSymbolPointerId(GetObjectArg(L, at, 1));
   r->index = static_cast<int32_t>(GetObjectSlot(L, at, 2));
@@ -49,7 +59,17 @@ bool GraceResolve(ScriptState* L, int at, GraceRef* r) {
   r->doc = r->position >= 0 ? FindScriptStaffDocument(r->staff) : nullptr;
   return r->doc != nullptr && GetObjetSymbole(r->staff, r->position) != nullptr;
 }
-ObjetPortee* GraceHolder(const GraceRef& r) { return GetObjetSymbole(r.staff, r.position); }
+ObjetPortee* GraceHolder(const GraceRef& r) {
+  if (r.rule >= 0) return &GetLoiPortee(r.staff, static_cast<int16_t>(r.rule))->objetApplique;
+  return GetObjetSymbole(r.staff, r.position);
+}
+// The GraceNote object of grace note `index` of the same holder.
+void GracePush(ScriptState* L, const GraceRef& r, int32_t index) {
+  if (r.rule >= 0)
+    PushObjectTable(L, gGraceNoteType.tag, static_cast<intptr_t>(ScriptTagRule()), r.staff, static_cast<intptr_t>(r.rule),
+                    static_cast<intptr_t>(index));
+  else PushSymbolPart(L, gGraceNoteType.tag, r.id, index);
+}
 int32_t GraceCount(const ObjetPortee* o) {
   int32_t n = 0;
   while (o != nullptr && n < kGraceNotesHeld && AppogiaturesLues(o)[n].used != 0) ++n;
@@ -65,11 +85,11 @@ int GraceRead(ScriptState* L, const GraceRef& r, const Appogiature& g, int32_t c
   switch (member) {
     case 0:
       if (r.index + 1 >= count) return 0;
-      PushSymbolPart(L, gGraceNoteType.tag, r.id, r.index + 1);
+      GracePush(L, r, r.index + 1);
       return 1;
     case 1:
       if (r.index == 0) return 0;
-      PushSymbolPart(L, gGraceNoteType.tag, r.id, r.index - 1);
+      GracePush(L, r, r.index - 1);
       return 1;
     case 2: return GraceNumber(L, r.index + 1);
     case 3: return GraceNumber(L, g.IsAfter);
@@ -114,6 +134,7 @@ int GraceDelete(ScriptState* L) {
                sizeof(Appogiature) * static_cast<size_t>(kGraceNotesHeld - 1 - r.index));
   std::memset(&graces[kGraceNotesHeld - 1], 0, sizeof(Appogiature));
   RecalculeFlagsObjet(o);
+  if (r.rule >= 0) return GraceNumber(L, 1);
   const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*r.staff)->events) + r.position;
   const int32_t slot = ev->objectSlot;
   if (slot >= 0 && LibereObjetSiVide(r.staff, slot) != 0)
@@ -141,13 +162,11 @@ int GraceIndexed(ScriptState* L, const GraceRef& r, int32_t count) {
     ScriptError("Index %ld is out of range in grace note index", static_cast<long>(n));
     return 0;
   }
-  PushSymbolPart(L, gGraceNoteType.tag, r.id, n);
+  GracePush(L, r, n);
   return 1;
 }
 }  // namespace
 
-// Least form: the grace notes of rules (the Rule holder) are known but never resolve: they read
-//   nil and refuse writes.
 int VXGetValueGraceNote(ScriptState* L) {
   if (lua_gettop(L) != 2) {
     ScriptError("VXGetValueGraceNote bad param number");
@@ -170,14 +189,15 @@ int VXGetValueGraceNote(ScriptState* L) {
     const Appogiature g = AppogiaturesLues(GraceHolder(r))[r.index];
     return GraceRead(L, r, g, count, member);
   }
-  if (PushMethodFromTables(L, key, gGraceNoteMethods, GetObjectSlot(L, 1, 0), GetObjectArg(L, 1, 1), GetObjectSlot(L, 1, 2)))
+  if (r.rule >= 0 ? PushMethodFromTables(L, key, gGraceNoteMethods, GetObjectSlot(L, 1, 0), GetObjectArg(L, 1, 1),
+                                         GetObjectSlot(L, 1, 2), GetObjectSlot(L, 1, 3))
+                  : PushMethodFromTables(L, key, gGraceNoteMethods, GetObjectSlot(L, 1, 0), GetObjectArg(L, 1, 1),
+                                         GetObjectSlot(L, 1, 2)))
     return 1;
   ScriptError("Member '%s' is not part of 'GraceNote' object type", key);
   return 0;
 }
 
-// Least form: the grace notes of rules (the Rule holder) are known but never resolve: they read
-//   nil and refuse writes.
 int VXSetValueGraceNote(ScriptState* L) {
   char key[kScriptMemberKeySize];
   CopyScriptMemberKey(L, key);
@@ -212,8 +232,6 @@ int VXSetValueGraceNote(ScriptState* L) {
   return 0;
 }
 
-// Least form: the grace notes of rules (the Rule holder) are known but never resolve: they read
-//   nil and refuse writes.
 void RegisterTypeGraceNote(ScriptState* state) {
   gGraceNoteType.tag = NewScriptType(state, VXGetValueGraceNote, VXSetValueGraceNote);
   RegisterMethodTable(state, gGraceNoteMethods);

@@ -27,7 +27,12 @@ struct RuleTypeState {
 };
 RuleTypeState gRuleType;
 int RuleDelete(ScriptState* L);
-ScriptMethodRecord gRuleMethods[] = {{"Delete", RuleDelete, 0}, {"", nullptr, 0}};
+ScriptMethodRecord gRuleMethods[] = {{"Delete", RuleDelete, 0},
+                                     {"AddAppliedOrnament", ScriptRuleAddAppliedOrnament, 0},
+                                     {"DeleteAllAppliedOrnaments", ScriptRuleDeleteAllAppliedOrnaments, 0},
+                                     {"AddAppliedGraceNote", ScriptRuleAddAppliedGraceNote, 0},
+                                     {"DeleteAllAppliedGraceNotes", ScriptRuleDeleteAllAppliedGraceNotes, 0},
+                                     {"", nullptr, 0}};
 void ResetRuleType() {
   gRuleType = RuleTypeState{};
   ResetScriptMethodTags(gRuleMethods);
@@ -341,7 +346,8 @@ void RuleWriteApplied(ScriptState* L, LoiRecord* r, int m) {
 
 int32_t RuleFrameTag() { return gRuleType.tag; }
 
-// Delete(): the rule removed, the ones after it moved down; 1 when it was there.
+// Delete(): the rule removed, the ones after it moved down (the table freed with the last); 1
+// when it was there.
 int RuleDelete(ScriptState* L) {
   DocumentPartition* doc = nullptr;
   PorteeHandle staff = RuleStaff(L, 1, &doc);
@@ -352,6 +358,8 @@ int RuleDelete(ScriptState* L) {
   }
   if (!ScriptChangeScore(doc)) return 0;
   SupprimeLoi(staff, static_cast<int16_t>(index));
+  // The table goes with the staff's last rule.
+  if ((*staff)->ruleCount == 0) LibereLoisPortee(staff);
   lua_pushinteger(L, 1);
   return 1;
 }

@@ -23,6 +23,15 @@ ScoreAccessState gScoreAccess;
 void ResetScoreAccess() { gScoreAccess = ScoreAccessState{}; }
 [[maybe_unused]] const bool kScoreAccessReset = RegisterStateReset(StateLayer::kUpper, ResetScoreAccess);
 
+// Counts the changes the write gate let through: what scripts compute from a score stays good
+// while it does not move.
+struct ScoreChangeSerialState {
+  uint32_t serial = 0;
+};
+ScoreChangeSerialState gScoreChangeSerial;
+void ResetScoreChangeSerial() { gScoreChangeSerial = ScoreChangeSerialState{}; }
+[[maybe_unused]] const bool kScoreChangeSerialReset = RegisterStateReset(StateLayer::kUpper, ResetScoreChangeSerial);
+
 void ScoreAccessRemember(DocumentPartition* doc) {
   for (int i = 0; i < gScoreAccess.changedCount; ++i)
     if (gScoreAccess.changed[i] == doc) return;
@@ -57,10 +66,14 @@ int CheckScoreAccess(DocumentPartition* doc) {
 //   changed-by-script mark of `MarkScoreChangedByScript` is missing.
 bool ScriptChangeScore(DocumentPartition* doc) {
   if (doc == nullptr || CheckScoreAccess(doc) != 0) return false;
+  ++gScoreChangeSerial.serial;
   doc->modified = 1;
   ScoreAccessRemember(doc);
   return true;
 }
+
+uint32_t ScriptScoreChangeSerial() { return gScoreChangeSerial.serial; }
+void ScriptNoteScoreChange() { ++gScoreChangeSerial.serial; }
 
 void ScriptRememberTemporaryStaves(DocumentPartition* doc) { ScoreAccessRemember(doc); }
 

@@ -24,6 +24,9 @@ int CheckScoreAccess(DocumentPartition* doc);
 // The write gate: CheckScoreAccess, then the document is marked changed by the script.
 // False when the change is refused (a null document is refused silently).
 bool ScriptChangeScore(DocumentPartition* doc);
+// Moves at every change the write gate lets through, and at the changes made past it (an undo).
+uint32_t ScriptScoreChangeSerial();
+void ScriptNoteScoreChange();
 // The origin of the staves scripts add for their run alone.
 constexpr int32_t kScriptTemporaryStaffOrigin = 7;
 // Remembers a document that holds temporary staves of a script.

@@ -41,6 +41,7 @@
 #include "engine/selection/SelectionPlages.h"
 #include "script/SymbolesScript.h"
 #include "script/objects/ScoreAccess.h"
+#include "script/objects/StaffMembers.h"
 #include "script/objects/ScoreMethods.h"
 #include "engine/score/TempsEvenements.h"
 #include "toolkit/encodings/IxelEncodings.h"
@@ -193,6 +194,7 @@ int ScoreUndo(ScriptState* L) {
   if (doc == nullptr) return 0;
   const bool purge = lua_gettop(L) >= 2 && GetIntArg(L, 2) != 0;
   ForgetDocumentScriptSymbols(doc, false);
+  ScriptNoteScoreChange();
   UndoLastStep(doc, 0);
   if (purge) ClearRedoSteps(doc);
   RunOnScoreChange(doc);
@@ -339,9 +341,8 @@ int ScoreAdjustSlurs(ScriptState* L) {
   return 0;
 }
 
-namespace {
 // The entries of a staff's local metrics whose value is not 0, or none at all.
-void EditLocalMetrics(PorteeHandle staff, bool all) {
+void ScriptTidyLocalMetrics(PorteeHandle staff, bool all) {
   Handle table = (*staff)->eventTable;
   if (table == nullptr) return;
   if (all) {
@@ -356,11 +357,12 @@ void EditLocalMetrics(PorteeHandle staff, bool all) {
   IxelSetHandleSize(table, kept * static_cast<int32_t>(sizeof(EntreeTableEvenements)));
 }
 
+namespace {
 int EditAllLocalMetrics(ScriptState* L, bool all) {
   DocumentPartition* doc = EditCheckedDoc(L);
   if (doc == nullptr || !ScriptChangeScore(doc)) return 0;
   PartitionHandle score = doc->currentScore;
-  for (int32_t i = 0; i < (*score)->staffCount; ++i) EditLocalMetrics((*score)->staves[i], all);
+  for (int32_t i = 0; i < (*score)->staffCount; ++i) ScriptTidyLocalMetrics((*score)->staves[i], all);
   InvalideCalculsPartition(score, 2);
   RedessineDocument(doc);
   return 0;

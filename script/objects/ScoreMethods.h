@@ -92,3 +92,31 @@ int ScoreCopyTo(ScriptState* state);
 int ScoreAddInstrument(ScriptState* state);
 int ScoreGetInstrumentByName(ScriptState* state);
 int ScoreDeleteUnusedInstruments(ScriptState* state);
+
+// The bar settings of the score (the GlobalBarSetting type): a bar's object, the next bar that
+// changes or shows the time signature, and one bar's settings copied over the bars after it.
+int ScriptScoreGetGlobalBarSetting(ScriptState* state);
+int ScriptScoreGetBarTimeSignatureChange(ScriptState* state);
+int ScriptScorePropagateGlobalBarSetting(ScriptState* state);
+// The chord grid and the score's chord diagrams, the tag searches over every staff and the free
+// objects, and the header codes of a text.
+int ScriptScoreTimeToChord(ScriptState* state);
+int ScriptScoreGetBarChords(ScriptState* state);
+int ScriptScoreAddChordDiagram(ScriptState* state);
+int ScriptScoreGetChordDiagramFromName(ScriptState* state);
+int ScriptScoreGetChordDiagramFromIndex(ScriptState* state);
+int ScriptScoreDeleteChordDiagrams(ScriptState* state);
+int ScriptScoreDuplicateChordDiagrams(ScriptState* state);
+int ScriptScoreEditChordGrid(ScriptState* state);
+int ScriptScoreTransposeChordGrid(ScriptState* state);
+int ScriptScoreSearchSymbolsByTag(ScriptState* state);
+int ScriptScoreSearchPicturesByTag(ScriptState* state);
+int ScriptScoreSearchOrnamentsByTag(ScriptState* state);
+int ScriptScoreSearchFreeObjectsByTag(ScriptState* state);
+int ScriptScoreClearTagSymbols(ScriptState* state);
+int ScriptScoreClearTagPictures(ScriptState* state);
+int ScriptScoreClearTagOrnaments(ScriptState* state);
+int ScriptScoreClearTagFreeObjects(ScriptState* state);
+int ScriptScoreSubstTokenString(ScriptState* state);
+// The user's choice of staves among those a script's filter passes (their user-choice flags).
+int ScriptScoreUserChooseStaves(ScriptState* state);

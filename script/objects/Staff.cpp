@@ -121,6 +121,84 @@ ScriptMethodRecord gStaffMethods[] = {
     {"AddText", ScriptStaffAddText, 0},
     {"AddRule", ScriptStaffAddRule, 0},
     {"AddFXProcessor", ScriptStaffAddFXProcessor, 0},
+    {"EditLyrics", ScriptStaffEditLyrics, 0},
+    {"SetLyricsAtBar", ScriptStaffSetLyricsAtBar, 0},
+    {"GetLyricsAtBar", ScriptStaffGetLyricsAtBar, 0},
+    {"SetLyricAtTime", ScriptStaffSetLyricAtTime, 0},
+    {"GetLyricAtTime", ScriptStaffGetLyricAtTime, 0},
+    {"RemoveUnusedLyrics", ScriptStaffRemoveUnusedLyrics, 0},
+    {"InsertLineInLyrics", ScriptStaffInsertLineInLyrics, 0},
+    {"HideLineInLyrics", ScriptStaffHideLineInLyrics, 0},
+    {"IsHideLineInLyrics", ScriptStaffIsHideLineInLyrics, 0},
+    {"CompactLinesInLyrics", ScriptStaffCompactLinesInLyrics, 0},
+    {"UnHideLinesInLyrics", ScriptStaffUnHideLinesInLyrics, 0},
+    {"GetLyricsCellIndexAtTime", ScriptStaffGetLyricsCellIndexAtTime, 0},
+    {"GetLyricsCellTime", ScriptStaffGetLyricsCellTime, 0},
+    {"GetLyricsCellContent", ScriptStaffGetLyricsCellContent, 0},
+    {"SetLyricsCellContent", ScriptStaffSetLyricsCellContent, 0},
+    {"CreateLyricsArray", ScriptStaffCreateLyricsArray, 0},
+    {"GetChordIndexAtTime", ScriptStaffGetChordIndexAtTime, 0},
+    {"GetChordIndexAtBar", ScriptStaffGetChordIndexAtBar, 0},
+    {"GetChordTime", ScriptStaffGetChordTime, 0},
+    {"GetChordBar", ScriptStaffGetChordBar, 0},
+    {"GetChordName", ScriptStaffGetChordName, 0},
+    {"SetChordName", ScriptStaffSetChordName, 0},
+    {"GetChordDiagram", ScriptStaffGetChordDiagram, 0},
+    {"GetChordDiagramFromIndex", ScriptStaffGetChordDiagramFromIndex, 0},
+    {"GetChordDiagramFromName", ScriptStaffGetChordDiagramFromName, 0},
+    {"AddChordDiagram", ScriptStaffAddChordDiagram, 0},
+    {"DeleteChordDiagrams", ScriptStaffDeleteChordDiagrams, 0},
+    {"DuplicateChordDiagrams", ScriptStaffDuplicateChordDiagrams, 0},
+    {"EditChordLine", ScriptStaffEditChordLine, 0},
+    {"EditChordDisplay", ScriptStaffEditChordDisplay, 0},
+    {"Split", ScriptStaffSplit, 0},
+    {"MergeWithNext", ScriptStaffMergeWithNext, 0},
+    {"Unmerge", ScriptStaffUnmerge, 0},
+    {"Flatten", ScriptStaffFlatten, 0},
+    {"Duplicate", ScriptStaffDuplicate, 0},
+    {"MoveBefore", ScriptStaffMoveBefore, 0},
+    {"Delete", ScriptStaffDelete, 0},
+    {"DeleteAllSymbols", ScriptStaffDeleteAllSymbols, 0},
+    {"TimeToSymbol", ScriptStaffTimeToSymbol, 0},
+    {"SearchSymbolsByTag", ScriptStaffSearchSymbolsByTag, 0},
+    {"SearchPicturesByTag", ScriptStaffSearchPicturesByTag, 0},
+    {"SearchOrnamentsByTag", ScriptStaffSearchOrnamentsByTag, 0},
+    {"ClearTagSymbols", ScriptStaffClearTagSymbols, 0},
+    {"ClearTagPictures", ScriptStaffClearTagPictures, 0},
+    {"ClearTagOrnaments", ScriptStaffClearTagOrnaments, 0},
+    {"GetLocalTopMargin", ScriptStaffGetLocalTopMargin, 0},
+    {"SetLocalTopMargin", ScriptStaffSetLocalTopMargin, 0},
+    {"GetLocalRightMargin", ScriptStaffGetLocalRightMargin, 0},
+    {"SetLocalRightMargin", ScriptStaffSetLocalRightMargin, 0},
+    {"GetLocalLeftMargin", ScriptStaffGetLocalLeftMargin, 0},
+    {"SetLocalLeftMargin", ScriptStaffSetLocalLeftMargin, 0},
+    {"GetLocalBarNumberingYPosition", ScriptStaffGetLocalBarNumberingYPosition, 0},
+    {"SetLocalBarNumberingYPosition", ScriptStaffSetLocalBarNumberingYPosition, 0},
+    {"GetLocalBaseLine", ScriptStaffGetLocalBaseLine, 0},
+    {"SetLocalBaseLine", ScriptStaffSetLocalBaseLine, 0},
+    {"GetLocalHeight", ScriptStaffGetLocalHeight, 0},
+    {"SetLocalHeight", ScriptStaffSetLocalHeight, 0},
+    {"GetLocalLyricsYPosition", ScriptStaffGetLocalLyricsYPosition, 0},
+    {"SetLocalLyricsYPosition", ScriptStaffSetLocalLyricsYPosition, 0},
+    {"GetLocalChordYPosition", ScriptStaffGetLocalChordYPosition, 0},
+    {"SetLocalChordYPosition", ScriptStaffSetLocalChordYPosition, 0},
+    {"GetLocalLyricLineVisibility", ScriptStaffGetLocalLyricLineVisibility, 0},
+    {"SetLocalLyricLineVisibility", ScriptStaffSetLocalLyricLineVisibility, 0},
+    {"DeleteLocalMetrics", ScriptStaffDeleteLocalMetrics, 0},
+    {"AdjustLocalMetrics", ScriptStaffAdjustLocalMetrics, 0},
+    {"PlayNotes", ScriptStaffPlayNotes, 0},
+    {"OutputLevel", ScriptStaffOutputLevel, 0},
+    {"GetPage", ScriptStaffGetPage, 0},
+    {"ApplyTransposingInstrument", ScriptStaffApplyTransposingInstrument, 0},
+    {"ComputeBeam", ScriptStaffComputeBeam, 0},
+    {"ComputeStemsDirection", ScriptStaffComputeStemsDirection, 0},
+    {"CreateDefaultDrumRules", ScriptStaffCreateDefaultDrumRules, 0},
+    {"EditDisplayMode", ScriptStaffEditDisplayMode, 0},
+    {"EditBarNumbering", ScriptStaffEditBarNumbering, 0},
+    {"EditTablature", ScriptStaffEditTablature, 0},
+    {"VocalithVoiceKind", ScriptStaffVocalithVoiceKind, 0},
+    {"AddTablature", ScriptStaffAddTablature, 0},
+    {"ComputePitchDisplayedHeight", ScriptStaffComputePitchDisplayedHeight, 0},
     {"", nullptr, 0},
 };
 
@@ -169,6 +247,18 @@ void ResetStaffType() {
 [[maybe_unused]] const bool kStaffTypeReset = RegisterStateReset(StateLayer::kUpper, ResetStaffType);
 }  // namespace
 
+PorteeHandle ScriptMethodStaff(ScriptState* L, const char* label, DocumentPartition** doc) {
+  auto staff = static_cast<PorteeHandle>(VSToPointer(L, 1));
+  DocumentPartition* found = staff != nullptr ? FindScriptStaffDocument(staff) : nullptr;
+  if (found == nullptr) return nullptr;
+  if ((*staff)->score == nullptr) {
+    if (label != nullptr) ScriptError("'%s' cannot be used on a staff belonging to an accompaniment pattern", label);
+    return nullptr;
+  }
+  if (doc != nullptr) *doc = found;
+  return staff;
+}
+
 bool ScriptStaffNeedsScore(PorteeHandle staff, const char* member) {
   if ((*staff)->score != nullptr) return true;
   ScriptError("'Staff.%s' cannot be used on a staff belonging to an accompaniment pattern", member);
@@ -180,7 +270,9 @@ bool ScriptStaffNeedsScore(PorteeHandle staff, const char* member) {
 //   kind, playback, voices and attached objects, the bar settings, dynamics, curves and diagrams
 //   (no `GraphRecord`) and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
 //   `GetIndexedSymbol`, `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and
-//   `AddRule`; the other members and methods are missing.
+//   `AddRule`, those of lyrics, lyrics cells, chords, structure, tags, local metrics, preview,
+//   page, computations and dialogs (no voice files, default tablature, ornament or caption
+//   computation); the other members and methods are missing.
 int VXGetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 2 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXGetValueStaff bad param number");
@@ -206,7 +298,9 @@ int VXGetValueStaff(ScriptState* L) {
 //   kind, playback, voices and attached objects, the bar settings, dynamics, curves and diagrams
 //   (no `GraphRecord`) and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
 //   `GetIndexedSymbol`, `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and
-//   `AddRule`; the other members and methods are missing.
+//   `AddRule`, those of lyrics, lyrics cells, chords, structure, tags, local metrics, preview,
+//   page, computations and dialogs (no voice files, default tablature, ornament or caption
+//   computation); the other members and methods are missing.
 int VXSetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 3 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXSetValueStaff : bad argument");
@@ -243,7 +337,9 @@ int VXSetValueStaff(ScriptState* L) {
 //   kind, playback, voices and attached objects, the bar settings, dynamics, curves and diagrams
 //   (no `GraphRecord`) and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
 //   `GetIndexedSymbol`, `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and
-//   `AddRule`; the other members and methods are missing.
+//   `AddRule`, those of lyrics, lyrics cells, chords, structure, tags, local metrics, preview,
+//   page, computations and dialogs (no voice files, default tablature, ornament or caption
+//   computation); the other members and methods are missing.
 void RegisterTypeStaff(ScriptState* state) {
   gStaffType.tag = NewScriptType(state, VXGetValueStaff, VXSetValueStaff);
   RegisterMethodTable(state, gStaffMethods);

@@ -40,6 +40,104 @@ bool ScriptStaffInstrumentArg(ScriptState* state, PorteeHandle staff, const char
 int ScriptStaffAddText(ScriptState* state);
 // The Staff method AddRule: the new Rule, or nothing.
 int ScriptStaffAddRule(ScriptState* state);
+// The Staff's lyrics methods (argument 1 the method value).
+int ScriptStaffEditLyrics(ScriptState* state);
+int ScriptStaffSetLyricsAtBar(ScriptState* state);
+int ScriptStaffGetLyricsAtBar(ScriptState* state);
+int ScriptStaffSetLyricAtTime(ScriptState* state);
+int ScriptStaffGetLyricAtTime(ScriptState* state);
+int ScriptStaffRemoveUnusedLyrics(ScriptState* state);
+int ScriptStaffInsertLineInLyrics(ScriptState* state);
+int ScriptStaffHideLineInLyrics(ScriptState* state);
+int ScriptStaffIsHideLineInLyrics(ScriptState* state);
+int ScriptStaffCompactLinesInLyrics(ScriptState* state);
+int ScriptStaffUnHideLinesInLyrics(ScriptState* state);
+// Its lyrics cells: one note in playing order each, numbered from 1.
+int ScriptStaffGetLyricsCellIndexAtTime(ScriptState* state);
+int ScriptStaffGetLyricsCellTime(ScriptState* state);
+int ScriptStaffGetLyricsCellContent(ScriptState* state);
+int ScriptStaffSetLyricsCellContent(ScriptState* state);
+int ScriptStaffCreateLyricsArray(ScriptState* state);
+// Its chord methods: the chords of the chord-name line numbered from 1, its own diagrams.
+int ScriptStaffGetChordIndexAtTime(ScriptState* state);
+int ScriptStaffGetChordIndexAtBar(ScriptState* state);
+int ScriptStaffGetChordTime(ScriptState* state);
+int ScriptStaffGetChordBar(ScriptState* state);
+int ScriptStaffGetChordName(ScriptState* state);
+int ScriptStaffSetChordName(ScriptState* state);
+int ScriptStaffGetChordDiagram(ScriptState* state);
+int ScriptStaffGetChordDiagramFromIndex(ScriptState* state);
+int ScriptStaffGetChordDiagramFromName(ScriptState* state);
+int ScriptStaffAddChordDiagram(ScriptState* state);
+int ScriptStaffDeleteChordDiagrams(ScriptState* state);
+int ScriptStaffDuplicateChordDiagrams(ScriptState* state);
+int ScriptStaffEditChordLine(ScriptState* state);
+int ScriptStaffEditChordDisplay(ScriptState* state);
+// Its structure methods, the symbol at a time and the tag searches.
+int ScriptStaffSplit(ScriptState* state);
+int ScriptStaffMergeWithNext(ScriptState* state);
+int ScriptStaffUnmerge(ScriptState* state);
+int ScriptStaffFlatten(ScriptState* state);
+int ScriptStaffDuplicate(ScriptState* state);
+int ScriptStaffMoveBefore(ScriptState* state);
+int ScriptStaffDelete(ScriptState* state);
+int ScriptStaffDeleteAllSymbols(ScriptState* state);
+int ScriptStaffTimeToSymbol(ScriptState* state);
+int ScriptStaffSearchSymbolsByTag(ScriptState* state);
+int ScriptStaffSearchPicturesByTag(ScriptState* state);
+int ScriptStaffSearchOrnamentsByTag(ScriptState* state);
+int ScriptStaffClearTagSymbols(ScriptState* state);
+int ScriptStaffClearTagPictures(ScriptState* state);
+int ScriptStaffClearTagOrnaments(ScriptState* state);
+// The staff's objects tagged with the text (kind 0 symbols, 1 pictures, 2 ornaments) stored into
+// the table on top from *next on; the tags of a kind emptied (dryRun: only whether one is set).
+void ScriptCollectStaffTags(ScriptState* state, PorteeHandle staff, int kind, const char* tag, int32_t* next);
+bool ScriptClearStaffTags(PorteeHandle staff, int kind, bool dryRun);
+// Its local metrics over bar ranges (the relative kinds as offsets from their members).
+int ScriptStaffGetLocalTopMargin(ScriptState* state);
+int ScriptStaffSetLocalTopMargin(ScriptState* state);
+int ScriptStaffGetLocalRightMargin(ScriptState* state);
+int ScriptStaffSetLocalRightMargin(ScriptState* state);
+int ScriptStaffGetLocalLeftMargin(ScriptState* state);
+int ScriptStaffSetLocalLeftMargin(ScriptState* state);
+int ScriptStaffGetLocalBarNumberingYPosition(ScriptState* state);
+int ScriptStaffSetLocalBarNumberingYPosition(ScriptState* state);
+int ScriptStaffGetLocalBaseLine(ScriptState* state);
+int ScriptStaffSetLocalBaseLine(ScriptState* state);
+int ScriptStaffGetLocalHeight(ScriptState* state);
+int ScriptStaffSetLocalHeight(ScriptState* state);
+int ScriptStaffGetLocalLyricsYPosition(ScriptState* state);
+int ScriptStaffSetLocalLyricsYPosition(ScriptState* state);
+int ScriptStaffGetLocalChordYPosition(ScriptState* state);
+int ScriptStaffSetLocalChordYPosition(ScriptState* state);
+int ScriptStaffGetLocalLyricLineVisibility(ScriptState* state);
+int ScriptStaffSetLocalLyricLineVisibility(ScriptState* state);
+int ScriptStaffDeleteLocalMetrics(ScriptState* state);
+int ScriptStaffAdjustLocalMetrics(ScriptState* state);
+// The Rule methods on the ornaments and grace notes a rule applies (argument 1 the method value).
+int ScriptRuleAddAppliedOrnament(ScriptState* state);
+int ScriptRuleDeleteAllAppliedOrnaments(ScriptState* state);
+int ScriptRuleAddAppliedGraceNote(ScriptState* state);
+int ScriptRuleDeleteAllAppliedGraceNotes(ScriptState* state);
+// Its voice, preview, output, page, computation and dialog methods.
+int ScriptStaffPlayNotes(ScriptState* state);
+int ScriptStaffOutputLevel(ScriptState* state);
+int ScriptStaffGetPage(ScriptState* state);
+int ScriptStaffApplyTransposingInstrument(ScriptState* state);
+int ScriptStaffComputeBeam(ScriptState* state);
+int ScriptStaffComputeStemsDirection(ScriptState* state);
+int ScriptStaffCreateDefaultDrumRules(ScriptState* state);
+int ScriptStaffEditDisplayMode(ScriptState* state);
+int ScriptStaffEditBarNumbering(ScriptState* state);
+int ScriptStaffEditTablature(ScriptState* state);
+int ScriptStaffVocalithVoiceKind(ScriptState* state);
+int ScriptStaffAddTablature(ScriptState* state);
+int ScriptStaffComputePitchDisplayedHeight(ScriptState* state);
+// The staff's local metrics: those whose value is not 0 kept, or (all) none.
+void ScriptTidyLocalMetrics(PorteeHandle staff, bool all);
+// The live staff of a Staff method (argument 1) and its document; null when gone. A staff of an
+// accompaniment pattern raises "'<label>' cannot be used ..." (nothing without a label).
+PorteeHandle ScriptMethodStaff(ScriptState* state, const char* label, DocumentPartition** doc);
 // The Staff's pictures (the Picture type): the list object (-1) or picture `index`; nothing
 // for a missing one.
 int ScriptPushStaffPicture(ScriptState* state, PorteeHandle staff, int32_t index);

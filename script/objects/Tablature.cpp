@@ -22,6 +22,7 @@
 #include "script/objects/ScoreAccess.h"
 #include "script/objects/ScriptFrame.h"
 #include "script/objects/ScriptTypes.h"
+#include "script/objects/StaffMembers.h"
 #include "script/tools/KeywordDictionary.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -498,3 +499,6 @@ int32_t ScriptTagTablature() { return gTablatureType.tag; }
 void CollectKeywordsTablature(ScriptState*) {
   CollectScriptTypeKeywords({gTablatureType.tag, {kTabMembers, kTabReadOnly}, {kTabMembers}, gTablatureMethods, nullptr});
 }
+
+// The Staff method AddTablature: the Tablature type's Activate on the same staff.
+int ScriptStaffAddTablature(ScriptState* L) { return TabMethodActivate(L); }

@@ -4,11 +4,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <lua5.1/lua.hpp>
 
+#include "app/shell/FenetresDocuments.h"
+#include "app/shell/Shell.h"
+#include "engine/CablageMoteur.h"
+#include "engine/score/Document.h"
+#include "fuzz/FuzzSupport.h"
 #include "script/engine/ScriptEngine.h"
+#include "toolkit/resources/IxelResources.h"
 
 namespace fuzzsupport {
 
@@ -23,6 +32,37 @@ inline void SetScriptInputs(ScriptState* state, const uint8_t* data, size_t size
     start = end + 1;
   }
   lua_setglobal(state, "Inputs");
+}
+
+// A hidden score window of its own (the engine's and the shell's services installed and the
+// program's resources opened the first time); null when none can be made.
+inline DocumentPartition* NewScriptFuzzDocument() {
+  static bool installed = false;
+  if (!installed) {
+    InstalleHooksMoteur();
+    InstallShellHooks();
+    const char* dir = std::getenv("TESSARO_BINARY_DIR");
+    if (dir != nullptr) OpenResFile((std::string(dir) + "/resources/Tessaro.rsr").c_str());
+    installed = true;
+  }
+  return CreeFenetreDocument(0);
+}
+
+// Runs the fixed script on a new hidden score with the input as its "Inputs"; the script must
+// end without error.
+inline void RunScriptFuzz(const char* script, size_t length, const uint8_t* data, size_t size) {
+  DocumentPartition* doc = NewScriptFuzzDocument();
+  FUZZ_CHECK(doc != nullptr);
+  ScriptState* state = NewScriptState(true, false);
+  FUZZ_CHECK(state != nullptr);
+  SetScriptInstructionLimit(400000);
+  SetScriptInputs(state, data, size);
+  const int code = RunScriptText(state, script, length, "=fuzz");
+  if (code != 0) std::fprintf(stderr, "%s\n", LastScriptErrorReport());
+  FUZZ_CHECK(code == 0);
+  SetScriptInstructionLimit(0);
+  CloseScriptState(state);
+  FermeDocument(doc);
 }
 
 }  // namespace fuzzsupport

@@ -5,22 +5,8 @@
 // read back lies within its member's range.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
 
-#include <lua5.1/lua.hpp>
-
-#include "app/shell/FenetresDocuments.h"
-#include "app/shell/Shell.h"
-#include "engine/CablageMoteur.h"
-#include "engine/hooks/ServicesDocuments.h"
-#include "engine/score/Document.h"
 #include "fuzz/FuzzScriptInputs.h"
-#include "fuzz/FuzzSupport.h"
-#include "script/engine/ScriptEngine.h"
-#include "toolkit/resources/IxelResources.h"
 
 namespace {
 const char kTextsFuzzScript[] =
@@ -45,33 +31,9 @@ const char kTextsFuzzScript[] =
     "  ok(o.XOffset, -128, 127) ok(o.Rotation, -359, 359)\n"
     "end\n";
 
-// A hidden score of its own for each input, closed after it.
-DocumentPartition* TextsFuzzDocument() {
-  static bool installed = false;
-  if (!installed) {
-    InstalleHooksMoteur();
-    InstallShellHooks();
-    // The program's resources (the new document's window and menus) from the build tree.
-    const char* dir = std::getenv("TESSARO_BINARY_DIR");
-    if (dir != nullptr) OpenResFile((std::string(dir) + "/resources/Tessaro.rsr").c_str());
-    installed = true;
-  }
-  return CreeFenetreDocument(0);
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  DocumentPartition* doc = TextsFuzzDocument();
-  FUZZ_CHECK(doc != nullptr);
-  ScriptState* state = NewScriptState(true, false);
-  FUZZ_CHECK(state != nullptr);
-  SetScriptInstructionLimit(400000);
-  fuzzsupport::SetScriptInputs(state, data, size);
-  const int code = RunScriptText(state, kTextsFuzzScript, sizeof kTextsFuzzScript - 1, "=fuzz");
-  if (code != 0) std::fprintf(stderr, "%s\n", LastScriptErrorReport());
-  FUZZ_CHECK(code == 0);
-  SetScriptInstructionLimit(0);
-  CloseScriptState(state);
-  FermeDocument(doc);
+  fuzzsupport::RunScriptFuzz(kTextsFuzzScript, sizeof kTextsFuzzScript - 1, data, size);
   return 0;
 }
