@@ -30,7 +30,7 @@ LoiRecord* RuleOfMethod(ScriptState* L, PorteeHandle* staff, int32_t* index, Doc
 int32_t RuleUsedGraceNotes(const LoiRecord* r) {
   if (r->applique.objectSlot == kRuleNoMarks) return 0;
   int32_t n = 0;
-  while (n < kRuleGraceSlots && r->objetApplique.appogiatures[n].used != 0) ++n;
+  while (n < kRuleGraceSlots && AppogiaturesLues(&r->objetApplique)[n].used != 0) ++n;
   return n;
 }
 
@@ -97,7 +97,7 @@ int ScriptRuleDeleteAllAppliedOrnaments(ScriptState* L) {
   r = GetLoiPortee(staff, static_cast<int16_t>(index));
   Handle marks = r->objetApplique.marques;
   r->objetApplique.marques = IxelDisposeHandle(marks);
-  if (r->objetApplique.appogiatures[0].used == 0) r->applique.objectSlot = kRuleNoMarks;
+  if (AppogiaturesLues(&r->objetApplique)[0].used == 0) r->applique.objectSlot = kRuleNoMarks;
   return 0;
 }
 
@@ -119,10 +119,10 @@ int ScriptRuleAddAppliedGraceNote(ScriptState* L) {
   LoiRecord* r = GetLoiPortee(staff, static_cast<int16_t>(index));
   const int32_t count = RuleUsedGraceNotes(r);
   if (count >= kRuleGraceSlots) return 0;
-  if (r->applique.objectSlot == kRuleNoMarks)
-    std::memset(r->objetApplique.appogiatures, 0, sizeof r->objetApplique.appogiatures);
+  Appogiature* slots = AppogiaturesEcrites(&r->objetApplique);
+  if (slots == nullptr) return 0;
+  if (r->applique.objectSlot == kRuleNoMarks) std::memset(slots, 0, sizeof(Appogiature) * kRuleGraceSlots);
   if (position > count) position = count;
-  Appogiature* slots = r->objetApplique.appogiatures;
   std::memmove(slots + position + 1, slots + position, sizeof(Appogiature) * static_cast<size_t>(count - position));
   slots[position] = g;
   r->applique.objectSlot = kRuleSomeMarks;
@@ -137,10 +137,11 @@ int ScriptRuleDeleteAllAppliedGraceNotes(ScriptState* L) {
   int32_t index = -1;
   DocumentPartition* doc = nullptr;
   LoiRecord* r = RuleOfMethod(L, &staff, &index, &doc);
-  if (r == nullptr || r->applique.objectSlot == kRuleNoMarks || r->objetApplique.appogiatures[0].used == 0) return 0;
+  if (r == nullptr || r->applique.objectSlot == kRuleNoMarks || AppogiaturesLues(&r->objetApplique)[0].used == 0) return 0;
   if (!ScriptChangeScore(doc)) return 0;
   r = GetLoiPortee(staff, static_cast<int16_t>(index));
-  for (Appogiature& g : r->objetApplique.appogiatures) g.used = 0;
+  if (Appogiature* slots = AppogiaturesEcrites(&r->objetApplique))
+    for (int32_t i = 0; i < kRuleGraceSlots; ++i) slots[i].used = 0;
   if (NbMarquesObjet(&r->objetApplique) == 0) r->applique.objectSlot = kRuleNoMarks;
   return 0;
 }

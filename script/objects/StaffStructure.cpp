@@ -59,9 +59,12 @@ bool StructureClearTags(PorteeHandle staff, TagKind kind, bool dryRun) {
     ObjetPortee* o = GetSlotPortee(staff, i);
     if (o == nullptr) continue;
     if (kind == TagKind::kSymbols) {
-      if (o->Tag[0] != 0) {
+      if (TagObjet(o)[0] != 0) {
         any = true;
-        if (!dryRun) o->Tag[0] = 0;
+        if (!dryRun) {
+          char* t = TagObjetEcrit(o);
+          if (t != nullptr) t[0] = 0;
+        }
       }
       continue;
     }
@@ -94,7 +97,7 @@ void StructureCollectTags(ScriptState* L, PorteeHandle staff, TagKind kind, cons
     if (o == nullptr || o->proprietaire < 0 || o->proprietaire >= (*staff)->eventCount) continue;
     const int32_t event = o->proprietaire;
     if (kind == TagKind::kSymbols) {
-      if (!StructureTagIs(o->Tag, sizeof o->Tag, tag)) continue;
+      if (!StructureTagIs(TagObjet(o), kTailleTagObjet, tag)) continue;
       PushScriptSymbol(L, staff, event);
       lua_rawseti(L, -2, next++);
       continue;

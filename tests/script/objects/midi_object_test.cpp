@@ -14,6 +14,7 @@
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/SortiesSon.h"
 #include "engine/score/Partition.h"
+#include "script/objects/MidiInternal.h"
 #include "script/objects/ScriptMidi.h"
 #include "support/CaptureMidi.h"
 #include "support/FichiersMidiCsv.h"
@@ -50,6 +51,12 @@ class MidiObject : public testsupport::ScriptStateFixture {
     ScriptStateFixture::SetUp();
   }
   void TearDown() override {
+    // The switches live as long as the program: each test gives them back as it found them.
+    MidiSwitches& m = GetMidiSwitches();
+    m.echoOutOnIn = false;
+    m.recordOutOnIn = false;
+    m.mask = 0xFFFF;
+    m.echoInOnSoftSynth = false;
     ScriptStateFixture::TearDown();
     SetScriptMidiClock(nullptr);
     SetSourceEntreeMidi(nullptr);

@@ -26,7 +26,7 @@ TEST_F(RuleMethods, GraceNotesInOrderUpToSixteen) {
                    "return g.Accidental, g.Velocity, g.Index, r.NumberOfAppliedGraceNotes"),
             (Strings{"2", "-1", "1", "1"}));
   // The velocity "none" is the byte 255.
-  EXPECT_EQ(static_cast<uint8_t>(GetLoiPortee(StaffAt(0), 0)->objetApplique.appogiatures[0].Velocity), 255);
+  EXPECT_EQ(static_cast<uint8_t>(AppogiaturesLues(&GetLoiPortee(StaffAt(0), 0)->objetApplique)[0].Velocity), 255);
   EXPECT_EQ(Values("local r = st.FirstRule r.AddAppliedGraceNote(nil, 0, 5) local second = r.AppliedGraceNotes[2] "
                    "local g = r.AddAppliedGraceNote(second, 0, 9) "
                    "return g.Index, r.AppliedGraceNotes[2].PitchOffset, r.AppliedGraceNotes[3].PitchOffset"),
