@@ -318,7 +318,7 @@ void EcouteMesureAccompagnement(PartitionHandle score, int16_t line, int16_t mea
         MajBoucleLecture(score);
       }
       EngineRedessinePalettes();
-      EngineIdleJukeBox();
+      // The play's idle turn steps the jukebox too.
       IdleLecture();
     }
     StoppeLecture(1, 0);

@@ -476,7 +476,7 @@ void JoueMotifRythme(PartitionHandle score, int16_t n, int16_t bar, bool (*goOn)
     while (GetPartitionJouee() != nullptr && (goOn == nullptr || goOn(data))) {
       EngineMetAJourPalettes();
       EngineRedessinePalettes();
-      EngineIdleJukeBox();
+      // The play's idle turn steps the jukebox too.
       IdleLecture();
     }
     StoppeLecture(0, 0);

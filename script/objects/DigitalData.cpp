@@ -18,6 +18,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "script/objects/RawTables.h"
 #include "script/objects/DigitalAudio.h"
 #include "script/objects/ScoreAccess.h"
 #include "script/objects/ScriptFrame.h"
@@ -350,8 +351,8 @@ int DigitalDataErase(ScriptState* L) {
   return 0;
 }
 
-// Least form: no RawTable holds elements yet, so every table argument is refused: GetBlock raises
-//   its bad-table message and SetBlock does nothing, until RawTable is real.
+// GetBlock(first, count, table [, tableStart]): the samples first .. first + count - 1 (0
+// outside the data) into the table from tableStart on.
 int DigitalDataGetBlock(ScriptState* L) {
   DataRef r;
   const DataFound found = ResolveMethodData(L, &r);
@@ -360,16 +361,74 @@ int DigitalDataGetBlock(ScriptState* L) {
     ScriptError("DigitalData.GetBlock : Bad number of parameters");
     return 0;
   }
-  ScriptError("DigitalData.GetBlock :bad RawTable");
+  void* values = nullptr;
+  int32_t n = 0;
+  int16_t kind = 0;
+  GetRawTableArg(L, 4, &values, &n, &kind);
+  if (values == nullptr) {
+    ScriptError("DigitalData.GetBlock :bad RawTable");
+    return 0;
+  }
+  const int32_t first = GetIntArg(L, 2), count = GetIntArg(L, 3);
+  const int32_t start = lua_gettop(L) >= 5 && lua_isnumber(L, 5) ? GetIntArg(L, 5) : 0;
+  if (count < 1 || start < 0 || count > n - start) {
+    ScriptError("DigitalData.GetBlock : impossible to store data in RawTable");
+    return 0;
+  }
+  const int32_t total = DataCount(r), bits = DataBits(r);
+  for (int32_t k = 0; k < count; ++k) {
+    const int64_t at = static_cast<int64_t>(first) - 1 + k;
+    const int32_t v = at >= 0 && at < total ? ReadFullRange(r, static_cast<int32_t>(at)) : 0;
+    if (kind == 1) static_cast<int32_t*>(values)[start + k] = NativeValue(v, bits);
+    else static_cast<float*>(values)[start + k] =
+        static_cast<float>(r.normalized ? NormalizedValue(v) : static_cast<double>(NativeValue(v, bits)));
+  }
   return 0;
 }
 
-// Least form: no RawTable holds elements yet, so every table argument is refused: GetBlock raises
-//   its bad-table message and SetBlock does nothing, until RawTable is real.
+// SetBlock(table, first [, count]): the table's values written from sample first on, the data
+// lengthened with silence to hold them.
 int DigitalDataSetBlock(ScriptState* L) {
   DataRef r;
-  if (lua_gettop(L) >= 3 && ResolveData(L, 1, &r) == DataFound::kOtherType)
+  if (lua_gettop(L) < 3) return 0;
+  const DataFound found = ResolveData(L, 1, &r);
+  if (found == DataFound::kOtherType) {
     ScriptError("Digital data for such object type is not available at present.");
+    return 0;
+  }
+  if (found != DataFound::kOk) return 0;
+  RawTableRecord* table = GetLiveRawTableArg(L, 2);
+  if (table == nullptr || !ScriptChangeScore(r.doc)) return 0;
+  const int32_t first = GetIntArg(L, 3);
+  int64_t d = table->count;
+  if (lua_gettop(L) >= 4) d = std::min<int64_t>(d, std::max<int64_t>(GetIntArg(L, 4), 0));
+  const int64_t last = static_cast<int64_t>(first) + d - 1;
+  if (last <= 0) return 0;
+  const int64_t total = DataCount(r);
+  if (total < last) {
+    DigitalDataInsertSilence(r, total, last - total, false);
+    if (ResolveData(L, 1, &r) != DataFound::kOk || DataCount(r) < last) return 0;
+  }
+  table = GetLiveRawTableArg(L, 2);
+  if (table == nullptr) return 0;
+  const int32_t bits = DataBits(r);
+  const int64_t saute = first < 1 ? 1 - static_cast<int64_t>(first) : 0;
+  const int64_t debut = first < 1 ? 1 : first;
+  const double haut = bits == 8 ? 255 : std::ldexp(1.0, bits - 1) - 1, bas = bits == 8 ? 0 : -std::ldexp(1.0, bits - 1);
+  for (int64_t j = saute; j < d; ++j) {
+    double x = 0;
+    if (table->contentType == 1) {
+      x = static_cast<const int32_t*>(GetRawTableData(table))[j];
+    } else {
+      const double e = static_cast<const float*>(GetRawTableData(table))[j];
+      x = !r.normalized ? e : bits == 8 ? (e + 1) * 128 : e * (std::ldexp(1.0, bits - 1) - 1) + 1;
+    }
+    x = std::trunc(std::isnan(x) ? 0 : std::clamp(x, bas, haut));
+    const int32_t plein = bits == 8 ? static_cast<int32_t>((x - 128) * 16777216.0)
+                                    : static_cast<int32_t>(std::ldexp(x, 32 - bits));
+    WriteFullRange(r, static_cast<int32_t>(debut + j - saute - 1), plein);
+  }
+  if (!r.track) IxelDisposeHandle(RemplaceEchantillonStocke(r.instrument, r.sound, nullptr));
   return 0;
 }
 

@@ -1,6 +1,9 @@
 // The File type's reading and writing methods: text in the file's encoding, characters,
 // quoted strings, fixed-size integers and stored paths.
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -8,7 +11,9 @@
 #include <lua5.1/lua.hpp>
 
 #include "engine/paths/Dossiers.h"
+#include "script/objects/RawTables.h"
 #include "script/objects/ScriptFiles.h"
+#include "script/objects/ScriptTypes.h"
 #include "script/objects/ScriptPaths.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
 #include "toolkit/files/IxelFileBasics.h"
@@ -337,17 +342,116 @@ int VSFileReadLongMotorola(ScriptState* L) { return ReadLong(L, false, true); }
 int VSFileReadUnsignedLongMotorola(ScriptState* L) { return ReadLong(L, false, false); }
 int VSFileReadUnsignedLongIntel(ScriptState* L) { return ReadLong(L, true, false); }
 
-// Least form: the RawTable records are not built yet (no element array to read or fill):
-//   WriteRawTable answers "Wrong parameters" and ReadRawTable nothing.
-int VSFileWriteRawTable(ScriptState* L) {
-  if (OpenSelf(L) == nullptr) return 0;
-  lua_pushstring(L, "Wrong parameters");
-  return 1;
+namespace {
+
+// The format letters of the table transfers: element size, float, signed, most significant
+// byte first.
+struct FormatTable {
+  int32_t size = 1;
+  bool real = false;
+  bool sign = true;
+  bool msbFirst = false;
+};
+
+FormatTable LitFormatTable(const char* format) {
+  FormatTable f;
+  for (const char* c = format != nullptr ? format : ""; *c != 0; ++c) {
+    switch (*c) {
+      case 'b': f.size = 1; break;
+      case 'w': f.size = 2; break;
+      case 'l': f.size = 4; break;
+      case 'f': f.real = true, f.size = 4, f.sign = true; break;
+      case 's': f.sign = true; break;
+      case 'u': f.sign = false; break;
+      case 'e': f.msbFirst = false; break;
+      case 'E': f.msbFirst = true; break;
+      default: break;
+    }
+  }
+  return f;
 }
 
-// Least form: the RawTable records are not built yet (no element array to read or fill):
-//   WriteRawTable answers "Wrong parameters" and ReadRawTable nothing.
-int VSFileReadRawTable(ScriptState*) { return 0; }
+}  // namespace
+
+int VSFileWriteRawTable(ScriptState* L) {
+  const ScriptFileRecord* r = OpenSelf(L);
+  if (r == nullptr) return 0;
+  void* values = nullptr;
+  int32_t n = 0;
+  int16_t kind = 0;
+  if (lua_gettop(L) >= 2) GetRawTableArg(L, 2, &values, &n, &kind);
+  if (values == nullptr) {
+    lua_pushstring(L, "Wrong parameters");
+    return 1;
+  }
+  const FormatTable f = LitFormatTable(lua_gettop(L) >= 3 && lua_isstring(L, 3) ? lua_tostring(L, 3) : "");
+  const int64_t debut = lua_gettop(L) >= 4 ? static_cast<int64_t>(lua_tonumber(L, 4)) : 0;
+  if (debut < 0 || debut >= n) {
+    lua_pushstring(L, "Out of RawTable range");
+    return 1;
+  }
+  const int64_t compte = lua_gettop(L) >= 5 ? static_cast<int64_t>(lua_tonumber(L, 5)) : n - debut;
+  const int64_t fin = std::min<int64_t>(debut + std::max<int64_t>(compte, 0), n);
+  for (int64_t i = debut; i < fin; ++i) {
+    uint32_t v = 0;
+    if (kind == 1) {
+      const int32_t e = static_cast<const int32_t*>(values)[i];
+      if (f.real) {
+        const float x = static_cast<float>(e);
+        std::memcpy(&v, &x, 4);
+      } else {
+        v = static_cast<uint32_t>(e);
+      }
+    } else {
+      const float x = static_cast<const float*>(values)[i];
+      if (f.real) std::memcpy(&v, &x, 4);
+      else v = static_cast<uint32_t>(static_cast<int32_t>(std::isfinite(x) ? std::clamp<double>(x, INT32_MIN, INT32_MAX) : 0));
+    }
+    for (int32_t b = 0; b < f.size; ++b) {
+      const int32_t octet = f.msbFirst ? f.size - 1 - b : b;
+      std::fputc(static_cast<int>((v >> (8 * octet)) & 0xFF), r->stream);
+    }
+  }
+  return 0;
+}
+
+int VSFileReadRawTable(ScriptState* L) {
+  const ScriptFileRecord* r = OpenSelf(L);
+  if (r == nullptr) return 0;
+  int64_t limite = lua_gettop(L) >= 2 && lua_isnumber(L, 2) ? static_cast<int64_t>(lua_tonumber(L, 2)) : 0;
+  const FormatTable f = LitFormatTable(lua_gettop(L) >= 3 && lua_isstring(L, 3) ? lua_tostring(L, 3) : "");
+  const bool reel = f.real || (f.size == 4 && !f.sign);
+  const long ici = std::ftell(r->stream);
+  if (ici < 0 || std::fseek(r->stream, 0, SEEK_END) != 0) return 0;
+  const long bout = std::ftell(r->stream);
+  std::fseek(r->stream, ici, SEEK_SET);
+  int64_t n = bout > ici ? (bout - ici) / f.size : 0;
+  if (limite > 0 && limite < n) n = limite;
+  if (n <= 0 || n > INT32_MAX) return 0;
+  RawTableRecord* t = NewRawTableRecord(L, static_cast<int32_t>(n), reel ? 0 : 1);
+  if (t == nullptr) return 0;
+  for (int64_t i = 0; i < n; ++i) {
+    uint32_t v = 0;
+    for (int32_t b = 0; b < f.size; ++b) {
+      const int c = std::getc(r->stream);
+      const uint32_t octet = static_cast<uint32_t>(c == EOF ? 0 : c);
+      v |= octet << (8 * (f.msbFirst ? f.size - 1 - b : b));
+    }
+    int64_t signe = v;
+    if (f.sign && !f.real && f.size == 1 && v >= 128) signe -= 256;
+    if (f.sign && !f.real && f.size == 2 && v > 32767) signe -= 65536;
+    if (reel) {
+      float x = 0;
+      if (f.real) std::memcpy(&x, &v, 4);
+      else x = static_cast<float>(v);
+      static_cast<float*>(GetRawTableData(t))[i] = x;
+    } else {
+      static_cast<int32_t*>(GetRawTableData(t))[i] = static_cast<int32_t>(signe);
+    }
+  }
+  PushTaggedObject(L, ScriptTagRawTable(), t);
+  return 1;
+}
 
 int VSFileWritePathName(ScriptState* L) {
   const ScriptFileRecord* r = OpenSelf(L);

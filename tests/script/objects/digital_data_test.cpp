@@ -163,6 +163,25 @@ TEST_F(DigitalData, BadEditArgumentsRaise) {
   EXPECT_EQ(One("data.SetBlock() return data.NumberOfSamples"), "100");
 }
 
+// Blocks between the data and RawTables: integer tables take native values, real ones the
+// normalized object's -1..1; samples outside the data read 0; a block set past the end
+// lengthens the data, elements before sample 1 are skipped.
+TEST_F(DigitalData, BlocksGoToAndComeFromRawTables) {
+  Sound(SampleBlock(16, 10, RampSample));
+  EXPECT_EQ(Values("local t = NewRawTable(6, 1) data.GetBlock(9, 4, t, 1) return t[0], t[1], t[2], t[3], t[4], t[5]"),
+            (std::vector<std::string>{"0", "9", "10", "0", "0", "0"}));
+  EXPECT_EQ(Values("local t = NewRawTable(1) norm.GetBlock(2, 1, t) return t[0] * 32768"),
+            (std::vector<std::string>{"2"}));
+  EXPECT_NE(Error("data.GetBlock(1, 5, NewRawTable(4))").find("impossible to store data in RawTable"), std::string::npos);
+  EXPECT_NE(Error("data.GetBlock(1, 1, 5)").find("DigitalData.GetBlock :bad RawTable"), std::string::npos);
+  EXPECT_EQ(Values("local t = NewRawTable(3, 1) t[0] = 100 t[1] = 200 t[2] = 40000 data.SetBlock(t, 0) "
+                   "return data[1], data[2], data.NumberOfSamples"),
+            (std::vector<std::string>{"200", "32767", "10"}));
+  EXPECT_EQ(Values("local t = NewRawTable(2, 1) t[0] = -7 t[1] = 8 data.SetBlock(t, 11) "
+                   "return data.NumberOfSamples, data[11], data[12]"),
+            (std::vector<std::string>{"12", "-7", "8"}));
+}
+
 TEST_F(DigitalData, ChangesDropTheSynthesizersCopiesAndMarkTheScore) {
   Sound(SampleBlock(16, 10, RampSample));
   d->modified = 0;

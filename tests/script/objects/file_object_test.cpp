@@ -173,6 +173,23 @@ TEST_F(FileObject, WritersQuotesCharactersAndPaths) {
   EXPECT_EQ(ReadBack("q.txt"), "<a!>b>*a>b*(a>b)A\x8E\"/home/u/a.mus\"");
 }
 
+// RawTables written and read in bytes: sizes, byte orders, signs and reals.
+TEST_F(FileObject, RawTablesInBytes) {
+  EXPECT_EQ(Run("local t = NewRawTable(3, 1) t[0] = 1 t[1] = -2 t[2] = 258 local f = OpenFile(p..'t.bin', 'w') "
+                "f.WriteRawTable(t, 'wE') f.WriteRawTable(t, 'b', 2) local e = f.WriteRawTable(t, 'b', 3) "
+                "local w = f.WriteRawTable() f.Close() return e, w"),
+            (std::vector<std::string>{"Out of RawTable range", "Wrong parameters"}));
+  EXPECT_EQ(ReadBack("t.bin"), Bytes({0x00, 0x01, 0xFF, 0xFE, 0x01, 0x02, 0x02}));
+  EXPECT_EQ(Run("local f = OpenFile(p..'t.bin') local a = f.ReadRawTable(3, 'wE') local b = f.ReadRawTable(0, 'u') "
+                "f.Close() return a.Size, a[0], a[1], a[2], b.Size, b[0], a.ContentType"),
+            (std::vector<std::string>{"3", "1", "-2", "258", "1", "2", "1"}));
+  EXPECT_EQ(Run("local t = NewRawTable(1) t[0] = 1.5 local f = OpenFile(p..'f.bin', 'w') f.WriteRawTable(t, 'f') f.Close() "
+                "local g = OpenFile(p..'f.bin') local r = g.ReadRawTable(nil, 'f') local n = g.ReadRawTable() g.Close() "
+                "return r[0], r.ContentType, n == nil"),
+            (std::vector<std::string>{"1.5", "0", "true"}));
+  EXPECT_EQ(ReadBack("f.bin"), Bytes({0x00, 0x00, 0xC0, 0x3F}));
+}
+
 TEST_F(FileObject, XmlParse) {
   // expat hands each line of a text over as a piece of its own.
   Write("doc.xml", "<?xml version=\"1.0\"?>\n<root a=\"1\" b=\"2\">\n  <item/>\n  <t>  hello\nworld</t>\n</root>\n");
