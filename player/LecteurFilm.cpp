@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "engine/drawing/ImagesBMP.h"
@@ -17,6 +18,7 @@
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
@@ -270,18 +272,17 @@ void PlayFrameScore(TutorialMovie* movie, int16_t index) {
   PrepareSonAuxiliaire();
   PreservePath();
   if (VaDossierTemporaire() == 0) {
-    FILE* out = std::fopen(kNomPartitionFilm, "wb");
+    char dossier[1024] = {};
+    GetCurrentFolderPath(dossier);
+    const size_t lg = std::strlen(dossier);
+    const std::string chemin = std::string(dossier) + (lg > 0 && dossier[lg - 1] != '/' ? "/" : "") + kNomPartitionFilm;
+    FILE* out = OpenFileByPath(chemin.c_str(), "wb");
     if (out != nullptr) {
       const size_t n = static_cast<size_t>(IxelGetHandleSize(partition.data));
       const bool ecrit = std::fwrite(*partition.data, 1, n, out) == n;
       const bool ferme = std::fclose(out) == 0;
-      if (ecrit && ferme) {
-        char dossier[1024] = {};
-        GetCurrentFolderPath(dossier);
-        const std::string chemin = std::string(dossier) + (dossier[0] != 0 && dossier[std::strlen(dossier) - 1] != '/' ? "/" : "") + kNomPartitionFilm;
-        JoueFichierAuxiliaire(chemin.c_str());
-      }
-      std::remove(kNomPartitionFilm);
+      if (ecrit && ferme) JoueFichierAuxiliaire(chemin.c_str());
+      DeleteFileByPath(chemin.c_str());
     }
   }
   RestorePath();

@@ -3,10 +3,11 @@
 // Public headers of engine/files/:
 //   ActionsMesures.h ArchivePartitions.h Chargement.h CompressionBlocs.h DescriptionModele.h
 //   DocumentFichier.h EcritureNative.h ExportWeb.h FenetresAutoload.h FichiersGraveur.h
-//   FichierSonInstrument.h GraphicSetupFichier.h ImportInstruments.h InstrumentFichier.h Mesures.h
-//   ModeRecherche.h MotifsFichier.h ObjetsGraphiquesPage.h OrdreLecture.h PackedStream.h PagesSVG.h
-//   PartitionFichier.h ProtectionDocument.h ReglagesGraveurCfg.h ReglagesQuantificationCfg.h
-//   Reprises.h Sauvegarde.h ScoreFiles.h SonsTemporaires.h SuppressionFichier.h VuesFichier.h
+//   FichierSonInstrument.h GraphicSetupFichier.h ImportInstruments.h InstrumentFichier.h
+//   JeuAuxiliaire.h Mesures.h ModeRecherche.h MotifsFichier.h ObjetsGraphiquesPage.h OrdreLecture.h
+//   PackedStream.h PagesSVG.h PartitionFichier.h ProtectionDocument.h ReglagesGraveurCfg.h
+//   ReglagesQuantificationCfg.h Reprises.h Sauvegarde.h ScoreFiles.h SonsTemporaires.h
+//   SuppressionFichier.h VuesFichier.h
 #pragma once
 
 #include <cstdint>
