@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/EngineGlobals.h"
+#include "tests/engine/playback/InstrumentCarre.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/paths/FolderFixture.h"
 #include "engine/hooks/ServicesDialogues.h"
@@ -231,22 +232,6 @@ TEST_F(SortieDigit, ADeviceThatFailsClosesEverything) {
   SetDrapeauRendu(false);
 }
 
-// An instrument whose one zone is a looped sine (root 69, 100 frames a cycle).
-std::unique_ptr<InstrumentRecord> InstrumentSinus() {
-  auto ins = std::make_unique<InstrumentRecord>();
-  std::memset(ins.get(), 0, sizeof(InstrumentRecord));
-  ins->indexSlot = 3;
-  ins->numero = 1;
-  ins->sonPrepare = 1;
-  ins->enService = 1;
-  std::vector<int16_t> s(1000);
-  for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<int16_t>(i % 100 < 50 ? 8000 : -8000);
-  ins->sons.travail[0] = NouveauBlocSon(44100u << 16, 69, 0, 1000, s.data(), 1000);
-  ins->sons.modele.NumberOfDigitalSounds = 1;
-  ins->sons.modele.zones[0].AttackSpeed = -1;
-  ins->sons.modele.zones[0].ReleaseSpeed = 100;
-  return ins;
-}
 
 // Frees every voice.
 void ArreteNotesVoix() {
@@ -255,7 +240,7 @@ void ArreteNotesVoix() {
 
 TEST_F(SortieDigit, NotesStartAndReleaseVoices) {
   ASSERT_TRUE(InitDigitalOutput(nullptr, GetReglagesDigit()));
-  auto ins = InstrumentSinus();
+  auto ins = testsupport::InstrumentCarre();
   int evenement = 0;
   EXPECT_EQ(DemarreNoteSynthe(ins.get(), -1, &evenement, 5, 69, 100, 500), 1);
   const VoixSynthe& v = GetEtatSynthe().tableVoix[0];
@@ -354,7 +339,7 @@ TEST_F(SortieDigit, APreviewAfterAFailedOpenWaitsForNewSettingsOrAPlay) {
   // A machine without the device: the first typed note alerts, the next ones stay silent.
   fake->refuses = {"tessaro_out", "autre", "plughw:0,0", "default"};
   InstalleEcouteSynthe();
-  auto ins = InstrumentSinus();
+  auto ins = testsupport::InstrumentCarre();
   ins->source = FourCC("exmo");
   ins->sons.IsCustomDigitalSounds = 1;
   ins->sons.echantillons[0] = ins->sons.travail[0];
@@ -417,7 +402,7 @@ TEST_F(SortieDigit, APreviewAfterAFailedOpenWaitsForNewSettingsOrAPlay) {
 
 TEST_F(SortieDigit, TheInstrumentsPlayingSettingsShapeItsVoices) {
   ASSERT_TRUE(InitDigitalOutput(nullptr, GetReglagesDigit()));
-  auto ins = InstrumentSinus();
+  auto ins = testsupport::InstrumentCarre();
   int evenement = 0;
   // The curve and the gain scale, as the note start applies them.
   struct Cas {
@@ -466,7 +451,7 @@ TEST_F(SortieDigit, TheInstrumentsPlayingSettingsShapeItsVoices) {
 }
 
 TEST_F(SortieDigit, ANoteStartsAtItsOwnFrameOfTheBlock) {
-  auto ins = InstrumentSinus();
+  auto ins = testsupport::InstrumentCarre();
   int evenement = 0;
   struct Cas {
     uint32_t qualite;
@@ -491,7 +476,7 @@ TEST_F(SortieDigit, ANoteStartsAtItsOwnFrameOfTheBlock) {
 
 TEST_F(SortieDigit, ATiedContinuationCarriesTheSoundingVoices) {
   ASSERT_TRUE(InitDigitalOutput(nullptr, GetReglagesDigit()));
-  auto ins = InstrumentSinus();
+  auto ins = testsupport::InstrumentCarre();
   int premier = 0, suite = 0, autre = 0;
   ASSERT_EQ(DemarreNoteSynthe(ins.get(), -1, &premier, 1, 69, 100, 500), 1);
   ASSERT_EQ(DemarreNoteSynthe(ins.get(), -1, &autre, 1, 60, 100, 500), 1);
@@ -525,7 +510,7 @@ TEST_F(SortieDigit, ATiedContinuationCarriesTheSoundingVoices) {
 
 TEST_F(SortieDigit, LiveVolumeAndPitchOfTheChannel) {
   ASSERT_TRUE(InitDigitalOutput(nullptr, GetReglagesDigit()));
-  auto ins = InstrumentSinus();
+  auto ins = testsupport::InstrumentCarre();
   ins->sons.modele.zones[0].AttackSpeed = 0;
   int evenement = 0;
   CanalSynthe& maitre = GetCanauxEffets()[0];

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/EngineGlobals.h"
+#include "tests/engine/playback/InstrumentCarre.h"
 #include "engine/devices/Peripheriques.h"
 #include "engine/devices/SortiePcm.h"
 #include "engine/instruments/Instruments.h"
@@ -37,22 +38,6 @@ class EchantillonsConcurrents : public ::testing::Test {
   }
 };
 
-// An instrument whose one zone is a looped square wave (root 69, 100 frames a cycle).
-std::unique_ptr<InstrumentRecord> InstrumentCarre() {
-  auto ins = std::make_unique<InstrumentRecord>();
-  std::memset(ins.get(), 0, sizeof(InstrumentRecord));
-  ins->indexSlot = 3;
-  ins->numero = 1;
-  ins->sonPrepare = 1;
-  ins->enService = 1;
-  std::vector<int16_t> s(1000);
-  for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<int16_t>(i % 100 < 50 ? 8000 : -8000);
-  ins->sons.travail[0] = NouveauBlocSon(44100u << 16, 69, 0, 1000, s.data(), 1000);
-  ins->sons.modele.NumberOfDigitalSounds = 1;
-  ins->sons.modele.zones[0].AttackSpeed = -1;
-  ins->sons.modele.zones[0].ReleaseSpeed = 100;
-  return ins;
-}
 
 // The render thread starts notes and mixes them under lock 256, as the sequencer does inside the
 // output's render step, while the main thread swaps, inserts and removes the stored samples the
@@ -60,7 +45,7 @@ std::unique_ptr<InstrumentRecord> InstrumentCarre() {
 // played, and a preparation afterwards plays the new samples.
 TEST_F(EchantillonsConcurrents, StoredSamplesChangeUnderTheSoundLockWhileVoicesPlay) {
   ASSERT_TRUE(InitDigitalOutput(nullptr, GetReglagesDigit()));
-  auto ins = InstrumentCarre();
+  auto ins = testsupport::InstrumentCarre();
   ins->sons.IsCustomDigitalSounds = 1;
   ins->sons.echantillons[0] = IxelHandToHand(ins->sons.travail[0], FourCC("T020"));
   std::atomic<bool> done{false};
