@@ -44,6 +44,16 @@ class IndexPartitions : public ::testing::Test {
     testsupport::AjouteNotesGravees(s, notes);
     return s;
   }
+  // Four bars of 4/4: a half tied to a quarter, a quarter rest | a chord C4 E4, a rest, a half |
+  // a whole.
+  PorteeHandle PorteeLiee() {
+    const uint8_t C = EvtChaine;
+    PorteeHandle s = Portee({{67, kBlanche}, {67, kNoire}, {-1, kNoire},
+                             {60, kNoire, C}, {64, kNoire}, {-1, kNoire}, {62, kBlanche},
+                             {72, kRonde}});
+    Lie(s, 0, 1);
+    return s;
+  }
   static void Lie(PorteeHandle s, int32_t i, int32_t j) {
     ASSERT_TRUE(RelieSymboles(s, i, s, j, JeuLiaisons));
     SetTypeLiaison(s, i, 2);
@@ -66,12 +76,7 @@ std::vector<int32_t> Durees(PorteeHandle s) {
 
 TEST_F(IndexPartitions, TiesJoinChordsTakeTheirHighestNoteAndMeasuresAreMarked) {
   Cree(4);
-  // 4/4: a half tied to a quarter, a quarter rest | a chord C4 E4, a rest, a half | a whole.
-  const uint8_t C = EvtChaine;
-  PorteeHandle s = Portee({{67, kBlanche}, {67, kNoire}, {-1, kNoire},
-                           {60, kNoire, C}, {64, kNoire}, {-1, kNoire}, {62, kBlanche},
-                           {72, kRonde}});
-  Lie(s, 0, 1);
+  PorteeHandle s = PorteeLiee();
   ASSERT_TRUE(EstTenueVersSuivante(s, 0));
   ReprendCalculs(score);
   const std::vector<int32_t> avant = Durees(s);
@@ -91,11 +96,7 @@ TEST_F(IndexPartitions, TiesJoinChordsTakeTheirHighestNoteAndMeasuresAreMarked) 
 // shortest duration), ties joined, the notes a tie took passed over, from where the range starts.
 TEST_F(IndexPartitions, TheSelectionWalkJoinsTiesAndStepsByChord) {
   Cree(4);
-  const uint8_t C = EvtChaine;
-  PorteeHandle s = Portee({{67, kBlanche}, {67, kNoire}, {-1, kNoire},
-                           {60, kNoire, C}, {64, kNoire}, {-1, kNoire}, {62, kBlanche},
-                           {72, kRonde}});
-  Lie(s, 0, 1);
+  PorteeHandle s = PorteeLiee();
   ReprendCalculs(score);
   struct Cas {
     int32_t debut;
