@@ -101,6 +101,18 @@ inline Display* OutsideDisplay() {
 // the image's depth) with `plus` set in it. The 32-bit images of the usual visuals are read
 // straight from their rows: a call per pixel would take a tenth of a second for a screen in
 // the test build, and the display tests read the screen many times a second.
+// The rows are copied without the sanitizer's checks of each pixel (the image and the vector
+// are whole blocks of the right size): the copy was the display tests' largest cost.
+__attribute__((no_sanitize("address"))) inline void CopieLignesMasquees(const XImage* image, uint32_t mask,
+                                                                       uint32_t plus, uint32_t* to) {
+  const int width = image->width, height = image->height;
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(image->data + static_cast<ptrdiff_t>(y) * image->bytes_per_line);
+    for (int x = 0; x < width; ++x) to[x] = (row[x] & mask) | plus;
+    to += width;
+  }
+}
+
 inline std::vector<uint32_t> PixelsOf(XImage* image, uint32_t plus = 0) {
   const int width = image->width, height = image->height;
   std::vector<uint32_t> out(static_cast<size_t>(width) * static_cast<size_t>(height));
@@ -108,12 +120,7 @@ inline std::vector<uint32_t> PixelsOf(XImage* image, uint32_t plus = 0) {
   const bool hostLsb = *reinterpret_cast<const unsigned char*>(&one) == 1;
   if (image->bits_per_pixel == 32 && image->byte_order == (hostLsb ? LSBFirst : MSBFirst)) {
     const uint32_t mask = image->depth >= 32 ? 0xFFFFFFFFu : (1u << image->depth) - 1u;
-    uint32_t* to = out.data();
-    for (int y = 0; y < height; ++y) {
-      const char* row = image->data + static_cast<ptrdiff_t>(y) * image->bytes_per_line;
-      std::memcpy(to, row, static_cast<size_t>(width) * 4);
-      for (uint32_t* end = to + width; to != end; ++to) *to = (*to & mask) | plus;
-    }
+    if (!out.empty()) CopieLignesMasquees(image, mask, plus, out.data());
     return out;
   }
   size_t i = 0;

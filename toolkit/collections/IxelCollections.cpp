@@ -40,9 +40,11 @@ bool Less(const CollectionItem& item, int32_t tag, int32_t id) {
 // The first position whose item is not below (tag, id).
 int32_t LowerBound(Collection c, int32_t tag, int32_t id) {
   int32_t lo = 0, hi = Count(c);
+  if (hi == 0) return 0;
+  const CollectionItem* items = Items(c);
   while (lo < hi) {
     int32_t mid = lo + (hi - lo) / 2;
-    if (Less(Items(c)[mid], tag, id))
+    if (Less(items[mid], tag, id))
       lo = mid + 1;
     else
       hi = mid;
@@ -54,8 +56,9 @@ int32_t LowerBound(Collection c, int32_t tag, int32_t id) {
 int32_t Find(Collection c, OSType tag, int32_t id) {
   int32_t t = static_cast<int32_t>(tag);
   int32_t at = LowerBound(c, t, id);
-  if (at < Count(c) && Items(c)[at].tag == t && Items(c)[at].id == id) return at;
-  return -1;
+  if (at >= Count(c)) return -1;
+  const CollectionItem& item = Items(c)[at];
+  return item.tag == t && item.id == id ? at : -1;
 }
 
 CollectionItem* AtIndex(Collection c, int32_t index) {

@@ -228,7 +228,7 @@ void MakeITable(CTabHandle table, ITabHandle inverse, int16_t resolution) {
   if (count > 256) count = 256;
   // The entries as plain columns, so that the distances to all of them are taken in one
   // straight pass; the pick is the first entry at the least distance.
-  int32_t hues[256], saturations[256], values[256], distances[256];
+  int32_t hues[256], saturations[256], values[256];
   for (int32_t i = 0; i < count; ++i) {
     Hsv en = ToHsv((*table)->ctTable[i].rgb);
     hues[i] = en.h;
@@ -246,22 +246,23 @@ void MakeITable(CTabHandle table, ITabHandle inverse, int16_t resolution) {
         Hsv cell = ToHsv(RGBColor{comp(i), comp(j), comp(k)});
         // Distances are taken both ways, so that brighter or more saturated entries count
         // too (white must map to white); a grey on either side leaves the hue out.
+        // The first entry at the least distance, in one pass.
+        int32_t best = 2000000, pick = 0;
         if (cell.h < 0) {
-          for (int32_t e = 0; e < count; ++e)
-            distances[e] = std::abs(cell.s - saturations[e]) + std::abs(cell.v - values[e]);
+          for (int32_t e = 0; e < count; ++e) {
+            const int32_t d = std::abs(cell.s - saturations[e]) + std::abs(cell.v - values[e]);
+            if (d < best) best = d, pick = e;
+          }
         } else {
           for (int32_t e = 0; e < count; ++e) {
             int32_t ds = std::abs(cell.s - saturations[e]), dv = std::abs(cell.v - values[e]);
             int32_t dh = std::abs(cell.h - hues[e]);
             dh = std::min(dh, 65536 - dh);
-            distances[e] = hues[e] < 0 ? dv + ds : ds / 2 + dv / 2 + 2 * dh;
+            const int32_t d = hues[e] < 0 ? dv + ds : ds / 2 + dv / 2 + 2 * dh;
+            if (d < best) best = d, pick = e;
           }
         }
-        int32_t best = 2000000;
-        for (int32_t e = 0; e < count; ++e) best = std::min(best, distances[e]);
-        int32_t pick = 0;
-        while (pick < count && distances[pick] != best) ++pick;
-        out[(i << (2 * n)) + (j << n) + k] = static_cast<uint8_t>(pick < count ? pick : 0);
+        out[(i << (2 * n)) + (j << n) + k] = static_cast<uint8_t>(pick);
       }
   if (inverse == gShared) gCacheValid = false;
 }

@@ -198,6 +198,12 @@ int16_t IxelWaitEventOrTimeout(uint16_t mask, EventRecord* event, uint32_t timeo
       if (TickCount() - start >= timeout) return 0;
     }
   }
+  // A zero wait that found nothing gives the processor up for a millisecond at most (less
+  // when input comes): a loop asking again at once would keep a core busy for nothing.
+  if (timeout == 0) {
+    PlatformWaitEventBrief();
+    return 0;
+  }
   for (;;) {
     const uint64_t now = GetMilliseconds();
     if (now >= end) return 0;

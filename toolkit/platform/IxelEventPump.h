@@ -9,6 +9,8 @@
 
 // Waits at most ticks (1/60 s) for X input and pumps when some arrived.
 void X11WaitEvent(int16_t ticks);
+// The same for a wait in microseconds; without a display it returns at once.
+void X11WaitEventMicro(uint32_t micro);
 // One pump; true when at least one X event was read.
 Boolean X11PumpEvents();
 

@@ -235,3 +235,4 @@ void SetPlatformStartupSwitches(int16_t flag, int16_t value) {
 }
 
 void PlatformWaitEvent(int16_t ticks) { X11WaitEvent(ticks); }
+void PlatformWaitEventBrief() { X11WaitEventMicro(1000); }

@@ -55,3 +55,5 @@ void SetPlatformStartupSwitches(int16_t flag, int16_t value);
 // Waits for X input at most ticks (1/60 s) and pumps it; without a display it sleeps
 // one tick at most, so that callers look at their queue again.
 void PlatformWaitEvent(int16_t ticks);
+// A wait of a millisecond at most for input (at once without a display).
+void PlatformWaitEventBrief();

@@ -67,9 +67,16 @@ bool ThemeItem(OSType tag, int32_t id, void* out, int32_t size) {
   if (!theme) return false;
   int32_t have = 0;
   if (GetCollectionItem(theme, tag, id, &have, nullptr) != noErr || have < size) return false;
-  std::unique_ptr<uint8_t[]> bytes(new uint8_t[static_cast<size_t>(have) + 1]);
-  if (GetCollectionItem(theme, tag, id, &have, bytes.get()) != noErr) return false;
-  std::memcpy(out, bytes.get(), static_cast<size_t>(size));
+  // Most items are a few words, read at every frame or hit test: no allocation for them.
+  uint8_t small[256];
+  std::unique_ptr<uint8_t[]> large;
+  uint8_t* bytes = small;
+  if (have >= static_cast<int32_t>(sizeof small)) {
+    large.reset(new uint8_t[static_cast<size_t>(have) + 1]);
+    bytes = large.get();
+  }
+  if (GetCollectionItem(theme, tag, id, &have, bytes) != noErr) return false;
+  std::memcpy(out, bytes, static_cast<size_t>(size));
   return true;
 }
 

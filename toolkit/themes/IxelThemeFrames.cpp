@@ -335,6 +335,14 @@ void GetThemeWindowStructureRgn(int16_t kind, Boolean addExtra, const Rect* cont
   RectRgn(rgn, &s);
 }
 
+Boolean PtInThemeWindowStructure(int16_t kind, Boolean addExtra, const Rect* content, Point pt) {
+  if (!content) return false;
+  Rect w;
+  GetThemeFrameOutset(kind, addExtra, &w);
+  const Rect s = Outset(*content, w);
+  return PtInRect(pt, &s);
+}
+
 void DrawThemeFrameLayer(const Rect* rect, int16_t kind, int16_t layer) {
   if (!rect) return;
   std::unique_ptr<ThemeMaskCell> c[8];

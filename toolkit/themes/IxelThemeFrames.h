@@ -46,6 +46,8 @@ void GetThemeFrameWidths(int16_t kind, ThemeFrameWidths* out);
 // frame width on all four sides.
 void GetThemeFrameOutset(int16_t kind, Boolean addExtra, Rect* outsets);
 void GetThemeWindowStructureRgn(int16_t kind, Boolean addExtra, const Rect* content, RgnHandle rgn);
+// Whether the point lies in that structure region, made without a region.
+Boolean PtInThemeWindowStructure(int16_t kind, Boolean addExtra, const Rect* content, Point pt);
 // Layer 0 (black, below the frame) or 1 (white, above) in the band around rect.
 void DrawThemeFrameLayer(const Rect* rect, int16_t kind, int16_t layer);
 // The frame of a kind around rect. With structure, rect is in window-structure terms

@@ -158,11 +158,10 @@ int16_t HitPart(WindowPtr w, int32_t param) {
   Point local{static_cast<int16_t>(param >> 16), static_cast<int16_t>(param & 0xFFFF)};
   local.h = static_cast<int16_t>(local.h - w->port.globalOrigin.h + w->port.portRect.left);
   local.v = static_cast<int16_t>(local.v - w->port.globalOrigin.v + w->port.portRect.top);
-  RgnHandle frame = NewRgn();
-  if (frame == nullptr) return 0;
-  GetThemeWindowFrameRegion(w->frameVariant, (w->frameFlags & kFrameGrowBox) != 0, &w->port.portRect, frame);
-  bool inside = PtInRgn(local, frame);
-  DisposeRgn(frame);
+  // The frame region is the structure's rectangle: tested without making a region (the
+  // cursor and the palettes' hover ask every window at each turn of the event loop).
+  const bool inside =
+      PtInThemeWindowStructure(w->frameVariant, (w->frameFlags & kFrameGrowBox) != 0, &w->port.portRect, local);
   int16_t part = -1;
   if (!inside || !HitTestThemeWindowFrame(w->frameVariant, &w->port.portRect, w->hilited != 0, w->frameFlags, local,
                                           &part))

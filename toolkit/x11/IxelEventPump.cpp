@@ -534,16 +534,11 @@ void SetXEnabled(Boolean enabled) {
   if (!enabled) gPump.xEnabled = false;
 }
 
-void X11WaitEvent(int16_t ticks) {
+void X11WaitEventMicro(uint32_t micro) {
   if (!gPump.xEnabled) return;
   PollInstanceQueue();
   Display* display = X11Display();
   if (!display || !X11DisplayWindow()) {
-    // No connection to wait on: a tick at most, so that callers look at their queue again.
-    if (ticks > 0) {
-      timespec t{0, 1000000000L / 60};
-      nanosleep(&t, nullptr);
-    }
     X11PumpEvents();
     return;
   }
@@ -555,9 +550,24 @@ void X11WaitEvent(int16_t ticks) {
   fd_set set;
   FD_ZERO(&set);
   FD_SET(fd, &set);
-  uint32_t micro = static_cast<uint32_t>(static_cast<int64_t>(ticks < 0 ? 0 : ticks) * 1000000 / 60);
   timeval timeout{static_cast<time_t>(micro / 1000000), static_cast<suseconds_t>(micro % 1000000)};
   if (select(fd + 1, &set, nullptr, nullptr, &timeout) != 0) X11PumpEvents();
+}
+
+void X11WaitEvent(int16_t ticks) {
+  if (!gPump.xEnabled) return;
+  Display* display = X11Display();
+  if (!display || !X11DisplayWindow()) {
+    PollInstanceQueue();
+    // No connection to wait on: a tick at most, so that callers look at their queue again.
+    if (ticks > 0) {
+      timespec t{0, 1000000000L / 60};
+      nanosleep(&t, nullptr);
+    }
+    X11PumpEvents();
+    return;
+  }
+  X11WaitEventMicro(static_cast<uint32_t>(static_cast<int64_t>(ticks < 0 ? 0 : ticks) * 1000000 / 60));
 }
 
 Boolean X11PumpEvents() {
@@ -565,10 +575,12 @@ Boolean X11PumpEvents() {
   bool live = display && X11DisplayWindow();
   // The server is asked for the pointer only when it may have changed, or while a button is
   // held (a held scroll-bar arrow repeats) or a wheel turn waits: an idle pump asks nothing.
-  if (live &&
-      (gPump.pointerStale || gPump.buttons != 0 || gPump.wheel != 0 || XPending(display) > 0)) {
+  const bool pending = live && XPending(display) > 0;
+  bool askServer = pending;
+  if (live && (gPump.pointerStale || gPump.buttons != 0 || gPump.wheel != 0 || pending)) {
     gPump.pointerStale = false;
     PollPointer(display);
+    askServer = true;
   }
   if (!gPump.xEnabled) return false;
   PollInstanceQueue();
@@ -576,12 +588,17 @@ Boolean X11PumpEvents() {
   SndPumpChannel(&soundError);
   ProcessUpdateRects();
   bool read = false;
-  while (live && XPending(display)) {
+  // The connection was read just above: with nothing found there and no query since, it is
+  // not read again in this pump (what the drawing wrote is sent all the same).
+  while (live) {
+    if (XEventsQueued(display, QueuedAlready) == 0 && !(askServer && XPending(display))) break;
     XEvent event;
     XNextEvent(display, &event);
     read = true;
+    askServer = true;
     HandleEvent(display, &event);
   }
+  if (live && !askServer) XFlush(display);
   return read;
 }
 

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/IxelIdentity.h"
 #include "toolkit/drawing/IxelDisplayScale.h"
+#include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/events/IxelBackEndServices.h"
 #include "toolkit/events/IxelCarbonEvents.h"
@@ -512,6 +514,11 @@ TEST_F(DisplayWindow, PumpWithNoInputGoesIdle) {
   X11WaitEvent(12);
   EXPECT_GE(TickCount() - start, 10u);
   EXPECT_FALSE(GetNextEvent(everyEvent, &e, 0)) << e.what;
+  // A zero wait that finds nothing gives the processor up for a moment: a loop of them does
+  // not keep a core busy.
+  const auto zero = std::chrono::steady_clock::now();
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(IxelWaitEventOrTimeout(everyEvent, &e, 0, nullptr), 0) << e.what;
+  EXPECT_GE(std::chrono::steady_clock::now() - zero, std::chrono::milliseconds(30));
   DisposeWindow(window);
   RefreshScreenRect(0, 0, 400, 300, true);
 }
