@@ -50,6 +50,7 @@ struct TexteDefilant {
   Rect rectImage{};
   int32_t decalage = 0;
   uint32_t prochain = 0;
+  bool enTraitement = false;  // the step is polling events
 };
 TexteDefilant gDefilant;
 // The image belongs to the ports a reset takes down: the record is only forgotten.
@@ -73,7 +74,9 @@ void DessineCadreGroupe(DialogPtr dialog, int16_t item) {
   if (GetDialogItemRect(dialog, item, &r)) DrawThemePrimaryGroup(&r, 1);
 }
 
-void DessineTexteDefilant(DialogPtr dialog, int16_t) { DefileTexte(dialog); }
+// The item drawn where the text stands now: the scroll and its event polling belong to the
+// dialog's loop, so that drawing the item while events are polled does not poll again.
+void DessineTexteDefilant(DialogPtr dialog, int16_t) { DessineEtapeDefilant(dialog); }
 
 // The credits text, centred, in a record of the current port from top.
 TEHandle TexteCredits(Handle texte, Handle styles, int16_t top, int16_t largeur) {
@@ -174,11 +177,8 @@ bool PrepareTexteDefilant(DialogPtr dialog, int16_t item, int16_t resourceId) {
   return gDefilant.image != nullptr;
 }
 
-void DefileTexte(DialogPtr dialog) { DefileTexteA(dialog, TickCount()); }
-
-void DefileTexteA(DialogPtr dialog, uint32_t maintenant) {
+void DessineEtapeDefilant(DialogPtr dialog) {
   if (gDefilant.image == nullptr || dialog == nullptr) return;
-  if (maintenant < gDefilant.prochain) return;
   PortRecord* avant = CurrentPort();
   SetPort(&dialog->window.port);
   EraseRect(&gDefilant.item);
@@ -188,11 +188,23 @@ void DefileTexteA(DialogPtr dialog, uint32_t maintenant) {
   // The image's background pixels leave the dialog's own background in place.
   CopyBits(GetPortBitMapForCopyBits(gDefilant.image), GetPortBitMapForCopyBits(&dialog->window.port), &source,
            &gDefilant.item, kCopyModeTransparent, nullptr);
+  SetPort(avant);
+}
+
+void DefileTexte(DialogPtr dialog) { DefileTexteA(dialog, TickCount()); }
+
+void DefileTexteA(DialogPtr dialog, uint32_t maintenant) {
+  if (gDefilant.image == nullptr || dialog == nullptr || gDefilant.enTraitement) return;
+  if (maintenant < gDefilant.prochain) return;
+  DessineEtapeDefilant(dialog);
+  const int16_t hauteurItem = static_cast<int16_t>(gDefilant.item.bottom - gDefilant.item.top);
   ++gDefilant.decalage;
   if (gDefilant.decalage > gDefilant.rectImage.bottom - hauteurItem) gDefilant.decalage = 0;
   gDefilant.prochain = maintenant + 2;
-  SetPort(avant);
+  // Events polled meanwhile may draw the dialog again: no step nests in this one.
+  gDefilant.enTraitement = true;
   TraiteEvenementsDialogues();
+  gDefilant.enTraitement = false;
 }
 
 void LibereTexteDefilant() {

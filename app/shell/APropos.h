@@ -16,6 +16,8 @@ bool PrepareTexteDefilant(DialogPtr dialog, int16_t item, int16_t resourceId);
 void DefileTexte(DialogPtr dialog);
 // The step at a tick time (DefileTexte takes the clock's).
 void DefileTexteA(DialogPtr dialog, uint32_t ticks);
+// The item drawn where the text stands now: no step, no events polled.
+void DessineEtapeDefilant(DialogPtr dialog);
 void LibereTexteDefilant();
 // The scroll offset in pixels and the image's height (tests).
 int32_t GetDecalageTexteDefilant();

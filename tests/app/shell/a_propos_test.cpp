@@ -85,6 +85,9 @@ TEST_F(APropos, TheCreditsScrollOnePixelEveryTwoTicks) {
   EXPECT_EQ(GetDecalageTexteDefilant(), 1);
   DefileTexteA(d, t += 2);
   EXPECT_EQ(GetDecalageTexteDefilant(), 2);
+  // Drawing the item (an update while events are polled) shows the text where it stands.
+  DessineEtapeDefilant(d);
+  EXPECT_EQ(GetDecalageTexteDefilant(), 2);
   for (int32_t pas = 2; pas <= hauteur - 20; ++pas) DefileTexteA(d, t += 2);
   EXPECT_EQ(GetDecalageTexteDefilant(), 0);
   LibereTexteDefilant();
