@@ -9,6 +9,7 @@
 #include <lua5.1/lua.hpp>
 
 #include "engine/diagrams/Diagrammes.h"
+#include "engine/diagrams/DiagrammesPortee.h"
 #include "engine/drawing/Epellation.h"
 #include "engine/drawing/GrilleAccords.h"
 #include "engine/dynamics/ObjetsNuances.h"
@@ -489,6 +490,32 @@ TEST_F(ScoreElements, DiagramsPlacedDuplicatedAndGlobal) {
   EXPECT_TRUE(Contains(Error("staffGlobal.ChordName = 'C'"), "duplicate it using diagram.Duplicate()"));
   EXPECT_EQ(Values("local del = staffGlobal.Delete return del and del() or 0"), (Texts{"0"}));
   EXPECT_EQ(Values("return st.FirstDiagram.Delete(), st.FirstDiagram"), (Texts{"1", "nil"}));
+}
+
+TEST_F(ScoreElements, DiagramStringValueIsParsedBack) {
+  struct Case {
+    const char* written;
+    Texts read;  // StringValue, FirstCase, NumberOfFingers
+  };
+  const Case cases[] = {
+      {"x32010", {"X32010", "1", "3"}},
+      {"133211", {"133211", "1", "4"}},
+      {"X8798X", {"X8798X", "4", "4"}},
+      {"000000", {"000000", "1", "0"}},
+  };
+  Values("g = st.AddDiagram(0, 0) c = st.FirstDiagram.Duplicate()");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    for (const char* target : {"g", "c"}) {
+      const std::string code = std::string(target) + ".StringValue = '" + c.written + "' return " + target +
+                               ".StringValue, " + target + ".FirstCase, " + target + ".NumberOfFingers";
+      EXPECT_EQ(Values(code), c.read) << target;
+    }
+  }
+  // A text of seven characters or more is read for its first five; the key follows the fingering.
+  const int32_t key = GetDiagrammePorteeObjet(staff, 0)->key;
+  EXPECT_EQ(Values("g.StringValue = 'x32010' .. string.rep('1', 300) return g.StringValue"), (Texts{"X32010"}));
+  EXPECT_NE(GetDiagrammePorteeObjet(staff, 0)->key, key);
 }
 
 TEST_F(ScoreElements, ChordsOfTheChordGrid) {
