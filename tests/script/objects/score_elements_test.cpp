@@ -289,6 +289,34 @@ TEST_F(ScoreElements, BarActionPresetsAndTriggers) {
   EXPECT_TRUE(Contains(Error("s.InsertBarAction(5, 1).Next = 1"), "You cannot set the 'Next' member of a 'BarAction' object"));
 }
 
+// The text style a bar action, a free object or a title gives is a copy: writes through it leave
+// the holder alone, and it stays readable once the holder is gone.
+TEST_F(ScoreElements, HoldersGiveCopiesOfTheirTextStyles) {
+  prefix = "local s = FrontScore() ";
+  ASSERT_EQ(Script("ba = s.InsertBarAction(5, 1) fo = s.NewFreeObject(0)").code, 0);
+  ASSERT_EQ((*Score())->barActionCount, 1);
+  TextStyleRecord& bar = reinterpret_cast<ActionMesure*>(*(*Score())->barActions)[0].TextStyle;
+  TextStyleRecord& free = GetObjetGraphique(Score(), NbObjetsGraphiques(Score()) - 1)->textStyle;
+  TextStyleRecord& title = d->fichier.titles[0].style;
+  struct Holder {
+    const char* member;
+    TextStyleRecord* record;
+  } const holders[] = {{"ba.TextStyle", &bar}, {"fo.TextStyle", &free}, {"s.Title.Style", &title}};
+  for (const Holder& h : holders) {
+    SCOPED_TRACE(h.member);
+    *h.record = TextStyleRecord{14, 1, 18, 0xFFFF, 0x8080, 0, 100};
+    const std::string code = std::string("local t = ") + h.member + " local read = {t.Face, t.Size, t.Color, t.LineSpacing} "
+                             "t.Size = 30 t.Face = 'I' return read[1], read[2], read[3], read[4], t.Size, " + h.member + ".Size";
+    EXPECT_EQ(Values(code), (Texts{"B", "18", "FF8000", "2", "30", "18"}));
+    EXPECT_EQ(h.record->size, 18);
+    EXPECT_EQ(h.record->face, 1);
+  }
+  EXPECT_TRUE(Contains(Error("ba.TextStyle = NewTextStyle()"), "You cannot set the 'TextStyle' member of a 'BarAction' object"));
+  EXPECT_EQ(Values("kept = ba.TextStyle local other = fo.TextStyle ba.Delete() fo.Delete() DisposeTextStyle(other) "
+                   "return kept.Size, kept.Face"),
+            (Texts{"18", "B"}));
+}
+
 TEST_F(ScoreElements, GraceNotesIndexedClampedAndDeleted) {
   ASSERT_EQ(Script("n = st.InsertNote(0, 40320, 64) n.AddGraceNote() n.AddGraceNote() n.AddGraceNote()").code, 0);
   EXPECT_EQ(Values("local all = n.GraceNotes local second = all[2] "
@@ -321,8 +349,8 @@ TEST_F(ScoreElements, CommentsOfTheScoreTitles) {
                    "t.Justification = -4 t.Rotation = 725 local r = t.Rotation t.Rotation = -400 "
                    "t.HorizontalOffset = -20000 t.VerticalOffset = 20000 s.Remarks.String = 'Remark' "
                    "return t.String, j, t.Justification, r, t.Rotation, t.HorizontalOffset, t.VerticalOffset, "
-                   "type(t), s.Remarks.String, s.Composer.Style"),
-            (Texts{"Sonata", "1", "-1", "5", "-40", "-10000", "10000", "Comment", "Remark", "nil"}));
+                   "type(t), s.Remarks.String"),
+            (Texts{"Sonata", "1", "-1", "5", "-40", "-10000", "10000", "Comment", "Remark"}));
   EXPECT_STREQ(d->fichier.titles[0].text, "Sonata");
   EXPECT_TRUE(Contains(Error("s.Title.Style = 1"), "SetValue : Field 'Style' unknown in StrTitre"));
   EXPECT_TRUE(Contains(Error("return s.Title.Nope"), "Method 'Nope' is not part of object StrTitre"));
