@@ -3,7 +3,9 @@
 // resolved again after the staff's lists change, and the changes read back from the saved file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <lua5.1/lua.hpp>
@@ -15,6 +17,7 @@
 #include "engine/dynamics/ObjetsNuances.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/hooks/DialogHooks.h"
+#include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/ReglagesGraveurPartition.h"
 #include "engine/score/Clef.h"
 #include "engine/score/EvenementRecord.h"
@@ -458,6 +461,25 @@ TEST_F(ScoreElements, FreeObjectsOfTheScorePages) {
     EXPECT_EQ(std::to_string(o->pictureFormat), c.format) << c.name;
   }
   EXPECT_EQ(Values("return last.RelatedFileName"), (Texts{"x.svg"}));
+  // The whole path is kept beside its folder, and the object's content is read again from it.
+  testsupport::TablesHooksSauvees kept;
+  static std::vector<std::pair<PartitionHandle, int32_t>> reloads;
+  reloads.clear();
+  ServicesDocuments reload{};
+  reload.rechargeObjetGraphique = [](PartitionHandle score, int32_t n) {
+    reloads.emplace_back(score, n);
+    return true;
+  };
+  InstalleServicesDocuments(reload);
+  EXPECT_EQ(Values("last.RelatedFileName = '/pics/Band.PNG' return last.RelatedFileName"), (Texts{"/pics/Band.PNG"}));
+  const ObjetGraphiquePage* o = GetObjetGraphique(Score(), NbObjetsGraphiques(Score()) - 1);
+  EXPECT_STREQ(o->folderPath, "/pics");
+  EXPECT_STREQ(o->filePath, "/pics/Band.PNG");
+  EXPECT_EQ(o->pictureFormat, 3);
+  EXPECT_EQ(reloads, (std::vector<std::pair<PartitionHandle, int32_t>>{{Score(), NbObjetsGraphiques(Score()) - 1}}));
+  // A bare name read from a file lies in its folder.
+  std::snprintf(GetObjetGraphique(Score(), NbObjetsGraphiques(Score()) - 1)->filePath, kTailleCheminObjet, "Old.png");
+  EXPECT_EQ(Values("return last.RelatedFileName"), (Texts{"/pics/Old.png"}));
   EXPECT_EQ(Values("local o = s.NewFreeObject(0) o.Text = 'Hello' local t = o.Text o.Type = 0 return t, o.Text"),
             (Texts{"Hello", ""}));
   // The collection by number; a name on it, or an object past the end, is refused.
