@@ -878,4 +878,7 @@ void InstalleDialogueObjetsPage() {
   h.objetGraphique = [](DocumentPartition* doc, int32_t n) { return DialogueObjetsPage(doc, n, true); };
   h.reglagesGraveur = [](ReglagesGraveur* settings) { return DialogueReglagesGraveur(nullptr, settings); };
   InstallDialogHooks(h);
+  ServicesDocuments services{};
+  services.rechargeObjetGraphique = ChargeImageObjet;
+  InstalleServicesDocuments(services);
 }

@@ -58,6 +58,7 @@ const ServicesDocuments kDefauts = {
     .regenerePorteesOrigine9 = [](PartitionHandle, int16_t) {},
     .supprimePorteesOrigine9 = [](PartitionHandle score) { SupprimePorteesParOrigine(score, 9); },
     .actualisePorteesMicrotonales = [](PartitionHandle) {},
+    .rechargeObjetGraphique = [](PartitionHandle, int32_t) { return false; },
 };
 ServicesDocuments gServices = kDefauts;
 
@@ -94,3 +95,4 @@ int32_t DessineLigneAccords(PorteeHandle staff, int32_t measure, int32_t index, 
 void RegenerePorteesOrigine9(PartitionHandle score, int16_t option) { gServices.regenerePorteesOrigine9(score, option); }
 void SupprimePorteesOrigine9(PartitionHandle score) { gServices.supprimePorteesOrigine9(score); }
 void ActualisePorteesMicrotonalesFinBlocage(PartitionHandle score) { gServices.actualisePorteesMicrotonales(score); }
+bool RechargeObjetGraphique(PartitionHandle score, int32_t n) { return gServices.rechargeObjetGraphique(score, n); }

@@ -40,6 +40,9 @@ struct ServicesDocuments {
   void (*supprimePorteesOrigine9)(PartitionHandle score);
   // The microtonal staves made again while the score's flag is clear. Default: nothing.
   void (*actualisePorteesMicrotonales)(PartitionHandle score);
+  // Graphic object n's content read again from its related file (a picture, or a page of
+  // another score); true when it was. Default: false, nothing read.
+  bool (*rechargeObjetGraphique)(PartitionHandle score, int32_t n);
 };
 
 // Installs the members the table gives; the others keep what is installed.
@@ -64,3 +67,4 @@ int32_t DessineLigneAccords(PorteeHandle staff, int32_t measure, int32_t index, 
 void RegenerePorteesOrigine9(PartitionHandle score, int16_t option);
 void SupprimePorteesOrigine9(PartitionHandle score);
 void ActualisePorteesMicrotonalesFinBlocage(PartitionHandle score);
+bool RechargeObjetGraphique(PartitionHandle score, int32_t n);

@@ -14,6 +14,7 @@
 #include "script/objects/ScoreElements.h"
 #include "script/objects/ScriptFrame.h"
 #include "script/objects/ScriptTypes.h"
+#include "script/objects/TextStyles.h"
 #include "script/tools/KeywordDictionary.h"
 #include "toolkit/core/StateResets.h"
 
@@ -108,7 +109,7 @@ int BarActionRead(ScriptState* L, const BarActionRef& r, const ActionMesure& a, 
       lua_pushstring(L, text);
       return 1;
     }
-    case kBATextStyle: return 0;
+    case kBATextStyle: PushTextStyleCopy(L, a.TextStyle); return 1;
     case kBATextX: return BarActionNumber(L, a.TextXOffset);
     case kBATextY: return BarActionNumber(L, a.TextYOffset);
     case kBABarlinePosition: return BarActionNumber(L, a.BarlinePosition);
@@ -199,8 +200,6 @@ void ResetBarActionType() {
 int BarActionFind(const char* key) { return ScriptFindMember(kBarActionMembers, key); }
 }  // namespace
 
-// Least form: the `TextStyle` member reads nil (a TextStyle object into the movable bar-action
-//   list would outlive its record).
 int VXGetValueBarAction(ScriptState* L) {
   if (lua_gettop(L) != 2) {
     ScriptError("VXGetValueBarAction bad param number");

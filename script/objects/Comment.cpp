@@ -10,6 +10,7 @@
 #include "script/objects/ScoreElements.h"
 #include "script/objects/ScriptFrame.h"
 #include "script/objects/ScriptTypes.h"
+#include "script/objects/TextStyles.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "workspace/Workspace.h"
@@ -57,8 +58,6 @@ bool IsCommentDetached(const void* pointer) {
   return true;
 }
 
-// Least form: the `Style` member reads nil (a TextStyle object into the document's title record
-//   would outlive the document).
 int VXGetValueComment(ScriptState* L) {
   if (lua_gettop(L) < 2 || !IsScriptHandleObject(L, 1) || (lua_type(L, 2) != LUA_TSTRING && lua_type(L, 2) != LUA_TNUMBER)) {
     ScriptError("VXGetValueComment");
@@ -81,7 +80,7 @@ int VXGetValueComment(ScriptState* L) {
       lua_pushstring(L, text);
       return 1;
     }
-    case 1: return 0;
+    case 1: PushTextStyleCopy(L, t->style); return 1;
     case 2: lua_pushnumber(L, t->placement); return 1;
     case 3: lua_pushnumber(L, t->layout[0]); return 1;
     case 4: lua_pushnumber(L, t->layout[1]); return 1;

@@ -11,6 +11,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/diagrams/Diagrammes.h"
 #include "engine/diagrams/DiagrammesPortee.h"
+#include "engine/diagrams/DoigtesDiagrammes.h"
 #include "engine/diagrams/Manches.h"
 #include "engine/editing/RectsObjets.h"
 #include "engine/layout/Zoom.h"
@@ -238,6 +239,17 @@ void DiagramWrite(ScriptState* L, DiagrammePortee& d, int member) {
     case kDgLineColor: d.LineColor = colour(); break;
     case kDgTextColor: d.TextColor = colour(); break;
     case kDgFixedScale: d.IsFixedScale = GetBoolArg(L) != 0 ? 1 : 0; break;
+    case kDgStringValue: {
+      char text[250];
+      CopyStringArg(L, text, sizeof text);
+      AccordRecord a = CompacteAccord(d);
+      TexteVersDiagramme(text, &a);
+      std::memcpy(d.strings, a.frets, sizeof d.strings);
+      d.firstCase = a.firstFret;
+      d.NumberOfFingers = a.NumberOfFingers;
+      std::memcpy(d.fingers, a.fingers, sizeof d.fingers);
+      break;
+    }
     default: d.firstCase = static_cast<uint8_t>(GetIntArgInRange(L, 0, 64)); break;
   }
 }
@@ -397,12 +409,11 @@ void ResetDiagramType() {
 int DiagramFind(const char* key) { return ScriptFindMember(kDiagramReadable, key); }
 bool DiagramWritable(int member) {
   return member == kDgChordNumber || member == kDgName || member == kDgLeft || member == kDgRight ||
-         (member >= kDgLeftPixel && member <= kDgFirstCase);
+         (member >= kDgLeftPixel && member <= kDgStringValue);
 }
 }  // namespace
 
-// Least form: `StringValue` is read only (the chord library's text form of a fingering is not
-//   parsed back), and the areas of a fixed-scale diagram read and write their stored positions.
+// Least form: the areas of a fixed-scale diagram read and write their stored positions.
 int VXGetValueDiagram(ScriptState* L) {
   if (lua_gettop(L) != 2) {
     ScriptError("VXGetValueDiagram bad param number");
@@ -430,8 +441,7 @@ int VXGetValueDiagram(ScriptState* L) {
   return 0;
 }
 
-// Least form: `StringValue` is read only (the chord library's text form of a fingering is not
-//   parsed back), and the areas of a fixed-scale diagram read and write their stored positions.
+// Least form: the areas of a fixed-scale diagram read and write their stored positions.
 int VXSetValueDiagram(ScriptState* L) {
   char key[kScriptMemberKeySize];
   CopyScriptMemberKey(L, key);
@@ -476,7 +486,7 @@ int32_t ScriptTagDiagram() { return gDiagramType.tag; }
 void CollectKeywordsDiagram(ScriptState*) {
   static const char* const kWritable[] = {"ChordNumber", "ChordName", "AreaLeft", "AreaRight", "AreaLeftAbsolutePixel",
                                           "AreaRightAbsolutePixel", "AreaTop", "AreaBottom", "FingerColor", "LineColor",
-                                          "TextColor", "IsFixedScale", "FirstCase", nullptr};
+                                          "TextColor", "IsFixedScale", "FirstCase", "StringValue", nullptr};
   CollectScriptTypeKeywords({gDiagramType.tag, {kDiagramReadable}, {kWritable}, gDiagramMethods, nullptr});
 }
 

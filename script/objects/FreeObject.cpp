@@ -8,6 +8,7 @@
 
 #include "engine/drawing/ZonePartition.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
+#include "engine/hooks/ServicesDocuments.h"
 #include "engine/layout/Vues.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
@@ -16,6 +17,7 @@
 #include "script/objects/ScoreElements.h"
 #include "script/objects/ScriptFrame.h"
 #include "script/objects/ScriptTypes.h"
+#include "script/objects/TextStyles.h"
 #include "script/tools/KeywordDictionary.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPictures.h"
@@ -114,12 +116,18 @@ int FreeRead(ScriptState* L, const FreeRef& r, const ObjetGraphiquePage& o, int 
       lua_pushlstring(L, bytes, strnlen(bytes, size));
       return 1;
     }
-    case kFOTextStyle: case kFOGraph: return 0;
+    case kFOTextStyle: PushTextStyleCopy(L, o.textStyle); return 1;
+    case kFOGraph: return 0;
     case kFONoWrap: return FreeNumber(L, o.option);
     case kFOErase: return FreeNumber(L, (o.textStyle.face & kFreeObjectKeepBackground) != 0 ? 0 : 1);
     case kFORotation: return FreeNumber(L, o.rotation);
     case kFOJustify: return FreeNumber(L, static_cast<int8_t>(o.alignment));
     case kFOFile: {
+      // A path of its own is whole; a bare name lies in the folder.
+      if (std::memchr(o.filePath, '/', strnlen(o.filePath, sizeof o.filePath)) != nullptr) {
+        lua_pushlstring(L, o.filePath, strnlen(o.filePath, sizeof o.filePath));
+        return 1;
+      }
       char path[2 * kTailleCheminObjet + 2];
       const size_t folder = strnlen(o.folderPath, sizeof o.folderPath);
       std::memcpy(path, o.folderPath, folder);
@@ -161,17 +169,19 @@ int32_t FreeFormatOfName(const char* name) {
   return 1;
 }
 
-void FreeWriteFile(ScriptState* L, ObjetGraphiquePage& o) {
+// The folder and the whole path are kept, as the program's own picture choice keeps them; the
+// content is then read again from the file.
+void FreeWriteFile(ScriptState* L, const FreeRef& r, ObjetGraphiquePage& o) {
   const char* path = GetStringArg(L, 3);
   const char* slash = std::strrchr(path, '/');
   const size_t folder = slash != nullptr ? static_cast<size_t>(slash - path) : 0;
-  const char* name = slash != nullptr ? slash + 1 : path;
   std::memset(o.folderPath, 0, sizeof o.folderPath);
   std::memset(o.filePath, 0, sizeof o.filePath);
   std::memcpy(o.folderPath, path, folder < sizeof o.folderPath - 1 ? folder : sizeof o.folderPath - 1);
-  std::strncpy(o.filePath, name, sizeof o.filePath - 1);
-  o.pictureFormat = FreeFormatOfName(o.filePath);
+  std::strncpy(o.filePath, path, sizeof o.filePath - 1);
+  o.pictureFormat = FreeFormatOfName(slash != nullptr ? slash + 1 : path);
   LibereOffscreenObjetGraphique(&o);
+  RechargeObjetGraphique(r.score, r.index);
 }
 
 void FreeWriteView(ScriptState* L, const FreeRef& r, ObjetGraphiquePage& o) {
@@ -224,7 +234,7 @@ void FreeWrite(ScriptState* L, const FreeRef& r, int member) {
       LibereOffscreenObjetGraphique(&o);
       break;
     case kFOJustify: o.alignment = static_cast<uint8_t>(static_cast<int8_t>(range(-1, 1))); break;
-    case kFOFile: FreeWriteFile(L, o); break;
+    case kFOFile: FreeWriteFile(L, r, o); break;
     case kFOExcerptPage: o.excerptPage = static_cast<int16_t>(range(1, 9999) - 1); break;
     case kFOExcerptView: o.excerptView = static_cast<int16_t>(range(1, 9999) - 2); break;
     case kFOThickness: o.thickness = static_cast<int16_t>(range(1, 100)); break;
@@ -308,8 +318,7 @@ bool FreeWritable(int member) {
 }
 }  // namespace
 
-// Least form: the `TextStyle` and `GraphRecord` members read nil, and a written `RelatedFileName`
-//   does not reload the object's picture.
+// Least form: the `GraphRecord` member reads nil.
 int VXGetValueFreeObject(ScriptState* L) {
   if (lua_gettop(L) != 2) {
     ScriptError("VXGetValueFreeObject bad param number");
@@ -336,8 +345,7 @@ int VXGetValueFreeObject(ScriptState* L) {
   return 0;
 }
 
-// Least form: the `TextStyle` and `GraphRecord` members read nil, and a written `RelatedFileName`
-//   does not reload the object's picture.
+// Least form: the `GraphRecord` member reads nil.
 int VXSetValueFreeObject(ScriptState* L) {
   char key[kScriptMemberKeySize];
   CopyScriptMemberKey(L, key);

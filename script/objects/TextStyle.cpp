@@ -1,9 +1,11 @@
-// The TextStyle script type (handle objects on a TextStyleRecord the script owns).
+// The TextStyle script type (handle objects on a TextStyleRecord the script owns, freed by
+// DisposeTextStyle or when its state closes).
 #include <strings.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <lua5.1/lua.hpp>
 
@@ -21,8 +23,14 @@ namespace {
 constexpr char kTextStyleFaceLetters[] = "BIUOSCEN";
 constexpr OSType kTextStyleBlockTag = 0x6E736D66;  // 'nsmf'
 
+// A record a script made (NewTextStyle, a holder's copy), owned by its state until it closes.
+struct TextStyleOwned {
+  ScriptState* state;
+  TextStyleRecord* record;
+};
 struct TextStyleTypeState {
   int32_t tag = 0;
+  std::vector<TextStyleOwned> owned;
 };
 TextStyleTypeState gTextStyleType;
 ScriptMethodRecord gTextStyleMethods[] = {{"", nullptr, 0}};
@@ -101,12 +109,19 @@ void TextStyleWrite(ScriptState* L, int member) {
   }
 }
 
-int TextStyleNew(ScriptState* L) {
-  Ptr block = IxelNewPtrClear(static_cast<int32_t>(sizeof(TextStyleRecord)), kTextStyleBlockTag);
-  if (block == nullptr) return 0;
-  PushTaggedObject(L, gTextStyleType.tag, block);
-  return 1;
+// A record holding style that the state owns, on the stack as its object; false (nothing pushed)
+// when memory is short.
+bool TextStylePushOwned(ScriptState* L, const TextStyleRecord& style) {
+  const TextStyleRecord kept = style;  // style may lie in a block the allocation moves
+  auto* record = reinterpret_cast<TextStyleRecord*>(IxelNewPtrClear(static_cast<int32_t>(sizeof(TextStyleRecord)), kTextStyleBlockTag));
+  if (record == nullptr) return false;
+  std::memcpy(record, &kept, sizeof kept);
+  gTextStyleType.owned.push_back({L, record});
+  PushTaggedObject(L, gTextStyleType.tag, record);
+  return true;
 }
+
+int TextStyleNew(ScriptState* L) { return TextStylePushOwned(L, TextStyleRecord{}) ? 1 : 0; }
 
 // A second Dispose of the same object, or of the singleton, is refused.
 int TextStyleDispose(ScriptState* L) {
@@ -115,6 +130,12 @@ int TextStyleDispose(ScriptState* L) {
     ScriptError("DisposeTextStyle : bad argument");
     return 0;
   }
+  auto& owned = gTextStyleType.owned;
+  for (size_t i = 0; i < owned.size(); ++i)
+    if (owned[i].record == style) {
+      owned.erase(owned.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
   ForgetScriptHandle(style);
   DisposePtr(reinterpret_cast<Ptr>(style));
   return 0;
@@ -143,7 +164,23 @@ int TextStyleCopy(ScriptState* L) {
   return 0;
 }
 
+// The records the state owns (every state's when null) freed.
+void FreeTextStyleRecords(ScriptState* state) {
+  auto& owned = gTextStyleType.owned;
+  for (size_t i = 0; i < owned.size();) {
+    if (state != nullptr && owned[i].state != state) {
+      ++i;
+      continue;
+    }
+    ForgetScriptHandle(owned[i].record);
+    DisposePtr(reinterpret_cast<Ptr>(owned[i].record));
+    owned.erase(owned.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+void TextStyleCloseHook(ScriptState* state, bool) { FreeTextStyleRecords(state); }
+
 void ResetTextStyleType() {
+  FreeTextStyleRecords(nullptr);
   gTextStyleType = TextStyleTypeState{};
   ResetScriptMethodTags(gTextStyleMethods);
 }
@@ -158,6 +195,10 @@ int TextStyleHexDigit(char c) {
   return -1;
 }
 }  // namespace
+
+void PushTextStyleCopy(ScriptState* state, const TextStyleRecord& style) {
+  if (!TextStylePushOwned(state, style)) lua_pushnil(state);
+}
 
 int16_t FontNumberFromScriptName(const char* name) {
   if (name == nullptr) return 0;
@@ -246,6 +287,7 @@ void RegisterTypeTextStyle(ScriptState* state) {
   gTextStyleType.tag = NewScriptType(state, VXGetValueTextStyle, VXSetValueTextStyle);
   SetScriptNullGlobal(state, gTextStyleType.tag, "TextStyle");
   RegisterMethodTable(state, gTextStyleMethods);
+  AddScriptCloseHook(TextStyleCloseHook);
 }
 
 int32_t ScriptTagTextStyle() { return gTextStyleType.tag; }

@@ -10,10 +10,12 @@
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/Document.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/language/Messages.h"
+#include "support/CouchesHooks.h"
 #include "support/DialogScript.h"
 #include "support/ScoreFixture.h"
 #include "support/TempFolder.h"
@@ -211,6 +213,21 @@ TEST_F(ObjetsPage, PicturesAreReadBesideTheScoreAndElsewhereOnlyWhenAgreed) {
 }
 
 // Typed sizes are held, the proportions follow the chain, and the row tells what the object is.
+// The engine's reload of an object (as a script's new file name asks it) reads the picture.
+TEST_F(ObjetsPage, TheEnginesReloadReadsThePicture) {
+  testsupport::TablesHooksSauvees kept;
+  const std::string ici = dossier.Sub("pic.png");
+  Ecrit(ici, kPng);
+  const int32_t a = Objet(ObjetImage, 0);
+  SetFichierObjet(score, ici.c_str(), a);
+  ResetServicesDocuments();
+  EXPECT_FALSE(RechargeObjetGraphique(score, a));
+  InstalleDialogueObjetsPage();
+  ASSERT_TRUE(RechargeObjetGraphique(score, a));
+  EXPECT_EQ(GetObjetGraphique(score, a)->pictureFormat, 3);
+  EXPECT_EQ(IxelGetHandleSize(GetObjetGraphique(score, a)->data), static_cast<int32_t>(kPng.size()));
+}
+
 TEST_F(ObjetsPage, TheDialogHoldsTypedSizesAndKeepsProportionsWithTheChain) {
   const int32_t n = Objet(ObjetForme, 0);
   GetObjetGraphique(score, n)->frame = Rect{0, 0, 20, 40};

@@ -3,17 +3,21 @@
 // resolved again after the staff's lists change, and the changes read back from the saved file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <lua5.1/lua.hpp>
 
 #include "engine/diagrams/Diagrammes.h"
+#include "engine/diagrams/DiagrammesPortee.h"
 #include "engine/drawing/Epellation.h"
 #include "engine/drawing/GrilleAccords.h"
 #include "engine/dynamics/ObjetsNuances.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/hooks/DialogHooks.h"
+#include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/ReglagesGraveurPartition.h"
 #include "engine/score/Clef.h"
 #include "engine/score/EvenementRecord.h"
@@ -288,6 +292,34 @@ TEST_F(ScoreElements, BarActionPresetsAndTriggers) {
   EXPECT_TRUE(Contains(Error("s.InsertBarAction(5, 1).Next = 1"), "You cannot set the 'Next' member of a 'BarAction' object"));
 }
 
+// The text style a bar action, a free object or a title gives is a copy: writes through it leave
+// the holder alone, and it stays readable once the holder is gone.
+TEST_F(ScoreElements, HoldersGiveCopiesOfTheirTextStyles) {
+  prefix = "local s = FrontScore() ";
+  ASSERT_EQ(Script("ba = s.InsertBarAction(5, 1) fo = s.NewFreeObject(0)").code, 0);
+  ASSERT_EQ((*Score())->barActionCount, 1);
+  TextStyleRecord& bar = reinterpret_cast<ActionMesure*>(*(*Score())->barActions)[0].TextStyle;
+  TextStyleRecord& free = GetObjetGraphique(Score(), NbObjetsGraphiques(Score()) - 1)->textStyle;
+  TextStyleRecord& title = d->fichier.titles[0].style;
+  struct Holder {
+    const char* member;
+    TextStyleRecord* record;
+  } const holders[] = {{"ba.TextStyle", &bar}, {"fo.TextStyle", &free}, {"s.Title.Style", &title}};
+  for (const Holder& h : holders) {
+    SCOPED_TRACE(h.member);
+    *h.record = TextStyleRecord{14, 1, 18, 0xFFFF, 0x8080, 0, 100};
+    const std::string code = std::string("local t = ") + h.member + " local read = {t.Face, t.Size, t.Color, t.LineSpacing} "
+                             "t.Size = 30 t.Face = 'I' return read[1], read[2], read[3], read[4], t.Size, " + h.member + ".Size";
+    EXPECT_EQ(Values(code), (Texts{"B", "18", "FF8000", "2", "30", "18"}));
+    EXPECT_EQ(h.record->size, 18);
+    EXPECT_EQ(h.record->face, 1);
+  }
+  EXPECT_TRUE(Contains(Error("ba.TextStyle = NewTextStyle()"), "You cannot set the 'TextStyle' member of a 'BarAction' object"));
+  EXPECT_EQ(Values("kept = ba.TextStyle local other = fo.TextStyle ba.Delete() fo.Delete() DisposeTextStyle(other) "
+                   "return kept.Size, kept.Face"),
+            (Texts{"18", "B"}));
+}
+
 TEST_F(ScoreElements, GraceNotesIndexedClampedAndDeleted) {
   ASSERT_EQ(Script("n = st.InsertNote(0, 40320, 64) n.AddGraceNote() n.AddGraceNote() n.AddGraceNote()").code, 0);
   EXPECT_EQ(Values("local all = n.GraceNotes local second = all[2] "
@@ -320,8 +352,8 @@ TEST_F(ScoreElements, CommentsOfTheScoreTitles) {
                    "t.Justification = -4 t.Rotation = 725 local r = t.Rotation t.Rotation = -400 "
                    "t.HorizontalOffset = -20000 t.VerticalOffset = 20000 s.Remarks.String = 'Remark' "
                    "return t.String, j, t.Justification, r, t.Rotation, t.HorizontalOffset, t.VerticalOffset, "
-                   "type(t), s.Remarks.String, s.Composer.Style"),
-            (Texts{"Sonata", "1", "-1", "5", "-40", "-10000", "10000", "Comment", "Remark", "nil"}));
+                   "type(t), s.Remarks.String"),
+            (Texts{"Sonata", "1", "-1", "5", "-40", "-10000", "10000", "Comment", "Remark"}));
   EXPECT_STREQ(d->fichier.titles[0].text, "Sonata");
   EXPECT_TRUE(Contains(Error("s.Title.Style = 1"), "SetValue : Field 'Style' unknown in StrTitre"));
   EXPECT_TRUE(Contains(Error("return s.Title.Nope"), "Method 'Nope' is not part of object StrTitre"));
@@ -429,6 +461,25 @@ TEST_F(ScoreElements, FreeObjectsOfTheScorePages) {
     EXPECT_EQ(std::to_string(o->pictureFormat), c.format) << c.name;
   }
   EXPECT_EQ(Values("return last.RelatedFileName"), (Texts{"x.svg"}));
+  // The whole path is kept beside its folder, and the object's content is read again from it.
+  testsupport::TablesHooksSauvees kept;
+  static std::vector<std::pair<PartitionHandle, int32_t>> reloads;
+  reloads.clear();
+  ServicesDocuments reload{};
+  reload.rechargeObjetGraphique = [](PartitionHandle score, int32_t n) {
+    reloads.emplace_back(score, n);
+    return true;
+  };
+  InstalleServicesDocuments(reload);
+  EXPECT_EQ(Values("last.RelatedFileName = '/pics/Band.PNG' return last.RelatedFileName"), (Texts{"/pics/Band.PNG"}));
+  const ObjetGraphiquePage* o = GetObjetGraphique(Score(), NbObjetsGraphiques(Score()) - 1);
+  EXPECT_STREQ(o->folderPath, "/pics");
+  EXPECT_STREQ(o->filePath, "/pics/Band.PNG");
+  EXPECT_EQ(o->pictureFormat, 3);
+  EXPECT_EQ(reloads, (std::vector<std::pair<PartitionHandle, int32_t>>{{Score(), NbObjetsGraphiques(Score()) - 1}}));
+  // A bare name read from a file lies in its folder.
+  std::snprintf(GetObjetGraphique(Score(), NbObjetsGraphiques(Score()) - 1)->filePath, kTailleCheminObjet, "Old.png");
+  EXPECT_EQ(Values("return last.RelatedFileName"), (Texts{"/pics/Old.png"}));
   EXPECT_EQ(Values("local o = s.NewFreeObject(0) o.Text = 'Hello' local t = o.Text o.Type = 0 return t, o.Text"),
             (Texts{"Hello", ""}));
   // The collection by number; a name on it, or an object past the end, is refused.
@@ -489,6 +540,32 @@ TEST_F(ScoreElements, DiagramsPlacedDuplicatedAndGlobal) {
   EXPECT_TRUE(Contains(Error("staffGlobal.ChordName = 'C'"), "duplicate it using diagram.Duplicate()"));
   EXPECT_EQ(Values("local del = staffGlobal.Delete return del and del() or 0"), (Texts{"0"}));
   EXPECT_EQ(Values("return st.FirstDiagram.Delete(), st.FirstDiagram"), (Texts{"1", "nil"}));
+}
+
+TEST_F(ScoreElements, DiagramStringValueIsParsedBack) {
+  struct Case {
+    const char* written;
+    Texts read;  // StringValue, FirstCase, NumberOfFingers
+  };
+  const Case cases[] = {
+      {"x32010", {"X32010", "1", "3"}},
+      {"133211", {"133211", "1", "4"}},
+      {"X8798X", {"X8798X", "4", "4"}},
+      {"000000", {"000000", "1", "0"}},
+  };
+  Values("g = st.AddDiagram(0, 0) c = st.FirstDiagram.Duplicate()");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    for (const char* target : {"g", "c"}) {
+      const std::string code = std::string(target) + ".StringValue = '" + c.written + "' return " + target +
+                               ".StringValue, " + target + ".FirstCase, " + target + ".NumberOfFingers";
+      EXPECT_EQ(Values(code), c.read) << target;
+    }
+  }
+  // A text of seven characters or more is read for its first five; the key follows the fingering.
+  const int32_t key = GetDiagrammePorteeObjet(staff, 0)->key;
+  EXPECT_EQ(Values("g.StringValue = 'x32010' .. string.rep('1', 300) return g.StringValue"), (Texts{"X32010"}));
+  EXPECT_NE(GetDiagrammePorteeObjet(staff, 0)->key, key);
 }
 
 TEST_F(ScoreElements, ChordsOfTheChordGrid) {
