@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/paths/FichiersCfg.h"
+#include "player/FilmTutoriel.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/encodings/IxelHtmlText.h"
@@ -47,6 +49,10 @@ constexpr int16_t kNbLanguesTutoriels = static_cast<int16_t>(sizeof kLanguesTuto
 constexpr char kFichierIndex[] = "tutorials.htm";
 constexpr char kFichierCfgTutoriels[] = "Tutorials.cfg";
 constexpr int32_t kTailleMaxCfgTutoriels = 1 << 22;
+constexpr char kFichierTelecharge[] = "download.tmp";
+
+// Stays across resets: installed once by the shell at start.
+TelechargeFichierTutoriel gTelechargeur = nullptr;
 
 bool EgalSansCasse(const char* a, const char* b) {
   for (; *a && *b; ++a, ++b)
@@ -413,4 +419,78 @@ void ListeTutorielsTexte(EcritPieceTutoriel write, void* context, const char* te
                        .c_str());
   }
   if (charge) LibereIndexTutoriels();
+}
+
+void SetTelechargeurTutoriels(TelechargeFichierTutoriel download) { gTelechargeur = download; }
+
+namespace {
+
+bool TelechargeDans(const std::string& host, const std::string& path, const std::string& file) {
+  return gTelechargeur != nullptr && !host.empty() && gTelechargeur(host.c_str(), path.c_str(), file.c_str()) == 0;
+}
+
+// "Error #TUnnn : Download error on 'name': the file is not valid."
+void AvertitFichierInvalide(const char* code, const std::string& name) {
+  Avertissement(nullptr, 0, (std::string("Error #") + code + " : Download error on '" + name + "': the file is not valid.").c_str());
+}
+
+// Whether the downloaded file is a movie that loads.
+bool VideoValide(const std::string& chemin) {
+  if (GetFileSizeByPath(chemin.c_str()) <= 1024) return false;
+  TutorialMovie m{};
+  const bool ok = LoadTutorialMovie(&m, chemin.c_str());
+  DisposeMovieFrames(&m);
+  return ok;
+}
+
+}  // namespace
+
+bool TelechargeIndexTutoriels(void*) {
+  const std::string dossier = CheminDans(VaDossierVideo, "");
+  if (dossier.empty()) return false;
+  const std::string temporaire = dossier + kFichierTelecharge;
+  DeleteFileByPath(temporaire.c_str());
+  bool ok = TelechargeDans(ServeurTutorielsDefaut(), std::string("video/") + kFichierIndex, temporaire);
+  if (ok) {
+    Handle texte = LitTexteHtml(temporaire.c_str(), "$FIN:");
+    ok = texte != nullptr;
+    if (texte) IxelDisposeHandle(texte);
+  }
+  if (!ok || RenameFileByPath(temporaire.c_str(), (dossier + kFichierIndex).c_str()) != 0) {
+    DeleteFileByPath(temporaire.c_str());
+    AvertitFichierInvalide("TU006", kFichierIndex);
+    return false;
+  }
+  return LitIndexTutoriels();
+}
+
+bool TelechargeVideo(int32_t i) {
+  const TutorielRecord* r = Tutoriel(i);
+  if (r == nullptr || r->kind != kTutorielVideo) return false;
+  PushPath("tutorial download");
+  const bool dossierOk = VaDossierLangue(i);
+  const std::string dossier = dossierOk ? CheminDossierCourant() : std::string();
+  PopPath("tutorial download");
+  const char* langue = NomDossierLangue(r->language);
+  if (dossier.empty()) {
+    Avertissement(nullptr, 0, (std::string("Error #TU002 : Can't set folder location to '") + langue + "' .").c_str());
+    return false;
+  }
+  const std::string fichier = r->file;
+  const std::string temporaire = dossier + kFichierTelecharge;
+  // The view count; its answer is not looked at.
+  TelechargeDans(ServeurTutorielsDefaut(), std::string("cgi-bin/videocount.pl?f=") + langue + "&t=" + fichier, temporaire);
+  DeleteFileByPath(temporaire.c_str());
+  if (!TelechargeDans(r->server, std::string("video/") + langue + "/" + fichier, temporaire)) {
+    DeleteFileByPath(temporaire.c_str());
+    return false;
+  }
+  // The old video is replaced only by a new one that checks out.
+  if (!VideoValide(temporaire) || RenameFileByPath(temporaire.c_str(), (dossier + fichier).c_str()) != 0) {
+    DeleteFileByPath(temporaire.c_str());
+    AvertitFichierInvalide("TU001", fichier);
+    return false;
+  }
+  Tutoriel(i)->downloaded = 1;
+  return true;
 }

@@ -63,3 +63,14 @@ int32_t ChercheTutoriel(const char* search, int32_t selection);
 // The help search's entries for the videos of the interface language, piece by piece.
 typedef void (*EcritPieceTutoriel)(void* context, const char* piece);
 void ListeTutorielsTexte(EcritPieceTutoriel write, void* context, const char* textA, const char* textB);
+
+// Downloads https://host/path into the file at path: 0 when it was written. The online layer
+// installs it; until then every download fails.
+typedef int16_t (*TelechargeFichierTutoriel)(const char* host, const char* path, const char* file);
+void SetTelechargeurTutoriels(TelechargeFichierTutoriel download);
+// Fetches tutorials.htm into the tutorials folder and reads it again; a page without "$FIN:"
+// is refused (warning TU006) and the old one kept.
+bool TelechargeIndexTutoriels(void* window);
+// Counts the view, then fetches record i's video into its language folder; a file of 1024
+// bytes or less, or one that does not load, is refused (warning TU001) and the old one kept.
+bool TelechargeVideo(int32_t i);

@@ -4,15 +4,18 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/shell/Shell.h"
 #include "engine/CablageMoteur.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
 #include "engine/paths/Dossiers.h"
 #include "player/IndexTutoriels.h"
 #include "support/CouchesHooks.h"
 #include "support/FilesAndPrograms.h"
+#include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/prefs/IxelPrefs.h"
 
@@ -193,6 +196,74 @@ TEST_F(IndexTutoriels, HelpPiecesListTheInterfaceLanguageOnly) {
   EXPECT_EQ(pieces[1], "{TBasics. One}");
   EXPECT_EQ(pieces[2], "Video \"Basics\"\rTitle: One{E}");
   EXPECT_EQ(TutorielsIndex, nullptr);  // read for the listing, then released
+}
+
+// A server in memory: each request path's answer, written to the file asked; the requests asked.
+struct ServeurFaux {
+  std::vector<std::pair<std::string, std::string>> pages;
+  std::vector<std::string> demandes;
+};
+ServeurFaux* gServeur = nullptr;
+
+int16_t TelechargeFaux(const char* host, const char* path, const char* file) {
+  gServeur->demandes.push_back(std::string(host) + "/" + path);
+  for (const auto& [chemin, contenu] : gServeur->pages)
+    if (chemin == path) return testsupport::WriteFileText(file, contenu) ? 0 : -43;
+  return -3;
+}
+
+// A movie of only its end chunk, padded to size bytes.
+std::string FilmVide(size_t size) {
+  std::string s("end \0\0\0\0", 8);
+  s.resize(size, '\0');
+  return s;
+}
+
+TEST_F(IndexTutoriels, DownloadsReplaceTheOldFileOnlyWithOneThatChecksOut) {
+  ServeurFaux serveur;
+  gServeur = &serveur;
+  SetTelechargeurTutoriels(TelechargeFaux);
+  const std::string ancien = "<p>$LANGUE:GB$:one|1|1|o|One$FIN:</p>";
+  ASSERT_TRUE(testsupport::WriteFileText(video + "tutorials.htm", ancien));
+  // An index without its end marker is refused and the old one kept.
+  serveur.pages = {{"video/tutorials.htm", "$LANGUE:GB$:two|1|1|t|Two"}};
+  EXPECT_FALSE(TelechargeIndexTutoriels(nullptr));
+  EXPECT_STREQ(GetDernierAvertissement(), "Error #TU006 : Download error on 'tutorials.htm': the file is not valid.");
+  EXPECT_EQ(testsupport::ReadFileText(video + "tutorials.htm"), ancien);
+  EXPECT_FALSE(FileExists((video + "download.tmp").c_str()));
+  serveur.pages = {{"video/tutorials.htm", "$LANGUE:GB$:two.avi|1|1|t|Two$FIN:"}};
+  ASSERT_TRUE(TelechargeIndexTutoriels(nullptr));
+  ASSERT_EQ(NbTutoriels(), 2);
+  EXPECT_STREQ(Tutoriel(1)->file, "two.vot");
+  EXPECT_EQ(serveur.demandes.back(), "tuto.example:8443/video/tutorials.htm");
+
+  struct Cas {
+    std::string contenu;
+    bool accepte;
+  } const cas[] = {{FilmVide(1024), false}, {FilmVide(1025), true}};
+  const std::string chemin = video + "english/two.vot";
+  for (const Cas& c : cas) {
+    const std::string avant = FileExists(chemin.c_str()) ? testsupport::ReadFileText(chemin) : "";
+    serveur.pages = {{"cgi-bin/videocount.pl?f=english&t=two.vot", "counted"}, {"video/english/two.vot", c.contenu}};
+    serveur.demandes.clear();
+    EXPECT_EQ(TelechargeVideo(1), c.accepte) << c.contenu.size();
+    ASSERT_EQ(serveur.demandes.size(), 2u);
+    EXPECT_EQ(serveur.demandes[0], "tuto.example:8443/cgi-bin/videocount.pl?f=english&t=two.vot");
+    EXPECT_TRUE(testsupport::ReadFileText(chemin) == (c.accepte ? c.contenu : avant)) << c.contenu.size();
+    EXPECT_EQ(Tutoriel(1)->downloaded, c.accepte ? 1 : 0);
+    if (!c.accepte) {
+      EXPECT_STREQ(GetDernierAvertissement(), "Error #TU001 : Download error on 'two.vot': the file is not valid.");
+    }
+    EXPECT_FALSE(FileExists((video + "english/download.tmp").c_str()));
+  }
+  // A failed download shows nothing more and keeps the video.
+  const int32_t avertissements = GetNbAvertissements();
+  serveur.pages.clear();
+  EXPECT_FALSE(TelechargeVideo(1));
+  EXPECT_EQ(GetNbAvertissements(), avertissements);
+  EXPECT_EQ(testsupport::ReadFileText(chemin), FilmVide(1025));
+  SetTelechargeurTutoriels(nullptr);
+  gServeur = nullptr;
 }
 
 }  // namespace
