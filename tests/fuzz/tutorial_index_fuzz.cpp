@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   LitTexteTutorielsCfg(std::string(reinterpret_cast<const char*>(data), size));
   for (int32_t i = 0; i < NbTutoriels(); ++i) Tutoriel(i)->listed = static_cast<uint8_t>(i & 1);
-  ChercheTutoriel(size > 0 ? reinterpret_cast<const char*>(data) + size / 2 : "", NbTutoriels() / 2);
+  const std::string recherche(reinterpret_cast<const char*>(data) + size / 2, size - size / 2 < 20 ? size - size / 2 : 20);
+  ChercheTutoriel(recherche.c_str(), NbTutoriels() / 2);
   size_t total = 0;
   ListeTutorielsTexte(IgnorePiece, &total, "A", "B");
   LitTexteTutorielsCfg(TexteTutorielsCfg());
