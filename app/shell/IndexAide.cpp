@@ -16,6 +16,7 @@
 #include "engine/samples/BaseSons.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "formats/export/PageImprimable.h"
+#include "player/IndexTutoriels.h"
 #include "toolkit/encodings/IxelHtmlText.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
@@ -310,9 +311,15 @@ constexpr ListeIndexee kListes[] = {
     {'s', 1022, 58, 59, 0},    {'a', 1006, 301, 60, 61},  {'a', 1040, 305, 62, 63},  {'a', 1036, 306, 64, 65},
 };
 
-// Least form: write no entries into the help index: no tutorials or shortcut entries exist yet
-//   (the menu entries carry their items' shortcuts).
-void IndexeTutoriels(int16_t, const char*, const char*) {}
+void EcritPieceTutorielAide(void* context, const char* piece) {
+  EcritIndexAide(*static_cast<const int16_t*>(context), "%s", piece);
+}
+
+// The videos of the interface language, with labels a and b.
+void IndexeTutoriels(int16_t slot, const char* a, const char* b) { ListeTutorielsTexte(EcritPieceTutorielAide, &slot, a, b); }
+
+// Least form: write no entries into the help index: no shortcut entries exist yet (the menu
+//   entries carry their items' shortcuts).
 void IndexeRaccourcis(int16_t, const char*, const char*) {}
 
 // One entry per sound of the loaded base (`ListeSonsBase`): its name, the word "Sound", its

@@ -144,6 +144,7 @@
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "player/EmbeddedPlayer.h"
+#include "player/IndexTutoriels.h"
 #include "voice/ChantPortee.h"
 #include "voice/Voice.h"
 #include "voice/VoixInstallees.h"
@@ -420,6 +421,10 @@ void InstallShellHooks() {
   // Every web request shows its transfer window and polls its Stop button.
   InstalleHooksTransfert();
   SetMessageWeb([](const char* text) { Message(nullptr, false, "%s", text); });
+  // The tutorial index and videos come through the web layer's downloads.
+  SetTelechargeurTutoriels([](const char* host, const char* path, const char* file) {
+    return TelechargeVersFichier(host, path, file, nullptr, nullptr);
+  });
   // The mail of other modules opens the support form when it cannot go at once.
   RappelsCourrierWeb courrier{};
   courrier.formulaire = [](const char* forced, const char* subject, const char* text, const uint8_t options[5],

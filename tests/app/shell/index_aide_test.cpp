@@ -2,9 +2,12 @@
 // as plain text.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "app/shell/IndexAide.h"
+#include "engine/language/Messages.h"
+#include "engine/paths/Dossiers.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "formats/export/PageImprimable.h"
 #include "toolkit/encodings/IxelHtmlText.h"
@@ -12,6 +15,7 @@
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -81,6 +85,28 @@ TEST_F(IndexAide, TheInterfaceIndexHoldsTheDialogItemsWithTheirCommand) {
   // Item 8 of the help search, a check box, reached through Help > Search the help...
   EXPECT_NE(index.find("{A" + std::to_string(1011 * 65536 + 2) + " ???? 1127 8 0 0}"), std::string::npos);
   EXPECT_NE(index.find("\"Whole words\""), std::string::npos);
+}
+
+TEST_F(IndexAide, TheInterfaceIndexStartsWithTheTutorialsOfTheInterfaceLanguage) {
+  char ici[4096] = "", video[4096] = "";
+  GetCurrentFolderPath(ici);
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);
+  InitDossiersUtilisateur();
+  ASSERT_EQ(VaDossierVideo(), noErr);
+  ASSERT_NE(GetCurrentFolderPath(video), 0);
+  ChangeToFolderPath(ici);
+  const std::string page = std::string(video) + "/tutorials.htm";
+  const int16_t langue = LangueProgramme;
+  LangueProgramme = 1;
+  ASSERT_TRUE(testsupport::WriteFileText(page, "<p>$LANGUE:GB$SECTION:Basics$:one.mov|1|1|o|First notes</p>"
+                                               "<p>$LANGUE:FR$:un|1|1|u|Un</p>$FIN:"));
+  slot = ConstruitIndexInterface(nullptr);
+  LangueProgramme = langue;
+  std::remove(page.c_str());
+  ASSERT_NE(slot, 0);
+  const std::string index = TexteIndex(slot);
+  EXPECT_EQ(index.find("{A-9999}{None.vot}{TBasics. First notes}"), 0u) << index.substr(0, 200);
+  EXPECT_EQ(index.find("{Nun.vot}"), std::string::npos);
 }
 
 TEST_F(IndexAide, ManualPagesBecomePlainTextAndTextPagesAreLeftOut) {
