@@ -114,7 +114,8 @@ int FreeRead(ScriptState* L, const FreeRef& r, const ObjetGraphiquePage& o, int 
       lua_pushlstring(L, bytes, strnlen(bytes, size));
       return 1;
     }
-    case kFOTextStyle: case kFOGraph: return 0;
+    case kFOTextStyle: return 0;
+    case kFOGraph: return ScriptPushDocumentGraph(L, r.doc);
     case kFONoWrap: return FreeNumber(L, o.option);
     case kFOErase: return FreeNumber(L, (o.textStyle.face & kFreeObjectKeepBackground) != 0 ? 0 : 1);
     case kFORotation: return FreeNumber(L, o.rotation);
@@ -308,8 +309,8 @@ bool FreeWritable(int member) {
 }
 }  // namespace
 
-// Least form: the `TextStyle` and `GraphRecord` members read nil, and a written `RelatedFileName`
-//   does not reload the object's picture.
+// Least form: the `TextStyle` member reads nil, and a written `RelatedFileName` does not reload
+//   the object's picture.
 int VXGetValueFreeObject(ScriptState* L) {
   if (lua_gettop(L) != 2) {
     ScriptError("VXGetValueFreeObject bad param number");
@@ -336,8 +337,8 @@ int VXGetValueFreeObject(ScriptState* L) {
   return 0;
 }
 
-// Least form: the `TextStyle` and `GraphRecord` members read nil, and a written `RelatedFileName`
-//   does not reload the object's picture.
+// Least form: the `TextStyle` member reads nil, and a written `RelatedFileName` does not reload
+//   the object's picture.
 int VXSetValueFreeObject(ScriptState* L) {
   char key[kScriptMemberKeySize];
   CopyScriptMemberKey(L, key);

@@ -295,6 +295,10 @@ int VXSetValueFile(ScriptState* state);
 
 void RegisterTypeGraph(ScriptState* state);
 int32_t ScriptTagGraph();
+// Pushes a Graph object on the port the document draws on (its GraphRecord member); nothing
+// (result 0) for a closed document or one without a port. The object goes stale when the
+// document closes or draws on another port.
+int ScriptPushDocumentGraph(ScriptState* state, DocumentPartition* doc);
 void CollectKeywordsGraph(ScriptState* state);
 int VXGetValueGraph(ScriptState* state);
 int VXSetValueGraph(ScriptState* state);
