@@ -117,7 +117,7 @@ int FreeRead(ScriptState* L, const FreeRef& r, const ObjetGraphiquePage& o, int 
       return 1;
     }
     case kFOTextStyle: PushTextStyleCopy(L, o.textStyle); return 1;
-    case kFOGraph: return 0;
+    case kFOGraph: return ScriptPushDocumentGraph(L, r.doc);
     case kFONoWrap: return FreeNumber(L, o.option);
     case kFOErase: return FreeNumber(L, (o.textStyle.face & kFreeObjectKeepBackground) != 0 ? 0 : 1);
     case kFORotation: return FreeNumber(L, o.rotation);
@@ -318,7 +318,6 @@ bool FreeWritable(int member) {
 }
 }  // namespace
 
-// Least form: the `GraphRecord` member reads nil.
 int VXGetValueFreeObject(ScriptState* L) {
   if (lua_gettop(L) != 2) {
     ScriptError("VXGetValueFreeObject bad param number");
@@ -345,7 +344,6 @@ int VXGetValueFreeObject(ScriptState* L) {
   return 0;
 }
 
-// Least form: the `GraphRecord` member reads nil.
 int VXSetValueFreeObject(ScriptState* L) {
   char key[kScriptMemberKeySize];
   CopyScriptMemberKey(L, key);

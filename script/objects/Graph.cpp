@@ -3,17 +3,22 @@
 #include "script/objects/ScriptTypes.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 extern "C" {
 #include <lua5.1/lua.h>
 }
 
 #include "engine/drawing/Offscreens.h"
+#include "engine/score/Document.h"
+#include "script/objects/ScoreAccess.h"
 #include "script/objects/GraphMethods.h"
 #include "script/objects/ScriptFrame.h"
 #include "script/tools/KeywordDictionary.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/menus/IxelMenuBar.h"
@@ -24,8 +29,17 @@ struct GraphTypeState {
   uint8_t pedal = 0;
   uint8_t showNoteName = 0;
   char keySignatureName[256] = "";
+  // The document ports handed out as Graph objects, with their documents.
+  std::vector<std::pair<GrafPtr, DocumentPartition*>> documentPorts;
 };
 GraphTypeState gGraphType;
+
+// The port a document draws on now: its own drawing port, else its window's.
+GrafPtr GraphDocumentPort(DocumentPartition* doc) {
+  DocumentPartition* head = doc->groupHead != nullptr ? doc->groupHead : doc;
+  if (doc->portDessin != nullptr) return doc->portDessin;
+  return head->window != nullptr ? &head->window->window.port : nullptr;
+}
 
 GrafPtr GraphEnterPort(ScriptState* L) { return ScriptGraphEnterPort(L); }
 void GraphLeavePort(GrafPtr before) { SetPort(before); }
@@ -156,12 +170,30 @@ bool ScriptGraphKeyboardNames(const char** keySignatureName) {
   return gGraphType.showNoteName != 0;
 }
 
+bool IsScriptGraphPortGone(GrafPtr port) {
+  if (port == nullptr) return false;
+  if (IsScriptHandleGone(port)) return true;
+  for (const auto& [held, doc] : gGraphType.documentPorts)
+    if (held == port) return IsScoreDocumentClosed(doc) || GraphDocumentPort(doc) != port;
+  return false;
+}
+
+int ScriptPushDocumentGraph(ScriptState* L, DocumentPartition* doc) {
+  GrafPtr port = doc != nullptr && !IsScoreDocumentClosed(doc) ? GraphDocumentPort(doc) : nullptr;
+  if (port == nullptr) return 0;
+  auto& held = gGraphType.documentPorts;
+  std::erase_if(held, [&](const auto& e) { return e.first == port || IsScoreDocumentClosed(e.second); });
+  held.emplace_back(port, doc);
+  PushTaggedObject(L, gGraphType.tag, port);
+  return 1;
+}
+
 GrafPtr ScriptGraphEnterPort(ScriptState* L) {
   GrafPtr before = nullptr;
   MacGetPort(&before);
   GrafPtr port = static_cast<GrafPtr>(VSToPointer(L, 1));
   if (port != nullptr) {
-    if (IsScriptHandleGone(port)) {
+    if (IsScriptGraphPortGone(port)) {
       ScriptError("Deprecated 'Graph' object");
       return before;
     }

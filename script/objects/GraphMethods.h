@@ -11,6 +11,9 @@
 // (a gone one raises the stale message), else the current port, else the shared offscreen; the
 // port current before, to give back with SetPort.
 GrafPtr ScriptGraphEnterPort(ScriptState* state);
+// True when the port of a Graph object is gone: its record released, or the document it was
+// handed out for closed or drawing elsewhere now.
+bool IsScriptGraphPortGone(GrafPtr port);
 // Runs `draw` on the target port, the port current before made current again after; 0.
 template <typename F>
 int ScriptGraphOnPort(ScriptState* state, F draw) {

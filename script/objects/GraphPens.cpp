@@ -358,7 +358,7 @@ int GraphCopyRect(ScriptState* L) {
   MacGetPort(&before);
   auto* source = static_cast<GrafPtr>(VSToPointer(L, 2));
   auto* target = static_cast<GrafPtr>(VSToPointer(L, 1));
-  if ((source != nullptr && IsScriptHandleGone(source)) || (target != nullptr && IsScriptHandleGone(target))) {
+  if (IsScriptGraphPortGone(source) || IsScriptGraphPortGone(target)) {
     ScriptError("Deprecated 'Graph' object");
     return 0;
   }

@@ -326,16 +326,17 @@ const char* const kOrnamentMembers[] = {
     "Next", "Previous", "Index", "Type", "Symbol", "Tag", "IsInvisible", "Origin", "AlongStemDirection",
     "LockedPosition", "XOffset", "YOffset", "XOffsetTablature", "YOffsetTablature", "Color", "Text", "Rotation",
     "Font", "Face", "Size", "IsPlayed", "SlideThickness", "SlideTension", "GraphicScale", "IsFramed", nullptr};
+const char* const kOrnamentReadOnly[] = {"GraphRecord", nullptr};
 enum : int {
   kONext, kOPrevious, kOIndex, kOType, kOSymbol, kOTag, kOInvisible, kOOrigin, kOAlongStem, kOLocked, kOX, kOY,
   kOXTab, kOYTab, kOColor, kOText, kORotation, kOFont, kOFace, kOSize, kOPlayed, kOSlideThickness,
-  kOSlideTension, kOGraphicScale, kOFramed
+  kOSlideTension, kOGraphicScale, kOFramed, kOGraph
 };
 
 int OrnamentFind(const char* key) {
   for (int i = 0; kOrnamentMembers[i] != nullptr; ++i)
     if (ScriptMemberIs(key, kOrnamentMembers[i])) return i;
-  return -1;
+  return ScriptMemberIs(key, kOrnamentReadOnly[0]) ? kOGraph : -1;
 }
 
 int OrnamentPushInt(ScriptState* L, double v) {
@@ -388,6 +389,7 @@ int OrnamentRead(ScriptState* L, const OrnamentRef& r, const MarqueRecord& m, in
     case kOSlideThickness: return OrnamentPushInt(L, m.zone.p.SlideThickness);
     case kOSlideTension: return OrnamentPushInt(L, m.zone.p.SlideTension);
     case kOGraphicScale: return OrnamentPushInt(L, static_cast<double>(m.zone.p.GraphicScale) * 100.0);
+    case kOGraph: return ScriptPushDocumentGraph(L, r.doc);
     default: return OrnamentPushInt(L, m.IsFramed);
   }
 }
@@ -433,7 +435,7 @@ void OrnamentWrite(ScriptState* L, MarqueRecord& m, int member) {
 }  // namespace
 
 // Least form: subsystem 35's element type over the ornaments of symbols (the bar-setting and rule
-//   holders are refused as unknown embeddings): its members but `GraphRecord` and its methods.
+//   holders are refused as unknown embeddings): its members and its methods.
 int VXGetValueOrnament(ScriptState* L) {
   if (lua_gettop(L) != 2 || !IsScriptElementObject(L, 1)) {
     ScriptError("VXGetValueOrnament bad param number");
@@ -469,7 +471,7 @@ int VXGetValueOrnament(ScriptState* L) {
 }
 
 // Least form: subsystem 35's element type over the ornaments of symbols (the bar-setting and rule
-//   holders are refused as unknown embeddings): its members but `GraphRecord` and its methods.
+//   holders are refused as unknown embeddings): its members and its methods.
 int VXSetValueOrnament(ScriptState* L) {
   char key[kScriptMemberKeySize];
   CopyScriptMemberKey(L, key);
@@ -490,7 +492,7 @@ int VXSetValueOrnament(ScriptState* L) {
   }
   if (!ScriptChangeScore(r.doc)) return 0;
   const int member = OrnamentFind(key);
-  if (member == kOType || member > kOSymbol) {
+  if (member == kOType || (member > kOSymbol && member != kOGraph)) {
     OrnamentWrite(L, *OrnamentMark(r), member);
     if ((*r.staff)->score != nullptr) InvalideCalculsPartition((*r.staff)->score, 5);
     return 0;
@@ -500,7 +502,7 @@ int VXSetValueOrnament(ScriptState* L) {
 }
 
 // Least form: subsystem 35's element type over the ornaments of symbols (the bar-setting and rule
-//   holders are refused as unknown embeddings): its members but `GraphRecord` and its methods.
+//   holders are refused as unknown embeddings): its members and its methods.
 void RegisterTypeOrnament(ScriptState* state) {
   gOrnamentType.tag = NewScriptType(state, VXGetValueOrnament, VXSetValueOrnament);
   RegisterMethodTable(state, gOrnamentMethods);
@@ -510,5 +512,5 @@ int32_t ScriptTagOrnament() { return gOrnamentType.tag; }
 
 void CollectKeywordsOrnament(ScriptState*) {
   static const char* const kType[] = {"Type", nullptr};
-  CollectScriptTypeKeywords({gOrnamentType.tag, {kOrnamentMembers}, {kType, kOrnamentMembers + kOSymbol + 1}, gOrnamentMethods, nullptr});
+  CollectScriptTypeKeywords({gOrnamentType.tag, {kOrnamentMembers, kOrnamentReadOnly}, {kType, kOrnamentMembers + kOSymbol + 1}, gOrnamentMethods, nullptr});
 }

@@ -14,11 +14,6 @@
 #include "toolkit/memory/IxelMemory.h"
 
 bool IsScriptPageSetupHeader(const PageHeader* header);
-// A header of a document's setup passes the write gate first and is written back after.
-bool ScriptPageSetupHeaderMayChange(const PageHeader* header);
-void ScriptPageSetupHeaderChanged(const PageHeader* header);
-// A header of a setup of a document protected against editing.
-bool ScriptPageSetupHeaderReadOnly(const PageHeader* header);
 
 namespace {
 constexpr int kPageHeaderMaxFree = 256;
@@ -64,6 +59,7 @@ int PageHeaderDispose(ScriptState* L) {
   }
   gPageHeaderType.free[i] = gPageHeaderType.free[--gPageHeaderType.freeCount];
   ForgetScriptHandle(h);
+  ForgetScriptPageHeaderStyles(h);
   IxelDisposePtr(reinterpret_cast<Ptr>(h));
   return 0;
 }
@@ -114,6 +110,15 @@ int PageHeaderEdit(ScriptState* L) {
 const char* const kPageHeaderMembers[] = {"LeftTextString", "MiddleTextString", "RightTextString", "AlternateOddEven",
                                           "DontPrintOnFirstPage", "LineAbove", "LineBelow", "NotOnFirstPage",
                                           "LeftMargin", "RightMargin", "VerticalMargin", nullptr};
+// The readable members: the writable ones, then the three styles.
+const char* const kPageHeaderReadable[] = {"LeftTextString", "MiddleTextString", "RightTextString", "AlternateOddEven",
+                                           "DontPrintOnFirstPage", "LineAbove", "LineBelow", "NotOnFirstPage",
+                                           "LeftMargin", "RightMargin", "VerticalMargin", "LeftTextStyle",
+                                           "MiddleTextStyle", "RightTextStyle", nullptr};
+constexpr int kPageHeaderFirstStyle = 11;
+TextStyle* PageHeaderStyle(PageHeader* h, int i) {
+  return i == 0 ? &h->LeftTextStyle : i == 1 ? &h->MiddleTextStyle : &h->RightTextStyle;
+}
 
 char* PageHeaderText(PageHeader* h, int m) { return m == 0 ? h->LeftTextString : m == 1 ? h->MiddleTextString : h->RightTextString; }
 uint8_t* PageHeaderFlag(PageHeader* h, int m) {
@@ -124,7 +129,8 @@ int16_t* PageHeaderMargin(PageHeader* h, int m) { return m == 8 ? &h->LeftMargin
 int PageHeaderRead(ScriptState* L, int m) {
   PageHeader* h = PageHeaderAt(L, 1);
   if (h == nullptr) return 0;
-  if (m <= 2) PushStoredString(L, PageHeaderText(h, m));
+  if (m >= kPageHeaderFirstStyle) PushTaggedObject(L, ScriptTagTextStyle(), PageHeaderStyle(h, m - kPageHeaderFirstStyle));
+  else if (m <= 2) PushStoredString(L, PageHeaderText(h, m));
   else if (m <= 7) lua_pushinteger(L, *PageHeaderFlag(h, m));
   else lua_pushinteger(L, *PageHeaderMargin(h, m));
   return 1;
@@ -151,13 +157,32 @@ void ResetPageHeaderType() {
 }
 [[maybe_unused]] const bool kPageHeaderTypeReset = RegisterStateReset(StateLayer::kUpper, ResetPageHeaderType);
 int32_t PageHeaderFrameTag() { return gPageHeaderType.tag; }
-const ScriptTypeFrame kPageHeaderFrame = {"PageHeader", false, kPageHeaderMembers, kPageHeaderMembers, gPageHeaderMethods,
+const ScriptTypeFrame kPageHeaderFrame = {"PageHeader", false, kPageHeaderReadable, kPageHeaderMembers, gPageHeaderMethods,
                                           PageHeaderFrameTag, nullptr, nullptr, 0, PageHeaderRead, PageHeaderWrite, true,
                                           false};
 }  // namespace
 
-// Least form: subsystem 35's handle type on records NewPageHeader made and on the headers of the
-//   page setups: the globals, the texts, flags and margins; the three text styles are missing.
+PageHeader* ScriptPageHeaderOfStyle(const void* field, bool* held) {
+  const auto isStyle = [field](PageHeader* h) {
+    for (int i = 0; i < 3; ++i)
+      if (field == PageHeaderStyle(h, i)) return true;
+    return false;
+  };
+  *held = true;
+  for (int i = 0; i < gPageHeaderType.freeCount; ++i)
+    if (isStyle(gPageHeaderType.free[i])) return gPageHeaderType.free[i];
+  PageHeader* h = ScriptPageSetupHeaderHolding(field);
+  if (h != nullptr && isStyle(h)) return IsScriptPageSetupHeader(h) ? h : nullptr;
+  *held = false;
+  return nullptr;
+}
+
+void ForgetScriptPageHeaderStyles(const PageHeader* header) {
+  ForgetScriptHandle(&header->LeftTextStyle);
+  ForgetScriptHandle(&header->MiddleTextStyle);
+  ForgetScriptHandle(&header->RightTextStyle);
+}
+
 int VXGetValuePageHeader(ScriptState* state) {
   if (lua_gettop(state) >= 2 && IsScriptHandleObject(state, 1) && VSToPointer(state, 1) != nullptr &&
       PageHeaderAt(state, 1) == nullptr) {
@@ -167,12 +192,8 @@ int VXGetValuePageHeader(ScriptState* state) {
   return ScriptFrameGet(state, kPageHeaderFrame);
 }
 
-// Least form: subsystem 35's handle type on records NewPageHeader made and on the headers of the
-//   page setups: the globals, the texts, flags and margins; the three text styles are missing.
 int VXSetValuePageHeader(ScriptState* state) { return ScriptFrameSet(state, kPageHeaderFrame); }
 
-// Least form: subsystem 35's handle type on records NewPageHeader made and on the headers of the
-//   page setups: the globals, the texts, flags and margins; the three text styles are missing.
 void RegisterTypePageHeader(ScriptState* state) {
   lua_register(state, "CopyPageHeader", PageHeaderCopy);
   lua_register(state, "DefaultPageHeader", PageHeaderDefault);
@@ -188,5 +209,5 @@ int32_t ScriptTagPageHeader() { return gPageHeaderType.tag; }
 
 void CollectKeywordsPageHeader(ScriptState*) {
   static const char* const kGlobals[] = {"CopyPageHeader", "DefaultPageHeader", "NewPageHeader", "DisposePageHeader", nullptr};
-  CollectScriptTypeKeywords({gPageHeaderType.tag, {kPageHeaderMembers}, {kPageHeaderMembers}, gPageHeaderMethods, kGlobals});
+  CollectScriptTypeKeywords({gPageHeaderType.tag, {kPageHeaderReadable}, {kPageHeaderMembers}, gPageHeaderMethods, kGlobals});
 }

@@ -226,6 +226,8 @@ int PageSetupDispose(ScriptState* L) {
   }
   gPageSetupType.free[i] = gPageSetupType.free[--gPageSetupType.freeCount];
   ForgetScriptHandle(setup);
+  ForgetScriptPageHeaderStyles(&setup->TopPageHeader);
+  ForgetScriptPageHeaderStyles(&setup->BottomPageHeader);
   IxelDisposePtr(reinterpret_cast<Ptr>(setup));
   return 0;
 }
@@ -368,6 +370,22 @@ int32_t ScriptTagPageSetup(DocumentPartition* doc) {
   return doc != nullptr && IsEditionProtegee(doc, false) ? gPageSetupType.readOnlyTag : gPageSetupType.tag;
 }
 int32_t ScriptTagPageSetupReadOnly() { return gPageSetupType.readOnlyTag; }
+
+PageHeader* ScriptPageSetupHeaderHolding(const void* p) {
+  PageSetup* setup = nullptr;
+  for (int i = 0; i < gPageSetupType.freeCount && setup == nullptr; ++i) {
+    const auto* r = reinterpret_cast<const char*>(gPageSetupType.free[i]);
+    if (static_cast<const char*>(p) >= r && static_cast<const char*>(p) < r + sizeof(PageSetup)) setup = gPageSetupType.free[i];
+  }
+  if (setup == nullptr)
+    if (DocumentSetupMirror* m = PageSetupMirrorOf(p)) setup = m->record;
+  if (setup == nullptr) return nullptr;
+  const auto in = [p](const PageHeader& h) {
+    const auto* at = reinterpret_cast<const char*>(&h);
+    return static_cast<const char*>(p) >= at && static_cast<const char*>(p) < at + sizeof h;
+  };
+  return in(setup->TopPageHeader) ? &setup->TopPageHeader : in(setup->BottomPageHeader) ? &setup->BottomPageHeader : nullptr;
+}
 
 bool IsScriptPageSetupHeader(const PageHeader* header) {
   for (int i = 0; i < gPageSetupType.freeCount; ++i)

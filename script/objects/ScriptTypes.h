@@ -230,6 +230,20 @@ int32_t ScriptTagPageHeader();
 void CollectKeywordsPageHeader(ScriptState* state);
 int VXGetValuePageHeader(ScriptState* state);
 int VXSetValuePageHeader(ScriptState* state);
+// The page headers' text styles handed out as TextStyle objects (the toolkit's style form):
+// the live header whose style field `field` is, null when none; `*held` tells whether the field
+// is a style of a header of these types at all (live or not).
+struct PageHeader;
+PageHeader* ScriptPageHeaderOfStyle(const void* field, bool* held);
+// The header of a page setup (free-standing or a document's) holding the address; null when none.
+PageHeader* ScriptPageSetupHeaderHolding(const void* p);
+// A header of a setup of a document protected against editing.
+bool ScriptPageSetupHeaderReadOnly(const PageHeader* header);
+// A header of a document's setup passes the write gate first and is written back after.
+bool ScriptPageSetupHeaderMayChange(const PageHeader* header);
+void ScriptPageSetupHeaderChanged(const PageHeader* header);
+// The TextStyle objects on the header's styles are gone (the header is released).
+void ForgetScriptPageHeaderStyles(const PageHeader* header);
 
 void RegisterTypeEngraverSetup(ScriptState* state);
 int32_t ScriptTagEngraverSetup();
@@ -295,6 +309,10 @@ int VXSetValueFile(ScriptState* state);
 
 void RegisterTypeGraph(ScriptState* state);
 int32_t ScriptTagGraph();
+// Pushes a Graph object on the port the document draws on (its GraphRecord member); nothing
+// (result 0) for a closed document or one without a port. The object goes stale when the
+// document closes or draws on another port.
+int ScriptPushDocumentGraph(ScriptState* state, DocumentPartition* doc);
 void CollectKeywordsGraph(ScriptState* state);
 int VXGetValueGraph(ScriptState* state);
 int VXSetValueGraph(ScriptState* state);

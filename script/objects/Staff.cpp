@@ -268,7 +268,7 @@ bool ScriptStaffNeedsScore(PorteeHandle staff, const char* member) {
 // Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
 //   those of titles, bar numbering, drawing, the chord-name and lyric lines, the figured bass,
 //   kind, playback, voices and attached objects, the bar settings, dynamics, curves and diagrams
-//   (no `GraphRecord`) and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
+//   and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
 //   `GetIndexedSymbol`, `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and
 //   `AddRule`, those of lyrics, lyrics cells, chords, structure, tags, local metrics, preview,
 //   page, computations and dialogs (no voice files, default tablature, ornament or caption
@@ -296,7 +296,7 @@ int VXGetValueStaff(ScriptState* L) {
 // Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
 //   those of titles, bar numbering, drawing, the chord-name and lyric lines, the figured bass,
 //   kind, playback, voices and attached objects, the bar settings, dynamics, curves and diagrams
-//   (no `GraphRecord`) and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
+//   and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
 //   `GetIndexedSymbol`, `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and
 //   `AddRule`, those of lyrics, lyrics cells, chords, structure, tags, local metrics, preview,
 //   page, computations and dialogs (no voice files, default tablature, ornament or caption
@@ -335,7 +335,7 @@ int VXSetValueStaff(ScriptState* L) {
 // Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
 //   those of titles, bar numbering, drawing, the chord-name and lyric lines, the figured bass,
 //   kind, playback, voices and attached objects, the bar settings, dynamics, curves and diagrams
-//   (no `GraphRecord`) and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
+//   and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
 //   `GetIndexedSymbol`, `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and
 //   `AddRule`, those of lyrics, lyrics cells, chords, structure, tags, local metrics, preview,
 //   page, computations and dialogs (no voice files, default tablature, ornament or caption

@@ -53,7 +53,7 @@ const char* const kLinkReadOnly[] = {
     "NumberOfSelectedSymbolsIndividually", "NumberOfText", "Texts", "FirstText", "LastText", "NumberOfFXProcessor",
     "FXProcessors", "FirstFXProcessor", "LastFXProcessor", "NumberOfDynamics", "Dynamics", "FirstDynamic",
     "LastDynamic", "NumberOfDiagrams", "Diagrams", "FirstDiagram", "LastDiagram", "NumberOfRules", "Rules",
-    "FirstRule", "LastRule", "NumberOfChordDiagrams", nullptr};
+    "FirstRule", "LastRule", "NumberOfChordDiagrams", "GraphRecord", nullptr};
 enum : int {
   kLIsSelected = kLFirstReadOnly, kLUserChoice, kLMultiVoice, kLMerged, kLFirstMerged, kLLastMerged, kLScore,
   kLTablature, kLStorage, kLDigitalTrack, kLVoice, kLNumberOfSymbols, kLFirstSymbol, kLLastSymbol,
@@ -79,6 +79,7 @@ const LinkList kLinkLists[] = {
 };
 constexpr int kLinkListCount = static_cast<int>(sizeof kLinkLists / sizeof kLinkLists[0]);
 constexpr int kLChordDiagrams = kLListsStart + 4 * kLinkListCount;
+constexpr int kLGraphRecord = kLChordDiagrams + 1;
 
 int LinkFind(const char* key) {
   for (int i = 0; kLinkWritable[i] != nullptr; ++i)
@@ -254,6 +255,7 @@ int LinkReadObjects(ScriptState* L, PorteeHandle staff, int m) {
     case kLFirstSymbol: return LinkPushSymbol(L, staff, 0);
     case kLLastSymbol: return LinkPushSymbol(L, staff, p->eventCount - 1);
     case kLChordDiagrams: return LinkPushInt(L, p->staffChords != nullptr ? GetNbAccords(p->staffChords) : 0);
+    case kLGraphRecord: return ScriptPushDocumentGraph(L, FindScriptStaffDocument(staff));
     default:
       if (m == kLFirstSelected || m == kLLastSelected || m == kLNumberSelected || m == kLNumberIndividually)
         return LinkReadSelection(L, staff, m);

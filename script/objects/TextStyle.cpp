@@ -2,6 +2,7 @@
 // DisposeTextStyle or when its state closes).
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <lua5.1/lua.hpp>
 
 #include "engine/layout/NumeroPoliceMusicale.h"
+#include "engine/score/ReglagesPage.h"
 #include "engine/score/TextStyleRecord.h"
 #include "script/objects/ScriptFrame.h"
 #include "script/objects/ScriptTypes.h"
@@ -18,6 +20,7 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/text/IxelFontNames.h"
+#include "toolkit/text/IxelTextEdit.h"
 
 namespace {
 constexpr char kTextStyleFaceLetters[] = "BIUOSCEN";
@@ -30,42 +33,100 @@ struct TextStyleOwned {
 };
 struct TextStyleTypeState {
   int32_t tag = 0;
-  std::vector<TextStyleOwned> owned;
+  std::vector<TextStyleOwned> owned;  // the records the scripts made and not disposed
 };
 TextStyleTypeState gTextStyleType;
 ScriptMethodRecord gTextStyleMethods[] = {{"", nullptr, 0}};
 
 const char* const kTextStyleMembers[] = {"Font", "Face", "Size", "LineSpacing", "Color", nullptr};
 
-// The live record of the TextStyle object at index; null for the singleton, another value or
-// a disposed record.
-TextStyleRecord* TextStyleAt(ScriptState* L, int index) {
-  if (VSTag(L, index) != gTextStyleType.tag || IsScriptObjectUnavailable(L, index)) return nullptr;
-  return static_cast<TextStyleRecord*>(VSToPointer(L, index));
+// A TextStyle object's record: one of this form (the script's own, or another type's), or a
+// page header's style field in the toolkit's form with its live header.
+struct TextStyleRef {
+  TextStyleRecord* record = nullptr;
+  TextStyle* field = nullptr;
+  PageHeader* header = nullptr;
+};
+
+// The live record of the TextStyle object at index; false for the singleton, another value, a
+// disposed record or a style of a header that is gone.
+bool TextStyleAt(ScriptState* L, int index, TextStyleRef* r) {
+  if (VSTag(L, index) != gTextStyleType.tag || IsScriptObjectUnavailable(L, index)) return false;
+  void* p = VSToPointer(L, index);
+  if (p == nullptr) return false;
+  bool held = false;
+  r->header = ScriptPageHeaderOfStyle(p, &held);
+  if (held) {
+    r->field = static_cast<TextStyle*>(p);
+    return r->header != nullptr;
+  }
+  r->record = static_cast<TextStyleRecord*>(p);
+  return true;
+}
+
+TextStyleRecord TextStyleLoad(const TextStyleRef& r) {
+  TextStyleRecord s{};
+  if (r.record != nullptr) {
+    std::memcpy(&s, r.record, sizeof s);
+    return s;
+  }
+  s.font = r.field->font;
+  s.face = r.field->face;
+  s.size = r.field->size;
+  s.red = r.field->color.red;
+  s.green = r.field->color.green;
+  s.blue = r.field->color.blue;
+  s.spacing = r.field->lineSpacing;
+  return s;
+}
+
+// Before a write: a header's style passes its setup's gate (a protected document's raises
+// with the member's name); false when refused.
+bool TextStyleMayWrite(const TextStyleRef& r, const char* name) {
+  if (r.header == nullptr) return true;
+  if (ScriptPageSetupHeaderReadOnly(r.header)) {
+    ScriptError("You can't write to the field '%s' because this score is protected by its author.", name);
+    return false;
+  }
+  return ScriptPageSetupHeaderMayChange(r.header);
+}
+
+void TextStyleStore(const TextStyleRef& r, const TextStyleRecord& s) {
+  if (r.record != nullptr) {
+    std::memmove(r.record, &s, sizeof s);
+    return;
+  }
+  r.field->font = s.font;
+  r.field->face = s.face;
+  r.field->size = s.size;
+  r.field->color = RGBColor{s.red, s.green, s.blue};
+  r.field->lineSpacing = s.spacing;
+  ScriptPageSetupHeaderChanged(r.header);
 }
 
 int TextStyleRead(ScriptState* L, int member) {
-  const TextStyleRecord* style = TextStyleAt(L, 1);
-  if (style == nullptr) return 0;
+  TextStyleRef r;
+  if (!TextStyleAt(L, 1, &r)) return 0;
+  const TextStyleRecord style = TextStyleLoad(r);
   char text[256];
   switch (member) {
     case 0:
       text[0] = 0;
-      GetFontName(style->font, text);
+      GetFontName(style.font, text);
       lua_pushstring(L, text);
       return 1;
     case 1:
-      StyleToFaceLetters(style->face, text);
+      StyleToFaceLetters(style.face, text);
       lua_pushstring(L, text);
       return 1;
     case 2:
-      lua_pushnumber(L, style->size);
+      lua_pushnumber(L, style.size);
       return 1;
     case 3:
-      lua_pushnumber(L, style->spacing / 100 + 1);
+      lua_pushnumber(L, style.spacing / 100 + 1);
       return 1;
     case 4:
-      std::snprintf(text, sizeof text, "%02X%02X%02X", style->red >> 8, style->green >> 8, style->blue >> 8);
+      std::snprintf(text, sizeof text, "%02X%02X%02X", style.red >> 8, style.green >> 8, style.blue >> 8);
       lua_pushstring(L, text);
       return 1;
     default:
@@ -74,39 +135,41 @@ int TextStyleRead(ScriptState* L, int member) {
 }
 
 void TextStyleWrite(ScriptState* L, int member) {
-  TextStyleRecord* style = TextStyleAt(L, 1);
-  if (style == nullptr) return;
+  TextStyleRef r;
+  if (!TextStyleAt(L, 1, &r)) return;
+  if (!TextStyleMayWrite(r, kTextStyleMembers[member])) return;
+  TextStyleRecord style = TextStyleLoad(r);
   switch (member) {
     case 0:
-      style->font = FontNumberFromScriptName(GetStringArg(L, 3));
+      style.font = FontNumberFromScriptName(GetStringArg(L, 3));
       break;
     case 1:
-      if (lua_isstring(L, 3)) style->face = FaceLettersToStyle(GetRawStringArg(L, 3));
+      if (lua_isstring(L, 3)) style.face = FaceLettersToStyle(GetRawStringArg(L, 3));
       break;
     case 2: {
       const int32_t size = GetIntArg(L, 3);
-      style->size = static_cast<int16_t>(size < 0 ? 0 : size > 1000 ? 1000 : size);
+      style.size = static_cast<int16_t>(size < 0 ? 0 : size > 1000 ? 1000 : size);
       break;
     }
     case 3: {
       int32_t spacing = GetIntArg(L, 3);
       spacing = spacing < -10 ? -10 : spacing > 10 ? 10 : spacing;
-      style->spacing = static_cast<int16_t>((spacing - 1) * 100);
+      style.spacing = static_cast<int16_t>((spacing - 1) * 100);
       break;
     }
     case 4: {
-      // The record is packed: the components go through aligned copies.
       uint16_t red = 0, green = 0, blue = 0;
       if (ParseHexColor(GetRawStringArg(L, 3), &red, &green, &blue)) {
-        style->red = red;
-        style->green = green;
-        style->blue = blue;
+        style.red = red;
+        style.green = green;
+        style.blue = blue;
       }
       break;
     }
     default:
       break;
   }
+  TextStyleStore(r, style);
 }
 
 // A record holding style that the state owns, on the stack as its object; false (nothing pushed)
@@ -123,44 +186,47 @@ bool TextStylePushOwned(ScriptState* L, const TextStyleRecord& style) {
 
 int TextStyleNew(ScriptState* L) { return TextStylePushOwned(L, TextStyleRecord{}) ? 1 : 0; }
 
-// A second Dispose of the same object, or of the singleton, is refused.
+// Only a record a script made, once; the singleton and other types' styles are refused.
 int TextStyleDispose(ScriptState* L) {
-  TextStyleRecord* style = lua_gettop(L) == 1 ? TextStyleAt(L, 1) : nullptr;
-  if (style == nullptr) {
+  TextStyleRef r;
+  auto& owned = gTextStyleType.owned;
+  auto at = owned.end();
+  if (lua_gettop(L) == 1 && TextStyleAt(L, 1, &r) && r.record != nullptr)
+    at = std::find_if(owned.begin(), owned.end(), [&](const TextStyleOwned& o) { return o.record == r.record; });
+  if (at == owned.end()) {
     ScriptError("DisposeTextStyle : bad argument");
     return 0;
   }
-  auto& owned = gTextStyleType.owned;
-  for (size_t i = 0; i < owned.size(); ++i)
-    if (owned[i].record == style) {
-      owned.erase(owned.begin() + static_cast<std::ptrdiff_t>(i));
-      break;
-    }
+  TextStyleRecord* style = at->record;
+  owned.erase(at);
   ForgetScriptHandle(style);
   DisposePtr(reinterpret_cast<Ptr>(style));
   return 0;
 }
 
 int TextStyleDefault(ScriptState* L) {
-  TextStyleRecord* style = lua_gettop(L) >= 1 ? TextStyleAt(L, 1) : nullptr;
-  if (style == nullptr) {
+  TextStyleRef r;
+  if (lua_gettop(L) < 1 || !TextStyleAt(L, 1, &r) || (r.header != nullptr && ScriptPageSetupHeaderReadOnly(r.header))) {
     ScriptError("DefaultTextStyle : bad argument");
     return 0;
   }
-  *style = TextStyleRecord{};
-  style->font = 20;
-  style->size = 12;
+  if (!TextStyleMayWrite(r, "")) return 0;
+  TextStyleRecord style{};
+  style.font = 20;
+  style.size = 12;
+  TextStyleStore(r, style);
   return 0;
 }
 
 int TextStyleCopy(ScriptState* L) {
-  TextStyleRecord* from = lua_gettop(L) == 2 ? TextStyleAt(L, 1) : nullptr;
-  TextStyleRecord* to = lua_gettop(L) == 2 ? TextStyleAt(L, 2) : nullptr;
-  if (from == nullptr || to == nullptr) {
+  TextStyleRef from, to;
+  const bool ok = lua_gettop(L) == 2 && TextStyleAt(L, 1, &from) && TextStyleAt(L, 2, &to);
+  if (!ok || (to.header != nullptr && ScriptPageSetupHeaderReadOnly(to.header))) {
     ScriptError("CopyTextStyle : bad argument");
     return 0;
   }
-  std::memmove(to, from, sizeof *to);
+  if (!TextStyleMayWrite(to, "")) return 0;
+  TextStyleStore(to, TextStyleLoad(from));
   return 0;
 }
 

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "acceptance/Seance.h"
+#include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/layout/Vues.h"
 #include "engine/score/CiblesSaut.h"
 #include "engine/score/Partition.h"
 #include "toolkit/collections/IxelCollections.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "engine/score/Portee.h"
 
 namespace acceptance {
@@ -79,6 +81,44 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuAddsAStaffAndNotesThatAreSaved) {
   EXPECT_EQ(cibles, (std::vector<int>{3}));
   EXPECT_EQ(vues, (std::vector<std::string>{"A"}));
   EXPECT_EQ(stocke, std::to_string(avant + 1)) << "the stored index of the added staff";
+}
+
+// A script draws through a free object's GraphRecord between BeginRecord and EndRecord: the
+// object becomes a picture of that drawing, and the saved file keeps it.
+TEST_F(Acceptance, AScriptRecordsAFreeObjectsPictureThroughItsGraphRecord) {
+  Seance s;
+  const std::string dossier = s.p.home.path + "/Vorlane Documents/Settings/Scripts";
+  fs::create_directories(dossier);
+  std::ofstream(dossier + "/vo1g.vos") << "local s = FrontScore()\n"
+                                           "local f = s.NewFreeObject(0)\n"
+                                           "local g = f.GraphRecord\n"
+                                           "f.BeginRecord(120, 60)\n"
+                                           "g.FrameRect(0, 0, 120, 60)\n"
+                                           "g.PaintOval(20, 10, 100, 50)\n"
+                                           "f.EndRecord()\n"
+                                           "s.FirstStaff.InsertNote(0, 40320, 67)\n";
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  s.AttendStable();
+  Point titre{}, point{};
+  ASSERT_TRUE(PointPremierScript(static_cast<int16_t>(s.a.width), "vo1g", &titre, &point));
+  ASSERT_TRUE(s.OuvreMenuBarre(titre)) << "the Scripts menu did not open";
+  ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, point); })) << "the script changed nothing on the screen";
+  s.AttendStable();
+  const std::string chemin = s.SauveSous("Graph");
+  ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
+  s.Quitte();
+  int32_t objets = 0, kind = -1, taille = 0;
+  testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* d) {
+    objets = NbObjetsGraphiques(d->currentScore);
+    if (const ObjetGraphiquePage* o = objets > 0 ? GetObjetGraphique(d->currentScore, objets - 1) : nullptr) {
+      kind = o->kind;
+      taille = o->data != nullptr ? IxelGetHandleSize(o->data) : 0;
+    }
+  });
+  ASSERT_GE(objets, 1) << s.p.TexteErreurs();
+  EXPECT_EQ(kind, ObjetImage);
+  // An empty recording is a few dozen bytes; the frame and the oval make it larger.
+  EXPECT_GT(taille, 100);
 }
 
 }  // namespace

@@ -27,6 +27,28 @@ TEST(PageHeaderObject, MembersDefaultsAndCopies) {
   EXPECT_EQ(r.values, (Texts{"1", "0", "511", "a", "4464", "$Q", "true", "1", "true", "1", "1", "false"}));
 }
 
+// The three styles are TextStyle objects on the record's own fields: the defaults read through
+// them, writes land in the record (a copy carries them), and they go with the record.
+TEST(PageHeaderObject, TextStylesAreTheRecordsFields) {
+  const ScriptRunResult r = RunTestScript(
+      "local h, g = NewPageHeader(), NewPageHeader() DefaultPageHeader(h) local v = {} "
+      "local left, mid, right = h.LeftTextStyle, h.MiddleTextStyle, h.RightTextStyle "
+      "v[1] = left.Size v[2] = mid.Size v[3] = right.Font == mid.Font v[4] = left == h.LeftTextStyle "
+      "right.Face = 'bi' right.Color = '#FF8000' right.Size = 5000 right.LineSpacing = 2 CopyPageHeader(h, g) "
+      "v[5] = g.RightTextStyle.Face v[6] = g.RightTextStyle.Color v[7] = g.RightTextStyle.Size "
+      "v[8] = g.RightTextStyle.LineSpacing v[9] = g.LeftTextStyle.Size "
+      "local own = NewTextStyle() CopyTextStyle(right, own) v[10] = own.Size DefaultTextStyle(own) "
+      "CopyTextStyle(own, g.MiddleTextStyle) v[11] = g.MiddleTextStyle.Size v[12] = g.MiddleTextStyle.Face "
+      "DefaultTextStyle(left) v[13] = left.Size DisposeTextStyle(own) "
+      "v[14] = pcall(DisposeTextStyle, mid) v[15] = mid.Size DisposePageHeader(h) "
+      "v[16] = pcall(function() return right.Size end) v[17] = g.RightTextStyle.Size "
+      "local p = NewPageSetup() local top = p.TopPageHeader.LeftTextStyle DisposePageSetup(p) "
+      "v[18] = pcall(function() top.Size = 3 end) DisposePageHeader(g) return unpack(v)");
+  ASSERT_EQ(r.code, 0) << r.error;
+  EXPECT_EQ(r.values, (Texts{"10", "12", "true", "true", "BI", "FF8000", "1000", "2", "10", "1000", "12", "", "12",
+                             "false", "12", "false", "1000", "false"}));
+}
+
 TEST(PageHeaderObject, RefusedCallsAndRecords) {
   struct Case {
     const char* script;

@@ -77,6 +77,13 @@ TEST_F(DocumentPageSetups, ChangesReachTheDocumentAndItsFile) {
   EXPECT_EQ(print.FirstBar, 2);
   EXPECT_EQ(text.LastBar, 7);
   EXPECT_EQ(text.kind, 5u) << "a copy keeps the document setup's kind";
+  // A header's style written through its TextStyle object reaches the document's setup.
+  ASSERT_EQ(Values("local st = FrontScore().PrintSetup.BottomPageHeader.MiddleTextStyle st.Size = 17 st.Face = 'u' "
+                   "return FrontScore().PrintSetup.BottomPageHeader.MiddleTextStyle.Size"),
+            (Texts{"17"}));
+  ASSERT_TRUE(GetPageSetupDocument(d, 0, &print));
+  EXPECT_EQ(print.BottomPageHeader.MiddleTextStyle.size, 17);
+  EXPECT_EQ(print.BottomPageHeader.MiddleTextStyle.face, 4);
   const bool read = testsupport::AvecDocumentDuFichier(Save(), [](DocumentPartition* reopened) {
     PageSetup saved{};
     ASSERT_TRUE(GetPageSetupDocument(reopened, 0, &saved));
@@ -117,6 +124,12 @@ TEST_F(DocumentPageSetups, EditDialogsAndProtectedHeaders) {
   EXPECT_NE(Error("EditPageSetup(FrontScore().PrintSetup)").find("EditSetu : bad argument"), std::string::npos);
   EXPECT_NE(Error("FrontScore().PrintSetup.TopPageHeader.LeftMargin = 3")
                 .find("You can't write to the field 'LeftMargin' because this score is protected by its author."),
+            std::string::npos);
+  EXPECT_NE(Error("FrontScore().PrintSetup.TopPageHeader.LeftTextStyle.Size = 3")
+                .find("You can't write to the field 'Size' because this score is protected by its author."),
+            std::string::npos);
+  EXPECT_NE(Error("CopyTextStyle(NewTextStyle(), FrontScore().PrintSetup.BottomPageHeader.RightTextStyle)")
+                .find("CopyTextStyle : bad argument"),
             std::string::npos);
   for (const char* call : {"EditPageHeader(FrontScore().PrintSetup.TopPageHeader)",
                            "DefaultPageHeader(FrontScore().PrintSetup.TopPageHeader)",

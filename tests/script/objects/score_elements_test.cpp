@@ -27,6 +27,7 @@
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "script/objects/ScriptTypes.h"
 #include "support/ProgrammeTessaro.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "tests/script/objects/ShownScoreFixture.h"
 
 namespace {
@@ -511,6 +512,34 @@ TEST_F(ScoreElements, FreeObjectRecordsAPicture) {
                    "o.Delete() stop() return r"),
             (Texts{"1"}));
   EXPECT_EQ(NbObjetsGraphiques(Score()), count);
+}
+
+// The GraphRecord of a free object, a staff and an ornament is one Graph object over the
+// document's port: what it draws between BeginRecord and EndRecord goes into the picture.
+TEST_F(ScoreElements, GraphRecordDrawsIntoTheRecordedPicture) {
+  prefix = "local s = FrontScore() local st = s.FirstStaff ";
+  EXPECT_EQ(Values("g = s.NewFreeObject(0).GraphRecord local o = st.InsertNote(0, 40320, 60).AddOrnament(1) "
+                   "return g == st.GraphRecord, g == o.GraphRecord, g == Graph"),
+            (Texts{"true", "true", "false"}));
+  const auto recorded = [&](const char* drawing) {
+    EXPECT_EQ(Values(std::string("local f = s.NewFreeObject(0) f.BeginRecord(100, 50) ") + drawing +
+                     " f.EndRecord() return f.Type"),
+              (Texts{"1"}));
+    const ObjetGraphiquePage* o = GetObjetGraphique(Score(), NbObjetsGraphiques(Score()) - 1);
+    return o != nullptr && o->data != nullptr ? IxelGetHandleSize(o->data) : -1;
+  };
+  const int32_t empty = recorded("");
+  const int32_t drawn = recorded("g.FrameRect(0, 0, 40, 20) g.PaintOval(10, 10, 30, 30) g.MoveTo(0, 0) g.LineTo(90, 45)");
+  EXPECT_GT(empty, 0);
+  EXPECT_GT(drawn, empty);
+  EXPECT_TRUE(Contains(Error("s.FirstStaff.GraphRecord = g"), "You cannot set the 'GraphRecord' member of a 'Staff' object"));
+  EXPECT_TRUE(Contains(Error("s.NewFreeObject(0).GraphRecord = g"), "You cannot set the 'GraphRecord' member"));
+  EXPECT_TRUE(Contains(Error("st.FirstSymbol.FirstOrnament.GraphRecord = g"), "You cannot set the 'GraphRecord' member"));
+  // The document closed: the object it handed out no longer draws.
+  FermeDocument(d);
+  docs.clear();
+  prefix = "";
+  EXPECT_TRUE(Contains(Error("g.FrameRect(0, 0, 4, 4)"), "Deprecated 'Graph' object"));
 }
 
 TEST_F(ScoreElements, DiagramsPlacedDuplicatedAndGlobal) {
