@@ -8,6 +8,7 @@
 #include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/layout/BarGeometry.h"
+#include "engine/layout/MetriquesVue.h"
 #include "engine/diagrams/Diagrammes.h"
 #include "engine/diagrams/DiagrammesPortee.h"
 #include "engine/stream/EnregistrementsNatifs.h"
@@ -55,7 +56,21 @@ void GetRectDiagramme(DocumentPartition*, PorteeHandle staff, int16_t n, LongRec
 }
 
 void SetRectDiagramme(PorteeHandle staff, int16_t n, const LongRect* rect) {
-  SetAire(staff, Diagramme(staff, n), rect);
+  DiagrammePortee* d = Diagramme(staff, n);
+  if (d == nullptr || rect == nullptr) return;
+  // The inverse of the drawn rectangle: a fixed-scale diagram keeps its edges in 1/32 points,
+  // another its times and what they cannot express.
+  LongRect modele{};
+  int16_t gauche = 0, droite = 0;
+  ZoomedPointToModel(staff, rect, d->IsFixedScale != 0, &modele, &gauche, &droite);
+  d = Diagramme(staff, n);
+  const int32_t gaucheModele = d->IsFixedScale != 0 ? modele.left : std::max(modele.left, 0);
+  d->AreaLeft = gaucheModele;
+  d->AreaRight = std::max(modele.right, gaucheModele + 1);
+  d->AreaTop = modele.top;
+  d->AreaBottom = std::max(modele.bottom, modele.top + 1);
+  d->ResteGauche = gauche;
+  d->ResteDroite = droite;
 }
 
 void DeleteDiagramme(PorteeHandle staff, int16_t n) { SupprimeDiagramme(staff, n); }

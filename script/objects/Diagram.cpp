@@ -8,6 +8,7 @@
 
 #include <lua5.1/lua.hpp>
 
+#include "engine/layout/BarGeometry.h"
 #include "engine/chords/Chords.h"
 #include "engine/diagrams/Diagrammes.h"
 #include "engine/diagrams/DiagrammesPortee.h"
@@ -188,8 +189,17 @@ int DiagramRead(ScriptState* L, const DiagramRef& r, const DiagrammePortee& d, i
       return 1;
     }
     case kDgStrings: return DiagramNumber(L, DiagramStrings(d));
-    case kDgLeft: return DiagramNumber(L, d.AreaLeft);
-    case kDgRight: return DiagramNumber(L, d.AreaRight);
+    case kDgLeft:
+    case kDgRight: {
+      const int32_t stored = member == kDgLeft ? d.AreaLeft : d.AreaRight;
+      if (d.IsFixedScale == 0) return DiagramNumber(L, stored);
+      // A fixed-scale area is kept in 1/32 points: a time through the score's view.
+      if (r.score == nullptr) {
+        ScriptError("Impossible to get area for this chord diagram");
+        return 0;
+      }
+      return DiagramNumber(L, PixelToTime(r.score, PointsToViewUnits(r.score, stored) / 32));
+    }
     case kDgLeftPixel: case kDgRightPixel: return DiagramReadPixel(L, r, member);
     case kDgTop: return DiagramNumber(L, d.AreaTop);
     case kDgBottom: return DiagramNumber(L, d.AreaBottom);
@@ -413,7 +423,6 @@ bool DiagramWritable(int member) {
 }
 }  // namespace
 
-// Least form: the areas of a fixed-scale diagram read and write their stored positions.
 int VXGetValueDiagram(ScriptState* L) {
   if (lua_gettop(L) != 2) {
     ScriptError("VXGetValueDiagram bad param number");
@@ -441,7 +450,6 @@ int VXGetValueDiagram(ScriptState* L) {
   return 0;
 }
 
-// Least form: the areas of a fixed-scale diagram read and write their stored positions.
 int VXSetValueDiagram(ScriptState* L) {
   char key[kScriptMemberKeySize];
   CopyScriptMemberKey(L, key);
@@ -466,6 +474,15 @@ int VXSetValueDiagram(ScriptState* L) {
     if (r.store == DiagramStore::kPlaced && !ScriptChangeScore(r.doc)) return 0;
     if (member == kDgLeftPixel || member == kDgRightPixel) {
       DiagramWritePixel(L, r, member);
+      return 0;
+    }
+    if ((member == kDgLeft || member == kDgRight) && d.IsFixedScale != 0) {
+      // A fixed-scale area moves the placed diagram's drawn edge to the time's place.
+      if (r.store != DiagramStore::kPlaced || r.score == nullptr) return 0;
+      LongRect rect{};
+      GetRectDiagramme(r.doc, r.staff, static_cast<int16_t>(r.entry), &rect);
+      (member == kDgLeft ? rect.left : rect.right) = TimeToPixel(r.score, GetIntArgInRange(L, 0, kDiagramMaxArea));
+      SetRectDiagramme(r.staff, static_cast<int16_t>(r.entry), &rect);
       return 0;
     }
     DiagramWrite(L, d, member);

@@ -571,6 +571,18 @@ TEST_F(ScoreElements, DiagramsPlacedDuplicatedAndGlobal) {
   EXPECT_EQ(Values("return st.FirstDiagram.Delete(), st.FirstDiagram"), (Texts{"1", "nil"}));
 }
 
+// A fixed-scale diagram keeps its area in 1/32 points: written as a time it moves the drawn
+// edge, read it gives the time at that edge.
+TEST_F(ScoreElements, FixedScaleDiagramAreasGoThroughTheView) {
+  const Texts t = Values("local g = st.AddDiagram(0, 0) g.IsFixedScale = 1 g.AreaLeft = 80640 local a = g.AreaLeft "
+                         "g.AreaRight = 241920 local b = g.AreaRight g.IsFixedScale = 0 "
+                         "return a, b, g.AreaLeft ~= a");
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_NEAR(std::stod(t[0]), 80640, 2520) << "the time comes back through the view";
+  EXPECT_NEAR(std::stod(t[1]), 241920, 2520);
+  EXPECT_EQ(t[2], "true") << "stored in points, not as a time";
+}
+
 TEST_F(ScoreElements, DiagramStringValueIsParsedBack) {
   struct Case {
     const char* written;
