@@ -24,31 +24,6 @@ DiagrammePortee* Diagramme(PorteeHandle staff, int16_t n) {
   return reinterpret_cast<DiagrammePortee*>(*(*staff)->chordDiagrams) + n;
 }
 
-// The other way; the records are packed, so the fields are set from locals.
-struct Aire {
-  int32_t left, right, top, bottom;
-};
-Aire DepuisVue(PorteeHandle staff, const LongRect* r) {
-  PartitionHandle score = (*staff)->score;
-  const int32_t haut = (*staff)->frame.top;
-  Aire a{};
-  a.left = std::max(PixelToTime(score, r->left), 0);
-  a.right = std::max(PixelToTime(score, r->right), a.left + 1);
-  a.top = ViewUnitsToPoints(score, r->top - haut);
-  a.bottom = std::max(ViewUnitsToPoints(score, r->bottom - haut), a.top + 1);
-  return a;
-}
-
-template <typename T>
-void SetAire(PorteeHandle staff, T* d, const LongRect* rect) {
-  if (d == nullptr || rect == nullptr) return;
-  const Aire a = DepuisVue(staff, rect);
-  d->AreaLeft = a.left;
-  d->AreaRight = a.right;
-  d->AreaTop = a.top;
-  d->AreaBottom = a.bottom;
-}
-
 }  // namespace
 
 void GetRectDiagramme(DocumentPartition*, PorteeHandle staff, int16_t n, LongRect* out) {
