@@ -10,6 +10,9 @@ void CopieParamVoixCourante(Handle params);
 bool IsVoixParDefautChargee();
 // Loads a voice preset file (path relative to the current folder) into the parameters.
 bool ChargeParamVoix(const char* path, Handle params);
+// Writes the voice record as a preset file, replacing it whole; false (with the message
+// "Can't open %s for writing. File already open?") when it cannot be created.
+bool WriteVoicePreset(const char* path, Handle params);
 // Until the singing engine runs: whether the default voice counts as loaded, and the
 // last preset asked for ("" when none).
 void SetVoixParDefautChargee(bool loaded);

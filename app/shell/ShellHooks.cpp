@@ -28,6 +28,7 @@
 #include "app/editing/OutilsPartition.h"
 #include "app/editing/ToucheSensitive.h"
 #include "app/shell/CommandesMesures.h"
+#include "app/shell/DialogueTitres.h"
 #include "app/shell/DialogueArmureSignature.h"
 #include "app/shell/DialogueObjetLigne.h"
 #include "app/shell/DialogueChoixPortee.h"
@@ -362,10 +363,12 @@ void InstalleEngineHooksShell() {
   scripts.show = AfficheNouveauDocument;
   scripts.close = FermeDocument;
   scripts.newFromTemplate = NouveauDocumentDepuisModele;
+  scripts.titles = DialogueTitresDocument;
   InstallScriptDocumentServices(scripts);
   engine.copieParamVoixCourante = CopieParamVoixCourante;
   engine.isVoixParDefautChargee = IsVoixParDefautChargee;
   engine.chargeParamVoix = ChargeParamVoix;
+  engine.ecritParamVoix = WriteVoicePreset;
   engine.elargitRectInsertion = ElargitRectCurseur;
   engine.dessineMarqueInsertion = DessineCurseurHauteur;
   engine.ouvrePageAide = [](const char* page) { OuvrePageAide(page); };

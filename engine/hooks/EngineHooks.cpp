@@ -89,6 +89,7 @@ const EngineHooks kDefauts = {
     .copieParamVoixCourante = [](Handle) {},
     .isVoixParDefautChargee = [] { return false; },
     .chargeParamVoix = [](const char*, Handle) { return false; },
+    .ecritParamVoix = [](const char*, Handle) { return false; },
     .choisitPoliceMusique = [](int16_t, int16_t) { return false; },
     .xDefilement = [](DocumentPartition*) -> int32_t { return 0; },
     .hauteurBandeaux = [](DocumentPartition*) -> int16_t { return 0; },
@@ -236,6 +237,7 @@ void EngineSignaleIndexSymbolesChanges(PorteeHandle staff) { gHooks.signaleIndex
 void EngineCopieParamVoixCourante(Handle params) { gHooks.copieParamVoixCourante(params); }
 bool EngineIsVoixParDefautChargee() { return gHooks.isVoixParDefautChargee(); }
 bool EngineChargeParamVoix(const char* path, Handle params) { return gHooks.chargeParamVoix(path, params); }
+bool EngineEcritParamVoix(const char* path, Handle params) { return gHooks.ecritParamVoix(path, params); }
 bool EngineChoisitPoliceMusique(int16_t font, int16_t size) { return gHooks.choisitPoliceMusique(font, size); }
 int32_t EngineXDefilement(DocumentPartition* doc) { return gHooks.xDefilement(doc); }
 int16_t EngineHauteurBandeaux(DocumentPartition* doc) { return gHooks.hauteurBandeaux(doc); }

@@ -107,6 +107,8 @@ struct EngineHooks {
   void (*copieParamVoixCourante)(Handle params);
   bool (*isVoixParDefautChargee)();
   bool (*chargeParamVoix)(const char* path, Handle params);
+  // Writes a voice record as a preset file (native path). Default: nothing written, false.
+  bool (*ecritParamVoix)(const char* path, Handle params);
   // When the font number names the music-symbol font, selects it (with no staff) at the size
   // in points and answers true. Default: false (no font sets).
   bool (*choisitPoliceMusique)(int16_t font, int16_t size);
@@ -239,6 +241,7 @@ void EngineSignaleIndexSymbolesChanges(PorteeHandle staff);
 void EngineCopieParamVoixCourante(Handle params);
 bool EngineIsVoixParDefautChargee();
 bool EngineChargeParamVoix(const char* path, Handle params);
+bool EngineEcritParamVoix(const char* path, Handle params);
 bool EngineChoisitPoliceMusique(int16_t font, int16_t size);
 int32_t EngineXDefilement(DocumentPartition* doc);
 int16_t EngineHauteurBandeaux(DocumentPartition* doc);

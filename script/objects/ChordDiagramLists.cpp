@@ -27,7 +27,7 @@ bool DiagramListName(ScriptState* L, char (&name)[32]) {
 }
 }  // namespace
 
-int ScriptAddDiagramToList(ScriptState* L, const void* owner, int32_t neck, Handle* list) {
+int AddDiagramToList(ScriptState* L, const void* owner, int32_t neck, Handle* list) {
   char name[32];
   const bool named = lua_gettop(L) >= 2 && DiagramListName(L, name);
   const int32_t index = GetNbAccordsAlloue(list);
@@ -40,7 +40,7 @@ int ScriptAddDiagramToList(ScriptState* L, const void* owner, int32_t neck, Hand
   return 1;
 }
 
-int ScriptFindDiagramByName(ScriptState* L, const void* owner, int32_t neck, Handle list) {
+int FindDiagramByName(ScriptState* L, const void* owner, int32_t neck, Handle list) {
   char name[32];
   if (!DiagramListName(L, name)) return 0;
   int32_t found = -1;
@@ -59,14 +59,14 @@ int ScriptFindDiagramByName(ScriptState* L, const void* owner, int32_t neck, Han
   return 1;
 }
 
-int ScriptGetDiagramByIndex(ScriptState* L, const void* owner, Handle list) {
+int GetDiagramByIndex(ScriptState* L, const void* owner, Handle list) {
   const double v = lua_tonumber(L, 2) - 1;
   if (!(v >= 0) || v >= GetNbAccords(list)) return 0;
   DiagramListPush(L, owner, static_cast<int32_t>(v));
   return 1;
 }
 
-void ScriptDisposeDiagramList(Handle* list) {
+void DisposeDiagramList(Handle* list) {
   if (list != nullptr && *list != nullptr) *list = IxelDisposeHandle(*list);
 }
 

@@ -12,14 +12,14 @@ constexpr int32_t ScriptDiagramListCode(int32_t index) { return -10000 - index; 
 // Appends an empty record (the list made when null) with the neck, the name of argument 2 when
 // the method got one (at most 31 characters) and its key computed last; pushes its Diagram
 // object first. 1, or 0 with nothing pushed when no record could be added.
-int ScriptAddDiagramToList(ScriptState* state, const void* owner, int32_t neck, Handle* list);
+int AddDiagramToList(ScriptState* state, const void* owner, int32_t neck, Handle* list);
 // The first entry named as argument 2 on the neck (any neck for -1), one with the preferred
 // flag first; 1 with its Diagram object pushed, or 0.
-int ScriptFindDiagramByName(ScriptState* state, const void* owner, int32_t neck, Handle list);
+int FindDiagramByName(ScriptState* state, const void* owner, int32_t neck, Handle list);
 // Entry number argument 2 (from 1); 1 with its Diagram object pushed, or 0.
-int ScriptGetDiagramByIndex(ScriptState* state, const void* owner, Handle list);
+int GetDiagramByIndex(ScriptState* state, const void* owner, Handle list);
 // Releases the list and clears the reference.
-void ScriptDisposeDiagramList(Handle* list);
+void DisposeDiagramList(Handle* list);
 // Appends copies of every entry of source to *target (made, tag 'chor', when null); false when
 // out of memory.
 bool ScriptAppendDiagramList(Handle source, Handle* target);

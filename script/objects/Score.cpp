@@ -195,6 +195,9 @@ ScriptMethodRecord gScoreMethods[] = {
     {"ClearTagFreeObjects", ScriptScoreClearTagFreeObjects, 0},
     {"SubstTokenString", ScriptScoreSubstTokenString, 0},
     {"UserChooseStaves", ScriptScoreUserChooseStaves, 0},
+    {"DisplayComments", DisplayComments, 0},
+    {"EditComments", EditComments, 0},
+    {"EditBarActions", EditBarActions, 0},
     {"", nullptr, 0},
 };
 
@@ -343,6 +346,10 @@ void RegisterTypeScore(ScriptState* state) {
 int32_t ScriptTagScore() { return gScoreType.tag; }
 
 void InstallScriptDocumentServices(const ScriptDocumentServices& services) { gScoreType.services = services; }
+
+bool ScriptDocumentTitlesDialog(DocumentPartition* doc, bool edit) {
+  return doc != nullptr && gScoreType.services.titles != nullptr && gScoreType.services.titles(doc, edit);
+}
 
 int ScriptAdoptScore(ScriptState* L, DocumentPartition* doc, bool show) {
   if (doc == nullptr || doc->currentScore == nullptr) return 0;

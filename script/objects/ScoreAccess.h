@@ -62,8 +62,12 @@ struct ScriptDocumentServices {
   void (*close)(DocumentPartition* doc) = nullptr;
   // The model chooser, then a shown document from the chosen model; null when none was made.
   DocumentPartition* (*newFromTemplate)() = nullptr;
+  // The titles and comments dialog, editing or shown read-only; true when an edit was confirmed.
+  bool (*titles)(DocumentPartition* doc, bool edit) = nullptr;
 };
 void InstallScriptDocumentServices(const ScriptDocumentServices& services);
+// The document's titles and comments dialog through the shell (false when none is installed).
+bool ScriptDocumentTitlesDialog(DocumentPartition* doc, bool edit);
 // A document a script made or loaded: it belongs to the state until that closes (a hidden one
 // is then closed), is shown when asked, and its Score object is pushed.
 int ScriptAdoptScore(ScriptState* state, DocumentPartition* doc, bool show);

@@ -6,6 +6,7 @@
 #include <lua5.1/lua.hpp>
 
 #include "engine/chords/GrilleAccords.h"
+#include "engine/dialogs/editing/DialogueActionsMesure.h"
 #include "engine/dialogs/editing/EditeurGrilleAccords.h"
 #include "engine/editing/EntetesPages.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
@@ -64,7 +65,9 @@ int ScoreSearchTags(ScriptState* L, int kind) {
   lua_newtable(L);
   PartitionHandle score = doc->currentScore;
   int32_t next = 1;
-  for (int16_t i = 0; i < (*score)->staffCount; ++i) ScriptCollectStaffTags(L, (*score)->staves[i], kind, tag, &next);
+  using Collect = int32_t (*)(ScriptState*, PorteeHandle, const char*, int32_t);
+  const Collect collect = kind == 0 ? CollectSymbolsByTag : kind == 1 ? CollectPicturesByTag : CollectOrnamentsByTag;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) next = collect(L, (*score)->staves[i], tag, next);
   return 1;
 }
 
@@ -75,7 +78,9 @@ int ScoreClearTags(ScriptState* L, int kind) {
   bool any = false;
   for (int16_t i = 0; i < (*score)->staffCount && !any; ++i) any = ScriptClearStaffTags((*score)->staves[i], kind, true);
   if (!any || !ScriptChangeScore(doc)) return 0;
-  for (int16_t i = 0; i < (*score)->staffCount; ++i) ScriptClearStaffTags((*score)->staves[i], kind, false);
+  using Clear = int (*)(PorteeHandle);
+  const Clear clear = kind == 0 ? ClearSymbolTags : kind == 1 ? ClearPictureTags : ClearOrnamentTags;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) clear((*score)->staves[i]);
   return 0;
 }
 
@@ -144,26 +149,26 @@ int ScriptScoreAddChordDiagram(ScriptState* L) {
   DocumentPartition* doc = ChordsScore(L);
   if (doc == nullptr || !ScriptChangeScore(doc)) return 0;
   PartitionHandle score = doc->currentScore;
-  return ScriptAddDiagramToList(L, score, ScoreDiagramNeck(score), &(*score)->fichier.chordDiagrams);
+  return AddDiagramToList(L, score, ScoreDiagramNeck(score), &(*score)->fichier.chordDiagrams);
 }
 
 int ScriptScoreGetChordDiagramFromName(ScriptState* L) {
   DocumentPartition* doc = ChordsScore(L);
   if (doc == nullptr || lua_gettop(L) < 2) return 0;
   PartitionHandle score = doc->currentScore;
-  return ScriptFindDiagramByName(L, score, ScoreDiagramNeck(score), (*score)->fichier.chordDiagrams);
+  return FindDiagramByName(L, score, ScoreDiagramNeck(score), (*score)->fichier.chordDiagrams);
 }
 
 int ScriptScoreGetChordDiagramFromIndex(ScriptState* L) {
   DocumentPartition* doc = ChordsScore(L);
   if (doc == nullptr || lua_gettop(L) < 2) return 0;
-  return ScriptGetDiagramByIndex(L, doc->currentScore, (*doc->currentScore)->fichier.chordDiagrams);
+  return GetDiagramByIndex(L, doc->currentScore, (*doc->currentScore)->fichier.chordDiagrams);
 }
 
 int ScriptScoreDeleteChordDiagrams(ScriptState* L) {
   DocumentPartition* doc = ChordsScore(L);
   if (doc == nullptr || !ScriptChangeScore(doc)) return 0;
-  ScriptDisposeDiagramList(&(*doc->currentScore)->fichier.chordDiagrams);
+  DisposeDiagramList(&(*doc->currentScore)->fichier.chordDiagrams);
   return 0;
 }
 
@@ -240,5 +245,29 @@ int ScriptScoreSubstTokenString(ScriptState* L) {
   if (result == nullptr) return 0;
   lua_pushlstring(L, *result, strnlen(*result, static_cast<size_t>(IxelGetHandleSize(result))));
   IxelDisposeHandle(result);
+  return 1;
+}
+
+int DisplayComments(ScriptState* L) {
+  DocumentPartition* doc = ChordsScore(L);
+  if (doc == nullptr || lua_gettop(L) != 1) return 0;
+  ScriptDocumentTitlesDialog(doc, false);
+  return 0;
+}
+
+int EditComments(ScriptState* L) {
+  DocumentPartition* doc = ChordsScore(L);
+  if (doc == nullptr || lua_gettop(L) != 1) return 0;
+  // The dialog keeps a protected document read-only; a confirmed edit changed the score.
+  if (ScriptDocumentTitlesDialog(doc, true)) ScriptChangeScore(doc);
+  return 0;
+}
+
+int EditBarActions(ScriptState* L) {
+  DocumentPartition* doc = ChordsScore(L);
+  if (doc == nullptr || CheckScoreAccess(doc) != 0) return 0;
+  const bool confirmed = DialogueActionsMesure(doc, 0);
+  if (confirmed) ScriptChangeScore(doc);
+  lua_pushinteger(L, confirmed ? 1 : 0);
   return 1;
 }

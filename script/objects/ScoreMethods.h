@@ -120,3 +120,8 @@ int ScriptScoreClearTagFreeObjects(ScriptState* state);
 int ScriptScoreSubstTokenString(ScriptState* state);
 // The user's choice of staves among those a script's filter passes (their user-choice flags).
 int ScriptScoreUserChooseStaves(ScriptState* state);
+// The titles and comments dialog shown (DisplayComments) or edited (EditComments); the bar
+// actions dialog, its result pushed (EditBarActions).
+int DisplayComments(ScriptState* state);
+int EditComments(ScriptState* state);
+int EditBarActions(ScriptState* state);

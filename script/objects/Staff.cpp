@@ -197,6 +197,11 @@ ScriptMethodRecord gStaffMethods[] = {
     {"EditBarNumbering", ScriptStaffEditBarNumbering, 0},
     {"EditTablature", ScriptStaffEditTablature, 0},
     {"VocalithVoiceKind", ScriptStaffVocalithVoiceKind, 0},
+    {"LoadVocalithVoice", LoadVocalithVoice, 0},
+    {"SaveVocalithVoice", SaveVocalithVoice, 0},
+    {"ComputeOrnaments", ComputeOrnaments, 0},
+    {"ComputeNotesCaptionAlongRules", ComputeNotesCaptionAlongRules, 0},
+    {"SetDefaultTablature", SetDefaultTablature, 0},
     {"AddTablature", ScriptStaffAddTablature, 0},
     {"ComputePitchDisplayedHeight", ScriptStaffComputePitchDisplayedHeight, 0},
     {"", nullptr, 0},
@@ -268,11 +273,10 @@ bool ScriptStaffNeedsScore(PorteeHandle staff, const char* member) {
 // Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
 //   those of titles, bar numbering, drawing, the chord-name and lyric lines, the figured bass,
 //   kind, playback, voices and attached objects, the bar settings, dynamics, curves and diagrams
-//   and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
-//   `GetIndexedSymbol`, `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and
-//   `AddRule`, those of lyrics, lyrics cells, chords, structure, tags, local metrics, preview,
-//   page, computations and dialogs (no voice files, default tablature, ornament or caption
-//   computation); the other members and methods are missing.
+//   and the methods `InsertNote`, `InsertRest`, `OverlayNote`, `GetIndexedSymbol`,
+//   `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and `AddRule`, those of
+//   lyrics, lyrics cells, chords, structure, tags, local metrics, preview, page, computations,
+//   voice files and dialogs; the other members and methods are missing.
 int VXGetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 2 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXGetValueStaff bad param number");
@@ -296,11 +300,10 @@ int VXGetValueStaff(ScriptState* L) {
 // Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
 //   those of titles, bar numbering, drawing, the chord-name and lyric lines, the figured bass,
 //   kind, playback, voices and attached objects, the bar settings, dynamics, curves and diagrams
-//   and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
-//   `GetIndexedSymbol`, `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and
-//   `AddRule`, those of lyrics, lyrics cells, chords, structure, tags, local metrics, preview,
-//   page, computations and dialogs (no voice files, default tablature, ornament or caption
-//   computation); the other members and methods are missing.
+//   and the methods `InsertNote`, `InsertRest`, `OverlayNote`, `GetIndexedSymbol`,
+//   `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and `AddRule`, those of
+//   lyrics, lyrics cells, chords, structure, tags, local metrics, preview, page, computations,
+//   voice files and dialogs; the other members and methods are missing.
 int VXSetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 3 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXSetValueStaff : bad argument");
@@ -335,11 +338,10 @@ int VXSetValueStaff(ScriptState* L) {
 // Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
 //   those of titles, bar numbering, drawing, the chord-name and lyric lines, the figured bass,
 //   kind, playback, voices and attached objects, the bar settings, dynamics, curves and diagrams
-//   and the methods `InsertNote`, `InsertRest`, `OverlayNote`,
-//   `GetIndexedSymbol`, `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and
-//   `AddRule`, those of lyrics, lyrics cells, chords, structure, tags, local metrics, preview,
-//   page, computations and dialogs (no voice files, default tablature, ornament or caption
-//   computation); the other members and methods are missing.
+//   and the methods `InsertNote`, `InsertRest`, `OverlayNote`, `GetIndexedSymbol`,
+//   `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and `AddRule`, those of
+//   lyrics, lyrics cells, chords, structure, tags, local metrics, preview, page, computations,
+//   voice files and dialogs; the other members and methods are missing.
 void RegisterTypeStaff(ScriptState* state) {
   gStaffType.tag = NewScriptType(state, VXGetValueStaff, VXSetValueStaff);
   RegisterMethodTable(state, gStaffMethods);

@@ -242,27 +242,27 @@ int ScriptStaffGetChordDiagram(ScriptState* L) {
 
 int ScriptStaffGetChordDiagramFromIndex(ScriptState* L) {
   PorteeHandle staff = ChordMethodStaff(L, 1, true, nullptr, false, nullptr);
-  return staff != nullptr ? ScriptGetDiagramByIndex(L, staff, (*staff)->staffChords) : 0;
+  return staff != nullptr ? GetDiagramByIndex(L, staff, (*staff)->staffChords) : 0;
 }
 
 int ScriptStaffGetChordDiagramFromName(ScriptState* L) {
   PorteeHandle staff = ChordMethodStaff(L, 1, true, nullptr, false, nullptr);
   if (staff == nullptr) return 0;
-  return ScriptFindDiagramByName(L, staff, (*staff)->fichier.ChordDiagramNeck, (*staff)->staffChords);
+  return FindDiagramByName(L, staff, (*staff)->fichier.ChordDiagramNeck, (*staff)->staffChords);
 }
 
 int ScriptStaffAddChordDiagram(ScriptState* L) {
   DocumentPartition* doc = nullptr;
   PorteeHandle staff = ChordMethodStaff(L, 0, true, "VXNewChordDiagram(...)", true, &doc);
   if (staff == nullptr || !ScriptChangeScore(doc)) return 0;
-  return ScriptAddDiagramToList(L, staff, (*staff)->fichier.ChordDiagramNeck, &(*staff)->staffChords);
+  return AddDiagramToList(L, staff, (*staff)->fichier.ChordDiagramNeck, &(*staff)->staffChords);
 }
 
 int ScriptStaffDeleteChordDiagrams(ScriptState* L) {
   DocumentPartition* doc = nullptr;
   PorteeHandle staff = ChordMethodStaff(L, 0, true, nullptr, false, &doc);
   if (staff == nullptr || !ScriptChangeScore(doc)) return 0;
-  ScriptDisposeDiagramList(&(*staff)->staffChords);
+  DisposeDiagramList(&(*staff)->staffChords);
   return 0;
 }
 

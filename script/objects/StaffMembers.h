@@ -93,6 +93,14 @@ int ScriptStaffClearTagOrnaments(ScriptState* state);
 // the table on top from *next on; the tags of a kind emptied (dryRun: only whether one is set).
 void ScriptCollectStaffTags(ScriptState* state, PorteeHandle staff, int kind, const char* tag, int32_t* next);
 bool ScriptClearStaffTags(PorteeHandle staff, int kind, bool dryRun);
+// One kind each: the objects carrying the tag stored from position on (the next position
+// returned; unchanged for a null staff), and the tags emptied (1 when one was, else 0).
+int32_t CollectSymbolsByTag(ScriptState* state, PorteeHandle staff, const char* tag, int32_t position);
+int32_t CollectPicturesByTag(ScriptState* state, PorteeHandle staff, const char* tag, int32_t position);
+int32_t CollectOrnamentsByTag(ScriptState* state, PorteeHandle staff, const char* tag, int32_t position);
+int ClearSymbolTags(PorteeHandle staff);
+int ClearPictureTags(PorteeHandle staff);
+int ClearOrnamentTags(PorteeHandle staff);
 // Its local metrics over bar ranges (the relative kinds as offsets from their members).
 int ScriptStaffGetLocalTopMargin(ScriptState* state);
 int ScriptStaffSetLocalTopMargin(ScriptState* state);
@@ -131,6 +139,16 @@ int ScriptStaffEditDisplayMode(ScriptState* state);
 int ScriptStaffEditBarNumbering(ScriptState* state);
 int ScriptStaffEditTablature(ScriptState* state);
 int ScriptStaffVocalithVoiceKind(ScriptState* state);
+// The staff's singing voice read from or written to a preset file (1 or 0); the written-out
+// ornaments recognised; the rule captions shown; the part record back to its kind's defaults.
+int LoadVocalithVoice(ScriptState* state);
+int SaveVocalithVoice(ScriptState* state);
+int ComputeOrnaments(ScriptState* state);
+int ComputeNotesCaptionAlongRules(ScriptState* state);
+int SetDefaultTablature(ScriptState* state);
+// The staff's part record made anew with its kind's defaults, its base line kept; false when
+// the staff has none.
+bool InitTablatureDefaut(PorteeHandle staff);
 int ScriptStaffAddTablature(ScriptState* state);
 int ScriptStaffComputePitchDisplayedHeight(ScriptState* state);
 // The staff's local metrics: those whose value is not 0 kept, or (all) none.

@@ -337,6 +337,22 @@ bool ScriptClearStaffTags(PorteeHandle staff, int kind, bool dryRun) {
   return staff != nullptr && StructureClearTags(staff, static_cast<TagKind>(kind), dryRun);
 }
 
+int32_t CollectSymbolsByTag(ScriptState* L, PorteeHandle staff, const char* tag, int32_t position) {
+  ScriptCollectStaffTags(L, staff, static_cast<int>(TagKind::kSymbols), tag, &position);
+  return position;
+}
+int32_t CollectPicturesByTag(ScriptState* L, PorteeHandle staff, const char* tag, int32_t position) {
+  ScriptCollectStaffTags(L, staff, static_cast<int>(TagKind::kPictures), tag, &position);
+  return position;
+}
+int32_t CollectOrnamentsByTag(ScriptState* L, PorteeHandle staff, const char* tag, int32_t position) {
+  ScriptCollectStaffTags(L, staff, static_cast<int>(TagKind::kOrnaments), tag, &position);
+  return position;
+}
+int ClearSymbolTags(PorteeHandle staff) { return ScriptClearStaffTags(staff, static_cast<int>(TagKind::kSymbols), false) ? 1 : 0; }
+int ClearPictureTags(PorteeHandle staff) { return ScriptClearStaffTags(staff, static_cast<int>(TagKind::kPictures), false) ? 1 : 0; }
+int ClearOrnamentTags(PorteeHandle staff) { return ScriptClearStaffTags(staff, static_cast<int>(TagKind::kOrnaments), false) ? 1 : 0; }
+
 int ScriptStaffSearchSymbolsByTag(ScriptState* L) { return StructureSearch(L, TagKind::kSymbols); }
 int ScriptStaffSearchPicturesByTag(ScriptState* L) { return StructureSearch(L, TagKind::kPictures); }
 int ScriptStaffSearchOrnamentsByTag(ScriptState* L) { return StructureSearch(L, TagKind::kOrnaments); }

@@ -9,6 +9,11 @@
 #include "engine/editing/NumerosMesures.h"
 #include "engine/editing/PartieTablature.h"
 #include "engine/editing/SonsReels.h"
+#include "engine/editing/CurseurTemps.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/selection/CommandesSelection.h"
+#include "engine/score/Tablature.h"
+#include "engine/drawing/DessinPartition.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/layout/RecherchesPages.h"
 #include "engine/links/LigaturesAuto.h"
@@ -24,7 +29,10 @@
 #include "engine/score/Recalcul.h"
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/PorteesChantees.h"
+#include "script/SymbolesScript.h"
 #include "script/objects/ScoreAccess.h"
+#include "script/objects/ScriptFiles.h"
+#include "script/objects/ScriptPaths.h"
 #include "script/objects/StaffMembers.h"
 #include "toolkit/core/StateResets.h"
 
@@ -211,4 +219,72 @@ int ScriptStaffComputePitchDisplayedHeight(ScriptState* L) {
   lua_pushinteger(L, PreviewRound(steps));
   lua_pushinteger(L, accidental & 7);
   return 2;
+}
+
+namespace {
+constexpr size_t kVoicePathMax = 519;
+
+// Argument 2 as a native path of at most 519 characters; false when none or longer.
+bool VoicePathArg(ScriptState* L, char (&path)[kVoicePathMax + 1]) {
+  if (lua_gettop(L) < 2 || lua_type(L, 2) != LUA_TSTRING) return false;
+  size_t length = 0;
+  const char* text = lua_tolstring(L, 2, &length);
+  if (length > kVoicePathMax) return false;
+  std::memcpy(path, text, length + 1);
+  ScriptPathToNative(path);
+  return true;
+}
+}  // namespace
+
+int LoadVocalithVoice(ScriptState* L) {
+  DocumentPartition* doc = nullptr;
+  PorteeHandle staff = VoiceMethodStaff(L, 1, false, nullptr, &doc);
+  char path[kVoicePathMax + 1];
+  if (staff == nullptr || (*staff)->voiceParams == nullptr || !VoicePathArg(L, path)) return VoicePushInt(L, 0);
+  if (doc != nullptr && !ScriptChangeScore(doc)) return 0;
+  if (!EngineChargeParamVoix(path, (*staff)->voiceParams)) return VoicePushInt(L, 0);
+  (*staff)->renduChant = 256;
+  InvalideTimeSlider();
+  return VoicePushInt(L, 1);
+}
+
+int SaveVocalithVoice(ScriptState* L) {
+  PorteeHandle staff = VoiceMethodStaff(L, 1, false, nullptr, nullptr);
+  char path[kVoicePathMax + 1];
+  if (staff == nullptr || (*staff)->voiceParams == nullptr || !VoicePathArg(L, path)) return VoicePushInt(L, 0);
+  // The new extension must fit too.
+  char named[kVoicePathMax + 8];
+  std::memcpy(named, path, sizeof path);
+  ChangeExtension(named, "prv");
+  if (std::strlen(named) > kVoicePathMax || !CheckScriptFileAccess(named)) return VoicePushInt(L, 0);
+  return VoicePushInt(L, EngineEcritParamVoix(named, (*staff)->voiceParams) ? 1 : 0);
+}
+
+int ComputeOrnaments(ScriptState* L) {
+  DocumentPartition* doc = nullptr;
+  PorteeHandle staff = VoiceMethodStaff(L, 0, false, nullptr, &doc);
+  if (staff == nullptr || doc == nullptr || !ScriptChangeScore(doc)) return 0;
+  ReconnaitOrnementsPortee(staff);
+  InvalidateStaffSymbolPositions(staff);
+  InvalideCalculsPartition((*staff)->score, 5);
+  return 0;
+}
+
+int ComputeNotesCaptionAlongRules(ScriptState* L) {
+  DocumentPartition* doc = nullptr;
+  PorteeHandle staff = VoiceMethodStaff(L, 0, false, nullptr, &doc);
+  if (staff == nullptr || (doc != nullptr && !ScriptChangeScore(doc))) return 0;
+  if (AfficheNomsLoisPortee(staff) && (*staff)->score != nullptr) InvalideCalculsPartition((*staff)->score, 5);
+  return 0;
+}
+
+int SetDefaultTablature(ScriptState* L) {
+  DocumentPartition* doc = nullptr;
+  PorteeHandle staff = VoiceMethodStaff(L, 0, false, nullptr, &doc);
+  TablatureRecord** part = staff != nullptr ? GetPartStaffRecord(staff) : nullptr;
+  if (part == nullptr || (doc != nullptr && !ScriptChangeScore(doc))) return 0;
+  // A new record takes its kind's defaults whole, so the full switch changes nothing here.
+  InitTablatureDefaut(staff);
+  if ((*staff)->score != nullptr) InvalideCalculsPartition((*staff)->score, 0xFFFF);
+  return 0;
 }

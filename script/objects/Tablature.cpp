@@ -500,5 +500,18 @@ void CollectKeywordsTablature(ScriptState*) {
   CollectScriptTypeKeywords({gTablatureType.tag, {kTabMembers, kTabReadOnly}, {kTabMembers}, gTablatureMethods, nullptr});
 }
 
+// The staff's part record made anew with its kind's defaults; its base line kept.
+bool InitTablatureDefaut(PorteeHandle staff) {
+  TablatureRecord** part = staff != nullptr ? GetPartStaffRecord(staff) : nullptr;
+  if (part == nullptr) return false;
+  const int32_t kind = (*part)->partKind;
+  const int16_t extra = (*part)->extraSpace;
+  part = TabCreate(staff, kind);
+  if (part == nullptr) return false;
+  (*part)->extraSpace = extra;
+  UpdatePartStaffRecord(staff);
+  return true;
+}
+
 // The Staff method AddTablature: the Tablature type's Activate on the same staff.
 int ScriptStaffAddTablature(ScriptState* L) { return TabMethodActivate(L); }

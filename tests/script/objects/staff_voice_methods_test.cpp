@@ -1,12 +1,14 @@
 // The Staff's preview, page, computation and voice methods through real script text.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/playback/EcouteNotes.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Portee.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "tests/script/objects/ShownScoreFixture.h"
 
 namespace {
@@ -89,3 +91,31 @@ TEST_F(StaffVoiceMethods, PitchHeightsStepByStep) {
 }
 
 }  // namespace
+
+TEST_F(StaffVoiceMethods, VoicePresetsWrittenAndRead) {
+  const std::string base = dir.path + "/voice.xyz";
+  EXPECT_EQ(Values("return st.SaveVocalithVoice('" + base + "'), st.LoadVocalithVoice('" + base + "')"),
+            (Strings{"0", "0"}));
+  EXPECT_EQ(Values("st.IsLyrics = 1 return st.SaveVocalithVoice('" + base + "')"), Strings{"1"});
+  const std::string written = dir.path + "/voice.prv";
+  FILE* f = std::fopen(written.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::fseek(f, 0, SEEK_END);
+  EXPECT_EQ(std::ftell(f), IxelGetHandleSize((*StaffAt(0))->voiceParams));
+  std::fclose(f);
+  (*StaffAt(0))->renduChant = 0;
+  EXPECT_EQ(Values("return st.LoadVocalithVoice('" + written + "')"), Strings{"1"});
+  EXPECT_EQ((*StaffAt(0))->renduChant, 256);
+  // A path past 519 characters is refused, with or without its new extension.
+  const std::string longPath = dir.path + "/" + std::string(519 - dir.path.size() - 1, 'v');
+  EXPECT_EQ(Values("return st.SaveVocalithVoice('" + longPath + "')"), Strings{"0"});
+}
+
+TEST_F(StaffVoiceMethods, TablatureBackToItsDefaults) {
+  EXPECT_EQ(Values("st.SetDefaultTablature() return st.Tablature == nil"), Strings{"true"});
+  const Strings fresh = Values("st.AddTablature(0, 1) return st.Tablature.FontSize");
+  // The base line stays; the rest is as a new record of the kind.
+  EXPECT_EQ(Values("local t = st.Tablature t.BaseLine = 77 t.FontSize = 31 st.SetDefaultTablature(1) "
+                   "return t.FontSize, t.BaseLine, t.Fretted ~= nil"),
+            (Strings{fresh[0], "77", "true"}));
+}
