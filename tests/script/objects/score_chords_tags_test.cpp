@@ -7,6 +7,7 @@
 #include "engine/score/ChampsFichier.h"
 #include "engine/score/Partition.h"
 #include "engine/score/ValeursAccords.h"
+#include "support/DialogScript.h"
 #include "support/ProgrammeTessaro.h"
 #include "tests/script/objects/ShownScoreFixture.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -80,6 +81,30 @@ TEST_F(ScoreChordsTags, StaffChoiceThroughTheScriptsFilter) {
             (Strings{"1", "1"}));
   EXPECT_NE(Error("s.UserChooseStaves(1, 0, function(st) error('in the filter') end)").find("in the filter"),
             std::string::npos);
+}
+
+TEST_F(ScoreChordsTags, CommentsAndBarActionsDialogs) {
+  testsupport::ScriptDialogue script;
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  d->modified = 0;
+  script.pas = {{1, nullptr}};
+  EXPECT_TRUE(Values("return s.DisplayComments()").empty());
+  EXPECT_EQ(script.pos, 1u) << "the comments shown";
+  EXPECT_EQ(d->modified, 0);
+  // Cancel answers 0 and leaves the score alone; OK answers 1.
+  script = testsupport::ScriptDialogue{};
+  script.pas = {{2, nullptr}};
+  EXPECT_EQ(Values("return s.EditBarActions()"), Strings{"0"});
+  EXPECT_EQ(d->modified, 0);
+  script = testsupport::ScriptDialogue{};
+  script.pas = {{1, nullptr}};
+  EXPECT_EQ(Values("return s.EditBarActions()"), Strings{"1"});
+  EXPECT_NE(d->modified, 0);
+  script = testsupport::ScriptDialogue{};
+  script.pas = {{1, nullptr}};
+  EXPECT_TRUE(Values("return s.EditComments()").empty());
+  EXPECT_EQ(script.pos, 1u) << "the comments edited";
+  SetDialogScript(nullptr, nullptr);
 }
 
 }  // namespace
