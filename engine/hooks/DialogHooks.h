@@ -39,6 +39,9 @@ struct DialogHooks {
   // The staff choice (ChooseStavesDialog) among the staves that pass the filter, asked when
   // more than one does and none was pointed at: true with the chosen staff.
   bool (*choixPortee)(DocumentPartition* doc, bool (*filter)(PorteeHandle), PorteeHandle* chosen) = nullptr;
+  // The staves chosen in dialog 1094 (ChoisitPorteesDialogue).
+  bool (*choixPortees)(DocumentPartition* doc, bool multiple, bool selectAll, bool viewOnly,
+                       bool (*filter)(PorteeHandle), int16_t title) = nullptr;
   // The sung staff among several (dialog 1082 of GetSelectedStaff): the index chosen among the
   // `count` staff indexes given, -1 for every staff (offered with allowAll), -2 when cancelled.
   int16_t (*porteeChantee)(PartitionHandle score, const int16_t* staves, int16_t count, bool allowAll) = nullptr;

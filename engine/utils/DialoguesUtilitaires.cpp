@@ -236,6 +236,13 @@ bool ChooseStavesDialog(DocumentPartition* doc, bool, FiltrePortee filter, Porte
   return true;
 }
 
+bool ChoisitPorteesDialogue(DocumentPartition* doc, bool multiple, bool selectAll, bool viewOnly, FiltrePortee filter,
+                            int16_t title) {
+  const auto dialog = GetDialogHooks().choixPortees;
+  return doc != nullptr && doc->currentScore != nullptr && dialog != nullptr &&
+         dialog(doc, multiple, selectAll, viewOnly, filter, title);
+}
+
 PorteeHandle PremierePorteeStandard(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return nullptr;
   for (int16_t i = 0; i < (*score)->staffCount; ++i)

@@ -153,6 +153,14 @@ typedef bool (*FiltrePortee)(PorteeHandle staff);
 bool ChooseStavesDialog(DocumentPartition* doc, bool several, FiltrePortee filter, PorteeHandle preselected,
                         PorteeHandle* chosen);
 
+// The staves to take, chosen in dialog 1094 among the offered ones (not hidden, not tempo
+// staves, passing the filter, and with viewOnly those of the current view): the selected
+// staff range preselected (its first only for a single choice; every row with selectAll),
+// one offered staff taken without asking. On OK the chosen flag (value8a) is cleared on
+// every staff and set on each chosen one; true when one was. Cancel leaves the flags.
+bool ChoisitPorteesDialogue(DocumentPartition* doc, bool multiple, bool selectAll, bool viewOnly, FiltrePortee filter,
+                            int16_t title);
+
 // The first staff of standard notes of the score, null when none.
 PorteeHandle PremierePorteeStandard(PartitionHandle score);
 // The staves a staff choice offers (not hidden, not tempo staves) of the current score: with a

@@ -1,7 +1,9 @@
 // The Score's UserChooseStaves: the user picks staves among those a script's filter passes, and
 // each staff's user-choice flag tells which.
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include <lua5.1/lua.hpp>
 
@@ -63,15 +65,25 @@ void StaffChoiceEnd(ScriptState* L) {
   gStaffChoiceFilter.reference = LUA_NOREF;
   gStaffChoiceFilter.state = nullptr;
 }
+// The dialog over the candidates that pass; the flags of the staves that are no candidates
+// stay as they were. Kept out of the method's frame, which a script error unwinds.
+bool StaffChoiceAsk(DocumentPartition* doc, bool multiple, bool viewOnly) {
+  PartitionHandle score = doc->currentScore;
+  if (StaffChoiceCount(score) <= 0 || gStaffChoiceFilter.failed) return false;
+  std::vector<uint8_t> kept(static_cast<size_t>(std::max<int16_t>((*score)->staffCount, 0)));
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) kept[static_cast<size_t>(i)] = (*(*score)->staves[i])->value8a;
+  const bool confirmed = ChoisitPorteesDialogue(doc, multiple, false, viewOnly, StaffChoicePasses, 0);
+  for (int16_t i = 0; i < (*score)->staffCount && i < static_cast<int16_t>(kept.size()); ++i)
+    if (!StaffChoiceCandidate((*score)->staves[i])) (*(*score)->staves[i])->value8a = kept[static_cast<size_t>(i)];
+  return confirmed;
+}
 }  // namespace
 
-// Least form: one staff is chosen, in the single staff chooser (dialog 1184): the list of
-// several staves with check boxes (dialog 1094) is not built.
 int ScriptScoreUserChooseStaves(ScriptState* L) {
   DocumentPartition* doc = ScriptScoreSelf(L);
   if (doc == nullptr || doc->currentScore == nullptr || CheckScoreAccess(doc) != 0) return 0;
-  PartitionHandle score = doc->currentScore;
   const bool multiple = lua_gettop(L) < 2 || GetIntArg(L, 2) != 0;
+  const bool viewOnly = lua_gettop(L) >= 3 && GetIntArg(L, 3) != 0;
   StaffChoiceEnd(L);
   gStaffChoiceFilter = StaffChoiceFilterState{};
   if (lua_gettop(L) >= 4 && lua_isfunction(L, 4)) {
@@ -79,20 +91,12 @@ int ScriptScoreUserChooseStaves(ScriptState* L) {
     gStaffChoiceFilter.reference = luaL_ref(L, LUA_REGISTRYINDEX);
     gStaffChoiceFilter.state = L;
   }
-  PorteeHandle chosen = nullptr;
-  const bool any = StaffChoiceCount(score) > 0;
-  const bool confirmed = any && !gStaffChoiceFilter.failed &&
-                         ChooseStavesDialog(doc, multiple, StaffChoicePasses, nullptr, &chosen) && chosen != nullptr;
+  const bool confirmed = StaffChoiceAsk(doc, multiple, viewOnly);
   char error[sizeof gStaffChoiceFilter.error];
   const bool failed = gStaffChoiceFilter.failed;
   std::memcpy(error, gStaffChoiceFilter.error, sizeof error);
   StaffChoiceEnd(L);
   if (failed) RaiseLuaError(L, error);
-  if (confirmed) {
-    for (int16_t i = 0; i < (*score)->staffCount; ++i)
-      if (StaffChoiceCandidate((*score)->staves[i])) (*(*score)->staves[i])->value8a = 0;
-    (*chosen)->value8a = 1;
-  }
   lua_pushinteger(L, confirmed ? 1 : 0);
   return 1;
 }

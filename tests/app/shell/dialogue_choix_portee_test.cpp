@@ -3,6 +3,7 @@
 #include "app/shell/DialogueChoixPortee.h"
 
 #include <cstring>
+#include <vector>
 
 #include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
@@ -96,6 +97,44 @@ TEST_F(ChoixPortee, TheTablatureStaffIsChosenInItsOwnDialog) {
   choisie = nullptr;
   EXPECT_FALSE(GetDialogHooks().choixPorteeTablature(&doc, SansBatterie, &choisie));
   EXPECT_EQ(choisie, nullptr);
+}
+
+// Several staves at once (1094): the selected range preselected, every row on request, the
+// flags set on OK only; a single choice keeps the first of the range.
+TEST_F(ChoixPortee, SeveralStavesAreChosenInTheListOfStaves) {
+  const PorteeHandle d = AddStaff({}, 0);
+  char titre[256] = {};
+  auto drapeaux = [&] {
+    return std::vector<int>{(*a)->value8a, (*b)->value8a, (*c)->value8a, (*d)->value8a};
+  };
+  (*score)->firstSelectedStaff = 1;
+  (*score)->lastSelectedStaff = 3;
+  script.pas = {{1, [&](DialogPtr dialog) { GetWTitleText(&dialog->window, titre); }}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  ASSERT_TRUE(ChoisitPorteesDialogue(&doc, true, false, false, SansBatterie, 0));
+  EXPECT_STREQ(titre, "Choose the staves");
+  EXPECT_EQ(drapeaux(), (std::vector<int>{0, 0, 1, 1})) << "staves 3 and 4 of the range; the drums are not offered";
+  script = {};
+  script.pas = {{2, nullptr}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  EXPECT_FALSE(ChoisitPorteesDialogue(&doc, true, true, false, SansBatterie, 0));
+  EXPECT_EQ(drapeaux(), (std::vector<int>{0, 0, 1, 1})) << "Cancel leaves the flags";
+  script = {};
+  script.pas = {{1, nullptr}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  ASSERT_TRUE(ChoisitPorteesDialogue(&doc, true, true, false, SansBatterie, 0));
+  EXPECT_EQ(drapeaux(), (std::vector<int>{1, 0, 1, 1}));
+  script = {};
+  script.pas = {{1, [&](DialogPtr dialog) { GetWTitleText(&dialog->window, titre); }}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  ASSERT_TRUE(ChoisitPorteesDialogue(&doc, false, false, false, nullptr, 0));
+  EXPECT_STREQ(titre, "Choose a staff");
+  EXPECT_EQ(drapeaux(), (std::vector<int>{0, 1, 0, 0})) << "a single choice takes the first of the range";
+  // One offered staff is taken without a dialog.
+  script = {};
+  EXPECT_TRUE(ChoisitPorteesDialogue(&doc, true, false, false, [](PorteeHandle s) { return (*s)->kind == 2; }, 0));
+  EXPECT_EQ(script.pos, 0u);
+  EXPECT_EQ(drapeaux(), (std::vector<int>{0, 1, 0, 0}));
 }
 
 TEST(NomLignePortee, LineEndsAndOuterSpacesGoAndAnEmptyNameShowsDots) {
