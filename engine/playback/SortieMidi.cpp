@@ -457,3 +457,53 @@ void SetHorlogeMidiPort(int16_t port, bool envoie) {
 }
 
 bool GetHorlogeMidiPort(int16_t port) { return port >= 0 && port < kNbPortsMidi && gMidi.horlogePort[port]; }
+
+namespace {
+// The port, channel and program of the instrument a preview plays on MIDI.
+struct EcouteMidi {
+  int16_t port = -1;
+  int16_t canal = 0;
+  int16_t programme = -1;
+  bool ouverte = false;
+};
+EcouteMidi gEcouteMidi;
+[[maybe_unused]] const bool kEcouteMidiReset = RegisterStateReset(StateLayer::kEngine, [] { gEcouteMidi = EcouteMidi{}; });
+
+// A preview is heard at once, whatever the play's queues do: each message goes directly.
+void EnvoieEcouteMidi(uint8_t statut, int32_t a, int32_t b) {
+  const uint8_t octets[4] = {static_cast<uint8_t>(statut | gEcouteMidi.canal), static_cast<uint8_t>(a & 0x7F),
+                             static_cast<uint8_t>(b & 0x7F), 0xFF};
+  if (statut == 0xC0) {
+    const uint8_t programme[3] = {octets[0], octets[1], 0xFF};
+    EnvoieOctetsMidi(gEcouteMidi.port, kTickJamais, programme);
+    return;
+  }
+  EnvoieOctetsMidi(gEcouteMidi.port, kTickJamais, octets);
+  SignaleMessageVuMetre(gEcouteMidi.port, 3, octets);
+}
+
+void OuvreEcouteMidi(PorteeHandle staff, const EvenementRecord*, int16_t) {
+  CrochetsSortieMidi& c = GetCrochetsSortieMidi();
+  gEcouteMidi.ouverte = c.ouverture == nullptr || c.ouverture(staff, gEcouteMidi.port);
+  if (gEcouteMidi.ouverte && gEcouteMidi.programme >= 0) EnvoieEcouteMidi(0xC0, gEcouteMidi.programme, 0);
+}
+void NoteOnEcouteMidi(PorteeHandle, const EvenementRecord*, int16_t pitch, uint8_t, uint8_t, float, int32_t,
+                      uint8_t velocity) {
+  if (gEcouteMidi.ouverte && pitch >= 0 && pitch <= 127) EnvoieEcouteMidi(0x90, pitch, velocity == 0 ? 64 : velocity);
+}
+void NoteOffEcouteMidi(PorteeHandle, const EvenementRecord*, int16_t pitch, int16_t) {
+  if (gEcouteMidi.ouverte && pitch >= 0 && pitch <= 127) EnvoieEcouteMidi(0x80, pitch, 0);
+}
+}  // namespace
+
+bool AttacheEcouteMidi(const InstrumentRecord* instrument, SortieEcoute* out) {
+  if (instrument == nullptr || out == nullptr) return false;
+  const int32_t port = MidiPortFromTag(instrument->source, instrument->port);
+  if (port < 0 || port >= kNbPortsMidi || instrument->canal < 0 || instrument->canal >= kNbCanaux) return false;
+  gEcouteMidi = EcouteMidi{static_cast<int16_t>(port), instrument->canal, instrument->programme, false};
+  *out = SortieEcoute{};
+  out->ouvre = OuvreEcouteMidi;
+  out->noteOn = NoteOnEcouteMidi;
+  out->noteOff = NoteOffEcouteMidi;
+  return true;
+}

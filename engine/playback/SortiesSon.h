@@ -7,6 +7,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeOps.h"
 #include "engine/hooks/ServicesLecture.h"
+#include "engine/playback/EcouteNotes.h"
 #include "toolkit/core/IxelTypes.h"
 
 // The three installers; each fills the slots and answers true, except the synthesizer's.
@@ -55,6 +56,9 @@ void MidiModulation(PorteeHandle staff, int16_t port, int16_t channel, int32_t v
 void MidiVolume(PorteeHandle staff, int16_t port, int16_t channel, int32_t value);
 void MidiPan(PorteeHandle staff, int16_t port, int16_t channel, int32_t value);
 void MidiBend(PorteeHandle staff, int16_t port, int16_t channel, int32_t value);
+// A preview's output on the MIDI port of an instrument of a MIDI source: its program at the
+// start, then each note on and off on its channel; false for another source.
+bool AttacheEcouteMidi(const InstrumentRecord* instrument, SortieEcoute* out);
 // An instrument slot set up: no program, bank or bank select.
 void EffaceProgrammeMidi(InstrumentRecord* instrument);
 // The through output takes the instrument's program, and its channel becomes the through

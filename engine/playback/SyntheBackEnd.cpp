@@ -738,7 +738,7 @@ void LibereEcouteSynthe(PorteeHandle, OSType) {}
 bool AttacheEcouteSynthe(const InstrumentRecord* instrument, SortieEcoute* out) {
   if (instrument == nullptr || out == nullptr) return false;
   const OSType s = instrument->source;
-  if (s != FourCC("exmo") && s != FourCC("vors") && s != FourCC("obsn")) return false;
+  if (s != FourCC("exmo") && s != FourCC("vors") && s != FourCC("obsn")) return AttacheEcouteMidi(instrument, out);
   gEcouteSynthe.demande = instrument;
   *out = SortieEcoute{};
   out->ouvre = OuvreEcouteSynthe;

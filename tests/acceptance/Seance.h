@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -407,20 +409,44 @@ class Acceptance : public testsupport::ProgrammeSousX {};
 
 inline constexpr int16_t kMenuScriptsObjets = 1010;
 
-// The Scripts menu's title and its first script's item, as the program lays them out with one
-// script, named `nom`, in the catalogue.
-inline bool PointPremierScript(int16_t largeur, const char* nom, Point* titre, Point* point) {
+// The Scripts menu's title and the item of script k (from 0) of those named, in their order,
+// as the program lays them out with these scripts in the catalogue.
+inline bool PointScriptMenu(int16_t largeur, std::initializer_list<const char*> noms, int k, Point* titre, Point* point) {
   testsupport::BarreMenusHorsEcran barre(largeur);
   MenuRef menu = GetMenuHandle(kMenuScriptsObjets);
   if (!barre.ok || menu == nullptr) return false;
   AppendMenuItemTextUTF8(menu, "-");
-  AppendMenuItemTextUTF8(menu, nom);
+  for (const char* nom : noms) AppendMenuItemTextUTF8(menu, nom);
   CalcMenuSize(menu);
-  const Rect r = GetMenuItemRecord(menu, 3)->itemRect;
+  const Rect r = GetMenuItemRecord(menu, static_cast<int16_t>(3 + k))->itemRect;
   const int16_t haut = GetMBarHeight();
   *titre = Point{static_cast<int16_t>(haut / 2), static_cast<int16_t>((menu->titleRect.left + menu->titleRect.right) / 2)};
   *point = Point{static_cast<int16_t>(haut + (r.top + r.bottom) / 2), static_cast<int16_t>(menu->titleRect.left + 24)};
   return true;
+}
+
+// The note-ons (velocity above 0) of the "-sortiemidi" capture in the order sent: channel, key
+// and velocity; each capture line is the slot, the time and the bytes in hex.
+struct NoteJouee {
+  int canal, cle, velocite;
+};
+inline std::vector<NoteJouee> NotesJoueesMidi(const std::string& capture) {
+  std::vector<NoteJouee> r;
+  std::ifstream f(capture);
+  for (std::string ligne; std::getline(f, ligne);) {
+    std::istringstream l(ligne);
+    std::string slot, temps;
+    l >> slot >> temps;
+    std::vector<int> o;
+    for (std::string x; l >> x;) o.push_back(std::stoi(x, nullptr, 16));
+    if (o.size() == 3 && (o[0] & 0xF0) == 0x90 && o[2] > 0) r.push_back({o[0] & 0x0F, o[1], o[2]});
+  }
+  return r;
+}
+
+// The same with one script, named `nom`, in the catalogue.
+inline bool PointPremierScript(int16_t largeur, const char* nom, Point* titre, Point* point) {
+  return PointScriptMenu(largeur, {nom}, 0, titre, point);
 }
 
 // Pixels of a box that two captures of the same size show darker in the first by a clear step.
@@ -453,8 +479,9 @@ inline int16_t LigneBarreTitre(const Image& image) {
 // The program started on the file, shown in the score view, its document window zoomed to the
 // screen (the middle one of the three title-bar buttons, 18 pixels apart, the last 15 pixels
 // from the right edge); the capture, empty when the program did not start.
-inline Image OuvreEtAgrandit(Seance& s, const std::string& chemin) {
-  if (!s.Demarre(true, {chemin})) return Image{};
+inline Image OuvreEtAgrandit(Seance& s, const std::string& chemin, std::vector<std::string> options = {}) {
+  options.push_back(chemin);
+  if (!s.Demarre(true, options)) return Image{};
   s.AttendStable();
   const Image ouvert = s.VueDefilee();
   if (ouvert.pixels.empty()) return Image{};

@@ -78,25 +78,6 @@ std::vector<NoteCsv> NotesDuFichier(const std::string& vor) {
   return r;
 }
 
-// The note-ons (velocity above 0) of the "-sortiemidi" capture in the order sent: channel, key
-// and velocity; each capture line is the slot, the time and the bytes in hex.
-struct NoteJouee {
-  int canal, cle, velocite;
-};
-std::vector<NoteJouee> NotesJoueesMidi(const std::string& capture) {
-  std::vector<NoteJouee> r;
-  std::ifstream f(capture);
-  for (std::string ligne; std::getline(f, ligne);) {
-    std::istringstream l(ligne);
-    std::string slot, temps;
-    l >> slot >> temps;
-    std::vector<int> o;
-    for (std::string x; l >> x;) o.push_back(std::stoi(x, nullptr, 16));
-    if (o.size() == 3 && (o[0] & 0xF0) == 0x90 && o[2] > 0) r.push_back({o[0] & 0x0F, o[1], o[2]});
-  }
-  return r;
-}
-
 // The notes of a midicsv listing at score ticks (division from its header), the text of its
 // lines of a kind, and its track names by track.
 struct FichierCsv {
