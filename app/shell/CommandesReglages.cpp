@@ -20,6 +20,7 @@
 #include "formats/audio/RenduAudio.h"
 #include "online/search/FenetreRecherche.h"
 #include "online/updates/MiseAJour.h"
+#include "player/FenetreTutoriels.h"
 #include "script/MenusScripts.h"
 #include "toolkit/core/IxelPaths.h"
 #include "toolkit/core/StateResets.h"
@@ -143,6 +144,7 @@ void CommandeMenuAide(int16_t item) {
 
 void CommandeIndexAide(const ContexteCommande&) { OuvreIndexAide(); }
 void CommandeRechercheAide(const ContexteCommande&) { OuvreRechercheAide(FrontNonFloatingWindow()); }
+void CommandeTutorielsVideo(const ContexteCommande&) { OuvreFenetreTutoriels(); }
 void CommandeLigneAide(const ContexteCommande&) { BasculeLigneAide(); }
 void CommandeBullesAide(const ContexteCommande&) { BasculeBullesAide(); }
 void CommandeDossierDocuments(const ContexteCommande&) { MontreDossier(VaDossierDocuments); }
