@@ -175,6 +175,7 @@ struct PlayerInstance {
   uint32_t valuePopupDeadline;
   char localFileName[256];
   char baseLocation[1024];
+  char pageAddress[1024];       // the page that embeds the document, with its query
   char playOrderText[256];
   char cacheName[32];           // the cache name the player generated for its copy
   char title[1024], subtitle[1024], comment[1024];
