@@ -99,6 +99,7 @@ struct PlayerInstance {
   // A drag step the idle task runs while the button is held (then once with stillDown false).
   void (*trackingCallback)(PlayerInstance* instance, bool stillDown, Point mouse);
   uint8_t aboutPending;         // the about box shows: the next click only closes it
+  uint8_t aboutDialog;          // it shows as dialog 301, not drawn in the player
   uint8_t loopOn;               // play loops between loopStart and loopEnd
   int32_t pausedPosition;       // ticks; 0 when not paused
   // Permissions and options (the buttons they show or hide).
@@ -182,6 +183,9 @@ struct PlayerInstance {
   // The bands asked for, which the fitting to the player's size copies into the switches.
   uint8_t titleRequested, toolbarRequested, timeSliderRequested, pageRequested;
   int16_t titleHeightRequested, titleFontSizeRequested;
+  uint8_t autoPlay;             // the page asked for play at once
+  uint8_t lyricsDisabled;       // the lyrics button is not offered
+  uint8_t printing;             // pages are drawn for the printer
 };
 constexpr uint32_t kMagicPlayer = 0xCAFEDECA;
 

@@ -3,13 +3,27 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
 #include "engine/paths/VersionApplication.h"
+#include "engine/devices/SortiePcm.h"
 #include "engine/samples/BaseSons.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/synth/Synthe.h"
 #include "player/EmbeddedPlayer.h"
 #include "player/IndexTutoriels.h"
+#include "player/GluePlayer.h"
+#include "engine/drawing/JeuPictures.h"
+#include "engine/layout/Zoom.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -34,6 +48,33 @@ std::string EncodeUrlPlayer(const std::string& s, const char* keep) {
     }
   }
   return out;
+}
+
+std::string VersionEtBase() {
+  char version[64];
+  GetVersionPlayer(version, sizeof version);
+  const char* base = GetSoundBaseName();
+  return "Software version " + std::string(version) + "\rSound Base : " + (base != nullptr && base[0] ? base : "<Not inited>");
+}
+
+// The text's lines (split at carriage returns).
+std::vector<std::string> LignesAPropos(const std::string& text) {
+  std::vector<std::string> lignes(1);
+  for (char c : text) {
+    if (c == '\r')
+      lignes.emplace_back();
+    else
+      lignes.back() += c;
+  }
+  return lignes;
+}
+
+constexpr int16_t kInterligneAPropos = 12;
+
+void StyleAPropos() {
+  TextFont(3);
+  TextSize(9);
+  TextFace(0);
 }
 
 }  // namespace
@@ -137,3 +178,102 @@ void GetMousePlayer(PlayerInstance*, Point* where) {
 
 void SetPlayerCourant(PlayerInstance* instance) { gPlayerCourant = instance; }
 PlayerInstance* GetPlayerCourant() { return gPlayerCourant; }
+
+std::string TexteAProposPlayer(const PlayerInstance* p) {
+  if (p == nullptr) return std::string();
+  return std::string(p->title) + "\r\r" + p->subtitle + "\r\r" + p->comment + "\r\r" + VersionEtBase();
+}
+
+Point TailleAProposPlayer(const PlayerInstance* p) {
+  const std::vector<std::string> lignes = LignesAPropos(TexteAProposPlayer(p));
+  const int16_t avant = SetZoomResolution(72);
+  StyleAPropos();
+  int32_t large = 0;
+  for (const std::string& l : lignes) large = std::max<int32_t>(large, CStringWidth(l.c_str()));
+  SetZoomResolution(avant);
+  const int32_t haut = static_cast<int32_t>(lignes.size()) * kInterligneAPropos;
+  return Point{static_cast<int16_t>(std::min<int32_t>(haut + 60, 30000)), static_cast<int16_t>(std::min<int32_t>(large + 16, 30000))};
+}
+
+void DessineAProposPlayer(PlayerInstance* p) {
+  if (p == nullptr) return;
+  const Point taille = TailleAProposPlayer(p);
+  const Rect zone = RectZonePage(p);
+  const int16_t left = static_cast<int16_t>((zone.left + zone.right - taille.h) / 2);
+  const int16_t top = static_cast<int16_t>((zone.top + zone.bottom - taille.v) / 2);
+  Rect boite{top, left, static_cast<int16_t>(top + taille.v), static_cast<int16_t>(left + taille.h)};
+  OmbreRect(&boite, 4, 4, 4, 50);
+  RGBColor fond{0xFFFF, 0xFFFF, 0xC000}, gris{0x9000, 0x9000, 0x9000}, noir{0, 0, 0};
+  RGBBackColor(&fond);
+  EraseRect(&boite);
+  RGBForeColor(&gris);
+  FrameRect(&boite);
+  Rect dedans = boite;
+  InsetRect(&dedans, 8, 8);
+  RGBForeColor(&noir);
+  StyleAPropos();
+  int16_t y = static_cast<int16_t>(dedans.top + kInterligneAPropos);
+  for (const std::string& l : LignesAPropos(TexteAProposPlayer(p))) {
+    const int16_t w = CStringWidth(l.c_str());
+    MoveToDrawCString(static_cast<int16_t>((dedans.left + dedans.right - w) / 2), y, l.c_str());
+    y = static_cast<int16_t>(y + kInterligneAPropos);
+  }
+  const int16_t bl = static_cast<int16_t>((dedans.left + dedans.right - 80) / 2);
+  Rect ok{static_cast<int16_t>(dedans.bottom - 10 - 16), bl, static_cast<int16_t>(dedans.bottom - 10), static_cast<int16_t>(bl + 80)};
+  OmbreRect(&ok, 2, 2, 2, 50);
+  DessineDegrade(ok, RGBColor{0xE000, 0xE000, 0xE000});
+  RGBForeColor(&noir);
+  FrameRect(&ok);
+  MoveToDrawCString(static_cast<int16_t>((ok.left + ok.right - CStringWidth("OK")) / 2), static_cast<int16_t>(ok.bottom - 4), "OK");
+  RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF};
+  RGBBackColor(&blanc);
+}
+
+void PlugInAbout(PlayerInstance* p) {
+  if (p == nullptr) return;
+  const Point taille = TailleAProposPlayer(p);
+  const int16_t large = static_cast<int16_t>(p->frame.right - p->frame.left);
+  const int16_t haut = static_cast<int16_t>(p->frame.bottom - p->frame.top);
+  if (taille.h > large || taille.v > haut) {
+    // Too large for the player: dialog 301, when it exists.
+    DialogPtr d = OuvreDialog(301);
+    if (d != nullptr) {
+      p->aboutPending = p->aboutDialog = 1;
+      SetTexteItem(d, 1, p->title[0] != 0 ? p->title : p->documentName);
+      SetTexteItem(d, 2, p->subtitle);
+      SetTexteItem(d, 3, p->comment);
+      SetTexteItem(d, 5, VersionEtBase().c_str());
+      DialogueModal(d);
+      FlushEvents(1 << mouseUp, 0);
+      FermeDialog(d);
+    }
+    p->aboutPending = 0;
+    p->aboutDialog = 0;
+    return;
+  }
+  p->aboutPending = 1;
+  p->aboutDialog = 0;
+  RedessinePlayer(p);
+}
+
+void ReglagesSonPlayer() {
+  ReglagesDigit* d = GetReglagesDigit();
+  if (d != nullptr) {
+    d->sampleRate = 44100u << 16;
+    d->bits = 16;
+    d->stereo = 1;
+    d->SpeakerMask = 3;
+    d->NbVoix = 2048;
+    d->Qualite = 2;
+    d->FX = 1;
+    d->MasterTune = 4400;
+    d->BoucleSample = 0;
+    CalculeFormatSortie(d);
+  }
+  ReglagesGenerauxRecord& r = ReglagesGeneraux();
+  r.tailleBufferNumerique = 262144;
+  r.dossierTmpStd = 1;
+  r.MidiEffets = 1;
+  r.ProcesseursEffetsMidi = 1;
+  r.displayOverflowAllowed = 0;
+}

@@ -38,3 +38,14 @@ void LaissePasserEvenements();
 void GetMousePlayer(PlayerInstance* instance, Point* where);
 void SetPlayerCourant(PlayerInstance* instance);
 PlayerInstance* GetPlayerCourant();
+
+// The about box's text: title, subtitle, comment and the version lines, paragraphs apart.
+std::string TexteAProposPlayer(const PlayerInstance* instance);
+// The box's size for the text: its widest line + 16 by its height + 60.
+Point TailleAProposPlayer(const PlayerInstance* instance);
+// Opens the about box: drawn over the page area, or dialog 301 when it does not fit there.
+void PlugInAbout(PlayerInstance* instance);
+void DessineAProposPlayer(PlayerInstance* instance);
+// The sound settings of the program running as a single-document player: 44100 Hz, 16 bits,
+// stereo, 2048 voices, quality 2, effects on, 440 Hz; a 262144-byte buffer and MIDI effects.
+void ReglagesSonPlayer();
