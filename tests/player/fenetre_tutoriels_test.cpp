@@ -125,6 +125,10 @@ class FenetreTutoriels : public ::testing::Test {
   }
   void TearDown() override {
     FermeFenetreTutoriels();
+    // The folders are shared with the index's tests: nothing of this one stays.
+    for (const char* f : {"english/one.vot", "english/two.vot", "english/three.vot", "tutorials.htm"})
+      DeleteFileByPath((video + f).c_str());
+    DeleteFileByPath((donnees + "Tutorials.cfg").c_str());
     SetTelechargeurTutoriels(nullptr);
     SetReponseConfirmation(true);
     LibereIndexTutoriels();
