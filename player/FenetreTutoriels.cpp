@@ -260,7 +260,7 @@ void RemplitListeTuto() {
   }
   const int32_t valeurs[3] = {nbVideos, minutes / 60, minutes % 60};
   SetWTitle(&d->window,
-            FormateNombresTuto(FormatMessage(kMessageTitreTutoriels, "ddd", "Video tutorials: %d videos, %dh%02d"), valeurs, 3)
+            FormateNombresTuto(FormatMessage(kMessageTitreTutoriels, "ddd", "Video tutorials (videos: %d, time: %dh%02d)"), valeurs, 3)
                 .c_str());
   const int16_t n = NbLignesListe(gTuto.list);
   Rect now{};
@@ -431,6 +431,7 @@ void ModeListeTuto() {
   for (int16_t i : {kItemTutoJouer, kItemTutoIndex, kItemTutoTout, kItemTutoLangues, kItemTutoNonVus, kItemTutoRecherche})
     MontreItem(d, i, true);
   PlaceBoutonsTuto(RemonteeListe());
+  MontreBarresListe(gTuto.list, true);
   RemplitListeTuto();
   if (gTuto.ligneGardee >= 0 && gTuto.ligneGardee < NbLignesListe(gTuto.list)) SetListeSelection(gTuto.list, gTuto.ligneGardee);
   DessineToutTuto();
@@ -459,6 +460,7 @@ void JoueRecordTuto(int32_t i) {
   gTuto.lecteur = 1;
   for (int16_t k = kItemTutoCurseur; k <= kItemTutoListe; ++k) MontreItem(d, k, true);
   for (int16_t k = kItemTutoIndex; k <= kItemTutoRecherche; ++k) MontreItem(d, k, false);
+  MontreBarresListe(gTuto.list, false);
   PlaceBoutonsTuto(24);
   if (VaDossierLangue(i)) {
     char titre[128];

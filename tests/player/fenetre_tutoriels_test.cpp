@@ -12,12 +12,12 @@
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
 #include "engine/paths/Dossiers.h"
-#include "player/ChunkStream.h"
 #include "player/FenetreTutoriels.h"
 #include "player/FilmTutoriel.h"
 #include "player/IndexTutoriels.h"
 #include "support/CouchesHooks.h"
 #include "support/FilesAndPrograms.h"
+#include "support/FilmsTutoriels.h"
 #include "support/TestEnvironment.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/drawing/IxelGraphics.h"
@@ -42,37 +42,8 @@ std::string DossierDe(OSErr (*va)()) {
   return s;
 }
 
-// A movie of two 32 x 16 frames (over the 1024 bytes a download needs) of one grey each, written by the movie writer.
-bool EcritFilm(const std::string& path) {
-  IxelInitGraphics(nullptr, 0);
-  TutorialMovie m{};
-  m.width = 32;
-  m.height = 16;
-  for (uint8_t gris : {0x80, 0x40}) {
-    const int16_t k = InsertMovieFrame(&m, 9999);
-    std::vector<uint8_t> mots(2 * 32 * 16);
-    const uint16_t w = static_cast<uint16_t>(((gris >> 3) << 10) | ((gris >> 3) << 5) | (gris >> 3));
-    for (size_t p = 0; p < mots.size(); p += 2) mots[p] = static_cast<uint8_t>(w >> 8), mots[p + 1] = static_cast<uint8_t>(w);
-    if (!SetDataImageFrame(&m, k, mots.data(), static_cast<int32_t>(mots.size()))) return false;
-    MovieFrameAt(&m, k)->coding = 0;
-    MovieFrameAt(&m, k)->duration = 100;
-    MovieFrameAt(&m, k)->loaded = 1;
-  }
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) return false;
-  FILE* avant = SwapChunkFile(out);
-  PutChunkHeader(FourCC("entd"), 0);
-  WriteWordChunk(FourCC("vers"), 2);
-  PutChunkHeader(FourCC("entf"), 0);
-  WriteWordChunk(FourCC("xize"), 32);
-  WriteWordChunk(FourCC("yize"), 16);
-  bool ok = WriteMovieFrame(&m, 0) && WriteMovieFrame(&m, 1);
-  PutChunkHeader(FourCC("end "), 0);
-  CloseChunkFile();
-  SwapChunkFile(avant);
-  DisposeMovieFrames(&m);
-  return ok;
-}
+// A movie of two 32 x 16 grey frames (over the 1024 bytes a download needs).
+bool EcritFilm(const std::string& path) { return testsupport::EcritFilmTutoriel(path, 32, 16, {0x4210, 0x2108}, 100); }
 
 std::string gFilm;  // the bytes of a valid movie, for the fake downloads
 std::vector<std::string> gDemandes;
@@ -169,7 +140,7 @@ TEST_F(FenetreTutoriels, HeadersOpenAndCloseTheirRowsWhileEveryVideoCounts) {
   EXPECT_TRUE(EstFenetreTutoriel(&DialogueTutoriels()->window));
   // A closed language shows its header only; its three videos count: 20 minutes.
   EXPECT_EQ(Lignes(), std::vector<std::string>{"ENGLISH"});
-  EXPECT_EQ(Titre(), "Video tutorials: 3 videos, 0h20");
+  EXPECT_EQ(Titre(), "Video tutorials (videos: 3, time: 0h20)");
   EXPECT_EQ(Tutoriel(2)->listed, 1);
   ClicLigne(0);
   EXPECT_EQ(Lignes(), (std::vector<std::string>{"ENGLISH", "Basics", "More"}));
@@ -178,12 +149,12 @@ TEST_F(FenetreTutoriels, HeadersOpenAndCloseTheirRowsWhileEveryVideoCounts) {
   // Every language, then only the videos not seen: a section whose videos were all seen has no row.
   ClicTutoriels(kItemTutoLangues, Point{});
   EXPECT_EQ(Lignes().back(), "FRANCAIS");
-  EXPECT_EQ(Titre(), "Video tutorials: 4 videos, 0h24");
+  EXPECT_EQ(Titre(), "Video tutorials (videos: 4, time: 0h24)");
   ClicTutoriels(kItemTutoLangues, Point{});
   Tutoriel(2)->seen = Tutoriel(3)->seen = 1;
   ClicTutoriels(kItemTutoNonVus, Point{});
   EXPECT_EQ(Lignes(), (std::vector<std::string>{"ENGLISH", "More"}));
-  EXPECT_EQ(Titre(), "Video tutorials: 3 videos, 0h20");
+  EXPECT_EQ(Titre(), "Video tutorials (videos: 3, time: 0h20)");
 }
 
 TEST_F(FenetreTutoriels, AVideoPlaysInTheWindowAndClosingSavesTheMarks) {
