@@ -5,28 +5,28 @@
 #include <string>
 #include <vector>
 
+#include "engine/devices/SortiePcm.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/JeuPictures.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
+#include "engine/layout/Zoom.h"
 #include "engine/paths/VersionApplication.h"
-#include "engine/devices/SortiePcm.h"
 #include "engine/samples/BaseSons.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/synth/Synthe.h"
 #include "player/EmbeddedPlayer.h"
-#include "player/IndexTutoriels.h"
 #include "player/GluePlayer.h"
-#include "engine/drawing/JeuPictures.h"
-#include "engine/layout/Zoom.h"
+#include "player/IndexTutoriels.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
-#include "toolkit/carbon/IxelAppAccessors.h"
-#include "toolkit/core/StateResets.h"
-#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/events/IxelEvents.h"
 
 namespace {
@@ -34,27 +34,11 @@ namespace {
 PlayerInstance* gPlayerCourant = nullptr;
 [[maybe_unused]] const bool kResetHotePlayer = RegisterStateReset(StateLayer::kUpper, [] { gPlayerCourant = nullptr; });
 
-// Percent-encodes every byte but the unreserved ones and those of keep.
-std::string EncodeUrlPlayer(const std::string& s, const char* keep) {
-  std::string out;
-  for (unsigned char c : s) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || std::strchr("-._~", c) ||
-        (c != 0 && std::strchr(keep, c))) {
-      out += static_cast<char>(c);
-    } else {
-      char h[4];
-      std::snprintf(h, sizeof h, "%%%02X", c);
-      out += h;
-    }
-  }
-  return out;
-}
-
 std::string VersionEtBase() {
   char version[64];
   GetVersionPlayer(version, sizeof version);
   const char* base = GetSoundBaseName();
-  return "Software version " + std::string(version) + "\rSound Base : " + (base != nullptr && base[0] ? base : "<Not inited>");
+  return std::string("Software version ").append(version).append("\rSound Base : ").append(base != nullptr && base[0] ? base : "<Not inited>");
 }
 
 // The text's lines (split at carriage returns).
@@ -79,6 +63,21 @@ void StyleAPropos() {
 
 }  // namespace
 
+std::string EncodeUrlPlayer(const std::string& s, const char* keep) {
+  std::string out;
+  for (unsigned char c : s) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || std::strchr("-._~", c) ||
+        (c != 0 && std::strchr(keep, c))) {
+      out += static_cast<char>(c);
+    } else {
+      char h[4];
+      std::snprintf(h, sizeof h, "%%%02X", c);
+      out += h;
+    }
+  }
+  return out;
+}
+
 int16_t HostGetURL(void*, const char*, const char*) { return -1; }
 void HostStatus(void*, const char*) {}
 int16_t HostUserAgent(void*, char* buffer, size_t size) {
@@ -101,13 +100,16 @@ std::string AdresseInfoPlayer() {
 std::string RequeteInfoPlayer(const char* pageAddress) {
   std::string q = "home=1";
   const char* point = pageAddress ? std::strchr(pageAddress, '?') : nullptr;
-  if (point != nullptr) q += "&" + EncodeUrlPlayer(point + 1, "&=%+");
+  if (point != nullptr) q.append("&").append(EncodeUrlPlayer(point + 1, "&=%+"));
   return q;
 }
 
 std::string RequeteEtenduePlayer(const char* query, const char* baseLocation, const char* version) {
-  return std::string(query ? query : "") + "&computer=linux&url=" + EncodeUrlPlayer(baseLocation ? baseLocation : "", "") +
-         "&vers=" + EncodeUrlPlayer(version ? version : "", "");
+  return std::string(query ? query : "")
+      .append("&computer=linux&url=")
+      .append(EncodeUrlPlayer(baseLocation ? baseLocation : "", ""))
+      .append("&vers=")
+      .append(EncodeUrlPlayer(version ? version : "", ""));
 }
 
 void NPN_GetURL(PlayerInstance* instance, const char* baseUrl, const char* query, bool newWindow) {
@@ -133,8 +135,11 @@ void PlugInInfo(PlayerInstance* instance) {
 
 void PlugInMailAuteur(PlayerInstance* instance) {
   if (instance == nullptr || instance->mailAddress[0] == 0) return;
-  const std::string sujet = "About your tune '" + std::string(instance->documentName) + "'";
-  const std::string adresse = "mailto:" + EncodeUrlPlayer(instance->mailAddress, "@+") + "?Subject=" + EncodeUrlPlayer(sujet, "");
+  const std::string sujet = std::string("About your tune '").append(instance->documentName).append("'");
+  const std::string adresse = std::string("mailto:")
+                                  .append(EncodeUrlPlayer(instance->mailAddress, "@+"))
+                                  .append("?Subject=")
+                                  .append(EncodeUrlPlayer(sujet, ""));
   HostGetURL(instance->hostInstance, adresse.c_str(), "");
 }
 

@@ -18,6 +18,9 @@ int16_t HostUserAgent(void* host, char* buffer, size_t size);
 int16_t HostOpenFirefox(void* host, const char* path);
 void GetVersionPlayer(char* buffer, size_t size);
 
+// Every byte but the unreserved ones and those of keep percent-encoded.
+std::string EncodeUrlPlayer(const std::string& s, const char* keep);
+
 // The information page's server ("" when no server is set) and its address.
 std::string AdresseInfoPlayer();
 // "home=1", then "&" and what follows the page address's first "?".

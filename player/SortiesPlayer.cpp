@@ -71,19 +71,7 @@ std::string EchappeHtml(const std::string& s) {
 }
 
 // A file:// address of the path, every byte but the unreserved ones and "/" percent-encoded.
-std::string AdresseFichier(const std::string& path) {
-  std::string out = "file://";
-  for (unsigned char c : path) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || std::strchr("-._~/", c)) {
-      out += static_cast<char>(c);
-    } else {
-      char h[4];
-      std::snprintf(h, sizeof h, "%%%02X", c);
-      out += h;
-    }
-  }
-  return out;
-}
+std::string AdresseFichier(const std::string& path) { return std::string("file://").append(EncodeUrlPlayer(path, "/")); }
 
 std::string Couleur(const RGBColor& c) {
   char s[8];
@@ -94,8 +82,8 @@ std::string Couleur(const RGBColor& c) {
 struct Parametres {
   std::string lignes, attributs;
   void Ajoute(const char* name, const std::string& value, const std::string& attribute) {
-    lignes += std::string("<param name=\"") + name + "\" value=\"" + EchappeHtml(value) + "\">\n";
-    attributs += " " + std::string(name) + "=" + attribute;
+    lignes.append("<param name=\"").append(name).append("\" value=\"").append(EchappeHtml(value)).append("\">\n");
+    attributs.append(" ").append(name).append("=").append(attribute);
   }
   void Si(bool when, const char* name, const char* value, const char* attribute) {
     if (when) Ajoute(name, value, attribute);
@@ -242,7 +230,7 @@ bool CopieDocumentPlayer(PlayerInstance* p, const char* path) {
 void PlugInSave(PlayerInstance* p) {
   if (p == nullptr) return;
   PushPath("player save");
-  const std::string invite = "File name|" + NomProposePlayer(p);
+  const std::string invite = std::string("File name|").append(NomProposePlayer(p));
   StandardFileReply reply{};
   char chemin[1024];
   if (StandardPutFileDialog(Point{-1, -1}, invite.c_str(), &reply, false, nullptr, nullptr) && reply.good &&
@@ -254,7 +242,7 @@ void PlugInSave(PlayerInstance* p) {
 std::string PageEcranPleinPlayer(PlayerInstance* p, const char* folder, const char* fileName) {
   if (p == nullptr || folder == nullptr || fileName == nullptr) return std::string();
   Parametres s;
-  s.lignes = "<param name=\"FILENAME\" value=\"" + EchappeHtml(p->documentName) + "\">\n";
+  s.lignes = std::string("<param name=\"FILENAME\" value=\"").append(EchappeHtml(p->documentName)).append("\">\n");
   s.Si(p->printDisabled, "PRINT", "0", "0");
   s.Si(p->saveDisabled, "SAVE", "0", "0");
   s.Si(p->transposeDisabled, "TRANSP", "0", "0");

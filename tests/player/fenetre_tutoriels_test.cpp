@@ -15,6 +15,7 @@
 #include "player/FenetreTutoriels.h"
 #include "player/FilmTutoriel.h"
 #include "player/IndexTutoriels.h"
+#include "DossiersTutoriels.h"
 #include "support/CouchesHooks.h"
 #include "support/FilesAndPrograms.h"
 #include "support/FilmsTutoriels.h"
@@ -30,17 +31,6 @@
 #include "toolkit/resources/IxelResources.h"
 
 namespace fenetre_tutoriels_test {
-
-std::string DossierDe(OSErr (*va)()) {
-  char ici[4096] = "";
-  GetCurrentFolderPath(ici);
-  char p[4096] = "";
-  const bool ok = va() == noErr && GetCurrentFolderPath(p) != 0;
-  ChangeToFolderPath(ici);
-  std::string s = ok ? p : "";
-  if (!s.empty() && s.back() != '/') s += '/';
-  return s;
-}
 
 // A movie of two 32 x 16 grey frames (over the 1024 bytes a download needs).
 bool EcritFilm(const std::string& path) { return testsupport::EcritFilmTutoriel(path, 32, 16, {0x4210, 0x2108}, 100); }
@@ -78,8 +68,8 @@ class FenetreTutoriels : public ::testing::Test {
     LangueProgramme = 1;
     InitPrefFilePath();
     ASSERT_NE(SetPrefString("Support", "Server", "https://tuto.example/"), 0);
-    video = DossierDe(VaDossierVideo);
-    donnees = DossierDe(VaDossierUtilisateur);
+    video = playertest::DossierProgramme(VaDossierVideo);
+    donnees = playertest::DossierProgramme(VaDossierUtilisateur);
     ASSERT_FALSE(video.empty());
     DeleteFileByPath((donnees + "Tutorials.cfg").c_str());
     MultiLangue = SeulementNonVus = 0;
