@@ -82,6 +82,12 @@ TEST_F(SortiesPlayer, TheFullScreenPageWritesOnlyWhatDiffersFromTheDefaults) {
   p->language = 1;
   const std::string proche = PageEcranPleinPlayer(p, "/tmp/cache/", "x.mus");
   for (const char* absent : {"LYRICSSCALE", "IMGBKCOLOR", "QUALITY", "ANTIALIAS", "LANG"}) EXPECT_EQ(Sans(proche, absent), "") << absent;
+  // A playing instance is stopped and the page plays on at once.
+  SetPlayerJouant(p);
+  const std::string joue = PageEcranPleinPlayer(p, "/tmp/cache/", "x.mus");
+  EXPECT_NE(joue.find("<param name=\"AUTOPLAY\" value=\"1\">"), std::string::npos);
+  EXPECT_NE(joue.find(" AUTOPLAY=1"), std::string::npos);
+  EXPECT_EQ(GetPlayerJouant(), nullptr);
 }
 
 TEST_F(SortiesPlayer, ThePageEscapesItsTextsAndTheOpenerGetsItsPath) {
