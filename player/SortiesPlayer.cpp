@@ -323,7 +323,9 @@ void PlugInFullScreen(PlayerInstance* p) {
 
 void PlugInMiseEnPage() { DialogueFormatImpression(); }
 
-bool PlugInPrint(PlayerInstance* p) {
+bool PlugInPrint(PlayerInstance* p) { return ImprimePagesPlayer(p, 1); }
+
+bool ImprimePagesPlayer(PlayerInstance* p, int32_t job) {
   if (p == nullptr || !EnsureDocument(p)) return false;
   if (p->document == nullptr) {
     ReleaseDocumentIfIdle(p);
@@ -335,7 +337,7 @@ bool PlugInPrint(PlayerInstance* p) {
   if (lineaire) BasculeVueLineaire(p);
   p->printing = 1;
   gImpressionPlayer = p;
-  const bool imprime = DoPrint(p->document, nullptr, DessinePagePlayerImprimee, nullptr, nullptr, nullptr, nullptr, 1);
+  const bool imprime = DoPrint(p->document, nullptr, DessinePagePlayerImprimee, nullptr, nullptr, nullptr, nullptr, job);
   gImpressionPlayer = nullptr;
   p->printing = 0;
   if (lineaire) BasculeVueLineaire(p);

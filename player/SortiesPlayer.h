@@ -20,5 +20,7 @@ std::string PageEcranPleinPlayer(PlayerInstance* instance, const char* folder, c
 void PlugInFullScreen(PlayerInstance* instance);
 
 void PlugInMiseEnPage();
-// The chosen pages to the printer; false when nothing was printed.
+// The pages chosen in the print dialog to the printer; false when nothing was printed.
 bool PlugInPrint(PlayerInstance* instance);
+// The same with the print record's range and copies, asked (job 1) or not (0).
+bool ImprimePagesPlayer(PlayerInstance* instance, int32_t job);

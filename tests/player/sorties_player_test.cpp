@@ -9,7 +9,8 @@
 #include "PlayerFixture.h"
 #include "player/HotePlayer.h"
 #include "player/SortiesPlayer.h"
-#include "support/FakePrograms.h"
+#include "dialogs/printing/Impression.h"
+#include "support/EnregistrementEps.h"
 #include "support/FilesAndPrograms.h"
 #include "toolkit/files/IxelOpenURL.h"
 
@@ -140,6 +141,57 @@ TEST_F(SortiesPlayer, TheAboutBoxFitsItsTextAndShowsInThePlayer) {
   PlugInAbout(p);
   EXPECT_EQ(p->aboutPending, 1);
   EXPECT_EQ(p->aboutDialog, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A duo of 48 bars of quarters in ABC: several pages in the player.
+std::string DuoLong() {
+  std::string haut, bas;
+  for (int m = 0; m < 48; ++m) {
+    haut += m % 2 == 0 ? "c d e f | " : "g a b c' | ";
+    bas += m % 2 == 0 ? "C, D, E, F, | " : "G, A, B, C | ";
+  }
+  return "X:1\nT:Long Duo\nM:4/4\nL:1/4\nK:C\nV:1\n" + haut + "\nV:2 clef=bass\n" + bas + "\n";
+}
+
+int CompteTexte(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+TEST_F(SortiesPlayer, PrintingTakesTheChosenPagesThatExistEachItsCopiesTimes) {
+  const std::string duo = dir.File("duo.abc");
+  ASSERT_TRUE(testsupport::WriteFileText(duo, DuoLong()));
+  ASSERT_TRUE(PlayerLoadFile(duo.c_str(), true));
+  PlugInDoDraw();
+  ASSERT_GE(p->pageCount, 2);
+  const int pages = p->pageCount;
+  testsupport::InstalleEnregistrementEps(dir.path, "pages.eps");
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  r->destination.printToFile = 1;
+  struct Cas {
+    const char *range, *copies;
+    int attendues;
+  } const cas[] = {{"2-9999", "1", pages - 1}, {"1", "2", 2}, {"9", "1", 0}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(std::string(c.range) + " x " + c.copies);
+    std::remove(dir.File("pages.eps").c_str());
+    SetPrintOption(&r->destination, "page-range", c.range);
+    SetPrintOption(&r->destination, "copies", c.copies);
+    LitPlageEtCopies(r);
+    EXPECT_EQ(ImprimePagesPlayer(p, 0), c.attendues > 0);
+    const std::string eps = testsupport::ReadFileText(dir.File("pages.eps"));
+    EXPECT_EQ(CompteTexte(eps, "%%Page: "), c.attendues);
+    EXPECT_EQ(p->printing, 0);
+  }
+  SetPrintOption(&r->destination, "page-range", "");
+  SetPrintOption(&r->destination, "copies", "1");
+  LitPlageEtCopies(r);
+  testsupport::RetireEnregistrementEps();
 }
 
 }  // namespace
