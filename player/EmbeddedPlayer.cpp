@@ -1,4 +1,6 @@
 #include "player/GluePlayer.h"
+#include "player/HotePlayer.h"
+#include "player/SortiesPlayer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -163,8 +165,9 @@ bool EmbClicCurseurTemps(PlayerInstance* p, Point where) {
 // Least form: the about box, the toolbar's play, fast moves, pause, stop, two pages, measure
 //   numbers, metronome, transposition, page turns, views, rotation, keyboard, mixer, lyrics and
 //   linear view buttons, the scroll bars, the time slider (loop marks, position drag), the keyboard
-//   strip, the mixer panel, the lyrics view's parts and the page area's menu and drag act; the
-//   member-list button and the other buttons do nothing.
+//   strip, the mixer panel, the lyrics view's parts, the page area's menu and drag, page setup,
+//   print, save, full screen, mail and the information request act; the about box is drawn in
+//   the player (no dialog 301) and the member-list button does nothing.
 void PlayerClick(Point where) {
   PlayerInstance* p = &gPlayer;
   if (p->aboutPending) {
@@ -240,7 +243,27 @@ void PlayerClick(Point where) {
     case 30:
       SetRotation(static_cast<int16_t>(p->rotation >= 3 ? 0 : p->rotation + 1));
       break;
+    case 13:
+      PlugInMiseEnPage();
+      return;
+    case 14:
+      PlugInPrint(p);
+      return;
+    case 21:
+      PlugInSave(p);
+      return;
+    case 22:
+      PlugInVersionStatus(p);
+      PlugInAbout(p);
+      return;
+    case 25:
+      PlugInMailAuteur(p);
+      return;
+    case 26:
+      PlugInFullScreen(p);
+      return;
     default:
+      PlugInInfo(p);
       return;
   }
   RedessinePlayer(p);
@@ -693,6 +716,7 @@ void RedessinePlayer(PlayerInstance* instance) {
     ConstruitMixeur(instance);
     PlaceMixeur(instance);
   }
+  if (instance->aboutPending && !instance->aboutDialog) DessineAProposPlayer(instance);
   SetPort(saved);
 }
 

@@ -99,6 +99,7 @@ struct PlayerInstance {
   // A drag step the idle task runs while the button is held (then once with stillDown false).
   void (*trackingCallback)(PlayerInstance* instance, bool stillDown, Point mouse);
   uint8_t aboutPending;         // the about box shows: the next click only closes it
+  uint8_t aboutDialog;          // it shows as dialog 301, not drawn in the player
   uint8_t loopOn;               // play loops between loopStart and loopEnd
   int32_t pausedPosition;       // ticks; 0 when not paused
   // Permissions and options (the buttons they show or hide).
@@ -175,12 +176,16 @@ struct PlayerInstance {
   uint32_t valuePopupDeadline;
   char localFileName[256];
   char baseLocation[1024];
+  char pageAddress[1024];       // the page that embeds the document, with its query
   char playOrderText[256];
   char cacheName[32];           // the cache name the player generated for its copy
   char title[1024], subtitle[1024], comment[1024];
   // The bands asked for, which the fitting to the player's size copies into the switches.
   uint8_t titleRequested, toolbarRequested, timeSliderRequested, pageRequested;
   int16_t titleHeightRequested, titleFontSizeRequested;
+  uint8_t autoPlay;             // the page asked for play at once
+  uint8_t lyricsDisabled;       // the lyrics button is not offered
+  uint8_t printing;             // pages are drawn for the printer
 };
 constexpr uint32_t kMagicPlayer = 0xCAFEDECA;
 

@@ -3,6 +3,7 @@
 
 #include "engine/files/CompressionBlocs.h"
 #include "player/ChunkStream.h"
+#include "player/FenetreTutoriels.h"
 #include "player/FilmTutoriel.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
@@ -47,10 +48,13 @@ bool LoadTutorialMovie(TutorialMovie* movie, const char* path) {
   FILE* f = path != nullptr ? OpenFileByPathAlt(path, "rb") : nullptr;
   if (f != nullptr) {
     ResetMoviePlayer(movie);
+    // The tutorials window shows the reading's progress.
+    SetMaxProgressionTutoriel("", GetFileSizeByPath(path));
     FILE* avant = SwapChunkFile(f);
     ReadChunksUntil(Tag("end "), ReadTopChunk, movie);
     CloseChunkFile();
     SwapChunkFile(avant);
+    FinProgressionTutoriel();
   }
   movie->loadable = 9999;
   return f != nullptr;
@@ -68,6 +72,7 @@ bool ReadTopChunk(uint32_t tag, int32_t length, void* record) {
     f.coding = 1;
     ReadChunksUntil(Tag("endf"), ReadFrameChunk, &f);
     f.loaded = 1;
+    DessineProgressionTutoriel(ChunkTell());
     const int16_t i = InsertMovieFrame(movie, 9999);
     if (i >= 0) {
       *MovieFrameAt(movie, i) = f;

@@ -730,6 +730,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdHelpHelpIndex, CommandeIndexAide),
     R(kCmdScriptsScriptCatalogue, CommandeCatalogueScripts),
     Dialogues(R(kCmdHelpSearchTheHelp, CommandeRechercheAide), {1127}),
+    Dialogues(R(kCmdHelpVideoTutorials, CommandeTutorielsVideo), {184}),
     R(kCmdHelpHelpLine, CommandeLigneAide),
     R(kCmdHelpHelpBalloons, CommandeBullesAide),
     R(kCmdHelpShowMyDocumentsFolder, CommandeDossierDocuments),

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/palettes/Dock.h"
+#include "app/palettes/PaletteDock.h"
 #include "app/prefs/DialoguePreferences.h"
 #include "app/prefs/RaccourcisClavier.h"
 #include "app/prefs/SetupTheme.h"
@@ -14,12 +16,14 @@
 #include "app/shell/Menus.h"
 #include "app/shell/PagesAide.h"
 #include "app/shell/RechercheAide.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
 #include "engine/diagrams/Manches.h"
 #include "engine/dialogs/tools/EditeurManche.h"
 #include "formats/audio/RenduAudio.h"
 #include "online/search/FenetreRecherche.h"
 #include "online/updates/MiseAJour.h"
+#include "player/FenetreTutoriels.h"
 #include "script/MenusScripts.h"
 #include "toolkit/core/IxelPaths.h"
 #include "toolkit/core/StateResets.h"
@@ -143,6 +147,11 @@ void CommandeMenuAide(int16_t item) {
 
 void CommandeIndexAide(const ContexteCommande&) { OuvreIndexAide(); }
 void CommandeRechercheAide(const ContexteCommande&) { OuvreRechercheAide(FrontNonFloatingWindow()); }
+void CommandeTutorielsVideo(const ContexteCommande&) {
+  // The palettes gathered in the dock leave it first when the user agrees (message 685).
+  if (!FenetreTutorielsOuverte() && IsDockActive() && ConfirmeMessage(685)) DesactiveDock(true);
+  OuvreFenetreTutoriels();
+}
 void CommandeLigneAide(const ContexteCommande&) { BasculeLigneAide(); }
 void CommandeBullesAide(const ContexteCommande&) { BasculeBullesAide(); }
 void CommandeDossierDocuments(const ContexteCommande&) { MontreDossier(VaDossierDocuments); }

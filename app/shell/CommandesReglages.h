@@ -18,6 +18,7 @@ void CommandeReglages(const ContexteCommande& c);
 
 void CommandeIndexAide(const ContexteCommande& c);
 void CommandeRechercheAide(const ContexteCommande& c);
+void CommandeTutorielsVideo(const ContexteCommande& c);
 void CommandeLigneAide(const ContexteCommande& c);
 void CommandeBullesAide(const ContexteCommande& c);
 void CommandeDossierDocuments(const ContexteCommande& c);

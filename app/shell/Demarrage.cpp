@@ -28,6 +28,7 @@
 #include "app/shell/FenetresDocuments.h"
 #include "online/search/FenetreRecherche.h"
 #include "online/updates/MiseAJour.h"
+#include "player/FenetreTutoriels.h"
 #include "player/GluePlayer.h"
 #include "workspace/Workspace.h"
 #include "app/shell/HistoriqueFichiers.h"
@@ -512,6 +513,7 @@ bool TourDeBoucle(int16_t* item) {
   RedessinePalettes();
   IdleRechercheAide();
   IdleFenetreRecherche();
+  IdleTutoriels();
   IdleScriptWindows();
   ReapEndedPrograms();
   TacheSaisieClavier();

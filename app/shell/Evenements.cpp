@@ -10,6 +10,7 @@
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Sortie.h"
 #include "online/search/FenetreRecherche.h"
+#include "player/FenetreTutoriels.h"
 #include "script/tools/ScriptWindows.h"
 #include "workspace/Workspace.h"
 #include "app/shell/Menus.h"
@@ -117,6 +118,11 @@ void ClicFenetre(WindowPtr window, int16_t part, EventRecord* event, int16_t* it
         ClicContenuRecherche(event);
         break;
       }
+      if (EstFenetreTutoriel(window)) {
+        ClicContenuTutoriels(event);
+        MetAJourMenus();
+        break;
+      }
       if (ScriptWindowRecord* script = ScriptWindowOfDialog(GetDialogFromWindow(window))) {
         AmeneDevant(window);
         PortRecord* saved = CurrentPort();
@@ -153,6 +159,9 @@ void ClicFenetre(WindowPtr window, int16_t part, EventRecord* event, int16_t* it
         FermeRechercheAide();
       } else if (EstFenetreRechercheEnLigne(window)) {
         FermeFenetreRecherche();
+        MetAJourMenus();
+      } else if (EstFenetreTutoriel(window)) {
+        FermeFenetreTutoriels();
         MetAJourMenus();
       } else if (ScriptWindowRecord* script = ScriptWindowOfDialog(GetDialogFromWindow(window))) {
         FermeFenetreScript(script);
@@ -245,11 +254,13 @@ int16_t DispatchEvent(EventRecord* event, int16_t* item, uint8_t* finished) {
       CompteTempsUtilisation(nullptr);
       if (IsFenetreRechercheAide(FrontNonFloatingWindow()) && ToucheRechercheAide(event)) break;
       if (EstFenetreRechercheEnLigne(FrontNonFloatingWindow()) && ToucheFenetreRecherche(event)) break;
+      if (EstFenetreTutoriel(FrontNonFloatingWindow()) && ToucheTutoriels(event)) break;
       GereToucheEnfoncee(event, false);
       break;
     case autoKey:
       if (IsFenetreRechercheAide(FrontNonFloatingWindow()) && ToucheRechercheAide(event)) break;
       if (EstFenetreRechercheEnLigne(FrontNonFloatingWindow()) && ToucheFenetreRecherche(event)) break;
+      if (EstFenetreTutoriel(FrontNonFloatingWindow()) && ToucheTutoriels(event)) break;
       GereToucheEnfoncee(event, true);
       break;
     case keyUp:

@@ -23,6 +23,7 @@
 #include "engine/paths/FichiersCfg.h"
 #include "engine/score/StylesTexte.h"
 #include "engine/utils/FichiersTemporaires.h"
+#include "player/FenetreTutoriels.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelControls.h"
@@ -892,7 +893,11 @@ void OuvreResultatAide() {
   const LigneResultat& l = gRA.lignes[static_cast<size_t>(sel)];
   if (l.colonnes[1][0] == 0) return;
   const char* point = std::strrchr(l.colonnes[1], '.');
-  if (point != nullptr && std::strcmp(point, ".vot") == 0) return;  // no tutorials to play
+  if (point != nullptr && std::strcmp(point, ".vot") == 0) {
+    // A tutorial plays in the video-tutorials window.
+    OuvreTutorielParNom(l.colonnes[1]);
+    return;
+  }
   char page[520];
   if (l.colonnes[2][0] != 0)
     std::snprintf(page, sizeof page, "%s#%s", l.colonnes[1], l.colonnes[2]);

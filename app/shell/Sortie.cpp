@@ -31,6 +31,7 @@
 #include "jukebox/AlbumDat.h"
 #include "jukebox/FichierAlbum.h"
 #include "online/web/RequeteWeb.h"
+#include "player/FenetreTutoriels.h"
 #include "toolkit/events/IxelStartup.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelOpenURL.h"
@@ -253,6 +254,8 @@ bool FermeToutesFenetres() {
     if (s->modified && s->editable && s->folderPath[0] != 0 && !ConfirmeFermetureScript(s)) return false;
   SaveScriptGUISettings();
   CloseAllScriptWindows();
+  // The tutorials window saves its area and marks.
+  FermeFenetreTutoriels();
   for (int n = 0; n < 10000; ++n) {
     WindowPtr w = FrontWindow();
     if (w == nullptr) break;

@@ -4,7 +4,7 @@ page's origin and stem icons, the chord
 grid editor's button icons, the edit icons 115, 117 and 121 beside the bands of page
 systems, the dialogs' help button 8100, the sample recording's record and stop buttons 626 and 139, and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the split window's corner box 380 and 381, the file browser's marks 82, 92 and 93, the instrument dialog's sound row marks 388 and 389, the band rows' play and mute marks 502 and 501, the mixing console's instrument button 505 and view buttons 700 and 701, the staff header's buttons 500, 503, 504, 506 to 510 and 512 (beside 501, 502 and 505), the page setup's shown and hidden staff marks 94 and 122, the text style button's icon 305, the text editor's buttons 264 to 266, 271, 811, 859, 337, 338, 392 and 393, the page view's edit marks, the velocity layers editor's handles 6101 and 6102, the icon
 editor's buttons 11000 to 11004, the note aspect palette's pictures 330 to 332 and 339, the bar-line palette's dashed bar 313, the clef palette's range 193 and the edit palette's buttons 169 to 177 and 179, the duration palette's grace notes 249 and 251 and repetition marks 255 and 274, the rest palette's long rests 256, 257 and 394, the objects palette's buttons 188 to 192 and 197 to 199, the tablature palette's kinds 1117 to 1119 and breath directions 910 and 911, the palette launcher's pictures 6000 to 6033, the mixing console's family icons 3000 to 3009 and its
-general-volume fill 3100 and legend toggle 383, the swing dialog's pictures 307 to 312, the solo staves dialog's buttons 630 to 634, the neck editor's mouse modes 624 and 625, the search window's type pictures 9000 to 9012, rating stars 9100 to 9104 and melody tool bar icons 8801 and 8828 to 8846) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
+general-volume fill 3100 and legend toggle 383, the swing dialog's pictures 307 to 312, the solo staves dialog's buttons 630 to 634, the neck editor's mouse modes 624 and 625, the search window's type pictures 9000 to 9012, rating stars 9100 to 9104 and melody tool bar icons 8801 and 8828 to 8846, the video-tutorials window's buttons, grounds and row marks 1100 to 1116, its triangles 357 and 358 and flags 400 to 408) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
 2)."""
 import math
 import os
@@ -1309,6 +1309,117 @@ def save_melody(common):
     for n in [8801] + list(range(8828, 8847)):
         save(common, "%d.png" % n, 24, 24, melody_icon(n))
 
+
+# The video-tutorials window: the transport and list buttons 1100 to 1108 and 1113 and the row
+# marks 1109 to 1112 (32 x 32 signs on a clear ground), the button grounds 1114 dimmed, 1115
+# enabled and 1116 switched on (32 x 32), the closed and open triangles 357 and 358 (12 x 12) and
+# the language flags 400 to 408 (32 x 20, bands of colour).
+def tutorial_sign(n):
+    ink = (30, 40, 70, 255)
+
+    def tri(x, y, x0, right):  # a triangle 12 wide from column x0, pointing right or left
+        dx = x - x0 if right else x0 + 11 - x
+        return 0 <= dx <= 11 and abs(y - 15.5) <= (11 - dx) * 0.75
+
+    def fn(x, y):
+        hit = False
+        if n == 1100:  # to the start
+            hit = (9 <= x <= 11 and 8 <= y <= 23) or tri(x, y, 12, False)
+        elif n == 1101:  # previous frame
+            hit = tri(x, y, 10, False) or (20 <= x <= 22 and 8 <= y <= 23)
+        elif n == 1102:  # play
+            hit = 0 <= x - 10 <= 13 and abs(y - 15.5) <= (13 - (x - 10)) * 0.6
+        elif n == 1103:  # pause
+            hit = 8 <= y <= 23 and (10 <= x <= 13 or 18 <= x <= 21)
+        elif n == 1104:  # next frame
+            hit = (9 <= x <= 11 and 8 <= y <= 23) or tri(x, y, 12, True)
+        elif n == 1105:  # the frame's score: a note
+            hit = ((x - 13) ** 2 / 16.0 + (y - 21) ** 2 / 9.0 <= 1) or (16 <= x <= 17 and 7 <= y <= 21) or \
+                (17 <= x <= 21 and 7 <= y <= 9 + (x - 17) // 2)
+        elif n == 1106:  # back to the list: three lines
+            hit = 9 <= x <= 22 and y in (10, 11, 15, 16, 20, 21)
+        elif n == 1107:  # refresh: a ring with a gap
+            d = math.hypot(x - 15.5, y - 15.5)
+            hit = 6 <= d <= 8.5 and not (x > 15 and y < 13)
+            hit = hit or (16 <= x <= 21 and 6 <= y <= 11 and x - 16 >= y - 6)
+        elif n == 1108:  # download every video: a down arrow over a bar
+            hit = (14 <= x <= 17 and 7 <= y <= 17) or (y >= 15 and y <= 20 and abs(x - 15.5) <= 20 - y) or \
+                (8 <= x <= 23 and 23 <= y <= 24)
+        elif n == 1113:  # every language: a globe
+            d = math.hypot(x - 15.5, y - 15.5)
+            hit = 7.5 <= d <= 9 or (d <= 9 and (x in (15, 16) or y in (15, 16)))
+        elif n in (1109, 1110):  # not seen: an open eye; seen: the eye with a tick
+            e = (x - 15.5) ** 2 / 110.0 + (y - 15.5) ** 2 / 30.0
+            hit = 0.75 <= e <= 1.0 or math.hypot(x - 15.5, y - 15.5) <= 3
+            if n == 1110:
+                return (30, 150, 60, 255) if hit else CLEAR
+        elif n in (1111, 1112):  # not downloaded: a cloud outline; downloaded: a filled disc
+            d = math.hypot(x - 15.5, y - 15.5)
+            if n == 1112:
+                return (30, 120, 200, 255) if d <= 9 else CLEAR
+            hit = 7.5 <= d <= 9
+        return ink if hit else CLEAR
+    return fn
+
+
+def tutorial_ground(n):
+    top, bottom, border = {1114: ((215, 215, 215), (200, 200, 200), (170, 170, 170)),
+                           1115: ((252, 252, 252), (220, 224, 232), (130, 140, 160)),
+                           1116: ((160, 200, 250), (110, 160, 230), (50, 90, 170))}[n]
+
+    def fn(x, y):
+        if x == 0 or y == 0 or x == 31 or y == 31:
+            return border + (255,)
+        t = y / 31.0
+        return tuple(int(a + (b - a) * t) for a, b in zip(top, bottom)) + (255,)
+    return fn
+
+
+def tutorial_triangle(open_):
+    def fn(x, y):
+        if open_:
+            return INK if 2 <= y <= 8 and abs(x + 0.5 - 6) <= (8 - y) * 0.75 else CLEAR
+        return INK if 2 <= x <= 8 and abs(y + 0.5 - 6) <= (8 - x) * 0.75 else CLEAR
+    return fn
+
+
+FLAGS = {400: ("v", [(0, 50, 150), (255, 255, 255), (220, 30, 40)]),
+         401: ("x", [(20, 40, 120), (255, 255, 255), (200, 20, 40)]),
+         402: ("v", [(0, 140, 70), (255, 255, 255), (210, 30, 40)]),
+         403: ("h", [(20, 20, 20), (220, 20, 20), (250, 200, 0)]),
+         404: ("h", [(200, 20, 30), (250, 200, 0), (200, 20, 30)]),
+         405: ("d", [(255, 255, 255), (200, 20, 40)]),
+         406: ("v", [(0, 100, 40), (220, 30, 30), (220, 30, 30)]),
+         407: ("h", [(170, 30, 40), (255, 255, 255), (30, 70, 140)]),
+         408: ("h", [(0, 120, 50), (255, 255, 255), (20, 20, 20)])}
+
+
+def flag_icon(n):
+    kind, colours = FLAGS[n]
+
+    def fn(x, y):
+        if x == 0 or y == 0 or x == 31 or y == 19:
+            return (90, 90, 90, 255)
+        if kind == "d":
+            return colours[1] + (255,) if math.hypot(x - 15.5, y - 9.5) <= 5 else colours[0] + (255,)
+        if kind == "x":  # a red cross edged in white on blue
+            d = min(abs(x - 15.5), abs(y - 9.5))
+            return colours[2 if d <= 2 else 1 if d <= 3.5 else 0] + (255,)
+        k = x * 3 // 32 if kind == "v" else y * 3 // 20
+        return colours[min(k, len(colours) - 1)] + (255,)
+    return fn
+
+
+def save_tutorials(common):
+    for n in list(range(1100, 1114)):
+        save(common, "%d.png" % n, 32, 32, tutorial_sign(n))
+    for n in (1114, 1115, 1116):
+        save(common, "%d.png" % n, 32, 32, tutorial_ground(n))
+    save(common, "357.png", 12, 12, tutorial_triangle(False))
+    save(common, "358.png", 12, 12, tutorial_triangle(True))
+    for n in FLAGS:
+        save(common, "%d.png" % n, 32, 20, flag_icon(n))
+
 def main():
     root = sys.argv[1]
     common = os.path.join(root, "Common")
@@ -1392,6 +1503,7 @@ def main():
         save(relief, "%dx2.png" % n, 48, 48, face(top, bottom, border, 2))
     save_launcher(common)
     save_search(common)
+    save_tutorials(common)
     save_melody(common)
     save_record(common)
     save_families(common)

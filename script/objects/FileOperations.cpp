@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int16_t kMessageSystemCommand = 512;
+constexpr int16_t kMessageSystemCommand = 509;
 constexpr size_t kCopyBlock = 32000;
 constexpr size_t kInflateOutput = 512000;
 constexpr int kMaxCommandArguments = 64;

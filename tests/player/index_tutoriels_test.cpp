@@ -13,6 +13,7 @@
 #include "engine/language/Messages.h"
 #include "engine/paths/Dossiers.h"
 #include "player/IndexTutoriels.h"
+#include "DossiersTutoriels.h"
 #include "support/CouchesHooks.h"
 #include "support/FilesAndPrograms.h"
 #include "toolkit/files/IxelFiles.h"
@@ -20,17 +21,6 @@
 #include "toolkit/prefs/IxelPrefs.h"
 
 namespace {
-
-std::string CheminDe(OSErr (*va)()) {
-  char ici[4096] = "";
-  GetCurrentFolderPath(ici);
-  char p[4096] = "";
-  const bool ok = va() == noErr && GetCurrentFolderPath(p) != 0;
-  ChangeToFolderPath(ici);
-  std::string s = ok ? p : "";
-  if (!s.empty() && s.back() != '/') s += '/';
-  return s;
-}
 
 class IndexTutoriels : public ::testing::Test {
  protected:
@@ -48,8 +38,8 @@ class IndexTutoriels : public ::testing::Test {
     LangueProgramme = 1;
     InitPrefFilePath();
     ASSERT_NE(SetPrefString("Support", "Server", "https://tuto.example:8443/base/"), 0);
-    video = CheminDe(VaDossierVideo);
-    donnees = CheminDe(VaDossierUtilisateur);
+    video = playertest::DossierProgramme(VaDossierVideo);
+    donnees = playertest::DossierProgramme(VaDossierUtilisateur);
     ASSERT_FALSE(video.empty());
     ASSERT_FALSE(donnees.empty());
     LibereIndexTutoriels();

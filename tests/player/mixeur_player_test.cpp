@@ -12,6 +12,7 @@
 #include "player/GluePlayer.h"
 #include "support/ProgrammeTessaro.h"
 #include "support/SortiesLecture.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/windows/IxelKeyMap.h"
 
 namespace {

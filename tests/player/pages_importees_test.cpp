@@ -10,6 +10,7 @@
 #include "engine/CablageMoteur.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/score/Document.h"
 #include "player/GluePlayer.h"
 #include "support/TempFolder.h"
 #include "toolkit/drawing/IxelGraphics.h"

@@ -6,6 +6,7 @@
 
 #include "app/shell/Menus.h"
 #include "app/shell/RechercheAide.h"
+#include "player/FenetreTutoriels.h"
 #include "engine/language/Messages.h"
 #include "engine/paths/Dossiers.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -178,12 +179,13 @@ TEST_F(RechercheAide, OpenShowsThePageAtItsAnchorAndShowRunsTheCommand) {
   EXPECT_EQ(gOuvertsRecherche[0], copie + "/docs/English/page.htm#part");
   MontreElementAide();
   EXPECT_EQ(gChoixRecherche, std::vector<int32_t>{1011 * 65536 + 2});
-  // A tutorial row opens no page and runs no command.
+  // A tutorial row opens no page and runs no command: the tutorials window takes it.
   SelectLigneRechercheAide(1);
   OuvreResultatAide();
   MontreElementAide();
   EXPECT_EQ(gOuvertsRecherche.size(), 1u);
   EXPECT_EQ(gChoixRecherche.size(), 1u);
+  FermeFenetreTutoriels();
   SetOpenURLHandler(nullptr);
   InstalleRappelMenu(nullptr);
   LangueProgramme = avant;
