@@ -11,6 +11,7 @@ set(TESSARO_UNITY_SKIP
   engine/click/OutilGraphique.cpp                   # kept out so the ordinary batches do not shift
   engine/dialogs/instruments/DialogueImageObjet.cpp       # kept out so the ordinary batches do not shift
   engine/dialogs/editing/EffaceMetriquesLocales.cpp      # kept out so the ordinary batches do not shift
+  engine/dialogs/editing/OperationsCourbe.cpp            # kept out so the ordinary batches do not shift
   engine/dialogs/instruments/ChoixAlteration.cpp          # kept out so the ordinary batches do not shift
   engine/dialogs/instruments/DialogueTempo.cpp            # kept out so the ordinary batches do not shift
   engine/dialogs/instruments/DialogueMotifRythme.cpp      # kept out so the ordinary batches do not shift
