@@ -14,6 +14,7 @@ set(TESSARO_UNITY_SKIP
   engine/dialogs/editing/OperationsCourbe.cpp            # kept out so the ordinary batches do not shift
   engine/dialogs/instruments/ChoixAlteration.cpp          # kept out so the ordinary batches do not shift
   engine/dialogs/instruments/DialogueTransposition.cpp    # kept out so the ordinary batches do not shift
+  engine/dialogs/samples/EcritureSonPistes.cpp            # kept out so the ordinary batches do not shift
   engine/dialogs/instruments/DialogueTempo.cpp            # kept out so the ordinary batches do not shift
   engine/dialogs/instruments/DialogueMotifRythme.cpp      # kept out so the ordinary batches do not shift
   engine/editing/PorteesMicrotonales.cpp                  # kept out so the ordinary batches do not shift

@@ -15,6 +15,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/Tablature.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/menus/IxelMenus.h"
 
@@ -51,6 +52,8 @@ struct EtatTransposition {
   int16_t mode = 1;  // entry of list 1063
 };
 EtatTransposition* gTransp = nullptr;
+[[maybe_unused]] const bool kDialogueTranspositionReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gTransp = nullptr; });
 
 void DessinePresetTransposition(DialogPtr d, int16_t item) {
   if (gTransp != nullptr) DessineItemPopup(d, item, NomPreset(gTransp->preset));
