@@ -5,6 +5,7 @@
 
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/drawing/JeuPictures.h"
+#include "online/navigateur/EditionNavigateur.h"
 #include "online/navigateur/NavigateurFichiers.h"
 #include "online/navigateur/NavigateurInterne.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -236,12 +237,27 @@ void DessineLigneNavigateur(int16_t message, Boolean selected, Rect* rect, uint3
   SetPort(garde);
 }
 
-// Least form: a click with Shift or another button than the first opens no context menu, and a row is not
-// dragged to another place; such a click gives -1.
 int16_t ClicNavigateur(NavigateurFichiers* b, int16_t item, Point where, bool* doubleClick) {
   if (doubleClick != nullptr) *doubleClick = false;
   if (b == nullptr || b->liste == nullptr) return -1;
-  if ((QueryMouseButtons() & 2) != 0 || (GetCurrentKeyModifiers() & 0x2200) != 0) return -1;
+  uint32_t cellule = 0;
+  const bool surLigne = TrouveCelluleListe(b->liste, where, &cellule);
+  const int16_t ligne = surLigne ? UnpackCell(cellule).v : static_cast<int16_t>(-1);
+  if ((QueryMouseButtons() & 6) != 0 || (GetCurrentKeyModifiers() & 0x2200) != 0) {
+    if (surLigne) MenuContextuelNavigateur(b, IdLigneNavigateur(b, ligne), ligne, where);
+    return -1;
+  }
+  // A row dragged with the button held: nothing is selected by it.
+  if (b->glisse && surLigne && (QueryMouseButtons() & 1) != 0 && where.h < (*b->liste)->viewRect.right - 16) {
+    const int16_t avant = NbLignesListe(b->liste);
+    int16_t source = -1, destination = -1;
+    bool above = false;
+    if (GlisseLigneListe(b->liste, where, &source, &destination, &above, nullptr, 0)) {
+      DeposeLigneNavigateur(b, source, destination, above);
+      return -1;
+    }
+    if (NbLignesListe(b->liste) != avant) return -1;
+  }
   const bool double_ = ClicListe(b->liste, item, false, where);
   const int16_t id = GetSelectionNavigateur(b);
   int16_t resultat = -1;
