@@ -9,11 +9,9 @@
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/Armure.h"
 #include "engine/score/ChampsEvenement.h"
-#include "engine/score/Diatonique.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/Tablature.h"
-#include "engine/score/TempsEvenements.h"
 #include "engine/utils/BlocageMaj.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/hooks/ServicesDialogues.h"
@@ -67,11 +65,7 @@ void DecaleNotesPortee(PorteeHandle staff, int16_t d) {
       const int32_t f = std::clamp<int32_t>(CaseTransposee(e) + d, 0, 255);
       e.secondLink = static_cast<int16_t>(static_cast<uint16_t>(f | (champs_evenement::GetTabLine(e) << 8)));
     } else if (d % 12 != 0) {
-      e.notation = static_cast<int8_t>((static_cast<uint8_t>(e.notation) & ~7u) | 2u);
-      ArmureRecord key;
-      GetArmureAtTemps(staff, GetDebutEvenement(staff, i), &key);
-      int16_t degre = 0, octave = 0, sorte = 0;
-      if (DegreDiatonique(&e, &key, &degre, &octave, &sorte)) SetDegreDiatonique(&e, &key, degre, octave, sorte);
+      EpelleDepuisArmure(staff, i);
     }
     ClearDisplayFlag(staff, i);
     acces_evenements::Evts(staff)[i].changed = 1;

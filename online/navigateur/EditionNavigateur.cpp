@@ -107,6 +107,30 @@ bool Demande(int16_t message, const char* name) {
 
 void Rafraichit(NavigateurFichiers* b, int16_t mode = 1) { RemplitListeNavigateur(b, mode, b->triDate); }
 
+// The items of a folder (not "." and ".."): name, folder flag, link flag; empty when it cannot
+// be entered.
+struct ItemDossierNav {
+  std::string nom;
+  bool dossier, lien;
+};
+bool ListeDossierNav(const char* path, std::vector<ItemDossierNav>* out) {
+  PushPath("ListeDossierNav");
+  const bool entre = ChangeToFolderPath(path);
+  FindFileRec rec{};
+  rec.recordSize = kFindFileRecSize;
+  rec.attributeMask = kFindAttrFolder;
+  if (entre && IxelFindFirstFile("*", &rec)) {
+    do {
+      const std::string nom = rec.name;
+      if (nom != "." && nom != "..") out->push_back({nom, rec.attribute == kFindAttrFolder, rec.linked != 0});
+    } while (IxelFindNextFile(&rec));
+    IxelFindClose(&rec);
+  }
+  PopPath("ListeDossierNav");
+  if (!entre) IxelCollapse("Can't set source folder err # %d", -1);
+  return entre;
+}
+
 }  // namespace
 
 void InstalleRappelsNavigateur(const RappelsNavigateur& hooks) { gRappelsNav = hooks; }
@@ -135,28 +159,12 @@ bool CopieDossierNavigateur(const char* source, const char* target, const char* 
     IxelCollapse("Can't create folder err # %d", fait);
     return false;
   }
-  PushPath("CopieDossierNavigateur");
-  if (!ChangeToFolderPath(source)) {
-    PopPath("CopieDossierNavigateur");
-    IxelCollapse("Can't set source folder err # %d", -1);
-    return false;
-  }
-  std::vector<std::pair<std::string, bool>> items;
-  FindFileRec rec{};
-  rec.recordSize = kFindFileRecSize;
-  rec.attributeMask = kFindAttrFolder;
-  if (IxelFindFirstFile("*", &rec)) {
-    do {
-      const std::string nom = rec.name;
-      if (nom == "." || nom == ".." || rec.linked) continue;
-      items.emplace_back(nom, rec.attribute == kFindAttrFolder);
-    } while (IxelFindNextFile(&rec));
-    IxelFindClose(&rec);
-  }
-  PopPath("CopieDossierNavigateur");
-  for (const auto& [nom, dossier] : items) {
-    const bool ok = dossier ? CopieDossierNavigateur((std::string(source) + nom + "/").c_str(), cible.c_str(), nom.c_str())
-                            : CopieFichier((std::string(source) + nom).c_str(), (cible + nom).c_str());
+  std::vector<ItemDossierNav> items;
+  if (!ListeDossierNav(source, &items)) return false;
+  for (const ItemDossierNav& i : items) {
+    if (i.lien) continue;
+    const bool ok = i.dossier ? CopieDossierNavigateur((std::string(source) + i.nom + "/").c_str(), cible.c_str(), i.nom.c_str())
+                              : CopieFichier((std::string(source) + i.nom).c_str(), (cible + i.nom).c_str());
     if (!ok) return false;
   }
   return true;
@@ -166,28 +174,12 @@ bool EffaceDossierDisque(const char* folder) {
   if (folder == nullptr || folder[0] == 0) return false;
   std::string dossier = folder;
   if (dossier.back() != '/') dossier += '/';
-  PushPath("EffaceDossierDisque");
-  if (!ChangeToFolderPath(dossier.c_str())) {
-    PopPath("EffaceDossierDisque");
-    IxelCollapse("Can't set source folder err # %d", -1);
-    return false;
-  }
-  std::vector<std::pair<std::string, bool>> items;
-  FindFileRec rec{};
-  rec.recordSize = kFindFileRecSize;
-  rec.attributeMask = kFindAttrFolder;
-  if (IxelFindFirstFile("*", &rec)) {
-    do {
-      const std::string nom = rec.name;
-      if (nom == "." || nom == "..") continue;
-      items.emplace_back(nom, rec.attribute == kFindAttrFolder && !rec.linked);
-    } while (IxelFindNextFile(&rec));
-    IxelFindClose(&rec);
-  }
-  PopPath("EffaceDossierDisque");
-  for (const auto& [nom, sousDossier] : items) {
-    if (sousDossier ? !EffaceDossierDisque((dossier + nom + "/").c_str())
-                    : DeleteFileByPath((dossier + nom).c_str()) != 0)
+  std::vector<ItemDossierNav> items;
+  if (!ListeDossierNav(dossier.c_str(), &items)) return false;
+  // A link is removed as a link, never followed.
+  for (const ItemDossierNav& i : items) {
+    if (i.dossier && !i.lien ? !EffaceDossierDisque((dossier + i.nom + "/").c_str())
+                             : DeleteFileByPath((dossier + i.nom).c_str()) != 0)
       return false;
   }
   dossier.pop_back();
