@@ -11,7 +11,10 @@ set(TESSARO_UNITY_SKIP
   engine/click/OutilGraphique.cpp                   # kept out so the ordinary batches do not shift
   engine/dialogs/instruments/DialogueImageObjet.cpp       # kept out so the ordinary batches do not shift
   engine/dialogs/editing/EffaceMetriquesLocales.cpp      # kept out so the ordinary batches do not shift
+  engine/dialogs/editing/OperationsCourbe.cpp            # kept out so the ordinary batches do not shift
   engine/dialogs/instruments/ChoixAlteration.cpp          # kept out so the ordinary batches do not shift
+  engine/dialogs/instruments/DialogueTransposition.cpp    # kept out so the ordinary batches do not shift
+  engine/dialogs/samples/EcritureSonPistes.cpp            # kept out so the ordinary batches do not shift
   engine/dialogs/instruments/DialogueTempo.cpp            # kept out so the ordinary batches do not shift
   engine/dialogs/instruments/DialogueMotifRythme.cpp      # kept out so the ordinary batches do not shift
   engine/editing/PorteesMicrotonales.cpp                  # kept out so the ordinary batches do not shift

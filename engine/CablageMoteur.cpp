@@ -55,6 +55,7 @@
 #include "engine/accompanimentband/GenerationAccompagnement.h"
 #include "engine/dialogs/editing/ChoixIcones.h"
 #include "engine/dialogs/editing/DialogueCourbe.h"
+#include "engine/dialogs/editing/OperationsCourbe.h"
 #include "engine/dialogs/editing/EditeurIcones.h"
 #include "engine/dialogs/editing/MarqueTempo.h"
 #include "engine/dialogs/editing/MenuGroupePortee.h"
@@ -582,7 +583,7 @@ void CablePorteesParticulieres() {
     return part != nullptr && DialogueTablature(staff, part);
   };
   r.dialogueChantPortee = [](PorteeHandle staff) { DialogueVoixChant(staff); };
-  r.dialogueEffet = [](PorteeHandle staff, OSType) { DialogueCourbe(staff); };
+  r.dialogueEffet = [](PorteeHandle staff, OSType code) { DialogueOperationsCourbe(staff, code); };
   // The staff's name icon opens the popup of its multi-staff group.
   r.popupNomPortee = [](DocumentPartition* doc, PorteeHandle staff, Point where) {
     MenuGroupePortee(doc, where, (*staff)->index);

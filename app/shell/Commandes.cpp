@@ -639,7 +639,7 @@ constexpr LigneCommande kCommandes[] = {
     Dialogues(R(kCmdStavesSungVoice, nullptr), {10003}),
     Dialogues(R(kCmdStavesStaffInstrument, CommandeInstrumentPortee), {2000}),
     Dialogues(R(kCmdStavesTablatureKind, CommandeTypeTablature), {1015, 1022, 1025, 1081, 1088, 1134, 1136, 8100}),
-    Dialogues(R(kCmdStavesStaffTransposition, nullptr), {1111}),
+    Dialogues(R(kCmdStavesStaffTransposition, CommandeTranspositionStaff), {1111}),
     Dialogues(R(kCmdStavesPlayingRules, CommandeLoisPortee), {1096}),
     R(kCmdStavesDuplicateTheStaff, CommandeDupliquePortee),
     R(kCmdStavesAutomaticBeams, CommandeLigaturesPortees),

@@ -19,6 +19,7 @@
 #include "engine/files/ImportInstruments.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/dialogs/instruments/DialogueInstrument.h"
+#include "engine/dialogs/instruments/DialogueTransposition.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "engine/dialogs/links/EditeurLois.h"
@@ -203,6 +204,10 @@ void CommandeListeObjets(const ContexteCommande& c) { DialogueListeObjets(c.doc)
 void CommandeInstrumentPortee(const ContexteCommande& c) {
   PorteeHandle staff = ChoisitPortee(c.doc, FiltreLigatures);
   if (staff != nullptr && InstrumentDialog(c.doc, staff, 0, true, nullptr)) ActiveDocument(c.doc, staff);
+}
+
+void CommandeTranspositionStaff(const ContexteCommande& c) {
+  if (PorteeHandle staff = ChoisitPortee(c.doc, FiltreLigatures)) CommandeTranspositionPortee(c.doc, staff);
 }
 
 // The chord settings of the chosen staff, copied to the other selected staves when it is the

@@ -14,6 +14,7 @@ void CommandeNumerotationMesures(const ContexteCommande& c);
 void CommandeParoles(const ContexteCommande& c);
 void CommandeListeObjets(const ContexteCommande& c);
 void CommandeInstrumentPortee(const ContexteCommande& c);
+void CommandeTranspositionStaff(const ContexteCommande& c);
 void CommandeAccordsPortee(const ContexteCommande& c);
 void CommandeTypePortee(const ContexteCommande& c);
 void CommandeTypeTablature(const ContexteCommande& c);

@@ -54,6 +54,7 @@
 #include "app/shell/Molette.h"
 #include "app/shell/ObservateursShell.h"
 #include "app/shell/DialogueOrgue.h"
+#include "online/navigateur/EditionNavigateur.h"
 #include "online/web/CourrierWeb.h"
 #include "online/web/TransfertWeb.h"
 #include "online/index/RobotQuintle.h"
@@ -447,6 +448,18 @@ void InstallShellHooks() {
   };
   courrier.adresseUtilisateur = GetAdresseCourrier;
   InstalleRappelsCourrierWeb(courrier);
+  // A model published from a browser goes as the support form's attachment.
+  RappelsNavigateur navigateur{};
+  navigateur.publie = [](const char* subject, const char* text, const char* folder, const char* fileName) {
+    DemandeCourrier d;
+    d.subject = subject;
+    d.text = text;
+    d.extraFolder = folder;
+    d.extraName = fileName;
+    d.attachmentsAllowed = true;
+    DialogueCourrierSupport(d);
+  };
+  InstalleRappelsNavigateur(navigateur);
   // A score fetched by the search that does not open closes its window again.
   SetFermetureDocumentRecherche(FermeDocument);
   // A newer version: every window closed, the download page opened, the program ends.

@@ -122,6 +122,16 @@ int32_t DecaleSymboleDegres(PorteeHandle staff, int32_t index, void* value, uint
   return 1;
 }
 
+void EpelleDepuisArmure(PorteeHandle staff, int32_t index) {
+  if (!Valide(staff, index)) return;
+  EvenementRecord& e = Evts(staff)[index];
+  e.notation = static_cast<int8_t>((static_cast<uint8_t>(e.notation) & ~7u) | 2u);
+  ArmureRecord key;
+  GetArmureAtTemps(staff, GetDebutEvenement(staff, index), &key);
+  int16_t d = 0, o = 0, k = 0;
+  if (DegreDiatonique(&e, &key, &d, &o, &k)) SetDegreDiatonique(&e, &key, d, o, k);
+}
+
 int32_t TransposeSymbole(PorteeHandle staff, int32_t index, void* value, uint8_t* changed) {
   if (changed) *changed = 0;
   auto* m = static_cast<ModificationHauteurs*>(value);
@@ -138,14 +148,7 @@ int32_t TransposeSymbole(PorteeHandle staff, int32_t index, void* value, uint8_t
     // Held at 0 rather than made a rest: the note and its duration stay.
     if (p < 0) ++m->heldAtBottom;
     e.pitch = static_cast<int8_t>(std::clamp(p, 0, 127));
-    if (m->amount % 12 != 0 && p >= 0 && p <= 127) {
-      // Spelt again from the key: a written accidental no longer fits the new pitch.
-      e.notation = static_cast<int8_t>((static_cast<uint8_t>(e.notation) & ~7u) | 2u);
-      ArmureRecord key;
-      GetArmureAtTemps(staff, GetDebutEvenement(staff, index), &key);
-      int16_t d = 0, o = 0, k = 0;
-      if (DegreDiatonique(&e, &key, &d, &o, &k)) SetDegreDiatonique(&e, &key, d, o, k);
-    }
+    if (m->amount % 12 != 0 && p >= 0 && p <= 127) EpelleDepuisArmure(staff, index);
     ClearDisplayFlag(staff, index);
     RetientPremier(m, staff, index);
   } else {

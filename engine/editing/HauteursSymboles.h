@@ -21,6 +21,10 @@ int32_t GetPositionVerticaleSymbole(PorteeHandle staff, int32_t index);
 // the part, a mouth-organ or accordion part, a staff kind without a pitch procedure).
 int16_t SetPositionVerticaleSymbole(PorteeHandle staff, int32_t index, int32_t position);
 
+// The note spelt again from the key in force at its time (a written accidental that no longer
+// fits its pitch is dropped).
+void EpelleDepuisArmure(PorteeHandle staff, int32_t index);
+
 // Per-symbol procedures of the selection walk; value is a ModificationHauteurs.
 int32_t DecaleSymboleDegres(PorteeHandle staff, int32_t index, void* value, uint8_t* changed);
 int32_t TransposeSymbole(PorteeHandle staff, int32_t index, void* value, uint8_t* changed);

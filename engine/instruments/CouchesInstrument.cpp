@@ -25,13 +25,15 @@ OctetsCouche Octets(SonsNumeriques& s, int16_t n) {
 }  // namespace
 
 int16_t NbCouchesInstrument(const InstrumentRecord* instrument) {
-  if (instrument == nullptr) return 0;
-  const SonsNumeriques& s = instrument->sons;
+  return instrument != nullptr ? CompteCouchesSon(instrument->sons) : 0;
+}
+
+int16_t CompteCouchesSon(const SonsNumeriques& s) {
   const int32_t zones = std::clamp<int32_t>(s.modele.NumberOfDigitalSounds, 0, kZonesSonsMax);
   int32_t haute = -1;
   for (int32_t i = 0; i < zones; ++i) haute = std::max<int32_t>(haute, s.modele.zones[i].Layer);
   // A layer byte above 3 (from a file) would index past the four layers.
-  return static_cast<int16_t>(std::min<int32_t>(haute + 1, kCouchesMax));
+  return static_cast<int16_t>(std::clamp<int32_t>(haute + 1, 0, kCouchesMax));
 }
 
 void GetParamLayer(const InstrumentRecord* instrument, int16_t n, int16_t* low, int16_t* lowLevel, int16_t* high,

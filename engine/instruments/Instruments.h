@@ -137,8 +137,9 @@ void LibereEchantillonsInstrument(InstrumentRecord* instrument);
 // Releases the handles of the four sample banks only.
 void LibereBanquesEchantillons(InstrumentRecord* instrument);
 
-// Velocity layers of a sampled instrument (0 to 3). The number of layers: one more than
-// the highest layer of its zones, at most 4; 0 without zones.
+// Velocity layers of a sampled instrument (0 to 3). The number of layers of a sound record:
+// one more than the highest layer of its zones (at least 0), at most 4; 0 without zones.
+int16_t CompteCouchesSon(const SonsNumeriques& sounds);
 int16_t NbCouchesInstrument(const InstrumentRecord* instrument);
 // Layer n's lowest and highest velocity and the levels there; layer 0's low is always 0 and
 // layer 3's high always 127. Another n is logged and leaves the outputs as they are.
@@ -147,6 +148,12 @@ void GetParamLayer(const InstrumentRecord* instrument, int16_t n, int16_t* low, 
 // Stores them as signed bytes (layer 0's low and layer 3's high are not stored).
 void SetParamLayer(InstrumentRecord* instrument, int16_t n, int16_t low, int16_t lowLevel, int16_t high,
                    int16_t highLevel);
+// The layer editor's names for the count and the setter.
+inline int16_t NombreCouches(const InstrumentRecord* instrument) { return NbCouchesInstrument(instrument); }
+inline void SetValeursCouche(InstrumentRecord* instrument, int16_t n, int16_t low, int16_t lowLevel, int16_t high,
+                             int16_t highLevel) {
+  SetParamLayer(instrument, n, low, lowLevel, high, highLevel);
+}
 
 // Accompaniment list.
 // The accompaniments matrix of a new score (a kind-0 range list); null when memory is short.

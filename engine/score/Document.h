@@ -61,6 +61,7 @@ struct DocumentPartition {
   uint8_t saved;                 // unchanged since the last load or save
   uint32_t saveGeneration;       // counts the saves and loads; undo steps keep the one they saw
   uint8_t written;               // a save has run
+  uint8_t coupeApresSon;         // the sample editor's callers: a written sound cuts the score after its end
   uint8_t loading;               // set while a load runs
   uint8_t saveProtected;         // protected against saving
   uint16_t writerVersion;        // program version that last saved the file

@@ -1,13 +1,19 @@
 // The browser's list: rows from the folder tree, their drawing and the clicks.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/drawing/JeuPictures.h"
+#include "online/navigateur/EditionNavigateur.h"
 #include "online/navigateur/NavigateurFichiers.h"
 #include "online/navigateur/NavigateurInterne.h"
+#include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -152,6 +158,68 @@ void DessineDossier(const NavigateurFichiers* b, const DossierNavigateur& d, con
   }
 }
 
+// The opening or closing animation: the rows below the first changed one uncovered downwards
+// (rows added) or slid up (rows removed) from an image of every row, a step per tick.
+void AnimeLignes(NavigateurFichiers* b, int16_t premiere, int16_t avant, int16_t apres) {
+  ListHandle list = b->liste;
+  PortRecord* port = (*list)->port;
+  const int16_t h = (*list)->cellSize.v;
+  const Rect vue = (*list)->viewRect;
+  const int16_t largeur = static_cast<int16_t>(vue.right - vue.left);
+  const int32_t hauteur = static_cast<int32_t>(apres) * h;
+  const int16_t haut = (*list)->visible.top;
+  const int16_t y0 = static_cast<int16_t>(vue.top + (premiere - haut) * h);
+  if (port == nullptr || h <= 0 || largeur <= 0 || hauteur <= 0 || hauteur > 8000 || y0 >= vue.bottom || y0 < vue.top)
+    return;
+  PortRecord* image = NewOffscreenPort(largeur, static_cast<int16_t>(hauteur), 32, 1);
+  if (image == nullptr) return;
+  PortRecord* garde = CurrentPort();
+  // The list laid over the image for the drawing: every row in view from the top.
+  const Rect visible = (*list)->visible;
+  (*list)->port = image;
+  (*list)->viewRect = Rect{0, 0, static_cast<int16_t>(hauteur), largeur};
+  (*list)->visible = Rect{0, 0, apres, 1};
+  SetPort(image);
+  for (int16_t r = 0; r < apres; ++r) {
+    const uint32_t cellule = PackCell(Cell{r, 0});
+    Rect ligne{};
+    LRect(&ligne, cellule, list);
+    DessineLigneNavigateur(kListDraw, r == GetListeSelection(list), &ligne, cellule, 0, 0, list);
+  }
+  (*list)->port = port;
+  (*list)->viewRect = vue;
+  (*list)->visible = visible;
+  SetPort(port);
+  const int32_t distance = static_cast<int32_t>(std::abs(apres - avant)) * h;
+  const int32_t bas = vue.bottom;
+  int32_t pas = std::max<int32_t>(2, distance / 15);
+  uint32_t tick = TickCount();
+  for (int32_t u = pas; u < distance + pas; u += pas) {
+    const int32_t fait = std::min(u, distance);
+    // Rows from the changed one, placed as they stand at this step.
+    const int32_t decale = apres > avant ? 0 : distance - fait;
+    const int32_t fin = apres > avant ? std::min<int32_t>(y0 + fait, bas) : bas;
+    const int32_t srcHaut = static_cast<int32_t>(premiere) * h;
+    const int32_t n = std::min<int32_t>(fin - (y0 + decale), hauteur - srcHaut);
+    if (n > 0) {
+      const Rect src{static_cast<int16_t>(srcHaut), 0, static_cast<int16_t>(srcHaut + n), largeur};
+      const Rect dst{static_cast<int16_t>(y0 + decale), vue.left, static_cast<int16_t>(y0 + decale + n), vue.right};
+      CopyBits(GetPortBitMapForCopyBits(image), GetPortBitMapForCopyBits(port), &src, &dst, 0, nullptr);
+    }
+    const int32_t reste = y0 + decale + std::max<int32_t>(n, 0);
+    if (reste < bas) {
+      const Rect vide{static_cast<int16_t>(reste), vue.left, static_cast<int16_t>(bas), vue.right};
+      EraseRect(&vide);
+    }
+    Delay(1, nullptr);
+    const uint32_t maintenant = TickCount();
+    if (maintenant - tick > 1) pas = pas <= 9 ? pas + 1 : pas + pas / 5;
+    tick = maintenant;
+  }
+  DisposeOffscreenPort(image);
+  SetPort(garde);
+}
+
 bool LigneDossier(const NavigateurFichiers* b, int16_t* id) {
   *id = GetSelectionNavigateur(b);
   return *id >= kIdLigneDossier;
@@ -184,11 +252,13 @@ ListHandle RemplitListeNavigateur(NavigateurFichiers* b, int16_t mode, bool sort
   return b->liste;
 }
 
-// Least form: the opening and closing of a folder in mode 1 is not animated; the rows are redrawn at once.
 void AfficheLignesNavigateur(NavigateurFichiers* b, int16_t mode) {
   if (b == nullptr || b->liste == nullptr) return;
   ListHandle list = b->liste;
   const int16_t haut = (*list)->visible.top;
+  const int16_t avant = NbLignesListe(list);
+  std::vector<int16_t> ids(static_cast<size_t>(std::max<int16_t>(avant, 0)));
+  for (int16_t r = 0; r < avant; ++r) ids[static_cast<size_t>(r)] = IdLigneNavigateur(b, r);
   LSetDrawingMode(false, list);
   LDelRow(0, 0, list);
   for (int16_t i = 0; i < b->nbEntrees; ++i) EntreesNav(b)[i].ligne = -1;
@@ -212,6 +282,11 @@ void AfficheLignesNavigateur(NavigateurFichiers* b, int16_t mode) {
   if (descente > 0) LScroll(0, descente, list);
   LSetDrawingMode(true, list);
   if (mode == 0) return;
+  if (mode == 1 && b->dialog != nullptr && (*list)->visible.top == haut && avant != 0 && lignes != avant) {
+    int16_t premiere = 0;
+    while (premiere < avant && premiere < lignes && ids[static_cast<size_t>(premiere)] == IdLigneNavigateur(b, premiere)) ++premiere;
+    AnimeLignes(b, premiere, avant, lignes);
+  }
   if (b->dialog != nullptr) DessineListe(b->dialog, list);
 }
 
@@ -236,12 +311,27 @@ void DessineLigneNavigateur(int16_t message, Boolean selected, Rect* rect, uint3
   SetPort(garde);
 }
 
-// Least form: a click with Shift or another button than the first opens no context menu, and a row is not
-// dragged to another place; such a click gives -1.
 int16_t ClicNavigateur(NavigateurFichiers* b, int16_t item, Point where, bool* doubleClick) {
   if (doubleClick != nullptr) *doubleClick = false;
   if (b == nullptr || b->liste == nullptr) return -1;
-  if ((QueryMouseButtons() & 2) != 0 || (GetCurrentKeyModifiers() & 0x2200) != 0) return -1;
+  uint32_t cellule = 0;
+  const bool surLigne = TrouveCelluleListe(b->liste, where, &cellule);
+  const int16_t ligne = surLigne ? UnpackCell(cellule).v : static_cast<int16_t>(-1);
+  if ((QueryMouseButtons() & 6) != 0 || (GetCurrentKeyModifiers() & 0x2200) != 0) {
+    if (surLigne) MenuContextuelNavigateur(b, IdLigneNavigateur(b, ligne), ligne, where);
+    return -1;
+  }
+  // A row dragged with the button held: nothing is selected by it.
+  if (b->glisse && surLigne && (QueryMouseButtons() & 1) != 0 && where.h < (*b->liste)->viewRect.right - 16) {
+    const int16_t avant = NbLignesListe(b->liste);
+    int16_t source = -1, destination = -1;
+    bool above = false;
+    if (GlisseLigneListe(b->liste, where, &source, &destination, &above, nullptr, 0)) {
+      DeposeLigneNavigateur(b, source, destination, above);
+      return -1;
+    }
+    if (NbLignesListe(b->liste) != avant) return -1;
+  }
   const bool double_ = ClicListe(b->liste, item, false, where);
   const int16_t id = GetSelectionNavigateur(b);
   int16_t resultat = -1;

@@ -96,8 +96,12 @@ bool ScanneDossier(NavigateurFichiers* b, const std::string& ici, const char* ch
     do {
       const std::string nom = rec.name;
       if (nom == "." || nom == "..") continue;
-      if (rec.attribute == kFindAttrFolder && b->recursif) dossiers.push_back(nom);
-      else fichiers.push_back(nom);
+      // A linked folder is not walked: links can loop or leave the roots.
+      if (rec.attribute == kFindAttrFolder && b->recursif) {
+        if (!rec.linked) dossiers.push_back(nom);
+      } else if (rec.attribute != kFindAttrFolder) {
+        fichiers.push_back(nom);
+      }
     } while (IxelFindNextFile(&rec));
     IxelFindClose(&rec);
   }
@@ -420,9 +424,9 @@ int16_t AjouteDossierNavigateur(NavigateurFichiers* b, const char* path, const c
   if (b == nullptr || b->dossiers == nullptr) return -1;
   const int16_t n = b->nbDossiers;
   const int32_t taille = static_cast<int32_t>(n + 1) * static_cast<int32_t>(sizeof(DossierNavigateur));
-  if (n >= kMaxDossiers) return static_cast<int16_t>(n - 1);
+  if (n >= kMaxDossiers) return -1;
   IxelSetHandleSize(b->dossiers, taille);
-  if (IxelGetHandleSize(b->dossiers) != taille) return static_cast<int16_t>(n - 1);
+  if (IxelGetHandleSize(b->dossiers) != taille) return -1;
   b->nbDossiers = static_cast<int16_t>(n + 1);
   DossierNavigateur d{};
   d.id = n;

@@ -154,8 +154,8 @@ int16_t IndexDossierNavigateur(const NavigateurFichiers* browser, int16_t id);
 int16_t DossierParCheminNavigateur(const NavigateurFichiers* browser, const char* path);
 int16_t TrouveOuAjouteDossierNavigateur(NavigateurFichiers* browser, const char* path, const char* diskName,
                                         const char* shownName, int16_t depth, int16_t parent, bool user);
-// A new record of id = folder count (open when parent is negative); the last id when the table
-// cannot grow.
+// A new record of id = folder count (open when parent is negative); -1 when the table cannot
+// grow.
 int16_t AjouteDossierNavigateur(NavigateurFichiers* browser, const char* path, const char* diskName,
                                 const char* shownName, int16_t depth, int16_t parent, bool user);
 bool DossierVideNavigateur(const NavigateurFichiers* browser, int16_t id);
@@ -189,7 +189,8 @@ void AfficheLignesNavigateur(NavigateurFichiers* browser, int16_t mode);
 void DessineLigneNavigateur(int16_t message, Boolean selected, Rect* rect, uint32_t cell, int16_t dataOffset,
                             int16_t dataLength, ListHandle list);
 // A click in the list: the entry selected, or -1 (folder rows toggle and never report a double
-// click).
+// click). The second or third button, or Shift, opens the row's context menu; a row dragged
+// with the button held is dropped where it is let go (both give -1).
 int16_t ClicNavigateur(NavigateurFichiers* browser, int16_t item, Point where, bool* doubleClick);
 // The id of the selected row, -1 when none.
 int16_t GetSelectionNavigateur(const NavigateurFichiers* browser);

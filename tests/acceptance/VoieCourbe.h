@@ -50,8 +50,9 @@ inline int LigneMarge(const Image& vue, int gaucheStaff, int haut, int bas) {
 // The fourth icon of the header column of the staff whose top is `haut` (12 pixels an icon
 // from the staff's top, about two spaces and a half above its top line), held down: the curve
 // menu opens; its 21 rows (3 output modes, a separator, 11 parameters, a separator, 5
-// commands): the fifth, Volume, is chosen. Fails the test when the menu or its effect is not seen.
-inline void ChoisitVoieVolume(Seance& s, const Image& vue, int marge, int haut) {
+// commands): row `ligne` (from 0) is chosen. Fails the test when the menu or its effect is not
+// seen.
+inline void ChoisitLigneMenuCourbe(Seance& s, const Image& vue, int marge, int haut, int ligne) {
   ASSERT_GT(marge, 6) << "no margin line";
   const int x = marge - 6, y = haut + 16;
   testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), std::to_string(x), std::to_string(y)});
@@ -60,12 +61,15 @@ inline void ChoisitVoieVolume(Seance& s, const Image& vue, int marge, int haut) 
   const Image menu = s.AttendStable(3000);
   int mg = 0, mh = 0, md = 0, mb = 0;
   ASSERT_TRUE(BoiteDifferences(vue, menu, &mg, &mh, &md, &mb));
-  const int volume = mh + (mb - mh) * 9 / 42;
-  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), std::to_string((mg + md) / 2), std::to_string(volume)});
+  const int rang = mh + (mb - mh) * (2 * ligne + 1) / 42;
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), std::to_string((mg + md) / 2), std::to_string(rang)});
   testsupport::Pause(200);
   const Image choix = s.Ecran();
   testsupport::Xdotool({"mouseup", "1"});
   ASSERT_TRUE(testsupport::AttendQue([&] { return s.Ecran().pixels != choix.pixels; }, 5000));
 }
+
+// Volume, the fifth row.
+inline void ChoisitVoieVolume(Seance& s, const Image& vue, int marge, int haut) { ChoisitLigneMenuCourbe(s, vue, marge, haut, 4); }
 
 }  // namespace acceptance

@@ -4,7 +4,7 @@
 // Public headers of engine/dialogs/editing/:
 //   ChoixIcones.h CouchesVelocite.h DialogueActionsMesure.h DialogueCourbe.h DialogueModification.h
 //   DureesLiaisons.h EditeurGrilleAccords.h EditeurIcones.h FiltrageVelocite.h MarqueTempo.h
-//   MenuGroupePortee.h
+//   MenuGroupePortee.h OperationsCourbe.h
 #pragma once
 
 #include <cstddef>

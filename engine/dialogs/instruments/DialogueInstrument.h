@@ -3,7 +3,7 @@
 // sample page, the instrument menu and the new instrument's name.
 //
 // Public headers of engine/dialogs/instruments/:
-//   AccordsPortee.h DialogueImageObjet.h DialogueInstrument.h
+//   AccordsPortee.h DialogueImageObjet.h DialogueInstrument.h DialogueTransposition.h
 #pragma once
 
 #include <cstddef>

@@ -9,6 +9,7 @@
 
 #include "engine/files/ScoreFiles.h"
 #include "engine/playback/Playback.h"
+#include "engine/dialogs/samples/EcritureSonPistes.h"
 #include "engine/dialogs/samples/EditionFlux.h"
 #include "engine/dialogs/samples/InsertionAudio.h"
 #include "engine/selection/Selection.h"
@@ -517,37 +518,26 @@ bool ChoisitCibleEditeurPiste(PorteeHandle track) {
 bool EcritEditeurDansPiste(PartitionHandle score, int16_t way) {
   if (score == nullptr || gEp.gauche == 0) return false;
   const bool paire = gEp.droite != 0 && gEp.mode == 1;
-  const int16_t premier = paire ? gEp.gauche : FluxAfficheEditeurPiste();
-  if (premier == 0) return false;
-  auto ecrit = [&](PorteeHandle piste, int16_t source) {
-    if (piste == nullptr || (*piste)->kind != TypePorteeAudio || (*piste)->streamNumber == 0 || source == 0) return false;
-    const int16_t dest = (*piste)->streamNumber;
-    const int32_t n = Longueur();
-    if (way == 1 && !InsereEspacePisteNumerique(piste, gEp.offset, n, 0)) return false;
-    if (LongueurFlux(dest) < gEp.offset + n) SetLongueurFlux(dest, gEp.offset + n);
-    std::vector<int32_t> t(kEpBloc);
-    for (int32_t p = 0; p < n; p += kEpBloc) {
-      const int32_t k = std::min(kEpBloc, n - p);
-      ReadFlux32Pos(source, gEp.base + p, t.data(), k);
-      if (way == 2) MixeDataPisteNumerique(dest, gEp.offset + p, t.data(), FrequenceFlux(dest), 32, k);
-      else WriteFlux32bPos(dest, gEp.offset + p, t.data(), k);
-    }
-    return true;
-  };
-  PorteeHandle piste = gEp.cible, seconde = gEp.cibleDroite;
-  if (piste == nullptr) {
-    // A new track, or a pair panned left and right.
-    piste = NouvellePisteAudio(score, FrequenceFlux(premier), BitsFlux(premier), static_cast<int16_t>(paire ? 0 : 64));
-    if (piste != nullptr && paire)
-      seconde = NouvellePisteAudio(score, FrequenceFlux(gEp.droite), BitsFlux(gEp.droite), 127);
-  } else if (seconde == nullptr && paire) {
-    const int32_t i = (*piste)->index + 1;
+  // Mono (the left stream alone), a stereo pair, or the mix or difference as their own stream.
+  EtatEditeurEchantillon& e = GetEtatEditeurEchantillon();
+  e = EtatEditeurEchantillon{};
+  e.mode = paire || gEp.droite == 0 ? 1 : gEp.mode;
+  e.principal = gEp.gauche;
+  e.droite = paire ? gEp.droite : 0;
+  if (e.mode != 1) {
+    e.fluxMode0 = e.fluxMode2 = FluxAfficheEditeurPiste();
+    if (e.fluxMode0 == 0) return false;
+  }
+  e.rate = FrequenceFlux(gEp.gauche);
+  e.bits = BitsFlux(gEp.gauche);
+  e.debut = gEp.base;
+  e.fin = gEp.base + Longueur();
+  PorteeHandle seconde = gEp.cibleDroite;
+  if (gEp.cible != nullptr && seconde == nullptr && paire) {
+    const int32_t i = (*gEp.cible)->index + 1;
     if (i < (*score)->staffCount) seconde = (*score)->staves[i];
   }
-  const bool ok = ecrit(piste, premier);
-  if (ok && paire) ecrit(seconde, gEp.droite);
-  if (ok) FinaliseAjoutPistes((*score)->document);
-  return ok;
+  return EcritSonDansPartition(score, gEp.cible, seconde, gEp.offset, way, 0);
 }
 
 void SetCurseurEditeurPiste(int32_t frame) { gEpCurseur = frame; }

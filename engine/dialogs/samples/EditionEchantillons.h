@@ -6,5 +6,5 @@
 // Public headers of engine/dialogs/samples/:
 //   ChoixAccompagnement.h CommandesMarqueurs.h ConvertisseurSon.h EditeurPisteAudio.h
 //   EditionEchantillons.h EditionFlux.h EditionSon.h FichierSonEdite.h ImportFichiersSon.h
-//   ImportSoundFont.h InsertionAudio.h PageEchantillons.h
+//   EcritureSonPistes.h ImportSoundFont.h InsertionAudio.h PageEchantillons.h
 #pragma once

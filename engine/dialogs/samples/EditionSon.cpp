@@ -7,6 +7,7 @@
 #include "engine/playback/Playback.h"
 #include "engine/dialogs/samples/PageEchantillons.h"
 #include "engine/dialogs/samples/VueOnde.h"
+#include "engine/instruments/Instruments.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "engine/devices/SortieNumerique.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
@@ -100,12 +101,7 @@ int16_t TrieZonesTravail(SonsNumeriques* s, int16_t tracked, bool* removed) {
   return tracked;
 }
 
-int16_t NombreCouchesSon(const SonsNumeriques& s) {
-  int16_t n = 0;
-  for (int32_t i = 0; i < s.modele.NumberOfDigitalSounds && i < kZonesSonsMax; ++i)
-    n = std::max<int16_t>(n, static_cast<int16_t>(s.modele.zones[i].Layer + 1));
-  return n;
-}
+int16_t NombreCouchesSon(const SonsNumeriques& s) { return CompteCouchesSon(s); }
 
 Handle SonCourant() {
   if (gEdition.instrument == nullptr || gEdition.zoneCourante < 0 || gEdition.zoneCourante >= kZonesSonsMax)

@@ -1,5 +1,6 @@
 #include "engine/dialogs/samples/EditionFlux.h"
 #include "engine/dialogs/samples/EditeurPisteAudio.h"
+#include "engine/dialogs/samples/EcritureSonPistes.h"
 
 #include <gtest/gtest.h>
 
@@ -587,4 +588,77 @@ TEST_F(EditionFlux, TheTargetsMarkerInsideTheStretchShowsAndItsBoxDimsWhatFollow
   EXPECT_EQ(GetEtatEditeurPiste().marqueur, -1);
   GetEtatEditeurPiste().gauche = GetEtatEditeurPiste().droite = 0;
   ResetEditeurPiste();
+}
+
+namespace {
+
+EtatEditeurEchantillon SonEdite(int16_t mode, int16_t principal, int16_t droite, int32_t fin) {
+  EtatEditeurEchantillon e;
+  e.mode = mode;
+  e.principal = principal;
+  e.droite = droite;
+  e.rate = 44100;
+  e.bits = 32;
+  e.fin = fin;
+  return e;
+}
+
+}  // namespace
+
+// The edited sound's streams routed into audio tracks: a stereo pair into two adjacent tracks
+// panned left and right, the right channel left out when the left one fails, a mode-2 stream
+// centred, and each write told to the scripts while their flag is on.
+TEST_F(EditionFlux, AStereoSoundGoesIntoTwoAdjacentTracksPannedLeftAndRight) {
+  // The fixture's staves first: a plain staff, then two tracks.
+  PorteeHandle autre = AddStaff({}, 0);
+  PorteeHandle piste = Piste({0, 0, 0});
+  PorteeHandle seconde = Piste({9, 9});
+  const int16_t g = Flux({1, 2, 3}), d = Flux({4, 5, 6});
+  GetEtatEditeurEchantillon() = SonEdite(1, g, d, 3);
+  SetSignaleEcritureScript(true);
+  const int16_t avant = (*score)->staffCount;
+  ASSERT_TRUE(EcritSonDansPartition(score, nullptr, nullptr, 44100, 1, 0));
+  ASSERT_EQ((*score)->staffCount, avant + 2);
+  PorteeHandle a = (*score)->staves[avant], b = (*score)->staves[avant + 1];
+  EXPECT_EQ((*a)->kind, TypePorteeAudio);
+  EXPECT_EQ((*b)->kind, TypePorteeAudio);
+  EXPECT_EQ((*a)->pan, 0);
+  EXPECT_EQ((*b)->pan, 127);
+  // Written with kind 0 (over) although 1 was asked: 44100 frames of silence, then the sound.
+  EXPECT_EQ(LongueurFlux((*a)->streamNumber), 44103);
+  std::vector<int32_t> fin(3);
+  ReadFlux32Pos((*b)->streamNumber, 44100, fin.data(), 3);
+  EXPECT_EQ(fin, (std::vector<int32_t>{4, 5, 6}));
+  EXPECT_EQ(GetEcritureScript().millisecondes, 1000);
+  EXPECT_EQ(GetEcritureScript().premiere, a);
+  EXPECT_EQ(GetEcritureScript().seconde, b);
+  EXPECT_EQ(GetEcritureScript().nombre, 2);
+
+  // Into a given track: the right channel's new track comes just after it.
+  const int16_t index = GetIndexPortee(score, piste);
+  ASSERT_TRUE(EcritSonDansPartition(score, piste, nullptr, 0, 0, 0));
+  EXPECT_EQ(Lit((*piste)->streamNumber), (std::vector<int32_t>{1, 2, 3}));
+  ASSERT_LT(index + 1, (*score)->staffCount);
+  PorteeHandle droite = (*score)->staves[index + 1];
+  EXPECT_EQ((*droite)->pan, 127);
+  EXPECT_EQ(Lit((*droite)->streamNumber), (std::vector<int32_t>{4, 5, 6}));
+  EXPECT_EQ(GetIndexPortee(score, piste), index);
+  EXPECT_EQ(GetIndexPortee(score, seconde), index + 2);
+
+  // A left write that fails (a staff that is no audio track) writes nothing into a second one.
+  const int16_t n = (*score)->staffCount;
+  EXPECT_FALSE(EcritSonDansPartition(score, autre, seconde, 0, 0, 0));
+  EXPECT_EQ(Lit((*seconde)->streamNumber), (std::vector<int32_t>{9, 9}));
+  EXPECT_EQ((*score)->staffCount, n);
+
+  // Mode 2 writes its own stream and centres the track.
+  const int16_t diff = Flux({7});
+  EtatEditeurEchantillon e = SonEdite(2, g, d, 1);
+  e.fluxMode2 = diff;
+  GetEtatEditeurEchantillon() = e;
+  (*seconde)->pan = 10;
+  ASSERT_TRUE(EcritSonDansPartition(score, seconde, nullptr, 0, 0, 0));
+  EXPECT_EQ((*seconde)->pan, 64);
+  EXPECT_EQ(Lit((*seconde)->streamNumber), (std::vector<int32_t>{7, 9}));
+  SetSignaleEcritureScript(false);
 }
