@@ -63,6 +63,7 @@
 #include "app/shell/CommandesFichier.h"
 #include "app/shell/ShellDialogs.h"
 #include "app/shell/ShellServices.h"
+#include "app/shell/ServicesPartitionScripts.h"
 #include "dialogs/DocumentWindow.h"
 #include "dialogs/printing/FormatPage.h"
 #include "dialogs/printing/Impression.h"
@@ -358,11 +359,7 @@ void InstalleEngineHooksShell() {
   engine.invalideRegle = InvalideRegle;
   engine.signaleIndexSymbolesChanges = SignaleIndexSymbolesChanges;
   engine.idleJukeBox = IdleJukeBox;
-  ScriptDocumentServices scripts;
-  scripts.show = AfficheNouveauDocument;
-  scripts.close = FermeDocument;
-  scripts.newFromTemplate = NouveauDocumentDepuisModele;
-  InstallScriptDocumentServices(scripts);
+  InstalleServicesPartitionScripts();
   engine.copieParamVoixCourante = CopieParamVoixCourante;
   engine.isVoixParDefautChargee = IsVoixParDefautChargee;
   engine.chargeParamVoix = ChargeParamVoix;

@@ -195,6 +195,39 @@ ScriptMethodRecord gScoreMethods[] = {
     {"ClearTagFreeObjects", ScriptScoreClearTagFreeObjects, 0},
     {"SubstTokenString", ScriptScoreSubstTokenString, 0},
     {"UserChooseStaves", ScriptScoreUserChooseStaves, 0},
+    {"GraphicalExport", ScriptScoreGraphicalExport, 0},
+    {"MusicExport", ScriptScoreMusicExport, 0},
+    {"Save", ScriptScoreSave, 0},
+    {"Dispose", ScriptScoreDispose, 0},
+    {"SaveEngraverSetup", ScriptScoreSaveEngraverSetup, 0},
+    {"LoadEngraverSetup", ScriptScoreLoadEngraverSetup, 0},
+    {"Print", ScriptScorePrint, 0},
+    {"DoPrinterJob", ScriptScoreDoPrinterJob, 0},
+    {"PreparePageForPrinting", ScriptScorePreparePageForPrinting, 0},
+    {"PrintPendingPages", ScriptScorePrintPendingPages, 0},
+    {"AskPassword", ScriptScoreAskPassword, 0},
+    {"BarToSystem", ScriptScoreBarToSystem, 0},
+    {"NumberOfSystemsInPage", ScriptScoreNumberOfSystemsInPage, 0},
+    {"NumberOfStavesInSystem", ScriptScoreNumberOfStavesInSystem, 0},
+    {"BarRangeInSystem", ScriptScoreBarRangeInSystem, 0},
+    {"GetStaffInSystem", ScriptScoreGetStaffInSystem, 0},
+    {"SystemArea", ScriptScoreSystemArea, 0},
+    {"ComputeSystemsLeftMargin", ScriptScoreComputeSystemsLeftMargin, 0},
+    {"ComputePageSetup", ScriptScoreComputePageSetup, 0},
+    {"SelectPaperArea", ScriptScoreSelectPaperArea, 0},
+    {"SetBackGroundPicture", ScriptScoreSetBackGroundPicture, 0},
+    {"RemoveBackGroundPicture", ScriptScoreRemoveBackGroundPicture, 0},
+    {"GetPageMode", ScriptScoreGetPageMode, 0},
+    {"SetPageMode", ScriptScoreSetPageMode, 0},
+    {"SetScrollMode", ScriptScoreSetScrollMode, 0},
+    {"GetPrintMode", ScriptScoreGetPrintMode, 0},
+    {"BringToFront", ScriptScoreBringToFront, 0},
+    {"ShowWindow", ScriptScoreShowWindow, 0},
+    {"HideWindow", ScriptScoreHideWindow, 0},
+    {"MoveWindow", ScriptScoreMoveWindow, 0},
+    {"SizeWindow", ScriptScoreSizeWindow, 0},
+    {"AutoSizeWindow", ScriptScoreAutoSizeWindow, 0},
+    {"EditViews", ScriptScoreEditViews, 0},
     {"", nullptr, 0},
 };
 
@@ -343,6 +376,7 @@ void RegisterTypeScore(ScriptState* state) {
 int32_t ScriptTagScore() { return gScoreType.tag; }
 
 void InstallScriptDocumentServices(const ScriptDocumentServices& services) { gScoreType.services = services; }
+const ScriptDocumentServices& ScriptScoreServices() { return gScoreType.services; }
 
 int ScriptAdoptScore(ScriptState* L, DocumentPartition* doc, bool show) {
   if (doc == nullptr || doc->currentScore == nullptr) return 0;

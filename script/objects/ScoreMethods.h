@@ -120,3 +120,39 @@ int ScriptScoreClearTagFreeObjects(ScriptState* state);
 int ScriptScoreSubstTokenString(ScriptState* state);
 // The user's choice of staves among those a script's filter passes (their user-choice flags).
 int ScriptScoreUserChooseStaves(ScriptState* state);
+
+// Printing and the author password, exports, saving and closing.
+int ScriptScoreGraphicalExport(ScriptState* state);
+int ScriptScoreMusicExport(ScriptState* state);
+int ScriptScoreSave(ScriptState* state);
+int ScriptScoreDispose(ScriptState* state);
+int ScriptScoreSaveEngraverSetup(ScriptState* state);
+int ScriptScoreLoadEngraverSetup(ScriptState* state);
+int ScriptScorePrint(ScriptState* state);
+int ScriptScoreDoPrinterJob(ScriptState* state);
+int ScriptScorePreparePageForPrinting(ScriptState* state);
+int ScriptScorePrintPendingPages(ScriptState* state);
+int ScriptScoreAskPassword(ScriptState* state);
+// The window, the view mode and the page layout's systems.
+int ScriptScoreBarToSystem(ScriptState* state);
+int ScriptScoreNumberOfSystemsInPage(ScriptState* state);
+int ScriptScoreNumberOfStavesInSystem(ScriptState* state);
+int ScriptScoreBarRangeInSystem(ScriptState* state);
+int ScriptScoreGetStaffInSystem(ScriptState* state);
+int ScriptScoreSystemArea(ScriptState* state);
+int ScriptScoreComputeSystemsLeftMargin(ScriptState* state);
+int ScriptScoreComputePageSetup(ScriptState* state);
+int ScriptScoreSelectPaperArea(ScriptState* state);
+int ScriptScoreSetBackGroundPicture(ScriptState* state);
+int ScriptScoreRemoveBackGroundPicture(ScriptState* state);
+int ScriptScoreGetPageMode(ScriptState* state);
+int ScriptScoreSetPageMode(ScriptState* state);
+int ScriptScoreSetScrollMode(ScriptState* state);
+int ScriptScoreGetPrintMode(ScriptState* state);
+int ScriptScoreBringToFront(ScriptState* state);
+int ScriptScoreShowWindow(ScriptState* state);
+int ScriptScoreHideWindow(ScriptState* state);
+int ScriptScoreMoveWindow(ScriptState* state);
+int ScriptScoreSizeWindow(ScriptState* state);
+int ScriptScoreAutoSizeWindow(ScriptState* state);
+int ScriptScoreEditViews(ScriptState* state);

@@ -1,0 +1,322 @@
+// The Score's window, view mode and page layout: the systems of each page, the layout run
+// again, the page format and the background picture.
+#include <cmath>
+#include <cstdio>
+
+#include <lua5.1/lua.hpp>
+
+#include "engine/drawing/Fonds.h"
+#include "engine/drawing/ObjetGraphique.h"
+#include "engine/drawing/FichiersImages.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/layout/AjustementPages.h"
+#include "engine/layout/Impression.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TableMesures.h"
+#include "script/objects/ScoreAccess.h"
+#include "script/objects/ScoreMethods.h"
+#include "script/objects/ScriptPaths.h"
+#include "script/objects/ScriptTypes.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/files/IxelFiles.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/windows/IxelWindows.h"
+
+namespace {
+
+// A page or system number read as a real and truncated; 0 for what is not a number.
+int32_t ViewsNumberArg(ScriptState* L, int n) {
+  if (lua_gettop(L) < n || lua_type(L, n) != LUA_TNUMBER) return 0;
+  const double v = lua_tonumber(L, n);
+  return v >= -32768 && v <= 32767 ? static_cast<int32_t>(std::trunc(v)) : 0;
+}
+
+// Page `page` (from 1) of the score's layout brought up to date, as its index; -1 when it does
+// not exist or holds no item.
+int32_t ViewsPageIndex(PartitionHandle score, int32_t page) {
+  const int32_t count = NbEntreesMiseEnPage(score);
+  if (page < 1 || page > count || NbItemsPage(score, page - 1) <= 0) return -1;
+  return page - 1;
+}
+
+// System `system` (from 1, counting music systems only) of page `page`; null when none.
+ItemMiseEnPage* ViewsSystem(PartitionHandle score, int32_t page, int32_t system) {
+  const int32_t p = ViewsPageIndex(score, page);
+  if (p < 0 || system < 1) return nullptr;
+  int32_t left = system - 1;
+  const int32_t items = NbItemsPage(score, p);
+  for (int32_t i = 0; i < items; ++i) {
+    ItemMiseEnPage* item = GetItemPage(score, p, i);
+    if (item == nullptr || item->kind != ItemSysteme) continue;
+    if (left-- == 0) return item;
+  }
+  return nullptr;
+}
+
+ItemMiseEnPage* ViewsSystemArgs(ScriptState* L, DocumentPartition* doc) {
+  return ViewsSystem(doc->currentScore, ViewsNumberArg(L, 2), ViewsNumberArg(L, 3));
+}
+
+int ScoreBarToSystem(ScriptState* L) {
+  DocumentPartition* doc = ScriptScoreSelf(L);
+  if (doc == nullptr || lua_gettop(L) < 2) return 0;
+  PartitionHandle score = doc->currentScore;
+  const int32_t bar = ViewsNumberArg(L, 2) - 1;
+  const int32_t pages = NbEntreesMiseEnPage(score);
+  for (int32_t p = 0; p < pages; ++p) {
+    int32_t system = 0;
+    const int32_t items = NbItemsPage(score, p);
+    for (int32_t i = 0; i < items; ++i) {
+      const ItemMiseEnPage* item = GetItemPage(score, p, i);
+      if (item == nullptr || item->kind != ItemSysteme) continue;
+      ++system;
+      if (item->firstMeasure <= bar && bar < item->endMeasure) {
+        lua_pushnumber(L, p + 1);
+        lua_pushnumber(L, system);
+        return 2;
+      }
+    }
+  }
+  return 0;
+}
+
+int ScoreNumberOfSystemsInPage(ScriptState* L) {
+  DocumentPartition* doc = ScriptScoreSelf(L);
+  if (doc == nullptr || lua_gettop(L) < 2) return 0;
+  PartitionHandle score = doc->currentScore;
+  const int32_t p = ViewsPageIndex(score, ViewsNumberArg(L, 2));
+  int32_t systems = 0;
+  for (int32_t i = 0; p >= 0 && i < NbItemsPage(score, p); ++i) {
+    const ItemMiseEnPage* item = GetItemPage(score, p, i);
+    if (item != nullptr && item->kind == ItemSysteme) ++systems;
+  }
+  lua_pushnumber(L, systems);
+  return 1;
+}
+
+int ScoreNumberOfStavesInSystem(ScriptState* L) {
+  DocumentPartition* doc = ScriptScoreSelf(L);
+  if (doc == nullptr || lua_gettop(L) < 3) return 0;
+  const ItemMiseEnPage* item = ViewsSystemArgs(L, doc);
+  lua_pushnumber(L, item != nullptr ? NbLignesItem(item) : 0);
+  return 1;
+}
+
+int ScoreBarRangeInSystem(ScriptState* L) {
+  DocumentPartition* doc = ScriptScoreSelf(L);
+  if (doc == nullptr || lua_gettop(L) < 3) return 0;
+  const ItemMiseEnPage* item = ViewsSystemArgs(L, doc);
+  if (item == nullptr) return 0;
+  lua_pushnumber(L, item->firstMeasure + 1);
+  lua_pushnumber(L, item->endMeasure);
+  return 2;
+}
+
+// GetStaffInSystem(page, system, line): the Staff object; its writes pass the write gate.
+int ScoreGetStaffInSystem(ScriptState* L) {
+  DocumentPartition* doc = ScriptScoreSelf(L);
+  if (doc == nullptr || lua_gettop(L) < 4) return 0;
+  const ItemMiseEnPage* item = ViewsSystemArgs(L, doc);
+  const int32_t line = ViewsNumberArg(L, 4);
+  if (item == nullptr || line < 1 || line > NbLignesItem(item)) return 0;
+  const LignePorteeMiseEnPage* l = GetLigneItem(item, line - 1);
+  PartitionHandle score = doc->currentScore;
+  if (l == nullptr || l->staff < 0 || l->staff >= (*score)->staffCount) return 0;
+  PushTaggedObject(L, ScriptTagStaff(), (*score)->staves[l->staff]);
+  return 1;
+}
+
+int ScoreSystemArea(ScriptState* L) {
+  DocumentPartition* doc = ScriptScoreSelf(L);
+  if (doc == nullptr || lua_gettop(L) < 3) return 0;
+  const ItemMiseEnPage* item = ViewsSystemArgs(L, doc);
+  if (item == nullptr) return 0;
+  lua_pushnumber(L, item->frame.left);
+  lua_pushnumber(L, item->frame.top);
+  lua_pushnumber(L, item->frame.right);
+  lua_pushnumber(L, item->frame.bottom);
+  return 4;
+}
+
+int ScoreComputeSystemsLeftMargin(ScriptState* L) {
+  DocumentPartition* doc = ScriptScoreSelf(L);
+  if (doc == nullptr || !ScriptChangeScore(doc)) return 0;
+  const bool ask = lua_gettop(L) >= 2 && GetIntArg(L, 2) != 0;
+  const bool resultOnly = lua_gettop(L) >= 3 && GetIntArg(L, 3) != 0;
+  MetEnPageDocument(doc, ask, resultOnly);
+  return 0;
+}
+
+int ScoreComputePageSetup(ScriptState* L) {
+  DocumentPartition* doc = ScriptScoreSelf(L);
+  if (doc == nullptr || lua_gettop(L) != 1 || !ScriptChangeScore(doc)) return 0;
+  PartitionHandle score = doc->currentScore;
+  RenumeroteMesures(score);
+  InvalideCalculsPartition(score, RecalculPages | RecalculHorizontal | RecalculTemps);
+  InvalideZonePartition(doc, 15);
+  RecalculePartition(score, RecalculPages | RecalculHorizontal | RecalculTemps);
+  return 0;
+}
+
+int ScoreSelectPaperArea(ScriptState* L) {
+  DocumentPartition* doc = ScriptScoreSelf(L);
+  const ScriptDocumentServices& sv = ScriptScoreServices();
+  if (doc == nullptr || sv.pageFormat == nullptr || !ScriptChangeScore(doc)) return 0;
+  sv.pageFormat(doc);
+  return 0;
+}
+
+DocumentPartition* ViewsGroupHead(DocumentPartition* doc) { return doc->groupHead != nullptr ? doc->groupHead : doc; }
+
+void ViewsRedrawGroup(DocumentPartition* head) {
+  for (DocumentPartition* d = head; d != nullptr; d = d->nextInGroup) InvalideZonePartition(d, 15);
+}
+
+// SetBackGroundPicture(path): 1 when the picture was read; the old one stays otherwise.
+int ScoreSetBackGroundPicture(ScriptState* L) {
+  DocumentPartition* doc = ScriptScoreSelf(L);
+  if (doc == nullptr || lua_gettop(L) != 2 || lua_type(L, 2) != LUA_TSTRING || !ScriptChangeScore(doc)) return 0;
+  char given[kIxelPathBufferSize];
+  std::snprintf(given, sizeof given, "%s", GetPlainStringArg(L, 2));
+  ScriptPathToNative(given);
+  char real[kIxelPathBufferSize];
+  bool read = false;
+  auto* picture = reinterpret_cast<ObjetGraphique*>(IxelNewPtrClear(sizeof(ObjetGraphique), FourCC("fond")));
+  if (picture != nullptr && ResolvePathFully(given, real, sizeof real)) read = LitImageFichier(real, picture);
+  if (!read) {
+    if (picture != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(picture));
+    lua_pushnumber(L, 0);
+    return 1;
+  }
+  DocumentPartition* head = ViewsGroupHead(doc);
+  LibereFondDocument(head);
+  head->objetFond = picture;
+  ViewsRedrawGroup(head);
+  lua_pushnumber(L, 1);
+  return 1;
+}
+
+int ScoreRemoveBackGroundPicture(ScriptState* L) {
+  DocumentPartition* doc = ScriptScoreSelf(L);
+  if (doc == nullptr || lua_gettop(L) != 1 || !ScriptChangeScore(doc)) return 0;
+  DocumentPartition* head = ViewsGroupHead(doc);
+  LibereFondDocument(head);
+  ViewsRedrawGroup(head);
+  return 0;
+}
+
+int ScoreGetPageMode(ScriptState* L) {
+  DocumentPartition* doc = ScriptScoreSelf(L);
+  if (doc == nullptr || lua_gettop(L) != 1) return 0;
+  const int32_t mode = GetVueMode(doc->currentScore);
+  lua_pushnumber(L, mode == 1 || mode == 2 ? 1 : 0);
+  return 1;
+}
+
+// SetPageMode() and SetScrollMode(): the view switched when it is in the other mode.
+int ScoreSwitchMode(ScriptState* L, int32_t from) {
+  DocumentPartition* doc = ScriptScoreSelf(L);
+  if (doc == nullptr || lua_gettop(L) != 1 || CheckScoreAccess(doc) != 0) return 0;
+  if (GetVueMode(doc->currentScore) == from) BasculeVueMode1(doc);
+  return 0;
+}
+int ScoreSetPageMode(ScriptState* L) { return ScoreSwitchMode(L, 0); }
+int ScoreSetScrollMode(ScriptState* L) { return ScoreSwitchMode(L, 1); }
+
+int ScoreGetPrintMode(ScriptState* L) {
+  DocumentPartition* doc = ScriptScoreSelf(L);
+  if (doc == nullptr || lua_gettop(L) != 1) return 0;
+  lua_pushnumber(L, GetDocumentImprime() == doc ? 1 : 0);
+  return 1;
+}
+
+WindowPtr ViewsWindow(ScriptState* L, int args) {
+  DocumentPartition* doc = ScriptScoreSelf(L);
+  if (doc == nullptr || doc->window == nullptr || (args >= 0 && lua_gettop(L) != args)) return nullptr;
+  return &doc->window->window;
+}
+
+int ScoreBringToFront(ScriptState* L) {
+  DocumentPartition* doc = ScriptScoreSelf(L);
+  const ScriptDocumentServices& sv = ScriptScoreServices();
+  if (doc != nullptr && sv.bringToFront != nullptr) sv.bringToFront(doc);
+  return 0;
+}
+
+int ScoreShowWindow(ScriptState* L) {
+  if (WindowPtr w = ViewsWindow(L, 1)) IxelShowWindow(w);
+  return 0;
+}
+
+int ScoreHideWindow(ScriptState* L) {
+  if (WindowPtr w = ViewsWindow(L, 1)) HideWindow(w);
+  return 0;
+}
+
+// MoveWindow(x, y): the window's outer frame at (x, y), the window left where it is in the order.
+int ScoreMoveWindow(ScriptState* L) {
+  WindowPtr w = ViewsWindow(L, 3);
+  if (w == nullptr) return 0;
+  Rect frame{};
+  GetWindowStructureWidths(w, &frame);
+  const int32_t x = GetIntArg(L, 2) + frame.left, y = GetIntArg(L, 3) + frame.top;
+  auto clamp = [](int32_t v) { return static_cast<int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v); };
+  MacMoveWindow(w, clamp(x), clamp(y), false);
+  return 0;
+}
+
+int ScoreSizeWindow(ScriptState* L) {
+  DocumentPartition* doc = ScriptScoreSelf(L);
+  const ScriptDocumentServices& sv = ScriptScoreServices();
+  if (doc == nullptr || lua_gettop(L) != 3 || sv.resize == nullptr) return 0;
+  const int32_t width = GetIntArg(L, 2), height = GetIntArg(L, 3);
+  if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return 0;
+  sv.resize(doc, static_cast<int16_t>(width), static_cast<int16_t>(height));
+  return 0;
+}
+
+int ScoreAutoSizeWindow(ScriptState* L) {
+  DocumentPartition* doc = ScriptScoreSelf(L);
+  const ScriptDocumentServices& sv = ScriptScoreServices();
+  if (doc != nullptr && lua_gettop(L) == 1 && sv.autoSize != nullptr) sv.autoSize(doc);
+  return 0;
+}
+
+int ScoreEditViews(ScriptState* L) {
+  DocumentPartition* doc = ScriptScoreSelf(L);
+  const ScriptDocumentServices& sv = ScriptScoreServices();
+  if (doc == nullptr) return 0;
+  lua_pushnumber(L, sv.editViews != nullptr && sv.editViews(doc) ? 1 : 0);
+  return 1;
+}
+
+}  // namespace
+
+int ScriptScoreBarToSystem(ScriptState* L) { return ScoreBarToSystem(L); }
+int ScriptScoreNumberOfSystemsInPage(ScriptState* L) { return ScoreNumberOfSystemsInPage(L); }
+int ScriptScoreNumberOfStavesInSystem(ScriptState* L) { return ScoreNumberOfStavesInSystem(L); }
+int ScriptScoreBarRangeInSystem(ScriptState* L) { return ScoreBarRangeInSystem(L); }
+int ScriptScoreGetStaffInSystem(ScriptState* L) { return ScoreGetStaffInSystem(L); }
+int ScriptScoreSystemArea(ScriptState* L) { return ScoreSystemArea(L); }
+int ScriptScoreComputeSystemsLeftMargin(ScriptState* L) { return ScoreComputeSystemsLeftMargin(L); }
+int ScriptScoreComputePageSetup(ScriptState* L) { return ScoreComputePageSetup(L); }
+int ScriptScoreSelectPaperArea(ScriptState* L) { return ScoreSelectPaperArea(L); }
+int ScriptScoreSetBackGroundPicture(ScriptState* L) { return ScoreSetBackGroundPicture(L); }
+int ScriptScoreRemoveBackGroundPicture(ScriptState* L) { return ScoreRemoveBackGroundPicture(L); }
+int ScriptScoreGetPageMode(ScriptState* L) { return ScoreGetPageMode(L); }
+int ScriptScoreSetPageMode(ScriptState* L) { return ScoreSetPageMode(L); }
+int ScriptScoreSetScrollMode(ScriptState* L) { return ScoreSetScrollMode(L); }
+int ScriptScoreGetPrintMode(ScriptState* L) { return ScoreGetPrintMode(L); }
+int ScriptScoreBringToFront(ScriptState* L) { return ScoreBringToFront(L); }
+int ScriptScoreShowWindow(ScriptState* L) { return ScoreShowWindow(L); }
+int ScriptScoreHideWindow(ScriptState* L) { return ScoreHideWindow(L); }
+int ScriptScoreMoveWindow(ScriptState* L) { return ScoreMoveWindow(L); }
+int ScriptScoreSizeWindow(ScriptState* L) { return ScoreSizeWindow(L); }
+int ScriptScoreAutoSizeWindow(ScriptState* L) { return ScoreAutoSizeWindow(L); }
+int ScriptScoreEditViews(ScriptState* L) { return ScoreEditViews(L); }
