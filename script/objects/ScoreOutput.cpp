@@ -156,6 +156,7 @@ bool OutputNameArg(ScriptState* L, DocumentPartition* doc, bool* ask) {
   const size_t n = std::strlen(real);
   if (n >= sizeof doc->path) return false;
   std::memcpy(doc->path, real, n + 1);
+  doc->fileKind = 1;
   NoteDossierDocument(doc);
   return true;
 }
@@ -171,7 +172,6 @@ int ScoreSave(ScriptState* L) {
     OutputPutName(doc, kept);
     return 0;
   }
-  if (OutputArgIsString(L, 2)) doc->fileKind = 1;
   PushPath("ScoreSave");
   char written[kOutputPathSize] = "";
   const bool ok = SauveDocument(doc, ask, true, 1, nullptr, true, true, written, false);
