@@ -228,6 +228,10 @@ ScriptMethodRecord gScoreMethods[] = {
     {"SizeWindow", ScriptScoreSizeWindow, 0},
     {"AutoSizeWindow", ScriptScoreAutoSizeWindow, 0},
     {"EditViews", ScriptScoreEditViews, 0},
+    {"JumpToBar", ScriptScoreJumpToBar, 0},
+    {"JumpToPage", ScriptScoreJumpToPage, 0},
+    {"AutoView", ScriptScoreAutoView, 0},
+    {"AutoScale", ScriptScoreAutoScale, 0},
     {"", nullptr, 0},
 };
 

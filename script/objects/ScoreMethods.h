@@ -156,3 +156,7 @@ int ScriptScoreMoveWindow(ScriptState* state);
 int ScriptScoreSizeWindow(ScriptState* state);
 int ScriptScoreAutoSizeWindow(ScriptState* state);
 int ScriptScoreEditViews(ScriptState* state);
+int ScriptScoreJumpToBar(ScriptState* state);
+int ScriptScoreJumpToPage(ScriptState* state);
+int ScriptScoreAutoView(ScriptState* state);
+int ScriptScoreAutoScale(ScriptState* state);

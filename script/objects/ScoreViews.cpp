@@ -1,5 +1,6 @@
 // The Score's window, view mode and page layout: the systems of each page, the layout run
 // again, the page format and the background picture.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -9,6 +10,11 @@
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/drawing/FichiersImages.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/editing/BarreNavigation.h"
+#include "engine/layout/MetriquesPages.h"
+#include "engine/layout/VuePage.h"
+#include "engine/layout/Zoom.h"
+#include "engine/selection/Selection.h"
 #include "engine/layout/AjustementPages.h"
 #include "engine/layout/Impression.h"
 #include "engine/layout/ItemsMiseEnPage.h"
@@ -27,6 +33,7 @@
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "engine/score/Portee.h"
 
 namespace {
 
@@ -296,8 +303,69 @@ int ScoreEditViews(ScriptState* L) {
   return 1;
 }
 
+// JumpToBar(bar) and JumpToPage(page), from 1: following stops and the view goes there.
+int ScoreJumpTo(ScriptState* L, bool page) {
+  DocumentPartition* doc = ScriptScoreSelf(L);
+  if (doc == nullptr || lua_gettop(L) != 2) return 0;
+  const int32_t n = GetIntArg(L, 2);
+  PartitionHandle score = doc->currentScore;
+  if (page) {
+    if (n >= 1 && n <= NbEntreesMiseEnPage(score)) AllerPage(doc, n - 1);
+  } else if (n >= 1 && n <= (*score)->measureCount) {
+    AllerMesure(doc, n - 1);
+  }
+  return 0;
+}
+int ScoreJumpToBar(ScriptState* L) { return ScoreJumpTo(L, false); }
+int ScoreJumpToPage(ScriptState* L) { return ScoreJumpTo(L, true); }
+
+// AutoView(staff, time): the time of that staff of this score brought into view.
+int ScoreAutoView(ScriptState* L) {
+  DocumentPartition* doc = ScriptScoreSelf(L);
+  if (doc == nullptr || lua_gettop(L) != 3 || VSTag(L, 2) != ScriptTagStaff()) return 0;
+  auto staff = static_cast<PorteeHandle>(VSToPointer(L, 2));
+  if (FindScriptStaffDocument(staff) != doc) return 0;
+  const int16_t index = GetIndexPortee(doc->currentScore, staff);
+  if (index >= 0) ScrollToStaffTime(doc, index, GetIntArg(L, 3));
+  return 0;
+}
+
+// AutoScale(fit page, minimum, maximum): page view only; the zoom that fits the first page's
+// width (and height with fit page) into the score area, within the percents given.
+int ScoreAutoScale(ScriptState* L) {
+  DocumentPartition* doc = ScriptScoreSelf(L);
+  if (doc == nullptr) return 0;
+  PartitionHandle score = doc->currentScore;
+  if (GetVueMode(score) != 1 || NbEntreesMiseEnPage(score) < 1) return 0;
+  const int n = lua_gettop(L);
+  const bool fitPage = n < 2 || GetIntArg(L, 2) != 0;
+  const double minimum = n >= 3 ? lua_tonumber(L, 3) : 0, maximum = n >= 4 ? lua_tonumber(L, 4) : 8000;
+  const EntreeMiseEnPage* page = GetEntreeMiseEnPage(score, 0);
+  const double scale = GetEchelleVue(score);
+  if (page == nullptr || scale <= 0) return 0;
+  const double pageWidth = page->canvasPage[1] - page->canvasPage[0];
+  const double pageHeight = page->canvasPage[3] - page->canvasPage[2];
+  if (pageWidth <= 0 || pageHeight <= 0) return 0;
+  Rect area{};
+  ZonePartition(doc, 0, &area);
+  const double q = 72.0 / scale;
+  const double w = (area.right - area.left) * q / pageWidth;
+  const double h = (area.bottom - area.top) * q / pageHeight;
+  double ratio = fitPage ? std::min(w, h) : w;
+  ratio = std::min(maximum / 100, std::max(minimum / 100, ratio));
+  SetViewZoom(score, static_cast<float>(ratio * 72));
+  InvalideCalculsPartition(score, RecalculPages);
+  RedessineDocument(doc);
+  MontrePage(doc, 0);
+  return 0;
+}
+
 }  // namespace
 
+int ScriptScoreJumpToBar(ScriptState* L) { return ScoreJumpToBar(L); }
+int ScriptScoreJumpToPage(ScriptState* L) { return ScoreJumpToPage(L); }
+int ScriptScoreAutoView(ScriptState* L) { return ScoreAutoView(L); }
+int ScriptScoreAutoScale(ScriptState* L) { return ScoreAutoScale(L); }
 int ScriptScoreBarToSystem(ScriptState* L) { return ScoreBarToSystem(L); }
 int ScriptScoreNumberOfSystemsInPage(ScriptState* L) { return ScoreNumberOfSystemsInPage(L); }
 int ScriptScoreNumberOfStavesInSystem(ScriptState* L) { return ScoreNumberOfStavesInSystem(L); }

@@ -11,6 +11,7 @@
 #include "engine/devices/SortieNumerique.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/hooks/RappelsModules.h"
+#include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "formats/audio/RenduAudio.h"
@@ -25,6 +26,11 @@ using Strings = std::vector<std::string>;
 
 class ScoreOutput : public ShownScoreFixture {
  protected:
+  void SetUp() override {
+    ShownScoreFixture::SetUp();
+    prefix = "local s = FrontScore() local st = s.FirstStaff ";
+  }
+  int32_t GetTempsDefilementForTest() const { return TempsDefilementDocument(d); }
   // Locks the document against one action (a GardeXxx code) with the password "Sesame".
   void Protect(int32_t guard) {
     // The password dialog is cancelled.
@@ -62,6 +68,30 @@ TEST_F(ScoreOutput, SystemsOfPagesAndTheViewMode) {
   ASSERT_GE(InsereItemMiseEnPage(score, 0, 0, &title, 0), 0);
   ASSERT_EQ(GetItemPage(score, 0, 0)->kind, static_cast<uint32_t>(ItemTitre));
   EXPECT_EQ(Values("local l, t, r, b = s.SystemArea(1, 1) return s.NumberOfSystemsInPage(1), l, t, r, b"), before);
+}
+
+TEST_F(ScoreOutput, AutoScaleStaysWithinItsBoundsAndAutoViewLeavesAVisibleTime) {
+  Values("s.InsertBars(1, 40) s.SetScrollMode() return 0");
+  const int16_t scrollZoom = (*Score())->resolutionH;
+  // Outside the page view AutoScale does nothing.
+  Values("s.AutoScale(1, 50, 100) return 0");
+  EXPECT_EQ((*Score())->resolutionH, scrollZoom);
+  struct Cas {
+    const char* args;
+    int low, high;
+  } const cas[] = {{"1, 50, 100", 36, 72}, {"1, 300, 400", 216, 288}, {"0, 10, 20", 12, 14}};
+  for (const Cas& c : cas) {
+    Values(std::string("s.SetPageMode() s.AutoScale(") + c.args + ") return 0");
+    EXPECT_GE((*Score())->resolutionH, c.low) << c.args;
+    EXPECT_LE((*Score())->resolutionH, c.high) << c.args;
+  }
+  // The start of the score is in view: AutoView there scrolls nothing.
+  Values("s.SetScrollMode() s.JumpToBar(1) return 0");
+  const std::vector<std::string> before = Values("return s.GetPageMode()");
+  ASSERT_EQ(before, (Strings{"0"}));
+  const int32_t scroll = GetTempsDefilementForTest();
+  Values("s.AutoView(st, 0) return 0");
+  EXPECT_EQ(GetTempsDefilementForTest(), scroll);
 }
 
 TEST_F(ScoreOutput, GraphicalExportWritesPagesAndRefusesBadSizes) {
