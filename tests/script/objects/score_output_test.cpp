@@ -17,6 +17,7 @@
 #include "formats/audio/RenduAudio.h"
 #include "script/objects/ScoreAccess.h"
 #include "support/FakePrograms.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "support/FilesAndPrograms.h"
 #include "tests/script/objects/ShownScoreFixture.h"
 
@@ -92,6 +93,22 @@ TEST_F(ScoreOutput, AutoScaleStaysWithinItsBoundsAndAutoViewLeavesAVisibleTime) 
   const int32_t scroll = GetTempsDefilementForTest();
   Values("s.AutoView(st, 0) return 0");
   EXPECT_EQ(GetTempsDefilementForTest(), scroll);
+}
+
+TEST_F(ScoreOutput, MoveWindowPutsTheFrameAtThePoint) {
+  WindowPtr w = &d->window->window;
+  Rect widths{};
+  GetWindowStructureWidths(w, &widths);
+  for (const Point at : {Point{0, 0}, Point{40, 25}}) {
+    Values("s.MoveWindow(" + std::to_string(at.h) + ", " + std::to_string(at.v) + ") return 0");
+    Rect frame{}, content{};
+    GetWindowStructureBounds(w, &frame);
+    GetWindowContentBounds(w, &content);
+    EXPECT_EQ(frame.left, at.h);
+    EXPECT_EQ(frame.top, at.v);
+    EXPECT_EQ(content.left, at.h + widths.left);
+    EXPECT_EQ(content.top, at.v + widths.top);
+  }
 }
 
 TEST_F(ScoreOutput, GraphicalExportWritesPagesAndRefusesBadSizes) {
