@@ -17,7 +17,11 @@
 #include "engine/score/ReglagesGeneraux.h"
 #include "formats/audio/RenduAudio.h"
 #include "formats/export/ExportGraphique.h"
+#include "formats/export/ExportVideo.h"
+#include "engine/files/ExportWeb.h"
+#include "jukebox/VorWebSettings.h"
 #include "script/objects/ScoreAccess.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/printing/IxelPrinting.h"
 
 namespace {
@@ -93,6 +97,29 @@ bool ExporteMusiquePourScript(DocumentPartition* doc, int32_t kind, bool ask, co
   return ok;
 }
 
+// The scripts' settings file first, then the fields the script gave.
+bool ExporteWebPourScript(DocumentPartition* doc, int32_t kind, const ScriptWebSettings* w, char* path, int32_t size) {
+  ReglagesVorWeb r{};
+  LitReglagesVorWeb("VorWebVorScript.setup", &r);
+  r.charge = true;
+  r.quiet = 1;
+  auto donne = [w](int bit) { return (w->given & (1u << bit)) != 0; };
+  if (donne(0)) std::snprintf(r.commands, sizeof r.commands, "%s", w->commands);
+  if (donne(1)) r.displayScore = w->displayScore;
+  if (donne(2)) r.embedAllViews = w->embedAllViews;
+  if (donne(3)) r.displayLyrics = w->displayLyrics;
+  if (donne(4)) r.exportMp3 = w->exportMp3;
+  if (donne(5)) r.seeKeyboard = w->seeKeyboard;
+  if (donne(6)) r.metronome = w->metronome;
+  if (donne(7)) r.exportQuality = w->exportQuality;
+  if (donne(8)) r.embedOriginal = w->embedOriginal;
+  if (donne(9)) r.compressData = w->compressData;
+  if (donne(10)) r.autoGroups = w->autoGroups;
+  const bool ok = ExporteFormatWeb(doc, kind, &r, path, size);
+  if (r.setAsidePicture != nullptr) IxelDisposeHandle(r.setAsidePicture);
+  return ok;
+}
+
 }  // namespace
 
 void InstalleServicesPartitionScripts() {
@@ -126,5 +153,9 @@ void InstalleServicesPartitionScripts() {
   s.printerJob = DialogueTravailImpression;
   s.printPage = ImprimePagePourScript;
   s.printPending = [] { PrCloseDoc(); };
+  s.webExport = ExporteWebPourScript;
+  s.movieExport = [](DocumentPartition* doc, ReglagesExportVideo* settings, const char* path) {
+    return VerifieEncodeurVideo(true) == 1 && ExporteVideoDocument(doc, settings, path, -1);
+  };
   InstallScriptDocumentServices(s);
 }

@@ -206,6 +206,8 @@ ScriptMethodRecord gScoreMethods[] = {
     {"PreparePageForPrinting", ScriptScorePreparePageForPrinting, 0},
     {"PrintPendingPages", ScriptScorePrintPendingPages, 0},
     {"AskPassword", ScriptScoreAskPassword, 0},
+    {"MovieExport", ScriptScoreMovieExport, 0},
+    {"WebExport", ScriptScoreWebExport, 0},
     {"BarToSystem", ScriptScoreBarToSystem, 0},
     {"NumberOfSystemsInPage", ScriptScoreNumberOfSystemsInPage, 0},
     {"NumberOfStavesInSystem", ScriptScoreNumberOfStavesInSystem, 0},

@@ -68,6 +68,20 @@ struct ScriptAudioSettings {
   bool quiet;
 };
 
+// The web export's settings a script gives: `given` bit n set for the field n in this order
+// (commands, displayScore, embedAllViews, displayLyrics, exportMp3, seeKeyboard, metronome,
+// exportQuality, embedOriginal, compressData, autoGroups).
+struct ScriptWebSettings {
+  uint32_t given;
+  char commands[2000];
+  uint8_t displayScore, embedAllViews, displayLyrics, exportMp3, seeKeyboard, metronome;
+  int32_t exportQuality;
+  uint8_t embedOriginal, compressData;
+  int16_t autoGroups;
+};
+
+struct ReglagesExportVideo;
+
 // What the Score type asks of the shell for the documents scripts make: show one, and close
 // one without a question. Null members do nothing; the shell installs them at start.
 struct ScriptDocumentServices {
@@ -109,6 +123,12 @@ struct ScriptDocumentServices {
   bool (*printPage)(DocumentPartition* doc, int16_t page) = nullptr;
   // Closes the pending job: its pages are printed.
   void (*printPending)() = nullptr;
+  // The web page (kind 30) or data file at path (extension set), the script's settings over
+  // those of the scripts' settings file; true when written.
+  bool (*webExport)(DocumentPartition* doc, int32_t kind, const ScriptWebSettings* settings, char* path,
+                    int32_t size) = nullptr;
+  // The movie made with the settings at path when the external encoder is there; true when made.
+  bool (*movieExport)(DocumentPartition* doc, ReglagesExportVideo* settings, const char* path) = nullptr;
 };
 void InstallScriptDocumentServices(const ScriptDocumentServices& services);
 const ScriptDocumentServices& ScriptScoreServices();

@@ -133,6 +133,8 @@ int ScriptScoreDoPrinterJob(ScriptState* state);
 int ScriptScorePreparePageForPrinting(ScriptState* state);
 int ScriptScorePrintPendingPages(ScriptState* state);
 int ScriptScoreAskPassword(ScriptState* state);
+int ScriptScoreMovieExport(ScriptState* state);
+int ScriptScoreWebExport(ScriptState* state);
 // The window, the view mode and the page layout's systems.
 int ScriptScoreBarToSystem(ScriptState* state);
 int ScriptScoreNumberOfSystemsInPage(ScriptState* state);

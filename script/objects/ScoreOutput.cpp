@@ -5,9 +5,11 @@
 
 #include <lua5.1/lua.hpp>
 
+#include "engine/audio/ExportVideo.h"
 #include "engine/devices/SortieNumerique.h"
 #include "engine/files/FichiersGraveur.h"
 #include "engine/files/Chargement.h"
+#include "engine/files/ExportWeb.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/files/Sauvegarde.h"
 #include "engine/score/Document.h"
@@ -16,11 +18,13 @@
 #include "script/SymbolesScript.h"
 #include "script/objects/ScoreAccess.h"
 #include "script/objects/ScoreMethods.h"
+#include "script/objects/ScriptColours.h"
 #include "script/objects/ScriptFiles.h"
 #include "script/objects/ScriptMidi.h"
 #include "script/objects/ScriptPaths.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
+#include "toolkit/text/IxelFontNames.h"
 
 namespace {
 
@@ -330,8 +334,127 @@ int ScoreAskPassword(ScriptState* L) {
   return 1;
 }
 
+double OutputRealArg(ScriptState* L, int n, double fallback) {
+  return OutputArgIsNumber(L, n) ? lua_tonumber(L, n) : fallback;
+}
+uint8_t OutputByteArg(ScriptState* L, int n, uint8_t fallback) {
+  return OutputArgIsNumber(L, n) ? static_cast<uint8_t>(GetIntArg(L, n)) : fallback;
+}
+void OutputTextArg(ScriptState* L, int n, char* field, size_t size) {
+  if (OutputArgIsString(L, n)) std::snprintf(field, size, "%s", GetPlainStringArg(L, n));
+}
+
+// The movie settings from arguments 3 on, over the defaults.
+void OutputMovieSettings(ScriptState* L, ReglagesExportVideo* r) {
+  if (OutputArgIsString(L, 3)) ParseHexColor(GetPlainStringArg(L, 3), &r->couleurTexte);
+  if (OutputArgIsString(L, 4)) ParseHexColor(GetPlainStringArg(L, 4), &r->couleurFond);
+  if (OutputArgIsString(L, 5)) {
+    const char* shadow = GetPlainStringArg(L, 5);
+    r->ombreTexte = std::strcmp(shadow, "none") != 0 ? 1 : 0;
+    if (r->ombreTexte != 0) ParseHexColor(shadow, &r->couleurOmbre);
+  }
+  int16_t font = 0;
+  if (OutputArgIsString(L, 6) && GetFNumExact(GetPlainStringArg(L, 6), &font)) r->police = font;
+  r->textDuration = static_cast<float>(OutputRealArg(L, 7, r->textDuration));
+  r->crossFadeDuration = static_cast<float>(OutputRealArg(L, 8, r->crossFadeDuration));
+  r->fadeDuration = static_cast<float>(OutputRealArg(L, 9, r->fadeDuration));
+  r->isInfos = OutputByteArg(L, 10, r->isInfos);
+  r->addAudioTrack = OutputByteArg(L, 11, r->addAudioTrack);
+  r->colorSymbols = OutputByteArg(L, 12, r->colorSymbols);
+  for (int i = 0; i < 3; ++i) {
+    OutputTextArg(L, 13 + i, r->avant[i], sizeof r->avant[i]);
+    OutputTextArg(L, 16 + i, r->apres[i], sizeof r->apres[i]);
+  }
+  if (OutputArgIsString(L, 19)) {
+    char picture[kIxelPathBufferSize];
+    OutputTextArg(L, 19, picture, sizeof picture);
+    ScriptPathToNative(picture);
+    char real[kIxelPathBufferSize];
+    const bool found = ResolvePathFully(picture, real, sizeof real) && std::strlen(real) < sizeof r->imageFond;
+    if (found) std::memcpy(r->imageFond, real, std::strlen(real) + 1);
+    else r->imageFond[0] = 0;
+  }
+  r->imageFitFrame = OutputByteArg(L, 20, r->imageFitFrame);
+  r->imageRespectRatio = OutputByteArg(L, 21, r->imageRespectRatio);
+  r->imageScale = static_cast<float>(OutputRealArg(L, 22, r->imageScale * 100.0) * 0.01);
+  r->imageXOffset = static_cast<float>(OutputRealArg(L, 23, r->imageXOffset * 100.0) * 0.01);
+  r->imageYOffset = static_cast<float>(OutputRealArg(L, 24, r->imageYOffset * 100.0) * 0.01);
+  r->useWindowSize = OutputByteArg(L, 25, r->useWindowSize);
+  r->sizeX = static_cast<int16_t>(OutputIntArg(L, 26, r->sizeX));
+  r->sizeY = static_cast<int16_t>(OutputIntArg(L, 27, r->sizeY));
+  r->fps = static_cast<float>(OutputIntArg(L, 28, static_cast<int32_t>(r->fps)));
+  r->mode = OutputIntArg(L, 29, r->mode);
+  r->invertVideo = OutputByteArg(L, 30, r->invertVideo);
+}
+
+// MovieExport(path, settings...): the movie's path; nothing without the encoder.
+int ScoreMovieExport(ScriptState* L) {
+  DocumentPartition* doc = ScriptScoreSelf(L);
+  const ScriptDocumentServices& sv = ScriptScoreServices();
+  if (doc == nullptr || lua_gettop(L) < 2) return 0;
+  if (IsExportProtege(doc, true)) ScriptError("Can't export this score because it is not allowed by its author.");
+  char path[kIxelPathBufferSize];
+  if (sv.movieExport == nullptr || !OutputArgIsString(L, 2) || !OutputPathArg(L, 2, path, sizeof path)) return 0;
+  ReglagesExportVideo r{};
+  DefautsReglagesVideo(&r);
+  std::snprintf(r.destFileFormat, sizeof r.destFileFormat, "mp4");
+  std::snprintf(r.sourceFileFormat, sizeof r.sourceFileFormat, "png");
+  r.openResult = 1;
+  r.multiProcesseur = 1;
+  r.createLogs = 0;
+  r.lyricsAddStaff = 1;
+  r.lyricsTextScale = 2.0f;
+  OutputMovieSettings(L, &r);
+  VerifieReglagesVideo(&r);
+  if (!sv.movieExport(doc, &r, path)) return 0;
+  OutputPushPath(L, path);
+  return 1;
+}
+
+// WebExport(path, kind, keep existing, settings...): the path with the kind's extension.
+int ScoreWebExport(ScriptState* L) {
+  DocumentPartition* doc = ScriptScoreSelf(L);
+  const ScriptDocumentServices& sv = ScriptScoreServices();
+  if (doc == nullptr || lua_gettop(L) < 2) return 0;
+  if (IsExportProtege(doc, true)) ScriptError("Can't export this score because it is not allowed by its author.");
+  char path[kIxelPathBufferSize];
+  if (sv.webExport == nullptr || !OutputArgIsString(L, 2) || !OutputPathArg(L, 2, path, sizeof path)) return 0;
+  const int32_t kind = OutputIntArg(L, 3, 30);
+  const bool keep = OutputIntArg(L, 4, 0) == 1;
+  if (!CheminExportWeb(path, sizeof path, kind)) return 0;
+  if (keep && FileExists(path)) {
+    OutputPushPath(L, path);
+    return 1;
+  }
+  ScriptWebSettings w{};
+  auto byte = [L, &w](int n, int bit, uint8_t* field) {
+    if (!OutputArgIsNumber(L, n)) return;
+    *field = static_cast<uint8_t>(GetIntArg(L, n));
+    w.given |= 1u << bit;
+  };
+  if (OutputArgIsString(L, 5)) {
+    OutputTextArg(L, 5, w.commands, sizeof w.commands);
+    w.given |= 1u;
+  }
+  byte(6, 1, &w.displayScore);
+  byte(7, 2, &w.embedAllViews);
+  byte(8, 3, &w.displayLyrics);
+  byte(9, 4, &w.exportMp3);
+  byte(10, 5, &w.seeKeyboard);
+  byte(11, 6, &w.metronome);
+  if (OutputArgIsNumber(L, 12)) w.exportQuality = GetIntArg(L, 12), w.given |= 1u << 7;
+  byte(13, 8, &w.embedOriginal);
+  byte(14, 9, &w.compressData);
+  if (OutputArgIsNumber(L, 15)) w.autoGroups = static_cast<int16_t>(GetIntArg(L, 15)), w.given |= 1u << 10;
+  if (!sv.webExport(doc, kind, &w, path, sizeof path)) return 0;
+  OutputPushPath(L, path);
+  return 1;
+}
+
 }  // namespace
 
+int ScriptScoreMovieExport(ScriptState* L) { return ScoreMovieExport(L); }
+int ScriptScoreWebExport(ScriptState* L) { return ScoreWebExport(L); }
 int ScriptScoreGraphicalExport(ScriptState* L) { return ScoreGraphicalExport(L); }
 int ScriptScoreSave(ScriptState* L) { return ScoreSave(L); }
 int ScriptScoreMusicExport(ScriptState* L) { return ScoreMusicExport(L); }

@@ -15,6 +15,7 @@
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "formats/audio/RenduAudio.h"
+#include "jukebox/ExportVorWeb.h"
 #include "script/objects/ScoreAccess.h"
 #include "support/FakePrograms.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
@@ -189,6 +190,43 @@ TEST_F(ScoreOutput, MusicExportTakesTheNearestRateAndKeepsTheDocumentsName) {
     EXPECT_EQ(gRenduVu.path, dir.File("a.wav"));
     EXPECT_EQ(d->path, kept);
   }
+}
+
+// The web writer's calls.
+struct WebVu {
+  int calls = 0;
+  std::string path;
+  uint8_t displayScore = 0;
+  int32_t quality = 0;
+};
+WebVu gWebVu;
+
+TEST_F(ScoreOutput, WebExportKeepsAnExistingFileAndTakesTheScriptsSettings) {
+  RappelsVorWeb w = *static_cast<const RappelsVorWeb*>(TableRappelsVorWeb().courante);
+  w.ecrit = [](DocumentPartition*, int32_t, const ReglagesVorWeb* settings, const char* path) {
+    gWebVu.calls++;
+    gWebVu.path = path;
+    gWebVu.displayScore = settings->displayScore;
+    gWebVu.quality = settings->exportQuality;
+    testsupport::WriteFileText(path, "<html></html>");
+    return true;
+  };
+  InstalleRappelsVorWeb(w);
+  gWebVu = WebVu{};
+  const std::string page = dir.File("site.vorweb.html");
+  EXPECT_EQ(Values("return s.WebExport(" + Lua(dir.File("site.txt")) + ", 30, 0, 'play', 0, 1, 1, 0, 0, 0, 7)"),
+            (Strings{page}));
+  EXPECT_EQ(gWebVu.calls, 1);
+  EXPECT_EQ(gWebVu.path, page);
+  EXPECT_EQ(gWebVu.displayScore, 0);
+  EXPECT_EQ(gWebVu.quality, 7);
+  EXPECT_EQ(Values("return s.WebExport(" + Lua(page) + ", 30, 1)"), (Strings{page}));
+  EXPECT_EQ(gWebVu.calls, 1) << "keep existing wrote over the page";
+  Protect(GardeExport);
+  EXPECT_NE(Error("s.WebExport(" + Lua(dir.File("other")) + ")").find("Can't export this score because it is not allowed by its author."),
+            std::string::npos);
+  EXPECT_NE(Error("s.MovieExport(" + Lua(dir.File("film.mp4")) + ")").find("Can't export this score"), std::string::npos);
+  EXPECT_EQ(gWebVu.calls, 1);
 }
 
 // What the printing engine was handed.
