@@ -162,3 +162,6 @@ int ScriptScoreJumpToBar(ScriptState* state);
 int ScriptScoreJumpToPage(ScriptState* state);
 int ScriptScoreAutoView(ScriptState* state);
 int ScriptScoreAutoScale(ScriptState* state);
+int ScriptScoreGetViewPosition(ScriptState* state);
+int ScriptScorePositionView(ScriptState* state);
+int ScriptScoreSetPositionAtPage(ScriptState* state);

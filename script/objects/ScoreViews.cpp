@@ -16,6 +16,11 @@
 #include "engine/layout/Zoom.h"
 #include "engine/selection/Selection.h"
 #include "engine/layout/AjustementPages.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/CoordonneesFenetre.h"
+#include "engine/layout/CurseurLecture.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/editing/Defilement.h"
 #include "engine/layout/Impression.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/ModesVue.h"
@@ -24,6 +29,7 @@
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/TableMesures.h"
+#include "engine/score/TimeModel.h"
 #include "script/objects/ScoreAccess.h"
 #include "script/objects/ScoreMethods.h"
 #include "script/objects/ScriptPaths.h"
@@ -360,8 +366,147 @@ int ScoreAutoScale(ScriptState* L) {
   return 0;
 }
 
+// The window point of arguments n and n + 1, each the centre of the score area when absent.
+Point ViewsPointArgs(ScriptState* L, DocumentPartition* doc, int n) {
+  Rect area{};
+  ZonePartition(doc, 0, &area);
+  Point p{static_cast<int16_t>((area.top + area.bottom) / 2), static_cast<int16_t>((area.left + area.right) / 2)};
+  if (lua_gettop(L) >= n && lua_type(L, n) == LUA_TNUMBER) p.h = static_cast<int16_t>(GetIntArg(L, n));
+  if (lua_gettop(L) >= n + 1 && lua_type(L, n + 1) == LUA_TNUMBER) p.v = static_cast<int16_t>(GetIntArg(L, n + 1));
+  return p;
+}
+
+// The scrolled view's staff at window height v: the first shown staff whose rectangle reaches
+// down to it, else the last shown one; null when none is shown.
+PorteeHandle ViewsStaffAtHeight(DocumentPartition* doc, int16_t v) {
+  PartitionHandle score = doc->currentScore;
+  PlacePorteesVueDefilee(doc);
+  PorteeHandle last = nullptr;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle staff = (*score)->staves[i];
+    const Rect& r = (*staff)->frame;
+    if ((*staff)->shown == 0 || r.bottom <= r.top) continue;
+    if (r.bottom >= v) return staff;
+    last = staff;
+  }
+  return last;
+}
+
+// The page view's nearest staff line to the point on a shown page: 0 inside, else the
+// distance to its rectangle (the first of equal ones); false when there is none.
+bool ViewsNearestLine(DocumentPartition* doc, Point p, const ItemMiseEnPage** system, const LignePorteeMiseEnPage** line,
+                      int32_t* distance) {
+  PartitionHandle score = doc->currentScore;
+  PlaceMiseEnPageVue(doc, true);
+  double best = -1;
+  for (int32_t page = 0; page < NbEntreesTablePages(score); ++page) {
+    const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, page);
+    if (e == nullptr || e->shown == 0) continue;
+    for (int32_t i = 0; i < NbItemsPage(score, page); ++i) {
+      const ItemMiseEnPage* item = GetItemPage(score, page, i);
+      if (item == nullptr || item->kind != ItemSysteme) continue;
+      for (int32_t l = 0; l < NbLignesItem(item); ++l) {
+        const LignePorteeMiseEnPage* candidate = GetLigneItem(item, l);
+        const Rect& r = candidate->displayArea;
+        if (r.right <= r.left || r.bottom <= r.top) continue;
+        const double dx = p.h < r.left ? r.left - p.h : p.h >= r.right ? p.h - r.right + 1 : 0;
+        const double dy = p.v < r.top ? r.top - p.v : p.v >= r.bottom ? p.v - r.bottom + 1 : 0;
+        const double d = std::sqrt(dx * dx + dy * dy);
+        if (best >= 0 && d >= best) continue;
+        best = d;
+        *system = item;
+        *line = candidate;
+      }
+    }
+  }
+  *distance = best < 0 ? 0 : static_cast<int32_t>(best);
+  return best >= 0;
+}
+
+// GetViewPosition([x, y]): the time, the Staff object and the distance to it at the point.
+int ScoreGetViewPosition(ScriptState* L) {
+  DocumentPartition* doc = ScriptScoreSelf(L);
+  if (doc == nullptr) return 0;
+  PartitionHandle score = doc->currentScore;
+  const Point p = ViewsPointArgs(L, doc, 2);
+  int32_t time = 0, distance = 0;
+  PorteeHandle staff = nullptr;
+  if (IsVueMode1(score)) {
+    const ItemMiseEnPage* system = nullptr;
+    const LignePorteeMiseEnPage* line = nullptr;
+    if (!ViewsNearestLine(doc, p, &system, &line, &distance)) return 0;
+    if (line->staff < 0 || line->staff >= (*score)->staffCount) return 0;
+    staff = (*score)->staves[line->staff];
+    const Rect& r = line->displayArea;
+    const int32_t offset = p.h >= r.left ? std::min<int32_t>(p.h, r.right - 1) - r.left : 0;
+    time = PixelToTime(score, PageModeX(score, BarStartX(score, system->firstMeasure) + offset));
+  } else {
+    staff = ViewsStaffAtHeight(doc, p.v);
+    if (staff == nullptr) return 0;
+    time = GetTempsOfX(score, p.h - XFenetreDeXScore(doc, 0));
+  }
+  lua_pushnumber(L, time);
+  PushTaggedObject(L, ScriptTagStaff(), staff);
+  lua_pushnumber(L, distance);
+  return 3;
+}
+
+// PositionView(staff, time [, x, y]): scrolls so that the time on the staff lies at the point.
+int ScorePositionView(ScriptState* L) {
+  DocumentPartition* doc = ScriptScoreSelf(L);
+  if (doc == nullptr || lua_gettop(L) < 3 || VSTag(L, 2) != ScriptTagStaff()) return 0;
+  auto staff = static_cast<PorteeHandle>(VSToPointer(L, 2));
+  if (FindScriptStaffDocument(staff) != doc) return 0;
+  PartitionHandle score = doc->currentScore;
+  const int32_t time = GetIntArg(L, 3);
+  const Point p = ViewsPointArgs(L, doc, 4);
+  if (IsVueMode1(score)) {
+    // The system of the time comes to the point's height, its bar to the left.
+    DefileVersTemps(doc, staff, time, 0, 0);
+  } else {
+    const int32_t moved = p.h - XFenetreDeXScore(doc, GetXOfTemps(score, time));
+    SetPositionDefilementH(doc, GetTempsOfX(score, GetXDefilement(doc) - moved));
+    PlacePorteesVueDefilee(doc);
+    const Rect& r = (*staff)->frame;
+    if (doc->barreDefilementV != nullptr && r.bottom > r.top)
+      SetControlValue(doc->barreDefilementV, GetControlValue(doc->barreDefilementV) + (r.top + r.bottom) / 2 - p.v);
+  }
+  InvalideZonePartition(doc, 15);
+  return 0;
+}
+
+// SetPositionAtPage(page [, dx, dy]): the page's corner, moved by dx and dy, at the view's origin.
+int ScoreSetPositionAtPage(ScriptState* L) {
+  DocumentPartition* doc = ScriptScoreSelf(L);
+  if (doc == nullptr || lua_gettop(L) < 2) return 0;
+  PartitionHandle score = doc->currentScore;
+  const int32_t page = GetIntArg(L, 2) - 1;
+  const int32_t dx = lua_gettop(L) >= 3 ? GetIntArg(L, 3) : 0, dy = lua_gettop(L) >= 4 ? GetIntArg(L, 4) : 0;
+  if (page < 0 || page >= NbEntreesMiseEnPage(score)) return 0;
+  SetEtatDefilement(doc, 0);
+  if (IsVueMode1(score)) {
+    const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, page);
+    const float z = std::max(doc->metriquesPages.echelleDefilement, 1.0f);
+    const float k = GetEchelleDocument(doc);
+    if (doc->barreDefilementH != nullptr)
+      SetControlValue(doc->barreDefilementH, static_cast<int32_t>((e->canvasPage[0] + dx * k) / z));
+    if (doc->barreDefilementV != nullptr) SetControlValue(doc->barreDefilementV, static_cast<int32_t>(e->canvasPage[2] + k * dy));
+  } else {
+    const double resolution = std::max(1.0f, GetResolutionVue(score));
+    const int32_t ticks = static_cast<int32_t>(dx * 1008.0 * 72.0 / resolution);
+    SetPositionDefilementH(doc, GetTempsDebutMesure(score, PremiereMesureEntree(score, page)) + ticks);
+    if (doc->barreDefilementV != nullptr) SetControlValue(doc->barreDefilementV, dy);
+  }
+  InvalideZonePartition(doc, 15);
+  RafraichitPalettesModePage(doc);
+  return 0;
+}
+
 }  // namespace
 
+int ScriptScoreGetViewPosition(ScriptState* L) { return ScoreGetViewPosition(L); }
+int ScriptScorePositionView(ScriptState* L) { return ScorePositionView(L); }
+int ScriptScoreSetPositionAtPage(ScriptState* L) { return ScoreSetPositionAtPage(L); }
 int ScriptScoreJumpToBar(ScriptState* L) { return ScoreJumpToBar(L); }
 int ScriptScoreJumpToPage(ScriptState* L) { return ScoreJumpToPage(L); }
 int ScriptScoreAutoView(ScriptState* L) { return ScoreAutoView(L); }

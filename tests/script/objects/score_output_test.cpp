@@ -13,6 +13,7 @@
 #include "engine/hooks/RappelsModules.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/VuePage.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "formats/audio/RenduAudio.h"
 #include "jukebox/ExportVorWeb.h"
@@ -94,6 +95,38 @@ TEST_F(ScoreOutput, AutoScaleStaysWithinItsBoundsAndAutoViewLeavesAVisibleTime) 
   const int32_t scroll = GetTempsDefilementForTest();
   Values("s.AutoView(st, 0) return 0");
   EXPECT_EQ(GetTempsDefilementForTest(), scroll);
+}
+
+TEST_F(ScoreOutput, ViewPositionFollowsPositionViewAndFindsTheNearestLineBetweenSystems) {
+  // Scrolled view: a time put at the centre is read back there, on its staff, at distance 0.
+  const Strings v = Values("s.InsertBars(1, 40) s.SetScrollMode() local t = s.BarToTime(12) s.PositionView(st, t) "
+                           "local u, staff, d = s.GetViewPosition() return t, u, staff.Index == st.Index, d");
+  ASSERT_EQ(v.size(), 4u);
+  EXPECT_NEAR(std::stoi(v[1]), std::stoi(v[0]), 240) << v[0] << " " << v[1];
+  EXPECT_EQ(v[2], "true");
+  EXPECT_EQ(v[3], "0");
+  // Page view: a point left of the second system's first line, off every line, takes that
+  // line at its distance.
+  Values("s.SetPageMode() s.SetPositionAtPage(1) return 0");
+  PlaceMiseEnPageVue(d, true);
+  PartitionHandle score = Score();
+  const ItemMiseEnPage* a = nullptr;
+  const ItemMiseEnPage* b = nullptr;
+  for (int32_t i = 0; i < NbItemsPage(score, 0); ++i) {
+    const ItemMiseEnPage* it = GetItemPage(score, 0, i);
+    if (it->kind != ItemSysteme) continue;
+    if (a == nullptr) a = it;
+    else if (b == nullptr) b = it;
+  }
+  ASSERT_NE(b, nullptr);
+  const Rect up = GetLigneItem(a, NbLignesItem(a) - 1)->displayArea, down = GetLigneItem(b, 0)->displayArea;
+  ASSERT_GT(down.top, up.bottom) << "the systems overlap";
+  const int x = down.left - 7, y = (down.top + down.bottom) / 2;
+  const Strings p = Values("local t, staff, dist = s.GetViewPosition(" + std::to_string(x) + ", " + std::to_string(y) +
+                           ") return staff.Index, dist");
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(std::stoi(p[0]), GetLigneItem(b, 0)->staff + 1);
+  EXPECT_EQ(p[1], "7");
 }
 
 TEST_F(ScoreOutput, MoveWindowPutsTheFrameAtThePoint) {
