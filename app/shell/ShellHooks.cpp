@@ -63,6 +63,7 @@
 #include "app/shell/CommandesFichier.h"
 #include "app/shell/ShellDialogs.h"
 #include "app/shell/ShellServices.h"
+#include "script/EvenementsScript.h"
 #include "app/shell/ServicesPartitionScripts.h"
 #include "dialogs/DocumentWindow.h"
 #include "dialogs/printing/FormatPage.h"
@@ -295,6 +296,10 @@ void InstalleHooksPagesShell() {
   RappelsImpression impression = MembresInstalles<RappelsImpression>(TableRappelsImpression());
   impression.imprime = DoPrint;
   impression.papier = PapierEnregistrementImpression;
+  // "OnStartPrint" and "OnStopPrint" run the document's scripts, which may refuse the print.
+  impression.evenementScript = [](DocumentPartition* doc, const char* name) {
+    return CallScriptEvent(doc, name, 0, 0, 0, 0, 0, 0, 0, 0);
+  };
   // The page-options dialog 1042 on the page setup, before printing and from the preview.
   impression.optionsPage = [](DocumentPartition* doc, PageSetup* setup) { return DialogueMiseEnPage(doc, setup, 0, 1); };
   InstalleRappelsImpression(impression);

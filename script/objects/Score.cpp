@@ -339,7 +339,10 @@ DocumentPartition* ScriptScoreSelf(ScriptState* L) {
 //   store their fields); the time and position conversions and the methods `AddStaff`,
 //   `AddStavesGroup`, `AddTemporaryStaff` (its staves removed when the state closes),
 //   `InsertTarget`, `NewView` and `GetCurrentView`, and those of playback, selection, clipboard,
-//   undo and bars (`CopyTo` copies every settings part); the other methods are missing.
+//   undo and bars (`CopyTo` copies every settings part), and those of views, windows, pages,
+//   printing, exports, saving and closing (`MovieExport` and `WebExport` need a path: without one
+//   they choose no file; `MusicExport` takes a quality of 5 or more as level 2, not the level of
+//   the nearest bit rate); the other methods are missing.
 int VXGetValueScore(ScriptState* state) {
   if (lua_gettop(state) == 2 && lua_type(state, 2) == LUA_TSTRING && IsScriptHandleObject(state, 1)) {
     const int pushed = ScriptPushScoreComment(state, ScoreSelf(state), lua_tostring(state, 2));
@@ -358,7 +361,10 @@ int VXGetValueScore(ScriptState* state) {
 //   store their fields); the time and position conversions and the methods `AddStaff`,
 //   `AddStavesGroup`, `AddTemporaryStaff` (its staves removed when the state closes),
 //   `InsertTarget`, `NewView` and `GetCurrentView`, and those of playback, selection, clipboard,
-//   undo and bars (`CopyTo` copies every settings part); the other methods are missing.
+//   undo and bars (`CopyTo` copies every settings part), and those of views, windows, pages,
+//   printing, exports, saving and closing (`MovieExport` and `WebExport` need a path: without one
+//   they choose no file; `MusicExport` takes a quality of 5 or more as level 2, not the level of
+//   the nearest bit rate); the other methods are missing.
 int VXSetValueScore(ScriptState* L) { return ScriptScoreWrite(L); }
 
 // Least form: subsystem 35's handle type on a document: the global functions `NewScore` (no
@@ -371,7 +377,10 @@ int VXSetValueScore(ScriptState* L) { return ScriptScoreWrite(L); }
 //   store their fields); the time and position conversions and the methods `AddStaff`,
 //   `AddStavesGroup`, `AddTemporaryStaff` (its staves removed when the state closes),
 //   `InsertTarget`, `NewView` and `GetCurrentView`, and those of playback, selection, clipboard,
-//   undo and bars (`CopyTo` copies every settings part); the other methods are missing.
+//   undo and bars (`CopyTo` copies every settings part), and those of views, windows, pages,
+//   printing, exports, saving and closing (`MovieExport` and `WebExport` need a path: without one
+//   they choose no file; `MusicExport` takes a quality of 5 or more as level 2, not the level of
+//   the nearest bit rate); the other methods are missing.
 void RegisterTypeScore(ScriptState* state) {
   lua_register(state, "NewScore", ScoreNewScore);
   lua_register(state, "NewScoreFromTemplate", ScoreNewScoreFromTemplate);

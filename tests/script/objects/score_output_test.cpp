@@ -17,6 +17,7 @@
 #include "engine/score/ReglagesGeneraux.h"
 #include "formats/audio/RenduAudio.h"
 #include "jukebox/ExportVorWeb.h"
+#include "script/EvenementsScript.h"
 #include "script/objects/ScoreAccess.h"
 #include "support/FakePrograms.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
@@ -302,6 +303,12 @@ TEST_F(ScoreOutput, PrintTakesItsPreviewAndPagesForTheCallOnly) {
   EXPECT_EQ(GetEnregistrementImpression()->firstPage, before.firstPage);
   EXPECT_EQ(GetEnregistrementImpression()->lastPage, before.lastPage);
   EXPECT_EQ(Values("return s.GetPrintMode(), s.AskPassword()"), (Strings{"0", "1"}));
+  // A script refusing "OnStartPrint" stops the print.
+  SetRefusEvenementScript("OnStartPrint");
+  gImpressionVue = ImpressionVue{};
+  Values("s.Print(0, 0) return 0");
+  SetRefusEvenementScript(nullptr);
+  EXPECT_EQ(gImpressionVue.calls, 0);
   Protect(GardeImpression);
   gImpressionVue = ImpressionVue{};
   EXPECT_NE(Error("s.Print(0, 0)").find("Can't print this score because it is not allowed by its author."),
