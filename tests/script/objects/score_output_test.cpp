@@ -317,6 +317,33 @@ TEST_F(ScoreOutput, PrintTakesItsPreviewAndPagesForTheCallOnly) {
   EXPECT_EQ(gImpressionVue.calls, 0);
 }
 
+TEST_F(ScoreOutput, AskPasswordUnlocksWithTheRightPasswordOnly) {
+  EXPECT_EQ(Values("return s.AskPassword(), s.AskPassword(1)"), (Strings{"1", "0"}));
+  ASSERT_TRUE(testsupport::ProtegeEdition(d));
+  // A locked score refuses its staves until the password is given.
+  prefix = "local s = FrontScore() ";
+  // A wrong password is refused with its alert; later the right one unlocks.
+  static int asked;
+  static bool right;
+  asked = 0;
+  right = false;
+  RappelsProtection p{};
+  p.motDePasse = [](const char*, char* out) {
+    ++asked;
+    std::snprintf(out, 32, "%s", right ? "Sesame" : "wrong");
+    return true;
+  };
+  InstalleRappelsProtection(p);
+  EXPECT_EQ(Values("return s.AskPassword()"), (Strings{"0"}));
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(IsEditionProtegee(d, false));
+  right = true;
+  asked = 0;
+  EXPECT_EQ(Values("return s.AskPassword(), s.AskPassword()"), (Strings{"1", "1"}));
+  EXPECT_EQ(asked, 1) << "an unlocked score asks no more";
+  EXPECT_FALSE(IsEditionProtegee(d, false));
+}
+
 TEST_F(ScoreOutput, PreparedPagesGoToLpAsOneJob) {
   testsupport::FakePrograms fake;
   const std::string args = dir.File("lp.txt"), job = dir.File("job.ps");
