@@ -153,6 +153,9 @@ TEST_F(ScoreOutput, GraphicalExportWritesPagesAndRefusesBadSizes) {
   EXPECT_EQ(v[0], dir.File("out-1.png"));
   EXPECT_TRUE(std::filesystem::exists(dir.File("out-1.png")));
   EXPECT_FALSE(std::filesystem::exists(base));
+  // Kind 1 writes one EPS document of the pages.
+  EXPECT_EQ(Values("return s.GraphicalExport(1, " + Lua(dir.File("doc.ps")) + ")"), (Strings{dir.File("doc.eps")}));
+  EXPECT_EQ(testsupport::ReadFileText(dir.File("doc.eps")).rfind("%!PS-Adobe", 0), 0u);
   EXPECT_NE(Error("s.GraphicalExport(7, " + Lua(dir.File("w")) + ", 100)").find("Wrong parameter value in Score.GraphicalExport"),
             std::string::npos);
   EXPECT_NE(Error("s.GraphicalExport(7, " + Lua(dir.File("w")) + ", 0, 0, 20)").find("Wrong parameter value"),
