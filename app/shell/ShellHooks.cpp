@@ -28,7 +28,6 @@
 #include "app/editing/OutilsPartition.h"
 #include "app/editing/ToucheSensitive.h"
 #include "app/shell/CommandesMesures.h"
-#include "app/shell/DialogueTitres.h"
 #include "app/shell/DialogueArmureSignature.h"
 #include "app/shell/DialogueObjetLigne.h"
 #include "app/shell/DialogueChoixPortee.h"
@@ -65,6 +64,8 @@
 #include "app/shell/CommandesFichier.h"
 #include "app/shell/ShellDialogs.h"
 #include "app/shell/ShellServices.h"
+#include "script/EvenementsScript.h"
+#include "app/shell/ServicesPartitionScripts.h"
 #include "dialogs/DocumentWindow.h"
 #include "dialogs/printing/FormatPage.h"
 #include "dialogs/printing/Impression.h"
@@ -296,6 +297,10 @@ void InstalleHooksPagesShell() {
   RappelsImpression impression = MembresInstalles<RappelsImpression>(TableRappelsImpression());
   impression.imprime = DoPrint;
   impression.papier = PapierEnregistrementImpression;
+  // "OnStartPrint" and "OnStopPrint" run the document's scripts, which may refuse the print.
+  impression.evenementScript = [](DocumentPartition* doc, const char* name) {
+    return CallScriptEvent(doc, name, 0, 0, 0, 0, 0, 0, 0, 0);
+  };
   // The page-options dialog 1042 on the page setup, before printing and from the preview.
   impression.optionsPage = [](DocumentPartition* doc, PageSetup* setup) { return DialogueMiseEnPage(doc, setup, 0, 1); };
   InstalleRappelsImpression(impression);
@@ -360,12 +365,7 @@ void InstalleEngineHooksShell() {
   engine.invalideRegle = InvalideRegle;
   engine.signaleIndexSymbolesChanges = SignaleIndexSymbolesChanges;
   engine.idleJukeBox = IdleJukeBox;
-  ScriptDocumentServices scripts;
-  scripts.show = AfficheNouveauDocument;
-  scripts.close = FermeDocument;
-  scripts.newFromTemplate = NouveauDocumentDepuisModele;
-  scripts.titles = DialogueTitresDocument;
-  InstallScriptDocumentServices(scripts);
+  InstalleServicesPartitionScripts();
   engine.copieParamVoixCourante = CopieParamVoixCourante;
   engine.isVoixParDefautChargee = IsVoixParDefautChargee;
   engine.chargeParamVoix = ChargeParamVoix;
