@@ -183,6 +183,10 @@ void InsertManualBytes(ScriptWindowRecord* w, const char* text, size_t length) {
   if (w != nullptr) InsertInStyle(w->te, w->writeStyle, text, length);
 }
 
+void InsertManualBytesAt(ScriptWindowRecord* w, int32_t offset, const char* text, size_t length) {
+  if (w != nullptr && text != nullptr) InsertStyledAt(w, offset, w->writeStyle, std::string(text, length));
+}
+
 int16_t SizeForHeight(int16_t font, int16_t height) {
   if (height <= 0) return 1;
   const int16_t savedFont = GetPortTextFont();

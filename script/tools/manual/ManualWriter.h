@@ -60,6 +60,8 @@ void WriteHeading(ManualContext* c, bool numbered, bool markFirst, const char* f
     __attribute__((format(printf, 4, 5)));
 // Inserts plain bytes in the window's writing style, no markup read.
 void InsertManualBytes(ScriptWindowRecord* w, const char* text, size_t length);
+// The same at an earlier offset of the text.
+void InsertManualBytesAt(ScriptWindowRecord* w, int32_t offset, const char* text, size_t length);
 
 // ---- Markup ----
 struct MarkupTable {

@@ -13,6 +13,7 @@
 #include "script/tools/ScriptWindows.h"
 #include "script/tools/SectionList.h"
 #include "script/tools/manual/DocSources.h"
+#include "script/tools/manual/HtmlImport.h"
 #include "script/tools/manual/ManualFiles.h"
 #include "script/tools/manual/ManualWriter.h"
 #include "support/DrawingPort.h"
@@ -424,6 +425,33 @@ TEST(DocSources, ChapterEntriesInheritSectionsAndSort) {
   EXPECT_EQ(e[0].block[kDocDescription], "a");
   EXPECT_EQ(e[1].block[kDocDescription], "more");  // the keyword entry, same section, later
   EXPECT_EQ(e[2].block[kDocDescription], "b");
+}
+
+TEST(HtmlImport, BodyListsTablesAndLinks) {
+  const std::string page =
+      "<html><title>Dropped</title>before body <b>x</b>\n<A NAME=\"pagestart\">"
+      "<ul><li>First item<li>ab</ul>"
+      "<table><tr><td>c1</td><td>c2</td></tr><tr></tr></table>"
+      "See <a href=\"other.htm\">the other page</a> now &amp; then<br>"
+      "<A NAME=\"pageend\">after";
+  ManualText t;
+  ManualContext c;
+  c.output = t.get();
+  c.section = 1;
+  ImportHtmlText("help/page.htm", page.data(), page.size(), &c);
+  // Each piece written starts a paragraph: its indent code (no width at depth A) is left out.
+  std::string text = t.text();
+  for (size_t at; (at = text.find("[$*A]")) != std::string::npos;) text.erase(at, 5);
+  EXPECT_EQ(text.rfind("[$Tpage]", 0), 0u) << text;
+  EXPECT_EQ(text.find("Dropped"), std::string::npos);
+  EXPECT_NE(text.find("\t[$.]First item"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\t[$.]ab"), std::string::npos) << text;  // two characters: no bullet
+  EXPECT_NE(text.find("[$ANC2,NL3]c1|c2|\r"), std::string::npos) << text;
+  EXPECT_NE(text.find("[$Jthe other page$other$]"), std::string::npos) << text;
+  EXPECT_NE(text.find("now & then"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r[$.B]\r"), std::string::npos) << text;
+  EXPECT_EQ(HtmlLinkTarget("../x/y.htm"), "");
+  EXPECT_EQ(HtmlLinkTarget("z.htm#a"), "z");
 }
 
 }  // namespace
