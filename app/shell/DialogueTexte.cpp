@@ -210,12 +210,38 @@ char* DialogueEditeTexte(const char* title, const char* text, OptionsTexteDialog
   return resultat;
 }
 
+namespace {
+
+// Stays across resets: set only for the length of one print.
+int32_t (*gPageScript)(int16_t index, const Rect* area, int32_t resolution) = nullptr;
+
+int32_t ImprimePageScript(DocumentPartition*, PageSetup* setup, void*, int16_t index, int16_t, int16_t,
+                          const InfoPapier* paper) {
+  if (paper == nullptr || gPageScript == nullptr) return 0;
+  const Rect page = PartieImprimee(setup, paper);
+  if (page.bottom - page.top < 8 || page.right - page.left < 8) return 0;
+  return gPageScript(index, &page, paper->resolutionV > 0 ? paper->resolutionV : 72);
+}
+
+bool ImprimePagesScript(int32_t (*page)(int16_t index, const Rect* area, int32_t resolution)) {
+  if (page == nullptr) return false;
+  PageSetup* setup = ReglagesTexte(nullptr, 0);
+  if (!ReglagesGeneraux().ModeAppercu && !DialogueMiseEnPage(nullptr, setup, 1, 0)) return false;
+  gPageScript = page;
+  const bool ok = DoPrint(nullptr, nullptr, ImprimePageScript, ReglagesTexte, nullptr, nullptr, nullptr, 0);
+  gPageScript = nullptr;
+  return ok;
+}
+
+}  // namespace
+
 void InstalleDialogueTexte() {
   DialogHooks h = GetDialogHooks();
   h.editeTexte = DialogueEditeTexte;
   h.editionTexte = EditionTexteStyle;
   h.styleTexte = StyleTexteDialogue;
   h.imprimeTexte = ImprimeTexte;
+  h.imprimePagesScript = ImprimePagesScript;
   InstallDialogHooks(h);
 }
 
