@@ -14,6 +14,11 @@
 #include "script/tools/SectionList.h"
 #include "script/tools/manual/DocSources.h"
 #include "script/tools/manual/HtmlImport.h"
+#include "script/tools/manual/ManualGenerator.h"
+#include "script/engine/ScriptEngine.h"
+#include "script/objects/ScriptRegistry.h"
+#include "script/tools/KeywordDictionary.h"
+#include "script/tools/KeywordDictionaryInternal.h"
 #include "script/tools/manual/ManualFiles.h"
 #include "script/tools/manual/ManualWriter.h"
 #include "support/DrawingPort.h"
@@ -452,6 +457,80 @@ TEST(HtmlImport, BodyListsTablesAndLinks) {
   EXPECT_NE(text.find("\r[$.B]\r"), std::string::npos) << text;
   EXPECT_EQ(HtmlLinkTarget("../x/y.htm"), "");
   EXPECT_EQ(HtmlLinkTarget("z.htm#a"), "z");
+}
+
+// A dictionary of Score's keywords: two methods, three values (Name read only).
+int32_t CollectScoreKeywords() {
+  if (ScriptTypeTag("Score") == 0) CloseScriptState(NewScriptState(true, false));  // registers the types
+  const int32_t score = ScriptTypeTag("Score");
+  BeginKeywordCollection();
+  SetKeywordContext(score, kKeywordAccessRead);
+  AddKeyword("PlayMusic", kKeywordKindMethod);
+  AddKeyword("StopMusic", kKeywordKindMethod);
+  AddKeyword("Name", kKeywordKindMember);
+  AddKeyword("Count", kKeywordKindMember);
+  SetKeywordContext(score, kKeywordAccessRead | kKeywordAccessWrite);
+  AddKeyword("Title", kKeywordKindMember);
+  EndKeywordCollection();
+  return score;
+}
+
+TEST(ManualGenerator, ObjectChaptersFromSourcesAndDictionary) {
+  testsupport::TempFolder dir;
+  const int32_t score = CollectScoreKeywords();
+  ASSERT_NE(score, 0);
+  WriteBytes(dir.path + "/OstScriptObjectScore.c",
+             "/* SECTION: Playing DESCRIPTION: Plays the score. EXAMPLE: s:PlayMusic() */\r"
+             "if(ScriptCompareKeyword(member,\"PlayMusic\")) {}\r"
+             "/* DESCRIPTION: Not in the dictionary. */\r"
+             "if(ScriptCompareKeyword(member,\"Bogus\")) {}\r");
+  ManualText t;
+  ManualContext c;
+  c.output = t.get();
+  c.section = 1;
+  WriteObjectTypeChapter(&c, "Score", dir.path + "/");
+  const std::string text = t.text();
+  EXPECT_NE(text.find("[$TScore]"), std::string::npos);
+  EXPECT_NE(text.find("Score Object Type"), std::string::npos);
+  EXPECT_NE(text.find("Score methods"), std::string::npos);
+  EXPECT_NE(text.find("[$TScore.PlayMusic(...)]"), std::string::npos);
+  EXPECT_NE(text.find("Plays the score."), std::string::npos);
+  EXPECT_NE(text.find("s:PlayMusic()"), std::string::npos);
+  const size_t unsorted = text.find("Unsorted");
+  ASSERT_NE(unsorted, std::string::npos);
+  EXPECT_GT(text.find("[$TScore.StopMusic(...)]"), unsorted);
+  EXPECT_EQ(text.find("Bogus"), std::string::npos);
+  EXPECT_EQ(text.find("Not in the dictionary"), std::string::npos);
+  EXPECT_NE(text.find("[$TScore.Name]"), std::string::npos);
+  EXPECT_EQ(c.section, 2);  // the next chapter's number
+
+  // No documentation file: every keyword under "Unsorted".
+  ManualText bare;
+  c.output = bare.get();
+  WriteObjectTypeChapter(&c, "Score", dir.path + "/none/");
+  EXPECT_NE(bare.text().find("Unsorted"), std::string::npos);
+  EXPECT_NE(bare.text().find("[$TScore.PlayMusic(...)]"), std::string::npos);
+
+  // Two columns: three cells a row, flags shown.
+  ManualText list;
+  c.output = list.get();
+  WriteKeywordList(&c, score, kKeywordKindMember, "Score.", "", 2, true, true);
+  EXPECT_NE(list.text().find("[$JScore.Count] [R_]|[$JScore.Name] [R_]|[$JScore.Title] [RW]\r"), std::string::npos)
+      << list.text();
+  std::vector<std::string> missing;
+  EXPECT_EQ(CountMissingTargets("[$TA][$Tb][$JA][$Jx$B][$Jgone]", &missing), 2u);
+  EXPECT_EQ(missing, std::vector<std::string>{"gone"});
+}
+
+TEST(ManualGenerator, HtmlExportEscapesTheText) {
+  ManualText t;
+  ManualContext c;
+  c.output = t.get();
+  WriteManualText(&c, false, "%s", "a<b & \"c\"\r");
+  const std::string html = ManualHtmlText(t.get());
+  EXPECT_NE(html.find("a&lt;b &amp; &quot;c&quot;\r<br>"), std::string::npos) << html;
+  EXPECT_EQ(html.rfind("<!doctype html", 0), 0u);
+  EXPECT_NE(html.find("</body>\r"), std::string::npos);
 }
 
 }  // namespace
