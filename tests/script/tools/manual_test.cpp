@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "script/tools/manual/DocSources.h"
 #include "script/tools/manual/HtmlImport.h"
 #include "script/tools/manual/ManualGenerator.h"
+#include "script/tools/manual/ScriptArchive.h"
 #include "script/engine/ScriptEngine.h"
 #include "script/objects/ScriptRegistry.h"
 #include "script/tools/KeywordDictionary.h"
@@ -531,6 +533,92 @@ TEST(ManualGenerator, HtmlExportEscapesTheText) {
   EXPECT_NE(html.find("a&lt;b &amp; &quot;c&quot;\r<br>"), std::string::npos) << html;
   EXPECT_EQ(html.rfind("<!doctype html", 0), 0u);
   EXPECT_NE(html.find("</body>\r"), std::string::npos);
+}
+
+bool FakeArchive(const char* script, const char* archive) {
+  std::ifstream in(script, std::ios::binary);
+  std::ofstream out(archive, std::ios::binary);
+  out << in.rdbuf();
+  return static_cast<bool>(out);
+}
+
+TEST(ScriptArchive, PagesAndListFile) {
+  testsupport::TempFolder dir;
+  const std::string scripts = dir.path + "/scripts";
+  const std::string install = dir.path + "/installscript";
+  std::filesystem::create_directories(scripts);
+  std::filesystem::create_directories(install);
+  WriteBytes(scripts + "/a.vos", "--NAME: Tidy <staves> & more\r--NAME-FR: Ranger\r--CREATOR: Ann\r--ABSTRACT: Tidies\rPC_ONLY\r");
+  WriteBytes(scripts + "/b.vop", "print(1)\r");
+  WriteBytes(scripts + "/c d.vos", "--CREATOR: Bob\r");
+  std::vector<ScriptCatalogueEntry> entries = {
+      {0, false, "a.vos", "A", scripts, "Tools", 10203, 0, 0},
+      {0, false, "b.vop", "", scripts, "Tools", 20000, 0, 0},
+      {0, false, "c d.vos", "", scripts, "Other:Sub", 1, 0, 0},
+      {0, true, "hidden.vos", "H", scripts, "Other", 1, 0, 0},
+      {0, false, "missing.vos", "M", scripts, "Other", 1, 0, 0},
+  };
+  ASSERT_TRUE(WriteScriptArchivePage(entries, install.c_str(), "vorscripts.htm", 1, "index.htm", FakeArchive));
+  ASSERT_TRUE(WriteScriptArchivePage(entries, install.c_str(), nullptr, 0, "frindex.htm", nullptr));
+  const std::string page = FileBytes(install + "/index.htm");
+  EXPECT_NE(page.find("<a href=\"a.vxa\">Tidy &lt;staves&gt; &amp; more</a> (Version 1.2.3 Size : 0 Kb) (Windows)"),
+            std::string::npos) << page;
+  EXPECT_NE(page.find("<a href=\"b.vxa\"></a> (Version 2.0.0"), std::string::npos);  // no name at all
+  EXPECT_NE(page.find("<a href=\"c%20d.vxa\">"), std::string::npos);
+  EXPECT_NE(page.find("<i>Author</i>: Ann<br>"), std::string::npos);
+  size_t sections = 0;
+  for (size_t at = page.find("Section : "); at != std::string::npos; at = page.find("Section : ", at + 1)) ++sections;
+  EXPECT_EQ(sections, 2u);  // Tools once, then Other Sub
+  EXPECT_NE(page.find("Section : Other Sub<"), std::string::npos);
+  EXPECT_EQ(page.find("hidden"), std::string::npos);
+  EXPECT_EQ(page.find("missing.vxa"), std::string::npos);
+  const std::string list = FileBytes(install + "/vorscripts.htm");
+  EXPECT_NE(list.find("$:a.vos|10203|<br>\r$:b.vos|20000|<br>\r$:c d.vos|1|<br>\r$FIN:<br>\r</body>\r</html>\r"),
+            std::string::npos) << list;
+  const std::string french = FileBytes(install + "/frindex.htm");
+  EXPECT_NE(french.find(">Ranger</a>"), std::string::npos);
+  EXPECT_NE(french.find("Taille"), std::string::npos);
+  EXPECT_NE(french.find("../fr/images/free.jpg"), std::string::npos);
+  for (const char* f : {"/index.htm", "/frindex.htm"}) {
+    const std::string command = "xmllint --html --nonet --noout '" + install + f + "' 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buffer[4096];
+    std::string out;
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
+    pclose(p);
+    // The page's fixed lines carry the old markup's stray "<b)>" and unclosed tags; no error
+    // may come from the texts written into it.
+    EXPECT_EQ(out.find("Tidy"), std::string::npos) << out;
+    EXPECT_EQ(out.find("staves"), std::string::npos) << out;
+  }
+  char suffix[32];
+  AppendLanguageSuffix("--NAME", 0, suffix, sizeof suffix);
+  EXPECT_STREQ(suffix, "--NAME-FR:");
+  AppendLanguageSuffix("--NAME", 9, suffix, sizeof suffix);
+  EXPECT_STREQ(suffix, "--NAME:");
+}
+
+TEST(ScriptArchive, CatalogueHelpers) {
+  std::vector<ScriptCatalogueEntry> entries = {{0, false, "x", "b", "", "S", 0, 5, 2},
+                                               {0, false, "y", "a", "", "s", 0, 5, 4},
+                                               {0, false, "z", "c", "", "S", 0, 6, 7}};
+  RemoveCatalogueMenuItem(&entries, 0);
+  EXPECT_EQ(entries[1].item, 3);
+  EXPECT_EQ(entries[2].item, 7);
+  std::stable_sort(entries.begin(), entries.end(), CompareCatalogueEntries);
+  EXPECT_EQ(entries[0].displayName, "a");
+  SetMenuItemCount(5, 3);
+  SetMenuItemCount(5, 4);
+  EXPECT_EQ(MenuItemCount(5), 4);
+  ManualText t;
+  ManualContext c;
+  c.output = t.get();
+  EXPECT_TRUE(WriteHeaderDirective(&c, "--CREATOR: Ann\r--CREATOR:\r--CREATOR: Bob\r", "Author", "--CREATOR:", true));
+  EXPECT_FALSE(WriteHeaderDirectiveInline(&c, "nothing", "Author", "--CREATOR:"));
+  std::string text = t.text();
+  for (size_t at; (at = text.find("[$*A]")) != std::string::npos;) text.erase(at, 5);
+  EXPECT_EQ(text, "Author \rAnn\rBob\r");
 }
 
 }  // namespace
