@@ -483,6 +483,14 @@ bool FetchVerifiedManual(const std::string& host, const std::string& urlPath, co
 
 }  // namespace
 
+bool DownloadManualFile(const char* fileName) {
+  if (fileName == nullptr || fileName[0] == 0 || std::strchr(fileName, '/') != nullptr || fileName[0] == '.') return false;
+  char host[512];
+  GetPrefString("Support", "Server", "", host, sizeof host);
+  return host[0] != 0 && EnsureManualFolder() &&
+         FetchVerifiedManual(host, std::string("resources/docs/vorscript/") + fileName, ManualFolderPath() + fileName);
+}
+
 ScriptWindowRecord* DownloadManual(const char* title) {
   if (title == nullptr) return nullptr;
   char question[512];
@@ -496,7 +504,7 @@ ScriptWindowRecord* DownloadManual(const char* title) {
   GetPrefString("Support", "Server", "", host, sizeof host);
   const std::string urlPath = std::string("resources/docs/vorscript/") + name;
   ScriptWindowRecord* w = nullptr;
-  if (host[0] != 0 && EnsureManualFolder() && FetchVerifiedManual(host, urlPath, ManualFolderPath() + name)) {
+  if (DownloadManualFile(name)) {
     w = OpenManualFile(name);
     DeleteScriptDictionaryFile();
   }

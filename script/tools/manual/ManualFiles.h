@@ -62,6 +62,9 @@ bool SaveManualFile(ScriptWindowRecord* w, const char* title, bool compressed);
 ScriptWindowRecord* OpenManualFile(const char* title);
 ScriptWindowRecord* OpenManual(bool forceDownload, bool show, bool offerDownload);
 ScriptWindowRecord* DownloadManual(const char* title);
+// The manual file of that name fetched from the configured server into the manual folder,
+// kept only when its SHA-256 matches the checksum file served beside it (name + ".sha256").
+bool DownloadManualFile(const char* fileName);
 // The hexadecimal SHA-256 of a checksum file's text: its first word, lower-cased; "" when
 // it is not 64 hexadecimal digits.
 std::string ChecksumFileDigest(const char* text, size_t length);

@@ -24,7 +24,9 @@
 #include "script/tools/manual/ManualFiles.h"
 #include "script/tools/manual/ManualWriter.h"
 #include "support/DrawingPort.h"
+#include "support/ServeurHttps.h"
 #include "support/TempFolder.h"
+#include "toolkit/digest/EmpreinteSha256.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/text/IxelTEStyle.h"
 #include "toolkit/text/IxelTextEdit.h"
@@ -324,6 +326,35 @@ TEST_F(ManualFolders, SavedWindowReadsBackEqual) {
   int16_t runs = 0;
   std::memcpy(&runs, back.styles.data(), 2);
   EXPECT_GE(runs, 3);  // heading, body, bold
+}
+
+TEST_F(ManualFolders, DownloadsAreKeptOnlyWithTheirChecksum) {
+  testsupport::ServeurHttps server;
+  ASSERT_NE(server.port, 0);
+  const std::string www = server.dossier.File("www") + "/resources/docs/vorscript/";
+  std::filesystem::create_directories(www);
+  ManualFileData data;
+  data.text = "[$T1.]1. Served\r";
+  const std::string served = www + "vorscript_1.7.1_manual";
+  ASSERT_TRUE(WriteManualFile(served.c_str(), data));
+  const std::string bytes = FileBytes(served);
+  const std::string target = ManualFolderPath() + "vorscript_1.7.1_manual";
+  struct Row {
+    const char* what;
+    std::string checksum;  // "" serves none
+    bool kept;
+  } rows[] = {{"no checksum file", "", false},
+              {"a wrong checksum", std::string(64, 'a') + "  vorscript_1.7.1_manual\n", false},
+              {"the right checksum", Sha256Text(bytes.data(), bytes.size()) + "  vorscript_1.7.1_manual\n", true}};
+  for (const Row& r : rows) {
+    std::filesystem::remove(served + ".sha256");
+    if (!r.checksum.empty()) WriteBytes(served + ".sha256", r.checksum);
+    EXPECT_EQ(DownloadManualFile("vorscript_1.7.1_manual"), r.kept) << r.what;
+    EXPECT_EQ(FileExists(target.c_str()), r.kept) << r.what;
+    EXPECT_FALSE(FileExists((target + ".download").c_str())) << r.what;
+  }
+  EXPECT_EQ(FileBytes(target), bytes);
+  EXPECT_FALSE(DownloadManualFile("../escape"));
 }
 
 TEST(ManualIndex, OnlyNamedTargetsAfterTheMarker) {
