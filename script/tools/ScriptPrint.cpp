@@ -35,6 +35,7 @@ struct ScriptPrintState {
   TEHandle laid = nullptr;  // the text laid out for the job's area
   Rect area{};
   int32_t resolution = 0;
+  int32_t length = 0;
   bool counted = false;
   ScriptPrintState() { std::fill(std::begin(letters), std::end(letters), int16_t{-1}); }
 };
@@ -345,13 +346,15 @@ int32_t PrintScriptPage(ScriptWindowRecord* w, int16_t index, const Rect* area, 
                       static_cast<int16_t>(area->bottom - inset), static_cast<int16_t>(area->right - inset)};
   if (textArea.bottom - textArea.top < 16 || textArea.right - textArea.left < 16) return 0;
   w->printing = true;
-  if (gScriptPrint.laid == nullptr || gScriptPrint.window != w || gScriptPrint.resolution != resolution ||
-      std::memcmp(&gScriptPrint.area, &textArea, sizeof textArea) != 0) {
+  // The count that starts a job lays the text out again; the pages of the job reuse it.
+  if (index > 9998 || gScriptPrint.laid == nullptr || gScriptPrint.window != w || gScriptPrint.resolution != resolution ||
+      std::memcmp(&gScriptPrint.area, &textArea, sizeof textArea) != 0 || gScriptPrint.length != (*w->te)->length) {
     DisposeLaidText();
     gScriptPrint.window = w;
     gScriptPrint.area = textArea;
     gScriptPrint.resolution = resolution;
     gScriptPrint.counted = false;
+    gScriptPrint.length = (*w->te)->length;
     gScriptPrint.laid = LayOutForPrint(w, textArea, resolution);
   }
   TEHandle laid = gScriptPrint.laid;
