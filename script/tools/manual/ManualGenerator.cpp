@@ -16,6 +16,7 @@
 #include "script/tools/manual/HtmlImport.h"
 #include "script/tools/manual/ManualFiles.h"
 #include "script/tools/manual/ManualWriter.h"
+#include "script/tools/manual/ScriptArchive.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/files/IxelFileBasics.h"
 #include "toolkit/files/IxelFiles.h"
@@ -652,9 +653,7 @@ std::string ManualHtmlText(ScriptWindowRecord* w) {
     if (s.font != font || s.size != size) {
       char name[256] = "";
       GetFontName(s.font, name);
-      std::string escapedName;
-      for (const char* p = name; *p != 0; ++p)
-        escapedName += *p == '"' ? "&quot;" : *p == '<' ? "&lt;" : *p == '&' ? "&amp;" : std::string(1, *p);
+      const std::string escapedName = HtmlEscaped(name);
       if (open) html += "</font>";
       open = false;
       if (s.font != font) {
@@ -670,15 +669,9 @@ std::string ManualHtmlText(ScriptWindowRecord* w) {
       size = s.size;
     }
     const char c = text[i];
-    switch (c) {
-      case '<': html += "&lt;"; break;
-      case '>': html += "&gt;"; break;
-      case '&': html += "&amp;"; break;
-      case '"': html += "&quot;"; break;
-      case '\t': html += "\t&nbsp;"; break;
-      case '\r': html += "\r<br>"; break;
-      default: html.push_back(c);
-    }
+    if (c == '\t') html += "\t&nbsp;";
+    else if (c == '\r') html += "\r<br>";
+    else html += HtmlEscaped(std::string(1, c));
   }
   if (open) html += "</font>";
   return html + "</body>\r";
