@@ -48,6 +48,7 @@ struct TypeGroup {
   const char* introduction;
   std::vector<const char*> types;
 };
+// Stays across resets: a constant table (its lists are vectors).
 const TypeGroup kGroups[] = {
     {"Notation", "This section describe the score object type and the object types related to it.",
      {"Score", "Staff", "Symbol", "GlobalBarSetting", "BarAction", "StavesGroup", "BarSetting", "Clef", "KeySignature",
