@@ -345,30 +345,40 @@ void TitlePage(GeneratorRun& g, int64_t lines) {
   c->output = output;
 }
 
+// The names of the folder's files that match the pattern, sorted.
+std::vector<std::string> SourceFiles(const std::string& folder, const char* pattern) {
+  std::vector<std::string> names;
+  char saved[kIxelPathBufferSize] = "";
+  GetCurrentFolderPath(saved);
+  if (!folder.empty() && ChdirPath(folder.c_str()) == 0) {
+    FindFileRec rec{};
+    rec.recordSize = kFindFileRecSize;
+    rec.attributeMask = 0;
+    if (IxelFindFirstFile(pattern, &rec)) {
+      do {
+        if (rec.attribute != kFindAttrFolder && rec.name[0] != '.') names.emplace_back(rec.name);
+      } while (IxelFindNextFile(&rec));
+      IxelFindClose(&rec);
+    }
+  }
+  if (saved[0] != 0) ChdirPath(saved);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 int64_t CountSourceLines(const std::string& folder) {
   int64_t lines = 0;
-  FindFileRec rec;
-  const std::string pattern = folder + "OstScript*.c";
-  if (!IxelFindFirstFile(pattern.c_str(), &rec)) return 0;
-  do {
+  for (const std::string& name : SourceFiles(folder, "OstScript*.c")) {
     bool read = false;
-    const std::string text = ReadScriptFileText((folder + rec.name).c_str(), &read);
+    const std::string text = ReadScriptFileText((folder + name).c_str(), &read);
     lines += std::count(text.begin(), text.end(), '\n');
-  } while (IxelFindNextFile(&rec));
-  IxelFindClose(&rec);
+  }
   return lines;
 }
 
 void ScanObjectFiles(GeneratorRun& g) {
-  FindFileRec rec;
-  const std::string pattern = g.sources + "OstScriptObj*.c";
-  if (!IxelFindFirstFile(pattern.c_str(), &rec)) return;
-  std::vector<std::string> names;
-  do names.emplace_back(rec.name);
-  while (IxelFindNextFile(&rec));
-  IxelFindClose(&rec);
-  std::sort(names.begin(), names.end());
-  for (const std::string& n : names) ScanDocSource((g.sources + n).c_str(), g.c.verbose, true, &g.entries);
+  for (const std::string& n : SourceFiles(g.sources, "OstScriptObj*.c"))
+    ScanDocSource((g.sources + n).c_str(), g.c.verbose, true, &g.entries);
 }
 
 void GeneralChapters(GeneratorRun& g, bool french) {
