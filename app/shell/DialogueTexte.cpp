@@ -214,6 +214,12 @@ namespace {
 
 // Stays across resets: set only for the length of one print.
 int32_t (*gPageScript)(int16_t index, const Rect* area, int32_t resolution) = nullptr;
+// Stays across resets: set only for the length of one print.
+PageSetup* (*gReglagesScript)() = nullptr;
+
+PageSetup* ReglagesPageScript(DocumentPartition* doc, int16_t page) {
+  return gReglagesScript != nullptr ? gReglagesScript() : ReglagesTexte(doc, page);
+}
 
 int32_t ImprimePageScript(DocumentPartition*, PageSetup* setup, void*, int16_t index, int16_t, int16_t,
                           const InfoPapier* paper) {
@@ -223,13 +229,17 @@ int32_t ImprimePageScript(DocumentPartition*, PageSetup* setup, void*, int16_t i
   return gPageScript(index, &page, paper->resolutionV > 0 ? paper->resolutionV : 72);
 }
 
-bool ImprimePagesScript(int32_t (*page)(int16_t index, const Rect* area, int32_t resolution)) {
+bool ImprimePagesScript(int32_t (*page)(int16_t index, const Rect* area, int32_t resolution), PageSetup* (*settings)()) {
   if (page == nullptr) return false;
-  PageSetup* setup = ReglagesTexte(nullptr, 0);
-  if (!ReglagesGeneraux().ModeAppercu && !DialogueMiseEnPage(nullptr, setup, 1, 0)) return false;
-  gPageScript = page;
-  const bool ok = DoPrint(nullptr, nullptr, ImprimePageScript, ReglagesTexte, nullptr, nullptr, nullptr, 0);
-  gPageScript = nullptr;
+  gReglagesScript = settings;
+  PageSetup* setup = ReglagesPageScript(nullptr, 0);
+  bool ok = false;
+  if (ReglagesGeneraux().ModeAppercu || DialogueMiseEnPage(nullptr, setup, 1, 0)) {
+    gPageScript = page;
+    ok = DoPrint(nullptr, nullptr, ImprimePageScript, ReglagesPageScript, nullptr, nullptr, nullptr, 0);
+    gPageScript = nullptr;
+  }
+  gReglagesScript = nullptr;
   return ok;
 }
 

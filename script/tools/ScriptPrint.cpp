@@ -7,6 +7,8 @@
 #include <strings.h>
 
 #include "engine/hooks/DialogHooks.h"
+#include "engine/layout/MiseEnPage.h"
+#include "engine/score/ReglagesPage.h"
 #include "script/tools/ScriptWindows.h"
 #include "script/tools/StyledText.h"
 #include "toolkit/core/StateResets.h"
@@ -376,6 +378,18 @@ int32_t PrintScriptPage(ScriptWindowRecord* w, int16_t index, const Rect* area, 
   return answer;
 }
 
+PageSetup* PrintHeaderSettings() {
+  // Stays across resets: the settings live for the process, as the print dialog left them.
+  static PageSetup settings;
+  static bool made = false;
+  if (!made) {
+    InitReglagesPage(&settings, 5);
+    settings.Scale = 0.7f;
+    made = true;
+  }
+  return &settings;
+}
+
 bool PrintScriptWindow(ScriptWindowRecord* w) {
   if (w == nullptr || w->te == nullptr) return false;
   ClearChapterPages();
@@ -389,7 +403,7 @@ bool PrintScriptWindow(ScriptWindowRecord* w) {
   InsertLinkReferenceRoom(w);
   gScriptPrint.window = w;
   const auto print = GetDialogHooks().imprimePagesScript;
-  const bool printed = print != nullptr && print(PrintPageOfJob);
+  const bool printed = print != nullptr && print(PrintPageOfJob, PrintHeaderSettings);
   DisposeLaidText();
   gScriptPrint.window = nullptr;
   ClearChapterPages();

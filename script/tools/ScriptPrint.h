@@ -11,6 +11,11 @@
 #include "toolkit/text/IxelTextEdit.h"
 
 struct ScriptWindowRecord;
+struct PageSetup;
+
+// The page header and footer settings of script printing (a text page setup at scale 0.7),
+// made on first use; the print dialog edits them and the job reads them.
+PageSetup* PrintHeaderSettings();
 
 // The chapters met while the pages are counted: title, page and line.
 void RecordChapterPage(const char* title, int16_t page, int16_t line);

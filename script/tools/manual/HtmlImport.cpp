@@ -117,7 +117,7 @@ int ActOnTag(HtmlImportState& s, const std::string& tag) {
 }
 
 // The next character for the text after any markup before it; 0 at the end.
-int NextHtmlChar(HtmlImportState& s) {
+int GetOneCarHtml(HtmlImportState& s) {
   while (s.pos < s.length && !s.failed) {
     const unsigned char c = static_cast<unsigned char>(s.text[s.pos++]);
     if (c == 0) return 0;
@@ -194,7 +194,7 @@ void ImportHtmlText(const char* fileName, const char* text, size_t length, Manua
   NextSection(c);
   SetHtmlImportStyle(c, false);
   WriteManualTextIndexed(c, false, false, false, "[$T%s]", s.page.c_str());
-  for (int ch; (ch = NextHtmlChar(s)) != 0;) {
+  for (int ch; (ch = GetOneCarHtml(s)) != 0;) {
     s.pending.push_back(static_cast<char>(ch));
     if (s.pending.size() > kPendingMost) {
       IxelCollapse("%s", "Buff overflow");

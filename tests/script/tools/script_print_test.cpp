@@ -122,7 +122,7 @@ TEST(ScriptPrint, Headers) {
 struct FakePrint {
   static inline std::string log;
   static inline int32_t pages = 0;
-  static bool Print(int32_t (*page)(int16_t, const Rect*, int32_t)) {
+  static bool Print(int32_t (*page)(int16_t, const Rect*, int32_t), PageSetup* (*)()) {
     testsupport::CurrentDrawingPort port(600, 800);
     const Rect area{0, 0, 800, 600};
     pages = -page(9999, &area, 72);

@@ -758,7 +758,7 @@ TEST(ScriptWindows, HelpHistoryReturnsToThePlaceBeforeTheLastJump) {
 namespace {
 std::string gPrintedText;
 // The pages drawn into an offscreen; what they drew is kept.
-bool StubPrintPages(int32_t (*page)(int16_t, const Rect*, int32_t)) {
+bool StubPrintPages(int32_t (*page)(int16_t, const Rect*, int32_t), PageSetup* (*)()) {
   testsupport::CurrentDrawingPort port(600, 800);
   const Rect area{0, 0, 800, 600};
   const int32_t count = -page(9999, &area, 72);
