@@ -12,6 +12,8 @@
 #include "script/tools/manual/ManualFiles.h"
 #include "support/FakePrograms.h"
 #include "support/FilesAndPrograms.h"
+#include "support/ServeurHttps.h"
+#include "toolkit/digest/EmpreinteSha256.h"
 
 namespace acceptance {
 namespace {
@@ -21,7 +23,7 @@ namespace fs = std::filesystem;
 constexpr int16_t kMenuAide = 1011, kItemManuel = 14;
 
 // A small manual: contents, a break, a chapter with a table.
-bool EcritManuel(const std::string& dossier) {
+bool EcritManuel(const std::string& dossier, const char* nom = "vorscript_1.7.1_manual") {
   fs::create_directories(dossier);
   ManualFileData m;
   m.text =
@@ -35,7 +37,7 @@ bool EcritManuel(const std::string& dossier) {
   std::snprintf(chapter.title, sizeof chapter.title, "%s", "Introduction");
   m.sections = {contents, chapter};
   m.compressed = 1;
-  return WriteManualFile((dossier + "/vorscript_1.7.1_manual").c_str(), m);
+  return WriteManualFile((dossier + "/" + nom).c_str(), m);
 }
 
 TEST_F(Acceptance, TheVorScriptManualOpensFromTheHelpMenuAndPrints) {
@@ -83,6 +85,55 @@ TEST_F(Acceptance, TheVorScriptManualOpensFromTheHelpMenuAndPrints) {
   EXPECT_TRUE(testsupport::ReadPng(s.travail.path + "/manual1.png", &page));
   if (HasFailure()) s.Garde(page, "manual-printed-page");
   s.Quitte();
+}
+
+// Not installed: Help > VorScript manual offers the download; Return accepts it, the manual comes
+// from the loopback server with its checksum file, is kept in the documents folder and shown. A
+// second server whose checksum does not match leaves nothing installed.
+TEST_F(Acceptance, TheVorScriptManualIsDownloadedWhenMissing) {
+  for (const bool bonneEmpreinte : {true, false}) {
+    testsupport::ServeurHttps serveur;
+    ASSERT_NE(serveur.port, 0);
+    testsupport::TempFolder fab;
+    ASSERT_TRUE(EcritManuel(fab.path, "m"));
+    const std::string octets = testsupport::ReadFileText(fab.File("m"));
+    serveur.Fichier("resources/docs/vorscript/vorscript_1.7.1_manual", octets);
+    serveur.Fichier("resources/docs/vorscript/vorscript_1.7.1_manual.sha256",
+                    (bonneEmpreinte ? Sha256Text(octets.data(), octets.size()) : std::string(64, '0')) + "\n");
+    Seance s;
+    const std::string prefs = s.p.Config() + "/IXELPREF";
+    fs::create_directories(prefs);
+    ASSERT_TRUE(testsupport::WriteFileText(prefs + "/wixel.ini", "Support|Server=" + serveur.Adresse() +
+                                                                     "\nSupport|CAFile=" + serveur.Certificat() + "\n"));
+    fs::create_directories(s.p.DossierUtilisateur());
+    ASSERT_TRUE(testsupport::WriteFileText(s.p.DossierUtilisateur() + "/CheckUpdateTesso.dat", "0\n"));
+    ASSERT_TRUE(s.Demarre(true)) << s.p.TexteErreurs();
+    const Image avant = s.AttendStable();
+    ASSERT_TRUE(s.Menu(kMenuAide, kItemManuel)) << "no download question\n" << s.p.TexteErreurs();
+    const Image question = s.AttendStable();
+    s.Touche("Return");
+    const std::string installe = s.p.Maison() + "/Vorlane Documents/Docs/VorScript/vorscript_1.7.1_manual";
+    if (bonneEmpreinte) {
+      testsupport::AttendQue([&] { return fs::exists(installe); }, 30000);
+      ASSERT_TRUE(fs::exists(installe)) << s.p.TexteErreurs();
+      EXPECT_EQ(testsupport::ReadFileText(installe), octets);
+      testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(s.Ecran(), question) > 20000; }, 30000);
+      const Image manuel = s.AttendStable();
+      EXPECT_GT(testsupport::NbPixelsDifferents(manuel, avant), 20000) << "no manual window";
+      if (HasFailure()) s.Garde(manuel, "manual-downloaded");
+    } else {
+      // The warning that the manual is not installed, then nothing in the folder.
+      testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(s.Ecran(), question) > 2000; }, 30000);
+      s.AttendStable();
+      EXPECT_FALSE(fs::exists(installe));
+      EXPECT_FALSE(fs::exists(installe + ".download"));
+      s.Touche("Return");
+      s.AttendStable();
+    }
+    EXPECT_NE(testsupport::ReadFileText(serveur.dossier.File("log")).find("GET /resources/docs/vorscript/vorscript_1.7.1_manual.sha256"),
+              std::string::npos);
+    s.Quitte();
+  }
 }
 
 }  // namespace
