@@ -2,6 +2,7 @@
 #include "app/shell/MenuBasesSons.h"
 #include "app/shell/InfosDocument.h"
 #include "script/tools/ScriptWindows.h"
+#include "script/tools/manual/ManualFiles.h"
 #include "app/shell/TableCommandes.h"
 
 #include <algorithm>
@@ -136,6 +137,8 @@ void EtapeCommande(DocumentPartition* doc, uint32_t options, int16_t nom) {
 void ScriptDuMenu(const ContexteCommande& c) { CommandeItemScript(c.choix.menu, c.choix.item); }
 // Scripts > Script catalogue: the catalogue and the script menus read again.
 void CommandeCatalogueScripts(const ContexteCommande&) { RebuildScriptCatalogue(); }
+// Help > VorScript manual: the manual window, its download offered when it is not installed.
+void CommandeManuelVorScript(const ContexteCommande&) { OpenManual(false, true, true); }
 void Rien(const ContexteCommande&) {}
 
 void CommandeAPropos(const ContexteCommande&) { DialogueAPropos(); }
@@ -737,6 +740,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdHelpShowTheSettingsFolder, CommandeDossierReglages),
     R(kCmdHelpForum, CommandePageSite),
     R(kCmdHelpContactSupport, CommandeRapport),
+    R(kCmdHelpVorScriptManual, CommandeManuelVorScript),
 
     Jusqua(R(kCmdViewsViews, CommandeVues), kJusquAuDernier),
 
