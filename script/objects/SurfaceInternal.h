@@ -20,7 +20,16 @@ void SurfaceReplacePort(SurfaceRecord* s, PortRecord* port);
 // The source laid over the destination at its top-left.
 void CompositeOffscreenOver(PortRecord* source, PortRecord* destination);
 
-int SurfaceGeometryNotYetBuilt(ScriptState* L);
+int SurfaceResize(ScriptState* L);
+int SurfaceScale(ScriptState* L);
+int SurfaceCrop(ScriptState* L);
+int SurfaceAddMargins(ScriptState* L);
+int SurfaceMirror(ScriptState* L);
+int SurfaceFlip(ScriptState* L);
+int SurfaceRotate(ScriptState* L);
+int SurfaceRLSkew(ScriptState* L);
+int SurfaceDUSkew(ScriptState* L);
+int SurfacePerspective(ScriptState* L);
 int SurfaceDistort(ScriptState* L);
 int SurfaceHighlight(ScriptState* L);
 int SurfaceGlow(ScriptState* L);
