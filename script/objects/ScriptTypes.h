@@ -300,6 +300,8 @@ int32_t ScriptTagProgressBar();
 void CollectKeywordsProgressBar(ScriptState* state);
 int VXGetValueProgressBar(ScriptState* state);
 int VXSetValueProgressBar(ScriptState* state);
+// Closes a progress window that a script left open (a state closing, a run ending).
+void ResetScriptProgress();
 
 void RegisterTypeFile(ScriptState* state);
 int32_t ScriptTagFile();
