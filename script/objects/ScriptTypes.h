@@ -7,6 +7,7 @@
 #include "script/engine/ScriptEngine.h"
 
 struct DocumentPartition;
+struct TERec;
 
 void RegisterTypeRawTable(ScriptState* state);
 int32_t ScriptTagRawTable();
@@ -342,6 +343,9 @@ int32_t ScriptTagText();
 void CollectKeywordsText(ScriptState* state);
 int VXGetValueText(ScriptState* state);
 int VXSetValueText(ScriptState* state);
+// The Text object of an edit record; true while an open window holds the record.
+void PushScriptText(ScriptState* state, TERec** te);
+bool IsTextRecordLive(TERec** te);
 
 void RegisterTypeJukebox(ScriptState* state);
 int32_t ScriptTagJukebox();
