@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/prefs/ReglagesGenerauxCfg.h"
+#include "app/palettes/PalettesScripts.h"
 #include "app/palettes/Dock.h"
 #include "app/palettes/DockLayout.h"
 #include "app/palettes/FenetresPalettes.h"
@@ -363,6 +364,7 @@ void InstalleEngineHooksShell() {
   scripts.close = FermeDocument;
   scripts.newFromTemplate = NouveauDocumentDepuisModele;
   InstallScriptDocumentServices(scripts);
+  InstallePalettesScripts();
   engine.copieParamVoixCourante = CopieParamVoixCourante;
   engine.isVoixParDefautChargee = IsVoixParDefautChargee;
   engine.chargeParamVoix = ChargeParamVoix;
