@@ -60,7 +60,7 @@ struct DxTables {
   DxCode length, distance, ascii;
 };
 
-// Built once: the code lengths never change.
+// Stays across resets: built once from the code lengths, which never change.
 const DxTables& DxGetTables() {
   static const DxTables tables = [] {
     DxTables t;
