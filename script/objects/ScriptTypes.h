@@ -358,6 +358,17 @@ int32_t ScriptTagMovie();
 void CollectKeywordsMovie(ScriptState* state);
 int VXGetValueMovie(ScriptState* state);
 int VXSetValueMovie(ScriptState* state);
+// True when the movie record is no longer open; CloseScriptMovies frees the movies a state opened.
+bool IsMovieGone(const void* record);
+void CloseScriptMovies(ScriptState* state);
+// The platform movie layer's playing calls (each gets the movie's path); null members do nothing,
+// as on this platform. Tests install their own.
+struct ScriptMovieLayer {
+  void (*start)(const char* path) = nullptr;
+  void (*pause)(const char* path) = nullptr;
+  void (*resume)(const char* path) = nullptr;
+};
+void InstallScriptMovieLayer(const ScriptMovieLayer& layer);
 
 void RegisterTypeNeuralNetwork(ScriptState* state);
 int32_t ScriptTagNeuralNetwork();

@@ -422,6 +422,8 @@ SurfaceRecord* SurfaceArg(ScriptState* L, int index) {
 
 SurfaceRecord* SurfaceSelf(ScriptState* L) { return SfLookup(reinterpret_cast<uintptr_t>(VSToPointer(L, 1))); }
 
+PortRecord* SurfaceLoadPictureFile(const char* path) { return SfLoadFile(path); }
+
 void SurfaceReplacePort(SurfaceRecord* s, PortRecord* port) {
   if (s->port != nullptr && s->port != port) DisposeOffscreenPort(s->port);
   s->port = port;

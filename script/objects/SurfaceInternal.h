@@ -15,6 +15,8 @@ struct SurfaceRecord {
 // there is none (the singleton, a disposed surface, another value).
 SurfaceRecord* SurfaceSelf(ScriptState* L);
 SurfaceRecord* SurfaceArg(ScriptState* L, int index);
+// A picture file (bmp, png, jpg, gif, tif, svg, pct) as a new 32-bit port; null when unreadable.
+PortRecord* SurfaceLoadPictureFile(const char* path);
 // The picture replaced (the old port released).
 void SurfaceReplacePort(SurfaceRecord* s, PortRecord* port);
 // The source laid over the destination at its top-left.
