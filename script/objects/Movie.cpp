@@ -10,6 +10,7 @@
 #include "engine/files/ProtectionDocument.h"
 #include "engine/score/Document.h"
 #include "script/JournalScript.h"
+#include "script/objects/ScriptFiles.h"
 #include "script/objects/ScriptFrame.h"
 #include "script/objects/ScriptPaths.h"
 #include "script/objects/ScriptTypes.h"
@@ -153,6 +154,7 @@ int VSCreateMovieFromPictures(ScriptState* L) {
   char destination[1024];
   std::snprintf(destination, sizeof destination, "%s", GetStringArg(L, 1));
   ScriptPathToNative(destination);
+  if (!CheckScriptFileAccess(destination)) return 0;
   MovieRecord* movie = NouveauFilm(width, height, fps);
   if (movie == nullptr) return 0;
   const int32_t video = AjoutePisteFilm(movie, kPisteFilmImage);
