@@ -115,6 +115,7 @@ bool PsPseudoClick(int16_t id, int16_t item, double) {
 }
 
 // The choice of one palette cleared (palettes without a choice: nothing).
+// Least form: the Ornaments, Dynamic, Ottava, Record and Jump&Target palettes keep their choice.
 void PsReset(int16_t id) {
   switch (id) {
     case 6000: SetModeEditionCourant(0); break;
@@ -142,6 +143,7 @@ void PsResetKeyboard() { RelacheToutesTouchesClavier(nullptr, -1); }
 
 }  // namespace
 
+// Least form: Magnetize does nothing (no magnetism service is installed).
 void InstallePalettesScripts() {
   ScriptPaletteServices s;
   s.isShown = PsIsShown;
