@@ -10,6 +10,7 @@
 #include "engine/files/ProtectionDocument.h"
 #include "engine/score/Document.h"
 #include "script/JournalScript.h"
+#include "script/objects/ScoreAccess.h"
 #include "script/objects/ScriptFiles.h"
 #include "script/objects/ScriptFrame.h"
 #include "script/objects/ScriptPaths.h"
