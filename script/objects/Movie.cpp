@@ -6,13 +6,22 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/files/ProtectionDocument.h"
+#include "engine/audio/PistesNumeriques.h"
+#include "engine/layout/PageLayout.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
 #include "engine/score/Document.h"
 #include "script/JournalScript.h"
 #include "script/objects/ScoreAccess.h"
 #include "script/objects/ScriptFiles.h"
 #include "script/objects/ScriptFrame.h"
+#include "script/objects/RawTables.h"
 #include "script/objects/ScriptPaths.h"
 #include "script/objects/ScriptTypes.h"
 #include "script/objects/SurfaceInternal.h"
@@ -20,6 +29,8 @@
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/errors/IxelErrors.h"
+#include "toolkit/files/IxelPrograms.h"
+#include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/movie/IxelMovie.h"
 #include "toolkit/render/IxelOffscreenResize.h"
@@ -287,10 +298,67 @@ int MvExportDigitalTrack(ScriptState* L) {
   return 1;
 }
 
-// Least form: the empty platform movie layer exports no sound, so no staff is made.
+// The movie's sound as a 16-bit WAV at 44100 Hz in a private folder (the external encoder reads
+// the movie file); its path, or "" when there is no sound. The caller removes the folder.
+std::string MvExportSound(const ScriptMovieRecord* m, std::string* folder) {
+  char made[800];
+  if (!MakePrivateTemporaryFolder("movie", made, sizeof made)) return std::string();
+  *folder = made;
+  const std::string wav = *folder + "/MovieExport.wav";
+  const char* const argv[] = {GetEncodeurFilm(), "-v",     "error",     "-nostdin", "-i",    m->path, "-vn",
+                              "-acodec",        "pcm_s16le", "-ar", "44100", "-y", wav.c_str(), nullptr};
+  return RunProgramToEnd(argv, nullptr, true) == 0 ? wav : std::string();
+}
+
+// A new shown audio-track staff holding one channel of the interleaved 16-bit frames.
+PorteeHandle MvAudioStaff(PartitionHandle score, const int16_t* frames, int32_t count, int channels, int channel) {
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeAudio, 1, false);
+  if (staff == nullptr) return nullptr;
+  SetPorteeAffichee(staff, 1);
+  std::vector<int32_t> samples(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) samples[i] = static_cast<int32_t>(frames[i * channels + channel]) * 65536;
+  return WriteData32bPisteNumerique(staff, 0, samples.data(), count) != 0 ? staff : nullptr;
+}
+
+// ImportDigitalTrack(score): the movie's sound as one audio-track staff, or two for a stereo
+// sound (panned left and right); a single null Staff when the sound cannot be read.
 int MvImportDigitalTrack(ScriptState* L) {
-  MvSelf(L);
-  return 0;
+  ScriptMovieRecord* m = MvSelf(L);
+  auto* doc = m != nullptr && lua_gettop(L) >= 2 && VSTag(L, 2) == ScriptTagScore()
+                  ? static_cast<DocumentPartition*>(VSToPointer(L, 2))
+                  : nullptr;
+  if (doc == nullptr || IsScoreDocumentClosed(doc) || doc->currentScore == nullptr) return 0;
+  std::string folder;
+  const std::string wav = MvExportSound(m, &folder);
+  const auto removeFolder = [&folder] {
+    if (folder.empty()) return;
+    std::remove((folder + "/MovieExport.wav").c_str());
+    std::remove(folder.c_str());
+  };
+  if (wav.empty() || !ScriptChangeScore(doc)) {
+    removeFolder();
+    return 0;
+  }
+  int32_t rate = 0;
+  bool stereo = false, signed8 = false;
+  int16_t bits = 0;
+  Handle sound = LoadAudioFileSamples(wav.c_str(), &rate, &stereo, &bits, &signed8);
+  removeFolder();
+  PartitionHandle score = doc->currentScore;
+  const int channels = stereo ? 2 : 1;
+  const int32_t count = sound != nullptr && bits == 16 ? IxelGetHandleSize(sound) / (2 * channels) : 0;
+  const auto* frames = sound != nullptr ? reinterpret_cast<const int16_t*>(*sound) : nullptr;
+  PorteeHandle left = MvAudioStaff(score, frames, count, channels, 0);
+  PorteeHandle right = left != nullptr && stereo ? MvAudioStaff(score, frames, count, channels, 1) : nullptr;
+  if (sound != nullptr) IxelDisposeHandle(sound);
+  if (left != nullptr) (*left)->pan = static_cast<int16_t>(right != nullptr ? 0 : 64);
+  if (right != nullptr) (*right)->pan = 127;
+  RecalculePortees(score);
+  InvalideCalculsPartition(score, 1);
+  PushTaggedObject(L, ScriptTagStaff(), left);
+  if (right == nullptr) return 1;
+  PushTaggedObject(L, ScriptTagStaff(), right);
+  return 2;
 }
 
 ScriptMethodRecord gMovieMethods[] = {

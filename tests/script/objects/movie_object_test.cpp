@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/Flux.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/score/Document.h"
 #include "script/objects/ScriptTypes.h"
@@ -83,6 +84,35 @@ TEST_F(MovieObject, ExportingAProtectedScoreRaisesAndKeepsItsName) {
   EXPECT_EQ(Values("local m = CreateMovieFile(p .. 'a.mov') return m.ExportDigitalTrack(FrontScore()), "
                    "m.ExportDigitalTrack()"),
             (Texts{"0", "-1"}));
+}
+
+TEST_F(MovieObject, ImportedSoundBecomesAudioTrackStaves) {
+  ASSERT_EQ(testsupport::RunProgram({"sox", "-n", "-r", "22050", "-b", "16", "-c", "2", dir.File("stereo.wav"), "synth",
+                                     "0.5", "sine", "440", "sine", "660"}),
+            0);
+  ASSERT_EQ(testsupport::RunProgram({"sox", "-n", "-r", "44100", "-b", "16", "-c", "1", dir.File("mono.wav"), "synth",
+                                     "0.25", "sine", "440"}),
+            0);
+  ASSERT_TRUE(testsupport::WriteFileText(dir.File("text.wav"), "no sound here"));
+  const int16_t before = (*Score())->staffCount;
+  EXPECT_EQ(Values("local a, b = OpenMovieFile(p .. 'stereo.wav').ImportDigitalTrack(FrontScore()) "
+                   "return a ~= nil, b ~= nil"),
+            (Texts{"true", "true"}));
+  ASSERT_EQ((*Score())->staffCount, before + 2);
+  PorteeHandle left = StaffAt(before), right = StaffAt(before + 1);
+  EXPECT_EQ((*left)->kind, TypePorteeAudio);
+  EXPECT_EQ((*left)->pan, 0);
+  EXPECT_EQ((*right)->pan, 127);
+  // Converted to 44100 Hz: half a second.
+  EXPECT_NEAR(LongueurFluxPiste(left), 22050, 50);
+  EXPECT_NEAR(LongueurFluxPiste(right), 22050, 50);
+  EXPECT_EQ(Values("local a, b = OpenMovieFile(p .. 'mono.wav').ImportDigitalTrack(FrontScore()) "
+                   "return a ~= nil, b == nil"),
+            (Texts{"true", "true"}));
+  ASSERT_EQ((*Score())->staffCount, before + 3);
+  EXPECT_EQ((*StaffAt(before + 2))->pan, 64);
+  EXPECT_EQ(Values("return (OpenMovieFile(p .. 'text.wav').ImportDigitalTrack(FrontScore()))"), (Texts{"nil"}));
+  EXPECT_EQ((*Score())->staffCount, before + 3);
 }
 
 TEST_F(MovieObject, PicturesBecomeAVideoAtTheirRate) {
