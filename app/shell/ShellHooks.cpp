@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/prefs/ReglagesGenerauxCfg.h"
+#include "app/palettes/PalettesScripts.h"
 #include "app/palettes/Dock.h"
 #include "app/palettes/DockLayout.h"
 #include "app/palettes/FenetresPalettes.h"
@@ -366,6 +367,7 @@ void InstalleEngineHooksShell() {
   engine.signaleIndexSymbolesChanges = SignaleIndexSymbolesChanges;
   engine.idleJukeBox = IdleJukeBox;
   InstalleServicesPartitionScripts();
+  InstallePalettesScripts();
   engine.copieParamVoixCourante = CopieParamVoixCourante;
   engine.isVoixParDefautChargee = IsVoixParDefautChargee;
   engine.chargeParamVoix = ChargeParamVoix;
