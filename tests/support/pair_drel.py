@@ -92,6 +92,17 @@ def parse_table(text):
     return out
 
 
+def b64d(text):
+    """The client's Base64: "-" and "_" for "+" and "/", no padding."""
+    text = text.strip()
+    return base64.urlsafe_b64decode(text + "=" * (-len(text) % 4))
+
+
+def b64e(data):
+    """The client's alphabet: "-" and "_", no padding."""
+    return base64.urlsafe_b64encode(data).decode().rstrip("=")
+
+
 def run_tool(mode, data):
     r = subprocess.run([tool, mode], input=data, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     return r.stdout if r.returncode == 0 else None
@@ -213,7 +224,7 @@ def act_file(space, action, p):
         return answer("err", reason="BAD PATH")
     files = st["files"]
     if action == "uploadfile":
-        data = base64.b64decode(p.get("data", ""))
+        data = b64d(p.get("data", ""))
         limit = int(st["description"].get("spaceMaxSize", "0") or 0) * 1048576
         old = files.get(path, {}).get("size", 0)
         if limit and space.used() - old + len(data) > limit:
@@ -232,7 +243,7 @@ def act_file(space, action, p):
         return answer("no")
     elif action == "downloadfile":
         with open(space.disk(path, files[path]["ext"]), "rb") as f:
-            return answer("yes", base64.b64encode(f.read()).decode())
+            return answer("yes", b64e(f.read()))
     elif action == "deletefile":
         del files[path]
     elif action in ("renamefile", "movefile"):
@@ -250,7 +261,7 @@ def act_file(space, action, p):
     elif action == "setfileicon":
         if st["description"].get("refuseIcons"):
             return answer("no")
-        files[path]["icon"] = len(base64.b64decode(p.get("data", "")))
+        files[path]["icon"] = len(b64d(p.get("data", "")))
     elif action == "deletefileicon":
         files[path]["icon"] = 0
     space.save()
@@ -269,10 +280,10 @@ def act_backup(space, action, p):
         start, size = int(p.get("start", "0")), int(p.get("size", "0"))
         with open(archive, "rb") as f:
             f.seek(start)
-            return answer("yes", base64.b64encode(f.read(size)).decode())
+            return answer("yes", b64e(f.read(size)))
     if action == "setuserspace":
         with open(path_of(f"space/{space.user}.restored"), "wb") as f:
-            f.write(base64.b64decode(p.get("data", "")))
+            f.write(b64d(p.get("data", "")))
         return answer("yes")
     parts = st["parts"]
     if st["description"].get("refusePart") == p.get("start"):
@@ -281,7 +292,7 @@ def act_backup(space, action, p):
     with open(path_of(f"space/{space.user}.restored"), "r+b" if os.path.exists(
             path_of(f"space/{space.user}.restored")) else "wb") as f:
         f.seek(int(p.get("start", "0")))
-        f.write(base64.b64decode(p.get("data", "")))
+        f.write(b64d(p.get("data", "")))
     space.save()
     return answer("yes")
 
@@ -338,6 +349,7 @@ def act_account(space, action, p, account):
         st["lastArea"] = dict(parse_table(p.get("data", "")))
         st["template"] = "custom"
         areas = table_text([("a", 'kind{text}\nweight{2}\n'), ("b", 'kind{picture}\nweight{1}\n')])
+        space.save()
         return answer("yes", table_text([("data", ""), ("area", areas), ("styles", ""), ("invertedContrast", "0")]))
     elif action == "convertimage":
         return answer("yes", p.get("data", ""))
