@@ -15,8 +15,9 @@ FOLDER/space/NAME.json (folders, files, comments, messages, description, templat
 Log: one JSON line per decoded request in FOLDER/requests.jsonl ({"id", "session",
 "action", "pairs": [[key, value], ...]}); the plain answers in FOLDER/answers.jsonl.
 Scripted answers: FOLDER/script.json, a list of {"action", "reply"} (the plain answer
-text) or {"action", "raw"} (bytes sent as they are); the first entry of an action is used
-once and removed. Ends when FOLDER/stop exists or after 600 s.
+text) or {"action", "raw"} (bytes sent as they are), with "when" ({key: value} the request's
+pairs must hold); the first entry that matches is used once and removed. Backups: the
+user's files made into a tar.gz by tar czf, or FOLDER/backup.bin when present. Ends when FOLDER/stop exists or after 600 s.
 """
 
 import base64
@@ -24,6 +25,7 @@ import http.server
 import json
 import os
 import secrets
+import shutil
 import ssl
 import subprocess
 import sys
@@ -273,9 +275,12 @@ def act_backup(space, action, p):
     archive = path_of(f"space/{space.user}.tgz")
     if action == "getuserspacepart":
         if p.get("init") == "1":
-            if not os.listdir(path_of(f"space/{space.user}")):
+            if os.path.exists(path_of("backup.bin")):
+                shutil.copyfile(path_of("backup.bin"), archive)
+            elif not os.listdir(path_of(f"space/{space.user}")):
                 return answer("yes", "0")
-            subprocess.run(["tar", "czf", archive, "-C", path_of("space"), space.user], check=True)
+            else:
+                subprocess.run(["tar", "czf", archive, "-C", path_of("space"), space.user], check=True)
             return answer("yes", str(os.path.getsize(archive)))
         start, size = int(p.get("start", "0")), int(p.get("size", "0"))
         with open(archive, "rb") as f:
@@ -286,8 +291,6 @@ def act_backup(space, action, p):
             f.write(b64d(p.get("data", "")))
         return answer("yes")
     parts = st["parts"]
-    if st["description"].get("refusePart") == p.get("start"):
-        return answer("no")
     parts[p.get("start", "0")] = [int(p.get("size", "0")), int(p.get("filesize", "0"))]
     with open(path_of(f"space/{space.user}.restored"), "r+b" if os.path.exists(
             path_of(f"space/{space.user}.restored")) else "wb") as f:
@@ -366,7 +369,7 @@ def respond(ident, session, action, p):
     accounts = load_json("accounts.json", {})
     scripted = load_json("script.json", [])
     for i, entry in enumerate(scripted):
-        if entry.get("action") == action:
+        if entry.get("action") == action and all(p.get(k) == v for k, v in entry.get("when", {}).items()):
             del scripted[i]
             save_json("script.json", scripted)
             return entry
