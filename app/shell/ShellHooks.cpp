@@ -53,6 +53,7 @@
 #include "app/shell/Molette.h"
 #include "app/shell/ObservateursShell.h"
 #include "app/shell/DialogueOrgue.h"
+#include "online/userspace/ComptesDrel.h"
 #include "online/web/CourrierWeb.h"
 #include "online/web/TransfertWeb.h"
 #include "online/index/RobotQuintle.h"
@@ -562,6 +563,7 @@ void InstallShellHooks() {
   InstalleDemandeFichierAudio(AskAudioExportFile);
   InstalleImportAudio();
   InstalleDocumentSVG();
+  InstalleComptesDrel();
   InstalleRappelsExportGraphique(RappelsExportGraphique{AskFileNameSaveTyped, nullptr, MontrePalettes});
   InstalleExportVorWeb();
   InstalleSuiviParolesPlayer();
