@@ -147,11 +147,15 @@ MDTable* DrelExchange(const char* action, uint8_t tilde) {
   const std::string body = "=" + ScelleDrel(plain, SensDrel::kRequete);
   Handle reply = WebPost(serveur, kCheminDrel, body.c_str());
   if (reply == nullptr) return nullptr;
-  const int32_t size = GetHandleSize(reply);
-  std::string texte;
   HLock(reply);
-  const bool ok = OuvreDrel(*reply, size > 0 ? std::strlen(*reply) : 0, SensDrel::kReponse, &texte);
+  MDTable* table = DrelReplyTable(*reply, GetHandleSize(reply) > 0 ? std::strlen(*reply) : 0);
   DisposeHandle(reply);
+  return table;
+}
+
+MDTable* DrelReplyTable(const char* bytes, size_t size) {
+  std::string texte;
+  const bool ok = OuvreDrel(bytes, size, SensDrel::kReponse, &texte);
   MDTable* table = MDTableNew();
   if (table == nullptr) return nullptr;
   if (ok) {
@@ -161,6 +165,11 @@ MDTable* DrelExchange(const char* action, uint8_t tilde) {
     MDTableSet(table, "reason", "DATA TRANSMISSION ERROR");
   }
   return table;
+}
+
+int16_t DrelStatusOf(const MDTable* answer) {
+  const char* result = answer ? MDTableGet(answer, "result") : nullptr;
+  return result ? StatutDrel(result, MDTableGet(answer, "reason")) : kDrelErreur;
 }
 
 namespace {
@@ -407,6 +416,14 @@ void LitDescriptionDrel(const MDTable* t, DrelUserDescription* r) {
 
 }  // namespace
 
+void DrelReadUserDescription(const char* param, DrelUserDescription* r) {
+  MDTable* t = MDTableNew();
+  if (t == nullptr) return;
+  MDTableFromText(param, t);
+  LitDescriptionDrel(t, r);
+  MDTableDispose(t);
+}
+
 int16_t DrelGetUserDescription(DrelUserDescription* record, uint8_t tilde) {
   DrelClearUserDescription(record, tilde);
   Ptr user = DrelRequest(nullptr, tilde, "exist", "user", record->user, static_cast<const char*>(nullptr));
@@ -421,14 +438,7 @@ int16_t DrelGetUserDescription(DrelUserDescription* record, uint8_t tilde) {
   const char* pairs[] = {"interfaceLanguage", langue};
   Ptr param = RequeteDrel(&status, tilde, "getuserdescription", pairs, 1, &answered);
   if (!answered) return 0;
-  if (status == kDrelOui && param && param[0]) {
-    MDTable* t = MDTableNew();
-    if (t) {
-      MDTableFromText(param, t);
-      LitDescriptionDrel(t, record);
-      MDTableDispose(t);
-    }
-  }
+  if (status == kDrelOui && param && param[0]) DrelReadUserDescription(param, record);
   if (param) DisposePtr(param);
   return 1;
 }

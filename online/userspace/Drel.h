@@ -4,6 +4,7 @@
 // record and the login. The service's address is a setting (HTTPS only).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -51,6 +52,10 @@ void GetDrelServeur(char* out, int32_t size);
 // The answer as a new table (MDTableDispose) or null when no reply came; a reply that fails
 // its check gives "result" err and "reason" "DATA TRANSMISSION ERROR".
 MDTable* DrelExchange(const char* action, uint8_t tilde);
+// A reply's bytes as DrelExchange reads them: opened and checked, then parsed.
+MDTable* DrelReplyTable(const char* bytes, size_t size);
+// The status code of an answer's "result" and "reason" (-1 without a result).
+int16_t DrelStatusOf(const MDTable* answer);
 // The action word and key/value pairs (zero-terminated texts, a null key ends them): the
 // answer's "param" as a new pointer block (tag 'parm') or null; *status (may be null) gets the
 // code. A "timeout" answer is followed by "continue" requests, at most kDrelMaxContinue.
@@ -85,6 +90,8 @@ void DrelOpenUserSpace(bool privateSpace);
 void DrelDefaultUserName(char* out);
 void DrelClearUserDescription(DrelUserDescription* record, uint8_t tilde);
 void DrelDisposeUserDescription(DrelUserDescription* record);
+// The fields of a description answer's param into the record (its defaults set before).
+void DrelReadUserDescription(const char* param, DrelUserDescription* record);
 int16_t DrelGetUserDescription(DrelUserDescription* record, uint8_t tilde);
 int16_t DrelLoadUserDescription(DrelUserDescription* record, const char* id);
 bool DrelAdminPasswordEnabled(uint8_t tilde);
