@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -47,16 +48,7 @@ void JournalDrel(const std::string& line) {
   else std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-bool MemeMotDrel(const char* a, const char* b) {
-  if (a == nullptr || b == nullptr) return false;
-  for (;; a++, b++) {
-    unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-    if (x != y) return false;
-    if (x == 0) return true;
-  }
-}
+bool MemeMotDrel(const char* a, const char* b) { return a != nullptr && b != nullptr && strcasecmp(a, b) == 0; }
 
 // Status of an answer's result (the "timeout" loop has its own mapping).
 int16_t StatutDrel(const char* result, const char* reason) {
@@ -99,6 +91,15 @@ void GetDrelServeur(char* out, int32_t size) {
   if (!https && !loopback) s.clear();
   while (!s.empty() && s.back() == '/') s.pop_back();
   CopieDrel(out, size, s.c_str());
+}
+
+std::string DrelBase64(const void* data, int32_t size) {
+  Handle b = Base64EncodeToHandle(data, size);
+  if (b == nullptr) return std::string();
+  std::string s(*b, static_cast<size_t>(GetHandleSize(b)));
+  DisposeHandle(b);
+  while (!s.empty() && s.back() == 0) s.pop_back();
+  return s;
 }
 
 std::string DrelBuildAction(const char* action, const char* const* pairs, int32_t count) {
@@ -484,12 +485,8 @@ bool DrelSetUserDescription(const DrelUserDescription* r) {
   std::string icone;
   if (r->pictureIcon && GetHandleSize(r->pictureIcon) > 0) {
     HLock(r->pictureIcon);
-    Handle b = Base64EncodeToHandle(*r->pictureIcon, GetHandleSize(r->pictureIcon));
+    icone = DrelBase64(*r->pictureIcon, GetHandleSize(r->pictureIcon));
     HUnlock(r->pictureIcon);
-    if (b) {
-      icone.assign(*b, static_cast<size_t>(GetHandleSize(b)));
-      DisposeHandle(b);
-    }
   }
   MDTableSet(t, "pictureIcon", icone.c_str());
   MDTableSetLong(t, "nbPagesThumbnail", r->nbPagesThumbnail);

@@ -64,6 +64,8 @@ Ptr DrelRequest(int16_t* status, uint8_t tilde, const char* action, ...) __attri
 Ptr DrelRequestPairs(int16_t* status, uint8_t tilde, const char* action, const char* const* pairs, int32_t count);
 // The action string: the word, then "&key=" and each value URL-encoded, in order.
 std::string DrelBuildAction(const char* action, const char* const* pairs, int32_t count);
+// Bytes as the service's Base64 text.
+std::string DrelBase64(const void* data, int32_t size);
 // The logged form: the word and the keys, every value written "*".
 std::string DrelRedactedAction(const char* action, const char* const* pairs, int32_t count);
 

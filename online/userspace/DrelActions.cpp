@@ -77,21 +77,12 @@ Handle DecodeBase64Borne(const char* text) {
   return h;
 }
 
-std::string TexteBase64(const void* data, int32_t size) {
-  Handle b = Base64EncodeToHandle(data, size);
-  if (b == nullptr) return std::string();
-  std::string s(*b, static_cast<size_t>(GetHandleSize(b)));
-  DisposeHandle(b);
-  while (!s.empty() && s.back() == 0) s.pop_back();
-  return s;
-}
-
 std::string FichierBase64(const char* path, bool* ok) {
   Handle h = path && path[0] ? ReadFileToHandle(path) : nullptr;
   *ok = h != nullptr;
   if (h == nullptr) return std::string();
   HLock(h);
-  std::string s = TexteBase64(*h, GetHandleSize(h));
+  std::string s = DrelBase64(*h, GetHandleSize(h));
   DisposeHandle(h);
   return s;
 }
@@ -237,7 +228,7 @@ bool DrelSetFileIconData(uint8_t tilde, const char* folder, const char* name, Ha
   const std::string a = CheminDrel(folder, name);
   if (picture == nullptr) return OuiDrel(tilde, "deletefileicon", {"path", a.c_str(), "noupdate", Drapeau(noupdate)});
   HLock(picture);
-  const std::string data = TexteBase64(*picture, GetHandleSize(picture));
+  const std::string data = DrelBase64(*picture, GetHandleSize(picture));
   HUnlock(picture);
   return OuiDrel(tilde, "setfileicon", {"path", a.c_str(), "data", data.c_str(), "noupdate", Drapeau(noupdate)});
 }
@@ -359,7 +350,7 @@ bool DrelUploadScore(const DrelUserDescription* user, uint8_t tilde, const char*
   }
   if (exportedSize) *exportedSize = GetHandleSize(page);
   HLock(page);
-  const std::string data = TexteBase64(*page, GetHandleSize(page));
+  const std::string data = DrelBase64(*page, GetHandleSize(page));
   DisposeHandle(page);
   const std::string chemin = CheminDrel(folder, name);
   const int64_t date = GetFileModTime(localPath);

@@ -19,15 +19,6 @@ namespace {
 
 constexpr int16_t kMsgSauvegardeRatee = 702, kMsgRestaurationFaite = 703, kMsgRestaurationRatee = 704;
 
-std::string Base64Texte(const void* data, int32_t size) {
-  Handle b = Base64EncodeToHandle(data, size);
-  if (b == nullptr) return std::string();
-  std::string s(*b, static_cast<size_t>(GetHandleSize(b)));
-  DisposeHandle(b);
-  while (!s.empty() && s.back() == 0) s.pop_back();
-  return s;
-}
-
 // The total size the service announces: -1 when no answer or no param came.
 int64_t TailleEspace(uint8_t tilde) {
   Ptr p = DrelRequest(nullptr, tilde, "getuserspacepart", "init", "1", static_cast<const char*>(nullptr));
@@ -105,7 +96,7 @@ bool RestaureEnUneFois(uint8_t tilde, const char* path) {
   Handle h = ReadFileToHandle(path);
   if (h == nullptr) return false;
   HLock(h);
-  const std::string data = Base64Texte(*h, GetHandleSize(h));
+  const std::string data = DrelBase64(*h, GetHandleSize(h));
   DisposeHandle(h);
   int16_t status = kDrelErreur;
   Ptr p = DrelRequest(&status, tilde, "setuserspace", "data", data.c_str(), static_cast<const char*>(nullptr));
@@ -132,7 +123,7 @@ bool DrelRestoreUserSpace(uint8_t tilde, const char* path) {
       const int32_t n = static_cast<int32_t>(std::min<int64_t>(taille - envoye, kDrelBlocRestauration));
       HLock(bloc);
       ok = std::fread(*bloc, 1, static_cast<size_t>(n), f) == static_cast<size_t>(n);
-      const std::string data = ok ? Base64Texte(*bloc, n) : std::string();
+      const std::string data = ok ? DrelBase64(*bloc, n) : std::string();
       HUnlock(bloc);
       if (!ok) break;
       ShowTransferProgress(static_cast<int32_t>(envoye));
