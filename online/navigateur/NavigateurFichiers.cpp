@@ -420,9 +420,9 @@ int16_t AjouteDossierNavigateur(NavigateurFichiers* b, const char* path, const c
   if (b == nullptr || b->dossiers == nullptr) return -1;
   const int16_t n = b->nbDossiers;
   const int32_t taille = static_cast<int32_t>(n + 1) * static_cast<int32_t>(sizeof(DossierNavigateur));
-  if (n >= kMaxDossiers) return static_cast<int16_t>(n - 1);
+  if (n >= kMaxDossiers) return -1;
   IxelSetHandleSize(b->dossiers, taille);
-  if (IxelGetHandleSize(b->dossiers) != taille) return static_cast<int16_t>(n - 1);
+  if (IxelGetHandleSize(b->dossiers) != taille) return -1;
   b->nbDossiers = static_cast<int16_t>(n + 1);
   DossierNavigateur d{};
   d.id = n;
