@@ -20,6 +20,7 @@
 #include "engine/dialogs/tools/EditeurManche.h"
 #include "formats/audio/RenduAudio.h"
 #include "engine/files/EcritureNative.h"
+#include "engine/paths/Dossiers.h"
 #include "engine/stream/FluxMemoire.h"
 #include "online/search/FenetreRecherche.h"
 #include "online/userspace/Drel.h"
