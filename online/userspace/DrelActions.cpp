@@ -10,6 +10,7 @@
 
 #include "engine/files/Chargement.h"
 #include "engine/files/PagesSVG.h"
+#include "engine/paths/FichiersApplication.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/paths/Edition.h"
 #include "engine/playback/Lecteur.h"
@@ -36,7 +37,17 @@ struct EtatActionsDrel {
   char temporaire[1024] = "";
 };
 EtatActionsDrel gActionsDrel;
-void ResetActionsDrel() { gActionsDrel = EtatActionsDrel{}; }
+// The private folder goes with what is left in it.
+void ResetActionsDrel() {
+  if (gActionsDrel.temporaire[0] && IsFolder(gActionsDrel.temporaire)) {
+    for (const std::string& nom : NomsFichiersDossier(gActionsDrel.temporaire))
+      DeleteFileByPath((std::string(gActionsDrel.temporaire) + "/" + nom).c_str());
+    RemoveFolder(gActionsDrel.temporaire);
+  }
+  gActionsDrel = EtatActionsDrel{};
+}
+// Stays across resets: registered once, it removes the folder when the program ends.
+bool gNettoyageEnregistre = false;
 [[maybe_unused]] const bool kActionsDrelReset = RegisterStateReset(StateLayer::kUpper, ResetActionsDrel);
 
 // The request with its pairs; true when the status is 1. param (may be null) receives the
@@ -260,6 +271,7 @@ const char* DrelTempFolder() {
     gActionsDrel.temporaire[0] = 0;
     if (!MakePrivateTemporaryFolder("tessaro-drel-", gActionsDrel.temporaire, sizeof gActionsDrel.temporaire))
       gActionsDrel.temporaire[0] = 0;
+    if (gActionsDrel.temporaire[0] && !gNettoyageEnregistre) gNettoyageEnregistre = std::atexit(ResetActionsDrel) == 0;
   }
   return gActionsDrel.temporaire;
 }
@@ -306,6 +318,49 @@ int16_t DrelDownloadToTemp(uint8_t tilde, const DrelLibraryFile* file, char* pat
     if (!ok) return 0;
   }
   std::snprintf(path, 1024, "%s", chemin.c_str());
+  return 1;
+}
+
+namespace {
+
+// The path the user chose in the file selector for the proposed name, with the extension.
+bool CheminChoisiDrel(const std::string& proposed, const char* extension, char* out, int32_t size) {
+  StandardFileReply reply{};
+  const std::string texte = "|" + proposed;
+  if (!StandardPutFileDialog(Point{-1, -1}, texte.c_str(), &reply, false, nullptr, nullptr) || !reply.good) return false;
+  if (!CheminReponse(reply, out, size - 12)) return false;
+  if (extension && extension[0]) ChangeExtension(out, extension);
+  return true;
+}
+
+}  // namespace
+
+bool DrelDownloadScore(uint8_t tilde, const DrelLibraryFile* file) {
+  char temporaire[1024];
+  if (!DrelDownloadToTemp(tilde, file, temporaire)) return false;
+  char dossier[1024], nom[1024];
+  SplitPath(temporaire, dossier, nom);
+  char cible[1024];
+  const bool ok = CheminChoisiDrel(nom, "vor", cible, sizeof cible) && CopieFichier(temporaire, cible);
+  DeleteFileByPath(temporaire);
+  return ok;
+}
+
+int16_t DrelDownloadFileTo(uint8_t tilde, const char* folder, const char* name, const char* extension) {
+  Handle h = DrelDownloadFileData(tilde, folder, name);
+  if (h == nullptr) return 0;
+  const std::string propose = std::string(name ? name : "") + (extension && extension[0] ? "." : "") +
+                              (extension ? extension : "");
+  char cible[1024];
+  if (CheminChoisiDrel(propose, extension, cible, sizeof cible)) {
+    FILE* f = OpenFileExact(cible, "wb");
+    const size_t n = static_cast<size_t>(GetHandleSize(h));
+    HLock(h);
+    bool ecrit = f != nullptr && (n == 0 || std::fwrite(*h, 1, n, f) == n);
+    if (f != nullptr && std::fclose(f) != 0) ecrit = false;
+    if (!ecrit) IxelCollapse("%s", "Write error");
+  }
+  DisposeHandle(h);
   return 1;
 }
 

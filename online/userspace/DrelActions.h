@@ -83,6 +83,13 @@ Handle DrelDownloadFileData(uint8_t tilde, const char* folder, const char* name)
 // gives its first score copy instead): 1 and the path (1024 bytes), or 0. A name holding
 // "/", "\", "..", a control character, or an empty one is refused.
 int16_t DrelDownloadToTemp(uint8_t tilde, const DrelLibraryFile* file, char* path);
+// The score downloaded into the private temporary folder, then offered in the file selector
+// with the extension "vor" and copied where the user chose; the temporary file is deleted.
+// True when the file was saved.
+bool DrelDownloadScore(uint8_t tilde, const DrelLibraryFile* file);
+// The file offered in the file selector as name.extension and written where the user chose
+// ("Write error" reported on a short write); 1 when an answer came.
+int16_t DrelDownloadFileTo(uint8_t tilde, const char* folder, const char* name, const char* extension);
 // The score at localPath exported as a VorWeb page and sent as folder/name; true on yes. A
 // thumbnail that fails afterwards keeps the uploaded file and reports the failure (false).
 bool DrelUploadScore(const DrelUserDescription* user, uint8_t tilde, const char* folder, const char* localPath,

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,38 @@ TEST_F(DrelActions, UploadIsAVorWebPageThatComesBackAsTheScore) {
   struct stat st {};
   ASSERT_EQ(stat(DrelTempFolder(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+std::string gChoix;  // the file selector's answer; empty: cancelled
+int16_t ChoisitFichier(Point, const char*, const char*, StandardFileReply* reply, FileFilterProc, void*) {
+  std::memset(reply, 0, sizeof *reply);
+  if (gChoix.empty()) return 0;
+  std::snprintf(reply->name, sizeof reply->name, "%s", gChoix.c_str());
+  reply->good = 1;
+  return 1;
+}
+
+TEST_F(DrelActions, DownloadsGoWhereTheUserChooses) {
+  const int32_t style[3] = {0, 0, 0};
+  const std::string source = Partition("tune.vor");
+  ASSERT_TRUE(DrelUploadScore(user, 0, "", source.c_str(), "tune", style, false, nullptr));
+  IxelAppHooks h = IxelHooks();
+  h.saveFileDialog = ChoisitFichier;
+  InstallIxelHooks(h);
+  DrelLibraryFile f{};
+  std::snprintf(f.name, sizeof f.name, "tune");
+  std::snprintf(f.extension, sizeof f.extension, "vorweb");
+  gChoix = dossier.File("copy.mus");
+  EXPECT_TRUE(DrelDownloadScore(0, &f));
+  EXPECT_EQ(testsupport::ReadFileText(dossier.File("copy.vor")).substr(0, 8), testsupport::ReadFileText(source).substr(0, 8));
+  gChoix.clear();
+  EXPECT_FALSE(DrelDownloadScore(0, &f));
+  EXPECT_TRUE(std::filesystem::is_empty(DrelTempFolder())) << "the temporary copies are gone";
+  gChoix = dossier.File("page");
+  EXPECT_EQ(DrelDownloadFileTo(0, "", "tune", "html"), 1);
+  EXPECT_NE(testsupport::ReadFileText(dossier.File("page.html")).find("<html"), std::string::npos);
+  EXPECT_EQ(DrelDownloadFileTo(0, "", "absent", "html"), 0);
+  EXPECT_TRUE(gRapports.empty());
 }
 
 TEST_F(DrelActions, AFailedThumbnailKeepsTheUploadAndIsReported) {
