@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int16_t kMsgEspacePlein = 608, kMsgRemplacer = 611, kMsgRienAEnvoyer = 617;
+constexpr int16_t kMsgEspacePlein = 608, kMsgRemplacer = 611, kMsgRienAEnvoyer = 617, kMsgConversionRatee = 678;
 constexpr int64_t kEcart1904Drel = 2082844800;
 constexpr int16_t kPrioriteHaute = 9999;
 
@@ -197,4 +197,40 @@ void SynchroniseDossierDrel(NavigateurFichiers* b, const DrelUserDescription* us
   priorite = kPrioriteHaute;
   EnvoieDossierDrel(b, user, localFolder, folderId, depth, serverPath, nullptr, &compte, &priorite);
   if (stop > 0) DrelGeneratePages(user ? user->tilde : 0);
+}
+
+int32_t CompteFichiersNonConvertis(const NavigateurFichiers* b) {
+  const EntreeNavigateur* e = b && b->entrees ? reinterpret_cast<const EntreeNavigateur*>(*b->entrees) : nullptr;
+  int32_t n = 0;
+  for (int16_t i = 0; e && i < b->nbEntrees; i++) n += e[i].suffixe[0] && strcasecmp(e[i].suffixe, "vorweb") != 0;
+  return n;
+}
+
+bool ConvertitFichiersDrel(NavigateurFichiers* b, const DrelUserDescription* user, int16_t folderId) {
+  const uint8_t tilde = user ? user->tilde : 0;
+  bool tout = true;
+  for (int16_t i = 0; i < b->nbEntrees; i++) {
+    EntreeNavigateur& e = EntreesDrel(b)[i];
+    if (folderId >= 0 && e.dossier != folderId) continue;
+    b->selection = i;
+    if (!PlaceEspaceDrel(b, user)) {
+      tout = false;
+      break;
+    }
+    DrelLibraryFile f{};
+    std::snprintf(f.folder, sizeof f.folder, "%s", e.cheminDossier);
+    std::snprintf(f.name, sizeof f.name, "%s", e.nomFichier);
+    std::snprintf(f.extension, sizeof f.extension, "%.31s", e.suffixe);
+    f.size = e.taille;
+    if (DrelConvertToVorWeb(tilde, &f)) {
+      EntreeNavigateur& apres = EntreesDrel(b)[i];
+      std::snprintf(apres.suffixe, sizeof apres.suffixe, "%s", f.extension);
+      apres.taille = f.size;
+      continue;
+    }
+    tout = false;
+    if (!ConfirmeMessage(kMsgConversionRatee)) break;
+  }
+  DrelGeneratePages(tilde);
+  return tout;
 }

@@ -33,3 +33,9 @@ bool EnvoieDossierDrel(NavigateurFichiers* browser, const DrelUserDescription* u
 // nothing differs, warning 617 (the walk still creates missing folders).
 void SynchroniseDossierDrel(NavigateurFichiers* browser, const DrelUserDescription* user, const char* localFolder,
                             int16_t folderId, int16_t depth, const char* serverPath);
+
+// Entries whose extension is set and is not "vorweb".
+int32_t CompteFichiersNonConvertis(const NavigateurFichiers* browser);
+// The entries of the folder (-1: all) converted to VorWeb on the server, the space's limit
+// checked before each; a failure asks (678) whether to go on. True when every one succeeded.
+bool ConvertitFichiersDrel(NavigateurFichiers* browser, const DrelUserDescription* user, int16_t folderId);

@@ -13,7 +13,9 @@
 #include "formats/vector/SVGWriter.h"
 #include "jukebox/VorWebExport.h"
 #include "online/userspace/ArbreDrel.h"
+#include "online/userspace/DrelActions.h"
 #include "online/userspace/TransfertsDrel.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "support/DocumentNatif.h"
 #include "support/PairDrel.h"
 #include "support/PartitionPiano.h"
@@ -107,6 +109,29 @@ TEST_F(TransfertsDrel, AFullSpaceSendsNothing) {
   InstallIxelHooks(garde);
   EXPECT_TRUE(Envois().empty());
   ASSERT_FALSE(rapports.empty());
+}
+
+TEST_F(TransfertsDrel, ScoresOnTheServerAreConvertedToVorWeb) {
+  // The space holds a native score and an audio file, neither a VorWeb page.
+  fs::create_directories(peer.Fichier("space/alice"));
+  fs::copy_file(local.File("a.vor"), peer.Fichier("space/alice/a.mus"));
+  testsupport::WriteFileText(peer.Fichier("space/alice/song.mp3"), "ID3");
+  testsupport::WriteFileText(peer.Fichier("space/alice.json"),
+                             R"({"folders": {}, "files": {"/a": {"ext": "mus", "size": 100, "priority": 2},)"
+                             R"( "/song": {"ext": "mp3", "size": 3, "priority": 1}}, "description": {}, "messages": "",)"
+                             R"( "parts": {}, "published": [], "template": "default", "templateFile": "", "undo": null})");
+  Ptr arbre = DrelGetUserTree(0);
+  ASSERT_NE(arbre, nullptr);
+  LitArbreDrel(&b, arbre, 0, "", "", 0, -1, 0, true, false, false, 0);
+  DisposePtr(arbre);
+  ASSERT_EQ(CompteFichiersNonConvertis(&b), 2);
+  EXPECT_TRUE(ConvertitFichiersDrel(&b, user, -1));
+  EXPECT_EQ(CompteFichiersNonConvertis(&b), 1) << "the audio file stays as it is";
+  EXPECT_EQ(Envois(), (std::vector<std::string>{"/a"}));
+  EntreeNavigateur e{};
+  GetEntreeNavigateur(&b, EntreeDrel(&b, "", "a"), &e);
+  EXPECT_STREQ(e.suffixe, "vorweb");
+  EXPECT_NE(peer.Espace("alice").find("\"ext\": \"vorweb\""), std::string::npos);
 }
 
 }  // namespace transferts_drel_test
