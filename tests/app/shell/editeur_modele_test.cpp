@@ -16,6 +16,7 @@
 #include "support/FilesAndPrograms.h"
 #include "support/ScoreHelpers.h"
 #include "support/PairDrel.h"
+#include "support/TableCles.h"
 #include "online/userspace/Drel.h"
 #include "online/userspace/MDTable.h"
 #include "toolkit/compress/IxelDataCodecs.h"
@@ -38,21 +39,11 @@ std::string ImageBMP() {
   return s;
 }
 
-// A keyed table's text form.
-std::string TexteTable(std::initializer_list<std::pair<const char*, std::string>> pairs) {
-  MDTable* t = MDTableNew();
-  for (const auto& [k, v] : pairs) MDTableSet(t, k, v.c_str());
-  Ptr p = MDTableToText(t);
-  std::string s = p;
-  DisposePtr(p);
-  MDTableDispose(t);
-  return s;
-}
+using testsupport::TexteTable;
 
 // A scripted answer of the peer, its plain text inside a JSON string.
 std::string Reponse(const char* action, const std::string& param) {
-  std::string texte = TexteTable({{"result", "yes"}, {"param", param}}), json;
-  for (char c : texte) json += c == '\n' ? std::string("\\n") : std::string(1, c);
+  const std::string json = testsupport::JsonTexte(TexteTable({{"result", "yes"}, {"param", param}}));
   return std::string(R"({"action": ")") + action + R"(", "reply": ")" + json + "\"}";
 }
 

@@ -9,6 +9,7 @@
 #include "online/userspace/ArbreDrel.h"
 #include "online/userspace/DrelActions.h"
 #include "support/PairDrel.h"
+#include "support/TableCles.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace arbre_drel_test {
@@ -97,15 +98,7 @@ TEST_F(ArbreDrel, MessagesGoUnderTheirScores) {
   const DossierNavigateur score = Dossier("/Songs/a");
   EXPECT_EQ(score.ordre, 7);
   EXPECT_EQ(score.profondeur, 2);
-  auto table = [](std::initializer_list<std::pair<const char*, std::string>> pairs) {
-    MDTable* t = MDTableNew();
-    for (const auto& [k, v] : pairs) MDTableSet(t, k, v.c_str());
-    Ptr p = MDTableToText(t);
-    std::string s = p;
-    DisposePtr(p);
-    MDTableDispose(t);
-    return s;
-  };
+  const auto table = testsupport::TexteTable;
   const std::string un = table({{"name", "Bob"}, {"date", "1700000000"}, {"text", "Nice & bright"}});
   const std::string deux = table({{"name", ""}, {"date", "1700000100"}, {"text", "Thanks"}});
   const std::string messages =

@@ -17,6 +17,7 @@
 #include "support/DocumentNatif.h"
 #include "support/PairDrel.h"
 #include "support/PartitionPiano.h"
+#include "support/TableCles.h"
 #include "support/TempFolder.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -25,30 +26,8 @@ namespace drel_actions_test {
 
 std::vector<std::string> gRapports;
 
-// A JSON string's inside for the text.
-std::string Json(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '\n') out += "\\n";
-    else if (c == '"' || c == '\\') out += std::string("\\") + c;
-    else out += c;
-  }
-  return out;
-}
-
-std::string Texte(MDTable* t) {
-  Ptr p = MDTableToText(t);
-  std::string s = p ? p : "";
-  if (p) DisposePtr(p);
-  MDTableDispose(t);
-  return s;
-}
-
-MDTable* Table(std::initializer_list<std::pair<const char*, std::string>> pairs) {
-  MDTable* t = MDTableNew();
-  for (const auto& [k, v] : pairs) MDTableSet(t, k, v.c_str());
-  return t;
-}
+using testsupport::JsonTexte;
+using testsupport::TexteTable;
 
 struct DrelActions : ::testing::Test {
   testsupport::PairDrel peer;
@@ -225,16 +204,16 @@ TEST_F(DrelActions, PictureNamesAndAreaStyles) {
   const std::string espace = peer.Espace("alice");
   EXPECT_NE(espace.find(R"("fileName": "pic.png")"), std::string::npos) << espace << peer.Requetes().back();
   EXPECT_NE(espace.find("size{22}"), std::string::npos) << espace;
-  EXPECT_EQ(espace.find("invertedContrast"), espace.find("\"invertedContrast\": \"0\"")) << "not sent when negative";
+  EXPECT_EQ(espace.find("invertedContrast"), std::string::npos) << "not sent when negative";
 
   // Styles: its own, else "body", else the default; equal weights by name.
-  const std::string zones = Texte(Table({{"b", "weight{1}\n"}, {"a", "weight{1}\nkind{text}\n"}, {"c", "weight{0}\n"}}));
-  const std::string avecCorps = Texte(Table({{"a", "size{20}\n"}, {"body", "size{12}\ncolor{FF0000}\n"}}));
-  const std::string sansCorps = Texte(Table({{"a", "size{20}\n"}}));
-  const std::string r1 = Texte(Table({{"area", zones}, {"styles", avecCorps}, {"invertedContrast", "1"}}));
-  const std::string r2 = Texte(Table({{"area", zones}, {"styles", sansCorps}}));
-  peer.Script(R"([{"action": "setareadatagz", "reply": ")" + Json(Texte(Table({{"result", "yes"}, {"param", r1}}))) +
-              R"("}, {"action": "setareadatagz", "reply": ")" + Json(Texte(Table({{"result", "yes"}, {"param", r2}}))) +
+  const std::string zones = TexteTable({{"b", "weight{1}\n"}, {"a", "weight{1}\nkind{text}\n"}, {"c", "weight{0}\n"}});
+  const std::string avecCorps = TexteTable({{"a", "size{20}\n"}, {"body", "size{12}\ncolor{FF0000}\n"}});
+  const std::string sansCorps = TexteTable({{"a", "size{20}\n"}});
+  const std::string r1 = TexteTable({{"area", zones}, {"styles", avecCorps}, {"invertedContrast", "1"}});
+  const std::string r2 = TexteTable({{"area", zones}, {"styles", sansCorps}});
+  peer.Script(R"([{"action": "setareadatagz", "reply": ")" + JsonTexte(TexteTable({{"result", "yes"}, {"param", r1}})) +
+              R"("}, {"action": "setareadatagz", "reply": ")" + JsonTexte(TexteTable({{"result", "yes"}, {"param", r2}})) +
               "\"}]");
   for (const bool corps : {true, false}) {
     Handle areas = IxelNewHandle(0, FourCC("area"));
