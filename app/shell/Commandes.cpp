@@ -753,6 +753,12 @@ constexpr LigneCommande kCommandes[] = {
     Dialogues(R(kCmdInternetCheckForUpdates, CommandeMiseAJour), {1118}),
     R(kCmdInternetUserSpace, CommandePageSite),
     R(kCmdInternetPublishToTheUserSpace, CommandePublieEspace),
+    R(kCmdInternetLogInAndPublish, CommandePublieEspace),
+    R(kCmdInternetReadFromTheUserSpace, CommandeEspaceUtilisateur),
+    R(kCmdInternetMyPage, CommandeEspaceUtilisateur),
+    R(kCmdInternetEditMyPage, CommandeEspaceUtilisateur),
+    R(kCmdInternetLogInAndRead, CommandeEspaceUtilisateur),
+    R(kCmdInternetOnlineScoreLibrary, CommandeEspaceUtilisateur),
 
     Jusqua(R(ItemMenu{kMenuLangues, 1}, CommandeLangue), kJusquAuDernier),
 

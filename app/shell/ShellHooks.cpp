@@ -55,6 +55,7 @@
 #include "app/shell/ObservateursShell.h"
 #include "app/shell/DialogueOrgue.h"
 #include "online/navigateur/EditionNavigateur.h"
+#include "online/userspace/ComptesDrel.h"
 #include "online/web/CourrierWeb.h"
 #include "online/web/TransfertWeb.h"
 #include "online/index/RobotQuintle.h"
@@ -580,6 +581,7 @@ void InstallShellHooks() {
   InstalleDemandeFichierAudio(AskAudioExportFile);
   InstalleImportAudio();
   InstalleDocumentSVG();
+  InstalleComptesDrel();
   InstalleRappelsExportGraphique(RappelsExportGraphique{AskFileNameSaveTyped, nullptr, MontrePalettes});
   InstalleExportVorWeb();
   InstalleSuiviParolesPlayer();
