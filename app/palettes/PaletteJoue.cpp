@@ -42,6 +42,7 @@
 #include "engine/score/TimeModel.h"
 #include "engine/utils/BlocageMaj.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "jukebox/FenetreJukebox.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
@@ -269,7 +270,7 @@ void ClicJoue(DialogPtr d, int16_t item) {
       gJoue.appelsJukebox++;
       break;
     case kPalJoueJukebox:
-      gJoue.appelsJukebox++;
+      if (IsJukeboxOuvert()) FermeJukeBox(); else DoOuvreJukeBox("", false);
       if (d != nullptr) InvalItem(d, kPalJoueJukebox);
       break;
     case kPalJoueRhythms:
@@ -720,7 +721,5 @@ void DessineJaugeItem(DialogPtr dialog, int16_t item, int16_t value) {
 void SetHorlogePaletteJoue(uint32_t (*clock)()) { gJoue.horloge = clock; }
 int16_t GetDernierePicturePause() { return gJoue.picturePause; }
 
-// Least form: no jukebox or karaoke window is built; the jukebox is closed and the karaoke
-//   and jukebox items only count their clicks.
-bool IsJukeboxOuvert() { return false; }
+// Least form: no karaoke window is built; the karaoke item only counts its clicks.
 int32_t GetNbAppelsJukeboxKaraoke() { return gJoue.appelsJukebox; }

@@ -1,5 +1,6 @@
 #include "engine/links/ScoreLinks.h"
 #include "engine/tools/fit/AjustementContenu.h"
+#include "app/shell/ServicesJukebox.h"
 #include "app/shell/Commandes.h"
 #include "app/shell/ImpressionDiagrammes.h"
 #include "app/shell/ModeleHarmonica.h"
@@ -111,6 +112,7 @@
 #include "toolkit/images/IxelPngCodec.h"
 #include "toolkit/images/IxelPortImages.h"
 #include "jukebox/ArchiveWeb.h"
+#include "jukebox/FenetreJukebox.h"
 #include "jukebox/ExportVorWeb.h"
 #include "jukebox/SuiviParoles.h"
 #include "jukebox/CommandesJukebox.h"
@@ -357,7 +359,7 @@ void InstalleEngineHooksShell() {
   engine.extraitPartitionArchiveWeb = ExtraitPartitionArchiveWeb;
   engine.invalideRegle = InvalideRegle;
   engine.signaleIndexSymbolesChanges = SignaleIndexSymbolesChanges;
-  engine.idleJukeBox = IdleJukeBox;
+  engine.idleJukeBox = IdleFenetreJukebox;
   ScriptDocumentServices scripts;
   scripts.show = AfficheNouveauDocument;
   scripts.close = FermeDocument;
@@ -418,6 +420,7 @@ void InstallShellHooks() {
   InstalleHooksFichiersShell();
   InstalleHooksPagesShell();
   InstalleEngineHooksShell();
+  InstalleServicesJukeboxShell();
   // Every web request shows its transfer window and polls its Stop button.
   InstalleHooksTransfert();
   SetMessageWeb([](const char* text) { Message(nullptr, false, "%s", text); });
