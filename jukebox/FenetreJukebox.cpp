@@ -73,11 +73,19 @@ struct EtatFenetreJuke {
 };
 EtatFenetreJuke gFenJ;
 
+bool FenetreVivanteJuke(DialogPtr d) {
+  for (WindowPtr w = GetWindowListHead(); w != nullptr; w = w->nextWindow)
+    if (w == &d->window) return true;
+  return false;
+}
+
 void ResetFenetreJuke() {
-  if (gFenJ.dialog != nullptr) {
+  // A window disposed with all the others took its list's controls with it.
+  if (gFenJ.dialog != nullptr && FenetreVivanteJuke(gFenJ.dialog)) {
     DisposeVueListeJukebox();
     FermeDialog(gFenJ.dialog);
   }
+  OublieVueListeJukebox();
   const ServicesFenetreJukebox services = gFenJ.services;
   gFenJ = EtatFenetreJuke{};
   gFenJ.services = services;  // Stays across resets: installed by the shell at start-up.

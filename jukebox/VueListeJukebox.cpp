@@ -19,7 +19,6 @@
 #include "jukebox/LectureJukebox.h"
 #include "jukebox/ListeJukebox.h"
 #include "jukebox/TriJukebox.h"
-#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -42,13 +41,8 @@ struct EtatVueJuke {
   int16_t ligneCourante = -1;
   int16_t hauteurLigne = 16;
 };
+// Reset with the window (ResetFenetreJuke), which knows whether its list is still alive.
 EtatVueJuke gVueJ;
-
-void ResetVueJuke() {
-  if (gVueJ.list != nullptr) DisposeListe(&gVueJ.list);
-  gVueJ = EtatVueJuke{};
-}
-[[maybe_unused]] const bool kVueJukeReset = RegisterStateReset(StateLayer::kUpper, ResetVueJuke);
 
 struct PortJuke {
   PortRecord* saved;
@@ -343,6 +337,8 @@ void DisposeVueListeJukebox() {
   gVueJ.dialog = nullptr;
   gVueJ.ligneCourante = -1;
 }
+
+void OublieVueListeJukebox() { gVueJ = EtatVueJuke{}; }
 
 ListHandle GetListeVueJukebox() { return gVueJ.list; }
 

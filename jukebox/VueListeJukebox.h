@@ -10,6 +10,8 @@
 
 void CreeVueListeJukebox(DialogPtr dialog);
 void DisposeVueListeJukebox();
+// The view forgotten without disposing its list (its window is gone).
+void OublieVueListeJukebox();
 ListHandle GetListeVueJukebox();
 // The rows made again from the list (its count), the selection shown.
 void RemplitVueListeJukebox();
