@@ -43,6 +43,7 @@
 #include "engine/utils/BlocageMaj.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "jukebox/FenetreJukebox.h"
+#include "jukebox/FenetreKaraoke.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
@@ -67,7 +68,6 @@ struct EtatJoue {
   uint32_t prochainePause = 0;
   int16_t picturePause = 0;
   uint32_t (*horloge)() = nullptr;
-  int32_t appelsJukebox = 0;
   DocumentPartition* enPause = nullptr;  // the document whose play the pause holds
   bool defilement = false;  // a wind runs: item 4 shows its pressed half
   bool defilementAvant = false;
@@ -266,8 +266,8 @@ void ClicJoue(DialogPtr d, int16_t item) {
       break;
     }
     case kPalJoueKaraoke:
-      if (score == nullptr) return;
-      gJoue.appelsJukebox++;
+      if (score == nullptr || !APorteeParolesKaraoke(doc)) return;
+      FenetreKaraoke(doc, false, true, true);
       break;
     case kPalJoueJukebox:
       if (IsJukeboxOuvert()) FermeJukeBox(); else DoOuvreJukeBox("", false);
@@ -721,5 +721,3 @@ void DessineJaugeItem(DialogPtr dialog, int16_t item, int16_t value) {
 void SetHorlogePaletteJoue(uint32_t (*clock)()) { gJoue.horloge = clock; }
 int16_t GetDernierePicturePause() { return gJoue.picturePause; }
 
-// Least form: no karaoke window is built; the karaoke item only counts its clicks.
-int32_t GetNbAppelsJukeboxKaraoke() { return gJoue.appelsJukebox; }

@@ -86,5 +86,3 @@ void RafraichitVuMetre(DialogPtr d);
 void SetHorlogePaletteJoue(uint32_t (*clock)());
 // The picture the pause item was last drawn with (0 none).
 int16_t GetDernierePicturePause();
-// The karaoke item's clicks (the karaoke window is not built).
-int32_t GetNbAppelsJukeboxKaraoke();

@@ -113,6 +113,7 @@
 #include "toolkit/images/IxelPortImages.h"
 #include "jukebox/ArchiveWeb.h"
 #include "jukebox/FenetreJukebox.h"
+#include "jukebox/FenetreKaraoke.h"
 #include "jukebox/ExportVorWeb.h"
 #include "jukebox/SuiviParoles.h"
 #include "jukebox/CommandesJukebox.h"
@@ -360,6 +361,12 @@ void InstalleEngineHooksShell() {
   engine.invalideRegle = InvalideRegle;
   engine.signaleIndexSymbolesChanges = SignaleIndexSymbolesChanges;
   engine.idleJukeBox = IdleFenetreJukebox;
+  // The play command's karaoke: the window runs while the score plays.
+  engine.ouvreFenetreKaraoke = [](DocumentPartition* doc) {
+    if (!APorteeParolesKaraoke(doc)) return false;
+    FenetreKaraoke(doc, true, true, true);
+    return true;
+  };
   ScriptDocumentServices scripts;
   scripts.show = AfficheNouveauDocument;
   scripts.close = FermeDocument;
