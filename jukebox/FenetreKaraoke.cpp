@@ -171,11 +171,27 @@ void DessineBoutonKar(DialogPtr d, int16_t item) {
   Rect r{};
   GetItemRect(d, item, &r);
   EraseRect(&r);
-  int16_t pict = 340;
-  if (item == kItemKarDebut) pict = 622;
-  if (item == kItemKarJoue) pict = EstPartitionCourante(gKar.doc) && GetModeJoue() != 0 ? 135 : 134;
-  if (item == kItemKarEnregistre) pict = 207;
-  DessinePicture(&r, pict, true);
+  if (item == kItemKarJoue) {
+    DessinePicture(&r, GetModeJoue() == 1 ? 134 : 135, true);
+    return;
+  }
+  // Back to the start: a bar and a triangle pointing to it; close and stop: a square.
+  Rect f = r;
+  InsetRect(&f, 7, 7);
+  ForeColorRGB24(0x404040);
+  if (item == kItemKarArret) {
+    PaintRect(&f);
+  } else {
+    const Rect barre{f.top, f.left, f.bottom, static_cast<int16_t>(f.left + 3)};
+    PaintRect(&barre);
+    const int16_t mi = static_cast<int16_t>((f.top + f.bottom) / 2);
+    for (int16_t x = static_cast<int16_t>(f.left + 5); x <= f.right; ++x) {
+      const int16_t d = static_cast<int16_t>((x - f.left - 5) * (f.bottom - f.top) / 2 / std::max(1, f.right - f.left - 5));
+      MoveTo(x, static_cast<int16_t>(mi - d));
+      LineTo(x, static_cast<int16_t>(mi + d));
+    }
+  }
+  ForeColorRGB24(0x000000);
 }
 
 // The lyrics line by line, the sung syllable on a coloured band; centred or from the left.

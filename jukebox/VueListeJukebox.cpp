@@ -325,6 +325,7 @@ void CreeVueListeJukebox(DialogPtr dialog) {
   if (dialog == nullptr) return;
   const RGBColor pair{0xD5D5, 0xF2F2, 0xF3F3}, impair{0xCBCB, 0xF1F1, 0xF3F3};
   gVueJ.list = CreeListeItem(dialog, kItemJukeListe, AfficheListeJukebox, DessineLigneListeJuke, &pair, &impair, nullptr);
+  if (gVueJ.list != nullptr) (*gVueJ.list)->selectionFlags = 0x80;  // one row at a time
   DefAfficheItem(dialog, kItemJukeEntete, DessineEnteteJukebox);
   DefAfficheItem(dialog, kItemJukeAscenseurH, DessineAscenseurHJuke);
   gVueJ.decalage = 0;
