@@ -16,6 +16,7 @@
 #include "jukebox/FenetreJukebox.h"
 #include "jukebox/LectureJukebox.h"
 #include "jukebox/ListeJukebox.h"
+#include "jukebox/PortJukebox.h"
 #include "jukebox/VueListeJukebox.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/clock/IxelClock.h"
@@ -43,12 +44,6 @@ EtatAfficheurJuke gAffJ;
 
 void ResetAfficheurJuke() { gAffJ = EtatAfficheurJuke{}; }
 [[maybe_unused]] const bool kAfficheurJukeReset = RegisterStateReset(StateLayer::kUpper, ResetAfficheurJuke);
-
-struct PortAffJ {
-  PortRecord* saved;
-  explicit PortAffJ(DialogPtr d) : saved(CurrentPort()) { SetPort(&d->window.port); }
-  ~PortAffJ() { SetPort(saved); }
-};
 
 void PlaceJ(DialogPtr d, int16_t item, Rect r) { SetRectItem(d, item, &r); }
 
@@ -142,7 +137,7 @@ std::string TexteAfficheurJukebox() {
 }
 
 void DessineAfficheurJukebox(DialogPtr d, int16_t item) {
-  PortAffJ port(d);
+  PortDialogueJukebox port(d);
   Rect r{};
   GetItemRect(d, item, &r);
   PoliceSauvee police{};
@@ -193,7 +188,7 @@ std::string TexteTotauxJukebox() {
 }
 
 void DessineTotauxJukebox(DialogPtr d, int16_t item) {
-  PortAffJ port(d);
+  PortDialogueJukebox port(d);
   Rect r{};
   GetItemRect(d, item, &r);
   ForeColorRGB24(0x303020);
@@ -298,7 +293,7 @@ void EtapeAfficheurJukebox() {
   }
   if (!gAffJ.bandeau.empty() && static_cast<int32_t>(maintenant - gAffJ.prochainPas) >= 0 && IsItemVisible(d, kItemJukeAfficheur)) {
     gAffJ.prochainPas = maintenant + 3;
-    PortAffJ port(d);
+    PortDialogueJukebox port(d);
     Rect r{};
     GetItemRect(d, kItemJukeAfficheur, &r);
     const int16_t largeur = static_cast<int16_t>(std::max<int>(CStringWidth(gAffJ.bandeau.c_str()) + 32, r.right - r.left - 8));

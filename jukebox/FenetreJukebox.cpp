@@ -20,6 +20,7 @@
 #include "jukebox/ExportHtmlJukebox.h"
 #include "jukebox/LectureJukebox.h"
 #include "jukebox/ListeJukebox.h"
+#include "jukebox/PortJukebox.h"
 #include "jukebox/ReglagesJukebox.h"
 #include "jukebox/TriJukebox.h"
 #include "jukebox/VueListeJukebox.h"
@@ -92,14 +93,8 @@ void ResetFenetreJuke() {
 }
 [[maybe_unused]] const bool kFenetreJukeReset = RegisterStateReset(StateLayer::kUpper, ResetFenetreJuke);
 
-struct PortFenJ {
-  PortRecord* saved;
-  explicit PortFenJ(DialogPtr d) : saved(CurrentPort()) { SetPort(&d->window.port); }
-  ~PortFenJ() { SetPort(saved); }
-};
-
 void DessineBoutonJuke(DialogPtr d, int16_t item, int16_t pict) {
-  PortFenJ port(d);
+  PortDialogueJukebox port(d);
   Rect r{};
   GetItemRect(d, item, &r);
   ForeColorRGB24(0x303020);
@@ -120,7 +115,7 @@ void DessineRetireJuke(DialogPtr d, int16_t item) { DessineBoutonJuke(d, item, 2
 void DessineAideJuke(DialogPtr d, int16_t item) { DessineBoutonJuke(d, item, 383); }
 
 void DessineMenuTexteJuke(DialogPtr d, int16_t item, int16_t n) {
-  PortFenJ port(d);
+  PortDialogueJukebox port(d);
   Rect r{};
   GetItemRect(d, item, &r);
   DessineTexteItem(&r, GetChaineJukebox(n), 0, true);
@@ -129,7 +124,7 @@ void DessineOptionsJuke(DialogPtr d, int16_t item) { DessineMenuTexteJuke(d, ite
 void DessineMenuListeJuke(DialogPtr d, int16_t item) { DessineMenuTexteJuke(d, item, 1); }
 
 void DessineRechercheJuke(DialogPtr d, int16_t item) {
-  PortFenJ port(d);
+  PortDialogueJukebox port(d);
   Rect r{};
   GetItemRect(d, item, &r);
   r.top = static_cast<int16_t>((r.top + r.bottom) / 2 - 9);
@@ -144,7 +139,7 @@ void DessineRechercheJuke(DialogPtr d, int16_t item) {
 }
 
 void DessinePoigneeJuke(DialogPtr d, int16_t item) {
-  PortFenJ port(d);
+  PortDialogueJukebox port(d);
   Rect r{};
   GetItemRect(d, item, &r);
   ForeColorRGB24(0x909080);
@@ -156,7 +151,7 @@ void DessinePoigneeJuke(DialogPtr d, int16_t item) {
 
 // The background is drawn last among the items: only what no visible item covers.
 void DessineFondJuke(DialogPtr d, int16_t item) {
-  PortFenJ port(d);
+  PortDialogueJukebox port(d);
   Rect r{};
   GetItemRect(d, item, &r);
   RgnHandle fond = NewRgn(), piece = NewRgn();
@@ -299,6 +294,9 @@ void PopupOptionsJuke() {
 
 void MenuListeJuke() {
   const bool shift = (GetCurrentKeyModifiers() & shiftKey) != 0;
+  // Rebuilding, the template's edit and reset, batch processing, the archive and the options
+  // dialog are not built: their items are dimmed.
+  for (int16_t n : {3, 5, 6, 9, 10, 12}) AjouteItemMenuInactif(n);
   const int16_t n = shift ? NbChainesListe(kMenuListeJukebox) : static_cast<int16_t>(NbChainesListe(kMenuListeJukebox) - 2);
   const int16_t choix = shift ? PopupListeChainesCoches(kMenuListeJukebox, gFenJ.siAbsent ? 1u << 13 : 0u)
                               : PopupListeChainesPremieres(kMenuListeJukebox, 0, n);
@@ -315,7 +313,7 @@ void EditeRechercheJuke() {
   char texte[17];
   std::snprintf(texte, sizeof texte, "%s", gFenJ.recherche);
   Point clic{};
-  PortFenJ port(d);
+  PortDialogueJukebox port(d);
   const int16_t fin = RunEditFieldDialog(&r, false, texte, &clic, static_cast<int32_t>(sizeof texte));
   const bool change = std::strcmp(texte, gFenJ.recherche) != 0;
   std::snprintf(gFenJ.recherche, sizeof gFenJ.recherche, "%s", texte);
@@ -670,14 +668,14 @@ void ClicContenuJukebox(const EventRecord* event) {
   SelectWindow(&d->window);
   Point local = event->where;
   {
-    PortFenJ port(d);
+    PortDialogueJukebox port(d);
     GlobalToLocal(&local);
   }
   for (int16_t item = 1; item < kItemJukeFond; ++item) {
     Rect r{};
     GetItemRect(d, item, &r);
     if (!IsItemVisible(d, item) || !PtInRect(local, &r)) continue;
-    PortFenJ port(d);
+    PortDialogueJukebox port(d);
     ClicItemJukebox(item, static_cast<int16_t>(event->modifiers), local);
     return;
   }
@@ -713,7 +711,7 @@ bool ToucheJukebox(const EventRecord* event) {
     default: return false;
   }
   if (item != 0) {
-    PortFenJ port(gFenJ.dialog);
+    PortDialogueJukebox port(gFenJ.dialog);
     ClicItemJukebox(item, static_cast<int16_t>(event->modifiers), Point{0, 0});
   }
   InvalItem(gFenJ.dialog, kItemJukeAfficheur);

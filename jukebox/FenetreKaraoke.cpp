@@ -19,6 +19,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "jukebox/PortJukebox.h"
 #include "jukebox/ReglagesKaraoke.h"
 #include "jukebox/SuiviParoles.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
@@ -87,12 +88,6 @@ void ResetKaraoke() {
 }
 [[maybe_unused]] const bool kKaraokeReset = RegisterStateReset(StateLayer::kUpper, ResetKaraoke);
 
-struct PortKar {
-  PortRecord* saved;
-  explicit PortKar(DialogPtr d) : saved(CurrentPort()) { SetPort(&d->window.port); }
-  ~PortKar() { SetPort(saved); }
-};
-
 PartitionHandle PartitionKar() { return gKar.doc != nullptr ? gKar.doc->currentScore : nullptr; }
 
 // The staff's first lyrics line as one text, with its syllable map; false without lyrics.
@@ -142,7 +137,7 @@ std::string TexteValeurKar(int16_t n, int32_t value) {
 }
 
 void DessineValeurKar(DialogPtr d, int16_t item) {
-  PortKar port(d);
+  PortDialogueJukebox port(d);
   Rect r{};
   GetItemRect(d, item, &r);
   PoliceSauvee police{};
@@ -167,7 +162,7 @@ void DessineValeurKar(DialogPtr d, int16_t item) {
 }
 
 void DessineBoutonKar(DialogPtr d, int16_t item) {
-  PortKar port(d);
+  PortDialogueJukebox port(d);
   Rect r{};
   GetItemRect(d, item, &r);
   EraseRect(&r);
@@ -196,7 +191,7 @@ void DessineBoutonKar(DialogPtr d, int16_t item) {
 
 // The lyrics line by line, the sung syllable on a coloured band; centred or from the left.
 void DessineParolesKar(DialogPtr d, int16_t item) {
-  PortKar port(d);
+  PortDialogueJukebox port(d);
   Rect r{};
   GetItemRect(d, item, &r);
   EraseRect(&r);

@@ -18,6 +18,7 @@
 #include "jukebox/FenetreJukebox.h"
 #include "jukebox/LectureJukebox.h"
 #include "jukebox/ListeJukebox.h"
+#include "jukebox/PortJukebox.h"
 #include "jukebox/TriJukebox.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -43,12 +44,6 @@ struct EtatVueJuke {
 };
 // Reset with the window (ResetFenetreJuke), which knows whether its list is still alive.
 EtatVueJuke gVueJ;
-
-struct PortJuke {
-  PortRecord* saved;
-  explicit PortJuke(DialogPtr d) : saved(CurrentPort()) { SetPort(&d->window.port); }
-  ~PortJuke() { SetPort(saved); }
-};
 
 constexpr char kPointsSuite[] = " ...";
 
@@ -168,7 +163,7 @@ void DessineLigneListeJuke(int16_t message, Boolean selected, Rect* rect, uint32
 // The rows, then separator-only rows down to the view's bottom.
 void AfficheListeJukebox(DialogPtr d, int16_t) {
   if (gVueJ.list == nullptr) return;
-  PortJuke port(d);
+  PortDialogueJukebox port(d);
   DessineListe(d, gVueJ.list);
   Rect vue{};
   GetListViewBounds(gVueJ.list, &vue);
@@ -194,7 +189,7 @@ void AfficheListeJukebox(DialogPtr d, int16_t) {
 }
 
 void DessineEnteteJukebox(DialogPtr d, int16_t item) {
-  PortJuke port(d);
+  PortDialogueJukebox port(d);
   const JukeboxList* list = GetListeJukebox();
   Rect band{};
   GetItemRect(d, item, &band);
@@ -241,7 +236,7 @@ void DessineEnteteJukebox(DialogPtr d, int16_t item) {
 }
 
 void DessineAscenseurHJuke(DialogPtr d, int16_t item) {
-  PortJuke port(d);
+  PortDialogueJukebox port(d);
   Rect r{};
   GetItemRect(d, item, &r);
   ForeColorRGB24(0xD8D8D8);
@@ -516,7 +511,7 @@ void ClicAscenseurHJuke(Point where) {
 
 void AjusteCurseurEnteteJuke() {
   if (gVueJ.dialog == nullptr) return;
-  PortJuke port(gVueJ.dialog);
+  PortDialogueJukebox port(gVueJ.dialog);
   Point souris{};
   GetMouse(&souris);
   const Rect entete = RectItemJuke(kItemJukeEntete);
@@ -531,7 +526,7 @@ namespace {
 // The in-place edit of a text column over its cell; true when the text changed.
 bool EditeTexteColonneJuke(int16_t row, int16_t column, char* field, size_t size) {
   if (gVueJ.list == nullptr || gVueJ.dialog == nullptr) return false;
-  PortJuke port(gVueJ.dialog);
+  PortDialogueJukebox port(gVueJ.dialog);
   Rect ligne{};
   GetListeLigneRect(gVueJ.list, row, &ligne);
   const int16_t x = XColonneJuke(column);

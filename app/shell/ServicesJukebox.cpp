@@ -8,10 +8,7 @@
 #include "app/filedialogs/FileDialogs.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/CommandesFichier.h"
-#include "app/shell/FenetresDocuments.h"
 #include "app/shell/Menus.h"
-#include "engine/files/Chargement.h"
-#include "engine/hooks/ServicesDocuments.h"
 #include "jukebox/FenetreJukebox.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -53,17 +50,7 @@ bool DemandeFichiersJuke(const char* extensions, std::vector<std::string>* paths
 
 bool DemandeDossierJuke(const char*, char* path, size_t size) { return AskFolderName(path, size); }
 
-bool OuvrePartitionJuke(const char* path) {
-  if (ActiveDocumentDeChemin(path)) return true;
-  DocumentPartition* doc = CreeFenetreDocument(0);
-  if (doc == nullptr) return false;
-  if (!OuvreDocumentFichier(doc, path)) {
-    DemandeFermeture(doc);
-    return false;
-  }
-  MarqueDocumentSauve(doc);
-  return true;
-}
+bool OuvrePartitionJuke(const char* path) { return ActiveDocumentDeChemin(path) || OuvreFichierNouvelleFenetre(path); }
 
 bool OuvreAvecApplicationJuke(const char* path) { return IxelLaunchDocument(path) != 0; }
 
