@@ -105,9 +105,9 @@ int32_t ChoixMenuTouche(const EventRecord* event) {
 
 }  // namespace
 
-// Least form: the hand-offs to the script, engraver, jukebox and tutorial windows are missing (none
-//   of these windows exists; the search window takes its keys before it); F1 and F2 are taken
-//   without opening the documentation index or sending the report.
+// Least form: the hand-offs to the script, engraver and tutorial windows are missing (none of
+//   these windows exists; the jukebox and search windows take their keys before it); F1 and F2
+//   are taken without opening the documentation index or sending the report.
 void GereToucheEnfoncee(EventRecord* event, bool autoRepeat) {
   if (event == nullptr) return;
   CompteTempsUtilisation(nullptr);
