@@ -3,6 +3,7 @@
 // of "-sortiemidi"), saved under a name, and open again with the same list at the next start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,6 +27,26 @@ std::vector<int> NotesEntendues(const std::string& capture) {
   for (const MessageSortieMidi& m : LitCaptureSortieMidi(capture))
     if (m.octets.size() == 3 && (m.octets[0] & 0xF0) == 0x90 && m.octets[2] > 0) v.push_back(m.octets[1]);
   return v;
+}
+
+// The list's column header (its dark green cells) and the rows below it: the header's top-left
+// corner and width; false when no header shows.
+bool EnteteListe(const Image& e, int* x0, int* y0, int* largeur) {
+  for (int y = 0; y < e.height; ++y) {
+    int debut = -1, n = 0;
+    for (int x = 0; x < e.width; ++x) {
+      const bool vert = (e.At(x, y) & 0xFFFFFF) == 0x0A2E02;
+      if (vert && debut < 0) debut = x;
+      if (vert) ++n;
+    }
+    if (n >= 200) {
+      *x0 = debut - 1;
+      *y0 = y - 1;
+      *largeur = std::min(e.width - *x0, 380);
+      return true;
+    }
+  }
+  return false;
 }
 
 std::string ListeSauvee(const std::string& maison) {
@@ -52,7 +73,11 @@ TEST_F(Acceptance, AJukeboxListPlaysScoreAfterScoreAndOpensAgainAtTheNextStart) 
   second.Lance({airs});
   ASSERT_TRUE(second.Attend(30000));
   ASSERT_TRUE(s.Change([] {})) << "the folder's scores did not show";
-  s.AttendStable();
+  const Image liste = s.AttendStable();
+  // The header and the two rows with their names (the first selected), the empty rows after.
+  int x0 = 0, y0 = 0, largeur = 0;
+  ASSERT_TRUE(EnteteListe(liste, &x0, &y0, &largeur));
+  EXPECT_TRUE(testsupport::MatchesGolden("acceptance/jukebox_rows", testsupport::Decoupe(liste, x0, y0, largeur, 18 + 4 * 16), 40, 60));
   // Space plays the list: each score's note, one after the other, once.
   std::remove(capture.c_str());
   s.Touche("space");
