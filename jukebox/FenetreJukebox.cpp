@@ -15,6 +15,7 @@
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
 #include "engine/paths/Dossiers.h"
+#include "engine/paths/FichiersApplication.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "jukebox/CommandesJukebox.h"
 #include "jukebox/ExportHtmlJukebox.h"
@@ -581,6 +582,36 @@ void OptionJukebox(int16_t item) {
 
 bool GetSiAbsentJukebox() { return gFenJ.siAbsent; }
 
+std::vector<std::string> StatistiquesDossiersJuke() {
+  TrieJukeboxColonne(1, 1);
+  RemplitVueListeJukebox();
+  const JukeboxList* list = GetListeJukebox();
+  std::vector<std::string> lignes;
+  std::string dossier;
+  long fichiers = 0, secondes = 0, octets = 0;
+  auto termine = [&]() {
+    if (fichiers == 0 || dossier.empty()) return;
+    char ligne[kTailleCheminJukebox + 64];
+    std::snprintf(ligne, sizeof ligne, "%s %ld %ld %ld", dossier.c_str(), fichiers, secondes, octets / 1024);
+    EcritJournal("%s", ligne);
+    lignes.emplace_back(ligne);
+  };
+  for (int16_t i = 0; i < list->count; ++i) {
+    const JukeboxEntry* e = EntreeJukebox(list, i);
+    if (e->duration >= kDureeInconnueJukebox) continue;
+    if (fichiers == 0 || dossier != e->relativeFolder) {
+      termine();
+      dossier = e->relativeFolder;
+      fichiers = secondes = octets = 0;
+    }
+    ++fichiers;
+    secondes += e->duration;
+    octets += std::max<int32_t>(0, e->size);
+  }
+  termine();
+  return lignes;
+}
+
 void CommandeListeJukebox(int16_t item) {
   JukeboxList* list = GetListeJukebox();
   switch (item) {
@@ -708,6 +739,7 @@ bool ToucheJukebox(const EventRecord* event) {
     case 'F': ZoomJukebox(); break;
     case 'v':
     case 'V': item = kItemJukeCompact; break;
+    case '?': StatistiquesDossiersJuke(); break;
     default: return false;
   }
   if (item != 0) {

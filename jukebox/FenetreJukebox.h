@@ -105,6 +105,11 @@ void OptionJukebox(int16_t item);
 void CommandeListeJukebox(int16_t item);
 bool GetSiAbsentJukebox();
 
+// The list sorted by folder, then one debug-log line "folder files seconds kilobytes" for each
+// run of entries of one relative folder (not for the list's own folder); an hour or more of
+// duration leaves an entry out. The lines written.
+std::vector<std::string> StatistiquesDossiersJuke();
+
 // ---- Display, totals and layout.
 void DisposeJukebox();
 void DessineAfficheurJukebox(DialogPtr dialog, int16_t item);

@@ -305,4 +305,30 @@ TEST_F(FenetreJukeboxTest, ClickingTheSortedTitleTwiceReverses) {
   EXPECT_TRUE(IsJukeboxModifie());
 }
 
+// One line for each run of entries of a folder, the last run included; the list's own folder
+// and an hour's duration count for nothing.
+TEST_F(FenetreJukeboxTest, TheFolderStatisticsGiveOneLineAFolder) {
+  ASSERT_TRUE(DoOuvreJukeBox("", false));
+  struct Cas {
+    const char* nom;
+    const char* dossier;
+    int32_t duree, taille;
+  };
+  for (const Cas& c : {Cas{"a.abc", "Rock", 60, 4096}, Cas{"b.abc", "Rock", 30, 2048}, Cas{"c.abc", "", 10, 1024},
+                       Cas{"d.abc", "Jazz", 3600, 1024}, Cas{"e.abc", "Jazz", 20, 3000}}) {
+    Ajoute(c.nom);
+    JukeboxList* l = GetListeJukebox();
+    for (int16_t i = 0; i < l->count; ++i) {
+      JukeboxEntry* e = EntreeJukebox(l, i);
+      if (std::strcmp(e->fileName, c.nom) != 0) continue;
+      std::snprintf(e->relativeFolder, sizeof e->relativeFolder, "%s", c.dossier);
+      e->duration = c.duree;
+      e->size = c.taille;
+    }
+  }
+  // Sorted by folder first, so that each folder's entries follow one another.
+  EXPECT_EQ(StatistiquesDossiersJuke(), (std::vector<std::string>{"Jazz 1 20 2", "Rock 2 90 6"}));
+  EXPECT_EQ(Noms(), (std::vector<std::string>{"c.abc", "d.abc", "e.abc", "a.abc", "b.abc"}));
+}
+
 }  // namespace fenetre_jukebox_test
