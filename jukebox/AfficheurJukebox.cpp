@@ -220,6 +220,9 @@ void MetAJourTotauxFenetreJukebox() {
   InvalItem(d, kItemJukeJoue);
 }
 
+// Least form: the score view beside the list (the embedded player), its splitter and compact-form
+//   switch are left out: the window keeps its compact form whatever the list stores; the banner is
+//   drawn without an offscreen port.
 void DisposeJukebox() {
   DialogPtr d = GetFenetreJukebox();
   if (d == nullptr) return;

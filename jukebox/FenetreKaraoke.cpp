@@ -372,6 +372,7 @@ bool ToucheKaraoke(const EventRecord* event) {
 }
 
 int16_t NbPorteesKaraoke() { return static_cast<int16_t>(gKar.portees.size()); }
+bool BoutonPorteeSuivanteKaraoke() { return gKar.dialog != nullptr && IsItemVisible(gKar.dialog, kItemKarSuivante); }
 int16_t PorteeCouranteKaraoke() { return gKar.courante; }
 int16_t TailleCarCouranteKaraoke() { return TailleCarKaraoke(gKar.reglages.tailleCar); }
 bool ParolesCentreesKaraoke() { return !gKar.portees.empty() && gKar.portees[static_cast<size_t>(gKar.courante)].centre; }
@@ -385,6 +386,9 @@ int32_t SyllabeKaraoke(int16_t* length) {
   return p.syllabe;
 }
 
+// Least form: asked for one staff among several, the first is taken (no chooser); the staff strip,
+//   the scrolling line and their handles, the rotary controls (values change by keys), the text
+//   style edit, recording while singing and the enlarged state are left out.
 bool FenetreKaraoke(DocumentPartition* doc, bool stopWithPlayback, bool offerRecording, bool askStaff) {
   (void)offerRecording;  // recording while singing is not offered
   if (doc == nullptr || doc->currentScore == nullptr || gKar.dialog != nullptr) return false;

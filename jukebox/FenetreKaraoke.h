@@ -27,6 +27,8 @@ bool IsKaraokeOuvert();
 // The window's key filter: true when the key is taken.
 bool ToucheKaraoke(const EventRecord* event);
 int16_t NbPorteesKaraoke();
+// The next-staff button shows (several staves).
+bool BoutonPorteeSuivanteKaraoke();
 int16_t PorteeCouranteKaraoke();
 int16_t TailleCarCouranteKaraoke();
 bool ParolesCentreesKaraoke();

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/paths/FichiersApplication.h"
 #include "engine/playback/EtatLecture.h"
@@ -158,6 +159,40 @@ TEST_F(FenetreKaraokeTest, TheJukeboxPlaysAnEntryWithLyricsThroughTheWindow) {
   IdleJukeBox();
   EXPECT_EQ(l->selected, 1) << "the next entry plays";
   EXPECT_NE(GetDocumentJoueJukebox(), nullptr);
+}
+
+// Three sung staves show together with the next-staff button, Tab going through them; asked
+// for one staff, the window shows the first without the button.
+TEST_F(FenetreKaraokeTest, SeveralStavesAreCycledByTab) {
+  testsupport::WriteFileText(dir.File("trio.abc"),
+                             "X:1\nT:Trio\nM:4/4\nL:1/4\nK:C\nV:1\nCDEF|\nw:a b c d\nV:2\nEFGA|\nw:e f g h\nV:3\nGABc|\nw:i j k l\n");
+  SetReponseConfirmation(false);
+  ASSERT_GT(AjouteFichierJukebox("trio.abc", false, false), 0);
+  SetReponseConfirmation(true);
+  doc = ChargePartitionEntree(EntreeJukebox(GetListeJukebox(), 1), true);
+  ASSERT_NE(doc, nullptr);
+  std::vector<int16_t> courantes;
+  testsupport::ScriptDialogue trois{{{1, [&](DialogPtr) {
+    EXPECT_EQ(NbPorteesKaraoke(), 3);
+    EXPECT_TRUE(BoutonPorteeSuivanteKaraoke());
+    const EventRecord tab = Touche(9);
+    for (int i = 0; i < 3; ++i) {
+      courantes.push_back(PorteeCouranteKaraoke());
+      EXPECT_FALSE(ToucheKaraoke(&tab));
+    }
+    courantes.push_back(PorteeCouranteKaraoke());
+  }}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &trois);
+  FenetreKaraoke(doc, false, false, false);
+  EXPECT_EQ(courantes, (std::vector<int16_t>{0, 1, 2, 0}));
+  testsupport::ScriptDialogue une{{{1, [&](DialogPtr) {
+    EXPECT_EQ(NbPorteesKaraoke(), 1);
+    EXPECT_FALSE(BoutonPorteeSuivanteKaraoke());
+    EXPECT_NE(TexteParolesKaraoke().find('a'), std::string::npos);
+  }}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &une);
+  FenetreKaraoke(doc, false, false, true);
+  EXPECT_EQ(une.pos, 1u);
 }
 
 }  // namespace fenetre_karaoke_test
