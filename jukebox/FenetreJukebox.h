@@ -17,6 +17,7 @@ constexpr int16_t kChainesJukebox = 6101;
 constexpr int16_t kMenuOptionsJukebox = 6109;
 constexpr int16_t kMenuListeJukebox = 6110;
 constexpr int16_t kMenuLigneJukebox = 6111;
+constexpr int16_t kMenuMarquesJukebox = 104;
 
 enum : int16_t {
   kItemJukeJoue = 1,

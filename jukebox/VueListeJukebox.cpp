@@ -606,6 +606,22 @@ void MenuLigneJuke(int16_t row, int16_t column) {
 
 }  // namespace
 
+bool ChoixMarqueJuke(int16_t index, int16_t item) {
+  JukeboxEntry* e = EntreeJukebox(GetListeJukebox(), index);
+  if (e == nullptr) return false;
+  if (item >= 1 && item <= 7) {
+    e->markKind = static_cast<uint8_t>(item - 1);
+    e->markCount = std::max<uint8_t>(e->markCount, 1);
+  } else if (item >= 9) {
+    e->markCount = static_cast<uint8_t>(std::min(item - 9, 255));
+  } else {
+    return false;
+  }
+  MarqueJukeboxModifie(true);
+  RedessineListeJukebox();
+  return true;
+}
+
 bool ClicListeJukebox(Point where, int16_t modifiers) {
   JukeboxList* list = GetListeJukebox();
   const bool jouait = GetDocumentJoueJukebox() != nullptr;
@@ -642,6 +658,8 @@ bool ClicListeJukebox(Point where, int16_t modifiers) {
   const int32_t kind = column >= 0 ? list->columns[column].kind : -1;
   if (double_ && (kind == kColJukeTexteLibre || kind == kColJukeOrdreJeu) && !list->doubleClickOpens) {
     EditeCelluleJuke(row, column);
+  } else if (kind == kColJukeMarque) {
+    ChoixMarqueJuke(row, PopupListeChaines(kMenuMarquesJukebox, 0));
   } else if (double_) {
     SelectionneEntreeJukebox(row);
     OuvreEntreeJukebox();

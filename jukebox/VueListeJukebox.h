@@ -48,6 +48,9 @@ void ClicEnteteJukebox(Point where, int16_t modifiers);
 bool ClicListeJukebox(Point where, int16_t modifiers);
 void ClicAscenseurHJuke(Point where);
 void AjusteCurseurEnteteJuke();
+// The mark menu's item for the entry: items 1 to 7 give mark kinds 0 to 6 (and a count of at
+// least 1), items from 9 the count item - 9. False for another item.
+bool ChoixMarqueJuke(int16_t index, int16_t item);
 // The toggles of the column menu: n from 1 to 21 shows or hides that column, 22 takes the
 // default columns.
 void ChoixColonneJukebox(int16_t n);

@@ -305,6 +305,25 @@ TEST_F(FenetreJukeboxTest, ClickingTheSortedTitleTwiceReverses) {
   EXPECT_TRUE(IsJukeboxModifie());
 }
 
+// The mark menu: a kind gives at least one mark; item 9 takes the marks away, item 11 gives two.
+TEST_F(FenetreJukeboxTest, TheMarkMenuSetsKindAndCount) {
+  ASSERT_TRUE(DoOuvreJukeBox("", false));
+  Ajoute("a.abc");
+  JukeboxEntry* e = EntreeJukebox(GetListeJukebox(), 0);
+  struct Cas {
+    int16_t item;
+    uint8_t kind, count;
+  };
+  for (const Cas& c : {Cas{3, 2, 1}, Cas{11, 2, 2}, Cas{1, 0, 2}, Cas{9, 0, 0}, Cas{5, 4, 1}}) {
+    EXPECT_TRUE(ChoixMarqueJuke(0, c.item)) << c.item;
+    EXPECT_EQ(e->markKind, c.kind) << c.item;
+    EXPECT_EQ(e->markCount, c.count) << c.item;
+  }
+  EXPECT_FALSE(ChoixMarqueJuke(0, 8));
+  EXPECT_FALSE(ChoixMarqueJuke(3, 1));
+  EXPECT_TRUE(IsJukeboxModifie());
+}
+
 // One line for each run of entries of a folder, the last run included; the list's own folder
 // and an hour's duration count for nothing.
 TEST_F(FenetreJukeboxTest, TheFolderStatisticsGiveOneLineAFolder) {
