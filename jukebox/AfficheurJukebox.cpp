@@ -109,7 +109,9 @@ void DessineBandeauJuke(const Rect& item) {
   DisposeRgn(avant);
 }
 
-void PrepareBandeauJuke() {
+}  // namespace
+
+void PrepareBandeauJukebox() {
   DocumentPartition* doc = GetDocumentJoueJukebox();
   const JukeboxList* list = GetListeJukebox();
   const JukeboxEntry* e = EntreeJukebox(list, list->selected);
@@ -118,7 +120,38 @@ void PrepareBandeauJuke() {
   gAffJ.bandeau = doc != nullptr && e != nullptr ? TexteBandeauJuke(*e) : "";
 }
 
-}  // namespace
+void DessineTempsJukebox() {
+  DialogPtr d = GetFenetreJukebox();
+  if (d == nullptr || !IsItemVisible(d, kItemJukeAfficheur) || GetDecompteJukebox() >= 0) return;
+  PortDialogueJukebox port(d);
+  Rect r{};
+  GetItemRect(d, kItemJukeAfficheur, &r);
+  const int16_t mx = static_cast<int16_t>((r.left + r.right) / 2);
+  const Rect temps{static_cast<int16_t>(r.top + 16), static_cast<int16_t>(mx - 20), static_cast<int16_t>(r.top + 31),
+                   static_cast<int16_t>(mx + 20)};
+  PoliceSauvee police{};
+  SauvePoliceInterface(&police);
+  PaletteForeColor(252);
+  PaintRect(&temps);
+  PaletteForeColor(245);
+  TextSize(10);
+  const JukeboxList* list = GetListeJukebox();
+  const JukeboxEntry* e = EntreeJukebox(list, list->selected);
+  const int32_t secondes = GetDocumentJoueJukebox() != nullptr ? SecondesJoueesJuke() : e != nullptr ? e->duration : -1;
+  CentreTexteJuke(TempsJuke(secondes).c_str(), temps);
+  RestaurePoliceInterface(&police);
+}
+
+void DefileBandeauJukebox() {
+  DialogPtr d = GetFenetreJukebox();
+  if (d == nullptr || gAffJ.bandeau.empty() || !IsItemVisible(d, kItemJukeAfficheur)) return;
+  PortDialogueJukebox port(d);
+  Rect r{};
+  GetItemRect(d, kItemJukeAfficheur, &r);
+  const int16_t largeur = static_cast<int16_t>(std::max<int>(CStringWidth(gAffJ.bandeau.c_str()) + 32, r.right - r.left - 8));
+  gAffJ.decalage = static_cast<int16_t>((gAffJ.decalage + 1) % std::max<int16_t>(1, largeur));
+  DessineBandeauJuke(r);
+}
 
 std::string TexteAfficheurJukebox() {
   const int32_t reste = GetDecompteJukebox();
@@ -272,7 +305,7 @@ void DisposeJukebox() {
   PlaceJ(d, kItemJukeVuePartition, Rect{0, L, H, W});
   MontreItem(d, kItemJukeVuePartition, vue);
   SetHauteurLigneJuke(16);
-  PrepareBandeauJuke();
+  PrepareBandeauJukebox();
   InvalItem(d, kItemJukeFond);
 }
 
@@ -281,7 +314,7 @@ void EtapeAfficheurJukebox() {
   if (d == nullptr) return;
   const uint32_t maintenant = TickCount();
   if (GetDocumentJoueJukebox() != gAffJ.docBandeau) {
-    PrepareBandeauJuke();
+    PrepareBandeauJukebox();
     InvalItem(d, kItemJukeAfficheur);
     InvalItem(d, kItemJukeJoue);
   }
@@ -292,15 +325,10 @@ void EtapeAfficheurJukebox() {
   }
   if (GetDocumentJoueJukebox() != nullptr && static_cast<int32_t>(maintenant - gAffJ.prochainTemps) >= 0) {
     gAffJ.prochainTemps = maintenant + 60;
-    InvalItem(d, kItemJukeAfficheur);
+    DessineTempsJukebox();
   }
-  if (!gAffJ.bandeau.empty() && static_cast<int32_t>(maintenant - gAffJ.prochainPas) >= 0 && IsItemVisible(d, kItemJukeAfficheur)) {
+  if (static_cast<int32_t>(maintenant - gAffJ.prochainPas) >= 0) {
     gAffJ.prochainPas = maintenant + 3;
-    PortDialogueJukebox port(d);
-    Rect r{};
-    GetItemRect(d, kItemJukeAfficheur, &r);
-    const int16_t largeur = static_cast<int16_t>(std::max<int>(CStringWidth(gAffJ.bandeau.c_str()) + 32, r.right - r.left - 8));
-    gAffJ.decalage = static_cast<int16_t>((gAffJ.decalage + 1) % std::max<int16_t>(1, largeur));
-    DessineBandeauJuke(r);
+    DefileBandeauJukebox();
   }
 }

@@ -84,7 +84,7 @@ bool FenetreVivanteJuke(DialogPtr d) {
 void ResetFenetreJuke() {
   // A window disposed with all the others took its list's controls with it.
   if (gFenJ.dialog != nullptr && FenetreVivanteJuke(gFenJ.dialog)) {
-    DisposeVueListeJukebox();
+    DisposeListeJukebox();
     FermeDialog(gFenJ.dialog);
   }
   OublieVueListeJukebox();
@@ -139,7 +139,7 @@ void DessineRechercheJuke(DialogPtr d, int16_t item) {
   MoveToDrawCString(static_cast<int16_t>(r.left + 6), static_cast<int16_t>(r.bottom - 5), gFenJ.recherche);
 }
 
-void DessinePoigneeJuke(DialogPtr d, int16_t item) {
+void DessinePoigneeJukebox(DialogPtr d, int16_t item) {
   PortDialogueJukebox port(d);
   Rect r{};
   GetItemRect(d, item, &r);
@@ -184,16 +184,16 @@ void InstalleDessinsJuke(DialogPtr d) {
   DefAfficheItem(d, kItemJukeMenuListe, DessineMenuListeJuke);
   DefAfficheItem(d, kItemJukeAide, DessineAideJuke);
   DefAfficheItem(d, kItemJukeRecherche, DessineRechercheJuke);
-  DefAfficheItem(d, kItemJukePoignee, DessinePoigneeJuke);
+  DefAfficheItem(d, kItemJukePoignee, DessinePoigneeJukebox);
 }
 
 // The list view's rows follow the list's changes.
 void VueAjouteLigneJuke(int16_t position) {
-  if (ListHandle l = GetListeVueJukebox()) LAddRow(1, position, l);
+  AjouteLignesListeJuke(1, position);
   RedessineListeJukebox();
 }
 void VueRetireLigneJuke(int16_t index) {
-  if (ListHandle l = GetListeVueJukebox()) LDelRow(1, index, l);
+  SupprimeLignesListeJuke(1, index);
   RedessineListeJukebox();
 }
 void VueSelectionneJuke(int16_t row) {
@@ -342,6 +342,7 @@ void InstalleServicesFenetreJukebox(const ServicesFenetreJukebox& s) {
 }
 
 const char* GetChaineJukebox(int16_t n) { return GetChaineListe(kChainesJukebox, n); }
+const char* GetChaineJukeboxBrute(int16_t n) { return GetChaineListeBrute(kChainesJukebox, n); }
 
 bool DoOuvreJukeBox(const char* path, bool clearModified) {
   if (clearModified && IsJukeboxModifie()) SetJukeboxModifieFlag(false);
@@ -355,7 +356,7 @@ bool DoOuvreJukeBox(const char* path, bool clearModified) {
     gFenJ.dialog = d;
     gFenJ.modifieMontre = 2;
     InstalleDessinsJuke(d);
-    CreeVueListeJukebox(d);
+    CreeListeJukebox(d);
     InstalleVueListeJukebox(VueListeJukeboxHooks{VueAjouteLigneJuke, VueRetireLigneJuke, VueSelectionneJuke});
     DefAfficheItem(d, kItemJukeAfficheur, DessineAfficheurJukebox);
     DefAfficheItem(d, kItemJukeTotaux, DessineTotauxJukebox);
@@ -402,7 +403,7 @@ bool FermeJukeBox() {
   }
   EcritReglagesJuke();
   InstalleVueListeJukebox(VueListeJukeboxHooks{});
-  DisposeVueListeJukebox();
+  DisposeListeJukebox();
   gFenJ.dialog = nullptr;
   FermeDialog(d);
   EngineMetAJourPalettes();
@@ -681,7 +682,7 @@ void ClicItemJukebox(int16_t item, int16_t modifiers, Point where) {
     case kItemJukePoignee: {
       Point global = where;
       LocalToGlobal(&global);
-      RetailleJukebox(global);
+      RedimensionneFenetreJuke(global);
       break;
     }
     case kItemJukeAscenseurH: ClicAscenseurHJuke(where); break;
@@ -712,37 +713,42 @@ void ClicContenuJukebox(const EventRecord* event) {
   }
 }
 
+int16_t ClavierJukebox(const EventRecord* event) {
+  if (gFenJ.dialog == nullptr || event == nullptr) return 0;
+  JukeboxList* list = GetListeJukebox();
+  const uint8_t c = static_cast<uint8_t>(event->message & 0xFF);
+  const bool jouait = GetDocumentJoueJukebox() != nullptr;
+  switch (c) {
+    case 8:
+    case 127: return kItemJukeRetire;
+    case 30:
+    case 31:
+      SelectionneEntreeJukebox(static_cast<int16_t>(list->selected + (c == 30 ? -1 : 1)));
+      return jouait ? kItemJukeJoue : 0;
+    case ' ': return kItemJukeJoue;
+    case 'a':
+    case 'A': return kItemJukeAjoute;
+    case 'f':
+    case 'F': ZoomFenetreJuke(); return 0;
+    case 'v':
+    case 'V': return kItemJukeCompact;
+    case '?': StatistiquesDossiersJuke(); return 0;
+    default: return -1;
+  }
+}
+
 bool ToucheJukebox(const EventRecord* event) {
   if (gFenJ.dialog == nullptr || event == nullptr || (event->modifiers & cmdKey)) return false;
-  JukeboxList* list = GetListeJukebox();
-  if (list->count == 0) return false;
+  if (GetListeJukebox()->count == 0) return false;
   const uint8_t c = static_cast<uint8_t>(event->message & 0xFF);
   if (c >= 128) return false;
   if (c == 9) {
     gFenJ.rechercheEnAttente = TickCount();
     return true;
   }
-  int16_t item = 0;
-  const bool jouait = GetDocumentJoueJukebox() != nullptr;
-  switch (c) {
-    case 8:
-    case 127: item = kItemJukeRetire; break;
-    case 30:
-    case 31:
-      SelectionneEntreeJukebox(static_cast<int16_t>(list->selected + (c == 30 ? -1 : 1)));
-      if (jouait) item = kItemJukeJoue;
-      break;
-    case ' ': item = kItemJukeJoue; break;
-    case 'a':
-    case 'A': item = kItemJukeAjoute; break;
-    case 'f':
-    case 'F': ZoomJukebox(); break;
-    case 'v':
-    case 'V': item = kItemJukeCompact; break;
-    case '?': StatistiquesDossiersJuke(); break;
-    default: return false;
-  }
-  if (item != 0) {
+  const int16_t item = ClavierJukebox(event);
+  if (item < 0) return false;
+  if (item > 0) {
     PortDialogueJukebox port(gFenJ.dialog);
     ClicItemJukebox(item, static_cast<int16_t>(event->modifiers), Point{0, 0});
   }
@@ -750,7 +756,7 @@ bool ToucheJukebox(const EventRecord* event) {
   return true;
 }
 
-void RetailleJukebox(Point where) {
+void RedimensionneFenetreJuke(Point where) {
   DialogPtr d = gFenJ.dialog;
   if (d == nullptr) return;
   Rect ecran{};
@@ -764,7 +770,7 @@ void RetailleJukebox(Point where) {
   MarqueJukeboxModifie(true);
 }
 
-void ZoomJukebox() {
+void ZoomFenetreJuke() {
   DialogPtr d = gFenJ.dialog;
   if (d == nullptr) return;
   if (EmptyRect(&gFenJ.aireZoom)) {

@@ -78,9 +78,11 @@ void ClicItemJukebox(int16_t item, int16_t modifiers, Point where);
 void ClicContenuJukebox(const EventRecord* event);
 // False when the list is empty or the key is not the window's.
 bool ToucheJukebox(const EventRecord* event);
+// A key's command: the item to run as clicked, 0 when done already, -1 for no command.
+int16_t ClavierJukebox(const EventRecord* event);
 // From a mouse-down point (global).
-void RetailleJukebox(Point where);
-void ZoomJukebox();
+void RedimensionneFenetreJuke(Point where);
+void ZoomFenetreJuke();
 int16_t GetEntreeSelectionneeJukebox();
 void GetNomListeJukebox(char* out, size_t size);
 void MetAJourTitreJukebox();
@@ -88,6 +90,7 @@ void MetAJourTitreJukebox();
 void SetJukeboxModifieFlag(bool modified);
 void MarqueJukeboxModifie(bool modified);
 const char* GetChaineJukebox(int16_t n);
+const char* GetChaineJukeboxBrute(int16_t n);
 
 // ---- List file commands.
 bool NouvelleListeJukebox();
@@ -115,6 +118,11 @@ std::vector<std::string> StatistiquesDossiersJuke();
 void DisposeJukebox();
 void DessineAfficheurJukebox(DialogPtr dialog, int16_t item);
 void DessineTotauxJukebox(DialogPtr dialog, int16_t item);
+// The playing score's banner (title, author, remark) made again; one step of its scrolling;
+// the play time drawn into the display.
+void PrepareBandeauJukebox();
+void DefileBandeauJukebox();
+void DessineTempsJukebox();
 // The idle's display step: the time every second, the countdown, the banner every 3 ticks.
 void EtapeAfficheurJukebox();
 void MetAJourTotauxFenetreJukebox();

@@ -14,6 +14,8 @@
 #include "engine/drawing/MenusTemporaires.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/utils/Formatage.h"
+#include "engine/language/Messages.h"
 #include "jukebox/CommandesJukebox.h"
 #include "jukebox/FenetreJukebox.h"
 #include "jukebox/LectureJukebox.h"
@@ -314,8 +316,8 @@ void GlisseColonneJuke(int16_t n) {
 
 }  // namespace
 
-void CreeVueListeJukebox(DialogPtr dialog) {
-  DisposeVueListeJukebox();
+void CreeListeJukebox(DialogPtr dialog) {
+  DisposeListeJukebox();
   gVueJ.dialog = dialog;
   if (dialog == nullptr) return;
   const RGBColor pair{0xD5D5, 0xF2F2, 0xF3F3}, impair{0xCBCB, 0xF1F1, 0xF3F3};
@@ -327,7 +329,7 @@ void CreeVueListeJukebox(DialogPtr dialog) {
   SetHauteurLigneJuke(16);
 }
 
-void DisposeVueListeJukebox() {
+void DisposeListeJukebox() {
   if (gVueJ.list != nullptr) DisposeListe(&gVueJ.list);
   gVueJ.list = nullptr;
   gVueJ.dialog = nullptr;
@@ -337,6 +339,34 @@ void DisposeVueListeJukebox() {
 void OublieVueListeJukebox() { gVueJ = EtatVueJuke{}; }
 
 ListHandle GetListeVueJukebox() { return gVueJ.list; }
+
+void GetRectListeJukebox(Rect* out) {
+  if (out != nullptr) *out = RectItemJuke(kItemJukeListe);
+}
+
+void GetRectEnteteJuke(Rect* out) {
+  if (out != nullptr) *out = RectItemJuke(kItemJukeEntete);
+}
+
+void AjouteLignesListeJuke(int16_t count, int16_t row) {
+  if (gVueJ.list != nullptr && count > 0) LAddRow(count, row, gVueJ.list);
+}
+
+void SupprimeLignesListeJuke(int16_t count, int16_t row) {
+  if (gVueJ.list != nullptr && count > 0) LDelRow(count, row, gVueJ.list);
+}
+
+float GetEchelleLigneJuke() { return static_cast<float>(gVueJ.hauteurLigne) / 16.0f; }
+
+void MontreAscenseursListeJuke(bool shown) {
+  if (gVueJ.list != nullptr) MontreBarresListe(gVueJ.list, shown);
+}
+
+void FormateDateEntreeJuke(const JukeboxEntry* entry, char* out, size_t size) {
+  if (out == nullptr || size == 0) return;
+  out[0] = 0;
+  if (entry != nullptr) FormatDateTime(entry->date, out, size, LangueProgramme);
+}
 
 void RemplitVueListeJukebox() {
   if (gVueJ.list == nullptr) return;

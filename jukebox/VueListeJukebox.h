@@ -3,16 +3,29 @@
 // scrolling of the columns. Main thread only, while the window is open.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+struct JukeboxEntry;
 
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/lists/IxelLists.h"
 
-void CreeVueListeJukebox(DialogPtr dialog);
-void DisposeVueListeJukebox();
+void CreeListeJukebox(DialogPtr dialog);
+void DisposeListeJukebox();
 // The view forgotten without disposing its list (its window is gone).
 void OublieVueListeJukebox();
 ListHandle GetListeVueJukebox();
+void GetRectListeJukebox(Rect* out);
+void GetRectEnteteJuke(Rect* out);
+// LAddRow and LDelRow on the view.
+void AjouteLignesListeJuke(int16_t count, int16_t row);
+void SupprimeLignesListeJuke(int16_t count, int16_t row);
+// The row height over 16.
+float GetEchelleLigneJuke();
+void MontreAscenseursListeJuke(bool shown);
+// The entry's date as its column shows it.
+void FormateDateEntreeJuke(const JukeboxEntry* entry, char* out, size_t size);
 // The rows made again from the list (its count), the selection shown.
 void RemplitVueListeJukebox();
 void SelectLigneJuke(int16_t row);

@@ -142,7 +142,7 @@ void ClicFenetre(WindowPtr window, int16_t part, EventRecord* event, int16_t* it
     case inGrow:
       if (ClicCadrePalette(window, part, event)) break;
       if (EstDocumentPrincipal(doc)) AgranditFenetreDocument(doc->window, event->where);
-      if (IsFenetreJukebox(window)) RetailleJukebox(event->where);
+      if (IsFenetreJukebox(window)) RedimensionneFenetreJuke(event->where);
       if (IsFenetreRechercheAide(window)) AgranditRechercheAide(event->where);
       if (EstFenetreRechercheEnLigne(window)) RetailleFenetreRecherche(event->where);
       if (ScriptWindowRecord* script = ScriptWindowOfDialog(GetDialogFromWindow(window))) GrowScriptWindow(script, event->where);
@@ -171,7 +171,7 @@ void ClicFenetre(WindowPtr window, int16_t part, EventRecord* event, int16_t* it
     case inZoomOut:
       if (ClicCadrePalette(window, part, event)) break;
       if (EstDocumentPrincipal(doc) && TrackBox(window, event->where, part)) ZoomFenetreDocument(doc, part);
-      if (IsFenetreJukebox(window) && TrackBox(window, event->where, part)) ZoomJukebox();
+      if (IsFenetreJukebox(window) && TrackBox(window, event->where, part)) ZoomFenetreJuke();
       break;
     case inWindowMenu:  // the proxy icon
       if (doc != nullptr) ClicCheminFenetre(window, event);
