@@ -98,6 +98,8 @@ struct ScriptWindowRecord {
   int16_t historyPosition = 0;
   bool printing = false;
   void* wheelHandler = nullptr;
+  struct ScriptDialog* composer = nullptr;  // interface windows: the dialog designed
+  bool textActive = false;  // the pane holds an object's methods
   ScriptWindowRecord* next = nullptr;
 };
 
