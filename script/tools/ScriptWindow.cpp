@@ -475,8 +475,8 @@ void PlaceComposerItems(ScriptWindowRecord* w, Rect* content) {
 
 // Least form: one pane without scroll bars (the wheel scrolls it; no split handles, splitter boxes,
 //   pane states or size box drawing); tool buttons drawn as labelled faces (no icons 800 to 816);
-//   no index pane drawing (section list, composer area), interface (kind 6) or selector (kind 7)
-//   extras or line-number field; the kinds' rectangles, colours, fonts and flags are as given.
+//   no section list drawing or line-number field; the kinds' rectangles, colours, fonts and flags
+//   are as given.
 void PlaceElementsEditeurScript(ScriptWindowRecord* w) {
   DialogPtr d = w->dialog;
   if (d == nullptr || w->te == nullptr) return;
@@ -565,8 +565,8 @@ DialogPtr OpenScriptDialog(WindowPtr behind, void** wheel) {
 
 // Least form: one pane without scroll bars (the wheel scrolls it; no split handles, splitter boxes,
 //   pane states or size box drawing); tool buttons drawn as labelled faces (no icons 800 to 816);
-//   no index pane drawing (section list, composer area), interface (kind 6) or selector (kind 7)
-//   extras or line-number field; the kinds' rectangles, colours, fonts and flags are as given.
+//   no section list drawing or line-number field; the kinds' rectangles, colours, fonts and flags
+//   are as given.
 ScriptWindowRecord* NewScriptWindow(const char* text, size_t length, const char* title, int32_t kind, bool show) {
   return NewScriptWindowBehind(text, length, title, kind, show, nullptr);
 }
