@@ -181,6 +181,9 @@ void OuvreDocumentCommande() {
     if (HasExtension(nom, "vos")) {
       FermeDocument(doc);
       OpenScriptEditorWindow(chemin.c_str(), kScriptWindowEditor, true);
+    } else if (HasExtension(nom, "voc") || HasExtension(nom, "vof")) {
+      FermeDocument(doc);
+      OpenScriptEditorWindow(chemin.c_str(), kScriptWindowInterface, true);
     } else if (ActiveDocumentDeChemin(chemin.c_str()))
       FermeDocument(doc);
     else if (OuvreDocumentFichier(doc, chemin.c_str()))
@@ -398,6 +401,8 @@ void OuvreFichierRecent(int16_t item) {
   // file holds runs without the user asking.
   if (HasExtension(nom, "vos")) {
     OpenScriptEditorWindow(chemin.c_str(), kScriptWindowEditor, true);
+  } else if (HasExtension(nom, "voc") || HasExtension(nom, "vof")) {
+    OpenScriptEditorWindow(chemin.c_str(), kScriptWindowInterface, true);
   } else if (EstGenreRefuse(nom)) {
     RefuseFichier(chemin.c_str());
   } else if (!ActiveDocumentDeChemin(chemin.c_str())) {

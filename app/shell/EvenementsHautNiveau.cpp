@@ -98,6 +98,11 @@ void OuvreFichierEvenement(const char* path) {
     OpenScriptEditorWindow(path, kScriptWindowEditor, true);
     return;
   }
+  // An interface opens in its composer, where none of its code runs.
+  if (HasExtension(path, "voc") || HasExtension(path, "vof")) {
+    OpenScriptEditorWindow(path, kScriptWindowInterface, true);
+    return;
+  }
   if (EstGenreRefuse(path)) {
     RefuseFichier(path);
     return;
