@@ -222,7 +222,7 @@ void DrawSampleBody(int32_t kind, const Rect& r, const char* caption) {
       if (caption[0] != 0) {
         const int32_t width = CStringWidth(caption);
         const Rect strip = CdRect(r.left + 8, r.top - 6, r.left + 12 + width, r.top + 6);
-        EraseRect(&strip);
+        Fill(strip, 0xF0F0F0);
         TextAt(r.left + 10, r.top + 4, caption);
       }
       break;
@@ -271,7 +271,7 @@ void DrawStatus(ScriptWindowRecord* w, const std::string& text) {
   GetItemRect(w->dialog, 23, &item);
   const Rect line = CdRect(item.left + 1, item.bottom - 36, item.right - 1, item.bottom - 24);
   PortSaved s = EnterWindow(w, line);
-  EraseRect(&line);
+  Fill(line, 0xB8BCC4);
   TextFont(3);
   TextFace(0);
   TextSize(9);
@@ -283,7 +283,7 @@ void DrawToolbar(ScriptWindowRecord* w) {
   Rect item{};
   GetItemRect(w->dialog, 23, &item);
   const Rect strip = CdRect(item.left, item.bottom - kToolbarHeight, item.right, item.bottom);
-  EraseRect(&strip);
+  Fill(strip, 0xE8E8E8);
   TextFont(3);
   TextFace(0);
   TextSize(9);
@@ -364,7 +364,7 @@ void DrawComposer(ScriptWindowRecord* w) {
     TextFace(0);
     TextSize(9);
     const Rect tag = CdRect(r.left + 8, r.bottom + 8, r.left + 8 + CStringWidth(label) + 16, r.bottom + 22);
-    EraseRect(&tag);
+    Fill(tag, 0xFFFFFF);
     Colour(0x2040A0);
     TextAt(tag.left + 4, tag.bottom - 3, it->name);
     Colour(0);
@@ -381,7 +381,7 @@ void DrawComposer(ScriptWindowRecord* w) {
   DrawToolbar(w);
   Rect titleItem{};
   GetItemRect(w->dialog, 26, &titleItem);
-  EraseRect(&titleItem);
+  Fill(titleItem, 0xF4F4F4);
   FrameRect(&titleItem);
   TextFont(0);
   TextFace(1);
@@ -443,7 +443,7 @@ void DrawItemSelector(ScriptWindowRecord* selector) {
   Rect port{};
   GetWindowPortBounds(&selector->dialog->window, &port);
   PortSaved s = EnterWindow(selector, port);
-  EraseRect(&port);
+  Fill(port, 0xF4F4F4);
   for (int k = 1; k <= 20; ++k) DrawItemSample(k, SelectorSampleRect(selector, k), ComposerKind(k).label, "");
   LeaveWindow(s);
 }

@@ -394,9 +394,12 @@ void InitialScriptWindowRect(int32_t kind, Rect* out) {
     case kScriptWindowResults:
       *out = MakeRect(screen.left, screen.bottom - 400, screen.left + 600, screen.bottom);
       return;
-    case kScriptWindowSelector:
-      *out = MakeRect(screen.left + 16, screen.top + 32, screen.left + 296, screen.top + 332);
+    case kScriptWindowSelector: {
+      // Beside the first composer window, inside the screen.
+      const int32_t left = std::min<int32_t>(screen.left + 808, screen.right - 290);
+      *out = MakeRect(left, screen.top + 64, left + 280, std::min<int32_t>(screen.top + 664, screen.bottom));
       return;
+    }
     default:
       break;
   }
