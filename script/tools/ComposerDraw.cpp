@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/dialogs/common/DemandeTexte.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "script/tools/Composer.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
@@ -196,8 +197,14 @@ void DrawSampleBody(int32_t kind, const Rect& r, const char* caption) {
       Fill(r, 0xFDFDE2);
       Frame(r, 0x505050);
       TextSize(10);
-      TextAt(r.left + 3, r.top + 12, "A complete editable text, without");
-      TextAt(r.left + 3, r.top + 24, "size limit, like this : Lorem ipsum");
+      static const char* const kLines[] = {"A complete", "editable text,", "without size", "limit, like", "this : Pater",
+                                           "noster, qui es", "in caelis,", "sanctificetur"};
+      int32_t v = r.top + 12;
+      for (const char* line : kLines) {
+        if (v > r.bottom - 2) break;
+        TextAt(r.left + 3, v, line);
+        v += 12;
+      }
       Fill(CdRect(r.right - 16, r.top, r.right, r.bottom), 0xE0E0E0);
       break;
     }
@@ -230,6 +237,18 @@ void DrawSampleBody(int32_t kind, const Rect& r, const char* caption) {
     case kScriptItemTabView: DrawTabs(r); break;
     default: Frame(r, 0); break;
   }
+}
+
+// The name tag below the edited item.
+Rect NameTagRect(ScriptWindowRecord* w, int32_t item) {
+  const ScriptDialogItem* it = ScriptDialogItemAt(w->composer, item);
+  const Rect r = ItemWindowRect(w, item);
+  char label[100];
+  snprintf(label, sizeof label, "Name : '%s'", it->name);
+  TextFont(3);
+  TextFace(0);
+  TextSize(9);
+  return CdRect(r.left + 8, r.bottom + 8, r.left + 8 + CStringWidth(label) + 16, r.bottom + 22);
 }
 
 void DrawHandles(const Rect& r) {
@@ -358,12 +377,7 @@ void DrawComposer(ScriptWindowRecord* w) {
   if (d->editedItem > 0 && d->editedItem < n) {
     const ScriptDialogItem* it = ScriptDialogItemAt(d, d->editedItem);
     const Rect r = ItemWindowRect(w, d->editedItem);
-    char label[100];
-    snprintf(label, sizeof label, "Name : '%s'", it->name);
-    TextFont(3);
-    TextFace(0);
-    TextSize(9);
-    const Rect tag = CdRect(r.left + 8, r.bottom + 8, r.left + 8 + CStringWidth(label) + 16, r.bottom + 22);
+    const Rect tag = NameTagRect(w, d->editedItem);
     Fill(tag, 0xFFFFFF);
     Colour(0x2040A0);
     TextAt(tag.left + 4, tag.bottom - 3, it->name);
@@ -443,7 +457,7 @@ void DrawItemSelector(ScriptWindowRecord* selector) {
   Rect port{};
   GetWindowPortBounds(&selector->dialog->window, &port);
   PortSaved s = EnterWindow(selector, port);
-  Fill(port, 0xF4F4F4);
+  Fill(port, 0xF2F0E8);
   for (int k = 1; k <= 20; ++k) DrawItemSample(k, SelectorSampleRect(selector, k), ComposerKind(k).label, "");
   LeaveWindow(s);
 }
@@ -617,6 +631,53 @@ bool DragSelectedItems(ScriptWindowRecord* w, Point start, int32_t item) {
   return true;
 }
 
+// A text typed in place over a rect (one line, 1023 bytes at most); true when it changed.
+bool EditTextInPlace(ScriptWindowRecord* w, const Rect& rect, char* text, size_t size) {
+  char edited[1024];
+  snprintf(edited, sizeof edited, "%s", text);
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&w->dialog->window.port);
+  Point click{};
+  const int16_t key = RunEditFieldDialog(&rect, true, edited, &click, static_cast<int32_t>(sizeof edited));
+  SetPort(saved);
+  if (key == 27 || std::strcmp(edited, text) == 0) return false;
+  snprintf(text, size, "%s", edited);
+  return true;
+}
+
+void EditItemCaption(ScriptWindowRecord* w, int32_t item) {
+  ScriptDialogItem* it = ScriptDialogItemAt(w->composer, item);
+  Rect r = ItemWindowRect(w, item);
+  if (it->kind == kScriptItemFrameRect) r = CdRect(r.left + 8, r.top - 10, r.right, r.top + 2);
+  else if (it->kind == kScriptItemCheckBox || it->kind == kScriptItemRadio) r.left = static_cast<int16_t>(r.left + 20);
+  if (r.bottom - r.top < 16) r.bottom = static_cast<int16_t>(r.top + 16);
+  char caption[1024];
+  snprintf(caption, sizeof caption, "%s", it->caption);
+  if (!EditTextInPlace(w, r, caption, sizeof caption)) return;
+  it = ScriptDialogItemAt(w->composer, item);
+  snprintf(it->caption, sizeof it->caption, "%s", caption);
+}
+
+// A double click on the edited item's name tag asks for its new name; true when the point
+// lies in the tag.
+bool ClickNameTag(ScriptWindowRecord* w, Point p, bool twice) {
+  ScriptDialog* d = w->composer;
+  const int16_t edited = d->editedItem;
+  if (edited < 1 || edited >= NbControlesScript(d)) return false;
+  const Rect tag = NameTagRect(w, edited);
+  if (!PtInRect(p, &tag)) return false;
+  if (!twice) return true;
+  char name[64];
+  snprintf(name, sizeof name, "%s", ScriptDialogItemAt(d, edited)->name);
+  if (AskText("Name :", name, static_cast<int32_t>(sizeof name))) {
+    MarkChanged(w);
+    snprintf(ScriptDialogItemAt(d, edited)->name, sizeof name, "%s", name);
+  }
+  Redraw(w);
+  return true;
+}
+
 void RubberBand(ScriptWindowRecord* w, Point start) {
   ScriptDialog* d = w->composer;
   const int32_t n = NbControlesScript(d);
@@ -653,10 +714,22 @@ void ComposerClick(ScriptWindowRecord* w, Point p, int16_t modifiers) {
       return;
     }
   }
+  if (ClickNameTag(w, p, twice)) return;
   const Rect frame = ComposerFrame(w);
   const Rect grow = HandleRect(frame, 6);
   if (PtInRect(p, &grow)) {
     ResizeDialog(w, p);
+    Redraw(w);
+    return;
+  }
+  const Rect title = CdRect(frame.left, frame.top - 20, frame.right, frame.top);
+  if (twice && PtInRect(p, &title)) {
+    char text[256];
+    snprintf(text, sizeof text, "%s", d->title);
+    if (EditTextInPlace(w, title, text, sizeof text)) {
+      MarkChanged(w);
+      snprintf(d->title, sizeof d->title, "%s", text);
+    }
     Redraw(w);
     return;
   }
@@ -673,6 +746,13 @@ void ComposerClick(ScriptWindowRecord* w, Point p, int16_t modifiers) {
   if (edited > 0 && edited < n) {
     const ScriptDialogItem* it = ScriptDialogItemAt(d, edited);
     const Rect r = ItemWindowRect(w, edited);
+    if (twice && ComposerKind(it->kind).captionEdit) {
+      MarkChanged(w);
+      SelectItem(d, edited);
+      EditItemCaption(w, edited);
+      Redraw(w);
+      return;
+    }
     if (it->selected)
       for (int h = 0; h < 8; ++h) {
         const Rect hr = HandleRect(r, h);

@@ -416,7 +416,8 @@ inline bool PointPremierScript(int16_t largeur, const char* nom, Point* titre, P
   AppendMenuItemTextUTF8(menu, "-");
   AppendMenuItemTextUTF8(menu, nom);
   CalcMenuSize(menu);
-  const Rect r = GetMenuItemRecord(menu, 3)->itemRect;
+  // After Script catalogue, the two new interface items and the line.
+  const Rect r = GetMenuItemRecord(menu, 5)->itemRect;
   const int16_t haut = GetMBarHeight();
   *titre = Point{static_cast<int16_t>(haut / 2), static_cast<int16_t>((menu->titleRect.left + menu->titleRect.right) / 2)};
   *point = Point{static_cast<int16_t>(haut + (r.top + r.bottom) / 2), static_cast<int16_t>(menu->titleRect.left + 24)};
