@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/paths/FichiersApplication.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "script/JournalScript.h"
 #include "toolkit/core/IxelPaths.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/files/IxelFileReply.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
@@ -292,9 +294,26 @@ ScriptWindowRecord* OpenComposerFile(const char* path, bool show) {
   return w;
 }
 
+// A new design's file: its name asked (the kind's extension given), its folder the one chosen.
+bool AskComposerFile(ScriptWindowRecord* w) {
+  char prompt[300];
+  snprintf(prompt, sizeof prompt, "Save the interface as:|Untitled.%s", ComposerExtension(w));
+  StandardFileReply reply{};
+  if (!StandardPutFileDialog(Point{-1, -1}, prompt, &reply, false, nullptr, nullptr)) return false;
+  char path[1100];
+  if (!CheminReponse(reply, path, static_cast<int32_t>(sizeof path))) return false;
+  const char* slash = std::strrchr(path, '/');
+  if (slash == nullptr || slash[1] == 0) return false;
+  snprintf(w->fileName, sizeof w->fileName, "%s", slash + 1);
+  snprintf(w->folderPath, sizeof w->folderPath, "%.*s", static_cast<int>(slash - path), path);
+  if (w->dialog != nullptr) SetWTitle(&w->dialog->window, w->fileName);
+  return true;
+}
+
 bool SaveComposerDocument(ScriptWindowRecord* w) {
   ScriptDialog* d = ComposerDialog(w);
-  if (d == nullptr || w->folderPath[0] == 0 || w->fileName[0] == 0) return false;
+  if (d == nullptr) return false;
+  if ((w->folderPath[0] == 0 || w->fileName[0] == 0) && !AskComposerFile(w)) return false;
   const int16_t edited = d->editedItem;
   SetEditedObject(w, -1);
   char path[1600];

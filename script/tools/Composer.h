@@ -141,6 +141,8 @@ Rect SelectorSampleRect(const ScriptWindowRecord* selector, int n);
 // selected.
 bool DropNewItem(ScriptWindowRecord* w, int32_t kind, Point topLeft, Point dropPoint, bool extend);
 
+// The divider between the design area and the methods pane follows the mouse while it is down.
+void DragComposerDivider(ScriptWindowRecord* w, Point start);
 // A click in the design area (window coordinates).
 void ComposerClick(ScriptWindowRecord* w, Point p, int16_t modifiers);
 // A click in the selector: drags a new item; false when no sample was hit.

@@ -34,12 +34,14 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/errors/IxelErrors.h"
+#include "toolkit/events/IxelBackEndServices.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelSafeFiles.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/text/IxelTEStyle.h"
+#include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindows.h"
 
 namespace {
@@ -480,6 +482,21 @@ void PlaceComposerItems(ScriptWindowRecord* w, Rect* content) {
 //   pane states or size box drawing); tool buttons drawn as labelled faces (no icons 800 to 816);
 //   no section list drawing or line-number field; the kinds' rectangles, colours, fonts and flags
 //   are as given.
+void DragComposerDivider(ScriptWindowRecord* w, Point start) {
+  const int16_t original = w->indexWidth;
+  while (Button()) {
+    Point p{};
+    GetMouse(&p);
+    const int16_t width = static_cast<int16_t>(original + p.h - start.h);
+    if (width != w->indexWidth) {
+      w->indexWidth = width;
+      PlaceElementsEditeurScript(w);
+      DrawScriptWindow(w);
+    }
+    MicroSleep(1);
+  }
+}
+
 void PlaceElementsEditeurScript(ScriptWindowRecord* w) {
   DialogPtr d = w->dialog;
   if (d == nullptr || w->te == nullptr) return;
@@ -704,8 +721,8 @@ std::string ScriptWindowText(const ScriptWindowRecord* w) {
 }
 
 bool SaveScriptWindow(ScriptWindowRecord* w) {
+  if (w != nullptr && w->composer != nullptr) return SaveComposerDocument(w);
   if (w == nullptr || w->te == nullptr || w->folderPath[0] == 0) return false;
-  if (w->composer != nullptr) return SaveComposerDocument(w);
   char path[1600];
   if (!JoinPath(path, sizeof path, w->folderPath, w->fileName)) return false;
   std::string text = ScriptWindowText(w);
@@ -1108,6 +1125,13 @@ void ClickScriptWindow(ScriptWindowRecord* w, Point local, int16_t modifiers) {
     return;
   }
   if (w->composer != nullptr) {
+    Rect divider{};
+    GetItemRect(w->dialog, 24, &divider);
+    if (PtInRect(local, &divider)) {
+      DragComposerDivider(w, local);
+      SetPort(saved);
+      return;
+    }
     Rect area{};
     GetItemRect(w->dialog, 23, &area);
     if (PtInRect(local, &area)) {

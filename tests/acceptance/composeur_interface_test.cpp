@@ -1,7 +1,9 @@
 // An interface file opened in its composer: a Button dragged from the item selector into the
-// dialog, a line typed into its methods, the file saved and read back by the engine's reader.
+// dialog, a line typed into its methods, the file saved and read back by the engine's reader,
+// then shown by a script of the Scripts menu.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "acceptance/Seance.h"
@@ -46,7 +48,16 @@ constexpr uint32_t kFondSelecteur = 0xFFF2F0E8u;
 
 TEST_F(Acceptance, AButtonDraggedIntoAnInterfaceIsSavedWithItsMethods) {
   Seance s;
-  const std::string fichier = s.travail.path + "/Panel.voc";
+  const std::string dossier = s.p.home.path + "/Vorlane Documents/Settings/Scripts";
+  std::filesystem::create_directories(dossier + "/Includes");
+  ASSERT_TRUE(testsupport::WriteFileText(dossier + "/Show.vos",
+                                         "local dlg = CreateDialog(\"Panel\")\n"
+                                         "dlg.Show()\n"
+                                         "local hit\n"
+                                         "repeat hit = dlg.Select() until hit and hit.Name == \"Cancel\"\n"
+                                         "dlg.Dispose()\n"
+                                         "Application.PutStringToScrap(\"closed\")\n"));
+  const std::string fichier = dossier + "/Includes/Panel.voc";
   ASSERT_TRUE(testsupport::WriteFileText(fichier,
                                          "Begin\rTitle \"Panel\"\rRect 0 0 200 300\r"
                                          "ItemBegin\rType Button\rName \"Cancel\"\rTitle \"Cancel\"\rRect 170 20 186 110\rItemEnd\r"
@@ -101,6 +112,26 @@ TEST_F(Acceptance, AButtonDraggedIntoAnInterfaceIsSavedWithItsMethods) {
   EXPECT_STREQ(ScriptDialogItemAt(lu, 1)->name, "Cancel");
   EXPECT_EQ(lu->area.right, 300);
   DisposeScriptDialog(nullptr, lu);
+
+  // Scripts > Show: the dialog centred on the screen with the new button's caption drawn
+  // where it was dropped; its Cancel button closes it.
+  Point titre{}, item{};
+  ASSERT_TRUE(PointPremierScript(static_cast<int16_t>(s.a.width), "Show", &titre, &item));
+  ASSERT_TRUE(s.OuvreMenuBarre(titre));
+  Image dialogue;
+  ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, item); }, &dialogue)) << "Show showed nothing";
+  dialogue = s.AttendStable();
+  const int gauche = (s.a.width - 300) / 2, haut = (s.a.height - 200) / 2;
+  int sombres = 0;
+  for (int y = haut + 34; y < haut + 46; ++y)
+    for (int x = gauche + 30; x < gauche + 90; ++x) {
+      const uint32_t p = dialogue.At(x, y);
+      sombres += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 300;
+    }
+  EXPECT_GT(sombres, 15) << "no caption in the dropped button's place";
+  testsupport::CliqueEtAttendLeProgramme(s.w, Point{static_cast<int16_t>(haut + 178), static_cast<int16_t>(gauche + 65)});
+  EXPECT_EQ(testsupport::AttendPressePapiers(s.p.home.path, "closed"), "closed");
+  s.Quitte();
 }
 
 }  // namespace acceptance
