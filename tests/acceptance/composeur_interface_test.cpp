@@ -13,34 +13,6 @@
 namespace acceptance {
 namespace {
 
-// The bounding box of the pixels of one colour; empty when none.
-Rect BoiteDeCouleur(const Image& image, uint32_t colour) {
-  Rect r{32767, 32767, -1, -1};
-  for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x)
-      if (image.At(x, y) == colour) {
-        r.left = std::min<int16_t>(r.left, static_cast<int16_t>(x));
-        r.top = std::min<int16_t>(r.top, static_cast<int16_t>(y));
-        r.right = std::max<int16_t>(r.right, static_cast<int16_t>(x + 1));
-        r.bottom = std::max<int16_t>(r.bottom, static_cast<int16_t>(y + 1));
-      }
-  if (r.right < 0) return Rect{};
-  return r;
-}
-
-// A press at `de`, the pointer carried to `a` in steps, then the release.
-void GlisseVers(const Seance& s, Point de, Point a) {
-  const std::string w = std::to_string(s.w);
-  testsupport::Xdotool({"mousemove", "--window", w, std::to_string(de.h), std::to_string(de.v), "mousedown", "1"});
-  for (int i = 1; i <= 10; ++i) {
-    testsupport::Pause(40);
-    testsupport::Xdotool({"mousemove", "--window", w, std::to_string(de.h + (a.h - de.h) * i / 10),
-                          std::to_string(de.v + (a.v - de.v) * i / 10)});
-  }
-  testsupport::Pause(100);
-  testsupport::Xdotool({"mouseup", "1"});
-}
-
 constexpr uint32_t kFondComposeur = 0xFFB8BCC4u;
 constexpr uint32_t kFondSelecteur = 0xFFF2F0E8u;
 
@@ -68,20 +40,20 @@ TEST_F(Acceptance, AButtonDraggedIntoAnInterfaceIsSavedWithItsMethods) {
   ASSERT_TRUE(testsupport::AttendQue(
       [&] {
         ecran = s.Ecran();
-        const Rect a = BoiteDeCouleur(ecran, kFondComposeur), b = BoiteDeCouleur(ecran, kFondSelecteur);
+        const Rect a = BoiteCouleur(ecran, kFondComposeur), b = BoiteCouleur(ecran, kFondSelecteur);
         return a.right - a.left > 300 && b.right - b.left > 200;
       },
       30000))
       << "no composer with its item selector";
   ecran = s.AttendStable();
-  const Rect aire = BoiteDeCouleur(ecran, kFondComposeur);
-  const Rect selecteur = BoiteDeCouleur(ecran, kFondSelecteur);
+  const Rect aire = BoiteCouleur(ecran, kFondComposeur);
+  const Rect selecteur = BoiteCouleur(ecran, kFondSelecteur);
   // The Button sample is the selector's first, 90 x 16 at its top-left corner inside a margin of 10.
   const Point echantillon{static_cast<int16_t>(selecteur.top + 10 + 8), static_cast<int16_t>(selecteur.left + 10 + 45)};
   // The dialog's frame lies 16 right of and 36 below the design area's corner, whose frame line
   // is the pixel before the fill.
   const Point depot{static_cast<int16_t>(aire.top - 1 + 36 + 40), static_cast<int16_t>(aire.left - 1 + 16 + 60)};
-  ASSERT_TRUE(s.Change([&] { GlisseVers(s, echantillon, depot); })) << "the drop changed nothing";
+  ASSERT_TRUE(s.Change([&] { Glisse(s, echantillon, depot); })) << "the drop changed nothing";
   s.AttendStable();
 
   // The new button is edited: its methods are in the pane, where a line is typed first.
