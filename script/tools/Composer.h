@@ -143,6 +143,9 @@ bool DropNewItem(ScriptWindowRecord* w, int32_t kind, Point topLeft, Point dropP
 
 // The divider between the design area and the methods pane follows the mouse while it is down.
 void DragComposerDivider(ScriptWindowRecord* w, Point start);
+// The status line names the item under the mouse (empty outside the items).
+std::string ItemUnderMouseText(const ScriptWindowRecord* w, Point p);
+void ShowItemUnderMouse(ScriptWindowRecord* w, Point p);
 // A click in the design area (window coordinates).
 void ComposerClick(ScriptWindowRecord* w, Point p, int16_t modifiers);
 // A click in the selector: drags a new item; false when no sample was hit.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/dialogs/common/DemandeTexte.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "script/tools/Composer.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
@@ -523,7 +524,9 @@ void ClickToolbar(ScriptWindowRecord* w, int button) {
   } else if (button == 8) {
     WriteComposerReport(w);
   } else if (button == 9) {
-    RemoveEmptyMethods(w);
+    const char* question =
+        "All unused methods of the current Interface Composer file will be removed. Do you confirm ?";
+    if ((ConfirmeTexte(FrontNonFloatingWindow(), 0, question) & 0xFF) != 0) RemoveEmptyMethods(w);
   } else {
     // The snap gauge: the distance follows the mouse, 8 pixels a step.
     Point start{};
@@ -701,6 +704,24 @@ void RubberBand(ScriptWindowRecord* w, Point start) {
 }
 
 }  // namespace
+
+void ShowItemUnderMouse(ScriptWindowRecord* w, Point p) {
+  ScriptDialog* d = ComposerDialog(w);
+  if (d == nullptr || w->dialog == nullptr) return;
+  DrawStatus(w, ItemUnderMouseText(w, p));
+}
+
+std::string ItemUnderMouseText(const ScriptWindowRecord* w, Point p) {
+  ScriptDialog* d = ComposerDialog(w);
+  const Rect frame = ComposerFrame(w);
+  const int16_t hit = d != nullptr && PtInRect(p, &frame) ? HitTestItems(w, p, 1) : -1;
+  if (hit < 1) return "";
+  const ScriptDialogItem* it = ScriptDialogItemAt(d, hit);
+  char text[200];
+  snprintf(text, sizeof text, "Item '%s' [X=%d Y=%d TX=%d TY=%d]", it->name, it->area.left, it->area.top,
+           it->area.right - it->area.left, it->area.bottom - it->area.top);
+  return text;
+}
 
 void ComposerClick(ScriptWindowRecord* w, Point p, int16_t modifiers) {
   ScriptDialog* d = ComposerDialog(w);

@@ -1282,6 +1282,11 @@ void IdleScriptWindows() {
   PortRecord* saved = CurrentPort();
   SetPort(&w->dialog->window.port);
   TEIdle(w->te);
+  if (w->composer != nullptr && !Button()) {
+    Point mouse{};
+    GetMouse(&mouse);
+    ShowItemUnderMouse(w, mouse);
+  }
   SetPort(saved);
 }
 

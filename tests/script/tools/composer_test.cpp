@@ -257,10 +257,12 @@ TEST(Composer, RepeatedClicksCycleThroughStackedItems) {
     EXPECT_EQ(a.Item(a.d()->editedItem)->selected, 1);
   }
   EXPECT_EQ(edited, (std::vector<int16_t>{1, 2, 1}));
+  EXPECT_EQ(ItemUnderMouseText(a.w(), p), "Item 'under' [X=10 Y=10 TX=90 TY=16]");
   const Point title{static_cast<int16_t>(frame.top - 10), static_cast<int16_t>(frame.left + 30)};
   EXPECT_EQ(HitTestItems(a.w(), title, 1), 0);
   const Point outside{static_cast<int16_t>(frame.bottom + 10), static_cast<int16_t>(frame.left + 30)};
   EXPECT_EQ(HitTestItems(a.w(), outside, 1), -1);
+  EXPECT_EQ(ItemUnderMouseText(a.w(), outside), "");
 }
 
 TEST(Composer, SkeletonsFollowTheKind) {
