@@ -13,7 +13,9 @@
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -299,6 +301,14 @@ void DrawStatus(ScriptWindowRecord* w, const std::string& text) {
   LeaveWindow(s);
 }
 
+// A picture resource in a rect; false when there is none.
+bool DrawPictureIn(int16_t id, const Rect& r) {
+  Handle pict = GetPicture(id);
+  if (pict == nullptr || *pict == nullptr) return false;
+  DrawPicture(reinterpret_cast<PicHandle>(pict), &r);
+  return true;
+}
+
 void DrawToolbar(ScriptWindowRecord* w) {
   Rect item{};
   GetItemRect(w->dialog, 23, &item);
@@ -309,9 +319,11 @@ void DrawToolbar(ScriptWindowRecord* w) {
   TextSize(9);
   for (int i = 0; i < kToolbarButtons; ++i) {
     const Rect b = ToolbarButton(w, i);
-    Fill(b, 0xE4E4E4);
-    Frame(b, 0x707070);
-    CentredText(b, kToolbarLabels[i]);
+    if (!DrawPictureIn(static_cast<int16_t>(850 + i), b)) {
+      Fill(b, 0xE4E4E4);
+      Frame(b, 0x707070);
+      CentredText(b, kToolbarLabels[i]);
+    }
   }
   FrameRect(&item);
 }
@@ -405,6 +417,8 @@ void DrawComposer(ScriptWindowRecord* w) {
   Rect divider{};
   GetItemRect(w->dialog, 24, &divider);
   Fill(divider, 0xC8C8C8);
+  const int16_t middle = static_cast<int16_t>((divider.top + divider.bottom) / 2);
+  DrawPictureIn(380, Rect{static_cast<int16_t>(middle - 12), divider.left, static_cast<int16_t>(middle + 12), divider.right});
   LeaveWindow(t);
   gComposerDraw.status.clear();
 }
