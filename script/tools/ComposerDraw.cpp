@@ -30,6 +30,7 @@
 #include "toolkit/events/IxelInputState.h"
 #include "toolkit/themes/IxelThemeButtons.h"
 #include "toolkit/windows/IxelMouseKeys.h"
+#include "toolkit/windows/IxelWindowDef.h"
 #include "toolkit/windows/IxelWindows.h"
 
 namespace {
@@ -489,12 +490,33 @@ bool DragNewItem(ScriptWindowRecord* selector, Point p) {
   GrafPtr saved = nullptr;
   GetPort(&saved);
   SetPort(&selector->dialog->window.port);
+  // The sample follows the mouse in a translucent window of its own.
+  Rect floating = sample;
+  LocalToGlobalRect(&floating);
+  WindowPtr drag = NewCWindow(nullptr, &floating, "", false, 2, kInFront, false, nullptr);
+  const int32_t width = sample.right - sample.left, height = sample.bottom - sample.top;
+  const Rect inside = CdRect(0, 0, width, height);
+  if (drag != nullptr) {
+    SetWindowEffectValue(drag, 500);
+    ShowWindow(drag);
+  }
   Point global = p;
+  LocalToGlobal(&global);
+  Point last{-32768, -32768};
   while (Button()) {
+    SetPort(&selector->dialog->window.port);
     GetMouse(&global);
+    LocalToGlobal(&global);
+    if (drag != nullptr && (global.h != last.h || global.v != last.v)) {
+      MoveWindow(drag, static_cast<int16_t>(global.h - offset.h), static_cast<int16_t>(global.v - offset.v), false);
+      SetPort(&drag->port);
+      Fill(inside, 0xF2F0E8);
+      DrawItemSample(kind, inside, ComposerKind(kind).label, "");
+      last = global;
+    }
     MicroSleep(1);
   }
-  LocalToGlobal(&global);
+  if (drag != nullptr) DisposeWindow(drag);
   SetPort(saved);
   WindowPtr under = FindWindowAtPoint(global);
   ScriptWindowRecord* target = nullptr;
