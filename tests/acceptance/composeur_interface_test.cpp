@@ -56,6 +56,22 @@ TEST_F(Acceptance, AButtonDraggedIntoAnInterfaceIsSavedWithItsMethods) {
   ASSERT_TRUE(s.Change([&] { Glisse(s, echantillon, depot); })) << "the drop changed nothing";
   s.AttendStable();
 
+  // A double click on the name tag below the new button asks for its name.
+  const Point etiquette{static_cast<int16_t>(aire.top - 1 + 36 + 48 + 14), static_cast<int16_t>(aire.left - 1 + 16 + 15 + 20)};
+  Image question;
+  ASSERT_TRUE(s.Change(
+      [&] {
+        testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), std::to_string(etiquette.h),
+                              std::to_string(etiquette.v), "click", "--repeat", "2", "--delay", "80", "1"});
+      },
+      &question))
+      << "no name asked";
+  s.AttendStable();
+  testsupport::Xdotool({"key", "--window", std::to_string(s.w), "ctrl+a"});
+  testsupport::Xdotool({"type", "--window", std::to_string(s.w), "--delay", "30", "Go"});
+  ASSERT_TRUE(s.Change([&] { s.Touche("Return"); })) << "the name dialog stayed";
+  s.AttendStable();
+
   // The new button is edited: its methods are in the pane, where a line is typed first.
   testsupport::Xdotool({"type", "--window", std::to_string(s.w), "local shown = 1"});
   s.Touche("Return");
@@ -71,7 +87,7 @@ TEST_F(Acceptance, AButtonDraggedIntoAnInterfaceIsSavedWithItsMethods) {
       20000))
       << testsupport::ReadFileText(fichier);
   const ScriptDialogItem* bouton = ScriptDialogItemAt(lu, 2);
-  EXPECT_STREQ(bouton->name, "Button 1");
+  EXPECT_STREQ(bouton->name, "Go");
   EXPECT_STREQ(bouton->caption, "Button");
   EXPECT_EQ(bouton->area.left, 15);
   EXPECT_EQ(bouton->area.top, 32);
