@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/dialogs/common/DemandeTexte.h"
+#include "engine/drawing/Curseurs.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "script/tools/Composer.h"
@@ -478,6 +479,28 @@ void DrawItemSelector(ScriptWindowRecord* selector) {
   LeaveWindow(s);
 }
 
+namespace {
+
+// The composer window whose content lies under a global point; while the drag window covers
+// the point, the composer whose content holds it.
+ScriptWindowRecord* ComposerUnder(Point global, bool dragging) {
+  if (dragging) {
+    for (ScriptWindowRecord* w = FirstScriptWindow(); w != nullptr; w = w->next) {
+      Rect content{};
+      if (w->dialog != nullptr && IsComposerWindow(w)) GetWindowContentBounds(&w->dialog->window, &content);
+      if (PtInRect(global, &content)) return w;
+    }
+    return nullptr;
+  }
+  WindowPtr under = nullptr;
+  if (FindWindow(global, &under) != inContent) return nullptr;
+  for (ScriptWindowRecord* w = FirstScriptWindow(); w != nullptr; w = w->next)
+    if (w->dialog != nullptr && &w->dialog->window == under && IsComposerWindow(w)) return w;
+  return nullptr;
+}
+
+}  // namespace
+
 bool DragNewItem(ScriptWindowRecord* selector, Point p) {
   int kind = 0;
   Rect sample{};
@@ -507,6 +530,7 @@ bool DragNewItem(ScriptWindowRecord* selector, Point p) {
     SetPort(&selector->dialog->window.port);
     GetMouse(&global);
     LocalToGlobal(&global);
+    if (global.h != last.h || global.v != last.v) SetCurseurNum(ComposerUnder(global, true) != nullptr ? 25 : 21);
     if (drag != nullptr && (global.h != last.h || global.v != last.v)) {
       MoveWindow(drag, static_cast<int16_t>(global.h - offset.h), static_cast<int16_t>(global.v - offset.v), false);
       SetPort(&drag->port);
@@ -517,11 +541,9 @@ bool DragNewItem(ScriptWindowRecord* selector, Point p) {
     MicroSleep(1);
   }
   if (drag != nullptr) DisposeWindow(drag);
+  SetCurseurNum(0);
   SetPort(saved);
-  WindowPtr under = FindWindowAtPoint(global);
-  ScriptWindowRecord* target = nullptr;
-  for (ScriptWindowRecord* w = FirstScriptWindow(); w != nullptr; w = w->next)
-    if (w->dialog != nullptr && &w->dialog->window == under && IsComposerWindow(w)) target = w;
+  ScriptWindowRecord* target = ComposerUnder(global, false);
   if (target == nullptr) return true;
   SetPort(&target->dialog->window.port);
   Point local = global;
