@@ -693,6 +693,8 @@ bool DragSelectedItems(ScriptWindowRecord* w, Point start, int32_t item) {
 }
 
 // A text typed in place over a rect (one line, 1023 bytes at most); true when it changed.
+// Least form: one line in the edit field of the one-value dialogs: no multi-line edit, no
+//   centred text and no growth of the item with its text.
 bool EditTextInPlace(ScriptWindowRecord* w, const Rect& rect, char* text, size_t size) {
   char edited[1024];
   snprintf(edited, sizeof edited, "%s", text);

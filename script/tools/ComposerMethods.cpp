@@ -389,6 +389,8 @@ std::string ComposerReportText(ScriptWindowRecord* w) {
   return out;
 }
 
+// Least form: the report is plain text in a help window, its headings numbered in the text (no
+//   styles, section list or index: the manual text writer is not built).
 ScriptWindowRecord* WriteComposerReport(ScriptWindowRecord* w) {
   if (ComposerDialog(w) == nullptr) return nullptr;
   char title[1000];

@@ -478,10 +478,6 @@ void PlaceComposerItems(ScriptWindowRecord* w, Rect* content) {
 
 }  // namespace
 
-// Least form: one pane without scroll bars (the wheel scrolls it; no split handles, splitter boxes,
-//   pane states or size box drawing); tool buttons drawn as labelled faces (no icons 800 to 816);
-//   no section list drawing or line-number field; the kinds' rectangles, colours, fonts and flags
-//   are as given.
 void DragComposerDivider(ScriptWindowRecord* w, Point start) {
   const int16_t original = w->indexWidth;
   while (Button()) {
@@ -497,6 +493,10 @@ void DragComposerDivider(ScriptWindowRecord* w, Point start) {
   }
 }
 
+// Least form: one pane without scroll bars (the wheel scrolls it; no split handles, splitter boxes,
+//   pane states or size box drawing); tool buttons drawn as labelled faces (no icons 800 to 816);
+//   no section list drawing or line-number field; the kinds' rectangles, colours, fonts and flags
+//   are as given.
 void PlaceElementsEditeurScript(ScriptWindowRecord* w) {
   DialogPtr d = w->dialog;
   if (d == nullptr || w->te == nullptr) return;
