@@ -137,6 +137,25 @@ TEST(Composer, PastingIntoTheSameDialogRenamesFromTheKind) {
   EXPECT_EQ(a.Item(5)->area.top, 40);
 }
 
+TEST(Composer, EditCommandsActOnSelectedItemsUnlessTextIsSelected) {
+  Design a;
+  a.Add(kScriptItemButton, "Ok", R(10, 20, 100, 36));
+  a.Add(kScriptItemRadio, "R", R(10, 40, 100, 56));
+  EXPECT_FALSE(ComposerTakesEdit(a.w(), 'c'));
+  a.Item(1)->selected = 1;
+  SetEditedObject(a.w(), 2);
+  TESetSelect(0, 5, a.w()->te);
+  EXPECT_FALSE(ComposerTakesEdit(a.w(), 'c'));
+  TESetSelect(0, 0, a.w()->te);
+  ASSERT_TRUE(ComposerTakesEdit(a.w(), 'x'));
+  EXPECT_EQ(a.Names(), std::vector<std::string>{"R"});
+  ASSERT_TRUE(ComposerTakesEdit(a.w(), 'v'));
+  ASSERT_TRUE(ComposerTakesEdit(a.w(), 'v'));
+  EXPECT_EQ(a.Names(), (std::vector<std::string>{"R", "Ok", "Button 1"}));
+  ASSERT_TRUE(ComposerTakesEdit(a.w(), 'd'));
+  EXPECT_EQ(a.Names(), (std::vector<std::string>{"R", "Ok"}));
+}
+
 TEST(Composer, BadStreamsPasteNothing) {
   Design a;
   a.Add(kScriptItemButton, "Ok", R(10, 20, 100, 36), "text");
