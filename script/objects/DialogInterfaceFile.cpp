@@ -340,14 +340,21 @@ bool ReadInterfaceFile(ScriptDialog* d, const char* path) {
   long length = 0;
   Handle text = IfReadFile(path, &length);
   if (text == nullptr) return false;
+  const bool ok = ReadInterfaceText(d, *text, static_cast<size_t>(length));
+  IxelDisposeHandle(text);
+  if (ok) IfReadCompanionMarkers(d, path);
+  return ok;
+}
+
+bool ReadInterfaceText(ScriptDialog* d, const char* text, size_t length) {
+  if (d == nullptr || text == nullptr || d->inited || length > static_cast<size_t>(kIfMaxFileBytes)) return false;
   IfDialog parsed{};
   parsed.items = static_cast<IfItem*>(std::calloc(kIfMaxItems, sizeof(IfItem)));
   bool ok = parsed.items != nullptr;
   if (ok) {
-    IfReader r{*text, *text + length};
+    IfReader r{text, text + length};
     ok = IfParse(&r, &parsed);
   }
-  IxelDisposeHandle(text);
   if (ok) {
     std::memcpy(d->title, parsed.title, sizeof d->title);
     d->area = parsed.area;
@@ -359,7 +366,6 @@ bool ReadInterfaceFile(ScriptDialog* d, const char* path) {
       AddScriptDialogItem(d, it.kind != kScriptItemDialog, it.kind, it.name, it.caption, it.rect, method);
     }
     GroupRadioButtonsInFrames(d);
-    IfReadCompanionMarkers(d, path);
   }
   if (parsed.items != nullptr) {
     IfFreeItems(parsed.items, parsed.count);

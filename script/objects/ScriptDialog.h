@@ -164,6 +164,8 @@ void PushScriptDialogItem(ScriptState* state, ScriptDialog* dialog, int32_t inde
 // be read or holds a bad line. The companion ".vos" script's "--NoPalette" and
 // "--TransluscentRatio" markers set the floating flags.
 bool ReadInterfaceFile(ScriptDialog* dialog, const char* path);
+// The same from the file's text, without the companion script's markers.
+bool ReadInterfaceText(ScriptDialog* dialog, const char* text, size_t length);
 // The interface file's text of a dialog (area, title, items 1 on with their methods, and the
 // dialog's methods as a "Dialog" item); WriteInterfaceFile replaces the file with it.
 std::string InterfaceFileText(ScriptDialog* dialog);

@@ -359,8 +359,9 @@ void RemoveSelectedDialogItems(ScriptDialog* d) {
 void DeleteSelectedItems(ScriptWindowRecord* w) {
   ScriptDialog* d = ComposerDialog(w);
   if (d == nullptr) return;
-  SetEditedObject(w, -1);
+  // The undo step keeps the object edited before.
   RecordUndo(w);
+  SetEditedObject(w, -1);
   RemoveSelectedDialogItems(d);
   w->modified = true;
   InvalComposer(w);

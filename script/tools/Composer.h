@@ -107,6 +107,11 @@ void ClampToMinimumSize(int32_t kind, Rect* r);
 
 // The skeleton methods of an object (slot 0: the dialog's).
 std::string SkeletonMethods(ScriptDialog* d, int32_t slot);
+// Stores the pane's text into the edited object.
+void StoreComposerPane(ScriptWindowRecord* w);
+// The design replaced by one in the interface file's text, object `edited` shown; false (nothing
+// changed) when the text cannot be read.
+bool RestoreComposerDesign(ScriptWindowRecord* w, const std::string& design, int16_t edited);
 // Stores the pane into the edited object and shows object n's methods (-1: none).
 void SetEditedObject(ScriptWindowRecord* w, int16_t n);
 // Removes methods whose body holds only comments, blank lines and "return true/false"; the

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "script/JournalScript.h"
@@ -191,6 +192,42 @@ std::string SkeletonMethods(ScriptDialog* d, int32_t slot) {
   return text;
 }
 
+void StoreComposerPane(ScriptWindowRecord* w) {
+  if (ComposerDialog(w) != nullptr) StoreEditedObject(w);
+}
+
+bool RestoreComposerDesign(ScriptWindowRecord* w, const std::string& design, int16_t edited) {
+  ScriptDialog* d = ComposerDialog(w);
+  if (d == nullptr) return false;
+  ScriptDialog* read = NewScriptDialog(nullptr);
+  if (read == nullptr) return false;
+  if (!ReadInterfaceText(read, design.data(), design.size())) {
+    DisposeScriptDialog(nullptr, read);
+    return false;
+  }
+  if (NbControlesScript(read) == 0) AddScriptDialogItem(read, false, kScriptItemDialog, "", "", Rect{}, nullptr);
+  // The pane's text is in the design: it is dropped, not stored.
+  d->editedItem = -1;
+  std::swap(d->items, read->items);
+  std::swap(d->ditl, read->ditl);
+  std::swap(d->entryCount, read->entryCount);
+  d->area = read->area;
+  std::memcpy(d->title, read->title, sizeof d->title);
+  DisposeScriptDialog(nullptr, read);
+  const int32_t count = NbControlesScript(d);
+  for (int16_t* slot : {&d->defaultItem, &d->cancelItem})
+    if (*slot >= count) *slot = 0;
+  const bool saved = w->undoSuspended;
+  w->undoSuspended = true;
+  TESetText("", 0, w->te);
+  w->undoSuspended = saved;
+  TEDeactivate(w->te);
+  w->textActive = false;
+  SetEditedObject(w, edited >= 0 && edited < count ? edited : static_cast<int16_t>(-1));
+  InvalComposer(w);
+  return true;
+}
+
 void SetEditedObject(ScriptWindowRecord* w, int16_t n) {
   ScriptDialog* d = ComposerDialog(w);
   if (d == nullptr || w->te == nullptr || d->editedItem == n) return;
@@ -220,7 +257,6 @@ void SetEditedObject(ScriptWindowRecord* w, int16_t n) {
     TESetSelect(std::clamp(it->paneSelStart, 0, length), std::clamp(it->paneSelEnd, 0, length), w->te);
   }
   w->undoSuspended = savedUndo;
-  ClearUndoRing(w);
   if (w->dialog != nullptr) InvalWindowPortBounds(&w->dialog->window);
 }
 

@@ -41,6 +41,8 @@ struct UndoEntry {
   int32_t selEnd = 0;
   std::string text;
   std::vector<int16_t> breakpoints;
+  std::string design;  // interface windows: the design as its file holds it
+  int16_t edited = -1;  // and the object the pane showed
 };
 
 // A visited place of a help window: its offset (-1 when free) and its title.

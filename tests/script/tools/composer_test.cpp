@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/score/ReglagesGeneraux.h"
 #include "script/JournalScript.h"
 #include "script/tools/Composer.h"
 #include "support/DrawingPort.h"
@@ -154,6 +155,36 @@ TEST(Composer, EditCommandsActOnSelectedItemsUnlessTextIsSelected) {
   EXPECT_EQ(a.Names(), (std::vector<std::string>{"R", "Ok", "Button 1"}));
   ASSERT_TRUE(ComposerTakesEdit(a.w(), 'd'));
   EXPECT_EQ(a.Names(), (std::vector<std::string>{"R", "Ok"}));
+}
+
+TEST(Composer, UndoAndRedoRestoreTheDesignAndTheMethods) {
+  ReglagesGenerauxRecord& prefs = ReglagesGeneraux();
+  const ReglagesGenerauxRecord saved = prefs;
+  prefs.AnnulationsMultiples = 1;
+  prefs.NbAnnulationsMultiples = 8;
+  prefs.AutoriseRefaire = 1;
+  {
+    Design a;
+    a.Add(kScriptItemButton, "a", R(0, 0, 90, 16));
+    a.Add(kScriptItemButton, "b", R(0, 20, 90, 36), "function Push(dialog,item)\rx()\rend\r");
+    SetEditedObject(a.w(), 2);
+    a.Item(1)->selected = 1;
+    DeleteSelectedItems(a.w());
+    const Rect frame = ComposerFrame(a.w());
+    ASSERT_TRUE(DropNewItem(a.w(), kScriptItemKnob, Point{static_cast<int16_t>(frame.top + 50), static_cast<int16_t>(frame.left + 5)},
+                            Point{static_cast<int16_t>(frame.top + 55), static_cast<int16_t>(frame.left + 10)}, false));
+    EXPECT_EQ(a.Names(), (std::vector<std::string>{"b", "Knob 1"}));
+    UndoTextChange(a.w());
+    EXPECT_EQ(a.Names(), std::vector<std::string>{"b"});
+    UndoTextChange(a.w());
+    EXPECT_EQ(a.Names(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(a.d()->editedItem, 2);
+    EXPECT_EQ(a.Pane(), "function Push(dialog,item)\rx()\rend\r");
+    RedoTextChange(a.w());
+    EXPECT_EQ(a.Names(), std::vector<std::string>{"b"});
+    EXPECT_EQ(a.Item(1)->area.top, 20);
+  }
+  prefs = saved;
 }
 
 TEST(Composer, BadStreamsPasteNothing) {
