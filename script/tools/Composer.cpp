@@ -217,14 +217,17 @@ ScriptWindowRecord* NewComposerWindow(bool userItem) {
   }
   w->composer->userItemInterface = userItem ? 1 : 0;
   w->modified = false;
+  // Named when first saved; until then the title says what it will be.
+  SetWTitle(&w->dialog->window, userItem ? "Untitled.vof" : "Untitled.voc");
   PlaceElementsEditeurScript(w);
   return w;
 }
 
+// The selector first, so that the composer is the front window that takes the keys.
 void ShowComposer(ScriptWindowRecord* w) {
+  ShowItemSelector();
   ShowWindow(&w->dialog->window);
   SelectWindow(&w->dialog->window);
-  ShowItemSelector();
   InvalComposer(w);
 }
 

@@ -122,4 +122,41 @@ TEST_F(Acceptance, AButtonDraggedIntoAnInterfaceIsSavedWithItsMethods) {
   s.Quitte();
 }
 
+TEST_F(Acceptance, ANewInterfaceFromTheScriptsMenuIsSavedUnderTheNameGiven) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  ASSERT_TRUE(s.Menu(1010, 2)) << "Scripts > New interface file showed nothing";
+  ASSERT_TRUE(testsupport::AttendQue([&] { return BoiteCouleur(s.Ecran(), kFondComposeur).right > 0; }, 30000))
+      << "no composer";
+  s.AttendStable();
+  const Image avant = s.Ecran();
+  s.Touche("ctrl+s");
+  ASSERT_TRUE(testsupport::AttendQue([&] { return s.Ecran().pixels != avant.pixels; }, 10000)) << "no name asked";
+  s.AttendStable();
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
+  testsupport::Xdotool({"key", "ctrl+a"});
+  testsupport::Xdotool({"type", "--delay", "60", "Panneau.voc"});
+  testsupport::Xdotool({"key", "Return"});
+  // Where the file selector puts it: somewhere in the user's folders.
+  std::string chemin;
+  ASSERT_TRUE(testsupport::AttendQue(
+      [&] {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(s.p.Maison(), ec))
+          if (e.path().filename() == "Panneau.voc") chemin = e.path().string();
+        return !chemin.empty();
+      },
+      20000))
+      << "nothing saved";
+  ScriptDialog* lu = NewScriptDialog(nullptr);
+  ASSERT_TRUE(testsupport::AttendQue([&] { return ReadInterfaceFile(lu, chemin.c_str()); }, 10000))
+      << testsupport::ReadFileText(chemin);
+  ASSERT_EQ(NbControlesScript(lu), 3);
+  EXPECT_STREQ(ScriptDialogItemAt(lu, 2)->name, "Ok");
+  EXPECT_EQ(ScriptDialogItemAt(lu, 2)->area.left, 170);
+  EXPECT_STREQ(lu->title, "<No Title>");
+  DisposeScriptDialog(nullptr, lu);
+  s.Quitte();
+}
+
 }  // namespace acceptance
