@@ -1193,6 +1193,13 @@ void TypeInScriptWindow(ScriptWindowRecord* w, int16_t key) {
 }
 
 bool KeyScriptWindow(ScriptWindowRecord* w, int16_t key, int16_t modifiers) {
+  // The item selector passes its keys to the newest composer.
+  if (w != nullptr && w->kind == kScriptWindowSelector)
+    for (ScriptWindowRecord* o = gScriptWindows.first; o != nullptr; o = o->next)
+      if (IsComposerWindow(o)) {
+        w = o;
+        break;
+      }
   if (w == nullptr || w->te == nullptr) return false;
   PortRecord* saved = CurrentPort();
   SetPort(&w->dialog->window.port);
