@@ -843,7 +843,7 @@ void ComposerClick(ScriptWindowRecord* w, Point p, int16_t modifiers) {
           return;
         }
       }
-    if (!twice && keep && it->selected && DragSelectedItems(w, p, edited)) return;
+    if (it->selected && DragSelectedItems(w, p, edited)) return;
   }
   if (cycling > 0) {
     ScriptDialogItem* it = ScriptDialogItemAt(d, cycling);

@@ -1,5 +1,5 @@
 // An interface file opened in its composer: a Button dragged from the item selector into the
-// dialog, a line typed into its methods, the file saved and read back by the engine's reader,
+// dialog, renamed, moved, a line typed into its methods, the file saved and read back by the engine's reader,
 // then shown by a script of the Scripts menu.
 #include <gtest/gtest.h>
 
@@ -72,6 +72,9 @@ TEST_F(Acceptance, AButtonDraggedIntoAnInterfaceIsSavedWithItsMethods) {
   ASSERT_TRUE(s.Change([&] { s.Touche("Return"); })) << "the name dialog stayed";
   s.AttendStable();
 
+  // The button dragged 30 pixels to the right.
+  ASSERT_TRUE(s.Change([&] { Glisse(s, depot, Point{depot.v, static_cast<int16_t>(depot.h + 30)}); })) << "the move changed nothing";
+
   // The new button is edited: its methods are in the pane, where a line is typed first.
   testsupport::Xdotool({"type", "--window", std::to_string(s.w), "local shown = 1"});
   s.Touche("Return");
@@ -89,9 +92,9 @@ TEST_F(Acceptance, AButtonDraggedIntoAnInterfaceIsSavedWithItsMethods) {
   const ScriptDialogItem* bouton = ScriptDialogItemAt(lu, 2);
   EXPECT_STREQ(bouton->name, "Go");
   EXPECT_STREQ(bouton->caption, "Button");
-  EXPECT_EQ(bouton->area.left, 15);
+  EXPECT_EQ(bouton->area.left, 45);
   EXPECT_EQ(bouton->area.top, 32);
-  EXPECT_EQ(bouton->area.right, 105);
+  EXPECT_EQ(bouton->area.right, 135);
   EXPECT_EQ(bouton->area.bottom, 48);
   ASSERT_NE(bouton->methodText, nullptr);
   const std::string methodes(*bouton->methodText, static_cast<size_t>(IxelGetHandleSize(bouton->methodText)));
@@ -112,7 +115,7 @@ TEST_F(Acceptance, AButtonDraggedIntoAnInterfaceIsSavedWithItsMethods) {
   const int gauche = (s.a.width - 300) / 2, haut = (s.a.height - 200) / 2;
   int sombres = 0;
   for (int y = haut + 34; y < haut + 46; ++y)
-    for (int x = gauche + 30; x < gauche + 90; ++x) {
+    for (int x = gauche + 60; x < gauche + 120; ++x) {
       const uint32_t p = dialogue.At(x, y);
       sombres += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 300;
     }
