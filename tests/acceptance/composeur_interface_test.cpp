@@ -122,6 +122,23 @@ TEST_F(Acceptance, AButtonDraggedIntoAnInterfaceIsSavedWithItsMethods) {
   EXPECT_GT(sombres, 15) << "no caption in the dropped button's place";
   testsupport::CliqueEtAttendLeProgramme(s.w, Point{static_cast<int16_t>(haut + 178), static_cast<int16_t>(gauche + 65)});
   EXPECT_EQ(testsupport::AttendPressePapiers(s.p.home.path, "closed"), "closed");
+  s.AttendStable();
+
+  // Dragged out of the dialog's frame, the button is deleted; the file saved again holds the
+  // dialog and Cancel.
+  const Point deplace{depot.v, static_cast<int16_t>(depot.h + 30)};
+  testsupport::Clique(s.w, deplace);
+  ASSERT_TRUE(s.Change([&] { Glisse(s, deplace, Point{depot.v, static_cast<int16_t>(aire.left + 4)}); })) << "the drag out changed nothing";
+  s.Touche("ctrl+s");
+  ASSERT_TRUE(testsupport::AttendQue(
+      [&] {
+        ScriptDialog* encore = NewScriptDialog(nullptr);
+        const bool fait = ReadInterfaceFile(encore, fichier.c_str()) && NbControlesScript(encore) == 2;
+        DisposeScriptDialog(nullptr, encore);
+        return fait;
+      },
+      20000))
+      << testsupport::ReadFileText(fichier);
   s.Quitte();
 }
 
