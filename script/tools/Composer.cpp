@@ -8,13 +8,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
 #include "engine/paths/FichiersApplication.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "script/JournalScript.h"
+#include "script/objects/ScriptFiles.h"
 #include "toolkit/core/IxelPaths.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFileReply.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -325,6 +329,35 @@ bool SaveComposerDocument(ScriptWindowRecord* w) {
   SetEditedObject(w, edited);
   if (ok) w->modified = false;
   return ok;
+}
+
+// Least form: a "vxa" project archive is refused (its opener is not built).
+void OpenScriptFileDialog() {
+  StandardFileReply reply{};
+  const char* prompt = "Open a script||Scripts|*.vos;*.bks;*.voc;*.bkc;*.vxa;*.vof;*.bkf;*.vop;*.lua;*.txt|";
+  if (!StandardOpenFile(Point{-1, -1}, prompt, &reply, false, nullptr, nullptr, nullptr, 0)) return;
+  char path[1100];
+  if (!CheminReponse(reply, path, static_cast<int32_t>(sizeof path))) return;
+  const char* slash = std::strrchr(path, '/');
+  const char* name = slash != nullptr ? slash + 1 : path;
+  const size_t folder = static_cast<size_t>(slash != nullptr ? slash - path : 0);
+  for (ScriptWindowRecord* o = FirstScriptWindow(); o != nullptr; o = o->next) {
+    if (o->dialog == nullptr || strcasecmp(o->fileName, name) != 0 || strlen(o->folderPath) != folder ||
+        strncasecmp(o->folderPath, path, folder) != 0)
+      continue;
+    SelectWindow(&o->dialog->window);
+    char question[1400];
+    FillScriptQuestion(GetChaineMessage(92), name, question, sizeof question);
+    if ((ConfirmeTexte(&o->dialog->window, 0, question) & 0xFF) == 0) return;
+    DisposeScriptWindow(o);
+    break;
+  }
+  const char* dot = std::strrchr(name, '.');
+  if (dot != nullptr && strcasecmp(dot, ".vxa") == 0) {
+    IxelCollapse("%s", "Script archives cannot be opened yet.");
+    return;
+  }
+  OpenScriptEditorWindow(path, ScriptWindowKindOfFile(name), true);
 }
 
 void SelectItem(ScriptDialog* d, int32_t item) {

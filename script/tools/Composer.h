@@ -38,6 +38,9 @@ void DisposeDialogRecord(ScriptWindowRecord* w);
 const char* ComposerExtension(const ScriptWindowRecord* w);
 // The window kind a script file opens in: 6 for "voc" and "vof", 3 for "txt", else 0.
 int32_t ScriptWindowKindOfFile(const char* name);
+// The script tools' open command: a script, interface or text file chosen in the file selector
+// opens in the window of its kind; one already open is read again when the user agrees.
+void OpenScriptFileDialog();
 // Opens an interface file in a composer window (the one showing it when there is one).
 ScriptWindowRecord* OpenComposerFile(const char* path, bool show);
 // Stores the edited methods and writes the window's interface file; false when not written.
@@ -125,6 +128,15 @@ ScriptWindowRecord* WriteComposerReport(ScriptWindowRecord* w);
 // ---- Drawing and mouse ----
 
 void DrawComposer(ScriptWindowRecord* w);
+// The design area and the toolbar below it.
+void DrawComposerToolbar(ScriptWindowRecord* w);
+// The title of the methods pane and the divider beside it.
+void DrawMethodsTitle(ScriptWindowRecord* w);
+void DrawDividerButton(ScriptWindowRecord* w);
+// The status line above the toolbar (a text equal to the last one is not drawn again), and a
+// dialog rect's geometry shown there.
+void ShowComposerStatus(ScriptWindowRecord* w, const std::string& text);
+void ShowGeometry(ScriptWindowRecord* w, const Rect& r);
 void InvalComposer(ScriptWindowRecord* w);
 // One item of a kind in a rect, with its name below.
 void DrawItemSample(int32_t kind, const Rect& r, const char* caption, const char* name);

@@ -406,24 +406,46 @@ void DrawComposer(ScriptWindowRecord* w) {
     Frame(all, 0xC02020);
   }
   LeaveWindow(s);
-  PortSaved t = EnterWindow(w, CdRect(-32000, -32000, 32000, 32000));
+  gComposerDraw.status.clear();
+}
+
+void DrawComposerToolbar(ScriptWindowRecord* w) {
+  if (ComposerDialog(w) == nullptr || w->dialog == nullptr) return;
+  // The design first: the toolbar's frame of the whole item stays over it.
+  DrawComposer(w);
+  PortSaved s = EnterWindow(w, CdRect(-32000, -32000, 32000, 32000));
   DrawToolbar(w);
+  LeaveWindow(s);
+}
+
+void DrawMethodsTitle(ScriptWindowRecord* w) {
+  if (ComposerDialog(w) == nullptr || w->dialog == nullptr) return;
   Rect titleItem{};
   GetItemRect(w->dialog, 26, &titleItem);
+  PortSaved s = EnterWindow(w, titleItem);
   Fill(titleItem, 0xF4F4F4);
   FrameRect(&titleItem);
   TextFont(0);
   TextFace(1);
   TextSize(12);
   CentredText(titleItem, MethodsTitle(w).c_str());
+  LeaveWindow(s);
+}
+
+void DrawDividerButton(ScriptWindowRecord* w) {
+  if (w == nullptr || w->dialog == nullptr) return;
   Rect divider{};
   GetItemRect(w->dialog, 24, &divider);
+  PortSaved s = EnterWindow(w, divider);
   Fill(divider, 0xC8C8C8);
   const int16_t middle = static_cast<int16_t>((divider.top + divider.bottom) / 2);
   DrawPictureIn(380, Rect{static_cast<int16_t>(middle - 12), divider.left, static_cast<int16_t>(middle + 12), divider.right});
-  LeaveWindow(t);
-  gComposerDraw.status.clear();
+  LeaveWindow(s);
 }
+
+void ShowComposerStatus(ScriptWindowRecord* w, const std::string& text) { DrawStatus(w, text); }
+
+void ShowGeometry(ScriptWindowRecord* w, const Rect& r) { DrawStatus(w, GeometryText(r)); }
 
 // ---- Item selector ----
 
@@ -558,8 +580,6 @@ bool DragNewItem(ScriptWindowRecord* selector, Point p) {
 // ---- Mouse editing ----
 
 namespace {
-
-void ShowGeometry(ScriptWindowRecord* w, const Rect& r) { DrawStatus(w, GeometryText(r)); }
 
 void Redraw(ScriptWindowRecord* w) {
   DrawComposer(w);

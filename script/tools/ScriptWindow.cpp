@@ -1050,7 +1050,11 @@ void DrawScriptWindow(ScriptWindowRecord* w) {
   }
   DrawTextPane(w->dialog, 1);
   DrawStrip(w->dialog, 21);
-  if (w->composer != nullptr) DrawComposer(w);
+  if (w->composer != nullptr) {
+    DrawComposerToolbar(w);
+    DrawMethodsTitle(w);
+    DrawDividerButton(w);
+  }
   SetPort(saved);
 }
 
@@ -1231,6 +1235,11 @@ bool KeyScriptWindow(ScriptWindowRecord* w, int16_t key, int16_t modifiers) {
         }
         break;
       case 'a': TESetSelect(0, (*w->te)->length, w->te); break;
+      case 'o':
+        // In an interface window the open command is the script tools'.
+        if (w->kind != kScriptWindowInterface) taken = false;
+        else OpenScriptFileDialog();
+        break;
       case 'f': SearchReplace(w, true, kSearchAgain, nullptr); break;
       case 'g': SearchReplace(w, false, kSearchAgain, nullptr); break;
       case 'l': ReplaceNext(w); break;

@@ -31,14 +31,14 @@ class ComposerWindowTest : public ::testing::Test {
   static Point Local(int h, int v) { return Point{static_cast<int16_t>(v), static_cast<int16_t>(h)}; }
   // The design area as the screen shows it once its drawing has settled.
   static testsupport::Image Design(ScriptWindowRecord* w) {
-    DrawComposer(w);
+    DrawComposerToolbar(w);
     Rect area{};
     GetItemRect(w->dialog, 23, &area);
     const Point o = w->dialog->window.port.globalOrigin;
     OffsetRect(&area, o.h, o.v);
     testsupport::Image image;
     for (int i = 0; i < 200; ++i) {
-      DrawComposer(w);
+      DrawComposerToolbar(w);
       RefreshPlatformScreen();
       testsupport::Image now = testsupport::ReadDisplayWindow(area);
       if (!now.pixels.empty() && now.pixels == image.pixels) break;
