@@ -19,8 +19,10 @@
 namespace {
 
 constexpr int kMaxScriptFolders = kLastScriptSubmenu - kFirstScriptSubmenu + 1;
-// Items of menu 1010 before the scripts: "Script catalogue" and a separator.
-constexpr int16_t kFirstScriptItem = 3;
+// Items of menu 1010 before the scripts: "Script catalogue", the two new interface items and a
+// separator.
+constexpr int16_t kFixedScriptItems = 3;
+constexpr int16_t kFirstScriptItem = kFixedScriptItems + 2;
 
 struct CatalogueScript {
   std::string name;  // the file name without its extension
@@ -137,7 +139,7 @@ void RemoveScriptMenus(MenuRef scripts) {
   }
   gCatalogue.submenus = 0;
   if (scripts != nullptr)
-    while (CountMenuItems(scripts) > 1) DeleteMenuItem(scripts, CountMenuItems(scripts));
+    while (CountMenuItems(scripts) > kFixedScriptItems) DeleteMenuItem(scripts, CountMenuItems(scripts));
 }
 
 void FillScriptMenus(const std::vector<CatalogueScript>& top, const std::vector<ScriptFolder>& folders) {

@@ -1,6 +1,7 @@
 #include "app/shell/Commandes.h"
 #include "app/shell/MenuBasesSons.h"
 #include "app/shell/InfosDocument.h"
+#include "script/tools/Composer.h"
 #include "script/tools/ScriptWindows.h"
 #include "script/tools/manual/ManualFiles.h"
 #include "app/shell/TableCommandes.h"
@@ -140,6 +141,9 @@ void ScriptDuMenu(const ContexteCommande& c) { CommandeItemScript(c.choix.menu, 
 void CommandeCatalogueScripts(const ContexteCommande&) { RebuildScriptCatalogue(); }
 // Help > VorScript manual: the manual window, its download offered when it is not installed.
 void CommandeManuelVorScript(const ContexteCommande&) { OpenManual(false, true, true); }
+// Scripts > New interface file: a dialog with Ok and Cancel; New user item interface: one user item.
+void CommandeNouvelleInterface(const ContexteCommande&) { NewComposerDocumentOkCancel(); }
+void CommandeNouvelleInterfaceUtilisateur(const ContexteCommande&) { NewComposerUserItemDocument(); }
 void Rien(const ContexteCommande&) {}
 
 void CommandeAPropos(const ContexteCommande&) { DialogueAPropos(); }
@@ -743,6 +747,8 @@ constexpr LigneCommande kCommandes[] = {
 
     R(kCmdHelpHelpIndex, CommandeIndexAide),
     R(kCmdScriptsScriptCatalogue, CommandeCatalogueScripts),
+    R(kCmdScriptsNewInterfaceFile, CommandeNouvelleInterface),
+    R(kCmdScriptsNewUserItemInterface, CommandeNouvelleInterfaceUtilisateur),
     Dialogues(R(kCmdHelpSearchTheHelp, CommandeRechercheAide), {1127}),
     Dialogues(R(kCmdHelpVideoTutorials, CommandeTutorielsVideo), {184}),
     R(kCmdHelpHelpLine, CommandeLigneAide),
@@ -1001,10 +1007,19 @@ BesoinDocument BesoinDe(ItemMenu choix) {
 
 void ExecuteCommande(WindowPtr front, DocumentPartition* doc, int16_t menuId, int16_t item) {
   // The catalogue's scripts; "Script catalogue" itself goes through the table.
-  if ((menuId == kMenuScripts && item != kCmdScriptsScriptCatalogue.item) ||
+  if ((menuId == kMenuScripts && item > kCmdScriptsNewUserItemInterface.item) ||
       (menuId >= kPremierMenuScript && menuId <= kDernierMenuScript)) {
     CommandeMenuScript(menuId, item);
     return;
+  }
+  // Copy, Cut, Paste and Clear of an interface window in front act on its items when it has them.
+  if (ScriptWindowRecord* script = front ? ScriptWindowOfDialog(GetDialogFromWindow(front)) : nullptr; script != nullptr) {
+    const ItemMenu choix{menuId, item};
+    const int edition = choix == kCmdEditCopy ? 'c' : choix == kCmdEditCut ? 'x' : choix == kCmdEditPaste ? 'v' : choix == kCmdEditClear ? 'd' : 0;
+    if (edition != 0 && ComposerTakesEdit(script, edition)) {
+      DrawScriptWindow(script);
+      return;
+    }
   }
   // Undo and Redo of a script window in front act on its text.
   if (ScriptWindowRecord* script = front ? ScriptWindowOfDialog(GetDialogFromWindow(front)) : nullptr;

@@ -185,6 +185,9 @@ void OuvreDocumentCommande() {
     } else if (HasExtension(nom, "box")) {
       FermeDocument(doc);
       DoOuvreJukeBox(chemin.c_str(), false);
+    } else if (HasExtension(nom, "voc") || HasExtension(nom, "vof")) {
+      FermeDocument(doc);
+      OpenScriptEditorWindow(chemin.c_str(), kScriptWindowInterface, true);
     } else if (ActiveDocumentDeChemin(chemin.c_str()))
       FermeDocument(doc);
     else if (OuvreDocumentFichier(doc, chemin.c_str()))
@@ -406,6 +409,8 @@ void OuvreFichierRecent(int16_t item) {
     OpenScriptEditorWindow(chemin.c_str(), kScriptWindowEditor, true);
   } else if (HasExtension(nom, "box")) {
     DoOuvreJukeBox(chemin.c_str(), false);
+  } else if (HasExtension(nom, "voc") || HasExtension(nom, "vof")) {
+    OpenScriptEditorWindow(chemin.c_str(), kScriptWindowInterface, true);
   } else if (EstGenreRefuse(nom)) {
     RefuseFichier(chemin.c_str());
   } else if (!ActiveDocumentDeChemin(chemin.c_str())) {

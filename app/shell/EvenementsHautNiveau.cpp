@@ -106,6 +106,11 @@ void OuvreFichierEvenement(const char* path) {
     DoOuvreJukeBox(path, false);
     return;
   }
+  // An interface opens in its composer, where none of its code runs.
+  if (HasExtension(path, "voc") || HasExtension(path, "vof")) {
+    OpenScriptEditorWindow(path, kScriptWindowInterface, true);
+    return;
+  }
   if (EstGenreRefuse(path)) {
     RefuseFichier(path);
     return;

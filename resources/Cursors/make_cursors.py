@@ -88,6 +88,11 @@ def note():
     return pts
 
 
+def arrow_plus():
+    """The arrow with a plus below its right: a drop that adds."""
+    return arrow() + [(12, y) for y in range(9, 16)] + [(x, 12) for x in range(9, 16)]
+
+
 def forbidden():
     pts = []
     for y in range(1, 15):
@@ -100,7 +105,8 @@ def forbidden():
 
 SHAPES = {39: watch, 12: cross, 13: vertical, 15: horizontal, 27: horizontal, 42: vertical,
           45: lambda: diagonal(False), 46: lambda: diagonal(True), 47: lambda: diagonal(True),
-          48: lambda: diagonal(False), 9: forbidden, 2: note, 95: note, 20: ibeam, 53: hand, 21: hand}
+          48: lambda: diagonal(False), 9: forbidden, 2: note, 95: note, 20: ibeam, 53: hand, 21: hand,
+          25: arrow_plus}
 
 
 def main():

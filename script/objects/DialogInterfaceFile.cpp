@@ -19,6 +19,7 @@
 
 #include "script/objects/ScriptDialog.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/files/IxelSafeFiles.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -266,21 +267,94 @@ void IfReadCompanionMarkers(ScriptDialog* d, const char* path) {
   IxelDisposeHandle(text);
 }
 
+void IfAppendQuoted(std::string* out, const char* text, size_t length) {
+  *out += '"';
+  for (size_t i = 0; i < length; ++i) {
+    const char c = text[i];
+    switch (c) {
+      case '\\': *out += "\\\\"; break;
+      case '"': *out += "\\\""; break;
+      case '\r': *out += "\\r"; break;
+      case '\n': *out += "\\n"; break;
+      case '\t': *out += "\\t"; break;
+      default:
+        // A zero byte would end the text on reading.
+        if (c != 0) *out += c;
+        break;
+    }
+  }
+  *out += '"';
+}
+
+void IfAppendRect(std::string* out, const Rect& r) {
+  char line[80];
+  snprintf(line, sizeof line, "Rect %d %d %d %d\r", r.top, r.left, r.bottom, r.right);
+  *out += line;
+}
+
+void IfAppendItem(std::string* out, ScriptDialogItem* it, const char* type) {
+  *out += "ItemBegin\rType ";
+  *out += type;
+  *out += "\rName ";
+  IfAppendQuoted(out, it->name, strnlen(it->name, sizeof it->name));
+  *out += "\rTitle ";
+  IfAppendQuoted(out, it->caption, strnlen(it->caption, sizeof it->caption));
+  *out += '\r';
+  IfAppendRect(out, it->area);
+  if (it->methodText != nullptr && IxelGetHandleSize(it->methodText) > 0) {
+    *out += "Script ";
+    IfAppendQuoted(out, *it->methodText, static_cast<size_t>(IxelGetHandleSize(it->methodText)));
+    *out += '\r';
+  }
+  *out += "ItemEnd\r";
+}
+
 }  // namespace
+
+std::string InterfaceFileText(ScriptDialog* d) {
+  std::string out = "Begin\rTitle ";
+  IfAppendQuoted(&out, d->title, strnlen(d->title, sizeof d->title));
+  out += '\r';
+  IfAppendRect(&out, d->area);
+  const int32_t n = NbControlesScript(d);
+  if (n > 0) IfAppendItem(&out, ScriptDialogItemAt(d, 0), "Dialog");
+  for (int32_t i = 1; i < n; ++i) {
+    ScriptDialogItem* it = ScriptDialogItemAt(d, i);
+    IfAppendItem(&out, it, ItemKindName(it->kind));
+  }
+  out += "End\r";
+  return out;
+}
+
+bool WriteInterfaceFile(ScriptDialog* d, const char* path) {
+  if (d == nullptr || path == nullptr) return false;
+  const std::string text = InterfaceFileText(d);
+  SafeReplace replace{};
+  if (!BeginSafeReplace(&replace, path)) return false;
+  const bool ok = fwrite(text.data(), 1, text.size(), replace.file) == text.size();
+  return FinishSafeReplace(&replace, ok);
+}
 
 bool ReadInterfaceFile(ScriptDialog* d, const char* path) {
   if (d == nullptr || path == nullptr || d->inited) return false;
   long length = 0;
   Handle text = IfReadFile(path, &length);
   if (text == nullptr) return false;
+  const bool ok = ReadInterfaceText(d, *text, static_cast<size_t>(length));
+  IxelDisposeHandle(text);
+  if (ok) IfReadCompanionMarkers(d, path);
+  return ok;
+}
+
+bool ReadInterfaceText(ScriptDialog* d, const char* text, size_t length) {
+  if (d == nullptr || text == nullptr || d->inited || length > static_cast<size_t>(kIfMaxFileBytes)) return false;
   IfDialog parsed{};
   parsed.items = static_cast<IfItem*>(std::calloc(kIfMaxItems, sizeof(IfItem)));
   bool ok = parsed.items != nullptr;
   if (ok) {
-    IfReader r{*text, *text + length};
+    IfReader r{text, text + length};
     ok = IfParse(&r, &parsed);
   }
-  IxelDisposeHandle(text);
   if (ok) {
     std::memcpy(d->title, parsed.title, sizeof d->title);
     d->area = parsed.area;
@@ -292,7 +366,6 @@ bool ReadInterfaceFile(ScriptDialog* d, const char* path) {
       AddScriptDialogItem(d, it.kind != kScriptItemDialog, it.kind, it.name, it.caption, it.rect, method);
     }
     GroupRadioButtonsInFrames(d);
-    IfReadCompanionMarkers(d, path);
   }
   if (parsed.items != nullptr) {
     IfFreeItems(parsed.items, parsed.count);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "script/engine/ScriptEngine.h"
 #include "toolkit/core/IxelTypes.h"
@@ -71,6 +72,12 @@ struct ScriptDialogItem {
   char contextHelp[1500];
   uint8_t dontErase;
   uint8_t visible;
+  // The interface composer's: the writer's sort key, the methods pane's place, the selection.
+  int32_t orderKey;
+  int32_t paneTopOffset;
+  int32_t paneSelStart;
+  int32_t paneSelEnd;
+  uint8_t selected;
 };
 
 struct ScriptDialog {
@@ -104,6 +111,7 @@ struct ScriptDialog {
   uint8_t inHandler;
   uint8_t drawingEnabled;
   uint8_t eraseOnUpdate;
+  uint8_t userItemInterface;  // composer: saved as "vof"
   ScriptDialog* next;  // the live records' list
 };
 
@@ -156,6 +164,12 @@ void PushScriptDialogItem(ScriptState* state, ScriptDialog* dialog, int32_t inde
 // be read or holds a bad line. The companion ".vos" script's "--NoPalette" and
 // "--TransluscentRatio" markers set the floating flags.
 bool ReadInterfaceFile(ScriptDialog* dialog, const char* path);
+// The same from the file's text, without the companion script's markers.
+bool ReadInterfaceText(ScriptDialog* dialog, const char* text, size_t length);
+// The interface file's text of a dialog (area, title, items 1 on with their methods, and the
+// dialog's methods as a "Dialog" item); WriteInterfaceFile replaces the file with it.
+std::string InterfaceFileText(ScriptDialog* dialog);
+bool WriteInterfaceFile(ScriptDialog* dialog, const char* path);
 
 // Lexicons: "key==translation" lines; null when the file cannot be read.
 Handle ReadLexiconFile(const char* path);

@@ -5,6 +5,7 @@
 
 #include "engine/language/Messages.h"
 #include "engine/score/ReglagesGeneraux.h"
+#include "script/tools/Composer.h"
 #include "script/tools/ScriptWindows.h"
 
 namespace {
@@ -23,12 +24,17 @@ int16_t Wrap(int32_t position) {
 
 void Empty(UndoEntry* e) { *e = UndoEntry{}; }
 
-void Snapshot(const ScriptWindowRecord* w, UndoEntry* e) {
+void Snapshot(ScriptWindowRecord* w, UndoEntry* e) {
   e->modified = w->modified;
   e->selStart = (*w->te)->selStart;
   e->selEnd = (*w->te)->selEnd;
   e->text = ScriptWindowText(w);
   e->breakpoints = w->breakpoints;
+  if (ScriptDialog* d = ComposerDialog(w)) {
+    StoreComposerPane(w);
+    e->design = InterfaceFileText(d);
+    e->edited = d->editedItem;
+  }
 }
 
 void RestoreUndoEntry(ScriptWindowRecord* w, int16_t i) {
@@ -40,7 +46,8 @@ void RestoreUndoEntry(ScriptWindowRecord* w, int16_t i) {
   w->modified = e.modified;
   const bool suspended = w->undoSuspended;
   w->undoSuspended = w->linesHookSuspended = true;
-  TESetText(e.text.data(), static_cast<int32_t>(e.text.size()), w->te);
+  if (e.design.empty() || !RestoreComposerDesign(w, e.design, e.edited))
+    TESetText(e.text.data(), static_cast<int32_t>(e.text.size()), w->te);
   w->undoSuspended = suspended;
   w->linesHookSuspended = false;
   w->breakpoints = e.breakpoints;

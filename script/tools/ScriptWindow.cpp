@@ -13,6 +13,7 @@
 #include "engine/utils/BaseItemsDialogue.h"
 #include "script/engine/ScriptServices.h"
 #include "script/engine/ScriptEngine.h"
+#include "script/tools/Composer.h"
 #include "script/tools/KeywordDictionary.h"
 #include "script/tools/ScriptSearch.h"
 #include "script/tools/ScriptWindows.h"
@@ -33,12 +34,14 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/errors/IxelErrors.h"
+#include "toolkit/events/IxelBackEndServices.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelSafeFiles.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/text/IxelTEStyle.h"
+#include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindows.h"
 
 namespace {
@@ -393,9 +396,12 @@ void InitialScriptWindowRect(int32_t kind, Rect* out) {
     case kScriptWindowResults:
       *out = MakeRect(screen.left, screen.bottom - 400, screen.left + 600, screen.bottom);
       return;
-    case kScriptWindowSelector:
-      *out = MakeRect(screen.left + 16, screen.top + 32, screen.left + 296, screen.top + 332);
+    case kScriptWindowSelector: {
+      // Beside the first composer window, inside the screen.
+      const int32_t left = std::min<int32_t>(screen.left + 808, screen.right - 290);
+      *out = MakeRect(left, screen.top + 64, left + 280, std::min<int32_t>(screen.top + 664, screen.bottom));
       return;
+    }
     default:
       break;
   }
@@ -451,10 +457,46 @@ ScriptWindowRecord* FrontScriptWindow() {
   return front ? ScriptWindowOfDialog(GetDialogFromWindow(front)) : nullptr;
 }
 
+namespace {
+
+// The design area at the left, the divider, and the methods title above the text.
+void PlaceComposerItems(ScriptWindowRecord* w, Rect* content) {
+  DialogPtr d = w->dialog;
+  const int16_t width = static_cast<int16_t>(content->right - content->left);
+  w->indexWidth = static_cast<int16_t>(std::clamp<int32_t>(w->indexWidth, 100, std::max(100, width - 16)));
+  const int16_t split = static_cast<int16_t>(content->left + w->indexWidth);
+  const Rect area{content->top, content->left, content->bottom, split};
+  const Rect divider{content->top, split, content->bottom, static_cast<int16_t>(split + 8)};
+  const Rect title{content->top, static_cast<int16_t>(split + 8), static_cast<int16_t>(content->top + 20), content->right};
+  MoveDialogItem(d, 23, &area);
+  MoveDialogItem(d, 24, &divider);
+  MoveDialogItem(d, 26, &title);
+  for (int16_t item : {23, 24, 26}) ShowDialogItem(d, item);
+  content->left = static_cast<int16_t>(split + 8);
+  content->top = static_cast<int16_t>(content->top + 20);
+}
+
+}  // namespace
+
+void DragComposerDivider(ScriptWindowRecord* w, Point start) {
+  const int16_t original = w->indexWidth;
+  while (Button()) {
+    Point p{};
+    GetMouse(&p);
+    const int16_t width = static_cast<int16_t>(original + p.h - start.h);
+    if (width != w->indexWidth) {
+      w->indexWidth = width;
+      PlaceElementsEditeurScript(w);
+      DrawScriptWindow(w);
+    }
+    MicroSleep(1);
+  }
+}
+
 // Least form: one pane without scroll bars (the wheel scrolls it; no split handles, splitter boxes,
 //   pane states or size box drawing); tool buttons drawn as labelled faces (no icons 800 to 816);
-//   no index pane drawing (section list, composer area), interface (kind 6) or selector (kind 7)
-//   extras or line-number field; the kinds' rectangles, colours, fonts and flags are as given.
+//   no section list drawing or line-number field; the kinds' rectangles, colours, fonts and flags
+//   are as given.
 void PlaceElementsEditeurScript(ScriptWindowRecord* w) {
   DialogPtr d = w->dialog;
   if (d == nullptr || w->te == nullptr) return;
@@ -464,16 +506,22 @@ void PlaceElementsEditeurScript(ScriptWindowRecord* w) {
   MoveDialogItem(d, 22, &sizeBox);
   Rect content = port;
   if (w->topBar) content.top = static_cast<int16_t>(content.top + kScriptTopBarHeight);
+  if (w->kind == kScriptWindowInterface) PlaceComposerItems(w, &content);
   w->textFrame = content;
   Rect view{};
   TextViewRect(w, &view);
   Rect pane{content.top, content.left, static_cast<int16_t>(content.bottom - kStripHeight), static_cast<int16_t>(content.right - 16)};
   MoveDialogItem(d, 1, &pane);
-  Rect strip{static_cast<int16_t>(port.bottom - kStripHeight), port.left, port.bottom,
-             static_cast<int16_t>(port.left + ButtonStripWidth(w))};
+  Rect strip{static_cast<int16_t>(port.bottom - kStripHeight), content.left, port.bottom,
+             static_cast<int16_t>(content.left + ButtonStripWidth(w))};
   MoveDialogItem(d, 21, &strip);
   for (int16_t item = 2; item <= 20; ++item) HideDialogItem(d, item);
-  for (int16_t item = 23; item <= 26; ++item) HideDialogItem(d, item);
+  for (int16_t item = 23; item <= 26; ++item)
+    if (w->kind != kScriptWindowInterface || item == 25) HideDialogItem(d, item);
+  if (w->kind == kScriptWindowSelector) {
+    HideDialogItem(d, 1);
+    HideDialogItem(d, 21);
+  }
   for (int16_t item = 27; item <= 42; ++item)
     if (!w->topBar || w->toolCodes[item - 27] < 0) HideDialogItem(d, item);
   w->linesHookSuspended = true;
@@ -537,8 +585,8 @@ DialogPtr OpenScriptDialog(WindowPtr behind, void** wheel) {
 
 // Least form: one pane without scroll bars (the wheel scrolls it; no split handles, splitter boxes,
 //   pane states or size box drawing); tool buttons drawn as labelled faces (no icons 800 to 816);
-//   no index pane drawing (section list, composer area), interface (kind 6) or selector (kind 7)
-//   extras or line-number field; the kinds' rectangles, colours, fonts and flags are as given.
+//   no section list drawing or line-number field; the kinds' rectangles, colours, fonts and flags
+//   are as given.
 ScriptWindowRecord* NewScriptWindow(const char* text, size_t length, const char* title, int32_t kind, bool show) {
   return NewScriptWindowBehind(text, length, title, kind, show, nullptr);
 }
@@ -606,6 +654,14 @@ std::string ReadScriptFileText(const char* path, bool* read) {
 
 ScriptWindowRecord* OpenScriptEditorWindow(const char* fileName, int32_t kind, bool show) {
   if (fileName == nullptr || fileName[0] == 0) return nullptr;
+  if (kind == kScriptWindowInterface) {
+    char full[1100];
+    char current[1024] = "";
+    GetCurrentFolderPath(current);
+    if (fileName[0] == '/') snprintf(full, sizeof full, "%s", fileName);
+    else if (!JoinPath(full, sizeof full, current, fileName)) return nullptr;
+    return OpenComposerFile(full, show);
+  }
   if (ScriptWindowRecord* open = ScriptWindowOfFile(fileName)) {
     if (show) SelectWindow(&open->dialog->window);
     return open;
@@ -640,6 +696,9 @@ void DisposeScriptWindow(ScriptWindowRecord* w) {
   const int slot = GuiSlotOfKind(w->kind);
   if (slot >= 0 && w->dialog != nullptr) GetWindowContentBounds(&w->dialog->window, &gScriptWindows.gui[slot]);
   Unlink(w);
+  const bool composer = w->kind == kScriptWindowInterface;
+  DisposeDialogRecord(w);
+  ForgetItemSelector(w);
   ClearUndoRing(w);
   if (w->te != nullptr) TEDispose(w->te);
   w->te = nullptr;
@@ -649,6 +708,7 @@ void DisposeScriptWindow(ScriptWindowRecord* w) {
     DisposeDialog(w->dialog);
   }
   delete w;
+  if (composer) HideItemSelectorIfUnused();
 }
 
 void CloseAllScriptWindows() {
@@ -661,6 +721,7 @@ std::string ScriptWindowText(const ScriptWindowRecord* w) {
 }
 
 bool SaveScriptWindow(ScriptWindowRecord* w) {
+  if (w != nullptr && w->composer != nullptr) return SaveComposerDocument(w);
   if (w == nullptr || w->te == nullptr || w->folderPath[0] == 0) return false;
   char path[1600];
   if (!JoinPath(path, sizeof path, w->folderPath, w->fileName)) return false;
@@ -982,8 +1043,18 @@ void DrawScriptWindow(ScriptWindowRecord* w) {
     EraseRectRGB(&bar, &face);
     for (int16_t item = 27; item <= 42; ++item) DrawToolButtonItem(w->dialog, item);
   }
+  if (w->kind == kScriptWindowSelector) {
+    DrawItemSelector(w);
+    SetPort(saved);
+    return;
+  }
   DrawTextPane(w->dialog, 1);
   DrawStrip(w->dialog, 21);
+  if (w->composer != nullptr) {
+    DrawComposerToolbar(w);
+    DrawMethodsTitle(w);
+    DrawDividerButton(w);
+  }
   SetPort(saved);
 }
 
@@ -1052,6 +1123,28 @@ void ClickScriptWindow(ScriptWindowRecord* w, Point local, int16_t modifiers) {
   if (w == nullptr || w->te == nullptr) return;
   PortRecord* saved = CurrentPort();
   SetPort(&w->dialog->window.port);
+  if (w->kind == kScriptWindowSelector) {
+    DragNewItem(w, local);
+    SetPort(saved);
+    return;
+  }
+  if (w->composer != nullptr) {
+    Rect divider{};
+    GetItemRect(w->dialog, 24, &divider);
+    if (PtInRect(local, &divider)) {
+      DragComposerDivider(w, local);
+      SetPort(saved);
+      return;
+    }
+    Rect area{};
+    GetItemRect(w->dialog, 23, &area);
+    if (PtInRect(local, &area)) {
+      ComposerClick(w, local, modifiers);
+      DrawScriptWindow(w);
+      SetPort(saved);
+      return;
+    }
+  }
   if (w->topBar && local.v < (*w->te)->viewRect.top - 4) {
     for (int16_t item = 27; item <= 42; ++item) {
       Rect r{};
@@ -1104,6 +1197,13 @@ void TypeInScriptWindow(ScriptWindowRecord* w, int16_t key) {
 }
 
 bool KeyScriptWindow(ScriptWindowRecord* w, int16_t key, int16_t modifiers) {
+  // The item selector passes its keys to the newest composer.
+  if (w != nullptr && w->kind == kScriptWindowSelector)
+    for (ScriptWindowRecord* o = gScriptWindows.first; o != nullptr; o = o->next)
+      if (IsComposerWindow(o)) {
+        w = o;
+        break;
+      }
   if (w == nullptr || w->te == nullptr) return false;
   PortRecord* saved = CurrentPort();
   SetPort(&w->dialog->window.port);
@@ -1114,9 +1214,19 @@ bool KeyScriptWindow(ScriptWindowRecord* w, int16_t key, int16_t modifiers) {
       case 'z': UndoTextChange(w); break;
       case 'y': RedoTextChange(w); break;
       case 's': SaveScriptWindow(w); break;
-      case 'c': TECopy(w->te); break;
+      case 'c':
+        if (ComposerTakesEdit(w, 'c')) {
+          DrawScriptWindow(w);
+          break;
+        }
+        TECopy(w->te);
+        break;
       case 'x':
       case 'v':
+        if (ComposerTakesEdit(w, c | 0x20)) {
+          DrawScriptWindow(w);
+          break;
+        }
         if (w->editable) {
           w->editing = true;
           if ((c | 0x20) == 'x') TECut(w->te);
@@ -1125,6 +1235,11 @@ bool KeyScriptWindow(ScriptWindowRecord* w, int16_t key, int16_t modifiers) {
         }
         break;
       case 'a': TESetSelect(0, (*w->te)->length, w->te); break;
+      case 'o':
+        // In an interface window the open command is the script tools'.
+        if (w->kind != kScriptWindowInterface) taken = false;
+        else OpenScriptFileDialog();
+        break;
       case 'f': SearchReplace(w, true, kSearchAgain, nullptr); break;
       case 'g': SearchReplace(w, false, kSearchAgain, nullptr); break;
       case 'l': ReplaceNext(w); break;
@@ -1183,6 +1298,11 @@ void IdleScriptWindows() {
   PortRecord* saved = CurrentPort();
   SetPort(&w->dialog->window.port);
   TEIdle(w->te);
+  if (w->composer != nullptr && !Button()) {
+    Point mouse{};
+    GetMouse(&mouse);
+    ShowItemUnderMouse(w, mouse);
+  }
   SetPort(saved);
 }
 

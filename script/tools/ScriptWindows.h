@@ -41,6 +41,8 @@ struct UndoEntry {
   int32_t selEnd = 0;
   std::string text;
   std::vector<int16_t> breakpoints;
+  std::string design;  // interface windows: the design as its file holds it
+  int16_t edited = -1;  // and the object the pane showed
 };
 
 // A visited place of a help window: its offset (-1 when free) and its title.
@@ -108,6 +110,8 @@ struct ScriptWindowRecord {
   TextStyle writeStyle{13, 0, 14, {0, 0, 0}, 0};  // the manual writer's style
   std::vector<ManualPictureEntry> pictures;       // manual windows
   void* wheelHandler = nullptr;
+  struct ScriptDialog* composer = nullptr;  // interface windows: the dialog designed
+  bool textActive = false;  // the pane holds an object's methods
   ScriptWindowRecord* next = nullptr;
 };
 

@@ -405,6 +405,37 @@ inline Point PointSurPas(const PixelStaff& s, int pas, int x) {
   return Point{static_cast<int16_t>(std::lround(s.Bottom() - pas * s.space / 2)), static_cast<int16_t>(x)};
 }
 
+// The bounding box of the pixels of one colour; empty when none.
+inline Rect BoiteCouleur(const Image& image, uint32_t colour) {
+  Rect r{32767, 32767, -1, -1};
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      if (image.At(x, y) == colour) {
+        r.left = std::min<int16_t>(r.left, static_cast<int16_t>(x));
+        r.top = std::min<int16_t>(r.top, static_cast<int16_t>(y));
+        r.right = std::max<int16_t>(r.right, static_cast<int16_t>(x + 1));
+        r.bottom = std::max<int16_t>(r.bottom, static_cast<int16_t>(y + 1));
+      }
+  if (r.right < 0) return Rect{};
+  return r;
+}
+
+// A press at `de`, the pointer carried to `a` in ten steps, then the release.
+inline void Glisse(Seance& s, Point de, Point a) {
+  const std::string w = std::to_string(s.w);
+  testsupport::Xdotool({"mousemove", "--window", w, std::to_string(de.h), std::to_string(de.v)});
+  testsupport::Pause(100);
+  testsupport::Xdotool({"mousedown", "1"});
+  for (int i = 1; i <= 10; ++i) {
+    testsupport::Pause(40);
+    testsupport::Xdotool({"mousemove", "--window", w, std::to_string(de.h + (a.h - de.h) * i / 10),
+                          std::to_string(de.v + (a.v - de.v) * i / 10)});
+  }
+  testsupport::Pause(100);
+  testsupport::Xdotool({"mouseup", "1"});
+  s.AttendStable(2000);
+}
+
 class Acceptance : public testsupport::ProgrammeSousX {};
 
 inline constexpr int16_t kMenuScriptsObjets = 1010;
@@ -418,7 +449,8 @@ inline bool PointScriptMenu(int16_t largeur, std::initializer_list<const char*> 
   AppendMenuItemTextUTF8(menu, "-");
   for (const char* nom : noms) AppendMenuItemTextUTF8(menu, nom);
   CalcMenuSize(menu);
-  const Rect r = GetMenuItemRecord(menu, static_cast<int16_t>(3 + k))->itemRect;
+  // After Script catalogue, the two new interface items and the line.
+  const Rect r = GetMenuItemRecord(menu, static_cast<int16_t>(5 + k))->itemRect;
   const int16_t haut = GetMBarHeight();
   *titre = Point{static_cast<int16_t>(haut / 2), static_cast<int16_t>((menu->titleRect.left + menu->titleRect.right) / 2)};
   *point = Point{static_cast<int16_t>(haut + (r.top + r.bottom) / 2), static_cast<int16_t>(menu->titleRect.left + 24)};

@@ -17,21 +17,6 @@ constexpr uint32_t Rgb(uint16_t r, uint16_t g, uint16_t b) {
   return 0xFF000000u | (static_cast<uint32_t>(r >> 8) << 16) | (static_cast<uint32_t>(g >> 8) << 8) | (b >> 8);
 }
 
-// The bounding box of the pixels of one colour; empty when none.
-Rect BoiteCouleur(const Image& image, uint32_t colour) {
-  Rect r{32767, 32767, -1, -1};
-  for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x)
-      if (image.At(x, y) == colour) {
-        r.left = std::min<int16_t>(r.left, static_cast<int16_t>(x));
-        r.top = std::min<int16_t>(r.top, static_cast<int16_t>(y));
-        r.right = std::max<int16_t>(r.right, static_cast<int16_t>(x + 1));
-        r.bottom = std::max<int16_t>(r.bottom, static_cast<int16_t>(y + 1));
-      }
-  if (r.right < 0) return Rect{};
-  return r;
-}
-
 int NbPixels(const Image& image, const Rect& r, uint32_t colour) {
   int n = 0;
   for (int y = r.top; y < r.bottom; ++y)

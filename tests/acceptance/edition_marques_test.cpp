@@ -86,22 +86,6 @@ bool BoiteEncre(const Image& a, const Image& b, int x0, int x1, int y0, int y1, 
   return vu;
 }
 
-// A press at `de`, the pointer carried to `a` in ten steps, then the release.
-void Glisse(Seance& s, Point de, Point a) {
-  const std::string w = std::to_string(s.w);
-  testsupport::Xdotool({"mousemove", "--window", w, std::to_string(de.h), std::to_string(de.v)});
-  testsupport::Pause(100);
-  testsupport::Xdotool({"mousedown", "1"});
-  for (int i = 1; i <= 10; ++i) {
-    testsupport::Pause(40);
-    testsupport::Xdotool({"mousemove", "--window", w, std::to_string(de.h + (a.h - de.h) * i / 10),
-                          std::to_string(de.v + (a.v - de.v) * i / 10)});
-  }
-  testsupport::Pause(100);
-  testsupport::Xdotool({"mouseup", "1"});
-  s.AttendStable(2000);
-}
-
 TEST_F(Acceptance, AFermataAndAnMfAreDraggedAndTheMfSilencedFromItsMenu) {
   const Image nu = PianoSeulAgrandi("SansEdition.mus");
   ASSERT_GT(nu.width, 0);

@@ -22,7 +22,7 @@ std::vector<uint8_t> MidiUneNote(uint8_t pitch) {
 }
 
 // The note-ons heard, in order.
-std::vector<int> NotesEntendues(const std::string& capture) {
+std::vector<int> NotesEntenduesJukebox(const std::string& capture) {
   std::vector<int> v;
   for (const MessageSortieMidi& m : LitCaptureSortieMidi(capture))
     if (m.octets.size() == 3 && (m.octets[0] & 0xF0) == 0x90 && m.octets[2] > 0) v.push_back(m.octets[1]);
@@ -81,8 +81,8 @@ TEST_F(Acceptance, AJukeboxListPlaysScoreAfterScoreAndOpensAgainAtTheNextStart) 
   // Space plays the list: each score's note, one after the other, once.
   std::remove(capture.c_str());
   s.Touche("space");
-  ASSERT_TRUE(testsupport::AttendQue([&] { return NotesEntendues(capture).size() >= 2; }, 20000));
-  const std::vector<int> notes = NotesEntendues(capture);
+  ASSERT_TRUE(testsupport::AttendQue([&] { return NotesEntenduesJukebox(capture).size() >= 2; }, 20000));
+  const std::vector<int> notes = NotesEntenduesJukebox(capture);
   EXPECT_TRUE(notes == (std::vector<int>{60, 72}) || notes == (std::vector<int>{72, 60})) << notes.size();
   // Saved under a name, the list is the one the next start shows.
   const Image avant = s.AttendStable();
@@ -99,7 +99,7 @@ TEST_F(Acceptance, AJukeboxListPlaysScoreAfterScoreAndOpensAgainAtTheNextStart) 
   EXPECT_NE(reouvert.pixels, vide.pixels) << "no jukebox at the next start";
   std::remove(capture.c_str());
   s.Touche("space");
-  ASSERT_TRUE(testsupport::AttendQue([&] { return NotesEntendues(capture).size() >= 2; }, 20000))
+  ASSERT_TRUE(testsupport::AttendQue([&] { return NotesEntenduesJukebox(capture).size() >= 2; }, 20000))
       << "the reopened list does not play both scores";
   s.Quitte();
 }

@@ -10,6 +10,8 @@
 
 #include "Seance.h"
 #include "engine/score/InstrumentRecord.h"
+#include "engine/score/Ornements.h"
+#include "engine/score/SlotsObjets.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "support/FilesAndPrograms.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -15,7 +15,7 @@ namespace {
 constexpr int16_t kSdaMenuScripts = 1010;
 constexpr int kSdaAskWidth = 320, kSdaAskHeight = 160;
 
-// The Scripts menu's title and its first script (after Script catalogue and the line).
+// The Scripts menu's title and its first script (after the three fixed items and the line).
 struct SdaFirstScript {
   Point titre{};
   Point item{};
@@ -30,7 +30,7 @@ struct SdaFirstScript {
     const int16_t haut = GetMBarHeight();
     const int16_t gauche = menu->titleRect.left;
     titre = Point{static_cast<int16_t>(haut / 2), static_cast<int16_t>((gauche + menu->titleRect.right) / 2)};
-    const Rect r = GetMenuItemRecord(menu, 3)->itemRect;
+    const Rect r = GetMenuItemRecord(menu, 5)->itemRect;
     item = Point{static_cast<int16_t>(haut + (r.top + r.bottom) / 2), static_cast<int16_t>(gauche + 24)};
     ok = true;
   }

@@ -101,7 +101,7 @@ TEST_F(Acceptance, ScriptsOfTheUserFolderRunFromTheScriptsMenu) {
 
   MenuScripts menu(static_cast<int16_t>(s.a.width), {"Broken", "Hello"}, s.a.height);
   ASSERT_TRUE(menu.ok);
-  ASSERT_EQ(menu.items.size(), 6u);  // Script catalogue, the line, Broken, Hello, Tools
+  ASSERT_EQ(menu.items.size(), 8u);  // Script catalogue, the two new interfaces, the line, Broken, Hello, Tools
   ASSERT_TRUE(s.OuvreMenuBarre(menu.titre)) << "the Scripts menu did not open";
   // The open menu: every item readable, Tools with its submenu arrow.
   const Rect r = menu.pane;
@@ -124,12 +124,12 @@ TEST_F(Acceptance, ScriptsOfTheUserFolderRunFromTheScriptsMenu) {
   };
 
   // Hello: the alert, and the clipboard holds the line.
-  choisit(menu.items[4], "Hello");
+  choisit(menu.items[6], "Hello");
   EXPECT_EQ(testsupport::AttendPressePapiers(s.p.home.path, "Hello 1.7.1 Linux"), "Hello 1.7.1 Linux");
 
   // Broken: the alert names the script and its line (the debug log holds the report); the
   // program goes on.
-  choisit(menu.items[3], "Broken");
+  choisit(menu.items[5], "Broken");
   std::string log;
   testsupport::AttendQue([&] { return Contient(log = testsupport::ReadFileText(journal), "Broken.vos:3:"); }, 10000);
   EXPECT_TRUE(Contient(log, dossier + "/Broken.vos:3: SetValue : Field 'Computer' unknown in Application")) << log;
@@ -145,8 +145,8 @@ TEST_F(Acceptance, ScriptsOfTheUserFolderRunFromTheScriptsMenu) {
       testsupport::Xdotool({"mousemove", "--window", fenetre, std::to_string(p.h), std::to_string(p.v)});
       s.AttendStable(2000);
     };
-    va(menu.items[5]);
-    va(Point{menu.items[5].v, menu.outil.h});
+    va(menu.items[7]);
+    va(Point{menu.items[7].v, menu.outil.h});
     va(menu.outil);
     Image alerte;
     ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, menu.outil); }, &alerte)) << "choosing Tools > Count showed nothing";
@@ -161,7 +161,7 @@ TEST_F(Acceptance, ScriptsOfTheUserFolderRunFromTheScriptsMenu) {
   s.AttendStable();
   MenuScripts nouveau(static_cast<int16_t>(s.a.width), {"Broken", "Hello", "Later"}, s.a.height);
   ASSERT_TRUE(nouveau.ok);
-  choisit(nouveau.items[5], "Later");
+  choisit(nouveau.items[7], "Later");
   s.Quitte();
   EXPECT_TRUE(Contient(testsupport::ReadFileText(journal), "What happened at"));
 }

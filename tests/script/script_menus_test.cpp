@@ -54,7 +54,7 @@ class ScriptMenusTest : public ::testing::Test {
     });
     InitMenus();
     MenuRef menu = NewMenu(kMenuScriptsCatalogue, "Scripts");
-    AppendMenuItemTextUTF8(menu, "Script catalogue");
+    for (const char* item : {"Script catalogue", "New interface file", "New user item interface"}) AppendMenuItemTextUTF8(menu, item);
     InsertMenu(menu, 0);
   }
   void TearDown() override {
@@ -94,7 +94,7 @@ TEST_F(ScriptMenusTest, TheMenuListsTheScriptsAndItsFolders) {
   Write("Includes/Greet.vos", "function Greeting() return 'Hello' end");
   Write("Empty/readme.txt", "");
   RebuildScriptCatalogue();
-  const std::vector<std::string> top = {"Script catalogue", "-", "Broken", "Hello", "Empty >20000", "Tools >20001"};
+  const std::vector<std::string> top = {"Script catalogue", "New interface file", "New user item interface", "-", "Broken", "Hello", "Empty >20000", "Tools >20001"};
   EXPECT_EQ(Items(kMenuScriptsCatalogue), top);
   EXPECT_EQ(Items(20001), std::vector<std::string>{"Count"});
   ASSERT_EQ(GetNbScriptsCatalogue(), 3);
@@ -103,7 +103,7 @@ TEST_F(ScriptMenusTest, TheMenuListsTheScriptsAndItsFolders) {
   EXPECT_STREQ(name, "Count");
   EXPECT_FALSE(GetNomScriptCatalogue(3, name, identifier));
 
-  CommandeMenuScript(kMenuScriptsCatalogue, 4);
+  CommandeMenuScript(kMenuScriptsCatalogue, 6);
   CommandeMenuScript(20001, 1);
   EXPECT_EQ(gRan, (std::vector<std::string>{"Hello", "Count"}));
   EXPECT_EQ(RunCatalogueScript("HELLO"), 1);
@@ -113,7 +113,7 @@ TEST_F(ScriptMenusTest, TheMenuListsTheScriptsAndItsFolders) {
   GetRunningScriptName(running);
   EXPECT_STREQ(running, "");
 
-  CommandeMenuScript(kMenuScriptsCatalogue, 3);
+  CommandeMenuScript(kMenuScriptsCatalogue, 5);
   EXPECT_EQ(std::string(GetDernierAvertissement()), scripts_ + "Broken.vos:3: attempt to call global 'nothing' (a nil value)");
 }
 
@@ -124,7 +124,7 @@ TEST_F(ScriptMenusTest, ScriptCatalogueFindsAScriptAddedSince) {
   Write("Later.vos", "Ran('Later')");
   Write("ScriptCacheFolder/Other.vos", "");
   CommandeMenuScript(kMenuScriptsCatalogue, 1);
-  const std::vector<std::string> top = {"Script catalogue", "-", "Hello", "Later", "ScriptCacheFolder >20000"};
+  const std::vector<std::string> top = {"Script catalogue", "New interface file", "New user item interface", "-", "Hello", "Later", "ScriptCacheFolder >20000"};
   EXPECT_EQ(Items(kMenuScriptsCatalogue), top);
   // Rebuilt again, the submenu is made once.
   RebuildScriptCatalogue();
