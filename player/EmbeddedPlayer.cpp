@@ -166,8 +166,9 @@ bool EmbClicCurseurTemps(PlayerInstance* p, Point where) {
 //   numbers, metronome, transposition, page turns, views, rotation, keyboard, mixer, lyrics and
 //   linear view buttons, the scroll bars, the time slider (loop marks, position drag), the keyboard
 //   strip, the mixer panel, the lyrics view's parts, the page area's menu and drag, page setup,
-//   print, save, full screen, mail and the information request act; the about box is drawn in
-//   the player (no dialog 301) and the member-list button does nothing.
+//   print, save, full screen, mail, the volume, tempo and transposition sliders, singing, the view
+//   filter, the member-list button and the information request act; the about box is drawn in
+//   the player (no dialog 301).
 void PlayerClick(Point where) {
   PlayerInstance* p = &gPlayer;
   if (p->aboutPending) {
@@ -180,7 +181,7 @@ void PlayerClick(Point where) {
   switch (bouton) {
     case -1:
       // On no enabled button: the time slider, then the page.
-      if (ClickPageArea(p, where) || ClickLyricsBar(p, where) || ClickLyricsHeader(p, where) || ClickLyricsText(p, where) ||
+      if (ClickPageArea(p, where) || BoutonModeListe(p, where) || ClickLyricsBar(p, where) || ClickLyricsHeader(p, where) || ClickLyricsText(p, where) ||
           ClicDefilement(p, where) || EmbClicCurseurTemps(p, where) || ClicClavierPlayer(p, where))
         return;
       ClicLogo(p, where);
@@ -208,8 +209,23 @@ void PlayerClick(Point where) {
       p->measureNumbersShown ^= 1;
       LiberePagesPlayer(p);
       break;
+    case 6:
+      ReglageVolumePlayer(p);
+      return;
+    case 11:
+      ReglageTempoPlayer(p);
+      return;
     case 12:
       AppuiMetronome(p);
+      return;
+    case 20:
+      ReglageTranspositionPlayer(p);
+      return;
+    case 23:
+      BasculeChantInactif(p);
+      break;
+    case 28:
+      BasculeVueSeule(p);
       return;
     case 18:
     case 19:

@@ -423,11 +423,29 @@ void AppliqueTranspositionPartition(PlayerInstance* instance);
 void AppliqueTranspositionInstruments(PlayerInstance* instance);
 void PlugInTransposePartition(PlayerInstance* instance, int16_t n);
 void PlugInTranspose(PlayerInstance* instance, int16_t semitones);
+// The instruments' transposition popup slider (-12..12), applied while held.
+void ReglageTranspositionPlayer(PlayerInstance* instance);
 
 // Transport and toolbar toggles. What a metronome press held `ticks` does: 0 nothing (yet), 1 the
 // switch toggles (released before 30 ticks), 2 the slider opens (held past 30).
 int16_t IssueAppuiMetronome(uint32_t ticks, bool released);
 void BasculeMetronomePlayer(PlayerInstance* instance);
+// The switch set (the metronome prepared when it changes), and the score's metronome made to follow it.
+void SetMetronomePlayer(PlayerInstance* instance, bool on);
+void PrepareMetronomePlayer(PlayerInstance* instance);
+// The tempo (10..300, the document loaded first) and volume (0..200) popup sliders, followed while held.
+void ReglageTempoPlayer(PlayerInstance* instance);
+void ReglageVolumePlayer(PlayerInstance* instance);
+// The view filter toggled and the document loaded again (play resumed where it was).
+void BasculeVueSeule(PlayerInstance* instance);
+void BasculeChantInactif(PlayerInstance* instance);
+// A short access to the instance's document: true when it is loaded; the end does nothing.
+bool DocumentPlayerCharge(PlayerInstance* instance, void* scratch);
+void FinAccesDocument(PlayerInstance* instance, void* scratch);
+void NonImplemente();
+// The play-mode button of a member list (32 x 22, centred at the bottom): a click advances the mode.
+bool BoutonModeListe(PlayerInstance* instance, Point where);
+void DessineBoutonModeListe(PlayerInstance* instance);
 // The metronome button held: toggled by a short click, a count-in slider after a long press.
 void AppuiMetronome(PlayerInstance* instance);
 // The view by n among -1 (the score) .. viewCount - 1, wrapping; page 1.

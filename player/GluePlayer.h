@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "player/EmbeddedPlayer.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 
 // ---- Set-up and teardown.
 
@@ -60,6 +61,26 @@ void SetMetronomeFlag(bool on);
 int16_t GetMetronomeBars();
 void SetMetronomeBars(int16_t n);
 void IdlePlayer();
+// The host's hooks: the recorded port forgotten, the area from a dialog item, the draw callback of
+// the player's item, the jukebox's background colour.
+void DisposePlayerPort();
+void SetPlayerAreaFromItem(DialogPtr dialog, int16_t item);
+void DrawPlayer(DialogPtr dialog, int16_t item);
+void SetPlayerBackColor();
+// The help text under the mouse (the mixer's, else the toolbar button's); false when none.
+bool GetPlayerHelpText(char* text, size_t size);
+// The help string list of a program language.
+int16_t ListeAideLangue(int16_t language);
+void TogglePlayerMixer();
+void ToggleMetronome();
+void SetMetronome(bool on);
+// The previous (next < 0) or next view, the document loaded again.
+void ChangePlayerView(int16_t next);
+void ToggleViewFilter();
+void TogglePlayerLyrics();
+// A click at the mouse: true when it lies in the title band and allowTitleClick (the host's), else
+// the player takes it.
+bool ClickPlayer(void* host, bool allowTitleClick);
 
 // ---- The file preview's borrowing: the jukebox's instance saved whole and put back.
 bool SavePlayerForPreview();

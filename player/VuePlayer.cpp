@@ -265,7 +265,7 @@ bool GetButtonHelpText(PlayerInstance* p, Point where, char* text, size_t size) 
     if (bouton >= 0) item = static_cast<int16_t>(2 * bouton + (etat ? 2 : 1));
   }
   if (item < 0) return false;
-  if (!ChaineRessourcePlayer(static_cast<int16_t>(340 + p->language), item, s)) ChaineRessourcePlayer(341, item, s);
+  if (!ChaineRessourcePlayer(ListeAideLangue(p->language), item, s)) ChaineRessourcePlayer(341, item, s);
   std::snprintf(text, size, "%s", s);
   return true;
 }
