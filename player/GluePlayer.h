@@ -97,6 +97,11 @@ bool PlayerReadsExtension(const char* name);
 // whether it is one of the loader's multi-score kinds (1 ABC, 2 archive, 0 none).
 int32_t GenreLecteurPlayer(const char* name, int16_t* multi);
 bool PlugInLoadDoc(PlayerInstance* instance);
+// The instance's copies of the score's tempo maps, built again (after a tempo change).
+void RefreshTempoMaps(PlayerInstance* instance);
+// Tune n (0-based) of an ABC file, an audio file as a score of audio tracks; false when unread.
+bool LoadAbcTune(DocumentPartition* document, const char* path, int16_t n);
+bool LoadAudioAsScore(DocumentPartition* document, const char* path);
 void PlugInDisposeDoc(PlayerInstance* instance);
 bool EnsureDocument(PlayerInstance* instance);
 void ReleaseDocumentIfIdle(PlayerInstance* instance);

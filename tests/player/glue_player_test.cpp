@@ -140,6 +140,23 @@ TEST_F(GluePlayer, HostTogglesReachTheScoreAndTheListButtonAdvancesItsMode) {
   for (const auto& l : listes) EXPECT_EQ(ListeAideLangue(l[0]), l[1]) << l[0];
 }
 
+TEST_F(GluePlayer, ATempoChangeRebuildsTheTimeMapsTheBarsAndBubbleRead) {
+  const std::string path = dir.File("quatre.vor");
+  ASSERT_TRUE(testsupport::EcritPartitionQuatreNoires(path));
+  ASSERT_TRUE(Charge(path));
+  ASSERT_NE(p->document, nullptr);
+  ASSERT_GT(p->tempo, 20);
+  const int32_t duree = p->durationMs, fin = MsDeTemps(p, p->endTick, false);
+  ASSERT_GT(duree, 0);
+  // Half the tempo: every time twice as long, in the score and in the instance's own maps.
+  const int16_t moitie = static_cast<int16_t>(p->tempo / 2);
+  const double facteur = static_cast<double>(p->tempo) / moitie;
+  SuitTempoPopup(p, true, moitie);
+  EXPECT_TRUE(SuitTempoPopup(p, false, moitie));
+  EXPECT_NEAR(p->durationMs, duree * facteur, duree * 0.02);
+  EXPECT_NEAR(MsDeTemps(p, p->endTick, false), fin * facteur, fin * 0.02);
+}
+
 TEST_F(GluePlayer, ThePreviewPutsTheJukeboxInstanceBackByteForByte) {
   const std::string path = dir.File("quatre.vor"), autre = dir.File("autre.vor");
   ASSERT_TRUE(testsupport::EcritPartitionQuatreNoires(path));
