@@ -313,7 +313,7 @@ bool PlugInLoadDoc(PlayerInstance* p) {
   }
   LogPlayerMessage("PlugInLoadDoc on %8lx '%s' '%s' %d", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)),
                    p->localFileName, p->documentName, p->memberNumber);
-  FILE* essai = OpenFileExact(chemin, "rb");
+  FILE* essai = OpenLocalFile(p);
   if (essai == nullptr) return false;
   std::fclose(essai);
   RemoveFromCrashSafeList(chemin);

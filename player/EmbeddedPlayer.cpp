@@ -166,7 +166,7 @@ bool EmbClicCurseurTemps(PlayerInstance* p, Point where) {
 //   numbers, metronome, transposition, page turns, views, rotation, keyboard, mixer, lyrics and
 //   linear view buttons, the scroll bars, the time slider (loop marks, position drag), the keyboard
 //   strip, the mixer panel, the lyrics view's parts, the page area's menu and drag, page setup,
-//   print, save, full screen, mail, the volume, tempo and transposition sliders, singing, the view
+//   print, save, full screen, mail, the volume, tempo, zoom and transposition sliders, singing, the view
 //   filter, the member-list button and the information request act; the about box is drawn in
 //   the player (no dialog 301).
 void PlayerClick(Point where) {
@@ -181,8 +181,8 @@ void PlayerClick(Point where) {
   switch (bouton) {
     case -1:
       // On no enabled button: the time slider, then the page.
-      if (ClickPageArea(p, where) || BoutonModeListe(p, where) || ClickLyricsBar(p, where) || ClickLyricsHeader(p, where) || ClickLyricsText(p, where) ||
-          ClicDefilement(p, where) || EmbClicCurseurTemps(p, where) || ClicClavierPlayer(p, where))
+      if (ClickPageArea(p, where) || BoutonModeListe(p, where) || ClickLyricsBar(p, where) || ClickLyricsHeader(p, where) ||
+          ClickLyricsText(p, where) || ClicDefilement(p, where) || EmbClicCurseurTemps(p, where) || ClicClavierPlayer(p, where))
         return;
       ClicLogo(p, where);
       return;
@@ -217,6 +217,9 @@ void PlayerClick(Point where) {
       return;
     case 12:
       AppuiMetronome(p);
+      return;
+    case 17:
+      ReglageZoomPlayer(p);
       return;
     case 20:
       ReglageTranspositionPlayer(p);
@@ -282,6 +285,7 @@ void PlayerClick(Point where) {
       PlugInInfo(p);
       return;
   }
+  ClosePopupAndBalloon(p);
   RedessinePlayer(p);
 }
 
@@ -453,13 +457,15 @@ PortRecord* TourneOffscreen(PortRecord* src, int16_t turns) {
   return dst;
 }
 
+}  // namespace
+
 // The page's picture into its screen rectangle `page` (already turned), on its paper colour:
 // through an offscreen drawn larger (oversampling) and turned when asked; the visible part
 // alone when the page is upright. In the offscreen, fleches 1 (a pair's left page) or 2 (its
 // right page) draws the page-turn mark in its outer lower corner under the picture, a cross with
 // fin (no page further that way).
-void DessinePagePicture(PlayerInstance* p, PicHandle picture, const Rect& page, const Rect& visible, const RGBColor& paper,
-                        int16_t fleches = 0, bool fin = false) {
+void DessinePagePlayer(PlayerInstance* p, PicHandle picture, const Rect& page, const Rect& visible, const RGBColor& paper,
+                       int16_t fleches, bool fin) {
   const int16_t tours = static_cast<int16_t>(p->rotation & 3);
   if (p->antialias == 0 && tours == 0) {
     DrawPicture(picture, &page);
@@ -514,7 +520,6 @@ void DessinePagePicture(PlayerInstance* p, PicHandle picture, const Rect& page, 
   DisposePort(net);
 }
 
-}  // namespace
 
 int16_t PageSuivanteJeu(PlayerInstance* p) {
   DocumentPartition* doc = p != nullptr ? p->document : nullptr;
@@ -607,6 +612,8 @@ void DessineZonePages(PlayerInstance* instance) {
     return;
   }
   ClipRect(&v);
+  // The pages never paint over the mixer's panel.
+  if (RgnHandle avant = ExclutMixeurDuClip(p)) DisposeRgn(avant);
   // The page turned: its width and height swap for odd turns; a pair side by side (upright or
   // upside down) or one above the other (turned).
   const bool impair = (p->rotation & 1) != 0;
@@ -655,7 +662,7 @@ void DessineZonePages(PlayerInstance* instance) {
       // A pair's current page shows the way on: to the previous page on the left, the next on the right.
       const int16_t cote = paire && courante ? static_cast<int16_t>(i == 0 ? 1 : 2) : 0;
       const bool bout = cote == 1 ? numeros[i] <= 1 : numeros[i] >= p->pageCount;
-      DessinePagePicture(p, pictures[i], fitted, papier, couleur, cote, bout);
+      DessinePagePlayer(p, pictures[i], fitted, papier, couleur, cote, bout);
       ClipRect(&v);
     }
     if (courante) {
@@ -783,6 +790,31 @@ void PasZoomPlayer(PlayerInstance* p, bool up) {
   float& z = p->hasLyrics && p->lyricsMode ? p->lyricsScale : p->zoom;
   z = std::clamp(z + (up ? 0.02f : -0.02f), 0.5f, 4.0f);
   RedessinePlayer(p);
+}
+
+void ReglageZoomPlayer(PlayerInstance* p) {
+  if (p == nullptr) return;
+  if (gJouant != nullptr) gJouant->playCursorRect = Rect{0, 0, 0, 0};
+  EtatCurseurPopup& c = *GetCurseurPopup();
+  const bool paroles = p->hasLyrics && p->lyricsMode;
+  c.savedZoom = paroles ? p->lyricsScale : p->zoom;
+  c.savedScrollH = p->scrollH;
+  c.savedScrollV = p->scrollV;
+  // The drag redraws at double oversampling at most.
+  const uint8_t lissage = p->antialias;
+  p->antialias = std::min<uint8_t>(lissage, 1);
+  Point souris{};
+  GetMouse(&souris);
+  OuvreCurseurPopup(souris.h, souris.v, static_cast<int16_t>(c.savedZoom * 100 + 0.5f), 50, 400, "Zoom");
+  int16_t v = static_cast<int16_t>(c.savedZoom * 100 + 0.5f);
+  while (Button()) {
+    v = ValeurCurseurPopup();
+    SuitZoomPopup(p, true, v);
+    uint32_t fin = 0;
+    Delay(1, &fin);
+  }
+  p->antialias = lissage;
+  SuitZoomPopup(p, false, v);
 }
 
 int32_t ResetEmbeddedPlayer() {

@@ -8,6 +8,7 @@
 #include "toolkit/core/IxelTypes.h"
 
 struct DocumentPartition;
+struct MacRegion;
 struct TERec;
 struct IxelWindowRecord;
 struct PortRecord;
@@ -285,6 +286,10 @@ bool ChaineRessourcePlayer(int16_t list, int16_t index, char* out);
 // The help balloon of the button under the mouse, shown after 30 ticks of rest, removed when the
 // mouse moves (the player drawn again under it).
 void UpdateHelpBalloon(PlayerInstance* instance);
+// A shown balloon removed (its owner drawn again), the rest time restarted.
+void ClosePopupAndBalloon(PlayerInstance* instance);
+// With a document ready: the page pictures made again and the page area drawn.
+void RedrawPagesIfReady(PlayerInstance* instance);
 // The help text of the toolbar button at the point; false when none is there.
 bool GetButtonHelpText(PlayerInstance* instance, Point where, char* text, size_t size);
 
@@ -309,6 +314,13 @@ int16_t PagePlayerRelative(PlayerInstance* instance, int16_t n);
 int16_t PagePlayerAbsolue(PlayerInstance* instance, int16_t n);
 // The zoom by 0.02 within 0.5..4.0 (the lyrics scale in lyrics mode).
 void PasZoomPlayer(PlayerInstance* instance, bool up);
+// The zoom popup slider (50..400 %), followed while held at double oversampling at most.
+void ReglageZoomPlayer(PlayerInstance* instance);
+// One page picture into its screen rectangle `page` (already turned) on its paper colour, through
+// an offscreen drawn larger and turned when asked; fleches 1 (a pair's left page) or 2 (its right
+// page) draws the page-turn mark in its outer lower corner, a cross with fin.
+void DessinePagePlayer(PlayerInstance* instance, Handle picture, const Rect& page, const Rect& visible,
+                       const RGBColor& paper, int16_t fleches = 0, bool fin = false);
 
 // Rectangles: the horizontal and vertical coordinates swapped; a rectangle mapped into a frame
 // turned by quarter turns.
@@ -489,6 +501,8 @@ void TexteOctaveClavier(const PlayerInstance* instance, char* text, size_t size)
 int16_t IconeFlecheClavier(const PlayerInstance* instance, int16_t arrow);
 Rect RectFlecheClavier(const PlayerInstance* instance, int16_t arrow);
 Rect RectChoixCanal(const PlayerInstance* instance);
+// A click in the channel box: a popup of "All" and the score's instruments in use; true when in the box.
+bool ClicChoixCanal(PlayerInstance* instance, Point where);
 // A click in the strip (the grip drags its height, the arrows change the octaves); true when
 // the strip took it.
 bool ClicClavierPlayer(PlayerInstance* instance, Point where);
@@ -542,6 +556,8 @@ int16_t IconeRetablirMixeur(const PlayerInstance* instance);
 // The panel's rectangle (empty when hidden), its row slots, the number of slots and of rows
 // needed, the first row shown.
 void RectMixeur(const PlayerInstance* instance, Rect* rect);
+// The clip less the shown panel; the clip before, for the caller to restore and dispose (null when hidden).
+MacRegion** ExclutMixeurDuClip(PlayerInstance* instance);
 Rect RectVoieMixeur(int16_t row);
 int16_t NbPlacesMixeur();
 int32_t NbVoiesNecessaires(const PlayerInstance* instance);
@@ -565,6 +581,10 @@ void CompteParolesPlayer(PlayerInstance* instance);
 int16_t IndexPorteeParoles(PlayerInstance* instance, int16_t n);
 void ToggleLyricsMode(PlayerInstance* instance);
 void BuildLyricsText(PlayerInstance* instance);
+// The text laid out in its rectangle (below the header band, above the karaoke bar, 14 pixels
+// kept for the scroll bar), and the karaoke bar drawn.
+void LayoutLyricsText(PlayerInstance* instance);
+void DrawKaraokeBar(PlayerInstance* instance);
 void DisposeLyricsText(PlayerInstance* instance);
 // The header band and karaoke bar heights (0 outside lyrics mode, the bar also without text);
 // the bar's height set by its grip, kept within 8..64; the bar, its slider track and thumb.

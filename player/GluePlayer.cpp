@@ -233,7 +233,10 @@ int16_t GoToPlayerPage(int16_t n) {
   return PagePlayerAbsolue(p, static_cast<int16_t>(std::clamp<int32_t>(n, 1, std::max<int32_t>(p->pageCount, 1))));
 }
 
-void ToggleInvertedDisplay() { P()->invertedDisplay ^= 1; }
+void ToggleInvertedDisplay() {
+  P()->invertedDisplay ^= 1;
+  RedrawPagesIfReady(P());
+}
 
 void ZoomPlayer(bool in) { PasZoomPlayer(P(), in); }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "player/EmbeddedPlayer.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -132,6 +133,12 @@ bool CopyDocumentToCache(PlayerInstance* instance, const char* extension);
 void DeleteCachedCopy(PlayerInstance* instance);
 // "Chords.dat" in the cache folder from the chord library's bytes; false when it cannot.
 bool WriteChordsFile(const void* bytes, size_t size);
+// The instance's local file opened for reading (null when it cannot be).
+FILE* OpenLocalFile(const PlayerInstance* instance);
+// Picture resource id drawn into the erased rect; 0 when it is missing.
+int16_t DrawPictureResource(int16_t id, const Rect& rect);
+// The hosts' empty service: answers 0.
+int32_t PlayerNoOp();
 // The log's lines, written only while verbose; the folder the last one went to.
 void SetPlayerVerbose(bool on);
 bool GetPlayerVerbose();

@@ -189,11 +189,16 @@ void BuildLyricsText(PlayerInstance* p) {
   TESetHiliteColor(p->lyricsText, &surligne);
   TESetWordWrap(1, p->lyricsText);
   TESetAlignment(1, p->lyricsText);
+  LayoutLyricsText(p);
+  p->scrollV = 0;
+}
+
+void LayoutLyricsText(PlayerInstance* p) {
+  if (p == nullptr || p->lyricsText == nullptr) return;
   const Rect r = LyricsTextRect(p);
   (*p->lyricsText)->viewRect = r;
   (*p->lyricsText)->destRect = LongRect{r.left, r.right, r.top, r.bottom};
   TECalText(p->lyricsText);
-  p->scrollV = 0;
 }
 
 void ToggleLyricsMode(PlayerInstance* p) {
@@ -594,12 +599,7 @@ bool ClickLyricsHeader(PlayerInstance* p, Point where) {
     Point m{};
     GetMouse(&m);
     gPar.header = Par16(std::max<int32_t>(std::min<int32_t>(depart + m.v - where.v, plafond), 8));
-    if (p->lyricsText != nullptr) {
-      const Rect r = LyricsTextRect(p);
-      (*p->lyricsText)->viewRect = r;
-      (*p->lyricsText)->destRect = LongRect{r.left, r.right, r.top, r.bottom};
-      TECalText(p->lyricsText);
-    }
+    LayoutLyricsText(p);
   } while (Button());
   ResetLyricsHighlight();
   RedessinePlayer(p);
@@ -679,22 +679,8 @@ bool ClickLyricsText(PlayerInstance* p, Point where) {
   return true;
 }
 
-bool DessineVueParoles(PlayerInstance* p) {
-  if (!ParMode(p)) return false;
-  const Rect zone = ZoneParoles(p);
-  EraseRectRGBValue(&zone, kParFond);
-  if (p->lyricsText != nullptr) {
-    const Rect r = LyricsTextRect(p);
-    (*p->lyricsText)->viewRect = r;
-    // Drawn where the player draws now, never in the port it was built in (it may be gone).
-    (*p->lyricsText)->port = CurrentPort();
-    TEUpdate(&r, p->lyricsText);
-  }
-  if (p->lyricsText != nullptr) {
-    PeintSurlignage(p, gSur.peint);
-    p->lyricsCountDownRect = Rect{0, 0, 0, 0};
-  }
-  DrawLyricsHeader(p, true, gSur.entete);
+void DrawKaraokeBar(PlayerInstance* p) {
+  if (!ParMode(p)) return;
   const Rect barre = RectBarreKaraoke(p);
   if (!EmptyRect(&barre)) {
     EraseRectRGBValue(&barre, 0x000060);
@@ -731,6 +717,25 @@ bool DessineVueParoles(PlayerInstance* p) {
     IxelDrawText("Balance", 0, 7);
     RGBForeColor24(0x000000);
   }
+}
+
+bool DessineVueParoles(PlayerInstance* p) {
+  if (!ParMode(p)) return false;
+  const Rect zone = ZoneParoles(p);
+  EraseRectRGBValue(&zone, kParFond);
+  if (p->lyricsText != nullptr) {
+    const Rect r = LyricsTextRect(p);
+    (*p->lyricsText)->viewRect = r;
+    // Drawn where the player draws now, never in the port it was built in (it may be gone).
+    (*p->lyricsText)->port = CurrentPort();
+    TEUpdate(&r, p->lyricsText);
+  }
+  if (p->lyricsText != nullptr) {
+    PeintSurlignage(p, gSur.peint);
+    p->lyricsCountDownRect = Rect{0, 0, 0, 0};
+  }
+  DrawLyricsHeader(p, true, gSur.entete);
+  DrawKaraokeBar(p);
   return true;
 }
 

@@ -283,6 +283,25 @@ EtatBulle gBulle;
 
 }  // namespace
 
+void ClosePopupAndBalloon(PlayerInstance* p) {
+  if (gBulle.instance != nullptr && !EmptyRect(&gBulle.rect)) {
+    PlayerInstance* proprietaire = gBulle.instance;
+    gBulle.instance = nullptr;
+    gBulle.rect = Rect{0, 0, 0, 0};
+    LiberePagesPlayer(proprietaire);
+    RedessinePlayer(proprietaire);
+  }
+  gBulle.souris = Point{-1, -1};
+  gBulle.depuis = 0;
+  if (p != nullptr && !p->noTooltips) UpdateHelpBalloon(p);
+}
+
+void RedrawPagesIfReady(PlayerInstance* p) {
+  if (p == nullptr || !p->documentReady) return;
+  LiberePagesPlayer(p);
+  DessinePagesSiVisibles(p);
+}
+
 void UpdateHelpBalloon(PlayerInstance* p) {
   if (p == nullptr || p->port == nullptr) return;
   GrafPtr avant = nullptr;
