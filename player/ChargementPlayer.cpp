@@ -277,8 +277,6 @@ void LitOptionsDocumentPlayer(PlayerInstance* p, const char* text, size_t length
   nombre("no=", &p->keyboardOctaves);
 }
 
-// Least form: the document model keeps no option text, so the option parser is not called; no
-//   staff is sung; the page record is kept without laying the pages out for it.
 void RefreshTempoMaps(PlayerInstance* p) {
   if (p == nullptr) return;
   if (p->tempoMapPlayed != nullptr) p->tempoMapPlayed = IxelDisposeHandle(p->tempoMapPlayed);
@@ -301,6 +299,8 @@ bool LoadAudioAsScore(DocumentPartition* doc, const char* path) {
   return Lit(doc, path, kind, -1);
 }
 
+// Least form: the document model keeps no option text, so the option parser is not called; no
+//   staff is sung; the page record is kept without laying the pages out for it.
 bool PlugInLoadDoc(PlayerInstance* p) {
   if (p == nullptr) return false;
   char chemin[1300];
