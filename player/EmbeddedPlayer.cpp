@@ -19,6 +19,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/TimeModel.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -102,37 +103,15 @@ bool PlayerTogglePlay() {
 
 namespace {
 
-// A drag on the time slider: the loop marks (loop drag) or the play position follow the mouse.
-void EmbSuitCurseurTemps(PlayerInstance* p, bool boucle) {
-  const uint32_t debut = TickCount();
-  const Rect s = RectCurseurTemps(p);
+// The time slider's drag in progress.
+struct EtatGlisseTemps {
+  uint32_t debut = 0;
+  bool boucle = false;
+  uint8_t occupe = 0;
   int32_t tick = 0;
-  const uint8_t occupe = p->busy;
-  p->busy = 1;
-  do {
-    Point m{};
-    GetMouse(&m);
-    const int32_t largeur = std::max(s.right - s.left - 8, 1);
-    const int32_t ms = std::max<int32_t>(static_cast<int32_t>(static_cast<int64_t>(m.h - s.left) * p->durationMs / largeur), 0);
-    tick = TempsDeMs(p, ms, true, nullptr);
-    if (boucle) {
-      const int16_t mesure = static_cast<int16_t>(std::max(IndexJoueAuTemps(p, tick, nullptr), 0));
-      if (p->loopStart < 0) p->loopStart = mesure;
-      p->loopEnd = static_cast<int16_t>(SauteMesuresSuite(p, mesure));
-    }
-    DessineBullePosition(p, false);
-    uint32_t fin = 0;
-    Delay(1, &fin);
-  } while (Button());
-  p->busy = occupe;
-  if (boucle) {
-    FinGlisseBoucle(p, TickCount() - debut);
-  } else {
-    p->pausedPosition = 0;
-    if (PlugInPlay(p)) SetPositionSiLecture(std::max(tick, 1));
-  }
-  RedessinePlayer(p);
-}
+};
+EtatGlisseTemps gGlisseTemps;
+[[maybe_unused]] const bool kResetGlisseTemps = RegisterStateReset(StateLayer::kUpper, [] { gGlisseTemps = EtatGlisseTemps{}; });
 
 // A click on the time slider; false when it is not there.
 bool EmbClicCurseurTemps(PlayerInstance* p, Point where) {
@@ -156,11 +135,40 @@ bool EmbClicCurseurTemps(PlayerInstance* p, Point where) {
     RedessinePlayer(p);
     return true;
   }
-  EmbSuitCurseurTemps(p, boucle);
+  gGlisseTemps = EtatGlisseTemps{TickCount(), boucle, p->busy, 0};
+  p->busy = 1;
+  TimeSliderTracking(p, true, where);
+  p->trackingCallback = TimeSliderTracking;
   return true;
 }
 
 }  // namespace
+
+void TimeSliderTracking(PlayerInstance* p, bool stillDown, Point m) {
+  if (p == nullptr) return;
+  if (stillDown) {
+    if (p->document == nullptr) return;
+    const Rect s = RectCurseurTemps(p);
+    const int32_t largeur = std::max(s.right - s.left - 8, 1);
+    const int32_t ms = std::max<int32_t>(static_cast<int32_t>(static_cast<int64_t>(m.h - s.left) * p->durationMs / largeur), 0);
+    gGlisseTemps.tick = TempsDeMs(p, ms, true, nullptr);
+    if (gGlisseTemps.boucle) {
+      const int16_t mesure = static_cast<int16_t>(std::max(IndexJoueAuTemps(p, gGlisseTemps.tick, nullptr), 0));
+      if (p->loopStart < 0) p->loopStart = mesure;
+      p->loopEnd = static_cast<int16_t>(SauteMesuresSuite(p, mesure));
+    }
+    DessineBullePosition(p, false);
+    return;
+  }
+  p->busy = gGlisseTemps.occupe;
+  if (gGlisseTemps.boucle) {
+    FinGlisseBoucle(p, TickCount() - gGlisseTemps.debut);
+  } else {
+    p->pausedPosition = 0;
+    if (PlugInPlay(p)) SetPositionSiLecture(std::max(gGlisseTemps.tick, 1));
+  }
+  RedessinePlayer(p);
+}
 
 // Least form: the about box, the toolbar's play, fast moves, pause, stop, two pages, measure
 //   numbers, metronome, transposition, page turns, views, rotation, keyboard, mixer, lyrics and
@@ -290,11 +298,11 @@ void PlayerClick(Point where) {
 }
 
 // Least form: the end of play, the page follow, the help balloon, the position bubble, the keyboard
-//   strip's fade, the mixer's meters and drag steps and the value gauge's end (no member list or
-//   singing pace; the other drags run to their release in the click).
+//   strip's fade, the mixer's meters, the drag steps (mixer, page, time slider) and the value
+//   gauge's end (no member list or singing pace; the other drags run to their release in the click).
 void PlayerIdle() {
   if (gPlayer.trackingCallback != nullptr) {
-    // A drag of the mixer: a step while the button is held, a last one at the release.
+    // A drag (mixer, page, time slider): a step while the button is held, a last one at the release.
     Point m{};
     GrafPtr avant = nullptr;
     GetPort(&avant);

@@ -474,6 +474,9 @@ int32_t MembreApresFin(int16_t mode, int32_t index, int32_t count, int32_t rando
 int16_t MesureSousCurseurTemps(const PlayerInstance* instance, int16_t h);
 void ClicMajBoucle(PlayerInstance* instance, int16_t h);
 void FinGlisseBoucle(PlayerInstance* instance, uint32_t ticksHeld);
+// The tracking step of a time-slider drag (installed by the press): the loop marks or the play
+// position follow the mouse; at the release the loop is set (or removed) or play starts there.
+void TimeSliderTracking(PlayerInstance* instance, bool stillDown, Point mouse);
 // The idle step of the value gauge: erased (its rectangle invalidated) once its deadline passed.
 bool ExpireJaugeValeur(PlayerInstance* instance, uint32_t now);
 
