@@ -245,8 +245,10 @@ namespace {
 TEST_F(ParolesPlayer, TheLinearViewDrawsFollowsAndGivesTheViewBack) {
   PartitionHandle score = p->document->currentScore;
   p->scrollH = 40;
+  PlayerRedrewItself();
   BasculeVueLineaire(p);
   ASSERT_TRUE(p->linearView);
+  EXPECT_TRUE(PlayerRedrewItself()) << "the band covers the area: the host draws its pane (the file name) again";
   EXPECT_EQ(p->scrollH, 0);
   PlugInDoDraw();
   EXPECT_TRUE(p->linearViewReady);
