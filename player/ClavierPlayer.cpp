@@ -10,6 +10,7 @@
 #include "engine/instruments/Instruments.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "engine/score/StylesTexte.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/clock/IxelClock.h"

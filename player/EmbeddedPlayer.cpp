@@ -17,6 +17,7 @@
 #include "engine/playback/Lecteur.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "engine/score/TimeModel.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"

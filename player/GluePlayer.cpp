@@ -17,6 +17,7 @@
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -28,6 +28,7 @@
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/text/IxelTextEdit.h"
+#include "toolkit/windows/IxelKeyMap.h"
 #include "toolkit/windows/IxelMouseKeys.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPorts.h"
