@@ -588,6 +588,12 @@ void BuildLyricsText(PlayerInstance* instance);
 // kept for the scroll bar), and the karaoke bar drawn.
 void LayoutLyricsText(PlayerInstance* instance);
 void DrawKaraokeBar(PlayerInstance* instance);
+// The text's scroll bar: its range (the text's offset in pixels, -1 while it fits), the text moved
+// to the value and drawn again (with the karaoke bar when asked), the bar drawn, a click on it.
+void LyricsScrollRanges(PlayerInstance* instance);
+void ScrollLyricsText(PlayerInstance* instance, bool redrawBar);
+void RedrawLyricsScrollBar(PlayerInstance* instance);
+bool ClickLyricsScroll(PlayerInstance* instance, Point where);
 void DisposeLyricsText(PlayerInstance* instance);
 // The header band and karaoke bar heights (0 outside lyrics mode, the bar also without text);
 // the bar's height set by its grip, kept within 8..64; the bar, its slider track and thumb.
