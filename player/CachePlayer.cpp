@@ -10,6 +10,10 @@
 #include "player/GluePlayer.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/drawing/IxelPictures.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/controls/IxelIconResources.h"
+#include "toolkit/resources/IxelResources.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelSafeFiles.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -145,6 +149,23 @@ void DeleteCachedCopy(PlayerInstance* p) {
   p->cacheCopy = 0;
   p->cacheName[0] = 0;
 }
+
+FILE* OpenLocalFile(const PlayerInstance* p) {
+  if (p == nullptr || p->localFileName[0] == 0) return nullptr;
+  const std::string chemin = p->baseLocation[0] != 0 ? Joint(p->baseLocation, p->localFileName) : std::string(p->localFileName);
+  return OpenFileExact(chemin.c_str(), "rb");
+}
+
+int16_t DrawPictureResource(int16_t id, const Rect& rect) {
+  EraseRect(&rect);
+  PicHandle image = GetPicture(id);
+  if (image == nullptr) return 0;
+  DrawPicture(image, &rect);
+  ReleaseResource(image);
+  return 1;
+}
+
+int32_t PlayerNoOp() { return 0; }
 
 bool WriteChordsFile(const void* bytes, size_t size) {
   if (bytes == nullptr || !FindCacheFolder()) return false;

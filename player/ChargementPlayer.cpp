@@ -14,6 +14,7 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "engine/paths/FichiersApplication.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/playback/Playback.h"
 #include "engine/score/Document.h"
 #include "engine/score/GraphicSetupPartition.h"
 #include "engine/score/OrdreJeu.h"
@@ -79,7 +80,7 @@ bool AjouteMembre(PlayerInstance* p, const EntreeMembrePlayer& m, OSType tag) {
 void ListeMorceauxAbc(PlayerInstance* p, const char* path) {
   DocumentPartition* essai = CreeDocumentCache();
   if (essai == nullptr) return;
-  const bool plusieurs = Lit(essai, path, kFichierAbc, 1);
+  const bool plusieurs = LoadAbcTune(essai, path, 1);
   FermeDocumentCache(essai);
   p->memberNumber = 1;
   if (!plusieurs) return;
@@ -87,7 +88,7 @@ void ListeMorceauxAbc(PlayerInstance* p, const char* path) {
   for (int16_t n = 0; n < 999; ++n) {
     DocumentPartition* doc = CreeDocumentCache();
     if (doc == nullptr) break;
-    const bool ok = Lit(doc, path, kFichierAbc, n);
+    const bool ok = LoadAbcTune(doc, path, n);
     if (ok) {
       EntreeMembrePlayer m{};
       m.number = static_cast<int16_t>(n + 1);
@@ -176,12 +177,7 @@ void CopieTables(PlayerInstance* p, DocumentPartition* doc) {
   // Ends and tables.
   p->endTick = GetTempsFinPartition(s);
   p->durationMs = TicksEnMillisecondes(s, p->endTick, 1);
-  // The conversions built both maps in the score: the player keeps copies.
-  TicksEnMillisecondes(s, 0, 0);
-  if (p->tempoMapPlayed != nullptr) p->tempoMapPlayed = IxelDisposeHandle(p->tempoMapPlayed);
-  if (p->tempoMap != nullptr) p->tempoMap = IxelDisposeHandle(p->tempoMap);
-  if (r.tempoMapPlayed != nullptr) p->tempoMapPlayed = IxelHandToHand(r.tempoMapPlayed, FourCC("tmp1"));
-  if (r.tempoMap != nullptr) p->tempoMap = IxelHandToHand(r.tempoMap, FourCC("tmp2"));
+  RefreshTempoMaps(p);
   p->measureCount = r.measureCount;
   if (p->measureTable != nullptr) p->measureTable = IxelDisposeHandle(p->measureTable);
   if (r.measureTables[0] != nullptr) {
@@ -281,6 +277,28 @@ void LitOptionsDocumentPlayer(PlayerInstance* p, const char* text, size_t length
   nombre("no=", &p->keyboardOctaves);
 }
 
+void RefreshTempoMaps(PlayerInstance* p) {
+  if (p == nullptr) return;
+  if (p->tempoMapPlayed != nullptr) p->tempoMapPlayed = IxelDisposeHandle(p->tempoMapPlayed);
+  if (p->tempoMap != nullptr) p->tempoMap = IxelDisposeHandle(p->tempoMap);
+  if (p->document == nullptr || p->document->currentScore == nullptr) return;
+  PartitionHandle s = p->document->currentScore;
+  // Both maps built again from the score's marks as they are now.
+  LibereCartesTempo(s);
+  TicksEnMillisecondes(s, 0, 0);
+  TicksEnMillisecondes(s, 0, 1);
+  if ((*s)->tempoMapPlayed != nullptr) p->tempoMapPlayed = IxelHandToHand((*s)->tempoMapPlayed, FourCC("tvs1"));
+  if ((*s)->tempoMap != nullptr) p->tempoMap = IxelHandToHand((*s)->tempoMap, FourCC("tvs2"));
+}
+
+bool LoadAbcTune(DocumentPartition* doc, const char* path, int16_t n) { return Lit(doc, path, kFichierAbc, n); }
+
+bool LoadAudioAsScore(DocumentPartition* doc, const char* path) {
+  const int32_t kind = GenreLecteurPlayer(path, nullptr);
+  if (kind != kFichierWav && kind != kFichierAif && kind != kFichierMp3 && kind != kFichierOgg) return false;
+  return Lit(doc, path, kind, -1);
+}
+
 // Least form: the document model keeps no option text, so the option parser is not called; no
 //   staff is sung; the page record is kept without laying the pages out for it.
 bool PlugInLoadDoc(PlayerInstance* p) {
@@ -295,7 +313,7 @@ bool PlugInLoadDoc(PlayerInstance* p) {
   }
   LogPlayerMessage("PlugInLoadDoc on %8lx '%s' '%s' %d", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)),
                    p->localFileName, p->documentName, p->memberNumber);
-  FILE* essai = OpenFileExact(chemin, "rb");
+  FILE* essai = OpenLocalFile(p);
   if (essai == nullptr) return false;
   std::fclose(essai);
   RemoveFromCrashSafeList(chemin);
@@ -315,7 +333,7 @@ bool PlugInLoadDoc(PlayerInstance* p) {
   if (multi == kMultiAbc) {
     if (NbMembresPlayer(p) == 0) ListeMorceauxAbc(p, chemin);
     if (p->memberNumber <= 0) p->memberNumber = 1;
-    ok = Lit(doc, chemin, kFichierAbc, static_cast<int16_t>(p->memberNumber - 1));
+    ok = LoadAbcTune(doc, chemin, static_cast<int16_t>(p->memberNumber - 1));
     if (const EntreeMembrePlayer* m = MembrePlayer(p, p->memberNumber - 1)) {
       CopieTexte(doc->title, sizeof doc->title, m->title);
     }
@@ -325,8 +343,9 @@ bool PlugInLoadDoc(PlayerInstance* p) {
     if (const EntreeMembrePlayer* m = MembrePlayer(p, p->memberNumber - 1)) p->documentSize = m->size;
     ok = LitArchive(p, doc, chemin);
   } else {
-    ok = Lit(doc, chemin, kind, -1);
-    p->audioDocument = ok && (kind == kFichierWav || kind == kFichierAif || kind == kFichierMp3 || kind == kFichierOgg);
+    const bool audio = kind == kFichierWav || kind == kFichierAif || kind == kFichierMp3 || kind == kFichierOgg;
+    ok = audio ? LoadAudioAsScore(doc, chemin) : Lit(doc, chemin, kind, -1);
+    p->audioDocument = ok && audio;
   }
   DeleteCrashSafeFile();
   // Common settings: the jukebox's volume and the player's post-processing.

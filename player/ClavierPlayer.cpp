@@ -6,9 +6,11 @@
 #include <mutex>
 
 #include "engine/drawing/ClavierVirtuel.h"
+#include "engine/drawing/MenusTemporaires.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "engine/score/StylesTexte.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/clock/IxelClock.h"
@@ -20,6 +22,7 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/menus/IxelMenus.h"
 #include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindows.h"
 
@@ -291,10 +294,42 @@ void DessineClavierSiVisible(PlayerInstance* p) {
   if (p != nullptr && p->keyboardShown) DessineClavierPlayer(p);
 }
 
+bool ClicChoixCanal(PlayerInstance* p, Point where) {
+  if (p == nullptr) return false;
+  const Rect boite = RectChoixCanal(p);
+  if (!PtInRect(where, &boite)) return false;
+  if (!EnsureDocument(p) || p->document->currentScore == nullptr) return true;
+  PartitionHandle score = p->document->currentScore;
+  const Rect ancre{boite.top, boite.left, static_cast<int16_t>(boite.bottom + 96), boite.right};
+  MenuRef menu = NewPopupTemp(&ancre, 310);
+  if (menu == nullptr) return true;
+  AppendMenu(menu, "All");
+  int16_t canaux[256];
+  int16_t n = 0, courant = 1;
+  for (int16_t i = 0; i < (*score)->instrumentCount && n < 256; ++i) {
+    if (!EstInstrumentUtilise(score, i)) continue;
+    canaux[n++] = i;
+    const char* nom = GetNomInstrumentBrut(score, i);
+    // The name set as plain text: no menu metacharacters.
+    AppendMenu(menu, "x");
+    SetMenuItemTextUTF8(menu, static_cast<int16_t>(n + 1), nom != nullptr && nom[0] != 0 ? nom : "???");
+    if (i == p->keyboardChannel) courant = static_cast<int16_t>(n + 1);
+  }
+  const int16_t choix = TrackPopupTemp(menu, courant);
+  DisposePopupTemp(menu);
+  if (choix >= 1 && choix <= n + 1) {
+    p->keyboardChannel = choix == 1 ? -1 : canaux[choix - 2];
+    RazClavierPlayer(p);
+    RefaitClavierPlayer(p);
+  }
+  return true;
+}
+
 bool ClicClavierPlayer(PlayerInstance* p, Point where) {
   if (p == nullptr || !p->keyboardShown) return false;
   const Rect s = RectClavier(p);
   if (!PtInRect(where, &s)) return false;
+  if (ClicChoixCanal(p, where)) return true;
   const Rect poignee = RectPoigneeClavier(p);
   if (PtInRect(where, &poignee)) {
     const int16_t depart = gClv.hauteur;

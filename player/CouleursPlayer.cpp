@@ -287,6 +287,7 @@ bool SuitTempoPopup(PlayerInstance* p, bool tracking, int16_t value) {
       AjusteMarquesTempo(s, avant);
       if (joue && p->pausedPosition == 0) SetPositionSiLecture(GetPositionLecture());
       if (joue) ReprendSortiesSon();
+      RefreshTempoMaps(p);
       p->endTick = GetTempsFinPartition(s);
       p->durationMs = TicksEnMillisecondes(s, p->endTick, 1);
     }

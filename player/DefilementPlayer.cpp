@@ -45,6 +45,11 @@ bool DefLyrics(const PlayerInstance* p) { return p->hasLyrics && p->lyricsMode; 
 // Least form: not written; they wait for the embedded player's scroll bars.
 Rect RectBarreDefil(const PlayerInstance* p, bool horizontal) {
   if (p == nullptr) return Rect{0, 0, 0, 0};
+  if (DefLyrics(p) && p->lyricsText != nullptr) {
+    // The lyrics text's own bar, in the strip kept right of it.
+    const Rect t = LyricsTextRect(p);
+    return horizontal ? Rect{0, 0, 0, 0} : Rect{t.top, t.right, t.bottom, Def16(t.right + kDefEpaisseur)};
+  }
   const Rect z = RectZonePage(p);
   if (horizontal) return Rect{Def16(z.bottom - kDefEpaisseur), z.left, z.bottom, Def16(z.right - kDefEpaisseur)};
   return Rect{z.top, Def16(z.right - kDefEpaisseur), z.bottom, z.right};
@@ -96,7 +101,10 @@ void MajBornesDefilement(PlayerInstance* p, bool force) {
   if (p == nullptr || !p->pageShown) return;
   if (!force && EqualRect(&p->contentRect, &p->lastContentRect)) return;
   p->lastContentRect = p->contentRect;
-  if (DefLyrics(p)) return;
+  if (DefLyrics(p)) {
+    LyricsScrollRanges(p);
+    return;
+  }
   if (p->linearView) {
     CalculeEtendueLineaireSiChargee(p);
     return;
@@ -222,7 +230,8 @@ int16_t ClicBarreDefil(PlayerInstance* p, Point where, bool horizontal) {
 }
 
 bool ClicDefilement(PlayerInstance* p, Point where) {
-  if (p == nullptr || DefLyrics(p)) return false;
+  if (p == nullptr) return false;
+  if (DefLyrics(p)) return ClickLyricsScroll(p, where);
   if (!((p->pageShown && p->zoom > 1.0f) || p->linearView)) return false;
   const Rect h = RectBarreDefil(p, true);
   if (p->scrollHMax > 0 && PtInRect(where, &h)) return ClicBarreDefil(p, where, true) != 0;

@@ -17,8 +17,10 @@
 #include "engine/playback/Lecteur.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "engine/score/TimeModel.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -102,37 +104,15 @@ bool PlayerTogglePlay() {
 
 namespace {
 
-// A drag on the time slider: the loop marks (loop drag) or the play position follow the mouse.
-void EmbSuitCurseurTemps(PlayerInstance* p, bool boucle) {
-  const uint32_t debut = TickCount();
-  const Rect s = RectCurseurTemps(p);
+// The time slider's drag in progress.
+struct EtatGlisseTemps {
+  uint32_t debut = 0;
+  bool boucle = false;
+  uint8_t occupe = 0;
   int32_t tick = 0;
-  const uint8_t occupe = p->busy;
-  p->busy = 1;
-  do {
-    Point m{};
-    GetMouse(&m);
-    const int32_t largeur = std::max(s.right - s.left - 8, 1);
-    const int32_t ms = std::max<int32_t>(static_cast<int32_t>(static_cast<int64_t>(m.h - s.left) * p->durationMs / largeur), 0);
-    tick = TempsDeMs(p, ms, true, nullptr);
-    if (boucle) {
-      const int16_t mesure = static_cast<int16_t>(std::max(IndexJoueAuTemps(p, tick, nullptr), 0));
-      if (p->loopStart < 0) p->loopStart = mesure;
-      p->loopEnd = static_cast<int16_t>(SauteMesuresSuite(p, mesure));
-    }
-    DessineBullePosition(p, false);
-    uint32_t fin = 0;
-    Delay(1, &fin);
-  } while (Button());
-  p->busy = occupe;
-  if (boucle) {
-    FinGlisseBoucle(p, TickCount() - debut);
-  } else {
-    p->pausedPosition = 0;
-    if (PlugInPlay(p)) SetPositionSiLecture(std::max(tick, 1));
-  }
-  RedessinePlayer(p);
-}
+};
+EtatGlisseTemps gGlisseTemps;
+[[maybe_unused]] const bool kResetGlisseTemps = RegisterStateReset(StateLayer::kUpper, [] { gGlisseTemps = EtatGlisseTemps{}; });
 
 // A click on the time slider; false when it is not there.
 bool EmbClicCurseurTemps(PlayerInstance* p, Point where) {
@@ -156,18 +136,48 @@ bool EmbClicCurseurTemps(PlayerInstance* p, Point where) {
     RedessinePlayer(p);
     return true;
   }
-  EmbSuitCurseurTemps(p, boucle);
+  gGlisseTemps = EtatGlisseTemps{TickCount(), boucle, p->busy, 0};
+  p->busy = 1;
+  TimeSliderTracking(p, true, where);
+  p->trackingCallback = TimeSliderTracking;
   return true;
 }
 
 }  // namespace
 
+void TimeSliderTracking(PlayerInstance* p, bool stillDown, Point m) {
+  if (p == nullptr) return;
+  if (stillDown) {
+    if (p->document == nullptr) return;
+    const Rect s = RectCurseurTemps(p);
+    const int32_t largeur = std::max(s.right - s.left - 8, 1);
+    const int32_t ms = std::max<int32_t>(static_cast<int32_t>(static_cast<int64_t>(m.h - s.left) * p->durationMs / largeur), 0);
+    gGlisseTemps.tick = TempsDeMs(p, ms, true, nullptr);
+    if (gGlisseTemps.boucle) {
+      const int16_t mesure = static_cast<int16_t>(std::max(IndexJoueAuTemps(p, gGlisseTemps.tick, nullptr), 0));
+      if (p->loopStart < 0) p->loopStart = mesure;
+      p->loopEnd = static_cast<int16_t>(SauteMesuresSuite(p, mesure));
+    }
+    DessineBullePosition(p, false);
+    return;
+  }
+  p->busy = gGlisseTemps.occupe;
+  if (gGlisseTemps.boucle) {
+    FinGlisseBoucle(p, TickCount() - gGlisseTemps.debut);
+  } else {
+    p->pausedPosition = 0;
+    if (PlugInPlay(p)) SetPositionSiLecture(std::max(gGlisseTemps.tick, 1));
+  }
+  RedessinePlayer(p);
+}
+
 // Least form: the about box, the toolbar's play, fast moves, pause, stop, two pages, measure
 //   numbers, metronome, transposition, page turns, views, rotation, keyboard, mixer, lyrics and
 //   linear view buttons, the scroll bars, the time slider (loop marks, position drag), the keyboard
 //   strip, the mixer panel, the lyrics view's parts, the page area's menu and drag, page setup,
-//   print, save, full screen, mail and the information request act; the about box is drawn in
-//   the player (no dialog 301) and the member-list button does nothing.
+//   print, save, full screen, mail, the volume, tempo, zoom and transposition sliders, singing, the view
+//   filter, the member-list button and the information request act; the about box is drawn in
+//   the player (no dialog 301).
 void PlayerClick(Point where) {
   PlayerInstance* p = &gPlayer;
   if (p->aboutPending) {
@@ -180,8 +190,8 @@ void PlayerClick(Point where) {
   switch (bouton) {
     case -1:
       // On no enabled button: the time slider, then the page.
-      if (ClickPageArea(p, where) || ClickLyricsBar(p, where) || ClickLyricsHeader(p, where) || ClickLyricsText(p, where) ||
-          ClicDefilement(p, where) || EmbClicCurseurTemps(p, where) || ClicClavierPlayer(p, where))
+      if (ClickPageArea(p, where) || BoutonModeListe(p, where) || ClickLyricsBar(p, where) || ClickLyricsHeader(p, where) ||
+          ClickLyricsText(p, where) || ClicDefilement(p, where) || EmbClicCurseurTemps(p, where) || ClicClavierPlayer(p, where))
         return;
       ClicLogo(p, where);
       return;
@@ -208,8 +218,26 @@ void PlayerClick(Point where) {
       p->measureNumbersShown ^= 1;
       LiberePagesPlayer(p);
       break;
+    case 6:
+      ReglageVolumePlayer(p);
+      return;
+    case 11:
+      ReglageTempoPlayer(p);
+      return;
     case 12:
       AppuiMetronome(p);
+      return;
+    case 17:
+      ReglageZoomPlayer(p);
+      return;
+    case 20:
+      ReglageTranspositionPlayer(p);
+      return;
+    case 23:
+      BasculeChantInactif(p);
+      break;
+    case 28:
+      BasculeVueSeule(p);
       return;
     case 18:
     case 19:
@@ -266,15 +294,16 @@ void PlayerClick(Point where) {
       PlugInInfo(p);
       return;
   }
+  ClosePopupAndBalloon(p);
   RedessinePlayer(p);
 }
 
 // Least form: the end of play, the page follow, the help balloon, the position bubble, the keyboard
-//   strip's fade, the mixer's meters and drag steps and the value gauge's end (no member list or
-//   singing pace; the other drags run to their release in the click).
+//   strip's fade, the mixer's meters, the drag steps (mixer, page, time slider) and the value
+//   gauge's end (no member list or singing pace; the other drags run to their release in the click).
 void PlayerIdle() {
   if (gPlayer.trackingCallback != nullptr) {
-    // A drag of the mixer: a step while the button is held, a last one at the release.
+    // A drag (mixer, page, time slider): a step while the button is held, a last one at the release.
     Point m{};
     GrafPtr avant = nullptr;
     GetPort(&avant);
@@ -437,13 +466,15 @@ PortRecord* TourneOffscreen(PortRecord* src, int16_t turns) {
   return dst;
 }
 
+}  // namespace
+
 // The page's picture into its screen rectangle `page` (already turned), on its paper colour:
 // through an offscreen drawn larger (oversampling) and turned when asked; the visible part
 // alone when the page is upright. In the offscreen, fleches 1 (a pair's left page) or 2 (its
 // right page) draws the page-turn mark in its outer lower corner under the picture, a cross with
 // fin (no page further that way).
-void DessinePagePicture(PlayerInstance* p, PicHandle picture, const Rect& page, const Rect& visible, const RGBColor& paper,
-                        int16_t fleches = 0, bool fin = false) {
+void DessinePagePlayer(PlayerInstance* p, PicHandle picture, const Rect& page, const Rect& visible, const RGBColor& paper,
+                       int16_t fleches, bool fin) {
   const int16_t tours = static_cast<int16_t>(p->rotation & 3);
   if (p->antialias == 0 && tours == 0) {
     DrawPicture(picture, &page);
@@ -498,7 +529,6 @@ void DessinePagePicture(PlayerInstance* p, PicHandle picture, const Rect& page, 
   DisposePort(net);
 }
 
-}  // namespace
 
 int16_t PageSuivanteJeu(PlayerInstance* p) {
   DocumentPartition* doc = p != nullptr ? p->document : nullptr;
@@ -591,6 +621,8 @@ void DessineZonePages(PlayerInstance* instance) {
     return;
   }
   ClipRect(&v);
+  // The pages never paint over the mixer's panel.
+  if (RgnHandle avant = ExclutMixeurDuClip(p)) DisposeRgn(avant);
   // The page turned: its width and height swap for odd turns; a pair side by side (upright or
   // upside down) or one above the other (turned).
   const bool impair = (p->rotation & 1) != 0;
@@ -639,7 +671,7 @@ void DessineZonePages(PlayerInstance* instance) {
       // A pair's current page shows the way on: to the previous page on the left, the next on the right.
       const int16_t cote = paire && courante ? static_cast<int16_t>(i == 0 ? 1 : 2) : 0;
       const bool bout = cote == 1 ? numeros[i] <= 1 : numeros[i] >= p->pageCount;
-      DessinePagePicture(p, pictures[i], fitted, papier, couleur, cote, bout);
+      DessinePagePlayer(p, pictures[i], fitted, papier, couleur, cote, bout);
       ClipRect(&v);
     }
     if (courante) {
@@ -767,6 +799,31 @@ void PasZoomPlayer(PlayerInstance* p, bool up) {
   float& z = p->hasLyrics && p->lyricsMode ? p->lyricsScale : p->zoom;
   z = std::clamp(z + (up ? 0.02f : -0.02f), 0.5f, 4.0f);
   RedessinePlayer(p);
+}
+
+void ReglageZoomPlayer(PlayerInstance* p) {
+  if (p == nullptr) return;
+  if (gJouant != nullptr) gJouant->playCursorRect = Rect{0, 0, 0, 0};
+  EtatCurseurPopup& c = *GetCurseurPopup();
+  const bool paroles = p->hasLyrics && p->lyricsMode;
+  c.savedZoom = paroles ? p->lyricsScale : p->zoom;
+  c.savedScrollH = p->scrollH;
+  c.savedScrollV = p->scrollV;
+  // The drag redraws at double oversampling at most.
+  const uint8_t lissage = p->antialias;
+  p->antialias = std::min<uint8_t>(lissage, 1);
+  Point souris{};
+  GetMouse(&souris);
+  OuvreCurseurPopup(souris.h, souris.v, static_cast<int16_t>(c.savedZoom * 100 + 0.5f), 50, 400, "Zoom");
+  int16_t v = static_cast<int16_t>(c.savedZoom * 100 + 0.5f);
+  while (Button()) {
+    v = ValeurCurseurPopup();
+    SuitZoomPopup(p, true, v);
+    uint32_t fin = 0;
+    Delay(1, &fin);
+  }
+  p->antialias = lissage;
+  SuitZoomPopup(p, false, v);
 }
 
 int32_t ResetEmbeddedPlayer() {

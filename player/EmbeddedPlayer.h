@@ -8,6 +8,7 @@
 #include "toolkit/core/IxelTypes.h"
 
 struct DocumentPartition;
+struct MacRegion;
 struct TERec;
 struct IxelWindowRecord;
 struct PortRecord;
@@ -285,6 +286,10 @@ bool ChaineRessourcePlayer(int16_t list, int16_t index, char* out);
 // The help balloon of the button under the mouse, shown after 30 ticks of rest, removed when the
 // mouse moves (the player drawn again under it).
 void UpdateHelpBalloon(PlayerInstance* instance);
+// A shown balloon removed (its owner drawn again), the rest time restarted.
+void ClosePopupAndBalloon(PlayerInstance* instance);
+// With a document ready: the page pictures made again and the page area drawn.
+void RedrawPagesIfReady(PlayerInstance* instance);
 // The help text of the toolbar button at the point; false when none is there.
 bool GetButtonHelpText(PlayerInstance* instance, Point where, char* text, size_t size);
 
@@ -309,6 +314,13 @@ int16_t PagePlayerRelative(PlayerInstance* instance, int16_t n);
 int16_t PagePlayerAbsolue(PlayerInstance* instance, int16_t n);
 // The zoom by 0.02 within 0.5..4.0 (the lyrics scale in lyrics mode).
 void PasZoomPlayer(PlayerInstance* instance, bool up);
+// The zoom popup slider (50..400 %), followed while held at double oversampling at most.
+void ReglageZoomPlayer(PlayerInstance* instance);
+// One page picture into its screen rectangle `page` (already turned) on its paper colour, through
+// an offscreen drawn larger and turned when asked; fleches 1 (a pair's left page) or 2 (its right
+// page) draws the page-turn mark in its outer lower corner, a cross with fin.
+void DessinePagePlayer(PlayerInstance* instance, Handle picture, const Rect& page, const Rect& visible,
+                       const RGBColor& paper, int16_t fleches = 0, bool fin = false);
 
 // Rectangles: the horizontal and vertical coordinates swapped; a rectangle mapped into a frame
 // turned by quarter turns.
@@ -423,11 +435,29 @@ void AppliqueTranspositionPartition(PlayerInstance* instance);
 void AppliqueTranspositionInstruments(PlayerInstance* instance);
 void PlugInTransposePartition(PlayerInstance* instance, int16_t n);
 void PlugInTranspose(PlayerInstance* instance, int16_t semitones);
+// The instruments' transposition popup slider (-12..12), applied while held.
+void ReglageTranspositionPlayer(PlayerInstance* instance);
 
 // Transport and toolbar toggles. What a metronome press held `ticks` does: 0 nothing (yet), 1 the
 // switch toggles (released before 30 ticks), 2 the slider opens (held past 30).
 int16_t IssueAppuiMetronome(uint32_t ticks, bool released);
 void BasculeMetronomePlayer(PlayerInstance* instance);
+// The switch set (the metronome prepared when it changes), and the score's metronome made to follow it.
+void SetMetronomePlayer(PlayerInstance* instance, bool on);
+void PrepareMetronomePlayer(PlayerInstance* instance);
+// The tempo (10..300, the document loaded first) and volume (0..200) popup sliders, followed while held.
+void ReglageTempoPlayer(PlayerInstance* instance);
+void ReglageVolumePlayer(PlayerInstance* instance);
+// The view filter toggled and the document loaded again (play resumed where it was).
+void BasculeVueSeule(PlayerInstance* instance);
+void BasculeChantInactif(PlayerInstance* instance);
+// A short access to the instance's document: true when it is loaded; the end does nothing.
+bool DocumentPlayerCharge(PlayerInstance* instance, void* scratch);
+void FinAccesDocument(PlayerInstance* instance, void* scratch);
+void NonImplemente();
+// The play-mode button of a member list (32 x 22, centred at the bottom): a click advances the mode.
+bool BoutonModeListe(PlayerInstance* instance, Point where);
+void DessineBoutonModeListe(PlayerInstance* instance);
 // The metronome button held: toggled by a short click, a count-in slider after a long press.
 void AppuiMetronome(PlayerInstance* instance);
 // The view by n among -1 (the score) .. viewCount - 1, wrapping; page 1.
@@ -444,6 +474,9 @@ int32_t MembreApresFin(int16_t mode, int32_t index, int32_t count, int32_t rando
 int16_t MesureSousCurseurTemps(const PlayerInstance* instance, int16_t h);
 void ClicMajBoucle(PlayerInstance* instance, int16_t h);
 void FinGlisseBoucle(PlayerInstance* instance, uint32_t ticksHeld);
+// The tracking step of a time-slider drag (installed by the press): the loop marks or the play
+// position follow the mouse; at the release the loop is set (or removed) or play starts there.
+void TimeSliderTracking(PlayerInstance* instance, bool stillDown, Point mouse);
 // The idle step of the value gauge: erased (its rectangle invalidated) once its deadline passed.
 bool ExpireJaugeValeur(PlayerInstance* instance, uint32_t now);
 
@@ -471,6 +504,8 @@ void TexteOctaveClavier(const PlayerInstance* instance, char* text, size_t size)
 int16_t IconeFlecheClavier(const PlayerInstance* instance, int16_t arrow);
 Rect RectFlecheClavier(const PlayerInstance* instance, int16_t arrow);
 Rect RectChoixCanal(const PlayerInstance* instance);
+// A click in the channel box: a popup of "All" and the score's instruments in use; true when in the box.
+bool ClicChoixCanal(PlayerInstance* instance, Point where);
 // A click in the strip (the grip drags its height, the arrows change the octaves); true when
 // the strip took it.
 bool ClicClavierPlayer(PlayerInstance* instance, Point where);
@@ -524,6 +559,8 @@ int16_t IconeRetablirMixeur(const PlayerInstance* instance);
 // The panel's rectangle (empty when hidden), its row slots, the number of slots and of rows
 // needed, the first row shown.
 void RectMixeur(const PlayerInstance* instance, Rect* rect);
+// The clip less the shown panel; the clip before, for the caller to restore and dispose (null when hidden).
+MacRegion** ExclutMixeurDuClip(PlayerInstance* instance);
 Rect RectVoieMixeur(int16_t row);
 int16_t NbPlacesMixeur();
 int32_t NbVoiesNecessaires(const PlayerInstance* instance);
@@ -547,6 +584,16 @@ void CompteParolesPlayer(PlayerInstance* instance);
 int16_t IndexPorteeParoles(PlayerInstance* instance, int16_t n);
 void ToggleLyricsMode(PlayerInstance* instance);
 void BuildLyricsText(PlayerInstance* instance);
+// The text laid out in its rectangle (below the header band, above the karaoke bar, 14 pixels
+// kept for the scroll bar), and the karaoke bar drawn.
+void LayoutLyricsText(PlayerInstance* instance);
+void DrawKaraokeBar(PlayerInstance* instance);
+// The text's scroll bar: its range (the text's offset in pixels, -1 while it fits), the text moved
+// to the value and drawn again (with the karaoke bar when asked), the bar drawn, a click on it.
+void LyricsScrollRanges(PlayerInstance* instance);
+void ScrollLyricsText(PlayerInstance* instance, bool redrawBar);
+void RedrawLyricsScrollBar(PlayerInstance* instance);
+bool ClickLyricsScroll(PlayerInstance* instance, Point where);
 void DisposeLyricsText(PlayerInstance* instance);
 // The header band and karaoke bar heights (0 outside lyrics mode, the bar also without text);
 // the bar's height set by its grip, kept within 8..64; the bar, its slider track and thumb.

@@ -15,6 +15,9 @@
 #include "engine/stafftypes/TempoPortee.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -231,7 +234,10 @@ int16_t GoToPlayerPage(int16_t n) {
   return PagePlayerAbsolue(p, static_cast<int16_t>(std::clamp<int32_t>(n, 1, std::max<int32_t>(p->pageCount, 1))));
 }
 
-void ToggleInvertedDisplay() { P()->invertedDisplay ^= 1; }
+void ToggleInvertedDisplay() {
+  P()->invertedDisplay ^= 1;
+  RedrawPagesIfReady(P());
+}
 
 void ZoomPlayer(bool in) { PasZoomPlayer(P(), in); }
 
@@ -415,6 +421,71 @@ int16_t GetMetronomeBars() { return P()->documentReady ? P()->metronomeBars : 0;
 void SetMetronomeBars(int16_t n) { P()->metronomeBars = static_cast<uint8_t>(std::clamp<int16_t>(n, 0, 255)); }
 
 void IdlePlayer() { PlayerIdle(); }
+
+void DisposePlayerPort() {
+  P()->port = nullptr;
+  P()->portIsWindow = 0;
+}
+
+void SetPlayerAreaFromItem(DialogPtr dialog, int16_t item) {
+  if (dialog == nullptr) return;
+  int16_t kind = 0;
+  Handle h = nullptr;
+  Rect r{};
+  GetDialogItem(dialog, item, &kind, &h, &r);
+  SetPlayerArea(&r);
+}
+
+void DrawPlayer(DialogPtr /*dialog*/, int16_t /*item*/) {
+  PenNormal();
+  PlugInDoDraw();
+}
+
+void SetPlayerBackColor() { RGBBackColor24(0x0A2E02); }
+
+int16_t ListeAideLangue(int16_t language) {
+  static const int16_t kListes[8] = {340, 341, 341, 342, 343, 341, 341, 344};
+  return language >= 0 && language < 8 ? kListes[language] : 341;
+}
+
+bool GetPlayerHelpText(char* text, size_t size) {
+  if (text == nullptr || size == 0) return false;
+  text[0] = 0;
+  PlayerInstance* p = P();
+  Point m{};
+  GetMouse(&m);
+  if (p->mixerShown && AideMixeur(p, m, text, size)) return true;
+  return GetButtonHelpText(p, m, text, size);
+}
+
+void TogglePlayerMixer() {
+  BasculeMixeur(P());
+  RedessinePlayer(P());
+}
+
+void SetMetronome(bool on) {
+  SetMetronomePlayer(P(), on);
+  RedessinePlayer(P());
+}
+
+void ToggleMetronome() { SetMetronome(!P()->metronomeOn); }
+
+void ChangePlayerView(int16_t next) { PlugInVueSuivante(P(), next < 0 ? -1 : 1); }
+
+void ToggleViewFilter() { BasculeVueSeule(P()); }
+
+void TogglePlayerLyrics() { ToggleLyricsMode(P()); }
+
+bool ClickPlayer(void* /*host*/, bool allowTitleClick) {
+  PlayerInstance* p = P();
+  if (!p->documentReady) return false;
+  Point m{};
+  GetMouse(&m);
+  const Rect titre{p->frame.top, p->frame.left, static_cast<int16_t>(p->frame.top + HauteurTitre(p)), p->frame.right};
+  if (allowTitleClick && p->titleShown && PtInRect(m, &titre)) return true;
+  PlayerClick(m);
+  return false;
+}
 
 bool PreviewablePlayerSize(int64_t bytes) { return bytes >= 0 && bytes < kTaillePreviewPlayer; }
 

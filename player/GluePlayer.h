@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "player/EmbeddedPlayer.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 
 // ---- Set-up and teardown.
 
@@ -60,6 +62,26 @@ void SetMetronomeFlag(bool on);
 int16_t GetMetronomeBars();
 void SetMetronomeBars(int16_t n);
 void IdlePlayer();
+// The host's hooks: the recorded port forgotten, the area from a dialog item, the draw callback of
+// the player's item, the jukebox's background colour.
+void DisposePlayerPort();
+void SetPlayerAreaFromItem(DialogPtr dialog, int16_t item);
+void DrawPlayer(DialogPtr dialog, int16_t item);
+void SetPlayerBackColor();
+// The help text under the mouse (the mixer's, else the toolbar button's); false when none.
+bool GetPlayerHelpText(char* text, size_t size);
+// The help string list of a program language.
+int16_t ListeAideLangue(int16_t language);
+void TogglePlayerMixer();
+void ToggleMetronome();
+void SetMetronome(bool on);
+// The previous (next < 0) or next view, the document loaded again.
+void ChangePlayerView(int16_t next);
+void ToggleViewFilter();
+void TogglePlayerLyrics();
+// A click at the mouse: true when it lies in the title band and allowTitleClick (the host's), else
+// the player takes it.
+bool ClickPlayer(void* host, bool allowTitleClick);
 
 // ---- The file preview's borrowing: the jukebox's instance saved whole and put back.
 bool SavePlayerForPreview();
@@ -76,6 +98,11 @@ bool PlayerReadsExtension(const char* name);
 // whether it is one of the loader's multi-score kinds (1 ABC, 2 archive, 0 none).
 int32_t GenreLecteurPlayer(const char* name, int16_t* multi);
 bool PlugInLoadDoc(PlayerInstance* instance);
+// The instance's copies of the score's tempo maps, built again (after a tempo change).
+void RefreshTempoMaps(PlayerInstance* instance);
+// Tune n (0-based) of an ABC file, an audio file as a score of audio tracks; false when unread.
+bool LoadAbcTune(DocumentPartition* document, const char* path, int16_t n);
+bool LoadAudioAsScore(DocumentPartition* document, const char* path);
 void PlugInDisposeDoc(PlayerInstance* instance);
 bool EnsureDocument(PlayerInstance* instance);
 void ReleaseDocumentIfIdle(PlayerInstance* instance);
@@ -106,6 +133,12 @@ bool CopyDocumentToCache(PlayerInstance* instance, const char* extension);
 void DeleteCachedCopy(PlayerInstance* instance);
 // "Chords.dat" in the cache folder from the chord library's bytes; false when it cannot.
 bool WriteChordsFile(const void* bytes, size_t size);
+// The instance's local file opened for reading (null when it cannot be).
+FILE* OpenLocalFile(const PlayerInstance* instance);
+// Picture resource id drawn into the erased rect; 0 when it is missing.
+int16_t DrawPictureResource(int16_t id, const Rect& rect);
+// The hosts' empty service: answers 0.
+int32_t PlayerNoOp();
 // The log's lines, written only while verbose; the folder the last one went to.
 void SetPlayerVerbose(bool on);
 bool GetPlayerVerbose();

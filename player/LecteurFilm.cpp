@@ -340,9 +340,10 @@ void ShowMovieDisplay(PortRecord* source, const Rect* changed, PortRecord* desti
   GrafPtr avant = nullptr;
   GetPort(&avant);
   SetPort(destination);
-  if (echelle < 1) {
-    const int16_t ph = static_cast<int16_t>(((area.right - area.left) - static_cast<int32_t>(bw * echelle)) / 2);
-    const int16_t pv = static_cast<int16_t>(((area.bottom - area.top) - static_cast<int32_t>(bh * echelle)) / 2);
+  // Centred in the area, also when it is shown at its own size in a larger area.
+  const int16_t ph = static_cast<int16_t>(((area.right - area.left) - static_cast<int32_t>(bw * echelle)) / 2);
+  const int16_t pv = static_cast<int16_t>(((area.bottom - area.top) - static_cast<int32_t>(bh * echelle)) / 2);
+  if (ph != 0 || pv != 0) {
     OffsetRect(&vers, ph, pv);
     if (changed == nullptr) {
       const RGBColor gris{0xA000, 0xA000, 0xA000};

@@ -663,6 +663,20 @@ void RectMixeur(const PlayerInstance* p, Rect* r) {
   *r = p != nullptr && p->mixerShown ? gMix.panelRect : Rect{0, 0, 0, 0};
 }
 
+RgnHandle ExclutMixeurDuClip(PlayerInstance* p) {
+  if (p == nullptr || !p->mixerShown || EmptyRect(&gMix.panelRect)) return nullptr;
+  RgnHandle avant = NewRgn();
+  RgnHandle panneau = NewRgn();
+  RgnHandle reste = NewRgn();
+  GetClip(avant);
+  RectRgn(panneau, &gMix.panelRect);
+  DiffRgn(avant, panneau, reste);
+  SetClip(reste);
+  DisposeRgn(panneau);
+  DisposeRgn(reste);
+  return avant;
+}
+
 Rect RectVoieMixeur(int16_t row) { return MixRangee(row); }
 int16_t NbPlacesMixeur() { return gMix.rowCount; }
 int16_t PremiereVoieMixeur() { return gMix.firstRow; }

@@ -28,6 +28,7 @@
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/text/IxelTextEdit.h"
+#include "toolkit/windows/IxelKeyMap.h"
 #include "toolkit/windows/IxelMouseKeys.h"
 
 namespace {
@@ -189,11 +190,16 @@ void BuildLyricsText(PlayerInstance* p) {
   TESetHiliteColor(p->lyricsText, &surligne);
   TESetWordWrap(1, p->lyricsText);
   TESetAlignment(1, p->lyricsText);
+  LayoutLyricsText(p);
+  p->scrollV = 0;
+}
+
+void LayoutLyricsText(PlayerInstance* p) {
+  if (p == nullptr || p->lyricsText == nullptr) return;
   const Rect r = LyricsTextRect(p);
   (*p->lyricsText)->viewRect = r;
   (*p->lyricsText)->destRect = LongRect{r.left, r.right, r.top, r.bottom};
   TECalText(p->lyricsText);
-  p->scrollV = 0;
 }
 
 void ToggleLyricsMode(PlayerInstance* p) {
@@ -594,12 +600,7 @@ bool ClickLyricsHeader(PlayerInstance* p, Point where) {
     Point m{};
     GetMouse(&m);
     gPar.header = Par16(std::max<int32_t>(std::min<int32_t>(depart + m.v - where.v, plafond), 8));
-    if (p->lyricsText != nullptr) {
-      const Rect r = LyricsTextRect(p);
-      (*p->lyricsText)->viewRect = r;
-      (*p->lyricsText)->destRect = LongRect{r.left, r.right, r.top, r.bottom};
-      TECalText(p->lyricsText);
-    }
+    LayoutLyricsText(p);
   } while (Button());
   ResetLyricsHighlight();
   RedessinePlayer(p);
@@ -679,22 +680,62 @@ bool ClickLyricsText(PlayerInstance* p, Point where) {
   return true;
 }
 
-bool DessineVueParoles(PlayerInstance* p) {
-  if (!ParMode(p)) return false;
-  const Rect zone = ZoneParoles(p);
-  EraseRectRGBValue(&zone, kParFond);
-  if (p->lyricsText != nullptr) {
-    const Rect r = LyricsTextRect(p);
-    (*p->lyricsText)->viewRect = r;
-    // Drawn where the player draws now, never in the port it was built in (it may be gone).
-    (*p->lyricsText)->port = CurrentPort();
-    TEUpdate(&r, p->lyricsText);
-  }
-  if (p->lyricsText != nullptr) {
-    PeintSurlignage(p, gSur.peint);
-    p->lyricsCountDownRect = Rect{0, 0, 0, 0};
-  }
+void LyricsScrollRanges(PlayerInstance* p) {
+  if (!ParMode(p) || p->lyricsText == nullptr) return;
+  const TERec& te = **p->lyricsText;
+  const int32_t contenu = HauteurTexteParoles(p->lyricsText), vue = te.viewRect.bottom - te.viewRect.top;
+  p->scrollHMax = -1;
+  p->scrollH = 0;
+  p->contentRect = Rect{0, 0, Par16(std::min<int32_t>(contenu, INT16_MAX)), Par16(te.viewRect.right - te.viewRect.left)};
+  // The value is the text's offset in pixels; no bar while the text fits.
+  p->scrollVMax = contenu - vue;
+  if (p->scrollVMax <= 0) p->scrollVMax = -1;
+  p->scrollV = std::clamp(p->scrollV, 0, std::max(p->scrollVMax, 0));
+}
+
+namespace {
+
+// The text's top at the scroll value; the highlight and the count-down move with it.
+void PlaceTexteParoles(PlayerInstance* p) {
+  TERec& te = **p->lyricsText;
+  const int32_t d = (te.viewRect.top - p->scrollV) - te.destRect.top;
+  if (d == 0) return;
+  te.destRect.top += d;
+  te.destRect.bottom += d;
+  for (Rect* r : {&gSur.cible, &gSur.peint, &p->lyricsCountDownRect})
+    if (!EmptyRect(r)) OffsetRect(r, 0, Par16(d));
+}
+
+}  // namespace
+
+void RedrawLyricsScrollBar(PlayerInstance* p) {
+  if (!ParMode(p) || p->lyricsText == nullptr || !p->pageShown) return;
+  LyricsScrollRanges(p);
+  if (p->scrollVMax >= 0) DessineBarreDefil(p, false);
+}
+
+void ScrollLyricsText(PlayerInstance* p, bool redrawBar) {
+  if (!ParMode(p) || p->lyricsText == nullptr) return;
+  LyricsScrollRanges(p);
+  PlaceTexteParoles(p);
+  const Rect r = (*p->lyricsText)->viewRect;
+  EraseRectRGBValue(&r, kParFond);
+  (*p->lyricsText)->port = CurrentPort();
+  TEUpdate(&r, p->lyricsText);
+  PeintSurlignage(p, gSur.peint);
+  RedrawLyricsScrollBar(p);
+  if (redrawBar) DrawKaraokeBar(p);
   DrawLyricsHeader(p, true, gSur.entete);
+}
+
+bool ClickLyricsScroll(PlayerInstance* p, Point where) {
+  if (!ParMode(p) || p->lyricsText == nullptr || !p->pageShown) return false;
+  LyricsScrollRanges(p);
+  return ClicBarreDefil(p, where, false) != 0;
+}
+
+void DrawKaraokeBar(PlayerInstance* p) {
+  if (!ParMode(p)) return;
   const Rect barre = RectBarreKaraoke(p);
   if (!EmptyRect(&barre)) {
     EraseRectRGBValue(&barre, 0x000060);
@@ -731,6 +772,28 @@ bool DessineVueParoles(PlayerInstance* p) {
     IxelDrawText("Balance", 0, 7);
     RGBForeColor24(0x000000);
   }
+}
+
+bool DessineVueParoles(PlayerInstance* p) {
+  if (!ParMode(p)) return false;
+  const Rect zone = ZoneParoles(p);
+  EraseRectRGBValue(&zone, kParFond);
+  if (p->lyricsText != nullptr) {
+    const Rect r = LyricsTextRect(p);
+    (*p->lyricsText)->viewRect = r;
+    LyricsScrollRanges(p);
+    PlaceTexteParoles(p);
+    // Drawn where the player draws now, never in the port it was built in (it may be gone).
+    (*p->lyricsText)->port = CurrentPort();
+    TEUpdate(&r, p->lyricsText);
+    RedrawLyricsScrollBar(p);
+  }
+  if (p->lyricsText != nullptr) {
+    PeintSurlignage(p, gSur.peint);
+    p->lyricsCountDownRect = Rect{0, 0, 0, 0};
+  }
+  DrawLyricsHeader(p, true, gSur.entete);
+  DrawKaraokeBar(p);
   return true;
 }
 

@@ -4,7 +4,13 @@
 
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/stafftypes/TempoPortee.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/controls/IxelIconResources.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/errors/IxelErrors.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/windows/IxelMouseKeys.h"
@@ -28,11 +34,112 @@ int16_t IssueAppuiMetronome(uint32_t ticks, bool released) {
   return ticks > kTrpClicCourt ? 2 : 0;
 }
 
+// Least form: the score's metronome flag follows the switch; no count-in and no metronome staff is added.
+void PrepareMetronomePlayer(PlayerInstance* p) {
+  if (p == nullptr || p->document == nullptr || p->document->currentScore == nullptr) return;
+  (*p->document->currentScore)->metronomeActif = p->metronomeOn;
+}
+
+void SetMetronomePlayer(PlayerInstance* p, bool on) {
+  if (p == nullptr || (p->metronomeOn != 0) == on) return;
+  p->metronomeOn = on ? 1 : 0;
+  PrepareMetronomePlayer(p);
+}
+
 void BasculeMetronomePlayer(PlayerInstance* p) {
   if (p == nullptr) return;
-  p->metronomeOn = p->metronomeOn ? 0 : 1;
-  if (p->document != nullptr && p->document->currentScore != nullptr)
-    (*p->document->currentScore)->metronomeActif = p->metronomeOn;
+  SetMetronomePlayer(p, !p->metronomeOn);
+}
+
+namespace {
+
+// The popup slider at the mouse, followed while the button is held; the last value.
+template <typename Suivi>
+int16_t SuitCurseurPopupPlayer(int16_t value, int16_t min, int16_t max, const char* label, Suivi suivi) {
+  Point souris{};
+  GetMouse(&souris);
+  OuvreCurseurPopup(souris.h, souris.v, value, min, max, label);
+  int16_t v = value;
+  while (Button()) {
+    v = ValeurCurseurPopup();
+    suivi(v);
+    uint32_t fin = 0;
+    Delay(1, &fin);
+  }
+  return v;
+}
+
+}  // namespace
+
+void ReglageTempoPlayer(PlayerInstance* p) {
+  if (p == nullptr || !EnsureDocument(p)) return;
+  if (p->tempo == 0 && p->document->currentScore != nullptr)
+    p->tempo = static_cast<int16_t>(GetTempoPartition(p->document->currentScore));
+  const int16_t v = SuitCurseurPopupPlayer(std::clamp<int16_t>(p->tempo, 10, 300), 10, 300, "Tempo",
+                                           [&](int16_t x) { SuitTempoPopup(p, true, x); });
+  SuitTempoPopup(p, true, v);
+  SuitTempoPopup(p, false, v);
+}
+
+void ReglageVolumePlayer(PlayerInstance* p) {
+  if (p == nullptr) return;
+  const int16_t v = SuitCurseurPopupPlayer(GetVolumeJukebox(), 0, 200, "Volume", [&](int16_t x) { SuitVolumePopup(p, true, x); });
+  SuitVolumePopup(p, false, v);
+}
+
+bool DocumentPlayerCharge(PlayerInstance* p, void* /*scratch*/) { return p != nullptr && p->document != nullptr; }
+
+void FinAccesDocument(PlayerInstance* /*instance*/, void* /*scratch*/) {}
+
+void BasculeVueSeule(PlayerInstance* p) {
+  if (p == nullptr) return;
+  p->viewFilter ^= 1;
+  if (p->document != nullptr) {
+    const bool joue = GetPlayerJouant() == p;
+    const int32_t position = joue ? GetPositionLecture() : -1;
+    if (joue) PlugInStop(p, 0);
+    PlugInDisposeDoc(p);
+    if (PlugInLoadDoc(p) && position > 0) {
+      p->pausedPosition = position;
+      PlugInPlay(p);
+    }
+  }
+  ActualisePresenceMixeur(p);
+  if (p->mixerShown) RouvreMixeur(p);
+  LiberePagesPlayer(p);
+  RedessinePlayer(p);
+}
+
+void BasculeChantInactif(PlayerInstance* p) {
+  if (p != nullptr) p->singingOff ^= 1;
+}
+
+void NonImplemente() { IxelCollapse("%s", "Not implemented yet"); }
+
+namespace {
+
+Rect RectBoutonModeListe(const PlayerInstance* p) {
+  const int16_t gauche = static_cast<int16_t>((p->frame.right - 14) / 2 - 16), haut = static_cast<int16_t>(p->frame.bottom - 22);
+  return Rect{haut, gauche, static_cast<int16_t>(haut + 22), static_cast<int16_t>(gauche + 32)};
+}
+
+}  // namespace
+
+void DessineBoutonModeListe(PlayerInstance* p) {
+  if (p == nullptr || p->memberList == nullptr) return;
+  const Rect r = RectBoutonModeListe(p);
+  EraseRect(&r);
+  const int16_t mode = p->memberListMode;
+  PlotCIconID(&r, static_cast<int16_t>(mode >= 0 && mode <= 4 ? 147 + mode : 146), 0);
+}
+
+bool BoutonModeListe(PlayerInstance* p, Point where) {
+  if (p == nullptr || p->memberList == nullptr) return false;
+  const Rect r = RectBoutonModeListe(p);
+  if (!PtInRect(where, &r)) return false;
+  AvanceModeListe(p);
+  DessineBoutonModeListe(p);
+  return true;
 }
 
 void AppuiMetronome(PlayerInstance* p) {

@@ -6,6 +6,8 @@
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Document.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/windows/IxelMouseKeys.h"
 
 namespace {
 
@@ -68,4 +70,18 @@ void PlugInTranspose(PlayerInstance* p, int16_t semitones) {
     TrPlAvecRelance(p, [p] { AppliqueTranspositionInstruments(p); });
   else if (p->busy)
     AppliqueTranspositionInstruments(p);
+}
+
+void ReglageTranspositionPlayer(PlayerInstance* p) {
+  if (p == nullptr) return;
+  Point souris{};
+  GetMouse(&souris);
+  OuvreCurseurPopup(souris.h, souris.v, p->instrumentTransposeRequest, -12, 12, "Transpose");
+  while (Button()) {
+    const int16_t v = ValeurCurseurPopup();
+    if (v != p->instrumentTransposeRequest) PlugInTranspose(p, v);
+    uint32_t fin = 0;
+    Delay(1, &fin);
+  }
+  RedessinePlayer(p);
 }

@@ -146,6 +146,8 @@ void BasculeVueLineaire(PlayerInstance* p) {
   MajBornesDefilement(p, true);
   LiberePagesPlayer(p);
   RedessinePlayer(p);
+  // The band or the pages took the whole area: the host draws what it puts over it again.
+  SetPlayerNeedsRedraw();
 }
 
 void CalculeEtendueLineaire(PlayerInstance* p) {

@@ -265,7 +265,7 @@ bool GetButtonHelpText(PlayerInstance* p, Point where, char* text, size_t size) 
     if (bouton >= 0) item = static_cast<int16_t>(2 * bouton + (etat ? 2 : 1));
   }
   if (item < 0) return false;
-  if (!ChaineRessourcePlayer(static_cast<int16_t>(340 + p->language), item, s)) ChaineRessourcePlayer(341, item, s);
+  if (!ChaineRessourcePlayer(ListeAideLangue(p->language), item, s)) ChaineRessourcePlayer(341, item, s);
   std::snprintf(text, size, "%s", s);
   return true;
 }
@@ -282,6 +282,25 @@ EtatBulle gBulle;
 [[maybe_unused]] const bool kBulleReset = RegisterStateReset(StateLayer::kUpper, [] { gBulle = EtatBulle{}; });
 
 }  // namespace
+
+void ClosePopupAndBalloon(PlayerInstance* p) {
+  if (gBulle.instance != nullptr && !EmptyRect(&gBulle.rect)) {
+    PlayerInstance* proprietaire = gBulle.instance;
+    gBulle.instance = nullptr;
+    gBulle.rect = Rect{0, 0, 0, 0};
+    LiberePagesPlayer(proprietaire);
+    RedessinePlayer(proprietaire);
+  }
+  gBulle.souris = Point{-1, -1};
+  gBulle.depuis = 0;
+  if (p != nullptr && !p->noTooltips) UpdateHelpBalloon(p);
+}
+
+void RedrawPagesIfReady(PlayerInstance* p) {
+  if (p == nullptr || !p->documentReady) return;
+  LiberePagesPlayer(p);
+  DessinePagesSiVisibles(p);
+}
 
 void UpdateHelpBalloon(PlayerInstance* p) {
   if (p == nullptr || p->port == nullptr) return;

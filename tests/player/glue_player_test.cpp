@@ -103,6 +103,60 @@ TEST_F(GluePlayer, ArgumentsAreClampedAsTheHostsRelyOn) {
   EXPECT_TRUE(PreviewablePlayerSize(kTaillePreviewPlayer - 1));
 }
 
+TEST_F(GluePlayer, HostTogglesReachTheScoreAndTheListButtonAdvancesItsMode) {
+  const std::string path = dir.File("quatre.vor");
+  ASSERT_TRUE(testsupport::EcritPartitionQuatreNoires(path));
+  ASSERT_TRUE(Charge(path));
+  ASSERT_NE(p->document, nullptr);
+  PartitionHandle score = p->document->currentScore;
+  ASSERT_NE(score, nullptr);
+  // The metronome switch is given to the loaded score.
+  SetMetronome(true);
+  EXPECT_EQ((*score)->metronomeActif, 1);
+  ToggleMetronome();
+  EXPECT_EQ(p->metronomeOn, 0);
+  EXPECT_EQ((*score)->metronomeActif, 0);
+
+  // Views wrap between -1 (the score) and the last one.
+  p->viewCount = 2;
+  p->currentView = -1;
+  ChangePlayerView(-1);
+  EXPECT_EQ(p->currentView, 1);
+  ChangePlayerView(1);
+  EXPECT_EQ(p->currentView, -1);
+
+  // The member list's mode button: 32 x 22 centred at the bottom of the 400 x 500 area.
+  const Point dedans{static_cast<int16_t>(500 - 10), static_cast<int16_t>((400 - 14) / 2)};
+  EXPECT_FALSE(BoutonModeListe(p, dedans)) << "no member list";
+  p->memberList = IxelNewHandle(8, FourCC("pmmA"));
+  p->memberListMode = 5;
+  EXPECT_FALSE(BoutonModeListe(p, Point{10, 10}));
+  EXPECT_TRUE(BoutonModeListe(p, dedans));
+  EXPECT_EQ(p->memberListMode, 0);
+  p->memberList = IxelDisposeHandle(p->memberList);
+
+  // Help texts: one list per program language, 341 for the others.
+  const int16_t listes[][2] = {{0, 340}, {1, 341}, {3, 342}, {4, 343}, {7, 344}, {8, 341}, {-1, 341}};
+  for (const auto& l : listes) EXPECT_EQ(ListeAideLangue(l[0]), l[1]) << l[0];
+}
+
+TEST_F(GluePlayer, ATempoChangeRebuildsTheTimeMapsTheBarsAndBubbleRead) {
+  const std::string path = dir.File("quatre.vor");
+  ASSERT_TRUE(testsupport::EcritPartitionQuatreNoires(path));
+  ASSERT_TRUE(Charge(path));
+  ASSERT_NE(p->document, nullptr);
+  ASSERT_GT(p->tempo, 20);
+  const int32_t duree = p->durationMs, fin = MsDeTemps(p, p->endTick, false);
+  ASSERT_GT(duree, 0);
+  // Half the tempo: every time twice as long, in the score and in the instance's own maps.
+  const int16_t moitie = static_cast<int16_t>(p->tempo / 2);
+  const double facteur = static_cast<double>(p->tempo) / moitie;
+  SuitTempoPopup(p, true, moitie);
+  EXPECT_TRUE(SuitTempoPopup(p, false, moitie));
+  EXPECT_NEAR(p->durationMs, duree * facteur, duree * 0.02);
+  EXPECT_NEAR(MsDeTemps(p, p->endTick, false), fin * facteur, fin * 0.02);
+}
+
 TEST_F(GluePlayer, ThePreviewPutsTheJukeboxInstanceBackByteForByte) {
   const std::string path = dir.File("quatre.vor"), autre = dir.File("autre.vor");
   ASSERT_TRUE(testsupport::EcritPartitionQuatreNoires(path));

@@ -105,7 +105,7 @@ TEST_F(LecteurFilm, SeeksAreClampedAndWaitUntilResumed) {
   EXPECT_TRUE(IsMovieEnded(&vide));
 }
 
-TEST_F(LecteurFilm, TheDisplayIsScaledDownCentredWithGreyBands) {
+TEST_F(LecteurFilm, TheDisplayIsCentredWithGreyBandsScaledDownOrNot) {
   PortRecord* source = NewOffscreenPort(32, 16, 32, 1);
   int32_t rowBytes = 0;
   uint8_t* base = reinterpret_cast<uint8_t*>(GetPortPixels(source, nullptr, &rowBytes));
@@ -115,10 +115,22 @@ TEST_F(LecteurFilm, TheDisplayIsScaledDownCentredWithGreyBands) {
   EXPECT_EQ(Ecran(2, 4), 0xA0);
   EXPECT_EQ(Ecran(32, 4), 0);
   EXPECT_EQ(Ecran(60, 4), 0xA0);
-  // An area larger than the movie: scale 1 at its top-left corner, no bands.
+  // An area larger than the movie: scale 1, centred (16, 8 from the corner) between grey bands.
+  for (int y = 0; y < 16; ++y) std::memset(base + y * rowBytes, 0x30, 32 * 4);
   ShowMovieDisplay(source, nullptr, ecran, Rect{0, 0, 32, 64});
-  EXPECT_EQ(Ecran(2, 4), 0) << "the grey band covered by the movie";
-  EXPECT_EQ(Ecran(40, 4), 0xA0) << "left as it was";
+  EXPECT_EQ(Ecran(2, 12), 0xA0) << "left band";
+  EXPECT_EQ(Ecran(32, 2), 0xA0) << "top band";
+  EXPECT_EQ(Ecran(16, 8), 0x30) << "the movie's top-left pixel";
+  EXPECT_EQ(Ecran(47, 23), 0x30) << "its bottom-right pixel";
+  EXPECT_EQ(Ecran(48, 12), 0xA0) << "right band";
+  EXPECT_EQ(Ecran(32, 24), 0xA0) << "bottom band";
+  // A changed rect at scale 1 lands at the same centred place.
+  for (int y = 0; y < 16; ++y) std::memset(base + y * rowBytes, 0x50, 32 * 4);
+  const Rect change{0, 0, 4, 4};
+  ShowMovieDisplay(source, &change, ecran, Rect{0, 0, 32, 64});
+  EXPECT_EQ(Ecran(17, 9), 0x50);
+  EXPECT_EQ(Ecran(21, 9), 0x30) << "outside the changed rect";
+  EXPECT_EQ(Ecran(2, 12), 0xA0);
   DisposeOffscreenPort(source);
 }
 

@@ -204,6 +204,33 @@ TEST_F(ParolesPlayer, ThePageButtonsChooseTheLyricsStaff) {
 
 namespace {
 
+TEST_F(ParolesPlayer, ALongTextGetsAScrollBarWhoseClicksMoveIt) {
+  // One line already fits: no bar.
+  ToggleLyricsMode(p);
+  ASSERT_NE(p->lyricsText, nullptr);
+  EXPECT_EQ(p->scrollVMax, -1);
+  // Three hundred bars of sung words run far below the view.
+  std::string abc = "X:1\nT:Long\nM:4/4\nL:1/4\nK:C\n";
+  for (int i = 0; i < 300; ++i) abc += "cdef|\nw:sing-ing a-long\n";
+  const std::string path = dir.File("long.abc");
+  ASSERT_TRUE(testsupport::WriteFileText(path, abc));
+  ASSERT_TRUE(PlayerLoadFile(path.c_str(), true));
+  p->lyricsMode = 0;
+  ToggleLyricsMode(p);
+  ASSERT_NE(p->lyricsText, nullptr);
+  PlugInDoDraw();
+  ASSERT_GT(p->scrollVMax, 0) << "the text is taller than its view";
+  EXPECT_EQ(p->scrollV, 0);
+  const Rect bar = RectBarreDefil(p, false), texte = LyricsTextRect(p);
+  EXPECT_EQ(bar.left, texte.right) << "the bar stands in the strip right of the text";
+  EXPECT_EQ(bar.top, texte.top);
+  // A press below the thumb pages down; the text's top follows the value.
+  ASSERT_TRUE(ClicDefilement(p, Point{static_cast<int16_t>(bar.bottom - 20), static_cast<int16_t>(bar.left + 7)}));
+  EXPECT_GT(p->scrollV, 0);
+  EXPECT_LE(p->scrollV, p->scrollVMax);
+  EXPECT_EQ((*p->lyricsText)->destRect.top, (*p->lyricsText)->viewRect.top - p->scrollV);
+}
+
 TEST_F(ParolesPlayer, TheLyricsAreCopiedAndSavedUnlessTheAuthorProtectedThem) {
   ToggleLyricsMode(p);
   ASSERT_NE(p->lyricsText, nullptr);
@@ -245,8 +272,10 @@ namespace {
 TEST_F(ParolesPlayer, TheLinearViewDrawsFollowsAndGivesTheViewBack) {
   PartitionHandle score = p->document->currentScore;
   p->scrollH = 40;
+  PlayerRedrewItself();
   BasculeVueLineaire(p);
   ASSERT_TRUE(p->linearView);
+  EXPECT_TRUE(PlayerRedrewItself()) << "the band covers the area: the host draws its pane (the file name) again";
   EXPECT_EQ(p->scrollH, 0);
   PlugInDoDraw();
   EXPECT_TRUE(p->linearViewReady);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "PlayerFixture.h"
+#include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
 #include "player/GluePlayer.h"
 #include "support/ProgrammeTessaro.h"
@@ -132,6 +133,25 @@ TEST_F(TransportPlayer, ShiftClicksOnTheSliderMoveTheLoopMarks) {
   EXPECT_EQ(p->loopStart, -1);
   EXPECT_EQ(p->loopEnd, -1);
   EXPECT_EQ(p->loopOn, 0);
+}
+
+TEST_F(TransportPlayer, ATimeSliderPressIsTrackedInIdleAndPlaysFromWhereItIsReleased) {
+  const Rect s = RectCurseurTemps(p);
+  ASSERT_GT(s.right - s.left, 8);
+  const int16_t v = static_cast<int16_t>((s.top + s.bottom) / 2);
+  PlayerClick(Point{v, static_cast<int16_t>(s.left + 2)});
+  ASSERT_EQ(p->trackingCallback, TimeSliderTracking) << "the press installs the drag";
+  EXPECT_EQ(GetPlayerJouant(), nullptr) << "nothing plays before the release";
+  // Dragged to the middle, released there: the play starts near the middle of the four beats.
+  const Point milieu{v, static_cast<int16_t>(s.left + (s.right - s.left - 8) / 2)};
+  SuitSourisMixeur(p, true, milieu);
+  SuitSourisMixeur(p, false, milieu);
+  EXPECT_EQ(p->trackingCallback, nullptr);
+  EXPECT_EQ(p->busy, 0);
+  ASSERT_EQ(GetPlayerJouant(), p);
+  const int32_t fin = p->endTick;
+  EXPECT_GT(GetPositionLecture(), fin / 4);
+  EXPECT_LT(GetPositionLecture(), 3 * fin / 4);
 }
 
 TEST_F(TransportPlayer, AGaugeGoesAtItsDeadlineWithoutInput) {
