@@ -757,7 +757,8 @@ int16_t ImprimeImagePage(Handle picture, const InfoPapier* info, int16_t orienta
     // A page wider than tall is turned for the printer.
     if (!IxelPrAddPage(gTravail, picture, &papier, &page, res, !PlusLarge(page))) {
       const int16_t erreur = IxelPrError();
-      IxelCollapse("PrClosePage:Printer error : %d", erreur);
+      // A job file that was not made was cancelled or reported already.
+      if (erreur != kIxelPrNotStarted) IxelCollapse("PrClosePage:Printer error : %d", erreur);
       IxelPrAbortDoc(gTravail);
       gTravail = nullptr;
       return erreur != 0 ? erreur : kIxelPrNoEPSWriter;

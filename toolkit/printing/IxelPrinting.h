@@ -120,6 +120,9 @@ std::vector<std::string> LpArguments(const PrintRecord* record, const char* titl
 struct PostScriptJob;
 PostScriptJob* BeginPostScriptJob(const PrintRecord* record, const char* title);
 Boolean WritePostScriptJob(PostScriptJob* job, const void* bytes, int32_t count);
+// Bytes that follow whatever Write gives, kept in an unlinked file of a private folder and
+// appended to the job's file at a finished End; false once a write has failed.
+Boolean SpoolPostScriptJob(PostScriptJob* job, const void* bytes, int32_t count);
 Boolean EndPostScriptJob(PostScriptJob* job, Boolean finished);
 
 // The print manager layer. Opening and closing clear its error; the error reads 0 when the
@@ -143,6 +146,8 @@ Boolean IxelPrJobDialog(PrintRecord* record);
 constexpr int16_t kIxelPrNoMemory = 9998;
 constexpr int16_t kIxelPrNoEPSWriter = 9997;
 constexpr int16_t kIxelPrSpoolFailed = 9996;
+// The job file was not made: the user cancelled its save dialog or the failure was reported.
+constexpr int16_t kIxelPrNotStarted = 9995;
 
 // The job name: the title of the system's print job and the EPS file's default name; at most
 // 254 bytes are kept, null empties it.
