@@ -35,6 +35,29 @@ std::string EwGhostscript(const std::string& eps) {
   return std::to_string(status) + testsupport::ReadFileText(d.Sub("o.txt")) + testsupport::ReadFileText(d.Sub("e.txt"));
 }
 
+// A float picture of a square, with a text run in the port's default font when text is given.
+PicHandle EwPicture(const RectF& frame, const Rect& square, const char* text) {
+  PortRecord* port = NewOffscreenPort(16, 16, 32, 1);
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(port);
+  PicHandle pic = StartFloatPicture(&frame);
+  PaintRect(&square);
+  if (text != nullptr) {
+    TextSize(24);
+    MoveToDrawCString(100, 300, text);
+  }
+  EndFloatPicture();
+  SetPort(saved);
+  DisposeOffscreenPort(port);
+  return pic;
+}
+
+PicHandle EwTextPage(int16_t at) {
+  return EwPicture(RectF{0, 0, 800, 600}, Rect{at, at, static_cast<int16_t>(at + 100), static_cast<int16_t>(at + 100)},
+                   "Page");
+}
+
 }  // namespace
 
 TEST(EPSCallbacks, ClipsPathsLinesAndImages) {
@@ -83,19 +106,9 @@ TEST(EPSCallbacks, ClipsPathsLinesAndImages) {
 
 TEST(EPSDocument, FrameFontsAndGhostscript) {
   EXPECT_EQ(WriteEPSDocument(NewEPSPageList(), nullptr), nullptr);
-  // A landscape page of a float picture at 300 dpi: a square and a text run.
-  PortRecord* port = NewOffscreenPort(16, 16, 32, 1);
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPort(port);
-  const RectF frame{0, 0, 3300, 2550};
-  PicHandle pic = StartFloatPicture(&frame);
+  // A landscape page of a float picture at 300 dpi: a square.
+  PicHandle pic = EwPicture(RectF{0, 0, 3300, 2550}, Rect{500, 500, 1000, 1000}, nullptr);
   ASSERT_NE(pic, nullptr);
-  const Rect square{500, 500, 1000, 1000};
-  PaintRect(&square);
-  EndFloatPicture();
-  SetPort(saved);
-  DisposeOffscreenPort(port);
   EPSPageList* list = NewEPSPageList();
   const Rect paper{0, 0, 2550, 3300};
   EXPECT_EQ(AddEPSPage(list, reinterpret_cast<Handle>(pic), &paper, &paper, 300, false), 1);
@@ -221,24 +234,6 @@ bool EwBody(void* ref, const char* bytes, size_t count) {
 bool EwHead(void* ref, const char* bytes, size_t count) {
   static_cast<EwSinks*>(ref)->head.append(bytes, count);
   return true;
-}
-
-// A page of a square and a text run in the port's default font.
-PicHandle EwTextPage(int16_t at) {
-  PortRecord* port = NewOffscreenPort(16, 16, 32, 1);
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPort(port);
-  const RectF frame{0, 0, 800, 600};
-  PicHandle pic = StartFloatPicture(&frame);
-  const Rect square{at, at, static_cast<int16_t>(at + 100), static_cast<int16_t>(at + 100)};
-  PaintRect(&square);
-  TextSize(24);
-  MoveToDrawCString(100, 300, "Page");
-  EndFloatPicture();
-  SetPort(saved);
-  DisposeOffscreenPort(port);
-  return pic;
 }
 
 std::string EwWithoutDate(std::string eps) {
