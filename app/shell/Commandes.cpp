@@ -43,6 +43,7 @@
 #include "formats/audio/RenduAudio.h"
 #include "formats/export/ExportGraphique.h"
 #include "formats/export/ExportVideo.h"
+#include "jukebox/FenetreJukebox.h"
 #include "engine/editing/Editing.h"
 #include "engine/dialogs/editing/DialogueActionsMesure.h"
 #include "engine/files/ScoreFiles.h"
@@ -548,6 +549,16 @@ void CommandeDock(const ContexteCommande&) {
     ActiveDock(true);
 }
 
+// Windows > Jukebox: opens it, closes it when it is the front window, else brings it forward.
+void CommandeJukebox(const ContexteCommande&) {
+  if (!IsJukeboxOuvert())
+    DoOuvreJukeBox("", false);
+  else if (IsFenetreJukebox(FrontNonFloatingWindow()))
+    FermeJukeBox();
+  else
+    ActiveFenetreJukebox();
+}
+
 // The palettes of the Windows menu: shown or closed.
 void CommandePaletteFenetres(const ContexteCommande& c) {
   if (IsDockActive() && c.choix.item >= kPremiereFenetreDock) {
@@ -682,7 +693,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdOptionsLinkedScrolling, CommandeDefilementLie, kEditLinkedScrolling),
 
     R(kCmdWindowsDockThePalettes, CommandeDock),
-    Dialogues(R(kCmdWindowsWindow7, nullptr), {1141}),
+    Dialogues(R(kCmdWindowsJukebox, CommandeJukebox), {1141}),
     // The Windows menu's items as the start orders them (the resource holds them in another
     // order): edit tools, rests, note values, accidentals, note aspect, clefs, bar lines,
     // jumps, keyboard.

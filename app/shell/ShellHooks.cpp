@@ -1,5 +1,6 @@
 #include "engine/links/ScoreLinks.h"
 #include "engine/tools/fit/AjustementContenu.h"
+#include "app/shell/ServicesJukebox.h"
 #include "app/shell/Commandes.h"
 #include "app/shell/ImpressionDiagrammes.h"
 #include "app/shell/ModeleHarmonica.h"
@@ -116,6 +117,8 @@
 #include "toolkit/images/IxelPngCodec.h"
 #include "toolkit/images/IxelPortImages.h"
 #include "jukebox/ArchiveWeb.h"
+#include "jukebox/FenetreJukebox.h"
+#include "jukebox/FenetreKaraoke.h"
 #include "jukebox/ExportVorWeb.h"
 #include "jukebox/SuiviParoles.h"
 #include "jukebox/CommandesJukebox.h"
@@ -366,7 +369,13 @@ void InstalleEngineHooksShell() {
   engine.extraitPartitionArchiveWeb = ExtraitPartitionArchiveWeb;
   engine.invalideRegle = InvalideRegle;
   engine.signaleIndexSymbolesChanges = SignaleIndexSymbolesChanges;
-  engine.idleJukeBox = IdleJukeBox;
+  engine.idleJukeBox = IdleFenetreJukebox;
+  // The play command's karaoke: the window runs while the score plays.
+  engine.ouvreFenetreKaraoke = [](DocumentPartition* doc) {
+    if (!APorteeParolesKaraoke(doc)) return false;
+    FenetreKaraoke(doc, true, true, true);
+    return true;
+  };
   InstalleServicesPartitionScripts();
   InstallePalettesScripts();
   engine.copieParamVoixCourante = CopieParamVoixCourante;
@@ -425,6 +434,7 @@ void InstallShellHooks() {
   InstalleHooksFichiersShell();
   InstalleHooksPagesShell();
   InstalleEngineHooksShell();
+  InstalleServicesJukeboxShell();
   // Every web request shows its transfer window and polls its Stop button.
   InstalleHooksTransfert();
   SetMessageWeb([](const char* text) { Message(nullptr, false, "%s", text); });
