@@ -12,6 +12,7 @@
 #include "engine/prefs/PrefsDocuments.h"
 #include "engine/score/Document.h"
 #include "jukebox/CommandesJukebox.h"
+#include "jukebox/FenetreKaraoke.h"
 #include "jukebox/ListeJukebox.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
@@ -23,6 +24,8 @@ struct EtatLectureJukebox {
   uint32_t finIntro = 0;
   uint32_t finDecompte = 0;  // 0: no countdown
   bool dansIdle = false;  // a load the idle step starts may run the idle loop again
+  bool karaoke = false;   // the karaoke window plays the score
+  bool suivantAuRepos = false;  // the next entry on the next idle turn
 };
 EtatLectureJukebox gLec;
 
@@ -57,6 +60,7 @@ void IdleJukeBoxPas();
 
 bool StoppeJukebox() {
   gLec.finDecompte = 0;
+  gLec.suivantAuRepos = false;
   if (gLec.doc == nullptr) return false;
   if (GetPartitionCourante() == gLec.doc) StoppeLecture(0, 0);
   FermeDocumentJoue();
@@ -80,6 +84,14 @@ void JoueEntreeJukebox(int16_t index) {
   EngineMetAJourPalettes();
   SetOptionLecture(doc->currentScore, 0);
   gLec.doc = doc;
+  if (list->karaoke && e->lyrics && !list->intro && APorteeParolesKaraoke(doc)) {
+    // The window plays the score; closed by the user's stop, the playlist stops too.
+    gLec.karaoke = true;
+    const bool arret = FenetreKaraoke(doc, true, false, false);
+    gLec.karaoke = false;
+    if (arret) StoppeJukebox(); else gLec.suivantAuRepos = true;
+    return;
+  }
   gLec.finIntro = TickCount() + kTicksIntroJukebox;
   StoppeLecture(0, 0);
   if (!DemarreLecture(doc)) FermeDocumentJoue();
@@ -140,7 +152,14 @@ void IdleJukeBox() {
 namespace {
 
 void IdleJukeBoxPas() {
+  if (gLec.karaoke) return;
   JukeboxList* list = GetListeJukebox();
+  if (gLec.suivantAuRepos) {
+    gLec.suivantAuRepos = false;
+    JukeboxSuivant();
+    EngineMetAJourPalettes();
+    return;
+  }
   const uint32_t maintenant = TickCount();
   if (gLec.doc != nullptr && gLec.finDecompte == 0) {
     DocumentPartition* courant = GetPartitionCourante();

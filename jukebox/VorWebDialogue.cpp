@@ -14,6 +14,7 @@
 #include "engine/drawing/MenusTemporaires.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
 #include "engine/layout/Vues.h"
 #include "engine/score/Document.h"
 #include "engine/score/Groupes.h"

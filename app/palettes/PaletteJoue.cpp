@@ -42,6 +42,8 @@
 #include "engine/score/TimeModel.h"
 #include "engine/utils/BlocageMaj.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "jukebox/FenetreJukebox.h"
+#include "jukebox/FenetreKaraoke.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
@@ -66,7 +68,6 @@ struct EtatJoue {
   uint32_t prochainePause = 0;
   int16_t picturePause = 0;
   uint32_t (*horloge)() = nullptr;
-  int32_t appelsJukebox = 0;
   DocumentPartition* enPause = nullptr;  // the document whose play the pause holds
   bool defilement = false;  // a wind runs: item 4 shows its pressed half
   bool defilementAvant = false;
@@ -265,11 +266,11 @@ void ClicJoue(DialogPtr d, int16_t item) {
       break;
     }
     case kPalJoueKaraoke:
-      if (score == nullptr) return;
-      gJoue.appelsJukebox++;
+      if (score == nullptr || !APorteeParolesKaraoke(doc)) return;
+      FenetreKaraoke(doc, false, true, true);
       break;
     case kPalJoueJukebox:
-      gJoue.appelsJukebox++;
+      if (IsJukeboxOuvert()) FermeJukeBox(); else DoOuvreJukeBox("", false);
       if (d != nullptr) InvalItem(d, kPalJoueJukebox);
       break;
     case kPalJoueRhythms:
@@ -720,7 +721,3 @@ void DessineJaugeItem(DialogPtr dialog, int16_t item, int16_t value) {
 void SetHorlogePaletteJoue(uint32_t (*clock)()) { gJoue.horloge = clock; }
 int16_t GetDernierePicturePause() { return gJoue.picturePause; }
 
-// Least form: no jukebox or karaoke window is built; the jukebox is closed and the karaoke
-//   and jukebox items only count their clicks.
-bool IsJukeboxOuvert() { return false; }
-int32_t GetNbAppelsJukeboxKaraoke() { return gJoue.appelsJukebox; }

@@ -86,6 +86,3 @@ void RafraichitVuMetre(DialogPtr d);
 void SetHorlogePaletteJoue(uint32_t (*clock)());
 // The picture the pause item was last drawn with (0 none).
 int16_t GetDernierePicturePause();
-// Least forms of the jukebox and karaoke, which are not built: the calls are counted.
-bool IsJukeboxOuvert();
-int32_t GetNbAppelsJukeboxKaraoke();

@@ -2,6 +2,7 @@
 #include "app/shell/MenuBasesSons.h"
 #include "app/shell/InfosDocument.h"
 #include "script/tools/ScriptWindows.h"
+#include "script/tools/manual/ManualFiles.h"
 #include "app/shell/TableCommandes.h"
 
 #include <algorithm>
@@ -42,6 +43,7 @@
 #include "formats/audio/RenduAudio.h"
 #include "formats/export/ExportGraphique.h"
 #include "formats/export/ExportVideo.h"
+#include "jukebox/FenetreJukebox.h"
 #include "engine/editing/Editing.h"
 #include "engine/dialogs/editing/DialogueActionsMesure.h"
 #include "engine/files/ScoreFiles.h"
@@ -136,6 +138,8 @@ void EtapeCommande(DocumentPartition* doc, uint32_t options, int16_t nom) {
 void ScriptDuMenu(const ContexteCommande& c) { CommandeItemScript(c.choix.menu, c.choix.item); }
 // Scripts > Script catalogue: the catalogue and the script menus read again.
 void CommandeCatalogueScripts(const ContexteCommande&) { RebuildScriptCatalogue(); }
+// Help > VorScript manual: the manual window, its download offered when it is not installed.
+void CommandeManuelVorScript(const ContexteCommande&) { OpenManual(false, true, true); }
 void Rien(const ContexteCommande&) {}
 
 void CommandeAPropos(const ContexteCommande&) { DialogueAPropos(); }
@@ -545,6 +549,16 @@ void CommandeDock(const ContexteCommande&) {
     ActiveDock(true);
 }
 
+// Windows > Jukebox: opens it, closes it when it is the front window, else brings it forward.
+void CommandeJukebox(const ContexteCommande&) {
+  if (!IsJukeboxOuvert())
+    DoOuvreJukeBox("", false);
+  else if (IsFenetreJukebox(FrontNonFloatingWindow()))
+    FermeJukeBox();
+  else
+    ActiveFenetreJukebox();
+}
+
 // The palettes of the Windows menu: shown or closed.
 void CommandePaletteFenetres(const ContexteCommande& c) {
   if (IsDockActive() && c.choix.item >= kPremiereFenetreDock) {
@@ -679,7 +693,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdOptionsLinkedScrolling, CommandeDefilementLie, kEditLinkedScrolling),
 
     R(kCmdWindowsDockThePalettes, CommandeDock),
-    Dialogues(R(kCmdWindowsWindow7, nullptr), {1141}),
+    Dialogues(R(kCmdWindowsJukebox, CommandeJukebox), {1141}),
     // The Windows menu's items as the start orders them (the resource holds them in another
     // order): edit tools, rests, note values, accidentals, note aspect, clefs, bar lines,
     // jumps, keyboard.
@@ -737,6 +751,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdHelpShowTheSettingsFolder, CommandeDossierReglages),
     R(kCmdHelpForum, CommandePageSite),
     R(kCmdHelpContactSupport, CommandeRapport),
+    R(kCmdHelpVorScriptManual, CommandeManuelVorScript),
 
     Jusqua(R(kCmdViewsViews, CommandeVues), kJusquAuDernier),
 
@@ -749,6 +764,12 @@ constexpr LigneCommande kCommandes[] = {
     Dialogues(R(kCmdInternetCheckForUpdates, CommandeMiseAJour), {1118}),
     R(kCmdInternetUserSpace, CommandePageSite),
     R(kCmdInternetPublishToTheUserSpace, CommandePublieEspace),
+    R(kCmdInternetLogInAndPublish, CommandePublieEspace),
+    R(kCmdInternetReadFromTheUserSpace, CommandeEspaceUtilisateur),
+    R(kCmdInternetMyPage, CommandeEspaceUtilisateur),
+    R(kCmdInternetEditMyPage, CommandeEspaceUtilisateur),
+    R(kCmdInternetLogInAndRead, CommandeEspaceUtilisateur),
+    R(kCmdInternetOnlineScoreLibrary, CommandeEspaceUtilisateur),
 
     Jusqua(R(ItemMenu{kMenuLangues, 1}, CommandeLangue), kJusquAuDernier),
 

@@ -52,6 +52,7 @@
 #include "engine/utils/BlocageMaj.h"
 #include "engine/score/Partition.h"
 #include "jukebox/AlbumDat.h"
+#include "jukebox/FenetreJukebox.h"
 #include "script/SymbolesScript.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/files/IxelFiles.h"
@@ -181,6 +182,9 @@ void OuvreDocumentCommande() {
     if (HasExtension(nom, "vos")) {
       FermeDocument(doc);
       OpenScriptEditorWindow(chemin.c_str(), kScriptWindowEditor, true);
+    } else if (HasExtension(nom, "box")) {
+      FermeDocument(doc);
+      DoOuvreJukeBox(chemin.c_str(), false);
     } else if (ActiveDocumentDeChemin(chemin.c_str()))
       FermeDocument(doc);
     else if (OuvreDocumentFichier(doc, chemin.c_str()))
@@ -222,12 +226,14 @@ void CommandeNouveauDocument(const ContexteCommande&) {
 void CommandeOuvreDocument(const ContexteCommande&) { OuvreDocumentCommande(); }
 
 void CommandeFermeDocument(const ContexteCommande& c) {
-  if (DocumentPartition* doc = GetDocumentOfWindow(c.front)) DemandeFermeture(doc);
+  if (IsFenetreJukebox(c.front)) FermeJukeBox();
+  else if (DocumentPartition* doc = GetDocumentOfWindow(c.front)) DemandeFermeture(doc);
   MetAJourMenus();
 }
 
 void CommandeSauveDocument(const ContexteCommande& c) {
-  if (DocumentPartition* doc = GetDocumentOfWindow(c.front)) SauveDocumentCommande(doc, c.choix == kCmdFileSaveAs);
+  if (IsFenetreJukebox(c.front)) SauveListeJukebox(c.choix == kCmdFileSaveAs);
+  else if (DocumentPartition* doc = GetDocumentOfWindow(c.front)) SauveDocumentCommande(doc, c.choix == kCmdFileSaveAs);
   MetAJourMenus();
 }
 
@@ -393,11 +399,13 @@ void OuvreFichierRecent(int16_t item) {
   }
   const std::string chemin = std::string(dossier) + nom;
   PopPath("OuvreFichierRecent");
-  // Departs from running a script file at once: scripts, script interfaces, archives and
-  // jukebox lists wait for their subsystems and are refused with a message, so no code a
-  // file holds runs without the user asking.
+  // Departs from running a script file at once: scripts, script interfaces and archives wait
+  // for their subsystems and are refused with a message, so no code a file holds runs without
+  // the user asking. A jukebox list opens in the jukebox.
   if (HasExtension(nom, "vos")) {
     OpenScriptEditorWindow(chemin.c_str(), kScriptWindowEditor, true);
+  } else if (HasExtension(nom, "box")) {
+    DoOuvreJukeBox(chemin.c_str(), false);
   } else if (EstGenreRefuse(nom)) {
     RefuseFichier(chemin.c_str());
   } else if (!ActiveDocumentDeChemin(chemin.c_str())) {

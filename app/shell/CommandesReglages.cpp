@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/palettes/Dock.h"
 #include "app/palettes/PaletteDock.h"
@@ -21,7 +22,12 @@
 #include "engine/diagrams/Manches.h"
 #include "engine/dialogs/tools/EditeurManche.h"
 #include "formats/audio/RenduAudio.h"
+#include "engine/files/EcritureNative.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/stream/FluxMemoire.h"
 #include "online/search/FenetreRecherche.h"
+#include "online/userspace/Drel.h"
+#include "online/userspace/DrelActions.h"
 #include "online/updates/MiseAJour.h"
 #include "player/FenetreTutoriels.h"
 #include "script/MenusScripts.h"
@@ -53,8 +59,16 @@ void DialogueConfiguration(int16_t item) {
   else CommandeItemScript(kMenuReglages, item);
 }
 
-// Least form: no online service: the account query of the user space always fails.
-bool RequeteCompteEspace(const char*) { return false; }
+// The account known to the user space (created on the way when the user agrees); false
+// without a user-space server.
+bool RequeteCompteEspace(const char* nom) {
+  char serveur[512];
+  GetDrelServeur(serveur, sizeof serveur);
+  if (serveur[0] == 0) return false;
+  char compte[256];
+  std::snprintf(compte, sizeof compte, "%s", nom ? nom : "");
+  return DrelCheckUser(compte, 0);
+}
 
 struct EtatMenusReglages {
   void (*dialogue)(int16_t) = DialogueConfiguration;
@@ -179,12 +193,83 @@ void CommandeRechercheEnLigne(const ContexteCommande&) {
 
 void CommandeMiseAJour(const ContexteCommande&) { CheckForUpdate(false); }
 
+namespace {
+
+constexpr int16_t kMessagePublie = 619;
+
+// The document's current state as a native score in the private temporary folder, under its
+// base name: the path, or "" when it cannot be written.
+std::string CopieTemporaireDocument(DocumentPartition* doc, std::string* nom) {
+  const char* base = std::strrchr(doc->path, '/');
+  std::string fichier = base ? base + 1 : doc->path;
+  if (fichier.empty()) fichier = "score.vor";
+  const size_t point = fichier.rfind('.');
+  *nom = point == std::string::npos || point == 0 ? fichier : fichier.substr(0, point);
+  char sur[256];
+  const char* dossier = DrelTempFolder();
+  if (dossier[0] == 0 || !DrelSafeBaseName((*nom + ".vor").c_str(), sur, sizeof sur)) return std::string();
+  const std::string chemin = std::string(dossier) + "/" + sur;
+  bool ok = OuvreFichier(chemin.c_str(), "wb");
+  if (ok) {
+    ok = WriteNativeScore(doc, false, 0, 0, false, false);
+    CloseFile();
+  }
+  if (!ok) DeleteFileByPath(chemin.c_str());
+  return ok ? chemin : std::string();
+}
+
+// The front score uploaded as a VorWeb page to the space's root, after a login when nobody
+// is logged in.
+bool PublieDocument(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return false;
+  char serveur[512];
+  GetDrelServeur(serveur, sizeof serveur);
+  if (serveur[0] == 0) {
+    AlerteTexte(FrontNonFloatingWindow(), true, GetChaineListe(6000, 1));
+    return false;
+  }
+  if (!DrelIsLoggedIn() && !DrelLogin()) return false;
+  DrelUserDescription* user = new DrelUserDescription{};
+  bool ok = DrelGetUserDescription(user, 0) != 0;
+  std::string nom;
+  const std::string copie = ok ? CopieTemporaireDocument(doc, &nom) : std::string();
+  if (!copie.empty()) {
+    const int32_t style[3] = {0, 0, 0};
+    ok = DrelUploadScore(user, 0, "", copie.c_str(), nom.c_str(), style, false, nullptr);
+    DeleteFileByPath(copie.c_str());
+    if (ok) MessageStr(kMessagePublie);
+  } else {
+    ok = false;
+  }
+  DrelDisposeUserDescription(user);
+  delete user;
+  return ok;
+}
+
+}  // namespace
+
 void CommandePublieEspace(const ContexteCommande& c) {
   if (gReglages.nomUtilisateur[0] != 0 && !gReglages.requeteCompte(gReglages.nomUtilisateur)) {
     AvertissementStrSimple(kMessageCompteEspace);
     return;
   }
-  CommandeItemScript(c.choix.menu, c.choix.item);
+  if (c.doc == nullptr) return;
+  char serveur[512];
+  GetDrelServeur(serveur, sizeof serveur);
+  if (serveur[0] != 0 && c.choix == kCmdInternetLogInAndPublish && !DrelLogin()) return;
+  PublieDocument(c.doc);
+}
+
+void CommandeEspaceUtilisateur(const ContexteCommande& c) {
+  if (c.choix == kCmdInternetMyPage || c.choix == kCmdInternetEditMyPage) {
+    char serveur[512];
+    GetDrelServeur(serveur, sizeof serveur);
+    if (serveur[0] == 0) AlerteTexte(c.front, true, GetChaineListe(6000, 1));
+    else if (DrelIsLoggedIn() || DrelLogin()) DrelOpenUserSpace(c.choix == kCmdInternetEditMyPage);
+    return;
+  }
+  if (c.choix == kCmdInternetLogInAndRead && !DrelLogin()) return;
+  ConnecteBibliothequeEnLigne(c.front, c.choix == kCmdInternetOnlineScoreLibrary ? 0 : 1);
 }
 
 void CommandeMenuInternet(int16_t item) { LanceCommande(nullptr, nullptr, ItemMenu{kMenuInternet, item}); }

@@ -35,8 +35,12 @@ void CommandeRapport(const ContexteCommande& c);
 // Internet > Search scores online (the search window) and Check for updates.
 void CommandeRechercheEnLigne(const ContexteCommande& c);
 void CommandeMiseAJour(const ContexteCommande& c);
-// Publishing to the user space: refused with a message when the account query fails.
+// Publishing the front score to the user space (Log in and publish logs in first): refused
+// with a message when the account query fails.
 void CommandePublieEspace(const ContexteCommande& c);
+// My page and Edit my page (the space's public and private pages), Read from the user space,
+// Log in and read and the online score library.
+void CommandeEspaceUtilisateur(const ContexteCommande& c);
 
 // Where the dialogs of menu 1009 are run (tests put a recording stand-in); null puts the
 // program's back.

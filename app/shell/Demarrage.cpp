@@ -110,6 +110,7 @@
 #include "voice/Voice.h"
 #include "dialogs/scrap/EchangePressePapiers.h"
 #include "jukebox/AlbumDat.h"
+#include "jukebox/FenetreJukebox.h"
 #include "script/JournalScript.h"
 #include "script/tools/ScriptWindows.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
@@ -195,14 +196,16 @@ bool ScriptAutoload(WindowPtr fenetre, FenetreAutoload* f) {
 }
 
 // The windows a quit records, back-most first: the score windows with their files and folders,
-// the help and online search windows and the script editors.
+// the jukebox, the help and online search windows and the script editors.
 int32_t FenetresAutoloadOuvertes(FenetreAutoload* out, int32_t max) {
   std::vector<WindowPtr> fenetres;
   for (WindowPtr w = FrontWindow(); w != nullptr; w = w->nextWindow) fenetres.push_back(w);
   int32_t n = 0;
   for (auto it = fenetres.rbegin(); it != fenetres.rend() && n < max; ++it) {
     FenetreAutoload f{};
-    if (IsFenetreRechercheAide(*it)) {
+    if (IsFenetreJukebox(*it)) {
+      f.genre = kAutoloadJukebox;
+    } else if (IsFenetreRechercheAide(*it)) {
       f.genre = kAutoloadRecherche;
     } else if (EstFenetreRechercheEnLigne(*it)) {
       f.genre = kAutoloadQuintle;
@@ -273,6 +276,7 @@ void InstalleRappelsDemarrage() {
   autoload.fenetres = FenetresAutoloadOuvertes;
   autoload.ouvreDocument = OuvreDocumentAutoload;
   autoload.ouvreFenetre = [](int16_t genre) {
+    if (genre == kAutoloadJukebox) DoOuvreJukeBox("", false);
     if (genre == kAutoloadRecherche) OuvreRechercheAide(FrontNonFloatingWindow());
     if (genre == kAutoloadQuintle) RechercheMelodieSelection(FrontNonFloatingWindow());
   };

@@ -210,12 +210,48 @@ char* DialogueEditeTexte(const char* title, const char* text, OptionsTexteDialog
   return resultat;
 }
 
+namespace {
+
+// Stays across resets: set only for the length of one print.
+int32_t (*gPageScript)(int16_t index, const Rect* area, int32_t resolution) = nullptr;
+// Stays across resets: set only for the length of one print.
+PageSetup* (*gReglagesScript)() = nullptr;
+
+PageSetup* ReglagesPageScript(DocumentPartition* doc, int16_t page) {
+  return gReglagesScript != nullptr ? gReglagesScript() : ReglagesTexte(doc, page);
+}
+
+int32_t ImprimePageScript(DocumentPartition*, PageSetup* setup, void*, int16_t index, int16_t, int16_t,
+                          const InfoPapier* paper) {
+  if (paper == nullptr || gPageScript == nullptr) return 0;
+  const Rect page = PartieImprimee(setup, paper);
+  if (page.bottom - page.top < 8 || page.right - page.left < 8) return 0;
+  return gPageScript(index, &page, paper->resolutionV > 0 ? paper->resolutionV : 72);
+}
+
+bool ImprimePagesScript(int32_t (*page)(int16_t index, const Rect* area, int32_t resolution), PageSetup* (*settings)()) {
+  if (page == nullptr) return false;
+  gReglagesScript = settings;
+  PageSetup* setup = ReglagesPageScript(nullptr, 0);
+  bool ok = false;
+  if (ReglagesGeneraux().ModeAppercu || DialogueMiseEnPage(nullptr, setup, 1, 0)) {
+    gPageScript = page;
+    ok = DoPrint(nullptr, nullptr, ImprimePageScript, ReglagesPageScript, nullptr, nullptr, nullptr, 0);
+    gPageScript = nullptr;
+  }
+  gReglagesScript = nullptr;
+  return ok;
+}
+
+}  // namespace
+
 void InstalleDialogueTexte() {
   DialogHooks h = GetDialogHooks();
   h.editeTexte = DialogueEditeTexte;
   h.editionTexte = EditionTexteStyle;
   h.styleTexte = StyleTexteDialogue;
   h.imprimeTexte = ImprimeTexte;
+  h.imprimePagesScript = ImprimePagesScript;
   InstallDialogHooks(h);
 }
 

@@ -9,6 +9,7 @@
 #include "app/shell/EvenementsHautNiveau.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Sortie.h"
+#include "jukebox/FenetreJukebox.h"
 #include "online/search/FenetreRecherche.h"
 #include "player/FenetreTutoriels.h"
 #include "script/tools/ScriptWindows.h"
@@ -110,6 +111,10 @@ void ClicFenetre(WindowPtr window, int16_t part, EventRecord* event, int16_t* it
         ClicContenuPalette(window, event);
         break;
       }
+      if (IsFenetreJukebox(window)) {
+        ClicContenuJukebox(event);
+        break;
+      }
       if (IsFenetreRechercheAide(window)) {
         ClicRechercheAide(window, event);
         break;
@@ -143,6 +148,7 @@ void ClicFenetre(WindowPtr window, int16_t part, EventRecord* event, int16_t* it
     case inGrow:
       if (ClicCadrePalette(window, part, event)) break;
       if (EstDocumentPrincipal(doc)) AgranditFenetreDocument(doc->window, event->where);
+      if (IsFenetreJukebox(window)) RedimensionneFenetreJuke(event->where);
       if (IsFenetreRechercheAide(window)) AgranditRechercheAide(event->where);
       if (EstFenetreRechercheEnLigne(window)) RetailleFenetreRecherche(event->where);
       if (ScriptWindowRecord* script = ScriptWindowOfDialog(GetDialogFromWindow(window))) GrowScriptWindow(script, event->where);
@@ -155,6 +161,8 @@ void ClicFenetre(WindowPtr window, int16_t part, EventRecord* event, int16_t* it
         WindowPtr devant = FrontNonFloatingWindow();
         if (EstFenetreDocumentPrincipal(devant)) SelectFenetreEtPalettes(devant);
         MetAJourMenus();
+      } else if (IsFenetreJukebox(window)) {
+        FermeJukeBox();
       } else if (IsFenetreRechercheAide(window)) {
         FermeRechercheAide();
       } else if (EstFenetreRechercheEnLigne(window)) {
@@ -172,6 +180,7 @@ void ClicFenetre(WindowPtr window, int16_t part, EventRecord* event, int16_t* it
     case inZoomOut:
       if (ClicCadrePalette(window, part, event)) break;
       if (EstDocumentPrincipal(doc) && TrackBox(window, event->where, part)) ZoomFenetreDocument(doc, part);
+      if (IsFenetreJukebox(window) && TrackBox(window, event->where, part)) ZoomFenetreJuke();
       break;
     case inWindowMenu:  // the proxy icon
       if (doc != nullptr) ClicCheminFenetre(window, event);
@@ -252,12 +261,14 @@ int16_t DispatchEvent(EventRecord* event, int16_t* item, uint8_t* finished) {
       break;
     case keyDown:
       CompteTempsUtilisation(nullptr);
+      if (IsFenetreJukebox(FrontNonFloatingWindow()) && ToucheJukebox(event)) break;
       if (IsFenetreRechercheAide(FrontNonFloatingWindow()) && ToucheRechercheAide(event)) break;
       if (EstFenetreRechercheEnLigne(FrontNonFloatingWindow()) && ToucheFenetreRecherche(event)) break;
       if (EstFenetreTutoriel(FrontNonFloatingWindow()) && ToucheTutoriels(event)) break;
       GereToucheEnfoncee(event, false);
       break;
     case autoKey:
+      if (IsFenetreJukebox(FrontNonFloatingWindow()) && ToucheJukebox(event)) break;
       if (IsFenetreRechercheAide(FrontNonFloatingWindow()) && ToucheRechercheAide(event)) break;
       if (EstFenetreRechercheEnLigne(FrontNonFloatingWindow()) && ToucheFenetreRecherche(event)) break;
       if (EstFenetreTutoriel(FrontNonFloatingWindow()) && ToucheTutoriels(event)) break;

@@ -13,6 +13,7 @@
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Menus.h"
 #include "app/shell/Shell.h"
+#include "jukebox/FenetreJukebox.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
@@ -76,8 +77,11 @@ void OuvreFichierEvenement(const char* path) {
     PriseEnCompteFichierRessource(path, nullptr, 0, 0);
     return;
   }
-  // A folder opens nothing while no jukebox is open to take its files.
-  if (IsFolder(path)) return;
+  // A folder's playable files go into the open jukebox; without it a folder opens nothing.
+  if (IsFolder(path)) {
+    if (IsJukeboxOuvert()) AjouteDossierJukeboxChemin(path);
+    return;
+  }
   if (HasExtension(path, "bmp") || HasExtension(path, "pct")) {
     Point souris{0, 0};
     GetMousePosition(&souris);
@@ -92,10 +96,14 @@ void OuvreFichierEvenement(const char* path) {
     return;
   }
   // Departs from opening script editors, script archives and interfaces at once (an
-  // interface file runs its code): until scripts have their subsystem they are refused, and
-  // so are jukebox lists.
+  // interface file runs its code): until scripts have their subsystem they are refused. A
+  // jukebox list opens in the jukebox.
   if (HasExtension(path, "vos")) {
     OpenScriptEditorWindow(path, kScriptWindowEditor, true);
+    return;
+  }
+  if (HasExtension(path, "box")) {
+    DoOuvreJukeBox(path, false);
     return;
   }
   if (EstGenreRefuse(path)) {
@@ -168,7 +176,7 @@ OSErr QuitteApplicationEvenement(const AppleEvent*, AppleEvent*, long) {
 }  // namespace
 
 bool EstGenreRefuse(const char* path) {
-  static const char* const kGenres[] = {"vos", "bks", "voc", "vop", "bkc", "vxa", "vof", "box"};
+  static const char* const kGenres[] = {"vos", "bks", "voc", "vop", "bkc", "vxa", "vof"};
   for (const char* g : kGenres)
     if (HasExtension(path, g)) return true;
   return false;

@@ -18,6 +18,7 @@
 #include "engine/paths/RessourcesApplication.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/FenetreDocument.h"
+#include "online/userspace/Drel.h"
 #include "online/web/RequeteWeb.h"
 #include "script/MenusScripts.h"
 #include "toolkit/carbon/IxelCarbonHelpers.h"
@@ -355,10 +356,18 @@ void OuvreSiteUtilisateurs() {
   if (std::strncmp(a, "http://", 7) == 0 || std::strncmp(a, "https://", 8) == 0) OuvreAdresseWeb(a);
 }
 
-// Least form: the online score library does not exist yet: "Can't connect to server".
+// Least form: the online library window is missing: after the login the space's private page
+// opens in the browser. Without a user-space server: "Can't connect to server".
 bool ConnecteBibliothequeEnLigne(WindowPtr window, int16_t) {
-  AlerteTexte(window, true, GetChaineListe(6000, 1));
-  return false;
+  char serveur[512];
+  GetDrelServeur(serveur, sizeof serveur);
+  if (serveur[0] == 0) {
+    AlerteTexte(window, true, GetChaineListe(6000, 1));
+    return false;
+  }
+  if (!DrelIsLoggedIn() && !DrelLogin()) return false;
+  DrelOpenUserSpace(true);
+  return true;
 }
 
 // Least form: no mail form of the program's own: a "mailto:" address with the subject goes to

@@ -23,6 +23,8 @@
 #include "app/shell/RechercheAide.h"
 #include "app/editing/SaisieClavier.h"
 #include "app/shell/TableCommandes.h"
+#include "jukebox/FenetreJukebox.h"
+#include "jukebox/LectureJukebox.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/links/ScoreLinks.h"
@@ -216,6 +218,11 @@ void MetAJourSansDocument(WindowPtr front) {
   for (int16_t menu : {1003, 1012, 1007, 135, 136, 161, 149}) Active(menu, 0, false);
   Active(1006, 2, false);
   Actives(1005, false, {12, 13});
+  // The jukebox in front: close, save its changed list, save it under another name.
+  if (IsFenetreJukebox(front)) {
+    Actives(1001, true, {4, 7});
+    Active(1001, 6, IsJukeboxModifie());
+  }
   // A script window in front: the Edit menu's Undo and Redo act on its text.
   if (front != nullptr && ScriptWindowOfDialog(GetDialogFromWindow(front)) != nullptr) {
     Active(1002, 0, true);
@@ -324,8 +331,8 @@ void MetAJourListeFenetres(WindowPtr front) {
 
 void MetAJourChaqueFois(WindowPtr front) {
   Actives(160, false, {1, 2});
-  // No jukebox, album, tutorials or online search window is ever open, nor the digital input.
-  Coche(1006, 7, false);
+  // No album, tutorials or online search window is ever open, nor the digital input.
+  Coche(1006, 7, IsJukeboxOuvert());
   Coche(1006, 6, false);
   Coche(1006, 5, false);
   Coche(142, 1, false);

@@ -1,5 +1,6 @@
 #include "engine/links/ScoreLinks.h"
 #include "engine/tools/fit/AjustementContenu.h"
+#include "app/shell/ServicesJukebox.h"
 #include "app/shell/Commandes.h"
 #include "app/shell/ImpressionDiagrammes.h"
 #include "app/shell/ModeleHarmonica.h"
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "app/prefs/ReglagesGenerauxCfg.h"
+#include "app/palettes/PalettesScripts.h"
 #include "app/palettes/Dock.h"
 #include "app/palettes/DockLayout.h"
 #include "app/palettes/FenetresPalettes.h"
@@ -28,7 +30,6 @@
 #include "app/editing/OutilsPartition.h"
 #include "app/editing/ToucheSensitive.h"
 #include "app/shell/CommandesMesures.h"
-#include "app/shell/DialogueTitres.h"
 #include "app/shell/DialogueArmureSignature.h"
 #include "app/shell/DialogueObjetLigne.h"
 #include "app/shell/DialogueChoixPortee.h"
@@ -55,6 +56,7 @@
 #include "app/shell/ObservateursShell.h"
 #include "app/shell/DialogueOrgue.h"
 #include "online/navigateur/EditionNavigateur.h"
+#include "online/userspace/ComptesDrel.h"
 #include "online/web/CourrierWeb.h"
 #include "online/web/TransfertWeb.h"
 #include "online/index/RobotQuintle.h"
@@ -65,6 +67,8 @@
 #include "app/shell/CommandesFichier.h"
 #include "app/shell/ShellDialogs.h"
 #include "app/shell/ShellServices.h"
+#include "script/EvenementsScript.h"
+#include "app/shell/ServicesPartitionScripts.h"
 #include "dialogs/DocumentWindow.h"
 #include "dialogs/printing/FormatPage.h"
 #include "dialogs/printing/Impression.h"
@@ -113,6 +117,8 @@
 #include "toolkit/images/IxelPngCodec.h"
 #include "toolkit/images/IxelPortImages.h"
 #include "jukebox/ArchiveWeb.h"
+#include "jukebox/FenetreJukebox.h"
+#include "jukebox/FenetreKaraoke.h"
 #include "jukebox/ExportVorWeb.h"
 #include "jukebox/SuiviParoles.h"
 #include "jukebox/CommandesJukebox.h"
@@ -294,6 +300,10 @@ void InstalleHooksPagesShell() {
   RappelsImpression impression = MembresInstalles<RappelsImpression>(TableRappelsImpression());
   impression.imprime = DoPrint;
   impression.papier = PapierEnregistrementImpression;
+  // "OnStartPrint" and "OnStopPrint" run the document's scripts, which may refuse the print.
+  impression.evenementScript = [](DocumentPartition* doc, const char* name) {
+    return CallScriptEvent(doc, name, 0, 0, 0, 0, 0, 0, 0, 0);
+  };
   // The page-options dialog 1042 on the page setup, before printing and from the preview.
   impression.optionsPage = [](DocumentPartition* doc, PageSetup* setup) { return DialogueMiseEnPage(doc, setup, 0, 1); };
   InstalleRappelsImpression(impression);
@@ -357,13 +367,15 @@ void InstalleEngineHooksShell() {
   engine.extraitPartitionArchiveWeb = ExtraitPartitionArchiveWeb;
   engine.invalideRegle = InvalideRegle;
   engine.signaleIndexSymbolesChanges = SignaleIndexSymbolesChanges;
-  engine.idleJukeBox = IdleJukeBox;
-  ScriptDocumentServices scripts;
-  scripts.show = AfficheNouveauDocument;
-  scripts.close = FermeDocument;
-  scripts.newFromTemplate = NouveauDocumentDepuisModele;
-  scripts.titles = DialogueTitresDocument;
-  InstallScriptDocumentServices(scripts);
+  engine.idleJukeBox = IdleFenetreJukebox;
+  // The play command's karaoke: the window runs while the score plays.
+  engine.ouvreFenetreKaraoke = [](DocumentPartition* doc) {
+    if (!APorteeParolesKaraoke(doc)) return false;
+    FenetreKaraoke(doc, true, true, true);
+    return true;
+  };
+  InstalleServicesPartitionScripts();
+  InstallePalettesScripts();
   engine.copieParamVoixCourante = CopieParamVoixCourante;
   engine.isVoixParDefautChargee = IsVoixParDefautChargee;
   engine.chargeParamVoix = ChargeParamVoix;
@@ -420,6 +432,7 @@ void InstallShellHooks() {
   InstalleHooksFichiersShell();
   InstalleHooksPagesShell();
   InstalleEngineHooksShell();
+  InstalleServicesJukeboxShell();
   // Every web request shows its transfer window and polls its Stop button.
   InstalleHooksTransfert();
   SetMessageWeb([](const char* text) { Message(nullptr, false, "%s", text); });
@@ -576,6 +589,7 @@ void InstallShellHooks() {
   InstalleDemandeFichierAudio(AskAudioExportFile);
   InstalleImportAudio();
   InstalleDocumentSVG();
+  InstalleComptesDrel();
   InstalleRappelsExportGraphique(RappelsExportGraphique{AskFileNameSaveTyped, nullptr, MontrePalettes});
   InstalleExportVorWeb();
   InstalleSuiviParolesPlayer();

@@ -18,6 +18,7 @@
 #include "app/shell/Reconnaissance.h"
 #include "app/editing/SaisieClavier.h"
 #include "app/shell/Shell.h"
+#include "jukebox/FenetreJukebox.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/playback/Playback.h"
 #include "engine/files/DocumentFichier.h"
@@ -246,6 +247,8 @@ bool FermeToutesFenetres() {
     if (!AutoriseFermetureDocument(doc) || DemandeFermeture(doc) != 1) return false;
     if (IsWindowInList(w)) break;
   }
+  // The jukebox asks about its changed list and keeps its area and last list.
+  if (!FermeJukeBox()) return false;
   // The palettes save their layout and close their own windows first.
   QuittePalettes();
   // The script windows keep their rectangles for the next start, then close; a changed

@@ -730,6 +730,20 @@ PageOuverte gPageOuverte;
   if (PicHandle image = FinEnregistrement(&gPageOuverte.enregistrement)) KillPicture(image);
   gPageOuverte = PageOuverte{};
 });
+// Page n of total recorded and added to the job its copies' times; 0, -1 when nothing was
+// drawn, or the layer's error.
+int16_t ImprimeUnePage(DocumentPartition* doc, DessinePageImpression drawPage, ReglagesPageImpression pageSetup,
+                       const EnregistrementImpression* r, int32_t n, int32_t total) {
+  PageSetup* setup = pageSetup != nullptr ? pageSetup(doc, static_cast<int16_t>(n)) : nullptr;
+  const int32_t orientation = setup != nullptr ? setup->PaperOrientation : 0;
+  const InfoPapier info = InfoPageOrientee(&r->info, orientation);
+  Handle image = EnregistrePage(doc, drawPage, setup, &info, n, total);
+  if (image == nullptr) return -1;
+  const int16_t sens = PlusLarge(info.paper) != PlusLarge(r->info.paper) ? 2 : 1;
+  const int16_t erreur = ImprimeImagePage(image, &info, sens, r->copies);
+  KillPicture(reinterpret_cast<PicHandle>(image));
+  return erreur;
+}
 
 // The pages selected by the record, each recorded then printed its copies' times before the next
 // is drawn; 0, or the error of the page that failed.
@@ -739,14 +753,8 @@ int16_t ImprimePages(DocumentPartition* doc, DessinePageImpression drawPage, Reg
   const int32_t fin = std::min<int32_t>(total, r->lastPage > 0 ? r->lastPage : 9999);
   for (int32_t n = std::max<int32_t>(1, r->firstPage); n <= fin; n++) {
     if (!IsPageSelected(&r->destination, n)) continue;
-    PageSetup* setup = pageSetup != nullptr ? pageSetup(doc, static_cast<int16_t>(n)) : nullptr;
-    const int32_t orientation = setup != nullptr ? setup->PaperOrientation : 0;
-    const InfoPapier info = InfoPageOrientee(&r->info, orientation);
-    Handle image = EnregistrePage(doc, drawPage, setup, &info, n, total);
-    if (image == nullptr) break;
-    const int16_t sens = PlusLarge(info.paper) != PlusLarge(r->info.paper) ? 2 : 1;
-    const int16_t erreur = ImprimeImagePage(image, &info, sens, r->copies);
-    KillPicture(reinterpret_cast<PicHandle>(image));
+    const int16_t erreur = ImprimeUnePage(doc, drawPage, pageSetup, r, n, total);
+    if (erreur == -1) break;
     if (erreur != 0) return erreur;
   }
   return 0;
@@ -832,6 +840,28 @@ bool PrCloseDoc() {
   IxelPrintJob* job = gTravail;
   gTravail = nullptr;
   return IxelPrCloseDoc(job);
+}
+
+int16_t ImprimePageTravail(DocumentPartition* doc, DessinePageImpression drawPage, ReglagesPageImpression pageSetup,
+                           int32_t page) {
+  if (drawPage == nullptr) return -1;
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  ValideEnregistrementImpression();
+  ChoisitImprimante(&r->destination);
+  const int32_t total = ComptePagesImpression(doc, drawPage, pageSetup, &r->info);
+  if (page < 1 || page > total) return -1;
+  return ImprimeUnePage(doc, drawPage, pageSetup, r, page, total);
+}
+
+bool DialogueTravailImpression(int16_t* first, int16_t* last) {
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  ValideEnregistrementImpression();
+  ChoisitImprimante(&r->destination);
+  const bool ok = DialogueTravail(r);
+  if (ok) LitPlageEtCopies(r);
+  if (first != nullptr) *first = r->firstPage;
+  if (last != nullptr) *last = r->lastPage;
+  return ok;
 }
 
 // Least form: the preview's rough-print and option boxes change the preview only, and the printer

@@ -131,6 +131,14 @@ int16_t ImprimeImagePage(Handle picture, const InfoPapier* info, int16_t orienta
 // 0, or the layer's error; without an open page it reports so and answers 0.
 bool OuvrePageImprimante(EnregistrementImpression* record, int16_t orientation);
 int16_t ImprimePageImprimante();
+// Page `page` of the document into the print job (opened at the first; the record made ready):
+// 0, -1 when the page does not exist or nothing was drawn, or the layer's error (the job is
+// then dropped).
+int16_t ImprimePageTravail(DocumentPartition* doc, DessinePageImpression drawPage, ReglagesPageImpression pageSetup,
+                           int32_t page);
+// The job dialog on the record: true when confirmed, the record's range then read from it; the
+// record's first and last page in the outs either way.
+bool DialogueTravailImpression(int16_t* first, int16_t* last);
 // Ends the job: its pages go to lp or the file. False without a job or when they did not.
 bool PrCloseDoc();
 // The page information of a page of the given orientation (1 portrait, 2 landscape, 0 as it

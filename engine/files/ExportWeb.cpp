@@ -71,7 +71,12 @@ void PropositionNomWeb(const char* documentPath, int32_t kind, char* out, int32_
 
 bool ExporteFormatWeb(DocumentPartition* doc, int32_t kind, const ReglagesVorWeb* settings,
                       char* path, int32_t size) {
-  if (doc == nullptr || path == nullptr || size <= 0) return false;
+  if (doc == nullptr || !CheminExportWeb(path, size, kind)) return false;
+  return gVorWeb.ecrit(doc, kind, settings, path);
+}
+
+bool CheminExportWeb(char* path, int32_t size, int32_t kind) {
+  if (path == nullptr || size <= 0) return false;
   std::string p = path;
   size_t page = p.find(".vorweb.html");
   if (page != std::string::npos) {
@@ -81,7 +86,7 @@ bool ExporteFormatWeb(DocumentPartition* doc, int32_t kind, const ReglagesVorWeb
   p = AvecExtensionWeb(p, kind);
   if (static_cast<int32_t>(p.size()) >= size) return false;
   std::memcpy(path, p.c_str(), p.size() + 1);
-  return gVorWeb.ecrit(doc, kind, settings, path);
+  return true;
 }
 
 // Least form: the remembered folder 'DIGI' is not used and the document is not recomputed

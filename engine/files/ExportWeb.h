@@ -15,6 +15,9 @@ void SetConfigurationAvanceeVorWeb(bool on);
 bool ChargeReglagesVorWeb();
 // The command; false only when the writer failed.
 bool ExporteArchiveWeb(DocumentPartition* doc, int32_t kind);
+// Gives the path the kind's extension in place (a page name ends in ".vorweb.html" once);
+// false when it does not fit.
+bool CheminExportWeb(char* path, int32_t size, int32_t kind);
 // Gives the path the kind's extension (a page name ends in ".vorweb.html" once) and writes.
 bool ExporteFormatWeb(DocumentPartition* doc, int32_t kind, const ReglagesVorWeb* settings,
                       char* path, int32_t size);

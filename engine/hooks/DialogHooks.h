@@ -13,6 +13,7 @@ struct ModeleHarmonica;
 struct OptionsTexteDialogue;
 struct DialogueTexteStyle;
 struct TERec;
+struct PageSetup;
 struct ParamsReglageMesure;
 struct NuanceRecord;
 struct DiagrammePortee;
@@ -75,6 +76,13 @@ struct DialogHooks {
   // Prints a styled edit record's text on pages of its own (print settings asked first); true
   // when printed.
   bool (*imprimeTexte)(TERec** te) = nullptr;
+  // Prints pages a procedure draws into the current port: index from 1 (9999 asks for minus
+  // the page count), the printed part of the page and the output's resolution; it returns the
+  // next page, negative after the last. The page setup is asked first unless the preview
+  // shows; true when printed. settings gives the page setup the job and its dialog use (null:
+  // the text's).
+  bool (*imprimePagesScript)(int32_t (*page)(int16_t index, const Rect* area, int32_t resolution),
+                             PageSetup* (*settings)()) = nullptr;
   // The effect preset library's chooser: true with the chosen file's full path (size bytes).
   bool (*choisitEffetPredefini)(char* path, int32_t size) = nullptr;
   // The accordion model chooser (dialog 1136); true with the chosen file's path.

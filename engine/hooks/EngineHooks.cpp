@@ -184,7 +184,7 @@ void EngineAjouteRappelsNuances(PartitionHandle score) {
 }
 void EngineIdleLecture() { gHooks.idleLecture(); }
 void EngineServiceAudioInterface() { gHooks.serviceAudioInterface(); }
-// Least form: no karaoke window exists and nobody installs one: opens nothing, answers false.
+// The karaoke window the shell installs; without it nothing opens and the answer is false.
 bool EngineOuvreFenetreKaraoke(DocumentPartition* doc) { return doc != nullptr && gHooks.ouvreFenetreKaraoke(doc); }
 void EngineDialogueSoloPortees(DocumentPartition* doc) {
   if (doc != nullptr) gHooks.dialogueSoloPortees(doc);

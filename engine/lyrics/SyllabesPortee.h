@@ -3,7 +3,7 @@
 // notes while the measures of a score are edited.
 //
 // Public headers of engine/lyrics/:
-//   SyllabesPortee.h
+//   LanguesParoles.h SyllabesPortee.h
 #pragma once
 
 #include <cstdint>

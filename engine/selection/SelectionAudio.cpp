@@ -9,6 +9,7 @@
 #include "engine/drawing/TempsAudio.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/playback/SuiviLecture.h"
+#include "engine/score/Document.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/Partition.h"

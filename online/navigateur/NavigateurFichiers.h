@@ -155,7 +155,7 @@ int16_t DossierParCheminNavigateur(const NavigateurFichiers* browser, const char
 int16_t TrouveOuAjouteDossierNavigateur(NavigateurFichiers* browser, const char* path, const char* diskName,
                                         const char* shownName, int16_t depth, int16_t parent, bool user);
 // A new record of id = folder count (open when parent is negative); -1 when the table cannot
-// grow.
+// grow (folder ids stay below 32767 - 20000, so that every folder row id fits).
 int16_t AjouteDossierNavigateur(NavigateurFichiers* browser, const char* path, const char* diskName,
                                 const char* shownName, int16_t depth, int16_t parent, bool user);
 bool DossierVideNavigateur(const NavigateurFichiers* browser, int16_t id);

@@ -11,6 +11,7 @@
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
 #include "toolkit/files/IxelFiles.h"
+#include "online/userspace/DrelActions.h"
 #include "online/web/TransfertWeb.h"
 #include "toolkit/files/IxelHttps.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -122,60 +123,6 @@ int16_t PosteRequeteWeb(const char* server, const char* path, Handle content, bo
   return 11;
 }
 
-namespace {
-
-Handle RequeteModele(uint8_t connection, const char* request, const std::string& parameters, const void* body,
-                     int32_t size) {
-  char serveur[512];
-  GetServeurWeb(serveur, sizeof serveur);
-  const std::string chemin = std::string("cgi-bin/template.pl?request=") + request +
-                             "&connection=" + std::to_string(connection) + parameters;
-  return PosteRequeteWebDonnees(serveur, chemin.c_str(), body, size);
-}
-
-std::string Champ(const std::vector<std::string>& champs, size_t i) { return i < champs.size() ? champs[i] : ""; }
-int16_t Nombre(const std::vector<std::string>& champs, size_t i) {
-  return static_cast<int16_t>(std::strtol(Champ(champs, i).c_str(), nullptr, 10));
-}
-
-// "area" lines: the fields separated by tabs.
-ZoneModele LitZone(const std::string& ligne) {
-  std::vector<std::string> c;
-  for (size_t p = 0;;) {
-    const size_t t = ligne.find('\t', p);
-    c.push_back(ligne.substr(p, t == std::string::npos ? std::string::npos : t - p));
-    if (t == std::string::npos) break;
-    p = t + 1;
-  }
-  ZoneModele z{};
-  Copie(z.name, sizeof z.name, Champ(c, 1));
-  Copie(z.kind, sizeof z.kind, Champ(c, 2));
-  Copie(z.info, sizeof z.info, Champ(c, 3));
-  z.top = Nombre(c, 4);
-  z.left = Nombre(c, 5);
-  z.bottom = Nombre(c, 6);
-  z.right = Nombre(c, 7);
-  z.weight = Nombre(c, 8);
-  z.style.font = Nombre(c, 9);
-  z.style.face = Nombre(c, 10);
-  z.style.size = Nombre(c, 11);
-  z.style.red = static_cast<uint16_t>(Nombre(c, 12));
-  z.style.green = static_cast<uint16_t>(Nombre(c, 13));
-  z.style.blue = static_cast<uint16_t>(Nombre(c, 14));
-  z.style.alignment = static_cast<uint8_t>(Nombre(c, 15));
-  Copie(z.style.colourPlugin, sizeof z.style.colourPlugin, Champ(c, 16));
-  Copie(z.style.commandPlugin, sizeof z.style.commandPlugin, Champ(c, 17));
-  return z;
-}
-
-Handle LitFichier(const char* path, int32_t* size) {
-  Handle h = path ? ReadFileToHandle(path) : nullptr;
-  *size = h ? GetHandleSize(h) : 0;
-  return h;
-}
-
-}  // namespace
-
 Handle PosteRequeteWebDonnees(const char* server, const char* path, const void* body, int32_t size) {
   Handle answer = nullptr;
   const int32_t status =
@@ -212,75 +159,68 @@ int16_t EnvoieFichierWeb(const char* path, Handle content) {
   return PosteRequeteWeb(serveur, path, content, false, kRequeteSilencieuse, nullptr);
 }
 
-// Least form: the request and its answer are this program's own (the area fields in tab-separated
-// "area" lines, "inverted" and a counted "data" block of the preview); the user space's protocol
-// is missing.
+namespace {
+
+DrelArea VersZoneDrel(const ZoneModele& z) {
+  DrelArea a{};
+  std::snprintf(a.name, sizeof a.name, "%.254s", z.name);
+  std::snprintf(a.kind, sizeof a.kind, "%.254s", z.kind);
+  std::snprintf(a.info, sizeof a.info, "%.254s", z.info);
+  a.top = z.top, a.left = z.left, a.bottom = z.bottom, a.right = z.right;
+  a.weight = z.weight;
+  a.font = z.style.font;
+  a.face = static_cast<uint8_t>(z.style.face);
+  a.size = z.style.size;
+  a.color = RGBColor{z.style.red, z.style.green, z.style.blue};
+  a.align = z.style.alignment;
+  std::snprintf(a.colorThemePlugin, sizeof a.colorThemePlugin, "%s", z.style.colourPlugin);
+  std::snprintf(a.extraCommandPlugin, sizeof a.extraCommandPlugin, "%s", z.style.commandPlugin);
+  return a;
+}
+
+ZoneModele DepuisZoneDrel(const DrelArea& a) {
+  ZoneModele z{};
+  std::snprintf(z.name, sizeof z.name, "%.254s", a.name);
+  std::snprintf(z.kind, sizeof z.kind, "%.254s", a.kind);
+  std::snprintf(z.info, sizeof z.info, "%.254s", a.info);
+  z.top = a.top, z.left = a.left, z.bottom = a.bottom, z.right = a.right;
+  z.weight = static_cast<int16_t>(a.weight);
+  z.style.font = a.font;
+  z.style.face = a.face;
+  z.style.size = a.size;
+  z.style.red = a.color.red, z.style.green = a.color.green, z.style.blue = a.color.blue;
+  z.style.alignment = a.align;
+  std::snprintf(z.style.colourPlugin, sizeof z.style.colourPlugin, "%.63s", a.colorThemePlugin);
+  std::snprintf(z.style.commandPlugin, sizeof z.style.commandPlugin, "%.63s", a.extraCommandPlugin);
+  return z;
+}
+
+}  // namespace
+
+// The connection is the user space's tilde flag (0 or 1).
 Handle EnvoieZoneModele(uint8_t connection, const char* areaName, const char* picturePath,
                         const ZoneModele* styleArea, int16_t width, int16_t height, int16_t* inverted, Handle areas) {
-  std::string p = "&area=" + EncodePourcent(areaName ? areaName : "") + "&width=" + std::to_string(width) +
-                  "&height=" + std::to_string(height) + "&inverted=" + std::to_string(inverted ? *inverted : 0);
-  if (styleArea) {
-    const StyleZoneModele& s = styleArea->style;
-    p += "&style=" + std::to_string(s.font) + "," + std::to_string(s.face) + "," + std::to_string(s.size) + "," +
-         std::to_string(s.red) + "," + std::to_string(s.green) + "," + std::to_string(s.blue) + "," +
-         std::to_string(s.alignment);
-  }
-  int32_t taille = 0;
-  Handle image = nullptr;
-  if (picturePath && picturePath[0]) {
-    image = LitFichier(picturePath, &taille);
-    if (image == nullptr) return nullptr;
-    HLock(image);
-  }
-  Handle reponse = RequeteModele(connection, "setareadatagz", p, image ? *image : nullptr, taille);
-  if (image) DisposeHandle(image);
-  if (reponse == nullptr) return nullptr;
-  const std::string texte(*reponse, static_cast<size_t>(GetHandleSize(reponse)));
-  DisposeHandle(reponse);
-  std::vector<ZoneModele> zones;
-  Handle apercu = nullptr;
-  for (size_t pos = 0; pos < texte.size();) {
-    const size_t fin = texte.find('\n', pos);
-    const std::string ligne = texte.substr(pos, fin == std::string::npos ? std::string::npos : fin - pos);
-    pos = fin == std::string::npos ? texte.size() : fin + 1;
-    if (ligne.rfind("inverted ", 0) == 0 && inverted) {
-      *inverted = static_cast<int16_t>(std::strtol(ligne.c_str() + 9, nullptr, 10));
-    } else if (ligne.rfind("area\t", 0) == 0) {
-      zones.push_back(LitZone(ligne));
-    } else if (ligne.rfind("data ", 0) == 0) {
-      const long n = std::strtol(ligne.c_str() + 5, nullptr, 10);
-      if (n <= 0 || static_cast<size_t>(n) > texte.size() - pos) break;
-      apercu = IxelNewHandle(static_cast<int32_t>(n), FourCC("tplp"));
-      if (apercu) std::memcpy(*apercu, texte.data() + pos, static_cast<size_t>(n));
-      break;
+  const uint8_t tilde = connection ? 1 : 0;
+  DrelArea style{};
+  if (styleArea) style = VersZoneDrel(*styleArea);
+  Handle zones = areas ? IxelNewHandle(0, FourCC("area")) : nullptr;
+  Handle image = DrelSetAreaData(tilde, areaName, picturePath && picturePath[0] ? picturePath : nullptr,
+                                 styleArea ? &style : nullptr, width, height, inverted, zones);
+  if (areas && zones) {
+    const int32_t n = GetHandleSize(zones) / static_cast<int32_t>(sizeof(DrelArea));
+    SetHandleSize(areas, n * static_cast<int32_t>(sizeof(ZoneModele)));
+    if (GetHandleSize(areas) == n * static_cast<int32_t>(sizeof(ZoneModele))) {
+      const DrelArea* a = reinterpret_cast<const DrelArea*>(*zones);
+      ZoneModele* z = reinterpret_cast<ZoneModele*>(*areas);
+      for (int32_t i = 0; i < n; i++) z[i] = DepuisZoneDrel(a[i]);
     }
   }
-  if (areas) {
-    SetHandleSize(areas, static_cast<int32_t>(zones.size() * sizeof(ZoneModele)));
-    if (!zones.empty() && GetHandleSize(areas) == static_cast<int32_t>(zones.size() * sizeof(ZoneModele)))
-      std::memcpy(*areas, zones.data(), zones.size() * sizeof(ZoneModele));
-  }
-  return apercu;
+  if (zones) DisposeHandle(zones);
+  return image;
 }
 
-// Least form: the request is this program's own; the user space's protocol is missing.
-bool ValideZonesModele(uint8_t connection, int16_t value) {
-  Handle r = RequeteModele(connection, "validateareadata", "&value=" + std::to_string(value), nullptr, 0);
-  if (r) DisposeHandle(r);
-  return r != nullptr;
-}
+bool ValideZonesModele(uint8_t connection, int16_t value) { return DrelValidateAreaData(connection ? 1 : 0, value != 0); }
 
-// Least form: the request is this program's own; the user space's protocol is missing.
-Handle TelechargeModele(uint8_t connection) { return RequeteModele(connection, "downloadtemplate", "", nullptr, 0); }
+Handle TelechargeModele(uint8_t connection) { return DrelDownloadTemplate(connection ? 1 : 0); }
 
-// Least form: the request is this program's own; the user space's protocol is missing.
-bool TeleverseModele(uint8_t connection, const char* path) {
-  int32_t taille = 0;
-  Handle h = LitFichier(path, &taille);
-  if (h == nullptr) return false;
-  HLock(h);
-  Handle r = RequeteModele(connection, "uploadtemplate", "", *h, taille);
-  DisposeHandle(h);
-  if (r) DisposeHandle(r);
-  return r != nullptr;
-}
+bool TeleverseModele(uint8_t connection, const char* path) { return DrelUploadTemplate(connection ? 1 : 0, path); }

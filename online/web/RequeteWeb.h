@@ -59,16 +59,17 @@ struct ZoneModele {
 // text before its first line end begins "#00 OK"; null otherwise. Nothing is shown.
 Handle PosteRequeteWebDonnees(const char* server, const char* path, const void* body, int32_t size);
 
-// Least forms of the template requests (see their definitions). Each names the connection.
-// Sends one area's change ("setareadatagz": the name, a picture file or a text style, none of
-// them for a plain fetch) and answers the preview (BMP or zlib data) at width x height;
-// *inverted is sent and takes the server's value; areas (a block of ZoneModele, may be null)
-// is refilled. Null when the server gave nothing.
+// The template requests as actions of the user space (online/userspace/DrelActions.h); the
+// connection is the space's tilde flag. Sends one area's change ("setareadatagz": the name, a
+// picture file or a text style, none of them for a plain fetch) and answers the preview (BMP
+// or zlib data) at width x height; *inverted is sent when not negative and takes the
+// service's value; areas (a block of ZoneModele, may be null) is refilled. Null when the
+// service gave nothing.
 Handle EnvoieZoneModele(uint8_t connection, const char* areaName, const char* picturePath,
                         const ZoneModele* styleArea, int16_t width, int16_t height, int16_t* inverted, Handle areas);
-// "validateareadata" with 1 or 0; true when the server answered OK.
+// "validateareadata" with 1 or 0; true when the service said yes.
 bool ValideZonesModele(uint8_t connection, int16_t value);
 // The template file's bytes ("downloadtemplate"); null on failure.
 Handle TelechargeModele(uint8_t connection);
-// Sends the file's bytes ("uploadtemplate"); true when the server answered OK.
+// Sends the file's text, up to a zero byte ("uploadtemplate"); true when the service said yes.
 bool TeleverseModele(uint8_t connection, const char* path);

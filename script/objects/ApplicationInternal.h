@@ -42,6 +42,8 @@ int VSConvertBase64ToString(ScriptState* state);
 
 // The log saved into a file.
 int VSSaveLog(ScriptState* state);
+int VSGenerateManual(ScriptState* state);
+int VSOpenManual(ScriptState* state);
 
 // Dates, times and waits.
 int VSWaitDelay(ScriptState* state);

@@ -1,4 +1,5 @@
-// The Application's log tool: the log window's text saved into a file the user allows.
+// The Application's log and manual tools: the log window's text saved into a file the user
+// allows; the manual generated and opened.
 #include <cstdio>
 
 #include <lua5.1/lua.hpp>
@@ -6,6 +7,8 @@
 #include "script/objects/ApplicationInternal.h"
 #include "script/objects/ScriptFiles.h"
 #include "script/tools/ScriptWindows.h"
+#include "script/tools/manual/ManualFiles.h"
+#include "script/tools/manual/ManualGenerator.h"
 #include "toolkit/files/IxelFileBasics.h"
 #include "toolkit/files/IxelSafeFiles.h"
 
@@ -23,5 +26,35 @@ int VSSaveLog(ScriptState* L) {
     }
   }
   lua_pushnumber(L, ok ? 1 : 0);
+  return 1;
+}
+
+namespace {
+
+bool ManualFlagArg(ScriptState* L, int index, bool absent) {
+  return lua_gettop(L) >= index && !lua_isnil(L, index) ? lua_toboolean(L, index) != 0 : absent;
+}
+
+}  // namespace
+
+// GenerateManual(selector, exportHtml, full, verbose, save, compressed): the defaults are no
+// selector, no export, not full, verbose, no save, compressed.
+int VSGenerateManual(ScriptState* L) {
+  char selector[256] = "";
+  const bool hasSelector = lua_gettop(L) >= 2 && lua_type(L, 2) == LUA_TSTRING;
+  if (hasSelector) std::snprintf(selector, sizeof selector, "%s", lua_tostring(L, 2));
+  const bool exportHtml = ManualFlagArg(L, 3, false), full = ManualFlagArg(L, 4, false);
+  const bool verbose = ManualFlagArg(L, 5, true), save = ManualFlagArg(L, 6, false);
+  const bool compressed = ManualFlagArg(L, 7, true);
+  ScriptWindowRecord* w =
+      GenerateManual(hasSelector && selector[0] != 0 ? selector : nullptr, exportHtml, full, verbose, save, compressed);
+  lua_pushboolean(L, w != nullptr);
+  return 1;
+}
+
+// OpenManual(forceDownload, show, offerDownload).
+int VSOpenManual(ScriptState* L) {
+  ScriptWindowRecord* w = OpenManual(ManualFlagArg(L, 2, false), ManualFlagArg(L, 3, true), ManualFlagArg(L, 4, true));
+  lua_pushboolean(L, w != nullptr);
   return 1;
 }

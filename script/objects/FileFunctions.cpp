@@ -270,7 +270,7 @@ void PushScriptPathOfNative(ScriptState* L, const char* native) {
   lua_pushstring(L, path);
 }
 
-// Least form: the file dialogs and F25092005 are not registered yet.
+// Least form: the file dialogs are not registered yet.
 void RegisterScriptFileGlobals(ScriptState* state) {
   SetScriptFileGlobals(state, kFileGlobals);
   RegisterScriptFileOperations(state);

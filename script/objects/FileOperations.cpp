@@ -14,6 +14,7 @@
 #include "engine/language/Messages.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "script/JournalScript.h"
+#include "script/implode/DictionaryExpand.h"
 #include "script/objects/ScriptFiles.h"
 #include "script/objects/ScriptPaths.h"
 #include "script/objects/ScriptTypes.h"
@@ -97,27 +98,58 @@ FILE* FileObjectArg(ScriptState* L) {
   return r != nullptr && IsClosedScriptFile(r) == 0 ? r->stream : nullptr;
 }
 
-int VSF05062009(ScriptState* L) {
-  if (lua_gettop(L) < 3) return PushCode(L, -1);
+// The common start of F05062009 and F25092005: the destination made and up to the asked count
+// of bytes read from the File object into a zero-filled block; 0, or the code to answer.
+int StartFileExpansion(ScriptState* L, FILE** out, uint8_t** input, size_t* got) {
+  if (lua_gettop(L) < 3) return -1;
   FILE* source = FileObjectArg(L);
   const double asked = lua_tonumber(L, 2);
   char to[kIxelPathBufferSize];
   ScriptPathArg(L, 3, to);
-  if (source == nullptr || asked < 0 || asked > 2147483647.0) return PushCode(L, -1);
-  FILE* out = CheckScriptFileAccess(to) ? OpenFileNoFollow(to, "wb") : nullptr;
-  if (out == nullptr) return PushCode(L, -2);
+  if (source == nullptr || asked < 0 || asked > 2147483647.0) return -1;
+  *out = CheckScriptFileAccess(to) ? OpenFileNoFollow(to, "wb") : nullptr;
+  if (*out == nullptr) return -2;
   const size_t length = static_cast<size_t>(asked);
-  char* input = static_cast<char*>(std::calloc(length > 0 ? length : 1, 1));
-  void* output = input != nullptr ? std::malloc(kInflateOutput) : nullptr;
-  int code = -3;
+  *input = static_cast<uint8_t*>(std::calloc(length > 0 ? length : 1, 1));
+  if (*input == nullptr) {
+    std::fclose(*out);
+    return -3;
+  }
+  *got = std::fread(*input, 1, length, source);
+  return 0;
+}
+
+int VSF05062009(ScriptState* L) {
+  FILE* out = nullptr;
+  uint8_t* input = nullptr;
+  size_t got = 0;
+  int code = StartFileExpansion(L, &out, &input, &got);
+  if (code != 0) return PushCode(L, code);
+  void* output = std::malloc(kInflateOutput);
+  code = -3;
   if (output != nullptr) {
-    const size_t got = std::fread(input, 1, length, source);
     size_t capacity = kInflateOutput;
     code = InflateToStream(out, output, &capacity, input, got);
   }
   std::free(output);
   std::free(input);
   if (std::fclose(out) != 0 && code == 0) code = -13;
+  return PushCode(L, code);
+}
+
+bool WriteExpandedPiece(void* context, const uint8_t* bytes, size_t n) {
+  return std::fwrite(bytes, 1, n, static_cast<FILE*>(context)) == n;
+}
+
+int VSF25092005(ScriptState* L) {
+  FILE* out = nullptr;
+  uint8_t* input = nullptr;
+  size_t got = 0;
+  int code = StartFileExpansion(L, &out, &input, &got);
+  if (code != 0) return PushCode(L, code);
+  code = ExpandDictionaryStream(input, got, WriteExpandedPiece, out);
+  std::free(input);
+  if (std::fclose(out) != 0 && code == kDictionaryExpandDone) code = kDictionaryExpandWriteFailed;
   return PushCode(L, code);
 }
 
@@ -259,7 +291,7 @@ int VSMoveToTrash(ScriptState* L) {
 
 const ScriptFileGlobal kOperationGlobals[] = {
     {"CopyFile", VSCopyFile}, {"PackFile", VSPackFile},       {"UnpackFile", VSUnpackFile},
-    {"F05062009", VSF05062009}, {"SystemCall", VSSystemCall}, {"OpenFileWithApplication", VSOpenFileWithApplication},
+    {"F05062009", VSF05062009}, {"F25092005", VSF25092005}, {"SystemCall", VSSystemCall}, {"OpenFileWithApplication", VSOpenFileWithApplication},
     {"OpenFileWithDefaultApplication", VSOpenFileWithDefaultApplication}, {"OpenFolderOnDesktop", VSOpenFolderOnDesktop},
     {"MoveToTrash", VSMoveToTrash},
 };

@@ -198,6 +198,48 @@ ScriptMethodRecord gScoreMethods[] = {
     {"DisplayComments", DisplayComments, 0},
     {"EditComments", EditComments, 0},
     {"EditBarActions", EditBarActions, 0},
+    {"GraphicalExport", ScriptScoreGraphicalExport, 0},
+    {"MusicExport", ScriptScoreMusicExport, 0},
+    {"Save", ScriptScoreSave, 0},
+    {"Dispose", ScriptScoreDispose, 0},
+    {"SaveEngraverSetup", ScriptScoreSaveEngraverSetup, 0},
+    {"LoadEngraverSetup", ScriptScoreLoadEngraverSetup, 0},
+    {"Print", ScriptScorePrint, 0},
+    {"DoPrinterJob", ScriptScoreDoPrinterJob, 0},
+    {"PreparePageForPrinting", ScriptScorePreparePageForPrinting, 0},
+    {"PrintPendingPages", ScriptScorePrintPendingPages, 0},
+    {"AskPassword", ScriptScoreAskPassword, 0},
+    {"MovieExport", ScriptScoreMovieExport, 0},
+    {"WebExport", ScriptScoreWebExport, 0},
+    {"BarToSystem", ScriptScoreBarToSystem, 0},
+    {"NumberOfSystemsInPage", ScriptScoreNumberOfSystemsInPage, 0},
+    {"NumberOfStavesInSystem", ScriptScoreNumberOfStavesInSystem, 0},
+    {"BarRangeInSystem", ScriptScoreBarRangeInSystem, 0},
+    {"GetStaffInSystem", ScriptScoreGetStaffInSystem, 0},
+    {"SystemArea", ScriptScoreSystemArea, 0},
+    {"ComputeSystemsLeftMargin", ScriptScoreComputeSystemsLeftMargin, 0},
+    {"ComputePageSetup", ScriptScoreComputePageSetup, 0},
+    {"SelectPaperArea", ScriptScoreSelectPaperArea, 0},
+    {"SetBackGroundPicture", ScriptScoreSetBackGroundPicture, 0},
+    {"RemoveBackGroundPicture", ScriptScoreRemoveBackGroundPicture, 0},
+    {"GetPageMode", ScriptScoreGetPageMode, 0},
+    {"SetPageMode", ScriptScoreSetPageMode, 0},
+    {"SetScrollMode", ScriptScoreSetScrollMode, 0},
+    {"GetPrintMode", ScriptScoreGetPrintMode, 0},
+    {"BringToFront", ScriptScoreBringToFront, 0},
+    {"ShowWindow", ScriptScoreShowWindow, 0},
+    {"HideWindow", ScriptScoreHideWindow, 0},
+    {"MoveWindow", ScriptScoreMoveWindow, 0},
+    {"SizeWindow", ScriptScoreSizeWindow, 0},
+    {"AutoSizeWindow", ScriptScoreAutoSizeWindow, 0},
+    {"EditViews", ScriptScoreEditViews, 0},
+    {"GetViewPosition", ScriptScoreGetViewPosition, 0},
+    {"PositionView", ScriptScorePositionView, 0},
+    {"SetPositionAtPage", ScriptScoreSetPositionAtPage, 0},
+    {"JumpToBar", ScriptScoreJumpToBar, 0},
+    {"JumpToPage", ScriptScoreJumpToPage, 0},
+    {"AutoView", ScriptScoreAutoView, 0},
+    {"AutoScale", ScriptScoreAutoScale, 0},
     {"", nullptr, 0},
 };
 
@@ -300,7 +342,10 @@ DocumentPartition* ScriptScoreSelf(ScriptState* L) {
 //   store their fields); the time and position conversions and the methods `AddStaff`,
 //   `AddStavesGroup`, `AddTemporaryStaff` (its staves removed when the state closes),
 //   `InsertTarget`, `NewView` and `GetCurrentView`, and those of playback, selection, clipboard,
-//   undo and bars (`CopyTo` copies every settings part); the other methods are missing.
+//   undo and bars (`CopyTo` copies every settings part), and those of views, windows, pages,
+//   printing, exports, saving and closing (`MovieExport` and `WebExport` need a path: without one
+//   they choose no file; `MusicExport` takes a quality of 5 or more as level 2, not the level of
+//   the nearest bit rate); the other methods are missing.
 int VXGetValueScore(ScriptState* state) {
   if (lua_gettop(state) == 2 && lua_type(state, 2) == LUA_TSTRING && IsScriptHandleObject(state, 1)) {
     const int pushed = ScriptPushScoreComment(state, ScoreSelf(state), lua_tostring(state, 2));
@@ -319,7 +364,10 @@ int VXGetValueScore(ScriptState* state) {
 //   store their fields); the time and position conversions and the methods `AddStaff`,
 //   `AddStavesGroup`, `AddTemporaryStaff` (its staves removed when the state closes),
 //   `InsertTarget`, `NewView` and `GetCurrentView`, and those of playback, selection, clipboard,
-//   undo and bars (`CopyTo` copies every settings part); the other methods are missing.
+//   undo and bars (`CopyTo` copies every settings part), and those of views, windows, pages,
+//   printing, exports, saving and closing (`MovieExport` and `WebExport` need a path: without one
+//   they choose no file; `MusicExport` takes a quality of 5 or more as level 2, not the level of
+//   the nearest bit rate); the other methods are missing.
 int VXSetValueScore(ScriptState* L) { return ScriptScoreWrite(L); }
 
 // Least form: subsystem 35's handle type on a document: the global functions `NewScore` (no
@@ -332,7 +380,10 @@ int VXSetValueScore(ScriptState* L) { return ScriptScoreWrite(L); }
 //   store their fields); the time and position conversions and the methods `AddStaff`,
 //   `AddStavesGroup`, `AddTemporaryStaff` (its staves removed when the state closes),
 //   `InsertTarget`, `NewView` and `GetCurrentView`, and those of playback, selection, clipboard,
-//   undo and bars (`CopyTo` copies every settings part); the other methods are missing.
+//   undo and bars (`CopyTo` copies every settings part), and those of views, windows, pages,
+//   printing, exports, saving and closing (`MovieExport` and `WebExport` need a path: without one
+//   they choose no file; `MusicExport` takes a quality of 5 or more as level 2, not the level of
+//   the nearest bit rate); the other methods are missing.
 void RegisterTypeScore(ScriptState* state) {
   lua_register(state, "NewScore", ScoreNewScore);
   lua_register(state, "NewScoreFromTemplate", ScoreNewScoreFromTemplate);
@@ -346,6 +397,7 @@ void RegisterTypeScore(ScriptState* state) {
 int32_t ScriptTagScore() { return gScoreType.tag; }
 
 void InstallScriptDocumentServices(const ScriptDocumentServices& services) { gScoreType.services = services; }
+const ScriptDocumentServices& ScriptScoreServices() { return gScoreType.services; }
 
 bool ScriptDocumentTitlesDialog(DocumentPartition* doc, bool edit) {
   return doc != nullptr && gScoreType.services.titles != nullptr && gScoreType.services.titles(doc, edit);

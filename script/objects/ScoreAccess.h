@@ -55,6 +55,33 @@ int ScriptPushCurrentView(ScriptState* state, DocumentPartition* doc);
 // The Score's StorageArea member (the StorageArea type).
 int ScriptPushScoreStorageArea(ScriptState* state, DocumentPartition* doc);
 
+// The audio settings of a music export: the rate code (EncodeSoundRef), sample size, volume,
+// stereo, the option byte, the quality level or bit rate, the 16-bit value and the quiet render.
+struct ScriptAudioSettings {
+  uint32_t rateCode;
+  int16_t bits;
+  int16_t volume;
+  uint8_t stereo;
+  uint8_t option;
+  int32_t quality;
+  int16_t value;
+  bool quiet;
+};
+
+// The web export's settings a script gives: `given` bit n set for the field n in this order
+// (commands, displayScore, embedAllViews, displayLyrics, exportMp3, seeKeyboard, metronome,
+// exportQuality, embedOriginal, compressData, autoGroups).
+struct ScriptWebSettings {
+  uint32_t given;
+  char commands[2000];
+  uint8_t displayScore, embedAllViews, displayLyrics, exportMp3, seeKeyboard, metronome;
+  int32_t exportQuality;
+  uint8_t embedOriginal, compressData;
+  int16_t autoGroups;
+};
+
+struct ReglagesExportVideo;
+
 // What the Score type asks of the shell for the documents scripts make: show one, and close
 // one without a question. Null members do nothing; the shell installs them at start.
 struct ScriptDocumentServices {
@@ -62,10 +89,51 @@ struct ScriptDocumentServices {
   void (*close)(DocumentPartition* doc) = nullptr;
   // The model chooser, then a shown document from the chosen model; null when none was made.
   DocumentPartition* (*newFromTemplate)() = nullptr;
+  // The close request: asks to save a modified document, stops playback, closes.
+  void (*closeAsking)(DocumentPartition* doc) = nullptr;
+  void (*markSaved)(DocumentPartition* doc) = nullptr;
+  // The window title rebuilt from the document's name.
+  void (*retitle)(DocumentPartition* doc) = nullptr;
+  // Writes the document in a kind of the Save dialog (audio: null keeps the defaults; ask: the
+  // file chooser); true with the path written.
+  bool (*musicExport)(DocumentPartition* doc, int32_t kind, bool ask, const ScriptAudioSettings* audio,
+                      char* outPath) = nullptr;
+  // The window: brought to front with the palettes, fitted to its content, its content resized
+  // and laid out; the views dialog (true when confirmed); the page-format dialog (true when
+  // confirmed; the document then redrawn and recomputed).
+  void (*bringToFront)(DocumentPartition* doc) = nullptr;
+  void (*autoSize)(DocumentPartition* doc) = nullptr;
+  void (*resize)(DocumentPartition* doc, int16_t width, int16_t height) = nullptr;
+  bool (*editViews)(DocumentPartition* doc) = nullptr;
+  bool (*pageFormat)(DocumentPartition* doc) = nullptr;
+  // The graphic export without its dialog (path kTailleCheminExport bytes, the first file
+  // written on return; 1 on success), its dialog, and its default size (tenths of a millimetre)
+  // and resolution.
+  int16_t (*graphicExport)(DocumentPartition* doc, int32_t kind, int16_t width, int16_t height, int16_t dpi,
+                           char* path, int16_t first, int16_t last, int16_t quality, bool askReplace) = nullptr;
+  void (*graphicExportDialog)(DocumentPartition* doc) = nullptr;
+  void (*graphicExportSize)(DocumentPartition* doc, int16_t* width, int16_t* height, int16_t* dpi) = nullptr;
+  // Prints the document (preview or not; settings: the page-options step; pages 0 keep the
+  // record's range, which is the same afterwards); true when printed.
+  bool (*print)(DocumentPartition* doc, bool preview, bool settings, int32_t option, int16_t first,
+                int16_t last) = nullptr;
+  // The job dialog: true when confirmed, with the record's pages.
+  bool (*printerJob)(int16_t* first, int16_t* last) = nullptr;
+  // One page into the pending print job (opened at the first); true when sent.
+  bool (*printPage)(DocumentPartition* doc, int16_t page) = nullptr;
+  // Closes the pending job: its pages are printed.
+  void (*printPending)() = nullptr;
+  // The web page (kind 30) or data file at path (extension set), the script's settings over
+  // those of the scripts' settings file; true when written.
+  bool (*webExport)(DocumentPartition* doc, int32_t kind, const ScriptWebSettings* settings, char* path,
+                    int32_t size) = nullptr;
+  // The movie made with the settings at path when the external encoder is there; true when made.
+  bool (*movieExport)(DocumentPartition* doc, ReglagesExportVideo* settings, const char* path) = nullptr;
   // The titles and comments dialog, editing or shown read-only; true when an edit was confirmed.
   bool (*titles)(DocumentPartition* doc, bool edit) = nullptr;
 };
 void InstallScriptDocumentServices(const ScriptDocumentServices& services);
+const ScriptDocumentServices& ScriptScoreServices();
 // The document's titles and comments dialog through the shell (false when none is installed).
 bool ScriptDocumentTitlesDialog(DocumentPartition* doc, bool edit);
 // A document a script made or loaded: it belongs to the state until that closes (a hidden one

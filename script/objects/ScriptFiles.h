@@ -51,7 +51,7 @@ void RegisterScriptFileGlobals(ScriptState* state);
 // folders; the release of a state's temporary names (their files deleted).
 void RegisterScriptFolderFunctions(ScriptState* state);
 void ReleaseScriptTemporaryNames(ScriptState* state);
-// CopyFile, PackFile, UnpackFile, F05062009 and SystemCall.
+// CopyFile, PackFile, UnpackFile, F05062009, F25092005 and SystemCall.
 void RegisterScriptFileOperations(ScriptState* state);
 
 // The record of the File method value at argument 1 (null when none or closed records).

@@ -7,6 +7,7 @@
 #include "script/engine/ScriptEngine.h"
 
 struct DocumentPartition;
+struct TERec;
 
 void RegisterTypeRawTable(ScriptState* state);
 int32_t ScriptTagRawTable();
@@ -300,6 +301,8 @@ int32_t ScriptTagProgressBar();
 void CollectKeywordsProgressBar(ScriptState* state);
 int VXGetValueProgressBar(ScriptState* state);
 int VXSetValueProgressBar(ScriptState* state);
+// Closes a progress window that a script left open (a state closing, a run ending).
+void ResetScriptProgress();
 
 void RegisterTypeFile(ScriptState* state);
 int32_t ScriptTagFile();
@@ -340,6 +343,9 @@ int32_t ScriptTagText();
 void CollectKeywordsText(ScriptState* state);
 int VXGetValueText(ScriptState* state);
 int VXSetValueText(ScriptState* state);
+// The Text object of an edit record; true while an open window holds the record.
+void PushScriptText(ScriptState* state, TERec** te);
+bool IsTextRecordLive(TERec** te);
 
 void RegisterTypeJukebox(ScriptState* state);
 int32_t ScriptTagJukebox();
@@ -352,6 +358,17 @@ int32_t ScriptTagMovie();
 void CollectKeywordsMovie(ScriptState* state);
 int VXGetValueMovie(ScriptState* state);
 int VXSetValueMovie(ScriptState* state);
+// True when the movie record is no longer open; CloseScriptMovies frees the movies a state opened.
+bool IsMovieGone(const void* record);
+void CloseScriptMovies(ScriptState* state);
+// The platform movie layer's playing calls (each gets the movie's path); null members do nothing,
+// as on this platform. Tests install their own.
+struct ScriptMovieLayer {
+  void (*start)(const char* path) = nullptr;
+  void (*pause)(const char* path) = nullptr;
+  void (*resume)(const char* path) = nullptr;
+};
+void InstallScriptMovieLayer(const ScriptMovieLayer& layer);
 
 void RegisterTypeNeuralNetwork(ScriptState* state);
 int32_t ScriptTagNeuralNetwork();

@@ -75,6 +75,11 @@ int ScriptStaffEditChordLine(ScriptState* state);
 int ScriptStaffEditChordDisplay(ScriptState* state);
 // Its structure methods, the symbol at a time and the tag searches.
 int ScriptStaffSplit(ScriptState* state);
+// Graphic objects placed on the staff, returned as Picture objects.
+int ScriptStaffAddPicture(ScriptState* state);
+int ScriptStaffBeginRecord(ScriptState* state);
+int ScriptStaffEndRecord(ScriptState* state);
+int ScriptStaffAddGraphicLine(ScriptState* state);
 int ScriptStaffMergeWithNext(ScriptState* state);
 int ScriptStaffUnmerge(ScriptState* state);
 int ScriptStaffFlatten(ScriptState* state);

@@ -9,6 +9,7 @@
 #include "engine/editing/EditionGroupes.h"
 #include "engine/layout/GroupesPortees.h"
 #include "engine/links/OstLiaison.h"
+#include "engine/score/Document.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/ObjetsPortee.h"

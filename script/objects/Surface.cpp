@@ -350,16 +350,16 @@ ScriptMethodRecord gSurfaceMethods[] = {
     {"Compare", SfCompare, 0},
     {"GetPixel", SfGetPixel, 0},
     {"SetPixel", SfSetPixel, 0},
-    {"AddMargins", SurfaceGeometryNotYetBuilt, 0},
-    {"Crop", SurfaceGeometryNotYetBuilt, 0},
-    {"Scale", SurfaceGeometryNotYetBuilt, 0},
-    {"Resize", SurfaceGeometryNotYetBuilt, 0},
-    {"Flip", SurfaceGeometryNotYetBuilt, 0},
-    {"Mirror", SurfaceGeometryNotYetBuilt, 0},
-    {"Rotate", SurfaceGeometryNotYetBuilt, 0},
-    {"RLSkew", SurfaceGeometryNotYetBuilt, 0},
-    {"DUSkew", SurfaceGeometryNotYetBuilt, 0},
-    {"Perspective", SurfaceGeometryNotYetBuilt, 0},
+    {"AddMargins", SurfaceAddMargins, 0},
+    {"Crop", SurfaceCrop, 0},
+    {"Scale", SurfaceScale, 0},
+    {"Resize", SurfaceResize, 0},
+    {"Flip", SurfaceFlip, 0},
+    {"Mirror", SurfaceMirror, 0},
+    {"Rotate", SurfaceRotate, 0},
+    {"RLSkew", SurfaceRLSkew, 0},
+    {"DUSkew", SurfaceDUSkew, 0},
+    {"Perspective", SurfacePerspective, 0},
     {"Distort", SurfaceDistort, 0},
     {"Highlight", SurfaceHighlight, 0},
     {"Glow", SurfaceGlow, 0},
@@ -422,6 +422,8 @@ SurfaceRecord* SurfaceArg(ScriptState* L, int index) {
 
 SurfaceRecord* SurfaceSelf(ScriptState* L) { return SfLookup(reinterpret_cast<uintptr_t>(VSToPointer(L, 1))); }
 
+PortRecord* SurfaceLoadPictureFile(const char* path) { return SfLoadFile(path); }
+
 void SurfaceReplacePort(SurfaceRecord* s, PortRecord* port) {
   if (s->port != nullptr && s->port != port) DisposeOffscreenPort(s->port);
   s->port = port;
@@ -431,8 +433,6 @@ void CompositeOffscreenOver(PortRecord* source, PortRecord* destination) {
   CompositeOffscreen(source, destination, 0, 0, 0);
 }
 
-// Least form: the geometry methods (AddMargins, Crop, Scale, Resize, Flip, Mirror, Rotate, RLSkew,
-//   DUSkew, Perspective) give no result and change nothing.
 int VXGetValueSurface(ScriptState* L) {
   if (lua_gettop(L) != 2 || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXGetValueSurface bad param number");
@@ -453,8 +453,6 @@ int VXGetValueSurface(ScriptState* L) {
   return 0;
 }
 
-// Least form: the geometry methods (AddMargins, Crop, Scale, Resize, Flip, Mirror, Rotate, RLSkew,
-//   DUSkew, Perspective) give no result and change nothing.
 int VXSetValueSurface(ScriptState* L) {
   char key[kScriptMemberKeySize];
   CopyScriptMemberKey(L, key);
@@ -467,8 +465,6 @@ int VXSetValueSurface(ScriptState* L) {
   return 0;
 }
 
-// Least form: the geometry methods (AddMargins, Crop, Scale, Resize, Flip, Mirror, Rotate, RLSkew,
-//   DUSkew, Perspective) give no result and change nothing.
 void RegisterTypeSurface(ScriptState* state) {
   gSurfaceType.tag = NewScriptType(state, VXGetValueSurface, VXSetValueSurface);
   SetScriptNullGlobal(state, gSurfaceType.tag, "Surface");
@@ -478,8 +474,6 @@ void RegisterTypeSurface(ScriptState* state) {
 
 int32_t ScriptTagSurface() { return gSurfaceType.tag; }
 
-// Least form: the geometry methods (AddMargins, Crop, Scale, Resize, Flip, Mirror, Rotate, RLSkew,
-//   DUSkew, Perspective) give no result and change nothing.
 void CollectKeywordsSurface(ScriptState*) {
   CollectScriptTypeKeywords({gSurfaceType.tag, {kSurfaceMembers}, {}, gSurfaceMethods, nullptr});
   SetKeywordContext(gSurfaceType.tag, kKeywordAccessRead);

@@ -11,6 +11,7 @@
 #include "toolkit/render/IxelColorAdjust.h"
 #include "toolkit/render/IxelComposite.h"
 #include "toolkit/render/IxelOffscreenEffects.h"
+#include "toolkit/render/IxelOffscreenResize.h"
 #include "toolkit/render/IxelOffscreenTransform.h"
 
 namespace {
@@ -69,7 +70,114 @@ int SfiReplace(ScriptState* L, PortRecord* made) {
 
 }  // namespace
 
-int SurfaceGeometryNotYetBuilt(ScriptState*) { return 0; }
+int SurfaceResize(ScriptState* L) {
+  PortRecord* port = SfiPort(L, "Resize", 2);
+  if (port == nullptr) return 0;
+  const auto width = static_cast<float>(static_cast<int32_t>(lua_tonumber(L, 2)));
+  const auto height = static_cast<float>(static_cast<int32_t>(lua_tonumber(L, 3)));
+  return SfiReplace(L, ResizeOffscreen(port, 0, width, height));
+}
+
+int SurfaceScale(ScriptState* L) {
+  PortRecord* port = SfiPort(L, "Scale", 2);
+  if (port == nullptr) return 0;
+  const double width = static_cast<double>(GetPortLogicalWidth(port)) * lua_tonumber(L, 2) / 100.0;
+  const double height = static_cast<double>(GetPortLogicalHeight(port)) * lua_tonumber(L, 3) / 100.0;
+  const auto truncated = [](double v) { return static_cast<float>(v > 32767.0 ? 32767 : v < 0.0 ? 0 : static_cast<int32_t>(v)); };
+  return SfiReplace(L, ResizeOffscreen(port, 0, truncated(width), truncated(height)));
+}
+
+int SurfaceCrop(ScriptState* L) {
+  PortRecord* port = SfiPort(L, "Crop", 4);
+  if (port == nullptr) return 0;
+  const Rect r = {SfiShort(L, 3), SfiShort(L, 2), SfiShort(L, 5), SfiShort(L, 4)};
+  // A rectangle without area leaves the surface as it is.
+  if (r.right <= r.left || r.bottom <= r.top) return SfiDone(L, 0);
+  return SfiReplace(L, CopyOffscreenPart(port, &r));
+}
+
+int SurfaceAddMargins(ScriptState* L) {
+  PortRecord* port = SfiPort(L, "AddMargins", 4);
+  if (port == nullptr) return 0;
+  const int given = lua_gettop(L) - 1;
+  const Rect margins = {SfiShort(L, 3), SfiShort(L, 2), SfiShort(L, 5), SfiShort(L, 4)};
+  // Negative margins leave the surface as it is.
+  if (margins.top < 0 || margins.left < 0 || margins.bottom < 0 || margins.right < 0) return SfiDone(L, 0);
+  const bool colour = given >= 7;
+  const int red = colour ? GetIntArg(L, 6) : 0, green = colour ? GetIntArg(L, 7) : 0, blue = colour ? GetIntArg(L, 8) : 0;
+  const int32_t opacity = given >= 8 ? GetIntArg(L, 9) : 0;
+  return SfiReplace(L, PadOffscreen(port, &margins, red & 255, green & 255, blue & 255,
+                                    static_cast<int16_t>(opacity < 0 ? 0 : opacity > 100 ? 100 : opacity)));
+}
+
+int SurfaceMirror(ScriptState* L) {
+  PortRecord* port = SfiPort(L, "Mirror", 0);
+  if (port == nullptr) return 0;
+  MirrorOffscreen(port);
+  return SfiDone(L, 1);
+}
+
+int SurfaceFlip(ScriptState* L) {
+  PortRecord* port = SfiPort(L, "Flip", 0);
+  if (port == nullptr) return 0;
+  FlipOffscreen(port);
+  return SfiDone(L, 1);
+}
+
+namespace {
+
+struct SfiBackground {
+  uint8_t red = 0, green = 0, blue = 0, alpha = 0;
+};
+
+// The background of the turning methods: arguments 3 to 5 its colour, 6 its alpha.
+SfiBackground SfiBackgroundArgs(ScriptState* L) {
+  SfiBackground b;
+  const int given = lua_gettop(L) - 1;
+  if (given < 2) return b;
+  const auto byte = [L, given](int n) { return static_cast<uint8_t>(given >= n - 1 ? GetIntArg(L, n) & 255 : 0); };
+  b.red = byte(3);
+  b.green = byte(4);
+  b.blue = byte(5);
+  b.alpha = byte(6);
+  return b;
+}
+
+}  // namespace
+
+int SurfaceRotate(ScriptState* L) {
+  PortRecord* port = SfiPort(L, "Rotate", 1);
+  if (port == nullptr) return 0;
+  const SfiBackground b = SfiBackgroundArgs(L);
+  return SfiReplace(L, RotateOffscreen(port, b.red, b.green, b.blue, b.alpha, SfiNumber(L, 2)));
+}
+
+int SurfaceRLSkew(ScriptState* L) {
+  PortRecord* port = SfiPort(L, "RLSkew", 1);
+  if (port == nullptr) return 0;
+  const SfiBackground b = SfiBackgroundArgs(L);
+  return SfiReplace(L, SkewOffscreenHorizontal(port, b.red, b.green, b.blue, b.alpha, SfiNumber(L, 2)));
+}
+
+int SurfaceDUSkew(ScriptState* L) {
+  PortRecord* port = SfiPort(L, "DUSkew", 1);
+  if (port == nullptr) return 0;
+  const SfiBackground b = SfiBackgroundArgs(L);
+  return SfiReplace(L, SkewOffscreenVertical(port, b.red, b.green, b.blue, b.alpha, -SfiNumber(L, 2)));
+}
+
+int SurfacePerspective(ScriptState* L) {
+  PortRecord* port = SfiPort(L, "Perspective", 1);
+  if (port == nullptr) {
+    lua_pushinteger(L, 0);
+    lua_pushinteger(L, 0);
+    return 2;
+  }
+  const float depth = lua_gettop(L) >= 5 ? SfiNumber(L, 5) : 1000.0f;
+  lua_pushinteger(L, PerspectiveOffscreen(port, SfiNumber(L, 2), depth));
+  lua_pushinteger(L, 1);
+  return 2;
+}
 
 int SurfaceOpacitySet(ScriptState* L) {
   PortRecord* port = SfiPort(L, "OpacitySet", 1);

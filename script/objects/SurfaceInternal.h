@@ -15,12 +15,23 @@ struct SurfaceRecord {
 // there is none (the singleton, a disposed surface, another value).
 SurfaceRecord* SurfaceSelf(ScriptState* L);
 SurfaceRecord* SurfaceArg(ScriptState* L, int index);
+// A picture file (bmp, png, jpg, gif, tif, svg, pct) as a new 32-bit port; null when unreadable.
+PortRecord* SurfaceLoadPictureFile(const char* path);
 // The picture replaced (the old port released).
 void SurfaceReplacePort(SurfaceRecord* s, PortRecord* port);
 // The source laid over the destination at its top-left.
 void CompositeOffscreenOver(PortRecord* source, PortRecord* destination);
 
-int SurfaceGeometryNotYetBuilt(ScriptState* L);
+int SurfaceResize(ScriptState* L);
+int SurfaceScale(ScriptState* L);
+int SurfaceCrop(ScriptState* L);
+int SurfaceAddMargins(ScriptState* L);
+int SurfaceMirror(ScriptState* L);
+int SurfaceFlip(ScriptState* L);
+int SurfaceRotate(ScriptState* L);
+int SurfaceRLSkew(ScriptState* L);
+int SurfaceDUSkew(ScriptState* L);
+int SurfacePerspective(ScriptState* L);
 int SurfaceDistort(ScriptState* L);
 int SurfaceHighlight(ScriptState* L);
 int SurfaceGlow(ScriptState* L);

@@ -49,7 +49,7 @@ constexpr int16_t kStripHeight = 16;
 
 struct ScriptWindowsState {
   ScriptWindowRecord* first = nullptr;
-  int32_t nextId = 0;
+  int32_t nextId = 1;  // 0 stays the TextWindow singleton's, never a window's
   bool guiRead = false;
   Rect gui[5] = {};
 };

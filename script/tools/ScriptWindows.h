@@ -50,6 +50,14 @@ struct HistoryEntry {
 };
 constexpr int kScriptHistoryLength = 64;
 
+// A picture a manual window shows: where its data length stands in the manual file (0 for a
+// picture of the pictures folder) and its frame.
+struct ManualPictureEntry {
+  char name[64] = {};
+  int32_t position = 0;
+  Rect frame{};
+};
+
 struct ScriptWindowRecord {
   uint64_t magic = 0;  // the window kind's tag, read through the window's reference
   DialogPtr dialog = nullptr;
@@ -97,6 +105,8 @@ struct ScriptWindowRecord {
   HistoryEntry history[kScriptHistoryLength];  // help windows: newest first
   int16_t historyPosition = 0;
   bool printing = false;
+  TextStyle writeStyle{13, 0, 14, {0, 0, 0}, 0};  // the manual writer's style
+  std::vector<ManualPictureEntry> pictures;       // manual windows
   void* wheelHandler = nullptr;
   ScriptWindowRecord* next = nullptr;
 };

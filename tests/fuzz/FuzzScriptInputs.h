@@ -14,6 +14,7 @@
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Shell.h"
 #include "engine/CablageMoteur.h"
+#include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/Document.h"
 #include "fuzz/FuzzSupport.h"
 #include "script/engine/ScriptEngine.h"

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "support/FilesAndPrograms.h"
+#include "support/ServeurPython.h"
 #include "support/TempFolder.h"
 #include "support/TestEnvironment.h"
 #include "toolkit/files/IxelFiles.h"
@@ -27,32 +28,9 @@ struct ServeurHttps {
   int port = 0;
 
   ServeurHttps() {
-    const std::string cert = dossier.File("cert.pem"), key = dossier.File("key.pem");
-    if (RunProgram({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
-                    "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"},
-                   dossier.File("openssl.out"), dossier.File("openssl.err")) != 0) {
-      ADD_FAILURE() << "openssl: " << ReadFileText(dossier.File("openssl.err"));
-      return;
-    }
-    const std::string script = SourceDir() + "/tests/support/serveur_https.py";
-    fflush(nullptr);
-    const pid_t parent = getpid();
-    pid = fork();
-    if (pid == 0) {
-      MeurtAvecLeParent(parent);
-      execlp("python3", "python3", script.c_str(), dossier.path.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    // A loaded machine starts the interpreter slowly: up to 60 s, unless the server ended.
-    for (int i = 0; i < 2400 && port == 0; i++) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-      port = std::atoi(ReadFileText(dossier.File("port")).c_str());
-      int status = 0;
-      if (port == 0 && waitpid(pid, &status, WNOHANG) == pid) {
-        pid = -1;
-        break;
-      }
-    }
+    if (!CertificatBouclage(dossier)) return;
+    const std::string cert = dossier.File("cert.pem");
+    port = LanceServeurPython({SourceDir() + "/tests/support/serveur_https.py", dossier.path}, dossier, &pid);
     EXPECT_NE(port, 0) << "the test server did not start";
     InitPrefFilePath();
     SetPrefString("Support", "Server", Adresse().c_str());
@@ -64,16 +42,7 @@ struct ServeurHttps {
     SetPrefString("Support", "Server", "");
     SetPrefString("Support", "CAFile", "");
     SetPrefString("Support", "SearchServer", "");
-    if (pid > 0) {
-      WriteFileText(dossier.File("stop"), "");
-      int status = 0;
-      for (int i = 0; i < 100 && waitpid(pid, &status, WNOHANG) == 0; i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      if (waitpid(pid, &status, WNOHANG) == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-      }
-    }
+    ArreteServeurPython(pid, dossier);
   }
   std::string Adresse() const { return Hote() + "/"; }
   std::string Hote() const { return "https://127.0.0.1:" + std::to_string(port); }

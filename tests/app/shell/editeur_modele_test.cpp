@@ -1,5 +1,5 @@
-// The online template area editor against a loopback server: no areas end it, the preview and
-// its areas are read, and clicks outside every area send nothing.
+// The online template area editor against the loopback user-space peer: no areas end it, the
+// preview and its areas are read, and clicks outside every area send nothing.
 #include "app/shell/EditeurModele.h"
 #include "engine/CablageMoteur.h"
 
@@ -15,7 +15,11 @@
 #include "app/shell/DialoguesApplication.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ScoreHelpers.h"
-#include "support/ServeurHttps.h"
+#include "support/PairDrel.h"
+#include "support/TableCles.h"
+#include "online/userspace/Drel.h"
+#include "online/userspace/MDTable.h"
+#include "toolkit/compress/IxelDataCodecs.h"
 #include "support/TempFolder.h"
 #include "online/web/RequeteWeb.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -35,26 +39,42 @@ std::string ImageBMP() {
   return s;
 }
 
+using testsupport::TexteTable;
+
+// A scripted answer of the peer, its plain text inside a JSON string.
+std::string Reponse(const char* action, const std::string& param) {
+  const std::string json = testsupport::JsonTexte(TexteTable({{"result", "yes"}, {"param", param}}));
+  return std::string(R"({"action": ")") + action + R"(", "reply": ")" + json + "\"}";
+}
+
 // The answer of a fetch: a picture area and a text area, then the preview.
 std::string ReponseZones() {
   const std::string bmp = ImageBMP();
-  return "#00 OK\ninverted 1\n"
-         "area\tphoto\tpicture\tYour photo\t20\t20\t120\t220\t1\n"
-         "area\ttitle\ttext\tThe title\t150\t20\t190\t400\t1\t3\t1\t24\t0\t0\t0\t1\n"
-         "data " +
-         std::to_string(bmp.size()) + "\n" + bmp;
+  Handle b = Base64EncodeToHandle(bmp.data(), static_cast<long>(bmp.size()));
+  const std::string data(*b);
+  DisposeHandle(b);
+  const std::string zones =
+      TexteTable({{"photo", TexteTable({{"kind", "picture"}, {"info", "Your photo"}, {"top", "20"}, {"left", "20"},
+                                        {"bottom", "120"}, {"right", "220"}, {"weight", "1"}})},
+                  {"title", TexteTable({{"kind", "text"}, {"info", "The title"}, {"top", "150"}, {"left", "20"},
+                                        {"bottom", "190"}, {"right", "400"}, {"weight", "1"}})}});
+  const std::string styles = TexteTable({{"title", TexteTable({{"size", "24"}, {"face", "1"}, {"align", "1"}})}});
+  return Reponse("setareadatagz",
+                 TexteTable({{"data", data}, {"area", zones}, {"styles", styles}, {"invertedContrast", "1"}}));
 }
 
 class EditeurModele : public ::testing::Test {
  protected:
   RessourcesApplication res;
-  testsupport::ServeurHttps serveur;
+  testsupport::PairDrel peer;
   testsupport::ScriptDialogue script;
   int alertes = 0;
 
   IxelAppHooks avant = IxelHooks();
   void SetUp() override {
-    ASSERT_NE(serveur.port, 0);
+    ASSERT_NE(peer.port, 0);
+    peer.Comptes(R"({"alice": {"password": "pw"}})");
+    ASSERT_EQ(DrelLoginAs("alice", "pw"), kDrelOui);
     InstalleHooksMoteur();
     InstallShellHooks();
   }
@@ -99,18 +119,20 @@ class EditeurModele : public ::testing::Test {
 };
 
 TEST_F(EditeurModele, NoAreasEndsTheEditorAfterTheReport) {
-  serveur.Reponse("#00 OK\ninverted 0\n");
+  peer.Script("[" + Reponse("setareadatagz", TexteTable({{"invertedContrast", "0"}})) + "]");
   EXPECT_FALSE(Lance());
   EXPECT_EQ(alertes, 1);
-  EXPECT_EQ(serveur.Chemin(1),
-            "/cgi-bin/template.pl?request=setareadatagz&connection=3&area=&width=620&height=406&inverted=-1");
-  EXPECT_FALSE(serveur.Recue(2));
+  const std::vector<std::string> r = peer.Requetes();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_NE(r[1].find(R"("action": "setareadatagz", "pairs": [["data", "name{}\nxsize{620}\nysize{406}\nfileName{}\ndata{}\n"]])"),
+            std::string::npos)
+      << r[1];
 }
 
 // A Shift click and a plain click outside every area, and a Shift click on the text area, send
 // nothing; OK validates.
 TEST_F(EditeurModele, ClicksOutsideEveryAreaDoNothing) {
-  serveur.Reponse(ReponseZones(), 1);
+  peer.Script("[" + ReponseZones() + "]");
   int32_t zones = 0, apercu = 0;
   script.pas = {{0, [&](DialogPtr d) {
                    zones = NbZonesModele();
@@ -123,8 +145,9 @@ TEST_F(EditeurModele, ClicksOutsideEveryAreaDoNothing) {
   EXPECT_TRUE(Lance());
   EXPECT_EQ(zones, 2);
   EXPECT_EQ(apercu, static_cast<int32_t>(ImageBMP().size()));
-  EXPECT_EQ(serveur.Chemin(2), "/cgi-bin/template.pl?request=validateareadata&connection=3&value=1");
-  EXPECT_FALSE(serveur.Recue(3));
+  const std::vector<std::string> r = peer.Requetes();
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_NE(r[2].find(R"("action": "validateareadata", "pairs": [["param", "1"]])"), std::string::npos) << r[2];
   EXPECT_EQ(alertes, 0);
 }
 
@@ -132,25 +155,25 @@ TEST_F(EditeurModele, ClicksOutsideEveryAreaDoNothing) {
 
 namespace {
 
-// The template's file goes up whole and comes down without the status line; a refusal gives
-// nothing.
-TEST(RequetesModele, UploadAndDownloadCarryTheFileBytes) {
-  testsupport::ServeurHttps serveur;
-  ASSERT_NE(serveur.port, 0);
+// The template's text goes up whole and comes down as the space keeps it; a space without
+// a template file gives nothing.
+TEST(RequetesModele, UploadAndDownloadCarryTheTemplateText) {
+  testsupport::PairDrel peer;
+  ASSERT_NE(peer.port, 0);
+  peer.Comptes(R"({"alice": {"password": "pw"}})");
+  ASSERT_EQ(DrelLoginAs("alice", "pw"), kDrelOui);
   testsupport::TempFolder d;
-  const std::string octets("TPL\0\x01\x02 end", 11);
-  testsupport::WriteFile(d.File("a.tpl"), octets.data(), octets.size());
-  EXPECT_TRUE(TeleverseModele(7, d.File("a.tpl").c_str()));
-  EXPECT_EQ(serveur.Chemin(1), "/cgi-bin/template.pl?request=uploadtemplate&connection=7");
-  EXPECT_EQ(serveur.Corps(1), octets);
-  EXPECT_FALSE(TeleverseModele(7, d.File("absent.tpl").c_str()));
-  serveur.Reponse("#00 OK\n" + octets, 2);
-  Handle h = TelechargeModele(7);
+  const std::string texte = "<template> a & b {x}\n</template>";
+  testsupport::WriteFileText(d.File("a.tpl"), texte);
+  EXPECT_TRUE(TeleverseModele(1, d.File("a.tpl").c_str()));
+  EXPECT_NE(peer.Requetes().back().find(R"("id": "alice~")"), std::string::npos);
+  EXPECT_FALSE(TeleverseModele(1, d.File("absent.tpl").c_str()));
+  Handle h = TelechargeModele(1);
   ASSERT_NE(h, nullptr);
-  EXPECT_EQ(std::string(*h, static_cast<size_t>(GetHandleSize(h))), octets);
+  EXPECT_EQ(std::string(*h, static_cast<size_t>(GetHandleSize(h))), texte);
   DisposeHandle(h);
-  serveur.Reponse("#30 No template\n", 3);
-  EXPECT_EQ(TelechargeModele(7), nullptr);
+  peer.Script(R"([{"action": "downloadtemplate", "reply": "result{no}\n"}])");
+  EXPECT_EQ(TelechargeModele(1), nullptr);
 }
 
 }  // namespace

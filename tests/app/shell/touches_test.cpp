@@ -31,7 +31,7 @@ class Touches : public testsupport::SaisieClavierFixture {
 TEST_F(Touches, FixedKeysCommandKeysAndTheShortcutHandler) {
   ASSERT_TRUE(Table(Raccourci("Commande \"New\"", 0x200, 0, kF1) + Raccourci("Commande \"New\"", 0, 0, kF1) +
                     Raccourci("Note 60", 0, 0, kC) + Raccourci("Note 62", 0x100, 0, kF5) +
-                    Raccourci("Note 64", 0x100, 0, kJ) + Raccourci("Note 65", 0, 0, kE)));
+                    Raccourci("Note 64", 0x100, 0, kG) + Raccourci("Note 65", 0, 0, kE)));
   EventRecord f1 = Touche(keyDown, kF1, 0x10, 0);
   EXPECT_TRUE(IsToucheAide(&f1));
   // No score in front: F1 alone is the help key; with Shift it reaches the table.
@@ -59,7 +59,7 @@ TEST_F(Touches, FixedKeysCommandKeysAndTheShortcutHandler) {
     uint16_t modifiers;
     size_t events;
   };
-  for (const Cas& c : {Cas{kC, 'c', 0, 1}, Cas{kF5, 0x10, cmdKey, 2}, Cas{kJ, 'j', cmdKey, 2}, Cas{kE, 'e', btnState, 3}}) {
+  for (const Cas& c : {Cas{kC, 'c', 0, 1}, Cas{kF5, 0x10, cmdKey, 2}, Cas{kG, 'g', cmdKey, 2}, Cas{kE, 'e', btnState, 3}}) {
     EventRecord e = Touche(keyDown, c.key, c.c, c.modifiers);
     GereToucheEnfoncee(&e, false);
     EXPECT_EQ(Evenements(d).size(), c.events) << c.key;

@@ -310,3 +310,29 @@ TEST(NavigateurFichiers, PathsFollowARenamedFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A full folder table refuses the next folder instead of handing back an existing one, and
+// an entry index never reaches the folder rows' ids.
+TEST(NavigateurFichiers, FullTablesRefuseNewRecords) {
+  NavigateurFichiers b{};
+  Remplit(&b, 0);
+  int16_t dernier = -1;
+  for (int32_t i = 0; i < 32767 - kIdLigneDossier; i++) {
+    const std::string chemin = "/F" + std::to_string(i) + "/";
+    dernier = AjouteDossierNavigateur(&b, chemin.c_str(), "F", "F", 1, 0, false);
+    ASSERT_EQ(dernier, i);
+  }
+  EXPECT_EQ(AjouteDossierNavigateur(&b, "/one more/", "x", "x", 1, 0, false), -1);
+  EXPECT_EQ(TrouveOuAjouteDossierNavigateur(&b, "/one more/", "x", "x", 1, 0, false), -1);
+  EXPECT_EQ(TrouveOuAjouteDossierNavigateur(&b, "/F7/", "F", "F", 1, 0, false), 7);
+  EntreeNavigateur e{};
+  int16_t index = 0;
+  for (int32_t i = 0; i < kIdLigneDossier && index >= 0; i++) index = AjouteEntreeNavigateur(&b, &e);
+  EXPECT_EQ(index, kIdLigneDossier - 1);
+  EXPECT_EQ(AjouteEntreeNavigateur(&b, &e), -1);
+  LibereNavigateur(&b);
+}
+
+}  // namespace

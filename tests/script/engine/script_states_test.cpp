@@ -121,8 +121,10 @@ TEST_F(ScriptStatesTest, DeepRecursionAndRaisesFromEveryTypeEndCleanly) {
   // record does not exist, which give nil and do nothing, the reads of a Chord of no document,
   // which give nil, the Rule, Tablature and VCVoice objects of no staff, whose reads give nil
   // and whose writes to a null handle do nothing, and the reads of a DigitalSound of no
-  // instrument, which give nil; the DigitalTrack setter raises for an element object too.
-  EXPECT_EQ(r.values, std::vector<std::string>{"169"});
+  // instrument, which give nil; the DigitalTrack setter raises for an element object too. A
+  // VelocityFilter of no instrument reads nil; the null Text and TextWindow read nil and take
+  // writes without effect, and a write to the null Movie does nothing.
+  EXPECT_EQ(r.values, std::vector<std::string>{"161"});
   r = RunTestScript("function f(n) return f(n + 1) + 1 end\nf(1)");
   EXPECT_NE(r.error.find("stack overflow"), std::string::npos) << r.error;
 }

@@ -429,6 +429,16 @@ TEST_F(FileObject, CopyPackAndInflate) {
   EXPECT_EQ(ReadBack("u2.bin"), expected);
 }
 
+TEST_F(FileObject, F25092005ExpandsADictionaryStreamFromAnOpenFile) {
+  const char stream[] = "\x00\x04\x82\x24\x25\x8f\x80\x7f";
+  ASSERT_TRUE(testsupport::WriteFile(Path("s.pk"), stream, 8));
+  EXPECT_EQ(Run("local f = OpenFile(p..'s.pk', 'rb') local a = F25092005(f, 8, p..'out.txt') "
+                "f.SetPos(0) local b = F25092005(f, 100, '/dev/full') f.SetPos(0) "
+                "return a, b, F25092005(f, 5, p..'cut.txt'), F25092005(f, 8), F25092005(f, 8, p..'none/x.txt')"),
+            (std::vector<std::string>{"0", "5", "4", "-1", "-2"}));
+  EXPECT_EQ(ReadBack("out.txt"), "AIAIAIAIAIAIA");
+}
+
 TEST_F(FileObject, SystemCallRunsAnArgumentVectorAfterTheQuestion) {
   gRecordedRuns.clear();
   SetProgramRunner(RecordRun);

@@ -221,6 +221,33 @@ TEST_F(RawTables, Base64BothWays) {
   ExpectError("NewRawTable(1).FromBase64('AA', 0)", "RawTable.FromBase64: Bad number of parameters");
 }
 
+TEST_F(RawTables, Base64AgreesWithCoreutilsAndTheUrlAlphabet) {
+  testsupport::TempFolder dir;
+  // Our text decoded by coreutils.
+  const Texts encoded = Values("t = NewRawTable(300) for i = 0, 299 do t[i] = (i * 7) % 256 end return t.ToBase64(0, 255, 76)");
+  ASSERT_EQ(encoded.size(), 1u);
+  ASSERT_TRUE(testsupport::WriteFileText(dir.File("ours.txt"), encoded[0]));
+  ASSERT_EQ(testsupport::RunProgram({"base64", "-d", "-i", dir.File("ours.txt")}, dir.File("bytes.bin")), 0);
+  const std::string bytes = testsupport::ReadFileText(dir.File("bytes.bin"));
+  ASSERT_EQ(bytes.size(), 300u);
+  for (int i = 0; i < 300; ++i) EXPECT_EQ(static_cast<uint8_t>(bytes[i]), (i * 7) % 256) << i;
+  // Coreutils' text (lines of 76 and padding) decoded by us.
+  std::string raw;
+  for (int i = 0; i < 301; ++i) raw.push_back(static_cast<char>(255 - i % 256));
+  ASSERT_TRUE(testsupport::WriteFile(dir.File("raw.bin"), raw.data(), raw.size()));
+  ASSERT_EQ(testsupport::RunProgram({"base64", dir.File("raw.bin")}, dir.File("theirs.txt")), 0);
+  const std::string theirs = testsupport::ReadFileText(dir.File("theirs.txt"));
+  EXPECT_EQ(Values("r = NewRawTable(1, 1) r.FromBase64([[" + theirs + "]], 0, 255) local bad = 0 "
+                   "for i = 0, r.Size - 1 do if r[i] ~= 255 - i % 256 then bad = bad + 1 end end return r.Size, bad"),
+            (Texts{"301", "0"}));
+  // '-' and '_' read as '+' and '/'; the padding is not counted in a line.
+  EXPECT_EQ(Values("r = NewRawTable(1) r.FromBase64('-_-_', 0, 255) "
+                   "s = NewRawTable(1) s.FromBase64('+/+/', 0, 255) return r.Size, r[0], r[1], r[2], s[0], s[1], s[2]"),
+            (Texts{"3", "251", "255", "191", "251", "255", "191"}));
+  EXPECT_EQ(Values("return NewRawTable(7).ToBase64(0, 1, 5) == 'AAAAAAAA\\r\\nAA=='"), (Texts{"true"}));
+  EXPECT_EQ(Values("return NewRawTable(12).ToBase64(0, 1, 8) == 'AAAAAAAA\\r\\nAAAAAAAA\\r\\n'"), (Texts{"true"}));
+}
+
 TEST_F(RawTables, AudioFilesMadeBySox) {
   testsupport::TempFolder dir;
   struct Made {

@@ -183,4 +183,59 @@ TEST_F(Surfaces, OpacityFilters) {
   EXPECT_EQ(Values(setup + "return (s.ComponentCurve(3)), (s.BrightnessCurve())"), (Texts{"nil", "nil"}));
 }
 
+TEST_F(Surfaces, GeometrySizesAndBackgrounds) {
+  // A 100 x 50 opaque green picture with one marked pixel.
+  const std::string setup = "s = Surface.New(100, 50, 0, 200, 0) s.SetPixel(0, 0, 9, 8, 7) ";
+  struct Case {
+    const char* call;
+    const char* check;
+    Texts values;
+  } const cases[] = {
+      {"s.Resize(200, 100)", "s.Width, s.Height", {"1", "200", "100"}},
+      {"s.Resize(1, 100)", "s.Width, s.Height", {"1", "0", "0"}},
+      {"s.Scale(50, 50)", "s.Width, s.Height", {"1", "50", "25"}},
+      {"s.Scale(100, 100)", "s.Width, s.Height, s.GetPixel(0, 0)", {"1", "100", "50", "9", "8", "7", "255"}},
+      {"s.Crop(10, 10, 20, 30)", "s.Width, s.Height, s.GetPixel(0, 0)", {"1", "10", "20", "0", "200", "0", "255"}},
+      // Past the right edge: a transparent band.
+      {"s.Crop(95, 0, 105, 10)", "s.Width, select(4, s.GetPixel(4, 0)), select(4, s.GetPixel(6, 0))",
+       {"1", "10", "255", "0"}},
+      {"s.Crop(20, 10, 10, 30)", "s.Width, s.Height", {"0", "100", "50"}},
+      {"s.AddMargins(5, 5, 5, 5)", "s.Width, s.Height, select(4, s.GetPixel(0, 0)), s.GetPixel(5, 5)",
+       {"1", "110", "60", "0", "9", "8", "7", "255"}},
+      {"s.AddMargins(5, 5, 5, 5, 255, 255, 255, 100)", "s.GetPixel(0, 0)", {"1", "255", "255", "255", "255"}},
+      {"s.AddMargins(1, 2, 3, 4, 255, 255, 255)", "s.Width, s.Height, select(4, s.GetPixel(0, 0))", {"1", "104", "56", "0"}},
+      {"s.Mirror()", "s.GetPixel(99, 0)", {"1", "9", "8", "7", "255"}},
+      {"s.Flip()", "s.GetPixel(0, 49)", {"1", "9", "8", "7", "255"}},
+      {"s.Rotate(90)", "s.Width, s.Height, select(4, s.GetPixel(0, 0)), select(4, s.GetPixel(49, 99))",
+       {"1", "50", "100", "255", "255"}},
+      // Opaque corners (the resampling's 8-bit weights leave an alpha of 254 or 255).
+      {"s.Rotate(45, 255, 0, 0, 255)", "select(4, s.GetPixel(0, 0)) >= 254, (s.GetPixel(0, 0)), (select(3, s.GetPixel(0, 0)))",
+       {"1", "true", "255", "0"}},
+      {"s.Rotate(10, 0, 0, 255, 255)", "select(4, s.GetPixel(0, 0)) >= 254, (s.GetPixel(0, 0)), (select(3, s.GetPixel(0, 0)))",
+       {"1", "true", "0", "255"}},
+      {"s.Rotate(30)", "select(4, s.GetPixel(0, 0))", {"1", "0"}},
+      {"s.Perspective(0)", "s.Width, s.Height, s.GetPixel(0, 0)", {"0", "1", "100", "50", "9", "8", "7", "255"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Values(setup + "local r = {" + c.call + "} for _, v in ipairs({" + c.check +
+                             "}) do r[#r + 1] = v end return unpack(r)"),
+              c.values) << c.call;
+  // Twice restores exactly; a skew beyond 45 degrees shears as 45.
+  EXPECT_EQ(Values(setup + "local c = s.Duplicate() s.Mirror() s.Mirror() s.Flip() s.Flip() return s.Compare(c)"),
+            (Texts{"100"}));
+  EXPECT_EQ(Values(setup + "local c = s.Duplicate() s.RLSkew(60) c.RLSkew(45) "
+                           "return s.Width, s.Height, s.Compare(c), s.Width == 150"),
+            (Texts{"150", "50", "100", "true"}));
+  EXPECT_EQ(Values(setup + "local c = s.Duplicate() s.DUSkew(60) c.DUSkew(45) return s.Height, s.Compare(c)"),
+            (Texts{"150", "100"}));
+  EXPECT_EQ(Values(setup + "local top, ok = s.Perspective(30) return top > 0, ok, s.Width, s.Height"),
+            (Texts{"true", "1", "100", "50"}));
+  ExpectError(setup + "s.Resize(1)", "Surface.Resize : wrong number of parameters");
+  ExpectError(setup + "s.Crop(1, 2, 3)", "Surface.Crop : wrong number of parameters");
+  ExpectError(setup + "s.AddMargins(1, 2, 3)", "Surface.AddMargins : wrong number of parameters");
+  ExpectError(setup + "s.Rotate()", "Surface.Rotate : wrong number of parameters");
+  ExpectError(setup + "f = s.Mirror s.Dispose() f()", "Surface.Mirror : invalid surface object");
+  ExpectError(setup + "f = s.Perspective s.Dispose() f(10)", "Surface.Perspective : invalid surface object");
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include "support/TempFolder.h"
 #include "engine/drawing/Ecrans.h"
 #include "engine/paths/Dossiers.h"
+#include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/files/IxelOpenURL.h"
 #include "toolkit/text/IxelTEStyle.h"
@@ -756,24 +757,30 @@ TEST(ScriptWindows, HelpHistoryReturnsToThePlaceBeforeTheLastJump) {
 
 namespace {
 std::string gPrintedText;
-bool StubPrintText(TERec** te) {
-  gPrintedText.assign(*(*te)->hText, static_cast<size_t>((*te)->length));
-  TESetSelect(0, (*te)->length, te);  // the print path may move the selection
-  return true;
+// The pages drawn into an offscreen; what they drew is kept.
+bool StubPrintPages(int32_t (*page)(int16_t, const Rect*, int32_t), PageSetup* (*)()) {
+  testsupport::CurrentDrawingPort port(600, 800);
+  const Rect area{0, 0, 800, 600};
+  const int32_t count = -page(9999, &area, 72);
+  IxelDrawLogClear();
+  for (int16_t i = 1; i <= count; ++i) page(i, &area, 72);
+  gPrintedText = IxelDrawLogText();
+  return count > 0;
 }
 }  // namespace
 
 TEST(ScriptWindows, PrintGivesTheTextToThePrintPathAndKeepsTheSelection) {
   testsupport::TablesHooksSauvees tables;
   DialogHooks h = GetDialogHooks();
-  h.imprimeTexte = StubPrintText;
+  h.imprimePagesScript = StubPrintPages;
   InstallDialogHooks(h);
   SetUndoPrefs(true, 8);
   ScriptText s(kScriptWindowEditor, "x = 1\ny = 2\n--EXTRA_DATA\n--BRK 1\n");
   TESetSelect(2, 3, s->te);
   gPrintedText.clear();
   ChooseScriptWindowMenuItem(s.get(), 11);  // "Print /P"
-  EXPECT_EQ(gPrintedText, "x = 1\ny = 2\n");
+  EXPECT_NE(gPrintedText.find("DrawText \"x\" at 18 "), std::string::npos);  // coloured piece by piece
+  EXPECT_NE(gPrintedText.find("Page 1/1"), std::string::npos);
   EXPECT_EQ((*s->te)->selStart, 2);
   EXPECT_EQ((*s->te)->selEnd, 3);
   EXPECT_TRUE(s->modified);

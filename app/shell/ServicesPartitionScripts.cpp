@@ -1,0 +1,163 @@
+#include "app/shell/ServicesPartitionScripts.h"
+
+#include <cstdio>
+
+#include "app/shell/CommandesFichier.h"
+#include "app/shell/DialogueTitres.h"
+#include "app/shell/DispositionFenetres.h"
+#include "app/shell/Evenements.h"
+#include "app/shell/FenetresDocuments.h"
+#include "dialogs/printing/FormatPage.h"
+#include "dialogs/printing/Impression.h"
+#include "engine/dialogs/tools/DialogueVues.h"
+#include "engine/files/Sauvegarde.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/layout/Impression.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/score/Document.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "formats/audio/RenduAudio.h"
+#include "formats/export/ExportGraphique.h"
+#include "formats/export/ExportVideo.h"
+#include "engine/files/ExportWeb.h"
+#include "jukebox/VorWebSettings.h"
+#include "script/objects/ScoreAccess.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/printing/IxelPrinting.h"
+
+namespace {
+
+// The export's default size: the document's own page at 300 dpi, else the printer's page at
+// its resolution.
+void TailleExportParDefaut(DocumentPartition* doc, int16_t* width, int16_t* height, int16_t* dpi) {
+  if (doc != nullptr && (doc->fichier.PaperMode == 1 || doc->fichier.PaperMode == 2)) {
+    const Rect& p = doc->fichier.paper[0];
+    if (p.right > p.left && p.bottom > p.top) {
+      *width = PointsVersDixiemesMm(static_cast<int16_t>(p.right - p.left), 72);
+      *height = PointsVersDixiemesMm(static_cast<int16_t>(p.bottom - p.top), 72);
+      *dpi = 300;
+      return;
+    }
+  }
+  const EnregistrementImpression* r = GetEnregistrementImpression();
+  const int16_t res = r->info.resolutionH > 0 ? r->info.resolutionH : 72;
+  *width = PointsVersDixiemesMm(static_cast<int16_t>(r->info.paper.right - r->info.paper.left), res);
+  *height = PointsVersDixiemesMm(static_cast<int16_t>(r->info.paper.bottom - r->info.paper.top), res);
+  *dpi = res;
+}
+
+// Prints with the preview mode and the record's range of the call, both put back afterwards.
+bool ImprimePourScript(DocumentPartition* doc, bool preview, bool settings, int32_t option, int16_t first,
+                       int16_t last) {
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  const uint8_t apercu = ReglagesGeneraux().ModeAppercu;
+  char plage[kPrintTextSize] = "";
+  if (!GetPrintOption(&r->destination, "page-range", plage)) plage[0] = 0;
+  int32_t job = option;
+  if (first > 0 || last > 0) {
+    char voulue[32];
+    std::snprintf(voulue, sizeof voulue, "%d-%d", first > 0 ? first : 1, last > 0 ? last : 9999);
+    SetPrintOption(&r->destination, "page-range", voulue);
+    // The script chose the pages: no job dialog asks for them again.
+    job = 0;
+  }
+  LitPlageEtCopies(r);
+  ReglagesGeneraux().ModeAppercu = preview ? 1 : 0;
+  RedessineDocument(doc);
+  RecalculeDocument(doc);
+  const bool ok = ImprimeDocument(doc, preview, !preview && settings, job, false);
+  ReglagesGeneraux().ModeAppercu = apercu;
+  r = GetEnregistrementImpression();
+  SetPrintOption(&r->destination, "page-range", plage);
+  LitPlageEtCopies(r);
+  return ok;
+}
+
+bool ImprimePagePourScript(DocumentPartition* doc, int16_t page) {
+  struct Page {
+    int16_t numero;
+  } p{page};
+  return RenduPagesGarde(doc, [](DocumentPartition* d, void* c) {
+    return ImprimePageTravail(d, DessinePageVueImprimee, ReglagesPrincipaux, static_cast<Page*>(c)->numero) == 0;
+  }, &p);
+}
+
+bool ExporteMusiquePourScript(DocumentPartition* doc, int32_t kind, bool ask, const ScriptAudioSettings* audio,
+                              char* outPath) {
+  OptionsRendu options{};
+  options.SampleRate = audio != nullptr ? audio->rateCode : 0;
+  options.NbBits = audio != nullptr ? audio->bits : 16;
+  options.Stereo = audio != nullptr ? audio->stereo : 1;
+  options.VolumeRendu = audio != nullptr ? audio->volume : 128;
+  options.NormaliseVolume = audio != nullptr ? audio->option : 0;
+  options.TailleStricte = audio != nullptr ? audio->value : 0;
+  options.QualiteExport = audio != nullptr ? audio->quality : 2;
+  const bool silencieux = SetRenduSilencieux(audio != nullptr && audio->quiet);
+  const bool ok = SauveDocument(doc, ask, false, kind, audio != nullptr ? &options : nullptr, false, true, outPath, false);
+  SetRenduSilencieux(silencieux);
+  return ok;
+}
+
+// The scripts' settings file first, then the fields the script gave.
+bool ExporteWebPourScript(DocumentPartition* doc, int32_t kind, const ScriptWebSettings* w, char* path, int32_t size) {
+  ReglagesVorWeb r{};
+  LitReglagesVorWeb("VorWebVorScript.setup", &r);
+  r.charge = true;
+  r.quiet = 1;
+  auto donne = [w](int bit) { return (w->given & (1u << bit)) != 0; };
+  if (donne(0)) std::snprintf(r.commands, sizeof r.commands, "%s", w->commands);
+  if (donne(1)) r.displayScore = w->displayScore;
+  if (donne(2)) r.embedAllViews = w->embedAllViews;
+  if (donne(3)) r.displayLyrics = w->displayLyrics;
+  if (donne(4)) r.exportMp3 = w->exportMp3;
+  if (donne(5)) r.seeKeyboard = w->seeKeyboard;
+  if (donne(6)) r.metronome = w->metronome;
+  if (donne(7)) r.exportQuality = w->exportQuality;
+  if (donne(8)) r.embedOriginal = w->embedOriginal;
+  if (donne(9)) r.compressData = w->compressData;
+  if (donne(10)) r.autoGroups = w->autoGroups;
+  const bool ok = ExporteFormatWeb(doc, kind, &r, path, size);
+  if (r.setAsidePicture != nullptr) IxelDisposeHandle(r.setAsidePicture);
+  return ok;
+}
+
+}  // namespace
+
+void InstalleServicesPartitionScripts() {
+  ScriptDocumentServices s;
+  s.show = AfficheNouveauDocument;
+  s.close = FermeDocument;
+  s.newFromTemplate = NouveauDocumentDepuisModele;
+  s.titles = DialogueTitresDocument;
+  s.closeAsking = [](DocumentPartition* doc) { DemandeFermeture(doc); };
+  s.markSaved = MarqueDocumentSauve;
+  s.retitle = MajTitreFenetre;
+  s.musicExport = ExporteMusiquePourScript;
+  s.bringToFront = [](DocumentPartition* doc) {
+    if (doc->window != nullptr) SelectFenetreEtPalettes(&doc->window->window);
+  };
+  s.autoSize = AjusteFenetreAuContenu;
+  s.resize = [](DocumentPartition* doc, int16_t width, int16_t height) {
+    if (doc->window != nullptr) RedimensionneFenetreDocument(doc->window, width, height);
+  };
+  s.editViews = DialogueVues;
+  s.pageFormat = [](DocumentPartition* doc) {
+    if (!DialogueFormatPage(doc, 1)) return false;
+    RedessineDocument(doc);
+    doc->modified = 1;
+    RecalculeDocument(doc);
+    return true;
+  };
+  s.graphicExport = DoExportGraphiqueCustom;
+  s.graphicExportDialog = [](DocumentPartition* doc) { DialogueExportGraphique(doc); };
+  s.graphicExportSize = TailleExportParDefaut;
+  s.print = ImprimePourScript;
+  s.printerJob = DialogueTravailImpression;
+  s.printPage = ImprimePagePourScript;
+  s.printPending = [] { PrCloseDoc(); };
+  s.webExport = ExporteWebPourScript;
+  s.movieExport = [](DocumentPartition* doc, ReglagesExportVideo* settings, const char* path) {
+    return VerifieEncodeurVideo(true) == 1 && ExporteVideoDocument(doc, settings, path, -1);
+  };
+  InstallScriptDocumentServices(s);
+}

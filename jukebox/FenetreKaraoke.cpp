@@ -1,0 +1,462 @@
+#include "jukebox/FenetreKaraoke.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/drawing/JeuPictures.h"
+#include "engine/editing/LignesParoles.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
+#include "engine/playback/EtatLecture.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/playback/Playback.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/utils/BaseItemsDialogue.h"
+#include "jukebox/PortJukebox.h"
+#include "jukebox/ReglagesKaraoke.h"
+#include "jukebox/SuiviParoles.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/text/IxelTextEdit.h"
+
+namespace {
+
+enum : int16_t {
+  kItemKarFermer = 1,
+  kItemKarZone = 2,
+  kItemKarParoles = 3,
+  kItemKarDebut = 4,
+  kItemKarTempo = 5,
+  kItemKarTailleCar = 8,
+  kItemKarTransposition = 11,
+  kItemKarVolume = 12,
+  kItemKarSuivante = 13,
+  kItemKarJoue = 14,
+  kItemKarEnregistre = 15,
+  kItemKarArret = 16,
+  kItemKarEchelle = 17,
+};
+
+struct PorteeKaraoke {
+  int16_t index = 0;
+  PorteeHandle staff = nullptr;
+  Handle table = nullptr;  // the lyric map of AnalyseParoles
+  std::string texte;
+  bool centre = true;
+  int32_t syllabe = -1;
+  int16_t longueur = 0;
+  int16_t volume = 127;  // at opening, given back at closing
+};
+
+struct EtatKaraoke {
+  DialogPtr dialog = nullptr;
+  DocumentPartition* doc = nullptr;
+  std::vector<PorteeKaraoke> portees;
+  int16_t courante = 0;
+  ReglagesKaraoke reglages{};
+  int16_t tempo = 0;  // at opening
+  int16_t transposition = 0;
+  bool arret = false;
+};
+EtatKaraoke gKar;
+
+void LibereKaraoke() {
+  for (PorteeKaraoke& p : gKar.portees)
+    if (p.table != nullptr) IxelDisposeHandle(p.table);
+  gKar.portees.clear();
+}
+
+void ResetKaraoke() {
+  if (gKar.dialog != nullptr) FermeDialog(gKar.dialog);
+  LibereKaraoke();
+  gKar = EtatKaraoke{};
+}
+[[maybe_unused]] const bool kKaraokeReset = RegisterStateReset(StateLayer::kUpper, ResetKaraoke);
+
+PartitionHandle PartitionKar() { return gKar.doc != nullptr ? gKar.doc->currentScore : nullptr; }
+
+// The staff's first lyrics line as one text, with its syllable map; false without lyrics.
+bool PrepareParolesKar(PorteeHandle staff, PorteeKaraoke* p) {
+  Handle table = IxelNewHandle(0, FourCC("T228"));
+  if (table == nullptr) return false;
+  TEHandle te = AnalyseParoles(staff, 1, false, false, table, 0, 0, 0, false);
+  std::string texte;
+  if (te != nullptr) {
+    Handle h = TEGetText(te);
+    if (h != nullptr) texte.assign(*h, static_cast<size_t>(std::max<int32_t>(0, (*te)->length)));
+    TEDispose(te);
+  }
+  if (texte.find_first_not_of(" \r\n\t") == std::string::npos) {
+    IxelDisposeHandle(table);
+    return false;
+  }
+  p->staff = staff;
+  p->table = table;
+  p->texte = texte;
+  p->volume = (*staff)->volume;
+  return true;
+}
+
+// The selected staves with lyrics, else every staff with lyrics; one when asked among several.
+void ChoisitPorteesKar(PartitionHandle score, bool askStaff) {
+  for (int pass = 0; pass < 2 && gKar.portees.empty(); ++pass) {
+    for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+      PorteeHandle s = (*score)->staves[i];
+      if (pass == 0 && !(*s)->selected) continue;
+      PorteeKaraoke p;
+      p.index = i;
+      if (PrepareParolesKar(s, &p)) gKar.portees.push_back(p);
+    }
+  }
+  if (askStaff && gKar.portees.size() > 1) {
+    for (size_t i = 1; i < gKar.portees.size(); ++i) IxelDisposeHandle(gKar.portees[i].table);
+    gKar.portees.resize(1);
+  }
+}
+
+std::string TexteValeurKar(int16_t n, int32_t value) {
+  std::string f = GetChaineListe(kChainesKaraoke, n);
+  const size_t at = f.find("%d");
+  if (at == std::string::npos) return f + " " + std::to_string(value);
+  return f.replace(at, 2, std::to_string(value));
+}
+
+void DessineValeurKar(DialogPtr d, int16_t item) {
+  PortDialogueJukebox port(d);
+  Rect r{};
+  GetItemRect(d, item, &r);
+  PoliceSauvee police{};
+  SauvePoliceInterface(&police);
+  EraseRect(&r);
+  ForeColorRGB24(0x808080);
+  FrameRoundRect(&r, 8, 8);
+  ForeColorRGB24(0x000000);
+  PartitionHandle score = PartitionKar();
+  const PorteeKaraoke* p = gKar.portees.empty() ? nullptr : &gKar.portees[static_cast<size_t>(gKar.courante)];
+  std::string t;
+  switch (item) {
+    case kItemKarTempo: t = TexteValeurKar(1, score != nullptr ? (*score)->tempo : 0); break;
+    case kItemKarTailleCar: t = TexteValeurKar(2, TailleCarKaraoke(gKar.reglages.tailleCar)); break;
+    case kItemKarTransposition: t = TexteValeurKar(3, gKar.transposition); break;
+    case kItemKarVolume: t = TexteValeurKar(4, p != nullptr ? (*p->staff)->volume : 0); break;
+    default: t = TexteValeurKar(5, 100); break;
+  }
+  const int16_t w = CStringWidth(t.c_str());
+  MoveToDrawCString(static_cast<int16_t>((r.left + r.right - w) / 2), static_cast<int16_t>((r.top + r.bottom) / 2 + 4), t.c_str());
+  RestaurePoliceInterface(&police);
+}
+
+void DessineBoutonKar(DialogPtr d, int16_t item) {
+  PortDialogueJukebox port(d);
+  Rect r{};
+  GetItemRect(d, item, &r);
+  EraseRect(&r);
+  if (item == kItemKarJoue) {
+    DessinePicture(&r, GetModeJoue() == 1 ? 134 : 135, true);
+    return;
+  }
+  // Back to the start: a bar and a triangle pointing to it; close and stop: a square.
+  Rect f = r;
+  InsetRect(&f, 7, 7);
+  ForeColorRGB24(0x404040);
+  if (item == kItemKarArret) {
+    PaintRect(&f);
+  } else {
+    const Rect barre{f.top, f.left, f.bottom, static_cast<int16_t>(f.left + 3)};
+    PaintRect(&barre);
+    const int16_t mi = static_cast<int16_t>((f.top + f.bottom) / 2);
+    for (int16_t x = static_cast<int16_t>(f.left + 5); x <= f.right; ++x) {
+      const int16_t d = static_cast<int16_t>((x - f.left - 5) * (f.bottom - f.top) / 2 / std::max(1, f.right - f.left - 5));
+      MoveTo(x, static_cast<int16_t>(mi - d));
+      LineTo(x, static_cast<int16_t>(mi + d));
+    }
+  }
+  ForeColorRGB24(0x000000);
+}
+
+// The lyrics line by line, the sung syllable on a coloured band; centred or from the left.
+void DessineParolesKar(DialogPtr d, int16_t item) {
+  PortDialogueJukebox port(d);
+  Rect r{};
+  GetItemRect(d, item, &r);
+  EraseRect(&r);
+  FrameRect(&r);
+  if (gKar.portees.empty()) return;
+  const PorteeKaraoke& p = gKar.portees[static_cast<size_t>(gKar.courante)];
+  PoliceSauvee police{};
+  SauvePoliceInterface(&police);
+  const int16_t taille = TailleCarKaraoke(gKar.reglages.tailleCar);
+  TextSize(taille);
+  const int16_t hauteur = static_cast<int16_t>(taille + taille / 3 + 2);
+  int16_t y = static_cast<int16_t>(r.top + 4 + taille);
+  size_t debut = 0;
+  while (debut <= p.texte.size() && y < r.bottom + taille) {
+    size_t fin = p.texte.find_first_of("\r\n", debut);
+    if (fin == std::string::npos) fin = p.texte.size();
+    const std::string ligne = p.texte.substr(debut, fin - debut);
+    const int16_t largeur = CStringWidth(ligne.c_str());
+    const int16_t x = p.centre ? static_cast<int16_t>((r.left + r.right - largeur) / 2) : static_cast<int16_t>(r.left + 6);
+    if (p.syllabe >= static_cast<int32_t>(debut) && p.syllabe < static_cast<int32_t>(fin)) {
+      const size_t dans = static_cast<size_t>(p.syllabe) - debut;
+      const int16_t x0 = static_cast<int16_t>(x + CStringWidth(ligne.substr(0, dans).c_str()));
+      const int16_t x1 = static_cast<int16_t>(x0 + CStringWidth(ligne.substr(dans, static_cast<size_t>(p.longueur)).c_str()));
+      const Rect band{static_cast<int16_t>(y - taille), x0, static_cast<int16_t>(y + taille / 4 + 1), x1};
+      ForeColorRGB24(0xFFD040);
+      PaintRect(&band);
+    }
+    ForeColorRGB24(0x000000);
+    MoveToDrawCString(x, y, ligne.c_str());
+    y = static_cast<int16_t>(y + hauteur);
+    debut = fin + 1;
+  }
+  RestaurePoliceInterface(&police);
+}
+
+void InvalKar(int16_t item) {
+  if (gKar.dialog != nullptr) InvalItem(gKar.dialog, item);
+}
+
+void PorteeSuivanteKar() {
+  if (gKar.portees.size() < 2) return;
+  gKar.courante = static_cast<int16_t>((gKar.courante + 1) % static_cast<int16_t>(gKar.portees.size()));
+  InvalKar(kItemKarParoles);
+  InvalKar(kItemKarVolume);
+}
+
+void ChangeTempoKar(int16_t delta) {
+  PartitionHandle score = PartitionKar();
+  if (score == nullptr) return;
+  (*score)->tempo = static_cast<int16_t>(std::clamp<int32_t>((*score)->tempo + delta, 10, 400));
+  InvalKar(kItemKarTempo);
+}
+
+void ChangeTranspositionKar(int16_t delta) {
+  gKar.transposition = static_cast<int16_t>(std::clamp<int32_t>(gKar.transposition + delta, -24, 24));
+  SetTranspositionLecture(gKar.transposition);
+  InvalKar(kItemKarTransposition);
+}
+
+void ChangeVolumeKar(int16_t delta) {
+  if (gKar.portees.empty()) return;
+  PorteeHandle s = gKar.portees[static_cast<size_t>(gKar.courante)].staff;
+  (*s)->volume = static_cast<int16_t>(std::clamp<int32_t>((*s)->volume + delta, 0, 127));
+  InvalKar(kItemKarVolume);
+}
+
+void ChangeTailleKar(int16_t delta) {
+  gKar.reglages.tailleCar = BorneTailleCarKaraoke(static_cast<int16_t>(gKar.reglages.tailleCar + delta));
+  InvalKar(kItemKarParoles);
+  InvalKar(kItemKarTailleCar);
+}
+
+// The sung syllable of every staff at the time; the lyrics box redrawn when it moved.
+void MajKaraoke(int32_t time) {
+  for (size_t i = 0; i < gKar.portees.size(); ++i) {
+    PorteeKaraoke& p = gKar.portees[i];
+    int16_t longueur = 0;
+    const int32_t s = time < 0 ? -1 : SyllabeCouranteKaraoke(p.staff, time, &longueur, p.table);
+    if (s == p.syllabe && longueur == p.longueur) continue;
+    p.syllabe = s;
+    p.longueur = longueur;
+    if (static_cast<int16_t>(i) == gKar.courante) InvalKar(kItemKarParoles);
+  }
+}
+
+Boolean FiltreKaraoke(DialogPtr, EventRecord* event, int16_t*) {
+  if (event == nullptr || (event->what != keyDown && event->what != autoKey)) return false;
+  return ToucheKaraoke(event);
+}
+
+void JoueOuArreteKar() {
+  if (EstPartitionCourante(gKar.doc) && GetModeJoue() != 0) {
+    StoppeLecture(0, 0);
+  } else {
+    StoppeLecture(0, 0);
+    DemarreLecture(gKar.doc);
+  }
+  InvalKar(kItemKarJoue);
+}
+
+void PlaceItemsKar(DialogPtr d) {
+  Rect c{};
+  GetWindowContentBounds(&d->window, &c);
+  const int16_t w = static_cast<int16_t>(c.right - c.left), h = static_cast<int16_t>(c.bottom - c.top);
+  auto place = [d](int16_t item, int16_t left, int16_t top, int16_t width, int16_t height) {
+    Rect r{top, left, static_cast<int16_t>(top + height), static_cast<int16_t>(left + width)};
+    SetRectItem(d, item, &r);
+  };
+  place(kItemKarFermer, static_cast<int16_t>(w - 110), static_cast<int16_t>(h - 23), 100, 20);
+  const int16_t yr = static_cast<int16_t>(h - 92);
+  place(kItemKarTempo, 45, yr, 78, 32);
+  place(kItemKarTailleCar, 127, yr, 78, 32);
+  place(kItemKarTransposition, 208, yr, 78, 32);
+  place(kItemKarVolume, 289, yr, 78, 32);
+  place(kItemKarEchelle, 372, yr, 78, 32);
+  place(kItemKarSuivante, 454, static_cast<int16_t>(yr + 6), 100, 20);
+  MontreItem(d, kItemKarSuivante, gKar.portees.size() > 1);
+  const int16_t yb = static_cast<int16_t>(h - 32);
+  place(kItemKarDebut, 16, yb, 28, 28);
+  place(kItemKarJoue, 51, yb, 28, 28);
+  place(kItemKarArret, 86, yb, 28, 28);
+  MontreItem(d, kItemKarEnregistre, false);
+  place(kItemKarParoles, 4, 40, static_cast<int16_t>(w - 18), static_cast<int16_t>(std::max(40, h - 96 - 40)));
+  InvalRect(&d->window.port.portRect);
+}
+
+}  // namespace
+
+bool IsKaraokeOuvert() { return gKar.dialog != nullptr; }
+
+bool APorteeParolesKaraoke(DocumentPartition* doc) {
+  PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
+  for (int16_t i = 0; score != nullptr && i < (*score)->staffCount; ++i) {
+    PorteeKaraoke p;
+    if (!PrepareParolesKar((*score)->staves[i], &p)) continue;
+    IxelDisposeHandle(p.table);
+    return true;
+  }
+  return false;
+}
+
+bool ToucheKaraoke(const EventRecord* event) {
+  if (gKar.dialog == nullptr || event == nullptr) return false;
+  uint8_t c = static_cast<uint8_t>(event->message & 0xFF);
+  if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
+  switch (c) {
+    case 1:
+    case 4:
+      gKar.reglages.hauteurLigne = static_cast<int16_t>(std::max(12, gKar.reglages.hauteurLigne + (c == 1 ? 4 : -4)));
+      return false;
+    case 9: PorteeSuivanteKar(); return false;
+    case 11: ChangeTailleKar(1); return true;
+    case 12: ChangeTailleKar(-1); return true;
+    case 27: gKar.arret = true; return true;
+    case 28: ChangeTempoKar(-1); return true;
+    case 29: ChangeTempoKar(1); return true;
+    case 30: ChangeTranspositionKar(1); return true;
+    case 31: ChangeTranspositionKar(-1); return true;
+    case ' ':
+      StoppeLecture(0, 0);
+      DemarreLecture(gKar.doc);
+      SetTranspositionLecture(gKar.transposition);
+      for (PorteeKaraoke& p : gKar.portees) p.syllabe = -1;
+      InvalKar(kItemKarParoles);
+      return true;
+    case '+': ChangeVolumeKar(4); return true;
+    case '-': ChangeVolumeKar(-4); return true;
+    case 'C':
+      if (!gKar.portees.empty()) {
+        PorteeKaraoke& p = gKar.portees[static_cast<size_t>(gKar.courante)];
+        p.centre = !p.centre;
+        InvalKar(kItemKarParoles);
+      }
+      return false;
+    case 'N': gKar.reglages.affichePositionNote = gKar.reglages.affichePositionNote ? 0 : 1; return false;
+    default: return false;
+  }
+}
+
+int16_t NbPorteesKaraoke() { return static_cast<int16_t>(gKar.portees.size()); }
+bool BoutonPorteeSuivanteKaraoke() { return gKar.dialog != nullptr && IsItemVisible(gKar.dialog, kItemKarSuivante); }
+int16_t PorteeCouranteKaraoke() { return gKar.courante; }
+int16_t TailleCarCouranteKaraoke() { return TailleCarKaraoke(gKar.reglages.tailleCar); }
+bool ParolesCentreesKaraoke() { return !gKar.portees.empty() && gKar.portees[static_cast<size_t>(gKar.courante)].centre; }
+
+std::string TexteParolesKaraoke() { return gKar.portees.empty() ? "" : gKar.portees[static_cast<size_t>(gKar.courante)].texte; }
+
+int32_t SyllabeKaraoke(int16_t* length) {
+  if (gKar.portees.empty()) return -1;
+  const PorteeKaraoke& p = gKar.portees[static_cast<size_t>(gKar.courante)];
+  if (length != nullptr) *length = p.longueur;
+  return p.syllabe;
+}
+
+// Least form: asked for one staff among several, the first is taken (no chooser); the staff strip,
+//   the scrolling line and their handles, the rotary controls (values change by keys), the text
+//   style edit, recording while singing and the enlarged state are left out.
+bool FenetreKaraoke(DocumentPartition* doc, bool stopWithPlayback, bool offerRecording, bool askStaff) {
+  (void)offerRecording;  // recording while singing is not offered
+  if (doc == nullptr || doc->currentScore == nullptr || gKar.dialog != nullptr) return false;
+  PartitionHandle score = doc->currentScore;
+  gKar = EtatKaraoke{};
+  ReglagesKaraokeDefaut(&gKar.reglages);
+  LitKaraokeCfg(&gKar.reglages);
+  gKar.doc = doc;
+  const bool jouait = EstPartitionCourante(doc) && GetModeJoue() != 0;
+  if (!EstPartitionCourante(doc)) StoppeLecture(0, 0);
+  ChoisitPorteesKar(score, askStaff);
+  if (gKar.portees.empty()) {
+    gKar = EtatKaraoke{};
+    return false;
+  }
+  DialogPtr d = OuvreDialog(kDialogueKaraoke);
+  if (d == nullptr) {
+    LibereKaraoke();
+    gKar = EtatKaraoke{};
+    return false;
+  }
+  gKar.dialog = d;
+  gKar.tempo = (*score)->tempo;
+  if (doc->path[0] != 0) {
+    const char* nom = std::strrchr(doc->path, '/');
+    SetWTitle(&d->window, nom != nullptr ? nom + 1 : doc->path);
+  }
+  DefFiltreTouchesDialogue(d, FiltreKaraoke);
+  DefAfficheItem(d, kItemKarParoles, DessineParolesKar);
+  for (int16_t item : {kItemKarTempo, kItemKarTailleCar, kItemKarTransposition, kItemKarVolume, kItemKarEchelle})
+    DefAfficheItem(d, item, DessineValeurKar);
+  for (int16_t item : {kItemKarDebut, kItemKarJoue, kItemKarArret}) DefAfficheItem(d, item, DessineBoutonKar);
+  if (!EmptyRect(&gKar.reglages.aire)) SetWindowContentBounds(&d->window, &gKar.reglages.aire);
+  PlaceItemsKar(d);
+  if (!jouait) DemarreLecture(doc);
+  ShowWindow(&d->window);
+  bool aJoue = false;
+  for (;;) {
+    const bool joue = EstPartitionCourante(doc) && GetModeJoue() != 0 && !EstFinLectureEcoulee();
+    aJoue = aJoue || joue;
+    MajKaraoke(joue ? GetPositionJeuPartition() : -1);
+    if (stopWithPlayback && aJoue && !joue) break;
+    const int16_t item = EtapeDialogue(d);
+    if (item == 0 || item == kItemKarFermer || gKar.arret) break;
+    switch (item) {
+      case kItemKarDebut:
+        StoppeLecture(0, 0);
+        MajKaraoke(-1);
+        InvalKar(kItemKarJoue);
+        break;
+      case kItemKarJoue: JoueOuArreteKar(); break;
+      case kItemKarSuivante: PorteeSuivanteKar(); break;
+      case kItemKarArret: gKar.arret = true; break;
+      case 7: gKar.reglages.affichePositionNote = gKar.reglages.affichePositionNote ? 0 : 1; break;
+      default: break;
+    }
+    if (gKar.arret) break;
+  }
+  // What the window changed goes back as it was.
+  (*score)->tempo = gKar.tempo;
+  for (const PorteeKaraoke& p : gKar.portees) (*p.staff)->volume = p.volume;
+  SetTranspositionLecture(0);
+  GetWindowContentBounds(&d->window, &gKar.reglages.aire);
+  EcritKaraokeCfg(gKar.reglages);
+  const bool arret = gKar.arret;
+  gKar.dialog = nullptr;
+  FermeDialog(d);
+  LibereKaraoke();
+  gKar = EtatKaraoke{};
+  return arret;
+}

@@ -1,0 +1,257 @@
+#include "online/userspace/ComptesDrel.h"
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <string>
+
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
+#include "engine/utils/BaseItemsDialogue.h"
+#include "online/userspace/Drel.h"
+#include "online/userspace/DrelActions.h"
+#include "online/web/TransfertWeb.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/errors/IxelErrors.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/sound/IxelBeep.h"
+
+namespace {
+
+constexpr int16_t kDialogueCompte = 1177, kDialogueMotDePasseEspace = 1178, kDialogueNouveauMotDePasse = 1179;
+constexpr int16_t kChampNom = 3, kAdresse = 4, kChampMotDePasse = 4, kChampConfirmation = 5;
+constexpr int16_t kMsgMotDePasseFaux = 602, kMsgConfirmeCompte = 603, kMsgCompteExiste = 604;
+
+bool EstMinuscule(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; }
+
+void Minuscules(char* text) {
+  for (char* c = text; *c; c++)
+    if (*c >= 'A' && *c <= 'Z') *c = static_cast<char>(*c + 32);
+}
+
+void Efface(char* text, size_t size) {
+  volatile char* p = text;
+  for (size_t i = 0; i < size; i++) p[i] = 0;
+}
+
+// The password field read and kept to its rules (written back when that changed it).
+void LitChampMotDePasse(DialogPtr d, int16_t item, char* out) {
+  char texte[256] = "";
+  GetTexteItem(d, item, texte, sizeof texte);
+  if (NettoieMotDePasse(texte)) SetTexteItem(d, item, texte);
+  const size_t n = strnlen(texte, kMaxMotDePasseDrel);
+  std::memcpy(out, texte, n);
+  out[n] = 0;
+  Efface(texte, sizeof texte);
+}
+
+}  // namespace
+
+bool NormaliseNomCompte(char* name, bool trailing) {
+  bool change = false;
+  size_t n = 0;
+  for (; name[n] && n < static_cast<size_t>(kMaxNomCompteDrel); n++) {
+    char& c = name[n];
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c + 32);
+      change = true;
+    } else if (!EstMinuscule(c)) {
+      c = '-';
+      change = true;
+    }
+  }
+  if (name[n]) {
+    name[n] = 0;
+    change = true;
+  }
+  size_t debut = 0;
+  while (name[debut] == '-') debut++;
+  if (debut) {
+    std::memmove(name, name + debut, std::strlen(name + debut) + 1);
+    change = true;
+  }
+  for (char* p = std::strstr(name, "--"); p; p = std::strstr(name, "--")) {
+    std::memmove(p, p + 1, std::strlen(p + 1) + 1);
+    change = true;
+  }
+  const size_t l = std::strlen(name);
+  if (trailing && l >= 2 && name[l - 1] == '-') {
+    name[l - 1] = 0;
+    change = true;
+  }
+  return change;
+}
+
+bool NettoieMotDePasse(char* text) {
+  bool change = false;
+  size_t o = 0;
+  for (size_t i = 0; text[i]; i++) {
+    const char c = text[i];
+    const bool garde = ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'z')) && o < static_cast<size_t>(kMaxMotDePasseDrel);
+    if (garde) text[o++] = c;
+    else change = true;
+  }
+  text[o] = 0;
+  return change;
+}
+
+bool NouveauMotDePasseAcceptable(const char* first, const char* second) {
+  const size_t n = std::strlen(first);
+  return n >= 4 && n <= 19 && strcasecmp(first, second) == 0;
+}
+
+namespace {
+
+// The name field normalised; the address shown when the name changed.
+void SuitNomCompte(DialogPtr d, std::string* montre) {
+  char nom[256] = "";
+  GetTexteItem(d, kChampNom, nom, sizeof nom);
+  nom[kMaxNomCompteDrel + 1] = 0;
+  if (NormaliseNomCompte(nom, false)) SetTexteItem(d, kChampNom, nom);
+  if (nom != *montre) {
+    *montre = nom;
+    char fin[256];
+    std::memcpy(fin, nom, sizeof fin);
+    NormaliseNomCompte(fin, true);
+    char adresse[512];
+    DrelUserSpaceAddress(fin, false, adresse);
+    SetTexteItem(d, kAdresse, adresse);
+  }
+  ActiveItem(d, 1, std::strlen(nom) > 3 ? 1 : 0);
+}
+
+// OK: true when the account was created (its name as created in name).
+bool CreeCompteNomme(char* nom) {
+  char essai[256];
+  std::snprintf(essai, sizeof essai, "%s", nom);
+  NormaliseNomCompte(essai, true);
+  if (DrelUserExists(essai, 0) != kDrelNon) {
+    AvertissementStr(kMsgCompteExiste);
+    return false;
+  }
+  const std::string question = RemplitTexteRessource(GetChaineMessage(kMsgConfirmeCompte), {nom});
+  if ((ConfirmeTexte(nullptr, 0, question.c_str()) & 0xFF) == 0) return false;
+  int16_t status = kDrelErreur;
+  Ptr p = DrelRequest(&status, 0, "create", "user", nom, static_cast<const char*>(nullptr));
+  if (p == nullptr) {
+    IxelCollapse("Server error : can't create account %s", nom);
+    return false;
+  }
+  std::snprintf(nom, kMaxNomCompteDrel + 1, "%s", p);
+  DisposePtr(p);
+  return true;
+}
+
+}  // namespace
+
+bool CreeCompte() {
+  DialogPtr d = OuvreDialog(kDialogueCompte);
+  if (d == nullptr) return false;
+  SetDialogCancelItem(d, 2);
+  char nom[256];
+  DrelDefaultUserName(nom);
+  DrelUserExists(nom, 0);
+  Minuscules(nom);
+  nom[kMaxNomCompteDrel] = 0;
+  SetTexteItem(d, kChampNom, nom);
+  SelectTexteItem(d, kChampNom);
+  std::string montre = "\x01";
+  bool cree = false;
+  for (;;) {
+    SuitNomCompte(d, &montre);
+    const int16_t item = DialogueModal(d);
+    if (item == 2 || item == 0) break;
+    if (item != 1) continue;
+    GetTexteItem(d, kChampNom, nom, sizeof nom);
+    nom[kMaxNomCompteDrel] = 0;
+    NormaliseNomCompte(nom, true);
+    if (std::strlen(nom) <= 3) continue;
+    cree = CreeCompteNomme(nom);
+    SetTexteItem(d, kChampNom, nom);
+    if (cree) break;
+  }
+  FermeDialog(d);
+  return cree;
+}
+
+namespace {
+
+// Dialog 1178 until OK (the lower-cased password in out) or Cancel; accept decides on OK.
+bool DialogueMotDePasseEspace(const char* user, char* out, bool (*accept)(const char*)) {
+  DialogPtr d = OuvreDialog(kDialogueMotDePasseEspace);
+  if (d == nullptr) return false;
+  SetDialogCancelItem(d, 2);
+  if (user && user[0]) AjouteTexteAuTitre(d, user);
+  SelectTexteItem(d, kChampMotDePasse);
+  bool ok = false;
+  for (;;) {
+    const int16_t item = DialogueModal(d);
+    char texte[kMaxMotDePasseDrel + 1];
+    LitChampMotDePasse(d, kChampMotDePasse, texte);
+    if (item == 2 || item == 0) break;
+    if (item != 1) continue;
+    Minuscules(texte);
+    if (accept == nullptr || accept(texte)) {
+      std::snprintf(out, kMaxMotDePasseDrel + 1, "%s", texte);
+      Efface(texte, sizeof texte);
+      ok = true;
+      break;
+    }
+    Efface(texte, sizeof texte);
+    SysBeep(20);
+    AvertissementStr(kMsgMotDePasseFaux);
+  }
+  FermeDialog(d);
+  return ok;
+}
+
+}  // namespace
+
+bool DemandeMotDePasseEspace() {
+  char texte[kMaxMotDePasseDrel + 1] = "";
+  const bool ok = DialogueMotDePasseEspace(DrelCurrentUser(), texte, DrelCheckPassword);
+  Efface(texte, sizeof texte);
+  return ok;
+}
+
+bool DemandeMotDePasseConnexion(const char* user, char* out, int32_t size) {
+  char texte[kMaxMotDePasseDrel + 1] = "";
+  const bool ok = DialogueMotDePasseEspace(user, texte, nullptr);
+  if (ok) std::snprintf(out, static_cast<size_t>(size), "%s", texte);
+  Efface(texte, sizeof texte);
+  return ok;
+}
+
+bool DemandeNouveauMotDePasse(char* out) {
+  DialogPtr d = OuvreDialog(kDialogueNouveauMotDePasse);
+  if (d == nullptr) return false;
+  SetDialogCancelItem(d, 2);
+  SelectTexteItem(d, kChampMotDePasse);
+  char a[kMaxMotDePasseDrel + 1] = "", b[kMaxMotDePasseDrel + 1] = "";
+  bool ok = false;
+  for (;;) {
+    LitChampMotDePasse(d, kChampMotDePasse, a);
+    LitChampMotDePasse(d, kChampConfirmation, b);
+    ActiveItem(d, 1, NouveauMotDePasseAcceptable(a, b) ? 1 : 0);
+    const int16_t item = DialogueModal(d);
+    LitChampMotDePasse(d, kChampMotDePasse, a);
+    LitChampMotDePasse(d, kChampConfirmation, b);
+    if (item == 2 || item == 0) break;
+    if (item == 1 && NouveauMotDePasseAcceptable(a, b)) {
+      Minuscules(a);
+      std::snprintf(out, kMaxMotDePasseDrel + 1, "%s", a);
+      ok = true;
+      break;
+    }
+  }
+  Efface(a, sizeof a);
+  Efface(b, sizeof b);
+  FermeDialog(d);
+  return ok;
+}
+
+void InstalleComptesDrel() {
+  SetDrelAccountCreation(CreeCompte);
+  SetDrelPasswordPrompt(DemandeMotDePasseConnexion);
+}

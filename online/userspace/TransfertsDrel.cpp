@@ -1,0 +1,236 @@
+#include "online/userspace/TransfertsDrel.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
+#include "online/userspace/DrelActions.h"
+#include "toolkit/errors/IxelErrors.h"
+#include "toolkit/files/IxelFiles.h"
+
+namespace {
+
+constexpr int16_t kMsgEspacePlein = 608, kMsgRemplacer = 611, kMsgRienAEnvoyer = 617, kMsgConversionRatee = 678;
+constexpr int64_t kEcart1904Drel = 2082844800;
+constexpr int16_t kPrioriteHaute = 9999;
+
+EntreeNavigateur* EntreesDrel(NavigateurFichiers* b) {
+  return b->entrees ? reinterpret_cast<EntreeNavigateur*>(*b->entrees) : nullptr;
+}
+
+int64_t DateLocaleDrel(const char* path) {
+  const int64_t t = GetFileModTime(path);
+  return t > 0 ? t + kEcart1904Drel : 0;
+}
+
+std::string BaseDrel(const std::string& nom) {
+  const size_t point = nom.rfind('.');
+  return point == std::string::npos || point == 0 ? nom : nom.substr(0, point);
+}
+
+// The folder's plain files and sub-folders (symbolic links left out), each sorted by name.
+void ListeDossierDrel(const char* folder, std::vector<std::string>* fichiers, std::vector<std::string>* dossiers) {
+  std::error_code erreur;
+  for (const auto& e : std::filesystem::directory_iterator(folder, erreur)) {
+    const auto etat = e.symlink_status(erreur);
+    if (erreur || std::filesystem::is_symlink(etat)) continue;
+    const std::string nom = e.path().filename().string();
+    if (std::filesystem::is_directory(etat)) dossiers->push_back(nom);
+    else if (std::filesystem::is_regular_file(etat)) fichiers->push_back(nom);
+  }
+  std::sort(fichiers->begin(), fichiers->end());
+  std::sort(dossiers->begin(), dossiers->end());
+}
+
+bool DossierSuiviDrel(const std::string& nom) { return !nom.empty() && nom[0] != '('; }
+
+}  // namespace
+
+bool EstPartitionEnvoyableDrel(const char* fileName) {
+  const char* point = fileName ? std::strrchr(fileName, '.') : nullptr;
+  if (point == nullptr) return false;
+  for (const char* e : {"mus", "mu3", "vor", "voa", "pdf"})
+    if (strcasecmp(point + 1, e) == 0) return true;
+  return false;
+}
+
+int16_t EntreeDrel(const NavigateurFichiers* b, const char* folderPath, const char* baseName) {
+  const EntreeNavigateur* e = b && b->entrees ? reinterpret_cast<const EntreeNavigateur*>(*b->entrees) : nullptr;
+  for (int16_t i = 0; e && i < b->nbEntrees; i++)
+    if (std::strcmp(e[i].cheminDossier, folderPath) == 0 && strcasecmp(e[i].nomFichier, baseName) == 0) return i;
+  return -1;
+}
+
+bool PlaceEspaceDrel(const NavigateurFichiers* b, const DrelUserDescription* user) {
+  int64_t total = 0;
+  const EntreeNavigateur* e = b && b->entrees ? reinterpret_cast<const EntreeNavigateur*>(*b->entrees) : nullptr;
+  for (int16_t i = 0; e && i < b->nbEntrees; i++) total += e[i].taille;
+  if (user == nullptr || user->spaceMaxSize <= 0 || total / 1048576 <= user->spaceMaxSize) return true;
+  IxelCollapse("%s", GetChaineMessage(kMsgEspacePlein));
+  return false;
+}
+
+int16_t EnvoieFichierDrel(NavigateurFichiers* b, const DrelUserDescription* user, int16_t folderId,
+                          const char* folderPath, const char* localPath, int16_t index, int16_t priority,
+                          bool noupdate) {
+  const char* barre = std::strrchr(localPath, '/');
+  const std::string nom = barre ? barre + 1 : localPath;
+  const std::string base = BaseDrel(nom);
+  const int64_t date = DateLocaleDrel(localPath);
+  if (index < 0) {
+    EntreeNavigateur e{};
+    std::snprintf(e.nomFichier, sizeof e.nomFichier, "%s", base.c_str());
+    std::snprintf(e.nom, sizeof e.nom, "%s", base.c_str());
+    std::snprintf(e.cheminDossier, sizeof e.cheminDossier, "%s", folderPath);
+    e.dossier = folderId;
+    e.ordre = priority;
+    index = AjouteEntreeNavigateur(b, &e);
+    if (index < 0) return -1;
+  }
+  b->selection = index;
+  if (EntreesDrel(b)[index].date == date) return index;
+  EntreesDrel(b)[index].date = date;
+  const bool pdf = HasFileExtension(nom.c_str(), "pdf");
+  const int32_t style[3] = {pdf ? 0 : -1, pdf ? 0 : -1, pdf ? 0 : -1};
+  int32_t taille = 0;
+  const uint8_t tilde = user ? user->tilde : 0;
+  if (!DrelUploadScore(user, tilde, folderPath, localPath, base.c_str(), style, noupdate, &taille)) return -1;
+  const int16_t i = EntreeDrel(b, folderPath, base.c_str());
+  if (i < 0) return -1;
+  EntreeNavigateur& e = EntreesDrel(b)[i];
+  e.taille = taille;
+  std::snprintf(e.suffixe, sizeof e.suffixe, "%s", "vorweb");
+  DrelSetFilePriority(tilde, folderPath, e.nomFichier, e.ordre, noupdate);
+  b->selection = i;
+  return i;
+}
+
+int32_t CompteFichiersAEnvoyer(const NavigateurFichiers* b, const char* localFolder, const char* serverPath) {
+  std::vector<std::string> fichiers, dossiers;
+  ListeDossierDrel(localFolder, &fichiers, &dossiers);
+  int32_t n = 0;
+  for (const std::string& d : dossiers)
+    if (DossierSuiviDrel(d))
+      n += CompteFichiersAEnvoyer(b, (std::string(localFolder) + "/" + d).c_str(), (std::string(serverPath) + "/" + d).c_str());
+  for (const std::string& f : fichiers) {
+    if (!EstPartitionEnvoyableDrel(f.c_str())) continue;
+    const int16_t i = EntreeDrel(b, serverPath, BaseDrel(f).c_str());
+    const int64_t date = DateLocaleDrel((std::string(localFolder) + "/" + f).c_str());
+    if (i < 0 || reinterpret_cast<const EntreeNavigateur*>(*b->entrees)[i].date != date) n++;
+  }
+  return n;
+}
+
+namespace {
+
+// The sub-folder's record on the server and in the browser (made when missing): its id, or -1.
+int16_t SousDossierDrel(NavigateurFichiers* b, const DrelUserDescription* user, const std::string& chemin,
+                        const std::string& nom, int16_t parent, int16_t depth, int16_t priorite) {
+  const int16_t id = DossierParCheminNavigateur(b, chemin.c_str());
+  if (id >= 0) return id;
+  const uint8_t tilde = user ? user->tilde : 0;
+  if (!DrelCreateFolder(tilde, chemin.c_str(), true)) return -1;
+  DrelSetFolderPriority(tilde, chemin.c_str(), priorite);
+  const int16_t nouveau = AjouteDossierNavigateur(b, chemin.c_str(), nom.c_str(), nom.c_str(), depth, parent, false);
+  if (nouveau >= 0) SetOuvertDossierNavigateur(b, nouveau, true);
+  return nouveau;
+}
+
+}  // namespace
+
+bool EnvoieDossierDrel(NavigateurFichiers* b, const DrelUserDescription* user, const char* localFolder,
+                       int16_t folderId, int16_t depth, const char* serverPath, int8_t* stop, int32_t* counter,
+                       int16_t* priority) {
+  if (stop == nullptr && !PlaceEspaceDrel(b, user)) return false;
+  std::vector<std::string> fichiers, dossiers;
+  ListeDossierDrel(localFolder, &fichiers, &dossiers);
+  for (const std::string& d : dossiers) {
+    if (!DossierSuiviDrel(d)) continue;
+    const std::string local = std::string(localFolder) + "/" + d, chemin = std::string(serverPath) + "/" + d;
+    int16_t id = DossierParCheminNavigateur(b, chemin.c_str());
+    if (stop == nullptr) {
+      id = SousDossierDrel(b, user, chemin, d, folderId, static_cast<int16_t>(depth + 1), *priority);
+      if (id < 0) return false;
+    }
+    int16_t sous = static_cast<int16_t>(*priority - 1);
+    if (!EnvoieDossierDrel(b, user, local.c_str(), id, static_cast<int16_t>(depth + 1), chemin.c_str(), stop, counter,
+                           &sous))
+      return false;
+  }
+  for (const std::string& f : fichiers) {
+    if (!EstPartitionEnvoyableDrel(f.c_str())) continue;
+    const std::string local = std::string(localFolder) + "/" + f;
+    const int16_t i = EntreeDrel(b, serverPath, BaseDrel(f).c_str());
+    if (i >= 0 && EntreesDrel(b)[i].date == DateLocaleDrel(local.c_str())) continue;
+    if (stop != nullptr) {
+      (*counter)++;
+      if (i >= 0) *stop = ConfirmeMessage(kMsgRemplacer) ? 1 : -1;
+      else *stop = 1;
+      return false;
+    }
+    (*counter)++;
+    if (EnvoieFichierDrel(b, user, folderId, serverPath, local.c_str(), i, i >= 0 ? EntreesDrel(b)[i].ordre : *priority,
+                          true) < 0)
+      return false;
+    if (i < 0) (*priority)--;
+  }
+  return true;
+}
+
+void SynchroniseDossierDrel(NavigateurFichiers* b, const DrelUserDescription* user, const char* localFolder,
+                            int16_t folderId, int16_t depth, const char* serverPath) {
+  int8_t stop = 0;
+  int32_t compte = 0;
+  int16_t priorite = kPrioriteHaute;
+  EnvoieDossierDrel(b, user, localFolder, folderId, depth, serverPath, &stop, &compte, &priorite);
+  if (stop < 0) return;
+  if (stop == 0) AvertissementStr(kMsgRienAEnvoyer);
+  compte = 0;
+  priorite = kPrioriteHaute;
+  EnvoieDossierDrel(b, user, localFolder, folderId, depth, serverPath, nullptr, &compte, &priorite);
+  if (stop > 0) DrelGeneratePages(user ? user->tilde : 0);
+}
+
+int32_t CompteFichiersNonConvertis(const NavigateurFichiers* b) {
+  const EntreeNavigateur* e = b && b->entrees ? reinterpret_cast<const EntreeNavigateur*>(*b->entrees) : nullptr;
+  int32_t n = 0;
+  for (int16_t i = 0; e && i < b->nbEntrees; i++) n += e[i].suffixe[0] && strcasecmp(e[i].suffixe, "vorweb") != 0;
+  return n;
+}
+
+bool ConvertitFichiersDrel(NavigateurFichiers* b, const DrelUserDescription* user, int16_t folderId) {
+  const uint8_t tilde = user ? user->tilde : 0;
+  bool tout = true;
+  for (int16_t i = 0; i < b->nbEntrees; i++) {
+    EntreeNavigateur& e = EntreesDrel(b)[i];
+    if (folderId >= 0 && e.dossier != folderId) continue;
+    b->selection = i;
+    if (!PlaceEspaceDrel(b, user)) {
+      tout = false;
+      break;
+    }
+    DrelLibraryFile f{};
+    std::snprintf(f.folder, sizeof f.folder, "%s", e.cheminDossier);
+    std::snprintf(f.name, sizeof f.name, "%s", e.nomFichier);
+    std::snprintf(f.extension, sizeof f.extension, "%.31s", e.suffixe);
+    f.size = e.taille;
+    if (DrelConvertToVorWeb(tilde, &f)) {
+      EntreeNavigateur& apres = EntreesDrel(b)[i];
+      std::snprintf(apres.suffixe, sizeof apres.suffixe, "%s", f.extension);
+      apres.taille = f.size;
+      continue;
+    }
+    tout = false;
+    if (!ConfirmeMessage(kMsgConversionRatee)) break;
+  }
+  DrelGeneratePages(tilde);
+  return tout;
+}

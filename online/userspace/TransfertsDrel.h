@@ -1,0 +1,41 @@
+// Scores sent to the user space from a local folder tree: one score, the count of those to
+// send, and the synchronisation of a local folder into a folder of the space. The browser's
+// entries are the record of what the space holds (date, size, priority).
+#pragma once
+
+#include <cstdint>
+
+#include "online/navigateur/NavigateurFichiers.h"
+#include "online/userspace/Drel.h"
+
+// Score files the space takes: mus, mu3, vor, voa and pdf (without regard to case).
+bool EstPartitionEnvoyableDrel(const char* fileName);
+// The entry of that folder path and base name (without regard to case), -1 when none.
+int16_t EntreeDrel(const NavigateurFichiers* browser, const char* folderPath, const char* baseName);
+// False (message 608 through Collapse) when the entries' sizes pass the space's limit.
+bool PlaceEspaceDrel(const NavigateurFichiers* browser, const DrelUserDescription* user);
+// Uploads the local file into the folder as its base name: a new entry when index is -1; a
+// file whose date equals its entry's is not sent. The entry's index, or -1 when the upload
+// failed.
+int16_t EnvoieFichierDrel(NavigateurFichiers* browser, const DrelUserDescription* user, int16_t folderId,
+                          const char* folderPath, const char* localPath, int16_t index, int16_t priority,
+                          bool noupdate);
+// Score files of the local folder and below (folders whose names begin with "(" and symbolic
+// links skipped) that the browser lacks or holds with another date.
+int32_t CompteFichiersAEnvoyer(const NavigateurFichiers* browser, const char* localFolder, const char* serverPath);
+// Walks the local tree: with stop (in: 0) it only looks for the first file to send (stop 1
+// when a changed file is found and replacing was agreed, counter up); without it sends,
+// creating missing folders. False when it stopped early or a send failed.
+bool EnvoieDossierDrel(NavigateurFichiers* browser, const DrelUserDescription* user, const char* localFolder,
+                       int16_t folderId, int16_t depth, const char* serverPath, int8_t* stop, int32_t* counter,
+                       int16_t* priority);
+// A first look for anything to send, then the sending walk and the pages generated; when
+// nothing differs, warning 617 (the walk still creates missing folders).
+void SynchroniseDossierDrel(NavigateurFichiers* browser, const DrelUserDescription* user, const char* localFolder,
+                            int16_t folderId, int16_t depth, const char* serverPath);
+
+// Entries whose extension is set and is not "vorweb".
+int32_t CompteFichiersNonConvertis(const NavigateurFichiers* browser);
+// The entries of the folder (-1: all) converted to VorWeb on the server, the space's limit
+// checked before each; a failure asks (678) whether to go on. True when every one succeeded.
+bool ConvertitFichiersDrel(NavigateurFichiers* browser, const DrelUserDescription* user, int16_t folderId);

@@ -1,0 +1,108 @@
+// Internet > Publish to the user space against the loopback user-space peer: the account and
+// its password typed, the front score uploaded as a VorWeb page that xmllint accepts and whose
+// data holds the score's native copy; a wrong password is refused by the peer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Seance.h"
+#include "jukebox/VorWebReader.h"
+#include "support/Attente.h"
+#include "support/DocumentNatif.h"
+#include "support/FilesAndPrograms.h"
+#include "support/PairDrel.h"
+#include "support/PartitionPiano.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace acceptance {
+namespace {
+
+constexpr int16_t kMenuTessaro = 1000, kRangeeInternet = 4, kMenuInternet = 142, kItemPublier = 14;
+
+struct EspaceUtilisateur : Acceptance {
+  testsupport::PairDrel peer;
+  Seance s;
+  std::string partition;
+  void Prepare() {
+    ASSERT_NE(peer.port, 0);
+    peer.Comptes(R"({"alice": {"password": "opensesame", "spaceMaxSize": 10}})");
+    partition = s.travail.File("Evening song.vor");
+    ASSERT_TRUE(testsupport::EcritEtLibereDocument(partition, testsupport::GenerePartitionPiano(2)));
+    s.p.CopieDans(s.travail.path);
+    const std::string prefs = s.p.Config() + "/IXELPREF";
+    fs::create_directories(prefs);
+    ASSERT_TRUE(testsupport::WriteFileText(prefs + "/wixel.ini", "UserSpace|Server=" + peer.Hote() +
+                                                                     "\nUserSpace|Domain=espace.test\nSupport|CAFile=" +
+                                                                     peer.Fichier("cert.pem") + "\n"));
+    ASSERT_TRUE(s.Demarre(true, {partition})) << s.p.TexteErreurs();
+  }
+  // Text typed into the dialog that the last action brought up, then Return.
+  void TapeDansDialogue(const Image& avant, const std::string& texte) {
+    testsupport::AttendQue([&] { return s.Ecran().pixels != avant.pixels; }, 20000);
+    s.AttendStable(4000);
+    testsupport::Xdotool({"type", "--delay", "60", texte});
+    testsupport::Xdotool({"key", "Return"});
+  }
+  bool Envoyee(const std::string& action) const {
+    for (const std::string& r : peer.Requetes())
+      if (r.find("\"action\": \"" + action + "\"") != std::string::npos) return true;
+    return false;
+  }
+};
+
+TEST_F(EspaceUtilisateur, PublishLogsInAndUploadsTheFrontScore) {
+  Prepare();
+  Image avant = s.AttendStable();
+  ASSERT_TRUE(s.SousMenu(kMenuTessaro, kRangeeInternet, kMenuInternet, kItemPublier));
+  TapeDansDialogue(avant, "alice");
+  avant = s.Ecran();
+  TapeDansDialogue(avant, "opensesame");
+  ASSERT_TRUE(testsupport::AttendQue(
+      [&] { return peer.Espace("alice").find("\"html\": true") != std::string::npos; }, 60000))
+      << peer.Espace("alice") << s.p.TexteErreurs();
+  // The message that says so, answered.
+  s.AttendStable();
+  testsupport::Xdotool({"key", "Return"});
+  const std::string page = peer.Fichier("space/alice/Evening song.vorweb");
+  ASSERT_TRUE(fs::exists(page)) << peer.Espace("alice");
+  EXPECT_EQ(testsupport::RunProgram({"xmllint", "--html", "--nonet", "--noout", page}), 0);
+  char nom[256] = "";
+  Handle copie = ExtractFileFromVorWeb(page.c_str(), "vor,mus,xml", nom, sizeof nom);
+  ASSERT_NE(copie, nullptr);
+  const std::string original = testsupport::ReadFileText(partition);
+  ASSERT_GE(GetHandleSize(copie), 16);
+  EXPECT_EQ(std::string(*copie, 8), original.substr(0, 8)) << "the data holds a native copy";
+  DisposeHandle(copie);
+  // The session the login gave came with every later request; the password went once.
+  const std::vector<std::string> r = peer.Requetes();
+  int avecMotDePasse = 0;
+  for (const std::string& l : r) avecMotDePasse += l.find("opensesame") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(avecMotDePasse, 1);
+  EXPECT_EQ(s.p.TexteSortie().find("opensesame"), std::string::npos);
+  EXPECT_EQ(s.p.TexteErreurs().find("opensesame"), std::string::npos);
+  s.QuitteSansSauver();
+}
+
+TEST_F(EspaceUtilisateur, AWrongPasswordIsRefusedAndNothingIsSent) {
+  Prepare();
+  Image avant = s.AttendStable();
+  ASSERT_TRUE(s.SousMenu(kMenuTessaro, kRangeeInternet, kMenuInternet, kItemPublier));
+  TapeDansDialogue(avant, "alice");
+  avant = s.Ecran();
+  TapeDansDialogue(avant, "guess");
+  ASSERT_TRUE(testsupport::AttendQue([&] { return Envoyee("login"); }, 30000)) << s.p.TexteErreurs();
+  // The refusal's warning, answered.
+  avant = s.Ecran();
+  testsupport::AttendQue([&] { return s.Ecran().pixels != avant.pixels; }, 10000);
+  s.AttendStable();
+  testsupport::Xdotool({"key", "Return"});
+  s.AttendStable();
+  EXPECT_FALSE(Envoyee("uploadfile"));
+  EXPECT_FALSE(Envoyee("getuserdescription"));
+  s.QuitteSansSauver();
+}
+
+}  // namespace
+}  // namespace acceptance

@@ -1,0 +1,140 @@
+// The VorScript manual installed in the documents folder opens from Help > VorScript manual,
+// and Ctrl+P prints it through the CUPS stand-ins: lp gets one job whose PostScript ghostscript
+// reads, its first page headed "Table of contents", its link to chapter 1 reading its page.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "Exports.h"
+#include "Seance.h"
+#include "script/tools/manual/ManualFiles.h"
+#include "support/FakePrograms.h"
+#include "support/FilesAndPrograms.h"
+#include "support/ServeurHttps.h"
+#include "toolkit/digest/EmpreinteSha256.h"
+
+namespace acceptance {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int16_t kMenuAide = 1011, kItemManuel = 14;
+
+// A small manual: contents, a break, a chapter with a table.
+bool EcritManuel(const std::string& dossier, const char* nom = "vorscript_1.7.1_manual") {
+  fs::create_directories(dossier);
+  ManualFileData m;
+  m.text =
+      "[$T-2.]Contents\r[$J1. Introduction$1.]\r[$E]\r[$T1.]1. Introduction\rVorScript drives the program.\r"
+      "\t[$ANC2||]Name|Value|\r\t[$ANC2||]Score|The score|\r";
+  SectionEntry contents, chapter;
+  contents.number = -2;
+  std::snprintf(contents.title, sizeof contents.title, "%s", "Contents");
+  chapter.number = 1;
+  chapter.offset = static_cast<int32_t>(m.text.find("[$T1.]"));
+  std::snprintf(chapter.title, sizeof chapter.title, "%s", "Introduction");
+  m.sections = {contents, chapter};
+  m.compressed = 1;
+  return WriteManualFile((dossier + "/" + nom).c_str(), m);
+}
+
+TEST_F(Acceptance, TheVorScriptManualOpensFromTheHelpMenuAndPrints) {
+  if (!fs::exists("/usr/bin/gs") || !fs::exists("/usr/bin/ps2ascii")) GTEST_SKIP() << "ghostscript is not installed";
+  Seance s;
+  const ImprimanteFactice imprimante(s);
+  ASSERT_TRUE(EcritManuel(s.p.Maison() + "/Vorlane Documents/Docs/VorScript"));
+  ASSERT_TRUE(s.Demarre(true)) << s.p.TexteErreurs();
+  const Image avant = s.AttendStable();
+  ASSERT_TRUE(s.Menu(kMenuAide, kItemManuel)) << "Help > VorScript manual showed nothing\n" << s.p.TexteErreurs();
+  const Image manuel = s.AttendStable();
+  EXPECT_GT(testsupport::NbPixelsDifferents(manuel, avant), 20000) << "no manual window";
+  s.Touche("ctrl+p");
+  testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(s.Ecran(), manuel) > 20000; }, 30000);
+  const Image apercu = s.AttendStable();
+  s.Touche("Return");
+  testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(s.Ecran(), apercu) > 20000; }, 30000);
+  const Image travail = s.AttendStable();
+  s.Touche("Return");
+  testsupport::AttendQue([&] { return fs::exists(imprimante.copie) && fs::file_size(imprimante.copie) > 0; }, 60000);
+  const std::string ligne = testsupport::ReadFileText(imprimante.appels);
+  if (ligne.empty()) {
+    s.Garde(manuel, "manual-window");
+    s.Garde(apercu, "manual-preview");
+    s.Garde(travail, "manual-job-dialog");
+  }
+  ASSERT_FALSE(ligne.empty()) << "lp was not run\n" << s.p.TexteErreurs();
+  EXPECT_EQ(ligne.find('\n'), ligne.size() - 1) << "lp ran once: " << ligne;
+  const std::string texte = s.travail.path + "/job.txt";
+  ASSERT_EQ(testsupport::RunProgram({"sh", "-c", "ps2ascii '" + imprimante.copie + "' > '" + texte + "'"}), 0);
+  // ps2ascii gives the points, slashes and brackets as zero bytes.
+  std::string lu = testsupport::ReadFileText(texte);
+  std::replace(lu.begin(), lu.end(), '\0', '.');
+  const size_t fin1 = lu.find("Page 1.2");
+  ASSERT_NE(fin1, std::string::npos) << lu;
+  const std::string page1 = lu.substr(0, fin1);
+  EXPECT_NE(page1.find("Table of contents"), std::string::npos) << lu;
+  EXPECT_NE(page1.find("1. Introduction .page 2."), std::string::npos) << lu;
+  EXPECT_NE(lu.find("VorScript drives the program", fin1), std::string::npos) << lu;
+  EXPECT_NE(lu.find("Page 2.2", fin1), std::string::npos) << lu;
+  ASSERT_EQ(testsupport::RunProgram({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=png16m", "-r100",
+                                     "-sOutputFile=" + s.travail.path + "/manual%d.png", imprimante.copie}),
+            0);
+  Image page;
+  EXPECT_TRUE(testsupport::ReadPng(s.travail.path + "/manual1.png", &page));
+  if (HasFailure()) s.Garde(page, "manual-printed-page");
+  s.Quitte();
+}
+
+// Not installed: Help > VorScript manual offers the download; Return accepts it, the manual comes
+// from the loopback server with its checksum file, is kept in the documents folder and shown. A
+// second server whose checksum does not match leaves nothing installed.
+TEST_F(Acceptance, TheVorScriptManualIsDownloadedWhenMissing) {
+  for (const bool bonneEmpreinte : {true, false}) {
+    testsupport::ServeurHttps serveur;
+    ASSERT_NE(serveur.port, 0);
+    testsupport::TempFolder fab;
+    ASSERT_TRUE(EcritManuel(fab.path, "m"));
+    const std::string octets = testsupport::ReadFileText(fab.File("m"));
+    serveur.Fichier("resources/docs/vorscript/vorscript_1.7.1_manual", octets);
+    serveur.Fichier("resources/docs/vorscript/vorscript_1.7.1_manual.sha256",
+                    (bonneEmpreinte ? Sha256Text(octets.data(), octets.size()) : std::string(64, '0')) + "\n");
+    Seance s;
+    const std::string prefs = s.p.Config() + "/IXELPREF";
+    fs::create_directories(prefs);
+    ASSERT_TRUE(testsupport::WriteFileText(prefs + "/wixel.ini", "Support|Server=" + serveur.Adresse() +
+                                                                     "\nSupport|CAFile=" + serveur.Certificat() + "\n"));
+    fs::create_directories(s.p.DossierUtilisateur());
+    ASSERT_TRUE(testsupport::WriteFileText(s.p.DossierUtilisateur() + "/CheckUpdateTesso.dat", "0\n"));
+    ASSERT_TRUE(s.Demarre(true)) << s.p.TexteErreurs();
+    const Image avant = s.AttendStable();
+    ASSERT_TRUE(s.Menu(kMenuAide, kItemManuel)) << "no download question\n" << s.p.TexteErreurs();
+    const Image question = s.AttendStable();
+    s.Touche("Return");
+    const std::string installe = s.p.Maison() + "/Vorlane Documents/Docs/VorScript/vorscript_1.7.1_manual";
+    if (bonneEmpreinte) {
+      testsupport::AttendQue([&] { return fs::exists(installe); }, 30000);
+      ASSERT_TRUE(fs::exists(installe)) << s.p.TexteErreurs();
+      EXPECT_EQ(testsupport::ReadFileText(installe), octets);
+      testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(s.Ecran(), question) > 20000; }, 30000);
+      const Image manuel = s.AttendStable();
+      EXPECT_GT(testsupport::NbPixelsDifferents(manuel, avant), 20000) << "no manual window";
+      if (HasFailure()) s.Garde(manuel, "manual-downloaded");
+    } else {
+      // The warning that the manual is not installed, then nothing in the folder.
+      testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(s.Ecran(), question) > 2000; }, 30000);
+      s.AttendStable();
+      EXPECT_FALSE(fs::exists(installe));
+      EXPECT_FALSE(fs::exists(installe + ".download"));
+      s.Touche("Return");
+      s.AttendStable();
+    }
+    EXPECT_NE(testsupport::ReadFileText(serveur.dossier.File("log")).find("GET /resources/docs/vorscript/vorscript_1.7.1_manual.sha256"),
+              std::string::npos);
+    s.Quitte();
+  }
+}
+
+}  // namespace
+}  // namespace acceptance

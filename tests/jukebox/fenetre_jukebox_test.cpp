@@ -1,0 +1,353 @@
+// The jukebox window without a display: the list saved under a name and opened again at the
+// next opening, the save question at closing, the dimmed items of an empty list, the layout
+// for the window's size, the keys, the options, and the list view's fitting, row moves and
+// header sorting.
+#include "jukebox/FenetreJukebox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/utils/BaseItemsDialogue.h"
+#include "jukebox/CommandesJukebox.h"
+#include "jukebox/LectureJukebox.h"
+#include "jukebox/ListeJukebox.h"
+#include "jukebox/ProgrammeJukebox.h"
+#include "jukebox/ReglagesJukebox.h"
+#include "jukebox/VueListeJukebox.h"
+#include "support/FilesAndPrograms.h"
+#include "support/SortiesLecture.h"
+#include "support/TestEnvironment.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/events/IxelEvents.h"
+#include "toolkit/resources/IxelResources.h"
+
+namespace fenetre_jukebox_test {
+
+// What the window's dialogs answer in the tests.
+struct ReponsesJuke {
+  std::string sauvegarde;  // the path the save dialog gives, "" cancels
+  int16_t question = 2;    // the save question's answer
+  int32_t questions = 0;
+};
+ReponsesJuke gRep;
+
+bool SauvegardeTest(const char*, char* path, size_t size) {
+  if (gRep.sauvegarde.empty()) return false;
+  std::snprintf(path, size, "%s", gRep.sauvegarde.c_str());
+  return true;
+}
+int16_t QuestionTest(WindowPtr, const char*) {
+  ++gRep.questions;
+  return gRep.question;
+}
+
+std::string Air(const char* title) { return std::string("X:1\nT:") + title + "\nM:4/4\nL:1/4\nQ:1/4=240\nK:C\nCDEF|\n"; }
+
+std::vector<std::string> Noms() {
+  std::vector<std::string> v;
+  JukeboxList* l = GetListeJukebox();
+  for (int16_t i = 0; i < l->count; ++i) v.push_back(EntreeJukebox(l, i)->fileName);
+  return v;
+}
+
+std::string Titre() {
+  char t[256] = "";
+  GetWTitle(&GetFenetreJukebox()->window, t);
+  return t;
+}
+
+EventRecord Touche(uint8_t c) {
+  EventRecord e{};
+  e.what = keyDown;
+  e.message = c;
+  return e;
+}
+
+class FenetreJukeboxTest : public jukeboxtest::ProgrammeJukebox {
+ protected:
+  void SetUp() override {
+    ProgrammeJukebox::SetUp();
+    testsupport::SortieSyntheMuette();
+    ref = OpenResFile((testsupport::BinaryDir() + "/resources/Tessaro.rsr").c_str());
+    ASSERT_GT(ref, 0);
+    SupprimeFichierApplication("Jukebox.cfg");
+    gRep = ReponsesJuke{};
+    ServicesFenetreJukebox s{};
+    s.demandeSauvegarde = SauvegardeTest;
+    s.questionSauvegarde = QuestionTest;
+    InstalleServicesFenetreJukebox(s);
+  }
+  void TearDown() override {
+    gRep.question = 3;
+    FermeJukeBox();
+    SupprimeFichierApplication("Jukebox.cfg");
+    CloseResFile(ref);
+    ProgrammeJukebox::TearDown();
+  }
+  void Ajoute(const char* name) {
+    testsupport::WriteFileText(dir.File(name), Air(name));
+    ASSERT_GT(AjouteFichierJukebox(name, false, false), 0);
+  }
+  void Taille(int16_t w, int16_t h) {
+    SizeWindow(&GetFenetreJukebox()->window, w, h, false);
+    DisposeJukebox();
+  }
+  int16_t ref = 0;
+};
+
+// Saved under a name (the extension made "box"), the list is the one the next opening shows;
+// the title carries the check mark only while the list is modified.
+TEST_F(FenetreJukeboxTest, ASavedListOpensAgainWithTheWindow) {
+  ASSERT_TRUE(DoOuvreJukeBox("", false));
+  ASSERT_TRUE(IsJukeboxOuvert());
+  Ajoute("b.abc");
+  Ajoute("a.abc");
+  MarqueJukeboxModifie(true);
+  EXPECT_EQ(Titre().substr(Titre().size() - 4), " \xE2\x9C\x93");
+  gRep.sauvegarde = dir.File("liste.txt");
+  ASSERT_TRUE(SauveListeJukebox(false));
+  const std::vector<uint8_t> octets = testsupport::ReadFile(dir.File("liste.box"));
+  ASSERT_GE(octets.size(), 6u);
+  EXPECT_EQ(std::vector<uint8_t>(octets.begin(), octets.begin() + 6), (std::vector<uint8_t>{0x4D, 0x42, 0x6F, 0x78, 0x00, 0x0C}));
+  EXPECT_EQ(Titre(), "liste.box");
+  ReglagesJukebox r{};
+  ASSERT_TRUE(LitJukeboxCfg(&r));
+  EXPECT_STREQ(r.nomFile, "liste.box");
+  EXPECT_EQ(std::string(r.libPath), dir.path);
+  const std::vector<std::string> avant = Noms();
+  ASSERT_TRUE(FermeJukeBox());
+  EXPECT_EQ(gRep.questions, 0);
+  // A new run: the upper layers' state reset, the program's hooks installed again.
+  RunStateResets(StateLayer::kUpper);
+  InstalleHooksMoteur();
+  InstallShellHooks();
+  testsupport::SortieSyntheMuette();
+  ServicesFenetreJukebox s{};
+  s.questionSauvegarde = QuestionTest;
+  InstalleServicesFenetreJukebox(s);
+  EXPECT_EQ(GetListeJukebox()->count, 0);
+  ASSERT_TRUE(DoOuvreJukeBox("", false));
+  EXPECT_EQ(Noms(), avant);
+  EXPECT_EQ(Titre(), "liste.box");
+  EXPECT_EQ(NbLignesListe(GetListeVueJukebox()), 2);
+}
+
+// A modified list asks before closing: Cancel keeps the window, a refused save too, Don't
+// save closes it. Opening a file that is no list reports it and leaves an empty list.
+TEST_F(FenetreJukeboxTest, ClosingAModifiedListAsksFirst) {
+  ASSERT_TRUE(DoOuvreJukeBox("", false));
+  Ajoute("a.abc");
+  MarqueJukeboxModifie(true);
+  gRep.question = 2;
+  EXPECT_FALSE(FermeJukeBox());
+  EXPECT_TRUE(IsJukeboxOuvert());
+  gRep.question = 1;  // save, but the save dialog is cancelled
+  EXPECT_FALSE(FermeJukeBox());
+  EXPECT_TRUE(IsJukeboxOuvert());
+  gRep.question = 3;
+  EXPECT_TRUE(FermeJukeBox());
+  EXPECT_FALSE(IsJukeboxOuvert());
+  EXPECT_EQ(gRep.questions, 3);
+  testsupport::WriteFileText(dir.File("faux.box"), "not a list");
+  EXPECT_FALSE(DoOuvreJukeBox(dir.File("faux.box").c_str(), false));
+  EXPECT_TRUE(IsJukeboxOuvert());
+  EXPECT_EQ(GetListeJukebox()->count, 0);
+  EXPECT_NE(std::string(GetDernierAvertissement()).find("not a valid JukeBox file"), std::string::npos);
+}
+
+// An empty list dims play, previous, next and remove; play and the keys do nothing.
+TEST_F(FenetreJukeboxTest, AnEmptyListDimsItsCommandsAndIgnoresKeys) {
+  ASSERT_TRUE(DoOuvreJukeBox("", false));
+  DialogPtr d = GetFenetreJukebox();
+  for (int16_t item : {kItemJukeJoue, kItemJukePrecedent, kItemJukeSuivant, kItemJukeRetire}) EXPECT_FALSE(IsItemActif(d, item)) << item;
+  ClicItemJukebox(kItemJukeJoue, 0, Point{0, 0});
+  EXPECT_EQ(GetDocumentJoueJukebox(), nullptr);
+  const EventRecord espace = Touche(' ');
+  EXPECT_FALSE(ToucheJukebox(&espace));
+  Ajoute("a.abc");
+  Ajoute("b.abc");
+  MetAJourTotauxFenetreJukebox();
+  for (int16_t item : {kItemJukeJoue, kItemJukeRetire}) EXPECT_TRUE(IsItemActif(d, item)) << item;
+  // Down selects the next entry; space plays it; Delete asks to remove it.
+  SelectionneEntreeJukebox(0);
+  const EventRecord bas = Touche(31);
+  EXPECT_TRUE(ToucheJukebox(&bas));
+  EXPECT_EQ(GetEntreeSelectionneeJukebox(), 1);
+  EXPECT_TRUE(ToucheJukebox(&espace));
+  EXPECT_NE(GetDocumentJoueJukebox(), nullptr);
+  EXPECT_NE(TexteAfficheurJukebox().find('\n'), std::string::npos);
+  ClicItemJukebox(kItemJukeJoue, 0, Point{0, 0});
+  EXPECT_EQ(GetDocumentJoueJukebox(), nullptr);
+  SetReponseConfirmeTexte(0);
+  SetReponseConfirmation(false);
+  const EventRecord suppr = Touche(127);
+  EXPECT_TRUE(ToucheJukebox(&suppr));
+  EXPECT_EQ(GetListeJukebox()->count, 2);
+  SetReponseConfirmeTexte(1);
+  SetReponseConfirmation(true);
+  EXPECT_TRUE(ToucheJukebox(&suppr));
+  EXPECT_EQ(GetListeJukebox()->count, 1);
+  const EventRecord autre = Touche(0xE9);
+  EXPECT_FALSE(ToucheJukebox(&autre));
+}
+
+// The display and the search field need a list part of 300 pixels; under 135 pixels high the
+// list, its header, its scroll bar and the list buttons hide, the transport and totals stay.
+TEST_F(FenetreJukeboxTest, TheLayoutFollowsTheWindowsSize) {
+  ASSERT_TRUE(DoOuvreJukeBox("", false));
+  DialogPtr d = GetFenetreJukebox();
+  struct Cas {
+    int16_t w, h;
+    bool afficheur, liste;
+  };
+  for (const Cas& c : {Cas{299, 400, false, true}, Cas{300, 400, true, true}, Cas{400, 134, true, false}, Cas{400, 135, true, true}}) {
+    Taille(c.w, c.h);
+    EXPECT_EQ(IsItemVisible(d, kItemJukeAfficheur), c.afficheur) << c.w << "x" << c.h;
+    EXPECT_EQ(IsItemVisible(d, kItemJukeRecherche), c.afficheur) << c.w << "x" << c.h;
+    for (int16_t item : {kItemJukeEntete, kItemJukeListe, kItemJukeAscenseurH, kItemJukeNouvelle, kItemJukeMenuListe})
+      EXPECT_EQ(IsItemVisible(d, item), c.liste) << c.w << "x" << c.h << " item " << item;
+    for (int16_t item : {kItemJukeJoue, kItemJukeSuivant, kItemJukeTotaux, kItemJukeAide})
+      EXPECT_TRUE(IsItemVisible(d, item)) << c.w << "x" << c.h << " item " << item;
+  }
+}
+
+// The options toggle and mark the list modified; the totals leave out a duration of an hour.
+TEST_F(FenetreJukeboxTest, OptionsMarkTheListAndTotalsSkipAnHour) {
+  ASSERT_TRUE(DoOuvreJukeBox("", false));
+  Ajoute("a.abc");
+  Ajoute("b.abc");
+  JukeboxList* l = GetListeJukebox();
+  MarqueJukeboxModifie(false);
+  const uint8_t repeat = l->repeat, shuffle = l->shuffle;
+  OptionJukebox(2);
+  OptionJukebox(3);
+  EXPECT_NE(l->repeat, repeat);
+  EXPECT_NE(l->shuffle, shuffle);
+  EXPECT_TRUE(IsJukeboxModifie());
+  EntreeJukebox(l, 0)->duration = 3600;
+  EntreeJukebox(l, 1)->duration = 3599;
+  MetAJourTotauxFenetreJukebox();
+  EXPECT_EQ(l->totalDuration, 3599);
+  EXPECT_EQ(TexteTotauxJukebox().rfind(GetChaineJukebox(3), 0), 0u);
+}
+
+// A text fits a column, is cut with " ...", or is not drawn in a column of 10 pixels; a
+// dragged column keeps 16 pixels.
+TEST_F(FenetreJukeboxTest, ColumnTextsFitOrEndWithAnEllipsis) {
+  ASSERT_TRUE(DoOuvreJukeBox("", false));
+  PortRecord* saved = CurrentPort();
+  SetPort(&GetFenetreJukebox()->window.port);
+  TextSize(10);
+  EXPECT_EQ(ModeTexteColonneJuke("Air", 100), 1);
+  EXPECT_EQ(ModeTexteColonneJuke("A title far longer than its column", 60), 2);
+  EXPECT_EQ(ModeTexteColonneJuke("A", 10), 0);
+  SetPort(saved);
+  EXPECT_EQ(LargeurColonneTireeJuke(5), 16);
+  EXPECT_EQ(LargeurColonneTireeJuke(40), 40);
+}
+
+// Row 2 dropped on row 5 of 8 goes after the old row 5; past the last row it goes last; a
+// moved entry is selected and the list unsorted.
+TEST_F(FenetreJukeboxTest, DraggedRowsLandAfterTheDropRow) {
+  EXPECT_EQ(CibleDeplacementJukebox(1, 4, 8), 4);
+  EXPECT_EQ(CibleDeplacementJukebox(1, 20, 8), 7);
+  EXPECT_EQ(CibleDeplacementJukebox(5, -1, 8), 0);
+  EXPECT_EQ(CibleDeplacementJukebox(5, 1, 8), 2);
+  ASSERT_TRUE(DoOuvreJukeBox("", false));
+  for (const char* n : {"1.abc", "2.abc", "3.abc", "4.abc", "5.abc", "6.abc", "7.abc", "8.abc"}) {
+    Ajoute(n);
+    SelectionneLigneJukebox(static_cast<int16_t>(GetListeJukebox()->count - 1));
+  }
+  ASSERT_EQ(Noms(), (std::vector<std::string>{"1.abc", "2.abc", "3.abc", "4.abc", "5.abc", "6.abc", "7.abc", "8.abc"}));
+  GetListeJukebox()->sortKind = 1;
+  ASSERT_TRUE(DeplaceEntreeJukebox(1, 4));
+  EXPECT_EQ(Noms(), (std::vector<std::string>{"1.abc", "3.abc", "4.abc", "5.abc", "2.abc", "6.abc", "7.abc", "8.abc"}));
+  EXPECT_EQ(GetListeJukebox()->selected, 4);
+  EXPECT_EQ(GetListeJukebox()->sortKind, -1);
+  EXPECT_EQ(GetLigneSelectJuke(), 4);
+}
+
+// Clicking a column's title sorts by it; clicking it again reverses the order.
+TEST_F(FenetreJukeboxTest, ClickingTheSortedTitleTwiceReverses) {
+  ASSERT_TRUE(DoOuvreJukeBox("", false));
+  for (const char* n : {"b.abc", "c.abc", "a.abc"}) Ajoute(n);
+  JukeboxList* l = GetListeJukebox();
+  int16_t nom = -1;
+  for (int16_t n = 0; n < kNbColonnesJukebox; ++n)
+    if (l->columns[n].visible && l->columns[n].kind == kColJukeNom) nom = n;
+  ASSERT_GE(nom, 0);
+  Rect entete{};
+  GetItemRect(GetFenetreJukebox(), kItemJukeEntete, &entete);
+  const Point titre{static_cast<int16_t>(entete.top + 4), static_cast<int16_t>(XColonneJuke(nom) + 20)};
+  bool bord = true;
+  ASSERT_EQ(TestEnteteJuke(titre, &bord), nom);
+  EXPECT_FALSE(bord);
+  ClicEnteteJukebox(titre, 0);
+  EXPECT_EQ(l->sortKind, kColJukeNom);
+  const std::vector<std::string> premier = Noms();
+  ClicEnteteJukebox(titre, 0);
+  std::vector<std::string> second = Noms();
+  EXPECT_EQ(std::vector<std::string>(second.rbegin(), second.rend()), premier);
+  EXPECT_TRUE(premier == (std::vector<std::string>{"a.abc", "b.abc", "c.abc"}) ||
+              premier == (std::vector<std::string>{"c.abc", "b.abc", "a.abc"}));
+  EXPECT_TRUE(IsJukeboxModifie());
+}
+
+// The mark menu: a kind gives at least one mark; item 9 takes the marks away, item 11 gives two.
+TEST_F(FenetreJukeboxTest, TheMarkMenuSetsKindAndCount) {
+  ASSERT_TRUE(DoOuvreJukeBox("", false));
+  Ajoute("a.abc");
+  JukeboxEntry* e = EntreeJukebox(GetListeJukebox(), 0);
+  struct Cas {
+    int16_t item;
+    uint8_t kind, count;
+  };
+  for (const Cas& c : {Cas{3, 2, 1}, Cas{11, 2, 2}, Cas{1, 0, 2}, Cas{9, 0, 0}, Cas{5, 4, 1}}) {
+    EXPECT_TRUE(ChoixMarqueJuke(0, c.item)) << c.item;
+    EXPECT_EQ(e->markKind, c.kind) << c.item;
+    EXPECT_EQ(e->markCount, c.count) << c.item;
+  }
+  EXPECT_FALSE(ChoixMarqueJuke(0, 8));
+  EXPECT_FALSE(ChoixMarqueJuke(3, 1));
+  EXPECT_TRUE(IsJukeboxModifie());
+}
+
+// One line for each run of entries of a folder, the last run included; the list's own folder
+// and an hour's duration count for nothing.
+TEST_F(FenetreJukeboxTest, TheFolderStatisticsGiveOneLineAFolder) {
+  ASSERT_TRUE(DoOuvreJukeBox("", false));
+  struct Cas {
+    const char* nom;
+    const char* dossier;
+    int32_t duree, taille;
+  };
+  for (const Cas& c : {Cas{"a.abc", "Rock", 60, 4096}, Cas{"b.abc", "Rock", 30, 2048}, Cas{"c.abc", "", 10, 1024},
+                       Cas{"d.abc", "Jazz", 3600, 1024}, Cas{"e.abc", "Jazz", 20, 3000}}) {
+    Ajoute(c.nom);
+    JukeboxList* l = GetListeJukebox();
+    for (int16_t i = 0; i < l->count; ++i) {
+      JukeboxEntry* e = EntreeJukebox(l, i);
+      if (std::strcmp(e->fileName, c.nom) != 0) continue;
+      std::snprintf(e->relativeFolder, sizeof e->relativeFolder, "%s", c.dossier);
+      e->duration = c.duree;
+      e->size = c.taille;
+    }
+  }
+  // Sorted by folder first, so that each folder's entries follow one another.
+  EXPECT_EQ(StatistiquesDossiersJuke(), (std::vector<std::string>{"Jazz 1 20 2", "Rock 2 90 6"}));
+  EXPECT_EQ(Noms(), (std::vector<std::string>{"c.abc", "d.abc", "e.abc", "a.abc", "b.abc"}));
+}
+
+}  // namespace fenetre_jukebox_test

@@ -1,0 +1,137 @@
+// A local folder tree synchronised into the user space against the loopback peer: what is
+// counted and sent, the folders skipped, equal dates never sent again, a changed file replaced.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/files/PagesSVG.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/ObservateursMoteur.h"
+#include "formats/vector/SVGWriter.h"
+#include "jukebox/VorWebExport.h"
+#include "online/userspace/ArbreDrel.h"
+#include "online/userspace/DrelActions.h"
+#include "online/userspace/TransfertsDrel.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "support/DocumentNatif.h"
+#include "support/PairDrel.h"
+#include "support/PartitionPiano.h"
+#include "support/TempFolder.h"
+#include "toolkit/core/IxelHooks.h"
+
+namespace transferts_drel_test {
+
+namespace fs = std::filesystem;
+
+struct TransfertsDrel : ::testing::Test {
+  testsupport::PairDrel peer;
+  testsupport::TempFolder local;
+  NavigateurFichiers b{};
+  DrelUserDescription* user = new DrelUserDescription{};
+  void SetUp() override {
+    peer.Comptes(R"({"alice": {"password": "pw", "spaceMaxSize": 10}})");
+    ASSERT_EQ(DrelLoginAs("alice", "pw"), kDrelOui);
+    ASSERT_EQ(DrelGetUserDescription(user, 0), 1);
+    user->nbPagesThumbnail = 0;
+    InitNavigateurFichiers(nullptr, 0, &b, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, false, true, false, true);
+    LitArbreDrel(&b, "", 0, "", "", 0, -1, 0, true, false, false, 0);
+    SetDossierSupportVorWeb((testsupport::SourceDir() + "/resources/Data").c_str());
+    InstalleDocumentSVG();
+    InstalleObservateursMoteur();
+    ResetServicesDialogues();
+    for (const char* nom : {"a.vor", "b.mus", "(old)/c.vor", "Sub/d.vor"}) Partition(nom);
+    testsupport::WriteFileText(local.File("notes.txt"), "not a score");
+    fs::create_symlink(local.File("a.vor"), local.File("link.vor"));
+  }
+  void TearDown() override {
+    LibereNavigateur(&b);
+    SetDossierSupportVorWeb(nullptr);
+    InstalleEcrivainSVG(EcrivainSVG{});
+    DrelDisposeUserDescription(user);
+    delete user;
+  }
+  void Partition(const std::string& nom) {
+    const std::string chemin = local.File(nom);
+    fs::create_directories(fs::path(chemin).parent_path());
+    ASSERT_TRUE(testsupport::EcritEtLibereDocument(chemin, testsupport::GenerePartitionPiano(1)));
+  }
+  std::vector<std::string> Envois() const {
+    std::vector<std::string> out;
+    for (const std::string& r : peer.Requetes()) {
+      if (r.find(R"("action": "uploadfile")") == std::string::npos) continue;
+      const size_t p = r.find(R"(["path", ")") + 10;
+      out.push_back(r.substr(p, r.find('"', p) - p));
+    }
+    return out;
+  }
+};
+
+TEST_F(TransfertsDrel, AFolderIsSentOnceAndAChangedScoreAgain) {
+  EXPECT_EQ(CompteFichiersAEnvoyer(&b, local.path.c_str(), ""), 3);
+  SynchroniseDossierDrel(&b, user, local.path.c_str(), 0, 0, "");
+  EXPECT_EQ(Envois(), (std::vector<std::string>{"/Sub/d", "/a", "/b"}));
+  EXPECT_NE(peer.Espace("alice").find(R"("/Sub": {)"), std::string::npos);
+  EXPECT_EQ(GetNbAvertissements(), 0);
+  EXPECT_EQ(CompteFichiersAEnvoyer(&b, local.path.c_str(), ""), 0);
+  EntreeNavigateur e{};
+  GetEntreeNavigateur(&b, EntreeDrel(&b, "", "a"), &e);
+  EXPECT_EQ(e.ordre, 9999);
+  EXPECT_GT(e.taille, 0);
+  // Nothing differs: warning 617, nothing sent.
+  SynchroniseDossierDrel(&b, user, local.path.c_str(), 0, 0, "");
+  EXPECT_EQ(GetNbAvertissements(), 1);
+  EXPECT_EQ(Envois().size(), 3u);
+  // A changed score goes again over its entry, its priority kept.
+  const auto avant = fs::last_write_time(local.File("b.mus"));
+  fs::last_write_time(local.File("b.mus"), avant + std::chrono::hours(1));
+  EXPECT_EQ(CompteFichiersAEnvoyer(&b, local.path.c_str(), ""), 1);
+  SynchroniseDossierDrel(&b, user, local.path.c_str(), 0, 0, "");
+  EXPECT_EQ(Envois(), (std::vector<std::string>{"/Sub/d", "/a", "/b", "/b"}));
+  GetEntreeNavigateur(&b, EntreeDrel(&b, "", "b"), &e);
+  EXPECT_EQ(e.ordre, 9998);
+  EXPECT_EQ(NombreEntreesNavigateur(&b), 3);
+}
+
+TEST_F(TransfertsDrel, AFullSpaceSendsNothing) {
+  EntreeNavigateur gros{};
+  std::snprintf(gros.nomFichier, sizeof gros.nomFichier, "big");
+  gros.taille = 11 << 20;
+  AjouteEntreeNavigateur(&b, &gros);
+  std::vector<std::string> rapports;
+  static std::vector<std::string>* recus = &rapports;
+  IxelAppHooks garde = IxelHooks(), h = garde;
+  h.collapse = [](const char* m) { recus->push_back(m); };
+  InstallIxelHooks(h);
+  SynchroniseDossierDrel(&b, user, local.path.c_str(), 0, 0, "");
+  InstallIxelHooks(garde);
+  EXPECT_TRUE(Envois().empty());
+  ASSERT_FALSE(rapports.empty());
+}
+
+TEST_F(TransfertsDrel, ScoresOnTheServerAreConvertedToVorWeb) {
+  // The space holds a native score and an audio file, neither a VorWeb page.
+  fs::create_directories(peer.Fichier("space/alice"));
+  fs::copy_file(local.File("a.vor"), peer.Fichier("space/alice/a.mus"));
+  testsupport::WriteFileText(peer.Fichier("space/alice/song.mp3"), "ID3");
+  testsupport::WriteFileText(peer.Fichier("space/alice.json"),
+                             R"({"folders": {}, "files": {"/a": {"ext": "mus", "size": 100, "priority": 2},)"
+                             R"( "/song": {"ext": "mp3", "size": 3, "priority": 1}}, "description": {}, "messages": "",)"
+                             R"( "parts": {}, "published": [], "template": "default", "templateFile": "", "undo": null})");
+  Ptr arbre = DrelGetUserTree(0);
+  ASSERT_NE(arbre, nullptr);
+  LitArbreDrel(&b, arbre, 0, "", "", 0, -1, 0, true, false, false, 0);
+  DisposePtr(arbre);
+  ASSERT_EQ(CompteFichiersNonConvertis(&b), 2);
+  EXPECT_TRUE(ConvertitFichiersDrel(&b, user, -1));
+  EXPECT_EQ(CompteFichiersNonConvertis(&b), 1) << "the audio file stays as it is";
+  EXPECT_EQ(Envois(), (std::vector<std::string>{"/a"}));
+  EntreeNavigateur e{};
+  GetEntreeNavigateur(&b, EntreeDrel(&b, "", "a"), &e);
+  EXPECT_STREQ(e.suffixe, "vorweb");
+  EXPECT_NE(peer.Espace("alice").find("\"ext\": \"vorweb\""), std::string::npos);
+}
+
+}  // namespace transferts_drel_test

@@ -1,0 +1,136 @@
+// The Movie type through script text: the sound compression on this platform, the playing
+// calls reaching the movie layer in order, closed movies, the protection of an exported score,
+// and videos made from pictures, read back by ffprobe.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/Flux.h"
+#include "engine/files/ProtectionDocument.h"
+#include "engine/score/Document.h"
+#include "script/objects/ScriptTypes.h"
+#include "support/FilesAndPrograms.h"
+#include "tests/script/objects/ShownScoreFixture.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+struct MovieLayerCalls {
+  static inline std::vector<std::string> calls;
+  static void Install() {
+    calls.clear();
+    ScriptMovieLayer layer;
+    layer.start = [](const char*) { calls.push_back("start"); };
+    layer.pause = [](const char*) { calls.push_back("pause"); };
+    layer.resume = [](const char*) { calls.push_back("resume"); };
+    InstallScriptMovieLayer(layer);
+  }
+};
+
+class MovieObject : public ShownScoreFixture {
+ protected:
+  void SetUp() override {
+    ShownScoreFixture::SetUp();
+    MovieLayerCalls::Install();
+    prefix = "local p = '" + dir.path + "/' ";
+  }
+  void TearDown() override {
+    InstallScriptMovieLayer(ScriptMovieLayer{});
+    ShownScoreFixture::TearDown();
+  }
+  // ffprobe's value of one stream entry of the file's video stream.
+  std::string Probe(const std::string& file, const std::string& entry) {
+    const std::string out = dir.File("probe.txt");
+    const int code = testsupport::RunProgram({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                              entry, "-of", "default=noprint_wrappers=1:nokey=1", file},
+                                             out);
+    std::string text = testsupport::ReadFileText(out);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return code == 0 ? text : "exit " + std::to_string(code);
+  }
+};
+
+TEST_F(MovieObject, CompressionPlayingAndClosing) {
+  EXPECT_EQ(Values("return SelectSoundCompression(1, 22050, 1, 8, 64)"), (Texts{"1", "22050", "1", "8", "64", ""}));
+  EXPECT_EQ(Values("return (SelectSoundCompression())"), (Texts{"nil"}));
+  EXPECT_EQ(Values("m = CreateMovieFile(p .. 'a.mov') return m.GetSoundCompression()"),
+            (Texts{"0", "44100", "2", "16", "128"}));
+  Values("m.Play() m.Pause() m.Resume() n = OpenMovieFile(p .. 'b.mov') n.Pause()");
+  EXPECT_EQ(MovieLayerCalls::calls, (Texts{"start", "pause", "resume", "start", "pause"}));
+  EXPECT_EQ(Values("local play = m.Play m.Close() play() return m.Duration, m.Play, n.Duration"),
+            (Texts{"nil", "nil", "0"}));
+  EXPECT_EQ(MovieLayerCalls::calls.size(), 5u);
+  EXPECT_NE(Error("return Movie.Duration").find("Deprecated or nil Movie object"), std::string::npos);
+  EXPECT_NE(Error("n.Colour = 1").find("SetValue : Field 'Colour' unknown in Movie"), std::string::npos);
+  EXPECT_NE(Error("return n.Colour").find("Member 'Colour' is not part of 'Movie' object type"), std::string::npos);
+  // A state's movies close with it.
+  ScriptState* other = NewScriptState(true, false);
+  ASSERT_EQ(RunTestScript("kept = CreateMovieFile('x.mov')", other).code, 0);
+  CloseScriptState(other);
+  EXPECT_EQ(Values("return n.AddVideo(m)"), (Texts{"-1"}));
+}
+
+TEST_F(MovieObject, ExportingAProtectedScoreRaisesAndKeepsItsName) {
+  std::snprintf(d->path, sizeof d->path, "%s", "/tmp/kept-name.vor");
+  d->fichier.protection[0] = 1;
+  d->fichier.protection[GardeSauvegarde] = 1;
+  EXPECT_NE(Error("local m = CreateMovieFile(p .. 'a.mov') m.ExportDigitalTrack(FrontScore())")
+                .find("Can't save this score because it is not allowed by its author."),
+            std::string::npos);
+  EXPECT_STREQ(d->path, "/tmp/kept-name.vor");
+  d->fichier.protection[0] = 0;
+  EXPECT_EQ(Values("local m = CreateMovieFile(p .. 'a.mov') return m.ExportDigitalTrack(FrontScore()), "
+                   "m.ExportDigitalTrack()"),
+            (Texts{"0", "-1"}));
+}
+
+TEST_F(MovieObject, ImportedSoundBecomesAudioTrackStaves) {
+  ASSERT_EQ(testsupport::RunProgram({"sox", "-n", "-r", "22050", "-b", "16", "-c", "2", dir.File("stereo.wav"), "synth",
+                                     "0.5", "sine", "440", "sine", "660"}),
+            0);
+  ASSERT_EQ(testsupport::RunProgram({"sox", "-n", "-r", "44100", "-b", "16", "-c", "1", dir.File("mono.wav"), "synth",
+                                     "0.25", "sine", "440"}),
+            0);
+  ASSERT_TRUE(testsupport::WriteFileText(dir.File("text.wav"), "no sound here"));
+  const int16_t before = (*Score())->staffCount;
+  EXPECT_EQ(Values("local a, b = OpenMovieFile(p .. 'stereo.wav').ImportDigitalTrack(FrontScore()) "
+                   "return a ~= nil, b ~= nil"),
+            (Texts{"true", "true"}));
+  ASSERT_EQ((*Score())->staffCount, before + 2);
+  PorteeHandle left = StaffAt(before), right = StaffAt(before + 1);
+  EXPECT_EQ((*left)->kind, TypePorteeAudio);
+  EXPECT_EQ((*left)->pan, 0);
+  EXPECT_EQ((*right)->pan, 127);
+  // Converted to 44100 Hz: half a second.
+  EXPECT_NEAR(LongueurFluxPiste(left), 22050, 50);
+  EXPECT_NEAR(LongueurFluxPiste(right), 22050, 50);
+  EXPECT_EQ(Values("local a, b = OpenMovieFile(p .. 'mono.wav').ImportDigitalTrack(FrontScore()) "
+                   "return a ~= nil, b == nil"),
+            (Texts{"true", "true"}));
+  ASSERT_EQ((*Score())->staffCount, before + 3);
+  EXPECT_EQ((*StaffAt(before + 2))->pan, 64);
+  EXPECT_EQ(Values("return (OpenMovieFile(p .. 'text.wav').ImportDigitalTrack(FrontScore()))"), (Texts{"nil"}));
+  EXPECT_EQ((*Score())->staffCount, before + 3);
+}
+
+TEST_F(MovieObject, PicturesBecomeAVideoAtTheirRate) {
+  Values("pics = {} for i = 1, 50 do local s = Surface.New(64, 48, i * 5, 0, 255 - i * 5) pics[i] = s end "
+         "local f = Surface.New(64, 48, 0, 255, 0) f.SavePicture(p .. 'frame.png') files = {p .. 'frame.png', p .. 'frame.png'}");
+  EXPECT_EQ(Values("return CreateMovieFromPictures(p .. 'slow.mp4', pics, 0), CreateMovieFromPictures(p .. 'fast.mp4', pics)"),
+            (Texts{"1", "1"}));
+  EXPECT_EQ(Probe(dir.File("slow.mp4"), "stream=r_frame_rate"), "1/1");
+  EXPECT_EQ(Probe(dir.File("fast.mp4"), "stream=r_frame_rate"), "25/1");
+  EXPECT_EQ(Probe(dir.File("slow.mp4"), "stream=width,height"), "64\n48");
+  EXPECT_NEAR(std::stod(Probe(dir.File("slow.mp4"), "format=duration")), 50.0, 0.5);
+  EXPECT_NEAR(std::stod(Probe(dir.File("fast.mp4"), "format=duration")), 2.0, 0.2);
+  // Picture files, and tables that give no picture.
+  EXPECT_EQ(Values("return CreateMovieFromPictures(p .. 'files.mp4', files, 2), "
+                   "(CreateMovieFromPictures(p .. 'none.mp4', {})), (CreateMovieFromPictures(p .. 'bad.mp4', {5, {}})), "
+                   "(CreateMovieFromPictures(p .. 'one.mp4'))"),
+            (Texts{"1", "nil", "nil", "nil"}));
+  EXPECT_NEAR(std::stod(Probe(dir.File("files.mp4"), "format=duration")), 1.0, 0.2);
+}
+
+}  // namespace
