@@ -418,6 +418,8 @@ Boolean IxelPrCloseDoc(IxelPrintJob* job) {
   return ok;
 }
 
+void IxelPrPicFile() {}
+
 namespace {
 
 // The job dialog's items.

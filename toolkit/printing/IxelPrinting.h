@@ -159,15 +159,19 @@ const char* IxelPrGetJobName();
 struct IxelPrintJob;
 // Opens a job on a copy of the record (its options too); null with kIxelPrNoMemory.
 IxelPrintJob* IxelPrOpenDoc(const PrintRecord* record);
-// Appends a page: rectangles in dots at the resolution; a landscape page (portrait false) is
-// turned a quarter for the printer and kept as it is in an EPS file. False, with the layer's
-// error, when the writer takes no page.
+// Writes a page into the job at once (the picture is not kept): rectangles in dots at the
+// resolution; a landscape page (portrait false) is turned a quarter for the printer and kept as
+// it is in an EPS file. The first page makes the job file (the EPS file's save dialog shows
+// then). False, with the layer's error, when there is no writer (kIxelPrNoEPSWriter), no job
+// file (kIxelPrNotStarted) or the page cannot be written (kIxelPrSpoolFailed).
 Boolean IxelPrAddPage(IxelPrintJob* job, Handle picture, const Rect* paper, const Rect* target, int16_t resolution,
                       Boolean portrait);
 int32_t IxelPrJobPageCount(const IxelPrintJob* job);
-// Spools and frees the job: the EPS of its pages to lp or into the chosen file. A job without
-// pages hands nothing on. True when the pages reached lp or the file; else the layer's error is
-// set (failures are reported to the user by the back end).
+// Ends and frees the job: the document's head and fonts go before its pages, and the file to lp
+// or where the user chose. A job without pages hands nothing on. True when the pages reached lp
+// or the file; else the layer's error is set (failures are reported to the user).
 Boolean IxelPrCloseDoc(IxelPrintJob* job);
+// The picture-file step a spooled document may ask for: nothing to do here.
+void IxelPrPicFile();
 // Frees a job without printing it.
 void IxelPrAbortDoc(IxelPrintJob* job);
