@@ -1,4 +1,4 @@
-// Printing a generated score of 10 staves x 500 measures x 8 eighth notes to an EPS file at
+// Printing a generated score of 10 staves x 100 and 500 measures x 8 eighth notes to an EPS file at
 // 144 dpi through the print command (`ImprimeDocument` with the printing engine's `DoPrint`,
 // no preview, each page recorded as a picture on A4 at the print record's resolution and the
 // pages written as one vector EPS). Reported:
@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int kPortees = 10;
-constexpr int16_t kMesures = 500;
 constexpr int kParMesure = 8;
 constexpr int16_t kDpi = 144;
 
@@ -53,7 +52,7 @@ void BM_PrintScoreToFile(benchmark::State& state) {
   RappelsImpression impression{};
   impression.imprime = DoPrint;
   InstalleRappelsImpression(impression);
-  DocumentPartition* doc = benchpages::Document(kPortees, kMesures, kParMesure);
+  DocumentPartition* doc = benchpages::Document(kPortees, static_cast<int16_t>(state.range(0)), kParMesure);
   double pic = 0, secondes = 0;
   int64_t octets = 0, pages = 0;
   const double partition = MemoireMo("VmRSS");
@@ -96,7 +95,8 @@ void BM_PrintScoreToFile(benchmark::State& state) {
   testsupport::LiberePartitionGravee(doc);
   rmdir(dossier);
 }
-BENCHMARK(BM_PrintScoreToFile)->Iterations(1)->Unit(benchmark::kMillisecond);
+// 100 and 500 measures: 26 and 126 pages, to see the peak stay flat in the page count.
+BENCHMARK(BM_PrintScoreToFile)->Arg(100)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/IxelIdentity.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/dialogs/IxelStandardAlert.h"
 #include "toolkit/prefs/ApplicationName.h"
 
 namespace {
@@ -60,6 +61,7 @@ void InitIdentiteApplication() {
   gIdentity.mainWindowState = 1;
   gIdentity.toolkitDrawsNoMenuTitles = 0;
   SetApplicationName(gIdentity.name);
+  SetAppIconName(gIdentity.folderName);
   SetControlDefinitionLookup(ChercheDefinitionControle);
 }
 

@@ -668,28 +668,50 @@ bool DialogueTravail(EnregistrementImpression* r) {
   return true;
 }
 
+// A page being recorded: the port it is drawn into and the picture.
+struct Enregistrement {
+  PortRecord* port = nullptr;
+  GrafPtr garde = nullptr;
+  PicHandle image = nullptr;
+};
+
+// Recording starts on a new port whose origin is the paper's corner; false when no port or
+// picture could be made.
+bool DebutEnregistrement(const InfoPapier* info, Enregistrement* e) {
+  *e = Enregistrement{};
+  e->port = CreateNewPort();
+  if (e->port == nullptr) return false;
+  GetPort(&e->garde);
+  SetPort(e->port);
+  SetOrigin(info->paper.left, info->paper.top);
+  SetPortClassicDrawing(0);
+  Rect cadre = info->paper;
+  e->image = OpenPicture(&cadre);
+  return e->image != nullptr;
+}
+
+// Recording ends, the caller's port back; the picture, or null.
+PicHandle FinEnregistrement(Enregistrement* e) {
+  if (e->port == nullptr) return nullptr;
+  if (e->image != nullptr) ClosePicture();
+  SetOrigin(0, 0);
+  SetPort(e->garde);
+  DisposeCreatedPort(e->port);
+  PicHandle image = e->image;
+  *e = Enregistrement{};
+  return image;
+}
+
 // Page n recorded as a picture of the page, drawn as printing draws it; null when nothing was
 // drawn.
 Handle EnregistrePage(DocumentPartition* doc, DessinePageImpression drawPage, PageSetup* setup, const InfoPapier* info,
                       int32_t n, int32_t total) {
-  PortRecord* port = CreateNewPort();
-  if (port == nullptr) return nullptr;
-  GrafPtr garde = nullptr;
-  GetPort(&garde);
-  SetPort(port);
-  SetOrigin(info->paper.left, info->paper.top);
-  SetPortClassicDrawing(0);
-  Rect cadre = info->paper;
-  PicHandle image = OpenPicture(&cadre);
+  Enregistrement e;
   int32_t suite = 0;
-  if (image != nullptr) {
+  if (DebutEnregistrement(info, &e))
     suite = drawPage(doc, setup, nullptr, static_cast<int16_t>(n), static_cast<int16_t>(n), static_cast<int16_t>(total),
                      info);
-    ClosePicture();
-  }
-  SetOrigin(0, 0);
-  SetPort(garde);
-  DisposeCreatedPort(port);
+  PicHandle image = FinEnregistrement(&e);
   if (image != nullptr && suite == 0) {
     KillPicture(image);
     image = nullptr;
@@ -697,6 +719,17 @@ Handle EnregistrePage(DocumentPartition* doc, DessinePageImpression drawPage, Pa
   return reinterpret_cast<Handle>(image);
 }
 
+// The page opened by OuvrePageImprimante, with its paper and orientation.
+struct PageOuverte {
+  Enregistrement enregistrement;
+  InfoPapier info{};
+  int16_t sens = 1;
+};
+PageOuverte gPageOuverte;
+[[maybe_unused]] const bool kPageOuverteReset = RegisterStateReset(StateLayer::kUpper, [] {
+  if (PicHandle image = FinEnregistrement(&gPageOuverte.enregistrement)) KillPicture(image);
+  gPageOuverte = PageOuverte{};
+});
 // Page n of total recorded and added to the job its copies' times; 0, -1 when nothing was
 // drawn, or the layer's error.
 int16_t ImprimeUnePage(DocumentPartition* doc, DessinePageImpression drawPage, ReglagesPageImpression pageSetup,
@@ -766,13 +799,40 @@ int16_t ImprimeImagePage(Handle picture, const InfoPapier* info, int16_t orienta
     // A page wider than tall is turned for the printer.
     if (!IxelPrAddPage(gTravail, picture, &papier, &page, res, !PlusLarge(page))) {
       const int16_t erreur = IxelPrError();
-      IxelCollapse("PrClosePage:Printer error : %d", erreur);
+      // A job file that was not made was cancelled or reported already.
+      if (erreur != kIxelPrNotStarted) IxelCollapse("PrClosePage:Printer error : %d", erreur);
       IxelPrAbortDoc(gTravail);
       gTravail = nullptr;
       return erreur != 0 ? erreur : kIxelPrNoEPSWriter;
     }
   }
   return 0;
+}
+
+bool OuvrePageImprimante(EnregistrementImpression* record, int16_t orientation) {
+  EnregistrementImpression* r = record != nullptr ? record : GetEnregistrementImpression();
+  // A page left open is dropped.
+  if (PicHandle image = FinEnregistrement(&gPageOuverte.enregistrement)) KillPicture(image);
+  if (gTravail == nullptr && (gTravail = IxelPrOpenDoc(&r->destination)) == nullptr) {
+    IxelCollapse("Can't create printing port");
+    return false;
+  }
+  gPageOuverte.info = InfoPageOrientee(&r->info, orientation);
+  gPageOuverte.sens = PlusLarge(gPageOuverte.info.paper) != PlusLarge(r->info.paper) ? 2 : 1;
+  if (DebutEnregistrement(&gPageOuverte.info, &gPageOuverte.enregistrement)) return true;
+  FinEnregistrement(&gPageOuverte.enregistrement);
+  return false;
+}
+
+int16_t ImprimePageImprimante() {
+  PicHandle image = FinEnregistrement(&gPageOuverte.enregistrement);
+  if (image == nullptr) {
+    IxelCollapse("ImprimePageImprimante: Printer not open");
+    return 0;
+  }
+  const int16_t erreur = ImprimeImagePage(reinterpret_cast<Handle>(image), &gPageOuverte.info, gPageOuverte.sens, 1);
+  KillPicture(image);
+  return erreur;
 }
 
 bool PrCloseDoc() {

@@ -124,6 +124,13 @@ void LitPlageEtCopies(EnregistrementImpression* record);
 // printed `copies` times as a page of the given orientation against the record's (2: the other),
 // its rectangles those of `info`; a page wider than tall is turned for the printer. 0, or the layer's error (the job is then dropped).
 int16_t ImprimeImagePage(Handle picture, const InfoPapier* info, int16_t orientation, int16_t copies);
+// A page drawn with the ordinary drawing calls: Ouvre opens the job on the record (null: the
+// print record) when none is open and starts recording a page of that orientation (1 portrait,
+// 2 landscape, 0 the record's) with the paper's corner at the origin; false when the job or the
+// page could not be made. Imprime ends the page and prints it once as ImprimeImagePage does:
+// 0, or the layer's error; without an open page it reports so and answers 0.
+bool OuvrePageImprimante(EnregistrementImpression* record, int16_t orientation);
+int16_t ImprimePageImprimante();
 // Page `page` of the document into the print job (opened at the first; the record made ready):
 // 0, -1 when the page does not exist or nothing was drawn, or the layer's error (the job is
 // then dropped).

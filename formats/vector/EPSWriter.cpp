@@ -56,12 +56,23 @@ struct EpwState {
   float size = 0;
 };
 
+struct EpwFile {
+  std::string path, psName;
+  int16_t style = 0;
+  bool standard = true;
+};
+
 EpwState gEpw;
 std::vector<EPSFontEntry> gEpwFonts;
+// The font files of the open stream, and whether a font met is named at once.
+std::vector<EpwFile> gEpwFiles;
+bool gEpwLazy = false;
 
 void EpwReset() {
   gEpw = EpwState{};
   gEpwFonts.clear();
+  gEpwFiles.clear();
+  gEpwLazy = false;
 }
 
 [[maybe_unused]] const bool gEpwResetDone = RegisterStateReset(StateLayer::kUpper, EpwReset);
@@ -265,6 +276,8 @@ void EPSImageCallback(void*, PortRecord* image, const RectF* src, const RectF* d
 
 namespace {
 
+void EpwNameEntry(EPSFontEntry& e);
+
 EPSFontEntry& EpwEntry(const std::string& family, int16_t style) {
   for (EPSFontEntry& e : gEpwFonts)
     if (e.family == family && e.style == style) return e;
@@ -341,6 +354,7 @@ void EPSTextCallback(void*, const char* utf8, int32_t count, int16_t font, int16
     at += used;
   }
   EPSFontEntry& e = EpwEntry(family, static_cast<int16_t>(face & 0x6B));
+  if (gEpwLazy && e.psName.empty()) EpwNameEntry(e);
   if (gEpw.out != nullptr && !e.psName.empty()) {
     const int32_t synth = (face & 0xFF) & ~e.matched;
     if ((gEpw.flags & 16) == 0 || gEpw.font != e.psName || gEpw.size != size || gEpw.synth != synth) {
@@ -366,22 +380,17 @@ void EPSTextCallback(void*, const char* utf8, int32_t count, int16_t font, int16
 
 namespace {
 
-// A .pfb file's segments into the output; false when it is not a well-formed .pfb.
-bool EpwPfb(const char* path, std::string* psName) {
+// A .pfb file's PostScript name, its segments appended to program when not null; false when
+// it is not a well-formed .pfb.
+bool EpwPfb(const char* path, std::string* psName, std::string* out) {
   Handle h = ReadFileToHandle(path);
   if (h == nullptr) return false;
   std::string program;
   const bool ok = EPSReadPfb(*h, static_cast<size_t>(IxelGetHandleSize(h)), &program, psName);
   IxelDisposeHandle(h);
-  if (ok && gEpw.out != nullptr) *gEpw.out += program + "\n";
+  if (ok && out != nullptr) *out += program + "\n";
   return ok;
 }
-
-struct EpwFile {
-  std::string path, psName;
-  int16_t style = 0;
-  bool standard = true;
-};
 
 int32_t EpwFindFile(const EPSFontEntry& e, std::vector<EpwFile>* files) {
   int16_t style = static_cast<int16_t>(e.style & 0x63);
@@ -449,37 +458,54 @@ bool EPSReadPfb(const char* bytes, size_t size, std::string* program, std::strin
   return true;
 }
 
+namespace {
+
+// The file's PostScript name and kind, its program appended to out when not null.
+void EpwLoadFile(EpwFile& f, std::string* out) {
+  const size_t n = f.path.size();
+  const bool pfb = n >= 3 && strcasecmp(f.path.c_str() + n - 3, "pfb") == 0;
+  if (pfb && EpwPfb(f.path.c_str(), &f.psName, out)) {
+    f.standard = true;
+    return;
+  }
+  std::string program;
+  if (TrueTypeToPostScript(f.path.c_str(), out != nullptr ? &program : nullptr, &f.psName, nullptr) == 0) {
+    if (out != nullptr) *out += program;
+    f.standard = false;
+  } else {
+    f.psName = "Times";
+    f.standard = true;
+  }
+}
+
+void EpwFillEntry(EPSFontEntry& e, const std::vector<EpwFile>& files) {
+  if (e.file < 0) {
+    e.psName = "-";
+    e.style = 0;
+    e.standard = true;
+    return;
+  }
+  const EpwFile& f = files[static_cast<size_t>(e.file)];
+  e.psName = f.psName;
+  e.standard = f.standard;
+  e.matched = static_cast<int16_t>(f.style & e.style);
+}
+
+// A font met in a stream: its file found and named now, its program embedded at the end.
+void EpwNameEntry(EPSFontEntry& e) {
+  const size_t known = gEpwFiles.size();
+  e.file = EpwFindFile(e, &gEpwFiles);
+  if (e.file >= 0 && static_cast<size_t>(e.file) >= known) EpwLoadFile(gEpwFiles[static_cast<size_t>(e.file)], nullptr);
+  EpwFillEntry(e, gEpwFiles);
+}
+
+}  // namespace
+
 void EPSEmbedFonts() {
   std::vector<EpwFile> files;
   for (EPSFontEntry& e : gEpwFonts) e.file = EpwFindFile(e, &files);
-  for (EpwFile& f : files) {
-    const size_t n = f.path.size();
-    const bool pfb = n >= 3 && strcasecmp(f.path.c_str() + n - 3, "pfb") == 0;
-    if (pfb && EpwPfb(f.path.c_str(), &f.psName)) {
-      f.standard = true;
-      continue;
-    }
-    std::string program;
-    if (TrueTypeToPostScript(f.path.c_str(), gEpw.out != nullptr ? &program : nullptr, &f.psName, nullptr) == 0) {
-      if (gEpw.out != nullptr) *gEpw.out += program;
-      f.standard = false;
-    } else {
-      f.psName = "Times";
-      f.standard = true;
-    }
-  }
-  for (EPSFontEntry& e : gEpwFonts) {
-    if (e.file < 0) {
-      e.psName = "-";
-      e.style = 0;
-      e.standard = true;
-      continue;
-    }
-    const EpwFile& f = files[static_cast<size_t>(e.file)];
-    e.psName = f.psName;
-    e.standard = f.standard;
-    e.matched = static_cast<int16_t>(f.style & e.style);
-  }
+  for (EpwFile& f : files) EpwLoadFile(f, gEpw.out);
+  for (EPSFontEntry& e : gEpwFonts) EpwFillEntry(e, files);
 }
 
 namespace {
@@ -541,6 +567,47 @@ std::string EpwProlog(const char* path) {
   return text;
 }
 
+// The document's comments, the setup's start and the prolog into the output.
+void EpwHead(const EPSPageList::Page& first, int32_t pages, const char* prolog) {
+  const time_t now = time(nullptr);
+  struct tm t {};
+  localtime_r(&now, &t);
+  char date[64];
+  strftime(date, sizeof date, "%d/%m/%Y", &t);
+  EpwPrintf("%%!PS-Adobe-3.0\n");
+  EpwPrintf("%%%%Creator: (Vorlane IXEL EPS File)\n");
+  EpwPrintf("%%%%CreationDate: (%s %2d:%02d:%02d)\n", date, t.tm_hour, t.tm_min, t.tm_sec);
+  EpwPrintf("%%%%Pages: %d\n", static_cast<int>(pages));
+  EpwPrintf("%%%%BoundingBox:%d %d %d %d\n", first.target.left - first.paper.left, first.target.top - first.paper.top,
+            first.target.right - first.paper.left, first.target.bottom - first.paper.top);
+  EpwPrintf("%%%%EndComments\n");
+  EpwPrintf("%%%%BeginSetup\n");
+  *gEpw.out += EpwProlog(prolog);
+}
+
+void EpwPageHead(int32_t n) {
+  EpwPrintf("\n%%%%Page: %d %d\n%%%%BeginPageSetup\n%%%%EndPageSetup\n", static_cast<int>(n), static_cast<int>(n));
+}
+
+// The page's rectangles in points.
+EPSPageList::Page EpwPage(Handle picture, const Rect& paper, const Rect& target, int16_t resolution, bool portrait) {
+  const int32_t res = resolution > 0 ? resolution : 72;
+  auto pts = [res](const Rect& r) {
+    return Rect{static_cast<int16_t>(r.top * 72 / res), static_cast<int16_t>(r.left * 72 / res),
+                static_cast<int16_t>(r.bottom * 72 / res), static_cast<int16_t>(r.right * 72 / res)};
+  };
+  return EPSPageList::Page{pts(paper), pts(target), resolution, portrait, picture};
+}
+
+// A page played on a scratch port, the caller's port kept.
+void EpwPlayOn(PortRecord* scratch, const EPSPageList::Page& p) {
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  if (scratch != nullptr) SetPort(scratch);
+  EpwPlayPage(p);
+  SetPort(saved);
+}
+
 }  // namespace
 
 EPSPageList* NewEPSPageList() { return new EPSPageList(); }
@@ -548,14 +615,9 @@ EPSPageList* NewEPSPageList() { return new EPSPageList(); }
 int16_t AddEPSPage(EPSPageList* list, Handle picture, const Rect* paper, const Rect* target, int16_t resolution,
                    bool portrait) {
   if (list == nullptr || picture == nullptr || paper == nullptr || target == nullptr) return 0;
-  const int32_t res = resolution > 0 ? resolution : 72;
-  auto pts = [res](const Rect& r) {
-    return Rect{static_cast<int16_t>(r.top * 72 / res), static_cast<int16_t>(r.left * 72 / res),
-                static_cast<int16_t>(r.bottom * 72 / res), static_cast<int16_t>(r.right * 72 / res)};
-  };
   Handle copy = IxelHandToHand(picture, FourCC("Aep4"));
   if (copy == nullptr) return 0;
-  list->pages.push_back(EPSPageList::Page{pts(*paper), pts(*target), resolution, portrait, copy});
+  list->pages.push_back(EpwPage(copy, *paper, *target, resolution, portrait));
   return 1;
 }
 
@@ -573,39 +635,18 @@ Handle WriteEPSDocument(EPSPageList* list, const char* prolog) {
     return nullptr;
   }
   if (list->pages.size() > 1023) list->pages.resize(1023);
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
   PortRecord* scratch = NewOffscreenPort(128, 128, 32, 1);
-  auto play = [&](const EPSPageList::Page& p) {
-    if (scratch != nullptr) SetPort(scratch);
-    EpwPlayPage(p);
-    SetPort(saved);
-  };
+  gEpwLazy = false;
   gEpw.out = nullptr;
-  for (const EPSPageList::Page& p : list->pages) play(p);
+  for (const EPSPageList::Page& p : list->pages) EpwPlayOn(scratch, p);
   std::string out;
   gEpw.out = &out;
-  const time_t now = time(nullptr);
-  struct tm t {};
-  localtime_r(&now, &t);
-  char date[64];
-  strftime(date, sizeof date, "%d/%m/%Y", &t);
-  const EPSPageList::Page& first = list->pages.front();
-  EpwPrintf("%%!PS-Adobe-3.0\n");
-  EpwPrintf("%%%%Creator: (Vorlane IXEL EPS File)\n");
-  EpwPrintf("%%%%CreationDate: (%s %2d:%02d:%02d)\n", date, t.tm_hour, t.tm_min, t.tm_sec);
-  EpwPrintf("%%%%Pages: %d\n", static_cast<int>(list->pages.size()));
-  EpwPrintf("%%%%BoundingBox:%d %d %d %d\n", first.target.left - first.paper.left, first.target.top - first.paper.top,
-            first.target.right - first.paper.left, first.target.bottom - first.paper.top);
-  EpwPrintf("%%%%EndComments\n");
-  EpwPrintf("%%%%BeginSetup\n");
-  out += EpwProlog(prolog);
+  EpwHead(list->pages.front(), static_cast<int32_t>(list->pages.size()), prolog);
   EPSEmbedFonts();
   EpwPrintf("%%%%EndSetup\n");
   for (size_t i = 0; i < list->pages.size(); ++i) {
-    EpwPrintf("\n%%%%Page: %d %d\n%%%%BeginPageSetup\n%%%%EndPageSetup\n", static_cast<int>(i + 1),
-              static_cast<int>(i + 1));
-    play(list->pages[i]);
+    EpwPageHead(static_cast<int32_t>(i + 1));
+    EpwPlayOn(scratch, list->pages[i]);
   }
   EpwPrintf("%%%%Trailer\n%%%%EOF\n");
   gEpw.out = nullptr;
@@ -614,6 +655,74 @@ Handle WriteEPSDocument(EPSPageList* list, const char* prolog) {
   Handle h = IxelNewHandle(static_cast<int32_t>(out.size()), FourCC("Aep5"));
   if (h != nullptr && !out.empty()) memcpy(*h, out.data(), out.size());
   return h;
+}
+
+struct EPSStream {
+  EPSSink body = nullptr, head = nullptr;
+  void* ref = nullptr;
+  std::string prolog;
+  bool defaultProlog = true;
+  EPSPageList::Page first{};
+  int32_t pages = 0;
+  bool failed = false;
+  PortRecord* scratch = nullptr;
+};
+
+EPSStream* BeginEPSStream(EPSSink body, EPSSink head, void* ref, const char* prolog) {
+  if (body == nullptr || head == nullptr) return nullptr;
+  auto* s = new EPSStream();
+  s->body = body;
+  s->head = head;
+  s->ref = ref;
+  s->defaultProlog = prolog == nullptr;
+  if (prolog != nullptr) s->prolog = prolog;
+  s->scratch = NewOffscreenPort(128, 128, 32, 1);
+  gEpwFonts.clear();
+  gEpwFiles.clear();
+  return s;
+}
+
+int16_t AddEPSStreamPage(EPSStream* stream, Handle picture, const Rect* paper, const Rect* target, int16_t resolution,
+                         bool portrait) {
+  if (stream == nullptr || picture == nullptr || paper == nullptr || target == nullptr || stream->failed) return 0;
+  const EPSPageList::Page page = EpwPage(picture, *paper, *target, resolution, portrait);
+  if (stream->pages == 0) stream->first = page;
+  std::string text;
+  gEpwLazy = true;
+  gEpw.out = &text;
+  EpwPageHead(stream->pages + 1);
+  EpwPlayOn(stream->scratch, page);
+  gEpw.out = nullptr;
+  gEpwLazy = false;
+  if (!stream->body(stream->ref, text.data(), text.size())) {
+    stream->failed = true;
+    return 0;
+  }
+  stream->pages++;
+  return 1;
+}
+
+int32_t EPSStreamPageCount(const EPSStream* stream) { return stream != nullptr ? stream->pages : 0; }
+
+bool EndEPSStream(EPSStream* stream, bool write) {
+  if (stream == nullptr) return false;
+  bool ok = write && !stream->failed && stream->pages > 0;
+  if (ok) {
+    static const char kTrailer[] = "%%Trailer\n%%EOF\n";
+    ok = stream->body(stream->ref, kTrailer, sizeof kTrailer - 1);
+  }
+  if (ok) {
+    std::string head;
+    gEpw.out = &head;
+    EpwHead(stream->first, stream->pages, stream->defaultProlog ? nullptr : stream->prolog.c_str());
+    for (EpwFile& f : gEpwFiles) EpwLoadFile(f, &head);
+    EpwPrintf("%%%%EndSetup\n");
+    gEpw.out = nullptr;
+    ok = stream->head(stream->ref, head.data(), head.size());
+  }
+  if (stream->scratch != nullptr) DisposeOffscreenPort(stream->scratch);
+  delete stream;
+  return ok;
 }
 
 int32_t EPSFontCount() { return static_cast<int32_t>(gEpwFonts.size()); }

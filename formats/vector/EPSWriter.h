@@ -25,6 +25,22 @@ Handle WriteEPSDocument(EPSPageList* list, const char* prolog);
 // Frees a list that is not written.
 void DisposeEPSPageList(EPSPageList* list);
 
+// A document written as its pages come, one page held at a time: each page added is played at
+// once and its PostScript handed to body; the end hands body the trailer and head the comments,
+// prolog and the fonts the pages used. The reader puts head before body. A sink answers false
+// when it cannot write; the stream then fails. Main thread only, one stream at a time.
+using EPSSink = bool (*)(void* ref, const char* bytes, size_t count);
+struct EPSStream;
+// Null without both sinks. prolog: as WriteEPSDocument's.
+EPSStream* BeginEPSStream(EPSSink body, EPSSink head, void* ref, const char* prolog);
+// The picture is played, not kept; 1, or 0 once a sink has failed.
+int16_t AddEPSStreamPage(EPSStream* stream, Handle picture, const Rect* paper, const Rect* target,
+                         int16_t resolution, bool portrait);
+int32_t EPSStreamPageCount(const EPSStream* stream);
+// Ends and frees the stream; true when write asked for, a page was added and every sink wrote.
+// write false (an abandoned job) hands the sinks nothing more.
+bool EndEPSStream(EPSStream* stream, bool write);
+
 // The picture player's callbacks of a page, writing into the output set by EPSSetOutput
 // (null: the silent pass) with y taken from base.
 uint8_t EPSPathCallback(void* ref, int32_t kind, int32_t verb, const void* shape, const float color[3],

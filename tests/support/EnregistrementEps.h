@@ -66,16 +66,14 @@ inline void InstalleEnregistrementEps(const std::string& folder, const std::stri
   IxelAppHooks hooks = IxelHooks();
   hooks.saveFileDialog = EnregistreEps;
   hooks.saveFileTyped = EnregistreEpsType;
-  hooks.epsBegin = [] { return static_cast<void*>(NewEPSPageList()); };
-  hooks.epsAddPage = [](void* list, Handle picture, const Rect* paper, const Rect* target, int16_t resolution,
+  hooks.epsBegin = [](EPSSink body, EPSSink head, void* ref) {
+    return static_cast<void*>(BeginEPSStream(body, head, ref, PrologueEps()));
+  };
+  hooks.epsAddPage = [](void* doc, Handle picture, const Rect* paper, const Rect* target, int16_t resolution,
                         bool portrait) {
-    return AddEPSPage(static_cast<EPSPageList*>(list), picture, paper, target, resolution, portrait) != 0;
+    return AddEPSStreamPage(static_cast<EPSStream*>(doc), picture, paper, target, resolution, portrait) != 0;
   };
-  hooks.epsEnd = [](void* list, bool write) -> Handle {
-    if (write) return WriteEPSDocument(static_cast<EPSPageList*>(list), PrologueEps());
-    DisposeEPSPageList(static_cast<EPSPageList*>(list));
-    return nullptr;
-  };
+  hooks.epsEnd = [](void* doc, bool write) { return EndEPSStream(static_cast<EPSStream*>(doc), write); };
   InstallIxelHooks(hooks);
 }
 inline void RetireEnregistrementEps() { InstallIxelHooks(HooksAvantEps()); }

@@ -41,9 +41,11 @@ int16_t DefaultSaveFileTyped(const char*, char*, size_t, const char*, StandardFi
   return 0;
 }
 bool DefaultChooseFolderTyped(const char*, char*, size_t, IxelPreviewProc, uint64_t) { return false; }
-void* DefaultEpsBegin() { return nullptr; }
+void* DefaultEpsBegin(bool (*)(void*, const char*, size_t), bool (*)(void*, const char*, size_t), void*) {
+  return nullptr;
+}
 bool DefaultEpsAddPage(void*, Handle, const Rect*, const Rect*, int16_t, bool) { return false; }
-Handle DefaultEpsEnd(void*, bool) { return nullptr; }
+bool DefaultEpsEnd(void*, bool) { return false; }
 
 constexpr IxelAppHooks kDefaults{DefaultCollapse,       DefaultDebugTrace,
                                  DefaultFillPrintablePage, DefaultDecodeImage,

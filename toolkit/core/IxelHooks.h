@@ -46,14 +46,17 @@ struct IxelAppHooks {
   // into result when it fits whole.
   bool (*chooseFolderTyped)(const char* startPath, char* result, size_t resultSize, IxelPreviewProc preview,
                             uint64_t value);
-  // The EPS writer of print jobs: a new page list; a page appended as a copy of the picture
-  // (rectangles in dots at the resolution; portrait false turns the page a quarter); the
-  // document of the list, which is consumed (write false only frees it). Default: no list,
-  // so every print job fails with the print layer's error.
-  void* (*epsBegin)();
-  bool (*epsAddPage)(void* list, Handle picture, const Rect* paper, const Rect* target, int16_t resolution,
+  // The EPS writer of print jobs, as a stream: a new document whose pages are written to body
+  // as they are added (rectangles in dots at the resolution; portrait false turns the page a
+  // quarter; the picture is not kept), and whose end writes the trailer to body and the
+  // comments, prolog and fonts to head, which the reader puts first (write false only frees
+  // it). A sink answers false when it cannot write. Default: no document, so every print job
+  // fails with the print layer's error.
+  void* (*epsBegin)(bool (*body)(void* ref, const char* bytes, size_t count),
+                    bool (*head)(void* ref, const char* bytes, size_t count), void* ref);
+  bool (*epsAddPage)(void* doc, Handle picture, const Rect* paper, const Rect* target, int16_t resolution,
                      bool portrait);
-  Handle (*epsEnd)(void* list, bool write);
+  bool (*epsEnd)(void* doc, bool write);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.

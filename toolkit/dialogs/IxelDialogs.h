@@ -226,6 +226,11 @@ Boolean StandardDialogFilter(DialogPtr dialog, EventRecord* event, int16_t* item
 void MoveDialogItem(DialogPtr dialog, int16_t item, const Rect* rect);
 void DrawSmallSystemText(const Rect* rect, const char* text);
 void PrintListScrollAction(ControlHandle control, int16_t part);
+// The named picture (the standard list's) as a button at (left, top) of the dialog's port (null:
+// the current port), over its size grown by 5 pixels right and bottom when pressed, 3 when not,
+// erased with the theme's dialog background first; its drop shadow offset and blurred by 2
+// pressed, 1 not.
+void DrawPictureButton(DialogPtr dialog, const char* name, int16_t left, int16_t top, Boolean pressed);
 // A printf-style trace that prints nothing.
 void DebugTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int16_t RunAlert(int16_t alrtId, ModalFilterProc filterProc, int16_t iconKind);

@@ -11,16 +11,20 @@
 #include "toolkit/dialogs/DialogsInternal.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/events/IxelBackEndServices.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "toolkit/namedpictures/IxelNamedPictures.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/scrap/IxelScrap.h"
+#include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/platform/IxelDisplayWindow.h"
 #include "toolkit/platform/IxelPlatformCursor.h"
 
@@ -152,6 +156,27 @@ void PrintListScrollAction(ControlHandle control, int16_t part) {
   SetControlValue(control, GetControlValue(control) + step);
   if (DialogPtr d = GetDialogFromWindow((*control)->ownerWindow)) UpdateDialog(d, nullptr);
   ProcessUpdateRects();
+}
+
+void DrawPictureButton(DialogPtr dialog, const char* name, int16_t left, int16_t top, Boolean pressed) {
+  if (name == nullptr) return;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  if (dialog != nullptr) SetPort(&dialog->window.port);
+  PortRecord* port = CurrentPort();
+  int16_t w = 0, h = 0;
+  GetPictureSize(nullptr, name, &w, &h);
+  // The shadow reaches 2 (pressed) or 1 pixel past the picture, plus its blur.
+  const int16_t grow = pressed ? 5 : 3, shadow = pressed ? 2 : 1;
+  const Rect area{top, left, static_cast<int16_t>(top + h + grow), static_cast<int16_t>(left + w + grow)};
+  DrawingState state{};
+  SaveDrawingState(&state);
+  IxelSetThemeBackground(24, 32, true);
+  EraseRect(&area);
+  const Rect at{top, left, top, left};
+  if (port != nullptr) DrawNamedPictureShadow(port, nullptr, name, &at, true, shadow, shadow, 30, shadow);
+  RestoreDrawingState(&state);
+  SetPort(saved);
 }
 
 void DebugTrace(const char*, ...) {}

@@ -315,7 +315,29 @@ PortRecord* LoadSystemIconPNG(int16_t kind, const Rect* rect, float scale, Boole
   return out;
 }
 
-// Least form: search entry 1 (the platform's application icon) gives nothing.
+namespace {
+// Stays across resets: set once at start-up.
+char gAppIconName[256] = "vorlane-application";
+}  // namespace
+
+void SetAppIconName(const char* name) { std::snprintf(gAppIconName, sizeof gAppIconName, "%s", name ? name : ""); }
+
+Boolean DrawAppIcon(int16_t kind, int32_t, PortRecord* port) {
+  if ((kind != kSystemIconApp && kind != kSystemIconTitle) || port == nullptr || gAppIconName[0] == 0) return false;
+  // The name is one path component.
+  if (std::strchr(gAppIconName, '/') != nullptr || std::strcmp(gAppIconName, "..") == 0) return false;
+  char path[sizeof gAppIconName + 32];
+  std::snprintf(path, sizeof path, "/usr/share/pixmaps/%s.png", gAppIconName);
+  FillAlphaChannel(port, 0);
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(port);
+  const Rect bounds = port->portRect;
+  const bool drawn = DrawImageFileInRect(path, &bounds, true, nullptr) != 0;
+  SetPort(saved);
+  return drawn;
+}
+
 PortRecord* GetSystemIcon(const Rect* rect, float scale, int16_t kind) {
   if (rect == nullptr) return nullptr;
   const AlertSettings s = ReadAlertSettings();
@@ -323,7 +345,12 @@ PortRecord* GetSystemIcon(const Rect* rect, float scale, int16_t kind) {
   char folder[kIxelPathBufferSize];
   for (int i = 0; i < 6 && icon == nullptr && s.order[i] != 0; i++) {
     switch (s.order[i]) {
-      case 1:  // the platform's application icon: none on this platform
+      case 1:  // the platform's application icon
+        if (PortRecord* out = ClearAlphaOffscreen(static_cast<int16_t>(rect->right - rect->left),
+                                                  static_cast<int16_t>(rect->bottom - rect->top))) {
+          if (DrawAppIcon(kind, 0, out)) icon = out;
+          else DisposePort(out);
+        }
         break;
       case 2:
         if (const char* theme = GetThemeFolderPath()) icon = LoadSystemIconPNG(kind, rect, scale, s.allowEnlarge, theme);

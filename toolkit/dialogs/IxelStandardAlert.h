@@ -43,6 +43,12 @@ PortRecord* LoadSystemIconPNG(int16_t kind, const Rect* rect, float scale, Boole
 void FitRectInRect(const Rect* bounds, const Rect* source, Boolean allowEnlarge, Rect* out);
 // Draws source fitted into the whole of destination (alpha kept).
 void DrawIconFitted(PortRecord* source, PortRecord* destination, Boolean allowEnlarge);
+// The application's icon for icon kinds 6 and 8: the port's alpha cleared and
+// "/usr/share/pixmaps/NAME.png" drawn fitted into it; false for other kinds or when the image
+// cannot be read (the caller then uses its own icon). NAME: the application's lower-case
+// hyphenated folder name, "vorlane-application" until set.
+Boolean DrawAppIcon(int16_t kind, int32_t extra, PortRecord* port);
+void SetAppIconName(const char* name);
 // Draws colour icon id fitted into the whole of destination; false when there is none.
 Boolean PlotCIconCallback(int16_t id, PortRecord* destination);
 

@@ -558,6 +558,7 @@ struct PostScriptJob {
   std::string shown;   // its name in messages (EPS files)
   int fd;
   bool failed;
+  int spool = -1;  // the unlinked file of the body, copied after the head at the end
 };
 
 namespace {
@@ -566,6 +567,56 @@ namespace {
 void RemovePrintFile(const PostScriptJob& j) {
   if (!j.path.empty()) unlink(j.path.c_str());
   if (!j.folder.empty()) rmdir(j.folder.c_str());
+}
+
+// A private folder (0700) of the temporary folder, made in one step; empty when it cannot be.
+std::string MakePrintFolder(const char* title) {
+  int16_t volume = 0;
+  int32_t folderId = 0;
+  char folder[kIxelPathBufferSize] = "";
+  if (FindFolder(kUserDomain, FourCC("temp"), true, &volume, &folderId) != noErr ||
+      !LookupFolderPath(folderId, folder)) {
+    IxelErreur("Impossible to print %s: no temporary folder", title);
+    return "";
+  }
+  std::string path = folder;
+  if (path.empty() || path.back() != '/') path += '/';
+  path += "EPSPrintXXXXXX";
+  std::vector<char> name(path.begin(), path.end());
+  name.push_back(0);
+  if (!mkdtemp(name.data())) {
+    IxelErreur("Impossible to print %s: the print file cannot be made", title);
+    return "";
+  }
+  return name.data();
+}
+
+// The spool file, made in the job's folder (or a folder of its own, removed at once) and
+// unlinked as soon as it is open: it goes with its descriptor.
+int OpenSpool(PostScriptJob* job) {
+  const bool own = job->folder.empty();
+  const std::string folder = own ? MakePrintFolder(job->title.c_str()) : job->folder;
+  if (folder.empty()) return -1;
+  const std::string path = folder + "/body.ps";
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0) unlink(path.c_str());
+  if (own) rmdir(folder.c_str());
+  return fd;
+}
+
+// The spool's bytes after what the job file holds; false on a read or write error.
+bool CopySpool(const PostScriptJob& j) {
+  if (lseek(j.spool, 0, SEEK_SET) != 0) return false;
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    const ssize_t n = read(j.spool, buffer.data(), buffer.size());
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (!WriteAll(j.fd, buffer.data(), static_cast<size_t>(n))) return false;
+  }
 }
 
 // A value the record's printer lists for that option.
@@ -640,26 +691,10 @@ PostScriptJob* BeginPostScriptJob(const PrintRecord* record, const char* title) 
     if (job.fd < 0) return nullptr;
     return new PostScriptJob(job);
   }
-  int16_t volume = 0;
-  int32_t folderId = 0;
-  char folder[kIxelPathBufferSize] = "";
-  if (FindFolder(kUserDomain, FourCC("temp"), true, &volume, &folderId) != noErr ||
-      !LookupFolderPath(folderId, folder)) {
-    IxelErreur("Impossible to print %s: no temporary folder", title);
-    return nullptr;
-  }
-  std::string path = folder;
-  if (path.empty() || path.back() != '/') path += '/';
   // A folder of the run's own (0700), then a file made there in one step: nobody else can
   // name, replace or read it.
-  path += "EPSPrintXXXXXX";
-  std::vector<char> name(path.begin(), path.end());
-  name.push_back(0);
-  if (!mkdtemp(name.data())) {
-    IxelErreur("Impossible to print %s: the print file cannot be made", title);
-    return nullptr;
-  }
-  job.folder = name.data();
+  job.folder = MakePrintFolder(title);
+  if (job.folder.empty()) return nullptr;
   job.path = job.folder + "/job.ps";
   job.fd = open(job.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (job.fd < 0) {
@@ -678,11 +713,21 @@ Boolean WritePostScriptJob(PostScriptJob* job, const void* bytes, int32_t count)
   return !job->failed;
 }
 
+Boolean SpoolPostScriptJob(PostScriptJob* job, const void* bytes, int32_t count) {
+  if (!job || count < 0 || (count > 0 && !bytes)) return false;
+  if (!job->failed && job->spool < 0 && (job->spool = OpenSpool(job)) < 0) job->failed = true;
+  if (!job->failed && count > 0 && !WriteAll(job->spool, static_cast<const char*>(bytes), static_cast<size_t>(count)))
+    job->failed = true;
+  return !job->failed;
+}
+
 Boolean EndPostScriptJob(PostScriptJob* job, Boolean finished) {
   if (!job) return false;
   const PostScriptJob j = *job;
   delete job;
   bool written = !j.failed;
+  if (finished && written && j.spool >= 0 && !CopySpool(j)) written = false;
+  if (j.spool >= 0) close(j.spool);
   if (close(j.fd) != 0) written = false;
   const char* title = j.title.c_str();
   if (j.record->printToFile) {

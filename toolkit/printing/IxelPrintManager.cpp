@@ -328,14 +328,30 @@ const char* IxelPrGetJobName() { return gNomTravail; }
 
 struct IxelPrintJob {
   PrintRecord record;  // the copy the job prints with
-  void* pages;         // the EPS writer's page list
+  PostScriptJob* file;  // made with the first page
+  void* pages;          // the EPS writer's document
   int32_t count;
 };
+
+namespace {
+
+// The writer's pages go to the job file's spool, its head to the file itself.
+bool IxelPrBodySink(void* ref, const char* bytes, size_t count) {
+  PostScriptJob* file = static_cast<IxelPrintJob*>(ref)->file;
+  return count <= INT32_MAX && SpoolPostScriptJob(file, bytes, static_cast<int32_t>(count));
+}
+
+bool IxelPrHeadSink(void* ref, const char* bytes, size_t count) {
+  PostScriptJob* file = static_cast<IxelPrintJob*>(ref)->file;
+  return count <= INT32_MAX && WritePostScriptJob(file, bytes, static_cast<int32_t>(count));
+}
+
+}  // namespace
 
 IxelPrintJob* IxelPrOpenDoc(const PrintRecord* record) {
   IxelPrSetError(0);
   if (record == nullptr) return nullptr;
-  auto* job = new (std::nothrow) IxelPrintJob{*record, nullptr, 0};
+  auto* job = new (std::nothrow) IxelPrintJob{*record, nullptr, nullptr, 0};
   if (job == nullptr) {
     IxelPrSetError(kIxelPrNoMemory);
     return nullptr;
@@ -353,11 +369,23 @@ Boolean IxelPrAddPage(IxelPrintJob* job, Handle picture, const Rect* paper, cons
                       Boolean portrait) {
   IxelPrSetError(0);
   if (job == nullptr || picture == nullptr || paper == nullptr || target == nullptr) return false;
-  if (job->pages == nullptr) job->pages = IxelHooks().epsBegin();
+  if (job->pages == nullptr) {
+    // The writer first: without one no file is made (nor a save dialog shown).
+    job->pages = IxelHooks().epsBegin(IxelPrBodySink, IxelPrHeadSink, job);
+    if (job->pages == nullptr) {
+      IxelPrSetError(kIxelPrNoEPSWriter);
+      IxelErreur("Impossible to print %s: no EPS document", gNomTravail);
+      return false;
+    }
+  }
+  if (job->file == nullptr && (job->file = BeginPostScriptJob(&job->record, gNomTravail)) == nullptr) {
+    IxelPrSetError(kIxelPrNotStarted);
+    return false;
+  }
   // An EPS file keeps its landscape pages as drawn; the printer gets them turned.
   const bool upright = portrait || job->record.printToFile;
-  if (job->pages == nullptr || !IxelHooks().epsAddPage(job->pages, picture, paper, target, resolution, upright)) {
-    IxelPrSetError(kIxelPrNoEPSWriter);
+  if (!IxelHooks().epsAddPage(job->pages, picture, paper, target, resolution, upright)) {
+    IxelPrSetError(kIxelPrSpoolFailed);
     return false;
   }
   job->count++;
@@ -369,6 +397,7 @@ int32_t IxelPrJobPageCount(const IxelPrintJob* job) { return job != nullptr ? jo
 void IxelPrAbortDoc(IxelPrintJob* job) {
   if (job == nullptr) return;
   if (job->pages != nullptr) IxelHooks().epsEnd(job->pages, false);
+  if (job->file != nullptr) EndPostScriptJob(job->file, false);
   DisposePrintRecordOptions(&job->record);
   delete job;
 }
@@ -376,20 +405,20 @@ void IxelPrAbortDoc(IxelPrintJob* job) {
 Boolean IxelPrCloseDoc(IxelPrintJob* job) {
   IxelPrSetError(0);
   if (job == nullptr) return false;
-  Handle eps = job->pages != nullptr && job->count > 0 ? IxelHooks().epsEnd(job->pages, true) : nullptr;
-  if (job->count == 0 && job->pages != nullptr) IxelHooks().epsEnd(job->pages, false);
-  job->pages = nullptr;
   bool ok = false;
-  if (eps != nullptr) {
-    ok = PrintPostScriptJob(eps, &job->record, gNomTravail);
-    IxelDisposeHandle(eps);
-  } else if (job->count > 0) {
-    IxelErreur("Impossible to print %s: no EPS document", gNomTravail);
+  if (job->count > 0) {
+    const bool written = IxelHooks().epsEnd(job->pages, true);
+    job->pages = nullptr;
+    ok = EndPostScriptJob(job->file, written);
+    job->file = nullptr;
+    if (!written) IxelErreur("Impossible to print %s: the print file cannot be written", gNomTravail);
+    if (!ok) IxelPrSetError(kIxelPrSpoolFailed);
   }
-  if (!ok && job->count > 0) IxelPrSetError(eps != nullptr ? kIxelPrSpoolFailed : kIxelPrNoEPSWriter);
   IxelPrAbortDoc(job);
   return ok;
 }
+
+void IxelPrPicFile() {}
 
 namespace {
 

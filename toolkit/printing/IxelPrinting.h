@@ -120,6 +120,9 @@ std::vector<std::string> LpArguments(const PrintRecord* record, const char* titl
 struct PostScriptJob;
 PostScriptJob* BeginPostScriptJob(const PrintRecord* record, const char* title);
 Boolean WritePostScriptJob(PostScriptJob* job, const void* bytes, int32_t count);
+// Bytes that follow whatever Write gives, kept in an unlinked file of a private folder and
+// appended to the job's file at a finished End; false once a write has failed.
+Boolean SpoolPostScriptJob(PostScriptJob* job, const void* bytes, int32_t count);
 Boolean EndPostScriptJob(PostScriptJob* job, Boolean finished);
 
 // The print manager layer. Opening and closing clear its error; the error reads 0 when the
@@ -143,6 +146,8 @@ Boolean IxelPrJobDialog(PrintRecord* record);
 constexpr int16_t kIxelPrNoMemory = 9998;
 constexpr int16_t kIxelPrNoEPSWriter = 9997;
 constexpr int16_t kIxelPrSpoolFailed = 9996;
+// The job file was not made: the user cancelled its save dialog or the failure was reported.
+constexpr int16_t kIxelPrNotStarted = 9995;
 
 // The job name: the title of the system's print job and the EPS file's default name; at most
 // 254 bytes are kept, null empties it.
@@ -154,15 +159,19 @@ const char* IxelPrGetJobName();
 struct IxelPrintJob;
 // Opens a job on a copy of the record (its options too); null with kIxelPrNoMemory.
 IxelPrintJob* IxelPrOpenDoc(const PrintRecord* record);
-// Appends a page: rectangles in dots at the resolution; a landscape page (portrait false) is
-// turned a quarter for the printer and kept as it is in an EPS file. False, with the layer's
-// error, when the writer takes no page.
+// Writes a page into the job at once (the picture is not kept): rectangles in dots at the
+// resolution; a landscape page (portrait false) is turned a quarter for the printer and kept as
+// it is in an EPS file. The first page makes the job file (the EPS file's save dialog shows
+// then). False, with the layer's error, when there is no writer (kIxelPrNoEPSWriter), no job
+// file (kIxelPrNotStarted) or the page cannot be written (kIxelPrSpoolFailed).
 Boolean IxelPrAddPage(IxelPrintJob* job, Handle picture, const Rect* paper, const Rect* target, int16_t resolution,
                       Boolean portrait);
 int32_t IxelPrJobPageCount(const IxelPrintJob* job);
-// Spools and frees the job: the EPS of its pages to lp or into the chosen file. A job without
-// pages hands nothing on. True when the pages reached lp or the file; else the layer's error is
-// set (failures are reported to the user by the back end).
+// Ends and frees the job: the document's head and fonts go before its pages, and the file to lp
+// or where the user chose. A job without pages hands nothing on. True when the pages reached lp
+// or the file; else the layer's error is set (failures are reported to the user).
 Boolean IxelPrCloseDoc(IxelPrintJob* job);
+// The picture-file step a spooled document may ask for: nothing to do here.
+void IxelPrPicFile();
 // Frees a job without printing it.
 void IxelPrAbortDoc(IxelPrintJob* job);

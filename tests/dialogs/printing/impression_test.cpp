@@ -615,3 +615,29 @@ TEST(OptionsImpression, TheOptionsGiveThePaperAndPage) {
 }
 
 }  // namespace
+
+// Pages drawn between OuvrePageImprimante and ImprimePageImprimante are printed one by one, a
+// page opened landscape in a portrait job turned for the printer; ending a page that was never
+// opened is reported and prints nothing.
+TEST_F(ImpressionPages, PagesOpenedAndEndedByTheCallerPrintInTurn) {
+  testsupport::FakePrograms fake;
+  const std::string args = dossier.File("lp.txt"), copie = dossier.File("job.eps");
+  EnregistrementImpression* r = VersLp(fake, args, copie);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ImprimePageImprimante(), 0);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("ImprimePageImprimante: Printer not open"), std::string::npos);
+  for (int16_t orientation : {1, 2, 0}) {
+    ASSERT_TRUE(OuvrePageImprimante(r, orientation)) << orientation;
+    const Rect carre{50, 50, 150, 150};
+    PaintRect(&carre);
+    EXPECT_EQ(ImprimePageImprimante(), 0) << orientation;
+  }
+  EXPECT_FALSE(std::filesystem::exists(args)) << "lp waits for the end of the job";
+  ASSERT_TRUE(PrCloseDoc());
+  const std::string eps = testsupport::ReadFileText(copie);
+  EXPECT_EQ(Compte(eps, "%%Page: "), 3u);
+  EXPECT_EQ(Compte(eps, "-90 rotate"), 1u);
+  EXPECT_NE(eps.find("fill"), std::string::npos) << "the square is drawn";
+  const int gs = Ghostscript(copie);
+  EXPECT_TRUE(gs == 0 || gs == 127) << gs;
+}

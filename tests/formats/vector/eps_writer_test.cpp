@@ -12,8 +12,10 @@
 #include "support/TempFolder.h"
 #include "support/TestEnvironment.h"
 #include "toolkit/drawing/IxelFloatPictures.h"
+#include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -31,6 +33,29 @@ std::string EwGhostscript(const std::string& eps) {
                                               "-sOutputFile=" + d.Sub("g%d.png"), d.Sub("d.eps")},
                                              d.Sub("o.txt"), d.Sub("e.txt"));
   return std::to_string(status) + testsupport::ReadFileText(d.Sub("o.txt")) + testsupport::ReadFileText(d.Sub("e.txt"));
+}
+
+// A float picture of a square, with a text run in the port's default font when text is given.
+PicHandle EwPicture(const RectF& frame, const Rect& square, const char* text) {
+  PortRecord* port = NewOffscreenPort(16, 16, 32, 1);
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(port);
+  PicHandle pic = StartFloatPicture(&frame);
+  PaintRect(&square);
+  if (text != nullptr) {
+    TextSize(24);
+    MoveToDrawCString(100, 300, text);
+  }
+  EndFloatPicture();
+  SetPort(saved);
+  DisposeOffscreenPort(port);
+  return pic;
+}
+
+PicHandle EwTextPage(int16_t at) {
+  return EwPicture(RectF{0, 0, 800, 600}, Rect{at, at, static_cast<int16_t>(at + 100), static_cast<int16_t>(at + 100)},
+                   "Page");
 }
 
 }  // namespace
@@ -81,19 +106,9 @@ TEST(EPSCallbacks, ClipsPathsLinesAndImages) {
 
 TEST(EPSDocument, FrameFontsAndGhostscript) {
   EXPECT_EQ(WriteEPSDocument(NewEPSPageList(), nullptr), nullptr);
-  // A landscape page of a float picture at 300 dpi: a square and a text run.
-  PortRecord* port = NewOffscreenPort(16, 16, 32, 1);
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPort(port);
-  const RectF frame{0, 0, 3300, 2550};
-  PicHandle pic = StartFloatPicture(&frame);
+  // A landscape page of a float picture at 300 dpi: a square.
+  PicHandle pic = EwPicture(RectF{0, 0, 3300, 2550}, Rect{500, 500, 1000, 1000}, nullptr);
   ASSERT_NE(pic, nullptr);
-  const Rect square{500, 500, 1000, 1000};
-  PaintRect(&square);
-  EndFloatPicture();
-  SetPort(saved);
-  DisposeOffscreenPort(port);
   EPSPageList* list = NewEPSPageList();
   const Rect paper{0, 0, 2550, 3300};
   EXPECT_EQ(AddEPSPage(list, reinterpret_cast<Handle>(pic), &paper, &paper, 300, false), 1);
@@ -200,4 +215,84 @@ TEST(EPSFonts, PfbFontRendersInGhostscript) {
   const std::string eps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 200 100\n" + program + "\n/" + name +
                           " findfont 24 scalefont setfont 10 40 moveto (abg) show showpage\n";
   EXPECT_EQ(EwGhostscript(eps), "0") << name;
+}
+
+namespace {
+
+struct EwSinks {
+  std::string head, body;
+  bool bodyFails = false;
+};
+
+bool EwBody(void* ref, const char* bytes, size_t count) {
+  auto* s = static_cast<EwSinks*>(ref);
+  if (s->bodyFails) return false;
+  s->body.append(bytes, count);
+  return true;
+}
+
+bool EwHead(void* ref, const char* bytes, size_t count) {
+  static_cast<EwSinks*>(ref)->head.append(bytes, count);
+  return true;
+}
+
+std::string EwWithoutDate(std::string eps) {
+  const size_t at = eps.find("%%CreationDate:");
+  if (at != std::string::npos) eps.erase(at, eps.find('\n', at) + 1 - at);
+  return eps;
+}
+
+}  // namespace
+
+// Pages streamed one at a time, each picture freed once added, make the document the page
+// list makes of the same pages, fonts included; a sink that fails ends the stream.
+TEST(EPSStreams, PagesStreamedMakeTheListsDocument) {
+  const Rect paper{0, 0, 600, 800};
+  EPSPageList* list = NewEPSPageList();
+  EwSinks sinks;
+  EPSStream* stream = BeginEPSStream(EwBody, EwHead, &sinks, EwPrologPath().c_str());
+  ASSERT_NE(stream, nullptr);
+  for (int16_t n = 0; n < 3; ++n) {
+    PicHandle pic = EwTextPage(static_cast<int16_t>(100 + 50 * n));
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(AddEPSPage(list, reinterpret_cast<Handle>(pic), &paper, &paper, 72, n != 1), 1);
+    EXPECT_EQ(AddEPSStreamPage(stream, reinterpret_cast<Handle>(pic), &paper, &paper, 72, n != 1), 1);
+    KillPicture(pic);
+    EXPECT_NE(sinks.body.find("%%Page: " + std::to_string(n + 1)), std::string::npos) << "written as added";
+  }
+  EXPECT_TRUE(sinks.head.empty());
+  EXPECT_EQ(EPSStreamPageCount(stream), 3);
+  ASSERT_TRUE(EndEPSStream(stream, true));
+  Handle h = WriteEPSDocument(list, EwPrologPath().c_str());
+  ASSERT_NE(h, nullptr);
+  const std::string whole(*h, static_cast<size_t>(IxelGetHandleSize(h)));
+  IxelDisposeHandle(h);
+  const std::string streamed = sinks.head + sinks.body;
+  EXPECT_NE(streamed.find(" _ft "), std::string::npos) << "the text is set in a named font";
+  EXPECT_EQ(EwWithoutDate(streamed), EwWithoutDate(whole));
+  EXPECT_EQ(EwGhostscript(streamed), "0");
+
+  PicHandle pic = EwTextPage(100);
+  struct Case {
+    const char* what;
+    bool bodyFails, write, added, ended;
+  };
+  const Case cases[] = {{"the body cannot be written", true, true, false, false},
+                        {"an abandoned stream", false, false, true, false}};
+  for (const Case& c : cases) {
+    EwSinks s;
+    s.bodyFails = c.bodyFails;
+    EPSStream* failing = BeginEPSStream(EwBody, EwHead, &s, EwPrologPath().c_str());
+    EXPECT_EQ(AddEPSStreamPage(failing, reinterpret_cast<Handle>(pic), &paper, &paper, 72, true) == 1, c.added)
+        << c.what;
+    const size_t body = s.body.size();
+    EXPECT_EQ(EndEPSStream(failing, c.write), c.ended) << c.what;
+    EXPECT_TRUE(s.head.empty()) << c.what;
+    EXPECT_EQ(s.body.size(), body) << c.what;
+  }
+  KillPicture(pic);
+  EXPECT_EQ(BeginEPSStream(nullptr, EwHead, nullptr, nullptr), nullptr);
+  EwSinks empty;
+  EXPECT_FALSE(EndEPSStream(BeginEPSStream(EwBody, EwHead, &empty, nullptr), true)) << "no page, no document";
+  EXPECT_TRUE(empty.head.empty() && empty.body.empty());
 }

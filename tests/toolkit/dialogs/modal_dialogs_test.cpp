@@ -1,11 +1,15 @@
 // Modal dialogs and alerts driven through the event queue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "dialog_fixture.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/DialogsInternal.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelShapes.h"
 
 namespace {
 
@@ -174,3 +178,54 @@ TEST_F(ModalDialogs, AlertsLoopUntilAnItemAndCarryTheirIcon) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bounds of the pixels that are no longer magenta.
+Rect PaintedBounds(PortRecord* port) {
+  Rect bounds{};
+  int32_t rowBytes = 0;
+  const auto* px = reinterpret_cast<const uint8_t*>(GetPortPixels(port, &bounds, &rowBytes));
+  Rect out{32767, 32767, -1, -1};
+  for (int y = 0; y < bounds.bottom - bounds.top; y++)
+    for (int x = 0; x < bounds.right - bounds.left; x++) {
+      const uint8_t* p = px + y * rowBytes + x * 4;  // blue, green, red, alpha
+      if (p[0] == 255 && p[1] == 0 && p[2] == 255) continue;
+      out = Rect{std::min<int16_t>(out.top, static_cast<int16_t>(y)), std::min<int16_t>(out.left, static_cast<int16_t>(x)),
+                 std::max<int16_t>(out.bottom, static_cast<int16_t>(y + 1)),
+                 std::max<int16_t>(out.right, static_cast<int16_t>(x + 1))};
+    }
+  return out;
+}
+
+}  // namespace
+
+// A picture button pressed covers 2 more pixels right and bottom than released; an unknown
+// picture erases only its grown empty rect.
+TEST(PictureButtons, PressedCoversTwoPixelsMoreRightAndBottom) {
+  IxelInitGraphics(nullptr, 0);
+  Rect drawn[2];
+  for (int pressed = 0; pressed < 2; pressed++) {
+    PortRecord* port = NewOffscreenPort(60, 60, 32, 1);
+    ASSERT_NE(port, nullptr);
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(port);
+    const RGBColor magenta{65535, 0, 65535};
+    RGBForeColor(&magenta);
+    const Rect all{0, 0, 60, 60};
+    PaintRect(&all);
+    DrawPictureButton(nullptr, "btok", 10, 20, pressed != 0);
+    drawn[pressed] = PaintedBounds(port);
+    SetPort(saved);
+    DisposeOffscreenPort(port);
+  }
+  EXPECT_EQ(drawn[0].top, 20);
+  EXPECT_EQ(drawn[0].left, 10);
+  EXPECT_EQ(drawn[0].bottom, 20 + 16 + 3) << "btok is 16 x 16";
+  EXPECT_EQ(drawn[0].right, 10 + 16 + 3);
+  EXPECT_EQ(drawn[1].top, drawn[0].top);
+  EXPECT_EQ(drawn[1].left, drawn[0].left);
+  EXPECT_EQ(drawn[1].bottom, drawn[0].bottom + 2);
+  EXPECT_EQ(drawn[1].right, drawn[0].right + 2);
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "dialog_fixture.h"
@@ -306,3 +307,32 @@ TEST(SystemIcons, TheShippedSystemFolderGivesEachAlertKindItsIcon) {
 }
 
 }  // namespace
+
+// The application's icon is drawn from the pixmaps folder for the application and title kinds
+// only; an unreadable image, another kind or a name that is not one file leaves it to the caller.
+TEST(SystemIcons, TheApplicationIconComesFromThePixmapsFolderOrFallsBack) {
+  IxelInitGraphics(nullptr, 0);
+  const bool logo = std::filesystem::exists("/usr/share/pixmaps/debian-logo.png");
+  struct Case {
+    const char* name;
+    int16_t kind;
+    bool drawn;
+  } const cases[] = {{"no-such-application", 6, false}, {"debian-logo", 7, false}, {"../pixmaps/debian-logo", 6, false},
+                     {"", 8, false},                    {"debian-logo", 6, logo},  {"debian-logo", 8, logo}};
+  for (const Case& c : cases) {
+    SetAppIconName(c.name);
+    PortRecord* port = NewOffscreenPort(32, 32, 32, 1);
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(DrawAppIcon(c.kind, 0, port) != 0, c.drawn) << c.name << " " << c.kind;
+    if (c.drawn) {
+      int32_t rowBytes = 0;
+      const auto* px = reinterpret_cast<const uint8_t*>(GetPortPixels(port, nullptr, &rowBytes));
+      int opaque = 0;
+      for (int i = 0; i < 32 * 32; i++) opaque += px[(i / 32) * rowBytes + (i % 32) * 4 + 3] != 0;
+      EXPECT_GT(opaque, 0) << "the image is drawn";
+    }
+    DisposeOffscreenPort(port);
+  }
+  EXPECT_FALSE(DrawAppIcon(6, 0, nullptr));
+  SetAppIconName("vorlane-application");
+}

@@ -199,14 +199,15 @@ TEST(Printing, LpGetsEveryValueAsOneArgument) {
   DisposePrinterList();
 }
 
-// A job written in pieces reaches lp whole; a job left unfinished never runs lp and leaves no
-// print file behind.
+// A job written in pieces reaches lp whole, the spooled pages after the head written last, with
+// no spool file beside the job's; a job left unfinished never runs lp and leaves no print file
+// behind.
 TEST(Printing, AJobInPiecesReachesLpOnlyWhenFinished) {
   FakePrograms fake;
   TempFolder place;
   std::string record = place.File("args.txt"), copy = place.File("copy.ps");
   fake.Add("lp", "for a in \"$@\"; do last=\"$a\"; done\necho \"$last\" >> '" + record + "'\ncat \"$last\" > '" +
-                     copy + "'\n");
+                     copy + "'\nls -A \"$(dirname \"$last\")\" >> '" + record + "'\n");
   PrintRecord job{};
   strcpy(job.printerName, "Office");
   for (bool finished : {true, false}) {
@@ -214,11 +215,15 @@ TEST(Printing, AJobInPiecesReachesLpOnlyWhenFinished) {
     std::remove(record.c_str());
     PostScriptJob* j = BeginPostScriptJob(&job, "Piece");
     ASSERT_NE(j, nullptr);
-    for (const char* piece : {"%!PS\n", "%%Page: 1 1\n", "showpage\n"}) EXPECT_TRUE(WritePostScriptJob(j, piece, static_cast<int32_t>(strlen(piece))));
+    for (const char* piece : {"%%Page: 1 1\n", "showpage\n"})
+      EXPECT_TRUE(SpoolPostScriptJob(j, piece, static_cast<int32_t>(strlen(piece))));
+    EXPECT_TRUE(WritePostScriptJob(j, "%!PS\n", 5));
     EXPECT_EQ(EndPostScriptJob(j, finished), finished);
-    const std::string line = testsupport::ReadFileText(record);
+    std::string line = testsupport::ReadFileText(record);
     if (finished) {
       EXPECT_EQ(testsupport::ReadFileText(copy), "%!PS\n%%Page: 1 1\nshowpage\n");
+      EXPECT_EQ(line.substr(line.find('\n') + 1), "job.ps\n") << "the spool is unlinked";
+      line = line.substr(0, line.find('\n') + 1);
       ASSERT_FALSE(line.empty());
       EXPECT_NE(access(line.substr(0, line.size() - 1).c_str(), F_OK), 0) << "the print file is removed";
     } else {
@@ -227,6 +232,7 @@ TEST(Printing, AJobInPiecesReachesLpOnlyWhenFinished) {
   }
   EXPECT_EQ(BeginPostScriptJob(nullptr, "T"), nullptr);
   EXPECT_FALSE(WritePostScriptJob(nullptr, "x", 1));
+  EXPECT_FALSE(SpoolPostScriptJob(nullptr, "x", 1));
   EXPECT_FALSE(EndPostScriptJob(nullptr, true));
 }
 
