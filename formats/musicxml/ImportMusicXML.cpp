@@ -1434,6 +1434,11 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
     if (ok) {
       ok = ProcessFiguredBass(&im);
     }
+    // The program's own explicit play order, applied once the bars are final (read before the
+    // notes phase gives the parts' memory back).
+    const XMLNodeList pm = XMLSelect(im.tree, "@played-measures");
+    XMLNode* joues = pm.empty() ? nullptr : pm.front();
+    if (XMLGetText(joues) != nullptr) ordre = XMLGetText(joues);
     if (ok) {
       gDurees.squelette = Tour();
       TexteEtapeXML(7);  // "MusicXML: Adding notes and lyrics."
@@ -1442,10 +1447,6 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
       for (int16_t i = 0; i < (*im.score)->staffCount; ++i) RecalculeArpegesPortee((*im.score)->staves[i]);
       gDurees.notes = Tour();
     }
-    // The program's own explicit play order, applied once the bars are final.
-    const XMLNodeList pm = XMLSelect(im.tree, "@played-measures");
-    XMLNode* joues = pm.empty() ? nullptr : pm.front();
-    if (XMLGetText(joues) != nullptr) ordre = XMLGetText(joues);
     XMLFreeTree(im.tree);
     im.tree = nullptr;
     XMLFreeLabels();

@@ -662,6 +662,7 @@ void XMLAddNotesAndLyrics(ImportXML* im) {
       GroupePartie(im, c, e.part);
     } else if (EgalCasseXML(c->name.c_str(), "score-part")) {
       const char* id = XMLGetAttr(c, "id");
+      const size_t lyricsBefore = im->lyricRequests.size();
       XMLNode* part = nullptr;
       for (const auto& [p, n] : im->partNodes)
         if (p == e.part) part = n;
@@ -682,6 +683,18 @@ void XMLAddNotesAndLyrics(ImportXML* im) {
         XMLApplyFiguredBass(im, e.part);
       }
       ++e.part;
+      XMLResolveChainedTies(im);
+      // Only the part's lyrics and the pending spans' elements are read after its notes.
+      bool encoreLu = false;  // two parts of the list naming one element
+      for (const auto& [p, n] : im->partNodes) encoreLu = encoreLu || (p >= e.part && n == part);
+      if (part != nullptr && !encoreLu) {
+        std::vector<const XMLNode*> gardes;
+        for (size_t i = lyricsBefore; i < im->lyricRequests.size(); ++i) gardes.push_back(im->lyricRequests[i].lyric);
+        for (const auto& liste : im->pending)
+          for (const XMLPendingRecord& r : liste) gardes.push_back(r.element);
+        XMLReleaseSubtree(im->tree, part, gardes);
+      }
+      continue;
     }
     XMLResolveChainedTies(im);
   }

@@ -538,6 +538,7 @@ XMLTree* XMLParseTree(const char* bytes, size_t size, std::FILE* stream, char* e
   EtatAnalyse etat;
   etat.tree = new XMLTree();
   XMLTree* t = etat.tree;
+  t->attrTable.count = t->textTable.count = &t->slotCount;
   etat.dropBlank = dropBlank;
   // About one element in 16 bytes of MusicXML: the slots are reserved once (their pages are
   // only touched as they fill).
@@ -599,7 +600,83 @@ XMLTree* XMLParseTree(const char* bytes, size_t size, std::FILE* stream, char* e
     return nullptr;
   }
   t->document = t->slots + 1;
+  t->attrTable.count = t->textTable.count = nullptr;
   return t;
+}
+
+namespace {
+
+// The slot after an element's last descendant.
+size_t FinSousArbreXML(const XMLTree* t, const XMLNode* n) {
+  while (n != nullptr && n->next() == nullptr) n = n->parent();
+  return n != nullptr ? static_cast<size_t>(n->next() - t->slots) : t->slotCount - 1;
+}
+
+// The pages of [a, b) that hold no kept byte, given back to the system; in a build with
+// checks they are overwritten instead, so that a later read shows.
+void RendPagesXML(uintptr_t a, uintptr_t b, const std::vector<uintptr_t>& gardees) {
+  constexpr uintptr_t kPage = 4096;
+  uintptr_t p = (a + kPage - 1) / kPage, debut = p;
+  const uintptr_t fin = b / kPage;
+  auto rend = [](uintptr_t de, uintptr_t a) {
+    if (a <= de) return;
+    void* bloc = reinterpret_cast<void*>(de * kPage);
+#ifdef NDEBUG
+    IxelReleaseBlockPages(bloc, (a - de) * kPage);
+#else
+    std::memset(bloc, 0xA5, (a - de) * kPage);
+#endif
+  };
+  for (; p < fin; ++p)
+    if (std::binary_search(gardees.begin(), gardees.end(), p)) {
+      rend(debut, p);
+      debut = p + 1;
+    }
+  rend(debut, fin);
+}
+
+template <typename T>
+void RendBlocsXML(const BlocsXML<T>& table, size_t premier, size_t fin, const std::vector<uintptr_t>& gardees) {
+  // A block lies wholly within the element's descendants when it was taken after its first
+  // child began and the next block before its last descendant began.
+  for (size_t b = 0; b + 1 < table.blocks.size(); ++b)
+    if (table.sizes[b].second >= premier + 2 && table.sizes[b + 1].second < fin - 1) {
+      const uintptr_t a = reinterpret_cast<uintptr_t>(table.blocks[b].get());
+      RendPagesXML(a, a + table.sizes[b].first * sizeof(T), gardees);
+    }
+}
+
+}  // namespace
+
+void XMLReleaseSubtree(XMLTree* tree, XMLNode* element, const std::vector<const XMLNode*>& kept) {
+  if (tree == nullptr || element == nullptr || element < tree->slots + 2) return;
+  const size_t premier = static_cast<size_t>(element - tree->slots), fin = FinSousArbreXML(tree, element);
+  if (fin >= tree->slotCount || fin <= premier + 1) return;
+  // The pages of the kept subtrees: their slots, attribute runs, values and texts.
+  std::vector<uintptr_t> gardees;
+  auto garde = [&](const void* p, size_t n) {
+    const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+    for (uintptr_t q = a / 4096; q <= (a + std::max<size_t>(n, 1) - 1) / 4096; ++q) gardees.push_back(q);
+  };
+  for (const XMLNode* k : kept) {
+    if (k == nullptr || k <= element || k >= tree->slots + fin) continue;
+    const size_t f = FinSousArbreXML(tree, k);
+    garde(k, (f + 1 - static_cast<size_t>(k - tree->slots)) * sizeof(XMLNode));
+    for (const XMLNode* n = k; n < tree->slots + f; ++n) {
+      if (n->text != nullptr) garde(n->text, std::strlen(n->text) + 1);
+      // The run: the reader's attributes, then the file's, then the room left.
+      const size_t nb = size_t{n->addedCount} + n->attrCount;
+      if (n->attrs == nullptr) continue;
+      garde(n->attrs, (size_t{std::max(n->addedRoom, n->addedCount)} + n->attrCount) * sizeof(XMLAttrLu));
+      for (size_t j = 0; j < nb; ++j)
+        if (const char* v = n->attrs[j].value) garde(v, j < n->addedCount ? kXMLAttrAjouteMax : std::strlen(v) + 1);
+    }
+  }
+  std::sort(gardees.begin(), gardees.end());
+  gardees.erase(std::unique(gardees.begin(), gardees.end()), gardees.end());
+  RendPagesXML(reinterpret_cast<uintptr_t>(element + 1), reinterpret_cast<uintptr_t>(tree->slots + fin), gardees);
+  RendBlocsXML(tree->attrTable, premier, fin, gardees);
+  RendBlocsXML(tree->textTable, premier, fin, gardees);
 }
 
 XMLTree::~XMLTree() { std::free(static_cast<void*>(slots)); }

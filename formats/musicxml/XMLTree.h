@@ -118,6 +118,10 @@ struct BlocsXML {
     void operator()(T* p) const { XMLRendBloc(p); }
   };
   std::vector<std::unique_ptr<T, Rend>> blocks;
+  // Each block's record count and the tree's slot count when it was taken (SIZE_MAX once
+  // the parse is over: `count` is then null).
+  std::vector<std::pair<size_t, size_t>> sizes;
+  const size_t* count = nullptr;
   T* free = nullptr;
   size_t left = 0;
   T* Take(size_t n) {
@@ -127,6 +131,7 @@ struct BlocsXML {
       T* b = static_cast<T*>(XMLPrendBloc(size * sizeof(T)));
       std::uninitialized_default_construct_n(b, size);
       blocks.emplace_back(b);
+      sizes.emplace_back(size, count != nullptr ? *count : SIZE_MAX);
       free = b;
       left = size;
     }
@@ -177,6 +182,10 @@ struct XMLTree {
 XMLTree* XMLParseTree(const char* bytes, size_t size, std::FILE* stream, char* error, size_t errorSize,
                       bool dropBlank);
 void XMLFreeTree(XMLTree* tree);
+// Gives the memory of an element's descendants (their slots, attribute runs and texts) back
+// to the system, all but the pages that hold the subtrees of the `kept` elements: nothing may
+// read the other descendants afterwards.
+void XMLReleaseSubtree(XMLTree* tree, XMLNode* element, const std::vector<const XMLNode*>& kept);
 
 bool XMLMatchPath(const XMLNode* node, const char* path);
 XMLNodeList XMLSelect(XMLTree* tree, const char* path);

@@ -816,3 +816,5 @@ OSType IxelGetHandleTag(Handle h) {
 }
 
 void IxelPrefaultBlock(void* block, size_t size) { PrefaultBlock(block, size); }
+
+void IxelReleaseBlockPages(void* block, size_t size) { ReleaseBlockPages(block, size); }

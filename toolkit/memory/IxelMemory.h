@@ -130,3 +130,6 @@ int16_t RecopieHandle(Handle source, Handle destination);
 // Lays in the pages of a block about to be written whole, at once rather than one fault a
 // page; nothing where the system cannot.
 void IxelPrefaultBlock(void* block, size_t size);
+// Gives the whole pages inside a block back to the system, the block staying allocated: its
+// content is lost (they read as zeros), so nothing may read it again before it is freed.
+void IxelReleaseBlockPages(void* block, size_t size);

@@ -53,3 +53,5 @@ void AdviseLargeBlock(void* block, size_t size);
 // Lays in the pages of a block about to be written whole in one call, rather than one
 // fault a page as it fills; nothing where the system cannot.
 void PrefaultBlock(void* block, size_t size);
+// Gives the whole pages inside a block back to the system; they read as zeros afterwards.
+void ReleaseBlockPages(void* block, size_t size);

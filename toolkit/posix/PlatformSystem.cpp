@@ -153,6 +153,13 @@ void PrefaultBlock(void* block, size_t size) {
 #endif
 }
 
+void ReleaseBlockPages(void* block, size_t size) {
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(page - 1);
+  if (block != nullptr && end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+}
+
 Boolean RunFontChooser(char* fontName, int16_t* fontSize, int16_t* fontStyle) {
   if (fontName == nullptr || fontSize == nullptr || fontStyle == nullptr) return false;
   InitFontTable();

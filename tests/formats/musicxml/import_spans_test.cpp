@@ -1143,3 +1143,72 @@ TEST_F(ImportSpansXml, PicturesAndPageGraphicsBecomePageObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+// One part of 400 measures: two verses on every note, a tie across each bar line, a slur over
+// each bar and a grace note before each bar's second note (the lyrics and grace notes are read
+// after every part's notes).
+std::string PartieRiche(const char* id) {
+  std::string t = std::string("<part id=\"") + id + "\">";
+  for (int m = 0; m < 400; ++m) {
+    t += "<measure number=\"" + std::to_string(m + 1) + "\">";
+    if (m == 0) t += "<attributes><divisions>2</divisions><time><beats>4</beats><beat-type>4</beat-type></time></attributes>";
+    const char* steps[] = {"C", "D", "E", "F"};
+    for (int k = 0; k < 4; ++k) {
+      std::string more;
+      for (int v = 1; v <= 2; ++v)
+        more += "<lyric number=\"" + std::to_string(v) + "\" default-y=\"" + std::to_string(-80 - 25 * v) +
+                "\"><syllabic>single</syllabic><text>v" + std::to_string(v) + "b" + std::to_string(m) + "n" +
+                std::to_string(k) + "</text></lyric>";
+      std::string n;
+      if (k == 0 && m > 0) n += "<tied type=\"stop\"/>";
+      if (k == 0) n += "<slur type=\"start\" number=\"1\"/>";
+      if (k == 3) n += "<slur type=\"stop\" number=\"1\"/><tied type=\"start\"/>";
+      if (k == 1) t += G("G", 5, "<type>eighth</type>");
+      t += N(k == 3 ? "C" : steps[k], 5, 2, "<type>quarter</type><notations>" + n + "</notations>" + more);
+    }
+    t += "</measure>";
+  }
+  return t + "</part>";
+}
+
+}  // namespace
+
+// A large file's parts are given back as their notes are read: a rich part read after a plain
+// one, into the third staff, comes out as the same rich part read first (events, links, grace
+// notes, both verses of every bar).
+TEST_F(ImportSpansXml, AReadPartGivenBackLeavesTheLaterPartsAndItsLyricsWhole) {
+  std::string plain = "<part id=\"P2\">";
+  for (int m = 0; m < 400; ++m)
+    plain += "<measure number=\"" + std::to_string(m + 1) + "\">" +
+             (m == 0 ? "<attributes><divisions>2</divisions></attributes>" : "") + N("A", 4, 8) + "</measure>";
+  plain += "</part>";
+  std::string t = "<score-partwise><part-list>";
+  for (const char* p : {"P1", "P2", "P3"}) t += std::string("<score-part id=\"") + p + "\"><part-name>A</part-name></score-part>";
+  t += "</part-list>" + PartieRiche("P1") + plain + PartieRiche("P3") + "</score-partwise>";
+  ASSERT_TRUE(ImportMusicXML(doc, t.data(), t.size()));
+  ASSERT_EQ((*doc->currentScore)->staffCount, 3);
+  auto resume = [&](int s) {
+    PorteeHandle staff = Staff(s);
+    std::ostringstream o;
+    for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+      const EvenementRecord& e = Ev(staff)[i];
+      o << GetDebutEvenement(staff, i) << ':' << int{e.pitch} << ':' << e.duration << ':' << int{e.flags};
+      if (const ObjetPortee* g = GetObjetSymbole(staff, i))
+        for (const Appogiature& a : std::span(AppogiaturesLues(g), kAppogiaturesObjet)) o << (a.used ? "g" : "");
+      o << ' ';
+    }
+    o << '\n';
+    for (const Lien& l : Liens(s)) o << std::get<0>(l) << '>' << std::get<2>(l) << ' ';
+    o << '\n';
+    for (int16_t m = 0; m < 400; ++m)
+      for (int16_t v = 0; v < 2; ++v) o << StyledTextPlainPart(GetTextBlockData(staff, BlocTexteParoles, m, v, nullptr)) << '|';
+    return o.str();
+  };
+  const std::string premier = resume(0);
+  EXPECT_NE(premier.find("v1b0n0"), std::string::npos);
+  EXPECT_NE(premier.find("v2b399n3"), std::string::npos);
+  EXPECT_NE(premier.find("g"), std::string::npos);
+  EXPECT_EQ(resume(2), premier);
+}

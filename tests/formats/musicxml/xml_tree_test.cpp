@@ -257,3 +257,49 @@ TEST(TreeParse, NumbersReadTheSameInAnyLocale) {
 }
 
 }  // namespace
+
+// A part's subtree given back once read: the kept elements keep their children, attributes and
+// texts, the next part is untouched, and (in a build with checks, where the pages given back
+// are overwritten) the rest of the part is really gone.
+TEST(TreeParse, AReleasedSubtreeKeepsOnlyItsKeptElementsAndLeavesItsSiblings) {
+  auto part = [](const char* id) {
+    std::string s = std::string("<part id=\"") + id + "\">";
+    for (int m = 0; m < 3000; ++m)
+      s += "<measure number=\"" + std::to_string(m + 1) + "\"><note default-x=\"" + std::to_string(m) +
+           "\"><step>C</step><lyric number=\"2\"><syllabic>single</syllabic><text>w" + std::to_string(m) +
+           "</text></lyric></note></measure>";
+    return s + "</part>";
+  };
+  const std::string text = "<score-partwise>" + part("P1") + part("P2") + "</score-partwise>";
+  XMLTree* t = XMLParseTree(text.data(), text.size(), nullptr, nullptr, 0, true);
+  ASSERT_NE(t, nullptr);
+  const XMLNodeList parts = XMLSelect(t, "@part"), lyrics = XMLSelect(t, "@lyric"), notes = XMLSelect(t, "@note");
+  ASSERT_EQ(parts.size(), 2u);
+  ASSERT_EQ(lyrics.size(), 6000u);
+  XMLSetAttr(lyrics[1500], "voice", "3");
+  const std::vector<const XMLNode*> kept = {lyrics[7], lyrics[1500], lyrics[2999], lyrics[3000]};
+  XMLReleaseSubtree(t, parts[0], kept);
+  for (const int i : {7, 1500, 2999}) {
+    const XMLNode* l = lyrics[static_cast<size_t>(i)];
+    EXPECT_EQ(XMLGetAttrInt(l, "number"), 2);
+    EXPECT_STREQ(XMLGetText(XMLGetChild(l, "syllabic", 0)), "single");
+    EXPECT_EQ(XMLGetText(XMLGetChild(l, "text", 0)), "w" + std::to_string(i));
+    EXPECT_EQ(l->children().size(), 2u);
+  }
+  EXPECT_EQ(XMLGetAttrInt(lyrics[1500], "voice"), 3);
+  EXPECT_STREQ(XMLGetAttr(parts[0], "id"), "P1");
+  int lus = 0;
+  for (const XMLNode* m : parts[1]->children()) {
+    EXPECT_EQ(XMLGetAttrInt(m, "number"), lus + 1);
+    XMLNode* note = XMLGetChild(m, "note", 0);
+    EXPECT_EQ(XMLGetAttrInt(note, "default-x"), lus);
+    const char* w = XMLGetText(XMLGetChild(XMLGetChild(note, "lyric", 0), "text", 0));
+    EXPECT_EQ(std::string(w != nullptr ? w : "(none)"), "w" + std::to_string(lus));
+    ++lus;
+  }
+  EXPECT_EQ(lus, 3000);
+#ifndef NDEBUG
+  EXPECT_NE(notes[1000]->name.id(), notes[4000]->name.id());
+#endif
+  XMLFreeTree(t);
+}
