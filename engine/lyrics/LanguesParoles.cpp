@@ -115,6 +115,11 @@ bool LitModelesLangues(const char* text, size_t size, std::vector<ModeleLangue>*
       valide = false;
       continue;
     }
+    // A pair given twice spoils its section.
+    if (courant.paires[IndexPaire(a, b)] != 0) {
+      valide = false;
+      continue;
+    }
     courant.paires[IndexPaire(a, b)] = static_cast<uint32_t>(compte);
     courant.total += compte;
   }

@@ -20,8 +20,8 @@ struct ModeleLangue {
 };
 
 // Reads the models' text: "Language <number> <code>", then "<pair> <count>" lines, "End";
-// "#" lines are comments. A section with a bad line, a pair of other letters or a count past
-// 1000000 is left out. False when no section could be read.
+// "#" lines are comments. A section with a bad line, a pair of other letters, a pair given
+// twice or a count past 1000000 is left out. False when no section could be read.
 bool LitModelesLangues(const char* text, size_t size, std::vector<ModeleLangue>* out);
 // The shipped models, read once from the Data folder (none when the file is missing).
 const std::vector<ModeleLangue>& ModelesLangues();

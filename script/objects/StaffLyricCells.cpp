@@ -11,6 +11,7 @@
 #include "engine/editing/LignesParoles.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/layout/ItemsMesure.h"
+#include "engine/lyrics/LanguesParoles.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/ParamVoix.h"
 #include "engine/score/Partition.h"
@@ -311,24 +312,44 @@ int ScriptStaffSetLyricsCellContent(ScriptState* L) {
   return 1;
 }
 
-// Least form: the singing analysis of the cells is not run: "Sampa" and "Fragment" are empty.
+// The cells' syllables go through the stand-in phonetics: "Sampa" and "Fragment" are the texts of
+// their phoneme results, each piece kept while the string stays within 253 characters.
 int ScriptStaffCreateLyricsArray(ScriptState* L) {
   PorteeHandle staff = LyricCellStaff(L, 0, true, "Staff.CreateLyricsArray(...)", nullptr);
   if (staff == nullptr || !IsPorteeChantable(staff)) return 0;
   Handle cells = LyricArrayCells(staff);
   if (cells == nullptr) return 0;
-  lua_newtable(L);
   const int32_t n = IxelGetHandleSize(cells) / static_cast<int32_t>(sizeof(LyricArrayCell));
+  std::vector<SyllabeChantee> syllables;
   for (int32_t i = 0; i < n; ++i) {
     const LyricArrayCell* cell = HandleData<LyricArrayCell>(cells) + i;
+    if (cell->lyric[0] != 0) syllables.push_back({cell->cell, cell->lyric});
+  }
+  std::vector<ResultatPhoneme> phonemes;
+  PhonetizeSungSyllables(syllables.data(), static_cast<int32_t>(syllables.size()), &phonemes);
+  const uint16_t language = static_cast<uint16_t>((*staff)->singingState.langue != 0 ? (*staff)->singingState.langue : 3);
+  lua_newtable(L);
+  size_t next = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const LyricArrayCell* cell = HandleData<LyricArrayCell>(cells) + i;
+    char sampa[254] = "", fragment[254] = "";
+    // The results come in cell order: the walk over them advances with the cells.
+    for (; next < phonemes.size() && phonemes[next].cellule <= cell->cell; ++next) {
+      if (phonemes[next].cellule != cell->cell) continue;
+      char piece[64];
+      GetPhonemeSampaText(language, phonemes[next], piece, sizeof piece);
+      if (std::strlen(sampa) + std::strlen(piece) <= 253) std::strcat(sampa, piece);
+      GetPhonemeFragmentText(language, phonemes[next], piece, sizeof piece);
+      if (std::strlen(fragment) + std::strlen(piece) <= 253) std::strcat(fragment, piece);
+    }
     lua_newtable(L);
     lua_pushinteger(L, cell->time);
     lua_setfield(L, -2, "Time");
     lua_pushstring(L, cell->lyric);
     lua_setfield(L, -2, "Lyric");
-    lua_pushstring(L, "");
+    lua_pushstring(L, sampa);
     lua_setfield(L, -2, "Sampa");
-    lua_pushstring(L, "");
+    lua_pushstring(L, fragment);
     lua_setfield(L, -2, "Fragment");
     lua_rawseti(L, -2, cell->cell);
   }

@@ -6,6 +6,7 @@
 #include <lua5.1/lua.hpp>
 
 #include "engine/hooks/EngineHooks.h"
+#include "engine/lyrics/LanguesParoles.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/ParamVoix.h"
@@ -193,16 +194,22 @@ int VoiceReadOwn(ScriptState* L, PorteeHandle staff, int m) {
   return 1;
 }
 
+// The language the staff's lyrics suggest among the singing languages, else English.
+uint16_t VoiceGuessedLanguage(PorteeHandle staff) {
+  const uint16_t guessed = ValidateVoiceLanguage(GuessStaffLanguage(staff));
+  return guessed != 0 ? guessed : 3;
+}
+
 // The staff's voice set up once: a language guessed (English when none is found), the current
 // voice copied and moved by octaves towards the middle of the staff's notes.
-void VoicePrepare(PorteeHandle staff) {
+void PrepareStaffVoice(PorteeHandle staff) {
   if ((*staff)->voiceParamsMade != 0) return;
   if (!IsPorteeChantable(staff)) {
     (*staff)->sung = 0;
     return;
   }
   if ((*staff)->sung == 0) return;
-  if (VoiceLanguage(staff) == 0) VoiceSetLanguage(staff, 3);
+  if (VoiceLanguage(staff) == 0) VoiceSetLanguage(staff, VoiceGuessedLanguage(staff));
   if ((*staff)->voiceParams == nullptr) CreeParamVoixPortee(staff);
   else EngineCopieParamVoixCourante((*staff)->voiceParams);
   ParamVoixRecord* v = VoiceParams(staff);
@@ -272,8 +279,7 @@ int VoiceSetDefaultLanguage(ScriptState* L) {
   DocumentPartition* doc = nullptr;
   PorteeHandle staff = VoiceStaff(L, 1, &doc);
   if (lua_gettop(L) != 1 || staff == nullptr || !ScriptChangeScore(doc)) return 0;
-  // Least form of the guess: no lyric model is loaded, so no language is found.
-  VoiceSetLanguage(staff, 3);
+  VoiceSetLanguage(staff, VoiceGuessedLanguage(staff));
   return 0;
 }
 
@@ -341,7 +347,7 @@ int VXSetValueVCVoice(ScriptState* L) {
   // Every assignment marks the score and the sung audio, an unknown name included.
   if (!ScriptChangeScore(doc)) return 0;
   EngineMarkPartSungDirty(staff);
-  VoicePrepare(staff);
+  PrepareStaffVoice(staff);
   const int own = VoiceFindOwn(key);
   if (own >= 0 && own != kVPossible) {
     VoiceWriteOwn(L, staff, own);

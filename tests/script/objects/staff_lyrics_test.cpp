@@ -155,8 +155,8 @@ TEST_F(StaffLyrics, CellTextStaysOneSyllable) {
 TEST_F(StaffLyrics, LyricsArrayOnlyForASungStaff) {
   Values("st.SetLyricsAtBar(1, 'a  c d ') return 0");
   EXPECT_EQ(Values("local t = st.CreateLyricsArray() return t[1].Lyric, t[2].Lyric, t[2].Sampa, t[2].Fragment, "
-                   "t[3].Time, #t"),
-            (Strings{"a ", "", "", "", "80640", "8"}));
+                   "t[3].Time, #t, t[1].Sampa, t[1].Fragment, t[3].Sampa"),
+            (Strings{"a ", "", "", "", "80640", "8", "a", "eng-0/a", "c"}));
   EXPECT_EQ(Values("local other = s.AddStaff(0, 0, 'B') return other.CreateLyricsArray() == nil"), Strings{"true"});
 }
 

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/paths/Dossiers.h"
 #include "engine/score/ParamVoix.h"
 #include "engine/score/Portee.h"
+#include "support/DossierUtilisateur.h"
 #include "support/ProgrammeTessaro.h"
 #include "tests/script/objects/ShownScoreFixture.h"
 
@@ -55,6 +57,22 @@ TEST_F(VCVoiceObject, StoredValuesAndTheirFactors) {
     EXPECT_EQ(reinterpret_cast<const FragmentVoix*>(*v->fragments)[0].longueur, 7);
     EXPECT_EQ((*staff)->singingState.langue, 10);
   });
+}
+
+TEST_F(VCVoiceObject, TheLanguageIsGuessedFromTheLyrics) {
+  // The shipped models are read from the installation's Data folder.
+  testsupport::DossierUtilisateur utilisateur;
+  utilisateur.Installe();
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);
+  EXPECT_EQ(Values("st.LyricsText = 'les enfants chantent dans la lumiere du jardin ' v.SetDefaultLanguage() "
+                   "return v.Language"),
+            (std::vector<std::string>{"1"}));
+  EXPECT_EQ(Values("st.LyricsText = 'wenn die sonne scheint singen wir ' v.SetDefaultLanguage() return v.LanguageCode"),
+            (std::vector<std::string>{"ger-0"}));
+  EXPECT_EQ(Values("st.LyricsText = '-- ' v.SetDefaultLanguage() return v.LanguageCode"),
+            (std::vector<std::string>{"eng-0"}))
+      << "no letter: English";
+  utilisateur.Retire();
 }
 
 TEST_F(VCVoiceObject, DrumStaffCannotSing) {
