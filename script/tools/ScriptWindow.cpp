@@ -154,6 +154,8 @@ void TextViewRect(const ScriptWindowRecord* w, Rect* view) {
   *view = w->textFrame;
   view->right = static_cast<int16_t>(view->right - 16);
   view->bottom = static_cast<int16_t>(view->bottom - kStripHeight);
+  Rect pane{};
+  if (SectionPaneRect(w, &pane)) view->left = static_cast<int16_t>(pane.right + 4);
   InsetRect(view, 4, 4);
   if (w->gutter) view->left = static_cast<int16_t>(view->left + kScriptGutterWidth);
 }
@@ -983,6 +985,8 @@ void DrawScriptWindow(ScriptWindowRecord* w) {
     for (int16_t item = 27; item <= 42; ++item) DrawToolButtonItem(w->dialog, item);
   }
   DrawTextPane(w->dialog, 1);
+  TrackCurrentSection(w);
+  DrawSectionList(w);
   DrawStrip(w->dialog, 21);
   SetPort(saved);
 }
@@ -1073,6 +1077,7 @@ void ClickScriptWindow(ScriptWindowRecord* w, Point local, int16_t modifiers) {
   GetItemRect(w->dialog, 21, &strip);
   if (PtInRect(local, &strip)) {
     ClickButtonStrip(w, local);
+  } else if (ClickSectionList(w, local)) {
   } else if (PtInRect(local, &view)) {
     TEClick((static_cast<int32_t>(local.v) << 16) | static_cast<uint16_t>(local.h), (modifiers & shiftKey) != 0, w->te);
     w->undoMark = -1;

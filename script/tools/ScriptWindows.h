@@ -100,6 +100,7 @@ struct ScriptWindowRecord {
   int16_t pausedLine = -1;
   int16_t markedLine = -1;
   int16_t indexWidth = 0;
+  int16_t sectionScroll = 0;  // the first row the section pane shows
   std::vector<SectionEntry> sections;  // help windows
   int16_t currentSection = -1;
   HistoryEntry history[kScriptHistoryLength];  // help windows: newest first

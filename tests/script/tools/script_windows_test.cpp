@@ -588,7 +588,7 @@ TEST(ScriptWindows, ClickedLinksJumpOrOpenOnlyWebAddresses) {
 }
 
 TEST(SectionList, TreeRowsTitlesAndNames) {
-  ScriptText s(kScriptWindowHelp, "[$T1]One\r[$T101]One.one\r[$T10101]Deep\r[$T2]Two\r");
+  ScriptText s(kScriptWindowHelp, "[$T1.]One\r[$T1.1.]One.one\r[$T1.1.1.]Deep\r[$T2.]Two\r");
   AddSectionEntry(s.get(), 1, "One");
   AddSectionEntry(s.get(), 101, "One.one");
   AddSectionEntry(s.get(), 10101, "Deep");
@@ -612,6 +612,47 @@ TEST(SectionList, TreeRowsTitlesAndNames) {
   EXPECT_STREQ(name, "Line 3");
   EXPECT_EQ(DividerWidth(200, -150, 600), 100);
   EXPECT_EQ(DividerWidth(200, 500, 600), 584);
+}
+
+TEST(SectionList, PaneDrawsShownRowsTogglesAndJumps) {
+  std::string text = "[$T1.]One\r[$T1.1.]One.one\r";
+  for (int i = 0; i < 40; ++i) text += "line\r";
+  text += "[$T2.]Two\rend\r";
+  ScriptText s(kScriptWindowHelp, text);
+  AddSectionEntry(s.get(), 1, "One");
+  AddSectionEntry(s.get(), 101, "One.one");
+  AddSectionEntry(s.get(), 2, "Two");
+  s->textFrame = Rect{0, 0, 300, 600};
+  BuildSectionList(s.get());
+  Rect pane{};
+  ASSERT_TRUE(SectionPaneRect(s.get(), &pane));
+  EXPECT_EQ(pane.right - pane.left, 200);
+  EXPECT_EQ(s->sections[2].offset, static_cast<int32_t>(s.text().find("[$T2.]")));
+  TERec* r = *s->te;
+  r->viewRect = Rect{4, 208, 100, 580};
+  r->destRect.left = 208;
+  TECalText(s->te);
+  IxelDrawLogClear();
+  DrawSectionList(s.get());
+  const std::string drawn = IxelDrawLogText();
+  EXPECT_NE(drawn.find("One"), std::string::npos);
+  EXPECT_NE(drawn.find("Two"), std::string::npos);
+  EXPECT_EQ(drawn.find("One.one"), std::string::npos);  // collapsed under One
+
+  // On the second row's title: a jump kept in the history, the section made current.
+  EXPECT_TRUE(ClickSectionList(s.get(), Point{20, 40}));
+  EXPECT_EQ((*s->te)->selStart, s->sections[2].offset);
+  EXPECT_EQ(s->currentSection, 2);
+  EXPECT_EQ(HistoryTitles(s.get()).size(), 1u);
+  // Left of the first row's title: expanded, no jump.
+  EXPECT_TRUE(ClickSectionList(s.get(), Point{5, 4}));
+  EXPECT_EQ(FillSectionList(s.get()), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ((*s->te)->selStart, s->sections[2].offset);
+  // Outside the pane, or a window without sections: not taken.
+  EXPECT_FALSE(ClickSectionList(s.get(), Point{20, 300}));
+  ScriptText plain(kScriptWindowHelp, "no headings\r");
+  plain->textFrame = Rect{0, 0, 300, 600};
+  EXPECT_FALSE(SectionPaneRect(plain.get(), &pane));
 }
 
 TEST(Completion, WordsOfTheTextAndOfTheDictionary) {
