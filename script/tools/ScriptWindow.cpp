@@ -1079,13 +1079,13 @@ void ClickScriptWindow(ScriptWindowRecord* w, Point local, int16_t modifiers) {
     ClickButtonStrip(w, local);
   } else if (ClickSectionList(w, local)) {
   } else if (PtInRect(local, &view)) {
-    TEClick((static_cast<int32_t>(local.v) << 16) | static_cast<uint16_t>(local.h), (modifiers & shiftKey) != 0, w->te);
+    TEClick(PackPoint(local), (modifiers & shiftKey) != 0, w->te);
     w->undoMark = -1;
     const bool twice = (*w->te)->clickCount >= 1;
     if (twice && (w->kind == kScriptWindowLog || w->kind == kScriptWindowResults)) GoToErrorLocation(w, true);
     else if (w->kind == kScriptWindowHelp) ClickHelpCode(w, local);
   } else if (w->gutter && local.h < view.left && local.h >= view.left - kScriptGutterWidth && local.v >= view.top) {
-    const int32_t offset = TEGetOffset((static_cast<int32_t>(local.v) << 16) | static_cast<uint16_t>(view.left), w->te);
+    const int32_t offset = TEGetOffset(PackPoint(Point{local.v, view.left}), w->te);
     const int16_t line = static_cast<int16_t>(TEOffsetToLine(w->te, offset));
     auto found = std::find(w->breakpoints.begin(), w->breakpoints.end(), line);
     if (found != w->breakpoints.end()) w->breakpoints.erase(found);

@@ -134,7 +134,7 @@ void BuildSectionList(ScriptWindowRecord* w) {
 void TrackCurrentSection(ScriptWindowRecord* w) {
   if (w == nullptr || w->te == nullptr) return;
   const Rect view = (*w->te)->viewRect;
-  const int32_t p = TEGetOffset((static_cast<int32_t>(view.top + 1) << 16) | static_cast<uint16_t>(view.left), w->te) + 32;
+  const int32_t p = TEGetOffset(PackPoint(Point{static_cast<int16_t>(view.top + 1), static_cast<int16_t>(view.left)}), w->te) + 32;
   int16_t current = -1;
   for (size_t i = 0; i < w->sections.size() && w->sections[i].offset <= p; ++i)
     if (w->sections[i].row >= 0) current = static_cast<int16_t>(i);
@@ -153,7 +153,7 @@ RGBColor SectionDepthColour(int depth) {
 // entry on its way expanded, itself made current.
 void ExpandToReadingPosition(ScriptWindowRecord* w) {
   const Rect view = (*w->te)->viewRect;
-  const int32_t top = TEGetOffset((static_cast<int32_t>(view.top + 1) << 16) | static_cast<uint16_t>(view.left), w->te);
+  const int32_t top = TEGetOffset(PackPoint(Point{static_cast<int16_t>(view.top + 1), static_cast<int16_t>(view.left)}), w->te);
   const std::string text = ScriptWindowText(w);
   size_t lineStart = std::min<size_t>(static_cast<size_t>(std::max(top, 0)), text.size());
   while (lineStart > 0 && text[lineStart - 1] != '\r' && text[lineStart - 1] != '\n') --lineStart;

@@ -20,6 +20,7 @@
 #include "engine/drawing/Ecrans.h"
 #include "engine/paths/Dossiers.h"
 #include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/files/IxelOpenURL.h"
 #include "toolkit/text/IxelTEStyle.h"
@@ -336,6 +337,34 @@ TEST(ScriptWindows, TableRows) {
   InitTableSpec(&table);
   ParseTableSpec(many.data(), many.data() + many.size(), &table);
   EXPECT_EQ(table.columns, kTableMaxColumns);
+}
+
+TEST(ScriptWindows, TableRowsDrawTheirCellsAndHitTheirLinks) {
+  const std::string text = "[$ANC3|50|100|50]aa|[$JSee_also]|c\rnext line\r[$TSee_also]\r";
+  ScriptText s(kScriptWindowHelp, text);
+  TERec* r = *s->te;
+  r->viewRect = Rect{0, 0, 200, 400};
+  r->destRect.left = 0;
+  r->destRect.right = 400;
+  TECalText(s->te);
+  IxelDrawLogClear();
+  TEUpdate(&r->viewRect, s->te);
+  const std::string drawn = IxelDrawLogText();
+  // A quarter, a half and a quarter of the 400 pixels, each frame one pixel wider.
+  for (const char* frame : {"FrameRect 0 4 101 17", "FrameRect 100 4 301 17", "FrameRect 300 4 401 17"})
+    EXPECT_NE(drawn.find(frame), std::string::npos) << frame;
+  for (const char* cell : {"DrawText \"aa\" at 4 ", "DrawText \"See also\" at 104 ", "DrawText \"c\" at 304 "})
+    EXPECT_NE(drawn.find(cell), std::string::npos) << cell;
+  EXPECT_EQ(drawn.find("|"), std::string::npos);
+  EXPECT_NE(drawn.find("DrawText \"next line\""), std::string::npos);
+
+  // The link of the middle cell is hit where it is drawn, and jumps.
+  char code[256];
+  EXPECT_EQ(FindCodeAtPoint(s->te, Point{10, 120}, code, sizeof code), static_cast<int32_t>(text.find("[$JSee")));
+  EXPECT_STREQ(code, "JSee_also");
+  EXPECT_LT(FindCodeAtPoint(s->te, Point{10, 280}, code, sizeof code), 0);  // the cell's blank right part
+  EXPECT_TRUE(ClickStyledCode(s->te, Point{10, 120}));
+  EXPECT_EQ((*s->te)->selStart, static_cast<int32_t>(text.find("[$TSee_also]")));
 }
 
 TEST(ScriptWindows, MeasuredCodesAndTabs) {
@@ -771,7 +800,7 @@ TEST(ScriptWindows, HelpHistoryReturnsToThePlaceBeforeTheLastJump) {
   const std::string shown = s.text();
   const int32_t alpha = static_cast<int32_t>(shown.find("Alpha")), beta = static_cast<int32_t>(shown.find("Beta"));
   const auto topLeft = [&] {
-    return TEGetOffset((static_cast<int32_t>((*s->te)->viewRect.top) << 16) | static_cast<uint16_t>((*s->te)->viewRect.left + 1), s->te);
+    return TEGetOffset(PackPoint(Point{static_cast<int16_t>((*s->te)->viewRect.top + 1), static_cast<int16_t>((*s->te)->viewRect.left + 1)}), s->te);
   };
   ASSERT_TRUE(GoToTopic(s.get(), "alpha"));  // case ignored
   EXPECT_EQ((*s->te)->selStart, alpha);
