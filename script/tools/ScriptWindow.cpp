@@ -985,7 +985,6 @@ void DrawScriptWindow(ScriptWindowRecord* w) {
     for (int16_t item = 27; item <= 42; ++item) DrawToolButtonItem(w->dialog, item);
   }
   DrawTextPane(w->dialog, 1);
-  TrackCurrentSection(w);
   DrawSectionList(w);
   DrawStrip(w->dialog, 21);
   SetPort(saved);
@@ -1177,6 +1176,7 @@ void WheelScriptWindow(ScriptWindowRecord* w, int32_t delta, bool control) {
     const int32_t scrolled = r->viewRect.top - r->destRect.top;
     const int32_t target = std::clamp<int32_t>(scrolled - delta * 16, 0, ScriptScrollMaximum(w));
     TEScroll(0, scrolled - target, w->te);
+    TrackCurrentSection(w);
   }
   DrawScriptWindow(w);
   SetPort(saved);

@@ -249,7 +249,9 @@ int TableRowCells(TEHandle te, int32_t line, int16_t rowLeft, TableSpec* spec, T
   const int32_t top = (*te)->destRect.top + (line > 0 ? static_cast<int32_t>(TEGetHeight(0, line - 1, te)) : 0);
   const int32_t bottom = top + static_cast<int32_t>(TEGetHeight(line, line, te));
   int32_t widths[kTableMaxColumns];
-  TableColumnWidths(*spec, (*te)->destRect.right - rowLeft, widths);
+  // A row stays within the view when the destination runs past it (no sideways scrolling).
+  const int32_t right = std::min<int32_t>((*te)->destRect.right, std::max<int32_t>((*te)->viewRect.right, rowLeft + 100));
+  TableColumnWidths(*spec, right - rowLeft, widths);
   int count = 0;
   int32_t left = rowLeft;
   for (int32_t at = static_cast<int32_t>(cell - text); at < lineEnd && count < kTableMaxColumns; ++count) {
