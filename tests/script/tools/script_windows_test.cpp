@@ -752,6 +752,40 @@ TEST(ScriptWindows, ScrollingAndTextSize) {
   EXPECT_TRUE(tall->fontChosen);
 }
 
+TEST(ScriptWindows, ScrollBarArrowsTrackAndThumb) {
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += "line\r";
+  ScriptText tall(kScriptWindowEditor, text);
+  TERec* r = *tall->te;
+  tall->textFrame = Rect{0, 0, 320, 500};
+  r->viewRect = Rect{4, 48, 300, 480};  // 296 pixels shown
+  r->destRect.top = 4;
+  const auto scrolled = [&] { return (*tall->te)->viewRect.top - (*tall->te)->destRect.top; };
+  const int32_t most = ScriptScrollMaximum(tall.get());
+  Rect bar{}, thumb{};
+  ASSERT_TRUE(ScriptScrollBarRect(tall.get(), &bar));
+  EXPECT_EQ(bar.left, 484);
+  ASSERT_TRUE(ScriptScrollThumb(tall.get(), &thumb));
+  EXPECT_EQ(thumb.top, bar.top + 16);
+  const int16_t x = static_cast<int16_t>(bar.left + 8);
+  EXPECT_TRUE(ClickScriptScrollBar(tall.get(), Point{static_cast<int16_t>(bar.bottom - 4), x}));  // down arrow
+  EXPECT_EQ(scrolled(), 16);
+  EXPECT_TRUE(ClickScriptScrollBar(tall.get(), Point{static_cast<int16_t>(bar.bottom - 30), x}));  // below the thumb
+  EXPECT_EQ(scrolled(), 16 + 280);
+  EXPECT_TRUE(ClickScriptScrollBar(tall.get(), Point{static_cast<int16_t>(bar.top + 4), x}));  // up arrow
+  EXPECT_EQ(scrolled(), 280);
+  for (int i = 0; i < 100; ++i) ClickScriptScrollBar(tall.get(), Point{static_cast<int16_t>(bar.bottom - 20), x});
+  EXPECT_EQ(scrolled(), most);  // kept within the text
+  ASSERT_TRUE(ScriptScrollThumb(tall.get(), &thumb));
+  EXPECT_EQ(thumb.bottom, bar.bottom - 16);
+  EXPECT_FALSE(ClickScriptScrollBar(tall.get(), Point{100, 200}));  // in the text
+
+  ScriptText small(kScriptWindowEditor, "a = 1\r");
+  small->textFrame = Rect{0, 0, 320, 500};
+  (*small->te)->viewRect = Rect{4, 48, 300, 480};
+  EXPECT_FALSE(ScriptScrollThumb(small.get(), &thumb));  // the text fits: no thumb
+}
+
 TEST(ScriptWindows, SettingsFileIsReadOnlyWhenWholeAndWrittenBack) {
   testsupport::TempFolder config;
   const char* before = getenv("XDG_CONFIG_HOME");
