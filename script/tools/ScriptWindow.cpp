@@ -644,6 +644,7 @@ void DisposeScriptWindow(ScriptWindowRecord* w) {
   if (slot >= 0 && w->dialog != nullptr) GetWindowContentBounds(&w->dialog->window, &gScriptWindows.gui[slot]);
   Unlink(w);
   ClearUndoRing(w);
+  DisposeSectionList(w);
   if (w->te != nullptr) TEDispose(w->te);
   w->te = nullptr;
   if (w->wheelHandler != nullptr) RetireMoletteListe(static_cast<EventTargetRef>(w->wheelHandler));

@@ -10,6 +10,8 @@
 #include "script/tools/manual/ManualGenerator.h"
 #include "script/tools/manual/ManualWriter.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
+#include "toolkit/controls/IxelControlDefs.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -43,7 +45,7 @@ bool FindSectionTitle(const ScriptWindowRecord* w, int64_t number, char* out, si
 
 namespace {
 
-size_t FillLevel(ScriptWindowRecord* w, size_t i, int depth, bool shown, std::vector<int>* rows) {
+size_t FillSectionLevel(ScriptWindowRecord* w, size_t i, int depth, bool shown, std::vector<int>* rows) {
   bool lastShownExpanded = false;
   while (i < w->sections.size()) {
     SectionEntry& e = w->sections[i];
@@ -60,7 +62,7 @@ size_t FillLevel(ScriptWindowRecord* w, size_t i, int depth, bool shown, std::ve
     } else if (d < depth) {
       return i;
     } else {
-      i = FillLevel(w, i, d, lastShownExpanded, rows);
+      i = FillSectionLevel(w, i, d, lastShownExpanded, rows);
       lastShownExpanded = false;
     }
   }
@@ -71,7 +73,7 @@ size_t FillLevel(ScriptWindowRecord* w, size_t i, int depth, bool shown, std::ve
 
 std::vector<int> FillSectionList(ScriptWindowRecord* w) {
   std::vector<int> rows;
-  if (w != nullptr) FillLevel(w, 0, 0, true, &rows);
+  if (w != nullptr) FillSectionLevel(w, 0, 0, true, &rows);
   return rows;
 }
 
@@ -175,6 +177,78 @@ void ExpandToReadingPosition(ScriptWindowRecord* w) {
 
 }  // namespace
 
+void DrawSectionRow(ScriptWindowRecord* w, int entryIndex, const Rect& row) {
+  const SectionEntry& e = w->sections[static_cast<size_t>(entryIndex)];
+  const int depth = SectionDepth(e.number);
+  const int16_t top = row.top, bottom = row.bottom;
+  for (int k = 0; k <= depth; ++k) {
+    Rect strip{top, static_cast<int16_t>(row.left + 8 * k), bottom, k == depth ? row.right : static_cast<int16_t>(row.left + 8 * (k + 1))};
+    strip.right = std::min(strip.right, row.right);
+    const RGBColor colour = SectionDepthColour(k);
+    if (strip.left < strip.right) EraseRectRGB(&strip, &colour);
+  }
+  const int16_t x = static_cast<int16_t>(row.left + 8 * depth);
+  ForeColor(33);
+  if (e.hasChildren) {
+    // A disclosure triangle: pointing right when collapsed, down when expanded.
+    const int16_t cx = static_cast<int16_t>(x + 8), cy = static_cast<int16_t>(top + 7);
+    for (int16_t d = 0; d <= 4; ++d) {
+      if (e.expanded) {
+        MoveTo(static_cast<int16_t>(cx - 4 + d), static_cast<int16_t>(cy - 2 + d));
+        LineTo(static_cast<int16_t>(cx + 4 - d), static_cast<int16_t>(cy - 2 + d));
+      } else {
+        MoveTo(static_cast<int16_t>(cx - 2 + d), static_cast<int16_t>(cy - 4 + d));
+        LineTo(static_cast<int16_t>(cx - 2 + d), static_cast<int16_t>(cy + 4 - d));
+      }
+    }
+  }
+  if (entryIndex == w->currentSection) {
+    const RGBColor blue{0, 0, 0xD400};
+    RGBForeColor(&blue);
+    TextFace(1);
+  }
+  if (CStringWidth(e.title) > row.right - (x + 18) - 2) TextSize(11);
+  MoveTo(static_cast<int16_t>(x + 18), static_cast<int16_t>(bottom - 4));
+  DrawCString(e.title);
+  TextSize(12);
+  TextFace(0);
+  ForeColor(33);
+}
+
+bool IsOnSectionTitle(const ScriptWindowRecord* w, Point local) {
+  Rect pane{};
+  if (!SectionPaneRect(w, &pane) || !PtInRect(local, &pane)) return false;
+  const size_t r = static_cast<size_t>(std::max<int>(w->sectionScroll, 0) + (local.v - pane.top) / kSectionRowHeight);
+  for (const SectionEntry& e : w->sections)
+    if (e.row >= 0 && static_cast<size_t>(e.row) == r) return local.h >= pane.left + 8 * SectionDepth(e.number) + 16;
+  return false;
+}
+
+void DragIndexDivider(ScriptWindowRecord* w, Point local) {
+  Rect pane{};
+  if (!SectionPaneRect(w, &pane)) return;
+  const int16_t start = w->indexWidth;
+  const int16_t windowWidth = static_cast<int16_t>(w->textFrame.right - w->textFrame.left);
+  while (MouseButtonStillDown()) {
+    Point m{};
+    GetMouse(&m);
+    const int16_t width = DividerWidth(start, static_cast<int16_t>(m.h - local.h), windowWidth);
+    if (width != w->indexWidth) {
+      w->indexWidth = width;
+      PlaceElementsEditeurScript(w);
+      DrawScriptWindow(w);
+    }
+  }
+}
+
+void DisposeSectionList(ScriptWindowRecord* w) {
+  if (w == nullptr) return;
+  w->sections.clear();
+  w->sections.shrink_to_fit();
+  w->currentSection = -1;
+  w->sectionScroll = 0;
+}
+
 void DrawSectionList(ScriptWindowRecord* w) {
   Rect pane{};
   if (!SectionPaneRect(w, &pane)) return;
@@ -187,43 +261,7 @@ void DrawSectionList(ScriptWindowRecord* w) {
   for (size_t r = static_cast<size_t>(first); r < rows.size(); ++r) {
     const int16_t top = static_cast<int16_t>(pane.top + kSectionRowHeight * static_cast<int32_t>(r - static_cast<size_t>(first)));
     if (top >= pane.bottom) break;
-    const SectionEntry& e = w->sections[static_cast<size_t>(rows[r])];
-    const int depth = SectionDepth(e.number);
-    const int16_t bottom = static_cast<int16_t>(std::min<int32_t>(top + kSectionRowHeight, pane.bottom));
-    for (int k = 0; k <= depth; ++k) {
-      Rect strip{top, static_cast<int16_t>(pane.left + 8 * k), bottom, k == depth ? pane.right : static_cast<int16_t>(pane.left + 8 * (k + 1))};
-      strip.right = std::min(strip.right, pane.right);
-      const RGBColor colour = SectionDepthColour(k);
-      if (strip.left < strip.right) EraseRectRGB(&strip, &colour);
-    }
-    const int16_t x = static_cast<int16_t>(pane.left + 8 * depth);
-    ForeColor(33);
-    if (e.hasChildren) {
-      // A disclosure triangle: pointing right when collapsed, down when expanded.
-      const int16_t cx = static_cast<int16_t>(x + 8), cy = static_cast<int16_t>(top + 7);
-      for (int16_t d = 0; d <= 4; ++d) {
-        if (e.expanded) {
-          MoveTo(static_cast<int16_t>(cx - 4 + d), static_cast<int16_t>(cy - 2 + d));
-          LineTo(static_cast<int16_t>(cx + 4 - d), static_cast<int16_t>(cy - 2 + d));
-        } else {
-          MoveTo(static_cast<int16_t>(cx - 2 + d), static_cast<int16_t>(cy - 4 + d));
-          LineTo(static_cast<int16_t>(cx - 2 + d), static_cast<int16_t>(cy + 4 - d));
-        }
-      }
-    }
-    const bool current = rows[r] == w->currentSection;
-    if (current) {
-      const RGBColor blue{0, 0, 0xD400};
-      RGBForeColor(&blue);
-      TextFace(1);
-    }
-    const int32_t room = pane.right - (x + 18) - 2;
-    if (CStringWidth(e.title) > room) TextSize(11);
-    MoveTo(static_cast<int16_t>(x + 18), static_cast<int16_t>(bottom - 4));
-    DrawCString(e.title);
-    TextSize(12);
-    TextFace(0);
-    ForeColor(33);
+    DrawSectionRow(w, rows[r], Rect{top, pane.left, static_cast<int16_t>(std::min<int32_t>(top + kSectionRowHeight, pane.bottom)), pane.right});
   }
   // The divider between the pane and the text.
   const RGBColor line{40000, 40000, 40000};
@@ -233,13 +271,18 @@ void DrawSectionList(ScriptWindowRecord* w) {
 
 bool ClickSectionList(ScriptWindowRecord* w, Point local) {
   Rect pane{};
-  if (!SectionPaneRect(w, &pane) || !PtInRect(local, &pane)) return false;
+  if (!SectionPaneRect(w, &pane)) return false;
+  if (local.v >= pane.top && local.v < pane.bottom && local.h >= pane.right && local.h < pane.right + 4) {
+    DragIndexDivider(w, local);
+    return true;
+  }
+  if (!PtInRect(local, &pane)) return false;
   const std::vector<int> rows = FillSectionList(w);
   const size_t r = static_cast<size_t>(std::max<int>(w->sectionScroll, 0) + (local.v - pane.top) / kSectionRowHeight);
   if (r >= rows.size()) return true;
   const int entry = rows[r];
   const SectionEntry& e = w->sections[static_cast<size_t>(entry)];
-  if (local.h < pane.left + 8 * SectionDepth(e.number) + 16) {
+  if (!IsOnSectionTitle(w, local)) {
     ToggleSectionEntry(w, entry);
     TrackCurrentSection(w);
     return true;
