@@ -5,6 +5,7 @@
 
 #include "script/tools/SectionList.h"
 #include "script/tools/ScriptWindows.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/text/IxelTextEdit.h"
 
 void ScrollToOffset(ScriptWindowRecord* w, int32_t offset, bool placeCaret) {
@@ -17,6 +18,7 @@ void ScrollToOffset(ScriptWindowRecord* w, int32_t offset, bool placeCaret) {
   const int32_t scrolled = (*te)->viewRect.top - (*te)->destRect.top;
   TEScroll(0, scrolled - target, te);
   if (placeCaret && (*te)->selStart == (*te)->selEnd) TESetSelect(offset, offset, te);
+  TrackCurrentSection(w);
 }
 
 int32_t FindTextOffset(const ScriptWindowRecord* w, const char* text) {
@@ -34,7 +36,7 @@ void PushHistory(ScriptWindowRecord* w) {
   if (w == nullptr || w->te == nullptr) return;
   const Rect view = (*w->te)->viewRect;
   // The first pixel inside the corner: the view's top edge is the line above's bottom.
-  const int32_t offset = TEGetOffset((static_cast<int32_t>(view.top + 1) << 16) | static_cast<uint16_t>(view.left + 1), w->te);
+  const int32_t offset = TEGetOffset(PackPoint(Point{static_cast<int16_t>(view.top + 1), static_cast<int16_t>(view.left + 1)}), w->te);
   const int at = std::clamp<int>(w->historyPosition, 0, kScriptHistoryLength - 1);
   for (int i = kScriptHistoryLength - 1; i > at; --i) w->history[i] = w->history[i - 1];
   HistoryEntry& e = w->history[at];

@@ -25,6 +25,7 @@
 #include "toolkit/core/IxelPaths.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/controls/IxelControlDefs.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -157,6 +158,8 @@ void TextViewRect(const ScriptWindowRecord* w, Rect* view) {
   *view = w->textFrame;
   view->right = static_cast<int16_t>(view->right - 16);
   view->bottom = static_cast<int16_t>(view->bottom - kStripHeight);
+  Rect pane{};
+  if (SectionPaneRect(w, &pane)) view->left = static_cast<int16_t>(pane.right + 4);
   InsetRect(view, 4, 4);
   if (w->gutter) view->left = static_cast<int16_t>(view->left + kScriptGutterWidth);
 }
@@ -700,6 +703,7 @@ void DisposeScriptWindow(ScriptWindowRecord* w) {
   DisposeDialogRecord(w);
   ForgetItemSelector(w);
   ClearUndoRing(w);
+  DisposeSectionList(w);
   if (w->te != nullptr) TEDispose(w->te);
   w->te = nullptr;
   if (w->wheelHandler != nullptr) RetireMoletteListe(static_cast<EventTargetRef>(w->wheelHandler));
@@ -1031,6 +1035,97 @@ void ClickButtonStrip(ScriptWindowRecord* w, Point local) {
   }
 }
 
+bool ScriptScrollBarRect(const ScriptWindowRecord* w, Rect* out) {
+  if (w == nullptr || w->te == nullptr) return false;
+  const Rect view = (*w->te)->viewRect;
+  *out = Rect{static_cast<int16_t>(view.top - 4), static_cast<int16_t>(w->textFrame.right - 16),
+              static_cast<int16_t>(view.bottom + 4), w->textFrame.right};
+  return out->bottom - out->top > 32 && out->right > out->left;
+}
+
+bool ScriptScrollThumb(const ScriptWindowRecord* w, Rect* thumb) {
+  Rect bar{};
+  const int32_t maximum = ScriptScrollMaximum(w);
+  if (!ScriptScrollBarRect(w, &bar) || maximum <= 0) return false;
+  const TERec* r = *w->te;
+  const int32_t track = bar.bottom - bar.top - 32, visible = r->viewRect.bottom - r->viewRect.top;
+  const int32_t size = std::clamp<int32_t>(track * visible / (visible + maximum), 16, track);
+  const int32_t scrolled = std::clamp<int32_t>(r->viewRect.top - r->destRect.top, 0, maximum);
+  const int32_t top = bar.top + 16 + static_cast<int32_t>(static_cast<int64_t>(track - size) * scrolled / maximum);
+  *thumb = Rect{static_cast<int16_t>(top), static_cast<int16_t>(bar.left + 1), static_cast<int16_t>(top + size),
+                static_cast<int16_t>(bar.right - 1)};
+  return true;
+}
+
+namespace {
+
+void DrawScrollArrow(const Rect& box, bool up) {
+  FrameRect(&box);
+  const int16_t cx = static_cast<int16_t>((box.left + box.right) / 2), cy = static_cast<int16_t>((box.top + box.bottom) / 2);
+  for (int16_t d = 0; d <= 4; ++d) {
+    const int16_t y = static_cast<int16_t>(up ? cy - 2 + d : cy + 2 - d);
+    MoveTo(static_cast<int16_t>(cx - d), y);
+    LineTo(static_cast<int16_t>(cx + d), y);
+  }
+}
+
+void DrawScriptScrollBar(ScriptWindowRecord* w) {
+  Rect bar{};
+  if (!ScriptScrollBarRect(w, &bar)) return;
+  const RGBColor track{58000, 58000, 58000}, face{65535, 65535, 65535};
+  EraseRectRGB(&bar, &track);
+  ForeColor(33);
+  FrameRect(&bar);
+  DrawScrollArrow(Rect{bar.top, bar.left, static_cast<int16_t>(bar.top + 16), bar.right}, true);
+  DrawScrollArrow(Rect{static_cast<int16_t>(bar.bottom - 16), bar.left, bar.bottom, bar.right}, false);
+  Rect thumb{};
+  if (ScriptScrollThumb(w, &thumb)) {
+    EraseRectRGB(&thumb, &face);
+    FrameRect(&thumb);
+  }
+}
+
+// Scrolls the text to a position (pixels from its top), kept within the text.
+void ScrollScriptTextTo(ScriptWindowRecord* w, int32_t target) {
+  TERec* r = *w->te;
+  const int32_t scrolled = r->viewRect.top - r->destRect.top;
+  target = std::clamp<int32_t>(target, 0, ScriptScrollMaximum(w));
+  if (target == scrolled) return;
+  TEScroll(0, scrolled - target, w->te);
+  TrackCurrentSection(w);
+}
+
+}  // namespace
+
+bool ClickScriptScrollBar(ScriptWindowRecord* w, Point local) {
+  Rect bar{};
+  if (!ScriptScrollBarRect(w, &bar) || !PtInRect(local, &bar)) return false;
+  const TERec* r = *w->te;
+  const int32_t scrolled = r->viewRect.top - r->destRect.top;
+  const int32_t page = std::max<int32_t>(r->viewRect.bottom - r->viewRect.top - 16, 16);
+  Rect thumb{};
+  const bool hasThumb = ScriptScrollThumb(w, &thumb);
+  if (local.v < bar.top + 16) {
+    ScrollScriptTextTo(w, scrolled - 16);
+  } else if (local.v >= bar.bottom - 16) {
+    ScrollScriptTextTo(w, scrolled + 16);
+  } else if (hasThumb && PtInRect(local, &thumb)) {
+    // The thumb follows the mouse while the button is down.
+    const int32_t track = bar.bottom - bar.top - 32 - (thumb.bottom - thumb.top);
+    const int32_t maximum = ScriptScrollMaximum(w);
+    const int16_t grabbed = local.v;
+    while (track > 0 && MouseButtonStillDown()) {
+      Point m{};
+      GetMouse(&m);
+      ScrollScriptTextTo(w, scrolled + static_cast<int32_t>(static_cast<int64_t>(m.v - grabbed) * maximum / track));
+      DrawScriptWindow(w);
+    }
+  } else if (hasThumb) {
+    ScrollScriptTextTo(w, local.v < thumb.top ? scrolled - page : scrolled + page);
+  }
+  return true;
+}
+
 void DrawScriptWindow(ScriptWindowRecord* w) {
   if (w == nullptr || w->dialog == nullptr) return;
   PortRecord* saved = CurrentPort();
@@ -1049,6 +1144,8 @@ void DrawScriptWindow(ScriptWindowRecord* w) {
     return;
   }
   DrawTextPane(w->dialog, 1);
+  DrawScriptScrollBar(w);
+  DrawSectionList(w);
   DrawStrip(w->dialog, 21);
   if (w->composer != nullptr) {
     DrawComposerToolbar(w);
@@ -1166,14 +1263,15 @@ void ClickScriptWindow(ScriptWindowRecord* w, Point local, int16_t modifiers) {
   GetItemRect(w->dialog, 21, &strip);
   if (PtInRect(local, &strip)) {
     ClickButtonStrip(w, local);
+  } else if (ClickSectionList(w, local) || ClickScriptScrollBar(w, local)) {
   } else if (PtInRect(local, &view)) {
-    TEClick((static_cast<int32_t>(local.v) << 16) | static_cast<uint16_t>(local.h), (modifiers & shiftKey) != 0, w->te);
+    TEClick(PackPoint(local), (modifiers & shiftKey) != 0, w->te);
     w->undoMark = -1;
     const bool twice = (*w->te)->clickCount >= 1;
     if (twice && (w->kind == kScriptWindowLog || w->kind == kScriptWindowResults)) GoToErrorLocation(w, true);
     else if (w->kind == kScriptWindowHelp) ClickHelpCode(w, local);
   } else if (w->gutter && local.h < view.left && local.h >= view.left - kScriptGutterWidth && local.v >= view.top) {
-    const int32_t offset = TEGetOffset((static_cast<int32_t>(local.v) << 16) | static_cast<uint16_t>(view.left), w->te);
+    const int32_t offset = TEGetOffset(PackPoint(Point{local.v, view.left}), w->te);
     const int16_t line = static_cast<int16_t>(TEOffsetToLine(w->te, offset));
     auto found = std::find(w->breakpoints.begin(), w->breakpoints.end(), line);
     if (found != w->breakpoints.end()) w->breakpoints.erase(found);
@@ -1283,10 +1381,8 @@ void WheelScriptWindow(ScriptWindowRecord* w, int32_t delta, bool control) {
   if (control) {
     ChangeScriptTextSize(w, static_cast<int16_t>(delta > 0 ? 1 : -1));
   } else {
-    TERec* r = *w->te;
-    const int32_t scrolled = r->viewRect.top - r->destRect.top;
-    const int32_t target = std::clamp<int32_t>(scrolled - delta * 16, 0, ScriptScrollMaximum(w));
-    TEScroll(0, scrolled - target, w->te);
+    const TERec* r = *w->te;
+    ScrollScriptTextTo(w, r->viewRect.top - r->destRect.top - delta * 16);
   }
   DrawScriptWindow(w);
   SetPort(saved);

@@ -102,6 +102,7 @@ struct ScriptWindowRecord {
   int16_t pausedLine = -1;
   int16_t markedLine = -1;
   int16_t indexWidth = 0;
+  int16_t sectionScroll = 0;  // the first row the section pane shows
   std::vector<SectionEntry> sections;  // help windows
   int16_t currentSection = -1;
   HistoryEntry history[kScriptHistoryLength];  // help windows: newest first
@@ -257,6 +258,12 @@ void RunToolCode(ScriptWindowRecord* w, int32_t code);
 bool IsScriptWindow(WindowPtr window);
 // The furthest the text scrolls down: its height beyond the view, 0 when it fits.
 int32_t ScriptScrollMaximum(const ScriptWindowRecord* w);
+// The vertical scroll bar right of the text (local) and its thumb (false when the text fits).
+bool ScriptScrollBarRect(const ScriptWindowRecord* w, Rect* out);
+bool ScriptScrollThumb(const ScriptWindowRecord* w, Rect* thumb);
+// A click in the scroll bar: the arrows move 16 pixels, the track a view less 16, the thumb
+// is dragged; false when the point is outside the bar.
+bool ClickScriptScrollBar(ScriptWindowRecord* w, Point local);
 // A wheel turn of delta notches: 16 pixels a notch, the text size with Control.
 void WheelScriptWindow(ScriptWindowRecord* w, int32_t delta, bool control);
 // A click at a local point; a double click in the log or results jumps to the place named.

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "toolkit/core/IxelTypes.h"
+
 struct ScriptWindowRecord;
 
 struct SectionEntry {
@@ -32,3 +34,25 @@ void ToggleSectionEntry(ScriptWindowRecord* w, int entry);
 void NameAtPosition(const ScriptWindowRecord* w, int32_t offset, char* out, size_t size);
 // The index pane's width after a divider drag: at least 100, at most the window's width less 16.
 int16_t DividerWidth(int16_t width, int16_t moved, int16_t windowWidth);
+
+// ---- The pane ----
+
+constexpr int16_t kSectionRowHeight = 15;
+// Offsets refreshed, the list filled and the window laid out again around the pane.
+void BuildSectionList(ScriptWindowRecord* w);
+// The pane's rectangle (local); false when the window shows none.
+bool SectionPaneRect(const ScriptWindowRecord* w, Rect* out);
+// The current section: the last shown entry at or before the text at the view's top.
+void TrackCurrentSection(ScriptWindowRecord* w);
+void DrawSectionList(ScriptWindowRecord* w);
+// One row of the list: the depth strips, the disclosure mark, the title (bold blue when current).
+void DrawSectionRow(ScriptWindowRecord* w, int entry, const Rect& row);
+// True when the point is on a shown row, right of its indent and disclosure mark.
+bool IsOnSectionTitle(const ScriptWindowRecord* w, Point local);
+// Follows the mouse while the button is down: the pane's width by DividerWidth, laid out again.
+void DragIndexDivider(ScriptWindowRecord* w, Point local);
+// No entries left, no current section.
+void DisposeSectionList(ScriptWindowRecord* w);
+// A click in the pane: left of a title toggles the entry, on a title jumps to its section
+// (kept in the history); true when the point was in the pane.
+bool ClickSectionList(ScriptWindowRecord* w, Point local);

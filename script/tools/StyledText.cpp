@@ -11,6 +11,7 @@
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/files/IxelOpenURL.h"
 
@@ -235,6 +236,39 @@ void TableColumnWidths(const TableSpec& row, int32_t available, int32_t widths[k
   }
 }
 
+int TableRowCells(TEHandle te, int32_t line, int16_t rowLeft, TableSpec* spec, TableCellBox cells[kTableMaxColumns]) {
+  const char* text = TextOf(te);
+  if (text == nullptr || line < 0 || line >= (*te)->nLines) return 0;
+  const int32_t lineStart = TEGetLineStart(te, line);
+  int32_t lineEnd = line + 1 < (*te)->nLines ? TEGetLineStart(te, line + 1) : (*te)->length;
+  while (lineEnd > lineStart && (text[lineEnd - 1] == '\r' || text[lineEnd - 1] == '\n')) --lineEnd;
+  const char* found = static_cast<const char*>(memmem(text + lineStart, static_cast<size_t>(lineEnd - lineStart), "[$A", 3));
+  if (found == nullptr) return 0;
+  InitTableSpec(spec);
+  const char* cell = ParseTableSpec(found + 3, text + lineEnd, spec);
+  const int32_t top = (*te)->destRect.top + (line > 0 ? static_cast<int32_t>(TEGetHeight(0, line - 1, te)) : 0);
+  const int32_t bottom = top + static_cast<int32_t>(TEGetHeight(line, line, te));
+  int32_t widths[kTableMaxColumns];
+  // A row stays within the view when the destination runs past it (no sideways scrolling).
+  const int32_t right = std::min<int32_t>((*te)->destRect.right, std::max<int32_t>((*te)->viewRect.right, rowLeft + 100));
+  TableColumnWidths(*spec, right - rowLeft, widths);
+  int count = 0;
+  int32_t left = rowLeft;
+  for (int32_t at = static_cast<int32_t>(cell - text); at < lineEnd && count < kTableMaxColumns; ++count) {
+    int32_t end = at;
+    while (end < lineEnd && text[end] != '|') ++end;
+    const int32_t right = left + std::max<int32_t>(widths[count], 0);
+    cells[count] = TableCellBox{Rect{static_cast<int16_t>(std::clamp<int32_t>(top, INT16_MIN, INT16_MAX)),
+                                     static_cast<int16_t>(std::clamp<int32_t>(left, INT16_MIN, INT16_MAX)),
+                                     static_cast<int16_t>(std::clamp<int32_t>(bottom, INT16_MIN, INT16_MAX)),
+                                     static_cast<int16_t>(std::clamp<int32_t>(right, INT16_MIN, INT16_MAX))},
+                                at, end, count};
+    left = right;
+    at = end + 1;
+  }
+  return count;
+}
+
 float MeasureStyledRun(TEHandle te, const char* text, int32_t start, int32_t length) {
   if (text == nullptr || length <= 0) return 0;
   const int32_t end = start + length;
@@ -304,6 +338,85 @@ void DrawUnderlinedText(TEHandle te, const std::string& shown, const RGBColor& c
   RGBForeColor(&saved);
 }
 
+// A cell's text up to a further row code, which it never draws.
+int32_t CellShownLength(const char* text, const TableCellBox& c) {
+  const char* nested = static_cast<const char*>(memmem(text + c.start, static_cast<size_t>(c.end - c.start), "[$A", 3));
+  return nested != nullptr ? static_cast<int32_t>(nested - (text + c.start)) : c.end - c.start;
+}
+
+// Where a cell's text starts: after the margin, by its column's justification.
+int32_t CellTextLeft(TEHandle te, const TableSpec& spec, const TableCellBox& c) {
+  const int32_t width = static_cast<int32_t>(MeasureStyledRun(te, TextOf(te), c.start, CellShownLength(TextOf(te), c)));
+  const int32_t inner = c.rect.right - c.rect.left - 2 * spec.margin;
+  int32_t x = c.rect.left + spec.margin;
+  const int16_t justification = spec.column[c.column].justification;
+  if (justification == 1) x += (inner - width) / 2;
+  else if (justification == -1) x += inner - width;
+  return x;
+}
+
+// The code of a table cell under a point (its text's codes by their drawn spans), or -1.
+int32_t FindCodeInTableRow(TEHandle te, int32_t line, Point where, int32_t* codeEnd) {
+  const char* text = TextOf(te);
+  const int32_t lineStart = TEGetLineStart(te, line);
+  const int32_t lineEnd = line + 1 < (*te)->nLines ? TEGetLineStart(te, line + 1) : (*te)->length;
+  const char* found = static_cast<const char*>(memmem(text + lineStart, static_cast<size_t>(lineEnd - lineStart), "[$A", 3));
+  if (found == nullptr) return -1;
+  Point at{};
+  TEGetPoint(static_cast<int32_t>(found - text), te, &at);
+  TableSpec spec;
+  TableCellBox cells[kTableMaxColumns];
+  const int count = TableRowCells(te, line, at.h, &spec, cells);
+  for (int k = 0; k < count; ++k) {
+    const TableCellBox& c = cells[k];
+    if (!PtInRect(where, &c.rect)) continue;
+    const int32_t left = CellTextLeft(te, spec, c), end = c.start + CellShownLength(text, c);
+    for (int32_t i = c.start; i < end; ++i) {
+      if (!CodeStartsAt(text, i, end)) continue;
+      const int32_t e = CodeEnd(text, i, end);
+      const float x = static_cast<float>(left) + MeasureStyledRun(te, text, c.start, i - c.start);
+      const float w = MeasureStyledRun(te, text, i, e - i);
+      if (where.h >= x && where.h < x + w) {
+        *codeEnd = e;
+        return i;
+      }
+      i = e - 1;
+    }
+    return -1;
+  }
+  return -1;
+}
+
+// Draws the row of the pen's line: backgrounds, cell texts by their justification, frames.
+void DrawTableRow(TEHandle te) {
+  Point pen{};
+  GetPen(&pen);
+  const int32_t offset = TEGetOffset(PackPoint(Point{static_cast<int16_t>(pen.v - 1), static_cast<int16_t>(pen.h)}), te);
+  TableSpec spec;
+  TableCellBox cells[kTableMaxColumns];
+  const int count = TableRowCells(te, TEOffsetToLine(te, offset), pen.h, &spec, cells);
+  const char* text = TextOf(te);
+  for (int k = 0; k < count; ++k) {
+    const TableCellBox& c = cells[k];
+    const TableColumn& column = spec.column[c.column];
+    if (column.background != 0) {
+      const RGBColor colour{static_cast<uint16_t>(((column.background >> 16) & 0xFF) << 8),
+                            static_cast<uint16_t>(((column.background >> 8) & 0xFF) << 8),
+                            static_cast<uint16_t>((column.background & 0xFF) << 8)};
+      EraseRectRGB(&c.rect, &colour);
+    }
+    const int32_t length = CellShownLength(text, c);
+    MoveTo(static_cast<int16_t>(std::clamp<int32_t>(CellTextLeft(te, spec, c), INT16_MIN, INT16_MAX)), pen.v);
+    int32_t state = 0;
+    if (length > 0) DrawStyledRun(te, 0, text + c.start, length, &state);
+    if (column.framed) {
+      Rect frame = c.rect;
+      frame.right = static_cast<int16_t>(frame.right + 1);
+      FrameRect(&frame);
+    }
+  }
+}
+
 // Draws one code; false when the rest of the run is not drawn (a table row).
 bool DrawCode(TEHandle te, const char* text, int32_t i, int32_t e, int32_t runEnd, int32_t* bandIndex) {
   const char* code = text + i + 2;
@@ -357,6 +470,7 @@ bool DrawCode(TEHandle te, const char* text, int32_t i, int32_t e, int32_t runEn
       }
       break;
     case 'A':
+      DrawTableRow(te);
       return false;
     default:
       break;
@@ -398,7 +512,7 @@ bool DrawStyledRun(TEHandle te, int32_t, const char* text, int32_t length, int32
       RGBForeColor(&colour);
       drawText(p.start, p.length);
     }
-    *state = inComment ? 1 : 0;
+    *state = (inComment ? 1 : 0) | (*state & 2);
     RGBForeColor(&base);
     return true;
   }
@@ -509,6 +623,9 @@ LineState gLineState;
 
 void HookDrawRun(TEHandle te, int32_t line, const char* text, int32_t length, float, float) {
   if (gLineState.te != te || gLineState.line != line) gLineState = {te, line, 0};
+  // A table row draws the whole line from its code: the line's later runs are in its cells.
+  if (gLineState.state & 2) return;
+  if (length >= 3 && memmem(text, static_cast<size_t>(length), "[$A", 3) != nullptr) gLineState.state |= 2;
   DrawStyledRun(te, 0, text, length, &gLineState.state);
 }
 
@@ -539,10 +656,21 @@ int32_t FindCodeAtPoint(TEHandle te, Point where, char* code, size_t size) {
   if (code != nullptr && size > 0) code[0] = 0;
   const char* text = TextOf(te);
   if (text == nullptr) return -1;
-  const int32_t offset = TEGetOffset((static_cast<int32_t>(where.v) << 16) | static_cast<uint16_t>(where.h), te);
+  const int32_t offset = TEGetOffset(PackPoint(where), te);
   const int32_t line = TEOffsetToLine(te, offset);
   const int32_t start = TEGetLineStart(te, line);
   const int32_t n = (*te)->length;
+  int32_t cellCodeEnd = -1;
+  const int32_t inCell = FindCodeInTableRow(te, line, where, &cellCodeEnd);
+  if (inCell >= 0) {
+    if (code != nullptr && size > 0) {
+      const int32_t len = std::min<int32_t>(cellCodeEnd - (inCell + 2) - (text[cellCodeEnd - 1] == ']' ? 1 : 0),
+                                            static_cast<int32_t>(size) - 1);
+      memcpy(code, text + inCell + 2, static_cast<size_t>(std::max(len, 0)));
+      code[std::max(len, 0)] = 0;
+    }
+    return inCell;
+  }
   for (int32_t i = start; i <= offset && i < n; ++i) {
     if (!CodeStartsAt(text, i, n)) continue;
     const int32_t e = CodeEnd(text, i, n);

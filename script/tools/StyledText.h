@@ -58,6 +58,17 @@ const char* ParseTableSpec(const char* text, const char* end, TableSpec* row);
 // shares when they sum to 0); columns past the count keep their weight as pixels.
 void TableColumnWidths(const TableSpec& row, int32_t available, int32_t widths[kTableMaxColumns]);
 
+// One cell of a laid-out table row: its rectangle and its text range in the record.
+struct TableCellBox {
+  Rect rect;
+  int32_t start;
+  int32_t end;
+  int column;
+};
+// Lays out the table row of a line from rowLeft over the line's height: the cells (text up
+// to each "|" or the line's end, 16 at most); their count, 0 when the line holds no row.
+int TableRowCells(TEHandle te, int32_t line, int16_t rowLeft, TableSpec* spec, TableCellBox cells[kTableMaxColumns]);
+
 // Width of a run (codes by their table, tabs to the next multiple of the tab width counted
 // from the run's start), at most 32767.
 float MeasureStyledRun(TEHandle te, const char* text, int32_t start, int32_t length);

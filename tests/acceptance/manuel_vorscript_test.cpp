@@ -87,6 +87,73 @@ TEST_F(Acceptance, TheVorScriptManualOpensFromTheHelpMenuAndPrints) {
   s.Quitte();
 }
 
+// A manual with chapters, a table and a link far from its target: the section list shows the
+// chapters, a click on one scrolls the text to it, the link jumps to its chapter.
+bool EcritManuelAChapitres(const std::string& dossier) {
+  fs::create_directories(dossier);
+  ManualFileData m;
+  m.text = "[$T1.]1. Introduction\r[$J2._Tables$2.]\r";
+  for (int i = 0; i < 60; ++i) m.text += "Filler line " + std::to_string(i) + "\r";
+  m.text += "[$T1.1.]1.1 Details\rMore.\r";
+  for (int i = 0; i < 60; ++i) m.text += "Other line " + std::to_string(i) + "\r";
+  m.text += "[$T2.]2. Tables\r[$ANC2|100|100]Name|Value\r[$ANC2|100|100]Score|The score\rEnd.\r";
+  const std::pair<int64_t, const char*> heads[] = {{1, "Introduction"}, {101, "Details"}, {2, "Tables"}};
+  for (const auto& [number, title] : heads) {
+    SectionEntry e;
+    e.number = number;
+    std::snprintf(e.title, sizeof e.title, "%s", title);
+    m.sections.push_back(e);
+  }
+  return WriteManualFile((dossier + "/vorscript_1.7.1_manual").c_str(), m);
+}
+
+// The bounds of the section list's cream ground (255, 250, 244) on the screen.
+bool CadreListe(const Image& image, int* gauche, int* haut, int* droite, int* bas) {
+  *gauche = image.width, *haut = image.height, *droite = -1, *bas = -1;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      if ((image.At(x, y) & 0xFFFFFF) == 0xFFFAF4) {
+        *gauche = std::min(*gauche, x), *haut = std::min(*haut, y);
+        *droite = std::max(*droite, x), *bas = std::max(*bas, y);
+      }
+  return *droite > *gauche + 90 && *bas > *haut + 30;
+}
+
+TEST_F(Acceptance, TheVorScriptManualShowsItsSectionsAndItsLinksJump) {
+  Seance s;
+  ASSERT_TRUE(EcritManuelAChapitres(s.p.Maison() + "/Vorlane Documents/Docs/VorScript"));
+  ASSERT_TRUE(s.Demarre(true)) << s.p.TexteErreurs();
+  s.AttendStable();
+  ASSERT_TRUE(s.Menu(kMenuAide, kItemManuel)) << "Help > VorScript manual showed nothing\n" << s.p.TexteErreurs();
+  const Image manuel = s.AttendStable();
+  int gauche = 0, haut = 0, droite = 0, bas = 0;
+  if (!CadreListe(manuel, &gauche, &haut, &droite, &bas)) s.Garde(manuel, "manual-section-list");
+  ASSERT_TRUE(CadreListe(manuel, &gauche, &haut, &droite, &bas)) << "no section list";
+  EXPECT_GE(droite - gauche + 1, 190);
+  // The second row, Tables (Details waits under Introduction): the text scrolls to it.
+  Image tables;
+  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, Point{static_cast<int16_t>(haut + 22), static_cast<int16_t>(gauche + 40)}); }, &tables))
+      << "a click on a section did nothing";
+  // Back at the top through the first row, then the link under the first heading jumps.
+  Image debut;
+  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, Point{static_cast<int16_t>(haut + 7), static_cast<int16_t>(gauche + 40)}); }, &debut));
+  EXPECT_GT(testsupport::NbPixelsDifferents(debut, tables), 2000) << "the first section did not scroll back";
+  Image saut;
+  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, Point{static_cast<int16_t>(haut + 4 + 14 + 8), static_cast<int16_t>(droite + 5 + 4 + 20)}); }, &saut))
+      << "the link did not jump";
+  // The text right of the list as it stood at the chapter (the list itself follows the reading place).
+  int autres = 0;
+  for (int y = haut; y <= bas; ++y)
+    for (int x = droite + 8; x < saut.width; ++x) autres += saut.At(x, y) != tables.At(x, y);
+  EXPECT_LT(autres, 200) << "the link did not reach its chapter";
+  if (HasFailure()) {
+    s.Garde(manuel, "manual-section-list");
+    s.Garde(tables, "manual-section-tables");
+    s.Garde(saut, "manual-link-jump");
+  }
+  s.Quitte();
+}
+
 // Not installed: Help > VorScript manual offers the download; Return accepts it, the manual comes
 // from the loopback server with its checksum file, is kept in the documents folder and shown. A
 // second server whose checksum does not match leaves nothing installed.

@@ -423,6 +423,7 @@ ScriptWindowRecord* WindowFromData(const ManualFileData& data, const char* title
   for (const ManualFilePicture& p : data.pictures) AddManualPicture(w, p.name.c_str(), p.position, p.frame);
   TEAllowRedraw(w->te);
   TESetSelect(0, 0, w->te);
+  BuildSectionList(w);
   return w;
 }
 

@@ -20,6 +20,7 @@
 #include "engine/drawing/Ecrans.h"
 #include "engine/paths/Dossiers.h"
 #include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/files/IxelOpenURL.h"
 #include "toolkit/text/IxelTEStyle.h"
@@ -338,6 +339,34 @@ TEST(ScriptWindows, TableRows) {
   EXPECT_EQ(table.columns, kTableMaxColumns);
 }
 
+TEST(ScriptWindows, TableRowsDrawTheirCellsAndHitTheirLinks) {
+  const std::string text = "[$ANC3|50|100|50]aa|[$JSee_also]|c\rnext line\r[$TSee_also]\r";
+  ScriptText s(kScriptWindowHelp, text);
+  TERec* r = *s->te;
+  r->viewRect = Rect{0, 0, 200, 400};
+  r->destRect.left = 0;
+  r->destRect.right = 400;
+  TECalText(s->te);
+  IxelDrawLogClear();
+  TEUpdate(&r->viewRect, s->te);
+  const std::string drawn = IxelDrawLogText();
+  // A quarter, a half and a quarter of the 400 pixels, each frame one pixel wider.
+  for (const char* frame : {"FrameRect 0 4 101 17", "FrameRect 100 4 301 17", "FrameRect 300 4 401 17"})
+    EXPECT_NE(drawn.find(frame), std::string::npos) << frame;
+  for (const char* cell : {"DrawText \"aa\" at 4 ", "DrawText \"See also\" at 104 ", "DrawText \"c\" at 304 "})
+    EXPECT_NE(drawn.find(cell), std::string::npos) << cell;
+  EXPECT_EQ(drawn.find("|"), std::string::npos);
+  EXPECT_NE(drawn.find("DrawText \"next line\""), std::string::npos);
+
+  // The link of the middle cell is hit where it is drawn, and jumps.
+  char code[256];
+  EXPECT_EQ(FindCodeAtPoint(s->te, Point{10, 120}, code, sizeof code), static_cast<int32_t>(text.find("[$JSee")));
+  EXPECT_STREQ(code, "JSee_also");
+  EXPECT_LT(FindCodeAtPoint(s->te, Point{10, 280}, code, sizeof code), 0);  // the cell's blank right part
+  EXPECT_TRUE(ClickStyledCode(s->te, Point{10, 120}));
+  EXPECT_EQ((*s->te)->selStart, static_cast<int32_t>(text.find("[$TSee_also]")));
+}
+
 TEST(ScriptWindows, MeasuredCodesAndTabs) {
   ScriptText s(kScriptWindowHelp);
   SetScriptTabWidth(s.get(), 32);
@@ -588,7 +617,7 @@ TEST(ScriptWindows, ClickedLinksJumpOrOpenOnlyWebAddresses) {
 }
 
 TEST(SectionList, TreeRowsTitlesAndNames) {
-  ScriptText s(kScriptWindowHelp, "[$T1]One\r[$T101]One.one\r[$T10101]Deep\r[$T2]Two\r");
+  ScriptText s(kScriptWindowHelp, "[$T1.]One\r[$T1.1.]One.one\r[$T1.1.1.]Deep\r[$T2.]Two\r");
   AddSectionEntry(s.get(), 1, "One");
   AddSectionEntry(s.get(), 101, "One.one");
   AddSectionEntry(s.get(), 10101, "Deep");
@@ -612,6 +641,47 @@ TEST(SectionList, TreeRowsTitlesAndNames) {
   EXPECT_STREQ(name, "Line 3");
   EXPECT_EQ(DividerWidth(200, -150, 600), 100);
   EXPECT_EQ(DividerWidth(200, 500, 600), 584);
+}
+
+TEST(SectionList, PaneDrawsShownRowsTogglesAndJumps) {
+  std::string text = "[$T1.]One\r[$T1.1.]One.one\r";
+  for (int i = 0; i < 40; ++i) text += "line\r";
+  text += "[$T2.]Two\rend\r";
+  ScriptText s(kScriptWindowHelp, text);
+  AddSectionEntry(s.get(), 1, "One");
+  AddSectionEntry(s.get(), 101, "One.one");
+  AddSectionEntry(s.get(), 2, "Two");
+  s->textFrame = Rect{0, 0, 300, 600};
+  BuildSectionList(s.get());
+  Rect pane{};
+  ASSERT_TRUE(SectionPaneRect(s.get(), &pane));
+  EXPECT_EQ(pane.right - pane.left, 200);
+  EXPECT_EQ(s->sections[2].offset, static_cast<int32_t>(s.text().find("[$T2.]")));
+  TERec* r = *s->te;
+  r->viewRect = Rect{4, 208, 100, 580};
+  r->destRect.left = 208;
+  TECalText(s->te);
+  IxelDrawLogClear();
+  DrawSectionList(s.get());
+  const std::string drawn = IxelDrawLogText();
+  EXPECT_NE(drawn.find("One"), std::string::npos);
+  EXPECT_NE(drawn.find("Two"), std::string::npos);
+  EXPECT_EQ(drawn.find("One.one"), std::string::npos);  // collapsed under One
+
+  // On the second row's title: a jump kept in the history, the section made current.
+  EXPECT_TRUE(ClickSectionList(s.get(), Point{20, 40}));
+  EXPECT_EQ((*s->te)->selStart, s->sections[2].offset);
+  EXPECT_EQ(s->currentSection, 2);
+  EXPECT_EQ(HistoryTitles(s.get()).size(), 1u);
+  // Left of the first row's title: expanded, no jump.
+  EXPECT_TRUE(ClickSectionList(s.get(), Point{5, 4}));
+  EXPECT_EQ(FillSectionList(s.get()), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ((*s->te)->selStart, s->sections[2].offset);
+  // Outside the pane, or a window without sections: not taken.
+  EXPECT_FALSE(ClickSectionList(s.get(), Point{20, 300}));
+  ScriptText plain(kScriptWindowHelp, "no headings\r");
+  plain->textFrame = Rect{0, 0, 300, 600};
+  EXPECT_FALSE(SectionPaneRect(plain.get(), &pane));
 }
 
 TEST(Completion, WordsOfTheTextAndOfTheDictionary) {
@@ -682,6 +752,40 @@ TEST(ScriptWindows, ScrollingAndTextSize) {
   EXPECT_TRUE(tall->fontChosen);
 }
 
+TEST(ScriptWindows, ScrollBarArrowsTrackAndThumb) {
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += "line\r";
+  ScriptText tall(kScriptWindowEditor, text);
+  TERec* r = *tall->te;
+  tall->textFrame = Rect{0, 0, 320, 500};
+  r->viewRect = Rect{4, 48, 300, 480};  // 296 pixels shown
+  r->destRect.top = 4;
+  const auto scrolled = [&] { return (*tall->te)->viewRect.top - (*tall->te)->destRect.top; };
+  const int32_t most = ScriptScrollMaximum(tall.get());
+  Rect bar{}, thumb{};
+  ASSERT_TRUE(ScriptScrollBarRect(tall.get(), &bar));
+  EXPECT_EQ(bar.left, 484);
+  ASSERT_TRUE(ScriptScrollThumb(tall.get(), &thumb));
+  EXPECT_EQ(thumb.top, bar.top + 16);
+  const int16_t x = static_cast<int16_t>(bar.left + 8);
+  EXPECT_TRUE(ClickScriptScrollBar(tall.get(), Point{static_cast<int16_t>(bar.bottom - 4), x}));  // down arrow
+  EXPECT_EQ(scrolled(), 16);
+  EXPECT_TRUE(ClickScriptScrollBar(tall.get(), Point{static_cast<int16_t>(bar.bottom - 30), x}));  // below the thumb
+  EXPECT_EQ(scrolled(), 16 + 280);
+  EXPECT_TRUE(ClickScriptScrollBar(tall.get(), Point{static_cast<int16_t>(bar.top + 4), x}));  // up arrow
+  EXPECT_EQ(scrolled(), 280);
+  for (int i = 0; i < 100; ++i) ClickScriptScrollBar(tall.get(), Point{static_cast<int16_t>(bar.bottom - 20), x});
+  EXPECT_EQ(scrolled(), most);  // kept within the text
+  ASSERT_TRUE(ScriptScrollThumb(tall.get(), &thumb));
+  EXPECT_EQ(thumb.bottom, bar.bottom - 16);
+  EXPECT_FALSE(ClickScriptScrollBar(tall.get(), Point{100, 200}));  // in the text
+
+  ScriptText small(kScriptWindowEditor, "a = 1\r");
+  small->textFrame = Rect{0, 0, 320, 500};
+  (*small->te)->viewRect = Rect{4, 48, 300, 480};
+  EXPECT_FALSE(ScriptScrollThumb(small.get(), &thumb));  // the text fits: no thumb
+}
+
 TEST(ScriptWindows, SettingsFileIsReadOnlyWhenWholeAndWrittenBack) {
   testsupport::TempFolder config;
   const char* before = getenv("XDG_CONFIG_HOME");
@@ -730,7 +834,7 @@ TEST(ScriptWindows, HelpHistoryReturnsToThePlaceBeforeTheLastJump) {
   const std::string shown = s.text();
   const int32_t alpha = static_cast<int32_t>(shown.find("Alpha")), beta = static_cast<int32_t>(shown.find("Beta"));
   const auto topLeft = [&] {
-    return TEGetOffset((static_cast<int32_t>((*s->te)->viewRect.top) << 16) | static_cast<uint16_t>((*s->te)->viewRect.left + 1), s->te);
+    return TEGetOffset(PackPoint(Point{static_cast<int16_t>((*s->te)->viewRect.top + 1), static_cast<int16_t>((*s->te)->viewRect.left + 1)}), s->te);
   };
   ASSERT_TRUE(GoToTopic(s.get(), "alpha"));  // case ignored
   EXPECT_EQ((*s->te)->selStart, alpha);
