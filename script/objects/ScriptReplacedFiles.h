@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <cstdio>
 
-// The stream of a new file beside path (its name in temporary); null when it cannot be made.
+// The stream of a new file beside path (its name in temporary); null when the user's permission
+// rule refuses the path or the file cannot be made.
 FILE* OpenReplacingFile(const char* path, char* temporary, size_t size);
 // Closes the stream, then renames the file over path when written is true and the close
 // succeeds, else removes it; true when path now holds the new file.

@@ -3,6 +3,8 @@
 // both kinds of network.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +15,8 @@
 #include "script/neural/NeuralNet.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ScriptRun.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "support/ScriptStateFixture.h"
 #include "support/TempFolder.h"
 
@@ -142,6 +146,24 @@ TEST_F(NeuralNetworks, TrainedSavedAndLoadedBack) {
             (Texts{"0", "0", "nil"}));
   testsupport::WriteFileText(dir_.File("junk.net"), "1.0.0\n0\n2\n1\n3\n1\n0\n1\n0\n1\n8\n2 1 3 1 0.5");
   EXPECT_EQ(Values("return (LoadNeuralNetwork('" + dir_.File("junk.net") + "'))"), (Texts{"nil"}));
+}
+
+// A network's file, as every file the script types write, waits for the user's yes outside the
+// allowed folders when the permission rule is on.
+TEST_F(NeuralNetworks, ASaveOutsideTheAllowedFoldersWaitsForTheUsersYes) {
+  const uint8_t before = ReglagesGeneraux().ScriptaccesControleAuxFichiers;
+  ResetServicesDialogues();
+  ReglagesGeneraux().ScriptaccesControleAuxFichiers = 1;
+  const int32_t asked = GetNbQuestionsConfirmees();
+  SetReponseConfirmeTexte(0);
+  const std::string path = dir_.File("refused.net");
+  EXPECT_EQ(Values("n = NewNeuralNetwork(0, 2, 1, 3, 1) return n.Save('" + path + "')"), (Texts{"0"}));
+  EXPECT_EQ(GetNbQuestionsConfirmees(), asked + 1);
+  EXPECT_FALSE(std::ifstream(path).good());
+  SetReponseConfirmeTexte(1);
+  EXPECT_EQ(Values("return n.Save('" + path + "')"), (Texts{"1"}));
+  ReglagesGeneraux().ScriptaccesControleAuxFichiers = before;
+  ResetServicesDialogues();
 }
 
 TEST_F(NeuralNetworks, FannNetworksRunTrainAndClose) {
