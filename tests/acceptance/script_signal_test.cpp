@@ -57,7 +57,9 @@ std::string Script(const std::string& d) {
 
 TEST_F(Acceptance, AScriptFromTheScriptsMenuAnalysesRecordsDrawsAndTrains) {
   Seance s;
-  const std::string d = s.travail.path;
+  // The files the script writes lie in the user's documents, where no permission question stops it.
+  const std::string d = s.p.home.path + "/Vorlane Documents/Signal";
+  fs::create_directories(d);
   const std::string source = d + "/Signal.musicxml", capture = d + "/capture.txt", entree = d + "/in.mid";
   testsupport::WriteFileText(source, PartitionCourte());
   testsupport::WriteFileText(entree, "");
