@@ -125,7 +125,7 @@ bool DxFlush(DxState* s, size_t end) {
   return end <= kDxPiece || s->write(s->context, s->window + kDxPiece, end - kDxPiece);
 }
 
-// Writes a full piece once the position passes it, keeping the piece before as history.
+// Writes a full block once the position passes it, keeping the block before as history.
 bool DxSlide(DxState* s) {
   if (s->at < 2 * kDxPiece) return true;
   if (!DxFlush(s, 2 * kDxPiece)) return false;

@@ -517,8 +517,9 @@ bool SearchInScriptWindow(ScriptWindowRecord* w, ScriptWindowRecord* results, in
 }
 
 // Least form: the option "all objects of the interface file" makes every button but Replace all
-//   list, over the window's own text only (interface files have no object scripts yet); "also the
-//   program's scripts" is kept but the catalogue search always takes every catalogue script.
+//   list, over the window's own text only (the search does not walk the object scripts of an
+//   interface file); "also the program's scripts" is kept but the catalogue search always takes
+//   every catalogue script.
 void SearchReplace(ScriptWindowRecord* w, bool dialog, int32_t mode, const char* initial) {
   if (!dialog) {
     if (mode != kSearchAgain) gSearch.mode = mode;

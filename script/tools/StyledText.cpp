@@ -158,9 +158,9 @@ void ColourScriptRun(const char* text, int32_t length, bool* inComment, std::vec
   }
 }
 
-void InitTableSpec(TableSpec* row) { *row = TableSpec{}; }
+void InitTableGrid(TableGrid* row) { *row = TableGrid{}; }
 
-const char* ParseTableSpec(const char* text, const char* end, TableSpec* row) {
+const char* ParseTableGrid(const char* text, const char* end, TableGrid* row) {
   TableColumn defaults;
   int current = -1;
   int started = 0;
@@ -224,7 +224,7 @@ const char* ParseTableSpec(const char* text, const char* end, TableSpec* row) {
   return p < end ? p + 1 : end;
 }
 
-void TableColumnWidths(const TableSpec& row, int32_t available, int32_t widths[kTableMaxColumns]) {
+void TableColumnWidths(const TableGrid& row, int32_t available, int32_t widths[kTableMaxColumns]) {
   const int nc = std::clamp<int>(row.columns, 1, kTableMaxColumns);
   int32_t sum = 0;
   for (int c = 0; c < nc; ++c) sum += row.column[c].weight;
@@ -236,7 +236,7 @@ void TableColumnWidths(const TableSpec& row, int32_t available, int32_t widths[k
   }
 }
 
-int TableRowCells(TEHandle te, int32_t line, int16_t rowLeft, TableSpec* spec, TableCellBox cells[kTableMaxColumns]) {
+int TableRowCells(TEHandle te, int32_t line, int16_t rowLeft, TableGrid* grid, TableCellBox cells[kTableMaxColumns]) {
   const char* text = TextOf(te);
   if (text == nullptr || line < 0 || line >= (*te)->nLines) return 0;
   const int32_t lineStart = TEGetLineStart(te, line);
@@ -244,14 +244,14 @@ int TableRowCells(TEHandle te, int32_t line, int16_t rowLeft, TableSpec* spec, T
   while (lineEnd > lineStart && (text[lineEnd - 1] == '\r' || text[lineEnd - 1] == '\n')) --lineEnd;
   const char* found = static_cast<const char*>(memmem(text + lineStart, static_cast<size_t>(lineEnd - lineStart), "[$A", 3));
   if (found == nullptr) return 0;
-  InitTableSpec(spec);
-  const char* cell = ParseTableSpec(found + 3, text + lineEnd, spec);
+  InitTableGrid(grid);
+  const char* cell = ParseTableGrid(found + 3, text + lineEnd, grid);
   const int32_t top = (*te)->destRect.top + (line > 0 ? static_cast<int32_t>(TEGetHeight(0, line - 1, te)) : 0);
   const int32_t bottom = top + static_cast<int32_t>(TEGetHeight(line, line, te));
   int32_t widths[kTableMaxColumns];
   // A row stays within the view when the destination runs past it (no sideways scrolling).
   const int32_t right = std::min<int32_t>((*te)->destRect.right, std::max<int32_t>((*te)->viewRect.right, rowLeft + 100));
-  TableColumnWidths(*spec, right - rowLeft, widths);
+  TableColumnWidths(*grid, right - rowLeft, widths);
   int count = 0;
   int32_t left = rowLeft;
   for (int32_t at = static_cast<int32_t>(cell - text); at < lineEnd && count < kTableMaxColumns; ++count) {
@@ -345,11 +345,11 @@ int32_t CellShownLength(const char* text, const TableCellBox& c) {
 }
 
 // Where a cell's text starts: after the margin, by its column's justification.
-int32_t CellTextLeft(TEHandle te, const TableSpec& spec, const TableCellBox& c) {
+int32_t CellTextLeft(TEHandle te, const TableGrid& grid, const TableCellBox& c) {
   const int32_t width = static_cast<int32_t>(MeasureStyledRun(te, TextOf(te), c.start, CellShownLength(TextOf(te), c)));
-  const int32_t inner = c.rect.right - c.rect.left - 2 * spec.margin;
-  int32_t x = c.rect.left + spec.margin;
-  const int16_t justification = spec.column[c.column].justification;
+  const int32_t inner = c.rect.right - c.rect.left - 2 * grid.margin;
+  int32_t x = c.rect.left + grid.margin;
+  const int16_t justification = grid.column[c.column].justification;
   if (justification == 1) x += (inner - width) / 2;
   else if (justification == -1) x += inner - width;
   return x;
@@ -364,13 +364,13 @@ int32_t FindCodeInTableRow(TEHandle te, int32_t line, Point where, int32_t* code
   if (found == nullptr) return -1;
   Point at{};
   TEGetPoint(static_cast<int32_t>(found - text), te, &at);
-  TableSpec spec;
+  TableGrid grid;
   TableCellBox cells[kTableMaxColumns];
-  const int count = TableRowCells(te, line, at.h, &spec, cells);
+  const int count = TableRowCells(te, line, at.h, &grid, cells);
   for (int k = 0; k < count; ++k) {
     const TableCellBox& c = cells[k];
     if (!PtInRect(where, &c.rect)) continue;
-    const int32_t left = CellTextLeft(te, spec, c), end = c.start + CellShownLength(text, c);
+    const int32_t left = CellTextLeft(te, grid, c), end = c.start + CellShownLength(text, c);
     for (int32_t i = c.start; i < end; ++i) {
       if (!CodeStartsAt(text, i, end)) continue;
       const int32_t e = CodeEnd(text, i, end);
@@ -392,13 +392,13 @@ void DrawTableRow(TEHandle te) {
   Point pen{};
   GetPen(&pen);
   const int32_t offset = TEGetOffset(PackPoint(Point{static_cast<int16_t>(pen.v - 1), static_cast<int16_t>(pen.h)}), te);
-  TableSpec spec;
+  TableGrid grid;
   TableCellBox cells[kTableMaxColumns];
-  const int count = TableRowCells(te, TEOffsetToLine(te, offset), pen.h, &spec, cells);
+  const int count = TableRowCells(te, TEOffsetToLine(te, offset), pen.h, &grid, cells);
   const char* text = TextOf(te);
   for (int k = 0; k < count; ++k) {
     const TableCellBox& c = cells[k];
-    const TableColumn& column = spec.column[c.column];
+    const TableColumn& column = grid.column[c.column];
     if (column.background != 0) {
       const RGBColor colour{static_cast<uint16_t>(((column.background >> 16) & 0xFF) << 8),
                             static_cast<uint16_t>(((column.background >> 8) & 0xFF) << 8),
@@ -406,7 +406,7 @@ void DrawTableRow(TEHandle te) {
       EraseRectRGB(&c.rect, &colour);
     }
     const int32_t length = CellShownLength(text, c);
-    MoveTo(static_cast<int16_t>(std::clamp<int32_t>(CellTextLeft(te, spec, c), INT16_MIN, INT16_MAX)), pen.v);
+    MoveTo(static_cast<int16_t>(std::clamp<int32_t>(CellTextLeft(te, grid, c), INT16_MIN, INT16_MAX)), pen.v);
     int32_t state = 0;
     if (length > 0) DrawStyledRun(te, 0, text + c.start, length, &state);
     if (column.framed) {

@@ -44,19 +44,19 @@ struct TableColumn {
   uint32_t background = 0;    // 0xRRGGBB, 0 none
 };
 constexpr int kTableMaxColumns = 16;
-struct TableSpec {
+struct TableGrid {
   int16_t columns = 1;
   int16_t lines = 1;
   int16_t margin = 4;
   TableColumn column[kTableMaxColumns];
 };
-void InitTableSpec(TableSpec* row);
+void InitTableGrid(TableGrid* row);
 // Applies the parameters after "[$A"; returns the position after the closing "]" (the end
 // of the text when there is none).
-const char* ParseTableSpec(const char* text, const char* end, TableSpec* row);
+const char* ParseTableGrid(const char* text, const char* end, TableGrid* row);
 // Column widths over the available width: weights scaled over the column count (equal
 // shares when they sum to 0); columns past the count keep their weight as pixels.
-void TableColumnWidths(const TableSpec& row, int32_t available, int32_t widths[kTableMaxColumns]);
+void TableColumnWidths(const TableGrid& row, int32_t available, int32_t widths[kTableMaxColumns]);
 
 // One cell of a laid-out table row: its rectangle and its text range in the record.
 struct TableCellBox {
@@ -67,7 +67,7 @@ struct TableCellBox {
 };
 // Lays out the table row of a line from rowLeft over the line's height: the cells (text up
 // to each "|" or the line's end, 16 at most); their count, 0 when the line holds no row.
-int TableRowCells(TEHandle te, int32_t line, int16_t rowLeft, TableSpec* spec, TableCellBox cells[kTableMaxColumns]);
+int TableRowCells(TEHandle te, int32_t line, int16_t rowLeft, TableGrid* grid, TableCellBox cells[kTableMaxColumns]);
 
 // Width of a run (codes by their table, tabs to the next multiple of the tab width counted
 // from the run's start), at most 32767.

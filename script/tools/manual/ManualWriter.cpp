@@ -205,7 +205,7 @@ int16_t SizeForHeight(int16_t font, int16_t height) {
   return static_cast<int16_t>(size + 1);
 }
 
-void TableHeaderCode(const TableSpec& t, char* out, size_t size) {
+void TableHeaderCode(const TableGrid& t, char* out, size_t size) {
   std::string code = "[$ANC" + std::to_string(t.columns);
   if (t.lines != 1) code += ",NL" + std::to_string(t.lines);
   if (t.margin != 4) code += ",EM" + std::to_string(t.margin);
@@ -228,7 +228,7 @@ void TableHeaderCode(const TableSpec& t, char* out, size_t size) {
   std::snprintf(out, size, "%s", code.c_str());
 }
 
-void WriteTableHeader(ScriptWindowRecord* w, const TableSpec& table) {
+void WriteTableHeader(ScriptWindowRecord* w, const TableGrid& table) {
   if (w == nullptr) return;
   char code[1024];
   TableHeaderCode(table, code, sizeof code);
@@ -240,7 +240,7 @@ void WriteTableHeader(ScriptWindowRecord* w, const TableSpec& table) {
 
 namespace {
 
-void WriteTableHeaderAt(ScriptWindowRecord* w, int32_t offset, const TableSpec& table) {
+void WriteTableHeaderAt(ScriptWindowRecord* w, int32_t offset, const TableGrid& table) {
   char code[1024];
   TableHeaderCode(table, code, sizeof code);
   TextStyle tab = w->writeStyle;
@@ -332,7 +332,7 @@ const char* HandleMarkupTag(MarkupLine& s, const char* p, const char* end) {
     if (picture != nullptr) IxelDisposeHandle(picture);
     if (inTable) {
       const int16_t size = std::max<int16_t>(w->writeStyle.size, 1);
-      s.table->spec.lines = std::max<int16_t>(s.table->spec.lines, picture ? static_cast<int16_t>(height / size + 1) : 1);
+      s.table->grid.lines = std::max<int16_t>(s.table->grid.lines, picture ? static_cast<int16_t>(height / size + 1) : 1);
       return nullptr;
     }
     if (picture != nullptr) {
@@ -380,8 +380,8 @@ const char* HandleMarkupTag(MarkupLine& s, const char* p, const char* end) {
       s.table->open = false;
       return p + 4;
     }
-    if (!s.table->open) InitTableSpec(&s.table->spec);
-    after = ParseTableSpec(p + 3, end, &s.table->spec);
+    if (!s.table->open) InitTableGrid(&s.table->grid);
+    after = ParseTableGrid(p + 3, end, &s.table->grid);
     if (!s.table->open) s.table->rowStart = WindowTextLength(w);
     s.table->open = true;
     return after;
@@ -425,14 +425,14 @@ bool TranslateMarkupText(MarkupLine& s, const char* text, const char* end) {
   if (s.alsoIndex && s.c != nullptr && s.c->index != nullptr && s.c->index != s.w)
     InsertManualBytes(s.c->index, lastTag, static_cast<size_t>(end - lastTag));
   if (s.table != nullptr && s.table->open && end > text && end[-1] == '\r') {
-    WriteTableHeaderAt(s.w, s.table->rowStart, s.table->spec);
+    WriteTableHeaderAt(s.w, s.table->rowStart, s.table->grid);
     s.table->rowStart = WindowTextLength(s.w);
   }
   return s.table != nullptr && s.table->open;
 }
 
 void CloseMarkupTable(ScriptWindowRecord* w, MarkupTable* table) {
-  if (table->open && WindowTextLength(w) > table->rowStart) WriteTableHeaderAt(w, table->rowStart, table->spec);
+  if (table->open && WindowTextLength(w) > table->rowStart) WriteTableHeaderAt(w, table->rowStart, table->grid);
   table->open = false;
 }
 

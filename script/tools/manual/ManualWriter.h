@@ -66,7 +66,7 @@ void InsertManualBytesAt(ScriptWindowRecord* w, int32_t offset, const char* text
 // ---- Markup ----
 struct MarkupTable {
   bool open = false;
-  TableSpec spec;
+  TableGrid grid;
   int32_t rowStart = 0;  // text offset where the current row began
 };
 // Translates one line (its carriage return included) into the window; true when a table is
@@ -76,9 +76,9 @@ bool TranslateMarkupLine(ManualContext* c, bool alsoIndex, int16_t* depth, Scrip
 // One table cell's text, line by line, without a context (no index, indents or headings).
 void TranslateCellMarkup(ScriptWindowRecord* w, const char* text, size_t length);
 // The code of the table ("[$ANC…]"), after a tab sized for its rows.
-void WriteTableHeader(ScriptWindowRecord* w, const TableSpec& table);
+void WriteTableHeader(ScriptWindowRecord* w, const TableGrid& table);
 // The table code text alone.
-void TableHeaderCode(const TableSpec& table, char* out, size_t size);
+void TableHeaderCode(const TableGrid& table, char* out, size_t size);
 // The size at which a line holds an object of height h in the font (one above the first size
 // whose ascent and descent reach h).
 int16_t SizeForHeight(int16_t font, int16_t height);

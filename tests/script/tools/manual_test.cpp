@@ -145,11 +145,11 @@ TEST(ManualWriter, TableRowsGetTheirHeader) {
   // row (no carriage return) when the writer ends.
   EXPECT_EQ(t.text(), "\t[$ANC2||]a|[b]b|\r\t[$ANC2||]c|d|");
   char code[256];
-  TableSpec spec;
-  InitTableSpec(&spec);
+  TableGrid grid;
+  InitTableGrid(&grid);
   const char arg[] = "NC3,NL2,EM6|50,JC|50|F0]";
-  ParseTableSpec(arg, arg + sizeof arg - 1, &spec);
-  TableHeaderCode(spec, code, sizeof code);
+  ParseTableGrid(arg, arg + sizeof arg - 1, &grid);
+  TableHeaderCode(grid, code, sizeof code);
   EXPECT_STREQ(code, "[$ANC3,NL2,EM6|50,JC||100,F0]");  // a column starts from the one before
 }
 

@@ -313,20 +313,20 @@ TEST(ScriptWindows, TableRows) {
       {"NC1]", 1, {400}},
   };
   for (const Row& row : rows) {
-    TableSpec table;
-    InitTableSpec(&table);
+    TableGrid table;
+    InitTableGrid(&table);
     const std::string p = row.params;
-    const char* end = ParseTableSpec(p.data(), p.data() + p.size(), &table);
+    const char* end = ParseTableGrid(p.data(), p.data() + p.size(), &table);
     EXPECT_EQ(end, p.data() + p.size()) << row.params;
     EXPECT_EQ(table.columns, row.columns) << row.params;
     int32_t widths[kTableMaxColumns];
     TableColumnWidths(table, 400, widths);
     for (size_t c = 0; c < row.widths.size(); ++c) EXPECT_EQ(widths[c], row.widths[c]) << row.params << " " << c;
   }
-  TableSpec table;
-  InitTableSpec(&table);
+  TableGrid table;
+  InitTableGrid(&table);
   const std::string p = "NC2,F0|JR|]";
-  ParseTableSpec(p.data(), p.data() + p.size(), &table);
+  ParseTableGrid(p.data(), p.data() + p.size(), &table);
   for (int c = 0; c < 2; ++c) {
     EXPECT_EQ(table.column[c].framed, 0) << c;
     EXPECT_EQ(table.column[c].justification, -1) << c;
@@ -334,8 +334,8 @@ TEST(ScriptWindows, TableRows) {
   std::string many = "NC20";
   for (int i = 0; i < 30; ++i) many += "|10";
   many += "]";
-  InitTableSpec(&table);
-  ParseTableSpec(many.data(), many.data() + many.size(), &table);
+  InitTableGrid(&table);
+  ParseTableGrid(many.data(), many.data() + many.size(), &table);
   EXPECT_EQ(table.columns, kTableMaxColumns);
 }
 
