@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/shell/CommandesFichier.h"
+#include "app/shell/DialogueMateriel.h"
 #include "app/shell/DialogueTitres.h"
 #include "app/shell/DispositionFenetres.h"
 #include "app/shell/Evenements.h"
@@ -159,5 +160,6 @@ void InstalleServicesPartitionScripts() {
   s.movieExport = [](DocumentPartition* doc, ReglagesExportVideo* settings, const char* path) {
     return VerifieEncodeurVideo(true) == 1 && ExporteVideoDocument(doc, settings, path, -1);
   };
+  s.hardwareSetup = DialogueConfigHard;
   InstallScriptDocumentServices(s);
 }

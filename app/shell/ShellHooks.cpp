@@ -402,6 +402,14 @@ void InstalleEngineHooksShell() {
     MidiRecordPlayedEvent(2, canal, pitch, 0);
     if (PlayerInstance* p = GetPlayerJouant()) NoteOffClavierPlayer(p, instrument, pitch, false);
   };
+  // The pedal changes the score plays reach the scripts' recording as its notes do.
+  engine.signaleEvenementMidiScript = MidiRecordPlayedEvent;
+  engine.messageMidiPermis = [](int16_t port, int16_t channel, int16_t kind) {
+    const ReglagesMidiAvances* r = GetReglagesMidiAvances(port);
+    if (r == nullptr || channel < 0 || channel > 15) return true;
+    const uint8_t* permis = kind == 0 ? r->programChangeOk : kind == 1 ? r->bankChangeOk : r->pitchBendChangeOk;
+    return permis[channel] != 0;
+  };
   RemplitHooksLigneAccords(&engine);
   RemplitHooksScripts(&engine);
   InstallEngineHooks(engine);

@@ -34,7 +34,8 @@ void SansPalettes() {}
 void SansDetail(DocumentPartition*, const char*) {}
 void SansScript() {}
 
-void SansPedale(PorteeHandle, int16_t) {}
+void SansEvenementMidiScript(int16_t, int16_t, int16_t, int16_t) {}
+bool ToutMessageMidi(int16_t, int16_t, int16_t) { return true; }
 void SansDocks(Rect*) {}
 void SansLigneAide(const char*) {}
 void SansAideItem(int16_t) {}
@@ -65,7 +66,8 @@ const EngineHooks kDefauts = {
     .setDetailEtape = SansDetail,
     .killScriptOnScoreChange = SansScript,
     .marqueVocalisesPortee = SansRendu,
-    .envoiePedale = SansPedale,
+    .signaleEvenementMidiScript = SansEvenementMidiScript,
+    .messageMidiPermis = ToutMessageMidi,
     .retireDocks = SansDocks,
     .ligneAide = SansLigneAide,
     .aideItem = SansAideItem,
@@ -209,7 +211,12 @@ void EngineSetDetailEtape(DocumentPartition* doc, const char* detail) { gHooks.s
 // Least form: through the engine hooks, which the script layer does not fill yet (no script is
 //   stopped).
 void KillScriptOnScoreChange() { gHooks.killScriptOnScoreChange(); }
-void EngineEnvoiePedale(PorteeHandle staff, int16_t level) { gHooks.envoiePedale(staff, level); }
+bool EngineMessageMidiPermis(int16_t port, int16_t channel, int16_t kind) {
+  return gHooks.messageMidiPermis(port, channel, kind);
+}
+void SignaleEvenementMidiScript(int16_t kind, int16_t channel, int16_t data1, int16_t data2) {
+  gHooks.signaleEvenementMidiScript(kind, channel, data1, data2);
+}
 void EngineRetireDocks(Rect* r) { gHooks.retireDocks(r); }
 void EngineLigneAide(const char* text) { gHooks.ligneAide(text); }
 void EngineAideItem(int16_t n) { gHooks.aideItem(n); }

@@ -61,9 +61,12 @@ struct EngineHooks {
   void (*killScriptOnScoreChange)();
   // Recomputes the held-syllable marks of the staff's events. Default: nothing.
   void (*marqueVocalisesPortee)(PorteeHandle staff);
-  // Sends a pedal level to the staff's sound output, the palettes and the scripts.
-  // Default: nothing.
-  void (*envoiePedale)(PorteeHandle staff, int16_t level);
+  // A MIDI event the score plays (kind 1 note on, 2 note off, 11 sustain pedal with its level)
+  // for the scripts' MIDI recording; called on the play step's thread. Default: nothing.
+  void (*signaleEvenementMidiScript)(int16_t kind, int16_t channel, int16_t data1, int16_t data2);
+  // Whether the advanced MIDI settings let MIDI output `port` (0 to 11) send a program change
+  // (kind 0), a bank select (1) or a pitch bend (2) on `channel` (0 to 15). Default: yes.
+  bool (*messageMidiPermis)(int16_t port, int16_t channel, int16_t kind);
   // Takes the docks' thickness off a screen rectangle. Default: no docks.
   void (*retireDocks)(Rect* r);
   // Shows a text on the palettes' help line. Default: dropped.
@@ -217,7 +220,8 @@ int32_t EngineColleNuances(PartitionHandle score);
 void EngineSupprimeNuancesSelection(PartitionHandle score);
 void EngineSetDetailEtape(DocumentPartition* doc, const char* detail);
 void KillScriptOnScoreChange();
-void EngineEnvoiePedale(PorteeHandle staff, int16_t level);
+void SignaleEvenementMidiScript(int16_t kind, int16_t channel, int16_t data1, int16_t data2);
+bool EngineMessageMidiPermis(int16_t port, int16_t channel, int16_t kind);
 void EngineRetireDocks(Rect* r);
 void EngineLigneAide(const char* text);
 void EngineAideItem(int16_t n);

@@ -9,6 +9,7 @@
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/KitLecture.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/playback/PedalesSustain.h"
 #include "engine/playback/TableTempo.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/Partition.h"
@@ -62,6 +63,7 @@ struct ScorePrepare {
 struct PorteePreparee {
   PorteeHandle staff = nullptr;
   std::vector<EvenementPrepare> evenements;  // one a event of the staff as the preparation knew it
+  std::vector<ChangementPedale> pedales;     // its sustain-pedal changes over the whole score
 };
 
 // Written on the main thread, under the sound lock once a play step may run; the step reads it
@@ -318,8 +320,10 @@ void PrepareJeu(PartitionHandle score) {
     OublieJeuPrepare();
     return;
   }
-  // The staves as they now stand, nothing of them prepared yet.
+  // The staves as they now stand, nothing of them prepared yet but their pedal changes.
   const int16_t n = std::max<int16_t>(0, (*score)->staffCount);
+  std::vector<std::vector<ChangementPedale>> pedales;
+  CollecteChangementsPedale(score, &pedales);
   VerrouilleSon();
   gJeu.score = score;
   gJeu.portees.resize(static_cast<size_t>(n));
@@ -327,7 +331,10 @@ void PrepareJeu(PartitionHandle score) {
     PorteePreparee& p = gJeu.portees[static_cast<size_t>(i)];
     p.staff = (*score)->staves[i];
     p.evenements.resize(p.staff == nullptr ? 0 : static_cast<size_t>(std::max(0, (*p.staff)->eventCount)));
+    p.pedales.clear();
+    if (static_cast<size_t>(i) < pedales.size()) std::swap(p.pedales, pedales[static_cast<size_t>(i)]);
   }
+  OubliePositionPedales();
   if (++gJeu.generation == 0) gJeu.generation = 1;
   gJeu.notes.clear();
   DeverrouilleSon();
@@ -392,6 +399,16 @@ void FrappeEvenementPrepare(PorteeHandle staff, int32_t k, TableNotesJouees* tab
 int32_t SuiteLiaisonPreparee(PorteeHandle staff, int32_t n) {
   if (const EvenementPrepare* e = EvenementPrepareDe(staff, n)) return e->suiteLiaison;
   return SuiteLiaisonJouee(staff, n);
+}
+
+bool PedalePreparee(PorteeHandle staff, int32_t from, int32_t* tick, int16_t* niveau) {
+  const PorteePreparee* p = Preparee(staff);
+  if (p == nullptr) return false;
+  const auto it = std::lower_bound(p->pedales.begin(), p->pedales.end(), from,
+                                   [](const ChangementPedale& c, int32_t t) { return c.tick < t; });
+  *tick = it == p->pedales.end() ? -1 : it->tick;
+  *niveau = it == p->pedales.end() ? int16_t{0} : it->niveau;
+  return true;
 }
 
 int32_t DureeEvenementPreparee(PorteeHandle staff, int32_t n) {

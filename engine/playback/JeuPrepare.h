@@ -46,6 +46,9 @@ const EvenementPrepare* EvenementPrepareDe(PorteeHandle staff, int32_t k);
 void FrappeEvenementPrepare(PorteeHandle staff, int32_t k, TableNotesJouees* table);
 // The event the tie of event n goes on to, prepared or read from the score.
 int32_t SuiteLiaisonPreparee(PorteeHandle staff, int32_t n);
+// The staff's first sustain-pedal change at or after tick `from` as prepared (tick -1 when none
+// is left); false when the staff was not prepared.
+bool PedalePreparee(PorteeHandle staff, int32_t from, int32_t* tick, int16_t* niveau);
 // The written length of event n, prepared or read from the score.
 int32_t DureeEvenementPreparee(PorteeHandle staff, int32_t n);
 

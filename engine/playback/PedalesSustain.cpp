@@ -6,6 +6,7 @@
 #include "engine/links/ScoreLinks.h"
 #include "engine/drawing/Nuances.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/playback/JeuPrepare.h"
 #include "engine/links/NiveauxNuances.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/ObjetsPortee.h"
@@ -13,6 +14,7 @@
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
 // Fields of a pedal mark: AreaLeft and AreaRight its ticks, AreaTop and AreaBottom its
@@ -51,9 +53,7 @@ int16_t NiveauPedaleControleur(int32_t value) {
 }
 
 // Least form: scope 2 (bracket groups) acts on the mark's own staff only (the staff groups' layout
-//   is not read) and every staff counts as active (`EstPorteeActive` missing);
-//   `InstalleEnvoiPedale` stands for the staff's sound output controller entry, the palette and the
-//   scripts' MIDI hook, which nobody installs yet.
+//   is not read) and every staff counts as active (`EstPorteeActive` missing).
 void ChercheProchainePedale(PartitionHandle score, PorteeHandle staff, int32_t from) {
   if (score == nullptr || staff == nullptr) return;
   const int16_t n = (*staff)->index;
@@ -84,17 +84,107 @@ void ChercheProchainePedale(PartitionHandle score, PorteeHandle staff, int32_t f
   (*staff)->pedaleNiveau = niveau;
 }
 
+void CollecteChangementsPedale(PartitionHandle score, std::vector<std::vector<ChangementPedale>>* out) {
+  out->clear();
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  const int16_t n = std::max<int16_t>(0, (*score)->staffCount);
+  out->resize(static_cast<size_t>(n));
+  // Every played mark once, by tick; a tie keeps the scan's order (staff, then mark).
+  struct Marque {
+    int32_t tick;
+    int16_t niveau;
+    int16_t portee;
+    int32_t scope;
+  };
+  std::vector<Marque> marques;
+  for (int16_t s = 0; s < n; ++s) {
+    PorteeHandle p = (*score)->staves[s];
+    const NuanceRecord* d = p == nullptr ? nullptr : NuancesDe(p);
+    for (int32_t i = 0; d && i < NbNuances(p); ++i)
+      if ((d[i].Type == kNuancePedaleBas || d[i].Type == kNuancePedaleHaut) && d[i].IsPlayed && d[i].AreaLeft >= 0)
+        marques.push_back(Marque{d[i].AreaLeft, d[i].StartValue, s, d[i].AppliedTo});
+  }
+  std::stable_sort(marques.begin(), marques.end(), [](const Marque& x, const Marque& y) { return x.tick < y.tick; });
+  // The search's steps from tick 0, each from one tick past the change it set.
+  for (int16_t i = 0; i < n; ++i) {
+    if ((*score)->staves[i] == nullptr) continue;
+    std::vector<ChangementPedale>& liste = (*out)[static_cast<size_t>(i)];
+    const int16_t moi = (*(*score)->staves[i])->index;
+    ChangementPedale dernier{-1, 0};
+    size_t j = 0;
+    int32_t from = 0;
+    for (;;) {
+      while (j < marques.size() && marques[j].tick < from) ++j;
+      size_t k = j;
+      while (k < marques.size() && !Applique(score, marques[k].portee, moi, marques[k].scope)) ++k;
+      if (k >= marques.size()) break;
+      ChangementPedale c{marques[k].tick, marques[k].niveau};
+      // Pedal down again: release it first.
+      if (c.niveau > 0 && dernier.niveau > 0 && dernier.tick >= 0)
+        c = ChangementPedale{std::max(dernier.tick + 1, c.tick - kFenetrePedale), 0};
+      liste.push_back(c);
+      dernier = c;
+      from = c.tick + 1;
+    }
+  }
+}
+
+namespace {
+
+// Where the last step sent the changes up to; a step at an earlier tick (a new play, a loop's
+// return, a repeat) places every staff's next change again.
+struct PositionPedales {
+  PartitionHandle score = nullptr;
+  int32_t tick = INT32_MAX;
+};
+PositionPedales gPositionPedales;
+void ResetPositionPedales() { gPositionPedales = PositionPedales{}; }
+[[maybe_unused]] const bool kPositionPedalesReset = RegisterStateReset(StateLayer::kEngine, ResetPositionPedales);
+
+// The staff's next change from `from`: from the play's preparation, else the marks.
+void ProchainePedale(PartitionHandle score, PorteeHandle staff, int32_t from) {
+  int32_t t = -1;
+  int16_t niveau = 0;
+  if (PedalePreparee(staff, from, &t, &niveau)) {
+    (*staff)->pedaleTick = t;
+    (*staff)->pedaleNiveau = niveau;
+    return;
+  }
+  NoteLecturePartitionPendantPas();
+  ChercheProchainePedale(score, staff, from);
+}
+
+// The staff's sound output takes the level; the scripts' MIDI recording hears it on the
+// instrument's channel.
+void EnvoiePedale(PorteeHandle staff, int16_t niveau) {
+  (*staff)->pedaleEnvoye = niveau;
+  if (auto slot = SlotSortie<SlotPedale>(*staff, kSlotPedale)) slot(staff, *staff, niveau);
+  const PorteeJeu jeu = PorteeJeuPreparee(staff);
+  if (jeu.instrument >= 0) SignaleEvenementMidiScript(11, jeu.canal, niveau, 0);
+}
+
+}  // namespace
+
+void OubliePositionPedales() { gPositionPedales = PositionPedales{}; }
+
 void JouePedales(PartitionHandle score, int32_t tick) {
   if (score == nullptr) return;
+  if (score != gPositionPedales.score || tick < gPositionPedales.tick)
+    for (int16_t s = 0; s < (*score)->staffCount; ++s) {
+      // Placed afresh: no change counts as set before the tick.
+      PorteeHandle p = (*score)->staves[s];
+      (*p)->pedaleTick = -1;
+      (*p)->pedaleNiveau = 0;
+      ProchainePedale(score, p, tick);
+    }
+  gPositionPedales = PositionPedales{score, tick};
   for (int16_t s = 0; s < (*score)->staffCount; ++s) {
     PorteeHandle p = (*score)->staves[s];
     // Each send moves the next change later, so the loop ends.
     while ((*p)->pedaleTick >= 0 && (*p)->pedaleTick <= tick) {
       const int32_t envoye = (*p)->pedaleTick;
-      const int16_t niveau = (*p)->pedaleNiveau;
-      (*p)->pedaleEnvoye = niveau;
-      EngineEnvoiePedale(p, niveau);
-      ChercheProchainePedale(score, p, envoye + 1);
+      EnvoiePedale(p, (*p)->pedaleNiveau);
+      ProchainePedale(score, p, envoye + 1);
       if ((*p)->pedaleTick >= 0 && (*p)->pedaleTick <= envoye) break;
     }
   }

@@ -7,6 +7,7 @@
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/ExpansionNotes.h"
 #include "engine/playback/JeuPrepare.h"
+#include "engine/playback/PedalesSustain.h"
 #include "engine/playback/KitLecture.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
@@ -524,6 +525,7 @@ void PasSequenceur() {
   // Tempo at the played position.
   const int32_t d = e.modeLecture.load() == 1 ? static_cast<int32_t>(pas) : MapTempsPrepare(s, static_cast<int32_t>(pas));
   e.tempoCourant = TempoPrepare(s, std::max(d, 0));
+  JouePedales(s, d);
   CalculeEffets(s, d);
   TransmetValeursEffets(s);
   // Loop end.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/hooks/EngineHooks.h"
 #include "engine/playback/ActiviteMidi.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/Lecteur.h"
@@ -388,17 +389,14 @@ void ResetCanalThru() { gCanalThru = -1; }
 [[maybe_unused]] const bool kCanalThruReset = RegisterStateReset(StateLayer::kEngine, ResetCanalThru);
 }  // namespace
 
-// Least form: the MIDI ports keep no per-channel settings for sending programs, bank selects and
-//   pitch bends: these messages always go out (as the back end's own notes do); the level meter
-//   takes them, the on-screen keyboard is not told of the notes.
+// Programs, bank selects and pitch bends go out only where the advanced MIDI settings allow them.
 void MidiBanque(PorteeHandle staff, int16_t port, int16_t channel, int32_t value) {
+  if (!EngineMessageMidiPermis(port, channel, 1)) return;
   EnvoiePrimitive(staff, port, channel, 0xB0, 0, value >> 7);
   EnvoiePrimitive(staff, port, channel, 0xB0, 32, value & 0x7F);
 }
-// Least form: the MIDI ports keep no per-channel settings for sending programs, bank selects and
-//   pitch bends: these messages always go out (as the back end's own notes do); the level meter
-//   takes them, the on-screen keyboard is not told of the notes.
 void MidiProgramme(PorteeHandle staff, int16_t port, int16_t channel, int32_t value) {
+  if (!EngineMessageMidiPermis(port, channel, 0)) return;
   EnvoiePrimitive(staff, port, channel, 0xC0, -1, value);
 }
 void MidiNoteOn(PorteeHandle staff, int16_t port, int16_t channel, int32_t note, int32_t velocity) {
@@ -425,10 +423,8 @@ void MidiVolume(PorteeHandle staff, int16_t port, int16_t channel, int32_t value
 void MidiPan(PorteeHandle staff, int16_t port, int16_t channel, int32_t value) {
   EnvoiePrimitive(staff, port, channel, 0xB0, 10, value);
 }
-// Least form: the MIDI ports keep no per-channel settings for sending programs, bank selects and
-//   pitch bends: these messages always go out (as the back end's own notes do); the level meter
-//   takes them, the on-screen keyboard is not told of the notes.
 void MidiBend(PorteeHandle staff, int16_t port, int16_t channel, int32_t value) {
+  if (!EngineMessageMidiPermis(port, channel, 2)) return;
   const int32_t v = std::clamp(value, -8192, 8191) + 8192;
   EnvoiePrimitive(staff, port, channel, 0xE0, v & 0x7F, v >> 7);
 }

@@ -11,7 +11,9 @@
 #include "engine/playback/SortiesSon.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/InstrumentRecord.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "script/objects/MidiInternal.h"
+#include "script/objects/ScoreAccess.h"
 #include "script/objects/ScriptFrame.h"
 #include "script/objects/ScriptMidi.h"
 #include "script/objects/ScriptTypes.h"
@@ -26,8 +28,10 @@ struct MidiTypeState {
 MidiTypeState gMidiType;
 
 int MidiNoResult(ScriptState*) { return 0; }
+// The MIDI and audio hardware dialog, through the shell: 1 when confirmed.
 int MidiSetup(ScriptState* L) {
-  lua_pushinteger(L, 0);
+  const ScriptDocumentServices& services = ScriptScoreServices();
+  lua_pushinteger(L, services.hardwareSetup != nullptr && services.hardwareSetup() ? 1 : 0);
   return 1;
 }
 
@@ -267,7 +271,16 @@ void MidiWrite(ScriptState* L, int member) {
       s.mask = mask;
       break;
     }
-    case 4: s.echoInOnSoftSynth = GetBoolArg(L) != 0; break;
+    case 4:
+      s.echoInOnSoftSynth = GetBoolArg(L) != 0;
+      // On: real-time input also echoes through the program's synthesizer (the platform's
+      // soft-synth echo has nothing to switch). Off: the echo channel is let go, the
+      // preference kept.
+      if (s.echoInOnSoftSynth)
+        ReglagesGeneraux().EchoSaisieTempsReelEnNumerique = 1;
+      else
+        OublieCanalThruMidi();
+      break;
     // The soft synthesizer's volume and instrument: read in range, no effect on this platform.
     default: GetIntArgInRange(L, 0, 127); break;
   }
@@ -285,18 +298,9 @@ const ScriptTypeFrame kMidiFrame = {"Midi", false, kMidiReadable, kMidiWritable,
 void MidiCloseHook(ScriptState*, bool) { CloseScriptMidiIn(); }
 }  // namespace
 
-// Least form: the sustain pedal changes the program plays do not reach the recording (only its
-//   notes do), `Setup` runs no hardware dialog and answers 0, and `EchoInOnSoftSynth` sets no
-//   preference.
 int VXGetValueMidi(ScriptState* state) { return ScriptFrameGet(state, kMidiFrame); }
-// Least form: the sustain pedal changes the program plays do not reach the recording (only its
-//   notes do), `Setup` runs no hardware dialog and answers 0, and `EchoInOnSoftSynth` sets no
-//   preference.
 int VXSetValueMidi(ScriptState* state) { return ScriptFrameSet(state, kMidiFrame); }
 
-// Least form: the sustain pedal changes the program plays do not reach the recording (only its
-//   notes do), `Setup` runs no hardware dialog and answers 0, and `EchoInOnSoftSynth` sets no
-//   preference.
 void RegisterTypeMidi(ScriptState* state) {
   gMidiType.tag = NewScriptType(state, VXGetValueMidi, VXSetValueMidi);
   SetScriptNullGlobal(state, gMidiType.tag, "Midi");
@@ -307,9 +311,6 @@ void RegisterTypeMidi(ScriptState* state) {
 
 int32_t ScriptTagMidi() { return gMidiType.tag; }
 
-// Least form: the sustain pedal changes the program plays do not reach the recording (only its
-//   notes do), `Setup` runs no hardware dialog and answers 0, and `EchoInOnSoftSynth` sets no
-//   preference.
 void CollectKeywordsMidi(ScriptState*) {
   CollectScriptTypeKeywords({gMidiType.tag, {kMidiReadable}, {kMidiWritable}, gMidiMethods, nullptr});
   SetKeywordContext(gMidiType.tag, kKeywordAccessRead);

@@ -131,6 +131,8 @@ struct ScriptDocumentServices {
   bool (*movieExport)(DocumentPartition* doc, ReglagesExportVideo* settings, const char* path) = nullptr;
   // The titles and comments dialog, editing or shown read-only; true when an edit was confirmed.
   bool (*titles)(DocumentPartition* doc, bool edit) = nullptr;
+  // The MIDI and audio hardware dialog; true when confirmed.
+  bool (*hardwareSetup)() = nullptr;
 };
 void InstallScriptDocumentServices(const ScriptDocumentServices& services);
 const ScriptDocumentServices& ScriptScoreServices();

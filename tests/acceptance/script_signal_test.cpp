@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "acceptance/CaptureSortieMidi.h"
 #include "acceptance/Seance.h"
@@ -19,19 +21,17 @@
 namespace acceptance {
 namespace {
 
+// One bar of four quarters, C5 to F5, at 120 a minute: a quarter lasts 500 ms.
 std::string PartitionCourte() {
-  std::string bars;
-  for (int m = 1; m <= 2; ++m) {
-    bars += "<measure number=\"" + std::to_string(m) + "\">";
-    if (m == 1)
-      bars += "<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
-              "<clef><sign>G</sign><line>2</line></clef></attributes>";
-    bars += "<note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration><type>whole</type></note>";
-    bars += "</measure>";
-  }
+  std::string notes;
+  for (const char step : {'C', 'D', 'E', 'F'})
+    notes += std::string("<note><pitch><step>") + step + "</step><octave>5</octave></pitch><duration>1</duration>"
+             "<type>quarter</type></note>";
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<score-partwise version=\"3.1\"><part-list><score-part id=\"P1\"><part-name>Flute</part-name></score-part>"
-         "</part-list><part id=\"P1\">" + bars + "</part></score-partwise>\n";
+         "</part-list><part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions><time><beats>4</beats>"
+         "<beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>"
+         "<direction><sound tempo=\"120\"/></direction>" + notes + "</measure></part></score-partwise>\n";
 }
 
 std::string Script(const std::string& d) {
@@ -41,9 +41,13 @@ std::string Script(const std::string& d) {
          "local x = NewRawTable(4096) x.Operation(0, 4096, w, 0, 0)\n"
          "local m = NewRawTable(2049) x.FFT(0, 3, m)\n"
          "s.StorageArea.StoreItem('peak', 1, tostring(m.IndexOfMaximumValue))\n"
-         "Midi.OutBegin() Midi.InBegin() Midi.StartRecording()\n"
-         "for p = 60, 64 do Midi.NoteOn(p, 90) Midi.AddRawDataRecording(0x90, p, 90) Midi.NoteOff(p) "
-         "Midi.AddRawDataRecording(0x80, p, 0) end\n"
+         // The score plays into the recording; the script waits (the event loop still) until the
+         // fourth note has been heard, at most a minute.
+         "Midi.OutBegin() Midi.InBegin() Midi.EchoOutOnIn = 1 Midi.StartRecording()\n"
+         "s.PlayMusic(0, 0, 0, 0)\n"
+         "local n = 0\n"
+         "while Midi.RecordingDuration < 1400 and n < 600 do Application.WaitDelay(6) n = n + 1 end\n"
+         "s.StopMusic() Midi.EchoOutOnIn = 0\n"
          "Midi.StopRecording() Midi.SaveRecording(d .. 'rec.mid') Midi.InEnd()\n"
          "local picture = Surface.New(m, 0, 600, 1, 0, 1537)\n"
          "picture.OpacityFade(50) picture.SavePicture(d .. 'spectrum.png')\n"
@@ -94,19 +98,18 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuAnalysesRecordsDrawsAndTrains) {
   EXPECT_EQ(s.p.status, 0) << s.p.TexteErreurs();
   EXPECT_TRUE(testsupport::SansRapportSanitizer(s.p.TexteErreurs())) << s.p.TexteErreurs();
 
-  // The recording as midicsv reads it: the five notes in order, one track at division 500.
+  // The recording as midicsv reads it: the score's four notes in order, one track at division 500.
   const std::string csv = testsupport::CsvDepuisMidi(s.travail, d + "/rec.mid");
   EXPECT_NE(csv.find("0, 0, Header, 1, 1, 500"), std::string::npos) << csv;
-  size_t at = 0;
-  for (int p = 60; p <= 64; ++p) {
-    at = csv.find("Note_on_c, 0, " + std::to_string(p) + ", 90", at);
-    EXPECT_NE(at, std::string::npos) << p << "\n" << csv;
-  }
-  // The output ports got the same note-ons.
-  int noteOns = 0;
+  std::vector<int> recorded;
+  for (size_t at = csv.find("Note_on_c, 0, "); at != std::string::npos; at = csv.find("Note_on_c, 0, ", at + 1))
+    recorded.push_back(std::atoi(csv.c_str() + at + 14));
+  EXPECT_EQ(recorded, (std::vector<int>{72, 74, 76, 77})) << csv;
+  // The output port played the same note-ons.
+  std::vector<int> played;
   for (const MessageSortieMidi& m : LitCaptureSortieMidi(capture))
-    if (m.octets.size() == 3 && m.octets[0] == 0x90 && m.octets[1] >= 60 && m.octets[1] <= 64 && m.octets[2] == 90) ++noteOns;
-  EXPECT_EQ(noteOns, 5);
+    if (m.octets.size() == 3 && (m.octets[0] & 0xF0) == 0x90 && m.octets[2] > 0) played.push_back(m.octets[1]);
+  EXPECT_EQ(played, (std::vector<int>{72, 74, 76, 77}));
 
   // The spectrum picture: accepted by pngcheck, 2049 x 1, its alpha halved.
   const std::string out = d + "/out.txt", png = d + "/spectrum.png";

@@ -1,4 +1,3 @@
-#include "engine/hooks/EngineHooks.h"
 #include "engine/playback/PedalesSustain.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/ObjetsPortee.h"
+#include "engine/score/Portee.h"
 #include "support/ScoreFixture.h"
 
 namespace {
@@ -22,12 +22,8 @@ class Pedales : public ScoreFixture {
   void SetUp() override {
     MakeScore(4);
     gEnvois.clear();
-    EngineHooks hooks{};
-    hooks.envoiePedale = [](PorteeHandle s, int16_t level) { gEnvois.emplace_back((*s)->index, level); };
-    InstallEngineHooks(hooks);
   }
   void TearDown() override {
-    InstallEngineHooks(EngineHooks{});
     for (PorteeHandle s : staves) LibereNuances(s);
     ScoreFixture::TearDown();
   }
@@ -35,6 +31,10 @@ class Pedales : public ScoreFixture {
     PorteeHandle s = AddStaff(evts);
     (*s)->index = static_cast<int16_t>(staves.size() - 1);
     (*s)->pedaleTick = -1;
+    // The staff's sound output takes each change.
+    SetSlotSortie(*s, kSlotPedale, +[](PorteeHandle p, PorteeRecord*, int16_t level) {
+      gEnvois.emplace_back((*p)->index, level);
+    });
     return s;
   }
   static NuanceRecord& Marque(PorteeHandle s, int i) { return reinterpret_cast<NuanceRecord*>(*(*s)->dynamics)[i]; }
@@ -83,6 +83,21 @@ TEST_F(Pedales, RepedalReleasesFirst) {
   JouePedales(score, 0);
   EXPECT_EQ((*s)->pedaleTick, 40000 - 10080);
   EXPECT_EQ((*s)->pedaleNiveau, 0);
+  // The whole score's changes found at once are the ones the steps send, at their ticks.
+  std::vector<std::vector<ChangementPedale>> listes;
+  CollecteChangementsPedale(score, &listes);
+  ASSERT_EQ(listes.size(), 1u);
+  std::vector<std::pair<int, int>> ticks;
+  for (const ChangementPedale& c : listes[0]) ticks.emplace_back(c.tick, c.niveau);
+  const std::vector<std::pair<int, int>> attendues = {{0, 100}, {40000 - 10080, 0}, {40000, 100}, {60000, 0}};
+  EXPECT_EQ(ticks, attendues);
+  // A step at an earlier tick (a loop's return) places the change again from there.
+  JouePedales(score, 70000);
+  gEnvois.clear();
+  JouePedales(score, 35000);
+  EXPECT_TRUE(gEnvois.empty());
+  JouePedales(score, 45000);
+  EXPECT_EQ(gEnvois, (std::vector<std::pair<int, int>>{{0, 100}}));
 }
 
 TEST_F(Pedales, ScopeOfAMark) {

@@ -386,6 +386,21 @@ TEST_F(ImportMidi, TheExportCapturesTheOfflinePlayOfEveryChainedScore) {
   EXPECT_EQ(GetPartitionJouee(), nullptr);
 }
 
+// The pedal marks of an imported sustain pedal play again: the export sends controller 64 at
+// their played times (a press at the start, the release a bar later).
+TEST_F(ImportMidi, PedalMarksPlayAsTheSustainController) {
+  const std::string corps =
+      "1, 0, Start_track\n1, 0, Tempo, 500000\n1, 0, End_track\n"
+      "2, 0, Start_track\n2, 0, Program_c, 0, 0\n2, 0, Control_c, 0, 64, 127\n"
+      "2, 0, Note_on_c, 0, 60, 100\n2, 1920, Note_off_c, 0, 60, 0\n2, 1920, Control_c, 0, 64, 0\n"
+      "2, 1920, Note_on_c, 0, 62, 100\n2, 3840, Note_off_c, 0, 62, 0\n2, 3840, End_track\n";
+  ASSERT_TRUE(Importe(Csv(corps, 1, 2)));
+  const std::string csv = ExporteCsv(dir, doc, 1);
+  EXPECT_EQ(Lignes(csv, "Control_c, 0, 64,"),
+            (std::vector<std::string>{"2, 0, Control_c, 0, 64, 127", "2, 768, Control_c, 0, 64, 0"}))
+      << csv;
+}
+
 // Kind 4 writes meta 0x11 before each note with the note's string and the code of its first
 // coded mark; no other kind writes it.
 TEST_F(ImportMidi, TablatureKindWritesEachNotesStringAndEffect) {

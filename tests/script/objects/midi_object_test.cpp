@@ -3,6 +3,7 @@
 // as standard MIDI files that midicsv reads back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <fstream>
@@ -11,9 +12,12 @@
 
 #include "engine/devices/EntreeMidiScriptee.h"
 #include "engine/devices/EntreesEnregistrement.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/HookTables.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/SortiesSon.h"
 #include "engine/score/Partition.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "script/objects/MidiInternal.h"
 #include "script/objects/ScriptMidi.h"
 #include "support/CaptureMidi.h"
@@ -117,6 +121,22 @@ TEST_F(MidiObject, OutputMethodsSendTheirBytes) {
   for (const Case& c : cases) EXPECT_EQ(Sent(c.call), c.bytes) << c.call;
 }
 
+// The advanced MIDI settings forbid bank selects on channel 2 and pitch bends on channel 1 of
+// port 0: those messages stay home, the others go.
+TEST_F(MidiObject, AdvancedSettingsHoldBackForbiddenKinds) {
+  const EngineHooks before = MembresInstalles<EngineHooks>(TableEngineHooks());
+  EngineHooks hooks = before;
+  hooks.messageMidiPermis = [](int16_t port, int16_t channel, int16_t kind) {
+    return !(port == 0 && ((kind == 1 && channel == 1) || (kind == 2 && channel == 0)));
+  };
+  InstallEngineHooks(hooks);
+  EXPECT_TRUE(Sent("Midi.BankChange(300, 1)").empty());
+  EXPECT_EQ(Sent("Midi.BankChange(300, 2)"), (std::vector<MidiBytes>{{0xB2, 0x00, 0x02}, {0xB2, 0x20, 0x2C}}));
+  EXPECT_TRUE(Sent("Midi.PitchBend(0)").empty());
+  EXPECT_EQ(Sent("Midi.ProgramChange(12, 1)"), (std::vector<MidiBytes>{{0xC1, 12}}));
+  InstallEngineHooks(before);
+}
+
 TEST_F(MidiObject, SwitchesMaskAndMessages) {
   EXPECT_EQ(Values("return Midi.IsRecording, Midi.RecordingDuration, Midi.EchoOutOnIn, Midi.RecordOutOnInMask"),
             (Texts{"0", "-1", "0", "1111111111111111"}));
@@ -134,6 +154,16 @@ TEST_F(MidiObject, SwitchesMaskAndMessages) {
   EXPECT_EQ(GetCanalThruMidi(), 15);
   Values("Midi.EchoInstrument()");
   EXPECT_EQ(GetCanalThruMidi(), 14);
+  // The soft-synth echo: on turns the real-time echo preference on; off lets the echo channel
+  // go and keeps the preference.
+  ReglagesGeneraux().EchoSaisieTempsReelEnNumerique = 0;
+  Values("Midi.EchoInOnSoftSynth = 1");
+  EXPECT_EQ(ReglagesGeneraux().EchoSaisieTempsReelEnNumerique, 1);
+  Values("Midi.EchoInOnSoftSynth = 0");
+  EXPECT_EQ(GetCanalThruMidi(), -1);
+  EXPECT_EQ(ReglagesGeneraux().EchoSaisieTempsReelEnNumerique, 1);
+  // No shell here: Setup has no dialog to run and answers 0.
+  EXPECT_EQ(Values("return Midi.Setup()"), Texts{"0"});
 }
 
 TEST_F(MidiObject, InputIsSharedAndGivesItsEvents) {
@@ -240,6 +270,8 @@ TEST_F(MidiObject, PlayedNotesRecordedWhileTheEchoIsOnForTheirChannel) {
   MidiRecordPlayedEvent(1, 1, 63, 80);  // channel 2 is masked
   gMidiTestNow += 250;
   MidiRecordPlayedEvent(2, 0, 62, 0);
+  gMidiTestNow += 50;
+  MidiRecordPlayedEvent(11, 0, 100, 0);  // the sustain pedal down
   MidiRecordPlayedEvent(1, 16, 64, 80);  // no such channel
   Values("Midi.StopRecording()");
   SetPartitionJouee(nullptr, nullptr);
@@ -249,6 +281,8 @@ TEST_F(MidiObject, PlayedNotesRecordedWhileTheEchoIsOnForTheirChannel) {
   for (const std::string& line : Csv(path))
     if (line.find("Note_") != std::string::npos) notes.push_back(line);
   EXPECT_EQ(notes, (std::vector<std::string>{"1, 0, Note_on_c, 0, 62, 80", "1, 250, Note_off_c, 0, 62, 0"}));
+  const std::vector<std::string> lines = Csv(path);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "1, 300, Control_c, 0, 64, 100"), lines.end());
   Values("Midi.InEnd()");
 }
 
