@@ -392,17 +392,14 @@ void InstalleEngineHooksShell() {
   };
   engine.noteOnClavierVirtuel = [](int16_t instrument, int16_t canal, int16_t pitch, int16_t velocity) {
     NoteOnClavierVirtuel(instrument, nullptr, canal, pitch, velocity, 255, 0, false);
-    // Played notes reach the scripts' MIDI recording while its echo is on.
-    MidiRecordPlayedEvent(1, canal, pitch, velocity);
     // The player's keyboard strip lights the notes of the score it plays.
     if (PlayerInstance* p = GetPlayerJouant()) NoteOnClavierPlayer(p, instrument, pitch, velocity, canal);
   };
   engine.noteOffClavierVirtuel = [](int16_t instrument, int16_t canal, int16_t pitch) {
     NoteOffClavierVirtuel(instrument, nullptr, canal, pitch, false, 0);
-    MidiRecordPlayedEvent(2, canal, pitch, 0);
     if (PlayerInstance* p = GetPlayerJouant()) NoteOffClavierPlayer(p, instrument, pitch, false);
   };
-  // The pedal changes the score plays reach the scripts' recording as its notes do.
+  // The notes and pedal changes the score plays reach the scripts' MIDI recording.
   engine.signaleEvenementMidiScript = MidiRecordPlayedEvent;
   engine.messageMidiPermis = [](int16_t port, int16_t channel, int16_t kind) {
     const ReglagesMidiAvances* r = GetReglagesMidiAvances(port);

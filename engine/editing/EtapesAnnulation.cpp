@@ -99,12 +99,14 @@ void VideEtapeAnnulation(EtapeAnnulation* slot) {
   slot->viewIndex = kVueVide;
 }
 
+void OublieSurfacesPartition(PartitionHandle score) { gRappels.oublieSymbolesScript(score); }
+
 // Least form: the built-in default view is not copied (the document record has none).
 bool CaptureEtapeAnnulation(DocumentPartition* doc, uint32_t flags, int16_t nameNumber, bool forget,
                             EtapeAnnulation* slot) {
   if (doc == nullptr || slot == nullptr || doc->currentScore == nullptr) return false;
   PartitionHandle score = doc->currentScore;
-  if (forget) gRappels.oublieSymbolesScript(score);
+  if (forget) OublieSurfacesPartition(score);
   std::memset(slot, 0, sizeof *slot);
   slot->viewIndex = kVueVide;
   uint32_t date = 0;

@@ -56,6 +56,9 @@ struct ReglagesAnnulation {
 };
 void SetReglagesAnnulation(const ReglagesAnnulation& r);
 
+// What the scripts hold of the score's staves (their symbols and positions) goes stale: an undo
+// step taken with its forget flag.
+void OublieSurfacesPartition(PartitionHandle score);
 // Fills slot from the document's present state; false (alert 403) when the score cannot
 // be copied.
 bool CaptureEtapeAnnulation(DocumentPartition* doc, uint32_t flags, int16_t nameNumber, bool forget,

@@ -214,6 +214,9 @@ void KillScriptOnScoreChange() { gHooks.killScriptOnScoreChange(); }
 bool EngineMessageMidiPermis(int16_t port, int16_t channel, int16_t kind) {
   return gHooks.messageMidiPermis(port, channel, kind);
 }
+void EchoNoteMidiScript(int32_t, int16_t kind, int16_t channel, int16_t note, int16_t velocity) {
+  gHooks.signaleEvenementMidiScript(kind, channel, note, velocity);
+}
 void SignaleEvenementMidiScript(int16_t kind, int16_t channel, int16_t data1, int16_t data2) {
   gHooks.signaleEvenementMidiScript(kind, channel, data1, data2);
 }

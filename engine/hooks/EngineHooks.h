@@ -221,6 +221,9 @@ void EngineSupprimeNuancesSelection(PartitionHandle score);
 void EngineSetDetailEtape(DocumentPartition* doc, const char* detail);
 void KillScriptOnScoreChange();
 void SignaleEvenementMidiScript(int16_t kind, int16_t channel, int16_t data1, int16_t data2);
+// A played note (kind 1 on, 2 off) at its tick on the instrument's MIDI channel, for the scripts'
+// MIDI echo and recording (the recording times it on its own clock).
+void EchoNoteMidiScript(int32_t tick, int16_t kind, int16_t channel, int16_t note, int16_t velocity);
 bool EngineMessageMidiPermis(int16_t port, int16_t channel, int16_t kind);
 void EngineRetireDocks(Rect* r);
 void EngineLigneAide(const char* text);

@@ -173,11 +173,14 @@ void SignaleToucheJouee(PorteeHandle staff, const NoteJouee& note, bool enfoncee
   const int32_t sonnante = hauteur + jeu.decalage;
   const int16_t instrument = jeu.instrument;
   const int16_t canal = jeu.canal;
+  const auto tick = static_cast<int32_t>(GetEtatLecture().horlogePas.load());
   if (enfoncee) {
     const int16_t velocite = note.explicite != 0 && note.velocite >= 0 ? note.velocite : static_cast<int16_t>(velociteEcrite);
     EngineNoteOnClavierVirtuel(instrument, canal, static_cast<int16_t>(sonnante), velocite);
+    if (instrument >= 0 && sonnante < 128) EchoNoteMidiScript(tick, 1, canal, static_cast<int16_t>(sonnante), velocite);
   } else {
     EngineNoteOffClavierVirtuel(instrument, canal, static_cast<int16_t>(sonnante));
+    if (instrument >= 0 && sonnante < 128) EchoNoteMidiScript(tick, 2, canal, static_cast<int16_t>(sonnante), 0);
   }
   // A piano-roll staff lights its own keyboard too.
   if (!jeu.pianoRoll) return;
