@@ -171,13 +171,6 @@ void TimeSliderTracking(PlayerInstance* p, bool stillDown, Point m) {
   RedessinePlayer(p);
 }
 
-// Least form: the about box, the toolbar's play, fast moves, pause, stop, two pages, measure
-//   numbers, metronome, transposition, page turns, views, rotation, keyboard, mixer, lyrics and
-//   linear view buttons, the scroll bars, the time slider (loop marks, position drag), the keyboard
-//   strip, the mixer panel, the lyrics view's parts, the page area's menu and drag, page setup,
-//   print, save, full screen, mail, the volume, tempo, zoom and transposition sliders, singing, the view
-//   filter, the member-list button and the information request act; the about box is drawn in
-//   the player (no dialog 301).
 void PlayerClick(Point where) {
   PlayerInstance* p = &gPlayer;
   if (p->aboutPending) {

@@ -22,6 +22,7 @@
 #include "app/shell/ApplicationIdentity.h"
 #include "app/shell/CommandesFichier.h"
 #include "app/shell/CourrierSupport.h"
+#include "app/shell/DialoguesApplication.h"
 #include "app/shell/MessageCourrier.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/EvenementsHautNiveau.h"
@@ -505,6 +506,26 @@ int16_t ChoisitAttente() {
 
 namespace {
 
+// The video-tutorials window's hover help ('Aidm' 184) while it is the front window and the
+// mouse is over it.
+void AideSurvolTutoriels() {
+  DialogPtr d = DialogueTutoriels();
+  if (d == nullptr || FrontNonFloatingWindow() != &d->window) return;
+  PortRecord* saved = CurrentPort();
+  SetPort(&d->window.port);
+  Point souris{};
+  GetMouse(&souris);
+  SetPort(saved);
+  Rect tout{};
+  GetWindowContentBounds(&d->window, &tout);
+  OffsetRect(&tout, static_cast<int16_t>(-tout.left), static_cast<int16_t>(-tout.top));
+  if (!PtInRect(souris, &tout)) return;
+  ContexteDialogue ctx{};
+  ctx.dialog = d;
+  ctx.helpTable = GetResource(FourCC("Aidm"), kDialogueTutoriels);
+  AideSurvolDialogue(&ctx);
+}
+
 // One turn: the wait, the event to its owner, the playback task, the cursor.
 bool TourDeBoucle(int16_t* item) {
   EventRecord event{};
@@ -518,6 +539,7 @@ bool TourDeBoucle(int16_t* item) {
   IdleRechercheAide();
   IdleFenetreRecherche();
   IdleTutoriels();
+  AideSurvolTutoriels();
   IdleScriptWindows();
   ReapEndedPrograms();
   TacheSaisieClavier();

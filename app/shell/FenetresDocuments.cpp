@@ -46,6 +46,7 @@
 #include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"
 #include "engine/tablature/MotifsRythme.h"
+#include "player/FenetreTutoriels.h"
 #include "toolkit/strings/StringUtilities.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
@@ -269,7 +270,10 @@ void AfficheNouveauDocument(DocumentPartition* doc) {
 void ActiveFenetreMenu(DocumentPartition* doc, int16_t n) {
   if (doc != nullptr && (doc->kind == 1 || doc->kind == 2)) return;
   WindowPtr window = FenetreListeeNumero(n);
-  if (window != nullptr && GetDocumentOfWindow(window) != nullptr) SelectFenetreEtPalettes(window);
+  if (window != nullptr && EstFenetreTutoriel(window))
+    SelectionneFenetreTutoriel();
+  else if (window != nullptr && GetDocumentOfWindow(window) != nullptr)
+    SelectFenetreEtPalettes(window);
 }
 
 void TexteTitreDocument(DocumentPartition* doc, char* out, int32_t size) {

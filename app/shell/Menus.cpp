@@ -21,6 +21,7 @@
 #include "online/userspace/Drel.h"
 #include "online/web/RequeteWeb.h"
 #include "script/MenusScripts.h"
+#include "player/FenetreTutoriels.h"
 #include "toolkit/carbon/IxelCarbonHelpers.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelOpenURL.h"
@@ -124,7 +125,10 @@ void InstalleRaccourcis() {
   if (MenuRef fichier = GetMenuHandle(kMenuFichier)) SetItemCmd(fichier, 24, 'Q');
 }
 
-bool EstFenetreListee(WindowPtr w) { return w->visible && GetMagicWindow(w) == kMagicFenetreDocument; }
+// The score windows and the video-tutorials window.
+bool EstFenetreListee(WindowPtr w) {
+  return w->visible && (GetMagicWindow(w) == kMagicFenetreDocument || EstFenetreTutoriel(w));
+}
 
 }  // namespace
 

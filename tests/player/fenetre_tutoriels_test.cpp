@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/IndexAide.h"
+#include "app/shell/Menus.h"
 #include "app/shell/Shell.h"
 #include "engine/CablageMoteur.h"
 #include "engine/hooks/ServicesDialogues.h"
@@ -145,6 +147,20 @@ TEST_F(FenetreTutoriels, HeadersOpenAndCloseTheirRowsWhileEveryVideoCounts) {
   ClicTutoriels(kItemTutoNonVus, Point{});
   EXPECT_EQ(Lignes(), (std::vector<std::string>{"ENGLISH", "More"}));
   EXPECT_EQ(Titre(), "Video tutorials (videos: 3, time: 0h20)");
+}
+
+// The open window is listed in the Windows menu; each of its items has a hover text.
+TEST_F(FenetreTutoriels, TheWindowIsListedAndEveryItemHasItsHoverHelp) {
+  EXPECT_EQ(FenetreListeeNumero(0), nullptr);
+  OuvreFenetreTutoriels();
+  ASSERT_TRUE(FenetreTutorielsOuverte());
+  EXPECT_EQ(FenetreListeeNumero(0), &DialogueTutoriels()->window);
+  Handle aidm = GetResource(FourCC("Aidm"), kDialogueTutoriels);
+  ASSERT_NE(aidm, nullptr);
+  for (int16_t item = 1; item <= kItemTutoRecherche; ++item) {
+    const char* texte = AideItem(aidm, item);
+    EXPECT_TRUE(texte != nullptr && texte[0] != 0) << item;
+  }
 }
 
 TEST_F(FenetreTutoriels, AVideoPlaysInTheWindowAndClosingSavesTheMarks) {
