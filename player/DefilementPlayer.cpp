@@ -42,7 +42,6 @@ bool DefLyrics(const PlayerInstance* p) { return p->hasLyrics && p->lyricsMode; 
 
 }  // namespace
 
-// Least form: not written; they wait for the embedded player's scroll bars.
 Rect RectBarreDefil(const PlayerInstance* p, bool horizontal) {
   if (p == nullptr) return Rect{0, 0, 0, 0};
   if (DefLyrics(p) && p->lyricsText != nullptr) {
@@ -55,12 +54,10 @@ Rect RectBarreDefil(const PlayerInstance* p, bool horizontal) {
   return Rect{z.top, Def16(z.right - kDefEpaisseur), z.bottom, z.right};
 }
 
-// Least form: not written; they wait for the embedded player's scroll bars.
 int32_t LongueurPisteDefil(const PlayerInstance* p, bool horizontal) {
   return std::max(DefLongueurBarre(p, horizontal) - 2 * kDefEpaisseur, 0);
 }
 
-// Least form: not written; they wait for the embedded player's scroll bars.
 int32_t LongueurCurseurDefil(const PlayerInstance* p, bool horizontal) {
   if (p == nullptr) return kDefPouceMin;
   const int32_t etendue = horizontal ? p->contentRect.right - p->contentRect.left : p->contentRect.bottom - p->contentRect.top;
@@ -71,7 +68,6 @@ int32_t LongueurCurseurDefil(const PlayerInstance* p, bool horizontal) {
   return t > piste || t < kDefPouceMin ? kDefPouceMin : t;
 }
 
-// Least form: not written; they wait for the embedded player's scroll bars.
 void PartiesBarreDefil(const PlayerInstance* p, bool horizontal, Rect* premiere, Rect* seconde, Rect* pouce) {
   const Rect b = RectBarreDefil(p, horizontal);
   const int32_t max = DefMaximum(p, horizontal);
@@ -96,7 +92,6 @@ void PartiesBarreDefil(const PlayerInstance* p, bool horizontal, Rect* premiere,
   if (pouce != nullptr) *pouce = m;
 }
 
-// Least form: not written; they wait for the embedded player's scroll bars.
 void MajBornesDefilement(PlayerInstance* p, bool force) {
   if (p == nullptr || !p->pageShown) return;
   if (!force && EqualRect(&p->contentRect, &p->lastContentRect)) return;
@@ -121,7 +116,6 @@ void MajBornesDefilement(PlayerInstance* p, bool force) {
   p->scrollV = std::clamp(p->scrollV, 0, std::max(p->scrollVMax, 0));
 }
 
-// Least form: not written; they wait for the embedded player's scroll bars.
 void DessineBarreDefil(PlayerInstance* p, bool horizontal) {
   if (p == nullptr) return;
   const int32_t max = DefMaximum(p, horizontal);
@@ -142,7 +136,6 @@ void DessineBarreDefil(PlayerInstance* p, bool horizontal) {
   RGBForeColor24(0x000000);
 }
 
-// Least form: not written; they wait for the embedded player's scroll bars.
 void DessineBarresDefil(PlayerInstance* p) {
   if (p == nullptr || !p->pageShown) return;
   MajBornesDefilement(p, false);
@@ -150,7 +143,6 @@ void DessineBarresDefil(PlayerInstance* p) {
   DessineBarreDefil(p, false);
 }
 
-// Least form: not written; they wait for the embedded player's scroll bars.
 void RazDefilement(PlayerInstance* p) {
   if (p != nullptr) p->scrollH = p->scrollV = 0;
 }
@@ -185,7 +177,6 @@ int16_t CommenceDefilement(PlayerInstance* p, Point where, bool horizontal) {
   return 1;
 }
 
-// Least form: not written; they wait for the embedded player's scroll bars.
 void PasDefilement(PlayerInstance* p, Point souris) {
   if (p == nullptr) return;
   p->scrollDragBar = gDef.horizontal ? 1 : 0;
@@ -202,7 +193,6 @@ void PasDefilement(PlayerInstance* p, Point souris) {
   v = std::clamp(v, 0, std::max(gDef.maximum, 0));
 }
 
-// Least form: not written; they wait for the embedded player's scroll bars.
 int16_t ClicBarreDefil(PlayerInstance* p, Point where, bool horizontal) {
   if (CommenceDefilement(p, where, horizontal) == 0) return 0;
   GrafPtr avant = nullptr;
