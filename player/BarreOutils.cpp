@@ -292,8 +292,6 @@ void RedrawToolbarButton(PlayerInstance* p, int16_t slot, int16_t button) {
   if (p != nullptr && p->toolbarShown) DrawToolbarButton(p, slot, button);
 }
 
-// Least form: the text style draws the label over a bevelled box (the player's string lists
-//   200 and 201 are not authored: no button names).
 void DrawToolbarButton(PlayerInstance* p, int16_t slot, int16_t button) {
   if (p == nullptr || button < 0 || button >= kBoutonsBarre) return;
   const ToolbarButton& b = p->buttons[button];
@@ -305,8 +303,7 @@ void DrawToolbarButton(PlayerInstance* p, int16_t slot, int16_t button) {
     char nom[766] = "";
     if (!ChaineRessourcePlayer(static_cast<int16_t>(200 + p->language), static_cast<int16_t>(button + 1), nom))
       ChaineRessourcePlayer(201, static_cast<int16_t>(button + 1), nom);
-    // A light face, raised (sunk when pressed), so that the names read in black; a page label
-    // follows the name.
+    // A light face, raised (sunk when pressed), so that the names read in black.
     RGBForeColor24(b.state ? 0xB8B8B8 : 0xE4E4E4);
     PaintRect(&r);
     RGBForeColor24(b.state ? 0x606060 : 0xFFFFFF);
@@ -316,10 +313,6 @@ void DrawToolbarButton(PlayerInstance* p, int16_t slot, int16_t button) {
     RGBForeColor24(b.state ? 0xFFFFFF : 0x606060);
     LineTo(static_cast<int16_t>(r.right - 1), static_cast<int16_t>(r.bottom - 1));
     LineTo(r.left, static_cast<int16_t>(r.bottom - 1));
-    if (b.enabled && b.label[0] != 0) {
-      const size_t k = std::strlen(nom);
-      std::snprintf(nom + k, sizeof nom - k, " %s", b.label);
-    }
     TextFont(3);
     TextFace(0);
     TextSize(9);
@@ -361,7 +354,7 @@ void DrawToolbarButton(PlayerInstance* p, int16_t slot, int16_t button) {
       }
     }
   }
-  if (b.enabled && b.label[0] != 0 && p->buttonStyle != 0) {
+  if (b.enabled && b.label[0] != 0) {
     TextFont(3);
     TextFace(1);
     TextSize(12);
