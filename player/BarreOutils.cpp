@@ -429,8 +429,7 @@ void PeintMotif(const Rect& rect, int16_t id) {
   PenNormal();
 }
 
-// Least form: the shadow is the icon's mask in black at shadowA percent, moved by the offset
-//   (shadowB, its softness, is not applied).
+// The shadow is the icon's mask in black at shadowA percent, blurred by shadowB, moved by the offset.
 void DrawIconInAireWithShadow(int16_t id, int16_t size, bool additive, const Rect& rect, int16_t shadowA,
                               int16_t shadowB, int16_t shadowDx, int16_t shadowDy, uint8_t red, uint8_t green,
                               uint8_t blue) {
