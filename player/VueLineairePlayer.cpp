@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/drawing/SignesGroupes.h"
 #include "engine/drawing/TextesDessin.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/GroupesPortees.h"
@@ -16,6 +17,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/Tablature.h"
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/DessinPortees.h"
@@ -210,10 +212,13 @@ void DessineNumerosMesures(PlayerInstance* p, const Rect& area, int32_t t0, int3
   ForeColor(kBlackColor);
 }
 
-// Least form: the names of the staves groups are not drawn at the score's start.
 void DessineVueLineaire(PlayerInstance* p, const Rect& area) {
   PartitionHandle score = ScoreLineaire(p);
   if (score == nullptr || EmptyRect(&area)) return;
+  // No page-end marks or staff limits in the band.
+  ReglagesGenerauxRecord& reglages = ReglagesGeneraux();
+  const uint8_t marqueur = reglages.IsMarqueurFinPage, limite = reglages.IsMaterialiseLimitePortee;
+  reglages.IsMarqueurFinPage = reglages.IsMaterialiseLimitePortee = 0;
   RecalculePartition(score, 7);
   ForeColor(kBlackColor);
   SetLissageTexte(1);
@@ -243,6 +248,10 @@ void DessineVueLineaire(PlayerInstance* p, const Rect& area) {
     if ((*score)->staves[i] != nullptr && (*(*score)->staves[i])->kind == 0) ++kind0;
   DessinePorteesLineaires(score, area, area.left - p->scrollH, area.top - p->scrollV, t0, t1, kind0 > 1 ? 1 : 0);
   DessineLiaisonsEnAttente(score);
+  // At the score's start, the names of the staves groups.
+  if (t0 == 0) DessineNomsGroupes(p->document, nullptr);
+  reglages.IsMarqueurFinPage = marqueur;
+  reglages.IsMaterialiseLimitePortee = limite;
   SetClip(avant);
   DisposeRgn(avant);
 }

@@ -252,6 +252,28 @@ void DessineSigneGroupe(DocumentPartition* doc, const Rect* r, int32_t symbol) {
   PenNormal();
 }
 
+namespace {
+// The title (first system, score view) or short title of group i, where it is shown.
+void DessineNomGroupe(DocumentPartition* doc, const ItemMiseEnPage* system, int16_t i) {
+  const GroupePortees* g = GetGroupePortees(Score(doc), i);
+  Rect titre{};
+  int16_t angle = 0;
+  if (g == nullptr || !GetRectTitreGroupe(doc, system, i, &titre, &angle)) return;
+  const bool premier = system == nullptr || system->firstSystem;
+  const char* texte = premier ? g->Title : g->ShortTitle;
+  const TextStyle style = StyleDe(premier ? g->TitleStyle : g->ShortTitleStyle);
+  DessineTexteStyleBrut(texte, static_cast<int32_t>(strnlen(texte, 255)), &titre, 0, &style, angle, true);
+}
+}  // namespace
+
+void DessineNomsGroupes(DocumentPartition* doc, const ItemMiseEnPage* system) {
+  PartitionHandle score = Score(doc);
+  if (score == nullptr) return;
+  const int16_t n = NbGroupesPortees((*score)->staffGroups);
+  ForeColor(kNoir);
+  for (int16_t i = 0; i < n; ++i) DessineNomGroupe(doc, system, i);
+}
+
 void DessineGroupesPortees(DocumentPartition* doc, const ItemMiseEnPage* system) {
   PartitionHandle score = Score(doc);
   if (score == nullptr) return;
@@ -262,14 +284,7 @@ void DessineGroupesPortees(DocumentPartition* doc, const ItemMiseEnPage* system)
     if (!GetRectSigneGroupe(doc, system, i, &signe)) continue;
     ForeColor(kNoir);
     DessineSigneGroupe(doc, &signe, g->Symbol);
-    Rect titre{};
-    int16_t angle = 0;
-    if (GetRectTitreGroupe(doc, system, i, &titre, &angle)) {
-      const bool premier = system == nullptr || system->firstSystem;
-      const char* texte = premier ? g->Title : g->ShortTitle;
-      const TextStyle style = StyleDe(premier ? g->TitleStyle : g->ShortTitleStyle);
-      DessineTexteStyleBrut(texte, static_cast<int32_t>(strnlen(texte, 255)), &titre, 0, &style, angle, true);
-    }
+    DessineNomGroupe(doc, system, i);
     if (system != nullptr && i == gEtat.enEdition) {
       // Guides of the group being dragged: its ends to the system's left, and the system's height.
       PaletteForeColor(247);

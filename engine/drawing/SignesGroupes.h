@@ -37,6 +37,8 @@ bool GetRectTitreGroupe(DocumentPartition* doc, const ItemMiseEnPage* system, in
 const char* TexteTitreGroupe(const GroupePortees* g, const ItemMiseEnPage* system, bool* shortTitle);
 // One sign of the symbol in the rectangle, in the current colour.
 void DessineSigneGroupe(DocumentPartition* doc, const Rect* r, int32_t symbol);
+// Every shown group's title (or short title) alone, where its sign would stand.
+void DessineNomsGroupes(DocumentPartition* doc, const ItemMiseEnPage* system);
 // Every shown group's sign in black and its title; in the page view the guide lines of the
 // group being dragged.
 void DessineGroupesPortees(DocumentPartition* doc, const ItemMiseEnPage* system);

@@ -6,6 +6,7 @@
 
 #include "PlayerFixture.h"
 #include "engine/files/ProtectionDocument.h"
+#include "engine/layout/GroupesPortees.h"
 #include "engine/score/Document.h"
 #include "engine/score/InstrumentRecord.h"
 #include "engine/score/Partition.h"
@@ -14,6 +15,7 @@
 #include "support/FilesAndPrograms.h"
 #include "support/SortiesLecture.h"
 #include "engine/playback/EtatLecture.h"
+#include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
@@ -290,6 +292,25 @@ TEST_F(ParolesPlayer, TheLinearViewDrawsFollowsAndGivesTheViewBack) {
   EXPECT_EQ(p->scrollH, 0);
   EXPECT_EQ(p->scrollV, 0);
   EXPECT_FALSE(SuitLectureLineaire(p, 20));
+}
+
+// At the score's start the band shows the staves groups' names; scrolled on, it does not.
+TEST_F(ParolesPlayer, TheLinearBandNamesTheStavesGroupsAtTheStart) {
+  PartitionHandle score = p->document->currentScore;
+  ASSERT_GE(AjouteGroupePortees(score, SigneCrochet, 1, 0, 1, 0, "Choir", "Ch."), 0);
+  BasculeVueLineaire(p);
+  const auto dessine = [&] {
+    IxelDrawLogClear();
+    SetDrawLogTrace(true);
+    PlugInDoDraw();
+    SetDrawLogTrace(false);
+    return std::string(IxelDrawLogText());
+  };
+  EXPECT_NE(dessine().find("Choir"), std::string::npos);
+  ASSERT_GT(p->scrollHMax, 0);
+  p->scrollH = p->scrollHMax;
+  EXPECT_EQ(dessine().find("Choir"), std::string::npos);
+  BasculeVueLineaire(p);
 }
 
 }  // namespace
