@@ -510,40 +510,16 @@ void EPSEmbedFonts() {
 
 namespace {
 
-void EpwPlayPage(const EPSPageList::Page& page) {
-  gEpw.flags = 0;
-  gEpw.clip.clear();
-  gEpw.font.clear();
-  gEpw.clipOpen = false;
+// The picture's frame, from its float header when it has one.
+RectF EpwFrame(Handle picture) {
   RectF frame{};
-  if (!GetFloatPictureFrame(reinterpret_cast<PicHandle>(page.picture), &frame)) {
+  if (!GetFloatPictureFrame(reinterpret_cast<PicHandle>(picture), &frame)) {
     Rect r{};
-    GetPictureFrame(reinterpret_cast<PicHandle>(page.picture), &r);
+    GetPictureFrame(reinterpret_cast<PicHandle>(picture), &r);
     frame = RectF{static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.right),
                   static_cast<float>(r.bottom)};
   }
-  EpwPrintf("gsave\n");
-  if (page.portrait) {
-    EpwPrintf("%d %d translate\n", -page.paper.left, -page.paper.top);
-  } else {
-    EpwPrintf("-90 rotate\n");
-    EpwPrintf("%d %d translate\n", page.paper.left - page.paper.right, -page.paper.top);
-  }
-  const float fw = frame.right - frame.left, fh = frame.bottom - frame.top;
-  EpwPrintf("%f %f scale\n", fw > 0 ? (page.target.right - page.target.left) / static_cast<double>(fw) : 1.0,
-            fh > 0 ? (page.target.bottom - page.target.top) / static_cast<double>(fh) : 1.0);
-  gEpw.base = frame.bottom;
-  PictCallbacks cb{};
-  cb.line = EPSLineCallback;
-  cb.clip = EPSClipCallback;
-  cb.shape = EPSPathCallback;
-  cb.text = EPSTextCallback;
-  cb.pixels = EPSImageCallback;
-  IxelPlayPicture(reinterpret_cast<PicHandle>(page.picture), &frame, nullptr, &cb, 0);
-  if (gEpw.clipOpen) EpwPrintf("grestore\n");
-  gEpw.clipOpen = false;
-  EpwPrintf("grestore\n");
-  EpwPrintf("showpage\n");
+  return frame;
 }
 
 std::string EpwProlog(const char* path) {
@@ -604,11 +580,43 @@ void EpwPlayOn(PortRecord* scratch, const EPSPageList::Page& p) {
   GrafPtr saved = nullptr;
   GetPort(&saved);
   if (scratch != nullptr) SetPort(scratch);
-  EpwPlayPage(p);
+  const RectF frame = EpwFrame(p.picture);
+  WriteEPSPage(p.picture, &frame, &p.paper, &p.target, p.portrait);
   SetPort(saved);
 }
 
 }  // namespace
+
+int16_t WriteEPSPage(Handle picture, const RectF* frame, const Rect* paper, const Rect* target, bool portrait) {
+  gEpw.flags = 0;
+  gEpw.clip.clear();
+  gEpw.font.clear();
+  gEpw.clipOpen = false;
+  EpwPrintf("gsave\n");
+  if (portrait) {
+    EpwPrintf("%d %d translate\n", -paper->left, -paper->top);
+  } else {
+    EpwPrintf("-90 rotate\n");
+    EpwPrintf("%d %d translate\n", paper->left - paper->right, -paper->top);
+  }
+  RectF f = *frame;
+  const float fw = f.right - f.left, fh = f.bottom - f.top;
+  EpwPrintf("%f %f scale\n", fw > 0 ? (target->right - target->left) / static_cast<double>(fw) : 1.0,
+            fh > 0 ? (target->bottom - target->top) / static_cast<double>(fh) : 1.0);
+  gEpw.base = f.bottom;
+  PictCallbacks cb{};
+  cb.line = EPSLineCallback;
+  cb.clip = EPSClipCallback;
+  cb.shape = EPSPathCallback;
+  cb.text = EPSTextCallback;
+  cb.pixels = EPSImageCallback;
+  IxelPlayPicture(reinterpret_cast<PicHandle>(picture), &f, nullptr, &cb, 0);
+  if (gEpw.clipOpen) EpwPrintf("grestore\n");
+  gEpw.clipOpen = false;
+  EpwPrintf("grestore\n");
+  EpwPrintf("showpage\n");
+  return 1;
+}
 
 EPSPageList* NewEPSPageList() { return new EPSPageList(); }
 
