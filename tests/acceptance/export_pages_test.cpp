@@ -7,7 +7,8 @@
 // (chosen in the save dialog's type pop-up) and as PNG: the SVG document passes xmllint, holds
 // both pages side by side with its text as glyph outlines, and renders (rsvg-convert) with the
 // staff lines and each head at the step its pitch and clef give; every PNG page passes
-// pngcheck, names its software, and shows the same.
+// pngcheck, names its software, and shows the same. The same score as PDF and as EPS: qpdf and
+// ghostscript accept them, and their pages drawn by poppler and ghostscript show the same.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -339,6 +340,69 @@ TEST_F(Acceptance, PagesExportAsVectorSvgAndPngOfTheProgramsOwnCodec) {
     Image image;
     ASSERT_TRUE(testsupport::ReadPng(page, &image));
     VerifiePageLignes(image, page);
+  }
+  s.Quitte();
+}
+
+// Two pages exported as PDF (the kind a first export offers) and as EPS (five lines above it in
+// the type pop-up): qpdf finds no fault, poppler reads two pages of 200 x 280 mm with their fonts,
+// ghostscript draws the EPS without a word on its error stream, and every page drawn shows the
+// staff lines and each head at the step its pitch and clef give.
+TEST_F(Acceptance, PagesExportAsVectorPdfAndEpsThatOutsideReadersDraw) {
+  for (const char* p : {"qpdf", "pdfinfo", "pdffonts", "pdftoppm", "gs"})
+    if (!fs::exists(std::string("/usr/bin/") + p)) GTEST_SKIP() << p << " is not installed";
+  Seance s;
+  const std::string fichier = s.travail.path + "/score.mus";
+  ASSERT_TRUE(testsupport::EcritPartitionLignes(fichier, 36));
+  ASSERT_TRUE(s.Demarre(true, {fichier})) << s.p.TexteErreurs();
+  s.AttendStable();
+  Image vu;
+  const Point coin = OuvreExport(s, &vu);
+  ASSERT_GE(coin.h, 0) << "no export dialog";
+  const Point exporter{static_cast<int16_t>(coin.v + 414), static_cast<int16_t>(coin.h + 530)};
+  const std::string pdf = ExportePages(s, "out.pdf", "out.pdf");
+  ASSERT_FALSE(pdf.empty()) << s.p.TexteErreurs();
+  EXPECT_EQ(testsupport::RunProgram({"qpdf", "--check", pdf}, s.travail.path + "/qpdf.txt"), 0)
+      << testsupport::ReadFileText(s.travail.path + "/qpdf.txt");
+  const std::string info = Sortie(s.travail.path, {"pdfinfo", pdf});
+  EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page size:       567 x 794 pts"), std::string::npos) << info;
+  // The header, its rule and at least one font.
+  const std::string polices = Sortie(s.travail.path, {"pdffonts", pdf});
+  EXPECT_GE(std::count(polices.begin(), polices.end(), '\n'), 3) << polices;
+  ASSERT_EQ(testsupport::RunProgram({"pdftoppm", "-r", "150", "-png", pdf, s.travail.path + "/pdf"}), 0);
+  for (int n = 1; n <= 2; ++n) {
+    Image image;
+    const std::string page = s.travail.path + "/pdf-" + std::to_string(n) + ".png";
+    ASSERT_TRUE(testsupport::ReadPng(page, &image)) << page;
+    VerifiePageLignes(image, "pdf page " + std::to_string(n));
+    if (HasFailure()) s.Garde(image, "pdf-page-" + std::to_string(n));
+  }
+
+  ASSERT_GE(OuvreExport(s, &vu).h, 0);
+  const std::string eps = ExportePages(s, "out.eps", "out.eps", [&] {
+    testsupport::Clique(s.w, Point{static_cast<int16_t>(exporter.v - 160), static_cast<int16_t>(exporter.h - 449)});
+    s.AttendStable(3000);
+    testsupport::Clique(s.w, Point{static_cast<int16_t>(exporter.v - 160 - 5 * 19), static_cast<int16_t>(exporter.h - 449)});
+    s.AttendStable(3000);
+  });
+  ASSERT_FALSE(eps.empty()) << s.p.TexteErreurs();
+  EXPECT_EQ(testsupport::ReadFileText(eps).rfind("%!PS-Adobe-3.0\n", 0), 0u);
+  const std::string sortie = s.travail.path + "/eps-%d.png", erreurs = s.travail.path + "/gs.txt";
+  ASSERT_EQ(testsupport::RunProgram({"gs", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-q", "-sDEVICE=png16m", "-r300", "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4",
+                                     "-dDEVICEWIDTHPOINTS=567", "-dDEVICEHEIGHTPOINTS=794", "-dFIXEDMEDIA",
+                                     "-sOutputFile=" + sortie, eps},
+                                    s.travail.path + "/gs-out.txt", erreurs),
+            0)
+      << testsupport::ReadFileText(erreurs);
+  EXPECT_EQ(testsupport::ReadFileText(erreurs), "");
+  EXPECT_FALSE(fs::exists(s.travail.path + "/eps-3.png"));
+  for (int n = 1; n <= 2; ++n) {
+    Image image;
+    const std::string page = s.travail.path + "/eps-" + std::to_string(n) + ".png";
+    ASSERT_TRUE(testsupport::ReadPng(page, &image)) << page;
+    VerifiePageLignes(image, "eps page " + std::to_string(n));
+    if (HasFailure()) s.Garde(image, "eps-page-" + std::to_string(n));
   }
   s.Quitte();
 }
