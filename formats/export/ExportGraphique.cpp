@@ -618,7 +618,7 @@ bool ExporteDocumentPDF(Export& e, int32_t total) {
   for (int32_t p = e.first; p <= e.last && ok && !arret; p++) {
     Handle image = PicturePageSVG(e, p, total);
     Handle texte = image != nullptr ? IxelNewHandle(0, FourCC("svgT")) : nullptr;
-    ok = texte != nullptr && IxelPictureToSVG(image, &z, texte) != 0 && PDFPagesAdd(texte);
+    ok = texte != nullptr && IxelPictureToSVG(image, &z, texte) != 0 && SVGPageToPDF(texte, &z);
     if (texte != nullptr) IxelDisposeHandle(texte);
     if (image != nullptr) KillPicture(reinterpret_cast<PicHandle>(image));
     arret = AvanceProgression(p - e.first + 1, 0);

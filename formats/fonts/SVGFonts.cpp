@@ -174,7 +174,7 @@ std::string GlyphName(uint32_t code) {
 }
 
 // The glyph elements of every code from 32 up with a glyph; lowest and highest code out.
-std::string WriteGlyphs(TTFont* font, uint32_t* lowest, uint32_t* highest) {
+std::string TTWriteSVGGlyphs(TTFont* font, uint32_t* lowest, uint32_t* highest) {
   *lowest = 0xFFFF;
   *highest = 0;
   std::string out;
@@ -217,7 +217,7 @@ void Line(std::string* out, const char* before, long value) {
   *out += text;
 }
 
-std::string WriteFontDocument(TTFont* font) {
+std::string TTWriteSVGFont(TTFont* font) {
   TTReadHead(font);
   TTReadNames(font, false);
   TTLoadTable(font, "post", &font->post);
@@ -229,7 +229,7 @@ std::string WriteFontDocument(TTFont* font) {
   TTLoadTable(font, "glyf", &font->glyf);
   TTLoadTable(font, "hmtx", &font->hmtx);
   uint32_t lowest = 0, highest = 0;
-  const std::string glyphs = WriteGlyphs(font, &lowest, &highest);
+  const std::string glyphs = TTWriteSVGGlyphs(font, &lowest, &highest);
   std::string out =
       "<?xml version=\"1.0\" standalone=\"no\"?>\n"
       "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\" >\n"
@@ -376,7 +376,7 @@ int32_t TrueTypeToSVGFont(const char* fontPath, Handle out) {
   int32_t result = 0;
   std::string document;
   try {
-    document = WriteFontDocument(font);
+    document = TTWriteSVGFont(font);
   } catch (const TTError& e) {
     font->lastError = e.code;
     result = -1;

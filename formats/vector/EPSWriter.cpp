@@ -222,8 +222,30 @@ void EPSClipCallback(void*, const RectF* rects, int32_t count, RgnHandle, float 
   gEpw.clipOpen = true;
 }
 
-// Least form: an image goes in as one hexadecimal string, which PostScript readers refuse above
-//   65,535 bytes (about 21,800 pixels with the mask).
+namespace {
+
+// PostScript strings hold at most 65,535 bytes.
+constexpr size_t kEpwStringMax = 65535;
+
+// Hexadecimal image data: one string when it fits, else an array of full strings.
+struct EpwHexData {
+  std::string* out;
+  bool many;
+  size_t used = 0;
+  void Byte(int v) {
+    static const char kHex[] = "0123456789ABCDEF";
+    if (many && used == kEpwStringMax) {
+      *out += "><";
+      used = 0;
+    }
+    *out += kHex[(v >> 4) & 15];
+    *out += kHex[v & 15];
+    ++used;
+  }
+};
+
+}  // namespace
+
 void EPSImageCallback(void*, PortRecord* image, const RectF* src, const RectF* dst, float, float) {
   if (image == nullptr || src == nullptr || dst == nullptr) return;
   Rect bounds{};
@@ -240,38 +262,39 @@ void EPSImageCallback(void*, PortRecord* image, const RectF* src, const RectF* d
   EpwPrintf("%d %d  %% source size\n", ok ? static_cast<int>(w) : 0, ok ? static_cast<int>(h) : 0);
   if (gEpw.out == nullptr) return;
   std::string& o = *gEpw.out;
-  static const char kHex[] = "0123456789ABCDEF";
-  o += "<";
+  const size_t rows = ok ? static_cast<size_t>(h) : 0;
+  const size_t colourBytes = rows * static_cast<size_t>(w) * 3, maskBytes = rows * ((static_cast<size_t>(w) + 7) / 8);
+  auto open = [&o](bool many) { o += many ? "[<" : "<"; };
+  auto close = [&o](bool many) { o += many ? ">]\n" : ">\n"; };
+  EpwHexData colour{&o, colourBytes > kEpwStringMax};
+  open(colour.many);
   for (int32_t y = 0; ok && y < h; ++y) {
     const uint8_t* row = base + static_cast<size_t>(y0 + y) * static_cast<size_t>(rowBytes) + static_cast<size_t>(x0) * 4;
     for (int32_t x = 0; x < w; ++x) {
       const uint8_t* px = row + x * 4;  // blue, green, red, alpha
       const int a = px[3];
-      for (int c : {px[2], px[1], px[0]}) {
-        const int v = (c - 255) * a / 255 + 255;
-        o += kHex[v >> 4];
-        o += kHex[v & 15];
-      }
+      for (int c : {px[2], px[1], px[0]}) colour.Byte((c - 255) * a / 255 + 255);
     }
     o += '\n';
   }
-  o += ">\n<\n";
+  close(colour.many);
+  EpwHexData mask{&o, maskBytes > kEpwStringMax};
+  open(mask.many);
+  o += '\n';
   for (int32_t y = 0; ok && y < h; ++y) {
     const uint8_t* row = base + static_cast<size_t>(y0 + y) * static_cast<size_t>(rowBytes) + static_cast<size_t>(x0) * 4;
     int bits = 0, used = 0;
     for (int32_t x = 0; x < w; ++x) {
       bits = (bits << 1) | (row[x * 4 + 3] <= 59 ? 1 : 0);
       if (++used == 8 || x == w - 1) {
-        bits <<= 8 - used;
-        o += kHex[(bits >> 4) & 15];
-        o += kHex[bits & 15];
+        mask.Byte(bits << (8 - used));
         bits = 0;
         used = 0;
       }
     }
     o += '\n';
   }
-  o += "> _pict\n";
+  o += mask.many ? ">] _pict\n" : "> _pict\n";
 }
 
 namespace {
@@ -510,40 +533,16 @@ void EPSEmbedFonts() {
 
 namespace {
 
-void EpwPlayPage(const EPSPageList::Page& page) {
-  gEpw.flags = 0;
-  gEpw.clip.clear();
-  gEpw.font.clear();
-  gEpw.clipOpen = false;
+// The picture's frame, from its float header when it has one.
+RectF EpwFrame(Handle picture) {
   RectF frame{};
-  if (!GetFloatPictureFrame(reinterpret_cast<PicHandle>(page.picture), &frame)) {
+  if (!GetFloatPictureFrame(reinterpret_cast<PicHandle>(picture), &frame)) {
     Rect r{};
-    GetPictureFrame(reinterpret_cast<PicHandle>(page.picture), &r);
+    GetPictureFrame(reinterpret_cast<PicHandle>(picture), &r);
     frame = RectF{static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.right),
                   static_cast<float>(r.bottom)};
   }
-  EpwPrintf("gsave\n");
-  if (page.portrait) {
-    EpwPrintf("%d %d translate\n", -page.paper.left, -page.paper.top);
-  } else {
-    EpwPrintf("-90 rotate\n");
-    EpwPrintf("%d %d translate\n", page.paper.left - page.paper.right, -page.paper.top);
-  }
-  const float fw = frame.right - frame.left, fh = frame.bottom - frame.top;
-  EpwPrintf("%f %f scale\n", fw > 0 ? (page.target.right - page.target.left) / static_cast<double>(fw) : 1.0,
-            fh > 0 ? (page.target.bottom - page.target.top) / static_cast<double>(fh) : 1.0);
-  gEpw.base = frame.bottom;
-  PictCallbacks cb{};
-  cb.line = EPSLineCallback;
-  cb.clip = EPSClipCallback;
-  cb.shape = EPSPathCallback;
-  cb.text = EPSTextCallback;
-  cb.pixels = EPSImageCallback;
-  IxelPlayPicture(reinterpret_cast<PicHandle>(page.picture), &frame, nullptr, &cb, 0);
-  if (gEpw.clipOpen) EpwPrintf("grestore\n");
-  gEpw.clipOpen = false;
-  EpwPrintf("grestore\n");
-  EpwPrintf("showpage\n");
+  return frame;
 }
 
 std::string EpwProlog(const char* path) {
@@ -604,11 +603,43 @@ void EpwPlayOn(PortRecord* scratch, const EPSPageList::Page& p) {
   GrafPtr saved = nullptr;
   GetPort(&saved);
   if (scratch != nullptr) SetPort(scratch);
-  EpwPlayPage(p);
+  const RectF frame = EpwFrame(p.picture);
+  WriteEPSPage(p.picture, &frame, &p.paper, &p.target, p.portrait);
   SetPort(saved);
 }
 
 }  // namespace
+
+int16_t WriteEPSPage(Handle picture, const RectF* frame, const Rect* paper, const Rect* target, bool portrait) {
+  gEpw.flags = 0;
+  gEpw.clip.clear();
+  gEpw.font.clear();
+  gEpw.clipOpen = false;
+  EpwPrintf("gsave\n");
+  if (portrait) {
+    EpwPrintf("%d %d translate\n", -paper->left, -paper->top);
+  } else {
+    EpwPrintf("-90 rotate\n");
+    EpwPrintf("%d %d translate\n", paper->left - paper->right, -paper->top);
+  }
+  RectF f = *frame;
+  const float fw = f.right - f.left, fh = f.bottom - f.top;
+  EpwPrintf("%f %f scale\n", fw > 0 ? (target->right - target->left) / static_cast<double>(fw) : 1.0,
+            fh > 0 ? (target->bottom - target->top) / static_cast<double>(fh) : 1.0);
+  gEpw.base = f.bottom;
+  PictCallbacks cb{};
+  cb.line = EPSLineCallback;
+  cb.clip = EPSClipCallback;
+  cb.shape = EPSPathCallback;
+  cb.text = EPSTextCallback;
+  cb.pixels = EPSImageCallback;
+  IxelPlayPicture(reinterpret_cast<PicHandle>(picture), &f, nullptr, &cb, 0);
+  if (gEpw.clipOpen) EpwPrintf("grestore\n");
+  gEpw.clipOpen = false;
+  EpwPrintf("grestore\n");
+  EpwPrintf("showpage\n");
+  return 1;
+}
 
 EPSPageList* NewEPSPageList() { return new EPSPageList(); }
 

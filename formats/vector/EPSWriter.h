@@ -22,6 +22,9 @@ int32_t EPSPageCount(const EPSPageList* list);
 // The document (tag 'Aep5', the caller's), or null for an empty list; the list is consumed.
 // prolog: the prolog file's path, or null for "Setup.ps" of the data folder.
 Handle WriteEPSDocument(EPSPageList* list, const char* prolog);
+// One page body into the current output: the picture played into its frame, scaled to the
+// target and moved by the paper's origin (points); 1.
+int16_t WriteEPSPage(Handle picture, const RectF* frame, const Rect* paper, const Rect* target, bool portrait);
 // Frees a list that is not written.
 void DisposeEPSPageList(EPSPageList* list);
 

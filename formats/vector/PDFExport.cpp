@@ -56,7 +56,7 @@ Handle PexList(const SVGPageEntry* entries, int32_t count, const char* ident, co
                const char* author, const char* subject) {
   PDFPagesBegin(ident, title, author, subject);
   for (int32_t i = 0; i < count; ++i)
-    if (!PDFPagesAdd(entries[i].svg)) break;
+    if (!SVGPageToPDF(entries[i].svg, &entries[i].frame)) break;
   return PDFPagesEnd();
 }
 
@@ -114,7 +114,7 @@ void PDFPagesBegin(const char* ident, const char* title, const char* author, con
   PDFBeginDocument(ident, title, author, subject);
 }
 
-bool PDFPagesAdd(Handle svg) {
+bool SVGPageToPDF(Handle svg, const Rect*) {
   PDFClearLists();
   if (svg == nullptr) return false;
   std::string text = PexText(svg);

@@ -38,10 +38,11 @@ int32_t MultiPagePDFCount();
 int16_t MultiPagePDFWrite(FILE* f, const char* ident, const char* title, const char* author,
                           const char* subject);
 // A document written page by page, each page's SVG converted and left with the caller:
-// begin, add (false when the text is missing or the conversion stopped), end (the document,
-// the caller's).
+// begin, SVGPageToPDF for each page, end (the document, the caller's).
 void PDFPagesBegin(const char* ident, const char* title, const char* author, const char* subject);
-bool PDFPagesAdd(Handle svg);
+// One page's SVG into the open document, the writer's lists cleared first (the frame does not
+// change the result): false when the text is missing or the conversion stopped.
+bool SVGPageToPDF(Handle svg, const Rect* frame);
 Handle PDFPagesEnd();
 // The document written to f instead: 1 when every byte was written.
 int16_t PDFPagesEndToFile(FILE* f);

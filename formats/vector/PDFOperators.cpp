@@ -69,30 +69,37 @@ float PdoTan(float deg) { return std::tan(deg * 0.017453294f); }
 
 }  // namespace
 
-void PDFOp(PDFDest d, const char* op) { PDFWriteTextLine(d, op); }
+void PDFOpSave(PDFDest d) { PDFWriteTextLine(d, "q"); }
+void PDFOpRestore(PDFDest d) { PDFWriteTextLine(d, "Q"); }
+void PDFOpEndPath(PDFDest d) { PDFWriteTextLine(d, "n"); }
+void PDFOpClosePath(PDFDest d) { PDFWriteTextLine(d, "h"); }
+void PDFOpClip(PDFDest d) { PDFWriteTextLine(d, "W"); }
+void PDFOpFill(PDFDest d) { PDFWriteTextLine(d, "f"); }
+void PDFOpStroke(PDFDest d) { PDFWriteTextLine(d, "S"); }
+void PDFOpFillStroke(PDFDest d) { PDFWriteTextLine(d, "B"); }
 
 void PDFBeginText(PDFDest d) {
-  PDFOp(d, "q");
-  PDFOp(d, "BT");
+  PDFOpSave(d);
+  PDFWriteTextLine(d, "BT");
 }
 
 void PDFEndText(PDFDest d) {
-  PDFOp(d, "ET");
-  PDFOp(d, "Q");
+  PDFWriteTextLine(d, "ET");
+  PDFOpRestore(d);
 }
 
 void PDFTextMatrix(PDFDest d, float x, float y) {
   PDFWriteText(d, "1 0 0 -1 ");
   PDFWriteNumber(d, x);
   PDFWriteNumber(d, y);
-  PDFOp(d, "Tm");
+  PDFWriteTextLine(d, "Tm");
 }
 
 void PDFTextFont(PDFDest d, const char* name, float size) {
   if (name == nullptr) return;
   PDFWriteFragmentTo(d, "/%s ", name);
   PDFWriteNumber(d, size);
-  PDFOp(d, "Tf");
+  PDFWriteTextLine(d, "Tf");
 }
 
 void PDFTextShow(PDFDest d, const std::string& text) {
@@ -104,10 +111,12 @@ void PDFColorFill(PDFDest d, const char* colour) { PdoColour(d, colour, "rg"); }
 
 void PDFLineCap(PDFDest d, const char* cap) {
   if (cap == nullptr) return;
-  if (strcasecmp(cap, "butt") == 0) PDFOp(d, "0 J");
-  if (strcasecmp(cap, "round") == 0) PDFOp(d, "1 J");
-  if (strcasecmp(cap, "square") == 0) PDFOp(d, "2 J");
+  if (strcasecmp(cap, "butt") == 0) PDFWriteTextLine(d, "0 J");
+  if (strcasecmp(cap, "round") == 0) PDFWriteTextLine(d, "1 J");
+  if (strcasecmp(cap, "square") == 0) PDFWriteTextLine(d, "2 J");
 }
+
+void PDFOpacity(PDFDest, const char*) {}
 
 void PDFLineWidth(PDFDest d, const char* width) {
   if (PdoNone(width)) return;
@@ -122,7 +131,7 @@ void PDFRelLineTo(PDFDest d, float dx, float dy) { PdoPoint(d, PDFState().curX +
 void PDFCurveTo(PDFDest d, float x1, float y1, float x2, float y2, float x3, float y3) {
   const float v[6] = {x1, y1, x2, y2, x3, y3};
   for (float f : v) PDFWriteNumber(d, f);
-  PDFOp(d, "c");
+  PDFWriteTextLine(d, "c");
   PdoGrow(x1, y1);
   PdoGrow(x2, y2);
   PdoGrow(x3, y3);
@@ -137,7 +146,7 @@ void PDFRelCurveTo(PDFDest d, float dx1, float dy1, float dx2, float dy2, float 
 
 void PDFRect(PDFDest d, float x, float y, float w, float h) {
   for (float f : {x, y, w, h}) PDFWriteNumber(d, f);
-  PDFOp(d, "re");
+  PDFWriteTextLine(d, "re");
 }
 
 void PDFEllipse(PDFDest d, float cx, float cy, float rx, float ry) {
@@ -208,7 +217,7 @@ void PDFConcatMatrix(PDFDest d, const PDFMatrix& m) {
   for (int i = 0; i < 4; ++i) PDFWriteNumberPrec(d, 4, m[static_cast<size_t>(i)]);
   PDFWriteNumber(d, m[4]);
   PDFWriteNumber(d, m[5]);
-  PDFOp(d, "cm");
+  PDFWriteTextLine(d, "cm");
 }
 
 int32_t PDFGlyphIdSplitF0(const std::string& id, std::string* fontId, std::string* codeText, bool* f0) {
@@ -230,13 +239,18 @@ int32_t PDFGlyphIdSplitF0(const std::string& id, std::string* fontId, std::strin
   return static_cast<int32_t>(v);
 }
 
+int32_t PDFGlyphIdSplit(const std::string& id, std::string* fontId, std::string* codeText) {
+  bool f0 = false;
+  return PDFGlyphIdSplitF0(id, fontId, codeText, &f0);
+}
+
 int32_t PDFWriteType1Font(const std::string& base, const std::string& resource, const char* subtype,
                           const char* extra) {
   const int32_t n = PDFBeginObject();
-  PDFWriteFragmentTo(nullptr, "<< /Type /Font /Subtype /%s /Name /%s /BaseFont /%s ", subtype, resource.c_str(),
+  PDFWriteFragment("<< /Type /Font /Subtype /%s /Name /%s /BaseFont /%s ", subtype, resource.c_str(),
                      base.c_str());
-  PDFWriteFragmentTo(nullptr, "%s", extra);
-  PDFWriteLineTo(nullptr, " >> ");
+  PDFWriteFragment("%s", extra);
+  PDFWriteLine(" >> ");
   PDFListAdd(&PDFState().fonts, base, resource, n, 0);
   PDFEndObject();
   return n;
@@ -276,12 +290,11 @@ void PdoType3Font(const PDFList& run) {
   const std::string fontName = fid != nullptr ? fid->value : fontId;
   float fb[4] = {9999999, 9999999, -9999999, -9999999};
   const int32_t procs = PDFBeginObject();
-  PDFWriteLineTo(nullptr, "<< ");
+  PDFWriteLine("<< ");
   for (const PDFRecord& g : run) {
     std::string f, c;
-    bool z = false;
-    PDFGlyphIdSplitF0(g.name, &f, &c, &z);
-    PDFWriteLineTo(nullptr, "/%s %ld 0 R", c.c_str(), static_cast<long>(g.number));
+    PDFGlyphIdSplit(g.name, &f, &c);
+    PDFWriteLine("/%s %ld 0 R", c.c_str(), static_cast<long>(g.number));
     float b[4] = {0, 0, 0, 0};
     if (sscanf(g.value.c_str(), "%f %f %f %f", &b[0], &b[1], &b[2], &b[3]) == 4) {
       fb[0] = std::min(fb[0], b[0]);
@@ -290,31 +303,30 @@ void PdoType3Font(const PDFList& run) {
       fb[3] = std::max(fb[3], b[3]);
     }
   }
-  PDFWriteLineTo(nullptr, ">> ");
+  PDFWriteLine(">> ");
   PDFEndObject();
   const int32_t enc = PDFBeginObject();
-  PDFWriteLineTo(nullptr, "<< ");
-  PDFWriteLineTo(nullptr, "/Type /Encoding ");
-  PDFWriteLineTo(nullptr, "/Differences [");
+  PDFWriteLine("<< ");
+  PDFWriteLine("/Type /Encoding ");
+  PDFWriteLine("/Differences [");
   int32_t first = 256, last = 0;
   for (const PDFRecord& g : run) {
     std::string f, c;
-    bool z = false;
-    const int32_t slot = PdoSlot(fid, PDFGlyphIdSplitF0(g.name, &f, &c, &z));
-    PDFWriteLineTo(nullptr, "%ld /%s", static_cast<long>(slot), c.c_str());
+    const int32_t slot = PdoSlot(fid, PDFGlyphIdSplit(g.name, &f, &c));
+    PDFWriteLine("%ld /%s", static_cast<long>(slot), c.c_str());
     first = std::min(first, slot);
     last = std::max(last, slot);
   }
-  PDFWriteLineTo(nullptr, "] >>");
+  PDFWriteLine("] >>");
   PDFEndObject();
   const int32_t desc = PDFBeginObject();
-  PDFWriteLineTo(nullptr, "<< ");
-  PDFWriteLineTo(nullptr, "/Type /FontDescriptor ");
-  PDFWriteLineTo(nullptr, "/FontName /%s ", fontName.c_str());
-  PDFWriteLineTo(nullptr, "/Flags %ld ", 68L);
-  PDFWriteLineTo(nullptr, "/FontBBox [%.2f %.2f %.2f %.2f] ", fb[0], fb[1], fb[2], fb[3]);
-  PDFWriteLineTo(nullptr, "/ItalicAngle 20 ");
-  PDFWriteLineTo(nullptr, " >>");
+  PDFWriteLine("<< ");
+  PDFWriteLine("/Type /FontDescriptor ");
+  PDFWriteLine("/FontName /%s ", fontName.c_str());
+  PDFWriteLine("/Flags %ld ", 68L);
+  PDFWriteLine("/FontBBox [%.2f %.2f %.2f %.2f] ", fb[0], fb[1], fb[2], fb[3]);
+  PDFWriteLine("/ItalicAngle 20 ");
+  PDFWriteLine(" >>");
   PDFEndObject();
   std::string dict;
   PDFWriteFragmentTo(&dict,
@@ -334,10 +346,10 @@ void PdoType3Font(const PDFList& run) {
   }
   dict += "]";
   const int32_t font = PDFBeginObject();
-  PDFWriteFragmentTo(nullptr, "<< /Type /Font /Subtype /%s /Name /%s /BaseFont /%s ", "Type3", fontName.c_str(),
+  PDFWriteFragment("<< /Type /Font /Subtype /%s /Name /%s /BaseFont /%s ", "Type3", fontName.c_str(),
                      fontName.c_str());
   w.out += dict;
-  PDFWriteLineTo(nullptr, " >> ");
+  PDFWriteLine(" >> ");
   PDFListAdd(&w.fonts, fontName, fontName, font, 0);
   PDFEndObject();
 }
@@ -345,17 +357,17 @@ void PdoType3Font(const PDFList& run) {
 }  // namespace
 
 void PDFWriteType3Fonts(PDFList* glyphs) {
-  if (glyphs->empty()) return;
+  const auto count = static_cast<size_t>(PDFListCount(glyphs));
+  if (count == 0) return;
   PDFListSort(glyphs);
   size_t at = 0;
-  while (at < glyphs->size()) {
+  while (at < count) {
     std::string font, code;
-    bool f0 = false;
-    PDFGlyphIdSplitF0((*glyphs)[at].name, &font, &code, &f0);
+    PDFGlyphIdSplit((*glyphs)[at].name, &font, &code);
     PDFList run;
-    while (at < glyphs->size()) {
+    while (at < count) {
       std::string f;
-      PDFGlyphIdSplitF0((*glyphs)[at].name, &f, &code, &f0);
+      PDFGlyphIdSplit((*glyphs)[at].name, &f, &code);
       if (f != font) break;
       run.push_back((*glyphs)[at++]);
     }
@@ -383,11 +395,11 @@ void PDFWriteImage(PDFDest d, const uint8_t* samples, size_t n, int32_t width, i
 void PDFDrawImage(PDFDest content, int32_t object, float x, float y, float w, float h) {
   const std::string name = "Image" + std::to_string(++PDFState().images);
   PDFListAdd(&PDFState().imageList, name, name, object, 0);
-  PDFOp(content, "q");
+  PDFOpSave(content);
   for (float f : {w, 0.0f, 0.0f, -h}) PDFWriteNumberPrec(content, 4, f);
   PDFWriteNumber(content, x);
   PDFWriteNumber(content, y + h);
-  PDFOp(content, "cm");
+  PDFWriteTextLine(content, "cm");
   PDFWriteLineTo(content, "/%s Do", name.c_str());
-  PDFOp(content, "Q");
+  PDFOpRestore(content);
 }

@@ -154,7 +154,7 @@ void PdwInfoEntry(const char* key, const std::string& text) {
   });
   const std::string bytes = plain ? text : PdwUTF16(text);
   const std::string esc = PDFEscapeString(bytes.data(), bytes.size());
-  PDFWriteLineTo(nullptr, "/%s (%s)", key, esc.c_str());
+  PDFWriteLine("/%s (%s)", key, esc.c_str());
 }
 
 }  // namespace
@@ -173,6 +173,21 @@ void PDFWriteFragmentTo(PDFDest d, const char* format, ...) {
   va_list a;
   va_start(a, format);
   PdwAppendV(d, format, a);
+  va_end(a);
+}
+
+void PDFWriteLine(const char* format, ...) {
+  va_list a;
+  va_start(a, format);
+  PdwAppendV(nullptr, format, a);
+  va_end(a);
+  gPdw.out += '\n';
+}
+
+void PDFWriteFragment(const char* format, ...) {
+  va_list a;
+  va_start(a, format);
+  PdwAppendV(nullptr, format, a);
   va_end(a);
 }
 
@@ -244,8 +259,8 @@ void PDFBeginDocument(const char* ident, const char* title, const char* author, 
   gPdw.subject = PdwCut(subject);
   gPdw.offsets.push_back(0);
   PDFResetGlyphBox();
-  PDFWriteLineTo(nullptr, "%%PDF-1.4");
-  PDFWriteLineTo(nullptr, "%%\x80\x81\x82\x83");
+  PDFWriteLine("%%PDF-1.4");
+  PDFWriteLine("%%\x80\x81\x82\x83");
 }
 
 void PDFClearLists() {
@@ -265,7 +280,7 @@ int32_t PDFReserveObject() {
 void PDFBeginReservedObject(int32_t number) {
   if (number <= 0 || number > gPdw.objects) return;
   gPdw.offsets[static_cast<size_t>(number)] = PDFDocumentSize();
-  PDFWriteLineTo(nullptr, "%ld 0 obj", static_cast<long>(number));
+  PDFWriteLine("%ld 0 obj", static_cast<long>(number));
 }
 
 int32_t PDFBeginObject() {
@@ -275,8 +290,8 @@ int32_t PDFBeginObject() {
 }
 
 void PDFEndObject() {
-  PDFWriteLineTo(nullptr, "endobj");
-  PDFWriteLineTo(nullptr, "%s", "");
+  PDFWriteLine("endobj");
+  PDFWriteLine("%s", "");
 }
 
 void PDFReplaceInOutput(const char* placeholder, const std::string& text, size_t from) {
@@ -322,13 +337,13 @@ int32_t PDFWritePage(const Rect* page) {
   if (gPdw.resources == 0) gPdw.resources = PDFReserveObject();
   gPdw.pageStart = gPdw.out.size();
   const int32_t n = PDFBeginObject();
-  PDFWriteLineTo(nullptr, "<< /Type /Page ");
-  PDFWriteLineTo(nullptr, "/Parent $POSPAGES$ 0 R ");
-  PDFWriteLineTo(nullptr, "/Resources %ld 0 R ", static_cast<long>(gPdw.resources));
-  PDFWriteLineTo(nullptr, "/MediaBox [ 0 0 %.f %.f ]", (page->right - page->left) * 0.6,
+  PDFWriteLine("<< /Type /Page ");
+  PDFWriteLine("/Parent $POSPAGES$ 0 R ");
+  PDFWriteLine("/Resources %ld 0 R ", static_cast<long>(gPdw.resources));
+  PDFWriteLine("/MediaBox [ 0 0 %.f %.f ]", (page->right - page->left) * 0.6,
                  (page->bottom - page->top) * 0.6);
-  PDFWriteLineTo(nullptr, "/Contents $POSCONTENTS$ 0 R ");
-  PDFWriteLineTo(nullptr, " >> ");
+  PDFWriteLine("/Contents $POSCONTENTS$ 0 R ");
+  PDFWriteLine(" >> ");
   PDFEndObject();
   gPdw.pages.push_back(n);
   return n;
@@ -351,12 +366,12 @@ int32_t PDFWritePageContents(std::string* content, const Rect* page) {
   std::string z;
   const bool packed = PDFCompress(c, &z);
   const std::string& data = packed ? z : c;
-  PDFWriteLineTo(nullptr, "<< /Length %ld %s >> ", static_cast<long>(data.size()),
+  PDFWriteLine("<< /Length %ld %s >> ", static_cast<long>(data.size()),
                  packed ? "/Filter /FlateDecode" : "");
-  PDFWriteLineTo(nullptr, "stream");
+  PDFWriteLine("stream");
   gPdw.out += data;
-  PDFWriteLineTo(nullptr, "%s", "");
-  PDFWriteLineTo(nullptr, "endstream");
+  PDFWriteLine("%s", "");
+  PDFWriteLine("endstream");
   PDFEndObject();
   return n;
 }
@@ -386,7 +401,7 @@ int32_t PDFWriteInfo() {
   snprintf(date, sizeof date, "D:%4d%02d%02d%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
            t.tm_min, t.tm_sec);
   const int32_t n = PDFBeginObject();
-  PDFWriteLineTo(nullptr, "<< ");
+  PDFWriteLine("<< ");
   if (!gPdw.title.empty()) PdwInfoEntry("Title", gPdw.title);
   if (!gPdw.author.empty()) PdwInfoEntry("Author", gPdw.author);
   if (!gPdw.subject.empty()) PdwInfoEntry("Subject", gPdw.subject);
@@ -395,7 +410,7 @@ int32_t PDFWriteInfo() {
   PdwInfoEntry("CreationDate", date);
   PdwInfoEntry("ModDate", date);
   PdwInfoEntry("Keywords", "music vorlane svgexport");
-  PDFWriteLineTo(nullptr, ">> ");
+  PDFWriteLine(">> ");
   PDFEndObject();
   return n;
 }
@@ -420,10 +435,10 @@ void PDFFlushResources() {
   if (gPdw.resources == 0) return;
   PDFWriteType3Fonts(&gPdw.glyphs);
   PDFBeginReservedObject(gPdw.resources);
-  PDFWriteLineTo(nullptr, "<< /ProcSet [/PDF /Text /ImageC /ImageI /ImageB ] ");
+  PDFWriteLine("<< /ProcSet [/PDF /Text /ImageC /ImageI /ImageB ] ");
   PDFWriteResourceDict(gPdw.fonts, "Font", nullptr, true, 0);
   PDFWriteResourceDict(gPdw.imageList, "XObject", nullptr, false, 0);
-  PDFWriteLineTo(nullptr, " >> ");
+  PDFWriteLine(" >> ");
   PDFEndObject();
   gPdw.resources = 0;
 }
@@ -438,26 +453,26 @@ void PDFRebuildXRef(int32_t root, int32_t info) {
            static_cast<unsigned long>(static_cast<uint64_t>(PDFDocumentSize()) & 0xFFFFFFFFu),
            static_cast<unsigned long>(sum));
   const int64_t table = PDFDocumentSize();
-  PDFWriteLineTo(nullptr, "xref");
-  PDFWriteLineTo(nullptr, "0 %ld", static_cast<long>(gPdw.objects + 1));
-  PDFWriteLineTo(nullptr, "0000000000 65535 f ");
+  PDFWriteLine("xref");
+  PDFWriteLine("0 %ld", static_cast<long>(gPdw.objects + 1));
+  PDFWriteLine("0000000000 65535 f ");
   for (int32_t i = 1; i <= gPdw.objects; ++i) {
     const int64_t o = gPdw.offsets[static_cast<size_t>(i)];
     if (o >= 0) {
-      PDFWriteLineTo(nullptr, "%010lld 00000 n ", static_cast<long long>(o));
+      PDFWriteLine("%010lld 00000 n ", static_cast<long long>(o));
     } else {
-      PDFWriteLineTo(nullptr, "0000000000 65535 f ");
+      PDFWriteLine("0000000000 65535 f ");
     }
   }
-  PDFWriteLineTo(nullptr, "trailer << ");
-  PDFWriteLineTo(nullptr, "/Size %ld ", static_cast<long>(gPdw.objects + 1));
-  PDFWriteLineTo(nullptr, "/Root %ld 0 R ", static_cast<long>(root));
-  if (info != 0) PDFWriteLineTo(nullptr, "/Info %ld 0 R ", static_cast<long>(info));
-  PDFWriteLineTo(nullptr, "/ID [ <%s> <%s> ]", id, id);
-  PDFWriteLineTo(nullptr, " >> ");
-  PDFWriteLineTo(nullptr, "startxref");
-  PDFWriteLineTo(nullptr, "%lld", static_cast<long long>(table));
-  PDFWriteLineTo(nullptr, "%%%%EOF");
+  PDFWriteLine("trailer << ");
+  PDFWriteLine("/Size %ld ", static_cast<long>(gPdw.objects + 1));
+  PDFWriteLine("/Root %ld 0 R ", static_cast<long>(root));
+  if (info != 0) PDFWriteLine("/Info %ld 0 R ", static_cast<long>(info));
+  PDFWriteLine("/ID [ <%s> <%s> ]", id, id);
+  PDFWriteLine(" >> ");
+  PDFWriteLine("startxref");
+  PDFWriteLine("%lld", static_cast<long long>(table));
+  PDFWriteLine("%%%%EOF");
 }
 
 namespace {
@@ -468,29 +483,29 @@ void PdwFinish() {
   const int32_t info = PDFWriteInfo();
   const int64_t treeAt = PDFDocumentSize();
   const int32_t tree = PDFBeginObject();
-  PDFWriteLineTo(nullptr, "<< /Type /Pages ");
-  PDFWriteLineTo(nullptr, "/Count %ld ", static_cast<long>(gPdw.pages.size()));
-  PDFWriteFragmentTo(nullptr, "/Kids [");
-  for (int32_t p : gPdw.pages) PDFWriteFragmentTo(nullptr, "%ld 0 R ", static_cast<long>(p));
-  PDFWriteLineTo(nullptr, "] ");
-  PDFWriteLineTo(nullptr, "/Resources << /ProcSet [/PDF /Text /ImageC /ImageI /ImageB ] ");
-  PDFWriteLineTo(nullptr, "$FONTDICT$ ");
-  PDFWriteLineTo(nullptr, "$XOBJECTS$ ");
-  PDFWriteLineTo(nullptr, " >> ");
-  PDFWriteLineTo(nullptr, " >> ");
+  PDFWriteLine("<< /Type /Pages ");
+  PDFWriteLine("/Count %ld ", static_cast<long>(gPdw.pages.size()));
+  PDFWriteFragment("/Kids [");
+  for (int32_t p : gPdw.pages) PDFWriteFragment("%ld 0 R ", static_cast<long>(p));
+  PDFWriteLine("] ");
+  PDFWriteLine("/Resources << /ProcSet [/PDF /Text /ImageC /ImageI /ImageB ] ");
+  PDFWriteLine("$FONTDICT$ ");
+  PDFWriteLine("$XOBJECTS$ ");
+  PDFWriteLine(" >> ");
+  PDFWriteLine(" >> ");
   PDFEndObject();
   PDFReplaceInOutput(kPdwParent, std::to_string(tree), 0);
   const int64_t treeNow = gPdw.offsets[static_cast<size_t>(tree)] >= 0 ? gPdw.offsets[static_cast<size_t>(tree)] : treeAt;
   PDFWriteResourceDict(gPdw.fonts, "Font", "$FONTDICT$", true, static_cast<size_t>(treeNow));
   PDFWriteResourceDict(gPdw.imageList, "XObject", "$XOBJECTS$", false, static_cast<size_t>(treeNow));
   const int32_t root = PDFBeginObject();
-  PDFWriteLineTo(nullptr, "<< /Type /Catalog ");
-  PDFWriteLineTo(nullptr, "/Pages %ld 0 R >> ", static_cast<long>(tree));
+  PDFWriteLine("<< /Type /Catalog ");
+  PDFWriteLine("/Pages %ld 0 R >> ", static_cast<long>(tree));
   PDFEndObject();
   PDFRebuildXRef(root, info);
-  PDFWriteLineTo(nullptr, "%% SvgToPdf converter -vers %s - compiled %s %s ", kPdwVersion, __DATE__, __TIME__);
-  PDFWriteLineTo(nullptr, "%% %s", "Tessaro vector export");
-  PDFWriteLineTo(nullptr, "%% %s", gPdw.ident.c_str());
+  PDFWriteLine("%% SvgToPdf converter -vers %s - compiled %s %s ", kPdwVersion, __DATE__, __TIME__);
+  PDFWriteLine("%% %s", "Tessaro vector export");
+  PDFWriteLine("%% %s", gPdw.ident.c_str());
 }
 
 }  // namespace
@@ -549,3 +564,5 @@ PDFRecord* PDFListFindValue(PDFList* list, const std::string& value) {
 void PDFListSort(PDFList* list) {
   std::stable_sort(list->begin(), list->end(), [](const PDFRecord& a, const PDFRecord& b) { return a.name < b.name; });
 }
+
+int32_t PDFListCount(const PDFList* list) { return list != nullptr ? static_cast<int32_t>(list->size()) : 0; }

@@ -66,6 +66,9 @@ void PDFFlushResources();
 // Output.
 void PDFWriteLineTo(PDFDest d, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void PDFWriteFragmentTo(PDFDest d, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The same into the document output.
+void PDFWriteLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void PDFWriteFragment(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void PDFWriteNumber(PDFDest d, float v);
 // The text as it is, and the text with a line feed.
 void PDFWriteText(PDFDest d, const char* text);
@@ -95,9 +98,18 @@ void PDFListAdd(PDFList* list, const std::string& name, const std::string& value
 PDFRecord* PDFListFind(PDFList* list, const std::string& name);
 PDFRecord* PDFListFindValue(PDFList* list, const std::string& value);
 void PDFListSort(PDFList* list);
+// 0 for an absent list.
+int32_t PDFListCount(const PDFList* list);
 
 // Content operators.
-void PDFOp(PDFDest d, const char* op);
+void PDFOpSave(PDFDest d);
+void PDFOpRestore(PDFDest d);
+void PDFOpEndPath(PDFDest d);
+void PDFOpClosePath(PDFDest d);
+void PDFOpClip(PDFDest d);
+void PDFOpFill(PDFDest d);
+void PDFOpStroke(PDFDest d);
+void PDFOpFillStroke(PDFDest d);
 void PDFBeginText(PDFDest d);
 void PDFEndText(PDFDest d);
 void PDFTextMatrix(PDFDest d, float x, float y);
@@ -107,6 +119,8 @@ void PDFColorStroke(PDFDest d, const char* colour);
 void PDFColorFill(PDFDest d, const char* colour);
 void PDFLineCap(PDFDest d, const char* cap);
 void PDFLineWidth(PDFDest d, const char* width);
+// Opacity is accepted and not written.
+void PDFOpacity(PDFDest d, const char* opacity);
 void PDFMoveTo(PDFDest d, float x, float y);
 void PDFRelMoveTo(PDFDest d, float dx, float dy);
 void PDFLineTo(PDFDest d, float x, float y);
@@ -129,6 +143,7 @@ void PDFMatrixMultiply(PDFMatrix* m, const float s[6]);
 void PDFConcatMatrix(PDFDest d, const PDFMatrix& m);
 
 // Fonts and images.
+int32_t PDFGlyphIdSplit(const std::string& id, std::string* fontId, std::string* codeText);
 int32_t PDFGlyphIdSplitF0(const std::string& id, std::string* fontId, std::string* codeText, bool* f0);
 int32_t PDFWriteType1Font(const std::string& base, const std::string& resource, const char* subtype,
                           const char* extra);

@@ -289,7 +289,7 @@ void SVGOutText(const char* text) {
   AfterOut(s);
 }
 
-void SVGDefsLine(const std::string& text) {
+void SVGAppendDefsLine(const std::string& text) {
   SVGWriterState& s = SVGState();
   SVGBufferAppend(&s.defs, text.data(), static_cast<int32_t>(text.size()));
   SVGBufferAppendByte(&s.defs, '\r');
@@ -396,7 +396,7 @@ void SVGPlayPage(Handle picture, const float frame[4]) {
 
 void SVGFinishDocument() {
   SVGWriterState& s = SVGState();
-  SVGDefsLine("<!-- Font list -->");
+  SVGAppendDefsLine("<!-- Font list -->");
   for (size_t n = 0; n < s.fontTable.size(); ++n) {
     const SVGFontRecord& f = s.fontTable[n];
     // Names and paths come from files: no "--" may end the comment early.
@@ -410,7 +410,7 @@ void SVGFinishDocument() {
     std::snprintf(tail, sizeof tail, " Flags %d-%d-%d Charcode %x - %x Data size %d -->", f.inUse, f.failed, f.loaded,
                   static_cast<unsigned>(f.firstCode), static_cast<unsigned>(f.lastCode),
                   static_cast<int>(f.data.size()));
-    SVGDefsLine(head + name + " Face " + std::to_string(f.face) + " File " + path + tail);
+    SVGAppendDefsLine(head + name + " Face " + std::to_string(f.face) + " File " + path + tail);
   }
   for (SVGGlyphRecord& g : s.glyphTable) {
     if (!g.hasOutline) continue;
@@ -418,13 +418,13 @@ void SVGFinishDocument() {
     SVGEscapeXML(g.outline.data(), static_cast<int32_t>(g.outline.size()), &d);
     char code[16];
     std::snprintf(code, sizeof code, "-%X", static_cast<unsigned>(g.code));
-    SVGDefsLine("<path id=\"" + SVGFontId(g.fontKey) + code + "\" d=\"" + d +
+    SVGAppendDefsLine("<path id=\"" + SVGFontId(g.fontKey) + code + "\" d=\"" + d +
                 "\"  stroke-linecap=\"round\" stroke-linejoin=\"round\"/>");
   }
   s.glyphTable.clear();
   s.glyphTable.shrink_to_fit();
   s.glyphIndex.clear();
-  SVGDefsLine("</defs>");
+  SVGAppendDefsLine("</defs>");
   if (s.clipOpen) {
     SVGOutText("</g>\r\n");
     s.clipOpen = false;

@@ -59,15 +59,15 @@ std::string SVGGradientId(int32_t kind) {
   const std::string id = std::string("g") + s.idPrefix + std::to_string(i);
   if (i < s.gradientCache.size()) return id;
   s.gradientCache.push_back(s.gradient);
-  SVGDefsLine(SVGFormat(s.gradient.horizontal ? "<linearGradient id=\"%s\" x1=\"0%%\" y1=\"0%%\" x2=\"100%%\" y2=\"0%%\">"
+  SVGAppendDefsLine(SVGFormat(s.gradient.horizontal ? "<linearGradient id=\"%s\" x1=\"0%%\" y1=\"0%%\" x2=\"100%%\" y2=\"0%%\">"
                                               : "<linearGradient id=\"%s\" x1=\"0%%\" y1=\"0%%\" x2=\"0%%\" y2=\"100%%\">",
                         id.c_str()));
   for (int k = 0; k < 2; ++k) {
     const SVGGradientStop& st = s.gradient.stops[k];
-    SVGDefsLine(SVGFormat("<stop offset=\"%d%%\" style=\"stop-color:rgb(%d,%d,%d);stop-opacity:%.3f\"/>", k * 100,
+    SVGAppendDefsLine(SVGFormat("<stop offset=\"%d%%\" style=\"stop-color:rgb(%d,%d,%d);stop-opacity:%.3f\"/>", k * 100,
                           st.red >> 8, st.green >> 8, st.blue >> 8, st.alpha / 255.0));
   }
-  SVGDefsLine("</linearGradient>");
+  SVGAppendDefsLine("</linearGradient>");
   return id;
 }
 
@@ -171,19 +171,19 @@ void SVGClipCallback(void*, const RectF* rects, int32_t count, RgnHandle, float 
   while (i < s.clipCache.size() && !SameClip(s.clipCache[i], e)) ++i;
   if (i == s.clipCache.size()) {
     s.clipCache.push_back(e);
-    SVGDefsLine(SVGFormat("<clipPath id=\"c%s%ld\">", s.idPrefix, static_cast<long>(i)));
+    SVGAppendDefsLine(SVGFormat("<clipPath id=\"c%s%ld\">", s.idPrefix, static_cast<long>(i)));
     for (int32_t k = 0; k < pieceCount; ++k) {
       const RectF& r = pieces[k];
       if (!(r.left < r.right && r.top < r.bottom)) continue;
       if (e.angle != 0)
-        SVGDefsLine(SVGFormat(
+        SVGAppendDefsLine(SVGFormat(
             "<rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\" transform=\"rotate(%.2f,%.3f,%.3f)\"/>", r.left,
             r.top, r.right - r.left, r.bottom - r.top, -e.angle, e.centerX, e.centerY));
       else  // just short of a unit past the right and bottom edges, as the EPS writer's clip
-        SVGDefsLine(SVGFormat("<rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\"/>", r.left, r.top,
+        SVGAppendDefsLine(SVGFormat("<rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\"/>", r.left, r.top,
                               r.right - r.left + kSvgClipPad, r.bottom - r.top + kSvgClipPad));
     }
-    SVGDefsLine("</clipPath>");
+    SVGAppendDefsLine("</clipPath>");
   }
   if (s.clipOpen) SVGOutText("</g>\r\n");
   SVGOut(SVGFormat("<g style=\"clip-path: url(#c%s%ld);\">\r\n", s.idPrefix, static_cast<long>(i)));

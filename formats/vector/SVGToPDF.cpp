@@ -76,6 +76,7 @@ float SvcFloat(const char* tag, const char* name) {
 }
 
 void SvcPaintState(SvcRun* r, bool cap) {
+  PDFOpacity(&r->content, r->opacity.get());
   PDFLineWidth(&r->content, r->width.get());
   PDFColorStroke(&r->content, SvcStroke(*r));
   PDFColorFill(&r->content, SvcFill(*r));
@@ -84,9 +85,9 @@ void SvcPaintState(SvcRun* r, bool cap) {
 
 void SvcPaint(SvcRun* r) {
   const bool s = !SvcNone(SvcStroke(*r)), f = !SvcNone(SvcFill(*r));
-  if (s && f) PDFOp(&r->content, "B");
-  if (s && !f) PDFOp(&r->content, "S");
-  if (f && !s) PDFOp(&r->content, "f");
+  if (s && f) PDFOpFillStroke(&r->content);
+  if (s && !f) PDFOpStroke(&r->content);
+  if (f && !s) PDFOpFill(&r->content);
 }
 
 void SvcLine(SvcRun* r, const char* tag) {
@@ -94,7 +95,7 @@ void SvcLine(SvcRun* r, const char* tag) {
   SvcPaintState(r, true);
   PDFMoveTo(&r->content, x1, y1);
   PDFLineTo(&r->content, x2, y2);
-  PDFOp(&r->content, "S");
+  PDFOpStroke(&r->content);
 }
 
 void SvcRect(SvcRun* r, const char* tag, bool ellipse) {
@@ -137,7 +138,7 @@ void SvcPathData(SvcRun* r, const char* d) {
         break;
       }
       case 'Z':
-      case 'z': PDFOp(c, "h"); break;
+      case 'z': PDFOpClosePath(c); break;
       case ' ': break;
       default: SVGLog("Command [%c] unknow in path", cmd); return;
     }
@@ -186,8 +187,8 @@ void SvcPath(SvcRun* r, const char* tag) {
   if (!r->clip) SvcPaintState(r, true);
   SvcPathData(r, d.c_str());
   if (r->clip) {
-    PDFOp(&r->content, "W");
-    PDFOp(&r->content, "n");
+    PDFOpClip(&r->content);
+    PDFOpEndPath(&r->content);
   } else {
     SvcPaint(r);
   }
@@ -281,7 +282,7 @@ void SvcUse(SvcRun* r, const char* tag) {
   const char* stroke = r->stroke.get();
   const char* fill = SvcNone(stroke) ? r->fill.get() : stroke;
   std::string* c = &r->content;
-  PDFOp(c, "q");
+  PDFOpSave(c);
   PDFColorStroke(c, stroke);
   PDFColorFill(c, fill);
   const float x = SvcFloat(tag, "x"), y = SvcFloat(tag, "y");
@@ -304,7 +305,7 @@ void SvcUse(SvcRun* r, const char* tag) {
   PDFTextMatrix(c, x, y);
   PDFTextShow(c, std::string(1, static_cast<char>(ch & 0xFF)));
   PDFEndText(c);
-  PDFOp(c, "Q");
+  PDFOpRestore(c);
 }
 
 void SvcImage(SvcRun* r, const char* tag) {
@@ -378,7 +379,7 @@ void SvcImage(SvcRun* r, const char* tag) {
 }
 
 void SvcGroup(SvcRun* r, const char* tag) {
-  PDFOp(&r->content, "q");
+  PDFOpSave(&r->content);
   std::string transform, style, clip;
   if (SVGGetAttribute(tag, "transform", &transform)) {
     SVGParseTransform(&r->content, transform.c_str());
@@ -481,7 +482,7 @@ void SvcElement(SvcRun* r, const char* tag, const char* after) {
   if (SvcIs(tag, "<use")) return SvcUse(r, tag);
   if (SvcIs(tag, "<image")) return SvcImage(r, tag);
   if (SvcIs(tag, "<g")) return SvcGroup(r, tag);
-  if (SvcIs(tag, "</g")) return PDFOp(&r->content, "Q");
+  if (SvcIs(tag, "</g")) return PDFOpRestore(&r->content);
   if (strncmp(tag, "<!-- Font", 9) == 0) return SvcFontComment(tag);
   if (strstr(tag, "VorlanePageStart") != nullptr) return SvcPageStart(r, tag);
   if (strstr(tag, "VorlanePageEnd") != nullptr) return SvcPageEnd(r);
@@ -539,10 +540,10 @@ bool SVGConvertToPDF(const char* text, const char* stroke, const char* fill, boo
     p = strchr(end, '<');
   }
   if (r.clip) {
-    PDFOp(&r.content, "W");
-    PDFOp(&r.content, "n");
+    PDFOpClip(&r.content);
+    PDFOpEndPath(&r.content);
   }
-  PDFOp(&r.content, "f");
+  PDFOpFill(&r.content);
   if (!r.goOn) return false;
   *content = std::move(r.content);
   return true;

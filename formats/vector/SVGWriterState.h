@@ -105,7 +105,7 @@ const std::string& SVGFormat(const char* format, ...) __attribute__((format(prin
 void SVGTrimNumbers(std::string* text);
 void SVGOut(const std::string& text);
 void SVGOutText(const char* text);
-void SVGDefsLine(const std::string& text);  // text and a CR
+void SVGAppendDefsLine(const std::string& text);  // text and a CR
 // Text as XML attribute or content: markup characters as references, control characters
 // other than tab, line feed and carriage return dropped.
 void SVGEscapeXML(const char* text, int32_t n, std::string* out);

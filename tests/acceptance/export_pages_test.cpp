@@ -7,7 +7,8 @@
 // (chosen in the save dialog's type pop-up) and as PNG: the SVG document passes xmllint, holds
 // both pages side by side with its text as glyph outlines, and renders (rsvg-convert) with the
 // staff lines and each head at the step its pitch and clef give; every PNG page passes
-// pngcheck, names its software, and shows the same.
+// pngcheck, names its software, and shows the same. The same score as PDF and as EPS: qpdf and
+// ghostscript accept them, and their pages drawn by poppler and ghostscript show the same.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -269,29 +270,49 @@ TEST_F(Acceptance, PagesExportAsPdfAndPngFilesThatOutsideReadersOpenAndAsARibbon
   s.Quitte();
 }
 
+// The program started on the two-page score of support/PartitionLignes.h, settled.
+bool DemarreSurPartitionLignes(Seance& s) {
+  const std::string fichier = s.travail.path + "/score.mus";
+  if (!testsupport::EcritPartitionLignes(fichier, 36) || !s.Demarre(true, {fichier})) return false;
+  s.AttendStable();
+  return true;
+}
+
+// In the save dialog: the type pop-up (160 rows above and 449 columns left of the export
+// dialog's Export button) opened, and the kind `lignes` lines above the current one chosen.
+void ChoisitTypeAuDessus(Seance& s, const Point& exporter, int lignes) {
+  const auto x = static_cast<int16_t>(exporter.h - 449);
+  testsupport::Clique(s.w, Point{static_cast<int16_t>(exporter.v - 160), x});
+  s.AttendStable(3000);
+  testsupport::Clique(s.w, Point{static_cast<int16_t>(exporter.v - 160 - 19 * lignes), x});
+  s.AttendStable(3000);
+}
+
+// The two pages a reader drew ("<base>-1.png", "<base>-2.png"): staves and heads in place.
+void VerifieDeuxPagesLues(Seance& s, const std::string& base, const std::string& nom) {
+  for (int n = 1; n <= 2; ++n) {
+    Image image;
+    const std::string page = base + "-" + std::to_string(n) + ".png";
+    ASSERT_TRUE(testsupport::ReadPng(page, &image)) << page;
+    VerifiePageLignes(image, nom + " page " + std::to_string(n));
+    if (::testing::Test::HasFailure()) s.Garde(image, nom + "-page-" + std::to_string(n));
+  }
+}
+
 // The staves of a page and its heads with a stem, left to right in each staff: each head at the
 // step of its pitch in the staff's clef, treble and bass staves in turn.
 TEST_F(Acceptance, PagesExportAsVectorSvgAndPngOfTheProgramsOwnCodec) {
   for (const char* p : {"xmllint", "rsvg-convert", "pngcheck"})
     if (!fs::exists(std::string("/usr/bin/") + p)) GTEST_SKIP() << p << " is not installed";
   Seance s;
-  const std::string fichier = s.travail.path + "/score.mus";
-  ASSERT_TRUE(testsupport::EcritPartitionLignes(fichier, 36));
-  ASSERT_TRUE(s.Demarre(true, {fichier})) << s.p.TexteErreurs();
-  s.AttendStable();
+  ASSERT_TRUE(DemarreSurPartitionLignes(s)) << s.p.TexteErreurs();
   Image vu;
   const Point coin = OuvreExport(s, &vu);
   ASSERT_GE(coin.h, 0) << "no export dialog";
-  // The save dialog's type pop-up sits 160 rows above and 449 columns left of the export
-  // dialog's Export button; it opens on PDF, the kind of a first export, with "SVG Multi-pages"
-  // one line above.
+  // The type pop-up opens on PDF, the kind of a first export, with "SVG Multi-pages" one line
+  // above.
   const Point exporter{static_cast<int16_t>(coin.v + 414), static_cast<int16_t>(coin.h + 530)};
-  const std::string svg = ExportePages(s, "out.svg", "out.svg", [&] {
-    testsupport::Clique(s.w, Point{static_cast<int16_t>(exporter.v - 160), static_cast<int16_t>(exporter.h - 449)});
-    s.AttendStable(3000);
-    testsupport::Clique(s.w, Point{static_cast<int16_t>(exporter.v - 179), static_cast<int16_t>(exporter.h - 449)});
-    s.AttendStable(3000);
-  });
+  const std::string svg = ExportePages(s, "out.svg", "out.svg", [&] { ChoisitTypeAuDessus(s, exporter, 1); });
   ASSERT_FALSE(svg.empty()) << s.p.TexteErreurs();
   const std::string dossier = fs::path(svg).parent_path().string();
   EXPECT_FALSE(fs::exists(dossier + "/out-1.svg"));
@@ -340,6 +361,50 @@ TEST_F(Acceptance, PagesExportAsVectorSvgAndPngOfTheProgramsOwnCodec) {
     ASSERT_TRUE(testsupport::ReadPng(page, &image));
     VerifiePageLignes(image, page);
   }
+  s.Quitte();
+}
+
+// Two pages exported as PDF (the kind a first export offers) and as EPS (five lines above it in
+// the type pop-up): qpdf finds no fault, poppler reads two pages of 200 x 280 mm with their fonts,
+// ghostscript draws the EPS without a word on its error stream, and every page drawn shows the
+// staff lines and each head at the step its pitch and clef give.
+TEST_F(Acceptance, PagesExportAsVectorPdfAndEpsThatOutsideReadersDraw) {
+  for (const char* p : {"qpdf", "pdfinfo", "pdffonts", "pdftoppm", "gs"})
+    if (!fs::exists(std::string("/usr/bin/") + p)) GTEST_SKIP() << p << " is not installed";
+  Seance s;
+  ASSERT_TRUE(DemarreSurPartitionLignes(s)) << s.p.TexteErreurs();
+  Image vu;
+  const Point coin = OuvreExport(s, &vu);
+  ASSERT_GE(coin.h, 0) << "no export dialog";
+  const Point exporter{static_cast<int16_t>(coin.v + 414), static_cast<int16_t>(coin.h + 530)};
+  const std::string pdf = ExportePages(s, "out.pdf", "out.pdf");
+  ASSERT_FALSE(pdf.empty()) << s.p.TexteErreurs();
+  EXPECT_EQ(testsupport::RunProgram({"qpdf", "--check", pdf}, s.travail.path + "/qpdf.txt"), 0)
+      << testsupport::ReadFileText(s.travail.path + "/qpdf.txt");
+  const std::string info = Sortie(s.travail.path, {"pdfinfo", pdf});
+  EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page size:       567 x 794 pts"), std::string::npos) << info;
+  // The header, its rule and at least one font.
+  const std::string polices = Sortie(s.travail.path, {"pdffonts", pdf});
+  EXPECT_GE(std::count(polices.begin(), polices.end(), '\n'), 3) << polices;
+  ASSERT_EQ(testsupport::RunProgram({"pdftoppm", "-r", "150", "-png", pdf, s.travail.path + "/pdf"}), 0);
+  VerifieDeuxPagesLues(s, s.travail.path + "/pdf", "pdf");
+
+  ASSERT_GE(OuvreExport(s, &vu).h, 0);
+  const std::string eps = ExportePages(s, "out.eps", "out.eps", [&] { ChoisitTypeAuDessus(s, exporter, 5); });
+  ASSERT_FALSE(eps.empty()) << s.p.TexteErreurs();
+  EXPECT_EQ(testsupport::ReadFileText(eps).rfind("%!PS-Adobe-3.0\n", 0), 0u);
+  const std::string sortie = s.travail.path + "/eps-%d.png", erreurs = s.travail.path + "/gs.txt";
+  // At 300 dpi a stem of half a point is two pixels wide wherever it falls.
+  ASSERT_EQ(testsupport::RunProgram({"gs", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-q", "-sDEVICE=png16m", "-r300",
+                                     "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4", "-dDEVICEWIDTHPOINTS=567",
+                                     "-dDEVICEHEIGHTPOINTS=794", "-dFIXEDMEDIA", "-sOutputFile=" + sortie, eps},
+                                    s.travail.path + "/gs-out.txt", erreurs),
+            0)
+      << testsupport::ReadFileText(erreurs);
+  EXPECT_EQ(testsupport::ReadFileText(erreurs), "");
+  EXPECT_FALSE(fs::exists(s.travail.path + "/eps-3.png"));
+  VerifieDeuxPagesLues(s, s.travail.path + "/eps", "eps");
   s.Quitte();
 }
 

@@ -102,9 +102,8 @@ void DrawInArea(PortRecord* p, KelvoDrawArea view, const int32_t a[4], const voi
 
 }  // namespace
 
-// Least form: the compose flag's way through an offscreen copy is missing (glyphs go into the
-//   port's pixels directly), and the port's clip region is applied as its bounding box (a turned
-//   clip not at all).
+// Glyphs go into the port's pixels within the clip's box; pixels outside a clip or visible region
+// that is not a rectangle are put back. A turned clip is a recording's (the vector writers apply it).
 void DrawPortText(const void* text, int32_t length, Boolean wide) {
   PortRecord* p = CurrentPort();
   if (!p || !text || length <= 0) return;

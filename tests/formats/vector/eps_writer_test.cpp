@@ -2,6 +2,8 @@
 // files, the documents rendered by ghostscript over the program's prolog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "formats/fonts/PostScriptFonts.h"
 #include "formats/vector/EPSWriter.h"
 #include "support/FilesAndPrograms.h"
+#include "support/GoldenImage.h"
 #include "support/TempFolder.h"
 #include "support/TestEnvironment.h"
 #include "toolkit/drawing/IxelFloatPictures.h"
@@ -102,6 +105,53 @@ TEST(EPSCallbacks, ClipsPathsLinesAndImages) {
   EXPECT_EQ(out, "10.00 90.00  % target pos\n20.00 10.00 % target size\n2 1  % source size\n<FFFFFFC3C3C3\n>\n<\n80\n"
                  "> _pict\n");
   EPSSetOutput(nullptr, 0);
+}
+
+// An image whose colours pass a PostScript string's 65,535 bytes goes as an array of strings,
+// none longer, and ghostscript draws it whole: red left, blue right, a clear band at the bottom.
+TEST(EPSCallbacks, LargeImageGoesInStringsThatGhostscriptDraws) {
+  constexpr int kW = 200, kH = 120;
+  PortRecord* port = NewOffscreenPort(kW, kH, 32, 1);
+  ASSERT_NE(port, nullptr);
+  int32_t rowBytes = 0;
+  auto* px = reinterpret_cast<uint8_t*>(GetPortPixels(port, nullptr, &rowBytes));
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      uint8_t* p = px + y * rowBytes + x * 4;  // blue, green, red, alpha
+      p[0] = x < kW / 2 ? 0 : 255;
+      p[1] = 0;
+      p[2] = x < kW / 2 ? 255 : 0;
+      p[3] = y < 100 ? 255 : 0;
+    }
+  std::string out;
+  EPSSetOutput(&out, 120);
+  const RectF src{0, 0, kW, kH}, dst{0, 0, kW, kH};
+  EPSImageCallback(nullptr, port, &src, &dst, 72, 72);
+  EPSSetOutput(nullptr, 0);
+  DisposeOffscreenPort(port);
+  ASSERT_NE(out.find("[<"), std::string::npos);
+  size_t digits = 0, longest = 0;
+  for (char c : out) {
+    if (c == '<' || c == '>') digits = 0;
+    else if (isxdigit(static_cast<unsigned char>(c))) longest = std::max(longest, ++digits);
+  }
+  EXPECT_LE(longest, 2u * 65535);
+  testsupport::TempFolder d;
+  testsupport::WriteFileText(d.Sub("i.eps"), "%!PS-Adobe-3.0\n" + testsupport::ReadFileText(EwPrologPath()) + out +
+                                                 "showpage\n");
+  ASSERT_EQ(testsupport::RunProgram({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=png16m", "-r72",
+                                     "-dDEVICEWIDTHPOINTS=200", "-dDEVICEHEIGHTPOINTS=120", "-dFIXEDMEDIA",
+                                     "-sOutputFile=" + d.Sub("i.png"), d.Sub("i.eps")},
+                                    d.Sub("o.txt"), d.Sub("e.txt")),
+            0)
+      << testsupport::ReadFileText(d.Sub("e.txt"));
+  EXPECT_EQ(testsupport::ReadFileText(d.Sub("e.txt")), "");
+  testsupport::Image page;
+  ASSERT_TRUE(testsupport::ReadPng(d.Sub("i.png"), &page));
+  ASSERT_EQ(page.width, kW);
+  EXPECT_EQ(page.At(10, 10) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(page.At(190, 90) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(page.At(100 - 5, 115) & 0xFFFFFF, 0xFFFFFFu);
 }
 
 TEST(EPSDocument, FrameFontsAndGhostscript) {

@@ -213,6 +213,7 @@ TEST(PDFOperators, ColoursCapsWidthsAsTheirOperators) {
   PDFLineCap(&t, "Round");
   PDFLineCap(&t, "other");
   PDFLineWidth(&t, "1.5");
+  PDFOpacity(&t, "0.5");
   PDFLineWidth(&t, "None");
   EXPECT_EQ(t, "1 J\n1.50 w\n");
 }
@@ -477,7 +478,7 @@ TEST(PDFExport, SpilledPagesMakeTheSameDocument) {
     PDFState().spillPast = past;
     std::string path;
     for (Handle h : pages) {
-      EXPECT_TRUE(PDFPagesAdd(h));
+      EXPECT_TRUE(SVGPageToPDF(h, nullptr));
       if (path.empty()) path = PDFState().spillPath;
     }
     *spilled = !path.empty();
@@ -510,7 +511,7 @@ TEST(PDFExport, SpilledPagesMakeTheSameDocument) {
   // Dropped unfinished: the spilled part goes.
   PDFPagesBegin("id", "", "", "");
   PDFState().spillPast = 1;
-  PDFPagesAdd(pages[0]);
+  SVGPageToPDF(pages[0], nullptr);
   const std::string path = PDFState().spillPath;
   EXPECT_FALSE(path.empty());
   PDFPagesDrop();
