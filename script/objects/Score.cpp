@@ -98,6 +98,7 @@ int ScoreInsertTarget(ScriptState* L) { return ScriptInsertTarget(L, ScoreSelf(L
 int ScoreInsertBarAction(ScriptState* L) { return ScriptInsertBarAction(L, ScoreSelf(L)); }
 int ScoreNewFreeObject(ScriptState* L) { return ScriptNewFreeObject(L, ScoreSelf(L)); }
 int ScoreNewView(ScriptState* L) { return ScriptNewView(L, ScoreSelf(L)); }
+int ScoreSetCurrentView(ScriptState* L) { return ScriptSetCurrentView(L, ScoreSelf(L)); }
 int ScoreGetCurrentView(ScriptState* L) {
   DocumentPartition* doc = ScoreSelf(L);
   return doc != nullptr && lua_gettop(L) == 1 ? ScriptPushCurrentView(L, doc) : 0;
@@ -130,6 +131,7 @@ ScriptMethodRecord gScoreMethods[] = {
     {"NewFreeObject", ScoreNewFreeObject, 0},
     {"NewView", ScoreNewView, 0},
     {"GetCurrentView", ScoreGetCurrentView, 0},
+    {"SetCurrentView", ScoreSetCurrentView, 0},
     {"PlayMusic", ScorePlayMusic, 0},
     {"PauseMusic", ScorePauseMusic, 0},
     {"StopMusic", ScoreStopMusic, 0},

@@ -7,6 +7,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"
+#include "engine/score/TimeModel.h"
 #include "toolkit/core/StateResets.h"
 #include "workspace/Workspace.h"
 
@@ -50,6 +51,42 @@ bool IsScoreDocumentClosed(const DocumentPartition* doc) {
   for (int32_t i = 0; i < count && i < kScoreAccessMaxDocuments; ++i)
     if (open[i] == doc) return false;
   return true;
+}
+
+bool IsScoreRecordOrphan(PartitionHandle score) {
+  if (score == nullptr) return true;
+  DocumentPartition* open[kScoreAccessMaxDocuments];
+  const int32_t count = DocumentsOuverts(open, kScoreAccessMaxDocuments);
+  for (int32_t i = 0; i < count && i < kScoreAccessMaxDocuments; ++i)
+    if (open[i]->currentScore == score) return false;
+  return true;
+}
+
+float TimeToBeatPosition(PartitionHandle score, int32_t time) {
+  if (score == nullptr) return 0.0f;
+  const int32_t bar = GetMesureAtTemps(score, time + 2);
+  float beats = 0;
+  for (int32_t b = 0; b < bar; ++b) beats += static_cast<float>(GetGroupementTemps(score, b));
+  const int32_t start = GetTempsDebutMesure(score, bar);
+  const int32_t length = GetDureeMesure(score, bar);
+  const int32_t into = time > start ? time - start : 0;
+  if (length > 0) beats += static_cast<float>(into) * static_cast<float>(GetGroupementTemps(score, bar)) / static_cast<float>(length);
+  return beats;
+}
+
+int32_t BeatPositionToTime(PartitionHandle score, float x) {
+  if (score == nullptr) return 0;
+  int32_t bar = 0;
+  float beats = 0;
+  int64_t total = 0;
+  while (x > beats + static_cast<float>(GetGroupementTemps(score, bar)) && bar < 1000000) {
+    total += GetDureeMesure(score, bar);
+    beats += static_cast<float>(GetGroupementTemps(score, bar));
+    ++bar;
+  }
+  const int32_t group = GetGroupementTemps(score, bar);
+  const int32_t step = group > 0 ? (GetTempsDebutMesure(score, bar + 1) - GetTempsDebutMesure(score, bar)) / group : 0;
+  return static_cast<int32_t>(static_cast<float>(total) + (x - beats) * static_cast<float>(step));
 }
 
 int CheckScoreAccess(DocumentPartition* doc) {

@@ -19,6 +19,7 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "engine/paths/Dossiers.h"
+#include "script/EvenementsScript.h"
 #include "support/CouchesHooks.h"
 #include "support/DialogScript.h"
 #include "support/DocumentsShell.h"
@@ -262,6 +263,42 @@ TEST_F(ScoreStaffObjects, ViewsListedMovedRenamedAndDeleted) {
   EXPECT_EQ(r.values[2], "1");
   EXPECT_EQ(r.values[3], "false");
   EXPECT_EQ(d->currentView, -1);
+}
+
+int gViewsEvents = 0;
+void CountViewsEvents(const char* name, int32_t) {
+  if (std::string(name) == "OnViewsChange") ++gViewsEvents;
+}
+
+TEST_F(ScoreStaffObjects, ViewsCopiedMadeCurrentAndMadeFromASource) {
+  gViewsEvents = 0;
+  SetEcouteEvenementsScript(CountViewsEvents);
+  ScriptRunResult r = Run(
+      "local s = FrontScore() local a = s.NewView('A') local b = s.NewView('B') "
+      "a.DisplayTempo = 0 a.SpecificEngraver = 1 local bid = b.Index a.CopyTo(b) "
+      "return b.Name, b.DisplayTempo, b.SpecificEngraver, s.Views[3].Name, bid");
+  ASSERT_EQ(r.code, 0) << r.error;
+  EXPECT_EQ(r.values, (std::vector<std::string>{"B", "0", "1", "B", "3"}));
+  EXPECT_EQ(gViewsEvents, 2);  // the two NewView; CopyTo sends none
+  EXPECT_NE(GetViewRecord(d, 0)->id, GetViewRecord(d, 1)->id);
+  // SetCurrentView selects a stored view and the general one again.
+  r = Run("local s = FrontScore() s.SetCurrentView(s.Views[3]) local c = s.GetCurrentView().Name "
+          "s.SetCurrentView(s.Views[1]) return c, s.GetCurrentView().Index");
+  ASSERT_EQ(r.code, 0) << r.error;
+  EXPECT_EQ(r.values, (std::vector<std::string>{"B", "1"}));
+  EXPECT_EQ(d->currentView, -1);
+  // A copy of A put in second place; the others keep their objects.
+  r = Run("local s = FrontScore() local a = s.Views[2] local c = s.NewView('C', a, 2) "
+          "return c.Index, c.DisplayTempo, a.Index, a.Name, s.NumberOfViews");
+  ASSERT_EQ(r.code, 0) << r.error;
+  EXPECT_EQ(r.values, (std::vector<std::string>{"2", "0", "3", "A", "4"}));
+  EXPECT_EQ(gViewsEvents, 3);
+  SetEcouteEvenementsScript(nullptr);
+  ExpectRaises({
+      {"local s = FrontScore() s.Views[2].CopyTo(s.Views[1])", "Impossible to copy a view to the general view."},
+      {"FrontScore().SetCurrentView(FrontScore())", "Impossible to set this view as current. The object is not a view."},
+      {"FrontScore().NewView('x', 3)", "Impossible to set this view as current. The object is not a view."},
+  });
 }
 
 TEST_F(ScoreStaffObjects, StorageAreaItemsKeepEveryByte) {
