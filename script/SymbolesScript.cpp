@@ -8,6 +8,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "script/EvenementsScript.h"
+#include "script/engine/ScriptServices.h"
 #include "toolkit/core/StateResets.h"
 #include "workspace/Workspace.h"
 
@@ -166,6 +167,7 @@ void RunOnScoreChangeEvent(DocumentPartition* doc) {
 void RunOnScoreChange(DocumentPartition* doc) {
   if (doc == nullptr) return;
   SymbolClearScoreIds(doc->currentScore);
+  ClearScoreChangedByScript(doc->currentScore);
   RunOnScoreChangeEvent(doc);
 }
 

@@ -48,6 +48,11 @@ void MarkScoreChangedByScript(PartitionHandle score, bool) {
 
 bool IsScoreChangedByScript(PartitionHandle score) { return score != nullptr && MarkedIndex(score) >= 0; }
 
+void ClearScoreChangedByScript(PartitionHandle score) {
+  const int i = score != nullptr ? MarkedIndex(score) : -1;
+  if (i >= 0) Unmark(i);
+}
+
 void UpdateScriptChangedScores() {
   DocumentPartition* documents[256];
   const int32_t count = DocumentsOuverts(documents, 256);

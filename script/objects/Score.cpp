@@ -95,6 +95,7 @@ int ScoreAddTemporaryStaff(ScriptState* L) {
 }
 
 int ScoreInsertTarget(ScriptState* L) { return ScriptInsertTarget(L, ScoreSelf(L)); }
+int ScoreRegenerateTargets(ScriptState* L) { return ScriptRegenerateTargets(L, ScoreSelf(L)); }
 int ScoreInsertBarAction(ScriptState* L) { return ScriptInsertBarAction(L, ScoreSelf(L)); }
 int ScoreNewFreeObject(ScriptState* L) { return ScriptNewFreeObject(L, ScoreSelf(L)); }
 int ScoreNewView(ScriptState* L) { return ScriptNewView(L, ScoreSelf(L)); }
@@ -127,6 +128,7 @@ ScriptMethodRecord gScoreMethods[] = {
     {"AddStavesGroup", ScoreAddStavesGroup, 0},
     {"AddTemporaryStaff", ScoreAddTemporaryStaff, 0},
     {"InsertTarget", ScoreInsertTarget, 0},
+    {"RegenerateTargets", ScoreRegenerateTargets, 0},
     {"InsertBarAction", ScoreInsertBarAction, 0},
     {"NewFreeObject", ScoreNewFreeObject, 0},
     {"NewView", ScoreNewView, 0},
@@ -255,10 +257,16 @@ void ResetScoreType() {
 int32_t ScoreFrameTag() { return gScoreType.tag; }
 const ScriptTypeFrame kScoreFrame = {"Score", false, kScriptScoreMemberNames, nullptr, gScoreMethods, ScoreFrameTag, nullptr, nullptr, 0, ScriptScoreRead, nullptr, false, true};
 
-// FrontScore([score]): the document in front when the call began; nothing when none.
+// FrontScore([score]): the document in front when the call began (nothing when none); a
+// score given alone is brought to the front.
 int ScoreFrontScore(ScriptState* L) {
   DocumentPartition* front = DocumentDevant();
   if (front == nullptr) front = DocumentFenetreDevant();
+  if (lua_gettop(L) == 1 && VSTag(L, 1) == gScoreType.tag && gScoreType.tag != 0) {
+    DocumentPartition* other = ScriptScoreSelf(L);
+    if (other != nullptr && other != front && gScoreType.services.bringToFront != nullptr)
+      gScoreType.services.bringToFront(other);
+  }
   if (front == nullptr) return 0;
   PushTaggedObject(L, gScoreType.tag, front);
   return 1;
@@ -288,6 +296,7 @@ int ScoreNewScore(ScriptState* L) {
   for (int16_t s = (*score)->staffCount - 1; s >= 0; --s) SupprimePortee(score, s, 0);
   RecalculePortees(score);
   SetVueMode(score, 0);
+  if (n < 2 || GetIntArg(L, 2) != 0) AddMetronomeInstrument(score);
   if (gScoreType.madeCount < kScoreMaxMade) gScoreType.made[gScoreType.madeCount++] = ScoreMade{doc, L};
   if (visible && gScoreType.services.show != nullptr) gScoreType.services.show(doc);
   PushTaggedObject(L, gScoreType.tag, doc);

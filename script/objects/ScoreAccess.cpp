@@ -8,6 +8,7 @@
 #include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/TimeModel.h"
+#include "script/engine/ScriptServices.h"
 #include "toolkit/core/StateResets.h"
 #include "workspace/Workspace.h"
 
@@ -99,11 +100,10 @@ int CheckScoreAccess(DocumentPartition* doc) {
   return 1;
 }
 
-// Least form: the write gate checks `CheckScoreAccess` and sets the document's modified flag; the
-//   changed-by-script mark of `MarkScoreChangedByScript` is missing.
 bool ScriptChangeScore(DocumentPartition* doc) {
   if (doc == nullptr || CheckScoreAccess(doc) != 0) return false;
   ++gScoreChangeSerial.serial;
+  MarkScoreChangedByScript(doc->currentScore, true);
   doc->modified = 1;
   ScoreAccessRemember(doc);
   return true;
@@ -128,6 +128,7 @@ void RedrawScoresChangedByScripts() {
         removed = true;
       }
     if (removed) RecalculePortees(score);
+    ClearScoreChangedByScript(score);
     InvalideCalculsPartition(doc->currentScore, 0xFFFF);
     if (doc->window != nullptr) InvalideZonePartition(doc, 15);
   }

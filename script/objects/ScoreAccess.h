@@ -51,6 +51,7 @@ DocumentPartition* FindScriptStaffDocument(PorteeHandle staff);
 // Score members and methods of the Target type: InsertTarget (argument 1 the method value) and
 // FirstTarget; their result count.
 int ScriptInsertTarget(ScriptState* state, DocumentPartition* doc);
+int ScriptRegenerateTargets(ScriptState* state, DocumentPartition* doc);
 int ScriptPushFirstTarget(ScriptState* state, DocumentPartition* doc);
 int ScriptPushLastTarget(ScriptState* state, DocumentPartition* doc);
 // Score members and methods of the View type.

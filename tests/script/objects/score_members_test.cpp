@@ -123,4 +123,24 @@ TEST_F(ScoreMembers, NewScoreHiddenIsClosedWithItsStateAndShownOneStays) {
     if (open[i] != d && std::find(docs.begin(), docs.end(), open[i]) == docs.end()) docs.push_back(open[i]);
 }
 
+TEST_F(ScoreMembers, NewScoreMetronomeAndFrontScoreBringsTheGivenOneForward) {
+  const ScriptRunResult r = RunTestScript(
+      "local s = FrontScore() local plain = NewScore(1, 0) local ticking = NewScore(1) "
+      "local front = FrontScore() local before = FrontScore(s) "
+      "return front == ticking, before == ticking, FrontScore() == s",
+      state);
+  DocumentPartition* open[64];
+  const int32_t count = DocumentsOuverts(open, 64);
+  int withBell = 0, without = 0;
+  for (int32_t i = 0; i < count; ++i)
+    if (open[i] != d && std::find(docs.begin(), docs.end(), open[i]) == docs.end()) {
+      docs.push_back(open[i]);
+      ++((*open[i]->currentScore)->instrumentCloche >= 0 ? withBell : without);
+    }
+  ASSERT_EQ(r.code, 0) << r.error;
+  EXPECT_EQ(r.values, (std::vector<std::string>{"true", "true", "true"}));
+  EXPECT_EQ(withBell, 1);
+  EXPECT_EQ(without, 1);
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 #include "engine/score/TimeModel.h"
 #include "engine/paths/Dossiers.h"
 #include "script/EvenementsScript.h"
+#include "script/engine/ScriptServices.h"
 #include "support/CouchesHooks.h"
 #include "support/DialogScript.h"
 #include "support/DocumentsShell.h"
@@ -265,6 +266,21 @@ TEST_F(ScoreStaffObjects, ViewsListedMovedRenamedAndDeleted) {
   EXPECT_EQ(d->currentView, -1);
 }
 
+// A change through the write gate marks the score changed by the script until the scores are
+// brought up to date; a refused one marks nothing.
+TEST_F(ScoreStaffObjects, ChangesMarkTheScoreUntilItIsUpdated) {
+  ClearScoreChangedByScript(Score());
+  ASSERT_EQ(Run("return FrontScore().NumberOfStaves").code, 0);
+  EXPECT_FALSE(IsScoreChangedByScript(Score()));
+  ASSERT_EQ(Run("FrontScore().FirstStaff.InsertNote(0, 40320, 60)").code, 0);
+  EXPECT_TRUE(IsScoreChangedByScript(Score()));
+  ASSERT_EQ(Run("Application.UpdateScores()").code, 0);
+  EXPECT_FALSE(IsScoreChangedByScript(Score()));
+  ASSERT_TRUE(testsupport::ProtegeEdition(d));
+  EXPECT_NE(Run("FrontScore().FirstStaff.InsertNote(0, 40320, 62)").code, 0);
+  EXPECT_FALSE(IsScoreChangedByScript(Score()));
+}
+
 int gViewsEvents = 0;
 void CountViewsEvents(const char* name, int32_t) {
   if (std::string(name) == "OnViewsChange") ++gViewsEvents;
@@ -323,6 +339,27 @@ TEST_F(ScoreStaffObjects, StorageAreaItemsKeepEveryByte) {
   EXPECT_NE(Run("FrontScore().StorageArea.StoreItem('abcd', 9, 'z')").error.find("protected by its author"),
             std::string::npos);
   EXPECT_EQ(CountCollectionItems((*Score())->fichier.StorageArea), 1);
+}
+
+TEST_F(ScoreStaffObjects, StaffAndApplicationStoresTakeItems) {
+  const ScriptRunResult r = Run(
+      "local st = FrontScore().FirstStaff st.StorageArea.StoreItem('stf1', 3, 'staff') "
+      "Application.StorageArea.StoreItem('app1', 4, 'app') "
+      "return st.StorageArea.RetrieveItem('stf1', 3), Application.StorageArea.RetrieveItem('app1', 4), "
+      "FrontScore().StorageArea.CountItems()");
+  ASSERT_EQ(r.code, 0) << r.error;
+  EXPECT_EQ(r.values, (std::vector<std::string>{"staff", "app", "0"}));
+  PorteeHandle staff = (*Score())->staves[0];
+  ASSERT_NE((*staff)->collection, nullptr);
+  EXPECT_EQ(CountCollectionItems((*staff)->collection), 1);
+  // A staff's store is the score's to protect; the application's is not.
+  ASSERT_TRUE(testsupport::ProtegeEdition(d));
+  EXPECT_NE(Run("FrontScore().FirstStaff.StorageArea.StoreItem('stf1', 5, 'z')").error.find("protected by its author"),
+            std::string::npos);
+  EXPECT_EQ(CountCollectionItems((*staff)->collection), 1);
+  EXPECT_EQ(Run("Application.StorageArea.StoreItem('app1', 5, 'z') "
+                "return Application.StorageArea.CountItems('app1')").values,
+            (std::vector<std::string>{"2"}));
 }
 
 }  // namespace
