@@ -8,7 +8,6 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "script/EvenementsScript.h"
-#include "script/engine/ScriptServices.h"
 #include "toolkit/core/StateResets.h"
 #include "workspace/Workspace.h"
 
@@ -167,7 +166,6 @@ void RunOnScoreChangeEvent(DocumentPartition* doc) {
 void RunOnScoreChange(DocumentPartition* doc) {
   if (doc == nullptr) return;
   SymbolClearScoreIds(doc->currentScore);
-  ClearScoreChangedByScript(doc->currentScore);
   RunOnScoreChangeEvent(doc);
 }
 

@@ -343,20 +343,15 @@ DocumentPartition* ScriptScoreSelf(ScriptState* L) {
   return doc != nullptr && !IsScoreDocumentClosed(doc) && doc->currentScore != nullptr ? doc : nullptr;
 }
 
-// Least form: subsystem 35's handle type on a document: the global functions `NewScore` (no
-//   metronome instrument is added, the general playback settings are not reset),
-//   `NewScoreFromTemplate`, `FrontScore` (it does not bring a given score forward) and
-//   `GetAlreadyOpenedScore`; the members of its reading and writing tables (the bar-action,
-//   free-object, view-end, staves-group, instrument, engraver-setup, metronome-instrument,
-//   coloured-voice, chord-diagram-count, printed-page, pause and MIDI-duration members are missing,
-//   `CurrentDisplayDpi`, `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only
-//   store their fields); the time and position conversions and the methods `AddStaff`,
-//   `AddStavesGroup`, `AddTemporaryStaff` (its staves removed when the state closes),
-//   `InsertTarget`, `NewView` and `GetCurrentView`, and those of playback, selection, clipboard,
-//   undo and bars (`CopyTo` copies every settings part), and those of views, windows, pages,
-//   printing, exports, saving and closing (`MovieExport` and `WebExport` need a path: without one
-//   they choose no file; `MusicExport` takes a quality of 5 or more as level 2, not the level of
-//   the nearest bit rate); the other methods are missing.
+// Least form: subsystem 35's handle type on a document: `NewScore` does not reset the general
+//   playback settings or apply the instruments' output settings; of the members of its reading and
+//   writing tables the bar-action, free-object, first and last view, instrument, engraver-setup,
+//   metronome-instrument, coloured-voice, chord-diagram-count, printed-page, title, composer,
+//   remarks, target-caption style, individual-selection, pause and MIDI-duration members are
+//   missing, and `CurrentDisplayDpi`, `IsPlaySelectionActive`, `IsLoopPlayActive` and the display
+//   members only store their fields; `MovieExport` and `WebExport` need a path (without one they
+//   choose no file) and `MusicExport` takes a quality of 5 or more as level 2, not the level of the
+//   nearest bit rate.
 int VXGetValueScore(ScriptState* state) {
   if (lua_gettop(state) == 2 && lua_type(state, 2) == LUA_TSTRING && IsScriptHandleObject(state, 1)) {
     const int pushed = ScriptPushScoreComment(state, ScoreSelf(state), lua_tostring(state, 2));
@@ -365,36 +360,26 @@ int VXGetValueScore(ScriptState* state) {
   return ScriptFrameGet(state, kScoreFrame);
 }
 
-// Least form: subsystem 35's handle type on a document: the global functions `NewScore` (no
-//   metronome instrument is added, the general playback settings are not reset),
-//   `NewScoreFromTemplate`, `FrontScore` (it does not bring a given score forward) and
-//   `GetAlreadyOpenedScore`; the members of its reading and writing tables (the bar-action,
-//   free-object, view-end, staves-group, instrument, engraver-setup, metronome-instrument,
-//   coloured-voice, chord-diagram-count, printed-page, pause and MIDI-duration members are missing,
-//   `CurrentDisplayDpi`, `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only
-//   store their fields); the time and position conversions and the methods `AddStaff`,
-//   `AddStavesGroup`, `AddTemporaryStaff` (its staves removed when the state closes),
-//   `InsertTarget`, `NewView` and `GetCurrentView`, and those of playback, selection, clipboard,
-//   undo and bars (`CopyTo` copies every settings part), and those of views, windows, pages,
-//   printing, exports, saving and closing (`MovieExport` and `WebExport` need a path: without one
-//   they choose no file; `MusicExport` takes a quality of 5 or more as level 2, not the level of
-//   the nearest bit rate); the other methods are missing.
+// Least form: subsystem 35's handle type on a document: `NewScore` does not reset the general
+//   playback settings or apply the instruments' output settings; of the members of its reading and
+//   writing tables the bar-action, free-object, first and last view, instrument, engraver-setup,
+//   metronome-instrument, coloured-voice, chord-diagram-count, printed-page, title, composer,
+//   remarks, target-caption style, individual-selection, pause and MIDI-duration members are
+//   missing, and `CurrentDisplayDpi`, `IsPlaySelectionActive`, `IsLoopPlayActive` and the display
+//   members only store their fields; `MovieExport` and `WebExport` need a path (without one they
+//   choose no file) and `MusicExport` takes a quality of 5 or more as level 2, not the level of the
+//   nearest bit rate.
 int VXSetValueScore(ScriptState* L) { return ScriptScoreWrite(L); }
 
-// Least form: subsystem 35's handle type on a document: the global functions `NewScore` (no
-//   metronome instrument is added, the general playback settings are not reset),
-//   `NewScoreFromTemplate`, `FrontScore` (it does not bring a given score forward) and
-//   `GetAlreadyOpenedScore`; the members of its reading and writing tables (the bar-action,
-//   free-object, view-end, staves-group, instrument, engraver-setup, metronome-instrument,
-//   coloured-voice, chord-diagram-count, printed-page, pause and MIDI-duration members are missing,
-//   `CurrentDisplayDpi`, `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only
-//   store their fields); the time and position conversions and the methods `AddStaff`,
-//   `AddStavesGroup`, `AddTemporaryStaff` (its staves removed when the state closes),
-//   `InsertTarget`, `NewView` and `GetCurrentView`, and those of playback, selection, clipboard,
-//   undo and bars (`CopyTo` copies every settings part), and those of views, windows, pages,
-//   printing, exports, saving and closing (`MovieExport` and `WebExport` need a path: without one
-//   they choose no file; `MusicExport` takes a quality of 5 or more as level 2, not the level of
-//   the nearest bit rate); the other methods are missing.
+// Least form: subsystem 35's handle type on a document: `NewScore` does not reset the general
+//   playback settings or apply the instruments' output settings; of the members of its reading and
+//   writing tables the bar-action, free-object, first and last view, instrument, engraver-setup,
+//   metronome-instrument, coloured-voice, chord-diagram-count, printed-page, title, composer,
+//   remarks, target-caption style, individual-selection, pause and MIDI-duration members are
+//   missing, and `CurrentDisplayDpi`, `IsPlaySelectionActive`, `IsLoopPlayActive` and the display
+//   members only store their fields; `MovieExport` and `WebExport` need a path (without one they
+//   choose no file) and `MusicExport` takes a quality of 5 or more as level 2, not the level of the
+//   nearest bit rate.
 void RegisterTypeScore(ScriptState* state) {
   lua_register(state, "NewScore", ScoreNewScore);
   lua_register(state, "NewScoreFromTemplate", ScoreNewScoreFromTemplate);

@@ -197,11 +197,6 @@ void ResetViewType() {
 [[maybe_unused]] const bool kViewTypeReset = RegisterStateReset(StateLayer::kUpper, ResetViewType);
 }  // namespace
 
-// Least form: subsystem 36's element type on a document and a view code: the members `Next`,
-//   `Previous`, `Index`, `Name` and the ten flags, the methods `Delete` and `Move`, and the Score's
-//   `Views`, `NumberOfViews`, `NewView` (a name alone: no source view or position) and
-//   `GetCurrentView`; `CopyTo`, `SetCurrentView` and the "OnViewsChange" event are missing; the
-//   keyword collection records nothing.
 int VXGetValueView(ScriptState* L) {
   if (lua_gettop(L) != 2) {
     ScriptError("VXGetValueView bad param number");
@@ -234,11 +229,6 @@ int VXGetValueView(ScriptState* L) {
   return 0;
 }
 
-// Least form: subsystem 36's element type on a document and a view code: the members `Next`,
-//   `Previous`, `Index`, `Name` and the ten flags, the methods `Delete` and `Move`, and the Score's
-//   `Views`, `NumberOfViews`, `NewView` (a name alone: no source view or position) and
-//   `GetCurrentView`; `CopyTo`, `SetCurrentView` and the "OnViewsChange" event are missing; the
-//   keyword collection records nothing.
 int VXSetValueView(ScriptState* L) {
   if (lua_gettop(L) != 3) {
     ScriptError("Field '%s' : deprecated 'View' object.", "");
@@ -344,17 +334,14 @@ int ScriptPushViews(ScriptState* L, DocumentPartition* doc) {
 }
 int ScriptNumberOfViews(DocumentPartition* doc) { return CountViews(doc) + 1; }
 int ScriptPushCurrentView(ScriptState* L, DocumentPartition* doc) {
+  // The views are those of the window group's root document.
+  if (doc->groupHead != nullptr) doc = doc->groupHead;
   const int16_t c = doc->currentView;
   if (c < -1 || c >= CountViews(doc)) return 0;
   ViewPush(L, doc, c);
   return 1;
 }
 
-// Least form: subsystem 36's element type on a document and a view code: the members `Next`,
-//   `Previous`, `Index`, `Name` and the ten flags, the methods `Delete` and `Move`, and the Score's
-//   `Views`, `NumberOfViews`, `NewView` (a name alone: no source view or position) and
-//   `GetCurrentView`; `CopyTo`, `SetCurrentView` and the "OnViewsChange" event are missing; the
-//   keyword collection records nothing.
 void RegisterTypeView(ScriptState* state) {
   gViewType.tag = NewScriptType(state, VXGetValueView, VXSetValueView);
   RegisterMethodTable(state, gViewMethods);
@@ -362,9 +349,6 @@ void RegisterTypeView(ScriptState* state) {
 
 int32_t ScriptTagView() { return gViewType.tag; }
 
-// Least form: subsystem 36's element type on a document and a view code: the members `Next`,
-//   `Previous`, `Index`, `Name` and the ten flags, the methods `Delete` and `Move`, and the Score's
-//   `Views`, `NumberOfViews`, `NewView` (a name alone: no source view or position) and
 void CollectKeywordsView(ScriptState*) {
   CollectScriptTypeKeywords({gViewType.tag, {kViewReadable}, {kViewReadable + 3}, gViewMethods, nullptr});
 }
