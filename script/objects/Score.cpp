@@ -10,6 +10,7 @@
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "script/SymbolesScript.h"
 #include "engine/layout/ModesVue.h"
+#include "engine/playback/PostProcess.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
@@ -295,6 +296,7 @@ int ScoreNewScore(ScriptState* L) {
   PartitionHandle score = doc->currentScore;
   for (int16_t s = (*score)->staffCount - 1; s >= 0; --s) SupprimePortee(score, s, 0);
   RecalculePortees(score);
+  CopieReglagesPostTraitement(doc);
   SetVueMode(score, 0);
   if (n < 2 || GetIntArg(L, 2) != 0) AddMetronomeInstrument(score);
   if (gScoreType.madeCount < kScoreMaxMade) gScoreType.made[gScoreType.madeCount++] = ScoreMade{doc, L};
@@ -343,15 +345,15 @@ DocumentPartition* ScriptScoreSelf(ScriptState* L) {
   return doc != nullptr && !IsScoreDocumentClosed(doc) && doc->currentScore != nullptr ? doc : nullptr;
 }
 
-// Least form: subsystem 35's handle type on a document: `NewScore` does not reset the general
-//   playback settings or apply the instruments' output settings; of the members of its reading and
-//   writing tables the bar-action, free-object, first and last view, instrument, engraver-setup,
-//   metronome-instrument, coloured-voice, chord-diagram-count, printed-page, title, composer,
-//   remarks, target-caption style, individual-selection, pause and MIDI-duration members are
-//   missing, and `CurrentDisplayDpi`, `IsPlaySelectionActive`, `IsLoopPlayActive` and the display
-//   members only store their fields; `MovieExport` and `WebExport` need a path (without one they
-//   choose no file) and `MusicExport` takes a quality of 5 or more as level 2, not the level of the
-//   nearest bit rate.
+// Least form: subsystem 35's handle type on a document: `NewScore` does not apply the instruments'
+//   output settings with the metronome; of the members of its reading and writing tables the
+//   bar-action, free-object, first and last view, instrument, engraver-setup, metronome-instrument,
+//   coloured-voice, chord-diagram-count, printed-page, title, composer, remarks, target-caption
+//   style, individual-selection, pause and MIDI-duration members are missing, and
+//   `CurrentDisplayDpi`, `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only
+//   store their fields; `MovieExport` and `WebExport` need a path (without one they choose no file)
+//   and `MusicExport` takes a quality of 5 or more as level 2, not the level of the nearest bit
+//   rate.
 int VXGetValueScore(ScriptState* state) {
   if (lua_gettop(state) == 2 && lua_type(state, 2) == LUA_TSTRING && IsScriptHandleObject(state, 1)) {
     const int pushed = ScriptPushScoreComment(state, ScoreSelf(state), lua_tostring(state, 2));
@@ -360,26 +362,26 @@ int VXGetValueScore(ScriptState* state) {
   return ScriptFrameGet(state, kScoreFrame);
 }
 
-// Least form: subsystem 35's handle type on a document: `NewScore` does not reset the general
-//   playback settings or apply the instruments' output settings; of the members of its reading and
-//   writing tables the bar-action, free-object, first and last view, instrument, engraver-setup,
-//   metronome-instrument, coloured-voice, chord-diagram-count, printed-page, title, composer,
-//   remarks, target-caption style, individual-selection, pause and MIDI-duration members are
-//   missing, and `CurrentDisplayDpi`, `IsPlaySelectionActive`, `IsLoopPlayActive` and the display
-//   members only store their fields; `MovieExport` and `WebExport` need a path (without one they
-//   choose no file) and `MusicExport` takes a quality of 5 or more as level 2, not the level of the
-//   nearest bit rate.
+// Least form: subsystem 35's handle type on a document: `NewScore` does not apply the instruments'
+//   output settings with the metronome; of the members of its reading and writing tables the
+//   bar-action, free-object, first and last view, instrument, engraver-setup, metronome-instrument,
+//   coloured-voice, chord-diagram-count, printed-page, title, composer, remarks, target-caption
+//   style, individual-selection, pause and MIDI-duration members are missing, and
+//   `CurrentDisplayDpi`, `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only
+//   store their fields; `MovieExport` and `WebExport` need a path (without one they choose no file)
+//   and `MusicExport` takes a quality of 5 or more as level 2, not the level of the nearest bit
+//   rate.
 int VXSetValueScore(ScriptState* L) { return ScriptScoreWrite(L); }
 
-// Least form: subsystem 35's handle type on a document: `NewScore` does not reset the general
-//   playback settings or apply the instruments' output settings; of the members of its reading and
-//   writing tables the bar-action, free-object, first and last view, instrument, engraver-setup,
-//   metronome-instrument, coloured-voice, chord-diagram-count, printed-page, title, composer,
-//   remarks, target-caption style, individual-selection, pause and MIDI-duration members are
-//   missing, and `CurrentDisplayDpi`, `IsPlaySelectionActive`, `IsLoopPlayActive` and the display
-//   members only store their fields; `MovieExport` and `WebExport` need a path (without one they
-//   choose no file) and `MusicExport` takes a quality of 5 or more as level 2, not the level of the
-//   nearest bit rate.
+// Least form: subsystem 35's handle type on a document: `NewScore` does not apply the instruments'
+//   output settings with the metronome; of the members of its reading and writing tables the
+//   bar-action, free-object, first and last view, instrument, engraver-setup, metronome-instrument,
+//   coloured-voice, chord-diagram-count, printed-page, title, composer, remarks, target-caption
+//   style, individual-selection, pause and MIDI-duration members are missing, and
+//   `CurrentDisplayDpi`, `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only
+//   store their fields; `MovieExport` and `WebExport` need a path (without one they choose no file)
+//   and `MusicExport` takes a quality of 5 or more as level 2, not the level of the nearest bit
+//   rate.
 void RegisterTypeScore(ScriptState* state) {
   lua_register(state, "NewScore", ScoreNewScore);
   lua_register(state, "NewScoreFromTemplate", ScoreNewScoreFromTemplate);
