@@ -4,6 +4,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/Recalcul.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/core/StateResets.h"
 #include "workspace/Workspace.h"
 
