@@ -281,6 +281,54 @@ TEST_F(ScoreStaffObjects, ChangesMarkTheScoreUntilItIsUpdated) {
   EXPECT_FALSE(IsScoreChangedByScript(Score()));
 }
 
+// Every name the types' interfaces give is found, as a member or a method value, on an object
+// of its type (globals as functions); the script returns the names that were not.
+TEST_F(ScoreStaffObjects, EveryInterfaceNameIsFound) {
+  const ScriptRunResult r = Run(
+      "local missing = {}\n"
+      "local function look(o, names)\n"
+      "  for _, n in ipairs(names) do\n"
+      "    if not pcall(function() return o[n] end) then table.insert(missing, n) end\n"
+      "  end\n"
+      "end\n"
+      "local s = FrontScore() s.NewView('A') s.NewView('B') s.InsertTarget(3) s.InsertTarget(5)\n"
+      "for _, g in ipairs({'NewPageHeader', 'DisposePageHeader', 'EditPageHeader', 'DefaultPageHeader',\n"
+      "    'CopyPageHeader', 'NewPageSetup', 'DisposePageSetup', 'EditPageSetup', 'DefaultPageSetup',\n"
+      "    'CopyPageSetup', 'NewTextStyle', 'DisposeTextStyle', 'DefaultTextStyle', 'CopyTextStyle',\n"
+      "    'EditTextStyle', 'NewScore', 'NewScoreFromTemplate', 'FrontScore', 'GetAlreadyOpenedScore'}) do\n"
+      "  if type(_G[g]) ~= 'function' then table.insert(missing, g) end\n"
+      "end\n"
+      "look(s, {'GetCurrentView', 'SetCurrentView', 'NewView', 'InsertTarget', 'RegenerateTargets', 'AddStaff',\n"
+      "    'AddTemporaryStaff', 'NumberOfStaves', 'FirstStaff', 'Views', 'NumberOfViews', 'FirstTarget',\n"
+      "    'StorageArea', 'PrintSetup', 'TimeToBar'})\n"
+      "look(s.Views[2], {'Next', 'Previous', 'Index', 'Name', 'DisplayTempo', 'DisplayDynamics', 'DisplayText',\n"
+      "    'SpecificPageSetup', 'SpecificEngraver', 'SpecificScoreAppearance', 'SpecificFinePosition',\n"
+      "    'SpecificStaffAppearance', 'SpecificConcertMode', 'SpecificPartGroup', 'Delete', 'Move', 'CopyTo'})\n"
+      "look(s.FirstTarget, {'Next', 'Previous', 'Bar', 'Name', 'DisplayCaption', 'Delete', 'CopyTo', 'PlayMusic'})\n"
+      "look(s.StorageArea, {'CountItems', 'GetIndexedItemInfo', 'StoreItem', 'RetrieveItem'})\n"
+      "look(s.FirstStaff, {'Next', 'Previous', 'Index', 'Title', 'InsertNote', 'OverlayNote', 'GetIndexedSymbol',\n"
+      "    'Delete'})\n"
+      "local t = NewTextStyle() look(t, {'Font', 'Face', 'Size', 'LineSpacing', 'Color'}) DisposeTextStyle(t)\n"
+      "local h = NewPageHeader()\n"
+      "look(h, {'LeftTextString', 'MiddleTextString', 'RightTextString', 'LeftTextStyle', 'MiddleTextStyle',\n"
+      "    'RightTextStyle', 'AlternateOddEven', 'DontPrintOnFirstPage', 'LineAbove', 'LineBelow', 'NotOnFirstPage',\n"
+      "    'LeftMargin', 'RightMargin', 'VerticalMargin'})\n"
+      "DisposePageHeader(h)\n"
+      "local p = NewPageSetup()\n"
+      "look(p, {'Scale', 'LeftMargin', 'RightMargin', 'TopMargin', 'BottomMargin', 'FirstGroupOffset',\n"
+      "    'DistanceBetweenGroup', 'FirstBar', 'LastBar', 'InfosOnFirstPage', 'AddLyrics', 'AddChordDiagrams',\n"
+      "    'AddStavesChordGrid', 'AddChordGrid', 'PrintRuler', 'PrintChordGrid', 'PrintRythmsMatrix',\n"
+      "    'PrintAccompanimentsMatrix', 'DontCutStaffGroup', 'JustifyBars', 'NumberOfColumns', 'MultiRestBar',\n"
+      "    'MultiRepeatBar', 'NumberOfMultiRestBar', 'JumpAndTargetOnAllStaves', 'RepeatClef', 'ClefOnPreviousLine',\n"
+      "    'RemoveEmptyStaves', 'EmptyStavesOnFirstGroup', 'JustifyGroup', 'JustifyGroupButNotLastPage',\n"
+      "    'RemoveEmptyGroups', 'JustifyLastSystem', 'SwapLeftRightMargin', 'ReservedPages', 'PaperOrientation',\n"
+      "    'BottomPageHeader', 'TopPageHeader'})\n"
+      "DisposePageSetup(p)\n"
+      "return table.concat(missing, ' ')");
+  ASSERT_EQ(r.code, 0) << r.error;
+  EXPECT_EQ(r.values, (std::vector<std::string>{""}));
+}
+
 int gViewsEvents = 0;
 void CountViewsEvents(const char* name, int32_t) {
   if (std::string(name) == "OnViewsChange") ++gViewsEvents;
