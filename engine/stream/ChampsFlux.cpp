@@ -262,17 +262,27 @@ void WriteZeros(int32_t n) {
 void WriteZerosCourt(int16_t n) { WriteZeros(n); }
 
 Collection ReadCollection() {
+  // The largest item a stored collection holds; a larger one is damage.
+  constexpr int32_t kMaxCollectionItemSize = 16 << 20;
   int32_t count = ReadLong();
   if (count <= 0) return nullptr;
+  // Each item takes 16 bytes before its data.
+  if (count > OctetsRestantsFlux() / 16) return nullptr;
   Collection c = NewCollection();
   if (c == nullptr) return nullptr;
-  for (int32_t i = 0; i < count && !EstFinFlux(); ++i) {
+  // A damaged block is refused whole: no item of it is kept.
+  bool damaged = false;
+  int32_t i = 0;
+  for (; i < count && !EstFinFlux() && !damaged; ++i) {
     auto tag = static_cast<OSType>(ReadLong());
     int32_t id = ReadLong();
     int32_t size = ReadLong();
     ReadLong();  // attributes
-    // A size past the data that is left is damage: nothing more is read.
-    if (size < 0 || size > OctetsRestantsFlux()) break;
+    // A size past the data that is left, or past the largest item, is damage: nothing more is read.
+    if (size < 0 || size > kMaxCollectionItemSize || size > OctetsRestantsFlux()) {
+      damaged = true;
+      break;
+    }
     if (size == 0) {
       AddCollectionItem(c, tag, id, 0, nullptr);
       continue;
@@ -282,12 +292,13 @@ Collection ReadCollection() {
       DisposeCollection(c);
       return nullptr;
     }
-    bool ok = ReadBlock(data, size);
-    if (ok) AddCollectionItem(c, tag, id, size, data);
+    damaged = !ReadBlock(data, size);
+    if (!damaged) AddCollectionItem(c, tag, id, size, data);
     IxelDisposePtr(data);
-    if (!ok) break;
   }
-  return c;
+  if (!damaged && i == count) return c;
+  DisposeCollection(c);
+  return nullptr;
 }
 
 bool WriteCollection(Collection collection) {

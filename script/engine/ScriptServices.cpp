@@ -4,6 +4,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/Recalcul.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/core/StateResets.h"
 #include "workspace/Workspace.h"
 
@@ -47,6 +48,11 @@ void MarkScoreChangedByScript(PartitionHandle score, bool) {
 }
 
 bool IsScoreChangedByScript(PartitionHandle score) { return score != nullptr && MarkedIndex(score) >= 0; }
+
+void ClearScoreChangedByScript(PartitionHandle score) {
+  const int i = score != nullptr ? MarkedIndex(score) : -1;
+  if (i >= 0) Unmark(i);
+}
 
 void UpdateScriptChangedScores() {
   DocumentPartition* documents[256];

@@ -19,6 +19,7 @@ int32_t CloseScriptFloatingWindow(void* window);
 // the current one.
 void MarkScoreChangedByScript(PartitionHandle score, bool activate);
 bool IsScoreChangedByScript(PartitionHandle score);
+void ClearScoreChangedByScript(PartitionHandle score);
 // Recomputes and redraws every score a script changed whose document's window is shown, and
 // clears its mark.
 void UpdateScriptChangedScores();

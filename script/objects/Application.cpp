@@ -350,6 +350,8 @@ const char* ScriptLanguageCode(int16_t language) {
   return language >= 0 && language < 9 ? kLanguageCodes[language] : "??";
 }
 
+const void* ScriptApplicationStorageArea() { return gApplication.storageArea; }
+
 void RegisterTypeApplication(ScriptState* state) {
   gApplication.tag = NewScriptType(state, VXGetValueApplication, VXSetValueApplication);
   SetScriptNullGlobal(state, gApplication.tag, "Application");

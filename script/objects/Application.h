@@ -9,6 +9,8 @@
 void RegisterTypeApplication(ScriptState* state);
 int32_t ScriptTagApplication();
 void CollectKeywordsApplication(ScriptState* state);
+// The application's storage area (Application.StorageArea), null before its first read.
+const void* ScriptApplicationStorageArea();
 
 // The language number of a two-letter code (any case) or -1: fr 0, en 1, it 2, de 3, es 4,
 // jp 5, pt 6, nl 7, ar 8.

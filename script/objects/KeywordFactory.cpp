@@ -37,7 +37,7 @@ void CollectAllTypeKeywords(ScriptState* state) {
       CollectKeywordsPicture,      CollectKeywordsDiagram,       CollectKeywordsRule,
       CollectKeywordsStorageArea,  CollectKeywordsTablature,     CollectKeywordsFrettedTab,
       CollectKeywordsHarmonicaTab, CollectKeywordsAccordionTab,  CollectKeywordsStaffText,
-      CollectKeywordsSymbol,       CollectKeywordsOrnament,      CollectKeywordsGraceNote,
+      CollectSymbolKeywords,       CollectKeywordsOrnament,      CollectKeywordsGraceNote,
       CollectKeywordsVCVoice,      CollectKeywordsJukebox,       CollectKeywordsChord,
       CollectKeywordsFreeObject,   CollectKeywordsView,          CollectKeywordsMovie,
       CollectKeywordsStavesGroup,  CollectKeywordsTarget};

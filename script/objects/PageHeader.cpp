@@ -208,6 +208,7 @@ void RegisterTypePageHeader(ScriptState* state) {
 int32_t ScriptTagPageHeader() { return gPageHeaderType.tag; }
 
 void CollectKeywordsPageHeader(ScriptState*) {
-  static const char* const kGlobals[] = {"CopyPageHeader", "DefaultPageHeader", "NewPageHeader", "DisposePageHeader", nullptr};
+  static const char* const kGlobals[] = {"CopyPageHeader", "DefaultPageHeader", "EditPageHeader", "NewPageHeader",
+                                         "DisposePageHeader", nullptr};
   CollectScriptTypeKeywords({gPageHeaderType.tag, {kPageHeaderReadable}, {kPageHeaderMembers}, gPageHeaderMethods, kGlobals});
 }

@@ -295,8 +295,6 @@ void ResetPageSetupType() {
 [[maybe_unused]] const bool kPageSetupTypeReset = RegisterStateReset(StateLayer::kUpper, ResetPageSetupType);
 }  // namespace
 
-// Least form: subsystem 35's handle type on free-standing records and on the five setups of the
-//   open documents: the globals and every member; the keyword collection records nothing.
 int VXGetValuePageSetup(ScriptState* L) {
   if (lua_gettop(L) < 2 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXGetValuePageSetup");
@@ -325,8 +323,6 @@ int VXGetValuePageSetup(ScriptState* L) {
   return 0;
 }
 
-// Least form: subsystem 35's handle type on free-standing records and on the five setups of the
-//   open documents: the globals and every member; the keyword collection records nothing.
 int VXSetValuePageSetup(ScriptState* L) {
   if (lua_gettop(L) != 3 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     IxelCollapse("VXSetValuePageSetup : bad argument");
@@ -351,8 +347,6 @@ int VXSetValuePageSetup(ScriptState* L) {
   return 0;
 }
 
-// Least form: subsystem 35's handle type on free-standing records and on the five setups of the
-//   open documents: the globals and every member; the keyword collection records nothing.
 void RegisterTypePageSetup(ScriptState* state) {
   lua_register(state, "CopyPageSetup", PageSetupCopy);
   lua_register(state, "DefaultPageSetup", PageSetupDefault);
@@ -409,6 +403,11 @@ int ScriptPushDocumentPageSetup(ScriptState* L, DocumentPartition* doc, int32_t 
   return 1;
 }
 
-// Least form: subsystem 35's handle type on free-standing records and on the five setups of the
-//   open documents: the globals and every member; the keyword collection records nothing.
-void CollectKeywordsPageSetup(ScriptState*) {}
+void CollectKeywordsPageSetup(ScriptState*) {
+  static const char* const kGlobals[] = {"CopyPageSetup", "DefaultPageSetup", "EditPageSetup", "NewPageSetup",
+                                         "DisposePageSetup", nullptr};
+  const char* names[kPageSetupMemberCount + 1];
+  for (int i = 0; i < kPageSetupMemberCount; ++i) names[i] = kPageSetupMembers[i].name;
+  names[kPageSetupMemberCount] = nullptr;
+  CollectScriptTypeKeywords({gPageSetupType.tag, {names}, {names}, gPageSetupMethods, kGlobals});
+}

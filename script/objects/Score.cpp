@@ -10,6 +10,7 @@
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "script/SymbolesScript.h"
 #include "engine/layout/ModesVue.h"
+#include "engine/playback/PostProcess.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
@@ -95,9 +96,11 @@ int ScoreAddTemporaryStaff(ScriptState* L) {
 }
 
 int ScoreInsertTarget(ScriptState* L) { return ScriptInsertTarget(L, ScoreSelf(L)); }
+int ScoreRegenerateTargets(ScriptState* L) { return ScriptRegenerateTargets(L, ScoreSelf(L)); }
 int ScoreInsertBarAction(ScriptState* L) { return ScriptInsertBarAction(L, ScoreSelf(L)); }
 int ScoreNewFreeObject(ScriptState* L) { return ScriptNewFreeObject(L, ScoreSelf(L)); }
 int ScoreNewView(ScriptState* L) { return ScriptNewView(L, ScoreSelf(L)); }
+int ScoreSetCurrentView(ScriptState* L) { return ScriptSetCurrentView(L, ScoreSelf(L)); }
 int ScoreGetCurrentView(ScriptState* L) {
   DocumentPartition* doc = ScoreSelf(L);
   return doc != nullptr && lua_gettop(L) == 1 ? ScriptPushCurrentView(L, doc) : 0;
@@ -126,10 +129,12 @@ ScriptMethodRecord gScoreMethods[] = {
     {"AddStavesGroup", ScoreAddStavesGroup, 0},
     {"AddTemporaryStaff", ScoreAddTemporaryStaff, 0},
     {"InsertTarget", ScoreInsertTarget, 0},
+    {"RegenerateTargets", ScoreRegenerateTargets, 0},
     {"InsertBarAction", ScoreInsertBarAction, 0},
     {"NewFreeObject", ScoreNewFreeObject, 0},
     {"NewView", ScoreNewView, 0},
     {"GetCurrentView", ScoreGetCurrentView, 0},
+    {"SetCurrentView", ScoreSetCurrentView, 0},
     {"PlayMusic", ScorePlayMusic, 0},
     {"PauseMusic", ScorePauseMusic, 0},
     {"StopMusic", ScoreStopMusic, 0},
@@ -253,10 +258,16 @@ void ResetScoreType() {
 int32_t ScoreFrameTag() { return gScoreType.tag; }
 const ScriptTypeFrame kScoreFrame = {"Score", false, kScriptScoreMemberNames, nullptr, gScoreMethods, ScoreFrameTag, nullptr, nullptr, 0, ScriptScoreRead, nullptr, false, true};
 
-// FrontScore([score]): the document in front when the call began; nothing when none.
+// FrontScore([score]): the document in front when the call began (nothing when none); a
+// score given alone is brought to the front.
 int ScoreFrontScore(ScriptState* L) {
   DocumentPartition* front = DocumentDevant();
   if (front == nullptr) front = DocumentFenetreDevant();
+  if (lua_gettop(L) == 1 && VSTag(L, 1) == gScoreType.tag && gScoreType.tag != 0) {
+    DocumentPartition* other = ScriptScoreSelf(L);
+    if (other != nullptr && other != front && gScoreType.services.bringToFront != nullptr)
+      gScoreType.services.bringToFront(other);
+  }
   if (front == nullptr) return 0;
   PushTaggedObject(L, gScoreType.tag, front);
   return 1;
@@ -285,7 +296,9 @@ int ScoreNewScore(ScriptState* L) {
   PartitionHandle score = doc->currentScore;
   for (int16_t s = (*score)->staffCount - 1; s >= 0; --s) SupprimePortee(score, s, 0);
   RecalculePortees(score);
+  CopieReglagesPostTraitement(doc);
   SetVueMode(score, 0);
+  if (n < 2 || GetIntArg(L, 2) != 0) AddMetronomeInstrument(score);
   if (gScoreType.madeCount < kScoreMaxMade) gScoreType.made[gScoreType.madeCount++] = ScoreMade{doc, L};
   if (visible && gScoreType.services.show != nullptr) gScoreType.services.show(doc);
   PushTaggedObject(L, gScoreType.tag, doc);
@@ -332,20 +345,15 @@ DocumentPartition* ScriptScoreSelf(ScriptState* L) {
   return doc != nullptr && !IsScoreDocumentClosed(doc) && doc->currentScore != nullptr ? doc : nullptr;
 }
 
-// Least form: subsystem 35's handle type on a document: the global functions `NewScore` (no
-//   metronome instrument is added, the general playback settings are not reset),
-//   `NewScoreFromTemplate`, `FrontScore` (it does not bring a given score forward) and
-//   `GetAlreadyOpenedScore`; the members of its reading and writing tables (the bar-action,
-//   free-object, view-end, staves-group, instrument, engraver-setup, metronome-instrument,
-//   coloured-voice, chord-diagram-count, printed-page, pause and MIDI-duration members are missing,
+// Least form: subsystem 35's handle type on a document: `NewScore` does not apply the instruments'
+//   output settings with the metronome; of the members of its reading and writing tables the
+//   bar-action, free-object, first and last view, instrument, engraver-setup, metronome-instrument,
+//   coloured-voice, chord-diagram-count, printed-page, title, composer, remarks, target-caption
+//   style, individual-selection, pause and MIDI-duration members are missing, and
 //   `CurrentDisplayDpi`, `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only
-//   store their fields); the time and position conversions and the methods `AddStaff`,
-//   `AddStavesGroup`, `AddTemporaryStaff` (its staves removed when the state closes),
-//   `InsertTarget`, `NewView` and `GetCurrentView`, and those of playback, selection, clipboard,
-//   undo and bars (`CopyTo` copies every settings part), and those of views, windows, pages,
-//   printing, exports, saving and closing (`MovieExport` and `WebExport` need a path: without one
-//   they choose no file; `MusicExport` takes a quality of 5 or more as level 2, not the level of
-//   the nearest bit rate); the other methods are missing.
+//   store their fields; `MovieExport` and `WebExport` need a path (without one they choose no file)
+//   and `MusicExport` takes a quality of 5 or more as level 2, not the level of the nearest bit
+//   rate.
 int VXGetValueScore(ScriptState* state) {
   if (lua_gettop(state) == 2 && lua_type(state, 2) == LUA_TSTRING && IsScriptHandleObject(state, 1)) {
     const int pushed = ScriptPushScoreComment(state, ScoreSelf(state), lua_tostring(state, 2));
@@ -354,36 +362,26 @@ int VXGetValueScore(ScriptState* state) {
   return ScriptFrameGet(state, kScoreFrame);
 }
 
-// Least form: subsystem 35's handle type on a document: the global functions `NewScore` (no
-//   metronome instrument is added, the general playback settings are not reset),
-//   `NewScoreFromTemplate`, `FrontScore` (it does not bring a given score forward) and
-//   `GetAlreadyOpenedScore`; the members of its reading and writing tables (the bar-action,
-//   free-object, view-end, staves-group, instrument, engraver-setup, metronome-instrument,
-//   coloured-voice, chord-diagram-count, printed-page, pause and MIDI-duration members are missing,
+// Least form: subsystem 35's handle type on a document: `NewScore` does not apply the instruments'
+//   output settings with the metronome; of the members of its reading and writing tables the
+//   bar-action, free-object, first and last view, instrument, engraver-setup, metronome-instrument,
+//   coloured-voice, chord-diagram-count, printed-page, title, composer, remarks, target-caption
+//   style, individual-selection, pause and MIDI-duration members are missing, and
 //   `CurrentDisplayDpi`, `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only
-//   store their fields); the time and position conversions and the methods `AddStaff`,
-//   `AddStavesGroup`, `AddTemporaryStaff` (its staves removed when the state closes),
-//   `InsertTarget`, `NewView` and `GetCurrentView`, and those of playback, selection, clipboard,
-//   undo and bars (`CopyTo` copies every settings part), and those of views, windows, pages,
-//   printing, exports, saving and closing (`MovieExport` and `WebExport` need a path: without one
-//   they choose no file; `MusicExport` takes a quality of 5 or more as level 2, not the level of
-//   the nearest bit rate); the other methods are missing.
+//   store their fields; `MovieExport` and `WebExport` need a path (without one they choose no file)
+//   and `MusicExport` takes a quality of 5 or more as level 2, not the level of the nearest bit
+//   rate.
 int VXSetValueScore(ScriptState* L) { return ScriptScoreWrite(L); }
 
-// Least form: subsystem 35's handle type on a document: the global functions `NewScore` (no
-//   metronome instrument is added, the general playback settings are not reset),
-//   `NewScoreFromTemplate`, `FrontScore` (it does not bring a given score forward) and
-//   `GetAlreadyOpenedScore`; the members of its reading and writing tables (the bar-action,
-//   free-object, view-end, staves-group, instrument, engraver-setup, metronome-instrument,
-//   coloured-voice, chord-diagram-count, printed-page, pause and MIDI-duration members are missing,
+// Least form: subsystem 35's handle type on a document: `NewScore` does not apply the instruments'
+//   output settings with the metronome; of the members of its reading and writing tables the
+//   bar-action, free-object, first and last view, instrument, engraver-setup, metronome-instrument,
+//   coloured-voice, chord-diagram-count, printed-page, title, composer, remarks, target-caption
+//   style, individual-selection, pause and MIDI-duration members are missing, and
 //   `CurrentDisplayDpi`, `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only
-//   store their fields); the time and position conversions and the methods `AddStaff`,
-//   `AddStavesGroup`, `AddTemporaryStaff` (its staves removed when the state closes),
-//   `InsertTarget`, `NewView` and `GetCurrentView`, and those of playback, selection, clipboard,
-//   undo and bars (`CopyTo` copies every settings part), and those of views, windows, pages,
-//   printing, exports, saving and closing (`MovieExport` and `WebExport` need a path: without one
-//   they choose no file; `MusicExport` takes a quality of 5 or more as level 2, not the level of
-//   the nearest bit rate); the other methods are missing.
+//   store their fields; `MovieExport` and `WebExport` need a path (without one they choose no file)
+//   and `MusicExport` takes a quality of 5 or more as level 2, not the level of the nearest bit
+//   rate.
 void RegisterTypeScore(ScriptState* state) {
   lua_register(state, "NewScore", ScoreNewScore);
   lua_register(state, "NewScoreFromTemplate", ScoreNewScoreFromTemplate);

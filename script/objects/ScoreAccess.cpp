@@ -7,6 +7,8 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"
+#include "engine/score/TimeModel.h"
+#include "script/engine/ScriptServices.h"
 #include "toolkit/core/StateResets.h"
 #include "workspace/Workspace.h"
 
@@ -52,6 +54,42 @@ bool IsScoreDocumentClosed(const DocumentPartition* doc) {
   return true;
 }
 
+bool IsScoreRecordOrphan(PartitionHandle score) {
+  if (score == nullptr) return true;
+  DocumentPartition* open[kScoreAccessMaxDocuments];
+  const int32_t count = DocumentsOuverts(open, kScoreAccessMaxDocuments);
+  for (int32_t i = 0; i < count && i < kScoreAccessMaxDocuments; ++i)
+    if (open[i]->currentScore == score) return false;
+  return true;
+}
+
+float TimeToBeatPosition(PartitionHandle score, int32_t time) {
+  if (score == nullptr) return 0.0f;
+  const int32_t bar = GetMesureAtTemps(score, time + 2);
+  float beats = 0;
+  for (int32_t b = 0; b < bar; ++b) beats += static_cast<float>(GetGroupementTemps(score, b));
+  const int32_t start = GetTempsDebutMesure(score, bar);
+  const int32_t length = GetDureeMesure(score, bar);
+  const int32_t into = time > start ? time - start : 0;
+  if (length > 0) beats += static_cast<float>(into) * static_cast<float>(GetGroupementTemps(score, bar)) / static_cast<float>(length);
+  return beats;
+}
+
+int32_t BeatPositionToTime(PartitionHandle score, float x) {
+  if (score == nullptr) return 0;
+  int32_t bar = 0;
+  float beats = 0;
+  int64_t total = 0;
+  while (x > beats + static_cast<float>(GetGroupementTemps(score, bar)) && bar < 1000000) {
+    total += GetDureeMesure(score, bar);
+    beats += static_cast<float>(GetGroupementTemps(score, bar));
+    ++bar;
+  }
+  const int32_t group = GetGroupementTemps(score, bar);
+  const int32_t step = group > 0 ? (GetTempsDebutMesure(score, bar + 1) - GetTempsDebutMesure(score, bar)) / group : 0;
+  return static_cast<int32_t>(static_cast<float>(total) + (x - beats) * static_cast<float>(step));
+}
+
 int CheckScoreAccess(DocumentPartition* doc) {
   if (doc == nullptr || !IsEditionProtegee(doc, false)) return 0;
   const char* path = doc->path;
@@ -62,11 +100,10 @@ int CheckScoreAccess(DocumentPartition* doc) {
   return 1;
 }
 
-// Least form: the write gate checks `CheckScoreAccess` and sets the document's modified flag; the
-//   changed-by-script mark of `MarkScoreChangedByScript` is missing.
 bool ScriptChangeScore(DocumentPartition* doc) {
   if (doc == nullptr || CheckScoreAccess(doc) != 0) return false;
   ++gScoreChangeSerial.serial;
+  MarkScoreChangedByScript(doc->currentScore, true);
   doc->modified = 1;
   ScoreAccessRemember(doc);
   return true;
@@ -91,6 +128,7 @@ void RedrawScoresChangedByScripts() {
         removed = true;
       }
     if (removed) RecalculePortees(score);
+    ClearScoreChangedByScript(score);
     InvalideCalculsPartition(doc->currentScore, 0xFFFF);
     if (doc->window != nullptr) InvalideZonePartition(doc, 15);
   }

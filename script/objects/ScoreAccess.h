@@ -18,6 +18,12 @@
 
 // True when no open document (hidden ones included) is this record.
 bool IsScoreDocumentClosed(const DocumentPartition* doc);
+// True when no open document has this score as its current score.
+bool IsScoreRecordOrphan(PartitionHandle score);
+// The beats from the start of the score to a tick, 0 at tick 0 (a tick within 2 of a bar line
+// counts from that bar); and back, from such a count to a tick.
+float TimeToBeatPosition(PartitionHandle score, int32_t time);
+int32_t BeatPositionToTime(PartitionHandle score, float beats);
 // A protected, locked document raises "Can't access score '%s' path '%s' because it is
 // protected by its author." and gives 1 (when no script runs); 0 otherwise.
 int CheckScoreAccess(DocumentPartition* doc);
@@ -45,10 +51,12 @@ DocumentPartition* FindScriptStaffDocument(PorteeHandle staff);
 // Score members and methods of the Target type: InsertTarget (argument 1 the method value) and
 // FirstTarget; their result count.
 int ScriptInsertTarget(ScriptState* state, DocumentPartition* doc);
+int ScriptRegenerateTargets(ScriptState* state, DocumentPartition* doc);
 int ScriptPushFirstTarget(ScriptState* state, DocumentPartition* doc);
 int ScriptPushLastTarget(ScriptState* state, DocumentPartition* doc);
 // Score members and methods of the View type.
 int ScriptNewView(ScriptState* state, DocumentPartition* doc);
+int ScriptSetCurrentView(ScriptState* state, DocumentPartition* doc);
 int ScriptPushViews(ScriptState* state, DocumentPartition* doc);
 int ScriptNumberOfViews(DocumentPartition* doc);
 int ScriptPushCurrentView(ScriptState* state, DocumentPartition* doc);

@@ -93,24 +93,14 @@ int ScoreTimeToBeat(ScriptState* L) {
   int args = 0;
   PartitionHandle score = ConvScore(L, &args);
   if (score == nullptr) return 0;
-  return ConvPush(L, ScriptTimeToBeat(score, args > 0 ? GetIntArg(L, 2) : 0));
+  return ConvPush(L, TimeToBeatPosition(score, args > 0 ? GetIntArg(L, 2) : 0) + 1.0);
 }
 
 int ScoreBeatToTime(ScriptState* L) {
   int args = 0;
   PartitionHandle score = ConvScore(L, &args);
   if (score == nullptr) return 0;
-  const float f = static_cast<float>((args > 0 ? lua_tonumber(L, 2) : 0.0) - 1.0);
-  int32_t bar = 0;
-  float beats = 0;
-  int64_t total = 0;
-  while (f > beats + static_cast<float>(GetGroupementTemps(score, bar)) && bar < 1000000) {
-    total += GetDureeMesure(score, bar);
-    beats += static_cast<float>(GetGroupementTemps(score, bar));
-    ++bar;
-  }
-  const int32_t perBeat = (GetTempsDebutMesure(score, bar + 1) - GetTempsDebutMesure(score, bar)) / GetGroupementTemps(score, bar);
-  return ConvPush(L, static_cast<int32_t>(static_cast<float>(total) + (f - beats) * static_cast<float>(perBeat)));
+  return ConvPush(L, BeatPositionToTime(score, static_cast<float>((args > 0 ? lua_tonumber(L, 2) : 0.0) - 1.0)));
 }
 
 int ScorePlayedTimeToWrittenTime(ScriptState* L) {

@@ -47,7 +47,7 @@ const RegistryEntry kRegistry[] = {
     {"HarmonicaTab", RegisterTypeHarmonicaTab, ScriptTagHarmonicaTab},
     {"AccordionTab", RegisterTypeAccordionTab, ScriptTagAccordionTab},
     {"StaffText", RegisterTypeStaffText, ScriptTagStaffText},
-    {"Symbol", RegisterTypeSymbol, ScriptTagSymbol},
+    {"Symbol", RegisterSymbolType, ScriptTagSymbol},
     {"GraceNote", RegisterTypeGraceNote, ScriptTagGraceNote},
     {"Ornament", RegisterTypeOrnament, ScriptTagOrnament},
     {"Chord", RegisterTypeChord, ScriptTagChord},

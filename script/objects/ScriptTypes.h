@@ -159,9 +159,9 @@ void CollectKeywordsStaffText(ScriptState* state);
 int VXGetValueStaffText(ScriptState* state);
 int VXSetValueStaffText(ScriptState* state);
 
-void RegisterTypeSymbol(ScriptState* state);
+void RegisterSymbolType(ScriptState* state);
 int32_t ScriptTagSymbol();
-void CollectKeywordsSymbol(ScriptState* state);
+void CollectSymbolKeywords(ScriptState* state);
 int VXGetValueSymbol(ScriptState* state);
 int VXSetValueSymbol(ScriptState* state);
 

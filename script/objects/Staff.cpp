@@ -274,13 +274,6 @@ bool ScriptStaffNeedsScore(PorteeHandle staff, const char* member) {
   return false;
 }
 
-// Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
-//   those of titles, bar numbering, drawing, the chord-name and lyric lines, the figured bass,
-//   kind, playback, voices and attached objects, the bar settings, dynamics, curves and diagrams
-//   and the methods `InsertNote`, `InsertRest`, `OverlayNote`, `GetIndexedSymbol`,
-//   `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and `AddRule`, those of
-//   lyrics, lyrics cells, chords, structure, tags, local metrics, preview, page, computations,
-//   voice files and dialogs; the other members and methods are missing.
 int VXGetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 2 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXGetValueStaff bad param number");
@@ -301,13 +294,6 @@ int VXGetValueStaff(ScriptState* L) {
   return 0;
 }
 
-// Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
-//   those of titles, bar numbering, drawing, the chord-name and lyric lines, the figured bass,
-//   kind, playback, voices and attached objects, the bar settings, dynamics, curves and diagrams
-//   and the methods `InsertNote`, `InsertRest`, `OverlayNote`, `GetIndexedSymbol`,
-//   `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and `AddRule`, those of
-//   lyrics, lyrics cells, chords, structure, tags, local metrics, preview, page, computations,
-//   voice files and dialogs; the other members and methods are missing.
 int VXSetValueStaff(ScriptState* L) {
   if (lua_gettop(L) != 3 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXSetValueStaff : bad argument");
@@ -339,13 +325,6 @@ int VXSetValueStaff(ScriptState* L) {
   return 0;
 }
 
-// Least form: subsystem 36's handle type: the members `Index`, `Next`, `Previous`, `Title` and
-//   those of titles, bar numbering, drawing, the chord-name and lyric lines, the figured bass,
-//   kind, playback, voices and attached objects, the bar settings, dynamics, curves and diagrams
-//   and the methods `InsertNote`, `InsertRest`, `OverlayNote`, `GetIndexedSymbol`,
-//   `InsertBarSetting`, `AddDynamic`, `AddCurve`, `AddDiagram`, `AddText` and `AddRule`, those of
-//   lyrics, lyrics cells, chords, structure, tags, local metrics, preview, page, computations,
-//   voice files and dialogs; the other members and methods are missing.
 void RegisterTypeStaff(ScriptState* state) {
   gStaffType.tag = NewScriptType(state, VXGetValueStaff, VXSetValueStaff);
   RegisterMethodTable(state, gStaffMethods);

@@ -319,26 +319,15 @@ void LinkWriteInstrument(ScriptState* L, PorteeHandle staff) {
 }
 
 // FirstSelectedSymbol and LastSelectedSymbol: the score's selection starts at the symbol, or
-// ends with it.
+// ends after it.
 void LinkWriteSelected(ScriptState* L, bool first) {
   if (VSTag(L, 3) != ScriptTagSymbol()) {
     ScriptError("Impossible to set symbol: bad type");
     return;
   }
-  PorteeHandle owner = nullptr;
-  int32_t position = -1;
-  EvenementRecord* e = ScriptSymbolObjectEvent(L, 3, &owner, &position);
-  DocumentPartition* doc = owner != nullptr ? FindScriptStaffDocument(owner) : nullptr;
-  if (e == nullptr || doc == nullptr || (*owner)->score == nullptr) return;
-  PartitionHandle score = (*owner)->score;
-  const int32_t start = GetDebutEvenement(owner, position);
-  const int32_t end = start + e->duration;
-  const PartitionRecord& p = **score;
-  const int32_t firstStaff = p.selectionShown != 0 && p.firstSelectedStaff >= 0 ? std::min<int32_t>(p.firstSelectedStaff, (*owner)->index) : (*owner)->index;
-  const int32_t lastStaff = p.selectionShown != 0 ? std::max<int32_t>(p.lastSelectedStaff, (*owner)->index) : (*owner)->index;
-  const int32_t from = first ? start : std::min(p.selectionStart, start);
-  const int32_t to = first ? std::max(p.selectionEnd, end) : end;
-  SetScoreSelection(doc, firstStaff, from, to, lastStaff, 0);
+  const uint32_t id = ScriptSymbolObjectId(L, 3);
+  if (first) SelectFromScriptSymbol(id);
+  else SelectToScriptSymbol(id);
 }
 
 void LinkWrite(ScriptState* L, PorteeHandle staff, int m) {

@@ -5,6 +5,8 @@
 
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "script/objects/Application.h"
 #include "script/objects/ScoreAccess.h"
 #include "script/objects/ScriptFrame.h"
 #include "script/objects/ScriptTypes.h"
@@ -20,23 +22,35 @@ struct StorageAreaTypeState {
 };
 StorageAreaTypeState gStorageAreaType;
 
-// The open document whose current score owns the store; null when none does.
+// The open document whose current score, or one of its staves, owns the store; null when none.
 DocumentPartition* StorageAreaOwner(Collection store) {
   if (store == nullptr) return nullptr;
   DocumentPartition* open[512];
   const int32_t count = DocumentsOuverts(open, 512);
-  for (int32_t i = 0; i < count && i < 512; ++i)
-    if (open[i]->currentScore != nullptr && (*open[i]->currentScore)->fichier.StorageArea == store) return open[i];
+  for (int32_t i = 0; i < count && i < 512; ++i) {
+    PartitionHandle score = open[i]->currentScore;
+    if (score == nullptr) continue;
+    if ((*score)->fichier.StorageArea == store) return open[i];
+    for (int16_t s = 0; s < (*score)->staffCount; ++s)
+      if ((*(*score)->staves[s])->collection == store) return open[i];
+  }
   return nullptr;
 }
 
-// The live store of the method value at index 1, and its owner; null for the global "Storage
-// Area" or a store whose score is gone.
+// The live store of the method value at index 1, and its owning document (null for the
+// application's); null for the global "Storage Area" or a store whose owner is gone.
 Collection StorageAreaSelf(ScriptState* L, DocumentPartition** owner) {
   auto store = static_cast<Collection>(VSToPointer(L, 1));
+  if (owner != nullptr) *owner = nullptr;
+  if (store == nullptr || store == ScriptApplicationStorageArea()) return store;
   DocumentPartition* doc = StorageAreaOwner(store);
   if (owner != nullptr) *owner = doc;
   return doc != nullptr ? store : nullptr;
+}
+
+// A change to a store: a score's or staff's passes the score's write gate.
+bool StorageAreaMayChange(Collection store, DocumentPartition* owner) {
+  return store == ScriptApplicationStorageArea() || ScriptChangeScore(owner);
 }
 
 // A type argument: its first four bytes, the first the most significant; missing bytes 0.
@@ -98,10 +112,10 @@ int StorageAreaStoreItem(ScriptState* L) {
   const OSType code = StorageAreaType(L, 2);
   const auto id = static_cast<int32_t>(lua_tonumber(L, 3));
   if (lua_gettop(L) < 4) {
-    if (ScriptChangeScore(owner)) RemoveCollectionItem(store, code, id);
+    if (StorageAreaMayChange(store, owner)) RemoveCollectionItem(store, code, id);
     return 0;
   }
-  if (lua_type(L, 4) != LUA_TSTRING || !ScriptChangeScore(owner)) return 0;
+  if (lua_type(L, 4) != LUA_TSTRING || !StorageAreaMayChange(store, owner)) return 0;
   size_t length = 0;
   const char* data = lua_tolstring(L, 4, &length);
   AddCollectionItem(store, code, id, static_cast<int32_t>(length), data);
@@ -141,9 +155,6 @@ void ResetStorageAreaType() {
 [[maybe_unused]] const bool kStorageAreaTypeReset = RegisterStateReset(StateLayer::kUpper, ResetStorageAreaType);
 }  // namespace
 
-// Least form: subsystem 36's handle type on a score's store (the Score's `StorageArea`, saved with
-//   the score): the four methods; the application's and the staves' stores are missing; the keyword
-//   collection records nothing.
 int VXGetValueStorageArea(ScriptState* L) {
   if (lua_gettop(L) < 2 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     ScriptError("VXGetValueStorageArea");
@@ -157,9 +168,6 @@ int VXGetValueStorageArea(ScriptState* L) {
   return 0;
 }
 
-// Least form: subsystem 36's handle type on a score's store (the Score's `StorageArea`, saved with
-//   the score): the four methods; the application's and the staves' stores are missing; the keyword
-//   collection records nothing.
 int VXSetValueStorageArea(ScriptState* L) {
   if (lua_gettop(L) != 3 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
     IxelCollapse("VXSetValueStorageArea : bad argument");
@@ -181,9 +189,6 @@ int ScriptPushScoreStorageArea(ScriptState* L, DocumentPartition* doc) {
   return 1;
 }
 
-// Least form: subsystem 36's handle type on a score's store (the Score's `StorageArea`, saved with
-//   the score): the four methods; the application's and the staves' stores are missing; the keyword
-//   collection records nothing.
 void RegisterTypeStorageArea(ScriptState* state) {
   gStorageAreaType.tag = NewScriptType(state, VXGetValueStorageArea, VXSetValueStorageArea);
   SetScriptNullGlobal(state, gStorageAreaType.tag, "Storage Area");
@@ -192,7 +197,6 @@ void RegisterTypeStorageArea(ScriptState* state) {
 
 int32_t ScriptTagStorageArea() { return gStorageAreaType.tag; }
 
-// Least form: subsystem 36's handle type on a score's store (the Score's `StorageArea`, saved with
-//   the score): the four methods; the application's and the staves' stores are missing; the keyword
-//   collection records nothing.
-void CollectKeywordsStorageArea(ScriptState*) {}
+void CollectKeywordsStorageArea(ScriptState*) {
+  CollectScriptTypeKeywords({gStorageAreaType.tag, {nullptr}, {nullptr}, gStorageAreaMethods, nullptr});
+}

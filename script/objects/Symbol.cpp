@@ -1,11 +1,14 @@
 // The Symbol script type: handle objects holding a symbol id (and its generation), the
 // getter of its members and its registration.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include <lua5.1/lua.hpp>
 
+#include "engine/drawing/ZonePartition.h"
 #include "engine/editing/HauteursSymboles.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/ChampsEvenement.h"
@@ -22,6 +25,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
+#include "engine/selection/Selection.h"
 #include "script/SymbolesScript.h"
 #include "script/objects/ScoreAccess.h"
 #include "script/objects/ScriptColours.h"
@@ -125,7 +129,7 @@ int SymbolReadFirst(ScriptState* L, PorteeHandle staff, int32_t position, Evenem
     case 10: return SymbolPushInt(L, GetDebutEvenement(staff, position));
     case 11: return SymbolPushInt(L, GetMesureAtTemps((*staff)->score, GetDebutEvenement(staff, position)) + 1);
     case 12:
-      lua_pushnumber(L, ScriptTimeToBeat((*staff)->score, GetDebutEvenement(staff, position)));
+      lua_pushnumber(L, TimeToBeatPosition((*staff)->score, GetDebutEvenement(staff, position)) + 1.0);
       return 1;
     case 13: return SymbolPushFlag(L, (e.marks & 0x04) != 0);
     case 14: return note ? SymbolPushInt(L, e.velocity) : 0;
@@ -210,7 +214,7 @@ int SymbolReadSecond(ScriptState* L, PorteeHandle staff, EvenementRecord& e, int
 int SymbolReadParts(ScriptState* L, PorteeHandle staff, int32_t position, int member) {
   const uint32_t id = GetSymbolScriptId(staff, position);
   const ObjetPortee* o = GetObjetSymbole(staff, position);
-  const int32_t marks = o != nullptr ? NbMarquesObjet(o) : 0;
+  const int32_t marks = CountSymbolOrnaments(staff, position);
   int32_t graces = 0;
   while (o != nullptr && graces < 16 && AppogiaturesLues(o)[graces].used != 0) ++graces;
   const auto part = [&](int32_t tag, int32_t count, int32_t index) {
@@ -356,17 +360,37 @@ EvenementRecord* ScriptSymbolObjectEvent(ScriptState* L, int index, PorteeHandle
   return &reinterpret_cast<EvenementRecord*>(*(*owner)->events)[p];
 }
 
-double ScriptTimeToBeat(PartitionHandle score, int32_t time) {
-  if (score == nullptr) return 1.0;
-  const int32_t bar = GetMesureAtTemps(score, time + 2);
-  double beats = 0;
-  for (int32_t b = 0; b < bar; ++b) beats += GetGroupementTemps(score, b);
-  const int32_t start = GetTempsDebutMesure(score, bar);
-  const int32_t length = GetDureeMesure(score, bar);
-  const int32_t into = time > start ? time - start : 0;
-  if (length > 0) beats += static_cast<double>(into) * GetGroupementTemps(score, bar) / length;
-  return beats + 1.0;
+int32_t CountSymbolOrnaments(PorteeHandle staff, int32_t index) {
+  if (staff == nullptr || index < 0 || index >= (*staff)->eventCount) return 0;
+  const ObjetPortee* o = GetObjetSymbole(staff, index);
+  return o != nullptr ? NbMarquesObjet(o) : 0;
 }
+
+namespace {
+// Moves one end of the score's selection to the symbol's start (the end a sixty-fourth after
+// it); the selection takes in the symbol's staff.
+void SymbolSelectEnd(uint32_t id, bool start) {
+  PorteeHandle owner = nullptr;
+  const int32_t p = id != 0 ? GetScriptSymbolIndex(id, &owner) : -1;
+  DocumentPartition* doc = p >= 0 ? FindScriptStaffDocument(owner) : nullptr;
+  if (doc == nullptr || (*owner)->score == nullptr) return;
+  const PartitionRecord& r = **(*owner)->score;
+  const int32_t tick = GetDebutEvenement(owner, p);
+  const bool shown = r.selectionShown != 0 && r.firstSelectedStaff >= 0;
+  // Without a shown selection the other end is the symbol's own.
+  int32_t from = start || !shown ? tick : r.selectionStart;
+  int32_t to = !start || !shown ? tick + 2520 : r.selectionEnd;
+  if (to < from) std::swap(from, to);
+  const int32_t index = (*owner)->index;
+  SetScoreSelection(doc, shown ? std::min<int32_t>(r.firstSelectedStaff, index) : index, from, to,
+                    shown ? std::max<int32_t>(r.lastSelectedStaff, index) : index, 0);
+  (*(*owner)->score)->selectionShown = 1;
+  RedessinePartition(doc, 15);
+}
+}  // namespace
+
+void SelectFromScriptSymbol(uint32_t id) { SymbolSelectEnd(id, true); }
+void SelectToScriptSymbol(uint32_t id) { SymbolSelectEnd(id, false); }
 
 int VXGetValueNote(ScriptState* L) {
   if (lua_gettop(L) != 2 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {
@@ -413,7 +437,7 @@ void SymbolCloseHook(ScriptState*, bool) {
 //   writing tables and the methods `Delete`, `GetAppearance`, `AddOrnament` (without the tablature
 //   placing), `DeleteAllOrnaments`, `AddGraceNote`, `DeleteAllGraceNotes`, `GetSlurSettings` and
 //   `SetSlurSettings`; the other methods are missing.
-void RegisterTypeSymbol(ScriptState* state) {
+void RegisterSymbolType(ScriptState* state) {
   RunOnScoreChangeAll();
   AddScriptCloseHook(SymbolCloseHook);
   gSymbolType.tag = NewScriptType(state, VXGetValueNote, VXSetValueNote);
@@ -423,7 +447,7 @@ void RegisterTypeSymbol(ScriptState* state) {
 
 int32_t ScriptTagSymbol() { return gSymbolType.tag; }
 
-void CollectKeywordsSymbol(ScriptState*) {
+void CollectSymbolKeywords(ScriptState*) {
   static const char* const kGlobals[] = {"StringToPitch", "PitchToString", "PitchToFrequency", "FrequencyToPitch", nullptr};
   CollectScriptTypeKeywords({gSymbolType.tag, {kSymbolReadable}, {ScriptSymbolWritableNames()}, gScriptSymbolMethods, kGlobals});
 }

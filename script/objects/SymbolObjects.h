@@ -24,8 +24,13 @@ void ScriptSymbolName(int32_t pitch, int32_t accidental, int spelling, char* buf
 // The pitch of a note name in the spelling (as above) and its accidental code (2 none); a text
 // without a final digit gives a pitch class; "Rest" -1, "Ghost Rest" and "Repeat" 0.
 int32_t ScriptParsePitchName(const char* text, int spelling, uint8_t* accidental);
-// The beat of a tick from the start of the score, from 1.0.
-double ScriptTimeToBeat(PartitionHandle score, int32_t time);
+// The ornaments of the event's staff object; 0 out of range or without one.
+int32_t CountSymbolOrnaments(PorteeHandle staff, int32_t index);
+// The score's selection starts at the symbol (or ends a sixty-fourth after its start), the two
+// ends swapped when crossed, and is shown (without a shown selection it is the symbol's
+// sixty-fourth); nothing for a stale id.
+void SelectFromScriptSymbol(uint32_t id);
+void SelectToScriptSymbol(uint32_t id);
 // 440 Hz at 69, one cent the 1200th root of 2.
 double ScriptPitchToFrequency(double pitch);
 

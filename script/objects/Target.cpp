@@ -5,9 +5,12 @@
 
 #include "engine/drawing/ZonePartition.h"
 #include "engine/language/Messages.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/playback/Playback.h"
 #include "engine/score/CiblesSaut.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "engine/text/MarquesTexte.h"
 #include "script/objects/ScoreAccess.h"
 #include "script/objects/ScriptFrame.h"
@@ -66,9 +69,28 @@ int TargetCopyTo(ScriptState* L) {
   return 0;
 }
 
+// PlayMusic(): the score plays from the target's bar; its own start bar and range option stay.
+int TargetPlayMusic(ScriptState* L) {
+  CibleSaut* target = nullptr;
+  DocumentPartition* doc = lua_gettop(L) == 1 ? TargetAt(L, 1, &target) : nullptr;
+  if (doc == nullptr) return 0;
+  PartitionHandle score = doc->currentScore;
+  const int16_t start = (*score)->playStartMeasure;
+  const uint8_t option = (*score)->playbackOptions[OptionModePlageLecture];
+  (*score)->playbackOptions[OptionModePlageLecture] = 0;
+  (*score)->playStartMeasure = target->mesure;
+  const ReglagesGenerauxRecord& r = ReglagesGeneraux();
+  if (LanceLecture(doc, r.AutoKaraoke, r.DefileNote, r.SuiviAutomatique, r.nbMesuresMetronome, r.CouleurNoteJouee) == 0)
+    StoppeLecture(1, 0);
+  (*score)->playStartMeasure = start;
+  (*score)->playbackOptions[OptionModePlageLecture] = option;
+  return 0;
+}
+
 ScriptMethodRecord gTargetMethods[] = {
     {"Delete", TargetDelete, 0},
     {"CopyTo", TargetCopyTo, 0},
+    {"PlayMusic", TargetPlayMusic, 0},
     {"", nullptr, 0},
 };
 
@@ -143,9 +165,6 @@ int ScriptPushLastTarget(ScriptState* L, DocumentPartition* doc) {
   return 1;
 }
 
-// Least form: subsystem 36's element type: its tag and an empty method table; no members, methods
-//   or global functions, so every read raises the unmatched-name message and every write the
-//   unknown-field message; the keyword collection records nothing.
 int VXGetValueTarget(ScriptState* L) {
   // A numeric key of a live target gives no value.
   if (lua_gettop(L) == 2 && IsScriptElementObject(L, 1) && IsNumberArg(L, 2) && TargetAt(L, 1, nullptr) != nullptr)
@@ -153,9 +172,6 @@ int VXGetValueTarget(ScriptState* L) {
   return ScriptFrameGet(L, kTargetFrame);
 }
 
-// Least form: subsystem 36's element type: its tag and an empty method table; no members, methods
-//   or global functions, so every read raises the unmatched-name message and every write the
-//   unknown-field message; the keyword collection records nothing.
 int VXSetValueTarget(ScriptState* L) {
   if (lua_gettop(L) != 3 || !IsScriptElementObject(L, 1)) return ScriptFrameSet(L, kTargetFrame);
   DocumentPartition* doc = TargetAt(L, 1, nullptr);
@@ -208,15 +224,17 @@ int ScriptInsertTarget(ScriptState* L, DocumentPartition* doc) {
 }
 
 // The first target of the document's score, or nothing.
+int ScriptRegenerateTargets(ScriptState*, DocumentPartition* doc) {
+  if (doc != nullptr && ScriptChangeScore(doc)) RenumeroteMarquesTexte(doc);
+  return 0;
+}
+
 int ScriptPushFirstTarget(ScriptState* L, DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr || NbCibles(doc->currentScore) <= 0) return 0;
   TargetPush(L, doc, 0);
   return 1;
 }
 
-// Least form: subsystem 36's element type: its tag and an empty method table; no members, methods
-//   or global functions, so every read raises the unmatched-name message and every write the
-//   unknown-field message; the keyword collection records nothing.
 void RegisterTypeTarget(ScriptState* state) {
   gTargetType.tag = NewScriptType(state, VXGetValueTarget, VXSetValueTarget);
   RegisterMethodTable(state, gTargetMethods);
@@ -224,7 +242,6 @@ void RegisterTypeTarget(ScriptState* state) {
 
 int32_t ScriptTagTarget() { return gTargetType.tag; }
 
-// Least form: subsystem 36's element type: its tag and an empty method table; no members, methods
-//   or global functions, so every read raises the unmatched-name message and every write the
-//   unknown-field message; the keyword collection records nothing.
-void CollectKeywordsTarget(ScriptState*) {}
+void CollectKeywordsTarget(ScriptState*) {
+  CollectScriptTypeKeywords({gTargetType.tag, {kTargetReadable}, {kTargetWritable}, gTargetMethods, nullptr});
+}

@@ -10,9 +10,11 @@
 
 #include <lua5.1/lua.hpp>
 
+#include "engine/language/Messages.h"
 #include "engine/layout/NumeroPoliceMusicale.h"
 #include "engine/score/ReglagesPage.h"
 #include "engine/score/TextStyleRecord.h"
+#include "engine/text/BalisesTexte.h"
 #include "script/objects/ScriptFrame.h"
 #include "script/objects/ScriptTypes.h"
 #include "script/objects/TextStyles.h"
@@ -230,6 +232,25 @@ int TextStyleCopy(ScriptState* L) {
   return 0;
 }
 
+// EditTextStyle(style): the style dialog on a sample text; 1 when confirmed (the line spacing
+// stays), 0 when cancelled.
+int TextStyleEdit(ScriptState* L) {
+  TextStyleRef r;
+  if (lua_gettop(L) != 1 || !TextStyleAt(L, 1, &r) || (r.header != nullptr && ScriptPageSetupHeaderReadOnly(r.header))) {
+    ScriptError("EditTextStyle : bad argument");
+    return 0;
+  }
+  const TextStyleRecord before = TextStyleLoad(r);
+  TextStyleRecord edited = before;
+  const bool confirmed = DialogueStyleTexteExemple(GetChaineMessage(707), &edited, nullptr) == 1;
+  if (confirmed && TextStyleMayWrite(r, "")) {
+    edited.spacing = before.spacing;
+    TextStyleStore(r, edited);
+  }
+  lua_pushnumber(L, confirmed ? 1 : 0);
+  return 1;
+}
+
 // The records the state owns (every state's when null) freed.
 void FreeTextStyleRecords(ScriptState* state) {
   auto& owned = gTextStyleType.owned;
@@ -322,9 +343,6 @@ bool ParseHexColor(const char* text, uint16_t* red, uint16_t* green, uint16_t* b
   return true;
 }
 
-// Least form: subsystem 36's handle type on a record the script owns: the globals `NewTextStyle`,
-//   `DisposeTextStyle`, `DefaultTextStyle` and `CopyTextStyle` and the five members;
-//   `EditTextStyle` (its dialog) is missing; the keyword collection records nothing.
 int VXGetValueTextStyle(ScriptState* L) {
   if (lua_gettop(L) < 2 || !IsScriptHandleObject(L, 1) || !lua_isstring(L, 2)) {
     ScriptError("VXGetValueTextStyle");
@@ -334,20 +352,15 @@ int VXGetValueTextStyle(ScriptState* L) {
   return ScriptFrameGet(L, kTextStyleFrame);
 }
 
-// Least form: subsystem 36's handle type on a record the script owns: the globals `NewTextStyle`,
-//   `DisposeTextStyle`, `DefaultTextStyle` and `CopyTextStyle` and the five members;
-//   `EditTextStyle` (its dialog) is missing; the keyword collection records nothing.
 int VXSetValueTextStyle(ScriptState* L) {
   if (lua_gettop(L) == 3 && IsScriptHandleObject(L, 1) && VSToPointer(L, 1) == nullptr) return 0;
   return ScriptFrameSet(L, kTextStyleFrame);
 }
 
-// Least form: subsystem 36's handle type on a record the script owns: the globals `NewTextStyle`,
-//   `DisposeTextStyle`, `DefaultTextStyle` and `CopyTextStyle` and the five members;
-//   `EditTextStyle` (its dialog) is missing; the keyword collection records nothing.
 void RegisterTypeTextStyle(ScriptState* state) {
   lua_register(state, "CopyTextStyle", TextStyleCopy);
   lua_register(state, "DefaultTextStyle", TextStyleDefault);
+  lua_register(state, "EditTextStyle", TextStyleEdit);
   lua_register(state, "NewTextStyle", TextStyleNew);
   lua_register(state, "DisposeTextStyle", TextStyleDispose);
   gTextStyleType.tag = NewScriptType(state, VXGetValueTextStyle, VXSetValueTextStyle);
@@ -358,7 +371,8 @@ void RegisterTypeTextStyle(ScriptState* state) {
 
 int32_t ScriptTagTextStyle() { return gTextStyleType.tag; }
 
-// Least form: subsystem 36's handle type on a record the script owns: the globals `NewTextStyle`,
-//   `DisposeTextStyle`, `DefaultTextStyle` and `CopyTextStyle` and the five members;
-//   `EditTextStyle` (its dialog) is missing; the keyword collection records nothing.
-void CollectKeywordsTextStyle(ScriptState*) {}
+void CollectKeywordsTextStyle(ScriptState*) {
+  static const char* const kGlobals[] = {"CopyTextStyle", "DefaultTextStyle", "EditTextStyle", "NewTextStyle",
+                                         "DisposeTextStyle", nullptr};
+  CollectScriptTypeKeywords({gTextStyleType.tag, {kTextStyleMembers}, {kTextStyleMembers}, gTextStyleMethods, kGlobals});
+}

@@ -4,7 +4,11 @@
 
 #include <lua5.1/lua.hpp>
 
+#include "engine/layout/ModesVue.h"
 #include "engine/layout/Vues.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/Recalcul.h"
+#include "script/EvenementsScript.h"
 #include "engine/score/Document.h"
 #include "engine/score/VueRecord.h"
 #include "script/tools/KeywordDictionary.h"
@@ -41,6 +45,8 @@ int16_t ViewIndexOfCode(DocumentPartition* doc, intptr_t code) {
     if (GetViewRecord(doc, i)->id + 1 == code) return i;
   return -2;
 }
+
+void ViewsChanged(DocumentPartition* doc) { CallScriptEvent(doc, "OnViewsChange", 0, 0, 0, 0, 0, 0, 0, 0); }
 
 void ViewPush(ScriptState* L, DocumentPartition* doc, int16_t index) {
   const intptr_t code = index < 0 ? 0 : GetViewRecord(doc, index)->id + 1;
@@ -87,6 +93,7 @@ int ViewDelete(ScriptState* L) {
   SupprimeVueListe(doc->views, i);
   if (i < e) OnViewChange(doc, static_cast<int16_t>(e - 1), 1);
   else if (e < i) OnViewChange(doc, e, 1);
+  ViewsChanged(doc);
   return 0;
 }
 
@@ -102,11 +109,50 @@ int ViewMove(ScriptState* L) {
   const int32_t d = p - 2;
   if (d == i || d >= CountViews(doc) || !ScriptChangeScore(doc)) return 0;
   ViewMoveRecord(doc, i, static_cast<int16_t>(d));
+  ViewsChanged(doc);
+  return 0;
+}
+
+// CopyTo(target): this stored view's settings over another stored view of the document, which
+// keeps its name and id.
+int ViewCopyTo(ScriptState* L) {
+  if (lua_gettop(L) != 2) return 0;
+  DocumentPartition* doc = ViewDocument(L, 1);
+  const intptr_t code = GetSelfSlot(L, 1);
+  if (doc == nullptr || code <= 0) return 0;
+  if (static_cast<DocumentPartition*>(GetObjectArg(L, 2, 0)) != doc) {
+    ScriptError("Impossible to copy a view to another score.");
+    return 0;
+  }
+  const intptr_t targetCode = reinterpret_cast<intptr_t>(GetObjectArg(L, 2, 1));
+  const int16_t t = ViewIndexOfCode(doc, targetCode);
+  if (targetCode <= 0 || t < 0) {
+    ScriptError("Impossible to copy a view to the general view.");
+    return 0;
+  }
+  const int16_t source = ViewIndexOfCode(doc, code);
+  if (source < 0 || source == t || !ScriptChangeScore(doc)) return 0;
+  const bool wasQuiet = BeginQuietUpdate();
+  const int16_t m = doc->currentView;
+  OnViewChange(doc, -1, 0);
+  VueRecord* target = GetViewRecord(doc, t);
+  char name[sizeof target->name];
+  std::memcpy(name, target->name, sizeof name);
+  const int32_t id = target->id;
+  LibereContenuVue(target);
+  std::memcpy(target, GetViewRecord(doc, source), sizeof(VueRecord));
+  DupliqueContenuVue(target);
+  std::memcpy(target->name, name, sizeof name);
+  target->id = id;
+  if (m == t) OnViewChange(doc, t, 1);
+  else OnViewChange(doc, m, 0);
+  if (!wasQuiet) EndQuietUpdate();
   return 0;
 }
 
 ScriptMethodRecord gViewMethods[] = {
     {"Delete", ViewDelete, 0},
+    {"CopyTo", ViewCopyTo, 0},
     {"Move", ViewMove, 0},
     {"", nullptr, 0},
 };
@@ -151,11 +197,6 @@ void ResetViewType() {
 [[maybe_unused]] const bool kViewTypeReset = RegisterStateReset(StateLayer::kUpper, ResetViewType);
 }  // namespace
 
-// Least form: subsystem 36's element type on a document and a view code: the members `Next`,
-//   `Previous`, `Index`, `Name` and the ten flags, the methods `Delete` and `Move`, and the Score's
-//   `Views`, `NumberOfViews`, `NewView` (a name alone: no source view or position) and
-//   `GetCurrentView`; `CopyTo`, `SetCurrentView` and the "OnViewsChange" event are missing; the
-//   keyword collection records nothing.
 int VXGetValueView(ScriptState* L) {
   if (lua_gettop(L) != 2) {
     ScriptError("VXGetValueView bad param number");
@@ -188,11 +229,6 @@ int VXGetValueView(ScriptState* L) {
   return 0;
 }
 
-// Least form: subsystem 36's element type on a document and a view code: the members `Next`,
-//   `Previous`, `Index`, `Name` and the ten flags, the methods `Delete` and `Move`, and the Score's
-//   `Views`, `NumberOfViews`, `NewView` (a name alone: no source view or position) and
-//   `GetCurrentView`; `CopyTo`, `SetCurrentView` and the "OnViewsChange" event are missing; the
-//   keyword collection records nothing.
 int VXSetValueView(ScriptState* L) {
   if (lua_gettop(L) != 3) {
     ScriptError("Field '%s' : deprecated 'View' object.", "");
@@ -227,16 +263,68 @@ int VXSetValueView(ScriptState* L) {
   return 0;
 }
 
-// Score.NewView(name): a view of the current display, appended last.
+namespace {
+// The stored index (-1 the general view) of the view at argument n for the Score's view
+// methods; -2 after the error or for the list or a view gone.
+int16_t ViewArgOfScore(ScriptState* L, DocumentPartition* doc, int n) {
+  if (VSTag(L, n) != gViewType.tag || gViewType.tag == 0) {
+    ScriptError("Impossible to set this view as current. The object is not a view.");
+    return -2;
+  }
+  if (static_cast<DocumentPartition*>(GetObjectArg(L, n, 0)) != doc) {
+    ScriptError("Impossible to set this view as current, because it doesn't belong to the right score");
+    return -2;
+  }
+  return ViewIndexOfCode(doc, reinterpret_cast<intptr_t>(GetObjectArg(L, n, 1)));
+}
+}  // namespace
+
+// Score.NewView(name [, source [, position]]): a copy of the source view (the general view when
+// none), named, last or at the position.
 int ScriptNewView(ScriptState* L, DocumentPartition* doc) {
-  if (doc == nullptr || lua_gettop(L) < 2 || !ScriptChangeScore(doc)) return 0;
-  const int16_t k = NouvelleVue(doc);
-  if (k < 0) return 0;
+  const int args = lua_gettop(L);
+  if (doc == nullptr || args < 2) return 0;
+  int16_t source = -1;
+  if (args >= 3 && !lua_isnil(L, 3)) {
+    source = ViewArgOfScore(L, doc, 3);
+    if (source == -2) return 0;
+  }
+  if (!ScriptChangeScore(doc)) return 0;
+  if (doc->generalView.id == 0) InitVueGenerale(doc);
+  if (doc->views == nullptr) doc->views = IxelNewHandleClear(0, 0x76756520);  // 'vue '
+  if (doc->views == nullptr) return 0;
+  if (doc->currentView == source) SauveVue(doc, source);
+  const int16_t k = CountViews(doc);
+  IxelSetHandleSize(doc->views, static_cast<int32_t>((k + 1) * sizeof(VueRecord)));
+  if (CountViews(doc) != k + 1) return 0;
   VueRecord* v = GetViewRecord(doc, k);
+  std::memcpy(v, ViewRecordOf(doc, source), sizeof(VueRecord));
+  DupliqueContenuVue(v);
+  v->id = NouvelIdDocument(doc);
   std::strncpy(v->name, GetRawStringArg(L, 2), 253);
   v->name[253] = 0;
-  ViewPush(L, doc, k);
+  int16_t at = k;
+  if (args >= 4) {
+    const int32_t d = GetIntArg(L, 4) - 2;
+    if (d >= 0 && d < k) {
+      ViewMoveRecord(doc, k, static_cast<int16_t>(d));
+      at = static_cast<int16_t>(d);
+    }
+  }
+  ViewsChanged(doc);
+  ViewPush(L, doc, at);
   return 1;
+}
+
+// Score.SetCurrentView(view [, refresh]).
+int ScriptSetCurrentView(ScriptState* L, DocumentPartition* doc) {
+  if (doc == nullptr || lua_gettop(L) < 2) return 0;
+  const int16_t index = ViewArgOfScore(L, doc, 2);
+  if (index == -2) return 0;
+  const int16_t refresh = lua_gettop(L) >= 3 ? static_cast<uint8_t>(lua_tonumber(L, 3)) : 0;
+  if (GetVueMode(doc->currentScore) == 0) BasculeVueMode1(doc);
+  OnViewChange(doc, index, refresh);
+  return 0;
 }
 
 // The Score's members Views (the list object), NumberOfViews and its GetCurrentView.
@@ -246,17 +334,14 @@ int ScriptPushViews(ScriptState* L, DocumentPartition* doc) {
 }
 int ScriptNumberOfViews(DocumentPartition* doc) { return CountViews(doc) + 1; }
 int ScriptPushCurrentView(ScriptState* L, DocumentPartition* doc) {
+  // The views are those of the window group's root document.
+  if (doc->groupHead != nullptr) doc = doc->groupHead;
   const int16_t c = doc->currentView;
   if (c < -1 || c >= CountViews(doc)) return 0;
   ViewPush(L, doc, c);
   return 1;
 }
 
-// Least form: subsystem 36's element type on a document and a view code: the members `Next`,
-//   `Previous`, `Index`, `Name` and the ten flags, the methods `Delete` and `Move`, and the Score's
-//   `Views`, `NumberOfViews`, `NewView` (a name alone: no source view or position) and
-//   `GetCurrentView`; `CopyTo`, `SetCurrentView` and the "OnViewsChange" event are missing; the
-//   keyword collection records nothing.
 void RegisterTypeView(ScriptState* state) {
   gViewType.tag = NewScriptType(state, VXGetValueView, VXSetValueView);
   RegisterMethodTable(state, gViewMethods);
@@ -264,9 +349,6 @@ void RegisterTypeView(ScriptState* state) {
 
 int32_t ScriptTagView() { return gViewType.tag; }
 
-// Least form: subsystem 36's element type on a document and a view code: the members `Next`,
-//   `Previous`, `Index`, `Name` and the ten flags, the methods `Delete` and `Move`, and the Score's
-//   `Views`, `NumberOfViews`, `NewView` (a name alone: no source view or position) and
-//   `GetCurrentView`; `CopyTo`, `SetCurrentView` and the "OnViewsChange" event are missing; the
-//   keyword collection records nothing.
-void CollectKeywordsView(ScriptState*) {}
+void CollectKeywordsView(ScriptState*) {
+  CollectScriptTypeKeywords({gViewType.tag, {kViewReadable}, {kViewReadable + 3}, gViewMethods, nullptr});
+}

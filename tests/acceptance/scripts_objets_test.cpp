@@ -1,6 +1,7 @@
 // A script chosen by name in the Scripts menu edits the open score through its Score, Staff,
 // Target, View and StorageArea objects: a staff added and three notes inserted show on the screen, and they,
-// a target, a view and an item of the score's storage area are in the saved file.
+// a target, a view and an item of the score's storage area are in the saved file. On a copy
+// protected by its author the same kind of script is refused and the file stays as it was.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,13 +9,18 @@
 #include <vector>
 
 #include "acceptance/Seance.h"
+#include "engine/files/EcritureNative.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
+#include "engine/files/ProtectionDocument.h"
 #include "engine/layout/Vues.h"
 #include "engine/score/CiblesSaut.h"
+#include "engine/score/InstrumentRecord.h"
 #include "engine/score/Partition.h"
 #include "toolkit/collections/IxelCollections.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "engine/score/Portee.h"
+#include "engine/stream/FluxMemoire.h"
+#include "support/DocumentsShell.h"
 
 namespace acceptance {
 namespace {
@@ -66,6 +72,7 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuAddsAStaffAndNotesThatAreSaved) {
   std::vector<int> cibles;
   std::vector<std::string> vues;
   std::string stocke;
+  int instrumentsBass = 0;
   testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* d) {
     for (int32_t i = 0; i < NbCibles(d->currentScore); ++i) cibles.push_back(CiblesSaut(d->currentScore)[i].mesure + 1);
     for (int16_t i = 0; i < CountViews(d); ++i) vues.push_back(GetViewRecord(d, i)->name);
@@ -75,12 +82,49 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuAddsAStaffAndNotesThatAreSaved) {
     int32_t taille = sizeof texte - 1;
     if (area != nullptr && GetCollectionItem(area, FourCC("vo1t"), 1, &taille, texte) == 0) stocke.assign(texte, taille);
     nom = (*(*d->currentScore)->staves[portees - 1])->name;
+    for (int16_t i = 0; i < (*d->currentScore)->instrumentCount; ++i)
+      if (std::string((*d->currentScore)->instruments[i].nom) == "Bass") ++instrumentsBass;
   });
   EXPECT_EQ(portees, static_cast<int16_t>(avant + 1));
   EXPECT_EQ(nom, "Bass");
   EXPECT_EQ(cibles, (std::vector<int>{3}));
   EXPECT_EQ(vues, (std::vector<std::string>{"A"}));
   EXPECT_EQ(stocke, std::to_string(avant + 1)) << "the stored index of the added staff";
+  EXPECT_EQ(instrumentsBass, 0) << "AddStaff with the sound -1 made an instrument";
+
+  // The saved score locked by its author: a script's InsertNote is refused, the log says why
+  // and the file keeps its three notes.
+  Seance t;
+  const std::string copie = t.travail.path + "/Protected.vor";
+  bool ecrit = false;
+  ASSERT_TRUE(testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* d) {
+    if (!testsupport::ProtegeEdition(d) || !OuvreFichier(copie.c_str(), "wb")) return;
+    ecrit = WriteNativeScore(d, false, 0, 0, false, false);
+    CloseFile();
+  }));
+  ASSERT_TRUE(ecrit);
+  bool protege = false;
+  testsupport::AvecDocumentDuFichier(copie, [&](DocumentPartition* d) { protege = IsEditionProtegee(d, false); });
+  ASSERT_TRUE(protege) << "the copy is not protected";
+  const std::string scripts = t.p.home.path + "/Vorlane Documents/Settings/Scripts";
+  fs::create_directories(scripts);
+  std::ofstream(scripts + "/vo1p.vos") << "FrontScore().FirstStaff.InsertNote(0, 40320, 72)\n";
+  ASSERT_FALSE(OuvreEtAgrandit(t, copie).pixels.empty()) << t.p.TexteErreurs();
+  ASSERT_TRUE(PointPremierScript(static_cast<int16_t>(t.a.width), "vo1p", &titre, &point));
+  ASSERT_TRUE(t.OuvreMenuBarre(titre)) << "the Scripts menu did not open";
+  ASSERT_TRUE(t.Change([&] { testsupport::CliqueEtAttendLeProgramme(t.w, point); })) << "the refused script showed nothing";
+  const std::string journal = t.p.DossierUtilisateur() + "/TS-log.txt";
+  std::string log;
+  testsupport::AttendQue([&] { return (log = testsupport::ReadFileText(journal)).find("protected by its author") != std::string::npos; },
+                         10000);
+  EXPECT_NE(log.find("Can't access score '"), std::string::npos) << log;
+  EXPECT_NE(log.find("because it is protected by its author."), std::string::npos) << log;
+  t.Change([&] { t.Touche("Return"); });
+  t.QuitteSansSauver();
+  notes.clear();
+  for (const NoteLue& n : testsupport::NotesPortee(copie, 0))
+    if (n.pitch >= 0) notes.push_back(n.pitch);
+  EXPECT_EQ(notes, (std::vector<int>{60, 64, 67})) << "the protected file changed";
 }
 
 // A script draws through a free object's GraphRecord between BeginRecord and EndRecord: the

@@ -159,13 +159,17 @@ TEST(ChampsFlux, CollectionsRoundTrip) {
   DisposeCollection(c);
 
   Read({0, 0, 0, 0}, [&] { EXPECT_EQ(ReadCollection(), nullptr); });
-  // A count or size past the data is damage: what was read stays, nothing more.
+  // A count or size past the data is damage: the block is refused whole.
   Bytes damaged = bytes;
   damaged[3] = 0x7F;
   damaged[4 + 8 + 3] = 0x70;
   Read(damaged, [&] { back = ReadCollection(); });
-  EXPECT_EQ(CountCollectionItems(back), 0);
-  DisposeCollection(back);
+  EXPECT_EQ(back, nullptr);
+  // The first item whole, the second cut short: neither is kept.
+  Bytes cut(bytes.begin(), bytes.end() - 4);
+  cut[3] = 3;
+  Read(cut, [&] { back = ReadCollection(); });
+  EXPECT_EQ(back, nullptr);
 }
 
 TEST(ChampsFlux, StyledStringsAreRewrittenForTheirVersion) {

@@ -12,6 +12,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/TableMesures.h"
+#include "script/objects/ScoreAccess.h"
 #include "tests/script/objects/ShownScoreFixture.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -46,6 +47,14 @@ TEST_F(ScoreConversions, BarsAndTicksInFourFour) {
                    "select('#', s.TimeToBar())"),
             (std::vector<std::string>{"2", "1", "1", "0", "true", "322560", "322559", "1", "2", "5", "0", "40320",
                                       "0"}));
+  // The shared helpers count beats from 0; two ticks before a bar line count from that bar.
+  EXPECT_FLOAT_EQ(TimeToBeatPosition(Score(), 40320), 1.0f);
+  EXPECT_FLOAT_EQ(TimeToBeatPosition(Score(), 161278), 4.0f);
+  EXPECT_FLOAT_EQ(TimeToBeatPosition(Score(), 161276), 4.0f * 161276 / 161280);
+  EXPECT_EQ(BeatPositionToTime(Score(), 1.0f), 40320);
+  EXPECT_EQ(BeatPositionToTime(Score(), 4.5f), 161280 + 20160);
+  EXPECT_FALSE(IsScoreRecordOrphan(Score()));
+  EXPECT_TRUE(IsScoreRecordOrphan(nullptr));
 }
 
 TEST_F(ScoreConversions, BeatsPerBarFollowTheMetre) {

@@ -100,6 +100,24 @@ TEST_F(ScoreEditing, PlayMusicGivesTheScoreThatWasPlaying) {
   EXPECT_FALSE(EstPartitionCourante(d));
 }
 
+TEST_F(ScoreEditing, TargetPlayMusicStartsAtItsBar) {
+  testsupport::CaptureMidi capture;
+  struct StopsThePlay {
+    ~StopsThePlay() { StoppeLecture(0, 0); }
+  } stops;
+  ASSERT_EQ(Values("for b = 0, 4 do st.InsertNote(b * 161280, 0, 60) end s.InsertTarget(2) s.InsertTarget(4) return 0"),
+            (std::vector<std::string>{"0"}));
+  for (int16_t i = 0; i < (*Score())->instrumentCount; ++i) {
+    (*Score())->instruments[i].source = FourCC("midi");
+    (*Score())->instruments[i].port = 0;
+  }
+  const int16_t startBar = (*Score())->playStartMeasure;
+  ASSERT_EQ(Values("local t = s.FirstTarget.Next return select('#', t.PlayMusic())"), (std::vector<std::string>{"0"}));
+  ASSERT_TRUE(EstPartitionCourante(d)) << "the play did not start";
+  EXPECT_EQ(GetDebutPlage(), 3 * 161280);
+  EXPECT_EQ((*Score())->playStartMeasure, startBar);
+}
+
 TEST_F(ScoreEditing, CopyKeepsTheUsersMaskAndPasteFollows) {
   SetModeCopierColler(28927);
   ASSERT_EQ(Values("st.InsertNote(0, 0, 60) st.InsertNote(0, 0, 62) s.SelectAll() s.CopySelection() "

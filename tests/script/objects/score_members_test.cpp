@@ -10,6 +10,7 @@
 #include "dialogs/printing/Impression.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "engine/synth/Synthe.h"
 #include "tests/script/objects/ShownScoreFixture.h"
 #include "support/ProgrammeTessaro.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
@@ -121,6 +122,31 @@ TEST_F(ScoreMembers, NewScoreHiddenIsClosedWithItsStateAndShownOneStays) {
   const int32_t count = DocumentsOuverts(open, 64);
   for (int32_t i = 0; i < count; ++i)
     if (open[i] != d && std::find(docs.begin(), docs.end(), open[i]) == docs.end()) docs.push_back(open[i]);
+}
+
+TEST_F(ScoreMembers, NewScoreMetronomeAndFrontScoreBringsTheGivenOneForward) {
+  // The new scores take the program's playback settings.
+  ReglagesPostTraitement& defaults = ReglagesPostTraitementUtilisateur();
+  const int16_t volume = defaults.Volume;
+  defaults.Volume = 77;
+  const ScriptRunResult r = RunTestScript(
+      "local s = FrontScore() local plain = NewScore(1, 0) local ticking = NewScore(1) "
+      "local front = FrontScore() local before = FrontScore(s) "
+      "return front == ticking, before == ticking, FrontScore() == s, plain.GeneralVolume",
+      state);
+  defaults.Volume = volume;
+  DocumentPartition* open[64];
+  const int32_t count = DocumentsOuverts(open, 64);
+  int withBell = 0, without = 0;
+  for (int32_t i = 0; i < count; ++i)
+    if (open[i] != d && std::find(docs.begin(), docs.end(), open[i]) == docs.end()) {
+      docs.push_back(open[i]);
+      ++((*open[i]->currentScore)->instrumentCloche >= 0 ? withBell : without);
+    }
+  ASSERT_EQ(r.code, 0) << r.error;
+  EXPECT_EQ(r.values, (std::vector<std::string>{"true", "true", "true", "77"}));
+  EXPECT_EQ(withBell, 1);
+  EXPECT_EQ(without, 1);
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "engine/paths/Dossiers.h"
+#include "script/EvenementsScript.h"
+#include "script/engine/ScriptServices.h"
 #include "support/CouchesHooks.h"
 #include "support/DialogScript.h"
 #include "support/DocumentsShell.h"
@@ -264,6 +266,105 @@ TEST_F(ScoreStaffObjects, ViewsListedMovedRenamedAndDeleted) {
   EXPECT_EQ(d->currentView, -1);
 }
 
+// A change through the write gate marks the score changed by the script until the scores are
+// brought up to date; a refused one marks nothing.
+TEST_F(ScoreStaffObjects, ChangesMarkTheScoreUntilItIsUpdated) {
+  ClearScoreChangedByScript(Score());
+  ASSERT_EQ(Run("return FrontScore().NumberOfStaves").code, 0);
+  EXPECT_FALSE(IsScoreChangedByScript(Score()));
+  ASSERT_EQ(Run("FrontScore().FirstStaff.InsertNote(0, 40320, 60)").code, 0);
+  EXPECT_TRUE(IsScoreChangedByScript(Score()));
+  ASSERT_EQ(Run("Application.UpdateScores()").code, 0);
+  EXPECT_FALSE(IsScoreChangedByScript(Score()));
+  ASSERT_TRUE(testsupport::ProtegeEdition(d));
+  EXPECT_NE(Run("FrontScore().FirstStaff.InsertNote(0, 40320, 62)").code, 0);
+  EXPECT_FALSE(IsScoreChangedByScript(Score()));
+}
+
+// Every name the types' interfaces give is found, as a member or a method value, on an object
+// of its type (globals as functions); the script returns the names that were not.
+TEST_F(ScoreStaffObjects, EveryInterfaceNameIsFound) {
+  const ScriptRunResult r = Run(
+      "local missing = {}\n"
+      "local function look(o, names)\n"
+      "  for _, n in ipairs(names) do\n"
+      "    if not pcall(function() return o[n] end) then table.insert(missing, n) end\n"
+      "  end\n"
+      "end\n"
+      "local s = FrontScore() s.NewView('A') s.NewView('B') s.InsertTarget(3) s.InsertTarget(5)\n"
+      "for _, g in ipairs({'NewPageHeader', 'DisposePageHeader', 'EditPageHeader', 'DefaultPageHeader',\n"
+      "    'CopyPageHeader', 'NewPageSetup', 'DisposePageSetup', 'EditPageSetup', 'DefaultPageSetup',\n"
+      "    'CopyPageSetup', 'NewTextStyle', 'DisposeTextStyle', 'DefaultTextStyle', 'CopyTextStyle',\n"
+      "    'EditTextStyle', 'NewScore', 'NewScoreFromTemplate', 'FrontScore', 'GetAlreadyOpenedScore'}) do\n"
+      "  if type(_G[g]) ~= 'function' then table.insert(missing, g) end\n"
+      "end\n"
+      "look(s, {'GetCurrentView', 'SetCurrentView', 'NewView', 'InsertTarget', 'RegenerateTargets', 'AddStaff',\n"
+      "    'AddTemporaryStaff', 'NumberOfStaves', 'FirstStaff', 'Views', 'NumberOfViews', 'FirstTarget',\n"
+      "    'StorageArea', 'PrintSetup', 'TimeToBar'})\n"
+      "look(s.Views[2], {'Next', 'Previous', 'Index', 'Name', 'DisplayTempo', 'DisplayDynamics', 'DisplayText',\n"
+      "    'SpecificPageSetup', 'SpecificEngraver', 'SpecificScoreAppearance', 'SpecificFinePosition',\n"
+      "    'SpecificStaffAppearance', 'SpecificConcertMode', 'SpecificPartGroup', 'Delete', 'Move', 'CopyTo'})\n"
+      "look(s.FirstTarget, {'Next', 'Previous', 'Bar', 'Name', 'DisplayCaption', 'Delete', 'CopyTo', 'PlayMusic'})\n"
+      "look(s.StorageArea, {'CountItems', 'GetIndexedItemInfo', 'StoreItem', 'RetrieveItem'})\n"
+      "look(s.FirstStaff, {'Next', 'Previous', 'Index', 'Title', 'InsertNote', 'OverlayNote', 'GetIndexedSymbol',\n"
+      "    'Delete'})\n"
+      "local t = NewTextStyle() look(t, {'Font', 'Face', 'Size', 'LineSpacing', 'Color'}) DisposeTextStyle(t)\n"
+      "local h = NewPageHeader()\n"
+      "look(h, {'LeftTextString', 'MiddleTextString', 'RightTextString', 'LeftTextStyle', 'MiddleTextStyle',\n"
+      "    'RightTextStyle', 'AlternateOddEven', 'DontPrintOnFirstPage', 'LineAbove', 'LineBelow', 'NotOnFirstPage',\n"
+      "    'LeftMargin', 'RightMargin', 'VerticalMargin'})\n"
+      "DisposePageHeader(h)\n"
+      "local p = NewPageSetup()\n"
+      "look(p, {'Scale', 'LeftMargin', 'RightMargin', 'TopMargin', 'BottomMargin', 'FirstGroupOffset',\n"
+      "    'DistanceBetweenGroup', 'FirstBar', 'LastBar', 'InfosOnFirstPage', 'AddLyrics', 'AddChordDiagrams',\n"
+      "    'AddStavesChordGrid', 'AddChordGrid', 'PrintRuler', 'PrintChordGrid', 'PrintRythmsMatrix',\n"
+      "    'PrintAccompanimentsMatrix', 'DontCutStaffGroup', 'JustifyBars', 'NumberOfColumns', 'MultiRestBar',\n"
+      "    'MultiRepeatBar', 'NumberOfMultiRestBar', 'JumpAndTargetOnAllStaves', 'RepeatClef', 'ClefOnPreviousLine',\n"
+      "    'RemoveEmptyStaves', 'EmptyStavesOnFirstGroup', 'JustifyGroup', 'JustifyGroupButNotLastPage',\n"
+      "    'RemoveEmptyGroups', 'JustifyLastSystem', 'SwapLeftRightMargin', 'ReservedPages', 'PaperOrientation',\n"
+      "    'BottomPageHeader', 'TopPageHeader'})\n"
+      "DisposePageSetup(p)\n"
+      "return table.concat(missing, ' ')");
+  ASSERT_EQ(r.code, 0) << r.error;
+  EXPECT_EQ(r.values, (std::vector<std::string>{""}));
+}
+
+int gViewsEvents = 0;
+void CountViewsEvents(const char* name, int32_t) {
+  if (std::string(name) == "OnViewsChange") ++gViewsEvents;
+}
+
+TEST_F(ScoreStaffObjects, ViewsCopiedMadeCurrentAndMadeFromASource) {
+  gViewsEvents = 0;
+  SetEcouteEvenementsScript(CountViewsEvents);
+  ScriptRunResult r = Run(
+      "local s = FrontScore() local a = s.NewView('A') local b = s.NewView('B') "
+      "a.DisplayTempo = 0 a.SpecificEngraver = 1 local bid = b.Index a.CopyTo(b) "
+      "return b.Name, b.DisplayTempo, b.SpecificEngraver, s.Views[3].Name, bid");
+  ASSERT_EQ(r.code, 0) << r.error;
+  EXPECT_EQ(r.values, (std::vector<std::string>{"B", "0", "1", "B", "3"}));
+  EXPECT_EQ(gViewsEvents, 2);  // the two NewView; CopyTo sends none
+  EXPECT_NE(GetViewRecord(d, 0)->id, GetViewRecord(d, 1)->id);
+  // SetCurrentView selects a stored view and the general one again.
+  r = Run("local s = FrontScore() s.SetCurrentView(s.Views[3]) local c = s.GetCurrentView().Name "
+          "s.SetCurrentView(s.Views[1]) return c, s.GetCurrentView().Index");
+  ASSERT_EQ(r.code, 0) << r.error;
+  EXPECT_EQ(r.values, (std::vector<std::string>{"B", "1"}));
+  EXPECT_EQ(d->currentView, -1);
+  // A copy of A put in second place; the others keep their objects.
+  r = Run("local s = FrontScore() local a = s.Views[2] local c = s.NewView('C', a, 2) "
+          "return c.Index, c.DisplayTempo, a.Index, a.Name, s.NumberOfViews");
+  ASSERT_EQ(r.code, 0) << r.error;
+  EXPECT_EQ(r.values, (std::vector<std::string>{"2", "0", "3", "A", "4"}));
+  EXPECT_EQ(gViewsEvents, 3);
+  SetEcouteEvenementsScript(nullptr);
+  ExpectRaises({
+      {"local s = FrontScore() s.Views[2].CopyTo(s.Views[1])", "Impossible to copy a view to the general view."},
+      {"FrontScore().SetCurrentView(FrontScore())", "Impossible to set this view as current. The object is not a view."},
+      {"FrontScore().NewView('x', 3)", "Impossible to set this view as current. The object is not a view."},
+  });
+}
+
 TEST_F(ScoreStaffObjects, StorageAreaItemsKeepEveryByte) {
   const ScriptRunResult r = Run(
       "local a = FrontScore().StorageArea a.StoreItem('abcd', 1, 'x') "
@@ -286,6 +387,27 @@ TEST_F(ScoreStaffObjects, StorageAreaItemsKeepEveryByte) {
   EXPECT_NE(Run("FrontScore().StorageArea.StoreItem('abcd', 9, 'z')").error.find("protected by its author"),
             std::string::npos);
   EXPECT_EQ(CountCollectionItems((*Score())->fichier.StorageArea), 1);
+}
+
+TEST_F(ScoreStaffObjects, StaffAndApplicationStoresTakeItems) {
+  const ScriptRunResult r = Run(
+      "local st = FrontScore().FirstStaff st.StorageArea.StoreItem('stf1', 3, 'staff') "
+      "Application.StorageArea.StoreItem('app1', 4, 'app') "
+      "return st.StorageArea.RetrieveItem('stf1', 3), Application.StorageArea.RetrieveItem('app1', 4), "
+      "FrontScore().StorageArea.CountItems()");
+  ASSERT_EQ(r.code, 0) << r.error;
+  EXPECT_EQ(r.values, (std::vector<std::string>{"staff", "app", "0"}));
+  PorteeHandle staff = (*Score())->staves[0];
+  ASSERT_NE((*staff)->collection, nullptr);
+  EXPECT_EQ(CountCollectionItems((*staff)->collection), 1);
+  // A staff's store is the score's to protect; the application's is not.
+  ASSERT_TRUE(testsupport::ProtegeEdition(d));
+  EXPECT_NE(Run("FrontScore().FirstStaff.StorageArea.StoreItem('stf1', 5, 'z')").error.find("protected by its author"),
+            std::string::npos);
+  EXPECT_EQ(CountCollectionItems((*staff)->collection), 1);
+  EXPECT_EQ(Run("Application.StorageArea.StoreItem('app1', 5, 'z') "
+                "return Application.StorageArea.CountItems('app1')").values,
+            (std::vector<std::string>{"2"}));
 }
 
 }  // namespace

@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/hooks/DialogHooks.h"
 #include "engine/layout/NumeroPoliceMusicale.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "support/CouchesHooks.h"
 #include "support/ScriptRun.h"
 #include "toolkit/resources/IxelResources.h"
+#include "toolkit/text/IxelTEStyle.h"
 
 namespace {
 
@@ -83,6 +87,38 @@ TEST(TextStyleObject, CopyGoesOneWayAndDisposedRecordsAreRefused) {
   r = RunTestScript("TextStyle.Size = 3 return TextStyle.Size");
   EXPECT_EQ(r.code, 0) << r.error;
   EXPECT_EQ(r.values, (Texts{"nil"}));
+}
+
+// The dialog's answer: a confirmed edit makes the text bold Courier 18 red, spaced double.
+int16_t EditTextBoldCourier(const DialogueTexteStyle*, TEHandle te, int16_t*) {
+  TESetSelect(0, (*te)->length, te);
+  TextStyle s{14, 1, 18, {0xFFFF, 0, 0}, 100};
+  TESetStyle(kTEStyleAll, &s, false, te);
+  return 1;
+}
+int16_t CancelTextEdit(const DialogueTexteStyle* params, TEHandle te, int16_t* alignment) {
+  EditTextBoldCourier(params, te, alignment);
+  return 2;
+}
+
+TEST(TextStyleObject, EditTextStyleWritesTheConfirmedStyleBack) {
+  testsupport::TablesHooksSauvees kept;
+  const char* script =
+      "local a = NewTextStyle() DefaultTextStyle(a) a.LineSpacing = 3 local ok = EditTextStyle(a) "
+      "local v = {ok, a.Font, a.Face, a.Size, a.Color, a.LineSpacing} DisposeTextStyle(a) "
+      "return v[1], v[2], v[3], v[4], v[5], v[6]";
+  InstallDialogHooks(DialogHooks{.editionTexte = EditTextBoldCourier});
+  ScriptRunResult r = RunTestScript(script);
+  ASSERT_EQ(r.code, 0) << r.error;
+  EXPECT_EQ(r.values, (Texts{"1", FontName(14), "B", "18", "FF0000", "3"}));
+  InstallDialogHooks(DialogHooks{.editionTexte = CancelTextEdit});
+  r = RunTestScript(script);
+  ASSERT_EQ(r.code, 0) << r.error;
+  EXPECT_EQ(r.values, (Texts{"0", FontName(20), "", "12", "000000", "3"}));
+  for (const char* bad : {"EditTextStyle()", "EditTextStyle(3)", "EditTextStyle(TextStyle)"}) {
+    r = RunTestScript(bad);
+    EXPECT_NE(r.error.find("EditTextStyle : bad argument"), std::string::npos) << bad << "\n" << r.error;
+  }
 }
 
 }  // namespace
