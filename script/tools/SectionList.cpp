@@ -249,7 +249,7 @@ void DisposeSectionList(ScriptWindowRecord* w) {
   w->sectionScroll = 0;
 }
 
-void DrawSectionList(ScriptWindowRecord* w) {
+void DrawSectionListItem(ScriptWindowRecord* w) {
   Rect pane{};
   if (!SectionPaneRect(w, &pane)) return;
   const std::vector<int> rows = FillSectionList(w);

@@ -44,7 +44,7 @@ void BuildSectionList(ScriptWindowRecord* w);
 bool SectionPaneRect(const ScriptWindowRecord* w, Rect* out);
 // The current section: the last shown entry at or before the text at the view's top.
 void TrackCurrentSection(ScriptWindowRecord* w);
-void DrawSectionList(ScriptWindowRecord* w);
+void DrawSectionListItem(ScriptWindowRecord* w);
 // One row of the list: the depth strips, the disclosure mark, the title (bold blue when current).
 void DrawSectionRow(ScriptWindowRecord* w, int entry, const Rect& row);
 // True when the point is on a shown row, right of its indent and disclosure mark.

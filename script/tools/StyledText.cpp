@@ -158,7 +158,7 @@ void ColourScriptRun(const char* text, int32_t length, bool* inComment, std::vec
   }
 }
 
-void InitTableGrid(TableGrid* row) { *row = TableGrid{}; }
+void InitTableSpec(TableGrid* row) { *row = TableGrid{}; }
 
 const char* ParseTableGrid(const char* text, const char* end, TableGrid* row) {
   TableColumn defaults;
@@ -244,7 +244,7 @@ int TableRowCells(TEHandle te, int32_t line, int16_t rowLeft, TableGrid* grid, T
   while (lineEnd > lineStart && (text[lineEnd - 1] == '\r' || text[lineEnd - 1] == '\n')) --lineEnd;
   const char* found = static_cast<const char*>(memmem(text + lineStart, static_cast<size_t>(lineEnd - lineStart), "[$A", 3));
   if (found == nullptr) return 0;
-  InitTableGrid(grid);
+  InitTableSpec(grid);
   const char* cell = ParseTableGrid(found + 3, text + lineEnd, grid);
   const int32_t top = (*te)->destRect.top + (line > 0 ? static_cast<int32_t>(TEGetHeight(0, line - 1, te)) : 0);
   const int32_t bottom = top + static_cast<int32_t>(TEGetHeight(line, line, te));

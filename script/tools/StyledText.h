@@ -50,7 +50,7 @@ struct TableGrid {
   int16_t margin = 4;
   TableColumn column[kTableMaxColumns];
 };
-void InitTableGrid(TableGrid* row);
+void InitTableSpec(TableGrid* row);
 // Applies the parameters after "[$A"; returns the position after the closing "]" (the end
 // of the text when there is none).
 const char* ParseTableGrid(const char* text, const char* end, TableGrid* row);

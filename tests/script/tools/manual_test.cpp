@@ -146,7 +146,7 @@ TEST(ManualWriter, TableRowsGetTheirHeader) {
   EXPECT_EQ(t.text(), "\t[$ANC2||]a|[b]b|\r\t[$ANC2||]c|d|");
   char code[256];
   TableGrid grid;
-  InitTableGrid(&grid);
+  InitTableSpec(&grid);
   const char arg[] = "NC3,NL2,EM6|50,JC|50|F0]";
   ParseTableGrid(arg, arg + sizeof arg - 1, &grid);
   TableHeaderCode(grid, code, sizeof code);
