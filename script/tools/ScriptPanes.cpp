@@ -147,7 +147,6 @@ void PutPaneIntoRecord(ScriptWindowRecord* w, int16_t p) {
 
 void ErasePaneMargins(ScriptWindowRecord* w) {
   Rect frame = (*w->te)->viewRect;
-  if (w->gutter) frame.left = static_cast<int16_t>(frame.left - kScriptGutterWidth);
   InsetRect(&frame, -4, -4);
   EraseRectRGB(&frame, &w->background);
 }
