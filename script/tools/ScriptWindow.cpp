@@ -11,6 +11,7 @@
 #include "engine/editing/Defilement.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/score/ReglagesGeneraux.h"
+#include "engine/text/BalisesTexte.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "script/engine/ScriptServices.h"
 #include "script/engine/ScriptEngine.h"
@@ -503,6 +504,7 @@ void PlaceElementsEditeurScript(ScriptWindowRecord* w) {
   }
   for (int16_t item = 27; item <= 42; ++item)
     if (!w->topBar || w->toolCodes[item - 27] < 0) HideDialogItem(d, item);
+  PlaceSectionScrollBar(w);
   w->linesHookSuspended = true;
   PlaceScriptPanes(w);
   if (w->kind == kScriptWindowSelector) {
@@ -742,6 +744,16 @@ void SetScriptWindowFont(ScriptWindowRecord* w, int16_t font, int16_t face, int1
   if (w->dialog) InvalWindowPortBounds(&w->dialog->window);
 }
 
+void SetScriptSelectionStyle(ScriptWindowRecord* w, int16_t font, int16_t face, int16_t size) {
+  if (w == nullptr || w->te == nullptr || (*w->te)->lineHeight > 0) return;
+  TextStyle style{};
+  style.font = font;
+  style.face = static_cast<uint8_t>(std::max<int16_t>(face, 0));
+  style.size = size;
+  TESetStyle(kTEStyleFont | kTEStyleFace | kTEStyleSize, &style, true, w->te);
+  w->fontChosen = true;
+}
+
 void ChangeScriptTextSize(ScriptWindowRecord* w, int16_t delta) {
   if (w == nullptr || w->te == nullptr) return;
   TextStyle style{};
@@ -829,6 +841,9 @@ void ChooseScriptWindowMenuItem(ScriptWindowRecord* w, int16_t item) {
   if (w == nullptr) return;
   if (w->editable && !w->modified) w->modified = true;
   switch (item) {
+    case 1:
+      ExpandToReadingPosition(w, true);
+      break;
     case 2:
       w->syntaxColouring = !w->syntaxColouring;
       break;
@@ -841,6 +856,13 @@ void ChooseScriptWindowMenuItem(ScriptWindowRecord* w, int16_t item) {
     case 7:
       ChangeScriptTextSize(w, -1);
       break;
+    case 8: {
+      TextStyle now{};
+      if (w->te != nullptr) TEGetStyle(0, &now, nullptr, nullptr, w->te);
+      TextStyleRecord chosen{now.font, now.face, now.size, 0xFFFF, 0xFFFF, 0xFFFF, 0};
+      if (DialogueStyleTexteExemple("", &chosen, nullptr) == 1) SetScriptWindowFont(w, chosen.font, chosen.face, chosen.size);
+      break;
+    }
     case 9: {
       int16_t font = -1, size = 12;
       KindFont(w->kind == kScriptWindowInterface ? kScriptWindowInterface : kScriptWindowEditor, &font, &size);
@@ -973,7 +995,7 @@ void PopupWindowMenu(ScriptWindowRecord* w, Point local) {
                                           "-", "Text size +1 /+", "Text size -1 /-", "Change font...", "Standard font", "-",
                                           "Print /P", "-", "Search /F", "Search Next /G", "Replace Next /L", "-", "Untouch"};
   std::vector<bool> disabled(items.size(), false);
-  disabled[0] = true;  // no section list in these windows
+  disabled[0] = w->sections.empty();
   for (size_t i : {4, 9, 11, 15}) disabled[i] = true;
   const int16_t chosen = PopupTexts(w, local, items, disabled, 1);
   if (chosen > 0) ChooseScriptWindowMenuItem(w, chosen);
@@ -1034,7 +1056,8 @@ void DrawScriptWindow(ScriptWindowRecord* w) {
   for (const PaneState& p : w->pane)
     for (ControlHandle c : {p.hBar, p.vBar})
       if (c != nullptr && IxelIsControlVisible(c)) Draw1Control(c);
-  DrawSectionListItem(w);
+  DrawSectionListInClip(w);
+  if (w->sectionBar != nullptr && IxelIsControlVisible(w->sectionBar)) Draw1Control(w->sectionBar);
   DrawButtonStrip(w->dialog, 21);
   if (w->composer != nullptr) {
     DrawComposerToolbar(w);
@@ -1153,13 +1176,13 @@ void ClickScriptWindow(ScriptWindowRecord* w, Point local, int16_t modifiers) {
   GetItemRect(w->dialog, 21, &strip);
   if (PtInRect(local, &strip)) {
     ClickButtonStrip(w, local);
-  } else if (ClickSectionList(w, local) || ClickScriptScrollBar(w, local)) {
+  } else if (ClickSectionScrollBar(w, local) || ClickSectionList(w, local) || ClickScriptScrollBar(w, local)) {
   } else if (PtInRect(local, &view)) {
     TEClick(PackPoint(local), (modifiers & shiftKey) != 0, w->te);
     w->undoMark = -1;
     const bool twice = (*w->te)->clickCount >= 1;
     if (twice && (w->kind == kScriptWindowLog || w->kind == kScriptWindowResults)) GoToErrorLocation(w, true);
-    else if (w->kind == kScriptWindowHelp) ClickHelpCode(w, local);
+    else if (w->kind == kScriptWindowHelp && IsClickableCodeAtPoint(w, local)) ClickHelpCode(w, local);
   } else if (w->gutter && local.h < view.left && local.h >= view.left - kScriptGutterWidth && local.v >= view.top) {
     const int32_t offset = TEGetOffset(PackPoint(Point{local.v, view.left}), w->te);
     const int16_t line = static_cast<int16_t>(TEOffsetToLine(w->te, offset));

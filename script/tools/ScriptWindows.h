@@ -123,6 +123,7 @@ struct ScriptWindowRecord {
   int16_t markedLine = -1;
   int16_t indexWidth = 0;
   int16_t sectionScroll = 0;  // the first row the section pane shows
+  ControlHandle sectionBar = nullptr;  // the section pane's horizontal bar (item 25)
   std::vector<SectionEntry> sections;  // help windows
   int16_t currentSection = -1;
   HistoryEntry history[kScriptHistoryLength];  // help windows: newest first
@@ -243,6 +244,8 @@ int16_t ButtonStripWidth(const ScriptWindowRecord* w);
 void InitialScriptWindowRect(int32_t kind, Rect* out);
 
 void SetScriptWindowFont(ScriptWindowRecord* w, int16_t font, int16_t face, int16_t size);
+// The font, face and size given to the selection of a styled record (nothing in plain ones).
+void SetScriptSelectionStyle(ScriptWindowRecord* w, int16_t font, int16_t face, int16_t size);
 void ChangeScriptTextSize(ScriptWindowRecord* w, int16_t delta);
 int16_t SetScriptTabWidth(ScriptWindowRecord* w, int16_t width);
 
