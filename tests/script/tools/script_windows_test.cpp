@@ -552,7 +552,8 @@ TEST(ScriptSearch, IncludedFilesAreListedOnceAndStayInTheirFolders) {
   ScriptText s(kScriptWindowEditor, "Include \"b\"\nx = 1\n");
   snprintf(s->folderPath, sizeof s->folderPath, "%s", folder.path.c_str());
   snprintf(s->fileName, sizeof s->fileName, "%s", "a.vos");
-  const std::vector<std::string> files = SearchFileList(s.get());
+  std::vector<std::string> files;
+  AddFileToSearchList(s.get(), &files);
   ASSERT_EQ(files.size(), 2u);
   EXPECT_NE(files[0].find("a.vos"), std::string::npos);
   EXPECT_NE(files[1].find("b.vos"), std::string::npos);
