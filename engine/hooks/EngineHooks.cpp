@@ -37,6 +37,7 @@ void SansScript() {}
 void SansPedale(PorteeHandle, int16_t) {}
 void SansDocks(Rect*) {}
 void SansLigneAide(const char*) {}
+bool SansPaletteAide(bool) { return false; }
 void SansAideItem(int16_t) {}
 void SansAideVue(DocumentPartition*, int16_t, int16_t, bool) {}
 void SansDefilement(DocumentPartition*, int32_t) {}
@@ -72,6 +73,7 @@ const EngineHooks kDefauts = {
     .aideItemEtendue = SansAideItem,
     .aideVue = SansAideVue,
     .fermeBulleAide = SansPalettes,
+    .paletteAideVisible = SansPaletteAide,
     .defileHorizontal = SansDefilement,
     .defileVertical = SansDefilement,
     .rafraichitPaletteTemps = [] {},
@@ -212,6 +214,7 @@ void KillScriptOnScoreChange() { gHooks.killScriptOnScoreChange(); }
 void EngineEnvoiePedale(PorteeHandle staff, int16_t level) { gHooks.envoiePedale(staff, level); }
 void EngineRetireDocks(Rect* r) { gHooks.retireDocks(r); }
 void EngineLigneAide(const char* text) { gHooks.ligneAide(text); }
+bool EnginePaletteAideVisible(bool open) { return gHooks.paletteAideVisible(open); }
 void EngineAideItem(int16_t n) { gHooks.aideItem(n); }
 void EngineAideItemEtendue(int16_t n) { gHooks.aideItemEtendue(n); }
 void EngineFermeBulleAide() { gHooks.fermeBulleAide(); }
