@@ -8,6 +8,7 @@
 
 #include "engine/drawing/Ecrans.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/dialogs/common/DemandeTexte.h"
 #include "engine/editing/Defilement.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/score/ReglagesGeneraux.h"
@@ -481,10 +482,7 @@ void DragComposerDivider(ScriptWindowRecord* w, Point start) {
   }
 }
 
-// Least form: one pane without scroll bars (the wheel scrolls it; no split handles, splitter boxes,
-//   pane states or size box drawing); tool buttons drawn as labelled faces (no icons 800 to 816);
-//   no section list drawing or line-number field; the kinds' rectangles, colours, fonts and flags
-//   are as given.
+// Least form: tool buttons drawn as labelled faces (no icons 800 to 816).
 void PlaceElementsEditeurScript(ScriptWindowRecord* w) {
   DialogPtr d = w->dialog;
   if (d == nullptr || w->te == nullptr) return;
@@ -564,10 +562,7 @@ DialogPtr OpenScriptDialog(WindowPtr behind, void** wheel) {
 
 }  // namespace
 
-// Least form: one pane without scroll bars (the wheel scrolls it; no split handles, splitter boxes,
-//   pane states or size box drawing); tool buttons drawn as labelled faces (no icons 800 to 816);
-//   no section list drawing or line-number field; the kinds' rectangles, colours, fonts and flags
-//   are as given.
+// Least form: tool buttons drawn as labelled faces (no icons 800 to 816).
 ScriptWindowRecord* NewScriptWindow(const char* text, size_t length, const char* title, int32_t kind, bool show) {
   return NewScriptWindowBehind(text, length, title, kind, show, nullptr);
 }
@@ -1011,8 +1006,8 @@ void PopupHistory(ScriptWindowRecord* w, Point local) {
 
 }  // namespace
 
-// Least form: the line-number zone does nothing; "Synchronise Index", "Balance" and "Change
-//   font..." of the window menu do nothing.
+// Least form: the line number is asked in the one-value dialog (no field typed in place over the
+//   zone); "Balance" of the window menu does nothing.
 void ClickButtonStrip(ScriptWindowRecord* w, Point local) {
   if (w == nullptr || w->dialog == nullptr) return;
   Rect strip{};
@@ -1032,7 +1027,36 @@ void ClickButtonStrip(ScriptWindowRecord* w, Point local) {
     }
     x = static_cast<int16_t>(x + 24);
   }
+  // The line-number zone: the caret to the start of the line typed (from 1, kept to the text's lines).
+  if (local.h < x || local.h >= x + 60 || w->te == nullptr) return;
+  int16_t line = static_cast<int16_t>(std::min<int32_t>(CurrentLine(w->te) + 1, 32767));
+  if (!AskShortValueText("Line", &line)) return;
+  const int32_t last = std::max<int32_t>((*w->te)->nLines, 1);
+  const int32_t start = TEGetLineStart(w->te, std::clamp<int32_t>(line, 1, last) - 1);
+  TESetSelect(start, start, w->te);
+  TESelView(w->te);
+  UpdateScriptScrollBars(w);
+  SavePaneState(w);
 }
+
+namespace {
+
+// The grow box (item 22): a face with three diagonal grip lines.
+void DrawSizeBox(ScriptWindowRecord* w) {
+  Rect r{};
+  GetItemRect(w->dialog, 22, &r);
+  if (r.right - r.left < 8 || r.bottom - r.top < 8) return;
+  const RGBColor face{60000, 60000, 60000};
+  EraseRectRGB(&r, &face);
+  ForeColor(33);
+  FrameRect(&r);
+  for (int16_t k = 4; k <= 12; k += 4) {
+    MoveTo(static_cast<int16_t>(r.right - 2), static_cast<int16_t>(r.bottom - 2 - k));
+    LineTo(static_cast<int16_t>(r.right - 2 - k), static_cast<int16_t>(r.bottom - 2));
+  }
+}
+
+}  // namespace
 
 void DrawScriptWindow(ScriptWindowRecord* w) {
   if (w == nullptr || w->dialog == nullptr) return;
@@ -1053,6 +1077,7 @@ void DrawScriptWindow(ScriptWindowRecord* w) {
   }
   UpdateScriptScrollBars(w);
   DrawScriptTextItem(w->dialog, 1);
+  DrawSizeBox(w);
   for (const PaneState& p : w->pane)
     for (ControlHandle c : {p.hBar, p.vBar})
       if (c != nullptr && IxelIsControlVisible(c)) Draw1Control(c);
