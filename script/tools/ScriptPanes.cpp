@@ -218,6 +218,14 @@ int16_t TrackHorizontalLine(ScriptWindowRecord* w, Point start, int16_t low, int
   return v;
 }
 
+// A pane slot takes another's place and selection; each slot keeps its own bars.
+void CopyPaneState(PaneState* to, const PaneState& from) {
+  const ControlHandle h = to->hBar, v = to->vBar;
+  *to = from;
+  to->hBar = h;
+  to->vBar = v;
+}
+
 int16_t PaneTop(const ScriptWindowRecord* w, int16_t pane) {
   int32_t top = PaneFrame(w).top;
   for (int16_t p = 0; p < pane; ++p) top += w->pane[p].height;
@@ -404,17 +412,9 @@ bool SplitPaneAt(ScriptWindowRecord* w, int16_t pane, int16_t upperHeight) {
   if (w == nullptr || !w->panes || pane < 0 || pane > w->lastPane || w->lastPane >= kScriptPaneSlots - 1) return false;
   if (upperHeight <= kScriptPaneLeast || w->pane[pane].height - upperHeight <= kScriptPaneLeast) return false;
   SavePaneState(w);
-  for (int16_t p = w->lastPane; p > pane; --p) {
-    const ControlHandle h = w->pane[p + 1].hBar, v = w->pane[p + 1].vBar;
-    w->pane[p + 1] = w->pane[p];
-    w->pane[p + 1].hBar = h;
-    w->pane[p + 1].vBar = v;
-  }
+  for (int16_t p = w->lastPane; p > pane; --p) CopyPaneState(&w->pane[p + 1], w->pane[p]);
   PaneState& lower = w->pane[pane + 1];
-  const ControlHandle h = lower.hBar, v = lower.vBar;
-  lower = w->pane[pane];
-  lower.hBar = h;
-  lower.vBar = v;
+  CopyPaneState(&lower, w->pane[pane]);
   lower.height = static_cast<int16_t>(w->pane[pane].height - upperHeight);
   w->pane[pane].height = upperHeight;
   ++w->lastPane;
@@ -434,18 +434,9 @@ void MovePaneSplitter(ScriptWindowRecord* w, int16_t pane, int16_t height) {
   else if (both - height <= kScriptPaneLeast) closed = static_cast<int16_t>(pane + 1), keeper = pane;
   if (closed >= 0) {
     w->pane[keeper].height = both;
-    const ControlHandle h = w->pane[closed].hBar, v = w->pane[closed].vBar;
-    if (h != nullptr) HideControl(h);
-    if (v != nullptr) HideControl(v);
-    for (int16_t p = closed; p < w->lastPane; ++p) {
-      const ControlHandle ph = w->pane[p].hBar, pv = w->pane[p].vBar;
-      w->pane[p] = w->pane[p + 1];
-      w->pane[p].hBar = ph;
-      w->pane[p].vBar = pv;
-    }
-    w->pane[w->lastPane] = PaneState{};
-    w->pane[w->lastPane].hBar = h;
-    w->pane[w->lastPane].vBar = v;
+    // Each slot keeps its bars: placing the panes hides those of the slot left free.
+    for (int16_t p = closed; p < w->lastPane; ++p) CopyPaneState(&w->pane[p], w->pane[p + 1]);
+    CopyPaneState(&w->pane[w->lastPane], PaneState{});
     --w->lastPane;
     // The current pane's state now lives in its entry; the record takes the remaining one.
     int16_t current = w->currentPane;

@@ -123,6 +123,8 @@ TEST_F(ScriptPanesTest, SplittingShowsOnePlaceTwiceAndANarrowPaneCloses) {
   int32_t sum = 0;
   for (int p = 0; p <= w->lastPane; ++p) sum += w->pane[p].height;
   EXPECT_EQ(sum, 400);
+  for (int p = 0; p < kScriptPaneSlots; ++p)  // each slot keeps its bars, shown while it holds a pane
+    EXPECT_EQ(IxelIsControlVisible(w->pane[p].vBar) != 0, p <= w->lastPane) << p;
 }
 
 }  // namespace
