@@ -165,31 +165,6 @@ void DrawHandleFace(const Rect& r) {
   FrameRect(&r);
 }
 
-void DrawSplitHandles(ScriptWindowRecord* w) {
-  DialogPtr d = w->dialog;
-  for (int16_t p = 0; p <= w->lastPane && w->panes; ++p) {
-    Rect r{};
-    if (w->lastPane < kScriptPaneSlots - 1) {
-      GetItemRect(d, static_cast<int16_t>(5 * p + 4), &r);
-      DrawHandleFace(r);
-      const RGBColor grip{24576, 24576, 24576};
-      RGBForeColor(&grip);
-      const int16_t mid = static_cast<int16_t>((r.left + r.right) / 2);
-      MoveTo(static_cast<int16_t>(mid - 5), static_cast<int16_t>((r.top + r.bottom) / 2));
-      LineTo(static_cast<int16_t>(mid + 4), static_cast<int16_t>((r.top + r.bottom) / 2));
-      ForeColor(33);
-    }
-    if (p < w->lastPane) {
-      GetItemRect(d, static_cast<int16_t>(5 * p + 5), &r);
-      DrawHandleFace(r);
-      MoveTo(static_cast<int16_t>(r.left + 3), static_cast<int16_t>(r.top + 5));
-      LineTo(static_cast<int16_t>(r.right - 4), static_cast<int16_t>(r.top + 5));
-      MoveTo(static_cast<int16_t>(r.left + 3), static_cast<int16_t>(r.bottom - 6));
-      LineTo(static_cast<int16_t>(r.right - 4), static_cast<int16_t>(r.bottom - 6));
-    }
-  }
-}
-
 // Follows the mouse while the button is down; the last vertical position, kept in [low, high].
 int16_t TrackHorizontalLine(ScriptWindowRecord* w, Point start, int16_t low, int16_t high, int16_t lines) {
   const Rect frame = PaneFrame(w);
@@ -469,23 +444,50 @@ void DragPaneSplitter(ScriptWindowRecord* w, Point local, int16_t pane) {
   MovePaneSplitter(w, pane, static_cast<int16_t>(release - grabbed + kBarBand - top));
 }
 
-void DrawScriptTextItem(DialogPtr d, int16_t) {
+void DrawScriptTextItem(DialogPtr d, int16_t item) {
   ScriptWindowRecord* w = ScriptWindowOfDialog(d);
   if (w == nullptr || w->te == nullptr) return;
-  if (w->lastPane > 0) {
+  if (!w->panes && item != 1) return;
+  const int16_t pane = static_cast<int16_t>((item - 1) / 5);
+  if (pane > w->lastPane) return;
+  if (pane != w->currentPane) {
+    // Another pane: its place and selection in the record while it is drawn, inactive.
     SavePaneState(w);
-    const bool active = (*w->te)->active;
-    for (int16_t p = 0; p <= w->lastPane; ++p) {
-      if (p == w->currentPane) continue;
-      (*w->te)->active = false;
-      PutPaneIntoRecord(w, p);
-      DrawPaneText(w);
-    }
+    const int16_t active = (*w->te)->active;
+    (*w->te)->active = false;
+    PutPaneIntoRecord(w, pane);
+    DrawPaneText(w);
     (*w->te)->active = active;
     PutPaneIntoRecord(w, w->currentPane);
+  } else {
+    DrawPaneText(w);
   }
-  DrawPaneText(w);
-  DrawSplitHandles(w);
+  DrawSplitHandle(w, pane);
+  DrawPaneSplitterBox(w, pane);
+}
+
+void DrawSplitHandle(ScriptWindowRecord* w, int16_t pane) {
+  if (w == nullptr || w->dialog == nullptr || !w->panes || pane > w->lastPane || w->lastPane >= kScriptPaneSlots - 1) return;
+  Rect r{};
+  GetItemRect(w->dialog, static_cast<int16_t>(5 * pane + 4), &r);
+  DrawHandleFace(r);
+  const RGBColor grip{24576, 24576, 24576};
+  RGBForeColor(&grip);
+  const int16_t mid = static_cast<int16_t>((r.left + r.right) / 2), v = static_cast<int16_t>((r.top + r.bottom) / 2);
+  MoveTo(static_cast<int16_t>(mid - 5), v);
+  LineTo(static_cast<int16_t>(mid + 4), v);
+  ForeColor(33);
+}
+
+void DrawPaneSplitterBox(ScriptWindowRecord* w, int16_t pane) {
+  if (w == nullptr || w->dialog == nullptr || !w->panes || pane >= w->lastPane) return;
+  Rect r{};
+  GetItemRect(w->dialog, static_cast<int16_t>(5 * pane + 5), &r);
+  DrawHandleFace(r);
+  MoveTo(static_cast<int16_t>(r.left + 3), static_cast<int16_t>(r.top + 5));
+  LineTo(static_cast<int16_t>(r.right - 4), static_cast<int16_t>(r.top + 5));
+  MoveTo(static_cast<int16_t>(r.left + 3), static_cast<int16_t>(r.bottom - 6));
+  LineTo(static_cast<int16_t>(r.right - 4), static_cast<int16_t>(r.bottom - 6));
 }
 
 void InvalidatePanes(ScriptWindowRecord* w) {

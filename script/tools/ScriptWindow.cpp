@@ -52,7 +52,6 @@ namespace {
 
 constexpr uint64_t kMagicScriptWindow = 0x53637269;  // 'Scri'
 constexpr const char kGuiFile[] = "VorScriptGUI.cfg";
-constexpr int16_t kStripHeight = 16;
 
 struct ScriptWindowsState {
   ScriptWindowRecord* first = nullptr;
@@ -1076,7 +1075,7 @@ void DrawScriptWindow(ScriptWindowRecord* w) {
     return;
   }
   UpdateScriptScrollBars(w);
-  DrawScriptTextItem(w->dialog, 1);
+  for (int16_t p = 0; p <= w->lastPane; ++p) DrawScriptTextItem(w->dialog, static_cast<int16_t>(5 * p + 1));
   DrawSizeBox(w);
   for (const PaneState& p : w->pane)
     for (ControlHandle c : {p.hBar, p.vBar})

@@ -309,8 +309,11 @@ void ScrollTextToBars(ScriptWindowRecord* w);
 void SetScrollMax(ControlHandle bar, int32_t maximum);
 void HScrollAction(ControlHandle bar, int16_t part);
 void VScrollAction(ControlHandle bar, int16_t part);
-// Draws every pane's text and gutter, each at its own place.
+// The text item of a pane (item 5p+1): its text and gutter at the pane's place, its split
+// handle and the splitter box under it.
 void DrawScriptTextItem(DialogPtr d, int16_t item);
+void DrawSplitHandle(ScriptWindowRecord* w, int16_t pane);
+void DrawPaneSplitterBox(ScriptWindowRecord* w, int16_t pane);
 // The line numbers, breakpoints and marked line left of the record's view.
 void DrawScriptGutter(ScriptWindowRecord* w);
 void InvalidatePanes(ScriptWindowRecord* w);
