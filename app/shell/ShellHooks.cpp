@@ -17,6 +17,7 @@
 #include "app/palettes/Dock.h"
 #include "app/palettes/DockLayout.h"
 #include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/ListePalettes.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/PaletteClavier.h"
@@ -184,6 +185,12 @@ void InstalleRappelsPorteesParticulieresShell() {
 }
 
 namespace {
+
+// The help palette (6007), opened first when asked.
+bool PaletteAideVisible(bool open) {
+  if (open && !IsPaletteOuverte(6007)) OuvrePaletteId(6007);
+  return IsPaletteOuverte(6007);
+}
 
 // A file chosen in the selector, its whole path; false when cancelled.
 bool CheminChoisi(char* path, size_t size, const char* extensions, OSType type) {
@@ -362,6 +369,7 @@ void InstalleEngineHooksShell() {
   engine.aideItemEtendue = AfficheAideItemEtendue;
   engine.aideVue = AfficheAideVue;
   engine.fermeBulleAide = FermeBulleAide;
+  engine.paletteAideVisible = PaletteAideVisible;
   engine.markAllPartsSungDirty = MarkAllPartsSungDirty;
   engine.estArchiveWeb = EstArchiveWeb;
   engine.extraitPartitionArchiveWeb = ExtraitPartitionArchiveWeb;

@@ -38,6 +38,7 @@ void SansEvenementMidiScript(int16_t, int16_t, int16_t, int16_t) {}
 bool ToutMessageMidi(int16_t, int16_t, int16_t) { return true; }
 void SansDocks(Rect*) {}
 void SansLigneAide(const char*) {}
+bool SansPaletteAide(bool) { return false; }
 void SansAideItem(int16_t) {}
 void SansAideVue(DocumentPartition*, int16_t, int16_t, bool) {}
 void SansDefilement(DocumentPartition*, int32_t) {}
@@ -74,6 +75,7 @@ const EngineHooks kDefauts = {
     .aideItemEtendue = SansAideItem,
     .aideVue = SansAideVue,
     .fermeBulleAide = SansPalettes,
+    .paletteAideVisible = SansPaletteAide,
     .defileHorizontal = SansDefilement,
     .defileVertical = SansDefilement,
     .rafraichitPaletteTemps = [] {},
@@ -222,6 +224,7 @@ void SignaleEvenementMidiScript(int16_t kind, int16_t channel, int16_t data1, in
 }
 void EngineRetireDocks(Rect* r) { gHooks.retireDocks(r); }
 void EngineLigneAide(const char* text) { gHooks.ligneAide(text); }
+bool EnginePaletteAideVisible(bool open) { return gHooks.paletteAideVisible(open); }
 void EngineAideItem(int16_t n) { gHooks.aideItem(n); }
 void EngineAideItemEtendue(int16_t n) { gHooks.aideItemEtendue(n); }
 void EngineFermeBulleAide() { gHooks.fermeBulleAide(); }

@@ -78,6 +78,8 @@ struct EngineHooks {
   void (*aideVue)(DocumentPartition* doc, int16_t option, int16_t n, bool withHint);
   // Closes the help balloon. Default: nothing.
   void (*fermeBulleAide)();
+  // Whether the help palette is shown, opened first when open is set. Default: never shown.
+  bool (*paletteAideVisible)(bool open);
   // Scrolls the document's window by a step, for auto-scrolling. Default: nothing.
   void (*defileHorizontal)(DocumentPartition* doc, int32_t step);
   void (*defileVertical)(DocumentPartition* doc, int32_t step);
@@ -231,6 +233,7 @@ void EngineAideItem(int16_t n);
 void EngineAideItemEtendue(int16_t n);
 void EngineAideVue(DocumentPartition* doc, int16_t option, int16_t n, bool withHint);
 void EngineFermeBulleAide();
+bool EnginePaletteAideVisible(bool open);
 void EngineDefileHorizontal(DocumentPartition* doc, int32_t step);
 void EngineDefileVertical(DocumentPartition* doc, int32_t step);
 void EngineRafraichitPaletteTemps();

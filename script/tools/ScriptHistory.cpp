@@ -18,6 +18,7 @@ void ScrollToOffset(ScriptWindowRecord* w, int32_t offset, bool placeCaret) {
   const int32_t scrolled = (*te)->viewRect.top - (*te)->destRect.top;
   TEScroll(0, scrolled - target, te);
   if (placeCaret && (*te)->selStart == (*te)->selEnd) TESetSelect(offset, offset, te);
+  UpdateScriptScrollBars(w);
   TrackCurrentSection(w);
 }
 

@@ -68,14 +68,21 @@ std::string ResolveInclude(const std::string& folder, std::string name) {
   return found;
 }
 
-void AddWithIncludes(const std::string& path, const std::string& text, std::vector<std::string>* out) {
+// The text of a file: its open window's, else the file's body.
+std::string SearchedText(const std::string& path) {
+  const std::string name = path.substr(path.rfind('/') + 1);
+  if (const ScriptWindowRecord* open = ScriptWindowOfFile(name.c_str())) return ScriptWindowText(open);
+  return ScriptBody(ReadScriptFileText(path.c_str(), nullptr));
+}
+
+void AddIncludedFilesToSearchList(const std::string& path, const std::string& text, std::vector<std::string>* out) {
   if (std::find(out->begin(), out->end(), path) != out->end()) return;
   out->push_back(path);
   const std::string folder = path.substr(0, path.rfind('/') + 1);
   for (const std::string& name : ReferencedFileNames(text.data(), text.size(), "Include ")) {
     const std::string included = ResolveInclude(folder, name);
     if (included.empty() || std::find(out->begin(), out->end(), included) != out->end()) continue;
-    AddWithIncludes(included, ScriptBody(ReadScriptFileText(included.c_str(), nullptr)), out);
+    AddIncludedFilesToSearchList(included, SearchedText(included), out);
   }
 }
 
@@ -197,14 +204,12 @@ bool SearchNextInWindow(ScriptWindowRecord* w) {
   return true;
 }
 
-std::vector<std::string> SearchFileList(const ScriptWindowRecord* w) {
-  std::vector<std::string> files;
-  if (w == nullptr) return files;
+void AddFileToSearchList(const ScriptWindowRecord* w, std::vector<std::string>* files) {
+  if (w == nullptr || files == nullptr) return;
   char path[1600];
-  if (w->folderPath[0] == 0 || !JoinPath(path, sizeof path, w->folderPath, w->fileName)) return files;
+  if (w->folderPath[0] == 0 || !JoinPath(path, sizeof path, w->folderPath, w->fileName)) return;
   char real[4096];
-  AddWithIncludes(realpath(path, real) ? real : path, ScriptWindowText(w), &files);
-  return files;
+  AddIncludedFilesToSearchList(realpath(path, real) ? real : path, ScriptWindowText(w), files);
 }
 
 namespace {
@@ -263,6 +268,8 @@ struct SearchRun {
   int32_t matches = 0;  // of the whole run, for the Escape check
   bool stopped = false;
   bool undoRecorded = false;
+  std::vector<std::string> files;  // the catalogue's or the file list's paths still to search
+  size_t nextFile = 0;
 };
 
 ScriptWindowRecord* ResultsWindow(const char* title) {
@@ -329,7 +336,7 @@ std::vector<std::string> FilesToSearch(ScriptWindowRecord* first) {
       if (std::find(files.begin(), files.end(), full) == files.end()) files.push_back(full);
     }
   } else if (gSearch.includedFiles && first != nullptr) {
-    files = SearchFileList(first);
+    AddFileToSearchList(first, &files);
     if (!files.empty()) files.erase(files.begin());
   }
   return files;
@@ -341,25 +348,42 @@ bool SearchWholeWindow(ScriptWindowRecord* w) {
   return SearchInScriptWindow(w, gRun->results, 0, length) || gRun->stopped;
 }
 
-bool SearchFiles(const std::vector<std::string>& files) {
-  for (const std::string& path : files) {
+}  // namespace
+
+ScriptWindowRecord* NextWindowToSearch(ScriptWindowRecord* previous) {
+  if (previous != nullptr && (previous->dialog == nullptr || !previous->dialog->window.visible)) {
+    DisposeScriptWindow(previous);
+    previous = nullptr;
+  }
+  if (gRun == nullptr || (!gSearch.catalogue && !gSearch.includedFiles))
+    return gSearch.mode == kSearchFind || gSearch.mode == kSearchReplaceOne ? previous : nullptr;
+  while (gRun->nextFile < gRun->files.size()) {
+    const std::string path = gRun->files[gRun->nextFile++];
     const std::string name = path.substr(path.rfind('/') + 1);
-    if (const ScriptWindowRecord* open = ScriptWindowOfFile(name.c_str()); open == nullptr) {
-      // A file without a match is never opened.
-      const std::string body = ScriptBody(ReadScriptFileText(path.c_str(), nullptr));
-      if (FindSearchMatches(body.data(), static_cast<int32_t>(body.size()), 0, static_cast<int32_t>(body.size()), gSearch).empty())
-        continue;
-      if (gSearch.mode == kSearchListAll) {
-        gRun->matches += ListMatchesOfText(name.c_str(), body, gRun->results);
-        continue;
-      }
+    if (ScriptWindowRecord* open = ScriptWindowOfFile(name.c_str())) return open;
+    // A file without a match is never opened; its matches are listed from the file.
+    const std::string body = ScriptBody(ReadScriptFileText(path.c_str(), nullptr));
+    if (FindSearchMatches(body.data(), static_cast<int32_t>(body.size()), 0, static_cast<int32_t>(body.size()), gSearch).empty())
+      continue;
+    if (gSearch.mode == kSearchListAll) {
+      gRun->matches += ListMatchesOfText(name.c_str(), body, gRun->results);
+      continue;
     }
     bool opened = false;
-    ScriptWindowRecord* w = WindowOfPath(path, &opened);
-    if (w == nullptr) continue;
-    const bool ends = SearchWholeWindow(w);
-    if (opened && (w->dialog == nullptr || !w->dialog->window.visible)) DisposeScriptWindow(w);
-    if (ends) return true;
+    if (ScriptWindowRecord* w = WindowOfPath(path, &opened)) return w;
+  }
+  return nullptr;
+}
+
+namespace {
+
+bool SearchFiles(const std::vector<std::string>& files) {
+  gRun->files = files;
+  gRun->nextFile = 0;
+  for (ScriptWindowRecord* w = NextWindowToSearch(nullptr); w != nullptr; w = NextWindowToSearch(w)) {
+    if (!SearchWholeWindow(w)) continue;
+    if (w->dialog == nullptr || !w->dialog->window.visible) DisposeScriptWindow(w);
+    return true;
   }
   return false;
 }

@@ -55,7 +55,11 @@ bool SearchNextInWindow(ScriptWindowRecord* w);
 int32_t ReplaceAllInWindow(ScriptWindowRecord* w);
 // The full paths of the window's file and the files it includes, each once: only names that
 // resolve in the window's folder or through the include search, never outside them.
-std::vector<std::string> SearchFileList(const ScriptWindowRecord* w);
+void AddFileToSearchList(const ScriptWindowRecord* w, std::vector<std::string>* files);
+// During a search over the catalogue or the file list: the next file's window (the open one,
+// else opened hidden), a hidden previous window closed first; files without a match are passed
+// over (in a listing their matches are listed from the file). Null when none is left.
+ScriptWindowRecord* NextWindowToSearch(ScriptWindowRecord* previous);
 
 // The search in [start, end) of the window under the settings' mode: lists the matches into
 // the results window (mode 1), selects the first (0), replaces it (2, 5) or all of them (3).

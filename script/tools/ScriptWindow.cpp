@@ -8,8 +8,11 @@
 
 #include "engine/drawing/Ecrans.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/dialogs/common/DemandeTexte.h"
+#include "engine/editing/Defilement.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/score/ReglagesGeneraux.h"
+#include "engine/text/BalisesTexte.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "script/engine/ScriptServices.h"
 #include "script/engine/ScriptEngine.h"
@@ -49,7 +52,6 @@ namespace {
 
 constexpr uint64_t kMagicScriptWindow = 0x53637269;  // 'Scri'
 constexpr const char kGuiFile[] = "VorScriptGUI.cfg";
-constexpr int16_t kStripHeight = 16;
 
 struct ScriptWindowsState {
   ScriptWindowRecord* first = nullptr;
@@ -154,17 +156,7 @@ bool IsStyledKind(int32_t kind) {
          kind == kScriptWindowHelp || kind == kScriptWindowResults;
 }
 
-void TextViewRect(const ScriptWindowRecord* w, Rect* view) {
-  *view = w->textFrame;
-  view->right = static_cast<int16_t>(view->right - 16);
-  view->bottom = static_cast<int16_t>(view->bottom - kStripHeight);
-  Rect pane{};
-  if (SectionPaneRect(w, &pane)) view->left = static_cast<int16_t>(pane.right + 4);
-  InsetRect(view, 4, 4);
-  if (w->gutter) view->left = static_cast<int16_t>(view->left + kScriptGutterWidth);
-}
-
-void LinesChanged(TEHandle te, int32_t line, int32_t count) {
+void LinesChangedHook(TEHandle te, int32_t line, int32_t count) {
   ScriptWindowRecord* w = static_cast<ScriptWindowRecord*>((*te)->hookData);
   // Only edits move breakpoints: a layout's recount of the lines does not.
   if (w == nullptr || count == 0 || w->linesHookSuspended || !w->editing) return;
@@ -172,7 +164,9 @@ void LinesChanged(TEHandle te, int32_t line, int32_t count) {
     if (b >= line) b = static_cast<int16_t>(std::max<int32_t>(line, b + count));
 }
 
-void DrawGutter(ScriptWindowRecord* w) {
+}  // namespace
+
+void DrawScriptGutter(ScriptWindowRecord* w) {
   if (!w->gutter || w->te == nullptr) return;
   Rect view = (*w->te)->viewRect;
   Rect gutter{view.top, static_cast<int16_t>(view.left - kScriptGutterWidth), view.bottom, static_cast<int16_t>(view.left - 2)};
@@ -210,16 +204,7 @@ void DrawGutter(ScriptWindowRecord* w) {
   TextSize(12);
 }
 
-void DrawTextPane(DialogPtr d, int16_t) {
-  ScriptWindowRecord* w = ScriptWindowOfDialog(d);
-  if (w == nullptr || w->te == nullptr) return;
-  Rect view = (*w->te)->viewRect;
-  Rect frame = view;
-  InsetRect(&frame, -4, -4);
-  EraseRectRGB(&frame, &w->background);
-  TEUpdate(&view, w->te);
-  DrawGutter(w);
-}
+namespace {
 
 const char* const kToolLabels[16] = {"Run", "Dbg", "Go", "Stp", "Brk", "Fnd", "Nxt", "Rpl",
                                      "Bal", "Prt", "Sav", "Arc", "Exp", "Del", "IC", "Pwd"};
@@ -243,7 +228,7 @@ void DrawToolButtonItem(DialogPtr d, int16_t item) {
   TextSize(12);
 }
 
-void DrawStrip(DialogPtr d, int16_t item) {
+void DrawButtonStrip(DialogPtr d, int16_t item) {
   ScriptWindowRecord* w = ScriptWindowOfDialog(d);
   if (w == nullptr) return;
   Rect r{};
@@ -316,7 +301,7 @@ void MakeTextRecord(ScriptWindowRecord* w) {
                          w->kind == kScriptWindowKeywords || w->kind == kScriptWindowHelp);
   if (w->kind == kScriptWindowEditor || w->kind == kScriptWindowKeywords || w->kind == kScriptWindowInterface) {
     (*w->te)->hooks.changeNotice = BeforeChangeHook;
-    (*w->te)->hooks.lineCountNotice = LinesChanged;
+    (*w->te)->hooks.lineCountNotice = LinesChangedHook;
   }
   TESetBackColor(w->te, &w->background);
   TESetLineHiliteColor(w->te, &w->currentLine);
@@ -496,10 +481,7 @@ void DragComposerDivider(ScriptWindowRecord* w, Point start) {
   }
 }
 
-// Least form: one pane without scroll bars (the wheel scrolls it; no split handles, splitter boxes,
-//   pane states or size box drawing); tool buttons drawn as labelled faces (no icons 800 to 816);
-//   no section list drawing or line-number field; the kinds' rectangles, colours, fonts and flags
-//   are as given.
+// Least form: tool buttons drawn as labelled faces (no icons 800 to 816).
 void PlaceElementsEditeurScript(ScriptWindowRecord* w) {
   DialogPtr d = w->dialog;
   if (d == nullptr || w->te == nullptr) return;
@@ -511,14 +493,6 @@ void PlaceElementsEditeurScript(ScriptWindowRecord* w) {
   if (w->topBar) content.top = static_cast<int16_t>(content.top + kScriptTopBarHeight);
   if (w->kind == kScriptWindowInterface) PlaceComposerItems(w, &content);
   w->textFrame = content;
-  Rect view{};
-  TextViewRect(w, &view);
-  Rect pane{content.top, content.left, static_cast<int16_t>(content.bottom - kStripHeight), static_cast<int16_t>(content.right - 16)};
-  MoveDialogItem(d, 1, &pane);
-  Rect strip{static_cast<int16_t>(port.bottom - kStripHeight), content.left, port.bottom,
-             static_cast<int16_t>(content.left + ButtonStripWidth(w))};
-  MoveDialogItem(d, 21, &strip);
-  for (int16_t item = 2; item <= 20; ++item) HideDialogItem(d, item);
   for (int16_t item = 23; item <= 26; ++item)
     if (w->kind != kScriptWindowInterface || item == 25) HideDialogItem(d, item);
   if (w->kind == kScriptWindowSelector) {
@@ -527,24 +501,25 @@ void PlaceElementsEditeurScript(ScriptWindowRecord* w) {
   }
   for (int16_t item = 27; item <= 42; ++item)
     if (!w->topBar || w->toolCodes[item - 27] < 0) HideDialogItem(d, item);
+  PlaceSectionScrollBar(w);
   w->linesHookSuspended = true;
+  PlaceScriptPanes(w);
+  if (w->kind == kScriptWindowSelector) {
+    for (int16_t item = 1; item <= 20; ++item) HideDialogItem(d, item);
+    for (PaneState& p : w->pane)
+      for (ControlHandle c : {p.hBar, p.vBar})
+        if (c != nullptr) HideControl(c);
+  }
   TERec* r = *w->te;
-  const int32_t height = r->destRect.bottom - r->destRect.top;
-  const int32_t width = r->destRect.right - r->destRect.left;
-  const int32_t scrolled = std::min<int32_t>(r->destRect.top - r->viewRect.top, 0);
-  r->viewRect = view;
-  r->destRect.top = view.top + scrolled;
-  r->destRect.bottom = r->destRect.top + height;
-  r->destRect.left = view.left;
-  r->destRect.right = view.left + width;
+  const Rect view = r->viewRect;
   if (w->kind == kScriptWindowKeywords || w->kind == kScriptWindowHelp || w->kind == kScriptWindowLog ||
       w->kind == kScriptWindowResults || w->kind == kScriptWindowText)
     r->destRect.right = std::max<int32_t>(view.right, r->destRect.left + 640);
   TECalText(w->te);
+  UpdateScriptScrollBars(w);
   w->linesHookSuspended = false;
   InvalWindowPortBounds(&d->window);
 }
-
 void LoadScriptTextWithTrailer(ScriptWindowRecord* w, const char* text, size_t length, Rect* outRect) {
   if (outRect != nullptr) *outRect = Rect{};
   if (w == nullptr || w->te == nullptr || text == nullptr) return;
@@ -586,10 +561,7 @@ DialogPtr OpenScriptDialog(WindowPtr behind, void** wheel) {
 
 }  // namespace
 
-// Least form: one pane without scroll bars (the wheel scrolls it; no split handles, splitter boxes,
-//   pane states or size box drawing); tool buttons drawn as labelled faces (no icons 800 to 816);
-//   no section list drawing or line-number field; the kinds' rectangles, colours, fonts and flags
-//   are as given.
+// Least form: tool buttons drawn as labelled faces (no icons 800 to 816).
 ScriptWindowRecord* NewScriptWindow(const char* text, size_t length, const char* title, int32_t kind, bool show) {
   return NewScriptWindowBehind(text, length, title, kind, show, nullptr);
 }
@@ -617,8 +589,9 @@ ScriptWindowRecord* NewScriptWindowBehind(const char* text, size_t length, const
   SizeWindow(&d->window, static_cast<int16_t>(rect.right - rect.left), static_cast<int16_t>(rect.bottom - rect.top), false);
   SetPort(&d->window.port);
   AttachScriptTextRecord(w, kind);
-  DefAfficheItem(d, 1, DrawTextPane);
-  DefAfficheItem(d, 21, DrawStrip);
+  CreateScriptScrollBars(w);
+  for (int16_t p = 0; p < kScriptPaneSlots; ++p) DefAfficheItem(d, static_cast<int16_t>(5 * p + 1), DrawScriptTextItem);
+  DefAfficheItem(d, 21, DrawButtonStrip);
   for (int16_t item = 27; item <= 42; ++item) DefAfficheItem(d, item, DrawToolButtonItem);
   SetupToolButtons(w);
   if (text != nullptr) {
@@ -765,6 +738,16 @@ void SetScriptWindowFont(ScriptWindowRecord* w, int16_t font, int16_t face, int1
   if (w->dialog) InvalWindowPortBounds(&w->dialog->window);
 }
 
+void SetScriptSelectionStyle(ScriptWindowRecord* w, int16_t font, int16_t face, int16_t size) {
+  if (w == nullptr || w->te == nullptr || (*w->te)->lineHeight > 0) return;
+  TextStyle style{};
+  style.font = font;
+  style.face = static_cast<uint8_t>(std::max<int16_t>(face, 0));
+  style.size = size;
+  TESetStyle(kTEStyleFont | kTEStyleFace | kTEStyleSize, &style, true, w->te);
+  w->fontChosen = true;
+}
+
 void ChangeScriptTextSize(ScriptWindowRecord* w, int16_t delta) {
   if (w == nullptr || w->te == nullptr) return;
   TextStyle style{};
@@ -852,6 +835,9 @@ void ChooseScriptWindowMenuItem(ScriptWindowRecord* w, int16_t item) {
   if (w == nullptr) return;
   if (w->editable && !w->modified) w->modified = true;
   switch (item) {
+    case 1:
+      ExpandToReadingPosition(w, true);
+      break;
     case 2:
       w->syntaxColouring = !w->syntaxColouring;
       break;
@@ -864,6 +850,13 @@ void ChooseScriptWindowMenuItem(ScriptWindowRecord* w, int16_t item) {
     case 7:
       ChangeScriptTextSize(w, -1);
       break;
+    case 8: {
+      TextStyle now{};
+      if (w->te != nullptr) TEGetStyle(0, &now, nullptr, nullptr, w->te);
+      TextStyleRecord chosen{now.font, now.face, now.size, 0xFFFF, 0xFFFF, 0xFFFF, 0};
+      if (DialogueStyleTexteExemple("", &chosen, nullptr) == 1) SetScriptWindowFont(w, chosen.font, chosen.face, chosen.size);
+      break;
+    }
     case 9: {
       int16_t font = -1, size = 12;
       KindFont(w->kind == kScriptWindowInterface ? kScriptWindowInterface : kScriptWindowEditor, &font, &size);
@@ -946,7 +939,7 @@ int16_t PopupTexts(ScriptWindowRecord* w, Point local, const std::vector<std::st
   return static_cast<int16_t>(choice & 0xFFFF);
 }
 
-void PopupFunctionList(ScriptWindowRecord* w, Point local) {
+void PopupFunctionsAndMarks(ScriptWindowRecord* w, Point local) {
   const std::string text = ScriptWindowText(w);
   const std::vector<FunctionListItem> items = FunctionsAndMarks(text.data(), text.size());
   std::vector<std::string> texts;
@@ -996,7 +989,7 @@ void PopupWindowMenu(ScriptWindowRecord* w, Point local) {
                                           "-", "Text size +1 /+", "Text size -1 /-", "Change font...", "Standard font", "-",
                                           "Print /P", "-", "Search /F", "Search Next /G", "Replace Next /L", "-", "Untouch"};
   std::vector<bool> disabled(items.size(), false);
-  disabled[0] = true;  // no section list in these windows
+  disabled[0] = w->sections.empty();
   for (size_t i : {4, 9, 11, 15}) disabled[i] = true;
   const int16_t chosen = PopupTexts(w, local, items, disabled, 1);
   if (chosen > 0) ChooseScriptWindowMenuItem(w, chosen);
@@ -1012,8 +1005,8 @@ void PopupHistory(ScriptWindowRecord* w, Point local) {
 
 }  // namespace
 
-// Least form: the line-number zone does nothing; "Synchronise Index", "Balance" and "Change
-//   font..." of the window menu do nothing.
+// Least form: the line number is asked in the one-value dialog (no field typed in place over the
+//   zone); "Balance" of the window menu does nothing.
 void ClickButtonStrip(ScriptWindowRecord* w, Point local) {
   if (w == nullptr || w->dialog == nullptr) return;
   Rect strip{};
@@ -1026,105 +1019,43 @@ void ClickButtonStrip(ScriptWindowRecord* w, Point local) {
     if (local.h >= x && local.h < x + 24) {
       if (b == 0) PopupReferencedFiles(w, local, "CreateDialog(\"|Use ");
       else if (b == 1) PopupReferencedFiles(w, local, "Include |Use ");
-      else if (b == 2) PopupFunctionList(w, local);
+      else if (b == 2) PopupFunctionsAndMarks(w, local);
       else if (b == 3) PopupWindowMenu(w, local);
       else PopupHistory(w, local);
       return;
     }
     x = static_cast<int16_t>(x + 24);
   }
-}
-
-bool ScriptScrollBarRect(const ScriptWindowRecord* w, Rect* out) {
-  if (w == nullptr || w->te == nullptr) return false;
-  const Rect view = (*w->te)->viewRect;
-  *out = Rect{static_cast<int16_t>(view.top - 4), static_cast<int16_t>(w->textFrame.right - 16),
-              static_cast<int16_t>(view.bottom + 4), w->textFrame.right};
-  return out->bottom - out->top > 32 && out->right > out->left;
-}
-
-bool ScriptScrollThumb(const ScriptWindowRecord* w, Rect* thumb) {
-  Rect bar{};
-  const int32_t maximum = ScriptScrollMaximum(w);
-  if (!ScriptScrollBarRect(w, &bar) || maximum <= 0) return false;
-  const TERec* r = *w->te;
-  const int32_t track = bar.bottom - bar.top - 32, visible = r->viewRect.bottom - r->viewRect.top;
-  const int32_t size = std::clamp<int32_t>(track * visible / (visible + maximum), 16, track);
-  const int32_t scrolled = std::clamp<int32_t>(r->viewRect.top - r->destRect.top, 0, maximum);
-  const int32_t top = bar.top + 16 + static_cast<int32_t>(static_cast<int64_t>(track - size) * scrolled / maximum);
-  *thumb = Rect{static_cast<int16_t>(top), static_cast<int16_t>(bar.left + 1), static_cast<int16_t>(top + size),
-                static_cast<int16_t>(bar.right - 1)};
-  return true;
+  // The line-number zone: the caret to the start of the line typed (from 1, kept to the text's lines).
+  if (local.h < x || local.h >= x + 60 || w->te == nullptr) return;
+  int16_t line = static_cast<int16_t>(std::min<int32_t>(CurrentLine(w->te) + 1, 32767));
+  if (!AskShortValueText("Line", &line)) return;
+  const int32_t last = std::max<int32_t>((*w->te)->nLines, 1);
+  const int32_t start = TEGetLineStart(w->te, std::clamp<int32_t>(line, 1, last) - 1);
+  TESetSelect(start, start, w->te);
+  TESelView(w->te);
+  UpdateScriptScrollBars(w);
+  SavePaneState(w);
 }
 
 namespace {
 
-void DrawScrollArrow(const Rect& box, bool up) {
-  FrameRect(&box);
-  const int16_t cx = static_cast<int16_t>((box.left + box.right) / 2), cy = static_cast<int16_t>((box.top + box.bottom) / 2);
-  for (int16_t d = 0; d <= 4; ++d) {
-    const int16_t y = static_cast<int16_t>(up ? cy - 2 + d : cy + 2 - d);
-    MoveTo(static_cast<int16_t>(cx - d), y);
-    LineTo(static_cast<int16_t>(cx + d), y);
-  }
-}
-
-void DrawScriptScrollBar(ScriptWindowRecord* w) {
-  Rect bar{};
-  if (!ScriptScrollBarRect(w, &bar)) return;
-  const RGBColor track{58000, 58000, 58000}, face{65535, 65535, 65535};
-  EraseRectRGB(&bar, &track);
+// The grow box (item 22): a face with three diagonal grip lines.
+void DrawSizeBox(ScriptWindowRecord* w) {
+  Rect r{};
+  GetItemRect(w->dialog, 22, &r);
+  if (r.right - r.left < 8 || r.bottom - r.top < 8) return;
+  const RGBColor face{60000, 60000, 60000};
+  EraseRectRGB(&r, &face);
   ForeColor(33);
-  FrameRect(&bar);
-  DrawScrollArrow(Rect{bar.top, bar.left, static_cast<int16_t>(bar.top + 16), bar.right}, true);
-  DrawScrollArrow(Rect{static_cast<int16_t>(bar.bottom - 16), bar.left, bar.bottom, bar.right}, false);
-  Rect thumb{};
-  if (ScriptScrollThumb(w, &thumb)) {
-    EraseRectRGB(&thumb, &face);
-    FrameRect(&thumb);
+  FrameRect(&r);
+  for (int16_t k = 4; k <= 12; k += 4) {
+    MoveTo(static_cast<int16_t>(r.right - 2), static_cast<int16_t>(r.bottom - 2 - k));
+    LineTo(static_cast<int16_t>(r.right - 2 - k), static_cast<int16_t>(r.bottom - 2));
   }
-}
-
-// Scrolls the text to a position (pixels from its top), kept within the text.
-void ScrollScriptTextTo(ScriptWindowRecord* w, int32_t target) {
-  TERec* r = *w->te;
-  const int32_t scrolled = r->viewRect.top - r->destRect.top;
-  target = std::clamp<int32_t>(target, 0, ScriptScrollMaximum(w));
-  if (target == scrolled) return;
-  TEScroll(0, scrolled - target, w->te);
-  TrackCurrentSection(w);
 }
 
 }  // namespace
-
-bool ClickScriptScrollBar(ScriptWindowRecord* w, Point local) {
-  Rect bar{};
-  if (!ScriptScrollBarRect(w, &bar) || !PtInRect(local, &bar)) return false;
-  const TERec* r = *w->te;
-  const int32_t scrolled = r->viewRect.top - r->destRect.top;
-  const int32_t page = std::max<int32_t>(r->viewRect.bottom - r->viewRect.top - 16, 16);
-  Rect thumb{};
-  const bool hasThumb = ScriptScrollThumb(w, &thumb);
-  if (local.v < bar.top + 16) {
-    ScrollScriptTextTo(w, scrolled - 16);
-  } else if (local.v >= bar.bottom - 16) {
-    ScrollScriptTextTo(w, scrolled + 16);
-  } else if (hasThumb && PtInRect(local, &thumb)) {
-    // The thumb follows the mouse while the button is down.
-    const int32_t track = bar.bottom - bar.top - 32 - (thumb.bottom - thumb.top);
-    const int32_t maximum = ScriptScrollMaximum(w);
-    const int16_t grabbed = local.v;
-    while (track > 0 && MouseButtonStillDown()) {
-      Point m{};
-      GetMouse(&m);
-      ScrollScriptTextTo(w, scrolled + static_cast<int32_t>(static_cast<int64_t>(m.v - grabbed) * maximum / track));
-      DrawScriptWindow(w);
-    }
-  } else if (hasThumb) {
-    ScrollScriptTextTo(w, local.v < thumb.top ? scrolled - page : scrolled + page);
-  }
-  return true;
-}
 
 void DrawScriptWindow(ScriptWindowRecord* w) {
   if (w == nullptr || w->dialog == nullptr) return;
@@ -1143,10 +1074,15 @@ void DrawScriptWindow(ScriptWindowRecord* w) {
     SetPort(saved);
     return;
   }
-  DrawTextPane(w->dialog, 1);
-  DrawScriptScrollBar(w);
-  DrawSectionList(w);
-  DrawStrip(w->dialog, 21);
+  UpdateScriptScrollBars(w);
+  for (int16_t p = 0; p <= w->lastPane; ++p) DrawScriptTextItem(w->dialog, static_cast<int16_t>(5 * p + 1));
+  DrawSizeBox(w);
+  for (const PaneState& p : w->pane)
+    for (ControlHandle c : {p.hBar, p.vBar})
+      if (c != nullptr && IxelIsControlVisible(c)) Draw1Control(c);
+  DrawSectionListInClip(w);
+  if (w->sectionBar != nullptr && IxelIsControlVisible(w->sectionBar)) Draw1Control(w->sectionBar);
+  DrawButtonStrip(w->dialog, 21);
   if (w->composer != nullptr) {
     DrawComposerToolbar(w);
     DrawMethodsTitle(w);
@@ -1258,18 +1194,19 @@ void ClickScriptWindow(ScriptWindowRecord* w, Point local, int16_t modifiers) {
     SetPort(saved);
     return;
   }
+  FocusPaneAtPoint(w, local);
   Rect view = (*w->te)->viewRect;
   Rect strip{};
   GetItemRect(w->dialog, 21, &strip);
   if (PtInRect(local, &strip)) {
     ClickButtonStrip(w, local);
-  } else if (ClickSectionList(w, local) || ClickScriptScrollBar(w, local)) {
+  } else if (ClickSectionScrollBar(w, local) || ClickSectionList(w, local) || ClickScriptScrollBar(w, local)) {
   } else if (PtInRect(local, &view)) {
     TEClick(PackPoint(local), (modifiers & shiftKey) != 0, w->te);
     w->undoMark = -1;
     const bool twice = (*w->te)->clickCount >= 1;
     if (twice && (w->kind == kScriptWindowLog || w->kind == kScriptWindowResults)) GoToErrorLocation(w, true);
-    else if (w->kind == kScriptWindowHelp) ClickHelpCode(w, local);
+    else if (w->kind == kScriptWindowHelp && IsClickableCodeAtPoint(w, local)) ClickHelpCode(w, local);
   } else if (w->gutter && local.h < view.left && local.h >= view.left - kScriptGutterWidth && local.v >= view.top) {
     const int32_t offset = TEGetOffset(PackPoint(Point{local.v, view.left}), w->te);
     const int16_t line = static_cast<int16_t>(TEOffsetToLine(w->te, offset));
@@ -1286,6 +1223,8 @@ void TypeInScriptWindow(ScriptWindowRecord* w, int16_t key) {
   w->editing = true;
   TEKey(key, w->te, w->dialog ? &w->dialog->window : nullptr);
   w->editing = false;
+  if (w->lastPane > 0) InvalidatePanes(w);
+  UpdateScriptScrollBars(w);
   if (w->editable) w->undoMark = (*w->te)->selStart;
   w->markedLine = -1;
   const char c = static_cast<char>(key & 0xFF);
@@ -1381,8 +1320,14 @@ void WheelScriptWindow(ScriptWindowRecord* w, int32_t delta, bool control) {
   if (control) {
     ChangeScriptTextSize(w, static_cast<int16_t>(delta > 0 ? 1 : -1));
   } else {
-    const TERec* r = *w->te;
-    ScrollScriptTextTo(w, r->viewRect.top - r->destRect.top - delta * 16);
+    Point mouse{};
+    GetMouse(&mouse);
+    Rect list{};
+    if (SectionPaneRect(w, &list) && PtInRect(mouse, &list)) {
+      w->sectionScroll = static_cast<int16_t>(std::clamp<int32_t>(w->sectionScroll - delta, 0, std::max<int>(0, static_cast<int>(FillSectionList(w).size()) - 1)));
+    } else if (w->vBar != nullptr && ScrollControlBy(w->vBar, -delta) != 0) {
+      ScrollTextToBars(w);
+    }
   }
   DrawScriptWindow(w);
   SetPort(saved);

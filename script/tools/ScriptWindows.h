@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "script/tools/SectionList.h"
+#include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/text/IxelTextEdit.h"
 
@@ -60,6 +61,20 @@ struct ManualPictureEntry {
   Rect frame{};
 };
 
+// Where a pane was left: destination minus view (top, left), its selection, its height and
+// its pane slot's bars.
+struct PaneState {
+  int32_t vOffset = 0;
+  int32_t hOffset = 0;
+  int32_t selStart = 0;
+  int32_t selEnd = 0;
+  int16_t height = 0;
+  ControlHandle hBar = nullptr;
+  ControlHandle vBar = nullptr;
+};
+constexpr int kScriptPaneSlots = 4;
+constexpr int16_t kScriptPaneLeast = 48;  // a pane this high or less is not kept
+
 struct ScriptWindowRecord {
   uint64_t magic = 0;  // the window kind's tag, read through the window's reference
   DialogPtr dialog = nullptr;
@@ -83,7 +98,12 @@ struct ScriptWindowRecord {
   bool syntaxColouring = false;
   bool fontChosen = false;
   bool modified = false;
-  bool panes = false;
+  bool panes = false;  // the text may be split in up to four panes
+  int16_t lastPane = 0;
+  int16_t currentPane = 0;
+  PaneState pane[kScriptPaneSlots];
+  ControlHandle hBar = nullptr;  // the current pane's bars
+  ControlHandle vBar = nullptr;
   RGBColor background{65535, 65535, 65535};
   RGBColor currentLine{65535, 65535, 65535};
   int32_t maxLines = 1000;
@@ -103,6 +123,7 @@ struct ScriptWindowRecord {
   int16_t markedLine = -1;
   int16_t indexWidth = 0;
   int16_t sectionScroll = 0;  // the first row the section pane shows
+  ControlHandle sectionBar = nullptr;  // the section pane's horizontal bar (item 25)
   std::vector<SectionEntry> sections;  // help windows
   int16_t currentSection = -1;
   HistoryEntry history[kScriptHistoryLength];  // help windows: newest first
@@ -223,6 +244,8 @@ int16_t ButtonStripWidth(const ScriptWindowRecord* w);
 void InitialScriptWindowRect(int32_t kind, Rect* out);
 
 void SetScriptWindowFont(ScriptWindowRecord* w, int16_t font, int16_t face, int16_t size);
+// The font, face and size given to the selection of a styled record (nothing in plain ones).
+void SetScriptSelectionStyle(ScriptWindowRecord* w, int16_t font, int16_t face, int16_t size);
 void ChangeScriptTextSize(ScriptWindowRecord* w, int16_t delta);
 int16_t SetScriptTabWidth(ScriptWindowRecord* w, int16_t width);
 
@@ -253,18 +276,58 @@ int RunScriptWindow(ScriptWindowRecord* w);
 // A tool button's action (run, delete breakpoints, search, search next, save).
 void RunToolCode(ScriptWindowRecord* w, int32_t code);
 
+// ---- Panes and scroll bars ----
+
+// The bars of every pane slot (items 5p+2, 5p+3), hidden until placed; without split panes the
+// bars of items 2 and 3.
+void CreateScriptScrollBars(ScriptWindowRecord* w);
+// Lays the panes, their bars, split handles and splitter boxes out in the text frame, the
+// button strip under the last pane; the text record fitted to the current pane.
+void PlaceScriptPanes(ScriptWindowRecord* w);
+// The current pane's offsets and selection into its state.
+void SavePaneState(ScriptWindowRecord* w);
+// The text record's view on pane p's text item, its destination at the pane's offsets.
+void SetTextRectsForPane(ScriptWindowRecord* w, int16_t pane);
+void SwitchPane(ScriptWindowRecord* w, int16_t pane);
+// Switches to the pane whose text holds the local point (several panes only); true when it did.
+bool FocusPaneAtPoint(ScriptWindowRecord* w, Point local);
+// Pane p split at upperHeight from its top (its bar band included): the lower part is a copy
+// made current; false (nothing done) for 48 pixels or less, no room, or four panes already.
+bool SplitPaneAt(ScriptWindowRecord* w, int16_t pane, int16_t upperHeight);
+// The splitter under pane p moved so that p is height high; a pane left 48 pixels or less closes.
+void MovePaneSplitter(ScriptWindowRecord* w, int16_t pane, int16_t height);
+// The mouse drags from pane p's split handle or from the splitter box under it.
+void SplitPane(ScriptWindowRecord* w, Point local, int16_t pane);
+void DragPaneSplitter(ScriptWindowRecord* w, Point local, int16_t pane);
+// Vertical steps: 16 pixels in styled records, the line height in plain ones.
+int32_t ScriptScrollUnit(const ScriptWindowRecord* w);
+// A bar's size, maximum (not below 0) and value from the text record's view.
+void UpdateScrollBarFromText(ScriptWindowRecord* w, bool vertical, ControlHandle bar, TEHandle te);
+void UpdateScriptScrollBars(ScriptWindowRecord* w);
+// The text scrolled to the current bars' values (12 pixels a horizontal step).
+void ScrollTextToBars(ScriptWindowRecord* w);
+void SetScrollMax(ControlHandle bar, int32_t maximum);
+void HScrollAction(ControlHandle bar, int16_t part);
+void VScrollAction(ControlHandle bar, int16_t part);
+// The text item of a pane (item 5p+1): its text and gutter at the pane's place, its split
+// handle and the splitter box under it.
+void DrawScriptTextItem(DialogPtr d, int16_t item);
+void DrawSplitHandle(ScriptWindowRecord* w, int16_t pane);
+void DrawPaneSplitterBox(ScriptWindowRecord* w, int16_t pane);
+// The line numbers, breakpoints and marked line left of the record's view.
+void DrawScriptGutter(ScriptWindowRecord* w);
+void InvalidatePanes(ScriptWindowRecord* w);
+
 // ---- Events (the shell passes them on) ----
 
 bool IsScriptWindow(WindowPtr window);
 // The furthest the text scrolls down: its height beyond the view, 0 when it fits.
 int32_t ScriptScrollMaximum(const ScriptWindowRecord* w);
-// The vertical scroll bar right of the text (local) and its thumb (false when the text fits).
-bool ScriptScrollBarRect(const ScriptWindowRecord* w, Rect* out);
-bool ScriptScrollThumb(const ScriptWindowRecord* w, Rect* thumb);
-// A click in the scroll bar: the arrows move 16 pixels, the track a view less 16, the thumb
-// is dragged; false when the point is outside the bar.
+// A click on the current pane's bars, a split handle or a splitter box, tracked; false when the
+// point is on none of them.
 bool ClickScriptScrollBar(ScriptWindowRecord* w, Point local);
-// A wheel turn of delta notches: 16 pixels a notch, the text size with Control.
+// A wheel turn of delta notches: the vertical bar moves by -delta, the section list scrolls
+// under the mouse, the text size changes with Control.
 void WheelScriptWindow(ScriptWindowRecord* w, int32_t delta, bool control);
 // A click at a local point; a double click in the log or results jumps to the place named.
 void ClickScriptWindow(ScriptWindowRecord* w, Point local, int16_t modifiers);

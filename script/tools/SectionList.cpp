@@ -6,16 +6,19 @@
 #include <cstring>
 #include <string>
 
+#include "engine/editing/Defilement.h"
 #include "script/tools/ScriptWindows.h"
 #include "script/tools/manual/ManualGenerator.h"
 #include "script/tools/manual/ManualWriter.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/controls/IxelControlDefs.h"
+#include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
 
@@ -151,9 +154,10 @@ RGBColor SectionDepthColour(int depth) {
                   static_cast<uint16_t>(std::max<int32_t>(65535 - 3000 * e, 0))};
 }
 
-// The section whose code is on the first line at or after the view's top with one; every
-// entry on its way expanded, itself made current.
-void ExpandToReadingPosition(ScriptWindowRecord* w) {
+}  // namespace
+
+void ExpandToReadingPosition(ScriptWindowRecord* w, bool exclusive) {
+  if (w == nullptr || w->te == nullptr) return;
   const Rect view = (*w->te)->viewRect;
   const int32_t top = TEGetOffset(PackPoint(Point{static_cast<int16_t>(view.top + 1), static_cast<int16_t>(view.left)}), w->te);
   const std::string text = ScriptWindowText(w);
@@ -165,17 +169,87 @@ void ExpandToReadingPosition(ScriptWindowRecord* w) {
   if (number <= 0) return;
   for (size_t i = 0; i < w->sections.size(); ++i) {
     SectionEntry& e = w->sections[i];
-    for (int64_t n = number; n > 0 && e.number > 0; n /= 100)
-      if (n == e.number) {
-        e.expanded = 1;
-        break;
-      }
+    bool onTheWay = false;
+    for (int64_t n = number; n > 0 && e.number > 0 && !onTheWay; n /= 100) onTheWay = n == e.number;
+    if (exclusive) e.expanded = onTheWay ? 1 : 0;
+    else if (onTheWay) e.expanded = 1;
     if (e.number == number) w->currentSection = static_cast<int16_t>(i);
   }
   FillSectionList(w);
 }
 
+
+namespace {
+
+int16_t SectionHScroll(const ScriptWindowRecord* w) {
+  return w->sectionBar != nullptr ? static_cast<int16_t>(GetControlValue(w->sectionBar)) : 0;
+}
+
+void SectionBarAction(ControlHandle bar, int16_t part) {
+  WindowPtr owner = IxelGetControlOwner(bar);
+  ScriptWindowRecord* w = owner ? ScriptWindowOfDialog(GetDialogFromWindow(owner)) : nullptr;
+  if (w == nullptr) return;
+  int32_t delta = 0;
+  switch (part) {
+    case kControlUpButtonPart: delta = -1; break;
+    case kControlDownButtonPart: delta = 1; break;
+    case kControlPageUpPart: delta = -16; break;
+    case kControlPageDownPart: delta = 16; break;
+    default: break;
+  }
+  if (delta != 0 && ScrollControlBy(bar, delta) == 0) return;
+  DrawSectionListItem(w);
+}
+
 }  // namespace
+
+void PlaceSectionScrollBar(ScriptWindowRecord* w) {
+  if (w == nullptr || w->dialog == nullptr) return;
+  Rect pane{};
+  if (!SectionPaneRect(w, &pane)) {
+    if (w->sectionBar != nullptr) HideControl(w->sectionBar);
+    return;
+  }
+  const Rect bar{pane.bottom, pane.left, static_cast<int16_t>(pane.bottom + 16), pane.right};
+  if (w->sectionBar == nullptr) {
+    w->sectionBar = NewControl(&w->dialog->window, &bar, "", false, 0, 0, 200, kScrollBarProc, 0);
+    if (w->sectionBar == nullptr) return;
+    SetControlActionProc(w->sectionBar, SectionBarAction);
+  }
+  MoveDialogItem(w->dialog, 25, &bar);
+  MoveControl(w->sectionBar, bar.left, bar.top);
+  SizeControl(w->sectionBar, static_cast<int16_t>(bar.right - bar.left), 16);
+  ShowControl(w->sectionBar);
+}
+
+bool ClickSectionScrollBar(ScriptWindowRecord* w, Point local) {
+  if (w == nullptr || w->sectionBar == nullptr || !IxelIsControlVisible(w->sectionBar)) return false;
+  Rect r{};
+  IxelGetControlBounds(w->sectionBar, &r);
+  if (!PtInRect(local, &r)) return false;
+  IxelTrackControl(w->sectionBar, local, AutoTrackAction());
+  DrawSectionListItem(w);
+  return true;
+}
+
+void SwapSectionEntries(std::vector<SectionEntry>* entries) {
+  if (entries == nullptr) return;
+  for (SectionEntry& e : *entries) {
+    e.offset = static_cast<int32_t>(__builtin_bswap32(static_cast<uint32_t>(e.offset)));
+    e.number = static_cast<int64_t>(__builtin_bswap64(static_cast<uint64_t>(e.number)));
+  }
+}
+
+void DrawSectionListInClip(ScriptWindowRecord* w) {
+  Rect pane{};
+  if (!SectionPaneRect(w, &pane)) return;
+  RgnHandle clip = NewRgn();
+  if (clip == nullptr) return;
+  GetClip(clip);
+  const bool meets = RectInRgn(&pane, clip);
+  DisposeRgn(clip);
+  if (meets) DrawSectionListItem(w);
+}
 
 void DrawSectionRow(ScriptWindowRecord* w, int entryIndex, const Rect& row) {
   const SectionEntry& e = w->sections[static_cast<size_t>(entryIndex)];
@@ -187,7 +261,7 @@ void DrawSectionRow(ScriptWindowRecord* w, int entryIndex, const Rect& row) {
     const RGBColor colour = SectionDepthColour(k);
     if (strip.left < strip.right) EraseRectRGB(&strip, &colour);
   }
-  const int16_t x = static_cast<int16_t>(row.left + 8 * depth);
+  const int16_t x = static_cast<int16_t>(row.left + 8 * depth - SectionHScroll(w));
   ForeColor(33);
   if (e.hasChildren) {
     // A disclosure triangle: pointing right when collapsed, down when expanded.
@@ -220,7 +294,8 @@ bool IsOnSectionTitle(const ScriptWindowRecord* w, Point local) {
   if (!SectionPaneRect(w, &pane) || !PtInRect(local, &pane)) return false;
   const size_t r = static_cast<size_t>(std::max<int>(w->sectionScroll, 0) + (local.v - pane.top) / kSectionRowHeight);
   for (const SectionEntry& e : w->sections)
-    if (e.row >= 0 && static_cast<size_t>(e.row) == r) return local.h >= pane.left + 8 * SectionDepth(e.number) + 16;
+    if (e.row >= 0 && static_cast<size_t>(e.row) == r)
+      return local.h >= pane.left + 8 * SectionDepth(e.number) - SectionHScroll(w) + 16;
   return false;
 }
 
@@ -249,7 +324,7 @@ void DisposeSectionList(ScriptWindowRecord* w) {
   w->sectionScroll = 0;
 }
 
-void DrawSectionList(ScriptWindowRecord* w) {
+void DrawSectionListItem(ScriptWindowRecord* w) {
   Rect pane{};
   if (!SectionPaneRect(w, &pane)) return;
   const std::vector<int> rows = FillSectionList(w);
@@ -290,7 +365,7 @@ bool ClickSectionList(ScriptWindowRecord* w, Point local) {
   if (entry == w->currentSection) return true;
   PushHistory(w);
   ScrollToOffset(w, e.offset, true);
-  ExpandToReadingPosition(w);
+  ExpandToReadingPosition(w, false);
   w->currentSection = static_cast<int16_t>(entry);
   return true;
 }

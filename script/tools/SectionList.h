@@ -44,7 +44,20 @@ void BuildSectionList(ScriptWindowRecord* w);
 bool SectionPaneRect(const ScriptWindowRecord* w, Rect* out);
 // The current section: the last shown entry at or before the text at the view's top.
 void TrackCurrentSection(ScriptWindowRecord* w);
-void DrawSectionList(ScriptWindowRecord* w);
+// The section whose code is on the first line at or after the view's top with one becomes
+// current and every entry on its way expanded; exclusive collapses every other entry.
+void ExpandToReadingPosition(ScriptWindowRecord* w, bool exclusive);
+void DrawSectionListItem(ScriptWindowRecord* w);
+// The same, only when the pane meets the port's clip region.
+void DrawSectionListInClip(ScriptWindowRecord* w);
+// The pane's horizontal bar (0 to 200 pixels) under the list; hidden without a list.
+void PlaceSectionScrollBar(ScriptWindowRecord* w);
+// A click on that bar, tracked: arrows by 1, page parts by 16, the list redrawn; false when the
+// point is not on it.
+bool ClickSectionScrollBar(ScriptWindowRecord* w, Point local);
+// Every entry's section number and text offset with their bytes reversed (the manual files
+// hold them big-endian).
+void SwapSectionEntries(std::vector<SectionEntry>* entries);
 // One row of the list: the depth strips, the disclosure mark, the title (bold blue when current).
 void DrawSectionRow(ScriptWindowRecord* w, int entry, const Rect& row);
 // True when the point is on a shown row, right of its indent and disclosure mark.

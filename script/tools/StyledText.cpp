@@ -7,6 +7,7 @@
 #include "script/tools/KeywordDictionary.h"
 #include "script/tools/ScriptWindows.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
+#include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -56,9 +57,35 @@ bool CodeStartsAt(const char* text, int32_t i, int32_t end) {
 }
 
 // Width of a code (text from its letter to before "]").
+// The icon id and rise of an "I" code ("I" id "," rise).
+void IconCodeParameters(const char* code, int32_t length, int16_t* id, int16_t* rise) {
+  char text[32];
+  const int32_t n = std::clamp<int32_t>(length - 1, 0, 31);
+  memcpy(text, code + 1, static_cast<size_t>(n));
+  text[n] = 0;
+  for (char& c : text)
+    if (c == ',') c = ' ';
+  *id = 0;
+  *rise = 0;
+  MyScanf(text, "%hd %hd", id, rise);
+}
+
+int16_t IconWidth(int16_t id) {
+  CIconHandle icon = GetCIcon(id);
+  if (icon == nullptr) return 0;
+  const int16_t width = static_cast<int16_t>((*icon)->bounds.right - (*icon)->bounds.left);
+  DisposeCIcon(icon);
+  return width;
+}
+
 float CodeWidth(TEHandle te, const char* code, int32_t length) {
   if (length <= 0) return 0;
   switch (code[0]) {
+    case 'I': {
+      int16_t id = 0, rise = 0;
+      IconCodeParameters(code, length, &id, &rise);
+      return IconWidth(id);
+    }
     case '*':
       return length > 1 ? TabWidthOf(te) * static_cast<float>(std::max(0, code[1] - 'A')) : 0;
     case '.':
@@ -78,6 +105,23 @@ float CodeWidth(TEHandle te, const char* code, int32_t length) {
 }
 
 }  // namespace
+
+bool DrawIconAtPen(int16_t id, int16_t downward) {
+  CIconHandle icon = GetCIcon(id);
+  if (icon == nullptr) return false;
+  Point pen{};
+  GetPen(&pen);
+  TEFontMetrics m{};
+  FontInfoOfPort(&m);
+  const int16_t width = static_cast<int16_t>((*icon)->bounds.right - (*icon)->bounds.left);
+  const int16_t height = static_cast<int16_t>((*icon)->bounds.bottom - (*icon)->bounds.top);
+  const int16_t top = static_cast<int16_t>(pen.v - m.ascent + downward);
+  const Rect r{top, pen.h, static_cast<int16_t>(top + height), static_cast<int16_t>(pen.h + width)};
+  PlotCIcon(&r, icon);
+  DisposeCIcon(icon);
+  MoveTo(static_cast<int16_t>(pen.h + width), pen.v);
+  return true;
+}
 
 int16_t ScriptColourIndex(int role) {
   const ReglagesGenerauxRecord& r = ReglagesGeneraux();
@@ -158,7 +202,7 @@ void ColourScriptRun(const char* text, int32_t length, bool* inComment, std::vec
   }
 }
 
-void InitTableGrid(TableGrid* row) { *row = TableGrid{}; }
+void InitTableSpec(TableGrid* row) { *row = TableGrid{}; }
 
 const char* ParseTableGrid(const char* text, const char* end, TableGrid* row) {
   TableColumn defaults;
@@ -244,7 +288,7 @@ int TableRowCells(TEHandle te, int32_t line, int16_t rowLeft, TableGrid* grid, T
   while (lineEnd > lineStart && (text[lineEnd - 1] == '\r' || text[lineEnd - 1] == '\n')) --lineEnd;
   const char* found = static_cast<const char*>(memmem(text + lineStart, static_cast<size_t>(lineEnd - lineStart), "[$A", 3));
   if (found == nullptr) return 0;
-  InitTableGrid(grid);
+  InitTableSpec(grid);
   const char* cell = ParseTableGrid(found + 3, text + lineEnd, grid);
   const int32_t top = (*te)->destRect.top + (line > 0 ? static_cast<int32_t>(TEGetHeight(0, line - 1, te)) : 0);
   const int32_t bottom = top + static_cast<int32_t>(TEGetHeight(line, line, te));
@@ -461,8 +505,14 @@ bool DrawCode(TEHandle te, const char* text, int32_t i, int32_t e, int32_t runEn
       ForeColor(33);
       break;
     }
+    case 'I': {
+      int16_t id = 0, rise = 0;
+      IconCodeParameters(code, codeLength, &id, &rise);
+      DrawIconAtPen(id, static_cast<int16_t>(-rise));
+      break;
+    }
     case 'X':
-      if (codeLength > 1 && code[1] == 'B') {
+      if (codeLength > 1 && code[1] == 'B' && !DrawIconAtPen(800, -4)) {
         Rect button{static_cast<int16_t>(pen.v - 14), static_cast<int16_t>(pen.h + 2), static_cast<int16_t>(pen.v + 2),
                     static_cast<int16_t>(pen.h + 20)};
         FrameRect(&button);
@@ -685,6 +735,12 @@ int32_t FindCodeAtPoint(TEHandle te, Point where, char* code, size_t size) {
     i = e - 1;
   }
   return -1;
+}
+
+bool IsClickableCodeAtPoint(const ScriptWindowRecord* w, Point where) {
+  char code[256];
+  if (w == nullptr || w->te == nullptr || FindCodeAtPoint(w->te, where, code, sizeof code) < 0) return false;
+  return code[0] == 'X' || code[0] == 'h' || code[0] == 'J';
 }
 
 std::string LinkCodeAddress(const char* code) {

@@ -50,7 +50,7 @@ struct TableGrid {
   int16_t margin = 4;
   TableColumn column[kTableMaxColumns];
 };
-void InitTableGrid(TableGrid* row);
+void InitTableSpec(TableGrid* row);
 // Applies the parameters after "[$A"; returns the position after the closing "]" (the end
 // of the text when there is none).
 const char* ParseTableGrid(const char* text, const char* end, TableGrid* row);
@@ -69,6 +69,9 @@ struct TableCellBox {
 // to each "|" or the line's end, 16 at most); their count, 0 when the line holds no row.
 int TableRowCells(TEHandle te, int32_t line, int16_t rowLeft, TableGrid* grid, TableCellBox cells[kTableMaxColumns]);
 
+// Draws colour icon id with its top on the pen's ascent line moved down by downward, the pen
+// moved right by its width; false (nothing drawn) when there is no such icon.
+bool DrawIconAtPen(int16_t id, int16_t downward);
 // Width of a run (codes by their table, tabs to the next multiple of the tab width counted
 // from the run's start), at most 32767.
 float MeasureStyledRun(TEHandle te, const char* text, int32_t start, int32_t length);
@@ -89,6 +92,9 @@ float WrappedLineIndent(TEHandle te, int32_t line, int32_t lineStart);
 // follow the window's flags).
 void InstallStyledTextHooks(TEHandle te, bool drawing, bool wrappedIndent);
 
+// True when the code under the window's point is an example, an address or a link.
+struct ScriptWindowRecord;
+bool IsClickableCodeAtPoint(const ScriptWindowRecord* w, Point where);
 // The action of a click on a code: for "h" the address opened (http and https only), for
 // "J" the title code gone to; false when the point holds no code that acts.
 bool ClickStyledCode(TEHandle te, Point where);

@@ -125,6 +125,19 @@ TEST_F(Acceptance, AScriptIsEditedSavedSearchedAndItsErrorJumpsToItsLine) {
   s.AttendStable();
   EXPECT_TRUE(testsupport::MatchesGolden("acceptance/script_error_line", Region(s, editeur), 8, 60));
 
+  // The split handle above the vertical bar dragged down: two panes, each with its bars, the
+  // upper one's bar band crossing the text where the mouse was let go.
+  const int16_t milieu = static_cast<int16_t>(texte.top + (texte.bottom - texte.top) / 2);
+  Glisse(s, Point{static_cast<int16_t>(texte.top + 4), static_cast<int16_t>(texte.right + 8)},
+         Point{milieu, static_cast<int16_t>(texte.right + 8)});
+  const Image coupe = s.AttendStable();
+  const Rect haut{texte.top, texte.left, static_cast<int16_t>(milieu - 20), texte.right};
+  const Rect bande{static_cast<int16_t>(milieu + 1), static_cast<int16_t>(texte.left + 40), static_cast<int16_t>(milieu + 7),
+                   static_cast<int16_t>(texte.right - 40)};
+  EXPECT_GT(NbPixels(coupe, haut, fond), 2000) << "no upper pane";
+  EXPECT_EQ(NbPixels(coupe, bande, fond), 0) << "no bar band between the panes";
+  EXPECT_TRUE(testsupport::MatchesGolden("acceptance/script_split_panes", Region(s, editeur), 8, 60));
+
   // Ctrl+F: the search dialog; its List all button (176 pixels left of the default Search
   // button) gives a search results window for the word.
   s.Touche("ctrl+f");

@@ -130,6 +130,10 @@ TEST_F(Acceptance, TheVorScriptManualShowsItsSectionsAndItsLinksJump) {
   if (!CadreListe(manuel, &gauche, &haut, &droite, &bas)) s.Garde(manuel, "manual-section-list");
   ASSERT_TRUE(CadreListe(manuel, &gauche, &haut, &droite, &bas)) << "no section list";
   EXPECT_GE(droite - gauche + 1, 190);
+  // The window about the list: its rows, the divider, its sideways bar and the text beside.
+  const int largeur = std::min(droite + 330, manuel.width) - (gauche - 2);
+  EXPECT_TRUE(testsupport::MatchesGolden("acceptance/manual_section_list",
+                                         testsupport::Capture(s.w, gauche - 2, haut - 2, largeur, bas - haut + 24), 8, 60));
   // The second row, Tables (Details waits under Introduction): the text scrolls to it.
   Image tables;
   ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, Point{static_cast<int16_t>(haut + 22), static_cast<int16_t>(gauche + 40)}); }, &tables))

@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <string_view>
 
+#include "engine/hooks/EngineHooks.h"
 #include "script/tools/KeywordDictionary.h"
 #include "script/tools/ScriptWindows.h"
+#include "script/tools/StyledText.h"
+#include "script/tools/manual/ManualFiles.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -88,6 +93,12 @@ std::vector<CompletionWord> CollectTextWords(const char* text, int32_t length, i
 }
 
 const std::vector<CompletionWord>& CompletionWordList() {
+  if (!gCompletion.built) {
+    LoadScriptDictionary();
+    for (const ManualWord& m : ManualCompletionWords()) gCompletion.words.push_back({m.count, m.word});
+    // Without a manual, the dictionary's names stand in.
+    if (!gCompletion.words.empty()) gCompletion.built = true;
+  }
   if (!gCompletion.built && IsKeywordDictionaryBuilt()) {
     std::map<std::string, int32_t> counts;
     for (int32_t i = 0; i < CountSortedKeywords(); ++i) {
@@ -101,8 +112,6 @@ const std::vector<CompletionWord>& CompletionWordList() {
   return gCompletion.words;
 }
 
-// Least form: the completion words after a point are the keyword dictionary's names (the manual's
-//   word list is not built); no keyword help is shown.
 bool CompleteWord(ScriptWindowRecord* w) {
   if (w == nullptr || w->te == nullptr || (*w->te)->selStart != (*w->te)->selEnd) return false;
   std::string prefix;
@@ -112,6 +121,7 @@ bool CompleteWord(ScriptWindowRecord* w) {
     for (const CompletionWord& c : CompletionWordList())
       if (StartsWith(c.word, prefix)) {
         InsertSelected(w, c.word.substr(prefix.size()));
+        ShowKeywordHelp(w, false);
         return true;
       }
     prefix = "." + prefix;
@@ -120,6 +130,7 @@ bool CompleteWord(ScriptWindowRecord* w) {
   for (const CompletionWord& c : CollectTextWords(text.data(), static_cast<int32_t>(text.size()), (*w->te)->selStart))
     if (StartsWith(c.word, prefix)) {
       InsertSelected(w, c.word.substr(prefix.size()));
+      ShowKeywordHelp(w, false);
       return true;
     }
   return false;
@@ -153,8 +164,6 @@ std::vector<std::string> CompletionCandidates(ScriptWindowRecord* w) {
   return out;
 }
 
-// Least form: the completion words after a point are the keyword dictionary's names (the manual's
-//   word list is not built); no keyword help is shown.
 void ShowCompletionMenu(ScriptWindowRecord* w) {
   if (w == nullptr || w->te == nullptr || (*w->te)->selStart == (*w->te)->selEnd) return;
   const std::vector<std::string> candidates = CompletionCandidates(w);
@@ -182,4 +191,60 @@ void ShowCompletionMenu(ScriptWindowRecord* w) {
   if (chosen < 1 || static_cast<size_t>(chosen) > candidates.size()) return;
   TEDelete(w->te);
   InsertSelected(w, candidates[static_cast<size_t>(chosen - 1)].substr(prefix.size()));
+  ShowKeywordHelp(w, false);
+}
+
+std::string KeywordHelpText(const char* manual, size_t manualLength, const char* index, const char* word) {
+  if (manual == nullptr || index == nullptr || word == nullptr || word[0] == 0) return "";
+  const std::string_view all(index);
+  const std::string w(word);
+  size_t at = std::string_view::npos;
+  for (const std::string& probe : {"." + w + "(", "." + w + "\n", w})
+    if ((at = all.find(probe)) != std::string_view::npos) break;
+  if (at == std::string_view::npos) return "";
+  const size_t lineStart = all.rfind('\n', at) == std::string_view::npos ? 0 : all.rfind('\n', at) + 1;
+  const size_t lineEnd = std::min(all.find('\n', at), all.size());
+  const std::string name(all.substr(lineStart, lineEnd - lineStart));
+  if (name.empty()) return "";
+  const std::string_view text(manual, manualLength);
+  const size_t target = text.find("[$T" + name + "]");
+  if (target == std::string_view::npos) return "";
+  std::string out;
+  for (size_t i = target + name.size() + 4; i < text.size() && out.size() < 2046;) {
+    if (text[i] == '[' && i + 1 < text.size() && text[i + 1] == '$') {
+      const size_t close = std::min(text.find(']', i), text.size());
+      const std::string code(text.substr(i + 2, close - (i + 2)));
+      if (!code.empty() && code[0] == 'T') break;
+      if (!code.empty() && code[0] == 'J') out += LinkCodeShownText(code.c_str());
+      i = close + 1;
+      continue;
+    }
+    if (text.compare(i, 7, "Example") == 0) break;
+    out += text[i++];
+  }
+  if (out.size() > 2046) out.resize(2046);
+  if (!out.empty() && out[0] == ' ') out.erase(0, 1);
+  for (size_t r; (r = out.find("\r\r")) != std::string::npos;) out.erase(r, 1);
+  return out;
+}
+
+void ShowKeywordHelp(ScriptWindowRecord* w, bool open) {
+  if (w == nullptr || w->te == nullptr || !EnginePaletteAideVisible(open)) return;
+  const TERec* r = *w->te;
+  if (r->selEnd - r->selStart > 50 || r->hText == nullptr) return;
+  const char* text = *r->hText;
+  int32_t start = r->selStart, end = r->selStart;
+  while (start > 0 && IdentifierByte(static_cast<unsigned char>(text[start - 1]))) --start;
+  while (end < r->length && IdentifierByte(static_cast<unsigned char>(text[end]))) ++end;
+  if (end == start) return;
+  const std::string word(text + start, static_cast<size_t>(end - start));
+  char* index = LoadManualIndex(true);
+  if (index == nullptr) return;
+  std::string help;
+  if (ScriptWindowRecord* manual = OpenManual(false, false, false)) {
+    const std::string body = ScriptWindowText(manual);
+    help = KeywordHelpText(body.data(), body.size(), index, word.c_str());
+  }
+  IxelDisposePtr(index);
+  if (!help.empty()) EngineLigneAide(help.c_str());
 }

@@ -1,6 +1,7 @@
 #include "script/tools/manual/ManualFiles.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -135,18 +136,20 @@ bool ScrapFromFile(const std::string& bytes, std::string* scrap) {
   return true;
 }
 
+static_assert(std::endian::native == std::endian::little, "the section table is swapped to big-endian");
+
+// An entry's 80 bytes: flags, row, offset, number and title, the numbers as they stand.
 std::string SectionsToFile(const std::vector<SectionEntry>& sections) {
+  std::vector<SectionEntry> swapped = sections;
+  SwapSectionEntries(&swapped);
   std::string out;
-  for (SectionEntry e : sections) {
+  for (const SectionEntry& e : swapped) {
     char record[80] = {};
     record[0] = static_cast<char>(e.hasChildren);
     record[1] = static_cast<char>(e.expanded);
     std::memcpy(record + 2, &e.row, 2);
-    std::string be;
-    ManualPut32(&be, e.offset);
-    ManualPut32(&be, static_cast<int32_t>(static_cast<uint64_t>(e.number) >> 32));
-    ManualPut32(&be, static_cast<int32_t>(static_cast<uint64_t>(e.number) & 0xFFFFFFFFu));
-    std::memcpy(record + 4, be.data(), 12);
+    std::memcpy(record + 4, &e.offset, 4);
+    std::memcpy(record + 8, &e.number, 8);
     std::memcpy(record + 16, e.title, 64);
     out.append(record, 80);
   }
@@ -161,13 +164,13 @@ void SectionsFromFile(const std::string& bytes, std::vector<SectionEntry>* out) 
     e.hasChildren = r[0];
     e.expanded = r[1];
     std::memcpy(&e.row, r + 2, 2);
-    e.offset = ManualGet32(r + 4);
-    e.number = static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(ManualGet32(r + 8))) << 32) |
-                                    static_cast<uint32_t>(ManualGet32(r + 12)));
+    std::memcpy(&e.offset, r + 4, 4);
+    std::memcpy(&e.number, r + 8, 8);
     std::memcpy(e.title, r + 16, 64);
     e.title[63] = 0;
     out->push_back(e);
   }
+  SwapSectionEntries(out);
 }
 
 bool WriteManualCounted(const std::string& bytes) {

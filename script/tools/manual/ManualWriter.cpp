@@ -380,7 +380,7 @@ const char* HandleMarkupTag(MarkupLine& s, const char* p, const char* end) {
       s.table->open = false;
       return p + 4;
     }
-    if (!s.table->open) InitTableGrid(&s.table->grid);
+    if (!s.table->open) InitTableSpec(&s.table->grid);
     after = ParseTableGrid(p + 3, end, &s.table->grid);
     if (!s.table->open) s.table->rowStart = WindowTextLength(w);
     s.table->open = true;

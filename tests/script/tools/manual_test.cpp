@@ -13,6 +13,7 @@
 #include "engine/paths/FolderFixture.h"
 #include "script/tools/ScriptWindows.h"
 #include "script/tools/SectionList.h"
+#include "script/tools/manual/Completion.h"
 #include "script/tools/manual/DocSources.h"
 #include "script/tools/manual/HtmlImport.h"
 #include "script/tools/manual/ManualGenerator.h"
@@ -146,7 +147,7 @@ TEST(ManualWriter, TableRowsGetTheirHeader) {
   EXPECT_EQ(t.text(), "\t[$ANC2||]a|[b]b|\r\t[$ANC2||]c|d|");
   char code[256];
   TableGrid grid;
-  InitTableGrid(&grid);
+  InitTableSpec(&grid);
   const char arg[] = "NC3,NL2,EM6|50,JC|50|F0]";
   ParseTableGrid(arg, arg + sizeof arg - 1, &grid);
   TableHeaderCode(grid, code, sizeof code);
@@ -653,3 +654,25 @@ TEST(ScriptArchive, CatalogueHelpers) {
 }
 
 }  // namespace
+
+TEST(KeywordHelp, TheIndexLineNamesTheTargetWhoseTextIsShown) {
+  const std::string manual =
+      "[$TNote]A note.[$TStaff.Play]  Plays the staff\r\r from [$Jits_start$Staff.Start] on.\rExample: s.Play()"
+      "[$TStaff.Stop]Stops it.[$TPlayer]The player.";
+  const char* index = "\nNote\nStaff.Play\nStaff.Stop\nPlayer";
+  struct Case {
+    const char* word;
+    const char* help;
+  };
+  const Case cases[] = {
+      {"Play", " Plays the staff\r from its start on.\r"},  // one leading blank dropped, returns merged
+      {"Stop", "Stops it."},                                // ".Stop" then a line end
+      {"Player", "The player."},                            // not ".Player(": the word anywhere
+      {"Missing", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(KeywordHelpText(manual.data(), manual.size(), index, c.word), c.help) << c.word;
+  // A target absent from the manual shows nothing.
+  EXPECT_EQ(KeywordHelpText("[$TOther]x", 10, "\nNote", "Note"), "");
+}

@@ -314,7 +314,7 @@ TEST(ScriptWindows, TableRows) {
   };
   for (const Row& row : rows) {
     TableGrid table;
-    InitTableGrid(&table);
+    InitTableSpec(&table);
     const std::string p = row.params;
     const char* end = ParseTableGrid(p.data(), p.data() + p.size(), &table);
     EXPECT_EQ(end, p.data() + p.size()) << row.params;
@@ -324,7 +324,7 @@ TEST(ScriptWindows, TableRows) {
     for (size_t c = 0; c < row.widths.size(); ++c) EXPECT_EQ(widths[c], row.widths[c]) << row.params << " " << c;
   }
   TableGrid table;
-  InitTableGrid(&table);
+  InitTableSpec(&table);
   const std::string p = "NC2,F0|JR|]";
   ParseTableGrid(p.data(), p.data() + p.size(), &table);
   for (int c = 0; c < 2; ++c) {
@@ -334,7 +334,7 @@ TEST(ScriptWindows, TableRows) {
   std::string many = "NC20";
   for (int i = 0; i < 30; ++i) many += "|10";
   many += "]";
-  InitTableGrid(&table);
+  InitTableSpec(&table);
   ParseTableGrid(many.data(), many.data() + many.size(), &table);
   EXPECT_EQ(table.columns, kTableMaxColumns);
 }
@@ -552,7 +552,8 @@ TEST(ScriptSearch, IncludedFilesAreListedOnceAndStayInTheirFolders) {
   ScriptText s(kScriptWindowEditor, "Include \"b\"\nx = 1\n");
   snprintf(s->folderPath, sizeof s->folderPath, "%s", folder.path.c_str());
   snprintf(s->fileName, sizeof s->fileName, "%s", "a.vos");
-  const std::vector<std::string> files = SearchFileList(s.get());
+  std::vector<std::string> files;
+  AddFileToSearchList(s.get(), &files);
   ASSERT_EQ(files.size(), 2u);
   EXPECT_NE(files[0].find("a.vos"), std::string::npos);
   EXPECT_NE(files[1].find("b.vos"), std::string::npos);
@@ -662,7 +663,7 @@ TEST(SectionList, PaneDrawsShownRowsTogglesAndJumps) {
   r->destRect.left = 208;
   TECalText(s->te);
   IxelDrawLogClear();
-  DrawSectionList(s.get());
+  DrawSectionListItem(s.get());
   const std::string drawn = IxelDrawLogText();
   EXPECT_NE(drawn.find("One"), std::string::npos);
   EXPECT_NE(drawn.find("Two"), std::string::npos);
@@ -729,20 +730,10 @@ TEST(Completion, WordsOfTheTextAndOfTheDictionary) {
   EXPECT_EQ(typed.text(), "counter = 1\r");
 }
 
-TEST(ScriptWindows, ScrollingAndTextSize) {
-  ScriptText small(kScriptWindowEditor, "a = 1\r");
-  EXPECT_EQ(ScriptScrollMaximum(small.get()), 0);
+TEST(ScriptWindows, ControlWheelChangesTheTextSize) {
   std::string text;
   for (int i = 0; i < 400; ++i) text += "line\r";
   ScriptText tall(kScriptWindowEditor, text);
-  const int32_t most = ScriptScrollMaximum(tall.get());
-  EXPECT_GT(most, 0);
-  WheelScriptWindow(tall.get(), -3, false);
-  EXPECT_EQ((*tall->te)->viewRect.top - (*tall->te)->destRect.top, 48);
-  WheelScriptWindow(tall.get(), -100000, false);
-  EXPECT_EQ((*tall->te)->viewRect.top - (*tall->te)->destRect.top, most);
-  WheelScriptWindow(tall.get(), 100000, false);
-  EXPECT_EQ((*tall->te)->viewRect.top - (*tall->te)->destRect.top, 0);
   TextStyle before{};
   TEGetStyle(0, &before, nullptr, nullptr, tall->te);
   WheelScriptWindow(tall.get(), 1, true);
@@ -750,40 +741,7 @@ TEST(ScriptWindows, ScrollingAndTextSize) {
   TEGetStyle(0, &after, nullptr, nullptr, tall->te);
   EXPECT_EQ(after.size, before.size + 1);
   EXPECT_TRUE(tall->fontChosen);
-}
-
-TEST(ScriptWindows, ScrollBarArrowsTrackAndThumb) {
-  std::string text;
-  for (int i = 0; i < 400; ++i) text += "line\r";
-  ScriptText tall(kScriptWindowEditor, text);
-  TERec* r = *tall->te;
-  tall->textFrame = Rect{0, 0, 320, 500};
-  r->viewRect = Rect{4, 48, 300, 480};  // 296 pixels shown
-  r->destRect.top = 4;
-  const auto scrolled = [&] { return (*tall->te)->viewRect.top - (*tall->te)->destRect.top; };
-  const int32_t most = ScriptScrollMaximum(tall.get());
-  Rect bar{}, thumb{};
-  ASSERT_TRUE(ScriptScrollBarRect(tall.get(), &bar));
-  EXPECT_EQ(bar.left, 484);
-  ASSERT_TRUE(ScriptScrollThumb(tall.get(), &thumb));
-  EXPECT_EQ(thumb.top, bar.top + 16);
-  const int16_t x = static_cast<int16_t>(bar.left + 8);
-  EXPECT_TRUE(ClickScriptScrollBar(tall.get(), Point{static_cast<int16_t>(bar.bottom - 4), x}));  // down arrow
-  EXPECT_EQ(scrolled(), 16);
-  EXPECT_TRUE(ClickScriptScrollBar(tall.get(), Point{static_cast<int16_t>(bar.bottom - 30), x}));  // below the thumb
-  EXPECT_EQ(scrolled(), 16 + 280);
-  EXPECT_TRUE(ClickScriptScrollBar(tall.get(), Point{static_cast<int16_t>(bar.top + 4), x}));  // up arrow
-  EXPECT_EQ(scrolled(), 280);
-  for (int i = 0; i < 100; ++i) ClickScriptScrollBar(tall.get(), Point{static_cast<int16_t>(bar.bottom - 20), x});
-  EXPECT_EQ(scrolled(), most);  // kept within the text
-  ASSERT_TRUE(ScriptScrollThumb(tall.get(), &thumb));
-  EXPECT_EQ(thumb.bottom, bar.bottom - 16);
-  EXPECT_FALSE(ClickScriptScrollBar(tall.get(), Point{100, 200}));  // in the text
-
-  ScriptText small(kScriptWindowEditor, "a = 1\r");
-  small->textFrame = Rect{0, 0, 320, 500};
-  (*small->te)->viewRect = Rect{4, 48, 300, 480};
-  EXPECT_FALSE(ScriptScrollThumb(small.get(), &thumb));  // the text fits: no thumb
+  EXPECT_EQ((*tall->te)->viewRect.top, (*tall->te)->destRect.top);  // not scrolled
 }
 
 TEST(ScriptWindows, SettingsFileIsReadOnlyWhenWholeAndWrittenBack) {

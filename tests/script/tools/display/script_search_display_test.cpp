@@ -16,6 +16,8 @@
 #include "support/CouchesHooks.h"
 #include "support/Display.h"
 #include "support/ScoreHelpers.h"
+#include "support/FilesAndPrograms.h"
+#include "support/TempFolder.h"
 #include "toolkit/text/IxelTextEdit.h"
 #include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindows.h"
@@ -188,6 +190,25 @@ TEST_F(ScriptSearchTest, ListAllOverEveryOpenWindowAndEscapeAtTheTwelfthMatch) {
   const std::string listed = ScriptWindowText(last);
   EXPECT_EQ(std::count(listed.begin(), listed.end(), '\r'), 13) << listed;
   EXPECT_NE(listed.find("Search terminated by user.\r"), std::string::npos);
+}
+
+TEST_F(ScriptSearchTest, SearchGoesOnInTheIncludedFilesOpeningOnlyTheOneWithTheMatch) {
+  testsupport::TempFolder folder;
+  ASSERT_TRUE(testsupport::WriteFileText(folder.path + "/b.vos", "Include \"c\"\nx = 2\n"));
+  ASSERT_TRUE(testsupport::WriteFileText(folder.path + "/c.vos", "Include \"b\"\nlocal target = 3\n"));
+  const std::string text = "Include \"b\"\ny = 1\n";
+  ScriptWindowRecord* a = Window(text, "a.vos");
+  ASSERT_NE(a, nullptr);
+  snprintf(a->folderPath, sizeof a->folderPath, "%s", folder.path.c_str());
+  SearchSettings& s = ScriptSearchSettings();
+  snprintf(s.text, sizeof s.text, "target");
+  s.includedFiles = true;
+  SearchReplace(a, false, kSearchFind, nullptr);
+  EXPECT_EQ(ScriptWindowOfFile("b.vos"), nullptr);  // no match there: never opened, or closed again
+  ScriptWindowRecord* c = ScriptWindowOfFile("c.vos");
+  ASSERT_NE(c, nullptr);
+  EXPECT_TRUE(c->dialog->window.visible);
+  EXPECT_EQ(ScriptWindowText(c).substr(static_cast<size_t>(Start(c)), static_cast<size_t>(End(c) - Start(c))), "target");
 }
 
 }  // namespace
