@@ -164,8 +164,8 @@ bool EditeTexteMarque(MarqueRecord* m) {
   return true;
 }
 
-// Least form: the technique popup, the text-style and picture choices of item 15 and the name of
-//   the kind under the mouse (item 18) are missing.
+// Least form: the technique popup, the picture choice of item 15 and the name of the kind under the
+//   mouse (item 18) are missing.
 void RemplitOngletMarques(DialogPtr d, int16_t row) {
   EtatReglagesSymbole& e = E();
   if (gOnglet.liste != nullptr) DisposeListe(&gOnglet.liste);
@@ -268,8 +268,8 @@ bool LitOngletMarques(DialogPtr d) {
   return true;
 }
 
-// Least form: the technique popup, the text-style and picture choices of item 15 and the name of
-//   the kind under the mouse (item 18) are missing.
+// Least form: the technique popup, the picture choice of item 15 and the name of the kind under the
+//   mouse (item 18) are missing.
 void IdleOngletMarques(DialogPtr) {}
 
 void QuitteOngletMarques(DialogPtr d) {
