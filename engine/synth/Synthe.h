@@ -136,7 +136,9 @@ int32_t AvanceLFO(OscillateurLFO* lfo);
 inline int16_t EvalueEnveloppe(ProgrammeCourbe* p, bool release, bool* changed = nullptr) {
   return AvanceCourbe(p, release, changed);
 }
-inline int32_t EvalueLFO(OscillateurLFO* lfo) { return AvanceLFO(lfo); }
+inline int32_t EvalueLFO(OscillateurLFO* lfo) {
+  return AvanceLFO(lfo);
+}
 
 // Envelope settings of the staff object attached to a note. Times in 10 ms units, levels in
 // percent, pitches in cents, positions in 1/256 of a quarter note.
