@@ -450,8 +450,11 @@ int16_t ZoomAuPoint(DocumentPartition* doc, int16_t kind, int32_t point) {
   if (doc == nullptr || doc->currentScore == nullptr) return 1;
   const Point pt = UnpackPoint(point);
   const int16_t h = pt.h, v = pt.v;
-  // The view tool's own action belongs to the palettes.
-  if (kind == 13) return 1;
+  // The view tool drags the score by hand.
+  if (kind == 13) {
+    DefileAvecMain(doc, point);
+    return 1;
+  }
   const int16_t zoom = (*doc->currentScore)->resolutionH;
   Point fin{v, h};
   // The wait answers "held in place"; a drag is a button still down once it returns, moved or held.

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/shell/Evenements.h"
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/windows/IxelWindowTracking.h"
 #include "toolkit/core/IxelIdentity.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelStandardAlert.h"
@@ -63,6 +65,7 @@ void InitIdentiteApplication() {
   SetApplicationName(gIdentity.name);
   SetAppIconName(gIdentity.folderName);
   SetControlDefinitionLookup(ChercheDefinitionControle);
+  SetWindowResizeHook(RedessineApresRedimension);
 }
 
 ControlDefProc ChercheDefinitionControle(int16_t) { return nullptr; }

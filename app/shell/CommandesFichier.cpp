@@ -24,6 +24,7 @@
 #include "app/shell/Menus.h"
 #include "app/shell/Shell.h"
 #include "app/shell/Sortie.h"
+#include "engine/dialoghelpers/DefileurSymboles.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/utils/EngineUtils.h"
@@ -436,10 +437,11 @@ void ZoomPageDocument(DocumentPartition* doc) {
 void InstalleRappelsCommandesFichier() {
   RappelsFichiers r = Rappels();
   r.fichierRecent = [](const char* path, bool add) {
-    if (add)
-      AjouteCheminRecent(path);
-    else
+    if (add) {
+      if (GetMemoriseDocumentsRecents()) AjouteCheminRecent(path);
+    } else {
       RetireCheminRecent(path);
+    }
   };
   r.finaliseOuverture = [](DocumentPartition* doc, bool autoSize) {
     // The window takes the size of its content; a place stored in the file keeps its corner,

@@ -6,12 +6,14 @@
 #include <cstring>
 
 #include "app/palettes/PaletteDurees.h"
+#include "app/palettes/PaletteModePage.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/shell/FenetresDocuments.h"
 #include "workspace/Workspace.h"
 #include "engine/dialogs/common/DialoguesCommuns.h"
 #include "engine/editing/Editing.h"
 #include "engine/measures/InsertionMesures.h"
+#include "engine/playback/Lecteur.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/selection/Selection.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
@@ -428,6 +430,82 @@ void SetZoomAutourPoint(DocumentPartition* doc, int16_t zoom, int16_t h, int16_t
   InvalideZonePartition(doc, 15);
   RedessineZoomEdite();
   InvalidePalettesMicroIconesDocument(doc);
+}
+
+namespace {
+
+// What keeps the score under a window point while the hand drags: the scroll view's time and
+// height under it, or the page canvas point under it.
+struct AncreMain {
+  bool page = false;
+  float cx = 0.0f, cy = 0.0f;
+  int32_t temps = 0, y = 0;
+};
+
+AncreMain PrendAncreMain(DocumentPartition* doc, const Rect& zone, Point p) {
+  AncreMain a;
+  a.page = IsVueMode1(doc->currentScore);
+  if (a.page) {
+    const float e = std::max(doc->metriquesPages.echelleDefilement, 1.0f), s = EchelleCanevasPages(doc);
+    a.cx = static_cast<float>(GetControlValue(doc->barreDefilementH)) * e + (s > 0.0f ? (p.h - zone.left) / s : 0.0f);
+    a.cy = static_cast<float>(GetControlValue(doc->barreDefilementV)) + (s > 0.0f ? (p.v - zone.top) / s : 0.0f);
+  } else {
+    a.temps = GetTempsOfX(doc->currentScore, p.h - XFenetreDeXScore(doc, 0));
+    a.y = GetControlValue(doc->barreDefilementV) + (p.v - zone.top);
+  }
+  return a;
+}
+
+// The bars set so that the anchor lies under p again; true when a bar moved.
+bool PoseAncreMain(DocumentPartition* doc, const Rect& zone, const AncreMain& a, Point p) {
+  ControlHandle bh = doc->barreDefilementH, bv = doc->barreDefilementV;
+  const int32_t h0 = GetControlValue(bh), v0 = GetControlValue(bv);
+  int32_t v = a.y - (p.v - zone.top);
+  if (a.page) {
+    const float e = std::max(doc->metriquesPages.echelleDefilement, 1.0f), s = EchelleCanevasPages(doc);
+    if (s <= 0.0f) return false;
+    SetControlValue(bh, std::clamp(static_cast<int32_t>(std::lround((a.cx - (p.h - zone.left) / s) / e)),
+                                   GetControl32BitMinimum(bh), GetControl32BitMaximum(bh)));
+    v = static_cast<int32_t>(std::lround(a.cy - (p.v - zone.top) / s));
+  } else {
+    const int32_t c = XFenetreDeXScore(doc, 0) + GetXDefilement(doc);
+    const int32_t gauche = std::max(0, GetXOfTempsEx(doc->currentScore, a.temps) - p.h + c);
+    SetPositionDefilementH(doc, std::max(0, GetTempsOfX(doc->currentScore, gauche)));
+  }
+  SetControlValue(bv, std::clamp(v, GetControl32BitMinimum(bv), GetControl32BitMaximum(bv)));
+  return GetControlValue(bh) != h0 || GetControlValue(bv) != v0;
+}
+
+}  // namespace
+
+void DefileAvecMain(DocumentPartition* doc, int32_t start) {
+  if (doc == nullptr || doc->currentScore == nullptr || doc->barreDefilementH == nullptr ||
+      doc->barreDefilementV == nullptr)
+    return;
+  Rect zone{};
+  ZonePartition(doc, 5, &zone);
+  Point p = UnpackPoint(start);
+  AncreMain ancre = PrendAncreMain(doc, zone, p);
+  Point mouse = p;
+  while (StillDownWait(&mouse)) {
+    IdleLecture();
+    if (!PtInRect(mouse, &zone)) {
+      // Outside the area the view scrolls by itself; the hand takes hold again where it comes back.
+      if (DefilementAutomatique(doc, static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(mouse.v)) << 16 |
+                                                           static_cast<uint16_t>(mouse.h)),
+                                1, 1) != 0)
+        RedessinePartition(doc, 15);
+      ancre = PrendAncreMain(doc, zone, p);
+      continue;
+    }
+    SetCurseurNum(7);
+    if ((mouse.h != p.h || mouse.v != p.v) && PoseAncreMain(doc, zone, ancre, mouse)) {
+      RedessinePartition(doc, 15);
+      if (ancre.page) UpdateModePagePalette();
+    }
+    p = mouse;
+  }
+  SetCurseurNum(5);
 }
 
 void CommandeMenuZoom(DocumentPartition* doc, int16_t item) {

@@ -20,6 +20,9 @@ void AllerAMesure(DocumentPartition* doc);
 void CommandeMenuZoom(DocumentPartition* doc, int16_t item);
 // Sets the zoom (72 = 100 %) keeping the score point under the window point (h, v) in place.
 void SetZoomAutourPoint(DocumentPartition* doc, int16_t zoom, int16_t h, int16_t v);
+// The hand: while the button is down the score under the start point (packed h << 16 | v)
+// follows the mouse; outside the score area the view scrolls by itself.
+void DefileAvecMain(DocumentPartition* doc, int32_t start);
 // Fits the first page into the score area: its width, or with fitBoth the smaller of width and
 // height, the factor kept within low and high percent.
 void AjusteZoomFenetre(DocumentPartition* doc, bool fitBoth, int16_t low, int16_t high);

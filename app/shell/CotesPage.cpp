@@ -12,6 +12,7 @@
 #include "engine/files/ScoreFiles.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/dialogs/common/DemandeTexte.h"
+#include "engine/dynamics/Dynamics.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/layout/GeometrieMesures.h"
@@ -41,6 +42,7 @@ const RGBColor kBleu{0, 0, 0xFFFF};
 const RGBColor kVert{0, 0xD000, 0};
 const RGBColor kGris{0x8000, 0x8000, 0x8000};
 const RGBColor kMagenta{0xD000, 0, 0xD000};
+const RGBColor kOrange{0xE000, 0x7000, 0};
 constexpr uint8_t kMotifGris[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
 
 int16_t C16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
@@ -154,7 +156,7 @@ bool Cote(const Point* hit, Rect* label, int16_t a1, int16_t a2, int16_t at, con
 }
 
 // What a label edits when clicked.
-enum class Edition : uint8_t { Aucune, Marge, RetraitGauche, RetraitDroit, DistancePortee, LargeurMesure };
+enum class Edition : uint8_t { Aucune, Marge, RetraitGauche, RetraitDroit, DistancePortee, LargeurMesure, PlaceNuance };
 
 struct Cible {
   Edition edition = Edition::Aucune;
@@ -162,6 +164,7 @@ struct Cible {
   int32_t item = -1;         // the system among the page's items
   int16_t staff = -1;
   int16_t mesure = -1;
+  int32_t objet = -1;        // a dynamics object of the staff
   double pxParDoc = 0.0;     // drawn pixels per document unit on the system
   int32_t minimum = kMinMarge;
   Rect label{};
@@ -232,8 +235,39 @@ void Marges(Parcours& w, const EntreeMiseEnPage* e) {
          champ(&ReglagesPageDocument::BottomMargin));
 }
 
-// The staves of one system: the distance above each, its text lines, the bar widths on the
-// first staff and the staff names.
+// The dimensions of one object of a staff (its drawn rectangle o): vertically from the staff's
+// top down to it when it lies above the staff's middle, else from the staff's bottom; across
+// from its bar's start, the one that c edits.
+void DessineCotesObjet(Parcours& w, const Rect& o, int32_t xBarre, int32_t haut, int32_t bas, Cible c) {
+  const int32_t milieu = (o.left + o.right) / 2, centre = (o.top + o.bottom) / 2;
+  if (centre < (haut + bas) / 2) w.Cote(false, o.bottom, haut, milieu, kOrange, w.Dixiemes(haut - o.bottom));
+  else w.Cote(false, bas, o.top, milieu, kOrange, w.Dixiemes(o.top - bas));
+  w.Guide(xBarre, std::min(haut, centre), xBarre, std::max(bas, centre));
+  w.Cote(true, xBarre, o.left, centre, kOrange, w.Dixiemes(o.left - xBarre), c);
+}
+
+// The staff's dynamics that start in the system's bars, with their dimensions.
+void CotesNuancesSysteme(Parcours& w, const ItemMiseEnPage* it, int16_t staff, int32_t x0, int32_t haut, int32_t bas) {
+  PartitionHandle score = w.doc->currentScore;
+  PorteeHandle p = (*score)->staves[staff];
+  const int32_t debut = GetTempsDebutMesure(score, it->firstMeasure), fin = GetTempsDebutMesure(score, it->endMeasure);
+  for (int32_t i = 0; i < NbNuances(p); ++i) {
+    const NuanceRecord* d = GetNuance(p, i);
+    LongRect lr{};
+    if (d == nullptr || d->AreaLeft < debut || d->AreaLeft >= fin || !GetRectNuancePage(w.doc, p, i, &lr)) continue;
+    const Rect o{C16(lr.top), C16(lr.left), C16(lr.bottom), C16(lr.right)};
+    const int16_t mesure = static_cast<int16_t>(GetMesureAtTemps(score, d->AreaLeft));
+    Cible c;
+    c.edition = Edition::PlaceNuance;
+    c.staff = staff;
+    c.objet = i;
+    c.minimum = -1000;
+    DessineCotesObjet(w, o, it->displayFrame.left + GetXDebutMesure(score, mesure) - x0, haut, bas, c);
+  }
+}
+
+// The staves of one system: the distance above each, its text lines, its dynamics, the bar
+// widths on the first staff and the staff names.
 void DessineCotesSysteme(Parcours& w, int32_t item, const ItemMiseEnPage* it, const Rect& marge, const Rect& papier) {
   PartitionHandle score = w.doc->currentScore;
   const Rect& r = it->displayFrame;
@@ -262,8 +296,9 @@ void DessineCotesSysteme(Parcours& w, int32_t item, const ItemMiseEnPage* it, co
     if (s->lyricsFlag) w.Cote(false, base, Y(l->lyricsLine), r.left - 8, kVert, w.Dixiemes(Y(l->lyricsLine) - base));
     if (s->secondTextLine)
       w.Cote(false, Y(l->chordLine), dessus, r.left - 8, kVert, w.Dixiemes(dessus - Y(l->chordLine)));
+    const int32_t x0 = GetXDebutMesure(score, it->firstMeasure);
+    CotesNuancesSysteme(w, it, l->staff, x0, dessus, base);
     if (k == 0) {
-      const int32_t x0 = GetXDebutMesure(score, it->firstMeasure);
       for (int16_t m = it->firstMeasure; m < it->endMeasure; ++m) {
         const int32_t x1 = r.left + GetXDebutMesure(score, m) - x0, x2 = r.left + GetXDebutMesure(score, m + 1) - x0;
         Cible barre;
@@ -381,6 +416,21 @@ bool Applique(Parcours& w, const Cible& c, int32_t nouveau) {
       InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages);
       return true;
     }
+    case Edition::PlaceNuance: {
+      // The object keeps its width; its left moves by the change, in view units of the staff.
+      if (c.staff < 0 || c.staff >= (*score)->staffCount) return false;
+      PorteeHandle p = (*score)->staves[c.staff];
+      LongRect vue{}, page{};
+      GetRectNuance(w.doc, p, c.objet, &vue);
+      if (!GetRectNuancePage(w.doc, p, c.objet, &page) || page.right <= page.left) return false;
+      const double px = (nouveau - c.valeur) * 72.0 * w.canevas / 254.0;
+      const int32_t dx = static_cast<int32_t>(std::lround(px * (vue.right - vue.left) / (page.right - page.left)));
+      if (dx == 0) return false;
+      vue.left += dx;
+      vue.right += dx;
+      SetRectNuance(p, c.objet, &vue);
+      return true;
+    }
     case Edition::Aucune: break;
   }
   return false;
@@ -455,8 +505,8 @@ int32_t EditeValeurCote(const Rect* label, int32_t value, int32_t minimum) {
   return ValeurCoteTapee(tape, minimum);
 }
 
-// Least form: the dynamics, text blocks and pictures of the staves, the marks of notes and the
-//   staff groups get no dimensions.
+// Least form: the text blocks and pictures of the staves, the marks of notes and the staff groups
+//   get no dimensions.
 void DessineCotesPage(DocumentPartition* doc, int32_t page) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   const EntreeMiseEnPage* e = GetEntreeMiseEnPage(doc->currentScore, page);

@@ -2,6 +2,7 @@
 
 #include "app/palettes/Dock.h"
 #include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/Commandes.h"
 #include "app/shell/DialoguesApplication.h"
@@ -140,7 +141,7 @@ void ClicFenetre(WindowPtr window, int16_t part, EventRecord* event, int16_t* it
       }
       if (ClicPanneaux(window, event)) break;
       if (ClicControlesDocument(window, event)) break;
-      if (ClicContenu(window, event, item, finished)) DispatchEvent(event, item, finished);
+      if (GereClicContenu(window, event, item, finished)) DispatchEvent(event, item, finished);
       break;
     case inDrag:
       ClicBarreTitre(window, event);
@@ -297,6 +298,13 @@ int16_t DispatchEvent(EventRecord* event, int16_t* item, uint8_t* finished) {
     }
   }
   return 1;
+}
+
+void RedessineApresRedimension(WindowPtr window) {
+  if (window == nullptr) return;
+  DocumentPartition* doc = DocumentDeFenetre(window);
+  if (doc != nullptr && doc->kind == 0) AjusteFenetreDocument(doc);
+  if (!EstFenetreBulleAide(window)) DrawWindowUpdate(window);
 }
 
 void DrawWindowUpdate(WindowPtr window) {

@@ -12,6 +12,9 @@
 int16_t DispatchEvent(EventRecord* event, int16_t* item, uint8_t* finished);
 // Draws the window's content (update events, the resize hook).
 void DrawWindowUpdate(WindowPtr window);
+// The toolkit's hook after it moved or resized a window: a score window of kind 0 is laid out
+// again for its size, and every window but the help balloon is drawn again at once.
+void RedessineApresRedimension(WindowPtr window);
 // A suspend (bit 0 of the message clear) or resume OS event.
 void TraiteSuspendReprise(const EventRecord* event);
 // The same after checking that bits 24 to 31 of the message are 1 (modal loops).

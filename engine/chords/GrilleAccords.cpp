@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <strings.h>
 
 #include "engine/chords/NomsAccords.h"
 #include "engine/chords/NotesAccords.h"
@@ -107,6 +108,26 @@ void RenommeCasesGrilleFixees(PartitionHandle score, bool keepBass) {
       std::memcpy(a.name, t.data(), std::min(t.size(), sizeof a.name - 1));
       a.User = 1;
       GetCaseGrille(score, m)->chords[k] = a;
+    }
+  }
+}
+
+void ConvertitNomsNotesGrille(PartitionHandle score) {
+  if (score == nullptr || *score == nullptr || ((*score)->chordNaming.style & 1) != 0) return;
+  for (int32_t m = 0; m < (*score)->chordGridCount; ++m) {
+    CaseGrille* c = GetCaseGrille(score, m);
+    const int32_t nb = std::clamp<int32_t>(c->count, 1, kMaxAccordsCase);
+    for (int32_t k = 0; k < nb; ++k) {
+      PartieAccord& a = c->chords[k];
+      char courant[8] = {};
+      GetNomNoteDiatonique(courant, a.RootNote);
+      const size_t n = std::strlen(courant);
+      if (a.User == 0 || n == 0 || strncasecmp(a.name, courant, n) == 0) continue;
+      const char* suite = a.name;
+      if (LitLettreNote(&suite) < 0) continue;
+      const std::string t = std::string(courant) + suite;
+      std::memset(a.name, 0, sizeof a.name);
+      std::memcpy(a.name, t.data(), std::min(t.size(), sizeof a.name - 1));
     }
   }
 }

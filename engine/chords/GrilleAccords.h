@@ -22,6 +22,9 @@ bool TransposeDefAccord(const ArmureRecord* key, PartieAccord* chord, int16_t n)
 // The fixed slots' names made again from their fields in each bar's key, the typed bass kept
 // with keepBass.
 void RenommeCasesGrilleFixees(PartitionHandle score, bool keepBass);
+// After a score is read: the fixed slots' root names in the current note-name language (a
+// typed "Dom" becomes "Cm" under letter names); nothing when the grid names degrees.
+void ConvertitNomsNotesGrille(PartitionHandle score);
 // Chord-grid entries of measures first to last moved by n semitones, spelt for the key (the
 // first bar's without one); the fixed slots renamed, their basses kept.
 void TransposeGrilleAccords(PartitionHandle score, int16_t first, int16_t last, int16_t n,

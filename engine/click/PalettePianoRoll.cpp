@@ -235,7 +235,7 @@ bool PlageAmbitus(DocumentPartition* doc, PorteeHandle piste) {
   EngineActiveDocument(doc, piste);
   (*piste)->pitchLow = bas;
   (*piste)->pitchHigh = haut;
-  CopieAmbitusGroupe(piste);
+  CopiePlageGroupe(piste);
   return true;
 }
 
@@ -249,7 +249,7 @@ bool PlagePas(DocumentPartition* doc, PorteeHandle piste, Point pt) {
   } else if ((*piste)->pitchLow > 0) {
     (*piste)->pitchLow--;
   }
-  CopieAmbitusGroupe(piste);
+  CopiePlageGroupe(piste);
   EngineActiveDocument(doc, piste);
   return true;
 }

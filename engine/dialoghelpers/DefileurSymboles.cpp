@@ -34,6 +34,7 @@ struct Defileur {
   ControlHandle barre = nullptr;
 };
 Defileur gDefileur;
+uint8_t gMemoriseRecents = 1;  // the recent-documents switch
 
 // Sizes and offsets are those of an item 130 pixels high, scaled down in a lower one.
 float gEchelle = 1.0f;
@@ -194,6 +195,9 @@ void SetSymboleDefileur(int32_t duration) {
 
 int16_t NbSymbolesDefileur() { return gDefileur.nombre; }
 
+void SetMemoriseDocumentsRecents(uint8_t flag) { gMemoriseRecents = flag; }
+bool GetMemoriseDocumentsRecents() { return gMemoriseRecents != 0; }
+
 void DessineDefileurNote(DialogPtr dialog, int16_t item) {
   if (dialog != nullptr) DansItem(dialog, item, Note);
 }
@@ -202,7 +206,10 @@ void DessineDefileurSilence(DialogPtr dialog, int16_t item) {
   if (dialog != nullptr) DansItem(dialog, item, Silence);
 }
 
-void ResetDefileurSymboles() { gDefileur = Defileur{}; }
+void ResetDefileurSymboles() {
+  gDefileur = Defileur{};
+  gMemoriseRecents = 1;
+}
 [[maybe_unused]] const bool kDefileurSymbolesReset = RegisterStateReset(StateLayer::kEngine, ResetDefileurSymboles);
 
 bool IsFenetreHilite(WindowPtr window) { return window != nullptr && IsWindowHilited(window); }

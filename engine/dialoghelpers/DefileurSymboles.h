@@ -21,8 +21,13 @@ int16_t NbSymbolesDefileur();
 // User-item drawing of the chosen value as a note, and as a rest.
 void DessineDefileurNote(DialogPtr dialog, int16_t item);
 void DessineDefileurSilence(DialogPtr dialog, int16_t item);
-// The picker forgets its list and its scroll bar.
+// The picker forgets its list and its scroll bar (and the recent-documents switch is on again).
 void ResetDefileurSymboles();
+
+// The recent-documents switch: while it is off (0) opened and saved documents stay out of the
+// list of recently used documents. On from the start.
+void SetMemoriseDocumentsRecents(uint8_t flag);
+bool GetMemoriseDocumentsRecents();
 
 bool IsFenetreHilite(WindowPtr window);
 void HiliteFenetre(WindowPtr window, bool hilite);

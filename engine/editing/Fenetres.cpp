@@ -17,7 +17,7 @@ EventRecord gReecriture{};
 }  // namespace
 
 // Least form: score windows only: a click in front goes to the score-area click handler, one behind only brings the window forward; the modal-score test is not there; a rewrite set by a test is applied once.
-bool ClicContenu(WindowPtr window, EventRecord* event, int16_t* item, uint8_t* finished) {
+bool GereClicContenu(WindowPtr window, EventRecord* event, int16_t* item, uint8_t* finished) {
   if (event == nullptr) return false;
   if (gReecrit) {
     gReecrit = false;

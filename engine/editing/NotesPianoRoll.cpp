@@ -171,7 +171,7 @@ int32_t AjouteEvenementPianoRoll(PorteeHandle staff, const EvenementRecord* rec,
   }
   gEtat.duree = copie.duration;
   SetDureeBrute(copie.duration);
-  if (copie.pitch >= 0) ElargitAmbitus(staff, copie.pitch);
+  if (copie.pitch >= 0) EtendPlage(staff, copie.pitch);
   const int32_t debut = GetDebutEvenement(staff, index);
   RappelsRoll().supprimeSilencesFinaux(staff);
   const int32_t retrouve = RetrouveEvenement(staff, debut, copie.pitch, index);
@@ -273,7 +273,7 @@ void AppliqueCommandeNote(PorteeHandle staff, int32_t n, EvenementRecord* rec, i
   rec->pitch = static_cast<int8_t>(hauteur);
   rec->flags &= static_cast<uint8_t>(~DrapeauAffichageTablature);
   FinEditionPortee(staff);
-  ElargitAmbitus(staff, hauteur);
+  EtendPlage(staff, hauteur);
 }
 
 int32_t AppliqueCommandeNoteSelection(PorteeHandle staff, int32_t n, void* value, uint8_t* flag) {

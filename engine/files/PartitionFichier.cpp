@@ -2,6 +2,7 @@
 
 #include "engine/files/ChainesFichier.h"
 #include "engine/chords/Chords.h"
+#include "engine/chords/GrilleAccords.h"
 
 #include <algorithm>
 #include <climits>
@@ -886,6 +887,7 @@ bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGrap
     return true;
   }
   if (!LitGrille(score)) return true;
+  ConvertitNomsNotesGrille(score);
   if (v >= 2128) ReadTextStyle(&(*score)->fichier.chordGridStyle);
   LibereMotifsPartition(score);
   Handle motifs = nullptr;

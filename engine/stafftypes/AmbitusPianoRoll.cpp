@@ -68,7 +68,7 @@ GeometriePianoRoll GeometriePoigneesPlage(PorteeHandle staff) {
   return g;
 }
 
-void CopieAmbitusGroupe(PorteeHandle staff) {
+void CopiePlageGroupe(PorteeHandle staff) {
   if (staff == nullptr) return;
   const int16_t low = (*staff)->pitchLow, high = (*staff)->pitchHigh;
   for (PorteeHandle s = GetTeteGroupePortee(staff); s != nullptr; s = GetPorteeSuivanteGroupe(s)) {
@@ -77,7 +77,7 @@ void CopieAmbitusGroupe(PorteeHandle staff) {
   }
 }
 
-void AmbitusDepuisNotes(PorteeHandle staff) {
+void PlageSurAmbitus(PorteeHandle staff) {
   if (staff == nullptr) return;
   int16_t low, high;
   GetAmbitusGroupe(staff, &low, &high);
@@ -86,19 +86,19 @@ void AmbitusDepuisNotes(PorteeHandle staff) {
   // Rows exist for keys 0 to 127 only.
   (*staff)->pitchLow = Note(low);
   (*staff)->pitchHigh = Note(high);
-  CopieAmbitusGroupe(staff);
+  CopiePlageGroupe(staff);
 }
 
-void ElargitAmbitus(PorteeHandle staff, int32_t pitch) {
+void EtendPlage(PorteeHandle staff, int32_t pitch) {
   if (staff == nullptr) return;
   pitch = Note(pitch);
   if (pitch > (*staff)->pitchHigh) {
     (*staff)->pitchHigh = static_cast<int16_t>(pitch);
-    CopieAmbitusGroupe(staff);
+    CopiePlageGroupe(staff);
   }
   if (pitch < (*staff)->pitchLow) {
     (*staff)->pitchLow = static_cast<int16_t>(pitch);
-    CopieAmbitusGroupe(staff);
+    CopiePlageGroupe(staff);
   }
 }
 
@@ -159,7 +159,7 @@ bool GlissePoigneePlage(DocumentPartition* doc, PorteeHandle staff, Point pt) {
       const int32_t haut = static_cast<int32_t>((base - souris.v) / interligne + static_cast<float>(milieu));
       (*staff)->pitchHigh = static_cast<int16_t>(std::clamp<int32_t>(haut, (*staff)->pitchLow, 127));
     }
-    CopieAmbitusGroupe(staff);
+    CopiePlageGroupe(staff);
     RappelsRoll().redessineDocument(staff);
   }
   return true;

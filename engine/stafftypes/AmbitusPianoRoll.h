@@ -25,10 +25,10 @@ int16_t ColonneBornesAmbitus(int32_t colonne, int32_t largeurEntete, bool grande
 GeometriePianoRoll GeometriePoigneesPlage(PorteeHandle staff);
 // The range from the group's notes (at least 12 semitones), copied to the group; nothing
 // when the group holds no notes.
-void AmbitusDepuisNotes(PorteeHandle staff);
+void PlageSurAmbitus(PorteeHandle staff);
 // Widens the range to the pitch when it lies outside.
-void ElargitAmbitus(PorteeHandle staff, int32_t pitch);
-void CopieAmbitusGroupe(PorteeHandle staff);
+void EtendPlage(PorteeHandle staff, int32_t pitch);
+void CopiePlageGroupe(PorteeHandle staff);
 // The handles drawn and hit-tested on the given geometry, the staff's own when g is null.
 void DessineBornesAmbitus(PorteeHandle staff, const GeometriePianoRoll* g);
 void DessinePoigneesPlage(PorteeHandle staff);

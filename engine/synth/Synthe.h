@@ -132,6 +132,13 @@ inline int32_t CommandeCourbe(int32_t kind, int32_t steps) {
 // One step; `changed` is set when the output or the program index changed.
 int16_t AvanceCourbe(ProgrammeCourbe* p, bool release, bool* changed);
 int32_t AvanceLFO(OscillateurLFO* lfo);
+// The voices' names for the same steps.
+inline int16_t EvalueEnveloppe(ProgrammeCourbe* p, bool release, bool* changed = nullptr) {
+  return AvanceCourbe(p, release, changed);
+}
+inline int32_t EvalueLFO(OscillateurLFO* lfo) {
+  return AvanceLFO(lfo);
+}
 
 // Envelope settings of the staff object attached to a note. Times in 10 ms units, levels in
 // percent, pitches in cents, positions in 1/256 of a quarter note.

@@ -236,6 +236,14 @@ bool ChooseStavesDialog(DocumentPartition* doc, bool, FiltrePortee filter, Porte
   return true;
 }
 
+PorteeHandle GetPremierePorteeChoisie(DocumentPartition* doc) {
+  PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
+  if (score == nullptr || (*score)->staves == nullptr) return nullptr;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i)
+    if (PorteeHandle s = (*score)->staves[i]; s != nullptr && (*s)->value8a != 0) return s;
+  return nullptr;
+}
+
 bool ChoisitPorteesDialogue(DocumentPartition* doc, bool multiple, bool selectAll, bool viewOnly, FiltrePortee filter,
                             int16_t title) {
   const auto dialog = GetDialogHooks().choixPortees;

@@ -161,6 +161,8 @@ bool ChooseStavesDialog(DocumentPartition* doc, bool several, FiltrePortee filte
 bool ChoisitPorteesDialogue(DocumentPartition* doc, bool multiple, bool selectAll, bool viewOnly, FiltrePortee filter,
                             int16_t title);
 
+// The first staff of the document's current score with its chosen flag set, null when none.
+PorteeHandle GetPremierePorteeChoisie(DocumentPartition* doc);
 // The first staff of standard notes of the score, null when none.
 PorteeHandle PremierePorteeStandard(PartitionHandle score);
 // The staves a staff choice offers (not hidden, not tempo staves) of the current score: with a

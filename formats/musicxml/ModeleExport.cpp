@@ -74,6 +74,17 @@ bool HasTupletMark(const ExportEvent* e) {
 
 bool HasSlurs(const ExportEvent* e) { return e->kind == 1 && e->slurs != nullptr; }
 
+int16_t GetSystemsOnPage(const ExportScore* root, int32_t page) {
+  if (root == nullptr || CountParts(root->parts) == 0) return 0;
+  const Handle measures = ExportItems<ExportPart>(root->parts)[0].measures;
+  int16_t n = 0;
+  for (int32_t i = 0; i < CountMeasures(measures); ++i) {
+    const ExportMeasure& m = ExportItems<ExportMeasure>(measures)[i];
+    if (m.pageIndex == page && (m.systemStart != 0 || m.pageStart != 0 || i == 0)) ++n;
+  }
+  return n;
+}
+
 int32_t GetExportMeasureIndex(int32_t measureNumber, Handle measures) {
   const int32_t j = measureNumber - PremiereMesureExport;
   return j < 0 || j >= CountMeasures(measures) ? -1 : j;

@@ -392,3 +392,5 @@ int16_t HandleTitleBarPart(WindowPtr window, Point where, int16_t part, Boolean 
     default: return part;
   }
 }
+
+void SetWindowResizeHook(void (*hook)(WindowPtr window)) { SetModalUpdateProc(hook); }

@@ -28,6 +28,8 @@ Boolean TrackFrameClick(WindowPtr window, Point where, Boolean* closed);
 int32_t IxelGrowWindow(WindowPtr window, Point start, const Rect* limits);
 void IxelMoveWindow(WindowPtr window, int16_t h, int16_t v, Boolean front);
 void IxelSizeWindow(WindowPtr window, int16_t width, int16_t height, Boolean update);
+// Called after a resize by the grow operation, which then resizes live (null: an outline).
+void SetWindowResizeHook(void (*hook)(WindowPtr window));
 void SetWindowGlobalBounds(WindowPtr window, int16_t left, int16_t top, int16_t width, int16_t height);
 // inZoomIn returns to the saved rectangle; any other part zooms out to the screen.
 void IxelZoomWindow(WindowPtr window, int16_t part);

@@ -11,11 +11,11 @@ namespace {
 
 bool Dans(int32_t k, int32_t a, int32_t b) { return k >= a && k <= b; }
 
-void RappelArpege(EvenementRecord* events, int32_t n, int32_t count, ObjetPortee* copy) {
-  EtaleArpegeAccord(events, n, count, copy->arpegeDebut, copy->arpegePas, copy->arpegeDescendant);
-}
-
 }  // namespace
+
+void EtaleArpegeTemporaire(EvenementRecord* events, int32_t n, int32_t count, ObjetPortee* copy) {
+  if (copy != nullptr) EtaleArpegeAccord(events, n, count, copy->arpegeDebut, copy->arpegePas, copy->arpegeDescendant);
+}
 
 int32_t EditeParametresMarque(void* owner, int32_t n, EvenementRecord* events, int32_t count,
                               ObjetPortee* c, int32_t markIndex, int16_t kind,
@@ -50,7 +50,7 @@ int32_t EditeParametresMarque(void* owner, int32_t n, EvenementRecord* events, i
   else if (t == 98) {
     add(229, CHAMP(arpegeDebut)), add(230, CHAMP(arpegePas)), add(231, CHAMP(arpegeOption));
     add(1559, CHAMP(arpegeDescendant)), add(1560, CHAMP(arpegeSensDonne));
-    change = RappelArpege;
+    change = EtaleArpegeTemporaire;
   } else if (t == 107) add(220, p43 + 6), add(3137, CHAMP(parametre107));
   else if (t == 110) {
     MarqueRecord* m = GetMarqueListe(c->marques, markIndex);

@@ -14,6 +14,9 @@
 #include "engine/prefs/EtatOutils.h"
 #include "engine/prefs/ReglagesMarquesUtilisateur.h"
 #include "engine/score/SlotsObjets.h"
+#include "engine/score/StylesTexte.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {
@@ -136,8 +139,33 @@ void AfficheMarqueChoisie(DialogPtr d) {
 
 }  // namespace
 
-// Least form: the technique popup, the text-style and picture choices of item 15 and the name of the
-//   kind under the mouse (item 18) are missing.
+bool EditeTexteMarque(MarqueRecord* m) {
+  if (m == nullptr) return false;
+  constexpr int16_t kStyleMarques = 6;
+  StyleTexte s{};
+  s.font = m->police != 0 ? m->police : GetFontStylePref(kStyleMarques);
+  s.size = m->Size != 0 ? m->Size : GetSizeStylePref(kStyleMarques);
+  s.face = m->Face != 0 ? m->Face : GetFaceStylePref(kStyleMarques);
+  RGBColor c{};
+  GetPaletteColor(m->Color, &c);
+  s.red = c.red, s.green = c.green, s.blue = c.blue;
+  s.extra = m->Rotation;
+  const bool texte = m->Type == 99 || m->Type == 100 || m->Type == 112;
+  const int16_t genre = m->Type == 112 ? 2 : texte ? 513 : 0;
+  const int16_t taille = texte ? static_cast<int16_t>(sizeof m->zone.texte - 1) : 0;
+  if (!ImportTextFileDialog(texte ? m->zone.texte : "", &s, genre, 0, 0, taille, 0, 0, nullptr, 0, 0, "ffffff"))
+    return false;
+  m->police = s.font;
+  m->Size = static_cast<uint8_t>(s.size <= 0 ? 12 : s.size > 255 ? 255 : s.size);
+  m->Face = static_cast<int8_t>(s.face);
+  c = RGBColor{s.red, s.green, s.blue};
+  m->Color = RGBToIndex(&c);
+  m->Rotation = s.extra;
+  return true;
+}
+
+// Least form: the technique popup, the picture choice of item 15 and the name of the kind under the
+//   mouse (item 18) are missing.
 void RemplitOngletMarques(DialogPtr d, int16_t row) {
   EtatReglagesSymbole& e = E();
   if (gOnglet.liste != nullptr) DisposeListe(&gOnglet.liste);
@@ -182,6 +210,10 @@ void ItemOngletMarques(DialogPtr d, int16_t item, Point where) {
       SetValItem(d, kPlaceeMain, 1);
       return;
     case kOptions:
+      if (m != nullptr && (m->Type == 99 || m->Type == 100 || m->Type == 112)) {
+        EditeTexteMarque(m);
+        return;
+      }
       if (m != nullptr && EditeParametresMarque(nullptr, 0, &e.copie, 1, Objet(), Ligne(), m->Type, nullptr) != 0)
         StockeReglageUtilisateurMarque(Objet(), m->Type);
       return;
@@ -189,6 +221,10 @@ void ItemOngletMarques(DialogPtr d, int16_t item, Point where) {
       gOnglet.technique = static_cast<int16_t>(gOnglet.technique == 16 ? 128 : gOnglet.technique + 1);
       return;
     case kCouleurMarque:
+      if (m != nullptr && gOnglet.couleur < 0) {
+        EditeTexteMarque(m);
+        return;
+      }
       if (m != nullptr && gOnglet.couleur >= 0 &&
           PopupGrilleChoix(IsShiftDown() ? kGrillePaletteCourte : kGrillePalette, &gOnglet.couleur)) {
         m->Color = gOnglet.couleur;
@@ -232,8 +268,8 @@ bool LitOngletMarques(DialogPtr d) {
   return true;
 }
 
-// Least form: the technique popup, the text-style and picture choices of item 15 and the name of
-//   the kind under the mouse (item 18) are missing.
+// Least form: the technique popup, the picture choice of item 15 and the name of the kind under the
+//   mouse (item 18) are missing.
 void IdleOngletMarques(DialogPtr) {}
 
 void QuitteOngletMarques(DialogPtr d) {

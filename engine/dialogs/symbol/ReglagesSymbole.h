@@ -88,6 +88,10 @@ void ItemOngletMarques(DialogPtr dialog, int16_t item, Point where);
 bool LitOngletMarques(DialogPtr dialog);
 void IdleOngletMarques(DialogPtr dialog);
 void QuitteOngletMarques(DialogPtr dialog);
+// The text-style dialog on a mark's font, size, face, colour and rotation (text style 6 where
+// they are 0), and on its text for kinds 99, 100 and 112; written back when confirmed (size 0
+// becomes 12). False when cancelled or without a mark.
+bool EditeTexteMarque(MarqueRecord* mark);
 
 // Grace-note tab helpers (tab 4): the list (item 17) rebuilt from the entries in use, the
 // selected entry shown in items 21-32 and read back.

@@ -50,7 +50,7 @@ void MiseEnPageGroupePianoRoll(PorteeHandle staff) {
   const int32_t kind = (*tete)->kind;
   for (PorteeHandle s = tete; s != nullptr; s = GetPorteeSuivanteGroupe(s))
     if ((*s)->kind != kind) SetTypePortee(s, kind);
-  AmbitusDepuisNotes(tete);
+  PlageSurAmbitus(tete);
   AttribueCouleursGroupe(tete);
   const float interligne = (*tete)->metriquesVue.echelle;
   const int32_t a = static_cast<int32_t>(static_cast<float>((*tete)->pitchHigh - (*tete)->pitchLow) * interligne + 12);

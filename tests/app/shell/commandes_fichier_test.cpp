@@ -31,7 +31,9 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/ReglagesGraveurPartition.h"
+#include "engine/dialoghelpers/DefileurSymboles.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/language/Messages.h"
 #include "jukebox/AlbumDat.h"
 #include "dialogs/printing/Impression.h"
@@ -328,6 +330,25 @@ TEST_F(CommandesFichier, RecentFilesLoseGoneFoldersAndTheClearItemEmptiesThem) {
   EXPECT_EQ(CountMenuItems(menu), 2);
   DeleteMenu(kMenuFichiersRecents);
   DisposeMenu(menu);
+  ResetAlbumDat();
+}
+
+// While the recent-documents switch is off, opened and saved files stay out of the list;
+// leaving it still works.
+TEST_F(CommandesFichier, TheRecentDocumentsSwitchKeepsFilesOutOfTheListWhileOff) {
+  ResetAlbumDat();
+  const std::string un = fichiers.path + "/Un.vor", deux = fichiers.path + "/Deux.vor";
+  SetMemoriseDocumentsRecents(0);
+  Rappels().fichierRecent(un.c_str(), true);
+  EXPECT_EQ(NbRecents(kCleRecents), 0);
+  SetMemoriseDocumentsRecents(1);
+  Rappels().fichierRecent(un.c_str(), true);
+  Rappels().fichierRecent(deux.c_str(), true);
+  EXPECT_EQ(NbRecents(kCleRecents), 2);
+  SetMemoriseDocumentsRecents(0);
+  Rappels().fichierRecent(un.c_str(), false);
+  EXPECT_EQ(NbRecents(kCleRecents), 1);
+  SetMemoriseDocumentsRecents(1);
   ResetAlbumDat();
 }
 

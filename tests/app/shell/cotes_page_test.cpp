@@ -13,7 +13,10 @@
 
 #include "workspace/Workspace.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/dynamics/ObjetsNuances.h"
 #include "engine/files/DocumentFichier.h"
+#include "engine/links/NuancesVelocites.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/VuePage.h"
@@ -302,6 +305,49 @@ TEST_F(CotesPageDocument, SystemIndentsStaffDistancesAndBarWidthsAreEdited) {
     else EXPECT_EQ(apresEdition, avant) << "bar " << m;
   }
   EXPECT_EQ(doubles, 1);
+}
+
+// A dynamic mark gets its distance from its bar's start, which a click edits: the mark moves by
+// the change and keeps its length.
+TEST_F(CotesPageDocument, ADynamicMarkMovesFromItsBarStart) {
+  DocumentPartition* d = testsupport::NouveauDocumentMontre(docs);
+  ASSERT_NE(d, nullptr);
+  PartitionHandle score = d->currentScore;
+  PorteeHandle portee = (*score)->staves[0];
+  const int32_t noire = 40320;
+  const int16_t n = AjouteNuanceNiveaux(score, portee, noire, noire, 80, 80);
+  ASSERT_GE(n, 0);
+  if (!IsVueMode1(score)) BasculeVueMode1(d);
+  d->pageDimensions = 1;
+  d->fichier.paper[0] = d->fichier.paper[1] = Rect{0, 0, 1300, 900};
+  InvalideCalculsPartition(score, RecalculPages);
+  PlaceMiseEnPageVue(d, false);
+  const NuanceRecord avant = *GetNuance(portee, n);
+  LongRect r{};
+  ASSERT_TRUE(GetRectNuancePage(d, portee, n, &r));
+  // The orange label nearest the mark's left, on its row, is the edited one.
+  Rect papier = GetEntreeMiseEnPage(score, 0)->drawnPage;
+  testsupport::CurrentDrawingPort port(static_cast<int16_t>(std::min<int>(papier.right + 40, 3000)),
+                                       static_cast<int16_t>(std::min<int>(papier.bottom + 40, 3000)));
+  DessineCotesPage(d, 0);
+  Point label{-1, -1};
+  const int16_t v = static_cast<int16_t>((r.top + r.bottom) / 2);
+  for (int16_t dv = -8; dv <= 8 && label.h < 0; ++dv)
+    for (int16_t h = static_cast<int16_t>(r.left); h > r.left - 200 && label.h < 0; --h)
+      if (Pixel(port.get(), h, static_cast<int16_t>(v + dv)) == 0xE07000u && ChercheCotePage(d, Point{static_cast<int16_t>(v + dv), h}))
+        label = Point{static_cast<int16_t>(v + dv), h};
+  ASSERT_GE(label.h, 0);
+  script.pas = {{1, [](DialogPtr dlg) {
+    char texte[256] = {};
+    GetTexteItem(dlg, 3, texte);
+    char nouveau[64];
+    std::snprintf(nouveau, sizeof nouveau, "%.2f", std::atof(texte) + 1.0);
+    SetTexteItem(dlg, 3, nouveau);
+  }}};
+  ModifieCotePage(d, label);
+  const NuanceRecord apres = *GetNuance(portee, n);
+  EXPECT_GT(apres.AreaLeft, avant.AreaLeft);
+  EXPECT_NEAR(apres.AreaRight - apres.AreaLeft, avant.AreaRight - avant.AreaLeft, noire / 16);
 }
 
 }  // namespace cotes_page_test

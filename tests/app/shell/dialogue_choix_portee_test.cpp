@@ -124,12 +124,14 @@ TEST_F(ChoixPortee, SeveralStavesAreChosenInTheListOfStaves) {
   SetDialogScript(testsupport::JoueScriptDialogue, &script);
   ASSERT_TRUE(ChoisitPorteesDialogue(&doc, true, true, false, SansBatterie, 0));
   EXPECT_EQ(drapeaux(), (std::vector<int>{1, 0, 1, 1}));
+  EXPECT_EQ(GetPremierePorteeChoisie(&doc), a);
   script = {};
   script.pas = {{1, [&](DialogPtr dialog) { GetWTitleText(&dialog->window, titre); }}};
   SetDialogScript(testsupport::JoueScriptDialogue, &script);
   ASSERT_TRUE(ChoisitPorteesDialogue(&doc, false, false, false, nullptr, 0));
   EXPECT_STREQ(titre, "Choose a staff");
   EXPECT_EQ(drapeaux(), (std::vector<int>{0, 1, 0, 0})) << "a single choice takes the first of the range";
+  EXPECT_EQ(GetPremierePorteeChoisie(&doc), b);
   // One offered staff is taken without a dialog.
   script = {};
   EXPECT_TRUE(ChoisitPorteesDialogue(&doc, true, false, false, [](PorteeHandle s) { return (*s)->kind == 2; }, 0));

@@ -336,6 +336,27 @@ TEST_F(OutilsPartition, TheZoomToolZoomsByClickOrToADraggedRectangle) {
   EXPECT_GE((*s)->resolutionH, zoom * 4 - 1);
 }
 
+// The view tool holds the score by hand: the time under the press follows the mouse, left and
+// back right again (give or take the clef and key that the scrolled view shows at its left).
+TEST_F(OutilsPartition, TheViewToolDragsTheScoreUnderTheMouse) {
+  const int32_t t = 322560;
+  const Point p = AuTemps(t);
+  const int32_t avant = GetControlValue(d->barreDefilementH);
+  const Point gauche{p.v, static_cast<int16_t>(p.h - 300)};
+  const Point chemin[3] = {Point{p.v, static_cast<int16_t>(p.h - 120)}, gauche, gauche};
+  SetSuiviSouris(chemin, 3);
+  EXPECT_EQ(ZoomAuPoint(d, 13, Packe(p)), 1);
+  SetSuiviSouris(nullptr, 0);
+  EXPECT_GT(GetControlValue(d->barreDefilementH), avant);
+  EXPECT_NEAR(AuTemps(t).h, gauche.h, 32);
+  const Point retour[1] = {p};
+  SetSuiviSouris(retour, 1);
+  ZoomAuPoint(d, 13, Packe(gauche));
+  SetSuiviSouris(nullptr, 0);
+  EXPECT_EQ(GetControlValue(d->barreDefilementH), avant);
+  EXPECT_NEAR(AuTemps(t).h, p.h, 2);
+}
+
 TEST_F(OutilsPartition, AListeningDragPlaysEachChordNoteOnceAsTheMouseReachesIt) {
   SetAttacheSortieEcoute(Attache);
   ASSERT_EQ(Note(67, 40320, 0), 0);

@@ -5,8 +5,11 @@
 #include "engine/chords/Chords.h"
 #include "engine/drawing/GrilleAccords.h"
 #include "engine/chords/NomsAccords.h"
+#include "engine/chords/NotesAccords.h"
 #include "engine/score/Armure.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "support/ScoreFixture.h"
+#include "support/ScoreHelpers.h"
 
 namespace {
 
@@ -85,6 +88,66 @@ TEST_F(TranspositionGrille, FixedSlotsMoveWithTheirBassAndTheOctaveCarries) {
   EXPECT_EQ(c.Octave, 3);
   EXPECT_STREQ(c.name, "C/F#");
   EXPECT_FALSE(TransposeDefAccord(&cle, &vide, 3));
+}
+
+}  // namespace
+
+namespace {
+
+// Fixed slots take the root names of the language in use; automatic slots, slots already in
+// it and a grid naming degrees are left alone.
+class NomsNotesGrille : public ScoreFixture {
+ protected:
+  void SetUp() override { MakeScore(4); }
+  void TearDown() override {
+    LibereCasesGrille(score);
+    ReglagesGeneraux().NoteAmericaine = avant_;
+    RemplitNomsNotes();
+    ScoreFixture::TearDown();
+  }
+  void Langue(bool lettres) {
+    ReglagesGeneraux().NoteAmericaine = lettres ? 1 : 0;
+    RemplitNomsNotes();
+  }
+  void Pose(int32_t bar, const char* name, uint8_t root, bool fixe) {
+    PartieAccord a{};
+    InitAccordGrille(&a);
+    std::strncpy(a.name, name, sizeof a.name - 1);
+    a.RootNote = root;
+    a.User = fixe ? 1 : 0;
+    GetCaseGrille(score, bar)->chords[0] = a;
+  }
+  const char* Nom(int32_t bar) { return GetCaseGrille(score, bar)->chords[0].name; }
+  RessourcesApplication res_;
+  uint8_t avant_ = ReglagesGeneraux().NoteAmericaine;
+};
+
+TEST_F(NomsNotesGrille, FixedSlotsTakeTheCurrentRootNames) {
+  ASSERT_GT(res_.ref, 0);
+  SetNbCasesGrille(score, 4);
+  struct Cas {
+    bool lettres;
+    const char* avant;
+    uint8_t racine;
+    bool fixe;
+    const char* apres;
+  };
+  const Cas cas[] = {
+      {true, "Dom", 0, true, "Cm"},       {true, "Solm7/B", 4, true, "Gm7/B"},
+      {true, "Am", 5, true, "Am"},        {false, "Cm", 0, true, "Dom"},
+      {false, "dom", 0, true, "dom"},     {true, "Lam", 5, false, "Lam"},
+  };
+  for (const Cas& c : cas) {
+    Langue(c.lettres);
+    Pose(0, c.avant, c.racine, c.fixe);
+    ConvertitNomsNotesGrille(score);
+    EXPECT_STREQ(Nom(0), c.apres) << c.avant;
+  }
+  Langue(true);
+  Pose(1, "Dom", 0, true);
+  (*score)->chordNaming.style = 1;  // degree names
+  ConvertitNomsNotesGrille(score);
+  EXPECT_STREQ(Nom(1), "Dom");
 }
 
 }  // namespace

@@ -30,27 +30,27 @@ TEST_F(Ambitus, RangeFromTheNotesOfTheGroup) {
   PorteeHandle a = AddStaff({{60, 100}, {-1, 100}, {62, 100}});
   PorteeHandle b = AddStaff({{64, 100}});
   Groupe(a, b);
-  AmbitusDepuisNotes(b);
+  PlageSurAmbitus(b);
   for (PorteeHandle s : {a, b}) {
     EXPECT_EQ((*s)->pitchLow, 52);
     EXPECT_EQ((*s)->pitchHigh, 64);
   }
   // Widening: inside changes nothing, outside reaches the whole group.
-  ElargitAmbitus(a, 58);
+  EtendPlage(a, 58);
   EXPECT_EQ((*b)->pitchLow, 52);
-  ElargitAmbitus(a, 40);
-  ElargitAmbitus(b, 90);
+  EtendPlage(a, 40);
+  EtendPlage(b, 90);
   EXPECT_EQ((*b)->pitchLow, 40);
   EXPECT_EQ((*a)->pitchHigh, 90);
   // A wide span stays as it is; no notes keep the range.
   Ev(b, 0).pitch = 100;
-  AmbitusDepuisNotes(a);
+  PlageSurAmbitus(a);
   EXPECT_EQ((*a)->pitchLow, 60);
   EXPECT_EQ((*b)->pitchHigh, 100);
   PorteeHandle vide = AddStaff({{-1, 100}});
   (*vide)->index = 2;
   (*vide)->pitchLow = 48, (*vide)->pitchHigh = 71;
-  AmbitusDepuisNotes(vide);
+  PlageSurAmbitus(vide);
   EXPECT_EQ((*vide)->pitchLow, 48);
   EXPECT_EQ((*vide)->pitchHigh, 71);
 }
@@ -93,11 +93,11 @@ TEST_F(Ambitus, MarkersHitOnlyWhereVisible) {
 TEST_F(Ambitus, RangeEditsStayWithinTheKeys) {
   PorteeHandle s = AddStaff({{5, 100}, {8, 100}});
   (*s)->pitchLow = 48, (*s)->pitchHigh = 71;
-  ElargitAmbitus(s, 200);
-  ElargitAmbitus(s, -40);
+  EtendPlage(s, 200);
+  EtendPlage(s, -40);
   EXPECT_EQ((*s)->pitchHigh, 127);
   EXPECT_EQ((*s)->pitchLow, 0);
-  AmbitusDepuisNotes(s);  // 8 - 12 would fall below key 0
+  PlageSurAmbitus(s);  // 8 - 12 would fall below key 0
   EXPECT_EQ((*s)->pitchLow, 0);
   EXPECT_EQ((*s)->pitchHigh, 8);
 }

@@ -820,6 +820,24 @@ TEST_F(ExportXml, VoicesListsAndInsertionsOfTheModel) {
   EXPECT_EQ(codes, (std::vector<int32_t>{2, 4, 1, 3}));
   IxelDisposeHandle(stored.events);
   IxelDisposeHandle(part.measures);
+  // Systems per page: the first measure, a page start and each system start count.
+  ExportPart first{};
+  const uint8_t starts[][3] = {{0, 0, 0}, {0, 0, 1}, {0, 0, 0}, {1, 1, 0}, {1, 0, 0}, {1, 0, 1}};
+  for (const auto& s : starts) {
+    ExportMeasure mm{};
+    mm.pageIndex = s[0];
+    mm.pageStart = s[1];
+    mm.systemStart = s[2];
+    ExportAppend(&first.measures, mm);
+  }
+  ExportScore root{};
+  EXPECT_EQ(GetSystemsOnPage(&root, 0), 0) << "no parts";
+  ExportAppend(&root.parts, first);
+  EXPECT_EQ(GetSystemsOnPage(&root, 0), 2);
+  EXPECT_EQ(GetSystemsOnPage(&root, 1), 2);
+  EXPECT_EQ(GetSystemsOnPage(&root, 2), 0);
+  IxelDisposeHandle(root.parts);
+  IxelDisposeHandle(first.measures);
 }
 
 TEST_F(ExportXml, StavesMakePartsAndGroups) {
