@@ -410,6 +410,12 @@ OSType FileKindVorWeb(const char* fileName, const char** typeText) {
   return FourCC("Unkn");
 }
 
+ReglagesVorWeb ReglagesDocumentVorWeb(const ReglagesVorWeb& settings, const DocumentPartition* doc) {
+  ReglagesVorWeb r = settings;
+  if (doc != nullptr && FileKindVorWeb(doc->path, nullptr) == FourCC("Unkn")) r.embedOriginal = 0;
+  return r;
+}
+
 void SetHoteVorWeb(const char* host) { gVweHote = VweHoteSur(host ? host : ""); }
 const char* GetHoteVorWeb() { return gVweHote.c_str(); }
 void SetDossierSupportVorWeb(const char* folder) { gVweDossierSupport = folder ? folder : ""; }

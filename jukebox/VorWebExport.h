@@ -21,6 +21,9 @@ std::string CommandesVorWeb(const ReglagesVorWeb& r);
 // The kind of a file by its extension ('Unkn' for others) and its three-letter type text.
 OSType FileKindVorWeb(const char* fileName, const char** typeText);
 
+// The settings of one document's export: a document whose own file has no kind the player
+// takes (an ABC file, ...) is exported without that file, its other copies as set.
+ReglagesVorWeb ReglagesDocumentVorWeb(const ReglagesVorWeb& settings, const DocumentPartition* doc);
 // Writes the data file at path (beside it first, renamed when complete). Null settings: the
 // defaults above.
 bool ExportVorWebData(ReglagesVorWeb* settings, DocumentPartition* doc, const char* path);

@@ -21,6 +21,7 @@
 #include "engine/paths/Dossiers.h"
 #include "jukebox/ListeJukebox.h"
 #include "jukebox/ProgrammeJukebox.h"
+#include "support/ChunksVorWeb.h"
 #include "support/CouchesHooks.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ProgrammeTessaro.h"
@@ -204,6 +205,35 @@ TEST_F(ExportHtmlListe, FoldersThatLeaveTheTargetAreRefused) {
   // An empty list exports nothing.
   ResetListeJukebox();
   EXPECT_FALSE(ExporteJukeboxHtml(cible.c_str(), 30, false));
+}
+
+}  // namespace
+
+namespace {
+
+// An ABC entry exports as the native ones do: its page and its data file, with a native copy in
+// place of its own file.
+TEST_F(ExportHtmlListe, AnAbcEntryExportsWithANativeCopy) {
+  JukeboxList* l = GetListeJukebox();
+  testsupport::WriteFileText(std::string(l->folder) + "/air.abc", "X:1\nT:Air\nM:4/4\nL:1/4\nK:C\nCDEF|GABc|\n");
+  JukeboxEntry e = Entree("air.abc");
+  e.duration = 4;
+  ASSERT_TRUE(InsereEntreeJukebox(l->count, &e));
+  const std::string cible = dir.path + "/web/";
+  ASSERT_TRUE(ExporteJukeboxHtml(cible.c_str(), 30, false)) << GetDernierAvertissement();
+  EXPECT_TRUE(fs::is_regular_file(cible + "air.vorweb.html"));
+  ASSERT_TRUE(ExporteJukeboxHtml(cible.c_str(), 29, false)) << GetDernierAvertissement();
+  const auto octets = testsupport::ReadFile(cible + "air.vorweb.bin");
+  std::vector<testsupport::ChunkLu> racine;
+  ASSERT_TRUE(testsupport::LitChunks(octets.data(), octets.size(), &racine, testsupport::DeballeVorWeb));
+  ASSERT_FALSE(racine.empty());
+  const testsupport::ChunkLu* liste = racine[0].Child("FileList");
+  ASSERT_NE(liste, nullptr);
+  std::set<std::string> types;
+  for (const auto& f : liste->children)
+    if (f.type == "File") types.insert(f.Str("type"));
+  EXPECT_EQ(types.count("vor"), 1u);
+  EXPECT_EQ(types.count("???"), 0u);
 }
 
 }  // namespace
