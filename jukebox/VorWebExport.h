@@ -24,6 +24,13 @@ OSType FileKindVorWeb(const char* fileName, const char** typeText);
 // The settings of one document's export: a document whose own file has no kind the player
 // takes (an ABC file, ...) is exported without that file, its other copies as set.
 ReglagesVorWeb ReglagesDocumentVorWeb(const ReglagesVorWeb& settings, const DocumentPartition* doc);
+// The root list's content; the FileList's content, one File's content, and one raw chunk of the
+// document exported in a kind (the length limit checked first); one Track's content (track from 1).
+bool WriteVorWebContent(DocumentPartition* doc, ReglagesVorWeb* settings);
+bool WriteFileListVorWeb(DocumentPartition* doc, ReglagesVorWeb* settings);
+bool WriteEmbeddedFileVorWeb(DocumentPartition* doc, ReglagesVorWeb* settings, OSType kind);
+bool EmbedMusicalFileVorWeb(const char* chunkName, DocumentPartition* doc, OSType kind, ReglagesVorWeb* settings);
+bool WriteAudioVorWeb(DocumentPartition* doc, ReglagesVorWeb* settings, int16_t track);
 // Writes the data file at path (beside it first, renamed when complete). Null settings: the
 // defaults above.
 bool ExportVorWebData(ReglagesVorWeb* settings, DocumentPartition* doc, const char* path);
