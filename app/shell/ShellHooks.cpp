@@ -363,7 +363,7 @@ void InstalleEngineHooksShell() {
   engine.aideVue = AfficheAideVue;
   engine.fermeBulleAide = FermeBulleAide;
   engine.markAllPartsSungDirty = MarkAllPartsSungDirty;
-  engine.estArchiveWeb = EstArchiveWeb;
+  engine.estArchiveWeb = IsVorWebFileName;
   engine.extraitPartitionArchiveWeb = ExtraitPartitionArchiveWeb;
   engine.invalideRegle = InvalideRegle;
   engine.signaleIndexSymbolesChanges = SignaleIndexSymbolesChanges;
