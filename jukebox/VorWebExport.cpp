@@ -352,6 +352,9 @@ bool VweEcritDonnees(ReglagesVorWeb* s, DocumentPartition* doc, FILE* f) {
   s->zipDepth = 0;
   s->error[0] = 0;
   AssignTracksVorWeb(doc, s->autoGroups, s->unmerge != 0);
+  // Staves that have no track yet play on track 1, else asked audio would be left out.
+  if (WantsAudioVorWeb(*s) && doc->currentScore && CountAudioTracksVorWeb(doc) == 0)
+    AssignTracksVorWeb(doc, -1, s->unmerge != 0);
   const ImagePagesVorWeb rappel = s->pagePicture;
   if (rappel == nullptr) s->pagePicture = VweImagePages;
   if (doc->currentScore) s->pageCount = NbEntreesMiseEnPage(doc->currentScore);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/audio/TempsLecture.h"
+#include "engine/playback/EtatLecture.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/ChampsEvenement.h"
@@ -131,7 +132,8 @@ bool VwsEcritNote(int32_t pitch, int32_t fin, uint8_t velocity, uint8_t finger, 
 }
 
 bool VwsPasseNotes(PartitionHandle score, PorteeHandle st, const ReglagesVorWeb* settings) {
-  if (!DemarreLectureRendu(score, 2)) return true;
+  PrepareLecturePartition(score);
+  if (!DemarreLecturePartition(score, 2)) return true;
   std::vector<uint8_t> sonnent;
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {
     PorteeHandle s = (*score)->staves[i];
@@ -143,7 +145,7 @@ bool VwsPasseNotes(PartitionHandle score, PorteeHandle st, const ReglagesVorWeb*
   auto* arrete = p->sortieSon.ops[kSlotArreteNote];
   SetSlotSortie<SlotJoueNote>(p, kSlotJoueNote, NoteOnVorWeb);
   SetSlotSortie<SlotArreteNote>(p, kSlotArreteNote, NoteOffVorWeb);
-  while (GetPartitionJouee() != nullptr && EtapeRenduLecture() && !gVwsPasse.erreur) {
+  while (GetPartitionJouee() != nullptr && AvanceLectureHorsLigne() && !gVwsPasse.erreur) {
     if (settings->limiteTemps > 0 && GetPositionLecture() >= settings->limiteTemps) StoppeLecture(1, 0);
   }
   // The notes still sounding end at the stop.

@@ -1,7 +1,8 @@
 // A duo of piano and bass titled with markup characters exported from File > Export > Web page...: the
 // settings dialog is confirmed, the save dialog takes a name, and the page that appears passes xmllint with the title escaped; its
 // data, cut from the page and decoded by base64, holds the version, the header's title, a page
-// picture that rsvg-convert renders and a native copy of the score; headless Chromium shows
+// picture that rsvg-convert renders, bar times to the score's end, each staff's notes, an MP3
+// track as long as the score (ffprobe) and a native copy of the score; headless Chromium shows
 // the page without a script error and with the staves of its first page.
 #include <gtest/gtest.h>
 
