@@ -30,6 +30,7 @@
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Portee.h"
 #include "engine/stafftypes/PorteesChantees.h"
+#include "engine/dialoghelpers/DoubleProgression.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/paths/FichiersApplication.h"
 #include "engine/score/InstrumentRecord.h"
@@ -343,18 +344,26 @@ bool VweListe(void* p) {
   return F(c->doc, c->settings);
 }
 
+// The progress dialog's poll: the export file's position to the upper bar; 1 stops.
+int16_t VweSondageProgression() { return ProgressionExportWeb() ? 1 : 0; }
+
 // Writes the root list into the open file, the caller's stream kept aside.
 bool VweEcritDonnees(ReglagesVorWeb* s, DocumentPartition* doc, FILE* f) {
   if (f == nullptr) return false;
+  if (s->estimatedBytes <= 0)
+    s->estimatedBytes = static_cast<int32_t>(
+        std::min<uint32_t>(EstimateSizeVorWeb(s, doc, doc, nullptr), INT32_MAX));
+  StartExportProgressVorWeb(s);
+  const char* nom = std::strrchr(doc->path, '/');
+  char texte[1200];
+  std::snprintf(texte, sizeof texte, "%s %s", GetTexteDoubleProgression(1), nom ? nom + 1 : doc->path);
+  SetTexteDoubleProgression(texte);
   EtatFlux garde;
   FluxSurFichier(f, true, &garde);
   SetFichierExportWeb(GetFichierCourant());
   s->zipDepth = 0;
   s->error[0] = 0;
   AssignTracksVorWeb(doc, s->autoGroups, s->unmerge != 0);
-  // Staves that have no track yet play on track 1, else asked audio would be left out.
-  if (WantsAudioVorWeb(*s) && doc->currentScore && CountAudioTracksVorWeb(doc) == 0)
-    AssignTracksVorWeb(doc, -1, s->unmerge != 0);
   const ImagePagesVorWeb rappel = s->pagePicture;
   if (rappel == nullptr) s->pagePicture = VweImagePages;
   if (doc->currentScore) s->pageCount = NbEntreesMiseEnPage(doc->currentScore);
@@ -364,6 +373,7 @@ bool VweEcritDonnees(ReglagesVorWeb* s, DocumentPartition* doc, FILE* f) {
   SetFichierExportWeb(nullptr);
   ok = !GetErreurFlux() && std::fflush(f) == 0 && ok;
   RetablitEtatFlux(&garde);
+  EndExportProgressVorWeb();
   s->estimatedBytes = 0;
   return ok;
 }
@@ -597,8 +607,8 @@ std::string RemplitModeleVorWeb(const std::string& modele, const ValeursPageVorW
 }
 
 // Least form: the Graphics hold the main view's Score list only: the stored views, AnnoList (the
-//   document has no annotation table) and lyrics views are missing; no progress dialog is opened
-//   and the page is not prepared at 100 % (the page export's own rendering is used).
+//   document has no annotation table) and lyrics views are missing; the page is not prepared at
+//   100 % (the page export's own rendering is used).
 bool ExportVorWebData(ReglagesVorWeb* settings, DocumentPartition* doc, const char* path) {
   if (doc == nullptr || path == nullptr || path[0] == 0) return false;
   ReglagesVorWeb defauts = ReglagesVorWebSansFichier();
@@ -607,8 +617,8 @@ bool ExportVorWebData(ReglagesVorWeb* settings, DocumentPartition* doc, const ch
 }
 
 // Least form: the Graphics hold the main view's Score list only: the stored views, AnnoList (the
-//   document has no annotation table) and lyrics views are missing; no progress dialog is opened
-//   and the page is not prepared at 100 % (the page export's own rendering is used).
+//   document has no annotation table) and lyrics views are missing; the page is not prepared at
+//   100 % (the page export's own rendering is used).
 bool ExportVorWebPage(ReglagesVorWeb* settings, DocumentPartition* doc, const char* path) {
   if (doc == nullptr || path == nullptr || path[0] == 0) return false;
   const std::string cheminModele = LocaliseFichierSupportVorWeb("vorweb_template.html", true);
@@ -651,6 +661,12 @@ bool ExportVorWebPage(ReglagesVorWeb* settings, DocumentPartition* doc, const ch
 
   return VweRemplaceFichier(path, [&](FILE* out) { return std::fwrite(page.data(), 1, page.size(), out) == page.size(); });
 }
+
+void StartExportProgressVorWeb(ReglagesVorWeb* settings) {
+  OuvreDoubleProgression(0, VweSondageProgression, settings ? settings->estimatedBytes : 0);
+}
+
+void EndExportProgressVorWeb() { FermeDoubleProgression(); }
 
 void SetMaxEmbedMinutes(int32_t minutes) { gVweMinutesMax = minutes > 0 ? minutes : kVweMinutesDefaut; }
 int32_t GetMaxEmbedMinutes() { return gVweMinutesMax; }

@@ -31,6 +31,10 @@ bool WriteFileListVorWeb(DocumentPartition* doc, ReglagesVorWeb* settings);
 bool WriteEmbeddedFileVorWeb(DocumentPartition* doc, ReglagesVorWeb* settings, OSType kind);
 bool EmbedMusicalFileVorWeb(const char* chunkName, DocumentPartition* doc, OSType kind, ReglagesVorWeb* settings);
 bool WriteAudioVorWeb(DocumentPartition* doc, ReglagesVorWeb* settings, int16_t track);
+// The export's progress dialog, its maximum the settings' estimated byte count; opens and closes
+// nest (an open dialog only counts a level).
+void StartExportProgressVorWeb(ReglagesVorWeb* settings);
+void EndExportProgressVorWeb();
 // Writes the data file at path (beside it first, renamed when complete). Null settings: the
 // defaults above.
 bool ExportVorWebData(ReglagesVorWeb* settings, DocumentPartition* doc, const char* path);

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "engine/audio/TempsLecture.h"
+#include "engine/hooks/ServicesLecture.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
+#include "engine/playback/SortiesSon.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
@@ -132,31 +134,41 @@ bool VwsEcritNote(int32_t pitch, int32_t fin, uint8_t velocity, uint8_t finger, 
 }
 
 bool VwsPasseNotes(PartitionHandle score, PorteeHandle st, const ReglagesVorWeb* settings) {
+  // The pass needs no sound: every output is the silent one while it plays. The staves' play
+  // bytes and outputs come back as they were.
+  const ServicesLecture services = GetServicesLecture();
+  ServicesLecture muet = services;
+  muet.installeSortieSynthe = InstalleSortieMuette;
+  muet.installeSortieMidi = InstalleSortieMuette;
+  InstalleServicesLecture(muet);
+  LibereSonsPartition(score);
+  struct Etat {
+    PorteeHandle staff;
+    uint8_t sounds;
+    SortieSonOps sortie;
+  };
+  std::vector<Etat> etats;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i)
+    if (PorteeHandle s = (*score)->staves[i]) etats.push_back({s, (*s)->sounds, (*s)->sortieSon});
   PrepareLecturePartition(score);
-  if (!DemarreLecturePartition(score, 2)) return true;
-  std::vector<uint8_t> sonnent;
-  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
-    PorteeHandle s = (*score)->staves[i];
-    sonnent.push_back(s ? (*s)->sounds : 0);
-    if (s) (*s)->sounds = s == st ? 1 : 0;
+  if (DemarreLecturePartition(score, 2)) {
+    for (const Etat& e : etats) (*e.staff)->sounds = e.staff == st ? 1 : 0;
+    SetSlotSortie<SlotJoueNote>(*st, kSlotJoueNote, NoteOnVorWeb);
+    SetSlotSortie<SlotArreteNote>(*st, kSlotArreteNote, NoteOffVorWeb);
+    while (GetPartitionJouee() != nullptr && AvanceLectureHorsLigne() && !gVwsPasse.erreur)
+      if (settings->limiteTemps > 0 && GetPositionLecture() >= settings->limiteTemps) break;
+    // The notes still sounding end at the stop, before the stop's own note-offs.
+    const int32_t maintenant = VwsMaintenant(st);
+    for (int32_t h = 1; h <= 127 && !gVwsPasse.erreur; ++h)
+      if (gVwsPasse.debut[static_cast<size_t>(h)] >= 0) VwsEcritNote(h, maintenant, 0, 255, 0, 0, 0, 1);
+    if (GetPartitionJouee() != nullptr) StoppeLecture(1, 0);
+    LibereSonsPartition(score);
   }
-  PorteeRecord* p = *st;
-  auto* joue = p->sortieSon.ops[kSlotJoueNote];
-  auto* arrete = p->sortieSon.ops[kSlotArreteNote];
-  SetSlotSortie<SlotJoueNote>(p, kSlotJoueNote, NoteOnVorWeb);
-  SetSlotSortie<SlotArreteNote>(p, kSlotArreteNote, NoteOffVorWeb);
-  while (GetPartitionJouee() != nullptr && AvanceLectureHorsLigne() && !gVwsPasse.erreur) {
-    if (settings->limiteTemps > 0 && GetPositionLecture() >= settings->limiteTemps) StoppeLecture(1, 0);
+  for (const Etat& e : etats) {
+    (*e.staff)->sounds = e.sounds;
+    (*e.staff)->sortieSon = e.sortie;
   }
-  // The notes still sounding end at the stop.
-  const int32_t maintenant = VwsMaintenant(st);
-  for (int32_t h = 1; h <= 127 && !gVwsPasse.erreur; ++h)
-    if (gVwsPasse.debut[static_cast<size_t>(h)] >= 0) VwsEcritNote(h, maintenant, 0, 255, 0, 0, 0, 1);
-  (*st)->sortieSon.ops[kSlotJoueNote] = joue;
-  (*st)->sortieSon.ops[kSlotArreteNote] = arrete;
-  if (GetPartitionJouee() != nullptr) StoppeLecture(1, 0);
-  for (int16_t i = 0; i < (*score)->staffCount && i < static_cast<int16_t>(sonnent.size()); ++i)
-    if (PorteeHandle s = (*score)->staves[i]) (*s)->sounds = sonnent[static_cast<size_t>(i)];
+  InstalleServicesLecture(services);
   return true;
 }
 

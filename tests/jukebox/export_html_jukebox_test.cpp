@@ -20,12 +20,14 @@
 #include "engine/language/Messages.h"
 #include "engine/paths/Dossiers.h"
 #include "jukebox/ListeJukebox.h"
+#include "jukebox/VorWebExport.h"
 #include "jukebox/ProgrammeJukebox.h"
 #include "support/ChunksVorWeb.h"
 #include "support/CouchesHooks.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ProgrammeTessaro.h"
 #include "support/TempFolder.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -120,6 +122,16 @@ class ExportHtmlListe : public jukeboxtest::ProgrammeJukebox {
   void SetUp() override {
     ProgrammeJukebox::SetUp();
     LangueProgramme = 1;
+    // The installed support files, the jukebox settings without the rendered audio (no
+    // synthesizer runs here).
+    const std::string support = dir.path + "/support";
+    fs::copy(testsupport::SourceDir() + "/resources/Data", support, fs::copy_options::recursive);
+    std::string reglages = testsupport::ReadFileText(support + "/VorWebJukebox.setup");
+    const size_t mp3 = reglages.find("exportMp3 1");
+    ASSERT_NE(mp3, std::string::npos);
+    reglages.replace(mp3, 11, "exportMp3 0");
+    testsupport::WriteFileText(support + "/VorWebJukebox.setup", reglages);
+    SetDossierSupportVorWeb(support.c_str());
     JukeboxList* l = GetListeJukebox();
     const std::string source = dir.path + "/scores";
     std::snprintf(l->folder, sizeof l->folder, "%s", source.c_str());
@@ -140,6 +152,7 @@ class ExportHtmlListe : public jukeboxtest::ProgrammeJukebox {
     }
   }
   void TearDown() override {
+    SetDossierSupportVorWeb(nullptr);
     ProgrammeJukebox::TearDown();
     LangueProgramme = langue;
   }

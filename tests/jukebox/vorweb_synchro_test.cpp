@@ -83,6 +83,22 @@ TEST_F(VorWebSynchro, AStaffListCarriesItsIdentityAndPutsThePlayBack) {
   EXPECT_EQ(staff.Str("name"), "#1");
   EXPECT_EQ(staff.Str("fingering"), "piano");
   EXPECT_NE(staff.Child("TagLong", "midiChan"), nullptr);
+  // The note, from the offline play.
+  const auto notes = Notes(staff.children);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].pitch, 60);
+  EXPECT_EQ(notes[0].debut, 0);
+  EXPECT_NEAR(notes[0].fin, 1000, 50);
+  // The render limit stops the play: the sounding note ends there with velocity 0, finger 255.
+  r.limiteTemps = kNoire / 2;
+  ChunkLu coupe;
+  coupe.children = Ecrit([&] { return WriteInstrumentVorWeb(&doc, &r, 0); }, &ok);
+  const auto coupees = Notes(coupe.children);
+  ASSERT_EQ(coupees.size(), 1u);
+  EXPECT_EQ(coupees[0].velocity, 0);
+  EXPECT_EQ(coupees[0].finger, 255);
+  EXPECT_LT(coupees[0].fin, 1000);
+  r.limiteTemps = 0;
   EXPECT_EQ((*piano)->sortieSon.ops[kSlotJoueNote], joue);
   EXPECT_EQ(GetPartitionJouee(), nullptr);
   // A drum staff is not shown.
