@@ -43,6 +43,7 @@ void ExportVorWeb(benchmark::State& state, bool vorweb) {
     const auto debut = std::chrono::steady_clock::now();
     if (vorweb) {
       ReglagesVorWeb reglages = ReglagesVorWebSansFichier();
+      reglages.exportMp3 = 0;  // audio off: no sound base is loaded here
       if (!ExportVorWebData(&reglages, doc, sortie.c_str())) {
         state.SkipWithError("the export failed");
         break;

@@ -8,7 +8,7 @@
 #include "jukebox/VorWebReader.h"
 #include "toolkit/memory/IxelMemory.h"
 
-bool EstArchiveWeb(const char* path) {
+bool IsVorWebFileName(const char* path) {
   if (path == nullptr) return false;
   const size_t n = std::strlen(path);
   for (const char* fin : {"vorweb", "vorweb.bin"}) {

@@ -5,6 +5,6 @@
 #include <cstdio>
 
 // True when the path ends with "vorweb" or "vorweb.bin" (letter case ignored).
-bool EstArchiveWeb(const char* path);
+bool IsVorWebFileName(const char* path);
 // Writes the embedded score (.vor) into the open file; the number of bytes written.
 int32_t ExtraitPartitionArchiveWeb(const char* path, FILE* out);

@@ -229,9 +229,10 @@ bool ExporteEntreeHtml(ExportHtml* x, JukeboxList* list, int16_t a) {
         x->result = false;
       } else {
         x->reglages.estimatedBytes = 1;
+        ReglagesVorWeb r = ReglagesDocumentVorWeb(x->reglages, doc);
         const std::string chemin = cible + page;
-        const bool ok = x->modele.kind == 29 ? ExportVorWebData(&x->reglages, doc, chemin.c_str())
-                                             : ExportVorWebPage(&x->reglages, doc, chemin.c_str());
+        const bool ok = x->modele.kind == 29 ? ExportVorWebData(&r, doc, chemin.c_str())
+                                             : ExportVorWebPage(&r, doc, chemin.c_str());
         if (!ok) x->result = false;
       }
       FermePartitionTemporaire(doc);

@@ -40,10 +40,8 @@ void LibereTemporaire(ReglagesVorWeb* r) {
 
 // Writes only the path it is given: the page (kind 30) or the data file.
 bool Ecrit(DocumentPartition* doc, int32_t kind, const ReglagesVorWeb* settings, const char* path) {
-  ReglagesVorWeb r = settings && settings->charge ? *settings : ReglagesVorWebSansFichier();
+  ReglagesVorWeb r = ReglagesDocumentVorWeb(settings && settings->charge ? *settings : ReglagesVorWebSansFichier(), doc);
   r.setAsidePicture = nullptr;  // stays the record's, freed with it
-  // A document of a kind the player cannot take (ABC, ...) is exported without its own file.
-  if (doc != nullptr && FileKindVorWeb(doc->path, nullptr) == FourCC("Unkn")) r.embedOriginal = 0;
   return kind == 30 ? ExportVorWebPage(&r, doc, path) : ExportVorWebData(&r, doc, path);
 }
 

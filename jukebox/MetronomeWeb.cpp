@@ -42,7 +42,7 @@ struct EtatPortee {
 
 }  // namespace
 
-bool PasseMetronomeWeb(DocumentPartition* doc, const ReglagesVorWeb* settings) {
+bool WriteMetronomeVorWeb(DocumentPartition* doc, const ReglagesVorWeb* settings) {
   if (doc == nullptr || doc->currentScore == nullptr || settings == nullptr) return false;
   PartitionHandle score = doc->currentScore;
   ArretPasseMetronome = 1;
@@ -59,7 +59,7 @@ bool PasseMetronomeWeb(DocumentPartition* doc, const ReglagesVorWeb* settings) {
         OperationSon& joue = (*staff)->sortieSon.ops[kSlotJoueEvenement];
         etats.push_back({staff, (*staff)->sounds, joue});
         if ((*staff)->origin == kOrigineMetronomeWeb) {
-          JoueBattementProc recorder = EnregistreEvenementBattement;
+          JoueBattementProc recorder = WriteMetronomeEvent;
           joue = reinterpret_cast<OperationSon>(recorder);
           (*staff)->sounds = 1;
         } else {
@@ -89,7 +89,7 @@ bool PasseMetronomeWeb(DocumentPartition* doc, const ReglagesVorWeb* settings) {
   return ArretPasseMetronome == 0;
 }
 
-void EnregistreEvenementBattement(PorteeHandle staff, int32_t time, uint8_t bell) {
+void WriteMetronomeEvent(PorteeHandle staff, int32_t time, uint8_t bell) {
   PartitionHandle score = staff != nullptr ? (*staff)->score : nullptr;
   static const char kTag[8] = {'E', 'v', 'e', 'n', 't', 0, 0, 0};
   bool ok = WriteBlock(kTag, 8);

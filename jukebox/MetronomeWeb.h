@@ -15,9 +15,9 @@ struct ReglagesVorWeb;
 extern uint8_t ArretPasseMetronome;
 
 // True when the pass ended without a write failure.
-bool PasseMetronomeWeb(DocumentPartition* doc, const ReglagesVorWeb* settings);
+bool WriteMetronomeVorWeb(DocumentPartition* doc, const ReglagesVorWeb* settings);
 // The play-event operation of the metronome staff during the pass: one 18-byte record.
-void EnregistreEvenementBattement(PorteeHandle staff, int32_t time, uint8_t bell);
+void WriteMetronomeEvent(PorteeHandle staff, int32_t time, uint8_t bell);
 // The file the export writes; null when none.
 void SetFichierExportWeb(FILE* file);
 // While the current stream writes the export's file, its position goes to the upper bar of

@@ -412,6 +412,10 @@ bool VorWebSettingsDialog(ReglagesVorWeb* settings, bool advanced, const char* k
   gVwd.avancee = advanced;
   for (int s = 0; s < 3; ++s) settings->pictures[s].item = kVwdSlots[s];
   if (AssignTracksVorWeb(doc, settings->autoGroups, settings->unmerge != 0) && doc) doc->modified = 1;
+  // Grouping 0 over staves that have no track yet puts them on track 1, as choosing it does.
+  if (settings->autoGroups == 0 && doc && doc->currentScore && CountAudioTracksVorWeb(doc) == 0 &&
+      AssignTracksVorWeb(doc, -1, settings->unmerge != 0))
+    doc->modified = 1;
   DialogPtr d = OuvreDialog(kVwdDialogue);
   if (d == nullptr) return false;
   int16_t idx[kVwdMaxListees];

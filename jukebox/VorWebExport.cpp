@@ -30,6 +30,12 @@
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Portee.h"
 #include "engine/stafftypes/PorteesChantees.h"
+#include "engine/dialoghelpers/DoubleProgression.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/score/InstrumentRecord.h"
+#include "engine/synth/Synthe.h"
+#include "formats/audio/RenduAudio.h"
 #include "formats/midi/FichiersMidi.h"
 #include "formats/musicxml/ExportMusicXML.h"
 #include "jukebox/ExportVorWeb.h"
@@ -39,6 +45,7 @@
 #include "jukebox/VorWebZones.h"
 #include "jukebox/VorWebPistes.h"
 #include "jukebox/VorWebSettings.h"
+#include "jukebox/VorWebSynchro.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/compress/IxelDataCodecs.h"
 #include "toolkit/core/StateResets.h"
@@ -65,6 +72,15 @@ void ResetVorWebExport() {
   gVweMinutesMax = kVweMinutesDefaut;
 }
 [[maybe_unused]] const bool kVorWebExportReset = RegisterStateReset(StateLayer::kUpper, ResetVorWebExport);
+
+const struct {
+  const char* ext;
+  OSType kind;
+  const char* text;
+} kVweGenres[] = {{"brt", FourCC("Fbrt"), "brt"}, {"vor", FourCC("Fvor"), "vor"}, {"bak", FourCC("Fvor"), "vor"},
+                  {"mus", FourCC("Fvor"), "vor"}, {"mu3", FourCC("Fvor"), "vor"}, {"mid", FourCC("Fmid"), "mid"},
+                  {"xml", FourCC("Fxml"), "xml"}, {"mxl", FourCC("Fmxl"), "mxl"}, {"pdf", FourCC("Fpdf"), "pdf"},
+                  {"mp3", FourCC("Fmp3"), "mp3"}, {"ogg", FourCC("Fogg"), "ogg"}, {"wav", FourCC("Fwav"), "wav"}};
 
 struct VweContexte {
   DocumentPartition* doc;
@@ -185,126 +201,163 @@ std::vector<uint8_t> VweEnFichier(Ecrit ecrit) {
   return out;
 }
 
+// The bit rate of the first chosen audio format (WAV, Ogg, MP3) in kbit/s; 0 for none.
+int32_t VweKbits(const ReglagesVorWeb& r) {
+  InfosQualiteAudio q{};
+  if (r.exportWav) return 44100 * 16 * 2 / 1000;
+  if (r.exportOgg) return InfosQualiteOgg(r.exportQuality, 44100, 16, 2, &q) ? q.KbitsNominal : 0;
+  if (r.exportMp3) return InfosQualiteMP3(r.exportQuality, 44100, 16, 2, &q) ? q.KbitsNominal : 0;
+  return 0;
+}
+
+// The document rendered as audio of the kind (21 MP3, 24 Ogg, 15 WAV); empty on failure.
+std::vector<uint8_t> VweAudio(DocumentPartition* doc, int32_t kind, const ReglagesVorWeb& r, uint32_t bound) {
+  std::vector<uint8_t> out;
+  char dossier[1100];
+  if (!MakePrivateTemporaryFolder("vorweb-", dossier, sizeof dossier)) return out;
+  const std::string chemin = std::string(dossier) + "/xxxxxxxxxxx";
+  PartitionHandle score = doc->currentScore;
+  const uint8_t metronome = (*score)->metronomeActif;
+  (*score)->metronomeActif = 0;
+  OptionsRendu o{};
+  o.SampleRate = ReglagesDigitDefaut().sampleRate;
+  o.NbBits = 16;
+  o.Stereo = 1;
+  o.VolumeRendu = 128;
+  o.TailleStricte = 1;
+  o.QualiteExport = r.exportQuality;
+  o.TailleMax = bound;
+  const int16_t id3 = SetOptionsID3Rendu(-1);
+  const bool silencieux = SetRenduSilencieux(true);
+  EtatFlux garde;
+  CopieEtatFlux(&garde);
+  EtatFlux vide{};
+  RetablitEtatFlux(&vide);
+  const bool ok = RenduAudioFichier(doc, kind, &o, chemin.c_str(), bound);
+  RetablitEtatFlux(&garde);
+  SetRenduSilencieux(silencieux);
+  SetOptionsID3Rendu(id3);
+  (*score)->metronomeActif = metronome;
+  // The renderer gives the name its kind's extension: the folder's one file is read.
+  std::string octets;
+  std::error_code ec;
+  for (const auto& f : std::filesystem::directory_iterator(dossier, ec))
+    if (ok && out.empty() && f.is_regular_file(ec) && VweLitFichier(f.path().string(), &octets))
+      out.assign(octets.begin(), octets.end());
+  std::filesystem::remove_all(dossier, ec);
+  return out;
+}
+
 // The document exported in a kind; empty when it has no exporter or the export fails.
-std::vector<uint8_t> VweExporte(DocumentPartition* doc, OSType kind) {
+std::vector<uint8_t> VweExporte(DocumentPartition* doc, OSType kind, const ReglagesVorWeb& r, uint32_t bound) {
   if (kind == FourCC("Fvor")) return VweNatif(doc);
   if (kind == FourCC("Fmid")) return VweEnFichier([doc] { return ExporteFichierMidi(doc, 1); });
   if (kind == FourCC("Fxml")) return VweEnMemoire([doc] { return ExportMusicXML(doc, nullptr, false, nullptr); });
-  IxelCollapse("EmbedMusicalFileVorWeb: file format not handled");
+  if (doc->currentScore != nullptr) {
+    if (kind == FourCC("Fmp3")) return VweAudio(doc, 21, r, bound);
+    if (kind == FourCC("Fogg")) return VweAudio(doc, 24, r, bound);
+    if (kind == FourCC("Fwav")) return VweAudio(doc, 15, r, bound);
+  }
   return {};
 }
 
+bool VweAExportateur(OSType kind) {
+  for (OSType k : {FourCC("Fvor"), FourCC("Fmid"), FourCC("Fxml"), FourCC("Fmp3"), FourCC("Fogg"), FourCC("Fwav")})
+    if (kind == k) return true;
+  return false;
+}
+
+// The length check before an embedding: false when the user refuses; a too-long score sets the
+// render limit and the audio size bound.
+bool VweLimiteLongueur(DocumentPartition* doc, ReglagesVorWeb* s, uint32_t* bound) {
+  s->limiteTemps = 0;
+  *bound = 0;
+  PartitionHandle score = doc->currentScore;
+  if (score == nullptr) return true;
+  const int32_t limite = GetMaxEmbedMinutes();
+  const int32_t secondes = TicksEnMillisecondes(score, GetTempsFinPartition(score), 1) / 1000;
+  if (secondes >= 0 && secondes < limite * 60) return true;
+  std::string message = GetChaineVorWeb(7);
+  const size_t k = message.find("%s");
+  if (k != std::string::npos) message.replace(k, 2, VweNomFichier(doc));
+  if (s->quiet)
+    EcritJournal("*** Warning: %s ****", message.c_str());
+  else if ((ConfirmeTexte(nullptr, 0, message.c_str()) & 0xFF) == 0)
+    return false;
+  *bound = static_cast<uint32_t>(limite) * 15876660u;
+  s->limiteTemps = MillisecondesEnTicks(score, limite * 60000, 1);
+  return true;
+}
+
+// The three-letter text of a kind.
+const char* VweTexteGenre(OSType kind) {
+  for (const auto& k : kVweGenres)
+    if (k.kind == kind) return k.text;
+  return "???";
+}
+
 struct VweFichier {
-  const char* type;
-  std::vector<uint8_t> bytes;
+  VweContexte* c;
+  OSType kind;
+  int16_t track;
 };
 
 bool VweFile(void* p) {
   const auto* f = static_cast<VweFichier*>(p);
-  return WriteTagStr("type", f->type) && WriteChunkBytes("Data", f->bytes.data(), static_cast<int32_t>(f->bytes.size()));
+  return WriteEmbeddedFileVorWeb(f->c->doc, f->c->settings, f->kind);
 }
 
-// One "File" list; the row's error text into the settings when it fails.
-bool VweCopie(VweContexte* c, OSType kind, const char* type, std::vector<uint8_t> bytes, const char* erreur) {
-  VweFichier f{type, std::move(bytes)};
-  if (!f.bytes.empty() && WriteListVorWeb("File", kind, VweFile, &f, c->settings)) return true;
-  std::snprintf(c->settings->error, sizeof c->settings->error, "%s", erreur);
-  return false;
+bool VweTrack(void* p) {
+  const auto* f = static_cast<VweFichier*>(p);
+  return WriteAudioVorWeb(f->c->doc, f->c->settings, f->track);
 }
 
-bool VweFileList(void* p) {
+bool VweAudioListe(void* p) {
   auto* c = static_cast<VweContexte*>(p);
-  std::string nom = VweNomFichier(c->doc);
-  const size_t point = nom.find_last_of('.');
-  if (point != std::string::npos) nom.erase(point);
-  if (!WriteTagStr("name", nom.c_str())) return false;
-  const char* type = nullptr;
-  const OSType k = FileKindVorWeb(c->doc->path, &type);
-  const ReglagesVorWeb& r = *c->settings;
-  if (r.embedOriginal) {
-    // The document's own file as on disk when it holds every change, else a fresh copy.
-    std::vector<uint8_t> octets;
-    std::string disque;
-    const bool tel = k == FourCC("Fbrt") || (k != FourCC("Unkn") && !c->doc->modified);
-    if (tel && VweLitFichier(c->doc->path, &disque))
-      octets.assign(disque.begin(), disque.end());
-    else if (k != FourCC("Unkn") && k != FourCC("Fbrt"))
-      octets = VweExporte(c->doc, k);
-    else
-      IxelCollapse("EmbedMusicalFileVorWeb: file format not handled");
-    if (!VweCopie(c, k, type, std::move(octets), ": Can't embed original file")) return false;
-  }
-  const struct {
-    uint8_t wanted;
-    const char* name;
-    const char* error;
-  } kCopies[] = {{r.embedMID, "x.mid", ": Can't embed MID file"},
-                 {r.embedXML, "x.xml", ": Can't embed XML file"},
-                 {r.embedVOR, "x.vor", ": Can't embed VOR file"}};
-  for (const auto& copie : kCopies) {
-    const char* texte = nullptr;
-    const OSType genre = FileKindVorWeb(copie.name, &texte);
-    if (copie.wanted && genre != k && !VweCopie(c, genre, texte, VweExporte(c->doc, genre), copie.error)) return false;
+  uint8_t used[16];
+  GetUsedTracksVorWeb(c->doc, used);
+  for (int16_t t = 1; t <= 16; ++t) {
+    if (!used[t - 1]) continue;
+    VweFichier f{c, 0, t};
+    if (!WriteListVorWeb("Track", 0, VweTrack, &f, c->settings)) return false;
   }
   return true;
 }
 
-// Bar times: each play-order position (each bar without a table) and a closing position.
-bool VweTempsMesures(void* p) {
-  PartitionHandle score = static_cast<VweContexte*>(p)->doc->currentScore;
-  const Handle ordre = (*score)->playOrder;
-  const bool table = ordre != nullptr;
-  const int32_t n = table ? IxelGetHandleSize(ordre) / static_cast<int32_t>(sizeof(EntreeOrdreJeu))
-                          : (*score)->measureCount;
-  for (int32_t i = 0; i < n; ++i) {
-    const int32_t mesure = table ? GetMesureOrdreJeu(score, i) : i;
-    if (!WritePairChunk("Time", mesure + 1, TicksEnMillisecondes(score, GetDureeMesures(score, i), 1))) return false;
+// The mean panning of the playing staves other than tempo staves, each -1 to 1.
+float VwePanoramique(PartitionHandle score) {
+  float somme = 0;
+  int32_t n = 0;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle st = (*score)->staves[i];
+    if (st == nullptr || (*st)->kind == TypePorteeTempo || !(*st)->playbackSwitch2) continue;
+    const InstrumentRecord* in = (*st)->instrument;
+    somme += in != nullptr && in->IsPanning ? (in->Panning - 64) / 64.0f : 0.0f;
+    ++n;
   }
-  return WritePairChunk("Time", table ? 0 : n + 1, TicksEnMillisecondes(score, GetTempsFinPartition(score), 1));
+  return n > 0 ? somme / static_cast<float>(n) : 0.0f;
 }
 
-bool VweMetronome(void* p) {
+template <bool (*F)(DocumentPartition*, ReglagesVorWeb*)>
+bool VweListe(void* p) {
   auto* c = static_cast<VweContexte*>(p);
-  return PasseMetronomeWeb(c->doc, c->settings);
+  return F(c->doc, c->settings);
 }
 
-bool VweListeNotes(void* p) {
-  auto* c = static_cast<VweContexte*>(p);
-  return !c->settings->metronome || WriteListVorWeb("Metronom", 0, VweMetronome, p, c->settings);
-}
-
-bool VweSynchroScore(void* p) {
-  auto* c = static_cast<VweContexte*>(p);
-  const ReglagesVorWeb& r = *c->settings;
-  if (r.displayScore && !WriteListVorWeb("AreaTime", 0, VweTempsMesures, p, c->settings)) return false;
-  return !(r.seeKeyboard || r.metronome) || WriteListVorWeb("NoteList", 0, VweListeNotes, p, c->settings);
-}
-
-bool VweSynchro(void* p) {
-  auto* c = static_cast<VweContexte*>(p);
-  const ReglagesVorWeb& r = *c->settings;
-  return !(r.displayScore || r.seeKeyboard || r.metronome) || WriteListVorWeb("Score", 0, VweSynchroScore, p, c->settings);
-}
-
-bool VweContenu(void* p) {
-  auto* c = static_cast<VweContexte*>(p);
-  bool ok = WriteTagStr("version", kVweVersion) && WriteTagStr("url", gVweHote.c_str()) &&
-            WriteListVorWeb("Header", 0, VweHeader, p, c->settings);
-  if (ok && (c->settings->displayScore || c->settings->displayLyrics))
-    ok = WriteListVorWeb("Graphics", 0, VweGraphics, p, c->settings);
-  PartitionHandle score = c->doc->currentScore;
-  const ReglagesVorWeb& r = *c->settings;
-  if (ok && score && GetTempsFinPartition(score) >= 1 &&
-      (WantsAudioVorWeb(r) || r.metronome || r.seeKeyboard || r.displayLyrics))
-    ok = WriteListVorWeb("Synchro", 0, VweSynchro, p, c->settings);
-  if (ok && WantsEmbeddingVorWeb(*c->settings))
-    ok = WriteListVorWeb("FileList", 0, VweFileList, p, c->settings);
-  return ok;
-}
+// The progress dialog's poll: the export file's position to the upper bar; 1 stops.
+int16_t VweSondageProgression() { return ProgressionExportWeb() ? 1 : 0; }
 
 // Writes the root list into the open file, the caller's stream kept aside.
 bool VweEcritDonnees(ReglagesVorWeb* s, DocumentPartition* doc, FILE* f) {
   if (f == nullptr) return false;
+  if (s->estimatedBytes <= 0)
+    s->estimatedBytes = static_cast<int32_t>(
+        std::min<uint32_t>(EstimateSizeVorWeb(s, doc, doc, nullptr), INT32_MAX));
+  StartExportProgressVorWeb(s);
+  const char* nom = std::strrchr(doc->path, '/');
+  char texte[1200];
+  std::snprintf(texte, sizeof texte, "%s %s", GetTexteDoubleProgression(1), nom ? nom + 1 : doc->path);
+  SetTexteDoubleProgression(texte);
   EtatFlux garde;
   FluxSurFichier(f, true, &garde);
   SetFichierExportWeb(GetFichierCourant());
@@ -315,11 +368,12 @@ bool VweEcritDonnees(ReglagesVorWeb* s, DocumentPartition* doc, FILE* f) {
   if (rappel == nullptr) s->pagePicture = VweImagePages;
   if (doc->currentScore) s->pageCount = NbEntreesMiseEnPage(doc->currentScore);
   VweContexte c{doc, s};
-  bool ok = WriteListVorWeb("Vorweb", 0, VweContenu, &c, s);
+  bool ok = WriteListVorWeb("Vorweb", 0, VweListe<WriteVorWebContent>, &c, s);
   s->pagePicture = rappel;
   SetFichierExportWeb(nullptr);
   ok = !GetErreurFlux() && std::fflush(f) == 0 && ok;
   RetablitEtatFlux(&garde);
+  EndExportProgressVorWeb();
   s->estimatedBytes = 0;
   return ok;
 }
@@ -390,24 +444,109 @@ std::string CommandesVorWeb(const ReglagesVorWeb& r) {
 }
 
 OSType FileKindVorWeb(const char* fileName, const char** typeText) {
-  static const struct {
-    const char* ext;
-    OSType kind;
-    const char* text;
-  } kTable[] = {{"brt", FourCC("Fbrt"), "brt"}, {"vor", FourCC("Fvor"), "vor"}, {"bak", FourCC("Fvor"), "vor"},
-                {"mus", FourCC("Fvor"), "vor"}, {"mu3", FourCC("Fvor"), "vor"}, {"mid", FourCC("Fmid"), "mid"},
-                {"xml", FourCC("Fxml"), "xml"}, {"mxl", FourCC("Fmxl"), "mxl"}, {"pdf", FourCC("Fpdf"), "pdf"},
-                {"mp3", FourCC("Fmp3"), "mp3"}, {"ogg", FourCC("Fogg"), "ogg"}, {"wav", FourCC("Fwav"), "wav"}};
   const char* slash = fileName ? std::strrchr(fileName, '/') : nullptr;
   const char* point = fileName ? std::strrchr(slash ? slash : fileName, '.') : nullptr;
   if (point != nullptr)
-    for (const auto& k : kTable)
+    for (const auto& k : kVweGenres)
       if (strcasecmp(point + 1, k.ext) == 0) {
         if (typeText) *typeText = k.text;
         return k.kind;
       }
   if (typeText) *typeText = "???";
   return FourCC("Unkn");
+}
+
+ReglagesVorWeb ReglagesDocumentVorWeb(const ReglagesVorWeb& settings, const DocumentPartition* doc) {
+  ReglagesVorWeb r = settings;
+  if (doc != nullptr && FileKindVorWeb(doc->path, nullptr) == FourCC("Unkn")) r.embedOriginal = 0;
+  return r;
+}
+
+bool WriteVorWebContent(DocumentPartition* doc, ReglagesVorWeb* s) {
+  VweContexte c{doc, s};
+  bool ok = WriteTagStr("version", kVweVersion) && WriteTagStr("url", gVweHote.c_str()) &&
+            WriteListVorWeb("Header", 0, VweHeader, &c, s);
+  if (ok && (s->displayScore || s->displayLyrics)) ok = WriteListVorWeb("Graphics", 0, VweGraphics, &c, s);
+  PartitionHandle score = doc->currentScore;
+  const bool joue = score && GetTempsFinPartition(score) >= 1;
+  if (ok && joue && WantsAudioVorWeb(*s)) ok = WriteListVorWeb("Audio", 0, VweAudioListe, &c, s);
+  if (ok && joue && (WantsAudioVorWeb(*s) || s->metronome || s->seeKeyboard || s->displayLyrics))
+    ok = WriteListVorWeb("Synchro", 0, VweListe<WriteSynchroVorWeb>, &c, s);
+  if (ok && WantsEmbeddingVorWeb(*s)) ok = WriteListVorWeb("FileList", 0, VweListe<WriteFileListVorWeb>, &c, s);
+  return ok;
+}
+
+bool WriteFileListVorWeb(DocumentPartition* doc, ReglagesVorWeb* s) {
+  std::string nom = VweNomFichier(doc);
+  const size_t point = nom.find_last_of('.');
+  if (point != std::string::npos) nom.erase(point);
+  if (!WriteTagStr("name", nom.c_str())) return false;
+  const OSType k = FileKindVorWeb(doc->path, nullptr);
+  VweContexte c{doc, s};
+  const struct {
+    uint8_t wanted;
+    OSType kind;
+    const char* error;
+  } kCopies[] = {{s->embedOriginal, k, ": Can't embed original file"},
+                 {static_cast<uint8_t>(s->embedMXL && k != FourCC("Fmxl")), FourCC("Fmxl"), ": Can't embed MXL file"},
+                 {static_cast<uint8_t>(s->embedMID && k != FourCC("Fmid")), FourCC("Fmid"), ": Can't embed MID file"},
+                 {static_cast<uint8_t>(s->embedXML && k != FourCC("Fxml")), FourCC("Fxml"), ": Can't embed XML file"},
+                 {static_cast<uint8_t>(s->embedVOR && k != FourCC("Fvor")), FourCC("Fvor"), ": Can't embed VOR file"},
+                 {static_cast<uint8_t>(s->embedPDF && k != FourCC("Fpdf")), FourCC("Fpdf"), ": Can't embed PDF file"}};
+  for (const auto& copie : kCopies) {
+    if (!copie.wanted) continue;
+    VweFichier f{&c, copie.kind, 0};
+    if (!WriteListVorWeb("File", copie.kind, VweFile, &f, s)) {
+      std::snprintf(s->error, sizeof s->error, "%s", copie.error);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool WriteEmbeddedFileVorWeb(DocumentPartition* doc, ReglagesVorWeb* s, OSType kind) {
+  return WriteTagStr("type", VweTexteGenre(kind)) && EmbedMusicalFileVorWeb("Data", doc, kind, s);
+}
+
+// Least form: the compressed MusicXML and PDF copies have no exporter here and report the
+//   unhandled format; the renders keep the play start and option word.
+bool EmbedMusicalFileVorWeb(const char* chunkName, DocumentPartition* doc, OSType kind, ReglagesVorWeb* s) {
+  uint32_t borne = 0;
+  if (!VweLimiteLongueur(doc, s, &borne)) return false;
+  // The document's own file as on disk when it holds every change, else a fresh copy.
+  const OSType propre = FileKindVorWeb(doc->path, nullptr);
+  std::vector<uint8_t> octets;
+  std::string disque;
+  if ((kind == FourCC("Fbrt") || (kind == propre && kind != FourCC("Unkn") && !doc->modified)) &&
+      VweLitFichier(doc->path, &disque)) {
+    octets.assign(disque.begin(), disque.end());
+  } else if (!VweAExportateur(kind)) {
+    IxelCollapse("EmbedMusicalFileVorWeb: file format not handled");
+    return false;
+  } else {
+    octets = VweExporte(doc, kind, *s, borne);
+  }
+  if (octets.empty()) return false;
+  return WriteChunkBytes(chunkName, octets.data(), static_cast<int32_t>(octets.size()));
+}
+
+// Least form: the accompaniment and rhythm sources are not switched off on tracks after the
+//   first.
+bool WriteAudioVorWeb(DocumentPartition* doc, ReglagesVorWeb* s, int16_t track) {
+  std::string noms;
+  Handle garde = SoloTrackVorWeb(doc, track, &noms);
+  bool ok = noms.empty() || WriteTagStr("name", noms.c_str());
+  if (ok && (s->exportWav || s->exportOgg || s->exportMp3)) {
+    const int32_t kbits = VweKbits(*s);
+    ok = kbits > 0 && WriteTagLong("bitRate", kbits) && WriteTagLong("sampleRate", 44100) &&
+         WriteTagLong("bitsPerSample", 16) && WriteTagLong("channels", 2) &&
+         WriteTagFloat("panning", doc->currentScore ? VwePanoramique(doc->currentScore) : 0.0f);
+    if (ok && s->exportMp3) ok = EmbedMusicalFileVorWeb("MpgFile", doc, FourCC("Fmp3"), s);
+    if (ok && s->exportOgg) ok = EmbedMusicalFileVorWeb("OggFile", doc, FourCC("Fogg"), s);
+    if (ok && s->exportWav) ok = EmbedMusicalFileVorWeb("WavFile", doc, FourCC("Fwav"), s);
+  }
+  RestorePlaySwitchesVorWeb(doc, garde);
+  return ok;
 }
 
 void SetHoteVorWeb(const char* host) { gVweHote = VweHoteSur(host ? host : ""); }
@@ -467,13 +606,9 @@ std::string RemplitModeleVorWeb(const std::string& modele, const ValeursPageVorW
   return page;
 }
 
-// Least form: the root, version, url, Header, the Graphics' main-view Score list with its page
-//   picture (the SVG of all pages) and the FileList's original, MIDI, MusicXML and native copies
-//   are written; the stored views, AnnoList (the document has no annotation table), lyrics views,
-//   Audio, the Synchro's Staff note lists and lyrics times (its bar times and metronome events are written),
-//   the compressed MusicXML and PDF copies, and the embedding limit's warning
-//   are missing; no progress dialog is opened and the page is not prepared at 100 % (the page
-//   export's own rendering is used).
+// Least form: the Graphics hold the main view's Score list only: the stored views, AnnoList (the
+//   document has no annotation table) and lyrics views are missing; the page is not prepared at
+//   100 % (the page export's own rendering is used).
 bool ExportVorWebData(ReglagesVorWeb* settings, DocumentPartition* doc, const char* path) {
   if (doc == nullptr || path == nullptr || path[0] == 0) return false;
   ReglagesVorWeb defauts = ReglagesVorWebSansFichier();
@@ -481,13 +616,9 @@ bool ExportVorWebData(ReglagesVorWeb* settings, DocumentPartition* doc, const ch
   return VweRemplaceFichier(path, [&](FILE* f) { return VweEcritDonnees(s, doc, f); });
 }
 
-// Least form: the root, version, url, Header, the Graphics' main-view Score list with its page
-//   picture (the SVG of all pages) and the FileList's original, MIDI, MusicXML and native copies
-//   are written; the stored views, AnnoList (the document has no annotation table), lyrics views,
-//   Audio, the Synchro's Staff note lists and lyrics times (its bar times and metronome events are written),
-//   the compressed MusicXML and PDF copies, and the embedding limit's warning
-//   are missing; no progress dialog is opened and the page is not prepared at 100 % (the page
-//   export's own rendering is used).
+// Least form: the Graphics hold the main view's Score list only: the stored views, AnnoList (the
+//   document has no annotation table) and lyrics views are missing; the page is not prepared at
+//   100 % (the page export's own rendering is used).
 bool ExportVorWebPage(ReglagesVorWeb* settings, DocumentPartition* doc, const char* path) {
   if (doc == nullptr || path == nullptr || path[0] == 0) return false;
   const std::string cheminModele = LocaliseFichierSupportVorWeb("vorweb_template.html", true);
@@ -531,21 +662,15 @@ bool ExportVorWebPage(ReglagesVorWeb* settings, DocumentPartition* doc, const ch
   return VweRemplaceFichier(path, [&](FILE* out) { return std::fwrite(page.data(), 1, page.size(), out) == page.size(); });
 }
 
+void StartExportProgressVorWeb(ReglagesVorWeb* settings) {
+  OuvreDoubleProgression(0, VweSondageProgression, settings ? settings->estimatedBytes : 0);
+}
+
+void EndExportProgressVorWeb() { FermeDoubleProgression(); }
+
 void SetMaxEmbedMinutes(int32_t minutes) { gVweMinutesMax = minutes > 0 ? minutes : kVweMinutesDefaut; }
 int32_t GetMaxEmbedMinutes() { return gVweMinutesMax; }
 
-namespace {
-
-// The bit rate of the first chosen audio format (WAV, Ogg, MP3) in kbit/s; 0 for none.
-int32_t VweKbits(const ReglagesVorWeb& r) {
-  InfosQualiteAudio q{};
-  if (r.exportWav) return 44100 * 16 * 2 / 1000;
-  if (r.exportOgg) return InfosQualiteOgg(r.exportQuality, 44100, 16, 2, &q) ? q.KbitsNominal : 0;
-  if (r.exportMp3) return InfosQualiteMP3(r.exportQuality, 44100, 16, 2, &q) ? q.KbitsNominal : 0;
-  return 0;
-}
-
-}  // namespace
 
 // Least form: the document is not switched to its main view nor prepared at 100 % first.
 uint32_t EstimateSizeVorWeb(ReglagesVorWeb* settings, DocumentPartition* doc, DocumentPartition* source,

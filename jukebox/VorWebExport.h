@@ -21,6 +21,20 @@ std::string CommandesVorWeb(const ReglagesVorWeb& r);
 // The kind of a file by its extension ('Unkn' for others) and its three-letter type text.
 OSType FileKindVorWeb(const char* fileName, const char** typeText);
 
+// The settings of one document's export: a document whose own file has no kind the player
+// takes (an ABC file, ...) is exported without that file, its other copies as set.
+ReglagesVorWeb ReglagesDocumentVorWeb(const ReglagesVorWeb& settings, const DocumentPartition* doc);
+// The root list's content; the FileList's content, one File's content, and one raw chunk of the
+// document exported in a kind (the length limit checked first); one Track's content (track from 1).
+bool WriteVorWebContent(DocumentPartition* doc, ReglagesVorWeb* settings);
+bool WriteFileListVorWeb(DocumentPartition* doc, ReglagesVorWeb* settings);
+bool WriteEmbeddedFileVorWeb(DocumentPartition* doc, ReglagesVorWeb* settings, OSType kind);
+bool EmbedMusicalFileVorWeb(const char* chunkName, DocumentPartition* doc, OSType kind, ReglagesVorWeb* settings);
+bool WriteAudioVorWeb(DocumentPartition* doc, ReglagesVorWeb* settings, int16_t track);
+// The export's progress dialog, its maximum the settings' estimated byte count; opens and closes
+// nest (an open dialog only counts a level).
+void StartExportProgressVorWeb(ReglagesVorWeb* settings);
+void EndExportProgressVorWeb();
 // Writes the data file at path (beside it first, renamed when complete). Null settings: the
 // defaults above.
 bool ExportVorWebData(ReglagesVorWeb* settings, DocumentPartition* doc, const char* path);

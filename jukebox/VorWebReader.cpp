@@ -4,7 +4,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/paths/FichiersApplication.h"
+#include "engine/stream/FluxMemoire.h"
 #include "jukebox/VorWebChunks.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/compress/IxelDataCodecs.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -22,7 +25,42 @@ bool VwrLitTout(const char* path, std::string* out) {
   return !f.bad();
 }
 
+// The data of the page last opened, read as the current stream.
+Handle gVwrDonnees = nullptr;
+void ResetVorWebReader() {
+  if (gVwrDonnees != nullptr) IxelDisposeHandle(gVwrDonnees);
+  gVwrDonnees = nullptr;
+}
+[[maybe_unused]] const bool kVorWebReaderReset = RegisterStateReset(StateLayer::kUpper, ResetVorWebReader);
+
 }  // namespace
+
+bool OpenVorWebPageData() {
+  const std::vector<uint8_t> octets = LitFluxEntier();
+  CloseFile();
+  std::vector<uint8_t> data;
+  if (!VorWebPageData(std::string(octets.begin(), octets.end()), &data)) return false;
+  ResetVorWebReader();
+  gVwrDonnees = IxelNewHandle(static_cast<int32_t>(data.size()), FourCC("data"));
+  if (gVwrDonnees == nullptr) return false;
+  if (!data.empty()) std::memcpy(*gVwrDonnees, data.data(), data.size());
+  OuvreFluxHandle(gVwrDonnees);
+  return true;
+}
+
+bool DumpVorWebStream() {
+  const std::vector<uint8_t> octets = LitFluxEntier();
+  std::string texte;
+  const bool ok = DumpChunks(0, octets.data(), static_cast<int32_t>(octets.size()), false, &texte);
+  size_t debut = 0;
+  while (debut < texte.size()) {
+    size_t fin = texte.find('\n', debut);
+    if (fin == std::string::npos) fin = texte.size();
+    EcritJournal("%s", texte.substr(debut, fin - debut).c_str());
+    debut = fin + 1;
+  }
+  return ok;
+}
 
 bool VorWebPageData(const std::string& page, std::vector<uint8_t>* data) {
   constexpr const char* kMarqueur = "_varb64=\"";

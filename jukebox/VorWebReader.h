@@ -8,6 +8,11 @@
 
 #include "toolkit/core/IxelTypes.h"
 
+// The page open as the current stream read whole and closed; its data made the current read
+// stream (the caller drops it with DepileEtatFlux). False when the page holds no data.
+bool OpenVorWebPageData();
+// The chunk tree of the current stream into the program's log, a line each.
+bool DumpVorWebStream();
 // The data of a page (the Base64 text after _varb64=" up to the next quote); false when the
 // marker or its closing quote is missing.
 bool VorWebPageData(const std::string& page, std::vector<uint8_t>* data);

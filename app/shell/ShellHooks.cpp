@@ -371,7 +371,7 @@ void InstalleEngineHooksShell() {
   engine.fermeBulleAide = FermeBulleAide;
   engine.paletteAideVisible = PaletteAideVisible;
   engine.markAllPartsSungDirty = MarkAllPartsSungDirty;
-  engine.estArchiveWeb = EstArchiveWeb;
+  engine.estArchiveWeb = IsVorWebFileName;
   engine.extraitPartitionArchiveWeb = ExtraitPartitionArchiveWeb;
   engine.invalideRegle = InvalideRegle;
   engine.signaleIndexSymbolesChanges = SignaleIndexSymbolesChanges;

@@ -1,7 +1,11 @@
 #include "engine/layout/RectsPortees.h"
 
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/RecherchesPages.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "engine/score/TimeModel.h"
 
 namespace {
 
@@ -58,4 +62,37 @@ void GetRectPorteeOuVoisine(DocumentPartition* doc, int16_t n, LongRect* out) {
       return;
     }
   }
+}
+
+bool GetRectPorteeAfficheeOuVoisine(DocumentPartition* doc, int16_t n, int32_t measure, Rect* out) {
+  if (out == nullptr) return false;
+  *out = Rect{};
+  PartitionHandle score = Courante(doc);
+  if (score == nullptr || n < 0 || n >= (*score)->staffCount) return false;
+  const int32_t count = (*score)->staffCount;
+  // The staff itself, else the next shown one (its top), else the last shown before (its bottom).
+  int32_t choisie = -1;
+  bool haut = false, bas = false;
+  if (Portee(score, n)->shown) {
+    choisie = n;
+  } else {
+    for (int32_t i = n + 1; i < count && choisie < 0; ++i)
+      if (Portee(score, i)->shown) choisie = i, haut = true;
+    for (int32_t i = n - 1; i >= 0 && choisie < 0; --i)
+      if (Portee(score, i)->shown) choisie = i, bas = true;
+  }
+  if (choisie < 0) return false;
+  Rect r = Portee(score, choisie)->frame;
+  if (IsDocVueMode1(doc) || IsVueModePage(doc)) {
+    PositionMiseEnPage pos{};
+    if (!TrouveMesureDansMiseEnPage(doc, (*score)->staves[choisie], GetTempsDebutMesure(score, measure), false, true,
+                                    &pos) ||
+        pos.ligne.staff != choisie)
+      return false;
+    r = pos.ligne.area;
+  }
+  if (haut) r.bottom = r.top;
+  if (bas) r.top = r.bottom;
+  *out = r;
+  return true;
 }

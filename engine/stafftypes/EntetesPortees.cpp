@@ -189,6 +189,25 @@ void GetRectEntetePortee(DocumentPartition*, PorteeHandle staff, bool, Rect* out
   *out = Rect{f.top, static_cast<int16_t>(f.left - largeur), f.bottom, f.left};
 }
 
+void GetRectEnteteIconesPortee(DocumentPartition* doc, Rect* out) {
+  if (out == nullptr) return;
+  *out = Rect{};
+  if (doc == nullptr) return;
+  *out = doc->rectVue;
+  int16_t entete = 0;
+  if (PartitionHandle score = doc->currentScore)
+    for (int16_t i = 0; i < (*score)->staffCount; ++i)
+      if (PorteeHandle st = (*score)->staves[i]; st && (*st)->shown) entete = std::max(entete, (*st)->headerWidth);
+  out->left = static_cast<int16_t>(out->left + entete + HauteurIconeEntete());
+}
+
+bool EstDansBandeEntetePortee(DocumentPartition* doc, int16_t v, PorteeHandle staff, int16_t) {
+  Rect r{};
+  GetRectEntetePortee(doc, staff, false, &r);
+  if (r.bottom <= r.top || r.right <= r.left) r = Rect{r.top, r.left, static_cast<int16_t>(r.top + 16), static_cast<int16_t>(r.left + 16)};
+  return r.bottom - 2 <= v && v < r.bottom;
+}
+
 void ClicEntetePortee(DocumentPartition* doc, Point where, int16_t index, bool pageView) {
   PorteeHandle staff = PorteeIndex(doc, index);
   if (!Valide(staff) || (*staff)->kind == TypePorteeTempo) return;

@@ -12,6 +12,11 @@ struct MenuRecord;
 int16_t HauteurIconeEntete();
 // The staff's header column rectangle.
 void GetRectEntetePortee(DocumentPartition* doc, PorteeHandle staff, bool pageView, Rect* out);
+// The view's score area right of the staves' headers and their icon column.
+void GetRectEnteteIconesPortee(DocumentPartition* doc, Rect* out);
+// True when v lies in the last two pixels of the staff's header rectangle (an empty one counts
+// as the 16 x 16 square at its top-left corner).
+bool EstDansBandeEntetePortee(DocumentPartition* doc, int16_t v, PorteeHandle staff, int16_t index);
 
 // A click in the header column of staff `index` of the current score: the icon under the
 // point runs its action (nothing on the tempo staff).

@@ -1,7 +1,8 @@
 // A duo of piano and bass titled with markup characters exported from File > Export > Web page...: the
 // settings dialog is confirmed, the save dialog takes a name, and the page that appears passes xmllint with the title escaped; its
 // data, cut from the page and decoded by base64, holds the version, the header's title, a page
-// picture that rsvg-convert renders and a native copy of the score; headless Chromium shows
+// picture that rsvg-convert renders, bar times to the score's end, each staff's notes, an MP3
+// track as long as the score (ffprobe) and a native copy of the score; headless Chromium shows
 // the page without a script error and with the staves of its first page.
 #include <gtest/gtest.h>
 
@@ -78,6 +79,42 @@ TEST_F(Acceptance, AScoreBecomesAWebPageThatOutsideReadersAccept) {
   ASSERT_NE(f, nullptr);
   ASSERT_NE(f->Child("Data"), nullptr);
   EXPECT_GT(f->Child("Data")->payload.size(), 200u);
+
+  // The Synchro's bar times run to the score's end; each shown staff's notes were played off line.
+  const testsupport::ChunkLu* sync = v.Child("Synchro") ? v.Child("Synchro")->Child("Score") : nullptr;
+  ASSERT_NE(sync, nullptr);
+  const testsupport::ChunkLu* temps = sync->Child("AreaTime");
+  ASSERT_NE(temps, nullptr);
+  ASSERT_GE(temps->Count("Time"), 2);
+  auto be32 = [](const std::vector<unsigned char>& p, size_t o) {
+    return static_cast<int32_t>((uint32_t{p[o]} << 24) | (uint32_t{p[o + 1]} << 16) | (uint32_t{p[o + 2]} << 8) | p[o + 3]);
+  };
+  int32_t precedent = -1, finMs = 0;
+  for (const testsupport::ChunkLu& t : temps->children) {
+    if (t.type != "Time") continue;
+    const int32_t ms = be32(t.payload, 4);
+    EXPECT_GE(ms, precedent);
+    precedent = finMs = ms;
+  }
+  EXPECT_GT(finMs, 0);
+  const testsupport::ChunkLu* notes = sync->Child("NoteList");
+  ASSERT_NE(notes, nullptr);
+  ASSERT_EQ(notes->Count("Staff"), 2);
+  for (int k = 0; k < 2; ++k) EXPECT_EQ(notes->Child("Staff", "", k)->Count("Note"), 16) << k;
+  // The rendered MP3 lasts as long as the score.
+  const testsupport::ChunkLu* piste = v.Child("Audio") ? v.Child("Audio")->Child("Track") : nullptr;
+  ASSERT_NE(piste, nullptr);
+  const testsupport::ChunkLu* mp3 = piste->Child("MpgFile");
+  ASSERT_NE(mp3, nullptr);
+  if (std::filesystem::exists("/usr/bin/ffprobe")) {
+    const std::string audio = s.travail.path + "/track.mp3", duree = s.travail.path + "/duree.txt";
+    testsupport::WriteFile(audio, mp3->payload.data(), mp3->payload.size());
+    ASSERT_EQ(testsupport::RunProgram({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of",
+                                       "default=noprint_wrappers=1:nokey=1", audio},
+                                      duree),
+              0);
+    EXPECT_NEAR(std::stod(testsupport::ReadFileText(duree)), finMs / 1000.0, 0.3);
+  }
 
   // A real browser opens the page: no script error, and the first page drawn with its staves.
   if (!std::filesystem::exists("/usr/bin/chromium")) GTEST_SKIP() << "chromium is not installed";

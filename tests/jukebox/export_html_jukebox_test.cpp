@@ -20,11 +20,14 @@
 #include "engine/language/Messages.h"
 #include "engine/paths/Dossiers.h"
 #include "jukebox/ListeJukebox.h"
+#include "jukebox/VorWebExport.h"
 #include "jukebox/ProgrammeJukebox.h"
+#include "support/ChunksVorWeb.h"
 #include "support/CouchesHooks.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ProgrammeTessaro.h"
 #include "support/TempFolder.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -119,6 +122,16 @@ class ExportHtmlListe : public jukeboxtest::ProgrammeJukebox {
   void SetUp() override {
     ProgrammeJukebox::SetUp();
     LangueProgramme = 1;
+    // The installed support files, the jukebox settings without the rendered audio (no
+    // synthesizer runs here).
+    const std::string support = dir.path + "/support";
+    fs::copy(testsupport::SourceDir() + "/resources/Data", support, fs::copy_options::recursive);
+    std::string reglages = testsupport::ReadFileText(support + "/VorWebJukebox.setup");
+    const size_t mp3 = reglages.find("exportMp3 1");
+    ASSERT_NE(mp3, std::string::npos);
+    reglages.replace(mp3, 11, "exportMp3 0");
+    testsupport::WriteFileText(support + "/VorWebJukebox.setup", reglages);
+    SetDossierSupportVorWeb(support.c_str());
     JukeboxList* l = GetListeJukebox();
     const std::string source = dir.path + "/scores";
     std::snprintf(l->folder, sizeof l->folder, "%s", source.c_str());
@@ -139,6 +152,7 @@ class ExportHtmlListe : public jukeboxtest::ProgrammeJukebox {
     }
   }
   void TearDown() override {
+    SetDossierSupportVorWeb(nullptr);
     ProgrammeJukebox::TearDown();
     LangueProgramme = langue;
   }
@@ -204,6 +218,35 @@ TEST_F(ExportHtmlListe, FoldersThatLeaveTheTargetAreRefused) {
   // An empty list exports nothing.
   ResetListeJukebox();
   EXPECT_FALSE(ExporteJukeboxHtml(cible.c_str(), 30, false));
+}
+
+}  // namespace
+
+namespace {
+
+// An ABC entry exports as the native ones do: its page and its data file, with a native copy in
+// place of its own file.
+TEST_F(ExportHtmlListe, AnAbcEntryExportsWithANativeCopy) {
+  JukeboxList* l = GetListeJukebox();
+  testsupport::WriteFileText(std::string(l->folder) + "/air.abc", "X:1\nT:Air\nM:4/4\nL:1/4\nK:C\nCDEF|GABc|\n");
+  JukeboxEntry e = Entree("air.abc");
+  e.duration = 4;
+  ASSERT_TRUE(InsereEntreeJukebox(l->count, &e));
+  const std::string cible = dir.path + "/web/";
+  ASSERT_TRUE(ExporteJukeboxHtml(cible.c_str(), 30, false)) << GetDernierAvertissement();
+  EXPECT_TRUE(fs::is_regular_file(cible + "air.vorweb.html"));
+  ASSERT_TRUE(ExporteJukeboxHtml(cible.c_str(), 29, false)) << GetDernierAvertissement();
+  const auto octets = testsupport::ReadFile(cible + "air.vorweb.bin");
+  std::vector<testsupport::ChunkLu> racine;
+  ASSERT_TRUE(testsupport::LitChunks(octets.data(), octets.size(), &racine, testsupport::DeballeVorWeb));
+  ASSERT_FALSE(racine.empty());
+  const testsupport::ChunkLu* liste = racine[0].Child("FileList");
+  ASSERT_NE(liste, nullptr);
+  std::set<std::string> types;
+  for (const auto& f : liste->children)
+    if (f.type == "File") types.insert(f.Str("type"));
+  EXPECT_EQ(types.count("vor"), 1u);
+  EXPECT_EQ(types.count("???"), 0u);
 }
 
 }  // namespace

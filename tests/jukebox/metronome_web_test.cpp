@@ -85,7 +85,7 @@ std::vector<unsigned char> Records(std::initializer_list<std::pair<int32_t, uint
 TEST_F(MetronomeWeb, EveryTickIsOneRecordWithItsTimeAndBell) {
   const int32_t preparations = GetNbPreparationsMetronome();
   bool ok = false;
-  const std::vector<unsigned char> bytes = testsupport::BytesEcrits([&] { ok = PasseMetronomeWeb(&doc, &reglages); });
+  const std::vector<unsigned char> bytes = testsupport::BytesEcrits([&] { ok = WriteMetronomeVorWeb(&doc, &reglages); });
   EXPECT_TRUE(ok);
   ASSERT_EQ(bytes.size() % 18, 0u);
   EXPECT_EQ(bytes, Records({{0, 2}, {1000, 1}, {2000, 1}, {3000, 1}, {4000, 2}, {5000, 1}, {6000, 1}, {7000, 1}}));
@@ -97,12 +97,12 @@ TEST_F(MetronomeWeb, EveryTickIsOneRecordWithItsTimeAndBell) {
 TEST_F(MetronomeWeb, TimeLimitAndScoresWithoutMetronome) {
   reglages.limiteTemps = 4 * 40320;  // one bar
   bool ok = false;
-  std::vector<unsigned char> bytes = testsupport::BytesEcrits([&] { ok = PasseMetronomeWeb(&doc, &reglages); });
+  std::vector<unsigned char> bytes = testsupport::BytesEcrits([&] { ok = WriteMetronomeVorWeb(&doc, &reglages); });
   EXPECT_TRUE(ok);
   EXPECT_EQ(bytes, Records({{0, 2}, {1000, 1}, {2000, 1}, {3000, 1}}));
   ExpectRestored();
   (*metronome)->sortieKind = 0;
-  bytes = testsupport::BytesEcrits([&] { ok = PasseMetronomeWeb(&doc, &reglages); });
+  bytes = testsupport::BytesEcrits([&] { ok = WriteMetronomeVorWeb(&doc, &reglages); });
   EXPECT_TRUE(ok);
   EXPECT_TRUE(bytes.empty());
   ExpectRestored();
@@ -112,7 +112,7 @@ TEST_F(MetronomeWeb, FailuresPutEverythingBack) {
   // A stream with room for one record and a half: the second write fails and ends the pass.
   std::vector<unsigned char> buffer(27);
   OuvreFluxTamponEcriture(buffer.data(), static_cast<int32_t>(buffer.size()));
-  EXPECT_FALSE(PasseMetronomeWeb(&doc, &reglages));
+  EXPECT_FALSE(WriteMetronomeVorWeb(&doc, &reglages));
   RestaureFlux();
   EXPECT_EQ(ArretPasseMetronome, 1);
   EXPECT_EQ(std::vector<unsigned char>(buffer.begin(), buffer.begin() + 18), Record(0, 2));
@@ -122,7 +122,7 @@ TEST_F(MetronomeWeb, FailuresPutEverythingBack) {
   SetDemarrageLectureReussit(false);
   const int32_t nettoyages = GetNbNettoyagesInstruments();
   bool ok = true;
-  const std::vector<unsigned char> bytes = testsupport::BytesEcrits([&] { ok = PasseMetronomeWeb(&doc, &reglages); });
+  const std::vector<unsigned char> bytes = testsupport::BytesEcrits([&] { ok = WriteMetronomeVorWeb(&doc, &reglages); });
   EXPECT_FALSE(ok);
   EXPECT_TRUE(bytes.empty());
   EXPECT_EQ(GetNbNettoyagesInstruments(), nettoyages + 1);

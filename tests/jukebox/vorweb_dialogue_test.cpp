@@ -198,3 +198,21 @@ TEST_F(VorWebDialogue, TheTestPageGoesToTheBrowserAndIsGoneAfterClosing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VorWebDialogue, StavesWithoutATrackGoToTrackOneUnderGroupingZero) {
+  Cree(2);
+  r.autoGroups = 0;
+  for (const bool sansPiste : {true, false}) {
+    (*(*doc->currentScore)->staves[0])->outputTrack = 0;
+    (*(*doc->currentScore)->staves[1])->outputTrack = static_cast<int16_t>(sansPiste ? 0 : 5);
+    script = {};
+    std::vector<int> pendant;
+    script.pas = {{2, [&](DialogPtr) { pendant = Pistes(); }}};
+    EXPECT_FALSE(VorWebSettingsDialog(&r, false, "html", "VorWebTessaro.setup", doc));
+    EXPECT_EQ(pendant, sansPiste ? (std::vector<int>{1, 1}) : (std::vector<int>{0, 5})) << sansPiste;
+  }
+}
+
+}  // namespace

@@ -20,6 +20,7 @@
 #include "jukebox/ExportVorWeb.h"
 #include "jukebox/VorWebReader.h"
 #include "support/ChunksVorWeb.h"
+#include "support/FluxBytes.h"
 #include "support/FilesAndPrograms.h"
 #include "support/PagesMiseEnPage.h"
 #include "support/PartitionAuxLimites.h"
@@ -58,6 +59,12 @@ class VorWebExport : public ::testing::Test {
     InstalleEcrivainSVG(EcrivainSVG{});
     testsupport::LibereDocumentLimites(d);
   }
+  // The defaults without the rendered audio (no sound base here).
+  static ReglagesVorWeb SansAudio() {
+    ReglagesVorWeb r = ReglagesVorWebSansFichier();
+    r.exportMp3 = 0;
+    return r;
+  }
   // The page's data, decoded by base64 and read by the tests' reader.
   bool Donnees(const std::string& page, std::vector<ChunkLu>* racine) {
     const std::string texte = testsupport::ReadFileText(page);
@@ -86,7 +93,8 @@ TEST_F(VorWebExport, ThePageIsAcceptedByOutsideReadersAndCarriesTheTree) {
   const char* avant = getenv("TMPDIR");
   const std::string ancien = avant ? avant : "";
   setenv("TMPDIR", tmp.c_str(), 1);
-  const bool ecrite = ExportVorWebPage(nullptr, &doc, page.c_str());
+  ReglagesVorWeb r = SansAudio();
+  const bool ecrite = ExportVorWebPage(&r, &doc, page.c_str());
   if (avant) setenv("TMPDIR", ancien.c_str(), 1); else unsetenv("TMPDIR");
   ASSERT_TRUE(ecrite);
   EXPECT_TRUE(std::filesystem::is_empty(tmp));
@@ -181,7 +189,7 @@ TEST_F(VorWebExport, TheDisplayFlagsDecideTheGraphicsSection) {
     bool graphics, scoreList;
   } cas[] = {{0, 0, false, false}, {0, 1, true, false}, {1, 0, true, true}};
   for (const Cas& c : cas) {
-    ReglagesVorWeb r = ReglagesVorWebSansFichier();
+    ReglagesVorWeb r = SansAudio();
     r.displayScore = c.score;
     r.displayLyrics = c.lyrics;
     r.compressData = 0;
@@ -210,7 +218,7 @@ TEST_F(VorWebExport, APathThatCannotBeWrittenFailsAndLeavesNoFile) {
 
 TEST_F(VorWebExport, AnOriginalOfAnUnknownKindFailsTheExport) {
   std::snprintf(doc.path, sizeof doc.path, "%s/song.abc", dossier.path.c_str());
-  ReglagesVorWeb r = ReglagesVorWebSansFichier();
+  ReglagesVorWeb r = SansAudio();
   const std::string bin = dossier.path + "/song.vorweb.bin";
   EXPECT_FALSE(ExportVorWebData(&r, &doc, bin.c_str()));
   EXPECT_STREQ(r.error, ": Can't embed original file");
@@ -242,7 +250,7 @@ TEST_F(VorWebExport, TheCopiesAreEmbeddedByKindAndOutsideReadersAcceptThem) {
   const std::string vor = dossier.path + "/song.vor";
   testsupport::WriteFileText(vor, "bytes on disk");
   std::snprintf(doc.path, sizeof doc.path, "%s", vor.c_str());
-  ReglagesVorWeb r = ReglagesVorWebSansFichier();
+  ReglagesVorWeb r = SansAudio();
   r.embedXML = 1;
   doc.modified = 0;
   ChunkLu l = liste(r);
@@ -276,7 +284,7 @@ TEST_F(VorWebExport, TheCopiesAreEmbeddedByKindAndOutsideReadersAcceptThem) {
 }
 
 TEST_F(VorWebExport, TheMetronomeTicksGoIntoTheNoteList) {
-  ReglagesVorWeb r = ReglagesVorWebSansFichier();
+  ReglagesVorWeb r = SansAudio();
   r.metronome = 1;
   r.seeKeyboard = 0;
   const std::string bin = dossier.path + "/out.vorweb.bin";
@@ -374,7 +382,7 @@ TEST_F(VorWebExport, ThePlayerScriptReadsTheExportedData) {
           "process.stdout.write(v.clickArea(1) + ' ' + v.clickArea(3) + ' ' + v.clickArea(99));\n");
   for (uint8_t zip : {0, 1}) {
     SCOPED_TRACE(int(zip));
-    ReglagesVorWeb r = ReglagesVorWebSansFichier();
+    ReglagesVorWeb r = SansAudio();
     r.compressData = zip;
     const std::string bin = dossier.path + "/s.vorweb.bin", svg = dossier.path + "/s.svg";
     ASSERT_TRUE(ExportVorWebData(&r, &doc, bin.c_str())) << r.error;
@@ -429,6 +437,25 @@ TEST(VorWebScript, UnpacksWhatTheProgramPacks) {
             0)
       << testsupport::ReadFileText(erreurs);
   EXPECT_TRUE(testsupport::ReadFileText(plat) == texte);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VorWebExport, ATrackWithoutAudioFormatHoldsOnlyItsName) {
+  ReglagesVorWeb r = SansAudio();
+  bool ok = false;
+  const auto bytes = testsupport::BytesEcrits([&] { ok = WriteAudioVorWeb(&doc, &r, 1); });
+  EXPECT_TRUE(ok);
+  ChunkLu track;
+  ASSERT_TRUE(testsupport::LitChunks(bytes.data(), bytes.size(), &track.children, testsupport::DeballeVorWeb));
+  ASSERT_EQ(track.children.size(), 1u);
+  EXPECT_FALSE(track.Str("name").empty());
+  // A kind without exporter is refused before anything is written.
+  const auto refus = testsupport::BytesEcrits([&] { ok = EmbedMusicalFileVorWeb("Data", &doc, FourCC("Fpdf"), &r); });
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(refus.empty());
 }
 
 }  // namespace

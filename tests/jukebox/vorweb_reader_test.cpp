@@ -11,7 +11,10 @@
 
 #include "jukebox/ArchiveWeb.h"
 #include "jukebox/ExportVorWeb.h"
+#include "engine/stream/FluxMemoire.h"
 #include "jukebox/VorWebChunks.h"
+#include "toolkit/compress/IxelDataCodecs.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "support/FilesAndPrograms.h"
 #include "support/FluxBytes.h"
 #include "support/TempFolder.h"
@@ -56,7 +59,7 @@ TEST(VorWebReader, DataFileNames) {
     const char* name;
     bool data;
   } cas[] = {{"score.vorweb.bin", true}, {"x.vorweb", true}, {"score.vorweb.html", false}, {"vorweb.bin.old", false}};
-  for (const Cas& c : cas) EXPECT_EQ(EstArchiveWeb(c.name), c.data) << c.name;
+  for (const Cas& c : cas) EXPECT_EQ(IsVorWebFileName(c.name), c.data) << c.name;
 }
 
 TEST(VorWebReader, TheFirstAcceptedTypeWinsWhateverTheFileOrder) {
@@ -124,6 +127,41 @@ TEST(VorWebReader, TheArchiveExtractionWritesTheEmbeddedScore) {
   f = std::fopen(sortie.c_str(), "wb");
   EXPECT_EQ(ExtraitPartitionArchiveWeb((dossier.path + "/missing").c_str(), f), 0);
   std::fclose(f);
+}
+
+}  // namespace
+
+namespace {
+
+// A page opened as the current stream gives its data as the read stream, which dumps as a tree.
+TEST(VorWebReader, APageStreamBecomesItsDataStream) {
+  testsupport::TempFolder dir;
+  const auto data = Fichier({"Ode", {{"vor", "VORBYTES"}}, nullptr}, true);
+  std::string b64;
+  {
+    Handle h = IxelNewHandle(static_cast<int32_t>(data.size()), FourCC("test"));
+    std::memcpy(*h, data.data(), data.size());
+    Handle e = EncodeBase64Handle(h, 0);
+    b64.assign(*e, static_cast<size_t>(IxelGetHandleSize(e)));
+    IxelDisposeHandle(e);
+  }
+  const struct {
+    std::string page;
+    bool opens;
+  } cas[] = {{"<html><script>var _varb64=\"" + b64 + "\";</script></html>", true},
+             {"<html><script>var _varb64=\"" + b64, false},
+             {"<html></html>", false}};
+  for (const auto& c : cas) {
+    const std::string chemin = dir.File("p.vorweb.html");
+    testsupport::WriteFileText(chemin, c.page);
+    ASSERT_TRUE(OuvreFichier(chemin.c_str(), "rb"));
+    ASSERT_EQ(OpenVorWebPageData(), c.opens) << c.page.substr(0, 40);
+    EXPECT_EQ(GetFichierCourant(), nullptr);
+    if (!c.opens) continue;
+    EXPECT_EQ(LitFluxEntier(), data);
+    EXPECT_TRUE(DumpVorWebStream());
+    DepileEtatFlux();
+  }
 }
 
 }  // namespace

@@ -14,11 +14,14 @@
 #include "engine/files/Sauvegarde.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/HookTables.h"
+#include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/Partition.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "support/FilesAndPrograms.h"
+#include "jukebox/ExportVorWeb.h"
+#include "jukebox/VorWebExport.h"
 #include "support/ShellInstall.h"
 #include "toolkit/files/IxelFiles.h"
 
@@ -31,17 +34,31 @@ int32_t ExtraitPartition(const char*, FILE* out) {
   return static_cast<int32_t>(std::fwrite(gPartition.data(), 1, gPartition.size(), out));
 }
 
+bool (*gEcritVorWeb)(DocumentPartition*, int32_t, const ReglagesVorWeb*, const char*) = nullptr;
+
 class FichierWeb : public testsupport::ShellInstall {
  protected:
   EngineHooks avant{};
+  RappelsVorWeb vorWebAvant{};
   void SetUp() override {
     ShellInstall::SetUp();
     avant = *static_cast<const EngineHooks*>(TableEngineHooks().courante);
+    // The program's writer without the rendered audio (no synthesizer runs here).
+    vorWebAvant = *static_cast<const RappelsVorWeb*>(TableRappelsVorWeb().courante);
+    gEcritVorWeb = vorWebAvant.ecrit;
+    RappelsVorWeb v = vorWebAvant;
+    v.ecrit = [](DocumentPartition* d, int32_t kind, const ReglagesVorWeb* s, const char* path) {
+      ReglagesVorWeb r = s != nullptr && s->charge ? *s : ReglagesVorWebSansFichier();
+      r.exportMp3 = r.exportOgg = r.exportWav = 0;
+      return gEcritVorWeb(d, kind, &r, path);
+    };
+    InstalleRappelsVorWeb(v);
     ASSERT_TRUE(InitDossierTemporaire());
     scores = dir.MakeFolder("scores");
   }
   void TearDown() override {
     InstallEngineHooks(avant);
+    InstalleRappelsVorWeb(vorWebAvant);
     ShellInstall::TearDown();
   }
   // The files of the temporary folder but the slots other tests may leave there.

@@ -75,7 +75,7 @@ TEST(HookTables, DefaultsFirstThenTheShellsFunctions) {
       {"EngineHooks", offsetof(EngineHooks, poseHookAideMenu), Slot(SetHookAideMenu)},
       {"EngineHooks", offsetof(EngineHooks, isDockActive), Slot(IsDockActive)},
       {"EngineHooks", offsetof(EngineHooks, markAllPartsSungDirty), Slot(MarkAllPartsSungDirty)},
-      {"EngineHooks", offsetof(EngineHooks, estArchiveWeb), Slot(EstArchiveWeb)},
+      {"EngineHooks", offsetof(EngineHooks, estArchiveWeb), Slot(IsVorWebFileName)},
       {"EngineHooks", offsetof(EngineHooks, invalideRegle), Slot(InvalideRegle)},
       {"RappelsAnnulation", offsetof(RappelsAnnulation, alerte), Slot(AvertissementStr)},
       {"ServicesDocuments", offsetof(ServicesDocuments, libelleAnnulationEvenement), Slot(LibelleEtapeEvenement)},

@@ -18,6 +18,7 @@
 #include "engine/stream/Courbes.h"
 #include "engine/devices/SortieNumerique.h"
 #include "engine/language/Messages.h"
+#include "engine/layout/BarGeometry.h"
 #include "support/ScoreFixture.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/events/IxelEvents.h"
@@ -334,6 +335,36 @@ TEST_F(EntetesPortees, WhileItsPopupIsTrackedTheHelpOfAKindsItemsReadsTheKindsLi
     EXPECT_EQ(gHookAide, nullptr);
   }
   InstallEngineHooks(EngineHooks{});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EntetesPortees, TheIconColumnAndTheHeaderBandFollowTheIconSize) {
+  PorteeHandle staff = Portee(TypePorteeNotation);
+  (*staff)->shown = 1;
+  (*staff)->headerWidth = 50;
+  doc.rectVue = Rect{0, 10, 400, 900};
+  for (const bool grandes : {false, true}) {
+    SetIconeZoomAffichee(grandes);
+    const int16_t colonne = grandes ? 24 : 12;
+    Rect r{};
+    GetRectEnteteIconesPortee(&doc, &r);
+    EXPECT_EQ(r.left, 10 + 50 + colonne);
+    EXPECT_EQ(r.right, 900);
+    // The band: the last two pixels of the header rectangle.
+    const struct {
+      int16_t v;
+      bool in;
+    } cas[] = {{197, false}, {198, true}, {199, true}, {200, false}};
+    for (const auto& c : cas) EXPECT_EQ(EstDansBandeEntetePortee(&doc, c.v, staff, 0), c.in) << c.v;
+  }
+  SetIconeZoomAffichee(false);
+  // An empty header rectangle counts as the 16 x 16 square at its corner.
+  (*staff)->frame = Rect{100, 40, 100, 40};
+  EXPECT_TRUE(EstDansBandeEntetePortee(&doc, 115, staff, 0));
+  EXPECT_FALSE(EstDansBandeEntetePortee(&doc, 99, staff, 0));
 }
 
 }  // namespace

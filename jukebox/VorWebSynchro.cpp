@@ -1,0 +1,291 @@
+#include "jukebox/VorWebSynchro.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/audio/TempsLecture.h"
+#include "engine/hooks/ServicesLecture.h"
+#include "engine/playback/EtatLecture.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/playback/Playback.h"
+#include "engine/playback/SortiesSon.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/Document.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/InstrumentRecord.h"
+#include "engine/score/OrdreJeu.h"
+#include "engine/score/Ornements.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PrefixeTexteStyle.h"
+#include "engine/stream/FluxMemoire.h"
+#include "jukebox/ExportVorWeb.h"
+#include "jukebox/MetronomeWeb.h"
+#include "jukebox/VorWebChunks.h"
+#include "jukebox/VorWebZones.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/drawing/IxelPalette.h"
+
+namespace {
+
+// The note pass of one staff: when each pitch began (-1 none), how many of it sound, and
+// whether a write failed (the callbacks cannot answer an error to the player).
+struct PasseNotesVorWeb {
+  std::array<int32_t, 255> debut;
+  std::array<int16_t, 255> nombre;
+  bool erreur;
+};
+PasseNotesVorWeb VwsPasseVide() {
+  PasseNotesVorWeb p{};
+  p.debut.fill(-1);
+  return p;
+}
+PasseNotesVorWeb gVwsPasse = VwsPasseVide();
+
+void VwsVidePasse() { gVwsPasse = VwsPasseVide(); }
+void ResetVorWebSynchro() { VwsVidePasse(); }
+[[maybe_unused]] const bool kVorWebSynchroReset = RegisterStateReset(StateLayer::kUpper, ResetVorWebSynchro);
+
+struct VwsContexte {
+  DocumentPartition* doc;
+  ReglagesVorWeb* settings;
+  int16_t staff;
+};
+
+template <bool (*F)(DocumentPartition*, ReglagesVorWeb*)>
+bool VwsListe(void* p) {
+  auto* c = static_cast<VwsContexte*>(p);
+  return F(c->doc, c->settings);
+}
+template <bool (*F)(DocumentPartition*, ReglagesVorWeb*, int16_t)>
+bool VwsListePortee(void* p) {
+  auto* c = static_cast<VwsContexte*>(p);
+  return F(c->doc, c->settings, c->staff);
+}
+
+bool VwsMetronome(DocumentPartition* doc, ReglagesVorWeb* settings) { return WriteMetronomeVorWeb(doc, settings); }
+
+// The play clock now, in milliseconds.
+int32_t VwsMaintenant(PorteeHandle staff) {
+  PartitionHandle score = staff ? (*staff)->score : nullptr;
+  return TicksEnMillisecondes(score, GetPositionLecture(), 1);
+}
+
+bool VwsIdentite(DocumentPartition* doc, PorteeHandle st, int16_t k) {
+  if (doc->currentScore == nullptr) return true;
+  std::string nom = StyledTextPlainPart((*st)->name) ? StyledTextPlainPart((*st)->name) : "";
+  if (nom.empty()) nom = "#" + std::to_string(k + 1);
+  return WriteTagLong("uniqueId", (*st)->id) && WriteTagStr("name", nom.c_str());
+}
+
+// The staff's instrument in its score's table; null when none.
+const InstrumentRecord* VwsInstrumentDe(PorteeHandle st) {
+  PartitionHandle score = (*st)->score;
+  const int16_t i = (*st)->instrumentIndex;
+  if (score && (*score)->instruments && i >= 0 && i < (*score)->instrumentCount) return &(*score)->instruments[i];
+  return (*st)->instrument;
+}
+
+bool VwsInstrument(PorteeHandle st) {
+  const InstrumentRecord* in = VwsInstrumentDe(st);
+  if (in == nullptr) return true;
+  const struct {
+    uint8_t on;
+    const char* name;
+    float value;
+  } kValeurs[] = {{in->IsVolume, "volume", in->Volume / 127.0f},
+                  {in->IsPanning, "panning", (in->Panning - 64) / 64.0f},
+                  {in->IsFading, "fading", in->Fading / 127.0f},
+                  {in->IsReverberation, "reverb", in->Reverberation / 127.0f},
+                  {in->IsChorus, "chorus", in->Chorus / 127.0f}};
+  for (const auto& v : kValeurs)
+    if (v.on && !WriteTagFloat(v.name, v.value)) return false;
+  return WriteTagLong("midiInstr", in->numero / 100) && WriteTagLong("midiBank", (in->numero % 100) / 10) &&
+         WriteTagLong("midiChan", in->canal);
+}
+
+// Only a plain staff without part record is described.
+bool VwsDoigte(PorteeHandle st) {
+  const InstrumentRecord* in = VwsInstrumentDe(st);
+  if ((*st)->partRecord == nullptr && (*st)->kind == 0 && (in == nullptr || !in->batterie))
+    return WriteTagStr("fingering", "piano");
+  return true;
+}
+
+bool VwsEcritNote(int32_t pitch, int32_t fin, uint8_t velocity, uint8_t finger, uint8_t line,
+                  uint8_t cell, uint8_t shape, int16_t colour) {
+  RGBColor c{};
+  GetPaletteColor(colour > 0 ? colour : 1, &c);
+  static const char kTag[8] = {'N', 'o', 't', 'e', 0, 0, 0, 0};
+  bool ok = WriteBlock(kTag, 8);
+  ok = WriteCar(0) && ok;
+  WriteLong(17);
+  WriteLong(gVwsPasse.debut[static_cast<size_t>(pitch)]);
+  WriteLong(fin);
+  const uint8_t octets[9] = {static_cast<uint8_t>(pitch), velocity, finger, line, cell, shape,
+                             static_cast<uint8_t>(c.red >> 8), static_cast<uint8_t>(c.green >> 8),
+                             static_cast<uint8_t>(c.blue >> 8)};
+  ok = WriteBlock(octets, 9) && ok;
+  if (!ok || GetErreurFlux()) gVwsPasse.erreur = true;
+  gVwsPasse.debut[static_cast<size_t>(pitch)] = -1;
+  return ok;
+}
+
+bool VwsPasseNotes(PartitionHandle score, PorteeHandle st, const ReglagesVorWeb* settings) {
+  // The pass needs no sound: every output is the silent one while it plays. The staves' play
+  // bytes and outputs come back as they were.
+  const ServicesLecture services = GetServicesLecture();
+  ServicesLecture muet = services;
+  muet.installeSortieSynthe = InstalleSortieMuette;
+  muet.installeSortieMidi = InstalleSortieMuette;
+  InstalleServicesLecture(muet);
+  LibereSonsPartition(score);
+  struct Etat {
+    PorteeHandle staff;
+    uint8_t sounds;
+    SortieSonOps sortie;
+  };
+  std::vector<Etat> etats;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i)
+    if (PorteeHandle s = (*score)->staves[i]) etats.push_back({s, (*s)->sounds, (*s)->sortieSon});
+  PrepareLecturePartition(score);
+  if (DemarreLecturePartition(score, 2)) {
+    for (const Etat& e : etats) (*e.staff)->sounds = e.staff == st ? 1 : 0;
+    SetSlotSortie<SlotJoueNote>(*st, kSlotJoueNote, NoteOnVorWeb);
+    SetSlotSortie<SlotArreteNote>(*st, kSlotArreteNote, NoteOffVorWeb);
+    while (GetPartitionJouee() != nullptr && AvanceLectureHorsLigne() && !gVwsPasse.erreur)
+      if (settings->limiteTemps > 0 && GetPositionLecture() >= settings->limiteTemps) break;
+    // The notes still sounding end at the stop, before the stop's own note-offs.
+    const int32_t maintenant = VwsMaintenant(st);
+    for (int32_t h = 1; h <= 127 && !gVwsPasse.erreur; ++h)
+      if (gVwsPasse.debut[static_cast<size_t>(h)] >= 0) VwsEcritNote(h, maintenant, 0, 255, 0, 0, 0, 1);
+    if (GetPartitionJouee() != nullptr) StoppeLecture(1, 0);
+    LibereSonsPartition(score);
+  }
+  for (const Etat& e : etats) {
+    (*e.staff)->sounds = e.sounds;
+    (*e.staff)->sortieSon = e.sortie;
+  }
+  InstalleServicesLecture(services);
+  return true;
+}
+
+bool VwsPorteeMontree(PorteeHandle st) {
+  const InstrumentRecord* in = VwsInstrumentDe(st);
+  return (*st)->kind != TypePorteeTempo && (*st)->fichier.IsPlayed && (*st)->playbackSwitch2 && (*st)->origin == 0 &&
+         (in == nullptr || !in->batterie);
+}
+
+bool VwsScore(DocumentPartition* doc, ReglagesVorWeb* s) {
+  VwsContexte c{doc, s, 0};
+  if (s->displayScore && !WriteListVorWeb("AreaTime", 0, VwsListe<WriteBarTimesVorWeb>, &c, s)) return false;
+  return !(s->seeKeyboard || s->metronome) || WriteListVorWeb("NoteList", 0, VwsListe<WriteNoteListVorWeb>, &c, s);
+}
+
+}  // namespace
+
+bool WriteSynchroVorWeb(DocumentPartition* doc, ReglagesVorWeb* s) {
+  PartitionHandle score = doc->currentScore;
+  VwsContexte c{doc, s, 0};
+  bool ok = !(s->displayScore || s->seeKeyboard || s->metronome) ||
+            WriteListVorWeb("Score", 0, VwsListe<VwsScore>, &c, s);
+  if (ok && s->displayLyrics && score) {
+    for (int16_t k = 0; ok && k < (*score)->staffCount; ++k) {
+      PorteeHandle st = (*score)->staves[k];
+      if (st == nullptr || (*st)->kind == TypePorteeTempo || (*st)->origin != 0 || !(*st)->lyricsFlag) continue;
+      c.staff = k;
+      ok = WriteListVorWeb("Lyrics", 0, VwsListePortee<WriteLyricsTimesVorWeb>, &c, s);
+    }
+  }
+  LibereTempsZonesVorWeb();
+  return ok;
+}
+
+bool WriteBarTimesVorWeb(DocumentPartition* doc, ReglagesVorWeb*) {
+  PartitionHandle score = doc->currentScore;
+  if (score == nullptr) return true;
+  const Handle ordre = (*score)->playOrder;
+  const bool table = ordre != nullptr;
+  const int32_t n = table ? IxelGetHandleSize(ordre) / static_cast<int32_t>(sizeof(EntreeOrdreJeu))
+                          : (*score)->measureCount;
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t mesure = table ? GetMesureOrdreJeu(score, i) : i;
+    WritePairChunk("Time", mesure + 1, TicksEnMillisecondes(score, GetDureeMesures(score, i), 1));
+  }
+  WritePairChunk("Time", table ? 0 : n + 1, TicksEnMillisecondes(score, GetTempsFinPartition(score), 1));
+  return true;
+}
+
+bool WriteNoteListVorWeb(DocumentPartition* doc, ReglagesVorWeb* s) {
+  PartitionHandle score = doc->currentScore;
+  if (score == nullptr) return true;
+  bool ok = true;
+  VwsContexte c{doc, s, 0};
+  if (s->seeKeyboard) {
+    for (int16_t k = 0; ok && k < (*score)->staffCount; ++k) {
+      PorteeHandle st = (*score)->staves[k];
+      if (st == nullptr || !VwsPorteeMontree(st)) continue;
+      c.staff = k;
+      ok = WriteListVorWeb("Staff", 0, VwsListePortee<WriteInstrumentVorWeb>, &c, s);
+    }
+  }
+  if (s->metronome) ok = WriteListVorWeb("Metronom", 0, VwsListe<VwsMetronome>, &c, s) && ok;
+  return ok;
+}
+
+// Least form: the fingering is described for a plain staff only ("piano"); the fretted, harmonica
+//   and accordion descriptions are not written.
+bool WriteInstrumentVorWeb(DocumentPartition* doc, ReglagesVorWeb* s, int16_t k) {
+  PartitionHandle score = doc->currentScore;
+  if (score == nullptr || k < 0 || k >= (*score)->staffCount) return false;
+  PorteeHandle st = (*score)->staves[k];
+  VwsVidePasse();
+  if (!VwsIdentite(doc, st, k) || !VwsInstrument(st) || !VwsDoigte(st)) return false;
+  VwsPasseNotes(score, st, s);
+  const bool ok = !gVwsPasse.erreur;
+  VwsVidePasse();
+  return ok;
+}
+
+void NoteOnVorWeb(PorteeHandle staff, PorteeRecord*, EvenementRecord* event, int32_t, int16_t, int16_t, uint8_t,
+                  int32_t) {
+  if (event == nullptr || event->pitch <= 0) return;
+  const auto h = static_cast<size_t>(event->pitch);
+  if (gVwsPasse.debut[h] >= 0) WriteNoteChunk(staff, event);
+  gVwsPasse.debut[h] = VwsMaintenant(staff);
+  ++gVwsPasse.nombre[h];
+}
+
+void NoteOffVorWeb(PorteeHandle staff, PorteeRecord*, EvenementRecord* event, int32_t, uint8_t, int32_t) {
+  if (event == nullptr || event->pitch < 1) return;
+  const auto h = static_cast<size_t>(event->pitch);
+  if (gVwsPasse.debut[h] < 0) return;
+  if (gVwsPasse.nombre[h] < 2) WriteNoteChunk(staff, event);
+  if (gVwsPasse.nombre[h] > 0) --gVwsPasse.nombre[h];
+}
+
+void WriteNoteChunk(PorteeHandle staff, const EvenementRecord* event) {
+  if (event == nullptr || event->pitch <= 0) return;
+  const int32_t doigt = GetDoigtSymbole(staff, event);
+  const uint16_t tab = static_cast<uint16_t>(event->secondLink);
+  VwsEcritNote(event->pitch, VwsMaintenant(staff), event->velocity,
+               static_cast<uint8_t>(doigt >= 0 && doigt <= 5 ? doigt : 255), static_cast<uint8_t>(tab >> 8),
+               static_cast<uint8_t>(tab & 0xFF), event->style, GetCouleurEvenement(*event));
+}
+
+bool WriteLyricsTimesVorWeb(DocumentPartition* doc, ReglagesVorWeb* s, int16_t k) {
+  PartitionHandle score = doc->currentScore;
+  if (score && (k < 0 || k >= (*score)->staffCount)) return false;
+  if (score && !VwsIdentite(doc, (*score)->staves[k], k)) return false;
+  VwsContexte c{doc, s, k};
+  return WriteListVorWeb("AreaTime", 0, VwsListePortee<WriteAreaTimes>, &c, s);
+}
+
+bool WriteAreaTimes(DocumentPartition*, ReglagesVorWeb*, int16_t k) {
+  int32_t numero = 0;
+  for (const TempsZoneVorWeb& t : GetTempsZonesVorWeb())
+    if (t.staff == k && !WritePairChunk("Time", ++numero, t.ms)) return false;
+  return true;
+}
