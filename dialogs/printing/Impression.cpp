@@ -46,7 +46,13 @@ constexpr int16_t kResolutionDefaut = 144;
 
 struct EtatImpression {
   bool fait = false;
+  bool regle = false;  // taken from the settings file or a page setup accepted
   EnregistrementImpression record{};
+  // The printer and screen copies (their options not owned).
+  bool copieImprimante = false;
+  bool copieEcran = false;
+  EnregistrementImpression imprimante{};
+  EnregistrementImpression ecran{};
 };
 EtatImpression gImpression;
 
@@ -68,6 +74,13 @@ void DefautsEnregistrementImpression(EnregistrementImpression* r) {
   r->info.resolutionV = r->info.resolutionH = kResolutionDefaut;
   r->info.paper = Rect{0, 0, Borne16(int64_t{kPageA4.bottom} * kResolutionDefaut / 72),
                        Borne16(int64_t{kPageA4.right} * kResolutionDefaut / 72)};
+  // The destination's page description at the output's resolution; no mark: never set up.
+  PrintRecord& d = r->destination;
+  d.resolutionV = d.resolutionH = kResolutionDefaut;
+  d.page = r->info.paper;
+  d.paper = Rect{Borne16(int64_t{kPapierA4.top} * kResolutionDefaut / 72), Borne16(int64_t{kPapierA4.left} * kResolutionDefaut / 72),
+                 Borne16(int64_t{kPapierA4.bottom} * kResolutionDefaut / 72), Borne16(int64_t{kPapierA4.right} * kResolutionDefaut / 72)};
+  d.firstPage = 1, d.lastPage = 9999, d.copies = 1;
 }
 
 namespace {
@@ -906,6 +919,7 @@ bool DoPrint(DocumentPartition* doc, Handle, DessinePageImpression drawPage, Reg
 
 void ResetImpression() {
   if (gImpression.fait) DisposePrintRecordOptions(&gImpression.record.destination);
+  OublieCopiesImpression();
   gImpression = EtatImpression{};
   gEdition = EditionApercu{};
 }
@@ -1018,18 +1032,6 @@ bool Option(const EnregistrementImpression* r, const char* name, char* out) {
   return GetPrintOption(&r->destination, name, out) && out[0] != 0;
 }
 
-// The width and height of a "media" value "name|width height" in millimetres; false without them.
-bool TailleMedia(const char* value, double* w, double* h) {
-  const char* barre = std::strchr(value, '|');
-  if (barre == nullptr) return false;
-  char* fin = nullptr;
-  *w = std::strtod(barre + 1, &fin);
-  *h = std::strtod(fin, nullptr);
-  return *w != 0 && *h != 0;
-}
-
-int16_t Points(double v) { return Borne16(static_cast<int64_t>(v)); }
-
 }  // namespace
 
 void LitPlageEtCopies(EnregistrementImpression* r) {
@@ -1063,49 +1065,20 @@ void ReformateDocuments() {
 
 void ApplyPrintOptions(EnregistrementImpression* r) {
   if (r == nullptr) return;
-  char v[kPrintTextSize];
-  double marges[4] = {5, 5, 5, 5};  // left, top, right, bottom
-  if (Option(r, "media", v)) {
-    double w = 210, h = 297, lw = 0, lh = 0;
-    char pw[kPrintTextSize], ph[kPrintTextSize];
-    if (TailleMedia(v, &lw, &lh)) {
-      w = lw, h = lh;
-    } else if (std::strchr(v, '|') != nullptr && Option(r, "page-width", pw) && Option(r, "page-height", ph) &&
-               std::atof(pw) != 0 && std::atof(ph) != 0) {
-      w = std::atof(pw), h = std::atof(ph);
-    }
-    char texte[64];
-    std::snprintf(texte, sizeof texte, "%.2f", w);
-    SetPrintOption(&r->destination, "~page-width", texte);
-    std::snprintf(texte, sizeof texte, "%.2f", h);
-    SetPrintOption(&r->destination, "~page-height", texte);
-  }
-  double diviseur = 2540;
-  if (Option(r, "scale", v) && std::atof(v) > 0) diviseur = std::atof(v) * 25.4;
-  const double k = 72.0 * 100.0 / diviseur;
-  if (Option(r, "page-margins", v))
-    std::sscanf(v, "%lf %lf %lf %lf", &marges[0], &marges[1], &marges[2], &marges[3]);
-  const double largeur = Option(r, "page-width", v) ? std::atof(v) : 210;
-  const double hauteur = Option(r, "page-height", v) ? std::atof(v) : 297;
-  const bool paysage = Option(r, "landscape", v) && v[0] == '1';
-  int32_t m[4];
-  for (int i = 0; i < 4; i++) m[i] = static_cast<int32_t>(k * marges[i] + 0.5);
-  Rect& paper = r->paper;
-  Rect& page = r->page;
-  if (!paysage) {
-    paper = Rect{Borne16(-m[1]), Borne16(-m[0]), Points(k * hauteur - m[1] + 0.5), Points(k * largeur - m[0] + 0.5)};
-    page = Rect{0, 0, Borne16(paper.bottom - m[3]), Borne16(paper.right - m[2])};
-  } else {
-    // The sheet turned a quarter.
-    paper = Rect{Borne16(-m[2]), Borne16(-m[1]), Points(k * largeur - m[2] + 0.5), Points(k * hauteur - m[1] + 0.5)};
-    page = Rect{0, 0, Borne16(paper.bottom - m[0]), Borne16(paper.right - m[3])};
-  }
+  // The page in points for the layout, then in the output's dots for the destination.
+  PrintRecord& d = r->destination;
   const int16_t res = r->info.resolutionH > 0 ? r->info.resolutionH : kResolutionDefaut;
-  r->info.paper = Rect{0, 0, Borne16(int64_t{page.bottom} * res / 72), Borne16(int64_t{page.right} * res / 72)};
+  d.resolutionV = d.resolutionH = 72;
+  ApplyPrintOptions(&d);
+  r->paper = d.paper;
+  r->page = d.page;
+  d.device = r->info.device;
+  d.resolutionV = d.resolutionH = res;
+  ApplyPrintOptions(&d);
+  r->info.paper = Rect{0, 0, Borne16(int64_t{r->page.bottom} * res / 72), Borne16(int64_t{r->page.right} * res / 72)};
   LitPlageEtCopies(r);
 }
 
-// Least form: the layer always opens, and no printer or screen copy is kept, so none is forgotten.
 bool DialogueFormatImpression() {
   EnregistrementImpression* r = GetEnregistrementImpression();
   IxelPrSetError(0);
@@ -1123,7 +1096,193 @@ bool DialogueFormatImpression() {
   const bool accepte = IxelPrStlDialog(&r->destination);
   IxelPrClose();
   if (!accepte) return false;
+  gImpression.regle = true;
+  OublieCopiesImpression();
   ApplyPrintOptions(r);
   ReformateDocuments();
   return true;
+}
+
+namespace {
+
+// The record's output page from its destination's page description.
+void InfoDepuisDestination(EnregistrementImpression* r) {
+  r->info.device = r->destination.device;
+  r->info.resolutionV = r->destination.resolutionV;
+  r->info.resolutionH = r->destination.resolutionH;
+  r->info.paper = r->destination.page;
+}
+
+// The page description of `from` given to `to`; the pages, copies, printer and options stay.
+void PrendDescription(EnregistrementImpression* to, const EnregistrementImpression& from) {
+  PrintRecord& d = to->destination;
+  d.device = from.destination.device;
+  d.resolutionV = from.destination.resolutionV;
+  d.resolutionH = from.destination.resolutionH;
+  d.page = from.destination.page;
+  d.paper = from.destination.paper;
+  to->paper = from.paper;
+  to->page = from.page;
+  to->info = from.info;
+}
+
+bool OuvreCoucheImpression() {
+  IxelPrSetError(0);
+  IxelPrOpen();
+  return IxelPrError() == 0;
+}
+
+// The layer's validation of the record's destination; while the system lists no printer the
+// record is kept as it is. True when the record was reset.
+bool ValideDestination(EnregistrementImpression* r) {
+  EnsurePrinterList();
+  if (GetPrinterCount() == 0) return false;
+  const bool reset = IxelPrValidate(&r->destination);
+  if (reset) {
+    r->firstPage = 1, r->lastPage = 9999, r->copies = 1;
+    r->info.resolutionH = r->destination.resolutionH;
+    ApplyPrintOptions(r);
+  }
+  return reset;
+}
+
+// The record set to res x res dpi through the layer's request; false when refused.
+bool PoseResolution(EnregistrementImpression* r, int16_t res) {
+  if (r->destination.resolutionH <= 0 || r->destination.resolutionV <= 0) {
+    // A record without a page description takes it from its layout page.
+    r->destination.resolutionV = r->destination.resolutionH = 72;
+    r->destination.page = r->page;
+    r->destination.paper = r->paper;
+  }
+  PrSetResolutionBlock b{kPrSetResolution, 0, 0, &r->destination, res, res};
+  IxelPrGeneral(&b);
+  if (b.error != 0) return false;
+  InfoDepuisDestination(r);
+  return true;
+}
+
+// The layer's listed resolutions: the largest horizontal one (ties keep the first) or the one
+// nearest to 72; 0 without any.
+int16_t ResolutionListee(bool proche72) {
+  PrGetResolutionsBlock b{};
+  b.code = kPrGetResolutions;
+  IxelPrGeneral(&b);
+  if (b.error != 0) return 0;
+  int16_t choisie = 0;
+  int32_t ecart = 9999;
+  for (int16_t i = 0; i < std::min<int16_t>(b.count, 4); i++) {
+    const int16_t h = b.records[i].h;
+    if (proche72 ? std::abs(h - 72) < ecart : h > choisie) {
+      choisie = h;
+      ecart = std::abs(h - 72);
+    }
+  }
+  return choisie;
+}
+
+EnregistrementImpression CopieSansOptions(const EnregistrementImpression& r) {
+  EnregistrementImpression c = r;
+  c.destination.options = nullptr;
+  return c;
+}
+
+}  // namespace
+
+bool PrepareCopieImprimante() {
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  const int16_t res = ResolutionListee(false);
+  if (res == 0 || !OuvreCoucheImpression()) return true;
+  ValideDestination(r);
+  const bool ok = PoseResolution(r, res);
+  IxelPrClose();
+  if (ok) {
+    gImpression.imprimante = CopieSansOptions(*r);
+    gImpression.copieImprimante = true;
+  }
+  return true;
+}
+
+bool RegleResolutionImpression(int16_t resolution) {
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  if (!OuvreCoucheImpression()) return false;
+  ValideDestination(r);
+  const bool ok = PoseResolution(r, resolution);
+  IxelPrClose();
+  return ok;
+}
+
+bool PrepareCopieEcran() {
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  bool ok = false;
+  if (OuvreCoucheImpression()) {
+    ValideDestination(r);
+    ok = PoseResolution(r, 72);
+    IxelPrClose();
+  }
+  if (!ok) {
+    const int16_t res = ResolutionListee(true);
+    ok = res != 0 && RegleResolutionImpression(res);
+  }
+  if (ok) {
+    gImpression.ecran = CopieSansOptions(*r);
+    gImpression.copieEcran = true;
+  }
+  return ok;
+}
+
+void OublieCopiesImpression() {
+  gImpression.copieImprimante = gImpression.copieEcran = false;
+  gImpression.imprimante = gImpression.ecran = EnregistrementImpression{};
+}
+
+bool CopieImpressionPresente(bool printer) { return printer ? gImpression.copieImprimante : gImpression.copieEcran; }
+
+bool PrendCopieImpression(bool printer) {
+  if (!CopieImpressionPresente(printer)) return false;
+  PrendDescription(GetEnregistrementImpression(), printer ? gImpression.imprimante : gImpression.ecran);
+  return true;
+}
+
+void VerifieEnregistrementImpression() {
+  if (!PrendCopieImpression(false) && !PrepareCopieEcran()) return;
+  const std::string avant = OctetsEnregistrementImpression();
+  if (!OuvreCoucheImpression()) return;
+  ValideDestination(GetEnregistrementImpression());
+  IxelPrClose();
+  if (OctetsEnregistrementImpression() == avant) return;
+  OublieCopiesImpression();
+  ReformateDocuments();
+}
+
+EnregistrementImpression* DialogueImpression(bool printer, int16_t, bool dialog) {
+  SetCurseurNum(40);
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  if (!gImpression.regle && r->destination.mark != kPrintRecordMark) {
+    if (!OuvreCoucheImpression()) {
+      char texte[128];
+      std::snprintf(texte, sizeof texte, "Can't open 'Printer Setup'.: Error # %d", IxelPrError());
+      Avertissement(FrontNonFloatingWindow(), 0, texte);
+      return nullptr;
+    }
+    PrendImprimanteParDefaut(&r->destination);
+    const bool accepte = IxelPrStlDialog(&r->destination);
+    IxelPrClose();
+    if (!accepte) return nullptr;
+    gImpression.regle = true;
+    OublieCopiesImpression();
+    ApplyPrintOptions(r);
+    ReformateDocuments();
+  }
+  if (!OuvreCoucheImpression()) return nullptr;
+  const bool accepte = !dialog || IxelPrJobDialog(&r->destination);
+  IxelPrClose();
+  if (!accepte) return nullptr;
+  if (dialog) LitPlageEtCopies(r);
+  if (!PrendCopieImpression(printer)) {
+    if (printer)
+      PrepareCopieImprimante();
+    else
+      PrepareCopieEcran();
+  }
+  return r;
 }

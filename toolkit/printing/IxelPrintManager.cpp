@@ -1,6 +1,7 @@
 // The print manager layer: its error code, its opening and closing, the record's named
 // options, and the page-setup dialog built in code.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,12 +10,15 @@
 
 #include <new>
 
+#include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialoghelpers/IxelDialogHelpers.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -180,6 +184,152 @@ void IxelPrClose() { gErreurImpression = 0; }
 int16_t IxelPrError() { return gErreurImpression; }
 void IxelPrSetError(int16_t code) { gErreurImpression = code; }
 
+namespace {
+
+int16_t Borne16Impression(double v) { return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0)); }
+
+// An option that is there and not empty.
+bool OptionPresente(const PrintRecord* r, const char* name, char* out) { return GetPrintOption(r, name, out) && out[0] != 0; }
+
+// The width and height of a "media" value "name|width height" in millimetres; false without both.
+bool TailleMediaImpression(const char* value, double* w, double* h) {
+  const char* barre = std::strchr(value, '|');
+  if (barre == nullptr) return false;
+  char* fin = nullptr;
+  *w = std::strtod(barre + 1, &fin);
+  *h = std::strtod(fin, nullptr);
+  return *w != 0 && *h != 0;
+}
+
+// The catalogue's entry for a record that names none: the system's default from the second
+// entry on, else the first; null with an empty catalogue.
+PrinterRecord* ImprimanteParDefaut() {
+  EnsurePrinterList();
+  for (int32_t i = 1; i < GetPrinterCount(); i++)
+    if (PrinterRecord* p = GetPrinterRecord(i); p != nullptr && p->isDefault) return p;
+  return GetPrinterRecord(0);
+}
+
+}  // namespace
+
+void ApplyPrintOptions(PrintRecord* r) {
+  if (r == nullptr) return;
+  char v[kPrintTextSize];
+  if (OptionPresente(r, "media", v)) {
+    double w = 210, h = 297, lw = 0, lh = 0;
+    char pw[kPrintTextSize], ph[kPrintTextSize];
+    if (TailleMediaImpression(v, &lw, &lh)) {
+      w = lw, h = lh;
+    } else if (std::strchr(v, '|') != nullptr && OptionPresente(r, "page-width", pw) &&
+               OptionPresente(r, "page-height", ph) && std::atof(pw) != 0 && std::atof(ph) != 0) {
+      w = std::atof(pw), h = std::atof(ph);
+    }
+    char texte[64];
+    std::snprintf(texte, sizeof texte, "%.2f", w);
+    SetPrintOption(r, "~page-width", texte);
+    std::snprintf(texte, sizeof texte, "%.2f", h);
+    SetPrintOption(r, "~page-height", texte);
+  }
+  double diviseur = 2540;
+  if (OptionPresente(r, "scale", v) && std::atof(v) > 0) diviseur = std::atof(v) * 25.4;
+  const double k = r->resolutionH * 100.0 / diviseur;
+  double marges[4] = {5, 5, 5, 5};  // left, top, right, bottom
+  if (OptionPresente(r, "page-margins", v))
+    std::sscanf(v, "%lf %lf %lf %lf", &marges[0], &marges[1], &marges[2], &marges[3]);
+  const double largeur = OptionPresente(r, "page-width", v) ? std::atof(v) : 210;
+  const double hauteur = OptionPresente(r, "page-height", v) ? std::atof(v) : 297;
+  const bool paysage = OptionPresente(r, "landscape", v) && v[0] == '1';
+  double m[4];
+  for (int i = 0; i < 4; i++) m[i] = std::trunc(k * marges[i] + 0.5);
+  Rect& paper = r->paper;
+  Rect& page = r->page;
+  if (!paysage) {
+    paper = Rect{Borne16Impression(-m[1]), Borne16Impression(-m[0]), Borne16Impression(std::trunc(k * hauteur - m[1] + 0.5)),
+                 Borne16Impression(std::trunc(k * largeur - m[0] + 0.5))};
+    page = Rect{0, 0, Borne16Impression(paper.bottom - m[3]), Borne16Impression(paper.right - m[2])};
+  } else {
+    // The sheet turned a quarter.
+    paper = Rect{Borne16Impression(-m[2]), Borne16Impression(-m[1]), Borne16Impression(std::trunc(k * largeur - m[2] + 0.5)),
+                 Borne16Impression(std::trunc(k * hauteur - m[1] + 0.5))};
+    page = Rect{0, 0, Borne16Impression(paper.bottom - m[0]), Borne16Impression(paper.right - m[3])};
+  }
+  int32_t first = 1, last = 9999;
+  GetPageRangeBounds(r, &first, &last);
+  r->firstPage = static_cast<int16_t>(std::clamp<int32_t>(first, 1, 9999));
+  r->lastPage = static_cast<int16_t>(std::clamp<int32_t>(last, 1, 9999));
+}
+
+void IxelPrintDefault(PrintRecord* record) {
+  IxelPrSetError(0);
+  if (record == nullptr) return;
+  PrinterRecord* p = ImprimanteParDefaut();
+  DisposePrintRecordOptions(record);
+  *record = PrintRecord{};
+  record->copies = 1;
+  record->mark = kPrintRecordMark;
+  record->resolutionV = record->resolutionH = 300;
+  std::snprintf(record->printerName, sizeof record->printerName, "%s", p != nullptr ? p->name : "---");
+  std::snprintf(record->description, sizeof record->description, "%s", p != nullptr ? p->displayName : "---");
+  ApplyPrintOptions(record);
+}
+
+Boolean IxelPrValidate(PrintRecord* record) {
+  EnsurePrinterList();
+  IxelPrSetError(0);
+  if (record == nullptr) return true;
+  if (record->mark == kPrintRecordMark && record->resolutionH > 0)
+    for (int32_t i = 0; i < GetPrinterCount(); i++)
+      if (const PrinterRecord* p = GetPrinterRecord(i); p != nullptr && std::strcmp(p->name, record->printerName) == 0) {
+        ApplyPrintOptions(record);
+        return false;
+      }
+  IxelPrintDefault(record);
+  return true;
+}
+
+int16_t IxelPrSetResolution(PrintRecord* record, double resolution) {
+  const double cible = std::round(resolution);
+  if (record == nullptr || cible < 1 || cible > 32767 || record->resolutionH <= 0) return 1;
+  const double k = cible / record->resolutionH;
+  auto e = [k](int16_t x) { return Borne16Impression(std::round(x * k)); };
+  for (Rect* r : {&record->page, &record->paper}) *r = Rect{e(r->top), e(r->left), e(r->bottom), e(r->right)};
+  record->resolutionV = record->resolutionH = static_cast<int16_t>(cible);
+  return 0;
+}
+
+void IxelPrGeneral(void* block) {
+  if (block == nullptr) return;
+  const int16_t code = *static_cast<const int16_t*>(block);
+  if (code == kPrGetResolutions) {
+    auto* b = static_cast<PrGetResolutionsBlock*>(block);
+    b->error = 0;
+    b->rangeKind = 1;
+    b->hMin = b->vMin = 15;
+    b->hMax = b->vMax = 1540;
+    b->count = 1;
+    b->records[0] = PrResolutionPair{600, 600};
+  } else if (code == kPrSetResolution) {
+    auto* b = static_cast<PrSetResolutionBlock*>(block);
+    PrintRecord* r = b->record;
+    const bool valide = b->h >= 15 && b->h <= 1540 && b->v >= 15 && b->v <= 1540;
+    // The ratios come from the old words; a record holding none is refused.
+    if (!valide || r == nullptr || r->resolutionV <= 0 || r->resolutionH <= 0) {
+      b->h = b->v = 72;
+      b->error = 1;
+      return;
+    }
+    const double kv = static_cast<double>(b->v) / r->resolutionV, kh = static_cast<double>(b->h) / r->resolutionH;
+    for (Rect* x : {&r->page, &r->paper})
+      *x = Rect{Borne16Impression(std::round(x->top * kv)), Borne16Impression(std::round(x->left * kh)),
+                Borne16Impression(std::round(x->bottom * kv)), Borne16Impression(std::round(x->right * kh))};
+    r->resolutionV = b->v;
+    r->resolutionH = b->h;
+    b->error = 0;
+  } else if (code >= 6 && code <= 8) {
+    IxelPrSetError(2);
+  }
+}
+
 void SetPrintOption(PrintRecord* record, const char* name, const char* value) {
   if (record == nullptr || name == nullptr) return;
   if (PrintJobOption* o = TrouveOption(record, name)) {
@@ -331,6 +481,11 @@ struct IxelPrintJob {
   PostScriptJob* file;  // made with the first page
   void* pages;          // the EPS writer's document
   int32_t count;
+  // The page being drawn (IxelPrOpenPage): its port, the caller's port and the picture.
+  PortRecord* port;
+  GrafPtr garde;
+  PicHandle image;
+  int32_t closed;  // pages closed, selected or not
 };
 
 namespace {
@@ -351,7 +506,7 @@ bool IxelPrHeadSink(void* ref, const char* bytes, size_t count) {
 IxelPrintJob* IxelPrOpenDoc(const PrintRecord* record) {
   IxelPrSetError(0);
   if (record == nullptr) return nullptr;
-  auto* job = new (std::nothrow) IxelPrintJob{*record, nullptr, nullptr, 0};
+  auto* job = new (std::nothrow) IxelPrintJob{*record, nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0};
   if (job == nullptr) {
     IxelPrSetError(kIxelPrNoMemory);
     return nullptr;
@@ -394,8 +549,88 @@ Boolean IxelPrAddPage(IxelPrintJob* job, Handle picture, const Rect* paper, cons
 
 int32_t IxelPrJobPageCount(const IxelPrintJob* job) { return job != nullptr ? job->count : 0; }
 
+namespace {
+
+// Ends the recording of the open page; its picture, or null.
+PicHandle FinPageOuverte(IxelPrintJob* job) {
+  if (job->port == nullptr) return nullptr;
+  if (job->image != nullptr) ClosePicture();
+  SetOrigin(0, 0);
+  SetPort(job->garde);
+  DisposeCreatedPort(job->port);
+  PicHandle image = job->image;
+  job->port = nullptr;
+  job->image = nullptr;
+  return image;
+}
+
+}  // namespace
+
+const PrintRecord* IxelPrJobRecord(const IxelPrintJob* job) { return job != nullptr ? &job->record : nullptr; }
+
+int16_t IxelPrSetOrientation(IxelPrintJob* job, PrintRecord* record, int16_t wanted, int16_t* current) {
+  if (job == nullptr) return 0;
+  char v[kPrintTextSize] = "";
+  const int16_t sens = GetPrintOption(&job->record, "landscape", v) && v[0] == '1' ? 2 : 1;
+  if (current != nullptr) *current = sens;
+  if (wanted != 0 && wanted != sens) {
+    SetPrintOption(&job->record, "~landscape", wanted == 2 ? "1" : "0");
+    ApplyPrintOptions(&job->record);
+  }
+  if (record != nullptr && record != &job->record) {
+    DisposePrintRecordOptions(record);
+    *record = job->record;
+    record->options = job->record.options != nullptr ? IxelHandToHand(job->record.options, FourCC("ipo3")) : nullptr;
+  }
+  return 0;
+}
+
+void IxelPrOpenPage(IxelPrintJob* job, const Rect* frame) {
+  IxelPrSetError(0);
+  if (job == nullptr) return;
+  // A page left open is dropped.
+  if (PicHandle image = FinPageOuverte(job)) KillPicture(image);
+  job->port = CreateNewPort();
+  if (job->port == nullptr) {
+    IxelPrSetError(kIxelPrNoMemory);
+    return;
+  }
+  GetPort(&job->garde);
+  SetPort(job->port);
+  SetPortClassicDrawing(0);
+  Rect cadre = frame != nullptr ? *frame : job->record.page;
+  job->image = OpenPicture(&cadre);
+  if (job->image == nullptr) {
+    FinPageOuverte(job);
+    IxelPrSetError(kIxelPrNoMemory);
+  }
+}
+
+void IxelPrClosePage(IxelPrintJob* job) {
+  IxelPrSetError(0);
+  if (job == nullptr || job->port == nullptr) return;
+  PicHandle image = FinPageOuverte(job);
+  job->closed++;
+  if (image == nullptr) return;
+  const PrintRecord& r = job->record;
+  if (IsPageSelected(&r, r.firstPage + job->closed - 1)) {
+    Rect page = r.page, papier = r.paper;
+    char v[kPrintTextSize];
+    const double echelle = GetPrintOption(&r, "scale", v) ? std::atof(v) : 100;
+    if (echelle > 0 && std::fabs(echelle - 100) > 0.001) {
+      const double k = echelle / 100;
+      auto e = [k](int16_t x) { return Borne16Impression(std::trunc(x * k + 0.5)); };
+      page = Rect{e(page.top), e(page.left), e(page.bottom), e(page.right)};
+      papier = Rect{e(papier.top), e(papier.left), e(papier.bottom), e(papier.right)};
+    }
+    IxelPrAddPage(job, reinterpret_cast<Handle>(image), &papier, &page, r.resolutionH, papier.bottom > papier.right);
+  }
+  KillPicture(image);
+}
+
 void IxelPrAbortDoc(IxelPrintJob* job) {
   if (job == nullptr) return;
+  if (PicHandle image = FinPageOuverte(job)) KillPicture(image);
   if (job->pages != nullptr) IxelHooks().epsEnd(job->pages, false);
   if (job->file != nullptr) EndPostScriptJob(job->file, false);
   DisposePrintRecordOptions(&job->record);

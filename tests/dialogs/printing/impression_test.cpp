@@ -441,7 +441,7 @@ TEST_F(ImpressionPages, ARecordWhosePrinterIsGoneTakesTheDefaultPrinter) {
   strcpy(r->destination.printerName, "Gone");
   EXPECT_EQ(ValideEnregistrementImpression(), 1);
   EXPECT_STREQ(r->destination.printerName, "Desk");
-  EXPECT_FALSE(GetPrintOption(&r->destination, "landscape", v));
+  EXPECT_EQ(FindPrintOption(&r->destination, "landscape", false), nullptr) << "the stored options are dropped";
   EXPECT_EQ(r->copies, 1);
   DisposePrinterList();
 }
@@ -641,3 +641,85 @@ TEST_F(ImpressionPages, PagesOpenedAndEndedByTheCallerPrintInTurn) {
   const int gs = Ghostscript(copie);
   EXPECT_TRUE(gs == 0 || gs == 127) << gs;
 }
+
+namespace {
+
+// The printer copy at the layer's 600 dpi, the screen copy at 72; each given back to the record
+// until forgotten. An accepted page setup forgets them.
+TEST_F(ImpressionPages, ThePrinterAndScreenCopiesKeepTheirResolutions) {
+  testsupport::FakePrograms fake;
+  fake.Add("lpstat", "case \"$1\" in\n -a) printf 'Desk accepting\\n';;\n -d) printf 'system default destination: Desk\\n';;\nesac\n");
+  fake.Add("lpoptions", "exit 0\n");
+  DisposePrinterList();
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  DefautsEnregistrementImpression(r);
+  std::strcpy(r->destination.printerName, "Desk");
+  r->destination.mark = kPrintRecordMark;
+  SetPrintOption(&r->destination, "~landscape", "1");
+  ApplyPrintOptions(r);
+  const Rect page72 = r->page;
+  EXPECT_FALSE(CopieImpressionPresente(true));
+  EXPECT_TRUE(PrepareCopieImprimante());
+  ASSERT_TRUE(CopieImpressionPresente(true));
+  EXPECT_EQ(r->info.resolutionH, 600);
+  EXPECT_EQ(r->destination.resolutionV, 600);
+  EXPECT_GT(r->info.paper.right, r->info.paper.bottom) << "the options kept: landscape";
+  EXPECT_EQ(r->info.paper.right, r->destination.page.right);
+  EXPECT_TRUE(PrepareCopieEcran());
+  EXPECT_EQ(r->info.resolutionH, 72);
+  EXPECT_EQ(r->page.right, page72.right) << "the layout page stays";
+  EXPECT_TRUE(PrendCopieImpression(true));
+  EXPECT_EQ(r->info.resolutionH, 600);
+  char v[kPrintTextSize];
+  EXPECT_TRUE(GetPrintOption(&r->destination, "landscape", v) && v[0] == '1') << "the options are not copied";
+  EXPECT_FALSE(RegleResolutionImpression(14));
+  EXPECT_EQ(r->info.resolutionH, 600) << "a refused resolution changes nothing";
+  EXPECT_TRUE(RegleResolutionImpression(300));
+  EXPECT_EQ(r->info.resolutionH, 300);
+  OublieCopiesImpression();
+  EXPECT_FALSE(PrendCopieImpression(true));
+  EXPECT_FALSE(PrendCopieImpression(false));
+  EXPECT_EQ(r->info.resolutionH, 300);
+  DisposePrinterList();
+}
+
+// A first use shows the page setup before the job dialog, and cancelling it cancels the job; a
+// record that was set up goes straight to the job dialog and comes back at the screen's dpi.
+TEST_F(ImpressionPages, AFirstJobShowsThePageSetupFirst) {
+  testsupport::FakePrograms fake;
+  fake.Add("lpstat", "exit 1\n");
+  DisposePrinterList();
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  DefautsEnregistrementImpression(r);
+  std::vector<std::string> titres;
+  auto titre = [&titres](DialogPtr d) {
+    char t[256] = "";
+    GetWTitleText(&d->window, t);
+    titres.push_back(t);
+  };
+  testsupport::ScriptDialogue script;
+  script.pas.push_back({2, titre});
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  EXPECT_EQ(DialogueImpression(false, 0, true), nullptr);
+  ASSERT_EQ(titres.size(), 1u);
+  EXPECT_EQ(titres[0], "Page setup");
+
+  titres.clear();
+  script = testsupport::ScriptDialogue{};
+  script.pas.push_back({1, titre});
+  script.pas.push_back({1, titre});
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  EXPECT_EQ(DialogueImpression(false, 0, true), r);
+  EXPECT_EQ(titres, (std::vector<std::string>{"Page setup", "Print"}));
+  EXPECT_EQ(r->info.resolutionH, 72);
+  titres.clear();
+  script = testsupport::ScriptDialogue{};
+  script.pas.push_back({2, titre});
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  EXPECT_EQ(DialogueImpression(false, 0, true), nullptr) << "the job dialog cancelled";
+  EXPECT_EQ(titres, (std::vector<std::string>{"Print"}));
+  SetDialogScript(nullptr, nullptr);
+  OublieCopiesImpression();
+}
+
+}  // namespace

@@ -547,3 +547,234 @@ TEST(ChoixImprimante, ThePageSetupShowsTheRecordsPrinterAndItsPapers) {
 }
 
 }  // namespace
+
+namespace {
+
+void ExpectRect(const Rect& r, int16_t left, int16_t top, int16_t right, int16_t bottom) {
+  EXPECT_EQ(r.left, left);
+  EXPECT_EQ(r.top, top);
+  EXPECT_EQ(r.right, right);
+  EXPECT_EQ(r.bottom, bottom);
+}
+
+// Without any printer: "---", 300 dpi and A4 with 5 mm margins; the range's bounds.
+TEST(PrintLayer, DefaultsAndTheGeometryTheOptionsGive) {
+  FakePrograms fake;
+  fake.Add("lpstat", "exit 1\n");
+  ListPrinters();
+  PrintRecord r{};
+  IxelPrintDefault(&r);
+  EXPECT_STREQ(r.printerName, "---");
+  EXPECT_STREQ(r.description, "---");
+  EXPECT_EQ(r.mark, kPrintRecordMark);
+  EXPECT_EQ(r.copies, 1);
+  EXPECT_EQ(r.resolutionH, 300);
+  ExpectRect(r.paper, -59, -59, 2421, 3449);
+  ExpectRect(r.page, 0, 0, 2362, 3390);
+  EXPECT_EQ(r.firstPage, 1);
+  EXPECT_EQ(r.lastPage, 9999);
+  struct Cas {
+    const char* media;
+    const char* landscape;
+    const char* range;
+    Rect paper;  // top, left, bottom, right
+    int16_t first, last;
+  };
+  const Cas cas[] = {
+      {"Letter|215.90 279.40", "0", "2-4, 7", {-59, -59, 3241, 2491}, 2, 7},
+      {"A4", "1", "3 5", {-59, -59, 2421, 3449}, 3, 5},
+      {"A4", "1", "0", {-59, -59, 2421, 3449}, 1, 9999},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.media);
+    SetPrintOption(&r, "media", c.media);
+    SetPrintOption(&r, "~landscape", c.landscape);
+    SetPrintOption(&r, "page-range", c.range);
+    ApplyPrintOptions(&r);
+    ExpectRect(r.paper, c.paper.left, c.paper.top, c.paper.right, c.paper.bottom);
+    EXPECT_EQ(r.firstPage, c.first);
+    EXPECT_EQ(r.lastPage, c.last);
+  }
+  // The custom size: its numbers after '|' are 0 0, the stored width and height stand.
+  SetPrintOption(&r, "~landscape", "0");
+  SetPrintOption(&r, "page-width", "100");
+  SetPrintOption(&r, "page-height", "200");
+  SetPrintOption(&r, "media", "CUSTOM|0 0");
+  ApplyPrintOptions(&r);
+  ExpectRect(r.paper, -59, -59, static_cast<int16_t>(1181 - 59), static_cast<int16_t>(2362 - 59));
+  DisposePrintRecordOptions(&r);
+  DisposePrinterList();
+}
+
+TEST(PrintLayer, ValidationKeepsAListedPrinterAndResetsTheOthers) {
+  FakePrograms fake;
+  fake.Add("lpstat", "case \"$1\" in\n -a) printf 'Office accepting\\nDesk-Jet accepting\\n';;\n"
+                     " -d) printf 'system default destination: Desk-Jet\\n';;\nesac\n");
+  fake.Add("lpoptions", "exit 0\n");
+  ListPrinters();
+  EXPECT_TRUE(IxelPrValidate(nullptr));
+  PrintRecord r{};
+  IxelPrintDefault(&r);
+  EXPECT_STREQ(r.printerName, "Desk-Jet") << "the system's default";
+  EXPECT_STREQ(r.description, "Desk Jet");
+  strcpy(r.printerName, "Office");
+  SetPrintOption(&r, "~landscape", "1");
+  EXPECT_FALSE(IxelPrValidate(&r));
+  EXPECT_STREQ(r.printerName, "Office");
+  EXPECT_GT(r.paper.right, r.paper.bottom) << "its options applied again";
+  strcpy(r.printerName, "Gone");
+  EXPECT_TRUE(IxelPrValidate(&r));
+  EXPECT_STREQ(r.printerName, "Desk-Jet");
+  EXPECT_EQ(FindPrintOption(&r, "landscape", false), nullptr);
+  r.mark = 0;
+  EXPECT_TRUE(IxelPrValidate(&r)) << "a record without its mark";
+  DisposePrintRecordOptions(&r);
+  DisposePrinterList();
+}
+
+TEST(PrintLayer, ResolutionsAreSetAndTheRequestsAnswered) {
+  PrintRecord r{};
+  r.resolutionV = r.resolutionH = 300;
+  r.page = Rect{0, 0, 3390, 2362};
+  r.paper = Rect{-59, -59, 3449, 2421};
+  EXPECT_EQ(IxelPrSetResolution(&r, 600), 0);
+  ExpectRect(r.paper, -118, -118, 4842, 6898);
+  EXPECT_EQ(IxelPrSetResolution(&r, 72), 0);
+  ExpectRect(r.paper, -14, -14, 581, 828);
+  r.paper.left = -59;
+  r.resolutionH = 600;
+  EXPECT_EQ(IxelPrSetResolution(&r, 72), 0);
+  EXPECT_EQ(r.paper.left, -7) << "rounded half away from zero";
+  EXPECT_EQ(r.resolutionV, 72);
+  PrintRecord sans{};
+  EXPECT_NE(IxelPrSetResolution(&sans, 300), 0) << "a record without a resolution is refused";
+  EXPECT_NE(IxelPrSetResolution(&r, 0), 0);
+
+  PrGetResolutionsBlock liste{};
+  liste.code = kPrGetResolutions;
+  liste.error = 7;
+  IxelPrGeneral(&liste);
+  EXPECT_EQ(liste.error, 0);
+  EXPECT_EQ(liste.count, 1);
+  EXPECT_EQ(liste.records[0].h, 600);
+  EXPECT_EQ(liste.hMin, 15);
+  EXPECT_EQ(liste.vMax, 1540);
+
+  r = PrintRecord{};
+  r.resolutionV = r.resolutionH = 300;
+  r.paper = Rect{-60, -30, 3000, 2400};
+  PrSetResolutionBlock refuse{kPrSetResolution, 0, 0, &r, 14, 600};
+  IxelPrGeneral(&refuse);
+  EXPECT_EQ(refuse.error, 1);
+  EXPECT_EQ(refuse.h, 72);
+  EXPECT_EQ(refuse.v, 72);
+  EXPECT_EQ(r.resolutionH, 300) << "the record unchanged";
+  PrSetResolutionBlock pose{kPrSetResolution, 0, 0, &r, 150, 600};
+  IxelPrGeneral(&pose);
+  EXPECT_EQ(pose.error, 0);
+  EXPECT_EQ(r.resolutionH, 150);
+  EXPECT_EQ(r.resolutionV, 600) << "the vertical word from the vertical value";
+  ExpectRect(r.paper, -15, -120, 1200, 6000);
+  PrSetResolutionBlock bornes{kPrSetResolution, 0, 0, &r, 15, 1540};
+  IxelPrGeneral(&bornes);
+  EXPECT_EQ(bornes.error, 0);
+  PrintRecord zero{};
+  PrSetResolutionBlock sansAncienne{kPrSetResolution, 0, 0, &zero, 300, 300};
+  IxelPrGeneral(&sansAncienne);
+  EXPECT_EQ(sansAncienne.error, 1) << "no old resolution to scale from";
+  for (int16_t code : {6, 7, 8, 9}) {
+    IxelPrSetError(0);
+    int16_t bloc[4] = {code, 0, 0, 0};
+    IxelPrGeneral(bloc);
+    EXPECT_EQ(IxelPrError(), code == 9 ? 0 : 2) << code;
+  }
+  IxelPrSetError(0);
+}
+
+// The pages the layer hands the EPS writer.
+struct PageVue {
+  Rect paper, target;
+  int16_t resolution;
+  bool portrait;
+};
+std::vector<PageVue> gPagesVues;
+int gEcritureEps = 0;
+
+void InstallePagesVues() {
+  gPagesVues.clear();
+  IxelAppHooks hooks{};
+  hooks.epsBegin = [](bool (*)(void*, const char*, size_t), bool (*)(void*, const char*, size_t), void*) -> void* {
+    static int doc;
+    return &doc;
+  };
+  hooks.epsAddPage = [](void*, Handle, const Rect* paper, const Rect* target, int16_t resolution, bool portrait) {
+    gPagesVues.push_back({*paper, *target, resolution, portrait});
+    return true;
+  };
+  hooks.epsEnd = [](void*, bool write) {
+    gEcritureEps += write ? 1 : 0;
+    return write;
+  };
+  InstallIxelHooks(hooks);
+}
+
+// Each closed page that the range selects goes to the writer at the copy's scale and
+// orientation; a job without a selected page hands lp nothing.
+TEST(PrintLayer, PagesAreRecordedScaledAndSelected) {
+  FakePrograms fake;
+  TempFolder place;
+  const std::string calls = place.File("lp.txt");
+  fake.Add("lpstat", "exit 1\n");
+  fake.Add("lp", "echo called >> '" + calls + "'\n");
+  ListPrinters();
+  InstallePagesVues();
+  struct Cas {
+    const char* scale;
+    const char* range;
+    const char* landscape;
+    size_t pages;
+    int16_t right;  // of the first page's target
+  };
+  const Cas cas[] = {
+      {"100", "2-3", "0", 2, 2362}, {"50", "", "0", 3, 1181}, {"100.0005", "1", "0", 1, 2362},
+      {"100", "1", "1", 1, 3390},   {"100", "7", "0", 0, 0},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(std::string(c.scale) + " " + c.range);
+    PrintRecord r{};
+    IxelPrintDefault(&r);
+    strcpy(r.printerName, "Office");
+    SetPrintOption(&r, "~scale", c.scale);
+    SetPrintOption(&r, "page-range", c.range);
+    r.firstPage = 1;
+    IxelPrintJob* job = IxelPrOpenDoc(&r);
+    ASSERT_NE(job, nullptr);
+    int16_t sens = 0;
+    IxelPrSetOrientation(job, nullptr, c.landscape[0] == '1' ? 2 : 0, &sens);
+    EXPECT_EQ(sens, 1);
+    gPagesVues.clear();
+    std::remove(calls.c_str());
+    for (int page = 0; page < 3; page++) {
+      IxelPrOpenPage(job, nullptr);
+      EXPECT_EQ(IxelPrError(), 0);
+      IxelPrClosePage(job);
+    }
+    ASSERT_EQ(gPagesVues.size(), c.pages);
+    if (c.pages > 0) {
+      EXPECT_EQ(gPagesVues[0].target.right, c.right);
+      EXPECT_EQ(gPagesVues[0].portrait, c.landscape[0] != '1');
+    }
+    PrintRecord apres{};
+    IxelPrSetOrientation(job, &apres, 0, &sens);
+    EXPECT_EQ(sens, c.landscape[0] == '1' ? 2 : 1);
+    EXPECT_EQ(IxelPrCloseDoc(job), c.pages > 0);
+    EXPECT_EQ(testsupport::ReadFileText(calls).empty(), c.pages == 0) << "lp called only for pages";
+    DisposePrintRecordOptions(&apres);
+    DisposePrintRecordOptions(&r);
+  }
+  IxelPrClosePage(nullptr);
+  InstallIxelHooks(IxelAppHooks{});
+  DisposePrinterList();
+}
+
+}  // namespace
