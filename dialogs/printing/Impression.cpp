@@ -732,17 +732,14 @@ Handle EnregistrePage(DocumentPartition* doc, DessinePageImpression drawPage, Pa
   return reinterpret_cast<Handle>(image);
 }
 
-// The page opened by OuvrePageImprimante, with its paper and orientation.
+// The job's orientation when it opened (1 portrait, 2 landscape) and whether a page opened by
+// OuvrePageImprimante is being drawn.
 struct PageOuverte {
-  Enregistrement enregistrement;
-  InfoPapier info{};
   int16_t sens = 1;
+  bool ouverte = false;
 };
 PageOuverte gPageOuverte;
-[[maybe_unused]] const bool kPageOuverteReset = RegisterStateReset(StateLayer::kUpper, [] {
-  if (PicHandle image = FinEnregistrement(&gPageOuverte.enregistrement)) KillPicture(image);
-  gPageOuverte = PageOuverte{};
-});
+[[maybe_unused]] const bool kPageOuverteReset = RegisterStateReset(StateLayer::kUpper, [] { gPageOuverte = PageOuverte{}; });
 // Page n of total recorded and added to the job its copies' times; 0, -1 when nothing was
 // drawn, or the layer's error.
 int16_t ImprimeUnePage(DocumentPartition* doc, DessinePageImpression drawPage, ReglagesPageImpression pageSetup,
@@ -824,35 +821,53 @@ int16_t ImprimeImagePage(Handle picture, const InfoPapier* info, int16_t orienta
 
 bool OuvrePageImprimante(EnregistrementImpression* record, int16_t orientation) {
   EnregistrementImpression* r = record != nullptr ? record : GetEnregistrementImpression();
-  // A page left open is dropped.
-  if (PicHandle image = FinEnregistrement(&gPageOuverte.enregistrement)) KillPicture(image);
-  if (gTravail == nullptr && (gTravail = IxelPrOpenDoc(&r->destination)) == nullptr) {
-    IxelCollapse("Can't create printing port");
-    return false;
+  if (gTravail == nullptr) {
+    IxelPrSetError(0);
+    IxelPrOpen();
+    if (IxelPrError() != 0 || (gTravail = IxelPrOpenDoc(&r->destination)) == nullptr) {
+      IxelPrClose();
+      IxelCollapse("Can't create printing port");
+      return false;
+    }
+    IxelPrSetOrientation(gTravail, nullptr, 0, &gPageOuverte.sens);
   }
-  gPageOuverte.info = InfoPageOrientee(&r->info, orientation);
-  gPageOuverte.sens = PlusLarge(gPageOuverte.info.paper) != PlusLarge(r->info.paper) ? 2 : 1;
-  if (DebutEnregistrement(&gPageOuverte.info, &gPageOuverte.enregistrement)) return true;
-  FinEnregistrement(&gPageOuverte.enregistrement);
-  return false;
+  IxelPrSetOrientation(gTravail, nullptr, orientation != 0 ? orientation : gPageOuverte.sens, nullptr);
+  IxelPrOpenPage(gTravail, nullptr);
+  gPageOuverte.ouverte = IxelPrError() == 0;
+  return gPageOuverte.ouverte;
 }
 
 int16_t ImprimePageImprimante() {
-  PicHandle image = FinEnregistrement(&gPageOuverte.enregistrement);
-  if (image == nullptr) {
+  if (gTravail == nullptr || !gPageOuverte.ouverte) {
     IxelCollapse("ImprimePageImprimante: Printer not open");
     return 0;
   }
-  const int16_t erreur = ImprimeImagePage(reinterpret_cast<Handle>(image), &gPageOuverte.info, gPageOuverte.sens, 1);
-  KillPicture(image);
+  gPageOuverte.ouverte = false;
+  IxelPrClosePage(gTravail);
+  const int16_t erreur = IxelPrError();
+  if (erreur != 0) {
+    if (erreur != kIxelPrNotStarted) IxelCollapse("PrClosePage:Printer error : %d", erreur);
+    IxelPrAbortDoc(gTravail);
+    gTravail = nullptr;
+    IxelPrClose();
+  }
   return erreur;
 }
 
 bool PrCloseDoc() {
-  if (gTravail == nullptr) return false;
+  gPageOuverte.ouverte = false;
+  if (gTravail == nullptr) {
+    IxelPrClose();
+    return false;
+  }
   IxelPrintJob* job = gTravail;
   gTravail = nullptr;
-  return IxelPrCloseDoc(job);
+  const bool ok = IxelPrCloseDoc(job);
+  const int16_t erreur = IxelPrError();
+  if (!ok && erreur != 0 && erreur != 128 && erreur != kIxelPrNotStarted && erreur != kIxelPrSpoolFailed)
+    IxelCollapse("PrCloseDoc : error %d", erreur);
+  IxelPrClose();
+  return ok;
 }
 
 int16_t ImprimePageTravail(DocumentPartition* doc, DessinePageImpression drawPage, ReglagesPageImpression pageSetup,
@@ -1257,22 +1272,7 @@ void VerifieEnregistrementImpression() {
 EnregistrementImpression* DialogueImpression(bool printer, int16_t, bool dialog) {
   SetCurseurNum(40);
   EnregistrementImpression* r = GetEnregistrementImpression();
-  if (!gImpression.regle && r->destination.mark != kPrintRecordMark) {
-    if (!OuvreCoucheImpression()) {
-      char texte[128];
-      std::snprintf(texte, sizeof texte, "Can't open 'Printer Setup'.: Error # %d", IxelPrError());
-      Avertissement(FrontNonFloatingWindow(), 0, texte);
-      return nullptr;
-    }
-    PrendImprimanteParDefaut(&r->destination);
-    const bool accepte = IxelPrStlDialog(&r->destination);
-    IxelPrClose();
-    if (!accepte) return nullptr;
-    gImpression.regle = true;
-    OublieCopiesImpression();
-    ApplyPrintOptions(r);
-    ReformateDocuments();
-  }
+  if (!gImpression.regle && r->destination.mark != kPrintRecordMark && !DialogueFormatImpression()) return nullptr;
   if (!OuvreCoucheImpression()) return nullptr;
   const bool accepte = !dialog || IxelPrJobDialog(&r->destination);
   IxelPrClose();

@@ -634,6 +634,9 @@ TEST_F(ImpressionPages, PagesOpenedAndEndedByTheCallerPrintInTurn) {
   }
   EXPECT_FALSE(std::filesystem::exists(args)) << "lp waits for the end of the job";
   ASSERT_TRUE(PrCloseDoc());
+  EXPECT_FALSE(PrCloseDoc()) << "no job left";
+  char v[kPrintTextSize] = "";
+  EXPECT_FALSE(GetPrintOption(&r->destination, "landscape", v) && v[0] == '1') << "the record stays portrait";
   const std::string eps = testsupport::ReadFileText(copie);
   EXPECT_EQ(Compte(eps, "%%Page: "), 3u);
   EXPECT_EQ(Compte(eps, "-90 rotate"), 1u);
