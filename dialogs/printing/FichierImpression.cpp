@@ -134,6 +134,7 @@ bool ChargeEnregistrementImpression(const void* bytes, size_t size) {
   std::snprintf(d.printerName, sizeof d.printerName, "%s", std::strcmp(nom, "---") == 0 ? "" : nom);
   d.printToFile = p[kOffsetFichier] != 0 ? 1 : 0;
   d.mark = kMarqueEnregistrementImpression;
+  r->setUp = true;
   d.device = r->info.device;
   d.resolutionV = resV;
   d.resolutionH = resH;

@@ -46,7 +46,6 @@ constexpr int16_t kResolutionDefaut = 144;
 
 struct EtatImpression {
   bool fait = false;
-  bool regle = false;  // taken from the settings file or a page setup accepted
   EnregistrementImpression record{};
   // The printer and screen copies (their options not owned).
   bool copieImprimante = false;
@@ -74,8 +73,9 @@ void DefautsEnregistrementImpression(EnregistrementImpression* r) {
   r->info.resolutionV = r->info.resolutionH = kResolutionDefaut;
   r->info.paper = Rect{0, 0, Borne16(int64_t{kPageA4.bottom} * kResolutionDefaut / 72),
                        Borne16(int64_t{kPageA4.right} * kResolutionDefaut / 72)};
-  // The destination's page description at the output's resolution; no mark: never set up.
+  // The destination's page description at the output's resolution.
   PrintRecord& d = r->destination;
+  d.mark = kPrintRecordMark;
   d.resolutionV = d.resolutionH = kResolutionDefaut;
   d.page = r->info.paper;
   d.paper = Rect{Borne16(int64_t{kPapierA4.top} * kResolutionDefaut / 72), Borne16(int64_t{kPapierA4.left} * kResolutionDefaut / 72),
@@ -1111,7 +1111,7 @@ bool DialogueFormatImpression() {
   const bool accepte = IxelPrStlDialog(&r->destination);
   IxelPrClose();
   if (!accepte) return false;
-  gImpression.regle = true;
+  r->setUp = true;
   OublieCopiesImpression();
   ApplyPrintOptions(r);
   ReformateDocuments();
@@ -1272,7 +1272,7 @@ void VerifieEnregistrementImpression() {
 EnregistrementImpression* DialogueImpression(bool printer, int16_t, bool dialog) {
   SetCurseurNum(40);
   EnregistrementImpression* r = GetEnregistrementImpression();
-  if (!gImpression.regle && r->destination.mark != kPrintRecordMark && !DialogueFormatImpression()) return nullptr;
+  if (!r->setUp && !DialogueFormatImpression()) return nullptr;
   if (!OuvreCoucheImpression()) return nullptr;
   const bool accepte = !dialog || IxelPrJobDialog(&r->destination);
   IxelPrClose();

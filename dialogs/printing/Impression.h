@@ -22,6 +22,7 @@ struct EnregistrementImpression {
   int16_t firstPage;  // the job's range (from "page-range"; 1 to 9999 when it has none)
   int16_t lastPage;
   int16_t copies;     // each selected page is printed that many times ("copies")
+  bool setUp;         // read from the settings file or given by a page setup accepted
 };
 
 // The settings file TPRINT64.PRM: 'X', the record's length (u32, little-endian) and the record:

@@ -89,12 +89,12 @@ TEST_F(Acceptance, AScorePrintsThroughLpAsVectorEps) {
   VerifiePageLignes(pages[0], "page 2");
   if (HasFailure()) s.Garde(pages[0], "printed-page");
 
-  // "=> EPS" (212 columns left of OK) writes the job into the file named in the save dialog
-  // instead; lp is not run again.
+  // "=> EPS" (38 rows above OK and 199 columns left) writes the job into the file named in the
+  // save dialog instead; lp is not run again.
   const Image travail2 = DialogueTravail(s, nullptr);
   const Point ok = CentreBoutonParDefautBas(travail2, 30);
   ASSERT_GE(ok.h, 0) << "no job dialog";
-  s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, Point{ok.v, static_cast<int16_t>(ok.h - 212)}); });
+  s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, Decale(ok, Point{-38, -199})); });
   s.AttendStable(3000);
   testsupport::Xdotool({"key", "ctrl+a"});
   testsupport::Xdotool({"type", "--delay", "60", "out.eps"});
@@ -123,8 +123,8 @@ TEST_F(Acceptance, ThePageSetupsLandscapeStaysForTheNextStart) {
   constexpr int16_t kItemFormatImpression = 20;
   ASSERT_TRUE(s.Menu(kMenuFichier, kItemFormatImpression)) << "File > Page setup... showed nothing";
   const Image dialogue = s.AttendStable();
-  // OK is the default button; the Landscape button sits 113 rows above it and 130 columns left.
-  constexpr Point kDecalagePaysage{-113, -130};
+  // OK is the default button; the Landscape button sits 181 rows above it and 91 columns left.
+  constexpr Point kDecalagePaysage{-181, -91};
   const Point ok = CentreBoutonParDefautBas(dialogue, 30);
   ASSERT_GE(ok.h, 0) << "no page setup dialog";
   s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, Decale(ok, kDecalagePaysage)); });

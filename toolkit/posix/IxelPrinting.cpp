@@ -222,7 +222,7 @@ int16_t QueryPrinter(int32_t index, PrinterRecord* record) {
   if (defaults.find(record->name) != std::string::npos) record->isDefault = 1;
   CopyText(record->displayName, sizeof record->displayName, record->name);
   for (char* c = record->displayName; *c; c++)
-    if (*c == '-') *c = ' ';
+    if (*c == '-' || *c == '_') *c = ' ';
   return 1;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "toolkit/core/IxelTypes.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 
 constexpr int32_t kPrinterNameSize = 1024;
 constexpr int32_t kPrintTextSize = 256;
@@ -29,7 +30,7 @@ struct PrinterOption {
 
 struct PrinterRecord {
   char name[kPrinterNameSize];         // the queue name
-  char displayName[kPrinterNameSize];  // the name with '-' shown as ' '
+  char displayName[kPrinterNameSize];  // the name with '-' and '_' shown as ' '
   int32_t index;                       // its line in "lpstat -a"
   uint8_t isDefault;
   uint8_t optionsLoaded;
@@ -189,15 +190,29 @@ struct PrSetResolutionBlock {
 };
 // Codes 6 to 8 set the layer's error to 2 (not implemented); others do nothing.
 void IxelPrGeneral(void* block);
-// The page-setup dialog on the record: the paper ("~media", a value "name|width height" in
-// millimetres) and the orientation ("~landscape" "1" or "0"); true when accepted, and only
-// then is the record changed.
+// The page-setup dialog on the record: the printer (a list), the paper (a pop-up of the printer's
+// "media" choices), the orientation, the margins and the scale; true when accepted, and only
+// then is the record changed, its geometry applied.
 Boolean IxelPrStlDialog(PrintRecord* record);
 // The job dialog on the record: the printer, the copies and the page range ("copies" and
-// "page-range" stored as typed), its page setup; true when accepted with OK or "=> EPS" (which
-// sets the print-to-file byte), and only then is the record changed but for that byte, which a
-// cancelled dialog clears.
+// "page-range" stored as typed), two-sided printing, the page set and order, the pages per
+// sheet, the page setup and up to 20 further options of the printer (those of two choices or
+// more), each a pop-up; true when accepted with OK or "=> EPS" (which sets the print-to-file
+// byte), and only then is the record changed but for that byte, which a cancelled dialog clears.
 Boolean IxelPrJobDialog(PrintRecord* record);
+// The two dialogs, built in code on a working copy of the record: PrintDialog answers 1 for OK,
+// 2 for "=> EPS" (the job dialog only), -1 for Cancel and 0 when no window could be made; the
+// record takes the copy, validated, when accepted. PageSetupDialog and JobDialog run it (the
+// job dialog then sets the print-to-file byte from the answer).
+int16_t PrintDialog(PrintRecord* record, Boolean setup);
+Boolean PageSetupDialog(PrintRecord* record);
+Boolean JobDialog(PrintRecord* record);
+// Of the open print dialog (nothing for another one): the job's extra option rows for the
+// record's printer made again (none without withRows), OK and Cancel placed under them and the
+// window sized; one item drawn; an option's choices popped up and the chosen one stored.
+void BuildPrinterOptionRows(DialogPtr dialog, const PrintRecord* record, Boolean withRows);
+void DrawPrintDialogItem(DialogPtr dialog, int16_t item);
+void PopupPrintOption(const char* name);
 
 // Layer errors: no memory for a job, no EPS writer installed (or it refused a page), a job
 // that did not reach lp or its file.

@@ -349,8 +349,8 @@ TEST_F(ImpressionPages, TheJobDialogsCopiesAndRangeArePrinted) {
   testsupport::ScriptDialogue script;
   script.pas.push_back({2, nullptr});  // cancelled: nothing printed
   script.pas.push_back({1, [&](DialogPtr d) {
-                          texte(d, 6, "2");
-                          texte(d, 7, "2");
+                          texte(d, 8, "2");   // copies
+                          texte(d, 10, "2");  // range
                         }});
   SetDialogScript(testsupport::JoueScriptDialogue, &script);
   EXPECT_FALSE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 1));
@@ -455,19 +455,12 @@ TEST_F(ImpressionPages, AFreshRecordShowsTheDefaultPrinterInThePageSetup) {
   fake.Add("lpoptions", "exit 0\n");
   DisposePrinterList();
   DefautsEnregistrementImpression(GetEnregistrementImpression());
-  std::string shown;
   testsupport::ScriptDialogue script;
-  script.pas.push_back({2, [&](DialogPtr d) {
-                          ControlHandle c = nullptr;
-                          GetDialogItemAsControl(d, 17, &c);
-                          char t[256] = "";
-                          if (c != nullptr) GetControlTitle(c, t);
-                          shown = t;
-                        }});
+  script.pas.push_back({2, nullptr});
   SetDialogScript(testsupport::JoueScriptDialogue, &script);
   EXPECT_FALSE(DialogueFormatImpression());
   SetDialogScript(nullptr, nullptr);
-  EXPECT_EQ(shown, "Desk");
+  EXPECT_STREQ(GetEnregistrementImpression()->destination.printerName, "Desk");
   EXPECT_EQ(GetEnregistrementImpression()->destination.printToFile, 0);
   DisposePrinterList();
   SetPPDFolder(nullptr);
@@ -705,7 +698,7 @@ TEST_F(ImpressionPages, AFirstJobShowsThePageSetupFirst) {
   SetDialogScript(testsupport::JoueScriptDialogue, &script);
   EXPECT_EQ(DialogueImpression(false, 0, true), nullptr);
   ASSERT_EQ(titres.size(), 1u);
-  EXPECT_EQ(titres[0], "Page setup");
+  EXPECT_EQ(titres[0], "ICON:prt,Page setup");
 
   titres.clear();
   script = testsupport::ScriptDialogue{};
@@ -713,14 +706,14 @@ TEST_F(ImpressionPages, AFirstJobShowsThePageSetupFirst) {
   script.pas.push_back({1, titre});
   SetDialogScript(testsupport::JoueScriptDialogue, &script);
   EXPECT_EQ(DialogueImpression(false, 0, true), r);
-  EXPECT_EQ(titres, (std::vector<std::string>{"Page setup", "Print"}));
+  EXPECT_EQ(titres, (std::vector<std::string>{"ICON:prt,Page setup", "ICON:prt,Print"}));
   EXPECT_EQ(r->info.resolutionH, 72);
   titres.clear();
   script = testsupport::ScriptDialogue{};
   script.pas.push_back({2, titre});
   SetDialogScript(testsupport::JoueScriptDialogue, &script);
   EXPECT_EQ(DialogueImpression(false, 0, true), nullptr) << "the job dialog cancelled";
-  EXPECT_EQ(titres, (std::vector<std::string>{"Print"}));
+  EXPECT_EQ(titres, (std::vector<std::string>{"ICON:prt,Print"}));
   SetDialogScript(nullptr, nullptr);
   OublieCopiesImpression();
 }

@@ -10,9 +10,11 @@
 #include "support/DialogScript.h"
 #include "support/FakePrograms.h"
 #include "support/FilesAndPrograms.h"
+#include "support/GoldenImage.h"
 #include "support/TempFolder.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/IxelHooks.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/threads/IxelLocks.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -371,6 +373,13 @@ TEST(Printing, OptionsMatchWithOrWithoutTheirTilde) {
 
 namespace {
 
+// The job dialog's items: Setup 5, the copies field 8, the range 10, the two-sided button 11,
+// the order 14, the pages per sheet 15 and "=> EPS" 16; the page setup's portrait button 7, its
+// margins 12 to 15 (top, left, right, bottom) and its scale 17.
+constexpr int16_t kSetupItem = 5, kCopiesItem = 8, kRangeItem = 10, kBothSidesItem = 11, kOrderItem = 14,
+                  kPerSheetItem = 15, kEpsItem = 16;
+constexpr int16_t kPortraitItem = 7, kMarginTopItem = 12, kScaleItem = 17;
+
 // The job dialog driven through its items: fields filled, then the button.
 struct JobDialog : ::testing::Test {
   PrintRecord r{};
@@ -391,8 +400,8 @@ struct JobDialog : ::testing::Test {
   Boolean Run(int16_t button, const char* copies, const char* range) {
     testsupport::ScriptDialogue script;
     script.pas.push_back({button, [copies, range](DialogPtr d) {
-                            Text(d, 6, copies);
-                            Text(d, 7, range);
+                            Text(d, kCopiesItem, copies);
+                            Text(d, kRangeItem, range);
                           }});
     SetDialogScript(testsupport::JoueScriptDialogue, &script);
     return IxelPrJobDialog(&r);
@@ -418,7 +427,7 @@ TEST_F(JobDialog, TheCopiesAndRangeTypedAreStoredAndEpsSetsPrintToFile) {
   EXPECT_EQ(r.printToFile, 0);
 
   // "=> EPS"; copies out of range are brought within 1 to 999, an empty range is every page.
-  EXPECT_TRUE(Run(3, "0", ""));
+  EXPECT_TRUE(Run(kEpsItem, "0", ""));
   EXPECT_EQ(r.printToFile, 1);
   EXPECT_EQ(Value("copies"), "1");
   EXPECT_EQ(Value("page-range"), "");
@@ -434,30 +443,46 @@ namespace {
 // Six clicks on the order button from all pages in order pass through every page set in both
 // orders and come back; pages per sheet go 1, 2, 4, 16 and back; two-sided toggles.
 TEST_F(JobDialog, TheOrderButtonGoesThroughSixStatesAndTheOthersCycle) {
-  std::vector<std::string> titres;
-  auto lit = [&titres](DialogPtr d) {
-    ControlHandle c = nullptr;
-    GetDialogItemAsControl(d, 9, &c);
-    char t[256] = "";
-    GetControlTitle(c, t);
-    titres.push_back(t);
-  };
+  const char* etats[] = {"0-1", "1-0", "1-1", "2-0", "2-1", "0-0"};
+  for (int clics = 1; clics <= 6; clics++) {
+    PrintRecord q{};
+    strcpy(q.printerName, "Office");
+    testsupport::ScriptDialogue script;
+    for (int i = 0; i < clics; i++) script.pas.push_back({kOrderItem, nullptr});
+    script.pas.push_back({1, nullptr});
+    SetDialogScript(testsupport::JoueScriptDialogue, &script);
+    ASSERT_TRUE(IxelPrJobDialog(&q));
+    char a[kPrintTextSize] = "", b[kPrintTextSize] = "";
+    GetPrintOption(&q, "page-set", a);
+    GetPrintOption(&q, "reverse-order", b);
+    EXPECT_EQ(std::string(a) + "-" + b, etats[clics - 1]) << clics << " clicks";
+    DisposePrintRecordOptions(&q);
+  }
   testsupport::ScriptDialogue script;
-  script.pas.push_back({9, lit});
-  for (int i = 0; i < 6; i++) script.pas.push_back({static_cast<int16_t>(i < 5 ? 9 : 10), lit});
-  for (int i = 0; i < 2; i++) script.pas.push_back({10, nullptr});
-  script.pas.push_back({8, nullptr});
+  for (int i = 0; i < 3; i++) script.pas.push_back({kPerSheetItem, nullptr});
+  script.pas.push_back({kBothSidesItem, nullptr});
   script.pas.push_back({1, nullptr});
   SetDialogScript(testsupport::JoueScriptDialogue, &script);
   ASSERT_TRUE(IxelPrJobDialog(&r));
-  EXPECT_EQ(titres, (std::vector<std::string>{"All pages", "All pages, reversed", "Odd pages", "Odd pages, reversed",
-                                              "Even pages", "Even pages, reversed", "All pages"}));
-  EXPECT_EQ(Value("page-set") + "-" + Value("reverse-order"), "0-0");
   EXPECT_EQ(Value("number-up"), "16") << "three clicks from 1";
   EXPECT_EQ(Value("bothsides"), "1");
   std::vector<std::string> args = LpArguments(&r, "T", "/f");
   EXPECT_NE(std::find(args.begin(), args.end(), "sides=two-sided-long-edge"), args.end());
   EXPECT_NE(std::find(args.begin(), args.end(), "number-up=16"), args.end());
+}
+
+// The nested page setup changes the job dialog's copy only when accepted.
+TEST_F(JobDialog, TheNestedPageSetupCancelledKeepsTheCopy) {
+  for (int16_t bouton : {2, 1}) {
+    testsupport::ScriptDialogue script;
+    script.pas.push_back({kSetupItem, nullptr});
+    script.pas.push_back({kPortraitItem, nullptr});
+    script.pas.push_back({bouton, nullptr});
+    script.pas.push_back({1, nullptr});
+    SetDialogScript(testsupport::JoueScriptDialogue, &script);
+    ASSERT_TRUE(IxelPrJobDialog(&r));
+    EXPECT_EQ(Value("landscape"), bouton == 2 ? "1" : "0") << bouton;
+  }
 }
 
 TEST_F(JobDialog, PageSetupStoresItsMarginsAndAScaleWithinOneToAThousand) {
@@ -474,10 +499,12 @@ TEST_F(JobDialog, PageSetupStoresItsMarginsAndAScaleWithinOneToAThousand) {
   };
   for (const auto& c : cas) {
     testsupport::ScriptDialogue script;
-    script.pas.push_back({4, nullptr});  // portrait
+    script.pas.push_back({kPortraitItem, nullptr});
     script.pas.push_back({1, [&c](DialogPtr d) {
-                            for (int16_t i = 0; i < 4; i++) Text(d, static_cast<int16_t>(8 + i), c.margins[i]);
-                            Text(d, 12, c.scale);
+                            // The fields go top, left, right, bottom; the margins are left, top, right, bottom.
+                            const int order[4] = {1, 0, 2, 3};
+                            for (int16_t i = 0; i < 4; i++) Text(d, static_cast<int16_t>(kMarginTopItem + i), c.margins[order[i]]);
+                            Text(d, kScaleItem, c.scale);
                           }});
     SetDialogScript(testsupport::JoueScriptDialogue, &script);
     ASSERT_TRUE(IxelPrStlDialog(&r)) << c.scale;
@@ -487,7 +514,7 @@ TEST_F(JobDialog, PageSetupStoresItsMarginsAndAScaleWithinOneToAThousand) {
   }
   // Cancelled: nothing changes.
   testsupport::ScriptDialogue annule;
-  annule.pas.push_back({2, [](DialogPtr d) { Text(d, 12, "50"); }});
+  annule.pas.push_back({2, [](DialogPtr d) { Text(d, kScaleItem, "50"); }});
   SetDialogScript(testsupport::JoueScriptDialogue, &annule);
   EXPECT_FALSE(IxelPrStlDialog(&r));
   EXPECT_EQ(Value("scale"), "75.50");
@@ -495,53 +522,59 @@ TEST_F(JobDialog, PageSetupStoresItsMarginsAndAScaleWithinOneToAThousand) {
 
 }  // namespace
 
-// The page setup's printer pop-up button, as File > Page setup... opens the dialog: it shows
-// the record's printer by its display name ("---" without one), the papers offered are that
-// printer's, and OK keeps the printer while Cancel changes nothing.
+// The printer list: a click at its middle picks the third row (rows of 18 pixels); the copy keeps
+// the options the new printer does not list. The job dialog shows the first 20 further options
+// of two choices or more.
 namespace {
 
-std::string CiTitle(DialogPtr d, int16_t item) {
-  ControlHandle c = nullptr;
-  GetDialogItemAsControl(d, item, &c);
-  char t[256] = "";
-  if (c != nullptr) GetControlTitle(c, t);
-  return t;
-}
-
-TEST(ChoixImprimante, ThePageSetupShowsTheRecordsPrinterAndItsPapers) {
+TEST(ChoixImprimante, TheListPicksAPrinterAndTheJobShowsItsOptions) {
   testsupport::FakePrograms fake;
   testsupport::TempFolder ppd;
   SetPPDFolder(ppd.path.c_str());
-  fake.Add("lpstat",
-           "case \"$1\" in\n -a) printf 'Office-Laser accepting requests\\nOffice accepting requests\\n';;\n"
-           " -d) printf 'system default destination: Office\\n';;\nesac\n");
-  fake.Add("lpoptions", "[ \"$2\" = Office-Laser ] && printf 'PageSize/Media Size: Letter *A4 Legal\\n'\nexit 0\n");
+  fake.Add("lpstat", "case \"$1\" in\n -a) for p in P1 P2 P3 P4 P5 P6 P7; do echo \"$p accepting\"; done;;\n"
+                     " -d) printf 'system default destination: P1\\n';;\nesac\n");
+  std::string options = "Single/One choice: *a\\n";
+  for (int i = 0; i < 25; i++) options += "Opt" + std::to_string(i) + "/Option " + std::to_string(i) + ": *x y\\n";
+  fake.Add("lpoptions", "[ \"$2\" = P1 ] && printf 'Duplex/2-Sided: *None Long\\n'\n[ \"$2\" = P2 ] && printf '" +
+                            options + "'\nexit 0\n");
   DisposePrinterList();
-  constexpr int16_t kPrinterItem = 17, kPaperItem = 3;
-  const struct {
-    const char* printer;
-    int16_t button;
-    const char* shown;
-  } cases[] = {
-      {"Office-Laser", 1, "Office Laser/A4"},  // its own papers: A4 among Letter, A4, Legal
-      {"Office", 1, "Office/A4"},              // the common sizes
-      {"", 2, "---/A4"},
-  };
-  for (const auto& c : cases) {
+  for (int16_t bouton : {1, 2}) {
     PrintRecord r{};
-    std::strcpy(r.printerName, c.printer);
-    std::string seen;
+    IxelPrintDefault(&r);
+    EXPECT_STREQ(r.printerName, "P1");
+    SetPrintOption(&r, "Duplex", "Long");
+    SetPrintOption(&r, "~landscape", "1");
+    ApplyPrintOptions(&r);
     testsupport::ScriptDialogue script;
-    script.pas.push_back({c.button, [&](DialogPtr d) { seen = CiTitle(d, kPrinterItem) + "/" + CiTitle(d, kPaperItem); }});
+    script.pas.push_back({3, nullptr});
+    script.pas.push_back({bouton, nullptr});
     SetDialogScript(testsupport::JoueScriptDialogue, &script);
-    EXPECT_EQ(IxelPrStlDialog(&r), c.button == 1) << c.printer;
+    EXPECT_EQ(IxelPrStlDialog(&r), bouton == 1);
     SetDialogScript(nullptr, nullptr);
-    EXPECT_EQ(seen, c.shown) << c.printer;
-    EXPECT_STREQ(r.printerName, c.printer);
+    EXPECT_STREQ(r.printerName, bouton == 1 ? "P3" : "P1");
     char v[kPrintTextSize] = "";
-    EXPECT_EQ(GetPrintOption(&r, "media", v), c.button == 1) << c.printer;
+    ASSERT_TRUE(GetPrintOption(&r, "Duplex", v));
+    EXPECT_STREQ(v, "Long") << "kept by a printer that does not list it";
+    EXPECT_GT(r.paper.right, r.paper.bottom) << "still landscape";
     DisposePrintRecordOptions(&r);
   }
+  PrintRecord r{};
+  IxelPrintDefault(&r);
+  std::strcpy(r.printerName, "P2");
+  int16_t items = 0;
+  Rect fenetre{};
+  testsupport::ScriptDialogue script;
+  script.pas.push_back({2, [&](DialogPtr d) {
+                          items = CountDialogItems(d);
+                          fenetre = d->window.port.portRect;
+                        }});
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  EXPECT_FALSE(IxelPrJobDialog(&r));
+  SetDialogScript(nullptr, nullptr);
+  EXPECT_EQ(items, 16 + 2 * 20) << "a label and a pop-up for each of 20 rows";
+  EXPECT_EQ(fenetre.right - fenetre.left, 300);
+  EXPECT_GE(fenetre.bottom - fenetre.top, 204 + 20 * 26 + 26) << "OK and Cancel under the last row";
+  DisposePrintRecordOptions(&r);
   DisposePrinterList();
   SetPPDFolder(nullptr);
 }
