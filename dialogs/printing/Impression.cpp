@@ -15,6 +15,7 @@
 #include "engine/drawing/Curseurs.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/ApercuPage.h"
+#include "engine/layout/MetriquesPages.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/score/FenetreDocument.h"
 #include "engine/score/ReglagesGeneraux.h"
@@ -1021,16 +1022,22 @@ bool EcritFinPostScript(int32_t pages, EcritPostScript ecrit, void* contexte) {
   return ecrit(contexte, ligne, static_cast<int32_t>(std::strlen(ligne)));
 }
 
-// Least form: the document's paper against the print record's, axis by axis.
 bool GetEchellePageVue(DocumentPartition* doc, float* x, float* y) {
+  if (x != nullptr) *x = 1.0f;
+  if (y != nullptr) *y = 1.0f;
   if (doc == nullptr || (doc->fichier.PaperMode != 1 && doc->fichier.PaperMode != 2)) return false;
-  const Rect& propre = doc->fichier.paper[0];
-  const Rect& imprimante = GetEnregistrementImpression()->paper;
-  const int32_t lp = propre.right - propre.left, hp = propre.bottom - propre.top;
-  const int32_t li = imprimante.right - imprimante.left, hi = imprimante.bottom - imprimante.top;
-  if (lp <= 0 || hp <= 0 || li <= 0 || hi <= 0) return false;
-  if (x != nullptr) *x = static_cast<float>(lp) / static_cast<float>(li);
-  if (y != nullptr) *y = static_cast<float>(hp) / static_cast<float>(hi);
+  InfoPapier page{};
+  GetRectPageImprimable(doc, &page);
+  const InfoPapier& papier = GetEnregistrementImpression()->info;
+  const double lp = page.paper.right - page.paper.left, hp = page.paper.bottom - page.paper.top;
+  const double li = papier.paper.right - papier.paper.left, hi = papier.paper.bottom - papier.paper.top;
+  if (lp <= 0 || hp <= 0 || li <= 0 || hi <= 0 || page.resolutionH <= 0 || page.resolutionV <= 0) return false;
+  float fx = static_cast<float>(lp * papier.resolutionH / page.resolutionH / li);
+  float fy = static_cast<float>(hp * papier.resolutionV / page.resolutionV / hi);
+  // Kind 1 keeps the page's proportions: the larger factor both ways.
+  if (doc->fichier.PaperMode == 1) fx = fy = std::max(fx, fy);
+  if (x != nullptr) *x = fx;
+  if (y != nullptr) *y = fy;
   return true;
 }
 

@@ -546,26 +546,28 @@ TEST_F(ImpressionPages, AThreePageScorePrintsThreePages) {
 
 namespace {
 
+// The document's page against the print record's: kind 2 axis by axis, kind 1 the larger
+// factor both ways; other kinds none.
 TEST(EchellePageVue, OnlyTheCustomPaperKindsHaveFactors) {
   ResetImpression();
-  const Rect imprimante = GetEnregistrementImpression()->paper;
+  const Rect imprimante = GetEnregistrementImpression()->page;
   DocumentPartition doc{};
-  doc.fichier.paper[0] = Rect{0, 0, static_cast<int16_t>(2 * (imprimante.bottom - imprimante.top)),
+  doc.fichier.paper[1] = Rect{0, 0, static_cast<int16_t>(2 * (imprimante.bottom - imprimante.top)),
                               static_cast<int16_t>((imprimante.right - imprimante.left) / 2)};
   struct Cas {
     uint8_t mode;
     bool factors;
-  } cas[] = {{0, false}, {1, true}, {2, true}, {3, false}};
+    float x, y;
+  } cas[] = {{0, false, 1, 1}, {1, true, 2, 2}, {2, true, 0.5f, 2}, {3, false, 1, 1}};
   for (const Cas& c : cas) {
     doc.fichier.PaperMode = c.mode;
     float x = 0.0f, y = 0.0f;
     EXPECT_EQ(GetEchellePageVue(&doc, &x, &y), c.factors) << int{c.mode};
-    if (!c.factors) continue;
-    EXPECT_NEAR(x, 0.5f, 0.01f);
-    EXPECT_FLOAT_EQ(y, 2.0f);
+    EXPECT_NEAR(x, c.x, 0.01f) << int{c.mode};
+    EXPECT_NEAR(y, c.y, 0.01f) << int{c.mode};
   }
   doc.fichier.PaperMode = 1;
-  doc.fichier.paper[0] = Rect{0, 0, 0, 0};  // no paper of its own
+  doc.fichier.paper[1] = Rect{0, 0, 0, 0};  // no page of its own
   EXPECT_FALSE(GetEchellePageVue(&doc, nullptr, nullptr));
   EXPECT_FALSE(GetEchellePageVue(nullptr, nullptr, nullptr));
 }
