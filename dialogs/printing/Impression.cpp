@@ -682,50 +682,16 @@ bool DialogueTravail(EnregistrementImpression* r) {
   return true;
 }
 
-// A page being recorded: the port it is drawn into and the picture.
-struct Enregistrement {
-  PortRecord* port = nullptr;
-  GrafPtr garde = nullptr;
-  PicHandle image = nullptr;
-};
-
-// Recording starts on a new port whose origin is the paper's corner; false when no port or
-// picture could be made.
-bool DebutEnregistrement(const InfoPapier* info, Enregistrement* e) {
-  *e = Enregistrement{};
-  e->port = CreateNewPort();
-  if (e->port == nullptr) return false;
-  GetPort(&e->garde);
-  SetPort(e->port);
-  SetOrigin(info->paper.left, info->paper.top);
-  SetPortClassicDrawing(0);
-  Rect cadre = info->paper;
-  e->image = OpenPicture(&cadre);
-  return e->image != nullptr;
-}
-
-// Recording ends, the caller's port back; the picture, or null.
-PicHandle FinEnregistrement(Enregistrement* e) {
-  if (e->port == nullptr) return nullptr;
-  if (e->image != nullptr) ClosePicture();
-  SetOrigin(0, 0);
-  SetPort(e->garde);
-  DisposeCreatedPort(e->port);
-  PicHandle image = e->image;
-  *e = Enregistrement{};
-  return image;
-}
-
 // Page n recorded as a picture of the page, drawn as printing draws it; null when nothing was
 // drawn.
 Handle EnregistrePage(DocumentPartition* doc, DessinePageImpression drawPage, PageSetup* setup, const InfoPapier* info,
                       int32_t n, int32_t total) {
-  Enregistrement e;
+  IxelPrPageRecording e{};
   int32_t suite = 0;
-  if (DebutEnregistrement(info, &e))
+  if (IxelPrBeginPageRecording(&e, &info->paper))
     suite = drawPage(doc, setup, nullptr, static_cast<int16_t>(n), static_cast<int16_t>(n), static_cast<int16_t>(total),
                      info);
-  PicHandle image = FinEnregistrement(&e);
+  PicHandle image = IxelPrEndPageRecording(&e);
   if (image != nullptr && suite == 0) {
     KillPicture(image);
     image = nullptr;

@@ -222,11 +222,8 @@ struct IxelPrintJob {
   PostScriptJob* file;  // made with the first page
   void* pages;          // the EPS writer's document
   int32_t count;
-  // The page being drawn (IxelPrOpenPage): its port, the caller's port and the picture.
-  PortRecord* port;
-  GrafPtr garde;
-  PicHandle image;
-  int32_t closed;  // pages closed, selected or not
+  IxelPrPageRecording page;  // the page being drawn (IxelPrOpenPage)
+  int32_t closed;            // pages closed, selected or not
 };
 
 namespace {
@@ -247,7 +244,7 @@ bool IxelPrHeadSink(void* ref, const char* bytes, size_t count) {
 IxelPrintJob* IxelPrOpenDoc(const PrintRecord* record) {
   IxelPrSetError(0);
   if (record == nullptr) return nullptr;
-  auto* job = new (std::nothrow) IxelPrintJob{*record, nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0};
+  auto* job = new (std::nothrow) IxelPrintJob{*record, nullptr, nullptr, 0, IxelPrPageRecording{nullptr, nullptr, nullptr}, 0};
   if (job == nullptr) {
     IxelPrSetError(kIxelPrNoMemory);
     return nullptr;
@@ -290,22 +287,32 @@ Boolean IxelPrAddPage(IxelPrintJob* job, Handle picture, const Rect* paper, cons
 
 int32_t IxelPrJobPageCount(const IxelPrintJob* job) { return job != nullptr ? job->count : 0; }
 
-namespace {
-
-// Ends the recording of the open page; its picture, or null.
-PicHandle FinPageOuverte(IxelPrintJob* job) {
-  if (job->port == nullptr) return nullptr;
-  if (job->image != nullptr) ClosePicture();
-  SetOrigin(0, 0);
-  SetPort(job->garde);
-  DisposeCreatedPort(job->port);
-  PicHandle image = job->image;
-  job->port = nullptr;
-  job->image = nullptr;
-  return image;
+Boolean IxelPrBeginPageRecording(IxelPrPageRecording* e, const Rect* frame) {
+  if (e == nullptr || frame == nullptr) return false;
+  *e = IxelPrPageRecording{nullptr, nullptr, nullptr};
+  e->port = CreateNewPort();
+  if (e->port == nullptr) return false;
+  GetPort(&e->garde);
+  SetPort(e->port);
+  SetOrigin(frame->left, frame->top);
+  SetPortClassicDrawing(0);
+  Rect cadre = *frame;
+  e->image = OpenPicture(&cadre);
+  if (e->image != nullptr) return true;
+  IxelPrEndPageRecording(e);
+  return false;
 }
 
-}  // namespace
+Handle IxelPrEndPageRecording(IxelPrPageRecording* e) {
+  if (e == nullptr || e->port == nullptr) return nullptr;
+  if (e->image != nullptr) ClosePicture();
+  SetOrigin(0, 0);
+  SetPort(e->garde);
+  DisposeCreatedPort(e->port);
+  PicHandle image = e->image;
+  *e = IxelPrPageRecording{nullptr, nullptr, nullptr};
+  return image;
+}
 
 const PrintRecord* IxelPrJobRecord(const IxelPrintJob* job) { return job != nullptr ? &job->record : nullptr; }
 
@@ -330,27 +337,14 @@ void IxelPrOpenPage(IxelPrintJob* job, const Rect* frame) {
   IxelPrSetError(0);
   if (job == nullptr) return;
   // A page left open is dropped.
-  if (PicHandle image = FinPageOuverte(job)) KillPicture(image);
-  job->port = CreateNewPort();
-  if (job->port == nullptr) {
-    IxelPrSetError(kIxelPrNoMemory);
-    return;
-  }
-  GetPort(&job->garde);
-  SetPort(job->port);
-  SetPortClassicDrawing(0);
-  Rect cadre = frame != nullptr ? *frame : job->record.page;
-  job->image = OpenPicture(&cadre);
-  if (job->image == nullptr) {
-    FinPageOuverte(job);
-    IxelPrSetError(kIxelPrNoMemory);
-  }
+  if (PicHandle image = IxelPrEndPageRecording(&job->page)) KillPicture(image);
+  if (!IxelPrBeginPageRecording(&job->page, frame != nullptr ? frame : &job->record.page)) IxelPrSetError(kIxelPrNoMemory);
 }
 
 void IxelPrClosePage(IxelPrintJob* job) {
   IxelPrSetError(0);
-  if (job == nullptr || job->port == nullptr) return;
-  PicHandle image = FinPageOuverte(job);
+  if (job == nullptr || job->page.port == nullptr) return;
+  PicHandle image = IxelPrEndPageRecording(&job->page);
   job->closed++;
   if (image == nullptr) return;
   const PrintRecord& r = job->record;
@@ -371,7 +365,7 @@ void IxelPrClosePage(IxelPrintJob* job) {
 
 void IxelPrAbortDoc(IxelPrintJob* job) {
   if (job == nullptr) return;
-  if (PicHandle image = FinPageOuverte(job)) KillPicture(image);
+  if (PicHandle image = IxelPrEndPageRecording(&job->page)) KillPicture(image);
   if (job->pages != nullptr) IxelHooks().epsEnd(job->pages, false);
   if (job->file != nullptr) EndPostScriptJob(job->file, false);
   DisposePrintRecordOptions(&job->record);

@@ -11,6 +11,8 @@
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 
+struct PortRecord;
+
 constexpr int32_t kPrinterNameSize = 1024;
 constexpr int32_t kPrintTextSize = 256;
 
@@ -253,6 +255,16 @@ int16_t IxelPrSetOrientation(IxelPrintJob* job, PrintRecord* record, int16_t wan
 // an open page Close does nothing; the layer's error tells how the page went.
 void IxelPrOpenPage(IxelPrintJob* job, const Rect* frame);
 void IxelPrClosePage(IxelPrintJob* job);
+// A page recorded as a picture on a port of its own, made current with its origin at the
+// frame's top-left: Begin is false when no port or picture could be made (nothing left open);
+// End gives the caller's port back and the picture (null when none was recorded).
+struct IxelPrPageRecording {
+  PortRecord* port;
+  GrafPtr garde;
+  Handle image;  // the picture (a PicHandle)
+};
+Boolean IxelPrBeginPageRecording(IxelPrPageRecording* recording, const Rect* frame);
+Handle IxelPrEndPageRecording(IxelPrPageRecording* recording);
 // Ends and frees the job: the document's head and fonts go before its pages, and the file to lp
 // or where the user chose. A job without pages hands nothing on. True when the pages reached lp
 // or the file; else the layer's error is set (failures are reported to the user).
