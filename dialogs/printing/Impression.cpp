@@ -500,8 +500,10 @@ bool MontreApercu(DocumentPartition* doc, DessinePageImpression drawPage, Reglag
 }  // namespace
 
 // Least form: the preview's rough-print and option boxes change the preview only, and the printer
-//   draws no additions over it; the record holds A4 paper at 144 dpi, not the printer's own paper
-//   or page.
+//   draws no additions over it; pages are previewed, counted and printed at the record's 144 dpi:
+//   the printer and screen copies are made (`PrepareCopieImprimante`, `PrepareCopieEcran`) but not
+//   installed, since the preview and the page count draw every page into an offscreen at the
+//   record's resolution.
 EnregistrementImpression* GetEnregistrementImpression() {
   if (!gImpression.fait) {
     gImpression.record = EnregistrementImpression{};
@@ -512,8 +514,10 @@ EnregistrementImpression* GetEnregistrementImpression() {
 }
 
 // Least form: the preview's rough-print and option boxes change the preview only, and the printer
-//   draws no additions over it; the record holds A4 paper at 144 dpi, not the printer's own paper
-//   or page.
+//   draws no additions over it; pages are previewed, counted and printed at the record's 144 dpi:
+//   the printer and screen copies are made (`PrepareCopieImprimante`, `PrepareCopieEcran`) but not
+//   installed, since the preview and the page count draw every page into an offscreen at the
+//   record's resolution.
 int16_t ValideEnregistrementImpression() {
   EnregistrementImpression* r = GetEnregistrementImpression();
   if (r->destination.printToFile || r->destination.printerName[0] == 0) return 0;
@@ -860,8 +864,10 @@ bool DialogueTravailImpression(int16_t* first, int16_t* last) {
 }
 
 // Least form: the preview's rough-print and option boxes change the preview only, and the printer
-//   draws no additions over it; the record holds A4 paper at 144 dpi, not the printer's own paper
-//   or page.
+//   draws no additions over it; pages are previewed, counted and printed at the record's 144 dpi:
+//   the printer and screen copies are made (`PrepareCopieImprimante`, `PrepareCopieEcran`) but not
+//   installed, since the preview and the page count draw every page into an offscreen at the
+//   record's resolution.
 bool DoPrint(DocumentPartition* doc, Handle, DessinePageImpression drawPage, ReglagesPageImpression pageSetup,
              void*, void*, void*, int32_t job) {
   struct Oubli {
