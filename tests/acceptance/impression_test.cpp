@@ -112,7 +112,7 @@ TEST_F(Acceptance, AScorePrintsThroughLpAsVectorEps) {
 }
 
 // File > Page setup...: Landscape, OK; the choice is in the print settings at the end, and at the
-// next start the pages print turned for the printer.
+// next start the page setup shows it and the pages print turned for the printer.
 TEST_F(Acceptance, ThePageSetupsLandscapeStaysForTheNextStart) {
   Seance s;
   const ImprimanteFactice imprimante(s);
@@ -138,6 +138,26 @@ TEST_F(Acceptance, ThePageSetupsLandscapeStaysForTheNextStart) {
   t.p.racine = s.p.Maison();
   t.p.chemins = s.p.chemins;
   ASSERT_TRUE(t.Demarre(true, {fichier})) << t.p.TexteErreurs();
+  // The page setup shows landscape checked (the green tick) and portrait not, 144 columns left.
+  ASSERT_TRUE(t.Menu(kMenuFichier, kItemFormatImpression));
+  const Image reouvert = t.AttendStable();
+  const Point ok2 = CentreBoutonParDefautBas(reouvert, 30);
+  ASSERT_GE(ok2.h, 0) << "no page setup dialog";
+  auto coche = [&reouvert](Point centre) {
+    int verts = 0;
+    for (int y = centre.v - 8; y <= centre.v + 8; ++y)
+      for (int x = centre.h - 8; x <= centre.h + 8; ++x) {
+        const uint32_t p = reouvert.At(x, y);
+        const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        verts += g > 110 && r < 90 && b < 110 ? 1 : 0;
+      }
+    return verts;
+  };
+  const Point paysage = Decale(ok2, kDecalagePaysage);
+  EXPECT_GT(coche(paysage), 5) << "landscape is not checked";
+  EXPECT_EQ(coche(Decale(paysage, Point{0, -144})), 0) << "portrait is checked";
+  if (HasFailure()) t.Garde(reouvert, "page-setup-again");
+  t.Change([&] { t.Touche("Escape"); });
   DialogueTravail(t, nullptr);
   testsupport::Xdotool({"key", "Return"});
   testsupport::AttendQue([&] { return fs::exists(copie) && fs::file_size(copie) > 0; }, 60000);
