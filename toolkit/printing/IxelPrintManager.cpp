@@ -25,6 +25,7 @@
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/namedpictures/IxelNamedPictures.h"
 #include "toolkit/themes/IxelThemeButtons.h"
+#include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/windows/IxelWindowTracking.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -714,7 +715,13 @@ void DrawPrintDialogItem(DialogPtr dialog, int16_t item) {
   if (dialog == nullptr || s == nullptr || s->dialog != dialog) return;
   Rect r{};
   if (!GetDialogItemRect(dialog, item, &r)) return;
-  EraseRectThemed(&r);
+  {
+    DrawingState etat{};
+    SaveDrawingState(&etat);
+    IxelSetThemeBackground(24, 32, true);
+    EraseRect(&r);
+    RestoreDrawingState(&etat);
+  }
   if (item == kItemListe) {
     RGBColor gris{0xC000, 0xC000, 0xC000}, blanc{0xFFFF, 0xFFFF, 0xFFFF}, noir{0, 0, 0};
     RGBForeColor(&gris);
