@@ -4,7 +4,8 @@
 // pages written as one vector EPS). Reported:
 // the time per page, the peak memory of the print run (VmHWM, reset just before it) beside the
 // memory the process holds with the score made, before its first print (the peer: what the run
-// cannot go below), and the file's bytes per page.
+// cannot go below), and the file's bytes per page. Also the job dialog of a printer offering 20
+// further options: the time from the call to the dialog's first modal turn (built and drawn whole).
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +23,8 @@
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "tests/support/EnregistrementEps.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/printing/IxelPrinting.h"
 
 namespace {
 
@@ -97,6 +100,62 @@ void BM_PrintScoreToFile(benchmark::State& state) {
 }
 // 100 and 500 measures: 26 and 126 pages, to see the peak stay flat in the page count.
 BENCHMARK(BM_PrintScoreToFile)->Arg(100)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Writes an executable script into the folder.
+bool EcritScript(const std::string& path, const std::string& body) {
+  FILE* f = std::fopen(path.c_str(), "w");
+  if (f == nullptr) return false;
+  std::fprintf(f, "#!/bin/sh\n%s", body.c_str());
+  std::fclose(f);
+  return chmod(path.c_str(), 0755) == 0;
+}
+
+void BM_JobDialogOpens(benchmark::State& state) {
+  IxelInitGraphics(nullptr, 0);
+  char modele[] = "/tmp/print_benchXXXXXX";
+  const char* dossier = mkdtemp(modele);
+  std::string options;
+  for (int i = 0; i < 20; i++) options += "Opt" + std::to_string(i) + "/Option " + std::to_string(i) + ": *a b c\\n";
+  const std::string bin = dossier != nullptr ? dossier : "";
+  if (dossier == nullptr ||
+      !EcritScript(bin + "/lpstat", "case \"$1\" in\n -a) echo 'Bench accepting';;\n -d) echo 'system default destination: Bench';;\nesac\n") ||
+      !EcritScript(bin + "/lpoptions", "printf '" + options + "'\n")) {
+    state.SkipWithError("no stand-in commands");
+    return;
+  }
+  const char* chemin = std::getenv("PATH");
+  const std::string garde = chemin != nullptr ? chemin : "";
+  setenv("PATH", (bin + ":" + garde).c_str(), 1);
+  DisposePrinterList();
+  PrintRecord r{};
+  IxelPrintDefault(&r);
+  GetPrintOption(&r, "Opt0", nullptr);  // the options read once, as the first dialog does
+  // The first turn of the modal loop takes the time and answers Cancel.
+  static std::chrono::steady_clock::time_point vu;
+  static bool pris = false;
+  SetModalEventSource(
+      [](DialogPtr d, void*) {
+        if (pris) return;
+        vu = std::chrono::steady_clock::now();
+        pris = true;
+        PostDialogItemClick(d, 2);
+      },
+      nullptr);
+  for (auto _ : state) {
+    pris = false;
+    const auto debut = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(PrintDialog(&r, false));
+    state.SetIterationTime(pris ? std::chrono::duration<double>(vu - debut).count() : 0.0);
+  }
+  SetModalEventSource(nullptr, nullptr);
+  DisposePrintRecordOptions(&r);
+  DisposePrinterList();
+  setenv("PATH", garde.c_str(), 1);
+  unlink((bin + "/lpstat").c_str());
+  unlink((bin + "/lpoptions").c_str());
+  rmdir(dossier);
+}
+BENCHMARK(BM_JobDialogOpens)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

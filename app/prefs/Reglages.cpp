@@ -225,7 +225,7 @@ bool LitReglagesImpression() {
   return ChargeEnregistrementImpression(text.data(), text.size());
 }
 
-bool SauveReglagesImpression() {
+bool SauveEnregistrementImpression() {
   if (VaDossierPreferences() != 0) return false;
   const std::string octets = OctetsEnregistrementImpression();
   FILE* f = OpenFileExact(kReglagesImpression, "wb");

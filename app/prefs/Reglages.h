@@ -63,5 +63,5 @@ void SetCentrePosMusique(int16_t value);
 // start into the print record (false, and the record's defaults, when missing or not a record)
 // and the record written back at the end.
 bool LitReglagesImpression();
-bool SauveReglagesImpression();
+bool SauveEnregistrementImpression();
 

@@ -204,7 +204,7 @@ void ExitApplication() {
   FermeEntreeMidiSaisie();
   LibereFichiersTemporaires();
   if (!IsKioskModeOn()) {
-    SauveReglagesImpression();
+    SauveEnregistrementImpression();
     SauveAlbumDat();
     EcritCheminsCfg();
   }

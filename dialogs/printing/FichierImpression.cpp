@@ -81,7 +81,8 @@ std::string OctetsEnregistrementImpression() {
   Ecrit32(b, kOffsetMarque, kMarqueEnregistrementImpression);
   const char* nom = d.printerName[0] != 0 ? d.printerName : "---";
   std::memcpy(&b[kOffsetNom], nom, std::min(std::strlen(nom), kTailleNom - 1));
-  std::memcpy(&b[kOffsetDescription], nom, std::min(std::strlen(nom), kTailleNom - 1));
+  const char* description = d.description[0] != 0 ? d.description : nom;
+  std::memcpy(&b[kOffsetDescription], description, strnlen(description, kTailleNom - 1));
   b[kOffsetFichier] = static_cast<char>(d.printToFile != 0 ? 1 : 0);
   Ecrit32(b, kOffsetLongueurOptions, static_cast<uint32_t>(options) * kTailleOption);
   for (int32_t i = 0; i < options; i++) {
@@ -132,6 +133,16 @@ bool ChargeEnregistrementImpression(const void* bytes, size_t size) {
   const char* nom = reinterpret_cast<const char*>(p + kOffsetNom);
   std::snprintf(d.printerName, sizeof d.printerName, "%s", std::strcmp(nom, "---") == 0 ? "" : nom);
   d.printToFile = p[kOffsetFichier] != 0 ? 1 : 0;
+  d.mark = kMarqueEnregistrementImpression;
+  r->setUp = true;
+  d.device = r->info.device;
+  d.resolutionV = resV;
+  d.resolutionH = resH;
+  d.page = page;
+  d.paper = papier;
+  d.firstPage = r->firstPage, d.lastPage = r->lastPage, d.copies = r->copies;
+  const char* description = reinterpret_cast<const char*>(p + kOffsetDescription);
+  std::snprintf(d.description, sizeof d.description, "%s", std::strcmp(description, "---") == 0 ? "" : description);
   for (size_t at = kOffsetOptions; at < kOffsetOptions + options; at += kTailleOption)
     AddPrintJobOption(&d, reinterpret_cast<const char*>(p + at), reinterpret_cast<const char*>(p + at + kPrintTextSize));
   return true;

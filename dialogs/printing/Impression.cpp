@@ -15,6 +15,7 @@
 #include "engine/drawing/Curseurs.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/ApercuPage.h"
+#include "engine/layout/MetriquesPages.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/score/FenetreDocument.h"
 #include "engine/score/ReglagesGeneraux.h"
@@ -47,6 +48,11 @@ constexpr int16_t kResolutionDefaut = 144;
 struct EtatImpression {
   bool fait = false;
   EnregistrementImpression record{};
+  // The printer and screen copies (their options not owned).
+  bool copieImprimante = false;
+  bool copieEcran = false;
+  EnregistrementImpression imprimante{};
+  EnregistrementImpression ecran{};
 };
 EtatImpression gImpression;
 
@@ -68,6 +74,14 @@ void DefautsEnregistrementImpression(EnregistrementImpression* r) {
   r->info.resolutionV = r->info.resolutionH = kResolutionDefaut;
   r->info.paper = Rect{0, 0, Borne16(int64_t{kPageA4.bottom} * kResolutionDefaut / 72),
                        Borne16(int64_t{kPageA4.right} * kResolutionDefaut / 72)};
+  // The destination's page description at the output's resolution.
+  PrintRecord& d = r->destination;
+  d.mark = kPrintRecordMark;
+  d.resolutionV = d.resolutionH = kResolutionDefaut;
+  d.page = r->info.paper;
+  d.paper = Rect{Borne16(int64_t{kPapierA4.top} * kResolutionDefaut / 72), Borne16(int64_t{kPapierA4.left} * kResolutionDefaut / 72),
+                 Borne16(int64_t{kPapierA4.bottom} * kResolutionDefaut / 72), Borne16(int64_t{kPapierA4.right} * kResolutionDefaut / 72)};
+  d.firstPage = 1, d.lastPage = 9999, d.copies = 1;
 }
 
 namespace {
@@ -486,8 +500,10 @@ bool MontreApercu(DocumentPartition* doc, DessinePageImpression drawPage, Reglag
 }  // namespace
 
 // Least form: the preview's rough-print and option boxes change the preview only, and the printer
-//   draws no additions over it; the record holds A4 paper at 144 dpi, not the printer's own paper
-//   or page.
+//   draws no additions over it; pages are previewed, counted and printed at the record's 144 dpi:
+//   the printer and screen copies are made (`PrepareCopieImprimante`, `PrepareCopieEcran`) but not
+//   installed, since the preview and the page count draw every page into an offscreen at the
+//   record's resolution.
 EnregistrementImpression* GetEnregistrementImpression() {
   if (!gImpression.fait) {
     gImpression.record = EnregistrementImpression{};
@@ -498,8 +514,10 @@ EnregistrementImpression* GetEnregistrementImpression() {
 }
 
 // Least form: the preview's rough-print and option boxes change the preview only, and the printer
-//   draws no additions over it; the record holds A4 paper at 144 dpi, not the printer's own paper
-//   or page.
+//   draws no additions over it; pages are previewed, counted and printed at the record's 144 dpi:
+//   the printer and screen copies are made (`PrepareCopieImprimante`, `PrepareCopieEcran`) but not
+//   installed, since the preview and the page count draw every page into an offscreen at the
+//   record's resolution.
 int16_t ValideEnregistrementImpression() {
   EnregistrementImpression* r = GetEnregistrementImpression();
   if (r->destination.printToFile || r->destination.printerName[0] == 0) return 0;
@@ -668,50 +686,16 @@ bool DialogueTravail(EnregistrementImpression* r) {
   return true;
 }
 
-// A page being recorded: the port it is drawn into and the picture.
-struct Enregistrement {
-  PortRecord* port = nullptr;
-  GrafPtr garde = nullptr;
-  PicHandle image = nullptr;
-};
-
-// Recording starts on a new port whose origin is the paper's corner; false when no port or
-// picture could be made.
-bool DebutEnregistrement(const InfoPapier* info, Enregistrement* e) {
-  *e = Enregistrement{};
-  e->port = CreateNewPort();
-  if (e->port == nullptr) return false;
-  GetPort(&e->garde);
-  SetPort(e->port);
-  SetOrigin(info->paper.left, info->paper.top);
-  SetPortClassicDrawing(0);
-  Rect cadre = info->paper;
-  e->image = OpenPicture(&cadre);
-  return e->image != nullptr;
-}
-
-// Recording ends, the caller's port back; the picture, or null.
-PicHandle FinEnregistrement(Enregistrement* e) {
-  if (e->port == nullptr) return nullptr;
-  if (e->image != nullptr) ClosePicture();
-  SetOrigin(0, 0);
-  SetPort(e->garde);
-  DisposeCreatedPort(e->port);
-  PicHandle image = e->image;
-  *e = Enregistrement{};
-  return image;
-}
-
 // Page n recorded as a picture of the page, drawn as printing draws it; null when nothing was
 // drawn.
 Handle EnregistrePage(DocumentPartition* doc, DessinePageImpression drawPage, PageSetup* setup, const InfoPapier* info,
                       int32_t n, int32_t total) {
-  Enregistrement e;
+  IxelPrPageRecording e{};
   int32_t suite = 0;
-  if (DebutEnregistrement(info, &e))
+  if (IxelPrBeginPageRecording(&e, &info->paper))
     suite = drawPage(doc, setup, nullptr, static_cast<int16_t>(n), static_cast<int16_t>(n), static_cast<int16_t>(total),
                      info);
-  PicHandle image = FinEnregistrement(&e);
+  PicHandle image = IxelPrEndPageRecording(&e);
   if (image != nullptr && suite == 0) {
     KillPicture(image);
     image = nullptr;
@@ -719,17 +703,14 @@ Handle EnregistrePage(DocumentPartition* doc, DessinePageImpression drawPage, Pa
   return reinterpret_cast<Handle>(image);
 }
 
-// The page opened by OuvrePageImprimante, with its paper and orientation.
+// The job's orientation when it opened (1 portrait, 2 landscape) and whether a page opened by
+// OuvrePageImprimante is being drawn.
 struct PageOuverte {
-  Enregistrement enregistrement;
-  InfoPapier info{};
   int16_t sens = 1;
+  bool ouverte = false;
 };
 PageOuverte gPageOuverte;
-[[maybe_unused]] const bool kPageOuverteReset = RegisterStateReset(StateLayer::kUpper, [] {
-  if (PicHandle image = FinEnregistrement(&gPageOuverte.enregistrement)) KillPicture(image);
-  gPageOuverte = PageOuverte{};
-});
+[[maybe_unused]] const bool kPageOuverteReset = RegisterStateReset(StateLayer::kUpper, [] { gPageOuverte = PageOuverte{}; });
 // Page n of total recorded and added to the job its copies' times; 0, -1 when nothing was
 // drawn, or the layer's error.
 int16_t ImprimeUnePage(DocumentPartition* doc, DessinePageImpression drawPage, ReglagesPageImpression pageSetup,
@@ -811,35 +792,53 @@ int16_t ImprimeImagePage(Handle picture, const InfoPapier* info, int16_t orienta
 
 bool OuvrePageImprimante(EnregistrementImpression* record, int16_t orientation) {
   EnregistrementImpression* r = record != nullptr ? record : GetEnregistrementImpression();
-  // A page left open is dropped.
-  if (PicHandle image = FinEnregistrement(&gPageOuverte.enregistrement)) KillPicture(image);
-  if (gTravail == nullptr && (gTravail = IxelPrOpenDoc(&r->destination)) == nullptr) {
-    IxelCollapse("Can't create printing port");
-    return false;
+  if (gTravail == nullptr) {
+    IxelPrSetError(0);
+    IxelPrOpen();
+    if (IxelPrError() != 0 || (gTravail = IxelPrOpenDoc(&r->destination)) == nullptr) {
+      IxelPrClose();
+      IxelCollapse("Can't create printing port");
+      return false;
+    }
+    IxelPrSetOrientation(gTravail, nullptr, 0, &gPageOuverte.sens);
   }
-  gPageOuverte.info = InfoPageOrientee(&r->info, orientation);
-  gPageOuverte.sens = PlusLarge(gPageOuverte.info.paper) != PlusLarge(r->info.paper) ? 2 : 1;
-  if (DebutEnregistrement(&gPageOuverte.info, &gPageOuverte.enregistrement)) return true;
-  FinEnregistrement(&gPageOuverte.enregistrement);
-  return false;
+  IxelPrSetOrientation(gTravail, nullptr, orientation != 0 ? orientation : gPageOuverte.sens, nullptr);
+  IxelPrOpenPage(gTravail, nullptr);
+  gPageOuverte.ouverte = IxelPrError() == 0;
+  return gPageOuverte.ouverte;
 }
 
 int16_t ImprimePageImprimante() {
-  PicHandle image = FinEnregistrement(&gPageOuverte.enregistrement);
-  if (image == nullptr) {
+  if (gTravail == nullptr || !gPageOuverte.ouverte) {
     IxelCollapse("ImprimePageImprimante: Printer not open");
     return 0;
   }
-  const int16_t erreur = ImprimeImagePage(reinterpret_cast<Handle>(image), &gPageOuverte.info, gPageOuverte.sens, 1);
-  KillPicture(image);
+  gPageOuverte.ouverte = false;
+  IxelPrClosePage(gTravail);
+  const int16_t erreur = IxelPrError();
+  if (erreur != 0) {
+    if (erreur != kIxelPrNotStarted) IxelCollapse("PrClosePage:Printer error : %d", erreur);
+    IxelPrAbortDoc(gTravail);
+    gTravail = nullptr;
+    IxelPrClose();
+  }
   return erreur;
 }
 
 bool PrCloseDoc() {
-  if (gTravail == nullptr) return false;
+  gPageOuverte.ouverte = false;
+  if (gTravail == nullptr) {
+    IxelPrClose();
+    return false;
+  }
   IxelPrintJob* job = gTravail;
   gTravail = nullptr;
-  return IxelPrCloseDoc(job);
+  const bool ok = IxelPrCloseDoc(job);
+  const int16_t erreur = IxelPrError();
+  if (!ok && erreur != 0 && erreur != 128 && erreur != kIxelPrNotStarted && erreur != kIxelPrSpoolFailed)
+    IxelCollapse("PrCloseDoc : error %d", erreur);
+  IxelPrClose();
+  return ok;
 }
 
 int16_t ImprimePageTravail(DocumentPartition* doc, DessinePageImpression drawPage, ReglagesPageImpression pageSetup,
@@ -865,8 +864,10 @@ bool DialogueTravailImpression(int16_t* first, int16_t* last) {
 }
 
 // Least form: the preview's rough-print and option boxes change the preview only, and the printer
-//   draws no additions over it; the record holds A4 paper at 144 dpi, not the printer's own paper
-//   or page.
+//   draws no additions over it; pages are previewed, counted and printed at the record's 144 dpi:
+//   the printer and screen copies are made (`PrepareCopieImprimante`, `PrepareCopieEcran`) but not
+//   installed, since the preview and the page count draw every page into an offscreen at the
+//   record's resolution.
 bool DoPrint(DocumentPartition* doc, Handle, DessinePageImpression drawPage, ReglagesPageImpression pageSetup,
              void*, void*, void*, int32_t job) {
   struct Oubli {
@@ -906,6 +907,7 @@ bool DoPrint(DocumentPartition* doc, Handle, DessinePageImpression drawPage, Reg
 
 void ResetImpression() {
   if (gImpression.fait) DisposePrintRecordOptions(&gImpression.record.destination);
+  OublieCopiesImpression();
   gImpression = EtatImpression{};
   gEdition = EditionApercu{};
 }
@@ -992,16 +994,22 @@ bool EcritFinPostScript(int32_t pages, EcritPostScript ecrit, void* contexte) {
   return ecrit(contexte, ligne, static_cast<int32_t>(std::strlen(ligne)));
 }
 
-// Least form: the document's paper against the print record's, axis by axis.
 bool GetEchellePageVue(DocumentPartition* doc, float* x, float* y) {
+  if (x != nullptr) *x = 1.0f;
+  if (y != nullptr) *y = 1.0f;
   if (doc == nullptr || (doc->fichier.PaperMode != 1 && doc->fichier.PaperMode != 2)) return false;
-  const Rect& propre = doc->fichier.paper[0];
-  const Rect& imprimante = GetEnregistrementImpression()->paper;
-  const int32_t lp = propre.right - propre.left, hp = propre.bottom - propre.top;
-  const int32_t li = imprimante.right - imprimante.left, hi = imprimante.bottom - imprimante.top;
-  if (lp <= 0 || hp <= 0 || li <= 0 || hi <= 0) return false;
-  if (x != nullptr) *x = static_cast<float>(lp) / static_cast<float>(li);
-  if (y != nullptr) *y = static_cast<float>(hp) / static_cast<float>(hi);
+  InfoPapier page{};
+  GetRectPageImprimable(doc, &page);
+  const InfoPapier& papier = GetEnregistrementImpression()->info;
+  const double lp = page.paper.right - page.paper.left, hp = page.paper.bottom - page.paper.top;
+  const double li = papier.paper.right - papier.paper.left, hi = papier.paper.bottom - papier.paper.top;
+  if (lp <= 0 || hp <= 0 || li <= 0 || hi <= 0 || page.resolutionH <= 0 || page.resolutionV <= 0) return false;
+  float fx = static_cast<float>(lp * papier.resolutionH / page.resolutionH / li);
+  float fy = static_cast<float>(hp * papier.resolutionV / page.resolutionV / hi);
+  // Kind 1 keeps the page's proportions: the larger factor both ways.
+  if (doc->fichier.PaperMode == 1) fx = fy = std::max(fx, fy);
+  if (x != nullptr) *x = fx;
+  if (y != nullptr) *y = fy;
   return true;
 }
 
@@ -1017,18 +1025,6 @@ namespace {
 bool Option(const EnregistrementImpression* r, const char* name, char* out) {
   return GetPrintOption(&r->destination, name, out) && out[0] != 0;
 }
-
-// The width and height of a "media" value "name|width height" in millimetres; false without them.
-bool TailleMedia(const char* value, double* w, double* h) {
-  const char* barre = std::strchr(value, '|');
-  if (barre == nullptr) return false;
-  char* fin = nullptr;
-  *w = std::strtod(barre + 1, &fin);
-  *h = std::strtod(fin, nullptr);
-  return *w != 0 && *h != 0;
-}
-
-int16_t Points(double v) { return Borne16(static_cast<int64_t>(v)); }
 
 }  // namespace
 
@@ -1063,49 +1059,20 @@ void ReformateDocuments() {
 
 void ApplyPrintOptions(EnregistrementImpression* r) {
   if (r == nullptr) return;
-  char v[kPrintTextSize];
-  double marges[4] = {5, 5, 5, 5};  // left, top, right, bottom
-  if (Option(r, "media", v)) {
-    double w = 210, h = 297, lw = 0, lh = 0;
-    char pw[kPrintTextSize], ph[kPrintTextSize];
-    if (TailleMedia(v, &lw, &lh)) {
-      w = lw, h = lh;
-    } else if (std::strchr(v, '|') != nullptr && Option(r, "page-width", pw) && Option(r, "page-height", ph) &&
-               std::atof(pw) != 0 && std::atof(ph) != 0) {
-      w = std::atof(pw), h = std::atof(ph);
-    }
-    char texte[64];
-    std::snprintf(texte, sizeof texte, "%.2f", w);
-    SetPrintOption(&r->destination, "~page-width", texte);
-    std::snprintf(texte, sizeof texte, "%.2f", h);
-    SetPrintOption(&r->destination, "~page-height", texte);
-  }
-  double diviseur = 2540;
-  if (Option(r, "scale", v) && std::atof(v) > 0) diviseur = std::atof(v) * 25.4;
-  const double k = 72.0 * 100.0 / diviseur;
-  if (Option(r, "page-margins", v))
-    std::sscanf(v, "%lf %lf %lf %lf", &marges[0], &marges[1], &marges[2], &marges[3]);
-  const double largeur = Option(r, "page-width", v) ? std::atof(v) : 210;
-  const double hauteur = Option(r, "page-height", v) ? std::atof(v) : 297;
-  const bool paysage = Option(r, "landscape", v) && v[0] == '1';
-  int32_t m[4];
-  for (int i = 0; i < 4; i++) m[i] = static_cast<int32_t>(k * marges[i] + 0.5);
-  Rect& paper = r->paper;
-  Rect& page = r->page;
-  if (!paysage) {
-    paper = Rect{Borne16(-m[1]), Borne16(-m[0]), Points(k * hauteur - m[1] + 0.5), Points(k * largeur - m[0] + 0.5)};
-    page = Rect{0, 0, Borne16(paper.bottom - m[3]), Borne16(paper.right - m[2])};
-  } else {
-    // The sheet turned a quarter.
-    paper = Rect{Borne16(-m[2]), Borne16(-m[1]), Points(k * largeur - m[2] + 0.5), Points(k * hauteur - m[1] + 0.5)};
-    page = Rect{0, 0, Borne16(paper.bottom - m[0]), Borne16(paper.right - m[3])};
-  }
+  // The page in points for the layout, then in the output's dots for the destination.
+  PrintRecord& d = r->destination;
   const int16_t res = r->info.resolutionH > 0 ? r->info.resolutionH : kResolutionDefaut;
-  r->info.paper = Rect{0, 0, Borne16(int64_t{page.bottom} * res / 72), Borne16(int64_t{page.right} * res / 72)};
+  d.resolutionV = d.resolutionH = 72;
+  ApplyPrintOptions(&d);
+  r->paper = d.paper;
+  r->page = d.page;
+  d.device = r->info.device;
+  d.resolutionV = d.resolutionH = res;
+  ApplyPrintOptions(&d);
+  r->info.paper = Rect{0, 0, Borne16(int64_t{r->page.bottom} * res / 72), Borne16(int64_t{r->page.right} * res / 72)};
   LitPlageEtCopies(r);
 }
 
-// Least form: the layer always opens, and no printer or screen copy is kept, so none is forgotten.
 bool DialogueFormatImpression() {
   EnregistrementImpression* r = GetEnregistrementImpression();
   IxelPrSetError(0);
@@ -1123,7 +1090,178 @@ bool DialogueFormatImpression() {
   const bool accepte = IxelPrStlDialog(&r->destination);
   IxelPrClose();
   if (!accepte) return false;
+  r->setUp = true;
+  OublieCopiesImpression();
   ApplyPrintOptions(r);
   ReformateDocuments();
   return true;
+}
+
+namespace {
+
+// The record's output page from its destination's page description.
+void InfoDepuisDestination(EnregistrementImpression* r) {
+  r->info.device = r->destination.device;
+  r->info.resolutionV = r->destination.resolutionV;
+  r->info.resolutionH = r->destination.resolutionH;
+  r->info.paper = r->destination.page;
+}
+
+// The page description of `from` given to `to`; the pages, copies, printer and options stay.
+void PrendDescription(EnregistrementImpression* to, const EnregistrementImpression& from) {
+  PrintRecord& d = to->destination;
+  d.device = from.destination.device;
+  d.resolutionV = from.destination.resolutionV;
+  d.resolutionH = from.destination.resolutionH;
+  d.page = from.destination.page;
+  d.paper = from.destination.paper;
+  to->paper = from.paper;
+  to->page = from.page;
+  to->info = from.info;
+}
+
+bool OuvreCoucheImpression() {
+  IxelPrSetError(0);
+  IxelPrOpen();
+  return IxelPrError() == 0;
+}
+
+// The layer's validation of the record's destination; while the system lists no printer the
+// record is kept as it is. True when the record was reset.
+bool ValideDestination(EnregistrementImpression* r) {
+  EnsurePrinterList();
+  if (GetPrinterCount() == 0) return false;
+  const bool reset = IxelPrValidate(&r->destination);
+  if (reset) {
+    r->firstPage = 1, r->lastPage = 9999, r->copies = 1;
+    r->info.resolutionH = r->destination.resolutionH;
+    ApplyPrintOptions(r);
+  }
+  return reset;
+}
+
+// The record set to res x res dpi through the layer's request; false when refused.
+bool PoseResolution(EnregistrementImpression* r, int16_t res) {
+  if (r->destination.resolutionH <= 0 || r->destination.resolutionV <= 0) {
+    // A record without a page description takes it from its layout page.
+    r->destination.resolutionV = r->destination.resolutionH = 72;
+    r->destination.page = r->page;
+    r->destination.paper = r->paper;
+  }
+  PrSetResolutionBlock b{kPrSetResolution, 0, 0, &r->destination, res, res};
+  IxelPrGeneral(&b);
+  if (b.error != 0) return false;
+  InfoDepuisDestination(r);
+  return true;
+}
+
+// The layer's listed resolutions: the largest horizontal one (ties keep the first) or the one
+// nearest to 72; 0 without any.
+int16_t ResolutionListee(bool proche72) {
+  PrGetResolutionsBlock b{};
+  b.code = kPrGetResolutions;
+  IxelPrGeneral(&b);
+  if (b.error != 0) return 0;
+  int16_t choisie = 0;
+  int32_t ecart = 9999;
+  for (int16_t i = 0; i < std::min<int16_t>(b.count, 4); i++) {
+    const int16_t h = b.records[i].h;
+    if (proche72 ? std::abs(h - 72) < ecart : h > choisie) {
+      choisie = h;
+      ecart = std::abs(h - 72);
+    }
+  }
+  return choisie;
+}
+
+EnregistrementImpression CopieSansOptions(const EnregistrementImpression& r) {
+  EnregistrementImpression c = r;
+  c.destination.options = nullptr;
+  return c;
+}
+
+}  // namespace
+
+bool PrepareCopieImprimante() {
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  const int16_t res = ResolutionListee(false);
+  if (res == 0 || !OuvreCoucheImpression()) return true;
+  ValideDestination(r);
+  const bool ok = PoseResolution(r, res);
+  IxelPrClose();
+  if (ok) {
+    gImpression.imprimante = CopieSansOptions(*r);
+    gImpression.copieImprimante = true;
+  }
+  return true;
+}
+
+bool RegleResolutionImpression(int16_t resolution) {
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  if (!OuvreCoucheImpression()) return false;
+  ValideDestination(r);
+  const bool ok = PoseResolution(r, resolution);
+  IxelPrClose();
+  return ok;
+}
+
+bool PrepareCopieEcran() {
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  bool ok = false;
+  if (OuvreCoucheImpression()) {
+    ValideDestination(r);
+    ok = PoseResolution(r, 72);
+    IxelPrClose();
+  }
+  if (!ok) {
+    const int16_t res = ResolutionListee(true);
+    ok = res != 0 && RegleResolutionImpression(res);
+  }
+  if (ok) {
+    gImpression.ecran = CopieSansOptions(*r);
+    gImpression.copieEcran = true;
+  }
+  return ok;
+}
+
+void OublieCopiesImpression() {
+  gImpression.copieImprimante = gImpression.copieEcran = false;
+  gImpression.imprimante = gImpression.ecran = EnregistrementImpression{};
+}
+
+bool CopieImpressionPresente(bool printer) { return printer ? gImpression.copieImprimante : gImpression.copieEcran; }
+
+bool PrendCopieImpression(bool printer) {
+  if (!CopieImpressionPresente(printer)) return false;
+  PrendDescription(GetEnregistrementImpression(), printer ? gImpression.imprimante : gImpression.ecran);
+  return true;
+}
+
+void VerifieEnregistrementImpression() {
+  if (!PrendCopieImpression(false) && !PrepareCopieEcran()) return;
+  const std::string avant = OctetsEnregistrementImpression();
+  if (!OuvreCoucheImpression()) return;
+  ValideDestination(GetEnregistrementImpression());
+  IxelPrClose();
+  if (OctetsEnregistrementImpression() == avant) return;
+  OublieCopiesImpression();
+  ReformateDocuments();
+}
+
+EnregistrementImpression* DialogueImpression(bool printer, int16_t, bool dialog) {
+  SetCurseurNum(40);
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  if (!r->setUp && !DialogueFormatImpression()) return nullptr;
+  if (!OuvreCoucheImpression()) return nullptr;
+  const bool accepte = !dialog || IxelPrJobDialog(&r->destination);
+  IxelPrClose();
+  if (!accepte) return nullptr;
+  if (dialog) LitPlageEtCopies(r);
+  if (!PrendCopieImpression(printer)) {
+    if (printer)
+      PrepareCopieImprimante();
+    else
+      PrepareCopieEcran();
+  }
+  return r;
 }

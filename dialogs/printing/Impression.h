@@ -22,6 +22,7 @@ struct EnregistrementImpression {
   int16_t firstPage;  // the job's range (from "page-range"; 1 to 9999 when it has none)
   int16_t lastPage;
   int16_t copies;     // each selected page is printed that many times ("copies")
+  bool setUp;         // read from the settings file or given by a page setup accepted
 };
 
 // The settings file TPRINT64.PRM: 'X', the record's length (u32, little-endian) and the record:
@@ -117,6 +118,27 @@ void ApplyPrintOptions(EnregistrementImpression* record);
 // The page-setup dialog of File > Page setup...: true when accepted, and then every document
 // that follows the printer's page is laid out again on the new page.
 bool DialogueFormatImpression();
+
+// The printer and screen copies of the record's page description (its destination's resolutions,
+// page and paper, its layout page and its output page): taken with the destination set to the
+// layer's highest listed resolution (PrepareCopieImprimante) or to 72 dpi, else the listed one
+// nearest to it (PrepareCopieEcran: true when made). Regle sets the record to a resolution
+// through the layer (true when the layer took it). Oublie drops both copies.
+bool PrepareCopieImprimante();
+bool RegleResolutionImpression(int16_t resolution);
+bool PrepareCopieEcran();
+void OublieCopiesImpression();
+// Whether a copy is kept, and the record given the kept copy's page description (false without).
+bool CopieImpressionPresente(bool printer);
+bool PrendCopieImpression(bool printer);
+// On activation: the record validated again (its printer may be gone); when that changed it,
+// both copies are dropped and the documents are laid out again.
+void VerifieEnregistrementImpression();
+// The dialogs of a job on the print record: the page setup first when the record was never
+// set up (cancelled: null), then the job dialog when asked (cancelled: null); the record is
+// then given the printer copy's page description (printer true) or the screen copy's, each made
+// when missing. The record, or null.
+EnregistrementImpression* DialogueImpression(bool printer, int16_t pages, bool dialog);
 
 // The job's range and copies from the record's options ("page-range", "copies").
 void LitPlageEtCopies(EnregistrementImpression* record);

@@ -66,6 +66,12 @@ LETTERS = {
     "S": ["###", "#..", "###", "..#", "###"], "T": ["###", ".#.", ".#.", ".#.", ".#."],
     "U": ["#.#", "#.#", "#.#", "#.#", "###"], "V": ["#.#", "#.#", "#.#", "#.#", ".#."],
     "W": ["#.#", "#.#", "###", "###", "#.#"], "X": ["#.#", "#.#", ".#.", "#.#", "#.#"],
+    "0": ["###", "#.#", "#.#", "#.#", "###"], "1": [".#.", "##.", ".#.", ".#.", "###"],
+    "2": ["###", "..#", "###", "#..", "###"], "3": ["###", "..#", ".##", "..#", "###"],
+    "4": ["#.#", "#.#", "###", "..#", "..#"], "5": ["###", "#..", "###", "..#", "###"],
+    "6": ["###", "#..", "###", "#.#", "###"], "7": ["###", "..#", ".#.", ".#.", ".#."],
+    "8": ["###", "#.#", "###", "#.#", "###"], "9": ["###", "#.#", "###", "..#", "###"],
+    "%": ["#.#", "..#", ".#.", "#..", "#.#"],
 }
 
 
@@ -247,6 +253,155 @@ def alert_info(size, question=False):
     return c
 
 
+ACCENT = (40, 110, 200, 255)
+
+
+def sheet(c, l, t, r, b):
+    c.rect(l, t, r, b, PAGE)
+    c.frame(l, t, r, b, EDGE)
+
+
+def default_printer(size):
+    c = printer(size)
+    c.disc(12.5, 3.5, 3, (30, 150, 60, 255))
+    return c
+
+
+def paper_size(size):
+    c = Canvas(size, size)
+    sheet(c, 6, 2, 18, 22)
+    c.line(2, 3, 2, 21, ACCENT)
+    c.line(6, 23, 18, 23, ACCENT)
+    return c
+
+
+def orientation(size, landscape):
+    c = Canvas(size, size)
+    if landscape:
+        sheet(c, 1, 5, 23, 19)
+        c.rect(4, 9, 20, 10, INK)
+        c.rect(4, 13, 20, 14, INK)
+    else:
+        sheet(c, 5, 1, 19, 23)
+        c.rect(8, 6, 16, 7, INK)
+        c.rect(8, 10, 16, 11, INK)
+    return c
+
+
+def margins(size):
+    c = Canvas(size, size)
+    sheet(c, 4, 1, size - 4, size - 1)
+    for x in range(8, size - 8, 2):
+        c.put(x, 6, ACCENT)
+        c.put(x, size - 7, ACCENT)
+    for y in range(6, size - 6, 2):
+        c.put(8, y, ACCENT)
+        c.put(size - 9, y, ACCENT)
+    return c
+
+
+def scale(size):
+    c = Canvas(size, size)
+    c.disc(9, 9, 7, (90, 90, 100, 255))
+    c.disc(9, 9, 5, PAGE)
+    c.line(14, 14, 21, 21, (90, 90, 100, 255), 3)
+    return c
+
+
+def copies(size):
+    c = Canvas(size, size)
+    sheet(c, 8, 1, 21, 17)
+    sheet(c, 3, 6, 16, 22)
+    text(c, "2", 8, 11, 1, INK)
+    return c
+
+
+def page_range(size):
+    c = Canvas(size, size)
+    sheet(c, 2, 4, 11, 16)
+    sheet(c, 13, 4, 22, 16)
+    text(c, "1", 5, 8, 1, INK)
+    text(c, "3", 16, 8, 1, INK)
+    c.line(3, 20, 21, 20, ACCENT)
+    c.rect(3, 18, 4, 22, ACCENT)
+    c.rect(20, 18, 21, 22, ACCENT)
+    return c
+
+
+def both_sides(size):
+    c = Canvas(size, size)
+    sheet(c, 9, 2, 21, 20)
+    sheet(c, 3, 4, 15, 22)
+    text(c, "2", 11, 4, 1, (150, 150, 150, 255))
+    text(c, "1", 7, 9, 1, INK)
+    return c
+
+
+def switch(size):
+    c = Canvas(size, size)
+    c.line(3, 8, 19, 8, INK)
+    c.line(15, 4, 19, 8, INK)
+    c.line(15, 12, 19, 8, INK)
+    c.line(5, 16, 21, 16, INK)
+    c.line(5, 16, 9, 12, INK)
+    c.line(5, 16, 9, 20, INK)
+    return c
+
+
+def page_set(width, height, digits):
+    c = Canvas(width, height)
+    for i, d in enumerate(digits):
+        left = 1 + i * 11
+        sheet(c, left, 2, left + 10, height - 2)
+        text(c, d, left + 4, height // 2 - 2, 1, INK)
+    return c
+
+
+def pages_per_sheet(size, n):
+    c = Canvas(size, size)
+    sheet(c, 3, 1, 21, 23)
+    cols = {1: 1, 2: 1, 4: 2, 16: 4}[n]
+    rows = n // cols
+    w, h = 16 // cols, 20 // rows
+    for row in range(rows):
+        for col in range(cols):
+            l, t = 4 + col * w, 2 + row * h
+            c.rect(l + 1, t + 1, l + w - 1, t + h - 1, (200, 210, 230, 255))
+    return c
+
+
+def check_box(size, checked):
+    c = Canvas(size, size)
+    c.rect(2, 2, 14, 14, WHITE)
+    c.frame(2, 2, 14, 14, (90, 90, 100, 255))
+    if checked:
+        c.line(4, 8, 7, 11, (30, 150, 60, 255), 2)
+        c.line(7, 11, 12, 4, (30, 150, 60, 255), 2)
+    return c
+
+
+def print_pictures(folder_out):
+    default_printer(16).save(folder_out, "defprt")
+    paper_size(24).save(folder_out, "prpgsize")
+    orientation(24, False).save(folder_out, "prportrait")
+    orientation(24, True).save(folder_out, "prlandscape")
+    margins(40).save(folder_out, "prmargins")
+    scale(24).save(folder_out, "prscale")
+    copies(24).save(folder_out, "prcopies")
+    page_range(24).save(folder_out, "prrange")
+    both_sides(24).save(folder_out, "prbothsides")
+    switch(24).save(folder_out, "switch")
+    sets = {0: "123", 1: "135", 2: "246"}
+    for page_set_number, digits in sets.items():
+        for order in (0, 1):
+            shown = digits if order == 0 else digits[::-1]
+            page_set(34, 24, shown).save(folder_out, "prpages%d-%d" % (page_set_number, order))
+    for n in (1, 2, 4, 16):
+        pages_per_sheet(24, n).save(folder_out, "prmult%d" % n)
+    check_box(16, True).save(folder_out, "checkok")
+    check_box(16, False).save(folder_out, "checkno")
+
+
 def main():
     folder_out = sys.argv[1]
     if len(sys.argv) > 2:
@@ -270,6 +425,7 @@ def main():
     printer(16).save(folder_out, "prt")
     font(16).save(folder_out, "font")
     colour_wheel(16).save(folder_out, "color")
+    print_pictures(folder_out)
     for name, colour in EXTENSIONS.items():
         extension(name, colour).save(folder_out, "ext." + name)
 

@@ -89,12 +89,12 @@ TEST_F(Acceptance, AScorePrintsThroughLpAsVectorEps) {
   VerifiePageLignes(pages[0], "page 2");
   if (HasFailure()) s.Garde(pages[0], "printed-page");
 
-  // "=> EPS" (212 columns left of OK) writes the job into the file named in the save dialog
-  // instead; lp is not run again.
+  // "=> EPS" (38 rows above OK and 199 columns left) writes the job into the file named in the
+  // save dialog instead; lp is not run again.
   const Image travail2 = DialogueTravail(s, nullptr);
   const Point ok = CentreBoutonParDefautBas(travail2, 30);
   ASSERT_GE(ok.h, 0) << "no job dialog";
-  s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, Point{ok.v, static_cast<int16_t>(ok.h - 212)}); });
+  s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, Decale(ok, Point{-38, -199})); });
   s.AttendStable(3000);
   testsupport::Xdotool({"key", "ctrl+a"});
   testsupport::Xdotool({"type", "--delay", "60", "out.eps"});
@@ -112,7 +112,7 @@ TEST_F(Acceptance, AScorePrintsThroughLpAsVectorEps) {
 }
 
 // File > Page setup...: Landscape, OK; the choice is in the print settings at the end, and at the
-// next start the pages print turned for the printer.
+// next start the page setup shows it and the pages print turned for the printer.
 TEST_F(Acceptance, ThePageSetupsLandscapeStaysForTheNextStart) {
   Seance s;
   const ImprimanteFactice imprimante(s);
@@ -123,8 +123,8 @@ TEST_F(Acceptance, ThePageSetupsLandscapeStaysForTheNextStart) {
   constexpr int16_t kItemFormatImpression = 20;
   ASSERT_TRUE(s.Menu(kMenuFichier, kItemFormatImpression)) << "File > Page setup... showed nothing";
   const Image dialogue = s.AttendStable();
-  // OK is the default button; the Landscape button sits 113 rows above it and 130 columns left.
-  constexpr Point kDecalagePaysage{-113, -130};
+  // OK is the default button; the Landscape button sits 181 rows above it and 91 columns left.
+  constexpr Point kDecalagePaysage{-181, -91};
   const Point ok = CentreBoutonParDefautBas(dialogue, 30);
   ASSERT_GE(ok.h, 0) << "no page setup dialog";
   s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, Decale(ok, kDecalagePaysage)); });
@@ -138,6 +138,26 @@ TEST_F(Acceptance, ThePageSetupsLandscapeStaysForTheNextStart) {
   t.p.racine = s.p.Maison();
   t.p.chemins = s.p.chemins;
   ASSERT_TRUE(t.Demarre(true, {fichier})) << t.p.TexteErreurs();
+  // The page setup shows landscape checked (the green tick) and portrait not, 144 columns left.
+  ASSERT_TRUE(t.Menu(kMenuFichier, kItemFormatImpression));
+  const Image reouvert = t.AttendStable();
+  const Point ok2 = CentreBoutonParDefautBas(reouvert, 30);
+  ASSERT_GE(ok2.h, 0) << "no page setup dialog";
+  auto coche = [&reouvert](Point centre) {
+    int verts = 0;
+    for (int y = centre.v - 8; y <= centre.v + 8; ++y)
+      for (int x = centre.h - 8; x <= centre.h + 8; ++x) {
+        const uint32_t p = reouvert.At(x, y);
+        const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        verts += g > 110 && r < 90 && b < 110 ? 1 : 0;
+      }
+    return verts;
+  };
+  const Point paysage = Decale(ok2, kDecalagePaysage);
+  EXPECT_GT(coche(paysage), 5) << "landscape is not checked";
+  EXPECT_EQ(coche(Decale(paysage, Point{0, -144})), 0) << "portrait is checked";
+  if (HasFailure()) t.Garde(reouvert, "page-setup-again");
+  t.Change([&] { t.Touche("Escape"); });
   DialogueTravail(t, nullptr);
   testsupport::Xdotool({"key", "Return"});
   testsupport::AttendQue([&] { return fs::exists(copie) && fs::file_size(copie) > 0; }, 60000);

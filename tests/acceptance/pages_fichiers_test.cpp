@@ -97,7 +97,7 @@ int LargeurPapier(const Image& image) {
 TEST_F(Acceptance, PageSetupTurnsThePageOfThePageViewAndCancelKeepsIt) {
   constexpr int16_t kItemFormatImpression = 20;
   // The Landscape button from the centre of the dialog's OK button.
-  constexpr Point kDecalagePaysage{-113, -130};
+  constexpr Point kDecalagePaysage{-181, -91};
   Seance s;
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   ASSERT_TRUE(s.Menu(kMenuPartition, kItemModePage)) << "Score > Page view changed nothing";

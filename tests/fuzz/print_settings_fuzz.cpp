@@ -13,11 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;
   FUZZ_CHECK(fuzzsupport::WritePreferencesFile("TPRINT64.PRM", data, size));
   LitReglagesImpression();
-  FUZZ_CHECK(SauveReglagesImpression());
+  FUZZ_CHECK(SauveEnregistrementImpression());
   std::string premier, second;
   FUZZ_CHECK(LitFichierPreferences("TPRINT64.PRM", &premier));
   FUZZ_CHECK(LitReglagesImpression());
-  FUZZ_CHECK(SauveReglagesImpression());
+  FUZZ_CHECK(SauveEnregistrementImpression());
   FUZZ_CHECK(LitFichierPreferences("TPRINT64.PRM", &second));
   FUZZ_CHECK(premier == second);
   return 0;

@@ -222,7 +222,7 @@ int16_t QueryPrinter(int32_t index, PrinterRecord* record) {
   if (defaults.find(record->name) != std::string::npos) record->isDefault = 1;
   CopyText(record->displayName, sizeof record->displayName, record->name);
   for (char* c = record->displayName; *c; c++)
-    if (*c == '-') *c = ' ';
+    if (*c == '-' || *c == '_') *c = ' ';
   return 1;
 }
 
@@ -260,18 +260,16 @@ PrinterRecord* GetPrinterRecord(int32_t index) {
 
 // ---- Options -----------------------------------------------------------------------
 
-// Least form: the print record holds the destination and the chosen options only.
 PrinterOption* AddPrinterOption(PrinterRecord* printer, const char* key, const char* displayName) {
   if (!printer) return nullptr;
   PrinterOption* option = Append<PrinterOption>(&printer->options, FourCC("ipo1"));
   if (!option) return nullptr;
   CopyText(option->key, sizeof option->key, key);
   CopyText(option->displayName, sizeof option->displayName, displayName);
-  option->defaultChoice = -1;
+  option->defaultChoice = 0;
   return option;
 }
 
-// Least form: the print record holds the destination and the chosen options only.
 void AddPrinterOptionChoice(PrinterOption* option, const char* value, const char* label) {
   if (!option || !value) return;
   bool isDefault = value[0] == '*';
@@ -372,19 +370,6 @@ void AddPrintJobOption(PrintRecord* record, const char* name, const char* value)
   CopyText(option->value, sizeof option->value, value);
 }
 
-// Least form: the print record holds the destination and the chosen options only.
-Boolean GetPrintOption(const PrintRecord* record, const char* name, char* outValue) {
-  if (!record || !name) return false;
-  for (int32_t i = 0; i < Count<PrintJobOption>(record->options); i++) {
-    const PrintJobOption* o = reinterpret_cast<const PrintJobOption*>(*record->options) + i;
-    // Names match ignoring one leading '~'.
-    if (strcmp(o->name[0] == '~' ? o->name + 1 : o->name, name[0] == '~' ? name + 1 : name) != 0) continue;
-    if (outValue) strcpy(outValue, o->value);
-    return true;
-  }
-  return false;
-}
-
 namespace {
 
 const char* SansTilde(const char* name) { return name[0] == '~' ? name + 1 : name; }
@@ -406,7 +391,30 @@ PrinterOption* OptionImprimante(const PrintRecord* record, const char* name) {
   return nullptr;
 }
 
+// The keyword of the default choice of the record printer's option of that name; null without.
+const char* ChoixParDefaut(const PrintRecord* record, const char* name) {
+  const PrinterOption* option = OptionImprimante(record, name);
+  const PrinterOptionChoice* choice = option ? GetPrinterOptionChoice(option, option->defaultChoice) : nullptr;
+  return choice ? choice->value : nullptr;
+}
+
 }  // namespace
+
+Boolean GetPrintOption(const PrintRecord* record, const char* name, char* outValue) {
+  if (!record || !name) return false;
+  for (int32_t i = 0; i < Count<PrintJobOption>(record->options); i++) {
+    const PrintJobOption* o = reinterpret_cast<const PrintJobOption*>(*record->options) + i;
+    // Names match ignoring one leading '~'.
+    if (strcmp(SansTilde(o->name), SansTilde(name)) != 0) continue;
+    if (outValue) strcpy(outValue, o->value);
+    return true;
+  }
+  // Else the default choice of the record printer's option.
+  const char* defaut = ChoixParDefaut(record, name);
+  if (!defaut) return false;
+  if (outValue) strcpy(outValue, defaut);
+  return true;
+}
 
 PrintJobOption* FindPrintOption(PrintRecord* record, const char* name, Boolean create) {
   if (!record || !name) return nullptr;
@@ -415,10 +423,9 @@ PrintJobOption* FindPrintOption(PrintRecord* record, const char* name, Boolean c
     if (strcmp(SansTilde(o->name), SansTilde(name)) == 0) return o;
   }
   if (!create) return nullptr;
-  const PrinterOption* option = OptionImprimante(record, name);
-  const PrinterOptionChoice* choice = option ? GetPrinterOptionChoice(option, option->defaultChoice) : nullptr;
+  const char* defaut = ChoixParDefaut(record, name);
   const int32_t before = Count<PrintJobOption>(record->options);
-  AddPrintJobOption(record, name, choice ? choice->value : "");
+  AddPrintJobOption(record, name, defaut ? defaut : "");
   if (Count<PrintJobOption>(record->options) != before + 1) return nullptr;
   return reinterpret_cast<PrintJobOption*>(*record->options) + before;
 }
@@ -436,11 +443,7 @@ Boolean GetPrintOptionText(const PrintRecord* record, const char* name, char* ou
   if (!record || !name) return false;
   char value[kPrintTextSize] = "";
   const PrinterOption* option = OptionImprimante(record, name);
-  if (!GetPrintOption(record, name, value) && option) {
-    const PrinterOptionChoice* choice = GetPrinterOptionChoice(option, option->defaultChoice);
-    if (choice) CopyText(value, sizeof value, choice->value);
-  }
-  if (value[0] == 0) return false;
+  if (!GetPrintOption(record, name, value) || value[0] == 0) return false;
   for (int32_t i = 0; i < CountPrinterOptionChoices(option); i++) {
     const PrinterOptionChoice* choice = GetPrinterOptionChoice(option, i);
     if (strcmp(choice->value, value) == 0 && choice->label[0] != 0) {

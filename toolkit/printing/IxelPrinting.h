@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "toolkit/core/IxelTypes.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+
+struct PortRecord;
 
 constexpr int32_t kPrinterNameSize = 1024;
 constexpr int32_t kPrintTextSize = 256;
@@ -23,13 +26,13 @@ struct PrinterOptionChoice {
 struct PrinterOption {
   char key[kPrintTextSize];
   char displayName[kPrintTextSize];
-  int32_t defaultChoice;  // -1 without one
+  int32_t defaultChoice;  // 0 when none was marked
   Handle choices;
 };
 
 struct PrinterRecord {
   char name[kPrinterNameSize];         // the queue name
-  char displayName[kPrinterNameSize];  // the name with '-' shown as ' '
+  char displayName[kPrinterNameSize];  // the name with '-' and '_' shown as ' '
   int32_t index;                       // its line in "lpstat -a"
   uint8_t isDefault;
   uint8_t optionsLoaded;
@@ -42,13 +45,26 @@ struct PrintJobOption {
   char value[kPrintTextSize];
 };
 
-// What the print dialog hands to the printing: the destination and the chosen options
-// (a handle of PrintJobOption, or null).
+// The print record: the destination, the page description (resolutions in dots per inch; the
+// page, the printable area, with its top-left at (0, 0) and the paper around it, in dots at the
+// horizontal resolution), the pages and copies of the job and the chosen options (a handle of
+// PrintJobOption, or null). A record whose mark is not kPrintRecordMark is reset by validation.
 struct PrintRecord {
   uint8_t printToFile;
   char printerName[kPrinterNameSize];
   Handle options;
+  int16_t device;
+  int16_t resolutionV;
+  int16_t resolutionH;
+  Rect page;
+  Rect paper;
+  int16_t firstPage;
+  int16_t lastPage;  // 9999: to the end
+  int16_t copies;
+  uint32_t mark;
+  char description[kPrinterNameSize];  // the printer as the dialogs show it
 };
+constexpr uint32_t kPrintRecordMark = 0x28671030;
 
 // Printer list.
 void ListPrinters();
@@ -131,15 +147,74 @@ void IxelPrOpen();
 void IxelPrClose();
 int16_t IxelPrError();
 void IxelPrSetError(int16_t code);
-// The page-setup dialog on the record: the paper ("~media", a value "name|width height" in
-// millimetres) and the orientation ("~landscape" "1" or "0"); true when accepted, and only
-// then is the record changed.
+// The record's defaults on the system's default printer (else the first listed; "---" without
+// any): one copy, 300 dpi, and the geometry that printer's default options give.
+void IxelPrintDefault(PrintRecord* record);
+// Keeps a record whose mark is right and whose printer is listed (its options applied again) and
+// answers false; resets any other to the defaults and answers true. A null record: true.
+Boolean IxelPrValidate(PrintRecord* record);
+// The record's page and paper, at its horizontal resolution, and its first and last page from
+// its options: the paper ("media", "page-width", "page-height"; A4 without them), the margins
+// ("page-margins" in mm, left, top, right, bottom; 5 each), the orientation ("landscape"), the
+// scale ("scale", a percentage) and the range ("page-range").
+void ApplyPrintOptions(PrintRecord* record);
+// Both resolutions become the rounded resolution and the rectangles are scaled from the old
+// horizontal one (rounded half away from zero). 1, the record unchanged, for a resolution below
+// 1 or a record without one; else 0.
+int16_t IxelPrSetResolution(PrintRecord* record, double resolution);
+// The general request: a block starting with its code and error field.
+constexpr int16_t kPrGetResolutions = 4;
+constexpr int16_t kPrSetResolution = 5;
+struct PrResolutionPair {
+  int16_t h;
+  int16_t v;
+};
+// Code 4: the layer's ranges (15 to 1540 both ways) and its one listed resolution, 600 x 600.
+struct PrGetResolutionsBlock {
+  int16_t code;
+  int16_t error;
+  int32_t reserved;
+  int16_t rangeKind;
+  int16_t hMin, hMax, vMin, vMax;
+  int16_t count;
+  PrResolutionPair records[4];
+};
+// Code 5: sets the record's resolutions (the vertical word from v, the horizontal from h) and
+// scales its rectangles axis by axis; out of 15 to 1540, or a record holding no resolution,
+// error 1 and 72 x 72 written back.
+struct PrSetResolutionBlock {
+  int16_t code;
+  int16_t error;
+  int32_t reserved;
+  PrintRecord* record;
+  int16_t h;
+  int16_t v;
+};
+// Codes 6 to 8 set the layer's error to 2 (not implemented); others do nothing.
+void IxelPrGeneral(void* block);
+// The page-setup dialog on the record: the printer (a list), the paper (a pop-up of the printer's
+// "media" choices), the orientation, the margins and the scale; true when accepted, and only
+// then is the record changed, its geometry applied.
 Boolean IxelPrStlDialog(PrintRecord* record);
 // The job dialog on the record: the printer, the copies and the page range ("copies" and
-// "page-range" stored as typed), its page setup; true when accepted with OK or "=> EPS" (which
-// sets the print-to-file byte), and only then is the record changed but for that byte, which a
-// cancelled dialog clears.
+// "page-range" stored as typed), two-sided printing, the page set and order, the pages per
+// sheet, the page setup and up to 20 further options of the printer (those of two choices or
+// more), each a pop-up; true when accepted with OK or "=> EPS" (which sets the print-to-file
+// byte), and only then is the record changed but for that byte, which a cancelled dialog clears.
 Boolean IxelPrJobDialog(PrintRecord* record);
+// The two dialogs, built in code on a working copy of the record: PrintDialog answers 1 for OK,
+// 2 for "=> EPS" (the job dialog only), -1 for Cancel and 0 when no window could be made; the
+// record takes the copy, validated, when accepted. PageSetupDialog and JobDialog run it (the
+// job dialog then sets the print-to-file byte from the answer).
+int16_t PrintDialog(PrintRecord* record, Boolean setup);
+Boolean PageSetupDialog(PrintRecord* record);
+Boolean JobDialog(PrintRecord* record);
+// Of the open print dialog (nothing for another one): the job's extra option rows for the
+// record's printer made again (none without withRows), OK and Cancel placed under them and the
+// window sized; one item drawn; an option's choices popped up and the chosen one stored.
+void BuildPrinterOptionRows(DialogPtr dialog, const PrintRecord* record, Boolean withRows);
+void DrawPrintDialogItem(DialogPtr dialog, int16_t item);
+void PopupPrintOption(const char* name);
 
 // Layer errors: no memory for a job, no EPS writer installed (or it refused a page), a job
 // that did not reach lp or its file.
@@ -167,6 +242,29 @@ IxelPrintJob* IxelPrOpenDoc(const PrintRecord* record);
 Boolean IxelPrAddPage(IxelPrintJob* job, Handle picture, const Rect* paper, const Rect* target, int16_t resolution,
                       Boolean portrait);
 int32_t IxelPrJobPageCount(const IxelPrintJob* job);
+// The job's record copy: its page and paper, resolution and options.
+const PrintRecord* IxelPrJobRecord(const IxelPrintJob* job);
+// The orientation of the job's pages (1 portrait, 2 landscape, from its "landscape" option) in
+// current when given; a wanted one (not 0) that differs becomes the copy's "~landscape" and its
+// geometry; the record, when given, takes the copy (options too). Answers 0.
+int16_t IxelPrSetOrientation(IxelPrintJob* job, PrintRecord* record, int16_t wanted, int16_t* current);
+// A page drawn with the ordinary drawing calls: Open records a picture of the copy's page (framed
+// by frame, else the page) on a port of its own, made current; Close ends it, makes the caller's
+// port current again and, when the page is selected (the copy's first page plus the pages closed
+// so far), writes it into the job as IxelPrAddPage does, at the copy's scale ("scale"). Without
+// an open page Close does nothing; the layer's error tells how the page went.
+void IxelPrOpenPage(IxelPrintJob* job, const Rect* frame);
+void IxelPrClosePage(IxelPrintJob* job);
+// A page recorded as a picture on a port of its own, made current with its origin at the
+// frame's top-left: Begin is false when no port or picture could be made (nothing left open);
+// End gives the caller's port back and the picture (null when none was recorded).
+struct IxelPrPageRecording {
+  PortRecord* port;
+  GrafPtr garde;
+  Handle image;  // the picture (a PicHandle)
+};
+Boolean IxelPrBeginPageRecording(IxelPrPageRecording* recording, const Rect* frame);
+Handle IxelPrEndPageRecording(IxelPrPageRecording* recording);
 // Ends and frees the job: the document's head and fonts go before its pages, and the file to lp
 // or where the user chose. A job without pages hands nothing on. True when the pages reached lp
 // or the file; else the layer's error is set (failures are reported to the user).

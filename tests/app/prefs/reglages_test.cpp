@@ -107,7 +107,7 @@ TEST(Reglages, TheThemeKeysAreKeptAsReadAndThePrintRecordIsWrittenBack) {
   const std::string chemin = dossier + "/TPRINT64.PRM";
   EXPECT_FALSE(LitReglagesImpression());
   // The record is written whatever was read, and read back.
-  EXPECT_TRUE(SauveReglagesImpression());
+  EXPECT_TRUE(SauveEnregistrementImpression());
   const std::string ecrit = testsupport::ReadFileText(chemin);
   ASSERT_EQ(ecrit.size(), 5u + 2176u);
   EXPECT_EQ(ecrit[0], 'X');
@@ -116,7 +116,7 @@ TEST(Reglages, TheThemeKeysAreKeptAsReadAndThePrintRecordIsWrittenBack) {
   testsupport::WriteFileText(chemin, std::string("\x00\x01PRM\xff\r\n\x00z", 10));
   EXPECT_FALSE(LitReglagesImpression());
   InitPreferencesDefaut();
-  EXPECT_TRUE(SauveReglagesImpression());
+  EXPECT_TRUE(SauveEnregistrementImpression());
   EXPECT_EQ(testsupport::ReadFileText(chemin), ecrit);
 
   if (avant) setenv("XDG_CONFIG_HOME", ancien.c_str(), 1);

@@ -349,8 +349,8 @@ TEST_F(ImpressionPages, TheJobDialogsCopiesAndRangeArePrinted) {
   testsupport::ScriptDialogue script;
   script.pas.push_back({2, nullptr});  // cancelled: nothing printed
   script.pas.push_back({1, [&](DialogPtr d) {
-                          texte(d, 6, "2");
-                          texte(d, 7, "2");
+                          texte(d, 8, "2");   // copies
+                          texte(d, 10, "2");  // range
                         }});
   SetDialogScript(testsupport::JoueScriptDialogue, &script);
   EXPECT_FALSE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 1));
@@ -441,7 +441,7 @@ TEST_F(ImpressionPages, ARecordWhosePrinterIsGoneTakesTheDefaultPrinter) {
   strcpy(r->destination.printerName, "Gone");
   EXPECT_EQ(ValideEnregistrementImpression(), 1);
   EXPECT_STREQ(r->destination.printerName, "Desk");
-  EXPECT_FALSE(GetPrintOption(&r->destination, "landscape", v));
+  EXPECT_EQ(FindPrintOption(&r->destination, "landscape", false), nullptr) << "the stored options are dropped";
   EXPECT_EQ(r->copies, 1);
   DisposePrinterList();
 }
@@ -455,19 +455,12 @@ TEST_F(ImpressionPages, AFreshRecordShowsTheDefaultPrinterInThePageSetup) {
   fake.Add("lpoptions", "exit 0\n");
   DisposePrinterList();
   DefautsEnregistrementImpression(GetEnregistrementImpression());
-  std::string shown;
   testsupport::ScriptDialogue script;
-  script.pas.push_back({2, [&](DialogPtr d) {
-                          ControlHandle c = nullptr;
-                          GetDialogItemAsControl(d, 17, &c);
-                          char t[256] = "";
-                          if (c != nullptr) GetControlTitle(c, t);
-                          shown = t;
-                        }});
+  script.pas.push_back({2, nullptr});
   SetDialogScript(testsupport::JoueScriptDialogue, &script);
   EXPECT_FALSE(DialogueFormatImpression());
   SetDialogScript(nullptr, nullptr);
-  EXPECT_EQ(shown, "Desk");
+  EXPECT_STREQ(GetEnregistrementImpression()->destination.printerName, "Desk");
   EXPECT_EQ(GetEnregistrementImpression()->destination.printToFile, 0);
   DisposePrinterList();
   SetPPDFolder(nullptr);
@@ -553,26 +546,28 @@ TEST_F(ImpressionPages, AThreePageScorePrintsThreePages) {
 
 namespace {
 
+// The document's page against the print record's: kind 2 axis by axis, kind 1 the larger
+// factor both ways; other kinds none.
 TEST(EchellePageVue, OnlyTheCustomPaperKindsHaveFactors) {
   ResetImpression();
-  const Rect imprimante = GetEnregistrementImpression()->paper;
+  const Rect imprimante = GetEnregistrementImpression()->page;
   DocumentPartition doc{};
-  doc.fichier.paper[0] = Rect{0, 0, static_cast<int16_t>(2 * (imprimante.bottom - imprimante.top)),
+  doc.fichier.paper[1] = Rect{0, 0, static_cast<int16_t>(2 * (imprimante.bottom - imprimante.top)),
                               static_cast<int16_t>((imprimante.right - imprimante.left) / 2)};
   struct Cas {
     uint8_t mode;
     bool factors;
-  } cas[] = {{0, false}, {1, true}, {2, true}, {3, false}};
+    float x, y;
+  } cas[] = {{0, false, 1, 1}, {1, true, 2, 2}, {2, true, 0.5f, 2}, {3, false, 1, 1}};
   for (const Cas& c : cas) {
     doc.fichier.PaperMode = c.mode;
     float x = 0.0f, y = 0.0f;
     EXPECT_EQ(GetEchellePageVue(&doc, &x, &y), c.factors) << int{c.mode};
-    if (!c.factors) continue;
-    EXPECT_NEAR(x, 0.5f, 0.01f);
-    EXPECT_FLOAT_EQ(y, 2.0f);
+    EXPECT_NEAR(x, c.x, 0.01f) << int{c.mode};
+    EXPECT_NEAR(y, c.y, 0.01f) << int{c.mode};
   }
   doc.fichier.PaperMode = 1;
-  doc.fichier.paper[0] = Rect{0, 0, 0, 0};  // no paper of its own
+  doc.fichier.paper[1] = Rect{0, 0, 0, 0};  // no page of its own
   EXPECT_FALSE(GetEchellePageVue(&doc, nullptr, nullptr));
   EXPECT_FALSE(GetEchellePageVue(nullptr, nullptr, nullptr));
 }
@@ -634,6 +629,9 @@ TEST_F(ImpressionPages, PagesOpenedAndEndedByTheCallerPrintInTurn) {
   }
   EXPECT_FALSE(std::filesystem::exists(args)) << "lp waits for the end of the job";
   ASSERT_TRUE(PrCloseDoc());
+  EXPECT_FALSE(PrCloseDoc()) << "no job left";
+  char v[kPrintTextSize] = "";
+  EXPECT_FALSE(GetPrintOption(&r->destination, "landscape", v) && v[0] == '1') << "the record stays portrait";
   const std::string eps = testsupport::ReadFileText(copie);
   EXPECT_EQ(Compte(eps, "%%Page: "), 3u);
   EXPECT_EQ(Compte(eps, "-90 rotate"), 1u);
@@ -641,3 +639,85 @@ TEST_F(ImpressionPages, PagesOpenedAndEndedByTheCallerPrintInTurn) {
   const int gs = Ghostscript(copie);
   EXPECT_TRUE(gs == 0 || gs == 127) << gs;
 }
+
+namespace {
+
+// The printer copy at the layer's 600 dpi, the screen copy at 72; each given back to the record
+// until forgotten. An accepted page setup forgets them.
+TEST_F(ImpressionPages, ThePrinterAndScreenCopiesKeepTheirResolutions) {
+  testsupport::FakePrograms fake;
+  fake.Add("lpstat", "case \"$1\" in\n -a) printf 'Desk accepting\\n';;\n -d) printf 'system default destination: Desk\\n';;\nesac\n");
+  fake.Add("lpoptions", "exit 0\n");
+  DisposePrinterList();
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  DefautsEnregistrementImpression(r);
+  std::strcpy(r->destination.printerName, "Desk");
+  r->destination.mark = kPrintRecordMark;
+  SetPrintOption(&r->destination, "~landscape", "1");
+  ApplyPrintOptions(r);
+  const Rect page72 = r->page;
+  EXPECT_FALSE(CopieImpressionPresente(true));
+  EXPECT_TRUE(PrepareCopieImprimante());
+  ASSERT_TRUE(CopieImpressionPresente(true));
+  EXPECT_EQ(r->info.resolutionH, 600);
+  EXPECT_EQ(r->destination.resolutionV, 600);
+  EXPECT_GT(r->info.paper.right, r->info.paper.bottom) << "the options kept: landscape";
+  EXPECT_EQ(r->info.paper.right, r->destination.page.right);
+  EXPECT_TRUE(PrepareCopieEcran());
+  EXPECT_EQ(r->info.resolutionH, 72);
+  EXPECT_EQ(r->page.right, page72.right) << "the layout page stays";
+  EXPECT_TRUE(PrendCopieImpression(true));
+  EXPECT_EQ(r->info.resolutionH, 600);
+  char v[kPrintTextSize];
+  EXPECT_TRUE(GetPrintOption(&r->destination, "landscape", v) && v[0] == '1') << "the options are not copied";
+  EXPECT_FALSE(RegleResolutionImpression(14));
+  EXPECT_EQ(r->info.resolutionH, 600) << "a refused resolution changes nothing";
+  EXPECT_TRUE(RegleResolutionImpression(300));
+  EXPECT_EQ(r->info.resolutionH, 300);
+  OublieCopiesImpression();
+  EXPECT_FALSE(PrendCopieImpression(true));
+  EXPECT_FALSE(PrendCopieImpression(false));
+  EXPECT_EQ(r->info.resolutionH, 300);
+  DisposePrinterList();
+}
+
+// A first use shows the page setup before the job dialog, and cancelling it cancels the job; a
+// record that was set up goes straight to the job dialog and comes back at the screen's dpi.
+TEST_F(ImpressionPages, AFirstJobShowsThePageSetupFirst) {
+  testsupport::FakePrograms fake;
+  fake.Add("lpstat", "exit 1\n");
+  DisposePrinterList();
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  DefautsEnregistrementImpression(r);
+  std::vector<std::string> titres;
+  auto titre = [&titres](DialogPtr d) {
+    char t[256] = "";
+    GetWTitleText(&d->window, t);
+    titres.push_back(t);
+  };
+  testsupport::ScriptDialogue script;
+  script.pas.push_back({2, titre});
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  EXPECT_EQ(DialogueImpression(false, 0, true), nullptr);
+  ASSERT_EQ(titres.size(), 1u);
+  EXPECT_EQ(titres[0], "ICON:prt,Page setup");
+
+  titres.clear();
+  script = testsupport::ScriptDialogue{};
+  script.pas.push_back({1, titre});
+  script.pas.push_back({1, titre});
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  EXPECT_EQ(DialogueImpression(false, 0, true), r);
+  EXPECT_EQ(titres, (std::vector<std::string>{"ICON:prt,Page setup", "ICON:prt,Print"}));
+  EXPECT_EQ(r->info.resolutionH, 72);
+  titres.clear();
+  script = testsupport::ScriptDialogue{};
+  script.pas.push_back({2, titre});
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  EXPECT_EQ(DialogueImpression(false, 0, true), nullptr) << "the job dialog cancelled";
+  EXPECT_EQ(titres, (std::vector<std::string>{"ICON:prt,Print"}));
+  SetDialogScript(nullptr, nullptr);
+  OublieCopiesImpression();
+}
+
+}  // namespace

@@ -10,9 +10,11 @@
 #include "support/DialogScript.h"
 #include "support/FakePrograms.h"
 #include "support/FilesAndPrograms.h"
+#include "support/GoldenImage.h"
 #include "support/TempFolder.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/IxelHooks.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/threads/IxelLocks.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -371,6 +373,13 @@ TEST(Printing, OptionsMatchWithOrWithoutTheirTilde) {
 
 namespace {
 
+// The job dialog's items: Setup 5, the copies field 8, the range 10, the two-sided button 11,
+// the order 14, the pages per sheet 15 and "=> EPS" 16; the page setup's portrait button 7, its
+// margins 12 to 15 (top, left, right, bottom) and its scale 17.
+constexpr int16_t kSetupItem = 5, kCopiesItem = 8, kRangeItem = 10, kBothSidesItem = 11, kOrderItem = 14,
+                  kPerSheetItem = 15, kEpsItem = 16;
+constexpr int16_t kPortraitItem = 7, kMarginTopItem = 12, kScaleItem = 17;
+
 // The job dialog driven through its items: fields filled, then the button.
 struct JobDialog : ::testing::Test {
   PrintRecord r{};
@@ -391,8 +400,8 @@ struct JobDialog : ::testing::Test {
   Boolean Run(int16_t button, const char* copies, const char* range) {
     testsupport::ScriptDialogue script;
     script.pas.push_back({button, [copies, range](DialogPtr d) {
-                            Text(d, 6, copies);
-                            Text(d, 7, range);
+                            Text(d, kCopiesItem, copies);
+                            Text(d, kRangeItem, range);
                           }});
     SetDialogScript(testsupport::JoueScriptDialogue, &script);
     return IxelPrJobDialog(&r);
@@ -418,7 +427,7 @@ TEST_F(JobDialog, TheCopiesAndRangeTypedAreStoredAndEpsSetsPrintToFile) {
   EXPECT_EQ(r.printToFile, 0);
 
   // "=> EPS"; copies out of range are brought within 1 to 999, an empty range is every page.
-  EXPECT_TRUE(Run(3, "0", ""));
+  EXPECT_TRUE(Run(kEpsItem, "0", ""));
   EXPECT_EQ(r.printToFile, 1);
   EXPECT_EQ(Value("copies"), "1");
   EXPECT_EQ(Value("page-range"), "");
@@ -434,30 +443,46 @@ namespace {
 // Six clicks on the order button from all pages in order pass through every page set in both
 // orders and come back; pages per sheet go 1, 2, 4, 16 and back; two-sided toggles.
 TEST_F(JobDialog, TheOrderButtonGoesThroughSixStatesAndTheOthersCycle) {
-  std::vector<std::string> titres;
-  auto lit = [&titres](DialogPtr d) {
-    ControlHandle c = nullptr;
-    GetDialogItemAsControl(d, 9, &c);
-    char t[256] = "";
-    GetControlTitle(c, t);
-    titres.push_back(t);
-  };
+  const char* etats[] = {"0-1", "1-0", "1-1", "2-0", "2-1", "0-0"};
+  for (int clics = 1; clics <= 6; clics++) {
+    PrintRecord q{};
+    strcpy(q.printerName, "Office");
+    testsupport::ScriptDialogue script;
+    for (int i = 0; i < clics; i++) script.pas.push_back({kOrderItem, nullptr});
+    script.pas.push_back({1, nullptr});
+    SetDialogScript(testsupport::JoueScriptDialogue, &script);
+    ASSERT_TRUE(IxelPrJobDialog(&q));
+    char a[kPrintTextSize] = "", b[kPrintTextSize] = "";
+    GetPrintOption(&q, "page-set", a);
+    GetPrintOption(&q, "reverse-order", b);
+    EXPECT_EQ(std::string(a) + "-" + b, etats[clics - 1]) << clics << " clicks";
+    DisposePrintRecordOptions(&q);
+  }
   testsupport::ScriptDialogue script;
-  script.pas.push_back({9, lit});
-  for (int i = 0; i < 6; i++) script.pas.push_back({static_cast<int16_t>(i < 5 ? 9 : 10), lit});
-  for (int i = 0; i < 2; i++) script.pas.push_back({10, nullptr});
-  script.pas.push_back({8, nullptr});
+  for (int i = 0; i < 3; i++) script.pas.push_back({kPerSheetItem, nullptr});
+  script.pas.push_back({kBothSidesItem, nullptr});
   script.pas.push_back({1, nullptr});
   SetDialogScript(testsupport::JoueScriptDialogue, &script);
   ASSERT_TRUE(IxelPrJobDialog(&r));
-  EXPECT_EQ(titres, (std::vector<std::string>{"All pages", "All pages, reversed", "Odd pages", "Odd pages, reversed",
-                                              "Even pages", "Even pages, reversed", "All pages"}));
-  EXPECT_EQ(Value("page-set") + "-" + Value("reverse-order"), "0-0");
   EXPECT_EQ(Value("number-up"), "16") << "three clicks from 1";
   EXPECT_EQ(Value("bothsides"), "1");
   std::vector<std::string> args = LpArguments(&r, "T", "/f");
   EXPECT_NE(std::find(args.begin(), args.end(), "sides=two-sided-long-edge"), args.end());
   EXPECT_NE(std::find(args.begin(), args.end(), "number-up=16"), args.end());
+}
+
+// The nested page setup changes the job dialog's copy only when accepted.
+TEST_F(JobDialog, TheNestedPageSetupCancelledKeepsTheCopy) {
+  for (int16_t bouton : {2, 1}) {
+    testsupport::ScriptDialogue script;
+    script.pas.push_back({kSetupItem, nullptr});
+    script.pas.push_back({kPortraitItem, nullptr});
+    script.pas.push_back({bouton, nullptr});
+    script.pas.push_back({1, nullptr});
+    SetDialogScript(testsupport::JoueScriptDialogue, &script);
+    ASSERT_TRUE(IxelPrJobDialog(&r));
+    EXPECT_EQ(Value("landscape"), bouton == 2 ? "1" : "0") << bouton;
+  }
 }
 
 TEST_F(JobDialog, PageSetupStoresItsMarginsAndAScaleWithinOneToAThousand) {
@@ -474,10 +499,12 @@ TEST_F(JobDialog, PageSetupStoresItsMarginsAndAScaleWithinOneToAThousand) {
   };
   for (const auto& c : cas) {
     testsupport::ScriptDialogue script;
-    script.pas.push_back({4, nullptr});  // portrait
+    script.pas.push_back({kPortraitItem, nullptr});
     script.pas.push_back({1, [&c](DialogPtr d) {
-                            for (int16_t i = 0; i < 4; i++) Text(d, static_cast<int16_t>(8 + i), c.margins[i]);
-                            Text(d, 12, c.scale);
+                            // The fields go top, left, right, bottom; the margins are left, top, right, bottom.
+                            const int order[4] = {1, 0, 2, 3};
+                            for (int16_t i = 0; i < 4; i++) Text(d, static_cast<int16_t>(kMarginTopItem + i), c.margins[order[i]]);
+                            Text(d, kScaleItem, c.scale);
                           }});
     SetDialogScript(testsupport::JoueScriptDialogue, &script);
     ASSERT_TRUE(IxelPrStlDialog(&r)) << c.scale;
@@ -487,7 +514,7 @@ TEST_F(JobDialog, PageSetupStoresItsMarginsAndAScaleWithinOneToAThousand) {
   }
   // Cancelled: nothing changes.
   testsupport::ScriptDialogue annule;
-  annule.pas.push_back({2, [](DialogPtr d) { Text(d, 12, "50"); }});
+  annule.pas.push_back({2, [](DialogPtr d) { Text(d, kScaleItem, "50"); }});
   SetDialogScript(testsupport::JoueScriptDialogue, &annule);
   EXPECT_FALSE(IxelPrStlDialog(&r));
   EXPECT_EQ(Value("scale"), "75.50");
@@ -495,55 +522,292 @@ TEST_F(JobDialog, PageSetupStoresItsMarginsAndAScaleWithinOneToAThousand) {
 
 }  // namespace
 
-// The page setup's printer pop-up button, as File > Page setup... opens the dialog: it shows
-// the record's printer by its display name ("---" without one), the papers offered are that
-// printer's, and OK keeps the printer while Cancel changes nothing.
+// The printer list: a click at its middle picks the third row (rows of 18 pixels); the copy keeps
+// the options the new printer does not list. The job dialog shows the first 20 further options
+// of two choices or more.
 namespace {
 
-std::string CiTitle(DialogPtr d, int16_t item) {
-  ControlHandle c = nullptr;
-  GetDialogItemAsControl(d, item, &c);
-  char t[256] = "";
-  if (c != nullptr) GetControlTitle(c, t);
-  return t;
-}
-
-TEST(ChoixImprimante, ThePageSetupShowsTheRecordsPrinterAndItsPapers) {
+TEST(ChoixImprimante, TheListPicksAPrinterAndTheJobShowsItsOptions) {
   testsupport::FakePrograms fake;
   testsupport::TempFolder ppd;
   SetPPDFolder(ppd.path.c_str());
-  fake.Add("lpstat",
-           "case \"$1\" in\n -a) printf 'Office-Laser accepting requests\\nOffice accepting requests\\n';;\n"
-           " -d) printf 'system default destination: Office\\n';;\nesac\n");
-  fake.Add("lpoptions", "[ \"$2\" = Office-Laser ] && printf 'PageSize/Media Size: Letter *A4 Legal\\n'\nexit 0\n");
+  fake.Add("lpstat", "case \"$1\" in\n -a) for p in P1 P2 P3 P4 P5 P6 P7; do echo \"$p accepting\"; done;;\n"
+                     " -d) printf 'system default destination: P1\\n';;\nesac\n");
+  std::string options = "Single/One choice: *a\\n";
+  for (int i = 0; i < 25; i++) options += "Opt" + std::to_string(i) + "/Option " + std::to_string(i) + ": *x y\\n";
+  fake.Add("lpoptions", "[ \"$2\" = P1 ] && printf 'Duplex/2-Sided: *None Long\\n'\n[ \"$2\" = P2 ] && printf '" +
+                            options + "'\nexit 0\n");
   DisposePrinterList();
-  constexpr int16_t kPrinterItem = 17, kPaperItem = 3;
-  const struct {
-    const char* printer;
-    int16_t button;
-    const char* shown;
-  } cases[] = {
-      {"Office-Laser", 1, "Office Laser/A4"},  // its own papers: A4 among Letter, A4, Legal
-      {"Office", 1, "Office/A4"},              // the common sizes
-      {"", 2, "---/A4"},
-  };
-  for (const auto& c : cases) {
+  for (int16_t bouton : {1, 2}) {
     PrintRecord r{};
-    std::strcpy(r.printerName, c.printer);
-    std::string seen;
+    IxelPrintDefault(&r);
+    EXPECT_STREQ(r.printerName, "P1");
+    SetPrintOption(&r, "Duplex", "Long");
+    SetPrintOption(&r, "~landscape", "1");
+    ApplyPrintOptions(&r);
     testsupport::ScriptDialogue script;
-    script.pas.push_back({c.button, [&](DialogPtr d) { seen = CiTitle(d, kPrinterItem) + "/" + CiTitle(d, kPaperItem); }});
+    script.pas.push_back({3, nullptr});
+    script.pas.push_back({bouton, nullptr});
     SetDialogScript(testsupport::JoueScriptDialogue, &script);
-    EXPECT_EQ(IxelPrStlDialog(&r), c.button == 1) << c.printer;
+    EXPECT_EQ(IxelPrStlDialog(&r), bouton == 1);
     SetDialogScript(nullptr, nullptr);
-    EXPECT_EQ(seen, c.shown) << c.printer;
-    EXPECT_STREQ(r.printerName, c.printer);
+    EXPECT_STREQ(r.printerName, bouton == 1 ? "P3" : "P1");
     char v[kPrintTextSize] = "";
-    EXPECT_EQ(GetPrintOption(&r, "media", v), c.button == 1) << c.printer;
+    ASSERT_TRUE(GetPrintOption(&r, "Duplex", v));
+    EXPECT_STREQ(v, "Long") << "kept by a printer that does not list it";
+    EXPECT_GT(r.paper.right, r.paper.bottom) << "still landscape";
     DisposePrintRecordOptions(&r);
   }
+  PrintRecord r{};
+  IxelPrintDefault(&r);
+  std::strcpy(r.printerName, "P2");
+  int16_t items = 0;
+  Rect fenetre{};
+  testsupport::ScriptDialogue script;
+  script.pas.push_back({2, [&](DialogPtr d) {
+                          items = CountDialogItems(d);
+                          fenetre = d->window.port.portRect;
+                        }});
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  EXPECT_FALSE(IxelPrJobDialog(&r));
+  SetDialogScript(nullptr, nullptr);
+  EXPECT_EQ(items, 16 + 2 * 20) << "a label and a pop-up for each of 20 rows";
+  EXPECT_EQ(fenetre.right - fenetre.left, 300);
+  EXPECT_GE(fenetre.bottom - fenetre.top, 204 + 20 * 26 + 26) << "OK and Cancel under the last row";
+  DisposePrintRecordOptions(&r);
   DisposePrinterList();
   SetPPDFolder(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+void ExpectRect(const Rect& r, int16_t left, int16_t top, int16_t right, int16_t bottom) {
+  EXPECT_EQ(r.left, left);
+  EXPECT_EQ(r.top, top);
+  EXPECT_EQ(r.right, right);
+  EXPECT_EQ(r.bottom, bottom);
+}
+
+// Without any printer: "---", 300 dpi and A4 with 5 mm margins; the range's bounds.
+TEST(PrintLayer, DefaultsAndTheGeometryTheOptionsGive) {
+  FakePrograms fake;
+  fake.Add("lpstat", "exit 1\n");
+  ListPrinters();
+  PrintRecord r{};
+  IxelPrintDefault(&r);
+  EXPECT_STREQ(r.printerName, "---");
+  EXPECT_STREQ(r.description, "---");
+  EXPECT_EQ(r.mark, kPrintRecordMark);
+  EXPECT_EQ(r.copies, 1);
+  EXPECT_EQ(r.resolutionH, 300);
+  ExpectRect(r.paper, -59, -59, 2421, 3449);
+  ExpectRect(r.page, 0, 0, 2362, 3390);
+  EXPECT_EQ(r.firstPage, 1);
+  EXPECT_EQ(r.lastPage, 9999);
+  struct Cas {
+    const char* media;
+    const char* landscape;
+    const char* range;
+    Rect paper;  // top, left, bottom, right
+    int16_t first, last;
+  };
+  const Cas cas[] = {
+      {"Letter|215.90 279.40", "0", "2-4, 7", {-59, -59, 3241, 2491}, 2, 7},
+      {"A4", "1", "3 5", {-59, -59, 2421, 3449}, 3, 5},
+      {"A4", "1", "0", {-59, -59, 2421, 3449}, 1, 9999},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.media);
+    SetPrintOption(&r, "media", c.media);
+    SetPrintOption(&r, "~landscape", c.landscape);
+    SetPrintOption(&r, "page-range", c.range);
+    ApplyPrintOptions(&r);
+    ExpectRect(r.paper, c.paper.left, c.paper.top, c.paper.right, c.paper.bottom);
+    EXPECT_EQ(r.firstPage, c.first);
+    EXPECT_EQ(r.lastPage, c.last);
+  }
+  // The custom size: its numbers after '|' are 0 0, the stored width and height stand.
+  SetPrintOption(&r, "~landscape", "0");
+  SetPrintOption(&r, "page-width", "100");
+  SetPrintOption(&r, "page-height", "200");
+  SetPrintOption(&r, "media", "CUSTOM|0 0");
+  ApplyPrintOptions(&r);
+  ExpectRect(r.paper, -59, -59, static_cast<int16_t>(1181 - 59), static_cast<int16_t>(2362 - 59));
+  DisposePrintRecordOptions(&r);
+  DisposePrinterList();
+}
+
+TEST(PrintLayer, ValidationKeepsAListedPrinterAndResetsTheOthers) {
+  FakePrograms fake;
+  fake.Add("lpstat", "case \"$1\" in\n -a) printf 'Office accepting\\nDesk-Jet accepting\\n';;\n"
+                     " -d) printf 'system default destination: Desk-Jet\\n';;\nesac\n");
+  fake.Add("lpoptions", "exit 0\n");
+  ListPrinters();
+  EXPECT_TRUE(IxelPrValidate(nullptr));
+  PrintRecord r{};
+  IxelPrintDefault(&r);
+  EXPECT_STREQ(r.printerName, "Desk-Jet") << "the system's default";
+  EXPECT_STREQ(r.description, "Desk Jet");
+  strcpy(r.printerName, "Office");
+  SetPrintOption(&r, "~landscape", "1");
+  EXPECT_FALSE(IxelPrValidate(&r));
+  EXPECT_STREQ(r.printerName, "Office");
+  EXPECT_GT(r.paper.right, r.paper.bottom) << "its options applied again";
+  strcpy(r.printerName, "Gone");
+  EXPECT_TRUE(IxelPrValidate(&r));
+  EXPECT_STREQ(r.printerName, "Desk-Jet");
+  EXPECT_EQ(FindPrintOption(&r, "landscape", false), nullptr);
+  r.mark = 0;
+  EXPECT_TRUE(IxelPrValidate(&r)) << "a record without its mark";
+  DisposePrintRecordOptions(&r);
+  DisposePrinterList();
+}
+
+TEST(PrintLayer, ResolutionsAreSetAndTheRequestsAnswered) {
+  PrintRecord r{};
+  r.resolutionV = r.resolutionH = 300;
+  r.page = Rect{0, 0, 3390, 2362};
+  r.paper = Rect{-59, -59, 3449, 2421};
+  EXPECT_EQ(IxelPrSetResolution(&r, 600), 0);
+  ExpectRect(r.paper, -118, -118, 4842, 6898);
+  EXPECT_EQ(IxelPrSetResolution(&r, 72), 0);
+  ExpectRect(r.paper, -14, -14, 581, 828);
+  r.paper.left = -59;
+  r.resolutionH = 600;
+  EXPECT_EQ(IxelPrSetResolution(&r, 72), 0);
+  EXPECT_EQ(r.paper.left, -7) << "rounded half away from zero";
+  EXPECT_EQ(r.resolutionV, 72);
+  PrintRecord sans{};
+  EXPECT_NE(IxelPrSetResolution(&sans, 300), 0) << "a record without a resolution is refused";
+  EXPECT_NE(IxelPrSetResolution(&r, 0), 0);
+
+  PrGetResolutionsBlock liste{};
+  liste.code = kPrGetResolutions;
+  liste.error = 7;
+  IxelPrGeneral(&liste);
+  EXPECT_EQ(liste.error, 0);
+  EXPECT_EQ(liste.count, 1);
+  EXPECT_EQ(liste.records[0].h, 600);
+  EXPECT_EQ(liste.hMin, 15);
+  EXPECT_EQ(liste.vMax, 1540);
+
+  r = PrintRecord{};
+  r.resolutionV = r.resolutionH = 300;
+  r.paper = Rect{-60, -30, 3000, 2400};
+  PrSetResolutionBlock refuse{kPrSetResolution, 0, 0, &r, 14, 600};
+  IxelPrGeneral(&refuse);
+  EXPECT_EQ(refuse.error, 1);
+  EXPECT_EQ(refuse.h, 72);
+  EXPECT_EQ(refuse.v, 72);
+  EXPECT_EQ(r.resolutionH, 300) << "the record unchanged";
+  PrSetResolutionBlock pose{kPrSetResolution, 0, 0, &r, 150, 600};
+  IxelPrGeneral(&pose);
+  EXPECT_EQ(pose.error, 0);
+  EXPECT_EQ(r.resolutionH, 150);
+  EXPECT_EQ(r.resolutionV, 600) << "the vertical word from the vertical value";
+  ExpectRect(r.paper, -15, -120, 1200, 6000);
+  PrSetResolutionBlock bornes{kPrSetResolution, 0, 0, &r, 15, 1540};
+  IxelPrGeneral(&bornes);
+  EXPECT_EQ(bornes.error, 0);
+  PrintRecord zero{};
+  PrSetResolutionBlock sansAncienne{kPrSetResolution, 0, 0, &zero, 300, 300};
+  IxelPrGeneral(&sansAncienne);
+  EXPECT_EQ(sansAncienne.error, 1) << "no old resolution to scale from";
+  for (int16_t code : {6, 7, 8, 9}) {
+    IxelPrSetError(0);
+    int16_t bloc[4] = {code, 0, 0, 0};
+    IxelPrGeneral(bloc);
+    EXPECT_EQ(IxelPrError(), code == 9 ? 0 : 2) << code;
+  }
+  IxelPrSetError(0);
+}
+
+// The pages the layer hands the EPS writer.
+struct PageVue {
+  Rect paper, target;
+  int16_t resolution;
+  bool portrait;
+};
+std::vector<PageVue> gPagesVues;
+int gEcritureEps = 0;
+
+void InstallePagesVues() {
+  gPagesVues.clear();
+  IxelAppHooks hooks{};
+  hooks.epsBegin = [](bool (*)(void*, const char*, size_t), bool (*)(void*, const char*, size_t), void*) -> void* {
+    static int doc;
+    return &doc;
+  };
+  hooks.epsAddPage = [](void*, Handle, const Rect* paper, const Rect* target, int16_t resolution, bool portrait) {
+    gPagesVues.push_back({*paper, *target, resolution, portrait});
+    return true;
+  };
+  hooks.epsEnd = [](void*, bool write) {
+    gEcritureEps += write ? 1 : 0;
+    return write;
+  };
+  InstallIxelHooks(hooks);
+}
+
+// Each closed page that the range selects goes to the writer at the copy's scale and
+// orientation; a job without a selected page hands lp nothing.
+TEST(PrintLayer, PagesAreRecordedScaledAndSelected) {
+  FakePrograms fake;
+  TempFolder place;
+  const std::string calls = place.File("lp.txt");
+  fake.Add("lpstat", "exit 1\n");
+  fake.Add("lp", "echo called >> '" + calls + "'\n");
+  ListPrinters();
+  InstallePagesVues();
+  struct Cas {
+    const char* scale;
+    const char* range;
+    const char* landscape;
+    size_t pages;
+    int16_t right;  // of the first page's target
+  };
+  const Cas cas[] = {
+      {"100", "2-3", "0", 2, 2362}, {"50", "", "0", 3, 1181}, {"100.0005", "1", "0", 1, 2362},
+      {"100", "1", "1", 1, 3390},   {"100", "7", "0", 0, 0},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(std::string(c.scale) + " " + c.range);
+    PrintRecord r{};
+    IxelPrintDefault(&r);
+    strcpy(r.printerName, "Office");
+    SetPrintOption(&r, "~scale", c.scale);
+    SetPrintOption(&r, "page-range", c.range);
+    r.firstPage = 1;
+    IxelPrintJob* job = IxelPrOpenDoc(&r);
+    ASSERT_NE(job, nullptr);
+    int16_t sens = 0;
+    IxelPrSetOrientation(job, nullptr, c.landscape[0] == '1' ? 2 : 0, &sens);
+    EXPECT_EQ(sens, 1);
+    gPagesVues.clear();
+    std::remove(calls.c_str());
+    for (int page = 0; page < 3; page++) {
+      IxelPrOpenPage(job, nullptr);
+      EXPECT_EQ(IxelPrError(), 0);
+      IxelPrClosePage(job);
+    }
+    ASSERT_EQ(gPagesVues.size(), c.pages);
+    if (c.pages > 0) {
+      EXPECT_EQ(gPagesVues[0].target.right, c.right);
+      EXPECT_EQ(gPagesVues[0].portrait, c.landscape[0] != '1');
+    }
+    PrintRecord apres{};
+    IxelPrSetOrientation(job, &apres, 0, &sens);
+    EXPECT_EQ(sens, c.landscape[0] == '1' ? 2 : 1);
+    EXPECT_EQ(IxelPrCloseDoc(job), c.pages > 0);
+    EXPECT_EQ(testsupport::ReadFileText(calls).empty(), c.pages == 0) << "lp called only for pages";
+    DisposePrintRecordOptions(&apres);
+    DisposePrintRecordOptions(&r);
+  }
+  IxelPrClosePage(nullptr);
+  InstallIxelHooks(IxelAppHooks{});
+  DisposePrinterList();
 }
 
 }  // namespace
