@@ -19,8 +19,8 @@ void ZoomIfNotZoomed(WindowPtr window);
 void UnzoomIfZoomed(WindowPtr window);
 
 // A window for a pop-up menu (class 10 to 13); the second argument is not used.
-WindowPtr NewMenuPaneWindow(const Rect* bounds, void* unused, int16_t windowClass);
-void DisposeMenuPaneWindow(WindowPtr window);
+WindowPtr NewMenuWindow(const Rect* bounds, void* unused, int16_t windowClass);
+void DisposeMenuWindow(WindowPtr window);
 // First window of the menu-window list, newest first.
 WindowPtr FirstMenuWindow();
 
