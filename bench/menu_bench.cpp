@@ -41,12 +41,12 @@ MenuRef BuildMenu(int16_t id, int count, const char* word) {
 void DrawPane(MenuRef m, int16_t left) {
   CalcMenuSize(m);
   Rect bounds{30, left, static_cast<int16_t>(30 + m->menuHeight), static_cast<int16_t>(left + m->menuWidth)};
-  WindowPtr pane = NewMenuWindow(&bounds, nullptr, m->isHierarchical ? 11 : 10);
+  WindowPtr pane = NewMenuPaneWindow(&bounds, nullptr, m->isHierarchical ? 11 : 10);
   m->paneWindow = pane;
   Rect local = pane->port.portRect;
   ColumnMenuDefProc(kMenuDrawMsg, m, &local, 0, nullptr);
   m->paneWindow = nullptr;
-  DisposeMenuWindow(pane);
+  DisposeMenuPaneWindow(pane);
 }
 
 void BM_OpenAndDrawMenu(benchmark::State& state) {

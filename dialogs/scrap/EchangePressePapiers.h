@@ -8,5 +8,9 @@ void ImporteTexteSysteme();
 // 'styl' entry as the "styl" target.
 void ExporteTexteSysteme();
 // The same exchange under the toolkit's names for the two focus-change steps.
-inline void ScrapFromXClipboard() { ImporteTexteSysteme(); }
-inline void ScrapToXClipboard() { ExporteTexteSysteme(); }
+inline void ScrapFromXClipboard() {
+  ImporteTexteSysteme();
+}
+inline void ScrapToXClipboard() {
+  ExporteTexteSysteme();
+}

@@ -51,7 +51,9 @@ void SignaleNoteOffPianoRoll(PorteeHandle staff, int32_t pitch);
 void SignaleControlePianoRoll(PorteeHandle staff);
 bool AppliqueClesPianoRoll(PorteeHandle staff);
 // The staff kind's apply-changes slot: the same queue drained.
-inline bool AppliqueChangementsPianoRoll(PorteeHandle staff) { return AppliqueClesPianoRoll(staff); }
+inline bool AppliqueChangementsPianoRoll(PorteeHandle staff) {
+  return AppliqueClesPianoRoll(staff);
+}
 void ReinitClavierPianoRoll(PorteeHandle staff);
 
 // Audio-track members: no height, no pitch (-2), nothing drawn.

@@ -190,7 +190,7 @@ MenuRef TrackMenuPane(MenuRef m, const Rect* paneRect, bool* done, int32_t* resu
   GetPort(&saved);
   const Rect r = *paneRect;
   int16_t cls = popUp ? kPopUpPane : m->isHierarchical ? kSubmenuPane : fromBar ? kBarPane : kOtherPane;
-  WindowPtr pane = NewMenuWindow(&r, nullptr, cls);
+  WindowPtr pane = NewMenuPaneWindow(&r, nullptr, cls);
   m->paneWindow = pane;
   if (pane) {
     SetPort(&pane->port);
@@ -378,7 +378,7 @@ MenuRef TrackMenuPane(MenuRef m, const Rect* paneRect, bool* done, int32_t* resu
   // The clicks of the tracking go; keys typed after the choice stay for what it opens.
   FlushEvents(static_cast<uint16_t>(EventKindMask(mouseDown) | EventKindMask(mouseUp)), 0);
   SetPort(saved);
-  DisposeMenuWindow(pane);
+  DisposeMenuPaneWindow(pane);
   m->paneWindow = nullptr;
   return gTrack.abort ? nullptr : answer;
 }

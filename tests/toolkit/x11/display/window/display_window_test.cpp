@@ -572,7 +572,7 @@ TEST_F(DisplayWindow, OnlyDirtyRectanglesArePut) {
 // window as a document window's drawing does; the panes are kept out of the window list.
 TEST_F(DisplayWindow, DrawingIntoAnOpenMenuPaneReachesTheWindow) {
   const Rect bounds{40, 50, 140, 170};
-  WindowPtr pane = NewMenuWindow(&bounds, nullptr, 0);
+  WindowPtr pane = NewMenuPaneWindow(&bounds, nullptr, 0);
   ASSERT_NE(pane, nullptr);
   IxelShowWindow(pane);
   ProcessUpdateRects();
@@ -593,7 +593,7 @@ TEST_F(DisplayWindow, DrawingIntoAnOpenMenuPaneReachesTheWindow) {
   ProcessUpdateRects();
   EXPECT_EQ(WindowPixels(100, 90, 1, 1), (std::vector<uint8_t>{0x00, 0x00, 0xFF}));
   EXPECT_EQ(WindowPixels(100, 115, 1, 1), shown);  // below the item: not marked, not put
-  DisposeMenuWindow(pane);
+  DisposeMenuPaneWindow(pane);
   RefreshScreenRect(0, 0, 400, 300, true);
 }
 
