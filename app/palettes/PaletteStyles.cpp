@@ -774,8 +774,27 @@ void AppliqueStyle(int16_t index, DocumentPartition* doc) {
   AppliquePaletteSelection(doc);
 }
 
+int32_t AppliquePaletteNoteSymbole(PorteeHandle staff, int32_t n, void*, uint8_t* flag) {
+  if (flag != nullptr) *flag = 1;
+  if (staff == nullptr || (*staff)->events == nullptr || n < 0 || n >= (*staff)->eventCount) return 0;
+  EvenementRecord ev = acces_evenements::Evts(staff)[n];
+  MarqueRecord marques[4];
+  AppliqueReglagesPaletteNote(staff, &ev, n, marques);
+  acces_evenements::Evts(staff)[n] = ev;
+  // A mark the note already has stays (the toggle would take it off).
+  bool place = false;
+  for (const MarqueRecord& m : marques) {
+    if (m.Type == 0) break;
+    if (NbMarquesTypeSymbole(staff, n, m.Type) > 0) continue;
+    place = BasculeMarqueSymbole(staff, n, &m, false) >= 0 || place;
+  }
+  if (place) PlaceMarquesEvenement(staff, n);
+  return 1;
+}
+
 // Least form: the note-aspect settings and the marks are applied; the selected notes keep their
-//   durations and accidentals.
+//   durations and accidentals (`AppliqueAlterationSymbole` and `AppliqueDureeSymbole` are not
+//   written).
 void AppliquePaletteSelection(DocumentPartition* doc) {
   PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
   if (score == nullptr || (*score)->staves == nullptr || (*score)->staffCount <= 0) return;
@@ -797,18 +816,8 @@ void AppliquePaletteSelection(DocumentPartition* doc) {
         RememberUndoStepForPart(staff, kEtapeAppliqueStyle);
         etape = true;
       }
-      EvenementRecord ev = acces_evenements::Evts(staff)[i];
-      MarqueRecord marques[4];
-      AppliqueReglagesPaletteNote(staff, &ev, i, marques);
-      acces_evenements::Evts(staff)[i] = ev;
-      // A mark the note already has stays (the toggle would take it off).
-      bool place = false;
-      for (const MarqueRecord& m : marques) {
-        if (m.Type == 0) break;
-        if (NbMarquesTypeSymbole(staff, i, m.Type) > 0) continue;
-        place = BasculeMarqueSymbole(staff, i, &m, false) >= 0 || place;
-      }
-      if (place) PlaceMarquesEvenement(staff, i);
+      uint8_t reLigature = 0;
+      AppliquePaletteNoteSymbole(staff, i, nullptr, &reLigature);
     }
     if (etape) {
       change = true;

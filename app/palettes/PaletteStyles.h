@@ -75,4 +75,7 @@ void AjouteStyle();
 void SupprimeStyle();
 void AppliqueStyleChoisi();
 // The palettes' note settings applied to the document's selection.
+// The note palettes' settings and marks on symbol n; the flag is always set (the caller
+// beams again).
+int32_t AppliquePaletteNoteSymbole(PorteeHandle staff, int32_t n, void* value, uint8_t* flag);
 void AppliquePaletteSelection(DocumentPartition* doc);

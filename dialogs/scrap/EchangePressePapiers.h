@@ -7,3 +7,10 @@ void ImporteTexteSysteme();
 // The scrap's 'utxt' (else 'TEXT') text is offered to the other programs as UTF-8, its
 // 'styl' entry as the "styl" target.
 void ExporteTexteSysteme();
+// The same exchange under the toolkit's names for the two focus-change steps.
+inline void ScrapFromXClipboard() {
+  ImporteTexteSysteme();
+}
+inline void ScrapToXClipboard() {
+  ExporteTexteSysteme();
+}

@@ -565,7 +565,7 @@ void DessineLigneOnglet(const OngletRecord* tab, int16_t row, const Rect* r, boo
 //   on marked tabs, no dark-mode colours); hover help ('Aidm' shown, 'Aids'), help pages ('Htmh',
 //   F1), Command-C/V/X/M, the window drag within the docks, `ReponseAutomatiqueDialogue`,
 //   `IdleLecture` and the styled text fields' first look at events are missing;
-//   `FiltreOngletsReglagesGraphiques` is not written.
+//   `FiltreOngletsReglagesGraphiques` waits for the graphic settings dialog of the preferences.
 bool DialogueOnglets(WindowPtr parent, int16_t dlogId, int16_t tongId, int16_t, int16_t* current,
                      const RappelsOnglets& rappels, bool returnCloses, Rect* windowRect) {
   int16_t initial = PrendOngletInitial(tongId);
@@ -581,7 +581,7 @@ bool DialogueOngletsFront(int16_t dlogId, int16_t tongId, int16_t option, int16_
 //   on marked tabs, no dark-mode colours); hover help ('Aidm' shown, 'Aids'), help pages ('Htmh',
 //   F1), Command-C/V/X/M, the window drag within the docks, `ReponseAutomatiqueDialogue`,
 //   `IdleLecture` and the styled text fields' first look at events are missing;
-//   `FiltreOngletsReglagesGraphiques` is not written.
+//   `FiltreOngletsReglagesGraphiques` waits for the graphic settings dialog of the preferences.
 bool DialogueOngletsListe(int16_t dlogId, int16_t tongId, int16_t, int16_t* current, const RappelsOnglets& rappels,
                           Rect* windowRect) {
   int16_t initial = PrendOngletInitial(tongId);

@@ -13,6 +13,7 @@
 #include "engine/utils/EngineUtils.h"
 #include "engine/drawing/MenusTemporaires.h"
 #include "engine/files/OrdreLecture.h"
+#include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/language/Messages.h"
 #include "engine/layout/ItemsMesure.h"
@@ -100,7 +101,6 @@ constexpr int16_t kMessageSyntaxeParoles = 985;
 // Least form: the editor gets the title, the text, its segment line and initial position and the
 //   chord line's item callback only (no file name, style, window settings or background:
 //   `EditeTexteDialogue` takes none); the lyrics get no item of their own.
-//   `ImprimeParolesPortee` is missing.
 bool EditeParolesPortee(PorteeHandle staff, int16_t kind, int32_t position) {
   if (staff == nullptr) return false;
   PartitionHandle score = (*staff)->score;
@@ -133,6 +133,19 @@ bool EditeParolesPortee(PorteeHandle staff, int16_t kind, int32_t position) {
   if (kind == BlocTexteParoles) EngineMarkPartSungDirty(staff);
   IxelDisposePtr(edite);
   return true;
+}
+
+bool ImprimeParolesPortee(DocumentPartition* doc) {
+  PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
+  if (score == nullptr || (*score)->staves == nullptr) return false;
+  const int16_t n = (*score)->firstSelectedStaff;
+  if (n < 0 || n >= (*score)->staffCount || (*score)->staves[n] == nullptr) return false;
+  if (RecalculeMesures(score) == 0) return false;
+  TEHandle h = AnalyseParoles((*score)->staves[n], BlocTexteParoles, false, false, nullptr, 0, 0, 0, false);
+  if (h == nullptr) return false;
+  const bool imprime = GetDialogHooks().imprimeTexte(h);
+  TEDispose(h);
+  return imprime;
 }
 
 bool EcritParolesFichier(PorteeHandle staff, int16_t kind, const char* path) {

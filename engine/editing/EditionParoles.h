@@ -10,6 +10,9 @@
 
 // Kind 1 lyrics, 2 chord names. True when the text was changed.
 bool EditeParolesPortee(PorteeHandle staff, int16_t kind, int32_t position);
+// Prints the lyrics of the score's first selected staff as plain text (the print text of the
+// lyrics line); false without a selected staff or when the measures cannot be recomputed.
+bool ImprimeParolesPortee(DocumentPartition* doc);
 // The file name the editor offers: the document's name without its last extension, its
 // other dots as '_', "-" and the staff's name; the staff's name alone without a document.
 void NomFichierParoles(const char* documentName, const char* staffName, char* out, int32_t size);

@@ -28,6 +28,8 @@
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/PorteeQueries.h"
+#include "engine/score/PrefixeTexteStyle.h"
+#include "engine/language/Messages.h"
 #include "engine/stafftypes/Ligatures.h"
 #include "engine/stafftypes/PorteesChantees.h"
 #include "engine/text/DessinTextes.h"
@@ -340,6 +342,52 @@ int32_t MontreNoteExtreme(DocumentPartition* doc, int16_t highest) {
   (*score)->selectionShown = 0;
   Redessine(score);
   return 1;
+}
+
+std::vector<NoteHorsTessiture> NotesHorsTessiture(PartitionHandle score) {
+  std::vector<NoteHorsTessiture> hors;
+  if (score == nullptr || (*score)->staves == nullptr) return hors;
+  SelectionNormalisee s;
+  GetSelectionNormalisee(score, &s);
+  const bool plage = EstSelectionActive(score) && static_cast<int64_t>(s.fin) - s.debut > 1;
+  const int32_t a = plage ? s.premiere : 0, b = plage ? s.derniere : (*score)->staffCount - 1;
+  for (int32_t k = std::max(a, 0); k <= b && k < (*score)->staffCount; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    int16_t bas = 0, haut = 0;
+    if (staff == nullptr || !IsPorteeNormale(staff) || !GetAmbitusInstrument(staff, &bas, &haut)) continue;
+    for (int32_t i = 0; i < Nb(staff); ++i) {
+      const int16_t p = Evts(staff)[i].pitch;
+      if (p < 0) continue;
+      if (plage) {
+        const int32_t t = GetDebutEvenement(staff, i);
+        if (t < s.debut || t >= s.fin) continue;
+      }
+      const int16_t sonne = AjouteDecalageInstrument(score, staff, p);
+      if (sonne < bas || sonne > haut) hors.push_back({static_cast<int16_t>(k), i});
+    }
+  }
+  return hors;
+}
+
+std::string TexteNotesHorsTessiture(PartitionHandle score, const std::vector<NoteHorsTessiture>& notes) {
+  char debut[300];
+  std::snprintf(debut, sizeof debut, FormatMessage(486, "d", "%d"), static_cast<int>(notes.size()));
+  std::string noms;
+  int16_t derniere = -1;
+  for (const NoteHorsTessiture& n : notes) {
+    if (n.staff == derniere || score == nullptr || n.staff >= (*score)->staffCount) continue;
+    derniere = n.staff;
+    PorteeHandle staff = (*score)->staves[n.staff];
+    char nom[256];
+    CopieNomPortee(staff, nom);
+    if (nom[0] == 0) std::snprintf(nom, sizeof nom, "%s", StyledTextPlainPart((*staff)->shortName));
+    if (!noms.empty()) noms += ", ";
+    noms += nom;
+  }
+  if (noms.size() > 255) noms.resize(255);
+  std::string texte = std::string(debut) + "\r(" + noms + ")";
+  if (texte.size() > 255) texte.resize(255);
+  return texte;
 }
 
 namespace {

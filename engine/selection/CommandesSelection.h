@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
@@ -49,6 +51,23 @@ bool PressePapiersContientInstruments();
 
 // Selects the highest (or lowest) note of the selection or of the shown staves; 1 when found.
 int32_t MontreNoteExtreme(DocumentPartition* doc, int16_t highest);
+
+// A note whose sounding pitch lies outside its instrument's playable range.
+struct NoteHorsTessiture {
+  int16_t staff;  // index in the score
+  int32_t index;  // symbol index
+};
+// The notes outside their ranges over the selected staves and time range (every staff when
+// nothing is selected), on normal staves whose instrument has a range.
+std::vector<NoteHorsTessiture> NotesHorsTessiture(PartitionHandle score);
+// Message 486 with the count, then "\r(" and the names of the staves that hold the notes
+// (the short name when the name is empty) joined by ", " and ")"; at most 255 bytes.
+std::string TexteNotesHorsTessiture(PartitionHandle score, const std::vector<NoteHorsTessiture>& notes);
+// Message 487 when every note lies inside its range; otherwise dialog 1156, which colours the
+// notes outside (undo label 160) or selects them one by one.
+void VerifieTessitures(DocumentPartition* doc);
+// Draws the item's frame in the highlight colour of that dialog.
+void DessineCadreItemSelection(struct DialogRecord* dialog, int16_t item);
 // Aligns the selected objects (mode 0 left, 1 right, 2 top, 3 bottom, 4 horizontal centre,
 // 5 vertical centre; top, bottom and horizontal centre staff by staff); 1.
 int32_t AligneObjetsSelection(DocumentPartition* doc, int16_t mode);

@@ -78,7 +78,7 @@ const RappelsPianoRoll kDefauts = {
 // Stays across resets: installed once by the shell.
 RappelsPianoRoll gRappels = kDefauts;
 
-void HookChangements(PorteeHandle staff) { AppliqueClesPianoRoll(staff); }
+void HookChangements(PorteeHandle staff) { AppliqueChangementsPianoRoll(staff); }
 
 }  // namespace
 

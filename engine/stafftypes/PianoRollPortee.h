@@ -50,6 +50,10 @@ void PianoRollNoteOff(PorteeHandle staff, int32_t pitch);
 void SignaleNoteOffPianoRoll(PorteeHandle staff, int32_t pitch);
 void SignaleControlePianoRoll(PorteeHandle staff);
 bool AppliqueClesPianoRoll(PorteeHandle staff);
+// The staff kind's apply-changes slot: the same queue drained.
+inline bool AppliqueChangementsPianoRoll(PorteeHandle staff) {
+  return AppliqueClesPianoRoll(staff);
+}
 void ReinitClavierPianoRoll(PorteeHandle staff);
 
 // Audio-track members: no height, no pitch (-2), nothing drawn.

@@ -44,8 +44,7 @@ void GetPortBoundsCore(const PortRecord* port, Rect* out) {
 PortRecord* IxelGetCurrentPort() { return CurrentPort(); }
 
 // Least form: the main screen's rectangle with no pixel base (the drawing globals keep no screen
-//   bitmap); `CopyArrowCursor` and `FillRectWithBlackIndex` are not written (no arrow record in the
-//   drawing globals, no 8-bit screen buffer); `GetPortClientData`, `SetPortClientData` and
+//   bitmap); `FillRectWithBlackIndex` is not written (no 8-bit screen buffer); `GetPortClientData`, `SetPortClientData` and
 //   `GetListDialog` are not written (the port and list records have no such field).
 void GetScreenBitsCore(BitMap* out) {
   if (!out) return;

@@ -128,6 +128,10 @@ void SetCursor(const CursorRecord* cursor) {
 
 void InitCursor() { SetCursor(&gArrow); }
 
+void CopyArrowCursor(CursorRecord* out) {
+  if (out) *out = gArrow;
+}
+
 Boolean ReadCursorResource(int16_t id, CursorRecord* out) {
   Handle resource = GetResource(FourCC("CURS"), id);
   if (!resource || !*resource || !out) return false;

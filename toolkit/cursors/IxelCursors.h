@@ -87,6 +87,8 @@ Boolean ReadCursorResource(int16_t id, CursorRecord* out);
 
 void SetCursor(const CursorRecord* cursor);
 void InitCursor();
+// A copy of the standard arrow's record.
+void CopyArrowCursor(CursorRecord* out);
 void SetCursorById(int16_t number);
 
 // From 'crsr' id; null when it is missing, or damaged (reported).

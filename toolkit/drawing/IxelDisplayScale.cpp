@@ -130,3 +130,51 @@ void RescaleAllWindows() {
   ResizeRootSurface(-1, -1);
   SetPort(saved);
 }
+
+ScaledBlitRects BlitScaledRects(int32_t b, int32_t x, int32_t y, int32_t w, int32_t h, int32_t surfaceW,
+                                int32_t surfaceH, int32_t f, int32_t sx, int32_t sy) {
+  if (x < 0) { sx -= x; w += x; x = 0; }
+  if (sx < 0) { x -= sx; w += sx; sx = 0; }
+  if (y < 0) { sy -= y; h += y; y = 0; }
+  if (sy < 0) { y -= sy; h += sy; sy = 0; }
+  if (f < 1) f = 1;
+  int32_t scaledW = 0;
+  const bool sized = surfaceW > 0 && surfaceH > 0;
+  if (sized) {
+    surfaceW /= f;
+    surfaceH /= f;
+    if (x + w > surfaceW) w = surfaceW - x;
+    if (y + h > surfaceH) h = surfaceH - y;
+    scaledW = surfaceW * b / 100;
+  }
+  Rect src{static_cast<int16_t>(sy), static_cast<int16_t>(sx), static_cast<int16_t>(sy + h),
+           static_cast<int16_t>(sx + w)};
+  Rect dst{static_cast<int16_t>(y), static_cast<int16_t>(x), static_cast<int16_t>(y + h),
+           static_cast<int16_t>(x + w)};
+  if (b != 100 || f != 1) {
+    const int32_t frac = b % 100;
+    const int32_t a = frac == 25 || frac == 75 ? 4 : frac == 50 ? 2 : 1;
+    const int32_t ml = src.left % a, mt = src.top % a;
+    src.left = static_cast<int16_t>(src.left - ml);
+    dst.left = static_cast<int16_t>(dst.left - ml);
+    src.top = static_cast<int16_t>(src.top - mt);
+    dst.top = static_cast<int16_t>(dst.top - mt);
+    int32_t grow = (a - src.right % a) % a;
+    while (sized && grow > 0 && (dst.right + grow) * b / 100 > scaledW) --grow;
+    src.right = static_cast<int16_t>(src.right + grow);
+    dst.right = static_cast<int16_t>(dst.right + grow);
+    src = Rect{static_cast<int16_t>(src.top * f), static_cast<int16_t>(src.left * f),
+               static_cast<int16_t>(src.bottom * f), static_cast<int16_t>(src.right * f)};
+    dst = Rect{static_cast<int16_t>(dst.top * b / 100), static_cast<int16_t>(dst.left * b / 100),
+               static_cast<int16_t>(dst.bottom * b / 100), static_cast<int16_t>(dst.right * b / 100)};
+  }
+  return ScaledBlitRects{src, dst};
+}
+
+void BlitScaled(PortRecord* destination, int32_t b, int16_t x, int16_t y, int16_t w, int16_t h,
+                const void* surface, int16_t f, int16_t sx, int16_t sy, int32_t option) {
+  int32_t surfaceW = 0, surfaceH = 0;
+  if (PlatformSurfaceSize(surface, &surfaceW, &surfaceH) == 0) surfaceW = surfaceH = 0;
+  const ScaledBlitRects r = BlitScaledRects(b, x, y, w, h, surfaceW, surfaceH, f, sx, sy);
+  PlatformSurfaceBlit(destination, surface, &r.source, &r.dest, option);
+}

@@ -41,3 +41,16 @@ typedef int16_t (*RescaleHook)(void* window, const WindowDevicePlacement* placem
 void SetRescaleHook(RescaleHook hook);
 // Gives every window the new factor, keeping its logical size and position on its screen.
 void RescaleAllWindows();
+
+// The source and destination rectangles of a scaled blit: (x, y, w, h) at percentage b of a
+// surface of surfaceW x surfaceH device pixels (0: size unknown) at factor f, read from (sx, sy).
+struct ScaledBlitRects {
+  Rect source;
+  Rect dest;
+};
+ScaledBlitRects BlitScaledRects(int32_t b, int32_t x, int32_t y, int32_t w, int32_t h, int32_t surfaceW,
+                                int32_t surfaceH, int32_t f, int32_t sx, int32_t sy);
+// Copies (sx, sy, w, h) of the surface to (x, y) of the destination, scaled by b percent and
+// the surface's factor f (the platform's blit; nothing on X11).
+void BlitScaled(PortRecord* destination, int32_t b, int16_t x, int16_t y, int16_t w, int16_t h,
+                const void* surface, int16_t f, int16_t sx, int16_t sy, int32_t option);

@@ -83,6 +83,7 @@ struct PortRecord {
   int32_t sharedRef;       // the back end's shared platform object, 0 when none
   int32_t platformSpare;
   uint8_t drawingText;     // set around the back end's text drawing calls
+  float textCache;         // the back end's cached text value; -1 once the store is remade
   uint64_t changedMask;    // the back end's changed-area bookkeeping
   uint8_t changedBlock[32];
 };

@@ -85,6 +85,9 @@ Boolean IxelFindFirstFile(const char* pattern, FindFileRec* rec);
 Boolean IxelFindNextFile(FindFileRec* rec);
 void IxelFindClose(FindFileRec* rec);
 Boolean MatchWildcard(const char* name, const char* pattern);
+inline Boolean MatchNamePattern(const char* name, const char* pattern) {
+  return MatchWildcard(name, pattern);
+}
 
 // The desktop's opener on the document or folder, and the file manager on the folder that
 // holds the path (a path ending in '/' is that folder); false when it cannot run.

@@ -100,6 +100,7 @@ void InitPortPlatform(PortRecord* port, int16_t scale) {
   port->textRenderFlag = 0;
   port->platformSpare = 0;
   port->drawingText = 0;
+  port->textCache = 0.0f;
 }
 
 void InitPortPlatformDefaultScale(PortRecord* port) { InitPortPlatform(port, GetDefaultWindowScale()); }
@@ -177,7 +178,12 @@ OSErr ResizeWindowBackingStore(PortRecord* port, int16_t width, int16_t height, 
   port->deviceHeight = static_cast<int16_t>(dh);
   std::memset(port->changedBlock, 0, sizeof port->changedBlock);
   port->changedMask = 0;
+  ResetPortTextCache(port);
   return noErr;
+}
+
+void ResetPortTextCache(PortRecord* port) {
+  if (port) port->textCache = -1.0f;
 }
 
 void RefreshPortOrigin(PortRecord*) {}
@@ -189,6 +195,14 @@ void CopyPortPlatformState(PortRecord* dst, const PortRecord* src) {
 }
 
 int32_t GetDevicePercent() { return 100; }
+
+int32_t PlatformSurfaceSize(const void*, int32_t* width, int32_t* height) {
+  if (width) *width = 0;
+  if (height) *height = 0;
+  return 0;
+}
+
+void PlatformSurfaceBlit(PortRecord*, const void*, const Rect*, const Rect*, int32_t) {}
 
 void InvalRectCoords(int16_t left, int16_t top, int16_t right, int16_t bottom) {
   if (IxelStampRecording()) IxelStampInvalidated(left, top, right, bottom);

@@ -30,11 +30,18 @@ void ReleasePortSharedBlock(PortRecord* port);
 // memory is short. The caller holds the memory lock.
 OSErr ResizeWindowBackingStore(PortRecord* port, int16_t width, int16_t height, int16_t dx,
                                int16_t dy, Boolean force);
+// The port's cached text value becomes -1 (the store was remade).
+void ResetPortTextCache(PortRecord* port);
 // Brings the port's global origin up to date; nothing to do on this platform.
 void RefreshPortOrigin(PortRecord* port);
 void CopyPortPlatformState(PortRecord* dst, const PortRecord* src);
 // The platform's own display scale in percent.
 int32_t GetDevicePercent();
+// The scaled blit's surface: its size in device pixels (0 and zero sizes: this platform keeps
+// no such surfaces) and its blit (nothing here).
+int32_t PlatformSurfaceSize(const void* surface, int32_t* width, int32_t* height);
+void PlatformSurfaceBlit(PortRecord* destination, const void* surface, const Rect* source,
+                         const Rect* dest, int32_t option);
 
 // Reports a changed rectangle (pixel-map coordinates of the current port, inclusive
 // right and bottom): nothing without a current port or when all four are 0. Windows, the

@@ -20,6 +20,7 @@
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenuBar.h"
+#include "toolkit/themes/IxelMacLook.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/namedpictures/IxelNamedPictures.h"
 #include "toolkit/text/IxelTextEdit.h"
@@ -138,6 +139,10 @@ void DrawWindowBoxHover(WindowPtr w, int16_t part, int16_t state) {
   int32_t size = sizeof look - 1;
   if (GetCollectionItem(GetThemeCollection(), FourCC("tstg"), 2, &size, look) == noErr && look[0] == 'Y')
     DrawWholeFrame(w);
+  if (IsThemeMacLook()) {
+    IxelMacDrawThemeWidgetForPart(w, part, state);
+    return;
+  }
   int16_t box;
   switch (part) {
     case 6: box = 0; break;
@@ -149,6 +154,19 @@ void DrawWindowBoxHover(WindowPtr w, int16_t part, int16_t state) {
   }
   FrameDrawing frame(w);
   DrawThemedTitleBarBox(w->frameVariant, &frame.content, box, w->frameFlags, state);
+}
+
+void IxelMacDrawThemeWidgetForPart(WindowPtr w, int16_t part, int16_t state) {
+  if (w == nullptr) return;
+  int16_t widget;
+  switch (part) {
+    case 6: widget = 0; break;
+    case 7: case 8: widget = 1; break;
+    case 10: widget = 2; break;
+    default: return;
+  }
+  FrameDrawing frame(w);
+  IxelMacDrawThemeTitleBarWidget(w->frameVariant, &frame.content, state, nullptr, w->frameFlags, widget);
 }
 
 namespace {

@@ -64,6 +64,9 @@ Boolean GetHoverFeedbackFlag();
 // Redraws the frame when the theme asks for it ('tstg' 2 "Y..."), then the title-bar box of
 // the part (6 close, 7 zoom in, 8 zoom out, 9 window menu, 10 collapse) in the state.
 void DrawWindowBoxHover(WindowPtr window, int16_t part, int16_t state);
+// The Mac look's widget of a window part in the state: 6 close, 7 and 8 zoom, 10 collapse;
+// other parts nothing.
+void IxelMacDrawThemeWidgetForPart(WindowPtr window, int16_t part, int16_t state);
 // Forgets a hover target on the window (it hides or closes).
 void ClearHoverForWindow(WindowPtr window);
 

@@ -93,7 +93,7 @@ void UnzoomIfZoomed(WindowPtr window) {
   if (window != nullptr && (window->frameFlags & kFrameZoomed) != 0) ZoomWindow(window);
 }
 
-WindowPtr NewMenuPaneWindow(const Rect* bounds, void*, int16_t windowClass) {
+WindowPtr NewMenuWindow(const Rect* bounds, void*, int16_t windowClass) {
   GrafPtr savedPort;
   GetPort(&savedPort);
   WindowPtr behind = kInFront;
@@ -119,7 +119,7 @@ WindowPtr NewMenuPaneWindow(const Rect* bounds, void*, int16_t windowClass) {
   return window;
 }
 
-void DisposeMenuPaneWindow(WindowPtr window) {
+void DisposeMenuWindow(WindowPtr window) {
   if (window == nullptr) return;
   ShowHide(window, false);
   WindowPtr* link = &gMenuWindows;

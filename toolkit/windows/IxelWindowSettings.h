@@ -19,8 +19,15 @@ void ZoomIfNotZoomed(WindowPtr window);
 void UnzoomIfZoomed(WindowPtr window);
 
 // A window for a pop-up menu (class 10 to 13); the second argument is not used.
-WindowPtr NewMenuPaneWindow(const Rect* bounds, void* unused, int16_t windowClass);
-void DisposeMenuPaneWindow(WindowPtr window);
+WindowPtr NewMenuWindow(const Rect* bounds, void* unused, int16_t windowClass);
+void DisposeMenuWindow(WindowPtr window);
+// The menu code's names for the same two calls.
+inline WindowPtr NewMenuPaneWindow(const Rect* bounds, void* unused, int16_t windowClass) {
+  return NewMenuWindow(bounds, unused, windowClass);
+}
+inline void DisposeMenuPaneWindow(WindowPtr window) {
+  DisposeMenuWindow(window);
+}
 // First window of the menu-window list, newest first.
 WindowPtr FirstMenuWindow();
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
+#include <string>
 
 #include "engine/chords/Chords.h"
 #include "engine/dialogs/drawing/EditeurJeu.h"
@@ -39,6 +41,12 @@
 #include "engine/score/ParamVoix.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/SelectionPartition.h"
+#include "engine/selection/CommandesSelection.h"
+#include "engine/utils/BaseItemsDialogue.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -539,4 +547,81 @@ int EditeReglagesPortee(DocumentPartition* doc, PorteeHandle staff) {
     doc->modified = 1;
   }
   return 1;
+}
+
+namespace {
+
+enum : int16_t {
+  kTessItemFermer = 1,
+  kTessItemTexte = 2,
+  kTessItemColorer = 3,
+  kTessItemCouleur = 4,
+  kTessItemSelectionner = 5,
+};
+constexpr int16_t kTessDialogue = 1156;
+constexpr int16_t kTessMessageDedans = 487;
+constexpr int16_t kTessNomColorer = 160;
+constexpr int16_t kTessCouleurDefaut = 205;  // red
+
+// The highlight colour, kept from one opening to the next.
+struct EtatTessitures {
+  int16_t couleur = kTessCouleurDefaut;
+};
+EtatTessitures gTessitures;
+void ResetEtatTessitures() { gTessitures = EtatTessitures{}; }
+[[maybe_unused]] const bool kEtatTessituresReset = RegisterStateReset(StateLayer::kEngine, ResetEtatTessitures);
+
+EvenementRecord& NoteHorsDe(PartitionHandle score, const NoteHorsTessiture& n) {
+  return acces_evenements::Evts((*score)->staves[n.staff])[n.index];
+}
+
+void ColoreNotesHors(DocumentPartition* doc, const std::vector<NoteHorsTessiture>& notes) {
+  PartitionHandle score = doc->currentScore;
+  int16_t derniere = -1;
+  for (const NoteHorsTessiture& n : notes) {
+    if (n.staff != derniere) EngineRememberUndoStepForPart((*score)->staves[n.staff], kTessNomColorer);
+    derniere = n.staff;
+    SetCouleurEvenement(NoteHorsDe(score, n), gTessitures.couleur);
+  }
+  InvalideZonePartition(doc, 0);
+}
+
+void BasculeSelectionNotesHors(DocumentPartition* doc, const std::vector<NoteHorsTessiture>& notes) {
+  PartitionHandle score = doc->currentScore;
+  for (const NoteHorsTessiture& n : notes) {
+    NoteHorsDe(score, n).marks ^= MarqueSelection;
+    (*(*score)->staves[n.staff])->selectedSymbols = 1;
+  }
+  (*score)->selectionKind = SelectionEvenements;
+  InvalideZonePartition(doc, 0);
+}
+
+}  // namespace
+
+void DessineCadreItemSelection(DialogPtr dialog, int16_t item) { DessineCadreItem(dialog, item, gTessitures.couleur); }
+
+void VerifieTessitures(DocumentPartition* doc) {
+  PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
+  if (score == nullptr) return;
+  const std::vector<NoteHorsTessiture> notes = NotesHorsTessiture(score);
+  if (notes.empty()) {
+    MessageTexte(nullptr, 0, GetChaineMessage(kTessMessageDedans));
+    return;
+  }
+  DialogPtr d = OuvreDialog(kTessDialogue);
+  if (d == nullptr) return;
+  SetTexteItem(d, kTessItemTexte, TexteNotesHorsTessiture(score, notes).c_str());
+  DefAfficheItem(d, kTessItemCouleur, DessineCadreItemSelection);
+  int16_t item = 0;
+  do {
+    item = DialogueModal(d);
+    if (item == kTessItemCouleur) {
+      if (PopupGrilleChoix(kGrillePalette, &gTessitures.couleur)) DessineItemDialogue(d, item);
+    } else if (item == kTessItemColorer) {
+      ColoreNotesHors(doc, notes);
+    } else if (item == kTessItemSelectionner) {
+      BasculeSelectionNotesHors(doc, notes);
+    }
+  } while (item != kTessItemFermer && item > 0);
+  FermeDialog(d);
 }

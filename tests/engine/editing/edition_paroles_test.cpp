@@ -139,6 +139,38 @@ TEST_F(EditionParoles, EntriesFollowThePlayOrderOrTheMeasures) {
   EXPECT_EQ(Texte(s, 2), "C/F/G/C/Am/Dm/");
 }
 
+std::string gTexteImprime;
+int gImpressions = 0;
+
+TEST_F(EditionParoles, PrintingTakesThePlainLyricsOfTheFirstSelectedStaff) {
+  PorteeHandle a = Chant(), b = Chant(), sansLigne = Staff();
+  Pose(a, 1, "Sing-ing/a\\b//la_la/");
+  Pose(b, 1, "other/");
+  gImpressions = 0;
+  InstallDialogHooks(DialogHooks{.imprimeTexte = [](TERec** te) {
+    gImpressions++;
+    Handle h = TEGetText(te);
+    gTexteImprime.assign(*h, static_cast<size_t>((*te)->length));
+    return true;
+  }});
+  DocumentPartition doc{};
+  doc.currentScore = score;
+  auto indice = [&](PorteeHandle p) {
+    for (int16_t i = 0; i < (*score)->staffCount; ++i)
+      if ((*score)->staves[i] == p) return i;
+    return int16_t{-1};
+  };
+  (*score)->firstSelectedStaff = -1;
+  EXPECT_FALSE(ImprimeParolesPortee(&doc));  // no selected staff
+  (*score)->firstSelectedStaff = indice(sansLigne);
+  EXPECT_FALSE(ImprimeParolesPortee(&doc));  // no lyrics line
+  EXPECT_EQ(gImpressions, 0);
+  (*score)->firstSelectedStaff = indice(a);
+  EXPECT_TRUE(ImprimeParolesPortee(&doc));
+  EXPECT_EQ(gImpressions, 1);
+  EXPECT_EQ(gTexteImprime, "Singinga/bla la");  // no separators, hyphens or underscores
+}
+
 TEST_F(EditionParoles, EditorConfirmsOrCancels) {
   PorteeHandle s = Chant();
   Pose(s, 1, "la/");

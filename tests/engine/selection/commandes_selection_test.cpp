@@ -1,8 +1,19 @@
 #include "tests/engine/selection/selection_fixture.h"
 
 #include <cstring>
+#include <tuple>
+#include <utility>
+#include <vector>
+#include <string>
 
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/instruments/Instruments.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/utils/BaseItemsDialogue.h"
+#include "support/ScoreHelpers.h"
+#include "support/DialogScript.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/selection/CommandesSelection.h"
 #include "engine/text/DessinTextes.h"
 #include "engine/selection/RappelsSelection.h"
@@ -117,6 +128,95 @@ TEST_F(CommandesSelection, ExtremeNotesAreSelectedAlone) {
   EXPECT_EQ(+Ev(a, 1).marks & MarqueSelection, 0);
   Select(0, 0, 2 * kQ, kW);
   EXPECT_EQ(MontreNoteExtreme(&doc, 1), 0);  // rests only
+}
+
+// Two violin slots (55 to 105), the second sounding an octave down.
+class Tessitures : public SelectionFixture {
+ protected:
+  PorteeHandle a = nullptr, b = nullptr, sans = nullptr;
+  void SetUp() override {
+    SelectionFixture::SetUp();
+    (*score)->instrumentCount = 2;
+    (*score)->instruments = reinterpret_cast<InstrumentRecord*>(IxelNewPtrClear(2 * sizeof(InstrumentRecord), FourCC("test")));
+    for (int i = 0; i < 2; ++i) {
+      InstrumentRecord& r = (*score)->instruments[i];
+      r.enService = 1;
+      r.IsCustomInstrument = 1;
+      r.programme = 40;
+    }
+    (*score)->instruments[1].transposition = -12;
+    a = Shown({{50, kQ}, {60, kQ}, {110, kQ}, {-1, kQ}});
+    b = Shown({{60, kQ}, {70, kQ}});
+    sans = Shown({{10, kQ}});  // no instrument: no range
+    (*a)->instrumentIndex = 0;
+    (*b)->instrumentIndex = 1;
+    (*sans)->instrumentIndex = -1;
+    std::strcpy((*a)->name, "Violin");
+    (*b)->name[0] = 0;
+    std::strcpy((*b)->shortName, "Vn. 2");
+  }
+  void TearDown() override {
+    SetDialogScript(nullptr, nullptr);
+    SetSuiviSouris(nullptr, 0);
+    InstallEngineHooks(EngineHooks{});
+    SelectionFixture::TearDown();
+  }
+};
+
+int gEtapesTessitures = 0;
+
+TEST_F(Tessitures, NotesOutsideTheirRangeAndTheirStaves) {
+  struct { int first, last; int32_t start, end; std::vector<std::pair<int, int>> out; } cases[] = {
+      {-1, -1, 0, 0, {{0, 0}, {0, 2}, {1, 0}}},  // no selection: every staff; b sounds an octave down
+      {0, 0, 0, 2 * kQ, {{0, 0}}},             // the selected range only
+      {1, 2, kQ, kW, {}},                       // 58 sounds inside; the staff without instrument is left
+  };
+  for (const auto& c : cases) {
+    Select(c.first, c.last, c.start, c.end);
+    if (c.first < 0) (*score)->selectionShown = 0;
+    std::vector<std::pair<int, int>> got;
+    for (const NoteHorsTessiture& n : NotesHorsTessiture(score)) got.emplace_back(n.staff, n.index);
+    EXPECT_EQ(got, c.out) << c.first << " " << c.start;
+  }
+  Select(0, 1, 0, kW);
+  const std::string texte = TexteNotesHorsTessiture(score, NotesHorsTessiture(score));
+  EXPECT_EQ(texte.substr(texte.find('\r')), "\r(Violin, Vn. 2)");  // the short name for an empty name
+  EXPECT_EQ(texte.rfind('3', 0), 0u);  // the count first
+}
+
+TEST_F(Tessitures, TheDialogColoursOrSelectsTheNotesOutside) {
+  const int32_t messages = GetNbMessagesTexte();
+  Select(1, 1, kQ, kW);
+  VerifieTessitures(&doc);  // nothing outside: a message, nothing changed
+  EXPECT_EQ(GetNbMessagesTexte(), messages + 1);
+  EXPECT_EQ(GetCouleurEvenement(Ev(b, 1)), 0);
+
+  RessourcesApplication res;
+  gEtapesTessitures = 0;
+  EngineHooks h{};
+  h.rememberUndoStepForPart = [](PorteeHandle, int16_t label) {
+    if (label == 160) gEtapesTessitures++;
+    return true;
+  };
+  InstallEngineHooks(h);
+  std::string texte;
+  testsupport::ScriptDialogue s;
+  s.pas = {{3, [&](DialogPtr d) {
+              char t[256];
+              GetTexteItem(d, 2, t);
+              texte = t;
+            }}, {5, nullptr}, {1, nullptr}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &s);
+  Select(0, 1, 0, kW);
+  VerifieTessitures(&doc);
+  EXPECT_EQ(s.pos, 3u);
+  EXPECT_EQ(texte.rfind("3 notes", 0), 0u) << texte;
+  EXPECT_EQ(gEtapesTessitures, 2);  // one step per staff
+  for (auto [staff, i, outside] : {std::tuple{a, 0, true}, {a, 1, false}, {a, 2, true}, {b, 0, true}, {b, 1, false}}) {
+    EXPECT_EQ(GetCouleurEvenement(Ev(staff, i)) == 205, outside) << i;
+    EXPECT_EQ((Ev(staff, i).marks & MarqueSelection) != 0, outside) << i;
+  }
+  EXPECT_TRUE(EstSelectionEvenements(score));
 }
 
 TEST_F(CommandesSelection, NudgingKeepsHeadShiftAndRestOffsetInRange) {

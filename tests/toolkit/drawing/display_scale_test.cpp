@@ -38,6 +38,25 @@ TEST(DisplayScale, FactorsAndConversions) {
   }
 }
 
+TEST(DisplayScale, ScaledBlitClipsAlignsAndScales) {
+  struct { int32_t b, x, y, w, h, sw, shh, f, sx, sy; Rect src, dst; } cases[] = {
+      // A negative destination moves the source and narrows the width.
+      {100, -5, 3, 20, 10, 0, 0, 1, 2, 0, {0, 7, 10, 22}, {3, 0, 13, 15}},
+      // 150 %: alignment 2 moves the left back and extends the right.
+      {150, 3, 0, 10, 4, 0, 0, 1, 5, 2, {2, 4, 6, 16}, {0, 3, 6, 21}},
+      // 125 % on a 40 x 40 surface at factor 2: the width is cut to the surface and the
+      // right stays where the scaled surface ends.
+      {125, 0, 0, 30, 5, 40, 40, 2, 1, 0, {0, 0, 10, 42}, {0, -1, 6, 25}},
+  };
+  for (const auto& c : cases) {
+    const ScaledBlitRects r = BlitScaledRects(c.b, c.x, c.y, c.w, c.h, c.sw, c.shh, c.f, c.sx, c.sy);
+    EXPECT_TRUE(EqualRect(&r.source, &c.src)) << c.b << ": " << r.source.top << "," << r.source.left << ","
+                                              << r.source.bottom << "," << r.source.right;
+    EXPECT_TRUE(EqualRect(&r.dest, &c.dst)) << c.b << ": " << r.dest.top << "," << r.dest.left << ","
+                                            << r.dest.bottom << "," << r.dest.right;
+  }
+}
+
 TEST(DisplayScale, RescaleMovesWindowsBackOnTheirScreen) {
   drawingtest::StartGraphics();
   Rect screen;

@@ -127,8 +127,8 @@ TEST(MenuWindows, StayOutOfTheWindowList) {
   SetPort(&port);
 
   Rect bounds{10, 10, 50, 80};
-  WindowPtr menu1 = NewMenuPaneWindow(&bounds, nullptr, 10);
-  WindowPtr menu2 = NewMenuPaneWindow(&bounds, nullptr, 12);
+  WindowPtr menu1 = NewMenuWindow(&bounds, nullptr, 10);
+  WindowPtr menu2 = NewMenuWindow(&bounds, nullptr, 12);
   ASSERT_NE(menu1, nullptr);
   ASSERT_NE(menu2, nullptr);
   EXPECT_EQ(WindowList(), before);
@@ -143,10 +143,10 @@ TEST(MenuWindows, StayOutOfTheWindowList) {
   GetPort(&current);
   EXPECT_EQ(current, &port);  // the caller's port is back
 
-  DisposeMenuPaneWindow(menu2);
+  DisposeMenuWindow(menu2);
   EXPECT_EQ(FirstMenuWindow(), menu1);
-  DisposeMenuPaneWindow(menu1);
-  DisposeMenuPaneWindow(nullptr);
+  DisposeMenuWindow(menu1);
+  DisposeMenuWindow(nullptr);
   EXPECT_EQ(FirstMenuWindow(), nullptr);
   EXPECT_EQ(WindowList(), before);
   DisposeWindow(front);
