@@ -28,6 +28,25 @@
 
 namespace {
 
+// The export's default size: the document's own page at 300 dpi, else the printer's page at
+// its resolution.
+void TailleExportParDefaut(DocumentPartition* doc, int16_t* width, int16_t* height, int16_t* dpi) {
+  if (doc != nullptr && (doc->fichier.PaperMode == 1 || doc->fichier.PaperMode == 2)) {
+    const Rect& p = doc->fichier.paper[0];
+    if (p.right > p.left && p.bottom > p.top) {
+      *width = PointsVersDixiemesMm(static_cast<int16_t>(p.right - p.left), 72);
+      *height = PointsVersDixiemesMm(static_cast<int16_t>(p.bottom - p.top), 72);
+      *dpi = 300;
+      return;
+    }
+  }
+  const EnregistrementImpression* r = GetEnregistrementImpression();
+  const int16_t res = r->info.resolutionH > 0 ? r->info.resolutionH : 72;
+  *width = PointsVersDixiemesMm(static_cast<int16_t>(r->info.paper.right - r->info.paper.left), res);
+  *height = PointsVersDixiemesMm(static_cast<int16_t>(r->info.paper.bottom - r->info.paper.top), res);
+  *dpi = res;
+}
+
 // Prints with the preview mode and the record's range of the call, both put back afterwards.
 bool ImprimePourScript(DocumentPartition* doc, bool preview, bool settings, int32_t option, int16_t first,
                        int16_t last) {
@@ -132,7 +151,7 @@ void InstalleServicesPartitionScripts() {
   };
   s.graphicExport = DoExportGraphiqueCustom;
   s.graphicExportDialog = [](DocumentPartition* doc) { DialogueExportGraphique(doc); };
-  s.graphicExportSize = TailleExportPageSetup;
+  s.graphicExportSize = TailleExportParDefaut;
   s.print = ImprimePourScript;
   s.printerJob = DialogueTravailImpression;
   s.printPage = ImprimePagePourScript;
