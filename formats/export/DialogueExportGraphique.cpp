@@ -7,6 +7,7 @@
 #include "dialogs/printing/Impression.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/score/Document.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/files/DocumentFichier.h"
@@ -202,6 +203,25 @@ int32_t AjustePagesExport(DocumentPartition* doc, int32_t wanted) {
   return a.obtenues;
 }
 
+void TailleExportPageSetup(DocumentPartition* doc, int16_t* width, int16_t* height, int16_t* dpi) {
+  if (width == nullptr || height == nullptr || dpi == nullptr) return;
+  const Rect* p = doc != nullptr && (doc->fichier.PaperMode == 1 || doc->fichier.PaperMode == 2) ? &doc->fichier.paper[0] : nullptr;
+  if (p != nullptr && p->right > p->left && p->bottom > p->top) {
+    *width = PointsVersDixiemesMm(static_cast<int16_t>(p->right - p->left), 72);
+    *height = PointsVersDixiemesMm(static_cast<int16_t>(p->bottom - p->top), 72);
+    *dpi = 300;
+  } else {
+    const EnregistrementImpression* r = GetEnregistrementImpression();
+    const int16_t res = r->info.resolutionH > 0 ? r->info.resolutionH : 72;
+    // The whole sheet (the record keeps it in points), not the printable page.
+    *width = PointsVersDixiemesMm(static_cast<int16_t>(r->paper.right - r->paper.left), 72);
+    *height = PointsVersDixiemesMm(static_cast<int16_t>(r->paper.bottom - r->paper.top), 72);
+    *dpi = res;
+  }
+  *width = std::max<int16_t>(*width, 50);
+  *height = std::max<int16_t>(*height, 50);
+}
+
 int16_t ItemTailleRefuse(int32_t widthMm, int32_t heightMm, int32_t dpi) {
   if (widthMm < 10) return kTailleLargeur;
   if (heightMm < 10) return kTailleHauteur;
@@ -250,9 +270,7 @@ bool DialogueTailleExport(int16_t* width, int16_t* height, int16_t* dpi) {
   return ok;
 }
 
-// Least form: the preview has no zoom, scroll bars nor margin handles; the size comes from the last
-//   export, not from the page setup (`UsePrintSetupForGraphicalExport`); the document's export page
-//   format is not kept.
+// Least form: the preview has no zoom, scroll bars nor margin handles.
 int16_t DialogueExportGraphique(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return 0;
   if (IsExportGraphiqueProtege(doc, true)) return 0;
@@ -266,6 +284,14 @@ int16_t DialogueExportGraphique(DocumentPartition* doc) {
     if (!discret) EndQuietUpdate();
     return 1;
   }
+  ReglagesExportGraphique& r = GetReglagesExportGraphique();
+  if (ReglagesGeneraux().UsePrintSetupForGraphicalExport != 0) TailleExportPageSetup(doc, &r.largeur, &r.hauteur, &r.dpi);
+  // The dialog changes the export's page format: the document's own is put back on leaving.
+  ReglagesPageDocument* formats = GetReglagesPageDocument(doc);
+  const ReglagesPageDocument formatPropre = formats != nullptr ? formats[0] : ReglagesPageDocument{};
+  const float echellePropre = doc->metriquesPages.echellePage;
+  const uint8_t papierPropre = doc->fichier.PaperMode;
+  if (papierPropre == 1 || papierPropre == 2) doc->fichier.PaperMode = 0;
   gDialogue = EtatDialogue{};
   gDialogue.doc = doc;
   SetDialogDefaultItem(d, kItemExporter);
@@ -273,7 +299,6 @@ int16_t DialogueExportGraphique(DocumentPartition* doc) {
   DefAfficheItem(d, kItemApercuPage, DessineApercuPage);
   for (int16_t i : {12, 13, 14, 15}) MontreItem(d, i, false);
   MontrePage(d, true);
-  ReglagesExportGraphique& r = GetReglagesExportGraphique();
   for (;;) {
     const int16_t item = EtapeDialogue(d);
     if (item == 0 || item == kItemAnnuler) break;
@@ -319,6 +344,14 @@ int16_t DialogueExportGraphique(DocumentPartition* doc) {
   }
   FreePagePreview();
   gDialogue = EtatDialogue{};
+  formats = GetReglagesPageDocument(doc);
+  if (formats != nullptr) {
+    formats[1] = formats[0];
+    formats[0] = formatPropre;
+  }
+  doc->metriquesPages.echellePage = echellePropre;
+  doc->fichier.PaperMode = papierPropre;
+  InvalideMiseEnPage(doc);
   FermeDialog(d);
   if (rappels.montrePalettes != nullptr) rappels.montrePalettes(true);
   if (!discret) EndQuietUpdate();

@@ -117,6 +117,10 @@ int16_t ItemTailleRefuse(int32_t widthMm, int32_t heightMm, int32_t dpi);
 // document has no score or page setup).
 int32_t AjustePagesExport(DocumentPartition* doc, int32_t wanted);
 
+// The export size from the page setup: the document's own paper at 300 dpi, else the print
+// record's whole sheet at its resolution; width and height at least 50 (5 mm).
+void TailleExportPageSetup(DocumentPartition* doc, int16_t* width, int16_t* height, int16_t* dpi);
+
 // The size dialog (1076) over width and height (tenths of a millimetre) and dpi; true when
 // accepted.
 bool DialogueTailleExport(int16_t* width, int16_t* height, int16_t* dpi);

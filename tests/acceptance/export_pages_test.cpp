@@ -1,7 +1,7 @@
 // A piano score of several pages exported from File > Export > Pages as pictures: the export
 // dialog shows the first page in its preview (its staff lines found in the preview's pixels);
-// the size dialog sets 200 x 280 mm at 150 dpi; Export with a name ending in .pdf writes one PDF
-// that pdfinfo reads with every page at that size, and with .png one PNG a page of 1181 x 1653
+// the size dialog sets 150 dpi on the page setup's A4 sheet; Export with a name ending in .pdf
+// writes one PDF that pdfinfo reads with every page at that size, and with .png one PNG a page of 1239 x 1753
 // pixels whose pixels are those of the PDF's own pages; the ribbon export writes one PNG of the
 // whole score with both staves across it. A two-page score in D exported as "SVG Multi-pages"
 // (chosen in the save dialog's type pop-up) and as PNG: the SVG document passes xmllint, holds
@@ -32,6 +32,8 @@ namespace fs = std::filesystem;
 
 constexpr int16_t kMenuPagesImages = 161;
 constexpr int16_t kItemPagesImages = 24, kItemRuban = 2;
+// A lyric line of the first measure, with an accented letter.
+constexpr char kParoles[] = "Un \xc3\xa9- t\xc3\xa9 l\xc3\xa0";
 
 std::string Sortie(const std::string& dossier, const std::vector<std::string>& args) {
   if (testsupport::RunProgram(args, dossier + "/out.txt", dossier + "/err.txt") != 0) return "failed";
@@ -69,6 +71,18 @@ Point OuvreExport(Seance& s, Image* vu) {
   const Point bouton = CentreBoutonParDefautBas(*vu, 30);
   if (bouton.h < 0) return bouton;
   return Point{static_cast<int16_t>(bouton.v - 414), static_cast<int16_t>(bouton.h - 530)};
+}
+
+// The size button (item 10) opens the size dialog on the width; 150 typed into the resolution
+// two fields on, then OK; false when nothing changed on screen.
+bool Resolution150(Seance& s, const Point& coin) {
+  if (!s.Clic(Point{static_cast<int16_t>(coin.v + 20), static_cast<int16_t>(coin.h + 460)})) return false;
+  s.AttendStable(3000);
+  for (const char* k : {"Tab", "Tab", "ctrl+a"}) testsupport::Xdotool({"key", k});
+  testsupport::Xdotool({"type", "--delay", "60", "150"});
+  const bool ok = s.Change([&] { s.Touche("Return"); });
+  s.AttendStable();
+  return ok;
 }
 
 // Export (Return), then (after `avantNom` in the save dialog) the name typed into the save
@@ -131,13 +145,7 @@ TEST_F(Acceptance, PagesExportAsPdfAndPngFilesThatOutsideReadersOpenAndAsARibbon
   }
   EXPECT_GE(lignes, 12) << "no staves in the preview";
   if (HasFailure()) s.Garde(vu, "export-dialog");
-  // The size button (item 10) opens the size dialog on the width; the resolution two fields on.
-  ASSERT_TRUE(s.Clic(Point{static_cast<int16_t>(coin.v + 20), static_cast<int16_t>(coin.h + 460)}));
-  s.AttendStable(3000);
-  for (const char* k : {"Tab", "Tab", "ctrl+a"}) testsupport::Xdotool({"key", k});
-  testsupport::Xdotool({"type", "--delay", "60", "150"});
-  ASSERT_TRUE(s.Change([&] { s.Touche("Return"); }));
-  s.AttendStable();
+  ASSERT_TRUE(Resolution150(s, coin));
   const std::string pdf = ExportePages(s, "trois.pdf", "trois.pdf");
   ASSERT_FALSE(pdf.empty()) << s.p.TexteErreurs();
   const std::string info = Sortie(s.travail.path, {"pdfinfo", pdf});
@@ -145,13 +153,15 @@ TEST_F(Acceptance, PagesExportAsPdfAndPngFilesThatOutsideReadersOpenAndAsARibbon
   ASSERT_NE(k, std::string::npos) << info;
   const int pages = std::atoi(info.c_str() + k + 6);
   EXPECT_GE(pages, 3) << info;
-  // The export's 566.93 x 793.7 points to the whole point, drawn as vectors.
-  EXPECT_NE(info.find("Page size:       567 x 794 pts"), std::string::npos) << info;
+  // The page setup's A4 sheet, drawn as vectors.
+  EXPECT_NE(info.find("Page size:       595 x 842 pts (A4)"), std::string::npos) << info;
   EXPECT_EQ(testsupport::RunProgram({"qpdf", "--check", pdf}, s.travail.path + "/qpdf.txt"), 0);
 
   // The same pages as PNG files, one a page: the PDF's pages as the reader draws them hold
-  // their ink.
-  ASSERT_GE(OuvreExport(s, &vu).h, 0);
+  // their ink. The dialog takes the page setup's size again: the resolution is set once more.
+  const Point coin2 = OuvreExport(s, &vu);
+  ASSERT_GE(coin2.h, 0);
+  ASSERT_TRUE(Resolution150(s, coin2));
   const std::string png = ExportePages(s, "trois.png", "trois-" + std::to_string(pages) + ".png");
   ASSERT_FALSE(png.empty()) << s.p.TexteErreurs();
   const std::string dossier = fs::path(png).parent_path().string();
@@ -159,7 +169,7 @@ TEST_F(Acceptance, PagesExportAsPdfAndPngFilesThatOutsideReadersOpenAndAsARibbon
   for (int n = 1; n <= pages; ++n) {
     SCOPED_TRACE(n);
     const std::string page = dossier + "/trois-" + std::to_string(n) + ".png";
-    EXPECT_EQ(Sortie(s.travail.path, {"identify", "-format", "%w %h", page}), "1181 1653");
+    EXPECT_EQ(Sortie(s.travail.path, {"identify", "-format", "%w %h", page}), "1239 1753");
     char nom[64], large[64];
     std::snprintf(nom, sizeof nom, "/im-%d.png", n);
     std::snprintf(large, sizeof large, "/im-%02d.png", n);
@@ -185,7 +195,9 @@ TEST_F(Acceptance, PagesExportAsPdfAndPngFilesThatOutsideReadersOpenAndAsARibbon
 
   // The same pages as JPEG files through the program's own encoder: djpeg reads each, and its
   // ink is the PNG page's within JPEG's tolerance.
-  ASSERT_GE(OuvreExport(s, &vu).h, 0);
+  const Point coin3 = OuvreExport(s, &vu);
+  ASSERT_GE(coin3.h, 0);
+  ASSERT_TRUE(Resolution150(s, coin3));
   const std::string jpg = ExportePages(s, "trois.jpg", "trois-" + std::to_string(pages) + ".jpg");
   if (jpg.empty()) {
     std::string vus;
@@ -270,10 +282,11 @@ TEST_F(Acceptance, PagesExportAsPdfAndPngFilesThatOutsideReadersOpenAndAsARibbon
   s.Quitte();
 }
 
-// The program started on the two-page score of support/PartitionLignes.h, settled.
-bool DemarreSurPartitionLignes(Seance& s) {
+// The program started on the two-page score of support/PartitionLignes.h (its last system full
+// on A4), with the lyrics given, settled.
+bool DemarreSurPartitionLignes(Seance& s, const char* lyrics = nullptr) {
   const std::string fichier = s.travail.path + "/score.mus";
-  if (!testsupport::EcritPartitionLignes(fichier, 36) || !s.Demarre(true, {fichier})) return false;
+  if (!testsupport::EcritPartitionLignes(fichier, 35, lyrics) || !s.Demarre(true, {fichier})) return false;
   s.AttendStable();
   return true;
 }
@@ -318,10 +331,11 @@ TEST_F(Acceptance, PagesExportAsVectorSvgAndPngOfTheProgramsOwnCodec) {
   EXPECT_FALSE(fs::exists(dossier + "/out-1.svg"));
   EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", "--nonet", svg}), 0) << svg;
   const std::string texte = testsupport::ReadFileText(svg);
-  // Two A4 pages of 200 x 280 mm in points side by side; text as glyph outlines.
-  EXPECT_NE(texte.find("width=\"1134\" height=\"794\" viewBox=\"0,0,1134,794\""), std::string::npos);
-  EXPECT_NE(texte.find("<!-- VorlanePageStart 0 0 567 794 -->"), std::string::npos);
-  EXPECT_NE(texte.find("<!-- VorlanePageStart 567 0 1134 794 -->"), std::string::npos);
+  // Two A4 pages (the page setup's sheet) in points side by side; text as glyph outlines.
+  EXPECT_NE(texte.find("width=\"1190\" height=\"842\" viewBox=\"0,0,1190,842\""), std::string::npos)
+      << texte.substr(0, 400);
+  EXPECT_NE(texte.find("<!-- VorlanePageStart 0 0 595 842 -->"), std::string::npos);
+  EXPECT_NE(texte.find("<!-- VorlanePageStart 595 0 1190 842 -->"), std::string::npos);
   {
     size_t fins = 0;
     for (size_t at = texte.find("<!-- VorlanePageEnd -->"); at != std::string::npos; at = texte.find("<!-- VorlanePageEnd -->", at + 1))
@@ -365,14 +379,14 @@ TEST_F(Acceptance, PagesExportAsVectorSvgAndPngOfTheProgramsOwnCodec) {
 }
 
 // Two pages exported as PDF (the kind a first export offers) and as EPS (five lines above it in
-// the type pop-up): qpdf finds no fault, poppler reads two pages of 200 x 280 mm with their fonts,
+// the type pop-up): qpdf finds no fault, poppler reads two A4 pages with their fonts and the lyric's "é",
 // ghostscript draws the EPS without a word on its error stream, and every page drawn shows the
 // staff lines and each head at the step its pitch and clef give.
 TEST_F(Acceptance, PagesExportAsVectorPdfAndEpsThatOutsideReadersDraw) {
-  for (const char* p : {"qpdf", "pdfinfo", "pdffonts", "pdftoppm", "gs"})
+  for (const char* p : {"qpdf", "pdfinfo", "pdffonts", "pdftoppm", "pdftotext", "gs"})
     if (!fs::exists(std::string("/usr/bin/") + p)) GTEST_SKIP() << p << " is not installed";
   Seance s;
-  ASSERT_TRUE(DemarreSurPartitionLignes(s)) << s.p.TexteErreurs();
+  ASSERT_TRUE(DemarreSurPartitionLignes(s, kParoles)) << s.p.TexteErreurs();
   Image vu;
   const Point coin = OuvreExport(s, &vu);
   ASSERT_GE(coin.h, 0) << "no export dialog";
@@ -383,28 +397,37 @@ TEST_F(Acceptance, PagesExportAsVectorPdfAndEpsThatOutsideReadersDraw) {
       << testsupport::ReadFileText(s.travail.path + "/qpdf.txt");
   const std::string info = Sortie(s.travail.path, {"pdfinfo", pdf});
   EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
-  EXPECT_NE(info.find("Page size:       567 x 794 pts"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page size:       595 x 842 pts (A4)"), std::string::npos) << info;
   // The header, its rule and at least one font.
   const std::string polices = Sortie(s.travail.path, {"pdffonts", pdf});
   EXPECT_GE(std::count(polices.begin(), polices.end(), '\n'), 3) << polices;
   ASSERT_EQ(testsupport::RunProgram({"pdftoppm", "-r", "150", "-png", pdf, s.travail.path + "/pdf"}), 0);
   VerifieDeuxPagesLues(s, s.travail.path + "/pdf", "pdf");
+  // The lyric's accented syllable is text a reader takes out again.
+  EXPECT_NE(Sortie(s.travail.path, {"pdftotext", "-q", pdf, "-"}).find("\xc3\xa9"), std::string::npos);
 
   ASSERT_GE(OuvreExport(s, &vu).h, 0);
   const std::string eps = ExportePages(s, "out.eps", "out.eps", [&] { ChoisitTypeAuDessus(s, exporter, 5); });
   ASSERT_FALSE(eps.empty()) << s.p.TexteErreurs();
   EXPECT_EQ(testsupport::ReadFileText(eps).rfind("%!PS-Adobe-3.0\n", 0), 0u);
   const std::string sortie = s.travail.path + "/eps-%d.png", erreurs = s.travail.path + "/gs.txt";
-  // At 300 dpi a stem of half a point is two pixels wide wherever it falls.
-  ASSERT_EQ(testsupport::RunProgram({"gs", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-q", "-sDEVICE=png16m", "-r300",
-                                     "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4", "-dDEVICEWIDTHPOINTS=567",
-                                     "-dDEVICEHEIGHTPOINTS=794", "-dFIXEDMEDIA", "-sOutputFile=" + sortie, eps},
+  // At 200 dpi the head finder tells a head on a ledger line from its stem wherever it falls on
+  // the A4 page (at 300 dpi the smoothed ledger may take in the stem's columns).
+  ASSERT_EQ(testsupport::RunProgram({"gs", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-q", "-sDEVICE=png16m", "-r200",
+                                     "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4", "-dDEVICEWIDTHPOINTS=595",
+                                     "-dDEVICEHEIGHTPOINTS=842", "-dFIXEDMEDIA", "-sOutputFile=" + sortie, eps},
                                     s.travail.path + "/gs-out.txt", erreurs),
             0)
       << testsupport::ReadFileText(erreurs);
   EXPECT_EQ(testsupport::ReadFileText(erreurs), "");
   EXPECT_FALSE(fs::exists(s.travail.path + "/eps-3.png"));
   VerifieDeuxPagesLues(s, s.travail.path + "/eps", "eps");
+  // The same for the EPS, made a PDF by ghostscript.
+  const std::string depuisEps = s.travail.path + "/eps.pdf";
+  ASSERT_EQ(testsupport::RunProgram({"gs", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-q", "-sDEVICE=pdfwrite",
+                                     "-sOutputFile=" + depuisEps, eps}, s.travail.path + "/gs-out.txt", erreurs),
+            0);
+  EXPECT_NE(Sortie(s.travail.path, {"pdftotext", "-q", depuisEps, "-"}).find("\xc3\xa9"), std::string::npos);
   s.Quitte();
 }
 

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/editing/LignesParoles.h"
 #include "engine/score/Armure.h"
+#include "engine/text/OSTTEXT.h"
 #include "support/PartitionPiano.h"
 
 namespace testsupport {
@@ -26,19 +28,27 @@ inline int PasPortee(int pitch, bool treble) {
   return diatonique - (treble ? 4 * 7 + 2 : 2 * 7 + 4);
 }
 
-inline DocumentPartition* GenerePartitionLignes(int16_t measures) {
+// lyrics (UTF-8), when given, go under the treble staff's first measure.
+inline DocumentPartition* GenerePartitionLignes(int16_t measures, const char* lyrics = nullptr) {
   ArmureRecord re{};
   InitArmure(2, ModeMajeur, &re);
   DocumentPartition* doc = GenereDeuxPortees(measures, kAigusLignes, kGravesLignes, &re);
   if (doc == nullptr) return doc;
+  PartitionHandle score = doc->currentScore;
+  PorteeHandle aigu = score != nullptr && (*score)->staffCount > 0 ? (*score)->staves[0] : nullptr;
+  if (lyrics != nullptr && aigu != nullptr) {
+    (*aigu)->lyricsFlag = 1;
+    InsertTextBlock(aigu, 0, 0, BlocTexteParoles, lyrics, nullptr);
+    ElargitMesuresParolesPartition(score);
+  }
   std::snprintf(doc->fichier.titles[0].text, sizeof doc->fichier.titles[0].text, "%s", kTitreLignes);
   std::snprintf(doc->fichier.titles[1].text, sizeof doc->fichier.titles[1].text, "%s", kCompositeurLignes);
   return doc;
 }
 
 // The score written to the native file; false when it did not write.
-inline bool EcritPartitionLignes(const std::string& path, int16_t measures) {
-  DocumentPartition* doc = GenerePartitionLignes(measures);
+inline bool EcritPartitionLignes(const std::string& path, int16_t measures, const char* lyrics = nullptr) {
+  DocumentPartition* doc = GenerePartitionLignes(measures, lyrics);
   return doc != nullptr && doc->currentScore != nullptr && EcritEtLibereDocument(path, doc);
 }
 

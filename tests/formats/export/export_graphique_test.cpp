@@ -24,6 +24,7 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/Progression.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "formats/export/ExportGraphique.h"
 #include "formats/export/ImagesPages.h"
 #include "support/DialogScript.h"
@@ -875,6 +876,71 @@ TEST_F(ExportGraphique, OneScorePageThreeWays) {
   EXPECT_NEAR(b1.right, b0.right, 3);
   EXPECT_NEAR(b1.top, b0.top, 3);
   EXPECT_NEAR(b1.bottom, b0.bottom, 3);
+}
+
+// The dialog takes its size from the page setup when the preference asks (the document's own
+// sheet at 300 dpi, else the print record's sheet at its resolution), else keeps the last one;
+// a page format changed in it becomes the export's, the document's own coming back.
+TEST_F(ExportGraphique, TheDialogSizesFromThePageSetupAndKeepsItsPageFormatForTheExport) {
+  Piano(8);
+  if (HasFatalFailure()) return;
+  RessourcesApplication res;
+  ASSERT_GT(res.ref, 0);
+  const RappelsExportGraphique rappelsAvant = GetRappelsExportGraphique();
+  RappelsExportGraphique rappels = rappelsAvant;
+  static DocumentPartition* sDoc;
+  sDoc = doc;
+  rappels.formatPage = [](DocumentPartition*) {
+    GetReglagesPageDocument(sDoc)[0].Scale = 0.5f;
+    return true;
+  };
+  InstalleRappelsExportGraphique(rappels);
+  ReglagesExportGraphique& r = GetReglagesExportGraphique();
+  const ReglagesExportGraphique garde = r;
+  const uint8_t pref = ReglagesGeneraux().UsePrintSetupForGraphicalExport;
+  const EnregistrementImpression* imp = GetEnregistrementImpression();
+  const struct {
+    uint8_t pref, paperMode;
+    int16_t largeur, hauteur, dpi;
+  } cas[] = {{1, 1, 2099, 2970, 300},
+             {1, 0, PointsVersDixiemesMm(static_cast<int16_t>(imp->paper.right - imp->paper.left), 72),
+              PointsVersDixiemesMm(static_cast<int16_t>(imp->paper.bottom - imp->paper.top), 72), imp->info.resolutionH},
+             {0, 1, 1000, 1200, 72}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.pref * 10 + c.paperMode);
+    ReglagesGeneraux().UsePrintSetupForGraphicalExport = c.pref;
+    doc->fichier.PaperMode = c.paperMode;
+    doc->fichier.paper[0] = Rect{0, 0, 842, 595};
+    ReglagesPageDocument* pages = GetReglagesPageDocument(doc);
+    pages[0].Scale = 0.8f;
+    pages[1].Scale = 1.0f;
+    r.largeur = 1000;
+    r.hauteur = 1200;
+    r.dpi = 72;
+    testsupport::ScriptDialogue script{{{11, nullptr}, {5, nullptr}}};
+    SetDialogScript(testsupport::JoueScriptDialogue, &script);
+    EXPECT_EQ(DialogueExportGraphique(doc), 1);
+    SetDialogScript(nullptr, nullptr);
+    EXPECT_EQ(script.pos, 2u);
+    EXPECT_EQ(r.largeur, c.largeur);
+    EXPECT_EQ(r.hauteur, c.hauteur);
+    EXPECT_EQ(r.dpi, c.dpi);
+    pages = GetReglagesPageDocument(doc);
+    EXPECT_FLOAT_EQ(pages[0].Scale, 0.8f);
+    EXPECT_FLOAT_EQ(pages[1].Scale, 0.5f);
+    EXPECT_EQ(doc->fichier.PaperMode, c.paperMode);
+  }
+  // A sheet under 5 mm gives 5 mm.
+  doc->fichier.PaperMode = 1;
+  doc->fichier.paper[0] = Rect{0, 0, 10, 10};
+  int16_t l = 0, h = 0, dpi = 0;
+  TailleExportPageSetup(doc, &l, &h, &dpi);
+  EXPECT_EQ(l, 50);
+  EXPECT_EQ(h, 50);
+  ReglagesGeneraux().UsePrintSetupForGraphicalExport = pref;
+  r = garde;
+  InstalleRappelsExportGraphique(rappelsAvant);
+  ResetServicesDialogues();
 }
 
 TEST_F(ExportGraphique, ADocumentWhoseProtectionForbidsGraphicExportIsRefused) {
