@@ -274,7 +274,7 @@ void DisposeJukebox() {
   // The list part: header, rows, scroll bar and the buttons under it.
   PlaceJ(d, kItemJukeEntete, Rect{56, 0, 74, L});
   PlaceJ(d, kItemJukeListe, Rect{74, 0, static_cast<int16_t>(std::max(90, H - 76)), L});
-  PlaceJ(d, kItemJukeAscenseurH, Rect{static_cast<int16_t>(std::max(90, H - 76)), 0, static_cast<int16_t>(std::max(106, H - 60)), L});
+  PlaceAscenseurHJuke(Rect{static_cast<int16_t>(std::max(90, H - 76)), 0, static_cast<int16_t>(std::max(106, H - 60)), L});
   const int16_t yb = static_cast<int16_t>(H - 52);
   for (int16_t i = 0; i < 5; ++i)
     PlaceJ(d, static_cast<int16_t>(kItemJukeNouvelle + i), Rect{yb, static_cast<int16_t>(8 + 28 * i), static_cast<int16_t>(yb + 24), static_cast<int16_t>(32 + 28 * i)});

@@ -293,16 +293,28 @@ void PopupOptionsJuke() {
   if (choix > 0) OptionJukebox(choix);
 }
 
-void MenuListeJuke() {
+}  // namespace
+
+void MenuListeJukebox() {
   const bool shift = (GetCurrentKeyModifiers() & shiftKey) != 0;
-  // Rebuilding, the template's edit and reset, batch processing, the archive and the options
-  // dialog are not built: their items are dimmed.
-  for (int16_t n : {3, 5, 6, 9, 10, 12}) AjouteItemMenuInactif(n);
+  // The template's edit and reset, batch processing, the archive and the options dialog are
+  // not built: their items are dimmed.
+  for (int16_t n : {5, 6, 9, 10, 12}) AjouteItemMenuInactif(n);
   const int16_t n = shift ? NbChainesListe(kMenuListeJukebox) : static_cast<int16_t>(NbChainesListe(kMenuListeJukebox) - 2);
   const int16_t choix = shift ? PopupListeChainesCoches(kMenuListeJukebox, gFenJ.siAbsent ? 1u << 13 : 0u)
                               : PopupListeChainesPremieres(kMenuListeJukebox, 0, n);
   if (choix > 0) CommandeListeJukebox(choix);
 }
+
+void MenuCheminListeJukebox() {
+  const JukeboxList* list = GetListeJukebox();
+  if (list->fileName[0] == 0) return;
+  char nom[kTailleCheminJukebox];
+  GetNomListeJukebox(nom, sizeof nom);
+  MenuCheminFichier(CheminListeJuke(list).c_str(), nom);
+}
+
+namespace {
 
 void EditeRechercheJuke() {
   DialogPtr d = gFenJ.dialog;
@@ -617,6 +629,10 @@ void CommandeListeJukebox(int16_t item) {
   JukeboxList* list = GetListeJukebox();
   switch (item) {
     case 1: ActualiseListeJukebox(); break;
+    case 3:
+      StoppeJukebox();
+      ReconstruitListeJukebox();
+      break;
     case 2:
       if (list->fileName[0] == 0 && !SauveListeJukebox(false)) break;
       RelativiseCheminsJukebox(true);
@@ -676,7 +692,7 @@ void ClicItemJukebox(int16_t item, int16_t modifiers, Point where) {
       if (list->count > 0) SupprimeEntreeJukebox(list->selected, true);
       break;
     case kItemJukeOptions: PopupOptionsJuke(); break;
-    case kItemJukeMenuListe: MenuListeJuke(); break;
+    case kItemJukeMenuListe: MenuListeJukebox(); break;
     case kItemJukeAide: EngineOuvrePageAide("jukebox.htm"); break;
     case kItemJukeRecherche: EditeRechercheJuke(); break;
     case kItemJukePoignee: {

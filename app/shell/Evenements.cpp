@@ -65,6 +65,11 @@ void ClicBarreTitre(WindowPtr window, const EventRecord* event) {
       DeplaceFenetreBureau(window, event->where);
     return;
   }
+  if (IsFenetreJukebox(window) && commande) {
+    AmeneDevant(window);
+    MenuCheminListeJukebox();
+    return;
+  }
   if (EstPalette(window)) ClicCadrePalette(window, inDrag, event);
 }
 
