@@ -18,6 +18,8 @@
 #include "jukebox/ListeJukebox.h"
 #include "jukebox/PortJukebox.h"
 #include "jukebox/VueListeJukebox.h"
+#include "jukebox/VuePartitionJukebox.h"
+#include "player/GluePlayer.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
@@ -253,9 +255,7 @@ void MetAJourTotauxFenetreJukebox() {
   InvalItem(d, kItemJukeJoue);
 }
 
-// Least form: the score view beside the list (the embedded player), its splitter and compact-form
-//   switch are left out: the window keeps its compact form whatever the list stores; the banner is
-//   drawn without an offscreen port.
+// Least form: the banner is drawn without an offscreen port.
 void DisposeJukebox() {
   DialogPtr d = GetFenetreJukebox();
   if (d == nullptr) return;
@@ -264,9 +264,8 @@ void DisposeJukebox() {
   GetWindowContentBounds(&d->window, &contenu);
   const int16_t W = static_cast<int16_t>(contenu.right - contenu.left);
   const int16_t H = static_cast<int16_t>(contenu.bottom - contenu.top);
-  // The score view is not built: the window keeps its compact form, the flag stays as read.
-  const bool vue = false;
-  const int16_t L = vue ? std::min<int16_t>(list->listWidth, W) : W;
+  const bool vue = list->scoreViewShown != 0 && W > 32;
+  const int16_t L = vue ? std::clamp<int16_t>(list->listWidth, kLargeurListeRepliee, W) : W;
   PlaceJ(d, kItemJukeFond, Rect{0, 0, H, W});
   MontreItemsPlage(d, W > 32, 1, 19);
   const bool compact = H < 135;
@@ -304,6 +303,7 @@ void DisposeJukebox() {
   MontreItem(d, kItemJukeSeparateur, vue);
   PlaceJ(d, kItemJukeVuePartition, Rect{0, L, H, W});
   MontreItem(d, kItemJukeVuePartition, vue);
+  if (vue) SetPlayerAreaFromItem(d, kItemJukeVuePartition);
   SetHauteurLigneJuke(16);
   PrepareBandeauJukebox();
   InvalItem(d, kItemJukeFond);

@@ -25,6 +25,8 @@
 #include "jukebox/ReglagesJukebox.h"
 #include "jukebox/TriJukebox.h"
 #include "jukebox/VueListeJukebox.h"
+#include "jukebox/VuePartitionJukebox.h"
+#include "player/GluePlayer.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
@@ -185,6 +187,7 @@ void InstalleDessinsJuke(DialogPtr d) {
   DefAfficheItem(d, kItemJukeAide, DessineAideJuke);
   DefAfficheItem(d, kItemJukeRecherche, DessineRechercheJuke);
   DefAfficheItem(d, kItemJukePoignee, DessinePoigneeJukebox);
+  DefAfficheItem(d, kItemJukeVuePartition, DessineVuePartitionJuke);
 }
 
 // The list view's rows follow the list's changes.
@@ -198,6 +201,7 @@ void VueRetireLigneJuke(int16_t index) {
 }
 void VueSelectionneJuke(int16_t row) {
   SelectLigneJuke(GetListeJukebox()->count > 0 ? row : -1);
+  if (GetListeJukebox()->scoreViewShown && row >= 0) ChargeEntreeLecteur(row);
   if (gFenJ.dialog != nullptr) InvalItem(gFenJ.dialog, kItemJukeAfficheur);
 }
 
@@ -297,9 +301,9 @@ void PopupOptionsJuke() {
 
 void MenuListeJukebox() {
   const bool shift = (GetCurrentKeyModifiers() & shiftKey) != 0;
-  // The template's edit and reset, batch processing, the archive and the options dialog are
-  // not built: their items are dimmed.
-  for (int16_t n : {5, 6, 9, 10, 12}) AjouteItemMenuInactif(n);
+  // The template's edit and reset, batch processing and the archive are not built: their items
+  // are dimmed.
+  for (int16_t n : {5, 6, 9, 10}) AjouteItemMenuInactif(n);
   const int16_t n = shift ? NbChainesListe(kMenuListeJukebox) : static_cast<int16_t>(NbChainesListe(kMenuListeJukebox) - 2);
   const int16_t choix = shift ? PopupListeChainesCoches(kMenuListeJukebox, gFenJ.siAbsent ? 1u << 13 : 0u)
                               : PopupListeChainesPremieres(kMenuListeJukebox, 0, n);
@@ -333,10 +337,6 @@ void EditeRechercheJuke() {
   SetTexteRechercheJukebox(gFenJ.recherche);
   if (change || fin == 13 || fin == 3 || fin == 9) ChercheDansJukebox();
   InvalItem(d, kItemJukeRecherche);
-}
-
-void ArreteDocumentJoueJuke() {
-  if (GetDocumentJoueJukebox() != nullptr) StoppeJukebox();
 }
 
 }  // namespace
@@ -414,6 +414,11 @@ bool FermeJukeBox() {
     }
   }
   EcritReglagesJuke();
+  if (GetEmbeddedPlayer()->window == &d->window) {
+    StopPlayer(true);
+    ClosePlayerDocument();
+    GetEmbeddedPlayer()->window = nullptr;
+  }
   InstalleVueListeJukebox(VueListeJukeboxHooks{});
   DisposeListeJukebox();
   gFenJ.dialog = nullptr;
@@ -661,6 +666,9 @@ void CommandeListeJukebox(int16_t item) {
       if (gFenJ.services.demandeSauvegarde(GetChaineJukebox(39), chemin, sizeof chemin)) ExporteTexteJukebox(list, chemin);
       break;
     }
+    case 12:
+      if (DialogueOptionsJuke(list)) MarqueJukeboxModifie(true);
+      break;
     case 14: gFenJ.siAbsent = !gFenJ.siAbsent; break;
     default: break;
   }
@@ -702,7 +710,8 @@ void ClicItemJukebox(int16_t item, int16_t modifiers, Point where) {
       break;
     }
     case kItemJukeAscenseurH: ClicAscenseurHJuke(where); break;
-    case kItemJukeCompact: ArreteDocumentJoueJuke(); break;
+    case kItemJukeCompact: BasculeVuePartitionJuke(); break;
+    case kItemJukeSeparateur: GlisseSeparateurJuke(); break;
     default: break;
   }
   InvalItem(d, kItemJukeAfficheur);
@@ -748,6 +757,12 @@ int16_t ClavierJukebox(const EventRecord* event) {
     case 'F': ZoomFenetreJuke(); return 0;
     case 'v':
     case 'V': return kItemJukeCompact;
+    case 'l':
+    case 'L': ReplieListeJuke(); return 0;
+    case 1:
+    case 4: GoToPlayerPage(c == 1 ? 0 : 9999); return 0;
+    case '+':
+    case '-': ZoomPlayer(c == '+'); return 0;
     case '?': StatistiquesDossiersJuke(); return 0;
     default: return -1;
   }
