@@ -23,6 +23,7 @@
 #include "jukebox/ListeJukebox.h"
 #include "jukebox/PortJukebox.h"
 #include "jukebox/ReglagesJukebox.h"
+#include "jukebox/TraitementLotJukebox.h"
 #include "jukebox/TriJukebox.h"
 #include "jukebox/VueListeJukebox.h"
 #include "jukebox/VuePartitionJukebox.h"
@@ -301,13 +302,16 @@ void PopupOptionsJuke() {
 
 void MenuListeJukebox() {
   const bool shift = (GetCurrentKeyModifiers() & shiftKey) != 0;
-  // The template's edit and reset, batch processing and the archive are not built: their items
-  // are dimmed.
-  for (int16_t n : {5, 6, 9, 10}) AjouteItemMenuInactif(n);
+  // The template's edit and reset and the archive are not built: their items are dimmed.
+  for (int16_t n : {5, 6, 10}) AjouteItemMenuInactif(n);
   const int16_t n = shift ? NbChainesListe(kMenuListeJukebox) : static_cast<int16_t>(NbChainesListe(kMenuListeJukebox) - 2);
   const int16_t choix = shift ? PopupListeChainesCoches(kMenuListeJukebox, gFenJ.siAbsent ? 1u << 13 : 0u)
                               : PopupListeChainesPremieres(kMenuListeJukebox, 0, n);
   if (choix > 0) CommandeListeJukebox(choix);
+}
+
+bool DemandeFichierJukebox(const char* prompt, const char* extensions, char* path, size_t size) {
+  return gFenJ.services.demandeOuverture(prompt, extensions, path, size);
 }
 
 void MenuCheminListeJukebox() {
@@ -666,6 +670,10 @@ void CommandeListeJukebox(int16_t item) {
       if (gFenJ.services.demandeSauvegarde(GetChaineJukebox(39), chemin, sizeof chemin)) ExporteTexteJukebox(list, chemin);
       break;
     }
+    case 9:
+      StoppeJukebox();
+      TraitementParLotJuke();
+      break;
     case 12:
       if (DialogueOptionsJuke(list)) MarqueJukeboxModifie(true);
       break;
