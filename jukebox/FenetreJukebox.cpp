@@ -202,7 +202,6 @@ void VueRetireLigneJuke(int16_t index) {
 }
 void VueSelectionneJuke(int16_t row) {
   SelectLigneJuke(GetListeJukebox()->count > 0 ? row : -1);
-  if (GetListeJukebox()->scoreViewShown && row >= 0) ChargeEntreeLecteur(row);
   if (gFenJ.dialog != nullptr) InvalItem(gFenJ.dialog, kItemJukeAfficheur);
 }
 
