@@ -128,7 +128,9 @@ bool PoseDescriptionAlbu(const DescriptionAlbu& d) {
   return PutScrap(static_cast<int32_t>(octets.size()), kTypeAlbu, octets.data()) == 0;
 }
 
-// Least form: the staves are made with the default clef and no key, tablature or text styles;
+// Least form: the score is a hidden document whose paste places no symbols (the clipboard's notes
+//   do not reach its staves), so a played clip sounds nothing and a music clip's preview is an
+//   empty page; the staves are made with the default clef and no key, tablature or text styles;
 //   mode 2 (effects and diagrams) pastes into one staff without the measures of sample notes.
 DocumentPartition* CreeDocumentDepuisAlbu(int32_t mode, char* name, size_t size) {
   if (name != nullptr && size > 0) name[0] = 0;
@@ -152,6 +154,12 @@ DocumentPartition* CreeDocumentDepuisAlbu(int32_t mode, char* name, size_t size)
     if (AjoutePorteeAvecClef(score, 0, 0) == nullptr) break;
   }
   SelectionneToutePartition(doc);
+  // A hidden score shows no staff: the paste goes from the start over every staff.
+  (*score)->firstSelectedStaff = 0;
+  (*score)->lastSelectedStaff = (*score)->staffCount - 1;
+  (*score)->selectionStart = 0;
+  (*score)->selectionEnd = 1;
+  (*score)->selectionShown = 1;
   CaleSelectionSurEvenement(score);
   CollePressePapiers(score);
   return doc;

@@ -28,6 +28,8 @@
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelRegionDraw.h"
+#include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/files/IxelFiles.h"
@@ -336,12 +338,24 @@ void DessineBoutonAlbum(DialogPtr d, int16_t item) {
   MoveToDrawCString(static_cast<int16_t>(r.left + 7), static_cast<int16_t>(r.bottom - 5), t.c_str());
 }
 
+// Drawn last among the items: only what no other item covers.
 void DessineFondAlbum(DialogPtr d, int16_t item) {
   PortDialogueJukebox port(d);
   Rect r{};
   GetItemRect(d, item, &r);
+  RgnHandle fond = NewRgn();
+  RgnHandle piece = NewRgn();
+  RectRgn(fond, &r);
+  for (int16_t i = 1; i < item; ++i) {
+    Rect ri{};
+    GetItemRect(d, i, &ri);
+    RectRgn(piece, &ri);
+    DiffRgn(fond, piece, fond);
+  }
   ForeColorRGB24(0xC8C8C0);
-  PaintRect(&r);
+  PaintRgn(fond);
+  DisposeRgn(piece);
+  DisposeRgn(fond);
 }
 
 void DisposeAlbum() {

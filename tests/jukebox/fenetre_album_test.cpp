@@ -81,8 +81,15 @@ class FenetreAlbumTest : public jukeboxtest::ProgrammeJukebox {
     doc = ChargePartitionEntree(&e, true);
     ASSERT_NE(doc, nullptr);
     SelectionneToutePartition(doc);
+    PartitionRecord& p = **doc->currentScore;
+    p.firstSelectedStaff = 0;
+    p.lastSelectedStaff = 0;
+    p.selectionStart = 0;
+    p.selectionEnd = 4 * 480;
+    p.selectionShown = 1;
     ASSERT_EQ(CopieSelectionPressePapiers(doc->currentScore), 1);
     ASSERT_TRUE(EcritAlbuPressePapiers(doc));
+    ASSERT_TRUE(PressePapiersContientType(FourCC("Note")));
   }
   const FichierAlbum& Album() const { return *GetFichierAlbumOuvert(); }
 
