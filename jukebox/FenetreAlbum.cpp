@@ -20,6 +20,7 @@
 #include "engine/utils/BaseItemsDialogue.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "jukebox/DescriptionAlbum.h"
+#include "jukebox/FenetreJukebox.h"
 #include "jukebox/PortJukebox.h"
 #include "jukebox/ReglagesJukebox.h"
 #include "toolkit/core/StateResets.h"
@@ -28,8 +29,6 @@
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
-#include "toolkit/drawing/IxelRegionDraw.h"
-#include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/files/IxelFiles.h"
@@ -339,24 +338,7 @@ void DessineBoutonAlbum(DialogPtr d, int16_t item) {
 }
 
 // Drawn last among the items: only what no other item covers.
-void DessineFondAlbum(DialogPtr d, int16_t item) {
-  PortDialogueJukebox port(d);
-  Rect r{};
-  GetItemRect(d, item, &r);
-  RgnHandle fond = NewRgn();
-  RgnHandle piece = NewRgn();
-  RectRgn(fond, &r);
-  for (int16_t i = 1; i < item; ++i) {
-    Rect ri{};
-    GetItemRect(d, i, &ri);
-    RectRgn(piece, &ri);
-    DiffRgn(fond, piece, fond);
-  }
-  ForeColorRGB24(0xC8C8C0);
-  PaintRgn(fond);
-  DisposeRgn(piece);
-  DisposeRgn(fond);
-}
+void DessineFondAlbum(DialogPtr d, int16_t item) { PeintFondSousItemsJuke(d, item, 0xC8C8C0); }
 
 void DisposeAlbum() {
   DialogPtr d = gFenAlb.dialog;

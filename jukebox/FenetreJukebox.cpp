@@ -154,24 +154,7 @@ void DessinePoigneeJukebox(DialogPtr d, int16_t item) {
 }
 
 // The background is drawn last among the items: only what no visible item covers.
-void DessineFondJuke(DialogPtr d, int16_t item) {
-  PortDialogueJukebox port(d);
-  Rect r{};
-  GetItemRect(d, item, &r);
-  RgnHandle fond = NewRgn(), piece = NewRgn();
-  RectRgn(fond, &r);
-  for (int16_t i = 1; i < item; ++i) {
-    if (!IsItemVisible(d, i)) continue;
-    Rect ri{};
-    GetItemRect(d, i, &ri);
-    RectRgn(piece, &ri);
-    DiffRgn(fond, piece, fond);
-  }
-  ForeColorRGB24(0x303020);
-  PaintRgn(fond);
-  DisposeRgn(piece);
-  DisposeRgn(fond);
-}
+void DessineFondJuke(DialogPtr d, int16_t item) { PeintFondSousItemsJuke(d, item, 0x303020); }
 
 void InstalleDessinsJuke(DialogPtr d) {
   DefAfficheItem(d, kItemJukeFond, DessineFondJuke);
@@ -307,6 +290,25 @@ void MenuListeJukebox() {
   const int16_t choix = shift ? PopupListeChainesCoches(kMenuListeJukebox, gFenJ.siAbsent ? 1u << 13 : 0u)
                               : PopupListeChainesPremieres(kMenuListeJukebox, 0, n);
   if (choix > 0) CommandeListeJukebox(choix);
+}
+
+void PeintFondSousItemsJuke(DialogPtr d, int16_t item, uint32_t rgb) {
+  PortDialogueJukebox port(d);
+  Rect r{};
+  GetItemRect(d, item, &r);
+  RgnHandle fond = NewRgn(), piece = NewRgn();
+  RectRgn(fond, &r);
+  for (int16_t i = 1; i < item; ++i) {
+    if (!IsItemVisible(d, i)) continue;
+    Rect ri{};
+    GetItemRect(d, i, &ri);
+    RectRgn(piece, &ri);
+    DiffRgn(fond, piece, fond);
+  }
+  ForeColorRGB24(rgb);
+  PaintRgn(fond);
+  DisposeRgn(piece);
+  DisposeRgn(fond);
 }
 
 bool DemandeFichierJukebox(const char* prompt, const char* extensions, char* path, size_t size) {

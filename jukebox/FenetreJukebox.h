@@ -108,6 +108,9 @@ void OptionJukebox(int16_t item);
 // The list menu at the mouse (with "If not exist" while Shift is held) and its item (1 to 14).
 void MenuListeJukebox();
 void CommandeListeJukebox(int16_t item);
+// The dialog's item painted in the colour where no visible item before it lies (a background
+// drawn last among the items).
+void PeintFondSousItemsJuke(DialogPtr d, int16_t item, uint32_t rgb);
 // A file chosen with the window's open dialog; false when cancelled.
 bool DemandeFichierJukebox(const char* prompt, const char* extensions, char* path, size_t size);
 // The path menu of the list file (nothing for an unnamed list).
