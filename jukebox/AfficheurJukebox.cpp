@@ -18,6 +18,8 @@
 #include "jukebox/ListeJukebox.h"
 #include "jukebox/PortJukebox.h"
 #include "jukebox/VueListeJukebox.h"
+#include "jukebox/VuePartitionJukebox.h"
+#include "player/GluePlayer.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
@@ -253,9 +255,9 @@ void MetAJourTotauxFenetreJukebox() {
   InvalItem(d, kItemJukeJoue);
 }
 
-// Least form: the score view beside the list (the embedded player), its splitter and compact-form
-//   switch are left out: the window keeps its compact form whatever the list stores; the banner is
-//   drawn without an offscreen port.
+// Least form: the score view is not laid out: the embedded player loads the selected entry but
+//   does not draw into the jukebox window yet, so the window keeps its compact form whatever the
+//   list stores; the banner is drawn without an offscreen port.
 void DisposeJukebox() {
   DialogPtr d = GetFenetreJukebox();
   if (d == nullptr) return;
@@ -264,9 +266,9 @@ void DisposeJukebox() {
   GetWindowContentBounds(&d->window, &contenu);
   const int16_t W = static_cast<int16_t>(contenu.right - contenu.left);
   const int16_t H = static_cast<int16_t>(contenu.bottom - contenu.top);
-  // The score view is not built: the window keeps its compact form, the flag stays as read.
+  // The player does not draw in the window yet: the compact form stays.
   const bool vue = false;
-  const int16_t L = vue ? std::min<int16_t>(list->listWidth, W) : W;
+  const int16_t L = vue ? std::clamp<int16_t>(list->listWidth, kLargeurListeRepliee, W) : W;
   PlaceJ(d, kItemJukeFond, Rect{0, 0, H, W});
   MontreItemsPlage(d, W > 32, 1, 19);
   const bool compact = H < 135;
@@ -274,7 +276,7 @@ void DisposeJukebox() {
   // The list part: header, rows, scroll bar and the buttons under it.
   PlaceJ(d, kItemJukeEntete, Rect{56, 0, 74, L});
   PlaceJ(d, kItemJukeListe, Rect{74, 0, static_cast<int16_t>(std::max(90, H - 76)), L});
-  PlaceJ(d, kItemJukeAscenseurH, Rect{static_cast<int16_t>(std::max(90, H - 76)), 0, static_cast<int16_t>(std::max(106, H - 60)), L});
+  PlaceAscenseurHJuke(Rect{static_cast<int16_t>(std::max(90, H - 76)), 0, static_cast<int16_t>(std::max(106, H - 60)), L});
   const int16_t yb = static_cast<int16_t>(H - 52);
   for (int16_t i = 0; i < 5; ++i)
     PlaceJ(d, static_cast<int16_t>(kItemJukeNouvelle + i), Rect{yb, static_cast<int16_t>(8 + 28 * i), static_cast<int16_t>(yb + 24), static_cast<int16_t>(32 + 28 * i)});
@@ -304,6 +306,7 @@ void DisposeJukebox() {
   MontreItem(d, kItemJukeSeparateur, vue);
   PlaceJ(d, kItemJukeVuePartition, Rect{0, L, H, W});
   MontreItem(d, kItemJukeVuePartition, vue);
+  if (vue) SetPlayerAreaFromItem(d, kItemJukeVuePartition);
   SetHauteurLigneJuke(16);
   PrepareBandeauJukebox();
   InvalItem(d, kItemJukeFond);

@@ -32,6 +32,8 @@ constexpr int16_t kMessageSupprimer = 342;
 constexpr int16_t kMessageRelatif = 345;
 constexpr int16_t kMessageDouble = 346;
 constexpr int16_t kMessageAirsAbc = 422;
+constexpr int16_t kMessageReconstruire = 445;
+constexpr int16_t kMessageSansDossier = 447;
 
 struct EtatCommandesJukebox {
   std::string recherche;
@@ -214,6 +216,26 @@ bool AjouteDossierJukebox() {
   int32_t n = 0;
   const bool arret = ParcourtDossierJukebox(false, &n);
   return !arret && n > 0;
+}
+
+bool ReconstruitListeJukebox() {
+  JukeboxList* list = GetListeJukebox();
+  if (list->folder[0] == 0) {
+    Avertissement(nullptr, 0, GetChaineMessage(kMessageSansDossier));
+    return false;
+  }
+  if (list->count > 0 && !ConfirmeMessage(kMessageReconstruire)) return false;
+  const std::string dossier = list->folder;
+  while (list->count > 0) SupprimeEntreeListe(static_cast<int16_t>(list->count - 1));
+  list->selected = -1;
+  SetDossierCourantJukebox(dossier.c_str());
+  int32_t n = 0;
+  const bool arret = ParcourtDossierJukebox(true, &n) || ParcourtDossierJukebox(false, &n);
+  SetDossierCourantJukebox(dossier.c_str());
+  RetrieJukebox();
+  if (list->count > 0) SelectionneLigneJukebox(0);
+  MetAJourTotauxJukebox(list);
+  return !arret;
 }
 
 bool SupprimeEntreeJukebox(int16_t index, bool confirm) {

@@ -19,6 +19,10 @@ int16_t AjouteFichierJukeboxListe(const char* name, bool checkDuplicate);
 bool AjouteDossierJukebox();
 // Counts or adds the playable files of the tree; true when the user stopped it.
 bool ParcourtDossierJukebox(bool countOnly, int32_t* count);
+// The list emptied and filled again from its folder's tree (after confirmation 445 when it
+// holds entries; warning 447 without a folder), sorted, its first entry selected; false when
+// refused or stopped.
+bool ReconstruitListeJukebox();
 // Confirms message 342 when asked; the entry at that place (the new last) is selected.
 bool SupprimeEntreeJukebox(int16_t index, bool confirm);
 void ActualiseListeJukebox();

@@ -253,7 +253,7 @@ bool ExporteEntreeHtml(ExportHtml* x, JukeboxList* list, int16_t a) {
   return true;
 }
 
-int16_t ExporteDossier(ExportHtml* x, JukeboxList* list, int16_t a, const std::string& folder);
+int16_t ExporteDossierJukebox(ExportHtml* x, JukeboxList* list, int16_t a, const std::string& folder);
 
 // The level's entries and subfolders into its open index page.
 int16_t ExporteNiveau(ExportHtml* x, JukeboxList* list, int16_t a, const std::string& folder, FILE* index) {
@@ -273,7 +273,7 @@ int16_t ExporteNiveau(ExportHtml* x, JukeboxList* list, int16_t a, const std::st
       const int32_t duree = x->modele.folderDuration, fichiers = x->modele.nbFiles, dossiers = x->modele.nbFolders;
       x->modele.folderDuration = x->modele.nbFiles = x->modele.nbFolders = 0;
       const int16_t premier = a;
-      a = ExporteDossier(x, list, a, sous);
+      a = ExporteDossierJukebox(x, list, a, sous);
       EcritTexte(index, RemplitModeleJukebox(x->modele, kBlocHtmlEachFolder, EntreeJukebox(list, premier), sous));
       x->modele.folderDuration += duree;
       x->modele.nbFiles += fichiers;
@@ -286,7 +286,7 @@ int16_t ExporteNiveau(ExportHtml* x, JukeboxList* list, int16_t a, const std::st
   return a;
 }
 
-int16_t ExporteDossier(ExportHtml* x, JukeboxList* list, int16_t a, const std::string& folder) {
+int16_t ExporteDossierJukebox(ExportHtml* x, JukeboxList* list, int16_t a, const std::string& folder) {
   std::string cible;
   if (!PrepareDossierCible(x->root, folder, &cible)) {
     char message[1200];
@@ -481,7 +481,7 @@ bool ExporteJukeboxHtml(const char* target, int32_t kind, bool skip) {
   x->reglages.pageWanted = x->modele.kind == 30 ? 1 : 0;
   if (!ChargeModele(&x->modele)) return false;
   TrieJukeboxColonne(1, 1);
-  ExporteDossier(x.get(), list, 0, std::string());
+  ExporteDossierJukebox(x.get(), list, 0, std::string());
   SelectionneLigneJukebox(std::max<int16_t>(0, selection));
   return x->result;
 }

@@ -23,8 +23,11 @@
 #include "jukebox/ListeJukebox.h"
 #include "jukebox/PortJukebox.h"
 #include "jukebox/ReglagesJukebox.h"
+#include "jukebox/TraitementLotJukebox.h"
 #include "jukebox/TriJukebox.h"
 #include "jukebox/VueListeJukebox.h"
+#include "jukebox/VuePartitionJukebox.h"
+#include "player/GluePlayer.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
@@ -151,24 +154,7 @@ void DessinePoigneeJukebox(DialogPtr d, int16_t item) {
 }
 
 // The background is drawn last among the items: only what no visible item covers.
-void DessineFondJuke(DialogPtr d, int16_t item) {
-  PortDialogueJukebox port(d);
-  Rect r{};
-  GetItemRect(d, item, &r);
-  RgnHandle fond = NewRgn(), piece = NewRgn();
-  RectRgn(fond, &r);
-  for (int16_t i = 1; i < item; ++i) {
-    if (!IsItemVisible(d, i)) continue;
-    Rect ri{};
-    GetItemRect(d, i, &ri);
-    RectRgn(piece, &ri);
-    DiffRgn(fond, piece, fond);
-  }
-  ForeColorRGB24(0x303020);
-  PaintRgn(fond);
-  DisposeRgn(piece);
-  DisposeRgn(fond);
-}
+void DessineFondJuke(DialogPtr d, int16_t item) { PeintFondSousItemsJuke(d, item, 0x303020); }
 
 void InstalleDessinsJuke(DialogPtr d) {
   DefAfficheItem(d, kItemJukeFond, DessineFondJuke);
@@ -185,6 +171,7 @@ void InstalleDessinsJuke(DialogPtr d) {
   DefAfficheItem(d, kItemJukeAide, DessineAideJuke);
   DefAfficheItem(d, kItemJukeRecherche, DessineRechercheJuke);
   DefAfficheItem(d, kItemJukePoignee, DessinePoigneeJukebox);
+  DefAfficheItem(d, kItemJukeVuePartition, DessineVuePartitionJuke);
 }
 
 // The list view's rows follow the list's changes.
@@ -293,16 +280,50 @@ void PopupOptionsJuke() {
   if (choix > 0) OptionJukebox(choix);
 }
 
-void MenuListeJuke() {
+}  // namespace
+
+void MenuListeJukebox() {
   const bool shift = (GetCurrentKeyModifiers() & shiftKey) != 0;
-  // Rebuilding, the template's edit and reset, batch processing, the archive and the options
-  // dialog are not built: their items are dimmed.
-  for (int16_t n : {3, 5, 6, 9, 10, 12}) AjouteItemMenuInactif(n);
+  // The template's edit and reset and the archive are not built: their items are dimmed.
+  for (int16_t n : {5, 6, 10}) AjouteItemMenuInactif(n);
   const int16_t n = shift ? NbChainesListe(kMenuListeJukebox) : static_cast<int16_t>(NbChainesListe(kMenuListeJukebox) - 2);
   const int16_t choix = shift ? PopupListeChainesCoches(kMenuListeJukebox, gFenJ.siAbsent ? 1u << 13 : 0u)
                               : PopupListeChainesPremieres(kMenuListeJukebox, 0, n);
   if (choix > 0) CommandeListeJukebox(choix);
 }
+
+void PeintFondSousItemsJuke(DialogPtr d, int16_t item, uint32_t rgb) {
+  PortDialogueJukebox port(d);
+  Rect r{};
+  GetItemRect(d, item, &r);
+  RgnHandle fond = NewRgn(), piece = NewRgn();
+  RectRgn(fond, &r);
+  for (int16_t i = 1; i < item; ++i) {
+    if (!IsItemVisible(d, i)) continue;
+    Rect ri{};
+    GetItemRect(d, i, &ri);
+    RectRgn(piece, &ri);
+    DiffRgn(fond, piece, fond);
+  }
+  ForeColorRGB24(rgb);
+  PaintRgn(fond);
+  DisposeRgn(piece);
+  DisposeRgn(fond);
+}
+
+bool DemandeFichierJukebox(const char* prompt, const char* extensions, char* path, size_t size) {
+  return gFenJ.services.demandeOuverture(prompt, extensions, path, size);
+}
+
+void MenuCheminListeJukebox() {
+  const JukeboxList* list = GetListeJukebox();
+  if (list->fileName[0] == 0) return;
+  char nom[kTailleCheminJukebox];
+  GetNomListeJukebox(nom, sizeof nom);
+  MenuCheminFichier(CheminListeJuke(list).c_str(), nom);
+}
+
+namespace {
 
 void EditeRechercheJuke() {
   DialogPtr d = gFenJ.dialog;
@@ -321,10 +342,6 @@ void EditeRechercheJuke() {
   SetTexteRechercheJukebox(gFenJ.recherche);
   if (change || fin == 13 || fin == 3 || fin == 9) ChercheDansJukebox();
   InvalItem(d, kItemJukeRecherche);
-}
-
-void ArreteDocumentJoueJuke() {
-  if (GetDocumentJoueJukebox() != nullptr) StoppeJukebox();
 }
 
 }  // namespace
@@ -402,6 +419,11 @@ bool FermeJukeBox() {
     }
   }
   EcritReglagesJuke();
+  if (GetEmbeddedPlayer()->window == &d->window) {
+    StopPlayer(true);
+    ClosePlayerDocument();
+    GetEmbeddedPlayer()->window = nullptr;
+  }
   InstalleVueListeJukebox(VueListeJukeboxHooks{});
   DisposeListeJukebox();
   gFenJ.dialog = nullptr;
@@ -617,6 +639,10 @@ void CommandeListeJukebox(int16_t item) {
   JukeboxList* list = GetListeJukebox();
   switch (item) {
     case 1: ActualiseListeJukebox(); break;
+    case 3:
+      StoppeJukebox();
+      ReconstruitListeJukebox();
+      break;
     case 2:
       if (list->fileName[0] == 0 && !SauveListeJukebox(false)) break;
       RelativiseCheminsJukebox(true);
@@ -645,6 +671,13 @@ void CommandeListeJukebox(int16_t item) {
       if (gFenJ.services.demandeSauvegarde(GetChaineJukebox(39), chemin, sizeof chemin)) ExporteTexteJukebox(list, chemin);
       break;
     }
+    case 9:
+      StoppeJukebox();
+      TraitementParLotJuke();
+      break;
+    case 12:
+      if (DialogueOptionsJuke(list)) MarqueJukeboxModifie(true);
+      break;
     case 14: gFenJ.siAbsent = !gFenJ.siAbsent; break;
     default: break;
   }
@@ -676,7 +709,7 @@ void ClicItemJukebox(int16_t item, int16_t modifiers, Point where) {
       if (list->count > 0) SupprimeEntreeJukebox(list->selected, true);
       break;
     case kItemJukeOptions: PopupOptionsJuke(); break;
-    case kItemJukeMenuListe: MenuListeJuke(); break;
+    case kItemJukeMenuListe: MenuListeJukebox(); break;
     case kItemJukeAide: EngineOuvrePageAide("jukebox.htm"); break;
     case kItemJukeRecherche: EditeRechercheJuke(); break;
     case kItemJukePoignee: {
@@ -686,7 +719,8 @@ void ClicItemJukebox(int16_t item, int16_t modifiers, Point where) {
       break;
     }
     case kItemJukeAscenseurH: ClicAscenseurHJuke(where); break;
-    case kItemJukeCompact: ArreteDocumentJoueJuke(); break;
+    case kItemJukeCompact: BasculeVuePartitionJuke(); break;
+    case kItemJukeSeparateur: GlisseSeparateurJuke(); break;
     default: break;
   }
   InvalItem(d, kItemJukeAfficheur);
@@ -732,6 +766,12 @@ int16_t ClavierJukebox(const EventRecord* event) {
     case 'F': ZoomFenetreJuke(); return 0;
     case 'v':
     case 'V': return kItemJukeCompact;
+    case 'l':
+    case 'L': ReplieListeJuke(); return 0;
+    case 1:
+    case 4: GoToPlayerPage(c == 1 ? 0 : 9999); return 0;
+    case '+':
+    case '-': ZoomPlayer(c == '+'); return 0;
     case '?': StatistiquesDossiersJuke(); return 0;
     default: return -1;
   }

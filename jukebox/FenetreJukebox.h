@@ -105,8 +105,16 @@ void OuvreEntreeJukebox();
 void OuvreEntreeAvecApplicationJukebox(int16_t index);
 // The options menu's item (1 karaoke, 2 repeat, 3 shuffle, 4 intro, 5 pause).
 void OptionJukebox(int16_t item);
-// The list menu's item (1 to 14).
+// The list menu at the mouse (with "If not exist" while Shift is held) and its item (1 to 14).
+void MenuListeJukebox();
 void CommandeListeJukebox(int16_t item);
+// The dialog's item painted in the colour where no visible item before it lies (a background
+// drawn last among the items).
+void PeintFondSousItemsJuke(DialogPtr d, int16_t item, uint32_t rgb);
+// A file chosen with the window's open dialog; false when cancelled.
+bool DemandeFichierJukebox(const char* prompt, const char* extensions, char* path, size_t size);
+// The path menu of the list file (nothing for an unnamed list).
+void MenuCheminListeJukebox();
 bool GetSiAbsentJukebox();
 
 // The list sorted by folder, then one debug-log line "folder files seconds kilobytes" for each

@@ -12,6 +12,7 @@
 #include "engine/prefs/PrefsDocuments.h"
 #include "engine/score/Document.h"
 #include "jukebox/CommandesJukebox.h"
+#include "jukebox/FenetreJukebox.h"
 #include "jukebox/FenetreKaraoke.h"
 #include "jukebox/ListeJukebox.h"
 #include "toolkit/clock/IxelClock.h"
@@ -183,6 +184,14 @@ void IdleJukeBoxPas() {
 }  // namespace
 
 DocumentPartition* GetDocumentJoueJukebox() { return gLec.doc; }
+
+void SetDocumentJoueJukebox(DocumentPartition* doc) {
+  if (!IsJukeboxOuvert() || doc == gLec.doc) return;
+  FermeDocumentJoue();
+  gLec.doc = doc;
+}
+
+void SelectionneEntreeJukeboxLecteur(PlayerInstance*, JukeboxList*, int16_t index) { SelectionneEntreeJukebox(index); }
 
 int32_t GetDecompteJukebox() {
   if (gLec.finDecompte == 0) return -1;

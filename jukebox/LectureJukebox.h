@@ -22,7 +22,13 @@ bool StoppeJukebox();
 void IdleJukeBox();
 // Selects the entry (clamped to the list); true when an entry was playing (it is stopped).
 bool SelectionneEntreeJukebox(int16_t index);
+// The same for the score player (its instance and list are the jukebox's own).
+struct PlayerInstance;
+struct JukeboxList;
+void SelectionneEntreeJukeboxLecteur(PlayerInstance* player, JukeboxList* list, int16_t index);
 DocumentPartition* GetDocumentJoueJukebox();
+// Nothing while the window is closed; the document is the jukebox's to close from then on.
+void SetDocumentJoueJukebox(DocumentPartition* doc);
 // The seconds the pause countdown has left, -1 when none runs.
 int32_t GetDecompteJukebox();
 // "name" (or "folder/name" with the full-title preference), the untitled name without a

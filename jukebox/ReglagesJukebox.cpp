@@ -96,6 +96,42 @@ std::string TexteJukeboxCfg(const ReglagesJukebox& r) {
   return texte;
 }
 
+bool LitTexteAlbumDataCfg(const std::string& text, Rect* area) {
+  *area = Rect{};
+  if (text.empty() || text.size() > static_cast<size_t>(kTailleMaxJukeboxCfg)) return false;
+  Handle h = IxelNewHandle(static_cast<int32_t>(text.size()), FourCC("albc"));
+  if (h == nullptr) return false;
+  std::memcpy(*h, text.data(), text.size());
+  Handle avant = CfgOuvreHandle(h);
+  bool lu = false;
+  while (CfgChercheCle("DebutAlbum", nullptr)) {
+    char cle[64];
+    while (CfgLitMot(cle, sizeof cle) && std::strcmp(cle, "FinAlbum") != 0) {
+      if (std::strcmp(cle, "Aire") == 0) {
+        CfgLitShorts(area);
+        lu = true;
+      }
+    }
+  }
+  CfgOuvreHandle(avant);
+  IxelDisposeHandle(h);
+  return lu;
+}
+
+std::string TexteAlbumDataCfg(const Rect& area) {
+  Handle h = IxelNewHandle(0, FourCC("albc"));
+  if (h == nullptr) return std::string();
+  Handle avant = CfgOuvreHandle(h);
+  CfgDebutSection("DebutAlbum");
+  CfgEcritRect("Aire", &area);
+  CfgFinSection("FinAlbum");
+  CfgEcritCar('\n');
+  CfgOuvreHandle(avant);
+  std::string texte(*h, static_cast<size_t>(IxelGetHandleSize(h)));
+  IxelDisposeHandle(h);
+  return texte;
+}
+
 bool LitFichierReglagesJukebox(const char* name, std::string* text) {
   text->clear();
   const std::string chemin = CheminReglages(name);

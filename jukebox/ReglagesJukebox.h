@@ -21,6 +21,10 @@ bool LitCleJukeboxCfg(const char* key, ReglagesJukebox* r);
 // Every section of the text; false when none was found.
 bool LitTexteJukeboxCfg(const std::string& text, ReglagesJukebox* r);
 std::string TexteJukeboxCfg(const ReglagesJukebox& r);
+// AlbumData.cfg's text: the album window's area between "DebutAlbum" and "FinAlbum"; false
+// when no section holds one.
+bool LitTexteAlbumDataCfg(const std::string& text, Rect* area);
+std::string TexteAlbumDataCfg(const Rect& area);
 // A settings text of the user's settings folder (at most 1 MB read), and one written beside
 // the file then renamed over it.
 bool LitFichierReglagesJukebox(const char* name, std::string* text);

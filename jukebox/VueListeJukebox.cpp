@@ -324,8 +324,7 @@ void CreeListeJukebox(DialogPtr dialog) {
   gVueJ.list = CreeListeItem(dialog, kItemJukeListe, AfficheListeJukebox, DessineLigneListeJuke, &pair, &impair, nullptr);
   if (gVueJ.list != nullptr) (*gVueJ.list)->selectionFlags = 0x80;  // one row at a time
   DefAfficheItem(dialog, kItemJukeEntete, DessineEnteteJukebox);
-  DefAfficheItem(dialog, kItemJukeAscenseurH, DessineAscenseurHJuke);
-  gVueJ.decalage = 0;
+  CreeAscenseurHJuke(dialog, kItemJukeAscenseurH);
   SetHauteurLigneJuke(16);
 }
 
@@ -357,6 +356,21 @@ void SupprimeLignesListeJuke(int16_t count, int16_t row) {
 }
 
 float GetEchelleLigneJuke() { return static_cast<float>(gVueJ.hauteurLigne) / 16.0f; }
+
+void CreeAscenseurHJuke(DialogPtr dialog, int16_t item) {
+  if (dialog == nullptr) return;
+  DefAfficheItem(dialog, item, DessineAscenseurHJuke);
+  gVueJ.decalage = 0;
+}
+
+void PlaceAscenseurHJuke(const Rect& rect) {
+  if (gVueJ.dialog == nullptr) return;
+  Rect r = rect;
+  SetRectItem(gVueJ.dialog, kItemJukeAscenseurH, &r);
+  gVueJ.decalage = std::min(gVueJ.decalage, std::max<int16_t>(0, MaxDecalageJuke()));
+}
+
+void MontreAscenseurListeJuke() { MontreAscenseursListeJuke(true); }
 
 void MontreAscenseursListeJuke(bool shown) {
   if (gVueJ.list != nullptr) MontreBarresListe(gVueJ.list, shown);

@@ -23,7 +23,12 @@ void AjouteLignesListeJuke(int16_t count, int16_t row);
 void SupprimeLignesListeJuke(int16_t count, int16_t row);
 // The row height over 16.
 float GetEchelleLigneJuke();
+// The vertical scroll bar shown; both scroll bars shown or hidden.
+void MontreAscenseurListeJuke();
 void MontreAscenseursListeJuke(bool shown);
+// The horizontal scroll bar: drawn in the dialog's item (offset 0), placed at the rectangle.
+void CreeAscenseurHJuke(DialogPtr dialog, int16_t item);
+void PlaceAscenseurHJuke(const Rect& rect);
 // The entry's date as its column shows it.
 void FormateDateEntreeJuke(const JukeboxEntry* entry, char* out, size_t size);
 // The rows made again from the list (its count), the selection shown.

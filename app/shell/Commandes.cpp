@@ -44,6 +44,7 @@
 #include "formats/audio/RenduAudio.h"
 #include "formats/export/ExportGraphique.h"
 #include "formats/export/ExportVideo.h"
+#include "jukebox/FenetreAlbum.h"
 #include "jukebox/FenetreJukebox.h"
 #include "engine/editing/Editing.h"
 #include "engine/dialogs/editing/DialogueActionsMesure.h"
@@ -553,6 +554,16 @@ void CommandeDock(const ContexteCommande&) {
     ActiveDock(true);
 }
 
+// Windows > Album: opens it, closes it when it is the front window, else brings it forward.
+void CommandeAlbum(const ContexteCommande&) {
+  if (!IsAlbumOuvert())
+    OuvreAlbum();
+  else if (IsAlbumWindow(FrontNonFloatingWindow()))
+    FermeAlbum();
+  else
+    SelectFenetreAlbum();
+}
+
 // Windows > Jukebox: opens it, closes it when it is the front window, else brings it forward.
 void CommandeJukebox(const ContexteCommande&) {
   if (!IsJukeboxOuvert())
@@ -698,6 +709,7 @@ constexpr LigneCommande kCommandes[] = {
 
     R(kCmdWindowsDockThePalettes, CommandeDock),
     Dialogues(R(kCmdWindowsJukebox, CommandeJukebox), {1141}),
+    Dialogues(R(kCmdWindowsAlbum, CommandeAlbum), {6102}),
     // The Windows menu's items as the start orders them (the resource holds them in another
     // order): edit tools, rests, note values, accidentals, note aspect, clefs, bar lines,
     // jumps, keyboard.
@@ -1011,6 +1023,18 @@ void ExecuteCommande(WindowPtr front, DocumentPartition* doc, int16_t menuId, in
       (menuId >= kPremierMenuScript && menuId <= kDernierMenuScript)) {
     CommandeMenuScript(menuId, item);
     return;
+  }
+  // Copy, Cut, Paste and Clear of the album in front act on its clips.
+  if (IsAlbumWindow(front)) {
+    const ItemMenu choix{menuId, item};
+    if (choix == kCmdEditCopy) CopieClipAlbum();
+    else if (choix == kCmdEditCut) CoupeClipAlbum();
+    else if (choix == kCmdEditPaste) AjouteClipAlbum();
+    else if (choix == kCmdEditClear) EffaceClipAlbum();
+    if (choix == kCmdEditCopy || choix == kCmdEditCut || choix == kCmdEditPaste || choix == kCmdEditClear) {
+      MetAJourMenus();
+      return;
+    }
   }
   // Copy, Cut, Paste and Clear of an interface window in front act on its items when it has them.
   if (ScriptWindowRecord* script = front ? ScriptWindowOfDialog(GetDialogFromWindow(front)) : nullptr; script != nullptr) {

@@ -53,6 +53,7 @@
 #include "engine/utils/BlocageMaj.h"
 #include "engine/score/Partition.h"
 #include "jukebox/AlbumDat.h"
+#include "jukebox/DescriptionAlbum.h"
 #include "jukebox/FenetreJukebox.h"
 #include "script/SymbolesScript.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -332,13 +333,20 @@ void CommandeCoupe(const ContexteCommande& c) {
   const bool etape = RememberUndoStep(c.doc, kOptionsEdition, 4, 0);
   const EditionPlage edition(c.doc, etape);
   DebutBlocageMaj(score);
+  // The description is of the selection before its symbols go.
+  DescriptionAlbu album{};
+  const bool decrit = DecritSelectionAlbu(c.doc, &album);
   CoupeSelection(score);
+  if (decrit) PoseDescriptionAlbu(album);
   FinBlocageMaj(score);
   edition.Fin();
   FinEdition(c.doc);
 }
 
-void CommandeCopie(const ContexteCommande& c) { CopieSelectionPressePapiers(c.doc->currentScore); }
+void CommandeCopie(const ContexteCommande& c) {
+  CopieSelectionPressePapiers(c.doc->currentScore);
+  EcritAlbuPressePapiers(c.doc);
+}
 
 void CommandeColle(const ContexteCommande& c) {
   PartitionHandle score = c.doc->currentScore;

@@ -10,6 +10,7 @@
 #include "app/shell/EvenementsHautNiveau.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Sortie.h"
+#include "jukebox/FenetreAlbum.h"
 #include "jukebox/FenetreJukebox.h"
 #include "online/search/FenetreRecherche.h"
 #include "player/FenetreTutoriels.h"
@@ -66,6 +67,11 @@ void ClicBarreTitre(WindowPtr window, const EventRecord* event) {
       DeplaceFenetreBureau(window, event->where);
     return;
   }
+  if (IsFenetreJukebox(window) && commande) {
+    AmeneDevant(window);
+    MenuCheminListeJukebox();
+    return;
+  }
   if (EstPalette(window)) ClicCadrePalette(window, inDrag, event);
 }
 
@@ -116,6 +122,10 @@ void ClicFenetre(WindowPtr window, int16_t part, EventRecord* event, int16_t* it
         ClicContenuJukebox(event);
         break;
       }
+      if (IsAlbumWindow(window)) {
+        ClicContenuAlbum(event);
+        break;
+      }
       if (IsFenetreRechercheAide(window)) {
         ClicRechercheAide(window, event);
         break;
@@ -150,6 +160,7 @@ void ClicFenetre(WindowPtr window, int16_t part, EventRecord* event, int16_t* it
       if (ClicCadrePalette(window, part, event)) break;
       if (EstDocumentPrincipal(doc)) AgranditFenetreDocument(doc->window, event->where);
       if (IsFenetreJukebox(window)) RedimensionneFenetreJuke(event->where);
+      if (IsAlbumWindow(window)) RedimensionneFenetreAlbum(event->where);
       if (IsFenetreRechercheAide(window)) AgranditRechercheAide(event->where);
       if (EstFenetreRechercheEnLigne(window)) RetailleFenetreRecherche(event->where);
       if (ScriptWindowRecord* script = ScriptWindowOfDialog(GetDialogFromWindow(window))) GrowScriptWindow(script, event->where);
@@ -164,6 +175,8 @@ void ClicFenetre(WindowPtr window, int16_t part, EventRecord* event, int16_t* it
         MetAJourMenus();
       } else if (IsFenetreJukebox(window)) {
         FermeJukeBox();
+      } else if (IsAlbumWindow(window)) {
+        FermeAlbum();
       } else if (IsFenetreRechercheAide(window)) {
         FermeRechercheAide();
       } else if (EstFenetreRechercheEnLigne(window)) {

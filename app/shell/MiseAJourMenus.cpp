@@ -23,6 +23,7 @@
 #include "app/shell/RechercheAide.h"
 #include "app/editing/SaisieClavier.h"
 #include "app/shell/TableCommandes.h"
+#include "jukebox/FenetreAlbum.h"
 #include "jukebox/FenetreJukebox.h"
 #include "jukebox/LectureJukebox.h"
 #include "engine/editing/Editing.h"
@@ -223,6 +224,14 @@ void MetAJourSansDocument(WindowPtr front) {
     Actives(1001, true, {4, 7});
     Active(1001, 6, IsJukeboxModifie());
   }
+  // The album in front: Cut, Copy and Clear of its clip, Paste of the clipboard.
+  if (IsAlbumWindow(front)) {
+    Active(1002, 0, true);
+    if (MenuRef edition = GetMenuHandle(1002))
+      for (int16_t item = 1; item <= CountMenuItems(edition); item++) Active(1002, item, false);
+    for (ItemMenu c : {kCmdEditCut, kCmdEditCopy, kCmdEditClear}) Active(1002, c.item, !IsAlbumVide());
+    Active(1002, kCmdEditPaste.item, PressePapiersPourAlbum());
+  }
   // A script window in front: the Edit menu's Undo and Redo act on its text.
   if (front != nullptr && ScriptWindowOfDialog(GetDialogFromWindow(front)) != nullptr) {
     Active(1002, 0, true);
@@ -331,10 +340,10 @@ void MetAJourListeFenetres(WindowPtr front) {
 
 void MetAJourChaqueFois(WindowPtr front) {
   Actives(160, false, {1, 2});
-  // No album, tutorials or online search window is ever open, nor the digital input.
+  // No tutorials or online search window is ever open, nor the digital input.
   Coche(1006, 7, IsJukeboxOuvert());
   Coche(1006, 6, false);
-  Coche(1006, 5, false);
+  Coche(1006, 5, IsAlbumOuvert());
   Coche(142, 1, false);
   Coche(1011, 2, IsRechercheAideOuverte());
   CocheMenuAide();

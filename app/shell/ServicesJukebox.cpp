@@ -9,6 +9,7 @@
 #include "app/shell/Alertes.h"
 #include "app/shell/CommandesFichier.h"
 #include "app/shell/Menus.h"
+#include "jukebox/FenetreAlbum.h"
 #include "jukebox/FenetreJukebox.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -67,4 +68,9 @@ void InstalleServicesJukeboxShell() {
   s.questionSauvegarde = DemandeSauvegarde;
   s.metAJourMenus = MetAJourMenus;
   InstalleServicesFenetreJukebox(s);
+  ServicesFenetreAlbum a{};
+  a.demandeSauvegarde = DemandeSauvegardeJuke;
+  a.demandeOuverture = DemandeOuvertureJuke;
+  a.metAJourMenus = MetAJourMenus;
+  InstalleServicesFenetreAlbum(a);
 }

@@ -118,6 +118,7 @@
 #include "toolkit/images/IxelPngCodec.h"
 #include "toolkit/images/IxelPortImages.h"
 #include "jukebox/ArchiveWeb.h"
+#include "jukebox/FenetreAlbum.h"
 #include "jukebox/FenetreJukebox.h"
 #include "jukebox/FenetreKaraoke.h"
 #include "jukebox/ExportVorWeb.h"
@@ -376,6 +377,7 @@ void InstalleEngineHooksShell() {
   engine.invalideRegle = InvalideRegle;
   engine.signaleIndexSymbolesChanges = SignaleIndexSymbolesChanges;
   engine.idleJukeBox = IdleFenetreJukebox;
+  engine.idleAlbum = IdleAlbum;
   // The play command's karaoke: the window runs while the score plays.
   engine.ouvreFenetreKaraoke = [](DocumentPartition* doc) {
     if (!APorteeParolesKaraoke(doc)) return false;

@@ -18,6 +18,7 @@
 #include "app/shell/Reconnaissance.h"
 #include "app/editing/SaisieClavier.h"
 #include "app/shell/Shell.h"
+#include "jukebox/FenetreAlbum.h"
 #include "jukebox/FenetreJukebox.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/playback/Playback.h"
@@ -249,6 +250,7 @@ bool FermeToutesFenetres() {
   }
   // The jukebox asks about its changed list and keeps its area and last list.
   if (!FermeJukeBox()) return false;
+  FermeAlbum();
   // The palettes save their layout and close their own windows first.
   QuittePalettes();
   // The script windows keep their rectangles for the next start, then close; a changed

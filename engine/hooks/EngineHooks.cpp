@@ -64,6 +64,7 @@ const EngineHooks kDefauts = {
     .metAJourPalettes = SansPalettes,
     .redessinePalettes = SansPalettes,
     .idleJukeBox = SansPalettes,
+    .idleAlbum = SansPalettes,
     .setDetailEtape = SansDetail,
     .killScriptOnScoreChange = SansScript,
     .marqueVocalisesPortee = SansRendu,
@@ -167,6 +168,7 @@ void EngineUndoLastStep(DocumentPartition* doc, int16_t flag) { gHooks.undoLastS
 void EngineMetAJourPalettes() { gHooks.metAJourPalettes(); }
 void EngineRedessinePalettes() { gHooks.redessinePalettes(); }
 void EngineIdleJukeBox() { gHooks.idleJukeBox(); }
+void EngineIdleAlbum() { gHooks.idleAlbum(); }
 void EngineElargitRectInsertion(Rect* r) {
   if (r != nullptr) gHooks.elargitRectInsertion(r);
 }

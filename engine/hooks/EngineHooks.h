@@ -55,6 +55,8 @@ struct EngineHooks {
   void (*redessinePalettes)();
   // One idle step of the jukebox window, from loops that play. Default: nothing.
   void (*idleJukeBox)();
+  // One idle step of the album window (its finished preview closed). Default: nothing.
+  void (*idleAlbum)();
   // The detail text (64 characters at most) of the document's latest undo step. Default: nothing.
   void (*setDetailEtape)(DocumentPartition* doc, const char* detail);
   // Stops the running script before the score is changed by hand. Default: nothing.
@@ -200,6 +202,7 @@ void EngineUndoLastStep(DocumentPartition* doc, int16_t flag);
 void EngineMetAJourPalettes();
 void EngineRedessinePalettes();
 void EngineIdleJukeBox();
+void EngineIdleAlbum();
 void EngineElargitRectInsertion(Rect* r);
 void EngineDessineMarqueInsertion(PartitionHandle score, const Rect* selection);
 void EngineDessineSelection(DocumentPartition* doc);

@@ -783,9 +783,10 @@ namespace {
 void (*gTacheIdle)() = nullptr;
 }  // namespace
 
-// Least form: the idle tasks of the other subsystems (albums, palettes, scripts, batch
-//   conversion) are left out: the jukebox's step (`EngineIdleJukeBox`) and the online search's
-//   indexing robot (through `SetTacheIdleLecture`) run; the audio input's delay counts as 0.
+// Least form: the idle tasks of the other subsystems (palettes, scripts, batch conversion) are left
+//   out: the jukebox's and the album's steps (`EngineIdleJukeBox`, `EngineIdleAlbum`) and the
+//   online search's indexing robot (through `SetTacheIdleLecture`) run; the audio input's delay
+//   counts as 0.
 namespace {
 // The end is heard once the largest output delay has passed, and on the synthesizer the tails
 // of its shared delays and reverbs.
@@ -804,9 +805,10 @@ bool DelaiFinEcoule(PartitionHandle score) {
 
 bool EstFinLectureEcoulee() { return GetEtatLecture().finAtteinte.load() && DelaiFinEcoule(gJouee.load()); }
 
-// Least form: the idle tasks of the other subsystems (albums, palettes, scripts, batch
-//   conversion) are left out: the jukebox's step (`EngineIdleJukeBox`) and the online search's
-//   indexing robot (through `SetTacheIdleLecture`) run; the audio input's delay counts as 0.
+// Least form: the idle tasks of the other subsystems (palettes, scripts, batch conversion) are left
+//   out: the jukebox's and the album's steps (`EngineIdleJukeBox`, `EngineIdleAlbum`) and the
+//   online search's indexing robot (through `SetTacheIdleLecture`) run; the audio input's delay
+//   counts as 0.
 void IdleLecture() {
   EtatLecture& e = GetEtatLecture();
   if (e.demarrageEnCours.load()) return;
@@ -838,6 +840,7 @@ void IdleLecture() {
   ServiceAudio(true);
   // The jukebox moves on to its next score.
   EngineIdleJukeBox();
+  EngineIdleAlbum();
   if (gTacheIdle != nullptr) gTacheIdle();
 }
 

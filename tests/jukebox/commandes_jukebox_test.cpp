@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -106,6 +107,31 @@ TEST_F(CommandesJukeboxTest, AFolderWalkSkipsParenthesedFoldersAndLinks) {
     }
   }
   EXPECT_STREQ(DossierCourantJukebox(), dir.path.c_str());
+}
+
+TEST_F(CommandesJukeboxTest, RebuildingRefillsTheListFromItsFolderOnlyWhenAllowed) {
+  testsupport::WriteFileText(dir.File("b.abc"), Air("Bee"));
+  fs::create_directories(dir.path + "/Rock");
+  testsupport::WriteFileText(dir.path + "/Rock/a.abc", Air("Ay"));
+  JukeboxEntry vieille = Entree("gone.mid");
+  ASSERT_TRUE(InsereEntreeJukebox(0, &vieille));
+  JukeboxList* l = GetListeJukebox();
+  // Without a folder: a warning, the list as it was.
+  l->folder[0] = 0;
+  EXPECT_FALSE(ReconstruitListeJukebox());
+  EXPECT_EQ(NomsEntrees(), (std::vector<std::string>{"gone.mid"}));
+  std::snprintf(l->folder, sizeof l->folder, "%s", dir.path.c_str());
+  SetReponseConfirmation(false);
+  EXPECT_FALSE(ReconstruitListeJukebox());
+  EXPECT_EQ(GetDernierMessageConfirme(), 445);
+  EXPECT_EQ(l->count, 1);
+  SetReponseConfirmation(true);
+  EXPECT_TRUE(ReconstruitListeJukebox());
+  std::vector<std::string> noms = NomsEntrees();
+  std::sort(noms.begin(), noms.end());
+  EXPECT_EQ(noms, (std::vector<std::string>{"Ay", "Bee"}));
+  EXPECT_EQ(l->selected, 0);
+  EXPECT_TRUE(l->modified);
 }
 
 TEST_F(CommandesJukeboxTest, TheTextExportWritesTheTextColumns) {

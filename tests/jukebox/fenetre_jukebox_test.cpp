@@ -23,6 +23,8 @@
 #include "jukebox/ProgrammeJukebox.h"
 #include "jukebox/ReglagesJukebox.h"
 #include "jukebox/VueListeJukebox.h"
+#include "jukebox/VuePartitionJukebox.h"
+#include "player/GluePlayer.h"
 #include "support/FilesAndPrograms.h"
 #include "support/SortiesLecture.h"
 #include "support/TestEnvironment.h"
@@ -221,6 +223,48 @@ TEST_F(FenetreJukeboxTest, TheLayoutFollowsTheWindowsSize) {
     for (int16_t item : {kItemJukeJoue, kItemJukeSuivant, kItemJukeTotaux, kItemJukeAide})
       EXPECT_TRUE(IsItemVisible(d, item)) << c.w << "x" << c.h << " item " << item;
   }
+}
+
+// The score view beside the list: shown, the window widens and the player loads the selected
+// entry; the separator stops at 280 and 32 short of the window; L twice gives the list its
+// width back; hidden, the window narrows to the list again.
+TEST_F(FenetreJukeboxTest, TheScoreViewShowsTheSelectedEntryBesideTheList) {
+  ASSERT_TRUE(DoOuvreJukeBox("", false));
+  Ajoute("a.abc");
+  Ajoute("b.abc");
+  DialogPtr d = GetFenetreJukebox();
+  JukeboxList* l = GetListeJukebox();
+  l->scoreViewShown = 0;
+  l->fullWidth = 0;
+  Taille(400, 400);
+  SelectionneEntreeJukebox(1);
+  BasculeVuePartitionJuke();
+  ASSERT_TRUE(l->scoreViewShown);
+  Rect c{};
+  GetWindowContentBounds(&d->window, &c);
+  EXPECT_GT(c.right - c.left, 400);
+  ASSERT_NE(GetEmbeddedPlayer()->document, nullptr);
+  EXPECT_STREQ(GetEmbeddedPlayer()->localFileName, EntreeJukebox(l, 1)->fileName);
+  EXPECT_TRUE(IsJukeboxModifie());
+
+  struct Cas {
+    int16_t depart, dx, fenetre, attendu;
+  };
+  for (const Cas& k : {Cas{400, -300, 800, 280}, Cas{400, 100, 800, 500}, Cas{400, 500, 800, 768}, Cas{300, 10, 250, 280}})
+    EXPECT_EQ(LargeurSeparateurJuke(k.depart, k.dx, k.fenetre), k.attendu) << k.depart << " " << k.dx << " " << k.fenetre;
+
+  const int16_t largeur = l->listWidth;
+  ReplieListeJuke();
+  EXPECT_EQ(l->listWidth, kLargeurListeRepliee);
+  ReplieListeJuke();
+  EXPECT_EQ(l->listWidth, largeur);
+
+  const int16_t pleine = static_cast<int16_t>(c.right - c.left);
+  BasculeVuePartitionJuke();
+  EXPECT_FALSE(l->scoreViewShown);
+  EXPECT_EQ(l->fullWidth, pleine);
+  GetWindowContentBounds(&d->window, &c);
+  EXPECT_EQ(c.right - c.left, largeur);
 }
 
 // The options toggle and mark the list modified; the totals leave out a duration of an hour.

@@ -1,0 +1,181 @@
+#include "jukebox/VuePartitionJukebox.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/Ecrans.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "jukebox/FenetreJukebox.h"
+#include "jukebox/ListeJukebox.h"
+#include "jukebox/PortJukebox.h"
+#include "player/GluePlayer.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/windows/IxelWindows.h"
+
+namespace {
+
+int16_t LargeurFenetreJuke(DialogPtr d) {
+  Rect c{};
+  GetWindowContentBounds(&d->window, &c);
+  return static_cast<int16_t>(c.right - c.left);
+}
+
+void RetailleLargeurJuke(DialogPtr d, int16_t width) {
+  Rect c{};
+  GetWindowContentBounds(&d->window, &c);
+  c.right = static_cast<int16_t>(c.left + width);
+  SetWindowContentBounds(&d->window, &c);
+  DisposeJukebox();
+  RedessineJukebox();
+}
+
+// A text cut to the buffer, ended.
+void CopieCoupeeJuke(char* out, size_t size, const char* text) {
+  const size_t n = std::min(std::strlen(text), size - 1);
+  std::memcpy(out, text, n);
+  out[n] = 0;
+}
+
+}  // namespace
+
+bool ChargeEntreeLecteur(int16_t index) {
+  DialogPtr d = GetFenetreJukebox();
+  JukeboxList* list = GetListeJukebox();
+  JukeboxEntry* e = EntreeJukebox(list, index);
+  if (d == nullptr || e == nullptr || !TrouveFichierEntree(e, list)) return false;
+  if (GetEmbeddedPlayer()->window != &d->window) InitEmbeddedPlayer(&d->window);
+  EntreeJukeboxPlayer p{};
+  CopieCoupeeJuke(p.folder, sizeof p.folder, e->folder);
+  CopieCoupeeJuke(p.fileName, sizeof p.fileName, e->fileName);
+  p.memberNumber = e->member;
+  CopieCoupeeJuke(p.title, sizeof p.title, e->member != 0 ? e->memberName : e->title);
+  CopieCoupeeJuke(p.playOrderText, sizeof p.playOrderText, e->playOrder);
+  p.mixer = e->mixer;
+  SetPlayerAreaFromItem(d, kItemJukeVuePartition);
+  const bool ok = OpenPlayerEntry(&p, false, false);
+  InvalItem(d, kItemJukeVuePartition);
+  return ok;
+}
+
+void DessineVuePartitionJuke(DialogPtr dialog, int16_t item) {
+  if (dialog == nullptr || GetEmbeddedPlayer()->window != &dialog->window) return;
+  PortDialogueJukebox port(dialog);
+  SetPlayerAreaFromItem(dialog, item);
+  DrawPlayer(dialog, item);
+}
+
+// Least form: the window takes its new width at once (no sliding animation of the score view's
+//   image).
+void BasculeVuePartitionJuke() {
+  DialogPtr d = GetFenetreJukebox();
+  if (d == nullptr) return;
+  JukeboxList* list = GetListeJukebox();
+  if (list->selected >= 0) {
+    ChargeEntreeLecteur(list->selected);
+    SelectWindow(&d->window);
+  }
+  const int16_t largeur = LargeurFenetreJuke(d);
+  int16_t cible = 0;
+  if (list->scoreViewShown) {
+    list->scoreViewShown = 0;
+    list->fullWidth = largeur;
+    cible = std::max(kLargeurListeRepliee, list->listWidth);
+  } else {
+    list->scoreViewShown = 1;
+    list->listWidth = largeur;
+    cible = list->fullWidth > 0 ? list->fullWidth : static_cast<int16_t>(largeur + 400);
+    Rect c{}, ecran{};
+    GetWindowContentBounds(&d->window, &c);
+    RectEcranPrincipalUtile(&ecran);
+    cible = static_cast<int16_t>(std::min<int>(cible, ecran.right - c.left));
+    if (list->listWidth >= cible - 199) list->listWidth = static_cast<int16_t>(cible - 200);
+    if (list->listWidth < kLargeurListeRepliee) {
+      const int16_t manque = static_cast<int16_t>(kLargeurListeRepliee - list->listWidth);
+      OffsetRect(&c, static_cast<int16_t>(-manque), 0);
+      SetWindowContentBounds(&d->window, &c);
+      list->listWidth = kLargeurListeRepliee;
+      cible = static_cast<int16_t>(kLargeurListeRepliee + 200);
+    }
+  }
+  InvalItem(d, kItemJukeCompact);
+  RetailleLargeurJuke(d, cible);
+  MarqueJukeboxModifie(true);
+}
+
+int16_t LargeurSeparateurJuke(int16_t start, int16_t dx, int16_t windowWidth) {
+  const int32_t w = std::min<int32_t>(start + dx, windowWidth - 32);
+  return static_cast<int16_t>(std::max<int32_t>(w, kLargeurListeMin));
+}
+
+void GlisseSeparateurJuke() {
+  DialogPtr d = GetFenetreJukebox();
+  if (d == nullptr) return;
+  JukeboxList* list = GetListeJukebox();
+  const int16_t depart = list->listWidth;
+  Point debut{}, souris{};
+  {
+    PortDialogueJukebox port(d);
+    GetMouse(&debut);
+  }
+  bool bouge = false;
+  while (StillDownWait(&souris)) {
+    const int16_t w = LargeurSeparateurJuke(depart, static_cast<int16_t>(souris.h - debut.h), LargeurFenetreJuke(d));
+    if (w == list->listWidth) continue;
+    list->listWidth = w;
+    bouge = true;
+    DisposeJukebox();
+    RedessineJukebox();
+  }
+  if (bouge) MarqueJukeboxModifie(true);
+}
+
+void ReplieListeJuke() {
+  DialogPtr d = GetFenetreJukebox();
+  JukeboxList* list = GetListeJukebox();
+  if (d == nullptr || !list->scoreViewShown) return;
+  if (list->savedListWidth > 0) {
+    list->listWidth = list->listWidth < kLargeurListeRepliee ? kLargeurListeRepliee : list->savedListWidth;
+    list->savedListWidth = 0;
+  } else if (list->listWidth > 0) {
+    list->savedListWidth = list->listWidth;
+    list->listWidth = kLargeurListeRepliee;
+    list->fullWidth = LargeurFenetreJuke(d);
+  } else {
+    list->listWidth = kLargeurListeRepliee;
+  }
+  DisposeJukebox();
+  RedessineJukebox();
+}
+
+bool DialogueOptionsJuke(JukeboxList* list) {
+  if (list == nullptr) return false;
+  DialogPtr d = OuvreDialog(kDialogueOptionsJukebox);
+  if (d == nullptr) return false;
+  SetValItem(d, 3, list->doubleClickOpens ? 1 : 0);
+  SetValItem(d, 4, list->secondOption ? 1 : 0);
+  int16_t item = 0;
+  for (;;) {
+    item = DialogueModal(d);
+    if (item <= 0 || item == 1 || item == 2) break;
+    if (item == 3 || item == 4) InverseValItem(d, item);
+  }
+  const bool ok = item == 1;
+  if (ok) {
+    list->doubleClickOpens = GetValItem(d, 3) == 1 ? 1 : 0;
+    list->secondOption = GetValItem(d, 4) == 1 ? 1 : 0;
+  }
+  FermeDialog(d);
+  return ok;
+}
+
+bool IsLectureJukebox() {
+  const PlayerInstance* p = GetEmbeddedPlayer();
+  DialogPtr d = GetFenetreJukebox();
+  return d != nullptr && p->window == &d->window && p->playing && p->document != nullptr &&
+         GetPartitionCourante() == p->document;
+}

@@ -1,0 +1,204 @@
+// The album window without a display: a copied selection of notes pasted as a music clip named
+// by its measures, a text as a plain clip, Cut then Paste giving the clip back, playing a clip
+// leaving the clipboard as it was, an emptied album leaving no file, a newer writer's album
+// refusing every change, and the window's area kept in AlbumData.cfg.
+#include "jukebox/FenetreAlbum.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/paths/Dossiers.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/score/Document.h"
+#include "engine/selection/CommandesSelection.h"
+#include "engine/selection/PressePapiersSelection.h"
+#include "jukebox/DescriptionAlbum.h"
+#include "jukebox/ListeJukebox.h"
+#include "jukebox/ProgrammeJukebox.h"
+#include "jukebox/ReglagesJukebox.h"
+#include "support/FilesAndPrograms.h"
+#include "support/SortiesLecture.h"
+#include "support/TestEnvironment.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelResources.h"
+#include "toolkit/scrap/IxelScrap.h"
+
+namespace fenetre_album_test {
+
+namespace fs = std::filesystem;
+
+// The clipboard's entries of the kinds a clip keeps, by type (their order aside).
+std::vector<std::vector<uint8_t>> OctetsPressePapiers() {
+  std::vector<std::vector<uint8_t>> v;
+  for (OSType type : {FourCC("Albu"), FourCC("Selc"), FourCC("Note"), FourCC("TEXT"), FourCC("utxt"), FourCC("styl")}) {
+    int32_t offset = 0;
+    const int32_t n = GetScrap(nullptr, type, &offset);
+    Handle h = n > 0 ? IxelNewHandle(n, type) : nullptr;
+    if (h != nullptr) GetScrap(h, type, &offset);
+    v.push_back(h != nullptr ? std::vector<uint8_t>(*h, *h + n) : std::vector<uint8_t>{});
+    if (h != nullptr) IxelDisposeHandle(h);
+  }
+  return v;
+}
+
+class FenetreAlbumTest : public jukeboxtest::ProgrammeJukebox {
+ protected:
+  void SetUp() override {
+    ProgrammeJukebox::SetUp();
+    testsupport::SortieSyntheMuette();
+    const char* avant = std::getenv("HOME");
+    garde = avant != nullptr ? avant : "";
+    setenv("HOME", home.path.c_str(), 1);
+    InitDossiersUtilisateur();
+    dossier = DossierAlbums();
+    ASSERT_FALSE(dossier.empty());
+    ref = OpenResFile((testsupport::BinaryDir() + "/resources/Tessaro.rsr").c_str());
+    ASSERT_GT(ref, 0);
+    ZeroScrap();
+  }
+  void TearDown() override {
+    FermeAlbum();
+    if (doc != nullptr) FermePartitionTemporaire(doc);
+    ZeroScrap();
+    CloseResFile(ref);
+    setenv("HOME", garde.c_str(), 1);
+    InitDossiersUtilisateur();
+    ProgrammeJukebox::TearDown();
+  }
+  // Four quarter notes of one measure copied with their description.
+  void CopieNotes() {
+    testsupport::WriteFileText(dir.File("Song.abc"), "X:1\nT:Song\nM:4/4\nL:1/4\nQ:1/4=240\nK:C\nCDEF|\n");
+    JukeboxEntry e{};
+    std::snprintf(e.fileName, sizeof e.fileName, "Song.abc");
+    std::snprintf(e.folder, sizeof e.folder, "%s", dir.path.c_str());
+    e.found = 1;
+    doc = ChargePartitionEntree(&e, true);
+    ASSERT_NE(doc, nullptr);
+    SelectionneToutePartition(doc);
+    PartitionRecord& p = **doc->currentScore;
+    p.firstSelectedStaff = 0;
+    p.lastSelectedStaff = 0;
+    p.selectionStart = 0;
+    p.selectionEnd = 4 * 480;
+    p.selectionShown = 1;
+    ASSERT_EQ(CopieSelectionPressePapiers(doc->currentScore), 1);
+    ASSERT_TRUE(EcritAlbuPressePapiers(doc));
+    ASSERT_TRUE(PressePapiersContientType(FourCC("Note")));
+  }
+  const FichierAlbum& Album() const { return *GetFichierAlbumOuvert(); }
+
+  testsupport::TempFolder home;
+  std::string garde, dossier;
+  int16_t ref = 0;
+  DocumentPartition* doc = nullptr;
+};
+
+TEST_F(FenetreAlbumTest, PastedNotesMakeAMusicClipThatCutAndPasteGiveBack) {
+  CopieNotes();
+  ASSERT_TRUE(PressePapiersPourAlbum());
+  ASSERT_TRUE(OuvreAlbum());
+  EXPECT_TRUE(IsAlbumVide());
+  ASSERT_TRUE(AjouteClipAlbum());
+  ASSERT_EQ(Album().index.size(), 1u);
+  const EnteteClip clip = Album().index[0];
+  EXPECT_EQ(clip.kind, 1);
+  const std::string nom = clip.name;
+  EXPECT_GE(nom.size(), 4u);
+  EXPECT_EQ(nom.substr(nom.size() - 4), " [1]") << nom;
+  EXPECT_GT(clip.pictureSize, 0);
+  EXPECT_EQ(TexteControleAlbum(), "1/1");
+
+  const std::vector<std::vector<uint8_t>> avant = OctetsPressePapiers();
+  ASSERT_TRUE(CoupeClipAlbum());
+  EXPECT_TRUE(IsAlbumVide());
+  EXPECT_EQ(OctetsPressePapiers(), avant);
+  ASSERT_TRUE(AjouteClipAlbum());
+  ASSERT_EQ(Album().index.size(), 1u);
+  EXPECT_STREQ(Album().index[0].name, clip.name);
+  EXPECT_EQ(Album().index[0].dataSize, clip.dataSize);
+
+  // A plain text goes in front of it as a clip of kind 0 with its picture, without a name.
+  ZeroScrap();
+  PutScrapUTF8Text("Verse one\nVerse two", 19);
+  ASSERT_TRUE(AjouteClipAlbum());
+  ASSERT_EQ(Album().index.size(), 2u);
+  EXPECT_EQ(Album().index[0].kind, 0);
+  EXPECT_STREQ(Album().index[0].name, "");
+  EXPECT_GT(Album().index[0].pictureSize, 0);
+  EXPECT_EQ(TexteControleAlbum(), "1/2");
+}
+
+TEST_F(FenetreAlbumTest, PlayingAClipLeavesTheClipboardAsItWas) {
+  CopieNotes();
+  ASSERT_TRUE(OuvreAlbum());
+  ASSERT_TRUE(AjouteClipAlbum());
+  ZeroScrap();
+  PutScrapUTF8Text("kept", 4);
+  const std::vector<std::vector<uint8_t>> avant = OctetsPressePapiers();
+  ASSERT_TRUE(JoueClipAlbum());
+  DocumentPartition* apercu = GetDocumentApercuAlbum();
+  ASSERT_NE(apercu, nullptr);
+  EXPECT_EQ(GetPartitionCourante(), apercu);
+  EXPECT_GT((*apercu->currentScore)->staffCount, 0);
+  EXPECT_EQ(OctetsPressePapiers(), avant);
+  EXPECT_EQ(Album().index[0].playing, 1);
+  // Played again, it stops and the preview goes.
+  EXPECT_FALSE(JoueClipAlbum());
+  EXPECT_EQ(GetDocumentApercuAlbum(), nullptr);
+  EXPECT_EQ(Album().index[0].playing, 0);
+}
+
+TEST_F(FenetreAlbumTest, AnEmptiedAlbumLeavesNoFileAndTheAreaIsKept) {
+  CopieNotes();
+  ASSERT_TRUE(OuvreAlbum());
+  ASSERT_TRUE(AjouteClipAlbum());
+  ASSERT_TRUE(ChoisitAlbum(1));
+  EXPECT_TRUE(fs::exists(dossier + "Album1.dat"));
+  EXPECT_EQ(GetNumeroAlbum(), 1);
+  ASSERT_TRUE(ChoisitAlbum(0));
+  ASSERT_EQ(Album().index.size(), 1u);
+  ASSERT_TRUE(EffaceClipAlbum());
+  EXPECT_EQ(TexteControleAlbum(), "1/1");
+  FermeAlbum();
+  EXPECT_FALSE(IsAlbumOuvert());
+  EXPECT_FALSE(fs::exists(dossier + "Album1.dat"));
+  EXPECT_FALSE(fs::exists(dossier + "Album2.dat"));
+  std::string texte;
+  ASSERT_TRUE(LitFichierReglagesJukebox("AlbumData.cfg", &texte));
+  Rect aire{};
+  EXPECT_TRUE(LitTexteAlbumDataCfg(texte, &aire));
+  EXPECT_GT(aire.right - aire.left, 0);
+}
+
+TEST_F(FenetreAlbumTest, ANewerWritersAlbumRefusesEveryChange) {
+  // Header 5474, 256, version 39265, page 0, then one text clip.
+  std::vector<uint8_t> octets{0x62, 0x15, 0x00, 0x01, 0x61, 0x99, 0x00, 0x00};
+  EnteteClip h{};
+  h.live = 1;
+  std::snprintf(h.name, sizeof h.name, "old");
+  const std::vector<uint8_t> donnees = DonneesClip({RecordClip{FourCC("TEXT"), {'h', 'i'}}});
+  h.dataSize = static_cast<int32_t>(donnees.size());
+  const auto* p = reinterpret_cast<const uint8_t*>(&h);
+  octets.insert(octets.end(), p, p + sizeof h);
+  octets.insert(octets.end(), donnees.begin(), donnees.end());
+  testsupport::WriteFile(dossier + "Album1.dat", octets);
+  ASSERT_TRUE(OuvreAlbum());
+  ASSERT_TRUE(Album().readOnly);
+  ASSERT_EQ(Album().index.size(), 1u);
+  ZeroScrap();
+  PutScrapUTF8Text("new", 3);
+  EXPECT_FALSE(CopieClipAlbum());
+  EXPECT_FALSE(CoupeClipAlbum());
+  EXPECT_FALSE(EffaceClipAlbum());
+  EXPECT_FALSE(AjouteClipAlbum());
+  FermeAlbum();
+  EXPECT_EQ(testsupport::ReadFile(dossier + "Album1.dat"), octets);
+}
+
+}  // namespace fenetre_album_test
