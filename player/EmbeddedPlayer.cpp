@@ -14,6 +14,7 @@
 #include "engine/paths/VersionApplication.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/instruments/Instruments.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/Document.h"
@@ -338,31 +339,45 @@ int32_t PlayerEndTimeMs() {
   return TicksEnMillisecondes(score, GetTempsFinPartition(score), 1);
 }
 
-// Least form: the play permission, the keyboard strip cleared, another playing instance stopped,
-//   the mixer settings applied; the document plays from its start, or resumes before its pause;
-//   singing, instruments, the metronome staff and the loop are not applied.
+// Least form: no singing engine, so the singing flag is not set; the loop range by times or
+//   measures is not handed to the play (only the score's loop byte is set).
 bool PlugInPlay(PlayerInstance* instance) {
   if (instance == nullptr) return false;
   RazClavierPlayer(instance);
   if (!instance->playAllowed) return false;
+  SetPlayerCourant(instance);
   if (gJouant != nullptr && gJouant != instance) {
     gPrecedent = gJouant;
     OublieCurseurJeu(gJouant);
     StoppeLecture(1, 0);
     SetPlayerJouant(nullptr);
   }
-  if (instance->document == nullptr || instance->document->currentScore == nullptr) return false;
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  // A resume: the paused cursor goes, and the music restarts 35000 ticks before the pause.
+  if (!EnsureDocument(instance) || instance->document->currentScore == nullptr) return false;
+  DocumentPartition* doc = instance->document;
+  PartitionHandle score = doc->currentScore;
   const int32_t pause = instance->pausedPosition;
   if (pause != 0 && gJouant == instance) EffaceCurseurJeu(instance);
   SetPlayerJouant(instance);
   instance->playCursorRect = Rect{0, 0, 0, 0};
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  AppliqueInstruments(doc, true);
+  PrepareMetronomePlayer(instance);
+  (*score)->playbackOptions[OptionBoucleLecture] = instance->loopOn;
+  (*score)->jeuPorteesVisibles = instance->viewFilter;
   AppliqueMixeur(instance);
   ApplyLyricsBalance(instance);
-  const bool ok = DemarreLecture(instance->document);
-  if (ok && pause != 0) SetPositionSiLecture(std::max(pause - 35000, 0));
+  bool ok = false;
+  if (pause != 0) {
+    // A resume: the music restarts 35000 ticks before the pause.
+    doc->positionLectureTenue = std::max(pause - 35000, 0);
+    SetOptionLecture(score, 0);
+    PrepareMetronomePlayer(instance);
+    ok = DemarreLectureDocument(doc);
+  } else {
+    SetOptionLecture(score, 0);
+    ok = DemarreLecture(doc);
+  }
   instance->pausedPosition = 0;
   SetPort(saved);
   if (!ok) SetPlayerJouant(nullptr);

@@ -5,7 +5,10 @@
 #include <string>
 
 #include "PlayerFixture.h"
+#include "engine/playback/EtatLecture.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "engine/playback/Playback.h"
 #include "player/GluePlayer.h"
 #include "support/ProgrammeTessaro.h"
@@ -89,6 +92,59 @@ TEST_F(TransportPlayer, PlayNeedsPermissionAndTheViewsWrap) {
   EXPECT_EQ(p->currentView, -1);
   PlugInVueSuivante(p, 1);
   EXPECT_EQ(p->currentView, 0);
+}
+
+namespace {
+
+// The metronome staves' play switches (-1: none).
+int TrpSwitchMetronome(PartitionHandle score) {
+  int on = -1;
+  for (int32_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle staff = (*score)->staves[i];
+    if ((*staff)->kind != -1) continue;
+    const int here = (*staff)->playbackSwitch1 != 0 && (*staff)->playbackSwitch2 != 0 ? 1 : 0;
+    if (on >= 0 && on != here) return 2;
+    on = here;
+  }
+  return on;
+}
+
+}  // namespace
+
+TEST_F(TransportPlayer, PlayAddsTheMetronomeAndCountsInOnlyAtAFreshStart) {
+  PartitionHandle score = p->document->currentScore;
+  ASSERT_EQ(TrpSwitchMetronome(score), -1);
+  p->metronomeOn = 1;
+  p->metronomeBars = 2;
+  p->loopOn = 1;
+  p->viewFilter = 1;
+  ASSERT_TRUE(PlugInPlay(p));
+  EXPECT_EQ(TrpSwitchMetronome(score), 1);
+  EXPECT_EQ((*score)->metronomeActif, 1);
+  EXPECT_EQ(p->buttons[12].state, 1);
+  EXPECT_EQ(GetReglageDecompte(), 2);
+  EXPECT_EQ((*score)->playbackOptions[OptionBoucleLecture], 1);
+  EXPECT_EQ((*score)->jeuPorteesVisibles, 1);
+
+  // Off while playing: the staves stay, silent; no count-in.
+  const int32_t portees = (*score)->staffCount;
+  SetMetronomePlayer(p, false);
+  EXPECT_EQ((*score)->staffCount, portees);
+  EXPECT_EQ(TrpSwitchMetronome(score), 0);
+  EXPECT_EQ((*score)->metronomeActif, 0);
+  EXPECT_EQ(p->buttons[12].state, 0);
+  EXPECT_EQ(GetReglageDecompte(), 0);
+
+  // A resume counts nothing in, even with the metronome on.
+  PlugInPause(p);
+  ASSERT_NE(p->pausedPosition, 0);
+  SetMetronomePlayer(p, true);
+  EXPECT_EQ(GetReglageDecompte(), 0);
+  ASSERT_TRUE(PlugInPlay(p));
+  EXPECT_EQ(p->pausedPosition, 0);
+  EXPECT_EQ(GetReglageDecompte(), 0);
+  EXPECT_EQ(TrpSwitchMetronome(score), 1);
+  EXPECT_EQ((*score)->staffCount, portees);
 }
 
 TEST_F(TransportPlayer, TheAboutBoxTakesOnlyTheClickThatClosesIt) {
