@@ -339,8 +339,42 @@ int32_t PlayerEndTimeMs() {
   return TicksEnMillisecondes(score, GetTempsFinPartition(score), 1);
 }
 
-// Least form: no singing engine, so the singing flag is not set; the loop range by times or
-//   measures is not handed to the play (only the score's loop byte is set).
+namespace {
+
+// The loop the next fresh play takes: by measures (times -1) or by times, both ends included.
+struct BoucleKitPlayer {
+  bool on = false;
+  int16_t mesureDebut = -1, mesureFin = -1;
+  int32_t tempsDebut = -1, tempsFin = -1;
+};
+BoucleKitPlayer gBoucleKit;
+[[maybe_unused]] const bool kResetBoucleKit = RegisterStateReset(StateLayer::kUpper, [] { gBoucleKit = BoucleKitPlayer{}; });
+
+// The play range of a loop written into the score as the range play reads it.
+void EcritBoucleKitPartition(PartitionHandle score, const BoucleKitPlayer& b) {
+  int32_t debut = b.tempsDebut, fin = b.tempsFin + 1;
+  if (b.mesureDebut >= 0) {
+    const int32_t n = (*score)->measureCount;
+    debut = GetTempsDebutMesure(score, std::clamp<int32_t>(b.mesureDebut, 0, n));
+    fin = GetTempsDebutMesure(score, std::clamp<int32_t>(b.mesureFin + 1, 0, n));
+  }
+  (*score)->selectionStart = debut;
+  (*score)->selectionEnd = fin;
+}
+
+}  // namespace
+
+void SetBoucleTemps(int32_t debut, int32_t fin) {
+  gBoucleKit = BoucleKitPlayer{true, -1, -1, debut, fin};
+}
+
+void SetBoucleMesures(int16_t debut, int16_t fin) {
+  gBoucleKit = BoucleKitPlayer{true, debut, fin, -1, -1};
+}
+
+bool GetBouclePlayer() { return gBoucleKit.on; }
+
+// Least form: no singing engine, so the singing flag is not set.
 bool PlugInPlay(PlayerInstance* instance) {
   if (instance == nullptr) return false;
   RazClavierPlayer(instance);
@@ -367,6 +401,11 @@ bool PlugInPlay(PlayerInstance* instance) {
   (*score)->jeuPorteesVisibles = instance->viewFilter;
   AppliqueMixeur(instance);
   ApplyLyricsBalance(instance);
+  if (instance->loopEnd < 0 || instance->loopEnd < instance->loopStart) {
+    if (instance->loopTimeStart < instance->loopTimeEnd) SetBoucleTemps(instance->loopTimeStart, instance->loopTimeEnd);
+  } else {
+    SetBoucleMesures(instance->loopStart, instance->loopEnd);
+  }
   bool ok = false;
   if (pause != 0) {
     // A resume: the music restarts 35000 ticks before the pause.
@@ -375,7 +414,14 @@ bool PlugInPlay(PlayerInstance* instance) {
     PrepareMetronomePlayer(instance);
     ok = DemarreLectureDocument(doc);
   } else {
-    SetOptionLecture(score, 0);
+    const bool boucle = GetBouclePlayer();
+    if (boucle) {
+      EcritBoucleKitPartition(score, gBoucleKit);
+      gBoucleKit.on = false;
+      doc->positionLectureTenue = 0;
+    }
+    SetOptionLecture(score, boucle ? 1 : 0);
+    (*score)->playbackOptions[OptionBoucleLecture] = boucle ? 1 : 0;
     ok = DemarreLecture(doc);
   }
   instance->pausedPosition = 0;

@@ -231,7 +231,13 @@ void PlayerIdle();
 int32_t PlayerEndTimeMs();
 
 // Transport: another playing instance is stopped, the document plays; false when it cannot.
+// A fresh play loops over the instance's loop measures, else its loop times, when it has one.
 bool PlugInPlay(PlayerInstance* instance);
+// The loop the next fresh play takes (by times in ticks, or by measures, the end included), and
+// whether one waits.
+void SetBoucleTemps(int32_t debut, int32_t fin);
+void SetBoucleMesures(int16_t debut, int16_t fin);
+bool GetBouclePlayer();
 // Fast move while the mouse button is held: the playing instance's position moves by the
 // direction (-1 back, +1 on) a step at a tick, faster each step, and the play restarts there at
 // the release; false when the instance was not playing or its restart failed.

@@ -9,6 +9,7 @@
 #include "engine/playback/Lecteur.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/TimeModel.h"
 #include "engine/playback/Playback.h"
 #include "player/GluePlayer.h"
 #include "support/ProgrammeTessaro.h"
@@ -116,14 +117,12 @@ TEST_F(TransportPlayer, PlayAddsTheMetronomeAndCountsInOnlyAtAFreshStart) {
   ASSERT_EQ(TrpSwitchMetronome(score), -1);
   p->metronomeOn = 1;
   p->metronomeBars = 2;
-  p->loopOn = 1;
   p->viewFilter = 1;
   ASSERT_TRUE(PlugInPlay(p));
   EXPECT_EQ(TrpSwitchMetronome(score), 1);
   EXPECT_EQ((*score)->metronomeActif, 1);
   EXPECT_EQ(p->buttons[12].state, 1);
   EXPECT_EQ(GetReglageDecompte(), 2);
-  EXPECT_EQ((*score)->playbackOptions[OptionBoucleLecture], 1);
   EXPECT_EQ((*score)->jeuPorteesVisibles, 1);
 
   // Off while playing: the staves stay, silent; no count-in.
@@ -145,6 +144,40 @@ TEST_F(TransportPlayer, PlayAddsTheMetronomeAndCountsInOnlyAtAFreshStart) {
   EXPECT_EQ(GetReglageDecompte(), 0);
   EXPECT_EQ(TrpSwitchMetronome(score), 1);
   EXPECT_EQ((*score)->staffCount, portees);
+}
+
+TEST_F(TransportPlayer, AFreshPlayLoopsOverTheMeasuresElseTheTimesOnce) {
+  PartitionHandle score = p->document->currentScore;
+  ASSERT_GE((*score)->measureCount, 3);
+  const int32_t m1 = GetTempsDebutMesure(score, 1), m3 = GetTempsDebutMesure(score, 3);
+  const struct {
+    int16_t debut, fin;
+    int32_t tempsDebut, tempsFin;
+    bool boucle;
+    int32_t plageDebut, plageFin;
+  } cas[] = {
+      {1, 2, -1, -1, true, m1, m3 - 1},         // measures, the end one included
+      {-1, -1, m1, m3 - 1, true, m1, m3 - 1},   // times when no measures
+      {2, 1, m1, m3 - 1, true, m1, m3 - 1},     // an end before the start: the times
+      {-1, -1, -1, -1, false, 0, 0},            // no loop
+      {-1, -1, m3, m1, false, 0, 0},            // empty times
+  };
+  for (const auto& c : cas) {
+    PlugInStop(p, 0);
+    p->loopStart = c.debut;
+    p->loopEnd = c.fin;
+    p->loopTimeStart = c.tempsDebut;
+    p->loopTimeEnd = c.tempsFin;
+    ASSERT_TRUE(PlugInPlay(p)) << c.debut << " " << c.tempsDebut;
+    EXPECT_FALSE(GetBouclePlayer());
+    EXPECT_EQ(GetEtatLecture().boucle.load(), c.boucle) << c.debut << " " << c.tempsDebut;
+    EXPECT_EQ(GetTypeLecture(), c.boucle ? 1 : 0);
+    if (!c.boucle) continue;
+    int32_t debut = 0, fin = 0;
+    GetPlageLecture(&debut, &fin);
+    EXPECT_EQ(debut, c.plageDebut) << c.debut << " " << c.tempsDebut;
+    EXPECT_EQ(fin, c.plageFin) << c.debut << " " << c.tempsDebut;
+  }
 }
 
 TEST_F(TransportPlayer, TheAboutBoxTakesOnlyTheClickThatClosesIt) {
