@@ -466,7 +466,8 @@ bool BoutonModeListe(PlayerInstance* instance, Point where);
 void DessineBoutonModeListe(PlayerInstance* instance);
 // The metronome button held: toggled by a short click, a count-in slider after a long press.
 void AppuiMetronome(PlayerInstance* instance);
-// The view by n among -1 (the score) .. viewCount - 1, wrapping; page 1.
+// The view by n among -1 (the score) .. viewCount - 1, wrapping; page 1. A loaded document is
+// loaded again in that view, and a play goes on from a little before where it was.
 void PlugInVueSuivante(PlayerInstance* instance, int16_t n);
 // The play mode of a member list by one (0..5, wrapping; leaving 3 clears the played marks).
 void AvanceModeListe(PlayerInstance* instance);

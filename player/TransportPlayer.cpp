@@ -210,8 +210,6 @@ void AppuiMetronome(PlayerInstance* p) {
   RedessinePlayer(p);
 }
 
-// Least form: the view index moves and wraps; the document is not loaded again in the new view (the
-//   loader does not apply views).
 void PlugInVueSuivante(PlayerInstance* p, int16_t n) {
   if (p == nullptr) return;
   int32_t v = p->currentView + n;
@@ -219,6 +217,20 @@ void PlugInVueSuivante(PlayerInstance* p, int16_t n) {
   else if (v >= p->viewCount) v = -1;
   p->currentView = static_cast<int16_t>(v);
   p->page = 1;
+  if (p->document != nullptr) {
+    // The document is loaded again in the new view; a play goes on from where it was.
+    const bool joue = GetPlayerJouant() == p && EstPartitionJouee(p->document->currentScore);
+    const int32_t lu = joue ? GetPositionLecture() : 0;
+    const int32_t position = lu > 0 ? lu : 1;
+    if (joue) PlugInStop(p, 0);
+    PlugInDisposeDoc(p);
+    if (PlugInLoadDoc(p) && joue) {
+      p->pausedPosition = position;
+      if (PlugInPlay(p)) SuitLecturePage(p);
+    }
+  }
+  ActualisePresenceMixeur(p);
+  if (p->mixerShown) RouvreMixeur(p);
   LiberePagesPlayer(p);
   RedessinePlayer(p);
 }

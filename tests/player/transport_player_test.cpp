@@ -2,6 +2,7 @@
 // and member-list modes, the time slider's loop marks, the about box and the value gauge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "PlayerFixture.h"
@@ -178,6 +179,31 @@ TEST_F(TransportPlayer, AFreshPlayLoopsOverTheMeasuresElseTheTimesOnce) {
     EXPECT_EQ(debut, c.plageDebut) << c.debut << " " << c.tempsDebut;
     EXPECT_EQ(fin, c.plageFin) << c.debut << " " << c.tempsDebut;
   }
+}
+
+TEST_F(TransportPlayer, AViewChangeReloadsTheDocumentAndAPlayGoesOn) {
+  p->viewCount = 1;
+  ASSERT_TRUE(PlugInPlay(p));
+  const int32_t avant = GetTempsDebutMesure(p->document->currentScore, 2);
+  SetPositionSiLecture(avant);
+  ASSERT_GE(GetPositionLecture(), avant);
+  PlugInVueSuivante(p, 1);
+  EXPECT_EQ(p->currentView, 0);
+  ASSERT_NE(p->document, nullptr);
+  EXPECT_EQ(GetPlayerJouant(), p);
+  ASSERT_TRUE(EstPartitionJouee(p->document->currentScore));
+  // Back a little before the place reached (the play runs on meanwhile).
+  EXPECT_GE(GetPositionLecture(), std::max(avant - 35000, 0));
+  EXPECT_LT(GetPositionLecture(), avant);
+  EXPECT_EQ(p->pausedPosition, 0);
+
+  // Stopped, the reload starts nothing.
+  PlugInStop(p, 0);
+  PlugInVueSuivante(p, 1);
+  EXPECT_EQ(p->currentView, -1);
+  ASSERT_NE(p->document, nullptr);
+  EXPECT_FALSE(EstPartitionJouee(p->document->currentScore));
+  EXPECT_EQ(p->page, 1);
 }
 
 TEST_F(TransportPlayer, TheAboutBoxTakesOnlyTheClickThatClosesIt) {
