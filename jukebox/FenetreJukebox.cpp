@@ -25,6 +25,7 @@
 #include "jukebox/ReglagesJukebox.h"
 #include "jukebox/TriJukebox.h"
 #include "jukebox/VueListeJukebox.h"
+#include "player/EmbeddedPlayer.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
@@ -344,6 +345,11 @@ void InstalleServicesFenetreJukebox(const ServicesFenetreJukebox& s) {
 const char* GetChaineJukebox(int16_t n) { return GetChaineListe(kChainesJukebox, n); }
 const char* GetChaineJukeboxBrute(int16_t n) { return GetChaineListeBrute(kChainesJukebox, n); }
 
+void RafraichitItemJukebox() {
+  DialogPtr d = gFenJ.dialog;
+  if (d != nullptr && IsItemVisible(d, kItemJukePoignee)) InvalItem(d, kItemJukePoignee);
+}
+
 bool DoOuvreJukeBox(const char* path, bool clearModified) {
   if (clearModified && IsJukeboxModifie()) SetJukeboxModifieFlag(false);
   const bool etaitOuvert = gFenJ.dialog != nullptr;
@@ -363,6 +369,7 @@ bool DoOuvreJukeBox(const char* path, bool clearModified) {
     ReglagesJukebox r{};
     if (LitJukeboxCfg(&r)) gFenJ.aire = r.aire;
     PlaceFenetreJuke(d);
+    SetRappelLineaireJukebox(RafraichitItemJukebox);
   }
   bool ok = true;
   if (path != nullptr && path[0] != 0) {
@@ -404,6 +411,7 @@ bool FermeJukeBox() {
   EcritReglagesJuke();
   InstalleVueListeJukebox(VueListeJukeboxHooks{});
   DisposeListeJukebox();
+  SetRappelLineaireJukebox(nullptr);
   gFenJ.dialog = nullptr;
   FermeDialog(d);
   EngineMetAJourPalettes();

@@ -576,6 +576,8 @@ int16_t PremiereVoieMixeur();
 void TailleMixeur(int16_t* height, int16_t* width);
 // The jukebox's mark of a changed tune, called at each change of a row (null: none).
 void SetRappelMixeurJukebox(void (*changed)());
+// The jukebox window's refresh after each step of the linear view (null: none).
+void SetRappelLineaireJukebox(void (*refresh)());
 // The help text of the panel's part under the point; false outside it.
 bool AideMixeur(PlayerInstance* instance, Point where, char* text, size_t size);
 // A copy of the entries ('dmi1'; null without), and the entries disposed.

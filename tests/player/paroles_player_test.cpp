@@ -271,8 +271,12 @@ namespace {
 
 // The linear band over the two-staff song: switched on it draws from the score's start and
 // follows; switched off the score's view mode is 2 again and both scrolls are 0.
+int gRafraichissementsJukebox = 0;
+
 TEST_F(ParolesPlayer, TheLinearViewDrawsFollowsAndGivesTheViewBack) {
   PartitionHandle score = p->document->currentScore;
+  gRafraichissementsJukebox = 0;
+  SetRappelLineaireJukebox([] { ++gRafraichissementsJukebox; });
   p->scrollH = 40;
   PlayerRedrewItself();
   BasculeVueLineaire(p);
@@ -286,12 +290,15 @@ TEST_F(ParolesPlayer, TheLinearViewDrawsFollowsAndGivesTheViewBack) {
   EXPECT_TRUE(SuitLectureLineaire(p, 10));
   EXPECT_EQ(p->scrollH, 0) << "the band stays while the start is within half an area";
   EXPECT_TRUE(SuitLectureLineaire(p, 10)) << "a second call at one time";
+  EXPECT_EQ(gRafraichissementsJukebox, 1) << "the jukebox window is told once per drawn step";
   BasculeVueLineaire(p);
   EXPECT_FALSE(p->linearView);
   EXPECT_EQ((*score)->viewKind, 2);
   EXPECT_EQ(p->scrollH, 0);
   EXPECT_EQ(p->scrollV, 0);
   EXPECT_FALSE(SuitLectureLineaire(p, 20));
+  EXPECT_EQ(gRafraichissementsJukebox, 1);
+  SetRappelLineaireJukebox(nullptr);
 }
 
 // At the score's start the band shows the staves groups' names; scrolled on, it does not.
