@@ -641,8 +641,12 @@ struct RappelsParolesPlayer {
   int32_t (*syllabeAuTemps)(PorteeRecord** staff, int32_t time, int16_t* length, Handle table, int32_t* endMs,
                             int32_t* waitMs);
   bool (*positionCaractere)(PorteeRecord** staff, Handle table, int32_t offset, int32_t* first, int32_t* last);
+  // The staff's lyrics line at a time drawn in notation over the header band (none: the band is
+  // filled plain).
+  void (*dessineLigne)(PorteeRecord** staff, int32_t time, const Rect* band);
 };
 void InstalleRappelsParolesPlayer(const RappelsParolesPlayer& rappels);
+RappelsParolesPlayer GetRappelsParolesPlayer();
 // The count-down before the next syllable, r ms away: the seconds shown, -1 when none shows
 // (it starts only above 5 s, its total kept in *total).
 int32_t SecondesCompteARebours(int32_t* total, int32_t remaining);

@@ -112,6 +112,44 @@ TEST_F(ParolesPlayer, TheButtonShowsTheTextAndTheBalanceSetsTheVolumes) {
 
 constexpr int32_t kNoireParoles = 40320;
 
+struct LigneDessinee {
+  int calls = 0;
+  PorteeRecord** staff = nullptr;
+  int32_t time = -1;
+  Rect band{};
+};
+LigneDessinee gLigneDessinee;
+
+// The header band: the jukebox's drawing of the line sung at the time, once per time unless
+// forced; without it the band is filled plain.
+TEST_F(ParolesPlayer, TheHeaderBandDrawsTheLineOfItsTimeThroughTheJukebox) {
+  const RappelsParolesPlayer avant = GetRappelsParolesPlayer();
+  RappelsParolesPlayer r = avant;
+  r.dessineLigne = [](PorteeRecord** staff, int32_t time, const Rect* band) {
+    ++gLigneDessinee.calls;
+    gLigneDessinee.staff = staff;
+    gLigneDessinee.time = time;
+    gLigneDessinee.band = *band;
+  };
+  InstalleRappelsParolesPlayer(r);
+  gLigneDessinee = LigneDessinee{};
+  ToggleLyricsMode(p);
+  ASSERT_GT(LyricsHeaderHeight(p), 8);
+  const int avantDessin = gLigneDessinee.calls;
+  DrawLyricsHeader(p, true, 3 * kNoireParoles);
+  EXPECT_EQ(gLigneDessinee.calls, avantDessin + 1);
+  EXPECT_EQ(gLigneDessinee.staff, (*p->document->currentScore)->staves[0]);
+  EXPECT_EQ(gLigneDessinee.time, 3 * kNoireParoles);
+  EXPECT_EQ(gLigneDessinee.band.bottom - gLigneDessinee.band.top, LyricsHeaderHeight(p));
+  DrawLyricsHeader(p, false, 3 * kNoireParoles);
+  EXPECT_EQ(gLigneDessinee.calls, avantDessin + 1);
+  DrawLyricsHeader(p, true, 3 * kNoireParoles);
+  EXPECT_EQ(gLigneDessinee.calls, avantDessin + 2);
+  InstalleRappelsParolesPlayer(avant);
+  DrawLyricsHeader(p, true, 10);
+  EXPECT_EQ(gLigneDessinee.calls, avantDessin + 2);
+}
+
 TEST_F(ParolesPlayer, TheFollowHighlightsEachSyllableAndGrowsTowardIt) {
   ToggleLyricsMode(p);
   ASSERT_NE(p->lyricsText, nullptr);
