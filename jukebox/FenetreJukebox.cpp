@@ -27,6 +27,7 @@
 #include "jukebox/TriJukebox.h"
 #include "jukebox/VueListeJukebox.h"
 #include "jukebox/VuePartitionJukebox.h"
+#include "player/EmbeddedPlayer.h"
 #include "player/GluePlayer.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/clock/IxelClock.h"
@@ -361,6 +362,11 @@ void InstalleServicesFenetreJukebox(const ServicesFenetreJukebox& s) {
 const char* GetChaineJukebox(int16_t n) { return GetChaineListe(kChainesJukebox, n); }
 const char* GetChaineJukeboxBrute(int16_t n) { return GetChaineListeBrute(kChainesJukebox, n); }
 
+void RafraichitItemJukebox() {
+  DialogPtr d = gFenJ.dialog;
+  if (d != nullptr && IsItemVisible(d, kItemJukePoignee)) InvalItem(d, kItemJukePoignee);
+}
+
 bool DoOuvreJukeBox(const char* path, bool clearModified) {
   if (clearModified && IsJukeboxModifie()) SetJukeboxModifieFlag(false);
   const bool etaitOuvert = gFenJ.dialog != nullptr;
@@ -380,6 +386,7 @@ bool DoOuvreJukeBox(const char* path, bool clearModified) {
     ReglagesJukebox r{};
     if (LitJukeboxCfg(&r)) gFenJ.aire = r.aire;
     PlaceFenetreJuke(d);
+    SetRappelLineaireJukebox(RafraichitItemJukebox);
   }
   bool ok = true;
   if (path != nullptr && path[0] != 0) {
@@ -426,6 +433,7 @@ bool FermeJukeBox() {
   }
   InstalleVueListeJukebox(VueListeJukeboxHooks{});
   DisposeListeJukebox();
+  SetRappelLineaireJukebox(nullptr);
   gFenJ.dialog = nullptr;
   FermeDialog(d);
   EngineMetAJourPalettes();

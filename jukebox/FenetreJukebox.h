@@ -64,6 +64,9 @@ void InstalleServicesFenetreJukebox(const ServicesFenetreJukebox& services);
 // Opens the window (or brings the open one up to date) and loads the list file, or the
 // start-up list for an empty path; false when the dialog or the list file cannot be read.
 bool DoOuvreJukeBox(const char* path, bool clearModified);
+// The resize corner redrawn when the window is open and shows it (the player's linear view
+// asks after each step while the window is open).
+void RafraichitItemJukebox();
 // After the save question; false when the user cancels.
 bool FermeJukeBox();
 bool IsJukeboxOuvert();

@@ -127,4 +127,4 @@ bool PositionCaractereParoles(PorteeHandle staff, Handle table, int32_t offset, 
   return true;
 }
 
-void InstalleSuiviParolesPlayer() { InstalleRappelsParolesPlayer(RappelsParolesPlayer{SyllabeAuTemps, PositionCaractereParoles}); }
+void InstalleSuiviParolesPlayer() { InstalleRappelsParolesPlayer(RappelsParolesPlayer{SyllabeAuTemps, PositionCaractereParoles, nullptr}); }

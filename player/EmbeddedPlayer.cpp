@@ -14,6 +14,7 @@
 #include "engine/paths/VersionApplication.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/instruments/Instruments.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/Document.h"
@@ -338,31 +339,91 @@ int32_t PlayerEndTimeMs() {
   return TicksEnMillisecondes(score, GetTempsFinPartition(score), 1);
 }
 
-// Least form: the play permission, the keyboard strip cleared, another playing instance stopped,
-//   the mixer settings applied; the document plays from its start, or resumes before its pause;
-//   singing, instruments, the metronome staff and the loop are not applied.
+namespace {
+
+// The loop the next fresh play takes: by measures (times -1) or by times, both ends included.
+struct BoucleKitPlayer {
+  bool on = false;
+  int16_t mesureDebut = -1, mesureFin = -1;
+  int32_t tempsDebut = -1, tempsFin = -1;
+};
+BoucleKitPlayer gBoucleKit;
+[[maybe_unused]] const bool kResetBoucleKit = RegisterStateReset(StateLayer::kUpper, [] { gBoucleKit = BoucleKitPlayer{}; });
+
+// The play range of a loop written into the score as the range play reads it.
+void EcritBoucleKitPartition(PartitionHandle score, const BoucleKitPlayer& b) {
+  int32_t debut = b.tempsDebut, fin = b.tempsFin + 1;
+  if (b.mesureDebut >= 0) {
+    const int32_t n = (*score)->measureCount;
+    debut = GetTempsDebutMesure(score, std::clamp<int32_t>(b.mesureDebut, 0, n));
+    fin = GetTempsDebutMesure(score, std::clamp<int32_t>(b.mesureFin + 1, 0, n));
+  }
+  (*score)->selectionStart = debut;
+  (*score)->selectionEnd = fin;
+}
+
+}  // namespace
+
+void SetBoucleTemps(int32_t debut, int32_t fin) {
+  gBoucleKit = BoucleKitPlayer{true, -1, -1, debut, fin};
+}
+
+void SetBoucleMesures(int16_t debut, int16_t fin) {
+  gBoucleKit = BoucleKitPlayer{true, debut, fin, -1, -1};
+}
+
+bool GetBouclePlayer() { return gBoucleKit.on; }
+
+// Least form: no singing engine, so the singing flag is not set.
 bool PlugInPlay(PlayerInstance* instance) {
   if (instance == nullptr) return false;
   RazClavierPlayer(instance);
   if (!instance->playAllowed) return false;
+  SetPlayerCourant(instance);
   if (gJouant != nullptr && gJouant != instance) {
     gPrecedent = gJouant;
     OublieCurseurJeu(gJouant);
     StoppeLecture(1, 0);
     SetPlayerJouant(nullptr);
   }
-  if (instance->document == nullptr || instance->document->currentScore == nullptr) return false;
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  // A resume: the paused cursor goes, and the music restarts 35000 ticks before the pause.
+  if (!EnsureDocument(instance) || instance->document->currentScore == nullptr) return false;
+  DocumentPartition* doc = instance->document;
+  PartitionHandle score = doc->currentScore;
   const int32_t pause = instance->pausedPosition;
   if (pause != 0 && gJouant == instance) EffaceCurseurJeu(instance);
   SetPlayerJouant(instance);
   instance->playCursorRect = Rect{0, 0, 0, 0};
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  AppliqueInstruments(doc, true);
+  PrepareMetronomePlayer(instance);
+  (*score)->playbackOptions[OptionBoucleLecture] = instance->loopOn;
+  (*score)->jeuPorteesVisibles = instance->viewFilter;
   AppliqueMixeur(instance);
   ApplyLyricsBalance(instance);
-  const bool ok = DemarreLecture(instance->document);
-  if (ok && pause != 0) SetPositionSiLecture(std::max(pause - 35000, 0));
+  if (instance->loopEnd < 0 || instance->loopEnd < instance->loopStart) {
+    if (instance->loopTimeStart < instance->loopTimeEnd) SetBoucleTemps(instance->loopTimeStart, instance->loopTimeEnd);
+  } else {
+    SetBoucleMesures(instance->loopStart, instance->loopEnd);
+  }
+  bool ok = false;
+  if (pause != 0) {
+    // A resume: the music restarts 35000 ticks before the pause.
+    doc->positionLectureTenue = std::max(pause - 35000, 0);
+    SetOptionLecture(score, 0);
+    PrepareMetronomePlayer(instance);
+    ok = DemarreLectureDocument(doc);
+  } else {
+    const bool boucle = GetBouclePlayer();
+    if (boucle) {
+      EcritBoucleKitPartition(score, gBoucleKit);
+      gBoucleKit.on = false;
+      doc->positionLectureTenue = 0;
+    }
+    SetOptionLecture(score, boucle ? 1 : 0);
+    (*score)->playbackOptions[OptionBoucleLecture] = boucle ? 1 : 0;
+    ok = DemarreLecture(doc);
+  }
   instance->pausedPosition = 0;
   SetPort(saved);
   if (!ok) SetPlayerJouant(nullptr);

@@ -231,7 +231,13 @@ void PlayerIdle();
 int32_t PlayerEndTimeMs();
 
 // Transport: another playing instance is stopped, the document plays; false when it cannot.
+// A fresh play loops over the instance's loop measures, else its loop times, when it has one.
 bool PlugInPlay(PlayerInstance* instance);
+// The loop the next fresh play takes (by times in ticks, or by measures, the end included), and
+// whether one waits.
+void SetBoucleTemps(int32_t debut, int32_t fin);
+void SetBoucleMesures(int16_t debut, int16_t fin);
+bool GetBouclePlayer();
 // Fast move while the mouse button is held: the playing instance's position moves by the
 // direction (-1 back, +1 on) a step at a tick, faster each step, and the play restarts there at
 // the release; false when the instance was not playing or its restart failed.
@@ -460,7 +466,8 @@ bool BoutonModeListe(PlayerInstance* instance, Point where);
 void DessineBoutonModeListe(PlayerInstance* instance);
 // The metronome button held: toggled by a short click, a count-in slider after a long press.
 void AppuiMetronome(PlayerInstance* instance);
-// The view by n among -1 (the score) .. viewCount - 1, wrapping; page 1.
+// The view by n among -1 (the score) .. viewCount - 1, wrapping; page 1. A loaded document is
+// loaded again in that view, and a play goes on from a little before where it was.
 void PlugInVueSuivante(PlayerInstance* instance, int16_t n);
 // The play mode of a member list by one (0..5, wrapping; leaving 3 clears the played marks).
 void AvanceModeListe(PlayerInstance* instance);
@@ -569,6 +576,8 @@ int16_t PremiereVoieMixeur();
 void TailleMixeur(int16_t* height, int16_t* width);
 // The jukebox's mark of a changed tune, called at each change of a row (null: none).
 void SetRappelMixeurJukebox(void (*changed)());
+// The jukebox window's refresh after each step of the linear view (null: none).
+void SetRappelLineaireJukebox(void (*refresh)());
 // The help text of the panel's part under the point; false outside it.
 bool AideMixeur(PlayerInstance* instance, Point where, char* text, size_t size);
 // A copy of the entries ('dmi1'; null without), and the entries disposed.
@@ -632,8 +641,12 @@ struct RappelsParolesPlayer {
   int32_t (*syllabeAuTemps)(PorteeRecord** staff, int32_t time, int16_t* length, Handle table, int32_t* endMs,
                             int32_t* waitMs);
   bool (*positionCaractere)(PorteeRecord** staff, Handle table, int32_t offset, int32_t* first, int32_t* last);
+  // The staff's lyrics line at a time drawn in notation over the header band (none: the band is
+  // filled plain).
+  void (*dessineLigne)(PorteeRecord** staff, int32_t time, const Rect* band);
 };
 void InstalleRappelsParolesPlayer(const RappelsParolesPlayer& rappels);
+RappelsParolesPlayer GetRappelsParolesPlayer();
 // The count-down before the next syllable, r ms away: the seconds shown, -1 when none shows
 // (it starts only above 5 s, its total kept in *total).
 int32_t SecondesCompteARebours(int32_t* total, int32_t remaining);

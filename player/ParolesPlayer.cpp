@@ -426,6 +426,8 @@ int32_t LimiteDefilement(PlayerInstance* p, int32_t voulu) {
 
 void InstalleRappelsParolesPlayer(const RappelsParolesPlayer& rappels) { gParRappels = rappels; }
 
+RappelsParolesPlayer GetRappelsParolesPlayer() { return gParRappels; }
+
 void PlageSurligneeParoles(int32_t* first, int32_t* last, Rect* painted) {
   if (first != nullptr) *first = gSur.first;
   if (last != nullptr) *last = gSur.last;
@@ -563,7 +565,8 @@ bool FollowLyrics(PlayerInstance* p, int32_t t) {
   return true;
 }
 
-// Least form: the band shows the page colour and its grip (no notation of the current line).
+// Least form: the jukebox has no drawing of a lyrics line in notation yet, so it installs none and
+//   the band is filled plain.
 void DrawLyricsHeader(PlayerInstance* p, bool force, int32_t t) {
   if (!ParMode(p) || p->port == nullptr) return;
   if (t == gSur.entete && !force) return;
@@ -574,7 +577,12 @@ void DrawLyricsHeader(PlayerInstance* p, bool force, int32_t t) {
   const Rect zone = ZoneParoles(p);
   const Rect bande{zone.top, zone.left, Par16(zone.top + LyricsHeaderHeight(p)), zone.right};
   if (!EmptyRect(&bande)) {
-    EraseRectRGBValue(&bande, kParFond);
+    // The lyrics line at that time in notation, when the band has room and the jukebox draws it.
+    PorteeHandle staff = ParPortee(p);
+    if (bande.bottom - bande.top > 8 && staff != nullptr && gParRappels.dessineLigne != nullptr)
+      gParRappels.dessineLigne(staff, t, &bande);
+    else
+      EraseRectRGBValue(&bande, kParFond);
     // The grip at the band's bottom-left corner.
     const Rect grip{Par16(bande.bottom - 6), bande.left, bande.bottom, Par16(bande.left + 6)};
     RGBForeColor24(0x808080);

@@ -4,7 +4,12 @@
 
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/playback/EtatLecture.h"
+#include "engine/playback/KitLecture.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/score/Portee.h"
+#include "engine/utils/MetronomeDecompte.h"
 #include "engine/stafftypes/TempoPortee.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelIconResources.h"
@@ -21,6 +26,14 @@ namespace {
 constexpr uint32_t kTrpClicCourt = 30;
 constexpr uint32_t kTrpClicGlisse = 10;
 
+bool TrpAPorteeMetronome(PartitionHandle score) {
+  for (int32_t i = 0; i < (*score)->staffCount && (*score)->staves != nullptr; ++i) {
+    PorteeHandle staff = (*score)->staves[i];
+    if (staff != nullptr && (*staff)->kind == -1) return true;
+  }
+  return false;
+}
+
 void TrpRedessinePages(PlayerInstance* p) {
   if (!p->documentReady) return;
   LiberePagesPlayer(p);
@@ -34,10 +47,35 @@ int16_t IssueAppuiMetronome(uint32_t ticks, bool released) {
   return ticks > kTrpClicCourt ? 2 : 0;
 }
 
-// Least form: the score's metronome flag follows the switch; no count-in and no metronome staff is added.
 void PrepareMetronomePlayer(PlayerInstance* p) {
   if (p == nullptr || p->document == nullptr || p->document->currentScore == nullptr) return;
-  (*p->document->currentScore)->metronomeActif = p->metronomeOn;
+  PartitionHandle score = p->document->currentScore;
+  const uint8_t on = p->metronomeOn != 0 ? 1 : 0;
+  p->buttons[12].state = on;
+  // The count-in only at a fresh start, not on a resume or while the play runs.
+  const bool depart = GetTempsJeuMappe() == 0 && p->pausedPosition == 0;
+  SetReglageDecompte(on != 0 && p->metronomeBars > 0 && depart ? p->metronomeBars : 0);
+  const bool joue = GetPartitionJouee() == score;
+  if (TrpAPorteeMetronome(score)) {
+    (*score)->metronomeActif = on;
+    UpdateMetronomeStaves(score);
+  } else {
+    if (joue) {
+      PauseSortiesSon();
+      SilencePartition(score);
+    }
+    (*score)->metronomeActif = 1;
+    PrepareMetronome(score);
+    (*score)->metronomeActif = on;
+  }
+  for (int32_t i = 0; i < (*score)->staffCount && (*score)->staves != nullptr; ++i) {
+    PorteeHandle staff = (*score)->staves[i];
+    if (staff == nullptr || (*staff)->kind != -1) continue;
+    (*staff)->playbackSwitch1 = on;
+    (*staff)->playbackSwitch2 = on;
+  }
+  SetMetronomeActive(score, on != 0);
+  if (joue) ReprendSortiesSon();
 }
 
 void SetMetronomePlayer(PlayerInstance* p, bool on) {
@@ -172,8 +210,6 @@ void AppuiMetronome(PlayerInstance* p) {
   RedessinePlayer(p);
 }
 
-// Least form: the view index moves and wraps; the document is not loaded again in the new view (the
-//   loader does not apply views).
 void PlugInVueSuivante(PlayerInstance* p, int16_t n) {
   if (p == nullptr) return;
   int32_t v = p->currentView + n;
@@ -181,6 +217,20 @@ void PlugInVueSuivante(PlayerInstance* p, int16_t n) {
   else if (v >= p->viewCount) v = -1;
   p->currentView = static_cast<int16_t>(v);
   p->page = 1;
+  if (p->document != nullptr) {
+    // The document is loaded again in the new view; a play goes on from where it was.
+    const bool joue = GetPlayerJouant() == p && EstPartitionJouee(p->document->currentScore);
+    const int32_t lu = joue ? GetPositionLecture() : 0;
+    const int32_t position = lu > 0 ? lu : 1;
+    if (joue) PlugInStop(p, 0);
+    PlugInDisposeDoc(p);
+    if (PlugInLoadDoc(p) && joue) {
+      p->pausedPosition = position;
+      if (PlugInPlay(p)) SuitLecturePage(p);
+    }
+  }
+  ActualisePresenceMixeur(p);
+  if (p->mixerShown) RouvreMixeur(p);
   LiberePagesPlayer(p);
   RedessinePlayer(p);
 }

@@ -42,6 +42,8 @@ struct EtatVueLineaire {
   Rect rectOffscreen{};
 };
 EtatVueLineaire gLin;
+// Stays across resets: a hook the jukebox installs while its window is open.
+void (*gLinRappelJukebox)() = nullptr;
 
 void RazVueLineaire() {
   if (gLin.offscreen != nullptr) DisposePort(gLin.offscreen);
@@ -266,7 +268,6 @@ void DessineVueLineaireSiActive(PlayerInstance* p) {
   DessineVueLineaire(p, RectZonePageVisible(p));
 }
 
-// Least form: the jukebox's window is not asked to refresh its item 17 after a step.
 bool SuitLectureLineaire(PlayerInstance* p, int32_t t) {
   if (p == nullptr || !p->linearViewReady || !p->linearView) return false;
   PartitionHandle score = ScoreLineaire(p);
@@ -323,5 +324,8 @@ bool SuitLectureLineaire(PlayerInstance* p, int32_t t) {
   const RGBColor vert{0, 0xFFFF, 0};
   PaintRectBlend(&barre, &vert);
   SetPort(appelant);
+  if (gLinRappelJukebox != nullptr) gLinRappelJukebox();
   return true;
 }
+
+void SetRappelLineaireJukebox(void (*refresh)()) { gLinRappelJukebox = refresh; }

@@ -112,6 +112,44 @@ TEST_F(ParolesPlayer, TheButtonShowsTheTextAndTheBalanceSetsTheVolumes) {
 
 constexpr int32_t kNoireParoles = 40320;
 
+struct LigneDessinee {
+  int calls = 0;
+  PorteeRecord** staff = nullptr;
+  int32_t time = -1;
+  Rect band{};
+};
+LigneDessinee gLigneDessinee;
+
+// The header band: the jukebox's drawing of the line sung at the time, once per time unless
+// forced; without it the band is filled plain.
+TEST_F(ParolesPlayer, TheHeaderBandDrawsTheLineOfItsTimeThroughTheJukebox) {
+  const RappelsParolesPlayer avant = GetRappelsParolesPlayer();
+  RappelsParolesPlayer r = avant;
+  r.dessineLigne = [](PorteeRecord** staff, int32_t time, const Rect* band) {
+    ++gLigneDessinee.calls;
+    gLigneDessinee.staff = staff;
+    gLigneDessinee.time = time;
+    gLigneDessinee.band = *band;
+  };
+  InstalleRappelsParolesPlayer(r);
+  gLigneDessinee = LigneDessinee{};
+  ToggleLyricsMode(p);
+  ASSERT_GT(LyricsHeaderHeight(p), 8);
+  const int avantDessin = gLigneDessinee.calls;
+  DrawLyricsHeader(p, true, 3 * kNoireParoles);
+  EXPECT_EQ(gLigneDessinee.calls, avantDessin + 1);
+  EXPECT_EQ(gLigneDessinee.staff, (*p->document->currentScore)->staves[0]);
+  EXPECT_EQ(gLigneDessinee.time, 3 * kNoireParoles);
+  EXPECT_EQ(gLigneDessinee.band.bottom - gLigneDessinee.band.top, LyricsHeaderHeight(p));
+  DrawLyricsHeader(p, false, 3 * kNoireParoles);
+  EXPECT_EQ(gLigneDessinee.calls, avantDessin + 1);
+  DrawLyricsHeader(p, true, 3 * kNoireParoles);
+  EXPECT_EQ(gLigneDessinee.calls, avantDessin + 2);
+  InstalleRappelsParolesPlayer(avant);
+  DrawLyricsHeader(p, true, 10);
+  EXPECT_EQ(gLigneDessinee.calls, avantDessin + 2);
+}
+
 TEST_F(ParolesPlayer, TheFollowHighlightsEachSyllableAndGrowsTowardIt) {
   ToggleLyricsMode(p);
   ASSERT_NE(p->lyricsText, nullptr);
@@ -271,8 +309,12 @@ namespace {
 
 // The linear band over the two-staff song: switched on it draws from the score's start and
 // follows; switched off the score's view mode is 2 again and both scrolls are 0.
+int gRafraichissementsJukebox = 0;
+
 TEST_F(ParolesPlayer, TheLinearViewDrawsFollowsAndGivesTheViewBack) {
   PartitionHandle score = p->document->currentScore;
+  gRafraichissementsJukebox = 0;
+  SetRappelLineaireJukebox([] { ++gRafraichissementsJukebox; });
   p->scrollH = 40;
   PlayerRedrewItself();
   BasculeVueLineaire(p);
@@ -286,12 +328,15 @@ TEST_F(ParolesPlayer, TheLinearViewDrawsFollowsAndGivesTheViewBack) {
   EXPECT_TRUE(SuitLectureLineaire(p, 10));
   EXPECT_EQ(p->scrollH, 0) << "the band stays while the start is within half an area";
   EXPECT_TRUE(SuitLectureLineaire(p, 10)) << "a second call at one time";
+  EXPECT_EQ(gRafraichissementsJukebox, 1) << "the jukebox window is told once per drawn step";
   BasculeVueLineaire(p);
   EXPECT_FALSE(p->linearView);
   EXPECT_EQ((*score)->viewKind, 2);
   EXPECT_EQ(p->scrollH, 0);
   EXPECT_EQ(p->scrollV, 0);
   EXPECT_FALSE(SuitLectureLineaire(p, 20));
+  EXPECT_EQ(gRafraichissementsJukebox, 1);
+  SetRappelLineaireJukebox(nullptr);
 }
 
 // At the score's start the band shows the staves groups' names; scrolled on, it does not.

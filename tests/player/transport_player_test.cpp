@@ -2,10 +2,15 @@
 // and member-list modes, the time slider's loop marks, the about box and the value gauge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "PlayerFixture.h"
+#include "engine/playback/EtatLecture.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/TimeModel.h"
 #include "engine/playback/Playback.h"
 #include "player/GluePlayer.h"
 #include "support/ProgrammeTessaro.h"
@@ -89,6 +94,116 @@ TEST_F(TransportPlayer, PlayNeedsPermissionAndTheViewsWrap) {
   EXPECT_EQ(p->currentView, -1);
   PlugInVueSuivante(p, 1);
   EXPECT_EQ(p->currentView, 0);
+}
+
+namespace {
+
+// The metronome staves' play switches (-1: none).
+int TrpSwitchMetronome(PartitionHandle score) {
+  int on = -1;
+  for (int32_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle staff = (*score)->staves[i];
+    if ((*staff)->kind != -1) continue;
+    const int here = (*staff)->playbackSwitch1 != 0 && (*staff)->playbackSwitch2 != 0 ? 1 : 0;
+    if (on >= 0 && on != here) return 2;
+    on = here;
+  }
+  return on;
+}
+
+}  // namespace
+
+TEST_F(TransportPlayer, PlayAddsTheMetronomeAndCountsInOnlyAtAFreshStart) {
+  PartitionHandle score = p->document->currentScore;
+  ASSERT_EQ(TrpSwitchMetronome(score), -1);
+  p->metronomeOn = 1;
+  p->metronomeBars = 2;
+  p->viewFilter = 1;
+  ASSERT_TRUE(PlugInPlay(p));
+  EXPECT_EQ(TrpSwitchMetronome(score), 1);
+  EXPECT_EQ((*score)->metronomeActif, 1);
+  EXPECT_EQ(p->buttons[12].state, 1);
+  EXPECT_EQ(GetReglageDecompte(), 2);
+  EXPECT_EQ((*score)->jeuPorteesVisibles, 1);
+
+  // Off while playing: the staves stay, silent; no count-in.
+  const int32_t portees = (*score)->staffCount;
+  SetMetronomePlayer(p, false);
+  EXPECT_EQ((*score)->staffCount, portees);
+  EXPECT_EQ(TrpSwitchMetronome(score), 0);
+  EXPECT_EQ((*score)->metronomeActif, 0);
+  EXPECT_EQ(p->buttons[12].state, 0);
+  EXPECT_EQ(GetReglageDecompte(), 0);
+
+  // A resume counts nothing in, even with the metronome on.
+  PlugInPause(p);
+  ASSERT_NE(p->pausedPosition, 0);
+  SetMetronomePlayer(p, true);
+  EXPECT_EQ(GetReglageDecompte(), 0);
+  ASSERT_TRUE(PlugInPlay(p));
+  EXPECT_EQ(p->pausedPosition, 0);
+  EXPECT_EQ(GetReglageDecompte(), 0);
+  EXPECT_EQ(TrpSwitchMetronome(score), 1);
+  EXPECT_EQ((*score)->staffCount, portees);
+}
+
+TEST_F(TransportPlayer, AFreshPlayLoopsOverTheMeasuresElseTheTimesOnce) {
+  PartitionHandle score = p->document->currentScore;
+  ASSERT_GE((*score)->measureCount, 3);
+  const int32_t m1 = GetTempsDebutMesure(score, 1), m3 = GetTempsDebutMesure(score, 3);
+  const struct {
+    int16_t debut, fin;
+    int32_t tempsDebut, tempsFin;
+    bool boucle;
+    int32_t plageDebut, plageFin;
+  } cas[] = {
+      {1, 2, -1, -1, true, m1, m3 - 1},         // measures, the end one included
+      {-1, -1, m1, m3 - 1, true, m1, m3 - 1},   // times when no measures
+      {2, 1, m1, m3 - 1, true, m1, m3 - 1},     // an end before the start: the times
+      {-1, -1, -1, -1, false, 0, 0},            // no loop
+      {-1, -1, m3, m1, false, 0, 0},            // empty times
+  };
+  for (const auto& c : cas) {
+    PlugInStop(p, 0);
+    p->loopStart = c.debut;
+    p->loopEnd = c.fin;
+    p->loopTimeStart = c.tempsDebut;
+    p->loopTimeEnd = c.tempsFin;
+    ASSERT_TRUE(PlugInPlay(p)) << c.debut << " " << c.tempsDebut;
+    EXPECT_FALSE(GetBouclePlayer());
+    EXPECT_EQ(GetEtatLecture().boucle.load(), c.boucle) << c.debut << " " << c.tempsDebut;
+    EXPECT_EQ(GetTypeLecture(), c.boucle ? 1 : 0);
+    if (!c.boucle) continue;
+    int32_t debut = 0, fin = 0;
+    GetPlageLecture(&debut, &fin);
+    EXPECT_EQ(debut, c.plageDebut) << c.debut << " " << c.tempsDebut;
+    EXPECT_EQ(fin, c.plageFin) << c.debut << " " << c.tempsDebut;
+  }
+}
+
+TEST_F(TransportPlayer, AViewChangeReloadsTheDocumentAndAPlayGoesOn) {
+  p->viewCount = 1;
+  ASSERT_TRUE(PlugInPlay(p));
+  const int32_t avant = GetTempsDebutMesure(p->document->currentScore, 2);
+  SetPositionSiLecture(avant);
+  ASSERT_GE(GetPositionLecture(), avant);
+  PlugInVueSuivante(p, 1);
+  EXPECT_EQ(p->currentView, 0);
+  ASSERT_NE(p->document, nullptr);
+  EXPECT_EQ(GetPlayerJouant(), p);
+  ASSERT_TRUE(EstPartitionJouee(p->document->currentScore));
+  // Back a little before the place reached (the play runs on meanwhile).
+  EXPECT_GE(GetPositionLecture(), std::max(avant - 35000, 0));
+  EXPECT_LT(GetPositionLecture(), avant);
+  EXPECT_EQ(p->pausedPosition, 0);
+
+  // Stopped, the reload starts nothing.
+  PlugInStop(p, 0);
+  PlugInVueSuivante(p, 1);
+  EXPECT_EQ(p->currentView, -1);
+  ASSERT_NE(p->document, nullptr);
+  EXPECT_FALSE(EstPartitionJouee(p->document->currentScore));
+  EXPECT_EQ(p->page, 1);
 }
 
 TEST_F(TransportPlayer, TheAboutBoxTakesOnlyTheClickThatClosesIt) {
