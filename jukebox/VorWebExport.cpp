@@ -35,6 +35,7 @@
 #include "engine/paths/FichiersApplication.h"
 #include "engine/score/InstrumentRecord.h"
 #include "engine/synth/Synthe.h"
+#include "formats/archives/ArchivesZip.h"
 #include "formats/audio/RenduAudio.h"
 #include "formats/midi/FichiersMidi.h"
 #include "formats/musicxml/ExportMusicXML.h"
@@ -201,6 +202,23 @@ std::vector<uint8_t> VweEnFichier(Ecrit ecrit) {
   return out;
 }
 
+// The compressed MusicXML copy, made in a private temporary folder that then goes.
+std::vector<uint8_t> VweMxl(DocumentPartition* doc) {
+  std::vector<uint8_t> out;
+  char dossier[1100];
+  if (!MakePrivateTemporaryFolder("vorweb-", dossier, sizeof dossier)) return out;
+  std::string nom = VweNomFichier(doc);
+  if (const size_t point = nom.find_last_of('.'); point != std::string::npos) nom.erase(point);
+  if (nom.empty()) nom = "score";
+  const std::string archive = std::string(dossier) + "/xxxxxxxxxxx";
+  std::string octets;
+  if (SaveCompressedMusicXML(doc, (nom + ".mxl").c_str(), archive.c_str()) && VweLitFichier(archive, &octets))
+    out.assign(octets.begin(), octets.end());
+  std::error_code ec;
+  std::filesystem::remove_all(dossier, ec);
+  return out;
+}
+
 // The bit rate of the first chosen audio format (WAV, Ogg, MP3) in kbit/s; 0 for none.
 int32_t VweKbits(const ReglagesVorWeb& r) {
   InfosQualiteAudio q{};
@@ -253,6 +271,7 @@ std::vector<uint8_t> VweExporte(DocumentPartition* doc, OSType kind, const Regla
   if (kind == FourCC("Fvor")) return VweNatif(doc);
   if (kind == FourCC("Fmid")) return VweEnFichier([doc] { return ExporteFichierMidi(doc, 1); });
   if (kind == FourCC("Fxml")) return VweEnMemoire([doc] { return ExportMusicXML(doc, nullptr, false, nullptr); });
+  if (kind == FourCC("Fmxl")) return VweMxl(doc);
   if (doc->currentScore != nullptr) {
     if (kind == FourCC("Fmp3")) return VweAudio(doc, 21, r, bound);
     if (kind == FourCC("Fogg")) return VweAudio(doc, 24, r, bound);
@@ -262,7 +281,8 @@ std::vector<uint8_t> VweExporte(DocumentPartition* doc, OSType kind, const Regla
 }
 
 bool VweAExportateur(OSType kind) {
-  for (OSType k : {FourCC("Fvor"), FourCC("Fmid"), FourCC("Fxml"), FourCC("Fmp3"), FourCC("Fogg"), FourCC("Fwav")})
+  for (OSType k : {FourCC("Fvor"), FourCC("Fmid"), FourCC("Fxml"), FourCC("Fmxl"), FourCC("Fmp3"), FourCC("Fogg"),
+                   FourCC("Fwav")})
     if (kind == k) return true;
   return false;
 }
@@ -508,8 +528,8 @@ bool WriteEmbeddedFileVorWeb(DocumentPartition* doc, ReglagesVorWeb* s, OSType k
   return WriteTagStr("type", VweTexteGenre(kind)) && EmbedMusicalFileVorWeb("Data", doc, kind, s);
 }
 
-// Least form: the compressed MusicXML and PDF copies have no exporter here and report the
-//   unhandled format; the renders keep the play start and option word.
+// Least form: the PDF copy has no exporter here and reports the unhandled format; the renders
+//   keep the play start and option word.
 bool EmbedMusicalFileVorWeb(const char* chunkName, DocumentPartition* doc, OSType kind, ReglagesVorWeb* s) {
   uint32_t borne = 0;
   if (!VweLimiteLongueur(doc, s, &borne)) return false;

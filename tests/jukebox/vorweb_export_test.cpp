@@ -280,6 +280,23 @@ TEST_F(VorWebExport, TheCopiesAreEmbeddedByKindAndOutsideReadersAcceptThem) {
   l = liste(r);
   EXPECT_EQ(l.Count("File"), 1);
   EXPECT_EQ(l.Child("File")->Str("type"), "mid");
+  // The compressed MusicXML copy is an archive that unzip accepts, holding the score's text.
+  r.embedMID = 0;
+  r.embedMXL = 1;
+  l = liste(r);
+  ASSERT_EQ(l.Count("File"), 2);
+  const ChunkLu* copie = l.Child("File", "", 1);
+  EXPECT_EQ(copie->Str("type"), "mxl");
+  const std::string mxl = dossier.path + "/copy.mxl";
+  const std::vector<uint8_t>& zip = copie->Child("Data")->payload;
+  testsupport::WriteFileText(mxl, std::string(zip.begin(), zip.end()));
+  EXPECT_EQ(testsupport::RunProgram({"unzip", "-tq", mxl}), 0);
+  const std::string extrait = dossier.path + "/mxl";
+  ASSERT_EQ(testsupport::RunProgram({"unzip", "-q", mxl, "-d", extrait}), 0);
+  EXPECT_EQ(testsupport::RunProgram({"xmllint", "--nonet", "--noout", extrait + "/song.xml"}), 0);
+  EXPECT_TRUE(std::filesystem::exists(extrait + "/META-INF/container.xml"));
+  std::filesystem::remove_all(extrait);
+  std::filesystem::remove(mxl);
   for (const std::string& n : Fichiers()) EXPECT_EQ(n.find("xxxx"), std::string::npos) << n;
 }
 
