@@ -37,6 +37,7 @@
 #include "engine/synth/Synthe.h"
 #include "formats/archives/ArchivesZip.h"
 #include "formats/audio/RenduAudio.h"
+#include "formats/export/ExportGraphique.h"
 #include "formats/midi/FichiersMidi.h"
 #include "formats/musicxml/ExportMusicXML.h"
 #include "jukebox/ExportVorWeb.h"
@@ -219,6 +220,26 @@ std::vector<uint8_t> VweMxl(DocumentPartition* doc) {
   return out;
 }
 
+// The PDF copy of every page at the session's export size, made in a private temporary folder
+// that then goes.
+std::vector<uint8_t> VwePdf(DocumentPartition* doc) {
+  std::vector<uint8_t> out;
+  char dossier[1100];
+  if (doc->currentScore == nullptr || !MakePrivateTemporaryFolder("vorweb-", dossier, sizeof dossier)) return out;
+  const std::string fichier = std::string(dossier) + "/xxxxxxxxxxx.pdf";
+  char chemin[kTailleCheminExport] = {};
+  const bool tient = fichier.size() < sizeof chemin;
+  if (tient) std::memcpy(chemin, fichier.c_str(), fichier.size() + 1);
+  const ReglagesExportGraphique& r = GetReglagesExportGraphique();
+  std::string octets;
+  if (tient && DoExportGraphiqueCustom(doc, kExportPDF, r.largeur, r.hauteur, r.dpi, chemin, 1, 32767, 0, false) != 0 &&
+      VweLitFichier(chemin, &octets))
+    out.assign(octets.begin(), octets.end());
+  std::error_code ec;
+  std::filesystem::remove_all(dossier, ec);
+  return out;
+}
+
 // The bit rate of the first chosen audio format (WAV, Ogg, MP3) in kbit/s; 0 for none.
 int32_t VweKbits(const ReglagesVorWeb& r) {
   InfosQualiteAudio q{};
@@ -272,6 +293,7 @@ std::vector<uint8_t> VweExporte(DocumentPartition* doc, OSType kind, const Regla
   if (kind == FourCC("Fmid")) return VweEnFichier([doc] { return ExporteFichierMidi(doc, 1); });
   if (kind == FourCC("Fxml")) return VweEnMemoire([doc] { return ExportMusicXML(doc, nullptr, false, nullptr); });
   if (kind == FourCC("Fmxl")) return VweMxl(doc);
+  if (kind == FourCC("Fpdf")) return VwePdf(doc);
   if (doc->currentScore != nullptr) {
     if (kind == FourCC("Fmp3")) return VweAudio(doc, 21, r, bound);
     if (kind == FourCC("Fogg")) return VweAudio(doc, 24, r, bound);
@@ -281,8 +303,8 @@ std::vector<uint8_t> VweExporte(DocumentPartition* doc, OSType kind, const Regla
 }
 
 bool VweAExportateur(OSType kind) {
-  for (OSType k : {FourCC("Fvor"), FourCC("Fmid"), FourCC("Fxml"), FourCC("Fmxl"), FourCC("Fmp3"), FourCC("Fogg"),
-                   FourCC("Fwav")})
+  for (OSType k : {FourCC("Fvor"), FourCC("Fmid"), FourCC("Fxml"), FourCC("Fmxl"), FourCC("Fpdf"), FourCC("Fmp3"),
+                   FourCC("Fogg"), FourCC("Fwav")})
     if (kind == k) return true;
   return false;
 }
@@ -528,8 +550,7 @@ bool WriteEmbeddedFileVorWeb(DocumentPartition* doc, ReglagesVorWeb* s, OSType k
   return WriteTagStr("type", VweTexteGenre(kind)) && EmbedMusicalFileVorWeb("Data", doc, kind, s);
 }
 
-// Least form: the PDF copy has no exporter here and reports the unhandled format; the renders
-//   keep the play start and option word.
+// Least form: the renders keep the play start and option word.
 bool EmbedMusicalFileVorWeb(const char* chunkName, DocumentPartition* doc, OSType kind, ReglagesVorWeb* s) {
   uint32_t borne = 0;
   if (!VweLimiteLongueur(doc, s, &borne)) return false;
