@@ -178,66 +178,59 @@ std::vector<uint8_t> VweNatif(DocumentPartition* doc) {
   return VweEnMemoire([doc] { return WriteNativeScore(doc, true, 0, 0, false, true); });
 }
 
-// What a writer of the current output stream writes into a file of a private temporary
-// folder (the MIDI writer seeks back), read back; empty on failure. The folder goes.
-template <class Ecrit>
-std::vector<uint8_t> VweEnFichier(Ecrit ecrit) {
+// What `produit` writes to the named file of a private temporary folder, read back; empty on
+// failure. The folder goes.
+template <class Produit>
+std::vector<uint8_t> VweDansDossierPrive(const char* nom, Produit produit) {
   std::vector<uint8_t> out;
   char dossier[1100];
   if (!MakePrivateTemporaryFolder("vorweb-", dossier, sizeof dossier)) return out;
-  const std::string chemin = std::string(dossier) + "/xxxxxxxxxxx";
-  EtatFlux garde;
-  CopieEtatFlux(&garde);
-  EtatFlux vide{};
-  RetablitEtatFlux(&vide);
-  bool ok = OuvreFichier(chemin.c_str(), "wb");
-  if (ok) {
-    ok = ecrit();
-    ok = CloseFile() == 0 && ok;
-  }
-  RetablitEtatFlux(&garde);
+  const std::string chemin = std::string(dossier) + "/" + nom;
   std::string octets;
-  if (ok && VweLitFichier(chemin, &octets)) out.assign(octets.begin(), octets.end());
+  if (produit(chemin) && VweLitFichier(chemin, &octets)) out.assign(octets.begin(), octets.end());
   std::error_code ec;
   std::filesystem::remove_all(dossier, ec);
   return out;
 }
 
-// The compressed MusicXML copy, made in a private temporary folder that then goes.
+// What a writer of the current output stream writes into a file (the MIDI writer seeks back).
+template <class Ecrit>
+std::vector<uint8_t> VweEnFichier(Ecrit ecrit) {
+  return VweDansDossierPrive("xxxxxxxxxxx", [&](const std::string& chemin) {
+    EtatFlux garde;
+    CopieEtatFlux(&garde);
+    EtatFlux vide{};
+    RetablitEtatFlux(&vide);
+    bool ok = OuvreFichier(chemin.c_str(), "wb");
+    if (ok) {
+      ok = ecrit();
+      ok = CloseFile() == 0 && ok;
+    }
+    RetablitEtatFlux(&garde);
+    return ok;
+  });
+}
+
+// The compressed MusicXML copy.
 std::vector<uint8_t> VweMxl(DocumentPartition* doc) {
-  std::vector<uint8_t> out;
-  char dossier[1100];
-  if (!MakePrivateTemporaryFolder("vorweb-", dossier, sizeof dossier)) return out;
   std::string nom = VweNomFichier(doc);
   if (const size_t point = nom.find_last_of('.'); point != std::string::npos) nom.erase(point);
   if (nom.empty()) nom = "score";
-  const std::string archive = std::string(dossier) + "/xxxxxxxxxxx";
-  std::string octets;
-  if (SaveCompressedMusicXML(doc, (nom + ".mxl").c_str(), archive.c_str()) && VweLitFichier(archive, &octets))
-    out.assign(octets.begin(), octets.end());
-  std::error_code ec;
-  std::filesystem::remove_all(dossier, ec);
-  return out;
+  return VweDansDossierPrive("xxxxxxxxxxx", [&](const std::string& archive) {
+    return SaveCompressedMusicXML(doc, (nom + ".mxl").c_str(), archive.c_str());
+  });
 }
 
-// The PDF copy of every page at the session's export size, made in a private temporary folder
-// that then goes.
+// The PDF copy of every page at the session's export size.
 std::vector<uint8_t> VwePdf(DocumentPartition* doc) {
-  std::vector<uint8_t> out;
-  char dossier[1100];
-  if (doc->currentScore == nullptr || !MakePrivateTemporaryFolder("vorweb-", dossier, sizeof dossier)) return out;
-  const std::string fichier = std::string(dossier) + "/xxxxxxxxxxx.pdf";
-  char chemin[kTailleCheminExport] = {};
-  const bool tient = fichier.size() < sizeof chemin;
-  if (tient) std::memcpy(chemin, fichier.c_str(), fichier.size() + 1);
-  const ReglagesExportGraphique& r = GetReglagesExportGraphique();
-  std::string octets;
-  if (tient && DoExportGraphiqueCustom(doc, kExportPDF, r.largeur, r.hauteur, r.dpi, chemin, 1, 32767, 0, false) != 0 &&
-      VweLitFichier(chemin, &octets))
-    out.assign(octets.begin(), octets.end());
-  std::error_code ec;
-  std::filesystem::remove_all(dossier, ec);
-  return out;
+  if (doc->currentScore == nullptr) return {};
+  return VweDansDossierPrive("xxxxxxxxxxx.pdf", [&](const std::string& fichier) {
+    char chemin[kTailleCheminExport] = {};
+    if (fichier.size() >= sizeof chemin) return false;
+    std::memcpy(chemin, fichier.c_str(), fichier.size() + 1);
+    const ReglagesExportGraphique& r = GetReglagesExportGraphique();
+    return DoExportGraphiqueCustom(doc, kExportPDF, r.largeur, r.hauteur, r.dpi, chemin, 1, 32767, 0, false) != 0;
+  });
 }
 
 // The bit rate of the first chosen audio format (WAV, Ogg, MP3) in kbit/s; 0 for none.
