@@ -35,7 +35,9 @@
 #include "engine/paths/FichiersApplication.h"
 #include "engine/score/InstrumentRecord.h"
 #include "engine/synth/Synthe.h"
+#include "formats/archives/ArchivesZip.h"
 #include "formats/audio/RenduAudio.h"
+#include "formats/export/ExportGraphique.h"
 #include "formats/midi/FichiersMidi.h"
 #include "formats/musicxml/ExportMusicXML.h"
 #include "jukebox/ExportVorWeb.h"
@@ -176,29 +178,59 @@ std::vector<uint8_t> VweNatif(DocumentPartition* doc) {
   return VweEnMemoire([doc] { return WriteNativeScore(doc, true, 0, 0, false, true); });
 }
 
-// What a writer of the current output stream writes into a file of a private temporary
-// folder (the MIDI writer seeks back), read back; empty on failure. The folder goes.
-template <class Ecrit>
-std::vector<uint8_t> VweEnFichier(Ecrit ecrit) {
+// What `produit` writes to the named file of a private temporary folder, read back; empty on
+// failure. The folder goes.
+template <class Produit>
+std::vector<uint8_t> VweDansDossierPrive(const char* nom, Produit produit) {
   std::vector<uint8_t> out;
   char dossier[1100];
   if (!MakePrivateTemporaryFolder("vorweb-", dossier, sizeof dossier)) return out;
-  const std::string chemin = std::string(dossier) + "/xxxxxxxxxxx";
-  EtatFlux garde;
-  CopieEtatFlux(&garde);
-  EtatFlux vide{};
-  RetablitEtatFlux(&vide);
-  bool ok = OuvreFichier(chemin.c_str(), "wb");
-  if (ok) {
-    ok = ecrit();
-    ok = CloseFile() == 0 && ok;
-  }
-  RetablitEtatFlux(&garde);
+  const std::string chemin = std::string(dossier) + "/" + nom;
   std::string octets;
-  if (ok && VweLitFichier(chemin, &octets)) out.assign(octets.begin(), octets.end());
+  if (produit(chemin) && VweLitFichier(chemin, &octets)) out.assign(octets.begin(), octets.end());
   std::error_code ec;
   std::filesystem::remove_all(dossier, ec);
   return out;
+}
+
+// What a writer of the current output stream writes into a file (the MIDI writer seeks back).
+template <class Ecrit>
+std::vector<uint8_t> VweEnFichier(Ecrit ecrit) {
+  return VweDansDossierPrive("xxxxxxxxxxx", [&](const std::string& chemin) {
+    EtatFlux garde;
+    CopieEtatFlux(&garde);
+    EtatFlux vide{};
+    RetablitEtatFlux(&vide);
+    bool ok = OuvreFichier(chemin.c_str(), "wb");
+    if (ok) {
+      ok = ecrit();
+      ok = CloseFile() == 0 && ok;
+    }
+    RetablitEtatFlux(&garde);
+    return ok;
+  });
+}
+
+// The compressed MusicXML copy.
+std::vector<uint8_t> VweMxl(DocumentPartition* doc) {
+  std::string nom = VweNomFichier(doc);
+  if (const size_t point = nom.find_last_of('.'); point != std::string::npos) nom.erase(point);
+  if (nom.empty()) nom = "score";
+  return VweDansDossierPrive("xxxxxxxxxxx", [&](const std::string& archive) {
+    return SaveCompressedMusicXML(doc, (nom + ".mxl").c_str(), archive.c_str());
+  });
+}
+
+// The PDF copy of every page at the session's export size.
+std::vector<uint8_t> VwePdf(DocumentPartition* doc) {
+  if (doc->currentScore == nullptr) return {};
+  return VweDansDossierPrive("xxxxxxxxxxx.pdf", [&](const std::string& fichier) {
+    char chemin[kTailleCheminExport] = {};
+    if (fichier.size() >= sizeof chemin) return false;
+    std::memcpy(chemin, fichier.c_str(), fichier.size() + 1);
+    const ReglagesExportGraphique& r = GetReglagesExportGraphique();
+    return DoExportGraphiqueCustom(doc, kExportPDF, r.largeur, r.hauteur, r.dpi, chemin, 1, 32767, 0, false) != 0;
+  });
 }
 
 // The bit rate of the first chosen audio format (WAV, Ogg, MP3) in kbit/s; 0 for none.
@@ -253,6 +285,8 @@ std::vector<uint8_t> VweExporte(DocumentPartition* doc, OSType kind, const Regla
   if (kind == FourCC("Fvor")) return VweNatif(doc);
   if (kind == FourCC("Fmid")) return VweEnFichier([doc] { return ExporteFichierMidi(doc, 1); });
   if (kind == FourCC("Fxml")) return VweEnMemoire([doc] { return ExportMusicXML(doc, nullptr, false, nullptr); });
+  if (kind == FourCC("Fmxl")) return VweMxl(doc);
+  if (kind == FourCC("Fpdf")) return VwePdf(doc);
   if (doc->currentScore != nullptr) {
     if (kind == FourCC("Fmp3")) return VweAudio(doc, 21, r, bound);
     if (kind == FourCC("Fogg")) return VweAudio(doc, 24, r, bound);
@@ -262,7 +296,8 @@ std::vector<uint8_t> VweExporte(DocumentPartition* doc, OSType kind, const Regla
 }
 
 bool VweAExportateur(OSType kind) {
-  for (OSType k : {FourCC("Fvor"), FourCC("Fmid"), FourCC("Fxml"), FourCC("Fmp3"), FourCC("Fogg"), FourCC("Fwav")})
+  for (OSType k : {FourCC("Fvor"), FourCC("Fmid"), FourCC("Fxml"), FourCC("Fmxl"), FourCC("Fpdf"), FourCC("Fmp3"),
+                   FourCC("Fogg"), FourCC("Fwav")})
     if (kind == k) return true;
   return false;
 }
@@ -508,8 +543,7 @@ bool WriteEmbeddedFileVorWeb(DocumentPartition* doc, ReglagesVorWeb* s, OSType k
   return WriteTagStr("type", VweTexteGenre(kind)) && EmbedMusicalFileVorWeb("Data", doc, kind, s);
 }
 
-// Least form: the compressed MusicXML and PDF copies have no exporter here and report the
-//   unhandled format; the renders keep the play start and option word.
+// Least form: the renders keep the play start and option word.
 bool EmbedMusicalFileVorWeb(const char* chunkName, DocumentPartition* doc, OSType kind, ReglagesVorWeb* s) {
   uint32_t borne = 0;
   if (!VweLimiteLongueur(doc, s, &borne)) return false;

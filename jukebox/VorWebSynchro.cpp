@@ -1,5 +1,6 @@
 #include "jukebox/VorWebSynchro.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -20,7 +21,9 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PrefixeTexteStyle.h"
+#include "engine/score/Tablature.h"
 #include "engine/stream/FluxMemoire.h"
+#include "engine/tablature/TablatureFrettee.h"
 #include "jukebox/ExportVorWeb.h"
 #include "jukebox/MetronomeWeb.h"
 #include "jukebox/VorWebChunks.h"
@@ -107,11 +110,58 @@ bool VwsInstrument(PorteeHandle st) {
 }
 
 // Only a plain staff without part record is described.
+// " %d" for each value.
+template <class T>
+std::string VwsListeNombres(const T* values, int32_t count) {
+  std::string out;
+  char n[16];
+  for (int32_t i = 0; i < count; ++i) {
+    std::snprintf(n, sizeof n, " %d", static_cast<int>(values[i]));
+    out += n;
+  }
+  return out;
+}
+
+bool VwsDoigteFrette(const TablatureRecord& t) {
+  const DonneesFrettees* f = DonneesFretteesPartie(&t);
+  if (f == nullptr) return true;
+  const int32_t cordes = std::clamp<int32_t>(t.stringCount, 0, kCordesFretteesMax);
+  int16_t hauteurs[kCordesFretteesMax] = {};
+  for (int32_t i = 0; i < cordes; ++i) hauteurs[i] = f->strings[i].pitch;
+  static const char* const kModes[] = {"standard", "baroque", "dulcimer", "shamisen", "kountigui"};
+  const char* mode = t.notationKind >= 1 && t.notationKind <= 4 ? kModes[t.notationKind] : kModes[0];
+  // The fret count written is the string count.
+  return WriteTagStr("strings", VwsListeNombres(hauteurs, cordes).c_str()) && WriteTagStr("fingering", "fretted") &&
+         WriteTagLong("nbStrings", cordes) && WriteTagLong("nbFrets", cordes) && WriteTagLong("capo", f->capo) &&
+         WriteTagStr("displayMode", mode);
+}
+
+bool VwsDoigteHarmonica(PorteeHandle st, TablatureRecord* t) {
+  const DonneesHarmonica* h = DonneesHarmonicaPartie(t);
+  ModeleHarmonica m{};
+  if (h == nullptr || !GetModeleHarmonica(h->modelId, st, &m)) return false;
+  const int32_t trous = std::clamp<int32_t>(m.holeCount, 0, kTrousHarmonicaMax);
+  bool ok = WriteTagStr("fingering", "harmonica") && WriteTagLong("nbHoles", trous) &&
+            WriteTagLong("chromatic", m.chromatic) && WriteTagStr("holesDraw", VwsListeNombres(m.draw, trous).c_str()) &&
+            WriteTagStr("holesBlow", VwsListeNombres(m.blow, trous).c_str());
+  if (ok && m.chromatic != 0)
+    ok = WriteTagStr("holesDrawAcc", VwsListeNombres(m.drawSlide, trous).c_str()) &&
+         WriteTagStr("holesBlowAcc", VwsListeNombres(m.blowSlide, trous).c_str());
+  return ok;
+}
+
 bool VwsDoigte(PorteeHandle st) {
   const InstrumentRecord* in = VwsInstrumentDe(st);
-  if ((*st)->partRecord == nullptr && (*st)->kind == 0 && (in == nullptr || !in->batterie))
-    return WriteTagStr("fingering", "piano");
-  return true;
+  auto** t = reinterpret_cast<TablatureRecord**>((*st)->partRecord);
+  if (t == nullptr) {
+    if ((*st)->kind == 0 && (in == nullptr || !in->batterie)) return WriteTagStr("fingering", "piano");
+    return true;
+  }
+  const int32_t genre = (*t)->partKind;
+  if (genre < PartieFrettee) return true;
+  if (genre < PartieHarmonica) return VwsDoigteFrette(**t);
+  if (genre < PartieAccordeon) return VwsDoigteHarmonica(st, *t);
+  return WriteTagStr("fingering", "diatonic_accordion");
 }
 
 bool VwsEcritNote(int32_t pitch, int32_t fin, uint8_t velocity, uint8_t finger, uint8_t line,
@@ -235,8 +285,6 @@ bool WriteNoteListVorWeb(DocumentPartition* doc, ReglagesVorWeb* s) {
   return ok;
 }
 
-// Least form: the fingering is described for a plain staff only ("piano"); the fretted, harmonica
-//   and accordion descriptions are not written.
 bool WriteInstrumentVorWeb(DocumentPartition* doc, ReglagesVorWeb* s, int16_t k) {
   PartitionHandle score = doc->currentScore;
   if (score == nullptr || k < 0 || k >= (*score)->staffCount) return false;

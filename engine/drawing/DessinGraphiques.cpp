@@ -5,6 +5,7 @@
 
 #include "engine/drawing/Courbes.h"
 #include "engine/drawing/CadreSelection.h"
+#include "engine/drawing/PorteesAuPoint.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/drawing/FormesTournees.h"
 #include "engine/drawing/Offscreens.h"
@@ -15,6 +16,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/stafftypes/EntetesPortees.h"
 #include "engine/drawing/RegionsTemps.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelFloatShapes.h"
@@ -317,6 +319,26 @@ bool RectGraphiqueFenetre(DocumentPartition* doc, PorteeHandle staff, int32_t in
   auto court = [](int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, -32767, 32767)); };
   *out = Rect{court(l.top), court(int64_t{l.left} + dx), court(l.bottom), court(int64_t{l.right} + dx)};
   return true;
+}
+
+bool TrouveObjetEnteteSysteme(DocumentPartition* doc, Point point, int32_t* object) {
+  if (object != nullptr) *object = -1;
+  if (doc == nullptr || doc->currentScore == nullptr || IsVueMode1(doc->currentScore)) return false;
+  const Rect& zone = doc->rectVue;
+  const int32_t gauche = zone.left + HauteurIconeEntete();
+  if (point.h < gauche || point.h >= gauche + 8 || point.v < zone.top || point.v >= zone.bottom) return false;
+  PartitionHandle score = doc->currentScore;
+  const int16_t n = GetIndexPorteeAtY(score, point.v);
+  if (n < 0 || n >= (*score)->staffCount || (*score)->staves == nullptr) return false;
+  PorteeHandle staff = (*score)->staves[n];
+  for (int32_t i = 0; i < NbGraphiquesPortee(staff); ++i) {
+    Rect r{};
+    if (RectGraphiqueFenetre(doc, staff, i, &r) && PtInRect(point, &r)) {
+      if (object != nullptr) *object = i;
+      return true;
+    }
+  }
+  return false;
 }
 
 bool ZonesGraphiqueSysteme(DocumentPartition* doc, PorteeHandle staff, int32_t index, const Rect* system,

@@ -25,6 +25,10 @@ int32_t RectGraphique(DocumentPartition* doc, PorteeHandle staff, int32_t index,
 // in the page view the frame the line showing its left edge gives it (at the page's scale).
 // False when no line shows it.
 bool RectGraphiqueFenetre(DocumentPartition* doc, PorteeHandle staff, int32_t index, Rect* out);
+// Outside the page view, a window point in the 8-pixel strip right of the staves' icon column
+// (over the score area's height): the first graphic object of the staff under it whose window
+// rectangle holds the point. False (and -1) when none does.
+bool TrouveObjetEnteteSysteme(DocumentPartition* doc, Point point, int32_t* object);
 // Appends the object's window rectangles to the list: with wholeRange, those of its horizontal
 // range as laid out (one per system piece in the page views); otherwise its one window rectangle
 // (at least 2 wide and 4 high) when it shows in the score area. With a system frame, only the

@@ -6,7 +6,9 @@
 
 #include "engine/hooks/RappelsFichiers.h"
 #include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/ServicesDocuments.h"
 #include "engine/language/Messages.h"
+#include "engine/paths/Dossiers.h"
 #include "engine/paths/FichiersApplication.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/Document.h"
@@ -18,6 +20,7 @@ namespace {
 
 constexpr const char* kFichierReglages = "VorWebTessaro.setup";
 constexpr int16_t kInviteEnregistrement = 368;
+constexpr OSType kDossierWeb = FourCC("DIGI");
 
 const RappelsVorWeb kDefauts = {
     .reglages = []() -> ReglagesVorWeb* { return nullptr; },
@@ -89,8 +92,6 @@ bool CheminExportWeb(char* path, int32_t size, int32_t kind) {
   return true;
 }
 
-// Least form: the remembered folder 'DIGI' is not used and the document is not recomputed
-//   afterwards (`RecalculeDocument` is the shell's).
 bool ExporteArchiveWeb(DocumentPartition* doc, int32_t kind) {
   if (doc == nullptr) return true;
   if (doc->path[0] == 0) {
@@ -102,7 +103,10 @@ bool ExporteArchiveWeb(DocumentPartition* doc, int32_t kind) {
   if (avancee) {
     bool ok = gVorWeb.dialogue(reglages, kind == 30 ? "html" : "bin", kFichierReglages, doc,
                                IsShiftDownOrForced());
-    if (!ok) return true;
+    if (!ok) {
+      RecalculeDocument(doc);
+      return true;
+    }
   }
   char proposition[1100];
   PropositionNomWeb(doc->path, kind, proposition, sizeof proposition);
@@ -110,13 +114,15 @@ bool ExporteArchiveWeb(DocumentPartition* doc, int32_t kind) {
   std::string invite = std::string(GetChaineMessage(kInviteEnregistrement)) + "|" + (nom ? nom + 1 : proposition);
   StandardFileReply reponse{};
   char chemin[1100];
-  if (!StandardPutFileDialog(Point{-1, -1}, invite.c_str(), &reponse, false, nullptr, nullptr) ||
-      !CheminReponse(reponse, chemin, sizeof chemin)) {
-    if (avancee) gVorWeb.libereTemporaire(reglages);
-    return true;
+  VaDossierTypeFichier(kDossierWeb);
+  bool ok = true;
+  if (StandardPutFileDialog(Point{-1, -1}, invite.c_str(), &reponse, false, nullptr, nullptr) &&
+      CheminReponse(reponse, chemin, sizeof chemin)) {
+    MemoriseDossierTypeFichier(kDossierWeb);
+    ok = ExporteFormatWeb(doc, kind, reglages, chemin, sizeof chemin);
+    if (!ok) IxelCollapse("Error while exporting web archive.");
   }
-  bool ok = ExporteFormatWeb(doc, kind, reglages, chemin, sizeof chemin);
-  if (!ok) IxelCollapse("Error while exporting web archive.");
   if (avancee) gVorWeb.libereTemporaire(reglages);
+  RecalculeDocument(doc);
   return ok;
 }

@@ -280,6 +280,35 @@ TEST_F(VorWebExport, TheCopiesAreEmbeddedByKindAndOutsideReadersAcceptThem) {
   l = liste(r);
   EXPECT_EQ(l.Count("File"), 1);
   EXPECT_EQ(l.Child("File")->Str("type"), "mid");
+  // The compressed MusicXML copy is an archive that unzip accepts, holding the score's text.
+  r.embedMID = 0;
+  r.embedMXL = 1;
+  l = liste(r);
+  ASSERT_EQ(l.Count("File"), 2);
+  const ChunkLu* copie = l.Child("File", "", 1);
+  EXPECT_EQ(copie->Str("type"), "mxl");
+  const std::string mxl = dossier.path + "/copy.mxl";
+  const std::vector<uint8_t>& zip = copie->Child("Data")->payload;
+  testsupport::WriteFileText(mxl, std::string(zip.begin(), zip.end()));
+  EXPECT_EQ(testsupport::RunProgram({"unzip", "-tq", mxl}), 0);
+  const std::string extrait = dossier.path + "/mxl";
+  ASSERT_EQ(testsupport::RunProgram({"unzip", "-q", mxl, "-d", extrait}), 0);
+  EXPECT_EQ(testsupport::RunProgram({"xmllint", "--nonet", "--noout", extrait + "/song.xml"}), 0);
+  EXPECT_TRUE(std::filesystem::exists(extrait + "/META-INF/container.xml"));
+  std::filesystem::remove_all(extrait);
+  std::filesystem::remove(mxl);
+  // The PDF copy of the pages passes qpdf's check.
+  r.embedMXL = 0;
+  r.embedPDF = 1;
+  l = liste(r);
+  ASSERT_EQ(l.Count("File"), 2);
+  const ChunkLu* pdf = l.Child("File", "", 1);
+  EXPECT_EQ(pdf->Str("type"), "pdf");
+  const std::string fpdf = dossier.path + "/copy.pdf";
+  const std::vector<uint8_t>& octetsPdf = pdf->Child("Data")->payload;
+  testsupport::WriteFileText(fpdf, std::string(octetsPdf.begin(), octetsPdf.end()));
+  EXPECT_EQ(testsupport::RunProgram({"qpdf", "--check", fpdf}), 0);
+  std::filesystem::remove(fpdf);
   for (const std::string& n : Fichiers()) EXPECT_EQ(n.find("xxxx"), std::string::npos) << n;
 }
 
@@ -453,7 +482,7 @@ TEST_F(VorWebExport, ATrackWithoutAudioFormatHoldsOnlyItsName) {
   ASSERT_EQ(track.children.size(), 1u);
   EXPECT_FALSE(track.Str("name").empty());
   // A kind without exporter is refused before anything is written.
-  const auto refus = testsupport::BytesEcrits([&] { ok = EmbedMusicalFileVorWeb("Data", &doc, FourCC("Fpdf"), &r); });
+  const auto refus = testsupport::BytesEcrits([&] { ok = EmbedMusicalFileVorWeb("Data", &doc, FourCC("Unkn"), &r); });
   EXPECT_FALSE(ok);
   EXPECT_TRUE(refus.empty());
 }

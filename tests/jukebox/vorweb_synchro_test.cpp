@@ -11,12 +11,14 @@
 #include "engine/playback/Playback.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/Document.h"
+#include "engine/score/Tablature.h"
 #include "jukebox/ExportVorWeb.h"
 #include "jukebox/VorWebChunks.h"
 #include "jukebox/VorWebZones.h"
 #include "support/ChunksVorWeb.h"
 #include "support/FluxBytes.h"
 #include "support/ScoreFixture.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
@@ -105,6 +107,76 @@ TEST_F(VorWebSynchro, AStaffListCarriesItsIdentityAndPutsThePlayBack) {
   (*score)->instruments[(*piano)->instrumentIndex].batterie = 1;
   r.metronome = 0;
   EXPECT_TRUE(Ecrit([&] { return WriteNoteListVorWeb(&doc, &r); }, &ok).empty());
+}
+
+// A TagLong's value; -1 when absent.
+int32_t LongDoigte(const ChunkLu& c, const char* name) {
+  const ChunkLu* t = c.Child("TagLong", name);
+  return t == nullptr || t->tagValue.size() != 4 ? -1 : Be32(t->tagValue, 0);
+}
+
+TEST_F(VorWebSynchro, TheFingeringFollowsTheStaffsTablature) {
+  PorteeHandle st = AddStaff({{60, kNoire}});
+  ASSERT_GE(NouvelInstrument(st), 0);
+  Handle h = IxelNewHandleClear(sizeof(TablatureRecord), FourCC("tabl"));
+  ASSERT_NE(h, nullptr);
+  (*st)->partRecord = h;
+  auto** t = reinterpret_cast<TablatureRecord**>(h);
+  auto staff = [&] {
+    bool ok = false;
+    ChunkLu c;
+    c.children = Ecrit([&] { return WriteInstrumentVorWeb(&doc, &r, 0); }, &ok);
+    EXPECT_TRUE(ok);
+    return c;
+  };
+  // Six strings, display mode 2: the fret count is the string count.
+  (*t)->partKind = PartieFrettee;
+  (*t)->stringCount = 6;
+  (*t)->notationKind = 2;
+  DonneesFrettees* f = DonneesFretteesPartie(*t);
+  const int16_t cordes[6] = {64, 59, 55, 50, 45, 40};
+  for (int i = 0; i < 6; ++i) f->strings[i].pitch = cordes[i];
+  f->capo = 3;
+  ChunkLu c = staff();
+  EXPECT_EQ(c.Str("fingering"), "fretted");
+  EXPECT_EQ(c.Str("strings"), " 64 59 55 50 45 40");
+  EXPECT_EQ(LongDoigte(c, "nbStrings"), 6);
+  EXPECT_EQ(LongDoigte(c, "nbFrets"), 6);
+  EXPECT_EQ(LongDoigte(c, "capo"), 3);
+  EXPECT_EQ(c.Str("displayMode"), "dulcimer");
+  (*t)->notationKind = 0;
+  EXPECT_EQ(staff().Str("displayMode"), "standard");
+  // A chromatic harmonica of the staff's own model: both rows and the slide rows.
+  std::memset((*t)->kindData, 0, sizeof (*t)->kindData);
+  (*t)->partKind = PartieHarmonica;
+  DonneesHarmonica* hm = DonneesHarmonicaPartie(*t);
+  hm->modelId = -1;
+  hm->custom.holeCount = 3;
+  hm->custom.chromatic = 1;
+  const uint8_t souffle[3] = {60, 64, 67}, aspire[3] = {62, 65, 69};
+  for (int i = 0; i < 3; ++i) {
+    hm->custom.blow[i] = souffle[i];
+    hm->custom.draw[i] = aspire[i];
+    hm->custom.blowSlide[i] = static_cast<uint8_t>(souffle[i] + 1);
+    hm->custom.drawSlide[i] = static_cast<uint8_t>(aspire[i] + 1);
+  }
+  c = staff();
+  EXPECT_EQ(c.Str("fingering"), "harmonica");
+  EXPECT_EQ(LongDoigte(c, "nbHoles"), 3);
+  EXPECT_EQ(LongDoigte(c, "chromatic"), 1);
+  EXPECT_EQ(c.Str("holesDraw"), " 62 65 69");
+  EXPECT_EQ(c.Str("holesBlow"), " 60 64 67");
+  EXPECT_EQ(c.Str("holesDrawAcc"), " 63 66 70");
+  EXPECT_EQ(c.Str("holesBlowAcc"), " 61 65 68");
+  hm->custom.chromatic = 0;
+  EXPECT_EQ(staff().Child("TagStr", "holesDrawAcc"), nullptr);
+  // An accordion names its kind only.
+  (*t)->partKind = PartieAccordeon;
+  c = staff();
+  EXPECT_EQ(c.Str("fingering"), "diatonic_accordion");
+  EXPECT_EQ(c.Child("TagLong", "nbStrings"), nullptr);
+  (*st)->partRecord = nullptr;
+  IxelDisposeHandle(h);
 }
 
 TEST_F(VorWebSynchro, NotesAreWrittenAsTheyEnd) {

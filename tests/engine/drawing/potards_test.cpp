@@ -12,6 +12,7 @@
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/DrawingPort.h"
 #include "support/TempFolder.h"
+#include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/render/IxelAlpha.h"

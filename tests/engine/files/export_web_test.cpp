@@ -7,6 +7,7 @@
 #include "engine/hooks/RappelsModules.h"
 #include "engine/files/ExportWeb.h"
 #include "engine/hooks/RappelsFichiers.h"
+#include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/Document.h"
 #include "toolkit/core/IxelHooks.h"
 
@@ -26,6 +27,7 @@ bool Ecrit(DocumentPartition*, int32_t kind, const ReglagesVorWeb* settings, con
   gJournal.push_back("write " + std::to_string(kind) + (settings ? " settings " : " none ") + path);
   return std::strstr(path, "fail") == nullptr;
 }
+void Recalcule(DocumentPartition*) { gJournal.push_back("recompute"); }
 void Avertit(const char* t) { gJournal.push_back(std::string("warning ") + t); }
 int16_t Enregistre(Point, const char*, const char* defaultName, StandardFileReply* reply,
                    FileFilterProc, void*) {
@@ -55,11 +57,15 @@ class ExportWeb : public ::testing::Test {
     IxelAppHooks h{};
     h.saveFileDialog = Enregistre;
     InstallIxelHooks(h);
+    ServicesDocuments services{};
+    services.recalculeDocument = Recalcule;
+    InstalleServicesDocuments(services);
     std::strcpy(doc.path, "/tmp/My Song.vor");
   }
   void TearDown() override {
     InstalleRappelsVorWeb(RappelsVorWeb{});
     InstalleRappelsFichiers(RappelsFichiers{});
+    InstalleServicesDocuments(ServicesDocuments{});
     InstallIxelHooks(IxelAppHooks{});
     SetConfigurationAvanceeVorWeb(true);
   }
@@ -75,14 +81,15 @@ TEST_F(ExportWeb, ProposesANameAndWritesThroughTheWriter) {
   gReponseWeb = "/tmp/out.vorweb.html";
   EXPECT_TRUE(ExporteArchiveWeb(&doc, 30));
   EXPECT_EQ(gNomPropose, "My_Song.vorweb.html");
-  EXPECT_EQ(gJournal, (std::vector<std::string>{"dialog html", "write 30 settings /tmp/out.vorweb.html"}));
+  EXPECT_EQ(gJournal,
+            (std::vector<std::string>{"dialog html", "write 30 settings /tmp/out.vorweb.html", "recompute"}));
 
   // Without the advanced settings: no dialog, no settings record for the writer.
   gJournal.clear();
   SetConfigurationAvanceeVorWeb(false);
   gReponseWeb = "/tmp/out";
   EXPECT_TRUE(ExporteArchiveWeb(&doc, 29));
-  EXPECT_EQ(gJournal, std::vector<std::string>{"write 29 none /tmp/out.vorweb.bin"});
+  EXPECT_EQ(gJournal, (std::vector<std::string>{"write 29 none /tmp/out.vorweb.bin", "recompute"}));
 
   gJournal.clear();
   gReponseWeb = "/tmp/fail";
@@ -92,12 +99,12 @@ TEST_F(ExportWeb, ProposesANameAndWritesThroughTheWriter) {
 TEST_F(ExportWeb, CancelledOrUnsavedWritesNothing) {
   gReponseWeb.clear();
   EXPECT_TRUE(ExporteArchiveWeb(&doc, 30));
-  EXPECT_EQ(gJournal, std::vector<std::string>{"dialog html"});
+  EXPECT_EQ(gJournal, (std::vector<std::string>{"dialog html", "recompute"}));
   gJournal.clear();
   gDialogueAccepte = false;
   gReponseWeb = "/tmp/x";
   EXPECT_TRUE(ExporteArchiveWeb(&doc, 30));
-  EXPECT_EQ(gJournal, std::vector<std::string>{"dialog html"});
+  EXPECT_EQ(gJournal, (std::vector<std::string>{"dialog html", "recompute"}));
   gJournal.clear();
   doc.path[0] = 0;
   EXPECT_TRUE(ExporteArchiveWeb(&doc, 30));
