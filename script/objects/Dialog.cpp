@@ -105,7 +105,7 @@ int VSCreateDialog(ScriptState* L) {
   d->defaultItem = static_cast<int16_t>(FindItemByName(d, "Ok") > 0 ? FindItemByName(d, "Ok") : 0);
   d->cancelItem = static_cast<int16_t>(FindItemByName(d, "Cancel") > 0 ? FindItemByName(d, "Cancel") : 0);
   PushTaggedObject(L, gDialogType.tag, d);
-  EnsureScriptDialogInited(L, d, show);
+  OpenScriptDialogWindow(L, d, show, nullptr);
   PopPath("");
   return 1;
 }
@@ -130,7 +130,7 @@ int VSMakeTableFromItems(ScriptState* L) {
   lua_newtable(L);
   const int32_t n = NbControlesScript(d);
   for (int32_t i = 1; i < n; ++i) {
-    if (PushScriptItemValue(L, d, i) == 0) continue;
+    if (GetDialogItemValue(L, d, i) == 0) continue;
     if (VSTag(L, -1) == ScriptTagDialogItem()) {
       const intptr_t radio = GetObjectSlot(L, -1, 1);
       lua_pop(L, 1);
@@ -147,7 +147,7 @@ int VSShow(ScriptState* L) {
   ScriptDialog* d = DialogOfMethod(L);
   if (d == nullptr || !DlgArgs(L, 0)) return 0;
   d->editedItem = -1;
-  EnsureScriptDialogInited(L, d, true);
+  OpenScriptDialogWindow(L, d, true, nullptr);
   if (d->window == nullptr) return 0;
   DrawControls(&d->window->window);
   ShowHideAndSelect(&d->window->window, true);
@@ -183,7 +183,7 @@ int VSSelect(ScriptState* L) {
   if (d == nullptr) return 0;
   const int16_t wait = lua_isnoneornil(L, 2) ? static_cast<int16_t>(-1) : static_cast<int16_t>(GetIntArg(L, 2));
   bool closed = false;
-  const int32_t index = ScriptDialogStep(L, d, wait, &closed);
+  const int32_t index = RunScriptDialogStep(L, d, wait, nullptr, 0, &closed);
   if (index < 1) return 0;
   PushScriptDialogItem(L, d, index);
   return 1;
@@ -463,6 +463,16 @@ const ScriptTypeFrame kDialogFrame = {"Dialog",          false, kDialogReadable,
 
 void CloseDialogsOfState(ScriptState* state, bool) { DisposeDialogsOfState(state); }
 }  // namespace
+
+ScriptDialog* NewScriptDialogRecord(ScriptState* L) {
+  if (L == nullptr) return nullptr;
+  const int top = lua_gettop(L);
+  lua_getglobal(L, "NewDialog");
+  ScriptDialog* d = nullptr;
+  if (lua_isfunction(L, -1) && lua_pcall(L, 0, 1, 0) == 0) d = static_cast<ScriptDialog*>(VSToPointer(L, -1));
+  lua_settop(L, top);
+  return d != nullptr && IsLiveScriptDialog(d) ? d : nullptr;
+}
 
 ScriptDialog* DialogOfMethod(ScriptState* L) {
   ScriptDialog* d = static_cast<ScriptDialog*>(VSToPointer(L, 1));

@@ -234,7 +234,7 @@ int ReadDialogItemMember(ScriptState* L, int member) {
         }
         default: return 0;
       }
-    case kDitValue: return PushScriptItemValue(L, d, index);
+    case kDitValue: return GetDialogItemValue(L, d, index);
     case kDitDefault: lua_pushnumber(L, d->defaultItem == index ? 1 : 0); return 1;
     case kDitCancel: lua_pushnumber(L, d->cancelItem == index ? 1 : 0); return 1;
     case kDitUserTable: {
@@ -273,12 +273,21 @@ int ReadDialogItemMember(ScriptState* L, int member) {
   }
 }
 
-// The item's toolkit entries follow its area.
-void DitFollowArea(ScriptDialog* d, int32_t index) {
+}  // namespace
+
+void MoveItemControls(ScriptDialog* d, const ScriptDialogItem* it) {
   if (d->window == nullptr) return;
-  const ScriptDialogItem* it = ScriptDialogItemAt(d, index);
   if (it->toolkitItem > 0) MoveDialogItem(d->window, it->toolkitItem, &it->area);
+  if (it->kind != kScriptItemText) return;
+  // A Text's scroll bars sit on the strips right of and below its text area.
+  const Rect& a = it->area;
+  const Rect right{a.top, a.right, a.bottom, static_cast<int16_t>(a.right + 16)};
+  const Rect below{a.bottom, a.left, static_cast<int16_t>(a.bottom + 16), a.right};
+  if (it->secondItem > 0) MoveDialogItem(d->window, it->secondItem, &right);
+  if (it->thirdItem > 0) MoveDialogItem(d->window, it->thirdItem, &below);
 }
+
+namespace {
 
 void DitSetDefaultOrCancel(ScriptDialog* d, int32_t index, bool on, bool cancel) {
   int16_t& field = cancel ? d->cancelItem : d->defaultItem;
@@ -431,7 +440,7 @@ void WriteDialogItemMember(ScriptState* L, int member) {
     case 16: DitWriteGroup(L, d, index); return;
     default: return;
   }
-  DitFollowArea(d, index);
+  MoveItemControls(d, ScriptDialogItemAt(d, index));
 }
 
 void ResetDialogItemType() {

@@ -218,3 +218,10 @@ void BroadcastItemEvent(ScriptState* L, ScriptDialog* d, const char* name, bool 
 }
 
 void StopItemBroadcast() { gDim.stop = true; }
+
+int32_t CallItemEvent(ScriptState* L, ScriptDialog* d, int32_t index, const char* name, bool* error) {
+  int32_t result = 0;
+  bool hasResult = false;
+  if (!CallItemMethod(L, d, index, name, nullptr, 0, &result, &hasResult, error) || !hasResult) return 0;
+  return result;
+}

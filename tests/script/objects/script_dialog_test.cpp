@@ -603,3 +603,57 @@ TEST_F(ScriptDialogs, ExtraValuesOfPopupsAndDurations) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptDialogs, NativeCallsOpenStepAndCloseTheDialog) {
+  ScriptDialog* made = NewScriptDialogRecord(state);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->area.right - made->area.left, 400);
+  EXPECT_EQ(made->area.bottom - made->area.top, 300);
+  EXPECT_TRUE(IsScriptDialogClosed(made));
+  DisposeScriptDialog(state, made);
+
+  Run("dlg = NewDialog() local b = dlg.NewPushButton('Go') b.Name = 'Go' "
+      "b.AddMethod('Push', '', 'pushes = (pushes or 0) + 1') b.AddMethod('Answer', '', 'return 7')");
+  ScriptDialog* d = Dialog();
+  EXPECT_TRUE(IsScriptDialogClosed(d));
+  bool error = false;
+  OpenScriptDialogWindow(state, d, true, &error);
+  ASSERT_NE(d->window, nullptr);
+  EXPECT_FALSE(error);
+  EXPECT_FALSE(IsScriptDialogClosed(d));
+  EXPECT_EQ(CallItemEvent(state, d, 1, "Answer", &error), 7);
+  EXPECT_EQ(CallItemEvent(state, d, 1, "Missing", &error), 0);
+
+  ClickPlan plan{d, {"Go"}};
+  SetDialogScript(ClickNext, &plan);
+  char name[64] = "stale";
+  bool closed = false;
+  EXPECT_EQ(RunScriptDialogStep(state, d, 0, name, sizeof name, &closed), 1);
+  EXPECT_STREQ(name, "Go");
+  EXPECT_FALSE(closed);
+  EXPECT_EQ(Run("return pushes"), "1");
+  Run("dlg.Dispose()");
+  EXPECT_TRUE(IsScriptDialogClosed(d));
+}
+
+TEST_F(ScriptDialogs, MovingATextItemMovesItsBars) {
+  Run("dlg = NewDialog() t = dlg.NewText('words', 10, 10, 200, 100) dlg.Show() t.AreaLeft = 40 t.AreaTop = 30");
+  ScriptDialog* d = Dialog();
+  ASSERT_NE(d->window, nullptr);
+  const ScriptDialogItem* it = ScriptDialogItemAt(d, 1);
+  int16_t kind = 0;
+  Handle h = nullptr;
+  Rect text{}, right{}, below{};
+  GetDialogItem(d->window, it->toolkitItem, &kind, &h, &text);
+  GetDialogItem(d->window, it->secondItem, &kind, &h, &right);
+  GetDialogItem(d->window, it->thirdItem, &kind, &h, &below);
+  EXPECT_TRUE(SameRect(text, it->area.top, it->area.left, it->area.bottom, it->area.right));
+  EXPECT_TRUE(SameRect(right, it->area.top, it->area.right, it->area.bottom, it->area.right + 16));
+  EXPECT_TRUE(SameRect(below, it->area.bottom, it->area.left, it->area.bottom + 16, it->area.right));
+  EXPECT_EQ(it->area.left, 40);
+  Run("dlg.Dispose()");
+}
+
+}  // namespace
