@@ -433,8 +433,7 @@ void WriteDialogItemMember(ScriptState* L, int member) {
     case 12: DitSetDefaultOrCancel(d, index, v == 1, true); return;
     case 13: DitWriteVisible(d, index, v & 0xFF); return;
     case 14:
-      d->focus = it->toolkitItem;
-      if (d->window != nullptr && it->kind == kScriptItemEditText) SelectDialogItemText(d->window, it->toolkitItem, 0, 32767);
+      FocusDialogItem(d, it->toolkitItem);
       return;
     case 15: it->dontErase = static_cast<uint8_t>(GetBoolArg(L) != 0); return;
     case 16: DitWriteGroup(L, d, index); return;

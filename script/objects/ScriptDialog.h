@@ -209,6 +209,14 @@ int CallItemMethodWithArgs(ScriptState* state, ScriptDialog* dialog, int32_t ind
 // Sends the event to every record (backwards: from the last down to 0); ends early on an
 // error (when error is given) or when a handler disposed a dialog.
 void BroadcastItemEvent(ScriptState* state, ScriptDialog* dialog, const char* name, bool backwards, bool* error);
+// Sends the key to the item's KeyDown: 1 when nothing ran, else its last result (the key when
+// it returned nothing); non-zero lets the key go on to the item.
+int32_t CallItemKeyDown(ScriptDialog* dialog, int32_t index, int32_t key);
+// The key filter of a script dialog's window: the focused EditText's KeyDown, then the
+// dialog's; true when the key was kept from the toolkit.
+Boolean ScriptDialogKeyFilter(DialogPtr dialog, EventRecord* event, int16_t* item);
+// Moves the focus to the item whose main entry is given (nothing for none or the focus).
+void FocusDialogItem(ScriptDialog* dialog, int16_t entry);
 // Ends the broadcast in progress.
 void StopItemBroadcast();
 

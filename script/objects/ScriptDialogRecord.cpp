@@ -96,6 +96,7 @@ DialogPtr BuildScriptDialogWindow(ScriptState* state, ScriptDialog* d, const Rec
     return nullptr;
   }
   if (d->ditl != nullptr) AppendDialogItemList(w, d->ditl, 2);
+  DefFiltreTouchesDialogue(w, ScriptDialogKeyFilter);
   SetWTitle(&w->window, d->title);
   SetWindowContentBounds(&w->window, &area);
   if (d->hasBackground) SetWindowBackgroundRGB(&w->window, &d->background);

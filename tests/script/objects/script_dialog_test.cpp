@@ -657,3 +657,37 @@ TEST_F(ScriptDialogs, MovingATextItemMovesItsBars) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptDialogs, KeyDownMethodsDecideWhereAKeyGoes) {
+  const struct {
+    const char* field;   // the EditText's KeyDown body (empty: none)
+    const char* dialog;  // the dialog's KeyDown body (empty: none)
+    bool kept;
+  } cases[] = {
+      {"", "", false},         {"local k = key", "", false}, {"return 0", "", true},
+      {"return nil", "", true}, {"", "return 1", false},      {"", "return 0", true},
+      {"return 1", "return 0", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " / " + c.dialog);
+    Run("dlg = NewDialog() e = dlg.NewEditText('x', 10, 10, 100, 20) e.Name = 'Field' seen = nil");
+    ScriptDialog* d = Dialog();
+    if (c.field[0] != 0) AddItemMethodText(d, 1, "KeyDown", "d, i, key", (std::string("seen = key ") + c.field).c_str());
+    if (c.dialog[0] != 0) AddItemMethodText(d, 0, "KeyDown", "d, i, key", c.dialog);
+    Run("dlg.Show()");
+    ASSERT_NE(d->window, nullptr);
+    EventRecord key{};
+    key.what = keyDown;
+    key.message = 13;
+    int16_t item = -1;
+    EXPECT_EQ(ScriptDialogKeyFilter(d->window, &key, &item) != 0, c.kept);
+    if (c.field[0] != 0) {
+      EXPECT_EQ(Run("return seen"), "13");
+    }
+    Run("dlg.Dispose()");
+  }
+}
+
+}  // namespace
