@@ -463,10 +463,11 @@ int DialogItemHandler(ScriptState*) { return 0; }
 //   reach the entries of popups and the durations of Duration items only (no list, tab, slider or
 //   text values); the keyword collection records nothing. Item methods run from the method texts
 //   for Init, InitComplete, Push, Release, Idle and Exit (compiled again at each call, not kept as
-//   dumped chunks); KeyDown, Draw and Track are not sent (no key filter, no item drawing
-//   procedures: static texts, popups, colours, styles, lists, texts, sliders, knobs, tab views,
-//   head shapes and durations draw nothing); a Push runs after the toolkit reports the hit. Its
-//   item-handler function tag runs nothing.
+//   dumped chunks); KeyDown reaches the focused EditText and the dialog only (a focused Text item
+//   has no text record of its own, so its command keys and typing do not pass its KeyDown); Draw
+//   and Track are not sent (no item drawing procedures: static texts, popups, colours, styles,
+//   lists, texts, sliders, knobs, tab views, head shapes and durations draw nothing); a Push runs
+//   after the toolkit reports the hit. Its item-handler function tag runs nothing.
 int VXGetValueDialogItem(ScriptState* state) {
   // The collection answers numeric keys 1 to count - 1; any other numeric key gives nil.
   if (lua_gettop(state) == 2 && lua_type(state, 2) == LUA_TNUMBER && IsScriptElementObject(state, 1) &&
@@ -490,10 +491,11 @@ int VXGetValueDialogItem(ScriptState* state) {
 //   reach the entries of popups and the durations of Duration items only (no list, tab, slider or
 //   text values); the keyword collection records nothing. Item methods run from the method texts
 //   for Init, InitComplete, Push, Release, Idle and Exit (compiled again at each call, not kept as
-//   dumped chunks); KeyDown, Draw and Track are not sent (no key filter, no item drawing
-//   procedures: static texts, popups, colours, styles, lists, texts, sliders, knobs, tab views,
-//   head shapes and durations draw nothing); a Push runs after the toolkit reports the hit. Its
-//   item-handler function tag runs nothing.
+//   dumped chunks); KeyDown reaches the focused EditText and the dialog only (a focused Text item
+//   has no text record of its own, so its command keys and typing do not pass its KeyDown); Draw
+//   and Track are not sent (no item drawing procedures: static texts, popups, colours, styles,
+//   lists, texts, sliders, knobs, tab views, head shapes and durations draw nothing); a Push runs
+//   after the toolkit reports the hit. Its item-handler function tag runs nothing.
 int VXSetValueDialogItem(ScriptState* state) { return ScriptFrameSet(state, kDialogItemFrame); }
 
 // Least form: the members Next, Previous, Index, Type, Source, the six Area members, Name, Caption,
@@ -504,10 +506,11 @@ int VXSetValueDialogItem(ScriptState* state) { return ScriptFrameSet(state, kDia
 //   reach the entries of popups and the durations of Duration items only (no list, tab, slider or
 //   text values); the keyword collection records nothing. Item methods run from the method texts
 //   for Init, InitComplete, Push, Release, Idle and Exit (compiled again at each call, not kept as
-//   dumped chunks); KeyDown, Draw and Track are not sent (no key filter, no item drawing
-//   procedures: static texts, popups, colours, styles, lists, texts, sliders, knobs, tab views,
-//   head shapes and durations draw nothing); a Push runs after the toolkit reports the hit. Its
-//   item-handler function tag runs nothing.
+//   dumped chunks); KeyDown reaches the focused EditText and the dialog only (a focused Text item
+//   has no text record of its own, so its command keys and typing do not pass its KeyDown); Draw
+//   and Track are not sent (no item drawing procedures: static texts, popups, colours, styles,
+//   lists, texts, sliders, knobs, tab views, head shapes and durations draw nothing); a Push runs
+//   after the toolkit reports the hit. Its item-handler function tag runs nothing.
 void RegisterTypeDialogItem(ScriptState* state) {
   gDialogItemType.tag = NewScriptType(state, VXGetValueDialogItem, VXSetValueDialogItem);
   gDialogItemType.handlerTag = NewScriptFunctionTag(state, DialogItemHandler);
@@ -526,8 +529,9 @@ int32_t ScriptTagDialogItemHandler() { return gDialogItemType.handlerTag; }
 //   reach the entries of popups and the durations of Duration items only (no list, tab, slider or
 //   text values); the keyword collection records nothing. Item methods run from the method texts
 //   for Init, InitComplete, Push, Release, Idle and Exit (compiled again at each call, not kept as
-//   dumped chunks); KeyDown, Draw and Track are not sent (no key filter, no item drawing
-//   procedures: static texts, popups, colours, styles, lists, texts, sliders, knobs, tab views,
-//   head shapes and durations draw nothing); a Push runs after the toolkit reports the hit. Its
-//   item-handler function tag runs nothing.
+//   dumped chunks); KeyDown reaches the focused EditText and the dialog only (a focused Text item
+//   has no text record of its own, so its command keys and typing do not pass its KeyDown); Draw
+//   and Track are not sent (no item drawing procedures: static texts, popups, colours, styles,
+//   lists, texts, sliders, knobs, tab views, head shapes and durations draw nothing); a Push runs
+//   after the toolkit reports the hit. Its item-handler function tag runs nothing.
 void CollectKeywordsDialogItem(ScriptState*) {}
