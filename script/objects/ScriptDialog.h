@@ -154,6 +154,9 @@ void SetupItemControls(ScriptState* state, ScriptDialog* dialog, DialogPtr windo
 // A hit toolkit entry: its item's Push, the check box or radio followed, its Release; the
 // item's index, or -1 when no item owns the entry or its Push kept the click.
 int32_t HandleDialogItemClick(ScriptState* state, ScriptDialog* dialog, int16_t entry, bool* error);
+// The update drawing of a script dialog's window: erased when asked, the dialog's Draw, then
+// its items.
+void DrawScriptDialogWindow(WindowPtr window);
 // One modal step: the hit item's index (-1 none), its name copied into name (may be null); a
 // pending close request gives the cancel item (0 when none, with *closed set).
 int32_t RunScriptDialogStep(ScriptState* state, ScriptDialog* dialog, int16_t wait, char* name, size_t nameSize,

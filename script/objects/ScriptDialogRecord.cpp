@@ -15,6 +15,10 @@ extern "C" {
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelRegionDraw.h"
+#include "toolkit/drawing/IxelRegions.h"
+#include "toolkit/windows/IxelWindows.h"
+#include "engine/layout/Zoom.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -379,6 +383,23 @@ void GetWindowGlobalBounds(WindowPtr window, Rect* out) {
   *out = window->port.portRect;
   LocalToGlobalRect(out);
   SetPort(saved);
+}
+
+void DrawScriptDialogWindow(WindowPtr window) {
+  ScriptDialog* d = GetWindowDialog(window);
+  if (d == nullptr) return;
+  const int16_t resolution = SetZoomResolution(72);
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&window->port);
+  RgnHandle visible = GetWindowVisibleRegion(window);
+  ApplyWindowBackground(window);
+  if (d->eraseOnUpdate && visible != nullptr) EraseRgn(visible);
+  if (d->handlerState != nullptr) CallItemEvent(d->handlerState, d, 0, "Draw", nullptr);
+  if (IsLiveScriptDialog(d) && d->window != nullptr) UpdateDialog(d->window, visible);
+  if (visible != nullptr) DisposeRgn(visible);
+  SetPort(saved);
+  SetZoomResolution(resolution);
 }
 
 int32_t HandleDialogItemClick(ScriptState* state, ScriptDialog* d, int16_t entry, bool* error) {

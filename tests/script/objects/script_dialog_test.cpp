@@ -691,3 +691,15 @@ TEST_F(ScriptDialogs, KeyDownMethodsDecideWhereAKeyGoes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptDialogs, ForceUpdateAndDrawContentSendTheDialogsDraw) {
+  Run("dlg = NewDialog() dlg.NewPushButton('Ok')");
+  AddItemMethodText(Dialog(), 0, "Draw", "d", "drawn = (drawn or 0) + 1");
+  EXPECT_EQ(Run("dlg.ForceUpdate(1) return drawn"), "nil");  // no window yet
+  EXPECT_EQ(Run("dlg.Show() drawn = 0 dlg.ForceUpdate(1) dlg.DrawContent() dlg.ForceUpdate() return drawn"), "3");
+  Run("dlg.Dispose()");
+}
+
+}  // namespace
