@@ -22,6 +22,7 @@
 #include "engine/language/Messages.h"
 #include "engine/paths/RessourcesApplication.h"
 #include "engine/playback/Lecteur.h"
+#include "script/objects/ScriptDialog.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "toolkit/carbon/IxelAppDialogCalls.h"
@@ -363,6 +364,7 @@ void TraiteEvenementDialogue(ContexteDialogue* ctx, int16_t* item, Point* point,
         if (DialogSelect(&event, &hit, &n) && hit == d && event.what != updateEvt && event.what != activateEvt)
           *item = n;
         if (event.what == updateEvt && reinterpret_cast<WindowPtr>(event.message) == &d->window) {
+          if (IsScriptDialogWindow(&d->window)) DrawScriptDialogWindow(&d->window);
           PortRecord* saved = CurrentPort();
           SetPort(&d->window.port);
           DessineBoutonAideDialogue(ctx);

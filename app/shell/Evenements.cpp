@@ -14,6 +14,7 @@
 #include "jukebox/FenetreJukebox.h"
 #include "online/search/FenetreRecherche.h"
 #include "player/FenetreTutoriels.h"
+#include "script/objects/ScriptDialog.h"
 #include "script/tools/ScriptWindows.h"
 #include "workspace/Workspace.h"
 #include "app/shell/Menus.h"
@@ -332,7 +333,8 @@ void DrawWindowUpdate(WindowPtr window) {
   } else if (ScriptWindowRecord* script = ScriptWindowOfDialog(GetDialogFromWindow(window))) {
     DrawScriptWindow(script);
   } else {
-    UpdateDialog(reinterpret_cast<DialogPtr>(window), visible);
+    if (IsScriptDialogWindow(window)) DrawScriptDialogWindow(window);
+    else UpdateDialog(reinterpret_cast<DialogPtr>(window), visible);
     if (ContexteDialogue* ctx = ContexteScriptDeFenetre(window)) {
       GrafPtr saved = nullptr;
       GetPort(&saved);

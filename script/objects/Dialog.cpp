@@ -13,7 +13,9 @@ extern "C" {
 #include "script/objects/QuickDialogs.h"
 #include "script/objects/ScriptFrame.h"
 #include "script/tools/KeywordDictionary.h"
+#include "engine/drawing/Curseurs.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
+#include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -105,7 +107,7 @@ int VSCreateDialog(ScriptState* L) {
   d->defaultItem = static_cast<int16_t>(FindItemByName(d, "Ok") > 0 ? FindItemByName(d, "Ok") : 0);
   d->cancelItem = static_cast<int16_t>(FindItemByName(d, "Cancel") > 0 ? FindItemByName(d, "Cancel") : 0);
   PushTaggedObject(L, gDialogType.tag, d);
-  EnsureScriptDialogInited(L, d, show);
+  OpenScriptDialogWindow(L, d, show, nullptr);
   PopPath("");
   return 1;
 }
@@ -130,7 +132,7 @@ int VSMakeTableFromItems(ScriptState* L) {
   lua_newtable(L);
   const int32_t n = NbControlesScript(d);
   for (int32_t i = 1; i < n; ++i) {
-    if (PushScriptItemValue(L, d, i) == 0) continue;
+    if (GetDialogItemValue(L, d, i) == 0) continue;
     if (VSTag(L, -1) == ScriptTagDialogItem()) {
       const intptr_t radio = GetObjectSlot(L, -1, 1);
       lua_pop(L, 1);
@@ -147,7 +149,7 @@ int VSShow(ScriptState* L) {
   ScriptDialog* d = DialogOfMethod(L);
   if (d == nullptr || !DlgArgs(L, 0)) return 0;
   d->editedItem = -1;
-  EnsureScriptDialogInited(L, d, true);
+  OpenScriptDialogWindow(L, d, true, nullptr);
   if (d->window == nullptr) return 0;
   DrawControls(&d->window->window);
   ShowHideAndSelect(&d->window->window, true);
@@ -183,7 +185,7 @@ int VSSelect(ScriptState* L) {
   if (d == nullptr) return 0;
   const int16_t wait = lua_isnoneornil(L, 2) ? static_cast<int16_t>(-1) : static_cast<int16_t>(GetIntArg(L, 2));
   bool closed = false;
-  const int32_t index = ScriptDialogStep(L, d, wait, &closed);
+  const int32_t index = RunScriptDialogStep(L, d, wait, nullptr, 0, &closed);
   if (index < 1) return 0;
   PushScriptDialogItem(L, d, index);
   return 1;
@@ -206,6 +208,58 @@ int VSSetMouseCursorShape(ScriptState* L) {
   ScriptDialog* d = DialogOfMethod(L);
   if (d == nullptr || !DlgArgs(L, 1)) return 0;
   d->cursorShape = static_cast<int16_t>(GetIntArg(L, 2));
+  const int32_t n = d->cursorShape - 200;
+  SetCurseurNum(static_cast<int16_t>(n >= 0 && n <= 96 ? n : 0));
+  return 0;
+}
+
+int VSGetItemUnderMouse(ScriptState* L) {
+  ScriptDialog* d = DialogOfMethod(L);
+  if (d == nullptr || !DlgArgs(L, 0) || d->window == nullptr) return 0;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&d->window->window.port);
+  Point where{};
+  GetMouse(&where);
+  const int16_t entry = static_cast<int16_t>(FindDialogItem(d->window, where) + 1);
+  SetPort(saved);
+  const int32_t index = entry > 0 ? FindItemOfEntry(d, entry) : -1;
+  if (index < 1) return 0;
+  PushScriptDialogItem(L, d, index);
+  return 1;
+}
+
+int VSForceUpdate(ScriptState* L) {
+  ScriptDialog* d = DialogOfMethod(L);
+  if (d == nullptr || d->window == nullptr) return 0;
+  WindowPtr w = &d->window->window;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&w->port);
+  if (lua_gettop(L) >= 2 && GetIntArg(L, 2) != 0) InvalWindowPortBounds(w);
+  BeginUpdate(w);
+  DrawScriptDialogWindow(w);
+  if (IsLiveScriptDialog(d)) EndUpdate(w);
+  SetPort(saved);
+  return 0;
+}
+
+int VSDrawContent(ScriptState* L) {
+  ScriptDialog* d = DialogOfMethod(L);
+  if (d == nullptr || !DlgArgs(L, 0) || d->window == nullptr) return 0;
+  WindowPtr w = &d->window->window;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&w->port);
+  ApplyWindowBackground(w);
+  const Rect bounds = w->port.portRect;
+  EraseRect(&bounds);
+  CallItemEvent(L, d, 0, "Draw", nullptr);
+  if (IsLiveScriptDialog(d)) {
+    DrawControls(w);
+    PollPendingEvent();
+  }
+  SetPort(saved);
   return 0;
 }
 
@@ -291,7 +345,7 @@ ScriptMethodRecord gDialogMethods[] = {
     {"NewKnob", VSNewKnob, 0},
     {"NewUserItem", VSNewUserItem, 0},
     {"GetItem", VSGetItem, 0},
-    {"GetItemUnderMouse", VSDialogNotYetBuilt, 0},
+    {"GetItemUnderMouse", VSGetItemUnderMouse, 0},
     {"MakeTableFromItems", VSMakeTableFromItems, 0},
     {"FastShowHide", VSDialogNotYetBuilt, 0},
     {"Show", VSShow, 0},
@@ -299,9 +353,9 @@ ScriptMethodRecord gDialogMethods[] = {
     {"EnableDrawing", VSEnableDrawing, 0},
     {"DisableDrawing", VSDisableDrawing, 0},
     {"Select", VSSelect, 0},
-    {"ForceUpdate", VSDialogNotYetBuilt, 0},
+    {"ForceUpdate", VSForceUpdate, 0},
     {"Dispose", VSDispose, 0},
-    {"DrawContent", VSDialogNotYetBuilt, 0},
+    {"DrawContent", VSDrawContent, 0},
     {"SetMouseCursorShape", VSSetMouseCursorShape, 0},
     {"BringToFront", VSBringToFront, 0},
     {"SetLexicon", VSSetLexicon, 0},
@@ -464,6 +518,16 @@ const ScriptTypeFrame kDialogFrame = {"Dialog",          false, kDialogReadable,
 void CloseDialogsOfState(ScriptState* state, bool) { DisposeDialogsOfState(state); }
 }  // namespace
 
+ScriptDialog* NewScriptDialogRecord(ScriptState* L) {
+  if (L == nullptr) return nullptr;
+  const int top = lua_gettop(L);
+  lua_getglobal(L, "NewDialog");
+  ScriptDialog* d = nullptr;
+  if (lua_isfunction(L, -1) && lua_pcall(L, 0, 1, 0) == 0) d = static_cast<ScriptDialog*>(VSToPointer(L, -1));
+  lua_settop(L, top);
+  return d != nullptr && IsLiveScriptDialog(d) ? d : nullptr;
+}
+
 ScriptDialog* DialogOfMethod(ScriptState* L) {
   ScriptDialog* d = static_cast<ScriptDialog*>(VSToPointer(L, 1));
   if (d == nullptr) return nullptr;
@@ -474,10 +538,10 @@ ScriptDialog* DialogOfMethod(ScriptState* L) {
   return d;
 }
 
-// Least form: of the 39 methods `GetItemUnderMouse`, `FastShowHide`, `ForceUpdate`, `DrawContent`
-//   and `FullScreen` do nothing; `SetMouseCursorShape` stores the shape without setting the cursor
-//   and no context help is shown; `MetalAppearance` always reads 0; `Select` ignores its wait
-//   argument; the modal dialog keeps the menus and palettes as the dialog services leave them.
+// Least form: of the 39 methods `FastShowHide` and `FullScreen` do nothing (the toolkit's window
+//   record has no no-animation flag and the toolkit has no window-variant call); no context help is
+//   shown; `MetalAppearance` always reads 0; `Select` ignores its wait argument; the modal dialog
+//   keeps the menus and palettes as the dialog services leave them.
 int VXGetValueDialog(ScriptState* state) {
   if (lua_gettop(state) == 2 && IsScriptHandleObject(state, 1)) {
     ScriptDialog* d = static_cast<ScriptDialog*>(VSToPointer(state, 1));
@@ -485,16 +549,16 @@ int VXGetValueDialog(ScriptState* state) {
   }
   return ScriptFrameGet(state, kDialogFrame);
 }
-// Least form: of the 39 methods `GetItemUnderMouse`, `FastShowHide`, `ForceUpdate`, `DrawContent`
-//   and `FullScreen` do nothing; `SetMouseCursorShape` stores the shape without setting the cursor
-//   and no context help is shown; `MetalAppearance` always reads 0; `Select` ignores its wait
-//   argument; the modal dialog keeps the menus and palettes as the dialog services leave them.
+// Least form: of the 39 methods `FastShowHide` and `FullScreen` do nothing (the toolkit's window
+//   record has no no-animation flag and the toolkit has no window-variant call); no context help is
+//   shown; `MetalAppearance` always reads 0; `Select` ignores its wait argument; the modal dialog
+//   keeps the menus and palettes as the dialog services leave them.
 int VXSetValueDialog(ScriptState* state) { return ScriptFrameSet(state, kDialogFrame); }
 
-// Least form: of the 39 methods `GetItemUnderMouse`, `FastShowHide`, `ForceUpdate`, `DrawContent`
-//   and `FullScreen` do nothing; `SetMouseCursorShape` stores the shape without setting the cursor
-//   and no context help is shown; `MetalAppearance` always reads 0; `Select` ignores its wait
-//   argument; the modal dialog keeps the menus and palettes as the dialog services leave them.
+// Least form: of the 39 methods `FastShowHide` and `FullScreen` do nothing (the toolkit's window
+//   record has no no-animation flag and the toolkit has no window-variant call); no context help is
+//   shown; `MetalAppearance` always reads 0; `Select` ignores its wait argument; the modal dialog
+//   keeps the menus and palettes as the dialog services leave them.
 void RegisterTypeDialog(ScriptState* state) {
   lua_pushcfunction(state, VSNewDialog);
   lua_setglobal(state, "NewDialog");
@@ -508,10 +572,10 @@ void RegisterTypeDialog(ScriptState* state) {
 
 int32_t ScriptTagDialog() { return gDialogType.tag; }
 
-// Least form: of the 39 methods `GetItemUnderMouse`, `FastShowHide`, `ForceUpdate`, `DrawContent`
-//   and `FullScreen` do nothing; `SetMouseCursorShape` stores the shape without setting the cursor
-//   and no context help is shown; `MetalAppearance` always reads 0; `Select` ignores its wait
-//   argument; the modal dialog keeps the menus and palettes as the dialog services leave them.
+// Least form: of the 39 methods `FastShowHide` and `FullScreen` do nothing (the toolkit's window
+//   record has no no-animation flag and the toolkit has no window-variant call); no context help is
+//   shown; `MetalAppearance` always reads 0; `Select` ignores its wait argument; the modal dialog
+//   keeps the menus and palettes as the dialog services leave them.
 void CollectKeywordsDialog(ScriptState* state) {
   SetKeywordContext(gDialogType.tag, kKeywordAccessRead);
   for (const char* name : {"NewDialog", "CreateDialog", "Alert", "Message", "Confirmation"}) AddKeyword(name, kKeywordKindFunction);

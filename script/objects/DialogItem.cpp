@@ -234,7 +234,7 @@ int ReadDialogItemMember(ScriptState* L, int member) {
         }
         default: return 0;
       }
-    case kDitValue: return PushScriptItemValue(L, d, index);
+    case kDitValue: return GetDialogItemValue(L, d, index);
     case kDitDefault: lua_pushnumber(L, d->defaultItem == index ? 1 : 0); return 1;
     case kDitCancel: lua_pushnumber(L, d->cancelItem == index ? 1 : 0); return 1;
     case kDitUserTable: {
@@ -273,12 +273,21 @@ int ReadDialogItemMember(ScriptState* L, int member) {
   }
 }
 
-// The item's toolkit entries follow its area.
-void DitFollowArea(ScriptDialog* d, int32_t index) {
+}  // namespace
+
+void MoveItemControls(ScriptDialog* d, const ScriptDialogItem* it) {
   if (d->window == nullptr) return;
-  const ScriptDialogItem* it = ScriptDialogItemAt(d, index);
   if (it->toolkitItem > 0) MoveDialogItem(d->window, it->toolkitItem, &it->area);
+  if (it->kind != kScriptItemText) return;
+  // A Text's scroll bars sit on the strips right of and below its text area.
+  const Rect& a = it->area;
+  const Rect right{a.top, a.right, a.bottom, static_cast<int16_t>(a.right + 16)};
+  const Rect below{a.bottom, a.left, static_cast<int16_t>(a.bottom + 16), a.right};
+  if (it->secondItem > 0) MoveDialogItem(d->window, it->secondItem, &right);
+  if (it->thirdItem > 0) MoveDialogItem(d->window, it->thirdItem, &below);
 }
+
+namespace {
 
 void DitSetDefaultOrCancel(ScriptDialog* d, int32_t index, bool on, bool cancel) {
   int16_t& field = cancel ? d->cancelItem : d->defaultItem;
@@ -424,14 +433,13 @@ void WriteDialogItemMember(ScriptState* L, int member) {
     case 12: DitSetDefaultOrCancel(d, index, v == 1, true); return;
     case 13: DitWriteVisible(d, index, v & 0xFF); return;
     case 14:
-      d->focus = it->toolkitItem;
-      if (d->window != nullptr && it->kind == kScriptItemEditText) SelectDialogItemText(d->window, it->toolkitItem, 0, 32767);
+      FocusDialogItem(d, it->toolkitItem);
       return;
     case 15: it->dontErase = static_cast<uint8_t>(GetBoolArg(L) != 0); return;
     case 16: DitWriteGroup(L, d, index); return;
     default: return;
   }
-  DitFollowArea(d, index);
+  MoveItemControls(d, ScriptDialogItemAt(d, index));
 }
 
 void ResetDialogItemType() {
@@ -455,10 +463,11 @@ int DialogItemHandler(ScriptState*) { return 0; }
 //   reach the entries of popups and the durations of Duration items only (no list, tab, slider or
 //   text values); the keyword collection records nothing. Item methods run from the method texts
 //   for Init, InitComplete, Push, Release, Idle and Exit (compiled again at each call, not kept as
-//   dumped chunks); KeyDown, Draw and Track are not sent (no key filter, no item drawing
-//   procedures: static texts, popups, colours, styles, lists, texts, sliders, knobs, tab views,
-//   head shapes and durations draw nothing); a Push runs after the toolkit reports the hit. Its
-//   item-handler function tag runs nothing.
+//   dumped chunks); KeyDown reaches the focused EditText and the dialog only (a focused Text item
+//   has no text record of its own, so its command keys and typing do not pass its KeyDown); Draw
+//   and Track are not sent (no item drawing procedures: static texts, popups, colours, styles,
+//   lists, texts, sliders, knobs, tab views, head shapes and durations draw nothing); a Push runs
+//   after the toolkit reports the hit. Its item-handler function tag runs nothing.
 int VXGetValueDialogItem(ScriptState* state) {
   // The collection answers numeric keys 1 to count - 1; any other numeric key gives nil.
   if (lua_gettop(state) == 2 && lua_type(state, 2) == LUA_TNUMBER && IsScriptElementObject(state, 1) &&
@@ -482,10 +491,11 @@ int VXGetValueDialogItem(ScriptState* state) {
 //   reach the entries of popups and the durations of Duration items only (no list, tab, slider or
 //   text values); the keyword collection records nothing. Item methods run from the method texts
 //   for Init, InitComplete, Push, Release, Idle and Exit (compiled again at each call, not kept as
-//   dumped chunks); KeyDown, Draw and Track are not sent (no key filter, no item drawing
-//   procedures: static texts, popups, colours, styles, lists, texts, sliders, knobs, tab views,
-//   head shapes and durations draw nothing); a Push runs after the toolkit reports the hit. Its
-//   item-handler function tag runs nothing.
+//   dumped chunks); KeyDown reaches the focused EditText and the dialog only (a focused Text item
+//   has no text record of its own, so its command keys and typing do not pass its KeyDown); Draw
+//   and Track are not sent (no item drawing procedures: static texts, popups, colours, styles,
+//   lists, texts, sliders, knobs, tab views, head shapes and durations draw nothing); a Push runs
+//   after the toolkit reports the hit. Its item-handler function tag runs nothing.
 int VXSetValueDialogItem(ScriptState* state) { return ScriptFrameSet(state, kDialogItemFrame); }
 
 // Least form: the members Next, Previous, Index, Type, Source, the six Area members, Name, Caption,
@@ -496,10 +506,11 @@ int VXSetValueDialogItem(ScriptState* state) { return ScriptFrameSet(state, kDia
 //   reach the entries of popups and the durations of Duration items only (no list, tab, slider or
 //   text values); the keyword collection records nothing. Item methods run from the method texts
 //   for Init, InitComplete, Push, Release, Idle and Exit (compiled again at each call, not kept as
-//   dumped chunks); KeyDown, Draw and Track are not sent (no key filter, no item drawing
-//   procedures: static texts, popups, colours, styles, lists, texts, sliders, knobs, tab views,
-//   head shapes and durations draw nothing); a Push runs after the toolkit reports the hit. Its
-//   item-handler function tag runs nothing.
+//   dumped chunks); KeyDown reaches the focused EditText and the dialog only (a focused Text item
+//   has no text record of its own, so its command keys and typing do not pass its KeyDown); Draw
+//   and Track are not sent (no item drawing procedures: static texts, popups, colours, styles,
+//   lists, texts, sliders, knobs, tab views, head shapes and durations draw nothing); a Push runs
+//   after the toolkit reports the hit. Its item-handler function tag runs nothing.
 void RegisterTypeDialogItem(ScriptState* state) {
   gDialogItemType.tag = NewScriptType(state, VXGetValueDialogItem, VXSetValueDialogItem);
   gDialogItemType.handlerTag = NewScriptFunctionTag(state, DialogItemHandler);
@@ -518,8 +529,9 @@ int32_t ScriptTagDialogItemHandler() { return gDialogItemType.handlerTag; }
 //   reach the entries of popups and the durations of Duration items only (no list, tab, slider or
 //   text values); the keyword collection records nothing. Item methods run from the method texts
 //   for Init, InitComplete, Push, Release, Idle and Exit (compiled again at each call, not kept as
-//   dumped chunks); KeyDown, Draw and Track are not sent (no key filter, no item drawing
-//   procedures: static texts, popups, colours, styles, lists, texts, sliders, knobs, tab views,
-//   head shapes and durations draw nothing); a Push runs after the toolkit reports the hit. Its
-//   item-handler function tag runs nothing.
+//   dumped chunks); KeyDown reaches the focused EditText and the dialog only (a focused Text item
+//   has no text record of its own, so its command keys and typing do not pass its KeyDown); Draw
+//   and Track are not sent (no item drawing procedures: static texts, popups, colours, styles,
+//   lists, texts, sliders, knobs, tab views, head shapes and durations draw nothing); a Push runs
+//   after the toolkit reports the hit. Its item-handler function tag runs nothing.
 void CollectKeywordsDialogItem(ScriptState*) {}

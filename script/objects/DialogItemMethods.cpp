@@ -126,7 +126,8 @@ int DimRun(ScriptState* L, ScriptDialog* d, int32_t index, const char* name, con
   if (L == nullptr || d == nullptr || index < 0 || index >= NbControlesScript(d)) return -1;
   const ScriptDialogItem* it = ScriptDialogItemAt(d, index);
   if (it->methodText == nullptr) return -1;
-  if (std::strcmp(name, "Draw") == 0 && !it->visible) return 1;
+  // Record 0 stands for the dialog, whose window shows or hides it.
+  if (index > 0 && std::strcmp(name, "Draw") == 0 && !it->visible) return 1;
   const char* text = *it->methodText;
   const size_t size = static_cast<size_t>(IxelGetHandleSize(it->methodText));
   const char* from = nullptr;
@@ -218,3 +219,10 @@ void BroadcastItemEvent(ScriptState* L, ScriptDialog* d, const char* name, bool 
 }
 
 void StopItemBroadcast() { gDim.stop = true; }
+
+int32_t CallItemEvent(ScriptState* L, ScriptDialog* d, int32_t index, const char* name, bool* error) {
+  int32_t result = 0;
+  bool hasResult = false;
+  if (!CallItemMethod(L, d, index, name, nullptr, 0, &result, &hasResult, error) || !hasResult) return 0;
+  return result;
+}

@@ -139,23 +139,43 @@ bool IsScriptDialogWindow(WindowPtr window);
 // Whether the record is a live dialog.
 bool IsLiveScriptDialog(const ScriptDialog* dialog);
 
-// Builds and starts the window once (show: built shown from template 180, else hidden from
-// 186); the dialog stays inited without a window when the build fails.
-void EnsureScriptDialogInited(ScriptState* state, ScriptDialog* dialog, bool show);
-// One modal step: the hit item's index (-1 none); a pending close request gives the cancel
-// item (0 when none, with *closed set).
-int32_t ScriptDialogStep(ScriptState* state, ScriptDialog* dialog, int16_t wait, bool* closed);
+// Whether no window carries the record any more (disposed, or never built).
+bool IsScriptDialogClosed(const ScriptDialog* dialog);
+// Builds the window on the area (shown from template 180, else hidden from 186) and sets its
+// controls from the records; null, with "Dialog not found in rsrc", when the build fails.
+DialogPtr BuildScriptDialogWindow(ScriptState* state, ScriptDialog* dialog, const Rect& area, bool show);
+// Makes the items' user tables and sends Init, then the dialog's InitComplete.
+void StartScriptDialog(ScriptState* state, ScriptDialog* dialog, bool show, bool* error);
+// Builds and starts the window once; the dialog stays inited without a window when the build
+// fails.
+void OpenScriptDialogWindow(ScriptState* state, ScriptDialog* dialog, bool show, bool* error);
+// Sets an item's toolkit control from its record (index 0: the default and cancel items).
+void SetupItemControls(ScriptState* state, ScriptDialog* dialog, DialogPtr window, int32_t index);
+// A hit toolkit entry: its item's Push, the check box or radio followed, its Release; the
+// item's index, or -1 when no item owns the entry or its Push kept the click.
+int32_t HandleDialogItemClick(ScriptState* state, ScriptDialog* dialog, int16_t entry, bool* error);
+// The update drawing of a script dialog's window: erased when asked, the dialog's Draw, then
+// its items.
+void DrawScriptDialogWindow(WindowPtr window);
+// One modal step: the hit item's index (-1 none), its name copied into name (may be null); a
+// pending close request gives the cancel item (0 when none, with *closed set).
+int32_t RunScriptDialogStep(ScriptState* state, ScriptDialog* dialog, int16_t wait, char* name, size_t nameSize,
+                            bool* closed);
 // Sends Exit (with a state), frees everything and forgets the record.
 void DisposeScriptDialog(ScriptState* state, ScriptDialog* dialog);
 // Disposes, without Exit, every dialog the state created.
 void DisposeDialogsOfState(ScriptState* state);
 
 // The item's value as the member Value reads it: pushed, 1; or 0 with nothing pushed.
-int PushScriptItemValue(ScriptState* state, ScriptDialog* dialog, int32_t index);
+int GetDialogItemValue(ScriptState* state, ScriptDialog* dialog, int32_t index);
 // The text of an item's edit field (the caption before the window exists).
 void GetScriptItemText(ScriptDialog* dialog, int32_t index, char* buffer, size_t size);
 // The window's content rectangle in global coordinates (the area before it exists).
 void GetScriptDialogArea(ScriptDialog* dialog, Rect* out);
+// The window's port rectangle in global coordinates (the current port kept).
+void GetWindowGlobalBounds(WindowPtr window, Rect* out);
+// Brings an inited dialog's toolkit entries of the item in line with its area.
+void MoveItemControls(ScriptDialog* dialog, const ScriptDialogItem* item);
 // Pushes the DialogItem object of an item.
 void PushScriptDialogItem(ScriptState* state, ScriptDialog* dialog, int32_t index);
 
@@ -192,6 +212,14 @@ int CallItemMethodWithArgs(ScriptState* state, ScriptDialog* dialog, int32_t ind
 // Sends the event to every record (backwards: from the last down to 0); ends early on an
 // error (when error is given) or when a handler disposed a dialog.
 void BroadcastItemEvent(ScriptState* state, ScriptDialog* dialog, const char* name, bool backwards, bool* error);
+// Sends the key to the item's KeyDown: 1 when nothing ran, else its last result (the key when
+// it returned nothing); non-zero lets the key go on to the item.
+int32_t CallItemKeyDown(ScriptDialog* dialog, int32_t index, int32_t key);
+// The key filter of a script dialog's window: the focused EditText's KeyDown, then the
+// dialog's; true when the key was kept from the toolkit.
+Boolean ScriptDialogKeyFilter(DialogPtr dialog, EventRecord* event, int16_t* item);
+// Moves the focus to the item whose main entry is given (nothing for none or the focus).
+void FocusDialogItem(ScriptDialog* dialog, int16_t entry);
 // Ends the broadcast in progress.
 void StopItemBroadcast();
 
@@ -209,6 +237,13 @@ void RegisterItemMethodCallTag(ScriptState* state);
 
 // Frees what an item record owns (menu, extra values, method text).
 void DisposeScriptItemResources(ScriptDialogItem* item);
+void DisposeItemResources(ScriptDialog* dialog, int32_t index);
+// The global name of an item's user table.
+void ItemUserTableName(ScriptDialog* dialog, int32_t index, char* buffer, size_t size);
+// Runs a method without arguments: its last result as an integer, 0 when none or nothing ran.
+int32_t CallItemEvent(ScriptState* state, ScriptDialog* dialog, int32_t index, const char* name, bool* error);
+// A new dialog record made as the script's NewDialog() makes it; null on failure.
+ScriptDialog* NewScriptDialogRecord(ScriptState* state);
 
 // Kind names and method texts.
 const char* ItemKindName(int32_t kind);

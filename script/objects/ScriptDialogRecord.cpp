@@ -14,6 +14,11 @@ extern "C" {
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelRegionDraw.h"
+#include "toolkit/drawing/IxelRegions.h"
+#include "toolkit/windows/IxelWindows.h"
+#include "engine/layout/Zoom.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -53,10 +58,6 @@ int16_t SdrEntry(ScriptDialog* d, uint8_t type, const Rect& rect, const char* te
   return d->entryCount;
 }
 
-void SdrUserTableName(const ScriptDialog* d, int32_t serial, char* name, size_t size) {
-  snprintf(name, size, "IUD%p-%d", static_cast<const void*>(d), serial);
-}
-
 void SdrUnlink(ScriptDialog* d) {
   for (ScriptDialog** p = &gSdr.first; *p != nullptr; p = &(*p)->next)
     if (*p == d) {
@@ -67,21 +68,28 @@ void SdrUnlink(ScriptDialog* d) {
 
 GrafPtr SdrWindowPort(ScriptDialog* d) { return &d->window->window.port; }
 
-// Sets the toolkit controls from the records once the window exists.
-void SdrSetupControls(ScriptDialog* d) {
-  const int32_t n = NbControlesScript(d);
-  for (int32_t i = 1; i < n; ++i) {
-    const ScriptDialogItem* it = ScriptDialogItemAt(d, i);
-    if ((it->kind == kScriptItemCheckBox || it->kind == kScriptItemRadio) && it->value != 0)
-      IxelSetValBouton(d->window, it->toolkitItem, static_cast<int16_t>(it->value));
-  }
-  if (d->defaultItem > 0 && d->defaultItem < n)
-    SetDialogDefaultItem(d->window, ScriptDialogItemAt(d, d->defaultItem)->toolkitItem);
-  if (d->cancelItem > 0 && d->cancelItem < n)
-    SetDialogCancelItem(d->window, ScriptDialogItemAt(d, d->cancelItem)->toolkitItem);
+}  // namespace
+
+void ItemUserTableName(ScriptDialog* dialog, int32_t index, char* buffer, size_t size) {
+  snprintf(buffer, size, "IUD%p-%d", static_cast<const void*>(dialog), ScriptDialogItemAt(dialog, index)->serial);
 }
 
-DialogPtr SdrBuildWindow(ScriptDialog* d, bool show) {
+void SetupItemControls(ScriptState* state, ScriptDialog* d, DialogPtr window, int32_t index) {
+  (void)state;
+  const int32_t n = NbControlesScript(d);
+  if (index == 0) {
+    if (d->defaultItem > 0 && d->defaultItem < n)
+      SetDialogDefaultItem(window, ScriptDialogItemAt(d, d->defaultItem)->toolkitItem);
+    if (d->cancelItem > 0 && d->cancelItem < n)
+      SetDialogCancelItem(window, ScriptDialogItemAt(d, d->cancelItem)->toolkitItem);
+    return;
+  }
+  const ScriptDialogItem* it = ScriptDialogItemAt(d, index);
+  if ((it->kind == kScriptItemCheckBox || it->kind == kScriptItemRadio) && it->value != 0)
+    IxelSetValBouton(window, it->toolkitItem, static_cast<int16_t>(it->value));
+}
+
+DialogPtr BuildScriptDialogWindow(ScriptState* state, ScriptDialog* d, const Rect& area, bool show) {
   GrafPtr saved = nullptr;
   GetPort(&saved);
   // Opened through the application's dialog services, which give it its modal context.
@@ -92,44 +100,54 @@ DialogPtr SdrBuildWindow(ScriptDialog* d, bool show) {
     return nullptr;
   }
   if (d->ditl != nullptr) AppendDialogItemList(w, d->ditl, 2);
+  DefFiltreTouchesDialogue(w, ScriptDialogKeyFilter);
   SetWTitle(&w->window, d->title);
-  SetWindowContentBounds(&w->window, &d->area);
+  SetWindowContentBounds(&w->window, &area);
   if (d->hasBackground) SetWindowBackgroundRGB(&w->window, &d->background);
   if (!show) ShowHide(&w->window, false);
   d->window = w;
   SetPort(SdrWindowPort(d));
-  SdrSetupControls(d);
+  const int32_t n = NbControlesScript(d);
+  for (int32_t i = 1; i < n; ++i) SetupItemControls(state, d, w, i);
+  SetupItemControls(state, d, w, 0);
   SetPort(saved);
   return w;
 }
 
-void SdrStart(ScriptState* state, ScriptDialog* d) {
+void StartScriptDialog(ScriptState* state, ScriptDialog* d, bool show, bool* error) {
+  (void)show;
   if (state == nullptr) return;
   const int32_t n = NbControlesScript(d);
   char name[64];
   for (int32_t i = 0; i < n; ++i) {
-    SdrUserTableName(d, ScriptDialogItemAt(d, i)->serial, name, sizeof name);
+    ItemUserTableName(d, i, name, sizeof name);
     lua_newtable(state);
     lua_setglobal(state, name);
   }
-  BroadcastItemEvent(state, d, "Init", false, nullptr);
+  BroadcastItemEvent(state, d, "Init", false, error);
   if (!IsLiveScriptDialog(d)) return;
   int32_t result = 0;
   bool has = false;
-  CallItemMethod(state, d, 0, "InitComplete", nullptr, 0, &result, &has, nullptr);
+  CallItemMethod(state, d, 0, "InitComplete", nullptr, 0, &result, &has, error);
 }
+
+namespace {
 
 void SdrClearUserTables(ScriptState* state, ScriptDialog* d) {
   const int32_t n = NbControlesScript(d);
   char name[64];
   for (int32_t i = 0; i < n; ++i) {
-    SdrUserTableName(d, ScriptDialogItemAt(d, i)->serial, name, sizeof name);
+    ItemUserTableName(d, i, name, sizeof name);
     lua_pushnil(state);
     lua_setglobal(state, name);
   }
 }
 
 }  // namespace
+
+void DisposeItemResources(ScriptDialog* dialog, int32_t index) {
+  DisposeScriptItemResources(ScriptDialogItemAt(dialog, index));
+}
 
 void DisposeScriptItemResources(ScriptDialogItem* it) {
   if (it->popupMenu != nullptr) DisposeMenu(it->popupMenu);
@@ -143,7 +161,7 @@ void DisposeScriptItemResources(ScriptDialogItem* it) {
 namespace {
 
 // A click on a check box toggles it; on a radio, it turns on and the others of its group off.
-void SdrFollowClick(ScriptDialog* d, int32_t index) {
+void SdrToggleClicked(ScriptDialog* d, int32_t index) {
   ScriptDialogItem* it = ScriptDialogItemAt(d, index);
   if (it->kind == kScriptItemCheckBox) {
     const int32_t on = IxelGetValBouton(d->window, it->toolkitItem) != 0 ? 0 : 1;
@@ -342,20 +360,68 @@ ScriptDialog* GetWindowDialog(WindowPtr window) {
 
 bool IsScriptDialogWindow(WindowPtr window) { return GetWindowDialog(window) != nullptr; }
 
-void EnsureScriptDialogInited(ScriptState* state, ScriptDialog* d, bool show) {
+void OpenScriptDialogWindow(ScriptState* state, ScriptDialog* d, bool show, bool* error) {
   if (d->inited) return;
   d->inited = 1;
   d->drawingEnabled = 1;
   d->eraseOnUpdate = 1;
   d->creatingState = state;
   d->handlerState = state;
-  if (SdrBuildWindow(d, show) != nullptr) SdrStart(state, d);
+  if (BuildScriptDialogWindow(state, d, d->area, show) != nullptr) StartScriptDialog(state, d, show, error);
 }
 
-int32_t ScriptDialogStep(ScriptState* state, ScriptDialog* d, int16_t wait, bool* closed) {
+bool IsScriptDialogClosed(const ScriptDialog* dialog) {
+  for (const ScriptDialog* d = gSdr.first; d != nullptr; d = d->next)
+    if (d == dialog && d->window != nullptr) return false;
+  return true;
+}
+
+void GetWindowGlobalBounds(WindowPtr window, Rect* out) {
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&window->port);
+  *out = window->port.portRect;
+  LocalToGlobalRect(out);
+  SetPort(saved);
+}
+
+void DrawScriptDialogWindow(WindowPtr window) {
+  ScriptDialog* d = GetWindowDialog(window);
+  if (d == nullptr) return;
+  const int16_t resolution = SetZoomResolution(72);
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&window->port);
+  RgnHandle visible = GetWindowVisibleRegion(window);
+  ApplyWindowBackground(window);
+  if (d->eraseOnUpdate && visible != nullptr) EraseRgn(visible);
+  if (d->handlerState != nullptr) CallItemEvent(d->handlerState, d, 0, "Draw", nullptr);
+  if (IsLiveScriptDialog(d) && d->window != nullptr) UpdateDialog(d->window, visible);
+  if (visible != nullptr) DisposeRgn(visible);
+  SetPort(saved);
+  SetZoomResolution(resolution);
+}
+
+int32_t HandleDialogItemClick(ScriptState* state, ScriptDialog* d, int16_t entry, bool* error) {
+  int32_t index = FindItemOfEntry(d, entry);
+  if (index < 1) return -1;
+  int32_t handled = 0;
+  bool has = false;
+  // A Push that answers non-zero keeps the click for itself.
+  if (CallItemMethod(state, d, index, "Push", nullptr, 0, &handled, &has, error) && has && (handled & 0xFF) != 0)
+    return -1;
+  if (!IsLiveScriptDialog(d)) return -1;
+  SdrToggleClicked(d, index);
+  CallItemMethod(state, d, index, "Release", nullptr, 0, &handled, &has, error);
+  return index;
+}
+
+int32_t RunScriptDialogStep(ScriptState* state, ScriptDialog* d, int16_t wait, char* name, size_t nameSize,
+                            bool* closed) {
   (void)wait;
   *closed = false;
-  EnsureScriptDialogInited(state, d, true);
+  if (name != nullptr && nameSize > 0) name[0] = 0;
+  OpenScriptDialogWindow(state, d, true, nullptr);
   if (d->window == nullptr) {
     *closed = true;
     return d->cancelItem > 0 ? d->cancelItem : -1;
@@ -371,27 +437,19 @@ int32_t ScriptDialogStep(ScriptState* state, ScriptDialog* d, int16_t wait, bool
     *closed = true;
     index = d->cancelItem > 0 ? d->cancelItem : -1;
   } else if (hit > 0) {
-    index = FindItemOfEntry(d, hit);
-    int32_t handled = 0;
-    bool has = false;
-    // A Push that answers non-zero keeps the click for itself.
-    if (index > 0 && CallItemMethod(state, d, index, "Push", nullptr, 0, &handled, &has, nullptr) && has &&
-        (handled & 0xFF) != 0)
-      index = -1;
-    if (!IsLiveScriptDialog(d)) {
-      SetPort(saved);
-      return -1;
-    }
-    if (index > 0) SdrFollowClick(d, index);
-    if (index > 0) CallItemMethod(state, d, index, "Release", nullptr, 0, &handled, &has, nullptr);
+    index = HandleDialogItemClick(state, d, hit, nullptr);
+  }
+  if (!IsLiveScriptDialog(d)) {
+    SetPort(saved);
+    return -1;
   }
   SetPort(saved);
-  if (!IsLiveScriptDialog(d)) return -1;
   if (d->closeRequest && !*closed) {
     *closed = true;
     index = d->cancelItem > 0 ? d->cancelItem : -1;
   }
   if (index < 1 && !*closed) BroadcastItemEvent(state, d, "Idle", false, nullptr);
+  if (index > 0 && IsLiveScriptDialog(d) && name != nullptr) SdrCopy(name, nameSize, ScriptDialogItemAt(d, index)->name);
   return index;
 }
 
@@ -452,7 +510,7 @@ void PushScriptDialogItem(ScriptState* state, ScriptDialog* d, int32_t index) {
   PushObjectTable(state, ScriptTagDialogItem(), d, index);
 }
 
-int PushScriptItemValue(ScriptState* state, ScriptDialog* d, int32_t index) {
+int GetDialogItemValue(ScriptState* state, ScriptDialog* d, int32_t index) {
   if (!d->inited) return 0;
   const ScriptDialogItem* it = ScriptDialogItemAt(d, index);
   switch (it->kind) {

@@ -46,12 +46,12 @@ constexpr char kSdaSelectAndAnswer[] =
     "repeat hit = dlg.Select() until hit and (hit.Name == \"Ok\" or hit.Name == \"Cancel\")\n"
     "local answers = dlg.MakeTableFromItems()\n"
     "dlg.Dispose()\n"
-    "Application.PutStringToScrap(answers.Title .. \" \" .. answers.Loop)\n";
+    "Application.PutStringToScrap(answers.Title .. \" \" .. answers.Loop .. (drawn and \" drawn\" or \"\"))\n";
 
-// Chooses Scripts > Ask (written beforehand), types "Sonata" into its field, ticks Loop and
+// Chooses Scripts > Ask (written beforehand), types into its field (by default "Sonata"), ticks Loop and
 // clicks OK; the clipboard then holds the script's answers. With golden, the dialog is
 // compared with its picture.
-void SdaFillInAsk(Seance& s, bool golden) {
+void SdaFillInAsk(Seance& s, bool golden, const char* typed = "Sonata", const char* answer = "Sonata 1") {
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   SdaFirstScript menu(static_cast<int16_t>(s.a.width));
   ASSERT_TRUE(menu.ok);
@@ -68,11 +68,11 @@ void SdaFillInAsk(Seance& s, bool golden) {
     EXPECT_TRUE(testsupport::MatchesGolden("acceptance/script_dialog_ask", inside, 8, 400));
   }
 
-  testsupport::Xdotool({"type", "--window", std::to_string(s.w), "--delay", "30", "Sonata"});
+  testsupport::Xdotool({"type", "--window", std::to_string(s.w), "--delay", "30", typed});
   s.AttendStable();
   ASSERT_TRUE(s.Clic(at(28, 68))) << "the Loop box did not change";
   s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, at(260, 134)); });
-  EXPECT_EQ(testsupport::AttendPressePapiers(s.p.home.path, "Sonata 1"), "Sonata 1");
+  EXPECT_EQ(testsupport::AttendPressePapiers(s.p.home.path, answer), answer);
   EXPECT_LT(testsupport::NbPixelsDifferents(s.AttendStable(), avant), 3000) << "the dialog stayed";
   s.Quitte();
 }
@@ -99,14 +99,17 @@ TEST_F(Acceptance, ADialogReadFromAnInterfaceFileIsFilledInAndItsAnswersRead) {
   ASSERT_TRUE(testsupport::WriteFileText(
       dossier + "/Includes/Ask.voc",
       "Begin\nTitle \"Title\"\nRect 0 0 160 320\n"
-      "ItemBegin\nType EditText\nName \"Title\"\nRect 20 20 40 220\nItemEnd\n"
+      "ItemBegin\nType Dialog\nScript \"function Draw(d)\\r drawn = 1\\rend\\r\"\nItemEnd\n"
+      "ItemBegin\nType EditText\nName \"Title\"\nRect 20 20 40 220\n"
+      "Script \"function KeyDown(d, i, key)\\r if key == 120 then return 0 end\\rend\\r\"\nItemEnd\n"
       "ItemBegin\nType CheckBox\nName \"Loop\"\nTitle \"Loop\"\nRect 60 20 76 80\nItemEnd\n"
       "ItemBegin\nType Button\nName \"Ok\"\nTitle \"OK\"\nRect 124 220 144 300\nItemEnd\n"
       "ItemBegin\nType Button\nName \"Cancel\"\nTitle \"Cancel\"\nRect 124 120 144 200\nItemEnd\n"
       "End\n"));
   ASSERT_TRUE(testsupport::WriteFileText(dossier + "/Ask.vos",
                                          std::string("local dlg = CreateDialog(\"Ask\")\n") + kSdaSelectAndAnswer));
-  SdaFillInAsk(s, false);
+  // The field's KeyDown keeps every "x" out; the dialog's Draw runs on its updates.
+  SdaFillInAsk(s, false, "Sxonatax", "Sonata 1 drawn");
 }
 
 }  // namespace acceptance

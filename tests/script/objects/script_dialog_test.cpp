@@ -603,3 +603,103 @@ TEST_F(ScriptDialogs, ExtraValuesOfPopupsAndDurations) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptDialogs, NativeCallsOpenStepAndCloseTheDialog) {
+  ScriptDialog* made = NewScriptDialogRecord(state);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->area.right - made->area.left, 400);
+  EXPECT_EQ(made->area.bottom - made->area.top, 300);
+  EXPECT_TRUE(IsScriptDialogClosed(made));
+  DisposeScriptDialog(state, made);
+
+  Run("dlg = NewDialog() local b = dlg.NewPushButton('Go') b.Name = 'Go' "
+      "b.AddMethod('Push', '', 'pushes = (pushes or 0) + 1') b.AddMethod('Answer', '', 'return 7')");
+  ScriptDialog* d = Dialog();
+  EXPECT_TRUE(IsScriptDialogClosed(d));
+  bool error = false;
+  OpenScriptDialogWindow(state, d, true, &error);
+  ASSERT_NE(d->window, nullptr);
+  EXPECT_FALSE(error);
+  EXPECT_FALSE(IsScriptDialogClosed(d));
+  EXPECT_EQ(CallItemEvent(state, d, 1, "Answer", &error), 7);
+  EXPECT_EQ(CallItemEvent(state, d, 1, "Missing", &error), 0);
+
+  ClickPlan plan{d, {"Go"}};
+  SetDialogScript(ClickNext, &plan);
+  char name[64] = "stale";
+  bool closed = false;
+  EXPECT_EQ(RunScriptDialogStep(state, d, 0, name, sizeof name, &closed), 1);
+  EXPECT_STREQ(name, "Go");
+  EXPECT_FALSE(closed);
+  EXPECT_EQ(Run("return pushes"), "1");
+  Run("dlg.Dispose()");
+  EXPECT_TRUE(IsScriptDialogClosed(d));
+}
+
+TEST_F(ScriptDialogs, MovingATextItemMovesItsBars) {
+  Run("dlg = NewDialog() t = dlg.NewText('words', 10, 10, 200, 100) dlg.Show() t.AreaLeft = 40 t.AreaTop = 30");
+  ScriptDialog* d = Dialog();
+  ASSERT_NE(d->window, nullptr);
+  const ScriptDialogItem* it = ScriptDialogItemAt(d, 1);
+  int16_t kind = 0;
+  Handle h = nullptr;
+  Rect text{}, right{}, below{};
+  GetDialogItem(d->window, it->toolkitItem, &kind, &h, &text);
+  GetDialogItem(d->window, it->secondItem, &kind, &h, &right);
+  GetDialogItem(d->window, it->thirdItem, &kind, &h, &below);
+  EXPECT_TRUE(SameRect(text, it->area.top, it->area.left, it->area.bottom, it->area.right));
+  EXPECT_TRUE(SameRect(right, it->area.top, it->area.right, it->area.bottom, it->area.right + 16));
+  EXPECT_TRUE(SameRect(below, it->area.bottom, it->area.left, it->area.bottom + 16, it->area.right));
+  EXPECT_EQ(it->area.left, 40);
+  Run("dlg.Dispose()");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptDialogs, KeyDownMethodsDecideWhereAKeyGoes) {
+  const struct {
+    const char* field;   // the EditText's KeyDown body (empty: none)
+    const char* dialog;  // the dialog's KeyDown body (empty: none)
+    bool kept;
+  } cases[] = {
+      {"", "", false},         {"local k = key", "", false}, {"return 0", "", true},
+      {"return nil", "", true}, {"", "return 1", false},      {"", "return 0", true},
+      {"return 1", "return 0", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " / " + c.dialog);
+    Run("dlg = NewDialog() e = dlg.NewEditText('x', 10, 10, 100, 20) e.Name = 'Field' seen = nil");
+    ScriptDialog* d = Dialog();
+    if (c.field[0] != 0) AddItemMethodText(d, 1, "KeyDown", "d, i, key", (std::string("seen = key ") + c.field).c_str());
+    if (c.dialog[0] != 0) AddItemMethodText(d, 0, "KeyDown", "d, i, key", c.dialog);
+    Run("dlg.Show()");
+    ASSERT_NE(d->window, nullptr);
+    EventRecord key{};
+    key.what = keyDown;
+    key.message = 13;
+    int16_t item = -1;
+    EXPECT_EQ(ScriptDialogKeyFilter(d->window, &key, &item) != 0, c.kept);
+    if (c.field[0] != 0) {
+      EXPECT_EQ(Run("return seen"), "13");
+    }
+    Run("dlg.Dispose()");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptDialogs, ForceUpdateAndDrawContentSendTheDialogsDraw) {
+  Run("dlg = NewDialog() dlg.NewPushButton('Ok')");
+  AddItemMethodText(Dialog(), 0, "Draw", "d", "drawn = (drawn or 0) + 1");
+  EXPECT_EQ(Run("dlg.ForceUpdate(1) return drawn"), "nil");  // no window yet
+  EXPECT_EQ(Run("dlg.Show() drawn = 0 dlg.ForceUpdate(1) dlg.DrawContent() dlg.ForceUpdate() return drawn"), "3");
+  Run("dlg.Dispose()");
+}
+
+}  // namespace
