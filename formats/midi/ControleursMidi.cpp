@@ -1,6 +1,8 @@
 // The controller streams of a MIDI reading: per channel and stream, the points of control
 // changes, pitch bends and registered-parameter data entries, and the values in force over a
 // span of time.
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -85,6 +87,121 @@ Handle ExtraitValeursControleur(int16_t kind, int16_t number, int32_t from, int3
   std::memcpy(*h, out.data(), out.size() * sizeof(PointControleur));
   if (count != nullptr) *count = static_cast<int32_t>(out.size());
   return h;
+}
+
+namespace {
+
+// The first and last points and those where the stream turns: its local extrema.
+std::vector<size_t> ExtremaControleur(const std::vector<PointControleur>& p) {
+  std::vector<size_t> e;
+  if (p.empty()) return e;
+  e.push_back(0);
+  int sens = 0;
+  for (size_t i = 1; i < p.size(); ++i) {
+    const int d = p[i].valeur > p[i - 1].valeur ? 1 : p[i].valeur < p[i - 1].valeur ? -1 : 0;
+    if (d == 0) continue;
+    if (sens != 0 && d != sens && e.back() != i - 1) e.push_back(i - 1);
+    sens = d;
+  }
+  if (e.back() != p.size() - 1) e.push_back(p.size() - 1);
+  return e;
+}
+
+// Changes of at most 383 between kept extrema are flattened; between kept extrema the values
+// follow the straight line.
+void LisseControleur(std::vector<PointControleur>& p, const std::vector<size_t>& extrema) {
+  std::vector<size_t> gardes;
+  for (size_t k : extrema) {
+    if (!gardes.empty() && std::abs(p[k].valeur - p[gardes.back()].valeur) <= 383) {
+      p[k].valeur = p[gardes.back()].valeur;
+      if (k != p.size() - 1) continue;
+    }
+    gardes.push_back(k);
+  }
+  for (size_t g = 0; g + 1 < gardes.size(); ++g) {
+    const PointControleur a = p[gardes[g]], b = p[gardes[g + 1]];
+    for (size_t i = gardes[g] + 1; i < gardes[g + 1]; ++i) {
+      const int64_t dt = b.temps - a.temps;
+      p[i].valeur = static_cast<int16_t>(dt <= 0 ? a.valeur : a.valeur + (static_cast<int64_t>(b.valeur) - a.valeur) * (p[i].temps - a.temps) / dt);
+    }
+  }
+}
+
+// Neighbours within 119 of value v, walking out from index i, take v.
+void AttireVoisins(std::vector<PointControleur>& p, size_t i, int16_t v) {
+  for (size_t k = i; k > 0 && std::abs(p[k - 1].valeur - v) <= 119; --k) p[k - 1].valeur = v;
+  for (size_t k = i + 1; k < p.size() && std::abs(p[k].valeur - v) <= 119; ++k) p[k].valeur = v;
+}
+
+}  // namespace
+
+bool FormeDesPoints(int16_t kind, int16_t number, std::vector<PointControleur> p, int32_t start,
+                    FormeControleur* shape) {
+  if (shape == nullptr || p.empty()) return false;
+  FormeControleur f;
+  auto plusGrand = [&]() {
+    size_t m = 0;
+    for (size_t i = 1; i < p.size(); ++i)
+      if (std::abs(p[i].valeur) > std::abs(p[m].valeur)) m = i;
+    return m;
+  };
+  if (kind == kPitchBendMidi) {
+    const size_t m = plusGrand();
+    AttireVoisins(p, m, p[m].valeur);
+    for (size_t i = 0; i < p.size(); ++i)
+      if (p[i].valeur == 0) AttireVoisins(p, i, 0);
+  } else if (kind == kControleurMidi && (number == 7 || number == 11)) {
+    const std::vector<size_t> e = ExtremaControleur(p);
+    if (number == 11 && e.size() >= 5)
+      f.periode = static_cast<int32_t>(2 * static_cast<int64_t>(p[e.back()].temps - p[e.front()].temps) / static_cast<int64_t>(e.size() - 1));
+    LisseControleur(p, e);
+  }
+  bool change = false;
+  for (const PointControleur& q : p) {
+    f.minimum = std::min<int32_t>(f.minimum, q.valeur);
+    f.maximum = std::max<int32_t>(f.maximum, q.valeur);
+    if (q.valeur == 0) continue;
+    if (!change) f.debutChangement = q.temps;
+    f.finChangement = q.temps;
+    change = true;
+  }
+  if (!change) f.debutChangement = f.finChangement = start;
+  f.premier = p.front().valeur;
+  f.dernier = p.back().valeur;
+  const size_t pic = plusGrand();
+  f.pic = p[pic].valeur;
+  f.tempsPic = std::max(p[pic].temps, start);
+  const int signe = f.pic >= 0 ? 1 : -1;
+  // The rise: back from the peak while the values climbed towards it.
+  size_t r = pic;
+  while (r > 0 && signe * (p[r].valeur - p[r - 1].valeur) > 0) --r;
+  f.montee = f.tempsPic - std::max(p[r].temps, start);
+  size_t q = pic;
+  while (q + 1 < p.size() && p[q + 1].valeur == f.pic) ++q;
+  if (q + 1 >= p.size()) {
+    f.plateau = kPlateauJusquALaFin;
+  } else {
+    f.plateau = p[q + 1].temps - f.tempsPic;
+    // The fall: on from the plateau's end while the values moved away from the peak.
+    size_t d = q + 1;
+    while (d + 1 < p.size() && signe * (p[d].valeur - p[d + 1].valeur) > 0) ++d;
+    f.descente = std::max(0, p[d].temps - p[q + 1].temps);
+  }
+  if (f.montee < 0) f.descente = 0;
+  f.delai = f.tempsPic - f.montee - start;
+  *shape = f;
+  return true;
+}
+
+bool AnalyseControleurNote(int16_t kind, int16_t number, int16_t channel, int32_t start, int32_t end,
+                           int32_t defaut, FormeControleur* shape) {
+  int32_t n = 0;
+  Handle h = ExtraitValeursControleur(kind, number, start, end, channel, defaut, &n);
+  if (h == nullptr) return false;
+  std::vector<PointControleur> points(static_cast<size_t>(n));
+  std::memcpy(points.data(), *h, points.size() * sizeof(PointControleur));
+  IxelDisposeHandle(h);
+  return FormeDesPoints(kind, number, std::move(points), start, shape);
 }
 
 }  // namespace midifichier

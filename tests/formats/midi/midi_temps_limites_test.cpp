@@ -226,6 +226,59 @@ TEST(ControleursMidi, VolumeAndExpressionShareOneStreamAndTheSpanStartsWithTheVa
   midifichier::OublieControleursMidi();
 }
 
+// The shape of a stream under a note: settled bends, flattened and straightened volume, the
+// period of an expression that swings.
+TEST(ControleursMidi, TheShapeOfAStreamDuringANote) {
+  using midifichier::FormeControleur;
+  using midifichier::kPlateauJusquALaFin;
+  struct Cas {
+    const char* nom;
+    int16_t kind, number;
+    std::vector<PointControleur> points;
+    FormeControleur attendu;  // debutChangement, finChangement, tempsPic, plateau, descente, delai, montee, pic, minimum, maximum, periode, premier, dernier
+  } cas[] = {
+      {"a bend that rises and stays", kPitchBendMidi, 0, {{100, 0}, {110, 2000}, {120, 4096}},
+       {110, 120, 120, kPlateauJusquALaFin, 0, 0, 20, 4096, 0, 4096, -1, 0, 4096}},
+      {"a bend settled near its peak and near 0", kPitchBendMidi, 0, {{100, 0}, {110, 50}, {120, 4096}, {130, 4000}, {150, 0}},
+       {120, 130, 120, 30, 0, 10, 10, 4096, 0, 4096, -1, 0, 0}},
+      {"a volume swell", kControleurMidi, 7, {{100, 8000}, {110, 8200}, {120, 12000}, {130, 12000}, {140, 9000}, {150, 6000}},
+       {100, 150, 130, 10, 10, 0, 30, 12000, 6000, 12000, -1, 8000, 6000}},
+      {"an expression that swings", kControleurMidi, 11, {{100, 8000}, {110, 12000}, {120, 8000}, {130, 12000}, {140, 8000}, {150, 12000}},
+       {100, 150, 110, 10, 0, 0, 10, 12000, 8000, 12000, 20, 8000, 12000}},
+  };
+  for (const Cas& c : cas) {
+    FormeControleur f;
+    ASSERT_TRUE(midifichier::FormeDesPoints(c.kind, c.number, c.points, 100, &f)) << c.nom;
+    const FormeControleur& e = c.attendu;
+    EXPECT_EQ(f.debutChangement, e.debutChangement) << c.nom;
+    EXPECT_EQ(f.finChangement, e.finChangement) << c.nom;
+    EXPECT_EQ(f.tempsPic, e.tempsPic) << c.nom;
+    EXPECT_EQ(f.plateau, e.plateau) << c.nom;
+    EXPECT_EQ(f.descente, e.descente) << c.nom;
+    EXPECT_EQ(f.delai, e.delai) << c.nom;
+    EXPECT_EQ(f.montee, e.montee) << c.nom;
+    EXPECT_EQ(f.pic, e.pic) << c.nom;
+    EXPECT_EQ(f.minimum, e.minimum) << c.nom;
+    EXPECT_EQ(f.maximum, e.maximum) << c.nom;
+    EXPECT_EQ(f.periode, e.periode) << c.nom;
+    EXPECT_EQ(f.premier, e.premier) << c.nom;
+    EXPECT_EQ(f.dernier, e.dernier) << c.nom;
+  }
+  // Through the kept streams: the value in force at the note's start comes first.
+  midifichier::OublieControleursMidi();
+  EnregistreControleurMidi(kPitchBendMidi, 0, 4, 0, 8192);
+  EnregistreControleurMidi(kPitchBendMidi, 110, 4, 0, 8192 + 2000);
+  EnregistreControleurMidi(kPitchBendMidi, 120, 4, 0, 8192 + 4096);
+  FormeControleur f;
+  ASSERT_TRUE(midifichier::AnalyseControleurNote(kPitchBendMidi, 0, 4, 100, 200, 0, &f));
+  EXPECT_EQ(f.pic, 4096);
+  EXPECT_EQ(f.montee, 20);
+  EXPECT_EQ(f.plateau, kPlateauJusquALaFin);
+  EXPECT_FALSE(midifichier::AnalyseControleurNote(kControleurMidi, 1, 4, 100, 200, kSansDefautControleur, &f))
+      << "no stream and no default";
+  midifichier::OublieControleursMidi();
+}
+
 // With MidiEffets on the reader keeps bends, controllers and registered parameters; the
 // parameter selections and the data entries themselves are not streams.
 TEST_F(TempsMidiLimites, TheReaderKeepsTheControllerStreams) {
