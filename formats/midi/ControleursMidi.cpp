@@ -8,6 +8,12 @@
 #include <vector>
 
 #include "formats/midi/LectureMidiInterne.h"
+#include "engine/playback/CourbesEffets.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/InstrumentRecord.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/stream/Courbes.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -202,6 +208,61 @@ bool AnalyseControleurNote(int16_t kind, int16_t number, int16_t channel, int32_
   std::memcpy(points.data(), *h, points.size() * sizeof(PointControleur));
   IxelDisposeHandle(h);
   return FormeDesPoints(kind, number, std::move(points), start, shape);
+}
+
+namespace {
+
+// The pitch-bend range in semitones at a time: registered parameter 0, 2 when absent.
+double PlageBendA(int16_t channel, int32_t time) {
+  const FluxControleur* f = Flux(kParametreMidi, channel, 0);
+  int32_t v = 2 * 128;
+  if (f != nullptr)
+    for (const PointControleur& p : f->points)
+      if (p.temps <= time) v = p.valeur;
+  return v / 128.0;
+}
+
+}  // namespace
+
+void CreeCourbesControleur(PartitionHandle score, OSType code, int32_t offset, int32_t range, int16_t kind,
+                           int16_t number, int32_t division) {
+  if (score == nullptr || range <= 0 || (*score)->staves == nullptr) return;
+  const bool frequence = code == FourCC("Freq");
+  const int32_t ecartMin = frequence ? 1 : 10, seuil = 10000 / range;
+  const int32_t fin = acces_evenements::DebutMesure(score, (*score)->measureCount);
+  for (const FluxControleur& f : gFlux) {
+    if (f.kind != kind || f.numero != NumeroFlux(kind, number)) continue;
+    if (kind == kPitchBendMidi) {
+      if (std::all_of(f.points.begin(), f.points.end(), [](const PointControleur& p) { return p.valeur == 0; })) continue;
+    } else if (f.points.size() < 2) {
+      continue;
+    }
+    for (int16_t s = 0; s < (*score)->staffCount; ++s) {
+      PorteeHandle staff = (*score)->staves[s];
+      const int16_t ins = (*staff)->instrumentIndex;
+      if (ins < 0 || ins >= (*score)->instrumentCount || (*score)->instruments[ins].canal != f.canal) continue;
+      const int32_t n = GetOuCreeCourbe(staff, code);
+      if (n < 0) continue;
+      // The 0..1000 scale laid over the curve's own range.
+      const ParamEffetRecord& c = reinterpret_cast<const ParamEffetRecord*>(*(*staff)->effectCurves)[n];
+      const int32_t bas = c.MinValue, haut = c.MaxValue;
+      auto valeur = [&](int32_t v) { return static_cast<int16_t>(bas + static_cast<int64_t>(v) * (haut - bas) / 1000); };
+      int32_t avant = -1, tempsAvant = 0, dernierTick = 0;
+      for (const PointControleur& p : f.points) {
+        int32_t v = static_cast<int32_t>(static_cast<int64_t>(p.valeur) * 1000 / range) + offset;
+        if (frequence) v = static_cast<int32_t>(((v - 500) / 500.0 * PlageBendA(f.canal, p.temps) + 24) * 1000 / 48);
+        v = std::clamp(v, 0, 1000);
+        const int32_t tick = VersTicksPartition(p.temps, division);
+        if (avant >= 0 && std::abs(v - avant) > seuil && p.temps - tempsAvant > ecartMin)
+          AjoutePointCourbe(staff, n, tick - 1, valeur(avant), 0);
+        AjoutePointCourbe(staff, n, tick, valeur(v), 0);
+        avant = v;
+        tempsAvant = p.temps;
+        dernierTick = tick;
+      }
+      if (avant >= 0 && fin > dernierTick) AjoutePointCourbe(staff, n, fin, valeur(avant), 0);
+    }
+  }
 }
 
 }  // namespace midifichier

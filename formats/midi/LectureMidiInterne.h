@@ -138,6 +138,14 @@ constexpr int32_t kPlateauJusquALaFin = 9999;
 // extrema are flattened, and expression also gives its period. False without a point.
 bool AnalyseControleurNote(int16_t kind, int16_t number, int16_t channel, int32_t start, int32_t end,
                            int32_t defaut, FormeControleur* shape);
+// The effect curve `code` of every staff on the channel of each stream (kind, number): each
+// value v becomes v x 1000 / range + offset ('Freq': then on a scale of 24 semitones either
+// way at the bend range in force), a jump of more than 10000 / range held until one tick
+// before it, laid over the curve's own range; the last value lasts to the end of the last
+// measure. Times in file ticks at
+// `division` per quarter note.
+void CreeCourbesControleur(PartitionHandle score, OSType code, int32_t offset, int32_t range, int16_t kind,
+                           int16_t number, int32_t division);
 // The same over given points (the first one at the note's start).
 bool FormeDesPoints(int16_t kind, int16_t number, std::vector<PointControleur> points, int32_t start,
                     FormeControleur* shape);

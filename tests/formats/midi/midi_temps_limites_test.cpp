@@ -7,6 +7,12 @@
 #include "engine/ObservateursMoteur.h"
 #include "engine/chords/Dynamiques.h"
 #include "engine/dynamics/Dynamics.h"
+#include "engine/playback/CourbesEffets.h"
+#include "engine/playback/Playback.h"
+#include "engine/score/InstrumentRecord.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
+#include "engine/stream/Courbes.h"
 #include "engine/score/Observateurs.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/score/Document.h"
@@ -276,6 +282,42 @@ TEST(ControleursMidi, TheShapeOfAStreamDuringANote) {
   EXPECT_EQ(f.plateau, kPlateauJusquALaFin);
   EXPECT_FALSE(midifichier::AnalyseControleurNote(kControleurMidi, 1, 4, 100, 200, kSansDefautControleur, &f))
       << "no stream and no default";
+  midifichier::OublieControleursMidi();
+}
+
+// A pan stream becomes the 'Ster' curve of the channel's staves: a jump holds the old value
+// until the tick before it, the last value lasts to the end, the 0..1000 scale spans the
+// curve's range; other channels' staves get none.
+TEST_F(TempsMidiLimites, APanStreamBecomesTheCurveOfTheChannelsStaves) {
+  PartitionHandle s = doc->currentScore;
+  PorteeHandle staff = CreePorteeAvecClef(s, TypePorteeNotation, 1, false);
+  ASSERT_NE(staff, nullptr);
+  const int16_t ins = (*staff)->instrumentIndex;
+  ASSERT_GE(ins, 0);
+  ASSERT_LT(ins, (*s)->instrumentCount);
+  (*s)->instruments[ins].canal = 5;
+  midifichier::OublieControleursMidi();
+  EnregistreControleurMidi(kControleurMidi, 0, 6, 10, 127);
+  EnregistreControleurMidi(kControleurMidi, 50, 6, 10, 0);
+  midifichier::CreeCourbesControleur(s, FourCC("Ster"), 0, 127, kControleurMidi, 10, 480);
+  EXPECT_EQ(FindParamEffet(staff, FourCC("Ster")), -1) << "another channel";
+  EnregistreControleurMidi(kControleurMidi, 0, 5, 10, 0);
+  EnregistreControleurMidi(kControleurMidi, 480, 5, 10, 127);
+  EnregistreControleurMidi(kControleurMidi, 485, 5, 10, 120);  // within the gap: one point
+  midifichier::CreeCourbesControleur(s, FourCC("Ster"), 0, 127, kControleurMidi, 10, 480);
+  const int32_t n = FindParamEffet(staff, FourCC("Ster"));
+  ASSERT_GE(n, 0);
+  const ParamEffetRecord& c = reinterpret_cast<const ParamEffetRecord*>(*(*staff)->effectCurves)[n];
+  ASSERT_NE(c.points, nullptr);
+  const auto* p = reinterpret_cast<const PointCourbe*>(*c.points);
+  std::vector<std::pair<int32_t, int16_t>> points;
+  for (int32_t k = 0; k < c.NumberOfValues; ++k) points.emplace_back(p[k].temps, p[k].valeur);
+  const int16_t bas = c.MinValue, haut = c.MaxValue;
+  const int16_t presque = static_cast<int16_t>(bas + static_cast<int64_t>(120 * 1000 / 127) * (haut - bas) / 1000);
+  ASSERT_EQ((*s)->measureCount, 0) << "a score without measures: no end to hold the last value to";
+  EXPECT_EQ(points, (std::vector<std::pair<int32_t, int16_t>>{
+                        {0, bas}, {kTicksNoire - 1, bas}, {kTicksNoire, haut}, {kTicksNoire + kTicksNoire * 5 / 480, presque}}));
+  LibereCourbesPortee(staff);
   midifichier::OublieControleursMidi();
 }
 
