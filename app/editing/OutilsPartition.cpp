@@ -578,6 +578,10 @@ void InstalleOutilsPartition() {
   g.choisitAccord = [](DocumentPartition* doc, int16_t chord, int16_t staff, int32_t symbol, uint8_t) {
     return AjouteNotesTypeAccord(chord, GetRenversementCourant(), doc, staff, symbol, false);
   };
+  g.popupAccords = [](DocumentPartition*, PorteeHandle, int32_t pitch) {
+    return MenuTypeAccord(static_cast<int16_t>(pitch), GetTypeAccordCourant(), true, true);
+  };
+  g.dialogueChoixAccord = [](DocumentPartition* doc) { return DialogueChoixAccord(doc, -1, -1, false); };
   InstalleRappelsGestes(g);
 }
 

@@ -47,3 +47,20 @@ const EntreeDictionnaireAccords kDictionnaire[] = {
 // Least form: the fixed list of the MusicXML chord kinds with their usual names; the
 //   chord-definition facility does not add its own definitions.
 const EntreeDictionnaireAccords* ChordDictionary() { return kDictionnaire; }
+
+namespace {
+
+// Chord symbols after "C": the text before any "(" is read as a chord name.
+constexpr const char* kTypesAccords[] = {
+    "-",     "*maj",  "*m",      "*7",    "*maj7", "*m7",   "*6",    "*m6",   "*9",   "*maj9",
+    "*m9",   "*add9", "*11",     "*m11",  "*13",   "*dim",  "*dim7", "*m7b5", "*aug", "*sus2",
+    "*sus4", "*7sus4", "*mMaj7", "*5",    "",
+};
+
+}  // namespace
+
+int16_t NbTypesAccords() { return static_cast<int16_t>(sizeof kTypesAccords / sizeof kTypesAccords[0] - 1); }
+
+const char* GetNomTypeAccord(int16_t type) {
+  return type < 0 || type >= NbTypesAccords() ? nullptr : kTypesAccords[type];
+}

@@ -18,3 +18,10 @@ struct EntreeDictionnaireAccords {
 
 // The dictionary, ended by an entry of id 0.
 const EntreeDictionnaireAccords* ChordDictionary();
+
+// The chord types offered to build chords from a note: names ended by an empty entry, entry 0
+// "-" (none). A name starting with "*" follows a root note name; the others stand alone.
+// The name of type `type`, null outside the table.
+const char* GetNomTypeAccord(int16_t type);
+// The number of types, entry 0 included.
+int16_t NbTypesAccords();

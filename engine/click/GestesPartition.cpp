@@ -48,7 +48,7 @@ bool ReglagesDefaut(DocumentPartition*, int16_t, int32_t, uint8_t, int16_t) { re
 
 bool NonDefaut() { return false; }
 bool TablatureDefaut(PorteeHandle, int32_t, int32_t) { return false; }
-int16_t AccordsDefaut(DocumentPartition*, PorteeHandle, int32_t) { return 0; }
+int16_t AccordsDefaut(DocumentPartition*, PorteeHandle, int32_t) { return -1; }
 bool ChoisitAccordDefaut(DocumentPartition*, int16_t, int16_t, int32_t, uint8_t) { return false; }
 bool DialogueAccordDefaut(DocumentPartition*) { return false; }
 void ConstruitAccordDefaut(DocumentPartition*, PorteeHandle, int32_t) {}
@@ -406,7 +406,7 @@ void InsereNotePartition(const ClicGeste& c) {
     if ((*staff)->ops.hauteurAPosition != nullptr)
       hauteur = (*staff)->ops.hauteurAPosition(staff, c.point.x, c.point.y, 0, &ev, false);
     const int16_t accord = gRappels.popupAccords(c.doc, staff, hauteur);
-    if (accord > 0) {
+    if (accord >= 0) {
       const int32_t n = souris.injecteSymbole(c.doc, staff, c.windowPoint, 1, 1, 1, true);
       // A chord that can be neither built nor chosen takes the note back.
       if (n >= 0 && !gRappels.choisitAccord(c.doc, accord, (*staff)->index, n, ancienne) &&

@@ -15,6 +15,7 @@
 #include "engine/score/PrefixeTexteStyle.h"
 #include "engine/score/TimeModel.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/editing/ParcoursSelection.h"
+#include "engine/editing/SuppressionEvenements.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
@@ -315,4 +316,69 @@ void ChangeAffichageTablature(PorteeHandle staff, bool toTablature) {
   InstallePartiePortee(holder, (*part)->partKind);
   AjusteHauteurPortee(holder);
   InvalideZonePartition(GetDialogPortee(holder), 15);
+}
+
+namespace {
+
+void PoseOctetsTablature(EvenementRecord* ev, int32_t string, int32_t fret) {
+  ev->secondLink = static_cast<int16_t>(static_cast<uint16_t>((fret & 0xFF) | ((string & 0xFF) << 8)));
+}
+
+}  // namespace
+
+void VerifieCordeCollee(PorteeHandle staff, int32_t n) {
+  TablatureRecord** part = GetPartStaffRecord(staff);
+  EvenementRecord* ev = EvenementPartie(staff, n);
+  if (Slot(part, OpTabHauteur) == nullptr || ev == nullptr || ev->pitch < 0) return;
+  int8_t bytes[2];
+  std::memcpy(bytes, &ev->secondLink, 2);
+  const intptr_t p = Appelle(part, OpTabHauteur, P(staff), bytes[0], bytes[1], n);
+  ev = EvenementPartie(staff, n);
+  if (ev == nullptr || p == ev->pitch) return;
+  PoseOctetsTablature(ev, bytes[1], -1);
+  if (Slot(part, OpTabOctets) == nullptr) return;
+  int8_t string = -1, fret = -1;
+  if (Appelle(part, OpTabOctets, P(staff), n, P(&string), P(&fret)) == 0) return;
+  ev = EvenementPartie(staff, n);
+  if (ev != nullptr) PoseOctetsTablature(ev, string, fret);
+}
+
+int32_t ChoisitCordeInseree(PorteeHandle staff, int32_t n, int32_t string, int32_t fret, bool shown) {
+  TablatureRecord** part = GetPartStaffRecord(staff);
+  if (part == nullptr || (*staff)->kind != TypePorteeTablature || EvenementPartie(staff, n) == nullptr) return n;
+  // The chord: back over the events chained to the next, then forward along the chain.
+  int32_t first = n;
+  while (first > 0 && (EvenementPartie(staff, first - 1)->flags & EvtChaine)) --first;
+  int32_t last = n;
+  while (last + 1 < (*staff)->eventCount && (EvenementPartie(staff, last)->flags & EvtChaine)) ++last;
+  int32_t kept = 0, position = 0;
+  for (int32_t k = first; k <= last; ++k) {
+    if (k == n) {
+      position = kept + 1;
+      ++kept;
+      continue;
+    }
+    EvenementRecord* other = EvenementPartie(staff, k);
+    int8_t bytes[2];
+    std::memcpy(bytes, &other->secondLink, 2);
+    const bool refused = Slot(part, OpTabAccepteAccord) != nullptr &&
+                         Appelle(part, OpTabAccepteAccord, P(staff), bytes[0], bytes[1], fret, string) == 0;
+    if ((other->marks & MarqueASupprimer) || refused)
+      MarqueSymboleASupprimer(staff, k);
+    if (EvenementPartie(staff, k)->marks & MarqueASupprimer) continue;
+    ++kept;
+  }
+  EvenementRecord* ev = EvenementPartie(staff, n);
+  int32_t byte = string;
+  if ((*part)->partKind == PartieHarmonica && kept > 1) byte = position * 16 + string - 16;
+  PoseOctetsTablature(ev, byte, fret);
+  if (shown)
+    ev->flags |= DrapeauAffichageTablature;
+  else
+    ev->flags &= static_cast<uint8_t>(~DrapeauAffichageTablature);
+  int32_t before = 0;
+  for (int32_t k = first; k < n; ++k)
+    if (EvenementPartie(staff, k)->marks & MarqueASupprimer) ++before;
+  SupprimeSymbolesMarques(staff);
+  return n - before;
 }

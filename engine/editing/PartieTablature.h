@@ -27,3 +27,11 @@ void AppliquePositionTablatureSelection(PorteeHandle staff, const EvenementRecor
 int16_t ChoisitTypeTablature(DocumentPartition* doc, PorteeHandle staff);
 void ChangeAffichageTablature(PorteeHandle staff, bool toTablature);
 
+
+// A pasted note whose string and fret no longer give its pitch loses its fret and, when the
+// record chooses strings, takes the one the record chooses for it.
+void VerifieCordeCollee(PorteeHandle staff, int32_t n);
+// On a tablature staff: places inserted note n on the string and fret; the other notes of its
+// chord that are marked for deletion or that the record refuses beside it are deleted. `shown`
+// sets or clears the note's display flag. Returns n corrected for the notes deleted before it.
+int32_t ChoisitCordeInseree(PorteeHandle staff, int32_t n, int32_t string, int32_t fret, bool shown);

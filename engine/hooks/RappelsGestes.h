@@ -32,7 +32,7 @@ struct RappelsGestes {
   bool (*modeAjoutNoteAccord)();
   bool (*silenceActif)();
   bool (*surTablature)(PorteeHandle staff, int32_t x, int32_t y);
-  // The chords at a pitch with the current chord type: the chosen chord, 0 for none.
+  // The chords at a pitch with the current chord type: the chosen chord type, -1 for none.
   int16_t (*popupAccords)(DocumentPartition* doc, PorteeHandle staff, int32_t pitch);
   // The chord built on the new symbol (the saved chord-on-insert option); false when it failed.
   bool (*choisitAccord)(DocumentPartition* doc, int16_t chord, int16_t staff, int32_t symbol, uint8_t option);

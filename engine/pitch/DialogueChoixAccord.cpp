@@ -1,8 +1,11 @@
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <vector>
 
 #include "engine/pitch/NotesAjoutees.h"
+#include "engine/chords/NotesAccords.h"
+#include "engine/chords/DictionnaireAccords.h"
 #include "engine/playback/Playback.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/MenusTemporaires.h"
@@ -32,10 +35,12 @@ enum : int16_t {
   kPremiereLigne = 8,  // row j: 8 + 3j below, 9 + 3j above, 10 + 3j its interval
 };
 constexpr int16_t kListeRenversements = 1027, kListeModes = 1084, kListeDemiTons = 1085, kListeDegres = 1086;
-constexpr int16_t kMessageTypeInvalide = 742, kMessageSansType = 745;
+constexpr int16_t kMessageTypeInvalide = 742, kMessageSansRacine = 744, kMessageSansType = 745, kMessageAutre = 258;
+constexpr int16_t kMenuTypesAccords = 325;
 
 struct EtatDialogueAccord {
   bool dejaOuvert = false;  // the first opening ever resets the rows
+  int16_t racine = -1;      // the root of the type label while the dialog is open
 };
 EtatDialogueAccord gDialogue;
 void ResetDialogueAccord() { gDialogue = EtatDialogueAccord{}; }
@@ -57,7 +62,7 @@ void DessineMode(DialogPtr d, int16_t item) {
 
 void DessineType(DialogPtr d, int16_t item) {
   char texte[256];
-  NomTypeAccord(-1, GetReglagesNotesAjoutees()->chordType, texte, sizeof texte);
+  NomTypeAccord(gDialogue.racine, GetReglagesNotesAjoutees()->chordType, texte, sizeof texte);
   DessineItemPopup(d, item, texte);
 }
 
@@ -101,15 +106,79 @@ void Ecoute(PartitionHandle score, PorteeHandle staff, int32_t index) {
 
 }  // namespace
 
-// Least form: without a chord-type table the type item sets type 0 (no popup of types) and a type's
-//   label is the "no type" or "invalid type" message (the root is not used).
-void NomTypeAccord(int16_t, int16_t type, char* out, size_t size) {
+void NomTypeAccord(int16_t root, int16_t type, char* out, size_t size) {
   if (out == nullptr || size == 0) return;
-  std::snprintf(out, size, "%s", GetChaineMessage(type == 0 ? kMessageSansType : kMessageTypeInvalide));
+  const char* nom = GetNomTypeAccord(type);
+  if (type == 0 || nom == nullptr) {
+    std::snprintf(out, size, "%s", GetChaineMessage(type == 0 ? kMessageSansType : kMessageTypeInvalide));
+    return;
+  }
+  if (*nom != '*') {
+    std::snprintf(out, size, "%s", nom);
+    return;
+  }
+  char racine[9];
+  if (root >= 0)
+    NomDeNote(static_cast<int16_t>(60 + root % 12), 2, -3, racine);
+  else
+    std::snprintf(racine, sizeof racine, "%s", GetChaineMessage(kMessageSansRacine));
+  std::snprintf(out, size, "%s %s", racine, nom + 1);
 }
 
-// Least form: without a chord-type table the type item sets type 0 (no popup of types) and a type's
-//   label is the "no type" or "invalid type" message (the root is not used).
+namespace {
+
+int16_t AjouteItemTypes(MenuRef menu, const char* texte, bool coche) {
+  AppendMenu(menu, " ");
+  const int16_t n = CountMenuItems(menu);
+  SetMenuItemText(menu, n, texte);
+  if (coche) CheckItem(menu, n, true);
+  return n;
+}
+
+}  // namespace
+
+int16_t MenuTypeAccord(int16_t root, int16_t current, bool withNone, bool withInversions) {
+  Point souris;
+  GetMouse(&souris);
+  LocalToGlobal(&souris);
+  const Rect ancre{souris.v, souris.h, souris.v, static_cast<int16_t>(souris.h + 40)};
+  MenuRef menu = NewPopupTemp(&ancre, kMenuTypesAccords);
+  if (menu == nullptr) return -1;
+  const int16_t types = NbTypesAccords();
+  char texte[256];
+  for (int16_t t = 0; t < types; ++t) {
+    NomTypeAccord(root, t, texte, sizeof texte);
+    AjouteItemTypes(menu, texte, t == current);
+  }
+  int16_t autre = 0, premierRenversement = 0;
+  if (withNone) {
+    AppendMenu(menu, "-");
+    autre = AjouteItemTypes(menu, GetChaineMessage(kMessageAutre), current == -1);
+  }
+  if (withInversions) {
+    AppendMenu(menu, "-");
+    premierRenversement = static_cast<int16_t>(CountMenuItems(menu) + 1);
+    for (int16_t k = 0; k <= 4; ++k)
+      AjouteItemTypes(menu, GetChaineListe(kListeRenversements, static_cast<int16_t>(k == 0 ? 1 : k + 5)),
+                      k == GetRenversementCourant());
+  }
+  const int16_t choix = TrackPopupTemp(menu, 0);
+  DisposePopupTemp(menu);
+  if (choix >= 1 && choix <= types) return static_cast<int16_t>(choix - 1);
+  if (autre > 0 && choix == autre) return types;
+  if (premierRenversement > 0 && choix >= premierRenversement && choix < premierRenversement + 5) {
+    ReglagesNotesAjoutees* r = GetReglagesNotesAjoutees();
+    SetRenversementCourant(static_cast<int16_t>(choix - premierRenversement));
+    // Without a chord type the inversion applies to the scale's triad.
+    ReglagesNotesAjoutees lignes = *r;
+    if (lignes.chordType < 0) lignes.chordType = 0;
+    LignesDepuisTypeAccord(&lignes);
+    std::copy(std::begin(lignes.rows), std::end(lignes.rows), std::begin(r->rows));
+    r->mode = lignes.mode;
+  }
+  return -1;
+}
+
 bool DialogueChoixAccord(DocumentPartition* doc, int16_t staffIndex, int32_t index, bool play) {
   if (doc == nullptr || doc->currentScore == nullptr) return false;
   PartitionHandle score = doc->currentScore;
@@ -121,6 +190,9 @@ bool DialogueChoixAccord(DocumentPartition* doc, int16_t staffIndex, int32_t ind
     gDialogue.dejaOuvert = true;
     for (int j = 0; j < kLignesNotesAjoutees; ++j) r->rows[j] = LigneNoteAjoutee{1, static_cast<int16_t>(j == 0 ? 1 : 0)};
   }
+  gDialogue.racine = staff != nullptr && index >= 0 && index < Nb(staff) && Evts(staff)[index].pitch >= 0 && !r->absolute
+                         ? Evts(staff)[index].pitch
+                         : -1;
   DialogPtr d = OuvreDialog(1159);
   if (d == nullptr) return false;
   SetDialogCancelItem(d, kItemAnnuler);
@@ -150,11 +222,14 @@ bool DialogueChoixAccord(DocumentPartition* doc, int16_t staffIndex, int32_t ind
         }
         break;
       }
-      case kItemType:
-        // Without a chord-type table the only type is the scale's triad.
-        r->chordType = 0;
-        LignesDepuisTypeAccord(r);
+      case kItemType: {
+        const int16_t type = MenuTypeAccord(gDialogue.racine, r->chordType, false, false);
+        if (type >= 0 && type < NbTypesAccords()) {
+          r->chordType = type;
+          LignesDepuisTypeAccord(r);
+        }
         break;
+      }
       case kItemRenversement: {
         uint32_t masque = 1;
         for (int j = 1; j < 4 && j < kLignesNotesAjoutees; ++j)
@@ -169,6 +244,7 @@ bool DialogueChoixAccord(DocumentPartition* doc, int16_t staffIndex, int32_t ind
       }
       case kItemAbsolu:
         r->absolute = r->absolute ? 0 : 1;
+        if (r->absolute) gDialogue.racine = -1;
         if (r->chordType >= 0) LignesDepuisTypeAccord(r);
         break;
       default: {

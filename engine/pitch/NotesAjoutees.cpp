@@ -1,8 +1,14 @@
 #include "engine/pitch/NotesAjoutees.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
+#include "engine/chords/NomsAccords.h"
+#include "engine/chords/NotesAccords.h"
+#include "engine/chords/DictionnaireAccords.h"
 #include "engine/editing/Editing.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/utils/EngineUtils.h"
@@ -160,12 +166,29 @@ void SetRenversementCourant(int16_t inversion) {
   GetReglagesNotesAjoutees()->inversion = std::clamp<int16_t>(inversion, 0, 4);
 }
 
-// Least form: chord types other than 0 leave every row without a note (no chord-type table yet).
 void LignesDepuisTypeAccord(ReglagesNotesAjoutees* r) {
   if (r == nullptr) return;
   for (int j = 0; j < kLignesNotesAjoutees; ++j) Ligne(r, j, true, -1);
   if (r->chordType != 0) {
     r->mode = 0;
+    const char* nom = GetNomTypeAccord(r->chordType);
+    if (nom == nullptr) return;
+    if (*nom == '*') ++nom;
+    char texte[kTailleNomAccord];
+    std::snprintf(texte, sizeof texte, "C%s", nom);
+    if (char* fin = std::strchr(texte, '(')) *fin = '\0';
+    PartieAccord accord{};
+    if (ParseNomAccord(texte, nullptr, 0, &accord) != 1) return;
+    if (r->absolute || r->inversion == 0) accord.Inversion = r->inversion;
+    int16_t hauteurs[6];
+    CalcNotesAccord(&accord, hauteurs);
+    int j = 0;
+    for (; j < kLignesNotesAjoutees && j < 6 && hauteurs[j] >= 0; ++j) {
+      int d = hauteurs[j] - hauteurs[0];
+      if (!r->absolute && r->inversion > 0 && j >= r->inversion) d -= 12;
+      Ligne(r, j, d >= 0, static_cast<int16_t>(std::abs(d) + 1));
+    }
+    for (; j < kLignesNotesAjoutees; ++j) Ligne(r, j, true, 0);
     return;
   }
   r->mode = 1;
@@ -243,10 +266,9 @@ bool AjouteNotesAccordOutil(DocumentPartition* doc, int16_t staff, int32_t index
   return AjouteNotesAccord(doc, GetReglagesNotesAjoutees()->mode, staff, index, play);
 }
 
-// Least form: the chord-type table holds type 0 only (the triad of the key's degrees).
 bool AjouteNotesTypeAccord(int16_t type, int16_t inversion, DocumentPartition* doc, int16_t staff, int32_t index,
                            bool play) {
-  if (type != 0) return false;
+  if (GetNomTypeAccord(type) == nullptr) return false;
   ReglagesNotesAjoutees* r = GetReglagesNotesAjoutees();
   r->chordType = type;
   r->inversion = std::clamp<int16_t>(inversion, 0, 4);

@@ -42,6 +42,10 @@ bool AjouteNotesTypeAccord(int16_t type, int16_t inversion, DocumentPartition* d
                            bool play);
 // The label of a chord type (root: the written note, -1 none).
 void NomTypeAccord(int16_t root, int16_t type, char* out, size_t size);
+// A popup of the chord types labelled on root (-1 none), current ticked; withNone adds an
+// "other" entry (which returns the number of types), withInversions the inversions (chosen:
+// stored, the rows filled again, -1 returned). The chosen type, or -1.
+int16_t MenuTypeAccord(int16_t root, int16_t current, bool withNone, bool withInversions);
 // Dialog 1159: the rows, their mode, the chord type, inversion and absolute root, then the
 // notes added on OK (staff -1: the selection). True when closed with OK and notes were added.
 bool DialogueChoixAccord(DocumentPartition* doc, int16_t staff, int32_t index, bool play);

@@ -119,6 +119,36 @@ void EnregistreControleurMidi(int16_t kind, int32_t time, int16_t channel, int16
 Handle ExtraitValeursControleur(int16_t kind, int16_t number, int32_t from, int32_t to, int16_t channel,
                                 int32_t defaut, int32_t* count);
 void OublieControleursMidi();
+// The shape of a stream during a note, times in file ticks.
+struct FormeControleur {
+  int32_t debutChangement = 0, finChangement = 0;  // first and last time the stream is not 0
+  int32_t tempsPic = 0;                            // time of the largest magnitude
+  int32_t plateau = 0;                             // how long the peak lasts, kPlateauJusquALaFin
+  int32_t descente = 0;                            // end of the plateau to the end of the fall
+  int32_t delai = 0;                               // note start to the start of the rise
+  int32_t montee = 0;                              // start of the rise to the peak
+  int32_t pic = 0;
+  int32_t minimum = 32737, maximum = -32767;
+  int32_t periode = -1;                            // mean period of oscillation, -1 none
+  int32_t premier = 0, dernier = 0;
+};
+constexpr int32_t kPlateauJusquALaFin = 9999;
+// The shape of stream (kind, number) of the channel from the note's start to its end: pitch
+// bends settle within 119 of their peak and of 0, volume changes of at most 383 between
+// extrema are flattened, and expression also gives its period. False without a point.
+bool AnalyseControleurNote(int16_t kind, int16_t number, int16_t channel, int32_t start, int32_t end,
+                           int32_t defaut, FormeControleur* shape);
+// The effect curve `code` of every staff on the channel of each stream (kind, number): each
+// value v becomes v x 1000 / range + offset ('Freq': then on a scale of 24 semitones either
+// way at the bend range in force), a jump of more than 10000 / range held until one tick
+// before it, laid over the curve's own range; the last value lasts to the end of the last
+// measure. Times in file ticks at
+// `division` per quarter note.
+void CreeCourbesControleur(PartitionHandle score, OSType code, int32_t offset, int32_t range, int16_t kind,
+                           int16_t number, int32_t division);
+// The same over given points (the first one at the note's start).
+bool FormeDesPoints(int16_t kind, int16_t number, std::vector<PointControleur> points, int32_t start,
+                    FormeControleur* shape);
 
 ChampsMidi& ChampsLecture();
 const CanalMidiLu* CanauxLecture();

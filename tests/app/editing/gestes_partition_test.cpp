@@ -398,8 +398,9 @@ TEST_F(Gestes, ANoteClickInsertsPlainlyOrWithItsChordOnASecondButtonClick) {
       {"plain click", false, false, false, 0, false, false, {"insert 1110 chords 1"}, 0},
       {"second button with Shift", true, true, false, 0, false, false, {"insert 1111 chords 1"}, 0},
       {"second button, quick", true, false, false, 0, false, false, {"insert 1111 chords 0", "current chord on 7"}, 0},
-      {"held, no chord chosen", true, false, true, 0, false, false, {"chords popup"}, 0},
+      {"held, no chord chosen", true, false, true, -1, false, false, {"chords popup"}, 0},
       {"held, chord built", true, false, true, 3, true, false, {"chords popup", "insert 1111 chords 0", "chord 3 on 7 option 1"}, 0},
+      {"held, type 0 chosen", true, false, true, 0, true, false, {"chords popup", "insert 1111 chords 0", "chord 0 on 7 option 1"}, 0},
       {"held, chord neither built nor chosen", true, false, true, 3, false, false,
        {"chords popup", "insert 1111 chords 0", "chord 3 on 7 option 1", "chord dialog"}, 1},
   };

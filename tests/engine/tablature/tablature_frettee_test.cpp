@@ -236,6 +236,52 @@ TEST_F(TablatureFrettee, TheNextFreeStringWrapsAndSkipsBusyStrings) {
   EXPECT_FALSE(AccepteNoteAccordTab(2, 2)) << "two notes of a chord on one string";
 }
 
+namespace {
+int16_t Octets(int32_t string, int32_t fret) { return static_cast<int16_t>((fret & 0xFF) | ((string & 0xFF) << 8)); }
+int32_t CordeDe(const EvenementRecord* ev) { return static_cast<int8_t>(static_cast<uint16_t>(ev->secondLink) >> 8); }
+int32_t CaseDe(const EvenementRecord* ev) { return static_cast<int8_t>(ev->secondLink & 0xFF); }
+}  // namespace
+
+// A pasted note keeps a position that plays its pitch and takes a new one that does otherwise.
+TEST_F(TablatureFrettee, APastedNoteTakesAPositionThatPlaysItsPitch) {
+  Cordes({64, 59, 55, 50, 45, 40});
+  testsupport::AjouteNotesGravees(staff, {{64, testsupport::kNoire}, {67, testsupport::kNoire}});
+  EvenementPartie(staff, 0)->secondLink = Octets(1, 5);
+  EvenementPartie(staff, 1)->secondLink = Octets(1, 5);
+  VerifieCordeCollee(staff, 0);
+  EXPECT_EQ(CordeDe(EvenementPartie(staff, 0)), 1);
+  EXPECT_EQ(CaseDe(EvenementPartie(staff, 0)), 5);
+  VerifieCordeCollee(staff, 1);
+  const EvenementRecord* ev = EvenementPartie(staff, 1);
+  ASSERT_GE(CordeDe(ev), 0);
+  ASSERT_GE(CaseDe(ev), 0);
+  EXPECT_EQ(HauteurCordeCase(r, CordeDe(ev), CaseDe(ev)), 67);
+}
+
+// An inserted note takes its string; the notes of its chord on that string or already marked
+// go, the note before the chord stays, and the index returned follows the deletions.
+TEST_F(TablatureFrettee, AnInsertedNoteRemovesTheChordNotesItsStringRefuses) {
+  using testsupport::kNoire;
+  Cordes({64, 59, 55, 50, 45, 40});
+  testsupport::AjouteNotesGravees(staff, {{62, kNoire}, {64, kNoire, EvtChaine}, {60, kNoire, EvtChaine},
+                                          {64, kNoire, EvtChaine}, {50, kNoire}});
+  const int16_t positions[] = {Octets(1, 3), Octets(0, 0), Octets(1, 1), Octets(1, 5), Octets(3, 0)};
+  for (int32_t k = 0; k < 5; ++k) EvenementPartie(staff, k)->secondLink = positions[k];
+  EvenementPartie(staff, 4)->marks |= MarqueASupprimer;
+  EXPECT_EQ(ChoisitCordeInseree(staff, 3, 1, 5, true), 2) << "the chord's note on string 1 before it goes";
+  int32_t notes = 0;
+  for (int32_t k = 0; k < (*staff)->eventCount; ++k) notes += EvenementPartie(staff, k)->pitch >= 0;
+  ASSERT_EQ(notes, 3) << "a rest may fill the bar";
+  EXPECT_EQ(EvenementPartie(staff, 0)->pitch, 62) << "the note before the chord is not part of it";
+  EXPECT_EQ(EvenementPartie(staff, 1)->pitch, 64);
+  const EvenementRecord* ev = EvenementPartie(staff, 2);
+  EXPECT_EQ(CordeDe(ev), 1);
+  EXPECT_EQ(CaseDe(ev), 5);
+  EXPECT_TRUE(ev->flags & DrapeauAffichageTablature);
+  EXPECT_EQ(ChoisitCordeInseree(staff, 2, 1, 5, false), 2);
+  EXPECT_FALSE(EvenementPartie(staff, 2)->flags & DrapeauAffichageTablature);
+}
+
 // The view y of a string's line.
 int32_t YCorde(PorteeHandle staff, TablatureRecord** r, int32_t string) {
   return (*staff)->metriquesVue.bande.top + (*r)->pointExtra + static_cast<int32_t>(static_cast<float>(string) * (*r)->pointScale);

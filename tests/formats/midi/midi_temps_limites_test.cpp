@@ -7,6 +7,12 @@
 #include "engine/ObservateursMoteur.h"
 #include "engine/chords/Dynamiques.h"
 #include "engine/dynamics/Dynamics.h"
+#include "engine/playback/CourbesEffets.h"
+#include "engine/playback/Playback.h"
+#include "engine/score/InstrumentRecord.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
+#include "engine/stream/Courbes.h"
 #include "engine/score/Observateurs.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/score/Document.h"
@@ -223,6 +229,95 @@ TEST(ControleursMidi, VolumeAndExpressionShareOneStreamAndTheSpanStartsWithTheVa
   EXPECT_EQ(n, 0);
   EXPECT_EQ(ExtraitValeursControleur(kControleurMidi, 7, 0, 10, 3, kSansDefautControleur, &n), nullptr)
       << "another channel";
+  midifichier::OublieControleursMidi();
+}
+
+// The shape of a stream under a note: settled bends, flattened and straightened volume, the
+// period of an expression that swings.
+TEST(ControleursMidi, TheShapeOfAStreamDuringANote) {
+  using midifichier::FormeControleur;
+  using midifichier::kPlateauJusquALaFin;
+  struct Cas {
+    const char* nom;
+    int16_t kind, number;
+    std::vector<PointControleur> points;
+    FormeControleur attendu;  // debutChangement, finChangement, tempsPic, plateau, descente, delai, montee, pic, minimum, maximum, periode, premier, dernier
+  } cas[] = {
+      {"a bend that rises and stays", kPitchBendMidi, 0, {{100, 0}, {110, 2000}, {120, 4096}},
+       {110, 120, 120, kPlateauJusquALaFin, 0, 0, 20, 4096, 0, 4096, -1, 0, 4096}},
+      {"a bend settled near its peak and near 0", kPitchBendMidi, 0, {{100, 0}, {110, 50}, {120, 4096}, {130, 4000}, {150, 0}},
+       {120, 130, 120, 30, 0, 10, 10, 4096, 0, 4096, -1, 0, 0}},
+      {"a volume swell", kControleurMidi, 7, {{100, 8000}, {110, 8200}, {120, 12000}, {130, 12000}, {140, 9000}, {150, 6000}},
+       {100, 150, 130, 10, 10, 0, 30, 12000, 6000, 12000, -1, 8000, 6000}},
+      {"an expression that swings", kControleurMidi, 11, {{100, 8000}, {110, 12000}, {120, 8000}, {130, 12000}, {140, 8000}, {150, 12000}},
+       {100, 150, 110, 10, 0, 0, 10, 12000, 8000, 12000, 20, 8000, 12000}},
+  };
+  for (const Cas& c : cas) {
+    FormeControleur f;
+    ASSERT_TRUE(midifichier::FormeDesPoints(c.kind, c.number, c.points, 100, &f)) << c.nom;
+    const FormeControleur& e = c.attendu;
+    EXPECT_EQ(f.debutChangement, e.debutChangement) << c.nom;
+    EXPECT_EQ(f.finChangement, e.finChangement) << c.nom;
+    EXPECT_EQ(f.tempsPic, e.tempsPic) << c.nom;
+    EXPECT_EQ(f.plateau, e.plateau) << c.nom;
+    EXPECT_EQ(f.descente, e.descente) << c.nom;
+    EXPECT_EQ(f.delai, e.delai) << c.nom;
+    EXPECT_EQ(f.montee, e.montee) << c.nom;
+    EXPECT_EQ(f.pic, e.pic) << c.nom;
+    EXPECT_EQ(f.minimum, e.minimum) << c.nom;
+    EXPECT_EQ(f.maximum, e.maximum) << c.nom;
+    EXPECT_EQ(f.periode, e.periode) << c.nom;
+    EXPECT_EQ(f.premier, e.premier) << c.nom;
+    EXPECT_EQ(f.dernier, e.dernier) << c.nom;
+  }
+  // Through the kept streams: the value in force at the note's start comes first.
+  midifichier::OublieControleursMidi();
+  EnregistreControleurMidi(kPitchBendMidi, 0, 4, 0, 8192);
+  EnregistreControleurMidi(kPitchBendMidi, 110, 4, 0, 8192 + 2000);
+  EnregistreControleurMidi(kPitchBendMidi, 120, 4, 0, 8192 + 4096);
+  FormeControleur f;
+  ASSERT_TRUE(midifichier::AnalyseControleurNote(kPitchBendMidi, 0, 4, 100, 200, 0, &f));
+  EXPECT_EQ(f.pic, 4096);
+  EXPECT_EQ(f.montee, 20);
+  EXPECT_EQ(f.plateau, kPlateauJusquALaFin);
+  EXPECT_FALSE(midifichier::AnalyseControleurNote(kControleurMidi, 1, 4, 100, 200, kSansDefautControleur, &f))
+      << "no stream and no default";
+  midifichier::OublieControleursMidi();
+}
+
+// A pan stream becomes the 'Ster' curve of the channel's staves: a jump holds the old value
+// until the tick before it, the last value lasts to the end, the 0..1000 scale spans the
+// curve's range; other channels' staves get none.
+TEST_F(TempsMidiLimites, APanStreamBecomesTheCurveOfTheChannelsStaves) {
+  PartitionHandle s = doc->currentScore;
+  PorteeHandle staff = CreePorteeAvecClef(s, TypePorteeNotation, 1, false);
+  ASSERT_NE(staff, nullptr);
+  const int16_t ins = (*staff)->instrumentIndex;
+  ASSERT_GE(ins, 0);
+  ASSERT_LT(ins, (*s)->instrumentCount);
+  (*s)->instruments[ins].canal = 5;
+  midifichier::OublieControleursMidi();
+  EnregistreControleurMidi(kControleurMidi, 0, 6, 10, 127);
+  EnregistreControleurMidi(kControleurMidi, 50, 6, 10, 0);
+  midifichier::CreeCourbesControleur(s, FourCC("Ster"), 0, 127, kControleurMidi, 10, 480);
+  EXPECT_EQ(FindParamEffet(staff, FourCC("Ster")), -1) << "another channel";
+  EnregistreControleurMidi(kControleurMidi, 0, 5, 10, 0);
+  EnregistreControleurMidi(kControleurMidi, 480, 5, 10, 127);
+  EnregistreControleurMidi(kControleurMidi, 485, 5, 10, 120);  // within the gap: one point
+  midifichier::CreeCourbesControleur(s, FourCC("Ster"), 0, 127, kControleurMidi, 10, 480);
+  const int32_t n = FindParamEffet(staff, FourCC("Ster"));
+  ASSERT_GE(n, 0);
+  const ParamEffetRecord& c = reinterpret_cast<const ParamEffetRecord*>(*(*staff)->effectCurves)[n];
+  ASSERT_NE(c.points, nullptr);
+  const auto* p = reinterpret_cast<const PointCourbe*>(*c.points);
+  std::vector<std::pair<int32_t, int16_t>> points;
+  for (int32_t k = 0; k < c.NumberOfValues; ++k) points.emplace_back(p[k].temps, p[k].valeur);
+  const int16_t bas = c.MinValue, haut = c.MaxValue;
+  const int16_t presque = static_cast<int16_t>(bas + static_cast<int64_t>(120 * 1000 / 127) * (haut - bas) / 1000);
+  ASSERT_EQ((*s)->measureCount, 0) << "a score without measures: no end to hold the last value to";
+  EXPECT_EQ(points, (std::vector<std::pair<int32_t, int16_t>>{
+                        {0, bas}, {kTicksNoire - 1, bas}, {kTicksNoire, haut}, {kTicksNoire + kTicksNoire * 5 / 480, presque}}));
+  LibereCourbesPortee(staff);
   midifichier::OublieControleursMidi();
 }
 
