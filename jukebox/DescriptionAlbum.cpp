@@ -13,6 +13,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
+#include "engine/score/TableMesures.h"
 #include "engine/selection/CommandesSelection.h"
 #include "engine/selection/PressePapiersSelection.h"
 #include "engine/stream/ChampsFlux.h"
@@ -128,10 +129,10 @@ bool PoseDescriptionAlbu(const DescriptionAlbu& d) {
   return PutScrap(static_cast<int32_t>(octets.size()), kTypeAlbu, octets.data()) == 0;
 }
 
-// Least form: the score is a hidden document whose paste places no symbols (the clipboard's notes
-//   do not reach its staves), so a played clip sounds nothing and a music clip's preview is an
-//   empty page; the staves are made with the default clef and no key, tablature or text styles;
-//   mode 2 (effects and diagrams) pastes into one staff without the measures of sample notes.
+// Least form: the score is a hidden document (no window); the staves are made with the default
+//   kind and clef and no key, tablature or text styles, every measure in the default time
+//   signature; mode 2 (effects and diagrams) pastes into one staff without the measures of sample
+//   notes.
 DocumentPartition* CreeDocumentDepuisAlbu(int32_t mode, char* name, size_t size) {
   if (name != nullptr && size > 0) name[0] = 0;
   int32_t offset = 0;
@@ -149,16 +150,15 @@ DocumentPartition* CreeDocumentDepuisAlbu(int32_t mode, char* name, size_t size)
   PartitionHandle score = doc->currentScore;
   if (d.tempo > 0) (*score)->tempo = d.tempo;
   const int16_t voulues = mode == 1 ? std::clamp<int16_t>(d.staves, 1, 64) : 1;
-  while ((*score)->staffCount > voulues) SupprimePortee(score, static_cast<int16_t>((*score)->staffCount - 1), 0);
+  // Shown staves: the paste skips the hidden ones that AjoutePorteeAvecClef makes.
+  while ((*score)->staffCount > 0) SupprimePortee(score, static_cast<int16_t>((*score)->staffCount - 1), 0);
   while ((*score)->staffCount < voulues) {
-    if (AjoutePorteeAvecClef(score, 0, 0) == nullptr) break;
+    if (CreePorteeAvecClef(score, 0, 0, false) == nullptr) break;
   }
+  if (mode == 1 && d.measures > (*score)->measureCount)
+    AjouteMesuresFin(score, static_cast<int16_t>(d.measures - (*score)->measureCount));
   SelectionneToutePartition(doc);
-  // A hidden score shows no staff: the paste goes from the start over every staff.
-  (*score)->firstSelectedStaff = 0;
-  (*score)->lastSelectedStaff = (*score)->staffCount - 1;
   (*score)->selectionStart = 0;
-  (*score)->selectionEnd = 1;
   (*score)->selectionShown = 1;
   CaleSelectionSurEvenement(score);
   CollePressePapiers(score);

@@ -15,6 +15,7 @@
 
 #include "engine/paths/Dossiers.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/Document.h"
 #include "engine/selection/CommandesSelection.h"
 #include "engine/selection/PressePapiersSelection.h"
@@ -85,7 +86,7 @@ class FenetreAlbumTest : public jukeboxtest::ProgrammeJukebox {
     p.firstSelectedStaff = 0;
     p.lastSelectedStaff = 0;
     p.selectionStart = 0;
-    p.selectionEnd = 4 * 480;
+    p.selectionEnd = 4 * 40320;
     p.selectionShown = 1;
     ASSERT_EQ(CopieSelectionPressePapiers(doc->currentScore), 1);
     ASSERT_TRUE(EcritAlbuPressePapiers(doc));
@@ -98,6 +99,16 @@ class FenetreAlbumTest : public jukeboxtest::ProgrammeJukebox {
   int16_t ref = 0;
   DocumentPartition* doc = nullptr;
 };
+
+// The pitches of a staff's notes in order.
+std::vector<int> HauteursPortee(PorteeHandle staff) {
+  std::vector<int> v;
+  for (int32_t i = 0; i < acces_evenements::Nb(staff); ++i) {
+    const EvenementRecord e = acces_evenements::Ev(staff, i);
+    if (e.pitch >= 0) v.push_back(e.pitch);
+  }
+  return v;
+}
 
 TEST_F(FenetreAlbumTest, PastedNotesMakeAMusicClipThatCutAndPasteGiveBack) {
   CopieNotes();
@@ -145,13 +156,26 @@ TEST_F(FenetreAlbumTest, PlayingAClipLeavesTheClipboardAsItWas) {
   DocumentPartition* apercu = GetDocumentApercuAlbum();
   ASSERT_NE(apercu, nullptr);
   EXPECT_EQ(GetPartitionCourante(), apercu);
-  EXPECT_GT((*apercu->currentScore)->staffCount, 0);
+  ASSERT_GT((*apercu->currentScore)->staffCount, 0);
+  EXPECT_EQ(HauteursPortee((*apercu->currentScore)->staves[0]), (std::vector<int>{60, 62, 64, 65}));
   EXPECT_EQ(OctetsPressePapiers(), avant);
   EXPECT_EQ(Album().index[0].playing, 1);
   // Played again, it stops and the preview goes.
   EXPECT_FALSE(JoueClipAlbum());
   EXPECT_EQ(GetDocumentApercuAlbum(), nullptr);
   EXPECT_EQ(Album().index[0].playing, 0);
+}
+
+TEST_F(FenetreAlbumTest, AClipsScoreHoldsTheCopiedNotesInItsFrame) {
+  CopieNotes();
+  char nom[101];
+  DocumentPartition* clip = CreeDocumentDepuisAlbu(1, nom, sizeof nom);
+  ASSERT_NE(clip, nullptr);
+  PartitionHandle score = clip->currentScore;
+  ASSERT_EQ((*score)->staffCount, 1);
+  EXPECT_EQ(HauteursPortee((*score)->staves[0]), (std::vector<int>{60, 62, 64, 65}));
+  EXPECT_EQ((*score)->tempo, 240);
+  FermePartitionTemporaire(clip);
 }
 
 TEST_F(FenetreAlbumTest, AnEmptiedAlbumLeavesNoFileAndTheAreaIsKept) {
