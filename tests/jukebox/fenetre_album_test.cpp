@@ -17,6 +17,7 @@
 #include "engine/playback/Lecteur.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "engine/score/ReglagesPortee.h"
 #include "engine/score/TimeModel.h"
 #include "engine/selection/CommandesSelection.h"
