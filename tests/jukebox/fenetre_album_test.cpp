@@ -75,11 +75,11 @@ class FenetreAlbumTest : public jukeboxtest::ProgrammeJukebox {
     InitDossiersUtilisateur();
     ProgrammeJukebox::TearDown();
   }
-  // Four quarter notes of one measure copied with their description.
-  void CopieNotes() {
-    testsupport::WriteFileText(dir.File("Song.abc"), "X:1\nT:Song\nM:4/4\nL:1/4\nQ:1/4=240\nK:C\nCDEF|\n");
+  // The first staff's quarters of an ABC tune copied with their description.
+  void CopieAbc(const char* nom, const char* texte, int32_t noires) {
+    testsupport::WriteFileText(dir.File(nom), texte);
     JukeboxEntry e{};
-    std::snprintf(e.fileName, sizeof e.fileName, "Song.abc");
+    std::snprintf(e.fileName, sizeof e.fileName, "%s", nom);
     std::snprintf(e.folder, sizeof e.folder, "%s", dir.path.c_str());
     e.found = 1;
     doc = ChargePartitionEntree(&e, true);
@@ -89,12 +89,14 @@ class FenetreAlbumTest : public jukeboxtest::ProgrammeJukebox {
     p.firstSelectedStaff = 0;
     p.lastSelectedStaff = 0;
     p.selectionStart = 0;
-    p.selectionEnd = 4 * 40320;
+    p.selectionEnd = noires * 40320;
     p.selectionShown = 1;
     ASSERT_EQ(CopieSelectionPressePapiers(doc->currentScore), 1);
     ASSERT_TRUE(EcritAlbuPressePapiers(doc));
     ASSERT_TRUE(PressePapiersContientType(FourCC("Note")));
   }
+  // Four quarter notes of one measure.
+  void CopieNotes() { CopieAbc("Song.abc", "X:1\nT:Song\nM:4/4\nL:1/4\nQ:1/4=240\nK:C\nCDEF|\n", 4); }
   const FichierAlbum& Album() const { return *GetFichierAlbumOuvert(); }
 
   testsupport::TempFolder home;
@@ -182,21 +184,8 @@ TEST_F(FenetreAlbumTest, AClipsScoreHoldsTheCopiedNotesInItsFrame) {
 }
 
 TEST_F(FenetreAlbumTest, AClipKeepsItsMeasuresSignaturesKeysAndClefs) {
-  testsupport::WriteFileText(dir.File("Waltz.abc"), "X:1\nT:Waltz\nM:3/4\nL:1/4\nK:D\nDEF|A3|\n");
-  JukeboxEntry e{};
-  std::snprintf(e.fileName, sizeof e.fileName, "Waltz.abc");
-  std::snprintf(e.folder, sizeof e.folder, "%s", dir.path.c_str());
-  e.found = 1;
-  doc = ChargePartitionEntree(&e, true);
-  ASSERT_NE(doc, nullptr);
+  CopieAbc("Waltz.abc", "X:1\nT:Waltz\nM:3/4\nL:1/4\nK:D\nDEF|A3|\n", 6);
   PartitionHandle source = doc->currentScore;
-  SelectionneToutePartition(doc);
-  (*source)->firstSelectedStaff = (*source)->lastSelectedStaff = 0;
-  (*source)->selectionStart = 0;
-  (*source)->selectionEnd = 6 * 40320;
-  (*source)->selectionShown = 1;
-  ASSERT_EQ(CopieSelectionPressePapiers(source), 1);
-  ASSERT_TRUE(EcritAlbuPressePapiers(doc));
 
   DocumentPartition* clip = CreeDocumentDepuisAlbu(1, nullptr, 0);
   ASSERT_NE(clip, nullptr);
