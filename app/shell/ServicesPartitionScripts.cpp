@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/filedialogs/FileDialogs.h"
 #include "app/shell/CommandesFichier.h"
 #include "app/shell/DialogueMateriel.h"
 #include "app/shell/DialogueTitres.h"
@@ -23,6 +24,7 @@
 #include "engine/files/ExportWeb.h"
 #include "jukebox/VorWebSettings.h"
 #include "script/objects/ScoreAccess.h"
+#include "script/objects/ScriptFiles.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/printing/IxelPrinting.h"
 
@@ -162,4 +164,15 @@ void InstalleServicesPartitionScripts() {
   };
   s.hardwareSetup = DialogueConfigHard;
   InstallScriptDocumentServices(s);
+  // The scripts' file dialogs.
+  ScriptFileDialogServices f;
+  f.musicLoad = [](char* name, size_t size) { return AskScoreFileName(name, size, FourCC("DREL")); };
+  f.load = [](const char* extensions, char* name, size_t size) {
+    return AskOpenFileName(name, size, extensions, nullptr, kFileKindCurrentFolder);
+  };
+  f.save = [](char* name, size_t size, bool currentFolder) {
+    return AskSaveFileName(name, size, currentFolder ? kFileKindCurrentFolder : FourCC("NONE"));
+  };
+  f.folder = AskFolderName;
+  InstallScriptFileDialogServices(f);
 }

@@ -54,6 +54,23 @@ void ReleaseScriptTemporaryNames(ScriptState* state);
 // CopyFile, PackFile, UnpackFile, F05062009, F25092005 and SystemCall.
 void RegisterScriptFileOperations(ScriptState* state);
 
+// The file dialogs, which the shell installs (null members answer cancelled). Each makes the
+// chosen folder current and gives the chosen name (path for folder), false when cancelled.
+struct ScriptFileDialogServices {
+  bool (*musicLoad)(char* name, size_t size) = nullptr;
+  // extensions: a comma-separated list, "" for every file.
+  bool (*load)(const char* extensions, char* name, size_t size) = nullptr;
+  // name holds the proposed name; currentFolder: start in the current folder.
+  bool (*save)(char* name, size_t size, bool currentFolder) = nullptr;
+  // path holds the start folder ("" for the selector's own).
+  bool (*folder)(char* path, size_t size) = nullptr;
+};
+void InstallScriptFileDialogServices(const ScriptFileDialogServices& services);
+// GetMusicFileNameLoad, GetFileNameLoad, GetFileNameSave and GetFolderName; SetCurrentPath
+// forgets the folder the load dialog remembers.
+void RegisterScriptFileDialogs(ScriptState* state);
+void ForgetScriptLoadFolder();
+
 // The record of the File method value at argument 1 (null when none or closed records).
 ScriptFileRecord* ScriptFileSelf(ScriptState* state);
 
