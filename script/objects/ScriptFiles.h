@@ -21,6 +21,17 @@ struct ScriptFileRecord {
 // path; asks the user (message 504) outside the allowed folders when the preference is on.
 bool CheckScriptFileAccess(const char* path);
 
+// The mail a script sends, through the shell's mailer (installed at start): from the user's
+// configured address to the recipient ("" the support's default), the text laid out in lines,
+// an attachment (folder and name, "" none), the copy flag and the text of the diagnostic
+// block; 0 when sent. The default recipient's address for the question.
+struct ScriptMailServices {
+  int16_t (*send)(const char* recipient, const char* subject, const char* text, const char* attachFolder,
+                  const char* attachName, bool copyToSelf, const char* information) = nullptr;
+  void (*defaultRecipient)(char* out, int32_t size) = nullptr;
+};
+void InstallScriptMailServices(const ScriptMailServices& services);
+
 // 0 when the record is an open file of a script, 1 otherwise.
 int IsClosedScriptFile(const ScriptFileRecord* record);
 // Closes and frees the files of the state and deletes its temporary files.
