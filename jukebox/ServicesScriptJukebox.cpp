@@ -65,8 +65,14 @@ void SetDevantScriptJuke(bool front) {
 
 void EtatScriptJuke(ScriptJukeboxState* out) {
   const JukeboxList* l = GetListeJukebox();
-  std::snprintf(out->fileName, sizeof out->fileName, "%s", l->fileName);
-  std::snprintf(out->folder, sizeof out->folder, "%s", l->folder);
+  // The file name may be stored with its folder.
+  const char* slash = std::strrchr(l->fileName, '/');
+  std::snprintf(out->fileName, sizeof out->fileName, "%s", slash != nullptr ? slash + 1 : l->fileName);
+  if (slash != nullptr && l->fileName[0] == '/') {
+    std::snprintf(out->folder, sizeof out->folder, "%.*s", static_cast<int>(slash - l->fileName), l->fileName);
+  } else {
+    std::snprintf(out->folder, sizeof out->folder, "%s", l->folder);
+  }
   out->modified = l->modified != 0;
   out->options[0] = l->karaoke;
   out->options[1] = l->repeat;

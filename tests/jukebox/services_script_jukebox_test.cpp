@@ -14,6 +14,7 @@
 #include "support/ScriptRun.h"
 #include "support/SortiesLecture.h"
 #include "support/TestEnvironment.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 
 namespace services_script_jukebox_test {
@@ -86,6 +87,19 @@ TEST_F(ScriptJukebox, EntriesAddedSelectedAndRead) {
             (std::vector<std::string>{"9", "-1", "3", "1"}));
   EXPECT_EQ(Run("return Jukebox.DeleteEntry(4), Jukebox.DeleteEntry(1), Jukebox.NumberOfEntries"),
             (std::vector<std::string>{"0", "1", "2"}));
+}
+
+TEST_F(ScriptJukebox, OpenReadsTheListFileAndItsFolder) {
+  JukeboxList list{};
+  ASSERT_TRUE(ReinitListeJukebox(&list));
+  if (list.entries == nullptr) list.entries = NewHandle(0);
+  ASSERT_TRUE(EcritListeJukebox(nullptr, dir.File("cat.box").c_str(), &list));
+  DisposeHandle(list.entries);
+  list.entries = nullptr;
+  EXPECT_EQ(Run("return Jukebox.Open('" + dir.File("missing.box") + "')"), std::vector<std::string>{"0"});
+  EXPECT_EQ(Run("return Jukebox.Open('" + dir.File("cat.box") + "'), Jukebox.FileName, Jukebox.PathName"),
+            (std::vector<std::string>{"1", "cat.box", dir.path}));
+  EXPECT_EQ(Run("return Jukebox.Close(), Jukebox.IsOpen"), (std::vector<std::string>{"1", "0"}));
 }
 
 TEST_F(ScriptJukebox, WindowAreaIsClamped) {
