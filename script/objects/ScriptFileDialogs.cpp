@@ -28,31 +28,33 @@ ScriptFileDialogServices gScriptFileDialogServices;
 void ResetScriptFileDialogs() { gScriptFileDialogs = ScriptFileDialogsState{}; }
 [[maybe_unused]] const bool kScriptFileDialogsReset = RegisterStateReset(StateLayer::kUpper, ResetScriptFileDialogs);
 
-// The current folder followed by the name, or the folder alone for an empty name.
-void CurrentFolderPath(const char* name, char* out, size_t size) {
+// The current folder followed by the name, or the folder alone for an empty name ("" when
+// it does not fit).
+void DialogFolderPath(const char* name, char* out, size_t size) {
   char folder[kIxelPathBufferSize] = "";
   GetCurrentDirPath(folder, sizeof folder);
   const size_t n = std::strlen(folder);
-  std::snprintf(out, size, "%s%s%s", folder, n > 0 && folder[n - 1] != '/' ? "/" : "", name);
+  const int written = std::snprintf(out, size, "%s%s%s", folder, n > 0 && folder[n - 1] != '/' ? "/" : "", name);
+  if (written < 0 || static_cast<size_t>(written) >= size) out[0] = 0;
 }
 
-struct KeptFolder {
+struct DialogKeptFolder {
   char path[kIxelPathBufferSize] = "";
 };
-void KeepFolder(KeptFolder* kept) { GetCurrentDirPath(kept->path, sizeof kept->path); }
-void RestoreFolder(const KeptFolder& kept) {
+void KeepDialogFolder(DialogKeptFolder* kept) { GetCurrentDirPath(kept->path, sizeof kept->path); }
+void RestoreDialogFolder(const DialogKeptFolder& kept) {
   if (kept.path[0] != 0) SetCurrentFolderByPath(0, kept.path);
 }
 
 int VSGetMusicFileNameLoad(ScriptState* L) {
   if (gScriptFileDialogServices.musicLoad == nullptr) return 0;
-  KeptFolder kept;
-  KeepFolder(&kept);
+  DialogKeptFolder kept;
+  KeepDialogFolder(&kept);
   char name[kIxelPathBufferSize] = "";
   char path[kIxelPathBufferSize * 2];
   const bool ok = gScriptFileDialogServices.musicLoad(name, sizeof name);
-  if (ok) CurrentFolderPath(name, path, sizeof path);
-  RestoreFolder(kept);
+  if (ok) DialogFolderPath(name, path, sizeof path);
+  RestoreDialogFolder(kept);
   if (!ok) return 0;
   PushScriptPathOfNative(L, path);
   return 1;
@@ -62,17 +64,17 @@ int VSGetFileNameLoad(ScriptState* L) {
   if (gScriptFileDialogServices.load == nullptr) return 0;
   char extensions[256] = "";
   if (lua_gettop(L) >= 1) std::snprintf(extensions, sizeof extensions, "%s", GetStringArg(L, 1));
-  KeptFolder kept;
-  KeepFolder(&kept);
+  DialogKeptFolder kept;
+  KeepDialogFolder(&kept);
   if (gScriptFileDialogs.loadFolder[0] != 0) SetCurrentFolderByPath(0, gScriptFileDialogs.loadFolder);
   char name[kIxelPathBufferSize] = "";
   char path[kIxelPathBufferSize * 2];
   const bool ok = gScriptFileDialogServices.load(extensions, name, sizeof name);
   if (ok) {
-    CurrentFolderPath(name, path, sizeof path);
-    CurrentFolderPath("", gScriptFileDialogs.loadFolder, sizeof gScriptFileDialogs.loadFolder);
+    DialogFolderPath(name, path, sizeof path);
+    DialogFolderPath("", gScriptFileDialogs.loadFolder, sizeof gScriptFileDialogs.loadFolder);
   }
-  RestoreFolder(kept);
+  RestoreDialogFolder(kept);
   if (!ok) return 0;
   PushScriptPathOfNative(L, path);
   return 1;
@@ -97,8 +99,8 @@ bool ProposedSaveName(ScriptState* L, char* name, size_t size) {
 
 int VSGetFileNameSave(ScriptState* L) {
   if (gScriptFileDialogServices.save == nullptr) return 0;
-  KeptFolder kept;
-  KeepFolder(&kept);
+  DialogKeptFolder kept;
+  KeepDialogFolder(&kept);
   char name[kIxelPathBufferSize];
   const bool currentFolder = ProposedSaveName(L, name, sizeof name);
   char extension[64] = "";
@@ -108,7 +110,7 @@ int VSGetFileNameSave(ScriptState* L) {
   if (ok && extension[0] != 0 && !HasExtension(name, extension)) {
     const size_t n = std::strlen(name);
     std::snprintf(name + n, sizeof name - n, ".%s", extension);
-    CurrentFolderPath(name, path, sizeof path);
+    DialogFolderPath(name, path, sizeof path);
     if (FileExists(path)) {
       char question[1024];
       FillScriptQuestion(FormatMessage(kMessageReplaceFile, "s", "The file \"%s\" exists already. Replace it?"), name,
@@ -116,8 +118,8 @@ int VSGetFileNameSave(ScriptState* L) {
       ok = (ConfirmeTexte(nullptr, 0, question) & 0xFF) != 0;
     }
   }
-  if (ok) CurrentFolderPath(name, path, sizeof path);
-  RestoreFolder(kept);
+  if (ok) DialogFolderPath(name, path, sizeof path);
+  RestoreDialogFolder(kept);
   if (!ok) return 0;
   PushScriptPathOfNative(L, path);
   return 1;
