@@ -64,7 +64,7 @@ int ScriptPushCurrentView(ScriptState* state, DocumentPartition* doc);
 int ScriptPushScoreStorageArea(ScriptState* state, DocumentPartition* doc);
 
 // The audio settings of a music export: the rate code (EncodeSoundRef), sample size, volume,
-// stereo, the option byte, the quality level or bit rate, the 16-bit value and the quiet render.
+// stereo, the option byte, the quality level (0 to 4), the 16-bit value and the quiet render.
 struct ScriptAudioSettings {
   uint32_t rateCode;
   int16_t bits;
