@@ -190,6 +190,9 @@ void InstalleServicesPartitionScripts() {
   s.movieExport = [](DocumentPartition* doc, ReglagesExportVideo* settings, const char* path) {
     return VerifieEncodeurVideo(true) == 1 && ExporteVideoDocument(doc, settings, path, -1);
   };
+  s.movieSound = [](DocumentPartition* doc, MovieRecord* movie, int32_t track) {
+    return AjoutePisteSonVideo(doc, movie, track, -1, 0);
+  };
   s.hardwareSetup = DialogueConfigHard;
   InstallScriptDocumentServices(s);
   // The scripts' file dialogs.

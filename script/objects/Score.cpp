@@ -351,9 +351,7 @@ DocumentPartition* ScriptScoreSelf(ScriptState* L) {
 //   coloured-voice, chord-diagram-count, printed-page, title, composer, remarks, target-caption
 //   style, individual-selection, pause and MIDI-duration members are missing, and
 //   `CurrentDisplayDpi`, `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only
-//   store their fields; `MovieExport` and `WebExport` need a path (without one they choose no file)
-//   and `MusicExport` takes a quality of 5 or more as level 2, not the level of the nearest bit
-//   rate.
+//   store their fields.
 int VXGetValueScore(ScriptState* state) {
   if (lua_gettop(state) == 2 && lua_type(state, 2) == LUA_TSTRING && IsScriptHandleObject(state, 1)) {
     const int pushed = ScriptPushScoreComment(state, ScoreSelf(state), lua_tostring(state, 2));
@@ -368,9 +366,7 @@ int VXGetValueScore(ScriptState* state) {
 //   coloured-voice, chord-diagram-count, printed-page, title, composer, remarks, target-caption
 //   style, individual-selection, pause and MIDI-duration members are missing, and
 //   `CurrentDisplayDpi`, `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only
-//   store their fields; `MovieExport` and `WebExport` need a path (without one they choose no file)
-//   and `MusicExport` takes a quality of 5 or more as level 2, not the level of the nearest bit
-//   rate.
+//   store their fields.
 int VXSetValueScore(ScriptState* L) { return ScriptScoreWrite(L); }
 
 // Least form: subsystem 35's handle type on a document: `NewScore` does not apply the instruments'
@@ -379,9 +375,7 @@ int VXSetValueScore(ScriptState* L) { return ScriptScoreWrite(L); }
 //   coloured-voice, chord-diagram-count, printed-page, title, composer, remarks, target-caption
 //   style, individual-selection, pause and MIDI-duration members are missing, and
 //   `CurrentDisplayDpi`, `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only
-//   store their fields; `MovieExport` and `WebExport` need a path (without one they choose no file)
-//   and `MusicExport` takes a quality of 5 or more as level 2, not the level of the nearest bit
-//   rate.
+//   store their fields.
 void RegisterTypeScore(ScriptState* state) {
   lua_register(state, "NewScore", ScoreNewScore);
   lua_register(state, "NewScoreFromTemplate", ScoreNewScoreFromTemplate);
