@@ -500,7 +500,8 @@ bool MontreApercu(DocumentPartition* doc, DessinePageImpression drawPage, Reglag
 }  // namespace
 
 // Least form: the preview's rough-print and option boxes change the preview only, and the printer
-//   draws no additions over it.
+//   draws no additions over it; the job is drawn at the layout's resolution, not the printer
+//   copy's.
 EnregistrementImpression* GetEnregistrementImpression() {
   if (!gImpression.fait) {
     gImpression.record = EnregistrementImpression{};
@@ -511,7 +512,8 @@ EnregistrementImpression* GetEnregistrementImpression() {
 }
 
 // Least form: the preview's rough-print and option boxes change the preview only, and the printer
-//   draws no additions over it.
+//   draws no additions over it; the job is drawn at the layout's resolution, not the printer
+//   copy's.
 int16_t ValideEnregistrementImpression() {
   EnregistrementImpression* r = GetEnregistrementImpression();
   if (r->destination.printToFile || r->destination.printerName[0] == 0) return 0;
@@ -865,7 +867,8 @@ bool DialogueTravailImpression(int16_t* first, int16_t* last) {
 }
 
 // Least form: the preview's rough-print and option boxes change the preview only, and the printer
-//   draws no additions over it.
+//   draws no additions over it; the job is drawn at the layout's resolution, not the printer
+//   copy's.
 bool DoPrint(DocumentPartition* doc, Handle, DessinePageImpression drawPage, ReglagesPageImpression pageSetup,
              void*, void*, void*, int32_t job) {
   struct Oubli {
@@ -885,12 +888,17 @@ bool DoPrint(DocumentPartition* doc, Handle, DessinePageImpression drawPage, Reg
   char nom[sizeof doc->title];
   NomTravail(doc, nom, sizeof nom);
   IxelPrSetJobName(nom);
-  // The job dialogs (a first job asks for the page setup first) give the record the printer's
-  // page description.
+  // The job dialogs (a first job asks for the page setup first). They leave the printer copy's
+  // page description in the record; the job is drawn at the layout's resolution all the same.
   const int16_t resolutionV = r->info.resolutionV, resolutionH = r->info.resolutionH;
-  if (job != 0 && DialogueImpression(true, 0, true) == nullptr) {
-    SetImpressionEnCours(false);
-    return false;
+  if (job != 0) {
+    if (DialogueImpression(true, 0, true) == nullptr) {
+      SetImpressionEnCours(false);
+      return false;
+    }
+    r->info.resolutionV = resolutionV;
+    r->info.resolutionH = resolutionH;
+    ApplyPrintOptions(r);
   }
   LitPlageEtCopies(r);
   // A page that fails ends the job; the job is closed all the same.
@@ -898,10 +906,7 @@ bool DoPrint(DocumentPartition* doc, Handle, DessinePageImpression drawPage, Reg
   const bool ferme = PrCloseDoc();
   const bool ok = erreur == 0 && ferme;
   if (job != 0) {
-    // The record goes back to the layout's resolution; the copies and range chosen in the job
-    // dialog serve this job only.
-    r->info.resolutionV = resolutionV;
-    r->info.resolutionH = resolutionH;
+    // The copies and range chosen in the job dialog serve this job only.
     SetPrintOption(&r->destination, "copies", "1");
     SetPrintOption(&r->destination, "page-range", "");
     ApplyPrintOptions(r);

@@ -46,11 +46,11 @@ EnregistrementImpression* GetEnregistrementImpression();
 // (while the system lists some), so the record takes the defaults on the default printer.
 int16_t ValideEnregistrementImpression();
 // Prints (or previews) the pages `drawPage` draws. A job (`job` not 0) shows the job dialogs
-// (the page setup first on a first job) and is drawn at the printer copy's resolution, the record
-// going back to its own after; each selected page is recorded as a picture and handed, as many
-// times as the record's copies, to the print job, which spools them as one vector EPS to lp or
-// into the EPS file; true when the pages reached the printer or the file. A page whose setup asks for the other orientation is recorded on the
-// page turned and printed turned. The document may be null for pages that belong to none. The
+// (the page setup first on a first job); each selected page is recorded as a picture at the
+// record's resolution and handed, as many times as the record's copies, to the print job, which
+// spools them as one vector EPS to lp or into the EPS file; true when the pages reached the
+// printer or the file. A page whose setup asks for the other orientation is recorded on the page
+// turned and printed turned. The document may be null for pages that belong to none. The
 // picture, the interaction and the two further callbacks are not used yet.
 bool DoPrint(DocumentPartition* doc, Handle picture, DessinePageImpression drawPage,
              ReglagesPageImpression pageSetup, void* interaction, void* a, void* b, int32_t job);

@@ -369,8 +369,8 @@ TEST_F(ImpressionPages, TheJobDialogsCopiesAndRangeArePrinted) {
   gResolutionsVues.clear();
   EXPECT_TRUE(DoPrint(&doc, nullptr, ResolutionVue, nullptr, nullptr, nullptr, nullptr, 1));
   SetDialogScript(nullptr, nullptr);
-  // The job is drawn at the printer's resolution; the record then goes back to the layout's.
-  EXPECT_EQ(gResolutionsVues, (std::vector<int16_t>{600}));
+  // The job is drawn at the layout's resolution, the record kept at it.
+  EXPECT_EQ(gResolutionsVues, (std::vector<int16_t>{72}));
   EXPECT_EQ(GetEnregistrementImpression()->info.resolutionH, 72);
   EXPECT_TRUE(GetEnregistrementImpression()->setUp);
   OublieCopiesImpression();
