@@ -1,5 +1,5 @@
 // Printing a generated score of 10 staves x 100 and 500 measures x 8 eighth notes to an EPS file at
-// 144 dpi through the print command (`ImprimeDocument` with the printing engine's `DoPrint`,
+// 144 and 600 dpi through the print command (`ImprimeDocument` with the printing engine's `DoPrint`,
 // no preview, each page recorded as a picture on A4 at the print record's resolution and the
 // pages written as one vector EPS). Reported:
 // the time per page, the peak memory of the print run (VmHWM, reset just before it) beside the
@@ -30,7 +30,6 @@ namespace {
 
 constexpr int kPortees = 10;
 constexpr int kParMesure = 8;
-constexpr int16_t kDpi = 144;
 
 using benchmemory::MemoireMo;
 using benchmemory::RemetPic;
@@ -46,9 +45,10 @@ void BM_PrintScoreToFile(benchmark::State& state) {
   }
   const std::string fichier = std::string(dossier) + "/score.eps";
   testsupport::InstalleEnregistrementEps(dossier, "score.eps");
+  const auto dpi = static_cast<int16_t>(state.range(1));
   EnregistrementImpression* r = GetEnregistrementImpression();
-  r->info.resolutionH = r->info.resolutionV = kDpi;
-  r->info.paper = Rect{0, 0, static_cast<int16_t>(842 * kDpi / 72), static_cast<int16_t>(595 * kDpi / 72)};
+  r->info.resolutionH = r->info.resolutionV = dpi;
+  r->info.paper = Rect{0, 0, static_cast<int16_t>(842 * dpi / 72), static_cast<int16_t>(595 * dpi / 72)};
   r->paper = r->page = Rect{0, 0, 842, 595};
   r->destination.printToFile = 1;
   ReglagesGeneraux().ModeAppercu = 0;
@@ -98,8 +98,15 @@ void BM_PrintScoreToFile(benchmark::State& state) {
   testsupport::LiberePartitionGravee(doc);
   rmdir(dossier);
 }
-// 100 and 500 measures: 26 and 126 pages, to see the peak stay flat in the page count.
-BENCHMARK(BM_PrintScoreToFile)->Arg(100)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);
+// 100 and 500 measures: 26 and 126 pages, to see the peak stay flat in the page count and in the
+// resolution.
+BENCHMARK(BM_PrintScoreToFile)
+    ->Args({100, 144})
+    ->Args({500, 144})
+    ->Args({100, 600})
+    ->Args({500, 600})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Writes an executable script into the folder.
 bool EcritScript(const std::string& path, const std::string& body) {

@@ -456,6 +456,11 @@ void CommandeImprime(const ContexteCommande& c) {
   if (c.doc != nullptr) ImprimeDocument(c.doc, true, false, 1, c.choix == kCmdPrintPrintTheViews);
 }
 
+// The print settings of the whole score asked first, unless the preview shows them.
+void CommandeImprimeReglages(const ContexteCommande& c) {
+  if (c.doc != nullptr) ImprimeDocument(c.doc, ReglagesGeneraux().ModeAppercu != 0, true, 1, false);
+}
+
 void CommandeImprimeRaccourcis(const ContexteCommande&) { ImprimeRaccourcis(); }
 
 void CommandeImprimeDiagrammes(const ContexteCommande&) { ImprimeDiagrammes(nullptr, -1); }
@@ -848,6 +853,7 @@ constexpr LigneCommande kCommandes[] = {
 
     Dialogues(R(kCmdPrintPrint, CommandeImprime, kEditPrint), {1021}),
     R(kCmdPrintPrintTheViews, CommandeImprime),
+    R(kCmdPrintPrintSetup, CommandeImprimeReglages),
     R(kCmdPrintPrintTheShortcuts, CommandeImprimeRaccourcis),
     R(kCmdPrintPrintTheChordLibrary, CommandeImprimeDiagrammes),
     Dialogues(R(kCmdPrintPrintTheWholeScoreLayout, nullptr), {1073, 1131}),

@@ -500,10 +500,8 @@ bool MontreApercu(DocumentPartition* doc, DessinePageImpression drawPage, Reglag
 }  // namespace
 
 // Least form: the preview's rough-print and option boxes change the preview only, and the printer
-//   draws no additions over it; pages are previewed, counted and printed at the record's 144 dpi:
-//   the printer and screen copies are made (`PrepareCopieImprimante`, `PrepareCopieEcran`) but not
-//   installed, since the preview and the page count draw every page into an offscreen at the
-//   record's resolution.
+//   draws no additions over it; the job is drawn at the layout's resolution, not the printer
+//   copy's.
 EnregistrementImpression* GetEnregistrementImpression() {
   if (!gImpression.fait) {
     gImpression.record = EnregistrementImpression{};
@@ -514,10 +512,8 @@ EnregistrementImpression* GetEnregistrementImpression() {
 }
 
 // Least form: the preview's rough-print and option boxes change the preview only, and the printer
-//   draws no additions over it; pages are previewed, counted and printed at the record's 144 dpi:
-//   the printer and screen copies are made (`PrepareCopieImprimante`, `PrepareCopieEcran`) but not
-//   installed, since the preview and the page count draw every page into an offscreen at the
-//   record's resolution.
+//   draws no additions over it; the job is drawn at the layout's resolution, not the printer
+//   copy's.
 int16_t ValideEnregistrementImpression() {
   EnregistrementImpression* r = GetEnregistrementImpression();
   if (r->destination.printToFile || r->destination.printerName[0] == 0) return 0;
@@ -572,13 +568,19 @@ bool AjouteAuHandle(void* contexte, const char* bytes, int32_t count) {
 
 int32_t ComptePagesImpression(DocumentPartition* doc, DessinePageImpression drawPage,
                               ReglagesPageImpression pageSetup, const InfoPapier* info) {
-  if (drawPage == nullptr || !PapierImprimable(info)) return 0;
-  // Page 9999 draws nothing and answers minus the page count.
+  if (drawPage == nullptr || info == nullptr || info->paper.right <= info->paper.left ||
+      info->paper.bottom <= info->paper.top)
+    return 0;
+  // Page 9999 draws nothing and answers minus the page count from the layout: a port without
+  // pixels serves, whatever the resolution.
   GrafPtr garde = nullptr;
-  PortRecord* port = OuvrePage(info, &garde);
+  GetPort(&garde);
+  PortRecord* port = CreateNewPort();
   if (port == nullptr) return 0;
+  SetPort(port);
   const int32_t reponse = drawPage(doc, pageSetup != nullptr ? pageSetup(doc, 1) : nullptr, nullptr, 9999, 9999, 0, info);
-  FermePage(port, garde);
+  SetPort(garde);
+  DisposeCreatedPort(port);
   return reponse < 0 ? (reponse < -9998 ? 9998 : -reponse) : 0;
 }
 
@@ -680,6 +682,7 @@ bool DialogueTravail(EnregistrementImpression* r) {
   const std::string avant = GeometrieOptions(&r->destination);
   if (!IxelPrJobDialog(&r->destination)) return false;
   if (GeometrieOptions(&r->destination) != avant) {
+    OublieCopiesImpression();
     ApplyPrintOptions(r);
     ReformateDocuments();
   }
@@ -864,10 +867,8 @@ bool DialogueTravailImpression(int16_t* first, int16_t* last) {
 }
 
 // Least form: the preview's rough-print and option boxes change the preview only, and the printer
-//   draws no additions over it; pages are previewed, counted and printed at the record's 144 dpi:
-//   the printer and screen copies are made (`PrepareCopieImprimante`, `PrepareCopieEcran`) but not
-//   installed, since the preview and the page count draw every page into an offscreen at the
-//   record's resolution.
+//   draws no additions over it; the job is drawn at the layout's resolution, not the printer
+//   copy's.
 bool DoPrint(DocumentPartition* doc, Handle, DessinePageImpression drawPage, ReglagesPageImpression pageSetup,
              void*, void*, void*, int32_t job) {
   struct Oubli {
@@ -878,6 +879,7 @@ bool DoPrint(DocumentPartition* doc, Handle, DessinePageImpression drawPage, Reg
   ChoisitImprimante(&r->destination);
   const char* destination = r->destination.printToFile ? "EPS" : r->destination.printerName;
   SetImpressionEnCours(true);
+  // The preview draws at the layout's resolution (it records vectors); the job at the printer's.
   if (ReglagesGeneraux().ModeAppercu && drawPage != nullptr &&
       !MontreApercu(doc, drawPage, pageSetup, &r->info, destination)) {
     SetImpressionEnCours(false);
@@ -886,20 +888,28 @@ bool DoPrint(DocumentPartition* doc, Handle, DessinePageImpression drawPage, Reg
   char nom[sizeof doc->title];
   NomTravail(doc, nom, sizeof nom);
   IxelPrSetJobName(nom);
-  if (job != 0 && !DialogueTravail(r)) {
-    SetImpressionEnCours(false);
-    return false;
+  // The job dialogs (a first job asks for the page setup first). They leave the printer copy's
+  // page description in the record; the job is drawn at the layout's resolution all the same.
+  const int16_t resolutionV = r->info.resolutionV, resolutionH = r->info.resolutionH;
+  if (job != 0) {
+    if (DialogueImpression(true, 0, true) == nullptr) {
+      SetImpressionEnCours(false);
+      return false;
+    }
+    r->info.resolutionV = resolutionV;
+    r->info.resolutionH = resolutionH;
+    ApplyPrintOptions(r);
   }
   LitPlageEtCopies(r);
   // A page that fails ends the job; the job is closed all the same.
   const int16_t erreur = ImprimePages(doc, drawPage, pageSetup, r);
   const bool ferme = PrCloseDoc();
   const bool ok = erreur == 0 && ferme;
-  // The copies and range chosen in the job dialog serve this job only.
   if (job != 0) {
+    // The copies and range chosen in the job dialog serve this job only.
     SetPrintOption(&r->destination, "copies", "1");
     SetPrintOption(&r->destination, "page-range", "");
-    LitPlageEtCopies(r);
+    ApplyPrintOptions(r);
   }
   SetImpressionEnCours(false);
   return ok;
@@ -1253,7 +1263,7 @@ EnregistrementImpression* DialogueImpression(bool printer, int16_t, bool dialog)
   EnregistrementImpression* r = GetEnregistrementImpression();
   if (!r->setUp && !DialogueFormatImpression()) return nullptr;
   if (!OuvreCoucheImpression()) return nullptr;
-  const bool accepte = !dialog || IxelPrJobDialog(&r->destination);
+  const bool accepte = !dialog || DialogueTravail(r);
   IxelPrClose();
   if (!accepte) return nullptr;
   if (dialog) LitPlageEtCopies(r);

@@ -45,11 +45,12 @@ EnregistrementImpression* GetEnregistrementImpression();
 // Makes the print record ready; 1 when it had to be replaced: its printer is no longer listed
 // (while the system lists some), so the record takes the defaults on the default printer.
 int16_t ValideEnregistrementImpression();
-// Prints (or previews) the pages `drawPage` draws: each selected page is recorded as a picture at
-// the record's resolution and handed, as many times as the record's copies, to the print job,
-// which spools them as one vector EPS to lp or into the EPS file; true when the pages reached
-// the printer or the file. A page whose setup asks for the other orientation is recorded on the
-// page turned and printed turned. The document may be null for pages that belong to none. The
+// Prints (or previews) the pages `drawPage` draws. A job (`job` not 0) shows the job dialogs
+// (the page setup first on a first job); each selected page is recorded as a picture at the
+// record's resolution and handed, as many times as the record's copies, to the print job, which
+// spools them as one vector EPS to lp or into the EPS file; true when the pages reached the
+// printer or the file. A page whose setup asks for the other orientation is recorded on the page
+// turned and printed turned. The document may be null for pages that belong to none. The
 // picture, the interaction and the two further callbacks are not used yet.
 bool DoPrint(DocumentPartition* doc, Handle picture, DessinePageImpression drawPage,
              ReglagesPageImpression pageSetup, void* interaction, void* a, void* b, int32_t job);
@@ -70,8 +71,8 @@ void PoseCurseurApercu(CurseurApercuPage curseur);
 // it the preview's export buttons are disabled.
 using ExportePagesApercu = bool (*)(DocumentPartition* doc, int16_t first, int16_t last);
 void InstalleExportApercu(ExportePagesApercu exporte);
-// The number of pages `drawPage` answers for page 9999 (0 when none, or when the paper
-// cannot be drawn into an offscreen).
+// The number of pages `drawPage` answers for page 9999, from the layout (nothing is drawn, so
+// the resolution costs no memory); 0 when none or the paper is empty.
 int32_t ComptePagesImpression(DocumentPartition* doc, DessinePageImpression drawPage,
                               ReglagesPageImpression pageSetup, const InfoPapier* info);
 // Takes each chunk of a PostScript document in order; false stops the writing.

@@ -369,13 +369,16 @@ TEST_F(Acceptance, EveningSongIsExportedAsMidiAndPrinted) {
   s.AttendStable();
 
 
-  // Ctrl+P: the preview, then the job dialog, and lp.
+  // Ctrl+P: the preview, then (a first job) the page setup and the job dialog, and lp.
   const Image avantImpression = s.AttendStable();
   s.Touche("ctrl+p");
   testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(s.Ecran(), avantImpression) > 20000; }, 30000);
   const Image apercu = s.AttendStable();
   s.Touche("Return");
   testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(s.Ecran(), apercu) > 20000; }, 30000);
+  const Image formatPage = s.AttendStable();
+  s.Touche("Return");
+  testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(s.Ecran(), formatPage) > 2000; }, 30000);
   s.AttendStable();
   s.Touche("Return");
   testsupport::AttendQue([&] { return fs::exists(copie) && fs::file_size(copie) > 0; }, 60000);

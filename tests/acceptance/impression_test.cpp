@@ -22,16 +22,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Ctrl+P: the preview first, as shipped; Return prints, and the job dialog follows. Its capture
-// (and the preview's in apercu).
-Image DialogueTravail(Seance& s, Image* apercu) {
+// Ctrl+P: the preview first, as shipped; Return prints, and the job dialog follows (after the
+// page setup, accepted as it is, on a first job). Its capture (and the preview's in apercu).
+Image DialogueTravail(Seance& s, Image* apercu, bool premier) {
   const Image avant = s.AttendStable();
   s.Touche("ctrl+p");
   testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(s.Ecran(), avant) > 20000; }, 30000);
-  const Image vu = s.AttendStable();
+  Image vu = s.AttendStable();
   if (apercu != nullptr) *apercu = vu;
   s.Touche("Return");
   testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(s.Ecran(), vu) > 20000; }, 30000);
+  if (premier) {
+    vu = s.AttendStable();
+    s.Touche("Return");
+    testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(s.Ecran(), vu) > 2000; }, 30000);
+  }
   return s.AttendStable();
 }
 
@@ -45,7 +50,7 @@ TEST_F(Acceptance, AScorePrintsThroughLpAsVectorEps) {
   ASSERT_TRUE(testsupport::EcritPartitionLignes(fichier, 36));
   ASSERT_TRUE(s.Demarre(true, {fichier})) << s.p.TexteErreurs();
   Image apercu;
-  const Image dialogue = DialogueTravail(s, &apercu);
+  const Image dialogue = DialogueTravail(s, &apercu, true);
   // The copies field holds the focus; Tab goes to the range.
   testsupport::Xdotool({"key", "ctrl+a"});
   testsupport::Xdotool({"type", "--delay", "60", "2"});
@@ -91,7 +96,7 @@ TEST_F(Acceptance, AScorePrintsThroughLpAsVectorEps) {
 
   // "=> EPS" (38 rows above OK and 199 columns left) writes the job into the file named in the
   // save dialog instead; lp is not run again.
-  const Image travail2 = DialogueTravail(s, nullptr);
+  const Image travail2 = DialogueTravail(s, nullptr, false);
   const Point ok = CentreBoutonParDefautBas(travail2, 30);
   ASSERT_GE(ok.h, 0) << "no job dialog";
   s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, Decale(ok, Point{-38, -199})); });
@@ -158,7 +163,7 @@ TEST_F(Acceptance, ThePageSetupsLandscapeStaysForTheNextStart) {
   EXPECT_EQ(coche(Decale(paysage, Point{0, -144})), 0) << "portrait is checked";
   if (HasFailure()) t.Garde(reouvert, "page-setup-again");
   t.Change([&] { t.Touche("Escape"); });
-  DialogueTravail(t, nullptr);
+  DialogueTravail(t, nullptr, false);
   testsupport::Xdotool({"key", "Return"});
   testsupport::AttendQue([&] { return fs::exists(copie) && fs::file_size(copie) > 0; }, 60000);
   t.AttendStable();

@@ -21,10 +21,12 @@
 #include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/files/ProtectionDocument.h"
+#include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/Partition.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/Portee.h"
 #include "engine/selection/CommandesSelection.h"
 #include "support/CouchesHooks.h"
@@ -470,3 +472,45 @@ TEST_F(Commandes, RangeCheckAndLyricsPrintRunFromTheirItems) {
 }
 
 }  // namespace
+
+namespace {
+int gOptionsDemandees = 0;
+std::vector<int32_t> gTravauxImprimes;
+}  // namespace
+
+// Print > Print setup: the whole score's print settings are asked first, unless the preview is
+// on; refused, nothing prints.
+TEST_F(Commandes, PrintSetupAsksTheScoresSettingsBeforePrinting) {
+  testsupport::TablesHooksSauvees gardees;
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  RappelsImpression rappels{};
+  rappels.protegee = [](DocumentPartition*, bool) { return false; };
+  rappels.evenementScript = [](DocumentPartition*, const char*) { return true; };
+  rappels.redessinePartition = [](DocumentPartition*, uint16_t) {};
+  rappels.papier = [](Rect*, Rect*) { return false; };
+  rappels.imprime = [](DocumentPartition*, Handle, DessinePageImpression, ReglagesPageImpression, void*, void*, void*,
+                       int32_t job) {
+    gTravauxImprimes.push_back(job);
+    return true;
+  };
+  const uint8_t apercu = ReglagesGeneraux().ModeAppercu;
+  const struct {
+    uint8_t apercu;
+    bool accepte;
+    int options;
+    std::vector<int32_t> travaux;
+  } cas[] = {{0, true, 1, {1}}, {0, false, 1, {}}, {1, false, 0, {1}}};
+  for (const auto& c : cas) {
+    gOptionsDemandees = 0;
+    gTravauxImprimes.clear();
+    rappels.optionsPage = c.accepte ? [](DocumentPartition*, PageSetup*) { return ++gOptionsDemandees > 0; }
+                                    : [](DocumentPartition*, PageSetup*) { return ++gOptionsDemandees < 0; };
+    InstalleRappelsImpression(rappels);
+    ReglagesGeneraux().ModeAppercu = c.apercu;
+    ExecuteCommandeMenu(kCmdPrintPrintSetup.menu, kCmdPrintPrintSetup.item);
+    EXPECT_EQ(gOptionsDemandees, c.options) << int{c.apercu} << c.accepte;
+    EXPECT_EQ(gTravauxImprimes, c.travaux) << int{c.apercu} << c.accepte;
+  }
+  ReglagesGeneraux().ModeAppercu = apercu;
+}

@@ -38,10 +38,11 @@
 
 namespace {
 
-// Three pages; page n has a black bar n x 10 dots wide at its top left.
-int32_t TroisPages(DocumentPartition*, PageSetup*, void*, int16_t index, int16_t, int16_t, const InfoPapier*) {
+// Three pages; page n has a black bar n x 10 points wide at its top left.
+int32_t TroisPages(DocumentPartition*, PageSetup*, void*, int16_t index, int16_t, int16_t, const InfoPapier* info) {
   if (index < 1 || index > 3) return -3;
-  const Rect r{0, 0, 10, static_cast<int16_t>(10 * index)};
+  const int16_t k = static_cast<int16_t>(info != nullptr && info->resolutionH > 72 ? info->resolutionH / 72 : 1);
+  const Rect r{0, 0, static_cast<int16_t>(10 * k), static_cast<int16_t>(10 * index * k)};
   ForeColor(33);
   PaintRect(&r);
   return index < 3 ? index + 1 : -3;
@@ -337,6 +338,14 @@ TEST_F(ImpressionPages, EachSelectedPageIsPrintedItsCopiesTimesAsVectors) {
   if (sansGs) GTEST_SKIP() << "gs is missing (ghostscript)";
 }
 
+// TroisPages, with the resolution of every page drawn (not counted).
+std::vector<int16_t> gResolutionsVues;
+int32_t ResolutionVue(DocumentPartition* d, PageSetup* s, void* x, int16_t index, int16_t a, int16_t b,
+                      const InfoPapier* info) {
+  if (index >= 1 && index <= 3) gResolutionsVues.push_back(info->resolutionH);
+  return TroisPages(d, s, x, index, a, b, info);
+}
+
 TEST_F(ImpressionPages, TheJobDialogsCopiesAndRangeArePrinted) {
   testsupport::FakePrograms fake;
   const std::string args = dossier.File("lp.txt"), copie = dossier.File("job.eps");
@@ -347,7 +356,9 @@ TEST_F(ImpressionPages, TheJobDialogsCopiesAndRangeArePrinted) {
     SetDialogItemText(reinterpret_cast<Handle>(c), t);
   };
   testsupport::ScriptDialogue script;
-  script.pas.push_back({2, nullptr});  // cancelled: nothing printed
+  // A first job shows the page setup first; cancelled, nothing is printed.
+  script.pas.push_back({2, nullptr});
+  script.pas.push_back({1, nullptr});
   script.pas.push_back({1, [&](DialogPtr d) {
                           texte(d, 8, "2");   // copies
                           texte(d, 10, "2");  // range
@@ -355,8 +366,14 @@ TEST_F(ImpressionPages, TheJobDialogsCopiesAndRangeArePrinted) {
   SetDialogScript(testsupport::JoueScriptDialogue, &script);
   EXPECT_FALSE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 1));
   EXPECT_FALSE(std::filesystem::exists(args));
-  EXPECT_TRUE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 1));
+  gResolutionsVues.clear();
+  EXPECT_TRUE(DoPrint(&doc, nullptr, ResolutionVue, nullptr, nullptr, nullptr, nullptr, 1));
   SetDialogScript(nullptr, nullptr);
+  // The job is drawn at the layout's resolution, the record kept at it.
+  EXPECT_EQ(gResolutionsVues, (std::vector<int16_t>{72}));
+  EXPECT_EQ(GetEnregistrementImpression()->info.resolutionH, 72);
+  EXPECT_TRUE(GetEnregistrementImpression()->setUp);
+  OublieCopiesImpression();
   EXPECT_EQ(testsupport::ReadFileText(args).rfind("[-n][1][-t][Tessaro][-d][Office][--][", 0), 0u);
   bool sansGs = false;
   const std::vector<testsupport::Image> pages = Pages(testsupport::ReadFileText(copie), &sansGs);
