@@ -22,13 +22,6 @@ namespace {
 constexpr int16_t kMsgLigneEspace = 605, kMsgTitreMessage = 622;
 constexpr int32_t kBlocMessageDrel = 8192;
 
-// The folder record of that id, or null.
-const DossierNavigateur* DossierPagesDrel(const NavigateurFichiers* b, int16_t id) {
-  const int16_t i = IndexDossierNavigateur(b, id);
-  if (i < 0 || b->dossiers == nullptr) return nullptr;
-  return reinterpret_cast<const DossierNavigateur*>(*b->dossiers) + i;
-}
-
 const EntreeNavigateur* EntreePagesDrel(const NavigateurFichiers* b, int16_t index) {
   if (index < 0 || index >= b->nbEntrees || b->entrees == nullptr) return nullptr;
   return reinterpret_cast<const EntreeNavigateur*>(*b->entrees) + index;
@@ -47,6 +40,12 @@ void EnvoiePrioritesDossiersDrel(const NavigateurFichiers* b, uint8_t tilde) {
 }
 
 }  // namespace
+
+const DossierNavigateur* DossierIdDrel(const NavigateurFichiers* b, int16_t id) {
+  const int16_t i = b ? IndexDossierNavigateur(b, id) : -1;
+  if (i < 0 || b->dossiers == nullptr) return nullptr;
+  return reinterpret_cast<const DossierNavigateur*>(*b->dossiers) + i;
+}
 
 void EnvoieEtatsDossiersDrel(const NavigateurFichiers* b, uint8_t tilde) {
   if (b == nullptr || b->dossiers == nullptr) return;
@@ -109,7 +108,7 @@ std::string TexteMessagesDrel(const NavigateurFichiers* b, int16_t folderId) {
 }
 
 bool EnregistreMessagesDrel(const NavigateurFichiers* b, int16_t folderId, uint8_t tilde) {
-  const DossierNavigateur* d = DossierPagesDrel(b, folderId);
+  const DossierNavigateur* d = DossierIdDrel(b, folderId);
   if (d == nullptr) return false;
   const std::string chemin = d->chemin[0] ? d->chemin : "/";
   return DrelSetMessages(tilde, chemin.c_str(), TexteMessagesDrel(b, folderId).c_str());
@@ -157,7 +156,7 @@ int16_t DossierCibleDrel(const NavigateurFichiers* b, int16_t rowId, std::string
   int16_t id = DossierParCheminNavigateur(b, "");
   int16_t profondeur = 1;
   if (rowId >= kIdLigneDossier) {
-    const DossierNavigateur* d = DossierPagesDrel(b, static_cast<int16_t>(rowId - kIdLigneDossier));
+    const DossierNavigateur* d = DossierIdDrel(b, static_cast<int16_t>(rowId - kIdLigneDossier));
     if (d && d->ouvert) {
       id = d->id;
       profondeur = static_cast<int16_t>(d->profondeur + 1);
@@ -167,10 +166,10 @@ int16_t DossierCibleDrel(const NavigateurFichiers* b, int16_t rowId, std::string
     }
   } else if (const EntreeNavigateur* e = EntreePagesDrel(b, rowId)) {
     id = e->dossier;
-    const DossierNavigateur* d = DossierPagesDrel(b, id);
+    const DossierNavigateur* d = DossierIdDrel(b, id);
     profondeur = static_cast<int16_t>(d ? d->profondeur + 1 : 1);
   }
-  const DossierNavigateur* cible = DossierPagesDrel(b, id);
+  const DossierNavigateur* cible = DossierIdDrel(b, id);
   if (path) *path = cible ? cible->chemin : "";
   if (depth) *depth = profondeur;
   return id;
@@ -205,7 +204,7 @@ int16_t CreeDossierDrel(NavigateurFichiers* b, const char* name, int16_t rowId, 
       if (rowId >= kIdLigneDossier) {
         const int16_t apres = IndexDossierNavigateur(b, static_cast<int16_t>(rowId - kIdLigneDossier));
         const int16_t nouveau = IndexDossierNavigateur(b, id);
-        const DossierNavigateur* clique = DossierPagesDrel(b, static_cast<int16_t>(rowId - kIdLigneDossier));
+        const DossierNavigateur* clique = DossierIdDrel(b, static_cast<int16_t>(rowId - kIdLigneDossier));
         if (apres >= 0 && clique && clique->parent == parent) DeplaceDossierNavigateur(b, nouveau, apres, false, nullptr);
       }
       EnvoiePrioritesDossiersDrel(b, tilde);

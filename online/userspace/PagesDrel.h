@@ -9,6 +9,8 @@
 #include "online/navigateur/NavigateurFichiers.h"
 #include "online/userspace/Drel.h"
 
+// The folder record of that id, or null.
+const DossierNavigateur* DossierIdDrel(const NavigateurFichiers* browser, int16_t id);
 // Sends the open states of the browser's folders (nothing without folders).
 void EnvoieEtatsDossiersDrel(const NavigateurFichiers* browser, uint8_t tilde);
 // Rebuilds the browser from the space: the old folders' open states sent, the old browser
