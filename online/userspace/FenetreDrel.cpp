@@ -117,7 +117,12 @@ bool DescriptionChangeeDrel() {
   return change;
 }
 
-void CopieChampDrel(char* out, size_t size, const char* text) { std::snprintf(out, size, "%s", text ? text : ""); }
+void CopieChampDrel(char* out, size_t size, const char* text) {
+  if (size == 0) return;
+  const size_t n = text ? strnlen(text, size - 1) : 0;
+  if (n) std::memmove(out, text, n);
+  out[n] = 0;
+}
 
 // The text item drawn as marked-up text in a framed box; message 618 when empty.
 void DessineTexteDrel(DialogPtr d, int16_t item) {

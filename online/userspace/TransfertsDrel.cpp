@@ -225,6 +225,16 @@ int32_t CompteFichiersNonConvertis(const NavigateurFichiers* b) {
 
 namespace {
 
+// The server file an entry stands for.
+DrelLibraryFile FichierEntreeDrel(const EntreeNavigateur& e) {
+  DrelLibraryFile f{};
+  std::snprintf(f.folder, sizeof f.folder, "%s", e.cheminDossier);
+  std::snprintf(f.name, sizeof f.name, "%s", e.nomFichier);
+  std::snprintf(f.extension, sizeof f.extension, "%.31s", e.suffixe);
+  f.size = e.taille;
+  return f;
+}
+
 // The conversion loop: the entries of the folder (-1: all), with onlyOld those not VorWeb yet.
 bool ConvertitEntreesDrel(NavigateurFichiers* b, const DrelUserDescription* user, int16_t folderId, bool onlyOld) {
   const uint8_t tilde = user ? user->tilde : 0;
@@ -238,11 +248,7 @@ bool ConvertitEntreesDrel(NavigateurFichiers* b, const DrelUserDescription* user
       tout = false;
       break;
     }
-    DrelLibraryFile f{};
-    std::snprintf(f.folder, sizeof f.folder, "%s", e.cheminDossier);
-    std::snprintf(f.name, sizeof f.name, "%s", e.nomFichier);
-    std::snprintf(f.extension, sizeof f.extension, "%.31s", e.suffixe);
-    f.size = e.taille;
+    DrelLibraryFile f = FichierEntreeDrel(e);
     if (DrelConvertToVorWeb(tilde, &f)) {
       EntreeNavigateur& apres = EntreesDrel(b)[i];
       std::snprintf(apres.suffixe, sizeof apres.suffixe, "%s", f.extension);
@@ -363,11 +369,7 @@ bool ConvertitCompteDrel(const std::string& mot, BilanConversionDrel* bilan, Dre
         LogPrintf("%s", "**** Error : user space not enough room");
         break;
       }
-      DrelLibraryFile f{};
-      std::snprintf(f.folder, sizeof f.folder, "%s", e.cheminDossier);
-      std::snprintf(f.name, sizeof f.name, "%s", e.nomFichier);
-      std::snprintf(f.extension, sizeof f.extension, "%.31s", e.suffixe);
-      f.size = e.taille;
+      DrelLibraryFile f = FichierEntreeDrel(e);
       if (!DrelConvertToVorWeb(0, &f)) {
         bilan->erreurs++;
         break;

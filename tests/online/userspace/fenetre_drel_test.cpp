@@ -27,17 +27,8 @@ struct FenetreDrel : ::testing::Test {
     SetDialogScript(testsupport::JoueScriptDialogue, &script);
   }
   void TearDown() override { SetDialogScript(nullptr, nullptr); }
-  int Demandes(const std::string& action) const {
-    int n = 0;
-    for (const std::string& r : peer.Requetes()) n += r.find("\"action\": \"" + action + "\"") != std::string::npos;
-    return n;
-  }
-  std::string Derniere(const std::string& action) const {
-    std::string last;
-    for (const std::string& r : peer.Requetes())
-      if (r.find("\"action\": \"" + action + "\"") != std::string::npos) last = r;
-    return last;
-  }
+  int Demandes(const std::string& action) const { return peer.Demandes(action); }
+  std::string Derniere(const std::string& action) const { return peer.Derniere(action); }
   static testsupport::PasDialogue MotDePasse(const char* texte) {
     return {1, [texte](DialogPtr d) { SetTexteItem(d, 4, texte); }};
   }

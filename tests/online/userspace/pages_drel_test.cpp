@@ -50,17 +50,8 @@ struct PagesDrel : ::testing::Test {
     }
     return o + "\"";
   }
-  int Demandes(const std::string& action) const {
-    int n = 0;
-    for (const std::string& r : peer.Requetes()) n += r.find("\"action\": \"" + action + "\"") != std::string::npos;
-    return n;
-  }
-  std::string Derniere(const std::string& action) const {
-    std::string last;
-    for (const std::string& r : peer.Requetes())
-      if (r.find("\"action\": \"" + action + "\"") != std::string::npos) last = r;
-    return last;
-  }
+  int Demandes(const std::string& action) const { return peer.Demandes(action); }
+  std::string Derniere(const std::string& action) const { return peer.Derniere(action); }
   int16_t Id(const char* path) const { return DossierParCheminNavigateur(&b, path); }
 };
 
