@@ -19,6 +19,7 @@
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/FenetreDocument.h"
 #include "online/userspace/Drel.h"
+#include "online/userspace/FenetreDrel.h"
 #include "online/web/RequeteWeb.h"
 #include "script/MenusScripts.h"
 #include "player/FenetreTutoriels.h"
@@ -360,9 +361,9 @@ void OuvreSiteUtilisateurs() {
   if (std::strncmp(a, "http://", 7) == 0 || std::strncmp(a, "https://", 8) == 0) OuvreAdresseWeb(a);
 }
 
-// Least form: the online library window is missing: after the login the space's private page
-// opens in the browser. Without a user-space server: "Can't connect to server".
-bool ConnecteBibliothequeEnLigne(WindowPtr window, int16_t) {
+// After the login the online library window over the public space (action 1: the private one).
+// Without a user-space server: "Can't connect to server".
+bool ConnecteBibliothequeEnLigne(WindowPtr window, int16_t action) {
   char serveur[512];
   GetDrelServeur(serveur, sizeof serveur);
   if (serveur[0] == 0) {
@@ -370,8 +371,7 @@ bool ConnecteBibliothequeEnLigne(WindowPtr window, int16_t) {
     return false;
   }
   if (!DrelIsLoggedIn() && !DrelLogin()) return false;
-  DrelOpenUserSpace(true);
-  return true;
+  return OuvreFenetreDrel(window, action == 1);
 }
 
 // Least form: no mail form of the program's own: a "mailto:" address with the subject goes to

@@ -10,6 +10,7 @@
 #include "app/shell/CommandesFichier.h"
 #include "app/shell/Menus.h"
 #include "jukebox/FenetreAlbum.h"
+#include "online/userspace/FenetreDrel.h"
 #include "jukebox/FenetreJukebox.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -73,4 +74,13 @@ void InstalleServicesJukeboxShell() {
   a.demandeOuverture = DemandeOuvertureJuke;
   a.metAJourMenus = MetAJourMenus;
   InstalleServicesFenetreAlbum(a);
+  ServicesFenetreDrel drel{};
+  drel.demandeOuverture = [](const char* extensions, char* path, size_t size) {
+    return DemandeOuvertureJuke(nullptr, extensions, path, size);
+  };
+  drel.demandeEnregistrement = [](const char* proposed, char* path, size_t size) {
+    if (proposed != path) std::snprintf(path, size, "%s", proposed);
+    return DemandeSauvegardeJuke(nullptr, path, size);
+  };
+  InstalleServicesFenetreDrel(drel);
 }

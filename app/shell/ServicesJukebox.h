@@ -1,4 +1,5 @@
-// The jukebox window's file dialogs, save question and score opening, given by the shell.
+// The jukebox window's file dialogs, save question and score opening, and the online
+// library window's file dialogs, given by the shell.
 #pragma once
 
 void InstalleServicesJukeboxShell();

@@ -13,6 +13,7 @@
 #include "online/userspace/DrelActions.h"
 #include "online/web/TransfertWeb.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/sound/IxelBeep.h"
@@ -94,6 +95,47 @@ bool NettoieMotDePasse(char* text) {
   }
   text[o] = 0;
   return change;
+}
+
+namespace {
+// The open password dialog's buffers: the one typing goes to, and the two of the dialog.
+struct TamponsMotDePasse {
+  char* actif = nullptr;
+  char* premier = nullptr;
+  char* second = nullptr;
+};
+TamponsMotDePasse gTamponsMotDePasse;
+[[maybe_unused]] const bool kTamponsMotDePasseReset =
+    RegisterStateReset(StateLayer::kUpper, [] { gTamponsMotDePasse = TamponsMotDePasse{}; });
+}  // namespace
+
+void SetTamponsMotDePasse(char* first, char* second) {
+  gTamponsMotDePasse = TamponsMotDePasse{first, first, second};
+}
+
+bool FiltreTouchesMotDePasse(DialogPtr, EventRecord* event) {
+  char* tampon = gTamponsMotDePasse.actif;
+  if (event == nullptr || tampon == nullptr || (event->what != keyDown && event->what != autoKey)) return false;
+  const unsigned char c = static_cast<unsigned char>(event->message & 0xFF);
+  const size_t n = strnlen(tampon, kMaxMotDePasseDrel);
+  if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'z')) {
+    if (n >= static_cast<size_t>(kMaxMotDePasseDrel)) return false;
+    tampon[n] = static_cast<char>(c);
+    tampon[n + 1] = 0;
+    if (c >= 'A' && c <= 'Z') event->message = (event->message & ~static_cast<uint64_t>(0xFF)) | (c + 32u);
+    return true;
+  }
+  if (c == 8) {
+    if (n == 0) return false;
+    tampon[n - 1] = 0;
+    return true;
+  }
+  if (c == 9 && gTamponsMotDePasse.second != nullptr) {
+    gTamponsMotDePasse.actif =
+        tampon == gTamponsMotDePasse.premier ? gTamponsMotDePasse.second : gTamponsMotDePasse.premier;
+    return true;
+  }
+  return false;
 }
 
 bool NouveauMotDePasseAcceptable(const char* first, const char* second) {

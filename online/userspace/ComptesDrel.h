@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/events/IxelEvents.h"
+
 constexpr int32_t kMaxMotDePasseDrel = 20;
 constexpr int32_t kMaxNomCompteDrel = 63;
 
@@ -16,6 +19,15 @@ bool NormaliseNomCompte(char* name, bool trailing);
 bool NettoieMotDePasse(char* text);
 // OK of the new password: 4 to 19 characters, both equal without regard to case.
 bool NouveauMotDePasseAcceptable(const char* first, const char* second);
+
+// The buffers (kMaxMotDePasseDrel + 1 bytes each) that FiltreTouchesMotDePasse types into:
+// typing goes to the first; second is null in a one-field dialog.
+void SetTamponsMotDePasse(char* first, char* second);
+// Key filter of the password dialogs: a digit or a byte "A" to "z" appended to the active
+// buffer while it holds fewer than 20 (a capital lowered in the event, not in the buffer),
+// backspace removes the last one, Tab switches buffers when there are two; other keys reach
+// no buffer. True when a buffer took the key.
+bool FiltreTouchesMotDePasse(DialogPtr dialog, EventRecord* event);
 
 // Runs dialog 1177; true when the service created the account.
 bool CreeCompte();

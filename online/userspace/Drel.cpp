@@ -528,6 +528,12 @@ bool DrelLogin() {
   char nom[256];
   DrelUserId(nom, 0);
   if (!AskTextById(kMsgDrelNomCompte, nom, 20) || nom[0] == 0) return false;
+  return DrelLoginAccount(nom);
+}
+
+bool DrelLoginAccount(const char* user) {
+  char nom[256];
+  CopieDrel(nom, sizeof nom, user);
   char motDePasse[64] = "";
   if (gDrel.demandeMotDePasse == nullptr || !gDrel.demandeMotDePasse(nom, motDePasse, sizeof motDePasse)) return false;
   char ancien[256], ancienneSession[128];

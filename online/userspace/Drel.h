@@ -102,6 +102,9 @@ bool DrelSetUserDescription(const DrelUserDescription* record);
 // Asks the account and its password and logs in: the service checks the password and
 // issues the session. True when the account was accepted.
 bool DrelLogin();
+// Asks that account's password and logs in as it; the former account and session stay
+// when it fails.
+bool DrelLoginAccount(const char* user);
 // The same with the account and password given (no dialog): status of the "login" action.
 int16_t DrelLoginAs(const char* user, const char* password);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -12,7 +13,20 @@
 
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
+#include "engine/score/ChampsFichier.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/prefs/Interruption.h"
+#include "jukebox/ExportVorWeb.h"
+#include "jukebox/VorWebDialogue.h"
+#include "jukebox/VorWebExport.h"
+#include "jukebox/VorWebSettings.h"
 #include "online/userspace/DrelActions.h"
+#include "online/userspace/PagesDrel.h"
+#include "script/JournalScript.h"
+#include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 
@@ -21,6 +35,9 @@ namespace {
 constexpr int16_t kMsgEspacePlein = 608, kMsgRemplacer = 611, kMsgRienAEnvoyer = 617, kMsgConversionRatee = 678;
 constexpr int64_t kEcart1904Drel = 2082844800;
 constexpr int16_t kPrioriteHaute = 9999;
+constexpr int16_t kMsgProposeConversion = 677, kMsgConversionEchouee = 680;
+constexpr const char* kReglagesBibliotheque = "VorWebDrel.setup";
+
 
 EntreeNavigateur* EntreesDrel(NavigateurFichiers* b) {
   return b->entrees ? reinterpret_cast<EntreeNavigateur*>(*b->entrees) : nullptr;
@@ -206,22 +223,32 @@ int32_t CompteFichiersNonConvertis(const NavigateurFichiers* b) {
   return n;
 }
 
-bool ConvertitFichiersDrel(NavigateurFichiers* b, const DrelUserDescription* user, int16_t folderId) {
+namespace {
+
+// The server file an entry stands for.
+DrelLibraryFile FichierEntreeDrel(const EntreeNavigateur& e) {
+  DrelLibraryFile f{};
+  std::snprintf(f.folder, sizeof f.folder, "%s", e.cheminDossier);
+  std::snprintf(f.name, sizeof f.name, "%s", e.nomFichier);
+  std::snprintf(f.extension, sizeof f.extension, "%.31s", e.suffixe);
+  f.size = e.taille;
+  return f;
+}
+
+// The conversion loop: the entries of the folder (-1: all), with onlyOld those not VorWeb yet.
+bool ConvertitEntreesDrel(NavigateurFichiers* b, const DrelUserDescription* user, int16_t folderId, bool onlyOld) {
   const uint8_t tilde = user ? user->tilde : 0;
   bool tout = true;
   for (int16_t i = 0; i < b->nbEntrees; i++) {
     EntreeNavigateur& e = EntreesDrel(b)[i];
     if (folderId >= 0 && e.dossier != folderId) continue;
+    if (onlyOld && (e.suffixe[0] == 0 || strcasecmp(e.suffixe, "vorweb") == 0)) continue;
     b->selection = i;
     if (!PlaceEspaceDrel(b, user)) {
       tout = false;
       break;
     }
-    DrelLibraryFile f{};
-    std::snprintf(f.folder, sizeof f.folder, "%s", e.cheminDossier);
-    std::snprintf(f.name, sizeof f.name, "%s", e.nomFichier);
-    std::snprintf(f.extension, sizeof f.extension, "%.31s", e.suffixe);
-    f.size = e.taille;
+    DrelLibraryFile f = FichierEntreeDrel(e);
     if (DrelConvertToVorWeb(tilde, &f)) {
       EntreeNavigateur& apres = EntreesDrel(b)[i];
       std::snprintf(apres.suffixe, sizeof apres.suffixe, "%s", f.extension);
@@ -233,4 +260,180 @@ bool ConvertitFichiersDrel(NavigateurFichiers* b, const DrelUserDescription* use
   }
   DrelGeneratePages(tilde);
   return tout;
+}
+
+}  // namespace
+
+bool ConvertitFichiersDrel(NavigateurFichiers* b, const DrelUserDescription* user, int16_t folderId) {
+  return ConvertitEntreesDrel(b, user, folderId, false);
+}
+
+bool ReglagesVorWebBibliotheque(ReglagesVorWeb* r, bool advanced) {
+  DocumentPartition* doc = NouvelEnregistrementDocument();
+  if (doc == nullptr) return false;
+  doc->currentScore = NouvellePartition(doc);
+  std::snprintf(doc->title, sizeof doc->title, "%s", "gabubozo.vor");
+  const bool ok = doc->currentScore != nullptr && VorWebSettingsDialog(r, advanced, "html", kReglagesBibliotheque, doc);
+  while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+  IxelDisposeHandle(doc->views);
+  LibereChampsFichierDocument(&doc->fichier);
+  IxelDisposePtr(reinterpret_cast<Ptr>(doc));
+  return ok;
+}
+
+void DeposeFichierDrel(NavigateurFichiers* b, const DrelUserDescription* user, const char* localPath, int16_t rowId) {
+  if (b == nullptr || localPath == nullptr || localPath[0] == 0) return;
+  std::error_code erreur;
+  const auto etat = std::filesystem::status(localPath, erreur);
+  if (erreur) return;
+  std::string cible;
+  int16_t profondeur = 1;
+  const int16_t dossier = DossierCibleDrel(b, rowId, &cible, &profondeur);
+  if (dossier < 0) return;
+  const std::string nom = std::filesystem::path(localPath).filename().string();
+  const uint8_t tilde = user ? user->tilde : 0;
+  if (std::filesystem::is_directory(etat)) {
+    std::string chemin;
+    int16_t id = CreeDossierDrel(b, nom.c_str(), rowId, &chemin, tilde);
+    if (id < 0) id = DossierParCheminNavigateur(b, chemin.c_str());
+    if (id < 0) return;
+    const DossierNavigateur* d = DossierIdDrel(b, id);
+    if (d) SynchroniseDossierDrel(b, user, localPath, id, d->profondeur, chemin.c_str());
+    return;
+  }
+  if (!std::filesystem::is_regular_file(etat) || !EstPartitionEnvoyableDrel(nom.c_str())) return;
+  if (!PlaceEspaceDrel(b, user)) return;
+  char base[256], extension[64];
+  SplitFileExtension(nom.c_str(), base, extension);
+  EnvoieFichierDrel(b, user, dossier, cible.c_str(), localPath, EntreeDrel(b, cible.c_str(), base), 0, false);
+}
+
+void ProposeConversionDrel(NavigateurFichiers* b, const DrelUserDescription* user, bool shift) {
+  if (b == nullptr || CompteFichiersNonConvertis(b) == 0) return;
+  if (!ConfirmeMessage(kMsgProposeConversion)) return;
+  SetMaxEmbedMinutes(15);
+  ReglagesVorWeb* r = new ReglagesVorWeb{};
+  if (!LitReglagesVorWeb(kReglagesBibliotheque, r)) InitReglagesVorWeb(r);
+  if (ReglagesVorWebBibliotheque(r, shift) && !ConvertitEntreesDrel(b, user, -1, !shift))
+    IxelCollapse("%s", GetChaineMessage(kMsgConversionEchouee));
+  delete r;
+  SetMaxEmbedMinutes(0);
+}
+
+namespace {
+
+struct BilanConversionDrel {
+  long comptes = 0, vides = 0, erreurs = 0, sansPlace = 0, convertis = 0, aConvertir = 0, entrees = 0;
+};
+
+// The conversion log in the user data folder (the application folder may be read-only).
+std::string JournalConversionDrel() {
+  std::error_code erreur;
+  const std::filesystem::path avant = std::filesystem::current_path(erreur);
+  if (VaDossierUtilisateur() != 0) return {};
+  const std::string chemin = (std::filesystem::current_path(erreur) / "DREL_CONVERT_LOG.TXT").string();
+  std::filesystem::current_path(avant, erreur);
+  return chemin;
+}
+
+// One account of the batch pass, after its own login; false when Escape ended the pass.
+bool ConvertitCompteDrel(const std::string& mot, BilanConversionDrel* bilan, DrelUserDescription* user) {
+  char nom[256];
+  std::snprintf(nom, sizeof nom, "%s", mot.c_str());
+  if (DrelUserExists(nom, 0) != kDrelOui || !DrelLoginAccount(nom) || !DrelStartSession(0)) return true;
+  DrelDisposeUserDescription(user);
+  DrelClearUserDescription(user, 0);
+  if (!DrelGetUserDescription(user, 0)) {
+    DrelEndSession(0, false);
+    return true;
+  }
+  bilan->comptes++;
+  user->logConsole = 0;
+  NavigateurFichiers b{};
+  ChargeArbreDrel(&b, nullptr, 0, false, 0);
+  const int32_t aConvertir = CompteFichiersNonConvertis(&b);
+  if (b.nbEntrees == 0) bilan->vides++;
+  LogPrintf("#%ld Nb files to convert : %ld/%ld on '%s' (%s)", bilan->comptes, static_cast<long>(aConvertir),
+            static_cast<long>(b.nbEntrees), user->user, mot.c_str());
+  bilan->aConvertir += aConvertir;
+  bilan->entrees += b.nbEntrees;
+  bool suite = true;
+  if (aConvertir > 0) {
+    int64_t total = 0;
+    for (int16_t i = 0; i < b.nbEntrees; i++) total += EntreesDrel(&b)[i].taille;
+    for (int16_t i = 0; i < b.nbEntrees; i++) {
+      EntreeNavigateur& e = EntreesDrel(&b)[i];
+      if (e.suffixe[0] == 0 || strcasecmp(e.suffixe, "vorweb") == 0) continue;
+      if (user->spaceMaxSize > 0 && total / 1048576 > user->spaceMaxSize) {
+        bilan->sansPlace++;
+        LogPrintf("%s", "**** Error : user space not enough room");
+        break;
+      }
+      DrelLibraryFile f = FichierEntreeDrel(e);
+      if (!DrelConvertToVorWeb(0, &f)) {
+        bilan->erreurs++;
+        break;
+      }
+      total += f.size - e.taille;
+      if (UserAbortRequested()) {
+        DrelGeneratePages(0);
+        IxelCollapse("%s", "Process aborted");
+        suite = false;
+        break;
+      }
+    }
+    if (suite) {
+      bilan->convertis++;
+      const std::string chemin = JournalConversionDrel();
+      if (FILE* journal = chemin.empty() ? nullptr : OpenFileByPath(chemin.c_str(), "a")) {
+        std::fprintf(journal, "%s\t%s\t%d files converted\n", mot.c_str(), user->user, static_cast<int>(aConvertir));
+        std::fclose(journal);
+      }
+      DrelGeneratePages(0);
+    }
+  }
+  LibereNavigateur(&b);
+  DrelGeneratePages(0);
+  DrelEndSession(0, false);
+  return suite;
+}
+
+}  // namespace
+
+bool VerifieConversionDrel() {
+  LogPrintf("%s", "*** Checking DREL");
+  const std::string propre = DrelCurrentUser(), session = DrelSession();
+  char liste[1024];
+  GetPrefString("UserSpace", "AccountsList", "", liste, sizeof liste);
+  FILE* f = liste[0] ? OpenFileByPath(liste, "r") : nullptr;
+  BilanConversionDrel bilan;
+  bool suite = true;
+  if (f) {
+    DrelUserDescription* user = static_cast<DrelUserDescription*>(std::calloc(1, sizeof(DrelUserDescription)));
+    char mot[512];
+    while (user && suite && std::fscanf(f, "%511s", mot) == 1) {
+      if (UserAbortRequested()) {
+        IxelCollapse("%s", "Process aborted");
+        suite = false;
+        break;
+      }
+      std::string compte = mot;
+      compte = compte.substr(0, compte.find('|'));
+      if (!compte.empty()) suite = ConvertitCompteDrel(compte, &bilan, user);
+    }
+    if (user) DrelDisposeUserDescription(user);
+    std::free(user);
+    std::fclose(f);
+    if (suite) {
+      LogPrintf("number of users with empty space : %ld ", bilan.vides);
+      LogPrintf("number of users not converted because of error : %ld ", bilan.erreurs);
+      LogPrintf("number of users not converted because of no enough room : %ld ", bilan.sansPlace);
+      LogPrintf("number of users not converted: %ld/%ld ", bilan.convertis, bilan.comptes);
+      LogPrintf("total files to convert on DREL: %ld/%ld ", bilan.aConvertir, bilan.entrees);
+    }
+  }
+  DrelSetCurrentUser(propre.c_str());
+  DrelSetSession(session.c_str());
+  if (suite) LogPrintf("%s", "*** End process");
+  return suite;
 }

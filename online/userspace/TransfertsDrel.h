@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "online/navigateur/NavigateurFichiers.h"
+#include "jukebox/ExportVorWeb.h"
 #include "online/userspace/Drel.h"
 
 // Score files the space takes: mus, mu3, vor, voa and pdf (without regard to case).
@@ -39,3 +40,20 @@ int32_t CompteFichiersNonConvertis(const NavigateurFichiers* browser);
 // The entries of the folder (-1: all) converted to VorWeb on the server, the space's limit
 // checked before each; a failure asks (678) whether to go on. True when every one succeeded.
 bool ConvertitFichiersDrel(NavigateurFichiers* browser, const DrelUserDescription* user, int16_t folderId);
+
+// The library's VorWeb export settings dialog on a blank score ("gabubozo.vor"), written to
+// "VorWebDrel.setup" on OK; true when confirmed.
+bool ReglagesVorWebBibliotheque(ReglagesVorWeb* settings, bool advanced);
+// A file or folder dropped on the Files page at the row (-1: none): a score is uploaded into
+// the row's target folder (the space's limit checked first); a folder is made there (or the
+// one of that name taken) and filled from the dropped folder.
+void DeposeFichierDrel(NavigateurFichiers* browser, const DrelUserDescription* user, const char* localPath,
+                       int16_t rowId);
+// When scores are not VorWeb yet: asks (677), runs the library's settings dialog (advanced
+// with shift) and converts them (every entry with shift); 680 when one failed.
+void ProposeConversionDrel(NavigateurFichiers* browser, const DrelUserDescription* user, bool shift);
+// The batch conversion pass over the accounts list (setting "UserSpace" "AccountsList"): each
+// account, after its own login, has its scores converted to VorWeb, with lines in the log and
+// one per account in DREL_CONVERT_LOG.TXT of the user data folder; the user's own account and
+// session afterwards. False when Escape stopped it.
+bool VerifieConversionDrel();

@@ -57,6 +57,18 @@ struct PairDrel {
     for (std::string line; std::getline(in, line);) out.push_back(line);
     return out;
   }
+  // How many decoded requests had that action, and the last of them ("" when none).
+  int Demandes(const std::string& action) const {
+    int n = 0;
+    for (const std::string& r : Requetes()) n += r.find("\"action\": \"" + action + "\"") != std::string::npos;
+    return n;
+  }
+  std::string Derniere(const std::string& action) const {
+    std::string last;
+    for (const std::string& r : Requetes())
+      if (r.find("\"action\": \"" + action + "\"") != std::string::npos) last = r;
+    return last;
+  }
   // The space's state as the peer keeps it (JSON).
   std::string Espace(const std::string& user) const { return ReadFileText(dossier.File("space/" + user + ".json")); }
   std::string Fichier(const std::string& relative) const { return dossier.File(relative); }

@@ -323,7 +323,9 @@ def act_account(space, action, p, account):
     elif action == "startsession":
         st["undo"] = {"template": st.get("template"), "templateFile": st.get("templateFile", "")}
     elif action == "canundosession":
-        return answer("yes" if st.get("undo") else "no")
+        undo = st.get("undo")
+        changed = undo and (undo["template"] != st.get("template") or undo["templateFile"] != st.get("templateFile", ""))
+        return answer("yes" if changed else "no")
     elif action == "endsession":
         if p.get("undo") == "1" and st.get("undo"):
             st["template"] = st["undo"]["template"]

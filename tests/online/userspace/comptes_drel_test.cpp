@@ -58,6 +58,41 @@ TEST(ComptesDrel, PasswordFieldsKeepTwentyLettersOrDigits) {
   EXPECT_FALSE(NouveauMotDePasseAcceptable("abcd", "abce"));
 }
 
+// Types the keys through the filter; the characters the events carry afterwards.
+std::string TapeMotDePasse(const std::string& keys) {
+  std::string vus;
+  for (unsigned char c : keys) {
+    EventRecord e{};
+    e.what = keyDown;
+    e.message = c;
+    FiltreTouchesMotDePasse(nullptr, &e);
+    vus += static_cast<char>(e.message & 0xFF);
+  }
+  return vus;
+}
+
+TEST(ComptesDrel, TheKeyFilterFillsTheActiveBuffer) {
+  char a[kMaxMotDePasseDrel + 1] = "", b[kMaxMotDePasseDrel + 1] = "";
+  SetTamponsMotDePasse(a, nullptr);
+  EXPECT_EQ(TapeMotDePasse("\bAb1 !-\t"), "\bab1 !-\t");
+  EXPECT_STREQ(a, "Ab1");
+  TapeMotDePasse("\b\b\b\b");
+  EXPECT_STREQ(a, "");
+  TapeMotDePasse(std::string(20, 'x') + "yz");
+  EXPECT_STREQ(a, std::string(20, 'x').c_str());
+
+  a[0] = 0;
+  SetTamponsMotDePasse(a, b);
+  TapeMotDePasse("pq\tRS\tt");
+  EXPECT_STREQ(a, "pqt");
+  EXPECT_STREQ(b, "RS");
+  SetTamponsMotDePasse(nullptr, nullptr);
+  EventRecord e{};
+  e.what = keyDown;
+  e.message = 'a';
+  EXPECT_FALSE(FiltreTouchesMotDePasse(nullptr, &e));
+}
+
 struct DialoguesComptes : ::testing::Test {
   RessourcesApplication res;
   testsupport::PairDrel peer;

@@ -21,6 +21,7 @@
 #include "support/PartitionPiano.h"
 #include "support/TempFolder.h"
 #include "toolkit/core/IxelHooks.h"
+#include "toolkit/prefs/IxelPrefs.h"
 
 namespace transferts_drel_test {
 
@@ -132,6 +133,47 @@ TEST_F(TransfertsDrel, ScoresOnTheServerAreConvertedToVorWeb) {
   GetEntreeNavigateur(&b, EntreeDrel(&b, "", "a"), &e);
   EXPECT_STREQ(e.suffixe, "vorweb");
   EXPECT_NE(peer.Espace("alice").find("\"ext\": \"vorweb\""), std::string::npos);
+}
+
+TEST_F(TransfertsDrel, DroppedScoresAndFoldersReachTheRowsFolder) {
+  DeposeFichierDrel(&b, user, local.File("notes.txt").c_str(), -1);
+  EXPECT_TRUE(Envois().empty());
+  DeposeFichierDrel(&b, user, local.File("a.vor").c_str(), -1);
+  EXPECT_EQ(Envois(), (std::vector<std::string>{"/a"}));
+  DeposeFichierDrel(&b, user, local.File("Sub").c_str(), -1);
+  EXPECT_EQ(Envois(), (std::vector<std::string>{"/a", "/Sub/d"}));
+  EXPECT_GE(DossierParCheminNavigateur(&b, "/Sub"), 0);
+  // The same folder dropped again: nothing new to send.
+  DeposeFichierDrel(&b, user, local.File("Sub").c_str(), -1);
+  EXPECT_EQ(Envois().size(), 2u);
+}
+
+bool MotDePasseTransferts(const char*, char* out, int32_t size) {
+  std::snprintf(out, static_cast<size_t>(size), "%s", "pw");
+  return true;
+}
+
+TEST_F(TransfertsDrel, TheBatchPassConvertsOnlyAccountsLoggedInto) {
+  peer.Comptes(R"({"alice": {"password": "pw"}, "bob": {"password": "other"}})");
+  for (const char* nom : {"bob", "alice"}) {
+    fs::create_directories(peer.Fichier(std::string("space/") + nom));
+    fs::copy_file(local.File("a.vor"), peer.Fichier(std::string("space/") + nom + "/a.mus"));
+    testsupport::WriteFileText(peer.Fichier(std::string("space/") + nom + ".json"),
+                               R"({"folders": {}, "files": {"/a": {"ext": "mus", "size": 100, "priority": 2}},)"
+                               R"( "description": {}, "messages": "", "parts": {}, "published": [],)"
+                               R"( "template": "default", "templateFile": "", "undo": null})");
+  }
+  const std::string liste = local.File("accounts.txt");
+  testsupport::WriteFileText(liste, "bob|the other one\nalice\n");
+  SetPrefString("UserSpace", "AccountsList", liste.c_str());
+  SetDrelPasswordPrompt(MotDePasseTransferts);
+  EXPECT_TRUE(VerifieConversionDrel());
+  SetDrelPasswordPrompt(nullptr);
+  SetPrefString("UserSpace", "AccountsList", "");
+  EXPECT_EQ(Envois(), (std::vector<std::string>{"/a"}));
+  EXPECT_NE(peer.Espace("alice").find("vorweb"), std::string::npos);
+  EXPECT_EQ(peer.Espace("bob").find("vorweb"), std::string::npos) << "bob's password was refused";
+  EXPECT_STREQ(DrelCurrentUser(), "alice");
 }
 
 }  // namespace transferts_drel_test

@@ -1,0 +1,107 @@
+// The online library window against the loopback peer: the session's password, cancelling
+// with and without changes, the picture's limit, the template publication and the languages.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "online/userspace/DrelActions.h"
+#include "online/userspace/FenetreDrel.h"
+#include "support/DialogScript.h"
+#include "support/PairDrel.h"
+#include "support/ScoreHelpers.h"
+#include "support/TempFolder.h"
+#include "toolkit/resources/IxelResources.h"
+
+namespace fenetre_drel_test {
+
+struct FenetreDrel : ::testing::Test {
+  RessourcesApplication res;
+  testsupport::PairDrel peer;
+  testsupport::ScriptDialogue script;
+  void SetUp() override {
+    peer.Comptes(R"({"alice": {"password": "pw"}})");
+    ASSERT_EQ(DrelLoginAs("alice", "pw"), kDrelOui);
+    ResetServicesDialogues();
+    SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  }
+  void TearDown() override { SetDialogScript(nullptr, nullptr); }
+  int Demandes(const std::string& action) const { return peer.Demandes(action); }
+  std::string Derniere(const std::string& action) const { return peer.Derniere(action); }
+  static testsupport::PasDialogue MotDePasse(const char* texte) {
+    return {1, [texte](DialogPtr d) { SetTexteItem(d, 4, texte); }};
+  }
+};
+
+TEST_F(FenetreDrel, CancelWithoutChangesAsksNothing) {
+  bool ouverte = false;
+  script.pas = {MotDePasse("pw"), {2, [&](DialogPtr) { ouverte = EstFenetreDrelOuverte(); }}};
+  EXPECT_FALSE(OuvreFenetreDrel(nullptr, false));
+  EXPECT_TRUE(ouverte);
+  EXPECT_FALSE(EstFenetreDrelOuverte());
+  EXPECT_NE(GetDernierMessageConfirme(), 609);
+  EXPECT_EQ(Demandes("getusertree"), 1) << "the Files page was shown";
+  EXPECT_EQ(Demandes("endsession"), 1);
+  EXPECT_EQ(Derniere("endsession").find(R"(["undo", "1"])"), std::string::npos) << Derniere("endsession");
+}
+
+TEST_F(FenetreDrel, CancelAfterATemplateChangeUndoesTheSession) {
+  std::string vu;
+  // Files -> Identity -> Messages -> Look, the next template, its publication, then Cancel.
+  script.pas = {MotDePasse("pw"), {4, nullptr}, {4, nullptr}, {4, nullptr}, {14, nullptr},
+                {2, [&](DialogPtr) { vu = DescriptionFenetreDrel()->templateName; }}};
+  SetReponseConfirmation(true);
+  EXPECT_FALSE(OuvreFenetreDrel(nullptr, false));
+  EXPECT_EQ(vu, "blue");
+  EXPECT_EQ(GetDernierMessageConfirme(), 609);
+  EXPECT_NE(Derniere("endsession").find(R"(["undo", "1"])"), std::string::npos) << Derniere("endsession");
+  EXPECT_NE(peer.Espace("alice").find(R"("template": "default")"), std::string::npos);
+}
+
+TEST_F(FenetreDrel, AWrongPasswordIsAskedAgainAndCancelShowsNoPage) {
+  script.pas = {MotDePasse("guess"), {2, nullptr}};
+  EXPECT_FALSE(OuvreFenetreDrel(nullptr, false));
+  EXPECT_EQ(GetNbAvertissements(), 1) << "602 after the refused password";
+  EXPECT_EQ(Demandes("getusertree"), 0);
+  EXPECT_EQ(script.pos, 2u);
+}
+
+TEST_F(FenetreDrel, PicturesTemplatesAndLanguages) {
+  testsupport::TempFolder dossier;
+  const std::string juste = dossier.File("juste.png"), trop = dossier.File("trop.png");
+  testsupport::WriteFileText(juste, std::string(512000, 'p'));
+  testsupport::WriteFileText(trop, std::string(512001, 'p'));
+  bool accepte = false, refuse = true, custom = true, publie = false;
+  int32_t avertissements = 0;
+  std::string langue, noms[4];
+  int32_t indexFr = -2;
+  script.pas = {MotDePasse("pw"), {2, [&](DialogPtr) {
+                  refuse = ChoisitImageDrel(trop.c_str());
+                  avertissements = GetNbAvertissements();
+                  accepte = ChoisitImageDrel(juste.c_str());
+                  custom = PublieModeleDrel("Custom");
+                  publie = PublieModeleDrel("mine");
+                  DrelUserDescription* u = DescriptionFenetreDrel();
+                  std::snprintf(u->languageList, sizeof u->languageList, "%s", "Fran\xe7" "ais/fr,English/en");
+                  std::snprintf(u->language, sizeof u->language, "%s", "FR");
+                  indexFr = LanguesDrel(u->languageList, u->language, noms, 4);
+                  ChoisitLangueDrel(1);
+                  langue = u->language;
+                }}};
+  OuvreFenetreDrel(nullptr, false);
+  EXPECT_FALSE(refuse);
+  EXPECT_EQ(avertissements, 1) << "615 for 512001 bytes";
+  EXPECT_TRUE(accepte);
+  EXPECT_FALSE(custom);
+  EXPECT_TRUE(publie);
+  EXPECT_EQ(Demandes("publish"), 1);
+  EXPECT_EQ(indexFr, 0);
+  EXPECT_EQ(noms[1], "English");
+  EXPECT_EQ(langue, "en");
+  EXPECT_EQ(Demandes("convertimage"), 1);
+  EXPECT_NE(Derniere("convertimage").find("juste.png"), std::string::npos);
+  EXPECT_EQ(Derniere("convertimage").find(dossier.path), std::string::npos) << "the base name only";
+}
+
+}  // namespace fenetre_drel_test
