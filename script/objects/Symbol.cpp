@@ -418,12 +418,12 @@ int VXGetValueNote(ScriptState* L) {
 
 // Least form: subsystem 36's handle type over the symbol table: `AddOrnament` places no mark for
 //   the tablature and `ComputeSlursApparence` does not redraw the event's tablature figures; the
-//   methods `AddDefaultOrnaments`, `ComputeStemDirection` and `Draw` are missing.
+//   methods `AddDefaultOrnaments` and `Draw` are missing.
 int VXGetValueSymbol(ScriptState* state) { return VXGetValueNote(state); }
 int VXSetValueNote(ScriptState* state) { return ScriptSymbolSet(state); }
 // Least form: subsystem 36's handle type over the symbol table: `AddOrnament` places no mark for
 //   the tablature and `ComputeSlursApparence` does not redraw the event's tablature figures; the
-//   methods `AddDefaultOrnaments`, `ComputeStemDirection` and `Draw` are missing.
+//   methods `AddDefaultOrnaments` and `Draw` are missing.
 int VXSetValueSymbol(ScriptState* state) { return VXSetValueNote(state); }
 
 void SymbolCloseHook(ScriptState*, bool) {
@@ -433,7 +433,7 @@ void SymbolCloseHook(ScriptState*, bool) {
 
 // Least form: subsystem 36's handle type over the symbol table: `AddOrnament` places no mark for
 //   the tablature and `ComputeSlursApparence` does not redraw the event's tablature figures; the
-//   methods `AddDefaultOrnaments`, `ComputeStemDirection` and `Draw` are missing.
+//   methods `AddDefaultOrnaments` and `Draw` are missing.
 void RegisterSymbolType(ScriptState* state) {
   RunOnScoreChangeAll();
   AddScriptCloseHook(SymbolCloseHook);

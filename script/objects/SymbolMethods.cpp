@@ -18,6 +18,7 @@
 #include "engine/score/Recalcul.h"
 #include "engine/score/SlotsObjets.h"
 #include "engine/score/TempsEvenements.h"
+#include "engine/stafftypes/Ligatures.h"
 #include "engine/stafftypes/ValeursNotes.h"
 #include "script/SymbolesScript.h"
 #include "script/objects/ScoreAccess.h"
@@ -333,6 +334,14 @@ int SymbolComputeSlursApparence(ScriptState* L) {
   return 0;
 }
 
+// ComputeStemDirection(): the automatic stem rule over the symbol alone.
+int SymbolComputeStemDirection(ScriptState* L) {
+  SymbolSelf s;
+  if (lua_gettop(L) != 1 || !SymbolMethodSelf(L, &s) || !ScriptChangeScore(s.doc)) return 0;
+  HampesAutoPlage(s.staff, s.position, s.position + 1);
+  return 0;
+}
+
 // StartEcho(): the preview of the symbol's chord.
 int SymbolStartEcho(ScriptState* L) {
   SymbolSelf s;
@@ -395,6 +404,7 @@ ScriptMethodRecord gScriptSymbolMethods[] = {
     {"GetTiedElements", SymbolGetTiedElements, 0},
     {"GetRelatedRule", SymbolGetRelatedRule, 0},
     {"SetRelatedRule", SymbolSetRelatedRule, 0},
+    {"ComputeStemDirection", SymbolComputeStemDirection, 0},
     {"StartEcho", SymbolStartEcho, 0},
     {"", nullptr, 0},
 };

@@ -265,6 +265,11 @@ TEST_F(SymbolMethods, TiedPiecesRulesAndBeamSettings) {
                    "return a.GetRelatedRule(2), b.Pitch, b.NumberOfOrnaments, b.FirstOrnament.Type, b.GetRelatedRule(2).Title"),
             (std::vector<std::string>{"nil", "67", "1", "12", "two"}));
   EXPECT_EQ(Values("a.StartEcho() a.ComputeSlursApparence() return a.Pitch"), (std::vector<std::string>{"60"}));
+  // A high note with its stem forced up gets it down again.
+  ASSERT_EQ(Run("c.Pitch = 81").code, 0);
+  Event(2).flags = static_cast<uint8_t>(Event(2).flags & ~4);
+  ASSERT_EQ(Run("c.ComputeStemDirection()").code, 0);
+  EXPECT_NE(Event(2).flags & 4, 0);
   // The beam's nine values: words V1..V5, bytes W1 and W2, word V6, byte W3; values not given are kept.
   EXPECT_EQ(Values("c.BeamSource = a local before = {a.GetBeamSettings()} a.SetBeamSettings(40, 2, 3, 4, 5, 300) "
                    "local after = {a.GetBeamSettings()} "
