@@ -5,12 +5,39 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
+
+#include "engine/score/Armure.h"
+#include "engine/score/Clef.h"
+#include "engine/score/MesureRecord.h"
+#include "engine/score/TextStyleRecord.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 
 struct DocumentPartition;
 
 constexpr uint32_t kTypeAlbu = 0x416C6275;  // 'Albu'
 constexpr int16_t kVersionAlbu = static_cast<int16_t>(39264);
+
+// A selected staff's frame: its kind, values and instrument, then per measure its
+// settings flags, key and clef.
+struct PorteeAlbu {
+  int16_t kind;
+  int16_t value1, value2;
+  int16_t instrument;
+  struct Mesure {
+    int16_t flags;
+    ArmureRecord key;
+    ClefRecord clef;
+  };
+  std::vector<Mesure> measures;
+  bool hasTablature;
+  CorpsTablature tablature;
+  int32_t value32;
+  uint8_t value8;
+  int16_t fontChoice;
+  TextStyleRecord textStyle;
+};
 
 struct DescriptionAlbu {
   int16_t version;
@@ -21,11 +48,15 @@ struct DescriptionAlbu {
   int16_t accompanimentHeight, rhythmHeight;
   uint8_t chordGrid, rhythmBand, accompanimentBand;
   char name[101];
+  std::vector<SignatureMesure> signatures;  // one per measure
+  std::vector<PorteeAlbu> staffFrames;
+  std::vector<std::pair<int16_t, int16_t>> instrumentValues;  // number, program
 };
 
 // The entry's bytes (big-endian, as the native file writes them).
 std::vector<uint8_t> EncodeDescriptionAlbu(const DescriptionAlbu& d);
-// False for bytes shorter than the fields, a marker not above 255 or counts below 0.
+// False for bytes shorter than the fields, a marker not above 255, counts below 0 or beyond
+// the bytes left. An entry that ends after the name (an older writer's) has no frames.
 bool DecodeDescriptionAlbu(const uint8_t* data, size_t size, DescriptionAlbu* out);
 // The description of the document's selection; false when it has no selected staff.
 bool DecritSelectionAlbu(DocumentPartition* doc, DescriptionAlbu* out);

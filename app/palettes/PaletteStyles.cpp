@@ -22,6 +22,10 @@
 #include "engine/drawing/Curseurs.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/PoliceMusicale.h"
+#include "engine/editing/ValeursSelection.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/stafftypes/ValeursNotes.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/paths/FichiersCfg.h"
@@ -53,6 +57,8 @@
 
 namespace {
 
+// Accidental palette codes that re-pitch nothing: no accidental, and the rest entry.
+constexpr uint8_t kAlterationPaletteAucune = 2, kAlterationPaletteSilence = 99;
 // The undo step of the palettes applied to symbols (as a click of the apply tool).
 constexpr int16_t kEtapeAppliqueStyle = 208;
 
@@ -792,9 +798,87 @@ int32_t AppliquePaletteNoteSymbole(PorteeHandle staff, int32_t n, void*, uint8_t
   return 1;
 }
 
-// Least form: the note-aspect settings and the marks are applied; the selected notes keep their
-//   durations and accidentals (`AppliqueAlterationSymbole` and `AppliqueDureeSymbole` are not
-//   written).
+int32_t AppliqueAlterationSymbole(PorteeHandle staff, int32_t n, void* value, uint8_t* flag) {
+  if (flag != nullptr) *flag = 0;
+  if (staff == nullptr || value == nullptr || (*staff)->events == nullptr || n < 0 || n >= (*staff)->eventCount)
+    return 0;
+  const PorteeOps& ops = (*staff)->ops;
+  if (ops.positionPoints == nullptr || (ops.hauteurDepuisY == nullptr && ops.hauteurAPosition == nullptr)) return 0;
+  EvenementRecord copie = acces_evenements::Evts(staff)[n];
+  if (copie.pitch < 0) return 0;
+  const uint8_t code = *static_cast<const uint8_t*>(value);
+  const int32_t temps = GetDebutEvenement(staff, n);
+  const int32_t y = ops.positionPoints(staff, temps, n, &copie, nullptr);
+  const int32_t r = ops.hauteurDepuisY != nullptr ? ops.hauteurDepuisY(staff, y, temps, code, &copie, false)
+                                                  : ops.hauteurAPosition(staff, GetXEvenement(staff, n), y, code, &copie, false);
+  if (r < 0 || copie.pitch < 0) return 0;
+  EvenementRecord& ev = acces_evenements::Evts(staff)[n];
+  ev.pitch = copie.pitch;
+  ev.notation = copie.notation;
+  ev.changed = 1;
+  if (flag != nullptr) *flag = 1;
+  return 1;
+}
+
+namespace {
+
+// A ratio byte on a length: x high nibble / low nibble; its inverse takes it off.
+int32_t AvecRatioPalette(int32_t d, uint8_t r) {
+  if (NoletMult(r) < 1 || NoletDiv(r) < 1) return d;
+  return static_cast<int32_t>(static_cast<int64_t>(d) * NoletDiv(r) / NoletMult(r));
+}
+int32_t SansRatioPalette(int32_t d, uint8_t r) {
+  if (NoletMult(r) < 1 || NoletDiv(r) < 1) return d;
+  return static_cast<int32_t>(static_cast<int64_t>(d) * NoletMult(r) / NoletDiv(r));
+}
+
+}  // namespace
+
+void AppliqueDureeSymbole(PorteeHandle staff, EvenementRecord* ev) {
+  if (staff == nullptr || ev == nullptr) return;
+  const int32_t avant = ev->duration;
+  const int16_t points = NbPointsSymbole(staff, ev);
+  const int32_t choisie = GetDureeBrute() > 0 ? GetDureeCourante() : 0;
+  TupletRecord t{};
+  const bool ratio = GetRatioNoteCourant(&t);
+  if (choisie > 0) {
+    ev->duration = choisie;
+    if (ratio) {
+      ev->ratio = t.ratio;
+      ev->ratio2 = t.affichage;
+    } else {
+      ev->ratio = kRatioSansNolet;
+    }
+    return;
+  }
+  if (ratio) {
+    int32_t base = SansRatioPalette(avant, ev->ratio);
+    if (NoletMult(ev->ratio) < 2 && ev->ratio < 32) {
+      ValeurNoteRecord v{};
+      DureeVersValeurNote(avant, avant, nullptr, nullptr, &v, ev->pitch);
+      base = v.nolet.ratio != kRatioSansNolet ? SansRatioPalette(avant, v.nolet.ratio) : avant;
+    }
+    if (t.ratio == ev->ratio && t.affichage == ev->ratio2) {
+      ev->duration = base;
+      ev->ratio = kRatioSansNolet;
+    } else {
+      ev->duration = AvecRatioPalette(base, t.ratio);
+      ev->ratio = t.ratio;
+      ev->ratio2 = t.affichage;
+    }
+  } else {
+    ev->ratio = kRatioSansNolet;
+  }
+  const int32_t code = GetCodePointeCourant();
+  if (code == 0) return;
+  int32_t u = avant;
+  if (points == 1) u = static_cast<int32_t>(static_cast<int64_t>(avant) * 2 / 3);
+  else if (points == 2) u = static_cast<int32_t>(static_cast<int64_t>(avant) * 4 / 7);
+  if (points != 0 && points == code) ev->duration = u;
+  else if (code == 1) ev->duration = static_cast<int32_t>(static_cast<int64_t>(u) * 3 / 2);
+  else if (code == 2) ev->duration = static_cast<int32_t>(static_cast<int64_t>(u) * 7 / 4);
+}
+
 void AppliquePaletteSelection(DocumentPartition* doc) {
   PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
   if (score == nullptr || (*score)->staves == nullptr || (*score)->staffCount <= 0) return;
@@ -804,6 +888,7 @@ void AppliquePaletteSelection(DocumentPartition* doc) {
   const int16_t derniere = static_cast<int16_t>(
       std::clamp<int32_t>((*score)->lastSelectedStaff, premiere, (*score)->staffCount - 1));
   DebutBlocageMaj(score);
+  uint8_t alteration = GetAlterationPalette();
   bool change = false;
   for (int16_t k = premiere; k <= derniere; ++k) {
     PorteeHandle staff = (*score)->staves[k];
@@ -818,12 +903,16 @@ void AppliquePaletteSelection(DocumentPartition* doc) {
       }
       uint8_t reLigature = 0;
       AppliquePaletteNoteSymbole(staff, i, nullptr, &reLigature);
+      if (alteration != kAlterationPaletteAucune && alteration != kAlterationPaletteSilence &&
+          AppliqueAlterationSymbole(staff, i, &alteration, nullptr) != 0)
+        EngineMarkPartSungDirty(staff);
     }
     if (etape) {
       change = true;
       RedessineApresEditionPortee(doc, staff, 1);
     }
   }
+  if (change) AppliqueSelectionEvenements(doc, AppliqueDureeSymbole);
   FinBlocageMaj(score);
   if (change) InvalideCalculsPartition(score, 5);
 }

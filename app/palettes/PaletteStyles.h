@@ -78,4 +78,10 @@ void AppliqueStyleChoisi();
 // The note palettes' settings and marks on symbol n; the flag is always set (the caller
 // beams again).
 int32_t AppliquePaletteNoteSymbole(PorteeHandle staff, int32_t n, void* value, uint8_t* flag);
+// Re-pitches note n from its staff position with the accidental code *value (a uint8_t); 1
+// when it did. Rests and staff kinds without a pitch procedure are left.
+int32_t AppliqueAlterationSymbole(PorteeHandle staff, int32_t n, void* value, uint8_t* flag);
+// The duration palette's value, tuplet ratio and dots on one symbol (the selection walker's
+// transform).
+void AppliqueDureeSymbole(PorteeHandle staff, EvenementRecord* ev);
 void AppliquePaletteSelection(DocumentPartition* doc);

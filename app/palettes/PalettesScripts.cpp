@@ -8,11 +8,13 @@
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PaletteClavier.h"
 #include "app/palettes/PaletteDurees.h"
+#include "app/palettes/PaletteEnregistre.h"
 #include "app/palettes/PaletteTablature.h"
 #include "app/palettes/PalettesMarques.h"
 #include "app/palettes/PalettesNotes.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/palettes/PalettesUtilisateur.h"
+#include "app/palettes/PlacementPalettes.h"
 #include "app/palettes/TexteAide.h"
 #include "engine/hooks/EngineHooks.h"
 #include "script/objects/ScriptPalettes.h"
@@ -126,11 +128,22 @@ void PsReset(int16_t id) {
     case 6006: ResetPaletteDivers(); break;
     case 6007: AfficheAideTexte("", true, true); break;
     case 6012: ResetPaletteAspect(); break;
+    case 6013: ResetMarqueDoigte(); break;
+    case 6014: ResetMarqueMark2(); break;
+    case 6015: ResetMarqueMark3(); break;
+    case 6017: ResetChoixDynamiques(); break;
     case 6018: ResetPaletteClef(); break;
+    case 6020: ResetChoixOttava(); break;
+    case 6023: EffaceChoixEnregistrement(); break;
+    case 6026: EffaceSelectionCibleSaut(); break;
     case 6032: ResetTablature(); break;
     case 6034: ResetMarqueMicrotonal(); break;
     default: break;
   }
+}
+
+void PsMagnetize(int16_t id) {
+  if (PaletteRecord* p = PsShown(id)) AimantePalette(p);
 }
 
 void PsSendHelp(const char* text, bool flag) { AfficheAideTexte(text, true, flag); }
@@ -143,7 +156,6 @@ void PsResetKeyboard() { RelacheToutesTouchesClavier(nullptr, -1); }
 
 }  // namespace
 
-// Least form: Magnetize does nothing (no magnetism service is installed).
 void InstallePalettesScripts() {
   ScriptPaletteServices s;
   s.isShown = PsIsShown;
@@ -162,6 +174,7 @@ void InstallePalettesScripts() {
   s.setScale = PsSetScale;
   s.getScale = PsGetScale;
   s.pseudoClick = PsPseudoClick;
+  s.magnetize = PsMagnetize;
   s.reset = PsReset;
   s.resetAll = ReinitialiseChoixPalettes;
   s.sendHelp = PsSendHelp;

@@ -58,6 +58,7 @@
 #include "engine/drawing/ApercuInsertion.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/EditionGroupes.h"
+#include "engine/editing/EditionParoles.h"
 #include "engine/editing/Panes.h"
 #include "engine/editing/Transposition.h"
 #include "engine/dialogs/editing/DureesLiaisons.h"
@@ -463,6 +464,12 @@ void CommandeCartonOrgue(const ContexteCommande& c) { ImprimeCartonOrgue(c.doc);
 
 void CommandeAdaptationOrgue(const ContexteCommande& c) { AdaptePartitionOrgue(c.doc, nullptr); }
 
+void CommandeImprimeParoles(const ContexteCommande& c) { ImprimeParolesPortee(c.doc); }
+
+void CommandeVerifieTessitures(const ContexteCommande& c) {
+  if (c.doc != nullptr) VerifieTessitures(c.doc);
+}
+
 void CommandeExportGraphique(const ContexteCommande& c) {
   if (c.doc != nullptr) DialogueExportGraphique(c.doc);
 }
@@ -660,7 +667,7 @@ constexpr LigneCommande kCommandes[] = {
 
     Dialogues(R(kCmdStavesNewStaff, CommandeNouvellePortee, kEditStaffItem1), {1170}),
     Dialogues(R(kCmdStavesStaffSound, CommandeTypePortee), {1006}),
-    Dialogues(R(kCmdStavesStaffProperties, CommandeReglagesPortee), {1005, 1125, 1140, 1151, 1156}),
+    Dialogues(R(kCmdStavesStaffProperties, CommandeReglagesPortee), {1005, 1125, 1140, 1151}),
     Dialogues(R(kCmdStavesMeasureNumbering, CommandeNumerotationMesures), {1113}),
     Dialogues(R(kCmdStavesStaffDisplay, CommandeAccordsPortee), {1010}),
     Dialogues(R(kCmdStavesLyrics, CommandeParoles), {1036}),
@@ -749,6 +756,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdInstrumentsInstruments, CommandeDialogueInstruments),
     Dialogues(R(kCmdInstrumentsCleanUpTheInstruments, CommandeNettoieInstruments), {1098}),
     R(kCmdInstrumentsMIDIPanic, CommandePaniqueMidi),
+    Dialogues(R(kCmdInstrumentsCheckTheRanges, CommandeVerifieTessitures), {1156}),
 
     Dialogues(R(kCmdSettingsGeneralSettings, CommandeReglages, 0, 1), {5000}),
     Dialogues(R(kCmdSettingsSaveTheChordLibrary, CommandeReglages, 0, 1), {1038, 1039}),
@@ -845,6 +853,7 @@ constexpr LigneCommande kCommandes[] = {
     Dialogues(R(kCmdPrintPrintTheWholeScoreLayout, nullptr), {1073, 1131}),
     R(kCmdPrintPrintAnOrganBook, CommandeCartonOrgue),
     R(kCmdPrintAdaptToAnOrgan, CommandeAdaptationOrgue),
+    R(kCmdPrintPrintTheLyrics, CommandeImprimeParoles),
 
     // Items 12 and 14 (export kinds 8 and 10) wait for the CMF and text writers: no
     // handler, so they are shown disabled.

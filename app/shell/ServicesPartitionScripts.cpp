@@ -1,13 +1,17 @@
 #include "app/shell/ServicesPartitionScripts.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "app/filedialogs/FileDialogs.h"
 #include "app/shell/CommandesFichier.h"
+#include "app/shell/CourrierSupport.h"
 #include "app/shell/DialogueMateriel.h"
 #include "app/shell/DialogueTitres.h"
 #include "app/shell/DispositionFenetres.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
+#include "app/shell/MessageCourrier.h"
 #include "dialogs/printing/FormatPage.h"
 #include "dialogs/printing/Impression.h"
 #include "engine/dialogs/tools/DialogueVues.h"
@@ -23,8 +27,10 @@
 #include "engine/files/ExportWeb.h"
 #include "jukebox/VorWebSettings.h"
 #include "script/objects/ScoreAccess.h"
+#include "script/objects/ScriptFiles.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/printing/IxelPrinting.h"
+#include "toolkit/text/IxelTextEdit.h"
 
 namespace {
 
@@ -124,6 +130,30 @@ bool ExporteWebPourScript(DocumentPartition* doc, int32_t kind, const ScriptWebS
 
 }  // namespace
 
+namespace {
+
+// A script's mail from the user's configured address: to the support (the default recipient, or
+// an address of its domain) with the diagnostic block, else forwarded to the outside address.
+int16_t EnvoieCourrierScript(const char* recipient, const char* subject, const char* text, const char* attachFolder,
+                             const char* attachName, bool copyToSelf, const char* information) {
+  char destinataire[256], domaine[256];
+  GetDestinataireSupport(destinataire, sizeof destinataire);
+  GetDomaineSupport(domaine, sizeof domaine);
+  if (recipient[0] != 0) std::snprintf(destinataire, sizeof destinataire, "%s", recipient);
+  const bool support = recipient[0] == 0 || (domaine[0] != 0 && std::strstr(recipient, domaine) != nullptr);
+  const Rect cadre{0, 0, 3000, 3000};
+  TEHandle te = TENew(&cadre, &cadre);
+  if (te == nullptr) return 1;
+  TESetText(text, static_cast<int32_t>(std::strlen(text)), te);
+  LitReglagesInternet();
+  const int16_t r = EnvoieCourrierSupport(GetAdresseCourrier(), destinataire, subject, te, attachFolder, attachName,
+                                          copyToSelf, !support, false, support, false, true, nullptr, information);
+  TEDispose(te);
+  return r;
+}
+
+}  // namespace
+
 void InstalleServicesPartitionScripts() {
   ScriptDocumentServices s;
   s.show = AfficheNouveauDocument;
@@ -160,6 +190,24 @@ void InstalleServicesPartitionScripts() {
   s.movieExport = [](DocumentPartition* doc, ReglagesExportVideo* settings, const char* path) {
     return VerifieEncodeurVideo(true) == 1 && ExporteVideoDocument(doc, settings, path, -1);
   };
+  s.movieSound = [](DocumentPartition* doc, MovieRecord* movie, int32_t track) {
+    return AjoutePisteSonVideo(doc, movie, track, -1, 0);
+  };
   s.hardwareSetup = DialogueConfigHard;
   InstallScriptDocumentServices(s);
+  // The scripts' file dialogs.
+  ScriptFileDialogServices f;
+  f.musicLoad = [](char* name, size_t size) { return AskScoreFileName(name, size, FourCC("DREL")); };
+  f.load = [](const char* extensions, char* name, size_t size) {
+    return AskOpenFileName(name, size, extensions, nullptr, kFileKindCurrentFolder);
+  };
+  f.save = [](char* name, size_t size, bool currentFolder) {
+    return AskSaveFileName(name, size, currentFolder ? kFileKindCurrentFolder : FourCC("NONE"));
+  };
+  f.folder = AskFolderName;
+  InstallScriptFileDialogServices(f);
+  ScriptMailServices m;
+  m.send = EnvoieCourrierScript;
+  m.defaultRecipient = GetDestinataireSupport;
+  InstallScriptMailServices(m);
 }

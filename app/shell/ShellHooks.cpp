@@ -125,6 +125,7 @@
 #include "jukebox/SuiviParoles.h"
 #include "jukebox/CommandesJukebox.h"
 #include "jukebox/LectureJukebox.h"
+#include "jukebox/ServicesScriptJukebox.h"
 #include "engine/rhythmband/BandeRythmes.h"
 #include "engine/editing/EnregistrementMidi.h"
 #include "engine/files/ProtectionDocument.h"
@@ -448,6 +449,7 @@ void InstallShellHooks() {
   InstalleHooksPagesShell();
   InstalleEngineHooksShell();
   InstalleServicesJukeboxShell();
+  InstalleServicesScriptJukebox();
   // Every web request shows its transfer window and polls its Stop button.
   InstalleHooksTransfert();
   SetMessageWeb([](const char* text) { Message(nullptr, false, "%s", text); });

@@ -27,3 +27,5 @@ bool IsApplicationEmbeddedMode();
 void SetScriptClockForTests(uint32_t (*ticks)(), void (*sleep)(int32_t ticks));
 // Julian day of a time in seconds since 1970 (UTC), in double precision.
 double ScriptJulianDay(double secondsSince1970);
+// Today's Julian day number (GetJulianDay's).
+int32_t ScriptTodayJulianDay();

@@ -65,6 +65,11 @@ void SetScriptClockForTests(uint32_t (*ticks)(), void (*sleep)(int32_t ticks)) {
 void SetApplicationEmbeddedMode(bool on) { gScriptClock.embedded = on; }
 bool IsApplicationEmbeddedMode() { return gScriptClock.embedded; }
 
+int32_t ScriptTodayJulianDay() {
+  const double now = static_cast<double>(NowSince1904()) - kSecondsFrom1904To1970;
+  return static_cast<int32_t>(std::floor(ScriptJulianDay(now)));
+}
+
 double ScriptJulianDay(double secondsSince1970) { return secondsSince1970 / 86400.0 + kJulianDayOf1970; }
 
 int VSGetSystemTime(ScriptState* state) {
@@ -125,8 +130,7 @@ int VSConvertTimeToString(ScriptState* state) {
 }
 
 int VSGetJulianDay(ScriptState* state) {
-  const double now = static_cast<double>(NowSince1904()) - kSecondsFrom1904To1970;
-  lua_pushnumber(state, std::floor(ScriptJulianDay(now)));
+  lua_pushnumber(state, ScriptTodayJulianDay());
   return 1;
 }
 

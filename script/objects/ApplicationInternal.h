@@ -42,6 +42,9 @@ int VSConvertBase64ToString(ScriptState* state);
 
 // The log saved into a file.
 int VSSaveLog(ScriptState* state);
+int VSSwitchQuintle(ScriptState* state);
+int VSIsQuintleMode(ScriptState* state);
+int VSUpdateScriptMenu(ScriptState* state);
 int VSGenerateManual(ScriptState* state);
 int VSOpenManual(ScriptState* state);
 

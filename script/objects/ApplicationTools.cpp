@@ -4,6 +4,10 @@
 
 #include <lua5.1/lua.hpp>
 
+#include "engine/files/ModeRecherche.h"
+#include "engine/language/Langue.h"
+#include "script/JournalScript.h"
+#include "script/MenusScripts.h"
 #include "script/objects/ApplicationInternal.h"
 #include "script/objects/ScriptFiles.h"
 #include "script/tools/ScriptWindows.h"
@@ -27,6 +31,26 @@ int VSSaveLog(ScriptState* L) {
   }
   lua_pushnumber(L, ok ? 1 : 0);
   return 1;
+}
+
+// The online-search mode inverted; switched on, the interface language is opened again.
+int VSSwitchQuintle(ScriptState*) {
+  const bool on = !EstModeQuintle();
+  SetModeQuintle(on);
+  if (on) SwitchLanguage(1);
+  LogPrintf("%s", on ? "Quintle activated" : "Quintle disabled");
+  return 0;
+}
+
+int VSIsQuintleMode(ScriptState* L) {
+  lua_pushnumber(L, EstModeQuintle() ? 1 : 0);
+  return 1;
+}
+
+// The catalogue read again (its cache file deleted) and the script menus rebuilt.
+int VSUpdateScriptMenu(ScriptState*) {
+  RebuildScriptCatalogue();
+  return 0;
 }
 
 namespace {

@@ -159,6 +159,7 @@ int VSSetCurrentPath(ScriptState* L) {
   if (lua_gettop(L) != 1) return 0;
   char path[kIxelPathBufferSize];
   ScriptPathArg(L, 1, path);
+  ForgetScriptLoadFolder();
   lua_pushnumber(L, std::strlen(path) > 778 ? -108 : SetCurrentFolderByPath(0, path));
   return 1;
 }
@@ -270,9 +271,9 @@ void PushScriptPathOfNative(ScriptState* L, const char* native) {
   lua_pushstring(L, path);
 }
 
-// Least form: the file dialogs are not registered yet.
 void RegisterScriptFileGlobals(ScriptState* state) {
   SetScriptFileGlobals(state, kFileGlobals);
+  RegisterScriptFileDialogs(state);
   RegisterScriptFileOperations(state);
   RegisterScriptFolderFunctions(state);
 }

@@ -10,12 +10,16 @@
 
 #include <lua5.1/lua.hpp>
 
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
+#include "script/objects/Application.h"
 #include "script/objects/ScriptFiles.h"
 #include "script/objects/ScriptFrame.h"
 #include "script/tools/KeywordDictionary.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFileBasics.h"
+#include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelHttps.h"
 #include "toolkit/files/IxelOpenURL.h"
 #include "toolkit/prefs/IxelPrefs.h"
@@ -58,6 +62,11 @@ int VSOpenWebPage(ScriptState* L) {
   return 0;
 }
 
+int PushMailResult(ScriptState* L, bool sent) {
+  lua_pushnumber(L, sent ? 1 : 0);
+  return 1;
+}
+
 // The largest download, the "Support" setting "ScriptDownloadLimit" (bytes; 512 MiB by default).
 int64_t DownloadLimit() {
   char value[32];
@@ -86,14 +95,59 @@ int VSDownloadFile(ScriptState* L) {
   return 1;
 }
 
-// Least form: the web mailer is the online services' and not reachable from the scripts'
-//   layer: nothing is sent (0).
+// Stays across resets: installed once by the shell at start.
+ScriptMailServices gScriptMail;
+
+constexpr int16_t kMessageScriptMail = 510;
+
+bool IsMailText(ScriptState* L, int n) { return lua_type(L, n) == LUA_TSTRING || lua_type(L, n) == LUA_TNUMBER; }
+
+// The user confirms each mail, shown with its recipient and attachment.
+bool ConfirmScriptMail(const char* recipient, const char* attachment) {
+  char shown[2048];
+  if (attachment[0] != 0) std::snprintf(shown, sizeof shown, "%s (%s)", recipient, attachment);
+  else std::snprintf(shown, sizeof shown, "%s", recipient);
+  char question[4096];
+  FillScriptQuestion(FormatMessage(kMessageScriptMail, "s", "A script wants to send a mail to %s. Send it?"), shown,
+                     question, sizeof question);
+  return (ConfirmeTexte(nullptr, 0, question) & 0xFF) != 0;
+}
+
 int VSSendMail(ScriptState* L) {
-  lua_pushnumber(L, 0);
-  return 1;
+  const int top = lua_gettop(L);
+  if (top < 5 || GetIntArg(L, 2) != ScriptTodayJulianDay() || gScriptMail.send == nullptr) return PushMailResult(L, false);
+  if (!IsMailText(L, 3) || !IsMailText(L, 5) || top < 6 || !IsMailText(L, 6)) return PushMailResult(L, false);
+  char recipient[512] = "", subject[1024], attachment[kIxelPathBufferSize] = "", information[1024] = "";
+  if (IsMailText(L, 4)) std::snprintf(recipient, sizeof recipient, "%s", GetStringArg(L, 4));
+  std::snprintf(subject, sizeof subject, "%s", GetStringArg(L, 5));
+  const bool copy = top < 7 || (GetIntArg(L, 7) & 0xFF) != 0;
+  if (top >= 8 && IsMailText(L, 8)) ScriptPathArg(L, 8, attachment);
+  if (top >= 9 && IsMailText(L, 9)) std::snprintf(information, sizeof information, "%s", GetStringArg(L, 9));
+  char shownRecipient[512];
+  if (recipient[0] == 0 && gScriptMail.defaultRecipient != nullptr) {
+    gScriptMail.defaultRecipient(shownRecipient, sizeof shownRecipient);
+  } else {
+    std::snprintf(shownRecipient, sizeof shownRecipient, "%s", recipient);
+  }
+  // An attachment comes only from where the script may reach files.
+  if (attachment[0] != 0 && !CheckScriptFileAccess(attachment)) return PushMailResult(L, false);
+  if (!ConfirmScriptMail(shownRecipient, attachment)) return PushMailResult(L, false);
+  char folder[kIxelPathBufferSize] = "", name[kIxelPathBufferSize] = "";
+  if (attachment[0] != 0) SplitPath(attachment, folder, name);
+  // The text is copied out of the stack: the sending may run the event loop.
+  const char* text = GetStringArg(L, 6);
+  const size_t length = std::strlen(text);
+  char* body = static_cast<char*>(std::malloc(length + 1));
+  if (body == nullptr) return PushMailResult(L, false);
+  std::memcpy(body, text, length + 1);
+  const int16_t code = gScriptMail.send(recipient, subject, body, folder, name, copy, information);
+  std::free(body);
+  return PushMailResult(L, code == 0);
 }
 
 }  // namespace
+
+void InstallScriptMailServices(const ScriptMailServices& services) { gScriptMail = services; }
 
 int VXGetValueInternet(ScriptState* L) {
   if (lua_gettop(L) < 2 || !IsScriptHandleObject(L, 1) || lua_type(L, 2) != LUA_TSTRING) {

@@ -146,8 +146,8 @@ bool MvAddFrames(ScriptState* L, MovieRecord* movie, int32_t track, int32_t clip
   return true;
 }
 
-// CreateMovieFromPictures(path, pictures [, fps [, sound file]]): 1 when the movie was made.
-// Least form: a score as the fourth argument gives no sound track.
+// CreateMovieFromPictures(path, pictures [, fps [, sound file or score]]): 1 when the movie was
+// made.
 int VSCreateMovieFromPictures(ScriptState* L) {
   const int top = lua_gettop(L);
   if (top < 2 || !lua_istable(L, 2)) return 0;
@@ -178,6 +178,11 @@ int VSCreateMovieFromPictures(ScriptState* L) {
     std::snprintf(sound, sizeof sound, "%s", lua_tostring(L, 4));
     const int32_t track = AjoutePisteFilm(movie, kPisteFilmSon);
     ok = AjouteClipSon(movie, track, ScriptPathToNative(sound), 0, duration, 100) >= 0;
+  } else if (ok && top >= 4 && VSTag(L, 4) == ScriptTagScore()) {
+    auto* doc = static_cast<DocumentPartition*>(VSToPointer(L, 4));
+    const ScriptDocumentServices& sv = ScriptScoreServices();
+    ok = doc != nullptr && !IsScoreDocumentClosed(doc) && sv.movieSound != nullptr &&
+         sv.movieSound(doc, movie, AjoutePisteFilm(movie, kPisteFilmSon));
   }
   if (ok) ok = IxelMovieGenerate(movie, destination, nullptr, 0, nullptr) == 0;
   LibereFilm(movie);

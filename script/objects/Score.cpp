@@ -349,9 +349,7 @@ DocumentPartition* ScriptScoreSelf(ScriptState* L) {
 //   output settings with the metronome; of the members of its reading and writing tables the
 //   coloured-voice, individual-selection, pause and MIDI-duration members are missing (the score
 //   holds no such fields yet), and `CurrentDisplayDpi`, `IsPlaySelectionActive`, `IsLoopPlayActive`
-//   and the display members only store their fields; `MovieExport` and `WebExport` need a path
-//   (without one they choose no file) and `MusicExport` takes a quality of 5 or more as level 2,
-//   not the level of the nearest bit rate.
+//   and the display members only store their fields.
 int VXGetValueScore(ScriptState* state) {
   if (lua_gettop(state) == 2 && lua_type(state, 2) == LUA_TSTRING && IsScriptHandleObject(state, 1)) {
     const int pushed = ScriptPushScoreComment(state, ScoreSelf(state), lua_tostring(state, 2));
@@ -364,18 +362,14 @@ int VXGetValueScore(ScriptState* state) {
 //   output settings with the metronome; of the members of its reading and writing tables the
 //   coloured-voice, individual-selection, pause and MIDI-duration members are missing (the score
 //   holds no such fields yet), and `CurrentDisplayDpi`, `IsPlaySelectionActive`, `IsLoopPlayActive`
-//   and the display members only store their fields; `MovieExport` and `WebExport` need a path
-//   (without one they choose no file) and `MusicExport` takes a quality of 5 or more as level 2,
-//   not the level of the nearest bit rate.
+//   and the display members only store their fields.
 int VXSetValueScore(ScriptState* L) { return ScriptScoreWrite(L); }
 
 // Least form: subsystem 35's handle type on a document: `NewScore` does not apply the instruments'
 //   output settings with the metronome; of the members of its reading and writing tables the
 //   coloured-voice, individual-selection, pause and MIDI-duration members are missing (the score
 //   holds no such fields yet), and `CurrentDisplayDpi`, `IsPlaySelectionActive`, `IsLoopPlayActive`
-//   and the display members only store their fields; `MovieExport` and `WebExport` need a path
-//   (without one they choose no file) and `MusicExport` takes a quality of 5 or more as level 2,
-//   not the level of the nearest bit rate.
+//   and the display members only store their fields.
 void RegisterTypeScore(ScriptState* state) {
   lua_register(state, "NewScore", ScoreNewScore);
   lua_register(state, "NewScoreFromTemplate", ScoreNewScoreFromTemplate);

@@ -64,7 +64,7 @@ int ScriptPushCurrentView(ScriptState* state, DocumentPartition* doc);
 int ScriptPushScoreStorageArea(ScriptState* state, DocumentPartition* doc);
 
 // The audio settings of a music export: the rate code (EncodeSoundRef), sample size, volume,
-// stereo, the option byte, the quality level or bit rate, the 16-bit value and the quiet render.
+// stereo, the option byte, the quality level (0 to 4), the 16-bit value and the quiet render.
 struct ScriptAudioSettings {
   uint32_t rateCode;
   int16_t bits;
@@ -88,6 +88,7 @@ struct ScriptWebSettings {
   int16_t autoGroups;
 };
 
+struct MovieRecord;
 struct ReglagesExportVideo;
 
 // What the Score type asks of the shell for the documents scripts make: show one, and close
@@ -137,6 +138,8 @@ struct ScriptDocumentServices {
                     int32_t size) = nullptr;
   // The movie made with the settings at path when the external encoder is there; true when made.
   bool (*movieExport)(DocumentPartition* doc, ReglagesExportVideo* settings, const char* path) = nullptr;
+  // The score's sound rendered and added to the movie's sound track from its start; true when added.
+  bool (*movieSound)(DocumentPartition* doc, MovieRecord* movie, int32_t track) = nullptr;
   // The titles and comments dialog, editing or shown read-only; true when an edit was confirmed.
   bool (*titles)(DocumentPartition* doc, bool edit) = nullptr;
   // The MIDI and audio hardware dialog; true when confirmed.

@@ -5,6 +5,7 @@
 
 #include <lua5.1/lua.hpp>
 
+#include "engine/audio/EcrituresAudio.h"
 #include "engine/audio/ExportVideo.h"
 #include "engine/devices/SortieNumerique.h"
 #include "engine/files/FichiersGraveur.h"
@@ -12,6 +13,7 @@
 #include "engine/files/ExportWeb.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/files/Sauvegarde.h"
+#include "engine/paths/FichiersApplication.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/ReglagesGeneraux.h"
@@ -22,6 +24,7 @@
 #include "script/objects/ScriptFiles.h"
 #include "script/objects/ScriptMidi.h"
 #include "script/objects/ScriptPaths.h"
+#include "toolkit/files/IxelFileReply.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/text/IxelFontNames.h"
@@ -221,12 +224,16 @@ int ScoreMusicExport(ScriptState* L) {
   ScriptAudioSettings audio{};
   const bool withAudio = OutputArgIsNumber(L, 4) && (kind < 4 || kind > 6);
   if (withAudio) {
-    audio.rateCode = EncodeSoundRef(OutputSampleRate(GetIntArg(L, 4)));
+    const int32_t rate = OutputSampleRate(GetIntArg(L, 4));
+    audio.rateCode = EncodeSoundRef(rate);
     audio.bits = static_cast<int16_t>(OutputIntArg(L, 5, 16));
     audio.volume = static_cast<int16_t>(OutputIntArg(L, 6, 64));
     audio.stereo = OutputIntArg(L, 7, 1) > 0 ? 1 : 0;
     audio.option = OutputIntArg(L, 8, 0) > 0 ? 1 : 0;
     audio.quality = OutputIntArg(L, 9, 2);
+    // From 5 on, a bit rate in kbit/s: the level of the kind's encoder nearest to it.
+    if (audio.quality >= 5)
+      audio.quality = ChoisitQualiteExport(kind, audio.quality, rate, audio.bits, audio.stereo != 0 ? 2 : 1);
     audio.value = static_cast<int16_t>(OutputIntArg(L, 10, 0));
     audio.quiet = OutputIntArg(L, 12, 0) != 0;
   }
@@ -387,14 +394,24 @@ void OutputMovieSettings(ScriptState* L, ReglagesExportVideo* r) {
   r->invertVideo = OutputByteArg(L, 30, r->invertVideo);
 }
 
-// MovieExport(path, settings...): the movie's path; nothing without the encoder.
+// The path of a movie or web export: argument 2 when it is a string, else the file the user
+// chooses in the open dialog (movie files); false when refused or cancelled.
+bool OutputExportPathArg(ScriptState* L, char* path, size_t size) {
+  if (OutputArgIsString(L, 2)) return OutputPathArg(L, 2, path, size);
+  const OSType types[] = {FourCC("DIGI")};
+  StandardFileReply reply{};
+  return StandardFileDialog(Point{-1, -1}, "", types, 1, &reply, false, nullptr, nullptr) != 0 &&
+         CheminReponse(reply, path, static_cast<int32_t>(size));
+}
+
+// MovieExport(path or none, settings...): the movie's path; nothing without the encoder.
 int ScoreMovieExport(ScriptState* L) {
   DocumentPartition* doc = ScriptScoreSelf(L);
   const ScriptDocumentServices& sv = ScriptScoreServices();
   if (doc == nullptr || lua_gettop(L) < 2) return 0;
   if (IsExportProtege(doc, true)) ScriptError("Can't export this score because it is not allowed by its author.");
   char path[kIxelPathBufferSize];
-  if (sv.movieExport == nullptr || !OutputArgIsString(L, 2) || !OutputPathArg(L, 2, path, sizeof path)) return 0;
+  if (sv.movieExport == nullptr || !OutputExportPathArg(L, path, sizeof path)) return 0;
   ReglagesExportVideo r{};
   DefautsReglagesVideo(&r);
   std::snprintf(r.destFileFormat, sizeof r.destFileFormat, "mp4");
@@ -411,14 +428,14 @@ int ScoreMovieExport(ScriptState* L) {
   return 1;
 }
 
-// WebExport(path, kind, keep existing, settings...): the path with the kind's extension.
+// WebExport(path or none, kind, keep existing, settings...): the path with the kind's extension.
 int ScoreWebExport(ScriptState* L) {
   DocumentPartition* doc = ScriptScoreSelf(L);
   const ScriptDocumentServices& sv = ScriptScoreServices();
   if (doc == nullptr || lua_gettop(L) < 2) return 0;
   if (IsExportProtege(doc, true)) ScriptError("Can't export this score because it is not allowed by its author.");
   char path[kIxelPathBufferSize];
-  if (sv.webExport == nullptr || !OutputArgIsString(L, 2) || !OutputPathArg(L, 2, path, sizeof path)) return 0;
+  if (sv.webExport == nullptr || !OutputExportPathArg(L, path, sizeof path)) return 0;
   const int32_t kind = OutputIntArg(L, 3, 30);
   const bool keep = OutputIntArg(L, 4, 0) == 1;
   if (!CheminExportWeb(path, sizeof path, kind)) return 0;

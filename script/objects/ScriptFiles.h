@@ -21,6 +21,17 @@ struct ScriptFileRecord {
 // path; asks the user (message 504) outside the allowed folders when the preference is on.
 bool CheckScriptFileAccess(const char* path);
 
+// The mail a script sends, through the shell's mailer (installed at start): from the user's
+// configured address to the recipient ("" the support's default), the text laid out in lines,
+// an attachment (folder and name, "" none), the copy flag and the text of the diagnostic
+// block; 0 when sent. The default recipient's address for the question.
+struct ScriptMailServices {
+  int16_t (*send)(const char* recipient, const char* subject, const char* text, const char* attachFolder,
+                  const char* attachName, bool copyToSelf, const char* information) = nullptr;
+  void (*defaultRecipient)(char* out, int32_t size) = nullptr;
+};
+void InstallScriptMailServices(const ScriptMailServices& services);
+
 // 0 when the record is an open file of a script, 1 otherwise.
 int IsClosedScriptFile(const ScriptFileRecord* record);
 // Closes and frees the files of the state and deletes its temporary files.
@@ -53,6 +64,23 @@ void RegisterScriptFolderFunctions(ScriptState* state);
 void ReleaseScriptTemporaryNames(ScriptState* state);
 // CopyFile, PackFile, UnpackFile, F05062009, F25092005 and SystemCall.
 void RegisterScriptFileOperations(ScriptState* state);
+
+// The file dialogs, which the shell installs (null members answer cancelled). Each makes the
+// chosen folder current and gives the chosen name (path for folder), false when cancelled.
+struct ScriptFileDialogServices {
+  bool (*musicLoad)(char* name, size_t size) = nullptr;
+  // extensions: a comma-separated list, "" for every file.
+  bool (*load)(const char* extensions, char* name, size_t size) = nullptr;
+  // name holds the proposed name; currentFolder: start in the current folder.
+  bool (*save)(char* name, size_t size, bool currentFolder) = nullptr;
+  // path holds the start folder ("" for the selector's own).
+  bool (*folder)(char* path, size_t size) = nullptr;
+};
+void InstallScriptFileDialogServices(const ScriptFileDialogServices& services);
+// GetMusicFileNameLoad, GetFileNameLoad, GetFileNameSave and GetFolderName; SetCurrentPath
+// forgets the folder the load dialog remembers.
+void RegisterScriptFileDialogs(ScriptState* state);
+void ForgetScriptLoadFolder();
 
 // The record of the File method value at argument 1 (null when none or closed records).
 ScriptFileRecord* ScriptFileSelf(ScriptState* state);

@@ -1,14 +1,16 @@
 // The album in the real program: four typed notes copied, Windows > Album opened, Ctrl+V there
-// makes a music clip named after the score and its measure, kept in the album's file; quitting
-// without saving the score ends cleanly.
+// makes a music clip named after the score and its measure, kept in the album's file; its play
+// button sounds the copied notes; quitting without saving the score ends cleanly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "CaptureSortieMidi.h"
 #include "Seance.h"
 #include "support/FilesAndPrograms.h"
 
@@ -49,9 +51,18 @@ bool ContenuAlbum(const Image& e, int* x0, int* y0, int* x1, int* y1) {
   return *x1 - *x0 > 200 && *y1 - *y0 > 150;
 }
 
+// The note-ons heard, in order.
+std::vector<int> NotesEntenduesAlbum(const std::string& capture) {
+  std::vector<int> v;
+  for (const MessageSortieMidi& m : LitCaptureSortieMidi(capture))
+    if (m.octets.size() == 3 && (m.octets[0] & 0xF0) == 0x90 && m.octets[2] > 0) v.push_back(m.octets[1]);
+  return v;
+}
+
 TEST_F(Acceptance, CopiedNotesPastedIntoTheAlbumMakeAClipNamedByItsMeasure) {
   Seance s;
-  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  const std::string capture = s.travail.path + "/capture.txt";
+  ASSERT_TRUE(s.Demarre(true, {"-sortiemidi", capture})) << s.p.TexteErreurs();
   s.Noires({"c", "d", "e", "f"});
   s.Touches({"Home"});
   for (int i = 0; i < 4; ++i) s.Touche("shift+Right");
@@ -71,8 +82,22 @@ TEST_F(Acceptance, CopiedNotesPastedIntoTheAlbumMakeAClipNamedByItsMeasure) {
   EXPECT_EQ(noms[0].substr(noms[0].size() - 4), " [1]") << noms[0];
   const Image album = s.AttendStable();
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  EXPECT_TRUE(ContenuAlbum(album, &x0, &y0, &x1, &y1)) << "the album window does not show";
+  ASSERT_TRUE(ContenuAlbum(album, &x0, &y0, &x1, &y1)) << "the album window does not show";
   if (HasFailure()) s.Garde(album, "album-clip");
+
+  // The play button sits centred near the page's foot (the page ends 74 pixels above the
+  // window's bottom, the button 24 to 56 above the page's).
+  const size_t avant = NotesEntenduesAlbum(capture).size();
+  const int largeur = x1 - x0 + 1, hauteur = y1 - y0 + 1;
+  s.Clic(Point{static_cast<int16_t>(y0 + hauteur - 74 - 40), static_cast<int16_t>(x0 + largeur / 2)});
+  ASSERT_TRUE(testsupport::AttendQue([&] { return NotesEntenduesAlbum(capture).size() >= avant + 4; }, 20000))
+      << "the clip sounded " << NotesEntenduesAlbum(capture).size() - avant << " notes";
+  const std::vector<int> notes = NotesEntenduesAlbum(capture);
+  const std::vector<int> joues(notes.begin() + static_cast<std::ptrdiff_t>(avant), notes.begin() + static_cast<std::ptrdiff_t>(avant) + 4);
+  // The typed C, D, E and F in the octave the score entered them.
+  const int c = joues[0];
+  EXPECT_EQ(c % 12, 0) << c;
+  EXPECT_EQ(joues, (std::vector<int>{c, c + 2, c + 4, c + 5}));
   s.QuitteSansSauver();
 }
 

@@ -45,6 +45,8 @@ bool EgalesSaufColonnes(const Image& a, const Image& b, const std::vector<int>& 
 
 TEST_F(Acceptance, TheSelectorsDetailedViewPlaysTheScoreAndFollowsItOntoPage2) {
   Seance s;
+  // The previewed score's MIDI instruments play on the captured MIDI output.
+  s.p.instrumentsGardes = true;
   const std::string capture = s.travail.path + "/capture.txt";
   ASSERT_TRUE(s.Demarre(true, {"-sortiemidi", capture})) << s.p.TexteErreurs();
   // Two pages at 480: page 2 comes some seconds in and plays for some seconds more (a loaded

@@ -67,6 +67,8 @@ std::string OuvreApercu(Seance& s, const char* nom) {
 
 TEST_F(Acceptance, ASongsPreviewShowsItsLyricsFollowsThePlayAndShowsTheLinearBand) {
   Seance s;
+  // The previewed score's MIDI instruments play on the captured MIDI output.
+  s.p.instrumentsGardes = true;
   const std::string capture = s.travail.path + "/capture.txt";
   ASSERT_TRUE(s.Demarre(true, {"-sortiemidi", capture})) << s.p.TexteErreurs();
   ASSERT_TRUE(testsupport::WriteFileText(s.p.home.path + "/Vorlane Documents/zzsong.abc", kChanson));

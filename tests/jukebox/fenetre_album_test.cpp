@@ -15,7 +15,11 @@
 
 #include "engine/paths/Dossiers.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/ReglagesPortee.h"
+#include "engine/score/TimeModel.h"
 #include "engine/selection/CommandesSelection.h"
 #include "engine/selection/PressePapiersSelection.h"
 #include "jukebox/DescriptionAlbum.h"
@@ -71,11 +75,11 @@ class FenetreAlbumTest : public jukeboxtest::ProgrammeJukebox {
     InitDossiersUtilisateur();
     ProgrammeJukebox::TearDown();
   }
-  // Four quarter notes of one measure copied with their description.
-  void CopieNotes() {
-    testsupport::WriteFileText(dir.File("Song.abc"), "X:1\nT:Song\nM:4/4\nL:1/4\nQ:1/4=240\nK:C\nCDEF|\n");
+  // The first staff's quarters of an ABC tune copied with their description.
+  void CopieAbc(const char* nom, const char* texte, int32_t noires) {
+    testsupport::WriteFileText(dir.File(nom), texte);
     JukeboxEntry e{};
-    std::snprintf(e.fileName, sizeof e.fileName, "Song.abc");
+    std::snprintf(e.fileName, sizeof e.fileName, "%s", nom);
     std::snprintf(e.folder, sizeof e.folder, "%s", dir.path.c_str());
     e.found = 1;
     doc = ChargePartitionEntree(&e, true);
@@ -85,12 +89,14 @@ class FenetreAlbumTest : public jukeboxtest::ProgrammeJukebox {
     p.firstSelectedStaff = 0;
     p.lastSelectedStaff = 0;
     p.selectionStart = 0;
-    p.selectionEnd = 4 * 480;
+    p.selectionEnd = noires * 40320;
     p.selectionShown = 1;
     ASSERT_EQ(CopieSelectionPressePapiers(doc->currentScore), 1);
     ASSERT_TRUE(EcritAlbuPressePapiers(doc));
     ASSERT_TRUE(PressePapiersContientType(FourCC("Note")));
   }
+  // Four quarter notes of one measure.
+  void CopieNotes() { CopieAbc("Song.abc", "X:1\nT:Song\nM:4/4\nL:1/4\nQ:1/4=240\nK:C\nCDEF|\n", 4); }
   const FichierAlbum& Album() const { return *GetFichierAlbumOuvert(); }
 
   testsupport::TempFolder home;
@@ -98,6 +104,16 @@ class FenetreAlbumTest : public jukeboxtest::ProgrammeJukebox {
   int16_t ref = 0;
   DocumentPartition* doc = nullptr;
 };
+
+// The pitches of a staff's notes in order.
+std::vector<int> HauteursPortee(PorteeHandle staff) {
+  std::vector<int> v;
+  for (int32_t i = 0; i < acces_evenements::Nb(staff); ++i) {
+    const EvenementRecord e = acces_evenements::Ev(staff, i);
+    if (e.pitch >= 0) v.push_back(e.pitch);
+  }
+  return v;
+}
 
 TEST_F(FenetreAlbumTest, PastedNotesMakeAMusicClipThatCutAndPasteGiveBack) {
   CopieNotes();
@@ -145,13 +161,108 @@ TEST_F(FenetreAlbumTest, PlayingAClipLeavesTheClipboardAsItWas) {
   DocumentPartition* apercu = GetDocumentApercuAlbum();
   ASSERT_NE(apercu, nullptr);
   EXPECT_EQ(GetPartitionCourante(), apercu);
-  EXPECT_GT((*apercu->currentScore)->staffCount, 0);
+  ASSERT_GT((*apercu->currentScore)->staffCount, 0);
+  EXPECT_EQ(HauteursPortee((*apercu->currentScore)->staves[0]), (std::vector<int>{60, 62, 64, 65}));
   EXPECT_EQ(OctetsPressePapiers(), avant);
   EXPECT_EQ(Album().index[0].playing, 1);
   // Played again, it stops and the preview goes.
   EXPECT_FALSE(JoueClipAlbum());
   EXPECT_EQ(GetDocumentApercuAlbum(), nullptr);
   EXPECT_EQ(Album().index[0].playing, 0);
+}
+
+TEST_F(FenetreAlbumTest, AClipsScoreHoldsTheCopiedNotesInItsFrame) {
+  CopieNotes();
+  char nom[101];
+  DocumentPartition* clip = CreeDocumentDepuisAlbu(1, nom, sizeof nom);
+  ASSERT_NE(clip, nullptr);
+  PartitionHandle score = clip->currentScore;
+  ASSERT_EQ((*score)->staffCount, 1);
+  EXPECT_EQ(HauteursPortee((*score)->staves[0]), (std::vector<int>{60, 62, 64, 65}));
+  EXPECT_EQ((*score)->tempo, 240);
+  FermePartitionTemporaire(clip);
+}
+
+TEST_F(FenetreAlbumTest, AClipKeepsItsMeasuresSignaturesKeysAndClefs) {
+  CopieAbc("Waltz.abc", "X:1\nT:Waltz\nM:3/4\nL:1/4\nK:D\nDEF|A3|\n", 6);
+  PartitionHandle source = doc->currentScore;
+
+  DocumentPartition* clip = CreeDocumentDepuisAlbu(1, nullptr, 0);
+  ASSERT_NE(clip, nullptr);
+  PartitionHandle score = clip->currentScore;
+  ASSERT_EQ((*score)->staffCount, 1);
+  EXPECT_EQ((*score)->measureCount, (*source)->measureCount);
+  for (int32_t m = 0; m < 2; ++m) {
+    SignatureMesure a{}, b{};
+    GetSignatureMesure(source, m, &a);
+    GetSignatureMesure(score, m, &b);
+    EXPECT_EQ(b.ActualTimeSignatureNumerator, 3) << m;
+    EXPECT_EQ(b.ActualTimeSignatureDenominator, a.ActualTimeSignatureDenominator) << m;
+  }
+  ArmureRecord ka{}, kb{}, avant{};
+  ClefRecord ca{}, cb{};
+  Boolean t1 = false, t2 = false;
+  GetReglagesAtMesure((*source)->staves[0], 1, &ka, &avant, &t1, &ca, &t2);
+  GetReglagesAtMesure((*score)->staves[0], 1, &kb, &avant, &t1, &cb, &t2);
+  EXPECT_EQ(std::memcmp(ka.degres, kb.degres, sizeof ka.degres), 0);
+  EXPECT_EQ(ca.type, cb.type);
+  EXPECT_EQ(ca.baseNote, cb.baseNote);
+  EXPECT_EQ(HauteursPortee((*score)->staves[0]), HauteursPortee((*source)->staves[0]));
+  FermePartitionTemporaire(clip);
+}
+
+TEST(DescriptionAlbuTest, TheEntryReadsBackAndACutOneIsRefused) {
+  DescriptionAlbu d{};
+  d.version = kVersionAlbu;
+  d.tempo = 90;
+  d.staves = 1;
+  d.instruments = 1;
+  d.measures = 2;
+  std::snprintf(d.name, sizeof d.name, "Song [1,2]");
+  SignatureMesure sig{};
+  sig.ActualTimeSignatureNumerator = 3;
+  sig.ActualTimeSignatureDenominator = 4;
+  d.signatures = {sig, sig};
+  PorteeAlbu f{};
+  f.kind = 2;
+  f.instrument = 0;
+  f.measures.resize(2);
+  f.measures[1].flags = 2;
+  f.measures[1].key.degres[3] = 1;
+  f.measures[0].clef.type = 2;
+  d.staffFrames = {f};
+  d.instrumentValues = {{20001, 5}};
+  const std::vector<uint8_t> octets = EncodeDescriptionAlbu(d);
+  DescriptionAlbu lu{};
+  ASSERT_TRUE(DecodeDescriptionAlbu(octets.data(), octets.size(), &lu));
+  EXPECT_STREQ(lu.name, "Song [1,2]");
+  ASSERT_EQ(lu.signatures.size(), 2u);
+  EXPECT_EQ(lu.signatures[1].ActualTimeSignatureNumerator, 3);
+  ASSERT_EQ(lu.staffFrames.size(), 1u);
+  EXPECT_EQ(lu.staffFrames[0].kind, 2);
+  ASSERT_EQ(lu.staffFrames[0].measures.size(), 2u);
+  EXPECT_EQ(lu.staffFrames[0].measures[1].flags, 2);
+  EXPECT_EQ(lu.staffFrames[0].measures[1].key.degres[3], 1);
+  EXPECT_EQ(lu.staffFrames[0].measures[0].clef.type, 2);
+  EXPECT_EQ(lu.instrumentValues, (std::vector<std::pair<int16_t, int16_t>>{{20001, 5}}));
+
+  // An older writer's entry ends after the name; any other cut is refused.
+  DescriptionAlbu ancien = d;
+  ancien.signatures.clear();
+  ancien.staffFrames.clear();
+  ancien.instrumentValues.clear();
+  const size_t apresNom = EncodeDescriptionAlbu(ancien).size();
+  ASSERT_TRUE(DecodeDescriptionAlbu(octets.data(), apresNom, &lu));
+  EXPECT_TRUE(lu.staffFrames.empty());
+  EXPECT_EQ(lu.tempo, 90);
+  for (size_t n : {apresNom + 1, apresNom + 20, octets.size() / 2, octets.size() - 1}) {
+    ASSERT_GT(n, apresNom);
+    EXPECT_FALSE(DecodeDescriptionAlbu(octets.data(), n, &lu)) << n;
+  }
+  // A count of measures far beyond the bytes left.
+  std::vector<uint8_t> grand = octets;
+  grand[10] = 0x7F;
+  EXPECT_FALSE(DecodeDescriptionAlbu(grand.data(), grand.size(), &lu));
 }
 
 TEST_F(FenetreAlbumTest, AnEmptiedAlbumLeavesNoFileAndTheAreaIsKept) {

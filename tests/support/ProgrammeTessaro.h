@@ -64,6 +64,9 @@ struct Programme {
   // True: the user's GENERAL.CFG opens files in the score view ("ForcerModePage" 2, the shipped
   // value opens them in the page view), for tests of what a file holds rather than its view.
   bool vueDefilee = false;
+  // True: instruments keep the devices they name when a preview plays them ("ModeAdaptationInstrument"
+  // 1, the shipped 2 forces the synthesizer), so a MIDI capture hears them.
+  bool instrumentsGardes = false;
   std::string chemins = "/usr/bin:/bin";  // PATH: a folder of stand-in programs may come first
   std::string temporaire;  // TMPDIR when set: temporary files no other run clears
   std::string travail;     // the working folder of the run when set, else the test's own
@@ -106,6 +109,7 @@ struct Programme {
     // are read from either.
     std::string cles;
     if (vueDefilee) cles += "ForcerModePage 2 \n";
+    if (instrumentsGardes) cles += "ModeAdaptationInstrument 1 \n";
     if (!palettesUsine && std::filesystem::exists(DossierUtilisateur())) cles += "BulleAideActive 0 \nIsLigneAide 0 \n";
     if (!cles.empty() && !std::filesystem::exists(general)) {
       std::filesystem::create_directories(DossierUtilisateur());

@@ -347,6 +347,77 @@ TEST_F(PaletteStylesOuverte, APresetGivesTheSelectedNotesItsAspectAndMarks) {
   EXPECT_EQ(GetCouleurEvenement(acces_evenements::Evts(staff)[1]), 4);
 }
 
+// The duration palette on one symbol: a chosen value replaces the length, a tuplet ratio goes
+// on or (the same one) comes off, the dot code adds or (the same count) removes dots.
+TEST_F(PaletteStylesOuverte, TheDurationStepFollowsTheValueTheRatioAndTheDots) {
+  PorteeHandle staff = (*d->currentScore)->staves[0];
+  ASSERT_TRUE(InsereEvenement(staff, 0));
+  struct Cas {
+    int32_t choisie;
+    bool triolet;
+    int32_t points;
+    int32_t duree;
+    uint8_t ratio;
+    int32_t dureeAttendue;
+    uint8_t ratioAttendu;
+  };
+  const Cas cas[] = {
+      {20160, false, 0, 26880, 0x23, 20160, 0x11},  // the chosen value, ratio cleared
+      {20160, true, 0, 40320, 0x11, 13440, 0x23},   // the chosen value in the triplet's time
+      {0, true, 0, 40320, 0x11, 26880, 0x23},       // a ratio put on
+      {0, true, 0, 26880, 0x23, 40320, 0x11},       // the same ratio taken off
+      {0, false, 0, 26880, 0x23, 26880, 0x11},      // nothing chosen: the length stays
+      {0, false, 1, 40320, 0x11, 60480, 0x11},      // a dot added
+      {0, false, 1, 60480, 0x11, 40320, 0x11},      // the same dot count removes it
+      {0, false, 2, 60480, 0x11, 70560, 0x11},      // one dot made two
+  };
+  for (const Cas& c : cas) {
+    SetDureeBrute(c.choisie);
+    SetTupletDureeActif(false);
+    if (c.triolet) SetRatioDuree(TupletRecordInitial(3));
+    SetTypePointeDuree(c.points);
+    EvenementRecord& ev = acces_evenements::Evts(staff)[0];
+    InitSymbole(&ev, 60, c.duree);
+    ev.ratio = c.ratio;
+    ev.ratio2 = 0;
+    AppliqueDureeSymbole(staff, &ev);
+    EXPECT_EQ(ev.duration, c.dureeAttendue) << c.choisie << " " << c.duree << " " << c.points;
+    EXPECT_EQ(ev.ratio, c.ratioAttendu) << c.choisie << " " << c.duree << " " << c.points;
+  }
+  SetDureeBrute(0);
+  SetTupletDureeActif(false);
+  SetTypePointeDuree(0);
+}
+
+// A preset with an accidental re-pitches the selected notes from their staff place; rests
+// and the notes outside the selection keep theirs.
+TEST_F(PaletteStylesOuverte, APresetAccidentalRepitchesTheSelectedNotes) {
+  PartitionHandle score = d->currentScore;
+  PorteeHandle staff = (*score)->staves[0];
+  const int8_t hauteurs[] = {60, 62, -1, 64};
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(InsereEvenement(staff, i));
+    InitSymbole(acces_evenements::Evts(staff) + i, hauteurs[i], 40320);
+  }
+  InvalideDebutsEvenements(staff, 0);
+  (*score)->firstSelectedStaff = (*score)->lastSelectedStaff = 0;
+  (*score)->selectionStart = 0;
+  (*score)->selectionEnd = 3 * 40320;
+  for (auto [code, decalage] : {std::pair<uint8_t, int>{1, 1}, {3, -1}}) {
+    VideStyles();
+    StyleRecord s = StyleParDefaut();
+    s.alteration = static_cast<int8_t>(code);
+    InsereStyle(s, 9999);
+    for (int i = 0; i < 4; ++i) InitSymbole(acces_evenements::Evts(staff) + i, hauteurs[i], 40320);
+    AppliqueStyle(0, d);
+    for (int i = 0; i < 4; ++i) {
+      const int attendu = i < 2 ? hauteurs[i] + decalage : hauteurs[i];
+      EXPECT_EQ(acces_evenements::Evts(staff)[i].pitch, attendu) << +code << " " << i;
+    }
+  }
+  SetAlterationPalette(2);
+}
+
 }  // namespace
 
 TEST_F(PaletteStylesOuverte, ADraggedPresetMovesToItsDropPlaceAndTheHoverChoosesThePresetUnderIt) {

@@ -17,6 +17,9 @@
 #include "app/shell/Shell.h"
 #include "app/shell/TableCommandes.h"
 #include "engine/editing/Fenetres.h"
+#include "engine/editing/LignesParoles.h"
+#include "engine/hooks/DialogHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/prefs/PrefsGenerales.h"
@@ -24,6 +27,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/selection/CommandesSelection.h"
+#include "support/CouchesHooks.h"
 #include "support/DialogScript.h"
 #include "support/DocumentsShell.h"
 #include "support/FakePrograms.h"
@@ -432,6 +436,37 @@ TEST_F(Commandes, TheUndoItemShowsTheHistoryTextOnlyWhenThereIsOne) {
   MetAJourMenus();
   EXPECT_TRUE(Actif(1002, 1));
   EXPECT_NE(Texte(1002, 1), ressource);
+}
+
+std::string gParolesImprimees;
+
+// The range check of the Instruments menu and the lyrics print of the Print menu.
+TEST_F(Commandes, RangeCheckAndLyricsPrintRunFromTheirItems) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  AjouteNote(d, 60);
+  const int32_t messages = GetNbMessagesTexte();
+  ExecuteCommandeMenu(kCmdInstrumentsCheckTheRanges.menu, kCmdInstrumentsCheckTheRanges.item);
+  EXPECT_EQ(GetNbMessagesTexte(), messages + 1) << "every note inside: the message";
+
+  testsupport::TablesHooksSauvees sauves;
+  DialogHooks h = GetDialogHooks();
+  h.imprimeTexte = [](TERec** te) {
+    gParolesImprimees.assign(*TEGetText(te), static_cast<size_t>((*te)->length));
+    return true;
+  };
+  InstallDialogHooks(h);
+  PorteeHandle staff = (*d->currentScore)->staves[0];
+  (*staff)->lyricsFlag = 1;
+  const std::string paroles = "la-la/";
+  SetScoreTextElement(staff, 1, paroles.data(), static_cast<int32_t>(paroles.size()), nullptr, true);
+  gParolesImprimees.clear();
+  (*d->currentScore)->firstSelectedStaff = -1;
+  ExecuteCommandeMenu(kCmdPrintPrintTheLyrics.menu, kCmdPrintPrintTheLyrics.item);
+  EXPECT_EQ(gParolesImprimees, "") << "no selected staff: nothing printed";
+  (*d->currentScore)->firstSelectedStaff = 0;
+  ExecuteCommandeMenu(kCmdPrintPrintTheLyrics.menu, kCmdPrintPrintTheLyrics.item);
+  EXPECT_EQ(gParolesImprimees, "lala");
 }
 
 }  // namespace

@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/files/DocumentFichier.h"
+#include "engine/files/ModeRecherche.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/language/Messages.h"
 #include "engine/score/ParamVoix.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "support/ScoreHelpers.h"
+#include "script/JournalScript.h"
 #include "script/tools/KeywordDictionary.h"
 #include "tests/script/objects/ApplicationFixture.h"
 #include "toolkit/lists/IxelLists.h"
@@ -124,4 +127,24 @@ TEST_F(Application, MethodsGetTheirArgumentsAfterTheMethodValue) {
   EXPECT_EQ(Run("return type(Application.TickCount()), type(Application:TickCount())"), "number,number");
   EXPECT_EQ(Run("return Application.GetCapability('MediaCanManageImages')"), "Yes");
   EXPECT_EQ(Run("return Application:GetCapability('MediaCanManageImages')"), "");  // two arguments
+}
+
+namespace {
+std::vector<std::string> gQuintleLog;
+void KeepQuintleLogLine(const char* line) { gQuintleLog.push_back(line); }
+}  // namespace
+
+// Switched off from on: the flag reads 0 and the log says so (switching on reopens the
+// interface language, which the program's own run shows).
+TEST_F(Application, SwitchQuintleTurnsTheSearchModeOff) {
+  SetModeQuintle(true);
+  gQuintleLog.clear();
+  SetScriptLogSink(KeepQuintleLogLine);
+  EXPECT_EQ(Run("local before = Application.IsQuintleMode() Application.SwitchQuintle() "
+                "return before .. ' ' .. Application.IsQuintleMode()"),
+            "1 0");
+  SetScriptLogSink(nullptr);
+  EXPECT_FALSE(EstModeQuintle());
+  ASSERT_FALSE(gQuintleLog.empty());
+  EXPECT_NE(gQuintleLog.back().find("Quintle disabled"), std::string::npos) << gQuintleLog.back();
 }

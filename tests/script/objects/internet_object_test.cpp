@@ -3,13 +3,16 @@
 // limit, and the members it refuses.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/score/ReglagesGeneraux.h"
+#include "script/objects/ScriptFiles.h"
 #include "support/ScriptRun.h"
 #include "support/ServeurHttps.h"
+#include "support/TempFolder.h"
 #include "toolkit/files/IxelOpenURL.h"
 #include "toolkit/prefs/IxelPrefs.h"
 
@@ -71,3 +74,62 @@ TEST(InternetObject, DownloadsOverHttpsIntoAllowedFiles) {
 }
 
 }  // namespace
+
+namespace internet_mail {
+
+struct SentMail {
+  std::string recipient, subject, text, folder, name, information;
+  bool copy;
+};
+std::vector<SentMail> gSent;
+
+int16_t RecordMail(const char* recipient, const char* subject, const char* text, const char* folder, const char* name,
+                   bool copy, const char* information) {
+  gSent.push_back({recipient, subject, text, folder, name, information, copy});
+  return 0;
+}
+
+}  // namespace internet_mail
+
+// Each mail is confirmed with its recipient and attachment shown; the day is only an argument
+// check; attachments pass the permission rule.
+TEST(InternetObject, SendMailAsksTheUserForEachMail) {
+  using internet_mail::gSent;
+  gSent.clear();
+  ScriptMailServices services;
+  services.send = internet_mail::RecordMail;
+  services.defaultRecipient = [](char* out, int32_t size) { std::snprintf(out, static_cast<size_t>(size), "support"); };
+  InstallScriptMailServices(services);
+  ResetServicesDialogues();
+  const std::string day = "local d = Application.GetJulianDay() ";
+  EXPECT_EQ(Values(day + "return Internet.SendMail(d, 'a@b.c', 'd@e.f', 'subject', 'line one\\nline two')"),
+            (std::vector<std::string>{"1"}));
+  ASSERT_EQ(gSent.size(), 1u);
+  EXPECT_EQ(gSent[0].recipient, "d@e.f");
+  EXPECT_EQ(gSent[0].text, "line one\nline two");
+  EXPECT_TRUE(gSent[0].copy);
+  EXPECT_NE(std::string(GetDerniereQuestionConfirmee()).find("d@e.f"), std::string::npos);
+
+  testsupport::TempFolder folder;
+  EXPECT_EQ(Values(day + "return Internet.SendMail(d, 'a@b.c', '', 's', 't', 256, '" + folder.path + "/log.txt', 'info')"),
+            (std::vector<std::string>{"1"}));
+  ASSERT_EQ(gSent.size(), 2u);
+  EXPECT_EQ(gSent[1].recipient, "");
+  EXPECT_FALSE(gSent[1].copy) << "the copy flag is the low byte";
+  EXPECT_EQ(gSent[1].folder, folder.path);
+  EXPECT_EQ(gSent[1].name, "log.txt");
+  EXPECT_EQ(gSent[1].information, "info");
+  const std::string question = GetDerniereQuestionConfirmee();
+  EXPECT_NE(question.find("support"), std::string::npos) << question;
+  EXPECT_NE(question.find("log.txt"), std::string::npos) << question;
+
+  // Refused, missing text, wrong day: nothing is sent.
+  SetReponseConfirmeTexte(0);
+  EXPECT_EQ(Values(day + "return Internet.SendMail(d, 'a@b.c', 'd@e.f', 's', 't')"), (std::vector<std::string>{"0"}));
+  SetReponseConfirmeTexte(1);
+  EXPECT_EQ(Values(day + "return Internet.SendMail(d, 'a@b.c', 'd@e.f', 's')"), (std::vector<std::string>{"0"}));
+  EXPECT_EQ(Values(day + "return Internet.SendMail(d + 1, 'a@b.c', 'd@e.f', 's', 't')"), (std::vector<std::string>{"0"}));
+  EXPECT_EQ(gSent.size(), 2u);
+  InstallScriptMailServices(ScriptMailServices{});
+  ResetServicesDialogues();
+}

@@ -9,9 +9,11 @@
 #include "engine/audio/Flux.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/score/Document.h"
+#include "script/objects/ScoreAccess.h"
 #include "script/objects/ScriptTypes.h"
 #include "support/FilesAndPrograms.h"
 #include "tests/script/objects/ShownScoreFixture.h"
+#include "toolkit/movie/IxelMovie.h"
 
 namespace {
 
@@ -131,6 +133,42 @@ TEST_F(MovieObject, PicturesBecomeAVideoAtTheirRate) {
                    "(CreateMovieFromPictures(p .. 'one.mp4'))"),
             (Texts{"1", "nil", "nil", "nil"}));
   EXPECT_NEAR(std::stod(Probe(dir.File("files.mp4"), "format=duration")), 1.0, 0.2);
+}
+
+// The sound the score service renders (here a tone made by sox) and the document it was given.
+struct SonFilmVu {
+  static inline std::string wav;
+  static inline DocumentPartition* doc = nullptr;
+};
+
+TEST_F(MovieObject, AScoreAsFourthArgumentGivesTheMovieItsSound) {
+  ASSERT_EQ(testsupport::RunProgram({"sox", "-n", "-r", "44100", "-b", "16", "-c", "2", dir.File("tone.wav"), "synth",
+                                     "2", "sine", "440"}),
+            0);
+  SonFilmVu::wav = dir.File("tone.wav");
+  SonFilmVu::doc = nullptr;
+  const ScriptDocumentServices kept = ScriptScoreServices();
+  ScriptDocumentServices sv = kept;
+  sv.movieSound = [](DocumentPartition* doc, MovieRecord* movie, int32_t track) {
+    SonFilmVu::doc = doc;
+    return AjouteClipSon(movie, track, SonFilmVu::wav.c_str(), 0, -1, 100) >= 0;
+  };
+  InstallScriptDocumentServices(sv);
+  Values("pics = {} for i = 1, 10 do pics[i] = Surface.New(64, 48, i * 20, 0, 0) end");
+  EXPECT_EQ(Values("return CreateMovieFromPictures(p .. 'scored.mp4', pics, 5, FrontScore())"), (Texts{"1"}));
+  EXPECT_EQ(SonFilmVu::doc, d);
+  const std::string out = dir.File("audio.txt");
+  ASSERT_EQ(testsupport::RunProgram({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries",
+                                     "stream=codec_type", "-of", "default=noprint_wrappers=1:nokey=1",
+                                     dir.File("scored.mp4")},
+                                    out),
+            0);
+  EXPECT_EQ(testsupport::ReadFileText(out).substr(0, 5), "audio");
+  // A sound that cannot be had makes no movie.
+  sv.movieSound = [](DocumentPartition*, MovieRecord*, int32_t) { return false; };
+  InstallScriptDocumentServices(sv);
+  EXPECT_EQ(Values("return (CreateMovieFromPictures(p .. 'silent.mp4', pics, 5, FrontScore()))"), (Texts{"nil"}));
+  InstallScriptDocumentServices(kept);
 }
 
 }  // namespace

@@ -21,6 +21,8 @@
 #include "script/objects/ScoreAccess.h"
 #include "support/FakePrograms.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/core/IxelHooks.h"
+#include "toolkit/files/IxelFileReply.h"
 #include "support/FilesAndPrograms.h"
 #include "tests/script/objects/ShownScoreFixture.h"
 
@@ -198,6 +200,7 @@ TEST_F(ScoreOutput, SaveRenamesTheDocumentAndRefusesProtectedOrSystemFiles) {
 struct RenduVu {
   int calls = 0;
   uint32_t rate = 0;
+  int32_t quality = -1;
   std::string path;
 };
 RenduVu gRenduVu;
@@ -207,6 +210,7 @@ TEST_F(ScoreOutput, MusicExportTakesTheNearestRateAndKeepsTheDocumentsName) {
   r.renduAudio = [](DocumentPartition*, const char* path, void* options) {
     gRenduVu.calls++;
     gRenduVu.rate = options != nullptr ? static_cast<const OptionsRendu*>(options)->SampleRate : 0;
+    gRenduVu.quality = options != nullptr ? static_cast<const OptionsRendu*>(options)->QualiteExport : -1;
     gRenduVu.path = path;
     return true;
   };
@@ -226,6 +230,20 @@ TEST_F(ScoreOutput, MusicExportTakesTheNearestRateAndKeepsTheDocumentsName) {
     EXPECT_EQ(gRenduVu.rate, EncodeSoundRef(c.rendered)) << c.asked;
     EXPECT_EQ(gRenduVu.path, dir.File("a.wav"));
     EXPECT_EQ(d->path, kept);
+  }
+  // Qualities from 5 on are bit rates: the nearest level of the kind's encoder.
+  struct Qualite {
+    int kind;
+    int asked;
+    int level;
+  } const qualites[] = {{21, 3, 3}, {21, 100, 1}, {21, 200, 4}, {21, 5, 0}, {24, 180, 3}, {24, 1000, 4}};
+  for (const Qualite& q : qualites) {
+    gRenduVu = RenduVu{};
+    const Strings v = Values("return s.MusicExport(" + Lua(dir.File("a.snd")) + ", " + std::to_string(q.kind) +
+                             ", 44100, 16, 64, 1, 0, " + std::to_string(q.asked) + ")");
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(gRenduVu.calls, 1) << q.kind << " " << q.asked;
+    EXPECT_EQ(gRenduVu.quality, q.level) << q.kind << " " << q.asked;
   }
 }
 
@@ -264,6 +282,50 @@ TEST_F(ScoreOutput, WebExportKeepsAnExistingFileAndTakesTheScriptsSettings) {
             std::string::npos);
   EXPECT_NE(Error("s.MovieExport(" + Lua(dir.File("film.mp4")) + ")").find("Can't export this score"), std::string::npos);
   EXPECT_EQ(gWebVu.calls, 1);
+}
+
+// The open dialog's answer for exports without a path: a chosen path, or cancelled when empty.
+struct ChoixVu {
+  int calls = 0;
+  OSType type = 0;
+  std::string answer;
+};
+ChoixVu gChoixVu;
+int16_t RepondChoixExport(Point, const char*, const OSType* types, int16_t count, StandardFileReply* reply,
+                          FileFilterProc, void*) {
+  gChoixVu.calls++;
+  gChoixVu.type = count > 0 && types != nullptr ? types[0] : 0;
+  *reply = StandardFileReply{};
+  if (gChoixVu.answer.empty()) return 0;
+  std::snprintf(reply->name, sizeof reply->name, "%s", gChoixVu.answer.c_str());
+  reply->good = 1;
+  return 1;
+}
+
+TEST_F(ScoreOutput, ExportsWithoutAPathAskForAFile) {
+  RappelsVorWeb w = *static_cast<const RappelsVorWeb*>(TableRappelsVorWeb().courante);
+  w.ecrit = [](DocumentPartition*, int32_t, const ReglagesVorWeb*, const char* path) {
+    gWebVu.calls++;
+    gWebVu.path = path;
+    return true;
+  };
+  InstalleRappelsVorWeb(w);
+  const IxelAppHooks kept = IxelHooks();
+  IxelAppHooks choix = kept;
+  choix.openFileDialog = RepondChoixExport;
+  InstallIxelHooks(choix);
+  gWebVu = WebVu{};
+  gChoixVu = ChoixVu{};
+  gChoixVu.answer = dir.File("chosen.txt");
+  EXPECT_EQ(Values("return s.WebExport(nil, 30)"), (Strings{dir.File("chosen.vorweb.html")}));
+  EXPECT_EQ(gChoixVu.calls, 1);
+  EXPECT_EQ(gChoixVu.type, FourCC("DIGI"));
+  EXPECT_EQ(gWebVu.path, dir.File("chosen.vorweb.html"));
+  gChoixVu.answer.clear();
+  EXPECT_TRUE(Values("return s.WebExport(1, 30)").empty()) << "a cancelled choice exported";
+  EXPECT_EQ(gChoixVu.calls, 2);
+  EXPECT_EQ(gWebVu.calls, 1);
+  InstallIxelHooks(kept);
 }
 
 // What the printing engine was handed.

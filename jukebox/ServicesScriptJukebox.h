@@ -1,0 +1,4 @@
+// The jukebox's table for the Jukebox script type (installed at start by the shell).
+#pragma once
+
+void InstalleServicesScriptJukebox();
