@@ -347,11 +347,9 @@ DocumentPartition* ScriptScoreSelf(ScriptState* L) {
 
 // Least form: subsystem 35's handle type on a document: `NewScore` does not apply the instruments'
 //   output settings with the metronome; of the members of its reading and writing tables the
-//   bar-action, free-object, first and last view, instrument, engraver-setup, metronome-instrument,
-//   coloured-voice, chord-diagram-count, printed-page, title, composer, remarks, target-caption
-//   style, individual-selection, pause and MIDI-duration members are missing, and
-//   `CurrentDisplayDpi`, `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only
-//   store their fields.
+//   coloured-voice, individual-selection, pause and MIDI-duration members are missing (the score
+//   holds no such fields yet), and `CurrentDisplayDpi`, `IsPlaySelectionActive`, `IsLoopPlayActive`
+//   and the display members only store their fields.
 int VXGetValueScore(ScriptState* state) {
   if (lua_gettop(state) == 2 && lua_type(state, 2) == LUA_TSTRING && IsScriptHandleObject(state, 1)) {
     const int pushed = ScriptPushScoreComment(state, ScoreSelf(state), lua_tostring(state, 2));
@@ -362,20 +360,16 @@ int VXGetValueScore(ScriptState* state) {
 
 // Least form: subsystem 35's handle type on a document: `NewScore` does not apply the instruments'
 //   output settings with the metronome; of the members of its reading and writing tables the
-//   bar-action, free-object, first and last view, instrument, engraver-setup, metronome-instrument,
-//   coloured-voice, chord-diagram-count, printed-page, title, composer, remarks, target-caption
-//   style, individual-selection, pause and MIDI-duration members are missing, and
-//   `CurrentDisplayDpi`, `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only
-//   store their fields.
+//   coloured-voice, individual-selection, pause and MIDI-duration members are missing (the score
+//   holds no such fields yet), and `CurrentDisplayDpi`, `IsPlaySelectionActive`, `IsLoopPlayActive`
+//   and the display members only store their fields.
 int VXSetValueScore(ScriptState* L) { return ScriptScoreWrite(L); }
 
 // Least form: subsystem 35's handle type on a document: `NewScore` does not apply the instruments'
 //   output settings with the metronome; of the members of its reading and writing tables the
-//   bar-action, free-object, first and last view, instrument, engraver-setup, metronome-instrument,
-//   coloured-voice, chord-diagram-count, printed-page, title, composer, remarks, target-caption
-//   style, individual-selection, pause and MIDI-duration members are missing, and
-//   `CurrentDisplayDpi`, `IsPlaySelectionActive`, `IsLoopPlayActive` and the display members only
-//   store their fields.
+//   coloured-voice, individual-selection, pause and MIDI-duration members are missing (the score
+//   holds no such fields yet), and `CurrentDisplayDpi`, `IsPlaySelectionActive`, `IsLoopPlayActive`
+//   and the display members only store their fields.
 void RegisterTypeScore(ScriptState* state) {
   lua_register(state, "NewScore", ScoreNewScore);
   lua_register(state, "NewScoreFromTemplate", ScoreNewScoreFromTemplate);

@@ -7,10 +7,15 @@
 
 #include <lua5.1/lua.hpp>
 
+#include "engine/diagrams/Diagrammes.h"
+#include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/files/Reprises.h"
 #include "engine/layout/Impression.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/Vues.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/playback/SuiviLecture.h"
 #include "engine/score/ChampsFichier.h"
 #include "engine/score/CiblesSaut.h"
 #include "engine/score/Document.h"
@@ -72,25 +77,30 @@
 // The other members, in the getter's order.
 #define SCORE_MEMBERS(X)                                                                                     \
   X(Next) X(Previous) X(IsSelected) X(TimeBeginSelection) X(TimeEndSelection) X(FirstSelectedStaff)          \
-  X(LastSelectedStaff) X(NumberOfBarAction) X(NumberOfViews) X(Views) X(NumberOfStaves) X(FirstStaff)       \
+  X(LastSelectedStaff) X(NumberOfBarAction) X(BarActions) X(FirstBarAction) X(LastBarAction)                  \
+  X(NumberOfFreeObject) X(FreeObjects) X(FirstFreeObject) X(LastFreeObject) X(NumberOfViews) X(Views)        \
+  X(FirstView) X(LastView) X(NumberOfStaves) X(FirstStaff)                                                   \
   X(LastStaff) X(FirstStavesGroup) X(StavesGroups) X(NumberOfStavesGroups) X(CurrentPlayedTime) X(GeneralVolume) X(IsPlaying) X(IsForcedPlayedBarsList) X(WindowWidth) \
   X(WindowHeight) X(WindowHorizontalPosition) X(WindowVerticalPosition) X(WindowLeftMargin)                 \
   X(WindowRightMargin) X(WindowTopMargin) X(WindowBottomMargin) X(IsRulerDisplayed) X(IsChordGridDisplayed) \
-  X(IsChordGridDisplayDiagrams) X(ChordGridDiagramNeck) X(IsChordGridLeftAligned) X(IsRythmMatrixDisplayed) \
-  X(IsAccompaniementsMatrixDisplayed) X(TransposedMode) X(CurrentDisplayDpi) X(IsDisplayControlHandles)     \
-  X(IsChordGridComputedOutsideModalArray) X(ChordGridComputationMode) X(PrintSetup) X(ExportSetup)         \
+  X(IsChordGridDisplayDiagrams) X(NumberOfChordDiagrams) X(ChordGridDiagramNeck) X(IsChordGridLeftAligned)  \
+  X(IsRythmMatrixDisplayed) X(IsAccompaniementsMatrixDisplayed) X(TransposedMode) X(CurrentDisplayDpi) X(IsDisplayControlHandles)     \
+  X(IsChordGridComputedOutsideModalArray) X(ChordGridComputationMode) X(EngraverSetup) X(PrintSetup) X(ExportSetup)         \
   X(StreetOrganSetup) X(ChordGridSetup) X(TextSetup) X(IsKeepFirstPageAside)                                 \
   X(IsRelatePageTwoByTwo) X(PaperMode) X(PaperWidth) X(PaperHeight) X(PaperLeftMargin) X(PaperRightMargin)  \
-  X(PaperTopMargin) X(PaperBottomMargin) X(NumberOfInstruments) X(StorageArea) X(NumberOfBars)             \
-  X(NumberOfPlayedBars) X(IsProtectedAgainstEditing) X(IsProtectedAgainstPrinting)                           \
+  X(PaperTopMargin) X(PaperBottomMargin) X(NumberOfPrintedPages) X(NumberOfInstruments) X(Instruments)       \
+  X(FirstInstrument) X(LastInstrument) X(StorageArea) X(NumberOfBars) X(NumberOfPlayedBars) X(Title)        \
+  X(Composer) X(Remarks) X(IsProtectedAgainstEditing) X(IsProtectedAgainstPrinting)                           \
   X(IsProtectedAgainstSaving) X(IsProtectedAgainstGraphicalExport) X(IsProtectedAgainstExport) X(FileName)  \
   X(PathName) X(IsChanged) X(AuthorWebPage) X(AuthorEmail) X(AlbumName) X(IsDisplayComments)                \
   X(CreationDate) X(ModificationDate) X(TimeSpentInSeconds) X(IsMetronomeActive)                            \
   X(MetronomeTickAtQuarterNote) X(MetronomePitchForBarTick) X(MetronomePitchForQuarterNoteTick)            \
+  X(MetronomeInstrumentForBarTick) X(MetronomeInstrumentForQuarterNoteTick)                                  \
   X(IsPlayAccompanimentsActive) X(IsPlayRythmsActive) X(IsPlaySelectionActive) X(IsLoopPlayActive)         \
   X(IsPlayViewActive) X(ChordDiagramFontName) X(ChordDiagramFontFace) X(ChordDiagramFontSize)              \
   X(ChordDiagramFontColor) X(ChordGridFontName) X(ChordGridFontFace) X(ChordGridFontSize)                  \
-  X(ChordGridFontColor) X(AmbitusLineStyle) X(FirstTarget) X(LastTarget) X(AutomaticTargetCaptions)         \
+  X(ChordGridFontColor) X(AmbitusLineStyle) X(FirstTarget) X(LastTarget) X(TargetCaptionsTextStyle)        \
+  X(AutomaticTargetCaptions)                                                                                 \
   X(TargetCaptionsMode) X(FrameTargetCaptions) X(TargetCaptionsHorizontalShift)                             \
   X(TargetCaptionsVerticalShift)
 
@@ -183,6 +193,32 @@ int ScorePushStaffAt(ScriptState* L, PartitionHandle score, int32_t index) {
   return 1;
 }
 
+// A composite element (document, index) of a list type; nothing for a negative index.
+int ScorePushElement(ScriptState* L, int32_t tag, DocumentPartition* doc, int32_t index) {
+  if (index < 0) return 0;
+  PushObjectTable(L, tag, doc, static_cast<intptr_t>(index));
+  return 1;
+}
+
+// The first (last) instrument slot in use; -1 when none.
+int32_t ScoreUsedInstrument(PartitionHandle score, bool last) {
+  const PartitionRecord* p = *score;
+  if (p->instruments == nullptr) return -1;
+  for (int32_t k = 0; k < p->instrumentCount; ++k) {
+    const int32_t i = last ? p->instrumentCount - 1 - k : k;
+    if (p->instruments[i].enService != 0) return i;
+  }
+  return -1;
+}
+
+// LastView: the general view when the document has no view of its own, else its last view.
+int ScorePushLastView(ScriptState* L, DocumentPartition* doc) {
+  const int16_t count = CountViews(doc);
+  const intptr_t code = count > 0 ? GetViewRecord(doc, static_cast<int16_t>(count - 1))->id + 1 : 0;
+  PushObjectTable(L, ScriptTagView(), doc, code);
+  return 1;
+}
+
 int32_t ScoreVisibleStaves(PartitionHandle score) {
   int32_t count = 0;
   for (int32_t i = NextScriptStaffIndex(score, 0); i >= 0; i = NextScriptStaffIndex(score, i + 1)) ++count;
@@ -220,8 +256,17 @@ int ScoreReadFirst(ScriptState* L, DocumentPartition* doc, int m) {
       if (CheckScoreAccess(doc) != 0 || p->staffCount == 0 || p->selectionShown == 0) return 0;
       return ScorePushStaffAt(L, score, PreviousScriptStaffIndex(score, p->lastSelectedStaff));
     case kNumberOfBarAction: return ScorePushInt(L, p->barActionCount);
+    case kBarActions: PushObjectTable(L, ScriptTagBarAction(), doc, static_cast<intptr_t>(-1)); return 1;
+    case kFirstBarAction: return p->barActionCount > 0 ? ScorePushElement(L, ScriptTagBarAction(), doc, 0) : 0;
+    case kLastBarAction: return ScorePushElement(L, ScriptTagBarAction(), doc, p->barActionCount - 1);
+    case kNumberOfFreeObject: return ScorePushInt(L, NbObjetsGraphiques(score));
+    case kFreeObjects: PushObjectTable(L, ScriptTagFreeObject(), doc, static_cast<intptr_t>(-1)); return 1;
+    case kFirstFreeObject: return NbObjetsGraphiques(score) > 0 ? ScorePushElement(L, ScriptTagFreeObject(), doc, 0) : 0;
+    case kLastFreeObject: return ScorePushElement(L, ScriptTagFreeObject(), doc, NbObjetsGraphiques(score) - 1);
     case kNumberOfViews: return ScorePushInt(L, ScriptNumberOfViews(doc));
     case kViews: return ScriptPushViews(L, doc);
+    case kFirstView: PushObjectTable(L, ScriptTagView(), doc, static_cast<intptr_t>(0)); return 1;
+    case kLastView: return ScorePushLastView(L, doc);
     case kNumberOfStaves: return ScorePushInt(L, ScoreVisibleStaves(score));
     case kFirstStaff:
       if (CheckScoreAccess(doc) != 0) return 0;
@@ -253,6 +298,7 @@ int ScoreReadSecond(ScriptState* L, DocumentPartition* doc, int m) {
     case kIsRulerDisplayed: return ScorePushFlag(L, f.IsRulerDisplayed != 0);
     case kIsChordGridDisplayed: return ScorePushFlag(L, f.IsChordGridDisplayed != 0);
     case kIsChordGridDisplayDiagrams: return ScorePushFlag(L, p->fichier.IsChordGridDisplayDiagrams != 0);
+    case kNumberOfChordDiagrams: return ScorePushInt(L, GetNbAccords(p->fichier.chordDiagrams));
     case kChordGridDiagramNeck: return ScorePushInt(L, p->fichier.ChordGridDiagramNeck);
     case kIsChordGridLeftAligned: return ScorePushFlag(L, p->fichier.IsChordGridLeftAligned != 0);
     case kIsRythmMatrixDisplayed: return ScorePushFlag(L, f.IsRythmMatrixDisplayed != 0);
@@ -265,6 +311,8 @@ int ScoreReadSecond(ScriptState* L, DocumentPartition* doc, int m) {
     case kIsKeepFirstPageAside: return ScorePushFlag(L, f.IsKeepFirstPageAside != 0);
     case kIsRelatePageTwoByTwo: return ScorePushFlag(L, f.IsRelatePageTwoByTwo != 0);
     case kPaperMode: return ScorePushInt(L, f.PaperMode);
+    case kEngraverSetup: PushTaggedObject(L, ScriptTagEngraverSetup(), &(*score)->engraverSettings); return 1;
+    case kNumberOfPrintedPages: return ScorePushInt(L, NbEntreesMiseEnPage(score));
     default: break;
   }
   ScorePaper(doc, &paper, &page);
@@ -286,6 +334,16 @@ int ScoreReadThird(ScriptState* L, DocumentPartition* doc, int m) {
   char path[800];
   switch (m) {
     case kNumberOfInstruments: return CheckScoreAccess(doc) != 0 ? 0 : ScorePushInt(L, p->instrumentCount);
+    case kInstruments:
+      if (CheckScoreAccess(doc) != 0) return 0;
+      PushObjectTable(L, ScriptTagInstrument(), doc, static_cast<intptr_t>(-1));
+      return 1;
+    case kFirstInstrument: case kLastInstrument:
+      if (CheckScoreAccess(doc) != 0) return 0;
+      return ScorePushElement(L, ScriptTagInstrument(), doc, ScoreUsedInstrument(score, m == kLastInstrument));
+    case kTitle: case kComposer: case kRemarks:
+      PushTaggedObject(L, ScriptTagComment(doc), &doc->fichier.titles[m - kTitle]);
+      return 1;
     case kStorageArea: return ScriptPushScoreStorageArea(L, doc);
     case kNumberOfBars:
       AjusteNbMesures(score, false);
@@ -320,9 +378,15 @@ int ScoreReadThird(ScriptState* L, DocumentPartition* doc, int m) {
     case kModificationDate: return ScorePushDate(L, f.ModificationDate);
     case kTimeSpentInSeconds: return ScorePushInt(L, static_cast<double>(f.timeSpentMs / 1000));
     case kIsMetronomeActive: return ScorePushFlag(L, p->metronomeActif != 0);
-    case kMetronomeTickAtQuarterNote: return ScorePushInt(L, p->fichier.MetronomeTickAtQuarterNote);
-    case kMetronomePitchForBarTick: return ScorePushInt(L, p->fichier.MetronomePitchForBarTick);
-    case kMetronomePitchForQuarterNoteTick: return ScorePushInt(L, p->fichier.MetronomePitchForQuarterNoteTick);
+    case kMetronomeTickAtQuarterNote: return ScorePushInt(L, p->metronomeMode);
+    case kMetronomePitchForBarTick: return ScorePushInt(L, p->noteCloche);
+    case kMetronomePitchForQuarterNoteTick: return ScorePushInt(L, p->noteClic);
+    case kMetronomeInstrumentForBarTick:
+      PushObjectTable(L, ScriptTagInstrument(), doc, static_cast<intptr_t>(p->instrumentCloche));
+      return 1;
+    case kMetronomeInstrumentForQuarterNoteTick:
+      PushObjectTable(L, ScriptTagInstrument(), doc, static_cast<intptr_t>(p->instrumentClic));
+      return 1;
     case kIsPlayAccompanimentsActive: return ScorePushFlag(L, p->fichier.IsPlayAccompanimentsActive != 0);
     case kIsPlayRythmsActive: return ScorePushFlag(L, p->fichier.IsPlayRythmsActive != 0);
     case kIsPlaySelectionActive: return ScorePushFlag(L, p->IsPlaySelectionActive != 0);
@@ -335,6 +399,7 @@ int ScoreReadThird(ScriptState* L, DocumentPartition* doc, int m) {
     case kAmbitusLineStyle: return ScorePushInt(L, static_cast<uint32_t>(p->graphicSetup.AmbitusLineStyle));
     case kFirstTarget: return ScriptPushFirstTarget(L, doc);
     case kLastTarget: return ScriptPushLastTarget(L, doc);
+    case kTargetCaptionsTextStyle: PushTaggedObject(L, ScriptTagTextStyle(), &p->fichier.TargetCaptionsTextStyle); return 1;
     case kAutomaticTargetCaptions: return ScorePushFlag(L, p->fichier.AutomaticTargetCaptions != 0);
     case kTargetCaptionsMode: {
       const int16_t code = p->fichier.TargetCaptionsMode;
@@ -509,12 +574,24 @@ bool ScoreWriteMember(ScriptState* L, DocumentPartition* doc, int m, bool* mark)
       break;
     }
     case kMetronomeTickAtQuarterNote: case kMetronomePitchForBarTick: case kMetronomePitchForQuarterNoteTick: {
-      int16_t& field = m == kMetronomeTickAtQuarterNote ? p->fichier.MetronomeTickAtQuarterNote
-                       : m == kMetronomePitchForBarTick ? p->fichier.MetronomePitchForBarTick
-                                                        : p->fichier.MetronomePitchForQuarterNoteTick;
+      // The score's own settings: the file takes them from there.
+      int16_t& field = m == kMetronomeTickAtQuarterNote ? p->metronomeMode
+                       : m == kMetronomePitchForBarTick ? p->noteCloche
+                                                        : p->noteClic;
       const auto value = static_cast<int16_t>(m == kMetronomeTickAtQuarterNote ? flag() : GetIntArgInRange(L, 0, 255));
-      if (value == field) *mark = false;
+      if (value == field) {
+        *mark = false;
+        break;
+      }
       field = value;
+      ActualiseMetronomeEnLecture(score);
+      break;
+    }
+    case kMetronomeInstrumentForBarTick: case kMetronomeInstrumentForQuarterNoteTick: {
+      if (VSTag(L, 3) != ScriptTagInstrument()) return true;
+      const auto slot = static_cast<int16_t>(GetObjectSlot(L, 3, 1));
+      (m == kMetronomeInstrumentForBarTick ? p->instrumentCloche : p->instrumentClic) = slot;
+      ActualiseMetronomeEnLecture(score);
       break;
     }
     case kIsPlayAccompanimentsActive: p->fichier.IsPlayAccompanimentsActive = flag(); break;
@@ -574,7 +651,11 @@ void CollectScoreMemberKeywords(int32_t tag) {
                                   kTextSetup, kNumberOfBars, kNumberOfPlayedBars, kIsProtectedAgainstEditing,
                                   kIsProtectedAgainstPrinting, kIsProtectedAgainstSaving,
                                   kIsProtectedAgainstGraphicalExport, kIsProtectedAgainstExport, kPathName,
-                                  kCreationDate, kModificationDate, kFirstTarget, kLastTarget};
+                                  kCreationDate, kModificationDate, kFirstTarget, kLastTarget, kBarActions,
+                                  kFirstBarAction, kLastBarAction, kNumberOfFreeObject, kFreeObjects,
+                                  kFirstFreeObject, kLastFreeObject, kFirstView, kLastView, kNumberOfChordDiagrams,
+                                  kEngraverSetup, kNumberOfPrintedPages, kInstruments, kFirstInstrument,
+                                  kLastInstrument, kTitle, kComposer, kRemarks, kTargetCaptionsTextStyle};
   SetKeywordContext(tag, kKeywordAccessRead);
   for (int m = 0; m < kScoreMemberCount; ++m) AddKeyword(kScriptScoreMemberNames[m], kKeywordKindMember);
   SetKeywordContext(tag, kKeywordAccessWrite);

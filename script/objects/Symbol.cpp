@@ -416,16 +416,14 @@ int VXGetValueNote(ScriptState* L) {
   return member <= 28 ? SymbolReadFirst(L, staff, position, copy, member) : SymbolReadSecond(L, staff, copy, member);
 }
 
-// Least form: subsystem 36's handle type over the symbol table: the members of its reading and
-//   writing tables and the methods `Delete`, `GetAppearance`, `AddOrnament` (without the tablature
-//   placing), `DeleteAllOrnaments`, `AddGraceNote`, `DeleteAllGraceNotes`, `GetSlurSettings` and
-//   `SetSlurSettings`; the other methods are missing.
+// Least form: subsystem 36's handle type over the symbol table: `AddOrnament` places no mark for
+//   the tablature and `ComputeSlursApparence` does not redraw the event's tablature figures; the
+//   methods `AddDefaultOrnaments` and `Draw` are missing.
 int VXGetValueSymbol(ScriptState* state) { return VXGetValueNote(state); }
 int VXSetValueNote(ScriptState* state) { return ScriptSymbolSet(state); }
-// Least form: subsystem 36's handle type over the symbol table: the members of its reading and
-//   writing tables and the methods `Delete`, `GetAppearance`, `AddOrnament` (without the tablature
-//   placing), `DeleteAllOrnaments`, `AddGraceNote`, `DeleteAllGraceNotes`, `GetSlurSettings` and
-//   `SetSlurSettings`; the other methods are missing.
+// Least form: subsystem 36's handle type over the symbol table: `AddOrnament` places no mark for
+//   the tablature and `ComputeSlursApparence` does not redraw the event's tablature figures; the
+//   methods `AddDefaultOrnaments` and `Draw` are missing.
 int VXSetValueSymbol(ScriptState* state) { return VXSetValueNote(state); }
 
 void SymbolCloseHook(ScriptState*, bool) {
@@ -433,10 +431,9 @@ void SymbolCloseHook(ScriptState*, bool) {
   RunOnScoreChangeAll();
 }
 
-// Least form: subsystem 36's handle type over the symbol table: the members of its reading and
-//   writing tables and the methods `Delete`, `GetAppearance`, `AddOrnament` (without the tablature
-//   placing), `DeleteAllOrnaments`, `AddGraceNote`, `DeleteAllGraceNotes`, `GetSlurSettings` and
-//   `SetSlurSettings`; the other methods are missing.
+// Least form: subsystem 36's handle type over the symbol table: `AddOrnament` places no mark for
+//   the tablature and `ComputeSlursApparence` does not redraw the event's tablature figures; the
+//   methods `AddDefaultOrnaments` and `Draw` are missing.
 void RegisterSymbolType(ScriptState* state) {
   RunOnScoreChangeAll();
   AddScriptCloseHook(SymbolCloseHook);

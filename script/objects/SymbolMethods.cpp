@@ -1,11 +1,15 @@
 // The Symbol type's methods: deleting the symbol, its ornaments and grace notes, the shape of
-// the slur that starts at it and the appearance copied from another symbol.
+// the slur and the beam that start at it, its tied pieces and rules, its stem, its preview and
+// the appearance copied from another symbol.
 #include <cstring>
 
 #include <lua5.1/lua.hpp>
 
 #include "engine/editing/SuppressionEvenements.h"
 #include "engine/links/OstLiaison.h"
+#include "engine/links/OstLiaisonCoule.h"
+#include "engine/links/OstLois.h"
+#include "engine/playback/EcouteNotes.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/EvenementRecord.h"
@@ -13,6 +17,9 @@
 #include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/SlotsObjets.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/stafftypes/Ligatures.h"
+#include "engine/stafftypes/ValeursNotes.h"
 #include "script/SymbolesScript.h"
 #include "script/objects/ScoreAccess.h"
 #include "script/objects/ScriptTypes.h"
@@ -222,6 +229,126 @@ int SymbolSetSlurSettings(ScriptState* L) {
   return 0;
 }
 
+// The nine beam values in the scripts' order: five words, two bytes, a word and a byte.
+void SymbolBeamFields(BlocLigature& b, SlurField out[9]) {
+  const SlurField fields[9] = {{&b.positionCoupure, 2}, {&b.ligaturesDebut, 2}, {&b.ligaturesFin, 2},
+                               {&b.BeamThickness, 2},   {&b.BeamGap, 2},        {&b.decale, -1},
+                               {&b.coupureTriolet, -1}, {&b.retrait, 2},        {&b.marque, -1}};
+  std::memcpy(out, fields, sizeof fields);
+}
+int32_t SymbolBeamGet(const SlurField& f) { return f.width < 0 ? *static_cast<uint8_t*>(f.at) : SymbolSlurGet(f); }
+void SymbolBeamSet(const SlurField& f, int32_t v) {
+  if (f.width < 0) *static_cast<uint8_t*>(f.at) = static_cast<uint8_t>(v);
+  else SymbolSlurSet(f, v);
+}
+
+int SymbolGetBeamSettings(ScriptState* L) {
+  SymbolSelf s;
+  BlocLigature b{};
+  if (lua_gettop(L) != 1 || !SymbolMethodSelf(L, &s) || !GetDonneesLiaison2(s.staff, s.position, &b)) return 0;
+  SlurField f[9];
+  SymbolBeamFields(b, f);
+  for (const SlurField& field : f) lua_pushinteger(L, SymbolBeamGet(field));
+  return 9;
+}
+
+int SymbolSetBeamSettings(ScriptState* L) {
+  SymbolSelf s;
+  BlocLigature b{};
+  if (!SymbolMethodSelf(L, &s) || !GetDonneesLiaison2(s.staff, s.position, &b) || !ScriptChangeScore(s.doc)) return 0;
+  SlurField f[9];
+  SymbolBeamFields(b, f);
+  const int n = lua_gettop(L) - 1;
+  for (int i = 0; i < 9 && i < n; ++i) SymbolBeamSet(f[i], GetIntArg(L, i + 2));
+  SetDonneesLiaison2(s.staff, s.position, &b);
+  return 0;
+}
+
+// GetTiedElements(): {time, duration} of each written piece of the symbol, or nothing.
+int SymbolGetTiedElements(ScriptState* L) {
+  SymbolSelf s;
+  if (lua_gettop(L) != 1 || !SymbolMethodSelf(L, &s)) return 0;
+  Handle pieces = DecoupeNoteEnLiees(s.staff, s.position);
+  const int32_t count =
+      pieces != nullptr && *pieces != nullptr ? IxelGetHandleSize(pieces) / static_cast<int32_t>(sizeof(EvenementRecord)) : 0;
+  if (count <= 0) {
+    if (pieces != nullptr) IxelDisposeHandle(pieces);
+    return 0;
+  }
+  int32_t time = GetDebutEvenement(s.staff, s.position);
+  lua_createtable(L, count, 0);
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t duration = reinterpret_cast<const EvenementRecord*>(*pieces)[i].duration;
+    lua_createtable(L, 0, 2);
+    lua_pushinteger(L, time);
+    lua_setfield(L, -2, "time");
+    lua_pushinteger(L, duration);
+    lua_setfield(L, -2, "duration");
+    lua_rawseti(L, -2, i + 1);
+    time += duration;
+  }
+  IxelDisposeHandle(pieces);
+  return 1;
+}
+
+// GetRelatedRule([n]): the first rule from rule n (from 1) whose conditions the symbol meets.
+int SymbolGetRelatedRule(ScriptState* L) {
+  SymbolSelf s;
+  if (!SymbolMethodSelf(L, &s)) return 0;
+  const int32_t from = lua_gettop(L) >= 2 ? GetIntArg(L, 2) - 1 : 0;
+  if (from < 0 || from >= (*s.staff)->ruleCount) return 0;
+  const EvenementRecord event = SymbolEvent(s);
+  const int16_t rule = ChercheLoiApplicable(s.staff, static_cast<int16_t>(from), &event, GetObjetSymbole(s.staff, s.position),
+                                            GetDebutEvenement(s.staff, s.position));
+  if (rule < 0) return 0;
+  PushObjectTable(L, ScriptTagRule(), s.staff, static_cast<intptr_t>(rule));
+  return 1;
+}
+
+// SetRelatedRule(rule): the rule of that index of the symbol's own staff applied to it.
+int SymbolSetRelatedRule(ScriptState* L) {
+  SymbolSelf s;
+  if (lua_gettop(L) != 2 || !SymbolMethodSelf(L, &s) || VSTag(L, 2) != ScriptTagRule()) return 0;
+  const intptr_t index = GetObjectSlot(L, 2, 1);
+  if (index < 0 || index >= (*s.staff)->ruleCount || !ScriptChangeScore(s.doc)) return 0;
+  const LoiRecord* rule = GetLoiPortee(s.staff, static_cast<int16_t>(index));
+  if (rule == nullptr) return 0;
+  ObjetPortee* slot = GetObjetSymbole(s.staff, s.position);
+  // A rule that asks for an ornament needs a staff object to hold it.
+  if (slot == nullptr && rule->IsOrnamentCriterion != 0)
+    slot = GetSlotPortee(s.staff, GetOuCreeObjetSymbole(s.staff, s.position));
+  const int32_t time = GetDebutEvenement(s.staff, s.position);
+  AppliqueLoiSymbole(s.staff, &SymbolEvent(s), slot, static_cast<int16_t>(index), time);
+  return 0;
+}
+
+// ComputeSlursApparence(): the automatic ties and slurs touching the symbol shaped again,
+// automatic shaping forced on for the call.
+int SymbolComputeSlursApparence(ScriptState* L) {
+  SymbolSelf s;
+  if (!SymbolMethodSelf(L, &s)) return 0;
+  const bool saved = GetAjusteCouleAutomatiques();
+  SetAjusteCouleAutomatiques(true);
+  AjusteLiaisonsSymbole(s.staff, s.position);
+  SetAjusteCouleAutomatiques(saved);
+  return 0;
+}
+
+// ComputeStemDirection(): the automatic stem rule over the symbol alone.
+int SymbolComputeStemDirection(ScriptState* L) {
+  SymbolSelf s;
+  if (lua_gettop(L) != 1 || !SymbolMethodSelf(L, &s) || !ScriptChangeScore(s.doc)) return 0;
+  HampesAutoPlage(s.staff, s.position, s.position + 1);
+  return 0;
+}
+
+// StartEcho(): the preview of the symbol's chord.
+int SymbolStartEcho(ScriptState* L) {
+  SymbolSelf s;
+  if (SymbolMethodSelf(L, &s)) EcouteAccord(s.staff, s.position);
+  return 0;
+}
+
 // GetAppearance(other): the other symbol's drawing and playing fields, and its staff object
 // without its links.
 int SymbolGetAppearance(ScriptState* L) {
@@ -271,5 +398,13 @@ ScriptMethodRecord gScriptSymbolMethods[] = {
     {"DeleteAllGraceNotes", SymbolDeleteAllGraceNotes, 0},
     {"GetSlurSettings", SymbolGetSlurSettings, 0},
     {"SetSlurSettings", SymbolSetSlurSettings, 0},
+    {"ComputeSlursApparence", SymbolComputeSlursApparence, 0},
+    {"GetBeamSettings", SymbolGetBeamSettings, 0},
+    {"SetBeamSettings", SymbolSetBeamSettings, 0},
+    {"GetTiedElements", SymbolGetTiedElements, 0},
+    {"GetRelatedRule", SymbolGetRelatedRule, 0},
+    {"SetRelatedRule", SymbolSetRelatedRule, 0},
+    {"ComputeStemDirection", SymbolComputeStemDirection, 0},
+    {"StartEcho", SymbolStartEcho, 0},
     {"", nullptr, 0},
 };

@@ -92,7 +92,15 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuEditsNotesStavesAndLayoutThatAreSave
                                           "StringToPitch(\"Bb3\") .. \" \" .. p .. \" \" .. c .. \" \" .. "
                                           "st.GetIndexedSymbol(1).DiatonicDegree)\n"
                                           "s.PrintSetup.ReservedPages = 7\n"
-                                          "s.GeneralVolume = 200\n";
+                                          "s.GeneralVolume = 200\n"
+                                          "s.Title.String = \"Duo\"\n"
+                                          "s.Composer.String = s.Title.String .. \" by \" .. s.NumberOfStaves\n"
+                                          "s.MetronomePitchForBarTick = 300\n"
+                                          "s.MetronomeInstrumentForBarTick = s.LastInstrument\n"
+                                          "s.TargetCaptionsTextStyle.Size = 17\n"
+                                          "s.StorageArea.StoreItem(\"vo2m\", 1, s.NumberOfFreeObject .. \" \" .. "
+                                          "s.LastView.Index .. \" \" .. s.FirstInstrument.Index .. \" \" .. "
+                                          "s.MetronomeInstrumentForBarTick.Index .. \" \" .. s.NumberOfChordDiagrams)\n";
   const Image avant = OuvreEtAgrandit(s, chemin);
   ASSERT_GT(avant.width, 0) << s.p.TexteErreurs();
   const int64_t ecrit = DateFichier(chemin);
@@ -154,6 +162,20 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuEditsNotesStavesAndLayoutThatAreSave
     ASSERT_NE(area, nullptr);
     ASSERT_EQ(GetCollectionItem(area, FourCC("vo2t"), 1, &taille, texte), 0);
     EXPECT_EQ(std::string(texte, taille), "2 58 69 0 1");
+    // The score's own members: titles, metronome and caption style, and the lists read.
+    EXPECT_STREQ(d->fichier.titles[0].text, "Duo");
+    EXPECT_STREQ(d->fichier.titles[1].text, "Duo by 2");
+    EXPECT_EQ((*score)->noteCloche, 255);
+    EXPECT_EQ((*score)->fichier.TargetCaptionsTextStyle.size, 17);
+    int32_t premier = -1, dernier = -1;
+    for (int32_t i = 0; i < (*score)->instrumentCount; ++i)
+      if ((*score)->instruments[i].enService != 0) dernier = i, premier = premier < 0 ? i : premier;
+    ASSERT_GE(premier, 0);
+    EXPECT_EQ((*score)->instrumentCloche, dernier);
+    taille = sizeof texte - 1;
+    ASSERT_EQ(GetCollectionItem(area, FourCC("vo2m"), 1, &taille, texte), 0);
+    EXPECT_EQ(std::string(texte, taille),
+              "0 1 " + std::to_string(premier + 1) + " " + std::to_string(dernier + 1) + " 0");
     PageSetup print{};
     ASSERT_TRUE(GetPageSetupDocument(d, 0, &print));
     EXPECT_EQ(print.ReservedPages, 7) << "the print setup's change";

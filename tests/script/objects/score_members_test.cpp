@@ -97,6 +97,53 @@ TEST_F(ScoreMembers, PaperMarginInPrinterModeTakesThePrintersRectangles) {
   EXPECT_EQ(d->fichier.paper[0].left, -72);
 }
 
+TEST_F(ScoreMembers, ListsAndSubObjectsOfTheScore) {
+  // Empty lists give nothing; the general view is both the first and the last view.
+  EXPECT_EQ(Values("return s.FirstBarAction, s.LastBarAction, s.NumberOfFreeObject, s.FirstFreeObject, "
+                   "s.LastFreeObject, s.FirstView.Index, s.LastView.Index, s.NumberOfChordDiagrams, "
+                   "s.NumberOfPrintedPages >= 1, s.BarActions ~= nil, s.FreeObjects ~= nil, s.Instruments ~= nil"),
+            (std::vector<std::string>{"nil", "nil", "0", "nil", "nil", "1", "1", "0", "true", "true", "true", "true"}));
+  EXPECT_EQ(Values("s.NewFreeObject(1) s.NewFreeObject(2) s.NewView('Part') "
+                   "return s.NumberOfFreeObject, s.FirstFreeObject.Type, s.LastFreeObject.Type, s.LastView.Name"),
+            (std::vector<std::string>{"2", "1", "2", "Part"}));
+  // The first and last slots in use.
+  Score()->instruments[0].enService = 0;
+  Score()->instruments[2].enService = 1;
+  Score()->instruments[4].enService = 1;
+  EXPECT_EQ(Values("return s.FirstInstrument.Index, s.LastInstrument.Index"), (std::vector<std::string>{"3", "5"}));
+  EXPECT_NE(Error("s.Title = 3").find("You cannot set the 'Title' member of a 'Score' object"), std::string::npos);
+}
+
+TEST_F(ScoreMembers, TitlesMetronomeInstrumentsAndStylesAreSaved) {
+  Score()->instruments[3].enService = 1;
+  d->modified = 0;
+  ASSERT_EQ(Values("s.Title.String = 'Flute' s.Composer.String = 'Anon' "
+                   "s.MetronomeInstrumentForBarTick = s.LastInstrument s.MetronomePitchForBarTick = 300 "
+                   "s.MetronomeInstrumentForQuarterNoteTick = 12 "
+                   "s.TargetCaptionsTextStyle.Size = 17 s.EngraverSetup.Quarter = 33 "
+                   "return s.Title.String, s.Remarks.String, s.MetronomeInstrumentForBarTick.Index, "
+                   "s.TargetCaptionsTextStyle.Size, s.EngraverSetup.Quarter, s.IsChanged"),
+            (std::vector<std::string>{"Flute", "", "4", "17", "33", "1"}));
+  const int16_t quarterTick = Score()->instrumentClic;
+  const std::string path = Save();
+  bool read = testsupport::AvecDocumentDuFichier(path, [&](DocumentPartition* back) {
+    EXPECT_STREQ(back->fichier.titles[0].text, "Flute");
+    EXPECT_STREQ(back->fichier.titles[1].text, "Anon");
+    EXPECT_EQ((*back->currentScore)->instrumentCloche, 3);
+    EXPECT_EQ((*back->currentScore)->noteCloche, 255);
+    EXPECT_EQ((*back->currentScore)->instrumentClic, quarterTick);
+    EXPECT_EQ((*back->currentScore)->fichier.TargetCaptionsTextStyle.size, 17);
+    EXPECT_EQ((*back->currentScore)->engraverSettings.noire, 33);
+  });
+  EXPECT_TRUE(read);
+  // A protected score hands out the read-only titles, and guards its instruments.
+  ASSERT_TRUE(testsupport::ProtegeEdition(d));
+  EXPECT_EQ(Values("return s.Title.String"), (std::vector<std::string>{"Flute"}));
+  EXPECT_NE(Error("s.Title.String = 'x'"), "");
+  EXPECT_NE(Error("return s.FirstInstrument").find("protected by its author"), std::string::npos);
+  EXPECT_STREQ(d->fichier.titles[0].text, "Flute");
+}
+
 }  // namespace
 
 namespace {

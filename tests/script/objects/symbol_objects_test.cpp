@@ -247,6 +247,36 @@ TEST_F(SymbolMethods, OrnamentsAndAppearance) {
   EXPECT_EQ(saved.size(), 3u);
 }
 
+TEST_F(SymbolMethods, TiedPiecesRulesAndBeamSettings) {
+  // A half note from the last beat of bar 1 is written as two tied quarters across the bar line.
+  EXPECT_EQ(Values("local h = FrontScore().FirstStaff.InsertNote(120960, 40320, 67) h.Duration = 80640 local t = h.GetTiedElements() "
+                   "local q = a.GetTiedElements() "
+                   "return #t, t[1].time, t[1].duration, t[2].time, t[2].duration, #q, q[1].duration, "
+                   "select('#', a.GetTiedElements(1))"),
+            (std::vector<std::string>{"2", "120960", "40320", "161280", "40320", "1", "40320", "0"}));
+  EXPECT_EQ(Values("return a.GetRelatedRule(), select('#', a.GetBeamSettings())"), (std::vector<std::string>{"nil", "0"}));
+  EXPECT_EQ(Values("local st = FrontScore().FirstStaff local one = st.AddRule() one.Title = 'one' "
+                   "local two = st.AddRule() two.Title = 'two' "
+                   "return a.GetRelatedRule(3), a.GetRelatedRule().Title, a.GetRelatedRule(2).Title"),
+            (std::vector<std::string>{"nil", "one", "two"}));
+  // The symbol is made to meet the rule: its pitch, and the ornament on a staff object made for it.
+  EXPECT_EQ(Values("local two = FrontScore().FirstStaff.FirstRule.Next two.IsPitchCriterion = 1 two.PitchCriterion = 'G4' "
+                   "two.IsOrnamentCriterion = 1 two.OrnamentCriterion = 12 b.SetRelatedRule(two) "
+                   "return a.GetRelatedRule(2), b.Pitch, b.NumberOfOrnaments, b.FirstOrnament.Type, b.GetRelatedRule(2).Title"),
+            (std::vector<std::string>{"nil", "67", "1", "12", "two"}));
+  EXPECT_EQ(Values("a.StartEcho() a.ComputeSlursApparence() return a.Pitch"), (std::vector<std::string>{"60"}));
+  // A high note with its stem forced up gets it down again.
+  ASSERT_EQ(Run("c.Pitch = 81").code, 0);
+  Event(2).flags = static_cast<uint8_t>(Event(2).flags & ~4);
+  ASSERT_EQ(Run("c.ComputeStemDirection()").code, 0);
+  EXPECT_NE(Event(2).flags & 4, 0);
+  // The beam's nine values: words V1..V5, bytes W1 and W2, word V6, byte W3; values not given are kept.
+  EXPECT_EQ(Values("c.BeamSource = a local before = {a.GetBeamSettings()} a.SetBeamSettings(40, 2, 3, 4, 5, 300) "
+                   "local after = {a.GetBeamSettings()} "
+                   "return #before, after[1], after[2], after[5], after[6], after[8] == before[8], after[9] == before[9]"),
+            (std::vector<std::string>{"9", "40", "2", "5", "44", "true", "true"}));
+}
+
 TEST_F(SymbolMethods, DeleteRestoresTheLimitAndLeavesLaterBarsAlone) {
   const bool strict = EditeMesureStrict();
   ASSERT_EQ(Run("FrontScore().FirstStaff.InsertNote(161280, 40320, 72)").code, 0);
