@@ -132,7 +132,8 @@ bool EstLangueListee(const TutorielRecord* r) { return MultiLangue || r->languag
 
 void DessineTexteTuto(const char* macRoman, int16_t x, const Rect& row, int16_t size) {
   int32_t n = 0;
-  char* utf = TextToUTF8(macRoman, 0, static_cast<int32_t>(std::strlen(macRoman)), &n);
+  // The terminator counted, so that the result ends in one.
+  char* utf = TextToUTF8(macRoman, 0, static_cast<int32_t>(std::strlen(macRoman) + 1), &n);
   TextSize(size);
   const Rect r{row.top, x, row.bottom, static_cast<int16_t>(row.right - 4)};
   const int16_t base = static_cast<int16_t>((row.top + row.bottom) / 2 + size / 3);
@@ -466,7 +467,7 @@ void JoueRecordTuto(int32_t i) {
     char titre[128];
     TitreVideoTutoriel(r->title, titre, sizeof titre);
     int32_t n = 0;
-    char* utf = TextToUTF8(titre, 0, static_cast<int32_t>(std::strlen(titre)), &n);
+    char* utf = TextToUTF8(titre, 0, static_cast<int32_t>(std::strlen(titre) + 1), &n);
     SetWTitle(&d->window, utf ? utf : titre);
     if (utf) ReleaseConvertedString(utf);
     gTuto.film = new TutorialMovie{};
