@@ -367,15 +367,18 @@ void DrawBullet(TEHandle te, const char* code, int32_t codeLength, bool atLineEn
   MoveTo(static_cast<int16_t>(pen.h + 12), pen.v);
 }
 
-void DrawUnderlinedText(TEHandle te, const std::string& shown, const RGBColor& colour) {
+// The text in `text` (null: the style's own colour), its underline two pixels below the
+// baseline in `line`.
+void DrawUnderlinedText(TEHandle te, const std::string& shown, const RGBColor* text, const RGBColor& line) {
   Point pen{};
   GetPen(&pen);
   RGBColor saved;
   GetForeColor(&saved);
-  RGBForeColor(&colour);
+  if (text != nullptr) RGBForeColor(text);
   DrawPiece(te, shown.c_str(), 0, static_cast<int32_t>(shown.size()));
   Point after{};
   GetPen(&after);
+  RGBForeColor(&line);
   MoveTo(pen.h, static_cast<int16_t>(pen.v + 2));
   LineTo(after.h, static_cast<int16_t>(pen.v + 2));
   MoveTo(after.h, after.v);
@@ -496,12 +499,14 @@ bool DrawCode(TEHandle te, const char* text, int32_t i, int32_t e, int32_t runEn
     case 'J': {
       RGBColor colour;
       GetPaletteColor(247, &colour);
-      DrawUnderlinedText(te, LinkCodeShownText(std::string(code, static_cast<size_t>(codeLength)).c_str()), colour);
+      // A jump reads in its style's colour, underlined in the link colour.
+      DrawUnderlinedText(te, LinkCodeShownText(std::string(code, static_cast<size_t>(codeLength)).c_str()), nullptr,
+                         colour);
       break;
     }
     case 'h': {
       const RGBColor blue{0, 0, 0xD400};
-      DrawUnderlinedText(te, std::string(code, static_cast<size_t>(codeLength)), blue);
+      DrawUnderlinedText(te, std::string(code, static_cast<size_t>(codeLength)), &blue, blue);
       ForeColor(33);
       break;
     }
