@@ -397,7 +397,7 @@ void InitPageDrel(ContexteOnglets* ctx, int16_t page, OngletRecord*) {
       break;
     case kPageDrelAspect:
       SetRadioGroupe(d, 7, 9, static_cast<int16_t>(7 + std::min<int16_t>(2, std::max<int16_t>(0, u->nbPagesThumbnail))));
-      MontreItems(d, false, 21, 22, 0);
+      MontreItems(d, false, 21, 22, -1);
       SetValTexteItem(d, 11, u->thumbnailSize);
       if (!gFenDrel.modelesCharges) ChargeModelesDrel();
       MontreModeleDrel(d);
