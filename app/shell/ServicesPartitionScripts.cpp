@@ -4,7 +4,11 @@
 #include <cstring>
 
 #include "app/filedialogs/FileDialogs.h"
+#include "app/palettes/ConsoleMixeur.h"
+#include "app/palettes/PaletteJoue.h"
+#include "app/palettes/PalettesSaisie.h"
 #include "app/shell/CommandesFichier.h"
+#include "app/shell/CommandesMesures.h"
 #include "app/shell/CourrierSupport.h"
 #include "app/shell/DialogueMateriel.h"
 #include "app/shell/DialogueTitres.h"
@@ -19,6 +23,7 @@
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/layout/Impression.h"
 #include "engine/layout/ModesVue.h"
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/Document.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "formats/audio/RenduAudio.h"
@@ -194,6 +199,24 @@ void InstalleServicesPartitionScripts() {
     return AjoutePisteSonVideo(doc, movie, track, -1, 0);
   };
   s.hardwareSetup = DialogueConfigHard;
+  s.bandShown = IsBandeAffichee;
+  s.showBand = SetBandeAffichee;
+  s.zoom = [](DocumentPartition* doc, int16_t dpi) {
+    const Rect& r = doc->rectVue;
+    SetZoomAutourPoint(doc, dpi, static_cast<int16_t>((r.left + r.right) / 2), static_cast<int16_t>((r.top + r.bottom) / 2));
+  };
+  s.playRange = SetModeSelectionLecture;
+  s.loop = [](DocumentPartition* doc, bool on) { SetBoucleLectureDocument(doc, on ? 1 : 0); };
+  s.redrawPlayItem = [](int16_t item) {
+    if (item == 13) RedessineBoutonRythmes();
+    else RedessineBoutonAccompagnements();
+  };
+  s.generalVolume = [](DocumentPartition* doc, int16_t value) {
+    UpdateMixerStrips(doc->currentScore, nullptr, 0, value);
+  };
+  s.applyNotePalettes = [](PorteeHandle staff, int32_t n, MarqueRecord* marks) {
+    AppliqueReglagesPaletteNote(staff, &acces_evenements::Evts(staff)[n], n, marks);
+  };
   InstallScriptDocumentServices(s);
   // The scripts' file dialogs.
   ScriptFileDialogServices f;

@@ -481,6 +481,24 @@ void RedessineZonePartition(DocumentPartition* doc, const Rect* r) {
   DrawScoreView(doc, port, r);
 }
 
+bool DrawSymbolInPage(DocumentPartition* doc, PorteeHandle staff, int32_t n, int32_t option, int32_t) {
+  if (doc == nullptr || staff == nullptr || n < 0 || n >= (*staff)->eventCount) return false;
+  LongRect score{};
+  const auto rect = (*staff)->ops.rectSymbole != nullptr ? (*staff)->ops.rectSymbole : CalculeRectSymbolePortee;
+  if (rect(staff, n, &score, option) == 0) return false;
+  // The head's box grown by a stem's reach above and below, and a head's width aside (its
+  // accidental, dots and flag).
+  const int32_t espace = static_cast<int32_t>((*staff)->metriquesVue.echelle);
+  const int32_t tete = static_cast<int32_t>((*staff)->metriquesVue.largeurTete);
+  score.left -= 2 * tete, score.right += 2 * tete, score.top -= 4 * espace, score.bottom += 4 * espace;
+  Rect window{};
+  if (!GetSymbolRectOnStaff(doc, staff, &score, &window)) return false;
+  Rect visible{};
+  if (!SectRect(&window, &doc->rectVue, &visible)) return false;
+  RedessineZonePartition(doc, &visible);
+  return true;
+}
+
 // Least form: the scrolled view erases the update rectangle in white, draws the margin line, walks
 //   the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page
 //   views draw the pages without the score overlays and the frame; of the bands only the rhythm and

@@ -57,6 +57,9 @@ struct PortRecord;
 int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* update);
 // Redraws the rectangle now; nothing for an empty one.
 void RedessineZonePartition(DocumentPartition* doc, const Rect* r);
+// Draws the staff's symbol n where the document's current view shows it, at the current zoom:
+// the area it covers is drawn again (nothing when its bar is not laid out). True when drawn.
+bool DrawSymbolInPage(DocumentPartition* doc, PorteeHandle staff, int32_t n, int32_t option, int32_t flag);
 // Update-event entry of a pane.
 void RedrawScoreArea(DocumentPartition* doc, const Rect* r);
 // Immediate redraw of the area the flags give.

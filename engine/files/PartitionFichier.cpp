@@ -68,8 +68,12 @@ struct ChangementAncien {
   uint8_t drapeau;
 };
 
-// The metronome settings of the file are the score's own: written from them, read into them.
+// The metronome and play switches of the file are the score's own (the transport palette
+// changes those): written from them, read into them.
 void MetronomeVersFichier(const PartitionRecord* p, ChampsFichierPartition* f) {
+  f->IsPlayAccompanimentsActive = p->playbackOptions[OptionAccompagnementsActifs] != 0 ? 1 : 0;
+  f->IsLoopPlayActive = p->playbackOptions[OptionBoucleLecture] != 0 ? 1 : 0;
+  f->IsPlayRythmsActive = p->playbackOptions[OptionRythmesActifs] != 0 ? 1 : 0;
   f->IsMetronomeActive = p->metronomeActif;
   f->MetronomeTickAtQuarterNote = p->metronomeMode;
   f->MetronomeInstrumentForQuarterNoteTick = p->instrumentClic;
@@ -85,6 +89,12 @@ void MetronomeDepuisFichier(const ChampsFichierPartition& f, PartitionRecord* p)
   p->noteClic = f.MetronomePitchForQuarterNoteTick;
   p->instrumentCloche = f.MetronomeInstrumentForBarTick;
   p->noteCloche = f.MetronomePitchForBarTick;
+}
+
+void InterrupteursDepuisFichier(const ChampsFichierPartition& f, PartitionRecord* p) {
+  p->playbackOptions[OptionAccompagnementsActifs] = f.IsPlayAccompanimentsActive != 0 ? 1 : 0;
+  p->playbackOptions[OptionBoucleLecture] = f.IsLoopPlayActive != 0 ? 1 : 0;
+  p->playbackOptions[OptionRythmesActifs] = f.IsPlayRythmsActive != 0 ? 1 : 0;
 }
 
 void ParcourtEntete(const Champs& c, PartitionRecord* p, AncienneMetrique* ancien) {
@@ -134,6 +144,7 @@ void ParcourtEntete(const Champs& c, PartitionRecord* p, AncienneMetrique* ancie
   c.b(f.IsLoopPlayActive);
   c.b(f.IsPlayRythmsActive);
   if (Depuis(c.ecrit, 2368)) c.b(f.IsPlayViewActive);
+  if (!c.ecrit) InterrupteursDepuisFichier(f, p);
   if (Depuis(c.ecrit, 39184)) c.l(f.value22);
   c.b(f.IsChordGridDisplayDiagrams);
   if (Depuis(c.ecrit, 1824)) {

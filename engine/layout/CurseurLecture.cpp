@@ -303,6 +303,16 @@ int16_t EffaceCurseurLecture(DocumentPartition* doc) {
   return 1;
 }
 
+void EffaceCurseurLectureDocument(DocumentPartition* doc, RgnHandle region) {
+  if (doc == nullptr || !EstJoue(doc) || gEtat.tempsCurseur < 0) return;
+  if (region != nullptr && *region != nullptr) {
+    const Rect box = (*region)->rgnBBox;
+    EffaceCurseurDansRect(doc, &box);
+    return;
+  }
+  EffaceCurseurLectureDoc(doc);
+}
+
 void EffaceCurseurLectureDoc(DocumentPartition* doc) {
   if (doc == nullptr) return;
   if (gEtat.tempsCurseur >= 0 && gRappels.fenetreVisible(doc)) {

@@ -8,6 +8,7 @@
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
+#include "toolkit/drawing/IxelRegions.h"
 
 struct PortRecord;
 
@@ -37,6 +38,9 @@ void MetAJourCurseurLecture(DocumentPartition* doc);
 // does not test).
 int16_t EffaceCurseurLecture(DocumentPartition* doc);
 void EffaceCurseurLectureDoc(DocumentPartition* doc);
+// When the document plays and its cursor is drawn: the cursor erased (only inside the region's
+// box when one is given) and its position forgotten.
+void EffaceCurseurLectureDocument(DocumentPartition* doc, RgnHandle region);
 // After a repaint of the whole score area: the bar again at its time.
 void RedessineCurseurApresMaj(DocumentPartition* doc);
 // Inverts the bar at t, clipped to the rectangle (null: the score area), and records t.

@@ -346,10 +346,8 @@ DocumentPartition* ScriptScoreSelf(ScriptState* L) {
 }
 
 // Least form: subsystem 35's handle type on a document: `NewScore` does not apply the instruments'
-//   output settings with the metronome; of the members of its reading and writing tables the
-//   coloured-voice, individual-selection, pause and MIDI-duration members are missing (the score
-//   holds no such fields yet), and `CurrentDisplayDpi`, `IsPlaySelectionActive`, `IsLoopPlayActive`
-//   and the display members only store their fields.
+//   output settings with the metronome; the coloured-voice members are missing (the score holds no
+//   coloured-voices word: voices are not drawn in colours).
 int VXGetValueScore(ScriptState* state) {
   if (lua_gettop(state) == 2 && lua_type(state, 2) == LUA_TSTRING && IsScriptHandleObject(state, 1)) {
     const int pushed = ScriptPushScoreComment(state, ScoreSelf(state), lua_tostring(state, 2));
@@ -359,17 +357,13 @@ int VXGetValueScore(ScriptState* state) {
 }
 
 // Least form: subsystem 35's handle type on a document: `NewScore` does not apply the instruments'
-//   output settings with the metronome; of the members of its reading and writing tables the
-//   coloured-voice, individual-selection, pause and MIDI-duration members are missing (the score
-//   holds no such fields yet), and `CurrentDisplayDpi`, `IsPlaySelectionActive`, `IsLoopPlayActive`
-//   and the display members only store their fields.
+//   output settings with the metronome; the coloured-voice members are missing (the score holds no
+//   coloured-voices word: voices are not drawn in colours).
 int VXSetValueScore(ScriptState* L) { return ScriptScoreWrite(L); }
 
 // Least form: subsystem 35's handle type on a document: `NewScore` does not apply the instruments'
-//   output settings with the metronome; of the members of its reading and writing tables the
-//   coloured-voice, individual-selection, pause and MIDI-duration members are missing (the score
-//   holds no such fields yet), and `CurrentDisplayDpi`, `IsPlaySelectionActive`, `IsLoopPlayActive`
-//   and the display members only store their fields.
+//   output settings with the metronome; the coloured-voice members are missing (the score holds no
+//   coloured-voices word: voices are not drawn in colours).
 void RegisterTypeScore(ScriptState* state) {
   lua_register(state, "NewScore", ScoreNewScore);
   lua_register(state, "NewScoreFromTemplate", ScoreNewScoreFromTemplate);

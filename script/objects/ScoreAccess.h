@@ -88,6 +88,7 @@ struct ScriptWebSettings {
   int16_t autoGroups;
 };
 
+struct MarqueRecord;
 struct MovieRecord;
 struct ReglagesExportVideo;
 
@@ -144,6 +145,22 @@ struct ScriptDocumentServices {
   bool (*titles)(DocumentPartition* doc, bool edit) = nullptr;
   // The MIDI and audio hardware dialog; true when confirmed.
   bool (*hardwareSetup)() = nullptr;
+  // The bands over the score (0 ruler, 1 chord grid, 2 rhythm matrix, 3 accompaniment matrix):
+  // shown in the page view's print setup or the window's, and switched with the redraw.
+  bool (*bandShown)(DocumentPartition* doc, int16_t band) = nullptr;
+  void (*showBand)(DocumentPartition* doc, int16_t band, bool on) = nullptr;
+  // The zoom (72 = 100 %) around the centre of the score area.
+  void (*zoom)(DocumentPartition* doc, int16_t dpi) = nullptr;
+  // The transport's play range (0 all, 1 the selection) and loop, its items redrawn; the
+  // rhythm or accompaniment item (13, 14) redrawn.
+  void (*playRange)(DocumentPartition* doc, int16_t mode) = nullptr;
+  void (*loop)(DocumentPartition* doc, bool on) = nullptr;
+  void (*redrawPlayItem)(int16_t item) = nullptr;
+  // The mixer console of the score told that the general volume changed.
+  void (*generalVolume)(DocumentPartition* doc, int16_t value) = nullptr;
+  // The note palettes' settings applied to the staff's event n, and up to four records of the
+  // active mark palette (an empty one ends them).
+  void (*applyNotePalettes)(PorteeHandle staff, int32_t n, MarqueRecord* marks) = nullptr;
 };
 void InstallScriptDocumentServices(const ScriptDocumentServices& services);
 const ScriptDocumentServices& ScriptScoreServices();

@@ -7,7 +7,10 @@
 
 #include <lua5.1/lua.hpp>
 
+#include "engine/audio/TempsLecture.h"
 #include "engine/diagrams/Diagrammes.h"
+#include "engine/drawing/GrilleAccords.h"
+#include "engine/editing/SonsReels.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/files/Reprises.h"
@@ -21,9 +24,12 @@
 #include "engine/score/Document.h"
 #include "engine/score/GraphicSetupPartition.h"
 #include "engine/score/Partition.h"
+#include "engine/score/OrdreJeu.h"
 #include "engine/score/Portee.h"
+#include "engine/score/SelectionPartition.h"
 #include "engine/score/TableMesures.h"
 #include "engine/text/MarquesTexte.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/utils/MetronomeDecompte.h"
 #include "script/objects/ScoreAccess.h"
 #include "script/objects/ScoreMethods.h"
@@ -76,11 +82,11 @@
 
 // The other members, in the getter's order.
 #define SCORE_MEMBERS(X)                                                                                     \
-  X(Next) X(Previous) X(IsSelected) X(TimeBeginSelection) X(TimeEndSelection) X(FirstSelectedStaff)          \
+  X(Next) X(Previous) X(IsSelected) X(IsSelectedIndividually) X(TimeBeginSelection) X(TimeEndSelection) X(FirstSelectedStaff)          \
   X(LastSelectedStaff) X(NumberOfBarAction) X(BarActions) X(FirstBarAction) X(LastBarAction)                  \
   X(NumberOfFreeObject) X(FreeObjects) X(FirstFreeObject) X(LastFreeObject) X(NumberOfViews) X(Views)        \
   X(FirstView) X(LastView) X(NumberOfStaves) X(FirstStaff)                                                   \
-  X(LastStaff) X(FirstStavesGroup) X(StavesGroups) X(NumberOfStavesGroups) X(CurrentPlayedTime) X(GeneralVolume) X(IsPlaying) X(IsForcedPlayedBarsList) X(WindowWidth) \
+  X(LastStaff) X(FirstStavesGroup) X(StavesGroups) X(NumberOfStavesGroups) X(CurrentPlayedTime) X(GeneralVolume) X(IsPlaying) X(IsMusicPaused) X(IsForcedPlayedBarsList) X(WindowWidth) \
   X(WindowHeight) X(WindowHorizontalPosition) X(WindowVerticalPosition) X(WindowLeftMargin)                 \
   X(WindowRightMargin) X(WindowTopMargin) X(WindowBottomMargin) X(IsRulerDisplayed) X(IsChordGridDisplayed) \
   X(IsChordGridDisplayDiagrams) X(NumberOfChordDiagrams) X(ChordGridDiagramNeck) X(IsChordGridLeftAligned)  \
@@ -97,7 +103,7 @@
   X(MetronomeTickAtQuarterNote) X(MetronomePitchForBarTick) X(MetronomePitchForQuarterNoteTick)            \
   X(MetronomeInstrumentForBarTick) X(MetronomeInstrumentForQuarterNoteTick)                                  \
   X(IsPlayAccompanimentsActive) X(IsPlayRythmsActive) X(IsPlaySelectionActive) X(IsLoopPlayActive)         \
-  X(IsPlayViewActive) X(ChordDiagramFontName) X(ChordDiagramFontFace) X(ChordDiagramFontSize)              \
+  X(IsPlayViewActive) X(MidiDurationMilliSecond) X(ChordDiagramFontName) X(ChordDiagramFontFace) X(ChordDiagramFontSize)              \
   X(ChordDiagramFontColor) X(ChordGridFontName) X(ChordGridFontFace) X(ChordGridFontSize)                  \
   X(ChordGridFontColor) X(AmbitusLineStyle) X(FirstTarget) X(LastTarget) X(TargetCaptionsTextStyle)        \
   X(AutomaticTargetCaptions)                                                                                 \
@@ -247,6 +253,7 @@ int ScoreReadFirst(ScriptState* L, DocumentPartition* doc, int m) {
   switch (m) {
     case kNext: case kPrevious: return ScorePushNext(L, doc);
     case kIsSelected: return ScorePushFlag(L, p->selectionShown != 0 && p->selectionEnd - p->selectionStart > 4);
+    case kIsSelectedIndividually: return ScorePushFlag(L, EstSelectionEvenements(score));
     case kTimeBeginSelection: return ScorePushInt(L, p->selectionStart);
     case kTimeEndSelection: return ScorePushInt(L, p->selectionEnd > p->selectionStart + 2 ? p->selectionEnd - 2 : p->selectionEnd);
     case kFirstSelectedStaff:
@@ -283,9 +290,38 @@ int ScoreReadFirst(ScriptState* L, DocumentPartition* doc, int m) {
       return ScorePushInt(L, EstEnLecture() && GetPartitionCourante() == doc ? GetTempsJeuCourant() : -2);
     case kGeneralVolume: return ScorePushInt(L, doc->fichier.postTraitement.Volume);
     case kIsPlaying: return ScorePushFlag(L, EstEnLecture() && GetPartitionCourante() == doc);
+    // A paused play holds its position in the document.
+    case kIsMusicPaused: return ScorePushFlag(L, doc->positionLectureTenue != 0);
     case kIsForcedPlayedBarsList: return ScorePushFlag(L, p->fichier.IsForcedPlayedBarsList != 0);
     default: return ScorePushWindow(L, doc, m);
   }
+}
+
+// A band over the score as the shell shows it (the page view's print setup or the window's
+// flag), else the document's flag.
+bool ScoreBandShown(DocumentPartition* doc, int16_t band, uint8_t stored) {
+  if (ScriptScoreServices().bandShown != nullptr) return ScriptScoreServices().bandShown(doc, band);
+  return stored != 0;
+}
+
+void ScoreShowBand(DocumentPartition* doc, int16_t band, bool on, uint8_t* stored) {
+  if (ScriptScoreServices().showBand != nullptr) ScriptScoreServices().showBand(doc, band, on);
+  else *stored = on ? 1 : 0;
+}
+
+// The file name in the document's folder: a name with a folder in it changes nothing.
+void ScoreRename(ScriptState* L, DocumentPartition* doc) {
+  char name[780];
+  CopyStringArg(L, name, sizeof name);
+  if (name[0] == 0 || std::strchr(name, '/') != nullptr || std::strcmp(name, "..") == 0 || std::strcmp(name, ".") == 0)
+    return;
+  char path[sizeof doc->path];
+  std::snprintf(path, sizeof path, "%s", doc->path);
+  char* slash = std::strrchr(path, '/');
+  const size_t folder = slash != nullptr ? static_cast<size_t>(slash + 1 - path) : 0;
+  if (folder + std::strlen(name) >= sizeof doc->path) return;
+  std::snprintf(doc->path + folder, sizeof doc->path - folder, "%s", name);
+  if (ScriptScoreServices().retitle != nullptr) ScriptScoreServices().retitle(doc);
 }
 
 // Display and paper members.
@@ -295,14 +331,15 @@ int ScoreReadSecond(ScriptState* L, DocumentPartition* doc, int m) {
   const ChampsFichierDocument& f = doc->fichier;
   Rect paper{}, page{};
   switch (m) {
-    case kIsRulerDisplayed: return ScorePushFlag(L, f.IsRulerDisplayed != 0);
-    case kIsChordGridDisplayed: return ScorePushFlag(L, f.IsChordGridDisplayed != 0);
+    case kIsRulerDisplayed: return ScorePushFlag(L, ScoreBandShown(doc, 0, f.IsRulerDisplayed));
+    case kIsChordGridDisplayed: return ScorePushFlag(L, ScoreBandShown(doc, 1, f.IsChordGridDisplayed));
     case kIsChordGridDisplayDiagrams: return ScorePushFlag(L, p->fichier.IsChordGridDisplayDiagrams != 0);
     case kNumberOfChordDiagrams: return ScorePushInt(L, GetNbAccords(p->fichier.chordDiagrams));
     case kChordGridDiagramNeck: return ScorePushInt(L, p->fichier.ChordGridDiagramNeck);
     case kIsChordGridLeftAligned: return ScorePushFlag(L, p->fichier.IsChordGridLeftAligned != 0);
-    case kIsRythmMatrixDisplayed: return ScorePushFlag(L, f.IsRythmMatrixDisplayed != 0);
-    case kIsAccompaniementsMatrixDisplayed: return ScorePushFlag(L, f.IsAccompaniementsMatrixDisplayed != 0);
+    case kIsRythmMatrixDisplayed: return ScorePushFlag(L, ScoreBandShown(doc, 2, f.IsRythmMatrixDisplayed));
+    case kIsAccompaniementsMatrixDisplayed:
+      return ScorePushFlag(L, ScoreBandShown(doc, 3, f.IsAccompaniementsMatrixDisplayed));
     case kTransposedMode: return ScorePushFlag(L, p->AffichageSonsReels == 0);
     case kCurrentDisplayDpi: return ScorePushInt(L, p->viewKind == 1 ? static_cast<int32_t>(p->resolution) : p->resolutionH);
     case kIsDisplayControlHandles: return ScorePushFlag(L, f.IsDisplayControlHandles != 0);
@@ -387,11 +424,13 @@ int ScoreReadThird(ScriptState* L, DocumentPartition* doc, int m) {
     case kMetronomeInstrumentForQuarterNoteTick:
       PushObjectTable(L, ScriptTagInstrument(), doc, static_cast<intptr_t>(p->instrumentClic));
       return 1;
-    case kIsPlayAccompanimentsActive: return ScorePushFlag(L, p->fichier.IsPlayAccompanimentsActive != 0);
-    case kIsPlayRythmsActive: return ScorePushFlag(L, p->fichier.IsPlayRythmsActive != 0);
-    case kIsPlaySelectionActive: return ScorePushFlag(L, p->IsPlaySelectionActive != 0);
-    case kIsLoopPlayActive: return ScorePushFlag(L, p->fichier.IsLoopPlayActive != 0);
+    case kIsPlayAccompanimentsActive: return ScorePushFlag(L, p->playbackOptions[OptionAccompagnementsActifs] != 0);
+    case kIsPlayRythmsActive: return ScorePushFlag(L, p->playbackOptions[OptionRythmesActifs] != 0);
+    case kIsPlaySelectionActive: return ScorePushFlag(L, p->playbackOptions[OptionModePlageLecture] != 0);
+    case kIsLoopPlayActive: return ScorePushFlag(L, p->playbackOptions[OptionBoucleLecture] != 0);
     case kIsPlayViewActive: return ScorePushFlag(L, p->fichier.IsPlayViewActive != 0);
+    // What the score lasts when played out, as the MIDI output plays it.
+    case kMidiDurationMilliSecond: return ScorePushInt(L, TicksEnMillisecondes(score, GetTempsFinPartition(score), 1));
     case kChordDiagramFontName: case kChordDiagramFontFace: case kChordDiagramFontSize: case kChordDiagramFontColor:
       return ScorePushFont(L, p->graphicSetup.ChordDiagramFont, m - kChordDiagramFontName);
     case kChordGridFontName: case kChordGridFontFace: case kChordGridFontSize: case kChordGridFontColor:
@@ -538,16 +577,28 @@ bool ScoreWriteMember(ScriptState* L, DocumentPartition* doc, int m, bool* mark)
       *mark = false;
       break;
     }
-    case kIsRulerDisplayed: f.IsRulerDisplayed = GetIntArg(L, 3) != 0; break;
-    case kIsChordGridDisplayed: f.IsChordGridDisplayed = GetIntArg(L, 3) != 0; break;
-    case kIsRythmMatrixDisplayed: f.IsRythmMatrixDisplayed = GetIntArg(L, 3) != 0; break;
-    case kIsAccompaniementsMatrixDisplayed: f.IsAccompaniementsMatrixDisplayed = GetIntArg(L, 3) != 0; break;
+    case kIsRulerDisplayed: ScoreShowBand(doc, 0, GetIntArg(L, 3) != 0, &f.IsRulerDisplayed); break;
+    case kIsChordGridDisplayed: ScoreShowBand(doc, 1, GetIntArg(L, 3) != 0, &f.IsChordGridDisplayed); break;
+    case kIsRythmMatrixDisplayed: ScoreShowBand(doc, 2, GetIntArg(L, 3) != 0, &f.IsRythmMatrixDisplayed); break;
+    case kIsAccompaniementsMatrixDisplayed:
+      ScoreShowBand(doc, 3, GetIntArg(L, 3) != 0, &f.IsAccompaniementsMatrixDisplayed);
+      break;
     case kIsChordGridDisplayDiagrams: p->fichier.IsChordGridDisplayDiagrams = flag(); break;
     case kChordGridDiagramNeck: p->fichier.ChordGridDiagramNeck = GetIntArg(L, 3), *mark = false; break;
     case kIsChordGridLeftAligned: p->fichier.IsChordGridLeftAligned = flag(); break;
-    case kIsChordGridComputedOutsideModalArray: p->fichier.ChordGridComputationMode = flag(); break;
-    case kChordGridComputationMode: p->fichier.ChordGridComputationMode = static_cast<uint8_t>(GetIntArg(L, 3)); break;
-    case kTransposedMode: p->AffichageSonsReels = static_cast<uint8_t>(flag() ^ 1), *mark = false; break;
+    case kIsChordGridComputedOutsideModalArray:
+      p->fichier.ChordGridComputationMode = flag();
+      InvalideGrilleAccords(score);
+      break;
+    case kChordGridComputationMode:
+      p->fichier.ChordGridComputationMode = static_cast<uint8_t>(GetIntArg(L, 3));
+      InvalideGrilleAccords(score);
+      break;
+    case kTransposedMode: SetAffichageSonsReels(score, (flag() ^ 1) != 0), *mark = false; break;
+    case kCurrentDisplayDpi:
+      if (ScriptScoreServices().zoom != nullptr) ScriptScoreServices().zoom(doc, static_cast<int16_t>(GetIntArgInRange(L, 1, 32767)));
+      *mark = false;
+      break;
     case kIsDisplayControlHandles: f.IsDisplayControlHandles = flag(); break;
     case kIsKeepFirstPageAside: f.IsKeepFirstPageAside = flag(); break;
     case kIsRelatePageTwoByTwo: f.IsRelatePageTwoByTwo = flag(); break;
@@ -594,16 +645,46 @@ bool ScoreWriteMember(ScriptState* L, DocumentPartition* doc, int m, bool* mark)
       ActualiseMetronomeEnLecture(score);
       break;
     }
-    case kIsPlayAccompanimentsActive: p->fichier.IsPlayAccompanimentsActive = flag(); break;
+    case kIsPlayAccompanimentsActive: case kIsPlayRythmsActive: {
+      const bool rythmes = m == kIsPlayRythmsActive;
+      p->playbackOptions[rythmes ? OptionRythmesActifs : OptionAccompagnementsActifs] = flag();
+      if (ScriptScoreServices().redrawPlayItem != nullptr) ScriptScoreServices().redrawPlayItem(rythmes ? 13 : 14);
+      RelanceLecture(score);
+      break;
+    }
     case kIsPlayViewActive: p->fichier.IsPlayViewActive = flag(); break;
-    case kIsPlayRythmsActive: p->fichier.IsPlayRythmsActive = flag(); break;
-    case kIsPlaySelectionActive: p->IsPlaySelectionActive = flag(), *mark = false; break;
-    case kIsLoopPlayActive: p->fichier.IsLoopPlayActive = flag(); break;
+    case kIsPlaySelectionActive: {
+      const uint8_t on = flag();
+      p->IsPlaySelectionActive = on;
+      if (ScriptScoreServices().playRange != nullptr) ScriptScoreServices().playRange(doc, on);
+      else p->playbackOptions[OptionModePlageLecture] = on;
+      *mark = false;
+      break;
+    }
+    case kIsLoopPlayActive: {
+      const uint8_t on = flag();
+      if (ScriptScoreServices().loop != nullptr) ScriptScoreServices().loop(doc, on != 0);
+      else p->playbackOptions[OptionBoucleLecture] = on;
+      break;
+    }
+    case kCurrentPlayedTime:
+      if (EstEnLecture() && GetPartitionCourante() == doc) {
+        const int32_t t = GetIntArgInRange(L, 0, 268435455);
+        DebutBlocageMaj(score);
+        SetPositionSiLecture(t);
+        FinBlocageMaj(score);
+      }
+      *mark = false;
+      break;
+    case kFileName: ScoreRename(L, doc); break;
     case kIsForcedPlayedBarsList:
       p->fichier.IsForcedPlayedBarsList = flag();
       CalculeOrdreLecture(score);
       break;
-    case kGeneralVolume: f.postTraitement.Volume = static_cast<int16_t>(GetIntArgInRange(L, 0, 127)); break;
+    case kGeneralVolume:
+      f.postTraitement.Volume = static_cast<int16_t>(GetIntArgInRange(L, 0, 127));
+      if (ScriptScoreServices().generalVolume != nullptr) ScriptScoreServices().generalVolume(doc, f.postTraitement.Volume);
+      break;
     case kChordDiagramFontName: case kChordDiagramFontFace: case kChordDiagramFontSize: case kChordDiagramFontColor:
       ScoreWriteFont(L, p->graphicSetup.ChordDiagramFont, m - kChordDiagramFontName);
       break;
@@ -645,7 +726,7 @@ int ScoreFindMember(const char* key) {
 void CollectScoreMemberKeywords(int32_t tag) {
   static const int kReadOnly[] = {kNext, kPrevious, kIsSelected, kNumberOfBarAction, kNumberOfViews, kViews,
                                   kNumberOfStaves, kFirstStaff, kLastStaff, kFirstStavesGroup, kStavesGroups,
-                                  kNumberOfStavesGroups, kCurrentPlayedTime, kIsPlaying, kWindowLeftMargin,
+                                  kNumberOfStavesGroups, kIsPlaying, kIsSelectedIndividually, kIsMusicPaused, kMidiDurationMilliSecond, kWindowLeftMargin,
                                   kWindowRightMargin, kWindowTopMargin, kWindowBottomMargin, kNumberOfInstruments,
                                   kStorageArea, kPrintSetup, kExportSetup, kStreetOrganSetup, kChordGridSetup,
                                   kTextSetup, kNumberOfBars, kNumberOfPlayedBars, kIsProtectedAgainstEditing,

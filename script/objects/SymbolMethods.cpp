@@ -5,10 +5,14 @@
 
 #include <lua5.1/lua.hpp>
 
+#include "engine/drawing/ZonePartition.h"
 #include "engine/editing/SuppressionEvenements.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/links/OstLiaisonCoule.h"
 #include "engine/links/OstLois.h"
+#include "engine/layout/CurseurLecture.h"
+#include "engine/layout/Zoom.h"
+#include "engine/markdrawing/DessinMarques.h"
 #include "engine/playback/EcouteNotes.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/Evenements.h"
@@ -114,8 +118,43 @@ int SymbolAddOrnament(ScriptState* L) {
     if (n >= 10) m->Size = static_cast<uint8_t>(GetIntArg(L, 11));
     if (n >= 11 && lua_isstring(L, 12)) m->Face = static_cast<int8_t>(FaceLettersToStyle(lua_tostring(L, 12)));
   }
+  if (n <= 1) DessineMarqueTablature(s.staff, &SymbolEvent(s), s.position, m);
   PushSymbolPart(L, ScriptTagOrnament(), s.id, index);
   return 1;
+}
+
+// AddDefaultOrnaments(): the note palettes' settings and the active mark palette's marks, each
+// toggled on the symbol, then placed across its chord.
+int SymbolAddDefaultOrnaments(ScriptState* L) {
+  SymbolSelf s;
+  if (!SymbolMethodSelf(L, &s) || ScriptScoreServices().applyNotePalettes == nullptr) return 0;
+  if (CheckScoreAccess(s.doc) != 0) return 0;
+  MarqueRecord marks[4]{};
+  ScriptScoreServices().applyNotePalettes(s.staff, s.position, marks);
+  if (marks[0].Type == 0) return 0;
+  for (int k = 0; k < 4 && marks[k].Type != 0; ++k) {
+    DessineMarqueTablature(s.staff, &SymbolEvent(s), s.position, &marks[k]);
+    BasculeMarqueSymbole(s.staff, s.position, &marks[k], false);
+  }
+  PlaceMarquesEvenement(s.staff, s.position);
+  AjusteLiaisonsSymbole(s.staff, s.position);
+  ScriptChangeScore(s.doc);
+  return 0;
+}
+
+// Draw(): the symbol drawn where its window shows it, the play cursor out of the way.
+int SymbolDraw(ScriptState* L) {
+  SymbolSelf s;
+  if (!SymbolMethodSelf(L, &s) || s.doc == nullptr || s.doc->window == nullptr) return 0;
+  PortRecord* avant = CurrentPort();
+  const int16_t zoom = GetZoomResolution();
+  SetPortDocument(s.doc);
+  SetZoomFromView(s.doc->currentScore);
+  EffaceCurseurLectureDocument(s.doc, nullptr);
+  DrawSymbolInPage(s.doc, s.staff, s.position, 0, 1);
+  SetZoomResolution(zoom);
+  SetPort(avant);
+  return 0;
 }
 
 int SymbolDeleteAllOrnaments(ScriptState* L) {
@@ -394,6 +433,8 @@ ScriptMethodRecord gScriptSymbolMethods[] = {
     {"GetAppearance", SymbolGetAppearance, 0},
     {"AddOrnament", SymbolAddOrnament, 0},
     {"DeleteAllOrnaments", SymbolDeleteAllOrnaments, 0},
+    {"AddDefaultOrnaments", SymbolAddDefaultOrnaments, 0},
+    {"Draw", SymbolDraw, 0},
     {"AddGraceNote", SymbolAddGraceNote, 0},
     {"DeleteAllGraceNotes", SymbolDeleteAllGraceNotes, 0},
     {"GetSlurSettings", SymbolGetSlurSettings, 0},

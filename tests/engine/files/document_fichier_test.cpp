@@ -490,6 +490,29 @@ TEST_F(DocumentFichier, TheMetronomeSettingsGoIntoTheFileAndComeBackToTheScore) 
   EXPECT_EQ((*encore->currentScore)->metronomeMode, 2);
 }
 
+// The transport's loop, rhythm and accompaniment switches are the file's play switches.
+TEST_F(DocumentFichier, ThePlaySwitchesGoIntoTheFileAndComeBackToTheScore) {
+  DocumentPartition* d = Nouveau();
+  PartitionHandle a = d->currentScore;
+  PorteeNotes(a, {60});
+  (*a)->playbackOptions[OptionBoucleLecture] = 1;
+  (*a)->playbackOptions[OptionRythmesActifs] = 1;
+  DocumentPartition* lu = Charge(Sauve(d, false));
+  ASSERT_NE(lu, nullptr);
+  const PartitionRecord& r = **lu->currentScore;
+  EXPECT_EQ(r.playbackOptions[OptionBoucleLecture], 1);
+  EXPECT_EQ(r.playbackOptions[OptionRythmesActifs], 1);
+  EXPECT_EQ(r.playbackOptions[OptionAccompagnementsActifs], 0);
+  EXPECT_EQ(r.fichier.IsLoopPlayActive, 1);
+  (*lu->currentScore)->playbackOptions[OptionBoucleLecture] = 0;
+  (*lu->currentScore)->playbackOptions[OptionAccompagnementsActifs] = 1;
+  DocumentPartition* encore = Charge(Sauve(lu, false));
+  ASSERT_NE(encore, nullptr);
+  EXPECT_EQ((*encore->currentScore)->playbackOptions[OptionBoucleLecture], 0);
+  EXPECT_EQ((*encore->currentScore)->playbackOptions[OptionAccompagnementsActifs], 1);
+  EXPECT_EQ((*encore->currentScore)->playbackOptions[OptionRythmesActifs], 1);
+}
+
 TEST_F(DocumentFichier, ExportVariantEndsWithOsti) {
   DocumentPartition* d = Nouveau();
   Bytes b = Sauve(d, false, true);

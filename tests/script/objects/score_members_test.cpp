@@ -84,6 +84,47 @@ TEST_F(ScoreMembers, WritesClampMarkAndSave) {
   EXPECT_TRUE(read);
 }
 
+// The display and play switches act as the program's own commands do: the band is shown,
+// the transport's loop, range and rhythm switches change (and are saved), the zoom moves.
+TEST_F(ScoreMembers, DisplayAndPlaySwitchesActAndAreSaved) {
+  ASSERT_EQ(Values("s.IsRulerDisplayed = 1 s.IsLoopPlayActive = 1 s.IsPlaySelectionActive = 1 "
+                   "s.IsPlayRythmsActive = 1 s.CurrentDisplayDpi = 144 "
+                   "return s.IsRulerDisplayed, s.IsLoopPlayActive, s.IsPlaySelectionActive, s.IsPlayRythmsActive, "
+                   "s.CurrentDisplayDpi, s.IsSelectedIndividually, s.IsMusicPaused, s.MidiDurationMilliSecond > 0"),
+            (std::vector<std::string>{"1", "1", "1", "1", "144", "0", "0", "true"}));
+  EXPECT_TRUE(IsBandeAffichee(d, kBandeRegle));
+  EXPECT_EQ(d->fichier.IsRulerDisplayed, 1);
+  EXPECT_EQ(Score()->playbackOptions[OptionBoucleLecture], 1);
+  EXPECT_EQ(Score()->playbackOptions[OptionModePlageLecture], 1);
+  EXPECT_EQ(Score()->playbackOptions[OptionRythmesActifs], 1);
+  EXPECT_EQ(Score()->resolutionH, 144);
+  d->positionLectureTenue = 40320;
+  EXPECT_EQ(Values("return s.IsMusicPaused"), (std::vector<std::string>{"1"}));
+  d->positionLectureTenue = 0;
+  EXPECT_NE(Error("s.MidiDurationMilliSecond = 3").find("You cannot set"), std::string::npos);
+  const std::string path = Save();
+  bool read = testsupport::AvecDocumentDuFichier(path, [&](DocumentPartition* back) {
+    EXPECT_EQ((*back->currentScore)->playbackOptions[OptionBoucleLecture], 1);
+    EXPECT_EQ((*back->currentScore)->playbackOptions[OptionRythmesActifs], 1);
+    EXPECT_EQ(back->fichier.IsRulerDisplayed, 1);
+  });
+  EXPECT_TRUE(read);
+  ASSERT_EQ(Values("s.IsRulerDisplayed = 0 s.IsLoopPlayActive = 0 return s.IsRulerDisplayed, s.IsLoopPlayActive"),
+            (std::vector<std::string>{"0", "0"}));
+  EXPECT_FALSE(IsBandeAffichee(d, kBandeRegle));
+}
+
+// FileName renames the document in its folder; a name with a folder in it changes nothing.
+TEST_F(ScoreMembers, FileNameRenamesInTheSameFolder) {
+  std::snprintf(d->path, sizeof d->path, "%s/first.vor", dir.path.c_str());
+  ASSERT_EQ(Values("s.FileName = 'second.vor' return s.FileName"), (std::vector<std::string>{"second.vor"}));
+  EXPECT_EQ(std::string(d->path), dir.path + "/second.vor");
+  for (const char* bad : {"../x.vor", "/tmp/x.vor", "..", ""})
+    EXPECT_EQ(Values(std::string("s.FileName = '") + bad + "' return s.FileName"), (std::vector<std::string>{"second.vor"}))
+        << bad;
+  EXPECT_EQ(std::string(d->path), dir.path + "/second.vor");
+}
+
 TEST_F(ScoreMembers, PaperMarginInPrinterModeTakesThePrintersRectangles) {
   EnregistrementImpression* printer = GetEnregistrementImpression();
   printer->paper = Rect{-18, -18, 774, 594};

@@ -20,6 +20,7 @@
 #include "toolkit/drawing/IxelPalette.h"
 #include "workspace/Workspace.h"
 #include "script/SymbolesScript.h"
+#include "app/palettes/PalettesMarques.h"
 #include "tests/script/objects/ShownScoreFixture.h"
 #include "support/ProgrammeTessaro.h"
 
@@ -245,6 +246,22 @@ TEST_F(SymbolMethods, OrnamentsAndAppearance) {
   EXPECT_EQ(Values("a.DeleteAllOrnaments() return a.NumberOfOrnaments"), (std::vector<std::string>{"0"}));
   const std::vector<testsupport::NoteLue> saved = Saved();
   EXPECT_EQ(saved.size(), 3u);
+}
+
+// The active mark palette's mark goes on the symbol, and comes off again at the second call;
+// with no mark chosen nothing changes. Draw draws without changing the score.
+TEST_F(SymbolMethods, DefaultOrnamentsToggleTheMarkPalettesChoiceAndDrawLeavesTheScore) {
+  EXPECT_EQ(Values("a.AddDefaultOrnaments() return a.NumberOfOrnaments"), (std::vector<std::string>{"0"}));
+  MarqueRecord accent{};
+  accent.Type = 8;
+  SetMarqueMark2(accent);
+  EXPECT_EQ(Values("a.AddDefaultOrnaments() local n = a.NumberOfOrnaments, a.FirstOrnament.Type "
+                   "a.AddDefaultOrnaments() return n, a.NumberOfOrnaments"),
+            (std::vector<std::string>{"1", "0"}));
+  ResetMarqueMark2();
+  d->modified = 0;
+  EXPECT_EQ(Values("b.Draw() return b.Pitch"), (std::vector<std::string>{"62"}));
+  EXPECT_EQ(d->modified, 0);
 }
 
 TEST_F(SymbolMethods, TiedPiecesRulesAndBeamSettings) {
