@@ -39,6 +39,37 @@ long PicKo() {
   return u.ru_maxrss;
 }
 
+// A field of /proc/self/status in kB, -1 when it cannot be read.
+long StatutKo(const char* champ) {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) return -1;
+  char ligne[256];
+  long v = -1;
+  const size_t n = std::strlen(champ);
+  while (std::fgets(ligne, sizeof ligne, f) != nullptr)
+    if (std::strncmp(ligne, champ, n) == 0 && ligne[n] == ':') v = std::atol(ligne + n + 1);
+  std::fclose(f);
+  return v;
+}
+
+// The growth of the peak resident size over a run, from the resident size at its start: the
+// peak is set back to it first (the texts built before the run reach a higher, older peak
+// that would hide the run's first megabytes). Where the kernel keeps the peak, from the peak.
+struct CroissancePic {
+  long avant = 0;
+  bool remis = false;
+  CroissancePic() {
+    FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    if (f != nullptr) {
+      remis = std::fputs("5", f) >= 0;
+      remis = std::fclose(f) == 0 && remis;
+    }
+    avant = remis ? StatutKo("VmRSS") : PicKo();
+    if (avant < 0) remis = false, avant = PicKo();
+  }
+  double Mo() const { return static_cast<double>((remis ? StatutKo("VmHWM") : PicKo()) - avant) / 1024.0; }
+};
+
 const char* const kPas[] = {"C", "D", "E", "F", "G", "A", "B"};
 
 void Note(std::string* s, int i, int staff, bool deuxPortees) {
@@ -139,7 +170,7 @@ void Libere(DocumentPartition* doc) { benchscore::LibereDocument(doc); }
 // Imports the text into a new document each turn; the phases' times, the size and the memory
 // growth as counters.
 const DureesImportXML& ImporteEtCompte(benchmark::State& state, const std::string& t) {
-  const long avant = PicKo();
+  const CroissancePic pic;
   for (auto _ : state) {
     DocumentPartition* doc = NouvelEnregistrementDocument();
     NouvellePartition(doc);
@@ -155,7 +186,7 @@ const DureesImportXML& ImporteEtCompte(benchmark::State& state, const std::strin
   state.counters["notes_ms"] = d.notes * 1e3;
   state.counters["finish_ms"] = d.fin * 1e3;
   state.counters["MB"] = static_cast<double>(t.size()) / 1e6;
-  state.counters["peak_growth_MB"] = static_cast<double>(PicKo() - avant) / 1024.0;
+  state.counters["peak_growth_MB"] = pic.Mo();
   return d;
 }
 
@@ -181,7 +212,7 @@ void BM_ImportMxl(benchmark::State& state) {
   std::fwrite(t.data(), 1, t.size(), f);
   std::fclose(f);
   if (WriteMxlContainer(xml.c_str(), mxl.c_str(), nullptr) != 0) return;
-  const long avant = PicKo();
+  const CroissancePic pic;
   for (auto _ : state) {
     DocumentPartition* doc = NouvelEnregistrementDocument();
     NouvellePartition(doc);
@@ -192,7 +223,7 @@ void BM_ImportMxl(benchmark::State& state) {
     Libere(doc);
     state.ResumeTiming();
   }
-  state.counters["peak_growth_MB"] = static_cast<double>(PicKo() - avant) / 1024.0;
+  state.counters["peak_growth_MB"] = pic.Mo();
   std::remove(xml.c_str());
   std::remove(mxl.c_str());
 }
