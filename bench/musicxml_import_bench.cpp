@@ -18,6 +18,7 @@
 #include "formats/musicxml/ImportMusicXML.h"
 #include "toolkit/memory/IxelMemory.h"
 
+#include "BenchMemory.h"
 #include "BenchPages.h"
 #include "BenchScore.h"
 
@@ -39,35 +40,18 @@ long PicKo() {
   return u.ru_maxrss;
 }
 
-// A field of /proc/self/status in kB, -1 when it cannot be read.
-long StatutKo(const char* champ) {
-  FILE* f = std::fopen("/proc/self/status", "r");
-  if (f == nullptr) return -1;
-  char ligne[256];
-  long v = -1;
-  const size_t n = std::strlen(champ);
-  while (std::fgets(ligne, sizeof ligne, f) != nullptr)
-    if (std::strncmp(ligne, champ, n) == 0 && ligne[n] == ':') v = std::atol(ligne + n + 1);
-  std::fclose(f);
-  return v;
-}
-
 // The growth of the peak resident size over a run, from the resident size at its start: the
 // peak is set back to it first (the texts built before the run reach a higher, older peak
 // that would hide the run's first megabytes). Where the kernel keeps the peak, from the peak.
 struct CroissancePic {
-  long avant = 0;
+  double avant = 0;
   bool remis = false;
   CroissancePic() {
-    FILE* f = std::fopen("/proc/self/clear_refs", "w");
-    if (f != nullptr) {
-      remis = std::fputs("5", f) >= 0;
-      remis = std::fclose(f) == 0 && remis;
-    }
-    avant = remis ? StatutKo("VmRSS") : PicKo();
-    if (avant < 0) remis = false, avant = PicKo();
+    remis = benchmemory::RemetPic();
+    avant = remis ? benchmemory::MemoireMo("VmRSS") : -1;
+    if (avant < 0) remis = false, avant = static_cast<double>(PicKo()) / 1024.0;
   }
-  double Mo() const { return static_cast<double>((remis ? StatutKo("VmHWM") : PicKo()) - avant) / 1024.0; }
+  double Mo() const { return (remis ? benchmemory::MemoireMo("VmHWM") : static_cast<double>(PicKo()) / 1024.0) - avant; }
 };
 
 const char* const kPas[] = {"C", "D", "E", "F", "G", "A", "B"};
