@@ -20,12 +20,12 @@ inline double MemoireMo(const char* field) {
   return mo;
 }
 
-// The peak resident size starts again from the current one.
-inline void RemetPic() {
+// The peak resident size starts again from the current one; false where the kernel refuses.
+inline bool RemetPic() {
   FILE* f = std::fopen("/proc/self/clear_refs", "w");
-  if (f == nullptr) return;
-  std::fputs("5", f);
-  std::fclose(f);
+  if (f == nullptr) return false;
+  const bool ecrit = std::fputs("5", f) >= 0;
+  return std::fclose(f) == 0 && ecrit;
 }
 
 }  // namespace benchmemory

@@ -18,6 +18,7 @@
 #include "formats/musicxml/ImportMusicXML.h"
 #include "toolkit/memory/IxelMemory.h"
 
+#include "BenchMemory.h"
 #include "BenchPages.h"
 #include "BenchScore.h"
 
@@ -38,6 +39,20 @@ long PicKo() {
   getrusage(RUSAGE_SELF, &u);
   return u.ru_maxrss;
 }
+
+// The growth of the peak resident size over a run, from the resident size at its start: the
+// peak is set back to it first (the texts built before the run reach a higher, older peak
+// that would hide the run's first megabytes). Where the kernel keeps the peak, from the peak.
+struct CroissancePic {
+  double avant = 0;
+  bool remis = false;
+  CroissancePic() {
+    remis = benchmemory::RemetPic();
+    avant = remis ? benchmemory::MemoireMo("VmRSS") : -1;
+    if (avant < 0) remis = false, avant = static_cast<double>(PicKo()) / 1024.0;
+  }
+  double Mo() const { return (remis ? benchmemory::MemoireMo("VmHWM") : static_cast<double>(PicKo()) / 1024.0) - avant; }
+};
 
 const char* const kPas[] = {"C", "D", "E", "F", "G", "A", "B"};
 
@@ -139,7 +154,7 @@ void Libere(DocumentPartition* doc) { benchscore::LibereDocument(doc); }
 // Imports the text into a new document each turn; the phases' times, the size and the memory
 // growth as counters.
 const DureesImportXML& ImporteEtCompte(benchmark::State& state, const std::string& t) {
-  const long avant = PicKo();
+  const CroissancePic pic;
   for (auto _ : state) {
     DocumentPartition* doc = NouvelEnregistrementDocument();
     NouvellePartition(doc);
@@ -155,7 +170,7 @@ const DureesImportXML& ImporteEtCompte(benchmark::State& state, const std::strin
   state.counters["notes_ms"] = d.notes * 1e3;
   state.counters["finish_ms"] = d.fin * 1e3;
   state.counters["MB"] = static_cast<double>(t.size()) / 1e6;
-  state.counters["peak_growth_MB"] = static_cast<double>(PicKo() - avant) / 1024.0;
+  state.counters["peak_growth_MB"] = pic.Mo();
   return d;
 }
 
@@ -181,7 +196,7 @@ void BM_ImportMxl(benchmark::State& state) {
   std::fwrite(t.data(), 1, t.size(), f);
   std::fclose(f);
   if (WriteMxlContainer(xml.c_str(), mxl.c_str(), nullptr) != 0) return;
-  const long avant = PicKo();
+  const CroissancePic pic;
   for (auto _ : state) {
     DocumentPartition* doc = NouvelEnregistrementDocument();
     NouvellePartition(doc);
@@ -192,7 +207,7 @@ void BM_ImportMxl(benchmark::State& state) {
     Libere(doc);
     state.ResumeTiming();
   }
-  state.counters["peak_growth_MB"] = static_cast<double>(PicKo() - avant) / 1024.0;
+  state.counters["peak_growth_MB"] = pic.Mo();
   std::remove(xml.c_str());
   std::remove(mxl.c_str());
 }

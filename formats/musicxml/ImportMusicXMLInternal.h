@@ -127,10 +127,21 @@ struct XMLPendingRecord {
   XMLNode* element;
 };
 
-// A lyric of an imported note, for the lyrics reader.
+// A lyric of an imported note, for the lyrics reader: its values read when its note is, so
+// that its part's elements can go before the lyrics are placed.
+enum : uint8_t { kSyllabeAutre, kSyllabeBegin, kSyllabeMiddle, kSyllabeEnd };
 struct XMLLyricRequest {
   PorteeHandle staff;
   int32_t tick;
+  float y;       // default-y, XML_NO_FLOAT when not given
+  int32_t num;   // number, XML_NO_INT when not given
+  uint32_t texte;  // the text's offset in the import's lyric texts
+  uint16_t longueur;
+  uint8_t syllabique;
+  int8_t justification;  // -1 right, 0 left, 1 center, 2 not given
+  bool avecTexte, finLigne, finParagraphe;
+  // The lyric element, kept only for the first syllable of its staff with a text (its format
+  // gives the staff's lyric style).
   XMLNode* lyric;
 };
 
@@ -215,6 +226,8 @@ struct ImportXML {
   std::vector<std::pair<int16_t, int32_t>> groupesOuverts;  // staff group, MusicXML number (-1 closed)
   std::vector<std::pair<std::string, int16_t>> instrumentIds;  // instrument id, its slot
   std::vector<XMLLyricRequest> lyricRequests;
+  std::string lyricTexts;
+  std::vector<PorteeHandle> lyricStyledStaves;  // staves whose first syllable with a text is read
   std::vector<XMLFiguredBassRecord> figuredBass;
   std::vector<XMLPendingRecord> pending[kNbListesEnAttente];
   size_t pendingPeak = 0;  // the longest any pending list has been
@@ -419,6 +432,8 @@ void XMLClearWarnings();
 void XMLAddGraceNote(ImportXML* im, XMLNode* note, PorteeHandle staff, int32_t tick, const EvenementRecord* ev);
 void XMLAttachGraceNotes(ImportXML* im);
 void XMLImportLyrics(ImportXML* im);
+// The lyric of a note at the tick, its values read.
+void XMLAddLyricRequest(ImportXML* im, PorteeHandle staff, int32_t tick, XMLNode* lyric);
 // The program's lyric syntax of a MusicXML syllable.
 std::string XMLLyricSyntax(const char* text, const char* syllabic, bool endLine, bool endParagraph);
 // The syllable of the staff's lyric line at the tick's note place (found false when none).

@@ -432,7 +432,7 @@ void AjouteNote(ImportXML* im, EtatPartie& e, XMLNode* note, const EnfantsNote& 
   }
   if (en.lyric)
     for (XMLNode* c : note->children())
-      if (c->name == "lyric") im->lyricRequests.push_back(XMLLyricRequest{staff, tick, c});
+      if (c->name == "lyric") XMLAddLyricRequest(im, staff, tick, c);
   if (en.notations != nullptr)
     for (XMLNode* c : note->children())
       if (c->name == "notations") XMLReadNotations(im, c, staff, index, &e.nolet);
@@ -523,6 +523,8 @@ void PassesFinales(ImportXML* im) {
   InvalideCalculsPartition(score, RecalculTemps);
   XMLImportLyrics(im);
   im->lyricRequests.clear();
+  im->lyricTexts.clear();
+  im->lyricStyledStaves.clear();
   XMLAttachGraceNotes(im);
   for (int16_t s = 0; s < (*score)->staffCount; ++s) {
     PorteeHandle staff = (*score)->staves[s];
@@ -689,7 +691,8 @@ void XMLAddNotesAndLyrics(ImportXML* im) {
       for (const auto& [p, n] : im->partNodes) encoreLu = encoreLu || (p >= e.part && n == part);
       if (part != nullptr && !encoreLu) {
         std::vector<const XMLNode*> gardes;
-        for (size_t i = lyricsBefore; i < im->lyricRequests.size(); ++i) gardes.push_back(im->lyricRequests[i].lyric);
+        for (size_t i = lyricsBefore; i < im->lyricRequests.size(); ++i)
+          if (im->lyricRequests[i].lyric != nullptr) gardes.push_back(im->lyricRequests[i].lyric);
         for (const auto& liste : im->pending)
           for (const XMLPendingRecord& r : liste) gardes.push_back(r.element);
         XMLReleaseSubtree(im->tree, part, gardes);

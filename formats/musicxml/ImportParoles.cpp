@@ -215,6 +215,39 @@ std::string XMLLyricSyntax(const char* text, const char* syllabic, bool endLine,
   return s;
 }
 
+void XMLAddLyricRequest(ImportXML* im, PorteeHandle staff, int32_t tick, XMLNode* lyric) {
+  XMLLyricRequest r{};
+  r.staff = staff;
+  r.tick = tick;
+  r.y = XMLGetAttrFloat(lyric, "default-y");
+  r.num = XMLGetAttrInt(lyric, "number");
+  const char* j = XMLGetAttr(lyric, "justify");
+  r.justification = static_cast<int8_t>(EgalXML(j, "left") ? 0 : EgalXML(j, "center") ? 1 : EgalXML(j, "right") ? -1 : 2);
+  XMLNode *texte = nullptr, *syllabic = nullptr;
+  for (XMLNode* c : lyric->children()) {
+    if (texte == nullptr && c->name == "text") texte = c;
+    else if (syllabic == nullptr && c->name == "syllabic") syllabic = c;
+    else if (c->name == "end-line") r.finLigne = true;
+    else if (c->name == "end-paragraph") r.finParagraphe = true;
+  }
+  const char* s = XMLGetText(syllabic);
+  r.syllabique = EgalXML(s, "begin") ? kSyllabeBegin : EgalXML(s, "middle") ? kSyllabeMiddle
+                 : EgalXML(s, "end")  ? kSyllabeEnd : kSyllabeAutre;
+  r.avecTexte = texte != nullptr;
+  if (const char* t = XMLGetText(texte)) {
+    // The syllable's entry keeps 511 bytes: a longer text is cut well beyond them.
+    const size_t n = std::min<size_t>(std::strlen(t), UINT16_MAX);
+    r.texte = static_cast<uint32_t>(im->lyricTexts.size());
+    r.longueur = static_cast<uint16_t>(n);
+    im->lyricTexts.append(t, n);
+  }
+  if (r.avecTexte && std::find(im->lyricStyledStaves.begin(), im->lyricStyledStaves.end(), staff) == im->lyricStyledStaves.end()) {
+    im->lyricStyledStaves.push_back(staff);
+    r.lyric = lyric;
+  }
+  im->lyricRequests.push_back(r);
+}
+
 // Least form: the staff takes one lyric style, the first syllable's, rather than a style per
 //   syllable.
 void XMLImportLyrics(ImportXML* im) {
@@ -228,46 +261,25 @@ void XMLImportLyrics(ImportXML* im) {
     const auto trouvees = parPortee.find(staff);
     if (trouvees == parPortee.end()) continue;
     const std::vector<const XMLLyricRequest*>& requetes = trouvees->second;
-    // Each lyric's height, number and children, read once.
-    struct LuParole {
-      float y;
-      int32_t num;
-      XMLNode *texte = nullptr, *syllabic = nullptr;
-      bool finLigne = false, finParagraphe = false;
-    };
-    std::vector<LuParole> lus(requetes.size());
-    for (size_t i = 0; i < requetes.size(); ++i) {
-      LuParole& l = lus[i];
-      l.y = XMLGetAttrFloat(requetes[i]->lyric, "default-y");
-      l.num = XMLGetAttrInt(requetes[i]->lyric, "number");
-      for (XMLNode* c : requetes[i]->lyric->children()) {
-        if (l.texte == nullptr && c->name == "text") l.texte = c;
-        else if (l.syllabic == nullptr && c->name == "syllabic") l.syllabic = c;
-        else if (c->name == "end-line") l.finLigne = true;
-        else if (c->name == "end-paragraph") l.finParagraphe = true;
-      }
-    }
     // Survey of the numbers, heights and justification.
     int32_t nMin = XML_NO_INT, nMax = XML_NO_INT;
     float y1 = 0, y2 = 0;
     int32_t justification = 1;
     bool justifie = false;
     float plusBas = 1e20f;
-    for (const LuParole& l : lus) plusBas = std::min(plusBas, l.y);
-    for (const LuParole& l : lus)
-      if (l.num != XML_NO_INT && l.y < 1e20f && (nMin == XML_NO_INT || l.num < nMin)) nMin = l.num, y1 = l.y;
+    for (const XMLLyricRequest* l : requetes) plusBas = std::min(plusBas, l->y);
+    for (const XMLLyricRequest* l : requetes)
+      if (l->num != XML_NO_INT && l->y < 1e20f && (nMin == XML_NO_INT || l->num < nMin)) nMin = l->num, y1 = l->y;
     // The spacing from the lowest verse number and the highest one that stands below it: a
     // verse whose height disagrees with its number takes a free line instead.
-    for (const LuParole& l : lus)
-      if (l.num != XML_NO_INT && l.y < 1e20f && l.num > nMin && l.y < y1 && (nMax == XML_NO_INT || l.num > nMax))
-        nMax = l.num, y2 = l.y;
-    for (const XMLLyricRequest* r : requetes) {
-      const char* j = XMLGetAttr(r->lyric, "justify");
-      if (!justifie && (EgalXML(j, "left") || EgalXML(j, "center") || EgalXML(j, "right"))) {
-        justification = EgalXML(j, "left") ? 0 : EgalXML(j, "center") ? 1 : -1;
+    for (const XMLLyricRequest* l : requetes)
+      if (l->num != XML_NO_INT && l->y < 1e20f && l->num > nMin && l->y < y1 && (nMax == XML_NO_INT || l->num > nMax))
+        nMax = l->num, y2 = l->y;
+    for (const XMLLyricRequest* r : requetes)
+      if (!justifie && r->justification != 2) {
+        justification = r->justification;
         justifie = true;
       }
-    }
     const double ecart = (nMin != XML_NO_INT && nMax != XML_NO_INT && nMax != nMin) ? (y1 - y2) / static_cast<double>(nMax - nMin) : 0.0;
     if (!(*staff)->lyricsFlag) {
       BasculeChantPortee(staff, false);
@@ -289,12 +301,13 @@ void XMLImportLyrics(ImportXML* im) {
     PlacesFigeesXML(true);
     for (size_t ri = 0; ri < requetes.size(); ++ri) {
       const XMLLyricRequest* r = requetes[ri];
-      const LuParole& lu = lus[ri];
       XMLNode* lyric = r->lyric;
-      XMLNode* texte = lu.texte;
       // The staff's lyric style: the first syllable's format, when the file gives one.
-      if (texte != nullptr && !styleDonne) {
+      if (r->avecTexte && !styleDonne) {
         styleDonne = true;
+        XMLNode* texte = nullptr;
+        for (XMLNode* c : lyric->children())
+          if (texte == nullptr && c->name == "text") texte = c;
         const bool donne = im->lyricFontGiven || XMLGetAttr(texte, "font-family") != nullptr ||
                            XMLGetAttr(texte, "font-size") != nullptr || XMLGetAttr(texte, "font-style") != nullptr ||
                            XMLGetAttr(texte, "font-weight") != nullptr || XMLGetAttr(texte, "color") != nullptr ||
@@ -315,8 +328,8 @@ void XMLImportLyrics(ImportXML* im) {
       }
       // The line: the verse number, checked against its height when the verses are spaced.
       int32_t ligne = -1;
-      const int32_t num = lu.num;
-      const float y = lu.y;
+      const int32_t num = r->num;
+      const float y = r->y;
       if (num != XML_NO_INT && num >= 1) {
         if (ecart > 0 && y < 1e20f) {
           if (num == static_cast<int32_t>((y1 + ecart / 2 - y) / ecart + 1)) ligne = num - 1;
@@ -335,10 +348,13 @@ void XMLImportLyrics(ImportXML* im) {
           if (!trouve || vide) break;
         }
       }
-      if (texte == nullptr) continue;
-      const char* syllabic = XMLGetText(lu.syllabic);
-      const std::string syllabe = XMLLyricSyntax(XMLGetText(texte), syllabic, lu.finLigne, lu.finParagraphe);
-      XMLInsertLyricSyllable(staff, r->tick, ligne, syllabe, EgalXML(syllabic, "middle") || EgalXML(syllabic, "end"));
+      if (!r->avecTexte) continue;
+      static const char* const kSyllabiques[] = {nullptr, "begin", "middle", "end"};
+      const std::string texte(im->lyricTexts, r->texte, r->longueur);
+      const std::string syllabe =
+          XMLLyricSyntax(texte.c_str(), kSyllabiques[r->syllabique], r->finLigne, r->finParagraphe);
+      XMLInsertLyricSyllable(staff, r->tick, ligne, syllabe,
+                             r->syllabique == kSyllabeMiddle || r->syllabique == kSyllabeEnd);
     }
     PlacesFigeesXML(false);
     if (aStyle) AppliqueStyleLigneParoles(staff, BlocTexteParoles, &styleParoles);

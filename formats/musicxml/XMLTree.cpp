@@ -785,7 +785,23 @@ XMLNode* XMLGetNode(const XMLTree* tree, int32_t i) {
 }
 
 XMLNode* XMLSelectFirst(XMLNode* node, const char* path) {
-  return node != nullptr ? CollectePremier(node, Chemin(path)) : nullptr;
+  if (node == nullptr) return nullptr;
+  const CheminXML& c = Chemin(path);
+  const SegmentXML& g = c.segs[c.cible];
+  XMLTree* t = ArbreDuNoeud(node);
+  if (g.negName || t == nullptr || t->nodeNames.size() != t->NodeCount()) return CollectePremier(node, c);
+  // The node and its descendants are the slots up to its last descendant's, in the order of
+  // the walk: only those of the target's name are tried.
+  const auto nom = t->names.find(std::string_view(g.name));
+  if (nom == t->names.end()) return nullptr;
+  const uint16_t numero = nom->second.numero;
+  const std::string* id = nom->second.s;
+  const size_t fin = FinSousArbreXML(t, node);
+  for (size_t s = static_cast<size_t>(node - t->slots); s < fin; ++s)
+    if (t->nodeNames[s - 2] == numero && (numero != XMLTree::kNumeroPartage || t->slots[s].name.id() == id) &&
+        Convient(t->slots + s, c))
+      return t->slots + s;
+  return nullptr;
 }
 
 const char* XMLGetAttr(const XMLNode* node, const char* name) {

@@ -590,6 +590,43 @@ TEST_F(ImportSpansXml, TheLyricsTakeTheFormatTheFileGives) {
   EXPECT_EQ(GetSousRecordPortee(Staff(0), 1)->style.red, 0);
 }
 
+// A part long enough for its elements to be given back before the lyrics are placed keeps
+// every verse's syllables, the first syllable's format and the first justification given.
+TEST_F(ImportSpansXml, ALongPartKeepsItsLyricsOnceItsElementsAreGivenBack) {
+  std::vector<std::string> mesures;
+  for (int m = 0; m < 80; ++m) {
+    std::string mesure;
+    for (int i = 0; i < 4; ++i) {
+      const std::string n = std::to_string(m * 4 + i);
+      std::string paroles = m == 0 && i == 0 ? "<lyric number=\"1\" default-y=\"-80\"><syllabic>begin</syllabic>"
+                                               "<text font-size=\"14.5\" color=\"#FF0000\">w0</text></lyric>"
+                                             : Lyric(("w" + n).c_str(), i == 0 ? "begin" : i == 3 ? "end" : "middle",
+                                                     std::string(" number=\"1\" default-y=\"-80\"") +
+                                                         (m == 40 && i == 0 ? " justify=\"left\"" : ""));
+      paroles += Lyric(("v" + n).c_str(), "single", " number=\"2\" default-y=\"-100\"");
+      mesure += N("C", 5, 2, paroles);
+    }
+    mesures.push_back(mesure);
+  }
+  ASSERT_TRUE(Import(mesures));
+  PorteeHandle staff = Staff(0);
+  for (int m : {0, 41, 79}) {
+    SCOPED_TRACE(m);
+    const std::string k = std::to_string(m * 4);
+    std::string v1 = "w" + k, v2;
+    for (int i = 1; i < 4; ++i) v1 += "-w" + std::to_string(m * 4 + i);
+    for (int i = 0; i < 4; ++i) v2 += "v" + std::to_string(m * 4 + i) + " ";
+    EXPECT_STREQ(StyledTextPlainPart(GetTextBlockData(staff, BlocTexteParoles, static_cast<int16_t>(m), 0, nullptr)),
+                 (v1 + " ").c_str());
+    EXPECT_STREQ(StyledTextPlainPart(GetTextBlockData(staff, BlocTexteParoles, static_cast<int16_t>(m), 1, nullptr)),
+                 v2.c_str());
+  }
+  const LigneTextePortee* ligne = GetSousRecordPortee(staff, 1);
+  EXPECT_EQ(ligne->style.size, 14);
+  EXPECT_EQ(std::make_tuple(ligne->style.red, ligne->style.green, ligne->style.blue), std::make_tuple(65535, 0, 0));
+  EXPECT_EQ(ligne->alignement, 0);
+}
+
 TEST_F(ImportSpansXml, VersesFindTheirLinesByNumberAndHeight) {
   const auto verse = [](const char* t, int number, int y) {
     return Lyric(t, nullptr, " number=\"" + std::to_string(number) + "\" default-y=\"" + std::to_string(y) + "\"" +

@@ -70,6 +70,14 @@ TEST_F(Tree, PathQueries) {
       {"score-partwise/part/measure/@note", 6},
       {"part/measure/note/@voice", 2}};
   for (const Case& c : cases) EXPECT_EQ(XMLSelect(tree, c.path).size(), c.count) << c.path;
+  // A select's first node from a node is the first its subtree's walk finds, the path's first
+  // segments matched above the node too.
+  const XMLNodeList parts = XMLSelect(tree, "@part"), mesures = XMLSelect(tree, "@measure");
+  for (const Case& c : cases)
+    for (XMLNode* from : {tree->document, parts[0], parts[1], mesures[0], mesures[2]}) {
+      const XMLNodeList tous = XMLSelectFrom(from, c.path);
+      EXPECT_EQ(XMLSelectFirst(from, c.path), tous.empty() ? nullptr : tous[0]) << c.path << " from " << from->index;
+    }
   XMLNodeList p2 = XMLSelect(tree, "@part<id=P2>");
   ASSERT_EQ(p2.size(), 1u);
   EXPECT_EQ(XMLSelectFrom(p2[0], "@note").size(), 2u);
