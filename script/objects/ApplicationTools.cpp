@@ -1,18 +1,28 @@
 // The Application's log and manual tools: the log window's text saved into a file the user
 // allows; the manual generated and opened.
 #include <cstdio>
+#include <string>
 
 #include <lua5.1/lua.hpp>
 
 #include "engine/files/ModeRecherche.h"
 #include "engine/language/Langue.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "script/JournalScript.h"
 #include "script/MenusScripts.h"
 #include "script/objects/ApplicationInternal.h"
 #include "script/objects/ScriptFiles.h"
+#include "script/objects/ScriptJukebox.h"
+#include "script/tools/KeywordDictionary.h"
 #include "script/tools/ScriptWindows.h"
 #include "script/tools/manual/ManualFiles.h"
 #include "script/tools/manual/ManualGenerator.h"
+#include "script/tools/manual/ManualWriter.h"
+#include "toolkit/errors/IxelErrors.h"
+#include "toolkit/files/IxelFiles.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/folders/IxelFolders.h"
 #include "toolkit/files/IxelFileBasics.h"
 #include "toolkit/files/IxelSafeFiles.h"
 
@@ -82,3 +92,76 @@ int VSOpenManual(ScriptState* L) {
   lua_pushboolean(L, w != nullptr);
   return 1;
 }
+
+// The log's text deleted and its style reset to the log's font.
+int VSClearLog(ScriptState*) {
+  ScriptWindowRecord* log = ScriptLogWindow(false);
+  if (log == nullptr || log->te == nullptr) return 0;
+  TESetSelectionQuiet(log->te, 0, (*log->te)->length);
+  TEDelete(log->te);
+  const ReglagesGenerauxRecord& p = ReglagesGeneraux();
+  SetScriptWindowFont(log, p.ScriptFonteVXLogWindow, 0, p.ScriptTailleFonteVXLogWindow);
+  if (log->dialog != nullptr) InvalWindowPortBounds(&log->dialog->window);
+  return 0;
+}
+
+// The keyword dictionary listed into a "Keywords" window.
+int VSDumpKeyWordList(ScriptState*) {
+  ScriptWindowRecord* w = NewScriptWindow("", 0, "Keywords", kScriptWindowKeywords, false);
+  if (w == nullptr || w->te == nullptr) return 0;
+  EnsureKeywordDictionary();
+  ManualContext c;
+  c.output = w;
+  c.section = 1;
+  TEInhibitRedraw(w->te);
+  WriteKeywordAbstract(&c);
+  TEAllowRedraw(w->te);
+  PlaceElementsEditeurScript(w);
+  TESetSelect(0, 0, w->te);
+  if (w->dialog != nullptr) ShowWindow(reinterpret_cast<WindowPtr>(w->dialog));
+  return 0;
+}
+
+int VSWebExportSetup(ScriptState* L) {
+  const ScriptJukeboxServices& s = InstalledScriptJukeboxServices();
+  bool changed = false;
+  const bool ok = s.webExportSetup != nullptr && s.webExportSetup(lua_gettop(L) >= 2 && GetIntArg(L, 2) != 0, &changed);
+  lua_pushnumber(L, ok ? 1 : 0);
+  lua_pushnumber(L, changed ? 1 : 0);
+  return 2;
+}
+
+int VSGetWebExportSetup(ScriptState* L) {
+  ScriptWebExportValues v{"", {1, 1, 1, 1, 1, 1, 2, 1, 1, 0}};
+  const ScriptJukeboxServices& s = InstalledScriptJukeboxServices();
+  if (s.webExportValues != nullptr) s.webExportValues(&v);
+  lua_pushstring(L, v.commands);
+  for (const int32_t value : v.values) lua_pushnumber(L, value);
+  return 11;
+}
+
+// The catalogue's pages into "installscript" of the program's folder; French interface only.
+int VSGenerateWebFolder(ScriptState*) {
+  if (LangueProgramme != 0) {
+    IxelCollapse("%s", "Pour generer il faut etre en francais !");
+    return 0;
+  }
+  char saved[kIxelPathBufferSize] = "", start[kIxelPathBufferSize] = "";
+  GetCurrentFolderPath(saved);
+  if (VaDossierDepart() == noErr) GetCurrentFolderPath(start);
+  if (saved[0] != 0) ChdirPath(saved);
+  if (start[0] == 0) return 0;
+  const std::string folder = std::string(start) + "/installscript";
+  MakeFolderPath(folder.c_str());
+  if (!GenerateScriptCataloguePages(folder.c_str())) LogPrintf("ERROR : Can't open file '%s'", (folder + "/vorscripts.htm").c_str());
+  return 0;
+}
+
+// Least form: the singing module's language table is never installed, so the list is empty
+// and no language has details.
+int VSGetVCLangList(ScriptState* L) {
+  lua_newtable(L);
+  return 1;
+}
+
+int VSGetVCLangDetails(ScriptState*) { return 0; }

@@ -301,6 +301,8 @@ bool PlayShortSound(const void* wav, int32_t length, Boolean playMode) {
 
 void StopShortSound() { CloseShortSoundOutput(); }
 
+bool IsShortSoundPlaying() { return gPlaying; }
+
 bool PlaySoundFile(const char* path, Boolean playMode) {
   if (!EndsInWav(path)) return false;
   Handle data = ReadFileToHandle(path);
