@@ -29,7 +29,7 @@ int PushSpeechNumber(ScriptState* L, double value) {
 bool SpeechWaitTurn() {
   IdleLecture();
   GetMouseButtonState();
-  ClockSleep(1);
+  Delay(1, nullptr);
   return UserAbortRequested();
 }
 
@@ -46,9 +46,9 @@ int VSSay(ScriptState* L) {
   if (text[0] == 0) return PushSpeechNumber(L, 0);
   int16_t status = SpeakText(text);
   if (status == 0 && lua_gettop(L) >= 3 && GetIntArg(L, 3) != 0) {
-    const uint32_t start = ClockTicks();
+    const uint32_t start = TickCount();
     bool broken = false;
-    while (!IsSpeaking() && ClockTicks() - start < 60 && !broken) broken = SpeechWaitTurn();
+    while (!IsSpeaking() && TickCount() - start < 60 && !broken) broken = SpeechWaitTurn();
     while (IsSpeaking() && !broken) broken = SpeechWaitTurn();
     if (broken) status = -1;
   }
