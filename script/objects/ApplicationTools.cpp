@@ -14,6 +14,7 @@
 #include "script/objects/ApplicationInternal.h"
 #include "script/objects/ScriptFiles.h"
 #include "script/objects/ScriptJukebox.h"
+#include "script/objects/ScriptRegistry.h"
 #include "script/tools/KeywordDictionary.h"
 #include "script/tools/ScriptWindows.h"
 #include "script/tools/manual/ManualFiles.h"
@@ -115,6 +116,10 @@ int VSDumpKeyWordList(ScriptState*) {
   c.section = 1;
   TEInhibitRedraw(w->te);
   WriteKeywordAbstract(&c);
+  // The Application's own members and methods, which the abstract leaves to the manual.
+  const int32_t application = ScriptTypeTag("Application");
+  WriteKeywordList(&c, application, kKeywordKindMember, "Application.", "", 2, false, true);
+  WriteKeywordList(&c, application, kKeywordKindMethod, "Application.", "(...)", 2, false, false);
   TEAllowRedraw(w->te);
   PlaceElementsEditeurScript(w);
   TESetSelect(0, 0, w->te);

@@ -53,4 +53,23 @@ TEST_F(SaveLogTest, TheLogTextGoesWhereTheUserAllows) {
   EXPECT_NE(testsupport::ReadFileText(dir.File("log.txt")).find("first line"), std::string::npos);
 }
 
+TEST_F(SaveLogTest, ClearLogEmptiesTheLogAndTheKeywordListOpensAWindow) {
+  Run("Application.ClearLog()");
+  EXPECT_EQ(ScriptLogWindow(false), nullptr) << "clearing makes no log window";
+  AppendScriptLogLine("first line");
+  AppendScriptLogLine("second line");
+  Run("Application.ClearLog()");
+  ASSERT_NE(ScriptLogWindow(false), nullptr);
+  EXPECT_EQ(ScriptWindowText(ScriptLogWindow(false)), "");
+  EXPECT_EQ(Run("return Application.SaveLog(p .. 'empty.txt')"), (std::vector<std::string>{"0"}));
+  Run("Application.DumpKeyWordList()");
+  ScriptWindowRecord* keywords = nullptr;
+  for (ScriptWindowRecord* w = FirstScriptWindow(); w != nullptr; w = w->next)
+    if (w->kind == kScriptWindowKeywords) keywords = w;
+  ASSERT_NE(keywords, nullptr);
+  const std::string text = ScriptWindowText(keywords);
+  for (const char* word : {"ConvertStringToBase64", "GetHumanVoiceRate", "OpenFile"})
+    EXPECT_NE(text.find(word), std::string::npos) << word;
+}
+
 }  // namespace
