@@ -51,6 +51,23 @@ int VSGetOrnamentByIndex(ScriptState* state);
 int VSGetChordDiagramFromIndex(ScriptState* state);
 int VSCompareLexicons(ScriptState* state);
 
+// Sound devices, recording and the input monitor.
+int VSDigitalOutputGetName(ScriptState* state);
+int VSDigitalOutputSetName(ScriptState* state);
+int VSDigitalInputGetName(ScriptState* state);
+int VSDigitalInputSetName(ScriptState* state);
+int VSGetDigitalOutputDelay(ScriptState* state);
+int VSSetDigitalOutputDelay(ScriptState* state);
+int VSStartRecording(ScriptState* state);
+int VSStopRecording(ScriptState* state);
+int VSAbortRecording(ScriptState* state);
+int VSGetCurrentRecordedLength(ScriptState* state);
+int VSGetLiveRecordedData(ScriptState* state);
+int VSGetLiveRecordedDataOptimalSize(ScriptState* state);
+int VSStartDigitalInputMonitor(ScriptState* state);
+int VSStopDigitalInputMonitor(ScriptState* state);
+int VSGetLiveDigitalInputMonitor(ScriptState* state);
+
 // Speech.
 int VSIsSaying(ScriptState* state);
 int VSSay(ScriptState* state);
@@ -120,6 +137,3 @@ int VSCloseScriptWindow(ScriptState* state);
 int VSPopupSelect(ScriptState* state);
 int VSDoPrinterSetup(ScriptState* state);
 int VSApplicationExit(ScriptState* state);
-
-// The methods whose families come later: they answer nothing.
-int VSMethodNotYetBuilt(ScriptState* state);

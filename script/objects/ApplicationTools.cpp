@@ -162,11 +162,13 @@ int VSGenerateWebFolder(ScriptState*) {
   return 0;
 }
 
-// Least form: the singing module's language table is never installed, so the list is empty
-// and no language has details.
+// Least form: the singing module's language table is never installed: the list is empty and no
+//   language has details.
 int VSGetVCLangList(ScriptState* L) {
   lua_newtable(L);
   return 1;
 }
 
+// Least form: the singing module's language table is never installed: the list is empty and no
+//   language has details.
 int VSGetVCLangDetails(ScriptState*) { return 0; }

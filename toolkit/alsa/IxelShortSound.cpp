@@ -386,6 +386,7 @@ void ResetShortSoundState() {
   SetSoundOutputDeviceName(nullptr);
   gBytesPerFrame = 0;
   gBufferFrames = 0;
+  gEndTick = 0;
   gLastReport = 0;
   gReportedOnce = false;
 }
