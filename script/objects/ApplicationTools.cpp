@@ -1,6 +1,7 @@
 // The Application's log and manual tools: the log window's text saved into a file the user
 // allows; the manual generated and opened.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <lua5.1/lua.hpp>
@@ -11,6 +12,7 @@
 #include "engine/score/ReglagesGeneraux.h"
 #include "script/JournalScript.h"
 #include "script/MenusScripts.h"
+#include "script/objects/Application.h"
 #include "script/objects/ApplicationInternal.h"
 #include "script/objects/ScriptFiles.h"
 #include "script/objects/ScriptJukebox.h"
@@ -23,6 +25,7 @@
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/files/IxelFileBasics.h"
 #include "toolkit/files/IxelSafeFiles.h"
@@ -72,19 +75,29 @@ bool ManualFlagArg(ScriptState* L, int index, bool absent) {
 
 }  // namespace
 
-// GenerateManual(selector, exportHtml, full, verbose, save, compressed): the defaults are no
-// selector, no export, not full, verbose, no save, compressed.
+namespace {
+constexpr char kDefaultAccessWord[] = "Quorbelin";
+std::string gAccessWord = kDefaultAccessWord;
+[[maybe_unused]] const bool kAccessWordReset =
+    RegisterStateReset(StateLayer::kUpper, [] { gAccessWord = kDefaultAccessWord; });
+}  // namespace
+
+void SetManualAccessWord(const char* word) { gAccessWord = word != nullptr ? word : kDefaultAccessWord; }
+const char* ManualAccessWord() { return gAccessWord.c_str(); }
+
+// GenerateManual(access word, selector, exportHtml, full, verbose, save, compressed): nothing
+// without the exact access word; the defaults are no selector, no export, not full, verbose,
+// no save, compressed.
 int VSGenerateManual(ScriptState* L) {
+  if (lua_gettop(L) < 2 || std::strcmp(GetStringArg(L, 2), gAccessWord.c_str()) != 0) return 0;
   char selector[256] = "";
-  const bool hasSelector = lua_gettop(L) >= 2 && lua_type(L, 2) == LUA_TSTRING;
-  if (hasSelector) std::snprintf(selector, sizeof selector, "%s", lua_tostring(L, 2));
-  const bool exportHtml = ManualFlagArg(L, 3, false), full = ManualFlagArg(L, 4, false);
-  const bool verbose = ManualFlagArg(L, 5, true), save = ManualFlagArg(L, 6, false);
-  const bool compressed = ManualFlagArg(L, 7, true);
-  ScriptWindowRecord* w =
-      GenerateManual(hasSelector && selector[0] != 0 ? selector : nullptr, exportHtml, full, verbose, save, compressed);
-  lua_pushboolean(L, w != nullptr);
-  return 1;
+  const bool hasSelector = lua_gettop(L) >= 3 && lua_type(L, 3) == LUA_TSTRING;
+  if (hasSelector) std::snprintf(selector, sizeof selector, "%s", lua_tostring(L, 3));
+  const bool exportHtml = ManualFlagArg(L, 4, false), full = ManualFlagArg(L, 5, false);
+  const bool verbose = ManualFlagArg(L, 6, true), save = ManualFlagArg(L, 7, false);
+  const bool compressed = ManualFlagArg(L, 8, true);
+  GenerateManual(hasSelector && selector[0] != 0 ? selector : nullptr, exportHtml, full, verbose, save, compressed);
+  return 0;
 }
 
 // OpenManual(forceDownload, show, offerDownload).

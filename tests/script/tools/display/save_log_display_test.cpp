@@ -7,6 +7,7 @@
 
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/score/ReglagesGeneraux.h"
+#include "script/objects/Application.h"
 #include "script/tools/ScriptWindows.h"
 #include "support/CouchesHooks.h"
 #include "support/Display.h"
@@ -70,6 +71,25 @@ TEST_F(SaveLogTest, ClearLogEmptiesTheLogAndTheKeywordListOpensAWindow) {
   const std::string text = ScriptWindowText(keywords);
   for (const char* word : {"ConvertStringToBase64", "GetHumanVoiceRate", "OpenFile"})
     EXPECT_NE(text.find(word), std::string::npos) << word;
+}
+
+int CountScriptWindows() {
+  int n = 0;
+  for (ScriptWindowRecord* w = FirstScriptWindow(); w != nullptr; w = w->next) ++n;
+  return n;
+}
+
+TEST_F(SaveLogTest, GenerateManualRunsOnlyWithTheAccessWordOfTheSetting) {
+  const int before = CountScriptWindows();
+  Run("Application.GenerateManual('quorbelin', 'Jukebox') Application.GenerateManual() Application.GenerateManual('Quorbelin ', 'Jukebox')");
+  EXPECT_EQ(CountScriptWindows(), before);
+  SetManualAccessWord("another word");
+  Run("Application.GenerateManual('Quorbelin', 'Jukebox')");
+  EXPECT_EQ(CountScriptWindows(), before);
+  Run("Application.GenerateManual('another word', 'Jukebox')");
+  EXPECT_GT(CountScriptWindows(), before);
+  SetManualAccessWord(nullptr);
+  EXPECT_STREQ(ManualAccessWord(), "Quorbelin");
 }
 
 }  // namespace
