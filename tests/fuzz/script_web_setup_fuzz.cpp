@@ -6,22 +6,14 @@
 #include <cstring>
 #include <string>
 
-#include "engine/paths/Dossiers.h"
 #include "fuzz/FuzzSupport.h"
 #include "jukebox/ServicesScriptJukebox.h"
 #include "script/objects/ScriptJukebox.h"
-#include "toolkit/folders/IxelFolders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzzsupport::Home();
-  static const bool installe = (InitDossiersInstallation(nullptr, 0), InstalleServicesScriptJukebox(), true);
+  static const bool installe = (InstalleServicesScriptJukebox(), true);
   (void)installe;
-  char dossier[1024] = "";
-  PushPath("fuzz");
-  FUZZ_CHECK(VaDossierUtilisateur() == noErr);
-  GetCurrentFolderPath(dossier);
-  PopPath("fuzz");
-  FUZZ_CHECK(fuzzsupport::WriteFile(std::string(dossier) + "/VorWebVorScript.setup", data, size));
+  FUZZ_CHECK(fuzzsupport::WriteUserFile("VorWebVorScript.setup", data, size));
   const ScriptJukeboxServices& s = InstalledScriptJukeboxServices();
   FUZZ_CHECK(s.webExportValues != nullptr);
   ScriptWebExportValues v;
