@@ -37,7 +37,7 @@ class Speech : public ::testing::Test {
   virtual const char* Program() const { return "espeak-ng"; }
 };
 class SpeechHidden : public Speech {
-  const char* Program() const override { return ""; }
+  const char* Program() const override { return "tessaro-no-such-speech-program"; }
 };
 
 std::string Command(const std::string& command) {
