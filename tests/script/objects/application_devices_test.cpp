@@ -17,6 +17,8 @@
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/synth/Synthe.h"
 #include "script/objects/ScriptRecording.h"
+#include "engine/paths/Dossiers.h"
+#include "support/DossierUtilisateur.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ScriptRun.h"
 #include "support/TempFolder.h"
@@ -77,9 +79,21 @@ TEST_F(ApplicationDevices, NamesAndTheOutputDelay) {
   RunScript("Application.DigitalInputSetName()");
   PeripheriquesConfiguration(1, &slot);
   EXPECT_STREQ(slot.internalName, "");
+  // Digit.cfg is written only when asked.
+  testsupport::DossierUtilisateur user;
+  user.Installe();
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);
+  const std::string digit = user.dossier + "/Digit.cfg";
+  std::filesystem::remove(digit);
   EXPECT_EQ(RunScript("Application.SetDigitalOutputDelay(100) return Application.GetDigitalOutputDelay()"),
             (std::vector<std::string>{"100"}));
   EXPECT_EQ(GetReglagesDigit()->DeltaTime, 100);
+  EXPECT_FALSE(std::filesystem::exists(digit));
+  EXPECT_EQ(RunScript("Application.SetDigitalOutputDelay(120, 1) return Application.GetDigitalOutputDelay()"),
+            (std::vector<std::string>{"120"}));
+  EXPECT_NE(testsupport::ReadFileText(digit).find("DeltaTime"), std::string::npos);
+  EXPECT_NE(testsupport::ReadFileText(digit).find("120"), std::string::npos);
+  user.Retire();
 }
 
 TEST_F(ApplicationDevices, RecordingThroughTheServices) {
