@@ -10,10 +10,13 @@
 #include "jukebox/LectureJukebox.h"
 #include "jukebox/ListeJukebox.h"
 #include "jukebox/TriJukebox.h"
+#include "jukebox/VorWebDialogue.h"
+#include "jukebox/VorWebSettings.h"
 #include "jukebox/VueListeJukebox.h"
 #include "script/objects/ScriptJukebox.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/windows/IxelWindows.h"
 
 namespace {
@@ -206,6 +209,27 @@ void SelectionneScriptJuke(int16_t index) { SelectionneEntreeJukebox(index); }
 void SuivantScriptJuke() { JukeboxSuivant(); }
 void PrecedentScriptJuke() { JukeboxPrecedent(); }
 
+constexpr char kReglagesWebScript[] = "VorWebVorScript.setup";
+
+void ValeursWebScriptJuke(ScriptWebExportValues* out) {
+  ReglagesVorWeb r{};
+  LitReglagesVorWeb(kReglagesWebScript, &r);
+  std::snprintf(out->commands, sizeof out->commands, "%s", r.commands);
+  const int32_t v[10] = {r.displayScore, r.embedAllViews, r.displayLyrics, r.exportMp3, r.seeKeyboard,
+                         r.metronome,    r.exportQuality, r.embedOriginal, r.compressData, r.autoGroups};
+  std::memcpy(out->values, v, sizeof v);
+}
+
+bool ReglagesWebScriptJuke(bool advanced, bool* changed) {
+  ReglagesVorWeb r{};
+  LitReglagesVorWeb(kReglagesWebScript, &r);
+  const ReglagesVorWeb copie = r;
+  const bool ok = VorWebSettingsDialogBlank(&r, advanced, "html", kReglagesWebScript);
+  *changed = !CompareReglagesVorWeb(copie, r);
+  if (r.setAsidePicture != nullptr) IxelDisposeHandle(r.setAsidePicture);
+  return ok;
+}
+
 }  // namespace
 
 void InstalleServicesScriptJukebox() {
@@ -239,5 +263,7 @@ void InstalleServicesScriptJukebox() {
   s.select = SelectionneScriptJuke;
   s.next = SuivantScriptJuke;
   s.previous = PrecedentScriptJuke;
+  s.webExportValues = ValeursWebScriptJuke;
+  s.webExportSetup = ReglagesWebScriptJuke;
   InstallScriptJukeboxServices(s);
 }

@@ -16,6 +16,7 @@
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
 #include "engine/layout/Vues.h"
+#include "engine/score/ChampsFichier.h"
 #include "engine/score/Document.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/Partition.h"
@@ -443,5 +444,18 @@ bool VorWebSettingsDialog(ReglagesVorWeb* settings, bool advanced, const char* k
   if (gVwd.liste != nullptr) DisposeListe(&gVwd.liste);
   FermeDialog(d);
   gVwd = VwdEtat{};
+  return ok;
+}
+
+bool VorWebSettingsDialogBlank(ReglagesVorWeb* r, bool advanced, const char* kindName, const char* setupFile) {
+  DocumentPartition* doc = NouvelEnregistrementDocument();
+  if (doc == nullptr) return false;
+  doc->currentScore = NouvellePartition(doc);
+  std::snprintf(doc->title, sizeof doc->title, "%s", "gabubozo.vor");
+  const bool ok = doc->currentScore != nullptr && VorWebSettingsDialog(r, advanced, kindName, setupFile, doc);
+  while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+  IxelDisposeHandle(doc->views);
+  LibereChampsFichierDocument(&doc->fichier);
+  IxelDisposePtr(reinterpret_cast<Ptr>(doc));
   return ok;
 }

@@ -14,6 +14,8 @@ struct ReglagesVorWeb;
 // qualities instead of two. True when confirmed.
 bool VorWebSettingsDialog(ReglagesVorWeb* settings, bool advanced, const char* kindName, const char* setupFile,
                           DocumentPartition* doc);
+// The same on a new blank score titled "gabubozo.vor", disposed of afterwards.
+bool VorWebSettingsDialogBlank(ReglagesVorWeb* settings, bool advanced, const char* kindName, const char* setupFile);
 
 // The staves of the dialog's track list: those that play, not tempo staves, made by the
 // user; without unmerge only the first staff of each multi-staff group. Staff indexes.

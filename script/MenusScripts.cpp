@@ -10,6 +10,7 @@
 #include "engine/paths/Dossiers.h"
 #include "script/JournalScript.h"
 #include "script/engine/ScriptEngine.h"
+#include "script/tools/manual/ScriptArchive.h"
 #include "toolkit/carbon/IxelCarbonHelpers.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
@@ -255,3 +256,24 @@ void GetRunningScriptName(char* buffer) {
 }
 
 int32_t GetRunningScriptVersion() { return 0; }
+
+bool GenerateScriptCataloguePages(const char* folder) {
+  std::vector<CatalogueScript> top;
+  std::vector<ScriptFolder> folders;
+  ReadCatalogue(&top, &folders);
+  std::vector<ScriptCatalogueEntry> entries;
+  auto add = [&entries](const CatalogueScript& s, const std::string& section) {
+    const size_t slash = s.path.rfind('/');
+    ScriptCatalogueEntry e;
+    e.fileName = s.path.substr(slash + 1);
+    e.displayName = s.name;
+    e.folder = s.path.substr(0, slash + 1);
+    e.section = section;
+    entries.push_back(e);
+  };
+  for (const CatalogueScript& s : top) add(s, "");
+  for (const ScriptFolder& f : folders)
+    for (const CatalogueScript& s : f.scripts) add(s, f.name);
+  const bool english = WriteScriptArchivePage(entries, folder, "vorscripts.htm", 1, "index.htm", nullptr);
+  return WriteScriptArchivePage(entries, folder, nullptr, 0, "frindex.htm", nullptr) && english;
+}

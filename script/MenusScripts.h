@@ -33,3 +33,6 @@ int32_t GetRunningScriptVersion();
 // The path of the catalogue script of that name (case-insensitive) into path (size bytes);
 // false when there is none.
 bool FindCatalogueScript(const char* name, char* path, int32_t size);
+// The catalogue's web pages into folder: the list file "vorscripts.htm" with the English page
+// "index.htm", then the French page "frindex.htm"; false when one cannot be written.
+bool GenerateScriptCataloguePages(const char* folder);

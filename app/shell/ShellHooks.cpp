@@ -22,6 +22,7 @@
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/PaletteClavier.h"
 #include "app/palettes/PaletteDurees.h"
+#include "app/palettes/PaletteEnregistre.h"
 #include "app/palettes/PaletteJoue.h"
 #include "app/palettes/PaletteModePage.h"
 #include "app/palettes/PaletteTexteStyle.h"
@@ -68,6 +69,7 @@
 #include "app/shell/CommandesFichier.h"
 #include "app/shell/ShellDialogs.h"
 #include "app/shell/ShellServices.h"
+#include "script/objects/ScriptRecording.h"
 #include "script/EvenementsScript.h"
 #include "app/shell/ServicesPartitionScripts.h"
 #include "dialogs/DocumentWindow.h"
@@ -450,6 +452,14 @@ void InstallShellHooks() {
   InstalleEngineHooksShell();
   InstalleServicesJukeboxShell();
   InstalleServicesScriptJukebox();
+  // Scripts record through the recording palette.
+  ScriptRecordingServices recording;
+  recording.isRecording = IsEnregistrementEnCours;
+  recording.start = LanceEnregistrement;
+  recording.stop = [](bool) {
+    if (IsEnregistrementEnCours()) BasculeEnregistrement();
+  };
+  InstallScriptRecordingServices(recording);
   // Every web request shows its transfer window and polls its Stop button.
   InstalleHooksTransfert();
   SetMessageWeb([](const char* text) { Message(nullptr, false, "%s", text); });

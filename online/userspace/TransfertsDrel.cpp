@@ -269,16 +269,7 @@ bool ConvertitFichiersDrel(NavigateurFichiers* b, const DrelUserDescription* use
 }
 
 bool ReglagesVorWebBibliotheque(ReglagesVorWeb* r, bool advanced) {
-  DocumentPartition* doc = NouvelEnregistrementDocument();
-  if (doc == nullptr) return false;
-  doc->currentScore = NouvellePartition(doc);
-  std::snprintf(doc->title, sizeof doc->title, "%s", "gabubozo.vor");
-  const bool ok = doc->currentScore != nullptr && VorWebSettingsDialog(r, advanced, "html", kReglagesBibliotheque, doc);
-  while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
-  IxelDisposeHandle(doc->views);
-  LibereChampsFichierDocument(&doc->fichier);
-  IxelDisposePtr(reinterpret_cast<Ptr>(doc));
-  return ok;
+  return VorWebSettingsDialogBlank(r, advanced, "html", kReglagesBibliotheque);
 }
 
 void DeposeFichierDrel(NavigateurFichiers* b, const DrelUserDescription* user, const char* localPath, int16_t rowId) {

@@ -32,6 +32,7 @@ extern "C" {
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/lists/IxelLists.h"
+#include "toolkit/sound/IxelSpeech.h"
 #include "toolkit/themes/IxelLanguage.h"
 
 namespace {
@@ -53,7 +54,7 @@ ScriptMethodRecord gApplicationMethods[] = {
     {"IsKeyCodePressed", VSIsKeyCodePressed, 0},
     {"UpdateScores", VSUpdateScores, 0},
     {"UpdateAllWindows", VSUpdateAllWindows, 0},
-    {"DumpKeyWordList", VSMethodNotYetBuilt, 0},
+    {"DumpKeyWordList", VSDumpKeyWordList, 0},
     {"WaitDelay", VSWaitDelay, 0},
     {"StringDuration", VSStringDuration, 0},
     {"SetMouseCursorShape", VSSetMouseCursorShape, 0},
@@ -72,69 +73,69 @@ ScriptMethodRecord gApplicationMethods[] = {
     {"GetJulianDay", VSGetJulianDay, 0},
     {"ConvertJulianDayToSystemTime", VSConvertJulianDayToSystemTime, 0},
     {"IsFloatingWindowOpen", VSIsFloatingWindowOpen, 0},
-    {"GetSoundName", VSMethodNotYetBuilt, 0},
-    {"IsSoundAlias", VSMethodNotYetBuilt, 0},
-    {"ConvertChordNameToElements", VSMethodNotYetBuilt, 0},
+    {"GetSoundName", VSGetSoundName, 0},
+    {"IsSoundAlias", VSIsSoundAlias, 0},
+    {"ConvertChordNameToElements", VSConvertChordNameToElements, 0},
     {"ConvertStringToBase64", VSConvertStringToBase64, 0},
     {"ConvertFileToBase64", VSConvertFileToBase64, 0},
     {"ConvertBase64ToFile", VSConvertBase64ToFile, 0},
     {"ConvertBase64ToString", VSConvertBase64ToString, 0},
-    {"ConvertElementsToChordName", VSMethodNotYetBuilt, 0},
-    {"ConvertPitchListToChord", VSMethodNotYetBuilt, 0},
-    {"ConvertChordToPitchList", VSMethodNotYetBuilt, 0},
-    {"DigitalOutputGetName", VSMethodNotYetBuilt, 0},
-    {"DigitalOutputSetName", VSMethodNotYetBuilt, 0},
-    {"DigitalInputGetName", VSMethodNotYetBuilt, 0},
-    {"DigitalInputSetName", VSMethodNotYetBuilt, 0},
-    {"GetDigitalOutputDelay", VSMethodNotYetBuilt, 0},
-    {"SetDigitalOutputDelay", VSMethodNotYetBuilt, 0},
-    {"StartRecording", VSMethodNotYetBuilt, 0},
-    {"StopRecording", VSMethodNotYetBuilt, 0},
-    {"AbortRecording", VSMethodNotYetBuilt, 0},
-    {"GetCurrentRecordedLength", VSMethodNotYetBuilt, 0},
-    {"GetLiveRecordedData", VSMethodNotYetBuilt, 0},
-    {"GetLiveRecordedDataOptimalSize", VSMethodNotYetBuilt, 0},
-    {"StartDigitalInputMonitor", VSMethodNotYetBuilt, 0},
-    {"StopDigitalInputMonitor", VSMethodNotYetBuilt, 0},
-    {"GetLiveDigitalInputMonitor", VSMethodNotYetBuilt, 0},
+    {"ConvertElementsToChordName", VSConvertElementsToChordName, 0},
+    {"ConvertPitchListToChord", VSConvertPitchListToChord, 0},
+    {"ConvertChordToPitchList", VSConvertChordToPitchList, 0},
+    {"DigitalOutputGetName", VSDigitalOutputGetName, 0},
+    {"DigitalOutputSetName", VSDigitalOutputSetName, 0},
+    {"DigitalInputGetName", VSDigitalInputGetName, 0},
+    {"DigitalInputSetName", VSDigitalInputSetName, 0},
+    {"GetDigitalOutputDelay", VSGetDigitalOutputDelay, 0},
+    {"SetDigitalOutputDelay", VSSetDigitalOutputDelay, 0},
+    {"StartRecording", VSStartRecording, 0},
+    {"StopRecording", VSStopRecording, 0},
+    {"AbortRecording", VSAbortRecording, 0},
+    {"GetCurrentRecordedLength", VSGetCurrentRecordedLength, 0},
+    {"GetLiveRecordedData", VSGetLiveRecordedData, 0},
+    {"GetLiveRecordedDataOptimalSize", VSGetLiveRecordedDataOptimalSize, 0},
+    {"StartDigitalInputMonitor", VSStartDigitalInputMonitor, 0},
+    {"StopDigitalInputMonitor", VSStopDigitalInputMonitor, 0},
+    {"GetLiveDigitalInputMonitor", VSGetLiveDigitalInputMonitor, 0},
     {"GetCapability", VSGetCapability, 0},
     {"GetMaximumScreenSize", VSGetMaximumScreenSize, 0},
     {"ShowFileInDesktop", VSShowFileInDesktop, 0},
-    {"GetOrnamentByIndex", VSMethodNotYetBuilt, 0},
-    {"IsSaying", VSMethodNotYetBuilt, 0},
-    {"Say", VSMethodNotYetBuilt, 0},
-    {"SayOnFile", VSMethodNotYetBuilt, 0},
-    {"SayOnRawTable", VSMethodNotYetBuilt, 0},
-    {"SetHumanVoiceDefault", VSMethodNotYetBuilt, 0},
-    {"SetHumanVoiceRelativePitch", VSMethodNotYetBuilt, 0},
-    {"SetHumanVoicePitch", VSMethodNotYetBuilt, 0},
-    {"GetHumanVoicePitch", VSMethodNotYetBuilt, 0},
-    {"SetHumanVoicePitchModulation", VSMethodNotYetBuilt, 0},
-    {"GetHumanVoicePitchModulation", VSMethodNotYetBuilt, 0},
-    {"SetHumanVoiceRate", VSMethodNotYetBuilt, 0},
-    {"GetHumanVoiceRate", VSMethodNotYetBuilt, 0},
-    {"GetNumberOfHumanVoices", VSMethodNotYetBuilt, 0},
-    {"GetHumanVoiceInformation", VSMethodNotYetBuilt, 0},
-    {"SearchHumanVoice", VSMethodNotYetBuilt, 0},
-    {"SetHumanVoice", VSMethodNotYetBuilt, 0},
-    {"SetHumanVoiceVolume", VSMethodNotYetBuilt, 0},
-    {"GetHumanVoiceVolume", VSMethodNotYetBuilt, 0},
-    {"ClearLog", VSMethodNotYetBuilt, 0},
+    {"GetOrnamentByIndex", VSGetOrnamentByIndex, 0},
+    {"IsSaying", VSIsSaying, 0},
+    {"Say", VSSay, 0},
+    {"SayOnFile", VSSayOnFile, 0},
+    {"SayOnRawTable", VSSayOnRawTable, 0},
+    {"SetHumanVoiceDefault", VSSetHumanVoiceDefault, 0},
+    {"SetHumanVoiceRelativePitch", VSSetHumanVoiceRelativePitch, 0},
+    {"SetHumanVoicePitch", VSSetHumanVoicePitch, 0},
+    {"GetHumanVoicePitch", VSGetHumanVoicePitch, 0},
+    {"SetHumanVoicePitchModulation", VSSetHumanVoicePitchModulation, 0},
+    {"GetHumanVoicePitchModulation", VSGetHumanVoicePitchModulation, 0},
+    {"SetHumanVoiceRate", VSSetHumanVoiceRate, 0},
+    {"GetHumanVoiceRate", VSGetHumanVoiceRate, 0},
+    {"GetNumberOfHumanVoices", VSGetNumberOfHumanVoices, 0},
+    {"GetHumanVoiceInformation", VSGetHumanVoiceInformation, 0},
+    {"SearchHumanVoice", VSSearchHumanVoice, 0},
+    {"SetHumanVoice", VSSetHumanVoice, 0},
+    {"SetHumanVoiceVolume", VSSetHumanVoiceVolume, 0},
+    {"GetHumanVoiceVolume", VSGetHumanVoiceVolume, 0},
+    {"ClearLog", VSClearLog, 0},
     {"SaveLog", VSSaveLog, 0},
     {"Close", VSCloseScriptWindow, 0},
-    {"WebExportSetup", VSMethodNotYetBuilt, 0},
-    {"GetWebExportSetup", VSMethodNotYetBuilt, 0},
-    {"GetChordDiagramFromIndex", VSMethodNotYetBuilt, 0},
+    {"WebExportSetup", VSWebExportSetup, 0},
+    {"GetWebExportSetup", VSGetWebExportSetup, 0},
+    {"GetChordDiagramFromIndex", VSGetChordDiagramFromIndex, 0},
     {"GenerateManual", VSGenerateManual, 0},
     {"SwitchQuintle", VSSwitchQuintle, 0},
     {"IsQuintleMode", VSIsQuintleMode, 0},
-    {"GenerateWebFolder", VSMethodNotYetBuilt, 0},
+    {"GenerateWebFolder", VSGenerateWebFolder, 0},
     {"UpdateScriptMenu", VSUpdateScriptMenu, 0},
     {"OpenManual", VSOpenManual, 0},
-    {"GetVCLangList", VSMethodNotYetBuilt, 0},
-    {"GetVCLangDetails", VSMethodNotYetBuilt, 0},
+    {"GetVCLangList", VSGetVCLangList, 0},
+    {"GetVCLangDetails", VSGetVCLangDetails, 0},
     {"PopupSelect", VSPopupSelect, 0},
-    {"CompareLexicons", VSMethodNotYetBuilt, 0},
+    {"CompareLexicons", VSCompareLexicons, 0},
     {"Exit", VSApplicationExit, 0},
     {"DoPrinterSetup", VSDoPrinterSetup, 0},
     {"", nullptr, 0},
@@ -170,7 +171,7 @@ void PushText(ScriptState* state, const char* text) { lua_pushstring(state, text
 void ReadTimes(uint32_t* running, uint32_t* usage) { GetTempsCumules(running, usage); }
 
 // Pushes the member and returns 1, 0 for nil, -1 when the key names no member. Least form:
-// IsVocalithInstalled, VocalithVersion, humanVoice and NumberOfChordDiagrams give fixed answers.
+// IsVocalithInstalled, VocalithVersion and NumberOfChordDiagrams give fixed answers.
 int PushApplicationMember(ScriptState* state, const char* key) {
   if (MemberNameIs(key, "Language")) {
     lua_pushnumber(state, LangueProgramme);
@@ -196,7 +197,7 @@ int PushApplicationMember(ScriptState* state, const char* key) {
   } else if (MemberNameIs(key, "Computer")) {
     PushText(state, "Linux");
   } else if (MemberNameIs(key, "humanVoice")) {
-    lua_pushnumber(state, 0);
+    lua_pushnumber(state, GetCurrentVoice());
   } else if (MemberNameIs(key, "CurrentSoundBaseName")) {
     const char* name = GetSoundBaseName();
     PushText(state, name ? name : "");
@@ -292,7 +293,7 @@ void WriteSelectColor(ScriptState* state) {
 }  // namespace
 
 // Least form: `IsVocalithInstalled` reads 0 and `VocalithVersion` "" (the singing module's
-//   resources are the palette's, above the scripts), `humanVoice` 0 (no speech voices),
+//   resources are the palette's, above the scripts),
 //   `NumberOfChordDiagrams` 0 (no global chord list is reached), `CurrentScriptName` and
 //   `CurrentScriptVersion` "" and 0 until the catalogue records its entries.
 int VXGetValueApplication(ScriptState* state) {

@@ -23,6 +23,11 @@ const char* ScriptLanguageCode(int16_t language);
 void SetApplicationEmbeddedMode(bool on);
 bool IsApplicationEmbeddedMode();
 
+// The developers' access word Application.GenerateManual asks for ("Quorbelin" until set; null
+// restores it).
+void SetManualAccessWord(const char* word);
+const char* ManualAccessWord();
+
 // Tests: the tick source and the sleep of the dates and waits (null: the toolkit's).
 void SetScriptClockForTests(uint32_t (*ticks)(), void (*sleep)(int32_t ticks));
 // Julian day of a time in seconds since 1970 (UTC), in double precision.

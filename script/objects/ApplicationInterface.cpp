@@ -248,6 +248,3 @@ int VSApplicationExit(ScriptState*) {
   if (!IsApplicationEmbeddedMode()) exit(0);
   return 0;
 }
-
-// Least form of the methods whose families come later.
-int VSMethodNotYetBuilt(ScriptState*) { return 0; }

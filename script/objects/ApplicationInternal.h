@@ -40,6 +40,54 @@ int VSConvertFileToBase64(ScriptState* state);
 int VSConvertBase64ToFile(ScriptState* state);
 int VSConvertBase64ToString(ScriptState* state);
 
+// Chords, sounds, ornaments, chord diagrams and lexicons.
+int VSConvertChordNameToElements(ScriptState* state);
+int VSConvertElementsToChordName(ScriptState* state);
+int VSConvertChordToPitchList(ScriptState* state);
+int VSConvertPitchListToChord(ScriptState* state);
+int VSGetSoundName(ScriptState* state);
+int VSIsSoundAlias(ScriptState* state);
+int VSGetOrnamentByIndex(ScriptState* state);
+int VSGetChordDiagramFromIndex(ScriptState* state);
+int VSCompareLexicons(ScriptState* state);
+
+// Sound devices, recording and the input monitor.
+int VSDigitalOutputGetName(ScriptState* state);
+int VSDigitalOutputSetName(ScriptState* state);
+int VSDigitalInputGetName(ScriptState* state);
+int VSDigitalInputSetName(ScriptState* state);
+int VSGetDigitalOutputDelay(ScriptState* state);
+int VSSetDigitalOutputDelay(ScriptState* state);
+int VSStartRecording(ScriptState* state);
+int VSStopRecording(ScriptState* state);
+int VSAbortRecording(ScriptState* state);
+int VSGetCurrentRecordedLength(ScriptState* state);
+int VSGetLiveRecordedData(ScriptState* state);
+int VSGetLiveRecordedDataOptimalSize(ScriptState* state);
+int VSStartDigitalInputMonitor(ScriptState* state);
+int VSStopDigitalInputMonitor(ScriptState* state);
+int VSGetLiveDigitalInputMonitor(ScriptState* state);
+
+// Speech.
+int VSIsSaying(ScriptState* state);
+int VSSay(ScriptState* state);
+int VSSayOnFile(ScriptState* state);
+int VSSayOnRawTable(ScriptState* state);
+int VSSetHumanVoiceDefault(ScriptState* state);
+int VSSetHumanVoiceRelativePitch(ScriptState* state);
+int VSSetHumanVoicePitch(ScriptState* state);
+int VSGetHumanVoicePitch(ScriptState* state);
+int VSSetHumanVoicePitchModulation(ScriptState* state);
+int VSGetHumanVoicePitchModulation(ScriptState* state);
+int VSSetHumanVoiceRate(ScriptState* state);
+int VSGetHumanVoiceRate(ScriptState* state);
+int VSGetNumberOfHumanVoices(ScriptState* state);
+int VSGetHumanVoiceInformation(ScriptState* state);
+int VSSearchHumanVoice(ScriptState* state);
+int VSSetHumanVoice(ScriptState* state);
+int VSSetHumanVoiceVolume(ScriptState* state);
+int VSGetHumanVoiceVolume(ScriptState* state);
+
 // The log saved into a file.
 int VSSaveLog(ScriptState* state);
 int VSSwitchQuintle(ScriptState* state);
@@ -47,6 +95,13 @@ int VSIsQuintleMode(ScriptState* state);
 int VSUpdateScriptMenu(ScriptState* state);
 int VSGenerateManual(ScriptState* state);
 int VSOpenManual(ScriptState* state);
+int VSClearLog(ScriptState* state);
+int VSDumpKeyWordList(ScriptState* state);
+int VSWebExportSetup(ScriptState* state);
+int VSGetWebExportSetup(ScriptState* state);
+int VSGenerateWebFolder(ScriptState* state);
+int VSGetVCLangList(ScriptState* state);
+int VSGetVCLangDetails(ScriptState* state);
 
 // Dates, times and waits.
 int VSWaitDelay(ScriptState* state);
@@ -82,6 +137,3 @@ int VSCloseScriptWindow(ScriptState* state);
 int VSPopupSelect(ScriptState* state);
 int VSDoPrinterSetup(ScriptState* state);
 int VSApplicationExit(ScriptState* state);
-
-// The methods whose families come later: they answer nothing.
-int VSMethodNotYetBuilt(ScriptState* state);

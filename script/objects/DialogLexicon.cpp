@@ -96,6 +96,8 @@ int32_t LexiconCount(Handle lexicon) {
   return IxelGetHandleSize(lexicon) / static_cast<int32_t>(sizeof(LexEntry));
 }
 
+const char* LexiconKey(Handle lexicon, int32_t i) { return LexEntries(lexicon)[i].key; }
+
 const char* TranslateWithLexicon(Handle lexicon, const char* key) {
   const LexEntry* e = LexFind(lexicon, key);
   return e != nullptr ? e->translation : key;

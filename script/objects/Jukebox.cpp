@@ -398,6 +398,7 @@ int VSJukeGetColumnIdentifierName(ScriptState* L) {
 }  // namespace
 
 void InstallScriptJukeboxServices(const ScriptJukeboxServices& services) { gJukeboxServices = services; }
+const ScriptJukeboxServices& InstalledScriptJukeboxServices() { return gJukeboxServices; }
 
 void RegisterTypeJukebox(ScriptState* state) {
   gJukeboxType.tag = NewScriptType(state, VXGetValueJukebox, VXSetValueJukebox);

@@ -13,29 +13,24 @@
 #include "script/objects/SymbolObjects.h"
 #include "toolkit/encodings/IxelEncodings.h"
 
-namespace {
-constexpr double kPitchZeroHz = 8.175798915643707;
-constexpr double kCentRatio = 1.0005777895065548;
-
-// The note-name setting replaced by a spelling for the length of a call.
-struct PitchSpelling {
-  uint8_t saved;
-  bool changed;
-};
-PitchSpelling PitchApplySpelling(int spelling) {
+ScriptSpelling ScriptApplySpelling(int spelling) {
   uint8_t& setting = ReglagesGeneraux().NoteAmericaine;
-  const PitchSpelling s{setting, spelling >= 0 && (spelling != 0) != (setting != 0)};
+  const ScriptSpelling s{setting, spelling >= 0 && (spelling != 0) != (setting != 0)};
   if (s.changed) {
     setting = spelling != 0 ? 1 : 0;
     RemplitNomsNotes();
   }
   return s;
 }
-void PitchRestoreSpelling(const PitchSpelling& s) {
+void ScriptRestoreSpelling(const ScriptSpelling& s) {
   if (!s.changed) return;
   ReglagesGeneraux().NoteAmericaine = s.saved;
   RemplitNomsNotes();
 }
+
+namespace {
+constexpr double kPitchZeroHz = 8.175798915643707;
+constexpr double kCentRatio = 1.0005777895065548;
 
 int PitchOptionalSpelling(ScriptState* L, int n) { return lua_gettop(L) >= n && lua_isnumber(L, n) ? GetIntArg(L, n) : -1; }
 
@@ -100,9 +95,9 @@ void ScriptSymbolName(int32_t pitch, int32_t accidental, int spelling, char* buf
     std::snprintf(buffer, 32, "%s", kSymbolNames[-pitch - 1]);
     return;
   }
-  const PitchSpelling s = PitchApplySpelling(spelling);
+  const ScriptSpelling s = ScriptApplySpelling(spelling);
   NomDeNoteUTF8(static_cast<int16_t>(pitch), static_cast<int16_t>(accidental & 7), -1, buffer);
-  PitchRestoreSpelling(s);
+  ScriptRestoreSpelling(s);
 }
 
 int32_t ScriptParsePitchName(const char* text, int spelling, uint8_t* accidental) {
@@ -112,10 +107,10 @@ int32_t ScriptParsePitchName(const char* text, int spelling, uint8_t* accidental
   UTF8ToMacRomanInPlace(copy);
   if (strcasecmp(copy, "Rest") == 0) return -1;
   if (strcasecmp(copy, "Ghost Rest") == 0 || strcasecmp(copy, "Repeat") == 0) return 0;
-  const PitchSpelling s = PitchApplySpelling(spelling);
+  const ScriptSpelling s = ScriptApplySpelling(spelling);
   uint8_t code = 2;
   const int32_t parsed = ParseNomDeNote(copy, &code);
-  PitchRestoreSpelling(s);
+  ScriptRestoreSpelling(s);
   if (accidental != nullptr) *accidental = code;
   const size_t n = std::strlen(copy);
   // "Max" names the top pitch itself, not a pitch class.

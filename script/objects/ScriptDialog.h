@@ -196,6 +196,8 @@ Handle ReadLexiconFile(const char* path);
 const char* TranslateWithLexicon(Handle lexicon, const char* key);
 bool LexiconHasKey(Handle lexicon, const char* key);
 int32_t LexiconCount(Handle lexicon);
+// The key of entry i (0 to LexiconCount - 1), in the file's order.
+const char* LexiconKey(Handle lexicon, int32_t i);
 void DisposeLexicon(Handle lexicon);
 
 // Item methods. Runs the record's method `name` (with the Dialog object, the item's object

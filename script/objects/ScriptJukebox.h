@@ -36,6 +36,14 @@ struct ScriptJukeboxColumn {
   int16_t width;
 };
 
+// The scripts' web-export settings ("VorWebVorScript.setup"): the command text, then
+// displayScore, embedAllViews, displayLyrics, exportMp3, seeKeyboard, metronome, exportQuality,
+// embedOriginal, compressData, autoGroups.
+struct ScriptWebExportValues {
+  char commands[2000];
+  int32_t values[10];
+};
+
 enum : int { kScriptJukeboxLeft, kScriptJukeboxTop, kScriptJukeboxWidth, kScriptJukeboxHeight };
 
 struct ScriptJukeboxServices {
@@ -73,5 +81,10 @@ struct ScriptJukeboxServices {
   void (*select)(int16_t index) = nullptr;
   void (*next)() = nullptr;
   void (*previous)() = nullptr;
+  // The web-export settings read (defaults without the file); the settings dialog on them,
+  // true when confirmed, *changed when they differ afterwards.
+  void (*webExportValues)(ScriptWebExportValues* out) = nullptr;
+  bool (*webExportSetup)(bool advanced, bool* changed) = nullptr;
 };
 void InstallScriptJukeboxServices(const ScriptJukeboxServices& services);
+const ScriptJukeboxServices& InstalledScriptJukeboxServices();

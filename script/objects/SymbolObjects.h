@@ -31,6 +31,14 @@ int32_t CountSymbolOrnaments(PorteeHandle staff, int32_t index);
 // sixty-fourth); nothing for a stale id.
 void SelectFromScriptSymbol(uint32_t id);
 void SelectToScriptSymbol(uint32_t id);
+// The note-name setting replaced by a spelling (0 Latin, 1 letters, negative kept) for the
+// length of a call, and given back.
+struct ScriptSpelling {
+  uint8_t saved;
+  bool changed;
+};
+ScriptSpelling ScriptApplySpelling(int spelling);
+void ScriptRestoreSpelling(const ScriptSpelling& spelling);
 // 440 Hz at 69, one cent the 1200th root of 2.
 double ScriptPitchToFrequency(double pitch);
 

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/paths/Dossiers.h"
+#include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 
 #if defined(__has_include)
@@ -65,6 +67,17 @@ const std::string& Home() {
 #endif
   }
   return gHome;
+}
+
+bool WriteUserFile(const char* name, const uint8_t* data, size_t size) {
+  Home();
+  static const bool installe = (InitDossiersInstallation(nullptr, 0), true);
+  (void)installe;
+  char dossier[1024] = "";
+  PushPath("fuzz");
+  const bool ok = VaDossierUtilisateur() == noErr && GetCurrentFolderPath(dossier) != 0;
+  PopPath("fuzz");
+  return ok && WriteFile(std::string(dossier) + "/" + name, data, size);
 }
 
 // Every entry point runs with its home and system folder set, whether or not it opens files.

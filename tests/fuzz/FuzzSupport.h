@@ -22,6 +22,9 @@ namespace fuzzsupport {
 // preferences folder is under it); removed at exit. WIXEL, when unset, names the
 // build tree's resources.
 const std::string& Home();
+// Writes the bytes as the named file of the user data folder (the installation's folders made
+// once, in Home()); false when it cannot be written.
+bool WriteUserFile(const char* name, const uint8_t* data, size_t size);
 // Path of a file in Home().
 std::string HomeFile(const char* name);
 bool WriteFile(const std::string& path, const uint8_t* data, size_t size);

@@ -17,15 +17,7 @@
 #include "toolkit/folders/IxelFolders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzzsupport::Home();
-  static const bool installe = (InitDossiersInstallation(nullptr, 0), true);
-  (void)installe;
-  char dossier[1024] = "";
-  PushPath("fuzz");
-  FUZZ_CHECK(VaDossierUtilisateur() == noErr);
-  GetCurrentFolderPath(dossier);
-  PopPath("fuzz");
-  FUZZ_CHECK(fuzzsupport::WriteFile(std::string(dossier) + "/Accordeon.def", data, size));
+  FUZZ_CHECK(fuzzsupport::WriteUserFile("Accordeon.def", data, size));
 
   fuzzsupport::FuzzScore f(4);
   PorteeHandle staff = f.AddStaff(TypePorteeNotation, {{60, 40320}, {62, 20160}, {-1, 20160}, {67, 40320},

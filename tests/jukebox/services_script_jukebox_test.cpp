@@ -4,12 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "jukebox/FenetreJukebox.h"
 #include "jukebox/ListeJukebox.h"
 #include "jukebox/ProgrammeJukebox.h"
+#include "jukebox/VorWebSettings.h"
+#include "engine/paths/Dossiers.h"
+#include "support/DialogScript.h"
+#include "support/DossierUtilisateur.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ScriptRun.h"
 #include "support/SortiesLecture.h"
@@ -136,6 +142,34 @@ TEST_F(ScriptJukebox, ColumnsAndSorting) {
   for (int16_t i = 0; i < GetListeJukebox()->count; ++i) noms.push_back(EntreeJukebox(GetListeJukebox(), i)->fileName);
   EXPECT_EQ(noms, (std::vector<std::string>{"c.abc", "b.abc", "a.abc"}));
   EXPECT_FALSE(Run("return Jukebox.GetColumnIdentifierName(1)")[0].empty());
+}
+
+TEST_F(ScriptJukebox, WebExportSettingsOfTheScripts) {
+  testsupport::DossierUtilisateur utilisateur;
+  utilisateur.Installe();
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);
+  const std::string setup = utilisateur.dossier + "/VorWebVorScript.setup";
+  ASSERT_FALSE(std::filesystem::exists(setup));
+  EXPECT_EQ(Run("return Application.GetWebExportSetup()"),
+            (std::vector<std::string>{"", "1", "1", "1", "1", "1", "1", "2", "1", "1", "0"}));
+  {
+    testsupport::FixedDialogAnswer cancel(2);
+    EXPECT_EQ(Run("return Application.WebExportSetup()"), (std::vector<std::string>{"0", "0"}));
+  }
+  EXPECT_FALSE(std::filesystem::exists(setup));
+  ReglagesVorWeb r{};
+  InitReglagesVorWeb(&r);
+  r.displayLyrics = 0;
+  r.exportQuality = 3;
+  std::snprintf(r.commands, sizeof r.commands, "%s", "loop");
+  ASSERT_TRUE(EcritReglagesVorWeb("VorWebVorScript.setup", r));
+  EXPECT_EQ(Run("return Application.GetWebExportSetup()"),
+            (std::vector<std::string>{"loop", "1", "1", "0", "1", "1", "1", "3", "1", "1", "0"}));
+  {
+    testsupport::FixedDialogAnswer ok(1);
+    EXPECT_EQ(Run("return Application.WebExportSetup(1)"), (std::vector<std::string>{"1", "0"}));
+  }
+  utilisateur.Retire();
 }
 
 }  // namespace services_script_jukebox_test

@@ -9,6 +9,7 @@
 #include "script/engine/ScriptEngine.h"
 #include "script/objects/ScriptRegistry.h"
 #include "support/DossierUtilisateur.h"
+#include "support/FilesAndPrograms.h"
 #include "support/MenuBarReset.h"
 #include "support/ScriptRun.h"
 #include "support/TempFolder.h"
@@ -143,6 +144,27 @@ TEST_F(ScriptMenusTest, IncludeFilesAreFoundInTheUsersIncludes) {
   EXPECT_EQ(std::filesystem::path(current), std::filesystem::path(scripts_ + "Includes/"));
   EXPECT_FALSE(FindIncludeFile("Missing.vos"));
   PopPath("test");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptMenusTest, TheCataloguePagesListEveryScript) {
+  Write("Hello.vos", "--NAME: Say hello\r");
+  Write("Tools/Count.vos", "");
+  testsupport::TempFolder pages;
+  ASSERT_TRUE(GenerateScriptCataloguePages(pages.path.c_str()));
+  const std::string list = testsupport::ReadFileText(pages.File("vorscripts.htm"));
+  const std::string english = testsupport::ReadFileText(pages.File("index.htm"));
+  const std::string french = testsupport::ReadFileText(pages.File("frindex.htm"));
+  for (const std::string* page : {&english, &french}) {
+    EXPECT_NE(page->find("Hello.vxa"), std::string::npos) << *page;
+    EXPECT_NE(page->find("Count.vxa"), std::string::npos) << *page;
+  }
+  EXPECT_NE(english.find("Say hello"), std::string::npos) << english;
+  EXPECT_FALSE(list.empty());
+  EXPECT_FALSE(GenerateScriptCataloguePages((pages.path + "/missing/folder").c_str()));
 }
 
 }  // namespace

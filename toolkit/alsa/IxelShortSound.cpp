@@ -36,6 +36,7 @@ Ptr gBuffer = nullptr;  // 'sbuf'
 int64_t gLength = 0;    // bytes
 int64_t gPosition = 0;
 std::atomic<bool> gPlaying{false};
+uint32_t gEndTick = 0;  // when the background sound's last frame has played
 snd_pcm_uframes_t gBufferFrames = 0;
 uint8_t* gSilence = nullptr;  // kSilenceFrames frames of silence of the open format
 TimerTask gTask{};
@@ -266,6 +267,7 @@ bool StartShortSound(const uint8_t* frames, int16_t channels, int32_t rate, int6
   }
   if (ok) {
     gPlaying = true;
+    gEndTick = TickCount() + static_cast<uint32_t>((count * 60 + rate - 1) / rate);
     FeedShortSound();
     snd_pcm_state_t state = snd_pcm_state(gPcm);
     if (state == SND_PCM_STATE_PREPARED) ok = snd_pcm_start(gPcm) >= 0;
@@ -300,6 +302,8 @@ bool PlayShortSound(const void* wav, int32_t length, Boolean playMode) {
 }
 
 void StopShortSound() { CloseShortSoundOutput(); }
+
+bool IsShortSoundPlaying() { return gPlaying && static_cast<int32_t>(gEndTick - TickCount()) > 0; }
 
 bool PlaySoundFile(const char* path, Boolean playMode) {
   if (!EndsInWav(path)) return false;
@@ -382,6 +386,7 @@ void ResetShortSoundState() {
   SetSoundOutputDeviceName(nullptr);
   gBytesPerFrame = 0;
   gBufferFrames = 0;
+  gEndTick = 0;
   gLastReport = 0;
   gReportedOnce = false;
 }

@@ -68,6 +68,8 @@ const char* GetSoundOutputDeviceName();
 // Any short sound is stopped first; bytes that are not a WAV image count as started.
 bool PlayShortSound(const void* wav, int32_t length, Boolean playMode);
 void StopShortSound();
+// True while a short sound plays in the background.
+bool IsShortSoundPlaying();
 // Plays a file whose name ends in "wav" (any case); false for other names or unreadable files.
 bool PlaySoundFile(const char* path, Boolean playMode);
 // The beep.brt sound on the device (null: the configured one); true when played.

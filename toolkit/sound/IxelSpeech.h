@@ -1,6 +1,6 @@
 // Text to speech over the platform's speech back end: the voice table, the current voice
-// and its settings, and speaking aloud, into a file or into a sound handle. On this
-// platform the back end has no voices and refuses every request.
+// and its settings, and speaking aloud, into a file or into a sound handle. Without a speech
+// engine there are no voices and every request answers -50.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,9 @@ struct VoiceInfo {
   char* demoText;
 };
 
+// The speech program the back end runs ("espeak-ng" by default; "" hides it); the voice table
+// is built again.
+void SetSpeechEngineProgram(const char* program);
 int16_t CountVoices();
 // Each output may be null; strings get at most 255 characters and a zero.
 int16_t GetVoiceInfo(int16_t n, char* name, int16_t* gender, int16_t* age, int16_t* pitch,

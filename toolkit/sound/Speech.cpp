@@ -16,7 +16,7 @@
 
 namespace {
 
-// Stays across resets: the voice table, built once from the system.
+// The voice table, built on first use from the back end.
 int16_t gVoiceCount = 0;
 VoiceInfo* gVoices = nullptr;  // 'voic'
 bool gTableBuilt = false;
@@ -25,7 +25,22 @@ struct SpeechState {
   int16_t currentVoice = 0;
 };
 SpeechState gSpeech;
-void ResetSpeechState() { gSpeech = SpeechState{}; }
+void FreeVoiceTable() {
+  for (int16_t n = 0; gVoices != nullptr && n < gVoiceCount; ++n) {
+    IxelDisposePtr(gVoices[n].name);
+    IxelDisposePtr(gVoices[n].languageName);
+    IxelDisposePtr(gVoices[n].regionName);
+    IxelDisposePtr(gVoices[n].demoText);
+  }
+  if (gVoices != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(gVoices));
+  gVoices = nullptr;
+  gVoiceCount = 0;
+  gTableBuilt = false;
+}
+void ResetSpeechState() {
+  gSpeech = SpeechState{};
+  FreeVoiceTable();
+}
 [[maybe_unused]] const bool kSpeechStateReset =
     RegisterStateReset(StateLayer::kToolkit, ResetSpeechState);
 
@@ -105,6 +120,12 @@ int32_t SampleAt(const uint8_t* p, int32_t index, int16_t bits, Boolean signed8)
 int32_t BytesPerSample(int16_t bits) { return bits == 16 ? 2 : bits == 8 ? 1 : 4; }
 
 }  // namespace
+
+void SetSpeechEngineProgram(const char* program) {
+  FreeVoiceTable();
+  gSpeech = SpeechState{};
+  SpeechBackEndSetProgram(program);
+}
 
 int16_t CountVoices() {
   BuildTable();
@@ -213,23 +234,7 @@ Handle SpeakToSoundHandle(const char* text, Boolean trimEnd, int32_t* rate, Bool
   Boolean st = false, sg = true;
   int16_t b = 16;
   Handle sound = SpeechBackEndSpeakToHandle(text);
-  if (!sound) {
-    // Spoken into a temporary file of our own in the temporary folder.
-    char folder[kIxelPathBufferSize];
-    if (!GetTemporaryFolderPath(folder, sizeof folder)) return nullptr;
-    std::string path = folder;
-    if (path.empty() || path.back() != '/') path += '/';
-    path += "QUORVSPEAK_XXXXXX.mp3";
-    char name[kIxelPathBufferSize];
-    snprintf(name, sizeof name, "%s", path.c_str());
-    FILE* f = PlatformCreateTempFile(name, 4);
-    if (!f) return nullptr;
-    fclose(f);
-    SpeechBackEndSpeakToFile(text, name);
-    // Refused, or written as mp3, which is not read back (only AIFF and WAV are): no sound.
-    remove(name);
-    return nullptr;
-  }
+  if (!sound) return nullptr;
   int32_t frames = IxelGetHandleSize(sound) / (BytesPerSample(b) * (st ? 2 : 1));
   int32_t first = FindSoundTrimPoint(*sound, 1, frames, b, st, sg);
   int32_t last = trimEnd ? FindSoundTrimPoint(*sound, -1, frames, b, st, sg) : frames - 1;

@@ -1,4 +1,4 @@
-// The platform's speech back end, called by the speech layer only (defined in toolkit/x11/).
+// The platform's speech back end, called by the speech layer only (defined in toolkit/posix/).
 #pragma once
 
 #include <cstdint>
@@ -29,3 +29,5 @@ float SpeechBackEndGetPitch();
 float SpeechBackEndGetRate();
 float SpeechBackEndGetModulation();
 float SpeechBackEndGetVolume();
+// The speech program run; "" leaves the back end without speech.
+void SpeechBackEndSetProgram(const char* program);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -16,13 +20,37 @@ int CountSpeechFiles() {
   int n = 0;
   if (DIR* d = opendir(folder)) {
     while (dirent* e = readdir(d))
-      if (strncmp(e->d_name, "QUORVSPEAK_", 11) == 0) n++;
+      if (strncmp(e->d_name, "speech_", 7) == 0) n++;
     closedir(d);
   }
   return n;
 }
 
-TEST(Speech, NoVoicesOnThisPlatform) {
+// Every test runs with the speech program named; SetUp hides it for the fixture without. No
+// test here plays: ALSA reads its configuration once, and the short sounds' tests set it.
+class Speech : public ::testing::Test {
+ protected:
+  void SetUp() override { SetSpeechEngineProgram(Program()); }
+  void TearDown() override {
+    SetSpeechEngineProgram("espeak-ng");
+  }
+  virtual const char* Program() const { return "espeak-ng"; }
+};
+class SpeechHidden : public Speech {
+  const char* Program() const override { return "tessaro-no-such-speech-program"; }
+};
+
+std::string Command(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, p) != nullptr) out += buffer;
+    pclose(p);
+  }
+  return out;
+}
+
+TEST_F(SpeechHidden, NoVoicesWithoutTheProgram) {
   EXPECT_EQ(CountVoices(), 0);
   char name[256] = "x";
   EXPECT_EQ(GetVoiceInfo(1, name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), -1);
@@ -44,7 +72,7 @@ TEST(Speech, NoVoicesOnThisPlatform) {
   EXPECT_EQ(GetVoiceRate(), 0.0f);
 }
 
-TEST(Speech, SoundHandleIsRefusedWithoutLeavingAFile) {
+TEST_F(SpeechHidden, SoundHandleIsRefusedWithoutLeavingAFile) {
   int before = CountSpeechFiles();
   ASSERT_GE(before, 0);
   int32_t rate = 7;
@@ -54,7 +82,7 @@ TEST(Speech, SoundHandleIsRefusedWithoutLeavingAFile) {
   EXPECT_EQ(CountSpeechFiles(), before);
 }
 
-TEST(Speech, TrimPointSkipsTheQuietEnds) {
+TEST_F(Speech, TrimPointSkipsTheQuietEnds) {
   // Quiet, a crossing, then loud: the start is the last crossing before the loud sample.
   const int16_t samples[] = {0, 5, -5, 3, 2, 1000, -900, 800, 4, -2, 1, 0};
   const int32_t frames = sizeof samples / sizeof samples[0];
@@ -63,6 +91,66 @@ TEST(Speech, TrimPointSkipsTheQuietEnds) {
   const uint8_t unsigned8[] = {128, 129, 127, 250, 10, 128};
   EXPECT_EQ(FindSoundTrimPoint(unsigned8, 1, 6, 8, false, false), 3) << "the loud sample crosses zero";
   EXPECT_EQ(FindSoundTrimPoint(nullptr, 1, 0, 16, false, false), 0);
+}
+
+TEST_F(Speech, VoicesOfTheProgram) {
+  ASSERT_GT(CountVoices(), 0);
+  char name[256], language[256], file[256], demo[256];
+  int16_t gender = -1, age = -1, pitch = 0, number = -1;
+  const int16_t english = FindVoice("", "en-gb", "", -1, -1, -1, 1);
+  ASSERT_GT(english, 0);
+  ASSERT_EQ(GetVoiceInfo(english, name, &gender, &age, &pitch, &number, language, file, demo), 0);
+  EXPECT_STREQ(language, "en-gb");
+  EXPECT_EQ(number, 1);
+  EXPECT_EQ(pitch, 50);
+  EXPECT_EQ(std::string(demo), std::string("Hello, my name is ") + name + ".");
+  EXPECT_EQ(FindVoice(name, "", "", -1, -1, -1, 1), english);
+  EXPECT_EQ(SetCurrentVoice(english), 0);
+  EXPECT_EQ(GetCurrentVoice(), english);
+  EXPECT_EQ(SetVoiceRate(220), 0);
+  EXPECT_EQ(GetVoiceRate(), 220.0f);
+  EXPECT_EQ(SetCurrentVoice(static_cast<int16_t>(CountVoices() + 1)), -1);
+  EXPECT_EQ(GetCurrentVoice(), english);
+}
+
+TEST_F(Speech, SpokenIntoAWavFileThatSoxReads) {
+  char folder[kIxelPathBufferSize];
+  ASSERT_NE(GetTemporaryFolderPath(folder, sizeof folder), nullptr);
+  const std::string path = std::string(folder) + "/spoken-test.wav";
+  const int before = CountSpeechFiles();
+  ASSERT_EQ(SpeakTextToFile("Hello, this is a sentence of some length.", path.c_str()), 0);
+  EXPECT_EQ(CountSpeechFiles(), before) << "the temporary files stay";
+  const double seconds = std::atof(Command("soxi -D '" + path + "'").c_str());
+  EXPECT_GT(seconds, 1.0);
+  EXPECT_LT(seconds, 10.0);
+  const std::string stats = Command("sox '" + path + "' -n stat 2>&1");
+  const size_t at = stats.find("RMS     amplitude:");
+  ASSERT_NE(at, std::string::npos) << stats;
+  EXPECT_GT(std::atof(stats.c_str() + at + 18), 0.01) << stats;
+  std::remove(path.c_str());
+  // A link as the file's last component is never written through.
+  const std::string target = std::string(folder) + "/spoken-target.txt", link = std::string(folder) + "/spoken-link.wav";
+  FILE* f = std::fopen(target.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  EXPECT_NE(SpeakTextToFile("Hello", link.c_str()), 0);
+  EXPECT_EQ(Command("stat -c %s '" + target + "'"), "0\n");
+  std::remove(link.c_str());
+  std::remove(target.c_str());
+}
+
+TEST_F(Speech, SamplesOfTheSpokenText) {
+  int32_t rate = 0;
+  int16_t bits = 0;
+  Boolean stereo = true, isSigned = false;
+  Handle sound = SpeakToSoundHandle("Hello", false, &rate, &stereo, &bits, &isSigned);
+  ASSERT_NE(sound, nullptr);
+  EXPECT_EQ(rate, 22050);
+  EXPECT_EQ(bits, 16);
+  EXPECT_FALSE(stereo);
+  EXPECT_GT(IxelGetHandleSize(sound), 22050 / 4);
+  IxelDisposeHandle(sound);
 }
 
 }  // namespace

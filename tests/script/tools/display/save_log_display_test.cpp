@@ -7,6 +7,7 @@
 
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/score/ReglagesGeneraux.h"
+#include "script/objects/Application.h"
 #include "script/tools/ScriptWindows.h"
 #include "support/CouchesHooks.h"
 #include "support/Display.h"
@@ -51,6 +52,44 @@ TEST_F(SaveLogTest, TheLogTextGoesWhereTheUserAllows) {
   SetReponseConfirmeTexte(1);
   EXPECT_EQ(Run("return Application.SaveLog(p .. 'log.txt'), Application.SaveLog()"), (std::vector<std::string>{"1", "0"}));
   EXPECT_NE(testsupport::ReadFileText(dir.File("log.txt")).find("first line"), std::string::npos);
+}
+
+TEST_F(SaveLogTest, ClearLogEmptiesTheLogAndTheKeywordListOpensAWindow) {
+  Run("Application.ClearLog()");
+  EXPECT_EQ(ScriptLogWindow(false), nullptr) << "clearing makes no log window";
+  AppendScriptLogLine("first line");
+  AppendScriptLogLine("second line");
+  Run("Application.ClearLog()");
+  ASSERT_NE(ScriptLogWindow(false), nullptr);
+  EXPECT_EQ(ScriptWindowText(ScriptLogWindow(false)), "");
+  EXPECT_EQ(Run("return Application.SaveLog(p .. 'empty.txt')"), (std::vector<std::string>{"0"}));
+  Run("Application.DumpKeyWordList()");
+  ScriptWindowRecord* keywords = nullptr;
+  for (ScriptWindowRecord* w = FirstScriptWindow(); w != nullptr; w = w->next)
+    if (w->kind == kScriptWindowKeywords) keywords = w;
+  ASSERT_NE(keywords, nullptr);
+  const std::string text = ScriptWindowText(keywords);
+  for (const char* word : {"ConvertStringToBase64", "GetHumanVoiceRate", "OpenFile"})
+    EXPECT_NE(text.find(word), std::string::npos) << word;
+}
+
+int CountScriptWindows() {
+  int n = 0;
+  for (ScriptWindowRecord* w = FirstScriptWindow(); w != nullptr; w = w->next) ++n;
+  return n;
+}
+
+TEST_F(SaveLogTest, GenerateManualRunsOnlyWithTheAccessWordOfTheSetting) {
+  const int before = CountScriptWindows();
+  Run("Application.GenerateManual('quorbelin', 'Jukebox') Application.GenerateManual() Application.GenerateManual('Quorbelin ', 'Jukebox')");
+  EXPECT_EQ(CountScriptWindows(), before);
+  SetManualAccessWord("another word");
+  Run("Application.GenerateManual('Quorbelin', 'Jukebox')");
+  EXPECT_EQ(CountScriptWindows(), before);
+  Run("Application.GenerateManual('another word', 'Jukebox')");
+  EXPECT_GT(CountScriptWindows(), before);
+  SetManualAccessWord(nullptr);
+  EXPECT_STREQ(ManualAccessWord(), "Quorbelin");
 }
 
 }  // namespace
