@@ -16,6 +16,7 @@
 #include "engine/playback/EcouteNotes.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/Evenements.h"
+#include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Portee.h"
@@ -29,6 +30,7 @@
 #include "script/objects/ScriptTypes.h"
 #include "script/objects/SymbolObjects.h"
 #include "script/objects/TextStyles.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
