@@ -9,6 +9,7 @@
 #include "engine/score/ReglagesGeneraux.h"
 #include "script/JournalScript.h"
 #include "script/tools/Composer.h"
+#include "script/tools/ScriptSearch.h"
 #include "script/tools/ScriptWindows.h"
 #include "support/DrawingPort.h"
 #include "support/FilesAndPrograms.h"
@@ -468,6 +469,42 @@ TEST(Composer, Report) {
   }
   a.Add(kScriptItemButton, "c", R(100, 30, 190, 46));
   EXPECT_TRUE(Report(a).Has("Items 'b' and 'c' overlaps.\r"));
+}
+
+TEST(Composer, SearchReachesTheScriptsOfEveryObject) {
+  testsupport::TempFolder folder;
+  folder.MakeFile("lib.vos", "note = 3\n");
+  Design a;
+  snprintf(a.w()->fileName, sizeof a.w()->fileName, "%s", "ui.vof");
+  snprintf(a.w()->folderPath, sizeof a.w()->folderPath, "%s", folder.path.c_str());
+  a.Add(kScriptItemButton, "b", R(20, 20, 110, 36), "Include \"lib\"\rfunction Push(dialog,item)\rnote = 1\rend\r");
+  a.Add(kScriptItemButton, "c", R(20, 40, 110, 56), "x = 0\r");
+  SetEditedObject(a.w(), 2);
+  TESetText("note = note\r", 12, a.w()->te);  // the pane's text, not yet stored
+
+  // The included file named in an object's script is in the file list.
+  std::vector<std::string> files;
+  AddFileToSearchList(a.w(), &files);
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_NE(files[1].find("lib.vos"), std::string::npos);
+
+  SearchSettings& s = ScriptSearchSettings();
+  snprintf(s.text, sizeof s.text, "%s", "note");
+  snprintf(s.replacement, sizeof s.replacement, "%s", "value");
+  s.allObjects = true;
+  s.wholeWord = true;
+  SearchReplace(a.w(), false, kSearchReplaceAll, nullptr);
+  EXPECT_EQ(a.d()->editedItem, 2) << "the object edited before is edited again";
+  EXPECT_EQ(a.Pane(), "value = value\r");
+  SetEditedObject(a.w(), -1);
+  EXPECT_EQ(Methods(a.Item(1)), "Include \"lib\"\rfunction Push(dialog,item)\rvalue = 1\rend\r");
+  EXPECT_EQ(Methods(a.Item(0)).find("note"), std::string::npos);
+  s = SearchSettings{};
+
+  int32_t bold = -1;
+  const std::string line = "value = 1";
+  EXPECT_EQ(SearchResultLine("ui.vof", 3, line.data(), 9, 0, 5, 40, &bold, 1, "b"),
+            "File \"ui.vof\" Object 1 (b) Line 3: value = 1 [$F40]\r");
 }
 
 TEST(Composer, SavedDesignReadsBackThroughTheEngine) {
