@@ -460,10 +460,12 @@ __attribute__((format(printf, 6, 0))) void WriteManualFormatted(ManualContext* c
       line.erase(0, lead);
       std::replace(line.begin(), line.end(), '\t', ' ');
     }
-    if (indentLines && (!first || markFirst) && !table.open) {
+    if (indentLines && (!first || markFirst)) {
       const std::string indent = MarkupIndentCode(WriterDepth(c));
       InsertWriterString(c->output, indent);
       if (alsoIndex && c->index != nullptr) InsertWriterString(c->index, indent);
+      // A table's next row starts after its indent, as its first row does.
+      if (table.open) table.rowStart = WindowTextLength(c->output);
     }
     MarkupLine s{c, alsoIndex, &c->depth, c->output, &table, false};
     TranslateMarkupText(s, line.data(), line.data() + line.size());

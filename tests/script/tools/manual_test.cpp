@@ -144,9 +144,9 @@ TEST(ManualWriter, TableRowsGetTheirHeader) {
   ManualContext c;
   c.output = t.get();
   WriteManualText(&c, false, "%s", "[$ANC2]a|[b]b|\rc|d|");
-  // Cells stay in markup; each row is preceded by a sized tab and the table code, the last
-  // row (no carriage return) when the writer ends.
-  EXPECT_EQ(t.text(), "\t[$ANC2||]a|[b]b|\r\t[$ANC2||]c|d|");
+  // Cells stay in markup; each row is preceded by a sized tab and the table code (after the
+  // line's indent), the last row (no carriage return) when the writer ends.
+  EXPECT_EQ(t.text(), "\t[$ANC2||]a|[b]b|\r[$*A]\t[$ANC2||]c|d|");
   char code[256];
   TableGrid grid;
   InitTableSpec(&grid);
