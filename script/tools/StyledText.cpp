@@ -752,8 +752,26 @@ TEHandle NewTableCellText(TEHandle row, bool showing, const TableGrid& spec, con
   int16_t height = 0, ascent = 0;
   TEGetStyle(cell.start, &style, &height, &ascent, row);
   TESetStyle(kTEStyleAll, &style, false, te);
+  // Filled without drawing: the caller draws the cell when it is laid out.
+  (*te)->noRedraw = 1;
   TranslateCellMarkup(w, te, text + cell.start, static_cast<size_t>(CellShownLength(text, cell)), style);
   TECalText(te);
+  (*te)->noRedraw = 0;
+  // A row not sized for its margins (one line high) keeps its first line inside the cell.
+  const int32_t room = cell.rect.bottom - cell.rect.top;
+  const int32_t lineHeight = (*te)->nLines > 0 ? static_cast<int32_t>(TEGetHeight(0, 0, te)) : 0;
+  const int16_t vertical = static_cast<int16_t>(std::clamp<int32_t>((room - lineHeight) / 2, 0, em));
+  if (vertical != em) {
+    inner.top = static_cast<int16_t>(cell.rect.top + vertical);
+    inner.bottom = static_cast<int16_t>(cell.rect.bottom - vertical);
+    (*te)->destRect.top = inner.top;
+    (*te)->destRect.bottom = inner.bottom;
+    if (showing) {
+      (*te)->viewRect.top = inner.top;
+      (*te)->viewRect.bottom = inner.bottom;
+    }
+    if (out != nullptr) *out = inner;
+  }
   return te;
 }
 

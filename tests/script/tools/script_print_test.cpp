@@ -155,4 +155,23 @@ TEST(ScriptPrint, LinksReadTheirPageOnPaperAndTheTextStays) {
   TEDispose(w.te);
 }
 
+TEST(ScriptPrint, TableCellsPrintOnceInsideTheirFrames) {
+  testsupport::TablesHooksSauvees saved;
+  DialogHooks hooks = GetDialogHooks();
+  hooks.imprimePagesScript = FakePrint::Print;
+  InstallDialogHooks(hooks);
+  testsupport::CurrentDrawingPort port;
+  ScriptWindowRecord w;
+  ASSERT_TRUE(AttachScriptTextRecord(&w, kScriptWindowHelp));
+  const std::string text = "[$T1.]1. Tables\r\t[$ANC2||]Name|Value|\rAfter\r";
+  TEInsert(text.data(), static_cast<int32_t>(text.size()), w.te);
+  ASSERT_TRUE(PrintScriptWindow(&w));
+  const std::string& log = FakePrint::log;
+  const size_t name = log.find("DrawText \"Name\"");
+  ASSERT_NE(name, std::string::npos) << log;
+  EXPECT_EQ(log.find("DrawText \"Name\"", name + 1), std::string::npos) << log;
+  EXPECT_EQ(log.find("|"), std::string::npos) << "no cell separator on paper";
+  TEDispose(w.te);
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "support/GoldenImage.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/events/IxelBackEndServices.h"
 #include "toolkit/files/IxelFiles.h"
@@ -103,6 +104,9 @@ TEST_F(ManualGeneration, ATableShowsItsRowsAndCells) {
   testsupport::OpenTestDisplayWindowWithFonts("Tessaro Manual");
   ScriptWindowRecord* w = NewScriptWindow("", 0, "Tables", kScriptWindowHelp, true);
   ASSERT_NE(w, nullptr);
+  // The same place and size whatever rectangles earlier windows left.
+  MoveWindow(&w->dialog->window, 40, 60, true);
+  SizeWindow(&w->dialog->window, 900, 400, false);
   ManualContext c;
   c.output = w;
   SetBodyStyle(&c);
@@ -125,5 +129,6 @@ TEST_F(ManualGeneration, ATableShowsItsRowsAndCells) {
     image = now;
     MicroSleep(20);
   }
-  EXPECT_TRUE(testsupport::MatchesGolden("script/manual_table", image, 8, 40));
+  EXPECT_TRUE(testsupport::MatchesGolden("script/manual_table", image, 8, 40))
+      << area.left << " " << area.top << " " << area.right << " " << area.bottom;
 }
