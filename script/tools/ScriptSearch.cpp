@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/paths/Dossiers.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "script/engine/ScriptEngine.h"
@@ -358,17 +359,33 @@ ScriptWindowRecord* WindowOfPath(const std::string& path, bool* opened) {
   return w;
 }
 
-// The files a run goes through after the first window: the included files, or the catalogue.
+// The real path of the program's own script folder, ending with '/'; "" when there is none.
+std::string ProgramScriptsFolder() {
+  PushPath("SearchScripts");
+  char here[kIxelPathBufferSize] = "";
+  const bool found = VaDossierScripts() == noErr && GetCurrentFolderPath(here) != 0;
+  PopPath("SearchScripts");
+  char real[4096];
+  if (!found || realpath(here, real) == nullptr) return "";
+  std::string folder = real;
+  if (folder.back() != '/') folder += '/';
+  return folder;
+}
+
+// The files a run goes through after the first window: the included files, or the catalogue
+// (the program's own scripts only with their option).
 std::vector<std::string> FilesToSearch(ScriptWindowRecord* first) {
   std::vector<std::string> files;
   if (gSearch.catalogue) {
+    const std::string program = gSearch.appScripts ? "" : ProgramScriptsFolder();
     const int16_t n = GetNbScriptsCatalogue();
-    for (int16_t i = 1; i <= n; ++i) {
+    for (int16_t i = 0; i < n; ++i) {  // the catalogue counts from 0
       char name[256] = "", identifier[780] = "", path[1100] = "";
       if (!GetNomScriptCatalogue(i, name, identifier) || name[0] == 0) continue;
       if (!FindCatalogueScript(name, path, sizeof path)) continue;
       char real[4096];
       const std::string full = realpath(path, real) ? real : path;
+      if (!program.empty() && full.compare(0, program.size(), program) == 0) continue;
       if (std::find(files.begin(), files.end(), full) == files.end()) files.push_back(full);
     }
   } else if (gSearch.includedFiles && first != nullptr) {
@@ -601,8 +618,6 @@ bool SearchInScriptWindow(ScriptWindowRecord* w, ScriptWindowRecord* results, in
   return selected;
 }
 
-// Least form: "also the program's scripts" is kept but the catalogue search always takes every
-//   catalogue script.
 void SearchReplace(ScriptWindowRecord* w, bool dialog, int32_t mode, const char* initial) {
   if (!dialog) {
     if (mode != kSearchAgain) gSearch.mode = mode;
