@@ -609,6 +609,42 @@ void MarkChanged(ScriptWindowRecord* w) {
   w->modified = true;
 }
 
+// The snap gauge: a borderless window 128 x 12 whose left edge lies at the mouse minus 8 x the
+// distance; while the button is down the distance follows the mouse, 8 pixels a step (0 to 16),
+// shown as a blue bar on white.
+void SnapGauge(ScriptWindowRecord* w) {
+  Point mouse{};
+  GetMouse(&mouse);
+  LocalToGlobal(&mouse);
+  const Rect bounds = CdRect(mouse.h - 8 * ComposerSnapDistance(), mouse.v - 6, mouse.h - 8 * ComposerSnapDistance() + 128,
+                             mouse.v + 6);
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  WindowPtr gauge = NewCWindow(nullptr, &bounds, "", false, 2, kInFront, false, nullptr);
+  if (gauge != nullptr) {
+    SetWindowEffectValue(gauge, 600);
+    ShowWindow(gauge);
+  }
+  for (int16_t shown = -1; Button();) {
+    if (gauge != nullptr) SetPort(&gauge->port);
+    Point p{};
+    GetMouse(&p);
+    if (gauge == nullptr) p.h = static_cast<int16_t>(p.h - bounds.left);
+    SetComposerSnapDistance(static_cast<int16_t>(std::clamp<int32_t>(p.h / 8, 0, 16)));
+    if (gauge != nullptr && shown != ComposerSnapDistance()) {
+      shown = ComposerSnapDistance();
+      Fill(CdRect(0, 0, 128, 12), 0xFFFFFF);
+      if (shown > 0) Fill(CdRect(0, 0, 8 * shown, 12), 0x2040D0);
+    }
+    MicroSleep(1);
+  }
+  if (gauge != nullptr) DisposeWindow(gauge);
+  SetPort(saved);
+  char text[40];
+  snprintf(text, sizeof text, "Snap distance %d", ComposerSnapDistance());
+  DrawStatus(w, text);
+}
+
 void ClickToolbar(ScriptWindowRecord* w, int button) {
   ScriptDialog* d = w->composer;
   if (button <= 7) {
@@ -625,19 +661,7 @@ void ClickToolbar(ScriptWindowRecord* w, int button) {
         "All unused methods of the current Interface Composer file will be removed. Do you confirm ?";
     if ((ConfirmeTexte(FrontNonFloatingWindow(), 0, question) & 0xFF) != 0) RemoveEmptyMethods(w);
   } else {
-    // The snap gauge: the distance follows the mouse, 8 pixels a step.
-    Point start{};
-    GetMouse(&start);
-    const int32_t origin = start.h - 8 * ComposerSnapDistance();
-    while (Button()) {
-      Point p{};
-      GetMouse(&p);
-      SetComposerSnapDistance(static_cast<int16_t>(std::clamp<int32_t>((p.h - origin) / 8, 0, 16)));
-      char text[40];
-      snprintf(text, sizeof text, "Snap distance %d", ComposerSnapDistance());
-      DrawStatus(w, text);
-      MicroSleep(1);
-    }
+    SnapGauge(w);
   }
   Redraw(w);
 }
