@@ -1030,9 +1030,9 @@ void ClickButtonStrip(ScriptWindowRecord* w, Point local) {
   if (local.h < x || local.h >= x + 60 || w->te == nullptr) return;
   Rect zone{strip.top, x, strip.bottom, static_cast<int16_t>(x + 60)};
   InsetRect(&zone, 2, 2);
-  char typed[8];
+  char typed[12];
   snprintf(typed, sizeof typed, "%d", static_cast<int>(std::min<int32_t>(CurrentLine(w->te) + 1, 999999)));
-  char initial[8];
+  char initial[12];
   memcpy(initial, typed, sizeof typed);
   TextFont(GetInterfaceFontNum(0));
   TextFace(0);
