@@ -240,7 +240,7 @@ bool GetNomScriptCatalogue(int16_t n, char* name, char* identifier) {
   if (n < 0 || n >= GetNbScriptsCatalogue()) return false;
   const CatalogueScript& s = gCatalogue.scripts[static_cast<size_t>(n)];
   if (name != nullptr) std::snprintf(name, 256, "%s", s.name.c_str());
-  if (identifier != nullptr) std::snprintf(identifier, 781, "%s", s.name.c_str());
+  if (identifier != nullptr) std::snprintf(identifier, 780, "%s", s.name.c_str());
   return true;
 }
 

@@ -10,6 +10,10 @@
 constexpr int32_t kTailleNomPageImprimable = kManualTextSize;
 constexpr int32_t kTailleTitrePageImprimable = 256;
 
-inline char* LitPageImprimable(FILE* file, char* title, char* name) { return ReadManualPage(file, title, name); }
+// The next page of a printable manual file: its body between "<!--|" and "<!--ENDPAGE-->"
+// (the caller frees it), its title and file name (254 characters at most); null at the end.
+inline char* LitPageImprimable(FILE* file, char* title, char* name) {
+  return ReadManualPage(file, title, name);
+}
 // The toolkit's hook of the folder copier for each "printable.htm" it copies.
 inline void FillPrintablePage(const char* path) { BuildManualPages(path); }

@@ -121,8 +121,10 @@ void SetEditedObject(ScriptWindowRecord* w, int16_t n);
 // names removed, in order, into removed (may be null). objectName names the object in the log.
 std::string RemoveEmptyMethodsText(const std::string& text, const char* objectName, int32_t* removed);
 void RemoveEmptyMethods(ScriptWindowRecord* w);
-// The report's text, and its window (kind 5).
-std::string ComposerReportText(ScriptWindowRecord* w);
+// The report about the design written into a help window's record (headings numbered, in the
+// record's section list); false without a dialog or a record.
+bool WriteComposerReportInto(ScriptWindowRecord* w, ScriptWindowRecord* report);
+// The report in a new help window (kind 5), shown.
 ScriptWindowRecord* WriteComposerReport(ScriptWindowRecord* w);
 
 // ---- Drawing and mouse ----

@@ -103,6 +103,25 @@ void Frame(const Rect& r, uint32_t rgb) {
 
 void TextAt(int32_t h, int32_t v, const char* text) { MoveToDrawCString(static_cast<int16_t>(h), static_cast<int16_t>(v), text); }
 
+// A caption: one line on the rect's bottom; a caption of several lines (carriage returns) from
+// the rect's top, a line a font height below the other.
+void CaptionAt(const Rect& r, int32_t left, const char* text) {
+  if (std::strchr(text, '\r') == nullptr) {
+    TextAt(left, r.bottom - 2, text);
+    return;
+  }
+  FontInfo info{};
+  GetFontInfo(&info);
+  const int32_t height = info.ascent + info.descent + info.leading;
+  int32_t baseline = r.top + info.ascent;
+  for (const char* line = text; line != nullptr; baseline += height) {
+    const char* end = std::strchr(line, '\r');
+    const std::string piece = end != nullptr ? std::string(line, end) : std::string(line);
+    TextAt(left, baseline, piece.c_str());
+    line = end != nullptr ? end + 1 : nullptr;
+  }
+}
+
 void CentredText(const Rect& r, const char* text) {
   const int32_t width = CStringWidth(text);
   TextAt((r.left + r.right - width) / 2, (r.top + r.bottom) / 2 + 4, text);
@@ -165,13 +184,13 @@ void DrawSampleBody(int32_t kind, const Rect& r, const char* caption) {
     }
     case kScriptItemStatText:
     case kScriptItemStatMediumText:
-    case kScriptItemStatBigText: TextAt(r.left, r.bottom - 2, caption); break;
+    case kScriptItemStatBigText: CaptionAt(r, r.left, caption); break;
     case kScriptItemEditText: {
       Fill(r, 0xFFFFFF);
       Rect outside = r;
       InsetRect(&outside, -2, -2);
       FrameRect(&outside);
-      TextAt(r.left + 1, r.bottom - 2, caption);
+      CaptionAt(r, r.left + 1, caption);
       break;
     }
     case kScriptItemPopupMenu: Fill(r, 0xF4F4F4); Frame(r, 0x606060); TextAt(r.left + 4, r.bottom - 4, "PopupMenu"); break;
@@ -590,6 +609,42 @@ void MarkChanged(ScriptWindowRecord* w) {
   w->modified = true;
 }
 
+// The snap gauge: a borderless window 128 x 12 whose left edge lies at the mouse minus 8 x the
+// distance; while the button is down the distance follows the mouse, 8 pixels a step (0 to 16),
+// shown as a blue bar on white.
+void SnapGauge(ScriptWindowRecord* w) {
+  Point mouse{};
+  GetMouse(&mouse);
+  LocalToGlobal(&mouse);
+  const Rect bounds = CdRect(mouse.h - 8 * ComposerSnapDistance(), mouse.v - 6, mouse.h - 8 * ComposerSnapDistance() + 128,
+                             mouse.v + 6);
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  WindowPtr gauge = NewCWindow(nullptr, &bounds, "", false, 2, kInFront, false, nullptr);
+  if (gauge != nullptr) {
+    SetWindowEffectValue(gauge, 600);
+    ShowWindow(gauge);
+  }
+  for (int16_t shown = -1; Button();) {
+    if (gauge != nullptr) SetPort(&gauge->port);
+    Point p{};
+    GetMouse(&p);
+    if (gauge == nullptr) p.h = static_cast<int16_t>(p.h - bounds.left);
+    SetComposerSnapDistance(static_cast<int16_t>(std::clamp<int32_t>(p.h / 8, 0, 16)));
+    if (gauge != nullptr && shown != ComposerSnapDistance()) {
+      shown = ComposerSnapDistance();
+      Fill(CdRect(0, 0, 128, 12), 0xFFFFFF);
+      if (shown > 0) Fill(CdRect(0, 0, 8 * shown, 12), 0x2040D0);
+    }
+    MicroSleep(1);
+  }
+  if (gauge != nullptr) DisposeWindow(gauge);
+  SetPort(saved);
+  char text[40];
+  snprintf(text, sizeof text, "Snap distance %d", ComposerSnapDistance());
+  DrawStatus(w, text);
+}
+
 void ClickToolbar(ScriptWindowRecord* w, int button) {
   ScriptDialog* d = w->composer;
   if (button <= 7) {
@@ -606,19 +661,7 @@ void ClickToolbar(ScriptWindowRecord* w, int button) {
         "All unused methods of the current Interface Composer file will be removed. Do you confirm ?";
     if ((ConfirmeTexte(FrontNonFloatingWindow(), 0, question) & 0xFF) != 0) RemoveEmptyMethods(w);
   } else {
-    // The snap gauge: the distance follows the mouse, 8 pixels a step.
-    Point start{};
-    GetMouse(&start);
-    const int32_t origin = start.h - 8 * ComposerSnapDistance();
-    while (Button()) {
-      Point p{};
-      GetMouse(&p);
-      SetComposerSnapDistance(static_cast<int16_t>(std::clamp<int32_t>((p.h - origin) / 8, 0, 16)));
-      char text[40];
-      snprintf(text, sizeof text, "Snap distance %d", ComposerSnapDistance());
-      DrawStatus(w, text);
-      MicroSleep(1);
-    }
+    SnapGauge(w);
   }
   Redraw(w);
 }
@@ -712,17 +755,47 @@ bool DragSelectedItems(ScriptWindowRecord* w, Point start, int32_t item) {
   return true;
 }
 
-// A text typed in place over a rect (one line, 1023 bytes at most); true when it changed.
-// Least form: one line in the edit field of the one-value dialogs: no multi-line edit, no
-//   centred text and no growth of the item with its text.
-bool EditTextInPlace(ScriptWindowRecord* w, const Rect& rect, char* text, size_t size) {
+// The height a text takes laid out in the port's style across a width (lines broken at carriage
+// returns and words).
+int32_t LaidTextHeight(const char* text, const Rect& across) {
+  TEHandle te = TEStyleNew(&across, &across);
+  if (te == nullptr) return 0;
+  (*te)->noRedraw = 1;
+  TESetUTF8Mode(te, true);
+  TESetText(text, static_cast<int32_t>(std::strlen(text)), te);
+  TECalText(te);
+  const int32_t height = (*te)->nLines > 0 ? static_cast<int32_t>(TEGetHeight(0, (*te)->nLines - 1, te)) : 0;
+  TEDispose(te);
+  return height;
+}
+
+// A text typed in place over *rect in the port's style (1023 bytes at most): one line centred
+// vertically on the font's height, or several lines; centred text when asked. *rect grows to
+// the text: to the right for one line, downwards for several. True when the text changed.
+bool EditTextInPlace(ScriptWindowRecord* w, bool centred, bool multiLine, Rect* rect, char* text, size_t size) {
   char edited[1024];
   snprintf(edited, sizeof edited, "%s", text);
   GrafPtr saved = nullptr;
   GetPort(&saved);
   SetPort(&w->dialog->window.port);
+  Rect field = *rect;
+  if (!multiLine) {
+    FontInfo info{};
+    GetFontInfo(&info);
+    const int16_t height = static_cast<int16_t>(info.ascent + info.descent + info.leading);
+    field.top = static_cast<int16_t>((rect->top + rect->bottom - height) / 2);
+    field.bottom = static_cast<int16_t>(field.top + height);
+  }
+  const int32_t filter = (multiLine ? kFiltreChampLignes : 0) | (centred ? kFiltreChampCentre : 0);
   Point click{};
-  const int16_t key = RunEditFieldDialog(&rect, true, edited, &click, static_cast<int32_t>(sizeof edited));
+  const int16_t key = RunEditFieldDialog(&field, true, edited, &click, static_cast<int32_t>(sizeof edited), true, filter);
+  if (key != 27 && multiLine) {
+    const int32_t height = LaidTextHeight(edited, field);
+    if (height > field.bottom - field.top) rect->bottom = static_cast<int16_t>(std::min<int32_t>(field.top + height, INT16_MAX));
+  } else if (key != 27) {
+    const int32_t width = TextWidth(edited, 0, static_cast<int16_t>(std::strlen(edited))) + 4;
+    if (width > field.right - field.left) rect->right = static_cast<int16_t>(std::min<int32_t>(field.left + width, INT16_MAX));
+  }
   SetPort(saved);
   if (key == 27 || std::strcmp(edited, text) == 0) return false;
   snprintf(text, size, "%s", edited);
@@ -731,15 +804,26 @@ bool EditTextInPlace(ScriptWindowRecord* w, const Rect& rect, char* text, size_t
 
 void EditItemCaption(ScriptWindowRecord* w, int32_t item) {
   ScriptDialogItem* it = ScriptDialogItemAt(w->composer, item);
+  const int32_t kind = it->kind;
   Rect r = ItemWindowRect(w, item);
-  if (it->kind == kScriptItemFrameRect) r = CdRect(r.left + 8, r.top - 10, r.right, r.top + 2);
-  else if (it->kind == kScriptItemCheckBox || it->kind == kScriptItemRadio) r.left = static_cast<int16_t>(r.left + 20);
-  if (r.bottom - r.top < 16) r.bottom = static_cast<int16_t>(r.top + 16);
+  if (kind == kScriptItemFrameRect) r = CdRect(r.left + 8, r.top - 10, r.right, r.top + 2);
+  else if (kind == kScriptItemCheckBox || kind == kScriptItemRadio) r.left = static_cast<int16_t>(r.left + 20);
+  const bool multiLine = kind >= kScriptItemStatText && kind <= kScriptItemEditText;
   char caption[1024];
   snprintf(caption, sizeof caption, "%s", it->caption);
-  if (!EditTextInPlace(w, r, caption, sizeof caption)) return;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&w->dialog->window.port);
+  SetKindStyle(kind);
+  Rect grown = r;
+  const bool changed = EditTextInPlace(w, kind == kScriptItemButton, multiLine, &grown, caption, sizeof caption);
+  SetPort(saved);
+  if (!changed) return;
   it = ScriptDialogItemAt(w->composer, item);
   snprintf(it->caption, sizeof it->caption, "%s", caption);
+  // The item grows with its text as the edit did.
+  if (multiLine) it->area.bottom = static_cast<int16_t>(it->area.bottom + (grown.bottom - r.bottom));
+  else it->area.right = static_cast<int16_t>(it->area.right + (grown.right - r.right));
 }
 
 // A double click on the edited item's name tag asks for its new name; true when the point
@@ -827,7 +911,8 @@ void ComposerClick(ScriptWindowRecord* w, Point p, int16_t modifiers) {
   if (twice && PtInRect(p, &title)) {
     char text[256];
     snprintf(text, sizeof text, "%s", d->title);
-    if (EditTextInPlace(w, title, text, sizeof text)) {
+    Rect field = title;
+    if (EditTextInPlace(w, false, false, &field, text, sizeof text)) {
       MarkChanged(w);
       snprintf(d->title, sizeof d->title, "%s", text);
     }

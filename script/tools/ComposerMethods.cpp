@@ -11,6 +11,8 @@
 
 #include "script/JournalScript.h"
 #include "script/tools/Composer.h"
+#include "script/tools/manual/ManualGenerator.h"
+#include "script/tools/manual/ManualWriter.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/text/IxelTEStyle.h"
@@ -348,91 +350,124 @@ void RemoveEmptyMethods(ScriptWindowRecord* w) {
 
 namespace {
 
-std::string Printed(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Printed(const char* format, ...) {
-  char line[2400];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  return line;
-}
-
-// The object's methods as the pane shows them (skeletons given to an object without any).
-std::string ObjectMethods(ScriptWindowRecord* w, int16_t slot) {
+// The object's methods as the pane shows them (skeletons given to an object without any),
+// inserted plain into the report.
+void InsertObjectMethods(ManualContext* c, ScriptWindowRecord* w, int16_t slot) {
+  SetIndexedStyle(c, false, kManualExampleFont, 12, 0);
   SetEditedObject(w, slot);
   const std::string text = ScriptWindowText(w);
   SetEditedObject(w, -1);
-  return text;
+  InsertManualBytes(c->output, text.data(), text.size());
 }
 
 bool RectsMeet(const Rect& a, const Rect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-}  // namespace
+// A paragraph of the report, its level marker first, tabs kept.
+void ReportLine(ManualContext* c, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void ReportLine(ManualContext* c, const char* format, ...) {
+  char line[2400];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  WriteManualTextIndexed(c, true, false, false, "%s", line);
+}
 
-std::string ComposerReportText(ScriptWindowRecord* w) {
-  ScriptDialog* d = ComposerDialog(w);
-  if (d == nullptr) return "";
-  const int16_t edited = d->editedItem;
-  SetEditedObject(w, -1);
-  const int32_t n = NbControlesScript(d);
-  std::string out = "1. The dialog\r";
-  out += Printed("The size of the dialog box is %d horizontally and %d vertically.\r", d->area.right, d->area.bottom);
-  out += Printed("The dialog title is '%s'.\r", d->title);
-  out += Printed("There is %d items objects in this dialog.\r", n - 1);
+void WriteReportDialog(ManualContext* c, ScriptWindowRecord* w, ScriptDialog* d, int32_t n) {
+  NextSection(c);
+  WriteHeading(c, true, true, "%s", "The dialog");
+  EnterSubsection(c);
+  SetHtmlImportStyle(c, true);
+  ReportLine(c, "The size of the dialog box is %d horizontally and %d vertically.\r", d->area.right, d->area.bottom);
+  ReportLine(c, "The dialog title is '%s'.\r", d->title);
+  ReportLine(c, "There is %d items objects in this dialog.\r", n - 1);
   if (d->defaultItem >= 1 && d->defaultItem < n)
-    out += Printed("The default Ok item is '%s'.\r", ScriptDialogItemAt(d, d->defaultItem)->name);
+    ReportLine(c, "The default Ok item is '%s'.\r", ScriptDialogItemAt(d, d->defaultItem)->name);
   if (d->cancelItem >= 1 && d->cancelItem < n)
-    out += Printed("The default Cancel item is '%s'.\r", ScriptDialogItemAt(d, d->cancelItem)->name);
-  out += "Dialog Methods : \r";
-  out += ObjectMethods(w, 0);
-  out += "\r2. The Items\r";
+    ReportLine(c, "The default Cancel item is '%s'.\r", ScriptDialogItemAt(d, d->cancelItem)->name);
+  ReportLine(c, "%s", "Dialog Methods : \r");
+  InsertObjectMethods(c, w, 0);
+}
+
+void WriteReportItems(ManualContext* c, ScriptWindowRecord* w, ScriptDialog* d, int32_t n) {
+  LeaveSubsection(c);
+  WriteHeading(c, true, true, "%s", "The Items");
+  EnterSubsection(c);
   for (int32_t i = 1; i < n; ++i) {
     const ScriptDialogItem it = *ScriptDialogItemAt(d, i);
-    out += Printed("2.%d. Item '%s'\r", i, it.name);
-    out += Printed("The item type is '%s'.\r", ComposerKind(it.kind).typeName);
-    out += Printed("The item position is %d horizontally and %d vertically.\r", it.area.left, it.area.top);
-    out += Printed("The item size is %d horizontally and %d vertically.\r", it.area.right - it.area.left,
-                   it.area.bottom - it.area.top);
-    out += it.caption[0] != 0 ? Printed("The item caption is '%s'\r", it.caption) : "The item as no caption.\r";
-    out += "Item Methods : \r";
-    out += ObjectMethods(w, static_cast<int16_t>(i));
+    WriteHeading(c, true, true, "Item '%s'", it.name);
+    EnterSubsection(c);
+    SetHtmlImportStyle(c, true);
+    ReportLine(c, "The item type is '%s'.\r", ComposerKind(it.kind).typeName);
+    ReportLine(c, "The item position is %d horizontally and %d vertically.\r", it.area.left, it.area.top);
+    ReportLine(c, "The item size is %d horizontally and %d vertically.\r", it.area.right - it.area.left,
+               it.area.bottom - it.area.top);
+    if (it.caption[0] != 0) ReportLine(c, "The item caption is '%s'\r", it.caption);
+    else ReportLine(c, "%s", "The item as no caption.\r");
+    ReportLine(c, "%s", "Item Methods : \r");
+    InsertObjectMethods(c, w, static_cast<int16_t>(i));
+    LeaveSubsection(c);
   }
-  out += "\r3. Possible errors\r";
+}
+
+void WriteReportErrors(ManualContext* c, ScriptDialog* d, int32_t n) {
+  LeaveSubsection(c);
+  WriteHeading(c, true, true, "%s", "Possible errors");
+  EnterSubsection(c);
+  SetHtmlImportStyle(c, true);
   bool any = false;
   for (int32_t i = 1; i < n; ++i)
-    for (int32_t j = i + 1; j < n; ++j) {
-      const ScriptDialogItem* a = ScriptDialogItemAt(d, i);
-      const ScriptDialogItem* b = ScriptDialogItemAt(d, j);
-      if (std::strcmp(a->name, b->name) == 0) {
-        out += Printed("At least two items have the same name :'%s'\r", a->name);
+    for (int32_t j = i + 1; j < n; ++j)
+      if (std::strcmp(ScriptDialogItemAt(d, i)->name, ScriptDialogItemAt(d, j)->name) == 0) {
+        ReportLine(c, "At least two items have the same name :'%s'\r", ScriptDialogItemAt(d, i)->name);
         any = true;
       }
-    }
   for (int32_t i = 1; i < n; ++i)
     for (int32_t j = i + 1; j < n; ++j) {
       const ScriptDialogItem* a = ScriptDialogItemAt(d, i);
       const ScriptDialogItem* b = ScriptDialogItemAt(d, j);
       if (a->kind != kScriptItemFrameRect && b->kind != kScriptItemFrameRect && RectsMeet(a->area, b->area)) {
-        out += Printed("Items '%s' and '%s' overlaps.\r", a->name, b->name);
+        ReportLine(c, "Items '%s' and '%s' overlaps.\r", a->name, b->name);
         any = true;
       }
     }
-  if (!any) out += "No error detected.\r";
-  SetEditedObject(w, edited);
-  return out;
+  if (!any) ReportLine(c, "%s", "No error detected.\r");
 }
 
-// Least form: the report is plain text in a help window, its headings numbered in the text (no
-//   styles, section list or index: the manual text writer is not built).
+}  // namespace
+
+bool WriteComposerReportInto(ScriptWindowRecord* w, ScriptWindowRecord* report) {
+  ScriptDialog* d = ComposerDialog(w);
+  if (d == nullptr || report == nullptr || report->te == nullptr) return false;
+  const int16_t edited = d->editedItem;
+  SetEditedObject(w, -1);
+  ManualContext c;
+  c.output = report;
+  c.levelOffset = 3;
+  TEInhibitRedraw(report->te);
+  const int32_t n = NbControlesScript(d);
+  WriteReportDialog(&c, w, d, n);
+  WriteReportItems(&c, w, d, n);
+  WriteReportErrors(&c, d, n);
+  WriteManualTextIndexed(&c, true, false, false, "%s", "\r[$.B]\r");
+  TEAllowRedraw(report->te);
+  SetEditedObject(w, edited);
+  return true;
+}
+
 ScriptWindowRecord* WriteComposerReport(ScriptWindowRecord* w) {
   if (ComposerDialog(w) == nullptr) return nullptr;
   char title[1000];
   snprintf(title, sizeof title, "Report about Interface Composer File '%s'", w->fileName);
-  const std::string text = ComposerReportText(w);
-  ScriptWindowRecord* report = NewScriptWindow(text.data(), text.size(), title, kScriptWindowHelp, true);
-  if (report != nullptr && report->te != nullptr) TESetSelect(0, 0, report->te);
+  ScriptWindowRecord* report = NewScriptWindow("", 0, title, kScriptWindowHelp, false);
+  if (report == nullptr || report->te == nullptr) return report;
+  WriteComposerReportInto(w, report);
+  PlaceElementsEditeurScript(report);
+  TESetSelect(0, 0, report->te);
+  UpdateScriptScrollBars(report);
+  if (report->dialog != nullptr) ShowWindow(reinterpret_cast<WindowPtr>(report->dialog));
+  RefreshSectionOffsets(report);
   return report;
 }

@@ -7,15 +7,18 @@
 #include <strings.h>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/paths/Dossiers.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "script/engine/ScriptEngine.h"
 #include "script/MenusScripts.h"
+#include "script/tools/Composer.h"
 #include "script/tools/ScriptWindows.h"
 #include "toolkit/core/IxelPaths.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/text/IxelTEStyle.h"
 #include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindows.h"
@@ -101,7 +104,8 @@ void AppendResult(ScriptWindowRecord* results, const std::string& line, int32_t 
 }
 
 // One results line for the match at `at` of the text.
-void ListMatchesOfRange(const char* fileName, const std::string& text, int32_t at, int32_t length, ScriptWindowRecord* results) {
+void ListMatchesOfRange(const char* fileName, const std::string& text, int32_t at, int32_t length, ScriptWindowRecord* results,
+                        int32_t object = -1, const char* objectName = nullptr) {
   int32_t line = 0;
   int32_t lineStart = 0;
   for (int32_t i = 0; i < at; ++i)
@@ -113,7 +117,8 @@ void ListMatchesOfRange(const char* fileName, const std::string& text, int32_t a
   while (lineEnd < static_cast<int32_t>(text.size()) && !IsLineEndByte(text[static_cast<size_t>(lineEnd)])) ++lineEnd;
   int32_t bold = -1;
   const std::string entry =
-      SearchResultLine(fileName, line + 1, text.data() + lineStart, lineEnd - lineStart, at - lineStart, length, at, &bold);
+      SearchResultLine(fileName, line + 1, text.data() + lineStart, lineEnd - lineStart, at - lineStart, length, at, &bold,
+                       object, objectName);
   AppendResult(results, entry, bold, length);
 }
 
@@ -123,6 +128,31 @@ int32_t ListMatchesOfText(const char* fileName, const std::string& text, ScriptW
       FindSearchMatches(text.data(), static_cast<int32_t>(text.size()), 0, static_cast<int32_t>(text.size()), gSearch);
   for (int32_t m : matches) ListMatchesOfRange(fileName, text, m, SearchTextLength(), results);
   return static_cast<int32_t>(matches.size());
+}
+
+// The interface file's dialog of a window whose file is a "vof" or "voc", or null.
+ScriptDialog* InterfaceDialogOf(const ScriptWindowRecord* w) {
+  ScriptDialog* d = ComposerDialog(w);
+  if (d == nullptr) return nullptr;
+  const char* dot = strrchr(w->fileName, '.');
+  return dot != nullptr && (strcasecmp(dot, ".vof") == 0 || strcasecmp(dot, ".voc") == 0) ? d : nullptr;
+}
+
+// The scripts of every object of an interface window, the edited one as its pane holds it.
+std::string InterfaceScripts(const ScriptWindowRecord* w, ScriptDialog* d) {
+  std::string all;
+  const int32_t n = NbControlesScript(d);
+  for (int32_t i = 0; i < n; ++i) {
+    if (i == d->editedItem) {
+      all += ScriptWindowText(w);
+    } else if (Handle methods = ScriptDialogItemAt(d, i)->methodText) {
+      const int32_t size = IxelGetHandleSize(methods);
+      all.append(*methods, static_cast<size_t>(size));
+      if (!all.empty() && all.back() == 0) all.pop_back();
+    }
+    all += '\r';
+  }
+  return all;
 }
 
 }  // namespace
@@ -166,9 +196,14 @@ std::vector<int32_t> FindSearchMatches(const char* text, int32_t length, int32_t
 }
 
 std::string SearchResultLine(const char* fileName, int32_t lineNumber, const char* line, int32_t lineLength,
-                             int32_t matchInLine, int32_t matchLength, int32_t offset, int32_t* boldStart) {
-  char prefix[1100];
-  snprintf(prefix, sizeof prefix, "File \"%s\" Line %d: ", fileName ? fileName : "", lineNumber);
+                             int32_t matchInLine, int32_t matchLength, int32_t offset, int32_t* boldStart,
+                             int32_t object, const char* objectName) {
+  char prefix[1200];
+  if (object >= 0)
+    snprintf(prefix, sizeof prefix, "File \"%s\" Object %d (%s) Line %d: ", fileName ? fileName : "", object,
+             objectName ? objectName : "", lineNumber);
+  else
+    snprintf(prefix, sizeof prefix, "File \"%s\" Line %d: ", fileName ? fileName : "", lineNumber);
   std::string out = prefix;
   int32_t from = 0;
   while (from < matchInLine && static_cast<unsigned char>(line[from]) <= 32) ++from;
@@ -209,7 +244,9 @@ void AddFileToSearchList(const ScriptWindowRecord* w, std::vector<std::string>* 
   char path[1600];
   if (w->folderPath[0] == 0 || !JoinPath(path, sizeof path, w->folderPath, w->fileName)) return;
   char real[4096];
-  AddIncludedFilesToSearchList(realpath(path, real) ? real : path, ScriptWindowText(w), files);
+  ScriptDialog* d = w->kind == kScriptWindowInterface ? ComposerDialog(w) : nullptr;
+  AddIncludedFilesToSearchList(realpath(path, real) ? real : path, d != nullptr ? InterfaceScripts(w, d) : ScriptWindowText(w),
+                               files);
 }
 
 namespace {
@@ -322,17 +359,33 @@ ScriptWindowRecord* WindowOfPath(const std::string& path, bool* opened) {
   return w;
 }
 
-// The files a run goes through after the first window: the included files, or the catalogue.
+// The real path of the program's own script folder, ending with '/'; "" when there is none.
+std::string ProgramScriptsFolder() {
+  PushPath("SearchScripts");
+  char here[kIxelPathBufferSize] = "";
+  const bool found = VaDossierScripts() == noErr && GetCurrentFolderPath(here) != 0;
+  PopPath("SearchScripts");
+  char real[4096];
+  if (!found || realpath(here, real) == nullptr) return "";
+  std::string folder = real;
+  if (folder.back() != '/') folder += '/';
+  return folder;
+}
+
+// The files a run goes through after the first window: the included files, or the catalogue
+// (the program's own scripts only with their option).
 std::vector<std::string> FilesToSearch(ScriptWindowRecord* first) {
   std::vector<std::string> files;
   if (gSearch.catalogue) {
+    const std::string program = gSearch.appScripts ? "" : ProgramScriptsFolder();
     const int16_t n = GetNbScriptsCatalogue();
-    for (int16_t i = 1; i <= n; ++i) {
+    for (int16_t i = 0; i < n; ++i) {  // the catalogue counts from 0
       char name[256] = "", identifier[780] = "", path[1100] = "";
       if (!GetNomScriptCatalogue(i, name, identifier) || name[0] == 0) continue;
       if (!FindCatalogueScript(name, path, sizeof path)) continue;
       char real[4096];
       const std::string full = realpath(path, real) ? real : path;
+      if (!program.empty() && full.compare(0, program.size(), program) == 0) continue;
       if (std::find(files.begin(), files.end(), full) == files.end()) files.push_back(full);
     }
   } else if (gSearch.includedFiles && first != nullptr) {
@@ -342,8 +395,28 @@ std::vector<std::string> FilesToSearch(ScriptWindowRecord* first) {
   return files;
 }
 
+// With all objects, an interface window's search goes through the script of each of its
+// objects, whole, edited in turn; the object edited before comes back after.
+bool SearchInterfaceObjects(ScriptWindowRecord* w) {
+  ScriptDialog* d = ComposerDialog(w);
+  const int16_t edited = d->editedItem;
+  bool found = false;
+  const int32_t n = NbControlesScript(d);
+  for (int32_t i = 0; i < n && !found && !gRun->stopped; ++i) {
+    SetEditedObject(w, static_cast<int16_t>(i));
+    found = SearchInScriptWindow(w, gRun->results, 0, (*w->te)->length);
+  }
+  SetEditedObject(w, edited);
+  return found;
+}
+
+bool SearchesObjects(const ScriptWindowRecord* w) {
+  return gSearch.allObjects && w->kind == kScriptWindowInterface && ComposerDialog(w) != nullptr && w->te != nullptr;
+}
+
 // Searches one more window over its whole text; true when the run ends there.
 bool SearchWholeWindow(ScriptWindowRecord* w) {
+  if (SearchesObjects(w)) return SearchInterfaceObjects(w) || gRun->stopped;
   const int32_t length = w->te ? (*w->te)->length : 0;
   return SearchInScriptWindow(w, gRun->results, 0, length) || gRun->stopped;
 }
@@ -399,7 +472,9 @@ bool RunSearch(ScriptWindowRecord* first) {
     ResultsWindow(title);
   }
   bool found = false;
-  if (first != nullptr && first->te != nullptr) {
+  if (first != nullptr && SearchesObjects(first)) {
+    found = SearchInterfaceObjects(first);
+  } else if (first != nullptr && first->te != nullptr) {
     TERec* r = *first->te;
     int32_t start = 0, end = r->length;
     if (gSearch.mode == kSearchReplaceSelection || (gSearch.mode == kSearchReplaceAll && gSearch.selectionOnly)) {
@@ -511,7 +586,10 @@ bool SearchInScriptWindow(ScriptWindowRecord* w, ScriptWindowRecord* results, in
     if (m.empty()) break;
     const int32_t at = m.front();
     if (gSearch.mode == kSearchListAll) {
-      ListMatchesOfRange(w->fileName, text, at, n, gRun->results);
+      ScriptDialog* d = InterfaceDialogOf(w);
+      const int16_t object = d != nullptr ? d->editedItem : -1;
+      ListMatchesOfRange(w->fileName, text, at, n, gRun->results, object,
+                         object == 0 ? "Dialog" : object > 0 ? ScriptDialogItemAt(d, object)->name : nullptr);
       from = at + n;
     } else if (gSearch.mode == kSearchFind) {
       ShowFoundWindow(w);
@@ -540,10 +618,6 @@ bool SearchInScriptWindow(ScriptWindowRecord* w, ScriptWindowRecord* results, in
   return selected;
 }
 
-// Least form: the option "all objects of the interface file" makes every button but Replace all
-//   list, over the window's own text only (the search does not walk the object scripts of an
-//   interface file); "also the program's scripts" is kept but the catalogue search always takes
-//   every catalogue script.
 void SearchReplace(ScriptWindowRecord* w, bool dialog, int32_t mode, const char* initial) {
   if (!dialog) {
     if (mode != kSearchAgain) gSearch.mode = mode;

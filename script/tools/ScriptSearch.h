@@ -43,11 +43,13 @@ int32_t SearchTextLength();
 std::vector<int32_t> FindSearchMatches(const char* text, int32_t length, int32_t start, int32_t end,
                                        const SearchSettings& s);
 
-// One results line: "File \"name\" Line n: " then the line without its codes (from its first
+// One results line: "File \"name\" Line n: " (with an object of an interface file,
+// "File \"name\" Object k (its name) Line n: ") then the line without its codes (from its first
 // character above blank), the match in bold, the rest and " [$F<offset>]\r". boldStart and
 // boldLength locate the match in the returned text.
 std::string SearchResultLine(const char* fileName, int32_t lineNumber, const char* line, int32_t lineLength,
-                             int32_t matchInLine, int32_t matchLength, int32_t offset, int32_t* boldStart);
+                             int32_t matchInLine, int32_t matchLength, int32_t offset, int32_t* boldStart,
+                             int32_t object = -1, const char* objectName = nullptr);
 
 // Selects the next match after the selection start, wrapping to the text's start; false when none.
 bool SearchNextInWindow(ScriptWindowRecord* w);

@@ -1005,8 +1005,7 @@ void PopupHistory(ScriptWindowRecord* w, Point local) {
 
 }  // namespace
 
-// Least form: the line number is asked in the one-value dialog (no field typed in place over the
-//   zone); "Balance" of the window menu does nothing.
+// Least form: "Balance" of the window menu does nothing.
 void ClickButtonStrip(ScriptWindowRecord* w, Point local) {
   if (w == nullptr || w->dialog == nullptr) return;
   Rect strip{};
@@ -1026,16 +1025,28 @@ void ClickButtonStrip(ScriptWindowRecord* w, Point local) {
     }
     x = static_cast<int16_t>(x + 24);
   }
-  // The line-number zone: the caret to the start of the line typed (from 1, kept to the text's lines).
+  // The line-number zone: a number typed in place over it (6 digits at most, Escape keeps the
+  // current line), the caret to the start of that line (from 1, kept to the text's lines).
   if (local.h < x || local.h >= x + 60 || w->te == nullptr) return;
-  int16_t line = static_cast<int16_t>(std::min<int32_t>(CurrentLine(w->te) + 1, 32767));
-  if (!AskShortValueText("Line", &line)) return;
+  Rect zone{strip.top, x, strip.bottom, static_cast<int16_t>(x + 60)};
+  InsetRect(&zone, 2, 2);
+  char typed[12];
+  snprintf(typed, sizeof typed, "%d", static_cast<int>(std::min<int32_t>(CurrentLine(w->te) + 1, 999999)));
+  char initial[12];
+  memcpy(initial, typed, sizeof typed);
+  TextFont(GetInterfaceFontNum(0));
+  TextFace(0);
+  TextSize(9);
+  if (RunEditFieldDialog(&zone, true, typed, nullptr, 7, true, kFiltreNaturels) == 27) memcpy(typed, initial, sizeof typed);
+  const int32_t line = typed[0] != 0 ? static_cast<int32_t>(strtol(typed, nullptr, 10)) : CurrentLine(w->te) + 1;
   const int32_t last = std::max<int32_t>((*w->te)->nLines, 1);
   const int32_t start = TEGetLineStart(w->te, std::clamp<int32_t>(line, 1, last) - 1);
   TESetSelect(start, start, w->te);
   TESelView(w->te);
   UpdateScriptScrollBars(w);
   SavePaneState(w);
+  DrawButtonStrip(w->dialog, 21);
+  DrawScriptGutter(w);
 }
 
 namespace {

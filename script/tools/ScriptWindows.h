@@ -361,6 +361,8 @@ struct ErrorLocation {
   int32_t line = -1;  // from 1, -1 none
   int32_t column = -1;
   int32_t offset = -1;  // "[$F" offset
+  int32_t object = -1;  // an interface file's object, -1 none
+  int32_t objectLine = 0;  // the line within that object's methods
 };
 bool ParseErrorLocation(const char* line, ErrorLocation* out);
 // The place in a text record: the line index (clamped to the last line) and the offset;

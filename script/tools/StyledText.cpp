@@ -6,6 +6,7 @@
 #include "engine/score/ReglagesGeneraux.h"
 #include "script/tools/KeywordDictionary.h"
 #include "script/tools/ScriptWindows.h"
+#include "script/tools/manual/ManualWriter.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -15,6 +16,7 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/files/IxelOpenURL.h"
+#include "toolkit/text/IxelTEStyle.h"
 
 namespace {
 
@@ -385,24 +387,21 @@ void DrawUnderlinedText(TEHandle te, const std::string& shown, const RGBColor* t
   RGBForeColor(&saved);
 }
 
+RGBColor CellBackground(uint32_t rgb) {
+  return RGBColor{static_cast<uint16_t>(((rgb >> 16) & 0xFF) << 8), static_cast<uint16_t>(((rgb >> 8) & 0xFF) << 8),
+                  static_cast<uint16_t>((rgb & 0xFF) << 8)};
+}
+
 // A cell's text up to a further row code, which it never draws.
 int32_t CellShownLength(const char* text, const TableCellBox& c) {
   const char* nested = static_cast<const char*>(memmem(text + c.start, static_cast<size_t>(c.end - c.start), "[$A", 3));
   return nested != nullptr ? static_cast<int32_t>(nested - (text + c.start)) : c.end - c.start;
 }
 
-// Where a cell's text starts: after the margin, by its column's justification.
-int32_t CellTextLeft(TEHandle te, const TableGrid& grid, const TableCellBox& c) {
-  const int32_t width = static_cast<int32_t>(MeasureStyledRun(te, TextOf(te), c.start, CellShownLength(TextOf(te), c)));
-  const int32_t inner = c.rect.right - c.rect.left - 2 * grid.margin;
-  int32_t x = c.rect.left + grid.margin;
-  const int16_t justification = grid.column[c.column].justification;
-  if (justification == 1) x += (inner - width) / 2;
-  else if (justification == -1) x += inner - width;
-  return x;
-}
+void DrawCellText(TEHandle cell);
 
-// The code of a table cell under a point (its text's codes by their drawn spans), or -1.
+// The code of a table cell under a point, found in the cell's own record and given as the
+// offset of the same code in the row's text; -1 when there is none.
 int32_t FindCodeInTableRow(TEHandle te, int32_t line, Point where, int32_t* codeEnd) {
   const char* text = TextOf(te);
   const int32_t lineStart = TEGetLineStart(te, line);
@@ -417,24 +416,27 @@ int32_t FindCodeInTableRow(TEHandle te, int32_t line, Point where, int32_t* code
   for (int k = 0; k < count; ++k) {
     const TableCellBox& c = cells[k];
     if (!PtInRect(where, &c.rect)) continue;
-    const int32_t left = CellTextLeft(te, grid, c), end = c.start + CellShownLength(text, c);
-    for (int32_t i = c.start; i < end; ++i) {
-      if (!CodeStartsAt(text, i, end)) continue;
-      const int32_t e = CodeEnd(text, i, end);
-      const float x = static_cast<float>(left) + MeasureStyledRun(te, text, c.start, i - c.start);
-      const float w = MeasureStyledRun(te, text, i, e - i);
-      if (where.h >= x && where.h < x + w) {
-        *codeEnd = e;
-        return i;
-      }
-      i = e - 1;
+    Rect inner{};
+    TEHandle cell = NewTableCellText(te, false, grid, c, &inner);
+    if (cell == nullptr) return -1;
+    char code[256];
+    const int32_t inCell = FindCodeAtPoint(cell, where, code, sizeof code);
+    TEDispose(cell);
+    if (inCell < 0) return -1;
+    // The same code in the cell's markup: the row's text keeps the cell untranslated.
+    const int32_t n = static_cast<int32_t>(strlen(code));
+    for (int32_t i = c.start; i + 2 + n <= c.end; ++i) {
+      if (!CodeStartsAt(text, i, c.end) || memcmp(text + i + 2, code, static_cast<size_t>(n)) != 0) continue;
+      *codeEnd = CodeEnd(text, i, c.end);
+      return i;
     }
     return -1;
   }
   return -1;
 }
 
-// Draws the row of the pen's line: backgrounds, cell texts by their justification, frames.
+// Draws the row of the pen's line: each cell's background, its text in a record of its own
+// laid out in the cell, and its frame.
 void DrawTableRow(TEHandle te) {
   Point pen{};
   GetPen(&pen);
@@ -442,26 +444,25 @@ void DrawTableRow(TEHandle te) {
   TableGrid grid;
   TableCellBox cells[kTableMaxColumns];
   const int count = TableRowCells(te, TEOffsetToLine(te, offset), pen.h, &grid, cells);
-  const char* text = TextOf(te);
   for (int k = 0; k < count; ++k) {
     const TableCellBox& c = cells[k];
     const TableColumn& column = grid.column[c.column];
     if (column.background != 0) {
-      const RGBColor colour{static_cast<uint16_t>(((column.background >> 16) & 0xFF) << 8),
-                            static_cast<uint16_t>(((column.background >> 8) & 0xFF) << 8),
-                            static_cast<uint16_t>((column.background & 0xFF) << 8)};
+      const RGBColor colour = CellBackground(column.background);
       EraseRectRGB(&c.rect, &colour);
     }
-    const int32_t length = CellShownLength(text, c);
-    MoveTo(static_cast<int16_t>(std::clamp<int32_t>(CellTextLeft(te, grid, c), INT16_MIN, INT16_MAX)), pen.v);
-    int32_t state = 0;
-    if (length > 0) DrawStyledRun(te, 0, text + c.start, length, &state);
+    Rect inner{};
+    if (TEHandle cell = NewTableCellText(te, true, grid, c, &inner)) {
+      DrawCellText(cell);
+      TEDispose(cell);
+    }
     if (column.framed) {
       Rect frame = c.rect;
       frame.right = static_cast<int16_t>(frame.right + 1);
       FrameRect(&frame);
     }
   }
+  MoveTo(pen.h, pen.v);
 }
 
 // Draws one code; false when the rest of the run is not drawn (a table row).
@@ -705,6 +706,73 @@ void InstallStyledTextHooks(TEHandle te, bool drawing, bool wrappedIndent) {
     (*te)->hooks.wrapAllowed = HookBreak;
   }
   if (wrappedIndent) (*te)->hooks.lineIndent = HookIndent;
+}
+
+namespace {
+
+// A nested record draws with its own line state; the row's line goes on with its own after.
+void DrawCellText(TEHandle cell) {
+  const LineState saved = gLineState;
+  TEUpdate(&(*cell)->viewRect, cell);
+  gLineState = saved;
+}
+
+// A length at 72 dots per inch at the zoom of the row's record: 0 stays 0, any other at
+// least 1 pixel.
+int16_t ZoomedLength(TEHandle row, const ScriptWindowRecord* w, int16_t length) {
+  if (length == 0) return 0;
+  const float zoom = w->tabWidth > 0 ? TabWidthOf(row) / static_cast<float>(w->tabWidth) : 1.0f;
+  return static_cast<int16_t>(std::max(1.0f, static_cast<float>(length) * zoom + 0.5f));
+}
+
+}  // namespace
+
+TEHandle NewTableCellText(TEHandle row, bool showing, const TableGrid& spec, const TableCellBox& cell, Rect* out) {
+  ScriptWindowRecord* w = row != nullptr ? OwnerOf(row) : nullptr;
+  const char* text = row != nullptr ? TextOf(row) : nullptr;
+  if (w == nullptr || text == nullptr || cell.column < 0 || cell.column >= kTableMaxColumns) return nullptr;
+  const int16_t em = ZoomedLength(row, w, spec.margin);
+  Rect inner = cell.rect;
+  InsetRect(&inner, em, em);
+  if (out != nullptr) *out = inner;
+  Rect view = showing ? inner : cell.rect;
+  TEHandle te = TEStyleNew(&inner, &view);
+  if (te == nullptr) return nullptr;
+  (*te)->hookData = w;
+  TESetUTF8Mode(te, TEIsUTF8(row));
+  TESetTabWidth(te, TabWidthOf(row));
+  InstallStyledTextHooks(te, true, false);
+  TESetAlignment(spec.column[cell.column].justification, te);
+  TESetEraseLines(0, te);
+  if (spec.column[cell.column].background != 0) {
+    const RGBColor colour = CellBackground(spec.column[cell.column].background);
+    TESetBackColor(te, &colour);
+  }
+  TextStyle style{};
+  int16_t height = 0, ascent = 0;
+  TEGetStyle(cell.start, &style, &height, &ascent, row);
+  TESetStyle(kTEStyleAll, &style, false, te);
+  // Filled without drawing: the caller draws the cell when it is laid out.
+  (*te)->noRedraw = 1;
+  TranslateCellMarkup(w, te, text + cell.start, static_cast<size_t>(CellShownLength(text, cell)), style);
+  TECalText(te);
+  (*te)->noRedraw = 0;
+  // A row not sized for its margins (one line high) keeps its first line inside the cell.
+  const int32_t room = cell.rect.bottom - cell.rect.top;
+  const int32_t lineHeight = (*te)->nLines > 0 ? static_cast<int32_t>(TEGetHeight(0, 0, te)) : 0;
+  const int16_t vertical = static_cast<int16_t>(std::clamp<int32_t>((room - lineHeight) / 2, 0, em));
+  if (vertical != em) {
+    inner.top = static_cast<int16_t>(cell.rect.top + vertical);
+    inner.bottom = static_cast<int16_t>(cell.rect.bottom - vertical);
+    (*te)->destRect.top = inner.top;
+    (*te)->destRect.bottom = inner.bottom;
+    if (showing) {
+      (*te)->viewRect.top = inner.top;
+      (*te)->viewRect.bottom = inner.bottom;
+    }
+    if (out != nullptr) *out = inner;
+  }
+  return te;
 }
 
 int32_t FindCodeAtPoint(TEHandle te, Point where, char* code, size_t size) {

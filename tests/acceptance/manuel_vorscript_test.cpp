@@ -84,6 +84,10 @@ TEST_F(Acceptance, TheVorScriptManualOpensFromTheHelpMenuAndPrints) {
   Image page;
   EXPECT_TRUE(testsupport::ReadPng(s.travail.path + "/manual1.png", &page));
   if (HasFailure()) s.Garde(page, "manual-printed-page");
+  // The chapter's page: its header, its text and its table framed (the footer's date left out).
+  Image chapitre;
+  ASSERT_TRUE(testsupport::ReadPng(s.travail.path + "/manual2.png", &chapitre));
+  EXPECT_TRUE(testsupport::MatchesGolden("acceptance/manual_printed_page", testsupport::Decoupe(chapitre, 0, 0, chapitre.width, 260), 8, 60));
   s.Quitte();
 }
 

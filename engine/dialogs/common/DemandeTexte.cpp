@@ -201,6 +201,7 @@ int16_t RunEditFieldDialog(const Rect* rect, bool frame, char* text, Point* clic
     TESetUTF8Mode(te, true);
     TESetMaxLength(te, bufferSize - 1);
     TESetInputFilter(te, filter & 0x1FF);
+    if ((filter & kFiltreChampCentre) != 0) TESetAlignment(1, te);
     const int32_t l = static_cast<int32_t>(CoupeUtf8Dt(text, static_cast<size_t>(bufferSize - 1)));
     TESetText(text, l, te);
     if (selectAll) TESetSelect(0, l, te);

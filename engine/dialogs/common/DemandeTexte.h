@@ -24,9 +24,9 @@ Handle AskNumberList(const char* prompt, const char* initial, int16_t count);
 Handle LitListeNombres(const char* text, int16_t count);
 
 // Input filters of the edit field: whole numbers, whole numbers of no sign, decimals; with
-// kFiltreChampLignes Return and Enter type a line break.
+// kFiltreChampLignes Return and Enter type a line break; kFiltreChampCentre centres the text.
 constexpr int32_t kFiltreEntiers = 0x156, kFiltreNaturels = 0x176, kFiltreDecimaux = 0x56,
-                  kFiltreChampLignes = 0x200;
+                  kFiltreChampLignes = 0x200, kFiltreChampCentre = 0x400;
 
 // An edit field over rect (the current port's coordinates) for the text, a buffer of
 // bufferSize bytes: the key that ended the edit (3 Enter, 9 Tab, 13 Return, 27 Escape or no

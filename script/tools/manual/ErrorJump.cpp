@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/paths/Dossiers.h"
 #include "script/MenusScripts.h"
+#include "script/tools/Composer.h"
+#include "script/tools/ScriptSearch.h"
 #include "script/tools/ScriptWindows.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -23,6 +26,24 @@ int32_t NumberAfter(const char* line, const char* key) {
   while (*p == ' ' || *p == ':' || *p == '=') ++p;
   if (*p < '0' || *p > '9') return -1;
   return static_cast<int32_t>(strtol(p, nullptr, 10));
+}
+
+// An interface file named by a log line, opened from the scripts' folder.
+ScriptWindowRecord* OpenInterfaceFromScriptsFolder(const char* name) {
+  PushPath("ErrorJump");
+  ScriptWindowRecord* w = VaDossierScripts() == noErr ? OpenScriptEditorWindow(name, kScriptWindowInterface, true) : nullptr;
+  PopPath("ErrorJump");
+  return w;
+}
+
+// The object selected in the composer, its methods in the pane; false without that object.
+bool EditObjectOfLocation(ScriptWindowRecord* w, int32_t object) {
+  ScriptDialog* d = ComposerDialog(w);
+  if (d == nullptr || object < 0 || object >= NbControlesScript(d)) return false;
+  SelectItem(d, object);
+  SetEditedObject(w, static_cast<int16_t>(object));
+  DrawComposer(w);
+  return true;
 }
 
 }  // namespace
@@ -49,6 +70,16 @@ bool ParseErrorLocation(const char* line, ErrorLocation* out) {
     out->fileName.assign(quoted, static_cast<size_t>(end - quoted));
   }
   if (out->fileName.empty()) return false;
+  if (ext != nullptr && (strncmp(ext, ".voc", 4) == 0 || strncmp(ext, ".vof", 4) == 0)) {
+    const char* bar = strchr(ext, '|');
+    const char* second = bar != nullptr ? strchr(bar + 1, '|') : nullptr;
+    if (second != nullptr) {
+      out->object = static_cast<int32_t>(strtol(bar + 1, nullptr, 10));
+      out->objectLine = static_cast<int32_t>(strtol(second + 1, nullptr, 10));
+    } else {
+      out->object = std::max(NumberAfter(ext, "Object "), 0);
+    }
+  }
   if (strstr(line, "[$F") != nullptr) {
     out->offset = NumberAfter(line, "[$F");
   } else {
@@ -95,20 +126,31 @@ void GoToErrorLocation(ScriptWindowRecord* w, bool bringToFront) {
   ErrorLocation where;
   if (!ParseErrorLocation(line, &where)) return;
   ScriptWindowRecord* target = ScriptWindowOfFile(where.fileName.c_str());
-  if (target == nullptr) {
+  if (target == nullptr && where.object >= 0) {
+    target = OpenInterfaceFromScriptsFolder(where.fileName.c_str());
+  } else if (target == nullptr) {
     char path[1024];
     if (!FindCatalogueScript(where.fileName.c_str(), path, sizeof path)) return;
     target = OpenScriptEditorWindow(path, kScriptWindowEditor, true);
   }
   if (target == nullptr || target->te == nullptr) return;
+  const bool inObject = where.object >= 0 && EditObjectOfLocation(target, where.object);
   int32_t index = 0;
   bool wholeLine = false;
-  const int32_t offset = ErrorLocationOffset(target->te, where, &index, &wholeLine);
+  int32_t offset = ErrorLocationOffset(target->te, where, &index, &wholeLine);
+  if (inObject) {
+    // The object's line counts from the start of its methods; the caret goes to the line's start.
+    index = std::clamp<int32_t>(index + where.objectLine, 0, std::max<int32_t>((*target->te)->nLines - 1, 0));
+    if (where.offset < 0 || where.objectLine != 0) offset = TEGetLineStart(target->te, index);
+    wholeLine = false;
+  }
   target->markedLine = static_cast<int16_t>(index);
   if (wholeLine) {
     SelectLine(target, index);
   } else {
-    TESetSelect(offset, offset, target->te);
+    // A search result selects its match.
+    const int32_t end = where.offset >= 0 ? std::min(offset + SearchTextLength(), (*target->te)->length) : offset;
+    TESetSelect(offset, end, target->te);
     TESelView(target->te);
   }
   if (bringToFront) SelectWindow(&target->dialog->window);

@@ -460,10 +460,12 @@ __attribute__((format(printf, 6, 0))) void WriteManualFormatted(ManualContext* c
       line.erase(0, lead);
       std::replace(line.begin(), line.end(), '\t', ' ');
     }
-    if (indentLines && (!first || markFirst) && !table.open) {
+    if (indentLines && (!first || markFirst)) {
       const std::string indent = MarkupIndentCode(WriterDepth(c));
       InsertWriterString(c->output, indent);
       if (alsoIndex && c->index != nullptr) InsertWriterString(c->index, indent);
+      // A table's next row starts after its indent, as its first row does.
+      if (table.open) table.rowStart = WindowTextLength(c->output);
     }
     MarkupLine s{c, alsoIndex, &c->depth, c->output, &table, false};
     TranslateMarkupText(s, line.data(), line.data() + line.size());
@@ -495,8 +497,13 @@ bool TranslateMarkupLine(ManualContext* c, bool alsoIndex, int16_t* depth, Scrip
   return TranslateMarkupText(s, text, end);
 }
 
-void TranslateCellMarkup(ScriptWindowRecord* w, const char* text, size_t length) {
-  if (w == nullptr || text == nullptr) return;
+void TranslateCellMarkup(ScriptWindowRecord* w, TEHandle te, const char* text, size_t length, const TextStyle& style) {
+  if (w == nullptr || te == nullptr || text == nullptr) return;
+  // The writer goes through the window: it writes into the cell's record for the while.
+  const TEHandle windowText = w->te;
+  const TextStyle windowStyle = w->writeStyle;
+  w->te = te;
+  w->writeStyle = style;
   int16_t depth = 0;
   size_t at = 0;
   while (at < length) {
@@ -507,6 +514,8 @@ void TranslateCellMarkup(ScriptWindowRecord* w, const char* text, size_t length)
     TranslateMarkupText(s, text + at, text + stop);
     at = stop;
   }
+  w->te = windowText;
+  w->writeStyle = windowStyle;
 }
 
 bool ResolveIncludeFile(const char* name, char* out, size_t size) {

@@ -73,8 +73,9 @@ struct MarkupTable {
 // open after it.
 bool TranslateMarkupLine(ManualContext* c, bool alsoIndex, int16_t* depth, ScriptWindowRecord* w,
                          const char* text, const char* end, MarkupTable* table);
-// One table cell's text, line by line, without a context (no index, indents or headings).
-void TranslateCellMarkup(ScriptWindowRecord* w, const char* text, size_t length);
+// One table cell's text, line by line, into the cell's record from the style given, without a
+// context (no index, indents or headings).
+void TranslateCellMarkup(ScriptWindowRecord* w, TEHandle te, const char* text, size_t length, const TextStyle& style);
 // The code of the table ("[$ANC…]"), after a tab sized for its rows.
 void WriteTableHeader(ScriptWindowRecord* w, const TableGrid& table);
 // The table code text alone.

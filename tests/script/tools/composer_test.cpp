@@ -9,11 +9,14 @@
 #include "engine/score/ReglagesGeneraux.h"
 #include "script/JournalScript.h"
 #include "script/tools/Composer.h"
+#include "script/tools/ScriptSearch.h"
+#include "script/tools/ScriptWindows.h"
 #include "support/DrawingPort.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
+#include "toolkit/text/IxelTEStyle.h"
 #include "toolkit/text/IxelTextEdit.h"
 
 namespace {
@@ -407,25 +410,101 @@ TEST(Composer, RemovingEmptyMethodsOfSkeletonsLeavesTheBlankLines) {
   EXPECT_EQ(a.log, std::vector<std::string>{"No empty methods located."});
 }
 
+// The report of a design written into a help window's record.
+struct Report {
+  explicit Report(Design& d) {
+    EXPECT_TRUE(AttachScriptTextRecord(&w, kScriptWindowHelp));
+    EXPECT_TRUE(WriteComposerReportInto(d.w(), &w));
+    text = ScriptWindowText(&w);
+  }
+  ~Report() {
+    if (w.te) TEDispose(w.te);
+  }
+  Report(const Report&) = delete;
+  Report& operator=(const Report&) = delete;
+  bool Has(const std::string& s) const { return text.find(s) != std::string::npos; }
+  TextStyle StyleOf(const std::string& s) {
+    TextStyle style{};
+    TEGetStyle(static_cast<int32_t>(text.find(s)), &style, nullptr, nullptr, w.te);
+    return style;
+  }
+  testsupport::CurrentDrawingPort port;
+  ScriptWindowRecord w;
+  std::string text;
+};
+
 TEST(Composer, Report) {
   Design empty;
-  const std::string none = ComposerReportText(empty.w());
-  EXPECT_NE(none.find("The dialog title is ''.\r"), std::string::npos);
-  EXPECT_NE(none.find("There is 0 items objects in this dialog.\r"), std::string::npos);
-  EXPECT_NE(none.find("Dialog Methods : \r-- Init"), std::string::npos);
-  EXPECT_TRUE(none.size() > 19 && none.compare(none.size() - 19, 19, "No error detected.\r") == 0);
+  {
+    Report r(empty);
+    EXPECT_TRUE(r.Has("[$T1.]1. The dialog\r")) << r.text;
+    EXPECT_TRUE(r.Has("The dialog title is ''.\r"));
+    EXPECT_TRUE(r.Has("There is 0 items objects in this dialog.\r"));
+    EXPECT_TRUE(r.Has("Dialog Methods : \r-- Init"));
+    EXPECT_TRUE(r.Has("[$T2.]2. The Items\r"));
+    EXPECT_TRUE(r.Has("[$T3.]3. Possible errors\r[$*B]No error detected.\r[$*B]\r[$*B][$.B]\r")) << r.text;
+    // The headings are the section list; methods in the example font, paragraphs bold.
+    ASSERT_EQ(r.w.sections.size(), 3u);
+    EXPECT_STREQ(r.w.sections[0].title, "The dialog");
+    EXPECT_EQ(r.w.sections[2].number, 3);
+    EXPECT_EQ(r.StyleOf("-- Init").font, 14);
+    EXPECT_EQ(r.StyleOf("-- Init").size, 12);
+    EXPECT_EQ(r.StyleOf("There is").face, 1);
+    EXPECT_EQ(r.StyleOf("The Items").face, 1);
+  }
 
   Design a;
   a.Add(kScriptItemFrameRect, "f", R(0, 0, 200, 100));
   a.Add(kScriptItemFrameRect, "g", R(10, 10, 150, 90));
   a.Add(kScriptItemButton, "b", R(20, 20, 110, 36));
   a.Add(kScriptItemButton, "b", R(200, 200, 290, 216));
-  const std::string report = ComposerReportText(a.w());
-  EXPECT_EQ(report.find("overlaps"), std::string::npos);
-  EXPECT_NE(report.find("At least two items have the same name :'b'\r"), std::string::npos);
-  EXPECT_NE(report.find("The item as no caption.\r"), std::string::npos);
+  {
+    Report r(a);
+    EXPECT_EQ(r.text.find("overlaps"), std::string::npos);
+    EXPECT_TRUE(r.Has("At least two items have the same name :'b'\r"));
+    EXPECT_TRUE(r.Has("The item as no caption.\r"));
+    EXPECT_TRUE(r.Has("[$T2.1.]2.1. Item 'f'\r")) << r.text;
+    EXPECT_TRUE(r.Has("[$T2.4.]2.4. Item 'b'\r"));
+    EXPECT_EQ(r.w.sections.size(), 7u);
+  }
   a.Add(kScriptItemButton, "c", R(100, 30, 190, 46));
-  EXPECT_NE(ComposerReportText(a.w()).find("Items 'b' and 'c' overlaps.\r"), std::string::npos);
+  EXPECT_TRUE(Report(a).Has("Items 'b' and 'c' overlaps.\r"));
+}
+
+TEST(Composer, SearchReachesTheScriptsOfEveryObject) {
+  testsupport::TempFolder folder;
+  folder.MakeFile("lib.vos", "note = 3\n");
+  Design a;
+  snprintf(a.w()->fileName, sizeof a.w()->fileName, "%s", "ui.vof");
+  snprintf(a.w()->folderPath, sizeof a.w()->folderPath, "%s", folder.path.c_str());
+  a.Add(kScriptItemButton, "b", R(20, 20, 110, 36), "Include \"lib\"\rfunction Push(dialog,item)\rnote = 1\rend\r");
+  a.Add(kScriptItemButton, "c", R(20, 40, 110, 56), "x = 0\r");
+  SetEditedObject(a.w(), 2);
+  TESetText("note = note\r", 12, a.w()->te);  // the pane's text, not yet stored
+
+  // The included file named in an object's script is in the file list.
+  std::vector<std::string> files;
+  AddFileToSearchList(a.w(), &files);
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_NE(files[1].find("lib.vos"), std::string::npos);
+
+  SearchSettings& s = ScriptSearchSettings();
+  snprintf(s.text, sizeof s.text, "%s", "note");
+  snprintf(s.replacement, sizeof s.replacement, "%s", "value");
+  s.allObjects = true;
+  s.wholeWord = true;
+  SearchReplace(a.w(), false, kSearchReplaceAll, nullptr);
+  EXPECT_EQ(a.d()->editedItem, 2) << "the object edited before is edited again";
+  EXPECT_EQ(a.Pane(), "value = value\r");
+  SetEditedObject(a.w(), -1);
+  EXPECT_EQ(Methods(a.Item(1)), "Include \"lib\"\rfunction Push(dialog,item)\rvalue = 1\rend\r");
+  EXPECT_EQ(Methods(a.Item(0)).find("note"), std::string::npos);
+  s = SearchSettings{};
+
+  int32_t bold = -1;
+  const std::string line = "value = 1";
+  EXPECT_EQ(SearchResultLine("ui.vof", 3, line.data(), 9, 0, 5, 40, &bold, 1, "b"),
+            "File \"ui.vof\" Object 1 (b) Line 3: value = 1 [$F40]\r");
 }
 
 TEST(Composer, SavedDesignReadsBackThroughTheEngine) {

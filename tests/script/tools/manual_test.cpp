@@ -13,6 +13,7 @@
 #include "engine/paths/FolderFixture.h"
 #include "script/tools/ScriptWindows.h"
 #include "script/tools/SectionList.h"
+#include "script/tools/StyledText.h"
 #include "script/tools/manual/Completion.h"
 #include "script/tools/manual/DocSources.h"
 #include "script/tools/manual/HtmlImport.h"
@@ -28,6 +29,7 @@
 #include "support/ServeurHttps.h"
 #include "support/TempFolder.h"
 #include "toolkit/digest/EmpreinteSha256.h"
+#include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/text/IxelTEStyle.h"
 #include "toolkit/text/IxelTextEdit.h"
@@ -142,9 +144,9 @@ TEST(ManualWriter, TableRowsGetTheirHeader) {
   ManualContext c;
   c.output = t.get();
   WriteManualText(&c, false, "%s", "[$ANC2]a|[b]b|\rc|d|");
-  // Cells stay in markup; each row is preceded by a sized tab and the table code, the last
-  // row (no carriage return) when the writer ends.
-  EXPECT_EQ(t.text(), "\t[$ANC2||]a|[b]b|\r\t[$ANC2||]c|d|");
+  // Cells stay in markup; each row is preceded by a sized tab and the table code (after the
+  // line's indent), the last row (no carriage return) when the writer ends.
+  EXPECT_EQ(t.text(), "\t[$ANC2||]a|[b]b|\r[$*A]\t[$ANC2||]c|d|");
   char code[256];
   TableGrid grid;
   InitTableSpec(&grid);
@@ -152,6 +154,64 @@ TEST(ManualWriter, TableRowsGetTheirHeader) {
   ParseTableGrid(arg, arg + sizeof arg - 1, &grid);
   TableHeaderCode(grid, code, sizeof code);
   EXPECT_STREQ(code, "[$ANC3,NL2,EM6|50,JC||100,F0]");  // a column starts from the one before
+}
+
+// The position of the first drawn text of the log, or -1 -1.
+Point DrawnAt(const std::string& log, const std::string& text) {
+  const size_t at = log.find("DrawText \"" + text + "\" at ");
+  if (at == std::string::npos) return Point{-1, -1};
+  int h = -1, v = -1;
+  std::sscanf(log.c_str() + at + 14 + text.size(), "%d %d", &h, &v);
+  return Point{static_cast<int16_t>(v), static_cast<int16_t>(h)};
+}
+
+TEST(ManualWriter, TableCellsAreLaidOutInRowsOfTheirLineCount) {
+  ManualText t;
+  ManualContext c;
+  c.output = t.get();
+  WriteManualText(&c, false, "%s", "[$ANC2,NL2|100|100,JR]one[$r]two|[b]bold[b]\rEnd\r");
+  TEHandle te = t.get()->te;
+  (*te)->viewRect = Rect{0, 0, 400, 400};
+  (*te)->destRect.left = 0;
+  (*te)->destRect.right = 400;
+  TECalText(te);
+  const float row = TEGetHeight(0, 0, te);
+  EXPECT_GE(row, 2 * 14 + 2 * 4) << "two lines of the body size and the margins";
+
+  // Each cell is a record of its own: its markup translated, its column's justification.
+  TableGrid grid;
+  TableCellBox cells[kTableMaxColumns];
+  Point code{};
+  TEGetPoint(static_cast<int32_t>(t.text().find("[$A")), te, &code);  // the row starts after its sized tab
+  ASSERT_EQ(TableRowCells(te, 0, code.h, &grid, cells), 2);
+  Rect inner{};
+  TEHandle first = NewTableCellText(te, false, grid, cells[0], &inner);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(inner.left, cells[0].rect.left + 4);
+  EXPECT_EQ(inner.top, cells[0].rect.top + 4);
+  EXPECT_EQ(std::string(*(*first)->hText, static_cast<size_t>((*first)->length)), "one\rtwo");
+  EXPECT_EQ((*first)->nLines, 2);
+  TEDispose(first);
+  TEHandle second = NewTableCellText(te, false, grid, cells[1], &inner);
+  ASSERT_NE(second, nullptr);
+  TextStyle style{};
+  TEGetStyle(0, &style, nullptr, nullptr, second);
+  EXPECT_EQ(style.face, 1);
+  EXPECT_EQ((*second)->just, -1);
+  TEDispose(second);
+
+  IxelDrawLogClear();
+  TEUpdate(&(*te)->viewRect, te);
+  const std::string drawn = IxelDrawLogText();
+  const Point one = DrawnAt(drawn, "one"), two = DrawnAt(drawn, "two"), bold = DrawnAt(drawn, "bold");
+  EXPECT_EQ(one.h, code.h + 4);
+  EXPECT_EQ(two.h, code.h + 4);
+  EXPECT_GT(two.v, one.v) << "the second line of the cell under the first";
+  EXPECT_LT(two.v, row) << "both lines inside the row";
+  EXPECT_GT(bold.h, 300) << "right-aligned in the right half";
+  EXPECT_EQ(drawn.find("[b]"), std::string::npos);
+  EXPECT_EQ(drawn.find("[$r]"), std::string::npos);
+  EXPECT_GT(DrawnAt(drawn, "End").v, row) << "the next line below the row";
 }
 
 TEST(ManualWriter, HeadingsFeedTheSectionListAndTheIndex) {

@@ -133,26 +133,50 @@ struct FakePrint {
   }
 };
 
-TEST(ScriptPrint, LinksReadTheirPageOnPaperAndTheTextStays) {
+// A help window's text printed through the stand-in print engine.
+class PrintedHelp {
+ public:
+  explicit PrintedHelp(const std::string& text) {
+    DialogHooks hooks = GetDialogHooks();
+    hooks.imprimePagesScript = FakePrint::Print;
+    InstallDialogHooks(hooks);
+    EXPECT_TRUE(AttachScriptTextRecord(&w, kScriptWindowHelp));
+    std::snprintf(w.fileName, sizeof w.fileName, "%s", "guide.txt");
+    TEInsert(text.data(), static_cast<int32_t>(text.size()), w.te);
+    printed = PrintScriptWindow(&w);
+  }
+  ~PrintedHelp() {
+    if (w.te) TEDispose(w.te);
+  }
+  PrintedHelp(const PrintedHelp&) = delete;
+  PrintedHelp& operator=(const PrintedHelp&) = delete;
   testsupport::TablesHooksSauvees saved;
-  DialogHooks hooks = GetDialogHooks();
-  hooks.imprimePagesScript = FakePrint::Print;
-  InstallDialogHooks(hooks);
   testsupport::CurrentDrawingPort port;
   ScriptWindowRecord w;
-  ASSERT_TRUE(AttachScriptTextRecord(&w, kScriptWindowHelp));
-  std::snprintf(w.fileName, sizeof w.fileName, "%s", "guide.txt");
+  bool printed = false;
+};
+
+TEST(ScriptPrint, LinksReadTheirPageOnPaperAndTheTextStays) {
   std::string text = "[$T-2.]Contents\r[$JFifth$5.]\r[$E]\r";
   for (int i = 1; i <= 5; ++i) text += "[$T" + std::to_string(i) + ".]Chapter " + std::to_string(i) + (i < 5 ? "\r[$E]\r" : "\r");
-  TEInsert(text.data(), static_cast<int32_t>(text.size()), w.te);
-  ASSERT_TRUE(PrintScriptWindow(&w));
+  PrintedHelp p(text);
+  ASSERT_TRUE(p.printed);
   EXPECT_EQ(FakePrint::pages, 6);
   EXPECT_NE(FakePrint::log.find(" (page 6)"), std::string::npos);
   EXPECT_NE(FakePrint::log.find("Page 1/6"), std::string::npos);
   EXPECT_NE(FakePrint::log.find("Table of contents"), std::string::npos);
   EXPECT_NE(FakePrint::log.find("guide.txt"), std::string::npos);
-  EXPECT_EQ(ScriptWindowText(&w), text);
-  TEDispose(w.te);
+  EXPECT_EQ(ScriptWindowText(&p.w), text);
+}
+
+TEST(ScriptPrint, TableCellsPrintOnceInsideTheirFrames) {
+  PrintedHelp p("[$T1.]1. Tables\r\t[$ANC2||]Name|Value|\rAfter\r");
+  ASSERT_TRUE(p.printed);
+  const std::string& log = FakePrint::log;
+  const size_t name = log.find("DrawText \"Name\"");
+  ASSERT_NE(name, std::string::npos) << log;
+  EXPECT_EQ(log.find("DrawText \"Name\"", name + 1), std::string::npos) << log;
+  EXPECT_EQ(log.find("|"), std::string::npos) << "no cell separator on paper";
 }
 
 }  // namespace

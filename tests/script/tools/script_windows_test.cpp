@@ -457,8 +457,18 @@ TEST(ScriptWindows, ErrorLocations) {
   EXPECT_EQ(where.column, 5);
   ASSERT_TRUE(ParseErrorLocation("File \"a.vos\" Line 1: found [$F17]", &where));
   EXPECT_EQ(where.offset, 17);
+  EXPECT_EQ(where.object, -1);
   EXPECT_FALSE(ParseErrorLocation("Script stopped.", &where));
   EXPECT_FALSE(ParseErrorLocation("", &where));
+  // An interface file's lines name an object: after "Object ", or in the fields after two bars.
+  ASSERT_TRUE(ParseErrorLocation("File \"Panel.voc\" Object 2 (Ok) Line 8: -- Write [$F120]", &where));
+  EXPECT_EQ(where.fileName, "Panel.voc");
+  EXPECT_EQ(where.object, 2);
+  EXPECT_EQ(where.objectLine, 0);
+  EXPECT_EQ(where.offset, 120);
+  ASSERT_TRUE(ParseErrorLocation("ui.vof|3|7| line 1: attempt to call a nil value", &where));
+  EXPECT_EQ(where.object, 3);
+  EXPECT_EQ(where.objectLine, 7);
 
   std::string text;
   for (int i = 0; i < 12; ++i) text += "line\r";

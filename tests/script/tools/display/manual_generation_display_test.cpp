@@ -9,13 +9,20 @@
 #include "script/tools/ScriptWindows.h"
 #include "script/tools/manual/ManualFiles.h"
 #include "script/tools/manual/ManualGenerator.h"
+#include "script/tools/manual/ManualWriter.h"
 #include "support/CouchesHooks.h"
 #include "support/Display.h"
+#include "support/DisplayWindow.h"
+#include "support/GoldenImage.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/events/IxelBackEndServices.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/platform/IxelRefresh.h"
 
 namespace {
 
@@ -90,3 +97,38 @@ TEST_F(ManualGeneration, TheWholeManualIsSavedAndReopened) {
 }
 
 }  // namespace
+
+// A manual table as its window shows it: rows as high as their line count, each cell framed
+// with its markup in styles, a centred column on its colour, a link in a cell.
+TEST_F(ManualGeneration, ATableShowsItsRowsAndCells) {
+  testsupport::OpenTestDisplayWindowWithFonts("Tessaro Manual");
+  ScriptWindowRecord* w = NewScriptWindow("", 0, "Tables", kScriptWindowHelp, true);
+  ASSERT_NE(w, nullptr);
+  // The same place and size whatever rectangles earlier windows left.
+  MoveWindow(&w->dialog->window, 40, 60, true);
+  SizeWindow(&w->dialog->window, 900, 400, false);
+  ManualContext c;
+  c.output = w;
+  SetBodyStyle(&c);
+  WriteManualText(&c, false, "%s",
+                  "Members of a score:\r"
+                  "[$ANC3,NL2|60|100|100,JC,BCFFF0C0]Name[$r](read only)|[b]Value[b]|Kind\r"
+                  "Title|The [i]title[i] of the score[$r]second line|[$JSee_also]\r"
+                  "[$A]\rAfter the table.\r[$TSee_also]\r");
+  PlaceElementsEditeurScript(w);
+  Rect area = (*w->te)->viewRect;
+  area.bottom = static_cast<int16_t>(area.top + 140);
+  const Point o = w->dialog->window.port.globalOrigin;
+  OffsetRect(&area, o.h, o.v);
+  testsupport::Image image;
+  for (int i = 0; i < 200; ++i) {
+    DrawScriptWindow(w);
+    RefreshPlatformScreen();
+    testsupport::Image now = testsupport::ReadDisplayWindow(area);
+    if (!now.pixels.empty() && now.pixels == image.pixels) break;
+    image = now;
+    MicroSleep(20);
+  }
+  EXPECT_TRUE(testsupport::MatchesGolden("script/manual_table", image, 8, 40))
+      << area.left << " " << area.top << " " << area.right << " " << area.bottom;
+}

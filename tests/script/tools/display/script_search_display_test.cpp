@@ -4,20 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/paths/Dossiers.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "script/MenusScripts.h"
 #include "script/tools/ScriptWindows.h"
 #include "support/CouchesHooks.h"
 #include "support/Display.h"
+#include "support/DossierUtilisateur.h"
 #include "support/ScoreHelpers.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
+#include "toolkit/folders/IxelFolders.h"
 #include "toolkit/text/IxelTextEdit.h"
 #include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindows.h"
@@ -212,3 +218,55 @@ TEST_F(ScriptSearchTest, SearchGoesOnInTheIncludedFilesOpeningOnlyTheOneWithTheM
 }
 
 }  // namespace
+
+// The catalogue search takes the user's scripts, and the program's own ones only with their
+// option (item 15).
+TEST_F(ScriptSearchTest, TheCatalogueSearchTakesTheProgramsScriptsOnlyWhenAsked) {
+  testsupport::TempFolder home;
+  const char* before = std::getenv("HOME");
+  const std::string oldHome = before != nullptr ? before : "";
+  setenv("HOME", home.path.c_str(), 1);
+  testsupport::DossierUtilisateur user;
+  user.Installe();
+  const std::string app = home.MakeFolder("app");
+  for (const char* f : {"Wixel", "Fonts", "Data", "Rsrc", "ZOVurev", "Models", "Staves", "Scripts"})
+    home.MakeFolder(std::string("app/") + f);
+  OublieDossiersInstallation();
+  ASSERT_TRUE(ChangeToFolderPath(app.c_str()));
+  char message[256] = "";
+  ASSERT_EQ(InitDossiersInstallation(message, sizeof message), kDossiersOK) << message;
+  InitDossiersUtilisateur();
+  ASSERT_TRUE(testsupport::WriteFileText(app + "/Scripts/Own.vos", "target = 1\n"));
+  char settings[kIxelPathBufferSize] = "";
+  PushPath("test");
+  ASSERT_EQ(VaDossierReglagesUtilisateur(), noErr);
+  GetCurrentFolderPath(settings);
+  PopPath("test");
+  std::filesystem::create_directories(std::string(settings) + "/Scripts");
+  ASSERT_TRUE(testsupport::WriteFileText(std::string(settings) + "/Scripts/Mine.vos", "target = 2\n"));
+  RebuildScriptCatalogue();
+  ASSERT_EQ(GetNbScriptsCatalogue(), 2);
+
+  const auto listed = [&] {
+    std::string all;
+    for (ScriptWindowRecord* w = FirstScriptWindow(); w != nullptr; w = w->next)
+      if (w->kind == kScriptWindowResults) all += ScriptWindowText(w);
+    CloseAllScriptWindows();
+    return all;
+  };
+  gSteps = {Type("target", "", 3)};  // without a window: the catalogue
+  SearchReplace(nullptr, true, kSearchAgain, nullptr);
+  std::string found = listed();
+  EXPECT_NE(found.find("Mine.vos"), std::string::npos) << found;
+  EXPECT_EQ(found.find("Own.vos"), std::string::npos) << found;
+  gStep = 0;
+  gSteps = {Click(15), Type("target", "", 3)};
+  SearchReplace(nullptr, true, kSearchAgain, nullptr);
+  found = listed();
+  EXPECT_NE(found.find("Mine.vos"), std::string::npos) << found;
+  EXPECT_NE(found.find("Own.vos"), std::string::npos) << found;
+
+  user.Retire();
+  setenv("HOME", oldHome.c_str(), 1);
+  ChangeToFolderPath("/tmp");
+}
