@@ -13,7 +13,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-freefont-ttf fonts-ipafont-gothic
   python3-fonttools libxml2-utils lilypond-fonts imagemagick ghostscript poppler-utils
   libpixman-1-dev libcairo2-dev libcurl4-openssl-dev openssl midicsv abcmidi openmpt123 adplay
-  liblua5.1-0-dev libfann-dev espeak-ng
+  liblua5.1-0-dev lua5.1 libfann-dev espeak-ng
   libmpg123-dev libmp3lame-dev libvorbis-dev libogg-dev mpg123 vorbis-tools ffmpeg mp3val id3v2 eyed3
   clang-14 libclang-rt-14-dev lld
   librsvg2-bin pngcheck fonts-liberation chromium nodejs libjpeg-turbo-progs qpdf librsvg2-dev t1utils
