@@ -115,7 +115,7 @@ ScriptMethodRecord gGraphMethods[] = {
     {"EraseCurvePolygon", GraphEraseCurvePolygon, 0}, {"FramePolygon", GraphFramePolygon, 0}, {"FrameCurvePolygon", GraphFrameCurvePolygon, 0},
     {"InvertPolygon", GraphInvertPolygon, 0}, {"PaintPolygon", GraphPaintPolygon, 0}, {"PaintCurvePolygon", GraphPaintCurvePolygon, 0},
     {"OffsetPolygon", GraphOffsetPolygon, 0}, {"KillPolygon", GraphKillPolygon, 0},
-    GRAPH_LEAST("DrawStaff"), GRAPH_LEAST("DrawJazzNotation"), GRAPH_LEAST("DrawScore"),
+    {"DrawStaff", GraphDrawStaff, 0}, GRAPH_LEAST("DrawJazzNotation"), {"DrawScore", GraphDrawScore, 0},
     {"InitVirtualKeyboard", GraphInitVirtualKeyboard, 0}, {"DrawVirtualKeyboard", GraphDrawVirtualKeyboard, 0}, {"IdleVirtualKeyboard", GraphIdleVirtualKeyboard, 0},
     {"SetStatusKeyVirtualKeyboard", GraphSetStatusKeyVirtualKeyboard, 0}, {"SearchKeyVirtualKeyboard", GraphSearchKeyVirtualKeyboard, 0},
     {"DoKeyVirtualKeyboard", GraphDoKeyVirtualKeyboard, 0}, {"IsKeyPressedVirtualKeyboard", GraphIsKeyPressedVirtualKeyboard, 0},
@@ -207,18 +207,18 @@ GrafPtr ScriptGraphEnterPort(ScriptState* L) {
 // Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
 //   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect`, polygon,
 //   font, font information, plain-text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`),
-//   `DrawPicture`, `GetPictureSize`, `NewPictFile`, `WritePictFile` and virtual-keyboard methods
-//   are built; the other 10 methods of the table (boxed, rich and jazz texts, `StringSizes`,
-//   surfaces, staves and scores, palette buttons and `DrawRawTable`) return nothing.
+//   `DrawPicture`, `GetPictureSize`, `NewPictFile`, `WritePictFile`, `DrawStaff`, `DrawScore` and virtual-keyboard methods
+//   are built; the other 8 methods of the table (boxed, rich and jazz texts, `StringSizes`,
+//   surfaces, palette buttons and `DrawRawTable`) return nothing.
 int VXGetValueGraph(ScriptState* state) { return ScriptFrameGet(state, kGraphFrame); }
 int VXSetValueGraph(ScriptState* state) { return ScriptFrameSet(state, kGraphFrame); }
 
 // Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
 //   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect`, polygon,
 //   font, font information, plain-text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`),
-//   `DrawPicture`, `GetPictureSize`, `NewPictFile`, `WritePictFile` and virtual-keyboard methods
-//   are built; the other 10 methods of the table (boxed, rich and jazz texts, `StringSizes`,
-//   surfaces, staves and scores, palette buttons and `DrawRawTable`) return nothing.
+//   `DrawPicture`, `GetPictureSize`, `NewPictFile`, `WritePictFile`, `DrawStaff`, `DrawScore` and virtual-keyboard methods
+//   are built; the other 8 methods of the table (boxed, rich and jazz texts, `StringSizes`,
+//   surfaces, palette buttons and `DrawRawTable`) return nothing.
 void RegisterTypeGraph(ScriptState* state) {
   gGraphType.tag = NewScriptType(state, VXGetValueGraph, VXSetValueGraph);
   SetScriptNullGlobal(state, gGraphType.tag, "Graph");
@@ -230,9 +230,9 @@ int32_t ScriptTagGraph() { return gGraphType.tag; }
 // Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
 //   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect`, polygon,
 //   font, font information, plain-text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`),
-//   `DrawPicture`, `GetPictureSize`, `NewPictFile`, `WritePictFile` and virtual-keyboard methods
-//   are built; the other 10 methods of the table (boxed, rich and jazz texts, `StringSizes`,
-//   surfaces, staves and scores, palette buttons and `DrawRawTable`) return nothing.
+//   `DrawPicture`, `GetPictureSize`, `NewPictFile`, `WritePictFile`, `DrawStaff`, `DrawScore` and virtual-keyboard methods
+//   are built; the other 8 methods of the table (boxed, rich and jazz texts, `StringSizes`,
+//   surfaces, palette buttons and `DrawRawTable`) return nothing.
 void CollectKeywordsGraph(ScriptState* state) {
   SetKeywordContext(gGraphType.tag, kKeywordAccessRead);
   AddKeyword("Graph", kKeywordKindName);

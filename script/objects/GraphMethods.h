@@ -111,6 +111,10 @@ int GraphGetCurrentFontHeight(ScriptState* state);
 int GraphDrawPicture(ScriptState* state);
 int GraphGetPictureSize(ScriptState* state);
 
+// Music: a staff and a score page.
+int GraphDrawStaff(ScriptState* state);
+int GraphDrawScore(ScriptState* state);
+
 // The script keyboard. Whether lit keys show their note names, and the key whose spelling they
 // take (the Graph members VirtualKeyboardShowNoteName and VirtualKeyboardKeySignatureName).
 bool ScriptGraphKeyboardNames(const char** keySignatureName);
