@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dialogs/printing/Impression.h"
 #include "engine/layout/ApercuPage.h"
 #include "engine/layout/GroupesPortees.h"
 #include "engine/layout/Impression.h"
@@ -126,7 +125,6 @@ bool PrepareApercuScript(DocumentPartition* doc, void* contexte) {
   if (a->view >= 0) OnViewChange(doc, a->view, 0);
   InfoPapier info{};
   GetRectPageImprimable(doc, &info);
-  EnregistrementSauve* sauve = PousseEnregistrementImpression(&info);
   InvalideMiseEnPage(doc);
   const int32_t n = CreatePagePreview(doc, nullptr, &info, DessinePageVueImprimee, ReglagesPrincipaux, 9999, 9999);
   const int16_t pages = static_cast<int16_t>(n < 0 ? std::min<int32_t>(-n, 9998) : 1);
@@ -134,7 +132,6 @@ bool PrepareApercuScript(DocumentPartition* doc, void* contexte) {
     CreatePagePreview(doc, nullptr, &info, DessinePageVueImprimee, ReglagesPrincipaux, a->page, pages);
     a->image = GetPagePreviewPicture();
   }
-  RestaureEnregistrementImpression(sauve);
   return true;
 }
 
