@@ -107,9 +107,9 @@ ScriptMethodRecord gGraphMethods[] = {
     {"TextFont", GraphTextFont, 0}, {"TextFontByName", GraphTextFontByName, 0}, {"IsFontExist", GraphIsFontExist, 0}, {"GetFontID", GraphGetFontID, 0},
     {"GetFontName", GraphGetFontName, 0}, {"GetCurrentFontInformations", GraphGetCurrentFontInformations, 0}, {"GetCurrentFontHeight", GraphGetCurrentFontHeight, 0},
     {"SetMusicalFont", GraphSetMusicalFont, 0}, {"TextSize", GraphTextSize, 0}, {"TextFace", GraphTextFace, 0}, {"TextMode", GraphTextMode, 0},
-    {"DrawChar", GraphDrawChar, 0}, {"CharWidth", GraphCharWidth, 0}, {"DrawString", GraphDrawString, 0}, GRAPH_LEAST("DrawStringInBox"),
-    GRAPH_LEAST("DrawRichString"), GRAPH_LEAST("RichStringSizes"), {"StringWidth", GraphStringWidth, 0},
-    GRAPH_LEAST("StringSizes"),
+    {"DrawChar", GraphDrawChar, 0}, {"CharWidth", GraphCharWidth, 0}, {"DrawString", GraphDrawString, 0}, {"DrawStringInBox", GraphDrawStringInBox, 0},
+    {"DrawRichString", GraphDrawRichString, 0}, {"RichStringSizes", GraphRichStringSizes, 0}, {"StringWidth", GraphStringWidth, 0},
+    {"StringSizes", GraphStringSizes, 0},
     {"DrawPicture", GraphDrawPicture, 0}, {"GetPictureSize", GraphGetPictureSize, 0}, GRAPH_LEAST("DrawSurface"),
     {"OpenPolygon", GraphOpenPolygon, 0}, {"ClosePolygon", GraphClosePolygon, 0}, {"ErasePolygon", GraphErasePolygon, 0},
     {"EraseCurvePolygon", GraphEraseCurvePolygon, 0}, {"FramePolygon", GraphFramePolygon, 0}, {"FrameCurvePolygon", GraphFrameCurvePolygon, 0},
@@ -206,19 +206,19 @@ GrafPtr ScriptGraphEnterPort(ScriptState* L) {
 
 // Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
 //   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect`, polygon,
-//   font, font information, plain-text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`),
+//   font, font information, text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`, `StringSizes`, `DrawStringInBox`, `DrawRichString`, `RichStringSizes`),
 //   `DrawPicture`, `GetPictureSize`, `NewPictFile`, `WritePictFile`, `DrawStaff`, `DrawScore` and virtual-keyboard methods
-//   are built; the other 8 methods of the table (boxed, rich and jazz texts, `StringSizes`,
-//   surfaces, palette buttons and `DrawRawTable`) return nothing.
+//   are built; the other 4 methods of the table (jazz texts, surfaces, palette buttons
+//   and `DrawRawTable`) return nothing.
 int VXGetValueGraph(ScriptState* state) { return ScriptFrameGet(state, kGraphFrame); }
 int VXSetValueGraph(ScriptState* state) { return ScriptFrameSet(state, kGraphFrame); }
 
 // Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
 //   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect`, polygon,
-//   font, font information, plain-text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`),
+//   font, font information, text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`, `StringSizes`, `DrawStringInBox`, `DrawRichString`, `RichStringSizes`),
 //   `DrawPicture`, `GetPictureSize`, `NewPictFile`, `WritePictFile`, `DrawStaff`, `DrawScore` and virtual-keyboard methods
-//   are built; the other 8 methods of the table (boxed, rich and jazz texts, `StringSizes`,
-//   surfaces, palette buttons and `DrawRawTable`) return nothing.
+//   are built; the other 4 methods of the table (jazz texts, surfaces, palette buttons
+//   and `DrawRawTable`) return nothing.
 void RegisterTypeGraph(ScriptState* state) {
   gGraphType.tag = NewScriptType(state, VXGetValueGraph, VXSetValueGraph);
   SetScriptNullGlobal(state, gGraphType.tag, "Graph");
@@ -229,10 +229,10 @@ int32_t ScriptTagGraph() { return gGraphType.tag; }
 
 // Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
 //   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect`, polygon,
-//   font, font information, plain-text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`),
+//   font, font information, text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`, `StringSizes`, `DrawStringInBox`, `DrawRichString`, `RichStringSizes`),
 //   `DrawPicture`, `GetPictureSize`, `NewPictFile`, `WritePictFile`, `DrawStaff`, `DrawScore` and virtual-keyboard methods
-//   are built; the other 8 methods of the table (boxed, rich and jazz texts, `StringSizes`,
-//   surfaces, palette buttons and `DrawRawTable`) return nothing.
+//   are built; the other 4 methods of the table (jazz texts, surfaces, palette buttons
+//   and `DrawRawTable`) return nothing.
 void CollectKeywordsGraph(ScriptState* state) {
   SetKeywordContext(gGraphType.tag, kKeywordAccessRead);
   AddKeyword("Graph", kKeywordKindName);

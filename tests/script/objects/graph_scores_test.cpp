@@ -14,37 +14,15 @@
 #include "engine/layout/Zoom.h"
 #include "engine/score/TimeModel.h"
 #include "engine/score/Recalcul.h"
-#include "support/FilesAndPrograms.h"
+#include "tests/script/objects/PictFilePixels.h"
 #include "tests/script/objects/ShownScoreFixture.h"
 
 namespace {
 
-// The pixels of a PNG as RGB bytes.
-struct PngPixels {
-  int width = 0, height = 0;
-  std::string rgb;
-  uint32_t At(int x, int y) const {
-    const size_t i = (static_cast<size_t>(y) * width + x) * 3;
-    return uint32_t(uint8_t(rgb[i])) << 16 | uint32_t(uint8_t(rgb[i + 1])) << 8 | uint8_t(rgb[i + 2]);
-  }
-  bool Dark(int x, int y) const { return (At(x, y) >> 16) < 128; }
-};
-
 class GraphScores : public ShownScoreFixture {
  protected:
-  // Runs the drawing on a new w x h picture file and reads the written pixels.
-  PngPixels Draw(int w, int h, const std::string& drawing) {
-    const std::string png = dir.path + "/drawn.png", raw = dir.path + "/drawn.rgb";
-    Values("local g = Graph.NewPictFile(0, 0, " + std::to_string(w) + ", " + std::to_string(h) +
-           ") g.RGBBackColor('FFFFFF') g.EraseRect(0, 0, " + std::to_string(w) + ", " + std::to_string(h) + ") " +
-           drawing + " g.WritePictFile('" + png + "')");
-    PngPixels p;
-    EXPECT_EQ(testsupport::RunProgram({"convert-im6.q16", png, "-depth", "8", "rgb:" + raw}), 0);
-    p.rgb = testsupport::ReadFileText(raw);
-    p.width = w;
-    p.height = h;
-    EXPECT_EQ(p.rgb.size(), static_cast<size_t>(w) * h * 3);
-    return p;
+  PngPixels Draw(int w, int h, const std::string& drawing) { 
+    return DrawPictFile([this](const std::string& t) { Values(t); }, dir.path, w, h, drawing);
   }
 };
 
