@@ -115,6 +115,11 @@ int GraphGetCurrentFontHeight(ScriptState* state);
 int GraphDrawPicture(ScriptState* state);
 int GraphGetPictureSize(ScriptState* state);
 
+// Surfaces, table plots and palette buttons.
+int GraphDrawSurface(ScriptState* state);
+int GraphDrawRawTable(ScriptState* state);
+int GraphDrawPaletteButton(ScriptState* state);
+
 // Music: a staff and a score page.
 int GraphDrawStaff(ScriptState* state);
 int GraphDrawScore(ScriptState* state);

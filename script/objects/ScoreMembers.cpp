@@ -20,6 +20,7 @@
 #include "engine/score/CiblesSaut.h"
 #include "engine/score/Document.h"
 #include "engine/score/GraphicSetupPartition.h"
+#include "engine/score/InstrumentRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/TableMesures.h"

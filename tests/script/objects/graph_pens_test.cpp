@@ -252,6 +252,29 @@ TEST_F(GraphText, FontsAndMeasures) {
             (std::vector<std::string>{"string", "24", "BU", "#102030", "true", "true"}));
 }
 
+// A Surface at its own size and centred on a point; a table's values plotted over the range
+// given (-1 by default below) or their own, a flat table across the middle.
+TEST_F(GraphPens, SurfacesAndTablePlots) {
+  EXPECT_EQ(Values("local s = Surface.New(20, 10, 255, 0, 0, 255) Graph.EraseRect(0, 0, 200, 100) "
+                   "local a = Graph.DrawSurface(s, 10, 10) local b = Graph.DrawSurface(s, 0, 0, 0, 0, 100, 50) "
+                   "return a, b, Graph.GetPixel(15, 15), Graph.GetPixel(35, 15), Graph.GetPixel(91, 46), "
+                   "Graph.GetPixel(109, 54), Graph.GetPixel(111, 50), Graph.DrawSurface(), Graph.DrawSurface(3)"),
+            (std::vector<std::string>{"1", "1", "FF0000", "FFFFFF", "FF0000", "FF0000", "FFFFFF", "0", "1"}));
+  const std::string table = "local t = NewRawTable(200) for i = 0, 199 do t[i] = i < 100 and -0.5 or 0.8 end "
+                            "Graph.PenNormal() Graph.EraseRect(0, 0, 200, 100) ";
+  EXPECT_EQ(Values(table + "Graph.DrawRawTable(t, 0, 0, 200, 100) return Graph.GetPixel(50, 72), Graph.GetPixel(50, 99)"),
+            (std::vector<std::string>{"000000", "FFFFFF"}))
+      << "-0.5 in -1 to 0.8";
+  EXPECT_EQ(Values(table + "Graph.DrawRawTable(t) return Graph.GetPixel(50, 72), Graph.GetPixel(50, 99)"),
+            (std::vector<std::string>{"FFFFFF", "000000"}))
+      << "the table's own -0.5 to 0.8";
+  EXPECT_EQ(Values("local t = NewRawTable(50) for i = 0, 49 do t[i] = 0.25 end Graph.PenNormal() "
+                   "Graph.EraseRect(0, 0, 200, 100) Graph.DrawRawTable(t) "
+                   "return Graph.GetPixel(10, 49), Graph.GetPixel(190, 49), Graph.GetPixel(100, 99)"),
+            (std::vector<std::string>{"000000", "000000", "FFFFFF"}))
+      << "a flat table draws a flat line";
+}
+
 TEST_F(GraphPens, PicturesAreDrawnAtTheirSizeScaledAndCentred) {
   testsupport::TempFolder dir;
   for (const char* ext : {"png", "jpg", "bmp", "tga"}) {
