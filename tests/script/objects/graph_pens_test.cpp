@@ -14,6 +14,7 @@
 
 #include "script/objects/GraphMethods.h"
 #include "script/objects/ScriptTypes.h"
+#include "support/CaptureMidi.h"
 #include "support/FilesAndPrograms.h"
 #include "tests/script/objects/ShownScoreFixture.h"
 #include "support/ScriptRun.h"
@@ -331,6 +332,22 @@ TEST_F(GraphPens, TheVirtualKeyboardLightsAndFindsItsKeys) {
                    "return a, b, c, Graph.IsKeyPressedVirtualKeyboard(62), Graph.GetPixel(362, 80)"),
             (std::vector<std::string>{"0", "1", "1", "0", "EEEEEE"}))
       << "status -1 releases every key, 2 nothing; a released key ends at the next idle call";
+  // A key played or released sends its note on channel 0, on the keyboard or off it.
+  struct Case {
+    const char* call;
+    std::vector<uint8_t> bytes;
+  } const cases[] = {
+      {"Graph.DoKeyVirtualKeyboard(1, 60)", {0x90, 60, 64}},
+      {"Graph.DoKeyVirtualKeyboard(0, 60)", {0x80, 60, 64}},
+      {"Graph.DoKeyVirtualKeyboard(1, 62, 100)", {0x90, 62, 100}},
+      {"Graph.DoKeyVirtualKeyboard(1, 20)", {0x90, 20, 64}},
+  };
+  for (const Case& c : cases) {
+    testsupport::CaptureMidi capture;
+    Values(c.call);
+    ASSERT_EQ(capture.messages.size(), 1u) << c.call;
+    EXPECT_EQ(capture.messages[0].octets, c.bytes) << c.call;
+  }
   Values("Graph.ReleaseVirtualKeyboard()");
 }
 
