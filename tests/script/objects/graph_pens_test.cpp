@@ -223,6 +223,12 @@ TEST_F(GraphPens, PictFilesAreWrittenInTheirFormats) {
   EXPECT_EQ(bmp.substr(0, 2), "BM");
   EXPECT_EQ(static_cast<uint8_t>(bmp[28]), 24) << "option 2 writes 24-bit pixels";
   EXPECT_EQ(testsupport::RunProgram({"djpeg", "-outfile", dir.path + "/back.ppm", base + ".jpg"}), 0);
+  EXPECT_EQ(Values(draw + "return g.WritePictFile('" + base + "-8.BMP')"), (std::vector<std::string>{"1"}));
+  const std::string bmp8 = testsupport::ReadFileText(base + "-8.BMP");
+  ASSERT_GT(bmp8.size(), 54u + 1024u + 110u * 60u);
+  EXPECT_EQ(static_cast<uint8_t>(bmp8[28]), 8) << "no option writes 8-bit pixels";
+  EXPECT_EQ(PixelOfFile(base + "-8.BMP", 40, 30, out), "256,0,0");
+  EXPECT_EQ(PixelOfFile(base + "-8.BMP", 80, 30, out), "256,256,256");
   for (const char* ext : {".bmp", ".tga", ".jpg"}) {
     EXPECT_EQ(PixelOfFile(base + ext, 40, 30, out), "256,0,0") << ext;
     EXPECT_EQ(PixelOfFile(base + ext, 80, 30, out), "256,256,256") << ext;
