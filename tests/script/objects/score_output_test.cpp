@@ -130,6 +130,23 @@ TEST_F(ScoreOutput, ViewPositionFollowsPositionViewAndFindsTheNearestLineBetween
   ASSERT_EQ(p.size(), 2u);
   EXPECT_EQ(std::stoi(p[0]), GetLigneItem(b, 0)->staff + 1);
   EXPECT_EQ(p[1], "7");
+  // Page view: a time put at a point is read back there, on its staff's line: on the first
+  // page's second system, low on it, and on the second page (the pages stand side by side).
+  Values("s.InsertBars(1, 80) return 0");
+  struct Case {
+    const char* bar;
+    int x, y;
+  } const cases[] = {{"12", 300, 200}, {"30", 250, 400}, {"70", 350, 400}};
+  for (const Case& c : cases) {
+    const std::string at = std::to_string(c.x) + ", " + std::to_string(c.y);
+    const Strings q = Values(std::string("local t = s.BarToTime(") + c.bar + ") + 240 s.PositionView(st, t, " + at +
+                             ") local u, staff, dist = s.GetViewPosition(" + at + ") return t, u, staff.Index == st.Index, dist");
+    const char* bar = c.bar;
+    ASSERT_EQ(q.size(), 4u) << bar;
+    EXPECT_NEAR(std::stoi(q[1]), std::stoi(q[0]), 2000) << "bar " << bar;
+    EXPECT_EQ(q[2], "true") << bar;
+    EXPECT_EQ(q[3], "0") << bar;
+  }
 }
 
 TEST_F(ScoreOutput, MoveWindowPutsTheFrameAtThePoint) {
