@@ -13,6 +13,7 @@
 #include "engine/hooks/RappelsModules.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/MetriquesPages.h"
 #include "engine/layout/VuePage.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "formats/audio/RenduAudio.h"
@@ -20,8 +21,10 @@
 #include "script/EvenementsScript.h"
 #include "script/objects/ScoreAccess.h"
 #include "support/FakePrograms.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/core/IxelHooks.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/files/IxelFileReply.h"
 #include "support/FilesAndPrograms.h"
 #include "tests/script/objects/ShownScoreFixture.h"
@@ -350,13 +353,24 @@ struct ImpressionVue {
   int calls = 0, options = 0;
   int16_t first = 0, last = 0;
   uint8_t preview = 0;
+  Rect layoutPage{};  // the page the first page was laid out on, drawn on a 300 dpi printer paper
 };
 ImpressionVue gImpressionVue;
 
 TEST_F(ScoreOutput, PrintTakesItsPreviewAndPagesForTheCallOnly) {
   RappelsImpression r = *static_cast<const RappelsImpression*>(TableRappelsImpression().courante);
-  r.imprime = [](DocumentPartition*, Handle, DessinePageImpression, ReglagesPageImpression, void*, void*, void*, int32_t) {
+  r.imprime = [](DocumentPartition* doc, Handle, DessinePageImpression draw, ReglagesPageImpression setup, void*, void*, void*,
+                  int32_t) {
     const EnregistrementImpression* e = GetEnregistrementImpression();
+    const InfoPapier printer{0, 300, 300, Rect{0, 0, 3300, 2550}};
+    PortRecord* port = NewOffscreenPort(64, 64, 32, 1);
+    GrafPtr before = nullptr;
+    MacGetPort(&before);
+    SetPort(port);
+    draw(doc, setup(doc, 1), nullptr, 1, 1, 0, &printer);
+    SetPort(before);
+    DisposeOffscreenPort(port);
+    gImpressionVue.layoutPage = doc->printablePage;
     gImpressionVue.calls++;
     gImpressionVue.first = e->firstPage;
     gImpressionVue.last = e->lastPage;
@@ -384,6 +398,14 @@ TEST_F(ScoreOutput, PrintTakesItsPreviewAndPagesForTheCallOnly) {
   EXPECT_EQ(gImpressionVue.options, 1);
   EXPECT_EQ(GetEnregistrementImpression()->firstPage, before.firstPage);
   EXPECT_EQ(GetEnregistrementImpression()->lastPage, before.lastPage);
+  EXPECT_EQ(gImpressionVue.layoutPage.bottom, 3300) << "laid out on the printer's paper";
+  // Without the printer's layout the pages keep the document's own page.
+  InfoPapier own{};
+  GetRectPageImprimable(d, &own);
+  ASSERT_NE(own.paper.bottom, 3300);
+  Values("s.Print(0, 0, 1, 1, 1, 0) return 0");
+  EXPECT_EQ(gImpressionVue.layoutPage.bottom, own.paper.bottom);
+  EXPECT_EQ(gImpressionVue.layoutPage.right, own.paper.right);
   EXPECT_EQ(Values("return s.GetPrintMode(), s.AskPassword()"), (Strings{"0", "1"}));
   // A script refusing "OnStartPrint" stops the print.
   SetRefusEvenementScript("OnStartPrint");
