@@ -1,8 +1,8 @@
 // A script chosen in the Scripts menu writes one second of a 440 Hz sine into the first digital
 // sound of the staff's own instrument, exports it as a WAV file, draws a picture file and shows
 // a dialog whose keyboard lights C, E and G: sox reads the sound, pngcheck and ImageMagick the
-// picture, the keys are read from the screen, and the score saved with Ctrl+S holds the new
-// samples.
+// picture, the keys are read from the screen, the score played into a file device sounds the
+// tone, and the score saved with Ctrl+S holds the new samples.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "acceptance/Seance.h"
+#include "acceptance/SortieFichier.h"
 #include "engine/files/PackedStream.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/instruments/Instruments.h"
@@ -99,6 +100,9 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuMakesASoundAndAPictureThatOutsideRea
                                           "local hit\n"
                                           "repeat hit = dlg.Select() until hit and hit.Name == \"Ok\"\n"
                                           "dlg.Dispose()\n";
+  const std::string played = s.travail.path + "/played.wav";
+  SortieDansFichier(s, played);
+  ASSERT_FALSE(HasFatalFailure());
   const Image opened = OuvreEtAgrandit(s, score);
   ASSERT_GT(opened.width, 0) << s.p.TexteErreurs();
 
@@ -168,6 +172,24 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuMakesASoundAndAPictureThatOutsideRea
   EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(s.Ecran(), shown) > 3000; }, 15000))
       << "the keyboard dialog stayed";
   s.Garde(s.AttendStable(), "script-sound");
+
+  // The score played with the space bar sounds the new samples: the loudest half second of
+  // what the device wrote is a 440 Hz tone, well above a quarter tone off.
+  JoueJusquAuBout(s, played, 1);
+  ASSERT_FALSE(HasFatalFailure());
+  const WavSortie out = LitWavSortie(played);
+  ASSERT_EQ(out.taux, 44100);
+  int32_t loudest = -1;
+  double energy = 0;
+  for (int32_t at = 0; at + 22050 <= static_cast<int32_t>(out.gauche.size()); at += 11025) {
+    double e = 0;
+    for (int32_t i = at; i < at + 22050; ++i) e += out.gauche[i] * out.gauche[i];
+    if (e > energy) energy = e, loudest = at;
+  }
+  ASSERT_GE(loudest, 0) << "the device wrote no sound";
+  EXPECT_GT(PartFrequenceFichier(out.gauche, loudest, 22050, 440),
+            4 * PartFrequenceFichier(out.gauche, loudest, 22050, 440 * std::pow(2.0, 0.5 / 12)))
+      << "the played sound is not the 440 Hz tone";
 
   const auto before = fs::last_write_time(score);
   s.Touche("ctrl+s");
