@@ -58,9 +58,10 @@ void TailleExportParDefaut(DocumentPartition* doc, int16_t* width, int16_t* heig
   *dpi = res;
 }
 
-// Prints with the preview mode and the record's range of the call, both put back afterwards.
+// Prints with the preview mode, the record's range and the layout choice of the call, all put
+// back afterwards.
 bool ImprimePourScript(DocumentPartition* doc, bool preview, bool settings, int32_t option, int16_t first,
-                       int16_t last) {
+                       int16_t last, bool printerLayout) {
   EnregistrementImpression* r = GetEnregistrementImpression();
   const uint8_t apercu = ReglagesGeneraux().ModeAppercu;
   char plage[kPrintTextSize] = "";
@@ -77,7 +78,9 @@ bool ImprimePourScript(DocumentPartition* doc, bool preview, bool settings, int3
   ReglagesGeneraux().ModeAppercu = preview ? 1 : 0;
   RedessineDocument(doc);
   RecalculeDocument(doc);
+  const bool imprimante = SetMiseEnPageImprimante(printerLayout);
   const bool ok = ImprimeDocument(doc, preview, !preview && settings, job, false);
+  SetMiseEnPageImprimante(imprimante);
   ReglagesGeneraux().ModeAppercu = apercu;
   r = GetEnregistrementImpression();
   SetPrintOption(&r->destination, "page-range", plage);

@@ -8,6 +8,7 @@
 #include "engine/layout/ApercuPage.h"
 #include "engine/layout/DessinPages.h"
 #include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/MetriquesPages.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Vues.h"
@@ -37,6 +38,7 @@ RappelsImpression gRappels = kDefauts;
 
 struct EtatImpression {
   DocumentPartition* documentImprime = nullptr;
+  bool miseEnPageImprimante = true;  // pages laid out on the output's paper, else on the document's
 };
 EtatImpression gEtatImpression;
 void ResetEtatImpression() { gEtatImpression = EtatImpression{}; }
@@ -125,10 +127,13 @@ int32_t DessinePageVueImprimee(DocumentPartition* doc, PageSetup* setup, void* u
       resolution = ResolutionRenduPage(paper->resolutionH, echelle);
     }
   }
+  // Without the printer's layout a printed page keeps the layout of the document's own page.
+  InfoPapier miseEnPage = sortie;
+  if (paper != nullptr && !gEtatImpression.miseEnPageImprimante && !EstApercuEnCours()) GetRectPageImprimable(doc, &miseEnPage);
   if (paper != nullptr && ((*score)->viewKind != 2 || (*score)->resolutionV != resolution ||
-                           !MemePapier(doc, &sortie))) {
-    doc->printablePage = sortie.paper;
-    doc->printResolution = sortie.resolutionH;
+                           !MemePapier(doc, &miseEnPage))) {
+    doc->printablePage = miseEnPage.paper;
+    doc->printResolution = miseEnPage.resolutionH;
     (*score)->resolutionV = resolution;
     SetVueMode(score, 2);
     InvalideMiseEnPage(doc);
@@ -199,6 +204,12 @@ bool EntreRenduPages(DocumentPartition* doc, EtatVue* state) {
 void QuitteRenduPages(DocumentPartition* doc, const EtatVue* state) { RestaureEtatVue(doc, state); }
 
 DocumentPartition* GetDocumentImprime() { return gEtatImpression.documentImprime; }
+
+bool SetMiseEnPageImprimante(bool on) {
+  const bool avant = gEtatImpression.miseEnPageImprimante;
+  gEtatImpression.miseEnPageImprimante = on;
+  return avant;
+}
 
 // The view, zoom, scroll and print fields of the document kept around an output of its pages.
 bool RenduPagesGarde(DocumentPartition* doc, TravailPages travail, void* contexte) {

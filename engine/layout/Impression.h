@@ -61,3 +61,6 @@ bool RenduPagesGarde(DocumentPartition* doc, TravailPages travail, void* context
 bool ImprimeDocument(DocumentPartition* doc, bool previewMode, bool askOptions, int32_t job, bool allViews);
 // The document being printed, null outside ImprimeDocument.
 DocumentPartition* GetDocumentImprime();
+// Printed pages laid out on the printer's paper (on, the default) or as the document's own page
+// lays them out (off); the previous setting.
+bool SetMiseEnPageImprimante(bool on);

@@ -107,23 +107,23 @@ ScriptMethodRecord gGraphMethods[] = {
     {"TextFont", GraphTextFont, 0}, {"TextFontByName", GraphTextFontByName, 0}, {"IsFontExist", GraphIsFontExist, 0}, {"GetFontID", GraphGetFontID, 0},
     {"GetFontName", GraphGetFontName, 0}, {"GetCurrentFontInformations", GraphGetCurrentFontInformations, 0}, {"GetCurrentFontHeight", GraphGetCurrentFontHeight, 0},
     {"SetMusicalFont", GraphSetMusicalFont, 0}, {"TextSize", GraphTextSize, 0}, {"TextFace", GraphTextFace, 0}, {"TextMode", GraphTextMode, 0},
-    {"DrawChar", GraphDrawChar, 0}, {"CharWidth", GraphCharWidth, 0}, {"DrawString", GraphDrawString, 0}, GRAPH_LEAST("DrawStringInBox"),
-    GRAPH_LEAST("DrawRichString"), GRAPH_LEAST("RichStringSizes"), {"StringWidth", GraphStringWidth, 0},
-    GRAPH_LEAST("StringSizes"),
-    {"DrawPicture", GraphDrawPicture, 0}, {"GetPictureSize", GraphGetPictureSize, 0}, GRAPH_LEAST("DrawSurface"),
+    {"DrawChar", GraphDrawChar, 0}, {"CharWidth", GraphCharWidth, 0}, {"DrawString", GraphDrawString, 0}, {"DrawStringInBox", GraphDrawStringInBox, 0},
+    {"DrawRichString", GraphDrawRichString, 0}, {"RichStringSizes", GraphRichStringSizes, 0}, {"StringWidth", GraphStringWidth, 0},
+    {"StringSizes", GraphStringSizes, 0},
+    {"DrawPicture", GraphDrawPicture, 0}, {"GetPictureSize", GraphGetPictureSize, 0}, {"DrawSurface", GraphDrawSurface, 0},
     {"OpenPolygon", GraphOpenPolygon, 0}, {"ClosePolygon", GraphClosePolygon, 0}, {"ErasePolygon", GraphErasePolygon, 0},
     {"EraseCurvePolygon", GraphEraseCurvePolygon, 0}, {"FramePolygon", GraphFramePolygon, 0}, {"FrameCurvePolygon", GraphFrameCurvePolygon, 0},
     {"InvertPolygon", GraphInvertPolygon, 0}, {"PaintPolygon", GraphPaintPolygon, 0}, {"PaintCurvePolygon", GraphPaintCurvePolygon, 0},
     {"OffsetPolygon", GraphOffsetPolygon, 0}, {"KillPolygon", GraphKillPolygon, 0},
-    GRAPH_LEAST("DrawStaff"), GRAPH_LEAST("DrawJazzNotation"), GRAPH_LEAST("DrawScore"),
+    {"DrawStaff", GraphDrawStaff, 0}, GRAPH_LEAST("DrawJazzNotation"), {"DrawScore", GraphDrawScore, 0},
     {"InitVirtualKeyboard", GraphInitVirtualKeyboard, 0}, {"DrawVirtualKeyboard", GraphDrawVirtualKeyboard, 0}, {"IdleVirtualKeyboard", GraphIdleVirtualKeyboard, 0},
     {"SetStatusKeyVirtualKeyboard", GraphSetStatusKeyVirtualKeyboard, 0}, {"SearchKeyVirtualKeyboard", GraphSearchKeyVirtualKeyboard, 0},
     {"DoKeyVirtualKeyboard", GraphDoKeyVirtualKeyboard, 0}, {"IsKeyPressedVirtualKeyboard", GraphIsKeyPressedVirtualKeyboard, 0},
     {"ReleaseVirtualKeyboard", GraphReleaseVirtualKeyboard, 0},
     {"GetClipRect", VSGetClipRect, 0}, {"SetClipRect", VSSetClipRect, 0},
-    GRAPH_LEAST("DrawPaletteButton"),
+    {"DrawPaletteButton", GraphDrawPaletteButton, 0},
     {"Update", VSGraphUpdate, 0},
-    {"NewPictFile", GraphNewPictFile, 0}, {"WritePictFile", GraphWritePictFile, 0}, GRAPH_LEAST("DrawRawTable"),
+    {"NewPictFile", GraphNewPictFile, 0}, {"WritePictFile", GraphWritePictFile, 0}, {"DrawRawTable", GraphDrawRawTable, 0},
     {"", nullptr, 0}};
 #undef GRAPH_LEAST
 static_assert(sizeof gGraphMethods / sizeof gGraphMethods[0] == 95, "94 methods and the end record");
@@ -206,19 +206,21 @@ GrafPtr ScriptGraphEnterPort(ScriptState* L) {
 
 // Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
 //   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect`, polygon,
-//   font, font information, plain-text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`),
-//   `DrawPicture`, `GetPictureSize`, `NewPictFile`, `WritePictFile` and virtual-keyboard methods
-//   are built; the other 10 methods of the table (boxed, rich and jazz texts, `StringSizes`,
-//   surfaces, staves and scores, palette buttons and `DrawRawTable`) return nothing.
+//   font, font information, text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`, `StringSizes`, `DrawStringInBox`, `DrawRichString`, `RichStringSizes`),
+//   `DrawPicture`, `GetPictureSize`, `NewPictFile`, `WritePictFile`, `DrawSurface`,
+//   `DrawRawTable`, `DrawPaletteButton`, `DrawStaff`, `DrawScore` and virtual-keyboard methods
+//   are built; `DrawJazzNotation` returns nothing (the chord-glyph conversion
+//   `JazzChordGlyphs` and its font are missing).
 int VXGetValueGraph(ScriptState* state) { return ScriptFrameGet(state, kGraphFrame); }
 int VXSetValueGraph(ScriptState* state) { return ScriptFrameSet(state, kGraphFrame); }
 
 // Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
 //   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect`, polygon,
-//   font, font information, plain-text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`),
-//   `DrawPicture`, `GetPictureSize`, `NewPictFile`, `WritePictFile` and virtual-keyboard methods
-//   are built; the other 10 methods of the table (boxed, rich and jazz texts, `StringSizes`,
-//   surfaces, staves and scores, palette buttons and `DrawRawTable`) return nothing.
+//   font, font information, text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`, `StringSizes`, `DrawStringInBox`, `DrawRichString`, `RichStringSizes`),
+//   `DrawPicture`, `GetPictureSize`, `NewPictFile`, `WritePictFile`, `DrawSurface`,
+//   `DrawRawTable`, `DrawPaletteButton`, `DrawStaff`, `DrawScore` and virtual-keyboard methods
+//   are built; `DrawJazzNotation` returns nothing (the chord-glyph conversion
+//   `JazzChordGlyphs` and its font are missing).
 void RegisterTypeGraph(ScriptState* state) {
   gGraphType.tag = NewScriptType(state, VXGetValueGraph, VXSetValueGraph);
   SetScriptNullGlobal(state, gGraphType.tag, "Graph");
@@ -229,10 +231,11 @@ int32_t ScriptTagGraph() { return gGraphType.tag; }
 
 // Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
 //   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect`, polygon,
-//   font, font information, plain-text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`),
-//   `DrawPicture`, `GetPictureSize`, `NewPictFile`, `WritePictFile` and virtual-keyboard methods
-//   are built; the other 10 methods of the table (boxed, rich and jazz texts, `StringSizes`,
-//   surfaces, staves and scores, palette buttons and `DrawRawTable`) return nothing.
+//   font, font information, text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`, `StringSizes`, `DrawStringInBox`, `DrawRichString`, `RichStringSizes`),
+//   `DrawPicture`, `GetPictureSize`, `NewPictFile`, `WritePictFile`, `DrawSurface`,
+//   `DrawRawTable`, `DrawPaletteButton`, `DrawStaff`, `DrawScore` and virtual-keyboard methods
+//   are built; `DrawJazzNotation` returns nothing (the chord-glyph conversion
+//   `JazzChordGlyphs` and its font are missing).
 void CollectKeywordsGraph(ScriptState* state) {
   SetKeywordContext(gGraphType.tag, kKeywordAccessRead);
   AddKeyword("Graph", kKeywordKindName);

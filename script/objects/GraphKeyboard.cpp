@@ -8,6 +8,7 @@
 #include "engine/drawing/ClavierVirtuel.h"
 #include "engine/playback/Lecteur.h"
 #include "script/objects/GraphMethods.h"
+#include "script/objects/ScriptMidi.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -186,13 +187,14 @@ int GraphSearchKeyVirtualKeyboard(ScriptState* L) {
   return 1;
 }
 
-// Least form: the key is lit or released, but no note is sent to the MIDI output (the scripts'
-//   MIDI sending is not built).
+// The key is lit or released and its note sent on channel 0 (also for a key the keyboard
+// lacks).
 int GraphDoKeyVirtualKeyboard(ScriptState* L) {
   const int n = lua_gettop(L);
   if (n < 3) return 0;
   const bool on = (GetIntArg(L, 2) & 0xFF) != 0;
   const auto key = static_cast<int16_t>(GetIntArg(L, 3));
+  const auto velocity = static_cast<int16_t>(n >= 4 ? GetIntArg(L, 4) : 64);
   if (on) {
     const auto finger = static_cast<int8_t>(n >= 5 ? GetIntArg(L, 5) : -1);
     const int32_t slot = HoldKey(key, ColourArg(L, 6, 0), finger, -3, 0);
@@ -204,6 +206,8 @@ int GraphDoKeyVirtualKeyboard(ScriptState* L) {
     const int32_t slot = ReleaseKey(key);
     if (slot >= 0) Keys().etats[slot].fin = -3;
   }
+  constexpr int16_t kSortieMidi = 2;
+  SendScriptMidiEvent(on ? 1 : 2, 0, key, velocity, kSortieMidi);
   return 0;
 }
 

@@ -106,10 +106,23 @@ int GraphDrawChar(ScriptState* state);
 int GraphCharWidth(ScriptState* state);
 int GraphDrawString(ScriptState* state);
 int GraphStringWidth(ScriptState* state);
+int GraphStringSizes(ScriptState* state);
+int GraphDrawStringInBox(ScriptState* state);
+int GraphDrawRichString(ScriptState* state);
+int GraphRichStringSizes(ScriptState* state);
 int GraphGetCurrentFontInformations(ScriptState* state);
 int GraphGetCurrentFontHeight(ScriptState* state);
 int GraphDrawPicture(ScriptState* state);
 int GraphGetPictureSize(ScriptState* state);
+
+// Surfaces, table plots and palette buttons.
+int GraphDrawSurface(ScriptState* state);
+int GraphDrawRawTable(ScriptState* state);
+int GraphDrawPaletteButton(ScriptState* state);
+
+// Music: a staff and a score page.
+int GraphDrawStaff(ScriptState* state);
+int GraphDrawScore(ScriptState* state);
 
 // The script keyboard. Whether lit keys show their note names, and the key whose spelling they
 // take (the Graph members VirtualKeyboardShowNoteName and VirtualKeyboardKeySignatureName).

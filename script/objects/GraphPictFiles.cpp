@@ -58,8 +58,7 @@ void ResetGraphPictFiles() {
 }
 [[maybe_unused]] const bool kGraphPictFilesReset = RegisterStateReset(StateLayer::kUpper, ResetGraphPictFiles);
 
-// Least form: a BMP with no option is written as a 24-bit image (the 8-bit writer over the window
-//   background is missing).
+// A BMP with no option is written with 8 bits a pixel, with an option 24.
 bool WritePictureFileAs(const char* name, FILE* file, const GraphPictFileEntry& e, int16_t option) {
   if (HasExtension(name, "fpct")) {
     const auto size = static_cast<size_t>(IxelGetHandleSize(e.picture));
@@ -71,8 +70,8 @@ bool WritePictureFileAs(const char* name, FILE* file, const GraphPictFileEntry& 
   SepareNomExtension(name, base, extension);
   for (char* c = extension; *c != 0; ++c)
     if (*c >= 'A' && *c <= 'Z') *c = static_cast<char>(*c - 'A' + 'a');
-  if (std::strcmp(extension, "bmp") == 0 && option == 0) option = 1;
-  return SavePictureImageToFile(extension, e.picture, &e.frame, &e.frame, 72, file, option) != 0;
+  const bool huitBits = std::strcmp(extension, "bmp") == 0 && option == 0;
+  return SavePictureImageToFile(huitBits ? "bmp8" : extension, e.picture, &e.frame, &e.frame, 72, file, option) != 0;
 }
 
 }  // namespace

@@ -6,7 +6,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/drawing/Offscreens.h"
+#include "engine/drawing/TextesDessin.h"
 #include "engine/layout/NumeroPoliceMusicale.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/PrefixeTexteStyle.h"
+#include "engine/score/TextStyleRecord.h"
+#include "engine/text/DessinTextes.h"
 #include "script/objects/GraphMethods.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -66,6 +72,33 @@ void DrawPlainText(const char* text, int32_t length, int16_t angle) {
 // The text of argument 2 cut to its first 1023 bytes into buffer; its length.
 int32_t CopyGraphText(ScriptState* L, char* buffer) {
   std::snprintf(buffer, kGraphTextBytes, "%s", GetRawStringArg(L, 2));
+  return static_cast<int32_t>(std::strlen(buffer));
+}
+
+constexpr int32_t kLargeurStyle = 30000;
+constexpr int16_t kDixiemes = 10;
+constexpr uint8_t kSansEffacement = 0x80;
+
+int16_t Court16(int32_t v) { return static_cast<int16_t>(v < -32767 ? -32767 : v > 32767 ? 32767 : v); }
+
+// The current port's font, face and size (times `scale`) and its foreground colour.
+TextStyle PortTextStyle(int16_t scale) {
+  const PortRecord* port = GetCurrentPort();
+  if (port == nullptr) return TextStyle{0, 0, static_cast<int16_t>(12 * scale), {}, 0};
+  return TextStyle{port->txFont, static_cast<uint8_t>(port->txFace), Court16(static_cast<int32_t>(port->txSize * scale)),
+                   port->foreColor, 0};
+}
+TextStyleRecord PortRichStyle() {
+  const TextStyle t = PortTextStyle(1);
+  return TextStyleRecord{t.font, t.face, t.size, t.color.red, t.color.green, t.color.blue, 0};
+}
+
+// The text of argument `index` (at most 1023 bytes) on one line: line feeds and returns become
+// spaces. Its length.
+int32_t RichText(ScriptState* L, int index, char* buffer) {
+  std::snprintf(buffer, kGraphTextBytes, "%s", GetRawStringArg(L, index));
+  for (char* c = buffer; *c != 0; ++c)
+    if (*c == '\n' || *c == '\r') *c = ' ';
   return static_cast<int32_t>(std::strlen(buffer));
 }
 
@@ -140,25 +173,113 @@ int GraphCharWidth(ScriptState* L) {
   return 1;
 }
 
-// Least form: styled text data is drawn and measured as plain text (the styled text-edit
-//   layout is not reached from here).
+// Styled text data is laid out with its own runs, its first baseline on the pen.
 int GraphDrawString(ScriptState* L) {
   if (lua_gettop(L) < 2) return 0;
   char text[kGraphTextBytes];
   const int32_t n = CopyGraphText(L, text);
   const auto angle = static_cast<int16_t>(lua_gettop(L) >= 3 ? GetIntArg(L, 3) : 0);
-  return ScriptGraphOnPort(L, [&] { DrawPlainText(text, n, angle); });
+  return ScriptGraphOnPort(L, [&] {
+    if (!IsStyledText(text)) {
+      DrawPlainText(text, n, angle);
+      return;
+    }
+    Point pen{};
+    GetPen(&pen);
+    const int32_t ascent = AscentTexteStyle(text, n, kLargeurStyle, nullptr, true);
+    const Rect box{Court16(pen.v - ascent), pen.h, Court16(pen.v + kLargeurStyle), Court16(pen.h + kLargeurStyle)};
+    DessineTexteBoite(text, n, &box, 0, nullptr, angle, true);
+  });
 }
-// Least form: styled text data is drawn and measured as plain text (the styled text-edit
-//   layout is not reached from here).
 int GraphStringWidth(ScriptState* L) {
   if (lua_gettop(L) != 2) return 0;
   char text[kGraphTextBytes];
   const int32_t n = CopyGraphText(L, text);
   float width = 0;
-  ScriptGraphOnPort(L, [&] { width = MeasureTextInPort(GetCurrentPort(), text, 0, n); });
+  ScriptGraphOnPort(L, [&] {
+    if (!IsStyledText(text)) {
+      width = MeasureTextInPort(GetCurrentPort(), text, 0, n);
+      return;
+    }
+    int32_t w = 0, h = 0;
+    MesureTexteStyle(text, n, nullptr, &w, &h, true);
+    width = static_cast<float>(w);
+  });
   lua_pushnumber(L, width);
   return 1;
+}
+
+// StringSizes(text): width and height in tenths of a pixel (the text measured at ten times its
+// size).
+int GraphStringSizes(ScriptState* L) {
+  if (lua_gettop(L) != 2) return 0;
+  char text[kGraphTextBytes];
+  const int32_t n = CopyGraphText(L, text);
+  int32_t w = 0, h = 0;
+  ScriptGraphOnPort(L, [&] {
+    PortRecord* port = GetCurrentPort();
+    const float size = port != nullptr ? port->txSize : 12;
+    const TextStyle style = PortTextStyle(kDixiemes);
+    MesureTexteStyle(text, n, IsStyledText(text) ? nullptr : &style, &w, &h, true);
+    // The measure may run on this very port (the scratch one): its size is put back.
+    if (port != nullptr) IxelTextSizeF(size);
+  });
+  lua_pushnumber(L, w / static_cast<double>(kDixiemes));
+  lua_pushnumber(L, h / static_cast<double>(kDixiemes));
+  return 2;
+}
+
+// DrawStringInBox(text, x, y, width, height [, justification]): word-wrapped in the box;
+// justification 0 left, 1 centre, -1 right.
+int GraphDrawStringInBox(ScriptState* L) {
+  if (lua_gettop(L) < 6) return 0;
+  char text[kGraphTextBytes];
+  const int32_t n = CopyGraphText(L, text);
+  const int32_t x = GetIntArg(L, 3), y = GetIntArg(L, 4);
+  const Rect box{Court16(y), Court16(x), Court16(y + GetIntArg(L, 6)), Court16(x + GetIntArg(L, 5))};
+  const auto justification = static_cast<int16_t>(lua_gettop(L) >= 7 ? GetIntArg(L, 7) : 0);
+  return ScriptGraphOnPort(L, [&] { DessineTexteBoite(text, n, &box, justification, nullptr, 0, false); });
+}
+
+// DrawRichString(left, top, right, bottom, text [, erase]): one line of text with its inline
+// commands, the box erased first unless erase is 0.
+int GraphDrawRichString(ScriptState* L) {
+  const int top = lua_gettop(L);
+  if (top < 6) return 0;
+  char text[kGraphTextBytes];
+  const int32_t n = RichText(L, 6, text);
+  const Rect box{Court16(GetIntArg(L, 3)), Court16(GetIntArg(L, 2)), Court16(GetIntArg(L, 5)), Court16(GetIntArg(L, 4))};
+  const bool erase = top < 7 || GetIntArg(L, 7) != 0;
+  return ScriptGraphOnPort(L, [&] {
+    TextStyleRecord style = PortRichStyle();
+    if (!erase) style.face |= kSansEffacement;
+    const int16_t zoom = SetZoomResolution(72);
+    DrawTextInRect(&style, text, n, &box, nullptr, nullptr, 1.0f, nullptr);
+    SetZoomResolution(zoom);
+  });
+}
+
+// RichStringSizes(text): the laid-out width and height (the tallest line plus 16), measured on
+// the scratch port.
+int GraphRichStringSizes(ScriptState* L) {
+  if (lua_gettop(L) != 2) return 0;
+  char text[kGraphTextBytes];
+  const int32_t n = RichText(L, 2, text);
+  int32_t width = 0;
+  int16_t height = 0;
+  ScriptGraphOnPort(L, [&] {
+    TextStyleRecord style = PortRichStyle();
+    style.face |= kSansEffacement;
+    const GrafPtr cible = GetOffscreenPartage();
+    const int16_t zoom = SetZoomResolution(72);
+    const Rect box{0, 0, 0, 0};
+    width = DrawTextInRect(&style, text, n, &box, &height, nullptr, 1.0f, nullptr);
+    SetZoomResolution(zoom);
+    SetPort(cible);
+  });
+  lua_pushnumber(L, width);
+  lua_pushnumber(L, height);
+  return 2;
 }
 
 int GraphGetCurrentFontInformations(ScriptState* L) {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/devices/CartesMidi.h"
+#include "engine/dialogs/tools/ChoixListes.h"
 #include "engine/editing/SonsReels.h"
 #include "engine/hooks/ServicesLecture.h"
 #include "engine/instruments/Instruments.h"
@@ -581,4 +582,18 @@ int ScoreDeleteUnusedInstruments(ScriptState* state) {
   if (doc == nullptr || doc->currentScore == nullptr || !ScriptChangeScore(doc)) return 0;
   lua_pushnumber(state, PurgeInstruments(doc->currentScore, nullptr));
   return 1;
+}
+
+// ChangeDrumSet([kit]): kit 0 to 94 (as a 16-bit unsigned value) set on every drum
+// instrument; without a kit, the drum-kit chooser.
+int ScoreChangeDrumSet(ScriptState* state) {
+  DocumentPartition* doc = ScriptScoreSelf(state);
+  if (doc == nullptr || doc->currentScore == nullptr || !ScriptChangeScore(doc)) return 0;
+  if (lua_gettop(state) < 2) {
+    DialogueKitBatterie(doc);
+    return 0;
+  }
+  const auto kit = static_cast<uint16_t>(GetIntArg(state, 2));
+  if (kit <= 94) ChangeKitBatterie(doc->currentScore, static_cast<int16_t>(kit));
+  return 0;
 }

@@ -309,6 +309,19 @@ void RegisterTypeMidi(ScriptState* state) {
   AddScriptCloseHook(MidiCloseHook);
 }
 
+void SendScriptMidiEvent(int16_t event, int16_t channel, int16_t key, int16_t value, int16_t) {
+  constexpr int16_t kPort = 0, kTous = 255;
+  switch (event) {
+    case 1: MidiNoteOn(nullptr, kPort, channel, key, value); break;
+    case 2: MidiNoteOff(nullptr, kPort, channel, key, value); break;
+    case 11:
+      for (int16_t c = channel == kTous ? 0 : channel; c <= (channel == kTous ? 15 : channel); ++c)
+        MidiPedale(nullptr, kPort, c, value * 100 / 127);
+      break;
+    default: break;
+  }
+}
+
 int32_t ScriptTagMidi() { return gMidiType.tag; }
 
 void CollectKeywordsMidi(ScriptState*) {

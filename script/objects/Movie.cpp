@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/devices/SortieNumerique.h"
+#include "engine/files/Chargement.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/audio/PistesNumeriques.h"
 #include "engine/layout/PageLayout.h"
@@ -29,6 +31,7 @@
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/errors/IxelErrors.h"
+#include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelPrograms.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -283,10 +286,53 @@ int MvSelectEffect(ScriptState* L) {
   return 1;
 }
 
-// Least form: the score's sound is not rendered, since the empty platform movie layer takes
-//   no sound; the answer is the layer's 0.
+// The options of ExportDigitalTrack after the score: insert flag, codec, rate, channels, bits,
+// compressed rate, codec name.
+struct MvSoundOptions {
+  bool insert;
+  int32_t rate, channels, bits, compressedRate;
+  std::string codecName;
+};
+MvSoundOptions MvSoundOptionsArgs(ScriptState* L) {
+  const int n = lua_gettop(L);
+  auto number = [&](int i, int32_t fallback) { return n >= i && lua_isnumber(L, i) ? GetIntArg(L, i) : fallback; };
+  MvSoundOptions o{number(3, 1) != 0, number(5, 44100), number(6, 1), number(7, 16), number(8, 44100), ""};
+  o.channels = o.channels < 1 ? 1 : o.channels > 2 ? 2 : o.channels;
+  if (o.rate < 8000 || o.rate > 96000) o.rate = 44100;
+  if (o.compressedRate < 8000 || o.compressedRate > 96000) o.compressedRate = o.rate;
+  if (o.bits != 8 && o.bits != 16 && o.bits != 24) o.bits = 16;
+  if (n >= 9 && lua_type(L, 9) == LUA_TSTRING) o.codecName = lua_tostring(L, 9);
+  return o;
+}
+
+// The movie file's video with the rendered sound as its sound track (in place of the movie's
+// sound with the insert flag, beside it otherwise; a movie not written yet gets the sound
+// alone), through the external encoder into the private folder, then over the movie file; 0
+// when done.
+int MvAddSoundToMovie(const ScriptMovieRecord* m, const std::string& wav, const std::string& folder,
+                      const MvSoundOptions& o) {
+  const char* dot = std::strrchr(m->path, '.');
+  const std::string made = folder + "/MovieWithSound" + (dot != nullptr && std::strchr(dot, '/') == nullptr ? dot : ".mov");
+  const std::string rate = std::to_string(o.compressedRate), channels = std::to_string(o.channels);
+  std::vector<const char*> argv = {GetEncodeurFilm(), "-v", "error", "-nostdin"};
+  if (FileExists(m->path))
+    argv.insert(argv.end(), {"-i", m->path, "-i", wav.c_str(), "-map", o.insert ? "0:v?" : "0", "-map", "1:a", "-c:v", "copy"});
+  else
+    argv.insert(argv.end(), {"-i", wav.c_str()});
+  argv.insert(argv.end(), {"-ar", rate.c_str(), "-ac", channels.c_str()});
+  if (!o.codecName.empty()) argv.insert(argv.end(), {"-c:a", o.codecName.c_str()});
+  argv.insert(argv.end(), {"-shortest", "-y", made.c_str(), nullptr});
+  const bool ok = RunProgramToEnd(argv.data(), nullptr, true) == 0 && RenameFileByPath(made.c_str(), m->path) == 0;
+  std::remove(made.c_str());
+  return ok ? 0 : -1;
+}
+
+// ExportDigitalTrack(score [, insert, codec, rate, channels, bits, compressed rate, codec
+// name]): the score's sound rendered as WAV in a private folder and put into the movie file as
+// its sound track; 0 when done, -1 otherwise. The document keeps its name.
 int MvExportDigitalTrack(ScriptState* L) {
-  if (MvSelf(L) == nullptr) return 0;
+  ScriptMovieRecord* m = MvSelf(L);
+  if (m == nullptr) return 0;
   DocumentPartition* doc = lua_gettop(L) >= 2 && VSTag(L, 2) == ScriptTagScore()
                                ? static_cast<DocumentPartition*>(VSToPointer(L, 2))
                                : nullptr;
@@ -299,7 +345,33 @@ int MvExportDigitalTrack(ScriptState* L) {
     ScriptError("Can't save this score because it is not allowed by its author.");
     return 0;
   }
-  lua_pushinteger(L, 0);
+  const MvSoundOptions o = MvSoundOptionsArgs(L);
+  const ScriptDocumentServices& sv = ScriptScoreServices();
+  char made[800];
+  if (sv.musicExport == nullptr || !MakePrivateTemporaryFolder("movie", made, sizeof made)) {
+    lua_pushinteger(L, -1);
+    return 1;
+  }
+  const std::string folder = made, wav = folder + "/MovieExport.wav";
+  char name[sizeof doc->path];
+  std::memcpy(name, doc->path, sizeof name);
+  const int32_t folderId = doc->folderId, kind = doc->fileKind;
+  std::snprintf(doc->path, sizeof doc->path, "%s", wav.c_str());
+  doc->fileKind = 1;
+  NoteDossierDocument(doc);
+  ScriptAudioSettings audio{EncodeSoundRef(o.rate), static_cast<int16_t>(o.bits), 128, static_cast<uint8_t>(o.channels == 2),
+                            0, 2, 0, true};
+  char written[1024] = "";
+  constexpr int32_t kWav = 15;
+  const bool rendered = sv.musicExport(doc, kWav, false, &audio, written);
+  std::memcpy(doc->path, name, sizeof name);
+  doc->folderId = folderId;
+  doc->fileKind = kind;
+  if (sv.retitle != nullptr) sv.retitle(doc);
+  const int answer = rendered ? MvAddSoundToMovie(m, wav, folder, o) : -1;
+  std::remove(wav.c_str());
+  std::remove(folder.c_str());
+  lua_pushinteger(L, answer);
   return 1;
 }
 

@@ -177,7 +177,7 @@ ScriptMethodRecord gScoreMethods[] = {
     {"CopyTo", ScoreCopyTo, 0},
     {"AddInstrument", ScoreAddInstrument, 0},
     {"GetInstrumentByName", ScoreGetInstrumentByName, 0},
-    {"DeleteUnusedInstruments", ScoreDeleteUnusedInstruments, 0},
+    {"DeleteUnusedInstruments", ScoreDeleteUnusedInstruments, 0}, {"ChangeDrumSet", ScoreChangeDrumSet, 0},
     {"GetGlobalBarSetting", ScriptScoreGetGlobalBarSetting, 0},
     {"GetBarTimeSignatureChange", ScriptScoreGetBarTimeSignatureChange, 0},
     {"PropagateGlobalBarSetting", ScriptScorePropagateGlobalBarSetting, 0},

@@ -124,9 +124,10 @@ struct ScriptDocumentServices {
   void (*graphicExportDialog)(DocumentPartition* doc) = nullptr;
   void (*graphicExportSize)(DocumentPartition* doc, int16_t* width, int16_t* height, int16_t* dpi) = nullptr;
   // Prints the document (preview or not; settings: the page-options step; pages 0 keep the
-  // record's range, which is the same afterwards); true when printed.
+  // record's range, which is the same afterwards; printerLayout: pages laid out on the
+  // printer's paper, else as on the document's page); true when printed.
   bool (*print)(DocumentPartition* doc, bool preview, bool settings, int32_t option, int16_t first,
-                int16_t last) = nullptr;
+                int16_t last, bool printerLayout) = nullptr;
   // The job dialog: true when confirmed, with the record's pages.
   bool (*printerJob)(int16_t* first, int16_t* last) = nullptr;
   // One page into the pending print job (opened at the first); true when sent.

@@ -88,10 +88,11 @@ int ScoreDeleteLocalMetrics(ScriptState* state);
 int ScoreCopyTo(ScriptState* state);
 
 // The Score's instrument methods (the Instrument type): AddInstrument, GetInstrumentByName and
-// DeleteUnusedInstruments.
+// DeleteUnusedInstruments and ChangeDrumSet.
 int ScoreAddInstrument(ScriptState* state);
 int ScoreGetInstrumentByName(ScriptState* state);
 int ScoreDeleteUnusedInstruments(ScriptState* state);
+int ScoreChangeDrumSet(ScriptState* state);
 
 // The bar settings of the score (the GlobalBarSetting type): a bar's object, the next bar that
 // changes or shows the time signature, and one bar's settings copied over the bars after it.

@@ -293,8 +293,9 @@ int ScorePrint(ScriptState* L) {
   const bool settings = OutputIntArg(L, 3, 1) != 0;
   const int32_t option = OutputIntArg(L, 4, 1);
   const int32_t first = OutputIntArg(L, 5, 0), last = OutputIntArg(L, 6, 0);
+  const bool printerLayout = OutputIntArg(L, 7, 1) != 0;
   auto page = [](int32_t v) { return static_cast<int16_t>(v < 0 ? 0 : v > 9999 ? 9999 : v); };
-  sv.print(doc, preview, settings, option, page(first), page(last));
+  sv.print(doc, preview, settings, option, page(first), page(last), printerLayout);
   return 0;
 }
 

@@ -392,6 +392,12 @@ PorteeHandle ViewsStaffAtHeight(DocumentPartition* doc, int16_t v) {
   return last;
 }
 
+// The time `offset` pixels into a system's staff line, as a click there reads it: from the
+// start of the system's first bar in the page layout's bar table.
+int32_t ViewsTimeOnLine(PartitionHandle score, const ItemMiseEnPage* system, int32_t offset) {
+  return PixelToTime(score, PageModeX(score, GetXDebutMesure(score, system->firstMeasure) + offset));
+}
+
 // The page view's nearest staff line to the point on a shown page: 0 inside, else the
 // distance to its rectangle (the first of equal ones); false when there is none.
 bool ViewsNearestLine(DocumentPartition* doc, Point p, const ItemMiseEnPage** system, const LignePorteeMiseEnPage** line,
@@ -439,7 +445,7 @@ int ScoreGetViewPosition(ScriptState* L) {
     staff = (*score)->staves[line->staff];
     const Rect& r = line->displayArea;
     const int32_t offset = p.h >= r.left ? std::min<int32_t>(p.h, r.right - 1) - r.left : 0;
-    time = PixelToTime(score, PageModeX(score, BarStartX(score, system->firstMeasure) + offset));
+    time = ViewsTimeOnLine(score, system, offset);
   } else {
     staff = ViewsStaffAtHeight(doc, p.v);
     if (staff == nullptr) return 0;
@@ -449,6 +455,66 @@ int ScoreGetViewPosition(ScriptState* L) {
   PushTaggedObject(L, ScriptTagStaff(), staff);
   lua_pushnumber(L, distance);
   return 3;
+}
+
+// The page view's staff line of the staff in the system holding the time's bar, its window
+// rectangle and the system; false when the layout has none.
+bool ViewsLineOfTime(DocumentPartition* doc, PorteeHandle staff, int32_t time, const ItemMiseEnPage** system, Rect* area) {
+  PartitionHandle score = doc->currentScore;
+  PlaceMiseEnPageVue(doc, true);
+  const int32_t bar = GetMesureAtTemps(score, time);
+  for (int32_t page = 0; page < NbEntreesTablePages(score); ++page)
+    for (int32_t i = 0; i < NbItemsPage(score, page); ++i) {
+      const ItemMiseEnPage* item = GetItemPage(score, page, i);
+      if (item == nullptr || item->kind != ItemSysteme || bar < item->firstMeasure || bar >= item->endMeasure) continue;
+      for (int32_t l = 0; l < NbLignesItem(item); ++l) {
+        const LignePorteeMiseEnPage* line = GetLigneItem(item, l);
+        if (line->staff < 0 || line->staff >= (*score)->staffCount || (*score)->staves[line->staff] != staff) continue;
+        *system = item;
+        *area = line->displayArea;
+        return area->right > area->left;
+      }
+    }
+  return false;
+}
+
+// Where the time on the staff stands in the window: x on its line, y the line's middle.
+bool ViewsWindowPointOfTime(DocumentPartition* doc, PorteeHandle staff, int32_t time, int32_t out[2]) {
+  const ItemMiseEnPage* system = nullptr;
+  Rect r{};
+  Point at{};
+  if (!ViewsLineOfTime(doc, staff, time, &system, &r) ||
+      !StaffPointToWindow(doc, staff, PointPartition{TimeToPixel(doc->currentScore, time), 0}, &at, nullptr))
+    return false;
+  out[0] = at.h;
+  out[1] = (r.top + r.bottom) / 2;
+  return true;
+}
+
+// Page view: the scroll bars moved until the time on the staff's line lies at the point, as
+// GetViewPosition reads it there; each round measures how far the line moved for the scroll
+// given (the bars stop at their ends).
+void ViewsPlaceTimeAt(DocumentPartition* doc, PorteeHandle staff, int32_t time, Point p) {
+  ControlHandle bars[2] = {doc->barreDefilementH, doc->barreDefilementV};
+  double unitsPerPixel[2] = {1.0, 1.0};
+  for (int round = 0; round < 6; ++round) {
+    int32_t now[2];
+    if (!ViewsWindowPointOfTime(doc, staff, time, now)) return;
+    const int32_t want[2] = {p.h, p.v};
+    bool moved = false;
+    int32_t asked[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+      if (bars[k] == nullptr || now[k] == want[k]) continue;
+      const int32_t before = GetControlValue(bars[k]);
+      SetControlValue(bars[k], before + static_cast<int32_t>(std::lround((now[k] - want[k]) * unitsPerPixel[k])));
+      asked[k] = GetControlValue(bars[k]) - before;
+      moved = moved || asked[k] != 0;
+    }
+    int32_t after[2];
+    if (!moved || !ViewsWindowPointOfTime(doc, staff, time, after)) return;
+    for (int k = 0; k < 2; ++k)
+      if (asked[k] != 0 && now[k] != after[k]) unitsPerPixel[k] = static_cast<double>(asked[k]) / (now[k] - after[k]);
+  }
 }
 
 // PositionView(staff, time [, x, y]): scrolls so that the time on the staff lies at the point.
@@ -461,8 +527,7 @@ int ScorePositionView(ScriptState* L) {
   const int32_t time = GetIntArg(L, 3);
   const Point p = ViewsPointArgs(L, doc, 4);
   if (IsVueMode1(score)) {
-    // The system of the time comes to the point's height, its bar to the left.
-    DefileVersTemps(doc, staff, time, 0, 0);
+    ViewsPlaceTimeAt(doc, staff, time, p);
   } else {
     const int32_t moved = p.h - XFenetreDeXScore(doc, GetXOfTemps(score, time));
     SetPositionDefilementH(doc, GetTempsOfX(score, GetXDefilement(doc) - moved));

@@ -74,6 +74,18 @@ void ItemUserTableName(ScriptDialog* dialog, int32_t index, char* buffer, size_t
   snprintf(buffer, size, "IUD%p-%d", static_cast<const void*>(dialog), ScriptDialogItemAt(dialog, index)->serial);
 }
 
+// A User item drawn by its Draw method, at display resolution 72; nothing while the dialog's
+// drawing is off or its window hidden.
+void DrawUserItemByScript(DialogPtr window, int16_t entry) {
+  ScriptDialog* d = window != nullptr ? GetWindowDialog(&window->window) : nullptr;
+  if (d == nullptr || d->handlerState == nullptr || !d->drawingEnabled || !IsWindowVisible(&window->window)) return;
+  const int32_t index = FindItemOfEntry(d, entry);
+  if (index < 1 || ScriptDialogItemAt(d, index)->toolkitItem != entry) return;
+  const int16_t resolution = SetZoomResolution(72);
+  CallItemEvent(d->handlerState, d, index, "Draw", nullptr);
+  SetZoomResolution(resolution);
+}
+
 void SetupItemControls(ScriptState* state, ScriptDialog* d, DialogPtr window, int32_t index) {
   (void)state;
   const int32_t n = NbControlesScript(d);
@@ -87,6 +99,7 @@ void SetupItemControls(ScriptState* state, ScriptDialog* d, DialogPtr window, in
   const ScriptDialogItem* it = ScriptDialogItemAt(d, index);
   if ((it->kind == kScriptItemCheckBox || it->kind == kScriptItemRadio) && it->value != 0)
     IxelSetValBouton(window, it->toolkitItem, static_cast<int16_t>(it->value));
+  if (it->kind == kScriptItemUser) DefAfficheItem(window, it->toolkitItem, DrawUserItemByScript);
 }
 
 DialogPtr BuildScriptDialogWindow(ScriptState* state, ScriptDialog* d, const Rect& area, bool show) {

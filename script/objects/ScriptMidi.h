@@ -21,6 +21,10 @@ bool SetEchoOutOnIn(bool on);
 void MidiRecordPlayedEvent(int16_t kind, int16_t channel, int16_t data1, int16_t data2);
 // The same made inside the program (the virtual keyboards), timed from the recording's origin.
 void MidiRecordInternalEvent(int16_t kind, int16_t channel, int16_t data1, int16_t data2);
+// A note-on (event 1), note-off (2) or sustain change (11, `value` the pedal's) sent through
+// the Midi object's output: port 0, the channel (0 to 15; 255 all sixteen for a sustain change).
+// The destination code is kept for the callers that name one (2, the MIDI output).
+void SendScriptMidiEvent(int16_t event, int16_t channel, int16_t key, int16_t value, int16_t destination);
 // Frees the recording buffer.
 void FreeMidiRecording();
 

@@ -1,7 +1,8 @@
 // A script chosen in the Scripts menu writes one second of a 440 Hz sine into the first digital
-// sound of the staff's own instrument, exports it as a WAV file and draws a picture file: sox
-// reads the sound, pngcheck and ImageMagick the picture, and the score saved with Ctrl+S holds
-// the new samples.
+// sound of the staff's own instrument, exports it as a WAV file, draws a picture file and shows
+// a dialog whose keyboard lights C, E and G: sox reads the sound, pngcheck and ImageMagick the
+// picture, the keys are read from the screen, the score played into a file device sounds the
+// tone, and the score saved with Ctrl+S holds the new samples.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "acceptance/Seance.h"
+#include "acceptance/SortieFichier.h"
 #include "engine/files/PackedStream.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/instruments/Instruments.h"
@@ -19,6 +21,7 @@
 #include "engine/score/Portee.h"
 #include "support/DocumentNatif.h"
 #include "support/FilesAndPrograms.h"
+#include "support/GoldenImage.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace acceptance {
@@ -87,7 +90,19 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuMakesASoundAndAPictureThatOutsideRea
                                           "g.PaintCurvePolygon(p) g.KillPolygon(p)\n"
                                           "g.RGBForeColor(\"000000\") g.TextFontByName(\"Times\") g.TextSize(20)\n"
                                           "g.MoveTo(10, 92) g.DrawString(\"Tessaro\")\n"
-                                          "g.WritePictFile(\"" << png << "\")\n";
+                                          "g.WritePictFile(\"" << png << "\")\n"
+                                          "local dlg = NewDialog(\"Keyboard\", 700, 140)\n"
+                                          "local keys = dlg.NewUserItem(0, 0, 700, 100)\n"
+                                          "keys.AddMethod(\"Draw\", \"d, i\", \"Graph.InitVirtualKeyboard(0, 0, 700, 100, 3, 4) "
+                                          "Graph.DrawVirtualKeyboard({48, 52, 55}, 'FF0000', 600) Graph.IdleVirtualKeyboard()\")\n"
+                                          "local ok = dlg.NewPushButton(\"OK\", 600, 112, 80, 20) ok.Name = \"Ok\" ok.IsDefault = 1\n"
+                                          "dlg.Show()\n"
+                                          "local hit\n"
+                                          "repeat hit = dlg.Select() until hit and hit.Name == \"Ok\"\n"
+                                          "dlg.Dispose()\n";
+  const std::string played = s.travail.path + "/played.wav";
+  SortieDansFichier(s, played);
+  ASSERT_FALSE(HasFatalFailure());
   const Image opened = OuvreEtAgrandit(s, score);
   ASSERT_GT(opened.width, 0) << s.p.TexteErreurs();
 
@@ -133,7 +148,48 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuMakesASoundAndAPictureThatOutsideRea
                            "%[fx:int(255*minima)]", "info:"},
                           ink);
   EXPECT_LT(std::atoi(testsupport::ReadFileText(ink).c_str()), 100) << "dark text pixels where the text is";
+  Image picture;
+  ASSERT_TRUE(testsupport::ReadPng(png, &picture));
+  EXPECT_TRUE(testsupport::MatchesGolden("acceptance/script_sound_picture", picture, 8, 60));
+
+  // The dialog's keyboard: C, E and G of its third octave lit red, the keys between them not.
+  const int left = (s.a.width - 700) / 2, top = (s.a.height - 140) / 2;
+  Image keyboard;
+  ASSERT_TRUE(testsupport::AttendQue(
+      [&] {
+        keyboard = testsupport::Capture(s.w, left, top, 700, 140);
+        return (keyboard.At(362, 80) & 0xFFFFFF) == 0xFF0000;
+      },
+      30000))
+      << "the keyboard dialog shows no lit C\n" << s.p.TexteErreurs();
+  keyboard = testsupport::Capture(s.w, left, top, 700, 140);
+  for (const int x : {362, 412, 462}) EXPECT_EQ(keyboard.At(x, 80) & 0xFFFFFF, 0xFF0000u) << "lit key at " << x;
+  for (const int x : {337, 387, 437, 487}) EXPECT_NE(keyboard.At(x, 80) & 0xFFFFFF, 0xFF0000u) << "unlit key at " << x;
+  EXPECT_TRUE(testsupport::MatchesGolden("acceptance/script_sound_keyboard", keyboard, 8, 200));
+  s.Garde(keyboard, "script-sound-keyboard");
+  const Image shown = s.AttendStable();
+  s.Touche("Return");
+  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(s.Ecran(), shown) > 3000; }, 15000))
+      << "the keyboard dialog stayed";
   s.Garde(s.AttendStable(), "script-sound");
+
+  // The score played with the space bar sounds the new samples: the loudest half second of
+  // what the device wrote is a 440 Hz tone, well above a quarter tone off.
+  JoueJusquAuBout(s, played, 1);
+  ASSERT_FALSE(HasFatalFailure());
+  const WavSortie out = LitWavSortie(played);
+  ASSERT_EQ(out.taux, 44100);
+  int32_t loudest = -1;
+  double energy = 0;
+  for (int32_t at = 0; at + 22050 <= static_cast<int32_t>(out.gauche.size()); at += 11025) {
+    double e = 0;
+    for (int32_t i = at; i < at + 22050; ++i) e += out.gauche[i] * out.gauche[i];
+    if (e > energy) energy = e, loudest = at;
+  }
+  ASSERT_GE(loudest, 0) << "the device wrote no sound";
+  EXPECT_GT(PartFrequenceFichier(out.gauche, loudest, 22050, 440),
+            4 * PartFrequenceFichier(out.gauche, loudest, 22050, 440 * std::pow(2.0, 0.5 / 12)))
+      << "the played sound is not the 440 Hz tone";
 
   const auto before = fs::last_write_time(score);
   s.Touche("ctrl+s");

@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "toolkit/cursors/IxelCursors.h"
+#include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -28,7 +30,7 @@
 namespace {
 
 bool KnownFormat(const char* format) {
-  return format && (strcmp(format, "png") == 0 || strcmp(format, "bmp") == 0 ||
+  return format && (strcmp(format, "png") == 0 || strcmp(format, "bmp") == 0 || strcmp(format, "bmp8") == 0 ||
                     strcmp(format, "tga") == 0 || strcmp(format, "jpg") == 0);
 }
 
@@ -102,6 +104,65 @@ uint8_t* DecodeImageBGRA(Handle data, int32_t* width, int32_t* height, bool* own
 
 }  // namespace
 
+namespace {
+
+void Le16(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void Le32(std::vector<uint8_t>& out, uint32_t v) {
+  Le16(out, v & 0xFFFF);
+  Le16(out, v >> 16);
+}
+
+// An 8-bit BMP of RGBA pixels over the current port's colour table, each colour taking its
+// nearest entry.
+bool WriteBmp8(const uint8_t* rgba, int32_t width, int32_t height, FILE* file) {
+  const uint32_t row = (static_cast<uint32_t>(width) + 3) & ~3u;
+  const uint32_t offset = 14 + 40 + 256 * 4, size = offset + row * static_cast<uint32_t>(height);
+  std::vector<uint8_t> out;
+  out.reserve(size);
+  out.push_back('B');
+  out.push_back('M');
+  Le32(out, size);
+  Le32(out, 0);
+  Le32(out, offset);
+  Le32(out, 40);
+  Le32(out, static_cast<uint32_t>(width));
+  Le32(out, static_cast<uint32_t>(height));
+  Le16(out, 1);
+  Le16(out, 8);
+  Le32(out, 0);
+  Le32(out, row * static_cast<uint32_t>(height));
+  Le32(out, 2835);
+  Le32(out, 2835);
+  Le32(out, 256);
+  Le32(out, 0);
+  for (int32_t i = 0; i < 256; ++i) {
+    RGBColor c{};
+    Index2Color(i, &c);
+    out.insert(out.end(), {static_cast<uint8_t>(c.blue >> 8), static_cast<uint8_t>(c.green >> 8),
+                           static_cast<uint8_t>(c.red >> 8), 0});
+  }
+  std::unordered_map<uint32_t, uint8_t> nearest;
+  for (int32_t y = height - 1; y >= 0; --y) {
+    const uint8_t* p = rgba + static_cast<size_t>(y) * width * 4;
+    for (int32_t x = 0; x < width; ++x, p += 4) {
+      const uint32_t key = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+      auto found = nearest.find(key);
+      if (found == nearest.end()) {
+        const RGBColor c{static_cast<uint16_t>(p[0] * 257), static_cast<uint16_t>(p[1] * 257), static_cast<uint16_t>(p[2] * 257)};
+        found = nearest.emplace(key, static_cast<uint8_t>(Color2Index(&c))).first;
+      }
+      out.push_back(found->second);
+    }
+    out.insert(out.end(), row - static_cast<uint32_t>(width), 0);
+  }
+  return fwrite(out.data(), 1, out.size(), file) == out.size();
+}
+
+}  // namespace
+
 // Least form: saves 32-bit ports only (others give 0).
 int16_t SavePortImageToFile(const char* format, PortRecord* port, int16_t, FILE* file,
                             int16_t quality) {
@@ -133,6 +194,14 @@ int16_t SavePortImageToFile(const char* format, PortRecord* port, int16_t, FILE*
       out[x * 4 + 2] = row[x * 4 + 0];
       out[x * 4 + 3] = alpha ? row[x * 4 + 3] : 255;
     }
+  }
+  if (strcmp(format, "bmp8") == 0) {
+    GrafPtr before = nullptr;
+    MacGetPort(&before);
+    SetPort(reinterpret_cast<GrafPtr>(port));
+    const bool written = WriteBmp8(rgba.data(), width, height, file);
+    SetPort(before);
+    return written ? 1 : 0;
   }
   size_t length = 0;
   uint8_t* encoded = EncodeImageFile(rgba.data(), width, height, format, quality * 50, &length);

@@ -10,7 +10,8 @@
 struct PortRecord;
 struct CursorDescription;
 
-// format "png", "bmp", "tga" or "jpg"; resolution has no effect; quality x 50 is the encoder's
+// format "png", "bmp" (24-bit), "bmp8" (8-bit over the port's colour table), "tga" or "jpg";
+// resolution has no effect; quality x 50 is the encoder's
 // quality. 1 when written, 0 when the format is unknown, the port has no 32-bit pixels or
 // encoding or writing fails.
 int16_t SavePortImageToFile(const char* format, PortRecord* port, int16_t resolution, FILE* file,

@@ -228,3 +228,13 @@ void CommandeBaseSons(DocumentPartition* doc) {
   }
   EngineActiveDocument(doc, nullptr);
 }
+
+void DialogueKitBatterie(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  CommandeBaseSons(doc);
+}
+
+void ChangeKitBatterie(PartitionHandle score, int16_t kit) {
+  if (score == nullptr || kit < 0) return;
+  AppliqueBaseSons(score, kit);
+}

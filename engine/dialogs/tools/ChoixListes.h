@@ -31,3 +31,9 @@ void RafraichitListeBases();
 // The command: the bank of the first sampled instrument chosen and applied, in one undo step
 // taken back on Cancel. Nothing without a sampled instrument.
 void CommandeBaseSons(DocumentPartition* doc);
+// The drum-kit chooser on the document: the kit of its first drum instrument chosen and set on
+// every drum instrument in one undo step (the chooser over the kits of CommandeBaseSons).
+void DialogueKitBatterie(DocumentPartition* doc);
+// The drum kit `kit` on every used drum instrument (drum sounds are numbered by kit as sampled
+// sounds are by bank: the move of AppliqueBaseSons).
+void ChangeKitBatterie(PartitionHandle score, int16_t kit);

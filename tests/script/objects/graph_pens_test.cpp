@@ -14,6 +14,7 @@
 
 #include "script/objects/GraphMethods.h"
 #include "script/objects/ScriptTypes.h"
+#include "support/CaptureMidi.h"
 #include "support/FilesAndPrograms.h"
 #include "tests/script/objects/ShownScoreFixture.h"
 #include "support/ScriptRun.h"
@@ -222,6 +223,12 @@ TEST_F(GraphPens, PictFilesAreWrittenInTheirFormats) {
   EXPECT_EQ(bmp.substr(0, 2), "BM");
   EXPECT_EQ(static_cast<uint8_t>(bmp[28]), 24) << "option 2 writes 24-bit pixels";
   EXPECT_EQ(testsupport::RunProgram({"djpeg", "-outfile", dir.path + "/back.ppm", base + ".jpg"}), 0);
+  EXPECT_EQ(Values(draw + "return g.WritePictFile('" + base + "-8.BMP')"), (std::vector<std::string>{"1"}));
+  const std::string bmp8 = testsupport::ReadFileText(base + "-8.BMP");
+  ASSERT_GT(bmp8.size(), 54u + 1024u + 110u * 60u);
+  EXPECT_EQ(static_cast<uint8_t>(bmp8[28]), 8) << "no option writes 8-bit pixels";
+  EXPECT_EQ(PixelOfFile(base + "-8.BMP", 40, 30, out), "256,0,0");
+  EXPECT_EQ(PixelOfFile(base + "-8.BMP", 80, 30, out), "256,256,256");
   for (const char* ext : {".bmp", ".tga", ".jpg"}) {
     EXPECT_EQ(PixelOfFile(base + ext, 40, 30, out), "256,0,0") << ext;
     EXPECT_EQ(PixelOfFile(base + ext, 80, 30, out), "256,256,256") << ext;
@@ -250,6 +257,29 @@ TEST_F(GraphText, FontsAndMeasures) {
                    "local ascent, descent, leading = Graph.GetCurrentFontHeight() "
                    "return type(name), size, face, colour, ascent > 0, descent > 0"),
             (std::vector<std::string>{"string", "24", "BU", "#102030", "true", "true"}));
+}
+
+// A Surface at its own size and centred on a point; a table's values plotted over the range
+// given (-1 by default below) or their own, a flat table across the middle.
+TEST_F(GraphPens, SurfacesAndTablePlots) {
+  EXPECT_EQ(Values("local s = Surface.New(20, 10, 255, 0, 0, 255) Graph.EraseRect(0, 0, 200, 100) "
+                   "local a = Graph.DrawSurface(s, 10, 10) local b = Graph.DrawSurface(s, 0, 0, 0, 0, 100, 50) "
+                   "return a, b, Graph.GetPixel(15, 15), Graph.GetPixel(35, 15), Graph.GetPixel(91, 46), "
+                   "Graph.GetPixel(109, 54), Graph.GetPixel(111, 50), Graph.DrawSurface(), Graph.DrawSurface(3)"),
+            (std::vector<std::string>{"1", "1", "FF0000", "FFFFFF", "FF0000", "FF0000", "FFFFFF", "0", "1"}));
+  const std::string table = "local t = NewRawTable(200) for i = 0, 199 do t[i] = i < 100 and -0.5 or 0.8 end "
+                            "Graph.PenNormal() Graph.EraseRect(0, 0, 200, 100) ";
+  EXPECT_EQ(Values(table + "Graph.DrawRawTable(t, 0, 0, 200, 100) return Graph.GetPixel(50, 72), Graph.GetPixel(50, 99)"),
+            (std::vector<std::string>{"000000", "FFFFFF"}))
+      << "-0.5 in -1 to 0.8";
+  EXPECT_EQ(Values(table + "Graph.DrawRawTable(t) return Graph.GetPixel(50, 72), Graph.GetPixel(50, 99)"),
+            (std::vector<std::string>{"FFFFFF", "000000"}))
+      << "the table's own -0.5 to 0.8";
+  EXPECT_EQ(Values("local t = NewRawTable(50) for i = 0, 49 do t[i] = 0.25 end Graph.PenNormal() "
+                   "Graph.EraseRect(0, 0, 200, 100) Graph.DrawRawTable(t) "
+                   "return Graph.GetPixel(10, 49), Graph.GetPixel(190, 49), Graph.GetPixel(100, 99)"),
+            (std::vector<std::string>{"000000", "000000", "FFFFFF"}))
+      << "a flat table draws a flat line";
 }
 
 TEST_F(GraphPens, PicturesAreDrawnAtTheirSizeScaledAndCentred) {
@@ -308,6 +338,22 @@ TEST_F(GraphPens, TheVirtualKeyboardLightsAndFindsItsKeys) {
                    "return a, b, c, Graph.IsKeyPressedVirtualKeyboard(62), Graph.GetPixel(362, 80)"),
             (std::vector<std::string>{"0", "1", "1", "0", "EEEEEE"}))
       << "status -1 releases every key, 2 nothing; a released key ends at the next idle call";
+  // A key played or released sends its note on channel 0, on the keyboard or off it.
+  struct Case {
+    const char* call;
+    std::vector<uint8_t> bytes;
+  } const cases[] = {
+      {"Graph.DoKeyVirtualKeyboard(1, 60)", {0x90, 60, 64}},
+      {"Graph.DoKeyVirtualKeyboard(0, 60)", {0x80, 60, 64}},
+      {"Graph.DoKeyVirtualKeyboard(1, 62, 100)", {0x90, 62, 100}},
+      {"Graph.DoKeyVirtualKeyboard(1, 20)", {0x90, 20, 64}},
+  };
+  for (const Case& c : cases) {
+    testsupport::CaptureMidi capture;
+    Values(c.call);
+    ASSERT_EQ(capture.messages.size(), 1u) << c.call;
+    EXPECT_EQ(capture.messages[0].octets, c.bytes) << c.call;
+  }
   Values("Graph.ReleaseVirtualKeyboard()");
 }
 

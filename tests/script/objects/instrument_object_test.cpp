@@ -118,4 +118,14 @@ TEST_F(InstrumentObject, ScoresAddFindAndPurgeInstruments) {
   EXPECT_TRUE(Record()->enService) << "the staff's instrument stays";
 }
 
+// ChangeDrumSet sets a kit 0 to 94 on the drum instruments, keeping each key; 95 and -1 (65535
+// as a 16-bit unsigned value) change nothing; a pitched instrument keeps its sound.
+TEST_F(InstrumentObject, ChangeDrumSetMovesDrumsToTheKit) {
+  Record()->numero = 20257;
+  EXPECT_EQ(Values("local s = FrontScore() local p = s.AddInstrument('Flute', 4100) s.ChangeDrumSet(3) "
+                   "local a = ins.SoundID s.ChangeDrumSet(95) local b = ins.SoundID s.ChangeDrumSet(-1) "
+                   "return a, b, ins.SoundID, p.SoundID"),
+            (std::vector<std::string>{"20382", "20382", "20382", "4100"}));
+}
+
 }  // namespace

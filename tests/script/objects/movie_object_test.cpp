@@ -85,7 +85,59 @@ TEST_F(MovieObject, ExportingAProtectedScoreRaisesAndKeepsItsName) {
   d->fichier.protection[0] = 0;
   EXPECT_EQ(Values("local m = CreateMovieFile(p .. 'a.mov') return m.ExportDigitalTrack(FrontScore()), "
                    "m.ExportDigitalTrack()"),
-            (Texts{"0", "-1"}));
+            (Texts{"-1", "-1"}))
+      << "a score without notes renders no sound";
+}
+
+// The rendering the score service gives (a tone made by sox, written where the document's path
+// says), the kind asked and the path the document had meanwhile.
+struct RenduFilmVu {
+  static inline std::string wav;
+  static inline int32_t kind = 0;
+  static inline std::string path;
+};
+
+// The score's sound goes into a movie's sound track beside its video, or makes the sound of a
+// movie not written yet; the document keeps its name; a sound that cannot be made gives -1.
+TEST_F(MovieObject, ExportedScoreSoundBecomesTheMoviesSoundTrack) {
+  ASSERT_EQ(testsupport::RunProgram({"sox", "-n", "-r", "44100", "-b", "16", "-c", "1", dir.File("tone.wav"), "synth", "1",
+                                     "sine", "440"}),
+            0);
+  RenduFilmVu::wav = dir.File("tone.wav");
+  const ScriptDocumentServices kept = ScriptScoreServices();
+  ScriptDocumentServices sv = kept;
+  sv.musicExport = [](DocumentPartition* doc, int32_t kind, bool, const ScriptAudioSettings*, char*) {
+    RenduFilmVu::kind = kind;
+    RenduFilmVu::path = doc->path;
+    return testsupport::RunProgram({"cp", RenduFilmVu::wav, doc->path}) == 0;
+  };
+  InstallScriptDocumentServices(sv);
+  std::snprintf(d->path, sizeof d->path, "%s", "/tmp/kept-name.vor");
+  Values("pics = {} for i = 1, 10 do pics[i] = Surface.New(64, 48, i * 20, 0, 0) end "
+         "CreateMovieFromPictures(p .. 'video.mp4', pics, 5)");
+  auto audio = [&](const std::string& file) {
+    const std::string out = dir.File("audio.txt");
+    testsupport::RunProgram({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries", "stream=sample_rate",
+                             "-of", "default=noprint_wrappers=1:nokey=1", file},
+                            out);
+    std::string text = testsupport::ReadFileText(out);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+  };
+  ASSERT_EQ(audio(dir.File("video.mp4")), "") << "the pictures alone have no sound";
+  EXPECT_EQ(Values("return OpenMovieFile(p .. 'video.mp4').ExportDigitalTrack(FrontScore(), 1, 0, 44100, 2, 16, 22050)"),
+            (Texts{"0"}));
+  EXPECT_EQ(RenduFilmVu::kind, 15);
+  EXPECT_NE(RenduFilmVu::path.find("/MovieExport.wav"), std::string::npos);
+  EXPECT_STREQ(d->path, "/tmp/kept-name.vor");
+  EXPECT_EQ(audio(dir.File("video.mp4")), "22050");
+  EXPECT_EQ(Probe(dir.File("video.mp4"), "stream=codec_type"), "video") << "the video is kept";
+  EXPECT_EQ(Values("return CreateMovieFile(p .. 'sound.mov').ExportDigitalTrack(FrontScore())"), (Texts{"0"}));
+  EXPECT_EQ(audio(dir.File("sound.mov")), "44100");
+  sv.musicExport = [](DocumentPartition*, int32_t, bool, const ScriptAudioSettings*, char*) { return false; };
+  InstallScriptDocumentServices(sv);
+  EXPECT_EQ(Values("return OpenMovieFile(p .. 'video.mp4').ExportDigitalTrack(FrontScore())"), (Texts{"-1"}));
+  InstallScriptDocumentServices(kept);
 }
 
 TEST_F(MovieObject, ImportedSoundBecomesAudioTrackStaves) {

@@ -13,6 +13,7 @@
 #include "engine/hooks/RappelsModules.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/MetriquesPages.h"
 #include "engine/layout/VuePage.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "formats/audio/RenduAudio.h"
@@ -20,8 +21,10 @@
 #include "script/EvenementsScript.h"
 #include "script/objects/ScoreAccess.h"
 #include "support/FakePrograms.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/core/IxelHooks.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/files/IxelFileReply.h"
 #include "support/FilesAndPrograms.h"
 #include "tests/script/objects/ShownScoreFixture.h"
@@ -130,6 +133,23 @@ TEST_F(ScoreOutput, ViewPositionFollowsPositionViewAndFindsTheNearestLineBetween
   ASSERT_EQ(p.size(), 2u);
   EXPECT_EQ(std::stoi(p[0]), GetLigneItem(b, 0)->staff + 1);
   EXPECT_EQ(p[1], "7");
+  // Page view: a time put at a point is read back there, on its staff's line: on the first
+  // page's second system, low on it, and on the second page (the pages stand side by side).
+  Values("s.InsertBars(1, 80) return 0");
+  struct Case {
+    const char* bar;
+    int x, y;
+  } const cases[] = {{"12", 300, 200}, {"30", 250, 400}, {"70", 350, 400}};
+  for (const Case& c : cases) {
+    const std::string at = std::to_string(c.x) + ", " + std::to_string(c.y);
+    const Strings q = Values(std::string("local t = s.BarToTime(") + c.bar + ") + 240 s.PositionView(st, t, " + at +
+                             ") local u, staff, dist = s.GetViewPosition(" + at + ") return t, u, staff.Index == st.Index, dist");
+    const char* bar = c.bar;
+    ASSERT_EQ(q.size(), 4u) << bar;
+    EXPECT_NEAR(std::stoi(q[1]), std::stoi(q[0]), 2000) << "bar " << bar;
+    EXPECT_EQ(q[2], "true") << bar;
+    EXPECT_EQ(q[3], "0") << bar;
+  }
 }
 
 TEST_F(ScoreOutput, MoveWindowPutsTheFrameAtThePoint) {
@@ -333,13 +353,24 @@ struct ImpressionVue {
   int calls = 0, options = 0;
   int16_t first = 0, last = 0;
   uint8_t preview = 0;
+  Rect layoutPage{};  // the page the first page was laid out on, drawn on a 300 dpi printer paper
 };
 ImpressionVue gImpressionVue;
 
 TEST_F(ScoreOutput, PrintTakesItsPreviewAndPagesForTheCallOnly) {
   RappelsImpression r = *static_cast<const RappelsImpression*>(TableRappelsImpression().courante);
-  r.imprime = [](DocumentPartition*, Handle, DessinePageImpression, ReglagesPageImpression, void*, void*, void*, int32_t) {
+  r.imprime = [](DocumentPartition* doc, Handle, DessinePageImpression draw, ReglagesPageImpression setup, void*, void*, void*,
+                  int32_t) {
     const EnregistrementImpression* e = GetEnregistrementImpression();
+    const InfoPapier printer{0, 300, 300, Rect{0, 0, 3300, 2550}};
+    PortRecord* port = NewOffscreenPort(64, 64, 32, 1);
+    GrafPtr before = nullptr;
+    MacGetPort(&before);
+    SetPort(port);
+    draw(doc, setup(doc, 1), nullptr, 1, 1, 0, &printer);
+    SetPort(before);
+    DisposeOffscreenPort(port);
+    gImpressionVue.layoutPage = doc->printablePage;
     gImpressionVue.calls++;
     gImpressionVue.first = e->firstPage;
     gImpressionVue.last = e->lastPage;
@@ -367,6 +398,14 @@ TEST_F(ScoreOutput, PrintTakesItsPreviewAndPagesForTheCallOnly) {
   EXPECT_EQ(gImpressionVue.options, 1);
   EXPECT_EQ(GetEnregistrementImpression()->firstPage, before.firstPage);
   EXPECT_EQ(GetEnregistrementImpression()->lastPage, before.lastPage);
+  EXPECT_EQ(gImpressionVue.layoutPage.bottom, 3300) << "laid out on the printer's paper";
+  // Without the printer's layout the pages keep the document's own page.
+  InfoPapier own{};
+  GetRectPageImprimable(d, &own);
+  ASSERT_NE(own.paper.bottom, 3300);
+  Values("s.Print(0, 0, 1, 1, 1, 0) return 0");
+  EXPECT_EQ(gImpressionVue.layoutPage.bottom, own.paper.bottom);
+  EXPECT_EQ(gImpressionVue.layoutPage.right, own.paper.right);
   EXPECT_EQ(Values("return s.GetPrintMode(), s.AskPassword()"), (Strings{"0", "1"}));
   // A script refusing "OnStartPrint" stops the print.
   SetRefusEvenementScript("OnStartPrint");

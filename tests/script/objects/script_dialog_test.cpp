@@ -334,6 +334,17 @@ std::string ThreeButtons(const std::string& a, const std::string& b) {
          "c = dlg.NewPushButton('Cancel', 10, 70, 80, 20) c.Name = 'Cancel' c.IsCancel = 1 ";
 }
 
+// A User item draws through its Draw method when the window updates, on the dialog's port at
+// resolution 72; with the dialog's drawing off it does not.
+TEST_F(ScriptDialogs, AUserItemDrawsThroughItsDrawMethod) {
+  Run("dlg = NewDialog('K', 320, 200) u = dlg.NewUserItem(10, 10, 100, 50) u.Name = 'keys' "
+      "u.AddMethod('Draw', 'd, i', 'drawn = (drawn or 0) + 1 seen = i.Name width = Graph.AreaRight - Graph.AreaLeft') "
+      "dlg.Show()");
+  EXPECT_EQ(Run("drawn = 0 dlg.ForceUpdate() return drawn > 0, seen, width"), "true,keys,320");
+  EXPECT_EQ(Run("dlg.DisableDrawing() drawn = 0 dlg.ForceUpdate() return drawn"), "0");
+  Run("dlg.Dispose()");
+}
+
 TEST_F(ScriptDialogs, PushAndReleaseRunFromTheMethodText) {
   Run(ThreeButtons("function Push(d, i)\\r  pushed = i.Name return 1\\rend",
                    "  function Push(d, i)\\r  return nil\\rend\\rfunction Release(d, i)\\r released = i.Name\\rend") +

@@ -1,0 +1,65 @@
+// Graph texts drawn on picture files under the display's fonts, through real script text:
+// boxed, rich and measured texts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "support/Display.h"
+#include "support/TempFolder.h"
+#include "support/TestFonts.h"
+#include "toolkit/text/IxelFontNames.h"
+#include "tests/script/objects/PictFilePixels.h"
+#include "tests/script/objects/ShownScoreFixture.h"
+
+namespace {
+
+class GraphTextDisplay : public ShownScoreFixture {
+ protected:
+  void SetUp() override {
+    TESSARO_NEED_DISPLAY();
+    ShownScoreFixture::SetUp();
+    static testsupport::TempFolder fonts;
+    static const bool once = [] {
+      testsupport::UseTestFonts(fonts.path);
+      InitFontTable();
+      return true;
+    }();
+    ASSERT_TRUE(once);
+    prefix = "local g = Graph ";
+  }
+  PngPixels Draw(int w, int h, const std::string& drawing) {
+    return DrawPictFile([this](const std::string& t) { Values(t); }, dir.path, w, h, drawing);
+  }
+};
+
+// Boxed, rich and measured texts: a box erased (or not) by a rich string
+// whose line feed is a space, a wrapped box's second line, sizes in tenths of a pixel.
+TEST_F(GraphTextDisplay, BoxedRichAndMeasuredTexts) {
+  const std::string font = "g.TextFontByName('Times') g.TextSize(20) g.RGBForeColor('000000') ";
+  const PngPixels rich = Draw(300, 100, font + "g.PaintRect(0, 0, 300, 100) g.RGBBackColor('FFFFFF') "
+                                        "g.DrawRichString(0, 0, 200, 40, 'ab\\ncd') g.DrawRichString(0, 50, 200, 90, 'ab', 0)");
+  EXPECT_EQ(rich.At(195, 5), 0xFFFFFFu) << "the box erased";
+  EXPECT_EQ(rich.At(250, 5), 0u) << "outside the box";
+  EXPECT_EQ(rich.At(195, 55), 0u) << "no erase with 0";
+  EXPECT_TRUE(rich.Ink(0, 0, 200, 40));
+  EXPECT_EQ(Values(font + "local w1, h1 = g.RichStringSizes('ab\\ncd') local w2, h2 = g.RichStringSizes('ab cd') "
+                          "local w3 = g.RichStringSizes('ab') return w1 == w2, h1 == h2, w1 > w3, w3 > 0"),
+            (std::vector<std::string>{"true", "true", "true", "true"}))
+      << "a line feed is a space";
+  const PngPixels wrapped = Draw(300, 100, font + "g.DrawStringInBox('word word word word', 0, 0, 60, 100)");
+  EXPECT_TRUE(wrapped.Ink(0, 0, 60, 30));
+  EXPECT_TRUE(wrapped.Ink(0, 30, 60, 100)) << "the box wraps its words onto a second line";
+  EXPECT_FALSE(wrapped.Ink(60, 0, 300, 100));
+  const PngPixels one = Draw(300, 100, font + "g.DrawStringInBox('word', 0, 0, 60, 100)");
+  EXPECT_FALSE(one.Ink(0, 30, 60, 100));
+  const std::vector<std::string> sizes =
+      Values(font + "local w, h = g.StringSizes('Tessaro') return w, h, g.StringWidth('Tessaro')");
+  ASSERT_EQ(sizes.size(), 3u);
+  EXPECT_NEAR(std::stod(sizes[0]), std::stod(sizes[2]), 3.0);
+  EXPECT_GT(std::stod(sizes[1]), 15.0);
+  EXPECT_NEAR(std::stod(sizes[0]) * 10, std::round(std::stod(sizes[0]) * 10), 1e-6) << "tenths of a pixel";
+}
+
+}  // namespace
