@@ -16,10 +16,10 @@
 namespace acceptance {
 namespace {
 
-// The transport's content rectangle in the factory layout starts at (254, 571); its play
-// and pause buttons are the first two of its row of 32-pixel buttons.
-constexpr Point kJouerTransport{592, 280};
-constexpr Point kPauseTransport{592, 312};
+// The transport's content rectangle in the factory layout starts at (436, 572); its play
+// and pause buttons are the first two of its row of 32-pixel buttons after the title strip.
+constexpr Point kJouerTransport{592, 540};
+constexpr Point kPauseTransport{592, 572};
 
 const std::vector<int> kHautTransport = {60, 62, 64, 65, 67, 65, 64, 62, 60, 62, 64, 65, 67, 65, 64, 62};
 
@@ -173,10 +173,10 @@ TEST_F(Acceptance, TheConsoleKnobSetsTheVolumeAndTheTimeSliderSeeks) {
   ASSERT_TRUE(testsupport::AttendQue(
       [&] { return ApresCoupureTransport(MessagesTransport(capture)) > avantJeu; }, 5000));
 
-  // The slider's time area runs from 12 to about 382 of its bar, 444 wide, which starts 254
+  // The slider's time area runs from 12 to about 382 of its bar, 444 wide, which starts 514
   // right and 549 down.
   const size_t avantCurseur = MessagesTransport(capture).size();
-  testsupport::Clique(s.w, Point{549 + 8, 254 + 12 + 185});
+  testsupport::Clique(s.w, Point{549 + 8, 514 + 12 + 185});
   ASSERT_TRUE(testsupport::AttendQue(
       [&] { return NotesTransport(MessagesTransport(capture), avantCurseur).size() >= 1; }, 10000))
       << "the press in the time slider played nothing";
