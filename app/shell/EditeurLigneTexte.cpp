@@ -269,7 +269,7 @@ int32_t GetLigneTexteAuPoint(PorteeHandle staff, Point local) {
   for (int32_t kind : {1, 2}) {
     LigneTextePortee* l = GetSousRecordPortee(staff, kind);
     if (l == nullptr || l->hauteurLigne <= 0) continue;
-    const int32_t top = (*staff)->frame.top + l->decalagePremiereLigne + DocToScreen(2);
+    const int32_t top = (*staff)->frame.top + OrigineLigneTexte(staff, kind) + DocToScreen(2);
     const int32_t bottom = top + std::max<int32_t>(l->nbLignes, 1) * DocToScreen(l->hauteurLigne);
     if (local.v >= top && local.v < bottom) return kind;
   }

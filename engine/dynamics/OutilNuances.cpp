@@ -22,6 +22,7 @@
 #include "engine/playback/TableTempo.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/MetriquesPortee.h"
+#include "engine/score/Observateurs.h"
 #include "engine/score/Tablature.h"
 #include "engine/score/TimeModel.h"
 #include "engine/utils/DialoguesUtilitaires.h"
@@ -316,7 +317,12 @@ bool OutilNuance(DocumentPartition* doc, PorteeHandle staff, Point click, bool s
   const int32_t k = AjouteNuance(staff);
   if (k < 0) return false;
   *GetNuance(staff, k) = r;
-  if (!IsShiftDown() && LibereParolesSous(staff, &r)) InvalideZonePartition(doc, 15);
+  if (!IsShiftDown() && LibereParolesSous(staff, &r)) {
+    // The staff grew to hold its lower lyrics: the staves below move down with it.
+    Observateurs().metriquesPortees(doc->currentScore);
+    if (!IsVueMode1(doc->currentScore)) PlacePorteesVueDefilee(doc);
+    InvalideZonePartition(doc, 15);
+  }
   if (r.Type == 22 && !EditeNuance(doc->currentScore, staff, k, 1)) {
     SupprimeNuance(staff, k, false);
     return false;

@@ -110,7 +110,12 @@ void NomMembre(char* out, int32_t size, const char* headName, int32_t number) {
     ++p;
     for (const char* q = insert; *q != 0 && o < size - 1; ++q) out[o++] = *q;
   }
+  // An empty head name leaves no blank before the number.
+  while (o > 0 && out[o - 1] == ' ') --o;
   out[o] = 0;
+  int32_t debut = 0;
+  while (out[debut] == ' ') ++debut;
+  if (debut > 0) std::memmove(out, out + debut, static_cast<size_t>(o - debut + 1));
 }
 
 // Replaces the staff's settings by a copy of the reference's.
@@ -280,9 +285,9 @@ void NomSimple(PorteeHandle staff, char* out) {
   StrCopyN(out, StyledTextPlainPart(tmp), 256);
 }
 
-void TexteItemMembre(PorteeHandle member, const char* headName, int16_t item, char* out) {
+void TexteItemMembre(PorteeHandle member, const char* headName, int16_t number, char* out) {
   NomSimple(member, out);
-  if (out[0] == 0) NomMembre(out, 256, headName, item);
+  if (out[0] == 0) NomMembre(out, 256, headName, number);
   for (char* p = out; *p != 0; ++p)
     if (*p == '\n' || *p == '\r') *p = ' ';
   if (out[0] == '-') out[0] = ' ';

@@ -18,5 +18,5 @@ void RestaureSelectionCentre(DocumentPartition* doc);
 // Plain text of a staff's name, at most 255 characters.
 void NomSimple(PorteeHandle staff, char* out);
 // Item text of a member: its plain name on one line, or message 546 with the head's name and
-// the number for an empty name.
-void TexteItemMembre(PorteeHandle member, const char* headName, int16_t item, char* out);
+// the member's number in its group (the head 1) for an empty name.
+void TexteItemMembre(PorteeHandle member, const char* headName, int16_t number, char* out);

@@ -907,7 +907,7 @@ void CalculeRectLigneSaisie(ContexteSaisieLigne* c) {
   int16_t line = c->kind == 1 ? GetLignePassageParoles(c->staff, c->mesure, c->passage) : 0;
   if (line < 0) line = 0;
   const int32_t h = c->ligne.hauteurLigne;
-  const int32_t top = c->ligne.decalagePremiereLigne + (*c->staff)->frame.top + DocToScreen(line * h + 2);
+  const int32_t top = OrigineLigneTexte(c->staff, c->kind) + (*c->staff)->frame.top + DocToScreen(line * h + 2);
   c->rectLigne.top = S16(top);
   c->rectLigne.bottom = S16(top + DocToScreen(h));
   // The x of the lyrics blocks as the scrolled view draws them.

@@ -263,7 +263,7 @@ void LigneRangAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t kind, 
   if (measure) *measure = S16(PixelToBarIndex((*staff)->score, x));
   int32_t r = 0;
   if (l->hauteurLigne != 0)
-    r = ScreenToDoc(y - (HautEcranPortee(staff) + DocToScreen(l->decalageVertical + 2))) / l->hauteurLigne;
+    r = ScreenToDoc(y - (HautEcranPortee(staff) + OrigineLigneTexte(staff, kind) + DocToScreen(2))) / l->hauteurLigne;
   if (row) *row = S16(r);
 }
 
@@ -274,6 +274,16 @@ void LigneMesureAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t kind
   if (kind == 1 && m >= 0) r = GetPassageLigneParoles(staff, m, r);
   if (measure) *measure = m;
   if (pass) *pass = r;
+}
+
+namespace {
+int32_t OrigineLigneParoles(PorteeHandle staff);
+int32_t OrigineLigneAccords(PorteeHandle staff);
+}  // namespace
+
+int32_t OrigineLigneTexte(PorteeHandle staff, int32_t kind) {
+  if (staff == nullptr || *staff == nullptr) return 0;
+  return kind == BlocTexteParoles ? OrigineLigneParoles(staff) : OrigineLigneAccords(staff);
 }
 
 bool ChercheEnteteLigne(DocumentPartition* doc, PorteeHandle* staff, Point pt) {
@@ -535,6 +545,11 @@ int32_t OrigineLigneParoles(PorteeHandle staff) {
   return f.ligneBaseEcran + static_cast<int32_t>(std::lround(2 * InterligneEcranPortee(staff)));
 }
 
+int32_t OrigineLigneAccords(PorteeHandle staff) {
+  const int32_t ligneAccords = (*staff)->formesBande.yAccordsEcran;
+  return ligneAccords > 0 ? ligneAccords : (*staff)->frame.bottom - (*staff)->frame.top;
+}
+
 // The box of a sung-lyrics entry as the staff drawing places it: from the x of its bar's first
 // notes to its end bar line (the current view's bar table, as the notes are drawn), on the row
 // of its pass's line below the staff's lyrics line. False when its pass has no line.
@@ -596,8 +611,7 @@ bool DessineNomsAccordsBloc(PorteeHandle staff, const BlocTexte& b, const Rect* 
   if (Ligne(staff, BlocTexteAccords) == nullptr) return false;
   PartitionHandle score = (*staff)->score;
   const int16_t bar = S16(std::max(GetMesureAtTemps(score, b.debut), 0));
-  const int32_t ligneAccords = (*staff)->formesBande.yAccordsEcran;
-  const int32_t origine = ligneAccords > 0 ? ligneAccords : (*staff)->frame.bottom - (*staff)->frame.top;
+  const int32_t origine = OrigineLigneAccords(staff);
   const int32_t haut = (*staff)->frame.top + origine;
   const int32_t left = XNotesMesureDessin(staff, bar);
   const int32_t right = std::max(GetXOfTempsEx(score, GetTempsDebutMesure(score, bar + 1)), left + 1);

@@ -47,6 +47,9 @@ int32_t DebutCaracterePrecedent(const char* text, int32_t offset, bool utf8);
 // "RRGGBB" in hexadecimal into the high bytes of the components.
 void LitCouleurHexa(const char* text, RGBColor* out);
 
+// The screen offset below the staff frame's top at which the line's rows are drawn (kind 1 the
+// lyrics, 2 the chord names): where clicks and the in-place field find them.
+int32_t OrigineLigneTexte(PorteeHandle staff, int32_t kind);
 // Measure and pass (lyrics) under a point of the scrolled view; -1 both without the line.
 void LigneMesureAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t kind, int32_t y, int32_t x,
                         int16_t* measure, int16_t* pass);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -398,6 +399,26 @@ inline std::vector<PixelHead> TetesDe(const std::vector<PixelHead>& heads, int s
   for (const PixelHead& h : heads)
     if (h.staff == staff) out.push_back(h);
   return out;
+}
+
+// Where the Windows menu opens the dynamics palette and then the object palette over the score
+// window of a first start: the centre of a palette's first button and the step between two.
+inline constexpr Point kNuancesPremier{392, 275}, kObjetsPremier{391, 618};
+inline constexpr int kPasBouton = 36, kBoutonMf = 6;
+
+inline Point Bouton(Point premier, int n) { return Point{premier.v, static_cast<int16_t>(premier.h + n * kPasBouton)}; }
+
+// The item of the Windows menu that reads `texte`, as the program builds the menu; 0 when none.
+inline int16_t ItemFenetres(int16_t largeur, const char* texte) {
+  testsupport::BarreMenusHorsEcran barre(largeur);
+  MenuRef menu = GetMenuHandle(kMenuFenetres);
+  if (!barre.ok || menu == nullptr) return 0;
+  for (int16_t i = 1; i <= CountMenuItems(menu); ++i) {
+    char nom[256] = {};
+    GetMenuItemTextUTF8(menu, i, nom, sizeof nom);
+    if (std::strcmp(nom, texte) == 0) return i;
+  }
+  return 0;
 }
 
 // A window point on a staff step at x (capture coordinates are the window's).

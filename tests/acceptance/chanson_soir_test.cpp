@@ -26,26 +26,8 @@ constexpr int16_t kItemExportMidi = 9;
 constexpr int32_t kCrocheSoir = 20160, kNoireSoir = 40320;
 // The titles dialog's boxes from the centre of its OK button.
 constexpr Point kDecalageTitre{-375, -200}, kDecalageCompositeur{-327, -200};
-// Where the Windows menu opens the dynamics palette and then the object palette over the score
-// window of a first start: the centre of a palette's first button and the step between two.
-constexpr Point kNuancesPremier{392, 275}, kObjetsPremier{391, 618};
-constexpr int kPasBouton = 36;
-constexpr int kBoutonMf = 6, kBoutonCrescendo = 0, kBoutonDiagramme = 1;
+constexpr int kBoutonCrescendo = 0, kBoutonDiagramme = 1;
 
-// The item of the Windows menu that reads `texte`, as the program builds the menu; 0 when none.
-int16_t ItemFenetres(int16_t largeur, const char* texte) {
-  testsupport::BarreMenusHorsEcran barre(largeur);
-  MenuRef menu = GetMenuHandle(kMenuFenetres);
-  if (!barre.ok || menu == nullptr) return 0;
-  for (int16_t i = 1; i <= CountMenuItems(menu); ++i) {
-    char nom[256] = {};
-    GetMenuItemTextUTF8(menu, i, nom, sizeof nom);
-    if (std::strcmp(nom, texte) == 0) return i;
-  }
-  return 0;
-}
-
-Point Bouton(Point premier, int n) { return Point{premier.v, static_cast<int16_t>(premier.h + n * kPasBouton)}; }
 Point Centre(const PixelHead& h) { return Point{static_cast<int16_t>(h.cy), static_cast<int16_t>(h.cx)}; }
 Point Sous(const PixelHead& h, const PixelStaff& s) {
   return Point{static_cast<int16_t>(s.Bottom() + 3 * s.space), static_cast<int16_t>(h.cx)};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "acceptance/Seance.h"
+#include "engine/dynamics/ObjetsNuances.h"
 #include "engine/score/PrefixeTexteStyle.h"
 #include "engine/text/OSTTEXT.h"
 
@@ -100,6 +101,89 @@ TEST_F(Acceptance, LyricsTypedInTheirEditorShowUnderTheStaffAndAreSaved) {
   for (const auto& [debut, t] : blocs) texte += (texte.empty() ? "" : " ") + t;
   EXPECT_EQ(texte, "la li lo lu");
   if (HasFailure()) s.Garde(ecran, "lyrics");
+}
+
+// The rows of ink in a column band between two heights, as (top, bottom) of the last run.
+std::pair<int, int> DerniereEncre(const Image& image, int x0, int x1, int y0, int y1) {
+  int haut = -1, bas = -1;
+  bool dans = false;
+  for (int y = y0; y < y1 && y < image.height; ++y) {
+    bool encre = false;
+    for (int x = x0; x <= x1 && !encre; ++x) {
+      const uint32_t p = image.At(x, y);
+      encre = ((p >> 16) & 0xFF) < 100 && ((p >> 8) & 0xFF) < 100 && (p & 0xFF) < 100;
+    }
+    if (encre && !dans) haut = y;
+    if (encre) bas = y;
+    dans = encre;
+  }
+  return {haut, bas};
+}
+
+// Lyrics, then an mf clicked under the first note: the lyric line moves down clear of it and
+// the lower staff with it; a click on a syllable where it now stands edits that syllable
+// rather than placing another dynamic or a note there.
+TEST_F(Acceptance, AClickOnASyllableTheDynamicMovedDownEditsIt) {
+  Seance s;
+  s.p.palettesUsine = true;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  const Image vide = s.AttendStable();
+  s.Noires({"c", "d", "e", "f"});
+  ASSERT_TRUE(s.Menu(kMenuPortees, kItemParoles)) << "Staves > Lyrics... opened nothing";
+  TapeEtConfirme(s, "la li lo lu");
+  // The heads where the words spaced them (C5 to F5).
+  const Image paroles = s.AttendStable();
+  std::vector<PixelStaff> staves = Portees(paroles);
+  ASSERT_GE(staves.size(), 2u);
+  std::vector<PixelHead> tetes;
+  for (const PixelHead& h : TetesDe(NouvellesTetes(vide, paroles, staves), 0))
+    if (h.step >= 5 && h.step <= 8) tetes.push_back(h);
+  std::sort(tetes.begin(), tetes.end(), [](const PixelHead& a, const PixelHead& b) { return a.cx < b.cx; });
+  ASSERT_EQ(tetes.size(), 4u);
+  const int x = static_cast<int>(tetes[1].cx);
+  const double espace = staves[0].space;
+  const auto avant = DerniereEncre(paroles, x - 3, x + 3, static_cast<int>(staves[0].Bottom() + espace),
+                                   static_cast<int>(staves[1].Top() - espace));
+  ASSERT_GT(avant.first, 0) << "no syllable under the second note";
+
+  const int16_t nuances = ItemFenetres(static_cast<int16_t>(s.a.width), "Dynamics");
+  ASSERT_GT(nuances, 0);
+  ASSERT_TRUE(s.Menu(kMenuFenetres, nuances)) << "Windows > Dynamics showed nothing";
+  ASSERT_TRUE(s.Clic(Bouton(kNuancesPremier, kBoutonMf)));
+  const Point sous{static_cast<int16_t>(staves[0].Bottom() + espace), static_cast<int16_t>(tetes[0].cx)};
+  ASSERT_TRUE(s.Clic(sous)) << "the mf did not show";
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), "1100", "20"});
+  const Image marquee = s.AttendStable();
+  staves = Portees(marquee);
+  ASSERT_GE(staves.size(), 2u);
+  const auto apres = DerniereEncre(marquee, x - 3, x + 3, static_cast<int>(staves[0].Bottom() + espace),
+                                   static_cast<int>(staves[1].Top() - espace));
+  ASSERT_GT(apres.first, avant.first) << "the syllable did not move below the mf";
+
+  const Point syllabe{static_cast<int16_t>((apres.first + apres.second) / 2), static_cast<int16_t>(x)};
+  ASSERT_TRUE(s.Clic(syllabe)) << "the click on the syllable changed nothing";
+  testsupport::Xdotool({"type", "X"});
+  s.AttendStable(2000);
+  ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape changed nothing: no lyrics field was open";
+  const std::string chemin = s.SauveSous("ParolesDeplacees");
+  ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
+  s.Quitte();
+  std::vector<std::pair<int32_t, std::string>> blocs;
+  int32_t evenements = -1, marques = -1;
+  ASSERT_TRUE(testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* d) {
+    PorteeHandle staff = (*d->currentScore)->staves[0];
+    evenements = (*staff)->eventCount;
+    marques = NbNuances(staff);
+    for (int16_t n = 0; const BlocTexte* b = GetBlocTexte(staff, n); ++n)
+      if (b->type == BlocTexteParoles && b->texte != nullptr) blocs.push_back({b->debut, StyledTextPlainPart(*b->texte)});
+  }));
+  EXPECT_EQ(evenements, 4) << "the click put a note in";
+  EXPECT_EQ(marques, 1) << "the click put another dynamic in";
+  std::sort(blocs.begin(), blocs.end());
+  std::string texte;
+  for (const auto& [debut, t] : blocs) texte += (texte.empty() ? "" : " ") + t;
+  EXPECT_TRUE(texte == "la Xli lo lu" || texte == "la lXi lo lu" || texte == "la liX lo lu") << texte;
+  if (HasFailure()) s.Garde(marquee, "lyrics-moved");
 }
 
 // A new score spaces its notes with the engraver: words wider than their quarters get their

@@ -133,7 +133,8 @@ void MenuGroupePortee(DocumentPartition* doc, Point point, int16_t n) {
       PorteeHandle member = (*score)->staves[k];
       int16_t item = static_cast<int16_t>(CountMenuItems(menu) + 1);
       char text[256];
-      TexteItemMembre(member, headName, item, text);
+      // Numbered as members are when added: the head 1, the next 2.
+      TexteItemMembre(member, headName, static_cast<int16_t>(k - h + 1), text);
       InsertMenuItem(menu, text, CountMenuItems(menu));
       if ((*member)->groupRole == RoleGroupeActif) CheckItem(menu, item, true);
       if ((*member)->kind == TypePorteePianoRoll || PartitionColoriePortees(score))

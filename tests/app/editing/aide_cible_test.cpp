@@ -178,6 +178,23 @@ TEST_F(AideCible, ANoteUnderTheTargetPrefixesTheHelp) {
   EXPECT_EQ(Aide(t), std::vector<std::string>{"texte Click to hear the note; drag to change it."});
 }
 
+// The grace-note tools: over a note a click puts a grace note before it; off the notes one
+// is added at the pointer's pitch to the note at that time.
+TEST_F(AideCible, TheGraceNoteToolsHelpSaysAGraceNoteGoesIn) {
+  ASSERT_GE(InsereNoteAuTemps(Portee0(), 60, 64, 2, 0, false, false), 0);
+  SetNomPortee(Portee0(), "");
+  CibleClic t = Cible(76);
+  t.staff = Portee0();
+  t.symbolIndex = 0;
+  EXPECT_EQ(Aide(t), std::vector<std::string>{"texte C4: Click to insert a grace note before this note."});
+  t = Cible(77);
+  t.staff = Portee0();
+  const std::vector<std::string> aide = Aide(t);
+  ASSERT_EQ(aide.size(), 1u);
+  EXPECT_EQ(aide[0].rfind("texte Click to add the grace note ", 0), 0u) << aide[0];
+  EXPECT_NE(aide[0].find(" before C4."), std::string::npos) << aide[0];
+}
+
 TEST_F(AideCible, TheHelpSettersComposeTheirTexts) {
   InstallEngineHooks(EngineHooks{});
   InstalleOutilsPartition();

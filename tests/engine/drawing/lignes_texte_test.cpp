@@ -142,7 +142,8 @@ TEST_F(LignesTexteTest, CharactersAndHexColours) {
 TEST_F(LignesTexteTest, RowsUnderAPoint) {
   LigneTextePortee* l = GetSousRecordPortee(staff, 1);
   ASSERT_NE(l, nullptr);
-  l->decalageVertical = 40;
+  // The rows start where the staff drawing puts the lyrics line.
+  (*staff)->formesBande.yParolesEcran = 40;
   l->hauteurLigne = 20;
   int16_t m = 0, row = -5;
   LigneRangAuPoint(nullptr, staff, 1, 100 + 42 + 1, 10, &m, &row);

@@ -113,7 +113,7 @@ TEST(GroupesDocument, GroupedPopupListsTheMembers) {
   SetNomPortee(g.S(2), "Left");
   g.Joins(0, {2, 1, 2, 1});
   EXPECT_EQ(g.Popup(1, 0),
-            (Items{"All members+", " Piano right+*", " Piano right 3+", "Left+*", "Staff 4+", "-",
+            (Items{"All members+", " Piano right+*", " Piano right 2+", "Left+*", "Staff 4+", "-",
                    "Add a member+", "Join the next staff+", "Delete the active members+",
                    "Ungroup+", "Duplicate+", "Merge+"}));
   // One member chosen: it alone is active; all members: every shown one.
@@ -143,6 +143,19 @@ TEST(GroupesDocument, AddingAMemberNamesAnEmptyCopy) {
   EXPECT_EQ((*g.S(0))->eventCount, 1);
   EXPECT_EQ(g.Etat(), "11 02 00 ");
   EXPECT_EQ(NbPorteesGroupe(g.S(0)), 2);
+}
+
+// Unnamed staves (a piano's): the head and each added member are listed by their own numbers.
+TEST(GroupesDocument, MembersAddedToAnUnnamedStaffAreNumberedApart) {
+  DocGroupe g({0, 0});
+  SetNomPortee(g.S(0), "");
+  g.Popup(0, 1);
+  g.Popup(0, 5);  // add a member to the group of two
+  ASSERT_EQ(g.Nb(), 4);
+  EXPECT_STREQ((*g.S(1))->name, "2");
+  const Items items = g.Popup(0, 0);
+  ASSERT_GE(items.size(), 4u);
+  EXPECT_EQ(Items(items.begin() + 1, items.begin() + 4), (Items{"1+", "2+", "3+*"}));
 }
 
 TEST(GroupesDocument, GroupingTheSelectionLeavesTempoStavesOut) {
