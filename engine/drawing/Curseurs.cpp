@@ -98,7 +98,7 @@ namespace {
 // The preview of a note of the current duration at the target (kinds 16, 17 and 156).
 void ApercuNote(DocumentPartition* doc, PorteeHandle staff, Point local, int32_t x) {
   EvenementRecord note{};
-  InitSymboleNote(staff, &note, 60, -GetDureeBrute());
+  InitSymboleNote(staff, &note, 60, GetDureeBrute());
   ApercuInsertion(doc, staff, local, GetTempsOfX((*staff)->score, x), nullptr, 0, &note, nullptr, false);
 }
 
