@@ -109,8 +109,8 @@ void DessineMarquesApercu(PorteeHandle staff, const EvenementRecord& note, int16
 // Redraws the score under the last preview in its pane, and forgets its rectangle.
 void EffaceApercu() {
   DocumentPartition* ancien = gEtatApercu.panneauApercu;
-  if (ancien != nullptr && ancien->currentScore != nullptr && gEtatApercu.porteeApercu >= 0 &&
-      gEtatApercu.porteeApercu < (*ancien->currentScore)->staffCount && !EmptyRect(&rectApercu)) {
+  if (ancien != nullptr && gEtatApercu.porteeApercu >= 0 && !EmptyRect(&rectApercu) && ancien->currentScore != nullptr &&
+      gEtatApercu.porteeApercu < (*ancien->currentScore)->staffCount) {
     RgnHandle clip = ClipZonePartitionStd(ancien);
     EffaceCurseurDansRect(ancien, &rectApercu);
     DrawScoreView(ancien, ancien->portDessin != nullptr ? ancien->portDessin : CurrentPort(), &rectApercu);
@@ -229,7 +229,11 @@ bool ApercuInsertionVisible() {
 }
 
 void OublieApercuPanneau(DocumentPartition* pane) {
-  if (pane == gEtatApercu.panneauApercu) gEtatApercu.porteeApercu = -1;
+  if (pane != gEtatApercu.panneauApercu) return;
+  // The pane may be going: nothing of it is kept.
+  gEtatApercu.porteeApercu = -1;
+  gEtatApercu.panneauApercu = nullptr;
+  rectApercu = Rect{0, 0, 0, 0};
 }
 
 int16_t GetHauteurApercu() {

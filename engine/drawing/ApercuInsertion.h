@@ -22,7 +22,7 @@ void UpdateEditCursor(DocumentPartition* pane);
 void RectApercuInsertion(DocumentPartition* pane, PorteeHandle staff, Point point, int32_t time,
                          const EvenementRecord* symbol);
 bool ApercuInsertionVisible();
-// Forgets the preview of that pane without drawing.
+// Forgets the preview of that pane, and the pane, without drawing.
 void OublieApercuPanneau(DocumentPartition* pane);
 // The pitch byte of the previewed symbol and the byte after it.
 int16_t GetHauteurApercu();
