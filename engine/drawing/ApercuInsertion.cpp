@@ -41,14 +41,13 @@ namespace {
 
 constexpr int16_t kListeAide = 1026;
 
-Rect rectApercu = {0, 0, 0, 0};
-
 struct EtatApercu {
   DocumentPartition* panneauApercu = nullptr;
   int16_t porteeApercu = -1;
   Point pointApercu = {-1, -1};
   int32_t tempsApercu = -1;
   EvenementRecord symboleApercu = {};
+  Rect rectApercu = {0, 0, 0, 0};
   bool modificateurApercu = false;
   int16_t marquesApercu = 0;
 };
@@ -109,14 +108,15 @@ void DessineMarquesApercu(PorteeHandle staff, const EvenementRecord& note, int16
 // Redraws the score under the last preview in its pane, and forgets its rectangle.
 void EffaceApercu() {
   DocumentPartition* ancien = gEtatApercu.panneauApercu;
-  if (ancien != nullptr && gEtatApercu.porteeApercu >= 0 && !EmptyRect(&rectApercu) && ancien->currentScore != nullptr &&
-      gEtatApercu.porteeApercu < (*ancien->currentScore)->staffCount) {
+  const int16_t n = gEtatApercu.porteeApercu;
+  if (ancien != nullptr && n >= 0 && !EmptyRect(&gEtatApercu.rectApercu) && ancien->currentScore != nullptr &&
+      n < (*ancien->currentScore)->staffCount) {
     RgnHandle clip = ClipZonePartitionStd(ancien);
-    EffaceCurseurDansRect(ancien, &rectApercu);
-    DrawScoreView(ancien, ancien->portDessin != nullptr ? ancien->portDessin : CurrentPort(), &rectApercu);
+    EffaceCurseurDansRect(ancien, &gEtatApercu.rectApercu);
+    DrawScoreView(ancien, ancien->portDessin != nullptr ? ancien->portDessin : CurrentPort(), &gEtatApercu.rectApercu);
     RestaureClip(clip);
   }
-  rectApercu = Rect{0, 0, 0, 0};
+  gEtatApercu.rectApercu = Rect{0, 0, 0, 0};
 }
 
 // The note placed at the point and drawn by its staff, with its marks; false when the staff
@@ -140,7 +140,7 @@ bool DessineNoteApercu(DocumentPartition* pane, PorteeHandle staff, Point point,
     note->flags = static_cast<uint8_t>(sens < 0 ? note->flags | EvtHampeBas : note->flags & ~EvtHampeBas);
   }
   RectApercuInsertion(pane, staff, point, time, note);
-  RgnHandle clip = PushClipRect(&rectApercu);
+  RgnHandle clip = PushClipRect(&gEtatApercu.rectApercu);
   const int32_t mesure = GetMesureAtTemps(score, t);
   const int32_t x = XApercu(pane, score, point, time);
   if (IsVueMode1(score))
@@ -163,8 +163,9 @@ bool DessineNoteApercu(DocumentPartition* pane, PorteeHandle staff, Point point,
 void ApercuInsertion(DocumentPartition* pane, PorteeHandle staff, Point point, int32_t time,
                      const void*, int16_t, const EvenementRecord* symbol, const void*, bool) {
   const bool modificateur = IsShiftDownOrForced();
-  if (gEtatApercu.porteeApercu >= 0 && pane == gEtatApercu.panneauApercu && point.h == gEtatApercu.pointApercu.h &&
-      point.v == gEtatApercu.pointApercu.v && modificateur == gEtatApercu.modificateurApercu && time == gEtatApercu.tempsApercu)
+  const EtatApercu& e = gEtatApercu;
+  if (e.porteeApercu >= 0 && pane == e.panneauApercu && point.h == e.pointApercu.h && point.v == e.pointApercu.v &&
+      modificateur == e.modificateurApercu && time == e.tempsApercu)
     return;
   gEtatApercu.modificateurApercu = modificateur;
   GrafPtr port = nullptr;
@@ -192,7 +193,7 @@ void ApercuInsertion(DocumentPartition* pane, PorteeHandle staff, Point point, i
 
 void RectApercuInsertion(DocumentPartition* pane, PorteeHandle staff, Point point, int32_t time,
                          const EvenementRecord* symbol) {
-  rectApercu = Rect{0, 0, 0, 0};
+  gEtatApercu.rectApercu = Rect{0, 0, 0, 0};
   if (pane == nullptr || staff == nullptr || symbol == nullptr || (*staff)->score == nullptr) return;
   const int32_t hampe = GetLongueurHampeVue2(staff, symbol, -1, true);
   // Eighths and shorter carry a flag or a beam.
@@ -216,7 +217,7 @@ void RectApercuInsertion(DocumentPartition* pane, PorteeHandle staff, Point poin
     bas = std::max<int32_t>(bas, (*staff)->frame.bottom);
   }
   const auto c16 = [](int32_t n) { return static_cast<int16_t>(std::clamp<int32_t>(n, INT16_MIN, INT16_MAX)); };
-  rectApercu = Rect{c16(haut), c16(gauche), c16(bas), c16(droite)};
+  gEtatApercu.rectApercu = Rect{c16(haut), c16(gauche), c16(bas), c16(droite)};
 }
 
 // Nothing is drawn: the preview is removed.
@@ -233,7 +234,7 @@ void OublieApercuPanneau(DocumentPartition* pane) {
   // The pane may be going: nothing of it is kept.
   gEtatApercu.porteeApercu = -1;
   gEtatApercu.panneauApercu = nullptr;
-  rectApercu = Rect{0, 0, 0, 0};
+  gEtatApercu.rectApercu = Rect{0, 0, 0, 0};
 }
 
 int16_t GetHauteurApercu() {

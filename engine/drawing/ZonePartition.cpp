@@ -384,10 +384,11 @@ void TraceLienSouris(DocumentPartition* pane, PorteeHandle staff, int32_t index,
 //   the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page
 //   views draw the pages without the score overlays and the frame; of the bands only the rhythm and
 //   accompaniment bands, no background picture, staff colours or background, overlays, start texts
-//   or frame; only the rectangle redraw takes the insertion preview off and back; the pane's port is its `portDessin` or the
-//   current port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw
-//   place staves the same way, the first from the bands' height, the second from the view top.
-//   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
+//   or frame; only the rectangle redraw takes the insertion preview off and back; the pane's port
+//   is its `portDessin` or the current port; `RedessinePartition` polls no event.
+//   `PlacePorteesVueDefilee` and the redraw place staves the same way, the first from the bands'
+//   height, the second from the view top. `DefilementAutomatique` scrolls through
+//   `SetDefilementHooks` (none installed).
 int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* update) {
   if (doc == nullptr || port == nullptr || update == nullptr || doc->currentScore == nullptr) return 0;
   PartitionHandle score = doc->currentScore;
@@ -473,10 +474,11 @@ int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* upda
 //   the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page
 //   views draw the pages without the score overlays and the frame; of the bands only the rhythm and
 //   accompaniment bands, no background picture, staff colours or background, overlays, start texts
-//   or frame; only the rectangle redraw takes the insertion preview off and back; the pane's port is its `portDessin` or the
-//   current port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw
-//   place staves the same way, the first from the bands' height, the second from the view top.
-//   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
+//   or frame; only the rectangle redraw takes the insertion preview off and back; the pane's port
+//   is its `portDessin` or the current port; `RedessinePartition` polls no event.
+//   `PlacePorteesVueDefilee` and the redraw place staves the same way, the first from the bands'
+//   height, the second from the view top. `DefilementAutomatique` scrolls through
+//   `SetDefilementHooks` (none installed).
 void RedessineZonePartition(DocumentPartition* doc, const Rect* r) {
   if (doc == nullptr || r == nullptr || EmptyRect(r)) return;
   // The preview is taken off first and comes back under the mouse over the new drawing.
@@ -491,10 +493,11 @@ void RedessineZonePartition(DocumentPartition* doc, const Rect* r) {
 //   the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page
 //   views draw the pages without the score overlays and the frame; of the bands only the rhythm and
 //   accompaniment bands, no background picture, staff colours or background, overlays, start texts
-//   or frame; only the rectangle redraw takes the insertion preview off and back; the pane's port is its `portDessin` or the
-//   current port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw
-//   place staves the same way, the first from the bands' height, the second from the view top.
-//   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
+//   or frame; only the rectangle redraw takes the insertion preview off and back; the pane's port
+//   is its `portDessin` or the current port; `RedessinePartition` polls no event.
+//   `PlacePorteesVueDefilee` and the redraw place staves the same way, the first from the bands'
+//   height, the second from the view top. `DefilementAutomatique` scrolls through
+//   `SetDefilementHooks` (none installed).
 void RedrawScoreArea(DocumentPartition* doc, const Rect* r) {
   // The window-copy slot is never filled: the area is always drawn in full.
   RedessineZonePartition(doc, r);
@@ -504,10 +507,11 @@ void RedrawScoreArea(DocumentPartition* doc, const Rect* r) {
 //   the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page
 //   views draw the pages without the score overlays and the frame; of the bands only the rhythm and
 //   accompaniment bands, no background picture, staff colours or background, overlays, start texts
-//   or frame; only the rectangle redraw takes the insertion preview off and back; the pane's port is its `portDessin` or the
-//   current port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw
-//   place staves the same way, the first from the bands' height, the second from the view top.
-//   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
+//   or frame; only the rectangle redraw takes the insertion preview off and back; the pane's port
+//   is its `portDessin` or the current port; `RedessinePartition` polls no event.
+//   `PlacePorteesVueDefilee` and the redraw place staves the same way, the first from the bands'
+//   height, the second from the view top. `DefilementAutomatique` scrolls through
+//   `SetDefilementHooks` (none installed).
 void RedessinePartition(DocumentPartition* doc, uint16_t flags) {
   if (doc == nullptr) return;
   if (doc->currentScore != nullptr) RecalculePortees(doc->currentScore);
