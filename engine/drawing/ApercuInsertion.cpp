@@ -111,6 +111,8 @@ void EffaceApercu() {
   const int16_t n = gEtatApercu.porteeApercu;
   if (ancien != nullptr && n >= 0 && !EmptyRect(&gEtatApercu.rectApercu) && ancien->currentScore != nullptr &&
       n < (*ancien->currentScore)->staffCount) {
+    // In its own window (a pane of no window draws in the current port).
+    if (ancien->window != nullptr || ancien->groupHead != nullptr || ancien->portDessin != nullptr) SetPortDocument(ancien);
     RgnHandle clip = ClipZonePartitionStd(ancien);
     EffaceCurseurDansRect(ancien, &gEtatApercu.rectApercu);
     DrawScoreView(ancien, ancien->portDessin != nullptr ? ancien->portDessin : CurrentPort(), &gEtatApercu.rectApercu);

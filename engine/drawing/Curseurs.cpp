@@ -129,6 +129,8 @@ void UpdateCurseurSouris(uint8_t followMouse) {
   FindWindow(global, &fenetre);
   DocumentPartition* tete = d->groupHead != nullptr ? d->groupHead : d;
   if (fenetre == nullptr || tete->window == nullptr || fenetre != &tete->window->window) {
+    // Over a palette or another window the score shows no preview.
+    if (ApercuInsertionVisible()) UpdateEditCursor(d);
     SetPort(garde);
     return;
   }
