@@ -19,6 +19,7 @@
 #include "engine/score/Microtons.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/Portee.h"
+#include "engine/layout/BarGeometry.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/drawing/PorteesAuPoint.h"
 #include "engine/score/StylesTexte.h"
@@ -64,18 +65,25 @@ using acces_evenements::Evts;
 
 constexpr int16_t kMarqueAccord = 1, kMarqueRemplace = 2;
 
-// The window x where the staff draws a symbol starting at the time (page view: the point's).
-int32_t XApercu(DocumentPartition* pane, PartitionHandle score, Point point, int32_t time) {
-  if (IsVueMode1(score) || time < 0) return point.h;
-  return ConvertitXVueFenetre(pane, GetXOfTemps(score, time));
+// The window x where the staff draws a symbol starting at the time (the point's without one).
+int32_t XApercu(DocumentPartition* pane, PorteeHandle staff, Point point, int32_t time) {
+  PartitionHandle score = (*staff)->score;
+  if (time < 0) return point.h;
+  if (!IsVueMode1(score)) return ConvertitXVueFenetre(pane, GetXOfTemps(score, time));
+  Point w{};
+  return StaffPointToWindow(pane, staff, PointPartition{TimeToPixel(score, time), 0}, &w, nullptr) ? w.h : point.h;
 }
 
-// Bit 1 when an event of the staff starts at the time of a click at the point.
-int16_t MarquesApercu(PorteeHandle staff, Point sp) {
+// The time a click at the staff point designates, -1 when none.
+int32_t TempsClicApercu(PorteeHandle staff, Point sp) {
   bool tard = false;
-  int32_t t = RappelsNotes().tempsClic(staff, sp.h, sp.v, &tard);
+  const int32_t t = RappelsNotes().tempsClic(staff, sp.h, sp.v, &tard);
+  return t < 0 ? -1 : tard ? t + 1 : t;
+}
+
+// Bit 1 when an event of the staff starts at the click's time.
+int16_t MarquesApercu(PorteeHandle staff, int32_t t) {
   if (t < 0) return 0;
-  if (tard) t++;
   const int32_t n = GetEvenementAtTemps(staff, t);
   if (n < 0 || n >= (*staff)->eventCount) return 0;
   return GetDebutEvenementTrouve() == t && Evts(staff)[n].pitch >= 0 ? kMarqueAccord : 0;
@@ -133,18 +141,20 @@ bool DessineNoteApercu(DocumentPartition* pane, PorteeHandle staff, Point point,
     const int32_t hauteur = ops.hauteurAPosition(staff, sp.h, sp.v, 0, note, false);
     if (hauteur >= 0 && hauteur <= 127) note->pitch = static_cast<int8_t>(hauteur);
   }
-  *marques = MarquesApercu(staff, sp);
-  const int32_t t = std::max(time, 0);
+  // Drawn where the click puts the note.
+  const int32_t clic = TempsClicApercu(staff, sp);
+  *marques = MarquesApercu(staff, clic);
+  const int32_t t = std::max(clic >= 0 ? clic : time, 0);
   // The stem goes the way the insertion would set it.
   if (ops.positionEcran != nullptr) {
     int8_t sens = 0;
     ops.positionEcran(staff, t, 0, note, &sens);
     note->flags = static_cast<uint8_t>(sens < 0 ? note->flags | EvtHampeBas : note->flags & ~EvtHampeBas);
   }
-  RectApercuInsertion(pane, staff, point, time, note);
+  RectApercuInsertion(pane, staff, point, t, note);
   RgnHandle clip = PushClipRect(&gEtatApercu.rectApercu);
   const int32_t mesure = GetMesureAtTemps(score, t);
-  const int32_t x = XApercu(pane, score, point, time);
+  const int32_t x = XApercu(pane, staff, point, t);
   if (IsVueMode1(score))
     DessineSymboleFantomePage(pane, staff, static_cast<uint16_t>(point.v), t, mesure, note, -1);
   else
@@ -209,7 +219,7 @@ void RectApercuInsertion(DocumentPartition* pane, PorteeHandle staff, Point poin
     bas = v + u16;
     haut = v - hampe - u8 - (crochet ? u16 : 0);
   }
-  const int32_t x = XApercu(pane, (*staff)->score, point, time);
+  const int32_t x = XApercu(pane, staff, point, time);
   const int32_t gauche = std::min<int32_t>(x, point.h) - DocToScreen(24);
   int32_t droite = std::max<int32_t>(x, point.h) + DocToScreen(32);
   if ((*staff)->kind == TypePorteePianoRoll) droite = std::max<int32_t>(droite, x + DocToScreen(128));

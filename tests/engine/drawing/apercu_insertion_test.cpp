@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -199,15 +199,18 @@ TEST(ApercuInsertionDessin, TheNoteIsDrawnAtThePointAndTakenOffCleanly) {
   ApercuInsertion(doc, staff, Point{y, x}, t, nullptr, 0, &note, nullptr, false);
   EXPECT_TRUE(ApercuInsertionVisible());
   const testsupport::Image avec = image();
-  int32_t ajoutes = 0, dehors = 0;
+  // One note where the click would put it: a narrow column on the staff under the point.
+  int32_t ajoutes = 0, dehors = 0, gauche = w, droite = -1;
   for (int yy = 0; yy < h; ++yy)
     for (int xx = 0; xx < w; ++xx) {
       if (avec.At(xx, yy) == avant.At(xx, yy)) continue;
       ++ajoutes;
-      if (std::abs(xx - x) > 40 || yy < (*staff)->frame.top - 40 || yy > (*staff)->frame.bottom) ++dehors;
+      gauche = std::min(gauche, xx), droite = std::max(droite, xx);
+      if (yy < (*staff)->frame.top - 40 || yy > (*staff)->frame.bottom) ++dehors;
     }
   EXPECT_GT(ajoutes, 40);
   EXPECT_EQ(dehors, 0);
+  EXPECT_LT(droite - gauche, 60);
   UpdateEditCursor(doc);
   EXPECT_FALSE(ApercuInsertionVisible());
   EXPECT_EQ(image().pixels, avant.pixels);
