@@ -107,8 +107,8 @@ void ApercuNote(DocumentPartition* doc, PorteeHandle staff, Point local, int32_t
 // Least form: over the front score document's window only (floating palettes, the jukebox, album,
 //   tutorial, help search, online search and script windows are not looked at; playback following
 //   is not tested); the note preview takes a plain note of the current duration (no palette
-//   accidental, tuplet, symbol group or dynamic, no drum-staff cursor 9); the marks, time markers
-//   and the note heard under the mouse are left out (the target hook gives no symbol index for
+//   accidental, tuplet, symbol group or dynamic, no drum-staff cursor 9); the time markers and the
+//   note heard under the mouse are left out (the target hook gives no symbol index for
 //   `EcouteNoteSurvolee`, engine/playback/). No 'CURS' 200 to 296 resources are authored: cursors
 //   come from the images. Nothing calls `ChargeCurseurs` or `RechargePictures` at start-up yet (no
 //   start-up sequence).
