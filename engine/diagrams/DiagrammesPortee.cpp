@@ -270,7 +270,7 @@ int16_t TrouveDiagrammePoint(PorteeHandle staff, Point point, int16_t* edge) {
   return -1;
 }
 
-bool RectDiagrammeFenetre(DocumentPartition* doc, PorteeHandle staff, int16_t n, Rect* out) {
+bool GetRectDiagrammeVue(DocumentPartition* doc, PorteeHandle staff, int16_t n, Rect* out) {
   const DiagrammePortee* p = staff != nullptr ? GetDiagrammePorteeObjet(staff, n) : nullptr;
   if (doc == nullptr || p == nullptr || out == nullptr) return false;
   const DiagrammePortee d = *p;
@@ -309,7 +309,7 @@ int16_t TrouveDiagrammeClic(DocumentPartition* doc, PorteeHandle staff, Point wi
   if ((*staff)->hidden || (*staff)->fichier.IsHideChordDiagram) return -1;
   for (int16_t i = 0; i < NbDiagrammes(staff); ++i) {
     Rect r{};
-    if (!RectDiagrammeFenetre(doc, staff, i, &r)) continue;
+    if (!GetRectDiagrammeVue(doc, staff, i, &r)) continue;
     if (window.h < r.left || window.h >= r.right || window.v < r.top || window.v >= r.bottom) continue;
     if (edge != nullptr) {
       int16_t code = 0;
@@ -343,7 +343,7 @@ void DessineSelectionDiagrammes(DocumentPartition* doc) {
       const DiagrammePortee* p = GetDiagrammePorteeObjet(staff, i);
       Rect r{}, dedans{};
       if (p == nullptr || p->Selectionne == 0 || p->EtatDiagramme == 2) continue;
-      if (RectDiagrammeFenetre(d, staff, i, &r) && SectRect(&r, &zone, &dedans)) FrameRect(&r);
+      if (GetRectDiagrammeVue(d, staff, i, &r) && SectRect(&r, &zone, &dedans)) FrameRect(&r);
     }
   });
 }

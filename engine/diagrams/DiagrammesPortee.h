@@ -53,7 +53,7 @@ int32_t HauteurNumerosMesuresBande(PorteeHandle staff);
 int16_t TrouveDiagrammePoint(PorteeHandle staff, Point point, int16_t* edge);
 // The window rectangle entry n is drawn in: in the page view on the line that shows its time,
 // at that line's scale; false when it has none.
-bool RectDiagrammeFenetre(DocumentPartition* doc, PorteeHandle staff, int16_t n, Rect* out);
+bool GetRectDiagrammeVue(DocumentPartition* doc, PorteeHandle staff, int16_t n, Rect* out);
 // The entry under a click: in the page view the first whose drawn window rectangle holds the
 // window point (edges as TrouveDiagrammePoint gives them, in window pixels), elsewhere
 // TrouveDiagrammePoint at the staff point.

@@ -1,5 +1,6 @@
 #include "engine/drawing/ApercuInsertion.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,14 +19,28 @@
 #include "engine/score/Microtons.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/Portee.h"
+#include "engine/layout/BarGeometry.h"
 #include "engine/layout/CoordonneesFenetre.h"
+#include "engine/drawing/PorteesAuPoint.h"
+#include "engine/score/StylesTexte.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/layout/CurseurLecture.h"
+#include "engine/layout/VuePage.h"
+#include "engine/layout/Zoom.h"
+#include "engine/prefs/EtatOutils.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/stafftypes/HampesCrochets.h"
+#include "engine/hooks/RappelsModules.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelTextState.h"
 
 namespace {
 
 constexpr int16_t kListeAide = 1026;
-
-Rect rectApercu = {0, 0, 0, 0};
 
 struct EtatApercu {
   DocumentPartition* panneauApercu = nullptr;
@@ -33,6 +48,9 @@ struct EtatApercu {
   Point pointApercu = {-1, -1};
   int32_t tempsApercu = -1;
   EvenementRecord symboleApercu = {};
+  Rect rectApercu = {0, 0, 0, 0};
+  bool modificateurApercu = false;
+  int16_t marquesApercu = 0;
 };
 EtatApercu gEtatApercu;
 void ResetEtatApercu() { gEtatApercu = EtatApercu{}; }
@@ -41,24 +59,180 @@ void ResetEtatApercu() { gEtatApercu = EtatApercu{}; }
 
 }  // namespace
 
-// The staves under the point and their drawings are not reached yet: the preview keeps
-// its state and no staff gets a preview.
-// Least form: keep the preview state only; nothing is drawn or removed on screen, no marks, no
-//   echo. `RectApercuInsertion` is missing. `InstallLigneAide`: the texts go to the palettes' help
+namespace {
+
+using acces_evenements::Evts;
+
+constexpr int16_t kMarqueAccord = 1, kMarqueRemplace = 2;
+
+// The window x where the staff draws a symbol starting at the time (the point's without one).
+int32_t XApercu(DocumentPartition* pane, PorteeHandle staff, Point point, int32_t time) {
+  PartitionHandle score = (*staff)->score;
+  if (time < 0) return point.h;
+  if (!IsVueMode1(score)) return ConvertitXVueFenetre(pane, GetXOfTemps(score, time));
+  Point w{};
+  return StaffPointToWindow(pane, staff, PointPartition{TimeToPixel(score, time), 0}, &w, nullptr) ? w.h : point.h;
+}
+
+// The time a click at the staff point designates, -1 when none.
+int32_t TempsClicApercu(PorteeHandle staff, Point sp) {
+  bool tard = false;
+  const int32_t t = RappelsNotes().tempsClic(staff, sp.h, sp.v, &tard);
+  return t < 0 ? -1 : tard ? t + 1 : t;
+}
+
+// Bit 1 when an event of the staff starts at the click's time.
+int16_t MarquesApercu(PorteeHandle staff, int32_t t) {
+  if (t < 0) return 0;
+  const int32_t n = GetEvenementAtTemps(staff, t);
+  if (n < 0 || n >= (*staff)->eventCount) return 0;
+  return GetDebutEvenementTrouve() == t && Evts(staff)[n].pitch >= 0 ? kMarqueAccord : 0;
+}
+
+// "+", "R" and "!" 4 units left of and above the note.
+void DessineMarquesApercu(PorteeHandle staff, const EvenementRecord& note, int16_t marques, int32_t x,
+                          int32_t y) {
+  int16_t h = static_cast<int16_t>(x - DocToScreen(4));
+  const int16_t v = static_cast<int16_t>(y - DocToScreen(4));
+  TextFont(GetInterfaceFontNum());
+  TextSize(12);
+  TextFace(1);
+  const auto marque = [&h, v](int32_t couleur, const char* texte) {
+    ForeColor(couleur);
+    MoveToDrawCString(h, v, texte);
+    h = static_cast<int16_t>(h - 10);
+  };
+  if ((marques & kMarqueAccord) != 0) marque(409, "+");
+  if ((marques & kMarqueRemplace) != 0) marque(341, "R");
+  int16_t bas = 0, haut = 0;
+  if (note.pitch > 0 && GetAmbitusInstrument(staff, &bas, &haut)) {
+    const int16_t sonne = AjouteDecalageInstrument((*staff)->score, staff, note.pitch);
+    if (sonne < bas || sonne > haut) marque(205, "!");
+  }
+  ForeColor(33);
+  TextFace(0);
+}
+
+// Redraws the score under the last preview in its pane, and forgets its rectangle.
+void EffaceApercu() {
+  DocumentPartition* ancien = gEtatApercu.panneauApercu;
+  const int16_t n = gEtatApercu.porteeApercu;
+  if (ancien != nullptr && n >= 0 && !EmptyRect(&gEtatApercu.rectApercu) && ancien->currentScore != nullptr &&
+      n < (*ancien->currentScore)->staffCount) {
+    // In its own window (a pane of no window draws in the current port).
+    if (ancien->window != nullptr || ancien->groupHead != nullptr || ancien->portDessin != nullptr) SetPortDocument(ancien);
+    RgnHandle clip = ClipZonePartitionStd(ancien);
+    EffaceCurseurDansRect(ancien, &gEtatApercu.rectApercu);
+    DrawScoreView(ancien, ancien->portDessin != nullptr ? ancien->portDessin : CurrentPort(), &gEtatApercu.rectApercu);
+    RestaureClip(clip);
+  }
+  gEtatApercu.rectApercu = Rect{0, 0, 0, 0};
+}
+
+// The note placed at the point and drawn by its staff, with its marks; false when the staff
+// draws nothing.
+bool DessineNoteApercu(DocumentPartition* pane, PorteeHandle staff, Point point, int32_t time,
+                       EvenementRecord* note, int16_t* marques) {
+  PorteeOps& ops = (*staff)->ops;
+  if (ops.dessineSymboles == nullptr) return false;
+  PartitionHandle score = (*staff)->score;
+  const Point sp = PointPorteeFenetre(pane, staff, PackPoint(point));
+  if (ops.hauteurAPosition != nullptr) {
+    const int32_t hauteur = ops.hauteurAPosition(staff, sp.h, sp.v, 0, note, false);
+    if (hauteur >= 0 && hauteur <= 127) note->pitch = static_cast<int8_t>(hauteur);
+  }
+  // Drawn where the click puts the note.
+  const int32_t clic = TempsClicApercu(staff, sp);
+  *marques = MarquesApercu(staff, clic);
+  const int32_t t = std::max(clic >= 0 ? clic : time, 0);
+  // The stem goes the way the insertion would set it.
+  if (ops.positionEcran != nullptr) {
+    int8_t sens = 0;
+    ops.positionEcran(staff, t, 0, note, &sens);
+    note->flags = static_cast<uint8_t>(sens < 0 ? note->flags | EvtHampeBas : note->flags & ~EvtHampeBas);
+  }
+  RectApercuInsertion(pane, staff, point, t, note);
+  RgnHandle clip = PushClipRect(&gEtatApercu.rectApercu);
+  const int32_t mesure = GetMesureAtTemps(score, t);
+  const int32_t x = XApercu(pane, staff, point, t);
+  if (IsVueMode1(score))
+    DessineSymboleFantomePage(pane, staff, static_cast<uint16_t>(point.v), t, mesure, note, -1);
+  else
+    ops.dessineSymboles(staff, x, -32768, note, t, 0, 1, mesure, -1, 0, 0);
+  int32_t y = point.v;
+  if (!IsVueMode1(score) && ops.positionEcran != nullptr) y = ops.positionEcran(staff, t, 0, note, nullptr);
+  DessineMarquesApercu(staff, *note, *marques, x, y);
+  PopClip(clip);
+  return true;
+}
+
+}  // namespace
+
+// Least form: only a symbol record is drawn (no palette group, dynamic, staff object, palette
+//   accidental, tuplet or chord entries); the "R" of a replaced symbol is never set (the replace
+//   mode lives with the palettes); no echo. `InstallLigneAide`: the texts go to the palettes' help
 //   text, which no help palette shows yet.
-void ApercuInsertion(DocumentPartition* pane, PorteeHandle, Point point, int32_t time,
+void ApercuInsertion(DocumentPartition* pane, PorteeHandle staff, Point point, int32_t time,
                      const void*, int16_t, const EvenementRecord* symbol, const void*, bool) {
-  rectApercu = Rect{0, 0, 0, 0};
-  gEtatApercu.porteeApercu = -1;
-  if (symbol != nullptr) gEtatApercu.symboleApercu = *symbol;
+  const bool modificateur = IsShiftDownOrForced();
+  const EtatApercu& e = gEtatApercu;
+  if (e.porteeApercu >= 0 && pane == e.panneauApercu && point.h == e.pointApercu.h && point.v == e.pointApercu.v &&
+      modificateur == e.modificateurApercu && time == e.tempsApercu)
+    return;
+  gEtatApercu.modificateurApercu = modificateur;
+  GrafPtr port = nullptr;
+  GetPort(&port);
+  EffaceApercu();
+  int16_t index = -1, marques = 0;
+  EvenementRecord note = symbol != nullptr ? *symbol : EvenementRecord{};
+  if (pane != nullptr && pane->currentScore != nullptr && symbol != nullptr && point.h >= 0 && point.v >= 0) {
+    PartitionHandle score = pane->currentScore;
+    if (staff == nullptr) staff = GetPorteeAtWindowPoint(pane, point);
+    if (staff != nullptr && (*staff)->score == score) {
+      RgnHandle clip = ClipZonePartitionStd(pane);
+      if (DessineNoteApercu(pane, staff, point, time, &note, &marques)) index = static_cast<int16_t>((*staff)->index);
+      RestaureClip(clip);
+    }
+  }
+  SetPort(port);
+  gEtatApercu.porteeApercu = index;
+  gEtatApercu.symboleApercu = note;
   gEtatApercu.pointApercu = point;
   gEtatApercu.panneauApercu = pane;
   gEtatApercu.tempsApercu = time;
+  gEtatApercu.marquesApercu = marques;
 }
 
-// Least form: keep the preview state only; nothing is drawn or removed on screen, no marks, no
-//   echo. `RectApercuInsertion` is missing. `InstallLigneAide`: the texts go to the palettes' help
-//   text, which no help palette shows yet.
+void RectApercuInsertion(DocumentPartition* pane, PorteeHandle staff, Point point, int32_t time,
+                         const EvenementRecord* symbol) {
+  gEtatApercu.rectApercu = Rect{0, 0, 0, 0};
+  if (pane == nullptr || staff == nullptr || symbol == nullptr || (*staff)->score == nullptr) return;
+  const int32_t hampe = GetLongueurHampeVue2(staff, symbol, -1, true);
+  // Eighths and shorter carry a flag or a beam.
+  const bool crochet = symbol->duration > 0 && symbol->duration < 20160 * 2;
+  const int32_t v = point.v, u8 = DocToScreen(8), u16 = DocToScreen(16);
+  int32_t haut = 0, bas = 0;
+  if ((symbol->flags & EvtHampeBas) != 0) {
+    haut = v - u8;
+    bas = v + hampe + u8 + (crochet ? u16 : 0);
+  } else {
+    bas = v + u16;
+    haut = v - hampe - u8 - (crochet ? u16 : 0);
+  }
+  const int32_t x = XApercu(pane, staff, point, time);
+  const int32_t gauche = std::min<int32_t>(x, point.h) - DocToScreen(24);
+  int32_t droite = std::max<int32_t>(x, point.h) + DocToScreen(32);
+  if ((*staff)->kind == TypePorteePianoRoll) droite = std::max<int32_t>(droite, x + DocToScreen(128));
+  // Stretched to the staff's band so that ledger lines and marks stay inside.
+  if (!IsVueMode1((*staff)->score)) {
+    haut = std::min<int32_t>(haut, (*staff)->frame.top);
+    bas = std::max<int32_t>(bas, (*staff)->frame.bottom);
+  }
+  const auto c16 = [](int32_t n) { return static_cast<int16_t>(std::clamp<int32_t>(n, INT16_MIN, INT16_MAX)); };
+  gEtatApercu.rectApercu = Rect{c16(haut), c16(gauche), c16(bas), c16(droite)};
+}
+
+// Nothing is drawn: the preview is removed.
 void UpdateEditCursor(DocumentPartition* pane) {
   ApercuInsertion(pane, nullptr, Point{-1, -1}, -1, nullptr, 0, nullptr, nullptr, false);
 }
@@ -68,7 +242,11 @@ bool ApercuInsertionVisible() {
 }
 
 void OublieApercuPanneau(DocumentPartition* pane) {
-  if (pane == gEtatApercu.panneauApercu) gEtatApercu.porteeApercu = -1;
+  if (pane != gEtatApercu.panneauApercu) return;
+  // The pane may be going: nothing of it is kept.
+  gEtatApercu.porteeApercu = -1;
+  gEtatApercu.panneauApercu = nullptr;
+  gEtatApercu.rectApercu = Rect{0, 0, 0, 0};
 }
 
 int16_t GetHauteurApercu() {

@@ -17,8 +17,12 @@ void ApercuInsertion(DocumentPartition* pane, PorteeHandle staff, Point point, i
                      const void* group, int16_t dynamic, const EvenementRecord* symbol,
                      const void* staffObject, bool echo);
 void UpdateEditCursor(DocumentPartition* pane);
+// The window rectangle the preview of the symbol at the point and time covers, kept as the
+// preview's.
+void RectApercuInsertion(DocumentPartition* pane, PorteeHandle staff, Point point, int32_t time,
+                         const EvenementRecord* symbol);
 bool ApercuInsertionVisible();
-// Forgets the preview of that pane without drawing.
+// Forgets the preview of that pane, and the pane, without drawing.
 void OublieApercuPanneau(DocumentPartition* pane);
 // The pitch byte of the previewed symbol and the byte after it.
 int16_t GetHauteurApercu();

@@ -98,7 +98,7 @@ namespace {
 // The preview of a note of the current duration at the target (kinds 16, 17 and 156).
 void ApercuNote(DocumentPartition* doc, PorteeHandle staff, Point local, int32_t x) {
   EvenementRecord note{};
-  InitSymboleNote(staff, &note, 60, -GetDureeBrute());
+  InitSymboleNote(staff, &note, 60, GetDureeBrute());
   ApercuInsertion(doc, staff, local, GetTempsOfX((*staff)->score, x), nullptr, 0, &note, nullptr, false);
 }
 
@@ -107,8 +107,8 @@ void ApercuNote(DocumentPartition* doc, PorteeHandle staff, Point local, int32_t
 // Least form: over the front score document's window only (floating palettes, the jukebox, album,
 //   tutorial, help search, online search and script windows are not looked at; playback following
 //   is not tested); the note preview takes a plain note of the current duration (no palette
-//   accidental, tuplet, symbol group or dynamic, no drum-staff cursor 9); the marks, time markers
-//   and the note heard under the mouse are left out (the target hook gives no symbol index for
+//   accidental, tuplet, symbol group or dynamic, no drum-staff cursor 9); the time markers and the
+//   note heard under the mouse are left out (the target hook gives no symbol index for
 //   `EcouteNoteSurvolee`, engine/playback/). No 'CURS' 200 to 296 resources are authored: cursors
 //   come from the images. Nothing calls `ChargeCurseurs` or `RechargePictures` at start-up yet (no
 //   start-up sequence).
@@ -129,6 +129,8 @@ void UpdateCurseurSouris(uint8_t followMouse) {
   FindWindow(global, &fenetre);
   DocumentPartition* tete = d->groupHead != nullptr ? d->groupHead : d;
   if (fenetre == nullptr || tete->window == nullptr || fenetre != &tete->window->window) {
+    // Over a palette or another window the score shows no preview.
+    if (ApercuInsertionVisible()) UpdateEditCursor(d);
     SetPort(garde);
     return;
   }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/drawing/ApercuInsertion.h"
 #include "engine/drawing/BoutonsEntete.h"
+#include "engine/drawing/Curseurs.h"
 #include "engine/drawing/SignesGroupes.h"
 #include "engine/drawing/Accompagnements.h"
 #include "engine/drawing/GrilleAccords.h"
@@ -382,10 +384,11 @@ void TraceLienSouris(DocumentPartition* pane, PorteeHandle staff, int32_t index,
 //   the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page
 //   views draw the pages without the score overlays and the frame; of the bands only the rhythm and
 //   accompaniment bands, no background picture, staff colours or background, overlays, start texts
-//   or frame; the insertion preview is not touched; the pane's port is its `portDessin` or the
-//   current port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw
-//   place staves the same way, the first from the bands' height, the second from the view top.
-//   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
+//   or frame; only the rectangle redraw takes the insertion preview off and back; the pane's port
+//   is its `portDessin` or the current port; `RedessinePartition` polls no event.
+//   `PlacePorteesVueDefilee` and the redraw place staves the same way, the first from the bands'
+//   height, the second from the view top. `DefilementAutomatique` scrolls through
+//   `SetDefilementHooks` (none installed).
 int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* update) {
   if (doc == nullptr || port == nullptr || update == nullptr || doc->currentScore == nullptr) return 0;
   PartitionHandle score = doc->currentScore;
@@ -471,14 +474,19 @@ int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* upda
 //   the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page
 //   views draw the pages without the score overlays and the frame; of the bands only the rhythm and
 //   accompaniment bands, no background picture, staff colours or background, overlays, start texts
-//   or frame; the insertion preview is not touched; the pane's port is its `portDessin` or the
-//   current port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw
-//   place staves the same way, the first from the bands' height, the second from the view top.
-//   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
+//   or frame; only the rectangle redraw takes the insertion preview off and back; the pane's port
+//   is its `portDessin` or the current port; `RedessinePartition` polls no event.
+//   `PlacePorteesVueDefilee` and the redraw place staves the same way, the first from the bands'
+//   height, the second from the view top. `DefilementAutomatique` scrolls through
+//   `SetDefilementHooks` (none installed).
 void RedessineZonePartition(DocumentPartition* doc, const Rect* r) {
   if (doc == nullptr || r == nullptr || EmptyRect(r)) return;
+  // The preview is taken off first and comes back under the mouse over the new drawing.
+  const bool apercu = ApercuInsertionVisible();
+  if (apercu) UpdateEditCursor(doc);
   PortRecord* port = doc->portDessin != nullptr ? doc->portDessin : CurrentPort();
   DrawScoreView(doc, port, r);
+  if (apercu) UpdateCurseurSouris(1);
 }
 
 bool DrawSymbolInPage(DocumentPartition* doc, PorteeHandle staff, int32_t n, int32_t option, int32_t) {
@@ -503,10 +511,11 @@ bool DrawSymbolInPage(DocumentPartition* doc, PorteeHandle staff, int32_t n, int
 //   the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page
 //   views draw the pages without the score overlays and the frame; of the bands only the rhythm and
 //   accompaniment bands, no background picture, staff colours or background, overlays, start texts
-//   or frame; the insertion preview is not touched; the pane's port is its `portDessin` or the
-//   current port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw
-//   place staves the same way, the first from the bands' height, the second from the view top.
-//   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
+//   or frame; only the rectangle redraw takes the insertion preview off and back; the pane's port
+//   is its `portDessin` or the current port; `RedessinePartition` polls no event.
+//   `PlacePorteesVueDefilee` and the redraw place staves the same way, the first from the bands'
+//   height, the second from the view top. `DefilementAutomatique` scrolls through
+//   `SetDefilementHooks` (none installed).
 void RedrawScoreArea(DocumentPartition* doc, const Rect* r) {
   // The window-copy slot is never filled: the area is always drawn in full.
   RedessineZonePartition(doc, r);
@@ -516,10 +525,11 @@ void RedrawScoreArea(DocumentPartition* doc, const Rect* r) {
 //   the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page
 //   views draw the pages without the score overlays and the frame; of the bands only the rhythm and
 //   accompaniment bands, no background picture, staff colours or background, overlays, start texts
-//   or frame; the insertion preview is not touched; the pane's port is its `portDessin` or the
-//   current port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw
-//   place staves the same way, the first from the bands' height, the second from the view top.
-//   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
+//   or frame; only the rectangle redraw takes the insertion preview off and back; the pane's port
+//   is its `portDessin` or the current port; `RedessinePartition` polls no event.
+//   `PlacePorteesVueDefilee` and the redraw place staves the same way, the first from the bands'
+//   height, the second from the view top. `DefilementAutomatique` scrolls through
+//   `SetDefilementHooks` (none installed).
 void RedessinePartition(DocumentPartition* doc, uint16_t flags) {
   if (doc == nullptr) return;
   if (doc->currentScore != nullptr) RecalculePortees(doc->currentScore);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/diagrams/DessinDiagrammes.h"
+#include "engine/diagrams/DiagrammesPortee.h"
+#include "engine/editing/RectsObjets.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/MetriquesVue.h"
 #include "engine/text/OutilTexte.h"
@@ -77,4 +80,13 @@ int CompareDiagrammes(const void* a, const void* b) {
   if (x->AreaTop != y->AreaTop) return x->AreaTop < y->AreaTop ? -1 : 1;
   if (x->AreaBottom != y->AreaBottom) return x->AreaBottom < y->AreaBottom ? -1 : 1;
   return 0;
+}
+
+void DessineDoigtDiagramme(const DiagrammePortee* diagram, int32_t fret, int32_t string, bool framed,
+                           const Rect* rect) {
+  if (diagram == nullptr || rect == nullptr) return;
+  const int32_t index = GetIndexAccord(SignatureDiagramme(*diagram));
+  const AccordRecord* chord = index >= 0 ? GetAccord(nullptr, index) : nullptr;
+  if (chord == nullptr) return;
+  DessinePointComposante(chord, fret, string, framed, rect);
 }

@@ -19,5 +19,9 @@ bool EstDiagrammeSelectionne(PorteeHandle staff, int16_t n, bool* selected, int1
 bool GetPointDiagramme(PorteeHandle staff, int16_t n, Point* out);
 // The feedback while a diagram is placed: the anchor line.
 void DessineAncrageDiagramme(PorteeHandle staff, void* context, Point point);
+// One finger dot of the diagram at the fret and string (strings counted from the other side),
+// coloured by its chord component; nothing when the diagram's chord is not in the loaded table.
+void DessineDoigtDiagramme(const DiagrammePortee* diagram, int32_t fret, int32_t string, bool framed,
+                           const Rect* rect);
 // qsort order: AreaLeft, then AreaTop, then AreaBottom, ascending.
 int CompareDiagrammes(const void* a, const void* b);

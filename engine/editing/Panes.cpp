@@ -1,5 +1,6 @@
 #include "engine/editing/Panes.h"
 
+#include "engine/drawing/ApercuInsertion.h"
 #include "engine/editing/BarreNavigation.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/drawing/Fonds.h"
@@ -43,6 +44,7 @@ void EnregistreFractionsPanes(DocumentPartition* doc) {
 
 void LiberePane(DocumentPartition* doc) {
   if (doc == nullptr) return;
+  OublieApercuPanneau(doc);
   while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[doc->scoreCount - 1]);
   LibereCopieFenetre(doc);
   // The background picture hangs on the group's first pane.

@@ -3,6 +3,7 @@
 #include <memory>
 #include <strings.h>
 
+#include <climits>
 #include <cstring>
 #include <map>
 #include <string>
@@ -19,6 +20,7 @@
 #include "engine/links/OstLiaison.h"
 #include "engine/paths/FichiersApplication.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/playback/SuiviLecture.h"
 #include "engine/samples/BaseSons.h"
 #include "engine/score/Document.h"
 #include "engine/prefs/PrefsGenerales.h"
@@ -128,7 +130,6 @@ int32_t TypeDeFichier(const char* path) {
 // Least form: detection, the open dialog (every kind offered), the native reader
 //   (engine/files/DocumentFichier.h), the readers installed with `InstalleLecteurFormat` and the
 //   recent-files list; the engraver and measure-count steps, the script hook "OnLoad", the staff-file reader (kind 25) and the audio and script imports are missing.
-//   `ChargeDocumentSansPrefs` and `RechargeSonsManquants` are not written.
 bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool interactive, int32_t kind,
             void* scriptData, bool keepInstrumentOutputs, bool fitWindow) {
   (void)scriptData;
@@ -246,6 +247,19 @@ void DemandeLectureApresOuverture(DocumentPartition* doc) { gLectureApresOuvertu
 bool OnLoadSimple(DocumentPartition* doc, const char* path, bool interactive, int32_t kind, void* scriptData,
                   bool keepInstrumentOutputs) {
   return OnLoad(doc, path, -1, interactive, kind, scriptData, keepInstrumentOutputs, true);
+}
+
+void RechargeSonsManquants(PartitionHandle score) {
+  if (score == nullptr || (*score)->instruments == nullptr) return;
+  for (int16_t i = 0; i < (*score)->instrumentCount; ++i) {
+    const InstrumentRecord& ins = (*score)->instruments[i];
+    if (ins.enService == 0 || ins.sons.echantillons[0] != nullptr) continue;
+    if (ins.numero < 0 || ins.numero > INT16_MAX || FindSoundBaseEntry(ins.numero) >= 0) continue;
+    const int16_t proche = ChoisitSonBase(static_cast<int16_t>(ins.numero), ins.batterie == 0);
+    if (proche <= 0) continue;
+    (*score)->instruments[i].numero = proche;
+    RechargeSonInstrument(score, i);
+  }
 }
 
 bool ChargeDocumentSansPrefs(DocumentPartition* doc, const char* path) {

@@ -6,6 +6,8 @@
 #include <cstdio>
 
 struct DocumentPartition;
+struct PartitionRecord;
+typedef PartitionRecord** PartitionHandle;
 
 // Kinds of files, as the load and save dispatch number them.
 enum GenreFichier : int32_t {
@@ -52,6 +54,9 @@ bool FichierExiste(const char* path);
 // Loads the file into the document with the warnings that a load can give switched off and
 // the whole preference block as it was afterwards; false when nothing was loaded.
 bool ChargeDocumentSansPrefs(DocumentPartition* doc, const char* path);
+// Every instrument in use that has no samples of its own and whose sound the installed bank
+// lacks takes the bank's nearest sound, and is reloaded on its staves.
+void RechargeSonsManquants(PartitionHandle score);
 // The document's folder id taken from the folder of its path (0 when it has none).
 void NoteDossierDocument(DocumentPartition* doc);
 // Loads the file (the open dialog for a null or empty path) into the document window, then

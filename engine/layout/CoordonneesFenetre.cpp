@@ -623,3 +623,16 @@ int32_t GetXDefilement(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return 0;
   return GetXOfTempsEx(doc->currentScore, TempsDefilementDocument(doc));
 }
+
+Point PointPorteeFenetre(DocumentPartition* doc, PorteeHandle staff, int32_t point) {
+  PointPartition p{-1, -1};
+  if (doc != nullptr && staff != nullptr && doc->currentScore != nullptr) {
+    if (IsVueMode1(doc->currentScore)) {
+      WindowPointToStaffPoint(doc, staff, point, &p, 2);
+    } else {
+      WindowXToScoreX(doc, point, &p);
+      p.y = static_cast<int16_t>(point & 0xFFFF) - (*staff)->frame.top + (*staff)->metriquesVue.bande.top;
+    }
+  }
+  return Point{static_cast<int16_t>(std::clamp(p.y, -32768, 32767)), static_cast<int16_t>(std::clamp(p.x, -32768, 32767))};
+}

@@ -55,6 +55,9 @@ void WindowPointToStaffPoint(DocumentPartition* doc, PorteeHandle staff, int32_t
 // The shown staves right above and below a window point (first staves of their groups), -1
 // for none.
 void StavesAroundPoint(DocumentPartition* doc, int32_t point, int16_t* above, int16_t* below);
+// The point on the staff (score x, y from the staff's top) under a packed window point
+// (h high, v low).
+Point PointPorteeFenetre(DocumentPartition* doc, PorteeHandle staff, int32_t point);
 bool WindowRectToScoreRect(DocumentPartition* doc, const Rect* window, LongRect* out);
 
 // Score rectangles (left, right, top, bottom) to window rectangles.

@@ -21,6 +21,7 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/DessinPortees.h"
+#include "engine/stafftypes/HampesCrochets.h"
 #include "engine/stafftypes/ValeursNotes.h"
 #include "engine/score/Partition.h"
 #include "toolkit/core/StateResets.h"
@@ -319,8 +320,7 @@ void DessineLigature(PorteeHandle staff, int32_t decalageX, int32_t n, bool tabl
   Poutres(XMiroir(K.x), K.y, XMiroir(E.x - retrait), E.y, b.ligaturesFin, side, th, gap);
   ReglagesCoulees reg;
   GetReglagesCoulees(score, &reg);
-  PenSize(static_cast<int16_t>(std::max(1, DocToScreen(reg.StemLineThickNess) / 4)),
-          static_cast<int16_t>(std::max(1, DocToScreen(reg.StemLineThickNess) / 4)));
+  PlumeHampe(false, nullptr, nullptr, reg.StemLineThickNess, 0.0f);
   // Stem of the start symbol up (or down) to the beam.
   int32_t ax = 0, ay = 0;
   if (GetPointAccrocheSymbole(staff, n, (ev.flags & EvtHampeBas) ? 1 : 0, true, true, tablature, true, &ax, &ay)) {

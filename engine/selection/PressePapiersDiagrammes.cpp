@@ -271,7 +271,7 @@ bool ExisteDiagrammeSelectionne(PartitionHandle score) {
 
 void InvalideDiagramme(DocumentPartition* doc, PorteeHandle staff, int16_t n) {
   Rect r{};
-  if (doc != nullptr && RectDiagrammeFenetre(doc, staff, n, &r)) InvalideRectDocument(doc, &r);
+  if (doc != nullptr && GetRectDiagrammeVue(doc, staff, n, &r)) InvalideRectDocument(doc, &r);
 }
 
 void EffaceDiagrammesSelectionnes(PartitionHandle score) {

@@ -29,6 +29,17 @@ void PlageSurAmbitus(PorteeHandle staff);
 // Widens the range to the pitch when it lies outside.
 void EtendPlage(PorteeHandle staff, int32_t pitch);
 void CopiePlageGroupe(PorteeHandle staff);
+// The same three under the range markers' own names; the first returns 0.
+inline int16_t AmbitusDepuisNotes(PorteeHandle staff) {
+  PlageSurAmbitus(staff);
+  return 0;
+}
+inline void ElargitAmbitus(PorteeHandle staff, int32_t pitch) {
+  EtendPlage(staff, pitch);
+}
+inline void CopieAmbitusGroupe(PorteeHandle staff) {
+  CopiePlageGroupe(staff);
+}
 // The handles drawn and hit-tested on the given geometry, the staff's own when g is null.
 void DessineBornesAmbitus(PorteeHandle staff, const GeometriePianoRoll* g);
 void DessinePoigneesPlage(PorteeHandle staff);

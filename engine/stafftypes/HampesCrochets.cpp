@@ -43,6 +43,14 @@ float PlumeHampeQuarts() {
   return std::max(static_cast<float>(GetGraphicSetupCourant()->StemLineThickNess), 288.0f / zoom);
 }
 
+void PlumeHampe(bool wide, float* widthOut, float* quarterOut, int32_t thickness, float length) {
+  const int16_t plume = wide ? int16_t{2} : static_cast<int16_t>(std::max(1, DocToScreen(thickness) / 4));
+  PenSize(plume, plume);
+  const float largeur = DocToScreenF(length);
+  if (widthOut != nullptr) *widthOut = largeur;
+  if (quarterOut != nullptr) *quarterOut = largeur / 4.0f;
+}
+
 namespace {
 
 bool DansNolet(const EntreeHampe* e) { return NoletMult(e->nolet.ratio) != 0; }

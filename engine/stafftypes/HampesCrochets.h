@@ -45,6 +45,9 @@ void SetSubdivisionLigatures(int16_t style, int16_t threshold, int16_t limit);
 // The stem pen width in quarter points: the current graphic settings' stem thickness, at
 // least one pixel at the current zoom resolution.
 float PlumeHampeQuarts();
+// Sets the stem pen: 2 pixels when wide, else a quarter of the thickness (quarter points) at the
+// zoom, at least 1; widthOut and quarterOut (may be null) take DocToScreenF(length) and its quarter.
+void PlumeHampe(bool wide, float* widthOut, float* quarterOut, int32_t thickness, float length);
 // Draws entry i of the stem list; penWidth in screen units; tab may be null.
 void DessineHampeEntree(PorteeHandle staff, int32_t i, float penWidth, bool drawStem,
                         const TablatureRecord* tab);

@@ -74,19 +74,6 @@ TableHooks TableRappelsOutilsSouris() {
 }
 const RappelsOutilsSouris& RappelsSouris() { return gRappels; }
 
-Point PointPorteeFenetre(DocumentPartition* doc, PorteeHandle staff, int32_t point) {
-  PointPartition p{-1, -1};
-  if (doc != nullptr && staff != nullptr && doc->currentScore != nullptr) {
-    if (IsVueMode1(doc->currentScore)) {
-      WindowPointToStaffPoint(doc, staff, point, &p, 2);
-    } else {
-      WindowXToScoreX(doc, point, &p);
-      p.y = static_cast<int16_t>(point & 0xFFFF) - (*staff)->frame.top + (*staff)->metriquesVue.bande.top;
-    }
-  }
-  return Point{static_cast<int16_t>(std::clamp(p.y, -32768, 32767)), static_cast<int16_t>(std::clamp(p.x, -32768, 32767))};
-}
-
 bool WaitClickOrDoubleClick() {
   Point debut{}, p{};
   GetMouse(&debut);

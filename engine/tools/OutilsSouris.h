@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/layout/CoordonneesFenetre.h"
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 
@@ -15,6 +16,3 @@ bool IsDessinSurvol();
 void EmpecheDessinSurvol(bool on);
 // Run after a string-list popup and after a menu command; does nothing.
 void ApresMenu();
-// The point on the staff (score x, y from the staff's top) under a packed window point
-// (h high, v low).
-Point PointPorteeFenetre(DocumentPartition* doc, PorteeHandle staff, int32_t point);

@@ -44,7 +44,9 @@
 #include "engine/text/LignesTexte.h"
 #include "engine/text/MarquesTexte.h"
 #include "engine/text/OSTTEXT.h"
+#include "engine/diagrams/Diagrammes.h"
 #include "engine/diagrams/DiagrammesPortee.h"
+#include "engine/diagrams/Manches.h"
 #include "engine/diagrams/Manches.h"
 #include "formats/musicxml/ExportMusicXMLInternal.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -868,6 +870,7 @@ void AddStaffTextEvents(EtatPortee& s) {
 void AddChordTextEvents(EtatPortee& s) {
   const LigneTextePortee* line = GetSousRecordPortee(s.staff, BlocTexteAccords);
   if (line == nullptr) return;
+  const int32_t neck = (*s.staff)->fichier.ChordDiagramNeck != 0 ? (*s.staff)->fichier.ChordDiagramNeck : kNeckDefaut;
   // Stays across resets: scratch, written whole at each call before it is read.
   static PositionSyllabe items[kPositionsSyllabesMax];
   PositionSyllabe place{};
@@ -881,7 +884,10 @@ void AddChordTextEvents(EtatPortee& s) {
     const int32_t m = GetMesureAtTemps(s.score, time);
     ExportMeasure* me = MeasureOf(s, m);
     if (me == nullptr) continue;
-    Handle records = ParseChordName(StyledTextPlainPart(text), nullptr);
+    const char* plain = StyledTextPlainPart(text);
+    // A staff that shows diagrams with its names gives each name its chord list's frame.
+    const int32_t frame = (*s.staff)->fichier.IsChordFrame != 0 ? ChercheAccordNomNeck(GetListeAccords(), plain, neck) : -1;
+    Handle records = ParseChordName(plain, nullptr);
     for (int32_t k = 0; k < CountChordRecords(records); ++k) {
       ExportEvent e{};
       e.kind = 6;
@@ -890,7 +896,8 @@ void AddChordTextEvents(EtatPortee& s) {
       e.chordSymbol.font = static_cast<int16_t>(line->style.font);
       e.chordSymbol.style = line->style.face;
       e.chordSymbol.size = static_cast<int16_t>(line->style.size * ExportScale);
-      e.chordSymbol.frame = -1;
+      e.chordSymbol.frame = frame;
+      if (frame >= 0) e.frame = GetChordFrame(nullptr, frame);
       e.y = -static_cast<float>(std::max<int16_t>(line->hauteurLigne, 12)) * ExportScale;
       e.pageY = me->staffRect.top + e.y;
       InsertOrDrop(s, m, &e);
@@ -938,6 +945,20 @@ ExportFrame FrameOf(const DiagrammePortee& d) {
   }
   return f;
 }
+
+}  // namespace
+
+ExportFrame GetChordFrame(const ExportScore*, int32_t index) {
+  const AccordRecord* a = index >= 0 ? GetAccord(nullptr, index) : nullptr;
+  if (a == nullptr) return ExportFrame{};
+  DiagrammePortee d{};
+  DecompacteAccord(*a, &d);
+  ExportFrame f = FrameOf(d);
+  f.frets = 5;
+  return f;
+}
+
+namespace {
 
 // The staff's chord diagrams, each a chord symbol with its frame at its time.
 void AddChordDiagramEvents(EtatPortee& s) {

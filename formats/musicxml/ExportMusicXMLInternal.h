@@ -389,6 +389,9 @@ bool HasTupletMark(const ExportEvent* event);
 bool HasSlurs(const ExportEvent* event);
 // The systems that start on page p: the first part's measures there that begin a system.
 int16_t GetSystemsOnPage(const ExportScore* root, int32_t page);
+// The frame of entry index of the loaded chord list, five frets shown; a zeroed frame (no dot)
+// outside the list.
+ExportFrame GetChordFrame(const ExportScore* root, int32_t index);
 // The measure's index in the list (number - first exported measure), -1 outside.
 int32_t GetExportMeasureIndex(int32_t measureNumber, Handle measures);
 

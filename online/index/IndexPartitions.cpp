@@ -99,7 +99,7 @@ std::string EnregistrementPortee(PartitionHandle score, int16_t index) {
 
 }  // namespace
 
-bool AppendOctetHandle(Handle h, uint8_t value) {
+bool AjouteOctet(Handle h, uint8_t value) {
   if (h == nullptr) return false;
   const int32_t n = IxelGetHandleSize(h);
   IxelSetHandleSize(h, n + 1);

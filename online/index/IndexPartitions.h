@@ -43,7 +43,7 @@ int16_t LitPasAccord(PorteeHandle staff, std::vector<int32_t>* durees, int32_t* 
 bool NoteSuivanteSelection(PorteeHandle staff, std::vector<int32_t>* durees, int32_t* n, int16_t* pitch,
                            int32_t* duration);
 // One byte appended to the handle; false (the handle unchanged) when it cannot grow.
-bool AppendOctetHandle(Handle h, uint8_t value);
+bool AjouteOctet(Handle h, uint8_t value);
 // Ticks in 630ths (a 256th of a whole note), at most 255.
 uint8_t OctetDuree(int32_t ticks);
 // The 'Symb' pairs of a staff, measure marks (0, 0) included.

@@ -1101,8 +1101,8 @@ void RechercheMelodieSelection(WindowPtr front) {
   int16_t code = 0;
   int32_t duree = 0;
   for (int32_t i = premier; i < fin && NoteSuivanteSelection(staff, &durees, &i, &code, &duree);) {
-    AppendOctetHandle(bloc, static_cast<uint8_t>(code > 0 ? code - 2 : code));
-    AppendOctetHandle(bloc, DureeEnUnitesMelodie(duree));
+    AjouteOctet(bloc, static_cast<uint8_t>(code > 0 ? code - 2 : code));
+    AjouteOctet(bloc, DureeEnUnitesMelodie(duree));
   }
   Handle hexa = HandleEnHexa(bloc);
   IxelDisposeHandle(bloc);

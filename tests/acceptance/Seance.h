@@ -123,6 +123,13 @@ struct Seance {
 
   Image Ecran() const { return testsupport::Capture(w, 0, 0, a.width, a.height); }
 
+  // The pointer moved to the margin column, out of the staves' way: no insertion preview under
+  // it and no help balloon over the staves; the screen once it has settled.
+  Image Ecarte() {
+    testsupport::Xdotool({"mousemove", "--window", std::to_string(w), "5", "300"});
+    return AttendStable();
+  }
+
   // Waits until the window stops changing for 500 ms while the program's main thread rests
   // (on a loaded machine a drawing may pause longer than that while the thread waits for its
   // turn), at most ms; the last capture. A focused field's blinking caret alone is no change.

@@ -80,14 +80,15 @@ TEST_F(Acceptance, AnEffectPlacedEditedAndHeardThenAVolumeCurveDrawnOnItsFile) {
   ASSERT_FALSE(vide.pixels.empty()) << s.p.TexteErreurs();
   const std::string sec = Exporte(s, kItemWav, "Sec.wav", dossiers);
   ASSERT_FALSE(sec.empty()) << s.p.TexteErreurs();
-  const Image depart = s.AttendStable();
+  // The pointer out of the staves: no note preview comes or goes while the tools change.
+  const Image depart = s.Ecarte();
   std::vector<PixelStaff> staves = Portees(depart);
   ASSERT_EQ(staves.size(), 1u) << "the piano staff is not in view";
   const PixelStaff haut = staves[0];
 
   // The objects palette: its last two buttons are the effect tool and the free objects.
   ASSERT_TRUE(s.Menu(kMenuFenetres, kItemObjets)) << "Windows > Objects showed nothing";
-  const Image palette = s.AttendStable();
+  const Image palette = s.Ecarte();
   int pg = 0, ph = 0, pd = 0, pb = 0;
   ASSERT_TRUE(BoiteDifferences(depart, palette, &pg, &ph, &pd, &pb));
   const Point outil{static_cast<int16_t>((ph + pb) / 2), static_cast<int16_t>(pd - 58)};

@@ -93,6 +93,8 @@ TEST_F(Acceptance, AQuestionClosedByAClickKeepsTheClickToItself) {
   Image apres;
   ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, annule); }, &apres)) << "Cancel closed nothing";
   EXPECT_FALSE(s.p.Attend(300)) << "Cancel ended the program";
+  // The pointer left over the staves shows the note a click would insert: it goes out of the way.
+  apres = s.Ecarte();
   EXPECT_EQ(NouvellesTetes(vide, apres, staves).size(), 1u) << "the click went on into the score";
   if (HasFailure()) s.Garde(question, "question"), s.Garde(apres, "question-cancelled");
   s.QuitteSansSauver();

@@ -125,7 +125,8 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuEditsBarsAndPlaysThem) {
   bool fin = false;
   ASSERT_TRUE(testsupport::AttendQue([&] { NotesCapture(capture, 0, &fin); return fin; }, 90000))
       << "the play never ended\n" << s.p.TexteErreurs();
-  const Image ecran = s.AttendStable();
+  // Out of the menu item's place over the staves, where a note preview would show.
+  const Image ecran = s.Ecarte();
 
   // Written order after the script: bars 1 to 4, bars 3 and 4 pasted, bars 5 to 8, all up a
   // tone; played: bars 1 and 2 twice, then the rest.

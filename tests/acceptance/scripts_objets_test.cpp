@@ -49,7 +49,8 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuAddsAStaffAndNotesThatAreSaved) {
   ASSERT_TRUE(PointPremierScript(static_cast<int16_t>(s.a.width), "vo1", &titre, &point));
   ASSERT_TRUE(s.OuvreMenuBarre(titre)) << "the Scripts menu did not open";
   ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, point); })) << "the script changed nothing on the screen";
-  const Image ecran = s.AttendStable();
+  // Out of the menu item's place over the staves, where a note preview would show.
+  const Image ecran = s.Ecarte();
   const std::vector<PixelStaff> staves = Portees(ecran);
   if (staves.size() != avant + 1) s.Garde(ecran, "script-staff");
   ASSERT_EQ(staves.size(), avant + 1) << "the added staff is not shown\n" << s.p.TexteErreurs();

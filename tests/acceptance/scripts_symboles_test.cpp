@@ -109,7 +109,8 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuEditsNotesStavesAndLayoutThatAreSave
   ASSERT_TRUE(PointPremierScript(static_cast<int16_t>(s.a.width), "vo2", &titre, &point));
   ASSERT_TRUE(s.OuvreMenuBarre(titre)) << "the Scripts menu did not open";
   ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, point); })) << "the script changed nothing on the screen";
-  const Image ecran = s.AttendStable();
+  // Out of the menu item's place over the staves, where a note preview would show.
+  const Image ecran = s.Ecarte();
   const std::vector<PixelStaff> staves = Portees(ecran);
   ASSERT_GE(staves.size(), 2u) << "the two staves";
   ASSERT_GE(Portees(avant).size(), 2u) << "the two staves before the script";

@@ -921,7 +921,7 @@ TEST_F(Clics, InThePageViewAChordDiagramIsHitAndDraggedWhereItIsDrawn) {
         Rect avant{};
         // Drawn in the window, as its update does.
         SetPort(&d->window->window.port);
-        ASSERT_TRUE(MontreSurPage(d, zoom, [&](Rect* r) { return RectDiagrammeFenetre(d, staff, 0, r); }, &avant));
+        ASSERT_TRUE(MontreSurPage(d, zoom, [&](Rect* r) { return GetRectDiagrammeVue(d, staff, 0, r); }, &avant));
         // The drawn diagram (black on the page) lies in the frame: none of its pixels left,
         // right or above it, some inside.
         const PortRecord& port = d->window->window.port;
@@ -962,7 +962,7 @@ TEST_F(Clics, InThePageViewAChordDiagramIsHitAndDraggedWhereItIsDrawn) {
         RedessinePartition(d, 15);
         ASSERT_EQ(NbDiagrammes(staff), 1) << "no new diagram";
         Rect apres{};
-        ASSERT_TRUE(RectDiagrammeFenetre(d, staff, 0, &apres));
+        ASSERT_TRUE(GetRectDiagrammeVue(d, staff, 0, &apres));
         EXPECT_NEAR(apres.left - avant.left, 40, 2);
         EXPECT_NEAR(apres.right - avant.right, 40, 2);
         EXPECT_NEAR(apres.top - avant.top, 20, 2);

@@ -168,7 +168,7 @@ TEST_F(DiagrammesPortee, OnlySelectedDiagramsGetASelectionFrame) {
   // A frame changes the pixel at the middle of its rectangle's top edge.
   auto pixel = [&](int16_t n) {
     Rect r{};
-    EXPECT_TRUE(RectDiagrammeFenetre(&doc, staff, n, &r));
+    EXPECT_TRUE(GetRectDiagrammeVue(&doc, staff, n, &r));
     RGBColor c{};
     GetCPixel(static_cast<int16_t>((r.left + r.right) / 2), r.top, &c);
     return std::tuple{c.red, c.green, c.blue};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,7 +12,16 @@
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/chords/NotesAccords.h"
+#include "engine/CablageMoteur.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/TimeModel.h"
+#include "support/GoldenImage.h"
+#include "support/PartitionGravee.h"
 #include "support/ScoreFixture.h"
+#include "tests/engine/drawing/MusicFontFixture.h"
 #include "support/ScoreHelpers.h"
 
 namespace {
@@ -161,4 +171,51 @@ TEST_F(AideInsertion, NoteNamesTellTheSoundingPitchOfATransposingInstrument) {
   (*score)->instruments = nullptr;
   (*score)->instrumentCount = 0;
   IxelDisposePtr(reinterpret_cast<Ptr>(slots));
+}
+
+// Over a drawn score the preview adds ink only around the point, on the staff under it, and
+// taking it off gives the score's pixels back.
+TEST(ApercuInsertionDessin, TheNoteIsDrawnAtThePointAndTakenOffCleanly) {
+  CableSymbolesPortee();
+  CableLigatures();
+  CableDessinPortee();
+  DocumentPartition* doc = testsupport::GenerePartitionGravee();
+  ASSERT_NE(doc, nullptr);
+  const int16_t w = 1440, h = 230;
+  drawingtest::WhitePort port(w, h);
+  testsupport::PrepareVueDefilee(doc, 72, w, h);
+  const Rect tout{0, 0, h, w};
+  DrawScoreView(doc, port.get(), &tout);
+  const auto image = [&] { return testsupport::ImageOf32(port->drawBase, w, h, port->rowBytes); };
+  const testsupport::Image avant = image();
+  PartitionHandle score = doc->currentScore;
+  PorteeHandle staff = (*score)->staves[0];
+  const int32_t t = GetTempsDebutMesure(score, 3) + 20160;
+  const int16_t x = static_cast<int16_t>(ConvertitXVueFenetre(doc, GetXOfTemps(score, t)));
+  ASSERT_LT(x, w - 50);
+  const int16_t y = static_cast<int16_t>(((*staff)->frame.top + (*staff)->frame.bottom) / 2);
+  EvenementRecord note{};
+  InitSymboleNote(staff, &note, 60, 40320);
+  ApercuInsertion(doc, staff, Point{y, x}, t, nullptr, 0, &note, nullptr, false);
+  EXPECT_TRUE(ApercuInsertionVisible());
+  const testsupport::Image avec = image();
+  // One note where the click would put it: a narrow column on the staff under the point.
+  int32_t ajoutes = 0, dehors = 0, gauche = w, droite = -1;
+  for (int yy = 0; yy < h; ++yy)
+    for (int xx = 0; xx < w; ++xx) {
+      if (avec.At(xx, yy) == avant.At(xx, yy)) continue;
+      ++ajoutes;
+      gauche = std::min(gauche, xx), droite = std::max(droite, xx);
+      if (yy < (*staff)->frame.top - 40 || yy > (*staff)->frame.bottom) ++dehors;
+    }
+  EXPECT_GT(ajoutes, 40);
+  EXPECT_EQ(dehors, 0);
+  EXPECT_LT(droite - gauche, 60);
+  UpdateEditCursor(doc);
+  EXPECT_FALSE(ApercuInsertionVisible());
+  EXPECT_EQ(image().pixels, avant.pixels);
+  testsupport::LiberePartitionGravee(doc);
+  InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});
+  InstalleRappelsLigatures(RappelsLigatures{});
+  InstalleRappelsDessinPortee(RappelsDessinPortee{});
 }

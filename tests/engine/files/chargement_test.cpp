@@ -162,6 +162,38 @@ TEST(TypeFichier, LoadedInstrumentsTakeTheBanksReplacementSounds) {
   LibereIndexBase();
 }
 
+class SonsManquants : public ScoreFixture {};
+
+// A drum sound the bank lacks becomes the bank's nearest one; a sound it has, an instrument
+// with samples of its own and a free slot keep theirs.
+TEST_F(SonsManquants, InstrumentsWithoutTheirSoundTakeTheBanksNearest) {
+  for (int16_t n : {20038, 22038}) AjouteEntreeBase(0, n, -1, 0, "", 0, 0);
+  TrieIndexBase();
+  MakeScore(1);
+  auto* slots = reinterpret_cast<InstrumentRecord*>(IxelNewPtrClear(4 * sizeof(InstrumentRecord), FourCC("inst")));
+  const int32_t sons[4] = {21038, 20038, 21038, 21038};
+  for (int i = 0; i < 4; ++i) {
+    slots[i].enService = i != 3;
+    slots[i].batterie = 1;
+    slots[i].numero = sons[i];
+  }
+  Handle propres = IxelNewHandle(8, FourCC("T020"));
+  slots[2].sons.echantillons[0] = propres;
+  (*score)->instruments = slots;
+  (*score)->instrumentCount = 4;
+  RechargeSonsManquants(score);
+  EXPECT_EQ(slots[0].numero, 20038);
+  EXPECT_EQ(slots[1].numero, 20038);
+  EXPECT_EQ(slots[2].numero, 21038);
+  EXPECT_EQ(slots[3].numero, 21038);
+  slots[2].sons.echantillons[0] = nullptr;
+  IxelDisposeHandle(propres);
+  (*score)->instruments = nullptr;
+  (*score)->instrumentCount = 0;
+  IxelDisposePtr(reinterpret_cast<Ptr>(slots));
+  LibereIndexBase();
+}
+
 std::vector<std::pair<int16_t, std::string>> gAlertesChargement;
 void NoteAlerteChargement(int16_t n, const char* texte) { gAlertesChargement.push_back({n, texte ? texte : ""}); }
 

@@ -28,7 +28,9 @@
 #include "engine/score/PrefixeTexteStyle.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/text/TexteStyle.h"
+#include "engine/diagrams/Diagrammes.h"
 #include "engine/diagrams/DiagrammesPortee.h"
+#include "engine/diagrams/Manches.h"
 #include "formats/musicxml/ExportMusicXML.h"
 #include "formats/musicxml/ImportMusicXML.h"
 #include "support/FilesAndPrograms.h"
@@ -444,6 +446,51 @@ TEST_F(RoundTrip, ATypedScoreKeepsItsSyllablesAndItsDiagram) {
   EXPECT_EQ(std::get<2>(m.diagrams[0]), "D");
   EXPECT_EQ(std::get<3>(m.diagrams[0]), "xx 132");
   EXPECT_EQ(std::get<5>(m.diagrams[0]), (std::vector<int>{1, 3, 3, 2, 4, 4, 1, 5, 5}));
+}
+
+// A chord name on a staff that shows diagrams with its names carries the frame of the chord
+// list's entry of that name; without the setting, or for a name the list lacks, no frame.
+TEST_F(RoundTrip, ChordNamesOfAStaffShowingDiagramsCarryTheListsFrame) {
+  const std::string in = File({"<harmony><root><root-step>D</root-step></root><kind>major</kind></harmony>" +
+                                   N("D5", 16, "whole"),
+                               "<harmony><root><root-step>B</root-step></root><kind>major</kind></harmony>" +
+                                   N("B4", 16, "whole")});
+  AccordRecord d{};
+  std::snprintf(d.chord.name, sizeof d.chord.name, "D");
+  d.chord.neck = kNeckDefaut;
+  std::memcpy(d.frets, "xx 132", 6);
+  d.firstFret = 1;
+  d.NumberOfFingers = 3;
+  d.fingers[0] = DoigtAccord{{1, 3, 3}};
+  d.fingers[1] = DoigtAccord{{2, 4, 4}};
+  d.fingers[2] = DoigtAccord{{1, 5, 5}};
+  Handle avant = GetListeAccords();
+  Handle liste = IxelNewHandle(0, FourCC("diag"));
+  IxelPtrAndHand(&d, liste, static_cast<int32_t>(sizeof d));
+  SetListeAccords(liste);
+  DocumentPartition* doc = Import(in);
+  PorteeHandle staff = (*doc->currentScore)->staves[0];
+  EXPECT_EQ(Count(Export(doc), "<frame "), 0);
+  (*staff)->fichier.IsChordFrame = 1;
+  const std::string out = Export(doc);
+  SetListeAccords(avant);
+  IxelDisposeHandle(liste);
+  const std::string path = dir.Sub("frames.musicxml");
+  testsupport::WriteFileText(path, out);
+  EXPECT_EQ(SchemaErrors(path), std::vector<std::string>{});
+  ASSERT_EQ(Count(out, "<frame "), 1);
+  const std::string frame = out.substr(out.find("<frame "), out.find("</frame>") - out.find("<frame "));
+  EXPECT_NE(frame.find("<frame-strings>6</frame-strings>"), std::string::npos);
+  EXPECT_NE(frame.find("<frame-frets>5</frame-frets>"), std::string::npos);
+  // The open D string and the three fingered strings, the fingers named.
+  EXPECT_EQ(Count(frame, "<frame-note>"), 4);
+  EXPECT_NE(frame.find("<string>4</string>"), std::string::npos) << frame;
+  EXPECT_NE(frame.find("<fingering>1</fingering>"), std::string::npos) << frame;
+  // The frame is read back as the bar's diagram with its grip.
+  DocumentPartition* back = Import(out);
+  const Music m = Read(back->currentScore);
+  ASSERT_EQ(m.diagrams.size(), 1u);
+  EXPECT_EQ(std::get<3>(m.diagrams[0]), "xx 132");
 }
 
 // Rests filling bars of 3/4 and 5/8 are written as whole rests of their bars' lengths, not as

@@ -232,14 +232,14 @@ TEST(OctetsIndex, BytesAppendToTheHandleInOrder) {
   ASSERT_NE(h, nullptr);
   (*h)[0] = 'a';
   (*h)[1] = 'b';
-  ASSERT_TRUE(AppendOctetHandle(h, 0));
-  ASSERT_TRUE(AppendOctetHandle(h, 255));
+  ASSERT_TRUE(AjouteOctet(h, 0));
+  ASSERT_TRUE(AjouteOctet(h, 255));
   ASSERT_EQ(IxelGetHandleSize(h), 4);
   EXPECT_EQ((*h)[0], 'a');
   EXPECT_EQ(static_cast<uint8_t>((*h)[2]), 0);
   EXPECT_EQ(static_cast<uint8_t>((*h)[3]), 255);
   IxelDisposeHandle(h);
-  EXPECT_FALSE(AppendOctetHandle(nullptr, 1));
+  EXPECT_FALSE(AjouteOctet(nullptr, 1));
 }
 
 }  // namespace index_partitions_test

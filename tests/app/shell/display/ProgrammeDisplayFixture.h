@@ -110,6 +110,13 @@ inline void AttendCalme(Window w) {
   testsupport::AttendStable([&] { return Capture(w, 0, 0, a.width, a.height); }, 300);
 }
 
+// The pointer moved to the margin column, out of the staves' way (no insertion preview under
+// it), and the drawing settled.
+inline void EcartePointeur(Window w) {
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(w), "5", "300"});
+  AttendCalme(w);
+}
+
 // True when a rectangle of the window holds more than eight colours: the many shades of
 // anti-aliased titles and frames, where the desktop pattern has two.
 inline bool PlusDeHuitCouleurs(Window w, int left, int top, int width, int height) {

@@ -338,6 +338,8 @@ TEST_F(MusicienDisplay, NotesTypedClickedAndPlayedComeBackFromTheFileAsDrawn) {
     testsupport::AttendQue([&] { return fs::exists(chemin); }, 3000);
   }
   ASSERT_TRUE(fs::exists(chemin)) << "Ctrl+S wrote no Musicien.vor";
+  // The pointer left where the note was clicked would show the next one's preview.
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(w), "5", "300"});
   const Image ecran = AttendChangementStable(w, Image{});
   testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+q"});
   ASSERT_TRUE(p.Attend(60000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();

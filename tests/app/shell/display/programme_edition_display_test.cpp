@@ -208,7 +208,7 @@ TEST_F(ProgrammeDisplay, TheMeasureAndZoomMenusInsertAMeasureOfAChosenLength) {
   const testsupport::Image avantZoom = CaptureDocument(w);
   ChoisitSousMenu(w, menu, menu.zoom, menu.zoom200);
   EXPECT_TRUE(AttendQue([&] { return CaptureDocument(w).pixels != avantZoom.pixels; })) << "200 % changed nothing";
-  AttendCalme(w);
+  EcartePointeur(w);
   EXPECT_TRUE(testsupport::MatchesGolden("programme_zoom_200", CaptureDocument(w), 8, 400));
   const testsupport::Image grande = CaptureDocument(w);
   Clique(w, boiteZoom);
