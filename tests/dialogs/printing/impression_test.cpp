@@ -326,10 +326,11 @@ TEST_F(ImpressionPages, EachSelectedPageIsPrintedItsCopiesTimesAsVectors) {
   gPapiersVus.clear();
   ASSERT_TRUE(DoPrint(&doc, nullptr, TroisPagesVues, PageDeuxPaysage, nullptr, nullptr, nullptr, 0));
   ASSERT_EQ(gPapiersVus.size(), 3u);
-  EXPECT_EQ(gPapiersVus[0].right, 559);
-  EXPECT_EQ(gPapiersVus[1].right, 806) << "page 2 is wider than tall";
-  EXPECT_EQ(gPapiersVus[1].bottom, 559);
-  EXPECT_EQ(gPapiersVus[2].right, 559);
+  // At the printer's 600 dpi.
+  EXPECT_EQ(gPapiersVus[0].right, 4658);
+  EXPECT_EQ(gPapiersVus[1].right, 6716) << "page 2 is wider than tall";
+  EXPECT_EQ(gPapiersVus[1].bottom, 4658);
+  EXPECT_EQ(gPapiersVus[2].right, 4658);
   EXPECT_EQ(Compte(testsupport::ReadFileText(copie), "-90 rotate"), 1u);
   // An EPS file keeps it as drawn.
   r->destination.printToFile = 1;
@@ -369,8 +370,8 @@ TEST_F(ImpressionPages, TheJobDialogsCopiesAndRangeArePrinted) {
   gResolutionsVues.clear();
   EXPECT_TRUE(DoPrint(&doc, nullptr, ResolutionVue, nullptr, nullptr, nullptr, nullptr, 1));
   SetDialogScript(nullptr, nullptr);
-  // The job is drawn at the layout's resolution, the record kept at it.
-  EXPECT_EQ(gResolutionsVues, (std::vector<int16_t>{72}));
+  // The job is drawn at the printer copy's resolution; the record gets its own back.
+  EXPECT_EQ(gResolutionsVues, (std::vector<int16_t>{600}));
   EXPECT_EQ(GetEnregistrementImpression()->info.resolutionH, 72);
   EXPECT_TRUE(GetEnregistrementImpression()->setUp);
   OublieCopiesImpression();
@@ -430,12 +431,13 @@ std::string BoiteEps(const std::string& eps) {
 
 TEST_F(ImpressionPages, APageLaidOutAtAnotherScaleIsPrintedAtThatScale) {
   EnregistrementImpression* r = GetEnregistrementImpression();
+  // At the printer's 600 dpi: half the page's 559 points is 279.5.
   r->paper = r->page = Rect{0, 0, 806, 559};
   const std::string eps = dossier.File("pages.eps");
   const struct {
     const char* scale;
     const char* box;
-  } cas[] = {{"100", "0 0 559 806"}, {"100.0005", "0 0 559 806"}, {"50", "0 0 280 403"}, {"200", "0 0 1118 1612"}};
+  } cas[] = {{"100", "0 0 559 806"}, {"100.0005", "0 0 559 806"}, {"50", "0 0 279 403"}, {"200", "0 0 1118 1612"}};
   for (const auto& c : cas) {
     SetPrintOption(&r->destination, "~scale", c.scale);
     ASSERT_TRUE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 0));
