@@ -750,22 +750,31 @@ int16_t ImprimePages(DocumentPartition* doc, DessinePageImpression drawPage, Reg
 namespace {
 
 // Images of printed pages hold at most this many dots per inch, scaled onto the page.
-constexpr int16_t kResolutionImageMax = 300;
+constexpr int16_t kResolutionImageMax = 150;
 
-// The page's picture as a picture of one image of it (lightened when asked), over the same
-// rectangle; null when no image could be made.
+// The page's picture as a picture of one image of it (lightened when asked), framed by the
+// image's own pixels: the job scales its frame onto the page. Null when no image could be made.
 Handle ImageDePage(Handle picture, const Rect& page, int16_t res, bool lighter) {
   const double k = res > kResolutionImageMax ? static_cast<double>(kResolutionImageMax) / res : 1.0;
   const int32_t w = std::max<int32_t>(1, static_cast<int32_t>(std::lround((page.right - page.left) * k)));
   const int32_t h = std::max<int32_t>(1, static_cast<int32_t>(std::lround((page.bottom - page.top) * k)));
   PortRecord* off = ImagePageApercu(picture, w, h, lighter);
   if (off == nullptr) return nullptr;
-  IxelPrPageRecording e{};
+  // Recorded on a port of its own drawing classic pictures, which hold pixel records.
   Handle image = nullptr;
-  if (IxelPrBeginPageRecording(&e, &page)) {
-    const Rect source{0, 0, static_cast<int16_t>(h), static_cast<int16_t>(w)};
-    CopyBits(GetPortBitMapForCopyBits(off), GetPortBitMapForCopyBits(e.port), &source, &page, 0, nullptr);
-    image = IxelPrEndPageRecording(&e);
+  const Rect source{0, 0, static_cast<int16_t>(h), static_cast<int16_t>(w)};
+  if (PortRecord* port = CreateNewPort(); port != nullptr) {
+    GrafPtr garde = nullptr;
+    GetPort(&garde);
+    SetPort(port);
+    SetPortClassicDrawing(1);
+    if (PicHandle p = OpenPicture(&source); p != nullptr) {
+      CopyBits(GetPortBitMapForCopyBits(off), GetPortBitMapForCopyBits(port), &source, &source, 0, nullptr);
+      ClosePicture();
+      image = reinterpret_cast<Handle>(p);
+    }
+    SetPort(garde);
+    DisposeCreatedPort(port);
   }
   DisposePort(off);
   return image;

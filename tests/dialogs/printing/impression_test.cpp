@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/printing/ApercuImpression.h"
 #include "dialogs/printing/Impression.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/layout/DessinPages.h"
@@ -31,6 +32,7 @@
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -421,6 +423,83 @@ TEST_F(ImpressionPages, ThePreviewExportsThePageShownOrEveryPage) {
   EXPECT_TRUE(gExportsApercu.empty());
   EXPECT_FALSE(std::filesystem::exists(dossier.File("pages.eps"))) << "nothing printed";
   ReglagesGeneraux().ModeAppercu = apercu;
+}
+
+// Printed through an image (the preference) the pages keep their ink; the preview's rough print
+// lightens the printout as it lightens the preview, and stays on for the next print.
+TEST_F(ImpressionPages, APrintThroughAnImageKeepsItsInkAndRoughPrintLightensIt) {
+  RessourcesApplication res;  // the preview dialog
+  ASSERT_GT(res.ref, 0);
+  const uint8_t apercu = ReglagesGeneraux().ModeAppercu, viaImage = ReglagesGeneraux().ImprimerViaImage;
+  const std::string eps = dossier.File("pages.eps");
+  // Pixels of each page darker than light grey, in hundreds.
+  auto gris = [](const std::vector<testsupport::Image>& pages) {
+    std::vector<int> n;
+    for (const testsupport::Image& page : pages) {
+      size_t c = 0;
+      for (uint32_t p : page.pixels) c += testsupport::IsDarkPixel(p, 230) ? 1 : 0;
+      n.push_back(static_cast<int>((c + 50) / 100));
+    }
+    return n;
+  };
+  bool sansGs = false;
+  ReglagesGeneraux().ModeAppercu = 0;
+  ReglagesGeneraux().ImprimerViaImage = 1;
+  ASSERT_TRUE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 0));
+  std::string texte = testsupport::ReadFileText(eps);
+  EXPECT_NE(texte.find(" _pict\n", texte.find("%%Page: ")), std::string::npos) << "the pages are images";
+  std::vector<testsupport::Image> pages = Pages(texte, &sansGs);
+  if (!sansGs) {
+    EXPECT_EQ(EncreParPage(pages), (std::vector<int>{1, 2, 3}));
+  }
+
+  ReglagesGeneraux().ImprimerViaImage = 0;
+  ReglagesGeneraux().ModeAppercu = 1;
+  testsupport::ScriptDialogue script;
+  for (int16_t item : {int16_t{kItemBrouillon}, int16_t{1}}) script.pas.push_back({item, nullptr});
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  ASSERT_TRUE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 0));
+  testsupport::ScriptDialogue encore;
+  encore.pas.push_back({1, nullptr});
+  SetDialogScript(testsupport::JoueScriptDialogue, &encore);
+  for (int fois = 0; fois < 2; fois++) {
+    SCOPED_TRACE(fois == 0 ? "rough print" : "the next print");
+    texte = testsupport::ReadFileText(eps);
+    pages = Pages(texte, &sansGs);
+    if (!sansGs) {
+      EXPECT_EQ(EncreParPage(pages), (std::vector<int>{0, 0, 0})) << "no dark ink left";
+      EXPECT_EQ(gris(pages), (std::vector<int>{1, 2, 3})) << "the bars lightened, not gone";
+    }
+    if (fois == 0) {
+      ASSERT_TRUE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 0));
+    }
+  }
+  SetDialogScript(nullptr, nullptr);
+  ReglagesGeneraux().ModeAppercu = apercu;
+  ReglagesGeneraux().ImprimerViaImage = viaImage;
+}
+
+// One recorded page printed on its own into the job; no picture or an empty rectangle prints
+// nothing.
+TEST_F(ImpressionPages, APreviewedPagePrintsOnItsOwn) {
+  const InfoPapier& info = GetEnregistrementImpression()->info;
+  IxelPrPageRecording e{};
+  ASSERT_TRUE(IxelPrBeginPageRecording(&e, &info.paper));
+  TroisPages(&doc, nullptr, nullptr, 2, 2, 3, &info);
+  Handle page = IxelPrEndPageRecording(&e);
+  ASSERT_NE(page, nullptr);
+  const Rect vide{0, 0, 0, 0};
+  EXPECT_EQ(ImprimePageApercu(nullptr, 1, &info.paper), -1);
+  EXPECT_EQ(ImprimePageApercu(page, 1, &vide), -1);
+  EXPECT_EQ(ImprimePageApercu(page, 1, &info.paper), 0);
+  EXPECT_TRUE(PrCloseDoc());
+  KillPicture(reinterpret_cast<PicHandle>(page));
+  const std::string texte = testsupport::ReadFileText(dossier.File("pages.eps"));
+  EXPECT_EQ(Compte(texte, "%%Page: "), 1u);
+  bool sansGs = false;
+  const std::vector<testsupport::Image> pages = Pages(texte, &sansGs);
+  if (sansGs) GTEST_SKIP() << "gs is missing (ghostscript)";
+  EXPECT_EQ(EncreParPage(pages), (std::vector<int>{2}));
 }
 
 // The bounding box of an EPS text: its four numbers.
