@@ -534,6 +534,13 @@ void InstallShellHooks() {
   modesVue.metAJourMenus = MetAJourMenus;
   // The toggle of the view fits the window's size; its corner stays where the user left it.
   modesVue.ajusteFenetre = AjusteTailleFenetreAuContenu;
+  // The panes laid out again in the window as it is (its size and zoom kept).
+  modesVue.replacePanneaux = [](DocumentPartition* doc) {
+    if (doc == nullptr || doc->window == nullptr) return;
+    Rect port{};
+    GetWindowPortBounds(&doc->window->window, &port);
+    PlaceElementsFenetreDocument(doc, &port, false);
+  };
   modesVue.majTitre = MajTitreFenetre;
   modesVue.palettesModePage = [](DocumentPartition*) { UpdateModePagePalette(); };
   InstalleRappelsModesVue(modesVue);

@@ -1112,9 +1112,8 @@ void LitPlageEtCopies(EnregistrementImpression* r) {
 namespace {
 
 // Every document window from the front one on: the score is recomputed, and a document that
-// follows the printer's page is laid out again on it in the page view.
-// Least form: outside the page view only the recomputation is marked (the scrolled view shows no
-//   page breaks yet), and the window's panes are not placed again.
+// follows the printer's page is laid out again on it in the page view, its panes placed again.
+// The scrolled view shows no page breaks: nothing there depends on the printer's page.
 void ReformateDocuments() {
   for (WindowPtr w = FrontNonFloatingWindow(); w != nullptr; w = w->nextWindow) {
     DocumentPartition* doc = GetDocumentOfWindow(w);
@@ -1123,6 +1122,7 @@ void ReformateDocuments() {
     if (GetVueMode(doc->currentScore) != 1 || doc->fichier.PaperMode != 0) continue;
     InvalideMiseEnPage(doc);
     RedessineDocument(doc);
+    ReplacePanneauxDocument(doc);
   }
 }
 
@@ -1309,7 +1309,7 @@ bool PrendCopieImpression(bool printer) {
 }
 
 void VerifieEnregistrementImpression() {
-  if (!PrendCopieImpression(false) && !PrepareCopieEcran()) return;
+  // The record keeps its page description: only what validation changes counts.
   const std::string avant = OctetsEnregistrementImpression();
   if (!OuvreCoucheImpression()) return;
   ValideDestination(GetEnregistrementImpression());

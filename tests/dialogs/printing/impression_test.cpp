@@ -15,6 +15,8 @@
 #include "engine/layout/Impression.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MiseEnPage.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/score/FenetreDocument.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/ReglagesGeneraux.h"
@@ -541,6 +543,56 @@ TEST_F(ImpressionPages, ARecordWhosePrinterIsGoneTakesTheDefaultPrinter) {
   EXPECT_STREQ(r->destination.printerName, "Desk");
   EXPECT_EQ(FindPrintOption(&r->destination, "landscape", false), nullptr) << "the stored options are dropped";
   EXPECT_EQ(r->copies, 1);
+  DisposePrinterList();
+}
+
+// On activation a record whose printer is listed stays as it is with its copies; one whose
+// printer is gone takes the default printer and loses both copies.
+TEST_F(ImpressionPages, ActivationChecksThePrinterOfTheRecord) {
+  testsupport::FakePrograms fake;
+  fake.Add("lpstat", "case \"$1\" in\n -a) printf 'Spare accepting\\nDesk accepting\\n';;\n"
+                     " -d) printf 'system default destination: Desk\\n';;\nesac\n");
+  ListPrinters();
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  r->destination.printToFile = 0;
+  strcpy(r->destination.printerName, "Spare");
+  ASSERT_TRUE(PrepareCopieEcran());
+  PrepareCopieImprimante();
+  ASSERT_TRUE(CopieImpressionPresente(true));
+  const std::string avant = OctetsEnregistrementImpression();
+  VerifieEnregistrementImpression();
+  EXPECT_EQ(OctetsEnregistrementImpression(), avant);
+  EXPECT_TRUE(CopieImpressionPresente(true));
+  EXPECT_TRUE(CopieImpressionPresente(false));
+  // Two score windows: the one in the page view gets its panes placed again.
+  static std::vector<DocumentPartition*> replaces;
+  replaces.clear();
+  RappelsModesVue modes{};
+  modes.replacePanneaux = [](DocumentPartition* d) { replaces.push_back(d); };
+  InstalleRappelsModesVue(modes);
+  DocumentPartition docs[2]{};
+  WindowPtr fenetres[2]{};
+  for (int i = 0; i < 2; i++) {
+    const Rect bounds{50, 50, 150, 200};
+    fenetres[i] = NewWindow(nullptr, &bounds, "Score", true, 8, kInFront, true, &docs[i]);
+    SetMagicWindow(fenetres[i], kMagicFenetreDocument);
+    docs[i].currentScore = NouvellePartition(nullptr);
+    ASSERT_NE(docs[i].currentScore, nullptr);
+    (*docs[i].currentScore)->document = &docs[i];
+    (*docs[i].currentScore)->viewKind = i;
+  }
+  strcpy(r->destination.printerName, "Gone");
+  VerifieEnregistrementImpression();
+  EXPECT_STREQ(r->destination.printerName, "Desk");
+  EXPECT_FALSE(CopieImpressionPresente(true));
+  EXPECT_FALSE(CopieImpressionPresente(false));
+  EXPECT_EQ(replaces, (std::vector<DocumentPartition*>{&docs[1]}));
+  InstalleRappelsModesVue(RappelsModesVue{});
+  for (int i = 0; i < 2; i++) {
+    LibereMiseEnPage(docs[i].currentScore);
+    LiberePartition(docs[i].currentScore);
+    DisposeWindow(fenetres[i]);
+  }
   DisposePrinterList();
 }
 
