@@ -322,7 +322,7 @@ void InstalleHooksPagesShell() {
   apercu.apercuVersFenetre = ApercuVersFenetre;
   apercu.apercuVersFenetrePoint = ApercuVersFenetrePoint;
   apercu.fenetreVersApercu = FenetreVersApercu;
-  apercu.optionsPage = [](DocumentPartition* doc, PageSetup* setup) { return DialogueMiseEnPage(doc, setup, 0, 1); };
+  apercu.optionsPage = [](DocumentPartition* doc, PageSetup* setup) { return ApplyToWholeScore(doc, setup, 0, 1); };
   InstalleRappelsApercu(apercu);
   // The preview's exports ask for a kind and a file as File > Export's graphic export does.
   InstalleExportApercu([](DocumentPartition* doc, int16_t first, int16_t last) {
