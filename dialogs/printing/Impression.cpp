@@ -900,15 +900,33 @@ bool PrCloseDoc() {
   return ok;
 }
 
+namespace {
+
+// The record's page description before a job (its options not owned), and the record given the
+// printer copy's resolution with its output page at it (the copy made when missing).
+EnregistrementImpression VersResolutionImprimante(EnregistrementImpression* r) {
+  EnregistrementImpression avant = *r;
+  avant.destination.options = nullptr;
+  if (!PrendCopieImpression(true)) PrepareCopieImprimante();
+  const int16_t res = r->info.resolutionH > 0 ? r->info.resolutionH : 72;
+  r->info.paper = Rect{0, 0, Borne16(int64_t{r->page.bottom} * res / 72), Borne16(int64_t{r->page.right} * res / 72)};
+  return avant;
+}
+
+}  // namespace
+
 int16_t ImprimePageTravail(DocumentPartition* doc, DessinePageImpression drawPage, ReglagesPageImpression pageSetup,
                            int32_t page) {
   if (drawPage == nullptr) return -1;
   EnregistrementImpression* r = GetEnregistrementImpression();
   ValideEnregistrementImpression();
   ChoisitImprimante(&r->destination);
+  // Drawn at the printer's resolution as DoPrint draws; the record's description comes back.
+  const EnregistrementImpression avant = VersResolutionImprimante(r);
   const int32_t total = ComptePagesImpression(doc, drawPage, pageSetup, &r->info);
-  if (page < 1 || page > total) return -1;
-  return ImprimeUnePage(doc, drawPage, pageSetup, r, page, total);
+  const int16_t erreur = page < 1 || page > total ? int16_t{-1} : ImprimeUnePage(doc, drawPage, pageSetup, r, page, total);
+  PrendDescription(r, avant);
+  return erreur;
 }
 
 bool DialogueTravailImpression(int16_t* first, int16_t* last) {
@@ -943,20 +961,19 @@ bool DoPrint(DocumentPartition* doc, Handle, DessinePageImpression drawPage, Reg
   IxelPrSetJobName(nom);
   // The job dialogs (a first job asks for the page setup first). The job is drawn at the
   // printer copy's resolution; the record gets its own page description back at the end.
-  EnregistrementImpression avant = *r;
-  avant.destination.options = nullptr;
+  EnregistrementImpression avant{};
   if (job != 0) {
+    avant = *r;
+    avant.destination.options = nullptr;
     if (DialogueImpression(true, 0, true) == nullptr) {
       SetImpressionEnCours(false);
       return false;
     }
     ApplyPrintOptions(r);
   } else {
-    if (!PrendCopieImpression(true)) PrepareCopieImprimante();
+    avant = VersResolutionImprimante(r);
     LitPlageEtCopies(r);
   }
-  const int16_t res = r->info.resolutionH > 0 ? r->info.resolutionH : 72;
-  r->info.paper = Rect{0, 0, Borne16(int64_t{r->page.bottom} * res / 72), Borne16(int64_t{r->page.right} * res / 72)};
   // A page that fails ends the job; the job is closed all the same.
   const int16_t erreur = ImprimePages(doc, drawPage, pageSetup, r);
   const bool ferme = PrCloseDoc();

@@ -386,6 +386,23 @@ TEST_F(ImpressionPages, TheJobDialogsCopiesAndRangeArePrinted) {
   EXPECT_EQ(EncreParPage(pages), (std::vector<int>{2, 2}));
 }
 
+// A script's page printed into the job is drawn at the printer's resolution too; the record
+// keeps its own. A page outside the document prints nothing.
+TEST_F(ImpressionPages, AScriptsPageIsDrawnAtThePrintersResolution) {
+  gResolutionsVues.clear();
+  EXPECT_EQ(ImprimePageTravail(&doc, ResolutionVue, nullptr, 4), -1);
+  EXPECT_EQ(ImprimePageTravail(&doc, ResolutionVue, nullptr, 2), 0);
+  EXPECT_EQ(gResolutionsVues, (std::vector<int16_t>{600}));
+  EXPECT_EQ(GetEnregistrementImpression()->info.resolutionH, 72);
+  EXPECT_TRUE(PrCloseDoc());
+  const std::string texte = testsupport::ReadFileText(dossier.File("pages.eps"));
+  EXPECT_EQ(Compte(texte, "%%Page: "), 1u);
+  bool sansGs = false;
+  const std::vector<testsupport::Image> pages = Pages(texte, &sansGs);
+  if (sansGs) GTEST_SKIP() << "gs is missing (ghostscript)";
+  EXPECT_EQ(EncreParPage(pages), (std::vector<int>{2}));
+}
+
 // The preview's exports: the page shown, then every page, handed to the shell's export; the
 // buttons do nothing without one. Cancel then prints nothing.
 std::vector<std::pair<int, int>> gExportsApercu;
