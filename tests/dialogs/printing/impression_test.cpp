@@ -127,6 +127,18 @@ class ImpressionPages : public ::testing::Test {
     std::strcpy(r->destination.printerName, "Office");
     return r;
   }
+  // The EPS file holds one page, page 2 of TroisPages (read when gs is installed).
+  void UnePageDeux();
+  // Two printers listed, "Desk" the default; the record printing to "Spare".
+  EnregistrementImpression* VersSpare(testsupport::FakePrograms& fake) {
+    fake.Add("lpstat", "case \"$1\" in\n -a) printf 'Spare accepting\\nDesk accepting\\n';;\n"
+                       " -d) printf 'system default destination: Desk\\n';;\nesac\n");
+    ListPrinters();
+    EnregistrementImpression* r = GetEnregistrementImpression();
+    r->destination.printToFile = 0;
+    std::strcpy(r->destination.printerName, "Spare");
+    return r;
+  }
   // gs reads the file to its end; 127 when it is not installed.
   int Ghostscript(const std::string& path) {
     return testsupport::RunProgram({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=nullpage", path});
@@ -277,6 +289,16 @@ std::vector<int> EncreParPage(const std::vector<testsupport::Image>& pages) {
   return encre;
 }
 
+void ImpressionPages::UnePageDeux() {
+  const std::string texte = testsupport::ReadFileText(dossier.File("pages.eps"));
+  EXPECT_EQ(Compte(texte, "%%Page: "), 1u);
+  bool sansGs = false;
+  const std::vector<testsupport::Image> pages = Pages(texte, &sansGs);
+  if (!sansGs) {
+    EXPECT_EQ(EncreParPage(pages), (std::vector<int>{2}));
+  }
+}
+
 // Page 2 asks for landscape; every page is at scale 1. The paper each page was drawn on.
 std::vector<Rect> gPapiersVus;
 PageSetup* PageDeuxPaysage(DocumentPartition*, int16_t page) {
@@ -395,12 +417,7 @@ TEST_F(ImpressionPages, AScriptsPageIsDrawnAtThePrintersResolution) {
   EXPECT_EQ(gResolutionsVues, (std::vector<int16_t>{600}));
   EXPECT_EQ(GetEnregistrementImpression()->info.resolutionH, 72);
   EXPECT_TRUE(PrCloseDoc());
-  const std::string texte = testsupport::ReadFileText(dossier.File("pages.eps"));
-  EXPECT_EQ(Compte(texte, "%%Page: "), 1u);
-  bool sansGs = false;
-  const std::vector<testsupport::Image> pages = Pages(texte, &sansGs);
-  if (sansGs) GTEST_SKIP() << "gs is missing (ghostscript)";
-  EXPECT_EQ(EncreParPage(pages), (std::vector<int>{2}));
+  UnePageDeux();
 }
 
 // The preview's exports: the page shown, then every page, handed to the shell's export; the
@@ -513,12 +530,7 @@ TEST_F(ImpressionPages, APreviewedPagePrintsOnItsOwn) {
   EXPECT_EQ(ImprimePageApercu(page, 1, &info.paper), 0);
   EXPECT_TRUE(PrCloseDoc());
   KillPicture(reinterpret_cast<PicHandle>(page));
-  const std::string texte = testsupport::ReadFileText(dossier.File("pages.eps"));
-  EXPECT_EQ(Compte(texte, "%%Page: "), 1u);
-  bool sansGs = false;
-  const std::vector<testsupport::Image> pages = Pages(texte, &sansGs);
-  if (sansGs) GTEST_SKIP() << "gs is missing (ghostscript)";
-  EXPECT_EQ(EncreParPage(pages), (std::vector<int>{2}));
+  UnePageDeux();
 }
 
 // The bounding box of an EPS text: its four numbers.
@@ -545,12 +557,7 @@ TEST_F(ImpressionPages, APageLaidOutAtAnotherScaleIsPrintedAtThatScale) {
 
 TEST_F(ImpressionPages, ARecordWhosePrinterIsGoneTakesTheDefaultPrinter) {
   testsupport::FakePrograms fake;
-  fake.Add("lpstat", "case \"$1\" in\n -a) printf 'Spare accepting\\nDesk accepting\\n';;\n"
-                     " -d) printf 'system default destination: Desk\\n';;\nesac\n");
-  ListPrinters();
-  EnregistrementImpression* r = GetEnregistrementImpression();
-  r->destination.printToFile = 0;
-  strcpy(r->destination.printerName, "Spare");
+  EnregistrementImpression* r = VersSpare(fake);
   SetPrintOption(&r->destination, "~landscape", "1");
   EXPECT_EQ(ValideEnregistrementImpression(), 0);
   char v[kPrintTextSize];
@@ -567,12 +574,7 @@ TEST_F(ImpressionPages, ARecordWhosePrinterIsGoneTakesTheDefaultPrinter) {
 // printer is gone takes the default printer and loses both copies.
 TEST_F(ImpressionPages, ActivationChecksThePrinterOfTheRecord) {
   testsupport::FakePrograms fake;
-  fake.Add("lpstat", "case \"$1\" in\n -a) printf 'Spare accepting\\nDesk accepting\\n';;\n"
-                     " -d) printf 'system default destination: Desk\\n';;\nesac\n");
-  ListPrinters();
-  EnregistrementImpression* r = GetEnregistrementImpression();
-  r->destination.printToFile = 0;
-  strcpy(r->destination.printerName, "Spare");
+  EnregistrementImpression* r = VersSpare(fake);
   ASSERT_TRUE(PrepareCopieEcran());
   PrepareCopieImprimante();
   ASSERT_TRUE(CopieImpressionPresente(true));
