@@ -1326,6 +1326,9 @@ bool PrendCopieImpression(bool printer) {
 }
 
 void VerifieEnregistrementImpression() {
+  // A record naming no printer takes the default one when it prints: nothing is gone.
+  const PrintRecord& d = GetEnregistrementImpression()->destination;
+  if (d.printToFile || d.printerName[0] == 0) return;
   // The record keeps its page description: only what validation changes counts.
   const std::string avant = OctetsEnregistrementImpression();
   if (!OuvreCoucheImpression()) return;

@@ -174,9 +174,11 @@ namespace scorepixels_detail {
 inline void MeasureStem(const DarkMask& m, double space, PixelHead* h) {
   const int thin = std::max(2, static_cast<int>(space / 3));
   int bestLen = 0;
+  // A ledger line may widen the head's box by a few pixels past the stem.
+  const int bord = std::max(2, static_cast<int>(std::ceil(space * 0.3)));
   for (int x = h->left - 2; x <= h->right + 2; ++x) {
     if (x < 0 || x >= m.width) continue;
-    const bool edge = x <= h->left + 2 || x >= h->right - 2;
+    const bool edge = x <= h->left + bord || x >= h->right - bord;
     if (!edge) continue;
     for (int y0 = h->top; y0 <= h->bottom; ++y0) {
       if (!m.At(x, y0)) continue;

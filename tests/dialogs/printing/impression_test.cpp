@@ -570,15 +570,22 @@ TEST_F(ImpressionPages, ARecordWhosePrinterIsGoneTakesTheDefaultPrinter) {
   DisposePrinterList();
 }
 
-// On activation a record whose printer is listed stays as it is with its copies; one whose
-// printer is gone takes the default printer and loses both copies.
+// On activation a record naming no printer or one that is listed stays as it is with its copies;
+// one whose printer is gone takes the default printer and loses both copies.
 TEST_F(ImpressionPages, ActivationChecksThePrinterOfTheRecord) {
   testsupport::FakePrograms fake;
   EnregistrementImpression* r = VersSpare(fake);
+  // A fresh record, naming no printer, keeps its own defaults.
+  DefautsEnregistrementImpression(r);
+  std::string avant = OctetsEnregistrementImpression();
+  VerifieEnregistrementImpression();
+  EXPECT_EQ(OctetsEnregistrementImpression(), avant);
+  r->destination.printToFile = 0;
+  strcpy(r->destination.printerName, "Spare");
   ASSERT_TRUE(PrepareCopieEcran());
   PrepareCopieImprimante();
   ASSERT_TRUE(CopieImpressionPresente(true));
-  const std::string avant = OctetsEnregistrementImpression();
+  avant = OctetsEnregistrementImpression();
   VerifieEnregistrementImpression();
   EXPECT_EQ(OctetsEnregistrementImpression(), avant);
   EXPECT_TRUE(CopieImpressionPresente(true));
