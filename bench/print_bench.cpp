@@ -1,7 +1,7 @@
-// Printing a generated score of 10 staves x 100 and 500 measures x 8 eighth notes to an EPS file at
-// 144 and 600 dpi through the print command (`ImprimeDocument` with the printing engine's `DoPrint`,
-// no preview, each page recorded as a picture on A4 at the print record's resolution and the
-// pages written as one vector EPS). Reported:
+// Printing a generated score of 10 staves x 100 and 500 measures x 8 eighth notes to an EPS file
+// from a print record at 144 and 600 dpi through the print command (`ImprimeDocument` with the
+// printing engine's `DoPrint`, no preview, each page recorded as a picture on A4 at the printer
+// copy's resolution, 600 dpi, and the pages written as one vector EPS). Reported:
 // the time per page, the peak memory of the print run (VmHWM, reset just before it) beside the
 // memory the process holds with the score made, before its first print (the peer: what the run
 // cannot go below), and the file's bytes per page. Also the job dialog of a printer offering 20

@@ -461,6 +461,8 @@ void CommandeImprimeReglages(const ContexteCommande& c) {
   if (c.doc != nullptr) ImprimeDocument(c.doc, ReglagesGeneraux().ModeAppercu != 0, true, 1, false);
 }
 
+void CommandeImprimePortee(const ContexteCommande& c) { ImprimePorteesSelection(c.doc); }
+
 void CommandeImprimeRaccourcis(const ContexteCommande&) { ImprimeRaccourcis(); }
 
 void CommandeImprimeDiagrammes(const ContexteCommande&) { ImprimeDiagrammes(nullptr, -1); }
@@ -854,6 +856,7 @@ constexpr LigneCommande kCommandes[] = {
     Dialogues(R(kCmdPrintPrint, CommandeImprime, kEditPrint), {1021}),
     R(kCmdPrintPrintTheViews, CommandeImprime),
     R(kCmdPrintPrintSetup, CommandeImprimeReglages),
+    R(kCmdPrintPrintTheStaff, CommandeImprimePortee),
     R(kCmdPrintPrintTheShortcuts, CommandeImprimeRaccourcis),
     R(kCmdPrintPrintTheChordLibrary, CommandeImprimeDiagrammes),
     Dialogues(R(kCmdPrintPrintTheWholeScoreLayout, nullptr), {1073, 1131}),

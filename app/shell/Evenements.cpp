@@ -25,6 +25,7 @@
 #include "app/shell/Touches.h"
 #include "app/shell/ClicsNavigation.h"
 #include "app/shell/Panneaux.h"
+#include "dialogs/printing/Impression.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/drawing/ApercuInsertion.h"
@@ -364,6 +365,8 @@ void TraiteSuspendReprise(const EventRecord* event) {
     }
     OublieCurseurCourant();
     VerifieCommandeReconnaissance();
+    // A printer gone while the program was away: the record takes the default one.
+    VerifieEnregistrementImpression();
     if (IsDockActive()) DockRedrawAll();
     return;
   }

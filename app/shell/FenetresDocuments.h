@@ -78,6 +78,10 @@ BitMap* GetBitMapDocument(DocumentPartition* doc);
 DocumentPartition* NouveauDocumentCache();
 void PrepareDocumentCache(DocumentPartition* doc, Rect* page, int16_t* pageCount);
 PicHandle DessinePageDocumentCache(DocumentPartition* doc, int16_t page, int16_t option, const Rect* rect);
+// The same recording under the name the printing services use.
+inline PicHandle RecordPagePicture(DocumentPartition* doc, int16_t page, int16_t option, const Rect* rect) {
+  return DessinePageDocumentCache(doc, page, option, rect);
+}
 void LibereDocumentCache(DocumentPartition* doc);
 
 // The tick clock of the reminder (tests give their own); null puts TickCount back.

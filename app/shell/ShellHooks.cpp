@@ -324,7 +324,7 @@ void InstalleHooksPagesShell() {
   apercu.apercuVersFenetre = ApercuVersFenetre;
   apercu.apercuVersFenetrePoint = ApercuVersFenetrePoint;
   apercu.fenetreVersApercu = FenetreVersApercu;
-  apercu.optionsPage = [](DocumentPartition* doc, PageSetup* setup) { return DialogueMiseEnPage(doc, setup, 0, 1); };
+  apercu.optionsPage = [](DocumentPartition* doc, PageSetup* setup) { return ApplyToWholeScore(doc, setup, 0, 1); };
   InstalleRappelsApercu(apercu);
   // The preview's exports ask for a kind and a file as File > Export's graphic export does.
   InstalleExportApercu([](DocumentPartition* doc, int16_t first, int16_t last) {
@@ -544,6 +544,13 @@ void InstallShellHooks() {
   modesVue.metAJourMenus = MetAJourMenus;
   // The toggle of the view fits the window's size; its corner stays where the user left it.
   modesVue.ajusteFenetre = AjusteTailleFenetreAuContenu;
+  // The panes laid out again in the window as it is (its size and zoom kept).
+  modesVue.replacePanneaux = [](DocumentPartition* doc) {
+    if (doc == nullptr || doc->window == nullptr) return;
+    Rect port{};
+    GetWindowPortBounds(&doc->window->window, &port);
+    PlaceElementsFenetreDocument(doc, &port, false);
+  };
   modesVue.majTitre = MajTitreFenetre;
   modesVue.palettesModePage = [](DocumentPartition*) { UpdateModePagePalette(); };
   InstalleRappelsModesVue(modesVue);

@@ -140,22 +140,11 @@ void AppliqueZoom(float zoom) {
 // The picture lightened toward white by the rough-print level, through a 32-bit image.
 void DessineBrouillon(PicHandle image, const Rect* r) {
   const int32_t w = r->right - r->left, h = r->bottom - r->top;
-  if (w <= 0 || h <= 0 || !OutsideOffscreenSizeAllowed(w, h)) return;
-  PortRecord* off = NewOffscreenPort(static_cast<int16_t>(w), static_cast<int16_t>(h), 32, 1);
+  PortRecord* off = ImagePageApercu(reinterpret_cast<Handle>(image), w, h, true);
   if (off == nullptr) return;
   GrafPtr garde = nullptr;
   GetPort(&garde);
-  SetPort(off);
   const Rect local{0, 0, static_cast<int16_t>(h), static_cast<int16_t>(w)};
-  EraseRect(&local);
-  DrawPicture(image, &local);
-  const float niveau = std::clamp(ReglagesGeneraux().NiveauBrouillon, 0.0f, 1.0f);
-  for (int32_t y = 0; y < h; ++y) {
-    uint8_t* p = reinterpret_cast<uint8_t*>(off->drawBase) + static_cast<int64_t>(y) * off->rowBytes;
-    for (int32_t x = 0; x < w; ++x)
-      for (int c = 0; c < 3; ++c) p[4 * x + c] = static_cast<uint8_t>((255 - p[4 * x + c]) * niveau + p[4 * x + c]);
-  }
-  SetPort(garde);
   CopyBits(GetPortBitMapForCopyBits(off), GetPortBitMapForCopyBits(garde), &local, r, 0, nullptr);
   DisposePort(off);
 }
@@ -166,6 +155,27 @@ void Ligne(int16_t h1, int16_t v1, int16_t h2, int16_t v2) {
 }
 
 }  // namespace
+
+PortRecord* ImagePageApercu(Handle picture, int32_t width, int32_t height, bool lighter) {
+  if (picture == nullptr || width <= 0 || height <= 0 || !OutsideOffscreenSizeAllowed(width, height)) return nullptr;
+  PortRecord* off = NewOffscreenPort(static_cast<int16_t>(width), static_cast<int16_t>(height), 32, 1);
+  if (off == nullptr) return nullptr;
+  GrafPtr garde = nullptr;
+  GetPort(&garde);
+  SetPort(off);
+  const Rect local{0, 0, static_cast<int16_t>(height), static_cast<int16_t>(width)};
+  EraseRect(&local);
+  DrawPicture(reinterpret_cast<PicHandle>(picture), &local);
+  SetPort(garde);
+  if (!lighter) return off;
+  const float niveau = std::clamp(ReglagesGeneraux().NiveauBrouillon, 0.0f, 1.0f);
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* p = reinterpret_cast<uint8_t*>(off->drawBase) + static_cast<int64_t>(y) * off->rowBytes;
+    for (int32_t x = 0; x < width; ++x)
+      for (int c = 0; c < 3; ++c) p[4 * x + c] = static_cast<uint8_t>((255 - p[4 * x + c]) * niveau + p[4 * x + c]);
+  }
+  return off;
+}
 
 EtatApercuImpression& EtatApercu() { return gEtat; }
 void ResetApercuImpression() { ResetEtatApercu(); }

@@ -114,4 +114,8 @@ void AjusteRectPapier(DocumentPartition* doc, Rect* r);
 // Keeps at least 64 pixels between the margins by reducing the right and bottom ones.
 void LimiteMarges(PageSetup* format);
 void DessineIconeApercu(DialogPtr dialog, int16_t item);
+// The picture drawn onto white in a new 32-bit offscreen of width x height, each colour moved
+// toward white by the rough-print level when lighter; null when none can be made. The caller
+// disposes of it (DisposePort).
+PortRecord* ImagePageApercu(Handle picture, int32_t width, int32_t height, bool lighter);
 void LibereImageApercu();

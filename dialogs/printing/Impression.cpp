@@ -278,6 +278,11 @@ struct ContexteApercu {
   int16_t pages;
 };
 ContexteApercu gContexteApercu{};
+// The preview's rough-print box: the printout is lightened as the preview shows it. Kept from
+// one preview to the next.
+bool gImpressionEclaircie = false;
+[[maybe_unused]] const bool kImpressionEclaircieReset =
+    RegisterStateReset(StateLayer::kUpper, [] { gImpressionEclaircie = false; });
 [[maybe_unused]] const bool kImpressionContexteApercuReset =
     RegisterStateReset(StateLayer::kUpper, [] { gContexteApercu = ContexteApercu{}; });
 
@@ -415,7 +420,8 @@ bool MontreApercu(DocumentPartition* doc, DessinePageImpression drawPage, Reglag
   e.item = kItemApercu;
   e.zoom = 1.0f;
   e.page = 1;
-  e.brouillon = false;
+  e.brouillon = gImpressionEclaircie;
+  SetValItem(d, kItemBrouillon, e.brouillon ? 1 : 0);
   gEdition.doc = doc;
   if (gEdition.touche != nullptr) e.rappels.touche = ToucheEdition;
   SetDialogDefaultItem(d, kItemImprimerApercu);
@@ -452,7 +458,7 @@ bool MontreApercu(DocumentPartition* doc, DessinePageImpression drawPage, Reglag
         InvalItem(d, kItemApercu);
         break;
       case kItemBrouillon:
-        e.brouillon = !e.brouillon;
+        e.brouillon = gImpressionEclaircie = !e.brouillon;
         SetValItem(d, item, e.brouillon ? 1 : 0);
         InvalItem(d, kItemApercu);
         break;
@@ -499,9 +505,6 @@ bool MontreApercu(DocumentPartition* doc, DessinePageImpression drawPage, Reglag
 
 }  // namespace
 
-// Least form: the preview's rough-print and option boxes change the preview only, and the printer
-//   draws no additions over it; the job is drawn at the layout's resolution, not the printer
-//   copy's.
 EnregistrementImpression* GetEnregistrementImpression() {
   if (!gImpression.fait) {
     gImpression.record = EnregistrementImpression{};
@@ -511,9 +514,6 @@ EnregistrementImpression* GetEnregistrementImpression() {
   return &gImpression.record;
 }
 
-// Least form: the preview's rough-print and option boxes change the preview only, and the printer
-//   draws no additions over it; the job is drawn at the layout's resolution, not the printer
-//   copy's.
 int16_t ValideEnregistrementImpression() {
   EnregistrementImpression* r = GetEnregistrementImpression();
   if (r->destination.printToFile || r->destination.printerName[0] == 0) return 0;
@@ -676,6 +676,7 @@ std::string GeometrieOptions(const PrintRecord* r) {
 }
 
 void ReformateDocuments();
+void PrendDescription(EnregistrementImpression* to, const EnregistrementImpression& from);
 
 // The job dialog; a page setup made in it lays the record's page out again.
 bool DialogueTravail(EnregistrementImpression* r) {
@@ -746,6 +747,51 @@ int16_t ImprimePages(DocumentPartition* doc, DessinePageImpression drawPage, Reg
 
 }  // namespace
 
+namespace {
+
+// Images of printed pages hold at most this many dots per inch, scaled onto the page.
+constexpr int16_t kResolutionImageMax = 150;
+
+// The page's picture as a picture of one image of it (lightened when asked), framed by the
+// image's own pixels: the job scales its frame onto the page. Null when no image could be made.
+Handle ImageDePage(Handle picture, const Rect& page, int16_t res, bool lighter) {
+  const double k = res > kResolutionImageMax ? static_cast<double>(kResolutionImageMax) / res : 1.0;
+  const int32_t w = std::max<int32_t>(1, static_cast<int32_t>(std::lround((page.right - page.left) * k)));
+  const int32_t h = std::max<int32_t>(1, static_cast<int32_t>(std::lround((page.bottom - page.top) * k)));
+  PortRecord* off = ImagePageApercu(picture, w, h, lighter);
+  if (off == nullptr) return nullptr;
+  // Recorded on a port of its own drawing classic pictures, which hold pixel records.
+  Handle image = nullptr;
+  const Rect source{0, 0, static_cast<int16_t>(h), static_cast<int16_t>(w)};
+  if (PortRecord* port = CreateNewPort(); port != nullptr) {
+    GrafPtr garde = nullptr;
+    GetPort(&garde);
+    SetPort(port);
+    SetPortClassicDrawing(1);
+    if (PicHandle p = OpenPicture(&source); p != nullptr) {
+      CopyBits(GetPortBitMapForCopyBits(off), GetPortBitMapForCopyBits(port), &source, &source, 0, nullptr);
+      ClosePicture();
+      image = reinterpret_cast<Handle>(p);
+    }
+    SetPort(garde);
+    DisposeCreatedPort(port);
+  }
+  DisposePort(off);
+  return image;
+}
+
+}  // namespace
+
+int16_t ImprimePageApercu(Handle picture, int16_t, const Rect* rect) {
+  if (picture == nullptr || rect == nullptr || rect->right <= rect->left || rect->bottom <= rect->top) return -1;
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  InfoPapier info = r->info;
+  info.paper = *rect;
+  // A document on a paper of its own is scaled onto the printer's.
+  if (DocumentPartition* doc = EtatApercu().doc; doc != nullptr) AjusteRectPapier(doc, &info.paper);
+  return ImprimeImagePage(picture, &info, PlusLarge(info.paper) != PlusLarge(r->info.paper) ? 2 : 1, 1);
+}
+
 InfoPapier InfoPageOrientee(const InfoPapier* info, int32_t orientation) {
   InfoPapier out = *info;
   const bool large = PlusLarge(info->paper);
@@ -779,9 +825,19 @@ int16_t ImprimeImagePage(Handle picture, const InfoPapier* info, int16_t orienta
     papier = Rect{e(papier.top), e(papier.left), e(papier.bottom), e(papier.right)};
     page = Rect{e(page.top), e(page.left), e(page.bottom), e(page.right)};
   }
+  // Printed through an image (the preference, or the preview's rough print lightened).
+  Handle image = nullptr;
+  if (ReglagesGeneraux().ImprimerViaImage || gImpressionEclaircie)
+    image = ImageDePage(picture, page, res, gImpressionEclaircie);
+  struct Libere {
+    Handle h;
+    ~Libere() {
+      if (h != nullptr) KillPicture(reinterpret_cast<PicHandle>(h));
+    }
+  } libere{image};
   for (int16_t c = 0; c < std::max<int16_t>(copies, 1); c++) {
     // A page wider than tall is turned for the printer.
-    if (!IxelPrAddPage(gTravail, picture, &papier, &page, res, !PlusLarge(page))) {
+    if (!IxelPrAddPage(gTravail, image != nullptr ? image : picture, &papier, &page, res, !PlusLarge(page))) {
       const int16_t erreur = IxelPrError();
       // A job file that was not made was cancelled or reported already.
       if (erreur != kIxelPrNotStarted) IxelCollapse("PrClosePage:Printer error : %d", erreur);
@@ -844,15 +900,33 @@ bool PrCloseDoc() {
   return ok;
 }
 
+namespace {
+
+// The record's page description before a job (its options not owned), and the record given the
+// printer copy's resolution with its output page at it (the copy made when missing).
+EnregistrementImpression VersResolutionImprimante(EnregistrementImpression* r) {
+  EnregistrementImpression avant = *r;
+  avant.destination.options = nullptr;
+  if (!PrendCopieImpression(true)) PrepareCopieImprimante();
+  const int16_t res = r->info.resolutionH > 0 ? r->info.resolutionH : 72;
+  r->info.paper = Rect{0, 0, Borne16(int64_t{r->page.bottom} * res / 72), Borne16(int64_t{r->page.right} * res / 72)};
+  return avant;
+}
+
+}  // namespace
+
 int16_t ImprimePageTravail(DocumentPartition* doc, DessinePageImpression drawPage, ReglagesPageImpression pageSetup,
                            int32_t page) {
   if (drawPage == nullptr) return -1;
   EnregistrementImpression* r = GetEnregistrementImpression();
   ValideEnregistrementImpression();
   ChoisitImprimante(&r->destination);
+  // Drawn at the printer's resolution as DoPrint draws; the record's description comes back.
+  const EnregistrementImpression avant = VersResolutionImprimante(r);
   const int32_t total = ComptePagesImpression(doc, drawPage, pageSetup, &r->info);
-  if (page < 1 || page > total) return -1;
-  return ImprimeUnePage(doc, drawPage, pageSetup, r, page, total);
+  const int16_t erreur = page < 1 || page > total ? int16_t{-1} : ImprimeUnePage(doc, drawPage, pageSetup, r, page, total);
+  PrendDescription(r, avant);
+  return erreur;
 }
 
 bool DialogueTravailImpression(int16_t* first, int16_t* last) {
@@ -866,9 +940,6 @@ bool DialogueTravailImpression(int16_t* first, int16_t* last) {
   return ok;
 }
 
-// Least form: the preview's rough-print and option boxes change the preview only, and the printer
-//   draws no additions over it; the job is drawn at the layout's resolution, not the printer
-//   copy's.
 bool DoPrint(DocumentPartition* doc, Handle, DessinePageImpression drawPage, ReglagesPageImpression pageSetup,
              void*, void*, void*, int32_t job) {
   struct Oubli {
@@ -888,28 +959,35 @@ bool DoPrint(DocumentPartition* doc, Handle, DessinePageImpression drawPage, Reg
   char nom[sizeof doc->title];
   NomTravail(doc, nom, sizeof nom);
   IxelPrSetJobName(nom);
-  // The job dialogs (a first job asks for the page setup first). They leave the printer copy's
-  // page description in the record; the job is drawn at the layout's resolution all the same.
-  const int16_t resolutionV = r->info.resolutionV, resolutionH = r->info.resolutionH;
+  // The job dialogs (a first job asks for the page setup first). The job is drawn at the
+  // printer copy's resolution; the record gets its own page description back at the end.
+  EnregistrementImpression avant{};
   if (job != 0) {
+    avant = *r;
+    avant.destination.options = nullptr;
     if (DialogueImpression(true, 0, true) == nullptr) {
       SetImpressionEnCours(false);
       return false;
     }
-    r->info.resolutionV = resolutionV;
-    r->info.resolutionH = resolutionH;
     ApplyPrintOptions(r);
+  } else {
+    avant = VersResolutionImprimante(r);
+    LitPlageEtCopies(r);
   }
-  LitPlageEtCopies(r);
   // A page that fails ends the job; the job is closed all the same.
   const int16_t erreur = ImprimePages(doc, drawPage, pageSetup, r);
   const bool ferme = PrCloseDoc();
   const bool ok = erreur == 0 && ferme;
   if (job != 0) {
-    // The copies and range chosen in the job dialog serve this job only.
+    // The copies and range chosen in the job dialog serve this job only; a page setup made in
+    // it stays.
     SetPrintOption(&r->destination, "copies", "1");
     SetPrintOption(&r->destination, "page-range", "");
+    r->info.resolutionV = avant.info.resolutionV;
+    r->info.resolutionH = avant.info.resolutionH;
     ApplyPrintOptions(r);
+  } else {
+    PrendDescription(r, avant);
   }
   SetImpressionEnCours(false);
   return ok;
@@ -1051,9 +1129,8 @@ void LitPlageEtCopies(EnregistrementImpression* r) {
 namespace {
 
 // Every document window from the front one on: the score is recomputed, and a document that
-// follows the printer's page is laid out again on it in the page view.
-// Least form: outside the page view only the recomputation is marked (the scrolled view shows no
-//   page breaks yet), and the window's panes are not placed again.
+// follows the printer's page is laid out again on it in the page view, its panes placed again.
+// The scrolled view shows no page breaks: nothing there depends on the printer's page.
 void ReformateDocuments() {
   for (WindowPtr w = FrontNonFloatingWindow(); w != nullptr; w = w->nextWindow) {
     DocumentPartition* doc = GetDocumentOfWindow(w);
@@ -1062,6 +1139,7 @@ void ReformateDocuments() {
     if (GetVueMode(doc->currentScore) != 1 || doc->fichier.PaperMode != 0) continue;
     InvalideMiseEnPage(doc);
     RedessineDocument(doc);
+    ReplacePanneauxDocument(doc);
   }
 }
 
@@ -1248,7 +1326,10 @@ bool PrendCopieImpression(bool printer) {
 }
 
 void VerifieEnregistrementImpression() {
-  if (!PrendCopieImpression(false) && !PrepareCopieEcran()) return;
+  // A record naming no printer takes the default one when it prints: nothing is gone.
+  const PrintRecord& d = GetEnregistrementImpression()->destination;
+  if (d.printToFile || d.printerName[0] == 0) return;
+  // The record keeps its page description: only what validation changes counts.
   const std::string avant = OctetsEnregistrementImpression();
   if (!OuvreCoucheImpression()) return;
   ValideDestination(GetEnregistrementImpression());

@@ -146,7 +146,13 @@ void LitPlageEtCopies(EnregistrementImpression* record);
 // The print job operations. The first page opens the job on the record; the picture is
 // printed `copies` times as a page of the given orientation against the record's (2: the other),
 // its rectangles those of `info`; a page wider than tall is turned for the printer. 0, or the layer's error (the job is then dropped).
+// Printed through a 32-bit image of the page (at most 150 dpi) when the preference
+// "ImprimerViaImage" or the preview's rough print is on, lightened in rough print.
 int16_t ImprimeImagePage(Handle picture, const InfoPapier* info, int16_t orientation, int16_t copies);
+// The picture printed once into the rectangle of the record's output page (scaled to the paper
+// for a document on a paper of its own), turned when its shape differs from the record's: 0,
+// the layer's error, or -1 for no picture or an empty rectangle.
+int16_t ImprimePageApercu(Handle picture, int16_t page, const Rect* rect);
 // A page drawn with the ordinary drawing calls: Ouvre opens the job on the record (null: the
 // print record) when none is open and starts recording a page of that orientation (1 portrait,
 // 2 landscape, 0 the record's) with the paper's corner at the origin; false when the job or the

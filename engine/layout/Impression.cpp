@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/chords/Chords.h"
 #include "engine/hooks/Hooks.h"
@@ -275,5 +276,28 @@ bool ImprimeDocument(DocumentPartition* doc, bool previewMode, bool askOptions, 
   }, &i);
   gEtatImpression.documentImprime = nullptr;
   gRappels.evenementScript(doc, "OnStopPrint");
+  return imprime;
+}
+
+bool ImprimePorteesSelection(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return false;
+  PartitionHandle score = doc->currentScore;
+  const int32_t n = (*score)->staffCount;
+  const int32_t premiere = std::min((*score)->firstSelectedStaff, (*score)->lastSelectedStaff);
+  const int32_t derniere = std::max((*score)->firstSelectedStaff, (*score)->lastSelectedStaff);
+  if (premiere < 0 || premiere >= n || (*score)->staves == nullptr) return false;
+  // The other staves hidden for the pages only: their own flags come back after.
+  std::vector<uint8_t> caches(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; i++) {
+    PorteeHandle staff = (*score)->staves[i];
+    caches[static_cast<size_t>(i)] = (*staff)->hidden;
+    if (i < premiere || i > derniere) (*staff)->hidden = 1;
+  }
+  InvalideMiseEnPage(doc);
+  const bool imprime = ImprimeDocument(doc, true, false, 1, false);
+  score = doc->currentScore;
+  for (int32_t i = 0; i < n && i < (*score)->staffCount; i++) (*(*score)->staves[i])->hidden = caches[static_cast<size_t>(i)];
+  InvalideMiseEnPage(doc);
+  RedessineDocument(doc);
   return imprime;
 }

@@ -59,6 +59,9 @@ bool RenduPagesGarde(DocumentPartition* doc, TravailPages travail, void* context
 // Prints (or previews) the document; true when the printing engine reported it printed.
 // The view state is the same after it as before, whatever the outcome.
 bool ImprimeDocument(DocumentPartition* doc, bool previewMode, bool askOptions, int32_t job, bool allViews);
+// Prints (or previews) the selected staves of the document alone: the other staves are hidden
+// while it prints and shown again after; false without a selected staff.
+bool ImprimePorteesSelection(DocumentPartition* doc);
 // The document being printed, null outside ImprimeDocument.
 DocumentPartition* GetDocumentImprime();
 // Printed pages laid out on the printer's paper (on, the default) or as the document's own page

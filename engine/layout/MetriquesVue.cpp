@@ -92,17 +92,27 @@ void Minimum8(LongRect* m) {
 
 }  // namespace
 
+namespace {
+
+// The largest text size whose glyphs the toolkit measures at their own size.
+constexpr float kTailleMesureMax = 4000.0f;
+
+}  // namespace
+
 float LargeurTeteMusique(float taille) {
   const int16_t font = GetPortTextFont();
   const float size = GetPortTextSizeF();
   const int16_t face = GetPortTextFace();
   const int16_t musique = GetMusicSymbolFontNumber();
   TextFont(musique != -1 ? musique : 0);  // font numbers may be negative; -1 is "none"
-  IxelTextSizeF(taille * 10.0f);
+  // Glyphs are measured up to 4096 pixels: a larger size (a staff at a printer's resolution) is
+  // measured smaller and scaled, so the width stays in proportion at every resolution.
+  const float mesure = std::min(taille * 10.0f, kTailleMesureMax);
+  IxelTextSizeF(mesure);
   TextFace(0);
   const Boolean mapping = GetSymbolFontMapping();
   SetSymbolFontMapping(false);
-  const float w = IxelCharWidthF(207) * 0.08588235f;
+  const float w = IxelCharWidthF(207) * 0.08588235f * (mesure > 0.0f ? taille * 10.0f / mesure : 1.0f);
   SetSymbolFontMapping(mapping);
   TextFont(font);
   IxelTextSizeF(size);

@@ -171,6 +171,11 @@ void BasculeVueMode1(DocumentPartition* doc) {
   EngineActiveDocument(doc, nullptr);
 }
 
+void ReplacePanneauxDocument(DocumentPartition* doc) {
+  if (doc == nullptr) return;
+  gRappels.replacePanneaux(doc);
+}
+
 void RedessineDocument(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   InvalideCalculsApresEdition(doc->currentScore, RecalculPages);

@@ -28,6 +28,8 @@ void SetVueMode(PartitionHandle score, int32_t mode);
 void BasculeVueMode1(DocumentPartition* doc);
 // Marks the page layout stale and invalidates the score area and the status bar.
 void RedessineDocument(DocumentPartition* doc);
+// The shell lays the panes of the document's window out again in the window.
+void ReplacePanneauxDocument(DocumentPartition* doc);
 
 // The shell's invalidation of parts of the score area, and of the "ModePage" and "Edite"
 // palettes.

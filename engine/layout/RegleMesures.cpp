@@ -338,16 +338,32 @@ bool PointSurBordMesure(DocumentPartition* doc, Point where) {
   return false;
 }
 
+int32_t LargeurDebutMesure(PartitionHandle score, int32_t bar) {
+  if (score == nullptr || *score == nullptr) return 0;
+  return GetXDebutNotesMesure(score, bar) - GetXDebutMesure(score, bar);
+}
+
+int32_t LargeurFinMesure(PartitionHandle score, int32_t bar) {
+  if (score == nullptr || *score == nullptr || bar < 0 || bar >= (*score)->measureCount) return 0;
+  return GetEspaceFinMesure(score, bar);
+}
+
+bool PositionDansRegle(DocumentPartition* doc, Point where, int32_t* x) {
+  if (Score(doc) == nullptr || EnPageSansRegle(doc)) return false;
+  if (x != nullptr) *x = XPartition(doc, where.h);
+  return true;
+}
+
 int16_t TestePoigneeRegle(DocumentPartition* doc, Point where, int32_t* x, int32_t* distance, int32_t* bar) {
   if (bar != nullptr) *bar = -1;
   PartitionHandle score = Score(doc);
-  if (score == nullptr || EnPageSansRegle(doc)) return 0;
-  const int32_t px = XPartition(doc, where.h);
+  int32_t px = 0;
+  if (!PositionDansRegle(doc, where, &px)) return 0;
   const int32_t b = GetMesureAtX(score, px);
   if (x != nullptr) *x = px;
   if (bar != nullptr) *bar = b;
-  const int32_t notes = GetXDebutNotesMesure(score, b);
-  const int32_t fin = GetXDebutMesure(score, b + 1) - GetEspaceFinMesure(score, b);
+  const int32_t notes = GetXDebutMesure(score, b) + LargeurDebutMesure(score, b);
+  const int32_t fin = GetXDebutMesure(score, b + 1) - LargeurFinMesure(score, b);
   if (std::abs(px - notes) <= 5) {
     if (distance != nullptr) *distance = px - notes;
     return 1;

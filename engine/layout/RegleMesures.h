@@ -24,6 +24,13 @@ void DessineRegleMesures(DocumentPartition* doc, const Rect* ruler, bool updateC
 // with the score x, the distance to the handle and the bar.
 bool PointSurBordMesure(DocumentPartition* doc, Point where);
 int16_t TestePoigneeRegle(DocumentPartition* doc, Point where, int32_t* x, int32_t* distance, int32_t* bar);
+// The width of a bar's opening part (clef, key and time) and of its closing part, in view units;
+// the closing part is 0 for a bar out of the score.
+int32_t LargeurDebutMesure(PartitionHandle score, int32_t bar);
+int32_t LargeurFinMesure(PartitionHandle score, int32_t bar);
+// A window point as an x of the score under the ruler band (its scroll, headers and icon
+// strip); false without a score or in the page view, whose systems have rulers of their own.
+bool PositionDansRegle(DocumentPartition* doc, Point where, int32_t* x);
 bool PointSurPoigneeRegle(DocumentPartition* doc, Point where);
 // Drags of a bar's right edge and of a handle, from the click point.
 void GlisseBordMesure(DocumentPartition* doc, Point where);

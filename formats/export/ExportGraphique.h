@@ -52,6 +52,17 @@ int16_t EcritPictureEPS(Handle picture, const Rect* page, const Rect* clip, int1
 int16_t DebutDocumentExport(int32_t kind);
 int16_t AjoutePageDocumentExport(int32_t kind, Handle picture, const Rect* page, const Rect* clip, int16_t dpi);
 int16_t FinDocumentExport(int32_t kind, FILE* f, const char* description);
+// The same document of several pages under the names the print preview's export uses: kind 1
+// (EPS) or 12 (PDF); the page given with its paper and resolution.
+inline int16_t DebutExportMultiPages(int32_t kind) {
+  return DebutDocumentExport(kind);
+}
+inline int16_t AjoutePageExport(int32_t kind, Handle picture, const Rect* page, const Rect* paper, int16_t dpi) {
+  return AjoutePageDocumentExport(kind, picture, page, paper, dpi);
+}
+inline int16_t FinExportMultiPages(int32_t kind, FILE* f, const char* title) {
+  return FinDocumentExport(kind, f, title);
+}
 // The kind's file type and creator codes handed to the file layer for the written file.
 void SetTypeFichierExport(int32_t kind, const char* path);
 // The export area in pixels of a size in tenths of a millimetre at dpi.

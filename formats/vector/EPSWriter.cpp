@@ -591,10 +591,9 @@ void EpwPageHead(int32_t n) {
 // The page's rectangles in points.
 EPSPageList::Page EpwPage(Handle picture, const Rect& paper, const Rect& target, int16_t resolution, bool portrait) {
   const int32_t res = resolution > 0 ? resolution : 72;
-  auto pts = [res](const Rect& r) {
-    return Rect{static_cast<int16_t>(r.top * 72 / res), static_cast<int16_t>(r.left * 72 / res),
-                static_cast<int16_t>(r.bottom * 72 / res), static_cast<int16_t>(r.right * 72 / res)};
-  };
+  // Rounded to the nearest point: a page of dots at a printer's resolution keeps its size.
+  auto pt = [res](int16_t v) { return static_cast<int16_t>(std::lround(v * 72.0 / res)); };
+  auto pts = [pt](const Rect& r) { return Rect{pt(r.top), pt(r.left), pt(r.bottom), pt(r.right)}; };
   return EPSPageList::Page{pts(paper), pts(target), resolution, portrait, picture};
 }
 

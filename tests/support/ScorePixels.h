@@ -174,23 +174,30 @@ namespace scorepixels_detail {
 inline void MeasureStem(const DarkMask& m, double space, PixelHead* h) {
   const int thin = std::max(2, static_cast<int>(space / 3));
   int bestLen = 0;
+  // A ledger line may widen the head's box by a few pixels past the stem.
+  const int bord = std::max(2, static_cast<int>(std::ceil(space * 0.3)));
   for (int x = h->left - 2; x <= h->right + 2; ++x) {
     if (x < 0 || x >= m.width) continue;
-    const bool edge = x <= h->left + 2 || x >= h->right - 2;
+    const bool edge = x <= h->left + bord || x >= h->right - bord;
     if (!edge) continue;
     for (int y0 = h->top; y0 <= h->bottom; ++y0) {
       if (!m.At(x, y0)) continue;
       int top = y0, bottom = y0;
       while (top - 1 >= 0 && m.At(x, top - 1)) --top;
       while (bottom + 1 < m.height && m.At(x, bottom + 1)) ++bottom;
-      // The run must be thin where it leaves the head.
+      // The run must be thin where it leaves the head: at a third, half or two thirds of its
+      // length (one of them may fall on the edge of a staff line).
       auto thinAt = [&](int y) { return m.H(x, y) <= thin || m.H(x, y) >= static_cast<int>(space * 2.5); };
+      auto thinAlong = [&](int from, int length, int dir) {
+        for (int k : {3, 2}) if (thinAt(from + dir * length / k)) return true;
+        return thinAt(from + dir * (2 * length / 3));
+      };
       const int up = h->top - top, down = bottom - h->bottom;
-      if (up > down && up > bestLen && up >= space / 2 && thinAt(h->top - up / 2)) {
+      if (up > down && up > bestLen && up >= space / 2 && thinAlong(h->top, up, -1)) {
         bestLen = up;
         h->stem = 1;
         h->stemSpaces = (h->cy - top) / space;
-      } else if (down > up && down > bestLen && down >= space / 2 && thinAt(h->bottom + down / 2)) {
+      } else if (down > up && down > bestLen && down >= space / 2 && thinAlong(h->bottom, down, 1)) {
         bestLen = down;
         h->stem = -1;
         h->stemSpaces = (bottom - h->cy) / space;

@@ -15,6 +15,10 @@ constexpr int16_t kDialogueMiseEnPage = 1042;
 // apply button, no staff list and no refresh on OK; offerPageFormat 0 hides the page format
 // button. The document's own setup is stored back into the document when applied or confirmed.
 bool DialogueMiseEnPage(DocumentPartition* doc, PageSetup* setup, int16_t notLive, int16_t offerPageFormat);
+// The same dialog on the score's page record under the name the print preview uses.
+inline bool ApplyToWholeScore(DocumentPartition* doc, PageSetup* setup, int16_t notLive, int16_t offerPageFormat) {
+  return DialogueMiseEnPage(doc, setup, notLive, offerPageFormat);
+}
 // Copies the dialog's items into the record, each brought into range; *changed is set when the
 // scale changed.
 void LitDialogueMiseEnPage(DialogPtr dialog, PageSetup* setup, bool* changed);

@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/printing/ApercuImpression.h"
 #include "dialogs/printing/Impression.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/layout/DessinPages.h"
 #include "engine/layout/Impression.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MiseEnPage.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/score/FenetreDocument.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/ReglagesGeneraux.h"
@@ -31,6 +34,7 @@
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -121,6 +125,18 @@ class ImpressionPages : public ::testing::Test {
     EnregistrementImpression* r = GetEnregistrementImpression();
     r->destination.printToFile = 0;
     std::strcpy(r->destination.printerName, "Office");
+    return r;
+  }
+  // The EPS file holds one page, page 2 of TroisPages (read when gs is installed).
+  void UnePageDeux();
+  // Two printers listed, "Desk" the default; the record printing to "Spare".
+  EnregistrementImpression* VersSpare(testsupport::FakePrograms& fake) {
+    fake.Add("lpstat", "case \"$1\" in\n -a) printf 'Spare accepting\\nDesk accepting\\n';;\n"
+                       " -d) printf 'system default destination: Desk\\n';;\nesac\n");
+    ListPrinters();
+    EnregistrementImpression* r = GetEnregistrementImpression();
+    r->destination.printToFile = 0;
+    std::strcpy(r->destination.printerName, "Spare");
     return r;
   }
   // gs reads the file to its end; 127 when it is not installed.
@@ -273,6 +289,16 @@ std::vector<int> EncreParPage(const std::vector<testsupport::Image>& pages) {
   return encre;
 }
 
+void ImpressionPages::UnePageDeux() {
+  const std::string texte = testsupport::ReadFileText(dossier.File("pages.eps"));
+  EXPECT_EQ(Compte(texte, "%%Page: "), 1u);
+  bool sansGs = false;
+  const std::vector<testsupport::Image> pages = Pages(texte, &sansGs);
+  if (!sansGs) {
+    EXPECT_EQ(EncreParPage(pages), (std::vector<int>{2}));
+  }
+}
+
 // Page 2 asks for landscape; every page is at scale 1. The paper each page was drawn on.
 std::vector<Rect> gPapiersVus;
 PageSetup* PageDeuxPaysage(DocumentPartition*, int16_t page) {
@@ -326,10 +352,11 @@ TEST_F(ImpressionPages, EachSelectedPageIsPrintedItsCopiesTimesAsVectors) {
   gPapiersVus.clear();
   ASSERT_TRUE(DoPrint(&doc, nullptr, TroisPagesVues, PageDeuxPaysage, nullptr, nullptr, nullptr, 0));
   ASSERT_EQ(gPapiersVus.size(), 3u);
-  EXPECT_EQ(gPapiersVus[0].right, 559);
-  EXPECT_EQ(gPapiersVus[1].right, 806) << "page 2 is wider than tall";
-  EXPECT_EQ(gPapiersVus[1].bottom, 559);
-  EXPECT_EQ(gPapiersVus[2].right, 559);
+  // At the printer's 600 dpi.
+  EXPECT_EQ(gPapiersVus[0].right, 4658);
+  EXPECT_EQ(gPapiersVus[1].right, 6716) << "page 2 is wider than tall";
+  EXPECT_EQ(gPapiersVus[1].bottom, 4658);
+  EXPECT_EQ(gPapiersVus[2].right, 4658);
   EXPECT_EQ(Compte(testsupport::ReadFileText(copie), "-90 rotate"), 1u);
   // An EPS file keeps it as drawn.
   r->destination.printToFile = 1;
@@ -369,8 +396,8 @@ TEST_F(ImpressionPages, TheJobDialogsCopiesAndRangeArePrinted) {
   gResolutionsVues.clear();
   EXPECT_TRUE(DoPrint(&doc, nullptr, ResolutionVue, nullptr, nullptr, nullptr, nullptr, 1));
   SetDialogScript(nullptr, nullptr);
-  // The job is drawn at the layout's resolution, the record kept at it.
-  EXPECT_EQ(gResolutionsVues, (std::vector<int16_t>{72}));
+  // The job is drawn at the printer copy's resolution; the record gets its own back.
+  EXPECT_EQ(gResolutionsVues, (std::vector<int16_t>{600}));
   EXPECT_EQ(GetEnregistrementImpression()->info.resolutionH, 72);
   EXPECT_TRUE(GetEnregistrementImpression()->setUp);
   OublieCopiesImpression();
@@ -379,6 +406,18 @@ TEST_F(ImpressionPages, TheJobDialogsCopiesAndRangeArePrinted) {
   const std::vector<testsupport::Image> pages = Pages(testsupport::ReadFileText(copie), &sansGs);
   if (sansGs) GTEST_SKIP() << "gs is missing (ghostscript)";
   EXPECT_EQ(EncreParPage(pages), (std::vector<int>{2, 2}));
+}
+
+// A script's page printed into the job is drawn at the printer's resolution too; the record
+// keeps its own. A page outside the document prints nothing.
+TEST_F(ImpressionPages, AScriptsPageIsDrawnAtThePrintersResolution) {
+  gResolutionsVues.clear();
+  EXPECT_EQ(ImprimePageTravail(&doc, ResolutionVue, nullptr, 4), -1);
+  EXPECT_EQ(ImprimePageTravail(&doc, ResolutionVue, nullptr, 2), 0);
+  EXPECT_EQ(gResolutionsVues, (std::vector<int16_t>{600}));
+  EXPECT_EQ(GetEnregistrementImpression()->info.resolutionH, 72);
+  EXPECT_TRUE(PrCloseDoc());
+  UnePageDeux();
 }
 
 // The preview's exports: the page shown, then every page, handed to the shell's export; the
@@ -422,6 +461,78 @@ TEST_F(ImpressionPages, ThePreviewExportsThePageShownOrEveryPage) {
   ReglagesGeneraux().ModeAppercu = apercu;
 }
 
+// Printed through an image (the preference) the pages keep their ink; the preview's rough print
+// lightens the printout as it lightens the preview, and stays on for the next print.
+TEST_F(ImpressionPages, APrintThroughAnImageKeepsItsInkAndRoughPrintLightensIt) {
+  RessourcesApplication res;  // the preview dialog
+  ASSERT_GT(res.ref, 0);
+  const uint8_t apercu = ReglagesGeneraux().ModeAppercu, viaImage = ReglagesGeneraux().ImprimerViaImage;
+  const std::string eps = dossier.File("pages.eps");
+  // Pixels of each page darker than light grey, in hundreds.
+  auto gris = [](const std::vector<testsupport::Image>& pages) {
+    std::vector<int> n;
+    for (const testsupport::Image& page : pages) {
+      size_t c = 0;
+      for (uint32_t p : page.pixels) c += testsupport::IsDarkPixel(p, 230) ? 1 : 0;
+      n.push_back(static_cast<int>((c + 50) / 100));
+    }
+    return n;
+  };
+  bool sansGs = false;
+  ReglagesGeneraux().ModeAppercu = 0;
+  ReglagesGeneraux().ImprimerViaImage = 1;
+  ASSERT_TRUE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 0));
+  std::string texte = testsupport::ReadFileText(eps);
+  EXPECT_NE(texte.find(" _pict\n", texte.find("%%Page: ")), std::string::npos) << "the pages are images";
+  std::vector<testsupport::Image> pages = Pages(texte, &sansGs);
+  if (!sansGs) {
+    EXPECT_EQ(EncreParPage(pages), (std::vector<int>{1, 2, 3}));
+  }
+
+  ReglagesGeneraux().ImprimerViaImage = 0;
+  ReglagesGeneraux().ModeAppercu = 1;
+  testsupport::ScriptDialogue script;
+  for (int16_t item : {int16_t{kItemBrouillon}, int16_t{1}}) script.pas.push_back({item, nullptr});
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  ASSERT_TRUE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 0));
+  testsupport::ScriptDialogue encore;
+  encore.pas.push_back({1, nullptr});
+  SetDialogScript(testsupport::JoueScriptDialogue, &encore);
+  for (int fois = 0; fois < 2; fois++) {
+    SCOPED_TRACE(fois == 0 ? "rough print" : "the next print");
+    texte = testsupport::ReadFileText(eps);
+    pages = Pages(texte, &sansGs);
+    if (!sansGs) {
+      EXPECT_EQ(EncreParPage(pages), (std::vector<int>{0, 0, 0})) << "no dark ink left";
+      EXPECT_EQ(gris(pages), (std::vector<int>{1, 2, 3})) << "the bars lightened, not gone";
+    }
+    if (fois == 0) {
+      ASSERT_TRUE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 0));
+    }
+  }
+  SetDialogScript(nullptr, nullptr);
+  ReglagesGeneraux().ModeAppercu = apercu;
+  ReglagesGeneraux().ImprimerViaImage = viaImage;
+}
+
+// One recorded page printed on its own into the job; no picture or an empty rectangle prints
+// nothing.
+TEST_F(ImpressionPages, APreviewedPagePrintsOnItsOwn) {
+  const InfoPapier& info = GetEnregistrementImpression()->info;
+  IxelPrPageRecording e{};
+  ASSERT_TRUE(IxelPrBeginPageRecording(&e, &info.paper));
+  TroisPages(&doc, nullptr, nullptr, 2, 2, 3, &info);
+  Handle page = IxelPrEndPageRecording(&e);
+  ASSERT_NE(page, nullptr);
+  const Rect vide{0, 0, 0, 0};
+  EXPECT_EQ(ImprimePageApercu(nullptr, 1, &info.paper), -1);
+  EXPECT_EQ(ImprimePageApercu(page, 1, &vide), -1);
+  EXPECT_EQ(ImprimePageApercu(page, 1, &info.paper), 0);
+  EXPECT_TRUE(PrCloseDoc());
+  KillPicture(reinterpret_cast<PicHandle>(page));
+  UnePageDeux();
+}
+
 // The bounding box of an EPS text: its four numbers.
 std::string BoiteEps(const std::string& eps) {
   const size_t at = eps.find("%%BoundingBox:");
@@ -430,12 +541,13 @@ std::string BoiteEps(const std::string& eps) {
 
 TEST_F(ImpressionPages, APageLaidOutAtAnotherScaleIsPrintedAtThatScale) {
   EnregistrementImpression* r = GetEnregistrementImpression();
+  // At the printer's 600 dpi: half the page's 559 points is 279.5.
   r->paper = r->page = Rect{0, 0, 806, 559};
   const std::string eps = dossier.File("pages.eps");
   const struct {
     const char* scale;
     const char* box;
-  } cas[] = {{"100", "0 0 559 806"}, {"100.0005", "0 0 559 806"}, {"50", "0 0 280 403"}, {"200", "0 0 1118 1612"}};
+  } cas[] = {{"100", "0 0 559 806"}, {"100.0005", "0 0 559 806"}, {"50", "0 0 279 403"}, {"200", "0 0 1118 1612"}};
   for (const auto& c : cas) {
     SetPrintOption(&r->destination, "~scale", c.scale);
     ASSERT_TRUE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 0));
@@ -445,12 +557,7 @@ TEST_F(ImpressionPages, APageLaidOutAtAnotherScaleIsPrintedAtThatScale) {
 
 TEST_F(ImpressionPages, ARecordWhosePrinterIsGoneTakesTheDefaultPrinter) {
   testsupport::FakePrograms fake;
-  fake.Add("lpstat", "case \"$1\" in\n -a) printf 'Spare accepting\\nDesk accepting\\n';;\n"
-                     " -d) printf 'system default destination: Desk\\n';;\nesac\n");
-  ListPrinters();
-  EnregistrementImpression* r = GetEnregistrementImpression();
-  r->destination.printToFile = 0;
-  strcpy(r->destination.printerName, "Spare");
+  EnregistrementImpression* r = VersSpare(fake);
   SetPrintOption(&r->destination, "~landscape", "1");
   EXPECT_EQ(ValideEnregistrementImpression(), 0);
   char v[kPrintTextSize];
@@ -460,6 +567,58 @@ TEST_F(ImpressionPages, ARecordWhosePrinterIsGoneTakesTheDefaultPrinter) {
   EXPECT_STREQ(r->destination.printerName, "Desk");
   EXPECT_EQ(FindPrintOption(&r->destination, "landscape", false), nullptr) << "the stored options are dropped";
   EXPECT_EQ(r->copies, 1);
+  DisposePrinterList();
+}
+
+// On activation a record naming no printer or one that is listed stays as it is with its copies;
+// one whose printer is gone takes the default printer and loses both copies.
+TEST_F(ImpressionPages, ActivationChecksThePrinterOfTheRecord) {
+  testsupport::FakePrograms fake;
+  EnregistrementImpression* r = VersSpare(fake);
+  // A fresh record, naming no printer, keeps its own defaults.
+  DefautsEnregistrementImpression(r);
+  std::string avant = OctetsEnregistrementImpression();
+  VerifieEnregistrementImpression();
+  EXPECT_EQ(OctetsEnregistrementImpression(), avant);
+  r->destination.printToFile = 0;
+  strcpy(r->destination.printerName, "Spare");
+  ASSERT_TRUE(PrepareCopieEcran());
+  PrepareCopieImprimante();
+  ASSERT_TRUE(CopieImpressionPresente(true));
+  avant = OctetsEnregistrementImpression();
+  VerifieEnregistrementImpression();
+  EXPECT_EQ(OctetsEnregistrementImpression(), avant);
+  EXPECT_TRUE(CopieImpressionPresente(true));
+  EXPECT_TRUE(CopieImpressionPresente(false));
+  // Two score windows: the one in the page view gets its panes placed again.
+  static std::vector<DocumentPartition*> replaces;
+  replaces.clear();
+  RappelsModesVue modes{};
+  modes.replacePanneaux = [](DocumentPartition* d) { replaces.push_back(d); };
+  InstalleRappelsModesVue(modes);
+  DocumentPartition docs[2]{};
+  WindowPtr fenetres[2]{};
+  for (int i = 0; i < 2; i++) {
+    const Rect bounds{50, 50, 150, 200};
+    fenetres[i] = NewWindow(nullptr, &bounds, "Score", true, 8, kInFront, true, &docs[i]);
+    SetMagicWindow(fenetres[i], kMagicFenetreDocument);
+    docs[i].currentScore = NouvellePartition(nullptr);
+    ASSERT_NE(docs[i].currentScore, nullptr);
+    (*docs[i].currentScore)->document = &docs[i];
+    (*docs[i].currentScore)->viewKind = i;
+  }
+  strcpy(r->destination.printerName, "Gone");
+  VerifieEnregistrementImpression();
+  EXPECT_STREQ(r->destination.printerName, "Desk");
+  EXPECT_FALSE(CopieImpressionPresente(true));
+  EXPECT_FALSE(CopieImpressionPresente(false));
+  EXPECT_EQ(replaces, (std::vector<DocumentPartition*>{&docs[1]}));
+  InstalleRappelsModesVue(RappelsModesVue{});
+  for (int i = 0; i < 2; i++) {
+    LibereMiseEnPage(docs[i].currentScore);
+    LiberePartition(docs[i].currentScore);
+    DisposeWindow(fenetres[i]);
+  }
   DisposePrinterList();
 }
 

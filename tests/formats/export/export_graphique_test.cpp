@@ -331,7 +331,8 @@ TEST_F(ExportGraphique, AnEpsCollectsEveryPageThatGhostscriptRenders) {
     std::filesystem::copy_file(eps, std::string(garde) + "/export.eps", std::filesystem::copy_options::overwrite_existing);
   const std::string texte = testsupport::ReadFileText(eps);
   EXPECT_EQ(texte.rfind("%!PS-Adobe-3.0\n%%Creator: (Vorlane IXEL EPS File)\n", 0), 0u);
-  EXPECT_NE(texte.find("%%BoundingBox:0 0 566 793\n"), std::string::npos);
+  // 1181 x 1652 dots at 150 dpi: 566.9 x 792.96 points, rounded.
+  EXPECT_NE(texte.find("%%BoundingBox:0 0 567 793\n"), std::string::npos);
   EXPECT_NE(texte.find("/_pict {"), std::string::npos) << "the prolog is copied in";
   EXPECT_EQ(texte.find(" _pict\n"), std::string::npos) << "vectors, not a picture of the page";
   ASSERT_EQ(testsupport::RunProgram({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-dDEVICEWIDTHPOINTS=566", "-dDEVICEHEIGHTPOINTS=793", "-dFIXEDMEDIA", "-sDEVICE=png16m",

@@ -18,6 +18,7 @@
 #include "engine/hooks/RappelsModules.h"
 #include "engine/layout/AjustementPages.h"
 #include "engine/layout/DessinPages.h"
+#include "engine/layout/Impression.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MetriquesPages.h"
 #include "engine/layout/MiseEnPage.h"
@@ -246,9 +247,8 @@ TEST_F(PagesGravees, PrintedPageMatchesItsGoldenThroughGhostscript) {
   r->info.paper = Rect{0, 0, 842, 595};
   r->paper = r->page = Rect{0, 0, 842, 595};  // the page is the whole sheet
   r->destination.printToFile = 1;
-  (*score)->resolutionV = 72;
-  Dispose(2);
-  const bool imprime = DoPrint(doc, nullptr, DessinePageRendu, nullptr, nullptr, nullptr, nullptr, 0);
+  // Laid out again at the printer's resolution, as the score's printing does.
+  const bool imprime = DoPrint(doc, nullptr, DessinePageVueImprimee, nullptr, nullptr, nullptr, nullptr, 0);
   *r = avantImpression;
   testsupport::RetireEnregistrementEps();
   ASSERT_TRUE(imprime);
