@@ -371,12 +371,15 @@ int16_t OpenDisplayWindow(Boolean enable) {
   const PlatformIdentity& identity = GetPlatformIdentity();
   CreateDisplayWindow(&r, identity.windowTitle ? identity.windowTitle : identity.applicationName);
   if (gMakeMenuBar && GetScreenBuffer()) {
-    std::memset(&gMenuBar, 0, sizeof gMenuBar);
-    // A port of its own (regions, pen, pixels in its store), so that the titles draw on it.
-    GrafPtr savedPort = nullptr;
-    GetPort(&savedPort);
-    OpenPortScaled(&gMenuBar.port, static_cast<int16_t>(GetScreenPortScale()));
-    SetPort(savedPort);
+    // A port of its own (regions, pen, pixels in its store), so that the titles draw on it;
+    // opened once, its store resized when the window opens again.
+    if (gMenuBar.port.depth == 0) {
+      std::memset(&gMenuBar, 0, sizeof gMenuBar);
+      GrafPtr savedPort = nullptr;
+      GetPort(&savedPort);
+      OpenPortScaled(&gMenuBar.port, static_cast<int16_t>(GetScreenPortScale()));
+      SetPort(savedPort);
+    }
     gMenuBar.port.portRect = gMenuBar.port.bounds = Rect{0, 0, static_cast<int16_t>(r.bottom - r.top), static_cast<int16_t>(r.right - r.left)};
     gMenuBar.port.depth = 32;
     gMenuBar.port.scale = static_cast<int16_t>(GetScreenPortScale());
