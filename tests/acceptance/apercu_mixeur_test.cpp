@@ -1,0 +1,129 @@
+// What the file selector's detailed view plays, heard through the MIDI capture: a staff soloed
+// in the player's mixer is the only one heard, and a file of two tunes plays its second tune
+// when the first ends.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CaptureSortieMidi.h"
+#include "Seance.h"
+#include "SuiviPages.h"
+#include "support/FilesAndPrograms.h"
+
+namespace acceptance {
+namespace {
+
+// The pitches of the note-ons the capture holds.
+std::set<int> MixHauteursJouees(const std::string& path) {
+  std::set<int> h;
+  for (const MessageSortieMidi& m : LitCaptureSortieMidi(path))
+    if (m.octets.size() >= 3 && (m.octets[0] & 0xF0) == 0x90 && m.octets[2] > 0) h.insert(m.octets[1]);
+  return h;
+}
+
+// The toolbar's buttons, evenly spaced from the play button (the first dark icon of the band)
+// to the information button (the last): the centre of button k of n.
+struct MixBarre {
+  int y = -1, premier = -1, dernier = -1;
+  Point Bouton(int k, int n) const {
+    const double pas = n > 1 ? static_cast<double>(dernier - premier) / (n - 1) : 0;
+    return Point{static_cast<int16_t>(y), static_cast<int16_t>(premier + k * pas + 0.5)};
+  }
+};
+MixBarre MixTrouveBarre(const Image& image, int y0, int y1) {
+  MixBarre b;
+  long sy = 0, n = 0;
+  std::vector<int> colonnes;
+  for (int x = 0; x < image.width; ++x) {
+    bool encre = false;
+    for (int y = y0; y < y1 && y < image.height; ++y) {
+      const uint32_t p = image.pixels[static_cast<size_t>(y) * image.width + x];
+      if (((p >> 16) & 0xFF) < 90 && ((p >> 8) & 0xFF) < 90 && (p & 0xFF) < 110) encre = true, sy += y, ++n;
+    }
+    if (encre) colonnes.push_back(x);
+  }
+  if (colonnes.empty()) return b;
+  // The first icon's and the last icon's centres.
+  size_t i = 0;
+  while (i + 1 < colonnes.size() && colonnes[i + 1] - colonnes[i] < 6) ++i;
+  b.premier = (colonnes.front() + colonnes[i]) / 2;
+  size_t j = colonnes.size() - 1;
+  while (j > 0 && colonnes[j] - colonnes[j - 1] < 6) --j;
+  b.dernier = (colonnes[j] + colonnes.back()) / 2;
+  b.y = static_cast<int>(sy / n);
+  return b;
+}
+
+// Opens the file selector on the documents folder and shows `nom` in its detailed view.
+bool MixApercu(Seance& s, const char* nom, Image* vue) {
+  if (!s.Change([&] { s.Touche("ctrl+o"); })) return false;
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
+  testsupport::Xdotool({"type", "--delay", "60", nom});
+  s.AttendStable();
+  return s.Change([&] { s.Touche("ctrl+p"); }, vue);
+}
+
+TEST_F(Acceptance, AStaffSoloedInThePreviewsMixerIsTheOneHeard) {
+  Seance s;
+  s.p.instrumentsGardes = true;
+  const std::string capture = s.travail.path + "/capture.txt";
+  ASSERT_TRUE(s.Demarre(true, {"-sortiemidi", capture})) << s.p.TexteErreurs();
+  ASSERT_TRUE(EcritLongDuo(s.p.home.path + "/Vorlane Documents/MixDuo.vor", 2, 300.0f));
+  Image vue;
+  ASSERT_TRUE(MixApercu(s, "MixDuo", &vue)) << "Ctrl+P showed no detailed view";
+  // The toolbar under the title line: play, back, forward, pause, stop, volume, mixer, linear
+  // view, metronome, the two page buttons, zoom and information.
+  const MixBarre barre = MixTrouveBarre(vue, 48, 70);
+  if (barre.y < 0 || barre.dernier - barre.premier < 600) s.Garde(vue, "mixeur-barre");
+  ASSERT_GE(barre.dernier - barre.premier, 600) << "no toolbar";
+  Image panneau;
+  ASSERT_TRUE(s.Change([&] { s.Clic(barre.Bouton(6, 13)); }, &panneau)) << "the mixer button did nothing";
+  const Rect mix = BoiteCouleur(panneau, 0xFFFFFFC0u);
+  if (mix.top < 0 || mix.bottom - mix.top < 100) s.Garde(panneau, "mixeur-panneau");
+  ASSERT_GE(mix.bottom - mix.top, 100) << "no mixer panel";
+  // Shift on the second row's mute solos the lower staff.
+  const Point muet{static_cast<int16_t>(mix.top + 31 + 28 + 12), static_cast<int16_t>(mix.right - 10)};
+  ASSERT_TRUE(s.Change([&] {
+    testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), std::to_string(muet.h), std::to_string(muet.v),
+                          "keydown", "shift", "click", "1", "keyup", "shift"});
+  })) << "the Shift-click changed nothing";
+  std::remove(capture.c_str());
+  s.Touche("space");
+  ASSERT_TRUE(testsupport::AttendQue([&] { return std::filesystem::exists(capture) && NotesJouees(capture) >= 6; }, 15000))
+      << "the space bar played nothing";
+  const std::set<int> h = MixHauteursJouees(capture);
+  EXPECT_TRUE(h.count(48) && h.count(43)) << "the soloed staff is not heard";
+  EXPECT_FALSE(h.count(72) || h.count(74) || h.count(76) || h.count(77)) << "the muted staff is heard";
+  s.Touche("space");
+  ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape did not close the detailed view";
+  ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape did not cancel the selector";
+  s.QuitteSansSauver();
+}
+
+TEST_F(Acceptance, APreviewedFileOfTwoTunesPlaysTheSecondAfterTheFirst) {
+  Seance s;
+  s.p.instrumentsGardes = true;
+  const std::string capture = s.travail.path + "/capture.txt";
+  ASSERT_TRUE(s.Demarre(true, {"-sortiemidi", capture})) << s.p.TexteErreurs();
+  ASSERT_TRUE(testsupport::WriteFileText(s.p.home.path + "/Vorlane Documents/DeuxAirs.abc",
+                                         "X:1\nT:First\nM:4/4\nL:1/4\nQ:1/4=240\nK:C\nCCCC|\n\n"
+                                         "X:2\nT:Second\nM:4/4\nL:1/4\nQ:1/4=240\nK:C\ngggg|gggg|\n"));
+  Image vue;
+  ASSERT_TRUE(MixApercu(s, "DeuxAirs", &vue)) << "Ctrl+P showed no detailed view";
+  std::remove(capture.c_str());
+  s.Touche("space");
+  ASSERT_TRUE(testsupport::AttendQue([&] { return std::filesystem::exists(capture) && MixHauteursJouees(capture).count(60); }, 15000))
+      << "the first tune is not heard";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return MixHauteursJouees(capture).count(79) > 0; }, 15000))
+      << "the second tune did not follow";
+  ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape did not close the detailed view";
+  ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape did not cancel the selector";
+  s.QuitteSansSauver();
+}
+
+}  // namespace
+}  // namespace acceptance
