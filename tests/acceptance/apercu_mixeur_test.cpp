@@ -1,8 +1,9 @@
 // What the file selector's detailed view plays, heard through the MIDI capture: a staff soloed
-// in the player's mixer is the only one heard, and a file of two tunes plays its second tune
-// when the first ends.
+// in the player's mixer is the only one heard, the fast-forward button held winds the play on,
+// and a file of two tunes plays its second tune when the first ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -16,6 +17,16 @@
 
 namespace acceptance {
 namespace {
+
+// The pitches of the note-ons the capture holds, in the order first heard.
+std::vector<int> MixOrdreHauteurs(const std::string& path) {
+  std::vector<int> v;
+  for (const MessageSortieMidi& m : LitCaptureSortieMidi(path))
+    if (m.octets.size() >= 3 && (m.octets[0] & 0xF0) == 0x90 && m.octets[2] > 0 &&
+        std::find(v.begin(), v.end(), m.octets[1]) == v.end())
+      v.push_back(m.octets[1]);
+  return v;
+}
 
 // The pitches of the note-ons the capture holds.
 std::set<int> MixHauteursJouees(const std::string& path) {
@@ -98,6 +109,38 @@ TEST_F(Acceptance, AStaffSoloedInThePreviewsMixerIsTheOneHeard) {
   const std::set<int> h = MixHauteursJouees(capture);
   EXPECT_TRUE(h.count(48) && h.count(43)) << "the soloed staff is not heard";
   EXPECT_FALSE(h.count(72) || h.count(74) || h.count(76) || h.count(77)) << "the muted staff is heard";
+  s.Touche("space");
+  ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape did not close the detailed view";
+  ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape did not cancel the selector";
+  s.QuitteSansSauver();
+}
+
+// A bar of one quarter note a step up the scale every 3 seconds: held from the first bar, the
+// fast-forward button takes the play past the next two bars, which are never heard.
+TEST_F(Acceptance, TheFastForwardButtonHeldWindsThePreviewsPlayOn) {
+  Seance s;
+  s.p.instrumentsGardes = true;
+  const std::string capture = s.travail.path + "/capture.txt";
+  ASSERT_TRUE(s.Demarre(true, {"-sortiemidi", capture})) << s.p.TexteErreurs();
+  ASSERT_TRUE(testsupport::WriteFileText(s.p.home.path + "/Vorlane Documents/Gamme.abc",
+                                         "X:1\nT:Scale\nM:1/4\nL:1/4\nQ:1/4=20\nK:C\n"
+                                         "C|D|E|F|G|A|B|c|d|e|f|g|a|b|c'|d'|e'|f'|g'|a'|\n"));
+  Image vue;
+  ASSERT_TRUE(MixApercu(s, "Gamme", &vue)) << "Ctrl+P showed no detailed view";
+  const MixBarre barre = MixTrouveBarre(vue, 48, 70);
+  ASSERT_GE(barre.dernier - barre.premier, 600) << "no toolbar";
+  std::remove(capture.c_str());
+  s.Touche("space");
+  ASSERT_TRUE(testsupport::AttendQue([&] { return std::filesystem::exists(capture) && !MixOrdreHauteurs(capture).empty(); }, 15000))
+      << "the space bar played nothing";
+  const Point avance = barre.Bouton(2, 13);
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), std::to_string(avance.h), std::to_string(avance.v),
+                        "mousedown", "1", "sleep", "2", "mouseup", "1"});
+  std::vector<int> h;
+  ASSERT_TRUE(testsupport::AttendQue([&] { return (h = MixOrdreHauteurs(capture)).size() >= 2; }, 15000))
+      << "nothing heard after the winding";
+  EXPECT_EQ(h[0], 60);
+  EXPECT_GE(h[1], 65) << "the play did not wind past D and E";
   s.Touche("space");
   ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape did not close the detailed view";
   ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape did not cancel the selector";
