@@ -1,6 +1,7 @@
 // What the file selector's detailed view plays, heard through the MIDI capture: a staff soloed
 // in the player's mixer is the only one heard, the fast-forward button held winds the play on,
-// and a file of two tunes plays its second tune when the first ends.
+// a loop dragged over the first bars plays them again and again, and a file of two tunes plays
+// its second tune when the first ends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -142,6 +143,48 @@ TEST_F(Acceptance, TheFastForwardButtonHeldWindsThePreviewsPlayOn) {
   EXPECT_EQ(h[0], 60);
   EXPECT_GE(h[1], 65) << "the play did not wind past D and E";
   s.Touche("space");
+  ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape did not close the detailed view";
+  ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape did not cancel the selector";
+  s.QuitteSansSauver();
+}
+
+// A tune with a repeat has a loop band over its time slider: a drag along its first bars sets
+// a loop there, and the play goes round it without reaching the bars after.
+TEST_F(Acceptance, ALoopDraggedOverTheFirstBarsPlaysThemOverAndOver) {
+  Seance s;
+  s.p.instrumentsGardes = true;
+  const std::string capture = s.travail.path + "/capture.txt";
+  ASSERT_TRUE(s.Demarre(true, {"-sortiemidi", capture})) << s.p.TexteErreurs();
+  ASSERT_TRUE(testsupport::WriteFileText(s.p.home.path + "/Vorlane Documents/Boucle.abc",
+                                         "X:1\nT:Loop\nM:1/4\nL:1/4\nQ:1/4=120\nK:C\n"
+                                         "|:C|D:|E|F|G|A|B|c|d|e|f|g|a|b|\n"));
+  Image vue;
+  ASSERT_TRUE(MixApercu(s, "Boucle", &vue)) << "Ctrl+P showed no detailed view";
+  const MixBarre barre = MixTrouveBarre(vue, 48, 70);
+  ASSERT_GE(barre.dernier - barre.premier, 600) << "no toolbar";
+  // The loop band, under the toolbar, spans the player's width; 16 bars are played.
+  const int y = barre.y + 22, gauche = barre.premier - 14;
+  const int largeur = (barre.dernier - barre.premier) * 13 / 12;
+  const std::string w = std::to_string(s.w);
+  ASSERT_TRUE(s.Change([&] {
+    testsupport::Xdotool({"mousemove", "--window", w, std::to_string(gauche + 4), std::to_string(y), "mousedown", "1",
+                          "sleep", "0.2", "mousemove", "--window", w, std::to_string(gauche + largeur / 12), std::to_string(y),
+                          "sleep", "0.4", "mouseup", "1"});
+  })) << "the drag on the loop band showed nothing";
+  std::remove(capture.c_str());
+  s.Touche("space");
+  const auto fois = [&](int hauteur) {
+    int n = 0;
+    for (const MessageSortieMidi& m : LitCaptureSortieMidi(capture))
+      n += m.octets.size() >= 3 && (m.octets[0] & 0xF0) == 0x90 && m.octets[2] > 0 && m.octets[1] == hauteur;
+    return n;
+  };
+  const bool tourne = testsupport::AttendQue([&] { return std::filesystem::exists(capture) && fois(60) >= 3; }, 20000);
+  const std::vector<int> h = MixOrdreHauteurs(capture);
+  s.Touche("space");
+  if (!tourne) s.Garde(s.Ecran(), "apercu-boucle");
+  EXPECT_TRUE(tourne) << "the loop's first bar was not heard three times";
+  EXPECT_TRUE(std::none_of(h.begin(), h.end(), [](int k) { return k >= 64; })) << "the play went past the loop";
   ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape did not close the detailed view";
   ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape did not cancel the selector";
   s.QuitteSansSauver();
