@@ -70,32 +70,51 @@ MixBarre MixTrouveBarre(const Image& image, int y0, int y1) {
   return b;
 }
 
-// Opens the file selector on the documents folder and shows `nom` in its detailed view.
-bool MixApercu(Seance& s, const char* nom, Image* vue) {
-  if (!s.Change([&] { s.Touche("ctrl+o"); })) return false;
-  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
-  testsupport::Xdotool({"type", "--delay", "60", nom});
-  s.AttendStable();
-  return s.Change([&] { s.Touche("ctrl+p"); }, vue);
-}
-
-TEST_F(Acceptance, AStaffSoloedInThePreviewsMixerIsTheOneHeard) {
+// A session heard through the MIDI capture, a file of the documents folder shown in the file
+// selector's detailed view with its toolbar found.
+struct ApercuEntendu : Acceptance {
   Seance s;
-  s.p.instrumentsGardes = true;
-  const std::string capture = s.travail.path + "/capture.txt";
-  ASSERT_TRUE(s.Demarre(true, {"-sortiemidi", capture})) << s.p.TexteErreurs();
-  ASSERT_TRUE(EcritLongDuo(s.p.home.path + "/Vorlane Documents/MixDuo.vor", 2, 300.0f));
-  Image vue;
-  ASSERT_TRUE(MixApercu(s, "MixDuo", &vue)) << "Ctrl+P showed no detailed view";
-  // The toolbar under the title line: play, back, forward, pause, stop, volume, mixer, linear
-  // view, metronome, the two page buttons, zoom and information.
-  const MixBarre barre = MixTrouveBarre(vue, 48, 70);
-  if (barre.y < 0 || barre.dernier - barre.premier < 600) s.Garde(vue, "mixeur-barre");
-  ASSERT_GE(barre.dernier - barre.premier, 600) << "no toolbar";
+  std::string capture = s.travail.path + "/capture.txt";
+  MixBarre barre;
+  bool Demarre() {
+    s.p.instrumentsGardes = true;
+    return s.Demarre(true, {"-sortiemidi", capture});
+  }
+  std::string Document(const char* nom) const { return s.p.home.path + "/Vorlane Documents/" + nom; }
+  // The selector on the documents folder, `nom` typed, then the detailed view.
+  bool Montre(const char* nom) {
+    if (!s.Change([&] { s.Touche("ctrl+o"); })) return false;
+    testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
+    testsupport::Xdotool({"type", "--delay", "60", nom});
+    s.AttendStable();
+    Image vue;
+    if (!s.Change([&] { s.Touche("ctrl+p"); }, &vue)) return false;
+    barre = MixTrouveBarre(vue, 48, 70);
+    if (barre.dernier - barre.premier < 600) s.Garde(vue, std::string("apercu-barre-") + nom);
+    return barre.dernier - barre.premier >= 600;
+  }
+  void Joue() {
+    std::remove(capture.c_str());
+    s.Touche("space");
+  }
+  // Escape closes the view, then cancels the selector.
+  void Ferme() {
+    EXPECT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape did not close the detailed view";
+    EXPECT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape did not cancel the selector";
+    s.QuitteSansSauver();
+  }
+};
+
+TEST_F(ApercuEntendu, AStaffSoloedInThePreviewsMixerIsTheOneHeard) {
+  ASSERT_TRUE(Demarre()) << s.p.TexteErreurs();
+  ASSERT_TRUE(EcritLongDuo(Document("MixDuo.vor"), 2, 300.0f));
+  // The toolbar: play, back, forward, pause, stop, volume, mixer, linear view, metronome, the
+  // two page buttons, zoom and information.
+  ASSERT_TRUE(Montre("MixDuo")) << "no detailed view with its toolbar";
   Image panneau;
   ASSERT_TRUE(s.Change([&] { s.Clic(barre.Bouton(6, 13)); }, &panneau)) << "the mixer button did nothing";
   const Rect mix = BoiteCouleur(panneau, 0xFFFFFFC0u);
-  if (mix.top < 0 || mix.bottom - mix.top < 100) s.Garde(panneau, "mixeur-panneau");
+  if (mix.bottom - mix.top < 100) s.Garde(panneau, "mixeur-panneau");
   ASSERT_GE(mix.bottom - mix.top, 100) << "no mixer panel";
   // Shift on the second row's mute solos the lower staff.
   const Point muet{static_cast<int16_t>(mix.top + 31 + 28 + 12), static_cast<int16_t>(mix.right - 10)};
@@ -103,35 +122,24 @@ TEST_F(Acceptance, AStaffSoloedInThePreviewsMixerIsTheOneHeard) {
     testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), std::to_string(muet.h), std::to_string(muet.v),
                           "keydown", "shift", "click", "1", "keyup", "shift"});
   })) << "the Shift-click changed nothing";
-  std::remove(capture.c_str());
-  s.Touche("space");
+  Joue();
   ASSERT_TRUE(testsupport::AttendQue([&] { return std::filesystem::exists(capture) && NotesJouees(capture) >= 6; }, 15000))
       << "the space bar played nothing";
   const std::set<int> h = MixHauteursJouees(capture);
   EXPECT_TRUE(h.count(48) && h.count(43)) << "the soloed staff is not heard";
   EXPECT_FALSE(h.count(72) || h.count(74) || h.count(76) || h.count(77)) << "the muted staff is heard";
   s.Touche("space");
-  ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape did not close the detailed view";
-  ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape did not cancel the selector";
-  s.QuitteSansSauver();
+  Ferme();
 }
 
 // A bar of one quarter note a step up the scale every 3 seconds: held from the first bar, the
 // fast-forward button takes the play past the next two bars, which are never heard.
-TEST_F(Acceptance, TheFastForwardButtonHeldWindsThePreviewsPlayOn) {
-  Seance s;
-  s.p.instrumentsGardes = true;
-  const std::string capture = s.travail.path + "/capture.txt";
-  ASSERT_TRUE(s.Demarre(true, {"-sortiemidi", capture})) << s.p.TexteErreurs();
-  ASSERT_TRUE(testsupport::WriteFileText(s.p.home.path + "/Vorlane Documents/Gamme.abc",
-                                         "X:1\nT:Scale\nM:1/4\nL:1/4\nQ:1/4=20\nK:C\n"
-                                         "C|D|E|F|G|A|B|c|d|e|f|g|a|b|c'|d'|e'|f'|g'|a'|\n"));
-  Image vue;
-  ASSERT_TRUE(MixApercu(s, "Gamme", &vue)) << "Ctrl+P showed no detailed view";
-  const MixBarre barre = MixTrouveBarre(vue, 48, 70);
-  ASSERT_GE(barre.dernier - barre.premier, 600) << "no toolbar";
-  std::remove(capture.c_str());
-  s.Touche("space");
+TEST_F(ApercuEntendu, TheFastForwardButtonHeldWindsThePreviewsPlayOn) {
+  ASSERT_TRUE(Demarre()) << s.p.TexteErreurs();
+  ASSERT_TRUE(testsupport::WriteFileText(Document("Gamme.abc"), "X:1\nT:Scale\nM:1/4\nL:1/4\nQ:1/4=20\nK:C\n"
+                                                                "C|D|E|F|G|A|B|c|d|e|f|g|a|b|c'|d'|e'|f'|g'|a'|\n"));
+  ASSERT_TRUE(Montre("Gamme")) << "no detailed view with its toolbar";
+  Joue();
   ASSERT_TRUE(testsupport::AttendQue([&] { return std::filesystem::exists(capture) && !MixOrdreHauteurs(capture).empty(); }, 15000))
       << "the space bar played nothing";
   const Point avance = barre.Bouton(2, 13);
@@ -143,25 +151,16 @@ TEST_F(Acceptance, TheFastForwardButtonHeldWindsThePreviewsPlayOn) {
   EXPECT_EQ(h[0], 60);
   EXPECT_GE(h[1], 65) << "the play did not wind past D and E";
   s.Touche("space");
-  ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape did not close the detailed view";
-  ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape did not cancel the selector";
-  s.QuitteSansSauver();
+  Ferme();
 }
 
 // A tune with a repeat has a loop band over its time slider: a drag along its first bars sets
 // a loop there, and the play goes round it without reaching the bars after.
-TEST_F(Acceptance, ALoopDraggedOverTheFirstBarsPlaysThemOverAndOver) {
-  Seance s;
-  s.p.instrumentsGardes = true;
-  const std::string capture = s.travail.path + "/capture.txt";
-  ASSERT_TRUE(s.Demarre(true, {"-sortiemidi", capture})) << s.p.TexteErreurs();
-  ASSERT_TRUE(testsupport::WriteFileText(s.p.home.path + "/Vorlane Documents/Boucle.abc",
-                                         "X:1\nT:Loop\nM:1/4\nL:1/4\nQ:1/4=120\nK:C\n"
-                                         "|:C|D:|E|F|G|A|B|c|d|e|f|g|a|b|\n"));
-  Image vue;
-  ASSERT_TRUE(MixApercu(s, "Boucle", &vue)) << "Ctrl+P showed no detailed view";
-  const MixBarre barre = MixTrouveBarre(vue, 48, 70);
-  ASSERT_GE(barre.dernier - barre.premier, 600) << "no toolbar";
+TEST_F(ApercuEntendu, ALoopDraggedOverTheFirstBarsPlaysThemOverAndOver) {
+  ASSERT_TRUE(Demarre()) << s.p.TexteErreurs();
+  ASSERT_TRUE(testsupport::WriteFileText(Document("Boucle.abc"), "X:1\nT:Loop\nM:1/4\nL:1/4\nQ:1/4=120\nK:C\n"
+                                                                 "|:C|D:|E|F|G|A|B|c|d|e|f|g|a|b|\n"));
+  ASSERT_TRUE(Montre("Boucle")) << "no detailed view with its toolbar";
   // The loop band, under the toolbar, spans the player's width; 16 bars are played.
   const int y = barre.y + 22, gauche = barre.premier - 14;
   const int largeur = (barre.dernier - barre.premier) * 13 / 12;
@@ -171,8 +170,7 @@ TEST_F(Acceptance, ALoopDraggedOverTheFirstBarsPlaysThemOverAndOver) {
                           "sleep", "0.2", "mousemove", "--window", w, std::to_string(gauche + largeur / 12), std::to_string(y),
                           "sleep", "0.4", "mouseup", "1"});
   })) << "the drag on the loop band showed nothing";
-  std::remove(capture.c_str());
-  s.Touche("space");
+  Joue();
   const auto fois = [&](int hauteur) {
     int n = 0;
     for (const MessageSortieMidi& m : LitCaptureSortieMidi(capture))
@@ -185,30 +183,20 @@ TEST_F(Acceptance, ALoopDraggedOverTheFirstBarsPlaysThemOverAndOver) {
   if (!tourne) s.Garde(s.Ecran(), "apercu-boucle");
   EXPECT_TRUE(tourne) << "the loop's first bar was not heard three times";
   EXPECT_TRUE(std::none_of(h.begin(), h.end(), [](int k) { return k >= 64; })) << "the play went past the loop";
-  ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape did not close the detailed view";
-  ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape did not cancel the selector";
-  s.QuitteSansSauver();
+  Ferme();
 }
 
-TEST_F(Acceptance, APreviewedFileOfTwoTunesPlaysTheSecondAfterTheFirst) {
-  Seance s;
-  s.p.instrumentsGardes = true;
-  const std::string capture = s.travail.path + "/capture.txt";
-  ASSERT_TRUE(s.Demarre(true, {"-sortiemidi", capture})) << s.p.TexteErreurs();
-  ASSERT_TRUE(testsupport::WriteFileText(s.p.home.path + "/Vorlane Documents/DeuxAirs.abc",
-                                         "X:1\nT:First\nM:4/4\nL:1/4\nQ:1/4=240\nK:C\nCCCC|\n\n"
-                                         "X:2\nT:Second\nM:4/4\nL:1/4\nQ:1/4=240\nK:C\ngggg|gggg|\n"));
-  Image vue;
-  ASSERT_TRUE(MixApercu(s, "DeuxAirs", &vue)) << "Ctrl+P showed no detailed view";
-  std::remove(capture.c_str());
-  s.Touche("space");
+TEST_F(ApercuEntendu, APreviewedFileOfTwoTunesPlaysTheSecondAfterTheFirst) {
+  ASSERT_TRUE(Demarre()) << s.p.TexteErreurs();
+  ASSERT_TRUE(testsupport::WriteFileText(Document("DeuxAirs.abc"), "X:1\nT:First\nM:4/4\nL:1/4\nQ:1/4=240\nK:C\nCCCC|\n\n"
+                                                                   "X:2\nT:Second\nM:4/4\nL:1/4\nQ:1/4=240\nK:C\ngggg|gggg|\n"));
+  ASSERT_TRUE(Montre("DeuxAirs")) << "no detailed view with its toolbar";
+  Joue();
   ASSERT_TRUE(testsupport::AttendQue([&] { return std::filesystem::exists(capture) && MixHauteursJouees(capture).count(60); }, 15000))
       << "the first tune is not heard";
   EXPECT_TRUE(testsupport::AttendQue([&] { return MixHauteursJouees(capture).count(79) > 0; }, 15000))
       << "the second tune did not follow";
-  ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape did not close the detailed view";
-  ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape did not cancel the selector";
-  s.QuitteSansSauver();
+  Ferme();
 }
 
 }  // namespace
