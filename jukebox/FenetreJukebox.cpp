@@ -367,6 +367,16 @@ void RafraichitItemJukebox() {
   if (d != nullptr && IsItemVisible(d, kItemJukePoignee)) InvalItem(d, kItemJukePoignee);
 }
 
+namespace {
+
+// The player's mixer changed the tune shown in this window: the list keeps its mix.
+void MixeurChangeJukebox() {
+  DialogPtr d = gFenJ.dialog;
+  if (d != nullptr && GetEmbeddedPlayer()->window == &d->window) MarqueJukeboxModifie(true);
+}
+
+}  // namespace
+
 bool DoOuvreJukeBox(const char* path, bool clearModified) {
   if (clearModified && IsJukeboxModifie()) SetJukeboxModifieFlag(false);
   const bool etaitOuvert = gFenJ.dialog != nullptr;
@@ -387,6 +397,7 @@ bool DoOuvreJukeBox(const char* path, bool clearModified) {
     if (LitJukeboxCfg(&r)) gFenJ.aire = r.aire;
     PlaceFenetreJuke(d);
     SetRappelLineaireJukebox(RafraichitItemJukebox);
+    SetRappelMixeurJukebox(MixeurChangeJukebox);
   }
   bool ok = true;
   if (path != nullptr && path[0] != 0) {
@@ -434,6 +445,7 @@ bool FermeJukeBox() {
   InstalleVueListeJukebox(VueListeJukeboxHooks{});
   DisposeListeJukebox();
   SetRappelLineaireJukebox(nullptr);
+  SetRappelMixeurJukebox(nullptr);
   gFenJ.dialog = nullptr;
   FermeDialog(d);
   EngineMetAJourPalettes();

@@ -94,10 +94,14 @@ void PlayerUnload() {
 
 bool PlayerTogglePlay() {
   bool joue = false;
-  if (gJouant == &gPlayer && gPlayer.pausedPosition == 0)
+  if (gJouant == &gPlayer && gPlayer.pausedPosition == 0) {
     PlugInStop(&gPlayer, 0);
-  else
+  } else {
+    // A list played at random starts on a member drawn at random.
+    if (gPlayer.memberList != nullptr && gPlayer.memberListMode == 4 && gPlayer.pausedPosition == 0)
+      SelectionneMembrePlayer(&gPlayer, MembreApresFin(4, 0, NbMembresPlayer(&gPlayer), Random() & 0x7FFF));
     joue = PlugInPlay(&gPlayer);
+  }
   // The play button shows it.
   if (gPlayer.toolbarShown) RedessinePlayer(&gPlayer);
   return joue;
@@ -292,10 +296,59 @@ void PlayerClick(Point where) {
   RedessinePlayer(p);
 }
 
-// Least form: the end of play, the page follow, the help balloon, the position bubble, the keyboard
-//   strip's fade, the mixer's meters, the drag steps (mixer, page, time slider) and the value
-//   gauge's end (no member list or singing pace; the other drags run to their release in the click).
+namespace {
+
+// The host's selection of a member (null: the player opens it itself).
+bool (*gRappelMembre)(int32_t index) = nullptr;
+[[maybe_unused]] const bool kResetRappelMembre = RegisterStateReset(StateLayer::kUpper, [] { gRappelMembre = nullptr; });
+
+}  // namespace
+
+void SetRappelMembrePlayer(bool (*select)(int32_t index)) { gRappelMembre = select; }
+
+bool SelectionneMembrePlayer(PlayerInstance* p, int32_t index) {
+  if (p == nullptr || index < 0 || index >= NbMembresPlayer(p)) return false;
+  if (gRappelMembre != nullptr) return gRappelMembre(index);
+  EntreeJukeboxPlayer entry{};
+  std::snprintf(entry.folder, sizeof entry.folder, "%s", p->baseLocation);
+  std::snprintf(entry.fileName, sizeof entry.fileName, "%s", p->localFileName);
+  entry.memberNumber = static_cast<int16_t>(index + 1);
+  if (const EntreeMembrePlayer* m = MembrePlayer(p, index)) std::snprintf(entry.title, sizeof entry.title, "%s", m->title);
+  return OpenPlayerEntry(&entry, false, true);
+}
+
+void SuitListeMembres(PlayerInstance* p, bool loaded) {
+  if (p == nullptr || p->memberList == nullptr) return;
+  const int16_t mode = p->memberListMode;
+  p->tempo = 0;
+  p->transposeRequest = p->instrumentTransposeRequest = 0;
+  if (mode != 1) LibereMixeur(p);
+  LiberePagesPlayer(p);
+  DisposeLyricsText(p);
+  if (!loaded) return;
+  const int32_t n = NbMembresPlayer(p), courant = std::max<int32_t>(p->memberNumber, 1) - 1;
+  if (mode == 5) {
+    if (courant + 1 < n) SelectionneMembrePlayer(p, courant + 1);
+    gPrecedent = p;
+    return;
+  }
+  const int32_t suivant = MembreApresFin(mode, courant, n, Random() & 0x7FFF);
+  if (suivant < 0) return;
+  if (suivant != courant && !SelectionneMembrePlayer(p, suivant)) return;
+  PlugInDisposeDoc(p);
+  p->pausedPosition = 0;
+  if (PlugInPlay(p)) gPrecedent = p;
+}
+
+// Least form: no singing pace (no singing engine); the drags other than the mixer's, the page's
+//   and the time slider's run to their release in the click.
 void PlayerIdle() {
+  // The instance a start of another stopped, or a list left on another member, shows it whole.
+  if (gPrecedent != nullptr) {
+    PlayerInstance* q = gPrecedent;
+    gPrecedent = nullptr;
+    PlugInRedraw(q);
+  }
   if (gPlayer.trackingCallback != nullptr) {
     // A drag (mixer, page, time slider): a step while the button is held, a last one at the release.
     Point m{};
@@ -314,12 +367,14 @@ void PlayerIdle() {
     if (p->pausedPosition != 0) return;
     if (p->document == nullptr || !EstPartitionJouee(p->document->currentScore)) {
       // The end of play: stopped, back on page 1 without a cursor.
+      const bool charge = p->document != nullptr;
       PlugInStop(p, 0);
-      if (p->document != nullptr) {
+      if (charge) {
         p->page = 1;
         LiberePagesPlayer(p);
         RedessinePlayer(p);
       }
+      if (p->memberList != nullptr) SuitListeMembres(p, charge);
       return;
     }
   }

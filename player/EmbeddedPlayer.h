@@ -474,6 +474,12 @@ void AvanceModeListe(PlayerInstance* instance);
 // After the end of play of member `index` of `count` in `mode`: the member to play next, or -1
 // when play stays stopped.
 int32_t MembreApresFin(int16_t mode, int32_t index, int32_t count, int32_t random);
+// The host's selection of member `index` (0-based) of the instance's file, installed by the
+// host that shows the player; without one the player opens the member itself.
+void SetRappelMembrePlayer(bool (*select)(int32_t index));
+bool SelectionneMembrePlayer(PlayerInstance* instance, int32_t index);
+// After the end of play with a member list: the next member as the list's mode gives, played.
+void SuitListeMembres(PlayerInstance* instance, bool loaded);
 
 // Time slider: the measure under h (0..measureCount - 1); a Shift-click moves the loop start
 // when before it, else the end; a loop drag released within 10 ticks removes the loop, a longer

@@ -87,6 +87,23 @@ void OptionsPreview(PlayerInstance* p) {
   p->antialias = 0;
 }
 
+// Member `index` (0-based) of the previewed file, opened with the preview's options.
+bool OpenMember(int32_t index) {
+  PlayerInstance* p = GetEmbeddedPlayer();
+  EntreeJukeboxPlayer entry{};
+  snprintf(entry.folder, sizeof entry.folder, "%s", p->baseLocation);
+  snprintf(entry.fileName, sizeof entry.fileName, "%s", p->localFileName);
+  entry.memberNumber = static_cast<int16_t>(index + 1);
+  if (const EntreeMembrePlayer* m = MembrePlayer(p, index)) snprintf(entry.title, sizeof entry.title, "%s", m->title);
+  const bool quiet = SetChargementSilencieux(true);
+  gPreview.scoreLoaded = OpenPlayerEntry(&entry, false, true);
+  SetChargementSilencieux(quiet);
+  OptionsPreview(p);
+  // Drawn again whole by the selector at its next idle.
+  SetPlayerNeedsRedraw();
+  return gPreview.scoreLoaded;
+}
+
 // The down and up arrows choose the next or previous tune of a file of several; 1 when taken.
 uint8_t MemberKey(const void* eventRecord) {
   PlayerInstance* p = GetEmbeddedPlayer();
@@ -97,18 +114,7 @@ uint8_t MemberKey(const void* eventRecord) {
   const uint8_t code = static_cast<uint8_t>((e->message >> 8) & 0xFF);
   if (code != 125 && code != 126) return 0;
   const int32_t membre = std::clamp<int32_t>(p->memberNumber + (code == 125 ? 1 : -1), 1, n);
-  if (membre == p->memberNumber) return 1;
-  EntreeJukeboxPlayer entry{};
-  snprintf(entry.folder, sizeof entry.folder, "%s", p->baseLocation);
-  snprintf(entry.fileName, sizeof entry.fileName, "%s", p->localFileName);
-  entry.memberNumber = static_cast<int16_t>(membre);
-  if (const EntreeMembrePlayer* m = MembrePlayer(p, membre - 1)) snprintf(entry.title, sizeof entry.title, "%s", m->title);
-  const bool quiet = SetChargementSilencieux(true);
-  gPreview.scoreLoaded = OpenPlayerEntry(&entry, false, true);
-  SetChargementSilencieux(quiet);
-  OptionsPreview(p);
-  // Drawn again whole by the selector at its next idle.
-  SetPlayerNeedsRedraw();
+  if (membre != p->memberNumber) OpenMember(membre - 1);
   return 1;
 }
 
@@ -233,9 +239,14 @@ uint8_t FormatListDate(void* record) {
   return 1;
 }
 
-void SavePlayer() { SavePlayerForPreview(); }
+void SavePlayer() {
+  SavePlayerForPreview();
+  // A list of tunes played on goes through the preview's own opening.
+  SetRappelMembrePlayer(OpenMember);
+}
 
 void RestorePlayer() {
+  SetRappelMembrePlayer(nullptr);
   RestorePlayerAfterPreview();
   gPreview.scoreLoaded = false;
 }

@@ -23,6 +23,7 @@
 #include "engine/files/ScoreFiles.h"
 #include "engine/playback/Playback.h"
 #include "engine/files/DocumentFichier.h"
+#include "engine/files/JeuAuxiliaire.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Langue.h"
 #include "engine/language/Messages.h"
@@ -239,6 +240,9 @@ bool FermeFenetreScript(ScriptWindowRecord* script) {
 //   disposed of without a question.
 bool FermeToutesFenetres() {
   StoppeLecture(1, 0);
+  // The hidden score a tutorial frame plays goes first: the windows below would free it
+  // behind its owner's back.
+  FermeDocumentAuxiliaire();
   // Score windows from the front to the back, hidden ones too, each with its save question.
   for (int n = 0; n < 10000; ++n) {
     WindowPtr w = GetWindowListHead();

@@ -2,12 +2,15 @@
 // folder, plays one in the window until it ends and keeps the video's seen mark at the quit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "acceptance/Seance.h"
+#include "acceptance/SuiviPages.h"
 #include "support/FilmsTutoriels.h"
 #include "support/ServeurHttps.h"
 
@@ -56,6 +59,74 @@ TEST_F(Acceptance, TheVideoTutorialsWindowListsAndPlaysATutorial) {
   s.Quitte();
   const std::string cfg = testsupport::ReadFileText(s.p.DossierUtilisateur() + "/Tutorials.cfg");
   EXPECT_NE(cfg.find("Visualise \"intro.vot\""), std::string::npos) << cfg;
+}
+
+// The box of the pixels of the colour (within a few levels), and the centre of the black
+// pixels inside it (-1 when none).
+struct BoiteCurseur {
+  int top = -1, left = -1, bottom = -1, right = -1, x = -1, y = -1;
+};
+BoiteCurseur CurseurDans(const Image& image, int r, int g, int b) {
+  BoiteCurseur c;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const uint32_t p = image.pixels[static_cast<size_t>(y) * image.width + x];
+      if (std::abs(int((p >> 16) & 0xFF) - r) < 12 && std::abs(int((p >> 8) & 0xFF) - g) < 12 && std::abs(int(p & 0xFF) - b) < 12) {
+        if (c.top < 0) c.top = y, c.left = x, c.bottom = y, c.right = x;
+        c.top = std::min(c.top, y), c.left = std::min(c.left, x), c.bottom = std::max(c.bottom, y), c.right = std::max(c.right, x);
+      }
+    }
+  if (c.top < 0) return c;
+  int64_t sx = 0, sy = 0, n = 0;
+  for (int y = c.top; y <= c.bottom; ++y)
+    for (int x = c.left; x <= c.right; ++x)
+      if ((image.pixels[static_cast<size_t>(y) * image.width + x] & 0xFFFFFF) == 0) sx += x, sy += y, ++n;
+  if (n > 0) c.x = static_cast<int>(sx / n), c.y = static_cast<int>(sy / n);
+  return c;
+}
+
+// A movie whose first frame plays a score and whose cursor goes from the left of the first
+// frame to the right of the second: the notes are heard in the MIDI capture and the cursor
+// is seen at each frame's place.
+TEST_F(Acceptance, ATutorialFramePlaysItsScoreAndItsCursorMovesOn) {
+  Seance s;
+  s.p.instrumentsGardes = true;
+  const std::string capture = s.travail.path + "/capture.txt";
+  const std::string video = s.p.Maison() + "/Vorlane Documents/Video";
+  fs::create_directories(video + "/english");
+  ASSERT_TRUE(testsupport::WriteFileText(video + "/tutorials.htm",
+                                         "<html><body>$LANGUE:GB$SECTION:First steps$:score.vot|2|1|Start|"
+                                         "Hearing a score$FIN:</body></html>"));
+  const std::string partition = s.travail.path + "/air.vor";
+  ASSERT_TRUE(EcritLongDuo(partition, 4, 240.0f));
+  const std::string octets = testsupport::ReadFileText(partition);
+  ASSERT_FALSE(octets.empty());
+  ASSERT_TRUE(testsupport::EcritFilmTutoriel(
+      video + "/english/score.vot", 320, 160,
+      {testsupport::ImageFilmTest{0x7C00, 3000, Rect{20, 20, 36, 36}, octets},
+       testsupport::ImageFilmTest{0x03E0, 3000, Rect{20, 260, 36, 276}, ""}}));
+  ASSERT_TRUE(s.Demarre(true, {"-sortiemidi", capture})) << s.p.TexteErreurs();
+  s.AttendStable();
+  ASSERT_TRUE(s.Menu(kMenuAideTuto, kItemTutoriels)) << "Help > Video tutorials changed nothing";
+  s.AttendStable();
+  std::remove(capture.c_str());
+  s.Touche("Return");
+  Image film;
+  BoiteCurseur rouge, vert;
+  EXPECT_TRUE(testsupport::AttendQue([&] { return (rouge = CurseurDans(film = s.Ecran(), 248, 0, 0)).x >= 0; }, 10000))
+      << "no cursor over the red frame";
+  if (HasFailure()) s.Garde(film, "tutorials-score-red");
+  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::exists(capture) && NotesJouees(capture) > 0; }, 10000))
+      << "the frame's score is not heard";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return (vert = CurseurDans(film = s.Ecran(), 0, 248, 0)).x >= 0; }, 10000))
+      << "no cursor over the green frame";
+  if (HasFailure()) s.Garde(film, "tutorials-score-green");
+  // The frames' places: 28 pixels in from the left, then 268 (the movie is shown at its size).
+  EXPECT_NEAR(rouge.x - rouge.left, 28, 3);
+  EXPECT_NEAR(rouge.y - rouge.top, 28, 3);
+  EXPECT_NEAR(vert.x - vert.left, 268, 3);
+  EXPECT_NEAR(vert.y - vert.top, 28, 3);
+  s.Quitte();
 }
 
 // The tutorials host is the loopback server, which serves the index and the videos; the Video

@@ -24,6 +24,7 @@
 #include "jukebox/ReglagesJukebox.h"
 #include "jukebox/VueListeJukebox.h"
 #include "jukebox/VuePartitionJukebox.h"
+#include "player/EmbeddedPlayer.h"
 #include "player/GluePlayer.h"
 #include "support/FilesAndPrograms.h"
 #include "support/SortiesLecture.h"
@@ -31,6 +32,7 @@
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/resources/IxelResources.h"
@@ -265,6 +267,42 @@ TEST_F(FenetreJukeboxTest, TheScoreViewShowsTheSelectedEntryBesideTheList) {
   EXPECT_EQ(l->fullWidth, pleine);
   GetWindowContentBounds(&d->window, &c);
   EXPECT_EQ(c.right - c.left, largeur);
+}
+
+// A change in the player's mixer over the jukebox's tune marks the list modified (the list
+// keeps each tune's mix).
+TEST_F(FenetreJukeboxTest, TheMixerOfTheTuneShownMarksTheListModified) {
+  ASSERT_TRUE(DoOuvreJukeBox("", false));
+  Ajoute("a.abc");
+  JukeboxList* l = GetListeJukebox();
+  l->scoreViewShown = 0;
+  Taille(400, 400);
+  SelectionneEntreeJukebox(0);
+  BasculeVuePartitionJuke();
+  PlayerInstance* p = GetEmbeddedPlayer();
+  ASSERT_NE(p->document, nullptr);
+  SetJukeboxModifieFlag(false);
+  // The window does not lay its score view out yet: the player draws into a port of its own.
+  GrafPtr avant = nullptr;
+  GetPort(&avant);
+  PortRecord* port = NewOffscreenPort(400, 400, 32, 1);
+  ASSERT_NE(port, nullptr);
+  SetPort(port);
+  const Rect aire{0, 0, 400, 400};
+  SetPlayerArea(&aire);
+  PlugInDoDraw();
+  ASSERT_EQ(OuvreMixeur(p), 1);
+  Rect panneau{};
+  RectMixeur(p, &panneau);
+  const Rect r = RectVoieMixeur(0);
+  if (!EmptyRect(&panneau))
+    PlayerClick(Point{static_cast<int16_t>(r.top + 12), static_cast<int16_t>(panneau.right - 10)});
+  const bool marque = IsJukeboxModifie();
+  SetPort(avant);
+  p->port = nullptr;
+  DisposePort(port);
+  ASSERT_FALSE(EmptyRect(&panneau));
+  EXPECT_TRUE(marque) << "a muted row did not mark the list";
 }
 
 // The options toggle and mark the list modified; the totals leave out a duration of an hour.

@@ -13,6 +13,7 @@
 #include "engine/score/TimeModel.h"
 #include "engine/playback/Playback.h"
 #include "player/GluePlayer.h"
+#include "support/FilesAndPrograms.h"
 #include "support/ProgrammeTessaro.h"
 #include "support/SortiesLecture.h"
 #include "toolkit/windows/IxelKeyMap.h"
@@ -280,3 +281,62 @@ TEST_F(TransportPlayer, AGaugeGoesAtItsDeadlineWithoutInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file of three tunes in the player, its list in a mode.
+class ListeMembres : public playertest::PortJoueur {
+ protected:
+  void SetUp() override {
+    Installe();
+    Ouvre(400, 500);
+    testsupport::SortieSyntheMuette();
+    const std::string path = dir.File("trois.abc");
+    ASSERT_TRUE(testsupport::WriteFileText(path, "X:1\nT:One\nM:4/4\nL:1/4\nK:C\nCDEF|\n\nX:2\nT:Two\nM:4/4\nL:1/4\nK:C\n"
+                                                 "GABc|\n\nX:3\nT:Three\nM:4/4\nL:1/4\nK:C\ncBAG|\n"));
+    ASSERT_TRUE(PlayerLoadFile(path.c_str(), true));
+    ASSERT_EQ(NbMembresPlayer(p), 3);
+    PlugInDoDraw();
+  }
+  void TearDown() override {
+    PlugInStop(p, 0);
+    SetPlayerJouant(nullptr);
+    PortJoueur::TearDown();
+  }
+  // The play of the shown member ends; the idle task goes on as the list's mode says.
+  void Fin() {
+    StoppeLecture(1, 0);
+    PlayerIdle();
+  }
+  bool Joue() const { return GetPlayerJouant() == p && p->document != nullptr && EstPartitionJouee(p->document->currentScore); }
+};
+
+}  // namespace
+
+TEST_F(ListeMembres, TheEndOfATunePlaysTheNextAsTheModeSays) {
+  struct Cas {
+    int16_t mode, depuis, ensuite;
+    bool joue;
+  };
+  for (const Cas& c : {Cas{2, 1, 2, true}, Cas{2, 3, 3, false}, Cas{3, 3, 1, true}, Cas{1, 2, 2, true}, Cas{0, 1, 1, false},
+                       Cas{5, 1, 2, false}}) {
+    if (p->memberNumber != c.depuis) {
+      ASSERT_TRUE(SelectionneMembrePlayer(p, c.depuis - 1));
+    }
+    p->memberListMode = c.mode;
+    p->transposeRequest = 2;
+    ASSERT_TRUE(PlugInPlay(p)) << "mode " << c.mode;
+    Fin();
+    EXPECT_EQ(p->memberNumber, c.ensuite) << "mode " << c.mode << " from " << c.depuis;
+    EXPECT_EQ(Joue(), c.joue) << "mode " << c.mode << " from " << c.depuis;
+    EXPECT_EQ(p->transposeRequest, 0);
+    PlugInStop(p, 0);
+  }
+  // At random: a tune of the file, played.
+  p->memberListMode = 4;
+  ASSERT_TRUE(PlugInPlay(p));
+  Fin();
+  EXPECT_GE(p->memberNumber, 1);
+  EXPECT_LE(p->memberNumber, 3);
+  EXPECT_TRUE(Joue());
+}
