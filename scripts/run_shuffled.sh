@@ -4,12 +4,11 @@
 # in the order GoogleTest's shuffle gives at SEED (1 to 99999; default: a new one, printed
 # first). A failure prints the seed and the command that runs the failed tests again in the
 # same order. CTEST_ARGS narrow the run (e.g. -LE display). TESSARO_JOBS sets the cores the
-# run may use (default: every core). The tests without a display run at once up to twice the
-# cores and two more (at most six more than the cores: each is a sanitized process); beside them,
-# a display test on each of the run's X servers. Both kinds spend much of their time waiting
-# (the display tests for the program and the server, the others for clocks and timers), so
-# fewer at once would leave the cores idle. TESSARO_TEST_JOBS caps the tests run at once
-# (default: both counts added).
+# run may use (default: every core). The tests without a display run two more than the cores
+# at once; beside them, a display test on each of the run's X servers (a display test spends
+# most of its time waiting for the program and the server, so the cores would idle while the
+# display tests alone ran). TESSARO_TEST_JOBS caps the tests run at once (default: both counts
+# added).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir="$PWD"
@@ -24,8 +23,7 @@ if [ "$seed" -lt 1 ] || [ "$seed" -gt 99999 ]; then
   echo "run_shuffled.sh: the seed must be a number from 1 to 99999" >&2
   exit 2
 fi
-cores=${TESSARO_JOBS:-$(nproc)}
-cpu_slots=$(( cores + 2 + (cores < 4 ? cores : 4) ))
+cpu_slots=$(( ${TESSARO_JOBS:-$(nproc)} + 2 ))
 . ./scripts/test_env.sh "$build"
 # The build's resources with the run's share for the tests without a display (CTest's resource
 # "cpu"; the X servers' ids as configured).

@@ -247,8 +247,8 @@ inline Image ReadDisplayWindow(const Rect& r) {
 
 // xdotool with the arguments, stopped after ten seconds; true when it succeeded.
 inline bool Xdotool(std::vector<std::string> args) {
-  args.insert(args.begin(), {"timeout", "10", "xdotool"});
-  return RunProgram(args) == 0;
+  args.insert(args.begin(), "xdotool");
+  return RunProgram(args, "", "", 10000) == 0;
 }
 
 inline bool HasXdotool() { return RunProgram({"sh", "-c", "command -v xdotool >/dev/null"}) == 0; }
