@@ -4,9 +4,11 @@
 # in the order GoogleTest's shuffle gives at SEED (1 to 99999; default: a new one, printed
 # first). A failure prints the seed and the command that runs the failed tests again in the
 # same order. CTEST_ARGS narrow the run (e.g. -LE display). TESSARO_JOBS sets the cores the
-# run may use (default: every core); TESSARO_TEST_JOBS the tests run at once (default: two
-# more than the cores, since a display test spends much of its time waiting for the program
-# and the X server).
+# run may use (default: every core). The tests without a display run two more than the cores
+# at once; beside them, a display test on each of the run's X servers (a display test spends
+# most of its time waiting for the program and the server, so the cores would idle while the
+# display tests alone ran). TESSARO_TEST_JOBS caps the tests run at once (default: both counts
+# added).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir="$PWD"
@@ -21,12 +23,24 @@ if [ "$seed" -lt 1 ] || [ "$seed" -gt 99999 ]; then
   echo "run_shuffled.sh: the seed must be a number from 1 to 99999" >&2
   exit 2
 fi
-jobs="${TESSARO_TEST_JOBS:-$(( ${TESSARO_JOBS:-$(nproc)} + 2 ))}"
+cpu_slots=$(( ${TESSARO_JOBS:-$(nproc)} + 2 ))
 . ./scripts/test_env.sh "$build"
+# The build's resources with the run's share for the tests without a display (CTest's resource
+# "cpu"; the X servers' ids as configured).
+displays=1
+if [ -f display-resources.json ]; then
+  displays=$(grep -o '"xdisplay": \[[^]]*\]' display-resources.json | grep -o '"id"' | wc -l)
+fi
+[ "$displays" -ge 1 ] || displays=1
+ids=""
+for i in $(seq 0 $(( displays - 1 ))); do ids="${ids:+$ids, }{\"id\": \"$i\", \"slots\": 1}"; done
+printf '{"version": {"major": 1, "minor": 0}, "local": [{"xdisplay": [%s], "cpu": [{"id": "0", "slots": %d}]}]}\n' \
+  "$ids" "$cpu_slots" > run-resources.json
+jobs="${TESSARO_TEST_JOBS:-$(( cpu_slots + displays ))}"
 export GTEST_SHUFFLE=1 GTEST_RANDOM_SEED="$seed"
 echo "== cases shuffled with seed $seed"
 status=0
-ctest --output-on-failure -j"$jobs" --timeout 300 "$@" || status=$?
+ctest --output-on-failure -j"$jobs" --timeout 300 --resource-spec-file "$PWD/run-resources.json" "$@" || status=$?
 if [ "$status" -ne 0 ]; then
   echo "== failed with the cases shuffled at seed $seed; to run the failed tests again in that order:"
   failed="Testing/Temporary/LastTestsFailed.log"

@@ -45,7 +45,7 @@ start_xvfb() {
 if command -v Xvfb >/dev/null 2>&1; then
   servers=1
   if [ -f display-resources.json ]; then
-    servers=$(grep -o '"id"' display-resources.json | wc -l)
+    servers=$(grep -o '"xdisplay": \[[^]]*\]' display-resources.json | grep -o '"id"' | wc -l)
   fi
   TESSARO_X_DISPLAYS=""
   for _ in $(seq "$servers"); do start_xvfb; done

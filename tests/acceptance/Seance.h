@@ -122,6 +122,8 @@ struct Seance {
   }
 
   Image Ecran() const { return testsupport::Capture(w, 0, 0, a.width, a.height); }
+  // The same into `into`, its storage reused (the waits read the screen every 50 ms).
+  void EcranDans(Image* into) const { testsupport::CaptureDans(w, 0, 0, a.width, a.height, into); }
 
   // The pointer moved to the margin column, out of the staves' way: no insertion preview under
   // it and no help balloon over the staves; the screen once it has settled.
@@ -135,18 +137,18 @@ struct Seance {
   // turn), at most ms; the last capture. A focused field's blinking caret alone is no change.
   Image AttendStable(int ms = 8000) {
     XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a);
-    Image courante = Ecran();
+    Image courante = Ecran(), encore;
     auto depuis = std::chrono::steady_clock::now();
     unsigned long long ticks = testsupport::LitFilPrincipal(p.pid).ticks;
     for (auto t = depuis; testsupport::MsDepuis(t) < ms && testsupport::MsDepuis(depuis) < 500;) {
       testsupport::Pause(50);
-      Image encore = Ecran();
+      EcranDans(&encore);
       const bool autre = encore.pixels != courante.pixels;
       if (autre && SeulCurseurTexte(courante, encore)) {
-        courante = encore;
+        std::swap(courante, encore);
         ticks = testsupport::LitFilPrincipal(p.pid).ticks;
       } else if (autre || !testsupport::FilAuRepos(p.pid, ticks)) {
-        courante = encore;
+        std::swap(courante, encore);
         depuis = std::chrono::steady_clock::now();
         ticks = testsupport::LitFilPrincipal(p.pid).ticks;
       }
@@ -176,7 +178,13 @@ struct Seance {
   bool Change(F action, Image* apres = nullptr, int ms = 30000) {
     const Image avant = Ecran();
     action();
-    const bool vu = testsupport::AttendQue([&] { return Ecran().pixels != avant.pixels; }, ms);
+    Image maintenant;
+    const bool vu = testsupport::AttendQue(
+        [&] {
+          EcranDans(&maintenant);
+          return maintenant.pixels != avant.pixels;
+        },
+        ms);
     Image fin = AttendStable();
     if (apres != nullptr) *apres = fin;
     return vu;
@@ -222,9 +230,10 @@ struct Seance {
     const Image avant = Ecran();
     const int barre = GetMBarHeight();
     testsupport::CliqueEtAttendLeProgramme(w, titre);
+    Image maintenant;
     const bool vu = testsupport::AttendQue(
         [&] {
-          const Image maintenant = Ecran();
+          EcranDans(&maintenant);
           if (maintenant.pixels.size() != avant.pixels.size()) return true;
           for (size_t i = static_cast<size_t>(barre) * maintenant.width; i < maintenant.pixels.size(); ++i)
             if (maintenant.pixels[i] != avant.pixels[i]) return true;
@@ -323,8 +332,14 @@ struct Seance {
     const std::string chemin = DossierMusique() + nom + ".vor";
     const Image avant = Ecran();
     Touche("ctrl+s");
+    Image maintenant;
     for (int essai = 0; essai < 3 && !fs::exists(chemin); ++essai) {
-      testsupport::AttendQue([&] { return Ecran().pixels != avant.pixels; }, 10000);
+      testsupport::AttendQue(
+          [&] {
+            EcranDans(&maintenant);
+            return maintenant.pixels != avant.pixels;
+          },
+          10000);
       AttendStable(4000);
       testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
       testsupport::Xdotool({"type", "--delay", "60", nom});
@@ -353,11 +368,12 @@ struct Seance {
     Image avant = AttendStable();
     Touche("ctrl+q");
     // Each time, the program ends or asks (its screen changes): a loaded machine may take long.
+    Image e;
     for (int question = 0; question < 8; ++question) {
       testsupport::AttendQue(
           [&] {
             if (p.Attend(0)) return true;
-            const Image e = Ecran();
+            EcranDans(&e);
             return e.pixels != avant.pixels && CentreBoutonParDefautBas(e, 40).h > 241;
           },
           30000);

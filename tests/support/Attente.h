@@ -28,16 +28,17 @@ inline double MsDepuis(std::chrono::steady_clock::time_point t) {
 
 inline void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-// Waits (ms at most) until the condition holds, looking every 10 ms, or after as long as the
-// last look took when that was longer (a capture of the screen: the test then takes at most
-// half the time of a core from the program it waits for); whether it held.
+// Waits (ms at most) until the condition holds, looking every 10 ms, or after twice as long as
+// the last look took when that was longer (a capture of the screen: the test then takes at
+// most a third of a core from the program it waits for and from the tests run beside it);
+// whether it held.
 template <class F>
 inline bool AttendQue(F condition, int ms = kAttenteMs) {
   for (auto t = std::chrono::steady_clock::now();;) {
     const auto look = std::chrono::steady_clock::now();
     if (condition()) return true;
     if (MsDepuis(t) >= ms) return false;
-    Pause(std::max(10, static_cast<int>(MsDepuis(look))));
+    Pause(std::max(10, 2 * static_cast<int>(MsDepuis(look))));
   }
 }
 

@@ -103,8 +103,14 @@ inline Display* OutsideDisplay() {
 // the test build, and the display tests read the screen many times a second.
 // The rows are copied without the sanitizer's checks of each pixel (the image and the vector
 // are whole blocks of the right size): the copy was the display tests' largest cost.
-__attribute__((no_sanitize("address"))) inline void CopieLignesMasquees(const XImage* image, uint32_t mask,
-                                                                       uint32_t plus, uint32_t* to) {
+// Optimised even in the test build (its test code compiles at -O0): it runs on every capture.
+#if defined(__GNUC__) && !defined(__clang__)
+#define TESSARO_COPIE_OPTIMISEE __attribute__((optimize("O2")))
+#else
+#define TESSARO_COPIE_OPTIMISEE
+#endif
+__attribute__((no_sanitize("address"))) TESSARO_COPIE_OPTIMISEE inline void CopieLignesMasquees(
+    const XImage* image, uint32_t mask, uint32_t plus, uint32_t* to) {
   const int width = image->width, height = image->height;
   for (int y = 0; y < height; ++y) {
     const auto* row = reinterpret_cast<const uint32_t*>(image->data + static_cast<ptrdiff_t>(y) * image->bytes_per_line);
@@ -113,19 +119,27 @@ __attribute__((no_sanitize("address"))) inline void CopieLignesMasquees(const XI
   }
 }
 
-inline std::vector<uint32_t> PixelsOf(XImage* image, uint32_t plus = 0) {
+// The same into `out`, its storage kept when it is already the image's size: a capture read
+// again and again into one buffer allocates and clears nothing (a fresh block of a screen's
+// size costs its page faults and its clearing under the sanitizer's allocator).
+inline void PixelsInto(XImage* image, uint32_t plus, std::vector<uint32_t>* out) {
   const int width = image->width, height = image->height;
-  std::vector<uint32_t> out(static_cast<size_t>(width) * static_cast<size_t>(height));
+  out->resize(static_cast<size_t>(width) * static_cast<size_t>(height));
   const uint32_t one = 1;
   const bool hostLsb = *reinterpret_cast<const unsigned char*>(&one) == 1;
   if (image->bits_per_pixel == 32 && image->byte_order == (hostLsb ? LSBFirst : MSBFirst)) {
     const uint32_t mask = image->depth >= 32 ? 0xFFFFFFFFu : (1u << image->depth) - 1u;
-    if (!out.empty()) CopieLignesMasquees(image, mask, plus, out.data());
-    return out;
+    if (!out->empty()) CopieLignesMasquees(image, mask, plus, out->data());
+    return;
   }
   size_t i = 0;
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) out[i++] = static_cast<uint32_t>(XGetPixel(image, x, y)) | plus;
+    for (int x = 0; x < width; ++x) (*out)[i++] = static_cast<uint32_t>(XGetPixel(image, x, y)) | plus;
+}
+
+inline std::vector<uint32_t> PixelsOf(XImage* image, uint32_t plus = 0) {
+  std::vector<uint32_t> out;
+  PixelsInto(image, plus, &out);
   return out;
 }
 
@@ -195,21 +209,26 @@ inline XImage* ImagePartagee(Display* d, int width, int height) {
 
 // A rectangle of a window as the outside connection reads it, each pixel as PixelsOf gives
 // it; false (and `out` empty) when the server gave no image (a window resized, unmapped or
-// gone meanwhile, or a rectangle outside it).
+// gone meanwhile, or a rectangle outside it). The pixels go into `out`'s own storage.
 inline bool OutsideRead(Window w, int x, int y, int width, int height, uint32_t plus, std::vector<uint32_t>* out) {
-  out->clear();
   Display* d = OutsideDisplay();
-  if (d == nullptr || width <= 0 || height <= 0) return false;
+  if (d == nullptr || width <= 0 || height <= 0) {
+    out->clear();
+    return false;
+  }
   if (XImage* partagee = ImagePartagee(d, width, height)) {
     if (XShmGetImage(d, w, partagee, x, y, AllPlanes)) {
-      *out = PixelsOf(partagee, plus);
+      PixelsInto(partagee, plus, out);
       return true;
     }
   }
   // Without shared memory, or for a window of another depth than the screen's.
   XImage* image = XGetImage(d, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
-  if (image == nullptr) return false;
-  *out = PixelsOf(image, plus);
+  if (image == nullptr) {
+    out->clear();
+    return false;
+  }
+  PixelsInto(image, plus, out);
   XDestroyImage(image);
   return true;
 }
@@ -228,8 +247,8 @@ inline Image ReadDisplayWindow(const Rect& r) {
 
 // xdotool with the arguments, stopped after ten seconds; true when it succeeded.
 inline bool Xdotool(std::vector<std::string> args) {
-  args.insert(args.begin(), {"timeout", "10", "xdotool"});
-  return RunProgram(args) == 0;
+  args.insert(args.begin(), "xdotool");
+  return RunProgram(args, "", "", 10000) == 0;
 }
 
 inline bool HasXdotool() { return RunProgram({"sh", "-c", "command -v xdotool >/dev/null"}) == 0; }

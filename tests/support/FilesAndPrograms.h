@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -85,12 +88,33 @@ inline pid_t SpawnProgram(const std::vector<std::string>& args, const std::vecto
   return child;
 }
 
+// Waits for the child's end, limitMs at most when it is above 0 (through a descriptor of the
+// process: no second program to time it); its status, or -1 when it did not exit or was
+// stopped at the limit.
+inline int AttendFinEnfant(pid_t pid, int limitMs) {
+  if (limitMs > 0) {
+    const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (fd >= 0) {
+      pollfd attente{fd, POLLIN, 0};
+      int n;
+      while ((n = poll(&attente, 1, limitMs)) < 0 && errno == EINTR) {
+      }
+      close(fd);
+      if (n == 0) kill(pid, SIGKILL);
+    }
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // Runs a program with its arguments (no shell), its output going to outPath and its error
-// output to errPath when given; returns its exit status (-1 when it did not exit). What the
-// child needs is made before the fork: the child of a threaded test may only make
-// async-signal-safe calls (an allocation can wait for ever on a lock another thread held).
+// output to errPath when given; returns its exit status (-1 when it did not exit, or was
+// stopped after limitMs when that is above 0). What the child needs is made before the fork:
+// the child of a threaded test may only make async-signal-safe calls (an allocation can
+// wait for ever on a lock another thread held).
 inline int RunProgram(std::vector<std::string> args, const std::string& outPath = "",
-                      const std::string& errPath = "") {
+                      const std::string& errPath = "", int limitMs = 0) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -120,9 +144,7 @@ inline int RunProgram(std::vector<std::string> args, const std::string& outPath 
   }
   ferme();
   if (pid < 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return AttendFinEnfant(pid, limitMs);
 }
 
 }  // namespace testsupport

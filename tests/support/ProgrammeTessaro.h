@@ -196,12 +196,17 @@ struct Programme {
 };
 
 
-// A rectangle of the window as the display shows it.
+// A rectangle of the window as the display shows it, into `out` (its storage reused: the
+// waits read the screen many times a second); empty when the server gave no image.
+inline void CaptureDans(Window w, int x, int y, int width, int height, testsupport::Image* out) {
+  const bool lue = OutsideRead(w, x, y, width, height, 0xFF000000u, &out->pixels);
+  out->width = lue ? width : 0;
+  out->height = lue ? height : 0;
+}
+
 inline testsupport::Image Capture(Window w, int x, int y, int width, int height) {
   testsupport::Image out;
-  if (!OutsideRead(w, x, y, width, height, 0xFF000000u, &out.pixels)) return out;
-  out.width = width;
-  out.height = height;
+  CaptureDans(w, x, y, width, height, &out);
   return out;
 }
 

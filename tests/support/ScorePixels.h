@@ -12,6 +12,13 @@
 
 #include "support/GoldenImage.h"
 
+// Optimised even in the test build (its test code compiles at -O0): the display tests read
+// whole screens with these while the program plays or draws.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC push_options
+#pragma GCC optimize("O2")
+#endif
+
 namespace testsupport {
 
 struct PixelStaff {
@@ -413,3 +420,7 @@ inline std::vector<int> FindPixelStrokes(const Image& image, const PixelStaff& s
 }
 
 }  // namespace testsupport
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC pop_options
+#endif

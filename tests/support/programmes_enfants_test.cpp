@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -51,6 +52,19 @@ TEST(ProgrammesEnfants, AProgramEndsWithTheTestProcessThatStartedIt) {
     EXPECT_TRUE(testsupport::AttendQue([&] { return Fini(programme); }, 10000)) << programme;
     if (!Fini(programme)) kill(programme, SIGKILL);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// With a limit, a program that ends in time gives its status, and one that runs past the
+// limit is stopped there and counts as not exited.
+TEST(ProgrammesEnfants, AProgramRunWithALimitIsStoppedThere) {
+  EXPECT_EQ(testsupport::RunProgram({"sh", "-c", "exit 3"}, "", "", 10000), 3);
+  const auto debut = std::chrono::steady_clock::now();
+  EXPECT_EQ(testsupport::RunProgram({"/bin/sleep", "60"}, "", "", 200), -1);
+  EXPECT_LT(testsupport::MsDepuis(debut), 30000);
 }
 
 }  // namespace

@@ -91,6 +91,72 @@ Hsv ToHsv(const RGBColor& c) {
   return Hsv{static_cast<int32_t>(sector * 10922.5f), s, mx};
 }
 
+// A table's entries as plain columns, so that the distances to all of them are taken in one
+// straight pass.
+struct ColonnesTable {
+  int32_t count = 0;
+  int32_t hues[256] = {}, saturations[256] = {}, values[256] = {};
+};
+
+void LitColonnes(CTabHandle table, ColonnesTable* c) {
+  c->count = std::min<int32_t>((*table)->ctSize, 256);
+  for (int32_t i = 0; i < c->count; ++i) {
+    Hsv en = ToHsv((*table)->ctTable[i].rgb);
+    c->hues[i] = en.h;
+    c->saturations[i] = en.s;
+    c->values[i] = en.v;
+  }
+}
+
+// The entry an inverse table of n bits a component holds for the cell (i, j, k): the first
+// entry at the least distance.
+uint8_t ChoixCase(const ColonnesTable& c, int32_t n, int32_t i, int32_t j, int32_t k) {
+  auto comp = [n](int32_t x) {
+    int32_t v = (2 * x + 1) << (15 - n);
+    return static_cast<uint16_t>(v > 65535 ? 65535 : v);
+  };
+  Hsv cell = ToHsv(RGBColor{comp(i), comp(j), comp(k)});
+  // Distances are taken both ways, so that brighter or more saturated entries count too
+  // (white must map to white); a grey on either side leaves the hue out.
+  int32_t best = 2000000, pick = 0;
+  if (cell.h < 0) {
+    for (int32_t e = 0; e < c.count; ++e) {
+      const int32_t d = std::abs(cell.s - c.saturations[e]) + std::abs(cell.v - c.values[e]);
+      if (d < best) best = d, pick = e;
+    }
+  } else {
+    for (int32_t e = 0; e < c.count; ++e) {
+      int32_t ds = std::abs(cell.s - c.saturations[e]), dv = std::abs(cell.v - c.values[e]);
+      int32_t dh = std::abs(cell.h - c.hues[e]);
+      dh = std::min(dh, 65536 - dh);
+      const int32_t d = c.hues[e] < 0 ? dv + ds : ds / 2 + dv / 2 + 2 * dh;
+      if (d < best) best = d, pick = e;
+    }
+  }
+  return static_cast<uint8_t>(pick);
+}
+
+// Stays across resets, with gShared: the shared inverse table's entries, its bits and the
+// cells picked so far. A cell is picked the first time it is read (a start reads a few
+// dozen of its 32768 cells, and picking them all took a tenth of a second of each start).
+ColonnesTable gColonnesPartagees;
+int32_t gBitsPartages = 5;
+uint8_t gCasesPartagees[(1 << 15) / 8];
+
+// The shared table's entry for a cell, picked now when it is read for the first time.
+uint8_t CasePartagee(int32_t cell) {
+  const int32_t n = gBitsPartages, side = 1 << n;
+  if (cell < 0 || cell >= side * side * side || IxelGetHandleSize(gShared) < side * side * side + 6) return 0;
+  auto* cells = reinterpret_cast<uint8_t*>(*gShared) + 6;
+  uint8_t& bits = gCasesPartagees[cell >> 3];
+  const uint8_t bit = static_cast<uint8_t>(1u << (cell & 7));
+  if ((bits & bit) == 0) {
+    cells[cell] = ChoixCase(gColonnesPartagees, n, cell >> (2 * n), (cell >> n) & (side - 1), cell & (side - 1));
+    bits = static_cast<uint8_t>(bits | bit);
+  }
+  return cells[cell];
+}
+
 int32_t LookupShared(const RGBColor& c) {
   if (!gShared) {
     MakeITable(nullptr, nullptr, 5);
@@ -99,7 +165,7 @@ int32_t LookupShared(const RGBColor& c) {
   if (!gShared) return 0;
   if (gCacheValid && std::memcmp(&gCacheColor, &c, sizeof c) == 0) return gCacheIndex;
   int32_t cell = ((c.red >> 11) << 10) + ((c.green >> 11) << 5) + (c.blue >> 11);
-  int32_t index = static_cast<uint8_t>((*gShared)[6 + cell]);
+  int32_t index = CasePartagee(cell);
   gCacheColor = c;
   gCacheIndex = index;
   gCacheValid = true;
@@ -210,7 +276,8 @@ int32_t Color2Index(const RGBColor* color) {
 void MakeITable(CTabHandle table, ITabHandle inverse, int16_t resolution) {
   if (!table) table = gStandard;
   if (!table) return;
-  if (!inverse) {
+  const bool shared = !inverse;
+  if (shared) {
     if (!gShared) gShared = IxelNewHandleClear(8, FourCC("Aco1"));
     inverse = gShared;
   }
@@ -224,47 +291,20 @@ void MakeITable(CTabHandle table, ITabHandle inverse, int16_t resolution) {
   std::memcpy(*inverse, &seed, 4);
   int16_t bits = static_cast<int16_t>(n);
   std::memcpy(*inverse + 4, &bits, 2);
-  int32_t count = (*table)->ctSize;
-  if (count > 256) count = 256;
-  // The entries as plain columns, so that the distances to all of them are taken in one
-  // straight pass; the pick is the first entry at the least distance.
-  int32_t hues[256], saturations[256], values[256];
-  for (int32_t i = 0; i < count; ++i) {
-    Hsv en = ToHsv((*table)->ctTable[i].rgb);
-    hues[i] = en.h;
-    saturations[i] = en.s;
-    values[i] = en.v;
+  if (shared) {
+    // Its cells are picked as they are read, from the entries as they are now.
+    LitColonnes(table, &gColonnesPartagees);
+    gBitsPartages = n;
+    std::memset(gCasesPartagees, 0, sizeof gCasesPartagees);
+    gCacheValid = false;
+    return;
   }
+  ColonnesTable colonnes;
+  LitColonnes(table, &colonnes);
   auto* out = reinterpret_cast<uint8_t*>(*inverse) + 6;
-  auto comp = [n](int32_t x) {
-    int32_t v = (2 * x + 1) << (15 - n);
-    return static_cast<uint16_t>(v > 65535 ? 65535 : v);
-  };
   for (int32_t i = 0; i < side; ++i)
     for (int32_t j = 0; j < side; ++j)
-      for (int32_t k = 0; k < side; ++k) {
-        Hsv cell = ToHsv(RGBColor{comp(i), comp(j), comp(k)});
-        // Distances are taken both ways, so that brighter or more saturated entries count
-        // too (white must map to white); a grey on either side leaves the hue out.
-        // The first entry at the least distance, in one pass.
-        int32_t best = 2000000, pick = 0;
-        if (cell.h < 0) {
-          for (int32_t e = 0; e < count; ++e) {
-            const int32_t d = std::abs(cell.s - saturations[e]) + std::abs(cell.v - values[e]);
-            if (d < best) best = d, pick = e;
-          }
-        } else {
-          for (int32_t e = 0; e < count; ++e) {
-            int32_t ds = std::abs(cell.s - saturations[e]), dv = std::abs(cell.v - values[e]);
-            int32_t dh = std::abs(cell.h - hues[e]);
-            dh = std::min(dh, 65536 - dh);
-            const int32_t d = hues[e] < 0 ? dv + ds : ds / 2 + dv / 2 + 2 * dh;
-            if (d < best) best = d, pick = e;
-          }
-        }
-        out[(i << (2 * n)) + (j << n) + k] = static_cast<uint8_t>(pick);
-      }
-  if (inverse == gShared) gCacheValid = false;
+      for (int32_t k = 0; k < side; ++k) out[(i << (2 * n)) + (j << n) + k] = ChoixCase(colonnes, n, i, j, k);
 }
 
 void MapColorTableToIndices(CTabHandle table, int16_t resolution, CTabHandle reference) {
@@ -288,7 +328,8 @@ void MapColorTableToIndices(CTabHandle table, int16_t resolution, CTabHandle ref
   for (int32_t i = 0; i < count; ++i) {
     const RGBColor& c = (*table)->ctTable[i].rgb;
     int32_t cell = ((c.red >> (16 - n)) << (2 * n)) + ((c.green >> (16 - n)) << n) + (c.blue >> (16 - n));
-    (*table)->ctTable[i].value = usable ? static_cast<uint8_t>((*inverse)[6 + cell]) : 0;
+    const uint8_t value = !usable ? 0 : inverse == gShared ? CasePartagee(cell) : static_cast<uint8_t>((*inverse)[6 + cell]);
+    (*table)->ctTable[i].value = value;
   }
   if (reference && inverse) IxelDisposeHandle(inverse);
 }

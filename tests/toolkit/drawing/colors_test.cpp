@@ -71,6 +71,32 @@ TEST(Colors, IndicesOfColours) {
   EXPECT_TRUE(Same(out, blue));
 }
 
+// The shared table picks a cell when it is first read: every colour still gets the entry that
+// a whole inverse table of the standard table holds for its cell, also when the table is
+// mapped onto it.
+TEST(Colors, LookupsMatchAWholeInverseTable) {
+  drawingtest::StartGraphics();
+  Handle whole = NewHandleClear(8);
+  MakeITable(GetStandardColorTable(), whole, 5);
+  ASSERT_EQ(GetHandleSize(whole), 32768 + 8);
+  CurrentOffscreen port(2, 2, 8);
+  for (int32_t cell = 0; cell < 32768; cell += 7) {
+    const RGBColor c{static_cast<uint16_t>((cell >> 10) << 11 | 0x3FF), static_cast<uint16_t>(((cell >> 5) & 31) << 11),
+                     static_cast<uint16_t>((cell & 31) << 11 | 0x7FF)};
+    ASSERT_EQ(Color2Index(&c), static_cast<uint8_t>((*whole)[6 + cell])) << cell;
+  }
+  CTabHandle copy = reinterpret_cast<CTabHandle>(NewHandleClear(sizeof(ColorTable)));
+  memcpy(*copy, *GetStandardColorTable(), sizeof(ColorTable));
+  MapColorTableToIndices(copy, 5, nullptr);
+  for (int32_t i = 0; i < (*copy)->ctSize && i < 256; ++i) {
+    const RGBColor& c = (*copy)->ctTable[i].rgb;
+    const int32_t cell = ((c.red >> 11) << 10) + ((c.green >> 11) << 5) + (c.blue >> 11);
+    EXPECT_EQ((*copy)->ctTable[i].value, static_cast<uint8_t>((*whole)[6 + cell])) << i;
+  }
+  DisposeHandle(reinterpret_cast<Handle>(copy));
+  DisposeHandle(whole);
+}
+
 TEST(Colors, InverseTableResolution) {
   drawingtest::StartGraphics();
   Handle table = NewHandleClear(8);
