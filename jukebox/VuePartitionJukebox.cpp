@@ -88,7 +88,8 @@ void BasculeVuePartitionJuke() {
   } else {
     list->scoreViewShown = 1;
     list->listWidth = largeur;
-    cible = list->fullWidth > 0 ? list->fullWidth : static_cast<int16_t>(largeur + 400);
+    // A stored full width that leaves the score view under 200 pixels is not kept.
+    cible = list->fullWidth >= largeur + 200 ? list->fullWidth : static_cast<int16_t>(largeur + 400);
     Rect c{}, ecran{};
     GetWindowContentBounds(&d->window, &c);
     RectEcranPrincipalUtile(&ecran);
