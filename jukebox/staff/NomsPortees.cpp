@@ -170,6 +170,7 @@ struct NpActions {
   void (*garde)();
   void (*remet)();
   void (*applique)(DialogPtr);
+  void (*annulation)();  // the undo step of a confirmed dialog
   void (*autre)(DialogPtr, int16_t);
 };
 
@@ -192,6 +193,27 @@ int16_t NpBoucle(DialogPtr d, const NpActions& a, bool* previewed) {
   }
 }
 
+
+// Runs the dialog to its end: Cancel after a preview puts the values back; OK makes the undo
+// step on the values as they were, then applies. True when confirmed.
+bool NpDialogue(DialogPtr d, DocumentPartition* doc, const NpActions& a) {
+  const uint8_t modifie = doc->modified;
+  bool apercu = false;
+  const bool ok = NpBoucle(d, a, &apercu) == kNpOK;
+  if (apercu) a.remet();
+  if (ok) {
+    a.annulation();
+    a.applique(d);
+  } else if (apercu) {
+    NpMajDocument(doc);
+    doc->modified = modifie;
+  }
+  RetireMoletteDialogue();
+  FermeDialog(d);
+  gNp = NpEtat{};
+  EngineMetAJourPalettes();
+  return ok;
+}
 
 void NpAutrePortee(DialogPtr d, int16_t item) {
   if (item == kNpAlignement || item == kNpOrigine) {
@@ -261,23 +283,9 @@ bool StaffNamesDialog(DocumentPartition* doc, PorteeHandle staff) {
   InstalleMoletteDialogue(d, NpMolette);
   const NpActions actions{[] { gNp.portee = NpLitPortee(gNp.staff); },
                           [] { NpPosePortee(gNp.staff, gNp.portee); },
-                          [](DialogPtr dd) { ApplyStaffNamesDialog(dd, gNp.doc, gNp.staff); }, NpAutrePortee};
-  const uint8_t modifie = doc->modified;
-  bool apercu = false;
-  const bool ok = NpBoucle(d, actions, &apercu) == kNpOK;
-  if (apercu) actions.remet();
-  if (ok) {
-    EngineRememberUndoStepForPart(staff, kNpUndoPortee);
-    ApplyStaffNamesDialog(d, doc, staff);
-  } else if (apercu) {
-    NpMajDocument(doc);
-    doc->modified = modifie;
-  }
-  RetireMoletteDialogue();
-  FermeDialog(d);
-  gNp = NpEtat{};
-  EngineMetAJourPalettes();
-  return ok;
+                          [](DialogPtr dd) { ApplyStaffNamesDialog(dd, gNp.doc, gNp.staff); },
+                          [] { EngineRememberUndoStepForPart(gNp.staff, kNpUndoPortee); }, NpAutrePortee};
+  return NpDialogue(d, doc, actions);
 }
 
 void ApplyGroupNamesDialog(DialogPtr dialog, DocumentPartition* doc, int16_t group) {
@@ -331,21 +339,7 @@ bool GroupNamesDialog(DocumentPartition* doc, int16_t group) {
   const NpActions actions{
       [] { gNp.groupe = *GetGroupePortees(gNp.doc->currentScore, gNp.group); },
       [] { *GetGroupePortees(gNp.doc->currentScore, gNp.group) = gNp.groupe; },
-      [](DialogPtr dd) { ApplyGroupNamesDialog(dd, gNp.doc, gNp.group); }, nullptr};
-  const uint8_t modifie = doc->modified;
-  bool apercu = false;
-  const bool ok = NpBoucle(d, actions, &apercu) == kNpOK;
-  if (apercu) actions.remet();
-  if (ok) {
-    EngineRememberUndoStep(doc, kNpEtendueGroupes, kNpUndoGroupe, 0);
-    ApplyGroupNamesDialog(d, doc, group);
-  } else if (apercu) {
-    NpMajDocument(doc);
-    doc->modified = modifie;
-  }
-  RetireMoletteDialogue();
-  FermeDialog(d);
-  gNp = NpEtat{};
-  EngineMetAJourPalettes();
-  return ok;
+      [](DialogPtr dd) { ApplyGroupNamesDialog(dd, gNp.doc, gNp.group); },
+      [] { EngineRememberUndoStep(gNp.doc, kNpEtendueGroupes, kNpUndoGroupe, 0); }, nullptr};
+  return NpDialogue(d, doc, actions);
 }
