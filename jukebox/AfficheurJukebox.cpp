@@ -255,9 +255,7 @@ void MetAJourTotauxFenetreJukebox() {
   InvalItem(d, kItemJukeJoue);
 }
 
-// Least form: the score view is not laid out: the embedded player loads the selected entry but
-//   does not draw into the jukebox window yet, so the window keeps its compact form whatever the
-//   list stores; the banner is drawn without an offscreen port.
+// Least form: the banner is drawn without an offscreen port.
 void DisposeJukebox() {
   DialogPtr d = GetFenetreJukebox();
   if (d == nullptr) return;
@@ -266,8 +264,7 @@ void DisposeJukebox() {
   GetWindowContentBounds(&d->window, &contenu);
   const int16_t W = static_cast<int16_t>(contenu.right - contenu.left);
   const int16_t H = static_cast<int16_t>(contenu.bottom - contenu.top);
-  // The player does not draw in the window yet: the compact form stays.
-  const bool vue = false;
+  const bool vue = list->scoreViewShown != 0;
   const int16_t L = vue ? std::clamp<int16_t>(list->listWidth, kLargeurListeRepliee, W) : W;
   PlaceJ(d, kItemJukeFond, Rect{0, 0, H, W});
   MontreItemsPlage(d, W > 32, 1, 19);

@@ -21,6 +21,7 @@
 #include "engine/utils/BaseItemsDialogue.h"
 #include "jukebox/PortJukebox.h"
 #include "jukebox/ReglagesKaraoke.h"
+#include "jukebox/SuiviKaraoke.h"
 #include "jukebox/SuiviParoles.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/core/StateResets.h"
@@ -52,15 +53,9 @@ enum : int16_t {
   kItemKarEchelle = 17,
 };
 
-struct PorteeKaraoke {
-  int16_t index = 0;
-  PorteeHandle staff = nullptr;
-  Handle table = nullptr;  // the lyric map of AnalyseParoles
-  std::string texte;
+// A staff of the window: its following, and whether its lyrics are centred in the box.
+struct PorteeKaraoke : KaraokePortee {
   bool centre = true;
-  int32_t syllabe = -1;
-  int16_t longueur = 0;
-  int16_t volume = 127;  // at opening, given back at closing
 };
 
 struct EtatKaraoke {
@@ -77,7 +72,7 @@ EtatKaraoke gKar;
 
 void LibereKaraoke() {
   for (PorteeKaraoke& p : gKar.portees)
-    if (p.table != nullptr) IxelDisposeHandle(p.table);
+    if (p.syllables != nullptr) IxelDisposeHandle(p.syllables);
   gKar.portees.clear();
 }
 
@@ -106,9 +101,9 @@ bool PrepareParolesKar(PorteeHandle staff, PorteeKaraoke* p) {
     return false;
   }
   p->staff = staff;
-  p->table = table;
-  p->texte = texte;
-  p->volume = (*staff)->volume;
+  p->syllables = table;
+  p->lyrics = texte;
+  p->savedVolume = (*staff)->volume;
   return true;
 }
 
@@ -124,7 +119,7 @@ void ChoisitPorteesKar(PartitionHandle score, bool askStaff) {
     }
   }
   if (askStaff && gKar.portees.size() > 1) {
-    for (size_t i = 1; i < gKar.portees.size(); ++i) IxelDisposeHandle(gKar.portees[i].table);
+    for (size_t i = 1; i < gKar.portees.size(); ++i) IxelDisposeHandle(gKar.portees[i].syllables);
     gKar.portees.resize(1);
   }
 }
@@ -205,16 +200,18 @@ void DessineParolesKar(DialogPtr d, int16_t item) {
   const int16_t hauteur = static_cast<int16_t>(taille + taille / 3 + 2);
   int16_t y = static_cast<int16_t>(r.top + 4 + taille);
   size_t debut = 0;
-  while (debut <= p.texte.size() && y < r.bottom + taille) {
-    size_t fin = p.texte.find_first_of("\r\n", debut);
-    if (fin == std::string::npos) fin = p.texte.size();
-    const std::string ligne = p.texte.substr(debut, fin - debut);
+  const int32_t syllabe = p.selEnd > p.selStart ? p.selStart : -1;
+  const int32_t longueur = p.selEnd - p.selStart;
+  while (debut <= p.lyrics.size() && y < r.bottom + taille) {
+    size_t fin = p.lyrics.find_first_of("\r\n", debut);
+    if (fin == std::string::npos) fin = p.lyrics.size();
+    const std::string ligne = p.lyrics.substr(debut, fin - debut);
     const int16_t largeur = CStringWidth(ligne.c_str());
     const int16_t x = p.centre ? static_cast<int16_t>((r.left + r.right - largeur) / 2) : static_cast<int16_t>(r.left + 6);
-    if (p.syllabe >= static_cast<int32_t>(debut) && p.syllabe < static_cast<int32_t>(fin)) {
-      const size_t dans = static_cast<size_t>(p.syllabe) - debut;
+    if (syllabe >= static_cast<int32_t>(debut) && syllabe < static_cast<int32_t>(fin)) {
+      const size_t dans = static_cast<size_t>(syllabe) - debut;
       const int16_t x0 = static_cast<int16_t>(x + CStringWidth(ligne.substr(0, dans).c_str()));
-      const int16_t x1 = static_cast<int16_t>(x0 + CStringWidth(ligne.substr(dans, static_cast<size_t>(p.longueur)).c_str()));
+      const int16_t x1 = static_cast<int16_t>(x0 + CStringWidth(ligne.substr(dans, static_cast<size_t>(longueur)).c_str()));
       const Rect band{static_cast<int16_t>(y - taille), x0, static_cast<int16_t>(y + taille / 4 + 1), x1};
       ForeColorRGB24(0xFFD040);
       PaintRect(&band);
@@ -264,17 +261,28 @@ void ChangeTailleKar(int16_t delta) {
   InvalKar(kItemKarTailleCar);
 }
 
-// The sung syllable of every staff at the time; the lyrics box redrawn when it moved.
-void MajKaraoke(int32_t time) {
-  for (size_t i = 0; i < gKar.portees.size(); ++i) {
-    PorteeKaraoke& p = gKar.portees[i];
-    int16_t longueur = 0;
-    const int32_t s = time < 0 ? -1 : SyllabeCouranteKaraoke(p.staff, time, &longueur, p.table);
-    if (s == p.syllabe && longueur == p.longueur) continue;
-    p.syllabe = s;
-    p.longueur = longueur;
-    if (static_cast<int16_t>(i) == gKar.courante) InvalKar(kItemKarParoles);
+// Play stopped: every staff starts again, its selection and line cleared.
+void OublieSuiviKar() {
+  for (PorteeKaraoke& p : gKar.portees) {
+    p.followTime = -1;
+    p.current = -1;
+    p.history.clear();
+    p.bandSyllable.clear();
+    p.bandRest.clear();
+    p.bandHistory.clear();
+    p.selStart = p.selEnd = 0;
   }
+  InvalKar(kItemKarParoles);
+  InvalKar(kItemKarZone);
+}
+
+// The scrolling line: one band for each staff.
+void DessineZoneKar(DialogPtr d, int16_t item) {
+  PortDialogueJukebox port(d);
+  Rect r{};
+  GetItemRect(d, item, &r);
+  EraseRect(&r);
+  for (const PorteeKaraoke& p : gKar.portees) DessineBandeKaraoke(p);
 }
 
 Boolean FiltreKaraoke(DialogPtr, EventRecord* event, int16_t*) {
@@ -314,7 +322,17 @@ void PlaceItemsKar(DialogPtr d) {
   place(kItemKarJoue, 51, yb, 28, 28);
   place(kItemKarArret, 86, yb, 28, 28);
   MontreItem(d, kItemKarEnregistre, false);
-  place(kItemKarParoles, 4, 40, static_cast<int16_t>(w - 18), static_cast<int16_t>(std::max(40, h - 96 - 40)));
+  const int16_t ligne = std::max<int16_t>(12, gKar.reglages.hauteurLigne);
+  place(kItemKarZone, 4, 4, static_cast<int16_t>(w - 18), ligne);
+  const int16_t n = static_cast<int16_t>(std::max<size_t>(1, gKar.portees.size()));
+  for (size_t i = 0; i < gKar.portees.size(); ++i) {
+    const int16_t haut = static_cast<int16_t>(4 + ligne * static_cast<int16_t>(i) / n);
+    gKar.portees[i].line = Rect{haut, 4, static_cast<int16_t>(4 + ligne * static_cast<int16_t>(i + 1) / n),
+                                static_cast<int16_t>(w - 14)};
+  }
+  const int16_t hautParoles = static_cast<int16_t>(ligne + 10);
+  place(kItemKarParoles, 4, hautParoles, static_cast<int16_t>(w - 18),
+        static_cast<int16_t>(std::max(40, h - 96 - hautParoles)));
   InvalRect(&d->window.port.portRect);
 }
 
@@ -322,12 +340,23 @@ void PlaceItemsKar(DialogPtr d) {
 
 bool IsKaraokeOuvert() { return gKar.dialog != nullptr; }
 
+void MajKaraoke(DialogPtr window, int32_t time) {
+  if (time < 0) return;
+  for (size_t i = 0; i < gKar.portees.size(); ++i) {
+    PorteeKaraoke& p = gKar.portees[i];
+    p.inBox = static_cast<int16_t>(i) == gKar.courante;
+    SuitLectureKaraoke(window, PartitionKar(), &p, time);
+    if (p.changed && p.inBox) InvalKar(kItemKarParoles);
+    p.changed = false;
+  }
+}
+
 bool APorteeParolesKaraoke(DocumentPartition* doc) {
   PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
   for (int16_t i = 0; score != nullptr && i < (*score)->staffCount; ++i) {
     PorteeKaraoke p;
     if (!PrepareParolesKar((*score)->staves[i], &p)) continue;
-    IxelDisposeHandle(p.table);
+    IxelDisposeHandle(p.syllables);
     return true;
   }
   return false;
@@ -341,6 +370,7 @@ bool ToucheKaraoke(const EventRecord* event) {
     case 1:
     case 4:
       gKar.reglages.hauteurLigne = static_cast<int16_t>(std::max(12, gKar.reglages.hauteurLigne + (c == 1 ? 4 : -4)));
+      PlaceItemsKar(gKar.dialog);
       return false;
     case 9: PorteeSuivanteKar(); return false;
     case 11: ChangeTailleKar(1); return true;
@@ -354,8 +384,7 @@ bool ToucheKaraoke(const EventRecord* event) {
       StoppeLecture(0, 0);
       DemarreLecture(gKar.doc);
       SetTranspositionLecture(gKar.transposition);
-      for (PorteeKaraoke& p : gKar.portees) p.syllabe = -1;
-      InvalKar(kItemKarParoles);
+      OublieSuiviKar();
       return true;
     case '+': ChangeVolumeKar(4); return true;
     case '-': ChangeVolumeKar(-4); return true;
@@ -377,18 +406,19 @@ int16_t PorteeCouranteKaraoke() { return gKar.courante; }
 int16_t TailleCarCouranteKaraoke() { return TailleCarKaraoke(gKar.reglages.tailleCar); }
 bool ParolesCentreesKaraoke() { return !gKar.portees.empty() && gKar.portees[static_cast<size_t>(gKar.courante)].centre; }
 
-std::string TexteParolesKaraoke() { return gKar.portees.empty() ? "" : gKar.portees[static_cast<size_t>(gKar.courante)].texte; }
+std::string TexteParolesKaraoke() { return gKar.portees.empty() ? "" : gKar.portees[static_cast<size_t>(gKar.courante)].lyrics; }
 
 int32_t SyllabeKaraoke(int16_t* length) {
   if (gKar.portees.empty()) return -1;
   const PorteeKaraoke& p = gKar.portees[static_cast<size_t>(gKar.courante)];
-  if (length != nullptr) *length = p.longueur;
-  return p.syllabe;
+  if (length != nullptr) *length = static_cast<int16_t>(p.current >= 0 ? p.selEnd - p.selStart : 0);
+  return p.current >= 0 ? p.selStart : -1;
 }
 
-// Least form: asked for one staff among several, the first is taken (no chooser); the staff strip,
-//   the scrolling line and their handles, the rotary controls (values change by keys), the text
-//   style edit, recording while singing and the enlarged state are left out.
+// Least form: asked for one staff among several, the first is taken (no chooser); the staff strip
+//   and the two handles, the rotary controls (values change by keys), the text style edit,
+//   recording while singing and the enlarged state are left out; the lyrics box does not scroll
+//   to the syllable.
 bool FenetreKaraoke(DocumentPartition* doc, bool stopWithPlayback, bool offerRecording, bool askStaff) {
   (void)offerRecording;  // recording while singing is not offered
   if (doc == nullptr || doc->currentScore == nullptr || gKar.dialog != nullptr) return false;
@@ -418,6 +448,7 @@ bool FenetreKaraoke(DocumentPartition* doc, bool stopWithPlayback, bool offerRec
   }
   DefFiltreTouchesDialogue(d, FiltreKaraoke);
   DefAfficheItem(d, kItemKarParoles, DessineParolesKar);
+  DefAfficheItem(d, kItemKarZone, DessineZoneKar);
   for (int16_t item : {kItemKarTempo, kItemKarTailleCar, kItemKarTransposition, kItemKarVolume, kItemKarEchelle})
     DefAfficheItem(d, item, DessineValeurKar);
   for (int16_t item : {kItemKarDebut, kItemKarJoue, kItemKarArret}) DefAfficheItem(d, item, DessineBoutonKar);
@@ -429,14 +460,15 @@ bool FenetreKaraoke(DocumentPartition* doc, bool stopWithPlayback, bool offerRec
   for (;;) {
     const bool joue = EstPartitionCourante(doc) && GetModeJoue() != 0 && !EstFinLectureEcoulee();
     aJoue = aJoue || joue;
-    MajKaraoke(joue ? GetPositionJeuPartition() : -1);
+    if (joue) MajKaraoke(d, GetPositionJeuPartition());
+    else if (aJoue) OublieSuiviKar();
     if (stopWithPlayback && aJoue && !joue) break;
     const int16_t item = EtapeDialogue(d);
     if (item == 0 || item == kItemKarFermer || gKar.arret) break;
     switch (item) {
       case kItemKarDebut:
         StoppeLecture(0, 0);
-        MajKaraoke(-1);
+        OublieSuiviKar();
         InvalKar(kItemKarJoue);
         break;
       case kItemKarJoue: JoueOuArreteKar(); break;
@@ -449,7 +481,7 @@ bool FenetreKaraoke(DocumentPartition* doc, bool stopWithPlayback, bool offerRec
   }
   // What the window changed goes back as it was.
   (*score)->tempo = gKar.tempo;
-  for (const PorteeKaraoke& p : gKar.portees) (*p.staff)->volume = p.volume;
+  for (const PorteeKaraoke& p : gKar.portees) (*p.staff)->volume = p.savedVolume;
   SetTranspositionLecture(0);
   GetWindowContentBounds(&d->window, &gKar.reglages.aire);
   EcritKaraokeCfg(gKar.reglages);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/events/IxelEvents.h"
 
 struct DocumentPartition;
@@ -24,6 +25,8 @@ bool APorteeParolesKaraoke(DocumentPartition* doc);
 
 // The open window, for its key filter and for inspection.
 bool IsKaraokeOuvert();
+// Every staff of the window followed up to the play time (ticks); nothing for a negative time.
+void MajKaraoke(DialogPtr window, int32_t time);
 // The window's key filter: true when the key is taken.
 bool ToucheKaraoke(const EventRecord* event);
 int16_t NbPorteesKaraoke();

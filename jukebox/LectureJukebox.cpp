@@ -15,6 +15,7 @@
 #include "jukebox/FenetreJukebox.h"
 #include "jukebox/FenetreKaraoke.h"
 #include "jukebox/ListeJukebox.h"
+#include "jukebox/VuePartitionJukebox.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 
@@ -72,6 +73,9 @@ bool StoppeJukebox() {
 bool SelectionneEntreeJukebox(int16_t index) {
   const bool jouait = StoppeJukebox();
   SelectionneLigneJukebox(std::max<int16_t>(0, index));
+  // In score-view mode the entry shows beside the list.
+  const JukeboxList* list = GetListeJukebox();
+  if (list->scoreViewShown && list->count > 0) ChargeEntreeLecteur(list->selected);
   return jouait;
 }
 

@@ -520,7 +520,7 @@ bool LitListeJukebox(IxelWindowRecord* window, const char* path, JukeboxList* li
 }
 
 bool EcritListeJukebox(IxelWindowRecord* window, const char* path, JukeboxList* list) {
-  if (list == nullptr || path == nullptr || list->entries == nullptr) return false;
+  if (list == nullptr || path == nullptr || (list->entries == nullptr && list->count > 0)) return false;
   if (window != nullptr) GetWindowContentBounds(window, &list->windowArea);
   const std::string temp = std::string(path) + ".tmp";
   if (!OuvreFichier(temp.c_str(), "wb")) return false;

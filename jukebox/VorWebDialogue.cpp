@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -26,6 +27,7 @@
 #include "engine/stafftypes/PorteesChantees.h"
 #include "engine/utils/Formatage.h"
 #include "jukebox/ExportVorWeb.h"
+#include "jukebox/VorWebCommandsDialog.h"
 #include "jukebox/VorWebExport.h"
 #include "jukebox/VorWebPistes.h"
 #include "jukebox/VorWebSettings.h"
@@ -58,6 +60,7 @@ constexpr int16_t kVwdTailles = 6202;
 constexpr int16_t kVwdMaxListees = 512;
 constexpr const char* kVwdFiltreImages = "png,svg,jpg,bmp,pct";
 constexpr const char* kVwdPageTest = "temporary_vorweb.html";
+constexpr size_t kVwdLimiteCommandes = 2000;
 
 enum : int16_t {
   kVwdOK = 1, kVwdAnnuler = 2, kVwdTest = 3, kVwdCommandes = 4, kVwdPartition = 5, kVwdVues = 6,
@@ -257,8 +260,6 @@ void VwdOuvre(DialogPtr d, const char* kindName) {
     MontreItem(d, kVwdTest, false);
   SetDialogDefaultItem(d, kVwdOK);
   SetDialogCancelItem(d, kVwdAnnuler);
-  // The player commands button stays hidden until its dialog (6201) exists.
-  MontreItem(d, kVwdCommandes, false);
   if (VwdPartition(doc) == nullptr) MontreItems(d, false, kVwdLegendeListe, kVwdListe, -1);
   if (!gVwd.avancee) {
     MontreItems(d, false, kVwdLegendeFormats, kVwdMp3, kVwdOgg, kVwdWav, -1);
@@ -385,6 +386,9 @@ void VwdClic(DialogPtr d, int16_t item) {
     if (AssignTracksVorWeb(gVwd.doc, mode == 0 ? -1 : mode, r->unmerge != 0)) gVwd.doc->modified = 1;
   } else if (item == kVwdTest) {
     VwdTestePage(d);
+  } else if (item == kVwdCommandes) {
+    EditPlayerCommands("vorweb_commands.txt", r->commands,
+                       static_cast<int32_t>(std::min<size_t>(kVwdLimiteCommandes, sizeof r->commands)));
   }
 }
 

@@ -198,6 +198,10 @@ void DessineEnteteJukebox(DialogPtr d, int16_t item) {
   PoliceSauvee police{};
   SauvePoliceInterface(&police);
   TextSize(10);
+  // The last column stops at the band's end, before the score view.
+  RgnHandle clip = NewRgn();
+  GetClip(clip);
+  ClipRect(&band);
   int16_t x = static_cast<int16_t>(band.left - gVueJ.decalage);
   bool premiere = true;
   for (int16_t n = 0; n < kNbColonnesJukebox && x < band.right; ++n) {
@@ -234,6 +238,8 @@ void DessineEnteteJukebox(DialogPtr d, int16_t item) {
     ForeColorRGB24(0x16344E);
     FrameRect(&reste);
   }
+  SetClip(clip);
+  DisposeRgn(clip);
   RestaurePoliceInterface(&police);
 }
 

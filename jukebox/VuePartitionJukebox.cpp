@@ -14,10 +14,19 @@
 #include "jukebox/PortJukebox.h"
 #include "player/GluePlayer.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/windows/IxelWindows.h"
 
 namespace {
+
+// The entry the score view last tried to load on its own (-1 none).
+struct EtatVuePartitionJuke {
+  int16_t essai = -1;
+};
+EtatVuePartitionJuke gVpj;
+void ResetVuePartitionJuke() { gVpj = EtatVuePartitionJuke{}; }
+[[maybe_unused]] const bool kVuePartitionJukeReset = RegisterStateReset(StateLayer::kUpper, ResetVuePartitionJuke);
 
 int16_t LargeurFenetreJuke(DialogPtr d) {
   Rect c{};
@@ -63,7 +72,15 @@ bool ChargeEntreeLecteur(int16_t index) {
 }
 
 void DessineVuePartitionJuke(DialogPtr dialog, int16_t item) {
-  if (dialog == nullptr || GetEmbeddedPlayer()->window != &dialog->window) return;
+  if (dialog == nullptr) return;
+  // A list opened with its score view shown loads its selected entry once.
+  const JukeboxList* list = GetListeJukebox();
+  if (GetEmbeddedPlayer()->window != &dialog->window && list->scoreViewShown && list->count > 0 &&
+      gVpj.essai != list->selected) {
+    gVpj.essai = list->selected;
+    ChargeEntreeLecteur(list->selected);
+  }
+  if (GetEmbeddedPlayer()->window != &dialog->window) return;
   PortDialogueJukebox port(dialog);
   SetPlayerAreaFromItem(dialog, item);
   DrawPlayer(dialog, item);
@@ -88,7 +105,8 @@ void BasculeVuePartitionJuke() {
   } else {
     list->scoreViewShown = 1;
     list->listWidth = largeur;
-    cible = list->fullWidth > 0 ? list->fullWidth : static_cast<int16_t>(largeur + 400);
+    // A stored full width that leaves the score view under 200 pixels is not kept.
+    cible = list->fullWidth >= largeur + 200 ? list->fullWidth : static_cast<int16_t>(largeur + 400);
     Rect c{}, ecran{};
     GetWindowContentBounds(&d->window, &c);
     RectEcranPrincipalUtile(&ecran);

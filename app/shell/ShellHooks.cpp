@@ -122,6 +122,8 @@
 #include "jukebox/ArchiveWeb.h"
 #include "jukebox/FenetreAlbum.h"
 #include "jukebox/FenetreJukebox.h"
+#include "jukebox/staff/NomsPortees.h"
+#include "engine/hooks/DialogHooks.h"
 #include "jukebox/FenetreKaraoke.h"
 #include "jukebox/ExportVorWeb.h"
 #include "jukebox/SuiviParoles.h"
@@ -176,7 +178,12 @@ void InstalleExportTablaturePortee() {
     char chemin[1024];
     if (CheminReponse(reply, chemin, sizeof chemin)) ExporteTablatureAscii(doc, staff, chemin, 0);
   };
+  r.dialogueNomPortee = [](DocumentPartition* doc, PorteeHandle staff) { StaffNamesDialog(doc, staff); };
   InstalleRappelsPorteesParticulieres(r);
+  // The page view's group titles open the group's name dialog.
+  DialogHooks dialogues = GetDialogHooks();
+  dialogues.titresGroupe = GroupNamesDialog;
+  InstallDialogHooks(dialogues);
 }
 
 void InstalleRappelsPorteesParticulieresShell() {
@@ -344,6 +351,7 @@ void InstalleHooksPagesShell() {
   miseEnPage.ouvrePaletteModePage = OuvrePaletteModePageDans;
   miseEnPage.fermePaletteModePage = [] { GetPaletteOuverte(kIdPaletteModePage, 1); };
   miseEnPage.majPaletteModePage = UpdateModePagePalette;
+  miseEnPage.dialogueNomPortee = [](DocumentPartition* doc, PorteeHandle staff) { StaffNamesDialog(doc, staff); };
   InstalleRappelsMiseEnPage(miseEnPage);
 }
 

@@ -231,6 +231,23 @@
     return rootChunk;
   }
 
+  // The Header's player commands "name=value;" as an object.
+  function commands(rootChunk) {
+    const out = {};
+    tagStr(child(rootChunk, "Header"), "commands").split(";").forEach(function (pair) {
+      const k = pair.indexOf("=");
+      if (k > 0) out[pair.substring(0, k)] = pair.substring(k + 1);
+    });
+    return out;
+  }
+
+  function applyCommands(rootChunk) {
+    const c = commands(rootChunk);
+    if (/^#[0-9A-Fa-f]{6}$/.test(c.background || "")) document.body.style.background = c.background;
+    const heading = document.querySelector("#vorweb-head h1");
+    if (c.title && heading) heading.textContent = c.title;
+  }
+
   let current = null;
 
   // The time in ms of bar n (from 1), shown in the status line and given back; -1 when unknown.
@@ -283,6 +300,7 @@
     try {
       current = load(root._varb64);
       if (typeof document === "undefined") return;
+      applyCommands(current);
       showPages(current, document.getElementById("vorweb-pages"));
     } catch (e) {
       if (typeof document !== "undefined") document.getElementById("vorweb-pages").textContent = String(e.message || e);
@@ -290,7 +308,7 @@
   }
 
   const api = { base64ToBytes: base64ToBytes, unpackLZH: unpackLZH, parseChunks: parseChunks, load: load, tagStr: tagStr,
-                child: child, children: children, barTimes: barTimes, clickArea: clickArea };
+                child: child, children: children, barTimes: barTimes, commands: commands, clickArea: clickArea };
   root.VorWeb = api;
   if (typeof module !== "undefined" && module.exports) module.exports = api;
   start();

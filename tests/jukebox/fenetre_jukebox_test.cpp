@@ -248,6 +248,15 @@ TEST_F(FenetreJukeboxTest, TheScoreViewShowsTheSelectedEntryBesideTheList) {
   ASSERT_NE(GetEmbeddedPlayer()->document, nullptr);
   EXPECT_STREQ(GetEmbeddedPlayer()->localFileName, EntreeJukebox(l, 1)->fileName);
   EXPECT_TRUE(IsJukeboxModifie());
+  // The view is laid out right of the list, and a selection shows there.
+  EXPECT_TRUE(IsItemVisible(d, kItemJukeVuePartition));
+  Rect vue{}, liste{};
+  GetItemRect(d, kItemJukeVuePartition, &vue);
+  GetItemRect(d, kItemJukeListe, &liste);
+  EXPECT_GE(vue.left, liste.right);
+  EXPECT_GT(vue.right - vue.left, 200);
+  SelectionneEntreeJukebox(0);
+  EXPECT_STREQ(GetEmbeddedPlayer()->localFileName, EntreeJukebox(l, 0)->fileName);
 
   struct Cas {
     int16_t depart, dx, fenetre, attendu;

@@ -44,6 +44,20 @@ class ListeJukeboxTest : public ::testing::Test {
   bool Lit(const std::string& path) { return LitListeJukebox(nullptr, path.c_str(), &list); }
 };
 
+TEST_F(ListeJukeboxTest, EmptyListIsSavedAndReadBack) {
+  list.repeat = 1;
+  list.sortKind = 4;
+  const std::string path = dir.File("empty.box");
+  ASSERT_TRUE(EcritListeJukebox(nullptr, path.c_str(), &list));
+  JukeboxList back{};
+  ReinitListeJukebox(&back);
+  ASSERT_TRUE(LitListeJukebox(nullptr, path.c_str(), &back));
+  EXPECT_EQ(back.count, 0);
+  EXPECT_TRUE(back.repeat);
+  EXPECT_EQ(back.sortKind, 4);
+  ReinitListeJukebox(&back);
+}
+
 TEST_F(ListeJukeboxTest, WrittenListReadsBackTheSame) {
   JukeboxEntry a = Entree(dir.path + "/Rock", "Song One.mus");
   a.date = 3'800'000'000u;

@@ -1,6 +1,7 @@
 // The syllable sung at a play time and the ticks of a text offset, over the lyric map of a
 // small three-bar staff.
 #include "jukebox/SuiviParoles.h"
+#include "jukebox/SuiviKaraoke.h"
 
 #include <gtest/gtest.h>
 
@@ -108,4 +109,37 @@ TEST_F(SuiviParoles, MultibyteSyllablesAreNeverSplit) {
   Prepare("\xC3\xA9t\xC3\xA9 \xE2\x99\xAA//la/");
   EXPECT_EQ(Syllabe(0), "\xC3\xA9t\xC3\xA9 ");
   EXPECT_EQ(Syllabe(kNoire), "\xE2\x99\xAA");
+}
+
+TEST_F(SuiviParoles, TheFollowerStepsToThePlayTimeAndStartsAgainWhenItGoesBack) {
+  Prepare("Hel-lo [opt]my $(x)wo$rld//la/");
+  KaraokePortee k;
+  k.staff = chant;
+  k.syllables = map;
+  k.lyrics = texte;
+  k.inBox = true;
+  SuitLectureKaraoke(nullptr, score, &k, kNoire + 3);
+  EXPECT_EQ(k.current, 3);
+  EXPECT_EQ(std::make_pair(k.selStart, k.selEnd), std::make_pair(3, 6));
+  EXPECT_EQ(k.history, " olleH") << "most recent first";
+  EXPECT_EQ(k.followTime, kNoire + 3);
+  // Into the bar without lyrics: the syllable closes, the selection collapses after it.
+  SuitLectureKaraoke(nullptr, score, &k, kRonde + 10);
+  EXPECT_EQ(k.current, -1);
+  EXPECT_EQ(std::make_pair(k.selStart, k.selEnd), std::make_pair(15, 15));
+  // Back in time: line and history emptied, followed again from 0.
+  SuitLectureKaraoke(nullptr, score, &k, 10);
+  EXPECT_EQ(k.current, 0);
+  EXPECT_EQ(k.history, "leH");
+}
+
+TEST(SuiviKaraoke, TheHistoryAndTheRestNeverSplitACharacter) {
+  KaraokePortee k;
+  k.history = std::string(510, 'a') + "\xA9\xC3";  // an old "\xC3\xA9", stored backwards
+  DessineLigneDefilanteKaraoke(nullptr, &k, "b", "");
+  EXPECT_EQ(k.history, "b" + std::string(510, 'a'));
+  EXPECT_EQ(RestePhraseKaraoke("one two\r\rthree", 4), "two");
+  EXPECT_EQ(RestePhraseKaraoke("x", 5), "");
+  const std::string longue = std::string(254, 'a') + "\xC3\xA9" + "z";
+  EXPECT_EQ(RestePhraseKaraoke(longue, 0), std::string(254, 'a')) << "255 bytes would cut the \xC3\xA9";
 }

@@ -2,7 +2,7 @@
 // with the short label, the list row and the sentence of an action.
 //
 // Public headers of engine/dialogs/editing/:
-//   ChoixIcones.h CouchesVelocite.h DialogueActionsMesure.h DialogueCourbe.h DialogueModification.h
+//   ChampsNomPortee.h ChoixIcones.h CouchesVelocite.h DialogueActionsMesure.h DialogueCourbe.h DialogueModification.h
 //   DureesLiaisons.h EditeurGrilleAccords.h EditeurIcones.h FiltrageVelocite.h MarqueTempo.h
 //   MenuGroupePortee.h OperationsCourbe.h
 #pragma once

@@ -1,0 +1,183 @@
+#include "jukebox/SuiviKaraoke.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/score/StylesTexte.h"
+#include "jukebox/PortJukebox.h"
+#include "jukebox/SuiviParoles.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRegions.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/windows/IxelWindows.h"
+
+namespace {
+
+constexpr size_t kSkReste = 255, kSkSyllabe = 254, kSkLigne = 512;
+constexpr int16_t kSkStylePolice = 8, kSkGras = 1;
+
+// Byte length of the UTF-8 sequence that starts at c (1 for a stray byte).
+size_t SkLongueurCar(unsigned char c) {
+  if (c >= 0xF0 && c < 0xF8) return 4;
+  if (c >= 0xE0) return c < 0xF0 ? 3 : 1;
+  if (c >= 0xC0) return 2;
+  return 1;
+}
+
+std::string SkEspaces(std::string t, unsigned char from) {
+  for (char& c : t)
+    if (static_cast<unsigned char>(c) < 32 && static_cast<unsigned char>(c) >= from) c = ' ';
+  return t;
+}
+
+int16_t SkLargeur(const std::string& t) { return TextWidth(t.c_str(), 0, static_cast<int16_t>(t.size())); }
+
+// The staff's syllable shown with the rest of its line; the selection on it.
+void SkMontreSyllabe(DialogPtr window, KaraokePortee* k, int32_t offset, int16_t length) {
+  k->current = offset;
+  const std::string syllabe = k->lyrics.substr(static_cast<size_t>(offset), std::min<size_t>(length, kSkSyllabe));
+  const std::string reste = RestePhraseKaraoke(k->lyrics, offset + length);
+  DessineLigneDefilanteKaraoke(window, k, syllabe.c_str(), reste.c_str());
+  SurligneParolesKaraoke(offset, offset + length, k, k->inBox);
+}
+
+}  // namespace
+
+std::string RestePhraseKaraoke(const std::string& lyrics, int32_t from) {
+  if (from < 0 || static_cast<size_t>(from) >= lyrics.size()) return std::string();
+  const size_t fin = lyrics.find("\r\r", static_cast<size_t>(from));
+  size_t n = std::min((fin == std::string::npos ? lyrics.size() : fin) - static_cast<size_t>(from), kSkReste);
+  // Never half a character.
+  while (n > 0 && static_cast<size_t>(from) + n < lyrics.size() &&
+         (static_cast<unsigned char>(lyrics[static_cast<size_t>(from) + n]) & 0xC0) == 0x80)
+    --n;
+  return lyrics.substr(static_cast<size_t>(from), n);
+}
+
+void SurligneParolesKaraoke(int32_t start, int32_t end, KaraokePortee* k, bool visible) {
+  if (k == nullptr) return;
+  const int32_t n = static_cast<int32_t>(k->lyrics.size());
+  start = std::clamp(start, 0, n);
+  end = std::clamp(end, 0, n);
+  while (start < end && static_cast<unsigned char>(k->lyrics[static_cast<size_t>(start)]) >= 1 &&
+         static_cast<unsigned char>(k->lyrics[static_cast<size_t>(start)]) <= 31)
+    ++start;
+  k->selStart = start;
+  k->selEnd = std::max(start, end);
+  if (visible) k->changed = true;
+}
+
+void DessineBandeKaraoke(const KaraokePortee& k) {
+  const Rect& b = k.line;
+  if (b.bottom <= b.top) return;
+  const std::string syllabe = SkEspaces(k.bandSyllable, 10);
+  const int16_t hauteur = static_cast<int16_t>(b.bottom - b.top);
+  RgnHandle ancien = NewRgn();
+  GetClip(ancien);
+  ClipRect(&b);
+  TextFont(GetFontStylePref(kSkStylePolice));
+  TextFace(kSkGras);
+  TextSize(static_cast<float>(hauteur * 4 / 5));
+  std::string ligne = syllabe;
+  const int16_t largeurSyllabe = SkLargeur(syllabe);
+  const int16_t x = static_cast<int16_t>((b.right - b.left) / 2 - largeurSyllabe / 2);
+  // The rest after it while it fits, whole characters at a time.
+  const std::string suite = SkEspaces(k.bandRest, 0);
+  for (size_t i = 0; i < suite.size() && ligne.size() < kSkLigne;) {
+    const size_t l = SkLongueurCar(static_cast<unsigned char>(suite[i]));
+    const std::string essai = ligne + suite.substr(i, l);
+    if (b.left + x + SkLargeur(essai) >= b.right) break;
+    ligne = essai;
+    i += l;
+  }
+  // The history before it while it fits.
+  std::string avant;
+  const std::string& h = k.bandHistory;
+  for (size_t i = 0; i < h.size() && ligne.size() + avant.size() < kSkLigne;) {
+    size_t l = 1;
+    // The history runs backwards: a character's lead byte comes after its continuation bytes.
+    while (i + l < h.size() && (static_cast<unsigned char>(h[i + l - 1]) & 0xC0) == 0x80) ++l;
+    std::string car = h.substr(i, l);
+    std::reverse(car.begin(), car.end());
+    car = SkEspaces(car, 0);
+    if (b.left + x - SkLargeur(car + avant) < b.left) break;
+    avant = car + avant;
+    i += l;
+  }
+  EraseRect(&b);
+  const int16_t base = static_cast<int16_t>((b.top + b.bottom) / 2 + hauteur * 3 / 10);
+  ForeColor(kBlueColor);
+  const std::string tout = avant + ligne;
+  MoveTo(static_cast<int16_t>(b.left + x - SkLargeur(avant)), base);
+  IxelDrawText(tout.c_str(), 0, static_cast<int16_t>(tout.size()));
+  ForeColor(kRedColor);
+  MoveTo(static_cast<int16_t>(b.left + x - 1), static_cast<int16_t>(base - 1));
+  IxelDrawText(syllabe.c_str(), 0, static_cast<int16_t>(syllabe.size()));
+  SetClip(ancien);
+  DisposeRgn(ancien);
+  TextFont(0);
+  TextFace(0);
+  TextSize(9);
+  ForeColor(kBlackColor);
+}
+
+void DessineLigneDefilanteKaraoke(DialogPtr window, KaraokePortee* k, const char* syllable, const char* rest) {
+  if (k == nullptr) return;
+  k->bandSyllable = syllable ? syllable : "";
+  k->bandRest = rest ? rest : "";
+  k->bandHistory = k->history;
+  if (window != nullptr && k->line.bottom > k->line.top) {
+    PortDialogueJukebox port(window);
+    InvalRect(&k->line);
+  }
+  // The syllable joins the front of the history, its oldest characters dropped.
+  std::string inverse(k->bandSyllable);
+  std::reverse(inverse.begin(), inverse.end());
+  k->history = inverse + k->history;
+  if (k->history.size() > kHistoriqueKaraoke) {
+    size_t n = kHistoriqueKaraoke;
+    // The oldest character is the last; its lead byte ends the kept part.
+    while (n > 0 && (static_cast<unsigned char>(k->history[n - 1]) & 0xC0) == 0x80) --n;
+    k->history.resize(n);
+  }
+}
+
+void SuitLectureKaraoke(DialogPtr window, PartitionHandle score, KaraokePortee* k, int32_t time) {
+  (void)score;
+  if (k == nullptr || k->lyrics.empty()) return;
+  if (k->followTime < 0 || time < k->followTime) {
+    k->followTime = 0;
+    k->current = -1;
+    k->history.clear();
+    DessineLigneDefilanteKaraoke(window, k, "", "");
+    if (k->inBox) {
+      int32_t debut = 0;
+      while (debut < static_cast<int32_t>(k->lyrics.size()) &&
+             static_cast<unsigned char>(k->lyrics[static_cast<size_t>(debut)]) < 32)
+        ++debut;
+      SurligneParolesKaraoke(debut, debut, k, true);
+    }
+  }
+  while (k->followTime < time) {
+    k->followTime = std::min(k->followTime + kPasSuiviKaraoke, time);
+    int16_t longueur = 0;
+    const int32_t s = SyllabeCouranteKaraoke(k->staff, k->followTime, &longueur, k->syllables);
+    if (s == k->current) continue;
+    if (s < 0) {
+      if (k->current < 0) continue;
+      // The syllable sung is over: the line goes on from the end of the selection.
+      const std::string reste = RestePhraseKaraoke(k->lyrics, k->selEnd);
+      k->current = -1;
+      SurligneParolesKaraoke(k->selEnd, k->selEnd, k, k->inBox);
+      DessineLigneDefilanteKaraoke(window, k, "", reste.c_str());
+      continue;
+    }
+    if (longueur == 0) continue;
+    SkMontreSyllabe(window, k, s, longueur);
+  }
+  k->followTime = time;
+}
