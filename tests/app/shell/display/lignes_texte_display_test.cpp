@@ -69,26 +69,30 @@ std::vector<std::string> ParolesDuFichier(const std::string& path) {
 
 bool Sombre(uint32_t p) { return (p & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && ((p >> 16) & 0xFF) < 0x60; }
 
-// The middle of the lyrics' ink: the scrolled view draws the line over the staff's top, the
-// first ink above its top line right of the clef (the bar number stands at the start).
+// The middle of the lyrics' ink: the first ink under the staff's bottom line right of the
+// clef, where the scrolled view draws the lyrics line.
 bool TrouveParoles(const testsupport::Image& im, Point* out) {
   auto sombre = [&](int x, int y) { return Sombre(im.pixels[static_cast<size_t>(y * im.width + x)]); };
-  int haut = -1, gauche = -1;
-  for (int y = 0; y < im.height && haut < 0; ++y) {
-    int suite = 0;
-    for (int x = 0; x < im.width && haut < 0; ++x) {
+  // The staff's five lines: the rows with a long dark run, rows next to each other counted once.
+  int lignes = 0, bas = -1, gauche = -1;
+  for (int y = 0; y < im.height && lignes <= 5; ++y) {
+    int suite = 0, debut = -1;
+    for (int x = 0; x < im.width && debut < 0; ++x) {
       suite = sombre(x, y) ? suite + 1 : 0;
-      if (suite == 200) {
-        haut = y;
-        gauche = x - 199;
-      }
+      if (suite == 200) debut = x - 199;
     }
+    if (debut < 0) {
+      if (lignes == 5) break;
+      continue;
+    }
+    if (bas < 0 || y - bas > 1) ++lignes;
+    if (lignes <= 5) bas = y, gauche = gauche < 0 ? debut : gauche;
   }
-  if (haut < 0) return false;
+  if (lignes < 5) return false;
   int top = im.height, bottom = -1, left = -1, right = -1;
   for (int x = gauche + 45; x < im.width; ++x) {
     bool encre = false;
-    for (int y = std::max(0, haut - 24); y < haut - 1; ++y)
+    for (int y = bas + 3; y < std::min(im.height, bas + 40); ++y)
       if (sombre(x, y)) {
         encre = true;
         top = std::min(top, y);
