@@ -125,7 +125,10 @@ int32_t InsereDansSilenceMesure(PorteeHandle staff, const EvenementRecord* ev, i
   // The rest ends the staff: the note follows it.
   if (!refusee && debut >= GetDebutEvenement(staff, n)) return InsereSymboleAuTemps(staff, ev, debut, remplace, true, 1);
   e = GetEvenementAtTemps(staff, debut);
-  if (e < 0 || e >= n || GetDebutEvenementTrouve() != debut || Evts(staff)[e].pitch != HauteurSilenceMesure) return -1;
+  if (e < 0 || e >= n || GetDebutEvenementTrouve() != debut) return -1;
+  // A refused note also takes the place of a plain rest that starts there.
+  const int8_t p = Evts(staff)[e].pitch;
+  if (p != HauteurSilenceMesure && !(refusee && p == HauteurSilence)) return -1;
   return InsereDansSilence(staff, ev, debut);
 }
 

@@ -3,6 +3,7 @@
 // into a bar's rest go in, and a typed accidental lasts as the note palettes say.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,26 @@ TEST_F(Acceptance, NotesTypedIntoABarsRestTakeItsPlace) {
   const std::vector<NoteEcrite> attendues = {{kRonde, 48, kNoire, 2}, {kRonde + kNoire, 50, kNoire, 2}};
   EXPECT_EQ(NotesEcrites(chemin, 1), attendues);
   if (HasFailure()) s.Garde(ecran, "typed-into-a-bars-rest");
+}
+
+// A typed whole rest fills bar 1: quarters typed at its start take its place and the rest of
+// the bar stays a rest, the bar's time kept (as the mouse puts a note into a rest).
+TEST_F(Acceptance, NotesTypedOverATypedWholeRestTakeItsPlace) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  s.Choisit("1");
+  s.Touches({"r", "Home"});
+  s.Noires({"c", "d"});
+  const Image ecran = s.AttendStable();
+  const std::string chemin = s.SauveSous("SurSilence");
+  ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
+  s.Quitte();
+  const std::vector<NoteEcrite> attendues = {{0, 72, kNoire, 2}, {kNoire, 74, kNoire, 2}};
+  EXPECT_EQ(NotesEcrites(chemin, 0), attendues);
+  int32_t fin = 0;
+  for (const NoteLue& n : testsupport::NotesPortee(chemin, 0)) fin = std::max(fin, n.start + n.duration);
+  EXPECT_EQ(fin, kRonde) << "bar 1 no longer ends at its bar line";
+  if (HasFailure()) s.Garde(ecran, "typed-over-a-whole-rest");
 }
 
 // With the shipped settings (volatile accidentals off) a typed sharp stays chosen for the
