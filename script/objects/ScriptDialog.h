@@ -10,6 +10,7 @@
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "toolkit/text/IxelTextEdit.h"
 
 // Item kinds (the DialogItem member Type names them).
 enum : int32_t {
@@ -64,6 +65,7 @@ struct ScriptDialogItem {
   int16_t thirdItem;
   ControlHandle hScroll;
   ControlHandle control;
+  TEHandle textEdit;  // Text items
   ControlHandle tabControl;
   MenuRef popupMenu;
   ScriptItemStyle style;
@@ -167,6 +169,16 @@ void SetupTrackedItemControl(ScriptDialog* dialog, DialogPtr window, int32_t ind
 // lets the item's Draw method draw first (an answer of 1 draws the control after it).
 void HookItemControl(ScriptDialog* dialog, int32_t index, ControlHandle control);
 int32_t ItemControlDrawHook(int16_t variant, ControlHandle control, int16_t message, intptr_t parameter);
+// Text items: the set-up of the text record and its bars, its drawing procedure, the bars
+// brought in line with the text, a click on any of its entries, a key when it has the focus
+// (true: kept from the toolkit), and its text.
+void SetupTextItem(ScriptDialog* dialog, DialogPtr window, int32_t index);
+void DrawTextItem(DialogPtr window, int16_t entry);
+void UpdateTextItemScrollBars(ScriptDialog* dialog, int32_t index);
+void ClickTextItem(ScriptDialog* dialog, int32_t index, int16_t entry);
+bool TextItemKey(ScriptDialog* dialog, int32_t index, const EventRecord* event);
+void GetTextItemText(const ScriptDialogItem* item, char* buffer, size_t size);
+void SetTextItemText(ScriptDialog* dialog, int32_t index, const char* text);
 // The update drawing of a script dialog's window: erased when asked, the dialog's Draw, then
 // its items.
 void DrawScriptDialogWindow(WindowPtr window);

@@ -101,6 +101,7 @@ void SetupItemControls(ScriptState* state, ScriptDialog* d, DialogPtr window, in
     IxelSetValBouton(window, it->toolkitItem, static_cast<int16_t>(it->value));
   if (it->kind == kScriptItemUser) DefAfficheItem(window, it->toolkitItem, DrawUserItemByScript);
   SetupTrackedItemControl(d, window, index);
+  if (it->kind == kScriptItemText) SetupTextItem(d, window, index);
   it = ScriptDialogItemAt(d, index);
   if (FindItemMethod(state, d, index, "Draw") == nullptr) return;
   ControlHandle hooked = nullptr;
@@ -182,6 +183,8 @@ void DisposeScriptItemResources(ScriptDialogItem* it) {
   if (it->popupMenu != nullptr) DisposeMenu(it->popupMenu);
   if (it->extraValues != nullptr) IxelDisposeHandle(it->extraValues);
   if (it->methodText != nullptr) IxelDisposeHandle(it->methodText);
+  if (it->textEdit != nullptr) TEDispose(it->textEdit);
+  it->textEdit = nullptr;
   DiscardItemMethods(it);
   it->popupMenu = nullptr;
   it->extraValues = nullptr;
@@ -443,6 +446,10 @@ int32_t HandleDialogItemClick(ScriptState* state, ScriptDialog* d, int16_t entry
     return -1;
   if (!IsLiveScriptDialog(d)) return -1;
   SdrToggleClicked(d, index);
+  if (ScriptDialogItemAt(d, index)->kind == kScriptItemText) {
+    FocusDialogItem(d, ScriptDialogItemAt(d, index)->toolkitItem);
+    ClickTextItem(d, index, entry);
+  }
   CallItemMethod(state, d, index, "Release", nullptr, 0, &handled, &has, error);
   return index;
 }
@@ -520,6 +527,10 @@ void DisposeDialogsOfState(ScriptState* state) {
 
 void GetScriptItemText(ScriptDialog* d, int32_t index, char* buffer, size_t size) {
   const ScriptDialogItem* it = ScriptDialogItemAt(d, index);
+  if (it->textEdit != nullptr) {
+    GetTextItemText(it, buffer, size);
+    return;
+  }
   if (d->window == nullptr || it->toolkitItem <= 0) {
     SdrCopy(buffer, size, it->caption);
     return;

@@ -790,3 +790,22 @@ TEST_F(ScriptDialogs, CompiledMethodsFollowTheMethodText) {
   EXPECT_EQ(Run("return x"), "5") << "the new body runs";
   Run("dlg.Dispose()");
 }
+
+TEST_F(ScriptDialogs, TextItemHoldsItsTextAndItsBarsFollowIt) {
+  Run("dlg = NewDialog() t = dlg.NewText(10, 10, 110, 60) dlg.Show()");
+  ScriptDialog* d = Dialog();
+  const ScriptDialogItem* t = ScriptDialogItemAt(d, 1);
+  ASSERT_NE(t->textEdit, nullptr);
+  ASSERT_NE(t->control, nullptr);
+  ASSERT_NE(t->hScroll, nullptr);
+  EXPECT_EQ(Run("t.Value = 'short' return t.Value"), "short");
+  EXPECT_EQ(GetControl32BitMaximum(t->control), 0) << "one line fits";
+  std::string lines;
+  for (int i = 0; i < 40; ++i) lines += "line\\r";
+  EXPECT_EQ(Run("t.Value = '" + lines + "end' return #t.Value"), std::to_string(40 * 5 + 3));
+  const int32_t height = static_cast<int32_t>(TEGetHeight(0, 0, t->textEdit));
+  const TERec* te = *t->textEdit;
+  EXPECT_EQ(GetControl32BitMaximum(t->control), te->nLines - (te->viewRect.bottom - te->viewRect.top) / height);
+  EXPECT_GT(GetControl32BitMaximum(t->control), 0);
+  Run("dlg.Dispose()");
+}
