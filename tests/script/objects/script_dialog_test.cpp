@@ -809,3 +809,24 @@ TEST_F(ScriptDialogs, TextItemHoldsItsTextAndItsBarsFollowIt) {
   EXPECT_GT(GetControl32BitMaximum(t->control), 0);
   Run("dlg.Dispose()");
 }
+
+TEST_F(ScriptDialogs, FastShowHideAndFullScreenSetTheWindow) {
+  Run("dlg = NewDialog() dlg.FastShowHide(1) dlg.Show()");
+  ScriptDialog* d = Dialog();
+  ASSERT_NE(d->window, nullptr);
+  EXPECT_EQ(d->window->window.transitionsOff, 1) << "kept from before the window was built";
+  Run("dlg.FastShowHide('x')");
+  EXPECT_EQ(d->window->window.transitionsOff, 1) << "only a number is taken";
+  Run("dlg.FastShowHide(256)");
+  EXPECT_EQ(d->window->window.transitionsOff, 0) << "the low 8 bits";
+  const struct {
+    const char* call;
+    int variant;
+  } cases[] = {{"dlg.FullScreen(1)", 2}, {"dlg.FullScreen()", 2}, {"dlg.FullScreen(0)", 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    Run(c.call);
+    EXPECT_EQ(d->window->window.procID & 0xF, c.variant);
+  }
+  Run("dlg.Dispose()");
+}
