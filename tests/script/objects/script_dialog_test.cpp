@@ -830,3 +830,16 @@ TEST_F(ScriptDialogs, FastShowHideAndFullScreenSetTheWindow) {
   }
   Run("dlg.Dispose()");
 }
+
+TEST_F(ScriptDialogs, KnobTurnRunsItsTrack) {
+  Run("dlg = NewDialog() b = dlg.NewPushButton('B') k = dlg.NewKnob('Pan', 60, 10) "
+      "k.AddMethod('Track', 'd, i', 'turned = i.Value') b.AddMethod('Track', 'd, i', 'wrong = 1') dlg.Show()");
+  ScriptDialog* d = Dialog();
+  ControlHandle knob = ScriptDialogItemAt(d, 2)->control;
+  ASSERT_NE(knob, nullptr);
+  EXPECT_EQ(GetControl32BitMaximum(knob), 100);
+  SetControlValue(knob, 42);
+  KnobTrackAction(knob);
+  EXPECT_EQ(Run("return turned, wrong, k.Value"), "42,nil,42");
+  Run("dlg.Dispose()");
+}
