@@ -24,6 +24,8 @@ extern "C" {
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "toolkit/windows/IxelWindowDef.h"
+#include "toolkit/windows/IxelWindowTracking.h"
 
 namespace {
 struct DialogTypeState {
@@ -321,7 +323,23 @@ int VSScaleDialogItems(ScriptState* L) {
   return 0;
 }
 
-int VSDialogNotYetBuilt(ScriptState*) { return 0; }
+int VSFastShowHide(ScriptState* L) {
+  ScriptDialog* d = DialogOfMethod(L);
+  if (d == nullptr || !DlgArgs(L, 1) || lua_type(L, 2) != LUA_TNUMBER) return 0;
+  d->fastShowHide = static_cast<uint8_t>(GetIntArg(L, 2) & 0xFF);
+  if (d->window != nullptr) SetWindowTransitionsEnabled(&d->window->window, d->fastShowHide == 0);
+  return 0;
+}
+
+int VSFullScreen(ScriptState* L) {
+  ScriptDialog* d = DialogOfMethod(L);
+  if (d == nullptr || !DlgArgs(L, 1) || d->window == nullptr) return 0;
+  // Variant 2: a plain box without title bar; 4: a titled frame without size box.
+  const int16_t variant = GetIntArg(L, 2) != 0 ? 2 : 4;
+  WindowPtr w = &d->window->window;
+  SetWindowProcID(w, static_cast<int16_t>((w->procID & ~0xF) | variant));
+  return 0;
+}
 
 ScriptMethodRecord gDialogMethods[] = {
     {"NewPushButton", VSNewPushButton, 0},
@@ -347,7 +365,7 @@ ScriptMethodRecord gDialogMethods[] = {
     {"GetItem", VSGetItem, 0},
     {"GetItemUnderMouse", VSGetItemUnderMouse, 0},
     {"MakeTableFromItems", VSMakeTableFromItems, 0},
-    {"FastShowHide", VSDialogNotYetBuilt, 0},
+    {"FastShowHide", VSFastShowHide, 0},
     {"Show", VSShow, 0},
     {"Hide", VSHide, 0},
     {"EnableDrawing", VSEnableDrawing, 0},
@@ -362,7 +380,7 @@ ScriptMethodRecord gDialogMethods[] = {
     {"Translate", VSTranslate, 0},
     {"LexiconEntryExist", VSLexiconEntryExist, 0},
     {"ScaleDialogItems", VSScaleDialogItems, 0},
-    {"FullScreen", VSDialogNotYetBuilt, 0},
+    {"FullScreen", VSFullScreen, 0},
     {"", nullptr, 0}};
 
 // ---- Members ----
@@ -538,8 +556,7 @@ ScriptDialog* DialogOfMethod(ScriptState* L) {
   return d;
 }
 
-// Least form: of the 39 methods `FastShowHide` and `FullScreen` do nothing (the toolkit's window
-//   record has no no-animation flag and the toolkit has no window-variant call); no context help is
+// Least form: of the 39 methods, no context help is
 //   shown; `MetalAppearance` always reads 0; `Select` ignores its wait argument; the modal dialog
 //   keeps the menus and palettes as the dialog services leave them.
 int VXGetValueDialog(ScriptState* state) {
@@ -549,14 +566,12 @@ int VXGetValueDialog(ScriptState* state) {
   }
   return ScriptFrameGet(state, kDialogFrame);
 }
-// Least form: of the 39 methods `FastShowHide` and `FullScreen` do nothing (the toolkit's window
-//   record has no no-animation flag and the toolkit has no window-variant call); no context help is
+// Least form: of the 39 methods, no context help is
 //   shown; `MetalAppearance` always reads 0; `Select` ignores its wait argument; the modal dialog
 //   keeps the menus and palettes as the dialog services leave them.
 int VXSetValueDialog(ScriptState* state) { return ScriptFrameSet(state, kDialogFrame); }
 
-// Least form: of the 39 methods `FastShowHide` and `FullScreen` do nothing (the toolkit's window
-//   record has no no-animation flag and the toolkit has no window-variant call); no context help is
+// Least form: of the 39 methods, no context help is
 //   shown; `MetalAppearance` always reads 0; `Select` ignores its wait argument; the modal dialog
 //   keeps the menus and palettes as the dialog services leave them.
 void RegisterTypeDialog(ScriptState* state) {
@@ -572,8 +587,7 @@ void RegisterTypeDialog(ScriptState* state) {
 
 int32_t ScriptTagDialog() { return gDialogType.tag; }
 
-// Least form: of the 39 methods `FastShowHide` and `FullScreen` do nothing (the toolkit's window
-//   record has no no-animation flag and the toolkit has no window-variant call); no context help is
+// Least form: of the 39 methods, no context help is
 //   shown; `MetalAppearance` always reads 0; `Select` ignores its wait argument; the modal dialog
 //   keeps the menus and palettes as the dialog services leave them.
 void CollectKeywordsDialog(ScriptState* state) {

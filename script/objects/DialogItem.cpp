@@ -326,6 +326,12 @@ void WriteDialogItemValue(ScriptState* L, ScriptDialog* d, int32_t index) {
       SetTexteItemUTF(d->window, it->toolkitItem, text);
       return;
     }
+    case kScriptItemText: {
+      const char* text = lua_isstring(L, 3) ? lua_tostring(L, 3) : "";
+      if (it->textEdit == nullptr) DitCopy(it->caption, sizeof it->caption, text);
+      else SetTextItemText(d, index, text);
+      return;
+    }
     case kScriptItemScroll:
     case kScriptItemSlider:
     case kScriptItemKnob:
@@ -335,6 +341,10 @@ void WriteDialogItemValue(ScriptState* L, ScriptDialog* d, int32_t index) {
       const int32_t v = GetIntArg(L, 3);
       if (it->extraValues == nullptr) {
         it->value = v;
+        if (it->control != nullptr) {
+          SetControlValue(it->control, v);
+          it->value = GetControlValue(it->control);
+        }
         return;
       }
       const int32_t n = IxelGetHandleSize(it->extraValues) / 4;
@@ -461,13 +471,11 @@ int DialogItemHandler(ScriptState*) { return 0; }
 //   Group alone; of the item methods `Duplicate`, `Update`, `Scroll`, `DrawRawTable` and
 //   `FillFromFolder` are missing, and `GetExtraValue`, `SetExtraValue` and `DeleteExtraValues`
 //   reach the entries of popups and the durations of Duration items only (no list, tab, slider or
-//   text values); the keyword collection records nothing. Item methods run from the method texts
-//   for Init, InitComplete, Push, Release, Idle and Exit (compiled again at each call, not kept as
-//   dumped chunks); KeyDown reaches the focused EditText and the dialog only (a focused Text item
-//   has no text record of its own, so its command keys and typing do not pass its KeyDown); Draw
-//   and Track are not sent (no item drawing procedures: static texts, popups, colours, styles,
-//   lists, texts, sliders, knobs, tab views, head shapes and durations draw nothing); a Push runs
-//   after the toolkit reports the hit. Its item-handler function tag runs nothing.
+//   text values); the keyword collection records nothing. Draw reaches User items and the
+//   controls of buttons, check boxes, radios, scroll bars, sliders and knobs (static texts,
+//   popups, colours, styles, lists, tab views, head shapes and durations have no drawing procedure
+//   and draw nothing); Track is sent by scroll bars, sliders and knobs; a Push runs after the
+//   toolkit reports the hit. Its item-handler function tag runs nothing.
 int VXGetValueDialogItem(ScriptState* state) {
   // The collection answers numeric keys 1 to count - 1; any other numeric key gives nil.
   if (lua_gettop(state) == 2 && lua_type(state, 2) == LUA_TNUMBER && IsScriptElementObject(state, 1) &&
@@ -489,13 +497,11 @@ int VXGetValueDialogItem(ScriptState* state) {
 //   Group alone; of the item methods `Duplicate`, `Update`, `Scroll`, `DrawRawTable` and
 //   `FillFromFolder` are missing, and `GetExtraValue`, `SetExtraValue` and `DeleteExtraValues`
 //   reach the entries of popups and the durations of Duration items only (no list, tab, slider or
-//   text values); the keyword collection records nothing. Item methods run from the method texts
-//   for Init, InitComplete, Push, Release, Idle and Exit (compiled again at each call, not kept as
-//   dumped chunks); KeyDown reaches the focused EditText and the dialog only (a focused Text item
-//   has no text record of its own, so its command keys and typing do not pass its KeyDown); Draw
-//   and Track are not sent (no item drawing procedures: static texts, popups, colours, styles,
-//   lists, texts, sliders, knobs, tab views, head shapes and durations draw nothing); a Push runs
-//   after the toolkit reports the hit. Its item-handler function tag runs nothing.
+//   text values); the keyword collection records nothing. Draw reaches User items and the
+//   controls of buttons, check boxes, radios, scroll bars, sliders and knobs (static texts,
+//   popups, colours, styles, lists, tab views, head shapes and durations have no drawing procedure
+//   and draw nothing); Track is sent by scroll bars, sliders and knobs; a Push runs after the
+//   toolkit reports the hit. Its item-handler function tag runs nothing.
 int VXSetValueDialogItem(ScriptState* state) { return ScriptFrameSet(state, kDialogItemFrame); }
 
 // Least form: the members Next, Previous, Index, Type, Source, the six Area members, Name, Caption,
@@ -504,13 +510,11 @@ int VXSetValueDialogItem(ScriptState* state) { return ScriptFrameSet(state, kDia
 //   Group alone; of the item methods `Duplicate`, `Update`, `Scroll`, `DrawRawTable` and
 //   `FillFromFolder` are missing, and `GetExtraValue`, `SetExtraValue` and `DeleteExtraValues`
 //   reach the entries of popups and the durations of Duration items only (no list, tab, slider or
-//   text values); the keyword collection records nothing. Item methods run from the method texts
-//   for Init, InitComplete, Push, Release, Idle and Exit (compiled again at each call, not kept as
-//   dumped chunks); KeyDown reaches the focused EditText and the dialog only (a focused Text item
-//   has no text record of its own, so its command keys and typing do not pass its KeyDown); Draw
-//   and Track are not sent (no item drawing procedures: static texts, popups, colours, styles,
-//   lists, texts, sliders, knobs, tab views, head shapes and durations draw nothing); a Push runs
-//   after the toolkit reports the hit. Its item-handler function tag runs nothing.
+//   text values); the keyword collection records nothing. Draw reaches User items and the
+//   controls of buttons, check boxes, radios, scroll bars, sliders and knobs (static texts,
+//   popups, colours, styles, lists, tab views, head shapes and durations have no drawing procedure
+//   and draw nothing); Track is sent by scroll bars, sliders and knobs; a Push runs after the
+//   toolkit reports the hit. Its item-handler function tag runs nothing.
 void RegisterTypeDialogItem(ScriptState* state) {
   gDialogItemType.tag = NewScriptType(state, VXGetValueDialogItem, VXSetValueDialogItem);
   gDialogItemType.handlerTag = NewScriptFunctionTag(state, DialogItemHandler);
@@ -527,11 +531,9 @@ int32_t ScriptTagDialogItemHandler() { return gDialogItemType.handlerTag; }
 //   Group alone; of the item methods `Duplicate`, `Update`, `Scroll`, `DrawRawTable` and
 //   `FillFromFolder` are missing, and `GetExtraValue`, `SetExtraValue` and `DeleteExtraValues`
 //   reach the entries of popups and the durations of Duration items only (no list, tab, slider or
-//   text values); the keyword collection records nothing. Item methods run from the method texts
-//   for Init, InitComplete, Push, Release, Idle and Exit (compiled again at each call, not kept as
-//   dumped chunks); KeyDown reaches the focused EditText and the dialog only (a focused Text item
-//   has no text record of its own, so its command keys and typing do not pass its KeyDown); Draw
-//   and Track are not sent (no item drawing procedures: static texts, popups, colours, styles,
-//   lists, texts, sliders, knobs, tab views, head shapes and durations draw nothing); a Push runs
-//   after the toolkit reports the hit. Its item-handler function tag runs nothing.
+//   text values); the keyword collection records nothing. Draw reaches User items and the
+//   controls of buttons, check boxes, radios, scroll bars, sliders and knobs (static texts,
+//   popups, colours, styles, lists, tab views, head shapes and durations have no drawing procedure
+//   and draw nothing); Track is sent by scroll bars, sliders and knobs; a Push runs after the
+//   toolkit reports the hit. Its item-handler function tag runs nothing.
 void CollectKeywordsDialogItem(ScriptState*) {}

@@ -50,6 +50,7 @@ Boolean ScriptDialogKeyFilter(DialogPtr dialog, EventRecord* event, int16_t* ite
   const int32_t focused = d->focus > 0 ? DikItemOfMainEntry(d, d->focus) : -1;
   if (focused > 0 && ScriptDialogItemAt(d, focused)->kind == kScriptItemEditText && CallItemKeyDown(d, focused, key) == 0)
     return true;
+  if (focused > 0 && ScriptDialogItemAt(d, focused)->kind == kScriptItemText) return TextItemKey(d, focused, event);
   if (!IsLiveScriptDialog(d)) return true;
   // The dialog's own KeyDown: an answer of 0 (or nil) keeps the key from the toolkit.
   ScriptState* L = d->handlerState;

@@ -55,32 +55,6 @@ bool DimDefinition(const char* p, const char* end, const char** name, size_t* le
   return true;
 }
 
-// The definition of `method` in the text: from its name to the next definition or the end.
-bool DimFind(const char* text, size_t size, const char* method, const char** from, const char** to, int32_t* line) {
-  const char* end = text + size;
-  const size_t wanted = std::strlen(method);
-  const char* p = text;
-  int32_t number = 0;
-  while (p < end) {
-    const char* name = nullptr;
-    size_t length = 0;
-    if (DimDefinition(p, end, &name, &length) && length == wanted && std::memcmp(name, method, length) == 0) {
-      *from = name;
-      *line = number;
-      const char* q = DimNextLine(p, end);
-      const char* n2 = nullptr;
-      size_t l2 = 0;
-      while (q < end && !DimDefinition(q, end, &n2, &l2)) q = DimNextLine(q, end);
-      const char* zero = static_cast<const char*>(std::memchr(name, 0, static_cast<size_t>(q - name)));
-      *to = zero != nullptr ? zero : q;
-      return true;
-    }
-    p = DimNextLine(p, end);
-    ++number;
-  }
-  return false;
-}
-
 // The arguments: the Dialog object, the item's object, the extra numbers, then the script's
 // values at stack indices [first, first + values).
 void DimPushItemArgs(ScriptState* L, ScriptDialog* d, int32_t index, const int32_t* extra, int extraCount, int first,
@@ -106,7 +80,88 @@ void DimPushItemArgs(ScriptState* L, ScriptDialog* d, int32_t index, const int32
   lua_setglobal(L, kDimArgs);
 }
 
+// The record's cache: its method text's size and hash, then the entries.
+struct DimCache {
+  int32_t size;
+  uint32_t hash;
+  int32_t count;
+};
+
+uint32_t DimHash(const char* text, size_t size) {
+  uint32_t h = 2166136261u;
+  for (size_t i = 0; i < size; ++i) h = (h ^ static_cast<uint8_t>(text[i])) * 16777619u;
+  return h;
+}
+
+ItemMethodEntry* DimEntries(DimCache* cache) { return reinterpret_cast<ItemMethodEntry*>(cache + 1); }
+
+// Every definition of the text, in its order.
+DimCache* DimCompileChain(const char* text, size_t size) {
+  const char* end = text + size;
+  int32_t count = 0;
+  for (const char* p = text; p < end; p = DimNextLine(p, end)) {
+    const char* name = nullptr;
+    size_t length = 0;
+    if (DimDefinition(p, end, &name, &length)) ++count;
+  }
+  Ptr block = IxelNewPtrClear(static_cast<int32_t>(sizeof(DimCache) + sizeof(ItemMethodEntry) * count), FourCC("imca"));
+  if (block == nullptr) return nullptr;
+  DimCache* cache = reinterpret_cast<DimCache*>(block);
+  cache->size = static_cast<int32_t>(size);
+  cache->hash = DimHash(text, size);
+  int32_t line = 0;
+  for (const char* p = text; p < end && cache->count < count; p = DimNextLine(p, end), ++line) {
+    const char* name = nullptr;
+    size_t length = 0;
+    if (!DimDefinition(p, end, &name, &length)) continue;
+    ItemMethodEntry* e = DimEntries(cache) + cache->count++;
+    const size_t kept = length < sizeof e->name - 1 ? length : sizeof e->name - 1;
+    std::memcpy(e->name, name, kept);
+    e->name[kept] = 0;
+    e->line = line;
+    const char* q = DimNextLine(p, end);
+    const char* n2 = nullptr;
+    size_t l2 = 0;
+    while (q < end && !DimDefinition(q, end, &n2, &l2)) q = DimNextLine(q, end);
+    const char* zero = static_cast<const char*>(std::memchr(name, 0, static_cast<size_t>(q - name)));
+    e->offset = static_cast<int32_t>(name - text);
+    e->length = static_cast<int32_t>((zero != nullptr ? zero : q) - name);
+  }
+  return cache;
+}
+
 }  // namespace
+
+void DiscardItemMethods(ScriptDialogItem* item) {
+  if (item->compiled != nullptr) IxelDisposePtr(static_cast<Ptr>(item->compiled));
+  item->compiled = nullptr;
+}
+
+const ItemMethodEntry* FindItemMethod(ScriptState* state, ScriptDialog* dialog, int32_t index, const char* name) {
+  (void)state;
+  if (dialog == nullptr || name == nullptr || index < 0 || index >= NbControlesScript(dialog)) return nullptr;
+  ScriptDialogItem* it = ScriptDialogItemAt(dialog, index);
+  if (it->methodText == nullptr) {
+    DiscardItemMethods(it);
+    return nullptr;
+  }
+  const char* text = *it->methodText;
+  const size_t size = static_cast<size_t>(IxelGetHandleSize(it->methodText));
+  DimCache* cache = static_cast<DimCache*>(it->compiled);
+  // A changed text discards the whole chain.
+  if (cache != nullptr && (cache->size != static_cast<int32_t>(size) || cache->hash != DimHash(text, size))) {
+    DiscardItemMethods(it);
+    cache = nullptr;
+  }
+  if (cache == nullptr) {
+    cache = DimCompileChain(text, size);
+    it->compiled = cache;
+    if (cache == nullptr) return nullptr;
+  }
+  for (int32_t i = 0; i < cache->count; ++i)
+    if (std::strcmp(DimEntries(cache)[i].name, name) == 0) return DimEntries(cache) + i;
+  return nullptr;
+}
 
 namespace {
 
@@ -128,12 +183,11 @@ int DimRun(ScriptState* L, ScriptDialog* d, int32_t index, const char* name, con
   if (it->methodText == nullptr) return -1;
   // Record 0 stands for the dialog, whose window shows or hides it.
   if (index > 0 && std::strcmp(name, "Draw") == 0 && !it->visible) return 1;
-  const char* text = *it->methodText;
-  const size_t size = static_cast<size_t>(IxelGetHandleSize(it->methodText));
-  const char* from = nullptr;
-  const char* to = nullptr;
-  int32_t line = 0;
-  if (!DimFind(text, size, name, &from, &to, &line)) return -1;
+  const ItemMethodEntry* entry = FindItemMethod(L, d, index, name);
+  if (entry == nullptr) return -1;
+  const char* from = *it->methodText + entry->offset;
+  const char* to = from + entry->length;
+  const int32_t line = entry->line;
   // "function ItemMethod_" and the definition from its name on.
   static const char kPrefix[] = "function ItemMethod_";
   const size_t bodyLength = static_cast<size_t>(to - from);

@@ -16,6 +16,7 @@
 #include "script/objects/ScriptFrame.h"
 #include "script/objects/ScriptTypes.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 struct DigitalTrackTypeState {

@@ -10,6 +10,7 @@
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "toolkit/text/IxelTextEdit.h"
 
 // Item kinds (the DialogItem member Type names them).
 enum : int32_t {
@@ -64,6 +65,7 @@ struct ScriptDialogItem {
   int16_t thirdItem;
   ControlHandle hScroll;
   ControlHandle control;
+  TEHandle textEdit;  // Text items
   ControlHandle tabControl;
   MenuRef popupMenu;
   ScriptItemStyle style;
@@ -112,6 +114,7 @@ struct ScriptDialog {
   uint8_t drawingEnabled;
   uint8_t eraseOnUpdate;
   uint8_t userItemInterface;  // composer: saved as "vof"
+  uint8_t fastShowHide;       // shown and hidden without the window's transitions
   ScriptDialog* next;  // the live records' list
 };
 
@@ -154,6 +157,28 @@ void SetupItemControls(ScriptState* state, ScriptDialog* dialog, DialogPtr windo
 // A hit toolkit entry: its item's Push, the check box or radio followed, its Release; the
 // item's index, or -1 when no item owns the entry or its Push kept the click.
 int32_t HandleDialogItemClick(ScriptState* state, ScriptDialog* dialog, int16_t entry, bool* error);
+// Tracking of Scroll, Slider and Knob controls: the action procedures, the live value while
+// an item's control is dragged, and the end of a drag once the toolkit reports the hit.
+void ScrollTrackAction(ControlHandle control, int16_t part);
+void KnobTrackAction(ControlHandle control);
+int32_t GetTrackedControlValue(const ScriptDialogItem* item);
+void EndItemControlTracking(ScriptDialog* dialog, int32_t index);
+// Makes the control of a Scroll, Slider or Knob item.
+void SetupTrackedItemControl(ScriptDialog* dialog, DialogPtr window, int32_t index);
+// The drawing hook: the control's definition procedure replaced by ItemControlDrawHook, which
+// lets the item's Draw method draw first (an answer of 1 draws the control after it).
+void HookItemControl(ScriptDialog* dialog, int32_t index, ControlHandle control);
+int32_t ItemControlDrawHook(int16_t variant, ControlHandle control, int16_t message, intptr_t parameter);
+// Text items: the set-up of the text record and its bars, its drawing procedure, the bars
+// brought in line with the text, a click on any of its entries, a key when it has the focus
+// (true: kept from the toolkit), and its text.
+void SetupTextItem(ScriptDialog* dialog, DialogPtr window, int32_t index);
+void DrawTextItem(DialogPtr window, int16_t entry);
+void UpdateTextItemScrollBars(ScriptDialog* dialog, int32_t index);
+void ClickTextItem(ScriptDialog* dialog, int32_t index, int16_t entry);
+bool TextItemKey(ScriptDialog* dialog, int32_t index, const EventRecord* event);
+void GetTextItemText(const ScriptDialogItem* item, char* buffer, size_t size);
+void SetTextItemText(ScriptDialog* dialog, int32_t index, const char* text);
 // The update drawing of a script dialog's window: erased when asked, the dialog's Draw, then
 // its items.
 void DrawScriptDialogWindow(WindowPtr window);
@@ -200,6 +225,16 @@ int32_t LexiconCount(Handle lexicon);
 const char* LexiconKey(Handle lexicon, int32_t i);
 void DisposeLexicon(Handle lexicon);
 
+// The compiled methods of a record, made for the whole method text at the first look-up and
+// made again when the text changed: the entry of the name (exact), null when none.
+struct ItemMethodEntry {
+  char name[64];
+  int32_t line;    // of the definition, from 0
+  int32_t offset;  // of the name in the text
+  int32_t length;  // to the next definition, the end or a zero byte
+};
+const ItemMethodEntry* FindItemMethod(ScriptState* state, ScriptDialog* dialog, int32_t index, const char* name);
+void DiscardItemMethods(ScriptDialogItem* item);
 // Item methods. Runs the record's method `name` (with the Dialog object, the item's object
 // for an item or when extra values follow, and the extra numbers) protected; true when it
 // ran. Its last result, when it gave one, goes to result. A failure sets *error, or the

@@ -18,6 +18,7 @@ extern "C" {
 #include "toolkit/drawing/IxelRegionDraw.h"
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "toolkit/windows/IxelWindowDef.h"
 #include "engine/layout/Zoom.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/errors/IxelErrors.h"
@@ -87,7 +88,6 @@ void DrawUserItemByScript(DialogPtr window, int16_t entry) {
 }
 
 void SetupItemControls(ScriptState* state, ScriptDialog* d, DialogPtr window, int32_t index) {
-  (void)state;
   const int32_t n = NbControlesScript(d);
   if (index == 0) {
     if (d->defaultItem > 0 && d->defaultItem < n)
@@ -100,6 +100,22 @@ void SetupItemControls(ScriptState* state, ScriptDialog* d, DialogPtr window, in
   if ((it->kind == kScriptItemCheckBox || it->kind == kScriptItemRadio) && it->value != 0)
     IxelSetValBouton(window, it->toolkitItem, static_cast<int16_t>(it->value));
   if (it->kind == kScriptItemUser) DefAfficheItem(window, it->toolkitItem, DrawUserItemByScript);
+  SetupTrackedItemControl(d, window, index);
+  if (it->kind == kScriptItemText) SetupTextItem(d, window, index);
+  it = ScriptDialogItemAt(d, index);
+  if (FindItemMethod(state, d, index, "Draw") == nullptr) return;
+  ControlHandle hooked = nullptr;
+  switch (it->kind) {
+    case kScriptItemButton:
+    case kScriptItemCheckBox:
+    case kScriptItemRadio: GetDialogItemAsControl(window, it->toolkitItem, &hooked); break;
+    case kScriptItemScroll:
+    case kScriptItemSlider:
+    case kScriptItemKnob:
+    case kScriptItemFrameRect: hooked = it->control; break;
+    default: break;
+  }
+  if (hooked != nullptr) HookItemControl(d, index, hooked);
 }
 
 DialogPtr BuildScriptDialogWindow(ScriptState* state, ScriptDialog* d, const Rect& area, bool show) {
@@ -117,6 +133,7 @@ DialogPtr BuildScriptDialogWindow(ScriptState* state, ScriptDialog* d, const Rec
   SetWTitle(&w->window, d->title);
   SetWindowContentBounds(&w->window, &area);
   if (d->hasBackground) SetWindowBackgroundRGB(&w->window, &d->background);
+  if (d->fastShowHide) SetWindowTransitionsEnabled(&w->window, false);
   if (!show) ShowHide(&w->window, false);
   d->window = w;
   SetPort(SdrWindowPort(d));
@@ -166,6 +183,9 @@ void DisposeScriptItemResources(ScriptDialogItem* it) {
   if (it->popupMenu != nullptr) DisposeMenu(it->popupMenu);
   if (it->extraValues != nullptr) IxelDisposeHandle(it->extraValues);
   if (it->methodText != nullptr) IxelDisposeHandle(it->methodText);
+  if (it->textEdit != nullptr) TEDispose(it->textEdit);
+  it->textEdit = nullptr;
+  DiscardItemMethods(it);
   it->popupMenu = nullptr;
   it->extraValues = nullptr;
   it->methodText = nullptr;
@@ -418,6 +438,7 @@ void DrawScriptDialogWindow(WindowPtr window) {
 int32_t HandleDialogItemClick(ScriptState* state, ScriptDialog* d, int16_t entry, bool* error) {
   int32_t index = FindItemOfEntry(d, entry);
   if (index < 1) return -1;
+  EndItemControlTracking(d, index);
   int32_t handled = 0;
   bool has = false;
   // A Push that answers non-zero keeps the click for itself.
@@ -425,6 +446,10 @@ int32_t HandleDialogItemClick(ScriptState* state, ScriptDialog* d, int16_t entry
     return -1;
   if (!IsLiveScriptDialog(d)) return -1;
   SdrToggleClicked(d, index);
+  if (ScriptDialogItemAt(d, index)->kind == kScriptItemText) {
+    FocusDialogItem(d, ScriptDialogItemAt(d, index)->toolkitItem);
+    ClickTextItem(d, index, entry);
+  }
   CallItemMethod(state, d, index, "Release", nullptr, 0, &handled, &has, error);
   return index;
 }
@@ -502,6 +527,10 @@ void DisposeDialogsOfState(ScriptState* state) {
 
 void GetScriptItemText(ScriptDialog* d, int32_t index, char* buffer, size_t size) {
   const ScriptDialogItem* it = ScriptDialogItemAt(d, index);
+  if (it->textEdit != nullptr) {
+    GetTextItemText(it, buffer, size);
+    return;
+  }
   if (d->window == nullptr || it->toolkitItem <= 0) {
     SdrCopy(buffer, size, it->caption);
     return;
@@ -560,11 +589,13 @@ int GetDialogItemValue(ScriptState* state, ScriptDialog* d, int32_t index) {
       }
       return 0;
     }
-    case kScriptItemPopupMenu:
-    case kScriptItemColor:
     case kScriptItemScroll:
     case kScriptItemSlider:
     case kScriptItemKnob:
+      lua_pushnumber(state, d->window != nullptr ? GetTrackedControlValue(it) : it->value);
+      return 1;
+    case kScriptItemPopupMenu:
+    case kScriptItemColor:
     case kScriptItemList:
     case kScriptItemHeadShape:
     case kScriptItemTabView: lua_pushnumber(state, it->value); return 1;

@@ -21,6 +21,7 @@ extern "C" {
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/platform/PlatformInput.h"
 
 namespace {
 
@@ -714,3 +715,131 @@ TEST_F(ScriptDialogs, ForceUpdateAndDrawContentSendTheDialogsDraw) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tracking action as the toolkit calls it during a press on the control, the mouse at a
+// local point of the dialog's window.
+void TrackAt(ScriptDialog* d, ControlHandle c, int16_t part, Point local) {
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&d->window->window.port);
+  Point global = local;
+  LocalToGlobal(&global);
+  UpdatePlatformInputState(0, global, 1);
+  ScrollTrackAction(c, part);
+  SetPort(saved);
+}
+
+}  // namespace
+
+TEST_F(ScriptDialogs, TrackingRunsTheOwnersTrackWithTheLiveValue) {
+  Run("dlg = NewDialog() t = dlg.NewText(10, 10, 100, 60) t.AddMethod('Track', 'd, i', 'wrong = 1') "
+      "s = dlg.NewScrollBar(120, 10) s.AddMethod('Track', 'd, i', 'seen = i.Value tracks = (tracks or 0) + 1') "
+      "k = dlg.NewSlider(160, 10) k.AddMethod('Track', 'd, i', 'kseen = i.Value') dlg.Show()");
+  ScriptDialog* d = Dialog();
+  const ScriptDialogItem* s = ScriptDialogItemAt(d, 2);
+  const ScriptDialogItem* k = ScriptDialogItemAt(d, 3);
+  ASSERT_NE(s->control, nullptr);
+  ASSERT_NE(k->control, nullptr);
+  const Point inside{static_cast<int16_t>(s->area.top + 20), static_cast<int16_t>(s->area.left + 8)};
+  TrackAt(d, s->control, kControlDownButtonPart, inside);
+  EXPECT_EQ(Run("return seen, tracks, wrong"), "1,1,nil") << "the Scroll item's Track, not the Text's";
+  TrackAt(d, s->control, kControlUpButtonPart, inside);
+  TrackAt(d, s->control, kControlUpButtonPart, inside);
+  EXPECT_EQ(Run("return seen, tracks"), "0,2") << "no Track once the value stops at the minimum";
+  EndItemControlTracking(d, 2);
+  // Thumb drags: a vertical scroll bar grows downwards, a vertical slider upwards.
+  const struct {
+    int32_t index;
+    bool atBottom;
+    const char* read;
+    const char* expected;
+  } drags[] = {{2, true, "return seen, s.Value", "99,99"},
+               {2, false, "return seen, s.Value", "0,0"},
+               {3, false, "return kseen, k.Value", "99,99"},
+               {3, true, "return kseen, k.Value", "0,0"}};
+  for (const auto& c : drags) {
+    SCOPED_TRACE(std::to_string(c.index) + (c.atBottom ? " bottom" : " top"));
+    const ScriptDialogItem* it = ScriptDialogItemAt(d, c.index);
+    const Point at{static_cast<int16_t>(c.atBottom ? it->area.bottom + 20 : it->area.top - 20),
+                   static_cast<int16_t>(it->area.left + 8)};
+    TrackAt(d, it->control, kControlIndicatorPart, at);
+    EndItemControlTracking(d, c.index);
+    EXPECT_EQ(Run(c.read), c.expected);
+  }
+  UpdatePlatformInputState(0, Point{0, 0}, 0);
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, CompiledMethodsFollowTheMethodText) {
+  Run("dlg = NewDialog() b = dlg.NewPushButton('B') b.AddMethod('Push', 'd, i', 'x = 1') "
+      "b.AddMethod('Draw', 'd, i', 'y = 2')");
+  ScriptDialog* d = Dialog();
+  const ItemMethodEntry* push = FindItemMethod(state, d, 1, "Push");
+  ASSERT_NE(push, nullptr);
+  const ItemMethodEntry* draw = FindItemMethod(state, d, 1, "Draw");
+  ASSERT_NE(draw, nullptr);
+  EXPECT_GT(draw->line, push->line);
+  EXPECT_EQ(FindItemMethod(state, d, 1, "push"), nullptr) << "names compare exactly";
+  Run("b.AddMethod('Push', 'd, i', '')");
+  EXPECT_EQ(FindItemMethod(state, d, 1, "Push"), nullptr) << "a changed text discards the chain";
+  ASSERT_NE(FindItemMethod(state, d, 1, "Draw"), nullptr);
+  EXPECT_EQ(Run("b.AddMethod('Push', 'd, i', 'x = 5') dlg.Show() return x"), "nil");
+  EXPECT_EQ(CallItemEvent(state, d, 1, "Push", nullptr), 0);
+  EXPECT_EQ(Run("return x"), "5") << "the new body runs";
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, TextItemHoldsItsTextAndItsBarsFollowIt) {
+  Run("dlg = NewDialog() t = dlg.NewText(10, 10, 110, 60) dlg.Show()");
+  ScriptDialog* d = Dialog();
+  const ScriptDialogItem* t = ScriptDialogItemAt(d, 1);
+  ASSERT_NE(t->textEdit, nullptr);
+  ASSERT_NE(t->control, nullptr);
+  ASSERT_NE(t->hScroll, nullptr);
+  EXPECT_EQ(Run("t.Value = 'short' return t.Value"), "short");
+  EXPECT_EQ(GetControl32BitMaximum(t->control), 0) << "one line fits";
+  std::string lines;
+  for (int i = 0; i < 40; ++i) lines += "line\\r";
+  EXPECT_EQ(Run("t.Value = '" + lines + "end' return #t.Value"), std::to_string(40 * 5 + 3));
+  const int32_t height = static_cast<int32_t>(TEGetHeight(0, 0, t->textEdit));
+  const TERec* te = *t->textEdit;
+  EXPECT_EQ(GetControl32BitMaximum(t->control), te->nLines - (te->viewRect.bottom - te->viewRect.top) / height);
+  EXPECT_GT(GetControl32BitMaximum(t->control), 0);
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, FastShowHideAndFullScreenSetTheWindow) {
+  Run("dlg = NewDialog() dlg.FastShowHide(1) dlg.Show()");
+  ScriptDialog* d = Dialog();
+  ASSERT_NE(d->window, nullptr);
+  EXPECT_EQ(d->window->window.transitionsOff, 1) << "kept from before the window was built";
+  Run("dlg.FastShowHide('x')");
+  EXPECT_EQ(d->window->window.transitionsOff, 1) << "only a number is taken";
+  Run("dlg.FastShowHide(256)");
+  EXPECT_EQ(d->window->window.transitionsOff, 0) << "the low 8 bits";
+  const struct {
+    const char* call;
+    int variant;
+  } cases[] = {{"dlg.FullScreen(1)", 2}, {"dlg.FullScreen()", 2}, {"dlg.FullScreen(0)", 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    Run(c.call);
+    EXPECT_EQ(d->window->window.procID & 0xF, c.variant);
+  }
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, KnobTurnRunsItsTrack) {
+  Run("dlg = NewDialog() b = dlg.NewPushButton('B') k = dlg.NewKnob('Pan', 60, 10) "
+      "k.AddMethod('Track', 'd, i', 'turned = i.Value') b.AddMethod('Track', 'd, i', 'wrong = 1') dlg.Show()");
+  ScriptDialog* d = Dialog();
+  ControlHandle knob = ScriptDialogItemAt(d, 2)->control;
+  ASSERT_NE(knob, nullptr);
+  EXPECT_EQ(GetControl32BitMaximum(knob), 100);
+  SetControlValue(knob, 42);
+  KnobTrackAction(knob);
+  EXPECT_EQ(Run("return turned, wrong, k.Value"), "42,nil,42");
+  Run("dlg.Dispose()");
+}
