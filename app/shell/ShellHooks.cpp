@@ -450,24 +450,9 @@ void InstalleEngineHooksShell() {
   InstalleObservateursModele();
 }
 
-}  // namespace
-
-void InstallShellHooks() {
-  // Every way in runs a command through the workspace, which calls the shell's handlers.
-  InstalleExecuteursCommandes();
-  InstalleHooksFichiersShell();
-  InstalleHooksPagesShell();
-  InstalleEngineHooksShell();
-  InstalleServicesJukeboxShell();
-  InstalleServicesScriptJukebox();
-  // Scripts record through the recording palette.
-  ScriptRecordingServices recording;
-  recording.isRecording = IsEnregistrementEnCours;
-  recording.start = LanceEnregistrement;
-  recording.stop = [](bool) {
-    if (IsEnregistrementEnCours()) BasculeEnregistrement();
-  };
-  InstallScriptRecordingServices(recording);
+// The web layer's transfer window, messages, downloads and mail; the update; the keyboard's
+// labels; the menus' help.
+void InstalleRappelsWebEtClavier() {
   // Every web request shows its transfer window and polls its Stop button.
   InstalleHooksTransfert();
   SetMessageWeb([](const char* text) { Message(nullptr, false, "%s", text); });
@@ -531,6 +516,27 @@ void InstallShellHooks() {
   // The menus' help: the item under the mouse while a menu is tracked.
   SetMenuHelpHook(AideMenuPalette);
   SetRenvoiAideMenu(RenvoiAideMenusRemplis);
+}
+
+}  // namespace
+
+void InstallShellHooks() {
+  // Every way in runs a command through the workspace, which calls the shell's handlers.
+  InstalleExecuteursCommandes();
+  InstalleHooksFichiersShell();
+  InstalleHooksPagesShell();
+  InstalleEngineHooksShell();
+  InstalleServicesJukeboxShell();
+  InstalleServicesScriptJukebox();
+  // Scripts record through the recording palette.
+  ScriptRecordingServices recording;
+  recording.isRecording = IsEnregistrementEnCours;
+  recording.start = LanceEnregistrement;
+  recording.stop = [](bool) {
+    if (IsEnregistrementEnCours()) BasculeEnregistrement();
+  };
+  InstallScriptRecordingServices(recording);
+  InstalleRappelsWebEtClavier();
 
   // The modules' tables: what the shell has of each.
   NotificationsHistorique historique;
