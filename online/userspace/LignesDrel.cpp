@@ -1,22 +1,27 @@
 #include "online/userspace/LignesDrel.h"
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/language/Messages.h"
+#include "engine/utils/BaseItemsDialogue.h"
 #include "engine/utils/Formatage.h"
 #include "online/userspace/Drel.h"
 #include "online/web/TransfertWeb.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/text/IxelTextMeasure.h"
 #include "toolkit/drawing/IxelTextState.h"
 
 namespace {
 
-constexpr int16_t kMsgNombreMessages = 623;
+constexpr int16_t kMsgNombreMessages = 623, kMsgEspaceVide = 613;
 
 struct EtatLignesDrel {
   const NavigateurFichiers* navigateur = nullptr;
@@ -45,8 +50,11 @@ void PartieLigneDrel(Rect* r, const std::string& texte, bool gris) {
 std::string TexteTailleDrel(int64_t octets) {
   char valeur[64], unite[32];
   FormatByteSize(valeur, sizeof valeur, unite, sizeof unite, static_cast<float>(octets));
-  return std::string(valeur) + " " + unite;
+  return unite[0] ? std::string(valeur) + " " + unite : std::string(valeur);
 }
+
+// The shown name already holds the extension.
+void SansSuffixeDrel(const Rect*, const char*) {}
 
 std::string DateMessageDrel(int64_t unix, int16_t langue) {
   const std::time_t t = static_cast<std::time_t>(unix);
@@ -94,7 +102,8 @@ std::vector<std::string> PartiesDossierDrel(const NavigateurFichiers* b, const D
     CompteFichiersDossierNavigateur(b, d, &n, &taille);
     char compte[128];
     FormatCountFirstKind(n, compte, sizeof compte);
-    p.push_back("(" + std::string(compte) + " " + TexteTailleDrel(taille) + ")");
+    const std::string dedans = n > 0 ? std::string(compte) + " " + TexteTailleDrel(taille) : TexteTailleDrel(0);
+    p.push_back("(" + dedans + ")");
   }
   p.push_back(CommentaireLigneDrel(d->bloc));
   return p;
@@ -131,12 +140,31 @@ void LigneDossierDrel(const DossierNavigateur* d, const Rect* row) {
 
 }  // namespace
 
+void DessineListeDrel(DialogPtr d, int16_t item) {
+  const NavigateurFichiers* b = gLignesDrel.navigateur;
+  if (b == nullptr || b->liste == nullptr) return;
+  DessineListe(d, b->liste);
+  if (gLignesDrel.messages || NbLignesListe(b->liste) > 0) return;
+  // An empty space: message 613 in a box inset into the list, 80 pixels lower.
+  Rect r{};
+  GetItemRect(d, item, &r);
+  InsetRect(&r, 8, 8);
+  r.top = static_cast<int16_t>(r.top + 80);
+  const uint16_t c = IsDarkMode() ? 208 * 257 : 16 * 257;
+  const RGBColor couleur{c, c, c};
+  RGBForeColor(&couleur);
+  const char* texte = GetChaineMessage(kMsgEspaceVide);
+  TETextBoxUTF8(texte, static_cast<int32_t>(std::strlen(texte)), &r, 1);
+  ForeColor(kBlackColor);
+}
+
 void InstalleLignesDrel(NavigateurFichiers* b, bool messages) {
   gLignesDrel.navigateur = b;
   gLignesDrel.messages = messages;
   if (b == nullptr) return;
   b->extraEntree = LigneEntreeDrel;
   b->extraDossier = LigneDossierDrel;
+  if (!messages) b->nomEntree = SansSuffixeDrel;
 }
 
 std::string CommentaireLigneDrel(const char* markup) {

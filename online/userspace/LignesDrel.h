@@ -9,6 +9,8 @@
 
 // Installs the page's row drawing on the browser (messages: the Messages page).
 void InstalleLignesDrel(NavigateurFichiers* browser, bool messages);
+// The pages' list item: the browser's rows, message 613 on an empty Files page.
+void DessineListeDrel(DialogPtr dialog, int16_t item);
 // A comment without its bracketed markup, at most 127 bytes.
 std::string CommentaireLigneDrel(const char* markup);
 // The texts drawn after a row's name, in order (tests read them): a folder row's counts and

@@ -64,7 +64,7 @@ void EnvoieEtatsDossiersDrel(const NavigateurFichiers* b, uint8_t tilde) {
 bool ChargeArbreDrel(NavigateurFichiers* b, DialogPtr dialog, int16_t item, bool messages, uint8_t tilde) {
   EnvoieEtatsDossiersDrel(b, tilde);
   LibereNavigateur(b);
-  InitNavigateurFichiers(dialog, item, b, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, false, true, false, true);
+  InitNavigateurFichiers(dialog, item, b, DessineListeDrel, 0, 0, 0, 0, nullptr, nullptr, nullptr, false, true, false, true);
   InstalleLignesDrel(b, messages);
   Ptr arbre = DrelGetUserTree(tilde);
   if (arbre == nullptr) return false;

@@ -14,12 +14,14 @@
 #include "support/FilesAndPrograms.h"
 #include "support/PairDrel.h"
 #include "support/PartitionPiano.h"
+#include "online/userspace/Drel.h"
+#include "online/userspace/DrelActions.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace acceptance {
 namespace {
 
-constexpr int16_t kMenuTessaro = 1000, kRangeeInternet = 4, kMenuInternet = 142, kItemPublier = 14;
+constexpr int16_t kMenuTessaro = 1000, kRangeeInternet = 4, kMenuInternet = 142, kItemPublier = 14, kItemBibliotheque = 19;
 
 struct EspaceUtilisateur : Acceptance {
   testsupport::PairDrel peer;
@@ -101,6 +103,36 @@ TEST_F(EspaceUtilisateur, AWrongPasswordIsRefusedAndNothingIsSent) {
   s.AttendStable();
   EXPECT_FALSE(Envoyee("uploadfile"));
   EXPECT_FALSE(Envoyee("getuserdescription"));
+  s.QuitteSansSauver();
+}
+
+TEST_F(EspaceUtilisateur, TheLibraryWindowShowsTheSpacesFolders) {
+  ASSERT_NE(peer.port, 0);
+  peer.Comptes(R"({"alice": {"password": "opensesame", "spaceMaxSize": 10}})");
+  ASSERT_EQ(DrelLoginAs("alice", "opensesame"), kDrelOui);
+  for (const char* f : {"/Songs", "/Old"}) ASSERT_TRUE(DrelCreateFolder(0, f, true));
+  int16_t status = 0;
+  Ptr r = DrelRequest(&status, 0, "uploadfile", "path", "/Evening", "ext", "vorweb", "data", "eA==", "time", "5", nullptr);
+  if (r) DisposePtr(r);
+  ASSERT_EQ(status, 1);
+  Prepare();
+  Image avant = s.AttendStable();
+  ASSERT_TRUE(s.SousMenu(kMenuTessaro, kRangeeInternet, kMenuInternet, kItemBibliotheque));
+  TapeDansDialogue(avant, "alice");
+  avant = s.Ecran();
+  TapeDansDialogue(avant, "opensesame");
+  // The space has a password: the window asks it before any page.
+  avant = s.Ecran();
+  TapeDansDialogue(avant, "opensesame");
+  const bool arbre = testsupport::AttendQue([&] { return Envoyee("getusertree"); }, 30000);
+  std::string demandes;
+  for (const std::string& l : peer.Requetes()) demandes += l.substr(0, 120) + "\n";
+  ASSERT_TRUE(arbre) << demandes << s.p.TexteErreurs();
+  s.AttendStable();
+  // OK with nothing changed ends the session without a question.
+  testsupport::Xdotool({"key", "Return"});
+  ASSERT_TRUE(testsupport::AttendQue([&] { return Envoyee("endsession"); }, 30000)) << s.p.TexteErreurs();
+  s.AttendStable();
   s.QuitteSansSauver();
 }
 
