@@ -47,6 +47,14 @@ struct EspaceUtilisateur : Acceptance {
     testsupport::Xdotool({"type", "--delay", "60", texte});
     testsupport::Xdotool({"key", "Return"});
   }
+  // The Internet menu's item, then the account and its password typed.
+  void ConnectePar(int16_t item, const char* password) {
+    Image avant = s.AttendStable();
+    ASSERT_TRUE(s.SousMenu(kMenuTessaro, kRangeeInternet, kMenuInternet, item));
+    TapeDansDialogue(avant, "alice");
+    avant = s.Ecran();
+    TapeDansDialogue(avant, password);
+  }
   bool Envoyee(const std::string& action) const {
     for (const std::string& r : peer.Requetes())
       if (r.find("\"action\": \"" + action + "\"") != std::string::npos) return true;
@@ -56,11 +64,7 @@ struct EspaceUtilisateur : Acceptance {
 
 TEST_F(EspaceUtilisateur, PublishLogsInAndUploadsTheFrontScore) {
   Prepare();
-  Image avant = s.AttendStable();
-  ASSERT_TRUE(s.SousMenu(kMenuTessaro, kRangeeInternet, kMenuInternet, kItemPublier));
-  TapeDansDialogue(avant, "alice");
-  avant = s.Ecran();
-  TapeDansDialogue(avant, "opensesame");
+  ConnectePar(kItemPublier, "opensesame");
   ASSERT_TRUE(testsupport::AttendQue(
       [&] { return peer.Espace("alice").find("\"html\": true") != std::string::npos; }, 60000))
       << peer.Espace("alice") << s.p.TexteErreurs();
@@ -89,14 +93,10 @@ TEST_F(EspaceUtilisateur, PublishLogsInAndUploadsTheFrontScore) {
 
 TEST_F(EspaceUtilisateur, AWrongPasswordIsRefusedAndNothingIsSent) {
   Prepare();
-  Image avant = s.AttendStable();
-  ASSERT_TRUE(s.SousMenu(kMenuTessaro, kRangeeInternet, kMenuInternet, kItemPublier));
-  TapeDansDialogue(avant, "alice");
-  avant = s.Ecran();
-  TapeDansDialogue(avant, "guess");
+  ConnectePar(kItemPublier, "guess");
   ASSERT_TRUE(testsupport::AttendQue([&] { return Envoyee("login"); }, 30000)) << s.p.TexteErreurs();
   // The refusal's warning, answered.
-  avant = s.Ecran();
+  Image avant = s.Ecran();
   testsupport::AttendQue([&] { return s.Ecran().pixels != avant.pixels; }, 10000);
   s.AttendStable();
   testsupport::Xdotool({"key", "Return"});
@@ -116,13 +116,9 @@ TEST_F(EspaceUtilisateur, TheLibraryWindowShowsTheSpacesFolders) {
   if (r) DisposePtr(r);
   ASSERT_EQ(status, 1);
   Prepare();
-  Image avant = s.AttendStable();
-  ASSERT_TRUE(s.SousMenu(kMenuTessaro, kRangeeInternet, kMenuInternet, kItemBibliotheque));
-  TapeDansDialogue(avant, "alice");
-  avant = s.Ecran();
-  TapeDansDialogue(avant, "opensesame");
+  ConnectePar(kItemBibliotheque, "opensesame");
   // The space has a password: the window asks it before any page.
-  avant = s.Ecran();
+  Image avant = s.Ecran();
   TapeDansDialogue(avant, "opensesame");
   const bool arbre = testsupport::AttendQue([&] { return Envoyee("getusertree"); }, 30000);
   std::string demandes;
