@@ -37,6 +37,7 @@
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/windows/IxelHighLevelEvents.h"
 #include "toolkit/windows/IxelWindows.h"
 
 namespace {
@@ -224,6 +225,18 @@ void RestaureDrel(ContexteOnglets* ctx) {
 
 // Files and Messages pages' list: Shift or another button opens the page's menu, a row
 // dragged on the Files page is moved on the space, a click selects and shows the text box.
+// The Files page's drop target: a file or folder dropped goes to the row under the mouse.
+int16_t DepotFenetreDrel(WindowPtr, Point where, int32_t, const char* path, Boolean checkOnly) {
+  if (!gFenDrel.ouverte || path == nullptr || path[0] == 0) return -1;
+  if (checkOnly) return 0;
+  NavigateurFichiers* b = &gFenDrel.navigateur;
+  uint32_t cellule = 0;
+  int16_t id = -1;
+  if (b->liste && TrouveCelluleListe(b->liste, where, &cellule)) id = IdLigneNavigateur(b, UnpackCell(cellule).v);
+  DeposeFenetreDrel(path, id);
+  return 0;
+}
+
 void ClicFichiersDrel(DialogPtr d, Point where, bool messages) {
   NavigateurFichiers* b = &gFenDrel.navigateur;
   if (b->liste == nullptr) return;
@@ -406,11 +419,13 @@ void InitPageDrel(ContexteOnglets* ctx, int16_t page, OngletRecord*) {
   char adresse[512];
   DrelUserSpaceAddress(u->user, gFenDrel.prive, adresse);
   if (d) SetWTitleUTF8(&d->window, adresse);
+  if (d) SetWindowFileDropHandler(&d->window, nullptr);
   EnvoieEtatsDossiersDrel(&gFenDrel.navigateur, TildeDrel());
   LibereNavigateur(&gFenDrel.navigateur);
   if (d == nullptr) return;
   switch (page) {
     case kPageDrelFichiers:
+      SetWindowFileDropHandler(&d->window, DepotFenetreDrel);
       ChargeArbreDrel(&gFenDrel.navigateur, d, 7, false, TildeDrel());
       RemplitListeNavigateur(&gFenDrel.navigateur, 1, false);
       AfficheEspaceDrel(d, 8, &gFenDrel.navigateur, u->spaceMaxSize);
@@ -582,7 +597,8 @@ void ActionPageDrel(ContexteOnglets* ctx, int16_t page, int16_t item, Point wher
   }
 }
 
-void FermePageDrel(ContexteOnglets*) {
+void FermePageDrel(ContexteOnglets* ctx) {
+  if (ctx && ctx->dialog) SetWindowFileDropHandler(&ctx->dialog->window, nullptr);
   EnvoieEtatsDossiersDrel(&gFenDrel.navigateur, TildeDrel());
   LibereNavigateur(&gFenDrel.navigateur);
 }
