@@ -82,5 +82,6 @@ void InstalleServicesJukeboxShell() {
     if (proposed != path) std::snprintf(path, size, "%s", proposed);
     return DemandeSauvegardeJuke(nullptr, path, size);
   };
+  drel.demandeDossier = [](char* path, size_t size) { return AskFolderName(path, size); };
   InstalleServicesFenetreDrel(drel);
 }

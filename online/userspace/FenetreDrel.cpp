@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/dialogs/common/DemandeTexte.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
@@ -20,6 +21,7 @@
 #include "online/userspace/ComptesDrel.h"
 #include "online/userspace/DrelActions.h"
 #include "online/userspace/DrelSauvegarde.h"
+#include "online/userspace/MenuDrel.h"
 #include "online/userspace/MDTable.h"
 #include "online/userspace/PagesDrel.h"
 #include "online/userspace/TransfertsDrel.h"
@@ -35,6 +37,7 @@
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/windows/IxelHighLevelEvents.h"
 #include "toolkit/windows/IxelWindows.h"
 
 namespace {
@@ -220,15 +223,59 @@ void RestaureDrel(ContexteOnglets* ctx) {
   InitPageDrel(ctx, kPageDrelOptions, nullptr);
 }
 
-void ClicFichiersDrel(DialogPtr d, Point where) {
+// Files and Messages pages' list: Shift or another button opens the page's menu, a row
+// dragged on the Files page is moved on the space, a click selects and shows the text box.
+// The Files page's drop target: a file or folder dropped goes to the row under the mouse.
+int16_t DepotFenetreDrel(WindowPtr, Point where, int32_t, const char* path, Boolean checkOnly) {
+  if (!gFenDrel.ouverte || path == nullptr || path[0] == 0) return -1;
+  if (checkOnly) return 0;
+  NavigateurFichiers* b = &gFenDrel.navigateur;
+  uint32_t cellule = 0;
+  int16_t id = -1;
+  if (b->liste && TrouveCelluleListe(b->liste, where, &cellule)) id = IdLigneNavigateur(b, UnpackCell(cellule).v);
+  DeposeFenetreDrel(path, id);
+  return 0;
+}
+
+void ClicFichiersDrel(DialogPtr d, Point where, bool messages) {
+  NavigateurFichiers* b = &gFenDrel.navigateur;
+  if (b->liste == nullptr) return;
+  uint32_t cellule = 0;
+  const bool surLigne = TrouveCelluleListe(b->liste, where, &cellule);
+  const int16_t ligne = surLigne ? UnpackCell(cellule).v : static_cast<int16_t>(-1);
+  const int16_t id = surLigne ? IdLigneNavigateur(b, ligne) : static_cast<int16_t>(-1);
+  if ((QueryMouseButtons() & 6) != 0 || (GetCurrentKeyModifiers() & shiftKey) != 0) {
+    if (messages) MenuMessagesDrel(b, TildeDrel(), id, where);
+    else MenuFichiersDrel(b, gFenDrel.user, id, ligne, where);
+    return;
+  }
+  if (!messages && surLigne && (QueryMouseButtons() & 1) != 0 && where.h < (*b->liste)->viewRect.right - 16) {
+    int16_t source = -1, destination = -1;
+    bool above = false;
+    if (GlisseLigneListe(b->liste, where, &source, &destination, &above, nullptr, 0)) {
+      DeposeLigneDrel(b, TildeDrel(), IdLigneNavigateur(b, source), above ? static_cast<int16_t>(-1) : IdLigneNavigateur(b, destination), above);
+      AfficheEspaceDrel(d, 8, b, gFenDrel.user->spaceMaxSize);
+      return;
+    }
+  }
   bool double_ = false;
-  ClicNavigateur(&gFenDrel.navigateur, 7, where, &double_);
-  (void)d;
+  ClicNavigateur(b, 7, where, &double_);
+  MontreItems(d, GetSelectionNavigateur(b) >= 0, static_cast<int16_t>(messages ? 8 : 9), -1);
 }
 
 }  // namespace
 
 void InstalleServicesFenetreDrel(const ServicesFenetreDrel& services) { gFenDrel.services = services; }
+
+bool DemandeFichierLocalDrel(const char* extensions, char* path, size_t size) {
+  return gFenDrel.services.demandeOuverture && gFenDrel.services.demandeOuverture(extensions, path, size);
+}
+
+bool DemandeDossierLocalDrel(char* path, size_t size) {
+  return gFenDrel.services.demandeDossier && gFenDrel.services.demandeDossier(path, size);
+}
+
+ReglagesVorWeb* ReglagesFenetreDrel() { return gFenDrel.ouverte ? gFenDrel.reglages : nullptr; }
 
 bool EstFenetreDrelOuverte() { return gFenDrel.ouverte; }
 DrelUserDescription* DescriptionFenetreDrel() { return gFenDrel.user; }
@@ -372,11 +419,13 @@ void InitPageDrel(ContexteOnglets* ctx, int16_t page, OngletRecord*) {
   char adresse[512];
   DrelUserSpaceAddress(u->user, gFenDrel.prive, adresse);
   if (d) SetWTitleUTF8(&d->window, adresse);
+  if (d) SetWindowFileDropHandler(&d->window, nullptr);
   EnvoieEtatsDossiersDrel(&gFenDrel.navigateur, TildeDrel());
   LibereNavigateur(&gFenDrel.navigateur);
   if (d == nullptr) return;
   switch (page) {
     case kPageDrelFichiers:
+      SetWindowFileDropHandler(&d->window, DepotFenetreDrel);
       ChargeArbreDrel(&gFenDrel.navigateur, d, 7, false, TildeDrel());
       RemplitListeNavigateur(&gFenDrel.navigateur, 1, false);
       AfficheEspaceDrel(d, 8, &gFenDrel.navigateur, u->spaceMaxSize);
@@ -467,9 +516,15 @@ void ActionPageDrel(ContexteOnglets* ctx, int16_t page, int16_t item, Point wher
   }
   switch (page) {
     case kPageDrelFichiers:
-    case kPageDrelMessages:
-      if (item == 7) ClicFichiersDrel(d, where);
+    case kPageDrelMessages: {
+      const bool messages = page == kPageDrelMessages;
+      if (item == 7) ClicFichiersDrel(d, where, messages);
+      const int16_t choisi = GetSelectionNavigateur(&gFenDrel.navigateur);
+      if (item == 9 && !messages && choisi >= 0) EditeCommentaireDrel(&gFenDrel.navigateur, TildeDrel(), choisi);
+      if (item == 8 && messages && choisi >= 0 && choisi < kIdLigneDossier)
+        CommandeMessagesDrel(&gFenDrel.navigateur, TildeDrel(), choisi, 2);
       break;
+    }
     case kPageDrelIdentite:
       if (item == 8 && gFenDrel.services.demandeOuverture) {
         char chemin[1024] = "";
@@ -542,7 +597,8 @@ void ActionPageDrel(ContexteOnglets* ctx, int16_t page, int16_t item, Point wher
   }
 }
 
-void FermePageDrel(ContexteOnglets*) {
+void FermePageDrel(ContexteOnglets* ctx) {
+  if (ctx && ctx->dialog) SetWindowFileDropHandler(&ctx->dialog->window, nullptr);
   EnvoieEtatsDossiersDrel(&gFenDrel.navigateur, TildeDrel());
   LibereNavigateur(&gFenDrel.navigateur);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/dialoghelpers/Onglets.h"
+#include "jukebox/VorWebSettings.h"
 #include "online/navigateur/NavigateurFichiers.h"
 #include "online/userspace/Drel.h"
 #include "toolkit/core/IxelTypes.h"
@@ -19,6 +20,7 @@ struct ServicesFenetreDrel {
   bool (*demandeOuverture)(const char* extensions, char* path, size_t size);
   bool (*demandeEnregistrement)(const char* proposed, char* path, size_t size);
   bool (*editeModelePersonnel)(DrelUserDescription* user);
+  bool (*demandeDossier)(char* path, size_t size);
 };
 void InstalleServicesFenetreDrel(const ServicesFenetreDrel& services);
 
@@ -35,6 +37,12 @@ void FermePageDrel(ContexteOnglets* ctx);
 void EnregistreDescriptionDrel();
 // The page templates of the service, appended in the answer's order.
 void ChargeModelesDrel();
+
+// The window's file and folder choosers (false when cancelled or none installed) and its
+// library export settings (null when closed).
+bool DemandeFichierLocalDrel(const char* extensions, char* path, size_t size);
+bool DemandeDossierLocalDrel(char* path, size_t size);
+ReglagesVorWeb* ReglagesFenetreDrel();
 
 // Dropped files go to the Files page at the row under the mouse (-1: none).
 void DeposeFenetreDrel(const char* localPath, int16_t rowId);

@@ -10,6 +10,7 @@
 #include "engine/utils/Formatage.h"
 #include "online/userspace/ArbreDrel.h"
 #include "online/userspace/DrelActions.h"
+#include "online/userspace/LignesDrel.h"
 #include "online/userspace/MDTable.h"
 #include "online/web/TransfertWeb.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
@@ -27,6 +28,14 @@ const EntreeNavigateur* EntreePagesDrel(const NavigateurFichiers* b, int16_t ind
   return reinterpret_cast<const EntreeNavigateur*>(*b->entrees) + index;
 }
 
+}  // namespace
+
+const DossierNavigateur* DossierIdDrel(const NavigateurFichiers* b, int16_t id) {
+  const int16_t i = b ? IndexDossierNavigateur(b, id) : -1;
+  if (i < 0 || b->dossiers == nullptr) return nullptr;
+  return reinterpret_cast<const DossierNavigateur*>(*b->dossiers) + i;
+}
+
 void EnvoiePrioritesDossiersDrel(const NavigateurFichiers* b, uint8_t tilde) {
   std::vector<const char*> noms;
   std::vector<int32_t> valeurs;
@@ -37,14 +46,6 @@ void EnvoiePrioritesDossiersDrel(const NavigateurFichiers* b, uint8_t tilde) {
     valeurs.push_back(d->ordre);
   }
   DrelSetFoldersPriority(tilde, noms.data(), valeurs.data(), static_cast<int32_t>(noms.size()));
-}
-
-}  // namespace
-
-const DossierNavigateur* DossierIdDrel(const NavigateurFichiers* b, int16_t id) {
-  const int16_t i = b ? IndexDossierNavigateur(b, id) : -1;
-  if (i < 0 || b->dossiers == nullptr) return nullptr;
-  return reinterpret_cast<const DossierNavigateur*>(*b->dossiers) + i;
 }
 
 void EnvoieEtatsDossiersDrel(const NavigateurFichiers* b, uint8_t tilde) {
@@ -63,7 +64,8 @@ void EnvoieEtatsDossiersDrel(const NavigateurFichiers* b, uint8_t tilde) {
 bool ChargeArbreDrel(NavigateurFichiers* b, DialogPtr dialog, int16_t item, bool messages, uint8_t tilde) {
   EnvoieEtatsDossiersDrel(b, tilde);
   LibereNavigateur(b);
-  InitNavigateurFichiers(dialog, item, b, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, false, true, false, true);
+  InitNavigateurFichiers(dialog, item, b, DessineListeDrel, 0, 0, 0, 0, nullptr, nullptr, nullptr, false, true, false, true);
+  InstalleLignesDrel(b, messages);
   Ptr arbre = DrelGetUserTree(tilde);
   if (arbre == nullptr) return false;
   LitArbreDrel(b, arbre, 0, "", "", 0, -1, 0, true, false, messages, tilde);

@@ -13,6 +13,8 @@
 const DossierNavigateur* DossierIdDrel(const NavigateurFichiers* browser, int16_t id);
 // Sends the open states of the browser's folders (nothing without folders).
 void EnvoieEtatsDossiersDrel(const NavigateurFichiers* browser, uint8_t tilde);
+// Sends every folder's priority (the root left out).
+void EnvoiePrioritesDossiersDrel(const NavigateurFichiers* browser, uint8_t tilde);
 // Rebuilds the browser from the space: the old folders' open states sent, the old browser
 // freed, the tree read ("getusertree"), with messages the scores' messages added, then sorted.
 // False when the space gave no tree.

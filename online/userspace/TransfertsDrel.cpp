@@ -43,10 +43,6 @@ EntreeNavigateur* EntreesDrel(NavigateurFichiers* b) {
   return b->entrees ? reinterpret_cast<EntreeNavigateur*>(*b->entrees) : nullptr;
 }
 
-int64_t DateLocaleDrel(const char* path) {
-  const int64_t t = GetFileModTime(path);
-  return t > 0 ? t + kEcart1904Drel : 0;
-}
 
 std::string BaseDrel(const std::string& nom) {
   const size_t point = nom.rfind('.');
@@ -70,6 +66,11 @@ void ListeDossierDrel(const char* folder, std::vector<std::string>* fichiers, st
 bool DossierSuiviDrel(const std::string& nom) { return !nom.empty() && nom[0] != '('; }
 
 }  // namespace
+
+int64_t DateFichierLocalDrel(const char* path) {
+  const int64_t t = GetFileModTime(path);
+  return t > 0 ? t + kEcart1904Drel : 0;
+}
 
 bool EstPartitionEnvoyableDrel(const char* fileName) {
   const char* point = fileName ? std::strrchr(fileName, '.') : nullptr;
@@ -101,7 +102,7 @@ int16_t EnvoieFichierDrel(NavigateurFichiers* b, const DrelUserDescription* user
   const char* barre = std::strrchr(localPath, '/');
   const std::string nom = barre ? barre + 1 : localPath;
   const std::string base = BaseDrel(nom);
-  const int64_t date = DateLocaleDrel(localPath);
+  const int64_t date = DateFichierLocalDrel(localPath);
   if (index < 0) {
     EntreeNavigateur e{};
     std::snprintf(e.nomFichier, sizeof e.nomFichier, "%s", base.c_str());
@@ -140,7 +141,7 @@ int32_t CompteFichiersAEnvoyer(const NavigateurFichiers* b, const char* localFol
   for (const std::string& f : fichiers) {
     if (!EstPartitionEnvoyableDrel(f.c_str())) continue;
     const int16_t i = EntreeDrel(b, serverPath, BaseDrel(f).c_str());
-    const int64_t date = DateLocaleDrel((std::string(localFolder) + "/" + f).c_str());
+    const int64_t date = DateFichierLocalDrel((std::string(localFolder) + "/" + f).c_str());
     if (i < 0 || reinterpret_cast<const EntreeNavigateur*>(*b->entrees)[i].date != date) n++;
   }
   return n;
@@ -186,7 +187,7 @@ bool EnvoieDossierDrel(NavigateurFichiers* b, const DrelUserDescription* user, c
     if (!EstPartitionEnvoyableDrel(f.c_str())) continue;
     const std::string local = std::string(localFolder) + "/" + f;
     const int16_t i = EntreeDrel(b, serverPath, BaseDrel(f).c_str());
-    if (i >= 0 && EntreesDrel(b)[i].date == DateLocaleDrel(local.c_str())) continue;
+    if (i >= 0 && EntreesDrel(b)[i].date == DateFichierLocalDrel(local.c_str())) continue;
     if (stop != nullptr) {
       (*counter)++;
       if (i >= 0) *stop = ConfirmeMessage(kMsgRemplacer) ? 1 : -1;

@@ -9,6 +9,8 @@
 #include "jukebox/ExportVorWeb.h"
 #include "online/userspace/Drel.h"
 
+// A local file's modification date in seconds from 1904 (0 when unreadable).
+int64_t DateFichierLocalDrel(const char* path);
 // Score files the space takes: mus, mu3, vor, voa and pdf (without regard to case).
 bool EstPartitionEnvoyableDrel(const char* fileName);
 // The entry of that folder path and base name (without regard to case), -1 when none.

@@ -14,12 +14,14 @@
 #include "support/FilesAndPrograms.h"
 #include "support/PairDrel.h"
 #include "support/PartitionPiano.h"
+#include "online/userspace/Drel.h"
+#include "online/userspace/DrelActions.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace acceptance {
 namespace {
 
-constexpr int16_t kMenuTessaro = 1000, kRangeeInternet = 4, kMenuInternet = 142, kItemPublier = 14;
+constexpr int16_t kMenuTessaro = 1000, kRangeeInternet = 4, kMenuInternet = 142, kItemPublier = 14, kItemBibliotheque = 19;
 
 struct EspaceUtilisateur : Acceptance {
   testsupport::PairDrel peer;
@@ -45,6 +47,14 @@ struct EspaceUtilisateur : Acceptance {
     testsupport::Xdotool({"type", "--delay", "60", texte});
     testsupport::Xdotool({"key", "Return"});
   }
+  // The Internet menu's item, then the account and its password typed.
+  void ConnectePar(int16_t item, const char* password) {
+    Image avant = s.AttendStable();
+    ASSERT_TRUE(s.SousMenu(kMenuTessaro, kRangeeInternet, kMenuInternet, item));
+    TapeDansDialogue(avant, "alice");
+    avant = s.Ecran();
+    TapeDansDialogue(avant, password);
+  }
   bool Envoyee(const std::string& action) const {
     for (const std::string& r : peer.Requetes())
       if (r.find("\"action\": \"" + action + "\"") != std::string::npos) return true;
@@ -54,11 +64,7 @@ struct EspaceUtilisateur : Acceptance {
 
 TEST_F(EspaceUtilisateur, PublishLogsInAndUploadsTheFrontScore) {
   Prepare();
-  Image avant = s.AttendStable();
-  ASSERT_TRUE(s.SousMenu(kMenuTessaro, kRangeeInternet, kMenuInternet, kItemPublier));
-  TapeDansDialogue(avant, "alice");
-  avant = s.Ecran();
-  TapeDansDialogue(avant, "opensesame");
+  ConnectePar(kItemPublier, "opensesame");
   ASSERT_TRUE(testsupport::AttendQue(
       [&] { return peer.Espace("alice").find("\"html\": true") != std::string::npos; }, 60000))
       << peer.Espace("alice") << s.p.TexteErreurs();
@@ -87,20 +93,42 @@ TEST_F(EspaceUtilisateur, PublishLogsInAndUploadsTheFrontScore) {
 
 TEST_F(EspaceUtilisateur, AWrongPasswordIsRefusedAndNothingIsSent) {
   Prepare();
-  Image avant = s.AttendStable();
-  ASSERT_TRUE(s.SousMenu(kMenuTessaro, kRangeeInternet, kMenuInternet, kItemPublier));
-  TapeDansDialogue(avant, "alice");
-  avant = s.Ecran();
-  TapeDansDialogue(avant, "guess");
+  ConnectePar(kItemPublier, "guess");
   ASSERT_TRUE(testsupport::AttendQue([&] { return Envoyee("login"); }, 30000)) << s.p.TexteErreurs();
   // The refusal's warning, answered.
-  avant = s.Ecran();
+  Image avant = s.Ecran();
   testsupport::AttendQue([&] { return s.Ecran().pixels != avant.pixels; }, 10000);
   s.AttendStable();
   testsupport::Xdotool({"key", "Return"});
   s.AttendStable();
   EXPECT_FALSE(Envoyee("uploadfile"));
   EXPECT_FALSE(Envoyee("getuserdescription"));
+  s.QuitteSansSauver();
+}
+
+TEST_F(EspaceUtilisateur, TheLibraryWindowShowsTheSpacesFolders) {
+  ASSERT_NE(peer.port, 0);
+  peer.Comptes(R"({"alice": {"password": "opensesame", "spaceMaxSize": 10}})");
+  ASSERT_EQ(DrelLoginAs("alice", "opensesame"), kDrelOui);
+  for (const char* f : {"/Songs", "/Old"}) ASSERT_TRUE(DrelCreateFolder(0, f, true));
+  int16_t status = 0;
+  Ptr r = DrelRequest(&status, 0, "uploadfile", "path", "/Evening", "ext", "vorweb", "data", "eA==", "time", "5", nullptr);
+  if (r) DisposePtr(r);
+  ASSERT_EQ(status, 1);
+  Prepare();
+  ConnectePar(kItemBibliotheque, "opensesame");
+  // The space has a password: the window asks it before any page.
+  Image avant = s.Ecran();
+  TapeDansDialogue(avant, "opensesame");
+  const bool arbre = testsupport::AttendQue([&] { return Envoyee("getusertree"); }, 30000);
+  std::string demandes;
+  for (const std::string& l : peer.Requetes()) demandes += l.substr(0, 120) + "\n";
+  ASSERT_TRUE(arbre) << demandes << s.p.TexteErreurs();
+  s.AttendStable();
+  // OK with nothing changed ends the session without a question.
+  testsupport::Xdotool({"key", "Return"});
+  ASSERT_TRUE(testsupport::AttendQue([&] { return Envoyee("endsession"); }, 30000)) << s.p.TexteErreurs();
+  s.AttendStable();
   s.QuitteSansSauver();
 }
 
