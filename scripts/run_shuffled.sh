@@ -25,8 +25,9 @@ if [ "$seed" -lt 1 ] || [ "$seed" -gt 99999 ]; then
 fi
 cpu_slots=$(( ${TESSARO_JOBS:-$(nproc)} + 2 ))
 . ./scripts/test_env.sh "$build"
-# The build's resources with the run's share for the tests without a display (CTest's resource
-# "cpu"; the X servers' ids as configured).
+# The build's resources file (the one its CTest configuration names) rewritten with the run's
+# share for the tests without a display (CTest's resource "cpu"; the X servers' ids as
+# configured).
 displays=1
 if [ -f display-resources.json ]; then
   displays=$(grep -o '"xdisplay": \[[^]]*\]' display-resources.json | grep -o '"id"' | wc -l)
@@ -35,12 +36,12 @@ fi
 ids=""
 for i in $(seq 0 $(( displays - 1 ))); do ids="${ids:+$ids, }{\"id\": \"$i\", \"slots\": 1}"; done
 printf '{"version": {"major": 1, "minor": 0}, "local": [{"xdisplay": [%s], "cpu": [{"id": "0", "slots": %d}]}]}\n' \
-  "$ids" "$cpu_slots" > run-resources.json
+  "$ids" "$cpu_slots" > display-resources.json
 jobs="${TESSARO_TEST_JOBS:-$(( cpu_slots + displays ))}"
 export GTEST_SHUFFLE=1 GTEST_RANDOM_SEED="$seed"
 echo "== cases shuffled with seed $seed"
 status=0
-ctest --output-on-failure -j"$jobs" --timeout 300 --resource-spec-file "$PWD/run-resources.json" "$@" || status=$?
+ctest --output-on-failure -j"$jobs" --timeout 300 "$@" || status=$?
 if [ "$status" -ne 0 ]; then
   echo "== failed with the cases shuffled at seed $seed; to run the failed tests again in that order:"
   failed="Testing/Temporary/LastTestsFailed.log"

@@ -727,11 +727,11 @@ int16_t ZoomedLength(TEHandle row, const ScriptWindowRecord* w, int16_t length) 
 
 }  // namespace
 
-TEHandle NewTableCellText(TEHandle row, bool showing, const TableGrid& spec, const TableCellBox& cell, Rect* out) {
+TEHandle NewTableCellText(TEHandle row, bool showing, const TableGrid& grid, const TableCellBox& cell, Rect* out) {
   ScriptWindowRecord* w = row != nullptr ? OwnerOf(row) : nullptr;
   const char* text = row != nullptr ? TextOf(row) : nullptr;
   if (w == nullptr || text == nullptr || cell.column < 0 || cell.column >= kTableMaxColumns) return nullptr;
-  const int16_t em = ZoomedLength(row, w, spec.margin);
+  const int16_t em = ZoomedLength(row, w, grid.margin);
   Rect inner = cell.rect;
   InsetRect(&inner, em, em);
   if (out != nullptr) *out = inner;
@@ -742,10 +742,10 @@ TEHandle NewTableCellText(TEHandle row, bool showing, const TableGrid& spec, con
   TESetUTF8Mode(te, TEIsUTF8(row));
   TESetTabWidth(te, TabWidthOf(row));
   InstallStyledTextHooks(te, true, false);
-  TESetAlignment(spec.column[cell.column].justification, te);
+  TESetAlignment(grid.column[cell.column].justification, te);
   TESetEraseLines(0, te);
-  if (spec.column[cell.column].background != 0) {
-    const RGBColor colour = CellBackground(spec.column[cell.column].background);
+  if (grid.column[cell.column].background != 0) {
+    const RGBColor colour = CellBackground(grid.column[cell.column].background);
     TESetBackColor(te, &colour);
   }
   TextStyle style{};

@@ -72,7 +72,7 @@ int TableRowCells(TEHandle te, int32_t line, int16_t rowLeft, TableGrid* grid, T
 // A temporary styled record of one cell's text, its markup translated, laid out in the cell
 // rectangle inset by the row's margin (at the row's zoom), with its column's justification and
 // background; the inset rectangle in out. Null when it cannot be made. The caller disposes of it.
-TEHandle NewTableCellText(TEHandle row, bool showing, const TableGrid& spec, const TableCellBox& cell, Rect* out);
+TEHandle NewTableCellText(TEHandle row, bool showing, const TableGrid& grid, const TableCellBox& cell, Rect* out);
 
 // Draws colour icon id with its top on the pen's ascent line moved down by downward, the pen
 // moved right by its width; false (nothing drawn) when there is no such icon.
