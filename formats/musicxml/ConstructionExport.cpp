@@ -305,6 +305,9 @@ void AddLyrics(EtatPortee& s, int32_t i, int32_t time, const ExportMeasure* me, 
         syl->style = line->style.face;
         // A size of 0 is the text's default of 12 points, as the staff draws it.
         syl->size = static_cast<float>(line->style.size > 0 ? line->style.size : 12) * ExportScale;
+        syl->colour[0] = line->style.red;
+        syl->colour[1] = line->style.green;
+        syl->colour[2] = line->style.blue;
         syl->text = ExportUtf16(plain.c_str());
         ExportLyric l{};
         l.verse = row;

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "engine/editing/LignesParoles.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/text/OSTTEXT.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/files/ScoreFiles.h"
@@ -446,6 +448,26 @@ TEST_F(RoundTrip, ATypedScoreKeepsItsSyllablesAndItsDiagram) {
   EXPECT_EQ(std::get<2>(m.diagrams[0]), "D");
   EXPECT_EQ(std::get<3>(m.diagrams[0]), "xx 132");
   EXPECT_EQ(std::get<5>(m.diagrams[0]), (std::vector<int>{1, 3, 3, 2, 4, 4, 1, 5, 5}));
+}
+
+// A coloured verse keeps its colour: the staff's lyric style after the import, the written
+// syllables and the style read back.
+TEST_F(RoundTrip, LyricsKeepTheirColour) {
+  auto sung = [](const char* step, const char* text) {
+    return std::string("<note><pitch><step>") + step + "</step><octave>5</octave></pitch><duration>8</duration><voice>1</voice>"
+           "<type>half</type><lyric number=\"1\" color=\"#CC3300\"><syllabic>single</syllabic><text>" + text +
+           "</text></lyric></note>";
+  };
+  auto colour = [](DocumentPartition* d) {
+    const LigneTextePortee* l = GetSousRecordPortee((*d->currentScore)->staves[0], BlocTexteParoles);
+    return l != nullptr ? std::vector<int>{l->style.red >> 8, l->style.green >> 8, l->style.blue >> 8} : std::vector<int>{};
+  };
+  DocumentPartition* d = Import(File({sung("C", "La") + sung("D", "la")}));
+  EXPECT_EQ(colour(d), (std::vector<int>{0xCC, 0x33, 0x00}));
+  const std::string out = Check(File({sung("C", "La") + sung("D", "la")}), "coloured-lyrics.musicxml");
+  EXPECT_EQ(Count(out, "color=\"#CC3300\">La<"), 1) << out;
+  EXPECT_EQ(Count(out, "color=\"#CC3300\">la<"), 1);
+  EXPECT_EQ(colour(Import(out)), (std::vector<int>{0xCC, 0x33, 0x00}));
 }
 
 // A chord name on a staff that shows diagrams with its names carries the frame of the chord
