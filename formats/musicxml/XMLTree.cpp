@@ -47,25 +47,34 @@ namespace {
 
 // The name's one copy in the tree.
 XMLTree::NomConnu NomInterne(XMLTree* t, const char* name) {
-  const std::string_view v(name);
-  // A few names make most of a file: each is tried first in a slot chosen by its length, its
-  // first bytes and its last.
-  uint64_t tete = 0;
-  std::memcpy(&tete, name, std::min<size_t>(v.size() + 1, sizeof tete));
-  // The last byte too: long names often share their first eight ("default-x", "default-y").
-  const uint64_t fin = v.empty() ? 0 : static_cast<unsigned char>(v.back());
-  const size_t k = static_cast<size_t>(((tete ^ v.size() ^ (fin << 48)) * 0x9E3779B97F4A7C15ull) >> 54);
-  XMLTree::NomConnu& rapide = t->recentNames[k];
-  if (rapide.s != nullptr && *rapide.s == v) return rapide;
-  auto f = t->names.find(v);
-  if (f != t->names.end()) {
-    rapide = f->second;
-    return f->second;
+  // Most names are under 16 bytes: their bytes, zero-padded, name them and choose their slot.
+  uint64_t mots[2] = {0, 0};
+  unsigned char* octets = reinterpret_cast<unsigned char*>(mots);
+  size_t n = 0;
+  while (n < sizeof mots && name[n] != 0) {
+    octets[n] = static_cast<unsigned char>(name[n]);
+    ++n;
   }
-  const std::string* s = &t->nameStore.emplace_back(v);
-  const XMLTree::NomConnu c{s, static_cast<uint16_t>(std::min<size_t>(t->names.size(), XMLTree::kNumeroPartage))};
-  t->names.emplace(std::string_view(*s), c);
-  rapide = c;
+  XMLTree::NomRapide* rapide = nullptr;
+  if (n < sizeof mots) {
+    const size_t k = static_cast<size_t>(((mots[0] ^ (mots[1] * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull) >> 54);
+    rapide = &t->recentNames[k];
+    if (rapide->nom.s != nullptr && rapide->mots[0] == mots[0] && rapide->mots[1] == mots[1]) return rapide->nom;
+  }
+  const std::string_view v(name, n < sizeof mots ? n : std::strlen(name));
+  XMLTree::NomConnu c;
+  if (auto f = t->names.find(v); f != t->names.end()) {
+    c = f->second;
+  } else {
+    const std::string* s = &t->nameStore.emplace_back(v);
+    c = XMLTree::NomConnu{s, static_cast<uint16_t>(std::min<size_t>(t->names.size(), XMLTree::kNumeroPartage))};
+    t->names.emplace(std::string_view(*s), c);
+  }
+  if (rapide != nullptr) {
+    rapide->mots[0] = mots[0];
+    rapide->mots[1] = mots[1];
+    rapide->nom = c;
+  }
   return c;
 }
 

@@ -165,7 +165,12 @@ struct XMLTree {
   static constexpr uint16_t kNumeroPartage = 0xFFFF;
   std::deque<std::string> nameStore;
   std::unordered_map<std::string_view, NomConnu> names;
-  NomConnu recentNames[1024] = {};
+  // Names under 16 bytes by their bytes, zero-padded: one is found with two compares.
+  struct NomRapide {
+    uint64_t mots[2] = {0, 0};
+    NomConnu nom;
+  };
+  NomRapide recentNames[1024] = {};
   // The name number of each element in document order: a select lists its target's elements
   // from these few bytes instead of visiting every element.
   std::vector<uint16_t> nodeNames;
