@@ -117,10 +117,10 @@ void GetRectNuance(DocumentPartition*, PorteeHandle staff, int32_t n, LongRect* 
   if (d == nullptr) return;
   PartitionHandle score = (*staff)->score;
   const int32_t haut = OrigineNuances(staff);
-  out->left = Court32Nu(int64_t{GetXOfTemps(score, d->AreaLeft)} + PointsToViewUnits(score, d->LeftPixelOffset));
-  out->right = Court32Nu(int64_t{GetXOfTemps(score, d->AreaRight)} + PointsToViewUnits(score, d->RightPixelOffset));
-  out->top = Court32Nu(int64_t{haut} + PointsToViewUnits(score, d->AreaTop));
-  out->bottom = Court32Nu(int64_t{haut} + PointsToViewUnits(score, d->AreaBottom));
+  out->left = Court32Nu(int64_t{GetXOfTemps(score, d->AreaLeft)} + PointsToDrawingUnits(score, d->LeftPixelOffset));
+  out->right = Court32Nu(int64_t{GetXOfTemps(score, d->AreaRight)} + PointsToDrawingUnits(score, d->RightPixelOffset));
+  out->top = Court32Nu(int64_t{haut} + PointsToDrawingUnits(score, d->AreaTop));
+  out->bottom = Court32Nu(int64_t{haut} + PointsToDrawingUnits(score, d->AreaBottom));
   const int64_t h = int64_t{out->bottom} - out->top;
   if (int64_t{out->right} - out->left < h) out->right = Court32Nu(out->left + h);
 }

@@ -173,6 +173,11 @@ int32_t PointsToViewUnits(PartitionHandle score, int32_t points) {
   return RegleZero(MulDivRound(points, ZoomScore(score), 72), points);
 }
 
+int32_t PointsToDrawingUnits(PartitionHandle score, int32_t points) {
+  if (score != nullptr && *score != nullptr && (*score)->viewKind == 2) return points == 0 ? 0 : DocToScreen(points);
+  return PointsToViewUnits(score, points);
+}
+
 int32_t ViewUnitsToPoints(PartitionHandle score, int32_t units) {
   if (units == 0) return 0;
   return RegleZero(MulDivRound(units, 72, ZoomScore(score)), units);

@@ -47,6 +47,9 @@ void MoveScaled(int16_t dh, int16_t dv);
 int32_t PointsToViewUnits(PartitionHandle score, int32_t points);
 int32_t ViewUnitsToPoints(PartitionHandle score, int32_t units);
 float PointsToViewUnitsF(PartitionHandle score, float points);
+// Points in the units the staves are drawn in: the view's, but an output's pages (view mode 2)
+// are drawn at the output's resolution, their staves' base lines with them.
+int32_t PointsToDrawingUnits(PartitionHandle score, int32_t points);
 float ViewUnitsToPointsF(PartitionHandle score, float units);
 // 10 points per 10080 ticks before any bar stretch.
 int32_t TicksToViewUnits(PartitionHandle score, int32_t ticks);

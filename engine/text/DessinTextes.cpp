@@ -524,10 +524,10 @@ bool GetRectTextBlock(DocumentPartition*, PorteeHandle staff, int16_t n, LongRec
   if (b == nullptr || out == nullptr) return true;
   int32_t origine = (*staff)->frame.top;
   if (b->type == BlocTexteLibre) {
-    out->left = TimeToPixel(score, b->debut) + PointsToViewUnits(score, b->decalageGauche);
-    out->right = TimeToPixel(score, b->fin) + PointsToViewUnits(score, b->decalageDroit);
-    out->top = origine + PointsToViewUnits(score, b->haut);
-    out->bottom = origine + PointsToViewUnits(score, b->bas);
+    out->left = TimeToPixel(score, b->debut) + PointsToDrawingUnits(score, b->decalageGauche);
+    out->right = TimeToPixel(score, b->fin) + PointsToDrawingUnits(score, b->decalageDroit);
+    out->top = origine + PointsToDrawingUnits(score, b->haut);
+    out->bottom = origine + PointsToDrawingUnits(score, b->bas);
     return true;
   }
   out->left = TimeToPixel(score, b->debut);
@@ -564,8 +564,8 @@ bool GetRectTextBlock(DocumentPartition*, PorteeHandle staff, int16_t n, LongRec
     out->bottom = base + DocToScreen(b->bas);
     return true;
   }
-  out->top = base + PointsToViewUnits(score, b->haut);
-  out->bottom = base + PointsToViewUnits(score, b->bas);
+  out->top = base + PointsToDrawingUnits(score, b->haut);
+  out->bottom = base + PointsToDrawingUnits(score, b->bas);
   return true;
 }
 

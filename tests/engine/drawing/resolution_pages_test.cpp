@@ -1,14 +1,19 @@
 // The same score laid out and drawn for an output at 72, 144, 300 and 600 dpi: its systems break
-// at the same measures and its stems, read from the pixels, keep their length in staff spaces.
+// at the same measures, its stems, read from the pixels, keep their length in staff spaces and a
+// dynamic below the staff stays as far below it.
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "engine/chords/Chords.h"
+#include "engine/dynamics/Dynamics.h"
 #include "engine/layout/DessinPages.h"
 #include "engine/layout/Impression.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MiseEnPage.h"
+#include "engine/links/NiveauxNuances.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/stafftypes/Ligatures.h"
 #include "support/PartitionGravee.h"
 #include "support/ScorePixels.h"
@@ -35,6 +40,15 @@ class ResolutionPages : public drawingtest::PagesFixture {
     std::vector<testsupport::NoteGravee> notes;
     for (int i = 0; i < 160; i++) notes.push_back({kNotes[i % 8], testsupport::kNoire});
     testsupport::AjouteNotesGravees(sol, notes);
+    // An f in bar 2, 20 to 40 points below the staff's base line.
+    const int32_t k = AjouteNuance(sol);
+    ASSERT_GE(k, 0);
+    NuanceRecord& f = *GetNuance(sol, k);
+    InitNuance(&f, 8);
+    f.AreaLeft = 4 * testsupport::kNoire;
+    f.AreaRight = 5 * testsupport::kNoire;
+    f.AreaTop = 20;
+    f.AreaBottom = 40;
     ReprendCalculs(score);
     InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
     RecalculePartition(score, RecalculHorizontal | RecalculTemps);
@@ -69,8 +83,9 @@ int Pas(int pitch) {
   return (pitch / 12) * 7 + degre[pitch % 12] - (5 * 7 + 2);
 }
 
-TEST_F(ResolutionPages, SystemsAndStemsDoNotDependOnTheResolution) {
+TEST_F(ResolutionPages, SystemsStemsAndDynamicsDoNotDependOnTheResolution) {
   std::vector<std::vector<int>> systemes72;
+  double nuance72 = 0;
   for (int16_t dpi : {72, 144, 300, 600}) {
     SCOPED_TRACE(std::to_string(dpi) + " dpi");
     const InfoPapier papier{0, dpi, dpi,
@@ -102,6 +117,16 @@ TEST_F(ResolutionPages, SystemsAndStemsDoNotDependOnTheResolution) {
       // 21 stem units of 6.2 to the space, or to the middle line.
       EXPECT_NEAR(heads[i].stemSpaces, std::max(21 / 6.2, std::abs(pas - 4) / 2.0), 0.4);
     }
+    // The f's top, in spaces below the bottom line: the first ink under the ledger lines, in bar 2.
+    const testsupport::PixelStaff& st = staves[0];
+    const int x0 = heads[3].right + static_cast<int>(st.space), x1 = heads[5].left;
+    double haut = -1;
+    for (int y = static_cast<int>(st.Bottom() + 2.5 * st.space); y < h && haut < 0; ++y)
+      for (int x = x0; x < x1 && haut < 0; ++x)
+        if (testsupport::IsDarkPixel(image.pixels[static_cast<size_t>(y) * w + x])) haut = (y - st.Bottom()) / st.space;
+    ASSERT_GT(haut, 0) << "no dynamic drawn below the staff";
+    if (dpi == 72) nuance72 = haut;
+    EXPECT_NEAR(haut, nuance72, 0.4);
   }
 }
 
