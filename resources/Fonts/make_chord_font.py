@@ -4,8 +4,8 @@
 make_chord_font.py OUT.ttf
 
 The font holds the printable ASCII and Latin-1 characters at their own codes and full size (the
-root of a chord symbol, its slash bass, and plain chord names), the flat and sharp signs at
-U+266D and U+266F, and the raised, smaller forms of the chord's suffix: ASCII code c at
+root of a chord symbol, its slash bass, and plain chord names), the flat, natural and sharp signs
+at U+266D to U+266F, the triangle, minus sign, dashes and quotes, and the raised, smaller forms of the chord's suffix: ASCII code c at
 U+E000 + c, and the suffix signs flat, sharp, major triangle, diminished circle and half-diminished
 circle at U+E0F0 to U+E0F4."""
 
@@ -59,7 +59,9 @@ def main():
         metrics[name] = (advance, int(left))
         cmap[code] = name
 
-    full = [c for c in range(0x20, 0x7F)] + [c for c in range(0xA0, 0x100)] + [0x266D, 0x266F]
+    # Plain names may also carry the major triangle, the minus sign, dashes and quotes.
+    extra = [0x266D, 0x266E, 0x266F, 0x0394, 0x2206, 0x2212, 0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2026]
+    full = [c for c in range(0x20, 0x7F)] + [c for c in range(0xA0, 0x100)] + extra
     for code in full:
         if code in cmap_in:
             add(code, code, 1.0, 0)
