@@ -909,11 +909,9 @@ void CableLecture() {
   SetEclatementLoisLecture(EclatePorteesLoisLecture);
   // A recording into a score without staves finishes it as a loaded one.
   SetFinaliseDocumentEnregistre([](DocumentPartition* doc) { FinaliseOuvertureDocument(doc, true, 0, false); });
-  // A recorded sound goes into its audio track through the audio-track dialog.
-  SetImportPisteEnregistree([](DocumentPartition* doc, PorteeHandle track, int16_t slot, int32_t position, int32_t,
-                               int32_t rate, int16_t bits, bool stereo) {
-    return ImportePisteAudio(doc, "", track, slot, 0, position, rate, bits, stereo, true);
-  });
+  // A recorded sound goes into its audio track through the audio-track dialog, or where a
+  // script's options place it.
+  SetImportPisteEnregistree(ImportePisteEnregistree);
 }
 
 void InstalleHooksMoteur() {

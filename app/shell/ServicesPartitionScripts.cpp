@@ -176,6 +176,7 @@ void InstalleServicesPartitionScripts() {
     if (doc->window != nullptr) SelectFenetreEtPalettes(&doc->window->window);
   };
   s.autoSize = AjusteFenetreAuContenu;
+  s.layOut = AjusteFenetreDocument;
   s.resize = [](DocumentPartition* doc, int16_t width, int16_t height) {
     if (doc->window != nullptr) RedimensionneFenetreDocument(doc->window, width, height);
   };

@@ -1,8 +1,10 @@
 #include "engine/chords/NomsAccords.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "engine/chords/NotesAccords.h"
 #include "engine/score/Armure.h"
@@ -685,4 +687,140 @@ int16_t IdentifieAccord(const ArmureRecord* key, int32_t flags, int16_t size, bo
     }
   }
   return 0;
+}
+
+namespace {
+namespace symbolesjazz {
+
+struct Sortie {
+  char* out;
+  int32_t size;
+  int32_t used;
+};
+
+// Appends one code point as UTF-8 when it fits with the terminator.
+void Ajoute(Sortie* s, uint32_t u) {
+  char b[4];
+  int32_t n = 0;
+  if (u < 0x80) {
+    b[n++] = static_cast<char>(u);
+  } else if (u < 0x800) {
+    b[n++] = static_cast<char>(0xC0 | (u >> 6));
+    b[n++] = static_cast<char>(0x80 | (u & 0x3F));
+  } else {
+    b[n++] = static_cast<char>(0xE0 | (u >> 12));
+    b[n++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    b[n++] = static_cast<char>(0x80 | (u & 0x3F));
+  }
+  if (s->used + n >= s->size) return;
+  std::memcpy(s->out + s->used, b, static_cast<size_t>(n));
+  s->used += n;
+}
+
+// Appends n bytes that are whole UTF-8 characters, when they fit with the terminator.
+void AjouteOctets(Sortie* s, const char* p, int32_t n) {
+  if (n <= 0 || s->used + n >= s->size) return;
+  std::memcpy(s->out + s->used, p, static_cast<size_t>(n));
+  s->used += n;
+}
+
+// The byte length of the UTF-8 character at p (1 for a stray byte), within the text.
+int32_t LongueurCaractere(const char* p) {
+  const auto c = static_cast<uint8_t>(p[0]);
+  int32_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+  for (int32_t i = 1; i < n; ++i)
+    if ((static_cast<uint8_t>(p[i]) & 0xC0) != 0x80) return 1;
+  return n;
+}
+
+bool Commence(const char* p, const char* mot) { return strncasecmp(p, mot, std::strlen(mot)) == 0; }
+
+// The root name at p copied at full size: its byte length, 0 when there is none.
+int32_t Racine(const char* p, Sortie* s) {
+  static const char* const kLatins[] = {"Sol", "Do", "R\xC3\xA9", "Re", "Mi", "Fa", "La", "Si"};
+  // "Fadd9", "Faug" and "Falt" are F chords, not Fa ones.
+  const bool suffixeF = p[0] != 0 && (Commence(p + 1, "add") || Commence(p + 1, "aug") || Commence(p + 1, "alt"));
+  int32_t n = 0;
+  for (const char* nom : kLatins)
+    if (Commence(p, nom) && !(std::strcmp(nom, "Fa") == 0 && suffixeF)) {
+      n = static_cast<int32_t>(std::strlen(nom));
+      break;
+    }
+  if (n == 0 && p[0] != 0 && std::strchr("ABCDEFGabcdefg", p[0]) != nullptr) n = 1;
+  AjouteOctets(s, p, n);
+  return n;
+}
+
+// A flat or sharp at p (b, #, or their signs in UTF-8): the code and its byte length.
+int32_t Alteration(const char* p, uint32_t* code) {
+  if (p[0] == 'b' || p[0] == '#') {
+    *code = p[0] == 'b' ? kJazzBemolRacine : kJazzDieseRacine;
+    return 1;
+  }
+  if (std::strncmp(p, "\xE2\x99\xAD", 3) == 0 || std::strncmp(p, "\xE2\x99\xAF", 3) == 0) {
+    *code = p[2] == '\xAD' ? kJazzBemolRacine : kJazzDieseRacine;
+    return 3;
+  }
+  return 0;
+}
+
+// The root and its accidental at full size: the bytes taken.
+int32_t RacineAlteree(const char* p, Sortie* s) {
+  const int32_t n = Racine(p, s);
+  if (n == 0) return 0;
+  uint32_t code = 0;
+  const int32_t a = Alteration(p + n, &code);
+  if (a > 0) Ajoute(s, code);
+  return n + a;
+}
+
+}  // namespace symbolesjazz
+}  // namespace
+
+using namespace symbolesjazz;
+
+int32_t JazzChordGlyphs(const char* chordName, char* out, int32_t size) {
+  if (out == nullptr || size <= 0) return 0;
+  Sortie s{out, size, 0};
+  out[0] = 0;
+  if (chordName == nullptr) return 0;
+  const char* p = chordName;
+  const int32_t racine = RacineAlteree(p, &s);
+  if (racine == 0) {
+    for (int32_t n = 0; *p != 0; p += n) AjouteOctets(&s, p, n = LongueurCaractere(p));  // as it is
+    out[s.used] = 0;
+    return s.used;
+  }
+  p += racine;
+  while (*p != 0) {
+    uint32_t code = 0;
+    int32_t a = 0;
+    if (*p == '/') {
+      Ajoute(&s, '/');
+      ++p;
+      p += RacineAlteree(p, &s);
+    } else if (Commence(p, "m7b5")) {
+      Ajoute(&s, kJazzDemiDiminue);
+      Ajoute(&s, kJazzSuffixeBase + '7');
+      p += 4;
+    } else if (Commence(p, "maj") || (p[0] == 'M' && std::isdigit(static_cast<unsigned char>(p[1])))) {
+      Ajoute(&s, kJazzMajeur);
+      p += p[0] == 'M' && p[1] != 'a' && p[1] != 'A' ? 1 : 3;
+    } else if (Commence(p, "dim")) {
+      Ajoute(&s, kJazzDiminue);
+      p += 3;
+    } else if ((a = Alteration(p, &code)) > 0) {
+      Ajoute(&s, code == kJazzBemolRacine ? kJazzBemol : kJazzDiese);
+      p += a;
+    } else if (static_cast<uint8_t>(*p) >= 0x20 && static_cast<uint8_t>(*p) < 0x7F) {
+      Ajoute(&s, kJazzSuffixeBase + static_cast<uint8_t>(*p));
+      ++p;
+    } else {
+      const int32_t n = LongueurCaractere(p);
+      AjouteOctets(&s, p, n);
+      p += n;
+    }
+  }
+  out[s.used] = 0;
+  return s.used;
 }

@@ -65,3 +65,18 @@ float ScoreAccordNotes(int16_t degree, const NoteSonnante* notes, int16_t mode, 
 // notes' register (48 without notes) when tones is given. Each out may be null. 0.
 int16_t IdentifieAccord(const ArmureRecord* key, int32_t flags, int16_t size, bool bassBonus, const NoteSonnante* notes,
                         int16_t* previousDegree, char* name, int16_t tones[5], int16_t mode, bool toUTF8);
+
+// ---- Chord symbols in jazz notation: a chord name as the glyph string of the chord-symbol font
+// "Za Doduzu" (the root and its slash bass at full size, the suffix raised and smaller).
+// Glyph codes of the font beside its full-size characters.
+constexpr uint32_t kJazzSuffixeBase = 0xE000;  // ASCII code c of the suffix at base + c
+constexpr uint32_t kJazzBemol = 0xE0F0, kJazzDiese = 0xE0F1, kJazzMajeur = 0xE0F2, kJazzDiminue = 0xE0F3,
+                   kJazzDemiDiminue = 0xE0F4;
+constexpr uint32_t kJazzBemolRacine = 0x266D, kJazzDieseRacine = 0x266F;
+
+// The UTF-8 glyph string of the chord name (UTF-8) into out (size bytes, terminated, cut at a
+// whole glyph): the root as a letter A to G or a Latin name (Do, Re or Ré, Mi, Fa, Sol, La, Si,
+// in any case; "Fadd", "Faug" and "Falt" are F) with its flat or sharp; then the suffix, where "maj" and an M before a digit give
+// the triangle, "m7b5" the half-diminished circle and 7, "dim" the circle, b and # the small
+// flat and sharp, a slash a full-size bass; a name without a root is kept as it is. The length.
+int32_t JazzChordGlyphs(const char* chordName, char* out, int32_t size);

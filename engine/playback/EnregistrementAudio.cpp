@@ -33,11 +33,13 @@ struct Session {
 };
 Session gSession;
 DernierEnregistrementAudio gDernier;
+OptionsEnregistrementAudio gOptions;
 
 void ResetSession() {
   if (gDernier.slot > 0) TempDispose(gDernier.slot);
   gSession = Session{};
   gDernier = DernierEnregistrementAudio{};
+  gOptions = OptionsEnregistrementAudio{};
 }
 [[maybe_unused]] const bool kSessionReset = RegisterStateReset(StateLayer::kEngine, ResetSession);
 
@@ -108,6 +110,12 @@ using namespace enregistrementaudio;
 bool IsAudioRecording() { return gSession.enregistre; }
 bool GetClavierEnregistrement() { return gSession.clavier; }
 const DernierEnregistrementAudio& GetDernierEnregistrementAudio() { return gDernier; }
+void SetOptionsEnregistrementAudio(const OptionsEnregistrementAudio& options) { gOptions = options; }
+OptionsEnregistrementAudio PrendOptionsEnregistrementAudio() {
+  const OptionsEnregistrementAudio o = gOptions;
+  gOptions = OptionsEnregistrementAudio{};
+  return o;
+}
 void SetImportPisteEnregistree(ImportPisteEnregistree import) { gImporte = import != nullptr ? import : kDefautImporte; }
 TableHooks TableImportPisteEnregistree() {
   return {"ImportPisteEnregistree", &gImporte, &kDefautImporte, sizeof(ImportPisteEnregistree)};
@@ -204,6 +212,7 @@ void TermineEnregistrementAudio() {
   const int32_t trames = taille / trame;
   if (garde && trames > 0) {
     ++gDernier.imports;
+    gDernier.frames = trames;
     PorteeHandle piste = PisteCible(doc->currentScore);
     gImporte(doc, piste, slot, static_cast<int32_t>(std::min<int64_t>(position, INT32_MAX)), trames, rate, bits, stereo);
   } else if (slot > 0) {

@@ -32,7 +32,8 @@ bool GetClavierEnregistrement();
 typedef bool (*ImportPisteEnregistree)(DocumentPartition* doc, PorteeHandle track, int16_t slot, int32_t position,
                                        int32_t frames, int32_t rate, int16_t bits, bool stereo);
 void SetImportPisteEnregistree(ImportPisteEnregistree import);
-// The last recording kept without an import: its slot (0 none), position and frame count.
+// The last recording handed on: its frame count; its slot (0 none) and position when it was kept
+// without an import.
 struct DernierEnregistrementAudio {
   int16_t slot = 0;
   int32_t position = 0;
@@ -43,6 +44,19 @@ struct DernierEnregistrementAudio {
   int32_t imports = 0;  // recordings handed on (installed import or kept)
 };
 const DernierEnregistrementAudio& GetDernierEnregistrementAudio();
+
+// What a script asks of the next audio recording's insertion: the staves of the first and the
+// second channel (null: new audio tracks), the channel mode (0 one mono track, 1 the channels
+// on two staves, 2 both on one staff) and the insertion's way (0 over, 1 inserted, 2 mixed) and
+// option. Taken once, by the import of the recorded sound.
+struct OptionsEnregistrementAudio {
+  bool arme = false;
+  PorteeHandle portee1 = nullptr, portee2 = nullptr;
+  int16_t facon = 0, mode = 1, option = 0;
+};
+void SetOptionsEnregistrementAudio(const OptionsEnregistrementAudio& options);
+// The options, cleared (arme false when none were set).
+OptionsEnregistrementAudio PrendOptionsEnregistrementAudio();
 
 // The record palette's redraw of its record button (null: none), called at each start and end.
 typedef void (*RedessineBoutonProc)();

@@ -1,6 +1,7 @@
 #include "engine/playback/EnregistrementMidi.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/devices/PiloteMidi.h"
 #include "engine/devices/Recording.h"
 #include "engine/hooks/RappelsModules.h"
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/utils/MetronomeDecompte.h"
@@ -28,8 +30,13 @@ struct Session {
   bool abandon = false;
   bool sansPortee = false;
   int32_t debut = 0;  // the play position when the recording started
+  int32_t premiere = 0, derniere = 0;  // the bars kept (0: open)
+  int64_t temps = 0;     // 192ths of a quarter since the start
+  int64_t reporte = 0;   // the delta of the events left out, carried to the next one
 };
 Session gSession;
+// The next start's bars.
+int32_t gPremiereMesure = 0, gDerniereMesure = 0;
 
 struct DernierImport {
   std::vector<uint8_t> octets;
@@ -41,6 +48,7 @@ DernierImport gImport;
 void ResetSession() {
   gSession = Session{};
   gImport = DernierImport{};
+  gPremiereMesure = gDerniereMesure = 0;
 }
 [[maybe_unused]] const bool kSessionReset = RegisterStateReset(StateLayer::kEngine, ResetSession);
 
@@ -68,6 +76,17 @@ bool ImporteEnMemoire(DocumentPartition*, int16_t slot, int32_t events) {
   gImport.nbEvenements = events;
   ++gImport.nbImports;
   return true;
+}
+
+// A note-on outside the recording's bars.
+bool HorsMesures(const EtatEnregistrementMidi& e, const uint8_t* octets, int32_t n) {
+  if ((gSession.premiere <= 0 && gSession.derniere <= 0) || n < 3 || (octets[0] & 0xF0) != 0x90 || octets[2] == 0)
+    return false;
+  PartitionHandle score = e.document != nullptr ? e.document->currentScore : nullptr;
+  if (score == nullptr) return false;
+  const int64_t t = gSession.debut + gSession.temps * kTicksNoire / 192;
+  const int32_t mesure = acces_evenements::MesureDe(score, static_cast<int32_t>(std::min<int64_t>(t, INT32_MAX))) + 1;
+  return (gSession.premiere > 0 && mesure < gSession.premiere) || (gSession.derniere > 0 && mesure > gSession.derniere);
 }
 
 }  // namespace enregistrementmidi
@@ -110,7 +129,13 @@ void VideEntreeMidiEnregistrement() {
     if (n < 1 || (octets[0] & 0x80) == 0) continue;  // a status byte on every message
     // Deltas from 2^31 up are taken for negative ones.
     const int64_t d = delta >= 0x80000000u ? -1 : static_cast<int64_t>(delta);
-    EcritEvenementEnregistrementMidi(d, octets, n);
+    gSession.temps += std::max<int64_t>(d, 0);
+    if (HorsMesures(e, octets, n)) {
+      gSession.reporte += std::max<int64_t>(d, 0);
+      continue;
+    }
+    EcritEvenementEnregistrementMidi(gSession.reporte > 0 ? std::max<int64_t>(d, 0) + gSession.reporte : d, octets, n);
+    gSession.reporte = 0;
   }
 }
 
@@ -130,6 +155,10 @@ TableHooks TableFinaliseDocumentEnregistre() {
 const std::vector<uint8_t>& GetDernierEnregistrementMidi() { return gImport.octets; }
 int32_t GetNbImportsEnregistrementMidi() { return gImport.nbImports; }
 int32_t GetDebutEnregistrementMidi() { return gSession.debut; }
+void SetMesuresEnregistrementMidi(int32_t first, int32_t last) {
+  gPremiereMesure = std::max(first, 0);
+  gDerniereMesure = std::max(last, 0);
+}
 
 void SetAbandonEnregistrement(bool on) { gSession.abandon = on; }
 
@@ -146,6 +175,9 @@ bool DemarreEnregistrementMidi(DocumentPartition* doc, bool fromInput, bool thro
   if (IsMidiRecording()) {
     StoppeLecture(0, 0);
   } else if (score != nullptr) {
+    // The bars asked go with this start, whether it records or not.
+    const int32_t premiere = gPremiereMesure, derniere = gDerniereMesure;
+    gPremiereMesure = gDerniereMesure = 0;
     if (gFermeSaisie != nullptr) gFermeSaisie();
     auto ouvreEntree = [&]() {
       if (fromInput && gSession.pilote == nullptr)
@@ -189,6 +221,9 @@ bool DemarreEnregistrementMidi(DocumentPartition* doc, bool fromInput, bool thro
       gSession.sansPortee = (*score)->staffCount == 0;
       gSession.abandon = false;
       gSession.debut = std::max(debut >= 0 ? debut : GetPositionLecture(), 0);
+      gSession.premiere = premiere;
+      gSession.derniere = derniere;
+      gSession.temps = gSession.reporte = 0;
       e.fichier = CreeFichierTemporaire("Midi", 1048576);
       static const uint8_t kEntete[kTailleEntete] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 0xC0,
                                                      'M', 'T', 'r', 'k', 0, 0, 0, 0};

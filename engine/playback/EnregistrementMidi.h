@@ -37,3 +37,6 @@ const std::vector<uint8_t>& GetDernierEnregistrementMidi();
 int32_t GetNbImportsEnregistrementMidi();
 // The score time (ticks) the current or last recording started at.
 int32_t GetDebutEnregistrementMidi();
+// The bars (from 1; 0 leaves that side open) the next recording keeps: a note that starts outside
+// them is not recorded, the other events are. Taken by the next start.
+void SetMesuresEnregistrementMidi(int32_t first, int32_t last);

@@ -81,7 +81,14 @@ bool TamponComplet(const EntreeDigitale* e, int16_t index) {
 }
 void EcritTamponsComplets(EntreeDigitale* e) {
   for (int16_t n = 0; n < e->bufferCount && TamponComplet(e, e->writeIndex); ++n) {
-    Ecrit(e, e->buffers[e->writeIndex], e->bufferSize);
+    if (!Ecrit(e, e->buffers[e->writeIndex], e->bufferSize)) {
+      // The capture file takes no more (full disk, or its 2 GB): the capture stops there and
+      // the recording keeps what the file holds.
+      if (e->capturing) PauseEnregistrementAudio(&e->ring);
+      e->capturing = 0;
+      e->pending = 0;
+      return;
+    }
     RazTamponCapture(e->writeIndex);
     if (++e->writeIndex >= e->bufferCount) e->writeIndex = 0;
   }

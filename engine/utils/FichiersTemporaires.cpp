@@ -1,5 +1,6 @@
 #include "engine/utils/FichiersTemporaires.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -317,8 +318,13 @@ int32_t EcritFichierTemporaire(const void* data, int32_t size, int32_t count, in
   bool ferme;
   FILE* f = Acces(slot, &ferme);
   if (f == nullptr) return 0;
-  size_t ecrits = std::fwrite(data, static_cast<size_t>(size), static_cast<size_t>(count), f);
   FichierTemporaire* s = Slot(Proprietaire(slot));
+  // Positions are 32-bit: a write that would pass 2^31 - 1 writes nothing.
+  if (s->position + int64_t{size} * count > INT32_MAX) {
+    FinAcces(f, ferme);
+    return 0;
+  }
+  size_t ecrits = std::fwrite(data, static_cast<size_t>(size), static_cast<size_t>(count), f);
   s->position += static_cast<int32_t>(ecrits) * size;
   s->modifie = 1;
   FinAcces(f, ferme);

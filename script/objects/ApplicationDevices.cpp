@@ -9,9 +9,16 @@
 #include "engine/devices/EntreeNumerique.h"
 #include "engine/devices/Peripheriques.h"
 #include "engine/devices/SortiePcm.h"
+#include "engine/dialogs/samples/EcritureSonPistes.h"
+#include "engine/playback/EnregistrementAudio.h"
+#include "engine/playback/EnregistrementMidi.h"
+#include "engine/playback/EntreeDigitale.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/synth/Synthe.h"
+#include "engine/utils/FichiersTemporaires.h"
 #include "script/objects/ApplicationInternal.h"
 #include "script/objects/RawTables.h"
 #include "script/objects/ScoreAccess.h"
@@ -58,6 +65,29 @@ float MonitorSample(const uint8_t* data, int32_t index) {
   return static_cast<float>(v) / 32768.0f;
 }
 
+// A Staff object argument (nil or another value: none).
+PorteeHandle StaffArgOrNull(ScriptState* L, int n) {
+  if (lua_gettop(L) < n || VSTag(L, n) != ScriptTagStaff()) return nullptr;
+  auto staff = static_cast<PorteeHandle>(VSToPointer(L, n));
+  return staff != nullptr && FindScriptStaffDocument(staff) != nullptr ? staff : nullptr;
+}
+
+// The options of a script's recording and its result record cleared.
+void ClearScriptRecording() {
+  SetOptionsEnregistrementAudio(OptionsEnregistrementAudio{});
+  SetMesuresEnregistrementMidi(0, 0);
+  SetSignaleEcritureScript(false);
+}
+
+// The staff when it is still a staff of the document.
+bool IsStaffOf(DocumentPartition* doc, PorteeHandle staff) {
+  PartitionHandle score = doc->currentScore;
+  if (staff == nullptr || score == nullptr) return false;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i)
+    if ((*score)->staves[i] == staff) return true;
+  return false;
+}
+
 }  // namespace
 
 void InstallScriptRecordingServices(const ScriptRecordingServices& services) { gRecording = services; }
@@ -87,53 +117,84 @@ int VSSetDigitalOutputDelay(ScriptState* L) {
   return 0;
 }
 
-// (score [, midi [, audio [, keyboard]]]): the Score being recorded into, or nothing.
-// Least form: the recording starts and stops through the recording palette, but the options of the
-//   next audio recording (arguments 6 to 13) are not passed, the audio insertion fills no script
-//   recording result (StopRecording answers nothing), an abort keeps the audio, and the recorder
-//   keeps no capture file whose length could be read (nothing).
+
+// (score [, midi [, audio [, keyboard [, use options, staff 1, staff 2, option b, channel mode,
+// option c, first bar, last bar]]]]): the Score being recorded into, or nothing.
 int VSStartRecording(ScriptState* L) {
   if (gRecording.start == nullptr || (gRecording.isRecording != nullptr && gRecording.isRecording())) return 0;
-  DocumentPartition* doc = lua_gettop(L) >= 2 && VSTag(L, 2) == ScriptTagScore()
-                               ? static_cast<DocumentPartition*>(VSToPointer(L, 2))
-                               : nullptr;
+  const int n = lua_gettop(L);
+  DocumentPartition* doc = n >= 2 && VSTag(L, 2) == ScriptTagScore() ? static_cast<DocumentPartition*>(VSToPointer(L, 2))
+                                                                     : nullptr;
   if (doc != nullptr && IsScoreDocumentClosed(doc)) return 0;
-  auto flag = [L](int n, int32_t absent) { return static_cast<uint8_t>((lua_gettop(L) >= n ? GetIntArg(L, n) : absent) != 0); };
-  const uint8_t midi = flag(3, 1), audio = flag(4, 0), keyboard = flag(5, 0);
+  auto number = [L, n](int k, int32_t absent) { return n >= k && !lua_isnil(L, k) ? GetIntArg(L, k) : absent; };
+  const uint8_t midi = number(3, 1) != 0, audio = number(4, 0) != 0, keyboard = number(5, 0) != 0;
+  ClearScriptRecording();
+  if (number(6, 0) == 1) {
+    OptionsEnregistrementAudio o;
+    o.arme = true;
+    o.portee1 = StaffArgOrNull(L, 7);
+    o.portee2 = StaffArgOrNull(L, 8);
+    o.facon = static_cast<int16_t>(number(9, 0));
+    o.mode = static_cast<int16_t>(number(10, 1));
+    o.option = static_cast<int16_t>(number(11, 0));
+    SetOptionsEnregistrementAudio(o);
+    const int32_t first = number(12, 0), last = number(13, 0);
+    if (first > 0 || last > 0) SetMesuresEnregistrementMidi(first, last);
+  }
+  SetSignaleEcritureScript(true);
   int16_t& countIn = ReglagesGeneraux().NbMesuresMetronomeMidi;
   const int16_t savedCountIn = countIn;
   countIn = 0;
   const bool started = gRecording.start(doc, audio, midi, keyboard);
   countIn = savedCountIn;
+  if (!started) ClearScriptRecording();
   DocumentPartition* playing = started && IsPartitionJouee() ? GetPartitionCourante() : nullptr;
   if (playing == nullptr) return 0;
   PushTaggedObject(L, ScriptTagScore(), playing);
   return 1;
 }
 
-// Least form: the recording starts and stops through the recording palette, but the options of the
-//   next audio recording (arguments 6 to 13) are not passed, the audio insertion fills no script
-//   recording result (StopRecording answers nothing), an abort keeps the audio, and the recorder
-//   keeps no capture file whose length could be read (nothing).
-int VSStopRecording(ScriptState*) {
+// Nothing, or: Score, position (ms), recorded length in samples [, Staff 1] [, Staff 2].
+int VSStopRecording(ScriptState* L) {
   if (gRecording.stop != nullptr && gRecording.isRecording != nullptr && gRecording.isRecording()) gRecording.stop(false);
-  return 0;
+  const EcritureScript r = GetEcritureScript();
+  const int32_t length = GetDernierEnregistrementAudio().frames;
+  ClearScriptRecording();
+  if (r.nombre == 0 || r.doc == nullptr || IsScoreDocumentClosed(r.doc)) return 0;
+  PushTaggedObject(L, ScriptTagScore(), r.doc);
+  lua_pushnumber(L, r.millisecondes < 0 ? 0 : r.millisecondes);
+  lua_pushnumber(L, length);
+  int results = 3;
+  for (PorteeHandle staff : {r.premiere, r.seconde}) {
+    if (!IsStaffOf(r.doc, staff)) continue;
+    PushTaggedObject(L, ScriptTagStaff(), staff);
+    ++results;
+  }
+  return results;
 }
 
-// Least form: the recording starts and stops through the recording palette, but the options of the
-//   next audio recording (arguments 6 to 13) are not passed, the audio insertion fills no script
-//   recording result (StopRecording answers nothing), an abort keeps the audio, and the recorder
-//   keeps no capture file whose length could be read (nothing).
+// The running recording stopped with its audio and MIDI thrown away.
 int VSAbortRecording(ScriptState*) {
-  if (gRecording.stop != nullptr && gRecording.isRecording != nullptr && gRecording.isRecording()) gRecording.stop(true);
+  if (gRecording.stop != nullptr && gRecording.isRecording != nullptr && gRecording.isRecording()) {
+    SetAbandonEnregistrement(true);
+    gRecording.stop(true);
+    SetAbandonEnregistrement(false);
+  }
+  ClearScriptRecording();
   return 0;
 }
 
-// Least form: the recording starts and stops through the recording palette, but the options of the
-//   next audio recording (arguments 6 to 13) are not passed, the audio insertion fills no script
-//   recording result (StopRecording answers nothing), an abort keeps the audio, and the recorder
-//   keeps no capture file whose length could be read (nothing).
-int VSGetCurrentRecordedLength(ScriptState*) { return 0; }
+// Frames in the default input's capture file: bytes halved above 8 bits, again for stereo.
+int VSGetCurrentRecordedLength(ScriptState* L) {
+  const EntreeDigitale* e = GetEntreeDigitale(0);
+  if (e == nullptr || e->file <= 0) return 0;
+  int32_t frames = TailleFichierTemporaire(e->file);
+  if (frames < 0) return 0;
+  if (e->bits > 8) frames /= 2;
+  if (e->stereo != 0) frames /= 2;
+  lua_pushnumber(L, frames);
+  return 1;
+}
 
 int VSGetLiveRecordedDataOptimalSize(ScriptState* L) {
   const TamponCapture* t = IsCaptureOuverte() ? GetTamponCapture(0) : nullptr;

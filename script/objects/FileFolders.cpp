@@ -10,6 +10,7 @@
 #include <lua5.1/lua.hpp>
 
 #include "engine/files/Chargement.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/score/ReglagesGeneraux.h"
@@ -314,25 +315,47 @@ int VSGetPreferencesPathName(ScriptState* L) {
   return 1;
 }
 
-// Least form: the window is not fitted to its content (option 2), and the sound adaptation,
-//   audio question, recent-files and quantize-box options (6, 7, 9 and 10) are not applied; the
-//   accept-unlocked option (5) waits for the password question's flag.
+// Load ([path [, fit [, show [, argument 4 [, accept unlocked [, adapt sounds [, audio question
+// [, ask instruments [, recent files [, quantize box]]]]]]]]]]): a Score object, or nothing.
+// Least form: the accept-unlocked, sound-adaptation and audio-question options (5 to 7) are
+//   not applied (the password question, the loader and the audio import keep no such switch).
 int VSLoad(ScriptState* L) {
   const int n = lua_gettop(L);
   char path[kIxelPathBufferSize] = "";
   if (n >= 1 && lua_type(L, 1) == LUA_TSTRING) ScriptPathArg(L, 1, path);
-  const bool show = n < 3 || lua_isnil(L, 3) || GetIntArg(L, 3) != 0;
-  const bool askInstruments = n < 8 || lua_isnil(L, 8) || GetIntArg(L, 8) != 0;
-  // The preference block comes back whole after the load (its warning and import switches).
-  const ReglagesGenerauxRecord saved = ReglagesGeneraux();
+  auto option = [L, n](int k, int32_t absent) { return n >= k && !lua_isnil(L, k) ? GetIntArg(L, k) : absent; };
+  ReglagesGenerauxRecord& prefs = ReglagesGeneraux();
+  const bool fit = option(2, prefs.IsAutoSizeWindow != 0 ? 1 : 0) != 0;
+  const bool show = option(3, 1) != 0;
+  const bool askInstruments = option(8, 1) != 0;
+  const bool recent = option(9, 1) != 0;
+  const int32_t quantize = option(10, -1);
+  // The preference block comes back whole after the load (its warning, import and quantize switches).
+  const ReglagesGenerauxRecord saved = prefs;
   DocumentPartition* doc = CreeFenetreDocument(0);
   if (doc == nullptr) return 0;
+  prefs.IsAutoSizeWindow = fit ? 1 : 0;
+  if (quantize >= 0 && quantize <= 2) prefs.IsOpenMIDIQuantizeBox = quantize;
+  prefs.MIDIImportSplitStaves = prefs.MIDIImportTraiteChorusCommeCourbe = prefs.MIDIImportTraiteVolumeCommeCourbe = 0;
+  prefs.ProcesseursEffetsMidi = prefs.MidiVelociteMidi = 0;
+  // Without recent files the file stays out of the list for this load.
+  const RappelsFichiers rappels = Rappels();
+  if (!recent) {
+    RappelsFichiers sans = rappels;
+    sans.fichierRecent = [](const char*, bool) {};
+    InstalleRappelsFichiers(sans);
+  }
   const bool loaded = OnLoadSimple(doc, path[0] != 0 ? path : nullptr, show, -1, nullptr, askInstruments);
+  if (!recent) InstalleRappelsFichiers(rappels);
   ReglagesGeneraux() = saved;
   if (!loaded) {
     ScriptDiscardScore(doc);
     return 0;
   }
+  const ScriptDocumentServices& services = ScriptScoreServices();
+  void (*arrange)(DocumentPartition*) = fit ? services.autoSize : services.layOut;
+  if (arrange != nullptr) arrange(doc);
+  if (services.retitle != nullptr) services.retitle(doc);
   return ScriptAdoptScore(L, doc, show);
 }
 

@@ -44,8 +44,6 @@ GrafPtr GraphDocumentPort(DocumentPartition* doc) {
 GrafPtr GraphEnterPort(ScriptState* L) { return ScriptGraphEnterPort(L); }
 void GraphLeavePort(GrafPtr before) { SetPort(before); }
 
-int VSGraphNotYetBuilt(ScriptState*) { return 0; }
-
 int VSScreenSize(ScriptState* L) {
   Rect screen{};
   GetScreenBitsBounds(&screen);
@@ -89,7 +87,6 @@ int VSSetClipRect(ScriptState* L) {
   return 0;
 }
 
-#define GRAPH_LEAST(name) {name, VSGraphNotYetBuilt, 0}
 ScriptMethodRecord gGraphMethods[] = {
     {"IndexToRGB", GraphIndexToRGB, 0}, {"RGBToIndex", GraphRGBToIndex, 0}, {"RGBToComponents", GraphRGBToComponents, 0},
     {"ComponentsToRGB", GraphComponentsToRGB, 0}, {"GetPixel", GraphGetPixel, 0},
@@ -115,7 +112,7 @@ ScriptMethodRecord gGraphMethods[] = {
     {"EraseCurvePolygon", GraphEraseCurvePolygon, 0}, {"FramePolygon", GraphFramePolygon, 0}, {"FrameCurvePolygon", GraphFrameCurvePolygon, 0},
     {"InvertPolygon", GraphInvertPolygon, 0}, {"PaintPolygon", GraphPaintPolygon, 0}, {"PaintCurvePolygon", GraphPaintCurvePolygon, 0},
     {"OffsetPolygon", GraphOffsetPolygon, 0}, {"KillPolygon", GraphKillPolygon, 0},
-    {"DrawStaff", GraphDrawStaff, 0}, GRAPH_LEAST("DrawJazzNotation"), {"DrawScore", GraphDrawScore, 0},
+    {"DrawStaff", GraphDrawStaff, 0}, {"DrawJazzNotation", GraphDrawJazzNotation, 0}, {"DrawScore", GraphDrawScore, 0},
     {"InitVirtualKeyboard", GraphInitVirtualKeyboard, 0}, {"DrawVirtualKeyboard", GraphDrawVirtualKeyboard, 0}, {"IdleVirtualKeyboard", GraphIdleVirtualKeyboard, 0},
     {"SetStatusKeyVirtualKeyboard", GraphSetStatusKeyVirtualKeyboard, 0}, {"SearchKeyVirtualKeyboard", GraphSearchKeyVirtualKeyboard, 0},
     {"DoKeyVirtualKeyboard", GraphDoKeyVirtualKeyboard, 0}, {"IsKeyPressedVirtualKeyboard", GraphIsKeyPressedVirtualKeyboard, 0},
@@ -125,7 +122,6 @@ ScriptMethodRecord gGraphMethods[] = {
     {"Update", VSGraphUpdate, 0},
     {"NewPictFile", GraphNewPictFile, 0}, {"WritePictFile", GraphWritePictFile, 0}, {"DrawRawTable", GraphDrawRawTable, 0},
     {"", nullptr, 0}};
-#undef GRAPH_LEAST
 static_assert(sizeof gGraphMethods / sizeof gGraphMethods[0] == 95, "94 methods and the end record");
 
 const char* const kGraphReadable[] = {"AreaLeft", "AreaTop", "AreaRight", "AreaBottom", "IsPedalVirtualKeyboard",
@@ -204,23 +200,9 @@ GrafPtr ScriptGraphEnterPort(ScriptState* L) {
   return before;
 }
 
-// Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
-//   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect`, polygon,
-//   font, font information, text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`, `StringSizes`, `DrawStringInBox`, `DrawRichString`, `RichStringSizes`),
-//   `DrawPicture`, `GetPictureSize`, `NewPictFile`, `WritePictFile`, `DrawSurface`,
-//   `DrawRawTable`, `DrawPaletteButton`, `DrawStaff`, `DrawScore` and virtual-keyboard methods
-//   are built; `DrawJazzNotation` returns nothing (the chord-glyph conversion
-//   `JazzChordGlyphs` and its font are missing).
 int VXGetValueGraph(ScriptState* state) { return ScriptFrameGet(state, kGraphFrame); }
 int VXSetValueGraph(ScriptState* state) { return ScriptFrameSet(state, kGraphFrame); }
 
-// Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
-//   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect`, polygon,
-//   font, font information, text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`, `StringSizes`, `DrawStringInBox`, `DrawRichString`, `RichStringSizes`),
-//   `DrawPicture`, `GetPictureSize`, `NewPictFile`, `WritePictFile`, `DrawSurface`,
-//   `DrawRawTable`, `DrawPaletteButton`, `DrawStaff`, `DrawScore` and virtual-keyboard methods
-//   are built; `DrawJazzNotation` returns nothing (the chord-glyph conversion
-//   `JazzChordGlyphs` and its font are missing).
 void RegisterTypeGraph(ScriptState* state) {
   gGraphType.tag = NewScriptType(state, VXGetValueGraph, VXSetValueGraph);
   SetScriptNullGlobal(state, gGraphType.tag, "Graph");
@@ -229,13 +211,6 @@ void RegisterTypeGraph(ScriptState* state) {
 
 int32_t ScriptTagGraph() { return gGraphType.tag; }
 
-// Least form: the members, the target-port rule, `ScreenSize`, `MenuBarHeight`, `Update`,
-//   `GetClipRect`, `SetClipRect` and the pen, colour, line, curve, shape, `CopyRect`, polygon,
-//   font, font information, text (`DrawChar`, `CharWidth`, `DrawString`, `StringWidth`, `StringSizes`, `DrawStringInBox`, `DrawRichString`, `RichStringSizes`),
-//   `DrawPicture`, `GetPictureSize`, `NewPictFile`, `WritePictFile`, `DrawSurface`,
-//   `DrawRawTable`, `DrawPaletteButton`, `DrawStaff`, `DrawScore` and virtual-keyboard methods
-//   are built; `DrawJazzNotation` returns nothing (the chord-glyph conversion
-//   `JazzChordGlyphs` and its font are missing).
 void CollectKeywordsGraph(ScriptState* state) {
   SetKeywordContext(gGraphType.tag, kKeywordAccessRead);
   AddKeyword("Graph", kKeywordKindName);

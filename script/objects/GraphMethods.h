@@ -123,6 +123,7 @@ int GraphDrawPaletteButton(ScriptState* state);
 // Music: a staff and a score page.
 int GraphDrawStaff(ScriptState* state);
 int GraphDrawScore(ScriptState* state);
+int GraphDrawJazzNotation(ScriptState* state);
 
 // The script keyboard. Whether lit keys show their note names, and the key whose spelling they
 // take (the Graph members VirtualKeyboardShowNoteName and VirtualKeyboardKeySignatureName).

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/drawing/Images.h"
+#include "engine/drawing/ImagesBMP.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/paths/FichiersApplication.h"
 #include "script/objects/GraphMethods.h"
@@ -145,26 +146,39 @@ void PictureFileArg(ScriptState* L, char* path, size_t size) {
   ScriptPathToNative(path);
 }
 
-// The picture or image file read into an offscreen port, or a picture handle for PICT and FPCT
-// files; false when it cannot be read.
-bool LoadPictureFile(const char* path, PortRecord** image, PicHandle* picture) {
+// The picture or image file read into an offscreen port, a picture handle for PICT and FPCT
+// files, or the bytes of a BMP file; false when it cannot be read.
+bool LoadPictureFile(const char* path, PortRecord** image, PicHandle* picture, Handle* bmp) {
   *image = nullptr;
   *picture = nullptr;
+  *bmp = nullptr;
   if (HasExtension(path, "pct") || HasExtension(path, "fpct")) {
     *picture = ChargeFichierPicture(path);
     return *picture != nullptr;
   }
   Handle data = ChargeFichierEnMemoire(path);
   if (data == nullptr) return false;
+  if (HasExtension(path, "bmp")) {
+    *bmp = data;
+    return true;
+  }
   *image = PortFromImageData(data);
   IxelDisposeHandle(data);
   return *image != nullptr;
 }
 
+// The size of what LoadPictureFile read; a BMP's from its headers (empty when not a BMP).
+Rect LoadedPictureSize(PortRecord* image, PicHandle picture, Handle bmp) {
+  Rect size{0, 0, 0, 0};
+  if (image != nullptr) GetPortBoundsRect(image, &size);
+  if (picture != nullptr) QDGetPictureBounds(picture, &size);
+  if (bmp != nullptr && !GetTailleBMP(bmp, &size, nullptr)) size = Rect{0, 0, 0, 0};
+  return size;
+}
+
 }  // namespace
 
-// Least form: BMP files are drawn through the image decoder as the other image files are, and
-//   PICT and FPCT pictures play without the program's text procedures.
+// Least form: PICT and FPCT pictures play without the program's text procedures.
 int GraphDrawPicture(ScriptState* L) {
   const int n = lua_gettop(L);
   if (n < 2) {
@@ -190,16 +204,18 @@ int GraphDrawPicture(ScriptState* L) {
   ForeColor(33);
   PortRecord* image = nullptr;
   PicHandle picture = nullptr;
-  const bool loaded = LoadPictureFile(path, &image, &picture);
-  Rect size{};
-  if (image != nullptr) GetPortBoundsRect(image, &size);
-  if (picture != nullptr) QDGetPictureBounds(picture, &size);
+  Handle bmp = nullptr;
+  const bool loaded = LoadPictureFile(path, &image, &picture, &bmp);
+  const Rect size = LoadedPictureSize(image, picture, bmp);
   if (loaded) {
     if (dest.left >= dest.right) dest.right = static_cast<int16_t>(dest.left + size.right);
     if (dest.top >= dest.bottom) dest.bottom = static_cast<int16_t>(dest.top + size.bottom);
     if (box.right > box.left) OffsetRect(&dest, static_cast<int16_t>((box.right - box.left) / 2 - (dest.right - dest.left) / 2), 0);
     if (box.bottom > box.top) OffsetRect(&dest, 0, static_cast<int16_t>((box.bottom - box.top) / 2 - (dest.bottom - dest.top) / 2));
-    if (image != nullptr) CopyBits(GetPortBitMapForCopyBits(image), GetPortBitMapForCopyBits(target), &size, &dest, 0, nullptr);
+    char error[kTailleErreurBMP] = "";
+    // A file named .bmp that holds no BMP draws nothing.
+    if (bmp != nullptr) DessineBMPHandle(bmp, &dest, 0, error, true);
+    else if (image != nullptr) CopyBits(GetPortBitMapForCopyBits(image), GetPortBitMapForCopyBits(target), &size, &dest, 0, nullptr);
     else DrawPicture(picture, &dest);
   } else {
     EraseRect(&dest);
@@ -207,6 +223,7 @@ int GraphDrawPicture(ScriptState* L) {
   }
   if (image != nullptr) DisposePort(image);
   if (picture != nullptr) KillPicture(picture);
+  if (bmp != nullptr) IxelDisposeHandle(bmp);
   if (target != nullptr) {
     RGBForeColor(&fore);
     RGBBackColor(&back);
@@ -223,15 +240,15 @@ int GraphGetPictureSize(ScriptState* L) {
     PictureFileArg(L, path, sizeof path);
     PortRecord* image = nullptr;
     PicHandle picture = nullptr;
-    if (LoadPictureFile(path, &image, &picture)) {
-      Rect r{};
-      if (image != nullptr) GetPortBoundsRect(image, &r);
-      else QDGetPictureBounds(picture, &r);
+    Handle bmp = nullptr;
+    if (LoadPictureFile(path, &image, &picture, &bmp)) {
+      const Rect r = LoadedPictureSize(image, picture, bmp);
       width = r.right - r.left;
       height = r.bottom - r.top;
     }
     if (image != nullptr) DisposePort(image);
     if (picture != nullptr) KillPicture(picture);
+    if (bmp != nullptr) IxelDisposeHandle(bmp);
   }
   lua_pushnumber(L, width);
   lua_pushnumber(L, height);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/chords/NomsAccords.h"
 #include "engine/drawing/Offscreens.h"
 #include "engine/drawing/TextesDessin.h"
 #include "engine/layout/NumeroPoliceMusicale.h"
@@ -163,6 +164,36 @@ int GraphDrawChar(ScriptState* L) {
   const auto angle = static_cast<int16_t>(lua_gettop(L) >= 3 ? GetIntArg(L, 3) : 0);
   return ScriptGraphOnPort(L, [&] { DrawPlainText(c, n, angle); });
 }
+// (chord name [, draw]): the chord symbol in the chord-symbol font at the pen, unless draw is 0;
+// its width. Without that font the name is drawn as it is in the port's font.
+int GraphDrawJazzNotation(ScriptState* L) {
+  const int n = lua_gettop(L);
+  const char* name = n >= 2 && lua_isstring(L, 2) ? lua_tostring(L, 2) : "";
+  if (name[0] == 0) {
+    lua_pushnumber(L, 0);
+    return 1;
+  }
+  const bool draw = n < 3 || GetIntArg(L, 3) != 0;
+  char glyphs[kGraphTextBytes * 3];
+  float width = 0;
+  ScriptGraphOnPort(L, [&] {
+    PortRecord* port = GetCurrentPort();
+    if (port == nullptr) return;
+    const int16_t before = port->txFont;
+    int16_t font = 0;
+    const bool found = GetFNumExact("Za Doduzu", &font);
+    const int32_t length = found ? JazzChordGlyphs(name, glyphs, static_cast<int32_t>(sizeof glyphs))
+                                 : static_cast<int32_t>(std::snprintf(glyphs, kGraphTextBytes, "%s", name));
+    const int32_t used = length < static_cast<int32_t>(sizeof glyphs) ? length : static_cast<int32_t>(sizeof glyphs) - 1;
+    if (found) TextFont(font);
+    if (draw) DrawTextInPort(port, glyphs, 0, used, 0);
+    width = MeasureTextInPort(port, glyphs, 0, used);
+    TextFont(before);
+  });
+  lua_pushnumber(L, width);
+  return 1;
+}
+
 int GraphCharWidth(ScriptState* L) {
   if (lua_gettop(L) != 2) return 0;
   char c[8];

@@ -113,6 +113,8 @@ struct ScriptDocumentServices {
   // confirmed; the document then redrawn and recomputed).
   void (*bringToFront)(DocumentPartition* doc) = nullptr;
   void (*autoSize)(DocumentPartition* doc) = nullptr;
+  // The window's content laid out for the window's size as it is.
+  void (*layOut)(DocumentPartition* doc) = nullptr;
   void (*resize)(DocumentPartition* doc, int16_t width, int16_t height) = nullptr;
   bool (*editViews)(DocumentPartition* doc) = nullptr;
   bool (*pageFormat)(DocumentPartition* doc) = nullptr;

@@ -1,7 +1,8 @@
 // The speech back end on the espeak-ng program: its voice list, and each text spoken into a
 // private temporary WAV file (the text handed over in a file, never on a command line), then
-// played on the short-sound output, copied into the asked file or read back as samples.
-// Without the program every request answers -50.
+// played on the short-sound output, copied into the asked file or read back as samples. The
+// text goes as SSML, its pitch modulation as the prosody's range (0 monotone, 50 the voice's
+// own). Without the program every request answers -50.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,7 +40,7 @@ struct SpeechEngine {
   bool listed = false;
   std::vector<EspeakVoice> voices;
   std::string voice;
-  float pitch = kBasePitch, rate = kDefaultRate, modulation = 0, volume = 1;
+  float pitch = kBasePitch, rate = kDefaultRate, modulation = kBasePitch, volume = 1;
 };
 SpeechEngine gEngine;
 void ResetSpeechEngine() { gEngine = SpeechEngine{}; }
@@ -116,18 +117,32 @@ std::string TemporaryFile(const char* suffix, const char* contents) {
 
 std::string Number(float value) { return std::to_string(static_cast<int>(value + (value < 0 ? -0.5f : 0.5f))); }
 
+// The text as an SSML document: markup characters escaped, the modulation as the range.
+std::string SsmlText(const char* text, float modulation) {
+  std::string out = "<speak><prosody range=\"" + Number(modulation < 0 ? 0 : modulation > 100 ? 100 : modulation) + "\">";
+  for (const char* c = text; *c != 0; ++c) {
+    switch (*c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += *c;
+    }
+  }
+  return out + "</prosody></speak>";
+}
+
 // The text spoken into a new private WAV file: its bytes, or null with *status set.
 Handle SpeakToWav(const char* text, OSErr* status) {
   *status = paramErr;
   if (!ListVoices()) return nullptr;
-  const std::string input = TemporaryFile(".txt", text), wav = input.empty() ? "" : TemporaryFile(".wav", "");
+  const std::string input = TemporaryFile(".txt", SsmlText(text, gEngine.modulation).c_str()), wav = input.empty() ? "" : TemporaryFile(".wav", "");
   Handle data = nullptr;
   if (!wav.empty()) {
     const std::string pitch = Number(gEngine.pitch < 0 ? 0 : gEngine.pitch > 99 ? 99 : gEngine.pitch);
     const std::string rate = Number(gEngine.rate < 80 ? 80 : gEngine.rate > 450 ? 450 : gEngine.rate);
     const float amplitude = gEngine.volume * 100;
     const std::string volume = Number(amplitude > 200 ? 200 : amplitude);
-    std::vector<const char*> argv = {gEngine.program.c_str(), "-b", "1", "-s", rate.c_str(), "-p", pitch.c_str(),
+    std::vector<const char*> argv = {gEngine.program.c_str(), "-m", "-b", "1", "-s", rate.c_str(), "-p", pitch.c_str(),
                                      "-a", volume.c_str()};
     if (!gEngine.voice.empty()) {
       argv.push_back("-v");
@@ -223,7 +238,6 @@ OSErr SpeechBackEndSetRate(float rate) {
   gEngine.rate = rate;
   return noErr;
 }
-// Kept and read back; the program offers no pitch range of its own.
 OSErr SpeechBackEndSetModulation(float modulation) {
   if (!ListVoices()) return paramErr;
   gEngine.modulation = modulation;
@@ -238,7 +252,7 @@ Boolean SpeechBackEndIsSpeaking() { return IsShortSoundPlaying(); }
 void SpeechBackEndReset() {
   gEngine.pitch = kBasePitch;
   gEngine.rate = kDefaultRate;
-  gEngine.modulation = 0;
+  gEngine.modulation = kBasePitch;
   gEngine.volume = 1;
 }
 float SpeechBackEndGetPitch() { return ListVoices() ? gEngine.pitch : 0.0f; }

@@ -136,7 +136,6 @@ bool EcritSonDansPistes(DocumentPartition* doc, PorteeHandle staff, PorteeHandle
 
 PorteeHandle PorteeEcritureInchangee() { return reinterpret_cast<PorteeHandle>(&gMarqueurInchangee); }
 
-// Least form: the last audio write is kept while the flag is on, but no script object reads it yet.
 void SignaleEcritureScript(DocumentPartition* doc, int32_t ms, PorteeHandle first, PorteeHandle second) {
   if (!gEcritureSon.signale) return;
   EcritureScript& s = gEcritureSon.script;
@@ -149,7 +148,7 @@ void SignaleEcritureScript(DocumentPartition* doc, int32_t ms, PorteeHandle firs
 
 void SetSignaleEcritureScript(bool on) {
   gEcritureSon.signale = on;
-  if (on) gEcritureSon.script = EcritureScript{};
+  gEcritureSon.script = EcritureScript{};
 }
 
 const EcritureScript& GetEcritureScript() { return gEcritureSon.script; }

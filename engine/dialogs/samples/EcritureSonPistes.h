@@ -48,7 +48,7 @@ struct EcritureScript {
 };
 // The marker that leaves a staff of the record unchanged.
 PorteeHandle PorteeEcritureInchangee();
-// Remembered while the flag is on.
+// Remembered while the flag is on; setting the flag either way forgets the last write.
 void SignaleEcritureScript(DocumentPartition* doc, int32_t ms, PorteeHandle first, PorteeHandle second);
 void SetSignaleEcritureScript(bool on);
 const EcritureScript& GetEcritureScript();

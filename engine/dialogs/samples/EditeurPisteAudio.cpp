@@ -32,6 +32,7 @@
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/language/Messages.h"
 #include "engine/paths/FichiersApplication.h"
+#include "engine/playback/EnregistrementAudio.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/PorteeQueries.h"
@@ -94,7 +95,7 @@ struct ImportArme {
   bool arme = false;
   int32_t debut = 0;
   PorteeHandle piste = nullptr, seconde = nullptr;
-  int16_t mode = 0, facon = 0;
+  int16_t mode = 0, facon = 0, option = 0;
 };
 ImportArme gArme;
 int32_t gDernierImport = 0;
@@ -515,7 +516,7 @@ bool ChoisitCibleEditeurPiste(PorteeHandle track) {
   return true;
 }
 
-bool EcritEditeurDansPiste(PartitionHandle score, int16_t way) {
+bool EcritEditeurDansPiste(PartitionHandle score, int16_t way, int16_t option) {
   if (score == nullptr || gEp.gauche == 0) return false;
   const bool paire = gEp.droite != 0 && gEp.mode == 1;
   // Mono (the left stream alone), a stereo pair, or the mix or difference as their own stream.
@@ -537,7 +538,7 @@ bool EcritEditeurDansPiste(PartitionHandle score, int16_t way) {
     const int32_t i = (*gEp.cible)->index + 1;
     if (i < (*score)->staffCount) seconde = (*score)->staves[i];
   }
-  return EcritSonDansPartition(score, gEp.cible, seconde, gEp.offset, way, 0);
+  return EcritSonDansPartition(score, gEp.cible, seconde, gEp.offset, way, option);
 }
 
 void SetCurseurEditeurPiste(int32_t frame) { gEpCurseur = frame; }
@@ -660,13 +661,15 @@ bool ImporteFichierEditeurPiste(const char* path) {
   return true;
 }
 
-void PrepareImportPisteAudio(int32_t start, PorteeHandle track, PorteeHandle second, int16_t mode, int16_t way) {
+void PrepareImportPisteAudio(int32_t start, PorteeHandle track, PorteeHandle second, int16_t mode, int16_t way,
+                             int16_t option) {
   gArme.arme = true;
   gArme.debut = start;
   gArme.piste = track;
   gArme.seconde = second;
   gArme.mode = mode;
   gArme.facon = way;
+  gArme.option = option;
 }
 
 int32_t LongueurDernierImport() { return gDernierImport; }
@@ -701,7 +704,7 @@ bool ImportePisteAudio(DocumentPartition* doc, const char* title, PorteeHandle t
     gDernierImport = Longueur();
     ChoisitCibleEditeurPiste(track);
     gEp.cibleDroite = arme.seconde;
-    ecrit = EcritEditeurDansPiste(doc->currentScore, arme.facon);
+    ecrit = EcritEditeurDansPiste(doc->currentScore, arme.facon, arme.option);
     gEp.cibleDroite = nullptr;
     gEp.cible = nullptr;
     LibereFluxDerivesEditeurPiste();
@@ -714,6 +717,30 @@ bool ImportePisteAudio(DocumentPartition* doc, const char* title, PorteeHandle t
   LibereFlux0(&gauche);
   LibereFlux0(&droite);
   return ecrit;
+}
+
+namespace {
+
+// The staff when it is an audio track of the score, else null.
+PorteeHandle PisteDeLaPartition(PartitionHandle score, PorteeHandle staff) {
+  if (staff == nullptr) return nullptr;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i)
+    if ((*score)->staves[i] == staff) return (*staff)->kind == TypePorteeAudio ? staff : nullptr;
+  return nullptr;
+}
+
+}  // namespace
+
+bool ImportePisteEnregistree(DocumentPartition* doc, PorteeHandle track, int16_t slot, int32_t position, int32_t,
+                             int32_t rate, int16_t bits, bool stereo) {
+  const OptionsEnregistrementAudio o = PrendOptionsEnregistrementAudio();
+  if (o.arme && doc != nullptr && doc->currentScore != nullptr) {
+    // Channel modes 0 and 2 put one stream on one staff (the two channels' mix), 1 a pair.
+    PrepareImportPisteAudio(0, PisteDeLaPartition(doc->currentScore, o.portee1),
+                            PisteDeLaPartition(doc->currentScore, o.portee2), static_cast<int16_t>(o.mode == 1 ? 1 : 0),
+                            o.facon, o.option);
+  }
+  return ImportePisteAudio(doc, "", track, slot, 0, position, rate, bits, stereo, true);
 }
 
 namespace {
@@ -988,7 +1015,7 @@ bool EditePisteAudio(DocumentPartition* doc, const char* title, PorteeHandle tra
   if (item == kEpOK) {
     EngineRememberUndoStep(doc, 0xFFFFFFFFu & ~(8u | 262144u), 0, 1);
     const int16_t facon = GetValItem(d, kEpFacon2) ? 2 : GetValItem(d, kEpFacon1) ? 1 : 0;
-    ecrit = EcritEditeurDansPiste(score, facon);
+    ecrit = EcritEditeurDansPiste(score, facon, 0);
     if (ecrit) InvalideZonePartition(doc, 15);
   }
   *left = gEp.gauche;

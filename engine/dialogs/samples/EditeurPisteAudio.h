@@ -71,8 +71,8 @@ void DessineVueEditeurPiste();
 bool ChoisitCibleEditeurPiste(PorteeHandle track);
 // Writes the stretch into the target track (and its right stream into the next staff when
 // that is an audio track) at the offset; way: 0 over the track, 1 and 2 (items 26, 27) as
-// the insertion takes them. False when nothing was written.
-bool EcritEditeurDansPiste(PartitionHandle score, int16_t way);
+// the insertion takes them, with the insertion's option. False when nothing was written.
+bool EcritEditeurDansPiste(PartitionHandle score, int16_t way, int16_t option);
 
 // The view's play cursor: the frame (from base) the preview plays, -1 none.
 void SetCurseurEditeurPiste(int32_t frame);
@@ -102,8 +102,10 @@ void SetLectureFichierAudioEditeur(LectureFichierAudioEditeur lecture);
 bool ImporteFichierEditeurPiste(const char* path);
 
 // Arms the next ImportePisteAudio to write without the dialog: into track (null: a new one),
-// the right stream into second (null: the staff after the track), in the channel mode and way.
-void PrepareImportPisteAudio(int32_t start, PorteeHandle track, PorteeHandle second, int16_t mode, int16_t way);
+// the right stream into second (null: the staff after the track), in the channel mode, way and
+// the insertion's option.
+void PrepareImportPisteAudio(int32_t start, PorteeHandle track, PorteeHandle second, int16_t mode, int16_t way,
+                             int16_t option);
 // Frames of the last direct insertion.
 int32_t LongueurDernierImport();
 // A temporary sound file (interleaved frames, taken over) into an audio track: converted to
@@ -112,6 +114,11 @@ int32_t LongueurDernierImport();
 // of the sound and goes at end - start in the track. True when written.
 bool ImportePisteAudio(DocumentPartition* doc, const char* title, PorteeHandle track, int16_t slot, int32_t start,
                        int32_t end, int32_t rate, int16_t bits, bool stereo, bool isSigned);
+// A recorded sound (the recorder's import): with a script's options (PrendOptionsEnregistrementAudio)
+// written directly into their staves (a staff that is no audio track of the score: a new one),
+// else through ImportePisteAudio's dialog into the track found.
+bool ImportePisteEnregistree(DocumentPartition* doc, PorteeHandle track, int16_t slot, int32_t position,
+                             int32_t frames, int32_t rate, int16_t bits, bool stereo);
 
 // The dialog: true when the stretch was written; *left and *right receive the streams as they
 // are at the end (the caller frees them).

@@ -120,6 +120,32 @@ TEST_F(EnregistrementMidi, ANoteRecordedIsAFormatZeroFileOfTwoEvents) {
   EXPECT_NE(csv.find("1, 96, Note_off_c, 0, 60, 64"), std::string::npos) << csv;
 }
 
+TEST_F(EnregistrementMidi, TheBarsAskedKeepTheNotesThatStartInThem) {
+  SetPeripheriqueConfiguration(3, "Keys", "24:0");
+  // Bars 2 and 3 of 4/4 (768 192ths a bar): the notes starting in bars 1 and 4 are left out,
+  // their deltas carried to the next event kept; every note-off is kept.
+  SetMesuresEnregistrementMidi(2, 3);
+  ASSERT_TRUE(DemarreEnregistrementMidi(doc, true, false));
+  Joue(0, {0x90, 0x3C, 0x64});
+  Joue(96, {0x80, 0x3C, 0x40});
+  Joue(672, {0x90, 0x3E, 0x64});
+  Joue(96, {0x80, 0x3E, 0x40});
+  Joue(1440, {0x90, 0x40, 0x64});
+  Joue(96, {0x80, 0x40, 0x40});
+  VideEntreeMidiEnregistrement();
+  DemarreEnregistrementMidi(doc, true, false);
+  ASSERT_FALSE(IsMidiRecording());
+  EXPECT_EQ(Depuis(GetDernierEnregistrementMidi(), 22),
+            (std::vector<int>{0x60, 0x80, 0x3C, 0x40, 0x85, 0x20, 0x90, 0x3E, 0x64, 0x60, 0x80, 0x3E, 0x40, 0x8C, 0x00,
+                              0x80, 0x40, 0x40}));
+  // The bars went with that recording: the next keeps everything.
+  ASSERT_TRUE(DemarreEnregistrementMidi(doc, true, false));
+  Joue(0, {0x90, 0x3C, 0x64});
+  VideEntreeMidiEnregistrement();
+  DemarreEnregistrementMidi(doc, true, false);
+  EXPECT_EQ(Depuis(GetDernierEnregistrementMidi(), 22), (std::vector<int>{0x00, 0x90, 0x3C, 0x64}));
+}
+
 // The import (which may keep dialog 1126 open) runs once the play has stopped: no mode, no played
 // score, the clocks stopped and the play staves gone.
 struct VuImport {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <climits>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -178,6 +180,12 @@ TEST_F(Temporaires, ReadWriteSizeAndClosedSlots) {
   EXPECT_EQ(TailleFichierTemporaire(s), 5);
   EXPECT_EQ(Lit(s), "hello");
   EXPECT_FALSE(SetTailleFichierTemporaire(s, -1));
+  // Positions are 32-bit: a write that would pass 2^31 - 1 writes nothing (the file stays sparse).
+  ASSERT_EQ(SetPosFichierTemporaire(s, INT32_MAX - 10), 0);
+  EXPECT_EQ(EcritFichierTemporaire("0123456789", 1, 10, s), 10);
+  EXPECT_EQ(EcritFichierTemporaire("ab", 1, 2, s), 0);
+  EXPECT_EQ(GetPosFichierTemporaire(s), INT32_MAX);
+  EXPECT_EQ(TailleFichierTemporaire(s), INT32_MAX);
 }
 
 TEST_F(Temporaires, SharedCopiesAndAliases) {

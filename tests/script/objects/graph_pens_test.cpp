@@ -305,6 +305,23 @@ TEST_F(GraphPens, PicturesAreDrawnAtTheirSizeScaledAndCentred) {
   EXPECT_EQ(Values("return Graph.DrawPicture('" + dir.path + "/missing.png', 10, 10), Graph.GetPictureSize('" + dir.path +
                    "/missing.png')"),
             (std::vector<std::string>{"0", "0", "0"}));
+  // BMP files through the program's BMP reader: 8-bit palette files plain and run-length
+  // coded; a .bmp that holds no BMP draws nothing and still answers 1.
+  for (const char* compression : {"RLE", "None"}) {
+    const std::string file = dir.path + "/palette.bmp";
+    ASSERT_EQ(testsupport::RunProgram({"convert-im6.q16", "-size", "40x20", "xc:blue", "-type", "Palette",
+                                       "-compress", compression, "BMP3:" + file}),
+              0);
+    EXPECT_EQ(Values("Graph.EraseRect(0, 0, 200, 100) local w, h = Graph.GetPictureSize('" + file +
+                     "') return Graph.DrawPicture('" + file + "', 10, 10), w, h, Graph.GetPixel(48, 28), Graph.GetPixel(52, 28)"),
+              (std::vector<std::string>{"1", "40", "20", "0000FF", "FFFFFF"}))
+        << compression;
+  }
+  const std::string fake = dir.path + "/text.bmp";
+  ASSERT_TRUE(testsupport::WriteFileText(fake, "not a picture at all, only some words of text"));
+  EXPECT_EQ(Values("Graph.EraseRect(0, 0, 200, 100) local w, h = Graph.GetPictureSize('" + fake +
+                   "') return Graph.DrawPicture('" + fake + "', 10, 10, 50, 50), w, h, Graph.GetPixel(14, 14)"),
+            (std::vector<std::string>{"1", "0", "0", "FFFFFF"}));
 }
 
 TEST_F(GraphPens, TheVirtualKeyboardLightsAndFindsItsKeys) {

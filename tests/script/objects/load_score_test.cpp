@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/score/ReglagesGeneraux.h"
+#include "jukebox/AlbumDat.h"
 #include "tests/script/objects/ShownScoreFixture.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/windows/IxelWindows.h"
@@ -38,6 +40,23 @@ TEST_F(LoadScore, HiddenLoadAndUnreadableFile) {
   CloseScriptState(state);
   state = nullptr;
   EXPECT_EQ(AllWindows(), all) << "the hidden score outlived its state";
+}
+
+// The recent-files option keeps the file out of the list for that load only; the options'
+// preferences are the block's again afterwards.
+TEST_F(LoadScore, RecentFilesAndPreferencesOfTheLoad) {
+  const std::string path = Save("recent.vor");
+  VideRecents(kCleRecents);
+  ReglagesGeneraux().IsOpenMIDIQuantizeBox = 1;
+  ReglagesGeneraux().IsAutoSizeWindow = 1;
+  EXPECT_EQ(Values("return Load('" + path + "', 0, nil, nil, nil, nil, nil, nil, 0, 2) ~= nil"),
+            (std::vector<std::string>{"true"}));
+  EXPECT_EQ(NbRecents(kCleRecents), 0) << "option 9 = 0 put the file in the list";
+  EXPECT_EQ(ReglagesGeneraux().IsOpenMIDIQuantizeBox, 1);
+  EXPECT_EQ(ReglagesGeneraux().IsAutoSizeWindow, 1);
+  EXPECT_EQ(Values("return Load('" + path + "') ~= nil"), (std::vector<std::string>{"true"}));
+  EXPECT_EQ(NbRecents(kCleRecents), 1) << "by default the file enters the list";
+  VideRecents(kCleRecents);
 }
 
 }  // namespace

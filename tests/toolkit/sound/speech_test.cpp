@@ -153,4 +153,33 @@ TEST_F(Speech, SamplesOfTheSpokenText) {
   IxelDisposeHandle(sound);
 }
 
+// The samples of a text, empty when nothing was spoken.
+std::string Spoken(const char* text) {
+  int32_t rate = 0;
+  int16_t bits = 0;
+  Handle sound = SpeakToSoundHandle(text, false, &rate, nullptr, &bits, nullptr);
+  if (sound == nullptr) return "";
+  std::string bytes(*sound, static_cast<size_t>(IxelGetHandleSize(sound)));
+  IxelDisposeHandle(sound);
+  return bytes;
+}
+
+TEST_F(Speech, PitchModulationShapesTheSpeech) {
+  SetDefaultVoiceSettings();
+  EXPECT_EQ(GetVoicePitchModulation(), 50.0f) << "reset from the base pitch";
+  const char* text = "Hello there, how are you today?";
+  const std::string normal = Spoken(text);
+  ASSERT_FALSE(normal.empty());
+  ASSERT_EQ(SetVoicePitchModulation(0), 0);
+  EXPECT_EQ(GetVoicePitchModulation(), 0.0f);
+  const std::string flat = Spoken(text);
+  EXPECT_FALSE(flat.empty());
+  EXPECT_NE(flat, normal) << "a monotone differs from the voice's own range";
+  SetVoicePitchModulation(50);
+  EXPECT_EQ(Spoken(text), normal);
+  // Markup characters are spoken as text, not read as tags.
+  EXPECT_GT(Spoken("one < two & three > four").size(), Spoken("one").size() * 3);
+  SetDefaultVoiceSettings();
+}
+
 }  // namespace

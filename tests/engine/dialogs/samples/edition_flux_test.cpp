@@ -416,15 +416,15 @@ TEST_F(EditionFlux, TheTrackEditorsDifferenceModeShowsRightMinusLeftAndOkWritesA
   PorteeHandle piste = Piste({1, 1, 1, 1, 1, 1});
   PrepareEditeurPiste(g, 0, 2, 5, 0, &kVueEditeur);
   GetEtatEditeurPiste().cible = piste;
-  EXPECT_TRUE(EcritEditeurDansPiste(score, 0));
+  EXPECT_TRUE(EcritEditeurDansPiste(score, 0, 0));
   EXPECT_EQ(Lit((*piste)->streamNumber), (std::vector<int32_t>{1, 1, 1, 300, 400, 1}));
   // Inserted instead.
-  EXPECT_TRUE(EcritEditeurDansPiste(score, 1));
+  EXPECT_TRUE(EcritEditeurDansPiste(score, 1, 0));
   EXPECT_EQ(Lit((*piste)->streamNumber), (std::vector<int32_t>{1, 1, 1, 300, 400, 300, 400, 1}));
   // No track chosen: a new centred track at the score's end holds the stretch at the offset.
   GetEtatEditeurPiste().cible = nullptr;
   const int16_t avant = (*score)->staffCount;
-  EXPECT_TRUE(EcritEditeurDansPiste(score, 0));
+  EXPECT_TRUE(EcritEditeurDansPiste(score, 0, 0));
   ASSERT_EQ((*score)->staffCount, avant + 1);
   PorteeHandle nouvelle = (*score)->staves[avant];
   EXPECT_EQ((*nouvelle)->kind, TypePorteeAudio);

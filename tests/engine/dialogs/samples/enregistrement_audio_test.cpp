@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,24 @@ TEST_F(EnregistrementAudio, WithoutATrackTheRecordingMakesOneAndCancelWritesNoth
   EXPECT_EQ((*nouvelle)->pan, 64);
   EXPECT_EQ(FrequenceFlux((*nouvelle)->streamNumber), 44100);
   EXPECT_EQ(Lit((*nouvelle)->streamNumber), Attendu(kTrames, 0));
+}
+
+// A capture file that takes no more (its 32-bit positions at their end) stops the capture
+// without stopping the play; nothing writes past it.
+TEST_F(EnregistrementAudio, ACaptureFileThatTakesNoMoreStopsTheCapture) {
+  fake->entree = Rampe(100000);  // more than one of the input's one-second buffers
+  ASSERT_TRUE(DemarreEnregistrementAudioPartition(doc));
+  EntreeDigitale* e = GetEntreeDigitale(0);
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(SetPosFichierTemporaire(e->file, INT32_MAX - 100), 0);
+  for (int step = 0; step < 50 && e->capturing != 0; ++step) ServiceEntreeDigitale();
+  EXPECT_EQ(e->capturing, 0);
+  EXPECT_EQ(GetPosFichierTemporaire(e->file), INT32_MAX - 100);
+  EXPECT_TRUE(IsAudioRecording()) << "the recording goes on to the stop of play";
+  SetAbandonEnregistrement(true);
+  StoppeLecture(0, 0);
+  SetAbandonEnregistrement(false);
+  EXPECT_FALSE(IsAudioRecording());
 }
 
 TEST_F(EnregistrementAudio, AbandonedRefusedAndFailedRecordingsLeaveNothing) {

@@ -8,6 +8,7 @@
 
 #include "support/Display.h"
 #include "support/TempFolder.h"
+#include "support/TestEnvironment.h"
 #include "support/TestFonts.h"
 #include "toolkit/text/IxelFontNames.h"
 #include "tests/script/objects/PictFilePixels.h"
@@ -24,7 +25,9 @@ class GraphTextDisplay : public ShownScoreFixture {
     static const bool once = [] {
       testsupport::UseTestFonts(fonts.path);
       InitFontTable();
-      return true;
+      // The chord-symbol font the build makes, as the program's start registers it.
+      return AjoutePoliceFichier((testsupport::BinaryDir() + "/resources/Fonts/ZaDoduzu.ttf").c_str(), 0, 0, true) ==
+             noErr;
     }();
     ASSERT_TRUE(once);
     prefix = "local g = Graph ";
@@ -60,6 +63,27 @@ TEST_F(GraphTextDisplay, BoxedRichAndMeasuredTexts) {
   EXPECT_NEAR(std::stod(sizes[0]), std::stod(sizes[2]), 3.0);
   EXPECT_GT(std::stod(sizes[1]), 15.0);
   EXPECT_NEAR(std::stod(sizes[0]) * 10, std::round(std::stod(sizes[0]) * 10), 1e-6) << "tenths of a pixel";
+}
+
+// A chord symbol in the chord-symbol font: the root at the pen on the baseline, its suffix
+// raised and smaller; with draw 0 only measured; the port's font put back.
+TEST_F(GraphTextDisplay, JazzChordSymbolsRaiseTheirSuffix) {
+  const std::string font = "g.TextFontByName('Times') g.TextSize(40) g.RGBForeColor('000000') ";
+  const std::vector<std::string> widths =
+      Values(font + "local before = g.GetCurrentFontInformations() "
+                    "local root, whole = g.DrawJazzNotation('C', 0), g.DrawJazzNotation('C7', 0) "
+                    "return root > 0, whole > root, g.DrawJazzNotation(''), g.GetCurrentFontInformations() == before, "
+                    "math.floor(root)");
+  ASSERT_EQ(widths.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(widths.begin(), widths.begin() + 4),
+            (std::vector<std::string>{"true", "true", "0", "true"}));
+  const int root = std::stoi(widths[4]);
+  const PngPixels measured = Draw(200, 100, font + "g.MoveTo(10, 70) g.DrawJazzNotation('C7', 0)");
+  EXPECT_FALSE(measured.Ink(0, 0, 200, 100)) << "measured, not drawn";
+  const PngPixels drawn = Draw(200, 100, font + "g.MoveTo(10, 70) g.DrawJazzNotation('C7')");
+  EXPECT_TRUE(drawn.Ink(10, 40, 10 + root, 71)) << "the root on the baseline";
+  EXPECT_TRUE(drawn.Ink(12 + root, 20, 200, 55)) << "the suffix above";
+  EXPECT_FALSE(drawn.Ink(12 + root, 58, 200, 100)) << "nothing of the suffix near the baseline";
 }
 
 }  // namespace
