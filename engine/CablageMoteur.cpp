@@ -904,6 +904,7 @@ void CableLecture() {
   lecture.resetControleursFinLecture = ResetControleursFinLecture;
   lecture.setResetControleursFinLecture = SetResetControleursFinLecture;
   lecture.niveauxNuances = CopieNiveauxNuances;
+  lecture.rebatitNuances = LibereTamponsPortees;
   InstalleServicesLecture(lecture);
   // The staves split by their rules' instruments as a score starts playing.
   SetEclatementLoisLecture(EclatePorteesLoisLecture);

@@ -39,6 +39,10 @@ struct ServicesLecture {
   // The staff's dynamics levels in played order, made when missing (main thread, before play):
   // their number, at most `capacite` copied (none by default: notes keep their velocity).
   int32_t (*niveauxNuances)(PorteeHandle staff, NiveauNuanceJoue* sortie, int32_t capacite);
+  // The staves' dynamics made again and their played pitches set as the score now stands, the
+  // octave lines' shifts applied (main thread, as a play starts or resumes after edits). Default:
+  // the played pitches are the written ones.
+  void (*rebatitNuances)(PartitionHandle score);
   // The digital output settings dialog, offered after a play that ran out of voices. Default:
   // none.
   bool (*dialogueReglagesDigit)();

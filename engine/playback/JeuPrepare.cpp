@@ -5,12 +5,14 @@
 #include <utility>
 #include <vector>
 
+#include "engine/hooks/ServicesLecture.h"
 #include "engine/playback/Anticipation.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/KitLecture.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/PedalesSustain.h"
 #include "engine/playback/TableTempo.h"
+#include "engine/score/ChampsEvenement.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/Partition.h"
 #include "engine/score/PorteeQueries.h"
@@ -112,13 +114,20 @@ const EvenementRecord* EvenementsJeu(PorteeHandle staff) {
   return (*staff)->events == nullptr ? nullptr : reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
 }
 
+// The event as it sounds: a note at its played pitch (the written one moved by octave lines).
+EvenementRecord EvenementSonne(const EvenementRecord& e) {
+  EvenementRecord s = e;
+  s.pitch = static_cast<int8_t>(HauteurSonnee(e));
+  return s;
+}
+
 // One event's notes from a base of 0 into the scratch table, as the step would strike it.
 int16_t ExpandeAZero(PorteeHandle staff, int32_t k, NoteJouee* notes) {
   const EvenementRecord* ev = EvenementsJeu(staff);
   if (ev == nullptr || k < 0 || k >= (*staff)->eventCount || ev[k].pitch < 0) return 0;
   int16_t nombre = 0;
   TableNotesJouees t{notes, &nombre, 0};
-  const EvenementRecord e = ev[k];
+  const EvenementRecord e = EvenementSonne(ev[k]);
   const int32_t avance = TempoScaledDuration((*staff)->score, GetDebutEvenement(staff, k), true);
   ExpandeEvenement(staff, &t, static_cast<int16_t>(k), &e, avance, true);
   return nombre;
@@ -130,7 +139,7 @@ void AjouteAuLot(int16_t i, PorteeHandle staff, int32_t k, TableExpansion* t) {
   x.e.duree = ev[k].duration;
   x.e.accord = (ev[k].flags & 1) != 0;
   x.e.silence = ev[k].pitch < 0;
-  x.e.hauteur = ev[k].pitch;
+  x.e.hauteur = EvenementSonne(ev[k]).pitch;
   x.e.velocite = ev[k].velocity;
   x.e.suiteLiaison = SuiteLiaisonJouee(staff, k);
   x.e.premiere = static_cast<int32_t>(gLot.notes.size());
@@ -315,11 +324,12 @@ const PorteePreparee* Preparee(PorteeHandle staff) {
 
 }  // namespace
 
-void PrepareJeu(PartitionHandle score) {
+void PrepareJeu(PartitionHandle score, bool hauteursFaites) {
   if (score == nullptr || (*score)->staves == nullptr) {
     OublieJeuPrepare();
     return;
   }
+  if (!hauteursFaites) GetServicesLecture().rebatitNuances(score);
   // The staves as they now stand, nothing of them prepared yet but their pedal changes.
   const int16_t n = std::max<int16_t>(0, (*score)->staffCount);
   std::vector<std::vector<ChangementPedale>> pedales;

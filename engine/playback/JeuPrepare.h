@@ -27,8 +27,9 @@ struct EvenementPrepare {
 constexpr int32_t kMesuresJeuPrepare = 8;
 
 // What was prepared let go and the window prepared again from the play's place: at a play's
-// start and when an edit's bracket closes, while no play step runs.
-void PrepareJeu(PartitionHandle score);
+// start and when an edit's bracket closes, while no play step runs. The notes take their played
+// pitches, made again first unless the caller just made them with the dynamics.
+void PrepareJeu(PartitionHandle score, bool hauteursFaites = false);
 // The idle pass's share, on the main thread: the window moved on to where the play stands (the
 // events it lacks expanded outside the lock, then handed over under it). Nothing while no score
 // plays; a score played since the last preparation is prepared whole.

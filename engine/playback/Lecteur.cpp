@@ -308,8 +308,9 @@ bool DemarreScore(PartitionHandle score, uint32_t mode) {
   }
   // What the start left pending is recomputed here: the steps read the score as it stands.
   RecalculePartition(score, RecalculTemps);
-  // The steps strike the events prepared here, before the first of them runs.
-  PrepareJeu(score);
+  // The steps strike the events prepared here, before the first of them runs (the dynamics and
+  // played pitches made above).
+  PrepareJeu(score, true);
   if (bas != 2) e.enLecture = true;
   e.demarrageEnCours = false;
   return true;

@@ -36,6 +36,8 @@ float Facteur(const std::vector<NiveauNuanceJoue>& n, int32_t t) {
 void PrepareNuancesLecture(PartitionHandle score) {
   gNiveaux.clear();
   if (score == nullptr || (*score)->staves == nullptr) return;
+  // What was edited since the last play: new marks, notes under an octave line.
+  GetServicesLecture().rebatitNuances(score);
   const auto copie = GetServicesLecture().niveauxNuances;
   if (copie == nullptr) return;
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {

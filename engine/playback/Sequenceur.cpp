@@ -13,6 +13,7 @@
 #include "engine/playback/Playback.h"
 #include "engine/playback/SortiesSon.h"
 #include "engine/playback/TableTempo.h"
+#include "engine/score/ChampsEvenement.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/Recalcul.h"
 #include "engine/stafftypes/StaffTypes.h"
@@ -163,7 +164,7 @@ void SignaleToucheJouee(PorteeHandle staff, const NoteJouee& note, bool enfoncee
     NoteLecturePartitionPendantPas();
     EvenementRecord* ev = Evenements(staff);
     if (ev == nullptr || note.evenement >= (*staff)->eventCount) return;
-    ecrite = ev[note.evenement].pitch;
+    ecrite = HauteurSonnee(ev[note.evenement]);
     velociteEcrite = ev[note.evenement].velocity;
   }
   const int32_t hauteur = note.explicite != 0 && note.hauteur >= 0 ? note.hauteur : ecrite;

@@ -11,6 +11,7 @@
 #include "engine/playback/SyntheBackEnd.h"
 #include "engine/devices/CartesMidi.h"
 #include "engine/devices/PiloteMidi.h"
+#include "engine/score/ChampsEvenement.h"
 #include "engine/score/TimeModel.h"
 #include "engine/score/Partition.h"
 #include "toolkit/core/StateResets.h"
@@ -155,7 +156,7 @@ void JoueNoteMidi(PorteeHandle staff, PorteeRecord* bloc, EvenementRecord* ev, i
   const InstrumentRecord& ins = *bloc->instrument;
   const int16_t ch = CanalDe(bloc);
   EtatCanalMidi& c = gMidi.canaux[port][ch];
-  const int32_t pitch = (hauteur & 0x8000) ? ev->pitch : hauteur;
+  const int32_t pitch = (hauteur & 0x8000) ? HauteurSonnee(*ev) : hauteur;
   if (pitch < 0) return;
   // Bank and program, only when they change.
   if (ins.IsMidiBankChange && ins.MidiBankChange != c.banque) {

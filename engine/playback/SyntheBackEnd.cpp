@@ -439,7 +439,7 @@ void JoueNoteSynthe(PorteeHandle staff, PorteeRecord* bloc, EvenementRecord* ev,
                     int16_t velocite, uint8_t nouvelle, int32_t dureeMs) {
   if (bloc == nullptr || bloc->instrument == nullptr || ev == nullptr || ev->pitch < 0) return;
   InstrumentRecord* ins = bloc->instrument;
-  const int32_t pitch = (hauteur & 0x8000) ? ev->pitch : hauteur;
+  const int32_t pitch = (hauteur & 0x8000) ? HauteurSonnee(*ev) : hauteur;
   const int32_t note = ins->batterie ? ins->noteBatterie : pitch + ins->transposition + GetTranspositionJeu();
   int32_t v = (velocite & 0x8000) ? ev->velocity : velocite;
   v = VelociteInstrument(ins, note, v);

@@ -118,6 +118,10 @@ inline void SetTenueLibre(EvenementRecord& e, bool on) { e.rest[champs_evenement
 
 inline uint8_t GetHauteurJouee(const EvenementRecord& e) { return e.rest[champs_evenement::kHauteurJouee]; }
 inline void SetHauteurJouee(EvenementRecord& e, uint8_t v) { e.rest[champs_evenement::kHauteurJouee] = v; }
+// The pitch a note sounds at: its played pitch; a rest or symbol keeps its code.
+inline int32_t HauteurSonnee(const EvenementRecord& e) {
+  return e.pitch >= 0 && GetHauteurJouee(e) <= 127 ? GetHauteurJouee(e) : e.pitch;
+}
 
 // Figured-bass continuation of a note: 0 none, 1 before a run of "_" figures (its figures are
 // held), 2 a "_" note (reuses the held figures, draws none), 3 the note that ends the run.

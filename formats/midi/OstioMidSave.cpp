@@ -610,6 +610,7 @@ int32_t EcritPartitionMidi(DocumentPartition* doc, int32_t kind, bool sansEntete
   const ServicesLecture servicesGarde = GetServicesLecture();
   ServicesLecture services = servicesGarde;
   services.niveauxNuances = CopieNiveauxNuances;
+  services.rebatitNuances = LibereTamponsPortees;
   InstalleServicesLecture(services);
   LibereTamponsPortees(score);
   PrepareLecturePartition(score);

@@ -16,10 +16,12 @@
 #include "engine/editing/SonsReels.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/ServicesLecture.h"
 #include "engine/layout/AjustementPages.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
+#include "engine/links/NiveauxNuances.h"
 #include "engine/links/NuancesVelocites.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/paths/Dossiers.h"
@@ -821,6 +823,50 @@ TEST_F(ImportMidi, ExportedNotesKeepTheirVelocitiesATieSoundsOnceAndTheTrackEnds
   // Beat 4 of bar 2 to beat 3 of bar 3 at 120 a minute, within a step.
   EXPECT_NEAR(ons[0], 3500, 10);
   EXPECT_NEAR(offs[0], 5000, 10);
+}
+
+// Notes under an octave line sound an octave up in the file and live; the line made an octave
+// down after a play sounds so at the next.
+TEST_F(ImportMidi, NotesUnderAnOctaveLineSoundAtTheShiftedPitch) {
+  std::string corps =
+      "1, 0, Start_track\n1, 0, Tempo, 500000\n1, 0, Time_signature, 4, 2, 24, 8\n1, 0, End_track\n"
+      "2, 0, Start_track\n2, 0, Program_c, 0, 0\n";
+  for (int k = 0; k < 4; ++k)
+    corps += "2, " + std::to_string(k * 480) + ", Note_on_c, 0, 72, 90\n2, " + std::to_string(k * 480 + 480) +
+             ", Note_off_c, 0, 72, 0\n";
+  corps += "2, 1920, End_track\n";
+  ASSERT_TRUE(Importe(Csv(corps, 1, 2)));
+  PorteeHandle s = (*Score())->staves[0];
+  // Over beats 2 and 3.
+  const int32_t n = AjouteNuance(s);
+  ASSERT_GE(n, 0);
+  NuanceRecord& ligne = *GetNuance(s, n);
+  InitNuance(&ligne, 18);
+  ligne.AreaLeft = 40320;
+  ligne.AreaRight = 3 * 40320;
+  ligne.IsPlayed = 1;
+  // The live play makes the dynamics as the program's wiring does.
+  const ServicesLecture garde = GetServicesLecture();
+  ServicesLecture services = garde;
+  services.niveauxNuances = CopieNiveauxNuances;
+  services.rebatitNuances = LibereTamponsPortees;
+  InstalleServicesLecture(services);
+  auto enDirect = [&] {
+    std::vector<int> r;
+    for (const testsupport::MessageCapture& m : JoueEnDirect())
+      if (m.octets.size() == 3 && (m.octets[0] & 0xF0) == 0x90 && m.octets[2] > 0) r.push_back(m.octets[1]);
+    return r;
+  };
+  int notesOn = 0;
+  std::vector<int> fichier;
+  for (const NoteCsv& c : NotesCsv(ExporteCsv(dir, doc, 1), &notesOn)) fichier.push_back(c.key);
+  EXPECT_EQ(fichier, (std::vector<int>{72, 84, 84, 72}));
+  EXPECT_EQ(enDirect(), (std::vector<int>{72, 84, 84, 72}));
+  // The line's record, wherever making the dynamics sorted it.
+  for (int32_t j = 0; j < NbNuances(s); ++j)
+    if (GetNuance(s, j)->Type == 18) GetNuance(s, j)->Type = 19;
+  EXPECT_EQ(enDirect(), (std::vector<int>{72, 60, 60, 72}));
+  InstalleServicesLecture(garde);
 }
 
 // A 30-note cluster on one channel: the file gets every note, the live output its 24 slots.
