@@ -147,6 +147,23 @@ void PlaceAideEnBasAGauche(PaletteRecord* p) {
   AimantePalette(p);
 }
 
+void RemonteBasDisposition() {
+  // The frames' bottom edge lies 2 below the content, their top 1 above.
+  constexpr int32_t kBordBas = 2, kBordHaut = 1;
+  Rect zone{};
+  RectEcranPrincipalUtile(&zone);
+  int32_t bas = zone.bottom;
+  for (const PaletteRecord* p = GetListePalettes(); p != nullptr; p = p->Suivante)
+    if (p->OuvrirAuChargement != 0 && p->Id != 6007 && p->Position.bottom > p->Position.top)
+      bas = std::max<int32_t>(bas, p->Position.bottom + kBordBas);
+  const int32_t d = bas - zone.bottom;
+  if (d <= 0) return;
+  const int32_t ligne = zone.top + (zone.bottom - zone.top) * 3 / 4;
+  for (PaletteRecord* p = GetListePalettes(); p != nullptr; p = p->Suivante)
+    if (p->Id != 6007 && p->Position.bottom > p->Position.top && p->Position.top - kBordHaut >= ligne + d)
+      OffsetRect(&p->Position, 0, static_cast<int16_t>(-d));
+}
+
 namespace {
 
 int64_t Aire(const Rect& r) {

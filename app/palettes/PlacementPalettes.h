@@ -22,6 +22,10 @@ bool EstPaletteMagnetique(int16_t id);
 void AimantePalette(PaletteRecord* palette);
 // The help palette at the bottom-left corner of the main screen's usable area.
 void PlaceAideEnBasAGauche(PaletteRecord* palette);
+// Before a layout opens its palettes: when those to open reach below the main screen's usable
+// area (the help palette apart), the palettes below its three-quarter line move up together by
+// as much, so that a layout drawn for a taller screen keeps its bottom row apart.
+void RemonteBasDisposition();
 
 // The largest rectangle of area free of the avoided palettes' frames (given in list order):
 // frames reaching into the centre quarter of area are ignored; area inset by 20 when no
