@@ -34,6 +34,10 @@ Rect ZoneSansPalettes(const Rect* area, const Rect* frames, int32_t count);
 // The rectangle a document window of that window's screen opens or zooms into (the main
 // screen without a window): the free zone of the open palettes with "Evite".
 void CalculeZoneSansPalettes(WindowPtr window, Rect* out);
+// The rectangle of that window's screen clear of every visible palette with "Evite", those
+// across its middle too, that holds the most of a width x height window (empty when none is
+// more than 128 pixels each way).
+void CalculeZoneLibrePalettes(WindowPtr window, int16_t width, int16_t height, Rect* out);
 // The start rectangle with the grabbed edges (bits 1 left, 2 top, 4 right, 8 bottom) moved
 // by the mouse from p0 to p1, kept minWidth x minHeight; with bottomRightOnly only the right
 // and bottom bits are taken, else an edge is grabbed when p0 lies within 3 pixels of it (the

@@ -82,13 +82,13 @@ struct PaletteUsine {
 };
 constexpr PaletteUsine kPalettesUsine[] = {
     {"Alteration", 14, 33, 230, 74},  {"TeteNote", 254, 33, 650, 115},  {"Clavier", 578, 618, 958, 710},
-    {"Clef", 14, 80, 158, 121},       {"CibleSaut", 244, 546, 500, 669}, {"BarLine", 14, 127, 194, 209},
+    {"Clef", 14, 80, 158, 121},       {"CibleSaut", 244, 548, 436, 640}, {"BarLine", 14, 127, 194, 209},
     {"Edite", 14, 215, 230, 297},     {"Duree", 14, 303, 230, 426},     {"Silence", 14, 432, 230, 514},
     {"Doigte", 254, 122, 638, 170},   {"Styles", 666, 33, 956, 97},     {"Menu", 14, 520, 206, 616},
     {"ModePage", 666, 105, 956, 169}, {"Joue", 514, 571, 958, 613},     {"TimeSlider", 514, 549, 958, 565},
 };
-// The object palette where the Windows menu opens it, over the score window.
-constexpr PaletteUsine kPaletteObjets = {"Divers", 600, 371, 888, 412};
+// The object palette where the Windows menu opens it, under the score window.
+constexpr PaletteUsine kPaletteObjets = {"Divers", 660, 490, 948, 531};
 
 Image Fenetre(const Image& image, const PaletteUsine& pal) {
   const int left = pal.left - 16, top = pal.top - 4, w = pal.right - pal.left + 20, h = pal.bottom - pal.top + 8;
@@ -378,7 +378,7 @@ void DemarreHuitMesures(Seance& s, std::string* chemin, fs::file_time_type* ecri
   EXPECT_FALSE(fs::exists(s.p.DossierUtilisateur() + "/Palettes.cfg")) << "a first start reads the factory layout";
   testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), "900", "450"});
   ASSERT_TRUE(s.Menu(kMenuFenetres, kItemObjets)) << "Windows > Objects showed nothing";
-  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), "900", "500"});
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), "900", "450"});
 }
 
 // Ctrl+S, then the program quit, once the file was written.

@@ -416,6 +416,22 @@ void VerifieDispositionUsine(const Rect& bureau) {
   }
   EXPECT_GE(documents.right - documents.left, 640);
   EXPECT_GE(documents.bottom - documents.top, bureau.bottom / 2);
+  // With the object palette opened from the Windows menu, a 500 x 360 window that keeps clear
+  // of every palette (the help search) finds a room for its options and a few rows.
+  OuvrePaletteId(6006);
+  ASSERT_NE(TrouvePalette(6006)->Fenetre, nullptr);
+  Rect libre{}, objets{};
+  CalculeZoneLibrePalettes(nullptr, 500, 360, &libre);
+  GetWindowStructureBounds(&TrouvePalette(6006)->Fenetre->window, &objets);
+  EXPECT_GE(libre.right - libre.left, 500);
+  EXPECT_GE(libre.bottom - libre.top, 300);
+  cadres.push_back({6006, objets});
+  for (const auto& [id, r] : cadres) {
+    Rect x{};
+    EXPECT_FALSE(SectRect(&r, &libre, &x)) << id << " over the free room";
+  }
+  cadres.pop_back();
+  FermePaletteFenetre(&TrouvePalette(6006)->Fenetre->window);
 
   // The palettes the layout keeps closed have their own places: opened from the Windows menu,
   // none covers another or one of the open ones.
