@@ -8,6 +8,7 @@
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/ListePalettes.h"
+#include "app/palettes/PlacementPalettes.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/paths/FichiersApplication.h"
 #include "engine/paths/FichiersCfg.h"
@@ -142,6 +143,7 @@ bool ChargeEtatPalettes(const char* path) {
   }
   CfgOuvreFichier(avant);
   std::fclose(f);
+  RemonteBasDisposition();
   for (PaletteRecord* p = GetListePalettes(); p != nullptr; p = p->Suivante) {
     if (p->OuvrirAuChargement == 0 || p->Ouverte != 0 || p->Id == 6030) continue;
     const int16_t zoom = p->Zoom;

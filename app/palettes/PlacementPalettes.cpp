@@ -147,16 +147,37 @@ void PlaceAideEnBasAGauche(PaletteRecord* p) {
   AimantePalette(p);
 }
 
-namespace {
-
-int64_t Aire(const Rect& r) {
-  return r.right > r.left && r.bottom > r.top ? static_cast<int64_t>(r.right - r.left) * (r.bottom - r.top) : 0;
+void RemonteBasDisposition() {
+  // The frames' bottom edge lies 2 below the content, their top 1 above.
+  constexpr int32_t kBordBas = 2, kBordHaut = 1;
+  Rect zone{};
+  RectEcranPrincipalUtile(&zone);
+  int32_t bas = zone.bottom;
+  for (const PaletteRecord* p = GetListePalettes(); p != nullptr; p = p->Suivante)
+    if (p->OuvrirAuChargement != 0 && p->Id != 6007 && p->Position.bottom > p->Position.top)
+      bas = std::max<int32_t>(bas, p->Position.bottom + kBordBas);
+  const int32_t d = bas - zone.bottom;
+  if (d <= 0) return;
+  const int32_t ligne = zone.top + (zone.bottom - zone.top) * 3 / 4;
+  for (PaletteRecord* p = GetListePalettes(); p != nullptr; p = p->Suivante)
+    if (p->Id != 6007 && p->Position.bottom > p->Position.top && p->Position.top - kBordHaut >= ligne + d)
+      OffsetRect(&p->Position, 0, static_cast<int16_t>(-d));
 }
 
-void CherchePlace(const Rect& r, size_t k, const std::vector<Rect>& evites, Rect* meilleure) {
-  if (Aire(r) < Aire(*meilleure)) return;
+namespace {
+
+// The area of r that a window of that size can use (all of it without a size).
+int64_t Aire(const Rect& r, Point taille = Point{0, 0}) {
+  if (r.right <= r.left || r.bottom <= r.top) return 0;
+  const int64_t w = r.right - r.left, h = r.bottom - r.top;
+  return (taille.h > 0 ? std::min<int64_t>(w, taille.h) : w) * (taille.v > 0 ? std::min<int64_t>(h, taille.v) : h);
+}
+
+void CherchePlace(const Rect& r, size_t k, const std::vector<Rect>& evites, Rect* meilleure,
+                  Point taille = Point{0, 0}) {
+  if (Aire(r, taille) < Aire(*meilleure, taille)) return;
   if (k >= evites.size()) {
-    if (Aire(r) > Aire(*meilleure)) *meilleure = r;
+    if (Aire(r, taille) > Aire(*meilleure, taille)) *meilleure = r;
     return;
   }
   const Rect& p = evites[k];
@@ -167,7 +188,7 @@ void CherchePlace(const Rect& r, size_t k, const std::vector<Rect>& evites, Rect
       Rect{r.top, std::max(r.left, p.right), r.bottom, r.right},
   };
   for (const Rect& c : candidats)
-    if (c.right - c.left > 128 && c.bottom - c.top > 128) CherchePlace(c, k + 1, evites, meilleure);
+    if (c.right - c.left > 128 && c.bottom - c.top > 128) CherchePlace(c, k + 1, evites, meilleure, taille);
 }
 
 }  // namespace
@@ -192,17 +213,37 @@ Rect ZoneSansPalettes(const Rect* area, const Rect* frames, int32_t count) {
   return r;
 }
 
-void CalculeZoneSansPalettes(WindowPtr window, Rect* out) {
-  if (out == nullptr) return;
+namespace {
+
+// The usable area of the window's screen (the main screen without a window); the frames of the
+// visible palettes with "Evite" into cadres.
+Rect CadresEvites(WindowPtr window, std::vector<Rect>* cadres) {
   Rect a{};
   if (window != nullptr)
     GetUsableScreenRect(window, &a);
   else
     RectEcranPrincipalUtile(&a);
-  std::vector<Rect> cadres;
   for (PaletteRecord* q = GetListePalettes(); q != nullptr; q = q->Suivante)
-    if (q->Evite != 0 && q->Fenetre != nullptr && q->Fenetre->window.visible) cadres.push_back(Cadre(q));
+    if (q->Evite != 0 && q->Fenetre != nullptr && q->Fenetre->window.visible) cadres->push_back(Cadre(q));
+  return a;
+}
+
+}  // namespace
+
+void CalculeZoneSansPalettes(WindowPtr window, Rect* out) {
+  if (out == nullptr) return;
+  std::vector<Rect> cadres;
+  const Rect a = CadresEvites(window, &cadres);
   *out = ZoneSansPalettes(&a, cadres.data(), static_cast<int32_t>(cadres.size()));
+}
+
+void CalculeZoneLibrePalettes(WindowPtr window, int16_t width, int16_t height, Rect* out) {
+  if (out == nullptr) return;
+  std::vector<Rect> cadres;
+  const Rect a = CadresEvites(window, &cadres);
+  Rect meilleure{};
+  CherchePlace(a, 0, cadres, &meilleure, Point{height, width});
+  *out = meilleure;
 }
 
 Rect RectRedimensionne(bool bottomRightOnly, const Rect* start, Point p0, Point p1, int16_t edges, int16_t minWidth,

@@ -22,6 +22,10 @@ bool EstPaletteMagnetique(int16_t id);
 void AimantePalette(PaletteRecord* palette);
 // The help palette at the bottom-left corner of the main screen's usable area.
 void PlaceAideEnBasAGauche(PaletteRecord* palette);
+// Before a layout opens its palettes: when those to open reach below the main screen's usable
+// area (the help palette apart), the palettes below its three-quarter line move up together by
+// as much, so that a layout drawn for a taller screen keeps its bottom row apart.
+void RemonteBasDisposition();
 
 // The largest rectangle of area free of the avoided palettes' frames (given in list order):
 // frames reaching into the centre quarter of area are ignored; area inset by 20 when no
@@ -30,6 +34,10 @@ Rect ZoneSansPalettes(const Rect* area, const Rect* frames, int32_t count);
 // The rectangle a document window of that window's screen opens or zooms into (the main
 // screen without a window): the free zone of the open palettes with "Evite".
 void CalculeZoneSansPalettes(WindowPtr window, Rect* out);
+// The rectangle of that window's screen clear of every visible palette with "Evite", those
+// across its middle too, that holds the most of a width x height window (empty when none is
+// more than 128 pixels each way).
+void CalculeZoneLibrePalettes(WindowPtr window, int16_t width, int16_t height, Rect* out);
 // The start rectangle with the grabbed edges (bits 1 left, 2 top, 4 right, 8 bottom) moved
 // by the mouse from p0 to p1, kept minWidth x minHeight; with bottomRightOnly only the right
 // and bottom bits are taken, else an edge is grabbed when p0 lies within 3 pixels of it (the

@@ -516,8 +516,17 @@ void CommandeMenuZoom(DocumentPartition* doc, int16_t item) {
     const int16_t pas = ZoomStepForPercent(static_cast<int16_t>(std::lround(100.0f * kFacteursZoomMenu[item])));
     Rect zone{};
     ZonePartition(doc, 15, &zone);
+    // In the scroll view, a view that shows the first staff keeps it shown: the centre of the
+    // window may be the empty paper under the staves.
+    ControlHandle v = doc->barreDefilementV;
+    const bool enHaut = v != nullptr && !IsVueMode1(score) && !IsPartitionVueModePage(score) &&
+                        GetControlValue(v) <= GetControl32BitMinimum(v);
     SetZoomAutourPoint(doc, pas, static_cast<int16_t>((zone.left + zone.right) / 2),
                        static_cast<int16_t>((zone.top + zone.bottom) / 2));
+    if (enHaut && GetControlValue(v) != GetControl32BitMinimum(v)) {
+      SetControlValue(v, GetControl32BitMinimum(v));
+      InvalideZonePartition(doc, 15);
+    }
   } else if (item == 14 || item == 15) {
     AjusteZoomFenetre(doc, item == 14, 0, 8000);
     InvalideZonePartition(doc, 15);

@@ -686,23 +686,44 @@ void DisposeItemsRechercheAide(DialogPtr dialog) {
 
 namespace {
 
-// A first opening that the floating palettes would cover moves into the desk's room they leave,
-// its frame within it.
-void PlaceHorsPalettes(DialogPtr d) {
-  Rect zone{}, cadre{}, contenu{};
-  CalculeZoneSansPalettes(&d->window, &zone);
+// True when the window lies in zone, or was moved and sized into it; a room that leaves it less
+// than minWidth x minHeight takes nothing.
+bool PlaceDansZone(DialogPtr d, const Rect& zone, int32_t minWidth, int32_t minHeight) {
+  Rect cadre{}, contenu{};
   GetWindowStructureWidths(&d->window, &cadre);
   GetWindowContentBounds(&d->window, &contenu);
   const bool dedans = contenu.left - cadre.left >= zone.left && contenu.top - cadre.top >= zone.top &&
                       contenu.right + cadre.right <= zone.right && contenu.bottom + cadre.bottom <= zone.bottom;
-  if (dedans) return;
+  if (dedans) return true;
   const int32_t gauche = zone.left + cadre.left + 8, haut = zone.top + cadre.top + 8;
   const int32_t largeur = std::min<int32_t>(contenu.right - contenu.left, zone.right - cadre.right - 8 - gauche);
   const int32_t hauteur = std::min<int32_t>(contenu.bottom - contenu.top, zone.bottom - cadre.bottom - 8 - haut);
-  // A room too small for it leaves the window where its resource puts it.
-  if (largeur < 200 || hauteur < 150) return;
+  if (largeur < minWidth || hauteur < minHeight) return false;
   MoveWindow(&d->window, static_cast<int16_t>(gauche), static_cast<int16_t>(haut), false);
   SizeWindow(&d->window, static_cast<int16_t>(largeur), static_cast<int16_t>(hauteur), true);
+  return true;
+}
+
+// A first opening moves clear of every floating palette, those opened across the desk's middle
+// too, where such a room shows all its options; else into the room the palettes along the
+// edges leave; a room too small for it leaves it where its resource puts it.
+void PlaceHorsPalettes(DialogPtr d) {
+  Rect cadre{}, contenu{}, zone{};
+  GetWindowStructureWidths(&d->window, &cadre);
+  GetWindowContentBounds(&d->window, &contenu);
+  // The options' row: the rightmost item but the list and the excerpt, which follow the width.
+  int32_t options = 0;
+  for (int16_t item = 1; item <= CountDialogItems(d); ++item) {
+    if (item == kItemListe || item == kItemExtrait || item == kItemRequete || item == kItemProgression) continue;
+    Rect r{};
+    GetItemRect(d, item, &r);
+    options = std::max<int32_t>(options, r.right + 4);
+  }
+  CalculeZoneLibrePalettes(&d->window, static_cast<int16_t>(contenu.right - contenu.left + cadre.left + cadre.right + 16),
+                           static_cast<int16_t>(contenu.bottom - contenu.top + cadre.top + cadre.bottom + 16), &zone);
+  if (PlaceDansZone(d, zone, options, 240)) return;
+  CalculeZoneSansPalettes(&d->window, &zone);
+  PlaceDansZone(d, zone, 200, 150);
 }
 
 }  // namespace

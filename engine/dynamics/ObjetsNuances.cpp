@@ -50,6 +50,27 @@ NuanceRecord* ListeNu(PorteeHandle staff) { return reinterpret_cast<NuanceRecord
 int32_t Court32Nu(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 int16_t Court16Nu(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
 
+// The bar a hairpin closes on its line: the bar whose start its end tick is, when it began in an
+// earlier bar (the end then lies at that bar's line, not at its first note); -1 otherwise.
+int32_t BarreFinSoufflet(PartitionHandle score, const NuanceRecord* d) {
+  if ((d->Type != 1 && d->Type != 2) || d->AreaRight <= d->AreaLeft) return -1;
+  const int32_t b = GetMesureAtTemps(score, d->AreaRight);
+  if (b <= GetMesureAtTemps(score, d->AreaLeft) || GetTempsDebutMesure(score, b) != d->AreaRight) return -1;
+  return b;
+}
+
+// The x where dynamic d ends, xDuTemps its x of a tick: a hairpin that runs to the end of its bar
+// stops half a space before the bar line (xDeBarre: the x of a bar's line), else its end tick.
+int32_t XFinNuance(PorteeHandle staff, const NuanceRecord* d, int32_t (*xDuTemps)(PartitionHandle, int32_t),
+                   int32_t (*xDeBarre)(PartitionHandle, int32_t)) {
+  PartitionHandle score = (*staff)->score;
+  const int32_t b = BarreFinSoufflet(score, d);
+  if (b < 0) return xDuTemps(score, d->AreaRight);
+  return xDeBarre(score, b) - PointsToDrawingUnits(score, std::max<int16_t>((*staff)->lineSpacing, 2) / 2);
+}
+
+int32_t XBarreDefilee(PartitionHandle score, int32_t b) { return GetXOfTempsEx(score, GetTempsDebutMesure(score, b)); }
+
 bool SelectionTempsNu(PartitionHandle score) {
   return (*score)->selectionStart < (*score)->selectionEnd && (*score)->firstSelectedStaff >= 0;
 }
@@ -118,7 +139,7 @@ void GetRectNuance(DocumentPartition*, PorteeHandle staff, int32_t n, LongRect* 
   PartitionHandle score = (*staff)->score;
   const int32_t haut = OrigineNuances(staff);
   out->left = Court32Nu(int64_t{GetXOfTemps(score, d->AreaLeft)} + PointsToDrawingUnits(score, d->LeftPixelOffset));
-  out->right = Court32Nu(int64_t{GetXOfTemps(score, d->AreaRight)} + PointsToDrawingUnits(score, d->RightPixelOffset));
+  out->right = Court32Nu(int64_t{XFinNuance(staff, d, GetXOfTemps, XBarreDefilee)} + PointsToDrawingUnits(score, d->RightPixelOffset));
   out->top = Court32Nu(int64_t{haut} + PointsToDrawingUnits(score, d->AreaTop));
   out->bottom = Court32Nu(int64_t{haut} + PointsToDrawingUnits(score, d->AreaBottom));
   const int64_t h = int64_t{out->bottom} - out->top;
@@ -269,7 +290,9 @@ int32_t PartiesNuanceLigne(DocumentPartition* doc, PorteeHandle staff, const Nua
   const int32_t base = (*staff)->metriquesVue.bande.top + (*staff)->formesBande.ligneBaseVue;
   const int32_t haut = Court32Nu(int64_t{base} + PointsToViewUnits(score, d->AreaTop));
   const int32_t bas = Court32Nu(int64_t{base} + PointsToViewUnits(score, d->AreaBottom));
-  const int32_t premiere = GetMesureAtTemps(score, d->AreaLeft), derniere = GetMesureAtTemps(score, d->AreaRight);
+  const int32_t premiere = GetMesureAtTemps(score, d->AreaLeft);
+  const int32_t barreFin = BarreFinSoufflet(score, d);
+  const int32_t derniere = barreFin >= 0 ? barreFin - 1 : GetMesureAtTemps(score, d->AreaRight);
   int32_t n = 0, barre = premiere;
   int32_t x0 = TimeToPixel(score, d->AreaLeft);
   for (int32_t b = premiere + 1; n < room; ++b) {
@@ -277,7 +300,7 @@ int32_t PartiesNuanceLigne(DocumentPartition* doc, PorteeHandle staff, const Nua
     if (!fin && !EstMesureDebutLigne(score, b)) continue;
     // A system's part ends where the drawing cuts it, just before the next system's first bar.
     const int32_t tb = fin ? 0 : GetTempsDebutMesure(score, b);
-    const int32_t x1 = fin ? TimeToPixel(score, d->AreaRight) : BarStartX(score, b) - 1;
+    const int32_t x1 = fin ? XFinNuance(staff, d, TimeToPixel, BarStartX) : BarStartX(score, b) - 1;
     Point g{}, dr{}, h{}, bs{};
     if (!StaffPointToWindowBar(doc, staff, barre, PointPartition{x0, base}, &g, nullptr) ||
         !StaffPointToWindowBar(doc, staff, barre, PointPartition{x1, base}, &dr, nullptr) ||

@@ -67,16 +67,18 @@ void DessineGrille(int16_t mode, const GeometrieGrille& g, int16_t valeur) {
       ForeColor(kBlackColor);
       FillRect(&r, kMotifGris);
     } else {
+      // Painted in the cell's colour: erasing would take the window's own background.
       RGBColor c;
       GetPaletteColor(v, &c);
-      RGBBackColor(&c);
-      EraseRect(&r);
+      RGBForeColor(&c);
+      PaintRect(&r);
     }
     if ((i == 0 && valeur == -1) || v == valeur) {
       ForeColor(kBlackColor);
       FrameRect(&r);
     }
   }
+  ForeColor(kBlackColor);
   BackColor(kWhiteColor);
 }
 

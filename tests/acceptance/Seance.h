@@ -426,7 +426,7 @@ inline std::vector<PixelHead> TetesDe(const std::vector<PixelHead>& heads, int s
 
 // Where the Windows menu opens the dynamics palette and then the object palette over the score
 // window of a first start: the centre of a palette's first button and the step between two.
-inline constexpr Point kNuancesPremier{392, 275}, kObjetsPremier{391, 618};
+inline constexpr Point kNuancesPremier{392, 275}, kObjetsPremier{510, 678};
 inline constexpr int kPasBouton = 36, kBoutonMf = 6;
 
 inline Point Bouton(Point premier, int n) { return Point{premier.v, static_cast<int16_t>(premier.h + n * kPasBouton)}; }

@@ -75,6 +75,41 @@ TEST_F(Acceptance, AnImportedFileZoomedKeepsItsSystemInView) {
   }
 }
 
+// True when the staff's clef rises above its top line (a treble clef; a bass clef stays inside).
+bool ClefSortDuHaut(const Image& image, const PixelStaff& staff) {
+  int sombres = 0;
+  for (int y = static_cast<int>(staff.Top() - 1.3 * staff.space); y < staff.Top() - 0.6 * staff.space; ++y)
+    for (int x = staff.left + static_cast<int>(staff.space / 2); x < staff.left + 4 * staff.space; ++x)
+      sombres += testsupport::IsDarkPixel(image.At(x, y)) ? 1 : 0;
+  return sombres > 0;
+}
+
+// A new piano score in the scroll view beside the factory palettes: Score > Zoom > 200 % keeps
+// the upper staff in view under the window's top, not scrolled off above it.
+TEST_F(Acceptance, TheScrollViewZoomedKeepsTheUpperStaffInView) {
+  Seance s;
+  s.p.palettesUsine = true;  // the window the factory palettes leave is less than two staves high at 200 %
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  // The pointer in the margin: no insertion preview over the staves.
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), "5", "300"});
+  // The score window only: the palettes' edges on the left would read as lines.
+  auto fenetre = [](const Image& i) { return testsupport::Decoupe(i, 240, 0, i.width - 240, i.height); };
+  const Image ouvert = fenetre(s.AttendStable());
+  const std::vector<PixelStaff> avant = Portees(ouvert, 150);
+  ASSERT_EQ(avant.size(), 2u);
+  ASSERT_TRUE(ClefSortDuHaut(ouvert, avant[0]));
+  ASSERT_FALSE(ClefSortDuHaut(ouvert, avant[1]));
+  ASSERT_TRUE(s.SousMenu(kMenuPartition, 10, 134, 4)) << "200 % changed nothing";
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), "5", "300"});
+  const Image zoome = fenetre(s.AttendStable());
+  const std::vector<PixelStaff> apres = Portees(zoome, 150);
+  ASSERT_GE(apres.size(), 1u) << "no staff in view at 200 %";
+  EXPECT_NEAR(apres[0].space, 2 * avant[0].space, 1.5);
+  EXPECT_TRUE(ClefSortDuHaut(zoome, apres[0])) << "the upper staff went above the window's top";
+  if (HasFailure()) s.Garde(ouvert, "defile-100"), s.Garde(zoome, "defile-200");
+  s.QuitteSansSauver();
+}
+
 // The longest run of paper-light pixels on one row between the title bar and the window's
 // bottom strip: the page's width in the view (the palettes are narrower), or as much of it as
 // the view shows.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,13 +83,13 @@ struct PaletteUsine {
 };
 constexpr PaletteUsine kPalettesUsine[] = {
     {"Alteration", 14, 33, 230, 74},  {"TeteNote", 254, 33, 650, 115},  {"Clavier", 578, 618, 958, 710},
-    {"Clef", 14, 80, 158, 121},       {"CibleSaut", 244, 546, 500, 669}, {"BarLine", 14, 127, 194, 209},
+    {"Clef", 14, 80, 158, 121},       {"CibleSaut", 244, 548, 436, 640}, {"BarLine", 14, 127, 194, 209},
     {"Edite", 14, 215, 230, 297},     {"Duree", 14, 303, 230, 426},     {"Silence", 14, 432, 230, 514},
     {"Doigte", 254, 122, 638, 170},   {"Styles", 666, 33, 956, 97},     {"Menu", 14, 520, 206, 616},
     {"ModePage", 666, 105, 956, 169}, {"Joue", 514, 571, 958, 613},     {"TimeSlider", 514, 549, 958, 565},
 };
-// The object palette where the Windows menu opens it, over the score window.
-constexpr PaletteUsine kPaletteObjets = {"Divers", 600, 371, 888, 412};
+// The object palette where the Windows menu opens it, under the score window.
+constexpr PaletteUsine kPaletteObjets = {"Divers", 660, 490, 948, 531};
 
 Image Fenetre(const Image& image, const PaletteUsine& pal) {
   const int left = pal.left - 16, top = pal.top - 4, w = pal.right - pal.left + 20, h = pal.bottom - pal.top + 8;
@@ -378,7 +379,7 @@ void DemarreHuitMesures(Seance& s, std::string* chemin, fs::file_time_type* ecri
   EXPECT_FALSE(fs::exists(s.p.DossierUtilisateur() + "/Palettes.cfg")) << "a first start reads the factory layout";
   testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), "900", "450"});
   ASSERT_TRUE(s.Menu(kMenuFenetres, kItemObjets)) << "Windows > Objects showed nothing";
-  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), "900", "500"});
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), "900", "450"});
 }
 
 // Ctrl+S, then the program quit, once the file was written.
@@ -560,6 +561,42 @@ TEST_F(Acceptance, TheObjectPaletteTextToolThePageMapAndTheMenuPaletteDoTheirWor
   EXPECT_EQ(masquesFaces[0].second & 1, 1) << "the most recent style is bold: " << decrits;
   EXPECT_EQ(std::count_if(masquesFaces.begin(), masquesFaces.end(), [](const auto& m) { return (m.second & 1) != 0; }), 1)
       << decrits;
+}
+
+// A colour, not a grey: its channels apart by more than 60.
+bool Saturee(uint32_t argb) {
+  const int r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+  return std::max({r, g, b}) - std::min({r, g, b}) > 60;
+}
+
+// The colour button of the note-aspect palette held down opens the colour grid under the
+// pointer: its cells show their colours (many distinct ones), not the window's background.
+TEST_F(Acceptance, TheNoteAspectColourGridShowsItsColours) {
+  Seance s;
+  s.p.palettesUsine = true;
+  testsupport::Xdotool({"mousemove", "1270", "1014"});
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  s.AttendStable();
+  // The colour button: the last of the palette's second row.
+  const PaletteUsine& aspect = kPalettesUsine[1];
+  const int h = aspect.right - 70, v = aspect.bottom - 23;
+  const Image avant = s.Ecran();
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), std::to_string(h), std::to_string(v), "mousedown", "1"});
+  Image grille;
+  size_t couleurs = 0;
+  testsupport::AttendQue([&] {
+    grille = s.Ecran();
+    std::set<uint32_t> vues;
+    for (int y = v - 100; y < v + 100; ++y)
+      for (int x = h - 340; x < h + 340; ++x)
+        if (grille.At(x, y) != avant.At(x, y) && Saturee(grille.At(x, y))) vues.insert(grille.At(x, y) & 0xFFFFFF);
+    couleurs = vues.size();
+    return couleurs >= 60;
+  }, 5000);
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), "900", "450", "mouseup", "1"});
+  EXPECT_GE(couleurs, 60u) << "the colour grid shows " << couleurs << " colours";
+  if (HasFailure()) s.Garde(grille, "grille-couleurs");
+  s.QuitteSansSauver();
 }
 
 }  // namespace

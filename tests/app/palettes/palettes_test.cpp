@@ -350,13 +350,10 @@ TEST(Palettes, TheAvoidedListHasOneRowForTheUserPalettesAndNoneForTheHiddenOnes)
   CloseResFile(langue);
 }
 
-// The factory layout opens its palettes side by side: no two frames overlap and each lies
-// within a 960 x 720 screen below its menu bar.
-TEST(Palettes, TheFactoryLayoutOpensNoPaletteOverAnother) {
-  RessourcesApplication modeles;
-  // The screen the program gets on its 960 x 720 test desk: palettes whose frames pass its
-  // edges are pulled back onto it.
-  const Rect bureau{0, 0, 712, 960};
+// Opens the factory layout on the given desk and checks its frames against one another, the
+// help line and the room left to new score windows.
+void VerifieDispositionUsine(const Rect& bureau) {
+  // Palettes whose frames pass the desk's edges are pulled back onto it.
   SetScreenRect(&bureau);
   EnregistrePalettes();
   const std::string usine = testsupport::BinaryDir() + "/resources/Data/Palettes.cfg";
@@ -369,8 +366,8 @@ TEST(Palettes, TheFactoryLayoutOpensNoPaletteOverAnother) {
     cadres.push_back({p->Id, r});
     EXPECT_GE(r.left, 0) << p->Id;
     EXPECT_GE(r.top, 20) << p->Id;
-    EXPECT_LE(r.right, 960) << p->Id;
-    EXPECT_LE(r.bottom, 720) << p->Id;
+    EXPECT_LE(r.right, bureau.right) << p->Id;
+    EXPECT_LE(r.bottom, bureau.bottom) << p->Id;
   }
   EXPECT_GE(cadres.size(), 5u);
   // The input palettes open at a first start: edit tools, note values, rests, marks, presets,
@@ -390,6 +387,12 @@ TEST(Palettes, TheFactoryLayoutOpensNoPaletteOverAnother) {
   EXPECT_LE(cadreAide.left, zone.left + 4);
   EXPECT_LE(cadreAide.bottom, zone.bottom);
   EXPECT_GE(cadreAide.bottom, zone.bottom - 4);
+  // Grown to a second line of text, it still lies below every palette.
+  const Rect contenuAide = aide->Position;
+  DisposePaletteAide(aide->Fenetre, static_cast<int16_t>(contenuAide.right - contenuAide.left), 50);
+  PlaceAideEnBasAGauche(aide);
+  GetWindowStructureBounds(&aide->Fenetre->window, &cadreAide);
+  cadres.push_back({6007, cadreAide});
   for (size_t i = 0; i < cadres.size(); ++i)
     for (size_t j = i + 1; j < cadres.size(); ++j) {
       Rect x{};
@@ -399,11 +402,11 @@ TEST(Palettes, TheFactoryLayoutOpensNoPaletteOverAnother) {
                                          << a.bottom << ") " << cadres[j].first << " (" << b.left << "," << b.top << ","
                                          << b.right << "," << b.bottom << ")";
     }
-  // New score windows keep clear of every palette on a 960 x 720 screen below its menu bar:
+  // New score windows keep clear of every palette on the desk below its menu bar:
   // the palettes stand along its edges, none across its middle. With the input palettes open
   // (rests, marks, presets, page map, menu commands) the room left is a page wide and about
   // 370 high: a system or two of the page view.
-  const Rect ecran{20, 0, 720, 960};
+  const Rect ecran{20, 0, bureau.bottom, bureau.right};
   std::vector<Rect> seuls;
   for (const auto& c : cadres) seuls.push_back(c.second);
   const Rect documents = ZoneSansPalettes(&ecran, seuls.data(), static_cast<int32_t>(seuls.size()));
@@ -412,7 +415,23 @@ TEST(Palettes, TheFactoryLayoutOpensNoPaletteOverAnother) {
     EXPECT_FALSE(SectRect(&r, &documents, &x)) << id << " under the documents' zone";
   }
   EXPECT_GE(documents.right - documents.left, 640);
-  EXPECT_GE(documents.bottom - documents.top, 360);
+  EXPECT_GE(documents.bottom - documents.top, bureau.bottom / 2);
+  // With the object palette opened from the Windows menu, a 500 x 360 window that keeps clear
+  // of every palette (the help search) finds a room for its options and a few rows.
+  OuvrePaletteId(6006);
+  ASSERT_NE(TrouvePalette(6006)->Fenetre, nullptr);
+  Rect libre{}, objets{};
+  CalculeZoneLibrePalettes(nullptr, 500, 360, &libre);
+  GetWindowStructureBounds(&TrouvePalette(6006)->Fenetre->window, &objets);
+  EXPECT_GE(libre.right - libre.left, 500);
+  EXPECT_GE(libre.bottom - libre.top, 300);
+  cadres.push_back({6006, objets});
+  for (const auto& [id, r] : cadres) {
+    Rect x{};
+    EXPECT_FALSE(SectRect(&r, &libre, &x)) << id << " over the free room";
+  }
+  cadres.pop_back();
+  FermePaletteFenetre(&TrouvePalette(6006)->Fenetre->window);
 
   // The palettes the layout keeps closed have their own places: opened from the Windows menu,
   // none covers another or one of the open ones.
@@ -427,7 +446,7 @@ TEST(Palettes, TheFactoryLayoutOpensNoPaletteOverAnother) {
     ASSERT_NE(p->Fenetre, nullptr) << id;
     Rect r{};
     GetWindowStructureBounds(&p->Fenetre->window, &r);
-    EXPECT_LE(r.right, 960) << id;
+    EXPECT_LE(r.right, bureau.right) << id;
     for (const auto& [autre, a] : cadres) {
       Rect x{};
       EXPECT_FALSE(SectRect(&r, &a, &x)) << id << " (" << r.left << "," << r.top << "," << r.right << "," << r.bottom
@@ -438,6 +457,19 @@ TEST(Palettes, TheFactoryLayoutOpensNoPaletteOverAnother) {
   // Closed again, as a person closes them: the page map frees its offscreen.
   for (PaletteRecord* p = GetListePalettes(); p != nullptr; p = p->Suivante)
     if (p->Fenetre != nullptr) FermePaletteFenetre(&p->Fenetre->window);
+}
+
+// The factory layout opens its palettes side by side: no two frames overlap, none covers the
+// help line, and each lies within the desk below its menu bar: the 960 x 712 desk of a
+// 1280 x 1024 screen and the 1120 x 700 desk of a 1600 x 1000 screen.
+TEST(Palettes, TheFactoryLayoutOpensNoPaletteOverAnother) {
+  RessourcesApplication modeles;
+  VerifieDispositionUsine(Rect{0, 0, 712, 960});
+}
+
+TEST(Palettes, TheFactoryLayoutOpensNoPaletteOverAnotherOnAShorterDesk) {
+  RessourcesApplication modeles;
+  VerifieDispositionUsine(Rect{0, 0, 700, 1120});
 }
 
 TEST(Palettes, StateFileWordsOrderAndZoomRoundTrip) {

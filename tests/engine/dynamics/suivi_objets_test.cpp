@@ -327,6 +327,40 @@ TEST_F(SuiviObjetsPortees, SelectedObjectsAreMovedOrScaledByTheirNamedEdges) {
 namespace {
 
 // A turned dynamics object is hit where its turned outline lies, not its upright rectangle.
+// A hairpin whose end tick starts the next bar stops just before that bar's line, not at the
+// next bar's first note; one that ends inside its bar, and a level mark, end at their tick.
+TEST_F(SuiviObjetsPortees, AHairpinToTheEndOfItsBarStopsBeforeTheBarLine) {
+  PartitionHandle score = (*haut)->score;
+  const int32_t barre = 4 * testsupport::kNoire, noire = testsupport::kNoire;
+  struct Cas {
+    int32_t kind, fin;
+  };
+  const Cas cas[] = {{1, barre}, {2, barre}, {2, 3 * noire}, {7, barre}};
+  for (const Cas& c : cas) {
+    NuanceRecord* d = GetNuance(haut, AjouteNuance(haut));
+    InitNuance(d, c.kind);
+    d->AreaLeft = 0;
+    d->AreaRight = c.fin;
+    d->AreaTop = 30;
+    d->AreaBottom = 40;
+  }
+  const int32_t xBarre = GetXOfTempsEx(score, barre), xNote = GetXOfTemps(score, barre);
+  ASSERT_LT(xBarre, xNote);
+  LongRect r[4]{};
+  for (int16_t k = 0; k < 4; ++k) GetRectNuance(doc, haut, k, &r[k]);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_LT(r[k].right, xBarre) << k;
+    EXPECT_GE(r[k].right, xBarre - PointsToViewUnits(score, (*haut)->lineSpacing)) << k;
+  }
+  EXPECT_EQ(r[2].right, GetXOfTemps(score, 3 * noire));
+  EXPECT_EQ(r[3].right, xNote);
+  // The parts the page view draws: the hairpin ends before the level mark that reaches the note.
+  LongRect cresc{}, niveau{};
+  ASSERT_EQ(GetRectsNuancePage(doc, haut, 0, &cresc, 1), 1);
+  ASSERT_EQ(GetRectsNuancePage(doc, haut, 3, &niveau, 1), 1);
+  EXPECT_LT(cresc.right, niveau.right);
+}
+
 TEST_F(SuiviObjetsPortees, ATurnedDynamicIsHitOnItsTurnedOutline) {
   const int16_t k = AjouteNuance(haut);
   ASSERT_GE(k, 0);
