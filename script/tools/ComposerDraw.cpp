@@ -7,6 +7,7 @@
 
 #include "engine/dialogs/common/DemandeTexte.h"
 #include "engine/drawing/Curseurs.h"
+#include "engine/drawing/Fonds.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "script/tools/Composer.h"
@@ -390,7 +391,7 @@ void DrawComposer(ScriptWindowRecord* w) {
   if (d == nullptr || w->dialog == nullptr) return;
   const Rect area = DesignArea(w);
   PortSaved s = EnterWindow(w, area);
-  Fill(area, 0xB8BCC4);
+  RemplitRectMotif(0, 0, &area, 1007);
   const Rect frame = ComposerFrame(w);
   Fill(frame, 0xF0F0F0);
   const Rect title = CdRect(frame.left, frame.top - 20, frame.right, frame.top);
