@@ -869,6 +869,9 @@ void ChooseScriptWindowMenuItem(ScriptWindowRecord* w, int16_t item) {
     case 2:
       w->syntaxColouring = !w->syntaxColouring;
       break;
+    case 3:
+      BalanceCommand(w);
+      break;
     case 4:
       w->breakpoints.clear();
       break;
@@ -1033,7 +1036,6 @@ void PopupHistory(ScriptWindowRecord* w, Point local) {
 
 }  // namespace
 
-// Least form: "Balance" of the window menu does nothing.
 void ClickButtonStrip(ScriptWindowRecord* w, Point local) {
   if (w == nullptr || w->dialog == nullptr) return;
   Rect strip{};
@@ -1145,8 +1147,8 @@ int RunScriptWindow(ScriptWindowRecord* w) {
   return status;
 }
 
-// Least form: run, debug and step run the editor's text at once (no debugger); stop, balance,
-//   archive, export, delete, composer and password do nothing.
+// Least form: run, debug and step run the editor's text at once (no debugger); stop, archive,
+//   export, delete, composer and password do nothing.
 void RunToolCode(ScriptWindowRecord* w, int32_t code) {
   switch (code) {
     case 0:
@@ -1165,6 +1167,9 @@ void RunToolCode(ScriptWindowRecord* w, int32_t code) {
       break;
     case 7:
       ReplaceNext(w);
+      break;
+    case 8:
+      BalanceCommand(w);
       break;
     case 9:
       PrintScriptWindow(w);

@@ -266,6 +266,20 @@ struct FunctionListItem {
 std::vector<FunctionListItem> FunctionsAndMarks(const char* text, size_t length);
 // A click in the bottom button strip (local point): the referenced files, the function list,
 // the window menu.
+// The balance command's block check: the innermost block (function, if, while, for, do,
+// repeat ... until, or a bracket pair) around the selection start..end, outside comments and
+// strings, from its first word to its last; the selection itself is not its own block. A closer
+// that does not match, or an opener never closed, is reported at that word.
+enum BalanceStatus : int8_t { kBalanceNone, kBalanceFound, kBalanceUnmatched, kBalanceUnclosed };
+struct BalanceResult {
+  BalanceStatus status = kBalanceNone;
+  int32_t start = 0, end = 0;  // byte offsets, end excluded
+  int32_t line = 0;            // from 1
+};
+BalanceResult FindBalancedBlock(const char* text, size_t length, int32_t selStart, int32_t selEnd);
+// Selects the block around the editor's selection; on a fault selects the faulty word, beeps and
+// logs its line; beeps when nothing encloses the selection. True when a block was selected.
+bool BalanceCommand(ScriptWindowRecord* w);
 void ClickButtonStrip(ScriptWindowRecord* w, Point local);
 
 // Window menu (popup) choices, numbered as the menu's items from 1.
