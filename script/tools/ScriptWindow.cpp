@@ -1147,8 +1147,8 @@ int RunScriptWindow(ScriptWindowRecord* w) {
   return status;
 }
 
-// Least form: run, debug and step run the editor's text at once (no debugger); stop, archive,
-//   export, delete, composer and password do nothing.
+// Least form: run, debug and step run the editor's text at once (no debugger); stop, delete,
+//   composer and password do nothing.
 void RunToolCode(ScriptWindowRecord* w, int32_t code) {
   switch (code) {
     case 0:
@@ -1176,6 +1176,12 @@ void RunToolCode(ScriptWindowRecord* w, int32_t code) {
       break;
     case 10:
       SaveScriptWindow(w);
+      break;
+    case 11:
+      SaveArchiveBesideScript(w);
+      break;
+    case 12:
+      ExportProjectArchive(w);
       break;
     default:
       break;
