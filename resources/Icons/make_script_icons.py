@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Prints the script windows' colour icons ('cicn') in the resource text form: the editor's tool
-buttons 800 to 816 (16 x 16) and the bottom strip's buttons 820 to 824 (16 x 14). The shapes are
+buttons 800 to 816 (16 x 16), the bottom strip's buttons 820 to 824 (16 x 14) and the gutter's
+mark of the marked line 842 (16 x 10, drawn in its left 10 pixels). The shapes are
 drawn antialiased, blended onto the buttons' face grey where partly covered, and masked where
 uncovered. With "--png FOLDER" it also writes each icon as <id>.png for viewing.
 
@@ -235,14 +236,20 @@ NAMES = {800: "run", 801: "debug, step mode on", 802: "debug, step mode off", 80
          809: "print", 810: "save", 811: "delete the script file", 812: "interface composer",
          813: "save as a project archive", 814: "export a project archive", 815: "set the password",
          816: "protected script", 820: "dialog files", 821: "included files", 822: "function list",
-         823: "window menu", 824: "history list"}
+         823: "window menu", 824: "history list", 842: "marked line"}
+
+
+def gutter_icons():
+    # The marked line: an arrow pointing at it.
+    return {842: [(poly([(0.5, 2.5), (4.5, 2.5), (4.5, 0.5), (9, 5), (4.5, 9.5), (4.5, 7.5), (0.5, 7.5)]), DARK_BLUE),
+                  (poly([(1.5, 3.5), (5.5, 3.5), (5.5, 2.6), (7.6, 5), (5.5, 7.4), (5.5, 6.5), (1.5, 6.5)]), BLUE)]}
 
 
 def main():
     folder = sys.argv[sys.argv.index("--png") + 1] if "--png" in sys.argv else None
     if folder:
         os.makedirs(folder, exist_ok=True)
-    for (w, h), icons in (((16, 16), tool_icons()), ((16, 14), strip_icons())):
+    for (w, h), icons in (((16, 16), tool_icons()), ((16, 14), strip_icons()), ((16, 10), gutter_icons())):
         for n, layers in sorted(icons.items()):
             rgba = render(w, h, layers)
             if folder:

@@ -194,10 +194,19 @@ void DrawScriptGutter(ScriptWindowRecord* w) {
       EraseRectRGB(&dot, &red);
     }
     if (line == w->markedLine) {
-      Rect mark{static_cast<int16_t>(p.v - 9), static_cast<int16_t>(gutter.right - 8), static_cast<int16_t>(p.v - 1),
-                gutter.right};
-      const RGBColor blue{0x0000, 0x0000, 0xD400};
-      EraseRectRGB(&mark, &blue);
+      // Icon 842 at the gutter's right edge, its tip in the gap before the text; else a blue mark.
+      Rect mark{static_cast<int16_t>(p.v - 10), static_cast<int16_t>(gutter.right - 8), p.v,
+                static_cast<int16_t>(gutter.right + 8)};
+      CIconHandle icon = GetCIcon(842);
+      if (icon != nullptr) {
+        PlotCIcon(&mark, icon);
+        DisposeCIcon(icon);
+      } else {
+        const Rect box{static_cast<int16_t>(p.v - 9), static_cast<int16_t>(gutter.right - 8), static_cast<int16_t>(p.v - 1),
+                       gutter.right};
+        const RGBColor blue{0x0000, 0x0000, 0xD400};
+        EraseRectRGB(&box, &blue);
+      }
     }
     MoveTo(static_cast<int16_t>(gutter.right - 10 - CStringWidth(number)), static_cast<int16_t>(p.v - 2));
     DrawCString(number);
