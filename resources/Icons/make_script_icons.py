@@ -8,20 +8,11 @@ uncovered. With "--png FOLDER" it also writes each icon as <id>.png for viewing.
 Run once by hand; its output stands in Tessaro.rsrc.txt."""
 import math
 import os
-import struct
 import sys
-import zlib
 
-
-def png(w, h, pixels):
-    raw = b"".join(b"\0" + bytes(c for px in pixels[y * w:(y + 1) * w] for c in px) for y in range(h))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_icons import png  # noqa: E402  the shared PNG writer
 
 
 # Shapes: each is a test (x, y) -> inside, in icon pixels (centres at .5).
