@@ -1156,8 +1156,8 @@ int RunScriptWindow(ScriptWindowRecord* w) {
   return status;
 }
 
-// Least form: run, debug and step run the editor's text at once (no debugger); stop, delete,
-//   composer and password do nothing.
+// Least form: run, debug and step run the editor's text at once (no debugger); stop, delete
+//   and password do nothing.
 void RunToolCode(ScriptWindowRecord* w, int32_t code) {
   switch (code) {
     case 0:
@@ -1191,6 +1191,9 @@ void RunToolCode(ScriptWindowRecord* w, int32_t code) {
       break;
     case 12:
       ExportProjectArchive(w);
+      break;
+    case 14:
+      if (w->composer != nullptr) ShowItemSelector();
       break;
     default:
       break;
