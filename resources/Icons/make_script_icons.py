@@ -12,7 +12,9 @@ import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "FXs"))
 from make_icons import png  # noqa: E402  the shared PNG writer
+from make_fx_icons import cicn_header, print_cicn  # noqa: E402  the shared colour-icon records
 
 
 # Shapes: each is a test (x, y) -> inside, in icon pixels (centres at .5).
@@ -196,15 +198,9 @@ def indexed(w, h, rgba):
 
 def encode(w, h, rgba):
     index, colours, mask = indexed(w, h, rgba)
-    b = bytearray()
+    b = cicn_header(w, h)
     be16 = lambda v: b.extend((v & 0xFFFF).to_bytes(2, "big"))
     be32 = lambda v: b.extend((v & 0xFFFFFFFF).to_bytes(4, "big"))
-    be32(0); be16(0x8000 | w); [be16(v) for v in (0, 0, h, w)]
-    be16(0); be16(0); be32(0); be32(0x480000); be32(0x480000)
-    be16(0); be16(8); be16(1); be16(8); be32(0); be32(0); be32(0)
-    for _ in range(2):  # mask and bit map
-        be32(0); be16(w // 8); [be16(v) for v in (0, 0, h, w)]
-    be32(0)
 
     def bits(test):
         for y in range(h):
@@ -246,13 +242,8 @@ def main():
             if folder:
                 with open(os.path.join(folder, "%d.png" % n), "wb") as f:
                     f.write(png(w, h, rgba))
-            b = encode(w, h, rgba)
             print("# Script window icon: %s." % NAMES[n])
-            print("resource 'cicn' %d" % n)
-            for k in range(0, len(b), 32):
-                print("  hex " + b[k:k + 32].hex().upper())
-            print("end")
-            print()
+            print_cicn(n, encode(w, h, rgba))
 
 
 if __name__ == "__main__":
