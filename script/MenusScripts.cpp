@@ -10,6 +10,7 @@
 #include "engine/paths/Dossiers.h"
 #include "script/JournalScript.h"
 #include "script/engine/ScriptEngine.h"
+#include "script/tools/ScriptWindows.h"
 #include "script/tools/manual/ScriptArchive.h"
 #include "toolkit/carbon/IxelCarbonHelpers.h"
 #include "toolkit/core/StateResets.h"
@@ -274,6 +275,6 @@ bool GenerateScriptCataloguePages(const char* folder) {
   for (const CatalogueScript& s : top) add(s, "");
   for (const ScriptFolder& f : folders)
     for (const CatalogueScript& s : f.scripts) add(s, f.name);
-  const bool english = WriteScriptArchivePage(entries, folder, "vorscripts.htm", 1, "index.htm", nullptr);
+  const bool english = WriteScriptArchivePage(entries, folder, "vorscripts.htm", 1, "index.htm", BuildProjectArchive);
   return WriteScriptArchivePage(entries, folder, nullptr, 0, "frindex.htm", nullptr) && english;
 }

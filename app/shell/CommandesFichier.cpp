@@ -184,6 +184,9 @@ void OuvreDocumentCommande() {
     if (HasExtension(nom, "vos")) {
       FermeDocument(doc);
       OpenScriptEditorWindow(chemin.c_str(), kScriptWindowEditor, true);
+    } else if (HasExtension(nom, "vxa")) {
+      FermeDocument(doc);
+      OpenProjectArchive(chemin.c_str());
     } else if (HasExtension(nom, "box")) {
       FermeDocument(doc);
       DoOuvreJukeBox(chemin.c_str(), false);
@@ -416,6 +419,8 @@ void OuvreFichierRecent(int16_t item) {
   // the user asking. A jukebox list opens in the jukebox.
   if (HasExtension(nom, "vos")) {
     OpenScriptEditorWindow(chemin.c_str(), kScriptWindowEditor, true);
+  } else if (HasExtension(nom, "vxa")) {
+    OpenProjectArchive(chemin.c_str());
   } else if (HasExtension(nom, "box")) {
     DoOuvreJukeBox(chemin.c_str(), false);
   } else if (HasExtension(nom, "voc") || HasExtension(nom, "vof")) {

@@ -102,6 +102,11 @@ void OuvreFichierEvenement(const char* path) {
     OpenScriptEditorWindow(path, kScriptWindowEditor, true);
     return;
   }
+  // A project archive unpacks into a folder of its own and opens its script's editor.
+  if (HasExtension(path, "vxa")) {
+    OpenProjectArchive(path);
+    return;
+  }
   if (HasExtension(path, "box")) {
     DoOuvreJukeBox(path, false);
     return;

@@ -139,16 +139,34 @@ ICONS = [reverb, delay, equalizer, flanger, panning, distortion, resonator, bass
          echo_room]
 
 
-def encode(p, colours):
+def cicn_header(w, h):
+    """The start of an 8-bit 'cicn' of w x h: its pixel map, mask and bit map records and the
+    data handle."""
     b = bytearray()
     be16 = lambda v: b.extend((v & 0xFFFF).to_bytes(2, "big"))
     be32 = lambda v: b.extend((v & 0xFFFFFFFF).to_bytes(4, "big"))
-    be32(0); be16(0x8000 | W); [be16(v) for v in (0, 0, H, W)]
+    be32(0); be16(0x8000 | w); [be16(v) for v in (0, 0, h, w)]
     be16(0); be16(0); be32(0); be32(0x480000); be32(0x480000)
     be16(0); be16(8); be16(1); be16(8); be32(0); be32(0); be32(0)
     for _ in range(2):  # mask and bit map
-        be32(0); be16(W // 8); [be16(v) for v in (0, 0, H, W)]
+        be32(0); be16(w // 8); [be16(v) for v in (0, 0, h, w)]
     be32(0)
+    return b
+
+
+def print_cicn(ident, b):
+    """Prints 'cicn' ident of bytes b in the resource text form, then a blank line."""
+    print(f"resource 'cicn' {ident}")
+    for k in range(0, len(b), 32):
+        print("  hex " + b[k:k + 32].hex().upper())
+    print("end")
+    print()
+
+
+def encode(p, colours):
+    b = cicn_header(W, H)
+    be16 = lambda v: b.extend((v & 0xFFFF).to_bytes(2, "big"))
+    be32 = lambda v: b.extend((v & 0xFFFFFFFF).to_bytes(4, "big"))
     b.extend(b"\xff" * (W // 8 * H))  # mask: every pixel shown
     for y in range(H):  # one-bit image: the dark pixels
         for x0 in range(0, W, 8):
@@ -189,12 +207,7 @@ def main():
         if folder:
             png(f"{folder}/icon_{ident}.png", p, colours)
         print(f"# {draw.__name__.replace('_', ' ')}")
-        print(f"resource 'cicn' {ident}")
-        b = encode(p, colours)
-        for k in range(0, len(b), 32):
-            print("  hex " + b[k:k + 32].hex().upper())
-        print("end")
-        print()
+        print_cicn(ident, encode(p, colours))
 
 
 if __name__ == "__main__":

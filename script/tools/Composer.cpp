@@ -331,7 +331,6 @@ bool SaveComposerDocument(ScriptWindowRecord* w) {
   return ok;
 }
 
-// Least form: a "vxa" project archive is refused (its opener is not built).
 void OpenScriptFileDialog() {
   StandardFileReply reply{};
   const char* prompt = "Open a script||Scripts|*.vos;*.bks;*.voc;*.bkc;*.vxa;*.vof;*.bkf;*.vop;*.lua;*.txt|";
@@ -354,7 +353,7 @@ void OpenScriptFileDialog() {
   }
   const char* dot = std::strrchr(name, '.');
   if (dot != nullptr && strcasecmp(dot, ".vxa") == 0) {
-    IxelCollapse("%s", "Script archives cannot be opened yet.");
+    OpenProjectArchive(path);
     return;
   }
   OpenScriptEditorWindow(path, ScriptWindowKindOfFile(name), true);

@@ -7,6 +7,7 @@
 
 #include "engine/dialogs/common/DemandeTexte.h"
 #include "engine/drawing/Curseurs.h"
+#include "engine/drawing/Fonds.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "script/tools/Composer.h"
@@ -390,7 +391,7 @@ void DrawComposer(ScriptWindowRecord* w) {
   if (d == nullptr || w->dialog == nullptr) return;
   const Rect area = DesignArea(w);
   PortSaved s = EnterWindow(w, area);
-  Fill(area, 0xB8BCC4);
+  RemplitRectMotif(0, 0, &area, 1007);
   const Rect frame = ComposerFrame(w);
   Fill(frame, 0xF0F0F0);
   const Rect title = CdRect(frame.left, frame.top - 20, frame.right, frame.top);
@@ -769,9 +770,26 @@ int32_t LaidTextHeight(const char* text, const Rect& across) {
   return height;
 }
 
+// The in-place field's growth: several lines grow downwards while the text is taller than the
+// rect, one line to the right while it is wider.
+bool GrowLinesField(const char* text, Rect* rect) {
+  const int32_t height = LaidTextHeight(text, *rect);
+  if (height <= rect->bottom - rect->top) return false;
+  rect->bottom = static_cast<int16_t>(std::min<int32_t>(rect->top + height, INT16_MAX));
+  return true;
+}
+
+bool GrowLineField(const char* text, Rect* rect) {
+  const int32_t width = TextWidth(text, 0, static_cast<int16_t>(std::min<size_t>(std::strlen(text), INT16_MAX))) + 4;
+  if (width <= rect->right - rect->left) return false;
+  rect->right = static_cast<int16_t>(std::min<int32_t>(rect->left + width, INT16_MAX));
+  return true;
+}
+
 // A text typed in place over *rect in the port's style (1023 bytes at most): one line centred
-// vertically on the font's height, or several lines; centred text when asked. *rect grows to
-// the text: to the right for one line, downwards for several. True when the text changed.
+// vertically on the font's height, or several lines; centred text when asked. The field grows
+// with the text as it is typed, and *rect with it: to the right for one line, downwards for
+// several. True when the text changed.
 bool EditTextInPlace(ScriptWindowRecord* w, bool centred, bool multiLine, Rect* rect, char* text, size_t size) {
   char edited[1024];
   snprintf(edited, sizeof edited, "%s", text);
@@ -788,13 +806,15 @@ bool EditTextInPlace(ScriptWindowRecord* w, bool centred, bool multiLine, Rect* 
   }
   const int32_t filter = (multiLine ? kFiltreChampLignes : 0) | (centred ? kFiltreChampCentre : 0);
   Point click{};
-  const int16_t key = RunEditFieldDialog(&field, true, edited, &click, static_cast<int32_t>(sizeof edited), true, filter);
-  if (key != 27 && multiLine) {
-    const int32_t height = LaidTextHeight(edited, field);
-    if (height > field.bottom - field.top) rect->bottom = static_cast<int16_t>(std::min<int32_t>(field.top + height, INT16_MAX));
-  } else if (key != 27) {
-    const int32_t width = TextWidth(edited, 0, static_cast<int16_t>(std::strlen(edited))) + 4;
-    if (width > field.right - field.left) rect->right = static_cast<int16_t>(std::min<int32_t>(field.left + width, INT16_MAX));
+  FieldGrowth growth;
+  growth.grow = multiLine ? GrowLinesField : GrowLineField;
+  const int16_t key =
+      RunEditFieldDialog(&field, true, edited, &click, static_cast<int32_t>(sizeof edited), true, filter, nullptr, &growth);
+  if (key != 27) {
+    Rect last = growth.rect;
+    growth.grow(edited, &last);  // the text as it was given back, when no key grew it
+    if (multiLine) rect->bottom = std::max(rect->bottom, last.bottom);
+    else rect->right = std::max(rect->right, last.right);
   }
   SetPort(saved);
   if (key == 27 || std::strcmp(edited, text) == 0) return false;

@@ -29,6 +29,7 @@
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/controls/IxelControlDefs.h"
+#include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -193,10 +194,19 @@ void DrawScriptGutter(ScriptWindowRecord* w) {
       EraseRectRGB(&dot, &red);
     }
     if (line == w->markedLine) {
-      Rect mark{static_cast<int16_t>(p.v - 9), static_cast<int16_t>(gutter.right - 8), static_cast<int16_t>(p.v - 1),
-                gutter.right};
-      const RGBColor blue{0x0000, 0x0000, 0xD400};
-      EraseRectRGB(&mark, &blue);
+      // Icon 842 at the gutter's right edge, its tip in the gap before the text; else a blue mark.
+      Rect mark{static_cast<int16_t>(p.v - 10), static_cast<int16_t>(gutter.right - 8), p.v,
+                static_cast<int16_t>(gutter.right + 8)};
+      CIconHandle icon = GetCIcon(842);
+      if (icon != nullptr) {
+        PlotCIcon(&mark, icon);
+        DisposeCIcon(icon);
+      } else {
+        const Rect box{static_cast<int16_t>(p.v - 9), static_cast<int16_t>(gutter.right - 8), static_cast<int16_t>(p.v - 1),
+                       gutter.right};
+        const RGBColor blue{0x0000, 0x0000, 0xD400};
+        EraseRectRGB(&box, &blue);
+      }
     }
     MoveTo(static_cast<int16_t>(gutter.right - 10 - CStringWidth(number)), static_cast<int16_t>(p.v - 2));
     DrawCString(number);
@@ -208,6 +218,27 @@ namespace {
 
 const char* const kToolLabels[16] = {"Run", "Dbg", "Go", "Stp", "Brk", "Fnd", "Nxt", "Rpl",
                                      "Bal", "Prt", "Sav", "Arc", "Exp", "Del", "IC", "Pwd"};
+const int16_t kToolIcons[16] = {800, 801, 802, 803, 804, 805, 806, 807, 808, 809, 810, 813, 814, 811, 812, 815};
+
+// Draws colour icon id centred in r; false when the icon is missing.
+bool DrawCentredIcon(const Rect& r, int16_t id) {
+  CIconHandle icon = GetCIcon(id);
+  if (icon == nullptr) return false;
+  const Rect b = (*icon)->bounds;
+  const int16_t width = static_cast<int16_t>(b.right - b.left);
+  const int16_t height = static_cast<int16_t>(b.bottom - b.top);
+  const int16_t left = static_cast<int16_t>((r.left + r.right - width) / 2);
+  const int16_t top = static_cast<int16_t>((r.top + r.bottom - height) / 2);
+  const Rect at{top, left, static_cast<int16_t>(top + height), static_cast<int16_t>(left + width)};
+  PlotCIcon(&at, icon);
+  DisposeCIcon(icon);
+  return true;
+}
+
+int16_t ToolIcon(const ScriptWindowRecord* w, int32_t code) {
+  if (code == 15 && w->protectedScript) return 816;
+  return kToolIcons[code & 15];
+}
 
 void DrawToolButtonItem(DialogPtr d, int16_t item) {
   ScriptWindowRecord* w = ScriptWindowOfDialog(d);
@@ -220,12 +251,15 @@ void DrawToolButtonItem(DialogPtr d, int16_t item) {
   EraseRectRGB(&r, &face);
   ForeColor(33);
   FrameRect(&r);
-  TextFont(0);
-  TextSize(8);
-  const char* label = kToolLabels[code & 15];
-  MoveTo(static_cast<int16_t>((r.left + r.right - CStringWidth(label)) / 2), static_cast<int16_t>(r.bottom - 8));
-  DrawCString(label);
-  TextSize(12);
+  if (!DrawCentredIcon(r, ToolIcon(w, code))) {
+    TextFont(0);
+    TextSize(8);
+    const char* label = kToolLabels[code & 15];
+    MoveTo(static_cast<int16_t>((r.left + r.right - CStringWidth(label)) / 2), static_cast<int16_t>(r.bottom - 8));
+    DrawCString(label);
+    TextSize(12);
+  }
+  if (!IsItemActif(d, item)) GriseItem(d, item);
 }
 
 void DrawButtonStrip(DialogPtr d, int16_t item) {
@@ -245,10 +279,12 @@ void DrawButtonStrip(DialogPtr d, int16_t item) {
     if (!buttons[b]) continue;
     Rect button{r.top, x, r.bottom, static_cast<int16_t>(x + 24)};
     FrameRect(&button);
-    TextFont(0);
-    TextSize(9);
-    MoveTo(static_cast<int16_t>(x + 9), static_cast<int16_t>(r.bottom - 4));
-    DrawCString(labels[b]);
+    if (!DrawCentredIcon(button, static_cast<int16_t>(820 + b))) {
+      TextFont(0);
+      TextSize(9);
+      MoveTo(static_cast<int16_t>(x + 9), static_cast<int16_t>(r.bottom - 4));
+      DrawCString(labels[b]);
+    }
     x = static_cast<int16_t>(x + 24);
   }
   char line[32];
@@ -481,7 +517,6 @@ void DragComposerDivider(ScriptWindowRecord* w, Point start) {
   }
 }
 
-// Least form: tool buttons drawn as labelled faces (no icons 800 to 816).
 void PlaceElementsEditeurScript(ScriptWindowRecord* w) {
   DialogPtr d = w->dialog;
   if (d == nullptr || w->te == nullptr) return;
@@ -561,7 +596,6 @@ DialogPtr OpenScriptDialog(WindowPtr behind, void** wheel) {
 
 }  // namespace
 
-// Least form: tool buttons drawn as labelled faces (no icons 800 to 816).
 ScriptWindowRecord* NewScriptWindow(const char* text, size_t length, const char* title, int32_t kind, bool show) {
   return NewScriptWindowBehind(text, length, title, kind, show, nullptr);
 }
@@ -594,6 +628,9 @@ ScriptWindowRecord* NewScriptWindowBehind(const char* text, size_t length, const
   DefAfficheItem(d, 21, DrawButtonStrip);
   for (int16_t item = 27; item <= 42; ++item) DefAfficheItem(d, item, DrawToolButtonItem);
   SetupToolButtons(w);
+  // Stop stepping is dimmed until a script steps.
+  for (int16_t item = 27; item <= 42; ++item)
+    if (w->toolCodes[item - 27] == 3) ActiveItem(d, item, 0);
   if (text != nullptr) {
     Rect saved{};
     LoadScriptTextWithTrailer(w, text, length, &saved);
@@ -841,6 +878,9 @@ void ChooseScriptWindowMenuItem(ScriptWindowRecord* w, int16_t item) {
     case 2:
       w->syntaxColouring = !w->syntaxColouring;
       break;
+    case 3:
+      BalanceCommand(w);
+      break;
     case 4:
       w->breakpoints.clear();
       break;
@@ -1005,7 +1045,6 @@ void PopupHistory(ScriptWindowRecord* w, Point local) {
 
 }  // namespace
 
-// Least form: "Balance" of the window menu does nothing.
 void ClickButtonStrip(ScriptWindowRecord* w, Point local) {
   if (w == nullptr || w->dialog == nullptr) return;
   Rect strip{};
@@ -1117,8 +1156,8 @@ int RunScriptWindow(ScriptWindowRecord* w) {
   return status;
 }
 
-// Least form: run, debug and step run the editor's text at once (no debugger); stop, balance,
-//   archive, export, delete, composer and password do nothing.
+// Least form: run, debug and step run the editor's text at once (no debugger); stop, delete
+//   and password do nothing.
 void RunToolCode(ScriptWindowRecord* w, int32_t code) {
   switch (code) {
     case 0:
@@ -1138,11 +1177,23 @@ void RunToolCode(ScriptWindowRecord* w, int32_t code) {
     case 7:
       ReplaceNext(w);
       break;
+    case 8:
+      BalanceCommand(w);
+      break;
     case 9:
       PrintScriptWindow(w);
       break;
     case 10:
       SaveScriptWindow(w);
+      break;
+    case 11:
+      SaveArchiveBesideScript(w);
+      break;
+    case 12:
+      ExportProjectArchive(w);
+      break;
+    case 14:
+      if (w->composer != nullptr) ShowItemSelector();
       break;
     default:
       break;
@@ -1193,7 +1244,7 @@ void ClickScriptWindow(ScriptWindowRecord* w, Point local, int16_t modifiers) {
     for (int16_t item = 27; item <= 42; ++item) {
       Rect r{};
       GetItemRect(w->dialog, item, &r);
-      if (w->toolCodes[item - 27] >= 0 && PtInRect(local, &r)) {
+      if (w->toolCodes[item - 27] >= 0 && PtInRect(local, &r) && IsItemActif(w->dialog, item)) {
         w->pressedTool = w->toolCodes[item - 27];
         DrawScriptWindow(w);
         RunToolCode(w, w->toolCodes[item - 27]);

@@ -266,6 +266,39 @@ struct FunctionListItem {
 std::vector<FunctionListItem> FunctionsAndMarks(const char* text, size_t length);
 // A click in the bottom button strip (local point): the referenced files, the function list,
 // the window menu.
+// The balance command's block check: the innermost block (function, if, while, for, do,
+// repeat ... until, or a bracket pair) around the selection start..end, outside comments and
+// strings, from its first word to its last; the selection itself is not its own block. A closer
+// that does not match, or an opener never closed, is reported at that word.
+enum BalanceStatus : int8_t { kBalanceNone, kBalanceFound, kBalanceUnmatched, kBalanceUnclosed };
+struct BalanceResult {
+  BalanceStatus status = kBalanceNone;
+  int32_t start = 0, end = 0;  // byte offsets, end excluded
+  int32_t line = 0;            // from 1
+};
+BalanceResult FindBalancedBlock(const char* text, size_t length, int32_t selStart, int32_t selEnd);
+// Selects the block around the editor's selection; on a fault selects the faulty word, beeps and
+// logs its line; beeps when nothing encloses the selection. True when a block was selected.
+bool BalanceCommand(ScriptWindowRecord* w);
+// Project archives (".vxa"), zip archives of a script and the files its text names (after
+// Use and CreateDialog with the extension "voc", after Include and Run with "vos"), each entry a
+// plain base name. IsPlainArchiveName: a name with no folder part, not hidden, of 250 bytes at
+// most. ProjectArchiveNames: the companions a text names, each once. BuildProjectArchive: the
+// script first, then each companion found in its folder or through the include search (one not
+// found is logged and left out); false (no archive left) when a file cannot be packed.
+// SaveScriptArchive: the window's script (saved first when modified) into archiveName, a path or
+// a name in the current folder. OpenProjectArchive: unpacked into a new folder beside the archive
+// named after it, never over a file, then its first entry opened in its editor; a damaged or
+// unsafe archive (a folder part, more than 256 entries or 16 MB an entry) is reported and null.
+bool IsPlainArchiveName(const char* name);
+std::vector<std::string> ProjectArchiveNames(const char* text, size_t length);
+bool BuildProjectArchive(const char* scriptPath, const char* archivePath);
+bool SaveScriptArchive(ScriptWindowRecord* w, const char* archiveName);
+ScriptWindowRecord* OpenProjectArchive(const char* archivePath);
+// The tool buttons' archive commands: beside the script under its name with the extension
+// "vxa", or where the file selector says.
+bool SaveArchiveBesideScript(ScriptWindowRecord* w);
+bool ExportProjectArchive(ScriptWindowRecord* w);
 void ClickButtonStrip(ScriptWindowRecord* w, Point local);
 
 // Window menu (popup) choices, numbered as the menu's items from 1.

@@ -232,7 +232,11 @@ void FillRectPixPat(const Rect* rect, PixPatHandle pattern) {
       tile32 = NewOffscreenPort(static_cast<int16_t>(pw), static_cast<int16_t>(ph), 32, 1);
       if (tile32) {
         const Rect whole{0, 0, static_cast<int16_t>(ph), static_cast<int16_t>(pw)};
+        // Converted with the tile as the current port: the copy is clipped by the current
+        // port's drawing clip, which for the filled port need not cover the tile's place.
+        SetPort(tile32);
         CopyBits(pm, GetPortBitMapForCopyBits(tile32), &pb, &whole, 0, nullptr);
+        SetPort(p);
         src = GetPortBitMapForCopyBits(tile32);
         srcRect = whole;
       }

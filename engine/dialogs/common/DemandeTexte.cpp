@@ -173,10 +173,36 @@ int32_t PointTEDt(Point p) {
 
 }  // namespace
 
+namespace {
+
+// The field after a key: the growth rule may enlarge its rect, which is then framed, erased and
+// drawn again with the text laid out across it.
+void GrowFieldDt(FieldGrowth* growth, bool frame, Rect* zone, TEHandle te) {
+  const std::string now = TexteChampDt(te);
+  Rect bigger = *zone;
+  if (!growth->grow(now.c_str(), &bigger) || EqualRect(&bigger, zone)) return;
+  *zone = bigger;
+  growth->rect = bigger;
+  (*te)->viewRect = bigger;
+  (*te)->destRect = LongRect{.left = bigger.left, .right = bigger.right, .top = bigger.top, .bottom = bigger.bottom};
+  TECalText(te);
+  if (frame) {
+    Rect cadre = bigger;
+    InsetRect(&cadre, -1, -1);
+    FrameRect(&cadre);
+  }
+  EraseRect(&bigger);
+  TEUpdate(&bigger, te);
+}
+
+}  // namespace
+
 int16_t RunEditFieldDialog(const Rect* rect, bool frame, char* text, Point* click, int32_t bufferSize, bool selectAll,
-                           int32_t filter, void (*onChange)(const char*)) {
+                           int32_t filter, void (*onChange)(const char*), FieldGrowth* growth) {
   if (click != nullptr) *click = Point{};
   if (rect == nullptr || text == nullptr || bufferSize <= 0) return 27;
+  Rect zone = *rect;
+  if (growth != nullptr) growth->rect = zone;
   SetHoverHighlighting(false);
   EngineFermeBulleAide();
   RGBColor avant{}, fond{};
@@ -187,7 +213,7 @@ int16_t RunEditFieldDialog(const Rect* rect, bool frame, char* text, Point* clic
   RGBBackColor(&blanc);
   PenNormal();
   if (frame) {
-    Rect cadre = *rect;
+    Rect cadre = zone;
     InsetRect(&cadre, -1, -1);
     FrameRect(&cadre);
   }
@@ -196,7 +222,7 @@ int16_t RunEditFieldDialog(const Rect* rect, bool frame, char* text, Point* clic
   if (unicode) BeginTextInput(fenetre);
   int16_t resultat = 27;
   Point dernier{};
-  TEHandle te = TEStyleNew(rect, rect);
+  TEHandle te = TEStyleNew(&zone, &zone);
   if (te != nullptr) {
     TESetUTF8Mode(te, true);
     TESetMaxLength(te, bufferSize - 1);
@@ -207,8 +233,8 @@ int16_t RunEditFieldDialog(const Rect* rect, bool frame, char* text, Point* clic
     if (selectAll) TESetSelect(0, l, te);
     else TESetSelect(l, l, te);
     TEActivate(te);
-    EraseRect(rect);
-    TEUpdate(rect, te);
+    EraseRect(&zone);
+    TEUpdate(&zone, te);
     for (bool fini = false; !fini;) {
       TEIdle(te);
       EngineIdleLecture();
@@ -219,7 +245,7 @@ int16_t RunEditFieldDialog(const Rect* rect, bool frame, char* text, Point* clic
         Point p = e.where;
         GlobalToLocal(&p);
         dernier = p;
-        if (!PtInRect(p, rect)) {
+        if (!PtInRect(p, &zone)) {
           resultat = 0;
           break;
         }
@@ -256,6 +282,7 @@ int16_t RunEditFieldDialog(const Rect* rect, bool frame, char* text, Point* clic
         const std::string copie = TexteChampDt(te);
         onChange(copie.c_str());
       }
+      if (growth != nullptr && growth->grow != nullptr) GrowFieldDt(growth, frame, &zone, te);
     }
     const std::string fin = TexteChampDt(te);
     const size_t n = CoupeUtf8Dt(fin.c_str(), static_cast<size_t>(bufferSize - 1));

@@ -31,9 +31,16 @@ constexpr int32_t kFiltreEntiers = 0x156, kFiltreNaturels = 0x176, kFiltreDecima
 // An edit field over rect (the current port's coordinates) for the text, a buffer of
 // bufferSize bytes: the key that ended the edit (3 Enter, 9 Tab, 13 Return, 27 Escape or no
 // field, 125 down, 126 up; 0 for a click outside, its point in *click, else 0 there). The
-// typed text is copied back whatever the key. onChange gets the text after every key.
+// typed text is copied back whatever the key. onChange gets the text after every key. With a
+// growth, its rule gets the text after every key and may enlarge the rect it is given; the
+// field then takes that rect, which growth->rect holds at the end.
+struct FieldGrowth {
+  bool (*grow)(const char* text, Rect* rect) = nullptr;
+  Rect rect{};
+};
 int16_t RunEditFieldDialog(const Rect* rect, bool frame, char* text, Point* click, int32_t bufferSize,
-                           bool selectAll = true, int32_t filter = 0, void (*onChange)(const char*) = nullptr);
+                           bool selectAll = true, int32_t filter = 0, void (*onChange)(const char*) = nullptr,
+                           FieldGrowth* growth = nullptr);
 // A number edited in place: the typed value held to [min, max] whatever key ended the edit.
 int32_t EditBoundedIntInRect(const Rect* rect, bool frame, int32_t value, int32_t min, int32_t max,
                              void (*onChange)(const char*) = nullptr);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,56 @@ TEST(ScriptWindows, ReferencedFileNames) {
   const auto included = ReferencedFileNames(text.data(), text.size(), "Use(");
   ASSERT_EQ(included.size(), 1u);
   EXPECT_EQ(included[0].size(), 100u);
+}
+
+// Balance: the innermost block around the selection, brackets and block words alike, with
+// comments and strings left out; a faulty closer or an unclosed opener is reported at its word.
+TEST(ScriptWindows, BalanceFindsTheBlockAroundTheSelection) {
+  const std::string text = "function f(a)\r  if a then\r    print(\"end)\")\r  end\rend\r-- if (\r";
+  const auto at = [&](const char* s, size_t from = 0) { return static_cast<int32_t>(text.find(s, from)); };
+  const int32_t ifAt = at("if"), innerEnd = at("end\r", at("then")) + 3, outerEnd = at("end\r-- ") + 3;
+  struct Case {
+    const char* what;
+    int32_t selStart, selEnd;
+    BalanceStatus status;
+    int32_t start, end;
+  } cases[] = {
+      {"a caret in the if block", at("print"), at("print"), kBalanceFound, ifAt, innerEnd},
+      {"inside the string, the call's brackets", at("end)") + 1, at("end)") + 1, kBalanceFound, at("(\""), at("\")") + 2},
+      {"the if block selected: the function", ifAt, innerEnd, kBalanceFound, 0, outerEnd},
+      {"after everything", static_cast<int32_t>(text.size()), static_cast<int32_t>(text.size()), kBalanceNone, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const BalanceResult r = FindBalancedBlock(text.data(), text.size(), c.selStart, c.selEnd);
+    EXPECT_EQ(r.status, c.status) << c.what;
+    if (c.status == kBalanceFound) {
+      EXPECT_EQ(r.start, c.start) << c.what;
+      EXPECT_EQ(r.end, c.end) << c.what;
+    }
+  }
+  struct Fault {
+    const char* text;
+    BalanceStatus status;
+    const char* word;
+    int32_t line;
+  } faults[] = {
+      {"if x then\rend)\r", kBalanceUnmatched, ")", 2},
+      {"repeat\r x = 1\rend", kBalanceUnmatched, "end", 3},
+      {"while x do\r  f(\r", kBalanceUnclosed, "(", 2},
+      {"x = [[ ( ]] --[==[ while ]==] y = '(' end", kBalanceUnmatched, "end", 1},
+  };
+  for (const Fault& f : faults) {
+    const BalanceResult r = FindBalancedBlock(f.text, std::strlen(f.text), 0, 0);
+    EXPECT_EQ(r.status, f.status) << f.text;
+    EXPECT_EQ(std::string(f.text + r.start, static_cast<size_t>(r.end - r.start)), f.word) << f.text;
+    EXPECT_EQ(r.line, f.line) << f.text;
+  }
+  // A for loop's do belongs to it: one block.
+  const char* loop = "for i = 1, 3 do print(i) end";
+  const BalanceResult r = FindBalancedBlock(loop, std::strlen(loop), 17, 17);
+  EXPECT_EQ(r.status, kBalanceFound);
+  EXPECT_EQ(r.start, 0);
+  EXPECT_EQ(r.end, static_cast<int32_t>(std::strlen(loop)));
 }
 
 TEST(ScriptWindows, GuiSettingsAreFortyLittleEndianBytes) {

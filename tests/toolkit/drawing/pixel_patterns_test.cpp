@@ -156,6 +156,34 @@ TEST(PixelPatterns, LoadedFromResources) {
   while (TopResFile() != -1) CloseResFile(TopResFile());
 }
 
+// An indexed pattern is turned into a 32-bit tile first; that conversion must not be clipped
+// by the filled port's clip, which here leaves out the tile's own place at the port's origin.
+TEST(PixelPatterns, IndexedPatternsFillThroughAClipAwayFromTheOrigin) {
+  testsupport::TempFolder dir;
+  const std::string path = dir.path + "/ppat.rsr";
+  ASSERT_EQ(CreateResFile(path.c_str()), noErr);
+  ASSERT_GT(OpenResFile(path.c_str()), 0);
+  const std::vector<uint8_t> bytes = StoredPattern(1, 8, 8, 8, 8, std::vector<uint8_t>(64));  // index 0: red
+  Handle h = IxelNewHandle(static_cast<int32_t>(bytes.size()), FourCC("test"));
+  std::memcpy(*h, bytes.data(), bytes.size());
+  AddResource(h, FourCC("ppat"), 128, "");
+  PixPatHandle pp = GetPixPat(128);
+  ASSERT_NE(pp, nullptr);
+  {
+    CurrentOffscreen port(40, 40);
+    const Rect clip{20, 20, 40, 40}, r{20, 20, 36, 36};
+    ClipRect(&clip);
+    PenPixPat(pp);
+    PenMode(kModePatCopy);
+    PaintRect(&r);
+    for (const Point at : {Point{20, 20}, Point{27, 31}, Point{35, 35}})
+      EXPECT_EQ(Rgb(port.get(), at.h, at.v), 0xFF0000u) << at.h << "," << at.v;
+    EXPECT_EQ(Pixel32(port.get(), 37, 37), 0u);  // outside the rectangle
+  }
+  DisposePixPat(pp);
+  while (TopResFile() != -1) CloseResFile(TopResFile());
+}
+
 TEST(PictureOffscreens, PicturesAndTheirFilesBecomeOffscreens) {
   CurrentOffscreen port(40, 40);
   const Rect frame{10, 10, 30, 40}, inner{12, 12, 20, 20}, empty{5, 5, 5, 9};

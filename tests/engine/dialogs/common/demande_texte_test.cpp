@@ -14,6 +14,7 @@
 #include "support/DrawingPort.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/prefs/ApplicationName.h"
@@ -228,6 +229,35 @@ TEST_F(ChampEnPlace, LineBreaksClicksAndChangesWhileThePlayGoesOn) {
   EXPECT_EQ(std::string(texte).size(), 4u);
   EXPECT_NE(std::string(texte).find('w'), std::string::npos);
   EXPECT_GT(gIdles, 0);
+}
+
+// A growth rule widens the field as keys are typed: the frame moves out, a click in the grown
+// part stays in the field, and the grown rect is given back.
+TEST_F(ChampEnPlace, TheFieldGrowsAsItsRuleAsks) {
+  char texte[32] = "";
+  Touche('a');
+  Touche('b');
+  Touche('c');
+  Touche('d');
+  Clic(Point{25, 130});  // v, h: beyond the first right edge (120), inside the grown one
+  Touche(13);
+  FieldGrowth growth;
+  growth.grow = [](const char* t, Rect* r) {
+    const int16_t right = static_cast<int16_t>(r->left + 30 * static_cast<int>(std::strlen(t)));
+    if (right <= r->right) return false;
+    r->right = right;
+    return true;
+  };
+  EXPECT_EQ(RunEditFieldDialog(&zone, true, texte, nullptr, sizeof texte, false, 0, nullptr, &growth), 13);
+  EXPECT_STREQ(texte, "abcd");
+  EXPECT_EQ(growth.rect.right, 140);
+  EXPECT_EQ(growth.rect.left, zone.left);
+  EXPECT_EQ(growth.rect.bottom, zone.bottom);
+  RGBColor c{};
+  GetCPixel(140, 28, &c);  // the frame, one pixel outside the grown rect
+  EXPECT_EQ(c.red | c.green | c.blue, 0);
+  GetCPixel(130, 28, &c);  // inside: erased
+  EXPECT_EQ((c.red & c.green & c.blue) >> 8, 0xFF);
 }
 
 TEST_F(ChampEnPlace, TheNumberFieldsHoldTheirDigitsAndBounds) {
