@@ -159,6 +159,8 @@ inline ::testing::AssertionResult MatchesGolden(const std::string& name, const I
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   std::string actualPath = folder + "/" + name + ".actual.png";
+  // A name with folders ("script/editor") keeps them under the output folder.
+  std::filesystem::create_directories(std::filesystem::path(actualPath).parent_path(), ec);
   ::testing::AssertionResult failure = ::testing::AssertionFailure();
   failure << name << ": " << why;
   if (WritePng(actualPath, actual)) failure << "; actual image " << actualPath;
