@@ -15,6 +15,7 @@
 #include "engine/CablageMoteur.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/dynamics/ObjetsNuances.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/TimeModel.h"
@@ -215,6 +216,52 @@ TEST(ApercuInsertionDessin, TheNoteIsDrawnAtThePointAndTakenOffCleanly) {
   EXPECT_FALSE(ApercuInsertionVisible());
   EXPECT_EQ(image().pixels, avant.pixels);
   testsupport::LiberePartitionGravee(doc);
+  InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});
+  InstalleRappelsLigatures(RappelsLigatures{});
+  InstalleRappelsDessinPortee(RappelsDessinPortee{});
+}
+
+// With a dynamic chosen the mark is previewed instead of the note, joined by coloured dashes to
+// the notes it will attach to, and taken off cleanly.
+TEST(ApercuInsertionDessin, AHairpinIsPreviewedWithItsConnectorsToTheNotes) {
+  CableSymbolesPortee();
+  CableLigatures();
+  CableDessinPortee();
+  DocumentPartition* doc = testsupport::GenerePartitionGravee();
+  ASSERT_NE(doc, nullptr);
+  const int16_t w = 1440, h = 230;
+  drawingtest::WhitePort port(w, h);
+  testsupport::PrepareVueDefilee(doc, 72, w, h);
+  const Rect tout{0, 0, h, w};
+  DrawScoreView(doc, port.get(), &tout);
+  const auto image = [&] { return testsupport::ImageOf32(port->drawBase, w, h, port->rowBytes); };
+  const testsupport::Image avant = image();
+  PartitionHandle score = doc->currentScore;
+  PorteeHandle staff = (*score)->staves[0];
+  const int32_t t = GetTempsDebutMesure(score, 2);
+  const int16_t x = static_cast<int16_t>(ConvertitXVueFenetre(doc, GetXOfTemps(score, t)));
+  const int16_t y = static_cast<int16_t>((*staff)->frame.bottom + 10);
+  RappelsOutilsSouris outils{};
+  outils.apercuNuance = ApercuNuance;
+  InstalleRappelsOutilsSouris(outils);
+  ApercuInsertion(doc, staff, Point{y, x}, t, nullptr, 1, nullptr, nullptr, false);
+  EXPECT_TRUE(ApercuInsertionVisible());
+  const testsupport::Image avec = image();
+  int32_t ajoutes = 0, colores = 0;
+  for (size_t i = 0; i < avec.pixels.size(); ++i) {
+    if (avec.pixels[i] == avant.pixels[i]) continue;
+    ++ajoutes;
+    const uint32_t p = avec.pixels[i];
+    const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    if (r != g || g != b) ++colores;
+  }
+  EXPECT_GT(ajoutes, 40);
+  EXPECT_GT(colores, 20) << "no connector drawn";
+  UpdateEditCursor(doc);
+  EXPECT_FALSE(ApercuInsertionVisible());
+  EXPECT_EQ(image().pixels, avant.pixels);
+  testsupport::LiberePartitionGravee(doc);
+  InstalleRappelsOutilsSouris(RappelsOutilsSouris{});
   InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});
   InstalleRappelsLigatures(RappelsLigatures{});
   InstalleRappelsDessinPortee(RappelsDessinPortee{});
