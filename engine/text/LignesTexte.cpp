@@ -347,8 +347,9 @@ void DessineEnteteLigne(PorteeHandle staff, int32_t x, int32_t y, int32_t kind) 
   const EnteteLigne e = EnteteDeLigne(staff, kind);
   if (e.texte[0] != 0) {
     const TextStyleRecord& sr = *e.style;
-    TextStyle st{sr.font, static_cast<uint8_t>(sr.face & 0x7F), sr.size > 0 ? sr.size : int16_t{12},
-                 {sr.red, sr.green, sr.blue}, 0};
+    // At the view's zoom, as the line's syllables.
+    const int16_t taille = S16(std::max(DocToScreen(sr.size > 0 ? sr.size : 12), 1));
+    TextStyle st{sr.font, static_cast<uint8_t>(sr.face & 0x7F), taille, {sr.red, sr.green, sr.blue}, 0};
     int32_t w = 0, h = 0;
     const int32_t len = static_cast<int32_t>(strnlen(e.texte, sizeof(ReglagesFichierPortee::LyricsTitle)));
     MesureTexteStyle(e.texte, len, &st, &w, &h, true);
