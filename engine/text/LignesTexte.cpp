@@ -17,6 +17,7 @@
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/drawing/TextesDessin.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/language/Messages.h"
@@ -286,9 +287,45 @@ int32_t OrigineLigneTexte(PorteeHandle staff, int32_t kind) {
   return kind == BlocTexteParoles ? OrigineLigneParoles(staff) : OrigineLigneAccords(staff);
 }
 
-bool ChercheEnteteLigne(DocumentPartition*, PorteeHandle* staff, Point pt) {
+int32_t EnteteLigneAuPointPage(PorteeHandle staff, Point pt, Rect* out) {
+  if (staff == nullptr || *staff == nullptr || (*staff)->score == nullptr) return 0;
+  PartitionHandle score = (*staff)->score;
+  for (int32_t p = 0; p < NbEntreesTablePages(score); ++p) {
+    const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
+    if (e == nullptr || !e->shown || !PtInRect(pt, &e->drawnPage)) continue;
+    for (int32_t i = 0; i < NbItemsPage(score, p); ++i) {
+      const ItemMiseEnPage* it = GetItemPage(score, p, i);
+      if (it == nullptr || it->kind != ItemSysteme) continue;
+      for (int32_t n = 0; n < NbLignesItem(it); ++n) {
+        const LignePorteeMiseEnPage* l = GetLigneItem(it, n);
+        if (l == nullptr || l->staff != (*staff)->index) continue;
+        // The header where the line draws it on this system: the chord line first.
+        for (int32_t kind : {2, 1}) {
+          const LigneTextePortee* t = Ligne(staff, kind);
+          if (t == nullptr) continue;
+          const int32_t haut = l->displayArea.top + OrigineLigneTexte(staff, kind) + DocToScreen(2);
+          const int32_t large = std::max<int32_t>(t->rectEntete.right - t->rectEntete.left, DocToScreen(32));
+          const Rect r{S16(haut), l->displayArea.left, S16(haut + DocToScreen(t->hauteurLigne)),
+                       S16(l->displayArea.left + 5 + large)};
+          if (!PtInRect(pt, &r)) continue;
+          if (out != nullptr) *out = r;
+          return kind;
+        }
+      }
+    }
+  }
+  return 0;
+}
+
+bool ChercheEnteteLigne(DocumentPartition* doc, PorteeHandle* staff, Point pt) {
   if (staff == nullptr || *staff == nullptr) return false;
+  const bool page = doc != nullptr && doc->currentScore != nullptr && IsVueMode1(doc->currentScore);
   for (PorteeHandle s = *staff; s != nullptr; s = GetPorteeSuivante(s)) {
+    if (page) {
+      if (EnteteLigneAuPointPage(s, pt, nullptr) == 0) continue;
+      *staff = s;
+      return true;
+    }
     for (int32_t kind : {1, 2}) {
       LigneTextePortee* l = Ligne(s, kind);
       if (l != nullptr && PtInRect(pt, &l->rectEntete)) {
@@ -319,6 +356,7 @@ bool EditeEnteteLigne(DocumentPartition* doc, PorteeHandle staff, Point pt) {
   PorteeHandle s = staff;
   if (doc == nullptr || !ChercheEnteteLigne(doc, &s, pt)) return false;
   int32_t kind = 0;
+  if (doc->currentScore != nullptr && IsVueMode1(doc->currentScore)) kind = EnteteLigneAuPointPage(s, pt, nullptr);
   for (int32_t k : {1, 2})
     if (LigneTextePortee* c = Ligne(s, k); kind == 0 && c != nullptr && PtInRect(pt, &c->rectEntete)) kind = k;
   if (kind == 0) return false;
@@ -761,9 +799,9 @@ void TientDerniereSyllabe(PorteeHandle staff, int16_t measure, int16_t pass, con
 // Least form: no extenders after a blank or for held notes, the elision arc height is the staff's
 //   unbreakable-space slur width, no alternative chord names, no mirrored text; a connector still
 //   pending at the end is drawn to the block's right (plus the end space before a new system),
-//   never to the next syllable start. `TrouveLigneTexteAuPoint`, `EnteteLigneAuPointPage`,
-//   `ChercheBoutonEnteteParoles` are missing; a page's header is found only on the system drawn
-//   last; the chord-name line's header and the guides are not drawn.
+//   never to the next syllable start. `TrouveLigneTexteAuPoint` and `ChercheBoutonEnteteParoles`
+//   are missing (nothing in the built tools asks for them); the chord-name line's header and the
+//   guides are not drawn.
 void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t measure, const Rect* block,
                              const char* text, const TextStyleRecord* style, bool raw,
                              void (*perNote)(PorteeHandle staff, int16_t note, int16_t x, int16_t y)) {
