@@ -5,6 +5,7 @@
 
 #include "engine/chordlines/LigneAccordsPortee.h"
 #include "engine/dynamics/Dynamics.h"
+#include "engine/dynamics/ObjetsNuances.h"
 #include "engine/editing/Editing.h"
 #include "engine/dialogs/editing/DialogueActionsMesure.h"
 #include "engine/dialogs/instruments/DialogueInstrument.h"
@@ -836,6 +837,8 @@ void CableVues() {
   InstalleRappelsMiroir(miroir);
   RappelsOutilsSouris souris = MembresInstalles<RappelsOutilsSouris>(TableRappelsOutilsSouris());
   souris.clicZonePartition = ClicZonePartition;
+  souris.choixNuance = GetChoixPaletteNuances;
+  souris.apercuNuance = ApercuNuance;
   InstalleRappelsOutilsSouris(souris);
 }
 

@@ -42,7 +42,7 @@ struct EtatPortee {
 
 }  // namespace
 
-bool WriteMetronomeVorWeb(DocumentPartition* doc, const ReglagesVorWeb* settings) {
+bool PasseMetronomeWeb(DocumentPartition* doc, const ReglagesVorWeb* settings) {
   if (doc == nullptr || doc->currentScore == nullptr || settings == nullptr) return false;
   PartitionHandle score = doc->currentScore;
   ArretPasseMetronome = 1;

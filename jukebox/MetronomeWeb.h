@@ -15,7 +15,12 @@ struct ReglagesVorWeb;
 extern uint8_t ArretPasseMetronome;
 
 // True when the pass ended without a write failure.
-bool WriteMetronomeVorWeb(DocumentPartition* doc, const ReglagesVorWeb* settings);
+bool PasseMetronomeWeb(DocumentPartition* doc, const ReglagesVorWeb* settings);
+// The export's name for the same pass (its Metronom list).
+inline bool WriteMetronomeVorWeb(DocumentPartition* doc,
+                                 const ReglagesVorWeb* settings) {
+  return PasseMetronomeWeb(doc, settings);
+}
 // The play-event operation of the metronome staff during the pass: one 18-byte record.
 void WriteMetronomeEvent(PorteeHandle staff, int32_t time, uint8_t bell);
 // The file the export writes; null when none.

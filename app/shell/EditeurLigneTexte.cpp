@@ -277,6 +277,8 @@ int32_t GetLigneTexteAuPoint(PorteeHandle staff, Point local) {
 }
 
 int16_t ClicLigneTexteEnPlace(DocumentPartition* doc, PorteeHandle staff, Point local, int32_t packed) {
+  // A click on a line's header edits the header.
+  if (EditeEnteteLigne(doc, staff, local)) return 1;
   const int32_t kind = GetLigneTexteAuPoint(staff, local);
   if (kind == 0) return 0;
   PointPartition p{-1, -1};

@@ -42,6 +42,7 @@
 #include "engine/stafftypes/EntetesPortees.h"
 #include "engine/stafftypes/PianoRollPortee.h"
 #include "engine/text/DessinTextes.h"
+#include "engine/text/LignesTexte.h"
 #include "engine/tools/OutilsSouris.h"
 #include "engine/tools/SymbolesAuPoint.h"
 #include "engine/score/Partition.h"
@@ -605,6 +606,15 @@ void ChercheSurPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle sta
       cible->barActionData[0] = premier ? 1 : 0;
       cible->symbolRect = rect;
       cible->kind = mode == 2 ? 65 : 64;
+    }
+  }
+  if (cible->kind == 9 && (mode == 1 || mode == 4 || mode == 6) && IsVueMode1(doc->currentScore) &&
+      (*doc->currentScore)->staffCount > 0) {
+    // On a page, a text line's header at a system's start: its line takes the click.
+    PorteeHandle entete = (*doc->currentScore)->staves[0];
+    if (ChercheEnteteLigne(doc, &entete, local)) {
+      cible->staff = entete;
+      cible->kind = 25;
     }
   }
   if (cible->kind == 9) {

@@ -564,8 +564,7 @@ void DessineLigneOnglet(const OngletRecord* tab, int16_t row, const Rect* r, boo
 // Least form: the list form draws its titles in item 5 itself (no `CreeListeItem` list, no icon 82
 //   on marked tabs, no dark-mode colours); hover help ('Aidm' shown, 'Aids'), help pages ('Htmh',
 //   F1), Command-C/V/X/M, the window drag within the docks, `ReponseAutomatiqueDialogue`,
-//   `IdleLecture` and the styled text fields' first look at events are missing;
-//   `FiltreOngletsReglagesGraphiques` waits for the graphic settings dialog of the preferences.
+//   `IdleLecture` and the styled text fields' first look at events are missing.
 bool DialogueOnglets(WindowPtr parent, int16_t dlogId, int16_t tongId, int16_t, int16_t* current,
                      const RappelsOnglets& rappels, bool returnCloses, Rect* windowRect) {
   int16_t initial = PrendOngletInitial(tongId);
@@ -580,8 +579,7 @@ bool DialogueOngletsFront(int16_t dlogId, int16_t tongId, int16_t option, int16_
 // Least form: the list form draws its titles in item 5 itself (no `CreeListeItem` list, no icon 82
 //   on marked tabs, no dark-mode colours); hover help ('Aidm' shown, 'Aids'), help pages ('Htmh',
 //   F1), Command-C/V/X/M, the window drag within the docks, `ReponseAutomatiqueDialogue`,
-//   `IdleLecture` and the styled text fields' first look at events are missing;
-//   `FiltreOngletsReglagesGraphiques` waits for the graphic settings dialog of the preferences.
+//   `IdleLecture` and the styled text fields' first look at events are missing.
 bool DialogueOngletsListe(int16_t dlogId, int16_t tongId, int16_t, int16_t* current, const RappelsOnglets& rappels,
                           Rect* windowRect) {
   int16_t initial = PrendOngletInitial(tongId);

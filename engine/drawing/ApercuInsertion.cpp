@@ -168,12 +168,12 @@ bool DessineNoteApercu(DocumentPartition* pane, PorteeHandle staff, Point point,
 
 }  // namespace
 
-// Least form: only a symbol record is drawn (no palette group, dynamic, staff object, palette
+// Least form: only a symbol record or a dynamic is drawn (no palette group, staff object, palette
 //   accidental, tuplet or chord entries); the "R" of a replaced symbol is never set (the replace
 //   mode lives with the palettes); no echo. `InstallLigneAide`: the texts go to the palettes' help
 //   text, which no help palette shows yet.
 void ApercuInsertion(DocumentPartition* pane, PorteeHandle staff, Point point, int32_t time,
-                     const void*, int16_t, const EvenementRecord* symbol, const void*, bool) {
+                     const void*, int16_t dynamic, const EvenementRecord* symbol, const void*, bool) {
   const bool modificateur = IsShiftDownOrForced();
   const EtatApercu& e = gEtatApercu;
   if (e.porteeApercu >= 0 && pane == e.panneauApercu && point.h == e.pointApercu.h && point.v == e.pointApercu.v &&
@@ -185,12 +185,25 @@ void ApercuInsertion(DocumentPartition* pane, PorteeHandle staff, Point point, i
   EffaceApercu();
   int16_t index = -1, marques = 0;
   EvenementRecord note = symbol != nullptr ? *symbol : EvenementRecord{};
-  if (pane != nullptr && pane->currentScore != nullptr && symbol != nullptr && point.h >= 0 && point.v >= 0) {
+  if (pane != nullptr && pane->currentScore != nullptr && (symbol != nullptr || dynamic > 0) && point.h >= 0 &&
+      point.v >= 0) {
     PartitionHandle score = pane->currentScore;
     if (staff == nullptr) staff = GetPorteeAtWindowPoint(pane, point);
     if (staff != nullptr && (*staff)->score == score) {
       RgnHandle clip = ClipZonePartitionStd(pane);
-      if (DessineNoteApercu(pane, staff, point, time, &note, &marques)) index = static_cast<int16_t>((*staff)->index);
+      // A dynamic chosen in the palettes is previewed instead of the note.
+      bool dessine = false;
+      if (dynamic > 0) {
+        Rect couvert{};
+        // The point the dynamics tool takes: in the scrolled views the window v and the score x.
+        Point outil = point;
+        if (!IsVueMode1(score)) outil.h = PointPorteeFenetre(pane, staff, PackPoint(point)).h;
+        dessine = RappelsSouris().apercuNuance(staff, dynamic, PackPoint(outil), 0, &couvert);
+        gEtatApercu.rectApercu = couvert;
+      } else {
+        dessine = DessineNoteApercu(pane, staff, point, time, &note, &marques);
+      }
+      if (dessine) index = static_cast<int16_t>((*staff)->index);
       RestaureClip(clip);
     }
   }

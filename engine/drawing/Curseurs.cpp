@@ -96,10 +96,12 @@ int16_t CurseurPoignee(int16_t code) {
 namespace {
 
 // The preview of a note of the current duration at the target (kinds 16, 17 and 156).
+// A dynamic chosen in the palettes is previewed instead.
 void ApercuNote(DocumentPartition* doc, PorteeHandle staff, Point local, int32_t x) {
   EvenementRecord note{};
   InitSymboleNote(staff, &note, 60, GetDureeBrute());
-  ApercuInsertion(doc, staff, local, GetTempsOfX((*staff)->score, x), nullptr, 0, &note, nullptr, false);
+  const int16_t nuance = static_cast<int16_t>(RappelsSouris().choixNuance());
+  ApercuInsertion(doc, staff, local, GetTempsOfX((*staff)->score, x), nullptr, nuance, &note, nullptr, false);
 }
 
 }  // namespace

@@ -135,7 +135,10 @@ void GetRectNuance(DocumentPartition*, PorteeHandle staff, int32_t n, LongRect* 
   if (out == nullptr) return;
   *out = LongRect{0, 0, 0, 0};
   const NuanceRecord* d = GetNuance(staff, n);
-  if (d == nullptr) return;
+  if (d != nullptr) RectVueNuance(staff, d, out);
+}
+
+void RectVueNuance(PorteeHandle staff, const NuanceRecord* d, LongRect* out) {
   PartitionHandle score = (*staff)->score;
   const int32_t haut = OrigineNuances(staff);
   out->left = Court32Nu(int64_t{GetXOfTemps(score, d->AreaLeft)} + PointsToDrawingUnits(score, d->LeftPixelOffset));

@@ -8,6 +8,8 @@
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 
+struct PositionPortee;
+
 struct DialogRecord;
 struct DocumentPartition;
 struct NuanceRecord;
@@ -35,6 +37,8 @@ int32_t OrigineNuances(PorteeHandle staff);
 // The view rectangle (the x of its times, points below the base line down), at least as wide as
 // high.
 void GetRectNuance(DocumentPartition* doc, PorteeHandle staff, int32_t n, LongRect* out);
+// The same of a mark record not in the staff's list.
+void RectVueNuance(PorteeHandle staff, const NuanceRecord* mark, LongRect* out);
 // The inverse: at least 10080 ticks long and 8 points high; the adjustments keep the remainders.
 void SetRectNuance(PorteeHandle staff, int32_t n, const LongRect* rect);
 // Moves record n to `target` (another staff or its own) with the rectangle; the new index.
@@ -148,6 +152,18 @@ bool LibereParolesPortee(PorteeHandle staff);
 // hairpin levels after the level in force, aligned top and clear of the notes without Shift,
 // remembered scope, least length; false without a kind chosen.
 bool NouvelleNuanceAuPoint(DocumentPartition* doc, PorteeHandle staff, Point click, bool shift, NuanceRecord* out);
+// The staff's first event at or after the time (after), else its last at or before it; -1 none.
+int32_t TrouveEvenementProche(PorteeHandle staff, int32_t time, bool after, bool notesOnly);
+// Connectors of a mark to the notes it attaches to: the nearest note at or after its start and,
+// for hairpins, lines and gradual tempo changes, at or before its end. The anchors come from
+// positions (two) when given, else from r's top corners, else from the mark's ticks; the
+// bounds drawn are united into out when given.
+void DessineLiensNuance(PorteeHandle staff, const PositionPortee* positions, const Rect* r,
+                        const NuanceRecord* mark, Rect* out);
+// Draws the mark of that kind a click at the point would insert (the point the dynamics tool
+// takes, packed by PackPoint), with its connectors; out receives what was drawn. False when
+// nothing was drawn.
+bool ApercuNuance(PorteeHandle staff, int32_t kind, int32_t point, int32_t value, Rect* out);
 // The dynamics tool on a click: an object under it is dragged (double click or menu: its
 // dialog), else a new object of the palette's kind is placed unless `hitsOnly`.
 bool OutilNuance(DocumentPartition* doc, PorteeHandle staff, Point click, bool secondButton, bool hitsOnly);

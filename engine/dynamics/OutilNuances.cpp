@@ -17,6 +17,7 @@
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/GeometrieVue.h"
 #include "engine/layout/GroupesPortees.h"
 #include "engine/links/NiveauxNuances.h"
 #include "engine/playback/TableTempo.h"
@@ -24,6 +25,7 @@
 #include "engine/score/MetriquesPortee.h"
 #include "engine/score/Observateurs.h"
 #include "engine/score/Tablature.h"
+#include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/score/Document.h"
@@ -31,6 +33,10 @@
 #include "engine/text/OSTTEXT.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelShapes.h"
 
 namespace {
 
@@ -220,10 +226,12 @@ bool LibereParolesPortee(PorteeHandle staff) {
   return bouge;
 }
 
-bool NouvelleNuanceAuPoint(DocumentPartition* doc, PorteeHandle staff, Point click, bool shift, NuanceRecord* out) {
+namespace {
+
+bool NuanceDeTypeAuPoint(DocumentPartition* doc, PorteeHandle staff, Point click, bool shift, int32_t kind,
+                         NuanceRecord* out) {
   if (doc == nullptr || staff == nullptr || out == nullptr) return false;
   PartitionHandle score = (*staff)->score;
-  const int32_t kind = gOutil.typePalette;
   if (kind <= 0) return false;
   if (!gOutil.modele || gOutil.gabarit.Type != kind) {
     InitNuance(&gOutil.gabarit, kind);
@@ -284,6 +292,118 @@ bool NouvelleNuanceAuPoint(DocumentPartition* doc, PorteeHandle staff, Point cli
   r.AreaRight = Borne32(int64_t{debut} + std::max(duree, largeur));
   if (!shift) PlaceSousNotes(staff, &r);
   *out = r;
+  return true;
+}
+
+EvenementRecord* EvenementsPortee(PorteeHandle staff) {
+  return reinterpret_cast<EvenementRecord*>(*(*staff)->events);
+}
+
+// A dashed line (period 6, pen 2) in palette colour 225 to the note's point and a disc of
+// radius 4 there; the bounds drawn, inset by -4, go into out.
+void DessineConnecteurNuance(Point from, Point to, Rect* out) {
+  PenState plume{};
+  GetPenState(&plume);
+  PenSize(2, 2);
+  PaletteForeColor(225);
+  const int32_t dx = to.h - from.h, dy = to.v - from.v;
+  const int32_t longueur = static_cast<int32_t>(std::lround(std::sqrt(double(dx) * dx + double(dy) * dy)));
+  for (int32_t a = 0; a < longueur; a += 6) {
+    const int32_t b = std::min(a + 3, longueur);
+    MoveTo(static_cast<int16_t>(from.h + dx * a / longueur), static_cast<int16_t>(from.v + dy * a / longueur));
+    LineTo(static_cast<int16_t>(from.h + dx * b / longueur), static_cast<int16_t>(from.v + dy * b / longueur));
+  }
+  const Rect disque{static_cast<int16_t>(to.v - 4), static_cast<int16_t>(to.h - 4), static_cast<int16_t>(to.v + 4),
+                    static_cast<int16_t>(to.h + 4)};
+  PaintOval(&disque);
+  SetPenState(&plume);
+  PaletteForeColor(1);
+  if (out != nullptr) {
+    Rect r{std::min(from.v, to.v), std::min(from.h, to.h), std::max(from.v, to.v), std::max(from.h, to.h)};
+    InsetRect(&r, -4, -4);
+    UnionRect(&r, out, out);
+  }
+}
+
+}  // namespace
+
+bool NouvelleNuanceAuPoint(DocumentPartition* doc, PorteeHandle staff, Point click, bool shift, NuanceRecord* out) {
+  return NuanceDeTypeAuPoint(doc, staff, click, shift, gOutil.typePalette, out);
+}
+
+int32_t TrouveEvenementProche(PorteeHandle staff, int32_t time, bool after, bool notesOnly) {
+  if (staff == nullptr || *staff == nullptr || (*staff)->events == nullptr) return -1;
+  const EvenementRecord* e = EvenementsPortee(staff);
+  int32_t trouve = -1;
+  for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+    if (notesOnly && e[i].pitch < 0) continue;
+    const int32_t t = GetDebutEvenement(staff, i);
+    if (after && t >= time) return i;
+    if (!after && t <= time) trouve = i;
+    if (!after && t > time) break;
+  }
+  return trouve;
+}
+
+bool NuanceLieeAuxDeuxBouts(const NuanceRecord* mark) {
+  const int32_t k = mark->Type;
+  return k == 1 || k == 2 || (k >= 18 && k <= 21) || (k == 22 && mark->IsTempoSoftChange != 0);
+}
+
+// Least form: the notes are the mark's own staff's, not its group's or all staves' by the scope.
+void DessineLiensNuance(PorteeHandle staff, const PositionPortee* positions, const Rect* r,
+                        const NuanceRecord* mark, Rect* out) {
+  if (staff == nullptr || *staff == nullptr || mark == nullptr || (*staff)->score == nullptr) return;
+  PartitionHandle score = (*staff)->score;
+  DocumentPartition* doc = (*score)->document;
+  if (doc == nullptr) return;
+  // The two anchors: the pair given, the rectangle's top corners, or the mark's own ticks.
+  Point bouts[2]{};
+  if (r != nullptr) {
+    bouts[0] = Point{r->top, r->left};
+    bouts[1] = Point{r->top, static_cast<int16_t>(r->right - 1)};
+  } else {
+    LongRect lr{};
+    RectVueNuance(staff, mark, &lr);
+    Rect w{};
+    PointsToTimeRangeRect(doc, staff, 0, &lr, &w);
+    const int16_t milieu = static_cast<int16_t>((w.top + w.bottom) / 2);
+    bouts[0] = Point{milieu, w.left};
+    bouts[1] = Point{milieu, static_cast<int16_t>(w.right - 1)};
+  }
+  const int32_t nBouts = NuanceLieeAuxDeuxBouts(mark) ? 2 : 1;
+  for (int32_t i = 0; i < nBouts; ++i) {
+    PositionPortee p{};
+    if (positions != nullptr) {
+      p = positions[i];
+    } else {
+      // Its time counts even where no staff's band holds the point; off the score, the mark's own.
+      PointToStaffTime(doc, bouts[i].h, bouts[i].v, &p, nullptr);
+      if (p.x < 0 && p.y < 0) p.time = i == 0 ? mark->AreaLeft : mark->AreaRight;
+    }
+    // The notes are the mark's staff's; the anchor gives the time.
+    const int32_t n = TrouveEvenementProche(staff, p.time, i == 0, true);
+    Point note{};
+    if (n < 0 || !PointAncrageEvenement(doc, staff, n, false, &note)) continue;
+    DessineConnecteurNuance(bouts[i], note, out);
+  }
+}
+
+bool ApercuNuance(PorteeHandle staff, int32_t kind, int32_t point, int32_t, Rect* out) {
+  if (staff == nullptr || *staff == nullptr || (*staff)->score == nullptr) return false;
+  DocumentPartition* doc = (*(*staff)->score)->document;
+  const Point clic = UnpackPoint(point);
+  NuanceRecord mark{};
+  if (!NuanceDeTypeAuPoint(doc, staff, clic, IsShiftDownOrForced(), kind, &mark)) return false;
+  LongRect lr{};
+  RectVueNuance(staff, &mark, &lr);
+  Rect r{};
+  PointsToTimeRangeRect(doc, staff, 0, &lr, &r);
+  if (EmptyRect(&r)) return false;
+  DessineNuance(staff, &mark, &r);
+  Rect couvert = r;
+  DessineLiensNuance(staff, nullptr, &r, &mark, &couvert);
+  if (out != nullptr) *out = couvert;
   return true;
 }
 

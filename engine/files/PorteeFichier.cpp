@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/files/ChainesFichier.h"
+#include "engine/drawing/TextesDessin.h"
+#include "engine/score/PrefixeTexteStyle.h"
 #include "engine/chords/Chords.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/Playback.h"
@@ -39,6 +41,8 @@
 #include "engine/diagrams/Manches.h"
 #include "engine/stream/FluxMemoire.h"
 #include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/themes/IxelLanguage.h"
@@ -1063,8 +1067,40 @@ PorteeHandle ReadPortee(PartitionHandle score, bool readGraphics, int32_t refere
   ReplaceBlocsLigneParoles(staff, 1, v < 2336);
   MajLigneAccordsPortee(staff);
   AjusteHauteurPortee(staff);
-  if (v < 2320) ConvertitTitresPortee(staff);
+  if (v < 2320) CorrigeLargeursNoms(staff);
   LecturePorteeStub(staff);
   EngineMarqueVocalisesPortee(staff);
   return staff;
+}
+
+namespace {
+
+// What the styled name measures beyond its plain text in the style's font, plus 6 points.
+int16_t ExcesNomStyle(const char* name, const TextStyleRecord& style) {
+  const int32_t n = static_cast<int32_t>(strnlen(name, 255));
+  if (n == 0) return 0;
+  const TextStyle st{style.font, static_cast<uint8_t>(style.face & 0x7F), style.size > 0 ? style.size : int16_t{12},
+                     {style.red, style.green, style.blue}, 0};
+  int32_t styled = 0, h = 0;
+  MesureTexteStyle(name, n, &st, &styled, &h, true);
+  const char* plain = StyledTextPlainPart(name);
+  // Works without a current port: the snapshot makes one.
+  TextStateRecord avant{};
+  SaveTextState(&avant);
+  TextFont(st.font);
+  TextSize(st.size);
+  TextFace(st.face);
+  const int32_t simple = TextWidth(plain, 0, static_cast<int16_t>(strnlen(plain, 255)));
+  RestoreTextState(&avant);
+  return static_cast<int16_t>(std::clamp<int32_t>(styled - simple + 6, INT16_MIN, INT16_MAX));
+}
+
+}  // namespace
+
+void CorrigeLargeursNoms(PorteeHandle staff) {
+  if (staff == nullptr || *staff == nullptr) return;
+  PorteeRecord& s = **staff;
+  s.largeurNom = static_cast<int16_t>(s.largeurNom + ExcesNomStyle(s.name, s.fichier.titleStyle));
+  s.largeurNomCourt = static_cast<int16_t>(s.largeurNomCourt + ExcesNomStyle(s.shortName, s.fichier.shortTitleStyle));
+  s.fichier.ShortTitleYOffset = static_cast<int16_t>(s.fichier.ShortTitleYOffset - 4);
 }

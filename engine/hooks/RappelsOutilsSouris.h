@@ -68,6 +68,10 @@ struct RappelsOutilsSouris {
   // A grace note added by the Duree palette's chord-note choice to event `event` of the staff
   // (-1: the event at the point) at a packed window point: its entry, or -1.
   int32_t (*ajouteNoteAccord)(DocumentPartition* doc, PorteeHandle staff, int32_t event, int32_t point, bool withUndo);
+  // The dynamics kind the palettes have chosen (0 none), and the preview of a new mark of a kind
+  // at the point the dynamics tool takes (packed), what was drawn in out; false when nothing.
+  int32_t (*choixNuance)();
+  bool (*apercuNuance)(PorteeHandle staff, int32_t kind, int32_t point, int32_t value, Rect* out);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsOutilsSouris(const RappelsOutilsSouris& rappels);

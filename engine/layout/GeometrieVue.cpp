@@ -42,9 +42,3 @@ bool PointToStaffTime(DocumentPartition* doc, int32_t x, int32_t y, PositionPort
   return r.staff >= 0;
 }
 
-// Least form: lowers the short title by 4; the title header widths are not recomputed (nothing
-//   computes a staff's `headerWidth` from its titles yet).
-void ConvertitTitresPortee(PorteeHandle staff) {
-  if (staff == nullptr) return;
-  (*staff)->fichier.ShortTitleYOffset = static_cast<int16_t>((*staff)->fichier.ShortTitleYOffset - 4);
-}

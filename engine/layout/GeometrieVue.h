@@ -26,5 +26,3 @@ struct PositionPortee {
 // The staff and time under a window point, with its score point; false when the point lies on
 // no shown staff.
 bool PointToStaffTime(DocumentPartition* doc, int32_t x, int32_t y, PositionPortee* out, void* unused);
-// Titles of a staff from a file before 2320: the short title goes 4 points up.
-void ConvertitTitresPortee(PorteeHandle staff);

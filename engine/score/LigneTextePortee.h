@@ -9,9 +9,7 @@
 
 struct LigneTextePortee {
   int32_t mode;                  // 1 sung lyrics, 2 chord names: selects the syllable separators
-  char entete[256];              // header text, may be styled
-  StyleTexte styleEntete;
-  Rect rectEntete;               // header rectangle last drawn
+  Rect rectEntete;               // header rectangle last drawn (its text: the staff's line title)
   StyleTexte style;              // style of the line's text
   uint8_t alignement;            // 1 centred on the note, 255 ends at it, else starts at it
   uint8_t toujoursGuides;        // guides shown without the control handles

@@ -189,6 +189,8 @@ struct PorteeRecord {
   int16_t lineSpacing;
   float layoutValues[4];
   int16_t headerWidth;
+  // What the styled full and short names measure beyond their plain text (files before 2320).
+  int16_t largeurNom, largeurNomCourt;
   float layoutScale;
   int16_t layoutTrailing;
   float liensBarres[4];         // bar line top and bottom, styled bar line top and bottom (view units)

@@ -17,6 +17,7 @@
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/drawing/TextesDessin.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/language/Messages.h"
@@ -286,11 +287,45 @@ int32_t OrigineLigneTexte(PorteeHandle staff, int32_t kind) {
   return kind == BlocTexteParoles ? OrigineLigneParoles(staff) : OrigineLigneAccords(staff);
 }
 
+int32_t EnteteLigneAuPointPage(PorteeHandle staff, Point pt, Rect* out) {
+  if (staff == nullptr || *staff == nullptr || (*staff)->score == nullptr) return 0;
+  PartitionHandle score = (*staff)->score;
+  for (int32_t p = 0; p < NbEntreesTablePages(score); ++p) {
+    const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
+    if (e == nullptr || !e->shown || !PtInRect(pt, &e->drawnPage)) continue;
+    for (int32_t i = 0; i < NbItemsPage(score, p); ++i) {
+      const ItemMiseEnPage* it = GetItemPage(score, p, i);
+      if (it == nullptr || it->kind != ItemSysteme) continue;
+      for (int32_t n = 0; n < NbLignesItem(it); ++n) {
+        const LignePorteeMiseEnPage* l = GetLigneItem(it, n);
+        if (l == nullptr || l->staff != (*staff)->index) continue;
+        // The header where the line draws it on this system: the chord line first.
+        for (int32_t kind : {2, 1}) {
+          const LigneTextePortee* t = Ligne(staff, kind);
+          if (t == nullptr) continue;
+          const int32_t haut = l->displayArea.top + OrigineLigneTexte(staff, kind) + DocToScreen(2);
+          const int32_t large = std::max<int32_t>(t->rectEntete.right - t->rectEntete.left, DocToScreen(32));
+          const Rect r{S16(haut), l->displayArea.left, S16(haut + DocToScreen(t->hauteurLigne)),
+                       S16(l->displayArea.left + 5 + large)};
+          if (!PtInRect(pt, &r)) continue;
+          if (out != nullptr) *out = r;
+          return kind;
+        }
+      }
+    }
+  }
+  return 0;
+}
+
 bool ChercheEnteteLigne(DocumentPartition* doc, PorteeHandle* staff, Point pt) {
   if (staff == nullptr || *staff == nullptr) return false;
-  // Page views find headers through the page layout, which is not built.
-  if (doc != nullptr && IsPartitionVueModePage(doc->currentScore)) return false;
+  const bool page = doc != nullptr && doc->currentScore != nullptr && IsVueMode1(doc->currentScore);
   for (PorteeHandle s = *staff; s != nullptr; s = GetPorteeSuivante(s)) {
+    if (page) {
+      if (EnteteLigneAuPointPage(s, pt, nullptr) == 0) continue;
+      *staff = s;
+      return true;
+    }
     for (int32_t kind : {1, 2}) {
       LigneTextePortee* l = Ligne(s, kind);
       if (l != nullptr && PtInRect(pt, &l->rectEntete)) {
@@ -302,23 +337,39 @@ bool ChercheEnteteLigne(DocumentPartition* doc, PorteeHandle* staff, Point pt) {
   return false;
 }
 
+namespace {
+
+// A line's header is the staff's file title of that line (lyrics or chord names).
+struct EnteteLigne {
+  char* texte;
+  TextStyleRecord* style;
+};
+EnteteLigne EnteteDeLigne(PorteeHandle staff, int32_t kind) {
+  ReglagesFichierPortee& f = (*staff)->fichier;
+  if (kind == BlocTexteParoles) return {f.LyricsTitle, &f.lyricsTitleStyle};
+  return {f.ChordTitle, &f.chordTitleStyle};
+}
+
+}  // namespace
+
 bool EditeEnteteLigne(DocumentPartition* doc, PorteeHandle staff, Point pt) {
   PorteeHandle s = staff;
   if (doc == nullptr || !ChercheEnteteLigne(doc, &s, pt)) return false;
-  LigneTextePortee* l = nullptr;
-  for (int32_t kind : {1, 2})
-    if (LigneTextePortee* c = Ligne(s, kind); l == nullptr && c != nullptr && PtInRect(pt, &c->rectEntete)) l = c;
-  if (l == nullptr) return false;
+  int32_t kind = 0;
+  if (doc->currentScore != nullptr && IsVueMode1(doc->currentScore)) kind = EnteteLigneAuPointPage(s, pt, nullptr);
+  for (int32_t k : {1, 2})
+    if (LigneTextePortee* c = Ligne(s, k); kind == 0 && c != nullptr && PtInRect(pt, &c->rectEntete)) kind = k;
+  if (kind == 0) return false;
+  const EnteteLigne e = EnteteDeLigne(s, kind);
+  constexpr size_t kTaille = sizeof(ReglagesFichierPortee::LyricsTitle);
   OptionsTexteDialogue options{};
-  enregistrements::StyleVersTexte(l->styleEntete, &options.style);
-  char* texte = EditeTexteDialogue(GetChaineMessage(437), doc->currentScore, l->entete, &options);
+  options.style = *e.style;
+  char* texte = EditeTexteDialogue(GetChaineMessage(437), doc->currentScore, e.texte, &options);
   if (texte == nullptr) return true;
-  StyleTexte style = l->styleEntete;
-  enregistrements::TexteVersStyle(options.style, &style);
-  if (std::strncmp(texte, l->entete, sizeof l->entete - 1) != 0 || std::memcmp(&style, &l->styleEntete, sizeof style) != 0) {
-    std::strncpy(l->entete, texte, sizeof l->entete - 1);
-    l->entete[sizeof l->entete - 1] = 0;
-    l->styleEntete = style;
+  if (std::strncmp(texte, e.texte, kTaille - 1) != 0 || std::memcmp(&options.style, e.style, sizeof *e.style) != 0) {
+    std::strncpy(e.texte, texte, kTaille - 1);
+    e.texte[kTaille - 1] = 0;
+    *e.style = options.style;
     InvalideZonePartition(doc, 15);
   }
   IxelDisposePtr(texte);
@@ -328,19 +379,23 @@ bool EditeEnteteLigne(DocumentPartition* doc, PorteeHandle staff, Point pt) {
 void DessineEnteteLigne(PorteeHandle staff, int32_t x, int32_t y, int32_t kind) {
   LigneTextePortee* l = Ligne(staff, kind);
   if (l == nullptr) return;
-  Rect r{S16(y + l->decalagePremiereLigne), S16(x + 5), S16(y + l->decalagePremiereLigne + DocToScreen(l->hauteurLigne)),
-         S16(x + 5 + DocToScreen(32))};
-  if (l->entete[0] != 0) {
-    TextStyle st{l->styleEntete.font, static_cast<uint8_t>(l->styleEntete.face), l->styleEntete.size,
-                 {l->styleEntete.red, l->styleEntete.green, l->styleEntete.blue}, 0};
+  // The row's drawn place, as the blocks and the clicks find it.
+  const int32_t haut = y + OrigineLigneTexte(staff, kind) + DocToScreen(2);
+  Rect r{S16(haut), S16(x + 5), S16(haut + DocToScreen(l->hauteurLigne)), S16(x + 5 + DocToScreen(32))};
+  const EnteteLigne e = EnteteDeLigne(staff, kind);
+  if (e.texte[0] != 0) {
+    const TextStyleRecord& sr = *e.style;
+    // At the view's zoom, as the line's syllables.
+    const int16_t taille = S16(std::max(DocToScreen(sr.size > 0 ? sr.size : 12), 1));
+    TextStyle st{sr.font, static_cast<uint8_t>(sr.face & 0x7F), taille, {sr.red, sr.green, sr.blue}, 0};
     int32_t w = 0, h = 0;
-    int32_t len = static_cast<int32_t>(strnlen(l->entete, sizeof l->entete));
-    MesureTexteStyle(l->entete, len, &st, &w, &h, true);
+    const int32_t len = static_cast<int32_t>(strnlen(e.texte, sizeof(ReglagesFichierPortee::LyricsTitle)));
+    MesureTexteStyle(e.texte, len, &st, &w, &h, true);
     r.right = S16(r.left + std::max(w, DocToScreen(32)));
     RgnHandle saved = NewRgn();
     GetClip(saved);
     ClipRect(&r);
-    DessineTexteStyleBrut(l->entete, len, &r, 0, &st, 0, true);
+    DessineTexteStyleBrut(e.texte, len, &r, 0, &st, 0, true);
     SetClip(saved);
     DisposeRgn(saved);
   }
@@ -598,6 +653,15 @@ bool DessineParolesPortee(PorteeHandle staff, const Rect* clip, int32_t from, in
     const std::string t(*b.texte, strnlen(*b.texte, static_cast<size_t>(IxelGetHandleSize(b.texte))));
     DessineTexteLigneMesure(staff, &ligne, bar, &r, t.c_str(), &b.style, false, nullptr);
   }
+  // The line's header where the staff's lines begin (on a page, at its system's left).
+  int32_t gauche = (*staff)->frame.left;
+  DocumentPartition* doc = (*score)->document;
+  if (doc != nullptr && !IsVueMode1(score) && !IsPartitionVueModePage(score)) {
+    Rect zone{};
+    ZonePartition(doc, 0, &zone);
+    gauche = zone.left;
+  }
+  DessineEnteteLigne(staff, gauche, (*staff)->frame.top, BlocTexteParoles);
   SetTexteInterface10();
   return true;
 }
@@ -735,9 +799,9 @@ void TientDerniereSyllabe(PorteeHandle staff, int16_t measure, int16_t pass, con
 // Least form: no extenders after a blank or for held notes, the elision arc height is the staff's
 //   unbreakable-space slur width, no alternative chord names, no mirrored text; a connector still
 //   pending at the end is drawn to the block's right (plus the end space before a new system),
-//   never to the next syllable start. `TrouveLigneTexteAuPoint`, `EnteteLigneAuPointPage`,
-//   `ChercheBoutonEnteteParoles` are missing; `ChercheEnteteLigne` and `EditeEnteteLigne` find
-//   nothing in page views, and nothing calls `EditeEnteteLigne` yet.
+//   never to the next syllable start. `TrouveLigneTexteAuPoint` and `ChercheBoutonEnteteParoles`
+//   are missing (nothing in the built tools asks for them); the chord-name line's header and the
+//   guides are not drawn.
 void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t measure, const Rect* block,
                              const char* text, const TextStyleRecord* style, bool raw,
                              void (*perNote)(PorteeHandle staff, int16_t note, int16_t x, int16_t y)) {

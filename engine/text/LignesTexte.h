@@ -57,8 +57,12 @@ void LigneMesureAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t kind
 void LigneRangAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t kind, int32_t y, int32_t x,
                       int16_t* measure, int16_t* row);
 
-// From the given staff along its chain, the first whose line header holds the point
-// (the header rectangles last drawn, lyrics line first); the staff goes back in *staff.
+// On a page: 2 when the point is on the chord line's header of one of the staff's systems, 1 on
+// the lyrics line's, 0 otherwise; out receives the header's area.
+int32_t EnteteLigneAuPointPage(PorteeHandle staff, Point pt, Rect* out);
+// From the given staff along its chain, the first whose line header holds the point (on a
+// page through the page layout, else the header rectangles last drawn, lyrics line first);
+// the staff goes back in *staff.
 bool ChercheEnteteLigne(DocumentPartition* doc, PorteeHandle* staff, Point pt);
 // The header under the point edited in the text dialog (message 437): a changed text (at most
 // 255 characters) or style is stored and the score area redrawn. False when no header is there.

@@ -288,13 +288,13 @@ void IdleSymbole(ContexteOnglets* ctx, int16_t tab, OngletRecord*) {
   if (tab == OngletSymboleMarques) IdleOngletMarques(d);
 }
 
-bool FiltreOngletsSymbole(ContexteOnglets*, int16_t position) {
-  EtatReglagesSymbole& e = E();
-  if (e.modeReglages) return position == OngletSymboleMarques;
+// Tab filter: a piano-roll staff leaves out the accidental, layout and beam tabs; otherwise the
+// staff-settings mode keeps only the marks tab.
+bool FiltreOngletsReglagesGraphiques(ContexteOnglets*, int16_t position) {
   if (PorteePianoRoll())
     return position != OngletSymboleAlteration && position != OngletSymboleDisposition &&
            position != OngletSymboleLigature;
-  return true;
+  return !E().modeReglages || position == OngletSymboleMarques;
 }
 
 void SauveBarres(DocumentPartition* doc, int16_t* v) {
@@ -525,7 +525,7 @@ bool DialogueReglagesGraphiques(DocumentPartition* doc, int16_t staffIndex, int3
   rappels.quitte = QuitteOngletSymbole;
   rappels.item = ItemSymbole;
   rappels.idle = IdleSymbole;
-  rappels.filtre = FiltreOngletsSymbole;
+  rappels.filtre = FiltreOngletsReglagesGraphiques;
   rappels.touche = ToucheSymbole;
   int16_t courant = 0;
   const bool ok = DialogueOngletsFront(kDialogue, kOnglets, 0, &courant, rappels, true, &m.fenetre);

@@ -15,6 +15,7 @@
 #include "engine/CablageMoteur.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/dynamics/ObjetsNuances.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/TimeModel.h"
@@ -173,23 +174,43 @@ TEST_F(AideInsertion, NoteNamesTellTheSoundingPitchOfATransposingInstrument) {
   IxelDisposePtr(reinterpret_cast<Ptr>(slots));
 }
 
+// The engraved score drawn in the scrolled view on a white port, its pixels before any preview.
+class ApercuInsertionDessin : public ::testing::Test {
+ protected:
+  static constexpr int16_t w = 1440, h = 230;
+  void SetUp() override {
+    CableSymbolesPortee();
+    CableLigatures();
+    CableDessinPortee();
+    doc = testsupport::GenerePartitionGravee();
+    ASSERT_NE(doc, nullptr);
+    SetPort(port.get());
+    testsupport::PrepareVueDefilee(doc, 72, w, h);
+    const Rect tout{0, 0, h, w};
+    DrawScoreView(doc, port.get(), &tout);
+    avant = image();
+    score = doc->currentScore;
+    staff = (*score)->staves[0];
+  }
+  void TearDown() override {
+    if (doc != nullptr) testsupport::LiberePartitionGravee(doc);
+    InstalleRappelsOutilsSouris(RappelsOutilsSouris{});
+    InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});
+    InstalleRappelsLigatures(RappelsLigatures{});
+    InstalleRappelsDessinPortee(RappelsDessinPortee{});
+  }
+  testsupport::Image image() const { return testsupport::ImageOf32(port->drawBase, w, h, port->rowBytes); }
+
+  drawingtest::WhitePort port{w, h};
+  DocumentPartition* doc = nullptr;
+  testsupport::Image avant;
+  PartitionHandle score = nullptr;
+  PorteeHandle staff = nullptr;
+};
+
 // Over a drawn score the preview adds ink only around the point, on the staff under it, and
 // taking it off gives the score's pixels back.
-TEST(ApercuInsertionDessin, TheNoteIsDrawnAtThePointAndTakenOffCleanly) {
-  CableSymbolesPortee();
-  CableLigatures();
-  CableDessinPortee();
-  DocumentPartition* doc = testsupport::GenerePartitionGravee();
-  ASSERT_NE(doc, nullptr);
-  const int16_t w = 1440, h = 230;
-  drawingtest::WhitePort port(w, h);
-  testsupport::PrepareVueDefilee(doc, 72, w, h);
-  const Rect tout{0, 0, h, w};
-  DrawScoreView(doc, port.get(), &tout);
-  const auto image = [&] { return testsupport::ImageOf32(port->drawBase, w, h, port->rowBytes); };
-  const testsupport::Image avant = image();
-  PartitionHandle score = doc->currentScore;
-  PorteeHandle staff = (*score)->staves[0];
+TEST_F(ApercuInsertionDessin, TheNoteIsDrawnAtThePointAndTakenOffCleanly) {
   const int32_t t = GetTempsDebutMesure(score, 3) + 20160;
   const int16_t x = static_cast<int16_t>(ConvertitXVueFenetre(doc, GetXOfTemps(score, t)));
   ASSERT_LT(x, w - 50);
@@ -214,8 +235,31 @@ TEST(ApercuInsertionDessin, TheNoteIsDrawnAtThePointAndTakenOffCleanly) {
   UpdateEditCursor(doc);
   EXPECT_FALSE(ApercuInsertionVisible());
   EXPECT_EQ(image().pixels, avant.pixels);
-  testsupport::LiberePartitionGravee(doc);
-  InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});
-  InstalleRappelsLigatures(RappelsLigatures{});
-  InstalleRappelsDessinPortee(RappelsDessinPortee{});
+}
+
+// With a dynamic chosen the mark is previewed instead of the note, joined by coloured dashes to
+// the notes it will attach to, and taken off cleanly.
+TEST_F(ApercuInsertionDessin, AHairpinIsPreviewedWithItsConnectorsToTheNotes) {
+  const int32_t t = GetTempsDebutMesure(score, 2);
+  const int16_t x = static_cast<int16_t>(ConvertitXVueFenetre(doc, GetXOfTemps(score, t)));
+  const int16_t y = static_cast<int16_t>((*staff)->frame.bottom + 10);
+  RappelsOutilsSouris outils{};
+  outils.apercuNuance = ApercuNuance;
+  InstalleRappelsOutilsSouris(outils);
+  ApercuInsertion(doc, staff, Point{y, x}, t, nullptr, 1, nullptr, nullptr, false);
+  EXPECT_TRUE(ApercuInsertionVisible());
+  const testsupport::Image avec = image();
+  int32_t ajoutes = 0, colores = 0;
+  for (size_t i = 0; i < avec.pixels.size(); ++i) {
+    if (avec.pixels[i] == avant.pixels[i]) continue;
+    ++ajoutes;
+    const uint32_t p = avec.pixels[i];
+    const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    if (r != g || g != b) ++colores;
+  }
+  EXPECT_GT(ajoutes, 40);
+  EXPECT_GT(colores, 20) << "no connector drawn";
+  UpdateEditCursor(doc);
+  EXPECT_FALSE(ApercuInsertionVisible());
+  EXPECT_EQ(image().pixels, avant.pixels);
 }

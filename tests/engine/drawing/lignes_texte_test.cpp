@@ -162,16 +162,17 @@ TEST_F(LignesTexteTest, EmptyHeaderKeepsItsWidth) {
   WhitePort port(200, 100);
   LigneTextePortee* l = GetSousRecordPortee(staff, 1);
   l->hauteurLigne = 14;
-  l->decalagePremiereLigne = 6;
   DessineEnteteLigne(staff, 10, 20, 1);
+  // At the first row's drawn place, where the blocks and the clicks find it.
+  const int16_t haut = static_cast<int16_t>(20 + OrigineLigneTexte(staff, 1) + DocToScreen(2));
   EXPECT_EQ(l->rectEntete.left, 15);
-  EXPECT_EQ(l->rectEntete.top, 26);
+  EXPECT_EQ(l->rectEntete.top, haut);
   EXPECT_EQ(l->rectEntete.right - l->rectEntete.left, 32);
   EXPECT_EQ(l->rectEntete.bottom - l->rectEntete.top, 14);
   PorteeHandle found = staff;
-  EXPECT_TRUE(ChercheEnteteLigne(nullptr, &found, Point{30, 40}));
+  EXPECT_TRUE(ChercheEnteteLigne(nullptr, &found, Point{static_cast<int16_t>(haut + 4), 40}));
   EXPECT_EQ(found, staff);
-  EXPECT_FALSE(ChercheEnteteLigne(nullptr, &found, Point{30, 50}));
+  EXPECT_FALSE(ChercheEnteteLigne(nullptr, &found, Point{static_cast<int16_t>(haut + 20), 40}));
 }
 
 // The header dialog's answer (null: cancelled) and how often it opened.
@@ -187,15 +188,15 @@ char* RepondEntete(const char*, const char*, OptionsTexteDialogue* options) {
   return p;
 }
 
-// A click on the header opens the dialog; a confirmed text (cut at 255) and style are stored,
-// a cancel keeps them, and a point off every header opens nothing.
+// A click on the header opens the dialog; a confirmed text (cut at 255) and style are stored as
+// the staff's lyrics title (which the file keeps), a cancel keeps them, and a point off every
+// header opens nothing.
 TEST_F(LignesTexteTest, TheHeaderUnderThePointIsEditedInTheTextDialog) {
   WhitePort port(200, 100);
   LigneTextePortee* l = GetSousRecordPortee(staff, 1);
   l->hauteurLigne = 14;
-  l->decalagePremiereLigne = 6;
-  std::strcpy(l->entete, "Verse");
-  l->styleEntete.size = 10;
+  std::strcpy((*staff)->fichier.LyricsTitle, "Verse");
+  (*staff)->fichier.lyricsTitleStyle.size = 10;
   DessineEnteteLigne(staff, 10, 20, 1);
   DocumentPartition doc{};
   DialogHooks h{};
@@ -203,15 +204,15 @@ TEST_F(LignesTexteTest, TheHeaderUnderThePointIsEditedInTheTextDialog) {
   InstallDialogHooks(h);
   gEnteteOuvertures = 0;
   gEnteteReponse = nullptr;
-  const Point dedans{30, 20};
+  const Point dedans{static_cast<int16_t>(l->rectEntete.top + 4), 20};
   EXPECT_TRUE(EditeEnteteLigne(&doc, staff, dedans));
-  EXPECT_STREQ(l->entete, "Verse");
-  EXPECT_EQ(l->styleEntete.size, 10);
+  EXPECT_STREQ((*staff)->fichier.LyricsTitle, "Verse");
+  EXPECT_EQ((*staff)->fichier.lyricsTitleStyle.size, 10);
   const std::string long_(300, 'a');
   gEnteteReponse = long_.c_str();
   EXPECT_TRUE(EditeEnteteLigne(&doc, staff, dedans));
-  EXPECT_EQ(std::strlen(l->entete), 255u);
-  EXPECT_EQ(l->styleEntete.size, 18);
+  EXPECT_EQ(std::strlen((*staff)->fichier.LyricsTitle), 255u);
+  EXPECT_EQ((*staff)->fichier.lyricsTitleStyle.size, 18);
   EXPECT_FALSE(EditeEnteteLigne(&doc, staff, Point{90, 20}));
   EXPECT_EQ(gEnteteOuvertures, 2);
   gEnteteReponse = nullptr;

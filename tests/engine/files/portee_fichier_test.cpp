@@ -417,6 +417,7 @@ TEST_F(PorteeFichier, OlderFilesConvertTitlesAndTheSingingFlag) {
   std::strcpy((*s)->fichier.ChordTitle, "Caf\x8E");  // as old files store it
   std::strcpy((*s)->fichier.LyricsTitle, "Caf\x8E");
   (*s)->fichier.ShortTitleYOffset = 10;
+  std::strcpy((*s)->name, "Violin");
   (*s)->lyricsFlag = 1;
   (*s)->sung = 0;
   // Titles are converted before 2336, the short title moves up before 2320 (it is stored
@@ -437,6 +438,9 @@ TEST_F(PorteeFichier, OlderFilesConvertTitlesAndTheSingingFlag) {
     EXPECT_STREQ((*lue)->fichier.ChordTitle, titre);
     EXPECT_STREQ((*lue)->fichier.LyricsTitle, titre);
     EXPECT_EQ((*lue)->fichier.ShortTitleYOffset, c.offset);
+    // The name's width is corrected with the short title: at least the 6-point margin.
+    EXPECT_EQ((*lue)->largeurNom >= 6, c.version < 2320);
+    EXPECT_EQ((*lue)->largeurNomCourt, 0) << "no short name";
     EXPECT_EQ((*lue)->sung, c.sung);
   }
   EXPECT_EQ(marques, 3);
