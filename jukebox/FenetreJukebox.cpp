@@ -407,6 +407,7 @@ bool DoOuvreJukeBox(const char* path, bool clearModified) {
     ChargeListeJukeboxDemarrage();
     RemplitVueListeJukebox();
   }
+  ElargitPourVuePartitionJuke();
   ShowWindow(&gFenJ.dialog->window);
   SelectWindow(&gFenJ.dialog->window);
   DisposeJukebox();

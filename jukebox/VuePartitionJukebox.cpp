@@ -43,6 +43,16 @@ void RetailleLargeurJuke(DialogPtr d, int16_t width) {
   RedessineJukebox();
 }
 
+// The window width that shows the score view beside a list that wide: the stored full width
+// when it leaves the view 200 pixels, else 400 more, kept left of the screen's right edge.
+int16_t CibleVuePartitionJuke(DialogPtr d, const JukeboxList* list, int16_t listWidth) {
+  const int16_t cible = list->fullWidth >= listWidth + 200 ? list->fullWidth : static_cast<int16_t>(listWidth + 400);
+  Rect c{}, ecran{};
+  GetWindowContentBounds(&d->window, &c);
+  RectEcranPrincipalUtile(&ecran);
+  return static_cast<int16_t>(std::min<int>(cible, ecran.right - c.left));
+}
+
 // A text cut to the buffer, ended.
 void CopieCoupeeJuke(char* out, size_t size, const char* text) {
   const size_t n = std::min(std::strlen(text), size - 1);
@@ -105,12 +115,9 @@ void BasculeVuePartitionJuke() {
   } else {
     list->scoreViewShown = 1;
     list->listWidth = largeur;
-    // A stored full width that leaves the score view under 200 pixels is not kept.
-    cible = list->fullWidth >= largeur + 200 ? list->fullWidth : static_cast<int16_t>(largeur + 400);
-    Rect c{}, ecran{};
+    cible = CibleVuePartitionJuke(d, list, largeur);
+    Rect c{};
     GetWindowContentBounds(&d->window, &c);
-    RectEcranPrincipalUtile(&ecran);
-    cible = static_cast<int16_t>(std::min<int>(cible, ecran.right - c.left));
     if (list->listWidth >= cible - 199) list->listWidth = static_cast<int16_t>(cible - 200);
     if (list->listWidth < kLargeurListeRepliee) {
       const int16_t manque = static_cast<int16_t>(kLargeurListeRepliee - list->listWidth);
@@ -123,6 +130,21 @@ void BasculeVuePartitionJuke() {
   InvalItem(d, kItemJukeCompact);
   RetailleLargeurJuke(d, cible);
   MarqueJukeboxModifie(true);
+}
+
+void ElargitPourVuePartitionJuke() {
+  DialogPtr d = GetFenetreJukebox();
+  JukeboxList* list = GetListeJukebox();
+  if (d == nullptr || !list->scoreViewShown) return;
+  const int16_t liste = std::max(kLargeurListeRepliee, list->listWidth);
+  if (LargeurFenetreJuke(d) >= liste + 200) return;
+  const int16_t cible = CibleVuePartitionJuke(d, list, liste);
+  // A screen too narrow for both narrows the list instead.
+  if (cible < liste + 200) list->listWidth = static_cast<int16_t>(std::max<int>(kLargeurListeRepliee, cible - 200));
+  Rect c{};
+  GetWindowContentBounds(&d->window, &c);
+  c.right = static_cast<int16_t>(c.left + cible);
+  SetWindowContentBounds(&d->window, &c);
 }
 
 int16_t LargeurSeparateurJuke(int16_t start, int16_t dx, int16_t windowWidth) {
