@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Ecrans.h"
@@ -10,6 +11,7 @@
 #include "engine/playback/Lecteur.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "jukebox/FenetreJukebox.h"
+#include "jukebox/LectureJukebox.h"
 #include "jukebox/ListeJukebox.h"
 #include "jukebox/PortJukebox.h"
 #include "player/GluePlayer.h"
@@ -20,9 +22,9 @@
 
 namespace {
 
-// The entry the score view last tried to load on its own (-1 none).
+// The entry the score view last tried to load: its folder, file and member ("" none).
 struct EtatVuePartitionJuke {
-  int16_t essai = -1;
+  std::string essai;
 };
 EtatVuePartitionJuke gVpj;
 void ResetVuePartitionJuke() { gVpj = EtatVuePartitionJuke{}; }
@@ -53,6 +55,10 @@ int16_t CibleVuePartitionJuke(DialogPtr d, const JukeboxList* list, int16_t list
   return static_cast<int16_t>(std::min<int>(cible, ecran.right - c.left));
 }
 
+std::string CleEntreeJuke(const JukeboxEntry* e) {
+  return std::string(e->folder) + '\n' + e->fileName + '\n' + std::to_string(e->member);
+}
+
 // A text cut to the buffer, ended.
 void CopieCoupeeJuke(char* out, size_t size, const char* text) {
   const size_t n = std::min(std::strlen(text), size - 1);
@@ -66,7 +72,9 @@ bool ChargeEntreeLecteur(int16_t index) {
   DialogPtr d = GetFenetreJukebox();
   JukeboxList* list = GetListeJukebox();
   JukeboxEntry* e = EntreeJukebox(list, index);
-  if (d == nullptr || e == nullptr || !TrouveFichierEntree(e, list)) return false;
+  if (d == nullptr || e == nullptr) return false;
+  gVpj.essai = CleEntreeJuke(e);
+  if (!TrouveFichierEntree(e, list)) return false;
   if (GetEmbeddedPlayer()->window != &d->window) InitEmbeddedPlayer(&d->window);
   EntreeJukeboxPlayer p{};
   CopieCoupeeJuke(p.folder, sizeof p.folder, e->folder);
@@ -83,13 +91,13 @@ bool ChargeEntreeLecteur(int16_t index) {
 
 void DessineVuePartitionJuke(DialogPtr dialog, int16_t item) {
   if (dialog == nullptr) return;
-  // A list opened with its score view shown loads its selected entry once.
+  // The selected entry shows once it is selected however it was (opening the list, adding
+  // files, sorting), unless the jukebox is playing.
   const JukeboxList* list = GetListeJukebox();
-  if (GetEmbeddedPlayer()->window != &dialog->window && list->scoreViewShown && list->count > 0 &&
-      gVpj.essai != list->selected) {
-    gVpj.essai = list->selected;
+  const JukeboxEntry* e = EntreeJukebox(list, list->selected);
+  if (list->scoreViewShown && e != nullptr && gVpj.essai != CleEntreeJuke(e) && GetDocumentJoueJukebox() == nullptr &&
+      !IsLectureJukebox())
     ChargeEntreeLecteur(list->selected);
-  }
   if (GetEmbeddedPlayer()->window != &dialog->window) return;
   PortDialogueJukebox port(dialog);
   SetPlayerAreaFromItem(dialog, item);
