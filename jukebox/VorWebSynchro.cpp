@@ -101,12 +101,6 @@ int32_t VwsMaintenant(PorteeHandle staff) {
   return TicksEnMillisecondes(score, GetPositionLecture(), 1);
 }
 
-bool VwsIdentite(DocumentPartition* doc, PorteeHandle st, int16_t k) {
-  if (doc->currentScore == nullptr) return true;
-  std::string nom = StyledTextPlainPart((*st)->name) ? StyledTextPlainPart((*st)->name) : "";
-  if (nom.empty()) nom = "#" + std::to_string(k + 1);
-  return WriteTagLong("uniqueId", (*st)->id) && WriteTagStr("name", nom.c_str());
-}
 
 // The staff's instrument in its score's table; null when none.
 const InstrumentRecord* VwsInstrumentDe(PorteeHandle st) {
@@ -273,6 +267,13 @@ bool VwsScore(DocumentPartition* doc, ReglagesVorWeb* s) {
 
 }  // namespace
 
+bool WriteStaffIdentityVorWeb(DocumentPartition* doc, PorteeHandle st, int16_t k) {
+  if (doc->currentScore == nullptr || st == nullptr) return true;
+  std::string nom = StyledTextPlainPart((*st)->name) ? StyledTextPlainPart((*st)->name) : "";
+  if (nom.empty()) nom = "#" + std::to_string(k + 1);
+  return WriteTagLong("uniqueId", (*st)->id) && WriteTagStr("name", nom.c_str());
+}
+
 bool WriteSynchroVorWeb(DocumentPartition* doc, ReglagesVorWeb* s) {
   PartitionHandle score = doc->currentScore;
   VwsContexte c{doc, s, 0};
@@ -332,7 +333,7 @@ bool WriteInstrumentVorWeb(DocumentPartition* doc, ReglagesVorWeb* s, int16_t k)
   PartitionHandle score = doc->currentScore;
   if (score == nullptr || k < 0 || k >= (*score)->staffCount) return false;
   PorteeHandle st = (*score)->staves[k];
-  if (!VwsIdentite(doc, st, k) || !VwsInstrument(st) || !VwsDoigte(st)) return false;
+  if (!WriteStaffIdentityVorWeb(doc, st, k) || !VwsInstrument(st) || !VwsDoigte(st)) return false;
   // Called alone (no pass of the whole note list), the staff gets a play of its own.
   const bool seul = VwsPasseDe(st) == nullptr;
   if (seul) {
@@ -376,7 +377,7 @@ void WriteNoteChunk(PorteeHandle staff, const EvenementRecord* event) {
 bool WriteLyricsTimesVorWeb(DocumentPartition* doc, ReglagesVorWeb* s, int16_t k) {
   PartitionHandle score = doc->currentScore;
   if (score && (k < 0 || k >= (*score)->staffCount)) return false;
-  if (score && !VwsIdentite(doc, (*score)->staves[k], k)) return false;
+  if (score && !WriteStaffIdentityVorWeb(doc, (*score)->staves[k], k)) return false;
   VwsContexte c{doc, s, k};
   return WriteListVorWeb("AreaTime", 0, VwsListePortee<WriteAreaTimes>, &c, s);
 }

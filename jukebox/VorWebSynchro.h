@@ -13,6 +13,9 @@ struct PorteeRecord;
 struct ReglagesVorWeb;
 
 bool WriteSynchroVorWeb(DocumentPartition* doc, ReglagesVorWeb* settings);
+// TagLong "uniqueId" and TagStr "name" (the staff's name, else "#" and k + 1); nothing without
+// a score.
+bool WriteStaffIdentityVorWeb(DocumentPartition* doc, PorteeHandle staff, int16_t k);
 // "Time" (bar + 1, ms) per play-order position and a closing one with the score's end.
 bool WriteBarTimesVorWeb(DocumentPartition* doc, ReglagesVorWeb* settings);
 // One "Staff" list per shown staff (seeKeyboard), then the "Metronom" list (metronome).
