@@ -130,6 +130,8 @@ void VwzZonesSyllabes(PartitionHandle score, PorteeHandle staff, int16_t k, cons
     TEGetPoint(debut, p.te, &a);
     TEGetPoint(bout, p.te, &b);
     TEGetSelectionBounds(debut, a.v == b.v ? bout : bout - 1, &boite, p.te);
+    // A selection up to a line's end reaches the right edge: the box ends with the syllable.
+    if (a.v == b.v && b.h > a.h) boite.right = std::min(boite.right, b.h);
     if (trou != -1 && t - trou > 40320) ajoute(trou, Rect{boite.top, boite.left, boite.top, boite.left});
     ajoute(t, boite);
     trou = -1;

@@ -295,6 +295,24 @@
     return 1;
   }
 
+  // The lyrics views below the pages: each staff's lyrics picture.
+  function showLyrics(rootChunk, container) {
+    let n = 0;
+    children(child(rootChunk, "Graphics"), "Lyrics").forEach(function (view) {
+      const svg = child(child(view, "Picture"), "SvgFile");
+      if (!svg) return;
+      const box = document.createElement("div");
+      box.className = "vorweb-lyrics";
+      const img = document.createElement("img");
+      img.alt = tagStr(view, "name") || "lyrics";
+      img.src = URL.createObjectURL(new Blob([svg.bytes], { type: "image/svg+xml" }));
+      box.appendChild(img);
+      container.appendChild(box);
+      ++n;
+    });
+    return n;
+  }
+
   function start() {
     if (typeof root._varb64 !== "string") return;
     try {
@@ -302,6 +320,7 @@
       if (typeof document === "undefined") return;
       applyCommands(current);
       showPages(current, document.getElementById("vorweb-pages"));
+      showLyrics(current, document.getElementById("vorweb-pages"));
     } catch (e) {
       if (typeof document !== "undefined") document.getElementById("vorweb-pages").textContent = String(e.message || e);
     }

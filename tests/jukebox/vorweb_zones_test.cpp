@@ -220,6 +220,9 @@ TEST_F(VorWebParoles, ALyricsViewHasItsPictureAndOneAreaASyllable) {
   EXPECT_EQ(largeur(1), 0);
   EXPECT_GT(largeur(2), 0);
   EXPECT_EQ(largeur(3), 0);
+  // The last syllable's box ends with it, not at the picture's edge; the lyrics are centred.
+  EXPECT_LT(aires->children[2].Child("Frame")->Int(2), 400);
+  EXPECT_GT(aires->children[0].Child("Frame")->Int(0), 200);
   std::vector<int32_t> temps;
   for (const TempsZoneVorWeb& t : GetTempsZonesVorWeb()) {
     EXPECT_EQ(t.staff, 0);
