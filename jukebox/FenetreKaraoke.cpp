@@ -43,6 +43,7 @@ enum : int16_t {
   kItemKarParoles = 3,
   kItemKarDebut = 4,
   kItemKarTempo = 5,
+  kItemKarBandePortee = 7,
   kItemKarTailleCar = 8,
   kItemKarTransposition = 11,
   kItemKarVolume = 12,
@@ -67,6 +68,7 @@ struct EtatKaraoke {
   int16_t tempo = 0;  // at opening
   int16_t transposition = 0;
   bool arret = false;
+  Rect bandePortee{};  // the staff strip, empty when not shown
 };
 EtatKaraoke gKar;
 
@@ -276,12 +278,22 @@ void OublieSuiviKar() {
   InvalKar(kItemKarZone);
 }
 
+// The current staff's strip at a play time, in the window's port.
+void DessineBandePorteeKar(int32_t time) {
+  if (gKar.dialog == nullptr || EmptyRect(&gKar.bandePortee) || gKar.portees.empty()) return;
+  PortDialogueJukebox port(gKar.dialog);
+  const RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF};
+  DessinePorteeDefilante(PartitionKar(), gKar.portees[static_cast<size_t>(gKar.courante)].staff, 72, gKar.bandePortee,
+                         std::max(0, time), blanc, 240);
+}
+
 // The scrolling line: one band for each staff.
 void DessineZoneKar(DialogPtr d, int16_t item) {
   PortDialogueJukebox port(d);
   Rect r{};
   GetItemRect(d, item, &r);
   EraseRect(&r);
+  DessineBandePorteeKar(GetPositionJeuPartition());
   for (const PorteeKaraoke& p : gKar.portees) DessineBandeKaraoke(p);
 }
 
@@ -298,6 +310,14 @@ void JoueOuArreteKar() {
     DemarreLecture(gKar.doc);
   }
   InvalKar(kItemKarJoue);
+}
+
+void PlaceItemsKar(DialogPtr d);
+
+// The staff strip shown or hidden, the zones laid out again.
+void BasculeBandePorteeKar() {
+  gKar.reglages.affichePositionNote = gKar.reglages.affichePositionNote ? 0 : 1;
+  if (gKar.dialog != nullptr) PlaceItemsKar(gKar.dialog);
 }
 
 void PlaceItemsKar(DialogPtr d) {
@@ -323,14 +343,20 @@ void PlaceItemsKar(DialogPtr d) {
   place(kItemKarArret, 86, yb, 28, 28);
   MontreItem(d, kItemKarEnregistre, false);
   const int16_t ligne = std::max<int16_t>(12, gKar.reglages.hauteurLigne);
-  place(kItemKarZone, 4, 4, static_cast<int16_t>(w - 18), ligne);
+  // The staff strip above the scrolling line, when shown.
+  const bool bande = gKar.reglages.affichePositionNote != 0;
+  const int16_t hautBande = bande ? std::max<int16_t>(32, gKar.reglages.hauteurPortee) : 0;
+  gKar.bandePortee = bande ? Rect{4, 4, static_cast<int16_t>(4 + hautBande), static_cast<int16_t>(w - 14)} : Rect{};
+  SetValItem(d, kItemKarBandePortee, bande ? 1 : 0);
+  const int16_t y0 = static_cast<int16_t>(bande ? hautBande + 6 : 4);
+  place(kItemKarZone, 4, 4, static_cast<int16_t>(w - 18), static_cast<int16_t>(y0 - 4 + ligne));
   const int16_t n = static_cast<int16_t>(std::max<size_t>(1, gKar.portees.size()));
   for (size_t i = 0; i < gKar.portees.size(); ++i) {
-    const int16_t haut = static_cast<int16_t>(4 + ligne * static_cast<int16_t>(i) / n);
-    gKar.portees[i].line = Rect{haut, 4, static_cast<int16_t>(4 + ligne * static_cast<int16_t>(i + 1) / n),
+    const int16_t haut = static_cast<int16_t>(y0 + ligne * static_cast<int16_t>(i) / n);
+    gKar.portees[i].line = Rect{haut, 4, static_cast<int16_t>(y0 + ligne * static_cast<int16_t>(i + 1) / n),
                                 static_cast<int16_t>(w - 14)};
   }
-  const int16_t hautParoles = static_cast<int16_t>(ligne + 10);
+  const int16_t hautParoles = static_cast<int16_t>(y0 + ligne + 6);
   place(kItemKarParoles, 4, hautParoles, static_cast<int16_t>(w - 18),
         static_cast<int16_t>(std::max(40, h - 96 - hautParoles)));
   InvalRect(&d->window.port.portRect);
@@ -349,6 +375,7 @@ void MajKaraoke(DialogPtr window, int32_t time) {
     if (p.changed && p.inBox) InvalKar(kItemKarParoles);
     p.changed = false;
   }
+  if (window != nullptr && window == gKar.dialog) DessineBandePorteeKar(time);
 }
 
 bool APorteeParolesKaraoke(DocumentPartition* doc) {
@@ -395,7 +422,7 @@ bool ToucheKaraoke(const EventRecord* event) {
         InvalKar(kItemKarParoles);
       }
       return false;
-    case 'N': gKar.reglages.affichePositionNote = gKar.reglages.affichePositionNote ? 0 : 1; return false;
+    case 'N': BasculeBandePorteeKar(); return false;
     default: return false;
   }
 }
@@ -415,10 +442,9 @@ int32_t SyllabeKaraoke(int16_t* length) {
   return p.current >= 0 ? p.selStart : -1;
 }
 
-// Least form: asked for one staff among several, the first is taken (no chooser); the staff strip
-//   and the two handles, the rotary controls (values change by keys), the text style edit,
-//   recording while singing and the enlarged state are left out; the lyrics box does not scroll
-//   to the syllable.
+// Least form: asked for one staff among several, the first is taken (no chooser); the two
+//   handles, the rotary controls (values change by keys), the text style edit, recording while
+//   singing and the enlarged state are left out; the lyrics box does not scroll to the syllable.
 bool FenetreKaraoke(DocumentPartition* doc, bool stopWithPlayback, bool offerRecording, bool askStaff) {
   (void)offerRecording;  // recording while singing is not offered
   if (doc == nullptr || doc->currentScore == nullptr || gKar.dialog != nullptr) return false;
@@ -474,7 +500,7 @@ bool FenetreKaraoke(DocumentPartition* doc, bool stopWithPlayback, bool offerRec
       case kItemKarJoue: JoueOuArreteKar(); break;
       case kItemKarSuivante: PorteeSuivanteKar(); break;
       case kItemKarArret: gKar.arret = true; break;
-      case 7: gKar.reglages.affichePositionNote = gKar.reglages.affichePositionNote ? 0 : 1; break;
+      case kItemKarBandePortee: BasculeBandePorteeKar(); break;
       default: break;
     }
     if (gKar.arret) break;
