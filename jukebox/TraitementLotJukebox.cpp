@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/files/Sauvegarde.h"
 #include "engine/editing/LignesParoles.h"
@@ -76,8 +77,8 @@ void CopieReglagesPortees(DocumentPartition* model, DocumentPartition* target, i
 }
 
 // Least form: the groups of the table of entries, the staff settings, the page text blocks, the
-//   two value tables, the graphic-export settings, the setting tables and the graphic objects
-//   (items 8 and 14 to 20) copy nothing.
+//   two value tables, the graphic-export settings and the setting tables (items 8 and 14 to 19)
+//   copy nothing.
 void CopieGroupesLotJukebox(DocumentPartition* model, DocumentPartition* target, const OptionsLotJukebox& o) {
   if (model == nullptr || target == nullptr) return;
   TitreDocument* m = model->fichier.titles;
@@ -90,6 +91,11 @@ void CopieGroupesLotJukebox(DocumentPartition* model, DocumentPartition* target,
   if (o.groups[11]) CopieReglagesPortees(model, target, 2);
   if (o.groups[12]) std::memcpy(t[2].text, m[2].text, sizeof t[2].text);
   if (o.groups[13]) t[2].style = m[2].style;
+  // The pages' graphic objects: the target's replaced by a copy of the model's.
+  if (o.groups[20] && model->currentScore != nullptr && target->currentScore != nullptr) {
+    LibereObjetsGraphiques(target->currentScore);
+    (*target->currentScore)->graphicObjects = DupliqueObjetsGraphiques(model->currentScore);
+  }
 }
 
 namespace {

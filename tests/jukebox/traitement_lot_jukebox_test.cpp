@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/files/Sauvegarde.h"
 #include "engine/hooks/ServicesDialogues.h"
@@ -124,6 +125,26 @@ TEST_F(TraitementLotJukeboxTest, EachScoreIsExportedBesideItButAnExportProtected
     EXPECT_EQ(testsupport::RunProgram({"qpdf", "--check", dir.File("a.pdf")}, "/dev/null", "/dev/null"), 0);
   }
   EXPECT_TRUE(testsupport::ReadFile(dir.File("b.pdf")).empty());
+}
+
+// The model's page objects replace the target's, as copies: freeing either side leaves the other.
+TEST_F(TraitementLotJukeboxTest, GraphicObjectsAreReplacedByCopiesOfTheModels) {
+  DocumentPartition* modele = Partition("model", "Model Composer", 24, false);
+  DocumentPartition* cible = Partition("a", "Anna", 10, false);
+  ASSERT_NE(modele, nullptr);
+  ASSERT_NE(cible, nullptr);
+  ASSERT_GE(AjouteObjetGraphique(modele, 0), 0);
+  ASSERT_GE(AjouteObjetGraphique(modele, 0), 0);
+  ASSERT_GE(AjouteObjetGraphique(cible, 0), 0);
+  OptionsLotJukebox o{};
+  CopieGroupesLotJukebox(modele, cible, o);
+  EXPECT_EQ(NbObjetsGraphiques(cible->currentScore), 1) << "not ticked: kept";
+  o.groups[20] = true;
+  CopieGroupesLotJukebox(modele, cible, o);
+  EXPECT_EQ(NbObjetsGraphiques(cible->currentScore), 2);
+  EXPECT_NE((*cible->currentScore)->graphicObjects, (*modele->currentScore)->graphicObjects);
+  LibereObjetsGraphiques(modele->currentScore);
+  EXPECT_EQ(NbObjetsGraphiques(cible->currentScore), 2);
 }
 
 }  // namespace traitement_lot_test
