@@ -1,3 +1,4 @@
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "jukebox/FenetreKaraoke.h"
 
 #include <algorithm>
@@ -45,6 +46,8 @@ enum : int16_t {
   kItemKarTempo = 5,
   kItemKarBandePortee = 7,
   kItemKarTailleCar = 8,
+  kItemKarPoigneeLigne = 9,
+  kItemKarPoigneePortee = 10,
   kItemKarTransposition = 11,
   kItemKarVolume = 12,
   kItemKarSuivante = 13,
@@ -287,6 +290,42 @@ void DessineBandePorteeKar(int32_t time) {
                          std::max(0, time), blanc, 240);
 }
 
+void PlaceItemsKar(DialogPtr d);
+
+// A handle: a small grey grip.
+void DessinePoigneeKar(DialogPtr d, int16_t item) {
+  PortDialogueJukebox port(d);
+  Rect r{};
+  GetItemRect(d, item, &r);
+  ForeColorRGB24(0x808080);
+  PaintRect(&r);
+  ForeColorRGB24(0xFFFFFF);
+  for (int16_t y = static_cast<int16_t>(r.top + 2); y < r.bottom - 1; y = static_cast<int16_t>(y + 2)) {
+    MoveTo(static_cast<int16_t>(r.left + 1), y);
+    LineTo(static_cast<int16_t>(r.right - 2), y);
+  }
+  ForeColorRGB24(0x000000);
+}
+
+// While the button is down the strip's (or the line's) height follows the mouse: the strip at
+// least 32 pixels, the line at least 12.
+void GlissePoigneeKar(DialogPtr d, bool portee) {
+  Point souris{};
+  int16_t avant = -1;
+  PortDialogueJukebox port(d);
+  while (StillDownWait(&souris)) {
+    // The edge follows the mouse: the strip starts at 4, the line under the strip (PlaceItemsKar).
+    const int16_t haut = portee ? static_cast<int16_t>(std::max(32, souris.v - 4))
+                                : static_cast<int16_t>(std::max(12, souris.v - (EmptyRect(&gKar.bandePortee) ? 4 : gKar.bandePortee.bottom + 2)));
+    if (haut == avant) continue;
+    avant = haut;
+    (portee ? gKar.reglages.hauteurPortee : gKar.reglages.hauteurLigne) = haut;
+    PlaceItemsKar(d);
+    EraseRect(&d->window.port.portRect);
+    UpdateDialog(d, nullptr);
+  }
+}
+
 // The scrolling line: one band for each staff.
 void DessineZoneKar(DialogPtr d, int16_t item) {
   PortDialogueJukebox port(d);
@@ -311,8 +350,6 @@ void JoueOuArreteKar() {
   }
   InvalKar(kItemKarJoue);
 }
-
-void PlaceItemsKar(DialogPtr d);
 
 // The staff strip shown or hidden, the zones laid out again.
 void BasculeBandePorteeKar() {
@@ -356,6 +393,10 @@ void PlaceItemsKar(DialogPtr d) {
     gKar.portees[i].line = Rect{haut, 4, static_cast<int16_t>(y0 + ligne * static_cast<int16_t>(i + 1) / n),
                                 static_cast<int16_t>(w - 14)};
   }
+  // The handles left of the strip's and the line's lower edges.
+  place(kItemKarPoigneePortee, 0, static_cast<int16_t>(4 + hautBande - 4), 8, 8);
+  MontreItem(d, kItemKarPoigneePortee, bande);
+  place(kItemKarPoigneeLigne, 0, static_cast<int16_t>(y0 + ligne - 4), 8, 8);
   const int16_t hautParoles = static_cast<int16_t>(y0 + ligne + 6);
   place(kItemKarParoles, 4, hautParoles, static_cast<int16_t>(w - 18),
         static_cast<int16_t>(std::max(40, h - 96 - hautParoles)));
@@ -442,9 +483,9 @@ int32_t SyllabeKaraoke(int16_t* length) {
   return p.current >= 0 ? p.selStart : -1;
 }
 
-// Least form: asked for one staff among several, the first is taken (no chooser); the two
-//   handles, the rotary controls (values change by keys), the text style edit, recording while
-//   singing and the enlarged state are left out; the lyrics box does not scroll to the syllable.
+// Least form: asked for one staff among several, the first is taken (no chooser); the rotary
+//   controls (values change by keys), the text style edit, recording while singing and the
+//   enlarged state are left out; the lyrics box does not scroll to the syllable.
 bool FenetreKaraoke(DocumentPartition* doc, bool stopWithPlayback, bool offerRecording, bool askStaff) {
   (void)offerRecording;  // recording while singing is not offered
   if (doc == nullptr || doc->currentScore == nullptr || gKar.dialog != nullptr) return false;
@@ -478,6 +519,7 @@ bool FenetreKaraoke(DocumentPartition* doc, bool stopWithPlayback, bool offerRec
   for (int16_t item : {kItemKarTempo, kItemKarTailleCar, kItemKarTransposition, kItemKarVolume, kItemKarEchelle})
     DefAfficheItem(d, item, DessineValeurKar);
   for (int16_t item : {kItemKarDebut, kItemKarJoue, kItemKarArret}) DefAfficheItem(d, item, DessineBoutonKar);
+  for (int16_t item : {kItemKarPoigneeLigne, kItemKarPoigneePortee}) DefAfficheItem(d, item, DessinePoigneeKar);
   if (!EmptyRect(&gKar.reglages.aire)) SetWindowContentBounds(&d->window, &gKar.reglages.aire);
   PlaceItemsKar(d);
   if (!jouait) DemarreLecture(doc);
@@ -501,6 +543,8 @@ bool FenetreKaraoke(DocumentPartition* doc, bool stopWithPlayback, bool offerRec
       case kItemKarSuivante: PorteeSuivanteKar(); break;
       case kItemKarArret: gKar.arret = true; break;
       case kItemKarBandePortee: BasculeBandePorteeKar(); break;
+      case kItemKarPoigneeLigne: GlissePoigneeKar(d, false); break;
+      case kItemKarPoigneePortee: GlissePoigneeKar(d, true); break;
       default: break;
     }
     if (gKar.arret) break;
