@@ -176,17 +176,24 @@ void InstalleDessinsJuke(DialogPtr d) {
 }
 
 // The list view's rows follow the list's changes.
+// The score view is drawn again, showing the selected entry, after every change of the rows.
+void InvalideVuePartitionJuke() {
+  if (gFenJ.dialog != nullptr && GetListeJukebox()->scoreViewShown) InvalItem(gFenJ.dialog, kItemJukeVuePartition);
+}
 void VueAjouteLigneJuke(int16_t position) {
   AjouteLignesListeJuke(1, position);
   RedessineListeJukebox();
+  InvalideVuePartitionJuke();
 }
 void VueRetireLigneJuke(int16_t index) {
   SupprimeLignesListeJuke(1, index);
   RedessineListeJukebox();
+  InvalideVuePartitionJuke();
 }
 void VueSelectionneJuke(int16_t row) {
   SelectLigneJuke(GetListeJukebox()->count > 0 ? row : -1);
   if (gFenJ.dialog != nullptr) InvalItem(gFenJ.dialog, kItemJukeAfficheur);
+  InvalideVuePartitionJuke();
 }
 
 std::string CheminListeJuke(const JukeboxList* list) {
@@ -407,6 +414,7 @@ bool DoOuvreJukeBox(const char* path, bool clearModified) {
     ChargeListeJukeboxDemarrage();
     RemplitVueListeJukebox();
   }
+  ElargitPourVuePartitionJuke();
   ShowWindow(&gFenJ.dialog->window);
   SelectWindow(&gFenJ.dialog->window);
   DisposeJukebox();

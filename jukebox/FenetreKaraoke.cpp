@@ -1,3 +1,4 @@
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "jukebox/FenetreKaraoke.h"
 
 #include <algorithm>
@@ -43,7 +44,10 @@ enum : int16_t {
   kItemKarParoles = 3,
   kItemKarDebut = 4,
   kItemKarTempo = 5,
+  kItemKarBandePortee = 7,
   kItemKarTailleCar = 8,
+  kItemKarPoigneeLigne = 9,
+  kItemKarPoigneePortee = 10,
   kItemKarTransposition = 11,
   kItemKarVolume = 12,
   kItemKarSuivante = 13,
@@ -67,6 +71,7 @@ struct EtatKaraoke {
   int16_t tempo = 0;  // at opening
   int16_t transposition = 0;
   bool arret = false;
+  Rect bandePortee{};  // the staff strip, empty when not shown
 };
 EtatKaraoke gKar;
 
@@ -276,12 +281,58 @@ void OublieSuiviKar() {
   InvalKar(kItemKarZone);
 }
 
+// The current staff's strip at a play time, in the window's port.
+void DessineBandePorteeKar(int32_t time) {
+  if (gKar.dialog == nullptr || EmptyRect(&gKar.bandePortee) || gKar.portees.empty()) return;
+  PortDialogueJukebox port(gKar.dialog);
+  const RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF};
+  DessinePorteeDefilante(PartitionKar(), gKar.portees[static_cast<size_t>(gKar.courante)].staff, 72, gKar.bandePortee,
+                         std::max(0, time), blanc, 240);
+}
+
+void PlaceItemsKar(DialogPtr d);
+
+// A handle: a small grey grip.
+void DessinePoigneeKar(DialogPtr d, int16_t item) {
+  PortDialogueJukebox port(d);
+  Rect r{};
+  GetItemRect(d, item, &r);
+  ForeColorRGB24(0x808080);
+  PaintRect(&r);
+  ForeColorRGB24(0xFFFFFF);
+  for (int16_t y = static_cast<int16_t>(r.top + 2); y < r.bottom - 1; y = static_cast<int16_t>(y + 2)) {
+    MoveTo(static_cast<int16_t>(r.left + 1), y);
+    LineTo(static_cast<int16_t>(r.right - 2), y);
+  }
+  ForeColorRGB24(0x000000);
+}
+
+// While the button is down the strip's (or the line's) height follows the mouse: the strip at
+// least 32 pixels, the line at least 12.
+void GlissePoigneeKar(DialogPtr d, bool portee) {
+  Point souris{};
+  int16_t avant = -1;
+  PortDialogueJukebox port(d);
+  while (StillDownWait(&souris)) {
+    // The edge follows the mouse: the strip starts at 4, the line under the strip (PlaceItemsKar).
+    const int16_t haut = portee ? static_cast<int16_t>(std::max(32, souris.v - 4))
+                                : static_cast<int16_t>(std::max(12, souris.v - (EmptyRect(&gKar.bandePortee) ? 4 : gKar.bandePortee.bottom + 2)));
+    if (haut == avant) continue;
+    avant = haut;
+    (portee ? gKar.reglages.hauteurPortee : gKar.reglages.hauteurLigne) = haut;
+    PlaceItemsKar(d);
+    EraseRect(&d->window.port.portRect);
+    UpdateDialog(d, nullptr);
+  }
+}
+
 // The scrolling line: one band for each staff.
 void DessineZoneKar(DialogPtr d, int16_t item) {
   PortDialogueJukebox port(d);
   Rect r{};
   GetItemRect(d, item, &r);
   EraseRect(&r);
+  DessineBandePorteeKar(GetPositionJeuPartition());
   for (const PorteeKaraoke& p : gKar.portees) DessineBandeKaraoke(p);
 }
 
@@ -298,6 +349,12 @@ void JoueOuArreteKar() {
     DemarreLecture(gKar.doc);
   }
   InvalKar(kItemKarJoue);
+}
+
+// The staff strip shown or hidden, the zones laid out again.
+void BasculeBandePorteeKar() {
+  gKar.reglages.affichePositionNote = gKar.reglages.affichePositionNote ? 0 : 1;
+  if (gKar.dialog != nullptr) PlaceItemsKar(gKar.dialog);
 }
 
 void PlaceItemsKar(DialogPtr d) {
@@ -323,14 +380,24 @@ void PlaceItemsKar(DialogPtr d) {
   place(kItemKarArret, 86, yb, 28, 28);
   MontreItem(d, kItemKarEnregistre, false);
   const int16_t ligne = std::max<int16_t>(12, gKar.reglages.hauteurLigne);
-  place(kItemKarZone, 4, 4, static_cast<int16_t>(w - 18), ligne);
+  // The staff strip above the scrolling line, when shown.
+  const bool bande = gKar.reglages.affichePositionNote != 0;
+  const int16_t hautBande = bande ? std::max<int16_t>(32, gKar.reglages.hauteurPortee) : 0;
+  gKar.bandePortee = bande ? Rect{4, 4, static_cast<int16_t>(4 + hautBande), static_cast<int16_t>(w - 14)} : Rect{};
+  SetValItem(d, kItemKarBandePortee, bande ? 1 : 0);
+  const int16_t y0 = static_cast<int16_t>(bande ? hautBande + 6 : 4);
+  place(kItemKarZone, 4, 4, static_cast<int16_t>(w - 18), static_cast<int16_t>(y0 - 4 + ligne));
   const int16_t n = static_cast<int16_t>(std::max<size_t>(1, gKar.portees.size()));
   for (size_t i = 0; i < gKar.portees.size(); ++i) {
-    const int16_t haut = static_cast<int16_t>(4 + ligne * static_cast<int16_t>(i) / n);
-    gKar.portees[i].line = Rect{haut, 4, static_cast<int16_t>(4 + ligne * static_cast<int16_t>(i + 1) / n),
+    const int16_t haut = static_cast<int16_t>(y0 + ligne * static_cast<int16_t>(i) / n);
+    gKar.portees[i].line = Rect{haut, 4, static_cast<int16_t>(y0 + ligne * static_cast<int16_t>(i + 1) / n),
                                 static_cast<int16_t>(w - 14)};
   }
-  const int16_t hautParoles = static_cast<int16_t>(ligne + 10);
+  // The handles left of the strip's and the line's lower edges.
+  place(kItemKarPoigneePortee, 0, static_cast<int16_t>(4 + hautBande - 4), 8, 8);
+  MontreItem(d, kItemKarPoigneePortee, bande);
+  place(kItemKarPoigneeLigne, 0, static_cast<int16_t>(y0 + ligne - 4), 8, 8);
+  const int16_t hautParoles = static_cast<int16_t>(y0 + ligne + 6);
   place(kItemKarParoles, 4, hautParoles, static_cast<int16_t>(w - 18),
         static_cast<int16_t>(std::max(40, h - 96 - hautParoles)));
   InvalRect(&d->window.port.portRect);
@@ -349,6 +416,7 @@ void MajKaraoke(DialogPtr window, int32_t time) {
     if (p.changed && p.inBox) InvalKar(kItemKarParoles);
     p.changed = false;
   }
+  if (window != nullptr && window == gKar.dialog) DessineBandePorteeKar(time);
 }
 
 bool APorteeParolesKaraoke(DocumentPartition* doc) {
@@ -395,7 +463,7 @@ bool ToucheKaraoke(const EventRecord* event) {
         InvalKar(kItemKarParoles);
       }
       return false;
-    case 'N': gKar.reglages.affichePositionNote = gKar.reglages.affichePositionNote ? 0 : 1; return false;
+    case 'N': BasculeBandePorteeKar(); return false;
     default: return false;
   }
 }
@@ -415,10 +483,9 @@ int32_t SyllabeKaraoke(int16_t* length) {
   return p.current >= 0 ? p.selStart : -1;
 }
 
-// Least form: asked for one staff among several, the first is taken (no chooser); the staff strip
-//   and the two handles, the rotary controls (values change by keys), the text style edit,
-//   recording while singing and the enlarged state are left out; the lyrics box does not scroll
-//   to the syllable.
+// Least form: asked for one staff among several, the first is taken (no chooser); the rotary
+//   controls (values change by keys), the text style edit, recording while singing and the
+//   enlarged state are left out; the lyrics box does not scroll to the syllable.
 bool FenetreKaraoke(DocumentPartition* doc, bool stopWithPlayback, bool offerRecording, bool askStaff) {
   (void)offerRecording;  // recording while singing is not offered
   if (doc == nullptr || doc->currentScore == nullptr || gKar.dialog != nullptr) return false;
@@ -452,6 +519,7 @@ bool FenetreKaraoke(DocumentPartition* doc, bool stopWithPlayback, bool offerRec
   for (int16_t item : {kItemKarTempo, kItemKarTailleCar, kItemKarTransposition, kItemKarVolume, kItemKarEchelle})
     DefAfficheItem(d, item, DessineValeurKar);
   for (int16_t item : {kItemKarDebut, kItemKarJoue, kItemKarArret}) DefAfficheItem(d, item, DessineBoutonKar);
+  for (int16_t item : {kItemKarPoigneeLigne, kItemKarPoigneePortee}) DefAfficheItem(d, item, DessinePoigneeKar);
   if (!EmptyRect(&gKar.reglages.aire)) SetWindowContentBounds(&d->window, &gKar.reglages.aire);
   PlaceItemsKar(d);
   if (!jouait) DemarreLecture(doc);
@@ -474,7 +542,9 @@ bool FenetreKaraoke(DocumentPartition* doc, bool stopWithPlayback, bool offerRec
       case kItemKarJoue: JoueOuArreteKar(); break;
       case kItemKarSuivante: PorteeSuivanteKar(); break;
       case kItemKarArret: gKar.arret = true; break;
-      case 7: gKar.reglages.affichePositionNote = gKar.reglages.affichePositionNote ? 0 : 1; break;
+      case kItemKarBandePortee: BasculeBandePorteeKar(); break;
+      case kItemKarPoigneeLigne: GlissePoigneeKar(d, false); break;
+      case kItemKarPoigneePortee: GlissePoigneeKar(d, true); break;
       default: break;
     }
     if (gKar.arret) break;

@@ -1,12 +1,21 @@
 #include "jukebox/SuiviKaraoke.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/links/DessinLiaisons.h"
+#include "engine/score/MetriquesPortee.h"
+#include "engine/score/OrdreJeu.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "engine/score/StylesTexte.h"
+#include "engine/stafftypes/DessinPortees.h"
 #include "jukebox/PortJukebox.h"
 #include "jukebox/SuiviParoles.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -180,4 +189,60 @@ void SuitLectureKaraoke(DialogPtr window, PartitionHandle score, KaraokePortee* 
     SkMontreSyllabe(window, k, s, longueur);
   }
   k->followTime = time;
+}
+
+void CadrageBandePortee(PartitionHandle score, int32_t width, int32_t time, int32_t* start, int32_t* marker) {
+  *start = *marker = 0;
+  if (score == nullptr) return;
+  // The play position on the staff's line; the strip starts half its width before it.
+  const int32_t x = (*score)->widestHeader + GetXOfTemps(score, MapTemps(score, std::max(0, time)));
+  *start = x - width / 2;
+  *marker = width / 2;
+  if (*start <= 0) {
+    *start = 0;
+    *marker = x;
+  }
+}
+
+// Least form: the staff keeps its own scale (the scale control is not applied), the display
+//   resolution and the drawing options are the view's, and the kind's extra contents before the
+//   first visible time are not drawn.
+void DessinePorteeDefilante(PartitionHandle score, PorteeHandle staff, int16_t scale, const Rect& rect, int32_t time,
+                            const RGBColor& background, int16_t markerColour) {
+  (void)scale;
+  if (score == nullptr || staff == nullptr || rect.right - rect.left <= 0 || rect.bottom - rect.top <= 0) return;
+  const int32_t largeur = rect.right - rect.left, hauteur = rect.bottom - rect.top;
+  const int32_t entete = (*score)->widestHeader;
+  int32_t debut = 0, marque = 0;
+  CadrageBandePortee(score, largeur, time, &debut, &marque);
+  marque += rect.left;
+  const int32_t t0 = std::max(0, GetTempsOfX(score, debut - entete));
+  // Nothing past the score's end.
+  const int32_t t1 = std::max(t0 + 1, std::min(GetTempsOfX(score, debut + largeur - entete), GetTempsFinPartition(score)));
+  RgnHandle clip = NewRgn();
+  GetClip(clip);
+  ClipRect(&rect);
+  RGBForeColor(&background);
+  PaintRect(&rect);
+  const Rect cadre = (*staff)->frame;
+  const int32_t h = (*staff)->hauteurPortee;
+  // The five lines centred: the bottom line two spaces below the middle.
+  const int32_t interligne = static_cast<int32_t>(std::lround(InterlignePortee(*staff)));
+  const int32_t haut = rect.top + hauteur / 2 + 2 * interligne - (*staff)->formesBande.ligneBaseEcran;
+  auto borne = [](int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, -32000, 32000)); };
+  // The staff's lines end with the score.
+  const int32_t fin = rect.left - debut + entete + GetXOfTemps(score, GetTempsFinPartition(score));
+  (*staff)->frame = Rect{borne(haut), borne(rect.left - debut), borne(haut + h), borne(std::min<int32_t>(rect.right, fin))};
+  ForeColor(kBlackColor);
+  DessinePortee(staff, &rect, t0, t1, 0, 1, 1, 1, 0);
+  DessineLiaisonsEnAttente(score);
+  (*staff)->frame = cadre;
+  RGBColor c{};
+  GetPaletteColor(markerColour, &c);
+  RGBForeColor(&c);
+  const Rect barre{rect.top, borne(marque), rect.bottom, borne(marque + 2)};
+  PaintRect(&barre);
+  ForeColor(kBlackColor);
+  SetClip(clip);
+  DisposeRgn(clip);
 }

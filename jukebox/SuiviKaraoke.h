@@ -42,5 +42,13 @@ void DessineLigneDefilanteKaraoke(DialogPtr window, KaraokePortee* k, const char
 // Draws the band in the current port: the syllable centred in red over the line in blue, the
 // rest after it and the sung text before it, as far as they fit.
 void DessineBandeKaraoke(const KaraokePortee& k);
+// The staff drawn into the rectangle as one line of music centred on the play time (ticks, play
+// order) on the background, with a 2-pixel marker bar in the palette colour at the play position
+// (at the centre once the strip has left the score's start). The staff's frame is put back.
+void DessinePorteeDefilante(PartitionHandle score, PorteeHandle staff, int16_t scale, const Rect& rect, int32_t time,
+                            const RGBColor& background, int16_t markerColour);
+// Where a strip that wide starts on the staff's line (0 at the score's start) and where its
+// marker stands in it.
+void CadrageBandePortee(PartitionHandle score, int32_t width, int32_t time, int32_t* start, int32_t* marker);
 // The rest of the line after an offset: up to two carriage returns, the end, or 255 bytes.
 std::string RestePhraseKaraoke(const std::string& lyrics, int32_t from);

@@ -5,13 +5,17 @@
 #include <string>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/files/Sauvegarde.h"
 #include "engine/editing/LignesParoles.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/layout/Impression.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "formats/export/ExportGraphique.h"
 #include "jukebox/FenetreJukebox.h"
 #include "jukebox/LectureJukebox.h"
 #include "jukebox/ListeJukebox.h"
@@ -73,8 +77,8 @@ void CopieReglagesPortees(DocumentPartition* model, DocumentPartition* target, i
 }
 
 // Least form: the groups of the table of entries, the staff settings, the page text blocks, the
-//   two value tables, the graphic-export settings, the setting tables and the graphic objects
-//   (items 8 and 14 to 20) copy nothing.
+//   two value tables, the graphic-export settings and the setting tables (items 8 and 14 to 19)
+//   copy nothing.
 void CopieGroupesLotJukebox(DocumentPartition* model, DocumentPartition* target, const OptionsLotJukebox& o) {
   if (model == nullptr || target == nullptr) return;
   TitreDocument* m = model->fichier.titles;
@@ -87,9 +91,31 @@ void CopieGroupesLotJukebox(DocumentPartition* model, DocumentPartition* target,
   if (o.groups[11]) CopieReglagesPortees(model, target, 2);
   if (o.groups[12]) std::memcpy(t[2].text, m[2].text, sizeof t[2].text);
   if (o.groups[13]) t[2].style = m[2].style;
+  // The pages' graphic objects: the target's replaced by a copy of the model's.
+  if (o.groups[20] && model->currentScore != nullptr && target->currentScore != nullptr) {
+    LibereObjetsGraphiques(target->currentScore);
+    (*target->currentScore)->graphicObjects = DupliqueObjetsGraphiques(model->currentScore);
+  }
 }
 
-// Least form: the graphic export and the printing of each score (items 21 and 23) are not run.
+namespace {
+
+// The score's pages in the session's export kind, size and resolution, beside the score under
+// its name with the kind's extension (never over a listed score: the kinds are picture kinds).
+void ExporteLot(DocumentPartition* doc) {
+  const ReglagesExportGraphique& r = GetReglagesExportGraphique();
+  std::string chemin = doc->path;
+  const size_t barre = chemin.find_last_of('/'), point = chemin.find_last_of('.');
+  if (point != std::string::npos && (barre == std::string::npos || point > barre)) chemin.resize(point);
+  chemin += std::string(".") + ExtensionExport(r.dernierType);
+  if (chemin.size() >= static_cast<size_t>(kTailleCheminExport)) return;
+  char path[kTailleCheminExport];
+  std::snprintf(path, sizeof path, "%s", chemin.c_str());
+  DoExportGraphiqueCustom(doc, r.dernierType, r.largeur, r.hauteur, r.dpi, path, 1, INT16_MAX, 100, false);
+}
+
+}  // namespace
+
 int16_t ExecuteLotJukebox(DocumentPartition* model, const OptionsLotJukebox& o) {
   JukeboxList* list = GetListeJukebox();
   if (model == nullptr) return 0;
@@ -108,6 +134,18 @@ int16_t ExecuteLotJukebox(DocumentPartition* model, const OptionsLotJukebox& o) 
         char chemin[782] = "";
         if (SauveDocument(doc, false, true, TypeSelonExtension(doc->path, 1), nullptr, false, false, chemin, false)) ++sauves;
       }
+    }
+    if (o.groups[21]) {
+      if (IsExportGraphiqueProtege(doc, false))
+        AvertitLot("Can't export the file '%s' because it is password protected", doc);
+      else
+        ExporteLot(doc);
+    }
+    if (o.groups[23]) {
+      if (IsImpressionProtegee(doc, false))
+        AvertitLot("Can't print the file '%s' because it is password protected", doc);
+      else
+        ImprimeDocument(doc, ReglagesGeneraux().ModeAppercu != 0, false, 1, false);
     }
     FermePartitionTemporaire(doc);
   }

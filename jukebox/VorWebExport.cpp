@@ -29,6 +29,7 @@
 #include "engine/layout/Vues.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Portee.h"
+#include "engine/editing/LignesParoles.h"
 #include "engine/stafftypes/PorteesChantees.h"
 #include "engine/dialoghelpers/DoubleProgression.h"
 #include "engine/hooks/ServicesDialogues.h"
@@ -56,6 +57,7 @@
 #include "toolkit/files/IxelSafeFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/text/IxelTextEdit.h"
 #include "toolkit/windows/IxelMouseKeys.h"
 
 namespace {
@@ -144,11 +146,42 @@ bool VweScore(void* p) {
          (score == nullptr || WriteListVorWeb("AreaList", 0, VweZones, p, c->settings));
 }
 
+// The staff's lyrics give a text to lay out.
+bool VweAParoles(PorteeHandle st) {
+  Handle syllabes = IxelNewHandle(0, FourCC("tkar"));
+  if (syllabes == nullptr) return false;
+  TEHandle te = AnalyseParoles(st, 1, false, false, syllabes, 0, 0, 0, false);
+  IxelDisposeHandle(syllabes);
+  if (te == nullptr) return false;
+  TEDispose(te);
+  return true;
+}
+
+struct VweVueParoles {
+  VweContexte* c;
+  int16_t staff;
+};
+
 bool VweGraphics(void* p) {
   auto* c = static_cast<VweContexte*>(p);
   if (!VweFond(c, 1)) return false;
-  if (!c->settings->displayScore) return true;
-  return WriteListVorWeb("Score", 0, VweScore, p, c->settings);
+  if (c->settings->displayScore && !WriteListVorWeb("Score", 0, VweScore, p, c->settings)) return false;
+  PartitionHandle score = c->doc->currentScore;
+  if (score == nullptr || !c->settings->displayLyrics) return true;
+  // One lyrics view a staff with lyrics; their areas' times wait for the Synchro section.
+  InitTempsZonesVorWeb();
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle st = (*score)->staves[k];
+    if (st == nullptr || (*st)->kind == TypePorteeTempo || (*st)->origin != 0 || !(*st)->lyricsFlag || !VweAParoles(st))
+      continue;
+    VweVueParoles v{c, k};
+    if (!WriteListVorWeb("Lyrics", 0, [](void* q) {
+          auto* w = static_cast<VweVueParoles*>(q);
+          return WriteLyricsViewVorWeb(w->c->doc, w->c->settings, w->staff);
+        }, &v, c->settings))
+      return false;
+  }
+  return true;
 }
 
 bool VweLitFichier(const std::string& path, std::string* out) {
@@ -640,8 +673,8 @@ std::string RemplitModeleVorWeb(const std::string& modele, const ValeursPageVorW
   return page;
 }
 
-// Least form: the Graphics hold the main view's Score list only: the stored views, AnnoList (the
-//   document has no annotation table) and lyrics views are missing; the page is not prepared at
+// Least form: the Graphics hold the main view's Score list and the lyrics views: the stored views
+//   and AnnoList (the document has no annotation table) are missing; the page is not prepared at
 //   100 % (the page export's own rendering is used).
 bool ExportVorWebData(ReglagesVorWeb* settings, DocumentPartition* doc, const char* path) {
   if (doc == nullptr || path == nullptr || path[0] == 0) return false;
@@ -650,8 +683,8 @@ bool ExportVorWebData(ReglagesVorWeb* settings, DocumentPartition* doc, const ch
   return VweRemplaceFichier(path, [&](FILE* f) { return VweEcritDonnees(s, doc, f); });
 }
 
-// Least form: the Graphics hold the main view's Score list only: the stored views, AnnoList (the
-//   document has no annotation table) and lyrics views are missing; the page is not prepared at
+// Least form: the Graphics hold the main view's Score list and the lyrics views: the stored views
+//   and AnnoList (the document has no annotation table) are missing; the page is not prepared at
 //   100 % (the page export's own rendering is used).
 bool ExportVorWebPage(ReglagesVorWeb* settings, DocumentPartition* doc, const char* path) {
   if (doc == nullptr || path == nullptr || path[0] == 0) return false;

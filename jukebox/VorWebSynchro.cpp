@@ -33,23 +33,48 @@
 
 namespace {
 
-// The note pass of one staff: when each pitch began (-1 none), how many of it sound, and
-// whether a write failed (the callbacks cannot answer an error to the player).
+// The note pass: for each staff that plays in it, when each pitch began (-1 none), how many of
+// it sound, and its "Note" chunks as bytes, written into its Staff list afterwards.
 struct PasseNotesVorWeb {
+  PorteeHandle staff;
   std::array<int32_t, 255> debut;
   std::array<int16_t, 255> nombre;
-  bool erreur;
+  std::vector<uint8_t> octets;
+  bool direct;  // outside a pass: each chunk goes to the current stream at once
 };
-PasseNotesVorWeb VwsPasseVide() {
+std::vector<PasseNotesVorWeb> gVwsPasses;
+PasseNotesVorWeb gVwsDirecte{};
+
+void VwsVidePasse() { gVwsPasses.clear(); }
+void ResetVorWebSynchro() {
+  VwsVidePasse();
+  gVwsDirecte = PasseNotesVorWeb{};
+}
+[[maybe_unused]] const bool kVorWebSynchroReset = RegisterStateReset(StateLayer::kUpper, ResetVorWebSynchro);
+
+PasseNotesVorWeb* VwsPasseDe(PorteeHandle staff) {
+  for (PasseNotesVorWeb& p : gVwsPasses)
+    if (p.staff == staff) return &p;
+  return nullptr;
+}
+
+PasseNotesVorWeb VwsNouvellePasse(PorteeHandle staff) {
   PasseNotesVorWeb p{};
+  p.staff = staff;
   p.debut.fill(-1);
   return p;
 }
-PasseNotesVorWeb gVwsPasse = VwsPasseVide();
+void VwsAjoutePasse(PorteeHandle staff) { gVwsPasses.push_back(VwsNouvellePasse(staff)); }
 
-void VwsVidePasse() { gVwsPasse = VwsPasseVide(); }
-void ResetVorWebSynchro() { VwsVidePasse(); }
-[[maybe_unused]] const bool kVorWebSynchroReset = RegisterStateReset(StateLayer::kUpper, ResetVorWebSynchro);
+// The pass a note callback of the staff feeds: its own, else the direct one.
+PasseNotesVorWeb& VwsPasseNote(PorteeHandle staff) {
+  if (PasseNotesVorWeb* p = VwsPasseDe(staff)) return *p;
+  if (gVwsDirecte.staff != staff) {
+    gVwsDirecte = VwsNouvellePasse(staff);
+    gVwsDirecte.direct = true;
+  }
+  return gVwsDirecte;
+}
 
 struct VwsContexte {
   DocumentPartition* doc;
@@ -76,12 +101,6 @@ int32_t VwsMaintenant(PorteeHandle staff) {
   return TicksEnMillisecondes(score, GetPositionLecture(), 1);
 }
 
-bool VwsIdentite(DocumentPartition* doc, PorteeHandle st, int16_t k) {
-  if (doc->currentScore == nullptr) return true;
-  std::string nom = StyledTextPlainPart((*st)->name) ? StyledTextPlainPart((*st)->name) : "";
-  if (nom.empty()) nom = "#" + std::to_string(k + 1);
-  return WriteTagLong("uniqueId", (*st)->id) && WriteTagStr("name", nom.c_str());
-}
 
 // The staff's instrument in its score's table; null when none.
 const InstrumentRecord* VwsInstrumentDe(PorteeHandle st) {
@@ -164,26 +183,35 @@ bool VwsDoigte(PorteeHandle st) {
   return WriteTagStr("fingering", "diatonic_accordion");
 }
 
-bool VwsEcritNote(int32_t pitch, int32_t fin, uint8_t velocity, uint8_t finger, uint8_t line,
+void VwsAjouteLong(std::vector<uint8_t>& o, int32_t v) {
+  const auto u = static_cast<uint32_t>(v);
+  o.insert(o.end(), {static_cast<uint8_t>(u >> 24), static_cast<uint8_t>(u >> 16), static_cast<uint8_t>(u >> 8),
+                     static_cast<uint8_t>(u)});
+}
+
+// One "Note" chunk (header, start, end, nine bytes) into the staff's pass.
+void VwsEcritNote(PasseNotesVorWeb& p, int32_t pitch, int32_t fin, uint8_t velocity, uint8_t finger, uint8_t line,
                   uint8_t cell, uint8_t shape, int16_t colour) {
   RGBColor c{};
   GetPaletteColor(colour > 0 ? colour : 1, &c);
-  static const char kTag[8] = {'N', 'o', 't', 'e', 0, 0, 0, 0};
-  bool ok = WriteBlock(kTag, 8);
-  ok = WriteCar(0) && ok;
-  WriteLong(17);
-  WriteLong(gVwsPasse.debut[static_cast<size_t>(pitch)]);
-  WriteLong(fin);
-  const uint8_t octets[9] = {static_cast<uint8_t>(pitch), velocity, finger, line, cell, shape,
-                             static_cast<uint8_t>(c.red >> 8), static_cast<uint8_t>(c.green >> 8),
-                             static_cast<uint8_t>(c.blue >> 8)};
-  ok = WriteBlock(octets, 9) && ok;
-  if (!ok || GetErreurFlux()) gVwsPasse.erreur = true;
-  gVwsPasse.debut[static_cast<size_t>(pitch)] = -1;
-  return ok;
+  std::vector<uint8_t>& o = p.octets;
+  o.insert(o.end(), {'N', 'o', 't', 'e', 0, 0, 0, 0, 0});
+  VwsAjouteLong(o, 17);
+  VwsAjouteLong(o, p.debut[static_cast<size_t>(pitch)]);
+  VwsAjouteLong(o, fin);
+  o.insert(o.end(), {static_cast<uint8_t>(pitch), velocity, finger, line, cell, shape,
+                     static_cast<uint8_t>(c.red >> 8), static_cast<uint8_t>(c.green >> 8),
+                     static_cast<uint8_t>(c.blue >> 8)});
+  p.debut[static_cast<size_t>(pitch)] = -1;
+  if (p.direct) {
+    WriteBlock(o.data(), static_cast<int32_t>(o.size()));
+    o.clear();
+  }
 }
 
-bool VwsPasseNotes(PartitionHandle score, PorteeHandle st, const ReglagesVorWeb* settings) {
+// One offline play in which the staves of the passes sound, each through the note callbacks into
+// its own pass; the others are silent.
+void VwsPasseNotes(PartitionHandle score, const ReglagesVorWeb* settings) {
   // The pass needs no sound: every output is the silent one while it plays. The staves' play
   // bytes and outputs come back as they were.
   const ServicesLecture services = GetServicesLecture();
@@ -202,15 +230,19 @@ bool VwsPasseNotes(PartitionHandle score, PorteeHandle st, const ReglagesVorWeb*
     if (PorteeHandle s = (*score)->staves[i]) etats.push_back({s, (*s)->sounds, (*s)->sortieSon});
   PrepareLecturePartition(score);
   if (DemarreLecturePartition(score, 2)) {
-    for (const Etat& e : etats) (*e.staff)->sounds = e.staff == st ? 1 : 0;
-    SetSlotSortie<SlotJoueNote>(*st, kSlotJoueNote, NoteOnVorWeb);
-    SetSlotSortie<SlotArreteNote>(*st, kSlotArreteNote, NoteOffVorWeb);
-    while (GetPartitionJouee() != nullptr && AvanceLectureHorsLigne() && !gVwsPasse.erreur)
+    for (const Etat& e : etats) (*e.staff)->sounds = VwsPasseDe(e.staff) ? 1 : 0;
+    for (const PasseNotesVorWeb& p : gVwsPasses) {
+      SetSlotSortie<SlotJoueNote>(*p.staff, kSlotJoueNote, NoteOnVorWeb);
+      SetSlotSortie<SlotArreteNote>(*p.staff, kSlotArreteNote, NoteOffVorWeb);
+    }
+    while (GetPartitionJouee() != nullptr && AvanceLectureHorsLigne())
       if (settings->limiteTemps > 0 && GetPositionLecture() >= settings->limiteTemps) break;
     // The notes still sounding end at the stop, before the stop's own note-offs.
-    const int32_t maintenant = VwsMaintenant(st);
-    for (int32_t h = 1; h <= 127 && !gVwsPasse.erreur; ++h)
-      if (gVwsPasse.debut[static_cast<size_t>(h)] >= 0) VwsEcritNote(h, maintenant, 0, 255, 0, 0, 0, 1);
+    for (PasseNotesVorWeb& p : gVwsPasses) {
+      const int32_t maintenant = VwsMaintenant(p.staff);
+      for (int32_t h = 1; h <= 127; ++h)
+        if (p.debut[static_cast<size_t>(h)] >= 0) VwsEcritNote(p, h, maintenant, 0, 255, 0, 0, 0, 1);
+    }
     if (GetPartitionJouee() != nullptr) StoppeLecture(1, 0);
     LibereSonsPartition(score);
   }
@@ -219,7 +251,6 @@ bool VwsPasseNotes(PartitionHandle score, PorteeHandle st, const ReglagesVorWeb*
     (*e.staff)->sortieSon = e.sortie;
   }
   InstalleServicesLecture(services);
-  return true;
 }
 
 bool VwsPorteeMontree(PorteeHandle st) {
@@ -235,6 +266,13 @@ bool VwsScore(DocumentPartition* doc, ReglagesVorWeb* s) {
 }
 
 }  // namespace
+
+bool WriteStaffIdentityVorWeb(DocumentPartition* doc, PorteeHandle st, int16_t k) {
+  if (doc->currentScore == nullptr || st == nullptr) return true;
+  std::string nom = StyledTextPlainPart((*st)->name) ? StyledTextPlainPart((*st)->name) : "";
+  if (nom.empty()) nom = "#" + std::to_string(k + 1);
+  return WriteTagLong("uniqueId", (*st)->id) && WriteTagStr("name", nom.c_str());
+}
 
 bool WriteSynchroVorWeb(DocumentPartition* doc, ReglagesVorWeb* s) {
   PartitionHandle score = doc->currentScore;
@@ -274,12 +312,18 @@ bool WriteNoteListVorWeb(DocumentPartition* doc, ReglagesVorWeb* s) {
   bool ok = true;
   VwsContexte c{doc, s, 0};
   if (s->seeKeyboard) {
+    // One play for every shown staff; each Staff list then takes its own notes.
+    VwsVidePasse();
+    for (int16_t k = 0; k < (*score)->staffCount; ++k)
+      if (PorteeHandle st = (*score)->staves[k]; st && VwsPorteeMontree(st)) VwsAjoutePasse(st);
+    if (!gVwsPasses.empty()) VwsPasseNotes(score, s);
     for (int16_t k = 0; ok && k < (*score)->staffCount; ++k) {
       PorteeHandle st = (*score)->staves[k];
       if (st == nullptr || !VwsPorteeMontree(st)) continue;
       c.staff = k;
       ok = WriteListVorWeb("Staff", 0, VwsListePortee<WriteInstrumentVorWeb>, &c, s);
     }
+    VwsVidePasse();
   }
   if (s->metronome) ok = WriteListVorWeb("Metronom", 0, VwsListe<VwsMetronome>, &c, s) && ok;
   return ok;
@@ -289,36 +333,43 @@ bool WriteInstrumentVorWeb(DocumentPartition* doc, ReglagesVorWeb* s, int16_t k)
   PartitionHandle score = doc->currentScore;
   if (score == nullptr || k < 0 || k >= (*score)->staffCount) return false;
   PorteeHandle st = (*score)->staves[k];
-  VwsVidePasse();
-  if (!VwsIdentite(doc, st, k) || !VwsInstrument(st) || !VwsDoigte(st)) return false;
-  VwsPasseNotes(score, st, s);
-  const bool ok = !gVwsPasse.erreur;
-  VwsVidePasse();
+  if (!WriteStaffIdentityVorWeb(doc, st, k) || !VwsInstrument(st) || !VwsDoigte(st)) return false;
+  // Called alone (no pass of the whole note list), the staff gets a play of its own.
+  const bool seul = VwsPasseDe(st) == nullptr;
+  if (seul) {
+    VwsAjoutePasse(st);
+    VwsPasseNotes(score, s);
+  }
+  const std::vector<uint8_t>& o = VwsPasseDe(st)->octets;
+  const bool ok = (o.empty() || WriteBlock(o.data(), static_cast<int32_t>(o.size()))) && !GetErreurFlux();
+  if (seul) VwsVidePasse();
   return ok;
 }
 
 void NoteOnVorWeb(PorteeHandle staff, PorteeRecord*, EvenementRecord* event, int32_t, int16_t, int16_t, uint8_t,
                   int32_t) {
   if (event == nullptr || event->pitch <= 0) return;
+  PasseNotesVorWeb& p = VwsPasseNote(staff);
   const auto h = static_cast<size_t>(event->pitch);
-  if (gVwsPasse.debut[h] >= 0) WriteNoteChunk(staff, event);
-  gVwsPasse.debut[h] = VwsMaintenant(staff);
-  ++gVwsPasse.nombre[h];
+  if (p.debut[h] >= 0) WriteNoteChunk(staff, event);
+  p.debut[h] = VwsMaintenant(staff);
+  ++p.nombre[h];
 }
 
 void NoteOffVorWeb(PorteeHandle staff, PorteeRecord*, EvenementRecord* event, int32_t, uint8_t, int32_t) {
   if (event == nullptr || event->pitch < 1) return;
+  PasseNotesVorWeb& p = VwsPasseNote(staff);
   const auto h = static_cast<size_t>(event->pitch);
-  if (gVwsPasse.debut[h] < 0) return;
-  if (gVwsPasse.nombre[h] < 2) WriteNoteChunk(staff, event);
-  if (gVwsPasse.nombre[h] > 0) --gVwsPasse.nombre[h];
+  if (p.debut[h] < 0) return;
+  if (p.nombre[h] < 2) WriteNoteChunk(staff, event);
+  if (p.nombre[h] > 0) --p.nombre[h];
 }
 
 void WriteNoteChunk(PorteeHandle staff, const EvenementRecord* event) {
   if (event == nullptr || event->pitch <= 0) return;
   const int32_t doigt = GetDoigtSymbole(staff, event);
   const uint16_t tab = static_cast<uint16_t>(event->secondLink);
-  VwsEcritNote(event->pitch, VwsMaintenant(staff), event->velocity,
+  VwsEcritNote(VwsPasseNote(staff), event->pitch, VwsMaintenant(staff), event->velocity,
                static_cast<uint8_t>(doigt >= 0 && doigt <= 5 ? doigt : 255), static_cast<uint8_t>(tab >> 8),
                static_cast<uint8_t>(tab & 0xFF), event->style, GetCouleurEvenement(*event));
 }
@@ -326,7 +377,7 @@ void WriteNoteChunk(PorteeHandle staff, const EvenementRecord* event) {
 bool WriteLyricsTimesVorWeb(DocumentPartition* doc, ReglagesVorWeb* s, int16_t k) {
   PartitionHandle score = doc->currentScore;
   if (score && (k < 0 || k >= (*score)->staffCount)) return false;
-  if (score && !VwsIdentite(doc, (*score)->staves[k], k)) return false;
+  if (score && !WriteStaffIdentityVorWeb(doc, (*score)->staves[k], k)) return false;
   VwsContexte c{doc, s, k};
   return WriteListVorWeb("AreaTime", 0, VwsListePortee<WriteAreaTimes>, &c, s);
 }

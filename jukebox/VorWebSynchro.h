@@ -1,6 +1,6 @@
 // The Synchro section of the web export: bar times, the notes each shown staff plays (one offline
-// play per staff, its note callbacks writing "Note" chunks), the metronome's ticks and the
-// lyrics areas' times. Each writer writes the content of the list it is called in.
+// play for all of them, its note callbacks keeping each staff's "Note" chunks), the metronome's
+// ticks and the lyrics areas' times. Each writer writes the content of the list it is called in.
 #pragma once
 
 #include <cstdint>
@@ -13,13 +13,17 @@ struct PorteeRecord;
 struct ReglagesVorWeb;
 
 bool WriteSynchroVorWeb(DocumentPartition* doc, ReglagesVorWeb* settings);
+// TagLong "uniqueId" and TagStr "name" (the staff's name, else "#" and k + 1); nothing without
+// a score.
+bool WriteStaffIdentityVorWeb(DocumentPartition* doc, PorteeHandle staff, int16_t k);
 // "Time" (bar + 1, ms) per play-order position and a closing one with the score's end.
 bool WriteBarTimesVorWeb(DocumentPartition* doc, ReglagesVorWeb* settings);
 // One "Staff" list per shown staff (seeKeyboard), then the "Metronom" list (metronome).
 bool WriteNoteListVorWeb(DocumentPartition* doc, ReglagesVorWeb* settings);
 // Staff k's identity, instrument and fingering, then its notes, in the order they end.
 bool WriteInstrumentVorWeb(DocumentPartition* doc, ReglagesVorWeb* settings, int16_t k);
-// The note callbacks of the note pass (the staff's play and stop slots).
+// The note callbacks of the note pass (the staff's play and stop slots); outside a pass they write
+// each chunk into the current stream.
 void NoteOnVorWeb(PorteeHandle staff, PorteeRecord* block, EvenementRecord* event, int32_t key, int16_t pitch,
                   int16_t velocity, uint8_t newNote, int32_t ms);
 void NoteOffVorWeb(PorteeHandle staff, PorteeRecord* block, EvenementRecord* event, int32_t key, uint8_t force,

@@ -31,6 +31,14 @@ bool WriteAreaListVorWeb(DocumentPartition* doc, ReglagesVorWeb* settings);
 // system shows has a zero rectangle. Written, then the table is discarded.
 bool BuildPageAreasVorWeb(DocumentPartition* doc, ReglagesVorWeb* settings);
 
+// Staff k's lyrics, 600 wide, as the content of a Picture list ("Range" 1 1, "Frame", "SvgFile");
+// fills the area table (one area a syllable sung, rests longer than a quarter, a closing one)
+// and the area-time table. False, writing nothing, for a staff without lyrics.
+bool WriteLyricsPictureVorWeb(DocumentPartition* doc, ReglagesVorWeb* settings, int16_t k);
+// A Lyrics list's content for staff k: its identity, one page, the lyrics background, the
+// Picture and the AreaList; the area table is discarded after.
+bool WriteLyricsViewVorWeb(DocumentPartition* doc, ReglagesVorWeb* settings, int16_t k);
+
 struct TempsZoneVorWeb {
   int16_t staff;
   int16_t area;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Ecrans.h"
@@ -10,6 +11,7 @@
 #include "engine/playback/Lecteur.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "jukebox/FenetreJukebox.h"
+#include "jukebox/LectureJukebox.h"
 #include "jukebox/ListeJukebox.h"
 #include "jukebox/PortJukebox.h"
 #include "player/GluePlayer.h"
@@ -20,9 +22,9 @@
 
 namespace {
 
-// The entry the score view last tried to load on its own (-1 none).
+// The entry the score view last tried to load: its folder, file and member ("" none).
 struct EtatVuePartitionJuke {
-  int16_t essai = -1;
+  std::string essai;
 };
 EtatVuePartitionJuke gVpj;
 void ResetVuePartitionJuke() { gVpj = EtatVuePartitionJuke{}; }
@@ -43,6 +45,20 @@ void RetailleLargeurJuke(DialogPtr d, int16_t width) {
   RedessineJukebox();
 }
 
+// The window width that shows the score view beside a list that wide: the stored full width
+// when it leaves the view 200 pixels, else 400 more, kept left of the screen's right edge.
+int16_t CibleVuePartitionJuke(DialogPtr d, const JukeboxList* list, int16_t listWidth) {
+  const int16_t cible = list->fullWidth >= listWidth + 200 ? list->fullWidth : static_cast<int16_t>(listWidth + 400);
+  Rect c{}, ecran{};
+  GetWindowContentBounds(&d->window, &c);
+  RectEcranPrincipalUtile(&ecran);
+  return static_cast<int16_t>(std::min<int>(cible, ecran.right - c.left));
+}
+
+std::string CleEntreeJuke(const JukeboxEntry* e) {
+  return std::string(e->folder) + '\n' + e->fileName + '\n' + std::to_string(e->member);
+}
+
 // A text cut to the buffer, ended.
 void CopieCoupeeJuke(char* out, size_t size, const char* text) {
   const size_t n = std::min(std::strlen(text), size - 1);
@@ -56,7 +72,9 @@ bool ChargeEntreeLecteur(int16_t index) {
   DialogPtr d = GetFenetreJukebox();
   JukeboxList* list = GetListeJukebox();
   JukeboxEntry* e = EntreeJukebox(list, index);
-  if (d == nullptr || e == nullptr || !TrouveFichierEntree(e, list)) return false;
+  if (d == nullptr || e == nullptr) return false;
+  gVpj.essai = CleEntreeJuke(e);
+  if (!TrouveFichierEntree(e, list)) return false;
   if (GetEmbeddedPlayer()->window != &d->window) InitEmbeddedPlayer(&d->window);
   EntreeJukeboxPlayer p{};
   CopieCoupeeJuke(p.folder, sizeof p.folder, e->folder);
@@ -73,13 +91,13 @@ bool ChargeEntreeLecteur(int16_t index) {
 
 void DessineVuePartitionJuke(DialogPtr dialog, int16_t item) {
   if (dialog == nullptr) return;
-  // A list opened with its score view shown loads its selected entry once.
+  // The selected entry shows once it is selected however it was (opening the list, adding
+  // files, sorting), unless the jukebox is playing.
   const JukeboxList* list = GetListeJukebox();
-  if (GetEmbeddedPlayer()->window != &dialog->window && list->scoreViewShown && list->count > 0 &&
-      gVpj.essai != list->selected) {
-    gVpj.essai = list->selected;
+  const JukeboxEntry* e = EntreeJukebox(list, list->selected);
+  if (list->scoreViewShown && e != nullptr && gVpj.essai != CleEntreeJuke(e) && GetDocumentJoueJukebox() == nullptr &&
+      !IsLectureJukebox())
     ChargeEntreeLecteur(list->selected);
-  }
   if (GetEmbeddedPlayer()->window != &dialog->window) return;
   PortDialogueJukebox port(dialog);
   SetPlayerAreaFromItem(dialog, item);
@@ -105,12 +123,9 @@ void BasculeVuePartitionJuke() {
   } else {
     list->scoreViewShown = 1;
     list->listWidth = largeur;
-    // A stored full width that leaves the score view under 200 pixels is not kept.
-    cible = list->fullWidth >= largeur + 200 ? list->fullWidth : static_cast<int16_t>(largeur + 400);
-    Rect c{}, ecran{};
+    cible = CibleVuePartitionJuke(d, list, largeur);
+    Rect c{};
     GetWindowContentBounds(&d->window, &c);
-    RectEcranPrincipalUtile(&ecran);
-    cible = static_cast<int16_t>(std::min<int>(cible, ecran.right - c.left));
     if (list->listWidth >= cible - 199) list->listWidth = static_cast<int16_t>(cible - 200);
     if (list->listWidth < kLargeurListeRepliee) {
       const int16_t manque = static_cast<int16_t>(kLargeurListeRepliee - list->listWidth);
@@ -123,6 +138,21 @@ void BasculeVuePartitionJuke() {
   InvalItem(d, kItemJukeCompact);
   RetailleLargeurJuke(d, cible);
   MarqueJukeboxModifie(true);
+}
+
+void ElargitPourVuePartitionJuke() {
+  DialogPtr d = GetFenetreJukebox();
+  JukeboxList* list = GetListeJukebox();
+  if (d == nullptr || !list->scoreViewShown) return;
+  const int16_t liste = std::max(kLargeurListeRepliee, list->listWidth);
+  if (LargeurFenetreJuke(d) >= liste + 200) return;
+  const int16_t cible = CibleVuePartitionJuke(d, list, liste);
+  // A screen too narrow for both narrows the list instead.
+  if (cible < liste + 200) list->listWidth = static_cast<int16_t>(std::max<int>(kLargeurListeRepliee, cible - 200));
+  Rect c{};
+  GetWindowContentBounds(&d->window, &c);
+  c.right = static_cast<int16_t>(c.left + cible);
+  SetWindowContentBounds(&d->window, &c);
 }
 
 int16_t LargeurSeparateurJuke(int16_t start, int16_t dx, int16_t windowWidth) {

@@ -20,6 +20,9 @@ void DessineVuePartitionJuke(DialogPtr dialog, int16_t item);
 // Shows or hides the score view (the window widened to the full width or narrowed to the
 // list width).
 void BasculeVuePartitionJuke();
+// With the score view shown, a window that leaves it under 200 pixels beside the list is widened
+// (to the full width, else the list width plus 400, within the screen).
+void ElargitPourVuePartitionJuke();
 // The list width while the separator follows the mouse.
 void GlisseSeparateurJuke();
 // The list width the separator gives for a drag of dx from start in a window that wide: at most

@@ -88,10 +88,11 @@ bool EstUser(int16_t kind) { return (kind & 0x7F) == 0; }
 
 char SeparateurDecimal() { return LangueProgramme == 1 ? '.' : ','; }
 
-void PoseRectControle(ControlHandle c, const Rect& oldRect, const Rect& r) {
+// The control takes the item's new rectangle (clicks and redraws go by the control's bounds).
+void PoseRectControle(ControlHandle c, const Rect& r) {
   if (c == nullptr) return;
   MoveControl(c, r.left, r.top);
-  SizeControl(c, static_cast<int16_t>(oldRect.right - oldRect.left), static_cast<int16_t>(oldRect.bottom - oldRect.top));
+  SizeControl(c, static_cast<int16_t>(r.right - r.left), static_cast<int16_t>(r.bottom - r.top));
 }
 
 void ParcourtListe(va_list args, DialogPtr dialog, void (*action)(DialogPtr, int16_t, const void*), const void* data) {
@@ -402,7 +403,7 @@ void SetRectItem(DialogPtr dialog, int16_t item, const Rect* rect) {
   MirrorRectRTL(&r, &dialog->window);
   ControlHandle c = Controle(dialog, item);
   SetDialogItem(dialog, item, it.kind, it.handle, &r);
-  PoseRectControle(c, it.rect, *rect);
+  PoseRectControle(c, *rect);
 }
 
 void DeplaceItem(DialogPtr dialog, int16_t item, int16_t h, int16_t v) {

@@ -298,7 +298,9 @@ constexpr int kBitsHachage = 15;
 constexpr int kTravailMax = 16384, kTravailMin = 4096;
 // Tree nodes visited per position at most: a deeper path is cut there (its older nodes
 // dropped), so that inputs making deep trees cannot make packing quadratic.
-constexpr int kPasArbreMax = 1024;
+constexpr int kPasArbreMax = 32;
+constexpr int kLongueurArbre = 64;  // bytes the tree compares; longer matches are extended
+constexpr int kInsertionMax = 32;   // a longer match puts only its last 16 positions in the tree
 constexpr int64_t kNul = -1;
 
 struct Encodeur {
@@ -605,8 +607,11 @@ inline int MemePrefixe(const uint8_t* x, const uint8_t* y, int len, int dispo) {
 void Insere(Encodeur& e, int64_t pos, int* longueur, int64_t* source) {
   *longueur = 0;
   *source = 0;
-  int dispo = static_cast<int>(std::min<int64_t>(kMatchMax, e.fin - pos));
-  if (dispo < kMatchMin) return;
+  const int reste = static_cast<int>(std::min<int64_t>(kMatchMax, e.fin - pos));
+  if (reste < kMatchMin) return;
+  // The tree orders positions by their first kLongueurArbre bytes; a match that long is
+  // extended afterwards.
+  const int dispo = std::min(reste, kLongueurArbre);
   const uint8_t* x = e.texte + (pos - e.base);
   uint32_t cle = (static_cast<uint32_t>(x[0]) << 16) | (static_cast<uint32_t>(x[1]) << 8) | x[2];
   uint32_t h = (cle * 2654435761u) >> (32 - kBitsHachage);
@@ -625,9 +630,10 @@ void Insere(Encodeur& e, int64_t pos, int* longueur, int64_t* source) {
     }
     int slot = static_cast<int>(cur & kMasqueFenetre);
     if (len == dispo) {
-      // Same bytes as far as can be matched: the new position takes the old one's place.
+      // Same bytes as far as the tree compares: the new position takes the old one's place.
       *versPetits = e.gauche[slot];
       *versGrands = e.droite[slot];
+      if (dispo < reste) *longueur = MemePrefixe(x, e.texte + (*source - e.base), dispo, reste);
       return;
     }
     if (y[len] < x[len]) {
@@ -669,7 +675,10 @@ void Compresse(Encodeur& e) {
     }
     if (L >= kMatchMin && M <= L) {
       EmetCode(e, L + 253, static_cast<uint32_t>(i - P - 1) & kMasqueFenetre);
-      for (int64_t k = i + 2; k < i + L && k < n; ++k) InsereSeul(e, k);
+      // Inside a long match only its last positions join the tree: repetitive input would
+      // otherwise walk the tree at every byte.
+      const int64_t premier = L > kInsertionMax ? i + L - kInsertionMax / 2 : i + 2;
+      for (int64_t k = std::max(i + 2, premier); k < i + L && k < n; ++k) InsereSeul(e, k);
       i += L;
       if (i < n) {
         PrepareFenetre(e, i);

@@ -259,6 +259,17 @@
     return ms;
   }
 
+  // A box of the class holding the SVG picture of the chunk.
+  function pictureBox(className, svg, alt) {
+    const box = document.createElement("div");
+    box.className = className;
+    const img = document.createElement("img");
+    img.alt = alt;
+    img.src = URL.createObjectURL(new Blob([svg.bytes], { type: "image/svg+xml" }));
+    box.appendChild(img);
+    return box;
+  }
+
   function showPages(rootChunk, container) {
     const graphics = child(rootChunk, "Graphics");
     const score = child(graphics, "Score");
@@ -268,12 +279,7 @@
       container.textContent = "No picture.";
       return 0;
     }
-    const page = document.createElement("div");
-    page.className = "vorweb-page";
-    const img = document.createElement("img");
-    img.alt = tagStr(score, "name") || "score";
-    img.src = URL.createObjectURL(new Blob([svg.bytes], { type: "image/svg+xml" }));
-    page.appendChild(img);
+    const page = pictureBox("vorweb-page", svg, tagStr(score, "name") || "score");
     const frame = child(picture, "Frame");
     const f = frame ? ints(frame) : [0, 0, 0, 0];
     const width = f[2] - f[0], height = f[3] - f[1];
@@ -295,6 +301,18 @@
     return 1;
   }
 
+  // The lyrics views below the pages: each staff's lyrics picture.
+  function showLyrics(rootChunk, container) {
+    let n = 0;
+    children(child(rootChunk, "Graphics"), "Lyrics").forEach(function (view) {
+      const svg = child(child(view, "Picture"), "SvgFile");
+      if (!svg) return;
+      container.appendChild(pictureBox("vorweb-lyrics", svg, tagStr(view, "name") || "lyrics"));
+      ++n;
+    });
+    return n;
+  }
+
   function start() {
     if (typeof root._varb64 !== "string") return;
     try {
@@ -302,6 +320,7 @@
       if (typeof document === "undefined") return;
       applyCommands(current);
       showPages(current, document.getElementById("vorweb-pages"));
+      showLyrics(current, document.getElementById("vorweb-pages"));
     } catch (e) {
       if (typeof document !== "undefined") document.getElementById("vorweb-pages").textContent = String(e.message || e);
     }

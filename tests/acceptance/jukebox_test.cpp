@@ -42,7 +42,7 @@ bool EnteteListe(const Image& e, int* x0, int* y0, int* largeur) {
     if (n >= 200) {
       *x0 = debut - 1;
       *y0 = y - 1;
-      *largeur = std::min(e.width - *x0, 380);
+      *largeur = std::min(e.width - *x0, 300);  // the list part of a fresh list, the score view beside it
       return true;
     }
   }

@@ -278,6 +278,33 @@ TEST_F(FenetreJukeboxTest, TheScoreViewShowsTheSelectedEntryBesideTheList) {
   EXPECT_EQ(c.right - c.left, largeur);
 }
 
+// A fresh list shows its score view: the window opens wide enough for it beside the list, the
+// view's control covers its item, and an entry selected by adding files shows at the next draw.
+TEST_F(FenetreJukeboxTest, AFreshListsScoreViewShowsTheEntriesAdded) {
+  ASSERT_TRUE(DoOuvreJukeBox("", false));
+  DialogPtr d = GetFenetreJukebox();
+  JukeboxList* l = GetListeJukebox();
+  ASSERT_TRUE(l->scoreViewShown);
+  Rect c{}, vue{};
+  GetWindowContentBounds(&d->window, &c);
+  EXPECT_GE(c.right - c.left, l->listWidth + 200);
+  GetItemRect(d, kItemJukeVuePartition, &vue);
+  EXPECT_GE(vue.right - vue.left, 200);
+  ControlHandle controle = nullptr;
+  ASSERT_EQ(GetDialogItemAsControl(d, kItemJukeVuePartition, &controle), noErr);
+  EXPECT_TRUE(EqualRect(&(*controle)->bounds, &vue));
+  Ajoute("a.abc");
+  Ajoute("b.abc");
+  SelectionneLigneJukebox(1);
+  DessineVuePartitionJuke(d, kItemJukeVuePartition);
+  ASSERT_NE(GetEmbeddedPlayer()->document, nullptr);
+  EXPECT_STREQ(GetEmbeddedPlayer()->localFileName, "b.abc");
+  // Drawn again without a change, the entry is not loaded again.
+  DocumentPartition* charge = GetEmbeddedPlayer()->document;
+  DessineVuePartitionJuke(d, kItemJukeVuePartition);
+  EXPECT_EQ(GetEmbeddedPlayer()->document, charge);
+}
+
 // A change in the player's mixer over the jukebox's tune marks the list modified (the list
 // keeps each tune's mix).
 TEST_F(FenetreJukeboxTest, TheMixerOfTheTuneShownMarksTheListModified) {

@@ -9,7 +9,9 @@
 
 #include "engine/audio/TempsLecture.h"
 #include "engine/editing/LignesParoles.h"
+#include "engine/layout/GeometrieMesures.h"
 #include "engine/text/OSTTEXT.h"
+#include "support/PartitionGravee.h"
 #include "support/TexteParoles.h"
 #include "tests/engine/links/links_fixture.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -142,4 +144,28 @@ TEST(SuiviKaraoke, TheHistoryAndTheRestNeverSplitACharacter) {
   EXPECT_EQ(RestePhraseKaraoke("x", 5), "");
   const std::string longue = std::string(254, 'a') + "\xC3\xA9" + "z";
   EXPECT_EQ(RestePhraseKaraoke(longue, 0), std::string(254, 'a')) << "255 bytes would cut the \xC3\xA9";
+}
+
+// The staff strip: while it starts with the score the marker stands at the play position; once
+// the position passes half the strip's width the strip scrolls and the marker stays in the middle.
+TEST(BandePortee, TheStaffStripScrollsWithThePlayPosition) {
+  DocumentPartition* doc = testsupport::GenerePartitionGravee();
+  ASSERT_NE(doc, nullptr);
+  PartitionHandle score = doc->currentScore;
+  ASSERT_NE(score, nullptr);
+  testsupport::PrepareVueDefilee(doc, 72, 800, 600);
+  const int32_t entete = (*score)->widestHeader;
+  int32_t debut = -1, marque = -1;
+  CadrageBandePortee(score, 800, 0, &debut, &marque);
+  EXPECT_EQ(debut, 0);
+  EXPECT_EQ(marque, entete + GetXOfTemps(score, 0));
+  const int32_t t = GetTempsDebutMesure(score, 6);
+  ASSERT_GT(entete + GetXOfTemps(score, t), 100);
+  CadrageBandePortee(score, 200, t, &debut, &marque);
+  EXPECT_EQ(marque, 100);
+  EXPECT_EQ(debut, entete + GetXOfTemps(score, t) - 100);
+  int32_t plusTard = 0;
+  CadrageBandePortee(score, 200, GetTempsDebutMesure(score, 7), &plusTard, &marque);
+  EXPECT_GT(plusTard, debut);
+  testsupport::LiberePartitionGravee(doc);
 }

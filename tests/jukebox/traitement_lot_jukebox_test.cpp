@@ -1,6 +1,7 @@
 // Batch processing of the list: OK's enabling rule, the ticked groups copied from the model
 // (the others left as the score had them), every listed score saved in place but a
-// save-protected one, which is warned about and left untouched on disk.
+// save-protected one, which is warned about and left untouched on disk, and every score
+// exported as graphics beside it but an export-protected one.
 #include "jukebox/TraitementLotJukebox.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/files/Sauvegarde.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/score/Document.h"
+#include "formats/export/ExportGraphique.h"
 #include "jukebox/CommandesJukebox.h"
 #include "jukebox/ListeJukebox.h"
 #include "jukebox/ProgrammeJukebox.h"
@@ -95,6 +98,53 @@ TEST_F(TraitementLotJukeboxTest, TickedGroupsGoToEveryScoreAndAProtectedOneStays
   EXPECT_STREQ(a->fichier.titles[1].text, "Model Composer");
   // The title style was not ticked: the score keeps its own.
   EXPECT_EQ(a->fichier.titles[0].style.size, 10);
+}
+
+TEST_F(TraitementLotJukeboxTest, EachScoreIsExportedBesideItButAnExportProtectedOne) {
+  DocumentPartition* modele = Partition("model", "Model Composer", 24, false);
+  ASSERT_NE(modele, nullptr);
+  ASSERT_NE(Partition("a", "Anna", 10, false), nullptr);
+  DocumentPartition* b = Partition("b", "Bert", 10, true);
+  ASSERT_NE(b, nullptr);
+  b->fichier.protection[GardeExportGraphique] = 1;
+  char out[782] = "";
+  ASSERT_TRUE(SauveDocument(b, false, true, 1, nullptr, false, false, out, false));
+  ASSERT_GT(AjouteFichierJukebox("a.mus", false, false), 0);
+  ASSERT_GT(AjouteFichierJukebox("b.mus", false, false), 0);
+  GetReglagesExportGraphique().dernierType = 12;  // PDF
+  OptionsLotJukebox o{};
+  o.groups[21] = true;
+  const int32_t avertissements = GetNbAvertissements();
+  ExecuteLotJukebox(modele, o);
+  EXPECT_EQ(GetNbAvertissements(), avertissements + 1);
+  EXPECT_NE(std::string(GetDernierAvertissement()).find("export"), std::string::npos) << GetDernierAvertissement();
+  const std::vector<uint8_t> pdf = testsupport::ReadFile(dir.File("a.pdf"));
+  ASSERT_GT(pdf.size(), 4u);
+  EXPECT_EQ(std::string(pdf.begin(), pdf.begin() + 4), "%PDF");
+  if (testsupport::RunProgram({"qpdf", "--version"}, "/dev/null", "/dev/null") == 0) {
+    EXPECT_EQ(testsupport::RunProgram({"qpdf", "--check", dir.File("a.pdf")}, "/dev/null", "/dev/null"), 0);
+  }
+  EXPECT_TRUE(testsupport::ReadFile(dir.File("b.pdf")).empty());
+}
+
+// The model's page objects replace the target's, as copies: freeing either side leaves the other.
+TEST_F(TraitementLotJukeboxTest, GraphicObjectsAreReplacedByCopiesOfTheModels) {
+  DocumentPartition* modele = Partition("model", "Model Composer", 24, false);
+  DocumentPartition* cible = Partition("a", "Anna", 10, false);
+  ASSERT_NE(modele, nullptr);
+  ASSERT_NE(cible, nullptr);
+  ASSERT_GE(AjouteObjetGraphique(modele, 0), 0);
+  ASSERT_GE(AjouteObjetGraphique(modele, 0), 0);
+  ASSERT_GE(AjouteObjetGraphique(cible, 0), 0);
+  OptionsLotJukebox o{};
+  CopieGroupesLotJukebox(modele, cible, o);
+  EXPECT_EQ(NbObjetsGraphiques(cible->currentScore), 1) << "not ticked: kept";
+  o.groups[20] = true;
+  CopieGroupesLotJukebox(modele, cible, o);
+  EXPECT_EQ(NbObjetsGraphiques(cible->currentScore), 2);
+  EXPECT_NE((*cible->currentScore)->graphicObjects, (*modele->currentScore)->graphicObjects);
+  LibereObjetsGraphiques(modele->currentScore);
+  EXPECT_EQ(NbObjetsGraphiques(cible->currentScore), 2);
 }
 
 }  // namespace traitement_lot_test

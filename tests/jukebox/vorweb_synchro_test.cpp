@@ -109,6 +109,31 @@ TEST_F(VorWebSynchro, AStaffListCarriesItsIdentityAndPutsThePlayBack) {
   EXPECT_TRUE(Ecrit([&] { return WriteNoteListVorWeb(&doc, &r); }, &ok).empty());
 }
 
+TEST_F(VorWebSynchro, OnePlayGivesEachShownStaffItsOwnNotes) {
+  PorteeHandle haut = AddStaff({{72, kNoire}, {74, kNoire}});
+  PorteeHandle bas = AddStaff({{48, 2 * kNoire}});
+  PorteeHandle muet = AddStaff({{36, kNoire}});
+  for (PorteeHandle st : {haut, bas, muet}) {
+    (*st)->playbackSwitch2 = (*st)->fichier.IsPlayed = 1;
+    ASSERT_GE(NouvelInstrument(st), 0);
+  }
+  (*muet)->fichier.IsPlayed = 0;
+  r.seeKeyboard = 1;
+  bool ok = false;
+  const auto chunks = Ecrit([&] { return WriteNoteListVorWeb(&doc, &r); }, &ok);
+  EXPECT_TRUE(ok);
+  std::vector<std::vector<int>> parPortee;
+  for (const ChunkLu& c : chunks) {
+    if (c.type != "Staff") continue;
+    std::vector<int> p;
+    for (const NoteLue& n : Notes(c.children)) p.push_back(n.pitch);
+    parPortee.push_back(p);
+  }
+  EXPECT_EQ(parPortee, (std::vector<std::vector<int>>{{72, 74}, {48}}));
+  EXPECT_EQ(GetPartitionJouee(), nullptr);
+  EXPECT_EQ((*muet)->fichier.IsPlayed, 0);
+}
+
 // A TagLong's value; -1 when absent.
 int32_t LongDoigte(const ChunkLu& c, const char* name) {
   const ChunkLu* t = c.Child("TagLong", name);

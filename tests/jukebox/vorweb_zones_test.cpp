@@ -1,11 +1,14 @@
-// The web export's areas: the table and its "Area" lists, and one area per bar of the pages
-// in thousandths of the page width.
+// The web export's areas: the table and its "Area" lists, one area per bar of the pages in
+// thousandths of the page width, and the lyrics views with one area per syllable sung.
 #include "jukebox/VorWebZones.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
+#include "engine/audio/TempsLecture.h"
+#include "engine/editing/LignesParoles.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/Miroir.h"
 #include "engine/score/Document.h"
@@ -17,6 +20,7 @@
 #include "support/FluxBytes.h"
 #include "support/PagesMiseEnPage.h"
 #include "support/ScoreFixture.h"
+#include "tests/engine/links/links_fixture.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -147,4 +151,102 @@ TEST_F(VorWebZones, AddingWithoutATableIsRefusedAndAnEmptyTableWritesNothing) {
   ASSERT_EQ(racine[0].Count("Range"), 2);
   EXPECT_EQ(racine[0].Child("Range", "", 1)->Int(0), 40320);
   EXPECT_EQ(racine[0].Child("Range", "", 1)->Int(1), 500);
+}
+
+namespace {
+
+constexpr int kNoireParoles = 40320;
+
+class VorWebParoles : public LinksFixture {
+ protected:
+  DocumentPartition doc{};
+  ReglagesVorWeb r{};
+  PorteeHandle chant = nullptr;
+  void Prepare(int bars, std::initializer_list<Evt> events, const char* lyrics) {
+    MakeScore(bars);
+    chant = Staff(events);
+    (*chant)->lyricsFlag = 1;
+    SetScoreTextElement(chant, 1, lyrics, static_cast<int32_t>(std::strlen(lyrics)), nullptr, false);
+    doc.currentScore = score;
+    InitReglagesVorWeb(&r);
+    r.compressData = 0;
+  }
+  void TearDown() override {
+    LibereZonesVorWeb();
+    LibereTempsZonesVorWeb();
+    LinksFixture::TearDown();
+  }
+  ChunkLu Vue(bool* ok) {
+    InitTempsZonesVorWeb();
+    ChunkLu vue;
+    const auto octets = testsupport::BytesEcrits([&] { *ok = WriteLyricsViewVorWeb(&doc, &r, 0); });
+    EXPECT_TRUE(testsupport::LitChunks(octets.data(), octets.size(), &vue.children, testsupport::DeballeVorWeb));
+    return vue;
+  }
+  int32_t Ms(int32_t ticks) { return TicksEnMillisecondes(score, ticks, 1); }
+};
+
+}  // namespace
+
+TEST_F(VorWebParoles, ALyricsViewHasItsPictureAndOneAreaASyllable) {
+  // Bar 2 has no lyrics: from its start to bar 3's note nothing is sung.
+  constexpr int q = kNoireParoles;
+  Prepare(3, {{60, 4 * q}, {-1, 4 * q}, {-1, q / 2}, {62, 4 * q - q / 2}}, "one//two/");
+  bool ok = false;
+  const ChunkLu vue = Vue(&ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(vue.Str("name"), "#1");
+  ASSERT_NE(vue.Child("TagLong", "numberOfPages"), nullptr);
+  const ChunkLu* image = vue.Child("Picture");
+  ASSERT_NE(image, nullptr);
+  const ChunkLu* cadre = image->Child("Frame");
+  ASSERT_NE(cadre, nullptr);
+  EXPECT_EQ(cadre->Int(2), 600);
+  EXPECT_GT(cadre->Int(3), 0);
+  const ChunkLu* svg = image->Child("SvgFile");
+  ASSERT_NE(svg, nullptr);
+  EXPECT_NE(std::string(svg->payload.begin(), svg->payload.end()).find("<svg"), std::string::npos);
+  // The first syllable, the rest of more than a quarter (a zero-size area), the second
+  // syllable, the closing one.
+  const ChunkLu* aires = vue.Child("AreaList");
+  ASSERT_NE(aires, nullptr);
+  ASSERT_EQ(aires->Count("Area"), 4);
+  for (const ChunkLu& a : aires->children) EXPECT_EQ(a.Child("Long")->Int(0), 1);
+  auto largeur = [&](int n) {
+    const ChunkLu* f = aires->children[static_cast<size_t>(n)].Child("Frame");
+    return f->Int(2) - f->Int(0);
+  };
+  EXPECT_GT(largeur(0), 0);
+  EXPECT_EQ(largeur(1), 0);
+  EXPECT_GT(largeur(2), 0);
+  EXPECT_EQ(largeur(3), 0);
+  // The last syllable's box ends with it, not at the picture's edge; the lyrics are centred.
+  EXPECT_LT(aires->children[2].Child("Frame")->Int(2), 400);
+  EXPECT_GT(aires->children[0].Child("Frame")->Int(0), 200);
+  std::vector<int32_t> temps;
+  for (const TempsZoneVorWeb& t : GetTempsZonesVorWeb()) {
+    EXPECT_EQ(t.staff, 0);
+    EXPECT_EQ(t.area, static_cast<int16_t>(temps.size()));
+    temps.push_back(t.ms);
+  }
+  EXPECT_EQ(temps, (std::vector<int32_t>{0, Ms(4 * q), Ms(8 * q + q / 2), Ms(-1)}));
+  EXPECT_EQ(GetZonesVorWeb(), nullptr) << "the table goes after the AreaList";
+}
+
+TEST_F(VorWebParoles, ARestOfAQuarterGivesNoAreaAndAStaffWithoutLyricsNoPicture) {
+  constexpr int q = kNoireParoles;
+  Prepare(2, {{60, 4 * q}, {-1, q}, {62, 3 * q}}, "one/two/");
+  bool ok = false;
+  const ChunkLu vue = Vue(&ok);
+  EXPECT_TRUE(ok);
+  ASSERT_NE(vue.Child("AreaList"), nullptr);
+  EXPECT_EQ(vue.Child("AreaList")->Count("Area"), 3);
+  std::vector<int32_t> temps;
+  for (const TempsZoneVorWeb& t : GetTempsZonesVorWeb()) temps.push_back(t.ms);
+  EXPECT_EQ(temps, (std::vector<int32_t>{0, Ms(5 * q), Ms(-1)}));
+  PorteeHandle muet = Staff({{60, 4 * q}});
+  doc.currentScore = score;
+  InitZonesVorWeb();
+  EXPECT_TRUE(testsupport::BytesEcrits([&] { ok = WriteLyricsPictureVorWeb(&doc, &r, (*muet)->index); }).empty());
+  EXPECT_FALSE(ok);
 }

@@ -10,6 +10,7 @@
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelRaster.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/render/IxelAlpha.h"
@@ -225,6 +226,14 @@ TEST_F(Items, HiddenItemsAndMoves) {
   EXPECT_EQ(R(kCheck).bottom, 70);
   DecaleItems(d, 3, 0, kCheck, kButton, -1);
   EXPECT_EQ(R(kCheck).left, r.left + 3);
+  // A new rectangle is the control's too: clicks and redraws go by the control's bounds.
+  const Rect neuf{40, 20, 90, 220};
+  SetRectItem(d, kCheck, &neuf);
+  ControlHandle c = nullptr;
+  ASSERT_EQ(GetDialogItemAsControl(d, kCheck, &c), noErr);
+  const Rect lu = R(kCheck);
+  EXPECT_TRUE(EqualRect(&lu, &neuf));
+  EXPECT_TRUE(EqualRect(&(*c)->bounds, &neuf));
 
   MontreItemsPlage(d, false, 3, 3);
   EXPECT_TRUE(IsItemVisible(d, 3));

@@ -87,6 +87,26 @@ TEST(PackLZH, OneRepeatedByteShrinksFarAndUnpacks) {
   EXPECT_EQ(Unpack(packed, in.size()), in);
 }
 
+TEST(PackLZH, NearlyRepeatedLinesShrinkAndUnpack) {
+  // Drawing text: lines alike but for their numbers, and long stretches repeated whole, so that
+  // matches run past the bytes the tree compares and most positions lie inside a match.
+  std::string text;
+  Rng r{7};
+  char line[128];
+  const std::string bloc(700, 'q');
+  while (text.size() < 300 * 1024) {
+    std::snprintf(line, sizeof line, "<path d=\"M %u.5 %u L %u %u\" stroke=\"#000000\" stroke-width=\"0.8\"/>\n",
+                  r.Next() % 600, r.Next() % 800, r.Next() % 600, r.Next() % 800);
+    text += line;
+    if (r.Next() % 50 == 0) text += text.substr(text.size() - 600) + bloc;
+  }
+  const Bytes in(text.begin(), text.end());
+  Bytes packed = LzhPack(in);
+  ASSERT_FALSE(packed.empty());
+  EXPECT_LT(packed.size(), in.size() / 3);
+  EXPECT_EQ(Unpack(packed, in.size()), in);
+}
+
 TEST(PackLZH, DataOfManyBlocksRoundTrips) {
   // Sizes around the window (8192), the look-ahead window (16640) and a block of codes
   // (a block holds at most about 14500 codes), up to many blocks.
