@@ -157,6 +157,41 @@ TEST_F(GluePlayer, ATempoChangeRebuildsTheTimeMapsTheBarsAndBubbleRead) {
   EXPECT_NEAR(MsDeTemps(p, p->endTick, false), fin * facteur, fin * 0.02);
 }
 
+TEST_F(GluePlayer, AnIdleDocumentIsReleasedOnlyWhenNothingShownReadsIt) {
+  const std::string path = dir.File("quatre.vor");
+  ASSERT_TRUE(testsupport::EcritPartitionQuatreNoires(path));
+  ASSERT_TRUE(Charge(path));
+  struct Cas {
+    const char* quoi;
+    uint8_t PlayerInstance::*champ;
+    uint8_t valeur;
+    bool garde;
+  };
+  const Cas cas[] = {{"pages hidden", &PlayerInstance::pageShown, 0, false},
+                     {"pages shown", &PlayerInstance::pageShown, 1, true},
+                     {"busy", &PlayerInstance::busy, 1, true},
+                     {"mixer shown", &PlayerInstance::mixerShown, 1, true},
+                     {"keyboard shown", &PlayerInstance::keyboardShown, 1, true},
+                     {"lyrics mode", &PlayerInstance::lyricsMode, 1, true},
+                     {"linear view", &PlayerInstance::linearView, 1, true}};
+  for (const Cas& c : cas) {
+    ASSERT_TRUE(EnsureDocument(p)) << c.quoi;
+    p->pageShown = 0;
+    p->*c.champ = c.valeur;
+    ReleaseDocumentIfIdle(p);
+    EXPECT_EQ(p->document != nullptr, c.garde) << c.quoi;
+    p->*c.champ = 0;
+    p->pageShown = 1;
+  }
+  // Released, the instance keeps what it shows without the score and loads it again on demand.
+  p->pageShown = 0;
+  ReleaseDocumentIfIdle(p);
+  ASSERT_EQ(p->document, nullptr);
+  EXPECT_GT(p->durationMs, 0);
+  EXPECT_TRUE(EnsureDocument(p));
+  EXPECT_NE(p->document, nullptr);
+}
+
 TEST_F(GluePlayer, ThePreviewPutsTheJukeboxInstanceBackByteForByte) {
   const std::string path = dir.File("quatre.vor"), autre = dir.File("autre.vor");
   ASSERT_TRUE(testsupport::EcritPartitionQuatreNoires(path));
