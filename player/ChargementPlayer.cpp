@@ -10,6 +10,7 @@
 #include "engine/files/ProtectionDocument.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/MetriquesPages.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/Zoom.h"
 #include "engine/layout/Vues.h"
@@ -155,6 +156,14 @@ void CopieTables(PlayerInstance* p, DocumentPartition* doc) {
   // The page record in dots, at 300 dpi at least.
   p->pageInfo.resolutionV = p->pageInfo.resolutionH = doc->printResolution > 0 ? doc->printResolution : 72;
   p->pageInfo.page = doc->printablePage;
+  if (EmptyRect(&p->pageInfo.page) && doc->fichier.PaperMode != 0) {
+    // A document of its own paper: that page, turned as its page setup says, at 576 dpi.
+    InfoPapier page{};
+    GetRectPageImprimable(doc, &page);
+    p->pageInfo.resolutionV = page.resolutionV;
+    p->pageInfo.resolutionH = page.resolutionH;
+    p->pageInfo.page = page.paper;
+  }
   if (EmptyRect(&p->pageInfo.page)) {
     Rect page{};
     GetRectPageDocumentCache(doc, &page, nullptr);
