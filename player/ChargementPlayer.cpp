@@ -10,6 +10,9 @@
 #include "engine/files/ProtectionDocument.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/MetriquesPages.h"
+#include "engine/layout/MiseEnPage.h"
+#include "engine/layout/Zoom.h"
 #include "engine/layout/Vues.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "engine/paths/FichiersApplication.h"
@@ -153,6 +156,14 @@ void CopieTables(PlayerInstance* p, DocumentPartition* doc) {
   // The page record in dots, at 300 dpi at least.
   p->pageInfo.resolutionV = p->pageInfo.resolutionH = doc->printResolution > 0 ? doc->printResolution : 72;
   p->pageInfo.page = doc->printablePage;
+  if (EmptyRect(&p->pageInfo.page) && doc->fichier.PaperMode != 0) {
+    // A document of its own paper: that page, turned as its page setup says, at 576 dpi.
+    InfoPapier page{};
+    GetRectPageImprimable(doc, &page);
+    p->pageInfo.resolutionV = page.resolutionV;
+    p->pageInfo.resolutionH = page.resolutionH;
+    p->pageInfo.page = page.paper;
+  }
   if (EmptyRect(&p->pageInfo.page)) {
     Rect page{};
     GetRectPageDocumentCache(doc, &page, nullptr);
@@ -162,6 +173,13 @@ void CopieTables(PlayerInstance* p, DocumentPartition* doc) {
                             static_cast<int16_t>(std::min(page.right * 8, 32767))};
   }
   NormalisePageInfoPlayer(&p->pageInfo.resolutionV, &p->pageInfo.resolutionH, &p->pageInfo.page);
+  // The pages are laid out on that record in the layout's points: its dots taken as points
+  // gave pages res/72 times too large, and fewer of them than the document has.
+  Rect points = p->pageInfo.page;
+  ScaleRect16(&points, 72.0f / static_cast<float>(std::max<int16_t>(p->pageInfo.resolutionH, 1)));
+  doc->printablePage = points;
+  doc->printResolution = 72;
+  InvalideMiseEnPage(doc);
   // Titles.
   CopieTexte(p->title, sizeof p->title, doc->fichier.titles[0].text);
   CopieTexte(p->subtitle, sizeof p->subtitle, doc->fichier.titles[1].text);
@@ -300,7 +318,7 @@ bool LoadAudioAsScore(DocumentPartition* doc, const char* path) {
 }
 
 // Least form: the document model keeps no option text, so the option parser is not called; no
-//   staff is sung; the page record is kept without laying the pages out for it.
+//   staff is sung.
 bool PlugInLoadDoc(PlayerInstance* p) {
   if (p == nullptr) return false;
   char chemin[1300];
@@ -402,12 +420,21 @@ bool EnsureDocument(PlayerInstance* p) {
   return PlugInLoadDoc(p) && p->document != nullptr;
 }
 
-// Least form: a ready document whose pages are shown stays in memory (its page pictures are drawn
-//   from it); only a document whose pages are hidden is released.
+namespace {
+// What is on screen draws from the document: its title line, toolbar and pages, the mixer's
+// rows, the keyboard strip, the lyrics and linear views.
+bool DocumentAffiche(const PlayerInstance* p) {
+  return (p->documentReady && p->pageShown) || p->mixerShown || p->keyboardShown || p->lyricsMode || p->linearView;
+}
+}  // namespace
+
 void ReleaseDocumentIfIdle(PlayerInstance* p) {
   if (p == nullptr || p->busy || p->document == nullptr) return;
-  // The pages shown are drawn from it: it stays while it plays or its pages are on screen.
-  if (GetPlayerJouant() == p || (p->documentReady && p->pageShown)) return;
+  RecomputeToolbar(p);
+  const PartitionHandle score = p->document->currentScore;
+  if (GetPlayerJouant() == p || (score != nullptr && EstPartitionJouee(score))) return;
+  // Kept while the player shows it: its drawing reads the score between operations.
+  if (DocumentAffiche(p)) return;
   LiberePagesPlayer(p);
   PlugInDisposeDoc(p);
 }

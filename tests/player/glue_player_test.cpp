@@ -12,6 +12,8 @@
 #include "engine/CablageMoteur.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/files/ArchivePartitions.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/MiseEnPage.h"
 #include "engine/score/Document.h"
 #include "engine/score/GraphicSetupPartition.h"
 #include "engine/score/Partition.h"
@@ -25,6 +27,7 @@
 #include "support/ProgrammeTessaro.h"
 #include "support/TempFolder.h"
 #include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/errors/IxelErrors.h"
@@ -155,6 +158,70 @@ TEST_F(GluePlayer, ATempoChangeRebuildsTheTimeMapsTheBarsAndBubbleRead) {
   EXPECT_TRUE(SuitTempoPopup(p, false, moitie));
   EXPECT_NEAR(p->durationMs, duree * facteur, duree * 0.02);
   EXPECT_NEAR(MsDeTemps(p, p->endTick, false), fin * facteur, fin * 0.02);
+}
+
+TEST_F(GluePlayer, AnIdleDocumentIsReleasedOnlyWhenNothingShownReadsIt) {
+  const std::string path = dir.File("quatre.vor");
+  ASSERT_TRUE(testsupport::EcritPartitionQuatreNoires(path));
+  ASSERT_TRUE(Charge(path));
+  struct Cas {
+    const char* quoi;
+    uint8_t PlayerInstance::*champ;
+    uint8_t valeur;
+    bool garde;
+  };
+  const Cas cas[] = {{"pages hidden", &PlayerInstance::pageShown, 0, false},
+                     {"pages shown", &PlayerInstance::pageShown, 1, true},
+                     {"busy", &PlayerInstance::busy, 1, true},
+                     {"mixer shown", &PlayerInstance::mixerShown, 1, true},
+                     {"keyboard shown", &PlayerInstance::keyboardShown, 1, true},
+                     {"lyrics mode", &PlayerInstance::lyricsMode, 1, true},
+                     {"linear view", &PlayerInstance::linearView, 1, true}};
+  for (const Cas& c : cas) {
+    ASSERT_TRUE(EnsureDocument(p)) << c.quoi;
+    p->pageShown = 0;
+    p->*c.champ = c.valeur;
+    ReleaseDocumentIfIdle(p);
+    EXPECT_EQ(p->document != nullptr, c.garde) << c.quoi;
+    p->*c.champ = 0;
+    p->pageShown = 1;
+  }
+  // Released, the instance keeps what it shows without the score and loads it again on demand.
+  p->pageShown = 0;
+  ReleaseDocumentIfIdle(p);
+  ASSERT_EQ(p->document, nullptr);
+  EXPECT_GT(p->durationMs, 0);
+  EXPECT_TRUE(EnsureDocument(p));
+  EXPECT_NE(p->document, nullptr);
+}
+
+TEST_F(GluePlayer, PagesAreLaidOutOnTheDocumentsOwnPaper) {
+  // A US Letter document of 48 bars: the player's pages have its shape and its page count.
+  const std::string path = dir.File("lettre.vor");
+  PorteeHandle staff = nullptr;
+  DocumentPartition* d = testsupport::NouveauDocumentUnePortee(48, &staff);
+  ASSERT_NE(d, nullptr);
+  for (int m = 0; m < 48; ++m) ASSERT_TRUE(testsupport::AjouteEvenementsPortee(staff, {60, 64, 67, 72}, 40320));
+  d->fichier.PaperMode = 1;
+  d->fichier.paper[0] = d->fichier.paper[1] = Rect{0, 0, 792, 612};
+  ASSERT_TRUE(testsupport::EcritEtLibereDocument(path, d));
+  ASSERT_TRUE(Charge(path));
+  ASSERT_NE(p->document, nullptr);
+  EXPECT_EQ(p->pageInfo.resolutionH, 576);
+  EXPECT_EQ(p->pageInfo.page.right - p->pageInfo.page.left, 612 * 8);
+  EXPECT_EQ(p->pageInfo.page.bottom - p->pageInfo.page.top, 792 * 8);
+  int32_t pages = -1;
+  ASSERT_TRUE(testsupport::AvecDocumentDuFichier(path, [&](DocumentPartition* doc) {
+    CalculeMiseEnPageDocument(doc);
+    pages = NbEntreesMiseEnPage(doc->currentScore);
+  }));
+  EXPECT_GE(pages, 2);
+  EXPECT_EQ(p->pageCount, pages);
+  PlugInDoDraw();
+  ASSERT_NE(p->pagePicture, nullptr);
+  Rect cadre{};
+  GetPictureFrame(p->pagePicture, &cadre);
+  EXPECT_NEAR(static_cast<double>(cadre.right - cadre.left) / (cadre.bottom - cadre.top), 612.0 / 792.0, 0.01);
 }
 
 TEST_F(GluePlayer, ThePreviewPutsTheJukeboxInstanceBackByteForByte) {

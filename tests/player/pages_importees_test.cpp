@@ -78,6 +78,12 @@ TEST(PagesImportees, AnImportedDuoKeepsItsSystemsWholeAndItsPagesOneFrame) {
     }
   EXPECT_TRUE(titre) << "the title on page 1";
   EXPECT_EQ(mesures, 48) << "every bar in one system";
+  // The pages are the page record's (at 300 dpi at least, drawn in the layout's points divided
+  // by the page setup's scale): its shape, and the count shown is the layout's.
+  EXPECT_GE(p->pageInfo.resolutionH, 300);
+  const double large = p->pageInfo.page.right - p->pageInfo.page.left, haut = p->pageInfo.page.bottom - p->pageInfo.page.top;
+  EXPECT_NEAR(static_cast<double>(premier.right - premier.left) / (premier.bottom - premier.top), large / haut, 0.01);
+  EXPECT_EQ(p->pageCount, NbEntreesMiseEnPage(score));
   PlayerUnload();
   SetPort(avant);
   DisposePort(port);
