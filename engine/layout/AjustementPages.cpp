@@ -93,7 +93,23 @@ int32_t CompteePagesReglages(DocumentPartition* doc, PageSetup* setup) {
   return NbEntreesTablePages(score);
 }
 
-int32_t ChercheEchellePages(DocumentPartition* doc, bool fit, PageSetup* setup, int32_t target, bool secondPass) {
+namespace {
+
+// The page count at the setup's scale: from the trials when counted there, else laid out.
+int32_t CompteeEssai(DocumentPartition* doc, PageSetup* setup, EssaisEchelle* essais) {
+  if (essais == nullptr) return CompteePagesReglages(doc, setup);
+  for (const auto& [echelle, pages] : essais->comptes)
+    if (echelle == setup->Scale) return pages;
+  const int32_t pages = CompteePagesReglages(doc, setup);
+  essais->comptes.emplace_back(setup->Scale, pages);
+  essais->derniere = setup->Scale;
+  return pages;
+}
+
+}  // namespace
+
+int32_t ChercheEchellePages(DocumentPartition* doc, bool fit, PageSetup* setup, int32_t target, bool secondPass,
+                            EssaisEchelle* essais) {
   if (doc == nullptr || doc->currentScore == nullptr || setup == nullptr) return kAucunePage;
   PartitionHandle score = doc->currentScore;
   if (secondPass) {
@@ -109,14 +125,15 @@ int32_t ChercheEchellePages(DocumentPartition* doc, bool fit, PageSetup* setup, 
     }
     Recalcule(score);
   }
-  float bas = 0.3f, haut = 1.0f, meilleureEchelle = 0.0f, echelleCible = 0.0f;
+  float bas = 0.3f, haut = 1.0f, meilleureEchelle = 0.0f, echelleCible = 0.0f, essayee = -1;
   int32_t meilleur = kAucunePage;
   // Only the scale changes from one trial to the next.
   const ContenuFige fige(score);
   while (haut - bas > 0.0002f) {
     const float milieu = (bas + haut) / 2;
     setup->Scale = milieu;
-    const int32_t pages = CompteePagesReglages(doc, setup);
+    const int32_t pages = CompteeEssai(doc, setup, essais);
+    essayee = milieu;
     if (std::abs(pages - target) < std::abs(meilleur - target)) {
       meilleur = pages;
       meilleureEchelle = milieu;
@@ -132,6 +149,12 @@ int32_t ChercheEchellePages(DocumentPartition* doc, bool fit, PageSetup* setup, 
     }
     if (UserAbortRequested()) break;
   }
+  // The score holds the layout of the last scale tried.
+  if (essais != nullptr && essayee >= 0 && essais->derniere != essayee) {
+    setup->Scale = essayee;
+    CompteePagesReglages(doc, setup);
+    essais->derniere = essayee;
+  }
   setup->Scale = echelleCible > 0 ? echelleCible : meilleureEchelle > 0 ? meilleureEchelle : (bas + haut) / 2;
   return meilleur;
 }
@@ -144,10 +167,13 @@ int32_t AjusteEchellePages(DocumentPartition* doc, bool fit, PageSetup* setup, i
   // A user abort keeps what the search found so far: no further search runs.
   int32_t pages = ChercheEchellePages(doc, fit, setup, target, false);
   if (pages != target && pages != kAucunePage && !UserAbortRequested()) {
-    pages = ChercheEchellePages(doc, fit, setup, target, true);
+    // Both searches without page breaks lay out the same content unless fitting changes the
+    // staves between them: the second reuses the first's counts.
+    EssaisEchelle essais;
+    pages = ChercheEchellePages(doc, fit, setup, target, true, fit ? nullptr : &essais);
     // The largest scale for the count reached.
     if (pages != target && pages != kAucunePage && !UserAbortRequested())
-      pages = ChercheEchellePages(doc, fit, setup, pages, true);
+      pages = ChercheEchellePages(doc, fit, setup, pages, true, fit ? nullptr : &essais);
   }
   gRappels.rattacheObjetsPages(score, objets);
   return pages;

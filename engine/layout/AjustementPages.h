@@ -3,16 +3,27 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "engine/score/PorteeOps.h"
 #include "engine/score/ReglagesPage.h"
 
 // The page count of the document's current score laid out with `setup` (the layout runs).
 int32_t CompteePagesReglages(DocumentPartition* doc, PageSetup* setup);
+// The page counts of the trials laid out on one unchanged content, by scale; `derniere` is the
+// scale of the layout the score holds (-1 before any).
+struct EssaisEchelle {
+  std::vector<std::pair<float, int32_t>> comptes;
+  float derniere = -1;
+};
 // One bisection of `setup->Scale` over 0.3..1.0 towards `target` pages; leaves in the setup
 // the largest scale that met the target, else the scale of the closest count; returns the
-// closest count (9999 when no layout ran). A user abort ends it with the best so far.
-int32_t ChercheEchellePages(DocumentPartition* doc, bool fit, PageSetup* setup, int32_t target, bool secondPass);
+// closest count (9999 when no layout ran). A user abort ends it with the best so far. With
+// `essais`, a scale counted there before is not laid out again, and the score ends on the
+// layout of the last scale tried, as without.
+int32_t ChercheEchellePages(DocumentPartition* doc, bool fit, PageSetup* setup, int32_t target, bool secondPass,
+                            EssaisEchelle* essais = nullptr);
 // Searches the scale giving `target` pages (again with page breaks cleared, then for the
 // count reached when it misses); returns the page count obtained.
 int32_t AjusteEchellePages(DocumentPartition* doc, bool fit, PageSetup* setup, int32_t target);
