@@ -15,6 +15,7 @@
 #include "engine/playback/SyntheBackEnd.h"
 #include "engine/prefs/GraphicSetup.h"
 #include "engine/score/ReglagesGeneraux.h"
+#include "script/objects/ScriptDialog.h"
 #include "script/EtatScript.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/events/IxelStartup.h"
@@ -176,13 +177,13 @@ int16_t LaunchPeltrane() {
   r.FileSelectorComputeForeignIcons = 0;
   r.FileSelectorComputeDuration = 0;
   std::printf("LaunchPeltrane:[%s in %s]\n", gMode.script, dossier);
-  ContexteDialogue* script = OpenScriptByName(gMode.script, -1, -1);
+  WindowPtr script = OpenScriptByName(gMode.script, -1, -1);
   if (script == nullptr) {
     std::printf("Can't launch peltrane  [%s]\n", gMode.script);
     EchecPeltrane();
   }
   std::printf("Peltrane init time %f ms\n", static_cast<double>(ElapsedMilliseconds() - debut));
-  while (ContexteScriptDeFenetre(GetWindowListHead()) != nullptr) RunEventLoopOnce(nullptr);
+  while (IsScriptFloatingWindow(GetWindowListHead())) RunEventLoopOnce(nullptr);
   EndUsageStats();
   PopPath("LaunchPeltrane");
   std::fflush(stdout);

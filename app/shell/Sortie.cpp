@@ -8,6 +8,7 @@
 #include <ctime>
 #include <string>
 
+#include "script/objects/ScriptDialog.h"
 #include "script/tools/ScriptWindows.h"
 #include "app/prefs/Reglages.h"
 #include "app/shell/Alertes.h"
@@ -262,6 +263,7 @@ bool FermeToutesFenetres() {
   for (ScriptWindowRecord* s = FirstScriptWindow(); s != nullptr; s = s->next)
     if (s->modified && s->editable && s->folderPath[0] != 0 && !ConfirmeFermetureScript(s)) return false;
   SaveScriptGUISettings();
+  CloseAllScriptFloatingWindows();
   CloseAllScriptWindows();
   // The tutorials window saves its area and marks.
   FermeFenetreTutoriels();

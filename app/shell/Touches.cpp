@@ -17,6 +17,7 @@
 #include "engine/playback/EcouteNotes.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/ReglagesGeneraux.h"
+#include "script/objects/ScriptDialog.h"
 #include "script/tools/ScriptWindows.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -118,6 +119,7 @@ void GereToucheEnfoncee(EventRecord* event, bool autoRepeat) {
     ChronometreRedessin();
     return;
   }
+  if (ScriptFloatingWindowKey(event)) return;
   if (ScriptWindowRecord* script = FrontScriptWindow();
       script != nullptr && KeyScriptWindow(script, static_cast<int16_t>(message & 0xFF), static_cast<int16_t>(event->modifiers)))
     return;

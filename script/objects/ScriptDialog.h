@@ -115,6 +115,8 @@ struct ScriptDialog {
   uint8_t eraseOnUpdate;
   uint8_t userItemInterface;  // composer: saved as "vof"
   uint8_t fastShowHide;       // shown and hidden without the window's transitions
+  uint8_t idleMarker;         // floating windows: given Idle in this pass
+  uint64_t floatingKind;      // floating windows: the window's reference value, its kind word first
   ScriptDialog* next;  // the live records' list
 };
 
@@ -204,6 +206,21 @@ void MoveItemControls(ScriptDialog* dialog, const ScriptDialogItem* item);
 // Pushes the DialogItem object of an item.
 void PushScriptDialogItem(ScriptState* state, ScriptDialog* dialog, int32_t index);
 
+// Script floating windows: an interface file's dialog in a modeless window (kind 'Sflw') with
+// an interpreter state of its own, in which its companion ".vos" script ran first. Opening a
+// script whose window is open brings that window to the front and gives null.
+bool IsScriptFloatingWindow(WindowPtr window);
+void MarkScriptFloatingWindow(ScriptDialog* dialog);
+ScriptDialog* GetFloatingWindowDialog(WindowPtr window);
+WindowPtr OpenScriptFloatingWindow(const char* path);
+// Every window's Idle; a window asked to close, or whose Idle failed, closes.
+void IdleScriptFloatingWindows();
+void UpdateFloatingWindowCursorAndHelp(WindowPtr window);
+// A key for the front window when it is a script floating window: true when its KeyDown kept it.
+bool ScriptFloatingWindowKey(EventRecord* event);
+// Closes them all, each after its Exit.
+void CloseAllScriptFloatingWindows();
+
 // Reads an interface file (Begin, Title, Rect, ItemBegin ... ItemEnd, End) into a dialog not
 // yet inited: its title, area and items; false, with the dialog untouched, when the file cannot
 // be read or holds a bad line. The companion ".vos" script's "--NoPalette" and
@@ -255,6 +272,13 @@ int32_t CallItemKeyDown(ScriptDialog* dialog, int32_t index, int32_t key);
 // The key filter of a script dialog's window: the focused EditText's KeyDown, then the
 // dialog's; true when the key was kept from the toolkit.
 Boolean ScriptDialogKeyFilter(DialogPtr dialog, EventRecord* event, int16_t* item);
+// A mouse down on a toolkit entry of a script dialog's window: the item owning it becomes the
+// pressed item and its Push runs; the low 8 bits of Push's answer (0 when none ran), non-zero
+// keeping the click from the item. The mouse up runs the pressed item's Release.
+int32_t DialogItemPush(WindowPtr window, int16_t entry);
+void DialogItemRelease();
+bool IsPressedDialogItem(const ScriptDialog* dialog, int32_t index);
+void ForgetPressedDialogItem(const ScriptDialog* dialog);
 // Moves the focus to the item whose main entry is given (nothing for none or the focus).
 void FocusDialogItem(ScriptDialog* dialog, int16_t entry);
 // Ends the broadcast in progress.

@@ -118,18 +118,43 @@ void SetupItemControls(ScriptState* state, ScriptDialog* d, DialogPtr window, in
   if (hooked != nullptr) HookItemControl(d, index, hooked);
 }
 
+namespace {
+
+// A modeless window with a close box over the item list, which the toolkit takes over.
+DialogPtr SdrNewFloatingWindow(ScriptDialog* d, const Rect& area) {
+  Handle items = d->ditl;
+  if (items == nullptr) {
+    items = IxelNewHandleClear(2, FourCC("ditl"));
+    if (items == nullptr) return nullptr;
+    SdrPutBe16(reinterpret_cast<uint8_t*>(*items), -1);
+  }
+  WindowPtr front = FrontWindow();
+  DialogPtr w = NewDialog(nullptr, &area, d->title, false, 1057, front != nullptr ? front : kInFront, true, nullptr, items);
+  if (w == nullptr) {
+    if (items != d->ditl) IxelDisposeHandle(items);
+    return nullptr;
+  }
+  d->ditl = nullptr;
+  d->window = w;
+  MarkScriptFloatingWindow(d);
+  return w;
+}
+
+}  // namespace
+
 DialogPtr BuildScriptDialogWindow(ScriptState* state, ScriptDialog* d, const Rect& area, bool show) {
   GrafPtr saved = nullptr;
   GetPort(&saved);
   // Opened through the application's dialog services, which give it its modal context.
-  DialogPtr w = OuvreDialog(show ? kShownTemplate : kHiddenTemplate);
+  const bool floating = d->floating && d->floatingAllowed;
+  DialogPtr w = floating ? SdrNewFloatingWindow(d, area) : OuvreDialog(show ? kShownTemplate : kHiddenTemplate);
   if (w == nullptr) {
     SetPort(saved);
-    IxelCollapse("Dialog not found in rsrc");
+    if (!floating) IxelCollapse("Dialog not found in rsrc");
     return nullptr;
   }
-  if (d->ditl != nullptr) AppendDialogItemList(w, d->ditl, 2);
-  DefFiltreTouchesDialogue(w, ScriptDialogKeyFilter);
+  if (!floating && d->ditl != nullptr) AppendDialogItemList(w, d->ditl, 2);
+  if (!floating) DefFiltreTouchesDialogue(w, ScriptDialogKeyFilter);
   SetWTitle(&w->window, d->title);
   SetWindowContentBounds(&w->window, &area);
   if (d->hasBackground) SetWindowBackgroundRGB(&w->window, &d->background);
@@ -441,8 +466,11 @@ int32_t HandleDialogItemClick(ScriptState* state, ScriptDialog* d, int16_t entry
   EndItemControlTracking(d, index);
   int32_t handled = 0;
   bool has = false;
-  // A Push that answers non-zero keeps the click for itself.
-  if (CallItemMethod(state, d, index, "Push", nullptr, 0, &handled, &has, error) && has && (handled & 0xFF) != 0)
+  // Push ran at the mouse down unless the click came another way; a non-zero answer keeps the
+  // click for itself.
+  const bool pushed = IsPressedDialogItem(d, index);
+  if (!pushed && CallItemMethod(state, d, index, "Push", nullptr, 0, &handled, &has, error) && has &&
+      (handled & 0xFF) != 0)
     return -1;
   if (!IsLiveScriptDialog(d)) return -1;
   SdrToggleClicked(d, index);
@@ -450,8 +478,9 @@ int32_t HandleDialogItemClick(ScriptState* state, ScriptDialog* d, int16_t entry
     FocusDialogItem(d, ScriptDialogItemAt(d, index)->toolkitItem);
     ClickTextItem(d, index, entry);
   }
-  CallItemMethod(state, d, index, "Release", nullptr, 0, &handled, &has, error);
-  return index;
+  if (pushed) DialogItemRelease();
+  else CallItemMethod(state, d, index, "Release", nullptr, 0, &handled, &has, error);
+  return IsLiveScriptDialog(d) ? index : -1;
 }
 
 int32_t RunScriptDialogStep(ScriptState* state, ScriptDialog* d, int16_t wait, char* name, size_t nameSize,
@@ -501,6 +530,7 @@ void DisposeScriptDialog(ScriptState* state, ScriptDialog* d) {
     if (!IsLiveScriptDialog(d)) return;
   }
   ForgetCurrentScriptDialog(d);
+  ForgetPressedDialogItem(d);
   SdrUnlink(d);
   ForgetScriptHandle(d);
   if (state != nullptr && d->items != nullptr) SdrClearUserTables(state, d);
@@ -509,7 +539,8 @@ void DisposeScriptDialog(ScriptState* state, ScriptDialog* d) {
   if (d->items != nullptr) IxelDisposeHandle(d->items);
   if (d->window != nullptr) {
     ForgetScriptHandle(SdrWindowPort(d));
-    FermeDialog(d->window);
+    if (IsScriptFloatingWindow(&d->window->window)) DisposeDialog(d->window);
+    else FermeDialog(d->window);
   }
   if (d->ditl != nullptr) IxelDisposeHandle(d->ditl);
   DisposeLexicon(d->lexicon);
