@@ -171,6 +171,24 @@ void SetupTrackedItemControl(ScriptDialog* dialog, DialogPtr window, int32_t ind
 // lets the item's Draw method draw first (an answer of 1 draws the control after it).
 void HookItemControl(ScriptDialog* dialog, int32_t index, ControlHandle control);
 int32_t ItemControlDrawHook(int16_t variant, ControlHandle control, int16_t message, intptr_t parameter);
+// The drawing procedures of the kinds the program draws itself, their set-up (HeadShape and
+// Duration also get the scroll bar of their strip), and a click on a popup, colour, head-shape
+// or duration item (false for other kinds).
+void DrawStaticTextItem(DialogPtr window, int16_t entry);
+void DrawMediumStaticTextItem(DialogPtr window, int16_t entry);
+void DrawBigStaticTextItem(DialogPtr window, int16_t entry);
+void DrawColorItem(DialogPtr window, int16_t entry);
+void DrawPopupMenuItem(DialogPtr window, int16_t entry);
+void DrawStyleItem(DialogPtr window, int16_t entry);
+void DrawHeadShapeItem(DialogPtr window, int16_t entry);
+void DrawDurationItem(DialogPtr window, int16_t entry);
+void DrawFrameRectItem(DialogPtr window, int16_t entry);
+void SetupDrawnItem(ScriptDialog* dialog, DialogPtr window, int32_t index);
+// The music-font glyphs of a duration (note, then its dots; the character 0 for a value
+// without a glyph, nothing for 0) into glyphs (4 bytes, terminated), their count; *triplet for
+// the mark drawn left of the note.
+int DurationItemGlyphs(int32_t ticks, char* glyphs, bool* triplet);
+bool ClickDrawnItem(ScriptDialog* dialog, int32_t index, int16_t entry);
 // Text items: the set-up of the text record and its bars, its drawing procedure, the bars
 // brought in line with the text, a click on any of its entries, a key when it has the focus
 // (true: kept from the toolkit), and its text.

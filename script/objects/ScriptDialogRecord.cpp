@@ -101,6 +101,7 @@ void SetupItemControls(ScriptState* state, ScriptDialog* d, DialogPtr window, in
     IxelSetValBouton(window, it->toolkitItem, static_cast<int16_t>(it->value));
   if (it->kind == kScriptItemUser) DefAfficheItem(window, it->toolkitItem, DrawUserItemByScript);
   SetupTrackedItemControl(d, window, index);
+  SetupDrawnItem(d, window, index);
   if (it->kind == kScriptItemText) SetupTextItem(d, window, index);
   it = ScriptDialogItemAt(d, index);
   if (FindItemMethod(state, d, index, "Draw") == nullptr) return;
@@ -474,6 +475,8 @@ int32_t HandleDialogItemClick(ScriptState* state, ScriptDialog* d, int16_t entry
     return -1;
   if (!IsLiveScriptDialog(d)) return -1;
   SdrToggleClicked(d, index);
+  ClickDrawnItem(d, index, entry);
+  if (!IsLiveScriptDialog(d)) return -1;
   if (ScriptDialogItemAt(d, index)->kind == kScriptItemText) {
     FocusDialogItem(d, ScriptDialogItemAt(d, index)->toolkitItem);
     ClickTextItem(d, index, entry);

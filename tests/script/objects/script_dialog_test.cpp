@@ -843,3 +843,24 @@ TEST_F(ScriptDialogs, KnobTurnRunsItsTrack) {
   EXPECT_EQ(Run("return turned, wrong, k.Value"), "42,nil,42");
   Run("dlg.Dispose()");
 }
+
+// The glyphs of the Duration item's values: note, dots, and the triplet mark drawn left of it.
+TEST(ScriptDialogDurations, GlyphsOfEachDuration) {
+  const struct {
+    int32_t ticks;
+    std::string glyphs;
+    bool triplet;
+  } cases[] = {
+      {120960, "h.", false},    {80640, "h", false},           {40320, "q", false},
+      {1680, "\xC6", true},     {2520, "\xC6", false},         {4410, "\xC6..", false},
+      {645120, "\xDD", false},  {1128960, "\xDD..", false},   {0, "", false},
+      {12345, std::string(1, '\0'), false},
+  };
+  for (const auto& c : cases) {
+    char glyphs[4] = {1, 1, 1, 1};
+    bool triplet = !c.triplet;
+    const int n = DurationItemGlyphs(c.ticks, glyphs, &triplet);
+    EXPECT_EQ(std::string(glyphs, static_cast<size_t>(n)), c.glyphs) << c.ticks;
+    EXPECT_EQ(triplet, c.triplet) << c.ticks;
+  }
+}
