@@ -148,8 +148,7 @@ bool CheminDossierPeltrane(char* out, size_t size) {
 }
 
 // Least form: the embedded player's engine settings, the note names, the post-processing defaults
-//   and the "Common" font set are not set up (their operations are missing); the script cannot
-//   run, so the mode reports it and ends.
+//   and the "Common" font set are not set up (their operations are missing).
 int16_t LaunchPeltrane() {
   if (!gMode.actif) return 0;
   const uint64_t debut = ElapsedMilliseconds();

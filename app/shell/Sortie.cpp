@@ -216,7 +216,7 @@ void ExitApplication() {
   EcritJournal("ExitApplication");
 }
 
-// Least form: no special or script windows exist yet; windows that are not score windows
+// Least form: windows that are not score, jukebox, album, palette, tutorial or script windows
 //   are disposed of without a question.
 namespace {
 
@@ -237,8 +237,8 @@ bool FermeFenetreScript(ScriptWindowRecord* script) {
   return true;
 }
 
-// Least form: no special or script windows exist yet; windows that are not score windows are
-//   disposed of without a question.
+// Least form: windows that are not score, jukebox, album, palette, tutorial or script windows
+//   are disposed of without a question.
 bool FermeToutesFenetres() {
   StoppeLecture(1, 0);
   // The hidden score a tutorial frame plays goes first: the windows below would free it

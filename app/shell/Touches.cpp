@@ -106,9 +106,9 @@ int32_t ChoixMenuTouche(const EventRecord* event) {
 
 }  // namespace
 
-// Least form: the hand-offs to the script and engraver windows are missing (neither window
-//   exists; the jukebox, search and tutorial windows take their keys before it); F1 and F2 are
-//   taken without opening the documentation index or sending the report.
+// Least form: the hand-off to the engraver window is missing (no such window exists; the
+//   jukebox, search and tutorial windows take their keys before it); F1 and F2 are taken without
+//   opening the documentation index or sending the report.
 void GereToucheEnfoncee(EventRecord* event, bool autoRepeat) {
   if (event == nullptr) return;
   CompteTempsUtilisation(nullptr);

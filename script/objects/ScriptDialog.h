@@ -226,7 +226,8 @@ void PushScriptDialogItem(ScriptState* state, ScriptDialog* dialog, int32_t inde
 
 // Script floating windows: an interface file's dialog in a modeless window (kind 'Sflw') with
 // an interpreter state of its own, in which its companion ".vos" script ran first. Opening a
-// script whose window is open brings that window to the front and gives null.
+// script whose window is open brings that window to the front and gives null; a file with an
+// edit field builds a modal window, which runs until it closes (null too).
 bool IsScriptFloatingWindow(WindowPtr window);
 void MarkScriptFloatingWindow(ScriptDialog* dialog);
 ScriptDialog* GetFloatingWindowDialog(WindowPtr window);

@@ -133,7 +133,13 @@ WindowPtr OpenScriptFloatingWindow(const char* path) {
   WindowPtr w = &d->window->window;
   ShowHide(w, true);
   IxelSelectWindow(w);
-  return w;
+  if (IsScriptFloatingWindow(w)) return w;
+  // A window with an edit field is built modal: it runs until closed.
+  bool closed = false;
+  while (IsLiveScriptDialog(d) && !closed) RunScriptDialogStep(state, d, 5, nullptr, 0, &closed);
+  if (IsLiveScriptDialog(d)) SfwClose(d, true);
+  else CloseScriptState(state);
+  return nullptr;
 }
 
 void IdleScriptFloatingWindows() {

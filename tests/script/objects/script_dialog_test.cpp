@@ -864,3 +864,60 @@ TEST(ScriptDialogDurations, GlyphsOfEachDuration) {
     EXPECT_EQ(triplet, c.triplet) << c.ticks;
   }
 }
+
+namespace {
+
+// An interface file with a Push button, and its companion script whose function the dialog's
+// Idle calls: `fail` makes Idle fail.
+std::string WritePanel(const testsupport::TempFolder& dir, const char* name, const std::string& companion,
+                       const std::string& extraItem = "") {
+  WriteFile(dir, (std::string(name) + ".vos").c_str(), companion);
+  return WriteFile(dir, (std::string(name) + ".vof").c_str(),
+                   "Begin\nTitle \"Panel\"\nRect 0 0 80 200\n"
+                   "ItemBegin\nType Dialog\nScript \"function Idle(d)\\r Tick()\\rend\\r\"\nItemEnd\n"
+                   "ItemBegin\nType Button\nName \"Hit\"\nTitle \"Push\"\nRect 30 50 50 150\nItemEnd\n" +
+                       extraItem + "End\n");
+}
+
+}  // namespace
+
+// An interface file opens once as a floating window in a state of its own: found by its script
+// name in any case, asked about and closed by another script; an Idle that fails closes it.
+TEST_F(ScriptDialogs, InterfaceFilesOpenAsFloatingWindows) {
+  testsupport::TempFolder dir;
+  const std::string path = WritePanel(dir, "Panel", "ticks = 0 function Tick() ticks = ticks + 1 end\n");
+  WindowPtr w = OpenScriptFloatingWindow(path.c_str());
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(IsScriptFloatingWindow(w));
+  ScriptDialog* d = GetFloatingWindowDialog(w);
+  ASSERT_NE(d, nullptr);
+  EXPECT_NE(d->handlerState, state) << "the window runs in a state of its own";
+  EXPECT_EQ(OpenScriptFloatingWindow(path.c_str()), nullptr) << "an open script's window comes to the front";
+  EXPECT_EQ(FindScriptFloatingWindow("pANEL"), static_cast<void*>(w));
+  IdleScriptFloatingWindows();
+  IdleScriptFloatingWindows();
+  lua_getglobal(d->handlerState, "ticks");
+  EXPECT_EQ(lua_tointeger(d->handlerState, -1), 2) << "Idle ran in the companion's state once a pass";
+  lua_pop(d->handlerState, 1);
+  EXPECT_EQ(Run("return Application.IsFloatingWindowOpen('Panel'), Application.Close('Panel'), "
+                "Application.IsFloatingWindowOpen('Panel'), Application.Close('Panel')"),
+            "1,1,0,0");
+  EXPECT_EQ(FindScriptFloatingWindow("Panel"), nullptr);
+
+  const std::string failing = WritePanel(dir, "Broken", "function Tick() error('no') end\n");
+  ASSERT_NE(OpenScriptFloatingWindow(failing.c_str()), nullptr);
+  IdleScriptFloatingWindows();
+  EXPECT_EQ(FindScriptFloatingWindow("Broken"), nullptr) << "a failing Idle closes the window";
+  EXPECT_EQ(OpenScriptFloatingWindow(dir.File("Missing.vof").c_str()), nullptr);
+}
+
+// An edit field makes the window modal: it runs at once until its close request, Exit last.
+TEST_F(ScriptDialogs, AFloatingWindowWithAnEditFieldRunsModal) {
+  testsupport::TempFolder dir;
+  const std::string path =
+      WritePanel(dir, "Ask", "function Tick() end\n",
+                 "ItemBegin\nType EditText\nName \"Field\"\nRect 60 10 76 190\n"
+                 "Script \"function Init(d, i)\\r d.Dispose()\\rend\\r\"\nItemEnd\n");
+  EXPECT_EQ(OpenScriptFloatingWindow(path.c_str()), nullptr);
+  EXPECT_EQ(FindScriptFloatingWindow("Ask"), nullptr);
+}
