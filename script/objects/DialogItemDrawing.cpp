@@ -19,6 +19,7 @@
 #include "engine/stafftypes/TetesSilences.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "script/objects/ScriptDialog.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -79,6 +80,15 @@ void DidStaticText(DialogPtr window, int16_t entry, float size) {
   DidInterfaceFont();
 }
 
+// The end of a head-shape or duration sample: the interface font back, the box framed in black,
+// the resolution given back.
+void DidCloseSampleBox(const Rect& r, int16_t resolution) {
+  DidInterfaceFont();
+  ForeColor(kBlackColor);
+  FrameRect(&r);
+  SetZoomResolution(resolution);
+}
+
 // The glyphs of a duration of the music-symbol font: note, dots, triplet mark; false for a
 // value without a glyph.
 bool DurationGlyphs(int32_t ticks, uint8_t* note, int* dots, bool* triplet) {
@@ -95,6 +105,27 @@ bool DurationGlyphs(int32_t ticks, uint8_t* note, int* dots, bool* triplet) {
     if (ticks == p * 2 / 3) return (*triplet = true), true;
   }
   return false;
+}
+
+// The strip's arrows and pages step the head-shape or duration item by one, redrawn at once.
+void DidStripAction(ControlHandle control, int16_t part) {
+  const int32_t step = part == kControlUpButtonPart || part == kControlPageUpPart ? -1
+                       : part == kControlDownButtonPart || part == kControlPageDownPart ? 1 : 0;
+  WindowPtr owner = reinterpret_cast<ControlRecord*>(*control)->ownerWindow;
+  ScriptDialog* d = GetWindowDialog(owner);
+  if (step == 0 || d == nullptr) return;
+  const int32_t n = NbControlesScript(d);
+  for (int32_t i = 1; i < n; ++i) {
+    ScriptDialogItem* it = ScriptDialogItemAt(d, i);
+    if (it->control != control) continue;
+    const int32_t maximum = it->extraCount > 0 ? it->extraCount - 1 : 0;
+    const int32_t value = std::clamp<int32_t>(GetControlValue(control) + step, 0, maximum);
+    if (value == it->value) return;
+    it->value = value;
+    SetControlValue(control, value);
+    (it->kind == kScriptItemHeadShape ? DrawHeadShapeItem : DrawDurationItem)(d->window, it->toolkitItem);
+    return;
+  }
 }
 
 }  // namespace
@@ -169,10 +200,7 @@ void DrawHeadShapeItem(DialogPtr window, int16_t entry) {
   Point pen{};
   GetPen(&pen);
   Line(0, static_cast<int16_t>(-std::min<int32_t>(32, pen.v - r.top - 2)));
-  DidInterfaceFont();
-  ForeColor(kBlackColor);
-  FrameRect(&r);
-  SetZoomResolution(resolution);
+  DidCloseSampleBox(r, resolution);
 }
 
 void DrawDurationItem(DialogPtr window, int16_t entry) {
@@ -203,10 +231,7 @@ void DrawDurationItem(DialogPtr window, int16_t entry) {
       DrawCString(mark);
     }
   }
-  DidInterfaceFont();
-  ForeColor(kBlackColor);
-  FrameRect(&r);
-  SetZoomResolution(resolution);
+  DidCloseSampleBox(r, resolution);
 }
 
 void DrawFrameRectItem(DialogPtr window, int16_t entry) {
@@ -244,6 +269,7 @@ void SetupDrawnItem(ScriptDialog* d, DialogPtr window, int32_t index) {
       draw = it->kind == kScriptItemHeadShape ? DrawHeadShapeItem : DrawDurationItem;
       const int32_t maximum = it->extraCount > 0 ? it->extraCount - 1 : 0;
       it->control = CreateScrollBarInItem(window, it->secondItem, it->value, 0, maximum);
+      if (it->control != nullptr) SetControlAction(it->control, DidStripAction);
       break;
     }
     default: return;
