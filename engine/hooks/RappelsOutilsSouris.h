@@ -68,6 +68,9 @@ struct RappelsOutilsSouris {
   // A grace note added by the Duree palette's chord-note choice to event `event` of the staff
   // (-1: the event at the point) at a packed window point: its entry, or -1.
   int32_t (*ajouteNoteAccord)(DocumentPartition* doc, PorteeHandle staff, int32_t event, int32_t point, bool withUndo);
+  // The cursor and help of a script floating window under the mouse set by the window's
+  // dialog: true when the window is one (default: false).
+  bool (*curseurFenetreScript)(WindowPtr window);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsOutilsSouris(const RappelsOutilsSouris& rappels);

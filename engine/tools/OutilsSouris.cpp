@@ -48,13 +48,14 @@ int16_t ChoixBarreDefaut() { return 0; }
 int32_t AjouteActionDefaut(DocumentPartition*, PorteeHandle, int32_t) { return -1; }
 int32_t MarquesDefaut(int16_t*, int32_t) { return 0; }
 int32_t NoteAccordDefaut(DocumentPartition*, PorteeHandle, int32_t, int32_t, bool) { return -1; }
+bool CurseurFenetreScriptDefaut(WindowPtr) { return false; }
 
 const RappelsOutilsSouris kDefauts = {ModeDefaut,       InjecteDefaut,      SelectionDefaut, EcouteDefaut,
                                       ZoomDefaut,       EnteteDefaut,       DeplaceDefaut,   LigneTexteDefaut,
                                       LigneAuPointDefaut, VoletDefaut,      MenusDefaut,     ClicDefaut,
                                       CoteDefaut,       DevantDefaut,       CurseurDefaut,   SetModeDefaut,
                                       ChoixDiversDefaut, SetChoixDiversDefaut, ChoixBarreDefaut, AjouteActionDefaut,
-                                      MarquesDefaut,    NoteAccordDefaut};
+                                      MarquesDefaut,    NoteAccordDefaut,   CurseurFenetreScriptDefaut};
 // Stays across resets: installed once by the shell.
 RappelsOutilsSouris gRappels = kDefauts;
 

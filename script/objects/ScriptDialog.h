@@ -234,6 +234,8 @@ ScriptDialog* GetFloatingWindowDialog(WindowPtr window);
 WindowPtr OpenScriptFloatingWindow(const char* path);
 // Every window's Idle; a window asked to close, or whose Idle failed, closes.
 void IdleScriptFloatingWindows();
+// The dialog's cursor (when it set one) and the help of the item under the mouse, else its own.
+void UpdateDialogCursorAndHelp(ScriptDialog* dialog);
 void UpdateFloatingWindowCursorAndHelp(WindowPtr window);
 // A key for the front window when it is a script floating window: true when its KeyDown kept it.
 bool ScriptFloatingWindowKey(EventRecord* event);

@@ -496,6 +496,7 @@ int32_t RunScriptDialogStep(ScriptState* state, ScriptDialog* d, int16_t wait, c
     *closed = true;
     return d->cancelItem > 0 ? d->cancelItem : -1;
   }
+  UpdateDialogCursorAndHelp(d);
   GrafPtr saved = nullptr;
   GetPort(&saved);
   SetPort(SdrWindowPort(d));

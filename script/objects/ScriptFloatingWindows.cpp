@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/drawing/Curseurs.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/paths/FichiersApplication.h"
 #include "script/EtatScript.h"
 #include "script/MenusScripts.h"
@@ -160,10 +161,28 @@ void IdleScriptFloatingWindows() {
   }
 }
 
-void UpdateFloatingWindowCursorAndHelp(WindowPtr window) {
-  const ScriptDialog* d = GetFloatingWindowDialog(window);
-  if (d != nullptr && d->cursorShape != 0) SetCurseurNum(static_cast<int16_t>(d->cursorShape - 200));
+void UpdateDialogCursorAndHelp(ScriptDialog* d) {
+  if (d == nullptr || d->window == nullptr) return;
+  if (d->cursorShape != 0) SetCurseurNum(static_cast<int16_t>(d->cursorShape - 200));
+  PortRecord* saved = CurrentPort();
+  SetPort(&d->window->window.port);
+  Point mouse{};
+  GetMouse(&mouse);
+  SetPort(saved);
+  const int16_t entry = static_cast<int16_t>(FindDialogItem(d->window, mouse) + 1);
+  const char* help = d->contextHelp;
+  const int32_t n = NbControlesScript(d);
+  for (int32_t i = 0; entry > 0 && i < n; ++i) {
+    const ScriptDialogItem* it = ScriptDialogItemAt(d, i);
+    if (it->toolkitItem == entry && it->contextHelp[0] != 0) {
+      help = it->contextHelp;
+      break;
+    }
+  }
+  EngineLigneAide(help);
 }
+
+void UpdateFloatingWindowCursorAndHelp(WindowPtr window) { UpdateDialogCursorAndHelp(GetFloatingWindowDialog(window)); }
 
 bool ScriptFloatingWindowKey(EventRecord* event) {
   WindowPtr front = FrontWindow();
