@@ -201,6 +201,10 @@ void CloseAllScriptFloatingWindows() {
   for (int n = 0; n < 1000; ++n) {
     ScriptDialog* d = SfwFirst();
     if (d == nullptr) return;
-    SfwClose(d, !d->inHandler);
+    // A window whose own script runs keeps its state for that script to end in.
+    if (d->inHandler || (d->handlerState != nullptr && RunningScriptState() == d->handlerState))
+      DisposeScriptDialog(nullptr, d);
+    else
+      SfwClose(d, true);
   }
 }

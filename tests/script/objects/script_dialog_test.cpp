@@ -874,7 +874,8 @@ std::string WritePanel(const testsupport::TempFolder& dir, const char* name, con
   WriteFile(dir, (std::string(name) + ".vos").c_str(), companion);
   return WriteFile(dir, (std::string(name) + ".vof").c_str(),
                    "Begin\nTitle \"Panel\"\nRect 0 0 80 200\n"
-                   "ItemBegin\nType Dialog\nScript \"function Idle(d)\\r Tick()\\rend\\r\"\nItemEnd\n"
+                   "ItemBegin\nType Dialog\nScript \"function Idle(d)\\r Tick()\\rend\\r"
+                   "function KeyDown(d, i, key)\\r if key == 120 then return 0 end\\rend\\r\"\nItemEnd\n"
                    "ItemBegin\nType Button\nName \"Hit\"\nTitle \"Push\"\nRect 30 50 50 150\nItemEnd\n" +
                        extraItem + "End\n");
 }
@@ -899,6 +900,17 @@ TEST_F(ScriptDialogs, InterfaceFilesOpenAsFloatingWindows) {
   lua_getglobal(d->handlerState, "ticks");
   EXPECT_EQ(lua_tointeger(d->handlerState, -1), 2) << "Idle ran in the companion's state once a pass";
   lua_pop(d->handlerState, 1);
+  // Keys go to the front floating window's KeyDown: "x" is kept, "y" goes on.
+  if (FrontWindow() == w) {
+    EventRecord key{};
+    key.what = keyDown;
+    key.message = 'x';
+    EXPECT_TRUE(ScriptFloatingWindowKey(&key));
+    key.message = 'y';
+    EXPECT_FALSE(ScriptFloatingWindowKey(&key));
+  } else {
+    ADD_FAILURE() << "the new window is not in front";
+  }
   EXPECT_EQ(Run("return Application.IsFloatingWindowOpen('Panel'), Application.Close('Panel'), "
                 "Application.IsFloatingWindowOpen('Panel'), Application.Close('Panel')"),
             "1,1,0,0");
