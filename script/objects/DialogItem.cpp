@@ -472,10 +472,9 @@ int DialogItemHandler(ScriptState*) { return 0; }
 //   `FillFromFolder` are missing, and `GetExtraValue`, `SetExtraValue` and `DeleteExtraValues`
 //   reach the entries of popups and the durations of Duration items only (no list, tab, slider or
 //   text values); the keyword collection records nothing. Draw reaches User items and the
-//   controls of buttons, check boxes, radios, scroll bars, sliders and knobs (static texts,
-//   popups, colours, styles, lists, tab views, head shapes and durations have no drawing procedure
-//   and draw nothing); Track is sent by scroll bars, sliders and knobs; a Push runs after the
-//   toolkit reports the hit. Its item-handler function tag runs nothing.
+//   controls of buttons, check boxes, radios, scroll bars, sliders and knobs (lists and tab views
+//   have no drawing procedure and draw nothing); Track is sent by scroll bars, sliders and knobs.
+//   Its item-handler function tag runs nothing.
 int VXGetValueDialogItem(ScriptState* state) {
   // The collection answers numeric keys 1 to count - 1; any other numeric key gives nil.
   if (lua_gettop(state) == 2 && lua_type(state, 2) == LUA_TNUMBER && IsScriptElementObject(state, 1) &&
@@ -498,10 +497,9 @@ int VXGetValueDialogItem(ScriptState* state) {
 //   `FillFromFolder` are missing, and `GetExtraValue`, `SetExtraValue` and `DeleteExtraValues`
 //   reach the entries of popups and the durations of Duration items only (no list, tab, slider or
 //   text values); the keyword collection records nothing. Draw reaches User items and the
-//   controls of buttons, check boxes, radios, scroll bars, sliders and knobs (static texts,
-//   popups, colours, styles, lists, tab views, head shapes and durations have no drawing procedure
-//   and draw nothing); Track is sent by scroll bars, sliders and knobs; a Push runs after the
-//   toolkit reports the hit. Its item-handler function tag runs nothing.
+//   controls of buttons, check boxes, radios, scroll bars, sliders and knobs (lists and tab views
+//   have no drawing procedure and draw nothing); Track is sent by scroll bars, sliders and knobs.
+//   Its item-handler function tag runs nothing.
 int VXSetValueDialogItem(ScriptState* state) { return ScriptFrameSet(state, kDialogItemFrame); }
 
 // Least form: the members Next, Previous, Index, Type, Source, the six Area members, Name, Caption,
@@ -511,10 +509,9 @@ int VXSetValueDialogItem(ScriptState* state) { return ScriptFrameSet(state, kDia
 //   `FillFromFolder` are missing, and `GetExtraValue`, `SetExtraValue` and `DeleteExtraValues`
 //   reach the entries of popups and the durations of Duration items only (no list, tab, slider or
 //   text values); the keyword collection records nothing. Draw reaches User items and the
-//   controls of buttons, check boxes, radios, scroll bars, sliders and knobs (static texts,
-//   popups, colours, styles, lists, tab views, head shapes and durations have no drawing procedure
-//   and draw nothing); Track is sent by scroll bars, sliders and knobs; a Push runs after the
-//   toolkit reports the hit. Its item-handler function tag runs nothing.
+//   controls of buttons, check boxes, radios, scroll bars, sliders and knobs (lists and tab views
+//   have no drawing procedure and draw nothing); Track is sent by scroll bars, sliders and knobs.
+//   Its item-handler function tag runs nothing.
 void RegisterTypeDialogItem(ScriptState* state) {
   gDialogItemType.tag = NewScriptType(state, VXGetValueDialogItem, VXSetValueDialogItem);
   gDialogItemType.handlerTag = NewScriptFunctionTag(state, DialogItemHandler);
@@ -532,8 +529,7 @@ int32_t ScriptTagDialogItemHandler() { return gDialogItemType.handlerTag; }
 //   `FillFromFolder` are missing, and `GetExtraValue`, `SetExtraValue` and `DeleteExtraValues`
 //   reach the entries of popups and the durations of Duration items only (no list, tab, slider or
 //   text values); the keyword collection records nothing. Draw reaches User items and the
-//   controls of buttons, check boxes, radios, scroll bars, sliders and knobs (static texts,
-//   popups, colours, styles, lists, tab views, head shapes and durations have no drawing procedure
-//   and draw nothing); Track is sent by scroll bars, sliders and knobs; a Push runs after the
-//   toolkit reports the hit. Its item-handler function tag runs nothing.
+//   controls of buttons, check boxes, radios, scroll bars, sliders and knobs (lists and tab views
+//   have no drawing procedure and draw nothing); Track is sent by scroll bars, sliders and knobs.
+//   Its item-handler function tag runs nothing.
 void CollectKeywordsDialogItem(ScriptState*) {}
