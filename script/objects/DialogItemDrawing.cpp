@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/drawing/BoutonsDialogue.h"
 #include "engine/drawing/Fonds.h"
 #include "engine/drawing/JeuPictures.h"
@@ -253,6 +254,15 @@ void DrawFrameRectItem(DialogPtr window, int16_t entry) {
   DidInterfaceFont();
 }
 
+void DrawListItem(DialogPtr window, int16_t entry) {
+  ScriptDialog* d = nullptr;
+  int32_t index = 0;
+  Rect r{};
+  if (!DidItem(window, entry, &d, &index, &r)) return;
+  ListHandle list = ScriptDialogItemAt(d, index)->list;
+  if (list != nullptr) DessineListe(window, list);
+}
+
 void SetupDrawnItem(ScriptDialog* d, DialogPtr window, int32_t index) {
   ScriptDialogItem* it = ScriptDialogItemAt(d, index);
   DialogItemProc draw = nullptr;
@@ -264,6 +274,10 @@ void SetupDrawnItem(ScriptDialog* d, DialogPtr window, int32_t index) {
     case kScriptItemPopupMenu: draw = DrawPopupMenuItem; break;
     case kScriptItemStyle: draw = DrawStyleItem; break;
     case kScriptItemFrameRect: draw = DrawFrameRectItem; break;
+    case kScriptItemList:
+      it->list = CreeListeItem(window, it->toolkitItem, DrawListItem, nullptr, nullptr, nullptr, nullptr);
+      if (it->list != nullptr) LSetDrawingMode(true, it->list);
+      return;
     case kScriptItemHeadShape:
     case kScriptItemDuration: {
       draw = it->kind == kScriptItemHeadShape ? DrawHeadShapeItem : DrawDurationItem;
@@ -299,6 +313,15 @@ bool ClickDrawnItem(ScriptDialog* d, int32_t index, int16_t entry) {
       int16_t colour = static_cast<int16_t>(it->value);
       if (PopupGrilleChoix(kGrillePalette, &colour)) it->value = colour;
       InvalItem(window, it->toolkitItem);
+      return true;
+    }
+    case kScriptItemList: {
+      if (it->list == nullptr) return true;
+      Point where{};
+      GetMouse(&where);
+      ClicListe(it->list, it->toolkitItem, true, where);
+      const int16_t row = GetListeSelection(it->list);
+      ScriptDialogItemAt(d, index)->value = row >= 0 ? row + 1 : 0;
       return true;
     }
     case kScriptItemHeadShape:

@@ -9,6 +9,7 @@
 #include "script/engine/ScriptEngine.h"
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/lists/IxelLists.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/text/IxelTextEdit.h"
 
@@ -68,6 +69,7 @@ struct ScriptDialogItem {
   TEHandle textEdit;  // Text items
   ControlHandle tabControl;
   MenuRef popupMenu;
+  ListHandle list;  // List items, once the window is built
   ScriptItemStyle style;
   char caption[1024];
   Rect area;  // dialog coordinates
@@ -183,6 +185,7 @@ void DrawStyleItem(DialogPtr window, int16_t entry);
 void DrawHeadShapeItem(DialogPtr window, int16_t entry);
 void DrawDurationItem(DialogPtr window, int16_t entry);
 void DrawFrameRectItem(DialogPtr window, int16_t entry);
+void DrawListItem(DialogPtr window, int16_t entry);
 void SetupDrawnItem(ScriptDialog* dialog, DialogPtr window, int32_t index);
 // The music-font glyphs of a duration (note, then its dots; the character 0 for a value
 // without a glyph, nothing for 0) into glyphs (4 bytes, terminated), their count; *triplet for

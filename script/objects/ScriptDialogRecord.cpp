@@ -8,6 +8,7 @@ extern "C" {
 #include <lua5.1/lua.h>
 }
 
+#include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "script/objects/ScriptTypes.h"
@@ -210,7 +211,9 @@ void DisposeScriptItemResources(ScriptDialogItem* it) {
   if (it->extraValues != nullptr) IxelDisposeHandle(it->extraValues);
   if (it->methodText != nullptr) IxelDisposeHandle(it->methodText);
   if (it->textEdit != nullptr) TEDispose(it->textEdit);
+  if (it->list != nullptr) DisposeListe(&it->list);
   it->textEdit = nullptr;
+  it->list = nullptr;
   DiscardItemMethods(it);
   it->popupMenu = nullptr;
   it->extraValues = nullptr;
@@ -629,9 +632,11 @@ int GetDialogItemValue(ScriptState* state, ScriptDialog* d, int32_t index) {
     case kScriptItemKnob:
       lua_pushnumber(state, d->window != nullptr ? GetTrackedControlValue(it) : it->value);
       return 1;
+    case kScriptItemList:
+      lua_pushnumber(state, it->list != nullptr ? GetListeSelection(it->list) + 1 : it->value);
+      return 1;
     case kScriptItemPopupMenu:
     case kScriptItemColor:
-    case kScriptItemList:
     case kScriptItemHeadShape:
     case kScriptItemTabView: lua_pushnumber(state, it->value); return 1;
     default: return 0;

@@ -933,3 +933,19 @@ TEST_F(ScriptDialogs, AFloatingWindowWithAnEditFieldRunsModal) {
   EXPECT_EQ(OpenScriptFloatingWindow(path.c_str()), nullptr);
   EXPECT_EQ(FindScriptFloatingWindow("Ask"), nullptr);
 }
+
+// A List's rows are its extra values: a text inserts a row (selected when asked), nil deletes
+// one, an empty text inserts an empty row; its Value is the selected row; its selection flags
+// read and write under "SelectionMode".
+TEST_F(ScriptDialogs, ListRowsAreItsExtraValues) {
+  Run("dlg = NewDialog('L', 300, 200) l = dlg.NewList(10, 10, 120, 80) dlg.Show()");
+  EXPECT_EQ(Run("l.SetExtraValue(1, 'a') l.SetExtraValue(2, 'b', 1) local a, sa = l.GetExtraValue(1) "
+                "local b, sb = l.GetExtraValue(2) return a, sa, b, sb, l.Value, l.NumberOfExtraValues"),
+            "a,0,b,1,2,2");
+  EXPECT_EQ(Run("l.SetExtraValue(1, nil) local first = l.GetExtraValue(1) l.SetExtraValue(1, '') "
+                "return first, l.GetExtraValue(1), l.NumberOfExtraValues, l.GetExtraValue(3) == nil"),
+            "b,nil,2,true");
+  EXPECT_EQ(Run("l.SetExtraValue(0, 'SelectionMode', 1) return l.GetExtraValue(0, 'SelectionMode')"), "1");
+  EXPECT_EQ(Run("l.DeleteExtraValues() return l.NumberOfExtraValues"), "0");
+  Run("dlg.Dispose()");
+}
