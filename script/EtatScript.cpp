@@ -2,23 +2,26 @@
 
 #include <strings.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/hooks/EngineHooks.h"
+#include "engine/paths/FichiersApplication.h"
 #include "script/MenusScripts.h"
 #include "script/engine/ScriptEngine.h"
+#include "script/objects/ScriptDialog.h"
 #include "toolkit/files/IxelFiles.h"
 
 bool ScriptEnCours() { return RunningScriptState() != nullptr; }
 
-// Least form: a script file (a catalogue name or a path) runs in a state of its own; interface
-//   files do not open as floating windows (no script dialogs), so it answers null.
-ContexteDialogue* OpenScriptByName(const char* name, int16_t, int16_t) {
+WindowPtr OpenScriptByName(const char* name, int16_t, int16_t) {
   if (name == nullptr || name[0] == 0) return nullptr;
   char path[kIxelPathBufferSize];
-  const size_t n = std::strlen(name);
-  if (FindCatalogueScript(name, path, sizeof path)) RunScriptInNewState(path, 0);
-  else if (n > 4 && strcasecmp(name + n - 4, ".vos") == 0 && IsRegularFile(name)) RunScriptInNewState(name, 0);
+  if (!FindCatalogueScript(name, path, sizeof path)) std::snprintf(path, sizeof path, "%s", name);
+  if (!IsRegularFile(path)) return nullptr;
+  // Interface files open as floating windows; scripts run in a state of their own.
+  if (HasExtension(path, "vof")) return OpenScriptFloatingWindow(path);
+  if (HasExtension(path, "vos")) RunScriptInNewState(path, 0);
   return nullptr;
 }
 

@@ -3,15 +3,18 @@
 
 #include <cstdint>
 
+struct IxelWindowRecord;
+typedef IxelWindowRecord* WindowPtr;
+
 struct EngineHooks;
 
 // A script runs.
 bool ScriptEnCours();
 
-struct ContexteDialogue;
-// Runs the named script (a catalogue name, or the path of a .vos file) in a state of its own;
-// its script window record, or null (interface files do not open as floating windows yet).
-ContexteDialogue* OpenScriptByName(const char* name, int16_t left, int16_t top);
+// Runs the named script (a catalogue name, or a path): an interface file (.vof) opens as a
+// floating window, which it gives (null when it failed, or when that script's window was open
+// and came to the front); a .vos file runs in a state of its own (null).
+WindowPtr OpenScriptByName(const char* name, int16_t left, int16_t top);
 
 // The script layer's members of the engine's hook table (a change of the score stops a
 // script running in the background).

@@ -10,6 +10,7 @@
 #include "engine/paths/Dossiers.h"
 #include "script/JournalScript.h"
 #include "script/engine/ScriptEngine.h"
+#include "script/objects/ScriptDialog.h"
 #include "script/tools/ScriptWindows.h"
 #include "script/tools/manual/ScriptArchive.h"
 #include "toolkit/carbon/IxelCarbonHelpers.h"
@@ -94,9 +95,18 @@ std::string FolderOf(OSErr (*go)(), const char* sub, const char* expected) {
   return path;
 }
 
+bool IsInterfaceFileName(const char* name) {
+  const size_t n = std::strlen(name);
+  return n > 4 && name[0] != '.' && strcasecmp(name + n - 4, ".vof") == 0;
+}
+
 void AddScripts(const std::string& folder, std::vector<CatalogueScript>* into) {
-  for (const std::string& file : FolderEntries(folder, false)) {
-    if (!IsScriptFileName(file.c_str())) continue;
+  const std::vector<std::string> files = FolderEntries(folder, false);
+  for (const std::string& file : files) {
+    const bool interface = IsInterfaceFileName(file.c_str());
+    if (!interface && !IsScriptFileName(file.c_str())) continue;
+    // A script beside an interface file of its name is that file's companion.
+    if (!interface && IsRegularFile((folder + file.substr(0, file.size() - 4) + ".vof").c_str())) continue;
     CatalogueScript s;
     s.name = file.substr(0, file.size() - 4);
     s.path = folder + file;
@@ -191,7 +201,8 @@ void RunCatalogueEntry(const CatalogueScript& s) {
   const std::string path = s.path;  // the catalogue may be rebuilt while it runs
   const std::string outer = gCatalogue.running;
   gCatalogue.running = s.name;
-  RunScriptInNewState(path.c_str(), 0);
+  if (IsInterfaceFileName(path.c_str())) OpenScriptFloatingWindow(path.c_str());
+  else RunScriptInNewState(path.c_str(), 0);
   gCatalogue.running = outer;
 }
 

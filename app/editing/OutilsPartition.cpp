@@ -59,6 +59,7 @@
 #include "engine/pitch/NotesAjoutees.h"
 #include "engine/click/AideCible.h"
 #include "script/EvenementsScript.h"
+#include "script/objects/ScriptDialog.h"
 #include "script/SymbolesScript.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelGraphics.h"
@@ -541,6 +542,11 @@ void InstalleOutilsPartition() {
     return 1;
   };
   r.documentDevant = DocumentDevant;
+  r.curseurFenetreScript = [](WindowPtr window) {
+    if (!IsScriptFloatingWindow(window)) return false;
+    UpdateFloatingWindowCursorAndHelp(window);
+    return true;
+  };
   r.curseurCible = [](DocumentPartition* doc, int32_t point, bool help, int32_t* kind, PorteeHandle* staff, int32_t* x,
                       int32_t* y) -> int16_t {
     PointPartition p{};

@@ -86,6 +86,7 @@
 #include "engine/diagrams/FichiersAccords.h"
 #include "engine/diagrams/Manches.h"
 #include "engine/stream/FluxMemoire.h"
+#include "script/objects/ScriptDialog.h"
 #include "script/EtatScript.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/files/IxelOpenURL.h"
@@ -541,6 +542,7 @@ bool TourDeBoucle(int16_t* item) {
   IdleTutoriels();
   AideSurvolTutoriels();
   IdleScriptWindows();
+  IdleScriptFloatingWindows();
   ReapEndedPrograms();
   TacheSaisieClavier();
   if (IsAppActive()) {

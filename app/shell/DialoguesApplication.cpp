@@ -279,6 +279,15 @@ void DialogueModal(ContexteDialogue* ctx, int16_t* item, Point* point, EventReco
   TraiteEvenementDialogue(ctx, item, point, event);
 }
 
+int32_t PousseItemScript(DialogPtr dialog, Point where) {
+  PortRecord* saved = CurrentPort();
+  SetPort(&dialog->window.port);
+  GlobalToLocal(&where);
+  const int16_t n = static_cast<int16_t>(FindDialogItem(dialog, where) + 1);
+  SetPort(saved);
+  return DialogItemPush(&dialog->window, n);
+}
+
 void TraiteEvenementDialogue(ContexteDialogue* ctx, int16_t* item, Point* point, EventRecord* out) {
   int16_t scratch = 0;
   if (item == nullptr) item = &scratch;
@@ -322,6 +331,7 @@ void TraiteEvenementDialogue(ContexteDialogue* ctx, int16_t* item, Point* point,
     return;
   }
   AideSurvolDialogue(ctx);
+  if (event.what == mouseUp) DialogItemRelease();
   bool itemTouche = false;
   if (event.what == mouseDown) {
     PortRecord* saved = CurrentPort();
@@ -352,9 +362,17 @@ void TraiteEvenementDialogue(ContexteDialogue* ctx, int16_t* item, Point* point,
         FermeBulleAide();
         return;
       case mouseDown: {
+        // A script dialog's item runs its Push as the button goes down; a non-zero answer
+        // keeps the click, and the mouse up runs its Release.
+        const bool script = itemTouche && IsScriptDialogWindow(&d->window);
+        if (script && PousseItemScript(d, event.where) != 0) {
+          FermeBulleAide();
+          return;
+        }
         DialogPtr hit = nullptr;
         int16_t n = -1;
         if (DialogSelect(&event, &hit, &n) && hit == d) *item = n;
+        else if (script) DialogItemRelease();
         FermeBulleAide();
         return;
       }

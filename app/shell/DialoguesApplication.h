@@ -73,6 +73,9 @@ Point PlacementDialogue(WindowPtr parent, int16_t placement, int16_t width, int1
 
 // Serves waiting update and activate events without blocking.
 void TraiteEvenementsDialogues();
+// A mouse down at a global point of a script dialog's window: the Push of the item under it
+// (DialogItemPush's answer).
+int32_t PousseItemScript(DialogPtr dialog, Point where);
 // A mouse down outside the dialog; 1.
 int16_t ClicHorsDialogue(DialogPtr dialog, const EventRecord* event, int16_t* item);
 // A click on a control of a dialog-built window (score windows are dialogs): *item is the

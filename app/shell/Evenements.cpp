@@ -14,6 +14,7 @@
 #include "jukebox/FenetreJukebox.h"
 #include "online/search/FenetreRecherche.h"
 #include "player/FenetreTutoriels.h"
+#include "script/engine/ScriptServices.h"
 #include "script/objects/ScriptDialog.h"
 #include "script/tools/ScriptWindows.h"
 #include "workspace/Workspace.h"
@@ -75,6 +76,10 @@ void ClicBarreTitre(WindowPtr window, const EventRecord* event) {
     return;
   }
   if (EstPalette(window)) ClicCadrePalette(window, inDrag, event);
+  if (IsScriptFloatingWindow(window)) {
+    if (window != FrontWindow()) IxelSelectWindow(window);
+    if (window->windowClass != 5) DeplaceFenetreBureau(window, event->where);
+  }
 }
 
 // A click in a palette's content: the item under the mouse.
@@ -105,6 +110,29 @@ void ClicRechercheAide(WindowPtr window, EventRecord* event) {
   }
   // A close took the window's port away with it.
   if (IsRechercheAideOuverte() || saved != &window->port) SetPort(saved);
+}
+
+// A click in a script floating window: the item's Push as the button goes down, then the
+// toolkit's tracking; the item hit is handled, its Release runs.
+void ClicFenetreScriptFlottante(WindowPtr window, EventRecord* event) {
+  ScriptDialog* d = GetFloatingWindowDialog(window);
+  if (d == nullptr) return;
+  if (window != FrontWindow()) IxelSelectWindow(window);
+  DialogPtr dialog = d->window;
+  if (PousseItemScript(dialog, event->where) != 0 || !IsLiveScriptDialog(d)) return;
+  PortRecord* saved = CurrentPort();
+  SetPort(&window->port);
+  DialogPtr hit = nullptr;
+  int16_t n = -1;
+  if (DialogSelect(event, &hit, &n) && hit == dialog && n > 0) {
+    bool failed = false;
+    HandleDialogItemClick(d->handlerState, d, n, &failed);
+    if (failed && IsLiveScriptDialog(d)) d->closeRequest = 1;
+  } else {
+    DialogItemRelease();
+  }
+  // A handler that closed the window took its port away.
+  if (saved != &window->port || IsWindowInList(window)) SetPort(saved);
 }
 
 void ClicFenetre(WindowPtr window, int16_t part, EventRecord* event, int16_t* item, uint8_t* finished) {
@@ -139,6 +167,10 @@ void ClicFenetre(WindowPtr window, int16_t part, EventRecord* event, int16_t* it
       if (EstFenetreTutoriel(window)) {
         ClicContenuTutoriels(event);
         MetAJourMenus();
+        break;
+      }
+      if (IsScriptFloatingWindow(window)) {
+        ClicFenetreScriptFlottante(window, event);
         break;
       }
       if (ScriptWindowRecord* script = ScriptWindowOfDialog(GetDialogFromWindow(window))) {
@@ -190,6 +222,8 @@ void ClicFenetre(WindowPtr window, int16_t part, EventRecord* event, int16_t* it
       } else if (ScriptWindowRecord* script = ScriptWindowOfDialog(GetDialogFromWindow(window))) {
         FermeFenetreScript(script);
         MetAJourMenus();
+      } else if (IsScriptFloatingWindow(window)) {
+        CloseScriptFloatingWindow(window);
       }
       break;
     case inZoomIn:
@@ -274,6 +308,7 @@ int16_t DispatchEvent(EventRecord* event, int16_t* item, uint8_t* finished) {
       break;
     }
     case mouseUp:
+      DialogItemRelease();
       break;
     case keyDown:
       CompteTempsUtilisation(nullptr);

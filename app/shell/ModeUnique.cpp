@@ -15,6 +15,7 @@
 #include "engine/playback/SyntheBackEnd.h"
 #include "engine/prefs/GraphicSetup.h"
 #include "engine/score/ReglagesGeneraux.h"
+#include "script/objects/ScriptDialog.h"
 #include "script/EtatScript.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/events/IxelStartup.h"
@@ -147,8 +148,7 @@ bool CheminDossierPeltrane(char* out, size_t size) {
 }
 
 // Least form: the embedded player's engine settings, the note names, the post-processing defaults
-//   and the "Common" font set are not set up (their operations are missing); the script cannot
-//   run, so the mode reports it and ends.
+//   and the "Common" font set are not set up (their operations are missing).
 int16_t LaunchPeltrane() {
   if (!gMode.actif) return 0;
   const uint64_t debut = ElapsedMilliseconds();
@@ -176,13 +176,13 @@ int16_t LaunchPeltrane() {
   r.FileSelectorComputeForeignIcons = 0;
   r.FileSelectorComputeDuration = 0;
   std::printf("LaunchPeltrane:[%s in %s]\n", gMode.script, dossier);
-  ContexteDialogue* script = OpenScriptByName(gMode.script, -1, -1);
+  WindowPtr script = OpenScriptByName(gMode.script, -1, -1);
   if (script == nullptr) {
     std::printf("Can't launch peltrane  [%s]\n", gMode.script);
     EchecPeltrane();
   }
   std::printf("Peltrane init time %f ms\n", static_cast<double>(ElapsedMilliseconds() - debut));
-  while (ContexteScriptDeFenetre(GetWindowListHead()) != nullptr) RunEventLoopOnce(nullptr);
+  while (IsScriptFloatingWindow(GetWindowListHead())) RunEventLoopOnce(nullptr);
   EndUsageStats();
   PopPath("LaunchPeltrane");
   std::fflush(stdout);

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <string>
 
+#include "script/objects/ScriptDialog.h"
 #include "script/tools/ScriptWindows.h"
 #include "app/prefs/Reglages.h"
 #include "app/shell/Alertes.h"
@@ -215,7 +216,7 @@ void ExitApplication() {
   EcritJournal("ExitApplication");
 }
 
-// Least form: no special or script windows exist yet; windows that are not score windows
+// Least form: windows that are not score, jukebox, album, palette, tutorial or script windows
 //   are disposed of without a question.
 namespace {
 
@@ -236,8 +237,8 @@ bool FermeFenetreScript(ScriptWindowRecord* script) {
   return true;
 }
 
-// Least form: no special or script windows exist yet; windows that are not score windows are
-//   disposed of without a question.
+// Least form: windows that are not score, jukebox, album, palette, tutorial or script windows
+//   are disposed of without a question.
 bool FermeToutesFenetres() {
   StoppeLecture(1, 0);
   // The hidden score a tutorial frame plays goes first: the windows below would free it
@@ -262,6 +263,7 @@ bool FermeToutesFenetres() {
   for (ScriptWindowRecord* s = FirstScriptWindow(); s != nullptr; s = s->next)
     if (s->modified && s->editable && s->folderPath[0] != 0 && !ConfirmeFermetureScript(s)) return false;
   SaveScriptGUISettings();
+  CloseAllScriptFloatingWindows();
   CloseAllScriptWindows();
   // The tutorials window saves its area and marks.
   FermeFenetreTutoriels();

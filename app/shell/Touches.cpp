@@ -17,6 +17,7 @@
 #include "engine/playback/EcouteNotes.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/ReglagesGeneraux.h"
+#include "script/objects/ScriptDialog.h"
 #include "script/tools/ScriptWindows.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -105,9 +106,9 @@ int32_t ChoixMenuTouche(const EventRecord* event) {
 
 }  // namespace
 
-// Least form: the hand-offs to the script and engraver windows are missing (neither window
-//   exists; the jukebox, search and tutorial windows take their keys before it); F1 and F2 are
-//   taken without opening the documentation index or sending the report.
+// Least form: the hand-off to the engraver window is missing (no such window exists; the
+//   jukebox, search and tutorial windows take their keys before it); F1 and F2 are taken without
+//   opening the documentation index or sending the report.
 void GereToucheEnfoncee(EventRecord* event, bool autoRepeat) {
   if (event == nullptr) return;
   CompteTempsUtilisation(nullptr);
@@ -118,6 +119,7 @@ void GereToucheEnfoncee(EventRecord* event, bool autoRepeat) {
     ChronometreRedessin();
     return;
   }
+  if (ScriptFloatingWindowKey(event)) return;
   if (ScriptWindowRecord* script = FrontScriptWindow();
       script != nullptr && KeyScriptWindow(script, static_cast<int16_t>(message & 0xFF), static_cast<int16_t>(event->modifiers)))
     return;

@@ -106,9 +106,9 @@ void ApercuNote(DocumentPartition* doc, PorteeHandle staff, Point local, int32_t
 
 }  // namespace
 
-// Least form: over the front score document's window only (floating palettes, the jukebox, album,
-//   tutorial, help search, online search and script windows are not looked at; playback following
-//   is not tested); the note preview takes a plain note of the current duration (no palette
+// Least form: over the front score document's window and the script floating windows only
+//   (floating palettes, the jukebox, album, tutorial, help search, online search and script editor
+//   windows are not looked at; playback following is not tested); the note preview takes a plain note of the current duration (no palette
 //   accidental, tuplet, symbol group or dynamic, no drum-staff cursor 9); the time markers and the
 //   note heard under the mouse are left out (the target hook gives no symbol index for
 //   `EcouteNoteSurvolee`, engine/playback/). No 'CURS' 200 to 296 resources are authored: cursors
@@ -118,6 +118,16 @@ void UpdateCurseurSouris(uint8_t followMouse) {
   GrafPtr garde = nullptr;
   GetPort(&garde);
   GardeCadreSelection(0);
+  {
+    Point sous{};
+    GetMousePosition(&sous);
+    WindowPtr fenetre = nullptr;
+    FindWindow(sous, &fenetre);
+    if (fenetre != nullptr && RappelsSouris().curseurFenetreScript(fenetre)) {
+      SetPort(garde);
+      return;
+    }
+  }
   DocumentPartition* d = RappelsSouris().documentDevant();
   if (d == nullptr) {
     if (IsAppActive()) SetCurseurNumInterne(40);

@@ -72,6 +72,9 @@ struct RappelsOutilsSouris {
   // at the point the dynamics tool takes (packed), what was drawn in out; false when nothing.
   int32_t (*choixNuance)();
   bool (*apercuNuance)(PorteeHandle staff, int32_t kind, int32_t point, int32_t value, Rect* out);
+  // The cursor and help of a script floating window under the mouse set by the window's
+  // dialog: true when the window is one (default: false).
+  bool (*curseurFenetreScript)(WindowPtr window);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsOutilsSouris(const RappelsOutilsSouris& rappels);

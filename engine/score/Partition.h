@@ -164,6 +164,7 @@ struct PartitionRecord {
   uint8_t jeuPorteesVisibles;        // only the staves the view shows play
   uint8_t modeSolo;                  // the solo staves dialog's mode, taken at its next opening
   uint8_t AffichageSonsReels;        // shown at sounding pitch
+  uint8_t voixEnCouleurs;            // coloured voices: bit 0 shown, bit 1 printed (not in the file)
   uint8_t basseChiffreeRealisee;     // the figured-bass staves are realised; clear: rebuilt at the end of updates
   uint8_t porteesMicrotonalesFaites; // the microtonal staves are made; clear: rebuilt at the end of updates
   int32_t anticipation;              // lead of the early notes from the play start, 5 ms units

@@ -50,13 +50,15 @@ int32_t MarquesDefaut(int16_t*, int32_t) { return 0; }
 int32_t NoteAccordDefaut(DocumentPartition*, PorteeHandle, int32_t, int32_t, bool) { return -1; }
 int32_t ChoixNuanceDefaut() { return 0; }
 bool ApercuNuanceDefaut(PorteeHandle, int32_t, int32_t, int32_t, Rect*) { return false; }
+bool CurseurFenetreScriptDefaut(WindowPtr) { return false; }
 
 const RappelsOutilsSouris kDefauts = {ModeDefaut,       InjecteDefaut,      SelectionDefaut, EcouteDefaut,
                                       ZoomDefaut,       EnteteDefaut,       DeplaceDefaut,   LigneTexteDefaut,
                                       LigneAuPointDefaut, VoletDefaut,      MenusDefaut,     ClicDefaut,
                                       CoteDefaut,       DevantDefaut,       CurseurDefaut,   SetModeDefaut,
                                       ChoixDiversDefaut, SetChoixDiversDefaut, ChoixBarreDefaut, AjouteActionDefaut,
-                                      MarquesDefaut,    NoteAccordDefaut,   ChoixNuanceDefaut, ApercuNuanceDefaut};
+                                      MarquesDefaut,    NoteAccordDefaut,   ChoixNuanceDefaut, ApercuNuanceDefaut,
+                                      CurseurFenetreScriptDefaut};
 // Stays across resets: installed once by the shell.
 RappelsOutilsSouris gRappels = kDefauts;
 

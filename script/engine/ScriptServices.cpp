@@ -8,16 +8,9 @@
 #include "toolkit/core/StateResets.h"
 #include "workspace/Workspace.h"
 
-// Least form: the running script's catalogue entry is not recorded and no script editor or floating
-//   window exists, until the catalogue records it, the editor (subsystem 37) and the script dialogs
-//   land.
+// Least form: the running script's catalogue entry is not recorded until the catalogue records it.
 const char* RunningCatalogueScriptName() { return ""; }
 int32_t RunningCatalogueScriptVersion() { return 0; }
-// Least form: the running script's catalogue entry is not recorded and no script editor or floating
-//   window exists, until the catalogue records it, the editor (subsystem 37) and the script dialogs
-//   land.
-void* FindScriptFloatingWindow(const char*) { return nullptr; }
-int32_t CloseScriptFloatingWindow(void*) { return 0; }
 namespace {
 
 constexpr int kMaxMarkedScores = 256;

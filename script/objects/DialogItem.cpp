@@ -1,5 +1,6 @@
 // The DialogItem script type (element objects: the dialog and the item's index, -1 for the
 // collection of all items).
+#include "engine/dialoghelpers/ListesDialogue.h"
 #include "script/objects/ScriptTypes.h"
 
 #include <cstdio>
@@ -183,6 +184,7 @@ int ReadDialogItemGroupMember(ScriptState* L, ScriptDialog* d, int32_t index, in
 int DitExtraCount(const ScriptDialogItem* it) {
   switch (it->kind) {
     case kScriptItemPopupMenu: return it->popupMenu != nullptr ? CountMenuItems(it->popupMenu) : 0;
+    case kScriptItemList: return it->list != nullptr ? NbLignesListe(it->list) : 0;
     case kScriptItemScroll:
     case kScriptItemSlider:
     case kScriptItemKnob: return 2;
@@ -467,15 +469,14 @@ int DialogItemHandler(ScriptState*) { return 0; }
 
 // Least form: the members Next, Previous, Index, Type, Source, the six Area members, Name, Caption,
 //   Value, IsDefault, IsCancel, UserTable, ContextHelp, Methods (read), IsVisible, IsFocus,
-//   NumberOfExtraValues (no List or TabView count), the group members, DontEraseBackground and
+//   NumberOfExtraValues (no TabView count), the group members, DontEraseBackground and
 //   Group alone; of the item methods `Duplicate`, `Update`, `Scroll`, `DrawRawTable` and
 //   `FillFromFolder` are missing, and `GetExtraValue`, `SetExtraValue` and `DeleteExtraValues`
-//   reach the entries of popups and the durations of Duration items only (no list, tab, slider or
-//   text values); the keyword collection records nothing. Draw reaches User items and the
-//   controls of buttons, check boxes, radios, scroll bars, sliders and knobs (static texts,
-//   popups, colours, styles, lists, tab views, head shapes and durations have no drawing procedure
-//   and draw nothing); Track is sent by scroll bars, sliders and knobs; a Push runs after the
-//   toolkit reports the hit. Its item-handler function tag runs nothing.
+//   reach the entries of popups, the rows of lists and the durations of Duration items only (no
+//   tab, slider or text values); the keyword collection records nothing. Draw reaches User items and the
+//   controls of buttons, check boxes, radios, scroll bars, sliders and knobs (tab views have no
+//   drawing procedure and draw nothing); Track is sent by scroll bars, sliders and knobs.
+//   Its item-handler function tag runs nothing.
 int VXGetValueDialogItem(ScriptState* state) {
   // The collection answers numeric keys 1 to count - 1; any other numeric key gives nil.
   if (lua_gettop(state) == 2 && lua_type(state, 2) == LUA_TNUMBER && IsScriptElementObject(state, 1) &&
@@ -493,28 +494,26 @@ int VXGetValueDialogItem(ScriptState* state) {
 }
 // Least form: the members Next, Previous, Index, Type, Source, the six Area members, Name, Caption,
 //   Value, IsDefault, IsCancel, UserTable, ContextHelp, Methods (read), IsVisible, IsFocus,
-//   NumberOfExtraValues (no List or TabView count), the group members, DontEraseBackground and
+//   NumberOfExtraValues (no TabView count), the group members, DontEraseBackground and
 //   Group alone; of the item methods `Duplicate`, `Update`, `Scroll`, `DrawRawTable` and
 //   `FillFromFolder` are missing, and `GetExtraValue`, `SetExtraValue` and `DeleteExtraValues`
-//   reach the entries of popups and the durations of Duration items only (no list, tab, slider or
-//   text values); the keyword collection records nothing. Draw reaches User items and the
-//   controls of buttons, check boxes, radios, scroll bars, sliders and knobs (static texts,
-//   popups, colours, styles, lists, tab views, head shapes and durations have no drawing procedure
-//   and draw nothing); Track is sent by scroll bars, sliders and knobs; a Push runs after the
-//   toolkit reports the hit. Its item-handler function tag runs nothing.
+//   reach the entries of popups, the rows of lists and the durations of Duration items only (no
+//   tab, slider or text values); the keyword collection records nothing. Draw reaches User items and the
+//   controls of buttons, check boxes, radios, scroll bars, sliders and knobs (tab views have no
+//   drawing procedure and draw nothing); Track is sent by scroll bars, sliders and knobs.
+//   Its item-handler function tag runs nothing.
 int VXSetValueDialogItem(ScriptState* state) { return ScriptFrameSet(state, kDialogItemFrame); }
 
 // Least form: the members Next, Previous, Index, Type, Source, the six Area members, Name, Caption,
 //   Value, IsDefault, IsCancel, UserTable, ContextHelp, Methods (read), IsVisible, IsFocus,
-//   NumberOfExtraValues (no List or TabView count), the group members, DontEraseBackground and
+//   NumberOfExtraValues (no TabView count), the group members, DontEraseBackground and
 //   Group alone; of the item methods `Duplicate`, `Update`, `Scroll`, `DrawRawTable` and
 //   `FillFromFolder` are missing, and `GetExtraValue`, `SetExtraValue` and `DeleteExtraValues`
-//   reach the entries of popups and the durations of Duration items only (no list, tab, slider or
-//   text values); the keyword collection records nothing. Draw reaches User items and the
-//   controls of buttons, check boxes, radios, scroll bars, sliders and knobs (static texts,
-//   popups, colours, styles, lists, tab views, head shapes and durations have no drawing procedure
-//   and draw nothing); Track is sent by scroll bars, sliders and knobs; a Push runs after the
-//   toolkit reports the hit. Its item-handler function tag runs nothing.
+//   reach the entries of popups, the rows of lists and the durations of Duration items only (no
+//   tab, slider or text values); the keyword collection records nothing. Draw reaches User items and the
+//   controls of buttons, check boxes, radios, scroll bars, sliders and knobs (tab views have no
+//   drawing procedure and draw nothing); Track is sent by scroll bars, sliders and knobs.
+//   Its item-handler function tag runs nothing.
 void RegisterTypeDialogItem(ScriptState* state) {
   gDialogItemType.tag = NewScriptType(state, VXGetValueDialogItem, VXSetValueDialogItem);
   gDialogItemType.handlerTag = NewScriptFunctionTag(state, DialogItemHandler);
@@ -527,13 +526,12 @@ int32_t ScriptTagDialogItemHandler() { return gDialogItemType.handlerTag; }
 
 // Least form: the members Next, Previous, Index, Type, Source, the six Area members, Name, Caption,
 //   Value, IsDefault, IsCancel, UserTable, ContextHelp, Methods (read), IsVisible, IsFocus,
-//   NumberOfExtraValues (no List or TabView count), the group members, DontEraseBackground and
+//   NumberOfExtraValues (no TabView count), the group members, DontEraseBackground and
 //   Group alone; of the item methods `Duplicate`, `Update`, `Scroll`, `DrawRawTable` and
 //   `FillFromFolder` are missing, and `GetExtraValue`, `SetExtraValue` and `DeleteExtraValues`
-//   reach the entries of popups and the durations of Duration items only (no list, tab, slider or
-//   text values); the keyword collection records nothing. Draw reaches User items and the
-//   controls of buttons, check boxes, radios, scroll bars, sliders and knobs (static texts,
-//   popups, colours, styles, lists, tab views, head shapes and durations have no drawing procedure
-//   and draw nothing); Track is sent by scroll bars, sliders and knobs; a Push runs after the
-//   toolkit reports the hit. Its item-handler function tag runs nothing.
+//   reach the entries of popups, the rows of lists and the durations of Duration items only (no
+//   tab, slider or text values); the keyword collection records nothing. Draw reaches User items and the
+//   controls of buttons, check boxes, radios, scroll bars, sliders and knobs (tab views have no
+//   drawing procedure and draw nothing); Track is sent by scroll bars, sliders and knobs.
+//   Its item-handler function tag runs nothing.
 void CollectKeywordsDialogItem(ScriptState*) {}

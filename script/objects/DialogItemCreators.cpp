@@ -103,7 +103,9 @@ int DicStaticText(ScriptState* L, int32_t kind, int16_t height) {
   if (d == nullptr || d->inited) return 0;
   char text[kDicTextMax + 1];
   DicText(L, 2, "Static text", text);
-  const int16_t width = DicInt(L, 5, static_cast<int16_t>(DicMeasure(text, 3, 10) + 8));
+  // Measured at the size the kind is drawn at, so the text keeps to one line.
+  const float size = kind == kScriptItemStatBigText ? 14 : kind == kScriptItemStatMediumText ? 12 : 10;
+  const int16_t width = DicInt(L, 5, static_cast<int16_t>(DicMeasure(text, 3, size) + 8));
   return DicAdd(L, d, kind, text, DicRect(DicInt(L, 3, 0), DicInt(L, 4, 0), width, DicInt(L, 6, height)));
 }
 

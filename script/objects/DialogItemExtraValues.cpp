@@ -1,5 +1,6 @@
 // The DialogItem methods GetExtraValue, SetExtraValue and DeleteExtraValues: the entries of a
 // popup menu and the durations of a Duration item.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -8,6 +9,7 @@ extern "C" {
 #include <lua5.1/lua.h>
 }
 
+#include "engine/dialoghelpers/ListesDialogue.h"
 #include "script/objects/DialogInternal.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -94,6 +96,48 @@ void SetItemExtraValue(ScriptDialog* d, int32_t index, int32_t n, int32_t v) {
   reinterpret_cast<int32_t*>(*it->extraValues)[n - 1] = v;
 }
 
+// A List's row n (from 1): its text (nil when empty) and whether it is selected; n below 1 with
+// the key "SelectionMode" the list's selection flags.
+int DevGetListRow(ScriptState* L, ListHandle list, int16_t n) {
+  if (list == nullptr) return 0;
+  if (n < 1) {
+    if (lua_gettop(L) < 3 || lua_type(L, 3) != LUA_TSTRING || strcasecmp(lua_tostring(L, 3), "SelectionMode") != 0)
+      return 0;
+    lua_pushnumber(L, (*list)->selectionFlags);
+    return 1;
+  }
+  if (n > NbLignesListe(list)) return 0;
+  char text[256] = "";
+  GetListeCelluleTexte(list, PackCell(Cell{static_cast<int16_t>(n - 1), 0}), text);
+  if (text[0] == 0) return 0;
+  Cell cell{static_cast<int16_t>(n - 1), 0};
+  lua_pushstring(L, text);
+  lua_pushnumber(L, LGetSelect(false, &cell, list) ? 1 : 0);
+  return 2;
+}
+
+// SetExtraValue(n, text [, selected]) on a List: nil deletes row n, a text inserts a row there;
+// n below 1 with "SelectionMode" sets the selection flags.
+void DevSetListRow(ScriptState* L, ListHandle list, int32_t n) {
+  if (list == nullptr) return;
+  if (n < 1) {
+    if (lua_gettop(L) >= 4 && lua_type(L, 3) == LUA_TSTRING && strcasecmp(lua_tostring(L, 3), "SelectionMode") == 0)
+      (*list)->selectionFlags = static_cast<uint8_t>(GetIntArg(L, 4));
+    return;
+  }
+  const int16_t row = static_cast<int16_t>(std::min<int32_t>(n - 1, NbLignesListe(list)));
+  if (lua_isnil(L, 3)) {
+    if (row < NbLignesListe(list)) LDelRow(1, row, list);
+    return;
+  }
+  char text[256];
+  snprintf(text, sizeof text, "%s", GetStringArg(L, 3));
+  LAddRow(1, row, list);
+  SetListeLigneTexte(list, row, text);
+  if (lua_gettop(L) >= 4) LSetSelect(GetIntArg(L, 4) != 0, PackCell(Cell{row, 0}), list);
+  LDraw(PackCell(Cell{row, 0}), list);
+}
+
 int VSGetExtraValue(ScriptState* L) {
   int32_t index = 0;
   ScriptDialog* d = DialogItemOfMethod(L, &index);
@@ -102,6 +146,7 @@ int VSGetExtraValue(ScriptState* L) {
   const int16_t n = static_cast<int16_t>(GetIntArg(L, 2));
   switch (it->kind) {
     case kScriptItemPopupMenu: return DevGetPopupEntry(L, it->popupMenu, n);
+    case kScriptItemList: return DevGetListRow(L, it->list, n);
     case kScriptItemDuration: {
       if (n < 1 || n > DevCount(it)) return 0;
       const int32_t v = reinterpret_cast<const int32_t*>(*it->extraValues)[n - 1];
@@ -130,6 +175,9 @@ int VSSetExtraValue(ScriptState* L) {
     case kScriptItemDuration:
       SetItemExtraValue(d, index, n, lua_isnil(L, 3) ? kScriptNoValue : GetIntArg(L, 3));
       return 0;
+    case kScriptItemList:
+      DevSetListRow(L, it->list, n);
+      return 0;
     default: return 0;
   }
 }
@@ -143,6 +191,8 @@ int VSDeleteExtraValues(ScriptState* L) {
     for (int16_t k = CountMenuItems(it->popupMenu); k >= 1; --k) DeleteMenuItem(it->popupMenu, k);
   } else if (it->kind == kScriptItemDuration) {
     for (int32_t k = DevCount(it); k >= 1; --k) SetItemExtraValue(d, index, k, kScriptNoValue);
+  } else if (it->kind == kScriptItemList && it->list != nullptr) {
+    LDelRow(9999, 0, it->list);
   }
   return 0;
 }

@@ -19,6 +19,8 @@ constexpr char kDimArgs[] = "__ItemMethodArgs";
 
 struct DimState {
   bool stop = false;  // a handler disposed a dialog: the broadcast in progress ends
+  ScriptDialog* pressed = nullptr;  // the item a mouse down pushed
+  int32_t pressedIndex = -1;
 };
 DimState gDim;
 void ResetDimState() { gDim = DimState{}; }
@@ -279,4 +281,39 @@ int32_t CallItemEvent(ScriptState* L, ScriptDialog* d, int32_t index, const char
   bool hasResult = false;
   if (!CallItemMethod(L, d, index, name, nullptr, 0, &result, &hasResult, error) || !hasResult) return 0;
   return result;
+}
+
+int32_t DialogItemPush(WindowPtr window, int16_t entry) {
+  gDim.pressed = nullptr;
+  gDim.pressedIndex = -1;
+  ScriptDialog* d = GetWindowDialog(window);
+  if (d == nullptr || entry <= 0) return 0;
+  const int32_t n = NbControlesScript(d);
+  int32_t index = -1;
+  for (int32_t i = 0; i < n && index < 0; ++i) {
+    const ScriptDialogItem* it = ScriptDialogItemAt(d, i);
+    if (it->toolkitItem == entry || it->secondItem == entry || it->thirdItem == entry) index = i;
+  }
+  if (index < 0) return 0;
+  gDim.pressed = d;
+  gDim.pressedIndex = index;
+  return CallItemEvent(d->handlerState, d, index, "Push", nullptr) & 0xFF;
+}
+
+void DialogItemRelease() {
+  ScriptDialog* d = gDim.pressed;
+  const int32_t index = gDim.pressedIndex;
+  gDim.pressed = nullptr;
+  gDim.pressedIndex = -1;
+  if (d != nullptr && IsLiveScriptDialog(d)) CallItemEvent(d->handlerState, d, index, "Release", nullptr);
+}
+
+bool IsPressedDialogItem(const ScriptDialog* dialog, int32_t index) {
+  return dialog != nullptr && gDim.pressed == dialog && gDim.pressedIndex == index;
+}
+
+void ForgetPressedDialogItem(const ScriptDialog* dialog) {
+  if (gDim.pressed != dialog) return;
+  gDim.pressed = nullptr;
+  gDim.pressedIndex = -1;
 }

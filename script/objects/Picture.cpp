@@ -1,11 +1,13 @@
 // The Picture script type (element objects: slot 0 the staff, slot 1 the graphic object's
 // index in the staff's list, -1 the whole list).
+#include <algorithm>
 #include <cmath>
 
 #include <lua5.1/lua.hpp>
 
 #include "engine/drawing/DessinGraphiques.h"
 #include "engine/drawing/ObjetGraphique.h"
+#include "engine/hooks/DialogHooks.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/ObjetsPortee.h"
@@ -71,8 +73,73 @@ int PictureDelete(ScriptState* L) {
   return 1;
 }
 
+// The horizontal and vertical scales (percent) against the picture's own frame, as read.
+void PictureScales(PorteeHandle staff, int32_t index, const Rect& frame, float* h, float* v) {
+  const ObjetGraphique* o = GetGraphiquePortee(staff, index);
+  const int32_t width = frame.right - frame.left, height = frame.bottom - frame.top;
+  LongRect r{};
+  const bool placed = RectGraphique(nullptr, staff, index, &r) != 0;
+  const double points = placed ? ViewUnitsToPointsF((*staff)->score, static_cast<float>(r.right - r.left)) : 0;
+  *h = width > 0 && placed ? static_cast<float>(points * 100.0 / width) : 100.0f;
+  *v = height > 0 ? static_cast<float>((o->bottom - o->top) * 100.0 / height) : 100.0f;
+}
+
+// Select(): the picture properties dialog on the object; confirmed, the object is sized from
+// the scales chosen. 1 when confirmed.
+int PictureSelect(ScriptState* L) {
+  DocumentPartition* doc = nullptr;
+  int32_t index = -1;
+  PorteeHandle staff = lua_gettop(L) == 1 ? PictureStaff(L, 1, &doc, &index) : nullptr;
+  if (staff == nullptr || GetGraphiquePortee(staff, index) == nullptr || !ScriptChangeScore(doc)) {
+    lua_pushinteger(L, 0);
+    return 1;
+  }
+  PartitionHandle score = (*staff)->score;
+  Rect frame{};
+  GetImageObjetGraphique(GetGraphiquePortee(staff, index), &frame);
+  float h = 100, v = 100;
+  PictureScales(staff, index, frame, &h, &v);
+  const auto dialog = GetDialogHooks().imageObjet;
+  const bool ok = dialog != nullptr && dialog(score, staff, static_cast<int16_t>(index), &h, &v) &&
+                  GetGraphiquePortee(staff, index) != nullptr;
+  if (ok) {
+    GetImageObjetGraphique(GetGraphiquePortee(staff, index), &frame);
+    LongRect r{};
+    RectGraphique(nullptr, staff, index, &r);
+    const double width = std::max(8.0, (frame.right - frame.left) * static_cast<double>(h) / 100.0);
+    const double height = std::max(8.0, (frame.bottom - frame.top) * static_cast<double>(v) / 100.0);
+    r.right = r.left + PointsToViewUnits(score, static_cast<int32_t>(std::lround(width)));
+    r.bottom = r.top + PointsToViewUnits(score, static_cast<int32_t>(std::lround(height)));
+    SetRectGraphique(staff, index, &r);
+    if (score != nullptr) InvalideCalculsPartition(score, 5);
+  }
+  lua_pushinteger(L, ok ? 1 : 0);
+  return 1;
+}
+
+// DrawPicture(x, y [, right, bottom]): the object drawn into the current port, by default at
+// its frame's size.
+int PictureDrawPicture(ScriptState* L) {
+  int32_t index = -1;
+  PorteeHandle staff = lua_gettop(L) >= 3 ? PictureStaff(L, 1, nullptr, &index) : nullptr;
+  ObjetGraphique* o = staff != nullptr ? GetGraphiquePortee(staff, index) : nullptr;
+  if (o == nullptr) return 0;
+  Rect frame{};
+  GetImageObjetGraphique(o, &frame);
+  auto coordinate = [L](int n) { return static_cast<int16_t>(std::clamp<int32_t>(GetIntArg(L, n), -32000, 32000)); };
+  const int16_t x = coordinate(2), y = coordinate(3);
+  Rect r{y, x, static_cast<int16_t>(std::clamp<int32_t>(y + frame.bottom, -32000, 32000)),
+         static_cast<int16_t>(std::clamp<int32_t>(x + frame.right, -32000, 32000))};
+  if (lua_gettop(L) >= 4 && !lua_isnil(L, 4)) r.right = coordinate(4);
+  if (lua_gettop(L) >= 5 && !lua_isnil(L, 5)) r.bottom = coordinate(5);
+  DessineObjetGraphique(&r, o);
+  return 0;
+}
+
 ScriptMethodRecord gPictureMethods[] = {
     {"Delete", PictureDelete, 0},
+    {"Select", PictureSelect, 0},
+    {"DrawPicture", PictureDrawPicture, 0},
     {"", nullptr, 0},
 };
 void ResetPictureType() {
@@ -235,8 +302,7 @@ void PictureWrite(ScriptState* L, ObjetGraphique& o, int m) {
 }
 }  // namespace
 
-// Least form: subsystem 35's element type over the staves' graphic objects: its members and the
-//   method `Delete` (`Select` and `DrawPicture` are missing).
+// Subsystem 35's element type over the staves' graphic objects.
 int VXGetValuePicture(ScriptState* L) {
   if (lua_gettop(L) != 2 || !IsScriptElementObject(L, 1)) {
     ScriptError("VXGetValuePicture bad param number");
@@ -266,8 +332,7 @@ int VXGetValuePicture(ScriptState* L) {
   return 0;
 }
 
-// Least form: subsystem 35's element type over the staves' graphic objects: its members and the
-//   method `Delete` (`Select` and `DrawPicture` are missing).
+// Subsystem 35's element type over the staves' graphic objects.
 int VXSetValuePicture(ScriptState* L) {
   char key[kScriptMemberKeySize];
   CopyScriptMemberKey(L, key);
@@ -289,8 +354,7 @@ int VXSetValuePicture(ScriptState* L) {
   return 0;
 }
 
-// Least form: subsystem 35's element type over the staves' graphic objects: its members and the
-//   method `Delete` (`Select` and `DrawPicture` are missing).
+// Subsystem 35's element type over the staves' graphic objects.
 void RegisterTypePicture(ScriptState* state) {
   gPictureType.tag = NewScriptType(state, VXGetValuePicture, VXSetValuePicture);
   RegisterMethodTable(state, gPictureMethods);

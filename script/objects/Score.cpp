@@ -346,8 +346,9 @@ DocumentPartition* ScriptScoreSelf(ScriptState* L) {
 }
 
 // Least form: subsystem 35's handle type on a document: `NewScore` does not apply the instruments'
-//   output settings with the metronome; the coloured-voice members are missing (the score holds no
-//   coloured-voices word: voices are not drawn in colours).
+//   output settings with the metronome; the coloured-voices word is kept in the score record only
+//   (the file has no field for it) and nothing draws voices in colours from it (no drawing Part
+//   gives their colours).
 int VXGetValueScore(ScriptState* state) {
   if (lua_gettop(state) == 2 && lua_type(state, 2) == LUA_TSTRING && IsScriptHandleObject(state, 1)) {
     const int pushed = ScriptPushScoreComment(state, ScoreSelf(state), lua_tostring(state, 2));
@@ -357,13 +358,15 @@ int VXGetValueScore(ScriptState* state) {
 }
 
 // Least form: subsystem 35's handle type on a document: `NewScore` does not apply the instruments'
-//   output settings with the metronome; the coloured-voice members are missing (the score holds no
-//   coloured-voices word: voices are not drawn in colours).
+//   output settings with the metronome; the coloured-voices word is kept in the score record only
+//   (the file has no field for it) and nothing draws voices in colours from it (no drawing Part
+//   gives their colours).
 int VXSetValueScore(ScriptState* L) { return ScriptScoreWrite(L); }
 
 // Least form: subsystem 35's handle type on a document: `NewScore` does not apply the instruments'
-//   output settings with the metronome; the coloured-voice members are missing (the score holds no
-//   coloured-voices word: voices are not drawn in colours).
+//   output settings with the metronome; the coloured-voices word is kept in the score record only
+//   (the file has no field for it) and nothing draws voices in colours from it (no drawing Part
+//   gives their colours).
 void RegisterTypeScore(ScriptState* state) {
   lua_register(state, "NewScore", ScoreNewScore);
   lua_register(state, "NewScoreFromTemplate", ScoreNewScoreFromTemplate);

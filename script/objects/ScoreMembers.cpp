@@ -91,7 +91,7 @@
   X(WindowHeight) X(WindowHorizontalPosition) X(WindowVerticalPosition) X(WindowLeftMargin)                 \
   X(WindowRightMargin) X(WindowTopMargin) X(WindowBottomMargin) X(IsRulerDisplayed) X(IsChordGridDisplayed) \
   X(IsChordGridDisplayDiagrams) X(NumberOfChordDiagrams) X(ChordGridDiagramNeck) X(IsChordGridLeftAligned)  \
-  X(IsRythmMatrixDisplayed) X(IsAccompaniementsMatrixDisplayed) X(TransposedMode) X(CurrentDisplayDpi) X(IsDisplayControlHandles)     \
+  X(IsRythmMatrixDisplayed) X(IsAccompaniementsMatrixDisplayed) X(IsColoredMultiVoices) X(IsPrintedColoredMultiVoices) X(TransposedMode) X(CurrentDisplayDpi) X(IsDisplayControlHandles)     \
   X(IsChordGridComputedOutsideModalArray) X(ChordGridComputationMode) X(EngraverSetup) X(PrintSetup) X(ExportSetup)         \
   X(StreetOrganSetup) X(ChordGridSetup) X(TextSetup) X(IsKeepFirstPageAside)                                 \
   X(IsRelatePageTwoByTwo) X(PaperMode) X(PaperWidth) X(PaperHeight) X(PaperLeftMargin) X(PaperRightMargin)  \
@@ -341,6 +341,8 @@ int ScoreReadSecond(ScriptState* L, DocumentPartition* doc, int m) {
     case kIsRythmMatrixDisplayed: return ScorePushFlag(L, ScoreBandShown(doc, 2, f.IsRythmMatrixDisplayed));
     case kIsAccompaniementsMatrixDisplayed:
       return ScorePushFlag(L, ScoreBandShown(doc, 3, f.IsAccompaniementsMatrixDisplayed));
+    case kIsColoredMultiVoices: return ScorePushFlag(L, (p->voixEnCouleurs & 1) != 0);
+    case kIsPrintedColoredMultiVoices: return ScorePushFlag(L, (p->voixEnCouleurs & 2) != 0);
     case kTransposedMode: return ScorePushFlag(L, p->AffichageSonsReels == 0);
     case kCurrentDisplayDpi: return ScorePushInt(L, p->viewKind == 1 ? static_cast<int32_t>(p->resolution) : p->resolutionH);
     case kIsDisplayControlHandles: return ScorePushFlag(L, f.IsDisplayControlHandles != 0);
@@ -595,6 +597,12 @@ bool ScoreWriteMember(ScriptState* L, DocumentPartition* doc, int m, bool* mark)
       p->fichier.ChordGridComputationMode = static_cast<uint8_t>(GetIntArg(L, 3));
       InvalideGrilleAccords(score);
       break;
+    case kIsColoredMultiVoices:
+    case kIsPrintedColoredMultiVoices: {
+      const uint8_t bit = m == kIsColoredMultiVoices ? 1 : 2;
+      p->voixEnCouleurs = static_cast<uint8_t>(GetIntArg(L, 3) != 0 ? p->voixEnCouleurs | bit : p->voixEnCouleurs & ~bit);
+      break;
+    }
     case kTransposedMode: SetAffichageSonsReels(score, (flag() ^ 1) != 0), *mark = false; break;
     case kCurrentDisplayDpi:
       if (ScriptScoreServices().zoom != nullptr) ScriptScoreServices().zoom(doc, static_cast<int16_t>(GetIntArgInRange(L, 1, 32767)));

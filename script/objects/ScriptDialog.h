@@ -9,6 +9,7 @@
 #include "script/engine/ScriptEngine.h"
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/lists/IxelLists.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/text/IxelTextEdit.h"
 
@@ -68,6 +69,7 @@ struct ScriptDialogItem {
   TEHandle textEdit;  // Text items
   ControlHandle tabControl;
   MenuRef popupMenu;
+  ListHandle list;  // List items, once the window is built
   ScriptItemStyle style;
   char caption[1024];
   Rect area;  // dialog coordinates
@@ -115,6 +117,8 @@ struct ScriptDialog {
   uint8_t eraseOnUpdate;
   uint8_t userItemInterface;  // composer: saved as "vof"
   uint8_t fastShowHide;       // shown and hidden without the window's transitions
+  uint8_t idleMarker;         // floating windows: given Idle in this pass
+  uint64_t floatingKind;      // floating windows: the window's reference value, its kind word first
   ScriptDialog* next;  // the live records' list
 };
 
@@ -169,6 +173,25 @@ void SetupTrackedItemControl(ScriptDialog* dialog, DialogPtr window, int32_t ind
 // lets the item's Draw method draw first (an answer of 1 draws the control after it).
 void HookItemControl(ScriptDialog* dialog, int32_t index, ControlHandle control);
 int32_t ItemControlDrawHook(int16_t variant, ControlHandle control, int16_t message, intptr_t parameter);
+// The drawing procedures of the kinds the program draws itself, their set-up (HeadShape and
+// Duration also get the scroll bar of their strip), and a click on a popup, colour, head-shape
+// or duration item (false for other kinds).
+void DrawStaticTextItem(DialogPtr window, int16_t entry);
+void DrawMediumStaticTextItem(DialogPtr window, int16_t entry);
+void DrawBigStaticTextItem(DialogPtr window, int16_t entry);
+void DrawColorItem(DialogPtr window, int16_t entry);
+void DrawPopupMenuItem(DialogPtr window, int16_t entry);
+void DrawStyleItem(DialogPtr window, int16_t entry);
+void DrawHeadShapeItem(DialogPtr window, int16_t entry);
+void DrawDurationItem(DialogPtr window, int16_t entry);
+void DrawFrameRectItem(DialogPtr window, int16_t entry);
+void DrawListItem(DialogPtr window, int16_t entry);
+void SetupDrawnItem(ScriptDialog* dialog, DialogPtr window, int32_t index);
+// The music-font glyphs of a duration (note, then its dots; the character 0 for a value
+// without a glyph, nothing for 0) into glyphs (4 bytes, terminated), their count; *triplet for
+// the mark drawn left of the note.
+int DurationItemGlyphs(int32_t ticks, char* glyphs, bool* triplet);
+bool ClickDrawnItem(ScriptDialog* dialog, int32_t index, int16_t entry);
 // Text items: the set-up of the text record and its bars, its drawing procedure, the bars
 // brought in line with the text, a click on any of its entries, a key when it has the focus
 // (true: kept from the toolkit), and its text.
@@ -203,6 +226,24 @@ void GetWindowGlobalBounds(WindowPtr window, Rect* out);
 void MoveItemControls(ScriptDialog* dialog, const ScriptDialogItem* item);
 // Pushes the DialogItem object of an item.
 void PushScriptDialogItem(ScriptState* state, ScriptDialog* dialog, int32_t index);
+
+// Script floating windows: an interface file's dialog in a modeless window (kind 'Sflw') with
+// an interpreter state of its own, in which its companion ".vos" script ran first. Opening a
+// script whose window is open brings that window to the front and gives null; a file with an
+// edit field builds a modal window, which runs until it closes (null too).
+bool IsScriptFloatingWindow(WindowPtr window);
+void MarkScriptFloatingWindow(ScriptDialog* dialog);
+ScriptDialog* GetFloatingWindowDialog(WindowPtr window);
+WindowPtr OpenScriptFloatingWindow(const char* path);
+// Every window's Idle; a window asked to close, or whose Idle failed, closes.
+void IdleScriptFloatingWindows();
+// The dialog's cursor (when it set one) and the help of the item under the mouse, else its own.
+void UpdateDialogCursorAndHelp(ScriptDialog* dialog);
+void UpdateFloatingWindowCursorAndHelp(WindowPtr window);
+// A key for the front window when it is a script floating window: true when its KeyDown kept it.
+bool ScriptFloatingWindowKey(EventRecord* event);
+// Closes them all, each after its Exit.
+void CloseAllScriptFloatingWindows();
 
 // Reads an interface file (Begin, Title, Rect, ItemBegin ... ItemEnd, End) into a dialog not
 // yet inited: its title, area and items; false, with the dialog untouched, when the file cannot
@@ -255,6 +296,13 @@ int32_t CallItemKeyDown(ScriptDialog* dialog, int32_t index, int32_t key);
 // The key filter of a script dialog's window: the focused EditText's KeyDown, then the
 // dialog's; true when the key was kept from the toolkit.
 Boolean ScriptDialogKeyFilter(DialogPtr dialog, EventRecord* event, int16_t* item);
+// A mouse down on a toolkit entry of a script dialog's window: the item owning it becomes the
+// pressed item and its Push runs; the low 8 bits of Push's answer (0 when none ran), non-zero
+// keeping the click from the item. The mouse up runs the pressed item's Release.
+int32_t DialogItemPush(WindowPtr window, int16_t entry);
+void DialogItemRelease();
+bool IsPressedDialogItem(const ScriptDialog* dialog, int32_t index);
+void ForgetPressedDialogItem(const ScriptDialog* dialog);
 // Moves the focus to the item whose main entry is given (nothing for none or the focus).
 void FocusDialogItem(ScriptDialog* dialog, int16_t entry);
 // Ends the broadcast in progress.

@@ -8,6 +8,7 @@ extern "C" {
 #include <lua5.1/lua.h>
 }
 
+#include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "script/objects/ScriptTypes.h"
@@ -101,6 +102,7 @@ void SetupItemControls(ScriptState* state, ScriptDialog* d, DialogPtr window, in
     IxelSetValBouton(window, it->toolkitItem, static_cast<int16_t>(it->value));
   if (it->kind == kScriptItemUser) DefAfficheItem(window, it->toolkitItem, DrawUserItemByScript);
   SetupTrackedItemControl(d, window, index);
+  SetupDrawnItem(d, window, index);
   if (it->kind == kScriptItemText) SetupTextItem(d, window, index);
   it = ScriptDialogItemAt(d, index);
   if (FindItemMethod(state, d, index, "Draw") == nullptr) return;
@@ -118,18 +120,43 @@ void SetupItemControls(ScriptState* state, ScriptDialog* d, DialogPtr window, in
   if (hooked != nullptr) HookItemControl(d, index, hooked);
 }
 
+namespace {
+
+// A modeless window with a close box over the item list, which the toolkit takes over.
+DialogPtr SdrNewFloatingWindow(ScriptDialog* d, const Rect& area) {
+  Handle items = d->ditl;
+  if (items == nullptr) {
+    items = IxelNewHandleClear(2, FourCC("ditl"));
+    if (items == nullptr) return nullptr;
+    SdrPutBe16(reinterpret_cast<uint8_t*>(*items), -1);
+  }
+  WindowPtr front = FrontWindow();
+  DialogPtr w = NewDialog(nullptr, &area, d->title, false, 1057, front != nullptr ? front : kInFront, true, nullptr, items);
+  if (w == nullptr) {
+    if (items != d->ditl) IxelDisposeHandle(items);
+    return nullptr;
+  }
+  d->ditl = nullptr;
+  d->window = w;
+  MarkScriptFloatingWindow(d);
+  return w;
+}
+
+}  // namespace
+
 DialogPtr BuildScriptDialogWindow(ScriptState* state, ScriptDialog* d, const Rect& area, bool show) {
   GrafPtr saved = nullptr;
   GetPort(&saved);
   // Opened through the application's dialog services, which give it its modal context.
-  DialogPtr w = OuvreDialog(show ? kShownTemplate : kHiddenTemplate);
+  const bool floating = d->floating && d->floatingAllowed;
+  DialogPtr w = floating ? SdrNewFloatingWindow(d, area) : OuvreDialog(show ? kShownTemplate : kHiddenTemplate);
   if (w == nullptr) {
     SetPort(saved);
-    IxelCollapse("Dialog not found in rsrc");
+    if (!floating) IxelCollapse("Dialog not found in rsrc");
     return nullptr;
   }
-  if (d->ditl != nullptr) AppendDialogItemList(w, d->ditl, 2);
-  DefFiltreTouchesDialogue(w, ScriptDialogKeyFilter);
+  if (!floating && d->ditl != nullptr) AppendDialogItemList(w, d->ditl, 2);
+  if (!floating) DefFiltreTouchesDialogue(w, ScriptDialogKeyFilter);
   SetWTitle(&w->window, d->title);
   SetWindowContentBounds(&w->window, &area);
   if (d->hasBackground) SetWindowBackgroundRGB(&w->window, &d->background);
@@ -184,7 +211,9 @@ void DisposeScriptItemResources(ScriptDialogItem* it) {
   if (it->extraValues != nullptr) IxelDisposeHandle(it->extraValues);
   if (it->methodText != nullptr) IxelDisposeHandle(it->methodText);
   if (it->textEdit != nullptr) TEDispose(it->textEdit);
+  if (it->list != nullptr) DisposeListe(&it->list);
   it->textEdit = nullptr;
+  it->list = nullptr;
   DiscardItemMethods(it);
   it->popupMenu = nullptr;
   it->extraValues = nullptr;
@@ -441,17 +470,23 @@ int32_t HandleDialogItemClick(ScriptState* state, ScriptDialog* d, int16_t entry
   EndItemControlTracking(d, index);
   int32_t handled = 0;
   bool has = false;
-  // A Push that answers non-zero keeps the click for itself.
-  if (CallItemMethod(state, d, index, "Push", nullptr, 0, &handled, &has, error) && has && (handled & 0xFF) != 0)
+  // Push ran at the mouse down unless the click came another way; a non-zero answer keeps the
+  // click for itself.
+  const bool pushed = IsPressedDialogItem(d, index);
+  if (!pushed && CallItemMethod(state, d, index, "Push", nullptr, 0, &handled, &has, error) && has &&
+      (handled & 0xFF) != 0)
     return -1;
   if (!IsLiveScriptDialog(d)) return -1;
   SdrToggleClicked(d, index);
+  ClickDrawnItem(d, index, entry);
+  if (!IsLiveScriptDialog(d)) return -1;
   if (ScriptDialogItemAt(d, index)->kind == kScriptItemText) {
     FocusDialogItem(d, ScriptDialogItemAt(d, index)->toolkitItem);
     ClickTextItem(d, index, entry);
   }
-  CallItemMethod(state, d, index, "Release", nullptr, 0, &handled, &has, error);
-  return index;
+  if (pushed) DialogItemRelease();
+  else CallItemMethod(state, d, index, "Release", nullptr, 0, &handled, &has, error);
+  return IsLiveScriptDialog(d) ? index : -1;
 }
 
 int32_t RunScriptDialogStep(ScriptState* state, ScriptDialog* d, int16_t wait, char* name, size_t nameSize,
@@ -464,6 +499,7 @@ int32_t RunScriptDialogStep(ScriptState* state, ScriptDialog* d, int16_t wait, c
     *closed = true;
     return d->cancelItem > 0 ? d->cancelItem : -1;
   }
+  UpdateDialogCursorAndHelp(d);
   GrafPtr saved = nullptr;
   GetPort(&saved);
   SetPort(SdrWindowPort(d));
@@ -501,6 +537,7 @@ void DisposeScriptDialog(ScriptState* state, ScriptDialog* d) {
     if (!IsLiveScriptDialog(d)) return;
   }
   ForgetCurrentScriptDialog(d);
+  ForgetPressedDialogItem(d);
   SdrUnlink(d);
   ForgetScriptHandle(d);
   if (state != nullptr && d->items != nullptr) SdrClearUserTables(state, d);
@@ -509,7 +546,8 @@ void DisposeScriptDialog(ScriptState* state, ScriptDialog* d) {
   if (d->items != nullptr) IxelDisposeHandle(d->items);
   if (d->window != nullptr) {
     ForgetScriptHandle(SdrWindowPort(d));
-    FermeDialog(d->window);
+    if (IsScriptFloatingWindow(&d->window->window)) DisposeDialog(d->window);
+    else FermeDialog(d->window);
   }
   if (d->ditl != nullptr) IxelDisposeHandle(d->ditl);
   DisposeLexicon(d->lexicon);
@@ -594,9 +632,11 @@ int GetDialogItemValue(ScriptState* state, ScriptDialog* d, int32_t index) {
     case kScriptItemKnob:
       lua_pushnumber(state, d->window != nullptr ? GetTrackedControlValue(it) : it->value);
       return 1;
+    case kScriptItemList:
+      lua_pushnumber(state, it->list != nullptr ? GetListeSelection(it->list) + 1 : it->value);
+      return 1;
     case kScriptItemPopupMenu:
     case kScriptItemColor:
-    case kScriptItemList:
     case kScriptItemHeadShape:
     case kScriptItemTabView: lua_pushnumber(state, it->value); return 1;
     default: return 0;

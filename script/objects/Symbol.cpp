@@ -416,12 +416,8 @@ int VXGetValueNote(ScriptState* L) {
   return member <= 28 ? SymbolReadFirst(L, staff, position, copy, member) : SymbolReadSecond(L, staff, copy, member);
 }
 
-// Least form: subsystem 36's handle type over the symbol table: `ComputeSlursApparence` does not
-//   redraw the event's tablature figures.
 int VXGetValueSymbol(ScriptState* state) { return VXGetValueNote(state); }
 int VXSetValueNote(ScriptState* state) { return ScriptSymbolSet(state); }
-// Least form: subsystem 36's handle type over the symbol table: `ComputeSlursApparence` does not
-//   redraw the event's tablature figures.
 int VXSetValueSymbol(ScriptState* state) { return VXSetValueNote(state); }
 
 void SymbolCloseHook(ScriptState*, bool) {
@@ -429,8 +425,6 @@ void SymbolCloseHook(ScriptState*, bool) {
   RunOnScoreChangeAll();
 }
 
-// Least form: subsystem 36's handle type over the symbol table: `ComputeSlursApparence` does not
-//   redraw the event's tablature figures.
 void RegisterSymbolType(ScriptState* state) {
   RunOnScoreChangeAll();
   AddScriptCloseHook(SymbolCloseHook);

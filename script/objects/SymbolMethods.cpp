@@ -5,6 +5,7 @@
 
 #include <lua5.1/lua.hpp>
 
+#include "engine/chords/MarquesTablature.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/SuppressionEvenements.h"
 #include "engine/links/OstLiaison.h"
@@ -364,7 +365,7 @@ int SymbolSetRelatedRule(ScriptState* L) {
 }
 
 // ComputeSlursApparence(): the automatic ties and slurs touching the symbol shaped again,
-// automatic shaping forced on for the call.
+// automatic shaping forced on for the call; its tablature figures refreshed.
 int SymbolComputeSlursApparence(ScriptState* L) {
   SymbolSelf s;
   if (!SymbolMethodSelf(L, &s)) return 0;
@@ -372,6 +373,7 @@ int SymbolComputeSlursApparence(ScriptState* L) {
   SetAjusteCouleAutomatiques(true);
   AjusteLiaisonsSymbole(s.staff, s.position);
   SetAjusteCouleAutomatiques(saved);
+  DessineTabEvenement(s.staff, s.position);
   return 0;
 }
 

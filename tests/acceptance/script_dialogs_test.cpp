@@ -2,6 +2,7 @@
 // reads the answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -110,6 +111,80 @@ TEST_F(Acceptance, ADialogReadFromAnInterfaceFileIsFilledInAndItsAnswersRead) {
                                          std::string("local dlg = CreateDialog(\"Ask\")\n") + kSdaSelectAndAnswer));
   // The field's KeyDown keeps every "x" out; the dialog's Draw runs on its updates.
   SdaFillInAsk(s, false, "Sxonatax", "Sonata 1 drawn");
+}
+
+// An interface file chosen in the Scripts menu opens as a floating window beside the score,
+// which stays usable; its button's Push alerts; its close box runs its Exit, which calls its
+// companion script, and so does quitting while it is open.
+TEST_F(Acceptance, AnInterfaceFileOpensAsAFloatingWindowThatRunsItsMethods) {
+  Seance s;
+  const std::string dossier = s.p.home.path + "/Vorlane Documents/Settings/Scripts";
+  fs::create_directories(dossier);
+  ASSERT_TRUE(testsupport::WriteFileText(
+      dossier + "/Panel.vof",
+      "Begin\nTitle \"Panel\"\nRect 0 0 80 200\n"
+      "ItemBegin\nType Dialog\nScript \"function Exit(d)\\r PanelClosed()\\rend\\r\"\nItemEnd\n"
+      "ItemBegin\nType Button\nName \"Hit\"\nTitle \"Push me\"\nRect 30 50 50 150\n"
+      "Script \"function Push(d, i)\\r Alert(\\\"pushed\\\")\\rend\\r\"\nItemEnd\nEnd\n"));
+  ASSERT_TRUE(testsupport::WriteFileText(dossier + "/Panel.vos", "function PanelClosed()\n print(\"Panel closed\")\nend\n"));
+  const std::string journal = s.p.DossierUtilisateur() + "/TS-log.txt";
+  auto fermetures = [&] {
+    const std::string log = testsupport::ReadFileText(journal);
+    int n = 0;
+    for (size_t at = log.find("Panel closed"); at != std::string::npos; at = log.find("Panel closed", at + 1)) ++n;
+    return n;
+  };
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  SdaFirstScript menu(static_cast<int16_t>(s.a.width));
+  ASSERT_TRUE(menu.ok);
+  const int left = (s.a.width - 200) / 2, top = (s.a.height - 80) / 2;
+  auto at = [&](int h, int v) { return Point{static_cast<int16_t>(top + v), static_cast<int16_t>(left + h)}; };
+  auto ouvre = [&](Image* fenetre) {
+    ASSERT_TRUE(s.OuvreMenuBarre(menu.titre));
+    ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, menu.item); }, fenetre))
+        << "choosing Panel showed nothing";
+  };
+
+  s.Ecarte();
+  Image panneau;
+  ouvre(&panneau);
+  EXPECT_TRUE(testsupport::MatchesGolden("acceptance/script_floating_panel",
+                                         testsupport::Capture(s.w, left - 2, top - 16, 204, 98), 8, 400));
+  // Push alerts over the score; Return closes the alert and the window stays.
+  Image alerte;
+  ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, at(100, 40)); }, &alerte));
+  EXPECT_GT(testsupport::NbPixelsDifferents(alerte, panneau), 20000) << "no alert";
+  Image apres;
+  ASSERT_TRUE(s.Change([&] { s.Touche("Return"); }, &apres));
+  EXPECT_LT(testsupport::NbPixelsDifferents(apres, panneau), 3000) << "the alert stayed or the window went";
+  EXPECT_EQ(fermetures(), 0);
+
+  // The close box in the title bar's right end: Exit runs and the window goes.
+  ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, at(194, -7)); }));
+  EXPECT_TRUE(testsupport::AttendQue([&] { return fermetures() == 1; }, 10000)) << testsupport::ReadFileText(journal);
+
+  // Opened again, it stays while a note goes into the score; quitting runs its Exit.
+  ouvre(&panneau);
+  Image note;
+  ASSERT_TRUE(s.Change([&] { s.Clic(Point{80, 300}); }, &note));
+  EXPECT_GT(testsupport::NbPixelsDifferents(note, panneau), 50) << "no note went in";
+  // Ctrl+Q asks about the score: Don't Save, left of the question's default button (the
+  // panel, whose button has an orange frame of its own, blanked out of the search).
+  const Image question = [&] {
+    Image e;
+    s.Change([&] { s.Touche("ctrl+q"); }, &e);
+    for (int y = std::max(0, top - 16); y < std::min(e.height, top + 82); ++y)
+      for (int x = std::max(0, left - 2); x < std::min(e.width, left + 202); ++x)
+        e.pixels[static_cast<size_t>(y) * e.width + x] = 0xFFFFFF;
+    return e;
+  }();
+  const Point save = CentreBoutonParDefautBas(question, 40);
+  ASSERT_GT(save.h, 241) << "Ctrl+Q did not ask";
+  testsupport::Clique(s.w, Point{save.v, static_cast<int16_t>(save.h - 241)});
+  ASSERT_TRUE(s.p.Attend(60000)) << "Don't Save did not quit\n" << s.p.TexteErreurs();
+  EXPECT_EQ(s.p.status, 0) << s.p.TexteErreurs();
+  EXPECT_TRUE(testsupport::SansRapportSanitizer(s.p.TexteErreurs())) << s.p.TexteErreurs();
+  EXPECT_EQ(fermetures(), 2) << testsupport::ReadFileText(journal);
 }
 
 }  // namespace acceptance

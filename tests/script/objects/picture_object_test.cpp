@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/drawing/ObjetGraphique.h"
+#include "engine/hooks/DialogHooks.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/SlotsObjets.h"
 #include "support/ProgrammeTessaro.h"
@@ -111,6 +112,45 @@ TEST_F(PictureObjects, ScalesEdgesAndFixedScale) {
   ASSERT_EQ(t.size(), 2u);
   EXPECT_NEAR(std::stoi(t[0]), 161280, 2016);
   EXPECT_NEAR(std::stoi(t[1]), 0, 2016);
+}
+
+// The picture dialog as a person answers it: the scales it was given, then OK with the width
+// halved and the height doubled, or Cancel.
+struct PictureDialogAnswer {
+  bool ok = true;
+  float h = 0, v = 0;
+};
+PictureDialogAnswer gPictureAnswer;
+bool AnswerPictureDialog(PartitionHandle, PorteeHandle, int16_t, float* h, float* v) {
+  gPictureAnswer.h = *h;
+  gPictureAnswer.v = *v;
+  if (gPictureAnswer.ok) *h /= 2, *v *= 2;
+  return gPictureAnswer.ok;
+}
+
+// Select opens the dialog on the picture's scales and sizes it from the answer; DrawPicture
+// of a stale object does nothing.
+TEST_F(PictureObjects, SelectSizesThePictureFromTheDialog) {
+  DialogHooks hooks{};
+  hooks.imageObjet = AnswerPictureDialog;
+  InstallDialogHooks(hooks);
+  gPictureAnswer = PictureDialogAnswer{};
+  const std::vector<std::string> v =
+      Values("local p = st.FirstPicture local h0, v0 = p.HorizontalScale, p.VerticalScale "
+             "local r = p.Select() return r, 2 * p.HorizontalScale - h0, p.VerticalScale, v0");
+  ASSERT_EQ(v.size(), 4u);
+  EXPECT_EQ(v[0], "1");
+  EXPECT_LE(std::abs(std::stoi(v[1])), 4) << "the width follows the halved scale";
+  EXPECT_EQ(v[3], "125");
+  EXPECT_EQ(v[2], "250");
+  EXPECT_NEAR(gPictureAnswer.v, 125.0f, 0.5f);
+  gPictureAnswer.ok = false;
+  EXPECT_EQ(Values("local p = st.FirstPicture local v0 = p.VerticalScale return p.Select(), p.VerticalScale - v0"),
+            (std::vector<std::string>{"0", "0"}));
+  InstallDialogHooks(DialogHooks{});
+  EXPECT_EQ(Values("local p = st.Pictures[2] p.Delete() p.DrawPicture(10, 10) st.FirstPicture.DrawPicture(5, 5, 40, 40) "
+                   "return st.NumberOfPictures"),
+            (std::vector<std::string>{"1"}));
 }
 
 }  // namespace

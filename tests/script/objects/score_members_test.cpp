@@ -84,6 +84,15 @@ TEST_F(ScoreMembers, WritesClampMarkAndSave) {
   EXPECT_TRUE(read);
 }
 
+// The coloured-voices word: each flag its own bit, a write marks the score.
+TEST_F(ScoreMembers, ColouredVoiceFlagsAreTwoBitsOfOneWord) {
+  d->modified = 0;
+  EXPECT_EQ(Values("s.IsColoredMultiVoices = 1 s.IsPrintedColoredMultiVoices = 5 s.IsColoredMultiVoices = 0 "
+                   "return s.IsColoredMultiVoices, s.IsPrintedColoredMultiVoices, s.IsChanged"),
+            (std::vector<std::string>{"0", "1", "1"}));
+  EXPECT_EQ(Score()->voixEnCouleurs, 2);
+}
+
 // The display and play switches act as the program's own commands do: the band is shown,
 // the transport's loop, range and rhythm switches change (and are saved), the zoom moves.
 TEST_F(ScoreMembers, DisplayAndPlaySwitchesActAndAreSaved) {

@@ -843,3 +843,109 @@ TEST_F(ScriptDialogs, KnobTurnRunsItsTrack) {
   EXPECT_EQ(Run("return turned, wrong, k.Value"), "42,nil,42");
   Run("dlg.Dispose()");
 }
+
+// The glyphs of the Duration item's values: note, dots, and the triplet mark drawn left of it.
+TEST(ScriptDialogDurations, GlyphsOfEachDuration) {
+  const struct {
+    int32_t ticks;
+    std::string glyphs;
+    bool triplet;
+  } cases[] = {
+      {120960, "h.", false},    {80640, "h", false},           {40320, "q", false},
+      {1680, "\xC6", true},     {2520, "\xC6", false},         {4410, "\xC6..", false},
+      {645120, "\xDD", false},  {1128960, "\xDD..", false},   {0, "", false},
+      {12345, std::string(1, '\0'), false},
+  };
+  for (const auto& c : cases) {
+    char glyphs[4] = {1, 1, 1, 1};
+    bool triplet = !c.triplet;
+    const int n = DurationItemGlyphs(c.ticks, glyphs, &triplet);
+    EXPECT_EQ(std::string(glyphs, static_cast<size_t>(n)), c.glyphs) << c.ticks;
+    EXPECT_EQ(triplet, c.triplet) << c.ticks;
+  }
+}
+
+namespace {
+
+// An interface file with a Push button, and its companion script whose function the dialog's
+// Idle calls: `fail` makes Idle fail.
+std::string WritePanel(const testsupport::TempFolder& dir, const char* name, const std::string& companion,
+                       const std::string& extraItem = "") {
+  WriteFile(dir, (std::string(name) + ".vos").c_str(), companion);
+  return WriteFile(dir, (std::string(name) + ".vof").c_str(),
+                   "Begin\nTitle \"Panel\"\nRect 0 0 80 200\n"
+                   "ItemBegin\nType Dialog\nScript \"function Idle(d)\\r Tick()\\rend\\r"
+                   "function KeyDown(d, i, key)\\r if key == 120 then return 0 end\\rend\\r\"\nItemEnd\n"
+                   "ItemBegin\nType Button\nName \"Hit\"\nTitle \"Push\"\nRect 30 50 50 150\nItemEnd\n" +
+                       extraItem + "End\n");
+}
+
+}  // namespace
+
+// An interface file opens once as a floating window in a state of its own: found by its script
+// name in any case, asked about and closed by another script; an Idle that fails closes it.
+TEST_F(ScriptDialogs, InterfaceFilesOpenAsFloatingWindows) {
+  testsupport::TempFolder dir;
+  const std::string path = WritePanel(dir, "Panel", "ticks = 0 function Tick() ticks = ticks + 1 end\n");
+  WindowPtr w = OpenScriptFloatingWindow(path.c_str());
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(IsScriptFloatingWindow(w));
+  ScriptDialog* d = GetFloatingWindowDialog(w);
+  ASSERT_NE(d, nullptr);
+  EXPECT_NE(d->handlerState, state) << "the window runs in a state of its own";
+  EXPECT_EQ(OpenScriptFloatingWindow(path.c_str()), nullptr) << "an open script's window comes to the front";
+  EXPECT_EQ(FindScriptFloatingWindow("pANEL"), static_cast<void*>(w));
+  IdleScriptFloatingWindows();
+  IdleScriptFloatingWindows();
+  lua_getglobal(d->handlerState, "ticks");
+  EXPECT_EQ(lua_tointeger(d->handlerState, -1), 2) << "Idle ran in the companion's state once a pass";
+  lua_pop(d->handlerState, 1);
+  // Keys go to the front floating window's KeyDown: "x" is kept, "y" goes on.
+  if (FrontWindow() == w) {
+    EventRecord key{};
+    key.what = keyDown;
+    key.message = 'x';
+    EXPECT_TRUE(ScriptFloatingWindowKey(&key));
+    key.message = 'y';
+    EXPECT_FALSE(ScriptFloatingWindowKey(&key));
+  } else {
+    ADD_FAILURE() << "the new window is not in front";
+  }
+  EXPECT_EQ(Run("return Application.IsFloatingWindowOpen('Panel'), Application.Close('Panel'), "
+                "Application.IsFloatingWindowOpen('Panel'), Application.Close('Panel')"),
+            "1,1,0,0");
+  EXPECT_EQ(FindScriptFloatingWindow("Panel"), nullptr);
+
+  const std::string failing = WritePanel(dir, "Broken", "function Tick() error('no') end\n");
+  ASSERT_NE(OpenScriptFloatingWindow(failing.c_str()), nullptr);
+  IdleScriptFloatingWindows();
+  EXPECT_EQ(FindScriptFloatingWindow("Broken"), nullptr) << "a failing Idle closes the window";
+  EXPECT_EQ(OpenScriptFloatingWindow(dir.File("Missing.vof").c_str()), nullptr);
+}
+
+// An edit field makes the window modal: it runs at once until its close request, Exit last.
+TEST_F(ScriptDialogs, AFloatingWindowWithAnEditFieldRunsModal) {
+  testsupport::TempFolder dir;
+  const std::string path =
+      WritePanel(dir, "Ask", "function Tick() end\n",
+                 "ItemBegin\nType EditText\nName \"Field\"\nRect 60 10 76 190\n"
+                 "Script \"function Init(d, i)\\r d.Dispose()\\rend\\r\"\nItemEnd\n");
+  EXPECT_EQ(OpenScriptFloatingWindow(path.c_str()), nullptr);
+  EXPECT_EQ(FindScriptFloatingWindow("Ask"), nullptr);
+}
+
+// A List's rows are its extra values: a text inserts a row (selected when asked), nil deletes
+// one, an empty text inserts an empty row; its Value is the selected row; its selection flags
+// read and write under "SelectionMode".
+TEST_F(ScriptDialogs, ListRowsAreItsExtraValues) {
+  Run("dlg = NewDialog('L', 300, 200) l = dlg.NewList(10, 10, 120, 80) dlg.Show()");
+  EXPECT_EQ(Run("l.SetExtraValue(1, 'a') l.SetExtraValue(2, 'b', 1) local a, sa = l.GetExtraValue(1) "
+                "local b, sb = l.GetExtraValue(2) return a, sa, b, sb, l.Value, l.NumberOfExtraValues"),
+            "a,0,b,1,2,2");
+  EXPECT_EQ(Run("l.SetExtraValue(1, nil) local first = l.GetExtraValue(1) l.SetExtraValue(1, '') "
+                "return first, l.GetExtraValue(1), l.NumberOfExtraValues, l.GetExtraValue(3) == nil"),
+            "b,nil,2,true");
+  EXPECT_EQ(Run("l.SetExtraValue(0, 'SelectionMode', 1) return l.GetExtraValue(0, 'SelectionMode')"), "1");
+  EXPECT_EQ(Run("l.DeleteExtraValues() return l.NumberOfExtraValues"), "0");
+  Run("dlg.Dispose()");
+}
