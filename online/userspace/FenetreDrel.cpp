@@ -44,6 +44,7 @@ namespace {
 
 constexpr int16_t kDialogueDrel = 8200, kOngletsDrel = 1007;
 constexpr int16_t kMsgAnnuleSession = 609, kMsgImageTropGrande = 615, kMsgPasDeTexte = 618, kMsgRestaure = 621;
+constexpr int16_t kMsgRefaitVignettes = 616;
 constexpr int32_t kMaxImageDrel = 512000;
 constexpr const char* kReglagesDrel = "VorWebDrel.setup";
 
@@ -560,6 +561,14 @@ void ActionPageDrel(ContexteOnglets* ctx, int16_t page, int16_t item, Point wher
         if (strcasecmp(u->templateName, "custom") == 0 && gFenDrel.services.editeModelePersonnel &&
             gFenDrel.services.editeModelePersonnel(u))
           DrelGeneratePages(TildeDrel());
+      } else if (item == 20 && ConfirmeMessage(kMsgRefaitVignettes)) {
+        ValidePageDrel(ctx, page, true);
+        EnregistreDescriptionDrel();
+        MontreItems(d, true, 21, 22, -1);
+        MontreItems(d, false, 20, -1);
+        RefaitVignettesDrel(u, d, 22, 21);
+        MontreItems(d, false, 21, 22, -1);
+        MontreItems(d, true, 20, -1);
       } else if (item == 19) {
         char nom[65];
         CopieChampDrel(nom, sizeof nom, u->currentTemplateName);

@@ -19,16 +19,20 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/prefs/Interruption.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "jukebox/ExportVorWeb.h"
 #include "jukebox/VorWebDialogue.h"
 #include "jukebox/VorWebExport.h"
 #include "jukebox/VorWebSettings.h"
 #include "online/userspace/DrelActions.h"
+#include "online/userspace/ArbreDrel.h"
 #include "online/userspace/PagesDrel.h"
 #include "script/JournalScript.h"
 #include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/events/IxelEvents.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 
 namespace {
 
@@ -268,6 +272,47 @@ bool ConvertitEntreesDrel(NavigateurFichiers* b, const DrelUserDescription* user
 bool ConvertitFichiersDrel(NavigateurFichiers* b, const DrelUserDescription* user, int16_t folderId) {
   return ConvertitEntreesDrel(b, user, folderId, false);
 }
+
+namespace {
+
+// Events of the dialog served between two files: true when its stop item was clicked.
+bool ArretDemandeDrel(DialogPtr dialog, int16_t stopItem) {
+  bool arret = UserAbortRequested();
+  EventRecord ev{};
+  while (dialog != nullptr && GetNextEvent(everyEvent, &ev, 0)) {
+    DialogPtr quel = nullptr;
+    int16_t item = 0;
+    if (IxelIsDialogEvent(&ev) && DialogSelect(&ev, &quel, &item) && quel == dialog && item == stopItem) arret = true;
+  }
+  return arret;
+}
+
+}  // namespace
+
+int32_t RefaitVignettesDrel(const DrelUserDescription* user, DialogPtr dialog, int16_t progressItem, int16_t stopItem) {
+  if (user == nullptr) return 0;
+  NavigateurFichiers b{};
+  InitNavigateurFichiers(nullptr, 0, &b, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, false, true, false, true);
+  Ptr arbre = DrelGetUserTree(user->tilde);
+  if (arbre != nullptr) {
+    LitArbreDrel(&b, arbre, 0, "", "", 0, -1, 0, true, false, false, user->tilde);
+    DisposePtr(arbre);
+    TrieNavigateur(&b, false);
+  }
+  ConsumeUserAbort();
+  int32_t faits = 0;
+  for (int16_t i = 0; i < b.nbEntrees; i++) {
+    const DrelLibraryFile f = FichierEntreeDrel(EntreesDrel(&b)[i]);
+    if (dialog != nullptr) SetTexteItem(dialog, progressItem, (std::string(f.folder) + "/" + f.name).c_str());
+    if (ArretDemandeDrel(dialog, stopItem) || !DrelRebuildFileIcon(user, &f)) break;
+    faits++;
+  }
+  ConsumeUserAbort();
+  LibereNavigateur(&b);
+  DrelGeneratePages(user->tilde);
+  return faits;
+}
+
 
 bool ReglagesVorWebBibliotheque(ReglagesVorWeb* r, bool advanced) {
   return VorWebSettingsDialogBlank(r, advanced, "html", kReglagesBibliotheque);

@@ -9,6 +9,7 @@
 
 #include "engine/files/PagesSVG.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/prefs/Interruption.h"
 #include "engine/ObservateursMoteur.h"
 #include "formats/vector/SVGWriter.h"
 #include "jukebox/VorWebExport.h"
@@ -174,6 +175,34 @@ TEST_F(TransfertsDrel, TheBatchPassConvertsOnlyAccountsLoggedInto) {
   EXPECT_NE(peer.Espace("alice").find("vorweb"), std::string::npos);
   EXPECT_EQ(peer.Espace("bob").find("vorweb"), std::string::npos) << "bob's password was refused";
   EXPECT_STREQ(DrelCurrentUser(), "alice");
+}
+
+TEST_F(TransfertsDrel, ThumbnailsAreMadeAgainForEveryFile) {
+  SynchroniseDossierDrel(&b, user, local.path.c_str(), 0, 0, "");
+  const auto actions = [this](const char* action) {
+    int32_t n = 0;
+    for (const std::string& r : peer.Requetes()) n += r.find(std::string(R"("action": ")") + action + "\"") != std::string::npos;
+    return n;
+  };
+  ASSERT_EQ(actions("setfileicon"), 0);
+  const int32_t effaces = actions("deletefileicon");
+  user->nbPagesThumbnail = 1;
+  EXPECT_EQ(RefaitVignettesDrel(user, nullptr, 0, 0), 3);
+  EXPECT_EQ(actions("downloadfile"), 3);
+  EXPECT_EQ(actions("setfileicon"), 3);
+  EXPECT_EQ(peer.Espace("alice").find("\"icon\": 0"), std::string::npos) << peer.Espace("alice");
+  EXPECT_NE(peer.Requetes().back().find(R"("action": "generatepages")"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_empty(DrelTempFolder())) << "the downloaded copies are gone";
+  // No pages per thumbnail: the icons are deleted without a download.
+  user->nbPagesThumbnail = 0;
+  EXPECT_EQ(RefaitVignettesDrel(user, nullptr, 0, 0), 3);
+  EXPECT_EQ(actions("downloadfile"), 3);
+  EXPECT_EQ(actions("deletefileicon"), effaces + 3);
+  // Escape during the pass: the files after it are left.
+  SimuleDemandeArret(2);
+  EXPECT_EQ(RefaitVignettesDrel(user, nullptr, 0, 0), 1);
+  SimuleDemandeArret(-1);
+  EXPECT_EQ(actions("deletefileicon"), effaces + 4);
 }
 
 }  // namespace transferts_drel_test
