@@ -30,7 +30,7 @@ struct FenetreDrel : ::testing::Test {
   int Demandes(const std::string& action) const { return peer.Demandes(action); }
   std::string Derniere(const std::string& action) const { return peer.Derniere(action); }
   static testsupport::PasDialogue MotDePasse(const char* texte) {
-    return {1, [texte](DialogPtr d) { SetTexteItem(d, 4, texte); }};
+    return {1, [texte](DialogPtr) { testsupport::TapeMotDePasse(texte); }};
   }
 };
 
