@@ -60,7 +60,7 @@ std::string NomLigneMenuDrel(NavigateurFichiers* b, int16_t rowId) {
 }
 
 void RafraichitMenuDrel(NavigateurFichiers* b) {
-  if (b->liste) RemplitListeNavigateur(b, 2, false);
+  if (b->liste != nullptr || b->dialog != nullptr) RemplitListeNavigateur(b, 2, false);
 }
 
 // The edit field over the row (over the list's width at the click height without a row).
