@@ -33,6 +33,8 @@
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
 
 namespace {
 
@@ -275,14 +277,26 @@ bool ConvertitFichiersDrel(NavigateurFichiers* b, const DrelUserDescription* use
 
 namespace {
 
-// Events of the dialog served between two files: true when its stop item was clicked.
+// Events served between two files: windows are redrawn; of the clicks, only one on the
+// dialog's stop item counts (it ends the pass); other clicks and keys are dropped.
 bool ArretDemandeDrel(DialogPtr dialog, int16_t stopItem) {
   bool arret = UserAbortRequested();
   EventRecord ev{};
   while (dialog != nullptr && GetNextEvent(everyEvent, &ev, 0)) {
-    DialogPtr quel = nullptr;
-    int16_t item = 0;
-    if (IxelIsDialogEvent(&ev) && DialogSelect(&ev, &quel, &item) && quel == dialog && item == stopItem) arret = true;
+    if (ev.what == mouseDown) {
+      if (GetEventTargetWindow(&ev) != &dialog->window) continue;
+      GrafPtr garde = nullptr;
+      GetPort(&garde);
+      SetPort(&dialog->window.port);
+      Point local = ev.where;
+      GlobalToLocal(&local);
+      SetPort(garde);
+      if (FindDialogItem(dialog, local) + 1 == stopItem) arret = true;
+    } else if (ev.what == updateEvt || ev.what == activateEvt) {
+      DialogPtr quel = nullptr;
+      int16_t item = 0;
+      if (IxelIsDialogEvent(&ev)) DialogSelect(&ev, &quel, &item);
+    }
   }
   return arret;
 }
