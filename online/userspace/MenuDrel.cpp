@@ -320,6 +320,11 @@ void CommandeFichiersDrel(NavigateurFichiers* b, DrelUserDescription* u, int16_t
     case kMenuDrelSupprime: SupprimeMenuDrel(b, tilde, rowId); break;
     case kMenuDrelCommentaire: EditeCommentaireDrel(b, tilde, rowId); break;
     case kMenuDrelConvertit:
+      if (!EstLigneDossierDrel(rowId) && EntreeMenuDrel(b, rowId) != nullptr) {
+        ConvertitFichierDrel(b, u, ReglagesFenetreDrel(), rowId, (GetCurrentKeyModifiers() & shiftKey) != 0);
+        break;
+      }
+      [[fallthrough]];
     case kMenuDrelConvertitTout:
       if (ReglagesFenetreDrel() && ReglagesVorWebBibliotheque(ReglagesFenetreDrel(), (GetCurrentKeyModifiers() & shiftKey) != 0))
         ConvertitFichiersDrel(b, u, command == kMenuDrelConvertitTout ? static_cast<int16_t>(-1)

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/files/Chargement.h"
 #include "engine/language/Messages.h"
 #include "engine/score/ChampsFichier.h"
 #include "engine/score/Document.h"
@@ -270,6 +272,29 @@ bool ConvertitEntreesDrel(NavigateurFichiers* b, const DrelUserDescription* user
 }
 
 }  // namespace
+
+bool ConvertitFichierDrel(NavigateurFichiers* b, const DrelUserDescription* user, ReglagesVorWeb* settings,
+                          int16_t index, bool advanced) {
+  if (b == nullptr || settings == nullptr || index < 0 || index >= b->nbEntrees) return false;
+  const uint8_t tilde = user ? user->tilde : 0;
+  DrelLibraryFile f = FichierEntreeDrel(EntreesDrel(b)[index]);
+  char chemin[1024];
+  if (!DrelDownloadToTemp(tilde, &f, chemin)) return false;
+  DocumentPartition* doc = CreeDocumentCache();
+  const bool confirme = doc != nullptr && OnLoad(doc, chemin, -1, false, -1, nullptr, true, false) &&
+                        VorWebSettingsDialog(settings, advanced, "bin", kReglagesBibliotheque, doc);
+  if (doc != nullptr) FermeDocumentCache(doc);
+  bool ok = false;
+  if (confirme && PlaceEspaceDrel(b, user) && DrelConvertToVorWeb(tilde, &f)) {
+    EntreeNavigateur& e = EntreesDrel(b)[index];
+    std::snprintf(e.suffixe, sizeof e.suffixe, "%s", f.extension);
+    e.taille = f.size;
+    ok = true;
+  }
+  if (confirme) DrelGeneratePages(tilde);
+  DeleteFileByPath(chemin);
+  return ok;
+}
 
 bool ConvertitFichiersDrel(NavigateurFichiers* b, const DrelUserDescription* user, int16_t folderId) {
   return ConvertitEntreesDrel(b, user, folderId, false);

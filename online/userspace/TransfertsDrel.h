@@ -49,6 +49,11 @@ bool ConvertitFichiersDrel(NavigateurFichiers* browser, const DrelUserDescriptio
 // afterwards. The number of files done.
 int32_t RefaitVignettesDrel(const DrelUserDescription* user, DialogPtr dialog, int16_t progressItem, int16_t stopItem);
 
+// One entry converted: the file fetched into the temporary folder and opened hidden for the
+// VorWeb settings dialog ("bin"); when confirmed, the space checked, the file converted on
+// the server, its entry updated and the pages generated. True when it was converted.
+bool ConvertitFichierDrel(NavigateurFichiers* browser, const DrelUserDescription* user, ReglagesVorWeb* settings,
+                          int16_t index, bool advanced);
 // The library's VorWeb export settings dialog on a blank score ("gabubozo.vor"), written to
 // "VorWebDrel.setup" on OK; true when confirmed.
 bool ReglagesVorWebBibliotheque(ReglagesVorWeb* settings, bool advanced);

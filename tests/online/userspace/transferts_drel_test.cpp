@@ -13,11 +13,14 @@
 #include "engine/ObservateursMoteur.h"
 #include "formats/vector/SVGWriter.h"
 #include "jukebox/VorWebExport.h"
+#include "jukebox/VorWebSettings.h"
 #include "online/userspace/ArbreDrel.h"
 #include "online/userspace/DrelActions.h"
 #include "online/userspace/TransfertsDrel.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "support/DocumentNatif.h"
+#include "support/ScoreHelpers.h"
+#include "support/DialogScript.h"
 #include "support/PairDrel.h"
 #include "support/PartitionPiano.h"
 #include "support/TempFolder.h"
@@ -203,6 +206,35 @@ TEST_F(TransfertsDrel, ThumbnailsAreMadeAgainForEveryFile) {
   EXPECT_EQ(RefaitVignettesDrel(user, nullptr, 0, 0), 1);
   SimuleDemandeArret(-1);
   EXPECT_EQ(actions("deletefileicon"), effaces + 4);
+}
+
+TEST_F(TransfertsDrel, OneFileIsConvertedAfterItsSettingsAreConfirmed) {
+  RessourcesApplication res;
+  fs::create_directories(peer.Fichier("space/alice"));
+  for (const char* nom : {"a", "b"}) fs::copy_file(local.File("a.vor"), peer.Fichier(std::string("space/alice/") + nom + ".mus"));
+  testsupport::WriteFileText(peer.Fichier("space/alice.json"),
+                             R"({"folders": {}, "files": {"/a": {"ext": "mus", "size": 100, "priority": 2},)"
+                             R"( "/b": {"ext": "mus", "size": 100, "priority": 1}}, "description": {}, "messages": "",)"
+                             R"( "parts": {}, "published": [], "template": "default", "templateFile": "", "undo": null})");
+  Ptr arbre = DrelGetUserTree(0);
+  ASSERT_NE(arbre, nullptr);
+  LitArbreDrel(&b, arbre, 0, "", "", 0, -1, 0, true, false, false, 0);
+  DisposePtr(arbre);
+  ReglagesVorWeb reglages{};
+  InitReglagesVorWeb(&reglages);
+  testsupport::ScriptDialogue script;
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  // The settings dialog cancelled: nothing is sent.
+  script.pas = {{2, nullptr}};
+  EXPECT_FALSE(ConvertitFichierDrel(&b, user, &reglages, EntreeDrel(&b, "", "a"), false));
+  EXPECT_TRUE(Envois().empty());
+  script = testsupport::ScriptDialogue{};
+  script.pas = {{1, nullptr}};
+  EXPECT_TRUE(ConvertitFichierDrel(&b, user, &reglages, EntreeDrel(&b, "", "a"), false));
+  SetDialogScript(nullptr, nullptr);
+  EXPECT_EQ(Envois(), (std::vector<std::string>{"/a"})) << "only the chosen file";
+  EXPECT_EQ(CompteFichiersNonConvertis(&b), 1);
+  EXPECT_TRUE(fs::is_empty(DrelTempFolder()));
 }
 
 }  // namespace transferts_drel_test
