@@ -139,6 +139,16 @@ void LigneDossierDrel(const DossierNavigateur* d, const Rect* row) {
   DessinePartiesDrel(PartiesDossierDrel(gLignesDrel.navigateur, d, gLignesDrel.messages), row, false);
 }
 
+// A message of the pages in its box, dark grey (light grey in dark mode).
+void MessageBoiteDrel(int16_t message, const Rect* r, int16_t just) {
+  const uint16_t c = IsDarkMode() ? 208 * 257 : 16 * 257;
+  const RGBColor couleur{c, c, c};
+  RGBForeColor(&couleur);
+  const char* texte = GetChaineMessage(message);
+  TETextBoxUTF8(texte, static_cast<int32_t>(std::strlen(texte)), r, just);
+  ForeColor(kBlackColor);
+}
+
 }  // namespace
 
 void DessineListeDrel(DialogPtr d, int16_t item) {
@@ -151,12 +161,7 @@ void DessineListeDrel(DialogPtr d, int16_t item) {
   GetItemRect(d, item, &r);
   InsetRect(&r, 8, 8);
   r.top = static_cast<int16_t>(r.top + 80);
-  const uint16_t c = IsDarkMode() ? 208 * 257 : 16 * 257;
-  const RGBColor couleur{c, c, c};
-  RGBForeColor(&couleur);
-  const char* texte = GetChaineMessage(kMsgEspaceVide);
-  TETextBoxUTF8(texte, static_cast<int32_t>(std::strlen(texte)), &r, 1);
-  ForeColor(kBlackColor);
+  MessageBoiteDrel(kMsgEspaceVide, &r, 1);
 }
 
 void DessineBoiteTexteDrel(DialogPtr d, int16_t item) {
@@ -178,12 +183,7 @@ void DessineBoiteTexteDrel(DialogPtr d, int16_t item) {
     DessineTexteBalise(texte, &r);
     return;
   }
-  const uint16_t c = IsDarkMode() ? 208 * 257 : 16 * 257;
-  const RGBColor couleur{c, c, c};
-  RGBForeColor(&couleur);
-  const char* vide = GetChaineMessage(kMsgPasDeTexteDrel);
-  TETextBoxUTF8(vide, static_cast<int32_t>(std::strlen(vide)), &r, 0);
-  ForeColor(kBlackColor);
+  MessageBoiteDrel(kMsgPasDeTexteDrel, &r, 0);
 }
 
 void InstalleLignesDrel(NavigateurFichiers* b, bool messages) {

@@ -63,6 +63,16 @@ struct TransfertsDrel : ::testing::Test {
     fs::create_directories(fs::path(chemin).parent_path());
     ASSERT_TRUE(testsupport::EcritEtLibereDocument(chemin, testsupport::GenerePartitionPiano(1)));
   }
+  // alice's space with these files (JSON members), read into the browser.
+  void ChargeEspace(const std::string& files) {
+    testsupport::WriteFileText(peer.Fichier("space/alice.json"),
+                               R"({"folders": {}, "files": {)" + files + R"(}, "description": {}, "messages": "",)"
+                               R"( "parts": {}, "published": [], "template": "default", "templateFile": "", "undo": null})");
+    Ptr arbre = DrelGetUserTree(0);
+    ASSERT_NE(arbre, nullptr);
+    LitArbreDrel(&b, arbre, 0, "", "", 0, -1, 0, true, false, false, 0);
+    DisposePtr(arbre);
+  }
   std::vector<std::string> Envois() const {
     std::vector<std::string> out;
     for (const std::string& r : peer.Requetes()) {
@@ -121,14 +131,7 @@ TEST_F(TransfertsDrel, ScoresOnTheServerAreConvertedToVorWeb) {
   fs::create_directories(peer.Fichier("space/alice"));
   fs::copy_file(local.File("a.vor"), peer.Fichier("space/alice/a.mus"));
   testsupport::WriteFileText(peer.Fichier("space/alice/song.mp3"), "ID3");
-  testsupport::WriteFileText(peer.Fichier("space/alice.json"),
-                             R"({"folders": {}, "files": {"/a": {"ext": "mus", "size": 100, "priority": 2},)"
-                             R"( "/song": {"ext": "mp3", "size": 3, "priority": 1}}, "description": {}, "messages": "",)"
-                             R"( "parts": {}, "published": [], "template": "default", "templateFile": "", "undo": null})");
-  Ptr arbre = DrelGetUserTree(0);
-  ASSERT_NE(arbre, nullptr);
-  LitArbreDrel(&b, arbre, 0, "", "", 0, -1, 0, true, false, false, 0);
-  DisposePtr(arbre);
+  ChargeEspace(R"("/a": {"ext": "mus", "size": 100, "priority": 2}, "/song": {"ext": "mp3", "size": 3, "priority": 1})");
   ASSERT_EQ(CompteFichiersNonConvertis(&b), 2);
   EXPECT_TRUE(ConvertitFichiersDrel(&b, user, -1));
   EXPECT_EQ(CompteFichiersNonConvertis(&b), 1) << "the audio file stays as it is";
@@ -212,14 +215,7 @@ TEST_F(TransfertsDrel, OneFileIsConvertedAfterItsSettingsAreConfirmed) {
   RessourcesApplication res;
   fs::create_directories(peer.Fichier("space/alice"));
   for (const char* nom : {"a", "b"}) fs::copy_file(local.File("a.vor"), peer.Fichier(std::string("space/alice/") + nom + ".mus"));
-  testsupport::WriteFileText(peer.Fichier("space/alice.json"),
-                             R"({"folders": {}, "files": {"/a": {"ext": "mus", "size": 100, "priority": 2},)"
-                             R"( "/b": {"ext": "mus", "size": 100, "priority": 1}}, "description": {}, "messages": "",)"
-                             R"( "parts": {}, "published": [], "template": "default", "templateFile": "", "undo": null})");
-  Ptr arbre = DrelGetUserTree(0);
-  ASSERT_NE(arbre, nullptr);
-  LitArbreDrel(&b, arbre, 0, "", "", 0, -1, 0, true, false, false, 0);
-  DisposePtr(arbre);
+  ChargeEspace(R"("/a": {"ext": "mus", "size": 100, "priority": 2}, "/b": {"ext": "mus", "size": 100, "priority": 1})");
   ReglagesVorWeb reglages{};
   InitReglagesVorWeb(&reglages);
   testsupport::ScriptDialogue script;
