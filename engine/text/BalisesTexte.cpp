@@ -183,6 +183,18 @@ void AppliqueBalisesTexte(TEHandle te, const char* tagged, int16_t* alignment) {
   if (alignment != nullptr) *alignment = align;
 }
 
+void DessineTexteBalise(const char* tagged, const Rect* box) {
+  if (tagged == nullptr || tagged[0] == 0 || box == nullptr) return;
+  TEHandle te = TEStyleNew(box, box);
+  if (te == nullptr) return;
+  TESetUTF8Mode(te, true);
+  int16_t alignment = 0;
+  AppliqueBalisesTexte(te, tagged, &alignment);
+  TESetAlignment(alignment, te);
+  TEUpdate(box, te);
+  TEDispose(te);
+}
+
 int32_t ConvertitTexteEnBalises(char* out, TEHandle te, int16_t alignment, int32_t size) {
   if (out == nullptr || size <= 0) return 0;
   out[0] = 0;

@@ -14,6 +14,8 @@
 void AppliqueBalisesTexte(TEHandle te, const char* tagged, int16_t* alignment);
 // The record as tagged text in out (at most size - 1 bytes and a zero); the length.
 int32_t ConvertitTexteEnBalises(char* out, TEHandle te, int16_t alignment, int32_t size);
+// The tagged text drawn into the box with its styles and alignment (nothing for an empty one).
+void DessineTexteBalise(const char* tagged, const Rect* box);
 // The text without its bracketed parts ("[[" gives "["), at most size - 1 bytes and a zero.
 void RetireCrochets(const char* text, char* out, int32_t size);
 // Whether the record's tagged form, less `used`, stays below `limit`.

@@ -14,6 +14,11 @@
 #include "online/web/TransfertWeb.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelColors.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/sound/IxelBeep.h"
@@ -34,17 +39,6 @@ void Minuscules(char* text) {
 void Efface(char* text, size_t size) {
   volatile char* p = text;
   for (size_t i = 0; i < size; i++) p[i] = 0;
-}
-
-// The password field read and kept to its rules (written back when that changed it).
-void LitChampMotDePasse(DialogPtr d, int16_t item, char* out) {
-  char texte[256] = "";
-  GetTexteItem(d, item, texte, sizeof texte);
-  if (NettoieMotDePasse(texte)) SetTexteItem(d, item, texte);
-  const size_t n = strnlen(texte, kMaxMotDePasseDrel);
-  std::memcpy(out, texte, n);
-  out[n] = 0;
-  Efface(texte, sizeof texte);
 }
 
 }  // namespace
@@ -138,6 +132,62 @@ bool FiltreTouchesMotDePasse(DialogPtr, EventRecord* event) {
   return false;
 }
 
+namespace {
+
+// The modal loop's filter of dialogs 1178 and 1179: Return, Enter, Escape and command keys go
+// on to the dialog; every other key is the password filter's, and a taken one ends the turn
+// with the field's item so that the dialog redraws it.
+Boolean FiltreDialogueMotDePasse(DialogPtr d, EventRecord* event, int16_t* item) {
+  const unsigned char c = static_cast<unsigned char>(event->message & 0xFF);
+  if (c == '\r' || c == 3 || c == 27 || (event->modifiers & cmdKey) != 0) return false;
+  if (FiltreTouchesMotDePasse(d, event) && item != nullptr)
+    *item = gTamponsMotDePasse.actif == gTamponsMotDePasse.second ? kChampConfirmation : kChampMotDePasse;
+  return true;
+}
+
+// A masked field: one green asterisk per character, a caret in the field typing goes to.
+void DessineChampMotDePasse(DialogPtr d, int16_t item) {
+  const char* tampon = item == kChampConfirmation ? gTamponsMotDePasse.second : gTamponsMotDePasse.premier;
+  Rect r{};
+  GetItemRect(d, item, &r);
+  EraseRect(&r);
+  const int16_t police = GetPortTextFont(), face = GetPortTextFace();
+  const float taille = GetPortTextSizeF();
+  MoveTo(r.left, static_cast<int16_t>(r.bottom + 4));
+  ForeColor(kGreenColor);
+  TextFont(20);
+  TextFace(1);
+  TextSize(30);
+  const size_t n = tampon ? strnlen(tampon, kMaxMotDePasseDrel) : 0;
+  for (size_t i = 0; i < n; i++) IxelDrawChar('*');
+  ForeColor(kBlackColor);
+  if (tampon != nullptr && tampon == gTamponsMotDePasse.actif) {
+    TextFace(0);
+    TextSize(20);
+    Move(0, -8);
+    IxelDrawChar('I');
+  }
+  TextFont(police);
+  TextFace(face);
+  TextSize(taille);
+  FrameRect(&r);
+}
+
+// The dialog's masked fields drawn by the program and its keys given to the filter.
+void InstalleChampsMotDePasse(DialogPtr d, char* first, char* second) {
+  SetTamponsMotDePasse(first, second);
+  DefAfficheItem(d, kChampMotDePasse, DessineChampMotDePasse);
+  if (second != nullptr) DefAfficheItem(d, kChampConfirmation, DessineChampMotDePasse);
+  DefFiltreTouchesDialogue(d, FiltreDialogueMotDePasse);
+}
+
+void RetireChampsMotDePasse(DialogPtr d) {
+  DefFiltreTouchesDialogue(d, nullptr);
+  SetTamponsMotDePasse(nullptr, nullptr);
+}
+
+}  // namespace
+
 bool NouveauMotDePasseAcceptable(const char* first, const char* second) {
   const size_t n = std::strlen(first);
   return n >= 4 && n <= 19 && strcasecmp(first, second) == 0;
@@ -225,25 +275,29 @@ bool DialogueMotDePasseEspace(const char* user, char* out, bool (*accept)(const 
   if (d == nullptr) return false;
   SetDialogCancelItem(d, 2);
   if (user && user[0]) AjouteTexteAuTitre(d, user);
-  SelectTexteItem(d, kChampMotDePasse);
+  char texte[kMaxMotDePasseDrel + 1] = "";
+  InstalleChampsMotDePasse(d, texte, nullptr);
   bool ok = false;
   for (;;) {
     const int16_t item = DialogueModal(d);
-    char texte[kMaxMotDePasseDrel + 1];
-    LitChampMotDePasse(d, kChampMotDePasse, texte);
+    if (item == kChampMotDePasse) InvalItem(d, kChampMotDePasse);
     if (item == 2 || item == 0) break;
     if (item != 1) continue;
-    Minuscules(texte);
-    if (accept == nullptr || accept(texte)) {
-      std::snprintf(out, kMaxMotDePasseDrel + 1, "%s", texte);
-      Efface(texte, sizeof texte);
+    char essai[kMaxMotDePasseDrel + 1];
+    std::memcpy(essai, texte, sizeof essai);
+    Minuscules(essai);
+    const bool accepte = accept == nullptr || accept(essai);
+    if (accepte) std::snprintf(out, kMaxMotDePasseDrel + 1, "%s", essai);
+    Efface(essai, sizeof essai);
+    if (accepte) {
       ok = true;
       break;
     }
-    Efface(texte, sizeof texte);
     SysBeep(20);
     AvertissementStr(kMsgMotDePasseFaux);
   }
+  RetireChampsMotDePasse(d);
+  Efface(texte, sizeof texte);
   FermeDialog(d);
   return ok;
 }
@@ -269,16 +323,16 @@ bool DemandeNouveauMotDePasse(char* out) {
   DialogPtr d = OuvreDialog(kDialogueNouveauMotDePasse);
   if (d == nullptr) return false;
   SetDialogCancelItem(d, 2);
-  SelectTexteItem(d, kChampMotDePasse);
   char a[kMaxMotDePasseDrel + 1] = "", b[kMaxMotDePasseDrel + 1] = "";
+  InstalleChampsMotDePasse(d, a, b);
   bool ok = false;
   for (;;) {
-    LitChampMotDePasse(d, kChampMotDePasse, a);
-    LitChampMotDePasse(d, kChampConfirmation, b);
     ActiveItem(d, 1, NouveauMotDePasseAcceptable(a, b) ? 1 : 0);
     const int16_t item = DialogueModal(d);
-    LitChampMotDePasse(d, kChampMotDePasse, a);
-    LitChampMotDePasse(d, kChampConfirmation, b);
+    if (item == kChampMotDePasse || item == kChampConfirmation) {
+      InvalItem(d, kChampMotDePasse);
+      InvalItem(d, kChampConfirmation);
+    }
     if (item == 2 || item == 0) break;
     if (item == 1 && NouveauMotDePasseAcceptable(a, b)) {
       Minuscules(a);
@@ -287,6 +341,7 @@ bool DemandeNouveauMotDePasse(char* out) {
       break;
     }
   }
+  RetireChampsMotDePasse(d);
   Efface(a, sizeof a);
   Efface(b, sizeof b);
   FermeDialog(d);

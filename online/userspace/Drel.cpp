@@ -306,7 +306,7 @@ int16_t DrelUserExists(char* user, uint8_t tilde) {
 namespace {
 
 // Messages of the user-space client.
-constexpr int16_t kMsgDrelSansReponse = 614, kMsgDrelMaintenance = 616, kMsgDrelRefus = 705;
+constexpr int16_t kMsgDrelSansReponse = 614, kMsgDrelMaintenance = 606, kMsgDrelRefus = 705;
 constexpr int16_t kMsgDrelNomCompte = 682, kMsgDrelCompteInconnu = 684, kMsgDrelMotDePasseRefuse = 602;
 
 bool (*gCreationCompte)() = nullptr;  // Stays across resets: set once by the accounts module.

@@ -395,6 +395,19 @@ Handle ExportePourEnvoi(const char* localPath, DocumentPartition** doc) {
 
 }  // namespace
 
+bool DrelRebuildFileIcon(const DrelUserDescription* user, const DrelLibraryFile* file) {
+  if (user == nullptr || file == nullptr) return false;
+  if (user->nbPagesThumbnail == 0) return DrelSetFileIcon(nullptr, user, file->folder, file->name, true);
+  char chemin[1024];
+  if (!DrelDownloadToTemp(user->tilde, file, chemin)) return false;
+  DocumentPartition* doc = CreeDocumentCache();
+  const bool ok = doc != nullptr && OnLoad(doc, chemin, -1, false, -1, nullptr, true, false) &&
+            DrelSetFileIcon(doc, user, file->folder, file->name, true);
+  if (doc) FermeDocumentCache(doc);
+  DeleteFileByPath(chemin);
+  return ok;
+}
+
 bool DrelUploadScore(const DrelUserDescription* user, uint8_t tilde, const char* folder, const char* localPath,
                      const char* name, const int32_t style[3], bool noupdate, int32_t* exportedSize) {
   DocumentPartition* doc = nullptr;

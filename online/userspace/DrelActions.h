@@ -77,6 +77,10 @@ bool DrelSetFileIconData(uint8_t tilde, const char* folder, const char* name, Ha
 bool DrelSetFileIcon(DocumentPartition* doc, const DrelUserDescription* user, const char* folder, const char* name,
                      bool noupdate);
 
+// The thumbnail of one library file made again: without pages per thumbnail its icon is
+// deleted; otherwise the file is downloaded into the temporary folder, opened hidden, its
+// thumbnail sent and the copy deleted. False when the download or the thumbnail failed.
+bool DrelRebuildFileIcon(const DrelUserDescription* user, const DrelLibraryFile* file);
 // The file's bytes (decoded, at most kDrelMaxDownload), or null.
 Handle DrelDownloadFileData(uint8_t tilde, const char* folder, const char* name);
 // The file written into the private temporary folder under its base name (a VorWeb page

@@ -21,6 +21,7 @@
 #include "online/userspace/ComptesDrel.h"
 #include "online/userspace/DrelActions.h"
 #include "online/userspace/DrelSauvegarde.h"
+#include "online/userspace/LignesDrel.h"
 #include "online/userspace/MenuDrel.h"
 #include "online/userspace/MDTable.h"
 #include "online/userspace/PagesDrel.h"
@@ -44,6 +45,7 @@ namespace {
 
 constexpr int16_t kDialogueDrel = 8200, kOngletsDrel = 1007;
 constexpr int16_t kMsgAnnuleSession = 609, kMsgImageTropGrande = 615, kMsgPasDeTexte = 618, kMsgRestaure = 621;
+constexpr int16_t kMsgRefaitVignettes = 616;
 constexpr int32_t kMaxImageDrel = 512000;
 constexpr const char* kReglagesDrel = "VorWebDrel.setup";
 
@@ -134,11 +136,14 @@ void DessineTexteDrel(DialogPtr d, int16_t item) {
   EraseRect(&r);
   FrameRect(&r);
   const char* texte = gFenDrel.user ? gFenDrel.user->text : "";
-  char plat[1024];
-  RetireCrochets(texte[0] ? texte : GetChaineMessage(kMsgPasDeTexte), plat, sizeof plat);
   Rect dedans = r;
   InsetRect(&dedans, 4, 4);
-  TETextBox(plat, static_cast<int32_t>(std::strlen(plat)), &dedans, 0);
+  if (texte[0]) {
+    DessineTexteBalise(texte, &dedans);
+    return;
+  }
+  const char* vide = GetChaineMessage(kMsgPasDeTexte);
+  TETextBox(vide, static_cast<int32_t>(std::strlen(vide)), &dedans, 0);
 }
 
 void DessineImageDrel(DialogPtr d, int16_t item) {
@@ -245,8 +250,13 @@ void ClicFichiersDrel(DialogPtr d, Point where, bool messages) {
   const int16_t ligne = surLigne ? UnpackCell(cellule).v : static_cast<int16_t>(-1);
   const int16_t id = surLigne ? IdLigneNavigateur(b, ligne) : static_cast<int16_t>(-1);
   if ((QueryMouseButtons() & 6) != 0 || (GetCurrentKeyModifiers() & shiftKey) != 0) {
-    if (messages) MenuMessagesDrel(b, TildeDrel(), id, where);
-    else MenuFichiersDrel(b, gFenDrel.user, id, ligne, where);
+    // The list lends its last row the space below it; the menu is for no row there.
+    Rect rangee{};
+    if (surLigne) LRect(&rangee, cellule, b->liste);
+    const bool dessous = surLigne && where.v >= rangee.bottom;
+    const int16_t idMenu = dessous ? static_cast<int16_t>(-1) : id, ligneMenu = dessous ? static_cast<int16_t>(-1) : ligne;
+    if (messages) MenuMessagesDrel(b, TildeDrel(), idMenu, where);
+    else MenuFichiersDrel(b, gFenDrel.user, idMenu, ligneMenu, where);
     return;
   }
   if (!messages && surLigne && (QueryMouseButtons() & 1) != 0 && where.h < (*b->liste)->viewRect.right - 16) {
@@ -260,7 +270,9 @@ void ClicFichiersDrel(DialogPtr d, Point where, bool messages) {
   }
   bool double_ = false;
   ClicNavigateur(b, 7, where, &double_);
-  MontreItems(d, GetSelectionNavigateur(b) >= 0, static_cast<int16_t>(messages ? 8 : 9), -1);
+  const int16_t boite = messages ? 8 : 9;
+  MontreItems(d, GetSelectionNavigateur(b) >= 0, boite, -1);
+  InvalItem(d, boite);
 }
 
 }  // namespace
@@ -428,6 +440,8 @@ void InitPageDrel(ContexteOnglets* ctx, int16_t page, OngletRecord*) {
       SetWindowFileDropHandler(&d->window, DepotFenetreDrel);
       ChargeArbreDrel(&gFenDrel.navigateur, d, 7, false, TildeDrel());
       RemplitListeNavigateur(&gFenDrel.navigateur, 1, false);
+      DefAfficheItem(d, 9, DessineBoiteTexteDrel);
+      MontreItems(d, false, 9, -1);
       AfficheEspaceDrel(d, 8, &gFenDrel.navigateur, u->spaceMaxSize);
       ProposeConversionDrel(&gFenDrel.navigateur, u, (GetCurrentKeyModifiers() & shiftKey) != 0);
       break;
@@ -443,6 +457,8 @@ void InitPageDrel(ContexteOnglets* ctx, int16_t page, OngletRecord*) {
     case kPageDrelMessages:
       ChargeArbreDrel(&gFenDrel.navigateur, d, 7, true, TildeDrel());
       RemplitListeNavigateur(&gFenDrel.navigateur, 1, false);
+      DefAfficheItem(d, 8, DessineBoiteTexteDrel);
+      MontreItems(d, false, 8, -1);
       break;
     case kPageDrelAspect:
       SetRadioGroupe(d, 7, 9, static_cast<int16_t>(7 + std::min<int16_t>(2, std::max<int16_t>(0, u->nbPagesThumbnail))));
@@ -523,6 +539,7 @@ void ActionPageDrel(ContexteOnglets* ctx, int16_t page, int16_t item, Point wher
       if (item == 9 && !messages && choisi >= 0) EditeCommentaireDrel(&gFenDrel.navigateur, TildeDrel(), choisi);
       if (item == 8 && messages && choisi >= 0 && choisi < kIdLigneDossier)
         CommandeMessagesDrel(&gFenDrel.navigateur, TildeDrel(), choisi, 2);
+      if ((item == 9 && !messages) || (item == 8 && messages)) InvalItem(d, item);
       break;
     }
     case kPageDrelIdentite:
@@ -560,6 +577,14 @@ void ActionPageDrel(ContexteOnglets* ctx, int16_t page, int16_t item, Point wher
         if (strcasecmp(u->templateName, "custom") == 0 && gFenDrel.services.editeModelePersonnel &&
             gFenDrel.services.editeModelePersonnel(u))
           DrelGeneratePages(TildeDrel());
+      } else if (item == 20 && ConfirmeMessage(kMsgRefaitVignettes)) {
+        ValidePageDrel(ctx, page, true);
+        EnregistreDescriptionDrel();
+        MontreItems(d, true, 21, 22, -1);
+        MontreItems(d, false, 20, -1);
+        RefaitVignettesDrel(u, d, 22, 21);
+        MontreItems(d, false, 21, 22, -1);
+        MontreItems(d, true, 20, -1);
       } else if (item == 19) {
         char nom[65];
         CopieChampDrel(nom, sizeof nom, u->currentTemplateName);

@@ -9,6 +9,7 @@
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/language/Messages.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "engine/text/BalisesTexte.h"
 #include "engine/utils/Formatage.h"
 #include "online/userspace/Drel.h"
 #include "online/web/TransfertWeb.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int16_t kMsgNombreMessages = 623, kMsgEspaceVide = 613;
+constexpr int16_t kMsgNombreMessages = 623, kMsgEspaceVide = 613, kMsgPasDeTexteDrel = 618;
 
 struct EtatLignesDrel {
   const NavigateurFichiers* navigateur = nullptr;
@@ -138,6 +139,16 @@ void LigneDossierDrel(const DossierNavigateur* d, const Rect* row) {
   DessinePartiesDrel(PartiesDossierDrel(gLignesDrel.navigateur, d, gLignesDrel.messages), row, false);
 }
 
+// A message of the pages in its box, dark grey (light grey in dark mode).
+void MessageBoiteDrel(int16_t message, const Rect* r, int16_t just) {
+  const uint16_t c = IsDarkMode() ? 208 * 257 : 16 * 257;
+  const RGBColor couleur{c, c, c};
+  RGBForeColor(&couleur);
+  const char* texte = GetChaineMessage(message);
+  TETextBoxUTF8(texte, static_cast<int32_t>(std::strlen(texte)), r, just);
+  ForeColor(kBlackColor);
+}
+
 }  // namespace
 
 void DessineListeDrel(DialogPtr d, int16_t item) {
@@ -150,12 +161,29 @@ void DessineListeDrel(DialogPtr d, int16_t item) {
   GetItemRect(d, item, &r);
   InsetRect(&r, 8, 8);
   r.top = static_cast<int16_t>(r.top + 80);
-  const uint16_t c = IsDarkMode() ? 208 * 257 : 16 * 257;
-  const RGBColor couleur{c, c, c};
-  RGBForeColor(&couleur);
-  const char* texte = GetChaineMessage(kMsgEspaceVide);
-  TETextBoxUTF8(texte, static_cast<int32_t>(std::strlen(texte)), &r, 1);
-  ForeColor(kBlackColor);
+  MessageBoiteDrel(kMsgEspaceVide, &r, 1);
+}
+
+void DessineBoiteTexteDrel(DialogPtr d, int16_t item) {
+  const NavigateurFichiers* b = gLignesDrel.navigateur;
+  Rect r{};
+  GetItemRect(d, item, &r);
+  EraseRect(&r);
+  FrameRect(&r);
+  const int16_t id = b ? GetSelectionNavigateur(b) : static_cast<int16_t>(-1);
+  const char* texte = nullptr;
+  EntreeNavigateur e{};
+  DossierNavigateur f{};
+  if (id >= kIdLigneDossier && GetDossierNavigateur(b, IndexDossierNavigateur(b, static_cast<int16_t>(id - kIdLigneDossier)), &f))
+    texte = f.bloc;
+  else if (id >= 0 && id < kIdLigneDossier && GetEntreeNavigateur(b, id, &e))
+    texte = e.bloc;
+  InsetRect(&r, 4, 4);
+  if (texte != nullptr && texte[0] != 0) {
+    DessineTexteBalise(texte, &r);
+    return;
+  }
+  MessageBoiteDrel(kMsgPasDeTexteDrel, &r, 0);
 }
 
 void InstalleLignesDrel(NavigateurFichiers* b, bool messages) {

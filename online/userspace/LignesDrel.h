@@ -11,6 +11,9 @@
 void InstalleLignesDrel(NavigateurFichiers* browser, bool messages);
 // The pages' list item: the browser's rows, message 613 on an empty Files page.
 void DessineListeDrel(DialogPtr dialog, int16_t item);
+// The comment or message box: the selected row's text as marked-up text in a framed box,
+// message 618 when it has none.
+void DessineBoiteTexteDrel(DialogPtr dialog, int16_t item);
 // A comment without its bracketed markup, at most 127 bytes.
 std::string CommentaireLigneDrel(const char* markup);
 // The texts drawn after a row's name, in order (tests read them): a folder row's counts and

@@ -60,7 +60,7 @@ std::string NomLigneMenuDrel(NavigateurFichiers* b, int16_t rowId) {
 }
 
 void RafraichitMenuDrel(NavigateurFichiers* b) {
-  if (b->liste) RemplitListeNavigateur(b, 2, false);
+  if (b->liste != nullptr || b->dialog != nullptr) RemplitListeNavigateur(b, 2, false);
 }
 
 // The edit field over the row (over the list's width at the click height without a row).
@@ -320,6 +320,11 @@ void CommandeFichiersDrel(NavigateurFichiers* b, DrelUserDescription* u, int16_t
     case kMenuDrelSupprime: SupprimeMenuDrel(b, tilde, rowId); break;
     case kMenuDrelCommentaire: EditeCommentaireDrel(b, tilde, rowId); break;
     case kMenuDrelConvertit:
+      if (!EstLigneDossierDrel(rowId) && EntreeMenuDrel(b, rowId) != nullptr) {
+        ConvertitFichierDrel(b, u, ReglagesFenetreDrel(), rowId, (GetCurrentKeyModifiers() & shiftKey) != 0);
+        break;
+      }
+      [[fallthrough]];
     case kMenuDrelConvertitTout:
       if (ReglagesFenetreDrel() && ReglagesVorWebBibliotheque(ReglagesFenetreDrel(), (GetCurrentKeyModifiers() & shiftKey) != 0))
         ConvertitFichiersDrel(b, u, command == kMenuDrelConvertitTout ? static_cast<int16_t>(-1)

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/files/Chargement.h"
 #include "engine/language/Messages.h"
 #include "engine/score/ChampsFichier.h"
 #include "engine/score/Document.h"
@@ -19,16 +21,22 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/prefs/Interruption.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "jukebox/ExportVorWeb.h"
 #include "jukebox/VorWebDialogue.h"
 #include "jukebox/VorWebExport.h"
 #include "jukebox/VorWebSettings.h"
 #include "online/userspace/DrelActions.h"
+#include "online/userspace/ArbreDrel.h"
 #include "online/userspace/PagesDrel.h"
 #include "script/JournalScript.h"
 #include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/events/IxelEvents.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
 
 namespace {
 
@@ -265,9 +273,85 @@ bool ConvertitEntreesDrel(NavigateurFichiers* b, const DrelUserDescription* user
 
 }  // namespace
 
+bool ConvertitFichierDrel(NavigateurFichiers* b, const DrelUserDescription* user, ReglagesVorWeb* settings,
+                          int16_t index, bool advanced) {
+  if (b == nullptr || settings == nullptr || index < 0 || index >= b->nbEntrees) return false;
+  const uint8_t tilde = user ? user->tilde : 0;
+  DrelLibraryFile f = FichierEntreeDrel(EntreesDrel(b)[index]);
+  char chemin[1024];
+  if (!DrelDownloadToTemp(tilde, &f, chemin)) return false;
+  DocumentPartition* doc = CreeDocumentCache();
+  const bool confirme = doc != nullptr && OnLoad(doc, chemin, -1, false, -1, nullptr, true, false) &&
+                        VorWebSettingsDialog(settings, advanced, "bin", kReglagesBibliotheque, doc);
+  if (doc != nullptr) FermeDocumentCache(doc);
+  bool ok = false;
+  if (confirme && PlaceEspaceDrel(b, user) && DrelConvertToVorWeb(tilde, &f)) {
+    EntreeNavigateur& e = EntreesDrel(b)[index];
+    std::snprintf(e.suffixe, sizeof e.suffixe, "%s", f.extension);
+    e.taille = f.size;
+    ok = true;
+  }
+  if (confirme) DrelGeneratePages(tilde);
+  DeleteFileByPath(chemin);
+  return ok;
+}
+
 bool ConvertitFichiersDrel(NavigateurFichiers* b, const DrelUserDescription* user, int16_t folderId) {
   return ConvertitEntreesDrel(b, user, folderId, false);
 }
+
+namespace {
+
+// Events served between two files: windows are redrawn; of the clicks, only one on the
+// dialog's stop item counts (it ends the pass); other clicks and keys are dropped.
+bool ArretDemandeDrel(DialogPtr dialog, int16_t stopItem) {
+  bool arret = UserAbortRequested();
+  EventRecord ev{};
+  while (dialog != nullptr && GetNextEvent(everyEvent, &ev, 0)) {
+    if (ev.what == mouseDown) {
+      if (GetEventTargetWindow(&ev) != &dialog->window) continue;
+      GrafPtr garde = nullptr;
+      GetPort(&garde);
+      SetPort(&dialog->window.port);
+      Point local = ev.where;
+      GlobalToLocal(&local);
+      SetPort(garde);
+      if (FindDialogItem(dialog, local) + 1 == stopItem) arret = true;
+    } else if (ev.what == updateEvt || ev.what == activateEvt) {
+      DialogPtr quel = nullptr;
+      int16_t item = 0;
+      if (IxelIsDialogEvent(&ev)) DialogSelect(&ev, &quel, &item);
+    }
+  }
+  return arret;
+}
+
+}  // namespace
+
+int32_t RefaitVignettesDrel(const DrelUserDescription* user, DialogPtr dialog, int16_t progressItem, int16_t stopItem) {
+  if (user == nullptr) return 0;
+  NavigateurFichiers b{};
+  InitNavigateurFichiers(nullptr, 0, &b, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, false, true, false, true);
+  Ptr arbre = DrelGetUserTree(user->tilde);
+  if (arbre != nullptr) {
+    LitArbreDrel(&b, arbre, 0, "", "", 0, -1, 0, true, false, false, user->tilde);
+    DisposePtr(arbre);
+    TrieNavigateur(&b, false);
+  }
+  ConsumeUserAbort();
+  int32_t faits = 0;
+  for (int16_t i = 0; i < b.nbEntrees; i++) {
+    const DrelLibraryFile f = FichierEntreeDrel(EntreesDrel(&b)[i]);
+    if (dialog != nullptr) SetTexteItem(dialog, progressItem, (std::string(f.folder) + "/" + f.name).c_str());
+    if (ArretDemandeDrel(dialog, stopItem) || !DrelRebuildFileIcon(user, &f)) break;
+    faits++;
+  }
+  ConsumeUserAbort();
+  LibereNavigateur(&b);
+  DrelGeneratePages(user->tilde);
+  return faits;
+}
+
 
 bool ReglagesVorWebBibliotheque(ReglagesVorWeb* r, bool advanced) {
   return VorWebSettingsDialogBlank(r, advanced, "html", kReglagesBibliotheque);

@@ -43,6 +43,17 @@ int32_t CompteFichiersNonConvertis(const NavigateurFichiers* browser);
 // checked before each; a failure asks (678) whether to go on. True when every one succeeded.
 bool ConvertitFichiersDrel(NavigateurFichiers* browser, const DrelUserDescription* user, int16_t folderId);
 
+// Every file's thumbnail of the space made again, in list order (DrelRebuildFileIcon), the
+// folder path and name shown in the dialog's progress item before each. Ends after the last
+// file, at a failed one, at a click on the stop item or at Escape; the pages are generated
+// afterwards. The number of files done.
+int32_t RefaitVignettesDrel(const DrelUserDescription* user, DialogPtr dialog, int16_t progressItem, int16_t stopItem);
+
+// One entry converted: the file fetched into the temporary folder and opened hidden for the
+// VorWeb settings dialog ("bin"); when confirmed, the space checked, the file converted on
+// the server, its entry updated and the pages generated. True when it was converted.
+bool ConvertitFichierDrel(NavigateurFichiers* browser, const DrelUserDescription* user, ReglagesVorWeb* settings,
+                          int16_t index, bool advanced);
 // The library's VorWeb export settings dialog on a blank score ("gabubozo.vor"), written to
 // "VorWebDrel.setup" on OK; true when confirmed.
 bool ReglagesVorWebBibliotheque(ReglagesVorWeb* settings, bool advanced);

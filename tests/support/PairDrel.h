@@ -18,6 +18,7 @@
 #include "support/ServeurPython.h"
 #include "support/TempFolder.h"
 #include "support/TestEnvironment.h"
+#include "online/userspace/ComptesDrel.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/prefs/IxelPrefs.h"
 
@@ -73,5 +74,19 @@ struct PairDrel {
   std::string Espace(const std::string& user) const { return ReadFileText(dossier.File("space/" + user + ".json")); }
   std::string Fichier(const std::string& relative) const { return dossier.File(relative); }
 };
+
+// Keys typed into the open password dialog through its filter; the characters the events
+// carry afterwards.
+inline std::string TapeMotDePasse(const std::string& keys) {
+  std::string vus;
+  for (unsigned char c : keys) {
+    EventRecord e{};
+    e.what = keyDown;
+    e.message = c;
+    FiltreTouchesMotDePasse(nullptr, &e);
+    vus += static_cast<char>(e.message & 0xFF);
+  }
+  return vus;
+}
 
 }  // namespace testsupport

@@ -58,18 +58,7 @@ TEST(ComptesDrel, PasswordFieldsKeepTwentyLettersOrDigits) {
   EXPECT_FALSE(NouveauMotDePasseAcceptable("abcd", "abce"));
 }
 
-// Types the keys through the filter; the characters the events carry afterwards.
-std::string TapeMotDePasse(const std::string& keys) {
-  std::string vus;
-  for (unsigned char c : keys) {
-    EventRecord e{};
-    e.what = keyDown;
-    e.message = c;
-    FiltreTouchesMotDePasse(nullptr, &e);
-    vus += static_cast<char>(e.message & 0xFF);
-  }
-  return vus;
-}
+using testsupport::TapeMotDePasse;
 
 TEST(ComptesDrel, TheKeyFilterFillsTheActiveBuffer) {
   char a[kMaxMotDePasseDrel + 1] = "", b[kMaxMotDePasseDrel + 1] = "";
@@ -108,15 +97,13 @@ struct DialoguesComptes : ::testing::Test {
 TEST_F(DialoguesComptes, NewPasswordIsConfirmedWithoutRegardToCase) {
   bool actifAvant = true, actifApres = false;
   script.pas = {{4,
-                 [&](DialogPtr d) {
-                   SetTexteItem(d, 4, "AbC");
-                   SetTexteItem(d, 5, "abc");
+                 [&](DialogPtr) {
+                   TapeMotDePasse("AbC\tabc");
                  }},
                 {4,
                  [&](DialogPtr d) {
                    actifAvant = IsItemActif(d, 1);
-                   SetTexteItem(d, 4, "AbCd7");
-                   SetTexteItem(d, 5, "abcD7");
+                   TapeMotDePasse("\td7\tD7");
                  }},
                 {1, [&](DialogPtr d) { actifApres = IsItemActif(d, 1); }}};
   char out[32] = "";
@@ -128,13 +115,13 @@ TEST_F(DialoguesComptes, NewPasswordIsConfirmedWithoutRegardToCase) {
 
 TEST_F(DialoguesComptes, TheSpacePasswordIsCheckedByThePeer) {
   ASSERT_EQ(DrelLoginAs("alice", "secret1"), kDrelOui);
-  script.pas = {{1, [](DialogPtr d) { SetTexteItem(d, 4, "guess"); }},
-                {1, [](DialogPtr d) { SetTexteItem(d, 4, "SECRET1"); }}};
+  script.pas = {{1, [](DialogPtr) { TapeMotDePasse("guess"); }},
+                {1, [](DialogPtr) { TapeMotDePasse("\b\b\b\b\bSECRET1"); }}};
   EXPECT_TRUE(DemandeMotDePasseEspace());
   EXPECT_EQ(GetNbAvertissements(), 1);
   EXPECT_EQ(script.pos, 2u);
   script = testsupport::ScriptDialogue{};
-  script.pas = {{2, [](DialogPtr d) { SetTexteItem(d, 4, "secret1"); }}};
+  script.pas = {{2, [](DialogPtr) { TapeMotDePasse("secret1"); }}};
   EXPECT_FALSE(DemandeMotDePasseEspace());
 }
 

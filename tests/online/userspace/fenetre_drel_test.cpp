@@ -8,6 +8,8 @@
 #include "engine/hooks/ServicesDialogues.h"
 #include "online/userspace/DrelActions.h"
 #include "online/userspace/FenetreDrel.h"
+#include "online/userspace/MenuDrel.h"
+#include "engine/dialoghelpers/ListesDialogue.h"
 #include "support/DialogScript.h"
 #include "support/PairDrel.h"
 #include "support/ScoreHelpers.h"
@@ -30,7 +32,7 @@ struct FenetreDrel : ::testing::Test {
   int Demandes(const std::string& action) const { return peer.Demandes(action); }
   std::string Derniere(const std::string& action) const { return peer.Derniere(action); }
   static testsupport::PasDialogue MotDePasse(const char* texte) {
-    return {1, [texte](DialogPtr d) { SetTexteItem(d, 4, texte); }};
+    return {1, [texte](DialogPtr) { testsupport::TapeMotDePasse(texte); }};
   }
 };
 
@@ -102,6 +104,24 @@ TEST_F(FenetreDrel, PicturesTemplatesAndLanguages) {
   EXPECT_EQ(Demandes("convertimage"), 1);
   EXPECT_NE(Derniere("convertimage").find("juste.png"), std::string::npos);
   EXPECT_EQ(Derniere("convertimage").find(dossier.path), std::string::npos) << "the base name only";
+}
+
+TEST_F(FenetreDrel, ReloadingAPageKeepsItsRows) {
+  ASSERT_TRUE(DrelCreateFolder(0, "/Songs", true));
+  int32_t lignes[2] = {-1, -1};
+  const auto recharge = [&](int i, bool messages) {
+    return [&lignes, i, messages](DialogPtr) {
+      NavigateurFichiers* b = NavigateurFenetreDrel();
+      if (messages) CommandeMessagesDrel(b, 0, -1, 4);
+      else CommandeFichiersDrel(b, DescriptionFenetreDrel(), -1, -1, kMenuDrelRecharge, nullptr);
+      lignes[i] = b->liste ? NbLignesListe(b->liste) : 0;
+    };
+  };
+  // Files, reloaded; Identity; Messages, reloaded; Cancel.
+  script.pas = {MotDePasse("pw"), {4, recharge(0, false)}, {4, nullptr}, {4, recharge(1, true)}, {2, nullptr}};
+  EXPECT_FALSE(OuvreFenetreDrel(nullptr, false));
+  EXPECT_EQ(lignes[0], 1);
+  EXPECT_EQ(lignes[1], 1);
 }
 
 }  // namespace fenetre_drel_test

@@ -9,14 +9,18 @@
 
 #include "engine/files/PagesSVG.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/prefs/Interruption.h"
 #include "engine/ObservateursMoteur.h"
 #include "formats/vector/SVGWriter.h"
 #include "jukebox/VorWebExport.h"
+#include "jukebox/VorWebSettings.h"
 #include "online/userspace/ArbreDrel.h"
 #include "online/userspace/DrelActions.h"
 #include "online/userspace/TransfertsDrel.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "support/DocumentNatif.h"
+#include "support/ScoreHelpers.h"
+#include "support/DialogScript.h"
 #include "support/PairDrel.h"
 #include "support/PartitionPiano.h"
 #include "support/TempFolder.h"
@@ -58,6 +62,16 @@ struct TransfertsDrel : ::testing::Test {
     const std::string chemin = local.File(nom);
     fs::create_directories(fs::path(chemin).parent_path());
     ASSERT_TRUE(testsupport::EcritEtLibereDocument(chemin, testsupport::GenerePartitionPiano(1)));
+  }
+  // alice's space with these files (JSON members), read into the browser.
+  void ChargeEspace(const std::string& files) {
+    testsupport::WriteFileText(peer.Fichier("space/alice.json"),
+                               R"({"folders": {}, "files": {)" + files + R"(}, "description": {}, "messages": "",)"
+                               R"( "parts": {}, "published": [], "template": "default", "templateFile": "", "undo": null})");
+    Ptr arbre = DrelGetUserTree(0);
+    ASSERT_NE(arbre, nullptr);
+    LitArbreDrel(&b, arbre, 0, "", "", 0, -1, 0, true, false, false, 0);
+    DisposePtr(arbre);
   }
   std::vector<std::string> Envois() const {
     std::vector<std::string> out;
@@ -117,14 +131,7 @@ TEST_F(TransfertsDrel, ScoresOnTheServerAreConvertedToVorWeb) {
   fs::create_directories(peer.Fichier("space/alice"));
   fs::copy_file(local.File("a.vor"), peer.Fichier("space/alice/a.mus"));
   testsupport::WriteFileText(peer.Fichier("space/alice/song.mp3"), "ID3");
-  testsupport::WriteFileText(peer.Fichier("space/alice.json"),
-                             R"({"folders": {}, "files": {"/a": {"ext": "mus", "size": 100, "priority": 2},)"
-                             R"( "/song": {"ext": "mp3", "size": 3, "priority": 1}}, "description": {}, "messages": "",)"
-                             R"( "parts": {}, "published": [], "template": "default", "templateFile": "", "undo": null})");
-  Ptr arbre = DrelGetUserTree(0);
-  ASSERT_NE(arbre, nullptr);
-  LitArbreDrel(&b, arbre, 0, "", "", 0, -1, 0, true, false, false, 0);
-  DisposePtr(arbre);
+  ChargeEspace(R"("/a": {"ext": "mus", "size": 100, "priority": 2}, "/song": {"ext": "mp3", "size": 3, "priority": 1})");
   ASSERT_EQ(CompteFichiersNonConvertis(&b), 2);
   EXPECT_TRUE(ConvertitFichiersDrel(&b, user, -1));
   EXPECT_EQ(CompteFichiersNonConvertis(&b), 1) << "the audio file stays as it is";
@@ -174,6 +181,56 @@ TEST_F(TransfertsDrel, TheBatchPassConvertsOnlyAccountsLoggedInto) {
   EXPECT_NE(peer.Espace("alice").find("vorweb"), std::string::npos);
   EXPECT_EQ(peer.Espace("bob").find("vorweb"), std::string::npos) << "bob's password was refused";
   EXPECT_STREQ(DrelCurrentUser(), "alice");
+}
+
+TEST_F(TransfertsDrel, ThumbnailsAreMadeAgainForEveryFile) {
+  SynchroniseDossierDrel(&b, user, local.path.c_str(), 0, 0, "");
+  const auto actions = [this](const char* action) {
+    int32_t n = 0;
+    for (const std::string& r : peer.Requetes()) n += r.find(std::string(R"("action": ")") + action + "\"") != std::string::npos;
+    return n;
+  };
+  ASSERT_EQ(actions("setfileicon"), 0);
+  const int32_t effaces = actions("deletefileicon");
+  user->nbPagesThumbnail = 1;
+  EXPECT_EQ(RefaitVignettesDrel(user, nullptr, 0, 0), 3);
+  EXPECT_EQ(actions("downloadfile"), 3);
+  EXPECT_EQ(actions("setfileicon"), 3);
+  EXPECT_EQ(peer.Espace("alice").find("\"icon\": 0"), std::string::npos) << peer.Espace("alice");
+  EXPECT_NE(peer.Requetes().back().find(R"("action": "generatepages")"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_empty(DrelTempFolder())) << "the downloaded copies are gone";
+  // No pages per thumbnail: the icons are deleted without a download.
+  user->nbPagesThumbnail = 0;
+  EXPECT_EQ(RefaitVignettesDrel(user, nullptr, 0, 0), 3);
+  EXPECT_EQ(actions("downloadfile"), 3);
+  EXPECT_EQ(actions("deletefileicon"), effaces + 3);
+  // Escape during the pass: the files after it are left.
+  SimuleDemandeArret(2);
+  EXPECT_EQ(RefaitVignettesDrel(user, nullptr, 0, 0), 1);
+  SimuleDemandeArret(-1);
+  EXPECT_EQ(actions("deletefileicon"), effaces + 4);
+}
+
+TEST_F(TransfertsDrel, OneFileIsConvertedAfterItsSettingsAreConfirmed) {
+  RessourcesApplication res;
+  fs::create_directories(peer.Fichier("space/alice"));
+  for (const char* nom : {"a", "b"}) fs::copy_file(local.File("a.vor"), peer.Fichier(std::string("space/alice/") + nom + ".mus"));
+  ChargeEspace(R"("/a": {"ext": "mus", "size": 100, "priority": 2}, "/b": {"ext": "mus", "size": 100, "priority": 1})");
+  ReglagesVorWeb reglages{};
+  InitReglagesVorWeb(&reglages);
+  testsupport::ScriptDialogue script;
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  // The settings dialog cancelled: nothing is sent.
+  script.pas = {{2, nullptr}};
+  EXPECT_FALSE(ConvertitFichierDrel(&b, user, &reglages, EntreeDrel(&b, "", "a"), false));
+  EXPECT_TRUE(Envois().empty());
+  script = testsupport::ScriptDialogue{};
+  script.pas = {{1, nullptr}};
+  EXPECT_TRUE(ConvertitFichierDrel(&b, user, &reglages, EntreeDrel(&b, "", "a"), false));
+  SetDialogScript(nullptr, nullptr);
+  EXPECT_EQ(Envois(), (std::vector<std::string>{"/a"})) << "only the chosen file";
+  EXPECT_EQ(CompteFichiersNonConvertis(&b), 1);
+  EXPECT_TRUE(fs::is_empty(DrelTempFolder()));
 }
 
 }  // namespace transferts_drel_test
