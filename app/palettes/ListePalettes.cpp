@@ -26,6 +26,7 @@
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/events/IxelBackEndServices.h"
 #include "toolkit/events/IxelInputState.h"
+#include "toolkit/render/IxelAlpha.h"
 #include "toolkit/windows/IxelMouseKeys.h"
 
 namespace {
@@ -288,17 +289,20 @@ Rect EtendueDe(const MarqueRecord& m, int32_t w, int32_t h, int32_t taille) {
     EraseRect(&tout);
     TraceMarque(m, W / 2.0f, H / 2.0f, w, h, taille);
     int16_t l = W, t = H, rr = -1, b = -1;
-    for (int16_t v = 0; v < H; ++v)
-      for (int16_t x = 0; x < W; ++x) {
-        RGBColor c{};
-        GetCPixel(x, v, &c);
-        if ((c.red >> 8) < 0xF0 || (c.green >> 8) < 0xF0 || (c.blue >> 8) < 0xF0) {
+    // The pixels read at once (blue, green, red, alpha), not one call a pixel.
+    std::vector<uint8_t> pixels(static_cast<size_t>(W) * static_cast<size_t>(H) * 4, 0xFF);
+    ReadPortBGRA(off, pixels.data());
+    for (int16_t v = 0; v < H; ++v) {
+      const uint8_t* px = pixels.data() + static_cast<size_t>(v) * static_cast<size_t>(W) * 4;
+      for (int16_t x = 0; x < W; ++x, px += 4) {
+        if (px[2] < 0xF0 || px[1] < 0xF0 || px[0] < 0xF0) {
           l = std::min(l, x);
           rr = std::max(rr, x);
           t = std::min(t, v);
           b = std::max(b, v);
         }
       }
+    }
     SetPort(saved);
     DisposeOffscreenPort(off);
     if (rr >= l && b >= t)

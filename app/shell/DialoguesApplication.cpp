@@ -510,7 +510,12 @@ void TraiteEvenementsDialogues() {
   EventRecord e;
   while (IxelWaitEventOrTimeout(kMasqueMisesAJour, &e, 1, nullptr)) {
     if (e.what != updateEvt && e.what != activateEvt) continue;
-    if (!IxelIsDialogEvent(&e)) continue;
+    if (!IxelIsDialogEvent(&e)) {
+      // Another window's update stays pending until its own loop draws it: asked again, it
+      // would come back at once, for ever.
+      if (e.what == updateEvt) break;
+      continue;
+    }
     DialogPtr hit = nullptr;
     int16_t n = -1;
     DialogSelect(&e, &hit, &n);

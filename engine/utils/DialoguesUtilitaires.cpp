@@ -19,6 +19,7 @@
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelControlDefs.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/events/IxelBackEndServices.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -345,7 +346,10 @@ int16_t SaisitEntierRect(const Rect* rect, int16_t, int16_t value, char* key, vo
   for (;;) {
     if (callback != nullptr) callback();
     EventRecord e{};
-    if (!GetNextEvent(EventKindMask(keyDown) | EventKindMask(autoKey) | EventKindMask(mouseDown), &e, 1)) continue;
+    // Up to a tick's wait for the next key or click, instead of asking again at once.
+    if (!IxelWaitEventOrTimeout(EventKindMask(keyDown) | EventKindMask(autoKey) | EventKindMask(mouseDown), &e, 1,
+                                nullptr))
+      continue;
     if (e.what == mouseDown) {
       Point p = e.where;
       GlobalToLocal(&p);

@@ -19,14 +19,26 @@
 
 namespace testsupport {
 
-// cert.pem and key.pem in the folder; false (and a failure) when openssl fails.
+// cert.pem and key.pem in the folder; false (and a failure) when openssl fails. The pair is
+// made once in a test process (a key costs a tenth of a second or more) and copied.
 inline bool CertificatBouclage(const TempFolder& dossier) {
-  const std::string cert = dossier.File("cert.pem"), key = dossier.File("key.pem");
-  if (RunProgram({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days",
-                  "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"},
-                 dossier.File("openssl.out"), dossier.File("openssl.err")) == 0)
+  static TempFolder modele;
+  static bool fait = false;
+  const std::string cert = modele.File("cert.pem"), key = modele.File("key.pem");
+  if (!fait) {
+    if (RunProgram({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days",
+                    "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"},
+                   modele.File("openssl.out"), modele.File("openssl.err")) != 0) {
+      ADD_FAILURE() << "openssl: " << ReadFileText(modele.File("openssl.err"));
+      return false;
+    }
+    fait = true;
+  }
+  const Bytes c = ReadFile(cert), k = ReadFile(key);
+  if (!c.empty() && !k.empty() && WriteFile(dossier.File("cert.pem"), c.data(), c.size()) &&
+      WriteFile(dossier.File("key.pem"), k.data(), k.size()))
     return true;
-  ADD_FAILURE() << "openssl: " << ReadFileText(dossier.File("openssl.err"));
+  ADD_FAILURE() << "the certificate could not be copied into " << dossier.path;
   return false;
 }
 

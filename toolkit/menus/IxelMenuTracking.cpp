@@ -212,7 +212,9 @@ MenuRef TrackMenuPane(MenuRef m, const Rect* paneRect, bool* done, int32_t* resu
     if (gTrack.keyboardMode && m->isHierarchical && h < 1) Highlight(m, &r, FindNextEnabledItem(m, 0, 1), &h);
     EventRecord e{};
     bool mouseStep = true;
-    if (IxelWaitEventOrTimeout(static_cast<uint16_t>(everyEvent & ~EventKindMask(10)), &e, 2, nullptr)) {
+    // Updates wait until the menu closes: one pending would end every wait at once.
+    if (IxelWaitEventOrTimeout(static_cast<uint16_t>(everyEvent & ~EventKindMask(10) & ~EventKindMask(updateEvt)), &e, 2,
+                               nullptr)) {
       switch (e.what) {
         case mouseDown: {
           gTrack.keyboardMode = false;

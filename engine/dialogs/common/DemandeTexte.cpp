@@ -157,7 +157,9 @@ Handle AskNumberList(const char* prompt, const char* initial, int16_t count) {
 
 namespace {
 
-constexpr uint16_t kMasqueChampDt = 0xFBFF;  // every event but bit 10
+// Every event but bit 10 and the updates, which the loop leaves for later: a window waiting
+// for its update would otherwise return at once on every wait.
+constexpr uint16_t kMasqueChampDt = 0xFBFF & ~(1u << updateEvt);
 constexpr uint32_t kAttenteChampDt = 5;      // ticks
 constexpr int16_t kToucheEchapDt = 0x35, kToucheBasDt = 0x7D, kToucheHautDt = 0x7E;
 

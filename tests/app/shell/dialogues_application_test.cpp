@@ -30,9 +30,11 @@
 #include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/platform/PlatformInput.h"
 #include "toolkit/resources/IxelResources.h"
+#include "toolkit/windows/IxelWindows.h"
 
 namespace {
 
@@ -97,6 +99,26 @@ TEST_F(DialoguesApplication, OpeningPlacesTheDialogAndDiscardsTheKeysTypedBefore
   EXPECT_EQ(ContexteScriptDeFenetre(&d->window), &ctx);
   EXPECT_EQ(GetAttenteDialogue(), 5);
   EXPECT_EQ(GetModePalettes(), 0);
+}
+
+// The pending updates a dialog's step draws: the dialog's own; another window's stays for the
+// loop that draws it (asked again, it came back at once and the step never returned).
+TEST_F(DialoguesApplication, ADialogsStepDrawsItsUpdatesAndLeavesAnotherWindowsPending) {
+  DialogPtr d = OuvreDialogOnFrontWindow(nullptr, kDialogueMotDePasse, 1, 1, 0, 1, &ctx);
+  ASSERT_NE(d, nullptr);
+  IxelShowWindow(&d->window);
+  SetPort(&d->window.port);
+  InvalRect(&d->window.port.portRect);
+  TraiteEvenementsDialogues();
+  EXPECT_TRUE(RgnIsEmpty(d->window.updateRegion));
+  Rect bounds{100, 100, 200, 300};
+  WindowPtr partition = NewWindow(nullptr, &bounds, "Score", true, 8, kInFront, true, nullptr);
+  ASSERT_NE(partition, nullptr);
+  SetPort(&partition->port);
+  InvalRect(&partition->port.portRect);
+  TraiteEvenementsDialogues();
+  EXPECT_FALSE(RgnIsEmpty(partition->updateRegion));
+  DisposeWindow(partition);
 }
 
 TEST_F(DialoguesApplication, EscapeAnswersTheCancelItemOnlyWhenThereIsOne) {
