@@ -191,11 +191,14 @@ void SuitLectureKaraoke(DialogPtr window, PartitionHandle score, KaraokePortee* 
   k->followTime = time;
 }
 
-void CadrageBandePortee(PartitionHandle score, int32_t width, int32_t time, int32_t* start, int32_t* marker) {
+namespace {
+
+// As CadrageBandePortee, from a written time.
+void CadrageBandeEcrite(PartitionHandle score, int32_t width, int32_t written, int32_t* start, int32_t* marker) {
   *start = *marker = 0;
   if (score == nullptr) return;
   // The play position on the staff's line; the strip starts half its width before it.
-  const int32_t x = (*score)->widestHeader + GetXOfTemps(score, MapTemps(score, std::max(0, time)));
+  const int32_t x = (*score)->widestHeader + GetXOfTemps(score, std::max(0, written));
   *start = x - width / 2;
   *marker = width / 2;
   if (*start <= 0) {
@@ -204,17 +207,22 @@ void CadrageBandePortee(PartitionHandle score, int32_t width, int32_t time, int3
   }
 }
 
-// Least form: the staff keeps its own scale (the scale control is not applied), the display
-//   resolution and the drawing options are the view's, and the kind's extra contents before the
-//   first visible time are not drawn.
-void DessinePorteeDefilante(PartitionHandle score, PorteeHandle staff, int16_t scale, const Rect& rect, int32_t time,
-                            const RGBColor& background, int16_t markerColour) {
+}  // namespace
+
+void CadrageBandePortee(PartitionHandle score, int32_t width, int32_t time, int32_t* start, int32_t* marker) {
+  *start = *marker = 0;
+  if (score == nullptr) return;
+  CadrageBandeEcrite(score, width, MapTemps(score, std::max(0, time)), start, marker);
+}
+
+void DessinePorteeDefilanteEcrite(PartitionHandle score, PorteeHandle staff, int16_t scale, const Rect& rect,
+                                  int32_t written, const RGBColor& background, int16_t markerColour) {
   (void)scale;
   if (score == nullptr || staff == nullptr || rect.right - rect.left <= 0 || rect.bottom - rect.top <= 0) return;
   const int32_t largeur = rect.right - rect.left, hauteur = rect.bottom - rect.top;
   const int32_t entete = (*score)->widestHeader;
   int32_t debut = 0, marque = 0;
-  CadrageBandePortee(score, largeur, time, &debut, &marque);
+  CadrageBandeEcrite(score, largeur, written, &debut, &marque);
   marque += rect.left;
   const int32_t t0 = std::max(0, GetTempsOfX(score, debut - entete));
   // Nothing past the score's end.
@@ -245,4 +253,13 @@ void DessinePorteeDefilante(PartitionHandle score, PorteeHandle staff, int16_t s
   ForeColor(kBlackColor);
   SetClip(clip);
   DisposeRgn(clip);
+}
+
+// Least form: the staff keeps its own scale (the scale control is not applied), the display
+//   resolution and the drawing options are the view's, and the kind's extra contents before the
+//   first visible time are not drawn.
+void DessinePorteeDefilante(PartitionHandle score, PorteeHandle staff, int16_t scale, const Rect& rect, int32_t time,
+                            const RGBColor& background, int16_t markerColour) {
+  if (score == nullptr) return;
+  DessinePorteeDefilanteEcrite(score, staff, scale, rect, MapTemps(score, std::max(0, time)), background, markerColour);
 }

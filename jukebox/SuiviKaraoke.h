@@ -47,6 +47,9 @@ void DessineBandeKaraoke(const KaraokePortee& k);
 // (at the centre once the strip has left the score's start). The staff's frame is put back.
 void DessinePorteeDefilante(PartitionHandle score, PorteeHandle staff, int16_t scale, const Rect& rect, int32_t time,
                             const RGBColor& background, int16_t markerColour);
+// The same strip at a written time of the staff (the play order already mapped).
+void DessinePorteeDefilanteEcrite(PartitionHandle score, PorteeHandle staff, int16_t scale, const Rect& rect,
+                                  int32_t written, const RGBColor& background, int16_t markerColour);
 // Where a strip that wide starts on the staff's line (0 at the score's start) and where its
 // marker stands in it.
 void CadrageBandePortee(PartitionHandle score, int32_t width, int32_t time, int32_t* start, int32_t* marker);

@@ -9,6 +9,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PrefixeTexteStyle.h"
 #include "engine/text/OSTTEXT.h"
+#include "jukebox/SuiviKaraoke.h"
 #include "player/EmbeddedPlayer.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -127,4 +128,17 @@ bool PositionCaractereParoles(PorteeHandle staff, Handle table, int32_t offset, 
   return true;
 }
 
-void InstalleSuiviParolesPlayer() { InstalleRappelsParolesPlayer(RappelsParolesPlayer{SyllabeAuTemps, PositionCaractereParoles, nullptr}); }
+namespace {
+
+// The player's lyrics header: the staff as one line of music at the written time, on white.
+void DessineLigneEnteteParoles(PorteeHandle staff, int32_t time, const Rect* band) {
+  if (staff == nullptr || band == nullptr || (*staff)->score == nullptr) return;
+  const RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF};
+  DessinePorteeDefilanteEcrite((*staff)->score, staff, 72, *band, time, blanc, 240);
+}
+
+}  // namespace
+
+void InstalleSuiviParolesPlayer() {
+  InstalleRappelsParolesPlayer(RappelsParolesPlayer{SyllabeAuTemps, PositionCaractereParoles, DessineLigneEnteteParoles});
+}

@@ -565,8 +565,6 @@ bool FollowLyrics(PlayerInstance* p, int32_t t) {
   return true;
 }
 
-// Least form: the jukebox has no drawing of a lyrics line in notation yet, so it installs none and
-//   the band is filled plain.
 void DrawLyricsHeader(PlayerInstance* p, bool force, int32_t t) {
   if (!ParMode(p) || p->port == nullptr) return;
   if (t == gSur.entete && !force) return;

@@ -11,7 +11,12 @@
 #include "engine/editing/LignesParoles.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/text/OSTTEXT.h"
+#include "player/EmbeddedPlayer.h"
 #include "support/PartitionGravee.h"
+#include "support/ScorePixels.h"
+#include "engine/layout/MiseEnPage.h"
+#include "tests/engine/drawing/MusicFontFixture.h"
+#include "tests/engine/drawing/PagesFixture.h"
 #include "support/TexteParoles.h"
 #include "tests/engine/links/links_fixture.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -168,4 +173,47 @@ TEST(BandePortee, TheStaffStripScrollsWithThePlayPosition) {
   CadrageBandePortee(score, 200, GetTempsDebutMesure(score, 7), &plusTard, &marque);
   EXPECT_GT(plusTard, debut);
   testsupport::LiberePartitionGravee(doc);
+}
+
+// The player's lyrics header band gets the staff as a line of music from the jukebox.
+class EnteteParolesPlayer : public drawingtest::PagesFixture {
+ protected:
+  DocumentPartition* doc = nullptr;
+  PorteeHandle staff = nullptr;
+  void SetUp() override {
+    InstallePages();
+    PartitionHandle score = nullptr;
+    doc = testsupport::NouveauDocumentMesures(8, &score);
+    ASSERT_NE(score, nullptr);
+    SetSignatureMesure(score, 0, 4, 4);
+    staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+    ASSERT_NE(staff, nullptr);
+    SetReglagePorteeMesure(staff, 0, nullptr, nullptr, ReglageClef | ReglageSignature, 0, -1);
+    std::vector<testsupport::NoteGravee> notes;
+    for (int i = 0; i < 32; i++) notes.push_back({67, testsupport::kNoire});
+    testsupport::AjouteNotesGravees(staff, notes);
+    ReprendCalculs(score);
+    InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+    RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+  }
+  void TearDown() override {
+    InstalleRappelsParolesPlayer(RappelsParolesPlayer{});
+    if (doc != nullptr) testsupport::LiberePartitionGravee(doc);
+    RetirePages();
+  }
+};
+
+TEST_F(EnteteParolesPlayer, TheBandShowsTheStaffAsALineOfMusic) {
+  InstalleSuiviParolesPlayer();
+  const auto dessine = GetRappelsParolesPlayer().dessineLigne;
+  ASSERT_NE(dessine, nullptr);
+  drawingtest::WhitePort port(400, 80);
+  const Rect bande{0, 0, 80, 400};
+  dessine(staff, 4 * testsupport::kNoire, &bande);
+  const testsupport::Image image = testsupport::ImageOf32(port->drawBase, 400, 80, port->rowBytes);
+  const std::vector<testsupport::PixelStaff> lignes = testsupport::FindPixelStaves(image);
+  ASSERT_EQ(lignes.size(), 1u) << "no staff drawn in the band";
+  EXPECT_GT(lignes[0].Top(), 0);
+  EXPECT_LT(lignes[0].Bottom(), 80);
+  EXPECT_FALSE(testsupport::FindPixelHeads(image, lignes).empty()) << "no notes on the line";
 }
