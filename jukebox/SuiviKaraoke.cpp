@@ -227,9 +227,14 @@ void DessinePorteeDefilanteEcrite(PartitionHandle score, PorteeHandle staff, int
   const int32_t t0 = std::max(0, GetTempsOfX(score, debut - entete));
   // Nothing past the score's end.
   const int32_t t1 = std::max(t0 + 1, std::min(GetTempsOfX(score, debut + largeur - entete), GetTempsFinPartition(score)));
+  // Drawn within the rectangle and the caller's clip.
   RgnHandle clip = NewRgn();
   GetClip(clip);
-  ClipRect(&rect);
+  RgnHandle dedans = NewRgn();
+  RectRgn(dedans, &rect);
+  SectRgn(dedans, clip, dedans);
+  SetClip(dedans);
+  DisposeRgn(dedans);
   RGBForeColor(&background);
   PaintRect(&rect);
   const Rect cadre = (*staff)->frame;

@@ -581,8 +581,11 @@ void DrawLyricsHeader(PlayerInstance* p, bool force, int32_t t) {
       gParRappels.dessineLigne(staff, t, &bande);
     else
       EraseRectRGBValue(&bande, kParFond);
-    // The grip at the band's bottom-left corner.
+    // The grip at the band's bottom-left corner, over what the line drew (in the player's port
+    // again: the drawing of the line may leave another one current).
+    SetPort(p->port);
     const Rect grip{Par16(bande.bottom - 6), bande.left, bande.bottom, Par16(bande.left + 6)};
+    PenNormal();
     RGBForeColor24(0x808080);
     for (int16_t k = 0; k < 6; k += 2) {
       MoveTo(Par16(grip.left + k), Par16(grip.bottom - 1));
