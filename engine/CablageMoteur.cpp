@@ -298,6 +298,9 @@ void CableDessinPortee() {
     // The lyrics take the offset in their boxes: a recorded picture keeps no origin change.
     if (lyrics && DessineParolesPortee(staff, clip, from, to, d)) return;
     DessineBlocsTextePortee(staff, clip, from, to, lyrics, xOffset);
+    // The chord-name line's header, as the lyrics line draws its own.
+    if (!lyrics && !(*staff)->fichier.IsHideChord && GetSousRecordPortee(staff, BlocTexteAccords) != nullptr)
+      DessineEnteteLignePortee(staff, BlocTexteAccords);
   };
   dessin.pisteAudio = DessinePisteAudio;
   // Volta brackets: bars sit at the staff's left plus the header width (the layer's value) less

@@ -287,8 +287,13 @@ int32_t OrigineLigneTexte(PorteeHandle staff, int32_t kind) {
   return kind == BlocTexteParoles ? OrigineLigneParoles(staff) : OrigineLigneAccords(staff);
 }
 
-int32_t EnteteLigneAuPointPage(PorteeHandle staff, Point pt, Rect* out) {
-  if (staff == nullptr || *staff == nullptr || (*staff)->score == nullptr) return 0;
+namespace {
+
+// A line's header area on each system of a shown page holding the point, as drawn: f(kind,
+// area) for the chord line then the lyrics line; stops at the first f that answers true.
+template <class F>
+bool PourEntetesPage(PorteeHandle staff, Point pt, F f) {
+  if (staff == nullptr || *staff == nullptr || (*staff)->score == nullptr) return false;
   PartitionHandle score = (*staff)->score;
   for (int32_t p = 0; p < NbEntreesTablePages(score); ++p) {
     const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
@@ -299,7 +304,6 @@ int32_t EnteteLigneAuPointPage(PorteeHandle staff, Point pt, Rect* out) {
       for (int32_t n = 0; n < NbLignesItem(it); ++n) {
         const LignePorteeMiseEnPage* l = GetLigneItem(it, n);
         if (l == nullptr || l->staff != (*staff)->index) continue;
-        // The header where the line draws it on this system: the chord line first.
         for (int32_t kind : {2, 1}) {
           const LigneTextePortee* t = Ligne(staff, kind);
           if (t == nullptr) continue;
@@ -307,14 +311,103 @@ int32_t EnteteLigneAuPointPage(PorteeHandle staff, Point pt, Rect* out) {
           const int32_t large = std::max<int32_t>(t->rectEntete.right - t->rectEntete.left, DocToScreen(32));
           const Rect r{S16(haut), l->displayArea.left, S16(haut + DocToScreen(t->hauteurLigne)),
                        S16(l->displayArea.left + 5 + large)};
-          if (!PtInRect(pt, &r)) continue;
-          if (out != nullptr) *out = r;
-          return kind;
+          if (f(kind, r)) return true;
         }
       }
     }
   }
-  return 0;
+  return false;
+}
+
+bool LigneMontree(PorteeHandle staff, int32_t kind) {
+  return kind == BlocTexteParoles ? (*staff)->lyricsFlag != 0 : (*staff)->secondTextLine != 0;
+}
+
+// The band of the line's rows from a top (screen units): one row for the chord line, all the
+// rows for the lyrics.
+int32_t BasBandeLigne(const LigneTextePortee& l, int32_t kind, int32_t haut) {
+  const int32_t rangs = kind == BlocTexteParoles ? std::max<int32_t>(l.nbLignes, 1) : 1;
+  return haut + rangs * DocToScreen(l.hauteurLigne);
+}
+
+}  // namespace
+
+int32_t EnteteLigneAuPointPage(PorteeHandle staff, Point pt, Rect* out) {
+  int32_t trouve = 0;
+  PourEntetesPage(staff, pt, [&](int32_t kind, const Rect& r) {
+    if (!PtInRect(pt, &r)) return false;
+    if (out != nullptr) *out = r;
+    trouve = kind;
+    return true;
+  });
+  return trouve;
+}
+
+bool ChercheBoutonEnteteParoles(DocumentPartition* doc, PorteeHandle* staff, Point pt) {
+  if (doc == nullptr || staff == nullptr || *staff == nullptr || !doc->pageEditIcons ||
+      doc->currentScore == nullptr || !IsVueMode1(doc->currentScore))
+    return false;
+  for (PorteeHandle s = *staff; s != nullptr; s = GetPorteeSuivante(s)) {
+    const bool bouton = PourEntetesPage(s, pt, [&](int32_t kind, const Rect& r) {
+      const Rect b{r.top, r.left, S16(r.top + 16), S16(r.left + 12)};
+      return kind == BlocTexteParoles && PtInRect(pt, &b);
+    });
+    if (bouton) {
+      *staff = s;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TrouveLigneTexteAuPoint(DocumentPartition* doc, int32_t kind, PorteeHandle* staff, Point pt,
+                             LignePorteeMiseEnPage* placement, Rect* staffRect) {
+  if (doc == nullptr || staff == nullptr || doc->currentScore == nullptr) return false;
+  PartitionHandle score = doc->currentScore;
+  auto candidate = [&](PorteeHandle s) {
+    const LigneTextePortee* l = Ligne(s, kind);
+    return l != nullptr && LigneMontree(s, kind) && (*s)->displayMode != 1;
+  };
+  auto trouve = [&](PorteeHandle s, const LignePorteeMiseEnPage* p) {
+    *staff = s;
+    if (placement != nullptr && p != nullptr) *placement = *p;
+    if (staffRect != nullptr) *staffRect = (*s)->frame;
+    return true;
+  };
+  if (IsVueMode1(score)) {
+    for (int32_t pg = 0; pg < NbEntreesTablePages(score); ++pg) {
+      const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, pg);
+      if (e == nullptr || !e->shown || !PtInRect(pt, &e->drawnPage)) continue;
+      for (int32_t i = 0; i < NbItemsPage(score, pg); ++i) {
+        const ItemMiseEnPage* it = GetItemPage(score, pg, i);
+        if (it == nullptr || it->kind != ItemSysteme || !PtInRect(pt, &it->displayFrame)) continue;
+        for (int32_t n = 0; n < NbLignesItem(it); ++n) {
+          const LignePorteeMiseEnPage* p = GetLigneItem(it, n);
+          if (p == nullptr || p->staff < 0 || p->staff >= (*score)->staffCount) continue;
+          PorteeHandle s = (*score)->staves[p->staff];
+          if (!candidate(s)) continue;
+          const int32_t haut = p->displayArea.top + OrigineLigneTexte(s, kind) + DocToScreen(2);
+          if (pt.v >= haut && pt.v < BasBandeLigne(*Ligne(s, kind), kind, haut) && pt.h >= p->displayArea.left &&
+              pt.h < p->displayArea.right)
+            return trouve(s, p);
+        }
+      }
+    }
+    return false;
+  }
+  // Scrolled views: the staves whose frame holds the point's height first, then all of them.
+  for (int32_t pass : {0, 1}) {
+    for (int32_t i = 0; i < (*score)->staffCount; ++i) {
+      PorteeHandle s = (*score)->staves[i];
+      if (s == nullptr || !candidate(s) || (*s)->hidden) continue;
+      const Rect& f = (*s)->frame;
+      if (pass == 0 && (pt.v < f.top || pt.v >= f.bottom)) continue;
+      const int32_t haut = f.top + OrigineLigneTexte(s, kind) + DocToScreen(2);
+      if (pt.h >= f.left && pt.v >= haut && pt.v < BasBandeLigne(*Ligne(s, kind), kind, haut))
+        return trouve(s, nullptr);
+    }
+  }
+  return false;
 }
 
 bool ChercheEnteteLigne(DocumentPartition* doc, PorteeHandle* staff, Point pt) {
@@ -406,7 +499,7 @@ void DessineGuidesLignes(PorteeHandle staff, const Rect* r) {
   if (staff == nullptr || r == nullptr) return;
   for (int32_t kind : {1, 2}) {
     LigneTextePortee* l = Ligne(staff, kind);
-    bool shown = kind == 1 ? (*staff)->lyricsFlag != 0 : (*staff)->secondTextLine != 0;
+    const bool shown = l != nullptr && LigneMontree(staff, kind);
     if (l == nullptr || !shown || !(l->toujoursGuides || IsPoigneesAffichees((*staff)->score))) continue;
     uint16_t grey = l->toujoursGuides ? 0xC000 : 0xE800;
     RGBColor c{grey, grey, grey};
@@ -653,7 +746,15 @@ bool DessineParolesPortee(PorteeHandle staff, const Rect* clip, int32_t from, in
     const std::string t(*b.texte, strnlen(*b.texte, static_cast<size_t>(IxelGetHandleSize(b.texte))));
     DessineTexteLigneMesure(staff, &ligne, bar, &r, t.c_str(), &b.style, false, nullptr);
   }
-  // The line's header where the staff's lines begin (on a page, at its system's left).
+  DessineEnteteLignePortee(staff, BlocTexteParoles);
+  SetTexteInterface10();
+  return true;
+}
+
+void DessineEnteteLignePortee(PorteeHandle staff, int32_t kind) {
+  if (staff == nullptr || *staff == nullptr || (*staff)->score == nullptr) return;
+  PartitionHandle score = (*staff)->score;
+  // Where the staff's lines begin: on a page at its system's left, else at the score area's.
   int32_t gauche = (*staff)->frame.left;
   DocumentPartition* doc = (*score)->document;
   if (doc != nullptr && !IsVueMode1(score) && !IsPartitionVueModePage(score)) {
@@ -661,9 +762,7 @@ bool DessineParolesPortee(PorteeHandle staff, const Rect* clip, int32_t from, in
     ZonePartition(doc, 0, &zone);
     gauche = zone.left;
   }
-  DessineEnteteLigne(staff, gauche, (*staff)->frame.top, BlocTexteParoles);
-  SetTexteInterface10();
-  return true;
+  DessineEnteteLigne(staff, gauche, (*staff)->frame.top, kind);
 }
 
 namespace {
@@ -799,9 +898,8 @@ void TientDerniereSyllabe(PorteeHandle staff, int16_t measure, int16_t pass, con
 // Least form: no extenders after a blank or for held notes, the elision arc height is the staff's
 //   unbreakable-space slur width, no alternative chord names, no mirrored text; a connector still
 //   pending at the end is drawn to the block's right (plus the end space before a new system),
-//   never to the next syllable start. `TrouveLigneTexteAuPoint` and `ChercheBoutonEnteteParoles`
-//   are missing (nothing in the built tools asks for them); the chord-name line's header and the
-//   guides are not drawn.
+//   never to the next syllable start. The guide lines (`DessineGuidesLignes`,
+//   `DessineBarreLignesTexte`) are not drawn by the staff drawing.
 void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t measure, const Rect* block,
                              const char* text, const TextStyleRecord* style, bool raw,
                              void (*perNote)(PorteeHandle staff, int16_t note, int16_t x, int16_t y)) {

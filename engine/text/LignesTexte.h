@@ -64,11 +64,22 @@ int32_t EnteteLigneAuPointPage(PorteeHandle staff, Point pt, Rect* out);
 // page through the page layout, else the header rectangles last drawn, lyrics line first);
 // the staff goes back in *staff.
 bool ChercheEnteteLigne(DocumentPartition* doc, PorteeHandle* staff, Point pt);
+// On a page with the edit icons shown: the lyrics header's 12 x 16 button (its top left) of the
+// first staff along the chain from *staff that holds the point; the staff goes back in *staff.
+bool ChercheBoutonEnteteParoles(DocumentPartition* doc, PorteeHandle* staff, Point pt);
+// The staff whose text line of the kind (1 lyrics, 2 chord names), present, shown and not
+// greyed, lies under the point: on a page in the system under it (its placement copied when
+// asked), in the other views among the staves at the point's height first, then all. The
+// staff's screen rectangle goes in staffRect when asked.
+bool TrouveLigneTexteAuPoint(DocumentPartition* doc, int32_t kind, PorteeHandle* staff, Point pt,
+                             struct LignePorteeMiseEnPage* placement, Rect* staffRect);
 // The header under the point edited in the text dialog (message 437): a changed text (at most
 // 255 characters) or style is stored and the score area redrawn. False when no header is there.
 bool EditeEnteteLigne(DocumentPartition* doc, PorteeHandle staff, Point pt);
 
 void DessineEnteteLigne(PorteeHandle staff, int32_t x, int32_t y, int32_t kind);
+// The line's header where the staff's lines begin (on a page at its system's left).
+void DessineEnteteLignePortee(PorteeHandle staff, int32_t kind);
 void DessineGuidesLignes(PorteeHandle staff, const Rect* r);
 void DessineBarreLignesTexte(PorteeHandle staff, int32_t x);
 

@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/drawing/Offscreens.h"
 #include "formats/musicxml/EcritureMusicXMLInternal.h"
 #include "formats/musicxml/ExportMusicXMLInternal.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelSafeFiles.h"
@@ -77,25 +80,93 @@ void WriteCredits(const ExportScore* s) {
   }
 }
 
-// A picture's pixels as RGBA, scaled (nearest pixel) to w x h.
-std::vector<uint8_t> PixelsImage(const ExportImage& im, int32_t w, int32_t h) {
-  std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 255);
-  const uint8_t* src = reinterpret_cast<const uint8_t*>(*im.pixels);
+}  // namespace ecriturexml
+
+// An image's pixels 1:1 at the current port's top left, through a 32-bit offscreen (rows top
+// first whatever the stored order; a bitmap's set bits black).
+void DrawRGBImage(const ExportImage& im) {
+  if (im.pixels == nullptr || im.width < 1 || im.height < 1 || im.width > 32767 || im.height > 32767) return;
   const size_t ligne = im.bitmap ? (static_cast<size_t>(im.width) + 7) / 8 : static_cast<size_t>(im.width) * 3;
-  for (int32_t y = 0; y < h; ++y) {
-    int32_t sy = static_cast<int32_t>(int64_t{y} * im.height / h);
-    if (im.verticalOrder > 0) sy = im.height - 1 - sy;
-    const uint8_t* row = src + ligne * static_cast<size_t>(sy);
-    for (int32_t x = 0; x < w; ++x) {
-      const int32_t sx = static_cast<int32_t>(int64_t{x} * im.width / w);
-      uint8_t* d = rgba.data() + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
-      if (im.bitmap) {
-        d[0] = d[1] = d[2] = ((row[sx / 8] >> (7 - sx % 8)) & 1) ? 0 : 255;
-      } else {
-        std::memcpy(d, row + 3 * sx, 3);
+  if (ligne * static_cast<size_t>(im.height) > static_cast<size_t>(IxelGetHandleSize(im.pixels))) return;
+  GrafPtr courant = nullptr;
+  MacGetPort(&courant);
+  PortRecord* o = NouvelOffscreen(static_cast<int16_t>(im.width), static_cast<int16_t>(im.height), 32);
+  if (o == nullptr || courant == nullptr) {
+    OffscreenSlot slot = o;
+    LibereOffscreen(&slot);
+    return;
+  }
+  UpdateGWorld(o);
+  int32_t rowBytes = 0;
+  int16_t depth = 0;
+  auto* dst = reinterpret_cast<uint8_t*>(GetPortPixels(o, nullptr, &rowBytes, &depth));
+  if (dst != nullptr && depth == 32) {
+    const uint8_t* src = reinterpret_cast<const uint8_t*>(*im.pixels);
+    for (int32_t y = 0; y < im.height; ++y) {
+      const int32_t sy = im.verticalOrder > 0 ? im.height - 1 - y : y;
+      const uint8_t* row = src + ligne * static_cast<size_t>(sy);
+      uint8_t* d = dst + static_cast<size_t>(y) * static_cast<size_t>(rowBytes);
+      for (int32_t x = 0; x < im.width; ++x, d += 4) {
+        if (im.bitmap) {
+          d[0] = d[1] = d[2] = ((row[x / 8] >> (7 - x % 8)) & 1) ? 0 : 255;
+        } else {
+          d[0] = row[3 * x + 2];
+          d[1] = row[3 * x + 1];
+          d[2] = row[3 * x];
+        }
+        d[3] = 255;
+      }
+    }
+    const Rect r{0, 0, static_cast<int16_t>(im.height), static_cast<int16_t>(im.width)};
+    // As plain pixels: the new offscreen's alpha plane is clear.
+    CopieImage(o, &r, &r, false);
+  }
+  OffscreenSlot slot = o;
+  LibereOffscreen(&slot);
+}
+
+namespace ecriturexml {
+
+// A picture's pixels drawn at its size, then scaled into a 32-bit offscreen of w x h: the
+// RGBA bytes of that offscreen, empty when an offscreen cannot be made.
+std::vector<uint8_t> PixelsImage(const ExportImage& im, int32_t w, int32_t h) {
+  std::vector<uint8_t> rgba;
+  if (im.width > 32767 || im.height > 32767) return rgba;
+  GrafPtr avant = nullptr;
+  MacGetPort(&avant);
+  OffscreenSlot image = NouvelOffscreen(static_cast<int16_t>(im.width), static_cast<int16_t>(im.height), 32);
+  OffscreenSlot echelle = NouvelOffscreen(static_cast<int16_t>(w), static_cast<int16_t>(h), 32);
+  if (image != nullptr && echelle != nullptr) {
+    auto* a = static_cast<PortRecord*>(image);
+    auto* b = static_cast<PortRecord*>(echelle);
+    MacSetPort(a);
+    const Rect source{0, 0, static_cast<int16_t>(im.height), static_cast<int16_t>(im.width)};
+    EraseRect(&source);
+    DrawRGBImage(im);
+    MacSetPort(b);
+    const Rect cible{0, 0, static_cast<int16_t>(h), static_cast<int16_t>(w)};
+    CopieImage(a, &source, &cible, false);
+    UpdateGWorld(b);
+    int32_t rowBytes = 0;
+    int16_t depth = 0;
+    const auto* px = reinterpret_cast<const uint8_t*>(GetPortPixels(b, nullptr, &rowBytes, &depth));
+    if (px != nullptr && depth == 32) {
+      rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+      for (int32_t y = 0; y < h; ++y) {
+        const uint8_t* row = px + static_cast<size_t>(y) * static_cast<size_t>(rowBytes);
+        uint8_t* d = rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
+        for (int32_t x = 0; x < w; ++x, row += 4, d += 4) {
+          d[0] = row[2];
+          d[1] = row[1];
+          d[2] = row[0];
+          d[3] = 255;
+        }
       }
     }
   }
+  MacSetPort(avant);
+  LibereOffscreen(&image);
+  LibereOffscreen(&echelle);
   return rgba;
 }
 
@@ -147,6 +218,7 @@ void WritePictures(const ExportScore* s) {
         const int32_t h = static_cast<int32_t>(std::clamp(hauteur, 0.0, 16384.0));
         if (w < 1 || h < 1) continue;
         const std::vector<uint8_t> rgba = PixelsImage(im, w, h);
+        if (rgba.empty()) continue;
         size_t longueur = 0;
         uint8_t* jpeg = EncodeImageFile(rgba.data(), w, h, "jpg", 90, &longueur);
         if (jpeg == nullptr) continue;

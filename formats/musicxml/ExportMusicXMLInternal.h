@@ -70,6 +70,9 @@ struct ExportImage {
   Handle pixels;
 };
 
+// Draws the image's pixels 1:1 at the current port's top left.
+void DrawRGBImage(const ExportImage& image);
+
 struct ExportPage {
   int32_t index;
   float width, height;

@@ -9,6 +9,8 @@
 
 #include "engine/chords/ReglagesGravure.h"
 #include "engine/text/LignesTexte.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/ModesVue.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/score/Portee.h"
@@ -476,6 +478,118 @@ TEST_F(TextLineLayout, HyphensFollowTheScoresGraphicSetup) {
     EXPECT_EQ(runs("a-b") - runs("a b"), c.hyphens) << "spacing " << c.spacing;
   }
   ActiveReglagesPartition(nullptr);
+}
+
+// The staff whose text line lies under a point in the scrolled views: the lyrics band below the
+// staff is found past the staff's frame, the chord line by its own band; a greyed or hidden
+// staff, or a point left of the staff, finds none.
+TEST_F(TextLineLayout, TheStaffWhoseLineLiesUnderThePoint) {
+  LigneTextePortee* l = LyricsStaff(1, {{60, 80640}});
+  l->nbLignes = 2;
+  PorteeHandle autre = Staff({{62, 80640}});
+  (*autre)->staffHeight = 72;
+  (*autre)->lyricsFlag = 1;
+  (*autre)->secondTextLine = 1;
+  GetSousRecordPortee(autre, 1)->hauteurLigne = 20;
+  LigneTextePortee* accords = GetSousRecordPortee(autre, 2);
+  ASSERT_NE(accords, nullptr);
+  accords->hauteurLigne = 16;
+  (*staff)->frame = Rect{0, 10, 100, 400};
+  (*autre)->frame = Rect{300, 10, 400, 400};
+  auto bande = [](PorteeHandle s, int32_t kind) {
+    return static_cast<int16_t>((*s)->frame.top + OrigineLigneTexte(s, kind) + DocToScreen(2));
+  };
+  const int16_t paroles = bande(staff, 1);
+  const struct {
+    int32_t kind;
+    Point pt;
+    PorteeHandle expected;
+  } cas[] = {
+      {1, {static_cast<int16_t>(paroles + 1), 50}, staff},
+      {1, {static_cast<int16_t>(paroles + 39), 50}, staff},   // the second row
+      {1, {static_cast<int16_t>(paroles + 41), 50}, nullptr},  // below the two rows
+      {1, {static_cast<int16_t>(paroles + 1), 5}, nullptr},    // left of the staff
+      {1, {static_cast<int16_t>(bande(autre, 1) + 5), 50}, autre},
+      {2, {static_cast<int16_t>(bande(autre, 2) + 5), 50}, autre},
+      {2, {static_cast<int16_t>(paroles + 1), 50}, nullptr},  // the first staff has no chord line shown
+  };
+  for (const auto& c : cas) {
+    PorteeHandle found = nullptr;
+    Rect frame{};
+    EXPECT_EQ(TrouveLigneTexteAuPoint(&doc, c.kind, &found, c.pt, nullptr, &frame), c.expected != nullptr)
+        << c.kind << " at " << c.pt.v << "," << c.pt.h;
+    EXPECT_EQ(found, c.expected) << c.kind << " at " << c.pt.v;
+    if (c.expected != nullptr) {
+      EXPECT_EQ(frame.top, (*c.expected)->frame.top);
+    }
+  }
+  const Point dessus{static_cast<int16_t>(paroles + 1), 50};
+  PorteeHandle found = nullptr;
+  for (auto exclude : {+[](PorteeHandle s) { (*s)->displayMode = 1; }, +[](PorteeHandle s) { (*s)->hidden = 1; }}) {
+    exclude(staff);
+    EXPECT_FALSE(TrouveLigneTexteAuPoint(&doc, 1, &found, dessus, nullptr, nullptr));
+    (*staff)->displayMode = 0;
+    (*staff)->hidden = 0;
+  }
+  EXPECT_TRUE(TrouveLigneTexteAuPoint(&doc, 1, &found, dessus, nullptr, nullptr));
+}
+
+// On a page: the system under the point gives the staff whose lyrics band holds it (its
+// placement copied); the lyrics header's button is its top-left 12 x 16 box, and only while
+// the page shows its edit icons.
+TEST_F(TextLineLayout, OnAPageTheLineAndTheHeaderButtonAreFoundThroughTheSystem) {
+  LigneTextePortee* l = LyricsStaff(1, {{60, 80640}});
+  l->nbLignes = 1;
+  (*staff)->index = 0;
+  SetVueMode(score, 1);
+  const int32_t p = AjoutePageMiseEnPage(score, nullptr, nullptr);
+  ASSERT_GE(p, 0);
+  ItemMiseEnPage it{};
+  InitItemMiseEnPage(&it);
+  it.kind = ItemSysteme;
+  it.endMeasure = 1;
+  it.displayFrame = Rect{200, 50, 400, 550};
+  LignePorteeMiseEnPage ligne{};
+  ligne.staff = 0;
+  ligne.displayArea = Rect{220, 60, 300, 540};
+  it.staffLines = IxelNewHandle(sizeof ligne, FourCC("test"));
+  std::memcpy(*it.staffLines, &ligne, sizeof ligne);
+  ASSERT_GE(AjouteItemPage(score, p, &it, 0, false), 0);
+  IxelDisposeHandle(it.staffLines);
+  EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
+  e->shown = 1;
+  e->drawnPage = Rect{0, 0, 800, 600};
+  const int16_t haut = static_cast<int16_t>(220 + OrigineLigneTexte(staff, 1) + DocToScreen(2));
+
+  PorteeHandle found = nullptr;
+  LignePorteeMiseEnPage copie{};
+  EXPECT_TRUE(TrouveLigneTexteAuPoint(&doc, 1, &found, Point{static_cast<int16_t>(haut + 3), 300}, &copie, nullptr));
+  EXPECT_EQ(found, staff);
+  EXPECT_EQ(copie.displayArea.left, 60);
+  for (Point off : {Point{static_cast<int16_t>(haut + 3), 545}, Point{static_cast<int16_t>(haut + 25), 300},
+                    Point{static_cast<int16_t>(haut - 1), 300}})
+    EXPECT_FALSE(TrouveLigneTexteAuPoint(&doc, 1, &found, off, nullptr, nullptr)) << off.v << "," << off.h;
+
+  const struct {
+    uint8_t icons;
+    Point pt;
+    bool found;
+  } cas[] = {
+      {1, {static_cast<int16_t>(haut + 15), 71}, true},
+      {1, {static_cast<int16_t>(haut + 15), 72}, false},  // in the header, right of its button
+      {1, {static_cast<int16_t>(haut + 16), 60}, false},
+      {0, {static_cast<int16_t>(haut + 2), 62}, false},
+  };
+  for (const auto& c : cas) {
+    doc.pageEditIcons = c.icons;
+    PorteeHandle s = staff;
+    EXPECT_EQ(ChercheBoutonEnteteParoles(&doc, &s, c.pt), c.found) << c.pt.v - haut << "," << c.pt.h;
+  }
+  SetVueMode(score, 0);
+  doc.pageEditIcons = 1;
+  PorteeHandle s = staff;
+  EXPECT_FALSE(ChercheBoutonEnteteParoles(&doc, &s, Point{static_cast<int16_t>(haut + 2), 62}));
+  LibereMiseEnPage(score);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "formats/archives/ArchivesZip.h"
 #include "formats/musicxml/ExportMusicXML.h"
 #include "formats/musicxml/ExportMusicXMLInternal.h"
+#include "formats/musicxml/ExportMusicXMLInternal.h"
 #include "formats/musicxml/ImportMusicXML.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/files/EcritureNative.h"
@@ -55,6 +56,7 @@
 #include "engine/text/OSTTEXT.h"
 #include "engine/stream/FluxMemoire.h"
 #include "toolkit/images/IxelImageCodec.h"
+#include "support/DrawingPort.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ModelObservers.h"
 #include "support/ProgrammeTessaro.h"
@@ -180,6 +182,43 @@ class ExportXml : public musicxmltest::DocumentXml {
   }
   std::vector<std::string> SchemaErrors(const std::string& path) { return testsupport::MusicXmlSchemaErrors(path, dir.Sub("lint.txt")); }
 };
+
+// A picture's pixels land 1:1 at the port's top left, upright whatever order its rows are
+// stored in; a bitmap's set bits are black, its clear bits white.
+TEST(DrawRGBImage, RowsStandUprightAndBitmapBitsAreBlackOnWhite) {
+  testsupport::CurrentDrawingPort port(8, 8);
+  const std::vector<uint8_t> rouge_puis_bleu = {255, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 255};  // 2 x 2
+  const struct {
+    bool bitmap;
+    int32_t width, order;
+    std::vector<uint8_t> pixels;
+    uint8_t topLeft[3], topRight[3];  // red, green, blue
+  } cas[] = {
+      {false, 2, 0, rouge_puis_bleu, {255, 0, 0}, {255, 0, 0}},
+      {false, 2, 1, rouge_puis_bleu, {0, 0, 255}, {0, 0, 255}},
+      {true, 2, 0, {0x80, 0x00}, {0, 0, 0}, {255, 255, 255}},
+  };
+  for (const auto& c : cas) {
+    ExportImage im{};
+    im.width = c.width;
+    im.height = 2;
+    im.bitmap = c.bitmap;
+    im.verticalOrder = c.order;
+    im.pixels = IxelNewHandle(static_cast<int32_t>(c.pixels.size()), FourCC("test"));
+    std::memcpy(*im.pixels, c.pixels.data(), c.pixels.size());
+    DrawRGBImage(im);
+    IxelDisposeHandle(im.pixels);
+    int32_t rowBytes = 0;
+    const auto* px = reinterpret_cast<const uint8_t*>(GetPortPixels(CurrentPort(), nullptr, &rowBytes));
+    ASSERT_NE(px, nullptr);
+    for (int x : {0, 1}) {
+      const uint8_t* want = x == 0 ? c.topLeft : c.topRight;
+      EXPECT_EQ(px[4 * x + 2], want[0]) << "bitmap " << c.bitmap << " order " << c.order << " x " << x;
+      EXPECT_EQ(px[4 * x + 1], want[1]);
+      EXPECT_EQ(px[4 * x + 0], want[2]);
+    }
+  }
+}
 
 TEST_F(ExportXml, TheHeadIsWrittenByteForByte) {
   ExportScore s{};
@@ -1231,6 +1270,8 @@ TEST_F(ExportXml, APagesPictureAndFrameComeBackToTheirPlaces) {
   MakeScore(doc);
   std::snprintf(doc->fichier.titles[0].text, sizeof doc->fichier.titles[0].text, "Picture Song");
   PartitionHandle score = doc->currentScore;
+  // The pictures are drawn through offscreen ports, as in the program.
+  testsupport::CurrentDrawingPort port;
   // A red picture of 8 x 6 pixels, 40 x 30 tenths of a millimetre at (200, 300).
   std::vector<uint8_t> rgba(8 * 6 * 4);
   for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = 255, rgba[i + 3] = 255;
