@@ -352,7 +352,9 @@ int VSLoad(ScriptState* L) {
   const bool savedAdapt = GetSoundAdaptation();
   SetAcceptUnlockedDocument(acceptUnlocked);
   SetSoundAdaptation(adaptSounds);
-  const bool loaded = OnLoadSimple(doc, path[0] != 0 ? path : nullptr, show, -1, nullptr, askInstruments);
+  bool loaded = OnLoadSimple(doc, path[0] != 0 ? path : nullptr, show, -1, nullptr, askInstruments);
+  // A load without alerts skips the opening lock: the password is asked here.
+  if (loaded && IsOuvertureProtegee(doc, false)) loaded = DemandeMotDePasseDocument(doc);
   SetSoundAdaptation(savedAdapt);
   SetAcceptUnlockedDocument(savedAccept);
   if (!recent) InstalleRappelsFichiers(rappels);

@@ -11,6 +11,7 @@
 #include "engine/hooks/HookTables.h"
 #include "engine/hooks/RappelsFichiers.h"
 #include "engine/hooks/RappelsModules.h"
+#include "engine/score/FenetreDocument.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "jukebox/AlbumDat.h"
 #include "tests/script/objects/ShownScoreFixture.h"
@@ -30,7 +31,20 @@ int AllWindows() {
   return n;
 }
 
-class LoadScore : public ShownScoreFixture {};
+// The shown scores a test's scripts load outlive its state: closed with the test.
+class LoadScore : public ShownScoreFixture {
+ protected:
+  void TearDown() override {
+    ShownScoreFixture::TearDown();
+    std::vector<DocumentPartition*> left;
+    for (WindowPtr w = GetWindowListHead(); w != nullptr; w = w->nextWindow)
+      if (DocumentPartition* x = GetDocumentOfWindow(w); x != nullptr) left.push_back(x);
+    for (DocumentPartition* x : left) {
+      x->modified = 0;
+      FermeDocument(x);
+    }
+  }
+};
 
 TEST_F(LoadScore, HiddenLoadAndUnreadableFile) {
   const std::string path = Save("loaded.vor");
@@ -81,7 +95,8 @@ TEST_F(LoadScore, KioskModeLeavesTheWindowAlone) {
 
 int gPasswordDialogs = 0;
 
-// Option 5 lets the password question accept, for that load only, the document unlocked last.
+// Option 5 lets the password question accept, for that load only, the document unlocked last;
+// a hidden load asks for the opening lock too.
 TEST_F(LoadScore, AcceptUnlockedHoldsForThatLoadOnly) {
   RappelsProtection shell;
   std::memcpy(&shell, TableRappelsProtection().courante, sizeof shell);
@@ -104,6 +119,18 @@ TEST_F(LoadScore, AcceptUnlockedHoldsForThatLoadOnly) {
   EXPECT_FALSE(GetAcceptUnlockedDocument()) << "option 5 outlived its load";
   EXPECT_EQ(Values(load + ") ~= nil"), (std::vector<std::string>{"true"}));
   EXPECT_EQ(gPasswordDialogs, 2);
+  // A hidden load asks too; a refused password gives nil.
+  EXPECT_EQ(Values(load + ", nil, 0) ~= nil"), (std::vector<std::string>{"true"}));
+  EXPECT_EQ(gPasswordDialogs, 3);
+  r.motDePasse = [](const char*, char*) {
+    ++gPasswordDialogs;
+    return false;
+  };
+  InstalleRappelsProtection(r);
+  const int windows = AllWindows();
+  EXPECT_EQ(Values(load + ", nil, 0) == nil"), (std::vector<std::string>{"true"}));
+  EXPECT_EQ(gPasswordDialogs, 4);
+  EXPECT_EQ(AllWindows(), windows) << "the refused score kept its window";
   InstalleRappelsProtection(shell);
 }
 
