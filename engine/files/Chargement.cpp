@@ -44,7 +44,11 @@ std::map<int32_t, Format> gFormats;
 
 // The document a reader asked to play once opened; null when none.
 DocumentPartition* gLectureApresOuverture = nullptr;
-void ResetLectureApresOuverture() { gLectureApresOuverture = nullptr; }
+bool gAdaptationSons = true;
+void ResetLectureApresOuverture() {
+  gLectureApresOuverture = nullptr;
+  gAdaptationSons = true;
+}
 [[maybe_unused]] const bool kResetLecture = RegisterStateReset(StateLayer::kEngine, ResetLectureApresOuverture);
 
 // The probes in the order they are asked.
@@ -200,7 +204,7 @@ bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool in
   const bool natif = kind == kFichierPartition || kind == kFichierExport || kind == kFichierSauvegarde;
   if (ok && !keepInstrumentOutputs) AppliqueInstruments(doc, !interactive);
   else if (ok && !natif) AdapteInstrumentsAbsents(doc);
-  if (ok) AdapteSonsInstruments(doc, kind == 4 || kind == 5 || kind == 7, false);
+  if (ok && gAdaptationSons) AdapteSonsInstruments(doc, kind == 4 || kind == 5 || kind == 7, false);
   // The library holds the diagrams of the necks the score uses (generated at a neck's first use).
   if (ok) ChargeDiagrammesDocument(doc);
   if (ok && natif && doc->fichier.undoMode == 2) Rappels().litHistoriqueFichier(doc);
@@ -243,6 +247,9 @@ void FinaliseOuvertureDocument(DocumentPartition* doc, bool autoSize, int16_t, b
 }
 
 void DemandeLectureApresOuverture(DocumentPartition* doc) { gLectureApresOuverture = doc; }
+
+void SetSoundAdaptation(bool on) { gAdaptationSons = on; }
+bool GetSoundAdaptation() { return gAdaptationSons; }
 
 bool OnLoadSimple(DocumentPartition* doc, const char* path, bool interactive, int32_t kind, void* scriptData,
                   bool keepInstrumentOutputs) {

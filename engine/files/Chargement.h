@@ -57,6 +57,9 @@ bool ChargeDocumentSansPrefs(DocumentPartition* doc, const char* path);
 // Every instrument in use that has no samples of its own and whose sound the installed bank
 // lacks takes the bank's nearest sound, and is reloaded on its staves.
 void RechargeSonsManquants(PartitionHandle score);
+// Whether a load adapts its instruments' sounds to the installed sound bank (on at start).
+void SetSoundAdaptation(bool on);
+bool GetSoundAdaptation();
 // The document's folder id taken from the folder of its path (0 when it has none).
 void NoteDossierDocument(DocumentPartition* doc);
 // Loads the file (the open dialog for a null or empty path) into the document window, then

@@ -41,6 +41,15 @@ bool gMemorise = false;
 bool gMemoireValide = false;
 char gMemoire[32];  // last right password of the run, memory only
 
+// The lock of the document unlocked last, as it was read (no password kept).
+struct DernierVerrou {
+  bool valide;
+  int32_t iterations, code;
+  uint8_t salt[16], key[32];
+};
+DernierVerrou gDernier{};
+bool gAccepteDernier = false;
+
 void Oublie() {
   OPENSSL_cleanse(gMemoire, sizeof gMemoire);
   gMemoireValide = false;
@@ -48,6 +57,23 @@ void Oublie() {
 void ResetMemoireMotDePasse() {
   Oublie();
   gMemorise = false;
+  gDernier = {};
+  gAccepteDernier = false;
+}
+
+void NoteDernierVerrou(const ChampsFichierDocument& f) {
+  gDernier.valide = true;
+  gDernier.iterations = f.protectionIterations;
+  gDernier.code = f.protectionCode;
+  std::memcpy(gDernier.salt, f.protectionSalt, sizeof gDernier.salt);
+  std::memcpy(gDernier.key, f.protectionKey, sizeof gDernier.key);
+}
+
+bool EstDernierVerrou(const ChampsFichierDocument& f) {
+  if (!gDernier.valide || f.protectionIterations != gDernier.iterations) return false;
+  if (f.protectionIterations <= 0) return f.protectionCode == gDernier.code;
+  return std::memcmp(f.protectionSalt, gDernier.salt, sizeof gDernier.salt) == 0 &&
+         std::memcmp(f.protectionKey, gDernier.key, sizeof gDernier.key) == 0;
 }
 [[maybe_unused]] const bool kMemoireMotDePasseReset =
     RegisterStateReset(StateLayer::kEngine, ResetMemoireMotDePasse);
@@ -86,6 +112,7 @@ void Copie31(const char* text, char out[32]) {
 // Unlocks; an old file's code gives way to a derived key of the right password.
 void Deverrouille(DocumentPartition* doc, const char* password) {
   doc->protectionUnlocked = 1;
+  NoteDernierVerrou(doc->fichier);
   if (doc->fichier.protectionIterations <= 0 && password) PoseVerrouDocument(doc, password);
   if (gMemorise && password && password != gMemoire) {
     Copie31(password, gMemoire);
@@ -162,6 +189,9 @@ bool DemandeMotDePasseCode(const char* prompt, int32_t* code, bool) {
   return true;
 }
 
+void SetAcceptUnlockedDocument(bool on) { gAccepteDernier = on; }
+bool GetAcceptUnlockedDocument() { return gAccepteDernier; }
+
 void SetMemoriseMotDePasse(bool on) {
   gMemorise = on;
   if (!on) Oublie();
@@ -169,6 +199,10 @@ void SetMemoriseMotDePasse(bool on) {
 
 bool DemandeMotDePasseDocument(DocumentPartition* doc) {
   if (doc == nullptr || !doc->fichier.protection[0] || doc->protectionUnlocked) return true;
+  if (gAccepteDernier && EstDernierVerrou(doc->fichier)) {
+    doc->protectionUnlocked = 1;
+    return true;
+  }
   if (gMemorise && gMemoireValide && VerifieMotDePasseDocument(doc, gMemoire)) {
     Deverrouille(doc, gMemoire);
     return true;

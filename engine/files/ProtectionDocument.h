@@ -42,5 +42,9 @@ bool DemandeMotDePasseCode(const char* prompt, int32_t* code, bool remember);
 // Remembers the last right password for the run (in memory only), so that a batch over
 // documents sharing it asks once. Off forgets it.
 void SetMemoriseMotDePasse(bool on);
+// On: the password question accepts without asking a document whose lock is that of the
+// document unlocked last in the run.
+void SetAcceptUnlockedDocument(bool on);
+bool GetAcceptUnlockedDocument();
 // The protection settings; true when the protection was set or removed.
 bool DialogueProtectionDocument(DocumentPartition* doc);

@@ -10,6 +10,7 @@
 #include <lua5.1/lua.hpp>
 
 #include "engine/files/Chargement.h"
+#include "engine/files/ProtectionDocument.h"
 #include "engine/hooks/RappelsFichiers.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/paths/Dossiers.h"
@@ -317,8 +318,7 @@ int VSGetPreferencesPathName(ScriptState* L) {
 
 // Load ([path [, fit [, show [, argument 4 [, accept unlocked [, adapt sounds [, audio question
 // [, ask instruments [, recent files [, quantize box]]]]]]]]]]): a Score object, or nothing.
-// Least form: the accept-unlocked, sound-adaptation and audio-question options (5 to 7) are
-//   not applied (the password question, the loader and the audio import keep no such switch).
+// The audio question (7) changes nothing: the loader's audio import asks no question.
 int VSLoad(ScriptState* L) {
   const int n = lua_gettop(L);
   char path[kIxelPathBufferSize] = "";
@@ -327,6 +327,8 @@ int VSLoad(ScriptState* L) {
   ReglagesGenerauxRecord& prefs = ReglagesGeneraux();
   const bool fit = option(2, prefs.IsAutoSizeWindow != 0 ? 1 : 0) != 0;
   const bool show = option(3, 1) != 0;
+  const bool acceptUnlocked = option(5, 0) != 0;
+  const bool adaptSounds = option(6, 1) != 0;
   const bool askInstruments = option(8, 1) != 0;
   const bool recent = option(9, 1) != 0;
   const int32_t quantize = option(10, -1);
@@ -345,18 +347,29 @@ int VSLoad(ScriptState* L) {
     sans.fichierRecent = [](const char*, bool) {};
     InstalleRappelsFichiers(sans);
   }
-  const bool loaded = OnLoadSimple(doc, path[0] != 0 ? path : nullptr, show, -1, nullptr, askInstruments);
+  // The password and sound-adaptation switches hold for this load only.
+  const bool savedAccept = GetAcceptUnlockedDocument();
+  const bool savedAdapt = GetSoundAdaptation();
+  SetAcceptUnlockedDocument(acceptUnlocked);
+  SetSoundAdaptation(adaptSounds);
+  bool loaded = OnLoadSimple(doc, path[0] != 0 ? path : nullptr, show, -1, nullptr, askInstruments);
+  // A load without alerts skips the opening lock: the password is asked here.
+  if (loaded && IsOuvertureProtegee(doc, false)) loaded = DemandeMotDePasseDocument(doc);
+  SetSoundAdaptation(savedAdapt);
+  SetAcceptUnlockedDocument(savedAccept);
   if (!recent) InstalleRappelsFichiers(rappels);
   ReglagesGeneraux() = saved;
   if (!loaded) {
     ScriptDiscardScore(doc);
     return 0;
   }
+  // In the single-document mode the window is left as the loader made it.
+  const bool kiosk = rappels.modeKiosque();
   const ScriptDocumentServices& services = ScriptScoreServices();
   void (*arrange)(DocumentPartition*) = fit ? services.autoSize : services.layOut;
-  if (arrange != nullptr) arrange(doc);
-  if (services.retitle != nullptr) services.retitle(doc);
-  return ScriptAdoptScore(L, doc, show);
+  if (!kiosk && arrange != nullptr) arrange(doc);
+  if (!kiosk && services.retitle != nullptr) services.retitle(doc);
+  return ScriptAdoptScore(L, doc, show && !kiosk);
 }
 
 const ScriptFileGlobal kFolderGlobals[] = {

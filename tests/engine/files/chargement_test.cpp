@@ -151,12 +151,15 @@ TEST(TypeFichier, LoadedInstrumentsTakeTheBanksReplacementSounds) {
   TrieIndexBase();
   AppliqueTableRemplacement("2400 2410\n");
   SetLecteurPartition(LecteurUnInstrument);
-  for (bool table : {false, true}) {
-    SetTableRemplacementLue(table);
-    DocumentPartition doc{};
-    EXPECT_TRUE(OnLoadSimple(&doc, d.Sub("x.vor").c_str(), false, -1, nullptr, true));
-    EXPECT_EQ(gInstrumentLu.numero, table ? 2410 : 2405);
-  }
+  for (bool table : {false, true})
+    for (bool adapt : {true, false}) {
+      SetTableRemplacementLue(table);
+      SetSoundAdaptation(adapt);
+      DocumentPartition doc{};
+      EXPECT_TRUE(OnLoadSimple(&doc, d.Sub("x.vor").c_str(), false, -1, nullptr, true));
+      EXPECT_EQ(gInstrumentLu.numero, table && adapt ? 2410 : 2405) << table << adapt;
+    }
+  SetSoundAdaptation(true);
   SetLecteurPartition(nullptr);
   SetTableRemplacementLue(false);
   LibereIndexBase();

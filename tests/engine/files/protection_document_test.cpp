@@ -52,6 +52,7 @@ class Protection : public ::testing::Test {
   }
   void TearDown() override {
     SetMemoriseMotDePasse(false);
+    SetAcceptUnlockedDocument(false);
     InstalleRappelsProtection(RappelsProtection{});
   }
   static std::unique_ptr<DocumentPartition> Doc(const char* password, int guard) {
@@ -164,3 +165,44 @@ TEST_F(Protection, SettingsDialog) {
 }
 
 }  // namespace
+
+TEST_F(Protection, AcceptUnlockedOpensTheSameLockAgainOnlyWhenOn) {
+  auto a = Doc("pw", GardeOuverture);
+  auto again = [&a] {
+    auto d = Doc(nullptr, 0);
+    d->fichier = a->fichier;
+    return d;
+  };
+  auto first = again();  // the file as read, before the unlock
+  gShellProtection.typed = {"pw"};
+  EXPECT_TRUE(DemandeMotDePasseDocument(first.get()));
+  EXPECT_EQ(gShellProtection.passwordDialogs, 1);
+  auto off = again();
+  EXPECT_FALSE(DemandeMotDePasseDocument(off.get()));
+  EXPECT_EQ(gShellProtection.passwordDialogs, 2);
+
+  SetAcceptUnlockedDocument(true);
+  auto on = again();
+  EXPECT_TRUE(DemandeMotDePasseDocument(on.get()));
+  EXPECT_FALSE(IsOuvertureProtegee(on.get(), false));
+  // Another lock of the same password is not the document unlocked last.
+  auto other = Doc("pw", GardeOuverture);
+  EXPECT_FALSE(DemandeMotDePasseDocument(other.get()));
+  EXPECT_EQ(gShellProtection.passwordDialogs, 3);
+}
+
+TEST_F(Protection, AcceptUnlockedKnowsAnOldFileByItsCode) {
+  auto old = [] {
+    auto d = Doc(nullptr, 0);
+    d->fichier.protection[0] = d->fichier.protection[GardeOuverture] = 1;
+    d->fichier.protectionCode = CodeMotDePasse("OLD");
+    return d;
+  };
+  auto first = old();
+  gShellProtection.typed = {"old"};
+  EXPECT_TRUE(DemandeMotDePasseDocument(first.get()));
+  SetAcceptUnlockedDocument(true);
+  auto again = old();
+  EXPECT_TRUE(DemandeMotDePasseDocument(again.get()));
+  EXPECT_EQ(gShellProtection.passwordDialogs, 1);
+}

@@ -2,10 +2,16 @@
 // its window closed with the state; an unreadable file gives nil and leaves no window.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/files/ProtectionDocument.h"
+#include "engine/hooks/HookTables.h"
+#include "engine/hooks/RappelsFichiers.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/score/FenetreDocument.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "jukebox/AlbumDat.h"
 #include "tests/script/objects/ShownScoreFixture.h"
@@ -25,7 +31,20 @@ int AllWindows() {
   return n;
 }
 
-class LoadScore : public ShownScoreFixture {};
+// The shown scores a test's scripts load outlive its state: closed with the test.
+class LoadScore : public ShownScoreFixture {
+ protected:
+  void TearDown() override {
+    ShownScoreFixture::TearDown();
+    std::vector<DocumentPartition*> left;
+    for (WindowPtr w = GetWindowListHead(); w != nullptr; w = w->nextWindow)
+      if (DocumentPartition* x = GetDocumentOfWindow(w); x != nullptr) left.push_back(x);
+    for (DocumentPartition* x : left) {
+      x->modified = 0;
+      FermeDocument(x);
+    }
+  }
+};
 
 TEST_F(LoadScore, HiddenLoadAndUnreadableFile) {
   const std::string path = Save("loaded.vor");
@@ -57,6 +76,62 @@ TEST_F(LoadScore, RecentFilesAndPreferencesOfTheLoad) {
   EXPECT_EQ(Values("return Load('" + path + "') ~= nil"), (std::vector<std::string>{"true"}));
   EXPECT_EQ(NbRecents(kCleRecents), 1) << "by default the file enters the list";
   VideRecents(kCleRecents);
+}
+
+// In the single-document mode Load leaves the window as the loader made it: not shown.
+TEST_F(LoadScore, KioskModeLeavesTheWindowAlone) {
+  const std::string path = Save("kiosk.vor");
+  const RappelsFichiers shell = Rappels();
+  RappelsFichiers kiosk = shell;
+  kiosk.modeKiosque = [] { return true; };
+  InstalleRappelsFichiers(kiosk);
+  const int shown = VisibleWindows();
+  EXPECT_EQ(Values("return Load('" + path + "') ~= nil"), (std::vector<std::string>{"true"}));
+  InstalleRappelsFichiers(shell);
+  EXPECT_EQ(VisibleWindows(), shown);
+  EXPECT_EQ(Values("return Load('" + path + "') ~= nil"), (std::vector<std::string>{"true"}));
+  EXPECT_EQ(VisibleWindows(), shown + 1);
+}
+
+int gPasswordDialogs = 0;
+
+// Option 5 lets the password question accept, for that load only, the document unlocked last;
+// a hidden load asks for the opening lock too.
+TEST_F(LoadScore, AcceptUnlockedHoldsForThatLoadOnly) {
+  RappelsProtection shell;
+  std::memcpy(&shell, TableRappelsProtection().courante, sizeof shell);
+  RappelsProtection r = shell;
+  gPasswordDialogs = 0;
+  r.motDePasse = [](const char*, char out[32]) {
+    ++gPasswordDialogs;
+    std::strcpy(out, "pw");
+    return true;
+  };
+  InstalleRappelsProtection(r);
+  ASSERT_TRUE(PoseVerrouDocument(d, "pw"));
+  d->fichier.protection[0] = d->fichier.protection[GardeOuverture] = 1;
+  const std::string path = Save("locked.vor");
+  const std::string load = "return Load('" + path + "'";
+  EXPECT_EQ(Values(load + ") ~= nil"), (std::vector<std::string>{"true"}));
+  EXPECT_EQ(gPasswordDialogs, 1);
+  EXPECT_EQ(Values(load + ", nil, nil, nil, 1) ~= nil"), (std::vector<std::string>{"true"}));
+  EXPECT_EQ(gPasswordDialogs, 1) << "option 5 asked for the document unlocked last";
+  EXPECT_FALSE(GetAcceptUnlockedDocument()) << "option 5 outlived its load";
+  EXPECT_EQ(Values(load + ") ~= nil"), (std::vector<std::string>{"true"}));
+  EXPECT_EQ(gPasswordDialogs, 2);
+  // A hidden load asks too; a refused password gives nil.
+  EXPECT_EQ(Values(load + ", nil, 0) ~= nil"), (std::vector<std::string>{"true"}));
+  EXPECT_EQ(gPasswordDialogs, 3);
+  r.motDePasse = [](const char*, char*) {
+    ++gPasswordDialogs;
+    return false;
+  };
+  InstalleRappelsProtection(r);
+  const int windows = AllWindows();
+  EXPECT_EQ(Values(load + ", nil, 0) == nil"), (std::vector<std::string>{"true"}));
+  EXPECT_EQ(gPasswordDialogs, 4);
+  EXPECT_EQ(AllWindows(), windows) << "the refused score kept its window";
+  InstalleRappelsProtection(shell);
 }
 
 }  // namespace
