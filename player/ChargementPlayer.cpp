@@ -156,8 +156,9 @@ void CopieTables(PlayerInstance* p, DocumentPartition* doc) {
   // The page record in dots, at 300 dpi at least.
   p->pageInfo.resolutionV = p->pageInfo.resolutionH = doc->printResolution > 0 ? doc->printResolution : 72;
   p->pageInfo.page = doc->printablePage;
-  if (EmptyRect(&p->pageInfo.page) && doc->fichier.PaperMode != 0) {
-    // A document of its own paper: that page, turned as its page setup says, at 576 dpi.
+  if (EmptyRect(&p->pageInfo.page)) {
+    // The document's page as the editor lays it out (its own paper or the printer's), turned
+    // as its page setup says, at 576 dpi.
     InfoPapier page{};
     GetRectPageImprimable(doc, &page);
     p->pageInfo.resolutionV = page.resolutionV;

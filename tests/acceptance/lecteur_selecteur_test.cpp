@@ -21,7 +21,8 @@ std::vector<PixelStaff> PorteesPage(const Image& image) {
   Image page = image;
   for (uint32_t& px : page.pixels)
     if ((px & 0xFFFFFF) == 0x505050) px = 0xFFFFFFFF;
-  return Portees(page, 200);
+  // Runs of 120: the cursor across a system of two bars leaves one side at least that long.
+  return Portees(page, 120);
 }
 
 // The staves' places in a capture, to tell one page from another.
@@ -49,11 +50,11 @@ TEST_F(Acceptance, TheSelectorsDetailedViewPlaysTheScoreAndFollowsItOntoPage2) {
   s.p.instrumentsGardes = true;
   const std::string capture = s.travail.path + "/capture.txt";
   ASSERT_TRUE(s.Demarre(true, {"-sortiemidi", capture})) << s.p.TexteErreurs();
-  // Two pages at 480: page 2 comes some seconds in and plays for some seconds more (a loaded
-  // machine takes a capture a second or slower).
+  // Two pages, ten bars and eight (staves elsewhere than on page 1): page 2 comes some seconds
+  // in and plays for some seconds more (a loaded machine takes a capture a second or slower).
   const std::string fichier = s.p.home.path + "/Vorlane Documents/LongDuo.vor";
   // Page 2 lasts about ten seconds: long enough for two captures on a loaded machine.
-  ASSERT_TRUE(EcritLongDuo(fichier, 30, 300.0f));
+  ASSERT_TRUE(EcritLongDuo(fichier, 18, 200.0f));
   ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+o"); })) << "Ctrl+O showed nothing";
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
   testsupport::Xdotool({"type", "--delay", "60", "LongDuo"});

@@ -104,7 +104,7 @@ TEST(CurseurJeu, AZoomedPageScrollsToTheCursorWithinItsRange) {
   EXPECT_EQ(p.scrollH, 0);
 }
 
-// One staff of quarters over 40 bars: two pages, page 2 from bar 33 (measure 32).
+// One staff of quarters over 40 bars: two pages of two-bar systems, page 2 from bar 21 (measure 20).
 class PageJoueur : public ::testing::Test {
  protected:
   testsupport::TempFolder dir;
@@ -164,15 +164,15 @@ class PageJoueur : public ::testing::Test {
 
 TEST_F(PageJoueur, TheCursorStandsInTheSystemOfTheTimeAndNotPastTheLastOne) {
   ASSERT_EQ(p->pageCount, 2);
-  ASSERT_EQ(Systeme(32).firstMeasure, 32) << "page 2 does not start at bar 33";
+  ASSERT_EQ(Systeme(20).firstMeasure, 20) << "page 2 does not start at bar 21";
   SetPlayerJouant(p);
-  const ItemMiseEnPage s = Systeme(5);
-  ASSERT_EQ(s.firstMeasure, 5);
+  const ItemMiseEnPage s = Systeme(4);
+  ASSERT_EQ(s.firstMeasure, 4);
   const Rect ecran = p->screenPageRect, page = p->pageRect;
   const auto yEcran = [&](int32_t y) { return ecran.top + y * (ecran.bottom - ecran.top) / (page.bottom - page.top); };
   const auto xEcran = [&](int32_t x) { return ecran.left + x * (ecran.right - ecran.left) / (page.right - page.left); };
   // At the start of the system's first measure: a bar 2 wide across that system, near its left.
-  MontreCurseurJeu(p, Debut(5));
+  MontreCurseurJeu(p, Debut(4));
   const Rect a = p->playCursorRect;
   EXPECT_EQ(a.right - a.left, 2);
   EXPECT_EQ(a.top, yEcran(s.frame.top));
@@ -180,7 +180,7 @@ TEST_F(PageJoueur, TheCursorStandsInTheSystemOfTheTimeAndNotPastTheLastOne) {
   EXPECT_GE(a.left, xEcran(s.frame.left));
   EXPECT_LT(a.left, xEcran(s.frame.left + (s.frame.right - s.frame.left) / 3));
   // Half a bar on: further right in the same system.
-  MontreCurseurJeu(p, Debut(5) + 80640);
+  MontreCurseurJeu(p, Debut(4) + 80640);
   const Rect b = p->playCursorRect;
   EXPECT_EQ(b.top, a.top);
   EXPECT_GT(b.left, a.left + 5);
@@ -194,15 +194,15 @@ TEST_F(PageJoueur, TheCursorStandsInTheSystemOfTheTimeAndNotPastTheLastOne) {
 
 TEST_F(PageJoueur, PlayingIntoPage2TurnsThePageAndDrawsTheCursorThere) {
   SetPlayerJouant(p);
-  MontreCurseurJeu(p, Debut(30));
+  MontreCurseurJeu(p, Debut(18));
   const std::vector<uint8_t> page1 = Pixels();
   Handle avantImage = p->pagePicture;
   ASSERT_NE(avantImage, nullptr);
-  MontreCurseurJeu(p, Debut(32) + 40320);
+  MontreCurseurJeu(p, Debut(20) + 40320);
   EXPECT_EQ(p->page, 2);
   ASSERT_NE(p->pagePicture, nullptr);
   EXPECT_NE(Pixels(), page1);
-  const ItemMiseEnPage s = Systeme(32);
+  const ItemMiseEnPage s = Systeme(20);
   const Rect c = p->playCursorRect;
   const Rect ecran = p->screenPageRect, page = p->pageRect;
   EXPECT_EQ(c.top, ecran.top + s.frame.top * (ecran.bottom - ecran.top) / (page.bottom - page.top));
@@ -244,13 +244,13 @@ TEST_F(PageJoueur, EveryInversionIsPairedAndARedrawKeepsTheCursor) {
 
 TEST_F(PageJoueur, AMirroredScorePlacesTheCursorFromTheSystemsRight) {
   SetPlayerJouant(p);
-  const ItemMiseEnPage s = Systeme(5);
+  const ItemMiseEnPage s = Systeme(4);
   const Rect ecran = p->screenPageRect, page = p->pageRect;
   const auto xEcran = [&](int32_t x) { return ecran.left + x * (ecran.right - ecran.left) / (page.right - page.left); };
-  MontreCurseurJeu(p, Debut(5) + 20160);
+  MontreCurseurJeu(p, Debut(4) + 20160);
   const Rect droit = p->playCursorRect;
   (*score)->horizontalMirror = 1;
-  MontreCurseurJeu(p, Debut(5) + 20160);
+  MontreCurseurJeu(p, Debut(4) + 20160);
   const Rect miroir = p->playCursorRect;
   EXPECT_EQ(miroir.top, droit.top);
   // As far from the system's right as the plain cursor is from its left (within the rounding).
@@ -259,29 +259,27 @@ TEST_F(PageJoueur, AMirroredScorePlacesTheCursorFromTheSystemsRight) {
   (*score)->horizontalMirror = 0;
 }
 
-// Measures 6 and 7 shown inside a multi-measure rest that starts at measure 5 (the group mark of
-// the view's measure table): a time in the third measure of the rest stands in its first.
+// Measure 5 shown inside a multi-measure rest that starts at measure 4 (the group mark of the
+// view's measure table): a time in the second measure of the rest stands in its first.
 TEST_F(PageJoueur, ATimeInAGroupedRestStandsInTheRestsFirstMeasure) {
   SetPlayerJouant(p);
-  ASSERT_EQ(Systeme(5).firstMeasure, 5);
-  ASSERT_EQ(Systeme(7).firstMeasure, 5);
+  ASSERT_EQ(Systeme(4).firstMeasure, 4);
+  ASSERT_EQ(Systeme(5).firstMeasure, 4);
   const int32_t vue = (*score)->viewKind;
   Handle table = vue >= 1 && vue <= 3 && (*score)->measureTables[vue] != nullptr ? (*score)->measureTables[vue]
                                                                                  : (*score)->measureTables[0];
   ASSERT_NE(table, nullptr);
   MesureRecord* mesures = reinterpret_cast<MesureRecord*>(*table);
-  MontreCurseurJeu(p, Debut(5) + 20160);
+  MontreCurseurJeu(p, Debut(4) + 20160);
   const Rect premiere = p->playCursorRect;
-  MontreCurseurJeu(p, Debut(7) + 20160);
+  MontreCurseurJeu(p, Debut(5) + 20160);
   const Rect plain = p->playCursorRect;
   ASSERT_GT(plain.left, premiere.left + 20);
-  mesures[6].invisible = 1;
-  mesures[7].invisible = 1;
-  MontreCurseurJeu(p, Debut(7) + 20160);
+  mesures[5].invisible = 1;
+  MontreCurseurJeu(p, Debut(5) + 20160);
   EXPECT_NEAR(p->playCursorRect.left, premiere.left, 1);
   EXPECT_EQ(p->playCursorRect.top, premiere.top);
-  mesures[6].invisible = 0;
-  mesures[7].invisible = 0;
+  mesures[5].invisible = 0;
 }
 
 TEST_F(PageJoueur, OnlyThePlayingInstanceDrawsAndLyricsModeShowsNoCursor) {

@@ -12,6 +12,7 @@
 #include "engine/CablageMoteur.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/files/ArchivePartitions.h"
+#include "engine/layout/Impression.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/score/Document.h"
@@ -195,33 +196,45 @@ TEST_F(GluePlayer, AnIdleDocumentIsReleasedOnlyWhenNothingShownReadsIt) {
   EXPECT_NE(p->document, nullptr);
 }
 
-TEST_F(GluePlayer, PagesAreLaidOutOnTheDocumentsOwnPaper) {
-  // A US Letter document of 48 bars: the player's pages have its shape and its page count.
-  const std::string path = dir.File("lettre.vor");
-  PorteeHandle staff = nullptr;
-  DocumentPartition* d = testsupport::NouveauDocumentUnePortee(48, &staff);
-  ASSERT_NE(d, nullptr);
-  for (int m = 0; m < 48; ++m) ASSERT_TRUE(testsupport::AjouteEvenementsPortee(staff, {60, 64, 67, 72}, 40320));
-  d->fichier.PaperMode = 1;
-  d->fichier.paper[0] = d->fichier.paper[1] = Rect{0, 0, 792, 612};
-  ASSERT_TRUE(testsupport::EcritEtLibereDocument(path, d));
-  ASSERT_TRUE(Charge(path));
-  ASSERT_NE(p->document, nullptr);
-  EXPECT_EQ(p->pageInfo.resolutionH, 576);
-  EXPECT_EQ(p->pageInfo.page.right - p->pageInfo.page.left, 612 * 8);
-  EXPECT_EQ(p->pageInfo.page.bottom - p->pageInfo.page.top, 792 * 8);
-  int32_t pages = -1;
-  ASSERT_TRUE(testsupport::AvecDocumentDuFichier(path, [&](DocumentPartition* doc) {
-    CalculeMiseEnPageDocument(doc);
-    pages = NbEntreesMiseEnPage(doc->currentScore);
-  }));
-  EXPECT_GE(pages, 2);
-  EXPECT_EQ(p->pageCount, pages);
-  PlugInDoDraw();
-  ASSERT_NE(p->pagePicture, nullptr);
-  Rect cadre{};
-  GetPictureFrame(p->pagePicture, &cadre);
-  EXPECT_NEAR(static_cast<double>(cadre.right - cadre.left) / (cadre.bottom - cadre.top), 612.0 / 792.0, 0.01);
+TEST_F(GluePlayer, PagesAreLaidOutOnThePaperTheEditorUses) {
+  // 48 bars on US Letter of its own, then following the printer: the player's pages have the
+  // shape and the count the editor lays the document out in.
+  Rect imprimante{}, pageImprimante{};
+  ASSERT_TRUE(PapierImpression(&imprimante, &pageImprimante));
+  const struct {
+    int16_t paperMode;
+    Rect page;
+  } cas[] = {{1, Rect{0, 0, 792, 612}}, {0, pageImprimante}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.paperMode);
+    const std::string path = dir.File("papier" + std::to_string(c.paperMode) + ".vor");
+    PorteeHandle staff = nullptr;
+    DocumentPartition* d = testsupport::NouveauDocumentUnePortee(48, &staff);
+    ASSERT_NE(d, nullptr);
+    for (int m = 0; m < 48; ++m) ASSERT_TRUE(testsupport::AjouteEvenementsPortee(staff, {60, 64, 67, 72}, 40320));
+    d->fichier.PaperMode = c.paperMode;
+    d->fichier.paper[0] = d->fichier.paper[1] = Rect{0, 0, 792, 612};
+    ASSERT_TRUE(testsupport::EcritEtLibereDocument(path, d));
+    ASSERT_TRUE(Charge(path));
+    ASSERT_NE(p->document, nullptr);
+    const int16_t largeur = c.page.right - c.page.left, hauteur = c.page.bottom - c.page.top;
+    EXPECT_EQ(p->pageInfo.resolutionH, 576);
+    EXPECT_EQ(p->pageInfo.page.right - p->pageInfo.page.left, largeur * 8);
+    EXPECT_EQ(p->pageInfo.page.bottom - p->pageInfo.page.top, hauteur * 8);
+    int32_t pages = -1;
+    ASSERT_TRUE(testsupport::AvecDocumentDuFichier(path, [&](DocumentPartition* doc) {
+      CalculeMiseEnPageDocument(doc);
+      pages = NbEntreesMiseEnPage(doc->currentScore);
+    }));
+    EXPECT_GE(pages, 2);
+    EXPECT_EQ(p->pageCount, pages);
+    PlugInDoDraw();
+    ASSERT_NE(p->pagePicture, nullptr);
+    Rect cadre{};
+    GetPictureFrame(p->pagePicture, &cadre);
+    EXPECT_NEAR(static_cast<double>(cadre.right - cadre.left) / (cadre.bottom - cadre.top),
+                static_cast<double>(largeur) / hauteur, 0.005);
+  }
 }
 
 TEST_F(GluePlayer, ThePreviewPutsTheJukeboxInstanceBackByteForByte) {
