@@ -8,6 +8,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/dialogs/editing/EditeurIcones.h"
+#include "engine/layout/Zoom.h"
+#include "engine/playback/DialogueEffets.h"
+#include "engine/playback/EditeurEffets.h"
 #include "engine/playback/EffetsFX.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
@@ -179,8 +183,6 @@ int PushFxNumber(ScriptState* L, double v) {
   return 1;
 }
 
-// Least form: `AreaLeftAbsolutePixel` and `AreaRightAbsolutePixel` read nil and ignore writes: the
-//   box's rectangle in the score view is not computed.
 int ReadBox(ScriptState* L, const FxRef& r, int m) {
   if (r.box == nullptr) return 0;
   const ObjetFX& b = *r.box;
@@ -219,12 +221,16 @@ int ReadBox(ScriptState* L, const FxRef& r, int m) {
     case kBFace: StyleToFaceLetters(b.style.face, text); lua_pushstring(L, text); return 1;
     case kBSize: return PushFxNumber(L, b.style.size);
     case kBPrinted: return PushFxNumber(L, b.shown != 0);
-    default: return 0;  // the absolute pixel edges: see WriteBox
+    case kBLeftPixel:
+    case kBRightPixel: {
+      LongRect box{};
+      GetRectFX(r.doc, r.owner, static_cast<int16_t>(r.index), &box);
+      return PushFxNumber(L, ViewUnitsToPoints((*r.owner)->score, m == kBLeftPixel ? box.left : box.right));
+    }
+    default: return 0;
   }
 }
 
-// Least form: `AreaLeftAbsolutePixel` and `AreaRightAbsolutePixel` read nil and ignore writes: the
-//   box's rectangle in the score view is not computed.
 void WriteBox(ScriptState* L, const FxRef& r, int m) {
   ObjetFX& b = *r.box;
   switch (m) {
@@ -258,7 +264,16 @@ void WriteBox(ScriptState* L, const FxRef& r, int m) {
       return;
     case kBSize: b.style.size = static_cast<int16_t>(GetIntArgInRange(L, 0, 127)); return;
     case kBPrinted: b.shown = static_cast<uint8_t>(GetIntArgInRange(L, 0, 1)); return;
-    default: return;  // the absolute pixel edges: see the least form below
+    case kBLeftPixel:
+    case kBRightPixel: {
+      LongRect box{};
+      GetRectFX(r.doc, r.owner, static_cast<int16_t>(r.index), &box);
+      const int32_t edge = PointsToViewUnits((*r.owner)->score, GetIntArgInRange(L, 0, 1612638720));
+      (m == kBLeftPixel ? box.left : box.right) = edge;
+      SetRectFX(r.owner, static_cast<int16_t>(r.index), &box);
+      return;
+    }
+    default: return;
   }
 }
 
@@ -380,24 +395,57 @@ int FxDelete(ScriptState* L) {
   return PushFxNumber(L, 1);
 }
 
-// Least form: the effects editor, the icon editor and the icon chooser are dialogs the script
-//   layer does not open yet: Edit gives 0, EditIcon and SelectIcon do nothing.
+// A staff's effect object opens the effects dialog; an instrument in use opens the effects
+// editor on its settings, which become its own when accepted changed.
 int FxEdit(ScriptState* L) {
   FxRef r;
-  if (ResolveFx(L, &r) == FxFound::kUnknown) ScriptError("Unknown embedding object for 'FXProcessor'");
-  return PushFxNumber(L, 0);
+  const FxFound found = ResolveFx(L, &r);
+  if (found == FxFound::kUnknown) ScriptError("Unknown embedding object for 'FXProcessor'");
+  if (found != FxFound::kOk || r.settings == nullptr) return PushFxNumber(L, 0);
+  if (r.staff) {
+    if (r.box == nullptr || !ScriptChangeScore(r.doc)) return PushFxNumber(L, 0);
+    return PushFxNumber(L, DialogueEffets(r.doc->currentScore, r.owner, static_cast<int16_t>(r.index)) ? 1 : 0);
+  }
+  InstrumentRecord& ins = (*r.doc->currentScore)->instruments[r.index];
+  const ParamFx before = ins.FXProcessor;
+  ParamFx edited = before;
+  if (DialogueParamFx(&edited, nullptr, nullptr) && std::memcmp(&before, &edited, sizeof before) != 0 &&
+      ScriptChangeScore(r.doc)) {
+    (*r.doc->currentScore)->instruments[r.index].FXProcessor = edited;
+    (*r.doc->currentScore)->instruments[r.index].IsCustomFXProcessor = 1;
+  }
+  return PushFxNumber(L, 1);
 }
-// Least form: the effects editor, the icon editor and the icon chooser are dialogs the script
-//   layer does not open yet: Edit gives 0, EditIcon and SelectIcon do nothing.
-int FxEditIcon(ScriptState* L) {
+
+// Least form: the icon chooser (`BuildIconList`, `ChargeIconeFX`) is not built: SelectIcon does
+//   nothing.
+int FxSelectIcon(ScriptState* L) {
   IconBox(L, 0, true);
+  return 0;
+}
+
+// The icon editor (a dialog of the effects files) on the object's pixels and palette.
+int FxEditIcon(ScriptState* L) {
+  ObjetFX* b = IconBox(L, 0, true);
+  if (b == nullptr) return 0;
+  uint8_t table[sizeof b->iconeCouleurs];
+  uint8_t pixels[sizeof b->iconePixels];
+  std::memcpy(table, b->iconeCouleurs, sizeof table);
+  std::memcpy(pixels, b->iconePixels, sizeof pixels);
+  if (!OuvreRessourcesEffets() || !EditeIconeIndexee(kDialogueIconeEffet, 32, 32, table, pixels) ||
+      !MarkIconChange(L))
+    return 0;
+  b = IconBox(L, 0, false);  // the score may have moved its blocks meanwhile
+  if (b == nullptr) return 0;
+  std::memcpy(b->iconeCouleurs, table, sizeof table);
+  std::memcpy(b->iconePixels, pixels, sizeof pixels);
   return 0;
 }
 
 ScriptMethodRecord gFXProcessorMethods[] = {
     {"Delete", FxDelete, 0},           {"Edit", FxEdit, 0},           {"GetIconRGBColor", FxGetIconRGBColor, 0},
     {"SetIconRGBColor", FxSetIconRGBColor, 0}, {"GetIconPixel", FxGetIconPixel, 0}, {"SetIconPixel", FxSetIconPixel, 0},
-    {"EraseIcon", FxEraseIcon, 0},     {"SelectIcon", FxEditIcon, 0}, {"EditIcon", FxEditIcon, 0},
+    {"EraseIcon", FxEraseIcon, 0},     {"SelectIcon", FxSelectIcon, 0}, {"EditIcon", FxEditIcon, 0},
     {"", nullptr, 0}};
 void ResetFXProcessorType() {
   gFXProcessorType = FXProcessorTypeState{};

@@ -16,6 +16,7 @@
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/images/IxelPortImages.h"
+#include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelCopyBits.h"
@@ -178,7 +179,6 @@ Rect LoadedPictureSize(PortRecord* image, PicHandle picture, Handle bmp) {
 
 }  // namespace
 
-// Least form: PICT and FPCT pictures play without the program's text procedures.
 int GraphDrawPicture(ScriptState* L) {
   const int n = lua_gettop(L);
   if (n < 2) {
@@ -216,7 +216,7 @@ int GraphDrawPicture(ScriptState* L) {
     // A file named .bmp that holds no BMP draws nothing.
     if (bmp != nullptr) DessineBMPHandle(bmp, &dest, 0, error, true);
     else if (image != nullptr) CopyBits(GetPortBitMapForCopyBits(image), GetPortBitMapForCopyBits(target), &size, &dest, 0, nullptr);
-    else DrawPicture(picture, &dest);
+    else PlayPictureWithTextProcs(reinterpret_cast<Handle>(picture), &dest, nullptr);
   } else {
     EraseRect(&dest);
     DessineIcone32(329, static_cast<int16_t>(left + 4), static_cast<int16_t>(top + 4));

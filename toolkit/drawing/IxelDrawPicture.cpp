@@ -163,8 +163,25 @@ void PlayTextCallback(void*, const char* utf8, int32_t count, int16_t font, int1
   SpaceExtra(static_cast<int32_t>(std::lround(spaceExtra)));
   RGBColor c = ToRGB(fore);
   RGBForeColor(&c);
-  DrawTextInPort(p, utf8, 0, count, Round16(angle));
+  // Text held by the port's own comment procedure replaces this call's text.
+  GrafProcs* procs = GetPortGrafProcs(p);
+  if (procs != nullptr && procs->textProc == OstiTextProc && IsPictureTextHeld())
+    OstiTextProc(static_cast<int16_t>(std::min<int32_t>(count, 32767)), utf8, Point{1, 1}, Point{1, 1});
+  else DrawTextInPort(p, utf8, 0, count, Round16(angle));
   RestoreDrawingState(&state);
+}
+
+// A comment goes to a comment procedure the port installed; the player still reads it.
+uint8_t PlayCommentCallback(void*, int16_t kind, int16_t size, const uint8_t* data) {
+  PortRecord* p = CurrentPort();
+  GrafProcs* procs = p != nullptr ? GetPortGrafProcs(p) : nullptr;
+  if (procs == nullptr || procs->commentProc == nullptr || procs->commentProc == StdCommentProc) return 0;
+  Handle h = IxelNewHandle(size > 0 ? size : 0, FourCC("pcmt"));
+  if (h == nullptr) return 0;
+  if (size > 0 && data != nullptr) std::memcpy(*h, data, static_cast<size_t>(size));
+  procs->commentProc(kind, size, h);
+  IxelDisposeHandle(h);
+  return 0;
 }
 
 void PlayClipCallback(void* ref, const RectF* rects, int32_t count, RgnHandle scaled, float) {
@@ -282,7 +299,7 @@ void DrawPictureInPort(PicHandle picture, const Rect* r, float angle) {
   CopyRgn(real->clipRgn, copy->clipRgn);
   SetPort(copy);
   PlayRef ref{real};
-  PictCallbacks callbacks{nullptr, nullptr, PlayLineCallback, PlayClipCallback, PlayShapeCallback, PlayTextCallback,
+  PictCallbacks callbacks{nullptr, PlayCommentCallback, PlayLineCallback, PlayClipCallback, PlayShapeCallback, PlayTextCallback,
                           PlayPixelsCallback};
   (void)angle;  // only float pictures turn
   IxelBrowsePicture(picture, &dst, &ref, &callbacks);

@@ -388,8 +388,8 @@ void OstiCommentProc(int16_t kind, int16_t size, Handle data) {
   gHeld.length = n;
 }
 
-// Least form: the procedures are installed on the port, but `DrawPicture` plays text through its
-//   own callback, which already draws the comment 5478 text.
+bool IsPictureTextHeld() { return gHeld.text != nullptr; }
+
 void OstiTextProc(int16_t count, const char* text, Point numer, Point denom) {
   PortRecord* p = CurrentPort();
   if (p == nullptr || p->picSave != nullptr || gHeld.text == nullptr || !IsUnicodeTextMode()) {
@@ -415,8 +415,6 @@ void OstiTextProc(int16_t count, const char* text, Point numer, Point denom) {
   SetTextHScale(scale);
 }
 
-// Least form: the procedures are installed on the port, but `DrawPicture` plays text through its
-//   own callback, which already draws the comment 5478 text.
 void DrawPictureUnicodeText(Handle picture, const Rect* r, void*) {
   PortRecord* p = CurrentPort();
   if (p == nullptr || picture == nullptr || r == nullptr) return;

@@ -55,3 +55,9 @@ float MeasureTextInPort(PortRecord* port, const char* text, int32_t offset, int3
 void DrawPictureUnicodeText(Handle picture, const Rect* r, void* unused);
 void OstiCommentProc(int16_t kind, int16_t size, Handle data);
 void OstiTextProc(int16_t count, const char* text, Point numer, Point denom);
+// True while an 'Osti' comment's text waits for the next text call.
+bool IsPictureTextHeld();
+// The picture played into r of the current port with the program's text procedures.
+inline void PlayPictureWithTextProcs(Handle picture, const Rect* r, void* unused) {
+  DrawPictureUnicodeText(picture, r, unused);
+}

@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/hooks/DialogHooks.h"
+#include "engine/layout/Zoom.h"
+#include "engine/paths/Dossiers.h"
 #include "engine/playback/EffetsFX.h"
 #include "engine/score/Portee.h"
+#include "support/DialogScript.h"
 #include "tests/script/objects/ShownScoreFixture.h"
 
 namespace {
@@ -78,6 +82,53 @@ TEST_F(FXProcessor, IconPixelsAndColours) {
                    "return a, b, select('#', fx.GetIconRGBColor(2)), d, e, f, fx.GetIconPixel(4, 2), select('#', fx.GetIconRGBColor(3))"),
             (std::vector<std::string>{"1", "FFFFFF", "0", "0", "0", "102030", "3", "0"}));
   EXPECT_EQ(GetFX(StaffAt(0), 0)->iconePixels[32 + 3], 2);
+}
+
+// The absolute edges are the box's view rectangle in points; written, they move the box's
+// times, keeping it at least a sixteenth long.
+TEST_F(FXProcessor, AbsolutePixelEdgesFollowTheViewRectangle) {
+  const std::vector<std::string> read =
+      Values("local b = st.AddFXProcessor(0) return b.AreaLeftAbsolutePixel, b.AreaRightAbsolutePixel");
+  LongRect box{};
+  GetRectFX(d, StaffAt(0), 0, &box);
+  ASSERT_GT(box.right, box.left);
+  EXPECT_EQ(read, (std::vector<std::string>{std::to_string(ViewUnitsToPoints(Score(), box.left)),
+                                            std::to_string(ViewUnitsToPoints(Score(), box.right))}));
+  EXPECT_EQ(Values("local b = st.FXProcessors[1] local l = b.AreaLeftAbsolutePixel "
+                   "b.AreaRightAbsolutePixel = l + 1 local short = b.AreaRight "
+                   "b.AreaLeftAbsolutePixel = l + 1000 return short, b.AreaLeft > 0, b.AreaRight - b.AreaLeft"),
+            (std::vector<std::string>{"10080", "true", "10080"}));
+  EXPECT_EQ(Values("return ifx.AreaLeftAbsolutePixel"), (std::vector<std::string>{"nil"}));
+}
+
+int gStaffEdits = 0;
+int16_t gStaffEditIndex = -1;
+
+// Edit on a staff's box opens the staff effects dialog on that box and marks the score changed;
+// on the instrument it runs the effects editor: Cancel or OK without change leave its settings
+// the shared ones.
+TEST_F(FXProcessor, EditOpensTheEffectsEditor) {
+  const DialogHooks saved = GetDialogHooks();
+  DialogHooks hooks = saved;
+  hooks.effetsPortee = [](PartitionHandle, PorteeHandle, int16_t n) {
+    ++gStaffEdits;
+    gStaffEditIndex = n;
+    return true;
+  };
+  InstallDialogHooks(hooks);
+  gStaffEdits = 0;
+  EXPECT_EQ(Values("st.AddFXProcessor(0) local b = st.AddFXProcessor(1000) return b.Edit()"),
+            (std::vector<std::string>{"1"}));
+  EXPECT_EQ(gStaffEdits, 1);
+  EXPECT_EQ(gStaffEditIndex, 1);
+  EXPECT_TRUE(d->modified != 0);
+  InstallDialogHooks(saved);
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);  // the effects files of the build tree
+  for (int16_t answer : {0, 1}) {
+    testsupport::FixedDialogAnswer press(answer);
+    EXPECT_EQ(Values("return ifx.Edit(), st.Instrument.IsCustomFXProcessor"), (std::vector<std::string>{"1", "0"}))
+        << answer;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,10 @@
 #include "TextFixture.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelPictures.h"
+#include "toolkit/drawing/IxelTextMode.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/drawing/IxelPortText.h"
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/platform/IxelFontBackend.h"
@@ -95,6 +99,50 @@ TEST_F(PortText, TurnedTextStaysInItsTurnedInkBox) {
   EXPECT_LE(drawn.bottom, 150 - ink.left + 1);
   // The glyphs run upwards: taller than wide.
   EXPECT_GT(drawn.bottom - drawn.top, drawn.right - drawn.left);
+}
+
+// A picture whose byte text "." follows an 'Osti' comment holding "WWWW": played plainly it
+// draws the dot, with the text procedures the comment's text in its place, once.
+TEST_F(PortText, OstiCommentTextReplacesTheNextTextOfAPicture) {
+  const Boolean unicode = SetUnicodeTextMode(true);
+  SetPortClassicDrawing(1);
+  const Rect frame{0, 0, 100, 200};
+  PicHandle pic = StartPicture(&frame);
+  TextFont(FontNameToID("DejaVu Sans"));
+  TextSize(20);
+  MoveTo(10, 40);
+  Handle comment = IxelNewHandleClear(12, FourCC("test"));
+  std::memcpy(*comment, "Osti\x01\x00\x00\x00WWWW", 12);
+  RecordPictComment(100, 12, comment);
+  IxelDisposeHandle(comment);
+  IxelDrawText(".", 0, 1);
+  MoveTo(10, 80);
+  IxelDrawText(".", 0, 1);
+  EndPictureRecording();
+  ASSERT_NE(pic, nullptr);
+  auto play = [&](bool withProcs) {
+    White(port.get());
+    const Pixels before = Read(port.get());
+    if (withProcs) PlayPictureWithTextProcs(reinterpret_cast<Handle>(pic), &frame, nullptr);
+    else DrawPicture(pic, &frame);
+    EXPECT_EQ(GetPortGrafProcs(port.get()), nullptr);
+    const Pixels after = Read(port.get());
+    Pixels top = before, bottom = before;
+    top.height = bottom.height = 60;
+    bottom.bytes.erase(bottom.bytes.begin(), bottom.bytes.begin() + 60 * before.rowBytes);
+    Pixels afterTop = after, afterBottom = after;
+    afterTop.height = afterBottom.height = 60;
+    afterBottom.bytes.erase(afterBottom.bytes.begin(), afterBottom.bytes.begin() + 60 * after.rowBytes);
+    return std::pair<Rect, Rect>{Changed(top, afterTop), Changed(bottom, afterBottom)};
+  };
+  const auto [plainFirst, plainSecond] = play(false);
+  const auto [procsFirst, procsSecond] = play(true);
+  ASSERT_GT(plainFirst.right, plainFirst.left);
+  EXPECT_LT(plainFirst.right - plainFirst.left, 10);
+  EXPECT_GT(procsFirst.right - procsFirst.left, 40);  // four W
+  EXPECT_EQ(procsSecond.right - procsSecond.left, plainSecond.right - plainSecond.left);
+  KillPicture(pic);
+  SetUnicodeTextMode(unicode);
 }
 
 TEST_F(PortText, TextStartingLeftOfTheBufferIsCutAndAdvancesFully) {
