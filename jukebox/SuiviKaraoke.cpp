@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/links/DessinLiaisons.h"
 #include "engine/score/MetriquesPortee.h"
@@ -19,7 +20,6 @@
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
-#include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/windows/IxelWindows.h"
@@ -228,13 +228,7 @@ void DessinePorteeDefilanteEcrite(PartitionHandle score, PorteeHandle staff, int
   // Nothing past the score's end.
   const int32_t t1 = std::max(t0 + 1, std::min(GetTempsOfX(score, debut + largeur - entete), GetTempsFinPartition(score)));
   // Drawn within the rectangle and the caller's clip.
-  RgnHandle clip = NewRgn();
-  GetClip(clip);
-  RgnHandle dedans = NewRgn();
-  RectRgn(dedans, &rect);
-  SectRgn(dedans, clip, dedans);
-  SetClip(dedans);
-  DisposeRgn(dedans);
+  RgnHandle clip = PushClipRect(&rect);
   RGBForeColor(&background);
   PaintRect(&rect);
   const Rect cadre = (*staff)->frame;
@@ -256,8 +250,7 @@ void DessinePorteeDefilanteEcrite(PartitionHandle score, PorteeHandle staff, int
   const Rect barre{rect.top, borne(marque), rect.bottom, borne(marque + 2)};
   PaintRect(&barre);
   ForeColor(kBlackColor);
-  SetClip(clip);
-  DisposeRgn(clip);
+  PopClip(clip);
 }
 
 // Least form: the staff keeps its own scale (the scale control is not applied), the display

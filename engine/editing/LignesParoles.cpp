@@ -24,6 +24,7 @@
 #include "engine/layout/Zoom.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/Document.h"
+#include "engine/score/TextStyleRecord.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/InstrumentRecord.h"
 #include "engine/score/PrefixeTexteStyle.h"
@@ -71,10 +72,6 @@ std::vector<std::pair<int32_t, int16_t>> Entrees(PartitionHandle score, int16_t 
 
 constexpr int32_t kTamponParoles = 16384;
 constexpr int32_t kRunMax = 1000000;
-
-TextStyleRecord DeStyleLigne(const StyleTexte& s) {
-  return TextStyleRecord{s.font, static_cast<uint8_t>(s.face), s.size, s.red, s.green, s.blue, 0};
-}
 
 bool Commence(const char* text, const char* prefix) {
   return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
@@ -238,7 +235,7 @@ TEHandle AnalyseParoles(PorteeHandle staff, int16_t line, bool exportMode, bool 
     SetZoomResolution(zoom);
     return nullptr;
   }
-  const TextStyleRecord styleLigne = DeStyleLigne(l->style);
+  const TextStyleRecord styleLigne = TextStyleRecordDe(l->style);
   AppliqueStyleTexte(&styleLigne);
   SupprimeTextesVides(staff);
   const Rect dest{0, 0, 0, 0}, vue{0, 0, 32000, 32000};

@@ -20,6 +20,7 @@
 #include "engine/layout/Miroir.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/score/PrefixeTexteStyle.h"
+#include "engine/score/TextStyleRecord.h"
 #include "engine/score/ReglagesMesures.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
@@ -76,10 +77,6 @@ int32_t Precedent(const char* t, int32_t at) {
 TextStyle VersTextStyle(const TextStyleRecord& s) {
   return TextStyle{s.font, static_cast<uint8_t>(s.face & 0x7f), s.size != 0 ? s.size : int16_t{12},
                    {s.red, s.green, s.blue}, 0};
-}
-
-TextStyleRecord DeStyleTexte(const StyleTexte& s) {
-  return TextStyleRecord{s.font, static_cast<uint8_t>(s.face), s.size, s.red, s.green, s.blue, 0};
 }
 
 PartitionHandle Score(const ContexteSaisieLigne* c) { return c->staff != nullptr ? (*c->staff)->score : nullptr; }
@@ -220,7 +217,7 @@ ContexteSaisieLigne* NouveauContexteSaisie(DocumentPartition* doc, PorteeHandle 
   c->passage = pass;
   c->nbItems = 4;
   c->positionOrdreJeu = -1;
-  c->style = DeStyleTexte(l->style);
+  c->style = TextStyleRecordDe(l->style);
   return c;
 }
 
@@ -301,7 +298,7 @@ bool PrepareSaisieMesure(ContexteSaisieLigne* c, bool geometry) {
     c->nbItems = S16(n);
   }
   // The style in force: the line's, then the end of the previous bar's text of this pass.
-  if (LigneTextePortee* l = GetSousRecordPortee(c->staff, c->kind)) c->style = DeStyleTexte(l->style);
+  if (LigneTextePortee* l = GetSousRecordPortee(c->staff, c->kind)) c->style = TextStyleRecordDe(l->style);
   if (c->mesure > 0) {
     TextStyleRecord avant{};
     const int16_t n = c->index != nullptr ? TrouveEntreeTexteMesure(*c->index, S16(c->mesure - 1), c->passage)

@@ -13,6 +13,7 @@
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/score/PrefixeTexteStyle.h"
+#include "engine/score/TextStyleRecord.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "engine/text/LignesTexte.h"
@@ -91,10 +92,6 @@ bool Avance(PositionSyllabe* items, PositionSyllabe* out, int16_t* measureOut, i
   if (measureOut != nullptr) *measureOut = count;
   if (indexOut != nullptr) *indexOut = 0;
   return false;
-}
-
-TextStyleRecord DeStyleLigne(const StyleTexte& s) {
-  return TextStyleRecord{s.font, static_cast<uint8_t>(s.face), s.size, s.red, s.green, s.blue, 0};
 }
 
 // The text with every "[...]" and "$(...)" removed; an unclosed one removes the rest.
@@ -239,7 +236,7 @@ char* SyllabeAuTemps(PorteeHandle staff, int32_t time, int16_t pass, int16_t str
   int32_t a = 0, b = 0;
   BornesSyllabe(1, texte.c_str(), k, &a, &b, nullptr);
   const LigneTextePortee* l = GetSousRecordPortee(staff, BlocTexteParoles);
-  const TextStyleRecord defaut = l != nullptr ? DeStyleLigne(l->style) : style;
+  const TextStyleRecord defaut = l != nullptr ? TextStyleRecordDe(l->style) : style;
   char* syllabe = ExtraitTexteStyle(texte.c_str(), a, b, &defaut);
   if (syllabe == nullptr || stripMarks != 1) return syllabe;
   if (!IsStyledText(syllabe)) {

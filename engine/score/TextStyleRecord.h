@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "engine/score/StylesTexte.h"
+
 #pragma pack(push, 1)
 struct TextStyleRecord {
   int16_t font;
@@ -13,3 +15,8 @@ struct TextStyleRecord {
 };
 #pragma pack(pop)
 static_assert(sizeof(TextStyleRecord) == 13);
+
+// A text style preference's record as the single text style (no added spacing).
+inline TextStyleRecord TextStyleRecordDe(const StyleTexte& s) {
+  return TextStyleRecord{s.font, static_cast<uint8_t>(s.face), s.size, s.red, s.green, s.blue, 0};
+}

@@ -15,6 +15,7 @@
 #include "engine/layout/GroupesPortees.h"
 #include "engine/layout/Vues.h"
 #include "engine/score/Document.h"
+#include "engine/score/TextStyleRecord.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
 #include "engine/utils/BaseItemsDialogue.h"
@@ -96,10 +97,6 @@ int16_t NpNombre(DialogPtr d, int16_t item) {
   GetTexteItem(d, item, t, sizeof t);
   const long v = std::strtol(t, nullptr, 10);
   return static_cast<int16_t>(v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v);
-}
-
-TextStyleRecord NpVersRecord(const StyleTexte& s) {
-  return TextStyleRecord{s.font, static_cast<uint8_t>(s.face), s.size, s.red, s.green, s.blue, 0};
 }
 
 StyleTexte NpVersStyle(const TextStyleRecord& r, const StyleTexte& before) {
@@ -292,7 +289,7 @@ void ApplyGroupNamesDialog(DialogPtr dialog, DocumentPartition* doc, int16_t gro
   if (dialog == nullptr || doc == nullptr) return;
   GroupePortees* g = GetGroupePortees(doc->currentScore, group);
   if (g == nullptr) return;
-  TextStyleRecord s = NpVersRecord(g->TitleStyle), c = NpVersRecord(g->ShortTitleStyle);
+  TextStyleRecord s = TextStyleRecordDe(g->TitleStyle), c = TextStyleRecordDe(g->ShortTitleStyle);
   LitChampNomPortee(dialog, kNgNom, g->Title, sizeof g->Title, &s);
   LitChampNomPortee(dialog, kNgCourt, g->ShortTitle, sizeof g->ShortTitle, &c);
   g->TitleStyle = NpVersStyle(s, g->TitleStyle);
@@ -325,7 +322,7 @@ bool GroupNamesDialog(DocumentPartition* doc, int16_t group) {
   gNp.group = group;
   SetDialogDefaultItem(d, kNpOK);
   SetDialogCancelItem(d, kNpAnnuler);
-  const TextStyleRecord s = NpVersRecord(g->TitleStyle), c = NpVersRecord(g->ShortTitleStyle);
+  const TextStyleRecord s = TextStyleRecordDe(g->TitleStyle), c = TextStyleRecordDe(g->ShortTitleStyle);
   CreeChampNomPortee(d, kNgNom, g->Title, &s);
   CreeChampNomPortee(d, kNgCourt, g->ShortTitle, &c);
   NpSetNombre(d, kNgNomX, g->TitleXOffset);
