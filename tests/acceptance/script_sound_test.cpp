@@ -158,10 +158,13 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuMakesASoundAndAPictureThatOutsideRea
   ASSERT_TRUE(testsupport::AttendQue(
       [&] {
         keyboard = testsupport::Capture(s.w, left, top, 700, 140);
-        return (keyboard.At(362, 80) & 0xFFFFFF) == 0xFF0000;
+        // All three keys drawn: the dialog lights them one after the other.
+        for (const int x : {362, 412, 462})
+          if ((keyboard.At(x, 80) & 0xFFFFFF) != 0xFF0000) return false;
+        return true;
       },
       30000))
-      << "the keyboard dialog shows no lit C\n" << s.p.TexteErreurs();
+      << "the keyboard dialog shows no lit C, E and G\n" << s.p.TexteErreurs();
   keyboard = testsupport::Capture(s.w, left, top, 700, 140);
   for (const int x : {362, 412, 462}) EXPECT_EQ(keyboard.At(x, 80) & 0xFFFFFF, 0xFF0000u) << "lit key at " << x;
   for (const int x : {337, 387, 437, 487}) EXPECT_NE(keyboard.At(x, 80) & 0xFFFFFF, 0xFF0000u) << "unlit key at " << x;
