@@ -155,13 +155,17 @@ int32_t IxelGrowWindow(WindowPtr window, Point start, const Rect* limits) {
   const Rect from = GlobalRect(window);
   Rect r = from;
   Point last = start;
-  while (GetMouseButtons() != 0) {
+  bool released = false;
+  while (!released) {
     Point now;
     for (;;) {
+      released = GetMouseButtons() == 0;
+      // Read after the pump: the release's own place when it came with the last motion.
       GetGlobalMouse(&now);
-      if (now.h != last.h || now.v != last.v || GetMouseButtons() == 0) break;
+      if (now.h != last.h || now.v != last.v || released) break;
       Delay(4, nullptr);
     }
+    if (released && now.h == last.h && now.v == last.v) break;
     last = now;
     const int16_t dh = S16(now.h - start.h), dv = S16(now.v - start.v);
     r = from;

@@ -412,19 +412,24 @@ Boolean DragWindowFrame(IxelWindowRecord* w, Point start, const Rect* limitIn) {
   if (limit.top == 0) limit.top = static_cast<int16_t>(limit.top + GetMenuBarHeight() + w->port.frameInsets[0]);
   Point last = start;
   bool movedAtAll = false;
-  while (GetMouseButtons() != 0) {
+  auto follow = [&] {
     Point now;
     GetGlobalMouse(&now);
-    if (now.h != last.h || now.v != last.v) {
-      Rect r = ContentRect(w);
-      OffsetRect(&r, static_cast<int16_t>(now.h - last.h), static_cast<int16_t>(now.v - last.v));
-      if (r.top < limit.top) OffsetRect(&r, 0, static_cast<int16_t>(limit.top - r.top));
-      SetWindowBounds(w, nullptr, &r, false, true, false, true);
-      last = now;
-      movedAtAll = true;
-    }
+    if (now.h == last.h && now.v == last.v) return;
+    Rect r = ContentRect(w);
+    OffsetRect(&r, static_cast<int16_t>(now.h - last.h), static_cast<int16_t>(now.v - last.v));
+    if (r.top < limit.top) OffsetRect(&r, 0, static_cast<int16_t>(limit.top - r.top));
+    SetWindowBounds(w, nullptr, &r, false, true, false, true);
+    last = now;
+    movedAtAll = true;
+  };
+  while (GetMouseButtons() != 0) {
+    follow();
     Delay(1, nullptr);
   }
+  // The pump that read the release may have read the last motion with it: the window ends
+  // where the button was let go.
+  follow();
   if (movedAtAll && (w->frameFlags & kFrameZoomed)) {
     w->frameFlags &= ~kFrameZoomed;
     RedrawFrame(w);

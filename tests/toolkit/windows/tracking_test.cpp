@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,13 +43,13 @@ Rect Global(WindowPtr w) {
 bool Same(const Rect& a, const Rect& b) { return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right; }
 
 // Presses at start and runs call while a second thread moves the mouse along path and
-// releases the button at its last point.
+// releases the button at its last point, or moves on to `release` and lets go there at once.
 template <typename Call>
-auto WithMouse(Point start, std::vector<Point> path, Call call) {
+auto WithMouse(Point start, std::vector<Point> path, Call call, std::optional<Point> release = std::nullopt) {
   UpdatePlatformInputState(0, start, 1);
   const uint32_t lu = CountMouseButtonQueries();
   std::atomic<bool> fini{false};
-  std::thread mouse([path, lu, &fini] {
+  std::thread mouse([path, lu, release, &fini] {
     uint32_t depuis = lu;
     auto etape = [&](Point p, int16_t buttons) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -57,7 +58,7 @@ auto WithMouse(Point start, std::vector<Point> path, Call call) {
       depuis = CountMouseButtonQueries();
     };
     for (const Point& p : path) etape(p, 1);
-    etape(path.empty() ? Point{0, 0} : path.back(), 0);
+    etape(release ? *release : path.empty() ? Point{0, 0} : path.back(), 0);
   });
   auto answer = call();
   fini = true;
@@ -146,6 +147,21 @@ TEST_F(Tracking, DraggingMovesTheWindowByTheMouseAndEndsTheZoom) {
   });
   EXPECT_TRUE(Same(Global(w), Rect{150, 140, 250, 290}));
   EXPECT_FALSE(w->frameFlags & kFrameZoomed);
+}
+
+// The last motion read with the release: the window ends where the button was let go.
+TEST_F(Tracking, ADragOrGrowEndsAtTheReleaseThatCameWithTheLastMotion) {
+  WindowPtr w = Make();
+  const Point grip = TitleBarPoint(w, inDrag);
+  WithMouse(grip, {{100, grip.h}}, [&] {
+    IxelDragWindow(w, grip, nullptr);
+    return 0;
+  }, Point{130, grip.h});
+  EXPECT_TRUE(Same(Global(w), Rect{140, 100, 240, 250}));
+  const Rect limits{50, 80, 300, 400};
+  const Point growBox{235, 245};
+  EXPECT_EQ(WithMouse(growBox, {{245, 255}}, [&] { return IxelGrowWindow(w, growBox, &limits); }, Point{255, 275}),
+            (120 << 16) + 180);
 }
 
 TEST_F(Tracking, GrowingAnswersTheNewSizeInsideTheLimits) {
