@@ -385,12 +385,6 @@ void DebuteNoteAbc(DocumentPartition* doc, MorceauAbc* t, int32_t offset) {
   e.couplet = 0;
 }
 
-void ChangeSignature(PartitionHandle score, int16_t m, int32_t num, int32_t den) {
-  SignatureMesure s{};
-  ConstruitSignature(num, den, &s);
-  ChangeSignatureMesure(score, m, &s, 1, true);
-}
-
 // The music is on the first voice's staff: only it sets the measures' meters and bar lines.
 bool PremiereVoix(const MorceauAbc* t) { return t->voix.empty() || t->voix[0].portee == t->etat.portee; }
 
@@ -468,9 +462,16 @@ void BarreAbc(DocumentPartition* doc, MorceauAbc* t, int32_t type) {
     }
     if (den > 0) {
       if (PremiereVoix(t)) {
-        ChangeSignature(score, static_cast<int16_t>(m + 1), sig.ActualTimeSignatureNumerator,
-                        sig.ActualTimeSignatureDenominator);
-        ChangeSignature(score, static_cast<int16_t>(m), d / (kTicksRonde / den), den);
+        // A short bar (a pickup) shows the meter in force, not its own length; the next bar
+        // goes back to the meter without showing it again.
+        SignatureMesure courte{};
+        ConstruitSignature(d / (kTicksRonde / den), den, &courte);
+        courte.DisplayedTimeSignatureNumerator = sig.DisplayedTimeSignatureNumerator;
+        courte.DisplayedTimeSignatureNumerator2 = sig.DisplayedTimeSignatureNumerator2;
+        courte.DisplayedTimeSignatureDenominator = sig.DisplayedTimeSignatureDenominator;
+        courte.IsAbbreviatedTimeSignature = sig.IsAbbreviatedTimeSignature;
+        ChangeSignatureMesure(score, static_cast<int16_t>(m), &courte, EstSignatureAfficheeMesure(score, m), false);
+        ChangeSignatureMesure(score, static_cast<int16_t>(m + 1), &sig, 0, true);
       }
     } else if (d < GetDureeMesure(score, m)) {
       const int32_t manque = GetDureeMesure(score, m) - d;

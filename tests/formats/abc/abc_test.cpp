@@ -366,6 +366,13 @@ TEST_F(Abc, ShortMeasuresGetTheirOwnMeterOrARest) {
   GetSignatureMesure(Score(), 2, &s);
   EXPECT_EQ(s.ActualTimeSignatureNumerator, 4);
   EXPECT_EQ(s.ActualTimeSignatureDenominator, 4);
+  // The short bars show the meter in force: 4/4 drawn at the start only.
+  for (int32_t m = 0; m < 3; ++m) {
+    GetSignatureMesure(Score(), m, &s);
+    EXPECT_EQ(s.DisplayedTimeSignatureNumerator, 4) << m;
+    EXPECT_EQ(s.DisplayedTimeSignatureDenominator, 4) << m;
+    EXPECT_EQ(EstSignatureAfficheeMesure(Score(), m), m == 0 ? 1 : 0) << m;
+  }
   while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
   // 2520 ticks: no denominator from 2 to 15 divides them, a rest fills the measure.
   ASSERT_TRUE(Importe(Morceau("M:4/4\nL:1/64\nK:C\n", "C|D8|")));
