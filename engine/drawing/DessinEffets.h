@@ -16,5 +16,9 @@ void DessineEffet(const ObjetFX* effect, const Rect* rect);
 bool IconeIndexeeDepuisCicn(int16_t id, int16_t width, int16_t height, uint8_t* palette, uint8_t* pixels);
 // Clears the record's colours and pixels and loads colour icon id into them (32 x 32).
 bool InitIconeObjet(int16_t id, ObjetFX* fx);
+// The same load under the name the script objects use.
+inline bool ChargeIconeFX(int16_t id, ObjetFX* fx) {
+  return InitIconeObjet(id, fx);
+}
 // The record's indexed 32 x 32 icon drawn into the rectangle at full opacity.
 void DessineIconeObjet(const ObjetFX* fx, const Rect* rect);

@@ -20,4 +20,8 @@ bool EditeEffetPortee(PartitionHandle score, PorteeHandle staff, int16_t n);
 // The language's effects file and the shared effects resource file, opened around the editing
 // of effect objects; false (after a warning) when one is missing or their versions differ.
 bool OuvreRessourcesEffets();
+// The same without a warning: false when a file is missing or the versions differ.
+bool OuvreRessourcesEffetsEnSilence();
 void FermeRessourcesEffets();
+// The shared effects resource file while open, else -1.
+int16_t GetFichierRessourcesEffets();

@@ -1199,7 +1199,9 @@ int16_t gRefLangueFx = -1, gRefFxUn = -1;
 
 }  // namespace
 
-bool OuvreRessourcesEffets() {
+namespace {
+
+bool OuvreFichiersEffets(bool alertes) {
   if (gRefLangueFx > 0 && gRefFxUn > 0) return true;
   PreservePath();
   VaDossierRsrc();
@@ -1213,15 +1215,21 @@ bool OuvreRessourcesEffets() {
   }
   bool ok = gRefLangueFx > 0 && gRefFxUn > 0;
   if (!ok) {
-    IxelCollapse("File '%s' not found, can't edit effects", nom);
+    if (alertes) IxelCollapse("File '%s' not found, can't edit effects", nom);
   } else if (GetVersionFichierRessource(gRefLangueFx) != GetVersionFichierRessource(gRefFxUn)) {
-    SignaleKitLangueIncomplet();
+    if (alertes) SignaleKitLangueIncomplet();
     ok = false;
   }
   if (!ok) FermeRessourcesEffets();
   RestorePath();
   return ok;
 }
+
+}  // namespace
+
+bool OuvreRessourcesEffets() { return OuvreFichiersEffets(true); }
+bool OuvreRessourcesEffetsEnSilence() { return OuvreFichiersEffets(false); }
+int16_t GetFichierRessourcesEffets() { return gRefFxUn > 0 ? gRefFxUn : int16_t{-1}; }
 
 void FermeRessourcesEffets() {
   if (gRefFxUn > 0) CloseResFile(gRefFxUn);

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/dialogs/editing/ChoixIcones.h"
 #include "engine/dialogs/editing/EditeurIcones.h"
+#include "engine/drawing/DessinEffets.h"
 #include "engine/layout/Zoom.h"
 #include "engine/playback/DialogueEffets.h"
 #include "engine/playback/EditeurEffets.h"
@@ -417,24 +419,31 @@ int FxEdit(ScriptState* L) {
   return PushFxNumber(L, 1);
 }
 
-// Least form: the icon chooser (`BuildIconList`, `ChargeIconeFX`) is not built: SelectIcon does
-//   nothing.
+// The icon chooser over the effects file's colour icons; the chosen one replaces the icon.
 int FxSelectIcon(ScriptState* L) {
-  IconBox(L, 0, true);
+  if (IconBox(L, 0, true) == nullptr || !OuvreRessourcesEffetsEnSilence()) return 0;
+  const int16_t id = BuildIconList(GetFichierRessourcesEffets(), kDialogueChoixIconeEffet, kPremiereIconeEffet,
+                                   kFinIconesEffet, 32);
+  // The icon is read while the effects file is still open.
+  if (id >= 0 && MarkIconChange(L)) {
+    if (ObjetFX* b = IconBox(L, 0, false)) ChargeIconeFX(id, b);
+  }
+  FermeRessourcesEffets();
   return 0;
 }
 
-// The icon editor (a dialog of the effects files) on the object's pixels and palette.
+// The icon editor (a dialog of the effects files) on the object's pixels and palette; nothing
+// when the effects files cannot be opened.
 int FxEditIcon(ScriptState* L) {
   ObjetFX* b = IconBox(L, 0, true);
-  if (b == nullptr) return 0;
+  if (b == nullptr || !OuvreRessourcesEffetsEnSilence()) return 0;
   uint8_t table[sizeof b->iconeCouleurs];
   uint8_t pixels[sizeof b->iconePixels];
   std::memcpy(table, b->iconeCouleurs, sizeof table);
   std::memcpy(pixels, b->iconePixels, sizeof pixels);
-  if (!OuvreRessourcesEffets() || !EditeIconeIndexee(kDialogueIconeEffet, 32, 32, table, pixels) ||
-      !MarkIconChange(L))
-    return 0;
+  const bool edited = EditeIconeIndexee(kDialogueIconeEffet, 32, 32, table, pixels);
+  FermeRessourcesEffets();
+  if (!edited || !MarkIconChange(L)) return 0;
   b = IconBox(L, 0, false);  // the score may have moved its blocks meanwhile
   if (b == nullptr) return 0;
   std::memcpy(b->iconeCouleurs, table, sizeof table);

@@ -15,6 +15,11 @@ constexpr int16_t kDialogueChoixIconeEffet = 10001, kPremiereIconeEffet = 5000, 
 // holds none (no dialog is opened) or the dialog is closed without a choice. The dialog's item
 // 1 closes it, item 2 shows the grid of cells `cellHeight` high, item 3 holds its scroll bar.
 int16_t ChooseIconDialog(int16_t resFile, int16_t dialogId, int16_t first, int16_t end, int16_t cellHeight);
+// The same chooser under the name its script and effects callers use.
+inline int16_t BuildIconList(int16_t resFile, int16_t dialogId, int16_t first, int16_t end,
+                             int16_t cellSize) {
+  return ChooseIconDialog(resFile, dialogId, first, end, cellSize);
+}
 // The grid's drawing procedure (item 2) while the picker runs.
 void DrawIconGrid(DialogPtr dialog, int16_t item);
 // The index (from the grid's first shown icon) of the cell at the point of item 2's rectangle,

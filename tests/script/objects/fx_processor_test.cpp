@@ -1,18 +1,23 @@
 // FXProcessor objects of instruments and of staves' effect boxes through real script text: the
 // clamped settings, the equalizer arrays, box members refused on an instrument, the collection
-// and indices after a deletion, and the icon's pixels and colours.
+// and indices after a deletion, the icon's pixels and colours, and the icon chooser.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/hooks/DialogHooks.h"
 #include "engine/layout/Zoom.h"
 #include "engine/paths/Dossiers.h"
+#include "engine/drawing/DessinEffets.h"
+#include "engine/playback/DialogueEffets.h"
 #include "engine/playback/EffetsFX.h"
 #include "engine/score/Portee.h"
 #include "support/DialogScript.h"
 #include "tests/script/objects/ShownScoreFixture.h"
+#include "toolkit/platform/PlatformInput.h"
+#include "toolkit/windows/IxelWindows.h"
 
 namespace {
 
@@ -129,6 +134,48 @@ TEST_F(FXProcessor, EditOpensTheEffectsEditor) {
     EXPECT_EQ(Values("return ifx.Edit(), st.Instrument.IsCustomFXProcessor"), (std::vector<std::string>{"1", "0"}))
         << answer;
   }
+}
+
+// The dialogs' titles kept; the chooser gets a click on the cell of its second row and column,
+// any other dialog its first item.
+struct ChoixScripte {
+  std::vector<std::string> titres;
+};
+int16_t CliqueCellule(DialogPtr dialog, void* user) {
+  auto* c = static_cast<ChoixScripte*>(user);
+  char titre[256] = "";
+  GetWTitleText(&dialog->window, titre);
+  c->titres.push_back(titre);
+  if (c->titres.back() != "Choose the icon of the effect") return 1;  // a message: its OK
+  const Point o = dialog->window.port.globalOrigin;
+  UpdatePlatformInputState(0, Point{static_cast<int16_t>(o.v + 60), static_cast<int16_t>(o.h + 60)}, 0);
+  return 2;
+}
+
+// Without the effects files the icon methods do nothing and say nothing; with them SelectIcon's
+// chosen colour icon (the sixth of the effects file) replaces the object's icon and marks the score.
+TEST_F(FXProcessor, SelectIconLoadsTheChosenEffectIcon) {
+  ChoixScripte choix;
+  SetDialogScript(CliqueCellule, &choix);
+  EXPECT_EQ(Values("local fx = st.AddFXProcessor() fx.EraseIcon() return fx.SelectIcon(), fx.EditIcon(), fx.GetIconPixel(16, 16)"),
+            (std::vector<std::string>{"nil", "nil", "1"}));
+  EXPECT_TRUE(choix.titres.empty()) << "no dialog, no message";
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);
+  d->modified = 0;
+  EXPECT_EQ(Values("local fx = st.FXProcessors[1] fx.SelectIcon() return fx.GetIconPixel(16, 16) ~= 1"),
+            (std::vector<std::string>{"true"}));
+  SetDialogScript(nullptr, nullptr);
+  EXPECT_EQ(choix.titres, (std::vector<std::string>{"Choose the icon of the effect"}));
+  EXPECT_TRUE(d->modified != 0);
+  ASSERT_TRUE(OuvreRessourcesEffets());
+  std::vector<uint8_t> attendu(sizeof(ObjetFX), 0);
+  auto* fx = reinterpret_cast<ObjetFX*>(attendu.data());
+  ASSERT_TRUE(InitIconeObjet(5005, fx));
+  FermeRessourcesEffets();
+  const ObjetFX* lu = GetFX(StaffAt(0), 0);
+  EXPECT_EQ(std::memcmp(lu->iconePixels, fx->iconePixels, sizeof fx->iconePixels), 0);
+  EXPECT_EQ(std::memcmp(lu->iconeCouleurs, fx->iconeCouleurs, sizeof fx->iconeCouleurs), 0);
+  EXPECT_EQ(GetFichierRessourcesEffets(), -1) << "the effects files are closed after";
 }
 
 }  // namespace
