@@ -246,19 +246,16 @@ void LogDrawPicture(PicHandle picture, const Rect* r) {
 }
 }  // namespace
 
-// Least form: classic pictures play into classic ports and float pictures into any port; classic
-//   pictures into a float port are only logged; classic curve paths (kind 6) and the angle of classic
-//   pictures are not drawn.
+// Least form: classic curve paths (kind 6), classic polygons into a float port and the angle of
+//   classic pictures are not drawn.
 void DrawPicture(PicHandle picture, const Rect* r) { DrawPictureRotated(picture, r, 0); }
 
-// Least form: classic pictures play into classic ports and float pictures into any port; classic
-//   pictures into a float port are only logged; classic curve paths (kind 6) and the angle of classic
-//   pictures are not drawn.
+// Least form: classic curve paths (kind 6), classic polygons into a float port and the angle of
+//   classic pictures are not drawn.
 void DrawPictureRotated(PicHandle picture, const Rect* r, float angle) { DrawPictureInPort(picture, r, angle); }
 
-// Least form: classic pictures play into classic ports and float pictures into any port; classic
-//   pictures into a float port are only logged; classic curve paths (kind 6) and the angle of classic
-//   pictures are not drawn.
+// Least form: classic curve paths (kind 6), classic polygons into a float port and the angle of
+//   classic pictures are not drawn.
 void DrawPictureInPort(PicHandle picture, const Rect* r, float angle) {
   if (picture == nullptr || r == nullptr) return;
   PortRecord* real = CurrentPort();
@@ -270,7 +267,7 @@ void DrawPictureInPort(PicHandle picture, const Rect* r, float angle) {
     DrawFloatPictureInPort(picture, r, angle);
     return;
   }
-  if (real == nullptr || !real->classicDrawing || !IsClassicPicture(picture) || IsTextPicture(picture)) {
+  if (real == nullptr || !IsClassicPicture(picture) || IsTextPicture(picture)) {
     LogDrawPicture(picture, r);
     return;
   }

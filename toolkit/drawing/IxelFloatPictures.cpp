@@ -11,6 +11,7 @@
 #include "toolkit/drawing/DrawingInternal.h"
 #include "toolkit/compress/IxelDataCodecs.h"
 #include "toolkit/drawing/FloatPicturesInternal.h"
+#include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelFloatShapes.h"
@@ -1257,17 +1258,24 @@ struct PortPlay {
 
 // Draws in the colour an element gives; the port's foreground, the picture's brush, is kept
 // for the next element (an erase's colour, the background, would otherwise paint the rest).
+// A classic recording gets the colour as its own opcode.
 struct UseColour {
   PortRecord* p = CurrentPort();
   RGBColor saved = p->foreColor;
+  bool recorded = IsRecordingClassicPicture();
   explicit UseColour(const float c[3]) {
     auto comp = [](float v) {
       float x = v * 65535.0f + 0.5f;
       return static_cast<uint16_t>(x < 0 ? 0 : x > 65535 ? 65535 : x);
     };
-    p->foreColor = RGBColor{comp(c[0]), comp(c[1]), comp(c[2])};
+    const RGBColor colour{comp(c[0]), comp(c[1]), comp(c[2])};
+    if (recorded) RGBForeColor(&colour);
+    else p->foreColor = colour;
   }
-  ~UseColour() { p->foreColor = saved; }
+  ~UseColour() {
+    if (recorded) RGBForeColor(&saved);
+    else p->foreColor = saved;
+  }
   UseColour(const UseColour&) = delete;
   UseColour& operator=(const UseColour&) = delete;
 };
@@ -1299,10 +1307,17 @@ void PortText(void*, const char* utf8, int32_t count, int16_t font, int16_t face
               float, float angle, float, const float*, const float fore[3], uint8_t) {
   PortRecord* p = CurrentPort();
   const UseColour couleur(fore);
+  // The port's text size is read as an int16 too.
+  const float bounded = size < 0.1f ? 0.1f : size > 32767.0f ? 32767.0f : size;
+  if (IsRecordingClassicPicture()) {
+    // The classic recording gets the text's font, face and size as its own opcodes.
+    TextFont(font);
+    TextFace(face);
+    TextSize(bounded);
+  }
   p->txFont = font;
   p->txFace = static_cast<uint8_t>(face);
-  // The port's text size is read as an int16 too.
-  p->txSize = size < 0.1f ? 0.1f : size > 32767.0f ? 32767.0f : size;
+  p->txSize = bounded;
   p->txAngle = angle;
   IxelMoveToF(x, y);
   if (p->classicDrawing) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -158,7 +160,7 @@ TEST_F(Previews, ArchiveShowsFourScoresAndTheCountBeyond) {
   std::string log = IxelDrawLogText();
   size_t n = 0;
   for (size_t p = log.find("DrawPicture"); p != std::string::npos; p = log.find("DrawPicture", p + 1)) n++;
-  EXPECT_EQ(n, 5u);  // the four scores, then the whole grid rendered by the BMP writer
+  EXPECT_EQ(n, 4u);  // the four scores recorded into the grid
   EXPECT_NE(log.find("DrawText \"(+2)\""), std::string::npos) << log;
   IxelDisposeHandle(h);
 }

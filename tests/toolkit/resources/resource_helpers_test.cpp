@@ -205,8 +205,7 @@ TEST(ResourceOffscreens, IconsAndPicturesDrawnIntoAlphaOffscreens) {
   EXPECT_EQ(LoadedData(FourCC("PICT"), 200), nullptr);
   EXPECT_EQ(std::string(IxelDrawLogText()),
             "PlotCIconID 128 0 0 32 16 1\nPlotCIconID 128 0 0 32 16 1\n"  // drawn on black, then on white
-            "PlotCIconID 128 0 0 20 10 1\nPlotCIconID 128 0 0 20 10 1\n"
-            "DrawPicture 80x40 at 0 0 80 40\nDrawPicture 80x40 at 0 0 80 40\n");
+            "PlotCIconID 128 0 0 20 10 1\nPlotCIconID 128 0 0 20 10 1\n");  // the picture plays: no call of its own
   GrafPtr current;
   GetPort(&current);
   EXPECT_EQ(current, &saved);

@@ -86,4 +86,28 @@ TEST_F(GraphTextDisplay, JazzChordSymbolsRaiseTheirSuffix) {
   EXPECT_FALSE(drawn.Ink(12 + root, 58, 200, 100)) << "nothing of the suffix near the baseline";
 }
 
+// A PICT file written by a script and drawn again onto a new picture: its text in its font and
+// size, its red rectangle and its white background come back where they were drawn.
+TEST_F(GraphTextDisplay, APictFileDrawnAgainKeepsItsTextsAndColours) {
+  const std::string pct = dir.path + "/again.pct";
+  Values("local p = Graph.NewPictFile(0, 0, 200, 60) p.RGBBackColor('FFFFFF') p.EraseRect(0, 0, 200, 60) "
+         "p.TextFontByName('Times') p.TextSize(30) p.RGBForeColor('000000') p.MoveTo(10, 40) p.DrawString('WWWW') "
+         "p.RGBForeColor('FF0000') p.PaintRect(150, 10, 190, 50) p.WritePictFile('" + pct + "')");
+  const PngPixels alone = Draw(200, 60, "g.TextFontByName('Times') g.TextSize(30) g.RGBForeColor('000000') "
+                                        "g.MoveTo(10, 40) g.DrawString('WWWW')");
+  const PngPixels again = Draw(200, 60, "g.DrawPicture('" + pct + "', 0, 0)");
+  EXPECT_EQ(again.At(170, 30), 0xFF0000u);
+  EXPECT_EQ(again.At(100, 55), 0xFFFFFFu) << "the background erased white";
+  ASSERT_TRUE(alone.Ink(0, 0, 140, 60));
+  int inkAlone = 0, inkAgain = 0, same = 0;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 140; ++x) {
+      inkAlone += alone.Dark(x, y);
+      inkAgain += again.Dark(x, y);
+      same += alone.Dark(x, y) && again.Dark(x, y);
+    }
+  EXPECT_GT(same, inkAlone * 8 / 10) << "the text at its place, font and size";
+  EXPECT_LT(inkAgain, inkAlone * 12 / 10);
+}
+
 }  // namespace
