@@ -10,5 +10,3 @@ struct MarqueRecord;
 // DessineMarqueTablature, a mark drawn for the tablature or as a preview: engine/markdrawing/DessinMarques.h.
 // A guitar technique of tablature (mark kinds 1 to 11).
 bool EstMarqueGuitare(int32_t kind);
-// Refreshes the tablature figures of event n of the staff when the staff shows a tablature.
-void DessineTabEvenement(PorteeHandle staff, int32_t n);

@@ -3,7 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/drawing/ZonePartition.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/layout/CoordonneesFenetre.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/tablature/TablatureFrettee.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/score/Portee.h"
 #include "engine/stream/EnregistrementsNatifs.h"
@@ -111,4 +116,26 @@ DialogPtr OuvreDialogueGenreTablature(int16_t id, PorteeHandle staff, int16_t ok
     SetWTitleText(&d->window, titre);
   }
   return d;
+}
+
+void DessineTabEvenement(PorteeHandle staff, int32_t n) {
+  TablatureRecord** part = GetPartStaffRecord(staff);
+  if (part == nullptr || n < 0 || n >= (*staff)->eventCount || (*part)->ops.slots[OpTabDessineEvenement] == nullptr ||
+      (*part)->ops.slots[OpTabGeometrie] == nullptr)
+    return;
+  PartitionHandle score = (*staff)->score;
+  DocumentPartition* doc = score != nullptr ? (*score)->document : nullptr;
+  if (doc == nullptr || doc->window == nullptr) return;
+  LongRect figure{};
+  if ((*part)->ops.slots[OpTabGeometrie](reinterpret_cast<intptr_t>(staff), n, reinterpret_cast<intptr_t>(&figure), 0, 0,
+                                         0, 0) == 0 ||
+      figure.right <= figure.left)
+    return;
+  // Room for a circled label and the technique marks above and below it.
+  const auto espace = static_cast<int32_t>((*staff)->metriquesVue.echelle);
+  const auto tete = static_cast<int32_t>((*staff)->metriquesVue.largeurTete);
+  figure.left -= tete, figure.right += tete, figure.top -= 2 * espace, figure.bottom += 2 * espace;
+  Rect fenetre{}, visible{};
+  if (GetSymbolRectOnStaff(doc, staff, &figure, &fenetre) && SectRect(&fenetre, &doc->rectVue, &visible))
+    InvalideRectDocument(doc, &visible);
 }

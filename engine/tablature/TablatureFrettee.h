@@ -22,6 +22,10 @@ enum : int16_t {
   ModeTabCordes = 4,
 };
 
+// Event n's figures on the staff's tablature (with their technique marks) redrawn at the next
+// update of the score's window; nothing when the staff shows no tablature.
+void DessineTabEvenement(PorteeHandle staff, int32_t n);
+
 // The fretted data of the record; null without a record or for a harmonica or accordion part.
 DonneesFrettees* Frettees(TablatureRecord** record);
 

@@ -5,7 +5,7 @@
 
 #include <lua5.1/lua.hpp>
 
-#include "engine/chords/MarquesTablature.h"
+#include "engine/tablature/TablatureFrettee.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/SuppressionEvenements.h"
 #include "engine/links/OstLiaison.h"

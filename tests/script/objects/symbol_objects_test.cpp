@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/layout/CoordonneesFenetre.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
@@ -14,13 +17,18 @@
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/Recalcul.h"
 #include "engine/score/TempsEvenements.h"
+#include "engine/tablature/TablatureFrettee.h"
 #include "script/EvenementsScript.h"
 #include "workspace/NomsCommandes.h"
+#include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "workspace/Workspace.h"
 #include "script/SymbolesScript.h"
 #include "app/palettes/PalettesMarques.h"
+#include "app/shell/DispositionFenetres.h"
 #include "tests/script/objects/ShownScoreFixture.h"
 #include "support/ProgrammeTessaro.h"
 
@@ -218,6 +226,37 @@ TEST_F(SymbolMethods, SlurEndsDeletionAndSettings) {
   EXPECT_EQ(Values("local gone = c.Delete() return gone, a.Pitch, a.SlurTarget, c.Pitch"),
             (std::vector<std::string>{"true", "60", "nil", "nil"}));
   EXPECT_EQ(Values("b.SlurSource = a b.SlurSource = nil return a.SlurTarget"), (std::vector<std::string>{"nil"}));
+}
+
+// ComputeSlursApparence refreshes the symbol's figure on the staff's tablature: the window gets
+// that figure's area to redraw, and nothing while the staff shows no tablature.
+TEST_F(SymbolMethods, ComputeSlursApparenceRedrawsTheTablatureFigure) {
+  auto invalidated = [this](const char* symbol) {
+    IxelDrawLogClear();
+    EXPECT_EQ(Run(std::string(symbol) + ".ComputeSlursApparence()").code, 0);
+    std::vector<Rect> rects;
+    std::istringstream lines(IxelDrawLogText());
+    for (std::string line; std::getline(lines, line);) {
+      Rect r{};
+      if (std::sscanf(line.c_str(), "InvalideRect %hd %hd %hd %hd", &r.left, &r.top, &r.right, &r.bottom) == 4)
+        rects.push_back(r);
+    }
+    return rects;
+  };
+  EXPECT_TRUE(invalidated("b").empty());
+  ASSERT_EQ(Values("local st = FrontScore().FirstStaff st.Type = 7 return st.Tablature.Activate(0, 1)"), (std::vector<std::string>{"1"}));
+  RedimensionneFenetreDocument(d->window, 900, 900);  // the first system in view
+  ReprendCalculs(Score());
+  const std::vector<Rect> rects = invalidated("b");
+  ASSERT_EQ(rects.size(), 1u);
+  LongRect figure{};
+  ASSERT_TRUE(GetRectTabSymbole(Staff(), 1, &figure));
+  Rect expected{};
+  ASSERT_TRUE(GetSymbolRectOnStaff(d, Staff(), &figure, &expected));
+  Rect both{};
+  ASSERT_TRUE(SectRect(&rects[0], &expected, &both));
+  EXPECT_TRUE(EqualRect(&both, &expected)) << "the whole figure";
+  EXPECT_LT(rects[0].right - rects[0].left, (d->rectVue.right - d->rectVue.left) / 4) << "and not the whole score";
 }
 
 TEST_F(SymbolMethods, GraceNotesAreCappedAndInsertedBeforeTheirOwn) {
