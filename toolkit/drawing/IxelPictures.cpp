@@ -126,8 +126,9 @@ void Append(PortRecord* p, int16_t op, const void* data, uint32_t len) {
   int64_t used = LE32(head + 10);
   int64_t at = used;
   int64_t next;
+  const bool pad = op != 0 && (used & 1) != 0;
   if (op != 0) {
-    if (used & 1) ++used;
+    if (pad) ++used;
     at = used;
     next = used + 2 + len;
   } else {
@@ -148,6 +149,7 @@ void Append(PortRecord* p, int16_t op, const void* data, uint32_t len) {
     }
   }
   auto* out = reinterpret_cast<unsigned char*>(*pic) + at;
+  if (pad) out[-1] = 0;  // the alignment byte, not what the grown handle held
   if (op != 0) {
     out[0] = 0;
     out[1] = static_cast<unsigned char>(op);

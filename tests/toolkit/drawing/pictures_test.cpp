@@ -121,6 +121,28 @@ TEST(PictureRecording, StateOpcodesAreWrittenOnceAndLinesFollowThePen) {
   KillPicture(pic);
 }
 
+// An opcode after an odd operand starts on the next even byte; the byte skipped is 0, not
+// what the grown picture held.
+TEST(PictureRecording, TheAlignmentByteAfterAnOddOperandIsZero) {
+  CurrentOffscreen port(20, 20);
+  PicHandle pic = StartPicture(&kFrame);
+  for (int i = 0; i < 200; ++i) {  // enough to grow the picture
+    TextFace(static_cast<int16_t>(1 + i % 2));
+    TextSize(static_cast<float>(10 + i % 3));
+  }
+  EndPictureRecording();
+  const auto* b = reinterpret_cast<const uint8_t*>(*pic);
+  int faces = 0;
+  for (int32_t i = 40; i + 5 < IxelGetHandleSize(pic); i += 2) {
+    if (b[i] != 0x00 || b[i + 1] != 0x04) continue;
+    ++faces;
+    EXPECT_EQ(b[i + 3], 0) << "alignment byte at " << i + 3;
+    EXPECT_EQ(b[i + 5], 0x0D);
+  }
+  EXPECT_GT(faces, 100);
+  KillPicture(pic);
+}
+
 TEST(PictureRecording, OverflowLeavesTheBareHeader) {
   CurrentOffscreen port(20, 20);
   PicHandle pic = StartPicture(&kFrame);
