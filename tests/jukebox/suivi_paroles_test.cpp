@@ -217,3 +217,33 @@ TEST_F(EnteteParolesPlayer, TheBandShowsTheStaffAsALineOfMusic) {
   EXPECT_LT(lignes[0].Bottom(), 80);
   EXPECT_FALSE(testsupport::FindPixelHeads(image, lignes).empty()) << "no notes on the line";
 }
+
+// The strip at 200 % shows the staff twice as tall as at 100 %, its marker still drawn.
+TEST_F(EnteteParolesPlayer, TheStaffStripTakesItsScale) {
+  PartitionHandle score = (*staff)->score;
+  auto hauteur = [&](int16_t echelle, bool* marque) {
+    drawingtest::WhitePort port(400, 160);
+    const Rect bande{0, 0, 160, 400};
+    const RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF};
+    DessinePorteeDefilante(score, staff, echelle, bande, 2 * testsupport::kNoire, blanc, 240);
+    const testsupport::Image image = testsupport::ImageOf32(port->drawBase, 400, 160, port->rowBytes);
+    // The marker: the one column painted over the strip's whole height.
+    int32_t x = -1;
+    for (int32_t c = 0; c < 400 && x < 0; ++c) {
+      bool colonne = true;
+      for (int32_t r = 0; r < 160 && colonne; r += 4) colonne = (image.At(c, r) & 0xFFFFFF) != 0xFFFFFF;
+      if (colonne) x = c;
+    }
+    *marque = x >= 0;
+    const std::vector<testsupport::PixelStaff> lignes = testsupport::FindPixelStaves(image);
+    return lignes.size() == 1 ? lignes[0].Bottom() - lignes[0].Top() : -1;
+  };
+  bool marque100 = false, marque200 = false;
+  const int cent = hauteur(72, &marque100);
+  const int deuxCents = hauteur(144, &marque200);
+  ASSERT_GT(cent, 0) << "no staff at 100 %";
+  ASSERT_GT(deuxCents, 0) << "no staff at 200 %";
+  EXPECT_NEAR(deuxCents, 2 * cent, 3);
+  EXPECT_TRUE(marque100);
+  EXPECT_TRUE(marque200);
+}
