@@ -195,12 +195,16 @@ void SuitLectureKaraoke(DialogPtr window, PartitionHandle score, KaraokePortee* 
 
 namespace {
 
+// The strip's x of the line's x 0.
+int32_t OrigineBande(PartitionHandle score) { return (*score)->widestHeader - GetXOfTempsEx(score, 0); }
+
 // As CadrageBandePortee, from a written time.
 void CadrageBandeEcrite(PartitionHandle score, int32_t width, int32_t written, int32_t* start, int32_t* marker) {
   *start = *marker = 0;
   if (score == nullptr) return;
-  // The play position on the staff's line; the strip starts half its width before it.
-  const int32_t x = (*score)->widestHeader + GetXOfTemps(score, std::max(0, written));
+  // The play position on the staff's line as the staff drawing places it (right of the header
+  // column, from the first measure's bar line); the strip starts half its width before it.
+  const int32_t x = OrigineBande(score) + GetXOfTemps(score, std::max(0, written));
   *start = x - width / 2;
   *marker = width / 2;
   if (*start <= 0) {
@@ -225,12 +229,12 @@ int16_t BorneBande(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(
 int32_t DessineLigneBande(PartitionHandle score, PorteeHandle staff, const Rect& rect, int32_t written,
                           const RGBColor& background) {
   const int32_t largeur = rect.right - rect.left, hauteur = rect.bottom - rect.top;
-  const int32_t entete = (*score)->widestHeader;
+  const int32_t origine = OrigineBande(score);
   int32_t debut = 0, marque = 0;
   CadrageBandeEcrite(score, largeur, written, &debut, &marque);
-  const int32_t t0 = std::max(0, GetTempsOfX(score, debut - entete));
+  const int32_t t0 = std::max(0, GetTempsOfX(score, debut - origine));
   // Nothing past the score's end.
-  const int32_t t1 = std::max(t0 + 1, std::min(GetTempsOfX(score, debut + largeur - entete), GetTempsFinPartition(score)));
+  const int32_t t1 = std::max(t0 + 1, std::min(GetTempsOfX(score, debut + largeur - origine), GetTempsFinPartition(score)));
   // Drawn within the rectangle and the caller's clip.
   RgnHandle clip = PushClipRect(&rect);
   RGBForeColor(&background);
@@ -241,8 +245,11 @@ int32_t DessineLigneBande(PartitionHandle score, PorteeHandle staff, const Rect&
   const int32_t interligne = static_cast<int32_t>(std::lround(InterlignePortee(*staff)));
   const int32_t haut = rect.top + hauteur / 2 + 2 * interligne - (*staff)->formesBande.ligneBaseEcran;
   // The staff's lines end with the score.
-  const int32_t fin = rect.left - debut + entete + GetXOfTemps(score, GetTempsFinPartition(score));
-  (*staff)->frame = Rect{BorneBande(haut), BorneBande(rect.left - debut), BorneBande(haut + h),
+  const int32_t fin = rect.left - debut + origine + GetXOfTemps(score, GetTempsFinPartition(score));
+  // The drawing puts the first visible time just right of the header column: the frame moves
+  // left so that every time lands where the strip's scroll puts it.
+  const int32_t gauche = rect.left - debut + (t0 > 0 ? GetXOfTempsEx(score, t0) - GetXOfTempsEx(score, 0) : 0);
+  (*staff)->frame = Rect{BorneBande(haut), BorneBande(gauche), BorneBande(haut + h),
                          BorneBande(std::min<int32_t>(rect.right, fin))};
   ForeColor(kBlackColor);
   DessinePortee(staff, &rect, t0, t1, 0, 1, 1, 1, 0);
