@@ -21,6 +21,8 @@
 #include "jukebox/FenetreJukebox.h"
 #include "jukebox/LectureJukebox.h"
 #include "jukebox/ListeJukebox.h"
+#include "jukebox/PortJukebox.h"
+#include "toolkit/windows/IxelWindows.h"
 
 namespace {
 
@@ -256,4 +258,9 @@ void TraitementParLotJuke() {
   FermeDialog(d);
   if (item == 1 && GetListeJukebox()->count > 0) ExecuteLotJukebox(modele, o);
   if (modele != nullptr) FermePartitionTemporaire(modele);
+  // The scores loaded, exported and printed meanwhile drew over the window: all of it again.
+  if (DialogPtr j = GetFenetreJukebox()) {
+    PortDialogueJukebox port(j);
+    InvalRect(&j->window.port.portRect);
+  }
 }
