@@ -10,6 +10,7 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/drawing/JeuPictures.h"
+#include "engine/drawing/Rotatifs.h"
 #include "engine/editing/LignesParoles.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
@@ -74,6 +75,9 @@ struct EtatKaraoke {
   Rect bandePortee{};  // the staff strip, empty when not shown
 };
 EtatKaraoke gKar;
+// The staff strip's scale (72 = 100 %), kept from window to window in memory only.
+constexpr int16_t kEchelleBandeMin = 36, kEchelleBandeMax = 144;
+int16_t gEchelleBande = 72;
 
 void LibereKaraoke() {
   for (PorteeKaraoke& p : gKar.portees)
@@ -85,6 +89,7 @@ void ResetKaraoke() {
   if (gKar.dialog != nullptr) FermeDialog(gKar.dialog);
   LibereKaraoke();
   gKar = EtatKaraoke{};
+  gEchelleBande = 72;
 }
 [[maybe_unused]] const bool kKaraokeReset = RegisterStateReset(StateLayer::kUpper, ResetKaraoke);
 
@@ -154,7 +159,7 @@ void DessineValeurKar(DialogPtr d, int16_t item) {
     case kItemKarTailleCar: t = TexteValeurKar(2, TailleCarKaraoke(gKar.reglages.tailleCar)); break;
     case kItemKarTransposition: t = TexteValeurKar(3, gKar.transposition); break;
     case kItemKarVolume: t = TexteValeurKar(4, p != nullptr ? (*p->staff)->volume : 0); break;
-    default: t = TexteValeurKar(5, 100); break;
+    default: t = TexteValeurKar(5, gEchelleBande * 100 / 72); break;
   }
   const int16_t w = CStringWidth(t.c_str());
   MoveToDrawCString(static_cast<int16_t>((r.left + r.right - w) / 2), static_cast<int16_t>((r.top + r.bottom) / 2 + 4), t.c_str());
@@ -286,8 +291,21 @@ void DessineBandePorteeKar(int32_t time) {
   if (gKar.dialog == nullptr || EmptyRect(&gKar.bandePortee) || gKar.portees.empty()) return;
   PortDialogueJukebox port(gKar.dialog);
   const RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF};
-  DessinePorteeDefilante(PartitionKar(), gKar.portees[static_cast<size_t>(gKar.courante)].staff, 72, gKar.bandePortee,
-                         std::max(0, time), blanc, 240);
+  DessinePorteeDefilante(PartitionKar(), gKar.portees[static_cast<size_t>(gKar.courante)].staff, gEchelleBande,
+                         gKar.bandePortee, std::max(0, time), blanc, 240);
+}
+
+// The scale control turned with the mouse: the value and the strip follow.
+void TourneEchelleKar(DialogPtr d) {
+  Rect r{};
+  GetItemRect(d, kItemKarEchelle, &r);
+  SuitSourisRotatif(&r, kEchelleBandeMin, kEchelleBandeMax, d, [](void* q, int32_t value) {
+    const auto v = static_cast<int16_t>(std::clamp<int32_t>(value, kEchelleBandeMin, kEchelleBandeMax));
+    if (v == gEchelleBande) return;
+    gEchelleBande = v;
+    DessineValeurKar(static_cast<DialogPtr>(q), kItemKarEchelle);
+    DessineBandePorteeKar(GetPositionJeuPartition());
+  });
 }
 
 void PlaceItemsKar(DialogPtr d);
@@ -545,6 +563,7 @@ bool FenetreKaraoke(DocumentPartition* doc, bool stopWithPlayback, bool offerRec
       case kItemKarBandePortee: BasculeBandePorteeKar(); break;
       case kItemKarPoigneeLigne: GlissePoigneeKar(d, false); break;
       case kItemKarPoigneePortee: GlissePoigneeKar(d, true); break;
+      case kItemKarEchelle: TourneEchelleKar(d); break;
       default: break;
     }
     if (gKar.arret) break;

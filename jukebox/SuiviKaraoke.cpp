@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/drawing/Offscreens.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/links/DessinLiaisons.h"
@@ -16,6 +17,7 @@
 #include "jukebox/PortJukebox.h"
 #include "jukebox/SuiviParoles.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -193,12 +195,16 @@ void SuitLectureKaraoke(DialogPtr window, PartitionHandle score, KaraokePortee* 
 
 namespace {
 
+// The strip's x of the line's x 0.
+int32_t OrigineBande(PartitionHandle score) { return (*score)->widestHeader - GetXOfTempsEx(score, 0); }
+
 // As CadrageBandePortee, from a written time.
 void CadrageBandeEcrite(PartitionHandle score, int32_t width, int32_t written, int32_t* start, int32_t* marker) {
   *start = *marker = 0;
   if (score == nullptr) return;
-  // The play position on the staff's line; the strip starts half its width before it.
-  const int32_t x = (*score)->widestHeader + GetXOfTemps(score, std::max(0, written));
+  // The play position on the staff's line as the staff drawing places it (right of the header
+  // column, from the first measure's bar line); the strip starts half its width before it.
+  const int32_t x = OrigineBande(score) + GetXOfTemps(score, std::max(0, written));
   *start = x - width / 2;
   *marker = width / 2;
   if (*start <= 0) {
@@ -215,18 +221,20 @@ void CadrageBandePortee(PartitionHandle score, int32_t width, int32_t time, int3
   CadrageBandeEcrite(score, width, MapTemps(score, std::max(0, time)), start, marker);
 }
 
-void DessinePorteeDefilanteEcrite(PartitionHandle score, PorteeHandle staff, int16_t scale, const Rect& rect,
-                                  int32_t written, const RGBColor& background, int16_t markerColour) {
-  (void)scale;
-  if (score == nullptr || staff == nullptr || rect.right - rect.left <= 0 || rect.bottom - rect.top <= 0) return;
+namespace {
+
+int16_t BorneBande(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, -32000, 32000)); }
+
+// The strip at 100 % within rect of the current port, clipped to it; the marker's x.
+int32_t DessineLigneBande(PartitionHandle score, PorteeHandle staff, const Rect& rect, int32_t written,
+                          const RGBColor& background) {
   const int32_t largeur = rect.right - rect.left, hauteur = rect.bottom - rect.top;
-  const int32_t entete = (*score)->widestHeader;
+  const int32_t origine = OrigineBande(score);
   int32_t debut = 0, marque = 0;
   CadrageBandeEcrite(score, largeur, written, &debut, &marque);
-  marque += rect.left;
-  const int32_t t0 = std::max(0, GetTempsOfX(score, debut - entete));
+  const int32_t t0 = std::max(0, GetTempsOfX(score, debut - origine));
   // Nothing past the score's end.
-  const int32_t t1 = std::max(t0 + 1, std::min(GetTempsOfX(score, debut + largeur - entete), GetTempsFinPartition(score)));
+  const int32_t t1 = std::max(t0 + 1, std::min(GetTempsOfX(score, debut + largeur - origine), GetTempsFinPartition(score)));
   // Drawn within the rectangle and the caller's clip.
   RgnHandle clip = PushClipRect(&rect);
   RGBForeColor(&background);
@@ -236,26 +244,63 @@ void DessinePorteeDefilanteEcrite(PartitionHandle score, PorteeHandle staff, int
   // The five lines centred: the bottom line two spaces below the middle.
   const int32_t interligne = static_cast<int32_t>(std::lround(InterlignePortee(*staff)));
   const int32_t haut = rect.top + hauteur / 2 + 2 * interligne - (*staff)->formesBande.ligneBaseEcran;
-  auto borne = [](int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, -32000, 32000)); };
   // The staff's lines end with the score.
-  const int32_t fin = rect.left - debut + entete + GetXOfTemps(score, GetTempsFinPartition(score));
-  (*staff)->frame = Rect{borne(haut), borne(rect.left - debut), borne(haut + h), borne(std::min<int32_t>(rect.right, fin))};
+  const int32_t fin = rect.left - debut + origine + GetXOfTemps(score, GetTempsFinPartition(score));
+  // The drawing puts the first visible time just right of the header column: the frame moves
+  // left so that every time lands where the strip's scroll puts it.
+  const int32_t gauche = rect.left - debut + (t0 > 0 ? GetXOfTempsEx(score, t0) - GetXOfTempsEx(score, 0) : 0);
+  (*staff)->frame = Rect{BorneBande(haut), BorneBande(gauche), BorneBande(haut + h),
+                         BorneBande(std::min<int32_t>(rect.right, fin))};
   ForeColor(kBlackColor);
   DessinePortee(staff, &rect, t0, t1, 0, 1, 1, 1, 0);
   DessineLiaisonsEnAttente(score);
   (*staff)->frame = cadre;
+  ForeColor(kBlackColor);
+  PopClip(clip);
+  return rect.left + marque;
+}
+
+}  // namespace
+
+void DessinePorteeDefilanteEcrite(PartitionHandle score, PorteeHandle staff, int16_t scale, const Rect& rect,
+                                  int32_t written, const RGBColor& background, int16_t markerColour) {
+  if (score == nullptr || staff == nullptr || rect.right - rect.left <= 0 || rect.bottom - rect.top <= 0) return;
+  const int32_t largeur = rect.right - rect.left, hauteur = rect.bottom - rect.top;
+  int32_t marque = 0;
+  if (scale <= 0 || scale == 72) {
+    marque = DessineLigneBande(score, staff, rect, written, background);
+  } else {
+    // At another scale the strip is drawn at 100 % over the rectangle's size at that scale, in
+    // an offscreen of enough pixels to stay sharp, and copied into the rectangle.
+    const int32_t w = std::clamp<int32_t>(largeur * 72 / scale, 1, 16000);
+    const int32_t h = std::clamp<int32_t>(hauteur * 72 / scale, 1, 16000);
+    const int32_t f = std::clamp<int32_t>((scale * GetCurrentPortScale() + 71) / 72, 1, 8);
+    PortRecord* off = NewOffscreenPort(static_cast<int16_t>(w), static_cast<int16_t>(h), 32, static_cast<int16_t>(f));
+    if (off == nullptr) return;
+    GrafPtr garde = nullptr;
+    GetPort(&garde);
+    SetPort(off);
+    const Rect local{0, 0, static_cast<int16_t>(h), static_cast<int16_t>(w)};
+    const int32_t m = DessineLigneBande(score, staff, local, written, background);
+    SetPort(garde);
+    RgnHandle clip = PushClipRect(&rect);
+    CopieImage(off, &local, &rect, false);
+    PopClip(clip);
+    DisposeOffscreenPort(off);
+    marque = rect.left + m * largeur / w;
+  }
+  RgnHandle clip = PushClipRect(&rect);
   RGBColor c{};
   GetPaletteColor(markerColour, &c);
   RGBForeColor(&c);
-  const Rect barre{rect.top, borne(marque), rect.bottom, borne(marque + 2)};
+  const Rect barre{rect.top, BorneBande(marque), rect.bottom, BorneBande(marque + 2)};
   PaintRect(&barre);
   ForeColor(kBlackColor);
   PopClip(clip);
 }
 
-// Least form: the staff keeps its own scale (the scale control is not applied), the display
-//   resolution and the drawing options are the view's, and the kind's extra contents before the
-//   first visible time are not drawn.
+// Least form: the display resolution and the drawing options are the view's, and the kind's extra
+//   contents before the first visible time are not drawn.
 void DessinePorteeDefilante(PartitionHandle score, PorteeHandle staff, int16_t scale, const Rect& rect, int32_t time,
                             const RGBColor& background, int16_t markerColour) {
   if (score == nullptr) return;

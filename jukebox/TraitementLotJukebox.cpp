@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/files/DocumentFichier.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/files/Sauvegarde.h"
@@ -13,12 +14,15 @@
 #include "engine/layout/Impression.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "engine/score/InstrumentRecord.h"
 #include "engine/score/Portee.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "formats/export/ExportGraphique.h"
 #include "jukebox/FenetreJukebox.h"
 #include "jukebox/LectureJukebox.h"
 #include "jukebox/ListeJukebox.h"
+#include "jukebox/PortJukebox.h"
+#include "toolkit/windows/IxelWindows.h"
 
 namespace {
 
@@ -76,9 +80,77 @@ void CopieReglagesPortees(DocumentPartition* model, DocumentPartition* target, i
   }
 }
 
-// Least form: the groups of the table of entries, the staff settings, the page text blocks, the
-//   two value tables, the graphic-export settings and the setting tables (items 8 and 14 to 19)
-//   copy nothing.
+namespace {
+
+// The mix of the model's first instrument in use into every instrument in use of each score.
+void CopieMixageLot(DocumentPartition* model, DocumentPartition* target) {
+  if (model->currentScore == nullptr) return;
+  const PartitionRecord& pm = **model->currentScore;
+  const InstrumentRecord* source = nullptr;
+  for (int16_t i = 0; pm.instruments != nullptr && i < pm.instrumentCount && source == nullptr; ++i)
+    if (pm.instruments[i].enService) source = &pm.instruments[i];
+  if (source == nullptr) return;
+  const InstrumentRecord m = *source;
+  for (int16_t k = 0; target->scores != nullptr && k < target->scoreCount; ++k) {
+    PartitionHandle score = target->scores[k];
+    if (score == nullptr) continue;
+    PartitionRecord& p = **score;
+    for (int16_t i = 0; p.instruments != nullptr && i < p.instrumentCount; ++i) {
+      InstrumentRecord& in = p.instruments[i];
+      if (!in.enService) continue;
+      in.IsVolume = m.IsVolume, in.IsPanning = m.IsPanning, in.IsReverberation = m.IsReverberation;
+      in.IsChorus = m.IsChorus;
+      in.Volume = m.Volume, in.Panning = m.Panning, in.Reverberation = m.Reverberation, in.Chorus = m.Chorus;
+    }
+    p.mixerChanged = 1;
+  }
+}
+
+// The name styles and print mode of the model's first standard staff into every staff.
+void CopieNomsPorteesLot(DocumentPartition* model, DocumentPartition* target) {
+  if (model->currentScore == nullptr || target->currentScore == nullptr) return;
+  const PartitionRecord& pm = **model->currentScore;
+  PorteeHandle source = nullptr;
+  for (int16_t i = 0; pm.staves != nullptr && i < pm.staffCount && source == nullptr; ++i)
+    if (pm.staves[i] != nullptr && (*pm.staves[i])->kind == TypePorteeNotation) source = pm.staves[i];
+  if (source == nullptr) return;
+  const ReglagesFichierPortee m = (*source)->fichier;
+  const PartitionRecord& p = **target->currentScore;
+  for (int16_t i = 0; p.staves != nullptr && i < p.staffCount; ++i) {
+    PorteeHandle s = p.staves[i];
+    if (s == nullptr) continue;
+    ReglagesFichierPortee& f = (*s)->fichier;
+    f.titleStyle = m.titleStyle;
+    f.shortTitleStyle = m.shortTitleStyle;
+    f.TitlePrintMode = m.TitlePrintMode;
+    f.TitleAlignment = m.TitleAlignment;
+  }
+}
+
+// A page setup's margins and the spacing of its systems.
+void CopieMargesLot(ReglagesPageDocument& t, const ReglagesPageDocument& m) {
+  t.FirstGroupOffset = m.FirstGroupOffset;
+  t.DistanceBetweenGroup = m.DistanceBetweenGroup;
+  t.LeftMargin = m.LeftMargin, t.TopMargin = m.TopMargin, t.RightMargin = m.RightMargin;
+  t.BottomMargin = m.BottomMargin;
+}
+
+void CopiePagesLot(DocumentPartition* model, DocumentPartition* target, const OptionsLotJukebox& o) {
+  if (!o.groups[15] && !o.groups[16] && !o.groups[17]) return;
+  ReglagesPageDocument* m = GetReglagesPageDocument(model);
+  ReglagesPageDocument* t = GetReglagesPageDocument(target);
+  if (m == nullptr || t == nullptr) return;
+  if (o.groups[15])
+    for (int i = 0; i < kNbReglagesPage; ++i) {
+      t[i].TopPageHeader = m[i].TopPageHeader;
+      t[i].BottomPageHeader = m[i].BottomPageHeader;
+    }
+  if (o.groups[16]) CopieMargesLot(t[0], m[0]);
+  if (o.groups[17]) CopieMargesLot(t[1], m[1]);
+}
+
+}  // namespace
+
 void CopieGroupesLotJukebox(DocumentPartition* model, DocumentPartition* target, const OptionsLotJukebox& o) {
   if (model == nullptr || target == nullptr) return;
   TitreDocument* m = model->fichier.titles;
@@ -86,11 +158,22 @@ void CopieGroupesLotJukebox(DocumentPartition* model, DocumentPartition* target,
   if (o.groups[5]) t[0].style = m[0].style;
   if (o.groups[6]) t[1].style = m[1].style;
   if (o.groups[7]) std::memcpy(t[1].text, m[1].text, sizeof t[1].text);
+  if (o.groups[8]) CopieMixageLot(model, target);
   if (o.groups[9]) CopieReglagesPortees(model, target, 0);
   if (o.groups[10]) CopieReglagesPortees(model, target, 1);
   if (o.groups[11]) CopieReglagesPortees(model, target, 2);
   if (o.groups[12]) std::memcpy(t[2].text, m[2].text, sizeof t[2].text);
   if (o.groups[13]) t[2].style = m[2].style;
+  if (o.groups[14]) CopieNomsPorteesLot(model, target);
+  CopiePagesLot(model, target, o);
+  // The document's own paper, which the graphic export draws its pages on.
+  if (o.groups[18]) {
+    target->fichier.PaperMode = model->fichier.PaperMode;
+    target->fichier.paper[0] = model->fichier.paper[0];
+    target->fichier.paper[1] = model->fichier.paper[1];
+  }
+  if (o.groups[19] && model->currentScore != nullptr && target->currentScore != nullptr)
+    (*target->currentScore)->graphicSetup = (*model->currentScore)->graphicSetup;
   // The pages' graphic objects: the target's replaced by a copy of the model's.
   if (o.groups[20] && model->currentScore != nullptr && target->currentScore != nullptr) {
     LibereObjetsGraphiques(target->currentScore);
@@ -175,4 +258,9 @@ void TraitementParLotJuke() {
   FermeDialog(d);
   if (item == 1 && GetListeJukebox()->count > 0) ExecuteLotJukebox(modele, o);
   if (modele != nullptr) FermePartitionTemporaire(modele);
+  // The scores loaded, exported and printed meanwhile drew over the window: all of it again.
+  if (DialogPtr j = GetFenetreJukebox()) {
+    PortDialogueJukebox port(j);
+    InvalRect(&j->window.port.portRect);
+  }
 }

@@ -18,6 +18,12 @@
 #include "engine/files/PagesSVG.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/MetriquesPages.h"
+#include "engine/layout/MiseEnPage.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/score/Document.h"
 #include "engine/score/OrdreJeu.h"
@@ -26,6 +32,7 @@
 #include "engine/stream/FluxMemoire.h"
 #include "engine/audio/EcrituresAudio.h"
 #include "engine/audio/EcrituresCompressees.h"
+#include "engine/layout/VuePage.h"
 #include "engine/layout/Vues.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Portee.h"
@@ -429,6 +436,9 @@ bool VweEcritDonnees(ReglagesVorWeb* s, DocumentPartition* doc, FILE* f) {
   EtatFlux garde;
   FluxSurFichier(f, true, &garde);
   SetFichierExportWeb(GetFichierCourant());
+  const int16_t resolution = GetZoomResolution();
+  EtatVue etat{};
+  PrepareDocumentVorWeb(doc, nullptr, &etat);
   s->zipDepth = 0;
   s->error[0] = 0;
   AssignTracksVorWeb(doc, s->autoGroups, s->unmerge != 0);
@@ -438,6 +448,8 @@ bool VweEcritDonnees(ReglagesVorWeb* s, DocumentPartition* doc, FILE* f) {
   VweContexte c{doc, s};
   bool ok = WriteListVorWeb("Vorweb", 0, VweListe<WriteVorWebContent>, &c, s);
   s->pagePicture = rappel;
+  RestoreDocumentVorWeb(doc, &etat);
+  SetZoomResolution(resolution);
   SetFichierExportWeb(nullptr);
   ok = !GetErreurFlux() && std::fflush(f) == 0 && ok;
   RetablitEtatFlux(&garde);
@@ -487,6 +499,27 @@ bool VweRemplaceFichier(const char* path, F ecrit) {
 }
 
 }  // namespace
+
+void PrepareDocumentVorWeb(DocumentPartition* doc, Rect* printable, EtatVue* state) {
+  SauveEtatVue(doc, state);
+  PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
+  if (score == nullptr) return;
+  InfoPapier papier{};
+  GetRectPageImprimable(doc, &papier);
+  if (printable != nullptr) *printable = papier.paper;
+  (*score)->document = doc;
+  // The pages as an output draws them, at 100 %, whatever the view showed.
+  SetVueMode(score, 2);
+  SetViewZoom(score, 72);
+  RecalculePortees(score);
+  InvalideCalculsPartition(score, RecalculPages);
+  CalculeMiseEnPageDocument(doc);
+  // Every page placed, as the bar areas read the drawn pages and systems.
+  PlacePagesMiseEnPage(doc);
+  PlaceMiseEnPageVue(doc, false);
+}
+
+void RestoreDocumentVorWeb(DocumentPartition* doc, const EtatVue* state) { RestaureEtatVue(doc, state); }
 
 ReglagesVorWeb ReglagesVorWebSansFichier() {
   ReglagesVorWeb r{};
@@ -674,8 +707,7 @@ std::string RemplitModeleVorWeb(const std::string& modele, const ValeursPageVorW
 }
 
 // Least form: the Graphics hold the main view's Score list and the lyrics views: the stored views
-//   and AnnoList (the document has no annotation table) are missing; the page is not prepared at
-//   100 % (the page export's own rendering is used).
+//   and AnnoList (the document has no annotation table) are missing.
 bool ExportVorWebData(ReglagesVorWeb* settings, DocumentPartition* doc, const char* path) {
   if (doc == nullptr || path == nullptr || path[0] == 0) return false;
   ReglagesVorWeb defauts = ReglagesVorWebSansFichier();
@@ -684,8 +716,7 @@ bool ExportVorWebData(ReglagesVorWeb* settings, DocumentPartition* doc, const ch
 }
 
 // Least form: the Graphics hold the main view's Score list and the lyrics views: the stored views
-//   and AnnoList (the document has no annotation table) are missing; the page is not prepared at
-//   100 % (the page export's own rendering is used).
+//   and AnnoList (the document has no annotation table) are missing.
 bool ExportVorWebPage(ReglagesVorWeb* settings, DocumentPartition* doc, const char* path) {
   if (doc == nullptr || path == nullptr || path[0] == 0) return false;
   const std::string cheminModele = LocaliseFichierSupportVorWeb("vorweb_template.html", true);
@@ -739,7 +770,6 @@ void SetMaxEmbedMinutes(int32_t minutes) { gVweMinutesMax = minutes > 0 ? minute
 int32_t GetMaxEmbedMinutes() { return gVweMinutesMax; }
 
 
-// Least form: the document is not switched to its main view nor prepared at 100 % first.
 uint32_t EstimateSizeVorWeb(ReglagesVorWeb* settings, DocumentPartition* doc, DocumentPartition* source,
                             ImagePagesVorWeb pagePicture) {
   if (settings == nullptr || doc == nullptr) return 0;
@@ -747,7 +777,18 @@ uint32_t EstimateSizeVorWeb(ReglagesVorWeb* settings, DocumentPartition* doc, Do
   PartitionHandle score = doc->currentScore;
   const double pistes = score ? CountAudioTracksVorWeb(doc) : 1;
   const double zipImages = r.compressData ? 0.12 : 1.0, zipListes = r.compressData ? 0.22 : 1.0;
-  if (score && settings->pageCount <= 0) settings->pageCount = NbEntreesMiseEnPage(score);
+  const int16_t resolution = GetZoomResolution();
+  EtatVue etat{};
+  PrepareDocumentVorWeb(doc, nullptr, &etat);
+  const int16_t vue = doc->currentView;
+  if (score && vue >= 0) {
+    OnViewChange(doc, -1, 0);
+    score = doc->currentScore;
+    InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+    settings->pageCount = NbEntreesMiseEnPage(score);
+  } else if (score && settings->pageCount <= 0) {
+    settings->pageCount = NbEntreesMiseEnPage(score);
+  }
   const int32_t pages = settings->pageCount;
   std::error_code ec;
   const auto taille = std::filesystem::file_size(doc->path, ec);
@@ -803,5 +844,11 @@ uint32_t EstimateSizeVorWeb(ReglagesVorWeb* settings, DocumentPartition* doc, Do
     if (!chemin.empty() && VweLitFichier(chemin, &script)) total += static_cast<double>(script.size());
     total *= 4.0 / 3.0;
   }
+  if (score && vue >= 0) {
+    OnViewChange(doc, vue, 0);
+    InvalideCalculsPartition(doc->currentScore, RecalculHorizontal | RecalculPages | RecalculTemps);
+  }
+  RestoreDocumentVorWeb(doc, &etat);
+  SetZoomResolution(resolution);
   return static_cast<uint32_t>(std::clamp(total, 0.0, 4294967295.0));
 }

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 
+#include "engine/layout/Impression.h"
 #include "jukebox/ExportVorWeb.h"
 #include "toolkit/core/IxelTypes.h"
 
@@ -40,6 +41,12 @@ void EndExportProgressVorWeb();
 bool ExportVorWebData(ReglagesVorWeb* settings, DocumentPartition* doc, const char* path);
 // Writes the page at path from the installed vorweb_template.html and vorweb_script.js.
 bool ExportVorWebPage(ReglagesVorWeb* settings, DocumentPartition* doc, const char* path);
+
+// The document laid out for an export: its view state saved into state, the score rendered as
+// an output's pages (view mode 2) at 100 % and laid out again on its printable page, given in
+// printable when asked. RestoreDocumentVorWeb puts the view back.
+void PrepareDocumentVorWeb(DocumentPartition* doc, Rect* printable, EtatVue* state);
+void RestoreDocumentVorWeb(DocumentPartition* doc, const EtatVue* state);
 
 // The predicted byte count of an export: pictures (at most 20 pages rendered by the callback,
 // the size kept in the settings), audio, notes, ticks, copies and lyrics, zip factors applied.

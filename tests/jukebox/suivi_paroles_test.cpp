@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/audio/TempsLecture.h"
@@ -159,16 +160,17 @@ TEST(BandePortee, TheStaffStripScrollsWithThePlayPosition) {
   PartitionHandle score = doc->currentScore;
   ASSERT_NE(score, nullptr);
   testsupport::PrepareVueDefilee(doc, 72, 800, 600);
-  const int32_t entete = (*score)->widestHeader;
+  // The line as the staff drawing places it: right of the header column from the first bar line.
+  const int32_t origine = (*score)->widestHeader - GetXOfTempsEx(score, 0);
   int32_t debut = -1, marque = -1;
   CadrageBandePortee(score, 800, 0, &debut, &marque);
   EXPECT_EQ(debut, 0);
-  EXPECT_EQ(marque, entete + GetXOfTemps(score, 0));
+  EXPECT_EQ(marque, origine + GetXOfTemps(score, 0));
   const int32_t t = GetTempsDebutMesure(score, 6);
-  ASSERT_GT(entete + GetXOfTemps(score, t), 100);
+  ASSERT_GT(origine + GetXOfTemps(score, t), 100);
   CadrageBandePortee(score, 200, t, &debut, &marque);
   EXPECT_EQ(marque, 100);
-  EXPECT_EQ(debut, entete + GetXOfTemps(score, t) - 100);
+  EXPECT_EQ(debut, origine + GetXOfTemps(score, t) - 100);
   int32_t plusTard = 0;
   CadrageBandePortee(score, 200, GetTempsDebutMesure(score, 7), &plusTard, &marque);
   EXPECT_GT(plusTard, debut);
@@ -216,4 +218,53 @@ TEST_F(EnteteParolesPlayer, TheBandShowsTheStaffAsALineOfMusic) {
   EXPECT_GT(lignes[0].Top(), 0);
   EXPECT_LT(lignes[0].Bottom(), 80);
   EXPECT_FALSE(testsupport::FindPixelHeads(image, lignes).empty()) << "no notes on the line";
+}
+
+// The strip at 200 % shows the staff twice as tall as at 100 %; at the start and scrolled, the
+// note sung stands under the marker with notes on both sides of it.
+TEST_F(EnteteParolesPlayer, TheStaffStripTakesItsScaleAndKeepsTheNoteSungUnderTheMarker) {
+  PartitionHandle score = (*staff)->score;
+  struct Bande {
+    int hauteur = -1;
+    int32_t marque = -1;
+    int gauche = 0, droite = 0;
+    double ecart = 1e9;  // from the marker to the nearest head's centre
+  };
+  auto dessine = [&](int16_t echelle, int32_t temps) {
+    drawingtest::WhitePort port(400, 160);
+    const Rect bande{0, 0, 160, 400};
+    const RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF};
+    DessinePorteeDefilante(score, staff, echelle, bande, temps, blanc, 240);
+    const testsupport::Image image = testsupport::ImageOf32(port->drawBase, 400, 160, port->rowBytes);
+    Bande b;
+    // The marker: the first column painted over the strip's whole height.
+    for (int32_t c = 0; c < 400 && b.marque < 0; ++c) {
+      bool colonne = true;
+      for (int32_t r = 0; r < 160 && colonne; r += 4) colonne = (image.At(c, r) & 0xFFFFFF) != 0xFFFFFF;
+      if (colonne) b.marque = c;
+    }
+    const std::vector<testsupport::PixelStaff> lignes = testsupport::FindPixelStaves(image);
+    if (lignes.size() != 1) return b;
+    b.hauteur = static_cast<int>(lignes[0].Bottom() - lignes[0].Top());
+    for (const testsupport::PixelHead& t : testsupport::FindPixelHeads(image, lignes)) {
+      (t.cx < b.marque ? b.gauche : b.droite)++;
+      b.ecart = std::min(b.ecart, std::abs(t.cx - (b.marque + 1)));
+    }
+    return b;
+  };
+  const int32_t debut = 2 * testsupport::kNoire, tard = 14 * testsupport::kNoire;
+  const Bande cent = dessine(72, debut);
+  ASSERT_GT(cent.hauteur, 0) << "no staff at 100 %";
+  const Bande deuxCents = dessine(144, debut);
+  EXPECT_NEAR(deuxCents.hauteur, 2 * cent.hauteur, 3);
+  for (const int16_t echelle : {int16_t{72}, int16_t{144}})
+    for (const int32_t temps : {debut, tard}) {
+      const Bande b = dessine(echelle, temps);
+      EXPECT_GE(b.marque, 0) << echelle << " " << temps;
+      EXPECT_LE(b.ecart, 4.0 * echelle / 72) << "the note sung is off the marker at " << echelle << ", " << temps;
+      EXPECT_GT(b.droite, 0) << echelle << " " << temps;
+      if (temps == tard) {
+        EXPECT_GT(b.gauche, 0) << echelle;
+      }
+    }
 }

@@ -8,14 +8,19 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/files/DocumentFichier.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/files/Sauvegarde.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/score/Document.h"
+#include "engine/score/InstrumentRecord.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "formats/export/ExportGraphique.h"
 #include "jukebox/CommandesJukebox.h"
 #include "jukebox/ListeJukebox.h"
@@ -145,6 +150,79 @@ TEST_F(TraitementLotJukeboxTest, GraphicObjectsAreReplacedByCopiesOfTheModels) {
   EXPECT_NE((*cible->currentScore)->graphicObjects, (*modele->currentScore)->graphicObjects);
   LibereObjetsGraphiques(modele->currentScore);
   EXPECT_EQ(NbObjetsGraphiques(cible->currentScore), 2);
+}
+
+
+// Each settings group copies its own members only, and the saved score keeps them all.
+TEST_F(TraitementLotJukeboxTest, EachSettingsGroupCopiesItsMembersAndTheSaveKeepsThem) {
+  DocumentPartition* modele = Partition("model", "Model Composer", 24, false);
+  ASSERT_NE(modele, nullptr);
+  PartitionRecord& pm = **modele->currentScore;
+  // The instruments in use, every one of them the model's volume.
+  auto volumes = [](DocumentPartition* d) {
+    std::vector<int16_t> v;
+    const PartitionRecord& p = **d->currentScore;
+    for (int16_t i = 0; i < p.instrumentCount; ++i)
+      if (p.instruments[i].enService) v.push_back(p.instruments[i].IsVolume ? p.instruments[i].Volume : -1);
+    return v;
+  };
+  InstrumentRecord* premier = nullptr;
+  for (int16_t i = 0; i < pm.instrumentCount && premier == nullptr; ++i)
+    if (pm.instruments[i].enService) premier = &pm.instruments[i];
+  ASSERT_NE(premier, nullptr);
+  premier->IsVolume = 1;
+  premier->Volume = 33;
+  PorteeHandle portee = pm.staves[0];
+  (*portee)->fichier.titleStyle.size = 31;
+  ReglagesPageDocument* pages = GetReglagesPageDocument(modele);
+  ASSERT_NE(pages, nullptr);
+  std::snprintf(pages[2].TopPageHeader.texts[0], sizeof pages[2].TopPageHeader.texts[0], "Model header");
+  pages[0].LeftMargin = 77;
+  pages[0].DistanceBetweenGroup = 55;
+  pages[1].TopMargin = 66;
+  modele->fichier.PaperMode = 2;
+  modele->fichier.paper[0] = Rect{0, 0, 500, 400};
+  pm.graphicSetup.SpaceBetweenDotAndNote = 44;
+
+  struct Sonde {
+    int group;
+    std::function<bool(DocumentPartition*)> copied;
+  };
+  const std::vector<Sonde> sondes = {
+      {8, [&](DocumentPartition* d) {
+         const std::vector<int16_t> v = volumes(d);
+         return !v.empty() && v == std::vector<int16_t>(v.size(), 33);
+       }},
+      {14, [](DocumentPartition* d) { return (*(*d->currentScore)->staves[0])->fichier.titleStyle.size == 31; }},
+      {15, [](DocumentPartition* d) { return std::string(GetReglagesPageDocument(d)[2].TopPageHeader.texts[0]) == "Model header"; }},
+      {16, [](DocumentPartition* d) {
+         const ReglagesPageDocument& r = GetReglagesPageDocument(d)[0];
+         return r.LeftMargin == 77 && r.DistanceBetweenGroup == 55;
+       }},
+      {17, [](DocumentPartition* d) { return GetReglagesPageDocument(d)[1].TopMargin == 66; }},
+      {18, [](DocumentPartition* d) { return d->fichier.PaperMode == 2 && d->fichier.paper[0].bottom == 500; }},
+      {19, [](DocumentPartition* d) { return (*d->currentScore)->graphicSetup.SpaceBetweenDotAndNote == 44; }},
+  };
+  for (const Sonde& g : sondes) {
+    const std::string nom = "t" + std::to_string(g.group);
+    DocumentPartition* cible = Partition(nom.c_str(), "Anna", 10, false);
+    ASSERT_NE(cible, nullptr);
+    OptionsLotJukebox o{};
+    o.groups[g.group] = true;
+    CopieGroupesLotJukebox(modele, cible, o);
+    for (const Sonde& s : sondes) EXPECT_EQ(s.copied(cible), s.group == g.group) << "ticked " << g.group << ", probe " << s.group;
+  }
+
+  // Through the list: every group ticked, the score saved and read back.
+  ASSERT_NE(Partition("a", "Anna", 10, false), nullptr);
+  ASSERT_GT(AjouteFichierJukebox("a.mus", false, false), 0);
+  OptionsLotJukebox tout{};
+  for (const Sonde& s : sondes) tout.groups[s.group] = true;
+  tout.groups[22] = true;
+  EXPECT_EQ(ExecuteLotJukebox(modele, tout), 1);
+  DocumentPartition* relu = Charge("a.mus");
+  ASSERT_NE(relu, nullptr);
+  for (const Sonde& s : sondes) EXPECT_TRUE(s.copied(relu)) << "group " << s.group << " after the save";
 }
 
 }  // namespace traitement_lot_test

@@ -16,6 +16,8 @@
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/files/PagesSVG.h"
+#include "formats/vector/SVGWriter.h"
 #include "jukebox/ExportVorWeb.h"
 #include "jukebox/VorWebExport.h"
 #include "jukebox/VorWebSettings.h"
@@ -66,6 +68,7 @@ class VorWebDialogue : public ::testing::Test {
     SetDialogScript(testsupport::JoueScriptDialogue, &script);
     SetPopUpMenuScript(testsupport::RepondPopup, &popup);
     SetDossierSupportVorWeb((testsupport::SourceDir() + "/resources/Data").c_str());
+    InstalleDocumentSVG();
     gAdresses.clear();
     SetOpenURLHandler([](const char* url) {
       gAdresses.push_back(url);
@@ -73,6 +76,7 @@ class VorWebDialogue : public ::testing::Test {
     });
   }
   void TearDown() override {
+    InstalleEcrivainSVG(EcrivainSVG{});
     SetOpenURLHandler(nullptr);
     SetDossierSupportVorWeb(nullptr);
     SetDialogScript(nullptr, nullptr);

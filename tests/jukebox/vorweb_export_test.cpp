@@ -12,11 +12,14 @@
 
 #include "engine/audio/TempsLecture.h"
 #include "engine/files/CompressionBlocs.h"
+#include "engine/files/DocumentFichier.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "formats/vector/SVGWriter.h"
 #include "engine/files/PagesSVG.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/Zoom.h"
 #include "jukebox/ExportVorWeb.h"
 #include "jukebox/VorWebReader.h"
 #include "support/ChunksVorWeb.h"
@@ -24,6 +27,7 @@
 #include "support/FilesAndPrograms.h"
 #include "support/PagesMiseEnPage.h"
 #include "support/PartitionAuxLimites.h"
+#include "support/PartitionGravee.h"
 #include "support/TempFolder.h"
 #include "support/TestEnvironment.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -132,7 +136,12 @@ TEST_F(VorWebExport, ThePageIsAcceptedByOutsideReadersAndCarriesTheTree) {
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->kind, 2);
   ASSERT_NE(picture->Child("Range"), nullptr);
-  EXPECT_EQ(picture->Child("Range")->Int(1), 2);
+  // The pages of the document laid out for the export.
+  const ChunkLu* nombre = score->Child("TagLong", "numberOfPages");
+  ASSERT_NE(nombre, nullptr);
+  ASSERT_EQ(nombre->tagValue.size(), 4u);
+  EXPECT_GE(nombre->tagValue[3], 1);
+  EXPECT_EQ(picture->Child("Range")->Int(1), nombre->tagValue[3]);
   const ChunkLu* svg = picture->Child("SvgFile");
   ASSERT_NE(svg, nullptr);
   const std::string fichierSvg = dossier.path + "/page.svg";
@@ -485,6 +494,50 @@ TEST_F(VorWebExport, ATrackWithoutAudioFormatHoldsOnlyItsName) {
   const auto refus = testsupport::BytesEcrits([&] { ok = EmbedMusicalFileVorWeb("Data", &doc, FourCC("Unkn"), &r); });
   EXPECT_FALSE(ok);
   EXPECT_TRUE(refus.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VorWebExport, TheViewsZoomAndModeChangeNeitherThePagesNorTheViewAfterwards) {
+  DocumentPartition* g = testsupport::GenerePartitionGravee();
+  ASSERT_NE(g->currentScore, nullptr);
+  std::snprintf(g->path, sizeof g->path, "%s/engraved.vor", dossier.path.c_str());
+  InitReglagesPageDocument(g);
+  g->fichier.paper[0] = g->fichier.paper[1] = Rect{0, 0, 842, 595};
+  g->documentScale = 1.0f;
+  // The Score list's page count and picture frame, and the bar areas.
+  auto pages = [&](const char* nom) {
+    ReglagesVorWeb r = SansAudio();
+    r.compressData = 0;
+    const std::string bin = dossier.path + "/" + nom;
+    EXPECT_TRUE(ExportVorWebData(&r, g, bin.c_str())) << r.error;
+    const auto octets = testsupport::ReadFile(bin);
+    std::vector<ChunkLu> racine;
+    EXPECT_TRUE(testsupport::LitChunks(octets.data(), octets.size(), &racine, testsupport::DeballeVorWeb));
+    const ChunkLu* graphics = racine.empty() ? nullptr : racine[0].Child("Graphics");
+    const ChunkLu* s = graphics ? graphics->Child("Score") : nullptr;
+    const ChunkLu* pic = s ? s->Child("Picture") : nullptr;
+    const ChunkLu* zones = s ? s->Child("AreaList") : nullptr;
+    EXPECT_TRUE(zones != nullptr && zones->Count("Area") == (*g->currentScore)->measureCount) << nom << " " << (zones ? zones->Count("Area") : -1) << " " << (zones ? zones->kind : -1) << " " << (zones ? zones->payload.size() : 0);
+    std::vector<unsigned char> v;
+    for (const ChunkLu* c : {s ? s->Child("TagLong", "numberOfPages") : nullptr, pic ? pic->Child("Frame") : nullptr, zones})
+      if (c != nullptr) v.insert(v.end(), c->payload.begin(), c->payload.end());
+    return v;
+  };
+  const auto cent = pages("a.vorweb.bin");
+  ASSERT_FALSE(cent.empty());
+  PartitionHandle score = g->currentScore;
+  SetViewZoom(score, 200);
+  EXPECT_EQ(pages("b.vorweb.bin"), cent);
+  EXPECT_EQ((*score)->resolutionH, 200);
+  EXPECT_EQ(GetVueMode(score), 0);
+  SetViewZoom(score, 72);
+  BasculeVueMode1(g);
+  EXPECT_EQ(pages("c.vorweb.bin"), cent);
+  EXPECT_EQ(GetVueMode(g->currentScore), 1);
+  testsupport::LiberePartitionGravee(g);
 }
 
 }  // namespace
