@@ -12,6 +12,7 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/dialogs/common/DemandeTexte.h"
+#include "engine/drawing/JeuPictures.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
 #include "engine/text/BalisesTexte.h"
@@ -37,6 +38,7 @@
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/images/IxelPortImages.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/windows/IxelHighLevelEvents.h"
 #include "toolkit/windows/IxelWindows.h"
@@ -47,6 +49,7 @@ constexpr int16_t kDialogueDrel = 8200, kOngletsDrel = 1007;
 constexpr int16_t kMsgAnnuleSession = 609, kMsgImageTropGrande = 615, kMsgPasDeTexte = 618, kMsgRestaure = 621;
 constexpr int16_t kMsgRefaitVignettes = 616;
 constexpr int32_t kMaxImageDrel = 512000;
+constexpr int16_t kIconeSansImage = 2000, kCoteIconeSansImage = 64;
 constexpr const char* kReglagesDrel = "VorWebDrel.setup";
 
 struct EtatFenetreDrel {
@@ -146,16 +149,42 @@ void DessineTexteDrel(DialogPtr d, int16_t item) {
   TETextBox(vide, static_cast<int32_t>(std::strlen(vide)), &dedans, 0);
 }
 
-void DessineImageDrel(DialogPtr d, int16_t item) {
+// A picture (an image file's bytes) fitted into the framed item with its proportions; the
+// placeholder icon centred there when there is none or it does not decode.
+void DessineImageCadreDrel(DialogPtr d, int16_t item, Handle image) {
   Rect r{};
   GetItemRect(d, item, &r);
   EraseRect(&r);
   FrameRect(&r);
+  Rect dedans = r;
+  InsetRect(&dedans, 2, 2);
+  if (image != nullptr && DrawImageDataInRect(image, &dedans, true, nullptr)) return;
+  const int16_t cote = static_cast<int16_t>(std::min<int>(kCoteIconeSansImage, std::min(dedans.right - dedans.left, dedans.bottom - dedans.top)));
+  const int16_t gauche = static_cast<int16_t>((dedans.left + dedans.right - cote) / 2),
+                haut = static_cast<int16_t>((dedans.top + dedans.bottom - cote) / 2);
+  const Rect icone{haut, gauche, static_cast<int16_t>(haut + cote), static_cast<int16_t>(gauche + cote)};
+  DessinePicture(&icone, kIconeSansImage, true);
+}
+
+void DessineImageDrel(DialogPtr d, int16_t item) {
+  DessineImageCadreDrel(d, item, gFenDrel.user ? gFenDrel.user->pictureIcon : nullptr);
 }
 
 const ModeleDrel* ModeleDecaleDrel(int32_t delta) {
   const int32_t i = IndexModeleCourantDrel() + delta;
   return i >= 0 && i < NombreModelesDrel() ? &gFenDrel.modeles[static_cast<size_t>(i)] : nullptr;
+}
+
+// Items 12, 13 and 14: the pictures of the templates before, at and after the current one.
+void DessineModeleDrel(DialogPtr d, int16_t item) {
+  const ModeleDrel* m = ModeleDecaleDrel(item - 13);
+  Rect r{};
+  GetItemRect(d, item, &r);
+  EraseRect(&r);
+  if (m == nullptr) return;
+  FrameRect(&r);
+  InsetRect(&r, 2, 2);
+  if (m->picture != nullptr) DrawImageDataInRect(m->picture, &r, true, nullptr);
 }
 
 void MontreModeleDrel(DialogPtr d) {
@@ -465,6 +494,7 @@ void InitPageDrel(ContexteOnglets* ctx, int16_t page, OngletRecord*) {
       MontreItems(d, false, 21, 22, -1);
       SetValTexteItem(d, 11, u->thumbnailSize);
       if (!gFenDrel.modelesCharges) ChargeModelesDrel();
+      for (int16_t i : {12, 13, 14}) DefAfficheItem(d, i, DessineModeleDrel);
       MontreModeleDrel(d);
       break;
     case kPageDrelOptions:

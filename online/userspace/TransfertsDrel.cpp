@@ -258,7 +258,7 @@ bool ConvertitEntreesDrel(NavigateurFichiers* b, const DrelUserDescription* user
       break;
     }
     DrelLibraryFile f = FichierEntreeDrel(e);
-    if (DrelConvertToVorWeb(tilde, &f)) {
+    if (DrelConvertToVorWeb(user, tilde, &f)) {
       EntreeNavigateur& apres = EntreesDrel(b)[i];
       std::snprintf(apres.suffixe, sizeof apres.suffixe, "%s", f.extension);
       apres.taille = f.size;
@@ -285,7 +285,7 @@ bool ConvertitFichierDrel(NavigateurFichiers* b, const DrelUserDescription* user
                         VorWebSettingsDialog(settings, advanced, "bin", kReglagesBibliotheque, doc);
   if (doc != nullptr) FermeDocumentCache(doc);
   bool ok = false;
-  if (confirme && PlaceEspaceDrel(b, user) && DrelConvertToVorWeb(tilde, &f)) {
+  if (confirme && PlaceEspaceDrel(b, user) && DrelConvertToVorWeb(user, tilde, &f)) {
     EntreeNavigateur& e = EntreesDrel(b)[index];
     std::snprintf(e.suffixe, sizeof e.suffixe, "%s", f.extension);
     e.taille = f.size;
@@ -446,7 +446,7 @@ bool ConvertitCompteDrel(const std::string& mot, BilanConversionDrel* bilan, Dre
         break;
       }
       DrelLibraryFile f = FichierEntreeDrel(e);
-      if (!DrelConvertToVorWeb(0, &f)) {
+      if (!DrelConvertToVorWeb(user, 0, &f)) {
         bilan->erreurs++;
         break;
       }
