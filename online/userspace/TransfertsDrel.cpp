@@ -104,6 +104,18 @@ bool PlaceEspaceDrel(const NavigateurFichiers* b, const DrelUserDescription* use
   return false;
 }
 
+namespace {
+
+// An entry now held on the server as a VorWeb page of that size: its extension and the name
+// its row shows, as the tree gives them.
+void EntreeVorWebDrel(EntreeNavigateur& e, int32_t taille) {
+  e.taille = taille;
+  std::snprintf(e.suffixe, sizeof e.suffixe, "%s", "vorweb");
+  std::snprintf(e.nom, sizeof e.nom, "%.*s.vorweb", static_cast<int>(sizeof e.nom - 8), e.nomFichier);
+}
+
+}  // namespace
+
 int16_t EnvoieFichierDrel(NavigateurFichiers* b, const DrelUserDescription* user, int16_t folderId,
                           const char* folderPath, const char* localPath, int16_t index, int16_t priority,
                           bool noupdate) {
@@ -132,8 +144,7 @@ int16_t EnvoieFichierDrel(NavigateurFichiers* b, const DrelUserDescription* user
   const int16_t i = EntreeDrel(b, folderPath, base.c_str());
   if (i < 0) return -1;
   EntreeNavigateur& e = EntreesDrel(b)[i];
-  e.taille = taille;
-  std::snprintf(e.suffixe, sizeof e.suffixe, "%s", "vorweb");
+  EntreeVorWebDrel(e, taille);
   DrelSetFilePriority(tilde, folderPath, e.nomFichier, e.ordre, noupdate);
   b->selection = i;
   return i;
@@ -244,6 +255,13 @@ DrelLibraryFile FichierEntreeDrel(const EntreeNavigateur& e) {
   return f;
 }
 
+// The page's space line and list after one entry was converted.
+void RafraichitConversionDrel(NavigateurFichiers* b, const DrelUserDescription* user) {
+  if (b->dialog == nullptr) return;
+  AfficheEspaceDrel(b->dialog, 8, b, user ? user->spaceMaxSize : 0);
+  if (b->liste != nullptr) RemplitListeNavigateur(b, 2, false);
+}
+
 // The conversion loop: the entries of the folder (-1: all), with onlyOld those not VorWeb yet.
 bool ConvertitEntreesDrel(NavigateurFichiers* b, const DrelUserDescription* user, int16_t folderId, bool onlyOld) {
   const uint8_t tilde = user ? user->tilde : 0;
@@ -258,12 +276,10 @@ bool ConvertitEntreesDrel(NavigateurFichiers* b, const DrelUserDescription* user
       break;
     }
     DrelLibraryFile f = FichierEntreeDrel(e);
-    if (DrelConvertToVorWeb(user, tilde, &f)) {
-      EntreeNavigateur& apres = EntreesDrel(b)[i];
-      std::snprintf(apres.suffixe, sizeof apres.suffixe, "%s", f.extension);
-      apres.taille = f.size;
-      continue;
-    }
+    const bool converti = DrelConvertToVorWeb(user, tilde, &f) != 0;
+    if (converti && strcasecmp(f.extension, "vorweb") == 0) EntreeVorWebDrel(EntreesDrel(b)[i], f.size);
+    RafraichitConversionDrel(b, user);
+    if (converti) continue;
     tout = false;
     if (!ConfirmeMessage(kMsgConversionRatee)) break;
   }
@@ -286,9 +302,7 @@ bool ConvertitFichierDrel(NavigateurFichiers* b, const DrelUserDescription* user
   if (doc != nullptr) FermeDocumentCache(doc);
   bool ok = false;
   if (confirme && PlaceEspaceDrel(b, user) && DrelConvertToVorWeb(user, tilde, &f)) {
-    EntreeNavigateur& e = EntreesDrel(b)[index];
-    std::snprintf(e.suffixe, sizeof e.suffixe, "%s", f.extension);
-    e.taille = f.size;
+    if (strcasecmp(f.extension, "vorweb") == 0) EntreeVorWebDrel(EntreesDrel(b)[index], f.size);
     ok = true;
   }
   if (confirme) DrelGeneratePages(tilde);

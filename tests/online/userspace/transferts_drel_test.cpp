@@ -141,6 +141,7 @@ TEST_F(TransfertsDrel, ScoresOnTheServerAreConvertedToVorWeb) {
   EntreeNavigateur e{};
   GetEntreeNavigateur(&b, EntreeDrel(&b, "", "a"), &e);
   EXPECT_STREQ(e.suffixe, "vorweb");
+  EXPECT_STREQ(e.nom, "a.vorweb") << "the row shows the new kind";
   const std::string espace = peer.Espace("alice");
   EXPECT_NE(espace.find("\"ext\": \"vorweb\""), std::string::npos);
   // The converted page keeps a thumbnail of its first page.
