@@ -374,8 +374,9 @@ PortRecord* LoadImageThumbnail(const char* path, const Rect* rect, Boolean centr
 
 namespace {
 
-// The image drawn into the rectangle of the current port; the image is disposed of.
-int16_t DrawPortInRect(PortRecord* image, const Rect* rect, Boolean keepAspect, Rect* outRect) {
+// The image drawn into the rectangle of the current port; the image is disposed of. plain:
+// black on white, whatever colours the port holds (else they colour the copy).
+int16_t DrawPortInRect(PortRecord* image, const Rect* rect, Boolean keepAspect, Rect* outRect, bool plain) {
   if (!image) return 0;
   Rect source = image->portRect;
   Rect target = *rect;
@@ -385,6 +386,10 @@ int16_t DrawPortInRect(PortRecord* image, const Rect* rect, Boolean keepAspect, 
   if (current) {
     DrawingState state{};
     SaveDrawingState(&state);
+    if (plain) {
+      ForeColor(kBlackColor);
+      BackColor(kWhiteColor);
+    }
     CopyBits(GetPortBitMapForCopyBits(image), GetPortBitMapForCopyBits(current), &source, &target,
              kCopyModeAlphaFromMask, nullptr);
     RestoreDrawingState(&state);
@@ -403,12 +408,12 @@ int16_t DrawImageFileInRect(const char* path, const Rect* rect, Boolean keepAspe
     if (drawn && outRect) *outRect = *rect;
     return drawn ? 1 : 0;
   }
-  return DrawPortInRect(PortFromFile(path), rect, keepAspect, outRect);
+  return DrawPortInRect(PortFromFile(path), rect, keepAspect, outRect, false);
 }
 
 int16_t DrawImageDataInRect(Handle data, const Rect* rect, Boolean keepAspect, Rect* outRect) {
   if (!data || !rect) return 0;
-  return DrawPortInRect(PortFromImageData(data), rect, keepAspect, outRect);
+  return DrawPortInRect(PortFromImageData(data), rect, keepAspect, outRect, true);
 }
 
 void SetStandardCursor(int16_t number) { SetXFontCursor(number); }

@@ -19,6 +19,7 @@
 #include "support/TempFolder.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "support/DrawingPort.h"
+#include "toolkit/drawing/IxelColors.h"
 #include "toolkit/images/IxelImageCodec.h"
 #include "toolkit/render/IxelAlpha.h"
 #include "toolkit/resources/IxelResources.h"
@@ -117,6 +118,9 @@ TEST_F(FenetreDrel, PicturesTemplatesAndLanguages) {
 // when the item draws itself into a port of the dialog's size.
 uint32_t PixelImage(DialogPtr d, int16_t dh, int16_t dv) {
   testsupport::CurrentDrawingPort port(640, 480);
+  // A dialog's grey background colour, which a picture's colours never take.
+  const RGBColor gris{0xC000, 0xC000, 0xC000};
+  RGBBackColor(&gris);
   DessineItemDialogue(d, 7);
   Rect r{};
   GetItemRect(d, 7, &r);
@@ -129,10 +133,16 @@ TEST_F(FenetreDrel, TheIdentityPictureKeepsItsProportionsAndComesBackFromTheSpac
   testsupport::PicturesInstallees pictures;
   ASSERT_TRUE(pictures.pret());
   testsupport::TempFolder dossier;
-  // A red picture twice as wide as high: in the 128-pixel square item it is a band across
-  // the middle, white above and below.
+  // A red picture twice as wide as high with a white square in its middle: in the 128-pixel
+  // square item it is a band across the middle, the item's ground above and below.
   std::vector<uint8_t> rouge(200 * 100 * 4);
-  for (size_t i = 0; i < rouge.size(); i += 4) rouge[i] = rouge[i + 3] = 255;
+  for (int y = 0; y < 100; y++)
+    for (int x = 0; x < 200; x++) {
+      uint8_t* p = &rouge[static_cast<size_t>(y * 200 + x) * 4];
+      const bool blanc = x >= 80 && x < 120 && y >= 30 && y < 70;
+      p[0] = p[3] = 255;
+      p[1] = p[2] = blanc ? 255 : 0;
+    }
   size_t n = 0;
   uint8_t* png = EncodeImageFile(rouge.data(), 200, 100, "png", 0, &n);
   ASSERT_NE(png, nullptr);
@@ -140,13 +150,14 @@ TEST_F(FenetreDrel, TheIdentityPictureKeepsItsProportionsAndComesBackFromTheSpac
   testsupport::WriteFileText(chemin, std::string(reinterpret_cast<const char*>(png), n));
   std::free(png);
   struct Vu {
-    uint32_t centre = 0, haut = 0, bande = 0;
+    uint32_t centre = 0, haut = 0, bande = 0, fond = 0;
   } sans, avec, relu;
   const auto lit = [](Vu* v) {
     return [v](DialogPtr d) {
       v->centre = PixelImage(d, 64, 64);
       v->haut = PixelImage(d, 64, 20);
       v->bande = PixelImage(d, 10, 40);
+      v->fond = PixelImage(d, 3, 3);
     };
   };
   // Files -> Identity, then OK.
@@ -158,17 +169,18 @@ TEST_F(FenetreDrel, TheIdentityPictureKeepsItsProportionsAndComesBackFromTheSpac
   EXPECT_TRUE(OuvreFenetreDrel(nullptr, false));
   // Without a picture the placeholder's grey head sits in the middle.
   EXPECT_EQ(sans.centre, 0x969CA8u) << std::hex << sans.centre;
-  EXPECT_EQ(sans.haut, 0xFFFFFFu) << std::hex << sans.haut << " the icon at its own size";
-  EXPECT_EQ(avec.centre, 0xFF0000u) << std::hex << avec.centre;
+  EXPECT_EQ(sans.haut, sans.fond) << std::hex << sans.haut << " the icon at its own size";
+  EXPECT_EQ(avec.centre, 0xFFFFFFu) << std::hex << avec.centre;
   EXPECT_EQ(avec.bande, 0xFF0000u) << std::hex << avec.bande;
-  EXPECT_EQ(avec.haut, 0xFFFFFFu) << std::hex << avec.haut;
+  EXPECT_EQ(avec.haut, avec.fond) << std::hex << avec.haut;
   EXPECT_NE(Derniere("setuserdescription").find("pictureIcon"), std::string::npos);
   // The next session shows the picture the space kept.
   script = testsupport::ScriptDialogue{};
   script.pas = {MotDePasse("pw"), {4, nullptr}, {1, lit(&relu)}};
   EXPECT_TRUE(OuvreFenetreDrel(nullptr, false));
-  EXPECT_EQ(relu.centre, 0xFF0000u) << std::hex << relu.centre;
-  EXPECT_EQ(relu.haut, 0xFFFFFFu) << std::hex << relu.haut;
+  EXPECT_EQ(relu.centre, 0xFFFFFFu) << std::hex << relu.centre;
+  EXPECT_EQ(relu.bande, 0xFF0000u) << std::hex << relu.bande;
+  EXPECT_EQ(relu.haut, relu.fond) << std::hex << relu.haut;
 }
 
 TEST_F(FenetreDrel, ReloadingAPageKeepsItsRows) {
