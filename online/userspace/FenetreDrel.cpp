@@ -12,6 +12,7 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/dialogs/common/DemandeTexte.h"
+#include "engine/drawing/BoutonsDialogue.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
@@ -29,6 +30,7 @@
 #include "online/userspace/TransfertsDrel.h"
 #include "online/web/TransfertWeb.h"
 #include "toolkit/compress/IxelDataCodecs.h"
+#include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
@@ -63,6 +65,7 @@ struct EtatFenetreDrel {
   std::vector<ModeleDrel> modeles;
   bool modelesCharges = false;
   NavigateurFichiers navigateur{};
+  ControlHandle barreModeles = nullptr;  // the Look page's item 15 while it is shown
   ReglagesVorWeb* reglages = nullptr;
   ServicesFenetreDrel services{};
 };
@@ -188,12 +191,25 @@ void DessineModeleDrel(DialogPtr d, int16_t item) {
 }
 
 void MontreModeleDrel(DialogPtr d) {
+  if (gFenDrel.barreModeles != nullptr) {
+    SetControl32BitMaximum(gFenDrel.barreModeles, std::max(0, NombreModelesDrel() - 1));
+    SetControlValue(gFenDrel.barreModeles, std::max(0, IndexModeleCourantDrel()));
+  }
   const ModeleDrel* m = ModeleDecaleDrel(0);
   SetTexteItem(d, 16, m ? (m->name.empty() ? m->key.c_str() : m->name.c_str()) : gFenDrel.user->templateName);
   char plat[512];
   RetireCrochets(m ? m->text.c_str() : "", plat, sizeof plat);
   SetTexteItem(d, 17, plat);
   for (int16_t i : {12, 13, 14, 15}) InvalItem(d, i);
+}
+
+// The template at the scroll bar's position becomes the current one.
+void ModeleDeLaBarreDrel(ContexteOnglets* ctx, DialogPtr d, int16_t page) {
+  const ModeleDrel* m = ModeleDrelNumero(gFenDrel.barreModeles ? GetControlValue(gFenDrel.barreModeles) : -1);
+  if (m == nullptr) return;
+  ValidePageDrel(ctx, page, true);
+  CopieChampDrel(gFenDrel.user->templateName, sizeof gFenDrel.user->templateName, m->key.c_str());
+  MontreModeleDrel(d);
 }
 
 void DessineLangueDrel(DialogPtr d, int16_t item) {
@@ -461,6 +477,7 @@ void InitPageDrel(ContexteOnglets* ctx, int16_t page, OngletRecord*) {
   DrelUserSpaceAddress(u->user, gFenDrel.prive, adresse);
   if (d) SetWTitleUTF8(&d->window, adresse);
   if (d) SetWindowFileDropHandler(&d->window, nullptr);
+  gFenDrel.barreModeles = nullptr;
   EnvoieEtatsDossiersDrel(&gFenDrel.navigateur, TildeDrel());
   LibereNavigateur(&gFenDrel.navigateur);
   if (d == nullptr) return;
@@ -495,6 +512,8 @@ void InitPageDrel(ContexteOnglets* ctx, int16_t page, OngletRecord*) {
       SetValTexteItem(d, 11, u->thumbnailSize);
       if (!gFenDrel.modelesCharges) ChargeModelesDrel();
       for (int16_t i : {12, 13, 14}) DefAfficheItem(d, i, DessineModeleDrel);
+      gFenDrel.barreModeles = CreateScrollBarInItem(d, 15, 0, 0, 0);
+      MontreItems(d, false, 19, -1);
       MontreModeleDrel(d);
       break;
     case kPageDrelOptions:
@@ -592,12 +611,12 @@ void ActionPageDrel(ContexteOnglets* ctx, int16_t page, int16_t item, Point wher
     case kPageDrelAspect:
       if (item >= 7 && item <= 9) {
         SetRadioGroupe(d, 7, 9, item);
-      } else if (item == 12 || item == 14) {
-        const ModeleDrel* m = ModeleDecaleDrel(item == 12 ? -1 : 1);
-        if (m == nullptr) break;
-        ValidePageDrel(ctx, page, true);
-        CopieChampDrel(u->templateName, sizeof u->templateName, m->key.c_str());
-        MontreModeleDrel(d);
+      } else if ((item == 12 || item == 14) && gFenDrel.barreModeles != nullptr) {
+        SetControlValue(gFenDrel.barreModeles, GetControlValue(gFenDrel.barreModeles) + (item == 12 ? -1 : 1));
+        ModeleDeLaBarreDrel(ctx, d, page);
+      } else if (item == 15 && gFenDrel.barreModeles != nullptr) {
+        TraiteClicControle(d, 15, where);
+        ModeleDeLaBarreDrel(ctx, d, page);
       } else if (item == 18 || (item == 13 && strcasecmp(u->templateName, "custom") == 0)) {
         if (item == 18 && strcasecmp(u->templateName, "custom") != 0 && DrelRetrieve(TildeDrel(), u->templateName)) {
           CopieChampDrel(u->currentTemplateName, sizeof u->currentTemplateName, u->templateName);
@@ -654,6 +673,7 @@ void ActionPageDrel(ContexteOnglets* ctx, int16_t page, int16_t item, Point wher
 
 void FermePageDrel(ContexteOnglets* ctx) {
   if (ctx && ctx->dialog) SetWindowFileDropHandler(&ctx->dialog->window, nullptr);
+  gFenDrel.barreModeles = nullptr;
   EnvoieEtatsDossiersDrel(&gFenDrel.navigateur, TildeDrel());
   LibereNavigateur(&gFenDrel.navigateur);
 }

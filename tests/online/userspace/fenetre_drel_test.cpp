@@ -69,6 +69,21 @@ TEST_F(FenetreDrel, CancelAfterATemplateChangeUndoesTheSession) {
   EXPECT_NE(peer.Espace("alice").find(R"("template": "default")"), std::string::npos);
 }
 
+TEST_F(FenetreDrel, TheLookPageStepsThroughTheTemplatesWithinTheList) {
+  std::vector<std::string> vus;
+  bool publieCache = false;
+  const auto note = [&](DialogPtr d) {
+    vus.push_back(DescriptionFenetreDrel()->templateName);
+    publieCache = !IsItemVisible(d, 19);
+  };
+  // Files -> Identity -> Messages -> Look; next, next again (the last), back; OK.
+  script.pas = {MotDePasse("pw"), {4, nullptr}, {4, nullptr}, {4, nullptr}, {14, note}, {14, note}, {12, note},
+                {1, note}};
+  EXPECT_TRUE(OuvreFenetreDrel(nullptr, false));
+  EXPECT_EQ(vus, (std::vector<std::string>{"default", "blue", "blue", "default"}));
+  EXPECT_TRUE(publieCache);
+}
+
 TEST_F(FenetreDrel, AWrongPasswordIsAskedAgainAndCancelShowsNoPage) {
   script.pas = {MotDePasse("guess"), {2, nullptr}};
   EXPECT_FALSE(OuvreFenetreDrel(nullptr, false));
