@@ -22,6 +22,8 @@
 #include "engine/paths/Dossiers.h"
 #include "engine/prefs/Interruption.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/dialoghelpers/Progression.h"
+#include "engine/utils/Formatage.h"
 #include "jukebox/ExportVorWeb.h"
 #include "jukebox/VorWebDialogue.h"
 #include "jukebox/VorWebExport.h"
@@ -29,7 +31,9 @@
 #include "online/userspace/DrelActions.h"
 #include "online/userspace/ArbreDrel.h"
 #include "online/userspace/PagesDrel.h"
+#include "online/web/TransfertWeb.h"
 #include "script/JournalScript.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
@@ -45,6 +49,35 @@ constexpr int64_t kEcart1904Drel = 2082844800;
 constexpr int16_t kPrioriteHaute = 9999;
 constexpr int16_t kMsgProposeConversion = 677, kMsgConversionEchouee = 680;
 constexpr const char* kReglagesBibliotheque = "VorWebDrel.setup";
+constexpr int16_t kMsgEnvoi = 674, kMsgRecherche = 681;
+constexpr int32_t kProprietaireProgressionDrel = static_cast<int32_t>(FourCC("Drel"));
+
+// The progress of a transfer pass: when it began and how many files it holds.
+struct ProgressionDrel {
+  uint32_t debut = 0;
+  int32_t total = 0;
+};
+ProgressionDrel gProgressionDrel;
+void ResetProgressionDrel() { gProgressionDrel = ProgressionDrel{}; }
+[[maybe_unused]] const bool kProgressionDrelReset = RegisterStateReset(StateLayer::kUpper, ResetProgressionDrel);
+
+void DebutProgressionDrel(int32_t total) {
+  gProgressionDrel = ProgressionDrel{TickCount(), total};
+  DebutProgression(0, total, kProprietaireProgressionDrel);
+}
+
+// The progress text (the message with the time left) after `faits` files; true when the
+// user asked to stop.
+bool PasProgressionDrel(int16_t message, int32_t faits) {
+  char reste[128];
+  FormatRemainingTime(static_cast<int32_t>(gProgressionDrel.debut), faits, gProgressionDrel.total, reste, sizeof reste);
+  const char* texte = reste;
+  while (*texte == ' ') texte++;
+  SetTexteProgression(RemplitTexteRessource(GetChaineMessage(message), {texte}).c_str(), kProprietaireProgressionDrel);
+  return AvanceProgression(faits, kProprietaireProgressionDrel);
+}
+
+void FinProgressionDrel() { FinProgression(kProprietaireProgressionDrel); }
 
 
 EntreeNavigateur* EntreesDrel(NavigateurFichiers* b) {
@@ -204,6 +237,10 @@ bool EnvoieDossierDrel(NavigateurFichiers* b, const DrelUserDescription* user, c
   }
   for (const std::string& f : fichiers) {
     if (!EstPartitionEnvoyableDrel(f.c_str())) continue;
+    if (PasProgressionDrel(stop != nullptr ? kMsgRecherche : kMsgEnvoi, *counter)) {
+      if (stop != nullptr) *stop = -1;
+      return false;
+    }
     const std::string local = std::string(localFolder) + "/" + f;
     const int16_t i = EntreeDrel(b, serverPath, BaseDrel(f).c_str());
     if (i >= 0 && EntreesDrel(b)[i].date == DateFichierLocalDrel(local.c_str())) continue;
@@ -227,13 +264,17 @@ void SynchroniseDossierDrel(NavigateurFichiers* b, const DrelUserDescription* us
   int8_t stop = 0;
   int32_t compte = 0;
   int16_t priorite = kPrioriteHaute;
+  DebutProgressionDrel(CompteFichiersAEnvoyer(b, localFolder, serverPath));
+  AfficheProgression();
   EnvoieDossierDrel(b, user, localFolder, folderId, depth, serverPath, &stop, &compte, &priorite);
-  if (stop < 0) return;
-  if (stop == 0) AvertissementStr(kMsgRienAEnvoyer);
-  compte = 0;
-  priorite = kPrioriteHaute;
-  EnvoieDossierDrel(b, user, localFolder, folderId, depth, serverPath, nullptr, &compte, &priorite);
-  if (stop > 0) DrelGeneratePages(user ? user->tilde : 0);
+  if (stop >= 0) {
+    if (stop == 0) AvertissementStr(kMsgRienAEnvoyer);
+    compte = 0;
+    priorite = kPrioriteHaute;
+    EnvoieDossierDrel(b, user, localFolder, folderId, depth, serverPath, nullptr, &compte, &priorite);
+    if (stop > 0) DrelGeneratePages(user ? user->tilde : 0);
+  }
+  FinProgressionDrel();
 }
 
 int32_t CompteFichiersNonConvertis(const NavigateurFichiers* b) {
@@ -265,12 +306,19 @@ void RafraichitConversionDrel(NavigateurFichiers* b, const DrelUserDescription* 
 // The conversion loop: the entries of the folder (-1: all), with onlyOld those not VorWeb yet.
 bool ConvertitEntreesDrel(NavigateurFichiers* b, const DrelUserDescription* user, int16_t folderId, bool onlyOld) {
   const uint8_t tilde = user ? user->tilde : 0;
+  const auto prise = [&](const EntreeNavigateur& e) {
+    return (folderId < 0 || e.dossier == folderId) &&
+           !(onlyOld && (e.suffixe[0] == 0 || strcasecmp(e.suffixe, "vorweb") == 0));
+  };
+  int32_t total = 0, faits = 0;
+  for (int16_t i = 0; i < b->nbEntrees; i++) total += prise(EntreesDrel(b)[i]) ? 1 : 0;
+  DebutProgressionDrel(total);
   bool tout = true;
   for (int16_t i = 0; i < b->nbEntrees; i++) {
     EntreeNavigateur& e = EntreesDrel(b)[i];
-    if (folderId >= 0 && e.dossier != folderId) continue;
-    if (onlyOld && (e.suffixe[0] == 0 || strcasecmp(e.suffixe, "vorweb") == 0)) continue;
+    if (!prise(e)) continue;
     b->selection = i;
+    if (PasProgressionDrel(kMsgEnvoi, faits++)) break;
     if (!PlaceEspaceDrel(b, user)) {
       tout = false;
       break;
@@ -283,6 +331,7 @@ bool ConvertitEntreesDrel(NavigateurFichiers* b, const DrelUserDescription* user
     tout = false;
     if (!ConfirmeMessage(kMsgConversionRatee)) break;
   }
+  FinProgressionDrel();
   DrelGeneratePages(tilde);
   return tout;
 }
