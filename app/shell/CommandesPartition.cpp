@@ -207,7 +207,9 @@ void CommandeInstrumentPortee(const ContexteCommande& c) {
 }
 
 void CommandeTranspositionStaff(const ContexteCommande& c) {
-  if (PorteeHandle staff = ChoisitPortee(c.doc, FiltreLigatures)) CommandeTranspositionPortee(c.doc, staff);
+  PorteeHandle staff = ChoisitPortee(c.doc, FiltreLigatures);
+  // The moved notes and the new key are drawn at once.
+  if (staff != nullptr && CommandeTranspositionPortee(c.doc, staff)) Redessine(c.doc);
 }
 
 // The chord settings of the chosen staff, copied to the other selected staves when it is the

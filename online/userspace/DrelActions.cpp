@@ -446,7 +446,7 @@ bool DrelUploadScore(const DrelUserDescription* user, uint8_t tilde, const char*
   return ok;
 }
 
-int16_t DrelConvertToVorWeb(uint8_t tilde, DrelLibraryFile* file) {
+int16_t DrelConvertToVorWeb(const DrelUserDescription* user, uint8_t tilde, DrelLibraryFile* file) {
   for (const char* e : {"mp3", "vos", "voa"})
     if (strcasecmp(file->extension, e) == 0) return 1;
   const bool silencieux = SetChargementSilencieux(true);
@@ -455,7 +455,7 @@ int16_t DrelConvertToVorWeb(uint8_t tilde, DrelLibraryFile* file) {
   if (DrelDownloadToTemp(tilde, file, local)) {
     const int32_t style[3] = {0, 0, 0};
     int32_t taille = 0;
-    result = DrelUploadScore(nullptr, tilde, file->folder, local, file->name, style, true, &taille) ? 1 : 0;
+    result = DrelUploadScore(user, tilde, file->folder, local, file->name, style, true, &taille) ? 1 : 0;
     if (result) {
       file->size = taille;
       std::snprintf(file->extension, sizeof file->extension, "%s", "vorweb");

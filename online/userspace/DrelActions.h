@@ -98,8 +98,9 @@ int16_t DrelDownloadFileTo(uint8_t tilde, const char* folder, const char* name, 
 // thumbnail that fails afterwards keeps the uploaded file and reports the failure (false).
 bool DrelUploadScore(const DrelUserDescription* user, uint8_t tilde, const char* folder, const char* localPath,
                      const char* name, const int32_t style[3], bool noupdate, int32_t* exportedSize);
-// mp3, vos and voa files are left alone (1); others are downloaded and sent back as VorWeb.
-int16_t DrelConvertToVorWeb(uint8_t tilde, DrelLibraryFile* file);
+// mp3, vos and voa files are left alone (1); others are downloaded and sent back as VorWeb,
+// with the thumbnail the user's pages per thumbnail give (none without a user).
+int16_t DrelConvertToVorWeb(const DrelUserDescription* user, uint8_t tilde, DrelLibraryFile* file);
 // The picture converted by the service (its base name and bytes sent), or null.
 Handle DrelConvertImage(uint8_t tilde, const char* path);
 

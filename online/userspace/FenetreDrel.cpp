@@ -12,6 +12,8 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/dialogs/common/DemandeTexte.h"
+#include "engine/drawing/BoutonsDialogue.h"
+#include "engine/drawing/JeuPictures.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
 #include "engine/text/BalisesTexte.h"
@@ -28,6 +30,7 @@
 #include "online/userspace/TransfertsDrel.h"
 #include "online/web/TransfertWeb.h"
 #include "toolkit/compress/IxelDataCodecs.h"
+#include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
@@ -37,6 +40,7 @@
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/images/IxelPortImages.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/windows/IxelHighLevelEvents.h"
 #include "toolkit/windows/IxelWindows.h"
@@ -47,6 +51,7 @@ constexpr int16_t kDialogueDrel = 8200, kOngletsDrel = 1007;
 constexpr int16_t kMsgAnnuleSession = 609, kMsgImageTropGrande = 615, kMsgPasDeTexte = 618, kMsgRestaure = 621;
 constexpr int16_t kMsgRefaitVignettes = 616;
 constexpr int32_t kMaxImageDrel = 512000;
+constexpr int16_t kIconeSansImage = 2000, kCoteIconeSansImage = 64;
 constexpr const char* kReglagesDrel = "VorWebDrel.setup";
 
 struct EtatFenetreDrel {
@@ -60,6 +65,7 @@ struct EtatFenetreDrel {
   std::vector<ModeleDrel> modeles;
   bool modelesCharges = false;
   NavigateurFichiers navigateur{};
+  ControlHandle barreModeles = nullptr;  // the Look page's item 15 while it is shown
   ReglagesVorWeb* reglages = nullptr;
   ServicesFenetreDrel services{};
 };
@@ -146,11 +152,25 @@ void DessineTexteDrel(DialogPtr d, int16_t item) {
   TETextBox(vide, static_cast<int32_t>(std::strlen(vide)), &dedans, 0);
 }
 
-void DessineImageDrel(DialogPtr d, int16_t item) {
+// A picture (an image file's bytes) fitted into the framed item with its proportions; the
+// placeholder icon centred there when there is none or it does not decode.
+void DessineImageCadreDrel(DialogPtr d, int16_t item, Handle image) {
   Rect r{};
   GetItemRect(d, item, &r);
   EraseRect(&r);
   FrameRect(&r);
+  Rect dedans = r;
+  InsetRect(&dedans, 2, 2);
+  if (image != nullptr && DrawImageDataInRect(image, &dedans, true, nullptr)) return;
+  const int16_t cote = static_cast<int16_t>(std::min<int>(kCoteIconeSansImage, std::min(dedans.right - dedans.left, dedans.bottom - dedans.top)));
+  const int16_t gauche = static_cast<int16_t>((dedans.left + dedans.right - cote) / 2),
+                haut = static_cast<int16_t>((dedans.top + dedans.bottom - cote) / 2);
+  const Rect icone{haut, gauche, static_cast<int16_t>(haut + cote), static_cast<int16_t>(gauche + cote)};
+  DessinePicture(&icone, kIconeSansImage, true);
+}
+
+void DessineImageDrel(DialogPtr d, int16_t item) {
+  DessineImageCadreDrel(d, item, gFenDrel.user ? gFenDrel.user->pictureIcon : nullptr);
 }
 
 const ModeleDrel* ModeleDecaleDrel(int32_t delta) {
@@ -158,13 +178,38 @@ const ModeleDrel* ModeleDecaleDrel(int32_t delta) {
   return i >= 0 && i < NombreModelesDrel() ? &gFenDrel.modeles[static_cast<size_t>(i)] : nullptr;
 }
 
+// Items 12, 13 and 14: the pictures of the templates before, at and after the current one.
+void DessineModeleDrel(DialogPtr d, int16_t item) {
+  const ModeleDrel* m = ModeleDecaleDrel(item - 13);
+  Rect r{};
+  GetItemRect(d, item, &r);
+  EraseRect(&r);
+  if (m == nullptr) return;
+  FrameRect(&r);
+  InsetRect(&r, 2, 2);
+  if (m->picture != nullptr) DrawImageDataInRect(m->picture, &r, true, nullptr);
+}
+
 void MontreModeleDrel(DialogPtr d) {
+  if (gFenDrel.barreModeles != nullptr) {
+    SetControl32BitMaximum(gFenDrel.barreModeles, std::max(0, NombreModelesDrel() - 1));
+    SetControlValue(gFenDrel.barreModeles, std::max(0, IndexModeleCourantDrel()));
+  }
   const ModeleDrel* m = ModeleDecaleDrel(0);
   SetTexteItem(d, 16, m ? (m->name.empty() ? m->key.c_str() : m->name.c_str()) : gFenDrel.user->templateName);
   char plat[512];
   RetireCrochets(m ? m->text.c_str() : "", plat, sizeof plat);
   SetTexteItem(d, 17, plat);
   for (int16_t i : {12, 13, 14, 15}) InvalItem(d, i);
+}
+
+// The template at the scroll bar's position becomes the current one.
+void ModeleDeLaBarreDrel(ContexteOnglets* ctx, DialogPtr d, int16_t page) {
+  const ModeleDrel* m = ModeleDrelNumero(gFenDrel.barreModeles ? GetControlValue(gFenDrel.barreModeles) : -1);
+  if (m == nullptr) return;
+  ValidePageDrel(ctx, page, true);
+  CopieChampDrel(gFenDrel.user->templateName, sizeof gFenDrel.user->templateName, m->key.c_str());
+  MontreModeleDrel(d);
 }
 
 void DessineLangueDrel(DialogPtr d, int16_t item) {
@@ -432,6 +477,7 @@ void InitPageDrel(ContexteOnglets* ctx, int16_t page, OngletRecord*) {
   DrelUserSpaceAddress(u->user, gFenDrel.prive, adresse);
   if (d) SetWTitleUTF8(&d->window, adresse);
   if (d) SetWindowFileDropHandler(&d->window, nullptr);
+  gFenDrel.barreModeles = nullptr;
   EnvoieEtatsDossiersDrel(&gFenDrel.navigateur, TildeDrel());
   LibereNavigateur(&gFenDrel.navigateur);
   if (d == nullptr) return;
@@ -465,6 +511,9 @@ void InitPageDrel(ContexteOnglets* ctx, int16_t page, OngletRecord*) {
       MontreItems(d, false, 21, 22, -1);
       SetValTexteItem(d, 11, u->thumbnailSize);
       if (!gFenDrel.modelesCharges) ChargeModelesDrel();
+      for (int16_t i : {12, 13, 14}) DefAfficheItem(d, i, DessineModeleDrel);
+      gFenDrel.barreModeles = CreateScrollBarInItem(d, 15, 0, 0, 0);
+      MontreItems(d, false, 19, -1);
       MontreModeleDrel(d);
       break;
     case kPageDrelOptions:
@@ -562,12 +611,12 @@ void ActionPageDrel(ContexteOnglets* ctx, int16_t page, int16_t item, Point wher
     case kPageDrelAspect:
       if (item >= 7 && item <= 9) {
         SetRadioGroupe(d, 7, 9, item);
-      } else if (item == 12 || item == 14) {
-        const ModeleDrel* m = ModeleDecaleDrel(item == 12 ? -1 : 1);
-        if (m == nullptr) break;
-        ValidePageDrel(ctx, page, true);
-        CopieChampDrel(u->templateName, sizeof u->templateName, m->key.c_str());
-        MontreModeleDrel(d);
+      } else if ((item == 12 || item == 14) && gFenDrel.barreModeles != nullptr) {
+        SetControlValue(gFenDrel.barreModeles, GetControlValue(gFenDrel.barreModeles) + (item == 12 ? -1 : 1));
+        ModeleDeLaBarreDrel(ctx, d, page);
+      } else if (item == 15 && gFenDrel.barreModeles != nullptr) {
+        TraiteClicControle(d, 15, where);
+        ModeleDeLaBarreDrel(ctx, d, page);
       } else if (item == 18 || (item == 13 && strcasecmp(u->templateName, "custom") == 0)) {
         if (item == 18 && strcasecmp(u->templateName, "custom") != 0 && DrelRetrieve(TildeDrel(), u->templateName)) {
           CopieChampDrel(u->currentTemplateName, sizeof u->currentTemplateName, u->templateName);
@@ -624,6 +673,7 @@ void ActionPageDrel(ContexteOnglets* ctx, int16_t page, int16_t item, Point wher
 
 void FermePageDrel(ContexteOnglets* ctx) {
   if (ctx && ctx->dialog) SetWindowFileDropHandler(&ctx->dialog->window, nullptr);
+  gFenDrel.barreModeles = nullptr;
   EnvoieEtatsDossiersDrel(&gFenDrel.navigateur, TildeDrel());
   LibereNavigateur(&gFenDrel.navigateur);
 }

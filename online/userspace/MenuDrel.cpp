@@ -339,6 +339,30 @@ void CommandeFichiersDrel(NavigateurFichiers* b, DrelUserDescription* u, int16_t
   RafraichitMenuDrel(b);
 }
 
+void TextesMenuFichiersDrel(NavigateurFichiers* b, int16_t rowId, std::string textes[14]) {
+  std::string cible;
+  DossierCibleDrel(b, rowId, &cible, nullptr);
+  const std::string nom = NomLigneMenuDrel(b, rowId);
+  auto texte = [&](int16_t n) { return std::string(GetChaineListe(kListeMenuFichiers, n)); };
+  auto avec = [&](int16_t n, const std::string& v) {
+    std::string t = texte(n);
+    const size_t place = t.find("%s");
+    if (!v.empty() || place == std::string::npos) return RemplitTexteRessource(t.c_str(), {v});
+    // No name: the place goes with the space before it (after it at the start).
+    if (place > 0 && t[place - 1] == ' ') t.erase(place - 1, 3);
+    else t.erase(place, place + 2 < t.size() && t[place + 2] == ' ' ? 3 : 2);
+    return t;
+  };
+  textes[0].clear();
+  textes[1] = cible.empty() ? texte(1) : avec(2, cible);
+  textes[2] = cible.empty() ? texte(3) : avec(4, cible);
+  textes[3] = cible.empty() ? texte(5) : avec(6, cible);
+  textes[4] = avec(7, nom);
+  textes[5] = EstLigneDossierDrel(rowId) ? "-" : avec(8, nom);
+  for (int16_t n = 9; n <= 11; n++) textes[n - 3] = avec(n, nom);
+  for (int16_t n = 12; n <= 16; n++) textes[n - 3] = texte(n);
+}
+
 void MenuFichiersDrel(NavigateurFichiers* b, DrelUserDescription* u, int16_t rowId, int16_t row, Point where) {
   if (b == nullptr || b->liste == nullptr || u == nullptr) return;
   Point coin = where;
@@ -346,18 +370,10 @@ void MenuFichiersDrel(NavigateurFichiers* b, DrelUserDescription* u, int16_t row
   const Rect ancre{coin.v, coin.h, static_cast<int16_t>(coin.v + 100), static_cast<int16_t>(coin.h + 260)};
   MenuRef menu = NewPopupTemp(&ancre, kListeMenuFichiers);
   if (menu == nullptr) return;
-  std::string cible;
-  DossierCibleDrel(b, rowId, &cible, nullptr);
+  std::string textes[14];
+  TextesMenuFichiersDrel(b, rowId, textes);
+  for (int16_t i = 1; i < 14; i++) AjouteItemMenu(menu, textes[i].c_str(), false);
   const std::string nom = NomLigneMenuDrel(b, rowId);
-  auto texte = [&](int16_t n) { return std::string(GetChaineListe(kListeMenuFichiers, n)); };
-  auto avec = [&](int16_t n, const std::string& v) { return RemplitTexteRessource(texte(n).c_str(), {v}); };
-  AjouteItemMenu(menu, cible.empty() ? texte(1).c_str() : avec(2, cible).c_str(), false);
-  AjouteItemMenu(menu, cible.empty() ? texte(3).c_str() : avec(4, cible).c_str(), false);
-  AjouteItemMenu(menu, cible.empty() ? texte(5).c_str() : avec(6, cible).c_str(), false);
-  AjouteItemMenu(menu, avec(7, nom).c_str(), false);
-  AjouteItemMenu(menu, EstLigneDossierDrel(rowId) ? "-" : avec(8, nom).c_str(), false);
-  for (int16_t n = 9; n <= 11; n++) AjouteItemMenu(menu, avec(n, nom).c_str(), false);
-  for (int16_t n = 12; n <= 16; n++) AjouteItemMenu(menu, texte(n).c_str(), false);
   bool actifs[14];
   ItemsMenuFichiersDrel(b, rowId, actifs);
   for (int16_t i = 1; i < 14; i++)

@@ -17,6 +17,9 @@ enum : int16_t {
 
 // Which of items 1 to 13 are enabled for the row (-1: none); actifs[0] unused.
 void ItemsMenuFichiersDrel(const NavigateurFichiers* browser, int16_t rowId, bool actifs[14]);
+// The texts of items 1 to 13 for the row (-1: none); texts[0] unused. A row without a name
+// gives texts without its place and the space before it.
+void TextesMenuFichiersDrel(NavigateurFichiers* browser, int16_t rowId, std::string texts[14]);
 // The files menu at the click point (list row under it, -1 none), its command carried out,
 // then the space line shown again.
 void MenuFichiersDrel(NavigateurFichiers* browser, DrelUserDescription* user, int16_t rowId, int16_t row,

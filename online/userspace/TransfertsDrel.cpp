@@ -22,6 +22,8 @@
 #include "engine/paths/Dossiers.h"
 #include "engine/prefs/Interruption.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/dialoghelpers/Progression.h"
+#include "engine/utils/Formatage.h"
 #include "jukebox/ExportVorWeb.h"
 #include "jukebox/VorWebDialogue.h"
 #include "jukebox/VorWebExport.h"
@@ -29,7 +31,9 @@
 #include "online/userspace/DrelActions.h"
 #include "online/userspace/ArbreDrel.h"
 #include "online/userspace/PagesDrel.h"
+#include "online/web/TransfertWeb.h"
 #include "script/JournalScript.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
@@ -45,6 +49,35 @@ constexpr int64_t kEcart1904Drel = 2082844800;
 constexpr int16_t kPrioriteHaute = 9999;
 constexpr int16_t kMsgProposeConversion = 677, kMsgConversionEchouee = 680;
 constexpr const char* kReglagesBibliotheque = "VorWebDrel.setup";
+constexpr int16_t kMsgEnvoi = 674, kMsgRecherche = 681;
+constexpr int32_t kProprietaireProgressionDrel = static_cast<int32_t>(FourCC("Drel"));
+
+// The progress of a transfer pass: when it began and how many files it holds.
+struct ProgressionDrel {
+  uint32_t debut = 0;
+  int32_t total = 0;
+};
+ProgressionDrel gProgressionDrel;
+void ResetProgressionDrel() { gProgressionDrel = ProgressionDrel{}; }
+[[maybe_unused]] const bool kProgressionDrelReset = RegisterStateReset(StateLayer::kUpper, ResetProgressionDrel);
+
+void DebutProgressionDrel(int32_t total) {
+  gProgressionDrel = ProgressionDrel{TickCount(), total};
+  DebutProgression(0, total, kProprietaireProgressionDrel);
+}
+
+// The progress text (the message with the time left) after `faits` files; true when the
+// user asked to stop.
+bool PasProgressionDrel(int16_t message, int32_t faits) {
+  char reste[128];
+  FormatRemainingTime(static_cast<int32_t>(gProgressionDrel.debut), faits, gProgressionDrel.total, reste, sizeof reste);
+  const char* texte = reste;
+  while (*texte == ' ') texte++;
+  SetTexteProgression(RemplitTexteRessource(GetChaineMessage(message), {texte}).c_str(), kProprietaireProgressionDrel);
+  return AvanceProgression(faits, kProprietaireProgressionDrel);
+}
+
+void FinProgressionDrel() { FinProgression(kProprietaireProgressionDrel); }
 
 
 EntreeNavigateur* EntreesDrel(NavigateurFichiers* b) {
@@ -104,6 +137,18 @@ bool PlaceEspaceDrel(const NavigateurFichiers* b, const DrelUserDescription* use
   return false;
 }
 
+namespace {
+
+// An entry now held on the server as a VorWeb page of that size: its extension and the name
+// its row shows, as the tree gives them.
+void EntreeVorWebDrel(EntreeNavigateur& e, int32_t taille) {
+  e.taille = taille;
+  std::snprintf(e.suffixe, sizeof e.suffixe, "%s", "vorweb");
+  std::snprintf(e.nom, sizeof e.nom, "%.*s.vorweb", static_cast<int>(sizeof e.nom - 8), e.nomFichier);
+}
+
+}  // namespace
+
 int16_t EnvoieFichierDrel(NavigateurFichiers* b, const DrelUserDescription* user, int16_t folderId,
                           const char* folderPath, const char* localPath, int16_t index, int16_t priority,
                           bool noupdate) {
@@ -132,8 +177,7 @@ int16_t EnvoieFichierDrel(NavigateurFichiers* b, const DrelUserDescription* user
   const int16_t i = EntreeDrel(b, folderPath, base.c_str());
   if (i < 0) return -1;
   EntreeNavigateur& e = EntreesDrel(b)[i];
-  e.taille = taille;
-  std::snprintf(e.suffixe, sizeof e.suffixe, "%s", "vorweb");
+  EntreeVorWebDrel(e, taille);
   DrelSetFilePriority(tilde, folderPath, e.nomFichier, e.ordre, noupdate);
   b->selection = i;
   return i;
@@ -193,6 +237,10 @@ bool EnvoieDossierDrel(NavigateurFichiers* b, const DrelUserDescription* user, c
   }
   for (const std::string& f : fichiers) {
     if (!EstPartitionEnvoyableDrel(f.c_str())) continue;
+    if (PasProgressionDrel(stop != nullptr ? kMsgRecherche : kMsgEnvoi, *counter)) {
+      if (stop != nullptr) *stop = -1;
+      return false;
+    }
     const std::string local = std::string(localFolder) + "/" + f;
     const int16_t i = EntreeDrel(b, serverPath, BaseDrel(f).c_str());
     if (i >= 0 && EntreesDrel(b)[i].date == DateFichierLocalDrel(local.c_str())) continue;
@@ -216,13 +264,17 @@ void SynchroniseDossierDrel(NavigateurFichiers* b, const DrelUserDescription* us
   int8_t stop = 0;
   int32_t compte = 0;
   int16_t priorite = kPrioriteHaute;
+  DebutProgressionDrel(CompteFichiersAEnvoyer(b, localFolder, serverPath));
+  AfficheProgression();
   EnvoieDossierDrel(b, user, localFolder, folderId, depth, serverPath, &stop, &compte, &priorite);
-  if (stop < 0) return;
-  if (stop == 0) AvertissementStr(kMsgRienAEnvoyer);
-  compte = 0;
-  priorite = kPrioriteHaute;
-  EnvoieDossierDrel(b, user, localFolder, folderId, depth, serverPath, nullptr, &compte, &priorite);
-  if (stop > 0) DrelGeneratePages(user ? user->tilde : 0);
+  if (stop >= 0) {
+    if (stop == 0) AvertissementStr(kMsgRienAEnvoyer);
+    compte = 0;
+    priorite = kPrioriteHaute;
+    EnvoieDossierDrel(b, user, localFolder, folderId, depth, serverPath, nullptr, &compte, &priorite);
+    if (stop > 0) DrelGeneratePages(user ? user->tilde : 0);
+  }
+  FinProgressionDrel();
 }
 
 int32_t CompteFichiersNonConvertis(const NavigateurFichiers* b) {
@@ -244,29 +296,42 @@ DrelLibraryFile FichierEntreeDrel(const EntreeNavigateur& e) {
   return f;
 }
 
+// The page's space line and list after one entry was converted.
+void RafraichitConversionDrel(NavigateurFichiers* b, const DrelUserDescription* user) {
+  if (b->dialog == nullptr) return;
+  AfficheEspaceDrel(b->dialog, 8, b, user ? user->spaceMaxSize : 0);
+  if (b->liste != nullptr) RemplitListeNavigateur(b, 2, false);
+}
+
 // The conversion loop: the entries of the folder (-1: all), with onlyOld those not VorWeb yet.
 bool ConvertitEntreesDrel(NavigateurFichiers* b, const DrelUserDescription* user, int16_t folderId, bool onlyOld) {
   const uint8_t tilde = user ? user->tilde : 0;
+  const auto prise = [&](const EntreeNavigateur& e) {
+    return (folderId < 0 || e.dossier == folderId) &&
+           !(onlyOld && (e.suffixe[0] == 0 || strcasecmp(e.suffixe, "vorweb") == 0));
+  };
+  int32_t total = 0, faits = 0;
+  for (int16_t i = 0; i < b->nbEntrees; i++) total += prise(EntreesDrel(b)[i]) ? 1 : 0;
+  DebutProgressionDrel(total);
   bool tout = true;
   for (int16_t i = 0; i < b->nbEntrees; i++) {
     EntreeNavigateur& e = EntreesDrel(b)[i];
-    if (folderId >= 0 && e.dossier != folderId) continue;
-    if (onlyOld && (e.suffixe[0] == 0 || strcasecmp(e.suffixe, "vorweb") == 0)) continue;
+    if (!prise(e)) continue;
     b->selection = i;
+    if (PasProgressionDrel(kMsgEnvoi, faits++)) break;
     if (!PlaceEspaceDrel(b, user)) {
       tout = false;
       break;
     }
     DrelLibraryFile f = FichierEntreeDrel(e);
-    if (DrelConvertToVorWeb(tilde, &f)) {
-      EntreeNavigateur& apres = EntreesDrel(b)[i];
-      std::snprintf(apres.suffixe, sizeof apres.suffixe, "%s", f.extension);
-      apres.taille = f.size;
-      continue;
-    }
+    const bool converti = DrelConvertToVorWeb(user, tilde, &f) != 0;
+    if (converti && strcasecmp(f.extension, "vorweb") == 0) EntreeVorWebDrel(EntreesDrel(b)[i], f.size);
+    RafraichitConversionDrel(b, user);
+    if (converti) continue;
     tout = false;
     if (!ConfirmeMessage(kMsgConversionRatee)) break;
   }
+  FinProgressionDrel();
   DrelGeneratePages(tilde);
   return tout;
 }
@@ -285,10 +350,8 @@ bool ConvertitFichierDrel(NavigateurFichiers* b, const DrelUserDescription* user
                         VorWebSettingsDialog(settings, advanced, "bin", kReglagesBibliotheque, doc);
   if (doc != nullptr) FermeDocumentCache(doc);
   bool ok = false;
-  if (confirme && PlaceEspaceDrel(b, user) && DrelConvertToVorWeb(tilde, &f)) {
-    EntreeNavigateur& e = EntreesDrel(b)[index];
-    std::snprintf(e.suffixe, sizeof e.suffixe, "%s", f.extension);
-    e.taille = f.size;
+  if (confirme && PlaceEspaceDrel(b, user) && DrelConvertToVorWeb(user, tilde, &f)) {
+    if (strcasecmp(f.extension, "vorweb") == 0) EntreeVorWebDrel(EntreesDrel(b)[index], f.size);
     ok = true;
   }
   if (confirme) DrelGeneratePages(tilde);
@@ -446,7 +509,7 @@ bool ConvertitCompteDrel(const std::string& mot, BilanConversionDrel* bilan, Dre
         break;
       }
       DrelLibraryFile f = FichierEntreeDrel(e);
-      if (!DrelConvertToVorWeb(0, &f)) {
+      if (!DrelConvertToVorWeb(user, 0, &f)) {
         bilan->erreurs++;
         break;
       }

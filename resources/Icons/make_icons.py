@@ -4,7 +4,7 @@ page's origin and stem icons, the chord
 grid editor's button icons, the edit icons 115, 117 and 121 beside the bands of page
 systems, the dialogs' help button 8100, the sample recording's record and stop buttons 626 and 139, and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the split window's corner box 380 and 381, the file browser's marks 82, 92 and 93, the instrument dialog's sound row marks 388 and 389, the band rows' play and mute marks 502 and 501, the mixing console's instrument button 505 and view buttons 700 and 701, the staff header's buttons 500, 503, 504, 506 to 510 and 512 (beside 501, 502 and 505), the page setup's shown and hidden staff marks 94 and 122, the text style button's icon 305, the text editor's buttons 264 to 266, 271, 811, 859, 337, 338, 392 and 393, the page view's edit marks, the velocity layers editor's handles 6101 and 6102, the icon
 editor's buttons 11000 to 11004, the note aspect palette's pictures 330 to 332 and 339, the bar-line palette's dashed bar 313, the clef palette's range 193 and the edit palette's buttons 169 to 177 and 179, the duration palette's grace notes 249 and 251 and repetition marks 255 and 274, the rest palette's long rests 256, 257 and 394, the objects palette's buttons 188 to 192 and 197 to 199, the tablature palette's kinds 1117 to 1119 and breath directions 910 and 911, the palette launcher's pictures 6000 to 6033, the mixing console's family icons 3000 to 3009 and its
-general-volume fill 3100 and legend toggle 383, the swing dialog's pictures 307 to 312, the solo staves dialog's buttons 630 to 634, the neck editor's mouse modes 624 and 625, the search window's type pictures 9000 to 9012, rating stars 9100 to 9104 and melody tool bar icons 8801 and 8828 to 8846, the video-tutorials window's buttons, grounds and row marks 1100 to 1116, its triangles 357 and 358 and flags 400 to 408) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
+general-volume fill 3100 and legend toggle 383, the swing dialog's pictures 307 to 312, the solo staves dialog's buttons 630 to 634, the neck editor's mouse modes 624 and 625, the search window's type pictures 9000 to 9012, rating stars 9100 to 9104 and melody tool bar icons 8801 and 8828 to 8846, the video-tutorials window's buttons, grounds and row marks 1100 to 1116, its triangles 357 and 358 and flags 400 to 408, the online library's picture placeholder 2000) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
 2)."""
 import math
 import os
@@ -1420,6 +1420,24 @@ def save_tutorials(common):
     for n in FLAGS:
         save(common, "%d.png" % n, 32, 20, flag_icon(n))
 
+# The online library's Identity page without a picture (2000, 64 x 64): a grey head and
+# shoulders on a pale disc, smoothed over 4 x 4 samples a pixel.
+def portrait_icon(x, y):
+    def part(px, py):
+        if (px - 32) ** 2 + (py - 32) ** 2 > 30.5 ** 2:
+            return 0
+        head = (px - 32) ** 2 + (py - 24) ** 2 <= 11 ** 2
+        shoulders = py >= 40 and ((px - 32) / 21.0) ** 2 + ((py - 58) / 18.0) ** 2 <= 1
+        return 2 if head or shoulders else 1
+    hits = [part(x + dx / 4.0, y + dy / 4.0) for dx in (0.5, 1.5, 2.5, 3.5) for dy in (0.5, 1.5, 2.5, 3.5)]
+    inside = sum(1 for h in hits if h) / 16.0
+    if inside == 0:
+        return CLEAR
+    figure = sum(1 for h in hits if h == 2) / float(sum(1 for h in hits if h))
+    disc, ink = (226, 230, 236), (150, 156, 168)
+    return tuple(int(d + (i - d) * figure) for d, i in zip(disc, ink)) + (int(255 * inside),)
+
+
 def main():
     root = sys.argv[1]
     common = os.path.join(root, "Common")
@@ -1513,6 +1531,7 @@ def main():
         save(common, "%d.png" % n, 24, 24, solo_icon(n))
     for n in (624, 625):
         save(common, "%d.png" % n, 24, 24, neck_mode_icon(n))
+    save(common, "2000.png", 64, 64, portrait_icon)
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 // data holds the score's native copy; a wrong password is refused by the peer.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "support/Attente.h"
 #include "support/DocumentNatif.h"
 #include "support/FilesAndPrograms.h"
+#include "support/GoldenImage.h"
 #include "support/PairDrel.h"
 #include "support/PartitionPiano.h"
 #include "online/userspace/Drel.h"
@@ -106,15 +108,40 @@ TEST_F(EspaceUtilisateur, AWrongPasswordIsRefusedAndNothingIsSent) {
   s.QuitteSansSauver();
 }
 
-TEST_F(EspaceUtilisateur, TheLibraryWindowShowsTheSpacesFolders) {
+// The first pixel, row by row, of the colour: the library list's first folder row on the
+// odd place (the file row above it is white); -1 -1 when none.
+Point PremiereLigneDossier(const Image& e) {
+  for (int y = 0; y < e.height; y++)
+    for (int x = 0; x < e.width; x++)
+      if ((e.pixels[static_cast<size_t>(y) * e.width + x] & 0xFFFFFF) == 0xFFC060)
+        return Point{static_cast<int16_t>(y), static_cast<int16_t>(x)};
+  return Point{-1, -1};
+}
+
+TEST_F(EspaceUtilisateur, TheLibraryWindowShowsTheSpacesFoldersAndPicture) {
   ASSERT_NE(peer.port, 0);
   peer.Comptes(R"({"alice": {"password": "opensesame", "spaceMaxSize": 10}})");
   ASSERT_EQ(DrelLoginAs("alice", "opensesame"), kDrelOui);
   for (const char* f : {"/Songs", "/Old"}) ASSERT_TRUE(DrelCreateFolder(0, f, true));
   int16_t status = 0;
-  Ptr r = DrelRequest(&status, 0, "uploadfile", "path", "/Evening", "ext", "vorweb", "data", "eA==", "time", "5", nullptr);
+  // Sent on 20 November 2026 at 18:30 (seconds since 1904).
+  Ptr r = DrelRequest(&status, 0, "uploadfile", "path", "/Evening", "ext", "vorweb", "data", "eA==", "time", "3878044200",
+                      nullptr);
   if (r) DisposePtr(r);
   ASSERT_EQ(status, 1);
+  // The account's picture: a wide gradient with a white disc, made by ImageMagick.
+  const std::string image = s.travail.File("face.png");
+  ASSERT_EQ(testsupport::RunProgram({"convert", "-size", "240x160", "gradient:#3060c0-#f0c040", "-fill", "white", "-draw",
+                                     "circle 120,80 120,40", "-depth", "8", "-define", "png:exclude-chunks=date,time",
+                                     image}),
+            0);
+  const std::string octets = testsupport::ReadFileText(image);
+  DrelUserDescription description{};
+  ASSERT_EQ(DrelGetUserDescription(&description, 0), 1);
+  description.pictureIcon = IxelNewHandle(static_cast<int32_t>(octets.size()), FourCC("pict"));
+  std::memcpy(*description.pictureIcon, octets.data(), octets.size());
+  ASSERT_TRUE(DrelSetUserDescription(&description));
+  DrelDisposeUserDescription(&description);
   Prepare();
   ConnectePar(kItemBibliotheque, "opensesame");
   // The space has a password: the window asks it before any page.
@@ -124,7 +151,20 @@ TEST_F(EspaceUtilisateur, TheLibraryWindowShowsTheSpacesFolders) {
   std::string demandes;
   for (const std::string& l : peer.Requetes()) demandes += l.substr(0, 120) + "\n";
   ASSERT_TRUE(arbre) << demandes << s.p.TexteErreurs();
-  s.AttendStable();
+  // The Files page: the score at the root, the two folders, the space line.
+  const Image fichiers = s.AttendStable();
+  const Point ligne = PremiereLigneDossier(fichiers);
+  ASSERT_GE(ligne.h, 0) << "no folder row on the screen";
+  // The dialog from its title bar: the row's top left is 13 pixels into the list's frame,
+  // the list 10 and 40 into the dialog.
+  const int x0 = ligne.h - 12, y0 = ligne.v - 57 - 22;
+  EXPECT_TRUE(testsupport::MatchesGolden("acceptance/library_files_page", testsupport::Decoupe(fichiers, x0, y0, 560, 438)));
+  // The Identity tab: the picture the space keeps, fitted with its proportions (the column
+  // beside the fields, whose caret blinks).
+  testsupport::Clique(s.w, Point{static_cast<int16_t>(y0 + 22 + 15), static_cast<int16_t>(x0 + 60)});
+  ASSERT_TRUE(testsupport::AttendQue([&] { return s.Ecran().pixels != fichiers.pixels; }, 20000));
+  const Image identite = s.AttendStable();
+  EXPECT_TRUE(testsupport::MatchesGolden("acceptance/library_identity_page", testsupport::Decoupe(identite, x0 + 392, y0 + 22 + 34, 150, 200)));
   // OK with nothing changed ends the session without a question.
   testsupport::Xdotool({"key", "Return"});
   ASSERT_TRUE(testsupport::AttendQue([&] { return Envoyee("endsession"); }, 30000)) << s.p.TexteErreurs();

@@ -2,6 +2,7 @@
 // staff move so that they sound the same, kept in the saved file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,25 @@ namespace acceptance {
 namespace {
 
 constexpr int16_t kMenuPorteesTransposition = 1003, kItemTranspositionPortee = 13;
+
+// The steps of the first staff's heads on the screen, left to right, past its clef and time.
+std::vector<int> PasDesTetes(const Image& ecran) {
+  const std::vector<PixelStaff> portees = Portees(ecran);
+  std::vector<PixelHead> tetes;
+  for (const PixelHead& h : testsupport::FindPixelHeads(ecran, portees)) {
+    const PixelStaff& p = portees[static_cast<size_t>(h.staff)];
+    if (h.staff == 0 && h.cx > p.left + 6 * p.space && h.cx < p.right) tetes.push_back(h);
+  }
+  std::sort(tetes.begin(), tetes.end(), [](const PixelHead& a, const PixelHead& b) { return a.cx < b.cx; });
+  std::vector<int> pas;
+  for (const PixelHead& h : tetes) pas.push_back(h.step);
+  return pas;
+}
+
+std::vector<int> PasPlusOctave(std::vector<int> pas) {
+  for (int& p : pas) p += 7;
+  return pas;
+}
 
 // Staves > Staff transposition... on the first staff: written C sounding an octave lower
 // (octave field -1) raises its written notes by 12; the other staff keeps its notes.
@@ -30,6 +50,8 @@ TEST_F(Acceptance, StaffTranspositionAnOctaveDownRaisesTheWrittenNotes) {
   const Image rempli = s.AttendStable();
   ASSERT_TRUE(s.Change([&] { s.Touche("Return"); })) << "Return left the dialog open";
   const Image apres = s.AttendStable();
+  // The view shows them at once, each head an octave (seven steps) higher.
+  EXPECT_EQ(PasDesTetes(apres), PasPlusOctave(PasDesTetes(notes)));
   const std::string chemin = s.SauveSous("Transposition");
   ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
   s.Quitte();

@@ -32,6 +32,7 @@ import sys
 import threading
 import time
 import urllib.parse
+import zlib
 
 folder = sys.argv[1]
 tool = sys.argv[2]
@@ -140,6 +141,24 @@ class Space:
 
     def used(self):
         return sum(f.get("size", 0) for f in self.state["files"].values())
+
+
+def png(width, height, rgb):
+    """A plain colour as an 8-bit RGB PNG."""
+    def chunk(kind, data):
+        return len(data).to_bytes(4, "big") + kind + data + zlib.crc32(kind + data).to_bytes(4, "big")
+    raw = b"".join(b"\0" + bytes(rgb) * width for _ in range(height))
+    header = width.to_bytes(4, "big") + height.to_bytes(4, "big") + bytes([8, 2, 0, 0, 0])
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
+
+
+# The site templates: key, name, description and the colour of the picture.
+TEMPLATES = [("default", "Default", "Plain pages", (230, 230, 230)), ("blue", "Blue", "Blue pages", (40, 90, 200))]
+
+
+def template_list():
+    return table_text([(key, table_text([("name", name), ("text", text), ("icon", b64e(png(120, 80, rgb)))]))
+                       for key, name, text, rgb in TEMPLATES])
 
 
 def answer(result, param=None, **more):
@@ -343,7 +362,7 @@ def act_account(space, action, p, account):
     elif action == "retrieve":
         st["template"] = p.get("name", "")
     elif action == "gettemplatelist":
-        return answer("yes", table_text([("default", "Default"), ("blue", "Blue")]))
+        return answer("yes", template_list())
     elif action == "downloadtemplate":
         return answer("yes", st.get("templateFile", ""))
     elif action == "uploadtemplate":

@@ -372,14 +372,11 @@ PortRecord* LoadImageThumbnail(const char* path, const Rect* rect, Boolean centr
   return thumb;
 }
 
-int16_t DrawImageFileInRect(const char* path, const Rect* rect, Boolean keepAspect, Rect* outRect) {
-  if (!path || !rect) return 0;
-  if (IsSVGFileName(path)) {
-    const Boolean drawn = CurrentPort() != nullptr && IxelDrawSVGFileInRect(path, rect, keepAspect, 0);
-    if (drawn && outRect) *outRect = *rect;
-    return drawn ? 1 : 0;
-  }
-  PortRecord* image = PortFromFile(path);
+namespace {
+
+// The image drawn into the rectangle of the current port; the image is disposed of. plain:
+// black on white, whatever colours the port holds (else they colour the copy).
+int16_t DrawPortInRect(PortRecord* image, const Rect* rect, Boolean keepAspect, Rect* outRect, bool plain) {
   if (!image) return 0;
   Rect source = image->portRect;
   Rect target = *rect;
@@ -389,6 +386,10 @@ int16_t DrawImageFileInRect(const char* path, const Rect* rect, Boolean keepAspe
   if (current) {
     DrawingState state{};
     SaveDrawingState(&state);
+    if (plain) {
+      ForeColor(kBlackColor);
+      BackColor(kWhiteColor);
+    }
     CopyBits(GetPortBitMapForCopyBits(image), GetPortBitMapForCopyBits(current), &source, &target,
              kCopyModeAlphaFromMask, nullptr);
     RestoreDrawingState(&state);
@@ -396,6 +397,23 @@ int16_t DrawImageFileInRect(const char* path, const Rect* rect, Boolean keepAspe
   DisposePort(image);
   if (outRect) *outRect = target;
   return current ? 1 : 0;
+}
+
+}  // namespace
+
+int16_t DrawImageFileInRect(const char* path, const Rect* rect, Boolean keepAspect, Rect* outRect) {
+  if (!path || !rect) return 0;
+  if (IsSVGFileName(path)) {
+    const Boolean drawn = CurrentPort() != nullptr && IxelDrawSVGFileInRect(path, rect, keepAspect, 0);
+    if (drawn && outRect) *outRect = *rect;
+    return drawn ? 1 : 0;
+  }
+  return DrawPortInRect(PortFromFile(path), rect, keepAspect, outRect, false);
+}
+
+int16_t DrawImageDataInRect(Handle data, const Rect* rect, Boolean keepAspect, Rect* outRect) {
+  if (!data || !rect) return 0;
+  return DrawPortInRect(PortFromImageData(data), rect, keepAspect, outRect, true);
 }
 
 void SetStandardCursor(int16_t number) { SetXFontCursor(number); }

@@ -38,6 +38,9 @@ PortRecord* LoadImageThumbnail(const char* path, const Rect* rect, Boolean centr
 // Draws such a file into the rectangle of the current port; 1 when drawn (outRect, when not
 // null, gets the rectangle used).
 int16_t DrawImageFileInRect(const char* path, const Rect* rect, Boolean keepAspect, Rect* outRect);
+// The same for the bytes of an image file held in a handle (png, jpg, bmp, tga, gif), its
+// colours as they are whatever the port's colours; 0 when they do not decode.
+int16_t DrawImageDataInRect(Handle data, const Rect* rect, Boolean keepAspect, Rect* outRect);
 // The rectangle a width x height picture takes in rect when its aspect is kept.
 void FitImageRect(int32_t width, int32_t height, const Rect* rect, Rect* out);
 

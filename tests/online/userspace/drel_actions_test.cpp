@@ -72,7 +72,7 @@ TEST_F(DrelActions, RequestsThatAreNeverSent) {
   DrelLibraryFile f{};
   std::snprintf(f.name, sizeof f.name, "song");
   std::snprintf(f.extension, sizeof f.extension, "MP3");
-  EXPECT_EQ(DrelConvertToVorWeb(0, &f), 1);
+  EXPECT_EQ(DrelConvertToVorWeb(user, 0, &f), 1);
   // Names from the server that are not base names land nowhere.
   char chemin[1024];
   for (const char* nom : {"../evil", "a/b", "a\\b", "x\ty", ""}) {

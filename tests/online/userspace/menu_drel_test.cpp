@@ -96,6 +96,22 @@ TEST_F(MenuDrel, TheMenuDimsWhatTheRowCannotDo) {
     EXPECT_EQ(actifs[i], i < kMenuDrelRenomme || i == kMenuDrelRien) << i;
 }
 
+TEST_F(MenuDrel, TheMenuNamesTheRowAndNoneWithoutOne) {
+  std::string t[14];
+  TextesMenuFichiersDrel(&b, Fichier("a"), t);
+  EXPECT_EQ(t[kMenuDrelConvertit], "Convert a to VorWeb");
+  EXPECT_EQ(t[kMenuDrelRenomme], "Rename a");
+  TextesMenuFichiersDrel(&b, Ligne("/Songs/Sub"), t);
+  EXPECT_EQ(t[kMenuDrelNouveauDossier], "New folder in /Songs/Sub");
+  EXPECT_EQ(t[kMenuDrelTelecharge], "-");
+  for (const int16_t row : {static_cast<int16_t>(-1), Ligne("")}) {
+    TextesMenuFichiersDrel(&b, row, t);
+    EXPECT_EQ(t[kMenuDrelConvertit], "Convert to VorWeb") << row;
+    EXPECT_EQ(t[kMenuDrelRenomme], "Rename") << row;
+    for (int16_t i = 1; i <= 13; i++) EXPECT_EQ(t[i].find("  "), std::string::npos) << row << " " << t[i];
+  }
+}
+
 TEST(MenuDrelNoms, RenamedFilesKeepTheOldExtension) {
   struct Cas {
     const char* ancien;

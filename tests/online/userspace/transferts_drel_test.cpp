@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -133,13 +134,24 @@ TEST_F(TransfertsDrel, ScoresOnTheServerAreConvertedToVorWeb) {
   testsupport::WriteFileText(peer.Fichier("space/alice/song.mp3"), "ID3");
   ChargeEspace(R"("/a": {"ext": "mus", "size": 100, "priority": 2}, "/song": {"ext": "mp3", "size": 3, "priority": 1})");
   ASSERT_EQ(CompteFichiersNonConvertis(&b), 2);
+  user->nbPagesThumbnail = 1;
   EXPECT_TRUE(ConvertitFichiersDrel(&b, user, -1));
   EXPECT_EQ(CompteFichiersNonConvertis(&b), 1) << "the audio file stays as it is";
   EXPECT_EQ(Envois(), (std::vector<std::string>{"/a"}));
   EntreeNavigateur e{};
   GetEntreeNavigateur(&b, EntreeDrel(&b, "", "a"), &e);
   EXPECT_STREQ(e.suffixe, "vorweb");
-  EXPECT_NE(peer.Espace("alice").find("\"ext\": \"vorweb\""), std::string::npos);
+  EXPECT_STREQ(e.nom, "a.vorweb") << "the row shows the new kind";
+  const std::string espace = peer.Espace("alice");
+  EXPECT_NE(espace.find("\"ext\": \"vorweb\""), std::string::npos);
+  // The converted page keeps a thumbnail of its first page.
+  EXPECT_EQ(peer.Demandes("deletefileicon"), 0);
+  EXPECT_NE(peer.Derniere("setfileicon").find(R"(["path", "/a"])"), std::string::npos) << peer.Derniere("setfileicon").substr(0, 200);
+  const size_t a = espace.find(R"("/a": {)");
+  ASSERT_NE(a, std::string::npos);
+  const size_t icone = espace.find("\"icon\": ", a);
+  ASSERT_NE(icone, std::string::npos) << espace;
+  EXPECT_GT(std::atoi(espace.c_str() + icone + 8), 100) << espace;
 }
 
 TEST_F(TransfertsDrel, DroppedScoresAndFoldersReachTheRowsFolder) {
