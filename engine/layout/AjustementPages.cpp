@@ -82,14 +82,14 @@ TableHooks TableRappelsAjustementPages() {
   return {"RappelsAjustementPages", &gRappels, &kDefauts, sizeof(RappelsAjustementPages)};
 }
 
-int32_t CompteePagesReglages(DocumentPartition* doc, PageSetup* setup) {
+int32_t CompteePagesReglages(DocumentPartition* doc, PageSetup* setup, int32_t pagesMax) {
   if (doc == nullptr || doc->currentScore == nullptr || setup == nullptr) return 0;
   PartitionHandle score = doc->currentScore;
   LibereMiseEnPage(score);
   InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages);
   InfoPapier papier;
   GetPapierPagination(doc, setup, &papier);
-  CalculeMiseEnPage(doc, setup, &papier);
+  CalculeMiseEnPage(doc, setup, &papier, pagesMax);
   return NbEntreesTablePages(score);
 }
 
@@ -106,10 +106,49 @@ int32_t CompteeEssai(DocumentPartition* doc, PageSetup* setup, EssaisEchelle* es
   return pages;
 }
 
+// A trial of a bounded search: its count is a lower bound when its layout stopped past the
+// target.
+struct EssaiBorne {
+  float echelle;
+  int32_t pages;
+  bool coupee;
+};
+
+// After a bounded search: with `exacts` (the search was stopped before it met the target), the
+// closest count and its scale among the trials, each stopped layout laid out again whole; the
+// score left with the whole layout of the last trial, as an unbounded search leaves it.
+void FinitEssaisBornes(DocumentPartition* doc, PageSetup* setup, int32_t target, bool exacts,
+                       std::vector<EssaiBorne>* essais, int32_t* meilleur, float* meilleureEchelle) {
+  if (essais->empty()) return;
+  size_t refaite = essais->size();  // the last trial laid out again, none yet
+  if (exacts) {
+    *meilleur = kAucunePage;
+    *meilleureEchelle = 0.0f;
+    for (size_t i = 0; i < essais->size(); ++i) {
+      EssaiBorne& e = (*essais)[i];
+      if (e.coupee) {
+        setup->Scale = e.echelle;
+        e.pages = CompteePagesReglages(doc, setup);
+        e.coupee = false;
+        refaite = i;
+      }
+      if (std::abs(e.pages - target) < std::abs(*meilleur - target)) {
+        *meilleur = e.pages;
+        *meilleureEchelle = e.echelle;
+      }
+    }
+  }
+  const EssaiBorne& derniere = essais->back();
+  if (derniere.coupee || (refaite < essais->size() && refaite + 1 != essais->size())) {
+    setup->Scale = derniere.echelle;
+    CompteePagesReglages(doc, setup);
+  }
+}
+
 }  // namespace
 
 int32_t ChercheEchellePages(DocumentPartition* doc, bool fit, PageSetup* setup, int32_t target, bool secondPass,
-                            EssaisEchelle* essais) {
+                            EssaisEchelle* essais, bool borne) {
   if (doc == nullptr || doc->currentScore == nullptr || setup == nullptr) return kAucunePage;
   PartitionHandle score = doc->currentScore;
   if (secondPass) {
@@ -127,12 +166,15 @@ int32_t ChercheEchellePages(DocumentPartition* doc, bool fit, PageSetup* setup, 
   }
   float bas = 0.3f, haut = 1.0f, meilleureEchelle = 0.0f, echelleCible = 0.0f, essayee = -1;
   int32_t meilleur = kAucunePage;
+  std::vector<EssaiBorne> bornes;
+  bool arret = false;
   // Only the scale changes from one trial to the next.
   const ContenuFige fige(score);
   while (haut - bas > 0.0002f) {
     const float milieu = (bas + haut) / 2;
     setup->Scale = milieu;
-    const int32_t pages = CompteeEssai(doc, setup, essais);
+    const int32_t pages = borne ? CompteePagesReglages(doc, setup, target) : CompteeEssai(doc, setup, essais);
+    if (borne) bornes.push_back({milieu, pages, pages > target});
     essayee = milieu;
     if (std::abs(pages - target) < std::abs(meilleur - target)) {
       meilleur = pages;
@@ -147,9 +189,13 @@ int32_t ChercheEchellePages(DocumentPartition* doc, bool fit, PageSetup* setup, 
     } else {
       haut = milieu;
     }
-    if (UserAbortRequested()) break;
+    if (UserAbortRequested()) {
+      arret = true;
+      break;
+    }
   }
   // The score holds the layout of the last scale tried.
+  FinitEssaisBornes(doc, setup, target, arret && echelleCible <= 0, &bornes, &meilleur, &meilleureEchelle);
   if (essais != nullptr && essayee >= 0 && essais->derniere != essayee) {
     setup->Scale = essayee;
     CompteePagesReglages(doc, setup);
@@ -165,7 +211,8 @@ int32_t AjusteEchellePages(DocumentPartition* doc, bool fit, PageSetup* setup, i
   // Page-anchored objects would add pages while the scale is searched.
   Handle objets = gRappels.detacheObjetsPages(score);
   // A user abort keeps what the search found so far: no further search runs.
-  int32_t pages = ChercheEchellePages(doc, fit, setup, target, false);
+  // Its trials only need to know whether they meet the target: their layouts stop past it.
+  int32_t pages = ChercheEchellePages(doc, fit, setup, target, false, nullptr, true);
   if (pages != target && pages != kAucunePage && !UserAbortRequested()) {
     // Both searches without page breaks lay out the same content unless fitting changes the
     // staves between them: the second reuses the first's counts.

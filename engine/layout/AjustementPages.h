@@ -9,8 +9,9 @@
 #include "engine/score/PorteeOps.h"
 #include "engine/score/ReglagesPage.h"
 
-// The page count of the document's current score laid out with `setup` (the layout runs).
-int32_t CompteePagesReglages(DocumentPartition* doc, PageSetup* setup);
+// The page count of the document's current score laid out with `setup` (the layout runs);
+// with `pagesMax`, the layout stops past that many pages and the count is then a lower bound.
+int32_t CompteePagesReglages(DocumentPartition* doc, PageSetup* setup, int32_t pagesMax = INT32_MAX);
 // The page counts of the trials laid out on one unchanged content, by scale; `derniere` is the
 // scale of the layout the score holds (-1 before any).
 struct EssaisEchelle {
@@ -21,9 +22,12 @@ struct EssaisEchelle {
 // the largest scale that met the target, else the scale of the closest count; returns the
 // closest count (9999 when no layout ran). A user abort ends it with the best so far. With
 // `essais`, a scale counted there before is not laid out again, and the score ends on the
-// layout of the last scale tried, as without.
+// layout of the last scale tried, as without. With `borne`, a trial's layout stops past the
+// target, so when no trial met it the count returned is only a lower bound and the scale left
+// one of those trials', unless a user abort ended the search (the stopped trials are then laid
+// out whole: the closest count and its scale).
 int32_t ChercheEchellePages(DocumentPartition* doc, bool fit, PageSetup* setup, int32_t target, bool secondPass,
-                            EssaisEchelle* essais = nullptr);
+                            EssaisEchelle* essais = nullptr, bool borne = false);
 // Searches the scale giving `target` pages (again with page breaks cleared, then for the
 // count reached when it misses); returns the page count obtained.
 int32_t AjusteEchellePages(DocumentPartition* doc, bool fit, PageSetup* setup, int32_t target);

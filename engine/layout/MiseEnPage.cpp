@@ -130,6 +130,7 @@ struct Etat {
     std::vector<MesureRecord> mesures;
   } reprise;
   int32_t finPages = -1;  // pages from here on were taken back (-1: none)
+  int32_t pagesMax = INT32_MAX;  // the systems stop once there are more pages
 };
 
 void PrepareActions(Etat& s) {
@@ -772,6 +773,7 @@ void ComposeSystemes(Etat& s, int32_t m, bool premier) {
     }
     m = fin;
     if (s.doc != nullptr && s.doc->firstPageOnly && NbEntreesTablePages(s.score) >= 2) break;
+    if (NbEntreesTablePages(s.score) > s.pagesMax) break;
   }
 }
 
@@ -887,8 +889,9 @@ int32_t Dispose(Etat& s, int32_t depuis, int32_t pageDepuis, bool premier) {
 
 }  // namespace
 
-int32_t CalculeMiseEnPage(DocumentPartition* doc, PageSetup* setup, const InfoPapier* paper) {
+int32_t CalculeMiseEnPage(DocumentPartition* doc, PageSetup* setup, const InfoPapier* paper, int32_t pagesMax) {
   Etat s;
+  s.pagesMax = pagesMax;
   Sauvegarde sv{};
   if (!Prepare(s, doc, setup, paper, &sv)) return MiseEnPageFaite;
   LibereMiseEnPage(s.score);

@@ -35,8 +35,11 @@ enum : int32_t {
 // Lays the document's current score out on pages of `paper` with `setup` (steps of the
 // layout: measure range, multi-measure rests, systems, pages, vertical justification, header
 // and footer bands, page objects). Does nothing (MiseEnPageFaite) without a score or while the
-// document's layout is disabled. The setup's first and end measures are written back.
-int32_t CalculeMiseEnPage(DocumentPartition* doc, PageSetup* setup, const InfoPapier* paper);
+// document's layout is disabled. The setup's first and end measures are written back. With
+// `pagesMax`, the systems stop once the score has more pages (a count that only needs to know
+// it went past): the score then holds the layout of those pages only.
+int32_t CalculeMiseEnPage(DocumentPartition* doc, PageSetup* setup, const InfoPapier* paper,
+                          int32_t pagesMax = INT32_MAX);
 // The same after an edit of measures `measure`..`last` (0-based) of a score laid out before
 // with the same setup and paper: the pages before the one holding the edited system are kept as
 // they are, and from the first page after `last` that begins as it did before (its first

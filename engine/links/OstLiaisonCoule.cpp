@@ -112,7 +112,13 @@ struct MiseEnPageCoulees {
   bool pagesGardees = false;
   uint8_t garde = 0;
   bool active = false;
+  PorteeHandle precedente = nullptr;  // the staff of the layout in force before this one
 };
+
+// The staff of the innermost shaping layout in force, null when none is.
+PorteeHandle gPreparee = nullptr;
+[[maybe_unused]] const bool kPrepareeReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gPreparee = nullptr; });
 
 // The page view's last layout for shaping, kept to be laid out again from what changed since:
 // its pages and page tables, its measure table, and the measure table at the view's own
@@ -165,6 +171,8 @@ void Prepare(PorteeHandle staff, MiseEnPageCoulees* m) {
   PartitionHandle score = (*staff)->score;
   m->staff = staff;
   m->active = true;
+  m->precedente = gPreparee;
+  gPreparee = staff;
   if (score == nullptr) return;
   DocumentPartition* doc = (*score)->document;
   if (doc != nullptr) {
@@ -207,6 +215,7 @@ void Prepare(PorteeHandle staff, MiseEnPageCoulees* m) {
 void Defait(MiseEnPageCoulees* m) {
   if (!m->active) return;
   m->active = false;
+  gPreparee = m->precedente;
   PartitionHandle score = (*m->staff)->score;
   if (score == nullptr) return;
   // The shaping's measure table, to keep with its pages.
@@ -615,7 +624,8 @@ void CalculeFormeLiaison(PorteeHandle staff, int32_t n, bool dessus, bool force)
     return;
   }
   MiseEnPageCoulees m;
-  Prepare(staff, &m);
+  // Within a shaping layout of the staff (a whole score or range shaped), that one serves.
+  if (gPreparee != staff) Prepare(staff, &m);
   if (b.style == 0 || b.style == 4 || b.style == 6 || b.style == 7) {
     PorteeHandle autre = nullptr;
     int32_t id = GetLiaisonDebut(staff, n, &autre, JeuLiaisons);

@@ -234,8 +234,21 @@ void DeleteTextBlock(PorteeHandle staff, int16_t n) {
 }
 
 void DeleteTextBlockByKey(PorteeHandle staff, int32_t kind) {
-  for (int16_t i = static_cast<int16_t>(NbBlocs(staff) - 1); i >= 0; --i)
-    if (Blocs(staff)[i].type == kind) DeleteTextBlock(staff, i);
+  // One pass: the other blocks close up in their order.
+  const int16_t count = NbBlocs(staff);
+  int16_t garde = 0;
+  for (int16_t i = 0; i < count; ++i) {
+    BlocTexte* b = Blocs(staff);
+    if (b[i].type == kind) {
+      IxelDisposeHandle(b[i].texte);
+      continue;
+    }
+    if (garde != i) std::memcpy(&b[garde], &b[i], kTailleBloc);
+    ++garde;
+  }
+  if (garde == count) return;
+  IxelSetHandleSize((*staff)->textBlocks, garde * kTailleBloc);
+  (*staff)->textBlockCount = garde;
 }
 
 void SupprimeTextesVides(PorteeHandle staff) {
@@ -521,11 +534,14 @@ int16_t TrouveEntreeTexteMesure(PorteeHandle staff, int32_t kind, int16_t bar, i
   PartitionHandle score = (*staff)->score;
   int64_t milieu = (static_cast<int64_t>(GetTempsDebutMesure(score, bar)) + GetTempsDebutMesure(score, bar + 1)) / 2;
   int32_t y = GetLignePassageParoles(staff, bar, pass) * ligne->hauteurLigne + 2;
-  for (int16_t i = 0; i < (*staff)->textBlockCount; ++i) {
-    const BlocTexte* b = GetBlocTexte(staff, i);
-    if (b == nullptr || b->type != kind) continue;
-    if (milieu < b->debut || milieu > b->fin) continue;
-    if (y >= b->haut && y < std::max(b->bas, b->haut + 1)) return i;
+  // The table read in place: nothing moves it during the scan.
+  const int16_t nb = NbBlocs(staff);
+  const BlocTexte* blocs = nb > 0 ? Blocs(staff) : nullptr;
+  for (int16_t i = 0; i < nb; ++i) {
+    const BlocTexte& b = blocs[i];
+    if (b.type != kind) continue;
+    if (milieu < b.debut || milieu > b.fin) continue;
+    if (y >= b.haut && y < std::max(b.bas, b.haut + 1)) return i;
   }
   return -1;
 }

@@ -111,22 +111,57 @@ Handle Bloc(const Styles& s, int32_t length) {
   return h;
 }
 
+// The last style block written, with the styles and length it was made for: the pieces of
+// one text cut up mostly share one.
+struct BlocGarde {
+  Styles styles;
+  int32_t length = -1;
+  std::vector<char> octets;
+};
+
+bool MemeEntree(const TEStyleEntry& a, const TEStyleEntry& b) {
+  return MemeStyle(a, b) && a.refCount == b.refCount && a.lineHeight == b.lineHeight && a.ascent == b.ascent &&
+         a.lineSpacing == b.lineSpacing;
+}
+
+bool MemesStyles(const Styles& a, const Styles& b) {
+  if (a.entries.size() != b.entries.size() || a.runs.size() != b.runs.size()) return false;
+  for (size_t i = 0; i < a.entries.size(); ++i)
+    if (!MemeEntree(a.entries[i], b.entries[i])) return false;
+  for (size_t i = 0; i < a.runs.size(); ++i)
+    if (a.runs[i].start != b.runs[i].start || a.runs[i].style != b.runs[i].style) return false;
+  return true;
+}
+
 // A new pointer block: the styles' block (when given) then the plain bytes and a zero.
-char* Ecrit(const Styles* s, const char* const* parts, const int32_t* lengths, int nparts) {
+char* Ecrit(const Styles* s, const char* const* parts, const int32_t* lengths, int nparts, BlocGarde* garde = nullptr) {
   int32_t length = 0;
   for (int i = 0; i < nparts; ++i) length += lengths[i];
   Handle bloc = nullptr;
+  const char* octets = nullptr;
+  int32_t b = 0;
   if (s != nullptr && !s->runs.empty()) {
-    bloc = Bloc(*s, length);
-    if (bloc == nullptr) return nullptr;
+    if (garde != nullptr && garde->length == length && MemesStyles(*s, garde->styles)) {
+      octets = garde->octets.data();
+      b = static_cast<int32_t>(garde->octets.size());
+    } else {
+      bloc = Bloc(*s, length);
+      if (bloc == nullptr) return nullptr;
+      octets = *bloc;
+      b = IxelGetHandleSize(bloc);
+      if (garde != nullptr) {
+        garde->styles = *s;
+        garde->length = length;
+        garde->octets.assign(octets, octets + b);
+      }
+    }
   }
-  int32_t b = bloc ? IxelGetHandleSize(bloc) : 0;
   char* out = IxelNewPtr(b + length + 1, FourCC("T291"));
   if (out == nullptr) {
     IxelDisposeHandle(bloc);
     return nullptr;
   }
-  if (b > 0) std::memcpy(out, *bloc, static_cast<size_t>(b));
+  if (b > 0) std::memcpy(out, bloc != nullptr ? *bloc : octets, static_cast<size_t>(b));
   IxelDisposeHandle(bloc);
   char* w = out + b;
   for (int i = 0; i < nparts; ++i) {
@@ -137,7 +172,9 @@ char* Ecrit(const Styles* s, const char* const* parts, const int32_t* lengths, i
   return out;
 }
 
-char* EcritUn(const Styles* s, const char* p, int32_t n) { return Ecrit(s, &p, &n, 1); }
+char* EcritUn(const Styles* s, const char* p, int32_t n, BlocGarde* garde = nullptr) {
+  return Ecrit(s, &p, &n, 1, garde);
+}
 
 // Index of the run in force at position, -1 when none.
 int32_t RunA(const Styles& s, int32_t position) {
@@ -156,7 +193,7 @@ char* CopieTexte(const char* text) {
 }
 
 // Characters from..to of the plain part p (n bytes) with the styles s in force there (null: plain).
-char* Morceau(const char* p, int32_t n, const Styles* s, int32_t from, int32_t to) {
+char* Morceau(const char* p, int32_t n, const Styles* s, int32_t from, int32_t to, BlocGarde* garde = nullptr) {
   from = std::clamp(from, 0, n);
   to = std::clamp(to, 0, n);
   if (from >= to) return CopieTexte("");
@@ -170,7 +207,7 @@ char* Morceau(const char* p, int32_t n, const Styles* s, int32_t from, int32_t t
       r.runs.push_back({s->runs[i].start - from, s->runs[i].style});
     Normalise(&r, to - from);
   }
-  return EcritUn(r.runs.empty() ? nullptr : &r, p + from, to - from);
+  return EcritUn(r.runs.empty() ? nullptr : &r, p + from, to - from, garde);
 }
 
 }  // namespace
@@ -260,8 +297,9 @@ std::vector<std::string> ExtraitTextesStyle(const char* text, const std::vector<
   const char* p = Plain(text, -1, &n);
   Styles s;
   const bool styles = LitStyles(text, &s);
+  BlocGarde garde;
   for (auto [from, to] : ranges) {
-    char* piece = Morceau(p, n, styles ? &s : nullptr, from, to);
+    char* piece = Morceau(p, n, styles ? &s : nullptr, from, to, &garde);
     pieces.emplace_back(piece != nullptr ? piece : "");
     DisposeTextPtr(piece);
   }

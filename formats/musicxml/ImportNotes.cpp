@@ -648,9 +648,8 @@ int32_t XMLNoteStaffStep(PorteeHandle staff, int32_t n) {
   if (staff == nullptr || n < 0 || n >= (*staff)->eventCount) return 0;
   const int32_t tick = GetDebutEvenement(staff, n);
   const int32_t r = GetNoteRefPortee(staff, tick);
-  int16_t d = 0;
-  uint8_t montre;
-  GetAlterationsCourantes(staff, &Evts(staff)[n], &d, &montre, n, tick);
+  // The step alone: the measure's key spells it, the accidentals in force only what it shows.
+  const int16_t d = GetDegreNoteSelonArmure(staff, &Evts(staff)[n], tick);
   return d - 7 * FloorDiv(r, 12) - 8 - IndexDiatoniqueClasse(r);
 }
 

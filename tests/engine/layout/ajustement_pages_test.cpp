@@ -99,6 +99,34 @@ TEST_F(AjustementPages, UnreachableCountKeepsTheClosest) {
   EXPECT_EQ(AjusteEchellePages(nullptr, false, &ps, 2), 0);
 }
 
+// A layout stopped past a page count only tells that it went past. A search whose trials stop
+// so leaves the score holding the whole layout of the last scale tried, as the whole search
+// does, and when it meets its target it ends with the same scale.
+TEST_F(AjustementPages, ASearchWhoseLayoutsStopPastTheTargetEndsAsAWholeOne) {
+  Genere(200, 3);
+  const int32_t grand = PagesA(1.0f), petit = PagesA(0.3f);
+  ASSERT_GT(petit, 2);
+  PageSetup p = ps;
+  p.Scale = 1.0f;
+  const int32_t coupe = CompteePagesReglages(&doc, &p, 2);
+  EXPECT_GT(coupe, 2);
+  EXPECT_LT(coupe, grand);
+  // Met by the first trial, then passed by the larger scales; and out of reach.
+  for (const int32_t cible : {PagesA(0.65f), 1}) {
+    PageSetup entiere = ps, bornee = ps;
+    const int32_t sans = ChercheEchellePages(&doc, false, &entiere, cible, false);
+    const int32_t tenues = NbEntreesTablePages(score);
+    const int32_t avec = ChercheEchellePages(&doc, false, &bornee, cible, false, nullptr, true);
+    EXPECT_EQ(NbEntreesTablePages(score), tenues) << cible;
+    if (sans == cible) {
+      EXPECT_EQ(avec, sans);
+      EXPECT_FLOAT_EQ(bornee.Scale, entiere.Scale);
+    } else {
+      EXPECT_GT(avec, cible);
+    }
+  }
+}
+
 TEST_F(AjustementPages, AUserAbortKeepsTheBestScaleSoFar) {
   Genere(200, 3);
   const int32_t petit = PagesA(0.3f);
