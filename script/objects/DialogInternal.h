@@ -22,6 +22,20 @@ int VSGetExtraValue(ScriptState* state);
 int VSSetExtraValue(ScriptState* state);
 int VSDeleteExtraValues(ScriptState* state);
 void SetItemExtraValue(ScriptDialog* dialog, int32_t index, int32_t n, int32_t v);
+// A TabView's tab n (from 1): its name and 1 when it is the selected one (2 values pushed); 0
+// pushed outside the control's range.
+int GetTabViewExtraValue(ScriptState* state, ControlHandle control, int32_t n);
+
+// The DialogItem methods Duplicate, Update, Scroll, DrawRawTable and FillFromFolder.
+int VSDuplicateItem(ScriptState* state);
+int VSUpdateItem(ScriptState* state);
+int VSScrollItem(ScriptState* state);
+int VSDrawRawTable(ScriptState* state);
+int VSFillFromFolder(ScriptState* state);
+// A List item's rows become the files of the folder (native path) whose names end with
+// ".extension" in any case, shown without it, sorted by name; every file for an empty
+// extension. False, the rows kept, when the folder does not resolve or may not be read.
+bool FillItemFromFolder(ScriptDialog* dialog, int32_t index, const char* folder, const char* extension);
 
 // The item creators of the Dialog method table.
 int VSNewPushButton(ScriptState* state);

@@ -14,6 +14,7 @@ extern "C" {
 #include "script/objects/DialogInternal.h"
 #include "script/objects/ScriptDialog.h"
 #include "script/objects/ScriptFrame.h"
+#include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -67,14 +68,12 @@ int VSAddMethod(ScriptState* L) {
   return 1;
 }
 
-int VSDialogItemNotYetBuilt(ScriptState*) { return 0; }
-
 ScriptMethodRecord gDialogItemMethods[] = {
-    {"Duplicate", VSDialogItemNotYetBuilt, 0}, {"Delete", VSDeleteItem, 0},
+    {"Duplicate", VSDuplicateItem, 0}, {"Delete", VSDeleteItem, 0},
     {"GetExtraValue", VSGetExtraValue, 0}, {"SetExtraValue", VSSetExtraValue, 0},
-    {"DeleteExtraValues", VSDeleteExtraValues, 0}, {"Update", VSDialogItemNotYetBuilt, 0},
-    {"Scroll", VSDialogItemNotYetBuilt, 0}, {"DrawRawTable", VSDialogItemNotYetBuilt, 0},
-    {"FillFromFolder", VSDialogItemNotYetBuilt, 0}, {"AddMethod", VSAddMethod, 0},
+    {"DeleteExtraValues", VSDeleteExtraValues, 0}, {"Update", VSUpdateItem, 0},
+    {"Scroll", VSScrollItem, 0}, {"DrawRawTable", VSDrawRawTable, 0},
+    {"FillFromFolder", VSFillFromFolder, 0}, {"AddMethod", VSAddMethod, 0},
     {"", nullptr, 0}};
 
 const char* const kDitReadable[] = {"Next",     "Previous", "Index",     "Type",       "Source",  "AreaLeft",
@@ -188,6 +187,7 @@ int DitExtraCount(const ScriptDialogItem* it) {
     case kScriptItemScroll:
     case kScriptItemSlider:
     case kScriptItemKnob: return 2;
+    case kScriptItemTabView: return it->tabControl != nullptr ? GetControl32BitMaximum(it->tabControl) : 0;
     default: return it->extraValues != nullptr ? it->extraCount : 0;
   }
 }
@@ -364,6 +364,14 @@ void WriteDialogItemValue(ScriptState* L, ScriptDialog* d, int32_t index) {
       it->value = best;
       return;
     }
+    case kScriptItemTabView:
+      it->value = GetIntArg(L, 3);
+      if (it->tabControl != nullptr) {
+        SetControlValue(it->tabControl, it->value);
+        it->value = GetControlValue(it->tabControl);
+        InvalidateTabView(it->tabControl);
+      }
+      return;
     default: it->value = GetIntArg(L, 3); return;
   }
 }

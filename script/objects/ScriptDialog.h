@@ -184,7 +184,9 @@ void DrawPopupMenuItem(DialogPtr window, int16_t entry);
 void DrawStyleItem(DialogPtr window, int16_t entry);
 void DrawHeadShapeItem(DialogPtr window, int16_t entry);
 void DrawDurationItem(DialogPtr window, int16_t entry);
-void DrawFrameRectItem(DialogPtr window, int16_t entry);
+void DrawFrameRectItem(ControlHandle control, int16_t part);
+// A static text whose Draw method draws it; an answer of 1 draws the caption after it.
+void DrawStaticTextByScript(DialogPtr window, int16_t entry);
 void DrawListItem(DialogPtr window, int16_t entry);
 void SetupDrawnItem(ScriptDialog* dialog, DialogPtr window, int32_t index);
 // The music-font glyphs of a duration (note, then its dots; the character 0 for a value
@@ -192,6 +194,12 @@ void SetupDrawnItem(ScriptDialog* dialog, DialogPtr window, int32_t index);
 // the mark drawn left of the note.
 int DurationItemGlyphs(int32_t ticks, char* glyphs, bool* triplet);
 bool ClickDrawnItem(ScriptDialog* dialog, int32_t index, int16_t entry);
+// TabView items: their tab controls, made once every item has its controls; tab n's title
+// (the control's maximum raised to n when below).
+void SetupTabViewControls(ScriptDialog* dialog, DialogPtr window);
+void SetTabTitle(ControlHandle control, int32_t n, const char* text);
+// The tab view's whole rectangle to be drawn again, the items inside it with it.
+void InvalidateTabView(ControlHandle control);
 // Text items: the set-up of the text record and its bars, its drawing procedure, the bars
 // brought in line with the text, a click on any of its entries, a key when it has the focus
 // (true: kept from the toolkit), and its text.

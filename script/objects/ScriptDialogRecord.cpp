@@ -13,6 +13,7 @@ extern "C" {
 #include "engine/utils/BaseItemsDialogue.h"
 #include "script/objects/ScriptTypes.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -115,6 +116,9 @@ void SetupItemControls(ScriptState* state, ScriptDialog* d, DialogPtr window, in
     case kScriptItemSlider:
     case kScriptItemKnob:
     case kScriptItemFrameRect: hooked = it->control; break;
+    case kScriptItemStatText:
+    case kScriptItemStatMediumText:
+    case kScriptItemStatBigText: DefAfficheItem(window, it->toolkitItem, DrawStaticTextByScript); break;
     default: break;
   }
   if (hooked != nullptr) HookItemControl(d, index, hooked);
@@ -166,6 +170,7 @@ DialogPtr BuildScriptDialogWindow(ScriptState* state, ScriptDialog* d, const Rec
   SetPort(SdrWindowPort(d));
   const int32_t n = NbControlesScript(d);
   for (int32_t i = 1; i < n; ++i) SetupItemControls(state, d, w, i);
+  SetupTabViewControls(d, w);
   SetupItemControls(state, d, w, 0);
   SetPort(saved);
   return w;
@@ -637,8 +642,10 @@ int GetDialogItemValue(ScriptState* state, ScriptDialog* d, int32_t index) {
       return 1;
     case kScriptItemPopupMenu:
     case kScriptItemColor:
-    case kScriptItemHeadShape:
-    case kScriptItemTabView: lua_pushnumber(state, it->value); return 1;
+    case kScriptItemHeadShape: lua_pushnumber(state, it->value); return 1;
+    case kScriptItemTabView:
+      lua_pushnumber(state, it->tabControl != nullptr ? GetControlValue(it->tabControl) : it->value);
+      return 1;
     default: return 0;
   }
 }
