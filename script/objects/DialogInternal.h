@@ -32,6 +32,18 @@ int VSUpdateItem(ScriptState* state);
 int VSScrollItem(ScriptState* state);
 int VSDrawRawTable(ScriptState* state);
 int VSFillFromFolder(ScriptState* state);
+// DrawRawTable's part of the table (start, count) and range (low, high) from the arguments
+// given (null when absent), and the row of each column of the rectangle for it (rows holds one
+// per column): their count.
+struct RawTableSpan {
+  int32_t start;
+  int32_t n;
+  double low;
+  double high;
+};
+RawTableSpan ResolveRawTableSpan(const void* values, int16_t type, int32_t count, const double* n, const double* start,
+                                 const double* low, const double* high);
+int32_t RawTableCurveRows(const void* values, int16_t type, const RawTableSpan& span, const Rect& r, int16_t* rows);
 // A List item's rows become the files of the folder (native path) whose names end with
 // ".extension" in any case, shown without it, sorted by name; every file for an empty
 // extension. False, the rows kept, when the folder does not resolve or may not be read.

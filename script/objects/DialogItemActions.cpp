@@ -160,24 +160,46 @@ double DiaColumnPoint(const void* values, int16_t type, int32_t start, int32_t n
   return sum / (last - first);
 }
 
-void DiaDrawCurve(const void* values, int16_t type, int32_t start, int32_t n, double low, double high, const Rect& r) {
-  const int32_t w = r.right - r.left, h = r.bottom - r.top;
-  if (n <= 0 || w <= 0 || h <= 0) return;
-  const double step = static_cast<double>(n) / w;
-  // Flat data (or an empty range) is drawn as a line across the middle.
-  const bool flat = !(high > low);
-  const double scale = flat ? 0 : h / (high - low);
-  for (int32_t i = 0; i < w; ++i) {
-    const double point = DiaColumnPoint(values, type, start, n, i, step);
-    const double y = flat ? r.bottom - h / 2 : r.bottom - std::floor((point - low) * scale);
-    const int16_t yy = static_cast<int16_t>(std::clamp<double>(y, r.top, r.bottom));
-    const int16_t x = static_cast<int16_t>(r.left + i);
-    if (i == 0) MoveTo(x, yy);
-    else LineTo(x, yy);
+}  // namespace
+
+RawTableSpan ResolveRawTableSpan(const void* values, int16_t type, int32_t count, const double* n, const double* start,
+                                 const double* low, const double* high) {
+  RawTableSpan span{0, count, 0, 0};
+  span.start = start != nullptr ? static_cast<int32_t>(*start) : 0;
+  if (span.start >= count - 1) span.start = count - 2;
+  if (span.start < 0) span.start = 0;
+  span.n = n != nullptr ? static_cast<int32_t>(*n) : count;
+  if (span.n < 0 || static_cast<int64_t>(span.start) + span.n > count) span.n = count - span.start;
+  span.low = low != nullptr ? *low : 0;
+  // A minimum alone stands for an empty range, which the values then fill.
+  span.high = high != nullptr ? *high : (low != nullptr ? span.low - 1 : 0);
+  if ((low == nullptr && high == nullptr) || span.high < span.low) {
+    double lo = 0, hi = 0;
+    for (int32_t k = 0; k < span.n; ++k) {
+      const double v = DiaValue(values, type, span.start + k);
+      if (k == 0 || v < lo) lo = v;
+      if (k == 0 || v > hi) hi = v;
+    }
+    span.high = hi;
+    if (low == nullptr) span.low = lo;
   }
+  return span;
 }
 
-}  // namespace
+int32_t RawTableCurveRows(const void* values, int16_t type, const RawTableSpan& span, const Rect& r, int16_t* rows) {
+  const int32_t w = r.right - r.left, h = r.bottom - r.top;
+  if (values == nullptr || span.n <= 0 || w <= 0 || h <= 0) return 0;
+  const double step = static_cast<double>(span.n) / w;
+  // Flat values (an empty range) are a line across the middle.
+  const bool flat = !(span.high > span.low);
+  const double scale = flat ? 0 : h / (span.high - span.low);
+  for (int32_t i = 0; i < w; ++i) {
+    const double point = DiaColumnPoint(values, type, span.start, span.n, i, step);
+    const double y = flat ? r.bottom - h / 2 : r.bottom - std::floor((point - span.low) * scale);
+    rows[i] = static_cast<int16_t>(std::clamp<double>(y, r.top, r.bottom));
+  }
+  return w;
+}
 
 int VSDrawRawTable(ScriptState* L) {
   int32_t index = 0;
@@ -188,24 +210,14 @@ int VSDrawRawTable(ScriptState* L) {
   int16_t type = 0;
   GetRawTableArg(L, 2, &values, &count, &type);
   if (values == nullptr) count = 0;
-  int32_t n = lua_isnumber(L, 3) ? static_cast<int32_t>(lua_tonumber(L, 3)) : count;
-  int32_t start = lua_isnumber(L, 4) ? static_cast<int32_t>(lua_tonumber(L, 4)) : 0;
-  if (start >= count - 1) start = count - 2;
-  if (start < 0) start = 0;
-  if (n < 0 || static_cast<int64_t>(start) + n > count) n = count - start;
-  const bool hasLow = lua_isnumber(L, 5), hasHigh = lua_isnumber(L, 6);
-  double low = hasLow ? lua_tonumber(L, 5) : 0;
-  double high = hasHigh ? lua_tonumber(L, 6) : (hasLow ? low - 1 : 0);
-  if ((!hasLow && !hasHigh) || high < low) {
-    double lo = 0, hi = 0;
-    for (int32_t k = 0; k < n; ++k) {
-      const double v = DiaValue(values, type, start + k);
-      if (k == 0 || v < lo) lo = v;
-      if (k == 0 || v > hi) hi = v;
+  double args[4] = {};
+  const double* given[4] = {};
+  for (int k = 0; k < 4; ++k)
+    if (lua_isnumber(L, 3 + k)) {
+      args[k] = lua_tonumber(L, 3 + k);
+      given[k] = &args[k];
     }
-    high = hi;
-    if (!hasLow) low = lo;
-  }
+  const RawTableSpan span = ResolveRawTableSpan(values, type, count, given[0], given[1], given[2], given[3]);
   GrafPtr saved = nullptr;
   GetPort(&saved);
   SetPort(&d->window->window.port);
@@ -213,7 +225,15 @@ int VSDrawRawTable(ScriptState* L) {
   GetItemRect(d->window, ScriptDialogItemAt(d, index)->toolkitItem, &r);
   EraseRectThemed(&r);
   FrameRect(&r);
-  if (n > 0) DiaDrawCurve(values, type, start, n, low, high, r);
+  const int32_t width = r.right > r.left ? r.right - r.left : 0;
+  int16_t* rows = width > 0 ? static_cast<int16_t*>(std::malloc(static_cast<size_t>(width) * sizeof(int16_t))) : nullptr;
+  const int32_t columns = rows != nullptr ? RawTableCurveRows(values, type, span, r, rows) : 0;
+  for (int32_t i = 0; i < columns; ++i) {
+    const int16_t x = static_cast<int16_t>(r.left + i);
+    if (i == 0) MoveTo(x, rows[i]);
+    else LineTo(x, rows[i]);
+  }
+  std::free(rows);
   ForeColor(kBlackColor);
   PollPendingEvent();
   SetPort(saved);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,16 @@ extern "C" {
 #include <lua5.1/lua.h>
 }
 
+#include "script/objects/DialogInternal.h"
 #include "support/DialogScript.h"
+#include "support/FilesAndPrograms.h"
 #include "support/ScoreHelpers.h"
 #include "support/ScriptRun.h"
 #include "support/TempFolder.h"
 #include "engine/drawing/Offscreens.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
+#include "toolkit/controls/IxelControls.h"
+#include "toolkit/events/IxelEvents.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/files/IxelFiles.h"
@@ -948,4 +953,165 @@ TEST_F(ScriptDialogs, ListRowsAreItsExtraValues) {
   EXPECT_EQ(Run("l.SetExtraValue(0, 'SelectionMode', 1) return l.GetExtraValue(0, 'SelectionMode')"), "1");
   EXPECT_EQ(Run("l.DeleteExtraValues() return l.NumberOfExtraValues"), "0");
   Run("dlg.Dispose()");
+}
+
+namespace {
+
+// The global point of a local point of the dialog's window.
+Point GlobalPointOf(ScriptDialog* d, Point local) {
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&d->window->window.port);
+  LocalToGlobal(&local);
+  SetPort(saved);
+  return local;
+}
+
+// Posts a click at a global point before the dialog's next wait.
+struct PointClick {
+  Point where;
+  bool posted = false;
+};
+void PostPointClick(DialogPtr, void* user) {
+  PointClick* click = static_cast<PointClick*>(user);
+  if (click->posted) {
+    PostEventFull(keyDown, 0x351B, activeFlag, TickCount(), nullptr);
+    return;
+  }
+  click->posted = true;
+  PostEventFull(mouseDown, 0, activeFlag | btnState, TickCount(), &click->where);
+  PostEventFull(mouseUp, 0, activeFlag, TickCount(), &click->where);
+}
+
+}  // namespace
+
+TEST_F(ScriptDialogs, TabViewTabsAreItsExtraValuesAndAClickSelectsOne) {
+  Run("dlg = NewDialog('T', 300, 200) tv = dlg.NewTabView(10, 10, 280, 120) tv.Name = 'Tabs' "
+      "local c = dlg.NewPushButton('Cancel', 200, 160) c.Name = 'Cancel' c.IsCancel = 1 "
+      "before = tv.GetExtraValue(1) dlg.Show()");
+  ScriptDialog* d = Dialog();
+  ControlHandle tabs = ScriptDialogItemAt(d, 1)->tabControl;
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_EQ(Run("tv.SetExtraValue(1, 'Notes') tv.SetExtraValue(3, 'Sounds') tv.Value = 1 "
+                "local a, sa = tv.GetExtraValue(1) local c, sc = tv.GetExtraValue(3) "
+                "return before, tv.NumberOfExtraValues, a, sa, c, sc, tv.GetExtraValue(4) == nil"),
+            "nil,3,Notes,1,Sounds,0,true");
+  EXPECT_EQ(Run("tv.Value = 3 local a, sa = tv.GetExtraValue(1) local c, sc = tv.GetExtraValue(3) "
+                "return tv.Value, sa, sc"),
+            "3,0,1");
+  // A click on the first tab: Select gives the tab view, whose Value is the tab clicked.
+  Point at{-1, -1};
+  Rect bounds{};
+  IxelGetControlBounds(tabs, &bounds);
+  for (int16_t h = bounds.left; h < bounds.right && at.h < 0; ++h)
+    if (IxelTestControl(tabs, Point{static_cast<int16_t>(bounds.top + 9), h}) == 1)
+      at = Point{static_cast<int16_t>(bounds.top + 9), static_cast<int16_t>(h + 3)};
+  ASSERT_GE(at.h, 0);
+  PointClick click{GlobalPointOf(d, at)};
+  SetModalEventSource(PostPointClick, &click);
+  EXPECT_EQ(Run("local hit = dlg.Select() return hit.Name, tv.Value"), "Tabs,1");
+  SetModalEventSource(nullptr, nullptr);
+  EXPECT_EQ(Run("tv.DeleteExtraValues() return tv.NumberOfExtraValues, tv.GetExtraValue(1) == nil"), "0,true");
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, DuplicateCopiesAnItemWhereItIsAsked) {
+  Run("dlg = NewDialog() b = dlg.NewPushButton('Go', 10, 20, 80, 20) b.Name = 'Go' b.Source = 'Mine' "
+      "b.AddMethod('Push', 'd, i', 'pushed = i.Index') t = dlg.NewText(10, 60, 200, 100) "
+      "other = NewDialog()");
+  EXPECT_EQ(Run("local c = b.Duplicate(dlg, 100, 5) "
+                "return c.Index, c.Name, c.Source, c.AreaLeft, c.AreaTop, c.AreaWidth, c.Methods == b.Methods"),
+            "3,Go,Mine,110,25,80,true");
+  // A Text's copy keeps the text area's size (its bars are made again around it).
+  EXPECT_EQ(Run("local c = t.Duplicate() return c.AreaWidth, c.AreaHeight, t.AreaWidth, t.AreaHeight"),
+            "184,84,184,84");
+  EXPECT_EQ(Run("local c = b.Duplicate(other) return c.Index, other.NumberOfDialogItems, c.AreaLeft"), "1,2,10");
+  EXPECT_EQ(Run("return b.Duplicate(b) == nil, dlg.NumberOfDialogItems"), "true,5") << "a target that is no Dialog";
+  Run("other.Show()");
+  EXPECT_EQ(Run("b.Duplicate(other)").rfind("error: ", 0), 0u) << "a shown dialog takes no new item";
+  Run("other.Dispose() dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, ScrollMovesValuesWithinTheirRanges) {
+  Run("dlg = NewDialog() s = dlg.NewSlider(10, 10) t = dlg.NewText(10, 60, 200, 100) "
+      "h = dlg.NewHeadShapeSelector(3, 250, 10) dlg.Show() "
+      "local lines = {} for k = 1, 40 do lines[k] = 'line ' .. k end t.Value = table.concat(lines, '\\r')");
+  EXPECT_EQ(Run("s.Value = 95 s.Scroll(3) local a = s.Value s.Scroll(3) local b = s.Value s.Scroll(-200) "
+                "return a, b, s.Value, s.GetExtraValue(1), s.GetExtraValue(2)"),
+            "98,99,0,0,99");
+  EXPECT_EQ(Run("s.SetExtraValue(2, 10) s.Value = 50 return s.Value, s.GetExtraValue(2)"), "10,10");
+  ScriptDialog* d = Dialog();
+  const ScriptDialogItem* text = ScriptDialogItemAt(d, 2);
+  ASSERT_NE(text->control, nullptr);
+  ASSERT_NE(text->hScroll, nullptr);
+  Run("t.Scroll(1, 2)");
+  EXPECT_EQ(GetControlValue(text->control), 1);
+  EXPECT_EQ(GetControlValue(text->hScroll), 2);
+  Run("t.Scroll(-5, -5)");
+  EXPECT_EQ(GetControlValue(text->control), 0);
+  EXPECT_EQ(GetControlValue(text->hScroll), 0);
+  EXPECT_EQ(Run("h.Scroll(4) return h.Value"), "7");
+  EXPECT_EQ(Run("return t.GetExtraValue(1) ~= nil, s.GetExtraValue(3) == nil"), "true,true");
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, FillFromFolderListsTheFilesOfAnExtension) {
+  // The program's temporary folder is one scripts may read.
+  const std::string temporary = Run("return GetTemporaryFilesPathName()");
+  ASSERT_FALSE(temporary.empty());
+  const std::string folder = temporary + "Fill Test/";
+  std::filesystem::create_directories(folder + "Sub.mus");
+  for (const char* name : {"Sonata.MUS", "rondo.mus", "Notes.txt", "Etude.Mus", "plain"})
+    ASSERT_TRUE(testsupport::WriteFileText(folder + name, "x"));
+  Run("dlg = NewDialog('F', 300, 200) l = dlg.NewList(10, 10, 200, 150) dlg.Show()");
+  const std::string rows = "local r = {} for k = 1, l.NumberOfExtraValues do r[k] = l.GetExtraValue(k) end "
+                           "return table.concat(r, '|')";
+  EXPECT_EQ(Run("l.FillFromFolder('" + folder + "', 'mus') " + rows), "Etude|rondo|Sonata");
+  EXPECT_EQ(Run("l.FillFromFolder('" + folder + "') " + rows), "Etude.Mus|Notes.txt|plain|rondo.mus|Sonata.MUS");
+  // Outside the folders scripts may reach, and a missing folder: the rows stay.
+  testsupport::TempFolder outside;
+  ASSERT_TRUE(testsupport::WriteFileText(outside.path + "/Secret.mus", "x"));
+  EXPECT_EQ(Run("l.FillFromFolder('" + outside.path + "/', 'mus') return l.NumberOfExtraValues"), "5");
+  EXPECT_EQ(Run("l.FillFromFolder('" + folder + "missing/', 'mus') return l.NumberOfExtraValues"), "5");
+  Run("dlg.Dispose()");
+  std::filesystem::remove_all(folder);
+}
+
+TEST(ScriptDialogRawTables, SpanAndRowsOfTheCurve) {
+  std::vector<int32_t> ramp(200);
+  for (int32_t k = 0; k < 200; ++k) ramp[k] = k;
+  const std::vector<float> flat(10, 2.5f);
+  const Rect r{20, 20, 70, 120};  // 100 columns, 50 rows
+  std::vector<int16_t> rows(100);
+  // Without a range: the values' own, over the whole table.
+  RawTableSpan span = ResolveRawTableSpan(ramp.data(), 1, 200, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(span.start, 0);
+  EXPECT_EQ(span.n, 200);
+  EXPECT_EQ(span.low, 0);
+  EXPECT_EQ(span.high, 199);
+  ASSERT_EQ(RawTableCurveRows(ramp.data(), 1, span, r, rows.data()), 100);
+  EXPECT_GE(rows[0], r.bottom - 2);
+  EXPECT_LE(rows[99], r.top + 1);
+  for (int i = 1; i < 100; ++i) ASSERT_LE(rows[i], rows[i - 1]) << "a rising ramp climbs, column " << i;
+  // Flat values draw a line across the middle instead of dividing by an empty range.
+  span = ResolveRawTableSpan(flat.data(), 0, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_EQ(RawTableCurveRows(flat.data(), 0, span, r, rows.data()), 100);
+  EXPECT_EQ(rows[0], 45);
+  EXPECT_EQ(rows[99], 45);
+  // A part of the table against a given range: values 100 to 149 of 0 to 400 stay in the lower half.
+  const double n = 50, start = 100, low = 0, high = 400;
+  span = ResolveRawTableSpan(ramp.data(), 1, 200, &n, &start, &low, &high);
+  EXPECT_EQ(span.start, 100);
+  EXPECT_EQ(span.n, 50);
+  ASSERT_EQ(RawTableCurveRows(ramp.data(), 1, span, r, rows.data()), 100);
+  EXPECT_EQ(rows[0], 70 - 12);
+  EXPECT_EQ(rows[99], 70 - 18);
+  // A start past the end and a count past it are brought back into the table; a minimum alone
+  // takes the maximum from the values.
+  const double late = 500, many = 50;
+  span = ResolveRawTableSpan(ramp.data(), 1, 200, &many, &late, &low, nullptr);
+  EXPECT_EQ(span.start, 198);
+  EXPECT_EQ(span.n, 2);
+  EXPECT_EQ(span.high, 199);
+  EXPECT_EQ(RawTableCurveRows(nullptr, 1, span, r, rows.data()), 0) << "an empty table draws no curve";
 }
