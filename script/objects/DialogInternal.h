@@ -49,6 +49,12 @@ int32_t RawTableCurveRows(const void* values, int16_t type, const RawTableSpan& 
 // extension. False, the rows kept, when the folder does not resolve or may not be read.
 bool FillItemFromFolder(ScriptDialog* dialog, int32_t index, const char* folder, const char* extension);
 
+// The DialogItem members of the item's enabling, its list's look, its scroll bars, the mouse
+// hovering, its Text and Graph objects and its method text: the k-th readable member from
+// IsActive (pushed: 1; 0 for nil), the k-th writable member from IsActive.
+int ReadDialogItemAppearance(ScriptState* state, ScriptDialog* dialog, int32_t index, int k);
+void WriteDialogItemAppearance(ScriptState* state, ScriptDialog* dialog, int32_t index, int k);
+
 // The item creators of the Dialog method table.
 int VSNewPushButton(ScriptState* state);
 int VSNewCheckBox(ScriptState* state);

@@ -81,7 +81,12 @@ const char* const kDitReadable[] = {"Next",     "Previous", "Index",     "Type",
                                     "Caption",  "Value",    "IsDefault", "IsCancel",   "UserTable", "ContextHelp",
                                     "Methods",  "IsVisible", "IsFocus", "NumberOfExtraValues", "FirstInGroup",
                                     "LastInGroup", "NextInGroup", "PreviousInGroup", "DontEraseBackground", "Group",
-                                    "IndexInGroup", nullptr};
+                                    "IndexInGroup", "IsActive", "ListBackColorEven", "ListBackColorOdd",
+                                    "IsHorizontalScrollDisplayed", "ListTextSize", "ListTextFace", "ListCellSize",
+                                    "ListVerticalControlValue", "ListVerticalControlMax", "ListVerticalThumbSize",
+                                    "ListFutureValue", "TextVerticalControlValue", "TextVerticalControlMax",
+                                    "IsVerticalScrollDisplayed", "UnderMouseManagement", "UnderMouse", "RelatedText",
+                                    "GraphContext", nullptr};
 enum {
   kDitNext,
   kDitPrevious,
@@ -112,10 +117,16 @@ enum {
   kDitDontErase,
   kDitGroup,
   kDitIndexInGroup,
+  kDitFirstAppearance,  // the members of DialogItemAppearance.cpp, in their order
 };
 const char* const kDitWritable[] = {"AreaLeft", "AreaTop",     "AreaRight", "AreaBottom", "AreaWidth", "AreaHeight",
                                     "Source",   "Name",        "ContextHelp", "Caption",  "Value",     "IsDefault",
-                                    "IsCancel", "IsVisible",   "IsFocus",   "DontEraseBackground", "Group", nullptr};
+                                    "IsCancel", "IsVisible",   "IsFocus",   "DontEraseBackground", "Group",
+                                    "IsActive", "ListBackColorOdd", "ListForeColor", "ListSelectColor",
+                                    "ListBackColorEven", "ListTextSize", "ListTextFace", "ListCellSize",
+                                    "IsVerticalScrollDisplayed", "IsHorizontalScrollDisplayed", "ManageUnderMouse",
+                                    "Methods", nullptr};
+constexpr int kDitFirstAppearanceWrite = 17;
 
 ScriptDialog* DitDialog(ScriptState* L) { return static_cast<ScriptDialog*>(GetSelfObject(L, 0)); }
 int32_t DitIndex(ScriptState* L) { return static_cast<int32_t>(GetSelfSlot(L, 1)); }
@@ -271,7 +282,8 @@ int ReadDialogItemMember(ScriptState* L, int member) {
       lua_pushlstring(L, *it->methodText, strnlen(*it->methodText, static_cast<size_t>(size)));
       return 1;
     }
-    default: return 0;
+    default:
+      return member >= kDitFirstAppearance ? ReadDialogItemAppearance(L, d, index, member - kDitFirstAppearance) : 0;
   }
 }
 
@@ -457,7 +469,9 @@ void WriteDialogItemMember(ScriptState* L, int member) {
       return;
     case 15: it->dontErase = static_cast<uint8_t>(GetBoolArg(L) != 0); return;
     case 16: DitWriteGroup(L, d, index); return;
-    default: return;
+    default:
+      if (member >= kDitFirstAppearanceWrite) WriteDialogItemAppearance(L, d, index, member - kDitFirstAppearanceWrite);
+      return;
   }
   MoveItemControls(d, ScriptDialogItemAt(d, index));
 }

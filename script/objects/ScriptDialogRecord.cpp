@@ -106,6 +106,9 @@ void SetupItemControls(ScriptState* state, ScriptDialog* d, DialogPtr window, in
   SetupDrawnItem(d, window, index);
   if (it->kind == kScriptItemText) SetupTextItem(d, window, index);
   it = ScriptDialogItemAt(d, index);
+  ControlHandle main = nullptr;
+  if (GetDialogItemAsControl(window, it->toolkitItem, &main) == noErr && main != nullptr)
+    SetControlHoverHighlight(main, false);
   if (FindItemMethod(state, d, index, "Draw") == nullptr) return;
   ControlHandle hooked = nullptr;
   switch (it->kind) {

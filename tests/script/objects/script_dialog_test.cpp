@@ -13,6 +13,7 @@ extern "C" {
 #include <lua5.1/lua.h>
 }
 
+#include "engine/dialoghelpers/ListesDialogue.h"
 #include "script/objects/DialogInternal.h"
 #include "support/DialogScript.h"
 #include "support/FilesAndPrograms.h"
@@ -1114,4 +1115,43 @@ TEST(ScriptDialogRawTables, SpanAndRowsOfTheCurve) {
   EXPECT_EQ(span.n, 2);
   EXPECT_EQ(span.high, 199);
   EXPECT_EQ(RawTableCurveRows(nullptr, 1, span, r, rows.data()), 0) << "an empty table draws no curve";
+}
+
+TEST_F(ScriptDialogs, ListTextAndControlMembersOfAShownDialog) {
+  Run("dlg = NewDialog('M', 300, 250) l = dlg.NewList(10, 10, 120, 80) t = dlg.NewText(150, 10, 120, 100) "
+      "b = dlg.NewPushButton('Go', 10, 200) s = dlg.NewScrollBar(280, 10) dlg.Show()");
+  ScriptDialog* d = Dialog();
+  const ScriptDialogItem* list = ScriptDialogItemAt(d, 1);
+  ASSERT_NE(list->list, nullptr);
+  const CouleursListe* look = reinterpret_cast<const CouleursListe*>(*GetListUserHandle(list->list));
+  // The list's size and face read their defaults, while the writes reach the drawing.
+  EXPECT_EQ(Run("l.ListTextSize = 14 l.ListTextFace = 200 l.ListBackColorEven = '#102030' "
+                "l.ListForeColor = 'FF0000' return l.ListTextSize, l.ListTextFace, l.ListCellSize, l.ListBackColorEven"),
+            "10,0,16,102030");
+  EXPECT_EQ(look->taille, 14);
+  EXPECT_EQ(look->style, 127);
+  EXPECT_EQ(look->texte.red, 0xFFFF);
+  EXPECT_EQ(look->texte.green, 0);
+  EXPECT_EQ(Run("l.ListCellSize = 20 return l.ListVerticalControlValue, l.ListFutureValue, b.ListTextSize"),
+            "0,-1,10");
+  EXPECT_EQ((*list->list)->cellSize.v, 20);
+  EXPECT_EQ(Run("return b.ListBackColorEven == nil, b.IsActive, b.RelatedText == nil, t.RelatedText ~= nil, "
+                "dlg.DialogItems[1].GraphContext ~= nil"),
+            "true,1,true,true,true");
+  EXPECT_EQ(Run("b.IsActive = 0 return b.IsActive"), "0");
+  // A Text's bars: shown, then the horizontal one hidden, the text view growing into its strip.
+  const ScriptDialogItem* text = ScriptDialogItemAt(d, 2);
+  ASSERT_NE(text->textEdit, nullptr);
+  const int16_t bottom = (*text->textEdit)->viewRect.bottom;
+  EXPECT_EQ(Run("local before = t.IsHorizontalScrollDisplayed t.IsHorizontalScrollDisplayed = 0 "
+                "return before, t.IsHorizontalScrollDisplayed, t.IsVerticalScrollDisplayed, t.TextVerticalControlValue"),
+            "1,0,1,0");
+  EXPECT_EQ((*text->textEdit)->viewRect.bottom, bottom + 16);
+  EXPECT_EQ(Run("s.IsVerticalScrollDisplayed = 0 return s.IsVerticalScrollDisplayed, b.IsVerticalScrollDisplayed, "
+                "s.UnderMouseManagement, s.UnderMouse"),
+            "0,0,0,0");
+  // The method text written whole, closed by its end mark; its methods run.
+  EXPECT_EQ(Run("b.Methods = 'function Ping(d, i)\\r  return 7\\rend' return b.Ping(), b.Methods"),
+            "7,function Ping(d, i)\r  return 7\rend\r--END");
+  Run("dlg.Dispose()");
 }
