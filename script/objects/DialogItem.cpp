@@ -485,20 +485,11 @@ int32_t DialogItemFrameTag() { return gDialogItemType.tag; }
 const ScriptTypeFrame kDialogItemFrame = {
     "DialogItem", true,    kDitReadable,         kDitWritable,          gDialogItemMethods, DialogItemFrameTag,
     ResolveDialogItem, nullptr, 0, ReadDialogItemMember, WriteDialogItemMember, false, false};
-// Least form: an item handler runs nothing.
-int DialogItemHandler(ScriptState*) { return 0; }
 }  // namespace
 
-// Least form: the members Next, Previous, Index, Type, Source, the six Area members, Name, Caption,
-//   Value, IsDefault, IsCancel, UserTable, ContextHelp, Methods (read), IsVisible, IsFocus,
-//   NumberOfExtraValues (no TabView count), the group members, DontEraseBackground and
-//   Group alone; of the item methods `Duplicate`, `Update`, `Scroll`, `DrawRawTable` and
-//   `FillFromFolder` are missing, and `GetExtraValue`, `SetExtraValue` and `DeleteExtraValues`
-//   reach the entries of popups, the rows of lists and the durations of Duration items only (no
-//   tab, slider or text values); the keyword collection records nothing. Draw reaches User items and the
-//   controls of buttons, check boxes, radios, scroll bars, sliders and knobs (tab views have no
-//   drawing procedure and draw nothing); Track is sent by scroll bars, sliders and knobs.
-//   Its item-handler function tag runs nothing.
+// Least form: a Style item's Value is nil (no TextStyle object on the item's style), and
+//   FillFromFolder fills the item's plain list with the names (no file browser of its own: the
+//   browser lies above the scripts).
 int VXGetValueDialogItem(ScriptState* state) {
   // The collection answers numeric keys 1 to count - 1; any other numeric key gives nil.
   if (lua_gettop(state) == 2 && lua_type(state, 2) == LUA_TNUMBER && IsScriptElementObject(state, 1) &&
@@ -514,46 +505,25 @@ int VXGetValueDialogItem(ScriptState* state) {
     return 1;
   return ScriptFrameGet(state, kDialogItemFrame);
 }
-// Least form: the members Next, Previous, Index, Type, Source, the six Area members, Name, Caption,
-//   Value, IsDefault, IsCancel, UserTable, ContextHelp, Methods (read), IsVisible, IsFocus,
-//   NumberOfExtraValues (no TabView count), the group members, DontEraseBackground and
-//   Group alone; of the item methods `Duplicate`, `Update`, `Scroll`, `DrawRawTable` and
-//   `FillFromFolder` are missing, and `GetExtraValue`, `SetExtraValue` and `DeleteExtraValues`
-//   reach the entries of popups, the rows of lists and the durations of Duration items only (no
-//   tab, slider or text values); the keyword collection records nothing. Draw reaches User items and the
-//   controls of buttons, check boxes, radios, scroll bars, sliders and knobs (tab views have no
-//   drawing procedure and draw nothing); Track is sent by scroll bars, sliders and knobs.
-//   Its item-handler function tag runs nothing.
+// Least form: a Style item's Value is nil (no TextStyle object on the item's style), and
+//   FillFromFolder fills the item's plain list with the names (no file browser of its own: the
+//   browser lies above the scripts).
 int VXSetValueDialogItem(ScriptState* state) { return ScriptFrameSet(state, kDialogItemFrame); }
 
-// Least form: the members Next, Previous, Index, Type, Source, the six Area members, Name, Caption,
-//   Value, IsDefault, IsCancel, UserTable, ContextHelp, Methods (read), IsVisible, IsFocus,
-//   NumberOfExtraValues (no TabView count), the group members, DontEraseBackground and
-//   Group alone; of the item methods `Duplicate`, `Update`, `Scroll`, `DrawRawTable` and
-//   `FillFromFolder` are missing, and `GetExtraValue`, `SetExtraValue` and `DeleteExtraValues`
-//   reach the entries of popups, the rows of lists and the durations of Duration items only (no
-//   tab, slider or text values); the keyword collection records nothing. Draw reaches User items and the
-//   controls of buttons, check boxes, radios, scroll bars, sliders and knobs (tab views have no
-//   drawing procedure and draw nothing); Track is sent by scroll bars, sliders and knobs.
-//   Its item-handler function tag runs nothing.
+// Least form: a Style item's Value is nil (no TextStyle object on the item's style), and
+//   FillFromFolder fills the item's plain list with the names (no file browser of its own: the
+//   browser lies above the scripts).
 void RegisterTypeDialogItem(ScriptState* state) {
   gDialogItemType.tag = NewScriptType(state, VXGetValueDialogItem, VXSetValueDialogItem);
-  gDialogItemType.handlerTag = NewScriptFunctionTag(state, DialogItemHandler);
+  // The one function tag of item handlers: calling its values runs the pending item method.
   RegisterItemMethodCallTag(state);
+  gDialogItemType.handlerTag = ItemMethodCallTag();
   RegisterMethodTable(state, gDialogItemMethods);
 }
 
 int32_t ScriptTagDialogItem() { return gDialogItemType.tag; }
 int32_t ScriptTagDialogItemHandler() { return gDialogItemType.handlerTag; }
 
-// Least form: the members Next, Previous, Index, Type, Source, the six Area members, Name, Caption,
-//   Value, IsDefault, IsCancel, UserTable, ContextHelp, Methods (read), IsVisible, IsFocus,
-//   NumberOfExtraValues (no TabView count), the group members, DontEraseBackground and
-//   Group alone; of the item methods `Duplicate`, `Update`, `Scroll`, `DrawRawTable` and
-//   `FillFromFolder` are missing, and `GetExtraValue`, `SetExtraValue` and `DeleteExtraValues`
-//   reach the entries of popups, the rows of lists and the durations of Duration items only (no
-//   tab, slider or text values); the keyword collection records nothing. Draw reaches User items and the
-//   controls of buttons, check boxes, radios, scroll bars, sliders and knobs (tab views have no
-//   drawing procedure and draw nothing); Track is sent by scroll bars, sliders and knobs.
-//   Its item-handler function tag runs nothing.
-void CollectKeywordsDialogItem(ScriptState*) {}
+void CollectKeywordsDialogItem(ScriptState*) {
+  CollectScriptTypeKeywords({gDialogItemType.tag, {kDitReadable}, {kDitWritable}, gDialogItemMethods, nullptr});
+}
