@@ -499,7 +499,6 @@ int32_t HandleDialogItemClick(ScriptState* state, ScriptDialog* d, int16_t entry
 
 int32_t RunScriptDialogStep(ScriptState* state, ScriptDialog* d, int16_t wait, char* name, size_t nameSize,
                             bool* closed) {
-  (void)wait;
   *closed = false;
   if (name != nullptr && nameSize > 0) name[0] = 0;
   OpenScriptDialogWindow(state, d, true, nullptr);
@@ -511,7 +510,10 @@ int32_t RunScriptDialogStep(ScriptState* state, ScriptDialog* d, int16_t wait, c
   GrafPtr saved = nullptr;
   GetPort(&saved);
   SetPort(SdrWindowPort(d));
+  // A wait of 0 or more holds for this step only.
+  const int32_t previous = wait >= 0 ? SetAttenteEtapeDialogue(wait) : -1;
   const int16_t hit = EtapeDialogue(d->window);
+  if (wait >= 0) SetAttenteEtapeDialogue(previous);
   // A dialog that nothing can ever answer is closed like its close box.
   if (hit == 0) d->closeRequest = 1;
   int32_t index = -1;

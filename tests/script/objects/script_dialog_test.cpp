@@ -14,6 +14,7 @@ extern "C" {
 }
 
 #include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "script/objects/DialogInternal.h"
 #include "support/DialogScript.h"
 #include "support/FilesAndPrograms.h"
@@ -1153,5 +1154,38 @@ TEST_F(ScriptDialogs, ListTextAndControlMembersOfAShownDialog) {
   // The method text written whole, closed by its end mark; its methods run.
   EXPECT_EQ(Run("b.Methods = 'function Ping(d, i)\\r  return 7\\rend' return b.Ping(), b.Methods"),
             "7,function Ping(d, i)\r  return 7\rend\r--END");
+  Run("dlg.Dispose()");
+}
+
+namespace {
+// A modal turn with no event, and the waits asked of the turns.
+std::vector<int32_t> gAskedWaits;
+int32_t gTurnWait = 5;
+int16_t NoEventTurn(DialogPtr) {
+  gAskedWaits.push_back(gTurnWait);
+  return -1;
+}
+int32_t RecordTurnWait(int32_t ticks) {
+  const int32_t before = gTurnWait;
+  gTurnWait = ticks;
+  return before;
+}
+}  // namespace
+
+TEST_F(ScriptDialogs, SelectWaitsWhatItIsGivenForOneStepAndSendsIdle) {
+  Run("dlg = NewDialog() local b = dlg.NewPushButton('Go') b.AddMethod('Idle', 'd, i', 'idles = (idles or 0) + 1') "
+      "dlg.Show()");
+  ServicesDialogues services{};
+  services.etapeDialogue = NoEventTurn;
+  services.attenteDialogue = RecordTurnWait;
+  InstalleServicesDialogues(services);
+  gAskedWaits.clear();
+  gTurnWait = 5;
+  EXPECT_EQ(Run("local a = dlg.Select(0) local b = dlg.Select(30) local c = dlg.Select(-1) local d = dlg.Select() "
+                "return a == nil and b == nil and c == nil and d == nil, idles"),
+            "true,4");
+  InstalleServicesDialogues(ServicesDialogues{});
+  EXPECT_EQ(gAskedWaits, (std::vector<int32_t>{0, 30, 5, 5}));
+  EXPECT_EQ(gTurnWait, 5) << "the wait given back after each step";
   Run("dlg.Dispose()");
 }
