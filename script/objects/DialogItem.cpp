@@ -13,7 +13,9 @@ extern "C" {
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "script/objects/DialogInternal.h"
 #include "script/objects/ScriptDialog.h"
+#include "engine/score/TextStyleRecord.h"
 #include "script/objects/ScriptFrame.h"
+#include "script/objects/TextStyles.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -376,6 +378,17 @@ void WriteDialogItemValue(ScriptState* L, ScriptDialog* d, int32_t index) {
       it->value = best;
       return;
     }
+    case kScriptItemStyle: {
+      TextStyleRecord record{};
+      if (!GetTextStyleArg(L, 3, &record)) return;
+      it->style.font = record.font;
+      it->style.face = record.face;
+      it->style.size = record.size;
+      it->style.colour = RGBColor{record.red, record.green, record.blue};
+      it->style.spacing = record.spacing;
+      if (d->window != nullptr) InvalItem(d->window, it->toolkitItem);
+      return;
+    }
     case kScriptItemTabView:
       it->value = GetIntArg(L, 3);
       if (it->tabControl != nullptr) {
@@ -487,9 +500,10 @@ const ScriptTypeFrame kDialogItemFrame = {
     ResolveDialogItem, nullptr, 0, ReadDialogItemMember, WriteDialogItemMember, false, false};
 }  // namespace
 
-// Least form: a Style item's Value is nil (no TextStyle object on the item's style), and
-//   FillFromFolder fills the item's plain list with the names (no file browser of its own: the
-//   browser lies above the scripts).
+// Least form: a Style item's Value is a TextStyle object on a copy of the item's style (writes
+//   through it leave the item alone; a Value write sets the item's style), and FillFromFolder
+//   fills the item's plain list with the names (no file browser of its own: the browser lies
+//   above the scripts).
 int VXGetValueDialogItem(ScriptState* state) {
   // The collection answers numeric keys 1 to count - 1; any other numeric key gives nil.
   if (lua_gettop(state) == 2 && lua_type(state, 2) == LUA_TNUMBER && IsScriptElementObject(state, 1) &&
@@ -505,14 +519,16 @@ int VXGetValueDialogItem(ScriptState* state) {
     return 1;
   return ScriptFrameGet(state, kDialogItemFrame);
 }
-// Least form: a Style item's Value is nil (no TextStyle object on the item's style), and
-//   FillFromFolder fills the item's plain list with the names (no file browser of its own: the
-//   browser lies above the scripts).
+// Least form: a Style item's Value is a TextStyle object on a copy of the item's style (writes
+//   through it leave the item alone; a Value write sets the item's style), and FillFromFolder
+//   fills the item's plain list with the names (no file browser of its own: the browser lies
+//   above the scripts).
 int VXSetValueDialogItem(ScriptState* state) { return ScriptFrameSet(state, kDialogItemFrame); }
 
-// Least form: a Style item's Value is nil (no TextStyle object on the item's style), and
-//   FillFromFolder fills the item's plain list with the names (no file browser of its own: the
-//   browser lies above the scripts).
+// Least form: a Style item's Value is a TextStyle object on a copy of the item's style (writes
+//   through it leave the item alone; a Value write sets the item's style), and FillFromFolder
+//   fills the item's plain list with the names (no file browser of its own: the browser lies
+//   above the scripts).
 void RegisterTypeDialogItem(ScriptState* state) {
   gDialogItemType.tag = NewScriptType(state, VXGetValueDialogItem, VXSetValueDialogItem);
   // The one function tag of item handlers: calling its values runs the pending item method.

@@ -11,7 +11,9 @@ extern "C" {
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "engine/score/TextStyleRecord.h"
 #include "script/objects/ScriptTypes.h"
+#include "script/objects/TextStyles.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/StateResets.h"
@@ -648,6 +650,12 @@ int GetDialogItemValue(ScriptState* state, ScriptDialog* d, int32_t index) {
     case kScriptItemPopupMenu:
     case kScriptItemColor:
     case kScriptItemHeadShape: lua_pushnumber(state, it->value); return 1;
+    case kScriptItemStyle: {
+      const ScriptItemStyle& s = it->style;
+      PushTextStyleCopy(state, TextStyleRecord{s.font, s.face, s.size, s.colour.red, s.colour.green, s.colour.blue,
+                                               s.spacing});
+      return 1;
+    }
     case kScriptItemTabView:
       lua_pushnumber(state, it->tabControl != nullptr ? GetControlValue(it->tabControl) : it->value);
       return 1;

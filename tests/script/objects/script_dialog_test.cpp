@@ -1189,3 +1189,15 @@ TEST_F(ScriptDialogs, SelectWaitsWhatItIsGivenForOneStepAndSendsIdle) {
   EXPECT_EQ(gTurnWait, 5) << "the wait given back after each step";
   Run("dlg.Dispose()");
 }
+
+TEST_F(ScriptDialogs, AStyleItemsValueIsItsTextStyle) {
+  Run("dlg = NewDialog() st = dlg.NewStyle(10, 10, 14, 1, 18) dlg.Show()");
+  EXPECT_EQ(Run("local s = st.Value return s.Size, s.Face"), "18,B");
+  EXPECT_EQ(Run("local s = NewTextStyle() s.Size = 24 s.Face = 'I' st.Value = s DisposeTextStyle(s) "
+                "local v = st.Value return v.Size, v.Face"),
+            "24,I");
+  ScriptDialog* d = Dialog();
+  EXPECT_EQ(ScriptDialogItemAt(d, 1)->style.size, 24);
+  EXPECT_EQ(Run("st.Value = 3 return st.Value.Size"), "24") << "anything but a TextStyle changes nothing";
+  Run("dlg.Dispose()");
+}
