@@ -242,14 +242,6 @@ int VSDrawRawTable(ScriptState* L) {
 
 namespace {
 
-struct DiaFolderEntry {
-  char shown[256];
-};
-
-int DiaCompareEntries(const void* a, const void* b) {
-  return strcasecmp(static_cast<const DiaFolderEntry*>(a)->shown, static_cast<const DiaFolderEntry*>(b)->shown);
-}
-
 // The shown name of a file of the folder: without ".extension" (any case) when an extension is
 // given; false for a file of another extension.
 bool DiaFolderFileFilter(const char* fileName, const char* extension, char* shown, size_t size) {
@@ -264,34 +256,6 @@ bool DiaFolderFileFilter(const char* fileName, const char* extension, char* show
   return true;
 }
 
-// The files (no folders, no links) of the folder that pass the filter, sorted by shown name;
-// malloc'd, null when none.
-DiaFolderEntry* DiaListFolder(const char* folder, const char* extension, int32_t* count) {
-  *count = 0;
-  char search[kIxelPathBufferSize];
-  if (std::snprintf(search, sizeof search, "%s*", folder) >= static_cast<int>(sizeof search)) return nullptr;
-  FindFileRec rec{};
-  rec.recordSize = kFindFileRecSize;
-  if (!IxelFindFirstFile(search, &rec)) return nullptr;
-  DiaFolderEntry* entries = nullptr;
-  int32_t capacity = 0;
-  do {
-    if (rec.attribute == kFindAttrFolder || rec.linked != 0 || rec.name[0] == 0 || rec.name[0] == '.') continue;
-    char shown[256];
-    if (!DiaFolderFileFilter(rec.name, extension, shown, sizeof shown)) continue;
-    if (*count == capacity) {
-      capacity = capacity == 0 ? 64 : capacity * 2;
-      auto* grown = static_cast<DiaFolderEntry*>(std::realloc(entries, static_cast<size_t>(capacity) * sizeof *entries));
-      if (grown == nullptr) break;
-      entries = grown;
-    }
-    std::snprintf(entries[(*count)++].shown, sizeof entries->shown, "%s", shown);
-  } while (IxelFindNextFile(&rec) && *count < 32000);
-  IxelFindClose(&rec);
-  if (entries != nullptr) std::qsort(entries, static_cast<size_t>(*count), sizeof *entries, DiaCompareEntries);
-  return entries;
-}
-
 }  // namespace
 
 bool FillItemFromFolder(ScriptDialog* d, int32_t index, const char* folder, const char* extension) {
@@ -302,14 +266,18 @@ bool FillItemFromFolder(ScriptDialog* d, int32_t index, const char* folder, cons
   const size_t length = std::strlen(real);
   if (length + 2 > sizeof real) return false;
   if (length == 0 || real[length - 1] != '/') std::strcat(real, "/");
-  int32_t count = 0;
-  DiaFolderEntry* entries = DiaListFolder(real, extension, &count);
+  int count = 0;
+  WalkEntry* entries = ListWalkEntries(real, "*", false, &count);
   ListHandle list = it->list;
   LDelRow(9999, 0, list);
-  for (int32_t k = 0; k < count; ++k) {
-    const int16_t row = static_cast<int16_t>(k);
+  int16_t row = 0;
+  for (int k = 0; k < count && row < 32000; ++k) {
+    char shown[256];
+    const WalkEntry& e = entries[k];
+    if (e.linked || e.name[0] == '.' || !DiaFolderFileFilter(e.name, extension, shown, sizeof shown)) continue;
     LAddRow(1, row, list);
-    SetListeLigneTexte(list, row, entries[k].shown);
+    SetListeLigneTexte(list, row, shown);
+    ++row;
   }
   std::free(entries);
   it->dontErase = 1;

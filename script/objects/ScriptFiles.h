@@ -107,3 +107,13 @@ int VSFileReadRawTable(ScriptState* state);
 int VSFileWritePathName(ScriptState* state);
 int VSFileReadPathName(ScriptState* state);
 int VSFileXMLParse(ScriptState* state);
+
+// One entry of a folder's listing.
+struct WalkEntry {
+  char name[256];
+  bool folder;
+  bool linked;
+};
+// The folder's entries (its path ending with '/') matching the pattern, folders only when asked,
+// sorted by name ignoring case (malloc'd; *count set); null when none or memory runs out.
+WalkEntry* ListWalkEntries(const char* folder, const char* pattern, bool folders, int* count);
