@@ -378,6 +378,23 @@ void WriteDialogItemValue(ScriptState* L, ScriptDialog* d, int32_t index) {
       it->value = best;
       return;
     }
+    case kScriptItemFrameRect: {
+      // The radio given is turned on, the others of this frame off.
+      if (!IsScriptElementObject(L, 3) || VSTag(L, 3) != ScriptTagDialogItem()) return;
+      if (GetObjectArg(L, 3, 0) != d) {
+        ScriptError("Impossible to set a group of radio buttons from another dialog");
+        return;
+      }
+      const intptr_t chosen = GetObjectSlot(L, 3, 1);
+      const int32_t n = NbControlesScript(d);
+      for (int32_t i = 1; i < n; ++i) {
+        ScriptDialogItem* r = ScriptDialogItemAt(d, i);
+        if (r->kind != kScriptItemRadio || r->group != index) continue;
+        r->value = i == chosen ? 1 : 0;
+        if (d->window != nullptr) IxelSetValBouton(d->window, r->toolkitItem, static_cast<int16_t>(r->value));
+      }
+      return;
+    }
     case kScriptItemStyle: {
       TextStyleRecord record{};
       if (!GetTextStyleArg(L, 3, &record)) return;

@@ -1201,3 +1201,24 @@ TEST_F(ScriptDialogs, AStyleItemsValueIsItsTextStyle) {
   EXPECT_EQ(Run("st.Value = 3 return st.Value.Size"), "24") << "anything but a TextStyle changes nothing";
   Run("dlg.Dispose()");
 }
+
+TEST_F(ScriptDialogs, StaticTextsAndFramesDrawThroughTheirOwnProcedures) {
+  Run("dlg = NewDialog('S', 300, 200) t = dlg.NewStaticText('caption', 10, 10, 120, 20) "
+      "t.AddMethod('Draw', 'd, i', 'texts = (texts or 0) + 1 return answer') "
+      "f = dlg.NewRadioButtons('a', 'b', 150, 20) dlg.Show() f.Caption = 'Mode'");
+  ScriptDialog* d = Dialog();
+  // The frame is a user pane whose maximum names its item's entry.
+  const int32_t index = std::stoi(Run("return f.Index"));
+  const ScriptDialogItem* frame = ScriptDialogItemAt(d, index);
+  ASSERT_EQ(frame->kind, kScriptItemFrameRect);
+  ASSERT_NE(frame->control, nullptr);
+  EXPECT_EQ((*frame->control)->procId, kUserPaneProc);
+  EXPECT_EQ(GetControl32BitMaximum(frame->control), frame->toolkitItem);
+  EXPECT_EQ(Run("local last = f.LastInGroup f.Value = last return f.Value.Index == last.Index, f.Caption"), "true,Mode");
+  // The static text's Draw runs on each update, with the caption drawn after it or not.
+  EXPECT_EQ(Run("texts = 0 answer = 1 dlg.ForceUpdate(1) local a = texts answer = nil dlg.ForceUpdate(1) "
+                "return a, texts"),
+            "1,2");
+  EXPECT_EQ(Run("t.IsVisible = 0 texts = 0 dlg.ForceUpdate(1) return texts"), "0") << "a hidden text is not drawn";
+  Run("dlg.Dispose()");
+}
