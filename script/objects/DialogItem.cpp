@@ -320,7 +320,7 @@ void WriteDialogItemValue(ScriptState* L, ScriptDialog* d, int32_t index) {
   switch (it->kind) {
     case kScriptItemCheckBox:
     case kScriptItemRadio: {
-      it->value = GetIntArg(L, 3) & 0xFF;
+      it->value = GetIntArg(L, 3) != 0 ? 1 : 0;
       if (d->window != nullptr) IxelSetValBouton(d->window, it->toolkitItem, static_cast<int16_t>(it->value));
       if (it->kind != kScriptItemRadio || it->value == 0 || it->group == 0) return;
       // A radio turned on turns off the others of its group.
@@ -406,6 +406,9 @@ void WriteDialogItemValue(ScriptState* L, ScriptDialog* d, int32_t index) {
       if (d->window != nullptr) InvalItem(d->window, it->toolkitItem);
       return;
     }
+    case kScriptItemList:
+      if (it->list != nullptr) SetListeSelection(it->list, static_cast<int16_t>(GetIntArg(L, 3) - 1));
+      return;
     case kScriptItemTabView:
       it->value = GetIntArg(L, 3);
       if (it->tabControl != nullptr) {
@@ -486,11 +489,19 @@ void WriteDialogItemMember(ScriptState* L, int member) {
         DitCopy(it->caption, sizeof it->caption, text);
       } else if (it->kind == kScriptItemKnob || it->kind == kScriptItemFrameRect) {
         DitCopy(it->caption, sizeof it->caption, text);
+        if (it->kind == kScriptItemKnob && it->control != nullptr) SetKnobItemTitle(it->control, it->caption);
       }
       if (it->toolkitItem > 0) InvalDialogItemRect(d->window, it->toolkitItem);
       return;
     }
-    case 10: WriteDialogItemValue(L, d, index); return;
+    case 10: {
+      WriteDialogItemValue(L, d, index);
+      const ScriptDialogItem* written = ScriptDialogItemAt(d, index);
+      if (d->window == nullptr) return;
+      if (written->toolkitItem > 0) InvalItem(d->window, written->toolkitItem);
+      if (written->secondItem > 0 && written->secondItem != written->toolkitItem) InvalItem(d->window, written->secondItem);
+      return;
+    }
     case 11: DitSetDefaultOrCancel(d, index, v == 1, false); return;
     case 12: DitSetDefaultOrCancel(d, index, v == 1, true); return;
     case 13: DitWriteVisible(d, index, v & 0xFF); return;

@@ -167,6 +167,8 @@ void ScrollTrackAction(ControlHandle control, int16_t part);
 void KnobTrackAction(ControlHandle control);
 int32_t GetTrackedControlValue(const ScriptDialogItem* item);
 void EndItemControlTracking(ScriptDialog* dialog, int32_t index);
+// A knob's title from an item caption (UTF-8).
+void SetKnobItemTitle(ControlHandle control, const char* caption);
 // Makes the control of a Scroll, Slider or Knob item.
 void SetupTrackedItemControl(ScriptDialog* dialog, DialogPtr window, int32_t index);
 // The drawing hook: the control's definition procedure replaced by ItemControlDrawHook, which

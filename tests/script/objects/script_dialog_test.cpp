@@ -1222,3 +1222,13 @@ TEST_F(ScriptDialogs, StaticTextsAndFramesDrawThroughTheirOwnProcedures) {
   EXPECT_EQ(Run("t.IsVisible = 0 texts = 0 dlg.ForceUpdate(1) return texts"), "0") << "a hidden text is not drawn";
   Run("dlg.Dispose()");
 }
+
+TEST_F(ScriptDialogs, ValueWritesOfCheckBoxesAndLists) {
+  Run("dlg = NewDialog('V', 300, 200) c = dlg.NewCheckBox('c', 10, 10) l = dlg.NewList(10, 40, 120, 80) "
+      "k = dlg.NewKnob('Pan', 200, 20) dlg.Show() l.SetExtraValue(1, 'a') l.SetExtraValue(2, 'b') l.SetExtraValue(3, 'c')");
+  // Any number but 0 ticks the box; a list's Value selects that row.
+  EXPECT_EQ(Run("c.Value = 256 local a = c.Value c.Value = 0 return a, c.Value"), "1,0");
+  EXPECT_EQ(Run("l.Value = 3 local a = l.Value l.Value = 1 return a, l.Value"), "3,1");
+  EXPECT_EQ(Run("k.Caption = 'Balance' return k.Caption"), "Balance");
+  Run("dlg.Dispose()");
+}
