@@ -294,6 +294,26 @@ int ReadDialogItemMember(ScriptState* L, int member) {
 void MoveItemControls(ScriptDialog* d, const ScriptDialogItem* it) {
   if (d->window == nullptr) return;
   if (it->toolkitItem > 0) MoveDialogItem(d->window, it->toolkitItem, &it->area);
+  if (it->kind == kScriptItemList && it->list != nullptr) {
+    // The list's view inside the item's frame, its bar kept beside the view as it was made.
+    const Rect& a = it->area;
+    ListRecord* l = *it->list;
+    const Rect old = l->viewRect;
+    const Rect view{static_cast<int16_t>(a.top + 1), static_cast<int16_t>(a.left + 1),
+                    static_cast<int16_t>(a.bottom - 1), static_cast<int16_t>(a.right - 17)};
+    l->viewRect = view;
+    if (l->vScroll != nullptr) {
+      Rect bar{};
+      IxelGetControlBounds(l->vScroll, &bar);
+      MoveControl(l->vScroll, static_cast<int16_t>(view.right + bar.left - old.right),
+                  static_cast<int16_t>(view.top + bar.top - old.top));
+      SizeControl(l->vScroll, static_cast<int16_t>(bar.right - bar.left),
+                  static_cast<int16_t>(view.bottom - view.top + (bar.bottom - bar.top) - (old.bottom - old.top)));
+    }
+    LCellSize(Point{l->cellSize.v, static_cast<int16_t>(view.right - view.left)}, it->list);
+    InvalDialogItemRect(d->window, it->toolkitItem);
+    return;
+  }
   if (it->kind != kScriptItemText) return;
   // A Text's scroll bars sit on the strips right of and below its text area.
   const Rect& a = it->area;

@@ -1232,3 +1232,26 @@ TEST_F(ScriptDialogs, ValueWritesOfCheckBoxesAndLists) {
   EXPECT_EQ(Run("k.Caption = 'Balance' return k.Caption"), "Balance");
   Run("dlg.Dispose()");
 }
+
+TEST_F(ScriptDialogs, AMovedOrResizedListTakesItsViewAlong) {
+  Run("dlg = NewDialog('L', 300, 250) l = dlg.NewList(10, 10, 120, 80) dlg.Show()");
+  ScriptDialog* d = Dialog();
+  ListHandle list = ScriptDialogItemAt(d, 1)->list;
+  ASSERT_NE(list, nullptr);
+  const Rect before = (*list)->viewRect;
+  Run("l.AreaLeft = 50 l.AreaTop = 30");
+  Rect after = (*list)->viewRect;
+  EXPECT_EQ(after.left - before.left, 40);
+  EXPECT_EQ(after.top - before.top, 20);
+  EXPECT_EQ(after.right - after.left, before.right - before.left);
+  Run("l.AreaWidth = 200 l.AreaHeight = 120");
+  after = (*list)->viewRect;
+  EXPECT_EQ(after.right - after.left, 200 - 18);
+  EXPECT_EQ(after.bottom - after.top, 120 - 2);
+  EXPECT_EQ((*list)->cellSize.h, 200 - 18) << "the rows as wide as the view";
+  Rect bar{};
+  IxelGetControlBounds((*list)->vScroll, &bar);
+  EXPECT_EQ(bar.left, after.right) << "the bar right of the view";
+  EXPECT_LE(bar.bottom, 30 + 120) << "the bar inside the item";
+  Run("dlg.Dispose()");
+}
