@@ -120,7 +120,8 @@ void SetupItemControls(ScriptState* state, ScriptDialog* d, DialogPtr window, in
     case kScriptItemScroll:
     case kScriptItemSlider:
     case kScriptItemKnob:
-    case kScriptItemFrameRect: hooked = it->control; break;
+    case kScriptItemFrameRect:
+    case kScriptItemText: hooked = it->control; break;  // a Text's: its vertical bar
     case kScriptItemStatText:
     case kScriptItemStatMediumText:
     case kScriptItemStatBigText: DefAfficheItem(window, it->toolkitItem, DrawStaticTextByScript); break;

@@ -1205,7 +1205,8 @@ TEST_F(ScriptDialogs, AStyleItemsValueIsItsTextStyle) {
 TEST_F(ScriptDialogs, StaticTextsAndFramesDrawThroughTheirOwnProcedures) {
   Run("dlg = NewDialog('S', 300, 200) t = dlg.NewStaticText('caption', 10, 10, 120, 20) "
       "t.AddMethod('Draw', 'd, i', 'texts = (texts or 0) + 1 return answer') "
-      "f = dlg.NewRadioButtons('a', 'b', 150, 20) dlg.Show() f.Caption = 'Mode'");
+      "f = dlg.NewRadioButtons('a', 'b', 150, 20) tx = dlg.NewText(10, 100, 120, 80) "
+      "tx.AddMethod('Draw', 'd, i', 'bars = (bars or 0) + 1 return 1') dlg.Show() f.Caption = 'Mode'");
   ScriptDialog* d = Dialog();
   // The frame is a user pane whose maximum names its item's entry.
   const int32_t index = std::stoi(Run("return f.Index"));
@@ -1220,6 +1221,7 @@ TEST_F(ScriptDialogs, StaticTextsAndFramesDrawThroughTheirOwnProcedures) {
                 "return a, texts"),
             "1,2");
   EXPECT_EQ(Run("t.IsVisible = 0 texts = 0 dlg.ForceUpdate(1) return texts"), "0") << "a hidden text is not drawn";
+  EXPECT_EQ(Run("bars = 0 dlg.ForceUpdate(1) return bars > 0"), "true") << "a Text's Draw runs with its bar's drawing";
   Run("dlg.Dispose()");
 }
 
