@@ -35,6 +35,7 @@ void InvalidateTabView(ControlHandle control) {
 
 void SetupTabViewControls(ScriptDialog* d, DialogPtr window) {
   const int32_t n = NbControlesScript(d);
+  bool made = false;
   for (int32_t i = 1; i < n; ++i) {
     ScriptDialogItem* it = ScriptDialogItemAt(d, i);
     if (it->kind != kScriptItemTabView || it->toolkitItem <= 0) continue;
@@ -46,12 +47,14 @@ void SetupTabViewControls(ScriptDialog* d, DialogPtr window) {
       ReplaceDialogItemControl(window, it->toolkitItem, c);
       const ControlFontStyleRec style{15, GetInterfaceFontNum(), 9, 1, 0, 1};
       SetControlData(c, 0, FourCC("font"), static_cast<int32_t>(sizeof style), &style);
-      AutoEmbedDialogItems(window, 1, static_cast<int16_t>(n));
       ShowControl(c);
+      made = true;
       SetControlHoverHighlight(c, false);
     }
     ScriptDialogItemAt(d, i)->tabControl = c;
   }
+  // Each item's control goes into the smallest tab view around it, once every tab view is made.
+  if (made) AutoEmbedDialogItems(window, 1, static_cast<int16_t>(n));
 }
 
 void SetTabTitle(ControlHandle control, int32_t n, const char* text) {
