@@ -298,6 +298,15 @@ void DrawListItem(DialogPtr window, int16_t entry) {
   int32_t index = 0;
   Rect r{};
   if (!DidItem(window, entry, &d, &index, &r)) return;
+  // A Draw method draws first, the list after it only when it answers 1.
+  if (d->handlerState != nullptr && FindItemMethod(d->handlerState, d, index, "Draw") != nullptr) {
+    const int16_t resolution = SetZoomResolution(72);
+    int32_t result = 0;
+    bool has = false;
+    const bool ran = CallItemMethod(d->handlerState, d, index, "Draw", nullptr, 0, &result, &has, nullptr);
+    SetZoomResolution(resolution);
+    if (!ran || !has || result != 1 || !IsLiveScriptDialog(d) || FindItemOfEntry(d, entry) != index) return;
+  }
   ListHandle list = ScriptDialogItemAt(d, index)->list;
   if (list != nullptr) DessineListe(window, list);
 }

@@ -122,6 +122,7 @@ void SetupItemControls(ScriptState* state, ScriptDialog* d, DialogPtr window, in
     case kScriptItemKnob:
     case kScriptItemFrameRect:
     case kScriptItemText: hooked = it->control; break;  // a Text's: its vertical bar
+    case kScriptItemList: ScriptDialogItemAt(d, index)->dontErase = 1; break;  // DrawListItem runs the method
     case kScriptItemStatText:
     case kScriptItemStatMediumText:
     case kScriptItemStatBigText: DefAfficheItem(window, it->toolkitItem, DrawStaticTextByScript); break;

@@ -1206,7 +1206,8 @@ TEST_F(ScriptDialogs, StaticTextsAndFramesDrawThroughTheirOwnProcedures) {
   Run("dlg = NewDialog('S', 300, 200) t = dlg.NewStaticText('caption', 10, 10, 120, 20) "
       "t.AddMethod('Draw', 'd, i', 'texts = (texts or 0) + 1 return answer') "
       "f = dlg.NewRadioButtons('a', 'b', 150, 20) tx = dlg.NewText(10, 100, 120, 80) "
-      "tx.AddMethod('Draw', 'd, i', 'bars = (bars or 0) + 1 return 1') dlg.Show() f.Caption = 'Mode'");
+      "tx.AddMethod('Draw', 'd, i', 'bars = (bars or 0) + 1 return 1') li = dlg.NewList(150, 100, 100, 80) "
+      "li.AddMethod('Draw', 'd, i', 'lists = (lists or 0) + 1') dlg.Show() f.Caption = 'Mode'");
   ScriptDialog* d = Dialog();
   // The frame is a user pane whose maximum names its item's entry.
   const int32_t index = std::stoi(Run("return f.Index"));
@@ -1222,6 +1223,8 @@ TEST_F(ScriptDialogs, StaticTextsAndFramesDrawThroughTheirOwnProcedures) {
             "1,2");
   EXPECT_EQ(Run("t.IsVisible = 0 texts = 0 dlg.ForceUpdate(1) return texts"), "0") << "a hidden text is not drawn";
   EXPECT_EQ(Run("bars = 0 dlg.ForceUpdate(1) return bars > 0"), "true") << "a Text's Draw runs with its bar's drawing";
+  EXPECT_EQ(Run("lists = 0 dlg.ForceUpdate(1) return lists, li.DontEraseBackground"), "1,1")
+      << "a List's Draw runs before its rows, on a background left as it is";
   Run("dlg.Dispose()");
 }
 
