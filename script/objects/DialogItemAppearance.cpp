@@ -165,8 +165,7 @@ int ReadDialogItemAppearance(ScriptState* L, ScriptDialog* d, int32_t index, int
     case kReadBackEven: return look != nullptr ? DiaPushColour(L, look->pair) : 0;
     case kReadBackOdd: return look != nullptr ? DiaPushColour(L, look->impair) : 0;
     case kReadHorizontalShown:
-      if (it->kind != kScriptItemText) return 0;
-      return DiaPushNumber(L, it->hScroll != nullptr && IxelIsControlVisible(it->hScroll) ? 1 : 0);
+      return DiaPushNumber(L, it->kind == kScriptItemText && it->hScroll != nullptr && IxelIsControlVisible(it->hScroll) ? 1 : 0);
     case kReadListTextSize: return DiaPushNumber(L, 10);
     case kReadListTextFace: return DiaPushNumber(L, 0);
     case kReadListCellSize: return DiaPushNumber(L, 16);
