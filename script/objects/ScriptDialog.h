@@ -145,6 +145,8 @@ ScriptDialog* GetWindowDialog(WindowPtr window);
 bool IsScriptDialogWindow(WindowPtr window);
 // Whether the record is a live dialog.
 bool IsLiveScriptDialog(const ScriptDialog* dialog);
+// Whether the edit record is the text of a Text item of a live dialog.
+bool IsScriptDialogTextRecord(const TERec* const* te);
 
 // Whether no window carries the record any more (disposed, or never built).
 bool IsScriptDialogClosed(const ScriptDialog* dialog);

@@ -269,6 +269,16 @@ ScriptDialog* NewScriptDialog(ScriptState* state) {
   return d;
 }
 
+bool IsScriptDialogTextRecord(const TERec* const* te) {
+  if (te == nullptr) return false;
+  for (ScriptDialog* d = gSdr.first; d != nullptr; d = d->next) {
+    const int32_t n = NbControlesScript(d);
+    for (int32_t i = 1; i < n; ++i)
+      if (ScriptDialogItemAt(d, i)->textEdit == te) return true;
+  }
+  return false;
+}
+
 bool IsLiveScriptDialog(const ScriptDialog* dialog) {
   for (const ScriptDialog* d = gSdr.first; d != nullptr; d = d->next)
     if (d == dialog) return true;

@@ -1054,7 +1054,10 @@ TEST_F(ScriptDialogs, ScrollMovesValuesWithinTheirRanges) {
   EXPECT_EQ(GetControlValue(text->hScroll), 0);
   EXPECT_EQ(Run("h.Scroll(4) return h.Value"), "7");
   EXPECT_EQ(Run("return t.GetExtraValue(1) ~= nil, s.GetExtraValue(3) == nil"), "true,true");
+  // The Text object reaches the item's text while the dialog lives, and nothing after.
+  EXPECT_EQ(Run("rt = t.RelatedText return string.sub(rt.Data, 1, 6), rt.NumberOfLines"), "line 1,40");
   Run("dlg.Dispose()");
+  EXPECT_EQ(Run("return rt.NumberOfLines == nil"), "true");
 }
 
 TEST_F(ScriptDialogs, FillFromFolderListsTheFilesOfAnExtension) {
