@@ -700,6 +700,7 @@ void RemplitServicesDialogues(ServicesDialogues* services) {
   services->ouvreDialog = OuvreDialogMoteur;
   services->dialogueModal = DialogueModalMoteur;
   services->etapeDialogue = EtapeDialogueMoteur;
+  services->attenteDialogue = SetAttenteDialogue;
   services->fermeDialog = FermeDialogMoteur;
   services->defFiltreTouches = DefFiltreTouchesMoteur;
   services->ajouteTexteAuTitre = AjouteTexteAuTitreFenetre;

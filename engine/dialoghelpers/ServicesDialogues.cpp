@@ -25,6 +25,7 @@ struct EtatServicesDialogues {
   int32_t reponseTexte = 1;
   char derniereQuestion[512] = "";
   int32_t nbQuestions = 0;
+  int32_t attente = 5;
 };
 EtatServicesDialogues gEtat;
 
@@ -100,6 +101,12 @@ void AjouteTexteAuTitreDefaut(DialogPtr dialog, const char* text) {
   SetWTitleUTF8(&dialog->window, title.c_str());
 }
 
+int32_t AttenteDialogueDefaut(int32_t ticks) {
+  const int32_t avant = gEtat.attente;
+  gEtat.attente = ticks;
+  return avant;
+}
+
 void AvertissementDefaut(void*, int16_t, const char*) {}
 void MessageTexteDefaut(void*, int16_t, const char*) {}
 
@@ -138,6 +145,7 @@ const ServicesDialogues kDefauts = {
     .etapeDialogue = EtapeDialogueDefaut,
     .defFiltreTouches = DefFiltreTouchesDefaut,
     .messageTexte = MessageTexteDefaut,
+    .attenteDialogue = AttenteDialogueDefaut,
 };
 ServicesDialogues gServices = kDefauts;
 
@@ -151,6 +159,7 @@ TableHooks TableServicesDialogues() {
 DialogPtr OuvreDialog(int16_t id) { return gServices.ouvreDialog(id); }
 int16_t DialogueModal(DialogPtr dialog) { return gServices.dialogueModal(dialog); }
 int16_t EtapeDialogue(DialogPtr dialog) { return gServices.etapeDialogue(dialog); }
+int32_t SetAttenteEtapeDialogue(int32_t ticks) { return gServices.attenteDialogue(ticks); }
 void FermeDialog(DialogPtr dialog) { gServices.fermeDialog(dialog); }
 void DefFiltreTouchesDialogue(DialogPtr dialog, ModalFilterProc filter) { gServices.defFiltreTouches(dialog, filter); }
 void AjouteTexteAuTitre(DialogPtr dialog, const char* text) { gServices.ajouteTexteAuTitre(dialog, text); }

@@ -49,6 +49,9 @@ struct ServicesDialogues {
   // A message (the note alert) with its text, shown as written (option: the text is UTF-8).
   // Default: not shown.
   void (*messageTexte)(void* window, int16_t option, const char* text);
+  // How long a turn of a modal loop waits for an event (ticks): set, the previous wait given
+  // back. Default: kept, the toolkit's turn waiting as it does.
+  int32_t (*attenteDialogue)(int32_t ticks);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.
@@ -59,6 +62,7 @@ TableHooks TableServicesDialogues();
 DialogPtr OuvreDialog(int16_t id);
 int16_t DialogueModal(DialogPtr dialog);
 int16_t EtapeDialogue(DialogPtr dialog);
+int32_t SetAttenteEtapeDialogue(int32_t ticks);
 void FermeDialog(DialogPtr dialog);
 void DefFiltreTouchesDialogue(DialogPtr dialog, ModalFilterProc filter);
 void AjouteTexteAuTitre(DialogPtr dialog, const char* text);

@@ -556,9 +556,6 @@ ScriptDialog* DialogOfMethod(ScriptState* L) {
   return d;
 }
 
-// Least form: of the 39 methods, no context help is
-//   shown; `MetalAppearance` always reads 0; `Select` ignores its wait argument; the modal dialog
-//   keeps the menus and palettes as the dialog services leave them.
 int VXGetValueDialog(ScriptState* state) {
   if (lua_gettop(state) == 2 && IsScriptHandleObject(state, 1)) {
     ScriptDialog* d = static_cast<ScriptDialog*>(VSToPointer(state, 1));
@@ -566,14 +563,8 @@ int VXGetValueDialog(ScriptState* state) {
   }
   return ScriptFrameGet(state, kDialogFrame);
 }
-// Least form: of the 39 methods, no context help is
-//   shown; `MetalAppearance` always reads 0; `Select` ignores its wait argument; the modal dialog
-//   keeps the menus and palettes as the dialog services leave them.
 int VXSetValueDialog(ScriptState* state) { return ScriptFrameSet(state, kDialogFrame); }
 
-// Least form: of the 39 methods, no context help is
-//   shown; `MetalAppearance` always reads 0; `Select` ignores its wait argument; the modal dialog
-//   keeps the menus and palettes as the dialog services leave them.
 void RegisterTypeDialog(ScriptState* state) {
   lua_pushcfunction(state, VSNewDialog);
   lua_setglobal(state, "NewDialog");
@@ -587,9 +578,6 @@ void RegisterTypeDialog(ScriptState* state) {
 
 int32_t ScriptTagDialog() { return gDialogType.tag; }
 
-// Least form: of the 39 methods, no context help is
-//   shown; `MetalAppearance` always reads 0; `Select` ignores its wait argument; the modal dialog
-//   keeps the menus and palettes as the dialog services leave them.
 void CollectKeywordsDialog(ScriptState* state) {
   SetKeywordContext(gDialogType.tag, kKeywordAccessRead);
   for (const char* name : {"NewDialog", "CreateDialog", "Alert", "Message", "Confirmation"}) AddKeyword(name, kKeywordKindFunction);

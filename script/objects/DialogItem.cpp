@@ -13,7 +13,10 @@ extern "C" {
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "script/objects/DialogInternal.h"
 #include "script/objects/ScriptDialog.h"
+#include "engine/score/TextStyleRecord.h"
 #include "script/objects/ScriptFrame.h"
+#include "script/objects/TextStyles.h"
+#include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -67,14 +70,12 @@ int VSAddMethod(ScriptState* L) {
   return 1;
 }
 
-int VSDialogItemNotYetBuilt(ScriptState*) { return 0; }
-
 ScriptMethodRecord gDialogItemMethods[] = {
-    {"Duplicate", VSDialogItemNotYetBuilt, 0}, {"Delete", VSDeleteItem, 0},
+    {"Duplicate", VSDuplicateItem, 0}, {"Delete", VSDeleteItem, 0},
     {"GetExtraValue", VSGetExtraValue, 0}, {"SetExtraValue", VSSetExtraValue, 0},
-    {"DeleteExtraValues", VSDeleteExtraValues, 0}, {"Update", VSDialogItemNotYetBuilt, 0},
-    {"Scroll", VSDialogItemNotYetBuilt, 0}, {"DrawRawTable", VSDialogItemNotYetBuilt, 0},
-    {"FillFromFolder", VSDialogItemNotYetBuilt, 0}, {"AddMethod", VSAddMethod, 0},
+    {"DeleteExtraValues", VSDeleteExtraValues, 0}, {"Update", VSUpdateItem, 0},
+    {"Scroll", VSScrollItem, 0}, {"DrawRawTable", VSDrawRawTable, 0},
+    {"FillFromFolder", VSFillFromFolder, 0}, {"AddMethod", VSAddMethod, 0},
     {"", nullptr, 0}};
 
 const char* const kDitReadable[] = {"Next",     "Previous", "Index",     "Type",       "Source",  "AreaLeft",
@@ -82,7 +83,12 @@ const char* const kDitReadable[] = {"Next",     "Previous", "Index",     "Type",
                                     "Caption",  "Value",    "IsDefault", "IsCancel",   "UserTable", "ContextHelp",
                                     "Methods",  "IsVisible", "IsFocus", "NumberOfExtraValues", "FirstInGroup",
                                     "LastInGroup", "NextInGroup", "PreviousInGroup", "DontEraseBackground", "Group",
-                                    "IndexInGroup", nullptr};
+                                    "IndexInGroup", "IsActive", "ListBackColorEven", "ListBackColorOdd",
+                                    "IsHorizontalScrollDisplayed", "ListTextSize", "ListTextFace", "ListCellSize",
+                                    "ListVerticalControlValue", "ListVerticalControlMax", "ListVerticalThumbSize",
+                                    "ListFutureValue", "TextVerticalControlValue", "TextVerticalControlMax",
+                                    "IsVerticalScrollDisplayed", "UnderMouseManagement", "UnderMouse", "RelatedText",
+                                    "GraphContext", nullptr};
 enum {
   kDitNext,
   kDitPrevious,
@@ -113,10 +119,16 @@ enum {
   kDitDontErase,
   kDitGroup,
   kDitIndexInGroup,
+  kDitFirstAppearance,  // the members of DialogItemAppearance.cpp, in their order
 };
 const char* const kDitWritable[] = {"AreaLeft", "AreaTop",     "AreaRight", "AreaBottom", "AreaWidth", "AreaHeight",
                                     "Source",   "Name",        "ContextHelp", "Caption",  "Value",     "IsDefault",
-                                    "IsCancel", "IsVisible",   "IsFocus",   "DontEraseBackground", "Group", nullptr};
+                                    "IsCancel", "IsVisible",   "IsFocus",   "DontEraseBackground", "Group",
+                                    "IsActive", "ListBackColorOdd", "ListForeColor", "ListSelectColor",
+                                    "ListBackColorEven", "ListTextSize", "ListTextFace", "ListCellSize",
+                                    "IsVerticalScrollDisplayed", "IsHorizontalScrollDisplayed", "ManageUnderMouse",
+                                    "Methods", nullptr};
+constexpr int kDitFirstAppearanceWrite = 17;
 
 ScriptDialog* DitDialog(ScriptState* L) { return static_cast<ScriptDialog*>(GetSelfObject(L, 0)); }
 int32_t DitIndex(ScriptState* L) { return static_cast<int32_t>(GetSelfSlot(L, 1)); }
@@ -188,6 +200,7 @@ int DitExtraCount(const ScriptDialogItem* it) {
     case kScriptItemScroll:
     case kScriptItemSlider:
     case kScriptItemKnob: return 2;
+    case kScriptItemTabView: return it->tabControl != nullptr ? GetControl32BitMaximum(it->tabControl) : 0;
     default: return it->extraValues != nullptr ? it->extraCount : 0;
   }
 }
@@ -271,7 +284,8 @@ int ReadDialogItemMember(ScriptState* L, int member) {
       lua_pushlstring(L, *it->methodText, strnlen(*it->methodText, static_cast<size_t>(size)));
       return 1;
     }
-    default: return 0;
+    default:
+      return member >= kDitFirstAppearance ? ReadDialogItemAppearance(L, d, index, member - kDitFirstAppearance) : 0;
   }
 }
 
@@ -280,6 +294,26 @@ int ReadDialogItemMember(ScriptState* L, int member) {
 void MoveItemControls(ScriptDialog* d, const ScriptDialogItem* it) {
   if (d->window == nullptr) return;
   if (it->toolkitItem > 0) MoveDialogItem(d->window, it->toolkitItem, &it->area);
+  if (it->kind == kScriptItemList && it->list != nullptr) {
+    // The list's view inside the item's frame, its bar kept beside the view as it was made.
+    const Rect& a = it->area;
+    ListRecord* l = *it->list;
+    const Rect old = l->viewRect;
+    const Rect view{static_cast<int16_t>(a.top + 1), static_cast<int16_t>(a.left + 1),
+                    static_cast<int16_t>(a.bottom - 1), static_cast<int16_t>(a.right - 17)};
+    l->viewRect = view;
+    if (l->vScroll != nullptr) {
+      Rect bar{};
+      IxelGetControlBounds(l->vScroll, &bar);
+      MoveControl(l->vScroll, static_cast<int16_t>(view.right + bar.left - old.right),
+                  static_cast<int16_t>(view.top + bar.top - old.top));
+      SizeControl(l->vScroll, static_cast<int16_t>(bar.right - bar.left),
+                  static_cast<int16_t>(view.bottom - view.top + (bar.bottom - bar.top) - (old.bottom - old.top)));
+    }
+    LCellSize(Point{l->cellSize.v, static_cast<int16_t>(view.right - view.left)}, it->list);
+    InvalDialogItemRect(d->window, it->toolkitItem);
+    return;
+  }
   if (it->kind != kScriptItemText) return;
   // A Text's scroll bars sit on the strips right of and below its text area.
   const Rect& a = it->area;
@@ -306,7 +340,7 @@ void WriteDialogItemValue(ScriptState* L, ScriptDialog* d, int32_t index) {
   switch (it->kind) {
     case kScriptItemCheckBox:
     case kScriptItemRadio: {
-      it->value = GetIntArg(L, 3) & 0xFF;
+      it->value = GetIntArg(L, 3) != 0 ? 1 : 0;
       if (d->window != nullptr) IxelSetValBouton(d->window, it->toolkitItem, static_cast<int16_t>(it->value));
       if (it->kind != kScriptItemRadio || it->value == 0 || it->group == 0) return;
       // A radio turned on turns off the others of its group.
@@ -364,6 +398,45 @@ void WriteDialogItemValue(ScriptState* L, ScriptDialog* d, int32_t index) {
       it->value = best;
       return;
     }
+    case kScriptItemFrameRect: {
+      // The radio given is turned on, the others of this frame off.
+      if (!IsScriptElementObject(L, 3) || VSTag(L, 3) != ScriptTagDialogItem()) return;
+      if (GetObjectArg(L, 3, 0) != d) {
+        ScriptError("Impossible to set a group of radio buttons from another dialog");
+        return;
+      }
+      const intptr_t chosen = GetObjectSlot(L, 3, 1);
+      const int32_t n = NbControlesScript(d);
+      for (int32_t i = 1; i < n; ++i) {
+        ScriptDialogItem* r = ScriptDialogItemAt(d, i);
+        if (r->kind != kScriptItemRadio || r->group != index) continue;
+        r->value = i == chosen ? 1 : 0;
+        if (d->window != nullptr) IxelSetValBouton(d->window, r->toolkitItem, static_cast<int16_t>(r->value));
+      }
+      return;
+    }
+    case kScriptItemStyle: {
+      TextStyleRecord record{};
+      if (!GetTextStyleArg(L, 3, &record)) return;
+      it->style.font = record.font;
+      it->style.face = record.face;
+      it->style.size = record.size;
+      it->style.colour = RGBColor{record.red, record.green, record.blue};
+      it->style.spacing = record.spacing;
+      if (d->window != nullptr) InvalItem(d->window, it->toolkitItem);
+      return;
+    }
+    case kScriptItemList:
+      if (it->list != nullptr) SetListeSelection(it->list, static_cast<int16_t>(GetIntArg(L, 3) - 1));
+      return;
+    case kScriptItemTabView:
+      it->value = GetIntArg(L, 3);
+      if (it->tabControl != nullptr) {
+        SetControlValue(it->tabControl, it->value);
+        it->value = GetControlValue(it->tabControl);
+        InvalidateTabView(it->tabControl);
+      }
+      return;
     default: it->value = GetIntArg(L, 3); return;
   }
 }
@@ -436,11 +509,19 @@ void WriteDialogItemMember(ScriptState* L, int member) {
         DitCopy(it->caption, sizeof it->caption, text);
       } else if (it->kind == kScriptItemKnob || it->kind == kScriptItemFrameRect) {
         DitCopy(it->caption, sizeof it->caption, text);
+        if (it->kind == kScriptItemKnob && it->control != nullptr) SetKnobItemTitle(it->control, it->caption);
       }
       if (it->toolkitItem > 0) InvalDialogItemRect(d->window, it->toolkitItem);
       return;
     }
-    case 10: WriteDialogItemValue(L, d, index); return;
+    case 10: {
+      WriteDialogItemValue(L, d, index);
+      const ScriptDialogItem* written = ScriptDialogItemAt(d, index);
+      if (d->window == nullptr) return;
+      if (written->toolkitItem > 0) InvalItem(d->window, written->toolkitItem);
+      if (written->secondItem > 0 && written->secondItem != written->toolkitItem) InvalItem(d->window, written->secondItem);
+      return;
+    }
     case 11: DitSetDefaultOrCancel(d, index, v == 1, false); return;
     case 12: DitSetDefaultOrCancel(d, index, v == 1, true); return;
     case 13: DitWriteVisible(d, index, v & 0xFF); return;
@@ -449,7 +530,9 @@ void WriteDialogItemMember(ScriptState* L, int member) {
       return;
     case 15: it->dontErase = static_cast<uint8_t>(GetBoolArg(L) != 0); return;
     case 16: DitWriteGroup(L, d, index); return;
-    default: return;
+    default:
+      if (member >= kDitFirstAppearanceWrite) WriteDialogItemAppearance(L, d, index, member - kDitFirstAppearanceWrite);
+      return;
   }
   MoveItemControls(d, ScriptDialogItemAt(d, index));
 }
@@ -463,20 +546,12 @@ int32_t DialogItemFrameTag() { return gDialogItemType.tag; }
 const ScriptTypeFrame kDialogItemFrame = {
     "DialogItem", true,    kDitReadable,         kDitWritable,          gDialogItemMethods, DialogItemFrameTag,
     ResolveDialogItem, nullptr, 0, ReadDialogItemMember, WriteDialogItemMember, false, false};
-// Least form: an item handler runs nothing.
-int DialogItemHandler(ScriptState*) { return 0; }
 }  // namespace
 
-// Least form: the members Next, Previous, Index, Type, Source, the six Area members, Name, Caption,
-//   Value, IsDefault, IsCancel, UserTable, ContextHelp, Methods (read), IsVisible, IsFocus,
-//   NumberOfExtraValues (no TabView count), the group members, DontEraseBackground and
-//   Group alone; of the item methods `Duplicate`, `Update`, `Scroll`, `DrawRawTable` and
-//   `FillFromFolder` are missing, and `GetExtraValue`, `SetExtraValue` and `DeleteExtraValues`
-//   reach the entries of popups, the rows of lists and the durations of Duration items only (no
-//   tab, slider or text values); the keyword collection records nothing. Draw reaches User items and the
-//   controls of buttons, check boxes, radios, scroll bars, sliders and knobs (tab views have no
-//   drawing procedure and draw nothing); Track is sent by scroll bars, sliders and knobs.
-//   Its item-handler function tag runs nothing.
+// Least form: a Style item's Value is a TextStyle object on a copy of the item's style (writes
+//   through it leave the item alone; a Value write sets the item's style), and FillFromFolder
+//   fills the item's plain list with the names (no file browser of its own: the browser lies
+//   above the scripts).
 int VXGetValueDialogItem(ScriptState* state) {
   // The collection answers numeric keys 1 to count - 1; any other numeric key gives nil.
   if (lua_gettop(state) == 2 && lua_type(state, 2) == LUA_TNUMBER && IsScriptElementObject(state, 1) &&
@@ -492,46 +567,27 @@ int VXGetValueDialogItem(ScriptState* state) {
     return 1;
   return ScriptFrameGet(state, kDialogItemFrame);
 }
-// Least form: the members Next, Previous, Index, Type, Source, the six Area members, Name, Caption,
-//   Value, IsDefault, IsCancel, UserTable, ContextHelp, Methods (read), IsVisible, IsFocus,
-//   NumberOfExtraValues (no TabView count), the group members, DontEraseBackground and
-//   Group alone; of the item methods `Duplicate`, `Update`, `Scroll`, `DrawRawTable` and
-//   `FillFromFolder` are missing, and `GetExtraValue`, `SetExtraValue` and `DeleteExtraValues`
-//   reach the entries of popups, the rows of lists and the durations of Duration items only (no
-//   tab, slider or text values); the keyword collection records nothing. Draw reaches User items and the
-//   controls of buttons, check boxes, radios, scroll bars, sliders and knobs (tab views have no
-//   drawing procedure and draw nothing); Track is sent by scroll bars, sliders and knobs.
-//   Its item-handler function tag runs nothing.
+// Least form: a Style item's Value is a TextStyle object on a copy of the item's style (writes
+//   through it leave the item alone; a Value write sets the item's style), and FillFromFolder
+//   fills the item's plain list with the names (no file browser of its own: the browser lies
+//   above the scripts).
 int VXSetValueDialogItem(ScriptState* state) { return ScriptFrameSet(state, kDialogItemFrame); }
 
-// Least form: the members Next, Previous, Index, Type, Source, the six Area members, Name, Caption,
-//   Value, IsDefault, IsCancel, UserTable, ContextHelp, Methods (read), IsVisible, IsFocus,
-//   NumberOfExtraValues (no TabView count), the group members, DontEraseBackground and
-//   Group alone; of the item methods `Duplicate`, `Update`, `Scroll`, `DrawRawTable` and
-//   `FillFromFolder` are missing, and `GetExtraValue`, `SetExtraValue` and `DeleteExtraValues`
-//   reach the entries of popups, the rows of lists and the durations of Duration items only (no
-//   tab, slider or text values); the keyword collection records nothing. Draw reaches User items and the
-//   controls of buttons, check boxes, radios, scroll bars, sliders and knobs (tab views have no
-//   drawing procedure and draw nothing); Track is sent by scroll bars, sliders and knobs.
-//   Its item-handler function tag runs nothing.
+// Least form: a Style item's Value is a TextStyle object on a copy of the item's style (writes
+//   through it leave the item alone; a Value write sets the item's style), and FillFromFolder
+//   fills the item's plain list with the names (no file browser of its own: the browser lies
+//   above the scripts).
 void RegisterTypeDialogItem(ScriptState* state) {
   gDialogItemType.tag = NewScriptType(state, VXGetValueDialogItem, VXSetValueDialogItem);
-  gDialogItemType.handlerTag = NewScriptFunctionTag(state, DialogItemHandler);
+  // The one function tag of item handlers: calling its values runs the pending item method.
   RegisterItemMethodCallTag(state);
+  gDialogItemType.handlerTag = ItemMethodCallTag();
   RegisterMethodTable(state, gDialogItemMethods);
 }
 
 int32_t ScriptTagDialogItem() { return gDialogItemType.tag; }
 int32_t ScriptTagDialogItemHandler() { return gDialogItemType.handlerTag; }
 
-// Least form: the members Next, Previous, Index, Type, Source, the six Area members, Name, Caption,
-//   Value, IsDefault, IsCancel, UserTable, ContextHelp, Methods (read), IsVisible, IsFocus,
-//   NumberOfExtraValues (no TabView count), the group members, DontEraseBackground and
-//   Group alone; of the item methods `Duplicate`, `Update`, `Scroll`, `DrawRawTable` and
-//   `FillFromFolder` are missing, and `GetExtraValue`, `SetExtraValue` and `DeleteExtraValues`
-//   reach the entries of popups, the rows of lists and the durations of Duration items only (no
-//   tab, slider or text values); the keyword collection records nothing. Draw reaches User items and the
-//   controls of buttons, check boxes, radios, scroll bars, sliders and knobs (tab views have no
-//   drawing procedure and draw nothing); Track is sent by scroll bars, sliders and knobs.
-//   Its item-handler function tag runs nothing.
-void CollectKeywordsDialogItem(ScriptState*) {}
+void CollectKeywordsDialogItem(ScriptState*) {
+  CollectScriptTypeKeywords({gDialogItemType.tag, {kDitReadable}, {kDitWritable}, gDialogItemMethods, nullptr});
+}

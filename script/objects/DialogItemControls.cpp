@@ -61,6 +61,19 @@ int32_t DicItemOfControl(ScriptDialog* d, ControlHandle control) {
 
 void DicKnobAction(ControlHandle control, int16_t) { KnobTrackAction(control); }
 
+// A caption in the knob's encoding, at most 255 bytes (title: 256 bytes).
+void DicRomanTitle(const char* caption, char* title) {
+  int32_t length = 0;
+  char* roman = UTF8TextToMacRoman(caption, 0, static_cast<int32_t>(std::strlen(caption)), &length);
+  title[0] = 0;
+  if (roman != nullptr) {
+    const size_t n = length < 255 ? static_cast<size_t>(length) : 255;
+    std::memcpy(title, roman, n);
+    title[n] = 0;
+  }
+  ReleaseConvertedString(roman);
+}
+
 // The value the thumb stands for at the mouse, clamped to the control's range.
 int32_t DicThumbValue(ControlHandle control, Point mouse, bool scrollBar) {
   ThemeTrackDrawInfo info{};
@@ -179,6 +192,12 @@ void DicInstallHook(ScriptDialog* dialog, int32_t index, ControlHandle control, 
 
 }  // namespace
 
+void SetKnobItemTitle(ControlHandle control, const char* caption) {
+  char title[256];
+  DicRomanTitle(caption, title);
+  SetTitreRotatif(control, title);
+}
+
 void HookItemControl(ScriptDialog* dialog, int32_t index, ControlHandle control) {
   DicInstallHook(dialog, index, control, true, false);
 }
@@ -201,15 +220,8 @@ void SetupTrackedItemControl(ScriptDialog* d, DialogPtr window, int32_t index) {
       break;
     }
     case kScriptItemKnob: {
-      int32_t length = 0;
-      char* roman = UTF8TextToMacRoman(it->caption, 0, static_cast<int32_t>(std::strlen(it->caption)), &length);
       char title[256] = "";
-      if (roman != nullptr) {
-        const size_t n = length < 255 ? static_cast<size_t>(length) : 255;
-        std::memcpy(title, roman, n);
-        title[n] = 0;
-      }
-      ReleaseConvertedString(roman);
+      DicRomanTitle(it->caption, title);
       c = CreeRotatif(window, it->toolkitItem, it->value, title, 0, 100, false, false, "", "");
       if (c == nullptr) break;
       SetControlHoverHighlight(c, false);

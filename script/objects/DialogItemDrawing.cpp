@@ -9,6 +9,7 @@
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/drawing/BoutonsDialogue.h"
 #include "engine/drawing/Fonds.h"
+#include "engine/drawing/Offscreens.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/MenusTemporaires.h"
 #include "engine/drawing/PoliceMusicale.h"
@@ -16,11 +17,16 @@
 #include "engine/editing/ChoixCouleurs.h"
 #include "engine/layout/NumeroPoliceMusicale.h"
 #include "engine/layout/Zoom.h"
+#include "engine/language/Messages.h"
 #include "engine/score/StylesTexte.h"
+#include "engine/score/TextStyleRecord.h"
+#include "engine/text/BalisesTexte.h"
 #include "engine/stafftypes/TetesSilences.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "script/objects/ScriptDialog.h"
+#include "toolkit/carbon/IxelAppDialogCalls.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/carbon/IxelCarbonHelpers.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -38,6 +44,8 @@
 namespace {
 
 constexpr int16_t kStyleButtonPicture = 305;
+constexpr uint32_t kFramePaneFeatures = 34;
+constexpr int16_t kStyleDialogTitle = 707;
 constexpr uint8_t kDurationDot = 46, kDurationTriplet = 163;
 
 // The record and index of the item whose main entry is drawn; false when nothing is to be
@@ -235,22 +243,53 @@ void DrawDurationItem(DialogPtr window, int16_t entry) {
   DidCloseSampleBox(r, resolution);
 }
 
-void DrawFrameRectItem(DialogPtr window, int16_t entry) {
-  ScriptDialog* d = nullptr;
-  int32_t index = 0;
+void DrawFrameRectItem(ControlHandle control, int16_t) {
+  WindowPtr owner = control != nullptr ? reinterpret_cast<ControlRecord*>(*control)->ownerWindow : nullptr;
+  ScriptDialog* d = GetWindowDialog(owner);
+  if (d == nullptr || !d->drawingEnabled || !IsWindowVisible(owner)) return;
+  // The pane's maximum is the main entry of its item.
+  const int32_t index = FindItemOfEntry(d, static_cast<int16_t>(GetControl32BitMaximum(control)));
+  if (index < 1) return;
   Rect r{};
-  if (!DidItem(window, entry, &d, &index, &r)) return;
+  IxelGetControlBounds(control, &r);
   DrawThemePrimaryGroup(&r, 1);  // active
+  const ScriptDialogItem* it = ScriptDialogItemAt(d, index);
   char text[1024];
-  DidCaption(ScriptDialogItemAt(d, index), text, sizeof text);
+  DidCaption(it, text, sizeof text);
   if (text[0] == 0) return;
   TextFont(3);
   TextFace(1);
   TextSize(10);
   const int16_t width = CStringWidth(text);
-  const Rect title{static_cast<int16_t>(r.top - 8), static_cast<int16_t>(r.left + 8), static_cast<int16_t>(r.top + 4),
-                   static_cast<int16_t>(r.left + 16 + width)};
+  const Rect title{static_cast<int16_t>(it->area.top - 8), static_cast<int16_t>(it->area.left + 8),
+                   static_cast<int16_t>(it->area.top + 4), static_cast<int16_t>(it->area.left + 16 + width)};
   DessineTexteStyle(text, &title, 0, true, true, d->metal != 0);
+  DidInterfaceFont();
+}
+
+void DrawStaticTextByScript(DialogPtr window, int16_t entry) {
+  ScriptDialog* d = nullptr;
+  int32_t index = 0;
+  Rect r{};
+  if (!DidItem(window, entry, &d, &index, &r) || d->handlerState == nullptr) return;
+  ForeColor(kBlackColor);
+  TextFont(3);
+  TextFace(0);
+  TextSize(10);
+  const int16_t resolution = SetZoomResolution(72);
+  int32_t result = 0;
+  bool has = false;
+  const bool ran = CallItemMethod(d->handlerState, d, index, "Draw", nullptr, 0, &result, &has, nullptr);
+  SetZoomResolution(resolution);
+  if (ran && has && result == 1 && IsLiveScriptDialog(d) && FindItemOfEntry(d, entry) == index) {
+    char text[1024];
+    DidCaption(ScriptDialogItemAt(d, index), text, sizeof text);
+    ForeColor(kBlackColor);
+    TextFont(3);
+    TextFace(0);
+    TextSize(10);
+    DessineTexteStyle(text, &r, 0, false, false, d->metal != 0);
+  }
   DidInterfaceFont();
 }
 
@@ -259,6 +298,15 @@ void DrawListItem(DialogPtr window, int16_t entry) {
   int32_t index = 0;
   Rect r{};
   if (!DidItem(window, entry, &d, &index, &r)) return;
+  // A Draw method draws first, the list after it only when it answers 1.
+  if (d->handlerState != nullptr && FindItemMethod(d->handlerState, d, index, "Draw") != nullptr) {
+    const int16_t resolution = SetZoomResolution(72);
+    int32_t result = 0;
+    bool has = false;
+    const bool ran = CallItemMethod(d->handlerState, d, index, "Draw", nullptr, 0, &result, &has, nullptr);
+    SetZoomResolution(resolution);
+    if (!ran || !has || result != 1 || !IsLiveScriptDialog(d) || FindItemOfEntry(d, entry) != index) return;
+  }
   ListHandle list = ScriptDialogItemAt(d, index)->list;
   if (list != nullptr) DessineListe(window, list);
 }
@@ -273,7 +321,21 @@ void SetupDrawnItem(ScriptDialog* d, DialogPtr window, int32_t index) {
     case kScriptItemColor: draw = DrawColorItem; break;
     case kScriptItemPopupMenu: draw = DrawPopupMenuItem; break;
     case kScriptItemStyle: draw = DrawStyleItem; break;
-    case kScriptItemFrameRect: draw = DrawFrameRectItem; break;
+    case kScriptItemFrameRect: {
+      Rect r{};
+      GetDialogItemRect(window, it->toolkitItem, &r);
+      MirrorRectRTL(&r, &window->window);
+      ControlHandle c = nullptr;
+      if (CreateUserPaneControl(&window->window, &r, kFramePaneFeatures, &c) != noErr || c == nullptr) return;
+      ControlUserPaneDrawProc paint = DrawFrameRectItem;
+      SetControlData(c, 0, FourCC("draw"), static_cast<int32_t>(sizeof paint), &paint);
+      SetControl32BitMaximum(c, it->toolkitItem);
+      ReplaceDialogItemControl(window, it->toolkitItem, c);
+      ShowControl(c);
+      SetControlHoverHighlight(c, false);
+      ScriptDialogItemAt(d, index)->control = c;
+      return;
+    }
     case kScriptItemList:
       it->list = CreeListeItem(window, it->toolkitItem, DrawListItem, nullptr, nullptr, nullptr, nullptr);
       if (it->list != nullptr) LSetDrawingMode(true, it->list);
@@ -324,6 +386,28 @@ bool ClickDrawnItem(ScriptDialog* d, int32_t index, int16_t entry) {
       ScriptDialogItemAt(d, index)->value = row >= 0 ? row + 1 : 0;
       return true;
     }
+    case kScriptItemStyle: {
+      ScriptItemStyle& style = it->style;
+      TextStyleRecord record{style.font, style.face, style.size, style.colour.red, style.colour.green,
+                             style.colour.blue, style.spacing};
+      // The editor's sample text is made in the current port: the shared offscreen, not this window.
+      GrafPtr saved = GetOffscreenPartage();
+      const bool confirmed = DialogueStyleTexteExemple(GetChaineMessage(kStyleDialogTitle), &record, nullptr) == 1;
+      SetPort(saved);
+      if (!confirmed || !IsLiveScriptDialog(d) || index >= NbControlesScript(d)) return true;
+      ScriptItemStyle& kept = ScriptDialogItemAt(d, index)->style;
+      kept.font = record.font;
+      kept.face = record.face;
+      kept.size = record.size;
+      kept.colour = RGBColor{record.red, record.green, record.blue};
+      if (d->window != nullptr) InvalItem(d->window, ScriptDialogItemAt(d, index)->toolkitItem);
+      return true;
+    }
+    case kScriptItemTabView:
+      // The toolkit's dialog step has tracked the tab control and set its value.
+      if (it->tabControl != nullptr) it->value = GetControlValue(it->tabControl);
+      InvalidateTabView(it->tabControl);
+      return true;
     case kScriptItemHeadShape:
     case kScriptItemDuration:
       if (entry != it->secondItem || it->control == nullptr) return true;

@@ -1,5 +1,6 @@
 // The DialogItem methods GetExtraValue, SetExtraValue and DeleteExtraValues: the entries of a
-// popup menu and the durations of a Duration item.
+// popup menu, the rows of a list, the tabs of a tab view, the range of a scroll bar, slider or
+// knob, the text of a Text item and the durations of a Duration item.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,8 @@ extern "C" {
 
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "script/objects/DialogInternal.h"
+#include "script/objects/ScriptTypes.h"
+#include "toolkit/controls/IxelControls.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
 
@@ -147,6 +150,17 @@ int VSGetExtraValue(ScriptState* L) {
   switch (it->kind) {
     case kScriptItemPopupMenu: return DevGetPopupEntry(L, it->popupMenu, n);
     case kScriptItemList: return DevGetListRow(L, it->list, n);
+    case kScriptItemTabView: return GetTabViewExtraValue(L, it->tabControl, n);
+    case kScriptItemScroll:
+    case kScriptItemSlider:
+    case kScriptItemKnob:
+      if (it->control == nullptr || (n != 1 && n != 2)) return 0;
+      lua_pushnumber(L, n == 1 ? GetControl32BitMinimum(it->control) : GetControl32BitMaximum(it->control));
+      return 1;
+    case kScriptItemText:
+      if (n < 1 || it->textEdit == nullptr) return 0;
+      PushScriptText(L, it->textEdit);
+      return 1;
     case kScriptItemDuration: {
       if (n < 1 || n > DevCount(it)) return 0;
       const int32_t v = reinterpret_cast<const int32_t*>(*it->extraValues)[n - 1];
@@ -178,6 +192,16 @@ int VSSetExtraValue(ScriptState* L) {
     case kScriptItemList:
       DevSetListRow(L, it->list, n);
       return 0;
+    case kScriptItemTabView:
+      if (n >= 1) SetTabTitle(it->tabControl, n, GetStringArg(L, 3));
+      return 0;
+    case kScriptItemScroll:
+    case kScriptItemSlider:
+    case kScriptItemKnob:
+      if (it->control == nullptr) return 0;
+      if (n == 1) SetControl32BitMinimum(it->control, GetIntArg(L, 3));
+      else if (n == 2) SetControl32BitMaximum(it->control, GetIntArg(L, 3));
+      return 0;
     default: return 0;
   }
 }
@@ -193,6 +217,8 @@ int VSDeleteExtraValues(ScriptState* L) {
     for (int32_t k = DevCount(it); k >= 1; --k) SetItemExtraValue(d, index, k, kScriptNoValue);
   } else if (it->kind == kScriptItemList && it->list != nullptr) {
     LDelRow(9999, 0, it->list);
+  } else if (it->kind == kScriptItemTabView && it->tabControl != nullptr) {
+    SetControl32BitMaximum(it->tabControl, 0);
   }
   return 0;
 }

@@ -56,19 +56,12 @@ const char* TemporaryFolder() {
   return GetCheminDossierTemporaire();
 }
 
-// An entry of a walked folder.
-struct WalkEntry {
-  char name[256];
-  bool folder;
-  bool linked;
-};
-
 int CompareWalkEntries(const void* a, const void* b) {
   return strcasecmp(static_cast<const WalkEntry*>(a)->name, static_cast<const WalkEntry*>(b)->name);
 }
 
-// The folder's entries matching the pattern, sorted by name ignoring case (malloc'd; *count
-// set); null when none or memory runs out.
+}  // namespace
+
 WalkEntry* ListWalkEntries(const char* folder, const char* pattern, bool folders, int* count) {
   *count = 0;
   char search[kIxelPathBufferSize];
@@ -96,6 +89,8 @@ WalkEntry* ListWalkEntries(const char* folder, const char* pattern, bool folders
   if (entries != nullptr) std::qsort(entries, static_cast<size_t>(*count), sizeof(WalkEntry), CompareWalkEntries);
   return entries;
 }
+
+namespace {
 
 // Calls the function at index fn with (path, kind); its numeric result becomes the flag.
 int CallWalkFunction(ScriptState* L, int fn, const char* path, int kind, int flag) {

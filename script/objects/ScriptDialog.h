@@ -145,6 +145,8 @@ ScriptDialog* GetWindowDialog(WindowPtr window);
 bool IsScriptDialogWindow(WindowPtr window);
 // Whether the record is a live dialog.
 bool IsLiveScriptDialog(const ScriptDialog* dialog);
+// Whether the edit record is the text of a Text item of a live dialog.
+bool IsScriptDialogTextRecord(const TERec* const* te);
 
 // Whether no window carries the record any more (disposed, or never built).
 bool IsScriptDialogClosed(const ScriptDialog* dialog);
@@ -167,6 +169,8 @@ void ScrollTrackAction(ControlHandle control, int16_t part);
 void KnobTrackAction(ControlHandle control);
 int32_t GetTrackedControlValue(const ScriptDialogItem* item);
 void EndItemControlTracking(ScriptDialog* dialog, int32_t index);
+// A knob's title from an item caption (UTF-8).
+void SetKnobItemTitle(ControlHandle control, const char* caption);
 // Makes the control of a Scroll, Slider or Knob item.
 void SetupTrackedItemControl(ScriptDialog* dialog, DialogPtr window, int32_t index);
 // The drawing hook: the control's definition procedure replaced by ItemControlDrawHook, which
@@ -184,7 +188,9 @@ void DrawPopupMenuItem(DialogPtr window, int16_t entry);
 void DrawStyleItem(DialogPtr window, int16_t entry);
 void DrawHeadShapeItem(DialogPtr window, int16_t entry);
 void DrawDurationItem(DialogPtr window, int16_t entry);
-void DrawFrameRectItem(DialogPtr window, int16_t entry);
+void DrawFrameRectItem(ControlHandle control, int16_t part);
+// A static text whose Draw method draws it; an answer of 1 draws the caption after it.
+void DrawStaticTextByScript(DialogPtr window, int16_t entry);
 void DrawListItem(DialogPtr window, int16_t entry);
 void SetupDrawnItem(ScriptDialog* dialog, DialogPtr window, int32_t index);
 // The music-font glyphs of a duration (note, then its dots; the character 0 for a value
@@ -192,6 +198,12 @@ void SetupDrawnItem(ScriptDialog* dialog, DialogPtr window, int32_t index);
 // the mark drawn left of the note.
 int DurationItemGlyphs(int32_t ticks, char* glyphs, bool* triplet);
 bool ClickDrawnItem(ScriptDialog* dialog, int32_t index, int16_t entry);
+// TabView items: their tab controls, made once every item has its controls; tab n's title
+// (the control's maximum raised to n when below).
+void SetupTabViewControls(ScriptDialog* dialog, DialogPtr window);
+void SetTabTitle(ControlHandle control, int32_t n, const char* text);
+// The tab view's whole rectangle to be drawn again, the items inside it with it.
+void InvalidateTabView(ControlHandle control);
 // Text items: the set-up of the text record and its bars, its drawing procedure, the bars
 // brought in line with the text, a click on any of its entries, a key when it has the focus
 // (true: kept from the toolkit), and its text.

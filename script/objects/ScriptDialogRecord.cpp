@@ -11,8 +11,11 @@ extern "C" {
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "engine/score/TextStyleRecord.h"
 #include "script/objects/ScriptTypes.h"
+#include "script/objects/TextStyles.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -105,6 +108,9 @@ void SetupItemControls(ScriptState* state, ScriptDialog* d, DialogPtr window, in
   SetupDrawnItem(d, window, index);
   if (it->kind == kScriptItemText) SetupTextItem(d, window, index);
   it = ScriptDialogItemAt(d, index);
+  ControlHandle main = nullptr;
+  if (GetDialogItemAsControl(window, it->toolkitItem, &main) == noErr && main != nullptr)
+    SetControlHoverHighlight(main, false);
   if (FindItemMethod(state, d, index, "Draw") == nullptr) return;
   ControlHandle hooked = nullptr;
   switch (it->kind) {
@@ -114,7 +120,12 @@ void SetupItemControls(ScriptState* state, ScriptDialog* d, DialogPtr window, in
     case kScriptItemScroll:
     case kScriptItemSlider:
     case kScriptItemKnob:
-    case kScriptItemFrameRect: hooked = it->control; break;
+    case kScriptItemFrameRect:
+    case kScriptItemText: hooked = it->control; break;  // a Text's: its vertical bar
+    case kScriptItemList: ScriptDialogItemAt(d, index)->dontErase = 1; break;  // DrawListItem runs the method
+    case kScriptItemStatText:
+    case kScriptItemStatMediumText:
+    case kScriptItemStatBigText: DefAfficheItem(window, it->toolkitItem, DrawStaticTextByScript); break;
     default: break;
   }
   if (hooked != nullptr) HookItemControl(d, index, hooked);
@@ -166,6 +177,7 @@ DialogPtr BuildScriptDialogWindow(ScriptState* state, ScriptDialog* d, const Rec
   SetPort(SdrWindowPort(d));
   const int32_t n = NbControlesScript(d);
   for (int32_t i = 1; i < n; ++i) SetupItemControls(state, d, w, i);
+  SetupTabViewControls(d, w);
   SetupItemControls(state, d, w, 0);
   SetPort(saved);
   return w;
@@ -255,6 +267,16 @@ ScriptDialog* NewScriptDialog(ScriptState* state) {
   d->next = gSdr.first;
   gSdr.first = d;
   return d;
+}
+
+bool IsScriptDialogTextRecord(const TERec* const* te) {
+  if (te == nullptr) return false;
+  for (ScriptDialog* d = gSdr.first; d != nullptr; d = d->next) {
+    const int32_t n = NbControlesScript(d);
+    for (int32_t i = 1; i < n; ++i)
+      if (ScriptDialogItemAt(d, i)->textEdit == te) return true;
+  }
+  return false;
 }
 
 bool IsLiveScriptDialog(const ScriptDialog* dialog) {
@@ -491,7 +513,6 @@ int32_t HandleDialogItemClick(ScriptState* state, ScriptDialog* d, int16_t entry
 
 int32_t RunScriptDialogStep(ScriptState* state, ScriptDialog* d, int16_t wait, char* name, size_t nameSize,
                             bool* closed) {
-  (void)wait;
   *closed = false;
   if (name != nullptr && nameSize > 0) name[0] = 0;
   OpenScriptDialogWindow(state, d, true, nullptr);
@@ -503,7 +524,10 @@ int32_t RunScriptDialogStep(ScriptState* state, ScriptDialog* d, int16_t wait, c
   GrafPtr saved = nullptr;
   GetPort(&saved);
   SetPort(SdrWindowPort(d));
+  // A wait of 0 or more holds for this step only.
+  const int32_t previous = wait >= 0 ? SetAttenteEtapeDialogue(wait) : -1;
   const int16_t hit = EtapeDialogue(d->window);
+  if (wait >= 0) SetAttenteEtapeDialogue(previous);
   // A dialog that nothing can ever answer is closed like its close box.
   if (hit == 0) d->closeRequest = 1;
   int32_t index = -1;
@@ -637,8 +661,16 @@ int GetDialogItemValue(ScriptState* state, ScriptDialog* d, int32_t index) {
       return 1;
     case kScriptItemPopupMenu:
     case kScriptItemColor:
-    case kScriptItemHeadShape:
-    case kScriptItemTabView: lua_pushnumber(state, it->value); return 1;
+    case kScriptItemHeadShape: lua_pushnumber(state, it->value); return 1;
+    case kScriptItemStyle: {
+      const ScriptItemStyle& s = it->style;
+      PushTextStyleCopy(state, TextStyleRecord{s.font, s.face, s.size, s.colour.red, s.colour.green, s.colour.blue,
+                                               s.spacing});
+      return 1;
+    }
+    case kScriptItemTabView:
+      lua_pushnumber(state, it->tabControl != nullptr ? GetControlValue(it->tabControl) : it->value);
+      return 1;
     default: return 0;
   }
 }

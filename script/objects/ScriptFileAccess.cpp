@@ -84,6 +84,21 @@ void FillScriptQuestion(const char* format, const char* text, char* out, size_t 
   out[n] = 0;
 }
 
+bool IsScriptFolderAllowed(const char* folder) {
+  if (!ReglagesGeneraux().ScriptaccesControleAuxFichiers) return true;
+  char real[kIxelPathBufferSize];
+  if (folder == nullptr || folder[0] == 0 || !ResolvePathFully(folder, real, sizeof real)) return false;
+  const size_t n = std::strlen(real);
+  if (n == 0 || n + 2 > sizeof real) return false;
+  if (real[n - 1] != '/') std::snprintf(real + n, sizeof real - n, "/");
+  for (int which = 0; which < 3; ++which) {
+    char allowed[kIxelPathBufferSize];
+    if (AllowedFolder(which, allowed, sizeof allowed) && std::strncmp(real, allowed, std::strlen(allowed)) == 0)
+      return true;
+  }
+  return false;
+}
+
 bool CheckScriptFileAccess(const char* path) {
   if (!ReglagesGeneraux().ScriptaccesControleAuxFichiers) return true;
   if (path == nullptr || path[0] == 0) return false;

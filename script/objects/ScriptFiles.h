@@ -20,6 +20,9 @@ struct ScriptFileRecord {
 // True when the script may create, write, replace, rename or delete the file at the native
 // path; asks the user (message 504) outside the allowed folders when the preference is on.
 bool CheckScriptFileAccess(const char* path);
+// Whether a script may read the folder's listing: with the rule on, only inside the allowed
+// folders (its real path; nothing is asked).
+bool IsScriptFolderAllowed(const char* folder);
 
 // The mail a script sends, through the shell's mailer (installed at start): from the user's
 // configured address to the recipient ("" the support's default), the text laid out in lines,
@@ -104,3 +107,13 @@ int VSFileReadRawTable(ScriptState* state);
 int VSFileWritePathName(ScriptState* state);
 int VSFileReadPathName(ScriptState* state);
 int VSFileXMLParse(ScriptState* state);
+
+// One entry of a folder's listing.
+struct WalkEntry {
+  char name[256];
+  bool folder;
+  bool linked;
+};
+// The folder's entries (its path ending with '/') matching the pattern, folders only when asked,
+// sorted by name ignoring case (malloc'd; *count set); null when none or memory runs out.
+WalkEntry* ListWalkEntries(const char* folder, const char* pattern, bool folders, int* count);

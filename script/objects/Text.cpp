@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "script/objects/ScriptFrame.h"
+#include "script/objects/ScriptDialog.h"
 #include "script/objects/ScriptTypes.h"
 #include "script/objects/TextStyles.h"
 #include "script/tools/KeywordDictionary.h"
@@ -208,7 +209,7 @@ bool IsTextRecordLive(TEHandle te) {
   if (te == nullptr) return false;
   for (ScriptWindowRecord* w = FirstScriptWindow(); w != nullptr; w = w->next)
     if (w->dialog != nullptr && w->te == te) return true;
-  return false;
+  return IsScriptDialogTextRecord(te);
 }
 
 void PushScriptText(ScriptState* L, TEHandle te) { PushTaggedObject(L, gTextType.tag, te); }

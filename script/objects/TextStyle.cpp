@@ -82,6 +82,17 @@ TextStyleRecord TextStyleLoad(const TextStyleRef& r) {
   return s;
 }
 
+}  // namespace
+
+bool GetTextStyleArg(ScriptState* L, int index, TextStyleRecord* out) {
+  TextStyleRef r;
+  if (!TextStyleAt(L, index, &r)) return false;
+  *out = TextStyleLoad(r);
+  return true;
+}
+
+namespace {
+
 // Before a write: a header's style passes its setup's gate (a protected document's raises
 // with the member's name); false when refused.
 bool TextStyleMayWrite(const TextStyleRef& r, const char* name) {

@@ -21,3 +21,5 @@ bool ParseHexColor(const char* text, uint16_t* red, uint16_t* green, uint16_t* b
 // Pushes a TextStyle object on a copy of style that the state owns: writes through it leave the
 // holder alone; the copy is freed by DisposeTextStyle or when the state closes.
 void PushTextStyleCopy(ScriptState* state, const TextStyleRecord& style);
+// The record of the TextStyle object at index; false when it is none (or is disposed).
+bool GetTextStyleArg(ScriptState* state, int index, TextStyleRecord* out);

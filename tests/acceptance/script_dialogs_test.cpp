@@ -187,4 +187,46 @@ TEST_F(Acceptance, AnInterfaceFileOpensAsAFloatingWindowThatRunsItsMethods) {
   EXPECT_EQ(fermetures(), 2) << testsupport::ReadFileText(journal);
 }
 
+// A dialog with a tab view and a list of the user's pieces: a click on the second tab selects it,
+// the list holds the pieces of one extension without it, and the script reads both.
+TEST_F(Acceptance, ATabViewAndAFolderListAnswerTheScript) {
+  Seance s;
+  const std::string documents = s.p.home.path + "/Vorlane Documents";
+  const std::string dossier = documents + "/Settings/Scripts";
+  fs::create_directories(dossier);
+  fs::create_directories(documents + "/Pieces");
+  for (const char* piece : {"Sonata.mus", "Rondo.MUS", "Notes.txt"})
+    ASSERT_TRUE(testsupport::WriteFileText(documents + "/Pieces/" + piece, "x"));
+  ASSERT_TRUE(testsupport::WriteFileText(
+      dossier + "/Tabs.vos",
+      "local dlg = NewDialog(\"Tabs\", 320, 200)\n"
+      "local tabs = dlg.NewTabView(10, 10, 300, 140) tabs.Name = \"Tabs\"\n"
+      "local list = dlg.NewList(20, 40, 150, 90)\n"
+      "local ok = dlg.NewPushButton(\"OK\", 230, 164, 80, 20) ok.Name = \"Ok\"\n"
+      "dlg.Show()\n"
+      "tabs.SetExtraValue(1, \"Notes\") tabs.SetExtraValue(2, \"Sounds\") tabs.Value = 1\n"
+      "list.FillFromFolder(GetUserPathName() .. \"Pieces/\", \"mus\")\n"
+      "local hit\n"
+      "repeat hit = dlg.Select() until hit and hit.Name == \"Ok\"\n"
+      "local rows = {}\n"
+      "for k = 1, list.NumberOfExtraValues do rows[k] = list.GetExtraValue(k) end\n"
+      "local name = tabs.GetExtraValue(tabs.Value)\n"
+      "dlg.Dispose()\n"
+      "Application.PutStringToScrap(name .. \" \" .. table.concat(rows, \"|\"))\n"));
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  SdaFirstScript menu(static_cast<int16_t>(s.a.width));
+  ASSERT_TRUE(menu.ok);
+  const int left = (s.a.width - 320) / 2, top = (s.a.height - 200) / 2;
+  auto at = [&](int h, int v) { return Point{static_cast<int16_t>(top + v), static_cast<int16_t>(left + h)}; };
+  ASSERT_TRUE(s.OuvreMenuBarre(menu.titre));
+  ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, menu.item); })) << "choosing Tabs showed nothing";
+  // The second tab starts right of the first one's title.
+  ASSERT_TRUE(s.Clic(at(80, 19))) << "the tab click changed nothing";
+  EXPECT_TRUE(testsupport::MatchesGolden("acceptance/script_dialog_tabs",
+                                         testsupport::Capture(s.w, left, top, 320, 200), 8, 400));
+  s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, at(270, 174)); });
+  EXPECT_EQ(testsupport::AttendPressePapiers(s.p.home.path, "Sounds Rondo|Sonata"), "Sounds Rondo|Sonata");
+  s.Quitte();
+}
+
 }  // namespace acceptance

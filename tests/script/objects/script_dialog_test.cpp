@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,18 @@ extern "C" {
 #include <lua5.1/lua.h>
 }
 
+#include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "script/objects/DialogInternal.h"
 #include "support/DialogScript.h"
+#include "support/FilesAndPrograms.h"
 #include "support/ScoreHelpers.h"
 #include "support/ScriptRun.h"
 #include "support/TempFolder.h"
 #include "engine/drawing/Offscreens.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
+#include "toolkit/controls/IxelControls.h"
+#include "toolkit/events/IxelEvents.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/files/IxelFiles.h"
@@ -947,5 +954,312 @@ TEST_F(ScriptDialogs, ListRowsAreItsExtraValues) {
             "b,nil,2,true");
   EXPECT_EQ(Run("l.SetExtraValue(0, 'SelectionMode', 1) return l.GetExtraValue(0, 'SelectionMode')"), "1");
   EXPECT_EQ(Run("l.DeleteExtraValues() return l.NumberOfExtraValues"), "0");
+  Run("dlg.Dispose()");
+}
+
+namespace {
+
+// The global point of a local point of the dialog's window.
+Point GlobalPointOf(ScriptDialog* d, Point local) {
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&d->window->window.port);
+  LocalToGlobal(&local);
+  SetPort(saved);
+  return local;
+}
+
+// Posts a click at a global point before the dialog's next wait.
+struct PointClick {
+  Point where;
+  bool posted = false;
+};
+void PostPointClick(DialogPtr, void* user) {
+  PointClick* click = static_cast<PointClick*>(user);
+  if (click->posted) {
+    PostEventFull(keyDown, 0x351B, activeFlag, TickCount(), nullptr);
+    return;
+  }
+  click->posted = true;
+  PostEventFull(mouseDown, 0, activeFlag | btnState, TickCount(), &click->where);
+  PostEventFull(mouseUp, 0, activeFlag, TickCount(), &click->where);
+}
+
+}  // namespace
+
+TEST_F(ScriptDialogs, TabViewTabsAreItsExtraValuesAndAClickSelectsOne) {
+  Run("dlg = NewDialog('T', 300, 200) tv = dlg.NewTabView(10, 10, 280, 120) tv.Name = 'Tabs' "
+      "local c = dlg.NewPushButton('Cancel', 200, 160) c.Name = 'Cancel' c.IsCancel = 1 "
+      "before = tv.GetExtraValue(1) dlg.Show()");
+  ScriptDialog* d = Dialog();
+  ControlHandle tabs = ScriptDialogItemAt(d, 1)->tabControl;
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_EQ(Run("tv.SetExtraValue(1, 'Notes') tv.SetExtraValue(3, 'Sounds') tv.Value = 1 "
+                "local a, sa = tv.GetExtraValue(1) local c, sc = tv.GetExtraValue(3) "
+                "return before, tv.NumberOfExtraValues, a, sa, c, sc, tv.GetExtraValue(4) == nil"),
+            "nil,3,Notes,1,Sounds,0,true");
+  EXPECT_EQ(Run("tv.Value = 3 local a, sa = tv.GetExtraValue(1) local c, sc = tv.GetExtraValue(3) "
+                "return tv.Value, sa, sc"),
+            "3,0,1");
+  // A click on the first tab: Select gives the tab view, whose Value is the tab clicked.
+  Point at{-1, -1};
+  Rect bounds{};
+  IxelGetControlBounds(tabs, &bounds);
+  for (int16_t h = bounds.left; h < bounds.right && at.h < 0; ++h)
+    if (IxelTestControl(tabs, Point{static_cast<int16_t>(bounds.top + 9), h}) == 1)
+      at = Point{static_cast<int16_t>(bounds.top + 9), static_cast<int16_t>(h + 3)};
+  ASSERT_GE(at.h, 0);
+  PointClick click{GlobalPointOf(d, at)};
+  SetModalEventSource(PostPointClick, &click);
+  EXPECT_EQ(Run("local hit = dlg.Select() return hit.Name, tv.Value"), "Tabs,1");
+  SetModalEventSource(nullptr, nullptr);
+  EXPECT_EQ(Run("tv.DeleteExtraValues() return tv.NumberOfExtraValues, tv.GetExtraValue(1) == nil"), "0,true");
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, DuplicateCopiesAnItemWhereItIsAsked) {
+  Run("dlg = NewDialog() b = dlg.NewPushButton('Go', 10, 20, 80, 20) b.Name = 'Go' b.Source = 'Mine' "
+      "b.AddMethod('Push', 'd, i', 'pushed = i.Index') t = dlg.NewText(10, 60, 200, 100) "
+      "other = NewDialog()");
+  EXPECT_EQ(Run("local c = b.Duplicate(dlg, 100, 5) "
+                "return c.Index, c.Name, c.Source, c.AreaLeft, c.AreaTop, c.AreaWidth, c.Methods == b.Methods"),
+            "3,Go,Mine,110,25,80,true");
+  // A Text's copy keeps the text area's size (its bars are made again around it).
+  EXPECT_EQ(Run("local c = t.Duplicate() return c.AreaWidth, c.AreaHeight, t.AreaWidth, t.AreaHeight"),
+            "184,84,184,84");
+  EXPECT_EQ(Run("local c = b.Duplicate(other) return c.Index, other.NumberOfDialogItems, c.AreaLeft"), "1,2,10");
+  EXPECT_EQ(Run("return b.Duplicate(b) == nil, dlg.NumberOfDialogItems"), "true,5") << "a target that is no Dialog";
+  Run("other.Show()");
+  EXPECT_EQ(Run("b.Duplicate(other)").rfind("error: ", 0), 0u) << "a shown dialog takes no new item";
+  Run("other.Dispose() dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, ScrollMovesValuesWithinTheirRanges) {
+  Run("dlg = NewDialog() s = dlg.NewSlider(10, 10) t = dlg.NewText(10, 60, 200, 100) "
+      "h = dlg.NewHeadShapeSelector(3, 250, 10) dlg.Show() "
+      "local lines = {} for k = 1, 40 do lines[k] = 'line ' .. k end t.Value = table.concat(lines, '\\r')");
+  EXPECT_EQ(Run("s.Value = 95 s.Scroll(3) local a = s.Value s.Scroll(3) local b = s.Value s.Scroll(-200) "
+                "return a, b, s.Value, s.GetExtraValue(1), s.GetExtraValue(2)"),
+            "98,99,0,0,99");
+  EXPECT_EQ(Run("s.SetExtraValue(2, 10) s.Value = 50 return s.Value, s.GetExtraValue(2)"), "10,10");
+  ScriptDialog* d = Dialog();
+  const ScriptDialogItem* text = ScriptDialogItemAt(d, 2);
+  ASSERT_NE(text->control, nullptr);
+  ASSERT_NE(text->hScroll, nullptr);
+  Run("t.Scroll(1, 2)");
+  EXPECT_EQ(GetControlValue(text->control), 1);
+  EXPECT_EQ(GetControlValue(text->hScroll), 2);
+  Run("t.Scroll(-5, -5)");
+  EXPECT_EQ(GetControlValue(text->control), 0);
+  EXPECT_EQ(GetControlValue(text->hScroll), 0);
+  EXPECT_EQ(Run("h.Scroll(4) return h.Value"), "7");
+  EXPECT_EQ(Run("return t.GetExtraValue(1) ~= nil, s.GetExtraValue(3) == nil"), "true,true");
+  // The Text object reaches the item's text while the dialog lives, and nothing after.
+  EXPECT_EQ(Run("rt = t.RelatedText return string.sub(rt.Data, 1, 6), rt.NumberOfLines"), "line 1,40");
+  Run("dlg.Dispose()");
+  EXPECT_EQ(Run("return rt.NumberOfLines == nil"), "true");
+}
+
+TEST_F(ScriptDialogs, FillFromFolderListsTheFilesOfAnExtension) {
+  // The program's temporary folder is one scripts may read.
+  const std::string temporary = Run("return GetTemporaryFilesPathName()");
+  ASSERT_FALSE(temporary.empty());
+  const std::string folder = temporary + "Fill Test/";
+  std::filesystem::create_directories(folder + "Sub.mus");
+  for (const char* name : {"Sonata.MUS", "rondo.mus", "Notes.txt", "Etude.Mus", "plain"})
+    ASSERT_TRUE(testsupport::WriteFileText(folder + name, "x"));
+  Run("dlg = NewDialog('F', 300, 200) l = dlg.NewList(10, 10, 200, 150) dlg.Show()");
+  const std::string rows = "local r = {} for k = 1, l.NumberOfExtraValues do r[k] = l.GetExtraValue(k) end "
+                           "return table.concat(r, '|')";
+  EXPECT_EQ(Run("l.FillFromFolder('" + folder + "', 'mus') " + rows), "Etude|rondo|Sonata");
+  EXPECT_EQ(Run("l.FillFromFolder('" + folder + "') " + rows), "Etude.Mus|Notes.txt|plain|rondo.mus|Sonata.MUS");
+  // Outside the folders scripts may reach, and a missing folder: the rows stay.
+  testsupport::TempFolder outside;
+  ASSERT_TRUE(testsupport::WriteFileText(outside.path + "/Secret.mus", "x"));
+  EXPECT_EQ(Run("l.FillFromFolder('" + outside.path + "/', 'mus') return l.NumberOfExtraValues"), "5");
+  EXPECT_EQ(Run("l.FillFromFolder('" + folder + "missing/', 'mus') return l.NumberOfExtraValues"), "5");
+  Run("dlg.Dispose()");
+  std::filesystem::remove_all(folder);
+}
+
+TEST(ScriptDialogRawTables, SpanAndRowsOfTheCurve) {
+  std::vector<int32_t> ramp(200);
+  for (int32_t k = 0; k < 200; ++k) ramp[k] = k;
+  const std::vector<float> flat(10, 2.5f);
+  const Rect r{20, 20, 70, 120};  // 100 columns, 50 rows
+  std::vector<int16_t> rows(100);
+  // Without a range: the values' own, over the whole table.
+  RawTableSpan span = ResolveRawTableSpan(ramp.data(), 1, 200, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(span.start, 0);
+  EXPECT_EQ(span.n, 200);
+  EXPECT_EQ(span.low, 0);
+  EXPECT_EQ(span.high, 199);
+  ASSERT_EQ(RawTableCurveRows(ramp.data(), 1, span, r, rows.data()), 100);
+  EXPECT_GE(rows[0], r.bottom - 2);
+  EXPECT_LE(rows[99], r.top + 1);
+  for (int i = 1; i < 100; ++i) ASSERT_LE(rows[i], rows[i - 1]) << "a rising ramp climbs, column " << i;
+  // Flat values draw a line across the middle instead of dividing by an empty range.
+  span = ResolveRawTableSpan(flat.data(), 0, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_EQ(RawTableCurveRows(flat.data(), 0, span, r, rows.data()), 100);
+  EXPECT_EQ(rows[0], 45);
+  EXPECT_EQ(rows[99], 45);
+  // A part of the table against a given range: values 100 to 149 of 0 to 400 stay in the lower half.
+  const double n = 50, start = 100, low = 0, high = 400;
+  span = ResolveRawTableSpan(ramp.data(), 1, 200, &n, &start, &low, &high);
+  EXPECT_EQ(span.start, 100);
+  EXPECT_EQ(span.n, 50);
+  ASSERT_EQ(RawTableCurveRows(ramp.data(), 1, span, r, rows.data()), 100);
+  EXPECT_EQ(rows[0], 70 - 12);
+  EXPECT_EQ(rows[99], 70 - 18);
+  // A start past the end and a count past it are brought back into the table; a minimum alone
+  // takes the maximum from the values.
+  const double late = 500, many = 50;
+  span = ResolveRawTableSpan(ramp.data(), 1, 200, &many, &late, &low, nullptr);
+  EXPECT_EQ(span.start, 198);
+  EXPECT_EQ(span.n, 2);
+  EXPECT_EQ(span.high, 199);
+  EXPECT_EQ(RawTableCurveRows(nullptr, 1, span, r, rows.data()), 0) << "an empty table draws no curve";
+}
+
+TEST_F(ScriptDialogs, ListTextAndControlMembersOfAShownDialog) {
+  Run("dlg = NewDialog('M', 300, 250) l = dlg.NewList(10, 10, 120, 80) t = dlg.NewText(150, 10, 120, 100) "
+      "b = dlg.NewPushButton('Go', 10, 200) s = dlg.NewScrollBar(280, 10) dlg.Show()");
+  ScriptDialog* d = Dialog();
+  const ScriptDialogItem* list = ScriptDialogItemAt(d, 1);
+  ASSERT_NE(list->list, nullptr);
+  const CouleursListe* look = reinterpret_cast<const CouleursListe*>(*GetListUserHandle(list->list));
+  // The list's size and face read their defaults, while the writes reach the drawing.
+  EXPECT_EQ(Run("l.ListTextSize = 14 l.ListTextFace = 200 l.ListBackColorEven = '#102030' "
+                "l.ListForeColor = 'FF0000' return l.ListTextSize, l.ListTextFace, l.ListCellSize, l.ListBackColorEven"),
+            "10,0,16,102030");
+  EXPECT_EQ(look->taille, 14);
+  EXPECT_EQ(look->style, 127);
+  EXPECT_EQ(look->texte.red, 0xFFFF);
+  EXPECT_EQ(look->texte.green, 0);
+  EXPECT_EQ(Run("l.ListCellSize = 20 return l.ListVerticalControlValue, l.ListFutureValue, b.ListTextSize"),
+            "0,-1,10");
+  EXPECT_EQ((*list->list)->cellSize.v, 20);
+  EXPECT_EQ(Run("return b.ListBackColorEven == nil, b.IsActive, b.RelatedText == nil, t.RelatedText ~= nil, "
+                "dlg.DialogItems[1].GraphContext ~= nil"),
+            "true,1,true,true,true");
+  EXPECT_EQ(Run("b.IsActive = 0 return b.IsActive"), "0");
+  // A Text's bars: shown, then the horizontal one hidden, the text view growing into its strip.
+  const ScriptDialogItem* text = ScriptDialogItemAt(d, 2);
+  ASSERT_NE(text->textEdit, nullptr);
+  const int16_t bottom = (*text->textEdit)->viewRect.bottom;
+  EXPECT_EQ(Run("local before = t.IsHorizontalScrollDisplayed t.IsHorizontalScrollDisplayed = 0 "
+                "return before, t.IsHorizontalScrollDisplayed, t.IsVerticalScrollDisplayed, t.TextVerticalControlValue"),
+            "1,0,1,0");
+  EXPECT_EQ((*text->textEdit)->viewRect.bottom, bottom + 16);
+  EXPECT_EQ(Run("s.IsVerticalScrollDisplayed = 0 return s.IsVerticalScrollDisplayed, b.IsVerticalScrollDisplayed, "
+                "s.UnderMouseManagement, s.UnderMouse"),
+            "0,0,0,0");
+  // The method text written whole, closed by its end mark; its methods run.
+  EXPECT_EQ(Run("b.Methods = 'function Ping(d, i)\\r  return 7\\rend' return b.Ping(), b.Methods"),
+            "7,function Ping(d, i)\r  return 7\rend\r--END");
+  Run("dlg.Dispose()");
+}
+
+namespace {
+// A modal turn with no event, and the waits asked of the turns.
+std::vector<int32_t> gAskedWaits;
+int32_t gTurnWait = 5;
+int16_t NoEventTurn(DialogPtr) {
+  gAskedWaits.push_back(gTurnWait);
+  return -1;
+}
+int32_t RecordTurnWait(int32_t ticks) {
+  const int32_t before = gTurnWait;
+  gTurnWait = ticks;
+  return before;
+}
+}  // namespace
+
+TEST_F(ScriptDialogs, SelectWaitsWhatItIsGivenForOneStepAndSendsIdle) {
+  Run("dlg = NewDialog() local b = dlg.NewPushButton('Go') b.AddMethod('Idle', 'd, i', 'idles = (idles or 0) + 1') "
+      "dlg.Show()");
+  ServicesDialogues services{};
+  services.etapeDialogue = NoEventTurn;
+  services.attenteDialogue = RecordTurnWait;
+  InstalleServicesDialogues(services);
+  gAskedWaits.clear();
+  gTurnWait = 5;
+  EXPECT_EQ(Run("local a = dlg.Select(0) local b = dlg.Select(30) local c = dlg.Select(-1) local d = dlg.Select() "
+                "return a == nil and b == nil and c == nil and d == nil, idles"),
+            "true,4");
+  InstalleServicesDialogues(ServicesDialogues{});
+  EXPECT_EQ(gAskedWaits, (std::vector<int32_t>{0, 30, 5, 5}));
+  EXPECT_EQ(gTurnWait, 5) << "the wait given back after each step";
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, AStyleItemsValueIsItsTextStyle) {
+  Run("dlg = NewDialog() st = dlg.NewStyle(10, 10, 14, 1, 18) dlg.Show()");
+  EXPECT_EQ(Run("local s = st.Value return s.Size, s.Face"), "18,B");
+  EXPECT_EQ(Run("local s = NewTextStyle() s.Size = 24 s.Face = 'I' st.Value = s DisposeTextStyle(s) "
+                "local v = st.Value return v.Size, v.Face"),
+            "24,I");
+  ScriptDialog* d = Dialog();
+  EXPECT_EQ(ScriptDialogItemAt(d, 1)->style.size, 24);
+  EXPECT_EQ(Run("st.Value = 3 return st.Value.Size"), "24") << "anything but a TextStyle changes nothing";
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, StaticTextsAndFramesDrawThroughTheirOwnProcedures) {
+  Run("dlg = NewDialog('S', 300, 200) t = dlg.NewStaticText('caption', 10, 10, 120, 20) "
+      "t.AddMethod('Draw', 'd, i', 'texts = (texts or 0) + 1 return answer') "
+      "f = dlg.NewRadioButtons('a', 'b', 150, 20) tx = dlg.NewText(10, 100, 120, 80) "
+      "tx.AddMethod('Draw', 'd, i', 'bars = (bars or 0) + 1 return 1') li = dlg.NewList(150, 100, 100, 80) "
+      "li.AddMethod('Draw', 'd, i', 'lists = (lists or 0) + 1') dlg.Show() f.Caption = 'Mode'");
+  ScriptDialog* d = Dialog();
+  // The frame is a user pane whose maximum names its item's entry.
+  const int32_t index = std::stoi(Run("return f.Index"));
+  const ScriptDialogItem* frame = ScriptDialogItemAt(d, index);
+  ASSERT_EQ(frame->kind, kScriptItemFrameRect);
+  ASSERT_NE(frame->control, nullptr);
+  EXPECT_EQ((*frame->control)->procId, kUserPaneProc);
+  EXPECT_EQ(GetControl32BitMaximum(frame->control), frame->toolkitItem);
+  EXPECT_EQ(Run("local last = f.LastInGroup f.Value = last return f.Value.Index == last.Index, f.Caption"), "true,Mode");
+  // The static text's Draw runs on each update, with the caption drawn after it or not.
+  EXPECT_EQ(Run("texts = 0 answer = 1 dlg.ForceUpdate(1) local a = texts answer = nil dlg.ForceUpdate(1) "
+                "return a, texts"),
+            "1,2");
+  EXPECT_EQ(Run("t.IsVisible = 0 texts = 0 dlg.ForceUpdate(1) return texts"), "0") << "a hidden text is not drawn";
+  EXPECT_EQ(Run("bars = 0 dlg.ForceUpdate(1) return bars > 0"), "true") << "a Text's Draw runs with its bar's drawing";
+  EXPECT_EQ(Run("lists = 0 dlg.ForceUpdate(1) return lists, li.DontEraseBackground"), "1,1")
+      << "a List's Draw runs before its rows, on a background left as it is";
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, ValueWritesOfCheckBoxesAndLists) {
+  Run("dlg = NewDialog('V', 300, 200) c = dlg.NewCheckBox('c', 10, 10) l = dlg.NewList(10, 40, 120, 80) "
+      "k = dlg.NewKnob('Pan', 200, 20) dlg.Show() l.SetExtraValue(1, 'a') l.SetExtraValue(2, 'b') l.SetExtraValue(3, 'c')");
+  // Any number but 0 ticks the box; a list's Value selects that row.
+  EXPECT_EQ(Run("c.Value = 256 local a = c.Value c.Value = 0 return a, c.Value"), "1,0");
+  EXPECT_EQ(Run("l.Value = 3 local a = l.Value l.Value = 1 return a, l.Value"), "3,1");
+  EXPECT_EQ(Run("k.Caption = 'Balance' return k.Caption"), "Balance");
+  Run("dlg.Dispose()");
+}
+
+TEST_F(ScriptDialogs, AMovedOrResizedListTakesItsViewAlong) {
+  Run("dlg = NewDialog('L', 300, 250) l = dlg.NewList(10, 10, 120, 80) dlg.Show()");
+  ScriptDialog* d = Dialog();
+  ListHandle list = ScriptDialogItemAt(d, 1)->list;
+  ASSERT_NE(list, nullptr);
+  const Rect before = (*list)->viewRect;
+  Run("l.AreaLeft = 50 l.AreaTop = 30");
+  Rect after = (*list)->viewRect;
+  EXPECT_EQ(after.left - before.left, 40);
+  EXPECT_EQ(after.top - before.top, 20);
+  EXPECT_EQ(after.right - after.left, before.right - before.left);
+  Run("l.AreaWidth = 200 l.AreaHeight = 120");
+  after = (*list)->viewRect;
+  EXPECT_EQ(after.right - after.left, 200 - 18);
+  EXPECT_EQ(after.bottom - after.top, 120 - 2);
+  EXPECT_EQ((*list)->cellSize.h, 200 - 18) << "the rows as wide as the view";
+  Rect bar{};
+  IxelGetControlBounds((*list)->vScroll, &bar);
+  EXPECT_EQ(bar.left, after.right) << "the bar right of the view";
+  EXPECT_LE(bar.bottom, 30 + 120) << "the bar inside the item";
   Run("dlg.Dispose()");
 }
