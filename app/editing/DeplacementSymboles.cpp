@@ -595,7 +595,9 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
       SetDecalageXAccord(staff, index, avant.shift);
     }
     RedessinePartition(doc, 1);
-    if (!gImages.images.empty()) {
+    const bool images = std::any_of(gImages.images.begin(), gImages.images.end(),
+                                    [](const ImageDeplacement& i) { return !i.places.empty(); });
+    if (images) {
       DessineImagesDeplacement(m.h - clicFenetre.h, m.v - clicFenetre.v);
       DessineAccordJoint(cible, GetTempsClicPortee(doc, cible, x, y, nullptr), m);
     }
