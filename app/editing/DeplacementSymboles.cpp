@@ -21,6 +21,7 @@
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/DecalageX.h"
+#include "engine/layout/CurseurLecture.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/Zoom.h"
 #include "engine/links/OstLiaison.h"
@@ -32,8 +33,10 @@
 #include "engine/score/Groupes.h"
 #include "engine/score/MetriquesPortee.h"
 #include "engine/score/Partition.h"
+#include "engine/score/PorteeKinds.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/TableMesures.h"
+#include "engine/score/TempsEvenements.h"
 #include "engine/selection/SelectionSymboles.h"
 #include "engine/tools/EvenementsAuPoint.h"
 #include "engine/tools/SymbolesAuPoint.h"
@@ -42,7 +45,11 @@
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelPictures.h"
+#include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/sound/IxelBeep.h"
 
 using acces_evenements::Evts;
@@ -52,6 +59,9 @@ namespace {
 constexpr int16_t kCurseurDeplacement = 24;
 constexpr int16_t kCouleurJauge = 33;
 constexpr int16_t kCouleurTick = 205;
+constexpr int16_t kCouleurLignesSupplementaires = 247;
+constexpr int16_t kCouleurAccordJoint = 235;
+constexpr int16_t kCodeSilenceFantome = -2;
 
 bool Valide(PorteeHandle staff, int32_t n) {
   return staff != nullptr && *staff != nullptr && (*staff)->events != nullptr && n >= 0 && n < (*staff)->eventCount;
@@ -81,6 +91,32 @@ int32_t HauteurAuY(PorteeHandle staff, int32_t temps, int32_t y, EvenementRecord
   if ((*staff)->ops.hauteurDepuisY == nullptr) return -2;
   return (*staff)->ops.hauteurDepuisY(staff, y - (*staff)->frame.top, temps, 0, copie, true);
 }
+
+// The drag pictures of a selection: per staff, its selected symbols drawn where they stand,
+// with the window place of each (head's left and row), the rows they reach, and the rows of
+// the staff's outer lines there.
+struct ImageDeplacement {
+  PorteeHandle portee = nullptr;
+  PicHandle image = nullptr;
+  std::vector<Point> places;
+  int32_t haut = INT32_MAX, bas = INT32_MIN;
+  int32_t ligneHaute = 0, ligneBasse = 0, tete = 8;
+  float interligne = 6;
+};
+struct ImagesDeplacement {
+  std::vector<ImageDeplacement> images;
+  DocumentPartition* doc = nullptr;
+  bool ouverte = false;  // the last staff's picture is being recorded
+};
+ImagesDeplacement gImages;
+
+void LibereImagesDeplacement() {
+  if (gImages.ouverte) EndPictureRecording();
+  for (ImageDeplacement& i : gImages.images)
+    if (i.image != nullptr) KillPicture(i.image);
+  gImages = ImagesDeplacement{};
+}
+[[maybe_unused]] const bool kImagesReset = RegisterStateReset(StateLayer::kUpper, LibereImagesDeplacement);
 
 // Same joined group: both staves have one head and the group is joined.
 bool MemeGroupe(PorteeHandle a, PorteeHandle b) {
@@ -278,6 +314,97 @@ int32_t DecaleHauteurSymbole(PorteeHandle staff, int32_t n, void* value, uint8_t
   return 1;
 }
 
+int32_t EnregistreImageSymbole(PorteeHandle staff, int32_t n, void*, uint8_t* changed) {
+  if (changed != nullptr) *changed = 0;
+  if (gImages.doc == nullptr) return 0;
+  if (gImages.images.empty() || gImages.images.back().portee != staff) {
+    if (gImages.ouverte) EndPictureRecording();
+    ImageDeplacement i;
+    i.portee = staff;
+    const Rect bornes{-2000, -2000, 2000, 2000};
+    i.image = StartPicture(&bornes);
+    gImages.ouverte = i.image != nullptr;
+    gImages.images.push_back(i);
+  }
+  ImageDeplacement& i = gImages.images.back();
+  if (!gImages.ouverte) return 0;
+  const PlaceEvenement place = DessineEvenementEnPlace(gImages.doc, staff, n);
+  if (!place.dessine) return 0;
+  i.haut = std::min(i.haut, place.y);
+  i.bas = std::max(i.bas, place.y);
+  i.places.push_back(Point{static_cast<int16_t>(place.y), static_cast<int16_t>(place.x)});
+  i.tete = LargeurTete(staff);
+  // The staff's outer lines where the symbol stands, from its reference line.
+  i.interligne = 2 * DemiInterligne(staff);
+  const PorteeRecord* r = *staff;
+  const int32_t base = place.cadre.top + r->formesBande.ligneBaseEcran;
+  const int32_t intervalles = r->lineSpacing > 0 ? (r->baseLine - GetYLigneHautePortee(staff)) / r->lineSpacing : 4;
+  i.ligneBasse = base;
+  i.ligneHaute = base - static_cast<int32_t>(std::lround(intervalles * i.interligne));
+  return 1;
+}
+
+void PrepareImagesSelection(PartitionHandle score, Point) {
+  LibereImagesDeplacement();
+  if (score == nullptr || !EstSelectionEvenements(score)) return;
+  gImages.doc = (*score)->document;
+  ForEachSelectedSymbol(score, EnregistreImageSymbole, nullptr, nullptr, 0, nullptr);
+  if (gImages.ouverte) EndPictureRecording();
+  gImages.ouverte = false;
+}
+
+namespace {
+
+// Ledger lines from the staff's outer line out to the row y, over the columns a..b.
+void LignesSupplementaires(int32_t ligne, int32_t y, float pas, int32_t a, int32_t b) {
+  if (pas < 2 || std::abs(y - ligne) < pas / 2) return;
+  const float sens = y < ligne ? -1.0f : 1.0f;
+  for (float v = ligne + sens * pas; sens * (v - y) <= pas / 2; v += sens * pas) {
+    MoveTo(static_cast<int16_t>(a - 3), static_cast<int16_t>(std::lround(v)));
+    LineTo(static_cast<int16_t>(b + 3), static_cast<int16_t>(std::lround(v)));
+  }
+}
+
+// The drag pictures at the mouse, moved by (dh, dv) with dv in whole staff positions, with
+// the ledger lines they need.
+void DessineImagesDeplacement(int32_t dh, int32_t dv) {
+  for (const ImageDeplacement& i : gImages.images) {
+    if (i.image == nullptr || i.haut > i.bas) continue;
+    const int32_t demi = std::max<int32_t>(1, static_cast<int32_t>(std::lround(i.interligne / 2)));
+    const int32_t v = static_cast<int32_t>(std::lround(static_cast<float>(dv) / demi)) * demi;
+    const Rect r{static_cast<int16_t>(-2000 + v), static_cast<int16_t>(-2000 + dh), static_cast<int16_t>(2000 + v),
+                 static_cast<int16_t>(2000 + dh)};
+    DrawPicture(i.image, &r);
+    if (i.haut + v >= i.ligneHaute && i.bas + v <= i.ligneBasse) continue;
+    PaletteForeColor(kCouleurLignesSupplementaires);
+    for (Point p : i.places) {
+      const int32_t y = p.v + v, a = p.h + dh, b = p.h + dh + i.tete;
+      if (y < i.ligneHaute) LignesSupplementaires(i.ligneHaute, y, i.interligne, a, b);
+      if (y > i.ligneBasse) LignesSupplementaires(i.ligneBasse, y, i.interligne, a, b);
+    }
+    ForeColor(kBlackColor);
+  }
+}
+
+// A "+" beside the mouse when the drop time is the start of a symbol of the staff (a ghost
+// rest aside): the dropped symbol joins its chord.
+void DessineAccordJoint(PorteeHandle cible, int32_t temps, Point m) {
+  if (cible == nullptr || temps < 0) return;
+  for (int32_t k = 0; k < (*cible)->eventCount; ++k) {
+    if (Evts(cible)[k].pitch == kCodeSilenceFantome || GetDebutEvenement(cible, k) != temps) continue;
+    TextFont(3);
+    TextFace(1);
+    TextSize(20);
+    PaletteForeColor(kCouleurAccordJoint);
+    MoveToDrawCString(static_cast<int16_t>(m.h + 10), static_cast<int16_t>(m.v - 6), "+");
+    TextFace(0);
+    ForeColor(kBlackColor);
+    return;
+  }
+}
+
+}  // namespace
+
 void DessineJaugeDecalage(DocumentPartition*, int32_t y, int32_t left, int32_t right, int32_t current) {
   if (right <= left) return;
   ForeColor(kCouleurJauge);
@@ -392,6 +519,9 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
     }
   }
   const SelectionIndividuelle selection = SauveSelectionIndividuelle(score);
+  // The click in window coordinates: where the drag pictures are moved from.
+  const Point clicFenetre{static_cast<int16_t>(vClic), static_cast<int16_t>(point.h - origineX)};
+  if (selectionne) PrepareImagesSelection(score, clicFenetre);
 
   RememberUndoStepForPart(staff, 23);
   LibelleAnnulationEvenement(staff, index);
@@ -465,8 +595,15 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
       SetDecalageXAccord(staff, index, avant.shift);
     }
     RedessinePartition(doc, 1);
+    const bool images = std::any_of(gImages.images.begin(), gImages.images.end(),
+                                    [](const ImageDeplacement& i) { return !i.places.empty(); });
+    if (images) {
+      DessineImagesDeplacement(m.h - clicFenetre.h, m.v - clicFenetre.v);
+      DessineAccordJoint(cible, GetTempsClicPortee(doc, cible, x, y, nullptr), m);
+    }
   }
   TrackUntilRelease();
+  LibereImagesDeplacement();
   ForeColor(33);
 
   if (!mouvement) {

@@ -15,6 +15,12 @@
 // entry) and `reserved` are not read. The mouse is then tracked in window coordinates.
 void DeplaceSymboleSouris(DocumentPartition* doc, int16_t position, PorteeHandle staff, int32_t index, Point point,
                           int32_t reserved, const LongRect* itemRect, bool useStaffKind);
+// The drag pictures of the score's individually selected symbols: earlier ones freed, then for
+// each staff a picture of its selected symbols drawn where they stand (from the click at
+// point, in window coordinates), kept until the drag ends.
+void PrepareImagesSelection(PartitionHandle score, Point point);
+// Per-symbol procedure of PrepareImagesSelection: symbol n drawn into its staff's picture.
+int32_t EnregistreImageSymbole(PorteeHandle staff, int32_t n, void* value, uint8_t* changed);
 // The sideways-shift gauge: a line from left to right at y with arrow heads, and a tick at
 // the shift `current` (-100 to 100) placed between the ends.
 void DessineJaugeDecalage(DocumentPartition* doc, int32_t y, int32_t left, int32_t right, int32_t current);

@@ -169,7 +169,10 @@ void SignaleEchecFond() {
 
 namespace {
 
-void ResetConsole() { gConsole = EtatConsole{}; }
+void ResetConsole() {
+  LibereFondScene();
+  gConsole = EtatConsole{};
+}
 [[maybe_unused]] const bool kConsoleReset = RegisterStateReset(StateLayer::kUpper, ResetConsole);
 
 bool CopiePropre(PorteeHandle staff) { return staff != nullptr && (*staff)->kind == 10; }

@@ -129,6 +129,9 @@ DispositionMixeur CalculeDispositionMixeur(int16_t strips, int16_t width, int16_
                                            bool scene);
 // Lays the open console of the window out at a global content rectangle.
 void DisposeMixeur(WindowPtr window, const Rect* rect);
+// Builds the stage background of the window's console into a port of its own (the previous
+// one replaced), drawn once per layout and copied under the stage at each drawing.
+void DisposeScene(WindowPtr window);
 // A knob of a strip turned to value, delta from its previous value: with Shift every mixer
 // staff's own value moves by delta, a selected staff moves every selected one, else the staff
 // (or, without one, the general volume) takes the value. Each result is held to 0..127.

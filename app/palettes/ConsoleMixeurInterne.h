@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "app/palettes/ConsoleMixeur.h"
@@ -36,6 +37,8 @@ struct EtatConsole {
   int32_t echecsFond = 0;
   bool echecSignale = false;
   bool saturation = false;  // the output clips while the score plays
+  PortRecord* fondScene = nullptr;  // the stage background (DisposeScene), and what it shows
+  std::string cleFondScene;
 };
 extern EtatConsole gConsole;
 
@@ -48,7 +51,10 @@ ControlHandle BarreDe(const ConsoleMixeur* c);
 // The strips and the master strip.
 int16_t NbTotal(const ConsoleMixeur* c);
 void DessineCurseurVolume(const ConsoleMixeur* c, const Rect* curseur);
+// The stage: its background copied from the port DisposeScene built (built again when what it
+// shows changed), then the master slider's fill, the circles and their names.
 void DessineScene(ConsoleMixeur* c, bool place = true);
+void LibereFondScene();
 // The stage view's pieces that the console's drawing, clicks and help use (SceneMixeur.cpp).
 void PlaceScene(ConsoleMixeur* c, bool joue);
 bool MemeScene(const std::vector<EntreeScene>& a, const std::vector<EntreeScene>& b);

@@ -231,6 +231,7 @@ void DisposeMixeur(WindowPtr window, const Rect* rect) {
   if (place.nbLeds != c->nbLeds) c->nbLeds = CouleursLedsMixeur(place.nbLeds, c->leds);
   c->zone = place.zone;
   IxelSizeWindow(window, place.largeur, place.hauteur, true);
+  if (gConsole.modeScene != 0) DisposeScene(window);
   if (PointDansEcran(rect)) IxelMoveWindow(window, rect->left, rect->top, false);
   GrafPtr saved = nullptr;
   GetPort(&saved);

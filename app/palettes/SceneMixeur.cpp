@@ -21,8 +21,11 @@
 #include "engine/score/PorteeQueries.h"
 #include "engine/stream/Courbes.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelCopyBits.h"
+#include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
@@ -253,7 +256,11 @@ void DessineBasculeLegende(const Rect* zone) {
 
 }  // namespace
 
-void DessineScene(ConsoleMixeur* c, bool place) {
+namespace {
+
+// The stage background: the area, the legend or the stage with its shadow, the score's title,
+// the toggles, the master slider's frame and the axis buttons.
+void DessineFondScene(ConsoleMixeur* c) {
   const RGBColor fond{0x1800, 0x1800, 0x2000};
   RGBForeColor(&fond);
   PaintRect(&c->zone);
@@ -308,7 +315,6 @@ void DessineScene(ConsoleMixeur* c, bool place) {
     const RGBColor gris{20480, 20480, 20480};
     RGBForeColor(&gris);
     FrameRect(&bord);
-    DessineCurseurVolume(c, &curseur);
   }
   if (gConsole.modeLive != 0) {
     for (int16_t n = 0; n < 2; ++n) {
@@ -320,6 +326,50 @@ void DessineScene(ConsoleMixeur* c, bool place) {
       DessineBoutonTexte(&b, nom[0] != 0 ? nom : "-");
     }
   }
+  const Rect familles = RectBoutonFamilles(&scene);
+  DessineBoutonTexte(&familles, GetChaineMessage(kMessageFamilles));
+  DessineBasculeLegende(&c->zone);
+  ForeColor(kBlackColor);
+}
+
+// What the background shows, so that a change builds it again.
+std::string CleFondScene(const ConsoleMixeur* c) {
+  char cle[640];
+  char titre[256] = "", auteur[256] = "";
+  if (c->doc != nullptr) {
+    TexteDocumentScene(c->doc, 0, titre);
+    TexteDocumentScene(c->doc, 1, auteur);
+  }
+  const Rect& z = c->zone;
+  std::snprintf(cle, sizeof cle, "%d %d %d %d|%d %d %d|%u %u|%p|%s|%s", z.top, z.left, z.bottom, z.right,
+                gConsole.legende ? 1 : 0, gConsole.modeAireFixe, gConsole.modeLive, static_cast<unsigned>(c->axeH),
+                static_cast<unsigned>(c->axeV), static_cast<const void*>(c->doc), titre, auteur);
+  return cle;
+}
+
+}  // namespace
+
+void LibereFondScene() {
+  if (gConsole.fondScene != nullptr) DisposeOffscreenPort(reinterpret_cast<GrafPtr>(gConsole.fondScene));
+  gConsole.fondScene = nullptr;
+  gConsole.cleFondScene.clear();
+}
+
+void DessineScene(ConsoleMixeur* c, bool place) {
+  if (gConsole.fondScene == nullptr || gConsole.cleFondScene != CleFondScene(c)) ::DisposeScene(c->fenetre);
+  if (gConsole.fondScene != nullptr) {
+    ForeColor(kBlackColor);
+    BackColor(kWhiteColor);
+    CopyBits(GetPortBitMapForCopyBits(gConsole.fondScene), GetPortBitMapForCopyBits(CurrentPort()), &c->zone, &c->zone,
+             kCopyMode, nullptr);
+  } else {
+    ForeColor(kBlackColor);
+    PaintRect(&c->zone);
+  }
+  if (gConsole.legende || c->doc == nullptr) return;
+  const Rect scene = SceneMixeur(&c->zone);
+  const Rect curseur = CurseurVolumeScene(&c->zone, &scene, true);
+  if (curseur.right > curseur.left) DessineCurseurVolume(c, &curseur);
   PartitionHandle score = c->doc->currentScore;
   if (place) PlaceScene(c, score != nullptr && GetPartitionJouee() == score);
   TextFont(GetInterfaceFontNum());
@@ -340,10 +390,23 @@ void DessineScene(ConsoleMixeur* c, bool place) {
     RGBForeColor(&couleur);
     MoveToDrawCString(e.etiquette.left, static_cast<int16_t>(e.etiquette.bottom - 2), e.nom);
   }
-  const Rect familles = RectBoutonFamilles(&scene);
-  DessineBoutonTexte(&familles, GetChaineMessage(kMessageFamilles));
-  DessineBasculeLegende(&c->zone);
   ForeColor(kBlackColor);
 }
 
 }  // namespace consolemixeur
+
+void DisposeScene(WindowPtr window) {
+  ConsoleMixeur* c = consolemixeur::ConsoleDeFenetre(window);
+  consolemixeur::LibereFondScene();
+  if (c == nullptr || c->zone.right <= 0 || c->zone.bottom <= 0) return;
+  // One port over the window up to the area's bottom-right corner, at the window's scale.
+  PortRecord* fond = NewOffscreenPort(c->zone.right, c->zone.bottom, 32, GetWindowScale(&window->port));
+  if (fond == nullptr) return;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(fond);
+  consolemixeur::DessineFondScene(c);
+  SetPort(saved);
+  consolemixeur::gConsole.fondScene = fond;
+  consolemixeur::gConsole.cleFondScene = consolemixeur::CleFondScene(c);
+}

@@ -153,8 +153,12 @@ void RedessineDansTablature(PorteeHandle staff, int32_t x, int32_t i, EvenementR
   if (part != nullptr && *part != nullptr) std::memcpy((*part)->styles, styles, sizeof styles);
 }
 
-// One event of a chord redrawn (played or not).
-void RedessineEvenement(DocumentPartition* doc, PorteeHandle staff, int32_t i, bool played) {
+void DessineEvenementDecale(DocumentPartition* doc, PorteeHandle staff, int32_t i, bool played, int32_t offset,
+                            PlaceEvenement* place);
+
+// One event of a chord redrawn (played or not); where it was drawn into place (may be null).
+void RedessineEvenement(DocumentPartition* doc, PorteeHandle staff, int32_t i, bool played,
+                        PlaceEvenement* place = nullptr) {
   PartitionHandle score = Score(doc);
   if (i < 0 || i >= (*staff)->eventCount) return;
   const int32_t start = GetDebutEvenement(staff, i);
@@ -167,6 +171,15 @@ void RedessineEvenement(DocumentPartition* doc, PorteeHandle staff, int32_t i, b
   }
   int32_t offset = 0;
   if (!gRappels.preparePortee(staff, measure, &offset)) return;
+  DessineEvenementDecale(doc, staff, i, played, offset, place);
+}
+
+// Event i drawn at its x in the window moved by offset (played or not).
+void DessineEvenementDecale(DocumentPartition* doc, PorteeHandle staff, int32_t i, bool played, int32_t offset,
+                            PlaceEvenement* place) {
+  PartitionHandle score = Score(doc);
+  const int32_t start = GetDebutEvenement(staff, i);
+  const int32_t measure = GetMesureAtTemps(score, start);
   const int32_t kind = (*staff)->kind;
   if (kind == TypePorteePlainChant || kind == 4) return;
   EvenementRecord copy = Evenements(staff)[i];
@@ -202,6 +215,12 @@ void RedessineEvenement(DocumentPartition* doc, PorteeHandle staff, int32_t i, b
   }
   if (copy.pitch >= 0) RedessineDansTablature(staff, x, i, &copy, played);
   (*staff)->fichier.IsUncutNotes = uncut;
+  if (place != nullptr) {
+    place->dessine = true;
+    place->x = xm;
+    place->y = gEtat.positionFigee;
+    place->cadre = (*staff)->frame;
+  }
   (*staff)->frame = frame;
 }
 
@@ -401,6 +420,15 @@ void RedessineEvenementJoue(DocumentPartition* doc, PorteeHandle staff, int32_t 
   for (; i < (*staff)->eventCount && !EvtAvanceTemps(Evenements(staff)[i]); ++i)
     RedessineEvenement(doc, staff, i, played);
   RedessineEvenement(doc, staff, i, played);
+}
+
+PlaceEvenement DessineEvenementEnPlace(DocumentPartition* doc, PorteeHandle staff, int32_t n) {
+  PlaceEvenement place{};
+  if (Score(doc) == nullptr || staff == nullptr || n < 0 || n >= (*staff)->eventCount) return place;
+  // The scrolled views need no system made current.
+  if (VuePage(doc)) RedessineEvenement(doc, staff, n, false, &place);
+  else DessineEvenementDecale(doc, staff, n, false, 0, &place);
+  return place;
 }
 
 int32_t TempsDansPremiereMesureSilence(PartitionHandle score, int32_t t, int32_t firstMeasure) {

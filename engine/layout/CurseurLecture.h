@@ -57,6 +57,15 @@ void MajNotesJouees(DocumentPartition* doc, PortRecord* port, int32_t t, uint8_t
 void OublieNotesJouees(DocumentPartition* doc);
 // Redraws the chord of event n, played or normally.
 void RedessineEvenementJoue(DocumentPartition* doc, PorteeHandle staff, int32_t n, bool played);
+// Where an event drawn into its place in the view stands: its window x and y and the staff's
+// frame there; dessine false when the view does not show it.
+struct PlaceEvenement {
+  bool dessine = false;
+  int32_t x = 0, y = 0;
+  Rect cadre{};
+};
+// Draws event n alone where the view shows it (as it is, not as played).
+PlaceEvenement DessineEvenementEnPlace(DocumentPartition* doc, PorteeHandle staff, int32_t n);
 // Page view: the bar inverted in every system holding t.
 void InverseCurseurPage(DocumentPartition* doc, int32_t t);
 // A time in a measure hidden inside a multi-measure rest of the layout, moved to the same

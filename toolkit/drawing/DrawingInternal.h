@@ -38,6 +38,10 @@ void RecordPictLong(int16_t opcode, int32_t value);
 void RecordPictBytes(int16_t opcode, const void* bytes, uint32_t length);
 // A shape opcode with its rectangle (and the angles of arcs).
 void RecordPictShape(int16_t opcode, const Rect* r);
+// Calls run (left, y, right) for each row of the oval inscribed in r (oval) or of the rounded
+// rectangle of r (ow, oh), as the frame and fill calls of a 1 x 1 pen cover it.
+void ForEachShapeRow(bool oval, const Rect& r, int16_t ow, int16_t oh, void (*run)(void*, int32_t, int32_t, int32_t),
+                     void* ref);
 // The RGB of a classic colour constant in the standard colour table; false without
 // a table or a slot for the constant.
 Boolean ClassicColorRGB(int32_t constant, RGBColor* out);

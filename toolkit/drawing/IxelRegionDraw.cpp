@@ -1,7 +1,9 @@
 #include "toolkit/drawing/IxelRegionDraw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "toolkit/drawing/DrawingInternal.h"
@@ -300,6 +302,13 @@ void ArcSegments(Handle list, const RectF& r, int32_t start, int32_t n) {
   }
 }
 
+void RowEdges(void* ref, int32_t left, int32_t y, int32_t right) {
+  auto list = static_cast<Handle>(ref);
+  AddSegment(list, static_cast<float>(left), static_cast<float>(y), static_cast<float>(left), static_cast<float>(y + 1));
+  AddSegment(list, static_cast<float>(right + 1), static_cast<float>(y), static_cast<float>(right + 1),
+             static_cast<float>(y + 1));
+}
+
 uint8_t ShapeToSegments(void* ref, int32_t kind, int32_t, const void* shape, const float*, const float*,
                         const uint8_t*, int16_t, float, float, const GradientSpec*) {
   auto list = static_cast<Handle>(ref);
@@ -312,69 +321,71 @@ uint8_t ShapeToSegments(void* ref, int32_t kind, int32_t, const void* shape, con
     AddSegment(list, r, t, r, b);
     AddSegment(list, r, b, l, b);
     AddSegment(list, l, b, l, t);
-  } else if (kind == kPictRoundRect) {
-    const float ow = s->ovalWidth < r - l ? s->ovalWidth : r - l;
-    const float oh = s->ovalHeight < b - t ? s->ovalHeight : b - t;
-    AddSegment(list, l + ow / 2, t, r - ow / 2, t);
-    ArcSegments(list, RectF{r - ow, t, r, t + oh}, 0, 90);
-    AddSegment(list, r, t + oh / 2, r, b - oh / 2);
-    ArcSegments(list, RectF{r - ow, b - oh, r, b}, 90, 90);
-    AddSegment(list, r - ow / 2, b, l + ow / 2, b);
-    ArcSegments(list, RectF{l, b - oh, l + ow, b}, 180, 90);
-    AddSegment(list, l, b - oh / 2, l, t + oh / 2);
-    ArcSegments(list, RectF{l, t, l + ow, t + oh}, -90, 90);
+  } else if (kind == kPictRoundRect || kind == kPictOval) {
+    // The rows the shape's frame covers, as the edges of each row.
+    const Rect box{RoundHalfAway(t), RoundHalfAway(l), RoundHalfAway(b), RoundHalfAway(r)};
+    ForEachShapeRow(kind == kPictOval, box, RoundHalfAway(s->ovalWidth), RoundHalfAway(s->ovalHeight), RowEdges, list);
   } else if (kind == kPictArc) {
     ArcSegments(list, s->rect, s->startAngle, s->arcAngle);
-  } else {
-    const float cx = (l + r) / 2, cy = (t + b) / 2, rx = (r - l) / 2, ry = (b - t) / 2;
-    float px = cx + rx * std::cos((90 - 90) * kDegrees), py = cy - ry * std::sin((90 - 90) * kDegrees);
-    for (int32_t a = 90; a <= 449; ++a) {
-      const float x = cx + rx * std::cos(static_cast<float>(90 - a) * kDegrees);
-      const float y = cy - ry * std::sin(static_cast<float>(90 - a) * kDegrees);
-      AddSegment(list, px, py, x, y);
-      px = x;
-      py = y;
-    }
   }
   return 1;
 }
 
-int32_t Sign(int32_t v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
-
-// The segment ending where segment i starts, searched backwards with wrap-around; -1 when none.
-int32_t SegmentInto(const Segment* s, int32_t n, int32_t i) {
-  for (int32_t k = 1; k < n; ++k) {
-    int32_t j = ((i - k) % n + n) % n;
-    if (s[j].x2 == s[i].x1 && s[j].y2 == s[i].y1) return j;
+// Columns from which the segment lies left of each pixel row's centre, one per row it crosses.
+void AddCrossings(const Segment& g, std::vector<std::pair<int32_t, int32_t>>* out) {
+  if (g.y1 == g.y2) return;
+  const bool down = g.y1 < g.y2;
+  const int64_t xa = down ? g.x1 : g.x2, ya = down ? g.y1 : g.y2, xb = down ? g.x2 : g.x1, yb = down ? g.y2 : g.y1;
+  const int64_t den = 2 * (yb - ya);
+  for (int64_t y = ya; y < yb; ++y) {
+    // The first column whose centre is at or right of the crossing x.
+    const int64_t num = 2 * xa * (yb - ya) + (xb - xa) * (2 * (y - ya) + 1) - (yb - ya);
+    const int64_t c = num >= 0 ? (num + den - 1) / den : -((-num) / den);
+    out->emplace_back(static_cast<int32_t>(y), static_cast<int32_t>(c));
   }
-  return -1;
 }
 
-// Draws the segments so that each row of a sloped one toggles its run's two edges.
+// Toggles each interval of a row set at line y of the region being built.
+void ToggleRowSet(const std::vector<int32_t>& set, int32_t y) {
+  for (size_t k = 0; k + 1 < set.size(); k += 2) {
+    if (set[k] >= set[k + 1]) continue;
+    ResetToggleSpanMemory();
+    AddRegionRun(static_cast<int16_t>(set[k]), static_cast<int16_t>(y), static_cast<int16_t>(set[k + 1] - 1),
+                 static_cast<int16_t>(y));
+  }
+}
+
+// The segments as an outline filled even-odd at pixel centres: a row's crossings pair up into
+// its intervals, so a closed outline gives the pixels it encloses (an open one ends at its right).
 void ReplaySegments(Handle list) {
   const int32_t n = SegmentCount(list);
+  std::vector<std::pair<int32_t, int32_t>> crossings;
+  int32_t right = -32767;
   for (int32_t i = 0; i < n; ++i) {
-    Segment g = Segments(list)[i];
-    const Segment* s = Segments(list);
-    const int32_t t = Sign(g.x2 - g.x1);
-    int32_t j = SegmentInto(s, n, i);
-    if (j >= 0 && t != 0) {
-      // Through a vertical run back to the sloped segment leading into it.
-      for (int32_t guard = 0; j >= 0 && s[j].x1 == s[j].x2 && guard < n; ++guard) j = SegmentInto(s, n, j);
-      if (j >= 0 && s[j].x1 != s[j].x2 && Sign(s[j].x2 - s[j].x1) == t) {
-        const int32_t dx = g.x2 > g.x1 ? g.x2 - g.x1 : g.x1 - g.x2;
-        g.y1 = static_cast<int16_t>(g.y1 + (g.y2 - g.y1) / (dx + 1));
-        g.x1 = static_cast<int16_t>(g.x1 + t);
-      }
-    }
-    MoveTo(g.x1, g.y1);
-    if (t != 0 && g.x1 == g.x2) {
-      MoveTo(g.x1, static_cast<int16_t>((g.y1 + g.y2) / 2));
-      Line(0, 0);
-    } else {
-      LineTo(g.x2, g.y2);
-    }
+    const Segment g = Segments(list)[i];
+    right = std::max<int32_t>(right, std::max(g.x1, g.x2));
+    AddCrossings(g, &crossings);
   }
+  std::sort(crossings.begin(), crossings.end());
+  std::vector<int32_t> previous, current;
+  int32_t previousRow = 0;
+  for (size_t k = 0; k < crossings.size();) {
+    const int32_t y = crossings[k].first;
+    current.clear();
+    for (; k < crossings.size() && crossings[k].first == y; ++k) current.push_back(crossings[k].second);
+    if (current.size() % 2) current.push_back(std::max(right, current.back()));
+    if (!previous.empty() && previousRow + 1 != y) {
+      ToggleRowSet(previous, previousRow + 1);
+      previous.clear();
+    }
+    if (current != previous) {
+      ToggleRowSet(previous, y);
+      ToggleRowSet(current, y);
+    }
+    previous.swap(current);
+    previousRow = y;
+  }
+  ToggleRowSet(previous, previousRow + 1);
 }
 
 void ToggleSpanFill(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t, int16_t) {

@@ -11,6 +11,7 @@
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRaster.h"
+#include "toolkit/drawing/IxelRegionDraw.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/render/IxelCurveRender.h"
@@ -258,9 +259,23 @@ void OvalFill(const Rect* r) {
   if (OvalExtents(r->left, r->top, r->right, r->bottom, &rows)) FillRows(rows);
 }
 
-void RoundFill(const Rect* r, int16_t ow, int16_t oh) {
-  OvalRows rows;
-  if (RoundRectExtents(r, ow, oh, &rows)) FillRows(rows);
+// The outline the frame call traces, recorded as a region and filled by fill with the pen as
+// prepared; the fill is neither recorded into the port's picture nor logged (the shape call was).
+template <typename Frame>
+void FillRecordedOutline(Frame frame, void (*fill)(RgnHandle)) {
+  RgnHandle rgn = NewRgn();
+  if (!rgn) return;
+  PortRecord* p = CurrentPort();
+  Handle picture = p->picSave;
+  p->picSave = nullptr;
+  SuspendDrawLog();
+  OpenRgn();
+  frame();
+  CloseRgn(rgn);
+  fill(rgn);
+  ResumeDrawLog();
+  p->picSave = picture;
+  DisposeRgn(rgn);
 }
 
 void PolyLines(PolyHandle poly) {
@@ -287,6 +302,19 @@ void Collect(int16_t h, int16_t v) {
   AddPolyPoint(PackPoint(Point{v, h}));
 }
 }  // namespace
+
+void ForEachShapeRow(bool oval, const Rect& r, int16_t ow, int16_t oh, void (*run)(void*, int32_t, int32_t, int32_t),
+                     void* ref) {
+  OvalRows rows;
+  if (oval ? !OvalExtents(r.left, r.top, r.right, r.bottom, &rows) : !RoundRectExtents(&r, ow, oh, &rows)) return;
+  for (size_t i = 0; i < rows.left.size(); ++i)
+    if (rows.left[i] <= rows.right[i]) run(ref, rows.left[i], rows.top + static_cast<int32_t>(i), rows.right[i]);
+}
+
+void FillRoundRectViaRgn(const Rect* r, int16_t ow, int16_t oh) {
+  if (!r || !CurrentPort()) return;
+  FillRecordedOutline([&] { FrameRoundRect(r, ow, oh); }, PaintRgn);
+}
 
 void LineTo(int16_t h, int16_t v) {
   PortRecord* p = CurrentPort();
@@ -388,15 +416,11 @@ void EraseOval(const Rect* r) {
   if (ClassicPortDrawing()) WithFillPen(1, [&] { OvalFill(r); });
 }
 
-// Least form: fill the shape's rows directly; `FillRoundRectViaRgn` is not built, since a region
-//   recorded from a frame reaches one column past the shape's right side and the fills would spill
-//   out of their rectangle.
 void InvertOval(const Rect* r) {
   if (!r) return;
   Record("InvertOval", 0x53, r);
   if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelInvertOvalF(&f); })) return;
-  // The inverted area is the oval's own rows (one pass, so no pixel is inverted twice).
-  if (ClassicPortDrawing()) WithFillPen(4, [&] { OvalFill(r); }, true);
+  if (ClassicPortDrawing()) FillRecordedOutline([r] { FrameOval(r); }, InvertRgn);
 }
 
 void FillOval(const Rect* r, const uint8_t pattern[8]) {
@@ -417,42 +441,30 @@ void FrameRoundRect(const Rect* r, int16_t ow, int16_t oh) {
   FrameShape(r, [ow, oh](const Rect& in, OvalRows* rows) { return RoundRectExtents(&in, ow, oh, rows); });
 }
 
-// Least form: fill the shape's rows directly; `FillRoundRectViaRgn` is not built, since a region
-//   recorded from a frame reaches one column past the shape's right side and the fills would spill
-//   out of their rectangle.
 void PaintRoundRect(const Rect* r, int16_t ow, int16_t oh) {
   if (!r) return;
   RecordOvalSize(ow, oh);
   Record("PaintRoundRect", 0x41, r);
   if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelPaintRoundRectF(&f, ow, oh); })) return;
-  if (ClassicPortDrawing()) WithFillPen(5, [&] { RoundFill(r, ow, oh); });
+  if (ClassicPortDrawing()) WithFillPen(5, [&] { FillRoundRectViaRgn(r, ow, oh); });
 }
 
-// Least form: fill the shape's rows directly; `FillRoundRectViaRgn` is not built, since a region
-//   recorded from a frame reaches one column past the shape's right side and the fills would spill
-//   out of their rectangle.
 void EraseRoundRect(const Rect* r, int16_t ow, int16_t oh) {
   if (!r) return;
   RecordOvalSize(ow, oh);
   Record("EraseRoundRect", 0x42, r);
   if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelEraseRoundRectF(&f, ow, oh); })) return;
-  if (ClassicPortDrawing()) WithFillPen(1, [&] { RoundFill(r, ow, oh); });
+  if (ClassicPortDrawing()) WithFillPen(1, [&] { FillRoundRectViaRgn(r, ow, oh); });
 }
 
-// Least form: fill the shape's rows directly; `FillRoundRectViaRgn` is not built, since a region
-//   recorded from a frame reaches one column past the shape's right side and the fills would spill
-//   out of their rectangle.
 void InvertRoundRect(const Rect* r, int16_t ow, int16_t oh) {
   if (!r) return;
   RecordOvalSize(ow, oh);
   Record("InvertRoundRect", 0x43, r);
   if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelInvertRoundRectF(&f, ow, oh); })) return;
-  if (ClassicPortDrawing()) WithFillPen(4, [&] { RoundFill(r, ow, oh); }, true);
+  if (ClassicPortDrawing()) WithFillPen(4, [&] { FillRoundRectViaRgn(r, ow, oh); }, true);
 }
 
-// Least form: fill the shape's rows directly; `FillRoundRectViaRgn` is not built, since a region
-//   recorded from a frame reaches one column past the shape's right side and the fills would spill
-//   out of their rectangle.
 void FillRoundRect(const Rect* r, int16_t ow, int16_t oh, const uint8_t pattern[8]) {
   if (!r || !pattern) return;
   RecordFillPattern(pattern);
@@ -460,7 +472,7 @@ void FillRoundRect(const Rect* r, int16_t ow, int16_t oh, const uint8_t pattern[
   Record("FillRoundRect", 0x44, r);
   if (ToFloatTwin([&] { RectF f = FloatOf(r); IxelFillRoundRectF(&f, pattern, ow, oh); })) return;
   if (PortRecord* port = CurrentPort()) std::memcpy(port->fillPat, pattern, 8);
-  if (ClassicPortDrawing()) WithFillPen(0, [&] { RoundFill(r, ow, oh); });
+  if (ClassicPortDrawing()) WithFillPen(0, [&] { FillRoundRectViaRgn(r, ow, oh); });
 }
 
 void FrameArc(const Rect* r, int16_t start, int16_t arc) {

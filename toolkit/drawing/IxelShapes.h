@@ -35,6 +35,9 @@ void PaintRoundRect(const Rect* r, int16_t ovalWidth, int16_t ovalHeight);
 void EraseRoundRect(const Rect* r, int16_t ovalWidth, int16_t ovalHeight);
 void InvertRoundRect(const Rect* r, int16_t ovalWidth, int16_t ovalHeight);
 void FillRoundRect(const Rect* r, int16_t ovalWidth, int16_t ovalHeight, const uint8_t pattern[8]);
+// Fills the rounded rectangle with the current pen as the caller prepared it: its frame's
+// outline recorded as a region and painted (classic ports).
+void FillRoundRectViaRgn(const Rect* r, int16_t ovalWidth, int16_t ovalHeight);
 
 void FrameArc(const Rect* r, int16_t startAngle, int16_t arcAngle);
 void PaintArc(const Rect* r, int16_t startAngle, int16_t arcAngle);

@@ -200,8 +200,7 @@ RgnHandle RotatedRectRgn(const TERec* te, const Rect* r) {
   RgnHandle rgn = NewRgn();
   if (rgn == nullptr) return nullptr;
   if (te->rotation == 0) {
-    // A recorded outline reaches one column past its right side; unturned, the
-    // rectangle is its own region.
+    // Unturned, the rectangle is its own region.
     RectRgn(rgn, r);
     return rgn;
   }

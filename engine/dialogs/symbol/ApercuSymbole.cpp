@@ -33,7 +33,7 @@ namespace {
 constexpr int32_t kNoire = 40320;
 constexpr int16_t kLargeurMinimale = 3000;
 
-// Kept between PrepareVueApercu and FinApercu.
+// Kept between DebutApercuPortee and FinApercuPortee.
 struct Vue {
   GrafPtr port = nullptr;
   RgnHandle clip = nullptr;
@@ -59,42 +59,59 @@ int16_t LargeurBrute(PartitionHandle score, int32_t m) {
 
 }  // namespace
 
-void PrepareVueApercu(DialogPtr dialog, int16_t item, PartitionHandle, PorteeHandle staff, Rect* out) {
-  if (gVue.ouverte) FinApercu();
+void DebutApercuPortee(DialogPtr dialog, int16_t item, PartitionHandle, PorteeHandle staff, Rect* out, int16_t scale) {
+  if (gVue.ouverte) FinApercuPortee(nullptr);
+  const int16_t echelle = std::max<int16_t>(scale, 1);
   GetPort(&gVue.port);
   SetPort(reinterpret_cast<GrafPtr>(&dialog->window));
   Rect r{};
   GetItemRect(dialog, item, &r);
+  r = Rect{C16(r.top * echelle), C16(r.left * echelle), C16(r.bottom * echelle), C16(r.right * echelle)};
   gVue.clip = PushClipRect(&r);
-  gVue.zoom = SetZoomResolution(72);
+  gVue.zoom = SetZoomResolution(static_cast<int16_t>(72 * echelle));
   gVue.ouverte = true;
   gVue.staff = staff;
   if (out != nullptr) *out = r;
   if (staff == nullptr) return;
   gVue.frame = (*staff)->frame;
-  // The staff centred in the item, moved so that the edited symbol shows.
+  // The staff centred in the item.
   const int32_t h = std::max<int32_t>((*staff)->hauteurPortee, 1);
-  int32_t top = r.top + (r.bottom - r.top - h) / 2;
+  const int32_t top = r.top + (r.bottom - r.top - h) / 2;
   (*staff)->frame = Rect{C16(top), r.left, C16(top + h), r.right};
-  const EtatReglagesSymbole* e = GetEtatReglagesSymbole();
-  if (e->portee == staff && e->symbole >= 0 && e->symbole < NbSymboles(staff)) {
-    const int32_t y = GetYSymboleEcran(staff, e->symbole);
-    if (y < r.top + 8) top += r.top + 8 - y;
-    else if (y > r.bottom - 8) top -= y - (r.bottom - 8);
-    (*staff)->frame = Rect{C16(top), r.left, C16(top + h), r.right};
-  }
 }
 
-void FinApercu() {
+void FinApercuPortee(PartitionHandle) {
   if (!gVue.ouverte) return;
   if (gVue.staff != nullptr) (*gVue.staff)->frame = gVue.frame;
   SetZoomResolution(gVue.zoom);
   PopClip(gVue.clip);
   gVue.clip = nullptr;
-  TextFont(GetInterfaceFontNum());
-  TextSize(9);
   SetPort(gVue.port);
   gVue = Vue{};
+}
+
+void PrepareVueApercu(DialogPtr dialog, int16_t item, PartitionHandle score, PorteeHandle staff, Rect* out) {
+  Rect r{};
+  DebutApercuPortee(dialog, item, score, staff, &r, 1);
+  if (out != nullptr) *out = r;
+  if (staff == nullptr) return;
+  // Moved so that the edited symbol shows.
+  const EtatReglagesSymbole* e = GetEtatReglagesSymbole();
+  if (e->portee == staff && e->symbole >= 0 && e->symbole < NbSymboles(staff)) {
+    const int32_t y = GetYSymboleEcran(staff, e->symbole);
+    int32_t top = (*staff)->frame.top;
+    if (y < r.top + 8) top += r.top + 8 - y;
+    else if (y > r.bottom - 8) top -= y - (r.bottom - 8);
+    (*staff)->frame = Rect{C16(top), r.left, C16(top + (*staff)->frame.bottom - (*staff)->frame.top), r.right};
+  }
+}
+
+void FinApercu() {
+  if (!gVue.ouverte) return;
+  // The dialog's port, still current, gets back the interface font.
+  TextFont(GetInterfaceFontNum());
+  TextSize(9);
+  FinApercuPortee(nullptr);
 }
 
 void DessineApercuSymbole(DialogPtr dialog, int16_t item) {

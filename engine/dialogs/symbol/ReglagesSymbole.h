@@ -72,6 +72,13 @@ void AppliqueReglagesAccordDefaut(ObjetPortee* object);
 
 // The preview (user item 7) and the text of the numeric field under it (item 8).
 void DessineApercuSymbole(DialogPtr dialog, int16_t item);
+// A one-staff drawing framed into a dialog item: the port, the clip and the zoom saved, the
+// item's rectangle scaled (out), the zoom set to scale x 72 and the staff centred in the item;
+// FinApercuPortee puts them back.
+void DebutApercuPortee(DialogPtr dialog, int16_t item, PartitionHandle score, PorteeHandle staff, Rect* out,
+                       int16_t scale);
+void FinApercuPortee(PartitionHandle score);
+// DebutApercuPortee at scale 1, the staff moved so that the edited symbol shows.
 void PrepareVueApercu(DialogPtr dialog, int16_t item, PartitionHandle score, PorteeHandle staff, Rect* out);
 void FinApercu();
 void TexteNumeroSymbole(ControlHandle control, char* buffer);  // 256 bytes

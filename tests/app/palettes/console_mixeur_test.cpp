@@ -375,6 +375,37 @@ TEST_F(ConsoleMixeurTest, ALiveDragEndsWithTheLiveValuesCleared) {
 // The stage shows the score's title centred above it, light grey over a dark shadow, and the
 // composer 16 pixels lower only when the room above the stage allows; a double click on a
 // circle opens its staff's instrument dialog (a staff without an instrument is selected).
+// The stage's background is built once per layout and again when what it shows changes: the
+// fixed-size toggle right of the stage turns green when the mode is switched on.
+TEST_F(ConsoleMixeurTest, TheStageBackgroundFollowsTheToggles) {
+  ASSERT_NE(AjoutePorteeVisible(Score(), 0, 0), nullptr);
+  SetModeScene(1);
+  SetModeAireFixe(0);
+  OuvrePaletteId(6022);
+  ASSERT_EQ(TableMixeursOuverts()->nb, 1);
+  ConsoleMixeur& c = TableMixeursOuverts()->consoles[0];
+  const Rect place{60, 40, 820, 840};
+  DisposeMixeur(c.fenetre, &place);
+  const Rect s = SceneMixeur(&c.zone);
+  const Point centre{static_cast<int16_t>(s.top + 8), static_cast<int16_t>((c.zone.right + s.right) / 2)};
+  auto vert = [&]() {
+    RedessineItemPalette(6022, 3);
+    GrafPtr avant = nullptr;
+    GetPort(&avant);
+    SetPort(&c.fenetre->port);
+    RGBColor px{};
+    GetCPixel(centre.h, centre.v, &px);
+    SetPort(avant);
+    return (px.green >> 8) > 0xb0 && (px.red >> 8) < 0x40;
+  };
+  EXPECT_FALSE(vert());
+  SetModeAireFixe(1);
+  EXPECT_TRUE(vert());
+  SetModeAireFixe(0);
+  EXPECT_FALSE(vert());
+  SetModeScene(0);
+}
+
 TEST_F(ConsoleMixeurTest, TheStageShowsItsTitleAndADoubleClickOpensTheInstrument) {
   ASSERT_NE(AjoutePorteeVisible(Score(), 0, 0), nullptr);
   Instruments(2);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,6 +33,7 @@
 #include "engine/selection/SelectionSymboles.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/FenetreDefilee.h"
+#include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/windows/IxelKeyMap.h"
 
 namespace {
@@ -253,6 +256,31 @@ TEST_F(DeplacementSymboles, ASelectionMovesWholeOrNotAtAll) {
   EXPECT_EQ(deux, (Notes{{0, 63}, {0, 64}}));
   EXPECT_EQ(NotesDe(0).size(), 2u);
   EXPECT_TRUE(E(1, 0).marks & MarqueSelection);
+}
+
+// A selection dragged out of its place follows the mouse as pictures of its staves; over the
+// start of another note the drop is marked "+" (it will join that chord). A note dragged alone
+// has no pictures and no mark.
+TEST_F(DeplacementSymboles, ADraggedSelectionShowsWhereItWillJoinAChord) {
+  auto dessins = [&](bool choisie) {
+    DeselectionneSymboles(score);
+    if (choisie) {
+      E(0, 0).marks |= MarqueSelection;
+      E(0, 2).marks |= MarqueSelection;
+      UpdateSymbolSelectionFlags(score);
+    }
+    SetDrawLogTrace(true);
+    IxelDrawLogClear();
+    // Onto the second note's start, a line spacing higher.
+    const int32_t pas = GetXEvenement(S(0), 1) - GetXEvenement(S(0), 0);
+    Glisse(0, {{pas / 2, 0}, {pas, -10}});
+    const std::string log = IxelDrawLogText();
+    SetDrawLogTrace(false);
+    return log;
+  };
+  EXPECT_NE(dessins(true).find("DrawText \"+\""), std::string::npos);
+  Place();
+  EXPECT_EQ(dessins(false).find("DrawText \"+\""), std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "DrawingTestSupport.h"
@@ -7,6 +8,7 @@
 #include "toolkit/drawing/IxelPictPlayer.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelRaster.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelRegionDraw.h"
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelShapes.h"
@@ -95,8 +97,7 @@ TEST(RegionRecording, ShapesTraceTheirOutlines) {
   OpenRgn();
   FrameRect(&square);
   CloseRgn(rgn.h);
-  // The top and bottom sides toggle columns 0..10; the vertical sides add nothing.
-  const Rect expected{0, 0, 10, 11};
+  const Rect expected{0, 0, 10, 10};
   EXPECT_EQ((*rgn.h)->rgnSize, 10);
   EXPECT_EQ(std::memcmp(&(*rgn.h)->rgnBBox, &expected, sizeof expected), 0);
   EXPECT_EQ(drawingtest::CountSet32(port.get()), 0);  // recording hides the pen
@@ -122,6 +123,59 @@ TEST(RegionRecording, ShapesTraceTheirOutlines) {
   EXPECT_LE(b.right, 35);
   EXPECT_GE(b.top, 2);
   EXPECT_LE(b.bottom, 23);
+}
+
+// Each row of the region against the row span the frame paints on a fresh port; the shapes
+// stay inside their rectangles, left and right mirrored.
+struct FrameCase {
+  int kind;  // 0 rect, 1 round rect, 2 oval, 3 the rect's outline drawn as lines
+  Rect r;
+  int16_t oval;
+};
+
+void DrawFrame(const FrameCase& c, bool recording) {
+  if (c.kind == 0 || (c.kind == 3 && !recording)) FrameRect(&c.r);
+  else if (c.kind == 1) FrameRoundRect(&c.r, c.oval, c.oval);
+  else if (c.kind == 2) FrameOval(&c.r);
+  else {
+    MoveTo(c.r.left, c.r.top);
+    LineTo(c.r.right, c.r.top);
+    LineTo(c.r.right, c.r.bottom);
+    LineTo(c.r.left, c.r.bottom);
+    LineTo(c.r.left, c.r.top);
+  }
+}
+
+TEST(RegionRecording, ARecordedFrameCoversThePixelsItPaints) {
+  const FrameCase cases[] = {
+      {0, {0, 0, 10, 10}, 0},  {0, {3, 2, 9, 31}, 0},   {1, {3, 3, 16, 21}, 4},  {1, {3, 3, 16, 21}, 12},
+      {1, {3, 3, 33, 28}, 8},  {1, {3, 3, 23, 28}, 16}, {1, {3, 3, 9, 14}, 16},  {2, {2, 4, 22, 34}, 0},
+      {2, {5, 5, 18, 18}, 0},  {2, {1, 1, 4, 30}, 0},   {3, {5, 7, 36, 30}, 0},
+  };
+  for (const FrameCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " oval " << c.oval << " right " << c.r.right);
+    CurrentOffscreen port(40, 40);
+    RgnOwner rgn;
+    OpenRgn();
+    DrawFrame(c, true);
+    CloseRgn(rgn.h);
+    DrawFrame(c, false);
+    for (int16_t y = 0; y < 40; ++y) {
+      int lo = 40, hi = -1;
+      for (int x = 0; x < 40; ++x)
+        if (Pixel32(port.get(), x, y) != 0) {
+          lo = std::min(lo, x);
+          hi = std::max(hi, x);
+        }
+      for (int16_t x = 0; x < 40; ++x) {
+        const bool in = PtInRgn(Point{y, x}, rgn.h), painted = x >= lo && x <= hi;
+        ASSERT_EQ(in, painted) << x << "," << y;
+        ASSERT_TRUE(!in || PtInRect(Point{y, x}, &c.r)) << x << "," << y;
+        const int16_t mirror = static_cast<int16_t>(c.r.left + c.r.right - 1 - x);
+        ASSERT_EQ(in, PtInRgn(Point{y, mirror}, rgn.h)) << x << "," << y;
+      }
+    }
+  }
 }
 
 TEST(RegionRecording, PortRecordingIsSuspendedAndRestored) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/drawing/Potards.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/Zoom.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/ChampsFichier.h"
 #include "engine/score/Document.h"
@@ -29,6 +31,7 @@
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/platform/PlatformInput.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -266,6 +269,34 @@ TEST_F(ReglagesSymbole, PreviewDrawsTheChangeBeforeOkAndWidensShortNotes) {
   EXPECT_GE(largeur, 3000);
   EXPECT_EQ(Largeur(score, 1), reelle);
   EXPECT_EQ(Ev(staff, 4)->pitch, 67);
+}
+
+// A preview framed at scale 2: the item's rectangle doubled, the zoom at 144 and the staff
+// centred in it, then the port, zoom and staff frame as they were.
+TEST_F(ReglagesSymbole, AStaffPreviewFramesAndRestores) {
+  script.pas = {{kLecture, [&](DialogPtr d) {
+                   PorteeHandle p = E().portee;
+                   GrafPtr avant = nullptr;
+                   GetPort(&avant);
+                   const int16_t zoom = GetZoomResolution();
+                   const Rect cadre = (*p)->frame;
+                   Rect item{}, r{};
+                   GetItemRect(d, 7, &item);
+                   DebutApercuPortee(d, 7, E().partition, p, &r, 2);
+                   EXPECT_EQ(r.left, item.left * 2);
+                   EXPECT_EQ(r.bottom, item.bottom * 2);
+                   EXPECT_EQ(GetZoomResolution(), 144);
+                   const int32_t haut = (*p)->frame.top - r.top, bas = r.bottom - (*p)->frame.bottom;
+                   EXPECT_LE(std::abs(haut - bas), 1);
+                   FinApercuPortee(E().partition);
+                   GrafPtr apres = nullptr;
+                   GetPort(&apres);
+                   EXPECT_EQ(apres, avant);
+                   EXPECT_EQ(GetZoomResolution(), zoom);
+                   EXPECT_TRUE(EqualRect(&(*p)->frame, &cadre));
+                 }},
+                {2, nullptr}};
+  EXPECT_FALSE(Lance(0));
 }
 
 // A click on the head-shape bar's right arrow (item 24 of the general tab) moves it one shape
