@@ -337,8 +337,11 @@ TEST_F(VorWebExport, TheMetronomeTicksGoIntoTheNoteList) {
   ASSERT_EQ(notes->children.size(), 1u) << "only the Metronom list";
   const ChunkLu& m = notes->children[0];
   EXPECT_EQ(m.type, "Metronom");
-  // Whatever ticks the pass gives are whole 5-byte events in time order (their bytes are
-  // checked by the metronome pass's own tests).
+  // The ticks are whole 5-byte events in time order, a bell first (their bytes are checked
+  // by the metronome pass's own tests).
+  ASSERT_FALSE(m.children.empty()) << "the metronome's own staves give the ticks";
+  ASSERT_EQ(m.children[0].payload.size(), 5u);
+  EXPECT_EQ(m.children[0].payload[4], 2);
   int32_t avant = -1;
   for (const ChunkLu& e : m.children) {
     EXPECT_EQ(e.type, "Event");
