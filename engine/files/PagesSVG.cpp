@@ -4,9 +4,11 @@
 #include "engine/layout/DessinPages.h"
 #include "engine/layout/Impression.h"
 #include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/MiseEnPage.h"
 #include "engine/prefs/Interruption.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/Document.h"
+#include "engine/score/Observateurs.h"
 #include "engine/score/Partition.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -60,10 +62,13 @@ Handle ExportePagesSVG(DocumentPartition* doc, int16_t first, int16_t last, Rect
     return nullptr;
   }
 
-  // The printable page; A4 at 72 dpi without a printer.
-  Rect papier{0, 0, 842, 595}, page{0, 0, 842, 595};
-  if (!Rappels().papierImprimante(&papier, &page)) page = Rect{0, 0, 842, 595};
-  int32_t largeur = page.right - page.left, hauteur = page.bottom - page.top;
+  // The page the layout placed the items on: the paper at 72 dpi enlarged by the page scale
+  // (A4 without a printer); a picture of the unscaled page cut it and moved its middle.
+  PageSetup principal{};
+  if (!Observateurs().reglagesPageDocument(doc, 0, &principal)) InitReglagesPage(&principal, 0);
+  InfoPapier pagination{};
+  GetPapierPagination(doc, &principal, &pagination);
+  int32_t largeur = pagination.paper.right - pagination.paper.left, hauteur = pagination.paper.bottom - pagination.paper.top;
   if (largeur <= 0 || hauteur <= 0) largeur = 595, hauteur = 842;
 
   if (!gPolicesChargees && gEcrivain.chargePolices) {
