@@ -594,8 +594,9 @@ void ResetPaletteJeu() { gPaletteJeu = PaletteJeu{}; }
 int32_t GetPositionLecture() { return static_cast<int32_t>(GetEtatLecture().horlogePas.load()); }
 
 // Least form: rendering plays only the metronome: each step is the next quarter note (or the
-//   next bar start when nearer), and a staff of output kind 3 whose sounds byte is set gets
-//   that tick through its play-event slot; nothing else is rendered.
+//   next bar start when nearer), and the first metronome staff (output kind 3, or origin 3 and
+//   kind -1) whose sounds byte is set gets that tick through its play-event slot (one tick a
+//   step); nothing else is rendered.
 bool DemarreLectureRendu(PartitionHandle score, int16_t mode) {
   Note("DemarreLectureRendu %d", mode);
   if (score == nullptr || !gLecteur.demarrageReussit) return false;
@@ -615,8 +616,9 @@ bool EstPorteeMetronomeRendu(PorteeHandle staff) {
 }  // namespace
 
 // Least form: rendering plays only the metronome: each step is the next quarter note (or the
-//   next bar start when nearer), and the first metronome staff whose sounds byte is set gets
-//   that tick through its play-event slot (one tick a step); nothing else is rendered.
+//   next bar start when nearer), and the first metronome staff (output kind 3, or origin 3 and
+//   kind -1) whose sounds byte is set gets that tick through its play-event slot (one tick a
+//   step); nothing else is rendered.
 bool EtapeRenduLecture() {
   PartitionHandle score = gJouee.load();
   if (score == nullptr) return false;

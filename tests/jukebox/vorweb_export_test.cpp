@@ -600,6 +600,30 @@ TEST_F(PageVorWebAbc, ThePagePictureHoldsTheWholeLaidOutPage) {
     EXPECT_NEAR((it->frame.left + it->frame.right) / 2.0, (f.left + f.right) / 2.0, 1.0);
   }
   EXPECT_TRUE(titre);
+  // The bar areas on that picture: within its 1000 units, the first system's last bar
+  // ending near the right margin.
+  InstalleDocumentSVG();
+  ReglagesVorWeb r = ReglagesVorWebSansFichier();
+  r.exportMp3 = r.compressData = r.embedOriginal = 0;
+  SetDossierSupportVorWeb((testsupport::SourceDir() + "/resources/Data").c_str());
+  const std::string bin = dir.File("air.vorweb.bin");
+  const bool ecrit = ExportVorWebData(&r, doc, bin.c_str());
+  SetDossierSupportVorWeb(nullptr);
+  ASSERT_TRUE(ecrit) << r.error;
+  const auto octets = testsupport::ReadFile(bin);
+  std::vector<ChunkLu> racine;
+  ASSERT_TRUE(testsupport::LitChunks(octets.data(), octets.size(), &racine, testsupport::DeballeVorWeb));
+  const ChunkLu* graphics = racine[0].Child("Graphics");
+  const ChunkLu* zones = graphics && graphics->Child("Score") ? graphics->Child("Score")->Child("AreaList") : nullptr;
+  ASSERT_NE(zones, nullptr);
+  int32_t droite = 0;
+  for (const ChunkLu& a : zones->children) {
+    const ChunkLu* c = a.Child("Frame");
+    if (c == nullptr) continue;
+    EXPECT_LE(c->Int(2), 1000);
+    droite = std::max(droite, c->Int(2));
+  }
+  EXPECT_GT(droite, 850);
 }
 
 }  // namespace
