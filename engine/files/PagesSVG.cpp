@@ -1,6 +1,5 @@
 #include "engine/files/PagesSVG.h"
 
-#include "engine/hooks/RappelsFichiers.h"
 #include "engine/layout/DessinPages.h"
 #include "engine/layout/Impression.h"
 #include "engine/layout/ItemsMiseEnPage.h"
