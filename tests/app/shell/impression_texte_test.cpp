@@ -35,6 +35,31 @@ size_t Occurrences(const std::string& texte, const std::string& mot) {
   return n;
 }
 
+// Printing into texte.eps of a temporary folder at 72 dpi without the preview first, with a
+// text to print.
+struct ImpressionEnFichier {
+  testsupport::TempFolder dossier;
+  uint8_t apercu = ReglagesGeneraux().ModeAppercu;
+  testsupport::CurrentDrawingPort port{400, 400};
+  TEHandle te = nullptr;
+  ImpressionEnFichier() {
+    testsupport::InstalleEnregistrementEps(dossier.path, "texte.eps");
+    EnregistrementImpression* r = GetEnregistrementImpression();
+    r->info.resolutionH = r->info.resolutionV = 72;
+    r->info.paper = Rect{0, 0, 806, 559};
+    r->destination.printToFile = 1;
+    ReglagesGeneraux().ModeAppercu = 0;
+    const Rect cadre{0, 0, 100, 300};
+    te = TEStyleNew(&cadre, &cadre);
+    if (te != nullptr) TESetText("la la lie", 9, te);
+  }
+  ~ImpressionEnFichier() {
+    if (te != nullptr) TEDispose(te);
+    ReglagesGeneraux().ModeAppercu = apercu;
+    testsupport::RetireEnregistrementEps();
+  }
+};
+
 class ImpressionTexte : public ::testing::Test {
  protected:
   RessourcesApplication res;
@@ -135,20 +160,10 @@ TEST_F(ImpressionTexte, EachPagesLinesStandInsideTheMargins) {
 // Without the preview first, Command-P asks for the page options (dialog 1042 on the text's
 // own page setup): Cancel prints nothing, OK prints the text's page into the file.
 TEST_F(ImpressionTexte, ThePageOptionsAreAskedBeforePrintingAndCancelPrintsNothing) {
-  testsupport::TempFolder dossier;
-  testsupport::InstalleEnregistrementEps(dossier.path, "texte.eps");
-  EnregistrementImpression* r = GetEnregistrementImpression();
-  r->info.resolutionH = r->info.resolutionV = 72;
-  r->info.paper = Rect{0, 0, 806, 559};
-  r->destination.printToFile = 1;
-  const uint8_t apercu = ReglagesGeneraux().ModeAppercu;
-  ReglagesGeneraux().ModeAppercu = 0;
-  testsupport::CurrentDrawingPort port(400, 400);
-  const Rect cadre{0, 0, 100, 300};
-  TEHandle te = TEStyleNew(&cadre, &cadre);
+  ImpressionEnFichier fichier;
+  TEHandle te = fichier.te;
   ASSERT_NE(te, nullptr);
-  TESetText("la la lie", 9, te);
-  const std::string eps = dossier.File("texte.eps");
+  const std::string eps = fichier.dossier.File("texte.eps");
 
   std::vector<std::string> vus;
   auto note = [&](DialogPtr d) { vus.push_back(d->window.title); };
@@ -165,27 +180,14 @@ TEST_F(ImpressionTexte, ThePageOptionsAreAskedBeforePrintingAndCancelPrintsNothi
   EXPECT_EQ(Occurrences(testsupport::ReadFileText(eps), "%%Page: "), 1u);
 
   SetDialogScript(nullptr, nullptr);
-  TEDispose(te);
-  ReglagesGeneraux().ModeAppercu = apercu;
-  testsupport::RetireEnregistrementEps();
 }
 
 // A score's text prints on the document's own text settings, which keep what the page options
 // gave; without a document, on the program's.
 TEST_F(ImpressionTexte, AScoresTextPrintsOnTheDocumentsTextSettings) {
-  testsupport::TempFolder dossier;
-  testsupport::InstalleEnregistrementEps(dossier.path, "texte.eps");
-  EnregistrementImpression* r = GetEnregistrementImpression();
-  r->info.resolutionH = r->info.resolutionV = 72;
-  r->info.paper = Rect{0, 0, 806, 559};
-  r->destination.printToFile = 1;
-  const uint8_t apercu = ReglagesGeneraux().ModeAppercu;
-  ReglagesGeneraux().ModeAppercu = 0;
-  testsupport::CurrentDrawingPort port(400, 400);
-  const Rect cadre{0, 0, 100, 300};
-  TEHandle te = TEStyleNew(&cadre, &cadre);
+  ImpressionEnFichier fichier;
+  TEHandle te = fichier.te;
   ASSERT_NE(te, nullptr);
-  TESetText("la la lie", 9, te);
 
   DocumentPartition doc{};
   PageSetup propres{};
@@ -222,9 +224,6 @@ TEST_F(ImpressionTexte, AScoresTextPrintsOnTheDocumentsTextSettings) {
   EXPECT_EQ(relus.LeftMargin, 762);
 
   IxelDisposeHandle(doc.fichier.pageSetups);
-  TEDispose(te);
-  ReglagesGeneraux().ModeAppercu = apercu;
-  testsupport::RetireEnregistrementEps();
 }
 
 TEST_F(ImpressionTexte, AnEmptyTextPrintsOneEmptyPage) {
