@@ -60,6 +60,23 @@ inline void Vers(Window w, Point p) {
   testsupport::Pause(200);
 }
 
+// The written file's path once it has stopped growing and the screen has settled.
+inline std::string AttendFichierFini(Seance& s, const std::string& chemin) {
+  int64_t avant = -1;
+  testsupport::AttendQue(
+      [&] {
+        std::error_code e;
+        const int64_t n = static_cast<int64_t>(std::filesystem::file_size(chemin, e));
+        const bool fini = n == avant && n > 0;
+        avant = n;
+        testsupport::Pause(300);
+        return fini;
+      },
+      30000);
+  s.AttendStable();
+  return chemin;
+}
+
 // Ctrl+Shift+X: the export dialog, settled; the top left of its content from the centre of its
 // default button (Export, 414 down and 530 right of it), {-1, -1} when it did not open.
 inline Point OuvreExport(Seance& s, Image* vu) {
@@ -90,19 +107,7 @@ inline std::string ExportePages(Seance& s, const std::string& nom, const std::st
   std::string chemin;
   testsupport::AttendQue([&] { return !(chemin = TrouveSous(s.p.Maison(), attendu)).empty(); }, 30000);
   if (chemin.empty()) return "";
-  int64_t avant = -1;
-  testsupport::AttendQue(
-      [&] {
-        std::error_code e;
-        const int64_t n = static_cast<int64_t>(fs::file_size(chemin, e));
-        const bool fini = n == avant && n > 0;
-        avant = n;
-        testsupport::Pause(300);
-        return fini;
-      },
-      30000);
-  s.AttendStable();
-  return chemin;
+  return AttendFichierFini(s, chemin);
 }
 
 // File > Export > the item by the mouse, the window focused after; false when a step changed
@@ -140,20 +145,7 @@ inline std::string Exporte(Seance& s, int16_t item, const std::string& nom, cons
       },
       20000);
   if (chemin.empty()) return "";
-  // The render ends when the progress has gone and the file no longer grows.
-  int64_t avant = -1;
-  testsupport::AttendQue(
-      [&] {
-        std::error_code e;
-        const int64_t n = static_cast<int64_t>(std::filesystem::file_size(chemin, e));
-        const bool fini = n == avant && n > 0;
-        avant = n;
-        testsupport::Pause(300);
-        return fini;
-      },
-      30000);
-  s.AttendStable();
-  return chemin;
+  return AttendFichierFini(s, chemin);
 }
 
 // Stand-ins for CUPS's commands in the folder: one printer, "Test_Printer", the default, with
