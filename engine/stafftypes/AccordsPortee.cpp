@@ -101,20 +101,6 @@ int32_t LimiteMesureBloc(PorteeHandle staff, int32_t m, int32_t t, bool sansGrou
   return GetTempsDebutMesure(score, fin) - t;
 }
 
-void CouleurSymbole(PorteeHandle staff, const EvenementRecord& e, RGBColor* out) {
-  *out = RGBColor{0, 0, 0};
-  const int16_t c = GetCouleurEvenement(e);
-  if (e.marks & kSymboleSelectionne) {
-    *out = RGBColor{0, 0, 0xFFFF};
-  } else if (e.pitch == HauteurSilence && (e.flags & EvtTeteDecalee)) {
-    GetColorByIndex(247, out);
-  } else if (c > 0) {
-    GetColorByIndex(c, out);
-  } else if ((*staff)->fichier.SymbolDefaultColor.enabled) {
-    *out = (*staff)->fichier.SymbolDefaultColor.color;
-  }
-}
-
 int32_t HauteurParDefaut(PorteeHandle staff, int32_t time, int32_t index, EvenementRecord* e,
                          int8_t* info) {
   *info = 2;
@@ -572,7 +558,7 @@ void DessineTeteAccord(const AccordEnCours& a, PieceEnCours& pc, int32_t k) {
   tete.piece = pc.piece;
   tete.y = y;
   tete.dureePiece = pc.couvert;
-  CouleurSymbole(a.staff, e, &tete.couleur);
+  GetCouleurSymbolePortee(a.staff, e, &tete.couleur);
   const uint8_t forme = FormeTete(a, pc, e);
   const int32_t echelle = EchelleSymbole(e);
   tete.echelle = static_cast<int16_t>(echelle);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/SymbolesPortee.h"
 #include "engine/stafftypes/ValeursNotes.h"
 #include "engine/layout/Miroir.h"
@@ -320,10 +321,7 @@ void DessineHampeEntree(PorteeHandle staff, int32_t i, float w, bool drawStem, c
   EntreeHampe* e = GetEntreeHampe(i);
   if (e == nullptr) return;
   const bool tabMode = tab != nullptr && (tab->flags & 0x21) == 0x21;
-  if (staff != nullptr && *staff != nullptr && (*staff)->groupRole == 1)
-    PaletteForeColor(247);
-  else
-    RGBForeColor(&e->couleur);
+  SetCouleurTraitPortee(staff, e->couleur);
   const int16_t echelle = e->echelle > 0 ? e->echelle : int16_t{100};
   PoliceSymboles(staff, static_cast<int16_t>(TailleMusiquePortee(staff) * echelle / 100));
   const int16_t k = GetNbCrochetsEntree(e, tabMode);

@@ -6,6 +6,7 @@
 
 #include "engine/stafftypes/HampesCrochets.h"
 #include "engine/stafftypes/Ligatures.h"
+#include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/SymbolesPortee.h"
 #include "engine/stafftypes/ValeursNotes.h"
 #include "engine/layout/Miroir.h"
@@ -64,13 +65,7 @@ void Depose(const EntreeHampe& e, uint8_t premier, uint8_t groupe, int32_t decal
   n.hampe = e;
 }
 
-void Couleur(PorteeHandle staff, const EntreeHampe& e) {
-  if (staff != nullptr && (*staff)->groupRole == 1) {
-    PaletteForeColor(247);
-  } else {
-    RGBForeColor(&e.couleur);
-  }
-}
+void Couleur(PorteeHandle staff, const EntreeHampe& e) { SetCouleurTraitPortee(staff, e.couleur); }
 
 bool HorsPages(PorteeHandle staff) {
   return staff == nullptr || (*staff)->score == nullptr || !IsPartitionVueModePage((*staff)->score);

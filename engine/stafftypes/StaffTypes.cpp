@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/stafftypes/AccordsPortee.h"
 #include "engine/stafftypes/SymbolesPortee.h"
 #include "engine/layout/EntetesMesures.h"
 #include "engine/layout/MetriquesVue.h"
@@ -12,6 +13,9 @@
 #include "engine/score/Tablature.h"
 #include "engine/score/TimeModel.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/prefs/GraphicSetup.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -131,6 +135,41 @@ void SetCouleurGroupeOuRGB(PorteeHandle staff, const RGBColor* color) {
 }
 
 void SetCouleurPortee(PorteeHandle staff) { SetCouleurNotesPortee(staff); }
+
+bool GetCouleurVoixPortee(PorteeHandle staff, RGBColor* out) {
+  if (staff == nullptr || *staff == nullptr || (*staff)->groupRole == RoleGroupeAucun) return false;
+  PartitionHandle score = (*staff)->score;
+  if (score == nullptr || *score == nullptr) return false;
+  const uint8_t mode = (*score)->voixEnCouleurs;
+  if ((mode & 1) == 0 || ((*score)->printing != 0 && (mode & 2) == 0)) return false;
+  const int16_t voix = static_cast<int16_t>((*staff)->index - GetIndexTeteGroupe(score, (*staff)->index));
+  if (voix < 0) return false;
+  const GraphicSetup* g = GetGraphicSetupCourant();
+  if (g == nullptr) return false;
+  if (out != nullptr) GetPaletteColor(static_cast<int16_t>(g->VoiceColors[voix % 8] & 0xFF), out);
+  return true;
+}
+
+void GetCouleurSymbolePortee(PorteeHandle staff, const EvenementRecord& e, RGBColor* out) {
+  if (out == nullptr) return;
+  *out = RGBColor{0, 0, 0};
+  const int16_t c = GetCouleurEvenement(e);
+  if (e.marks & kSymboleSelectionne) {
+    *out = RGBColor{0, 0, 0xFFFF};
+  } else if (e.pitch == HauteurSilence && (e.flags & EvtTeteDecalee)) {
+    GetColorByIndex(247, out);
+  } else if (c > 0) {
+    GetColorByIndex(c, out);
+  } else if (GetCouleurVoixPortee(staff, out)) {
+  } else if (staff != nullptr && *staff != nullptr && (*staff)->fichier.SymbolDefaultColor.enabled) {
+    *out = (*staff)->fichier.SymbolDefaultColor.color;
+  }
+}
+
+void SetCouleurTraitPortee(PorteeHandle staff, const RGBColor& headColor) {
+  if (TeteDeGroupe(staff) && !GetCouleurVoixPortee(staff, nullptr)) PaletteForeColor(247);
+  else RGBForeColor(&headColor);
+}
 
 namespace {
 float LargeurTexteSymboles(const char* texte) {

@@ -117,6 +117,15 @@ void SetCouleurDessinPortee(PorteeHandle staff, int16_t paletteIndex);
 void SetCouleurGroupeOuRGB(PorteeHandle staff, const RGBColor* color);
 // The staff's own colour, as its notes take it.
 void SetCouleurPortee(PorteeHandle staff);
+// Voice colours: with the score's voices shown in colours (printed ones too while printing),
+// staff k of a merged group takes the preferences' voice colour k (wrapping after 8).
+bool GetCouleurVoixPortee(PorteeHandle staff, RGBColor* out);
+// The colour of an event's head, dots and accidentals: selection, the event's own colour,
+// the voice colour, the staff's symbol colour, else black.
+void GetCouleurSymbolePortee(PorteeHandle staff, const EvenementRecord& e, RGBColor* out);
+// Foreground for a stem, flag or beam drawn in the given head colour: a group head's are grey
+// unless the voices are coloured.
+void SetCouleurTraitPortee(PorteeHandle staff, const RGBColor& headColor);
 
 
 struct SignatureMesure;

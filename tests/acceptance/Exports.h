@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,56 @@ inline void Vers(Window w, Point p) {
   testsupport::Pause(200);
 }
 
+// The written file's path once it has stopped growing and the screen has settled.
+inline std::string AttendFichierFini(Seance& s, const std::string& chemin) {
+  int64_t avant = -1;
+  testsupport::AttendQue(
+      [&] {
+        std::error_code e;
+        const int64_t n = static_cast<int64_t>(std::filesystem::file_size(chemin, e));
+        const bool fini = n == avant && n > 0;
+        avant = n;
+        testsupport::Pause(300);
+        return fini;
+      },
+      30000);
+  s.AttendStable();
+  return chemin;
+}
+
+// Ctrl+Shift+X: the export dialog, settled; the top left of its content from the centre of its
+// default button (Export, 414 down and 530 right of it), {-1, -1} when it did not open.
+inline Point OuvreExport(Seance& s, Image* vu) {
+  const Image avant = s.AttendStable();
+  s.Touche("ctrl+shift+x");
+  // Under load the dialog may come late: wait for its default button itself, then for its
+  // preview to settle.
+  testsupport::AttendQue([&] {
+    const Image e = s.Ecran();
+    return testsupport::NbPixelsDifferents(e, avant) > 20000 && CentreBoutonParDefautBas(e, 30).h >= 0;
+  }, 30000);
+  *vu = s.AttendStable();
+  const Point bouton = CentreBoutonParDefautBas(*vu, 30);
+  if (bouton.h < 0) return bouton;
+  return Point{static_cast<int16_t>(bouton.v - 414), static_cast<int16_t>(bouton.h - 530)};
+}
+
+// Export (Return), then (after `avantNom` in the save dialog) the name typed into the save
+// dialog; the written file's path once it exists and has stopped growing, empty when none came.
+inline std::string ExportePages(Seance& s, const std::string& nom, const std::string& attendu,
+                                const std::function<void()>& avantNom = {}) {
+  s.Touche("Return");
+  s.AttendStable(3000);
+  if (avantNom) avantNom();
+  testsupport::Xdotool({"key", "ctrl+a"});
+  testsupport::Xdotool({"type", "--delay", "60", nom});
+  testsupport::Xdotool({"key", "Return"});
+  std::string chemin;
+  testsupport::AttendQue([&] { return !(chemin = TrouveSous(s.p.Maison(), attendu)).empty(); }, 30000);
+  if (chemin.empty()) return "";
+  return AttendFichierFini(s, chemin);
+}
+
 // File > Export > the item by the mouse, the window focused after; false when a step changed
 // nothing on the screen.
 inline bool ChoisitExport(Seance& s, int16_t item) {
@@ -94,20 +145,7 @@ inline std::string Exporte(Seance& s, int16_t item, const std::string& nom, cons
       },
       20000);
   if (chemin.empty()) return "";
-  // The render ends when the progress has gone and the file no longer grows.
-  int64_t avant = -1;
-  testsupport::AttendQue(
-      [&] {
-        std::error_code e;
-        const int64_t n = static_cast<int64_t>(std::filesystem::file_size(chemin, e));
-        const bool fini = n == avant && n > 0;
-        avant = n;
-        testsupport::Pause(300);
-        return fini;
-      },
-      30000);
-  s.AttendStable();
-  return chemin;
+  return AttendFichierFini(s, chemin);
 }
 
 // Stand-ins for CUPS's commands in the folder: one printer, "Test_Printer", the default, with

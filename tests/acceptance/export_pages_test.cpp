@@ -56,23 +56,6 @@ bool LitPpm(const std::string& path, Image* out) {
   return true;
 }
 
-// Ctrl+Shift+X: the export dialog, settled; the top left of its content from the centre of its
-// default button (Export, 414 down and 530 right of it), {-1, -1} when it did not open.
-Point OuvreExport(Seance& s, Image* vu) {
-  const Image avant = s.AttendStable();
-  s.Touche("ctrl+shift+x");
-  // Under load the dialog may come late: wait for its default button itself, then for its
-  // preview to settle.
-  testsupport::AttendQue([&] {
-    const Image e = s.Ecran();
-    return testsupport::NbPixelsDifferents(e, avant) > 20000 && CentreBoutonParDefautBas(e, 30).h >= 0;
-  }, 30000);
-  *vu = s.AttendStable();
-  const Point bouton = CentreBoutonParDefautBas(*vu, 30);
-  if (bouton.h < 0) return bouton;
-  return Point{static_cast<int16_t>(bouton.v - 414), static_cast<int16_t>(bouton.h - 530)};
-}
-
 // The size button (item 10) opens the size dialog on the width; 150 typed into the resolution
 // two fields on, then OK; false when nothing changed on screen.
 bool Resolution150(Seance& s, const Point& coin) {
@@ -83,34 +66,6 @@ bool Resolution150(Seance& s, const Point& coin) {
   const bool ok = s.Change([&] { s.Touche("Return"); });
   s.AttendStable();
   return ok;
-}
-
-// Export (Return), then (after `avantNom` in the save dialog) the name typed into the save
-// dialog; the written file's path once it exists and has stopped growing, empty when none came.
-std::string ExportePages(Seance& s, const std::string& nom, const std::string& attendu,
-                         const std::function<void()>& avantNom = {}) {
-  s.Touche("Return");
-  s.AttendStable(3000);
-  if (avantNom) avantNom();
-  testsupport::Xdotool({"key", "ctrl+a"});
-  testsupport::Xdotool({"type", "--delay", "60", nom});
-  testsupport::Xdotool({"key", "Return"});
-  std::string chemin;
-  testsupport::AttendQue([&] { return !(chemin = TrouveSous(s.p.Maison(), attendu)).empty(); }, 30000);
-  if (chemin.empty()) return "";
-  int64_t avant = -1;
-  testsupport::AttendQue(
-      [&] {
-        std::error_code e;
-        const int64_t n = static_cast<int64_t>(fs::file_size(chemin, e));
-        const bool fini = n == avant && n > 0;
-        avant = n;
-        testsupport::Pause(300);
-        return fini;
-      },
-      30000);
-  s.AttendStable();
-  return chemin;
 }
 
 TEST_F(Acceptance, PagesExportAsPdfAndPngFilesThatOutsideReadersOpenAndAsARibbon) {
