@@ -1067,8 +1067,12 @@ TEST_F(ScriptDialogs, FillFromFolderListsTheFilesOfAnExtension) {
   ASSERT_FALSE(temporary.empty());
   const std::string folder = temporary + "Fill Test/";
   std::filesystem::create_directories(folder + "Sub.mus");
-  for (const char* name : {"Sonata.MUS", "rondo.mus", "Notes.txt", "Etude.Mus", "plain"})
+  // One modification time for all: the browser lists the newest first, then by name.
+  const auto written = std::filesystem::file_time_type::clock::now();
+  for (const char* name : {"Sonata.MUS", "rondo.mus", "Notes.txt", "Etude.Mus", "plain"}) {
     ASSERT_TRUE(testsupport::WriteFileText(folder + name, "x"));
+    std::filesystem::last_write_time(folder + name, written);
+  }
   Run("dlg = NewDialog('F', 300, 200) l = dlg.NewList(10, 10, 200, 150) l2 = dlg.NewList(10, 160, 200, 190) "
       "dlg.Show()");
   const std::string rows = "local r = {} for k = 1, l.NumberOfExtraValues do r[k] = l.GetExtraValue(k) end "
