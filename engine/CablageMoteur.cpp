@@ -215,6 +215,7 @@ void CablePorteeNotes() {
   };
   notes.caseTablature = MajCaseTablaturePalette;
   notes.numeroMesure = DessineNumeroMesure;
+  notes.separateursParoles = DessineBarreLignesTexte;
   // The bar actions at the boundary, on the staff's base line; a system start shows only the
   // bar's own opening actions.
   notes.barreMesure = [](PorteeHandle staff, int32_t measure, int32_t x, bool draw) {
@@ -298,9 +299,6 @@ void CableDessinPortee() {
     // The lyrics take the offset in their boxes: a recorded picture keeps no origin change.
     if (lyrics && DessineParolesPortee(staff, clip, from, to, d)) return;
     DessineBlocsTextePortee(staff, clip, from, to, lyrics, xOffset);
-    // The chord-name line's header, as the lyrics line draws its own.
-    if (!lyrics && !(*staff)->fichier.IsHideChord && GetSousRecordPortee(staff, BlocTexteAccords) != nullptr)
-      DessineEnteteLignePortee(staff, BlocTexteAccords);
   };
   dessin.pisteAudio = DessinePisteAudio;
   // Volta brackets: bars sit at the staff's left plus the header width (the layer's value) less
@@ -311,6 +309,8 @@ void CableDessinPortee() {
     if (layer == CouchePorteeNuances) DessineNuancesPortee(staff, clip, value, from, to);
     if (layer == CouchePorteeEffets) DessineFXPortee(staff, clip, value, from, to);
     if (layer == CouchePorteeDiagrammes) DessineDiagrammesPortee(staff, clip, value, from, to);
+    // The text lines' row guides and headers, across the unmirrored staff rectangle.
+    if (layer == CouchePorteeLignesGuide) DessineGuidesLignes(staff, clip);
     // Graphic objects of layers -1, 0 and 1.
     if (layer == CouchePorteeGraphiquesDessous) DessineGraphiquesPortee(staff, clip, value, from, to, -1);
     if (layer == CouchePorteeGraphiques) DessineGraphiquesPortee(staff, clip, value, from, to, 0);
@@ -593,6 +593,7 @@ void CablePorteesParticulieres() {
     MenuGroupePortee(doc, where, (*staff)->index);
   };
   r.redessineEntete = RedessineBoutonsEntete;
+  r.guidesParoles = DessineGuidesParoles;
   InstalleRappelsPorteesParticulieres(r);
 }
 

@@ -17,9 +17,12 @@
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
+#include "engine/playback/SuiviLecture.h"
+#include "engine/playback/TableTempo.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/stafftypes/TempoPortee.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "jukebox/PortJukebox.h"
 #include "jukebox/ReglagesKaraoke.h"
@@ -245,30 +248,84 @@ void PorteeSuivanteKar() {
   InvalKar(kItemKarVolume);
 }
 
-void ChangeTempoKar(int16_t delta) {
-  PartitionHandle score = PartitionKar();
-  if (score == nullptr) return;
-  (*score)->tempo = static_cast<int16_t>(std::clamp<int32_t>((*score)->tempo + delta, 10, 400));
+// The ranges of the four value controls.
+constexpr int16_t kTempoKarMin = 10, kTempoKarMax = 400, kTailleCarKarMax = 8, kTranspositionKarMax = 24,
+                  kVolumeKarMax = 127;
+
+// The score's tempo set, its tempo marks rescaled and the change passed to the play.
+void RegleTempoPartitionKar(PartitionHandle score, int32_t value) {
+  const auto tempo = static_cast<int16_t>(std::clamp<int32_t>(value, kTempoKarMin, kTempoKarMax));
+  if (score == nullptr || (*score)->tempo == tempo) return;
+  const float ancien = GetTempoPartition(score);
+  (*score)->tempo = tempo;
+  AjusteMarquesTempo(score, ancien);
+  TempoPartitionModifie(score);
+}
+
+void RegleTempoKar(int32_t value) {
+  RegleTempoPartitionKar(PartitionKar(), value);
   InvalKar(kItemKarTempo);
 }
 
-void ChangeTranspositionKar(int16_t delta) {
-  gKar.transposition = static_cast<int16_t>(std::clamp<int32_t>(gKar.transposition + delta, -24, 24));
+void RegleTranspositionKar(int32_t value) {
+  gKar.transposition = static_cast<int16_t>(std::clamp<int32_t>(value, -kTranspositionKarMax, kTranspositionKarMax));
   SetTranspositionLecture(gKar.transposition);
   InvalKar(kItemKarTransposition);
 }
 
-void ChangeVolumeKar(int16_t delta) {
+void RegleVolumeKar(int32_t value) {
   if (gKar.portees.empty()) return;
   PorteeHandle s = gKar.portees[static_cast<size_t>(gKar.courante)].staff;
-  (*s)->volume = static_cast<int16_t>(std::clamp<int32_t>((*s)->volume + delta, 0, 127));
+  (*s)->volume = static_cast<int16_t>(std::clamp<int32_t>(value, 0, kVolumeKarMax));
   InvalKar(kItemKarVolume);
 }
 
-void ChangeTailleKar(int16_t delta) {
-  gKar.reglages.tailleCar = BorneTailleCarKaraoke(static_cast<int16_t>(gKar.reglages.tailleCar + delta));
+void RegleTailleKar(int32_t value) {
+  gKar.reglages.tailleCar = BorneTailleCarKaraoke(static_cast<int16_t>(value));
   InvalKar(kItemKarParoles);
   InvalKar(kItemKarTailleCar);
+}
+
+void ChangeTempoKar(int16_t delta) {
+  if (PartitionKar() != nullptr) RegleTempoKar((*PartitionKar())->tempo + delta);
+}
+
+void ChangeTranspositionKar(int16_t delta) { RegleTranspositionKar(gKar.transposition + delta); }
+
+void ChangeVolumeKar(int16_t delta) {
+  if (!gKar.portees.empty()) RegleVolumeKar((*gKar.portees[static_cast<size_t>(gKar.courante)].staff)->volume + delta);
+}
+
+void ChangeTailleKar(int16_t delta) { RegleTailleKar(gKar.reglages.tailleCar + delta); }
+
+void DessineValeurKar(DialogPtr d, int16_t item);
+void DessineParolesKar(DialogPtr d, int16_t item);
+
+// A value control turned with the mouse: each new value applied and drawn at once.
+void TourneValeurKar(DialogPtr d, int16_t item) {
+  struct Suivi {
+    DialogPtr d;
+    int16_t item;
+    void (*regle)(int32_t);
+  };
+  Suivi suivi{d, item, RegleVolumeKar};
+  int32_t minimum = 0, maximum = kVolumeKarMax;
+  switch (item) {
+    case kItemKarTempo: minimum = kTempoKarMin, maximum = kTempoKarMax, suivi.regle = RegleTempoKar; break;
+    case kItemKarTailleCar: maximum = kTailleCarKarMax, suivi.regle = RegleTailleKar; break;
+    case kItemKarTransposition:
+      minimum = -kTranspositionKarMax, maximum = kTranspositionKarMax, suivi.regle = RegleTranspositionKar;
+      break;
+    default: break;
+  }
+  Rect r{};
+  GetItemRect(d, item, &r);
+  SuitSourisRotatif(&r, minimum, maximum, &suivi, [](void* q, int32_t value) {
+    const Suivi* s = static_cast<const Suivi*>(q);
+    s->regle(value);
+    DessineValeurKar(s->d, s->item);
+    if (s->item == kItemKarTailleCar) DessineParolesKar(s->d, kItemKarParoles);
+  });
 }
 
 // Play stopped: every staff starts again, its selection and line cleared.
@@ -501,8 +558,8 @@ int32_t SyllabeKaraoke(int16_t* length) {
   return p.current >= 0 ? p.selStart : -1;
 }
 
-// Least form: asked for one staff among several, the first is taken (no chooser); the rotary
-//   controls (values change by keys), the text style edit, recording while singing and the
+// Least form: asked for one staff among several, the first is taken (no chooser); the text
+//   style edit, recording while singing and the
 //   enlarged state are left out; the lyrics box does not scroll to the syllable.
 bool FenetreKaraoke(DocumentPartition* doc, bool stopWithPlayback, bool offerRecording, bool askStaff) {
   (void)offerRecording;  // recording while singing is not offered
@@ -564,12 +621,16 @@ bool FenetreKaraoke(DocumentPartition* doc, bool stopWithPlayback, bool offerRec
       case kItemKarPoigneeLigne: GlissePoigneeKar(d, false); break;
       case kItemKarPoigneePortee: GlissePoigneeKar(d, true); break;
       case kItemKarEchelle: TourneEchelleKar(d); break;
+      case kItemKarTempo:
+      case kItemKarTailleCar:
+      case kItemKarTransposition:
+      case kItemKarVolume: TourneValeurKar(d, item); break;
       default: break;
     }
     if (gKar.arret) break;
   }
   // What the window changed goes back as it was.
-  (*score)->tempo = gKar.tempo;
+  RegleTempoPartitionKar(score, gKar.tempo);
   for (const PorteeKaraoke& p : gKar.portees) (*p.staff)->volume = p.savedVolume;
   SetTranspositionLecture(0);
   GetWindowContentBounds(&d->window, &gKar.reglages.aire);

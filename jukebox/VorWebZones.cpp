@@ -193,13 +193,17 @@ bool BuildPageAreasVorWeb(DocumentPartition* doc, ReglagesVorWeb* settings) {
   PartitionHandle score = doc ? doc->currentScore : nullptr;
   int32_t suivante = 0;
   const int32_t pages = score ? std::min(settings->pageCount, NbEntreesTablePages(score)) : 0;
+  // The areas lie on the page pictures, 1000 wide for the page the items were laid out on:
+  // the drawn page enlarged by the document's page scale.
+  const float s = doc->metriquesPages.echellePage;
+  const float agrandi = s > 0.05f && s <= 10.0f ? 1.0f / s : 1.0f;
   for (int32_t p = 0; p < pages; ++p) {
     const EntreeMiseEnPage* page = GetEntreeMiseEnPage(score, p);
     if (page == nullptr) continue;
     const Rect feuille = page->drawnPage;
-    const int32_t largeur = feuille.right - feuille.left;
+    const float largeur = static_cast<float>(feuille.right - feuille.left) * agrandi;
     if (largeur <= 0) continue;
-    const float echelle = 1000.0f / static_cast<float>(largeur);
+    const float echelle = 1000.0f / largeur;
     for (int32_t i = 0; i < NbItemsPage(score, p); ++i) {
       const ItemMiseEnPage* it = GetItemPage(score, p, i);
       if (it == nullptr || it->kind != ItemSysteme || it->endMeasure <= it->firstMeasure) continue;

@@ -102,8 +102,8 @@ int32_t BitsMajoritaires(const std::vector<int32_t>& words, size_t h) {
 }
 
 bool UneVoixOuCouches(PorteeHandle staff) {
-  const uint8_t mode = (*staff)->fichier.ModeMultiVoix;
-  return mode == 0 || mode == 2;
+  const int32_t role = (*staff)->groupRole;
+  return role == 0 || role == 2;
 }
 
 // The first single-voice or layer staff that numbers its bars, when at least half of those

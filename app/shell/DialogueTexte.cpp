@@ -12,6 +12,7 @@
 #include "engine/hooks/DialogHooks.h"
 #include "engine/language/Messages.h"
 #include "engine/layout/MiseEnPage.h"
+#include "engine/files/DocumentFichier.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/tools/page/DialogueMiseEnPage.h"
@@ -23,13 +24,20 @@
 
 namespace {
 
-// The text being printed, at its own sizes, and the text print setup (kept for the run).
+// The page setup kind of a document's texts (lyrics pages, printed texts).
+constexpr int32_t kGenreReglagesTexte = 5;
+
+// The text being printed, at its own sizes, the document whose text page setup it is printed on
+// (null: the program's), and the program's text print setup (kept for the run) with the copy of
+// the document's.
 struct TexteImprime {
   Handle texte = nullptr;
   Handle styles = nullptr;
   int32_t longueur = 0;
+  DocumentPartition* document = nullptr;
   PageSetup setup{};
   bool setupPret = false;
+  PageSetup setupDocument{};
 };
 TexteImprime& Impression() {
   // Stays across resets: the text print setup, kept for the run; the text is replaced at each print.
@@ -37,14 +45,8 @@ TexteImprime& Impression() {
   return t;
 }
 
-PageSetup* ReglagesTexte(DocumentPartition*, int16_t) {
-  TexteImprime& t = Impression();
-  if (!t.setupPret || !(t.setup.Scale >= 0.1f)) {
-    InitReglagesPage(&t.setup, 5);
-    t.setupPret = true;
-  }
-  return &t.setup;
-}
+// The page-record callback of a text print: the text settings of the document printed.
+PageSetup* ReglagesTexteImprime(DocumentPartition*, int16_t) { return ReglagesTexteDocument(Impression().document); }
 
 // The printed part of the page in output dots: the paper less the setup's margins (tenths of a
 // millimetre).
@@ -218,7 +220,9 @@ int32_t (*gPageScript)(int16_t index, const Rect* area, int32_t resolution) = nu
 PageSetup* (*gReglagesScript)() = nullptr;
 
 PageSetup* ReglagesPageScript(DocumentPartition* doc, int16_t page) {
-  return gReglagesScript != nullptr ? gReglagesScript() : ReglagesTexte(doc, page);
+  (void)doc;
+  (void)page;
+  return gReglagesScript != nullptr ? gReglagesScript() : ReglagesTexteDocument(nullptr);
 }
 
 int32_t ImprimePageScript(DocumentPartition*, PageSetup* setup, void*, int16_t index, int16_t, int16_t,
@@ -274,6 +278,7 @@ bool PrepareImpressionTexte(TEHandle te) {
 
 void FinImpressionTexte() {
   TexteImprime& t = Impression();
+  t.document = nullptr;
   if (t.texte != nullptr) IxelDisposeHandle(t.texte);
   if (t.styles != nullptr) IxelDisposeHandle(t.styles);
   t.texte = t.styles = nullptr;
@@ -334,14 +339,29 @@ int32_t ImprimePageTexte(DocumentPartition* doc, PageSetup* setup, void*, int16_
 
 // The text's page setup (kind 5) is asked for in the page options dialog first, unless the
 // preview shows before printing; Cancel there prints nothing.
-bool ImprimeTexte(TEHandle te) {
+bool ImprimeTexte(DocumentPartition* doc, TEHandle te) {
   if (!PrepareImpressionTexte(te)) return false;
-  PageSetup* setup = ReglagesTexte(nullptr, 0);
+  PageSetup* setup = ReglagesTexteDocument(doc);
   if (!ReglagesGeneraux().ModeAppercu && !DialogueMiseEnPage(nullptr, setup, 1, 0)) {
     FinImpressionTexte();
     return false;
   }
-  const bool ok = DoPrint(nullptr, nullptr, ImprimePageTexte, ReglagesTexte, nullptr, nullptr, nullptr, 0);
+  // The document keeps the settings its text was printed with.
+  if (doc != nullptr && setup != &Impression().setup) SetPageSetupDocument(doc, kGenreReglagesTexte, setup);
+  Impression().document = doc;
+  const bool ok = DoPrint(nullptr, nullptr, ImprimePageTexte, ReglagesTexteImprime, nullptr, nullptr, nullptr, 0);
   FinImpressionTexte();
   return ok;
+}
+
+PageSetup* ReglagesTexteDocument(DocumentPartition* doc) {
+  TexteImprime& t = Impression();
+  if (doc != nullptr && GetPageSetupDocument(doc, kGenreReglagesTexte, &t.setupDocument) &&
+      t.setupDocument.Scale >= 0.1f)
+    return &t.setupDocument;
+  if (!t.setupPret || !(t.setup.Scale >= 0.1f)) {
+    InitReglagesPage(&t.setup, 5);
+    t.setupPret = true;
+  }
+  return &t.setup;
 }

@@ -14,9 +14,13 @@ void InstalleDialogueTexte();
 struct TERec;
 struct InfoPapier;
 struct PageSetup;
-// Prints the text of a styled edit record at its own sizes on pages of the text print setup;
-// true when the pages were printed.
-bool ImprimeTexte(TERec** te);
+// Prints the text of a styled edit record at its own sizes on pages of the document's text
+// settings (null: the program's), which keep what the page dialog changed; true when the pages
+// were printed.
+bool ImprimeTexte(DocumentPartition* doc, TERec** te);
+// The text page setup of a document (its fifth page setup, read afresh at each call), or the
+// program's default text settings, kept for the run, when there is no document.
+PageSetup* ReglagesTexteDocument(DocumentPartition* doc);
 // Page `index` of the text being printed (9999: minus the page count), as the printing engine
 // asks it; exposed for the tests with the text set by PrepareImpressionTexte.
 int32_t ImprimePageTexte(DocumentPartition* doc, PageSetup* setup, void* unused, int16_t index, int16_t number,

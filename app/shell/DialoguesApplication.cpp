@@ -279,13 +279,27 @@ void DialogueModal(ContexteDialogue* ctx, int16_t* item, Point* point, EventReco
   TraiteEvenementDialogue(ctx, item, point, event);
 }
 
-int32_t PousseItemScript(DialogPtr dialog, Point where) {
-  PortRecord* saved = CurrentPort();
-  SetPort(&dialog->window.port);
-  GlobalToLocal(&where);
-  const int16_t n = static_cast<int16_t>(FindDialogItem(dialog, where) + 1);
-  SetPort(saved);
-  return DialogItemPush(&dialog->window, n);
+int32_t ClicDialogueScript(WindowPtr window, int16_t item, bool push, const EventRecord* event) {
+  // The Release goes to the item that took the Push, wherever the button comes up.
+  if (!push) {
+    DialogItemRelease();
+    return 0;
+  }
+  if (window == nullptr && event != nullptr) {
+    WindowPtr sous = nullptr;
+    if (FindWindow(event->where, &sous) == inContent) window = sous;
+  }
+  if (window == nullptr || !IsScriptDialogWindow(window)) return 0;
+  if (item == -1) {
+    if (event == nullptr) return 0;
+    PortRecord* saved = CurrentPort();
+    SetPort(&window->port);
+    Point local = event->where;
+    GlobalToLocal(&local);
+    item = static_cast<int16_t>(FindDialogItem(GetDialogFromWindow(window), local) + 1);
+    SetPort(saved);
+  }
+  return DialogItemPush(window, item);
 }
 
 void TraiteEvenementDialogue(ContexteDialogue* ctx, int16_t* item, Point* point, EventRecord* out) {
@@ -331,7 +345,7 @@ void TraiteEvenementDialogue(ContexteDialogue* ctx, int16_t* item, Point* point,
     return;
   }
   AideSurvolDialogue(ctx);
-  if (event.what == mouseUp) DialogItemRelease();
+  if (event.what == mouseUp) ClicDialogueScript(&d->window, -1, false, &event);
   bool itemTouche = false;
   if (event.what == mouseDown) {
     PortRecord* saved = CurrentPort();
@@ -365,14 +379,14 @@ void TraiteEvenementDialogue(ContexteDialogue* ctx, int16_t* item, Point* point,
         // A script dialog's item runs its Push as the button goes down; a non-zero answer
         // keeps the click, and the mouse up runs its Release.
         const bool script = itemTouche && IsScriptDialogWindow(&d->window);
-        if (script && PousseItemScript(d, event.where) != 0) {
+        if (script && ClicDialogueScript(&d->window, -1, true, &event) != 0) {
           FermeBulleAide();
           return;
         }
         DialogPtr hit = nullptr;
         int16_t n = -1;
         if (DialogSelect(&event, &hit, &n) && hit == d) *item = n;
-        else if (script) DialogItemRelease();
+        else if (script) ClicDialogueScript(&d->window, -1, false, &event);
         FermeBulleAide();
         return;
       }

@@ -73,9 +73,11 @@ Point PlacementDialogue(WindowPtr parent, int16_t placement, int16_t width, int1
 
 // Serves waiting update and activate events without blocking.
 void TraiteEvenementsDialogues();
-// A mouse down at a global point of a script dialog's window: the Push of the item under it
-// (DialogItemPush's answer).
-int32_t PousseItemScript(DialogPtr dialog, Point where);
+// A click offered to the script dialogs: with push, the Push of the item (-1: the one under the
+// event's point, in window or, when null, the window under it) when the window is a script
+// dialog, and its answer (non-zero: the click is taken); without, the Release of the item that
+// took the Push. 0 otherwise.
+int32_t ClicDialogueScript(WindowPtr window, int16_t item, bool push, const EventRecord* event);
 // A mouse down outside the dialog; 1.
 int16_t ClicHorsDialogue(DialogPtr dialog, const EventRecord* event, int16_t* item);
 // A click on a control of a dialog-built window (score windows are dialogs): *item is the

@@ -112,14 +112,14 @@ void ClicRechercheAide(WindowPtr window, EventRecord* event) {
   if (IsRechercheAideOuverte() || saved != &window->port) SetPort(saved);
 }
 
-// A click in a script floating window: the item's Push as the button goes down, then the
+// A click in a script floating window, its item's Push run as the button went down: the
 // toolkit's tracking; the item hit is handled, its Release runs.
 void ClicFenetreScriptFlottante(WindowPtr window, EventRecord* event) {
   ScriptDialog* d = GetFloatingWindowDialog(window);
   if (d == nullptr) return;
   if (window != FrontWindow()) IxelSelectWindow(window);
   DialogPtr dialog = d->window;
-  if (PousseItemScript(dialog, event->where) != 0 || !IsLiveScriptDialog(d)) return;
+  if (!IsLiveScriptDialog(d)) return;
   PortRecord* saved = CurrentPort();
   SetPort(&window->port);
   DialogPtr hit = nullptr;
@@ -129,7 +129,7 @@ void ClicFenetreScriptFlottante(WindowPtr window, EventRecord* event) {
     HandleDialogItemClick(d->handlerState, d, n, &failed);
     if (failed && IsLiveScriptDialog(d)) d->closeRequest = 1;
   } else {
-    DialogItemRelease();
+    ClicDialogueScript(window, -1, false, event);
   }
   // A handler that closed the window took its port away.
   if (saved != &window->port || IsWindowInList(window)) SetPort(saved);
@@ -287,6 +287,8 @@ int16_t DispatchEvent(EventRecord* event, int16_t* item, uint8_t* finished) {
       TraiteEvenementHautNiveau(event);
       break;
     case mouseDown: {
+      // A script dialog's item that takes the Push keeps the click.
+      if (ClicDialogueScript(nullptr, -1, true, event) != 0) break;
       CompteTempsUtilisation(nullptr);
       // The click goes to what lies under the balloon.
       FermeBulleAide();
@@ -308,7 +310,7 @@ int16_t DispatchEvent(EventRecord* event, int16_t* item, uint8_t* finished) {
       break;
     }
     case mouseUp:
-      DialogItemRelease();
+      ClicDialogueScript(nullptr, -1, false, event);
       break;
     case keyDown:
       CompteTempsUtilisation(nullptr);

@@ -172,6 +172,16 @@ PorteeHandle AjoutePorteeAuGroupe(DocumentPartition* doc, PorteeHandle staff, bo
   return copy;
 }
 
+void DonneReglagesPremierePortee(PartitionHandle score, int16_t first, int16_t last) {
+  if (first < 0 || last >= Nb(score)) return;
+  PorteeHandle ref = (*score)->staves[first];
+  for (int16_t i = static_cast<int16_t>(first + 1); i <= last; ++i) {
+    PorteeHandle s = (*score)->staves[i];
+    if ((*s)->kind == TypePorteePianoRoll) SetTypePortee(s, (*ref)->kind);
+    CopieReglages(ref, s, FourCC("fus2"));
+  }
+}
+
 void GroupePorteesSelection(DocumentPartition* doc, bool withUndo) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   PartitionHandle score = doc->currentScore;
@@ -211,11 +221,7 @@ void GroupePorteesSelection(DocumentPartition* doc, bool withUndo) {
     }
   } else if (differ) {
     if (ConfirmeMessageFenetreDevant(400)) {
-      for (int32_t i = first + 1; i <= last; ++i) {
-        PorteeHandle s = (*score)->staves[i];
-        if ((*s)->kind == TypePorteePianoRoll) SetTypePortee(s, (*ref)->kind);
-        CopieReglages(ref, s, FourCC("fus2"));
-      }
+      DonneReglagesPremierePortee(score, static_cast<int16_t>(first), static_cast<int16_t>(last));
     } else {
       EngineUndoLastStep(doc, 0);
     }

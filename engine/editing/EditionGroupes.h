@@ -11,6 +11,9 @@ int16_t SortPorteeDuGroupe(PorteeHandle staff);
 // group's head position becomes the active member. 1 when deleted.
 int16_t SupprimePorteeConfirmee(PorteeHandle staff);
 PorteeHandle AjoutePorteeAuGroupe(DocumentPartition* doc, PorteeHandle staff, bool withUndo);
+// Staves first+1 to last take staff first's settings (clef, key, time signature, per measure),
+// a piano-roll staff its kind too: the members of a group are drawn under its first staff's.
+void DonneReglagesPremierePortee(PartitionHandle score, int16_t first, int16_t last);
 void GroupePorteesSelection(DocumentPartition* doc, bool withUndo);
 void DegroupePortees(DocumentPartition* doc, int16_t n, int16_t m, bool withUndo);
 void MemoriseSelectionCentre(DocumentPartition* doc);

@@ -143,7 +143,7 @@ bool ImprimeParolesPortee(DocumentPartition* doc) {
   if (RecalculeMesures(score) == 0) return false;
   TEHandle h = AnalyseParoles((*score)->staves[n], BlocTexteParoles, false, false, nullptr, 0, 0, 0, false);
   if (h == nullptr) return false;
-  const bool imprime = GetDialogHooks().imprimeTexte(h);
+  const bool imprime = GetDialogHooks().imprimeTexte(doc, h);
   TEDispose(h);
   return imprime;
 }

@@ -1,12 +1,13 @@
 #include "engine/files/PagesSVG.h"
 
-#include "engine/hooks/RappelsFichiers.h"
 #include "engine/layout/DessinPages.h"
 #include "engine/layout/Impression.h"
 #include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/MiseEnPage.h"
 #include "engine/prefs/Interruption.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/Document.h"
+#include "engine/score/Observateurs.h"
 #include "engine/score/Partition.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -40,6 +41,20 @@ PicHandle PicturePage(DocumentPartition* doc, int32_t p, int32_t pages, int32_t 
   return image;
 }
 
+// The page the layout placed a page's items on, in their units: the paper at 72 dpi enlarged
+// by the page scale (A4 without a printer).
+void TaillePageSVG(DocumentPartition* doc, int32_t* largeur, int32_t* hauteur) {
+  // A picture of the unscaled page cut the laid-out page and moved its middle.
+  PageSetup principal{};
+  if (!Observateurs().reglagesPageDocument(doc, 0, &principal)) InitReglagesPage(&principal, 0);
+  InfoPapier pagination{};
+  GetPapierPagination(doc, &principal, &pagination);
+  int32_t w = pagination.paper.right - pagination.paper.left, h = pagination.paper.bottom - pagination.paper.top;
+  if (w <= 0 || h <= 0) w = 595, h = 842;
+  *largeur = w;
+  *hauteur = h;
+}
+
 }  // namespace
 
 void InstalleEcrivainSVG(const EcrivainSVG& writer) {
@@ -60,11 +75,8 @@ Handle ExportePagesSVG(DocumentPartition* doc, int16_t first, int16_t last, Rect
     return nullptr;
   }
 
-  // The printable page; A4 at 72 dpi without a printer.
-  Rect papier{0, 0, 842, 595}, page{0, 0, 842, 595};
-  if (!Rappels().papierImprimante(&papier, &page)) page = Rect{0, 0, 842, 595};
-  int32_t largeur = page.right - page.left, hauteur = page.bottom - page.top;
-  if (largeur <= 0 || hauteur <= 0) largeur = 595, hauteur = 842;
+  int32_t largeur = 0, hauteur = 0;
+  TaillePageSVG(doc, &largeur, &hauteur);
 
   if (!gPolicesChargees && gEcrivain.chargePolices) {
     gEcrivain.chargePolices();

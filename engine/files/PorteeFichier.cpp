@@ -369,7 +369,7 @@ bool EcritFin(PorteeHandle staff, int32_t v, int32_t audioMode) {
   EcritOctet(n.startPage);
   WriteShort(n.yPosition);
   EcritOctet((*staff)->joinToNext);
-  EcritOctet(f.ModeMultiVoix);
+  EcritOctet(static_cast<uint8_t>(std::clamp<int32_t>((*staff)->groupRole, 0, 2)));
   if (v >= 1792 && (*staff)->kind == TypePorteeAudio) ok = EcritDataPiste(staff, audioMode);
   if (v >= 1873) {
     WriteBlock((*staff)->lineVisible, sizeof (*staff)->lineVisible);
@@ -829,7 +829,9 @@ bool LitFin(PorteeHandle staff, int32_t v) {
   n.yPosition = std::max<int16_t>(ReadShort(), 0);
   (*staff)->barNumbering = n;
   (*staff)->joinToNext = Octet();
-  (*staff)->fichier.ModeMultiVoix = Octet();
+  // The voice mode: 0 single voice, 1 an inactive layer, 2 an active one.
+  const uint8_t mode = Octet();
+  (*staff)->groupRole = mode > 2 ? 1 : mode;
   if (v >= 1792 && (*staff)->kind == TypePorteeAudio && !LitDataPiste(staff, false)) return false;
   ReglagesFichierPortee f = (*staff)->fichier;
   if (v >= 1873) {

@@ -35,7 +35,7 @@ bool SansMarqueTempo(PartitionHandle, NuanceRecord*) { return false; }
 bool SansIconeEffet(uint8_t*, uint8_t*) { return false; }
 bool SansImageObjet(PartitionHandle, PorteeHandle, int16_t, float*, float*) { return false; }
 int16_t SansChoixIconeEffet(int16_t) { return -1; }
-bool SansImpressionTexte(TERec**) { return false; }
+bool SansImpressionTexte(DocumentPartition*, TERec**) { return false; }
 bool SansDiagramme(DocumentPartition*, PorteeHandle, DiagrammePortee*) { return false; }
 bool SansModeleHarmonica(ModeleHarmonica*) { return false; }
 bool SansAccord(DocumentPartition*, PartieAccord*, bool, const ArmureRecord*, int32_t) { return false; }

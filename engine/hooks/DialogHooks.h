@@ -73,9 +73,9 @@ struct DialogHooks {
   // The icon chooser over the colour icons 5000 and up of the resource file; the chosen id, -1
   // for none.
   int16_t (*choisitIconeEffet)(int16_t resFile) = nullptr;
-  // Prints a styled edit record's text on pages of its own (print settings asked first); true
-  // when printed.
-  bool (*imprimeTexte)(TERec** te) = nullptr;
+  // Prints a styled edit record's text on pages of its own on the document's text page setup
+  // (null: the program's), the print settings asked first; true when printed.
+  bool (*imprimeTexte)(DocumentPartition* doc, TERec** te) = nullptr;
   // Prints pages a procedure draws into the current port: index from 1 (9999 asks for minus
   // the page count), the printed part of the page and the output's resolution; it returns the
   // next page, negative after the last. The page setup is asked first unless the preview

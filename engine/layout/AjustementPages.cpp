@@ -7,6 +7,7 @@
 #include <vector>
 #include <cstdlib>
 
+#include "engine/layout/DessinPages.h"
 #include "engine/layout/GroupesPortees.h"
 #include "engine/layout/Impression.h"
 #include "engine/layout/ItemsMiseEnPage.h"
@@ -19,6 +20,7 @@
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/prefs/Interruption.h"
+#include "engine/score/ChampsFichier.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/Observateurs.h"
 #include "engine/score/Document.h"
@@ -664,4 +666,20 @@ void FixeSystemesPremierePage(PartitionHandle score) {
   if (compte != voulu) gRappels.rapporte(doc, 576, voulu, compte);
   RedessineDocument(doc);
   EngineActiveDocument(doc, nullptr);
+}
+
+int16_t HauteurTexteEntete(const PageSetup* setup, const TitreDocument* text) {
+  if (text == nullptr || text->text[0] == 0) return 0;
+  PortRecord* port = CurrentPort();
+  if (port == nullptr) return 0;
+  const int16_t font = port->txFont;
+  const uint8_t face = port->txFace;
+  const float size = port->txSize;
+  Rect box{};
+  const int16_t hauteur = DessineTexteInfo(0, nullptr, 0, text, &box);
+  TextFont(font);
+  TextFace(face);
+  TextSize(size);
+  const int32_t decalage = text->layout[setup != nullptr && setup->kind == 1 ? 3 : 1];
+  return static_cast<int16_t>(std::clamp<int32_t>(PointsVersDixiemesMmPage(setup, hauteur) + decalage, -32768, 32767));
 }

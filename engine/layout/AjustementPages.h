@@ -65,3 +65,10 @@ void FixeMesuresParSysteme(PartitionHandle score, int16_t n, bool confirm);
 // heights to their content (asking message 483 first); reports a count it cannot reach
 // (message 576).
 void FixeSystemesPremierePage(PartitionHandle score);
+
+struct TitreDocument;
+// The height a title or header text needs on the pages of `setup`, in tenths of a millimetre:
+// its box as the page layout measures it at the current zoom (unwrapped, aligned as placed),
+// plus its vertical offset (the second one for a custom graphic export, kind 1). 0 for an empty
+// text; the current port's text state is left as it was.
+int16_t HauteurTexteEntete(const PageSetup* setup, const TitreDocument* text);

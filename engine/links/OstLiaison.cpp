@@ -569,6 +569,11 @@ bool ALiaisonTypee(PorteeHandle staff, int32_t n) {
 }
 
 int32_t GetLongueurHampeVisible(PorteeHandle staff, int32_t n) {
+  // A note shorter than a whole one has a first piece shorter still: no cutting to look at.
+  if (staff != nullptr && (*staff)->events != nullptr && n >= 0 && n < NbEvts(staff)) {
+    const EvenementRecord& e = Evts(staff)[n];
+    if (e.pitch >= -1 && e.duration > 0 && e.duration < kTicksRonde) return GetLongueurHampe(staff, n);
+  }
   const ApercuPieces a = ApercuDecoupe(staff, n);
   return a.nb >= 1 && a.dureePremiere < kTicksRonde ? GetLongueurHampe(staff, n) : 0;
 }

@@ -594,8 +594,9 @@ void ResetPaletteJeu() { gPaletteJeu = PaletteJeu{}; }
 int32_t GetPositionLecture() { return static_cast<int32_t>(GetEtatLecture().horlogePas.load()); }
 
 // Least form: rendering plays only the metronome: each step is the next quarter note (or the
-//   next bar start when nearer), and a staff of output kind 3 whose sounds byte is set gets
-//   that tick through its play-event slot; nothing else is rendered.
+//   next bar start when nearer), and the first metronome staff (output kind 3, or origin 3 and
+//   kind -1) whose sounds byte is set gets that tick through its play-event slot (one tick a
+//   step); nothing else is rendered.
 bool DemarreLectureRendu(PartitionHandle score, int16_t mode) {
   Note("DemarreLectureRendu %d", mode);
   if (score == nullptr || !gLecteur.demarrageReussit) return false;
@@ -607,9 +608,17 @@ bool DemarreLectureRendu(PartitionHandle score, int16_t mode) {
   return true;
 }
 
+namespace {
+// A staff of output kind 3, or one of the staves the metronome makes (origin 3, kind -1).
+bool EstPorteeMetronomeRendu(PorteeHandle staff) {
+  return staff != nullptr && ((*staff)->sortieKind == kSortieMetronome || ((*staff)->origin == 3 && (*staff)->kind == -1));
+}
+}  // namespace
+
 // Least form: rendering plays only the metronome: each step is the next quarter note (or the
-//   next bar start when nearer), and a staff of output kind 3 whose sounds byte is set gets
-//   that tick through its play-event slot; nothing else is rendered.
+//   next bar start when nearer), and the first metronome staff (output kind 3, or origin 3 and
+//   kind -1) whose sounds byte is set gets that tick through its play-event slot (one tick a
+//   step); nothing else is rendered.
 bool EtapeRenduLecture() {
   PartitionHandle score = gJouee.load();
   if (score == nullptr) return false;
@@ -624,9 +633,11 @@ bool EtapeRenduLecture() {
   const int32_t position = gLecteur.positionRendu;
   for (int16_t i = 0; i < (*score)->staffCount; i++) {
     PorteeHandle staff = (*score)->staves[i];
-    if (staff == nullptr || (*staff)->sortieKind != kSortieMetronome || !(*staff)->sounds) continue;
+    if (!EstPorteeMetronomeRendu(staff) || !(*staff)->sounds) continue;
     auto joue = reinterpret_cast<JoueBattementProc>((*staff)->sortieSon.ops[kSlotJoueEvenement]);
-    if (joue != nullptr) joue(staff, position, cloche);
+    if (joue == nullptr) continue;
+    joue(staff, position, cloche);
+    break;
   }
   const int32_t suivante = GetTempsDebutMesure(score, mesure + 1);
   const int32_t pas = position + kTicksNoire;

@@ -96,8 +96,7 @@ struct ReglagesFichierPortee {
   uint8_t LyricsAlignment;
   uint8_t LyricsNumberOfLines;
   int16_t LyricsYPosition;
-  // Voices, staff lines and rests
-  uint8_t ModeMultiVoix;  // 0 single voice, 1 several voices, 2 layers
+  // Staff lines and rests (the voice mode is the staff's group role)
   int16_t LowerBarlineLimit, UpperBarlineLimit;
   uint8_t IsHideBarlines, IsUncutNotes, IsHideRests;
   uint8_t IsDisplayWholeRests, AutoSizeLyrics, BeamFlag, IsRestCentered, FiguredBass, IsLyricsFrame;

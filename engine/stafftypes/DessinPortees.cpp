@@ -332,8 +332,7 @@ void Couche(PorteeHandle staff, int16_t couche, const Rect& s, int32_t x0, int32
 }  // namespace
 
 // Least form: the shell installs the link ends, the text blocks and the audio-track drawing; the
-//   layer of the band guide lines has no drawer yet, and the staff drawing
-//   draws no marker lines, accordion marks or staff boundary line and leaves the tablature
+//   staff drawing draws no marker lines, accordion marks or staff boundary line and leaves the tablature
 //   layout as it is.
 void InstalleRappelsDessinPortee(const RappelsDessinPortee& rappels) {
   InstalleTableHooks(gRappels, rappels, kDefauts);

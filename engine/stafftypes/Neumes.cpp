@@ -86,6 +86,17 @@ void MarquesTraits(PorteeHandle staff, int32_t n, NoteNeume* note) {
   }
 }
 
+// A note's fields from its symbol: pitch, short and dotted from the duration, stem type, colour
+// and size.
+void NoteDuSymbole(const EvenementRecord& e, NoteNeume* note) {
+  note->pitch = e.pitch;
+  note->court = e.duration <= 20159 ? 1 : 0;
+  note->pointee = note->court ? (e.duration > 15119 ? 1 : 0) : (e.duration > 30239 ? 1 : 0);
+  note->typeHampe = e.stemOverride;
+  note->couleur = GetCouleurEvenement(e);
+  note->taille = static_cast<int16_t>(EchelleSymbole(e));
+}
+
 float Points(float points) { return DocToScreenF(points); }
 
 void Polygone(const PointF* p, int32_t nb) {
@@ -164,12 +175,7 @@ int32_t ConstruitNeume(PorteeHandle staff, const EvenementRecord* symbols, int32
       if (!(e.marks & MarqueASupprimer) && neume->nbNotes < 4) {
         NoteNeume& note = neume->notes[neume->nbNotes++];
         if (neume->premier < 0) neume->premier = i;
-        note.pitch = e.pitch;
-        note.court = e.duration <= 20159 ? 1 : 0;
-        note.pointee = note.court ? (e.duration > 15119 ? 1 : 0) : (e.duration > 30239 ? 1 : 0);
-        note.typeHampe = e.stemOverride;
-        note.couleur = GetCouleurEvenement(e);
-        note.taille = static_cast<int16_t>(EchelleSymbole(e));
+        NoteDuSymbole(e, &note);
         MarquesTraits(staff, i, &note);
       }
       finLue = LienEntrantNeume(staff, i);
@@ -189,12 +195,35 @@ int32_t ConstruitNeume(PorteeHandle staff, const EvenementRecord* symbols, int32
   return std::max(i, start + 1);
 }
 
+void ConstruitNeumeSeul(PorteeHandle staff, const EvenementRecord* symbols, int32_t n, int32_t time, int32_t x,
+                        bool horizontal, bool vertical, NeumeRecord* neume) {
+  if (neume == nullptr) return;
+  *neume = NeumeRecord{};
+  neume->premier = -1;
+  neume->type = -1;
+  if (staff == nullptr || *staff == nullptr || symbols == nullptr || n < 0 || symbols[n].pitch <= 0) return;
+  NoteNeume& note = neume->notes[0];
+  NoteDuSymbole(symbols[n], &note);
+  note.marqueHorizontale = horizontal ? 0 : -1;
+  note.marqueVerticale = vertical ? 0 : -1;
+  neume->nbNotes = 1;
+  neume->premier = n;
+  neume->dernier = static_cast<int16_t>(n);
+  neume->type = TypeNeume(neume);
+  PlaceNotesNeumeAuTemps(staff, symbols, x, time, neume);
+}
+
 void PlaceNotesNeume(PorteeHandle staff, const EvenementRecord* symbols, int32_t x, NeumeRecord* neume) {
+  if (staff == nullptr || *staff == nullptr || neume == nullptr || neume->nbNotes == 0) return;
+  PlaceNotesNeumeAuTemps(staff, symbols, x, GetDebutEvenement(staff, neume->premier), neume);
+}
+
+void PlaceNotesNeumeAuTemps(PorteeHandle staff, const EvenementRecord* symbols, int32_t x, int32_t t,
+                            NeumeRecord* neume) {
   if (staff == nullptr || *staff == nullptr || symbols == nullptr || neume == nullptr || neume->nbNotes == 0) return;
   PartitionHandle score = (*staff)->score;
   const float sp = (*staff)->metriquesVue.echelle;
   const int32_t deuxPoints = score != nullptr ? PointsToViewUnits(score, 2) : 2;
-  const int32_t t = GetDebutEvenement(staff, neume->premier);
   // The notes of the neume are the symbols it took, in order, skipping rests and marked ones.
   int32_t k = neume->premier;
   for (int32_t i = 0; i < neume->nbNotes; i++, k++) {

@@ -8,6 +8,7 @@
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/SymbolesPortee.h"
 #include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/RappelsPianoRoll.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/prefs/GraphicSetup.h"
@@ -80,6 +81,41 @@ void RectNoteNeumeDecale(PorteeHandle staff, const NeumeRecord* neume, int32_t i
   float e = sp * 0.7f * static_cast<float>(note.taille) / 100.0f;
   if (note.court) e /= 2;
   *out = RectF{cx - e / 2, cy - e / 2, cx + e / 2, cy + e / 2};
+}
+
+// The same for a neume drawn on its own at the cursor: placed from its own first note, moved to
+// the cursor's x.
+void RectNoteNeumeCurseur(PorteeHandle staff, const NeumeRecord* neume, int32_t i, int32_t x, RectF* out) {
+  NeumeRecord place = *neume;
+  const int32_t origine = neume->notes[0].x;
+  for (int32_t k = 0; k < std::min<int16_t>(place.nbNotes, 4); k++) {
+    place.notes[k].tete.left -= origine;
+    place.notes[k].tete.right -= origine;
+  }
+  RectNoteNeumeDecale(staff, &place, i, x, out);
+}
+
+// A symbol drawn on its own (the insertion preview, the play cursor, a ghost on a page): a note
+// is a one-note neume with the palettes' stroke choices, at the symbol's own time; a rest the
+// bar of one rest a head's width right of x.
+int32_t DessineSymboleGregorienSeul(PorteeHandle staff, int32_t x, EvenementRecord* events, int32_t t, int32_t index,
+                                    int32_t measure) {
+  PartitionHandle score = (*staff)->score;
+  const EvenementRecord& e = events[index];
+  if (e.pitch < 0) {
+    if (e.pitch == HauteurSilence) {
+      const float tete = InterligneEcranPortee(staff) * 0.7f * static_cast<float>(EchelleSymbole(e)) / 100.0f;
+      DessineBarreGregorienne(staff, static_cast<float>(x) + tete, 1, GetCouleurEvenement(e));
+    }
+    return index;
+  }
+  SaisieGregorienne saisie{};
+  RappelsEditionGregorienne().saisie(&saisie);
+  NeumeRecord neume{};
+  ConstruitNeumeSeul(staff, events, index, t, BarContentStartX(score, measure), saisie.traitHorizontal != 0,
+                     saisie.traitVertical != 0, &neume);
+  DessineNeume(staff, &neume, x, measure, RectNoteNeumeCurseur);
+  return index;
 }
 
 // ---- PorteeOps slots
@@ -161,6 +197,8 @@ int32_t DessineSymboleGregorien(PorteeHandle staff, int32_t x, int32_t, Evenemen
   if (!Valide(staff) || events == nullptr || index < 0 || index >= count) return index + 1;
   PartitionHandle score = (*staff)->score;
   if (score == nullptr) return index + 1;
+  // Neither the staff's marks nor its links belong to a copy drawn alone.
+  if (events != Evts(staff)) return DessineSymboleGregorienSeul(staff, x, events, t, index, measure);
   if (events[index].pitch >= 0) {
     if (GetMesureAtTemps(score, t) != measure) return index + 1;
     NeumeRecord neume{};

@@ -45,6 +45,14 @@ const char* NomNeume(int32_t type);
 void DecritNeume(const NeumeRecord* neume, uint8_t* text);
 // Places the notes from the staff's slot 4 at the start time of the first note.
 void PlaceNotesNeume(PorteeHandle staff, const EvenementRecord* symbols, int32_t x, NeumeRecord* neume);
+// The same at a time given (for symbols that are not the staff's own).
+void PlaceNotesNeumeAuTemps(PorteeHandle staff, const EvenementRecord* symbols, int32_t x, int32_t time,
+                            NeumeRecord* neume);
+// Note n of symbols (a copy drawn on its own, not the staff's) as a one-note neume, with the
+// fields ConstruitNeume gives and the stroke marks asked, placed at x (view units) at time.
+// No notes for a symbol that is no note.
+void ConstruitNeumeSeul(PorteeHandle staff, const EvenementRecord* symbols, int32_t n, int32_t time, int32_t x,
+                        bool horizontal, bool vertical, NeumeRecord* neume);
 
 // The drawn (screen) rectangle of a note's head; xNeume is the neume's x in view units, x the
 // screen x it is drawn at.

@@ -323,11 +323,14 @@ bool LigneMontree(PorteeHandle staff, int32_t kind) {
   return kind == BlocTexteParoles ? (*staff)->lyricsFlag != 0 : (*staff)->secondTextLine != 0;
 }
 
-// The band of the line's rows from a top (screen units): one row for the chord line, all the
-// rows for the lyrics.
+// Rows of a line: the lyrics line's passes, one for the chord line.
+int32_t RangsLigne(const LigneTextePortee& l, int32_t kind) {
+  return kind == BlocTexteParoles ? std::max<int32_t>(l.nbLignes, 1) : 1;
+}
+
+// The band of the line's rows from a top (screen units).
 int32_t BasBandeLigne(const LigneTextePortee& l, int32_t kind, int32_t haut) {
-  const int32_t rangs = kind == BlocTexteParoles ? std::max<int32_t>(l.nbLignes, 1) : 1;
-  return haut + rangs * DocToScreen(l.hauteurLigne);
+  return haut + RangsLigne(l, kind) * DocToScreen(l.hauteurLigne);
 }
 
 }  // namespace
@@ -495,43 +498,65 @@ void DessineEnteteLigne(PorteeHandle staff, int32_t x, int32_t y, int32_t kind) 
   l->rectEntete = r;
 }
 
-void DessineGuidesLignes(PorteeHandle staff, const Rect* r) {
-  if (staff == nullptr || r == nullptr) return;
-  for (int32_t kind : {1, 2}) {
-    LigneTextePortee* l = Ligne(staff, kind);
-    const bool shown = l != nullptr && LigneMontree(staff, kind);
-    if (l == nullptr || !shown || !(l->toujoursGuides || IsPoigneesAffichees((*staff)->score))) continue;
-    uint16_t grey = l->toujoursGuides ? 0xC000 : 0xE800;
-    RGBColor c{grey, grey, grey};
+namespace {
+
+// The line's guides are drawn: shown with its always-show flag or with the control handles.
+LigneTextePortee* LigneGuidee(PorteeHandle staff, int32_t kind) {
+  LigneTextePortee* l = Ligne(staff, kind);
+  if (l == nullptr || !LigneMontree(staff, kind)) return nullptr;
+  return l->toujoursGuides || IsPoigneesAffichees((*staff)->score) ? l : nullptr;
+}
+
+}  // namespace
+
+void DessineGuidesParoles(PorteeHandle staff, const Rect* r) {
+  if (staff == nullptr || *staff == nullptr || r == nullptr) return;
+  RGBColor avant{};
+  GetForeColor(&avant);
+  for (int32_t kind : {BlocTexteParoles, BlocTexteAccords}) {
+    const LigneTextePortee* l = LigneGuidee(staff, kind);
+    if (l == nullptr) continue;
+    const uint16_t grey = l->toujoursGuides ? 0xC000 : 0xE800;
+    const RGBColor c{grey, grey, grey};
     RGBForeColor(&c);
-    int32_t step = DocToScreen(l->hauteurLigne);
-    int32_t y = r->top + l->decalagePremiereLigne + DocToScreen(2);
-    for (int32_t i = 0; i <= l->nbLignes && y < r->bottom; i++, y += step) {
+    const int32_t step = DocToScreen(l->hauteurLigne);
+    int32_t y = r->top + OrigineLigneTexte(staff, kind) + DocToScreen(2);
+    for (int32_t i = 0; i <= RangsLigne(*l, kind) && y < r->bottom; i++, y += step) {
       MoveToMiroirPlume(r->left, S16(y));
       LineToMiroirPlume(r->right, S16(y));
       if (step <= 0) break;
     }
-    PaletteForeColor(1);
   }
-  DessineEnteteLigne(staff, r->left, r->top, 2);
-  DessineEnteteLigne(staff, r->left, r->top, 1);
+  RGBForeColor(&avant);
+}
+
+void DessineGuidesLignes(PorteeHandle staff, const Rect* r) {
+  if (staff == nullptr || *staff == nullptr || r == nullptr) return;
+  DessineGuidesParoles(staff, r);
+  // The headers of the lines the staff shows, where its lines begin.
+  const ReglagesFichierPortee& f = (*staff)->fichier;
+  if (!f.IsHideChord) DessineEnteteLignePortee(staff, BlocTexteAccords);
+  if (!f.IsHideLyric) DessineEnteteLignePortee(staff, BlocTexteParoles);
 }
 
 void DessineBarreLignesTexte(PorteeHandle staff, int32_t x) {
-  if (staff == nullptr) return;
-  for (int32_t kind : {2, 1}) {
-    LigneTextePortee* l = Ligne(staff, kind);
-    if (l == nullptr || !(l->toujoursGuides || IsPoigneesAffichees((*staff)->score))) continue;
-    uint16_t grey = l->toujoursGuides ? 0xC000 : 0xE000;
-    RGBColor c{grey, grey, grey};
+  if (staff == nullptr || *staff == nullptr) return;
+  RGBColor avant{};
+  GetForeColor(&avant);
+  for (int32_t kind : {BlocTexteAccords, BlocTexteParoles}) {
+    const LigneTextePortee* l = LigneGuidee(staff, kind);
+    if (l == nullptr) continue;
+    const uint16_t grey = l->toujoursGuides ? 0xC000 : 0xE000;
+    const RGBColor c{grey, grey, grey};
     RGBForeColor(&c);
-    int32_t top = (*staff)->frame.top + l->decalagePremiereLigne + DocToScreen(2);
-    int32_t bottom = top + l->nbLignes * DocToScreen(l->hauteurLigne);
-    if (kind == 1) bottom = std::min<int32_t>(bottom, (*staff)->frame.bottom);
+    const int32_t top = (*staff)->frame.top + OrigineLigneTexte(staff, kind) + DocToScreen(2);
+    int32_t bottom = BasBandeLigne(*l, kind, top);
+    if (kind == BlocTexteParoles) bottom = std::min<int32_t>(bottom, (*staff)->frame.bottom);
+    if (bottom <= top) continue;
     MoveTo(S16(x), S16(top));
     LineTo(S16(x), S16(bottom));
-    PaletteForeColor(1);
   }
+  RGBForeColor(&avant);
 }
 
 namespace {
@@ -746,7 +771,6 @@ bool DessineParolesPortee(PorteeHandle staff, const Rect* clip, int32_t from, in
     const std::string t(*b.texte, strnlen(*b.texte, static_cast<size_t>(IxelGetHandleSize(b.texte))));
     DessineTexteLigneMesure(staff, &ligne, bar, &r, t.c_str(), &b.style, false, nullptr);
   }
-  DessineEnteteLignePortee(staff, BlocTexteParoles);
   SetTexteInterface10();
   return true;
 }
@@ -898,8 +922,7 @@ void TientDerniereSyllabe(PorteeHandle staff, int16_t measure, int16_t pass, con
 // Least form: no extenders after a blank or for held notes, the elision arc height is the staff's
 //   unbreakable-space slur width, no alternative chord names, no mirrored text; a connector still
 //   pending at the end is drawn to the block's right (plus the end space before a new system),
-//   never to the next syllable start. The guide lines (`DessineGuidesLignes`,
-//   `DessineBarreLignesTexte`) are not drawn by the staff drawing.
+//   never to the next syllable start.
 void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t measure, const Rect* block,
                              const char* text, const TextStyleRecord* style, bool raw,
                              void (*perNote)(PorteeHandle staff, int16_t note, int16_t x, int16_t y)) {

@@ -80,7 +80,12 @@ bool EditeEnteteLigne(DocumentPartition* doc, PorteeHandle staff, Point pt);
 void DessineEnteteLigne(PorteeHandle staff, int32_t x, int32_t y, int32_t kind);
 // The line's header where the staff's lines begin (on a page at its system's left).
 void DessineEnteteLignePortee(PorteeHandle staff, int32_t kind);
+// The grey row guides of the lyrics and chord lines across r (r's top the staff's top), for
+// the lines shown with their always-show flag or with the control handles.
+void DessineGuidesParoles(PorteeHandle staff, const Rect* r);
+// The row guides, then the headers of the lines the staff does not hide.
 void DessineGuidesLignes(PorteeHandle staff, const Rect* r);
+// The bar line at x continued through the guided lines' rows.
 void DessineBarreLignesTexte(PorteeHandle staff, int32_t x);
 
 // Row height of the line (0 when absent); stores it with the baseline offset.

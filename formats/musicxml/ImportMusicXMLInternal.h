@@ -125,6 +125,7 @@ struct XMLPendingRecord {
   PorteeHandle staff;
   int16_t kind;  // 0 start, 1 continue, 2 stop; 3, 4, 5 in the grace-note list
   XMLNode* element;
+  int32_t index;  // the event's index when pushed (-1: not known); later inserts may move it
 };
 
 // A lyric of an imported note, for the lyrics reader: its values read when its note is, so
@@ -404,9 +405,10 @@ void XMLAddFermata(const ImportXML* im, XMLNode* fermata, PorteeHandle staff, in
 void XMLReadBeam(ImportXML* im, XMLNode* beam, int32_t part, XMLNode* note, PorteeHandle staff, int32_t n);
 void XMLResolveChainedTies(ImportXML* im);
 void XMLFreePendingLists(ImportXML* im);
-// The pending lists. A null staff, a pitch below -1 or a null name matches any.
+// The pending lists. A null staff, a pitch below -1 or a null name matches any. `index`: the
+// event's index on its staff when known.
 void XMLPushPending(ImportXML* im, int32_t list, int16_t kind, XMLNode* element, PorteeHandle staff, int32_t divisions,
-                    int32_t tick, const EvenementRecord* event, const char* name);
+                    int32_t tick, const EvenementRecord* event, const char* name, int32_t index = -1);
 bool XMLPopPending(ImportXML* im, int32_t list, PorteeHandle staff, int32_t pitch, const char* name,
                    XMLPendingRecord* out);
 bool XMLPeekPending(ImportXML* im, int32_t list, PorteeHandle staff, int32_t pitch, const char* name,

@@ -78,12 +78,27 @@ void FormeLiaisonSpan(PorteeHandle staff, int32_t earlier, bool over, const XMLP
   SetDonneesLiaison(staff, earlier, &bloc);
 }
 
+// XMLFindEventAt for a record, from the index it was pushed with while that still holds the
+// note: the first member of its pitch in the chord that starts at the record's tick.
+int32_t EvenementDuRecord(const XMLPendingRecord& r) {
+  PorteeHandle staff = r.staff;
+  const int32_t n = NbEvtsSpan(staff), h = r.index;
+  if (h < 0 || h >= n) return XMLFindEventAt(staff, r.tick, r.event.pitch);
+  const EvenementRecord* e = acces_evenements::Evts(staff);
+  int32_t f = h;
+  while (f > 0 && (e[f - 1].flags & EvtChaine) && e[f - 1].pitch != r.event.pitch) --f;
+  const bool tient = e[h].pitch == r.event.pitch && (f == 0 || !(e[f - 1].flags & EvtChaine)) &&
+                     GetDebutEvenement(staff, f) == r.tick && (f == 0 || GetDebutEvenement(staff, f - 1) < r.tick);
+  if (!tient) return XMLFindEventAt(staff, r.tick, r.event.pitch);
+  return h;
+}
+
 // Links the earlier record's note to the later one's in the first link set, with the free
 // ends; the earlier index (negative when nothing was linked).
 int32_t RelieSpan(const XMLPendingRecord& a, const XMLPendingRecord& b, bool skipBackwards) {
   PorteeHandle sa = a.staff, sb = b.staff;
-  int32_t ia = XMLFindEventAt(sa, a.tick, a.event.pitch);
-  int32_t ib = XMLFindEventAt(sb, b.tick, b.event.pitch);
+  int32_t ia = EvenementDuRecord(a);
+  int32_t ib = EvenementDuRecord(b);
   if (ia < 0 || ia >= NbEvtsSpan(sa) || ib < 0 || ib >= NbEvtsSpan(sb)) return -1;
   if (skipBackwards && GetDebutEvenement(sb, ib) < GetDebutEvenement(sa, ia)) return -1;
   bool twin = false;
@@ -110,7 +125,7 @@ void XMLWarn(const char* message, XMLNode*) {
 const std::vector<std::string>& XMLWarnings() { return gAvertissementsXML; }
 
 void XMLPushPending(ImportXML* im, int32_t list, int16_t kind, XMLNode* element, PorteeHandle staff, int32_t divisions,
-                    int32_t tick, const EvenementRecord* event, const char* name) {
+                    int32_t tick, const EvenementRecord* event, const char* name, int32_t index) {
   if (list < 0 || list >= kNbListesEnAttente) return;
   XMLPendingRecord r;
   std::memset(&r, 0, sizeof r);
@@ -121,6 +136,7 @@ void XMLPushPending(ImportXML* im, int32_t list, int16_t kind, XMLNode* element,
   r.staff = staff;
   r.kind = kind;
   r.element = element;
+  r.index = index;
   im->pending[list].push_back(r);
   im->pendingPeak = std::max(im->pendingPeak, im->pending[list].size());
 }
@@ -389,16 +405,16 @@ void XMLReadTiesAndSlurs(ImportXML* im, XMLNode* notations, PorteeHandle staff, 
     tied.push_back(c);
   }
   if (tied.size() >= 2) {
-    XMLPushPending(im, kListeLiaisons, 1, tied[0], staff, divisions, tick, &ev, nullptr);
+    XMLPushPending(im, kListeLiaisons, 1, tied[0], staff, divisions, tick, &ev, nullptr, n);
   } else if (tied.size() == 1) {
     const char* type = XMLGetAttr(tied[0], "type");
     if (EgalCasseXML(type, "start")) {
-      XMLPushPending(im, kListeLiaisons, 0, tied[0], staff, divisions, tick, &ev, "start");
+      XMLPushPending(im, kListeLiaisons, 0, tied[0], staff, divisions, tick, &ev, "start", n);
     } else if (EgalCasseXML(type, "stop")) {
-      XMLPushPending(im, kListeLiaisons, 2, tied[0], staff, divisions, tick, &ev, "stop");
+      XMLPushPending(im, kListeLiaisons, 2, tied[0], staff, divisions, tick, &ev, "stop", n);
       XMLResolveTie(im, staff, ev.pitch);
     } else {
-      XMLPushPending(im, kListeLiaisons, 1, tied[0], staff, divisions, tick, &ev, "cont");
+      XMLPushPending(im, kListeLiaisons, 1, tied[0], staff, divisions, tick, &ev, "cont", n);
     }
   }
   // Slurs.
@@ -416,13 +432,13 @@ void XMLReadTiesAndSlurs(ImportXML* im, XMLNode* notations, PorteeHandle staff, 
       if (!vide && (cle == nullptr || connu)) {
         // The open slur ends on this note.
         XMLWarn("Malformed/nested slur", c);
-        XMLPushPending(im, kListeCoulees, 2, c, staff, divisions, tick, &ev, nom);
+        XMLPushPending(im, kListeCoulees, 2, c, staff, divisions, tick, &ev, nom, n);
         XMLResolveSlur(im, cle);
       }
-      XMLPushPending(im, kListeCoulees, 0, c, staff, divisions, tick, &ev, nom);
+      XMLPushPending(im, kListeCoulees, 0, c, staff, divisions, tick, &ev, nom, n);
     } else if (EgalCasseXML(type, "continue")) {
       if (vide || (cle != nullptr && !connu)) XMLWarn("Slur continue w/out start", c);
-      XMLPushPending(im, kListeCoulees, 1, c, staff, divisions, tick, &ev, nom);
+      XMLPushPending(im, kListeCoulees, 1, c, staff, divisions, tick, &ev, nom, n);
     } else if (EgalCasseXML(type, "stop")) {
       if (vide || (cle != nullptr && !connu)) {
         // A slur opened on a grace note closes here.
@@ -438,7 +454,7 @@ void XMLReadTiesAndSlurs(ImportXML* im, XMLNode* notations, PorteeHandle staff, 
           continue;
         }
       }
-      XMLPushPending(im, kListeCoulees, 2, c, staff, divisions, tick, &ev, nom);
+      XMLPushPending(im, kListeCoulees, 2, c, staff, divisions, tick, &ev, nom, n);
       XMLResolveSlur(im, cle);
     }
   }

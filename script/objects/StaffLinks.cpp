@@ -205,7 +205,7 @@ int LinkReadState(ScriptState* L, PorteeHandle staff, int m) {
       PushObjectTable(L, ScriptTagInstrument(), FindScriptStaffDocument(staff), static_cast<intptr_t>(p->instrumentIndex));
       return 1;
     case kLDisplayedCurve: return LinkReadCurve(L, staff);
-    case kLLayerActive: return LinkPushFlag(L, p->fichier.ModeMultiVoix == 2);
+    case kLLayerActive: return LinkPushFlag(L, p->groupRole == RoleGroupeActif);
     case kLVoiceName: PushStoredString(L, p->fichier.SpokenVoiceName); return 1;
     case kLVoiceLanguage: PushStoredString(L, p->fichier.SpokenVoiceLanguage); return 1;
     case kLVoiceGender: return LinkPushInt(L, p->fichier.SpokenVoiceGender);
@@ -219,7 +219,7 @@ int LinkReadState(ScriptState* L, PorteeHandle staff, int m) {
       return LinkPushFlag(L, p->index >= first && p->index <= last);
     }
     case kLUserChoice: return LinkPushFlag(L, p->value8a != 0);
-    case kLMultiVoice: return LinkPushFlag(L, p->fichier.ModeMultiVoix != 0);
+    case kLMultiVoice: return LinkPushFlag(L, p->groupRole != RoleGroupeAucun);
     case kLMerged: return LinkPushFlag(L, p->joinToNext != 0);
     case kLFirstMerged: return LinkPushStaff(L, GetTeteGroupePortee(staff));
     case kLLastMerged: return LinkPushStaff(L, GetFinGroupePortee(staff));
@@ -358,7 +358,7 @@ void LinkWrite(ScriptState* L, PorteeHandle staff, int m) {
     case kLInstrument: LinkWriteInstrument(L, staff); break;
     case kLDisplayedCurve: LinkWriteCurve(L, staff); break;
     case kLLayerActive:
-      if (f.ModeMultiVoix != 0) f.ModeMultiVoix = static_cast<uint8_t>(GetIntArg(L, 3) > 0 ? 2 : 1);
+      if ((*staff)->groupRole != RoleGroupeAucun) (*staff)->groupRole = GetIntArg(L, 3) > 0 ? RoleGroupeActif : RoleGroupeInactif;
       break;
     case kLVoiceName: CopyConvertedStringArg(L, f.SpokenVoiceName, sizeof f.SpokenVoiceName); break;
     case kLVoiceLanguage: CopyConvertedStringArg(L, f.SpokenVoiceLanguage, sizeof f.SpokenVoiceLanguage); break;

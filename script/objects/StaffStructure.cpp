@@ -207,6 +207,10 @@ int ScriptStaffMergeWithNext(ScriptState* L) {
     if ((*end)->groupRole != RoleGroupeActif) (*end)->groupRole = RoleGroupeInactif;
     (*end)->joinToNext = 1;
     (*(*score)->staves[last + 1])->groupRole = RoleGroupeInactif;
+    // As the staves-grouping command: the joined staves are drawn under the first one's clef.
+    const int16_t head = GetIndexTeteGroupe(score, last);
+    if ((*(*score)->staves[head])->kind != TypePorteePianoRoll)
+      DonneReglagesPremierePortee(score, head, GetIndexFinGroupe(score, head));
   }
   MajGroupesPortees(score);
   InvalideCalculsPartition(score, 1);

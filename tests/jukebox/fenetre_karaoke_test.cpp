@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "engine/playback/Playback.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "jukebox/CommandesJukebox.h"
 #include "jukebox/LectureJukebox.h"
 #include "jukebox/ListeJukebox.h"
@@ -131,6 +134,65 @@ TEST_F(FenetreKaraokeTest, TheSungSyllableFollowsAndClosingGivesBackWhatKeysChan
   ReglagesKaraokeDefaut(&r);
   ASSERT_TRUE(LitKaraokeCfg(&r));
   EXPECT_EQ(r.tailleCar, 8);
+}
+
+// The tempo, size, transposition and volume controls turned with the mouse: to the right
+// each takes a value in the upper half of its range, to the left the lower half, applied at
+// once; closing gives back the tempo, the volume and transposition 0.
+TEST_F(FenetreKaraokeTest, TheValueControlsFollowTheMouse) {
+  ASSERT_NE(Charge(), nullptr);
+  PartitionHandle score = doc->currentScore;
+  PorteeHandle staff = (*score)->staves[0];
+  const int16_t tempo = (*score)->tempo, volume = (*staff)->volume;
+  struct Cas {
+    int16_t item;
+    int32_t minimum, maximum;
+    std::function<int32_t()> valeur;
+  };
+  const std::vector<Cas> cas = {
+      {5, 10, 400, [&] { return int32_t{(*score)->tempo}; }},
+      {8, 0, 8, [] { return int32_t{TailleCarCouranteKaraoke()}; }},
+      {11, -24, 24, [] { return GetTranspositionJeu(); }},
+      {12, 0, 127, [&] { return int32_t{(*staff)->volume}; }},
+  };
+  const int16_t tailles[] = {9, 10, 12, 14, 18, 24, 36, 48, 64};
+  std::vector<Point> souris(1);
+  // A turn's result, checked before the next click.
+  auto verifie = [&](const Cas& c, int sens) {
+    SCOPED_TRACE(c.item);
+    int32_t milieu = (c.minimum + c.maximum) / 2, haut = c.maximum;
+    if (c.item == 8) milieu = tailles[milieu], haut = tailles[c.maximum];
+    if (sens > 0) EXPECT_GT(c.valeur(), milieu);
+    else EXPECT_LT(c.valeur(), milieu);
+    EXPECT_LE(c.valeur(), haut);
+  };
+  std::vector<testsupport::PasDialogue> pas;
+  const Cas* avant = nullptr;
+  int sensAvant = 0;
+  for (const Cas& c : cas) {
+    for (const int sens : {1, -1}) {
+      pas.push_back({c.item, [&, avant, sensAvant, item = c.item, sens](DialogPtr d) {
+                       if (avant != nullptr) verifie(*avant, sensAvant);
+                       Rect r{};
+                       GetItemRect(d, item, &r);
+                       const auto cy = static_cast<int16_t>((r.top + r.bottom) / 2);
+                       const auto cx = static_cast<int16_t>((r.left + r.right) / 2);
+                       souris[0] = Point{cy, static_cast<int16_t>(cx + sens * 30)};
+                       SetSuiviSouris(souris.data(), 1);
+                     }});
+      avant = &c;
+      sensAvant = sens;
+    }
+  }
+  pas.push_back({1, [&, avant, sensAvant](DialogPtr) { verifie(*avant, sensAvant); }});
+  testsupport::ScriptDialogue script{pas};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  FenetreKaraoke(doc, false, false, false);
+  SetDialogScript(nullptr, nullptr);
+  SetSuiviSouris(nullptr, 0);
+  EXPECT_EQ((*score)->tempo, tempo);
+  EXPECT_EQ((*staff)->volume, volume);
+  EXPECT_EQ(GetTranspositionJeu(), 0);
 }
 
 // From the jukebox: Escape stops the playlist; item 1 closes the window and the next entry

@@ -94,7 +94,8 @@ TEST_F(MetronomeWeb, EveryTickIsOneRecordWithItsTimeAndBell) {
   EXPECT_EQ(GetPartitionJouee(), nullptr);
 }
 
-TEST_F(MetronomeWeb, TimeLimitAndScoresWithoutMetronome) {
+// Without a staff marked by hand, the staves the metronome makes give the same ticks, once each.
+TEST_F(MetronomeWeb, TimeLimitAndTheMetronomesOwnStaves) {
   reglages.limiteTemps = 4 * 40320;  // one bar
   bool ok = false;
   std::vector<unsigned char> bytes = testsupport::BytesEcrits([&] { ok = WriteMetronomeVorWeb(&doc, &reglages); });
@@ -102,10 +103,14 @@ TEST_F(MetronomeWeb, TimeLimitAndScoresWithoutMetronome) {
   EXPECT_EQ(bytes, Records({{0, 2}, {1000, 1}, {2000, 1}, {3000, 1}}));
   ExpectRestored();
   (*metronome)->sortieKind = 0;
+  (*metronome)->origin = 0;
+  const int16_t staves = (*score)->staffCount;
   bytes = testsupport::BytesEcrits([&] { ok = WriteMetronomeVorWeb(&doc, &reglages); });
   EXPECT_TRUE(ok);
-  EXPECT_TRUE(bytes.empty());
-  ExpectRestored();
+  EXPECT_EQ(bytes, Records({{0, 2}, {1000, 1}, {2000, 1}, {3000, 1}}));
+  EXPECT_EQ((*score)->staffCount, staves) << "the metronome's staves go after the pass";
+  EXPECT_EQ((*piano)->sounds, 7);
+  EXPECT_EQ((*score)->metronomeActif, 0);
 }
 
 TEST_F(MetronomeWeb, FailuresPutEverythingBack) {

@@ -18,9 +18,14 @@
 #include "engine/score/Partition.h"
 #include "formats/vector/SVGWriter.h"
 #include "engine/files/PagesSVG.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/MiseEnPage.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
+#include "jukebox/CommandesJukebox.h"
 #include "jukebox/ExportVorWeb.h"
+#include "jukebox/ListeJukebox.h"
+#include "jukebox/ProgrammeJukebox.h"
 #include "jukebox/VorWebReader.h"
 #include "support/ChunksVorWeb.h"
 #include "support/FluxBytes.h"
@@ -30,6 +35,7 @@
 #include "support/PartitionGravee.h"
 #include "support/TempFolder.h"
 #include "support/TestEnvironment.h"
+#include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -337,8 +343,11 @@ TEST_F(VorWebExport, TheMetronomeTicksGoIntoTheNoteList) {
   ASSERT_EQ(notes->children.size(), 1u) << "only the Metronom list";
   const ChunkLu& m = notes->children[0];
   EXPECT_EQ(m.type, "Metronom");
-  // Whatever ticks the pass gives are whole 5-byte events in time order (their bytes are
-  // checked by the metronome pass's own tests).
+  // The ticks are whole 5-byte events in time order, a bell first (their bytes are checked
+  // by the metronome pass's own tests).
+  ASSERT_FALSE(m.children.empty()) << "the metronome's own staves give the ticks";
+  ASSERT_EQ(m.children[0].payload.size(), 5u);
+  EXPECT_EQ(m.children[0].payload[4], 2);
   int32_t avant = -1;
   for (const ChunkLu& e : m.children) {
     EXPECT_EQ(e.type, "Event");
@@ -538,6 +547,83 @@ TEST_F(VorWebExport, TheViewsZoomAndModeChangeNeitherThePagesNorTheViewAfterward
   EXPECT_EQ(pages("c.vorweb.bin"), cent);
   EXPECT_EQ(GetVueMode(g->currentScore), 1);
   testsupport::LiberePartitionGravee(g);
+}
+
+}  // namespace
+
+namespace {
+
+// The page picture is the page the layout placed its items on (the paper enlarged by the
+// page scale): an ABC tune of one short page, loaded as the program loads it, has every item
+// inside the picture's frame and its title in the middle.
+class PageVorWebAbc : public jukeboxtest::ProgrammeJukebox {
+ protected:
+  void TearDown() override {
+    InstalleEcrivainSVG(EcrivainSVG{});
+    if (doc != nullptr) FermePartitionTemporaire(doc);
+    ProgrammeJukebox::TearDown();
+  }
+  DocumentPartition* doc = nullptr;
+  static inline Rect cadre{};
+};
+
+TEST_F(PageVorWebAbc, ThePagePictureHoldsTheWholeLaidOutPage) {
+  testsupport::WriteFileText(dir.File("air.abc"),
+                             "X:1\nT:Short Air\nM:4/4\nL:1/4\nK:C\nCDEF|GABc|cBAG|FEDC|\nw:a b c d e f g h i j k l m n o p\n");
+  SetReponseConfirmation(false);
+  ASSERT_GT(AjouteFichierJukebox("air.abc", false, false), 0);
+  doc = ChargePartitionEntree(EntreeJukebox(GetListeJukebox(), 0), true);
+  ASSERT_NE(doc, nullptr);
+  EcrivainSVG releve{};
+  releve.commence = [](Handle) {};
+  releve.place = [](Handle, Handle picture, const Rect*) { GetPictureFrame(reinterpret_cast<PicHandle>(picture), &cadre); };
+  releve.termine = [](Handle, const Rect*) {};
+  InstalleEcrivainSVG(releve);
+  cadre = Rect{};
+  Rect etendue{};
+  Handle h = ExportePagesSVG(doc, 1, 1, &etendue);
+  ASSERT_NE(h, nullptr);
+  IxelDisposeHandle(h);
+  const Rect f = cadre;
+  ASSERT_GT(f.right - f.left, 0);
+  PartitionHandle score = doc->currentScore;
+  bool titre = false;
+  for (int32_t i = 0; i < NbItemsPage(score, 0); ++i) {
+    const ItemMiseEnPage* it = GetItemPage(score, 0, i);
+    if (it == nullptr) continue;
+    SCOPED_TRACE(it->kind);
+    EXPECT_GE(it->frame.left, f.left);
+    EXPECT_LE(it->frame.right, f.right);
+    EXPECT_LE(it->frame.bottom, f.bottom);
+    if (it->kind != ItemTitre) continue;
+    titre = true;
+    EXPECT_NEAR((it->frame.left + it->frame.right) / 2.0, (f.left + f.right) / 2.0, 1.0);
+  }
+  EXPECT_TRUE(titre);
+  // The bar areas on that picture: within its 1000 units, the first system's last bar
+  // ending near the right margin.
+  InstalleDocumentSVG();
+  ReglagesVorWeb r = ReglagesVorWebSansFichier();
+  r.exportMp3 = r.compressData = r.embedOriginal = 0;
+  SetDossierSupportVorWeb((testsupport::SourceDir() + "/resources/Data").c_str());
+  const std::string bin = dir.File("air.vorweb.bin");
+  const bool ecrit = ExportVorWebData(&r, doc, bin.c_str());
+  SetDossierSupportVorWeb(nullptr);
+  ASSERT_TRUE(ecrit) << r.error;
+  const auto octets = testsupport::ReadFile(bin);
+  std::vector<ChunkLu> racine;
+  ASSERT_TRUE(testsupport::LitChunks(octets.data(), octets.size(), &racine, testsupport::DeballeVorWeb));
+  const ChunkLu* graphics = racine[0].Child("Graphics");
+  const ChunkLu* zones = graphics && graphics->Child("Score") ? graphics->Child("Score")->Child("AreaList") : nullptr;
+  ASSERT_NE(zones, nullptr);
+  int32_t droite = 0;
+  for (const ChunkLu& a : zones->children) {
+    const ChunkLu* c = a.Child("Frame");
+    if (c == nullptr) continue;
+    EXPECT_LE(c->Int(2), 1000);
+    droite = std::max(droite, c->Int(2));
+  }
+  EXPECT_GT(droite, 850);
 }
 
 }  // namespace

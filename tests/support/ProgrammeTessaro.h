@@ -330,6 +330,9 @@ inline std::vector<NoteLue> NotesPortee(const std::string& path, int index) {
 // focus (without a window manager the program reads the buttons only once focused); the
 // window, or 0 when none came.
 inline Window LanceEtAttend(Programme& p, const std::vector<std::string>& args) {
+  // The pointer where the test before left it would draw an insertion preview or a help
+  // balloon in the first captures: parked in the screen's far corner, out of the window.
+  Xdotool({"mousemove", "10000", "10000"});
   p.Lance(args);
   Window w = p.Fenetre();
   if (w == 0) return 0;

@@ -1315,7 +1315,9 @@ void ItemEditeur(EtatEditeur& etat, int16_t item, Point souris) {
     case kEtImprime:
       // The text prints at its own sizes, not the view's zoom.
       SansZoom(etat.te);
-      GetDialogHooks().imprimeTexte(etat.te);
+      // On the text page setup of the score the text belongs to.
+      GetDialogHooks().imprimeTexte(etat.p->proprietaire != nullptr ? (*etat.p->proprietaire)->document : nullptr,
+                                    etat.te);
       AvecZoom(etat.te);
       break;
     case kEtAnnule:

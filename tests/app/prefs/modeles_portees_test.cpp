@@ -476,17 +476,17 @@ TEST(AjoutModele, BarNumberingGoesToNewStavesWhenHalfTheTargetNumbers) {
       PorteeHandle s = CreePortee(cible, 0);
       (*s)->barNumbering.type = t < 0 ? 1 : t;
       (*s)->barNumbering.placeToPlace = static_cast<int16_t>(10 + (*cible)->staffCount);
-      if (t < 0) (*s)->fichier.ModeMultiVoix = 1;
+      if (t < 0) (*s)->groupRole = 1;
     }
     PartitionHandle modele = ScoreDePortees(2, {"Oboe", "Horn"}, {"Oboe", "Horn"});
-    (*(*modele)->staves[1])->fichier.ModeMultiVoix = 1;  // keeps its own
+    (*(*modele)->staves[1])->groupRole = 1;  // keeps its own
     ASSERT_GE(AjouteModelePortees(cible, modele, "M", -1, 1), 0);
     const int16_t n = static_cast<int16_t>(c.types.size());
     PorteeHandle hautbois = (*cible)->staves[n];
     PorteeHandle cor = (*cible)->staves[n + 1];
     if (c.copie) {
       int16_t source = 0;
-      while ((*(*cible)->staves[source])->barNumbering.type == 0 || (*(*cible)->staves[source])->fichier.ModeMultiVoix == 1)
+      while ((*(*cible)->staves[source])->barNumbering.type == 0 || (*(*cible)->staves[source])->groupRole == 1)
         ++source;
       EXPECT_EQ((*hautbois)->barNumbering.type, (*(*cible)->staves[source])->barNumbering.type);
       EXPECT_EQ((*hautbois)->barNumbering.placeToPlace, 10 + source + 1);

@@ -453,7 +453,7 @@ TEST_F(Commandes, RangeCheckAndLyricsPrintRunFromTheirItems) {
 
   testsupport::TablesHooksSauvees sauves;
   DialogHooks h = GetDialogHooks();
-  h.imprimeTexte = [](TERec** te) {
+  h.imprimeTexte = [](DocumentPartition*, TERec** te) {
     gParolesImprimees.assign(*TEGetText(te), static_cast<size_t>((*te)->length));
     return true;
   };

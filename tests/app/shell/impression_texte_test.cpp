@@ -8,7 +8,9 @@
 
 #include "app/shell/DialogueTexte.h"
 #include "dialogs/printing/Impression.h"
+#include "engine/files/DocumentFichier.h"
 #include "engine/layout/MiseEnPage.h"
+#include "engine/score/Document.h"
 #include "engine/score/ReglagesPage.h"
 #include "support/DrawingPort.h"
 #include "engine/score/ReglagesGeneraux.h"
@@ -32,6 +34,31 @@ size_t Occurrences(const std::string& texte, const std::string& mot) {
   for (size_t at = texte.find(mot); at != std::string::npos; at = texte.find(mot, at + 1)) ++n;
   return n;
 }
+
+// Printing into texte.eps of a temporary folder at 72 dpi without the preview first, with a
+// text to print.
+struct ImpressionEnFichier {
+  testsupport::TempFolder dossier;
+  uint8_t apercu = ReglagesGeneraux().ModeAppercu;
+  testsupport::CurrentDrawingPort port{400, 400};
+  TEHandle te = nullptr;
+  ImpressionEnFichier() {
+    testsupport::InstalleEnregistrementEps(dossier.path, "texte.eps");
+    EnregistrementImpression* r = GetEnregistrementImpression();
+    r->info.resolutionH = r->info.resolutionV = 72;
+    r->info.paper = Rect{0, 0, 806, 559};
+    r->destination.printToFile = 1;
+    ReglagesGeneraux().ModeAppercu = 0;
+    const Rect cadre{0, 0, 100, 300};
+    te = TEStyleNew(&cadre, &cadre);
+    if (te != nullptr) TESetText("la la lie", 9, te);
+  }
+  ~ImpressionEnFichier() {
+    if (te != nullptr) TEDispose(te);
+    ReglagesGeneraux().ModeAppercu = apercu;
+    testsupport::RetireEnregistrementEps();
+  }
+};
 
 class ImpressionTexte : public ::testing::Test {
  protected:
@@ -133,39 +160,70 @@ TEST_F(ImpressionTexte, EachPagesLinesStandInsideTheMargins) {
 // Without the preview first, Command-P asks for the page options (dialog 1042 on the text's
 // own page setup): Cancel prints nothing, OK prints the text's page into the file.
 TEST_F(ImpressionTexte, ThePageOptionsAreAskedBeforePrintingAndCancelPrintsNothing) {
-  testsupport::TempFolder dossier;
-  testsupport::InstalleEnregistrementEps(dossier.path, "texte.eps");
-  EnregistrementImpression* r = GetEnregistrementImpression();
-  r->info.resolutionH = r->info.resolutionV = 72;
-  r->info.paper = Rect{0, 0, 806, 559};
-  r->destination.printToFile = 1;
-  const uint8_t apercu = ReglagesGeneraux().ModeAppercu;
-  ReglagesGeneraux().ModeAppercu = 0;
-  testsupport::CurrentDrawingPort port(400, 400);
-  const Rect cadre{0, 0, 100, 300};
-  TEHandle te = TEStyleNew(&cadre, &cadre);
+  ImpressionEnFichier fichier;
+  TEHandle te = fichier.te;
   ASSERT_NE(te, nullptr);
-  TESetText("la la lie", 9, te);
-  const std::string eps = dossier.File("texte.eps");
+  const std::string eps = fichier.dossier.File("texte.eps");
 
   std::vector<std::string> vus;
   auto note = [&](DialogPtr d) { vus.push_back(d->window.title); };
   testsupport::ScriptDialogue annule{{testsupport::PasDialogue{2, note}}};
   SetDialogScript(testsupport::JoueScriptDialogue, &annule);
-  EXPECT_FALSE(ImprimeTexte(te));
+  EXPECT_FALSE(ImprimeTexte(nullptr, te));
   EXPECT_EQ(vus, std::vector<std::string>{"Page setup"});
   EXPECT_TRUE(testsupport::ReadFileText(eps).empty());
 
   testsupport::ScriptDialogue accepte{{testsupport::PasDialogue{1, note}}};
   SetDialogScript(testsupport::JoueScriptDialogue, &accepte);
-  EXPECT_TRUE(ImprimeTexte(te));
+  EXPECT_TRUE(ImprimeTexte(nullptr, te));
   EXPECT_EQ(vus, (std::vector<std::string>{"Page setup", "Page setup"}));
   EXPECT_EQ(Occurrences(testsupport::ReadFileText(eps), "%%Page: "), 1u);
 
   SetDialogScript(nullptr, nullptr);
-  TEDispose(te);
-  ReglagesGeneraux().ModeAppercu = apercu;
-  testsupport::RetireEnregistrementEps();
+}
+
+// A score's text prints on the document's own text settings, which keep what the page options
+// gave; without a document, on the program's.
+TEST_F(ImpressionTexte, AScoresTextPrintsOnTheDocumentsTextSettings) {
+  ImpressionEnFichier fichier;
+  TEHandle te = fichier.te;
+  ASSERT_NE(te, nullptr);
+
+  DocumentPartition doc{};
+  PageSetup propres{};
+  ASSERT_TRUE(GetPageSetupDocument(&doc, 5, &propres));
+  propres.LeftMargin = 762;  // three inches: 216 dots
+  ASSERT_TRUE(SetPageSetupDocument(&doc, 5, &propres));
+  EXPECT_EQ(ReglagesTexteDocument(&doc)->LeftMargin, 762);
+  EXPECT_LT(ReglagesTexteDocument(nullptr)->LeftMargin, 254);
+  EXPECT_EQ(ReglagesTexteDocument(nullptr), ReglagesTexteDocument(nullptr));
+
+  // The x of the first word drawn on the printed page.
+  auto imprime = [&](DocumentPartition* d) {
+    testsupport::ScriptDialogue accepte{{testsupport::PasDialogue{1, nullptr}}};
+    SetDialogScript(testsupport::JoueScriptDialogue, &accepte);
+    IxelDrawLogClear();
+    EXPECT_TRUE(ImprimeTexte(d, te));
+    SetDialogScript(nullptr, nullptr);
+    const std::string log = IxelDrawLogText();
+    const size_t at = log.find("DrawText \"la");
+    const size_t apres = at != std::string::npos ? log.find("\" at ", at) : std::string::npos;
+    int x = -1, y = 0;
+    if (apres != std::string::npos) std::sscanf(log.c_str() + apres, "\" at %d %d", &x, &y);
+    if (x < 0) ADD_FAILURE() << log.substr(0, 600);
+    return x;
+  };
+  const int xDocument = imprime(&doc), xProgramme = imprime(nullptr);
+  // Each text starts at its own left margin (the output's dots in proportion).
+  const int margeProgramme = ReglagesTexteDocument(nullptr)->LeftMargin;
+  ASSERT_GT(xProgramme, 0);
+  ASSERT_GT(margeProgramme, 0);
+  EXPECT_NEAR(static_cast<double>(xDocument) / xProgramme, 762.0 / margeProgramme, 0.05 * 762.0 / margeProgramme);
+  PageSetup relus{};
+  ASSERT_TRUE(GetPageSetupDocument(&doc, 5, &relus));
+  EXPECT_EQ(relus.LeftMargin, 762);
+
+  IxelDisposeHandle(doc.fichier.pageSetups);
 }
 
 TEST_F(ImpressionTexte, AnEmptyTextPrintsOneEmptyPage) {

@@ -3,6 +3,7 @@
 // pixels and leaves the score's events as they were. Read from the pixels: the lyrics stand
 // between the voice staff and the piano, each word under a note, none above the voice staff;
 // the stems are at least a pixel and about a ninth of a space wide; the brace spans the piano.
+// The lyrics rows get grey guides and bar guides with the control handles or their own flag.
 #include "engine/CablageMoteur.h"
 #include <gtest/gtest.h>
 
@@ -17,7 +18,10 @@
 #include "engine/hooks/RappelsModules.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/score/TimeModel.h"
+#include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
+#include "engine/text/LignesTexte.h"
+#include "engine/text/OSTTEXT.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"
 #include "support/GoldenImage.h"
@@ -42,6 +46,7 @@ class PartitionDefilee : public ::testing::Test {
   }
   void TearDown() override {
     testsupport::LiberePartitionGravee(doc);
+    InstalleRappelsPorteeNotes(RappelsPorteeNotes{});
     InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});
     InstalleRappelsLigatures(RappelsLigatures{});
     InstalleRappelsDessinPortee(RappelsDessinPortee{});
@@ -174,6 +179,80 @@ TEST_F(PartitionDefilee, TheHeaderColumnOfAScrolledViewHoldsNoLyricsOfTheMeasure
     }
   EXPECT_EQ(differents, 0) << "lyrics ink in the header column, left of x " << entete;
   EXPECT_GT(apres, 0) << "no lyrics right of the header";
+}
+
+// Rows of the lyrics band between the voice staff and the piano that are one grey across most
+// of the staff's width.
+std::vector<int> RangeesGrises(const testsupport::Image& image, const testsupport::PixelStaff& voix,
+                               const testsupport::PixelStaff& piano, uint32_t gris) {
+  std::vector<int> rangees;
+  for (int y = static_cast<int>(voix.Bottom()) + 2; y < static_cast<int>(piano.Top()) - 2; ++y) {
+    int n = 0;
+    for (int x = voix.left; x < voix.right; ++x) n += image.At(x, y) == gris ? 1 : 0;
+    if (n * 10 >= (voix.right - voix.left) * 6) rangees.push_back(y);
+  }
+  return rangees;
+}
+
+// Columns of that grey running at least six pixels down from row y.
+std::vector<int> ColonnesGrises(const testsupport::Image& image, const testsupport::PixelStaff& voix, int y,
+                                uint32_t gris) {
+  std::vector<int> colonnes;
+  for (int x = voix.left; x < voix.right; ++x) {
+    int n = 0;
+    for (int k = y + 1; k < y + 40 && k < image.height; ++k) n += image.At(x, k) == gris ? 1 : 0;
+    if (n >= 6) colonnes.push_back(x);
+  }
+  return colonnes;
+}
+
+TEST_F(PartitionDefilee, LyricsRowsShowGreyGuidesWithTheHandlesOrTheirOwnFlag) {
+  CablePorteeNotes();
+  PartitionHandle score = doc->currentScore;
+  PorteeHandle voix = (*score)->staves[0];
+  LigneTextePortee* paroles = GetSousRecordPortee(voix, BlocTexteParoles);
+  ASSERT_NE(paroles, nullptr);
+  struct Cas {
+    uint8_t poignees, toujours;
+    uint32_t gris, grisBarres;  // 0: none expected
+  } cas[] = {{0, 0, 0, 0}, {1, 0, 0xFFE8E8E8, 0xFFE0E0E0}, {0, 1, 0xFFC0C0C0, 0xFFC0C0C0}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(testing::Message() << "handles " << +c.poignees << " flag " << +c.toujours);
+    // The scrolled view shows the handles whenever the switch is on.
+    SetPoigneesAffichees(c.poignees);
+    paroles->toujoursGuides = c.toujours;
+    const testsupport::Image image = Dessine(72);
+    const std::vector<testsupport::PixelStaff> staves = testsupport::FindPixelStaves(image);
+    ASSERT_EQ(staves.size(), 3u);
+    const testsupport::PixelStaff &voix = staves[0], &piano = staves[1];
+    const int bas = static_cast<int>(voix.Bottom());
+    for (uint32_t gris : {0xFFE8E8E8u, 0xFFE0E0E0u, 0xFFC0C0C0u}) {
+      if (gris != c.gris) {
+        EXPECT_TRUE(RangeesGrises(image, voix, piano, gris).empty()) << std::hex << gris;
+      }
+      if (gris != c.grisBarres && gris != c.gris) {
+        EXPECT_TRUE(ColonnesGrises(image, voix, bas, gris).empty()) << std::hex << gris;
+      }
+    }
+    if (c.gris == 0) continue;
+    // The top of the lyrics row, where the syllables hang.
+    const std::vector<int> rangees = RangeesGrises(image, voix, piano, c.gris);
+    ASSERT_FALSE(rangees.empty());
+    const std::vector<testsupport::PixelWord> mots = testsupport::FindPixelWordsBetween(image, voix, piano);
+    ASSERT_FALSE(mots.empty());
+    EXPECT_LE(rangees.front(), mots.front().top);
+    // The bar lines go on down the lyrics row: a guide under each bar line of the voice staff.
+    const std::vector<int> barres = testsupport::FindPixelStrokes(image, voix, 4.0);
+    const std::vector<int> guides = ColonnesGrises(image, voix, rangees.front() - 1, c.grisBarres);
+    EXPECT_GE(guides.size(), 3u);
+    for (int x : guides) {
+      int proche = 1 << 20;
+      for (int xb : barres) proche = std::min(proche, std::abs(xb - x));
+      EXPECT_LE(proche, 1) << "bar guide at x " << x;
+    }
+  }
+  paroles->toujoursGuides = 0;
+  SetPoigneesAffichees(1);
 }
 
 }  // namespace

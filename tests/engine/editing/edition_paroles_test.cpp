@@ -147,7 +147,7 @@ TEST_F(EditionParoles, PrintingTakesThePlainLyricsOfTheFirstSelectedStaff) {
   Pose(a, 1, "Sing-ing/a\\b//la_la/");
   Pose(b, 1, "other/");
   gImpressions = 0;
-  InstallDialogHooks(DialogHooks{.imprimeTexte = [](TERec** te) {
+  InstallDialogHooks(DialogHooks{.imprimeTexte = [](DocumentPartition*, TERec** te) {
     gImpressions++;
     Handle h = TEGetText(te);
     gTexteImprime.assign(*h, static_cast<size_t>((*te)->length));

@@ -78,7 +78,7 @@ PorteeHandle Portee(int32_t kind, std::initializer_list<std::tuple<int, int, int
   f.LineColor = {1, {0xFFFF, 0, 0}};
   s->pianoRoll.rollLineWidths[3] = 6.5f;
   f.LyricsYPosition = 40;
-  f.ModeMultiVoix = 2;
+  s->groupRole = 2;
   f.IsDisplayWholeRests = 1;
   f.ExtraSpaceBetweenLyricLines = -3;
   f.SpokenVoiceEnabled = 0;
@@ -191,6 +191,7 @@ TEST_F(PorteeFichier, RoundTripsAtTheCurrentVersion) {
          EXPECT_EQ((*lue)->fichier.LineColor.color.red, 0xFFFF);
          EXPECT_EQ((*lue)->pianoRoll.rollLineWidths[3], 6.5f);
          EXPECT_EQ((*lue)->fichier.ExtraSpaceBetweenLyricLines, -3);
+         EXPECT_EQ((*lue)->groupRole, 2);
          EXPECT_EQ((*lue)->textBlockCount, 1);
          return Written([&] { WritePortee(lue, 1); });
        }},

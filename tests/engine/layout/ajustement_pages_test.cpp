@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,10 +26,14 @@
 #include "engine/score/Recalcul.h"
 #include "engine/score/TableMesures.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/score/ChampsFichier.h"
 #include "support/DialogScript.h"
+#include "support/DrawingPort.h"
 #include "support/ModelObservers.h"
 #include "support/PartitionsGenerees.h"
 #include "support/TestEnvironment.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/resources/IxelResources.h"
 
 namespace {
@@ -563,6 +568,47 @@ TEST_F(SystemesPremierePage, MoreSystemsTryTheStaffFitsInTurn) {
   EXPECT_EQ(etat.essais, (std::vector<std::vector<int16_t>>{tous[0], tous[1]}));
   EXPECT_EQ(Systemes(), avant + 1);
   EXPECT_TRUE(etat.rapports.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A title's height on the page: its lines at their font's line height, in tenths of a
+// millimetre at the page's scale, plus its vertical offset.
+TEST(HauteurTexteEntete, LinesAtTheScalePlusTheOffset) {
+  testsupport::CurrentDrawingPort port;
+  SetZoomResolution(72);
+  TitreDocument t{};
+  std::snprintf(t.text, sizeof t.text, "%s", "Sonata");
+  t.style.size = 24;
+  t.layout[1] = 30;
+  t.layout[3] = 70;
+  PageSetup ps{};
+  InitReglagesPage(&ps, 0);
+  ps.Scale = 1.0f;
+  TextFont(3);
+  TextSize(9);
+  const int16_t une = HauteurTexteEntete(&ps, &t);
+  // A 24-point line is between 8.5 and 12.5 mm high.
+  EXPECT_GE(une - 30, 85);
+  EXPECT_LE(une - 30, 125);
+  // The port's own text state is given back.
+  EXPECT_EQ(CurrentPort()->txFont, 3);
+  EXPECT_EQ(CurrentPort()->txSize, 9.0f);
+  t.placement = 1;  // centred: the same height
+  EXPECT_EQ(HauteurTexteEntete(&ps, &t), une);
+  std::snprintf(t.text, sizeof t.text, "%s", "Sonata\rin C");
+  EXPECT_NEAR(HauteurTexteEntete(&ps, &t) - 30, 2 * (une - 30), 1);
+  std::snprintf(t.text, sizeof t.text, "%s", "Sonata");
+  ps.Scale = 0.5f;
+  EXPECT_NEAR(HauteurTexteEntete(&ps, &t) - 30, (une - 30) / 2, 1);
+  ps.Scale = 1.0f;
+  ps.kind = 1;  // a custom graphic export places titles with their second offsets
+  EXPECT_EQ(HauteurTexteEntete(&ps, &t), une - 30 + 70);
+  t.text[0] = 0;
+  EXPECT_EQ(HauteurTexteEntete(&ps, &t), 0);
+  EXPECT_EQ(HauteurTexteEntete(&ps, nullptr), 0);
 }
 
 }  // namespace

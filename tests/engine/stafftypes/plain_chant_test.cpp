@@ -3,13 +3,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/hooks/RappelsPianoRoll.h"
+#include "engine/layout/BarGeometry.h"
 #include "engine/layout/Zoom.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/score/Clef.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Portee.h"
+#include "engine/score/SlotsObjets.h"
+#include "engine/score/TimeModel.h"
 #include "engine/stafftypes/PlainChant.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/stafftypes/SymbolesPortee.h"
 #include "support/ScoreFixture.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
 
@@ -168,6 +173,65 @@ TEST_F(PlainChant, PitchUnderAPointAndTheRestKey) {
   EXPECT_GT(haut, base);
   EXPECT_EQ((*staff)->ops.hauteurAPosition(staff, 0, y0 + 1000 * static_cast<int32_t>(demi + 1), 0, &e, false), 0)
       << "below the lowest step";
+}
+
+}  // namespace
+
+namespace {
+
+SaisieGregorienne gSaisie{};
+
+// A note drawn alone (the insertion preview, the play cursor) stands where the same note of the
+// staff is drawn at its time, even past a clef change; it takes the palettes' strokes, never
+// the marks of the staff's own symbols; a rest alone is one rest's bar a head's width on.
+TEST_F(PlainChant, ASymbolDrawnAloneIsANeumeOfItsOwnAtItsTime) {
+  for (int i = 0; i < 12; i++) Append(staff, Evt{64, 40320});
+  AjouteMarqueEvenement(staff, 0, 'T', 0, 0, 0, true);  // the staff's first note: a vertical stroke
+  ClefRecord ut{ClefUt, 1, 0, 0, 0, 0};
+  ChangeClefPortee(score, staff, 2, &ut, TranspositionAucune);
+  (*staff)->ops.calculeMetriques(staff);
+  const int32_t t2 = GetTempsDebutMesure(score, 2);
+  auto encre = [&](EvenementRecord* events, int32_t time, int32_t n, int32_t count, int32_t measure) {
+    // The score's layout made, then the staff placed in the middle of the port.
+    BarContentStartX(score, measure);
+    (*staff)->frame = Rect{0, 0, 400, 200};
+    (*staff)->formesBande.ligneBaseEcran = 200;
+    (*staff)->formesBande.ligneBaseVue = 200;
+    drawingtest::WhitePort port(200, 400);
+    (*staff)->ops.dessineSymboles(staff, 100, -32768, events, time, n, count, measure, -1, 0, 0);
+    Rect box{};
+    EXPECT_GT(port.Ink(Rect{0, 0, 400, 200}, &box), 0) << time << " " << n << " " << count;
+    return box;
+  };
+  const Rect propre = encre(Evts(), t2, 8, (*staff)->eventCount, 2);  // the staff's note of measure 2
+  EvenementRecord copie = Evts()[8];
+  const Rect seul = encre(&copie, t2, 0, 1, 2);
+  EXPECT_EQ(seul.top, propre.top);
+  EXPECT_EQ(seul.bottom, propre.bottom);
+  EXPECT_EQ(seul.left, propre.left);
+  const Rect avant = encre(&copie, 0, 0, 1, 0);  // under the first measure's clef
+  EXPECT_NE(avant.top, seul.top);
+  // The staff's first note has its stroke; the same note drawn alone has none, unless the
+  // palettes give one.
+  EvenementRecord premiere = Evts()[0];
+  const Rect sansTrait = encre(&premiere, 0, 0, 1, 0);
+  EXPECT_GT(encre(Evts(), 0, 0, (*staff)->eventCount, 0).bottom, sansTrait.bottom);
+  const TableHooks table = TableRappelsGregorien();
+  const RappelsGregorien avantHooks = *static_cast<const RappelsGregorien*>(table.courante);
+  RappelsGregorien r = avantHooks;
+  gSaisie = SaisieGregorienne{40320, 0, 0, 1, 2, -1, 0, 100, 0};
+  r.saisie = [](SaisieGregorienne* out) { *out = gSaisie; };
+  InstalleRappelsGregorien(r);
+  EXPECT_GT(encre(&premiere, 0, 0, 1, 0).bottom, sansTrait.bottom);
+  InstalleRappelsGregorien(avantHooks);
+  // A rest alone: the bar across the top line, a head's width right of x.
+  EvenementRecord silence{};
+  silence.pitch = -1;
+  silence.duration = 40320;
+  const Rect barre = encre(&silence, 0, 0, 1, 0);
+  const float tete = InterligneEcranPortee(staff) * 0.7f;
+  EXPECT_NEAR(barre.left, 100 + tete, 1.5);
+  EXPECT_NEAR(barre.bottom - barre.top, InterligneEcranPortee(staff), 2);
 }
 
 }  // namespace

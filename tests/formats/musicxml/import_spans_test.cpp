@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <cmath>
 #include <span>
@@ -197,6 +198,31 @@ TEST_F(ImportSpansXml, AStopOnANoteThatAlreadyEndsATieGetsASilentTwin) {
   EXPECT_EQ(Ev(staff)[a2].volume, 0);
   EXPECT_EQ(Ev(staff)[b2].volume, 0);
   EXPECT_EQ(Ev(staff)[a2].pitch, 72);
+}
+
+// A chord's later members are sorted in among the earlier ones (the E4 moves when the G4
+// comes), and a note holding a tie and a slur takes a silent twin: each link still joins
+// the notes of its own pitch.
+TEST_F(ImportSpansXml, TiesAndSlursOnChordNotesKeepTheirPitches) {
+  const auto chord = [](const char* step, int octave, const std::string& more) {
+    std::string n = N(step, octave, 2, more);
+    return n.insert(6, "<chord/>");
+  };
+  const std::string slurTie = "<notations><tied type=\"start\"/><slur type=\"start\" number=\"1\"/></notations>";
+  ASSERT_TRUE(Import({N("C", 5, 2, slurTie) + chord("E", 4, Tied("start")) + chord("G", 4, "") +
+                      N("C", 5, 2, Tied("stop")) + chord("E", 4, Tied("stop")) + N("A", 4, 2) +
+                      chord("F", 5, Slur("stop")) + N("B", 4, 2)}));
+  PorteeHandle staff = Staff(0);
+  const std::vector<Lien> liens = Liens(0);
+  ASSERT_EQ(liens.size(), 3u);
+  std::vector<std::tuple<int, int32_t, int, int32_t>> vus;
+  for (const auto& [a, s, b] : liens) {
+    ASSERT_EQ(s, 0);
+    vus.emplace_back(Ev(staff)[a].pitch, GetDebutEvenement(staff, a), Ev(staff)[b].pitch, GetDebutEvenement(staff, b));
+  }
+  std::sort(vus.begin(), vus.end());
+  using V = std::tuple<int, int32_t, int, int32_t>;
+  EXPECT_EQ(vus, (std::vector<V>{V{64, 0, 64, Q}, V{72, 0, 72, Q}, V{72, 0, 77, 2 * Q}}));
 }
 
 TEST_F(ImportSpansXml, UnclosedTiesEndOnTheNextNoteOfTheirPitchOrNowhere) {

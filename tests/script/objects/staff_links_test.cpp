@@ -49,10 +49,10 @@ TEST_F(StaffLinks, PrintingOfAMergedGroupAndTheLayerFlag) {
   EXPECT_EQ((*StaffAt(1))->hidden, 1);
   Staff()->joinToNext = 0;
   Staff()->groupRole = (*StaffAt(1))->groupRole = 0;
-  ASSERT_EQ(Staff()->fichier.ModeMultiVoix, 0);
+  ASSERT_EQ(Staff()->groupRole, 0);
   EXPECT_EQ(Values("st.IsLayerActive = 1 return st.IsLayerActive, st.IsMultiVoice"),
             (std::vector<std::string>{"0", "0"}));
-  Staff()->fichier.ModeMultiVoix = 1;
+  Staff()->groupRole = 1;
   EXPECT_EQ(Values("st.IsLayerActive = 1 return st.IsLayerActive"), (std::vector<std::string>{"1"}));
 }
 

@@ -78,6 +78,29 @@ TEST_F(StaffStructure, MergeUnmergeAndDelete) {
   EXPECT_EQ(Names(), "A C D E ");
 }
 
+// Split then merged again: one staff of two layers under the first one's treble clef, which
+// the file keeps; leaving the group makes both single-voice staves again.
+TEST_F(StaffStructure, MergedStavesAreLayersUnderTheFirstClef) {
+  const std::string layers = "return st.IsMultiVoice, st.IsLayerActive, st.Next.IsMultiVoice, st.Next.IsLayerActive";
+  ASSERT_EQ(Values("st.Split(60) return s.FirstStaff.Next.BarSettings[1].Clef.Type"), Strings{"2"});
+  EXPECT_EQ(Values(layers), (Strings{"0", "0", "0", "0"}));
+  EXPECT_EQ(Values("return st.MergeWithNext(), st.IsMergedWithNext, st.Next.BarSettings[1].Clef.Type"),
+            (Strings{"1", "1", "1"}));
+  EXPECT_EQ(Values(layers), (Strings{"1", "1", "1", "0"}));
+  EXPECT_EQ(Values("st.Next.IsLayerActive = 1 " + layers), (Strings{"1", "1", "1", "1"}));
+  const std::string path = Save();
+  testsupport::AvecDocumentDuFichier(path, [&](DocumentPartition* back) {
+    ASSERT_GE((*back->currentScore)->staffCount, 2);
+    PorteeRecord* a = *(*back->currentScore)->staves[0];
+    PorteeRecord* b = *(*back->currentScore)->staves[1];
+    EXPECT_EQ(a->joinToNext, 1);
+    EXPECT_EQ(a->groupRole, 2);
+    EXPECT_EQ(b->groupRole, 2);
+  });
+  EXPECT_EQ(Values("return st.Next.Unmerge()"), Strings{"1"});
+  EXPECT_EQ(Values(layers), (Strings{"0", "0", "0", "0"}));
+}
+
 TEST_F(StaffStructure, SymbolAtTimeAndEmptying) {
   EXPECT_EQ(Values("return st.TimeToSymbol(40320).Pitch, st.TimeToSymbol(1, 2) == nil"), (Strings{"65", "true"}));
   Values("st.DeleteAllSymbols() return 0");
