@@ -342,4 +342,8 @@ set(TESSARO_UNITY_SKIP
   toolkit/x11/IxelFreeTypeText.cpp                        # kBold is also defined in toolkit/windows/IxelEmbedded.cpp
   toolkit/x11/IxelRefresh.cpp                             # Contains would overload the one of toolkit/x11/IxelFontBackend.cpp
   toolkit/x11/IxelWindowGeometry.cpp                      # Clamp16 is also defined in another file of its batch
+  engine/dialogs/common/EditionNavigateur.cpp               # kept out so the ordinary batches do not shift
+  engine/dialogs/common/IndexNavigateur.cpp                 # kept out so the ordinary batches do not shift
+  engine/dialogs/common/ListeNavigateur.cpp                 # kept out so the ordinary batches do not shift
+  engine/dialogs/common/NavigateurFichiers.cpp              # kept out so the ordinary batches do not shift
 )

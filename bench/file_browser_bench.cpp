@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "online/navigateur/NavigateurFichiers.h"
+#include "engine/dialogs/common/NavigateurFichiers.h"
 #include "tests/online/navigateur/RacinesNavigateur.h"
 #include "toolkit/folders/IxelFolders.h"
 

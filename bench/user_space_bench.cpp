@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "online/navigateur/NavigateurFichiers.h"
+#include "engine/dialogs/common/NavigateurFichiers.h"
 #include "online/userspace/ArbreDrel.h"
 
 namespace {

@@ -29,7 +29,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/Portee.h"
 #include "engine/stream/FluxMemoire.h"
-#include "online/navigateur/NavigateurFichiers.h"
+#include "engine/dialogs/common/NavigateurFichiers.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/files/IxelFiles.h"

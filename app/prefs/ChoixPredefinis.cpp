@@ -30,7 +30,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
-#include "online/navigateur/NavigateurFichiers.h"
+#include "engine/dialogs/common/NavigateurFichiers.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/folders/IxelFolders.h"

@@ -36,7 +36,7 @@
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/score/Portee.h"
 #include "engine/chords/ReglagesGravure.h"
-#include "online/navigateur/NavigateurFichiers.h"
+#include "engine/dialogs/common/NavigateurFichiers.h"
 #include "toolkit/collections/IxelCollections.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"

@@ -35,7 +35,7 @@
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/Partition.h"
 #include "engine/utils/DialoguesUtilitaires.h"
-#include "online/navigateur/NavigateurFichiers.h"
+#include "engine/dialogs/common/NavigateurFichiers.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"

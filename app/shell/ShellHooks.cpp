@@ -57,7 +57,7 @@
 #include "app/shell/Molette.h"
 #include "app/shell/ObservateursShell.h"
 #include "app/shell/DialogueOrgue.h"
-#include "online/navigateur/EditionNavigateur.h"
+#include "engine/dialogs/common/EditionNavigateur.h"
 #include "online/userspace/ComptesDrel.h"
 #include "online/web/CourrierWeb.h"
 #include "online/web/TransfertWeb.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "online/navigateur/NavigateurFichiers.h"
+#include "engine/dialogs/common/NavigateurFichiers.h"
 
 // Parses one folder level of the tree text from pos (recursive) and returns the position after
 // its closing "<" (or the text's end). The level's folder record is found or added (path,

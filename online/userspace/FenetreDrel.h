@@ -8,7 +8,7 @@
 
 #include "engine/dialoghelpers/Onglets.h"
 #include "jukebox/VorWebSettings.h"
-#include "online/navigateur/NavigateurFichiers.h"
+#include "engine/dialogs/common/NavigateurFichiers.h"
 #include "online/userspace/Drel.h"
 #include "toolkit/core/IxelTypes.h"
 

@@ -17,6 +17,7 @@
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/text/IxelTextMeasure.h"
 #include "toolkit/drawing/IxelTextState.h"
 

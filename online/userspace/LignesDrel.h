@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "online/navigateur/NavigateurFichiers.h"
+#include "engine/dialogs/common/NavigateurFichiers.h"
 
 // Installs the page's row drawing on the browser (messages: the Messages page).
 void InstalleLignesDrel(NavigateurFichiers* browser, bool messages);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "online/navigateur/NavigateurFichiers.h"
+#include "engine/dialogs/common/NavigateurFichiers.h"
 #include "online/userspace/Drel.h"
 #include "toolkit/core/IxelTypes.h"
 

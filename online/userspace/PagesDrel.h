@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "online/navigateur/NavigateurFichiers.h"
+#include "engine/dialogs/common/NavigateurFichiers.h"
 #include "online/userspace/Drel.h"
 
 // The folder record of that id, or null.

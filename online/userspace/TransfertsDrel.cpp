@@ -34,6 +34,7 @@
 #include "online/web/TransfertWeb.h"
 #include "script/JournalScript.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/clock/IxelClock.h"
 #include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"

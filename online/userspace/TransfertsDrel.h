@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "online/navigateur/NavigateurFichiers.h"
+#include "engine/dialogs/common/NavigateurFichiers.h"
 #include "jukebox/ExportVorWeb.h"
 #include "online/userspace/Drel.h"
 

@@ -8,6 +8,7 @@
 ScriptDialog* DialogOfMethod(ScriptState* state);
 
 struct ScriptTypeFrame;
+struct EntreeNavigateur;
 // A member read (object, key) whose key names no member or method of the frame: the pending
 // call of the item's method of that name is prepared and its value pushed (1); -1 otherwise.
 int PushPendingItemMethod(ScriptState* state, const ScriptTypeFrame& frame, ScriptDialog* dialog, int32_t index);
@@ -47,6 +48,8 @@ int32_t RawTableCurveRows(const void* values, int16_t type, const RawTableSpan& 
 // A List item's rows become the files of the folder (native path) whose names end with
 // ".extension" in any case, shown without it, sorted by name; every file for an empty
 // extension. False, the rows kept, when the folder does not resolve or may not be read.
+// FillFromFolder's file filter: files of the recorded extension (any case), shown without it.
+bool FolderFileFilter(const char* fileName, EntreeNavigateur* entry, char* shownName);
 bool FillItemFromFolder(ScriptDialog* dialog, int32_t index, const char* folder, const char* extension);
 
 // The DialogItem members of the item's enabling, its list's look, its scroll bars, the mouse

@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/dialogs/common/NavigateurFichiers.h"
 #include "script/objects/DialogInternal.h"
 #include "script/objects/ScriptDialog.h"
 #include "engine/score/TextStyleRecord.h"
@@ -196,7 +197,8 @@ int ReadDialogItemGroupMember(ScriptState* L, ScriptDialog* d, int32_t index, in
 int DitExtraCount(const ScriptDialogItem* it) {
   switch (it->kind) {
     case kScriptItemPopupMenu: return it->popupMenu != nullptr ? CountMenuItems(it->popupMenu) : 0;
-    case kScriptItemList: return it->list != nullptr ? NbLignesListe(it->list) : 0;
+    case kScriptItemList:
+      return it->list != nullptr ? NbLignesListe(it->list) : NombreEntreesNavigateur(it->browser);
     case kScriptItemScroll:
     case kScriptItemSlider:
     case kScriptItemKnob: return 2;
@@ -294,10 +296,11 @@ int ReadDialogItemMember(ScriptState* L, int member) {
 void MoveItemControls(ScriptDialog* d, const ScriptDialogItem* it) {
   if (d->window == nullptr) return;
   if (it->toolkitItem > 0) MoveDialogItem(d->window, it->toolkitItem, &it->area);
-  if (it->kind == kScriptItemList && it->list != nullptr) {
+  ListHandle list = it->kind == kScriptItemList ? ScriptItemList(it) : nullptr;
+  if (list != nullptr) {
     // The list's view inside the item's frame, its bar kept beside the view as it was made.
     const Rect& a = it->area;
-    ListRecord* l = *it->list;
+    ListRecord* l = *list;
     const Rect old = l->viewRect;
     const Rect view{static_cast<int16_t>(a.top + 1), static_cast<int16_t>(a.left + 1),
                     static_cast<int16_t>(a.bottom - 1), static_cast<int16_t>(a.right - 17)};
@@ -310,7 +313,7 @@ void MoveItemControls(ScriptDialog* d, const ScriptDialogItem* it) {
       SizeControl(l->vScroll, static_cast<int16_t>(bar.right - bar.left),
                   static_cast<int16_t>(view.bottom - view.top + (bar.bottom - bar.top) - (old.bottom - old.top)));
     }
-    LCellSize(Point{l->cellSize.v, static_cast<int16_t>(view.right - view.left)}, it->list);
+    LCellSize(Point{l->cellSize.v, static_cast<int16_t>(view.right - view.left)}, list);
     InvalDialogItemRect(d->window, it->toolkitItem);
     return;
   }
@@ -427,7 +430,7 @@ void WriteDialogItemValue(ScriptState* L, ScriptDialog* d, int32_t index) {
       return;
     }
     case kScriptItemList:
-      if (it->list != nullptr) SetListeSelection(it->list, static_cast<int16_t>(GetIntArg(L, 3) - 1));
+      if (ListHandle list = ScriptItemList(it)) SetListeSelection(list, static_cast<int16_t>(GetIntArg(L, 3) - 1));
       return;
     case kScriptItemTabView:
       it->value = GetIntArg(L, 3);
@@ -548,10 +551,6 @@ const ScriptTypeFrame kDialogItemFrame = {
     ResolveDialogItem, nullptr, 0, ReadDialogItemMember, WriteDialogItemMember, false, false};
 }  // namespace
 
-// Least form: a Style item's Value is a TextStyle object on a copy of the item's style (writes
-//   through it leave the item alone; a Value write sets the item's style), and FillFromFolder
-//   fills the item's plain list with the names (no file browser of its own: the browser lies
-//   above the scripts).
 int VXGetValueDialogItem(ScriptState* state) {
   // The collection answers numeric keys 1 to count - 1; any other numeric key gives nil.
   if (lua_gettop(state) == 2 && lua_type(state, 2) == LUA_TNUMBER && IsScriptElementObject(state, 1) &&
@@ -567,16 +566,8 @@ int VXGetValueDialogItem(ScriptState* state) {
     return 1;
   return ScriptFrameGet(state, kDialogItemFrame);
 }
-// Least form: a Style item's Value is a TextStyle object on a copy of the item's style (writes
-//   through it leave the item alone; a Value write sets the item's style), and FillFromFolder
-//   fills the item's plain list with the names (no file browser of its own: the browser lies
-//   above the scripts).
 int VXSetValueDialogItem(ScriptState* state) { return ScriptFrameSet(state, kDialogItemFrame); }
 
-// Least form: a Style item's Value is a TextStyle object on a copy of the item's style (writes
-//   through it leave the item alone; a Value write sets the item's style), and FillFromFolder
-//   fills the item's plain list with the names (no file browser of its own: the browser lies
-//   above the scripts).
 void RegisterTypeDialogItem(ScriptState* state) {
   gDialogItemType.tag = NewScriptType(state, VXGetValueDialogItem, VXSetValueDialogItem);
   // The one function tag of item handlers: calling its values runs the pending item method.

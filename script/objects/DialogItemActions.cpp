@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/dialogs/common/NavigateurFichiers.h"
 #include "engine/editing/Defilement.h"
 #include "script/objects/DialogInternal.h"
 #include "script/objects/RawTables.h"
@@ -24,8 +25,12 @@ extern "C" {
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/files/IxelSafeFiles.h"
+#include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/threads/IxelLocks.h"
 
 namespace {
 
@@ -125,7 +130,7 @@ int VSScrollItem(ScriptState* L) {
       if (it->control != nullptr) ScrollControlBy(it->control, d1);
       break;
     case kScriptItemList:
-      if (it->list != nullptr) LScroll(static_cast<int16_t>(d2), static_cast<int16_t>(d1), it->list);
+      if (ListHandle list = ScriptItemList(it)) LScroll(static_cast<int16_t>(d2), static_cast<int16_t>(d1), list);
       break;
     default: break;
   }
@@ -242,9 +247,20 @@ int VSDrawRawTable(ScriptState* L) {
 
 namespace {
 
+// The extension FolderFileFilter compares with, recorded for the scan running.
+struct DiaFolderFilterState {
+  char extension[64];
+};
+DiaFolderFilterState gDiaFolderFilter;
+void ResetDiaFolderFilter() { gDiaFolderFilter = DiaFolderFilterState{}; }
+[[maybe_unused]] const bool kDiaFolderFilterReset = RegisterStateReset(StateLayer::kUpper, ResetDiaFolderFilter);
+
+// Seconds between 1 January 1904 and 1 January 1970.
+constexpr int64_t kDiaUnixEpochOffset = 2082844800;
+
 // The shown name of a file of the folder: without ".extension" (any case) when an extension is
 // given; false for a file of another extension.
-bool DiaFolderFileFilter(const char* fileName, const char* extension, char* shown, size_t size) {
+bool DiaFolderFileName(const char* fileName, const char* extension, char* shown, size_t size) {
   const size_t length = std::strlen(fileName), e = std::strlen(extension);
   if (e == 0) {
     std::snprintf(shown, size, "%s", fileName);
@@ -258,30 +274,51 @@ bool DiaFolderFileFilter(const char* fileName, const char* extension, char* show
 
 }  // namespace
 
+// The browser's filter over the current folder's files: hidden files and links are left out.
+bool FolderFileFilter(const char* fileName, EntreeNavigateur* entry, char* shownName) {
+  if (fileName[0] == '.' || IsSymbolicLinkEntry(fileName)) return false;
+  if (!DiaFolderFileName(fileName, gDiaFolderFilter.extension, shownName, 256)) return false;
+  entry->date = GetFileModDate(fileName) - kDiaUnixEpochOffset;
+  return true;
+}
+
 bool FillItemFromFolder(ScriptDialog* d, int32_t index, const char* folder, const char* extension) {
   ScriptDialogItem* it = ScriptDialogItemAt(d, index);
-  if (it->kind != kScriptItemList || it->list == nullptr) return false;
+  if (it->kind != kScriptItemList || d->window == nullptr || (it->list == nullptr && it->browser == nullptr))
+    return false;
   char real[kIxelPathBufferSize];
   if (!ResolvePathFully(folder, real, sizeof real) || !IsFolder(real) || !IsScriptFolderAllowed(real)) return false;
   const size_t length = std::strlen(real);
   if (length + 2 > sizeof real) return false;
   if (length == 0 || real[length - 1] != '/') std::strcat(real, "/");
-  int count = 0;
-  WalkEntry* entries = ListWalkEntries(real, "*", false, &count);
-  ListHandle list = it->list;
-  LDelRow(9999, 0, list);
-  int16_t row = 0;
-  for (int k = 0; k < count && row < 32000; ++k) {
-    char shown[256];
-    const WalkEntry& e = entries[k];
-    if (e.linked || e.name[0] == '.' || !DiaFolderFileFilter(e.name, extension, shown, sizeof shown)) continue;
-    LAddRow(1, row, list);
-    SetListeLigneTexte(list, row, shown);
-    ++row;
+  std::snprintf(gDiaFolderFilter.extension, sizeof gDiaFolderFilter.extension, "%s", extension);
+  LockFileMutex();
+  const int32_t folderId = GetFolderIDForPath(real);
+  UnlockFileMutex();
+  if (folderId <= 0) return false;
+  if (it->list != nullptr) DisposeListe(&it->list);
+  NavigateurFichiers* browser = it->browser;
+  ListHandle kept = nullptr;
+  if (browser != nullptr) {
+    // Set up again over the new folder, keeping its list.
+    kept = browser->liste;
+    browser->liste = nullptr;
+    LibereNavigateur(browser);
+  } else {
+    browser = static_cast<NavigateurFichiers*>(std::calloc(1, sizeof(NavigateurFichiers)));
+    if (browser == nullptr) return false;
+    it->browser = browser;
   }
-  std::free(entries);
+  PushPath("FillFromFolder");
+  InitNavigateurFichiers(d->window, it->toolkitItem, browser, DrawListItem, kToolkitVolume, folderId, 0, 0,
+                         FolderFileFilter, nullptr, nullptr, false, false, false, false);
+  PopPath("FillFromFolder");
+  browser->liste = kept;
+  RemplitListeNavigateur(browser, 2, true);
+  it = ScriptDialogItemAt(d, index);
+  if (browser->liste != nullptr && kept == nullptr) LSetDrawingMode(true, browser->liste);
   it->dontErase = 1;
-  if (d->window != nullptr) InvalItem(d->window, it->toolkitItem);
+  InvalItem(d->window, it->toolkitItem);
   return true;
 }
 

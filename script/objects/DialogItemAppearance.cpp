@@ -63,7 +63,8 @@ constexpr uint16_t kHoverStates = 0x740;
 
 // The list's look record; null without list.
 CouleursListe* DiaListLook(const ScriptDialogItem* it) {
-  Handle h = it->list != nullptr ? GetListUserHandle(it->list) : nullptr;
+  ListHandle list = ScriptItemList(it);
+  Handle h = list != nullptr ? GetListUserHandle(list) : nullptr;
   if (h == nullptr || IxelGetHandleSize(h) < static_cast<int32_t>(sizeof(CouleursListe))) return nullptr;
   return reinterpret_cast<CouleursListe*>(*h);
 }
@@ -157,7 +158,8 @@ void DiaWriteMethods(ScriptState* L, ScriptDialogItem* it) {
 int ReadDialogItemAppearance(ScriptState* L, ScriptDialog* d, int32_t index, int k) {
   const ScriptDialogItem* it = ScriptDialogItemAt(d, index);
   const CouleursListe* look = DiaListLook(it);
-  ControlHandle listBar = it->list != nullptr ? (*it->list)->vScroll : nullptr;
+  ListHandle list = ScriptItemList(it);
+  ControlHandle listBar = list != nullptr ? (*list)->vScroll : nullptr;
   switch (k) {
     case kReadActive:
       if (!d->inited || d->window == nullptr || it->toolkitItem <= 0) return 0;
@@ -173,8 +175,8 @@ int ReadDialogItemAppearance(ScriptState* L, ScriptDialog* d, int32_t index, int
     case kReadListBarMax: return listBar != nullptr ? DiaPushNumber(L, GetControl32BitMaximum(listBar)) : 0;
     case kReadListThumb: return listBar != nullptr ? DiaPushNumber(L, DiaThumbHeight(listBar)) : 0;
     case kReadListFuture:
-      if (it->list == nullptr || d->window == nullptr) return 0;
-      return DiaPushNumber(L, DiaRowUnderMouse(d, it->list));
+      if (list == nullptr || d->window == nullptr) return 0;
+      return DiaPushNumber(L, DiaRowUnderMouse(d, list));
     case kReadTextBarValue:
     case kReadTextBarMax:
       if (it->kind != kScriptItemText || it->control == nullptr) return 0;
@@ -234,10 +236,10 @@ void WriteDialogItemAppearance(ScriptState* L, ScriptDialog* d, int32_t index, i
       if (d->window != nullptr) InvalItem(d->window, it->toolkitItem);
       return;
     case kWriteListCellSize:
-      if (it->list == nullptr) return;
+      if (ScriptItemList(it) == nullptr) return;
       LCellSize(Point{static_cast<int16_t>(std::clamp<int32_t>(v, 0, 127)),
                       static_cast<int16_t>(it->area.right - it->area.left - 16)},
-                it->list);
+                ScriptItemList(it));
       return;
     case kWriteVerticalShown: DiaShowBar(it, DiaVerticalBar(it), GetBoolArg(L) != 0, true); return;
     case kWriteHorizontalShown:

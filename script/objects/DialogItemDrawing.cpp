@@ -307,7 +307,7 @@ void DrawListItem(DialogPtr window, int16_t entry) {
     SetZoomResolution(resolution);
     if (!ran || !has || result != 1 || !IsLiveScriptDialog(d) || FindItemOfEntry(d, entry) != index) return;
   }
-  ListHandle list = ScriptDialogItemAt(d, index)->list;
+  ListHandle list = ScriptItemList(ScriptDialogItemAt(d, index));
   if (list != nullptr) DessineListe(window, list);
 }
 
@@ -378,6 +378,15 @@ bool ClickDrawnItem(ScriptDialog* d, int32_t index, int16_t entry) {
       return true;
     }
     case kScriptItemList: {
+      if (it->browser != nullptr) {
+        Point where{};
+        GetMouse(&where);
+        bool doubleClick = false;
+        ClicNavigateur(it->browser, it->toolkitItem, where, &doubleClick);
+        it = ScriptDialogItemAt(d, index);
+        it->value = it->browser != nullptr ? GetSelectionNavigateur(it->browser) + 1 : 0;
+        return true;
+      }
       if (it->list == nullptr) return true;
       Point where{};
       GetMouse(&where);

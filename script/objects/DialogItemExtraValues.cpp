@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/dialogs/common/NavigateurFichiers.h"
 #include "script/objects/DialogInternal.h"
 #include "script/objects/ScriptTypes.h"
 #include "toolkit/controls/IxelControls.h"
@@ -119,6 +120,16 @@ int DevGetListRow(ScriptState* L, ListHandle list, int16_t n) {
   return 2;
 }
 
+// GetExtraValue(n) on a file browser: the shown name of entry n - 1 and the selected entry's
+// index (-1 for none); nil for an entry out of range or without a name.
+int DevGetBrowserEntry(ScriptState* L, const NavigateurFichiers* browser, int16_t n) {
+  EntreeNavigateur entry{};
+  if (n < 1 || !GetEntreeNavigateur(browser, static_cast<int16_t>(n - 1), &entry) || entry.nom[0] == 0) return 0;
+  lua_pushstring(L, entry.nom);
+  lua_pushnumber(L, GetSelectionNavigateur(browser));
+  return 2;
+}
+
 // SetExtraValue(n, text [, selected]) on a List: nil deletes row n, a text inserts a row there;
 // n below 1 with "SelectionMode" sets the selection flags.
 void DevSetListRow(ScriptState* L, ListHandle list, int32_t n) {
@@ -149,7 +160,9 @@ int VSGetExtraValue(ScriptState* L) {
   const int16_t n = static_cast<int16_t>(GetIntArg(L, 2));
   switch (it->kind) {
     case kScriptItemPopupMenu: return DevGetPopupEntry(L, it->popupMenu, n);
-    case kScriptItemList: return DevGetListRow(L, it->list, n);
+    case kScriptItemList:
+      if (it->browser != nullptr) return DevGetBrowserEntry(L, it->browser, n);
+      return DevGetListRow(L, it->list, n);
     case kScriptItemTabView: return GetTabViewExtraValue(L, it->tabControl, n);
     case kScriptItemScroll:
     case kScriptItemSlider:

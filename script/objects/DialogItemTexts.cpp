@@ -7,6 +7,7 @@ extern "C" {
 #include <lua5.1/lua.h>
 }
 
+#include "engine/dialogs/common/NavigateurFichiers.h"
 #include "script/objects/ScriptDialog.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -163,6 +164,7 @@ void DeleteScriptDialogItem(ScriptState* state, ScriptDialog* d, int32_t index) 
       ScriptDialogItem* r = ScriptDialogItemAt(d, i);
       for (int16_t* number : {&r->toolkitItem, &r->secondItem, &r->thirdItem})
         if (*number > entry) --*number;
+      if (r->browser != nullptr && r->browser->item > entry) --r->browser->item;
     }
     if (focus == entry) focus = 0;
     else if (focus > entry) --focus;
@@ -175,6 +177,7 @@ void DeleteScriptDialogItem(ScriptState* state, ScriptDialog* d, int32_t index) 
     lua_pushnil(state);
     lua_setglobal(state, name);
   }
+  ForgetScriptItemStyleRef(d, ScriptDialogItemAt(d, index)->serial);
   DisposeScriptItemResources(ScriptDialogItemAt(d, index));
   ScriptDialogItem* records = ScriptDialogItemAt(d, 0);
   std::memmove(records + index, records + index + 1, static_cast<size_t>(n - index - 1) * sizeof(ScriptDialogItem));

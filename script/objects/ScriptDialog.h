@@ -13,6 +13,8 @@
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/text/IxelTextEdit.h"
 
+struct NavigateurFichiers;
+
 // Item kinds (the DialogItem member Type names them).
 enum : int32_t {
   kScriptItemDialog = 0,
@@ -70,6 +72,7 @@ struct ScriptDialogItem {
   ControlHandle tabControl;
   MenuRef popupMenu;
   ListHandle list;  // List items, once the window is built
+  NavigateurFichiers* browser;  // a List item after FillFromFolder, in place of its plain list
   ScriptItemStyle style;
   char caption[1024];
   Rect area;  // dialog coordinates
@@ -125,6 +128,11 @@ struct ScriptDialog {
 // A new record with the creation defaults for the state (null when out of memory).
 ScriptDialog* NewScriptDialog(ScriptState* state);
 // The item record at index (no check; re-read after any item is added).
+// The TextStyle object on the item's style (a Style item's Value) goes stale.
+void ForgetScriptItemStyleRef(const ScriptDialog* dialog, int32_t serial);
+// A List item's list: its plain list, else its file browser's; null when it has neither.
+ListHandle ScriptItemList(const ScriptDialogItem* item);
+
 inline ScriptDialogItem* ScriptDialogItemAt(ScriptDialog* dialog, int32_t index) {
   return reinterpret_cast<ScriptDialogItem*>(*dialog->items) + index;
 }

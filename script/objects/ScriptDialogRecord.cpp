@@ -1,14 +1,18 @@
 // Script dialog records: items, the item-list description, the window, the step, disposal.
 #include "script/objects/ScriptDialog.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
+#include <vector>
 
 extern "C" {
 #include <lua5.1/lua.h>
 }
 
 #include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/dialogs/common/NavigateurFichiers.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "engine/score/TextStyleRecord.h"
@@ -45,6 +49,57 @@ SdrState gSdr;
 // Records are freed by their owners; a reset forgets the list only.
 void ResetSdrState() { gSdr = SdrState{}; }
 [[maybe_unused]] const bool kSdrStateReset = RegisterStateReset(StateLayer::kUpper, ResetSdrState);
+
+// The references of the TextStyle objects on Style items, freed with their dialog.
+struct SdrItemStyleRef {
+  const ScriptDialog* dialog;
+  int32_t serial;
+};
+struct SdrStyleRefState {
+  std::vector<SdrItemStyleRef*> refs;
+};
+SdrStyleRefState gSdrStyleRefs;
+
+void SdrForgetItemStyleRefs(const ScriptDialog* d) {
+  auto& refs = gSdrStyleRefs.refs;
+  for (size_t i = 0; i < refs.size();) {
+    if (d != nullptr && refs[i]->dialog != d) {
+      ++i;
+      continue;
+    }
+    ForgetScriptHandle(refs[i]);
+    delete refs[i];
+    refs.erase(refs.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+void ResetSdrStyleRefs() {
+  SdrForgetItemStyleRefs(nullptr);
+  gSdrStyleRefs = SdrStyleRefState{};
+}
+[[maybe_unused]] const bool kSdrStyleRefsReset = RegisterStateReset(StateLayer::kUpper, ResetSdrStyleRefs);
+
+// The one reference of (dialog, item serial), made on first use.
+const SdrItemStyleRef* SdrStyleRefOf(const ScriptDialog* d, int32_t serial) {
+  for (const SdrItemStyleRef* r : gSdrStyleRefs.refs)
+    if (r->dialog == d && r->serial == serial) return r;
+  gSdrStyleRefs.refs.push_back(new SdrItemStyleRef{d, serial});
+  return gSdrStyleRefs.refs.back();
+}
+
+// The live Style item a reference designates; null when it or its dialog is gone.
+ScriptDialogItem* SdrItemOfStyleRef(const void* p, ScriptDialog** dialog) {
+  const auto* ref = static_cast<const SdrItemStyleRef*>(p);
+  if (!IsScriptItemStyleRef(p) || !IsLiveScriptDialog(ref->dialog)) return nullptr;
+  auto* d = const_cast<ScriptDialog*>(ref->dialog);
+  for (int32_t i = 1; i < NbControlesScript(d); ++i) {
+    ScriptDialogItem* it = ScriptDialogItemAt(d, i);
+    if (it->serial == ref->serial && it->kind == kScriptItemStyle) {
+      *dialog = d;
+      return it;
+    }
+  }
+  return nullptr;
+}
 
 void SdrCopy(char* field, size_t size, const char* text) {
   const size_t n = text != nullptr ? strnlen(text, size - 1) : 0;
@@ -214,6 +269,43 @@ void SdrClearUserTables(ScriptState* state, ScriptDialog* d) {
 
 }  // namespace
 
+void ForgetScriptItemStyleRef(const ScriptDialog* d, int32_t serial) {
+  for (const SdrItemStyleRef* r : gSdrStyleRefs.refs)
+    if (r->dialog == d && r->serial == serial) ForgetScriptHandle(r);
+}
+
+bool IsScriptItemStyleRef(const void* p) {
+  const auto& refs = gSdrStyleRefs.refs;
+  return std::find(refs.begin(), refs.end(), p) != refs.end();
+}
+
+bool ReadScriptItemStyle(const void* ref, TextStyleRecord* out) {
+  ScriptDialog* d = nullptr;
+  const ScriptDialogItem* it = SdrItemOfStyleRef(ref, &d);
+  if (it == nullptr) return false;
+  const ScriptItemStyle& s = it->style;
+  *out = TextStyleRecord{s.font, s.face, s.size, s.colour.red, s.colour.green, s.colour.blue, s.spacing};
+  return true;
+}
+
+bool WriteScriptItemStyle(const void* ref, const TextStyleRecord& style) {
+  ScriptDialog* d = nullptr;
+  ScriptDialogItem* it = SdrItemOfStyleRef(ref, &d);
+  if (it == nullptr) return false;
+  it->style.font = style.font;
+  it->style.face = style.face;
+  it->style.size = style.size;
+  it->style.colour = RGBColor{style.red, style.green, style.blue};
+  it->style.spacing = style.spacing;
+  if (d->window != nullptr && it->toolkitItem > 0) InvalItem(d->window, it->toolkitItem);
+  return true;
+}
+
+ListHandle ScriptItemList(const ScriptDialogItem* it) {
+  if (it->list != nullptr) return it->list;
+  return it->browser != nullptr ? it->browser->liste : nullptr;
+}
+
 void DisposeItemResources(ScriptDialog* dialog, int32_t index) {
   DisposeScriptItemResources(ScriptDialogItemAt(dialog, index));
 }
@@ -224,8 +316,13 @@ void DisposeScriptItemResources(ScriptDialogItem* it) {
   if (it->methodText != nullptr) IxelDisposeHandle(it->methodText);
   if (it->textEdit != nullptr) TEDispose(it->textEdit);
   if (it->list != nullptr) DisposeListe(&it->list);
+  if (it->browser != nullptr) {
+    LibereNavigateur(it->browser);
+    std::free(it->browser);
+  }
   it->textEdit = nullptr;
   it->list = nullptr;
+  it->browser = nullptr;
   DiscardItemMethods(it);
   it->popupMenu = nullptr;
   it->extraValues = nullptr;
@@ -562,6 +659,7 @@ void DisposeScriptDialog(ScriptState* state, ScriptDialog* d) {
   }
   ForgetCurrentScriptDialog(d);
   ForgetPressedDialogItem(d);
+  SdrForgetItemStyleRefs(d);
   SdrUnlink(d);
   ForgetScriptHandle(d);
   if (state != nullptr && d->items != nullptr) SdrClearUserTables(state, d);
@@ -657,17 +755,13 @@ int GetDialogItemValue(ScriptState* state, ScriptDialog* d, int32_t index) {
       lua_pushnumber(state, d->window != nullptr ? GetTrackedControlValue(it) : it->value);
       return 1;
     case kScriptItemList:
-      lua_pushnumber(state, it->list != nullptr ? GetListeSelection(it->list) + 1 : it->value);
+      if (it->browser != nullptr) lua_pushnumber(state, GetSelectionNavigateur(it->browser) + 1);
+      else lua_pushnumber(state, it->list != nullptr ? GetListeSelection(it->list) + 1 : it->value);
       return 1;
     case kScriptItemPopupMenu:
     case kScriptItemColor:
     case kScriptItemHeadShape: lua_pushnumber(state, it->value); return 1;
-    case kScriptItemStyle: {
-      const ScriptItemStyle& s = it->style;
-      PushTextStyleCopy(state, TextStyleRecord{s.font, s.face, s.size, s.colour.red, s.colour.green, s.colour.blue,
-                                               s.spacing});
-      return 1;
-    }
+    case kScriptItemStyle: PushTaggedObject(state, ScriptTagTextStyle(), SdrStyleRefOf(d, it->serial)); return 1;
     case kScriptItemTabView:
       lua_pushnumber(state, it->tabControl != nullptr ? GetControlValue(it->tabControl) : it->value);
       return 1;

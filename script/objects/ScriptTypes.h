@@ -235,6 +235,13 @@ int VXSetValuePageHeader(ScriptState* state);
 // the live header whose style field `field` is, null when none; `*held` tells whether the field
 // is a style of a header of these types at all (live or not).
 struct PageHeader;
+// The Style items' Values handed out as TextStyle objects, each a reference to its dialog and
+// item: IsScriptItemStyleRef tells whether p is one (live or not); the read and the write
+// answer false when the item or its dialog is gone (a write redraws the item).
+struct TextStyleRecord;
+bool IsScriptItemStyleRef(const void* p);
+bool ReadScriptItemStyle(const void* ref, TextStyleRecord* out);
+bool WriteScriptItemStyle(const void* ref, const TextStyleRecord& style);
 PageHeader* ScriptPageHeaderOfStyle(const void* field, bool* held);
 // The header of a page setup (free-standing or a document's) holding the address; null when none.
 PageHeader* ScriptPageSetupHeaderHolding(const void* p);

@@ -46,6 +46,8 @@ const char* const kTextStyleMembers[] = {"Font", "Face", "Size", "LineSpacing", 
 // page header's style field in the toolkit's form with its live header.
 struct TextStyleRef {
   TextStyleRecord* record = nullptr;
+  const void* item = nullptr;  // a Style item's
+
   TextStyle* field = nullptr;
   PageHeader* header = nullptr;
 };
@@ -56,6 +58,11 @@ bool TextStyleAt(ScriptState* L, int index, TextStyleRef* r) {
   if (VSTag(L, index) != gTextStyleType.tag || IsScriptObjectUnavailable(L, index)) return false;
   void* p = VSToPointer(L, index);
   if (p == nullptr) return false;
+  if (IsScriptItemStyleRef(p)) {
+    TextStyleRecord live{};
+    r->item = p;
+    return ReadScriptItemStyle(p, &live);
+  }
   bool held = false;
   r->header = ScriptPageHeaderOfStyle(p, &held);
   if (held) {
@@ -68,6 +75,10 @@ bool TextStyleAt(ScriptState* L, int index, TextStyleRef* r) {
 
 TextStyleRecord TextStyleLoad(const TextStyleRef& r) {
   TextStyleRecord s{};
+  if (r.item != nullptr) {
+    ReadScriptItemStyle(r.item, &s);
+    return s;
+  }
   if (r.record != nullptr) {
     std::memcpy(&s, r.record, sizeof s);
     return s;
@@ -105,6 +116,10 @@ bool TextStyleMayWrite(const TextStyleRef& r, const char* name) {
 }
 
 void TextStyleStore(const TextStyleRef& r, const TextStyleRecord& s) {
+  if (r.item != nullptr) {
+    WriteScriptItemStyle(r.item, s);
+    return;
+  }
   if (r.record != nullptr) {
     std::memmove(r.record, &s, sizeof s);
     return;

@@ -202,17 +202,20 @@ TEST_F(Acceptance, ATabViewAndAFolderListAnswerTheScript) {
       "local dlg = NewDialog(\"Tabs\", 320, 200)\n"
       "local tabs = dlg.NewTabView(10, 10, 300, 140) tabs.Name = \"Tabs\"\n"
       "local list = dlg.NewList(20, 40, 150, 90)\n"
+      "local st = dlg.NewStyle(10, 160)\n"
       "local ok = dlg.NewPushButton(\"OK\", 230, 164, 80, 20) ok.Name = \"Ok\"\n"
       "dlg.Show()\n"
       "tabs.SetExtraValue(1, \"Notes\") tabs.SetExtraValue(2, \"Sounds\") tabs.Value = 1\n"
+      "st.IsVisible = 0 local style = st.Value style.Size = 24\n"
       "list.FillFromFolder(GetUserPathName() .. \"Pieces/\", \"mus\")\n"
       "local hit\n"
       "repeat hit = dlg.Select() until hit and hit.Name == \"Ok\"\n"
       "local rows = {}\n"
       "for k = 1, list.NumberOfExtraValues do rows[k] = list.GetExtraValue(k) end\n"
       "local name = tabs.GetExtraValue(tabs.Value)\n"
+      "local size = st.Value.Size\n"
       "dlg.Dispose()\n"
-      "Application.PutStringToScrap(name .. \" \" .. table.concat(rows, \"|\"))\n"));
+      "Application.PutStringToScrap(name .. \" \" .. table.concat(rows, \"|\") .. \" \" .. size)\n"));
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   SdaFirstScript menu(static_cast<int16_t>(s.a.width));
   ASSERT_TRUE(menu.ok);
@@ -225,7 +228,7 @@ TEST_F(Acceptance, ATabViewAndAFolderListAnswerTheScript) {
   EXPECT_TRUE(testsupport::MatchesGolden("acceptance/script_dialog_tabs",
                                          testsupport::Capture(s.w, left, top, 320, 200), 8, 400));
   s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, at(270, 174)); });
-  EXPECT_EQ(testsupport::AttendPressePapiers(s.p.home.path, "Sounds Rondo|Sonata"), "Sounds Rondo|Sonata");
+  EXPECT_EQ(testsupport::AttendPressePapiers(s.p.home.path, "Sounds Rondo|Sonata 24"), "Sounds Rondo|Sonata 24");
   s.Quitte();
 }
 

@@ -21,7 +21,7 @@
 #include "engine/files/ScoreFiles.h"
 #include "engine/score/ChampsFichier.h"
 #include "engine/score/Document.h"
-#include "online/navigateur/NavigateurFichiers.h"
+#include "engine/dialogs/common/NavigateurFichiers.h"
 #include "support/PartitionPiano.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "engine/utils/BaseItemsDialogue.h"

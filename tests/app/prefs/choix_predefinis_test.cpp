@@ -14,7 +14,7 @@
 #include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/playback/Playback.h"
-#include "online/navigateur/NavigateurFichiers.h"
+#include "engine/dialogs/common/NavigateurFichiers.h"
 #include "support/DialogScript.h"
 #include "support/PartitionPiano.h"
 #include "support/ProgrammeTessaro.h"

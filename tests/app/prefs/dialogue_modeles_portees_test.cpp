@@ -25,7 +25,7 @@
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/TableMesures.h"
-#include "online/navigateur/NavigateurFichiers.h"
+#include "engine/dialogs/common/NavigateurFichiers.h"
 #include "support/DialogScript.h"
 #include "support/DossierUtilisateur.h"
 #include "support/FilesAndPrograms.h"

@@ -16,7 +16,7 @@
 #include "app/prefs/ChoixModeles.h"
 #include "app/shell/Demarrage.h"
 #include "app/shell/EvenementsHautNiveau.h"
-#include "online/navigateur/NavigateurFichiers.h"
+#include "engine/dialogs/common/NavigateurFichiers.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "app/shell/Evenements.h"

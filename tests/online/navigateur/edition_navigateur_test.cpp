@@ -1,7 +1,7 @@
 // The browser's edits on real folders: renaming shipped and user models and folders, new
 // folders with illegal characters, deletion with and without a question, drops of files and
 // folders, and the disk tree copy and deletion that leave symbolic links alone.
-#include "online/navigateur/EditionNavigateur.h"
+#include "engine/dialogs/common/EditionNavigateur.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/paths/FichiersCfg.h"
-#include "online/navigateur/NavigateurFichiers.h"
+#include "engine/dialogs/common/NavigateurFichiers.h"
 #include "online/navigateur/RacinesNavigateur.h"
 #include "support/DossierUtilisateur.h"
 #include "support/FilesAndPrograms.h"

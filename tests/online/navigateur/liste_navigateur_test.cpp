@@ -8,7 +8,7 @@
 
 #include "engine/dialoghelpers/DialogFixture.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
-#include "online/navigateur/NavigateurFichiers.h"
+#include "engine/dialogs/common/NavigateurFichiers.h"
 #include "support/BrosseUnie.h"
 #include "support/DrawingPort.h"
 #include "toolkit/drawing/IxelCopyBits.h"

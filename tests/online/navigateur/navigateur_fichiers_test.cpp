@@ -1,5 +1,5 @@
 // The browser's scan over two real folders, its entries, paths, sorting and folder removal.
-#include "online/navigateur/NavigateurFichiers.h"
+#include "engine/dialogs/common/NavigateurFichiers.h"
 
 #include <gtest/gtest.h>
 

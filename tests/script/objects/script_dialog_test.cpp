@@ -14,6 +14,7 @@ extern "C" {
 }
 
 #include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/dialogs/common/NavigateurFichiers.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "script/objects/DialogInternal.h"
 #include "support/DialogScript.h"
@@ -1066,18 +1067,37 @@ TEST_F(ScriptDialogs, FillFromFolderListsTheFilesOfAnExtension) {
   ASSERT_FALSE(temporary.empty());
   const std::string folder = temporary + "Fill Test/";
   std::filesystem::create_directories(folder + "Sub.mus");
-  for (const char* name : {"Sonata.MUS", "rondo.mus", "Notes.txt", "Etude.Mus", "plain"})
+  // One modification time for all: the browser lists the newest first, then by name.
+  const auto written = std::filesystem::file_time_type::clock::now();
+  for (const char* name : {"Sonata.MUS", "rondo.mus", "Notes.txt", "Etude.Mus", "plain"}) {
     ASSERT_TRUE(testsupport::WriteFileText(folder + name, "x"));
-  Run("dlg = NewDialog('F', 300, 200) l = dlg.NewList(10, 10, 200, 150) dlg.Show()");
+    std::filesystem::last_write_time(folder + name, written);
+  }
+  Run("dlg = NewDialog('F', 300, 200) l = dlg.NewList(10, 10, 200, 150) l2 = dlg.NewList(10, 160, 200, 190) "
+      "dlg.Show()");
   const std::string rows = "local r = {} for k = 1, l.NumberOfExtraValues do r[k] = l.GetExtraValue(k) end "
                            "return table.concat(r, '|')";
   EXPECT_EQ(Run("l.FillFromFolder('" + folder + "', 'mus') " + rows), "Etude|rondo|Sonata");
+  // The item's list is now its browser's, with the look record of the list helpers.
+  const ScriptDialogItem* item = ScriptDialogItemAt(Dialog(), 1);
+  ASSERT_NE(item->browser, nullptr);
+  EXPECT_EQ(item->list, nullptr);
+  EXPECT_EQ(NombreEntreesNavigateur(item->browser), 3);
+  EXPECT_NE(GetListUserHandle(item->browser->liste), nullptr);
+  Run("l.ListTextSize = 14");
+  EXPECT_EQ(reinterpret_cast<const CouleursListe*>(*GetListUserHandle(item->browser->liste))->taille, 14);
+  EXPECT_EQ(Run("l.Value = 2 local name, selected = l.GetExtraValue(2) return l.Value, name, selected"), "2,rondo,1");
   EXPECT_EQ(Run("l.FillFromFolder('" + folder + "') " + rows), "Etude.Mus|Notes.txt|plain|rondo.mus|Sonata.MUS");
+  EXPECT_EQ(ScriptDialogItemAt(Dialog(), 1)->browser->liste, item->browser->liste) << "set up again, same list";
   // Outside the folders scripts may reach, and a missing folder: the rows stay.
   testsupport::TempFolder outside;
   ASSERT_TRUE(testsupport::WriteFileText(outside.path + "/Secret.mus", "x"));
   EXPECT_EQ(Run("l.FillFromFolder('" + outside.path + "/', 'mus') return l.NumberOfExtraValues"), "5");
   EXPECT_EQ(Run("l.FillFromFolder('" + folder + "missing/', 'mus') return l.NumberOfExtraValues"), "5");
+  // A filled list deleted before the dialog: its browser goes with it (the sanitizer sees a leak).
+  EXPECT_EQ(Run("l2.FillFromFolder('" + folder + "', 'txt') local n, first = l2.NumberOfExtraValues, l2.GetExtraValue(1) "
+                "l2.Delete() return n, first"),
+            "1,Notes");
   Run("dlg.Dispose()");
   std::filesystem::remove_all(folder);
 }
@@ -1194,7 +1214,7 @@ TEST_F(ScriptDialogs, SelectWaitsWhatItIsGivenForOneStepAndSendsIdle) {
 }
 
 TEST_F(ScriptDialogs, AStyleItemsValueIsItsTextStyle) {
-  Run("dlg = NewDialog() st = dlg.NewStyle(10, 10, 14, 1, 18) dlg.Show()");
+  Run("dlg = NewDialog() st = dlg.NewStyle(10, 10, 14, 1, 18) other = dlg.NewStyle() dlg.Show()");
   EXPECT_EQ(Run("local s = st.Value return s.Size, s.Face"), "18,B");
   EXPECT_EQ(Run("local s = NewTextStyle() s.Size = 24 s.Face = 'I' st.Value = s DisposeTextStyle(s) "
                 "local v = st.Value return v.Size, v.Face"),
@@ -1202,7 +1222,21 @@ TEST_F(ScriptDialogs, AStyleItemsValueIsItsTextStyle) {
   ScriptDialog* d = Dialog();
   EXPECT_EQ(ScriptDialogItemAt(d, 1)->style.size, 24);
   EXPECT_EQ(Run("st.Value = 3 return st.Value.Size"), "24") << "anything but a TextStyle changes nothing";
+  // The object writes through to the item, as member writes and as a copy's destination.
+  EXPECT_EQ(Run("v = st.Value v.Size = 30 v.Color = 'FF0000' return st.Value.Size, rawequal(v, st.Value)"),
+            "30,true");
+  EXPECT_EQ(ScriptDialogItemAt(d, 1)->style.size, 30);
+  EXPECT_EQ(ScriptDialogItemAt(d, 1)->style.colour.red, 0xFFFF);
+  EXPECT_EQ(Run("local s = NewTextStyle() DefaultTextStyle(s) CopyTextStyle(s, v) DisposeTextStyle(s) "
+                "return st.Value.Size"),
+            "12");
+  // A deleted item, then a disposed dialog: the object is stale, the items untouched.
+  Run("ov = other.Value other.Delete()");
+  EXPECT_EQ(Run("ov.Size = 40"), "error: test:1: Field 'Size' : deprecated 'TextStyle' object.");
+  EXPECT_EQ(Run("return st.Value.Size"), "12");
   Run("dlg.Dispose()");
+  EXPECT_EQ(Run("v.Size = 50"), "error: test:1: Field 'Size' : deprecated 'TextStyle' object.");
+  EXPECT_EQ(Run("return v.Size"), "error: test:1: Deprecated 'TextStyle' object");
 }
 
 TEST_F(ScriptDialogs, StaticTextsAndFramesDrawThroughTheirOwnProcedures) {

@@ -15,7 +15,7 @@
 #include "engine/paths/Dossiers.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Recalcul.h"
-#include "online/navigateur/NavigateurFichiers.h"
+#include "engine/dialogs/common/NavigateurFichiers.h"
 #include "support/DialogScript.h"
 #include "support/DocumentsShell.h"
 #include "support/DossierUtilisateur.h"

@@ -1,4 +1,4 @@
-#include "online/navigateur/EditionNavigateur.h"
+#include "engine/dialogs/common/EditionNavigateur.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,7 +12,7 @@
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
 #include "engine/paths/FichiersApplication.h"
-#include "online/navigateur/NavigateurInterne.h"
+#include "engine/dialogs/common/NavigateurInterne.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
@@ -30,7 +30,7 @@ constexpr int16_t kOrdrePremier = 9999;
 
 RappelsNavigateur gRappelsNav;
 [[maybe_unused]] const bool kRappelsNavReset =
-    RegisterStateReset(StateLayer::kUpper, [] { gRappelsNav = RappelsNavigateur{}; });
+    RegisterStateReset(StateLayer::kEngine, [] { gRappelsNav = RappelsNavigateur{}; });
 
 bool EstEntree(const NavigateurFichiers* b, int16_t id) { return id >= 0 && id < kIdLigneDossier && id < b->nbEntrees; }
 

@@ -7,8 +7,8 @@
 
 #include "engine/paths/Dossiers.h"
 #include "engine/paths/FichiersCfg.h"
-#include "online/navigateur/NavigateurFichiers.h"
-#include "online/navigateur/NavigateurInterne.h"
+#include "engine/dialogs/common/NavigateurFichiers.h"
+#include "engine/dialogs/common/NavigateurInterne.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelSafeFiles.h"
 #include "toolkit/folders/IxelFolders.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "online/navigateur/NavigateurFichiers.h"
+#include "engine/dialogs/common/NavigateurFichiers.h"
 
 // Context menu string list: new folder, rename, publish, delete, hide empty folders.
 constexpr int16_t kListeMenuNavigateur = 1192;

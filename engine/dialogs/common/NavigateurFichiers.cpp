@@ -1,4 +1,4 @@
-#include "online/navigateur/NavigateurFichiers.h"
+#include "engine/dialogs/common/NavigateurFichiers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/language/DictionnaireInterface.h"
 #include "engine/language/Langue.h"
-#include "online/navigateur/NavigateurInterne.h"
+#include "engine/dialogs/common/NavigateurInterne.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/files/IxelFiles.h"
@@ -35,7 +35,7 @@ void ResetNavigateurs() {
   if (gNav.dictionnaire != nullptr) LibereDictionnaire(gNav.dictionnaire);
   gNav = EtatNavigateurs{};
 }
-[[maybe_unused]] const bool kNavigateursReset = RegisterStateReset(StateLayer::kUpper, ResetNavigateurs);
+[[maybe_unused]] const bool kNavigateursReset = RegisterStateReset(StateLayer::kEngine, ResetNavigateurs);
 
 void Copie(char* out, size_t size, const char* text) { std::snprintf(out, size, "%s", text != nullptr ? text : ""); }
 

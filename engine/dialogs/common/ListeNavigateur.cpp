@@ -8,9 +8,9 @@
 
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/drawing/JeuPictures.h"
-#include "online/navigateur/EditionNavigateur.h"
-#include "online/navigateur/NavigateurFichiers.h"
-#include "online/navigateur/NavigateurInterne.h"
+#include "engine/dialogs/common/EditionNavigateur.h"
+#include "engine/dialogs/common/NavigateurFichiers.h"
+#include "engine/dialogs/common/NavigateurInterne.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelCopyBits.h"

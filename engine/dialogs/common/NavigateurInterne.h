@@ -1,11 +1,11 @@
-// Not for use outside online/navigateur/: the browser's tables and text comparisons.
+// Not for use outside engine/dialogs/common/: the browser's tables and text comparisons.
 #pragma once
 
 #include <strings.h>
 
 #include <cstdint>
 
-#include "online/navigateur/NavigateurFichiers.h"
+#include "engine/dialogs/common/NavigateurFichiers.h"
 
 inline EntreeNavigateur* EntreesNav(const NavigateurFichiers* b) {
   return b != nullptr && b->entrees != nullptr ? reinterpret_cast<EntreeNavigateur*>(*b->entrees) : nullptr;
