@@ -161,6 +161,9 @@ void GetCouleurSymbolePortee(PorteeHandle staff, const EvenementRecord& e, RGBCo
   } else if (c > 0) {
     GetColorByIndex(c, out);
   } else if (GetCouleurVoixPortee(staff, out)) {
+  } else if (TeteDeGroupe(staff)) {
+    // The head as its stem, flag and beam: a group-head staff draws in grey.
+    GetColorByIndex(247, out);
   } else if (staff != nullptr && *staff != nullptr && (*staff)->fichier.SymbolDefaultColor.enabled) {
     *out = (*staff)->fichier.SymbolDefaultColor.color;
   }

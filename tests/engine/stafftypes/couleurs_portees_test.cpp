@@ -107,9 +107,12 @@ TEST(CouleursPortee, MergedStavesTakeTheirVoiceColourOnScreenAndInPrintWhenAsked
       {1, 0, 8, 0, 0, 0, palette(235)},  // the ninth voice wraps to the first colour
       {1, 0, 1, 5, 0, 0, palette(5)},    // the event's own colour wins
       {1, 0, 1, 0, 1, 0, bleu},          // so does the selection
-      {0, 0, 1, 0, 0, 0, noir},          // off
-      {2, 0, 1, 0, 0, 1, vert},          // printed alone shows nothing on screen
-      {1, 1, 1, 0, 0, 0, noir},          // shown alone leaves print black
+      {0, 0, 1, 0, 0, 0, palette(247)},  // off: a group-head staff draws in grey
+      {0, 0, 0, 0, 0, 0, noir},
+      {2, 0, 1, 0, 0, 1, palette(247)},  // printed alone shows nothing on screen
+      {2, 0, 0, 0, 0, 1, vert},
+      {1, 1, 1, 0, 0, 0, palette(247)},  // shown alone leaves print as without colours
+      {1, 1, 0, 0, 0, 0, noir},
       {3, 1, 1, 0, 0, 0, palette(35)},
   };
   int i = 0;
