@@ -403,6 +403,7 @@ TEST_F(ConsoleMixeurTest, TheStageBackgroundFollowsTheToggles) {
   EXPECT_TRUE(vert());
   SetModeAireFixe(0);
   EXPECT_FALSE(vert());
+  FermePaletteId(6022, false);
   SetModeScene(0);
 }
 
