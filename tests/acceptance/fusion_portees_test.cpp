@@ -44,10 +44,20 @@ TEST_F(Acceptance, MergingThePianoStavesDrawsTheLeftHandAtItsPitchesOnTheTrebleS
   const Image ecran = s.Ecarte();
   s.Garde(ecran, "merged-staves");
 
-  // The left hand's grey stems cross the lines: a lighter threshold keeps the lines whole.
+  // The left hand is the inactive layer, drawn in grey: a lighter threshold keeps the lines
+  // whole where its stems cross them, and its grey taken as ink around the staff finds its heads.
   const std::vector<PixelStaff> portees = Portees(ecran, 0, 200);
   ASSERT_EQ(portees.size(), 1u) << "one staff holds both hands";
-  const std::vector<PixelHead> tetes = testsupport::FindPixelHeads(ecran, portees, portees[0].left + 6 * static_cast<int>(portees[0].space));
+  Image encre = ecran;
+  const int marge = static_cast<int>(8 * portees[0].space);
+  const int haut = std::max(0, static_cast<int>(portees[0].Top()) - marge);
+  const int bas = std::min(encre.height, static_cast<int>(portees[0].Bottom()) + marge);
+  for (int y = haut; y < bas; ++y)
+    for (int x = 0; x < encre.width; ++x) {
+      uint32_t& px = encre.pixels[static_cast<size_t>(y) * encre.width + x];
+      if (((px >> 16) & 0xff) <= 215 && ((px >> 8) & 0xff) <= 215 && (px & 0xff) <= 215) px &= 0xff000000;
+    }
+  const std::vector<PixelHead> tetes = testsupport::FindPixelHeads(encre, portees, portees[0].left + 6 * static_cast<int>(portees[0].space));
   // Right hand C5 D5 E5 F5 and left hand C3 D3 E3 F3 under the treble clef (E4 on the bottom
   // line), four bars of each.
   const std::map<int, int> attendues{{-9, 4}, {-8, 4}, {-7, 4}, {-6, 4}, {5, 4}, {6, 4}, {7, 4}, {8, 4}};
