@@ -148,8 +148,7 @@ void DessineTexteDrel(DialogPtr d, int16_t item) {
     DessineTexteBalise(texte, &dedans);
     return;
   }
-  const char* vide = GetChaineMessage(kMsgPasDeTexte);
-  TETextBox(vide, static_cast<int32_t>(std::strlen(vide)), &dedans, 0);
+  DessineMessageBoiteDrel(kMsgPasDeTexte, &dedans, 0);
 }
 
 // A picture (an image file's bytes) fitted into the framed item with its proportions; the
@@ -487,7 +486,7 @@ void InitPageDrel(ContexteOnglets* ctx, int16_t page, OngletRecord*) {
       ChargeArbreDrel(&gFenDrel.navigateur, d, 7, false, TildeDrel());
       RemplitListeNavigateur(&gFenDrel.navigateur, 1, false);
       DefAfficheItem(d, 9, DessineBoiteTexteDrel);
-      MontreItems(d, false, 9, -1);
+      MontreItems(d, false, 9, 10, -1);
       AfficheEspaceDrel(d, 8, &gFenDrel.navigateur, u->spaceMaxSize);
       ProposeConversionDrel(&gFenDrel.navigateur, u, (GetCurrentKeyModifiers() & shiftKey) != 0);
       break;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/drawing/Fonds.h"
 #include "engine/language/Messages.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "engine/text/BalisesTexte.h"
@@ -141,15 +142,6 @@ void LigneDossierDrel(const DossierNavigateur* d, const Rect* row) {
 }
 
 // A message of the pages in its box, dark grey (light grey in dark mode).
-void MessageBoiteDrel(int16_t message, const Rect* r, int16_t just) {
-  const uint16_t c = IsDarkMode() ? 208 * 257 : 16 * 257;
-  const RGBColor couleur{c, c, c};
-  RGBForeColor(&couleur);
-  const char* texte = GetChaineMessage(message);
-  TETextBoxUTF8(texte, static_cast<int32_t>(std::strlen(texte)), r, just);
-  ForeColor(kBlackColor);
-}
-
 }  // namespace
 
 void DessineListeDrel(DialogPtr d, int16_t item) {
@@ -162,7 +154,7 @@ void DessineListeDrel(DialogPtr d, int16_t item) {
   GetItemRect(d, item, &r);
   InsetRect(&r, 8, 8);
   r.top = static_cast<int16_t>(r.top + 80);
-  MessageBoiteDrel(kMsgEspaceVide, &r, 1);
+  DessineMessageBoiteDrel(kMsgEspaceVide, &r, 1);
 }
 
 void DessineBoiteTexteDrel(DialogPtr d, int16_t item) {
@@ -184,7 +176,17 @@ void DessineBoiteTexteDrel(DialogPtr d, int16_t item) {
     DessineTexteBalise(texte, &r);
     return;
   }
-  MessageBoiteDrel(kMsgPasDeTexteDrel, &r, 0);
+  DessineMessageBoiteDrel(kMsgPasDeTexteDrel, &r, 0);
+}
+
+void DessineMessageBoiteDrel(int16_t message, const Rect* r, int16_t just) {
+  MetFondDialogue();
+  const uint16_t c = IsDarkMode() ? 208 * 257 : 16 * 257;
+  const RGBColor couleur{c, c, c};
+  RGBForeColor(&couleur);
+  const char* texte = GetChaineMessage(message);
+  TETextBoxUTF8(texte, static_cast<int32_t>(std::strlen(texte)), r, just);
+  ForeColor(kBlackColor);
 }
 
 void InstalleLignesDrel(NavigateurFichiers* b, bool messages) {

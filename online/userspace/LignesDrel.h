@@ -14,6 +14,8 @@ void DessineListeDrel(DialogPtr dialog, int16_t item);
 // The comment or message box: the selected row's text as marked-up text in a framed box,
 // message 618 when it has none.
 void DessineBoiteTexteDrel(DialogPtr dialog, int16_t item);
+// The message's text in a grey box (the dialog's background) filling r.
+void DessineMessageBoiteDrel(int16_t message, const Rect* r, int16_t just);
 // A comment without its bracketed markup, at most 127 bytes.
 std::string CommentaireLigneDrel(const char* markup);
 // The texts drawn after a row's name, in order (tests read them): a folder row's counts and

@@ -309,8 +309,9 @@ void CommandeFichiersDrel(NavigateurFichiers* b, DrelUserDescription* u, int16_t
       std::string cible;
       int16_t profondeur = 1;
       const int16_t dossier = DossierCibleDrel(b, rowId, &cible, &profondeur);
+      // The target's depth is that of the items it holds; the folder's own is one less.
       if (DemandeDossierLocalDrel(chemin, sizeof chemin))
-        SynchroniseDossierDrel(b, u, chemin, dossier, profondeur, cible.c_str());
+        SynchroniseDossierDrel(b, u, chemin, dossier, static_cast<int16_t>(profondeur - 1), cible.c_str());
       break;
     }
     case kMenuDrelRenomme:

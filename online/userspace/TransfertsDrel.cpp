@@ -29,6 +29,7 @@
 #include "jukebox/VorWebExport.h"
 #include "jukebox/VorWebSettings.h"
 #include "online/userspace/DrelActions.h"
+#include "online/userspace/FenetreDrel.h"
 #include "online/userspace/ArbreDrel.h"
 #include "online/userspace/PagesDrel.h"
 #include "online/web/TransfertWeb.h"
@@ -265,8 +266,17 @@ void SynchroniseDossierDrel(NavigateurFichiers* b, const DrelUserDescription* us
   int8_t stop = 0;
   int32_t compte = 0;
   int16_t priorite = kPrioriteHaute;
-  DebutProgressionDrel(CompteFichiersAEnvoyer(b, localFolder, serverPath));
+  DialogPtr d = b ? b->dialog : nullptr;
+  if (d) {
+    MontreItems(d, false, 9, -1);
+    MontreItems(d, true, 10, -1);
+  }
+  const int32_t total = CompteFichiersAEnvoyer(b, localFolder, serverPath);
+  DebutProgressionDrel(total);
   AfficheProgression();
+  StartExportProgressVorWeb(ReglagesFenetreDrel());
+  // The file count goes to the export dialog's lower bar.
+  SetMaxProgression(total, kProprietaireProgressionDrel);
   EnvoieDossierDrel(b, user, localFolder, folderId, depth, serverPath, &stop, &compte, &priorite);
   if (stop >= 0) {
     if (stop == 0) AvertissementStr(kMsgRienAEnvoyer);
@@ -275,7 +285,12 @@ void SynchroniseDossierDrel(NavigateurFichiers* b, const DrelUserDescription* us
     EnvoieDossierDrel(b, user, localFolder, folderId, depth, serverPath, nullptr, &compte, &priorite);
     if (stop > 0) DrelGeneratePages(user ? user->tilde : 0);
   }
+  EndExportProgressVorWeb();
   FinProgressionDrel();
+  if (d) {
+    MontreItems(d, false, 10, -1);
+    MontreItems(d, GetSelectionNavigateur(b) >= 0, 9, -1);
+  }
 }
 
 int32_t CompteFichiersNonConvertis(const NavigateurFichiers* b) {

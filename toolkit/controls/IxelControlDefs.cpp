@@ -33,6 +33,7 @@
 #include "toolkit/themes/IxelThemeFonts.h"
 #include "toolkit/text/IxelTextMeasure.h"
 #include "toolkit/themes/IxelThemeState.h"
+#include "toolkit/themes/IxelThemeTabs.h"
 #include "toolkit/windows/IxelDrag.h"
 #include "toolkit/strings/IxelCFString.h"
 #include "toolkit/windows/IxelWindows.h"
@@ -42,6 +43,17 @@
 namespace {
 
 inline ControlRecord* Rec(ControlHandle c) { return *c; }
+
+// The background a control sits on: the pane of the tab control that holds it, else the
+// window's. A parent already disposed (its block emptied) ends the walk.
+void ApplyControlBackground(ControlHandle c) {
+  for (ControlHandle p = Rec(c)->parentControl; p != nullptr && *p != nullptr; p = Rec(p)->parentControl)
+    if (Rec(p)->procId == kTabsProc) {
+      IxelSetThemeTabPaneBackground(Rec(p)->hilite != 0 ? 1 : 0);
+      return;
+    }
+  ApplyWindowBackground(Rec(c)->ownerWindow);
+}
 
 bool InRect(intptr_t packed, const Rect& r) {
   const Point p = UnpackPoint(packed);
@@ -125,7 +137,7 @@ int32_t ButtonDef(int16_t, ControlHandle c, int16_t message, intptr_t param) {
     case kDrawCntl: {
       if (!r->visible) return 0;
       ThemeState saved;
-      ApplyWindowBackground(r->ownerWindow);
+      ApplyControlBackground(c);
       ApplyControlFont(c);
       ThemeButtonDrawInfo info;
       const int16_t kind = GetControlThemeButtonKind(&info, c);
@@ -270,7 +282,7 @@ int32_t TrackDef(ControlHandle c, int16_t message, intptr_t param, bool slider) 
     case kDrawCntl: {
       if (!r->visible) return 0;
       ThemeState saved;
-      ApplyWindowBackground(r->ownerWindow);
+      ApplyControlBackground(c);
       ThemeTrackDrawInfo info;
       FillTrackInfo(&info, c);
       if (!slider && (param == 0 || param == 20 || param == 21))
@@ -450,7 +462,7 @@ int32_t ProgressDef(int16_t, ControlHandle c, int16_t message, intptr_t) {
   ControlRecord* r = Rec(c);
   if (message != kDrawCntl || !r->visible) return 0;
   ThemeState saved;
-  ApplyWindowBackground(r->ownerWindow);
+  ApplyControlBackground(c);
   // The track: layers below and above the theme's pictures, else a black frame.
   ProgressLayers(10496, r->bounds, true, 0);
   if (!ProgressPictures(10497, r->bounds, true)) {
@@ -490,12 +502,13 @@ int32_t UserPaneDef(int16_t, ControlHandle c, int16_t message, intptr_t param) {
         const int16_t item = r->origin == FourCC("ditl") ? static_cast<int16_t>(r->originId) : 0;
         if (item <= 0 || !r->isUserItem || r->userItemProc == nullptr) return 0;
         ThemeState saved;
-        ApplyWindowBackground(r->ownerWindow);
+        ApplyControlBackground(c);
         ApplyControlFont(c);
         r->userItemProc(r->ownerWindow, item);
         return 0;
       }
       ThemeState saved;
+      ApplyControlBackground(c);
       ApplyControlFont(c);
       draw(c, static_cast<int16_t>(param));
       return 0;
@@ -507,6 +520,37 @@ int32_t UserPaneDef(int16_t, ControlHandle c, int16_t message, intptr_t param) {
   }
 }
 
+// The field's text: the focused field's through the dialog's edit record.
+void DrawEditTextInside(ControlHandle c, const ControlRecord* r) {
+  if (DialogPtr d = GetDialogFromWindow(r->ownerWindow);
+      d != nullptr && d->editRecord != nullptr && (*d->editRecord)->hText != nullptr) {
+    Handle live = nullptr;
+    if (ControlItem(c, FourCC("than"), 0, &live) && live == (*d->editRecord)->hText) {
+      TEUpdate(&r->bounds, d->editRecord);
+      return;
+    }
+  }
+  Handle text = GetEditTextHandle(c);
+  if (text == nullptr) return;
+  std::string shown(*text, static_cast<size_t>(IxelGetHandleSize(text)));
+  if (r->procId == kEditTextPasswordProc) {
+    // A password field shows one bullet a character, never its text.
+    size_t characters = 0;
+    for (unsigned char ch : shown) characters += (ch & 0xC0) != 0x80;
+    shown.clear();
+    for (size_t i = 0; i < characters; i++) shown += "\xE2\x80\xA2";
+  }
+  ForeColor(33);
+  if (DialogPtr d = GetDialogFromWindow(r->ownerWindow)) {
+    TextFont(d->textFont);
+    TextSize(d->textSize);
+    TextFace(d->textFace);
+  }
+  TETextBoxUTF8(shown.data(), static_cast<int32_t>(shown.size()), &r->bounds, 0);
+}
+
+constexpr RGBColor kEditTextInside{0xFFFF, 0xFFFF, 0xFFFF};
+
 int32_t EditTextDef(int16_t, ControlHandle c, int16_t message, intptr_t param) {
   ControlRecord* r = Rec(c);
   switch (message) {
@@ -516,33 +560,17 @@ int32_t EditTextDef(int16_t, ControlHandle c, int16_t message, intptr_t param) {
       ApplyControlFont(c);
       ApplyControlTextColor(c);
       DrawThemeEditTextFrame(&r->bounds, 1);
+      // White inside, as the focused field's edit record draws it, even while empty; a
+      // disabled field shows the background it sits on.
+      if (r->hilite == 255) {
+        ApplyControlBackground(c);
+      } else {
+        const uint8_t plain[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        BackPat(plain);
+        RGBBackColor(&kEditTextInside);
+      }
       EraseRect(&r->bounds);
-      // The focused field of a dialog is drawn by the dialog's edit record.
-      if (DialogPtr d = GetDialogFromWindow(r->ownerWindow);
-          d != nullptr && d->editRecord != nullptr && (*d->editRecord)->hText != nullptr) {
-        Handle live = nullptr;
-        if (ControlItem(c, FourCC("than"), 0, &live) && live == (*d->editRecord)->hText) {
-          TEUpdate(&r->bounds, d->editRecord);
-          return 0;
-        }
-      }
-      Handle text = GetEditTextHandle(c);
-      if (text == nullptr) return 0;
-      std::string shown(*text, static_cast<size_t>(IxelGetHandleSize(text)));
-      if (r->procId == kEditTextPasswordProc) {
-        // A password field shows one bullet a character, never its text.
-        size_t characters = 0;
-        for (unsigned char ch : shown) characters += (ch & 0xC0) != 0x80;
-        shown.clear();
-        for (size_t i = 0; i < characters; i++) shown += "\xE2\x80\xA2";
-      }
-      ForeColor(33);
-      if (DialogPtr d = GetDialogFromWindow(r->ownerWindow)) {
-        TextFont(d->textFont);
-        TextSize(d->textSize);
-        TextFace(d->textFace);
-      }
-      TETextBoxUTF8(shown.data(), static_cast<int32_t>(shown.size()), &r->bounds, 0);
+      DrawEditTextInside(c, r);
       return 0;
     }
     case kTestCntl:
@@ -579,6 +607,10 @@ void DrawStaticTextLayer(const Rect* r, int justification, int, int, void* text)
 int32_t StaticTextDef(int16_t, ControlHandle c, int16_t message, intptr_t) {
   ControlRecord* r = Rec(c);
   if (message != kDrawCntl || !r->visible) return 0;
+  ThemeState saved;
+  // Erased even when empty: an emptied text leaves nothing of the old one.
+  ApplyControlBackground(c);
+  EraseRect(&r->bounds);
   CFStringRef text = nullptr;
   int32_t actual = 0;
   if (GetControlData(c, 0, FourCC("cfst"), sizeof text, &text, &actual) != noErr || text == nullptr) return 0;
@@ -587,9 +619,6 @@ int32_t StaticTextDef(int16_t, ControlHandle c, int16_t message, intptr_t) {
   CFStringGetCString(text, utf8.data(), size, kCFStringEncodingUTF8);
   CFRelease(text);
   CFStringRef shown = CFStringCreateWithUTF8(SubstituteParamTexts(utf8.c_str()).c_str());
-  ThemeState saved;
-  ApplyWindowBackground(r->ownerWindow);
-  EraseRect(&r->bounds);
   ApplyControlFont(c);
   BeginThemeTextRendering();
   uint8_t effect[kThemeTextEffectMax];
@@ -614,7 +643,7 @@ int32_t IconDef(int16_t, ControlHandle c, int16_t message, intptr_t param) {
     case kDrawCntl: {
       if (!r->visible) return 0;
       ThemeState saved;
-      ApplyWindowBackground(r->ownerWindow);
+      ApplyControlBackground(c);
       EraseRect(&r->bounds);
       CIconHandle icon = nullptr;
       if (ControlItem(c, FourCC("cicn"), 0, &icon) && icon != nullptr) {
@@ -640,7 +669,7 @@ int32_t PictureDef(int16_t, ControlHandle c, int16_t message, intptr_t param) {
       PicHandle picture = nullptr;
       if (!r->visible || !ControlItem(c, FourCC("pict"), 0, &picture) || picture == nullptr) return 0;
       ThemeState saved;
-      ApplyWindowBackground(r->ownerWindow);
+      ApplyControlBackground(c);
       EraseRect(&r->bounds);
       BackColor(30);
       ForeColor(33);
@@ -664,7 +693,7 @@ int32_t UserItemDefProc(int16_t, ControlHandle c, int16_t message, intptr_t para
       const int16_t item = r->origin == FourCC("ditl") ? static_cast<int16_t>(r->originId) : 0;
       if (!r->visible || item <= 0 || r->userItemProc == nullptr) return 0;
       ThemeState saved;
-      ApplyWindowBackground(r->ownerWindow);
+      ApplyControlBackground(c);
       ApplyControlFont(c);
       r->userItemProc(r->ownerWindow, item);
       return 0;
@@ -809,7 +838,7 @@ void FillTrackInfo(ThemeTrackDrawInfo* info, ControlHandle c) {
 void EraseControlArea(ControlHandle c, const Rect* r) {
   if (c == nullptr || r == nullptr) return;
   ThemeState saved;
-  ApplyWindowBackground(Rec(c)->ownerWindow);
+  ApplyControlBackground(c);
   EraseRect(r);
 }
 

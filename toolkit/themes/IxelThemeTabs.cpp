@@ -4,6 +4,7 @@
 
 #include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
@@ -50,6 +51,12 @@ void IxelDrawThemeTab(const Rect* rect, int16_t style, int16_t direction, ThemeT
   if (saved) IxelSetThemeDrawingState(saved, 1);
 }
 
+void IxelSetThemeTabPaneBackground(int16_t state) {
+  const uint8_t plain[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  BackPat(plain);
+  BackGrey(HasThemeItem(FourCC("tico"), 0x2700 + state) ? 0xE000 : 0xC000);
+}
+
 void IxelDrawThemeTabPane(const Rect* rect, int16_t state) {
   if (!rect) return;
   Rect r = *rect;
@@ -57,7 +64,7 @@ void IxelDrawThemeTabPane(const Rect* rect, int16_t state) {
   r.right = static_cast<int16_t>(r.right - 2);
   if (!(r.top + 4 < r.bottom && r.left + 4 < r.right)) return;
   SavedState saved;
-  BackGrey(HasThemeItem(FourCC("tico"), 0x2700 + state) ? 0xE000 : 0xC000);
+  IxelSetThemeTabPaneBackground(state);
   EraseRect(&r);
   ForeGrey(0x9000);
   FrameRect(&r);

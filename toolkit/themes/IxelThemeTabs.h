@@ -14,6 +14,8 @@ typedef void (*ThemeTabTitleProc)(const Rect* r, int16_t style, int16_t directio
 // Style 3 a front tab, any other a back tab.
 void IxelDrawThemeTab(const Rect* rect, int16_t style, int16_t direction, ThemeTabTitleProc label, void* user);
 void IxelDrawThemeTabPane(const Rect* rect, int16_t state);
+// The pane's grey as the port's background colour (what controls on the pane erase with).
+void IxelSetThemeTabPaneBackground(int16_t state);
 // origin: h * 65536 + v, the box's top-left corner.
 void IxelDrawThemeStandaloneGrowBox(int32_t origin, int16_t direction, Boolean small, int16_t state);
 void IxelDrawThemeStandaloneNoGrowBox(int32_t origin, int16_t direction, Boolean small);

@@ -2,16 +2,22 @@
 // loopback peer's real space.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
+#include "engine/dialoghelpers/DoubleProgression.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "online/userspace/ArbreDrel.h"
 #include "online/userspace/Drel.h"
 #include "online/userspace/DrelActions.h"
+#include "online/userspace/FenetreDrel.h"
 #include "online/userspace/LignesDrel.h"
 #include "online/userspace/MenuDrel.h"
 #include "online/userspace/PagesDrel.h"
 #include "support/PairDrel.h"
+#include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 
@@ -152,6 +158,58 @@ TEST_F(MenuDrel, FolderRowsShowTheirScoresAndSize) {
   const std::string ligne = TexteLigneDossierDrel(&b, DossierIdDrel(&b, Id("/Songs")), false);
   EXPECT_EQ(ligne.rfind("(1 score ", 0), 0u) << ligne;
   EXPECT_NE(ligne.find("1.00 bytes)"), std::string::npos) << ligne;
+}
+
+// What the page shows at the moment warning 617 (nothing new to send) comes up.
+struct PendantEnvoiDrel {
+  DialogPtr dialog = nullptr;
+  bool exportOuvert = false, boite = true, enCours = false;
+};
+PendantEnvoiDrel gPendant;
+
+TEST_F(MenuDrel, ASentFolderLandsBesideTheTargetsFoldersWithTheProgressOpen) {
+  testsupport::TempFolder local;
+  ASSERT_TRUE(std::filesystem::create_directories(local.File("New")));
+  static std::string choisi;
+  choisi = local.path;
+  ServicesFenetreDrel services{};
+  services.demandeDossier = [](char* path, size_t size) {
+    std::snprintf(path, size, "%s", choisi.c_str());
+    return true;
+  };
+  InstalleServicesFenetreDrel(services);
+  ServicesDialogues dialogues{};
+  dialogues.avertissement = [](void*, int16_t, const char*) {
+    gPendant.exportOuvert = IsDoubleProgressionOuverte();
+    gPendant.boite = IsItemVisible(gPendant.dialog, 9);
+    gPendant.enCours = IsItemVisible(gPendant.dialog, 10);
+  };
+  InstalleServicesDialogues(dialogues);
+  // A page with the comment box (9) and the sending line (10).
+  gPendant = PendantEnvoiDrel{OuvreDialog(1113)};
+  ASSERT_NE(gPendant.dialog, nullptr);
+  b.dialog = gPendant.dialog;
+  b.selection = Fichier("a");
+  struct Cas {
+    int16_t row;
+    const char *made, *sibling;
+  } cas[] = {{-1, "/New", "/Old"}, {Ligne("/Songs"), "/Songs/New", "/Songs/Sub"}};
+  for (const Cas& c : cas) {
+    gPendant.exportOuvert = gPendant.enCours = false;
+    CommandeFichiersDrel(&b, &user, c.row, -1, kMenuDrelEnvoieDossier, nullptr);
+    ASSERT_GE(Id(c.made), 0) << c.made;
+    EXPECT_EQ(DossierIdDrel(&b, Id(c.made))->profondeur, DossierIdDrel(&b, Id(c.sibling))->profondeur) << c.made;
+    EXPECT_TRUE(gPendant.exportOuvert) << c.made;
+    EXPECT_TRUE(gPendant.enCours) << c.made;
+    EXPECT_FALSE(gPendant.boite) << c.made;
+    EXPECT_FALSE(IsDoubleProgressionOuverte());
+    EXPECT_FALSE(IsItemVisible(gPendant.dialog, 10));
+    EXPECT_TRUE(IsItemVisible(gPendant.dialog, 9)) << "a row is still selected";
+  }
+  LibereNavigateur(&b);
+  FermeDialog(gPendant.dialog);
+  InstalleServicesDialogues(ServicesDialogues{});
+  InstalleServicesFenetreDrel(ServicesFenetreDrel{});
 }
 
 }  // namespace menu_drel_test

@@ -724,6 +724,54 @@ namespace {
 
 // Labels redrawn over a theme brush background (opaque or not) match one draw: each draw
 // erases its area first, so antialiased text is never blended over itself.
+void SetLabelText(ControlHandle c, const char* utf8) {
+  CFStringRef text = CFStringCreateWithUTF8(utf8);
+  SetControlData(c, 0, FourCC("cfst"), sizeof text, &text);
+  if (text != nullptr) CFRelease(text);
+}
+
+// Controls on a tab page erase with the pane's grey, not the window's background; an empty
+// edit field is white inside; a label emptied afterwards keeps nothing of its old text.
+TEST_F(ThemedControls, ControlsOnATabPageSitOnThePane) {
+  PortRecord* wp = &window->port;
+  std::vector<uint8_t> brush(4 + 4 * 4);
+  const int16_t w = 2, h = 2;
+  std::memcpy(brush.data(), &w, 2);
+  std::memcpy(brush.data() + 2, &h, 2);
+  for (int i = 0; i < 4; ++i) std::memset(brush.data() + 4 + 4 * i, 0xF0, 4);
+  AddCollectionItem(GetCurrentTheme(), FourCC("tbrh"), 1, static_cast<int32_t>(brush.size()), brush.data());
+  IxelFreeThemeBrushCache();
+  IxelSetWindowThemeBackground(window, 1, true);
+  const Rect page{0, 0, 240, 340}, label{40, 12, 56, 100}, field{40, 110, 56, 300}, radio{70, 12, 86, 100};
+  ControlHandle tabs = NewControl(window, &page, "", false, 1, 1, 1, kTabsProc, 0);
+  ControlHandle name = NewControl(window, &label, "", false, 0, 0, 0, kStaticTextProc, 0);
+  ControlHandle edit = NewControl(window, &field, "", false, 0, 0, 0, kEditTextProc, 0);
+  ControlHandle man = NewControl(window, &radio, "Man", false, 0, 0, 1, kThemeRadioButtonProc, 0);
+  SetLabelText(name, "Name:");
+  for (ControlHandle c : {tabs, name, edit, man}) {
+    FindEnclosingEmbedder(c, window);
+    (*c)->visible = kControlVisible;
+  }
+  ASSERT_EQ((*name)->parentControl, tabs);
+  SetPort(wp);
+  ApplyWindowBackground(window);
+  EraseRect(&wp->portRect);
+  for (ControlHandle c : {tabs, name, edit, man}) Draw1Control(c);
+  const uint32_t pane = PixelAt(wp, 200, 150);
+  EXPECT_NE(pane, 0xF0F0F0u);
+  EXPECT_EQ(PixelAt(wp, 20, 10), 0xF0F0F0u) << "the tab strip stays on the window";
+  EXPECT_EQ(PixelAt(wp, 97, 42), pane) << "past the label's text";
+  EXPECT_EQ(PixelAt(wp, 97, 84), pane) << "past the radio button's title";
+  EXPECT_EQ(PixelAt(wp, 200, 48), 0xFFFFFFu) << "inside the empty field";
+  SetLabelText(name, "");
+  Draw1Control(name);
+  int inked = 0;
+  for (int y = label.top; y < label.bottom; ++y)
+    for (int x = label.left; x < label.right; ++x) inked += PixelAt(wp, x, y) != pane;
+  EXPECT_EQ(inked, 0);
+  for (ControlHandle c : {man, edit, name, tabs}) DisposeControl(c);
+}
+
 TEST_F(ThemedControls, LabelsDrawnAgainMatchOneDraw) {
   PortRecord* wp = &window->port;
   const Rect r{64, 12, 80, 106};
