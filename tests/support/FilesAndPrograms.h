@@ -76,7 +76,9 @@ inline pid_t SpawnProgram(const std::vector<std::string>& args, const std::vecto
   const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   const int r = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   fflush(nullptr);
-  // The child of vfork makes system calls alone until its exec (see RunProgram).
+  // vfork: the child shares the test's memory until its exec and makes system calls alone (a
+  // fork of a sanitized test process copies its page tables, then every page either writes
+  // faults once more).
   pid_t child = vfork();
   if (child == 0) {
     MeurtAvecLeParent(parent);
@@ -137,10 +139,7 @@ inline int RunProgram(std::vector<std::string> args, const std::string& outPath 
   }
   fflush(nullptr);
   const pid_t parent = getpid();
-  // vfork: the child shares the test's memory until its exec and makes system calls alone
-  // (a fork of a sanitized test process copies its page tables, then every page either writes
-  // faults once more).
-  pid_t pid = vfork();
+  pid_t pid = fork();
   if (pid == 0) {
     MeurtAvecLeParent(parent);
     for (int i = 0; i < 2; ++i)
