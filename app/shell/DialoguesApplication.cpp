@@ -9,6 +9,7 @@
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/TexteAide.h"
 #include "workspace/Workspace.h"
+#include "app/shell/Evenements.h"
 #include "app/shell/IndexAide.h"
 #include "app/shell/PagesAide.h"
 #include "app/shell/Shell.h"
@@ -513,6 +514,7 @@ bool FermeDialog(ContexteDialogue* ctx) {
     for (OSType type : {FourCC("DITL"), FourCC("dctb"), FourCC("dlgx")}) ExisteRessource(type, ctx->resourceId);
   }
   ActiveFenetreDocument();
+  ReactiveControlesDocumentDevant();
   if (ctx->modal && !passe) {
     RestaureEtatMenus(ctx->menusBefore);
     SetModePalettes(ctx->savedPaletteMode);

@@ -136,6 +136,8 @@ void DessineSeparateur(DialogPtr window, int16_t item, bool vertical) {
                               : zone.bottom - zone.top >= kHauteurSeparateurHorizontal;
   const RGBColor gris{0x6000, 0x6000, 0x6000};
   if (window->window.hilited && assez) {
+    // The button's rounded corners show the background, not what the strip showed before.
+    EraseRect(&r);
     DessineFondBouton(&r, false);
     PenNormal();
     RGBForeColor(&gris);

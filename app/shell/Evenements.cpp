@@ -394,11 +394,7 @@ void TraiteSuspendReprise(const EventRecord* event) {
     if (front != nullptr) {
       HiliteWindow(front, false);
       HiliteWindow(front, true);
-      EventRecord active{};
-      active.what = activateEvt;
-      active.message = reinterpret_cast<uint64_t>(front);
-      active.modifiers = activeFlag;
-      if (IsDocumentFenetre(front)) ActiveControlesDocument(&active);
+      ReactiveControlesDocumentDevant();
     }
     OublieCurseurCourant();
     VerifieCommandeReconnaissance();
@@ -421,6 +417,16 @@ void TraiteSuspendRepriseMessage(const EventRecord* event) {
 int16_t TraiteActivationModale(const EventRecord* event) {
   if (event != nullptr && IsDocumentFenetre(reinterpret_cast<WindowPtr>(event->message))) ActiveControlesDocument(event);
   return 1;
+}
+
+void ReactiveControlesDocumentDevant() {
+  WindowPtr front = FrontNonFloatingWindow();
+  if (front == nullptr || !IsDocumentFenetre(front)) return;
+  EventRecord active{};
+  active.what = activateEvt;
+  active.message = reinterpret_cast<uint64_t>(front);
+  active.modifiers = activeFlag;
+  ActiveControlesDocument(&active);
 }
 
 void ActiveControlesDocument(const EventRecord* event) {

@@ -23,6 +23,9 @@ void TraiteSuspendRepriseMessage(const EventRecord* event);
 int16_t TraiteActivationModale(const EventRecord* event);
 // Activates or deactivates the scroll bars and tool items of every pane of a score window.
 void ActiveControlesDocument(const EventRecord* event);
+// The front document window's controls and status strip drawn active again: the toolkit posts
+// no activate event when a box over it closes, and it may have been drawn inactive meanwhile.
+void ReactiveControlesDocumentDevant();
 // Drags the window with the mouse inside the desktop less the dock bars.
 void DeplaceFenetreBureau(WindowPtr window, Point where);
 

@@ -73,18 +73,23 @@ inline pid_t SpawnProgram(const std::vector<std::string>& args, const std::vecto
   a.push_back(nullptr);
   e.push_back(nullptr);
   const pid_t parent = getpid();
+  const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int r = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   fflush(nullptr);
-  pid_t child = fork();
+  // vfork: the child shares the test's memory until its exec and makes system calls alone (a
+  // fork of a sanitized test process copies its page tables, then every page either writes
+  // faults once more).
+  pid_t child = vfork();
   if (child == 0) {
     MeurtAvecLeParent(parent);
-    int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int r = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (o >= 0) dup2(o, 1);
     if (r >= 0) dup2(r, 2);
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
     execve(a[0], a.data(), e.data());
     _exit(127);
   }
+  if (o >= 0) close(o);
+  if (r >= 0) close(r);
   return child;
 }
 

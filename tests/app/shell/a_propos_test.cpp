@@ -6,12 +6,17 @@
 
 #include <string>
 
+#include "app/shell/FenetresDocuments.h"
+#include "engine/editing/BarreNavigation.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/language/Messages.h"
 #include "engine/playback/Lecteur.h"
 #include "support/DialogScript.h"
 #include "support/ShellInstall.h"
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRegions.h"
+#include "toolkit/windows/IxelWindows.h"
 
 namespace {
 
@@ -28,6 +33,19 @@ int16_t FermeAPropos(DialogPtr d, void*) {
   Rect r;
   GetDialogItem(d, 7, &genre, &item, &r);
   gPoliceAPropos = item ? (*reinterpret_cast<ControlHandle>(item))->ctlFont : 0;
+  return 1;
+}
+
+// The score window's pending update taken away while the box is up, as if it had been drawn
+// then (behind the box, inactive), and the box closed.
+WindowPtr gFenetreDerriere = nullptr;
+bool gDerriereInactive = false;
+int16_t DessineDerriereEtFerme(DialogPtr, void*) {
+  gDerriereInactive = !gFenetreDerriere->hilited;
+  PortRecord* avant = CurrentPort();
+  SetPort(&gFenetreDerriere->port);
+  ValidRect(&gFenetreDerriere->port.portRect);
+  SetPort(avant);
   return 1;
 }
 
@@ -54,6 +72,24 @@ TEST_F(APropos, AScoreAlreadyPlayingKeepsPlaying) {
   EXPECT_EQ(gDeviseAPropos.rfind("   ", 0), 0u) << gDeviseAPropos;
   EXPECT_NE(gDeviseAPropos.find("Music, written down."), std::string::npos) << gDeviseAPropos;
   EXPECT_NE(gPoliceAPropos, -2);
+}
+
+// The score window drawn inactive behind the box is drawn active again when the box closes:
+// its status strip is pending an update (the toolkit posts no activate event).
+TEST_F(APropos, TheScoreWindowBehindTheBoxIsDrawnActiveAgainWhenItCloses) {
+  DocumentPartition* doc = CreeFenetreDocument(0);
+  ASSERT_NE(doc, nullptr);
+  AfficheNouveauDocument(doc);
+  gFenetreDerriere = &doc->window->window;
+  gDerriereInactive = false;
+  SetDialogScript(DessineDerriereEtFerme, nullptr);
+  EXPECT_EQ(DialogueAPropos(), 1);
+  EXPECT_TRUE(gDerriereInactive);
+  EXPECT_TRUE(gFenetreDerriere->hilited);
+  Rect strip{};
+  RectBarreNavigation(doc, &strip);
+  ASSERT_FALSE(EmptyRect(&strip));
+  EXPECT_TRUE(RectInRgn(&strip, gFenetreDerriere->updateRegion));
 }
 
 // In Japanese the texts take the small interface font and the motto is not pushed right.
