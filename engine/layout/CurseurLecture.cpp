@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/layout/BarGeometry.h"
 #include "engine/layout/CompteurLecture.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/GeometrieMesures.h"
@@ -60,13 +59,14 @@ int32_t MsNulles(PartitionHandle, int32_t, int32_t) { return 0; }
 int32_t FinNulle(PartitionHandle) { return 0; }
 void RienRect(DocumentPartition*, const Rect*) {}
 int32_t SansDecalage(PorteeHandle, int32_t) { return 0; }
+int32_t XEvenementPropre(PorteeHandle staff, int32_t n) { return GetXEvenement(staff, n); }
 
 const RappelsCurseurLecture kDefauts = {
     SansDocument, TempsNul,      FenetrePresente, PrepareToujours, RienParties, RienVue,
     RienDoc,      RienDefile,    RienDefileV,     RienDefile,      TempsDefilementNul, RienTemps,
     Faux,         RienDoc,       Faux,            RienTemps,       Rien,        FauxSeul,
     ModeNul,      SansPartition, AucuneMesure,    TempsNul,        MsNulles,    FinNulle,
-    RienRect,     SansDecalage,
+    RienRect,     SansDecalage,  XEvenementPropre,
 };
 // Stays across resets: installed once by the shell.
 RappelsCurseurLecture gRappels = kDefauts;
@@ -197,9 +197,7 @@ void DessineEvenementDecale(DocumentPartition* doc, PorteeHandle staff, int32_t 
   if (kind == TypePorteePlainChant || kind == 4) return;
   EvenementRecord copy = Evenements(staff)[i];
   if (copy.pitch < HauteurSilenceMesure) return;
-  int32_t x = GetXEvenement(staff, i) + offset;
-  // On a page the measures take their system's widths: the scrolled x moves with its time's.
-  if (VuePage(doc) || IsPartitionVueModePage(score)) x += GetXOfTemps(score, start) - TimeToPixel(score, start);
+  int32_t x = gRappels.xEvenement(staff, i) + offset;
   const Rect frame = (*staff)->frame;
   const int32_t xm = IsDessinMiroir() ? XMiroir(x) : x;
   if (xm < frame.left || xm > frame.right) return;

@@ -53,11 +53,7 @@ class NotesEnPlace : public drawingtest::PagesPartitionGeneree {
  protected:
   void SetUp() override {
     PagesPartitionGeneree::SetUp();
-    RappelsCurseurLecture r{};
-    r.preparePortee = [](PorteeHandle s, int32_t measure, int32_t* offset) {
-      return PreparePorteePourMesure(s, measure, 0, offset);
-    };
-    InstalleRappelsCurseurLecture(r);
+    CableCurseurLecture();
     SetCouleurNotesJouees(35);
     SetMontrePositionLecture(true);
     for (int32_t i = 0; i < (*score)->staffCount; ++i) {
