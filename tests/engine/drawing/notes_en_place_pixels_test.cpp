@@ -67,16 +67,20 @@ class NotesEnPlace : public drawingtest::PagesPartitionGeneree {
     ResetMiroir();
     PagesPartitionGeneree::TearDown();
   }
+  // The view drawn whole into the port (the first drawing at a scale settles its layout).
+  void DessineVue(bool page, const drawingtest::WhitePort& tout) {
+    const Rect ecran{0, 0, kHauteur, kLargeur};
+    Vue(page);
+    DrawScoreView(&doc, tout.get(), &ecran);
+    DrawScoreView(&doc, tout.get(), &ecran);
+  }
 };
 
 TEST_F(NotesEnPlace, ANoteDrawnAloneLiesOnTheFullDrawingInBothViews) {
-  const Rect ecran{0, 0, kHauteur, kLargeur};
   for (bool page : {true, false}) {
     SCOPED_TRACE(page ? "page view" : "scrolled view");
-    Vue(page);
     drawingtest::WhitePort tout(kLargeur, kHauteur);
-    DrawScoreView(&doc, tout.get(), &ecran);  // the first drawing at a scale settles its layout
-    DrawScoreView(&doc, tout.get(), &ecran);
+    DessineVue(page, tout);
     int32_t dessines = 0;
     for (int32_t s = 0; s < (*score)->staffCount; ++s) {
       PorteeHandle p = (*score)->staves[s];
@@ -108,13 +112,10 @@ TEST_F(NotesEnPlace, ANoteDrawnAloneLiesOnTheFullDrawingInBothViews) {
 // Played, each staff's note at the time is drawn in the played colour over its own place (on
 // the second system in the page view).
 TEST_F(NotesEnPlace, PlayedNotesAreColouredWhereTheyStandInBothViews) {
-  const Rect ecran{0, 0, kHauteur, kLargeur};
   for (bool page : {true, false}) {
     SCOPED_TRACE(page ? "page view" : "scrolled view");
-    Vue(page);
     drawingtest::WhitePort tout(kLargeur, kHauteur);
-    DrawScoreView(&doc, tout.get(), &ecran);
-    DrawScoreView(&doc, tout.get(), &ecran);
+    DessineVue(page, tout);
     // A bar of the second system in the page view; the second bar in the scrolled one.
     int32_t m = 1;
     if (page) {
@@ -139,10 +140,8 @@ TEST_F(NotesEnPlace, PlayedNotesAreColouredWhereTheyStandInBothViews) {
 
 // A measure whose page is not placed in the page view leaves the staff as it was.
 TEST_F(NotesEnPlace, AMeasureOnNoShownPagePlacesNothing) {
-  Vue(true);
   drawingtest::WhitePort tout(kLargeur, kHauteur);
-  const Rect ecran{0, 0, kHauteur, kLargeur};
-  DrawScoreView(&doc, tout.get(), &ecran);
+  DessineVue(true, tout);
   for (int32_t p = 0; p < NbEntreesTablePages(score); ++p) GetEntreeMiseEnPage(score, p)->shown = 0;
   const Rect cadre = (*staff)->frame;
   int32_t offset = 7;
