@@ -98,6 +98,7 @@
 #include "engine/dialogs/samples/PageEchantillons.h"
 #include "engine/score/Recalcul.h"
 #include "engine/stafftypes/DessinPortees.h"
+#include "engine/score/TempsEvenements.h"
 #include "engine/stafftypes/GrillePortee.h"
 #include "engine/stafftypes/PagesPortee.h"
 #include "engine/text/DessinTextes.h"
@@ -479,6 +480,10 @@ void CableCurseurLecture() {
   curseur.tempsJeu = GetTempsJeuMappe;
   curseur.preparePortee = [](PorteeHandle staff, int32_t measure, int32_t* offset) {
     return PreparePorteePourMesure(staff, measure, 0, offset);
+  };
+  curseur.xEvenement = [](PorteeHandle staff, int32_t n) {
+    const EvenementRecord& e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n];
+    return XEvenementDessin(staff, e, GetDebutEvenement(staff, n));
   };
   curseur.redessinePartition = RedessinePartition;
   curseur.grillesAccords = [](DocumentPartition* doc, int32_t time) { SurligneGrillesDocument(doc, time, false); };

@@ -46,11 +46,10 @@ PorteeHandle PorteeN(PartitionHandle score, int32_t i) {
 
 bool VuePage(PartitionHandle score) { return GetVueMode(score) != 0; }
 
-// The staff's line on the system that shows `measure`; null while the staff record is
-// prepared for the measure or the system has no line of it.
+// The staff's line on the given system, else on the one that shows `measure`; null when the
+// staff record is prepared for the measure instead or the system has no line of it.
 const LignePorteeMiseEnPage* LigneSurSysteme(PorteeHandle staff, int32_t measure, const ItemMiseEnPage* system) {
-  int32_t decalage = 0;
-  if (PreparePorteePourMesure(staff, measure, 0, &decalage)) return nullptr;
+  if (system == nullptr && PreparePorteePourMesure(staff, measure, 0, nullptr)) return nullptr;
   PartitionHandle score = (*staff)->score;
   if (system == nullptr && score != nullptr)
     system = TrouveSystemePorteeMesure((*score)->document, (*staff)->index, measure);

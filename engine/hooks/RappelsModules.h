@@ -860,6 +860,8 @@ struct RappelsCurseurLecture {
   void (*invalideRect)(DocumentPartition* doc, const Rect* r);
   // How far (view units) its chord's accidental columns move event n's accidental left.
   int32_t (*decalageColonneAlteration)(PorteeHandle staff, int32_t n);
+  // The layout x the staff drawing gives event n (default: its x in the score's own table).
+  int32_t (*xEvenement)(PorteeHandle staff, int32_t n);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsCurseurLecture(const RappelsCurseurLecture& rappels);

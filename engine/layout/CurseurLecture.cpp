@@ -59,13 +59,14 @@ int32_t MsNulles(PartitionHandle, int32_t, int32_t) { return 0; }
 int32_t FinNulle(PartitionHandle) { return 0; }
 void RienRect(DocumentPartition*, const Rect*) {}
 int32_t SansDecalage(PorteeHandle, int32_t) { return 0; }
+int32_t XEvenementPropre(PorteeHandle staff, int32_t n) { return GetXEvenement(staff, n); }
 
 const RappelsCurseurLecture kDefauts = {
     SansDocument, TempsNul,      FenetrePresente, PrepareToujours, RienParties, RienVue,
     RienDoc,      RienDefile,    RienDefileV,     RienDefile,      TempsDefilementNul, RienTemps,
     Faux,         RienDoc,       Faux,            RienTemps,       Rien,        FauxSeul,
     ModeNul,      SansPartition, AucuneMesure,    TempsNul,        MsNulles,    FinNulle,
-    RienRect,     SansDecalage,
+    RienRect,     SansDecalage,  XEvenementPropre,
 };
 // Stays across resets: installed once by the shell.
 RappelsCurseurLecture gRappels = kDefauts;
@@ -169,12 +170,24 @@ void RedessineEvenement(DocumentPartition* doc, PorteeHandle staff, int32_t i, b
     PositionMiseEnPage pos{};
     if (!TrouveMesureDansMiseEnPage(doc, staff, start, true, false, &pos)) return;
   }
+  // Placing the staff on its system changes its window values and the mirroring: both are
+  // put back once the event is drawn.
+  const Rect cadre = (*staff)->frame;
+  const int16_t ligneBase = (*staff)->formesBande.ligneBaseEcran;
+  TablatureRecord** tab = GetPartStaffRecord(staff);
+  const int16_t decalageTab = tab != nullptr && *tab != nullptr ? (*tab)->screenExtra : 0;
+  const bool miroir = IsDessinMiroir();
+  const int16_t somme = GetSommeMiroir();
   int32_t offset = 0;
-  if (!gRappels.preparePortee(staff, measure, &offset)) return;
-  DessineEvenementDecale(doc, staff, i, played, offset, place);
+  if (gRappels.preparePortee(staff, measure, &offset)) DessineEvenementDecale(doc, staff, i, played, offset, place);
+  (*staff)->frame = cadre;
+  (*staff)->formesBande.ligneBaseEcran = ligneBase;
+  tab = GetPartStaffRecord(staff);
+  if (tab != nullptr && *tab != nullptr) (*tab)->screenExtra = decalageTab;
+  RestaureMiroir(somme, miroir);
 }
 
-// Event i drawn at its x in the window moved by offset (played or not).
+// Event i drawn at its layout x moved by offset into the window (played or not).
 void DessineEvenementDecale(DocumentPartition* doc, PorteeHandle staff, int32_t i, bool played, int32_t offset,
                             PlaceEvenement* place) {
   PartitionHandle score = Score(doc);
@@ -184,7 +197,7 @@ void DessineEvenementDecale(DocumentPartition* doc, PorteeHandle staff, int32_t 
   if (kind == TypePorteePlainChant || kind == 4) return;
   EvenementRecord copy = Evenements(staff)[i];
   if (copy.pitch < HauteurSilenceMesure) return;
-  int32_t x = ConvertitXVueFenetre(doc, GetXEvenement(staff, i)) + offset;
+  int32_t x = gRappels.xEvenement(staff, i) + offset;
   const Rect frame = (*staff)->frame;
   const int32_t xm = IsDessinMiroir() ? XMiroir(x) : x;
   if (xm < frame.left || xm > frame.right) return;
@@ -427,7 +440,7 @@ PlaceEvenement DessineEvenementEnPlace(DocumentPartition* doc, PorteeHandle staf
   if (Score(doc) == nullptr || staff == nullptr || n < 0 || n >= (*staff)->eventCount) return place;
   // The scrolled views need no system made current.
   if (VuePage(doc)) RedessineEvenement(doc, staff, n, false, &place);
-  else DessineEvenementDecale(doc, staff, n, false, 0, &place);
+  else DessineEvenementDecale(doc, staff, n, false, ConvertitXVueFenetre(doc, 0), &place);
   return place;
 }
 

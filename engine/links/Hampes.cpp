@@ -367,9 +367,9 @@ int32_t GetIndexSymbolePositionAtPoint(DocumentPartition*, PorteeHandle staff, P
 int32_t GetAppogiatureAtPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x, int32_t y,
                               int32_t value, int32_t n, int16_t* grace) {
   if (!PorteeTestable(staff)) return -1;
-  // Off the page systems (the scrolled view) the staff is placed already, without offset.
-  int32_t decalage = 0;
-  if (!PreparePorteePourMesure(staff, n, 0, &decalage)) decalage = 0;
+  // The staff placed on the measure's system; the head's cached x is a window x already.
+  PreparePorteePourMesure(staff, n, 0, nullptr);
+  const int32_t decalage = 0;
   const Rect& cadre = (*staff)->frame;
   if (x < cadre.left || x > cadre.right || y < cadre.top || y > cadre.bottom) return -1;
   PositionStandard garde = PosePositionStandard(staff);

@@ -15,6 +15,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/Recalcul.h"
 #include "support/ScoreFixture.h"
 #include "support/ScoreGroups.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -83,6 +84,8 @@ class GroupSignsFixture : public ScoreFixture {
     IxelDisposeHandle(it.staffLines);
     ItemMiseEnPage* s = GetItemPage(score, 0, n);
     if (s != nullptr) s->displayFrame = frame;
+    // The page stands as made here: no recomputation places the pages again.
+    SuspendCalculs(score);
     return s;
   }
   int16_t Groupe(int32_t symbol, int16_t first, int16_t last, int16_t offset = 0) {
