@@ -17,6 +17,7 @@
 #include "engine/score/InstrumentRecord.h"
 #include "engine/score/Portee.h"
 #include "engine/score/ReglagesGeneraux.h"
+#include "engine/text/OSTTEXT.h"
 #include "formats/export/ExportGraphique.h"
 #include "jukebox/FenetreJukebox.h"
 #include "jukebox/LectureJukebox.h"
@@ -66,12 +67,51 @@ bool OKPermisLotJukebox(bool model, const OptionsLotJukebox& o) {
   return model && (o.groups[21] || o.groups[22] || !o.groups[23]);
 }
 
-// Least form: kind 0 (the style of the staves' text-line entries) copies nothing.
+namespace {
+
+// The staff's first free text, null when it has none.
+const BlocTexte* PremierTexteLibre(PorteeHandle staff) {
+  for (int16_t n = 0; n < NbBlocsTexte(staff); ++n) {
+    const BlocTexte* b = GetBlocTexte(staff, n);
+    if (b != nullptr && b->type == BlocTexteLibre) return b;
+  }
+  return nullptr;
+}
+
+// Font, size and face of the model's first free text into every free text of the target;
+// each text keeps its colour, spacing and transparency (face bit 7).
+void CopieStyleTextesLibres(PorteeHandle source, const PartitionRecord& p) {
+  const BlocTexte* modele = PremierTexteLibre(source);
+  if (modele == nullptr) return;
+  const TextStyleRecord style = modele->style;
+  for (int16_t i = 0; p.staves != nullptr && i < p.staffCount; ++i) {
+    PorteeHandle s = p.staves[i];
+    if (s == nullptr) continue;
+    bool change = false;
+    for (int16_t n = 0; n < NbBlocsTexte(s); ++n) {
+      BlocTexte* b = GetBlocTexte(s, n);
+      if (b == nullptr || b->type != BlocTexteLibre) continue;
+      b->style.font = style.font;
+      b->style.size = style.size;
+      b->style.face = static_cast<uint8_t>((style.face & 0x7F) | (b->style.face & 0x80));
+      change = true;
+    }
+    if (change) MarquePorteeModifiee(s);
+  }
+}
+
+}  // namespace
+
 void CopieReglagesPortees(DocumentPartition* model, DocumentPartition* target, int16_t kind) {
   PorteeHandle source = PremierePorteeUtilisee(model);
-  if (source == nullptr || target == nullptr || target->currentScore == nullptr || (kind != 1 && kind != 2)) return;
-  const StyleTexte style = (*source)->lignesTexte[kind - 1].style;
+  if (source == nullptr || target == nullptr || target->currentScore == nullptr) return;
   const PartitionRecord& p = **target->currentScore;
+  if (kind == 0) {
+    CopieStyleTextesLibres(source, p);
+    return;
+  }
+  if (kind != 1 && kind != 2) return;
+  const StyleTexte style = (*source)->lignesTexte[kind - 1].style;
   for (int16_t i = 0; p.staves != nullptr && i < p.staffCount; ++i) {
     PorteeHandle s = p.staves[i];
     if (s == nullptr) continue;

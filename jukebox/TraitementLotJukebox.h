@@ -16,7 +16,8 @@ struct OptionsLotJukebox {
 // OK may be chosen: a model is loaded and export or save is ticked, or print is not.
 bool OKPermisLotJukebox(bool model, const OptionsLotJukebox& options);
 // The style of the model's first staff in use goes to every staff of the target: kind 1 and 2
-// the lyric and chord-name lines (restyled).
+// the lyric and chord-name lines (restyled); kind 0 the font, size and face of its first free
+// text to every free text.
 void CopieReglagesPortees(DocumentPartition* model, DocumentPartition* target, int16_t kind);
 // The ticked groups copied from the model into the target, in the table's order.
 void CopieGroupesLotJukebox(DocumentPartition* model, DocumentPartition* target, const OptionsLotJukebox& options);

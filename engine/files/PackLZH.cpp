@@ -294,14 +294,17 @@ void LitEnteteBloc(Decodeur& d) {
 // ---- Packing -----------------------------------------------------------------------
 
 constexpr int kTailleTexte = 2 * kFenetre + kMatchMax;
-constexpr int kBitsHachage = 15;
+constexpr int kBitsHachage = 14;
 constexpr int kTravailMax = 16384, kTravailMin = 4096;
-// Tree nodes visited per position at most: a deeper path is cut there (its older nodes
-// dropped), so that inputs making deep trees cannot make packing quadratic.
-constexpr int kPasArbreMax = 32;
-constexpr int kLongueurArbre = 64;  // bytes the tree compares; longer matches are extended
-constexpr int kInsertionMax = 32;   // a longer match puts only its last 16 positions in the tree
-constexpr int64_t kNul = -1;
+// Match search over hash chains of the first three bytes: at most kChaineMax earlier
+// positions are tried (a quarter of them once a match of kBonneLongueur is in hand), a match
+// of kLongueurSuffisante ends the search, and a match of kLongueurParesseuse or more is taken
+// without trying the next position for a longer one.
+constexpr int kChaineMax = 32;
+constexpr int kBonneLongueur = 16;
+constexpr int kLongueurSuffisante = 128;
+constexpr int kLongueurParesseuse = 32;
+constexpr uint32_t kLoinPourTrois = 1024;
 
 struct Encodeur {
   Canal entree, sortie;
@@ -311,11 +314,11 @@ struct Encodeur {
   // Window: absolute positions base .. fin of the input are in texte.
   uint8_t* texte;
   int64_t base, fin;
-  // Search tree: one binary tree per hash of the first three bytes, the most recent
-  // position at its root; children are older than their parents.
-  int64_t* tete;
-  int64_t* gauche;
-  int64_t* droite;
+  // Hash chains: the latest position of each hash, and for each position of the window the
+  // one before it with the same hash (positions kept in 32 bits: a stale one only fails the
+  // distance test or the byte comparison).
+  uint32_t* tete;
+  uint32_t* precedent;
   // Pending codes: a flag byte before each group of 8.
   uint8_t* travail;
   int32_t tailleTravail, posTravail, posDrapeau;
@@ -602,95 +605,82 @@ inline int MemePrefixe(const uint8_t* x, const uint8_t* y, int len, int dispo) {
   return len;
 }
 
-// Inserts pos into its tree; the longest earlier match (at most 256 bytes and the
-// input left, the most recent of equal ones) in *longueur and *source.
-void Insere(Encodeur& e, int64_t pos, int* longueur, int64_t* source) {
-  *longueur = 0;
-  *source = 0;
+inline uint32_t Hachage(const uint8_t* x) {
+  const uint32_t cle = (static_cast<uint32_t>(x[0]) << 16) | (static_cast<uint32_t>(x[1]) << 8) | x[2];
+  return (cle * 2654435761u) >> (32 - kBitsHachage);
+}
+
+// Puts pos at the head of its chain (when three bytes follow it); the previous head.
+inline uint32_t Insere(Encodeur& e, int64_t pos) {
+  if (e.fin - pos < kMatchMin) return static_cast<uint32_t>(pos);
+  const uint32_t h = Hachage(e.texte + (pos - e.base));
+  const uint32_t avant = e.tete[h];
+  e.precedent[pos & kMasqueFenetre] = avant;
+  e.tete[h] = static_cast<uint32_t>(pos);
+  return avant;
+}
+
+// The longest match at pos longer than `deja` along the chain from `cand` (at most 256 bytes
+// and the input left); its length (`deja` when none is longer) and source in *source.
+int Cherche(const Encodeur& e, int64_t pos, uint32_t cand, int deja, int64_t* source) {
   const int reste = static_cast<int>(std::min<int64_t>(kMatchMax, e.fin - pos));
-  if (reste < kMatchMin) return;
-  // The tree orders positions by their first kLongueurArbre bytes; a match that long is
-  // extended afterwards.
-  const int dispo = std::min(reste, kLongueurArbre);
+  if (reste < kMatchMin || deja >= reste) return deja;
   const uint8_t* x = e.texte + (pos - e.base);
-  uint32_t cle = (static_cast<uint32_t>(x[0]) << 16) | (static_cast<uint32_t>(x[1]) << 8) | x[2];
-  uint32_t h = (cle * 2654435761u) >> (32 - kBitsHachage);
-  int64_t cur = e.tete[h];
-  e.tete[h] = pos;
-  int64_t* versPetits = &e.gauche[pos & kMasqueFenetre];
-  int64_t* versGrands = &e.droite[pos & kMasqueFenetre];
-  int lenPetits = 0, lenGrands = 0;
-  for (int pas = 0; cur != kNul && pos - cur < kFenetre && pas < kPasArbreMax; ++pas) {
-    const uint8_t* y = e.texte + (cur - e.base);
-    int len = MemePrefixe(x, y, std::min(lenPetits, lenGrands), dispo);
-    // Nodes further down are older: the first one of a length is the most recent.
-    if (len > *longueur) {
-      *longueur = len;
-      *source = cur;
-    }
-    int slot = static_cast<int>(cur & kMasqueFenetre);
-    if (len == dispo) {
-      // Same bytes as far as the tree compares: the new position takes the old one's place.
-      *versPetits = e.gauche[slot];
-      *versGrands = e.droite[slot];
-      if (dispo < reste) *longueur = MemePrefixe(x, e.texte + (*source - e.base), dispo, reste);
-      return;
-    }
-    if (y[len] < x[len]) {
-      *versPetits = cur;
-      versPetits = &e.droite[slot];
-      lenPetits = len;
-      cur = *versPetits;
-    } else {
-      *versGrands = cur;
-      versGrands = &e.gauche[slot];
-      lenGrands = len;
-      cur = *versGrands;
-    }
-  }
-  *versPetits = kNul;
-  *versGrands = kNul;
-}
-
-void InsereSeul(Encodeur& e, int64_t pos) {
-  int l;
-  int64_t s;
-  PrepareFenetre(e, pos);
-  Insere(e, pos, &l, &s);
-}
-
-void Compresse(Encodeur& e) {
-  int64_t n = e.longueur;
-  int64_t i = 0;
-  int L;
-  int64_t P;
-  PrepareFenetre(e, 0);
-  Insere(e, 0, &L, &P);
-  while (i < n && !e.abandon && !e.courte) {
-    int M = 0;
-    int64_t Q = 0;
-    if (i + 1 < n) {
-      PrepareFenetre(e, i + 1);
-      Insere(e, i + 1, &M, &Q);
-    }
-    if (L >= kMatchMin && M <= L) {
-      EmetCode(e, L + 253, static_cast<uint32_t>(i - P - 1) & kMasqueFenetre);
-      // Inside a long match only its last positions join the tree: repetitive input would
-      // otherwise walk the tree at every byte.
-      const int64_t premier = L > kInsertionMax ? i + L - kInsertionMax / 2 : i + 2;
-      for (int64_t k = std::max(i + 2, premier); k < i + L && k < n; ++k) InsereSeul(e, k);
-      i += L;
-      if (i < n) {
-        PrepareFenetre(e, i);
-        Insere(e, i, &L, &P);
+  const uint32_t ici = static_cast<uint32_t>(pos);
+  int meilleure = deja;
+  int chaine = deja >= kBonneLongueur ? kChaineMax / 4 : kChaineMax;
+  uint32_t distance = ici - cand;
+  while (distance != 0 && distance < static_cast<uint32_t>(kFenetre) && distance <= pos) {
+    const uint8_t* y = x - distance;
+    if (y[meilleure] == x[meilleure] && y[0] == x[0] && y[1] == x[1]) {
+      const int len = MemePrefixe(x, y, 2, reste);
+      // Three bytes from far back cost more than three literals.
+      if (len > meilleure && (len > kMatchMin || distance <= kLoinPourTrois)) {
+        meilleure = len;
+        *source = pos - distance;
+        if (len >= std::min(reste, kLongueurSuffisante)) break;
       }
-    } else {
-      EmetCode(e, Octet(e, i), 0);
-      ++i;
-      L = M;
-      P = Q;
     }
+    if (--chaine == 0) break;
+    const uint32_t suivante = ici - e.precedent[(ici - distance) & kMasqueFenetre];
+    if (suivante <= distance) break;  // not older: the chain's entry was overwritten
+    distance = suivante;
   }
+  return meilleure;
+}
+
+// Matches found at each position and taken lazily: a match is emitted only when the next
+// position has none longer, else the byte goes out as a literal.
+void Compresse(Encodeur& e) {
+  const int64_t n = e.longueur;
+  int64_t i = 0;
+  int L = 0;  // the match at i - 1 while a byte waits
+  int64_t P = 0;
+  bool attente = false;
+  while (i < n && !e.abandon && !e.courte) {
+    PrepareFenetre(e, i);
+    const uint32_t cand = Insere(e, i);
+    int64_t Q = 0;
+    int M = kMatchMin - 1;
+    if (!attente || L < kLongueurParesseuse) M = Cherche(e, i, cand, attente ? std::max(L, M) : M, &Q);
+    if (attente && L >= kMatchMin && M <= L) {
+      const int64_t debut = i - 1;
+      EmetCode(e, L + 253, static_cast<uint32_t>(debut - P - 1) & kMasqueFenetre);
+      for (int64_t k = i + 1; k < debut + L && !e.courte; ++k) {
+        PrepareFenetre(e, k);
+        Insere(e, k);
+      }
+      i = debut + L;
+      attente = false;
+      continue;
+    }
+    if (attente) EmetCode(e, Octet(e, i - 1), 0);
+    attente = true;
+    L = M > kMatchMin - 1 ? M : 0;
+    P = Q;
+    ++i;
+  }
+  if (attente && !e.abandon && !e.courte) EmetCode(e, Octet(e, i - 1), 0);
   EnvoieBloc(e);
   Pose(e, 7, 0);
 }
@@ -717,19 +707,19 @@ int64_t PackLZH(bool inputIsFile, void* input, int64_t inputLength, bool outputI
   // A stream that would not fit the output limit is abandoned too: a cut stream is useless.
   e->plafond = outputLimit >= 0 ? std::min(inputLength, outputLimit + 1) : inputLength;
   e->texte = Alloue<uint8_t>(kTailleTexte, FourCC("lzhe"));
-  e->tete = Alloue<int64_t>(1 << kBitsHachage, FourCC("lzhe"));
-  e->gauche = Alloue<int64_t>(kFenetre, FourCC("lzhe"));
-  e->droite = Alloue<int64_t>(kFenetre, FourCC("lzhe"));
+  e->tete = Alloue<uint32_t>(1 << kBitsHachage, FourCC("lzhe"));
+  e->precedent = Alloue<uint32_t>(kFenetre, FourCC("lzhe"));
   int32_t taille = kTravailMax;
   while ((e->travail = Alloue<uint8_t>(taille, FourCC("lzhe"))) == nullptr && taille * 9 / 10 >= kTravailMin)
     taille = taille * 9 / 10;
   e->tailleTravail = taille;
   int64_t resultat = 0;
-  if (e->texte == nullptr || e->tete == nullptr || e->gauche == nullptr || e->droite == nullptr ||
-      e->travail == nullptr) {
+  if (e->texte == nullptr || e->tete == nullptr || e->precedent == nullptr || e->travail == nullptr) {
     ErreurLZH("Out of memory.");
   } else {
-    std::fill(e->tete, e->tete + (1 << kBitsHachage), kNul);
+    // Heads that lie a window ahead of the start: no position finds them.
+    std::fill(e->tete, e->tete + (1 << kBitsHachage), static_cast<uint32_t>(kFenetre));
+    std::fill(e->precedent, e->precedent + kFenetre, static_cast<uint32_t>(kFenetre));
     int64_t voulu = std::min<int64_t>(kTailleTexte, inputLength);
     e->fin = LitBloc(e->entree, e->texte, voulu);
     // An input that ends before its stated length cannot be unpacked to that length.
@@ -738,8 +728,7 @@ int64_t PackLZH(bool inputIsFile, void* input, int64_t inputLength, bool outputI
     if (!e->abandon && !e->courte) resultat = e->sortie.compte;
   }
   IxelDisposePtr(reinterpret_cast<Ptr>(e->travail));
-  IxelDisposePtr(reinterpret_cast<Ptr>(e->droite));
-  IxelDisposePtr(reinterpret_cast<Ptr>(e->gauche));
+  IxelDisposePtr(reinterpret_cast<Ptr>(e->precedent));
   IxelDisposePtr(reinterpret_cast<Ptr>(e->tete));
   IxelDisposePtr(reinterpret_cast<Ptr>(e->texte));
   IxelDisposePtr(reinterpret_cast<Ptr>(e));

@@ -1,4 +1,5 @@
-// LZH packer: LZ77 over an 8192-byte window with static Huffman codes rebuilt per block.
+// LZH packer: LZ77 over an 8192-byte window (hash chains, lazy matching) with static Huffman
+// codes rebuilt per block.
 #pragma once
 
 #include <cstdint>

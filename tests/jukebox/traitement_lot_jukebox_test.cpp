@@ -21,6 +21,8 @@
 #include "engine/score/InstrumentRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
+#include "engine/text/OSTTEXT.h"
 #include "formats/export/ExportGraphique.h"
 #include "jukebox/CommandesJukebox.h"
 #include "jukebox/ListeJukebox.h"
@@ -150,6 +152,83 @@ TEST_F(TraitementLotJukeboxTest, GraphicObjectsAreReplacedByCopiesOfTheModels) {
   EXPECT_NE((*cible->currentScore)->graphicObjects, (*modele->currentScore)->graphicObjects);
   LibereObjetsGraphiques(modele->currentScore);
   EXPECT_EQ(NbObjetsGraphiques(cible->currentScore), 2);
+}
+
+// Group 9: the font, size and face of the model's first free text (the chord-name entry before
+// it is passed over) go to every free text of every staff; each keeps its colour and
+// transparency, the target's line entries keep their style, and the save keeps the copy.
+TEST_F(TraitementLotJukeboxTest, TheFirstFreeTextsStyleGoesToEveryFreeText) {
+  DocumentPartition* modele = Partition("model", "Model Composer", 24, false);
+  DocumentPartition* cible = Partition("a", "Anna", 10, false);
+  ASSERT_NE(modele, nullptr);
+  ASSERT_NE(cible, nullptr);
+  auto bloc = [](PorteeHandle staff, int32_t kind, int16_t font, int16_t size, uint8_t face, uint16_t red) {
+    const int16_t n = AjouteBlocTexteDefaut(staff, kind, 0, 0, 1000, "text");
+    BlocTexte* b = GetBlocTexte(staff, n);
+    b->style.font = font, b->style.size = size, b->style.face = face, b->style.red = red;
+    return n;
+  };
+  PorteeHandle source = (*modele->currentScore)->staves[0];
+  bloc(source, BlocTexteAccords, 5, 30, 0x02, 0);
+  bloc(source, BlocTexteLibre, 3, 18, 0x01, 0);  // bold, opaque: the style copied
+  bloc(source, BlocTexteLibre, 7, 9, 0x04, 0);
+  PartitionRecord& p = **cible->currentScore;
+  ASSERT_GE(p.staffCount, 1);
+  PorteeHandle nouvelle = AjoutePorteeAvecClef(cible->currentScore, TypePorteeNotation, 0);
+  ASSERT_NE(nouvelle, nullptr);
+  const int16_t libreA = bloc(p.staves[0], BlocTexteLibre, 1, 10, 0x80 | 0x02, 0xFFFF);
+  const int16_t ligne = bloc(p.staves[0], BlocTexteAccords, 1, 11, 0x80, 0);
+  const int16_t libreB = bloc(nouvelle, BlocTexteLibre, 2, 12, 0x00, 0x1234);
+
+  OptionsLotJukebox o{};
+  o.groups[9] = true;
+  CopieGroupesLotJukebox(modele, cible, o);
+  struct Attendu {
+    PorteeHandle staff;
+    int16_t n, font, size;
+    uint8_t face;
+    uint16_t red;
+  };
+  for (const Attendu& a : {Attendu{p.staves[0], libreA, 3, 18, 0x81, 0xFFFF}, Attendu{p.staves[0], ligne, 1, 11, 0x80, 0},
+                           Attendu{nouvelle, libreB, 3, 18, 0x01, 0x1234}}) {
+    const BlocTexte* b = GetBlocTexte(a.staff, a.n);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->style.font, a.font) << a.n;
+    EXPECT_EQ(b->style.size, a.size) << a.n;
+    EXPECT_EQ(b->style.face, a.face) << a.n;
+    EXPECT_EQ(b->style.red, a.red) << a.n;
+  }
+
+  // Through the list: the score saved with the copied style and read back.
+  DocumentPartition* b = Partition("b", "Bert", 10, false);
+  ASSERT_NE(b, nullptr);
+  bloc((*b->currentScore)->staves[0], BlocTexteLibre, 1, 10, 0x80, 0);
+  char out[782] = "";
+  ASSERT_TRUE(SauveDocument(b, false, true, 1, nullptr, false, false, out, false));
+  ASSERT_GT(AjouteFichierJukebox("b.mus", false, false), 0);
+  o.groups[22] = true;
+  EXPECT_EQ(ExecuteLotJukebox(modele, o), 1);
+  DocumentPartition* relu = Charge("b.mus");
+  ASSERT_NE(relu, nullptr);
+  PorteeHandle s = (*relu->currentScore)->staves[0];
+  ASSERT_EQ(NbBlocsTexte(s), 1);
+  EXPECT_EQ(GetBlocTexte(s, 0)->style.font, 3);
+  EXPECT_EQ(GetBlocTexte(s, 0)->style.size, 18);
+  EXPECT_EQ(GetBlocTexte(s, 0)->style.face, 0x81);
+}
+
+// A model whose first staff has no free text changes nothing.
+TEST_F(TraitementLotJukeboxTest, AModelWithoutFreeTextLeavesTheTextsAlone) {
+  DocumentPartition* modele = Partition("model", "Model Composer", 24, false);
+  DocumentPartition* cible = Partition("a", "Anna", 10, false);
+  ASSERT_NE(modele, nullptr);
+  ASSERT_NE(cible, nullptr);
+  AjouteBlocTexteDefaut((*modele->currentScore)->staves[0], BlocTexteAccords, 0, 0, 1000, "C");
+  PorteeHandle staff = (*cible->currentScore)->staves[0];
+  const int16_t n = AjouteBlocTexteDefaut(staff, BlocTexteLibre, 0, 0, 1000, "text");
+  const TextStyleRecord avant = GetBlocTexte(staff, n)->style;
+  CopieReglagesPortees(modele, cible, 0);
+  EXPECT_EQ(std::memcmp(&GetBlocTexte(staff, n)->style, &avant, sizeof avant), 0);
 }
 
 

@@ -132,6 +132,37 @@ TEST(PackLZH, DataOfManyBlocksRoundTrips) {
   EXPECT_EQ(Unpack(packed, letters.size()), letters);
 }
 
+// Random bytes repeated at a distance: the farthest the window reaches (8191) is found, one
+// beyond it (8192) cannot be, and a period past the window with short repeats inside it
+// (chains whose older entries the window has left) still round-trips.
+TEST(PackLZH, RepeatsAtTheWindowsEdge) {
+  struct Cas {
+    size_t period;
+    int copies;
+    bool found;
+  };
+  for (const Cas& c : {Cas{8191, 2, true}, Cas{8192, 2, false}, Cas{8193, 5, false}}) {
+    SCOPED_TRACE(c.period);
+    Rng rng{static_cast<uint32_t>(c.period)};
+    Bytes motif(c.period);
+    for (auto& b : motif) b = static_cast<uint8_t>(rng.Next());
+    Bytes in;
+    for (int k = 0; k < c.copies; ++k) in.insert(in.end(), motif.begin(), motif.end());
+    if (!c.found)
+      for (size_t k = 0; k + 40 < in.size(); k += 97) std::memcpy(&in[k + 20], &in[k], 12);
+    Bytes packed = LzhPack(in);
+    if (c.found) {
+      ASSERT_FALSE(packed.empty());
+      EXPECT_LT(packed.size(), c.period + c.period / 8);
+    } else if (packed.empty()) {
+      continue;
+    } else {
+      EXPECT_GT(packed.size(), in.size() / 2);
+    }
+    EXPECT_EQ(Unpack(packed, in.size()), in);
+  }
+}
+
 TEST(PackLZH, BytesThatDoNotShrinkGiveZero) {
   Rng rng{99};
   Bytes noise(5000);
@@ -171,7 +202,7 @@ TEST(PackLZH, MemoryThatCannotBeHadIsReported) {
     int32_t nth, count;
     bool packs;
   };
-  const Case cases[] = {{1, 2, false}, {2, 2, false}, {5, 2, false}, {6, 10, true}, {6, 100, false}};
+  const Case cases[] = {{1, 2, false}, {2, 2, false}, {4, 2, false}, {5, 10, true}, {5, 100, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nth * 1000 + c.count);
     Bytes out(in.size());
