@@ -42,6 +42,7 @@
 #include "engine/tools/SymbolesAuPoint.h"
 #include "engine/utils/BlocageMaj.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -566,7 +567,10 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
   }
   const SelectionIndividuelle selection = SauveSelectionIndividuelle(score);
   // The click in window coordinates: where the drag pictures are moved from.
-  const Point clicFenetre{static_cast<int16_t>(vClic), static_cast<int16_t>(point.h - origineX)};
+  // The press in window coordinates, as the mouse reads them in every view (the page view's
+  // score position does not give it): where the pictures and the vertical step start from.
+  Point clicFenetre{};
+  GetMouse(&clicFenetre);
   if (selectionne) PrepareImagesSelection(score, clicFenetre);
 
   RememberUndoStepForPart(staff, 23);
@@ -580,6 +584,8 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
   int32_t decalage = 0, pasSelection = 0;
   PorteeHandle cible = staff;
   const bool clicSurPortee = DansCadre(staff, Point{static_cast<int16_t>(vClic), point.h});
+  // The pictures' time is the one under the dragged head's centre: a head they cover joins.
+  const int32_t centreTete = LargeurTete(staff) / 2;
   Point m = point;
   SetCurseurNum(kCurseurDeplacement);
   while (StillDownWait(&m)) {
@@ -624,7 +630,7 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
         modifie = true;
         if (selectionne) {
           // Every selected symbol follows by the same number of staff positions.
-          const int32_t total = static_cast<int32_t>(std::lround((vClic - m.v) / DemiInterligne(staff)));
+          const int32_t total = static_cast<int32_t>(std::lround((clicFenetre.v - m.v) / DemiInterligne(staff)));
           int32_t pas = total - pasSelection;
           ForEachSelectedSymbol(score, DecaleHauteurSymbole, nullptr, &pas, 0, nullptr);
           pasSelection = total;
@@ -645,7 +651,7 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
                                     [](const ImageDeplacement& i) { return !i.places.empty(); });
     if (images) {
       DessineImagesDeplacement(m.h - clicFenetre.h, m.v - clicFenetre.v);
-      DessineAccordJoint(cible, GetTempsClicPortee(doc, cible, x, y, nullptr), m);
+      DessineAccordJoint(cible, GetTempsClicPortee(doc, cible, x + centreTete, y, nullptr), m);
     }
   }
   TrackUntilRelease();
@@ -675,8 +681,9 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
   const int32_t xDepot = XScore(doc, m) - dx, yDepot = m.v - dy;
   const int16_t indexPortee = (*staff)->index;
   if (selectionne) {
-    const int32_t depot = GetTempsClicPortee(doc, cible, xDepot, yDepot, nullptr);
-    const int32_t pas = cible == staff ? static_cast<int32_t>(std::lround((vClic - m.v) / DemiInterligne(staff))) : 0;
+    const int32_t depot = GetTempsClicPortee(doc, cible, xDepot + centreTete, yDepot, nullptr);
+    const int32_t pas =
+        cible == staff ? static_cast<int32_t>(std::lround((clicFenetre.v - m.v) / DemiInterligne(staff))) : 0;
     if (!DeplaceSelection(score, static_cast<int16_t>((*cible)->index - indexPortee), std::max(depot, 0) - temps, pas))
       SysBeep(1);
     // The staves may have been put back from a copy: the handles are read again.
