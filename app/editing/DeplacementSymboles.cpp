@@ -23,6 +23,7 @@
 #include "engine/layout/DecalageX.h"
 #include "engine/layout/CurseurLecture.h"
 #include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/playback/EcouteNotes.h"
@@ -567,10 +568,10 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
   }
   const SelectionIndividuelle selection = SauveSelectionIndividuelle(score);
   // The click in window coordinates: where the drag pictures are moved from.
-  // The press in window coordinates, as the mouse reads them in every view (the page view's
-  // score position does not give it): where the pictures and the vertical step start from.
-  Point clicFenetre{};
-  GetMouse(&clicFenetre);
+  // The press in window coordinates: where the pictures and the vertical step start from. The
+  // page view's score position does not give it: the mouse is read there.
+  Point clicFenetre{static_cast<int16_t>(vClic), static_cast<int16_t>(point.h - origineX)};
+  if (IsVueModePage(doc)) GetMouse(&clicFenetre);
   if (selectionne) PrepareImagesSelection(score, clicFenetre);
 
   RememberUndoStepForPart(staff, 23);
