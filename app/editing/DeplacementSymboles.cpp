@@ -23,6 +23,7 @@
 #include "engine/layout/DecalageX.h"
 #include "engine/layout/CurseurLecture.h"
 #include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/playback/EcouteNotes.h"
@@ -42,6 +43,7 @@
 #include "engine/tools/SymbolesAuPoint.h"
 #include "engine/utils/BlocageMaj.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -228,9 +230,48 @@ struct SymboleDeplace {
   EvenementRecord symbole;  // its slot detached from it when the move keeps the staff
 };
 
-// Moves every individually selected symbol by dk staves, dt ticks and `pas` staff positions:
-// the copies go in first, the originals (marked) go after. When any copy is refused the staves
-// are put back from a copy of them, so the move is whole or nothing; false then.
+// The chord of event n: its first and last index (members are chained to the next).
+void BornesAccord(PorteeHandle staff, int32_t n, int32_t* premier, int32_t* dernier) {
+  *premier = std::max(GetDebutAccord(staff, n), 0);
+  *dernier = *premier;
+  while (*dernier + 1 < (*staff)->eventCount && (Evts(staff)[*dernier].flags & EvtChaine)) ++*dernier;
+}
+
+// Takes the selected notes out of their places, leaving the time they took: a chord keeps
+// its other notes; a note alone, or a chord wholly selected, leaves a rest of its length.
+void VideNotesSelectionnees(PorteeHandle p) {
+  bool marque = false;
+  for (int32_t n = 0; n < (*p)->eventCount; ++n) {
+    if (!(Evts(p)[n].marks & MarqueSelection) || !EstNote(Evts(p)[n])) continue;
+    int32_t premier = 0, dernier = 0;
+    BornesAccord(p, n, &premier, &dernier);
+    bool reste = false;
+    for (int32_t j = premier; j <= dernier; ++j)
+      reste = reste || !(Evts(p)[j].marks & MarqueSelection) || !EstNote(Evts(p)[j]);
+    for (int32_t j = premier; j <= dernier; ++j) {
+      EvenementRecord& e = Evts(p)[j];
+      if (!(e.marks & MarqueSelection) || !EstNote(e)) continue;
+      if (!reste && j == premier) {
+        EvenementRecord silence;
+        InitSymbole(&silence, HauteurSilence, e.duration);
+        silence.flags = static_cast<uint8_t>(e.flags & EvtChaine);
+        e = silence;
+      } else {
+        e.objectSlot = -1;
+        e.marks = static_cast<uint8_t>((e.marks | MarqueASupprimer) & ~MarqueSelection);
+        marque = true;
+      }
+    }
+    n = dernier;
+  }
+  if (marque) SupprimeSymbolesMarques(p);
+}
+
+// Moves every individually selected note by dk staves, dt ticks and `pas` staff positions:
+// the notes leave rests where they stood, then join what stands at their new times (a chord
+// starting there, or a rest or note split at it), so nothing else moves in time. When any
+// note is refused the staves are put back from a copy of them, so the move is whole or
+// nothing; false then.
 bool DeplaceSelection(PartitionHandle score, int16_t dk, int32_t dt, int32_t pas) {
   PartitionHandle copie = DupliquePartition(score, ContenuPortees);
   if (copie == nullptr) return false;
@@ -239,13 +280,15 @@ bool DeplaceSelection(PartitionHandle score, int16_t dk, int32_t dt, int32_t pas
     PorteeHandle p = (*score)->staves[k];
     if (!(*p)->selectedSymbols) continue;
     for (int32_t n = 0; n < (*p)->eventCount; ++n) {
-      EvenementRecord& e = Evts(p)[n];
-      if (!(e.marks & MarqueSelection)) continue;
-      liste.push_back({k, GetDebutEvenement(p, n), e});
-      e.marks = static_cast<uint8_t>((e.marks | MarqueASupprimer) & ~MarqueSelection);
-      // On the same staff the slot goes over to the copy; elsewhere the copy gets its own.
-      if (dk == 0) e.objectSlot = -1;
+      const EvenementRecord& e = Evts(p)[n];
+      if ((e.marks & MarqueSelection) && EstNote(e)) liste.push_back({k, GetDebutEvenement(p, n), e});
     }
+  }
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle p = (*score)->staves[k];
+    if (!(*p)->selectedSymbols) continue;
+    VideNotesSelectionnees(p);
+    for (int32_t n = 0; n < (*p)->eventCount; ++n) Evts(p)[n].marks &= static_cast<uint8_t>(~MarqueSelection);
     (*p)->selectedSymbols = 0;
   }
   bool ok = true;
@@ -258,11 +301,13 @@ bool DeplaceSelection(PartitionHandle score, int16_t dk, int32_t dt, int32_t pas
       break;
     }
     EvenementRecord r = d.symbole;
-    r.marks = static_cast<uint8_t>((r.marks | MarqueSelection) & ~MarqueASupprimer);
+    r.marks = static_cast<uint8_t>(r.marks & ~MarqueSelection & ~MarqueASupprimer);
+    r.flags = static_cast<uint8_t>(r.flags & ~EvtChaine);
     r.cachedStart = -1;
     r.objectSlot = -1;
-    const int32_t n = InsereSymboleAuTemps(cible, &r, static_cast<int32_t>(t), false, true, 0);
-    if (n < 0) {
+    r.changed = 1;
+    const int32_t n = AjouteNoteAuTemps(cible, &r, static_cast<int32_t>(t), false);
+    if (!Valide(cible, n)) {
       ok = false;
       break;
     }
@@ -270,13 +315,16 @@ bool DeplaceSelection(PartitionHandle score, int16_t dk, int32_t dt, int32_t pas
     else CopieSlot((*score)->staves[d.portee], d.symbole.objectSlot, cible, n);
     int32_t p = pas;
     DecaleHauteurSymbole(cible, n, &p, nullptr);
+    Evts(cible)[n].marks |= MarqueSelection;
+    // The chord it joined takes its place in pitch order and one stem direction.
+    const int32_t trie = TrieNotesAccord(cible, n, false);
+    CalculeHampesAccord(cible, std::max(GetDebutAccord(cible, Valide(cible, trie) ? trie : n), 0), 0);
     (*cible)->selectedSymbols = 1;
   }
   if (ok) {
-    for (int16_t k = 0; k < (*score)->staffCount; ++k) {
-      SupprimeSymbolesMarques((*score)->staves[k]);
-      RenumeroteObjetsPortee((*score)->staves[k]);
-    }
+    for (const SymboleDeplace& d : liste)
+      if (dk != 0 && d.symbole.objectSlot >= 0) MarqueObjetLibre((*score)->staves[d.portee], d.symbole.objectSlot);
+    for (int16_t k = 0; k < (*score)->staffCount; ++k) RenumeroteObjetsPortee((*score)->staves[k]);
     UpdateSymbolSelectionFlags(score);
   } else {
     LibereContenuPartition(score, ContenuPortees);
@@ -520,7 +568,10 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
   }
   const SelectionIndividuelle selection = SauveSelectionIndividuelle(score);
   // The click in window coordinates: where the drag pictures are moved from.
-  const Point clicFenetre{static_cast<int16_t>(vClic), static_cast<int16_t>(point.h - origineX)};
+  // The press in window coordinates: where the pictures and the vertical step start from. The
+  // page view's score position does not give it: the mouse is read there.
+  Point clicFenetre{static_cast<int16_t>(vClic), static_cast<int16_t>(point.h - origineX)};
+  if (IsVueModePage(doc)) GetMouse(&clicFenetre);
   if (selectionne) PrepareImagesSelection(score, clicFenetre);
 
   RememberUndoStepForPart(staff, 23);
@@ -534,6 +585,8 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
   int32_t decalage = 0, pasSelection = 0;
   PorteeHandle cible = staff;
   const bool clicSurPortee = DansCadre(staff, Point{static_cast<int16_t>(vClic), point.h});
+  // The pictures' time is the one under the dragged head's centre: a head they cover joins.
+  const int32_t centreTete = LargeurTete(staff) / 2;
   Point m = point;
   SetCurseurNum(kCurseurDeplacement);
   while (StillDownWait(&m)) {
@@ -578,7 +631,7 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
         modifie = true;
         if (selectionne) {
           // Every selected symbol follows by the same number of staff positions.
-          const int32_t total = static_cast<int32_t>(std::lround((vClic - m.v) / DemiInterligne(staff)));
+          const int32_t total = static_cast<int32_t>(std::lround((clicFenetre.v - m.v) / DemiInterligne(staff)));
           int32_t pas = total - pasSelection;
           ForEachSelectedSymbol(score, DecaleHauteurSymbole, nullptr, &pas, 0, nullptr);
           pasSelection = total;
@@ -599,7 +652,7 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
                                     [](const ImageDeplacement& i) { return !i.places.empty(); });
     if (images) {
       DessineImagesDeplacement(m.h - clicFenetre.h, m.v - clicFenetre.v);
-      DessineAccordJoint(cible, GetTempsClicPortee(doc, cible, x, y, nullptr), m);
+      DessineAccordJoint(cible, GetTempsClicPortee(doc, cible, x + centreTete, y, nullptr), m);
     }
   }
   TrackUntilRelease();
@@ -629,8 +682,9 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
   const int32_t xDepot = XScore(doc, m) - dx, yDepot = m.v - dy;
   const int16_t indexPortee = (*staff)->index;
   if (selectionne) {
-    const int32_t depot = GetTempsClicPortee(doc, cible, xDepot, yDepot, nullptr);
-    const int32_t pas = cible == staff ? static_cast<int32_t>(std::lround((vClic - m.v) / DemiInterligne(staff))) : 0;
+    const int32_t depot = GetTempsClicPortee(doc, cible, xDepot + centreTete, yDepot, nullptr);
+    const int32_t pas =
+        cible == staff ? static_cast<int32_t>(std::lround((clicFenetre.v - m.v) / DemiInterligne(staff))) : 0;
     if (!DeplaceSelection(score, static_cast<int16_t>((*cible)->index - indexPortee), std::max(depot, 0) - temps, pas))
       SysBeep(1);
     // The staves may have been put back from a copy: the handles are read again.
