@@ -525,6 +525,21 @@ inline bool PointPremierScript(int16_t largeur, const char* nom, Point* titre, P
   return PointScriptMenu(largeur, {nom}, 0, titre, point);
 }
 
+// A script `nom`.vos of the user's Scripts folder, in the Scripts menu from the next start.
+inline void EcritScriptUtilisateur(Seance& s, const std::string& nom, const std::string& texte) {
+  const std::string dossier = s.p.home.path + "/Vorlane Documents/Settings/Scripts";
+  fs::create_directories(dossier);
+  std::ofstream(dossier + "/" + nom + ".vos") << texte;
+}
+
+// The catalogue's one script run from the Scripts menu by the mouse: false when the menu did
+// not open or the screen did not change.
+inline bool LanceScriptMenu(Seance& s, const char* nom) {
+  Point titre{}, point{};
+  return PointPremierScript(static_cast<int16_t>(s.a.width), nom, &titre, &point) && s.OuvreMenuBarre(titre) &&
+         s.Change([&] { testsupport::Clique(s.w, point); });
+}
+
 // Pixels of a box that two captures of the same size show darker in the first by a clear step.
 inline int PlusFonces(const Image& a, const Image& b, int x0, int x1, int y0, int y1) {
   int n = 0;

@@ -30,17 +30,12 @@ TEST_F(Acceptance, MergingThePianoStavesDrawsTheLeftHandAtItsPitchesOnTheTrebleS
   Seance s;
   const std::string chemin = s.travail.path + "/Fusion.mus";
   ASSERT_TRUE(testsupport::EcritPartitionPiano(chemin, 4));
-  const std::string dossier = s.p.home.path + "/Vorlane Documents/Settings/Scripts";
-  fs::create_directories(dossier);
-  std::ofstream(dossier + "/Merge.vos") << "FrontScore().FirstStaff.MergeWithNext()\n";
+  EcritScriptUtilisateur(s, "Merge", "FrontScore().FirstStaff.MergeWithNext()\n");
   const Image avant = OuvreEtAgrandit(s, chemin);
   ASSERT_GT(avant.width, 0) << s.p.TexteErreurs();
   ASSERT_EQ(Portees(avant).size(), 2u) << "the piano score's two staves";
 
-  Point titre{}, point{};
-  ASSERT_TRUE(PointPremierScript(static_cast<int16_t>(s.a.width), "Merge", &titre, &point));
-  ASSERT_TRUE(s.OuvreMenuBarre(titre)) << "the Scripts menu did not open";
-  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, point); })) << "the script changed nothing on the screen";
+  ASSERT_TRUE(LanceScriptMenu(s, "Merge")) << "the script did not run from the Scripts menu";
   const Image ecran = s.Ecarte();
   s.Garde(ecran, "merged-staves");
 

@@ -59,16 +59,11 @@ TEST_F(Acceptance, ColouredVoicesDrawEachMergedStaffInItsVoiceColour) {
   Seance s;
   const std::string chemin = s.travail.path + "/Voix.mus";
   ASSERT_TRUE(testsupport::EcritPartitionPiano(chemin, 4));
-  const std::string dossier = s.p.home.path + "/Vorlane Documents/Settings/Scripts";
-  fs::create_directories(dossier);
-  std::ofstream(dossier + "/Voices.vos") << "s = FrontScore()\ns.FirstStaff.MergeWithNext()\ns.IsColoredMultiVoices = 1\n";
+  EcritScriptUtilisateur(s, "Voices", "s = FrontScore()\ns.FirstStaff.MergeWithNext()\ns.IsColoredMultiVoices = 1\n");
   const Image avant = OuvreEtAgrandit(s, chemin);
   ASSERT_GT(avant.width, 0) << s.p.TexteErreurs();
 
-  Point titre{}, point{};
-  ASSERT_TRUE(PointPremierScript(static_cast<int16_t>(s.a.width), "Voices", &titre, &point));
-  ASSERT_TRUE(s.OuvreMenuBarre(titre)) << "the Scripts menu did not open";
-  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, point); })) << "the script changed nothing on the screen";
+  ASSERT_TRUE(LanceScriptMenu(s, "Voices")) << "the script did not run from the Scripts menu";
   const Image ecran = s.Ecarte();
   s.Garde(ecran, "coloured-voices");
 
@@ -100,7 +95,9 @@ TEST_F(Acceptance, ColouredVoicesDrawEachMergedStaffInItsVoiceColour) {
   EXPECT_EQ(n.noires, n.total);
 
   // Printed in colours too: the same script file, run again, sets the second bit.
-  std::ofstream(dossier + "/Voices.vos", std::ios::trunc) << "FrontScore().IsPrintedColoredMultiVoices = 1\n";
+  EcritScriptUtilisateur(s, "Voices", "FrontScore().IsPrintedColoredMultiVoices = 1\n");
+  Point titre{}, point{};
+  ASSERT_TRUE(PointPremierScript(static_cast<int16_t>(s.a.width), "Voices", &titre, &point));
   ASSERT_TRUE(s.OuvreMenuBarre(titre)) << "the Scripts menu did not open";
   testsupport::Clique(s.w, point);
   s.AttendStable();
