@@ -62,15 +62,17 @@ struct Zone {
 };
 
 // The columns of the zone where `a` is darker than `b` on at least `rangs` rows: a's cursor
-// where b has none (the cursor inverts the page under it).
+// where b has none (the cursor inverts the page under it). A note drawn red in b while it
+// sounded, black again in a, is no cursor.
 inline std::vector<int> ColonnesCurseur(const Image& a, const Image& b, const Zone& z, int rangs) {
   auto lum = [](uint32_t p) { return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF); };
+  auto rouge = [](uint32_t p) { return ((p >> 16) & 0xFF) > 150 && ((p >> 8) & 0xFF) < 110 && (p & 0xFF) < 110; };
   std::vector<int> x;
   for (int c = z.x0; c < z.x1; ++c) {
     int n = 0;
     for (int y = z.y0; y < z.y1; ++y) {
       const size_t i = static_cast<size_t>(y) * a.width + c;
-      if (lum(a.pixels[i]) + 150 < lum(b.pixels[i])) ++n;
+      if (lum(a.pixels[i]) + 150 < lum(b.pixels[i]) && !rouge(b.pixels[i])) ++n;
     }
     if (n >= rangs) x.push_back(c);
   }
