@@ -98,6 +98,27 @@ void DidCloseSampleBox(const Rect& r, int16_t resolution) {
   SetZoomResolution(resolution);
 }
 
+// The start of a head-shape or duration sample: the box erased white at 72 dpi; the item, and
+// the resolution to give back, or null when the entry is no item of a script dialog.
+const ScriptDialogItem* DidOpenSampleBox(DialogPtr window, int16_t entry, Rect* r, int16_t* resolution) {
+  ScriptDialog* d = nullptr;
+  int32_t index = 0;
+  if (!DidItem(window, entry, &d, &index, r)) return nullptr;
+  *resolution = SetZoomResolution(72);
+  EffaceRectBlanc(r);
+  return ScriptDialogItemAt(d, index);
+}
+
+// Runs the item's Draw method at 72 dpi: true when it answered 1 and the item outlived it.
+bool DidDrawMethod(ScriptDialog* d, int32_t index, int16_t entry) {
+  const int16_t resolution = SetZoomResolution(72);
+  int32_t result = 0;
+  bool has = false;
+  const bool ran = CallItemMethod(d->handlerState, d, index, "Draw", nullptr, 0, &result, &has, nullptr);
+  SetZoomResolution(resolution);
+  return ran && has && result == 1 && IsLiveScriptDialog(d) && FindItemOfEntry(d, entry) == index;
+}
+
 // The glyphs of a duration of the music-symbol font: note, dots, triplet mark; false for a
 // value without a glyph.
 bool DurationGlyphs(int32_t ticks, uint8_t* note, int* dots, bool* triplet) {
@@ -191,13 +212,10 @@ void DrawStyleItem(DialogPtr window, int16_t entry) {
 }
 
 void DrawHeadShapeItem(DialogPtr window, int16_t entry) {
-  ScriptDialog* d = nullptr;
-  int32_t index = 0;
   Rect r{};
-  if (!DidItem(window, entry, &d, &index, &r)) return;
-  const int16_t resolution = SetZoomResolution(72);
-  EffaceRectBlanc(&r);
-  const ScriptDialogItem* it = ScriptDialogItemAt(d, index);
+  int16_t resolution = 0;
+  const ScriptDialogItem* it = DidOpenSampleBox(window, entry, &r, &resolution);
+  if (it == nullptr) return;
   ChoisitPolice(nullptr, 100);
   PaletteForeColor(1);
   PenSize(3, 0);
@@ -213,13 +231,10 @@ void DrawHeadShapeItem(DialogPtr window, int16_t entry) {
 }
 
 void DrawDurationItem(DialogPtr window, int16_t entry) {
-  ScriptDialog* d = nullptr;
-  int32_t index = 0;
   Rect r{};
-  if (!DidItem(window, entry, &d, &index, &r)) return;
-  const int16_t resolution = SetZoomResolution(72);
-  EffaceRectBlanc(&r);
-  const ScriptDialogItem* it = ScriptDialogItemAt(d, index);
+  int16_t resolution = 0;
+  const ScriptDialogItem* it = DidOpenSampleBox(window, entry, &r, &resolution);
+  if (it == nullptr) return;
   const int32_t count = it->extraValues != nullptr ? IxelGetHandleSize(it->extraValues) / 4 : 0;
   const int32_t ticks =
       it->value >= 0 && it->value < count ? reinterpret_cast<const int32_t*>(*it->extraValues)[it->value] : 0;
@@ -276,12 +291,7 @@ void DrawStaticTextByScript(DialogPtr window, int16_t entry) {
   TextFont(3);
   TextFace(0);
   TextSize(10);
-  const int16_t resolution = SetZoomResolution(72);
-  int32_t result = 0;
-  bool has = false;
-  const bool ran = CallItemMethod(d->handlerState, d, index, "Draw", nullptr, 0, &result, &has, nullptr);
-  SetZoomResolution(resolution);
-  if (ran && has && result == 1 && IsLiveScriptDialog(d) && FindItemOfEntry(d, entry) == index) {
+  if (DidDrawMethod(d, index, entry)) {
     char text[1024];
     DidCaption(ScriptDialogItemAt(d, index), text, sizeof text);
     ForeColor(kBlackColor);
@@ -299,14 +309,9 @@ void DrawListItem(DialogPtr window, int16_t entry) {
   Rect r{};
   if (!DidItem(window, entry, &d, &index, &r)) return;
   // A Draw method draws first, the list after it only when it answers 1.
-  if (d->handlerState != nullptr && FindItemMethod(d->handlerState, d, index, "Draw") != nullptr) {
-    const int16_t resolution = SetZoomResolution(72);
-    int32_t result = 0;
-    bool has = false;
-    const bool ran = CallItemMethod(d->handlerState, d, index, "Draw", nullptr, 0, &result, &has, nullptr);
-    SetZoomResolution(resolution);
-    if (!ran || !has || result != 1 || !IsLiveScriptDialog(d) || FindItemOfEntry(d, entry) != index) return;
-  }
+  if (d->handlerState != nullptr && FindItemMethod(d->handlerState, d, index, "Draw") != nullptr &&
+      !DidDrawMethod(d, index, entry))
+    return;
   ListHandle list = ScriptItemList(ScriptDialogItemAt(d, index));
   if (list != nullptr) DessineListe(window, list);
 }
