@@ -288,12 +288,12 @@ void SetHelpSiteAddress(const char* address) {
 uint8_t FilePreviewEntry(int32_t command, const char* path, const Rect* rect, void* record, void* eventOrPoint,
                          uint64_t value) {
   switch (command) {
-    case 0:
+    case kPreviewOpening:
       if (record) *static_cast<int16_t*>(record) = 1;
       SavePlayer();
       gPreview.scoreLoaded = false;
       return 1;
-    case 1:
+    case kPreviewPaneSize:
       if (record) *static_cast<int32_t*>(record) = kPreviewPaneLimit;
       return 1;
     default:
@@ -305,45 +305,45 @@ uint8_t VectKelvoFilePreview(int32_t command, const char* path, const Rect* rect
                              void* eventOrPoint, uint64_t) {
   PlayerInstance* player = GetEmbeddedPlayer();
   switch (command) {
-    case 2:
+    case kPreviewEntryChosen:
       return EntryChosen(path, rect);
-    case 3:
+    case kPreviewDrawPane:
       return DrawPane(rect);
-    case 4:
+    case kPreviewFileIcon:
       return FileIcon(path, rect);
-    case 5:
+    case kPreviewDurationText:
       return DurationText(path, record);
-    case 6:
+    case kPreviewAddFolders:
       AddApplicationFolder(VaDossierDemos);
       AddApplicationFolder(VaDossierModeles);
       AddApplicationFolder(VaDossierReglagesUtilisateur);
       return 1;
-    case 7: {
+    case kPreviewHelpPage: {
       char address[512];
       SelectorHelpAddress(LangueProgramme, address, sizeof address);
       OpenURL(address);
       return 1;
     }
-    case 8:
+    case kPreviewClick:
       if (eventOrPoint && gPreview.scoreLoaded) PlayerClick(*static_cast<const Point*>(eventOrPoint));
       return 1;
-    case 9:
+    case kPreviewKey:
       return MemberKey(eventOrPoint);
-    case 10:
+    case kPreviewTogglePlay:
       if (gPreview.scoreLoaded) PlayerTogglePlay();
       return 1;
-    case 11:
+    case kPreviewPlayPosition:
       if (player->playing) ChangePositionLecteur(player->document);
       return 1;
-    case 12:
+    case kPreviewEndTime:
       if (gPreview.scoreLoaded && record) *static_cast<int64_t*>(record) = PlayerEndTimeMs() + kPlayTail;
       return 1;
-    case 13:
+    case kPreviewIdle:
       PlayerIdle();
       return PlayerRedrewItself() ? 2 : 1;
-    case 14:
+    case kPreviewListDate:
       return FormatListDate(record);
-    case 15:
+    case kPreviewClosing:
       RestorePlayer();
       return 1;
     default:

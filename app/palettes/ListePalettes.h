@@ -17,6 +17,29 @@ struct PaletteRecord;
 // The kind word a palette window's reference value (its record) starts with: 'flot'.
 constexpr uint64_t kMagicPalette = 0x666C6F74;
 
+// The tool palettes' window ids (their 'DLOG' resources).
+enum IdPalette : int16_t {
+  kPalEdite = 6000,
+  kPalJoue = 6001,
+  kPalDuree = 6002,
+  kPalAlteration = 6003,
+  kPalSilence = 6004,
+  kPalBarLine = 6005,
+  kPalDivers = 6006,
+  kPalAide = 6007,
+  kPalAspect = 6012,
+  kPalDoigte = 6013,
+  kPalMark2 = 6014,
+  kPalMark3 = 6015,
+  kPalDynamiques = 6017,
+  kPalClef = 6018,
+  kPalOttava = 6020,
+  kPalEnregistre = 6023,
+  kPalCibleSaut = 6026,
+  kPalTablature = 6032,
+  kPalMicrotonal = 6034,
+};
+
 // The palette's callbacks; each may be null.
 typedef void (*ProcPaletteFenetre)(DialogPtr window);
 typedef void (*ProcPaletteClic)(DialogPtr window, int16_t item);

@@ -120,24 +120,24 @@ bool PsPseudoClick(int16_t id, int16_t item, double) {
 // Least form: the Ornaments, Dynamic, Ottava, Record and Jump&Target palettes keep their choice.
 void PsReset(int16_t id) {
   switch (id) {
-    case 6000: SetModeEditionCourant(0); break;
-    case 6002: ResetChoixDuree(); break;
-    case 6003: ResetPaletteAlteration(); break;
-    case 6004: ResetSelectionSilence(); break;
-    case 6005: ResetPaletteBarLine(); break;
-    case 6006: ResetPaletteDivers(); break;
-    case 6007: AfficheAideTexte("", true, true); break;
-    case 6012: ResetPaletteAspect(); break;
-    case 6013: ResetMarqueDoigte(); break;
-    case 6014: ResetMarqueMark2(); break;
-    case 6015: ResetMarqueMark3(); break;
-    case 6017: ResetChoixDynamiques(); break;
-    case 6018: ResetPaletteClef(); break;
-    case 6020: ResetChoixOttava(); break;
-    case 6023: EffaceChoixEnregistrement(); break;
-    case 6026: EffaceSelectionCibleSaut(); break;
-    case 6032: ResetTablature(); break;
-    case 6034: ResetMarqueMicrotonal(); break;
+    case kPalEdite: SetModeEditionCourant(0); break;
+    case kPalDuree: ResetChoixDuree(); break;
+    case kPalAlteration: ResetPaletteAlteration(); break;
+    case kPalSilence: ResetSelectionSilence(); break;
+    case kPalBarLine: ResetPaletteBarLine(); break;
+    case kPalDivers: ResetPaletteDivers(); break;
+    case kPalAide: AfficheAideTexte("", true, true); break;
+    case kPalAspect: ResetPaletteAspect(); break;
+    case kPalDoigte: ResetMarqueDoigte(); break;
+    case kPalMark2: ResetMarqueMark2(); break;
+    case kPalMark3: ResetMarqueMark3(); break;
+    case kPalDynamiques: ResetChoixDynamiques(); break;
+    case kPalClef: ResetPaletteClef(); break;
+    case kPalOttava: ResetChoixOttava(); break;
+    case kPalEnregistre: EffaceChoixEnregistrement(); break;
+    case kPalCibleSaut: EffaceSelectionCibleSaut(); break;
+    case kPalTablature: ResetTablature(); break;
+    case kPalMicrotonal: ResetMarqueMicrotonal(); break;
     default: break;
   }
 }

@@ -34,7 +34,7 @@ void TellPreview(SelectorState* state, const char* path) {
   GetSelectorItems(state, &items);
   Rect pane{0, 0, 0, 0};
   GetDialogItemRect(state->window, items.preview, &pane);
-  state->previewProc(2, path, &pane, nullptr, nullptr, state->previewValue);
+  state->previewProc(kPreviewEntryChosen, path, &pane, nullptr, nullptr, state->previewValue);
   InvalidateSelectorItem(state, items.preview);
 }
 

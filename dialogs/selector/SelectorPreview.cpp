@@ -166,7 +166,7 @@ void DrawPreviewPane(bool infoLines, int32_t index, const Rect* rectIn, bool use
   if (entry && path[0]) {
     const uint64_t start = GetMilliseconds();
     int32_t* page = state ? &state->pdfPage : nullptr;
-    if (CallHandler(state, 3, target, &image, page, nullptr)) {
+    if (CallHandler(state, kPreviewDrawPane, target, &image, page, nullptr)) {
       gPreview.outcome.byHandler = 1;
       printf("VP_PREVIEW on [%s]= %f secs\n", target, (GetMilliseconds() - start) / 1000.0);
     } else {
@@ -298,7 +298,7 @@ Boolean ComputeEntryInformation(SelectorEntry* entry) {
   }
   // The path stays in the crash-safe state while the handler runs: a crash bans it next time.
   RemoveFromCrashSafeList(entry->fullPath);
-  state->previewProc(5, entry->fullPath, nullptr, &entry->information, nullptr, state->previewValue);
+  state->previewProc(kPreviewDurationText, entry->fullPath, nullptr, &entry->information, nullptr, state->previewValue);
   DeleteCrashSafeFile();
   const bool has = entry->information && *entry->information;
   if (!has) entry->informationLoaded = 1;
@@ -393,7 +393,7 @@ void PlainKey(DialogPtr dialog, SelectorState* state, char c, uint8_t code) {
       ShowViewerItem(dialog, 0);
     }
   } else if (c == ' ') {
-    CallHandler(state, 10, "", nullptr, nullptr, nullptr);
+    CallHandler(state, kPreviewTogglePlay, "", nullptr, nullptr, nullptr);
     char path[kPathSize] = {};
     if (shown >= 0 && GetEntryPathByIndex(shown, path, sizeof path, true) && IsPdf(path)) ++state->pdfPage;
     InvalidatePane(dialog);
@@ -401,9 +401,9 @@ void PlainKey(DialogPtr dialog, SelectorState* state, char c, uint8_t code) {
     PlaySelectorSound("out");
     v.slideshow = !v.slideshow;
     if (v.slideshow) {
-      CallHandler(state, 10, "", nullptr, nullptr, nullptr);
+      CallHandler(state, kPreviewTogglePlay, "", nullptr, nullptr, nullptr);
       int64_t delay = 2000;
-      CallHandler(state, 12, "", nullptr, &delay, nullptr);
+      CallHandler(state, kPreviewEndTime, "", nullptr, &delay, nullptr);
       v.nextStep = GetMilliseconds() + static_cast<uint64_t>(std::max<int64_t>(0, delay));
     }
   } else if (c >= '1' && c <= '9') {
@@ -475,16 +475,16 @@ void ViewerRubberBand(const Rect* drawn, Point a, Point b, const Rect* pane) {
 void ShowViewerItem(DialogPtr dialog, int32_t index) {
   SelectorState* state = gSelector.current;
   if (!state) return;
-  CallHandler(state, 11, "", nullptr, nullptr, nullptr);
+  CallHandler(state, kPreviewPlayPosition, "", nullptr, nullptr, nullptr);
   FocusEntry(state, index);
   state->pdfPage = 0;
   InvalidatePane(dialog);
   SelectorViewer& v = gPreview.viewer;
   if (v.slideshow) {
     int64_t delay = 2000;
-    CallHandler(state, 12, "", nullptr, &delay, nullptr);
+    CallHandler(state, kPreviewEndTime, "", nullptr, &delay, nullptr);
     v.nextStep = GetMilliseconds() + static_cast<uint64_t>(std::max<int64_t>(0, delay));
-    CallHandler(state, 10, "", nullptr, nullptr, nullptr);
+    CallHandler(state, kPreviewTogglePlay, "", nullptr, nullptr, nullptr);
   }
 }
 
@@ -493,7 +493,7 @@ Boolean DetailedViewerFilter(DialogPtr dialog, EventRecord* event, int16_t* item
   if (!event || !state) return false;
   SelectorViewer& v = gPreview.viewer;
   if (v.slideshow && event->what == nullEvent && GetMilliseconds() >= v.nextStep) {
-    CallHandler(state, 9, "", nullptr, nullptr, event);
+    CallHandler(state, kPreviewKey, "", nullptr, nullptr, event);
     event->what = keyDown;
     event->message = static_cast<uint64_t>(125) << 8;
     event->modifiers = 0;
@@ -511,7 +511,7 @@ Boolean DetailedViewerFilter(DialogPtr dialog, EventRecord* event, int16_t* item
       GlobalToLocal(&local);
       SetPort(saved);
     }
-    const uint8_t answer = CallHandler(state, 8, "", &pane, nullptr, &local);
+    const uint8_t answer = CallHandler(state, kPreviewClick, "", &pane, nullptr, &local);
     char path[kPathSize] = {};
     const int32_t shown = ShownIndex();
     if (shown >= 0 && GetEntryPathByIndex(shown, path, sizeof path, true) && IsPdf(path) &&
@@ -536,7 +536,7 @@ Boolean DetailedViewerFilter(DialogPtr dialog, EventRecord* event, int16_t* item
       if (itemHit) *itemHit = kViewerCancelItem;
       return true;
     }
-    if (!CallHandler(state, 9, "", nullptr, nullptr, event)) {
+    if (!CallHandler(state, kPreviewKey, "", nullptr, nullptr, event)) {
       const char c = static_cast<char>(event->message & 0xFF);
       const uint8_t code = static_cast<uint8_t>((event->message >> 8) & 0xFF);
       if (event->modifiers & cmdKey) CommandKey(dialog, state, c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c);
@@ -547,7 +547,7 @@ Boolean DetailedViewerFilter(DialogPtr dialog, EventRecord* event, int16_t* item
   if (dialog) GetMouse(&mouse);
   // A previewer that drew itself in the pane (a player at the end of its play) drew over the
   // texts put over it: the pane is drawn again whole.
-  if (CallHandler(state, 13, "", nullptr, nullptr, &mouse) == 2 && dialog) InvalDialogItemRect(dialog, kViewerPaneItem);
+  if (CallHandler(state, kPreviewIdle, "", nullptr, nullptr, &mouse) == 2 && dialog) InvalDialogItemRect(dialog, kViewerPaneItem);
   return handled;
 }
 

@@ -814,9 +814,9 @@ int16_t RunFileSelector(SelectorState* state, FileFilterProc filter) {
     // The handler answers commands 0 and 1 through a record: a byte result cannot carry a
     // pane size limit of 256 KB or more.
     int16_t opening = 0;
-    if (state->previewProc(0, nullptr, nullptr, &opening, nullptr, state->previewValue)) state->previewAnswer = opening;
+    if (state->previewProc(kPreviewOpening, nullptr, nullptr, &opening, nullptr, state->previewValue)) state->previewAnswer = opening;
     int32_t limit = 0;
-    if (state->previewProc(1, nullptr, nullptr, &limit, nullptr, state->previewValue) && limit > 0)
+    if (state->previewProc(kPreviewPaneSize, nullptr, nullptr, &limit, nullptr, state->previewValue) && limit > 0)
       state->previewLimitKB = limit;
   }
   SetPort(&d->window.port);
@@ -852,7 +852,7 @@ int16_t RunFileSelector(SelectorState* state, FileFilterProc filter) {
   DisposeDialogEdits(d);
   DisposeDialog(d);
   state->window = nullptr;
-  if (state->previewProc) state->previewProc(15, nullptr, nullptr, nullptr, nullptr, state->previewValue);
+  if (state->previewProc) state->previewProc(kPreviewClosing, nullptr, nullptr, nullptr, nullptr, state->previewValue);
   ClearExpandedFolders();
   DisposeVolumeTable();
   SetPort(savedPort);

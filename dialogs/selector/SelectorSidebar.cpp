@@ -271,7 +271,7 @@ void AddLocationsAndDrives(SelectorState* state) {
   if (state->sectionExpanded[kSidebarLocations]) {
     for (int32_t i = 0; i < kSelectorLocationRows; ++i)
       if (state->locationShown[i]) AddLocationRow(gSidebar.rows, kLocations[i].stringId, kLocations[i].type);
-    if (state->previewProc) state->previewProc(6, "", nullptr, nullptr, nullptr, state->previewValue);
+    if (state->previewProc) state->previewProc(kPreviewAddFolders, "", nullptr, nullptr, nullptr, state->previewValue);
     gSidebar.shown[kSidebarLocations] = SidebarRowCount() - before;
   }
   gSidebar.shown[kSidebarDrives] = 0;

@@ -466,7 +466,7 @@ void FormatEntryDate(const SelectorState* state, int64_t time, int32_t columnWid
     request.style = style;
     request.time = seconds1904;
     request.withTime = withTime;
-    if (state->previewProc(14, "", nullptr, &request, nullptr, state->previewValue)) {
+    if (state->previewProc(kPreviewListDate, "", nullptr, &request, nullptr, state->previewValue)) {
       request.text[sizeof request.text - 1] = 0;
       snprintf(dst, dstSize, "%s", request.text);
       return;
@@ -974,7 +974,7 @@ Handle MakeHandlerIcon(const char* path, int16_t size) {
   Rect bounds;
   PortRecord* icon = BeginIcon(size, &saved, &bounds);
   if (!icon) return nullptr;
-  const bool drawn = state->previewProc(4, path, &bounds, nullptr, nullptr, state->previewValue) != 0;
+  const bool drawn = state->previewProc(kPreviewFileIcon, path, &bounds, nullptr, nullptr, state->previewValue) != 0;
   return EndIcon(icon, saved, drawn);
 }
 
