@@ -50,6 +50,7 @@
 #include "formats/musicxml/ExportMusicXML.h"
 #include "jukebox/ExportVorWeb.h"
 #include "jukebox/MetronomeWeb.h"
+#include "jukebox/VorWebAnnotations.h"
 #include "jukebox/VorWebChunks.h"
 #include "jukebox/VorWebImages.h"
 #include "jukebox/VorWebZones.h"
@@ -144,13 +145,20 @@ bool VweZones(void* p) {
   return BuildPageAreasVorWeb(c->doc, c->settings);
 }
 
+// The annotations of the main view.
+bool VweAnnotations(void* p) {
+  auto* c = static_cast<VweContexte*>(p);
+  return WriteAnnotationsVorWeb(c->doc, c->settings, -1);
+}
+
 bool VweScore(void* p) {
   auto* c = static_cast<VweContexte*>(p);
   PartitionHandle score = c->doc->currentScore;
   if (score) c->settings->pageCount = NbEntreesMiseEnPage(score);
   return WriteTagStr("name", score ? "Main" : "anonyme") && WriteTagLong("numberOfPages", c->settings->pageCount) &&
          VweFond(c, 0) && WriteListVorWeb("Picture", 0, VwePicture, p, c->settings) &&
-         (score == nullptr || WriteListVorWeb("AreaList", 0, VweZones, p, c->settings));
+         (score == nullptr || WriteListVorWeb("AreaList", 0, VweZones, p, c->settings)) &&
+         WriteListVorWeb("AnnoList", 0, VweAnnotations, p, c->settings);
 }
 
 // The staff's lyrics give a text to lay out.
@@ -707,7 +715,7 @@ std::string RemplitModeleVorWeb(const std::string& modele, const ValeursPageVorW
 }
 
 // Least form: the Graphics hold the main view's Score list and the lyrics views: the stored views
-//   and AnnoList (the document has no annotation table) are missing.
+//   are missing.
 bool ExportVorWebData(ReglagesVorWeb* settings, DocumentPartition* doc, const char* path) {
   if (doc == nullptr || path == nullptr || path[0] == 0) return false;
   ReglagesVorWeb defauts = ReglagesVorWebSansFichier();
@@ -716,7 +724,7 @@ bool ExportVorWebData(ReglagesVorWeb* settings, DocumentPartition* doc, const ch
 }
 
 // Least form: the Graphics hold the main view's Score list and the lyrics views: the stored views
-//   and AnnoList (the document has no annotation table) are missing.
+//   are missing.
 bool ExportVorWebPage(ReglagesVorWeb* settings, DocumentPartition* doc, const char* path) {
   if (doc == nullptr || path == nullptr || path[0] == 0) return false;
   const std::string cheminModele = LocaliseFichierSupportVorWeb("vorweb_template.html", true);

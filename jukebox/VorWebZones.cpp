@@ -8,6 +8,7 @@
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/Miroir.h"
 #include "engine/score/Document.h"
+#include "engine/score/OrdreJeu.h"
 #include "engine/score/Partition.h"
 #include "jukebox/ExportVorWeb.h"
 #include "jukebox/SuiviParoles.h"

@@ -319,6 +319,7 @@ DocumentPartition* DecoupeFenetre(DocumentPartition* pane, bool sideBySide, floa
   nouveau->scoreCount = 0;
   nouveau->currentScore = nullptr;
   nouveau->views = nullptr;
+  nouveau->annotations = nullptr;
   nouveau->undoSlots = nullptr;
   nouveau->undoSlotCount = 0;
   nouveau->undoSlot = 0;
@@ -398,6 +399,7 @@ void LiberePanneau(DocumentPartition* pane) {
     if (w != nullptr) IxelSetWRefCon(&w->window, second);
     TransfereHistoriqueAnnulation(pane, second);
     std::swap(second->fichier, pane->fichier);
+    std::swap(second->annotations, pane->annotations);
     second->ownsWindow = pane->ownsWindow;
     if (EstPartitionCourante(pane)) SetPartitionJouee(second->currentScore, second);
   }

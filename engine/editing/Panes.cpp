@@ -5,6 +5,7 @@
 #include "engine/editing/Fenetres.h"
 #include "engine/drawing/Fonds.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/score/AnnotationRecord.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -49,7 +50,8 @@ void LiberePane(DocumentPartition* doc) {
   LibereCopieFenetre(doc);
   // The background picture hangs on the group's first pane.
   if (doc->groupHead == nullptr) LibereFondDocument(doc);
-  // The record's own handles (page setups, background picture, saved views) go with it.
+  // The record's own handles (page setups, background picture, saved views, annotations) go with it.
   LibereChampsFichierDocument(&doc->fichier);
+  LibereAnnotations(doc);
   IxelDisposePtr(reinterpret_cast<Ptr>(doc));
 }

@@ -1,5 +1,6 @@
 #include "engine/hooks/ServicesDocuments.h"
 
+#include "engine/score/AnnotationRecord.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/PorteeKinds.h"
@@ -24,6 +25,7 @@ void FermeDocumentCacheDefaut(DocumentPartition* doc) {
   if (doc == nullptr) return;
   while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[doc->scoreCount - 1]);
   LibereChampsFichierDocument(&doc->fichier);
+  LibereAnnotations(doc);
   IxelDisposePtr(reinterpret_cast<Ptr>(doc));
 }
 

@@ -43,6 +43,7 @@ struct DocumentPartition {
   Handle views;                  // VueRecord list ('vue '), null when the document has none
   int16_t currentView;           // -1 the general view, -2 after the views were freed
   int16_t rememberedView;        // the view the page view comes back to
+  Handle annotations;            // AnnotationRecord table ('anno'), null when the document has none
   VueRecord generalView;         // the state the views share
   float documentScale;           // drawing scale in effect (1.0 = 100 %)
   int16_t printView;

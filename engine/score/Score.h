@@ -3,7 +3,7 @@
 // are internal to it.
 //
 // Public headers of engine/score/:
-//   AccesEvenements.h Armure.h ChampsEvenement.h ChampsFichier.h ChangementsReglages.h CiblesSaut.h
+//   AccesEvenements.h AnnotationRecord.h Armure.h ChampsEvenement.h ChampsFichier.h ChangementsReglages.h CiblesSaut.h
 //   Clef.h Diatonique.h Document.h EvenementRecord.h Evenements.h FenetreDocument.h FinPortee.h
 //   GraphicSetupPartition.h Groupes.h InstrumentRecord.h LigneTextePortee.h ListesPlages.h
 //   LongRect.h MesureRecord.h MetriquesPortee.h Microtons.h ObjetFXRecord.h ObjetsPortee.h

@@ -18,6 +18,7 @@
 #include "engine/editing/Panes.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/hooks/ServicesDocuments.h"
+#include "engine/score/AnnotationRecord.h"
 #include "engine/score/Observateurs.h"
 #include "engine/score/Partition.h"
 #include "engine/score/PorteeList.h"
@@ -158,8 +159,11 @@ TEST_F(Panneaux, ClosingTheFirstPaneLeavesTheSecondAsTheDocumentWithTheHistory) 
   ASSERT_TRUE(RememberUndoStep(doc, ContenuTout, 3, 0));
   EtapeAnnulation* anneau = AnneauAnnulation(doc);
   ASSERT_NE(anneau, nullptr);
+  Handle annotations = IxelNewHandle(sizeof(AnnotationRecord), FourCC("anno"));
+  doc->annotations = annotations;
   DocumentPartition* b = DecoupeFenetre(doc, true, 0.5f);
   ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->annotations, nullptr) << "the first pane's table is not shared";
   DialogPtr w = Fenetre();
   EXPECT_TRUE(FermePanneau(doc, 1));
   doc = b;
@@ -167,6 +171,7 @@ TEST_F(Panneaux, ClosingTheFirstPaneLeavesTheSecondAsTheDocumentWithTheHistory) 
   EXPECT_EQ(b->groupHead, nullptr);
   EXPECT_EQ(NombrePanneaux(b), 1);
   EXPECT_EQ(AnneauAnnulation(b), anneau);
+  EXPECT_EQ(b->annotations, annotations);
   char texte[256] = "";
   EXPECT_TRUE(GetUndoMenuText(b, texte));
   EXPECT_EQ(b->rectPanneau.left, 0);
