@@ -25,6 +25,7 @@
 #include "engine/playback/Playback.h"
 #include "engine/tools/fit/AjustementContenu.h"
 #include "engine/editing/LignesParoles.h"
+#include "engine/editing/SuppressionMesures.h"
 #include "engine/editing/PorteesGenerees.h"
 #include "engine/files/Chargement.h"
 #include "engine/files/OrdreLecture.h"
@@ -37,6 +38,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "engine/stream/FluxMemoire.h"
 
@@ -387,6 +389,25 @@ int32_t gDebutSuivant = 0;
 [[maybe_unused]] const bool kImportAbcDebutSuivantReset =
     RegisterStateReset(StateLayer::kUpper, [] { gDebutSuivant = 0; });
 
+// Short bars change measure lengths while a tune is read, and the bar after a short bar takes
+// the meter back: the bars that this leaves past the tune's end (fillers only) are cut. The
+// tune ends where its time position or its last note ends.
+void CoupeMesuresApresMorceau(PartitionHandle score, int32_t fin) {
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle s = (*score)->staves[i];
+    if (s == nullptr || (*s)->events == nullptr) continue;
+    const EvenementRecord* e = reinterpret_cast<const EvenementRecord*>(*(*s)->events);
+    for (int32_t k = 0; k < (*s)->eventCount; ++k)
+      if (e[k].pitch != HauteurSilenceMesure) fin = std::max(fin, GetDebutEvenement(s, k) + e[k].duration);
+  }
+  // The lookup counts a time as the tick after it.
+  int32_t besoin = fin > 2 ? GetMesureAtTemps(score, fin - 2) + 1 : 1;
+  besoin = std::max<int32_t>({besoin, (*score)->barActionLastMeasure + 1, 1});
+  const int32_t total = (*score)->measureCount;
+  if (total > besoin)
+    SupprimeMesures(score, static_cast<int16_t>(besoin), static_cast<int16_t>(total - besoin), true, true, SuppressionTout, true);
+}
+
 }  // namespace
 
 bool ConstruitMorceauAbc(DocumentPartition* doc, MorceauAbc* t, bool first) {
@@ -448,8 +469,9 @@ bool ConstruitMorceauAbc(DocumentPartition* doc, MorceauAbc* t, bool first) {
     }
   }
   const bool ok = JoueParties(doc, t);
-  gDebutSuivant = t->etat.temps;
-  for (const VoixAbc& v : t->voix) gDebutSuivant = std::max(gDebutSuivant, v.temps);
+  int32_t fin = t->etat.temps;
+  for (const VoixAbc& v : t->voix) fin = std::max(fin, v.temps);
+  gDebutSuivant = fin;
   if (gDebutSuivant > 0) {
     const int32_t m = GetMesureAtTemps(score, gDebutSuivant - 1);
     if (m >= 0) gDebutSuivant = std::max(gDebutSuivant, GetTempsDebutMesure(score, m + 1));
@@ -463,6 +485,7 @@ bool ConstruitMorceauAbc(DocumentPartition* doc, MorceauAbc* t, bool first) {
   for (int16_t i = 0; i < (*score)->staffCount; ++i) AjusteHauteurPorteeAuContenu((*score)->staves[i], true, true);
   AddMetronomeInstrument(score);
   ReconstruitCartesTempo(score);
+  CoupeMesuresApresMorceau(score, fin);
   return ok;
 }
 

@@ -382,6 +382,32 @@ TEST_F(Abc, ShortMeasuresGetTheirOwnMeterOrARest) {
   EXPECT_EQ(n[1].start, 161280);
 }
 
+// A tune ends on its last bar, short or full, with or without a pickup.
+TEST_F(Abc, TheScoreEndsWithTheTunesLastBar) {
+  struct Cas {
+    const char* header;
+    const char* music;
+    int measures;
+  };
+  const Cas cas[] = {
+      {"M:4/4\nL:1/8\nK:D\n", "DFAF dFAF|GBdB gBdB|Acec aece|dfed d4|]", 4},
+      {"M:4/4\nL:1/8\nK:D\n", "|:DFAF dFAF|GBdB gBdB:|\n|:Acec aece|dfed d4:|\n\n", 4},
+      {"M:6/8\nL:1/8\nK:G\n", "D|GAB AGE|DEG G2A|BAG AGE|G3 G2:|", 5},
+      {"M:6/8\nL:1/8\nK:G\n", "GAB AGE|DEG G2A|BAG AGE|G3 G2|]", 4},
+      {"M:4/4\nL:1/8\nK:D\n", "A|DFAF dFAF|GBdB gBdB|Acec aece|dfed d3|]", 5},
+  };
+  for (const Cas& c : cas) {
+    while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+    ASSERT_TRUE(Importe(Morceau(c.header, c.music))) << c.music;
+    EXPECT_EQ((*Score())->measureCount, c.measures) << c.music;
+    EXPECT_EQ((*Score())->measureTableCount, c.measures) << c.music;
+    const std::vector<NoteVue> n = Notes();
+    ASSERT_FALSE(n.empty());
+    const int32_t dernier = c.measures - 1;
+    EXPECT_EQ(GetTempsDebutMesure(Score(), dernier) + GetDureeMesure(Score(), dernier), n.back().start + n.back().duration) << c.music;
+  }
+}
+
 TEST_F(Abc, AccidentalsLastTheMeasureInEveryOctave) {
   ASSERT_TRUE(Importe(Morceau("M:4/4\nL:1/8\nK:C\n", "^f F f2 c4|f8|")));
   std::vector<int> p;
