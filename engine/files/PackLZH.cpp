@@ -329,10 +329,18 @@ struct Encodeur {
   uint16_t cCode[kNC], ptCode[kNPT];
   uint64_t accu;
   int nbAccu;
+  // Output in memory: bytes before this count are stored without the channel's checks.
+  int64_t borneDirecte;
+  // Input in memory: texte is the caller's block itself, read in place.
+  bool enPlace;
 };
 
 void EmetOctet(Encodeur& e, int b) {
   if (e.abandon) return;
+  if (e.sortie.compte < e.borneDirecte) {
+    e.sortie.mem[e.sortie.compte++] = static_cast<uint8_t>(b);
+    return;
+  }
   if (e.sortie.compte + 1 >= e.plafond || LZHWriteByte(e.sortie, b) < 0) e.abandon = true;
 }
 
@@ -491,11 +499,7 @@ void PoseLongueursC(Encodeur& e) {
   }
 }
 
-int BitsDe(uint32_t v) {
-  int k = 0;
-  while (v != 0) ++k, v >>= 1;
-  return k;
-}
+int BitsDe(uint32_t v) { return static_cast<int>(std::bit_width(v)); }
 
 void EnvoieBloc(Encodeur& e) {
   if (e.codesBloc == 0) return;
@@ -579,7 +583,7 @@ inline uint8_t Octet(const Encodeur& e, int64_t pos) { return e.texte[pos - e.ba
 
 // Keeps the window holding the 8191 positions before pos and the 256 from it.
 void PrepareFenetre(Encodeur& e, int64_t pos) {
-  if (e.courte || pos - e.base <= 2 * kFenetre) return;
+  if (e.enPlace || e.courte || pos - e.base <= 2 * kFenetre) return;
   memmove(e.texte, e.texte + kFenetre, static_cast<size_t>(e.fin - e.base - kFenetre));
   e.base += kFenetre;
   int64_t voulu = std::min<int64_t>(e.base + kTailleTexte, e.longueur) - e.fin;
@@ -605,9 +609,10 @@ inline int MemePrefixe(const uint8_t* x, const uint8_t* y, int len, int dispo) {
   return len;
 }
 
+inline uint32_t HachageCle(uint32_t cle) { return (cle * 2654435761u) >> (32 - kBitsHachage); }
+
 inline uint32_t Hachage(const uint8_t* x) {
-  const uint32_t cle = (static_cast<uint32_t>(x[0]) << 16) | (static_cast<uint32_t>(x[1]) << 8) | x[2];
-  return (cle * 2654435761u) >> (32 - kBitsHachage);
+  return HachageCle((static_cast<uint32_t>(x[0]) << 16) | (static_cast<uint32_t>(x[1]) << 8) | x[2]);
 }
 
 // Puts pos at the head of its chain (when three bytes follow it); the previous head.
@@ -618,6 +623,30 @@ inline uint32_t Insere(Encodeur& e, int64_t pos) {
   e.precedent[pos & kMasqueFenetre] = avant;
   e.tete[h] = static_cast<uint32_t>(pos);
   return avant;
+}
+
+// Inserts the positions de .. a - 1 (the rest of a match) in their chains.
+void InsereSuite(Encodeur& e, int64_t de, int64_t a) {
+  if (!e.enPlace) {
+    for (int64_t k = de; k < a && !e.courte; ++k) {
+      PrepareFenetre(e, k);
+      Insere(e, k);
+    }
+    return;
+  }
+  // The whole input in place: the tables and bytes held in locals, the key rolled on.
+  const uint8_t* t = e.texte;
+  uint32_t* tete = e.tete;
+  uint32_t* precedent = e.precedent;
+  const int64_t fin = std::min(a, e.fin - (kMatchMin - 1));
+  if (de >= fin) return;
+  uint32_t cle = (static_cast<uint32_t>(t[de]) << 8) | t[de + 1];
+  for (int64_t k = de; k < fin; ++k) {
+    cle = ((cle << 8) | t[k + 2]) & 0xFFFFFF;
+    const uint32_t h = HachageCle(cle);
+    precedent[k & kMasqueFenetre] = tete[h];
+    tete[h] = static_cast<uint32_t>(k);
+  }
 }
 
 // The longest match at pos longer than `deja` along the chain from `cand` (at most 256 bytes
@@ -666,10 +695,7 @@ void Compresse(Encodeur& e) {
     if (attente && L >= kMatchMin && M <= L) {
       const int64_t debut = i - 1;
       EmetCode(e, L + 253, static_cast<uint32_t>(debut - P - 1) & kMasqueFenetre);
-      for (int64_t k = i + 1; k < debut + L && !e.courte; ++k) {
-        PrepareFenetre(e, k);
-        Insere(e, k);
-      }
+      InsereSuite(e, i + 1, debut + L);
       i = debut + L;
       attente = false;
       continue;
@@ -706,7 +732,10 @@ int64_t PackLZH(bool inputIsFile, void* input, int64_t inputLength, bool outputI
   e->longueur = inputLength;
   // A stream that would not fit the output limit is abandoned too: a cut stream is useless.
   e->plafond = outputLimit >= 0 ? std::min(inputLength, outputLimit + 1) : inputLength;
-  e->texte = Alloue<uint8_t>(kTailleTexte, FourCC("lzhe"));
+  e->enPlace = !inputIsFile && input != nullptr;
+  if (!outputIsFile && output != nullptr)
+    e->borneDirecte = std::min(e->plafond - 1, outputLimit >= 0 ? outputLimit : e->plafond - 1);
+  e->texte = e->enPlace ? static_cast<uint8_t*>(input) : Alloue<uint8_t>(kTailleTexte, FourCC("lzhe"));
   e->tete = Alloue<uint32_t>(1 << kBitsHachage, FourCC("lzhe"));
   e->precedent = Alloue<uint32_t>(kFenetre, FourCC("lzhe"));
   int32_t taille = kTravailMax;
@@ -720,8 +749,8 @@ int64_t PackLZH(bool inputIsFile, void* input, int64_t inputLength, bool outputI
     // Heads that lie a window ahead of the start: no position finds them.
     std::fill(e->tete, e->tete + (1 << kBitsHachage), static_cast<uint32_t>(kFenetre));
     std::fill(e->precedent, e->precedent + kFenetre, static_cast<uint32_t>(kFenetre));
-    int64_t voulu = std::min<int64_t>(kTailleTexte, inputLength);
-    e->fin = LitBloc(e->entree, e->texte, voulu);
+    int64_t voulu = e->enPlace ? inputLength : std::min<int64_t>(kTailleTexte, inputLength);
+    e->fin = e->enPlace ? inputLength : LitBloc(e->entree, e->texte, voulu);
     // An input that ends before its stated length cannot be unpacked to that length.
     e->courte = e->fin < voulu;
     if (!e->courte) Compresse(*e);
@@ -730,7 +759,7 @@ int64_t PackLZH(bool inputIsFile, void* input, int64_t inputLength, bool outputI
   IxelDisposePtr(reinterpret_cast<Ptr>(e->travail));
   IxelDisposePtr(reinterpret_cast<Ptr>(e->precedent));
   IxelDisposePtr(reinterpret_cast<Ptr>(e->tete));
-  IxelDisposePtr(reinterpret_cast<Ptr>(e->texte));
+  if (!e->enPlace) IxelDisposePtr(reinterpret_cast<Ptr>(e->texte));
   IxelDisposePtr(reinterpret_cast<Ptr>(e));
   return resultat;
 }
