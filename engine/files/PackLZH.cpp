@@ -690,7 +690,7 @@ void Compresse(Encodeur& e) {
   int64_t P = 0;
   bool attente = false;
   while (i < n && !e.abandon && !e.courte) {
-    PrepareFenetre(e, i);
+    if (!e.enPlace) PrepareFenetre(e, i);
     const uint32_t cand = Insere(e, i);
     int64_t Q = 0;
     int M = kMatchMin - 1;
