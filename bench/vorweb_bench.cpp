@@ -1,7 +1,7 @@
 // The VorWeb export of the score of 40 staves x 200 measures of eighths on A4: the data file
 // (pictures, header and the native copy, lists zipped as the defaults say) beside the SVG
 // writer's export of the same pages as one document; time, bytes and the peak memory of each
-// run (VmHWM, reset before it).
+// run (VmHWM, reset before it); and the size estimate of that export.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -67,10 +67,39 @@ void ExportVorWeb(benchmark::State& state, bool vorweb) {
   testsupport::LiberePartitionGravee(doc);
 }
 
+// The export's own picture callback: the pages as one SVG document.
+Handle PagesSVG(DocumentPartition* source, int32_t first, int32_t last, int32_t frame[4]) {
+  Rect r{};
+  Handle svg = ExportePagesSVG(source, static_cast<int16_t>(first), static_cast<int16_t>(last), &r);
+  frame[0] = r.left, frame[1] = r.top, frame[2] = r.right, frame[3] = r.bottom;
+  return svg;
+}
+
+// The settings dialog's size estimate of the same export: 20 pages rendered.
+void BM_EstimateSizeOfTheSameScore(benchmark::State& state) {
+  DocumentPartition* doc = benchpages::Document(40, 200, 8);
+  if (!benchpages::PremierePageSVG(doc)) {
+    state.SkipWithError("the export failed");
+    return;
+  }
+  std::snprintf(doc->path, sizeof doc->path, "%s/bench.vor", std::filesystem::temp_directory_path().c_str());
+  double octets = 0;
+  for (auto _ : state) {
+    ReglagesVorWeb reglages = ReglagesVorWebSansFichier();
+    reglages.exportMp3 = 0;
+    octets = EstimateSizeVorWeb(&reglages, doc, doc, PagesSVG);
+  }
+  state.counters["estimated_bytes"] = octets;
+  InstalleEcrivainSVG(EcrivainSVG{});
+  LibereMiseEnPage(doc->currentScore);
+  testsupport::LiberePartitionGravee(doc);
+}
+
 void BM_VorWebDataOfA40StaffScore(benchmark::State& state) { ExportVorWeb(state, true); }
 void BM_SvgPagesOfTheSameScore(benchmark::State& state) { ExportVorWeb(state, false); }
 BENCHMARK(BM_VorWebDataOfA40StaffScore)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SvgPagesOfTheSameScore)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EstimateSizeOfTheSameScore)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 BENCHMARK_MAIN();

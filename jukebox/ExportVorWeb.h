@@ -26,6 +26,11 @@ struct ReglagesVorWeb {
   int32_t limiteTemps;  // the export's time limit in ticks, 0 none
   uint8_t compressData;  // zip the lists IsChunkZipped names
   int16_t zipDepth;      // zipped lists being written
+  // The payload of a data chunk written directly inside the zipped list being written: put at
+  // zipTailAt of the list's bytes when it is packed, not copied into the list's stream first.
+  uint8_t zipTailOpen;  // the current list is the zipped one and takes such a payload
+  Handle zipTail;
+  int32_t zipTailAt;
   uint8_t displayScore, embedAllViews, displayLyrics;
   uint8_t exportMp3, exportOgg, exportWav, seeKeyboard;
   uint8_t embedOriginal, embedMXL, embedXML, embedMID, embedVOR, embedPDF;

@@ -49,6 +49,25 @@ std::string_view VwcNom(const uint8_t* p) {
   return std::string_view(reinterpret_cast<const char*>(p), n);
 }
 
+// The zipped list's n bytes of its stream h packed, with the payload handed over (taken) put
+// back at its place without joining them first.
+Handle VwcPaquet(Handle h, int32_t n, ReglagesVorWeb* settings) {
+  Handle suite = settings->zipTail;
+  const int32_t at = settings->zipTailAt;
+  settings->zipTail = nullptr;
+  Handle paquet = nullptr;
+  if (suite == nullptr) {
+    const void* piece = n > 0 ? *h : "";
+    paquet = CompresseBlocLZHPieces(1, &piece, &n);
+  } else if (at >= 0 && at <= n) {
+    const void* pieces[3] = {*h, *suite, *h + at};
+    const int32_t longueurs[3] = {at, IxelGetHandleSize(suite), n - at};
+    paquet = CompresseBlocLZHPieces(3, pieces, longueurs);
+  }
+  IxelDisposeHandle(suite);
+  return paquet;
+}
+
 }  // namespace
 
 bool WriteTagLong(const char* name, int32_t value) {
@@ -89,6 +108,23 @@ bool WriteChunkBytes(const char* type, const void* bytes, int32_t n) {
 bool WriteChunkType(const char* type, Handle h) {
   const int32_t n = h ? IxelGetHandleSize(h) : 0;
   return WriteChunkBytes(type, n > 0 ? *h : nullptr, n);
+}
+
+bool WriteChunkTypeTaking(const char* type, Handle h, ReglagesVorWeb* settings) {
+  if (settings == nullptr || !settings->zipTailOpen || settings->zipTail != nullptr || h == nullptr ||
+      !EstFluxMemoire()) {
+    const bool ok = WriteChunkType(type, h);
+    if (h) IxelDisposeHandle(h);
+    return ok;
+  }
+  if (!VwcEntete(type, kChunkDonnees, static_cast<uint32_t>(IxelGetHandleSize(h)))) {
+    IxelDisposeHandle(h);
+    return false;
+  }
+  // Later chunks go on in the stream: they follow the payload when the list is packed.
+  settings->zipTail = h;
+  settings->zipTailAt = GetPos();
+  return !GetErreurFlux();
 }
 
 bool WriteChunkTypeFile(const char* type, FILE* f) {
@@ -154,26 +190,33 @@ bool WriteListVorWeb(const char* type, OSType zipKind, ContenuListeVorWeb conten
   uint8_t kind = kChunkListe;
   bool ok = true;
   const bool zippe = settings != nullptr && settings->compressData && IsChunkZipped(type, zipKind);
+  // Only the zipped list's own content hands a payload over (see WriteChunkTypeTaking).
+  const uint8_t ouvert = settings != nullptr ? settings->zipTailOpen : 0;
+  if (settings != nullptr) settings->zipTailOpen = 0;
   if (zippe && settings->zipDepth++ == 0) {
     kind = kChunkListeZippee;
     Handle h = IxelNewHandle(0, FourCC("data"));
     ok = h != nullptr;
     if (ok) {
       OuvreFluxMemoire(h);
+      settings->zipTailOpen = 1;
       ok = content(context);
+      settings->zipTailOpen = 0;
       const int32_t n = FermeFluxMemoire();
-      Handle paquet = ok ? CompresseBlocLZH(n > 0 ? *h : "", n) : nullptr;
+      if (!ok) settings->zipTail = IxelDisposeHandle(settings->zipTail);
+      Handle paquet = ok ? VwcPaquet(h, n, settings) : nullptr;
       ok = paquet != nullptr;
       if (ok) {
         SetLZW(false);
         ok = WriteBlock(*paquet, IxelGetHandleSize(paquet)) && !GetErreurFlux();
-        IxelDisposeHandle(paquet);
       }
+      IxelDisposeHandle(paquet);
       IxelDisposeHandle(h);
     }
   } else {
     ok = content(context);
   }
+  if (settings != nullptr) settings->zipTailOpen = ouvert;
   if (zippe) --settings->zipDepth;
   if (!ok) return false;
   const int32_t fin = GetPos();

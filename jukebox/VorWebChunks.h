@@ -27,6 +27,9 @@ bool WriteTagStr(const char* name, const char* text);
 // A data chunk of the handle's bytes (null or empty: payload length 0).
 bool WriteChunkType(const char* type, Handle h);
 bool WriteChunkBytes(const char* type, const void* bytes, int32_t n);
+// The same, taking h: directly inside a zipped list being written, its bytes are not copied
+// into the list's stream but put in place when the list is packed.
+bool WriteChunkTypeTaking(const char* type, Handle h, ReglagesVorWeb* settings);
 // A data chunk of the whole rest of the open file, copied through a 32 KB buffer.
 bool WriteChunkTypeFile(const char* type, FILE* f);
 // The fixed-layout data chunks "Long", "Frame" (left, top, right, bottom), "Time" and "Range".

@@ -171,7 +171,7 @@ bool WritePagePictureVorWeb(DocumentPartition* doc, ReglagesVorWeb* settings) {
   }
   bool ok = WritePairChunk("Range", 1, pages) && WriteFrameChunk(cadre[0], cadre[1], cadre[2], cadre[3]);
   if (image != nullptr) {
-    ok = ok && WriteChunkType("SvgFile", image);
+    if (ok) return WriteChunkTypeTaking("SvgFile", image, settings);
     IxelDisposeHandle(image);
   }
   return ok;

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/files/PackLZH.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -23,17 +24,32 @@ uint32_t LitMot(const uint8_t* p) {
 
 }  // namespace
 
-Handle CompresseBlocLZH(const void* data, int32_t n) {
-  if (n < 0 || n > INT32_MAX - 8 || (n > 0 && data == nullptr)) return nullptr;
+Handle CompresseBlocLZH(const void* data, int32_t n) { return CompresseBlocLZHPieces(1, &data, &n); }
+
+Handle CompresseBlocLZHPieces(int32_t count, const void* const* pieces, const int32_t* lengths) {
+  if (count < 0 || (count > 0 && (pieces == nullptr || lengths == nullptr))) return nullptr;
+  int64_t total = 0;
+  std::vector<int64_t> longueurs(static_cast<size_t>(count));
+  for (int32_t k = 0; k < count; ++k) {
+    if (lengths[k] < 0 || (lengths[k] > 0 && pieces[k] == nullptr)) return nullptr;
+    longueurs[static_cast<size_t>(k)] = lengths[k];
+    total += lengths[k];
+  }
+  if (total > INT32_MAX - 8) return nullptr;
+  const int32_t n = static_cast<int32_t>(total);
   Handle h = IxelNewHandle(n + 8, FourCC("dzip"));
   if (h == nullptr || *h == nullptr || MemError() != noErr) {
     IxelDisposeHandle(h);
     return nullptr;
   }
   uint8_t* bloc = reinterpret_cast<uint8_t*>(*h);
-  int64_t m = n > 0 ? PackLZH(false, const_cast<void*>(data), n, false, bloc + 8, n) : 0;
+  int64_t m = n > 0 ? PackLZHPieces(count, pieces, longueurs.data(), bloc + 8, n) : 0;
   if (m <= 0) {
-    if (n > 0) memcpy(bloc + 8, data, static_cast<size_t>(n));
+    int32_t at = 8;
+    for (int32_t k = 0; k < count; ++k) {
+      if (lengths[k] > 0) memcpy(bloc + at, pieces[k], static_cast<size_t>(lengths[k]));
+      at += lengths[k];
+    }
     m = n;
   } else {
     IxelSetHandleSize(h, static_cast<int32_t>(m + 8));

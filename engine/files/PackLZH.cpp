@@ -311,8 +311,10 @@ struct Encodeur {
   int64_t longueur;  // input length
   int64_t plafond;   // packed bytes must stay below it
   bool abandon, courte;
-  // Window: absolute positions base .. fin of the input are in texte.
-  uint8_t* texte;
+  // Window: absolute positions base .. fin of the input are in texte (the fenetre block for an
+  // input read from a file, else the caller's bytes themselves).
+  const uint8_t* texte;
+  uint8_t* fenetre;
   int64_t base, fin;
   // Hash chains: the latest position of each hash, and for each position of the window the
   // one before it with the same hash (positions kept in 32 bits: a stale one only fails the
@@ -329,10 +331,18 @@ struct Encodeur {
   uint16_t cCode[kNC], ptCode[kNPT];
   uint64_t accu;
   int nbAccu;
+  // Output in memory: bytes before this count are stored without the channel's checks.
+  int64_t borneDirecte;
+  // Input in memory, read in place.
+  bool enPlace;
 };
 
 void EmetOctet(Encodeur& e, int b) {
   if (e.abandon) return;
+  if (e.sortie.compte < e.borneDirecte) {
+    e.sortie.mem[e.sortie.compte++] = static_cast<uint8_t>(b);
+    return;
+  }
   if (e.sortie.compte + 1 >= e.plafond || LZHWriteByte(e.sortie, b) < 0) e.abandon = true;
 }
 
@@ -491,11 +501,7 @@ void PoseLongueursC(Encodeur& e) {
   }
 }
 
-int BitsDe(uint32_t v) {
-  int k = 0;
-  while (v != 0) ++k, v >>= 1;
-  return k;
-}
+int BitsDe(uint32_t v) { return static_cast<int>(std::bit_width(v)); }
 
 void EnvoieBloc(Encodeur& e) {
   if (e.codesBloc == 0) return;
@@ -579,12 +585,12 @@ inline uint8_t Octet(const Encodeur& e, int64_t pos) { return e.texte[pos - e.ba
 
 // Keeps the window holding the 8191 positions before pos and the 256 from it.
 void PrepareFenetre(Encodeur& e, int64_t pos) {
-  if (e.courte || pos - e.base <= 2 * kFenetre) return;
-  memmove(e.texte, e.texte + kFenetre, static_cast<size_t>(e.fin - e.base - kFenetre));
+  if (e.enPlace || e.courte || pos - e.base <= 2 * kFenetre) return;
+  memmove(e.fenetre, e.fenetre + kFenetre, static_cast<size_t>(e.fin - e.base - kFenetre));
   e.base += kFenetre;
   int64_t voulu = std::min<int64_t>(e.base + kTailleTexte, e.longueur) - e.fin;
   if (voulu > 0) {
-    int64_t lus = LitBloc(e.entree, e.texte + (e.fin - e.base), voulu);
+    int64_t lus = LitBloc(e.entree, e.fenetre + (e.fin - e.base), voulu);
     e.fin += lus;
     if (lus < voulu) e.courte = true;
   }
@@ -605,9 +611,10 @@ inline int MemePrefixe(const uint8_t* x, const uint8_t* y, int len, int dispo) {
   return len;
 }
 
+inline uint32_t HachageCle(uint32_t cle) { return (cle * 2654435761u) >> (32 - kBitsHachage); }
+
 inline uint32_t Hachage(const uint8_t* x) {
-  const uint32_t cle = (static_cast<uint32_t>(x[0]) << 16) | (static_cast<uint32_t>(x[1]) << 8) | x[2];
-  return (cle * 2654435761u) >> (32 - kBitsHachage);
+  return HachageCle((static_cast<uint32_t>(x[0]) << 16) | (static_cast<uint32_t>(x[1]) << 8) | x[2]);
 }
 
 // Puts pos at the head of its chain (when three bytes follow it); the previous head.
@@ -618,6 +625,30 @@ inline uint32_t Insere(Encodeur& e, int64_t pos) {
   e.precedent[pos & kMasqueFenetre] = avant;
   e.tete[h] = static_cast<uint32_t>(pos);
   return avant;
+}
+
+// Inserts the positions de .. a - 1 (the rest of a match) in their chains.
+void InsereSuite(Encodeur& e, int64_t de, int64_t a) {
+  if (!e.enPlace) {
+    for (int64_t k = de; k < a && !e.courte; ++k) {
+      PrepareFenetre(e, k);
+      Insere(e, k);
+    }
+    return;
+  }
+  // The whole input in place: the tables and bytes held in locals, the key rolled on.
+  const uint8_t* t = e.texte;
+  uint32_t* tete = e.tete;
+  uint32_t* precedent = e.precedent;
+  const int64_t fin = std::min(a, e.fin - (kMatchMin - 1));
+  if (de >= fin) return;
+  uint32_t cle = (static_cast<uint32_t>(t[de]) << 8) | t[de + 1];
+  for (int64_t k = de; k < fin; ++k) {
+    cle = ((cle << 8) | t[k + 2]) & 0xFFFFFF;
+    const uint32_t h = HachageCle(cle);
+    precedent[k & kMasqueFenetre] = tete[h];
+    tete[h] = static_cast<uint32_t>(k);
+  }
 }
 
 // The longest match at pos longer than `deja` along the chain from `cand` (at most 256 bytes
@@ -650,7 +681,8 @@ int Cherche(const Encodeur& e, int64_t pos, uint32_t cand, int deja, int64_t* so
 }
 
 // Matches found at each position and taken lazily: a match is emitted only when the next
-// position has none longer, else the byte goes out as a literal.
+// position has none longer, else the byte goes out as a literal. Matches stay inside the input
+// of e (one piece of the packed stream).
 void Compresse(Encodeur& e) {
   const int64_t n = e.longueur;
   int64_t i = 0;
@@ -658,7 +690,7 @@ void Compresse(Encodeur& e) {
   int64_t P = 0;
   bool attente = false;
   while (i < n && !e.abandon && !e.courte) {
-    PrepareFenetre(e, i);
+    if (!e.enPlace) PrepareFenetre(e, i);
     const uint32_t cand = Insere(e, i);
     int64_t Q = 0;
     int M = kMatchMin - 1;
@@ -666,10 +698,7 @@ void Compresse(Encodeur& e) {
     if (attente && L >= kMatchMin && M <= L) {
       const int64_t debut = i - 1;
       EmetCode(e, L + 253, static_cast<uint32_t>(debut - P - 1) & kMasqueFenetre);
-      for (int64_t k = i + 1; k < debut + L && !e.courte; ++k) {
-        PrepareFenetre(e, k);
-        Insere(e, k);
-      }
+      InsereSuite(e, i + 1, debut + L);
       i = debut + L;
       attente = false;
       continue;
@@ -681,6 +710,10 @@ void Compresse(Encodeur& e) {
     ++i;
   }
   if (attente && !e.abandon && !e.courte) EmetCode(e, Octet(e, i - 1), 0);
+}
+
+// The last block and the stream's end.
+void Termine(Encodeur& e) {
   EnvoieBloc(e);
   Pose(e, 7, 0);
 }
@@ -690,49 +723,106 @@ T* Alloue(int64_t nombre, OSType tag) {
   return reinterpret_cast<T*>(IxelNewPtr(static_cast<int32_t>(nombre * static_cast<int64_t>(sizeof(T))), tag));
 }
 
-}  // namespace
+void LibereEncodeur(Encodeur* e) {
+  IxelDisposePtr(reinterpret_cast<Ptr>(e->travail));
+  IxelDisposePtr(reinterpret_cast<Ptr>(e->precedent));
+  IxelDisposePtr(reinterpret_cast<Ptr>(e->tete));
+  IxelDisposePtr(reinterpret_cast<Ptr>(e->fenetre));
+  IxelDisposePtr(reinterpret_cast<Ptr>(e));
+}
 
-int64_t PackLZH(bool inputIsFile, void* input, int64_t inputLength, bool outputIsFile, void* output,
-                int64_t outputLimit) {
-  if (inputLength <= 0) return 0;
+// The packer's blocks (the window only for an input read from a file), its output and its
+// limit for `total` input bytes; null after an error.
+Encodeur* NouvelEncodeur(bool fenetre, bool outputIsFile, void* output, int64_t outputLimit, int64_t total) {
   Encodeur* e = Alloue<Encodeur>(1, FourCC("lzhe"));
   if (e == nullptr) {
     ErreurLZH("Out of memory.");
-    return 0;
+    return nullptr;
   }
   memset(e, 0, sizeof *e);
-  e->entree = FaitCanal(inputIsFile, input, inputLength);
-  e->sortie = FaitCanal(outputIsFile, output, outputLimit);
-  e->longueur = inputLength;
-  // A stream that would not fit the output limit is abandoned too: a cut stream is useless.
-  e->plafond = outputLimit >= 0 ? std::min(inputLength, outputLimit + 1) : inputLength;
-  e->texte = Alloue<uint8_t>(kTailleTexte, FourCC("lzhe"));
+  if (fenetre) e->texte = e->fenetre = Alloue<uint8_t>(kTailleTexte, FourCC("lzhe"));
   e->tete = Alloue<uint32_t>(1 << kBitsHachage, FourCC("lzhe"));
   e->precedent = Alloue<uint32_t>(kFenetre, FourCC("lzhe"));
   int32_t taille = kTravailMax;
   while ((e->travail = Alloue<uint8_t>(taille, FourCC("lzhe"))) == nullptr && taille * 9 / 10 >= kTravailMin)
     taille = taille * 9 / 10;
   e->tailleTravail = taille;
-  int64_t resultat = 0;
-  if (e->texte == nullptr || e->tete == nullptr || e->precedent == nullptr || e->travail == nullptr) {
+  if ((fenetre && e->fenetre == nullptr) || e->tete == nullptr || e->precedent == nullptr || e->travail == nullptr) {
     ErreurLZH("Out of memory.");
-  } else {
-    // Heads that lie a window ahead of the start: no position finds them.
-    std::fill(e->tete, e->tete + (1 << kBitsHachage), static_cast<uint32_t>(kFenetre));
-    std::fill(e->precedent, e->precedent + kFenetre, static_cast<uint32_t>(kFenetre));
-    int64_t voulu = std::min<int64_t>(kTailleTexte, inputLength);
-    e->fin = LitBloc(e->entree, e->texte, voulu);
-    // An input that ends before its stated length cannot be unpacked to that length.
-    e->courte = e->fin < voulu;
-    if (!e->courte) Compresse(*e);
-    if (!e->abandon && !e->courte) resultat = e->sortie.compte;
+    LibereEncodeur(e);
+    return nullptr;
   }
-  IxelDisposePtr(reinterpret_cast<Ptr>(e->travail));
-  IxelDisposePtr(reinterpret_cast<Ptr>(e->precedent));
-  IxelDisposePtr(reinterpret_cast<Ptr>(e->tete));
-  IxelDisposePtr(reinterpret_cast<Ptr>(e->texte));
-  IxelDisposePtr(reinterpret_cast<Ptr>(e));
+  e->enPlace = !fenetre;
+  e->sortie = FaitCanal(outputIsFile, output, outputLimit);
+  // A stream that would not fit the output limit is abandoned too: a cut stream is useless.
+  e->plafond = outputLimit >= 0 ? std::min(total, outputLimit + 1) : total;
+  if (!outputIsFile && output != nullptr)
+    e->borneDirecte = std::min(e->plafond - 1, outputLimit >= 0 ? outputLimit : e->plafond - 1);
+  return e;
+}
+
+// Empty chains: heads that lie a window ahead of the start, which no position finds.
+void VideChaines(Encodeur& e) {
+  std::fill(e.tete, e.tete + (1 << kBitsHachage), static_cast<uint32_t>(kFenetre));
+  std::fill(e.precedent, e.precedent + kFenetre, static_cast<uint32_t>(kFenetre));
+}
+
+// Memory pieces packed one after another into one stream, each read in place.
+int64_t PackeEnPlace(int32_t count, const void* const* pieces, const int64_t* lengths, bool outputIsFile, void* output,
+                     int64_t outputLimit) {
+  int64_t total = 0;
+  for (int32_t k = 0; k < count; ++k) {
+    if (lengths[k] < 0 || (lengths[k] > 0 && pieces[k] == nullptr)) return 0;
+    total += lengths[k];
+  }
+  if (total <= 0) return 0;
+  Encodeur* e = NouvelEncodeur(false, outputIsFile, output, outputLimit, total);
+  if (e == nullptr) return 0;
+  for (int32_t k = 0; k < count && !e->abandon; ++k) {
+    if (lengths[k] == 0) continue;
+    e->texte = static_cast<const uint8_t*>(pieces[k]);
+    e->base = 0;
+    e->fin = e->longueur = lengths[k];
+    VideChaines(*e);
+    Compresse(*e);
+  }
+  Termine(*e);
+  const int64_t resultat = e->abandon ? 0 : e->sortie.compte;
+  LibereEncodeur(e);
   return resultat;
+}
+
+}  // namespace
+
+int64_t PackLZH(bool inputIsFile, void* input, int64_t inputLength, bool outputIsFile, void* output,
+                int64_t outputLimit) {
+  if (inputLength <= 0) return 0;
+  if (!inputIsFile && input != nullptr) {
+    const void* piece = input;
+    return PackeEnPlace(1, &piece, &inputLength, outputIsFile, output, outputLimit);
+  }
+  Encodeur* e = NouvelEncodeur(true, outputIsFile, output, outputLimit, inputLength);
+  if (e == nullptr) return 0;
+  e->entree = FaitCanal(inputIsFile, input, inputLength);
+  e->longueur = inputLength;
+  VideChaines(*e);
+  const int64_t voulu = std::min<int64_t>(kTailleTexte, inputLength);
+  e->fin = LitBloc(e->entree, e->fenetre, voulu);
+  // An input that ends before its stated length cannot be unpacked to that length.
+  e->courte = e->fin < voulu;
+  if (!e->courte) {
+    Compresse(*e);
+    Termine(*e);
+  }
+  const int64_t resultat = !e->abandon && !e->courte ? e->sortie.compte : 0;
+  LibereEncodeur(e);
+  return resultat;
+}
+
+int64_t PackLZHPieces(int32_t count, const void* const* pieces, const int64_t* lengths, void* output,
+                      int64_t outputLimit) {
+  if (count <= 0 || pieces == nullptr || lengths == nullptr || output == nullptr) return 0;
+  return PackeEnPlace(count, pieces, lengths, false, output, outputLimit);
 }
 
 int64_t UnpackLZH(bool inputIsFile, void* input, int64_t packedLength, bool outputIsFile, void* output,

@@ -14,6 +14,11 @@
 int64_t PackLZH(bool inputIsFile, void* input, int64_t inputLength, bool outputIsFile, void* output,
                 int64_t outputLimit);
 
+// Packs the bytes of count memory pieces, one after the other, as one stream into memory (no
+// match reaches from one piece into another); the same answers as PackLZH.
+int64_t PackLZHPieces(int32_t count, const void* const* pieces, const int64_t* lengths, void* output,
+                      int64_t outputLimit);
+
 // Unpacks unpackedLength bytes from packedLength packed bytes (bits beyond them read as 0).
 // The output must hold unpackedLength bytes. Returns the number of bytes written,
 // smaller than unpackedLength after an error (reported through IxelErreur).

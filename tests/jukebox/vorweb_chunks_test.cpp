@@ -113,6 +113,58 @@ TEST(VorWebChunks, AFailedContentFailsTheListAndLowersTheCounter) {
   EXPECT_EQ(r.zipDepth, 0);
 }
 
+// Writes Long 7, an "SvgFile" of a handle it hands over, Long 9; fails at the end when asked.
+struct Remise {
+  ReglagesVorWeb* r;
+  bool echoue;
+};
+bool RemetCharge(void* p) {
+  auto* c = static_cast<Remise*>(p);
+  Handle h = IxelNewHandle(11, FourCC("test"));
+  std::memcpy(*h, "<svg>pages", 11);
+  return WriteLongChunk(7) && WriteChunkTypeTaking("SvgFile", h, c->r) && WriteLongChunk(9) && !c->echoue;
+}
+bool RemetDansPicture(void* p) {
+  return WriteListVorWeb("Picture", 0, RemetCharge, p, static_cast<Remise*>(p)->r);
+}
+
+Octets Deballe(const Octets& o) {
+  Handle h = DecodeAR(o.data() + 13, static_cast<int32_t>(Longueur(o)));
+  if (h == nullptr) return {};
+  const Octets d(reinterpret_cast<unsigned char*>(*h), reinterpret_cast<unsigned char*>(*h) + IxelGetHandleSize(h));
+  IxelDisposeHandle(h);
+  return d;
+}
+
+TEST(VorWebChunks, APayloadHandedOverLandsAtItsPlace) {
+  const Octets contenu = Entete("Long", 0, 4) + Octets{0, 0, 0, 7} + Entete("SvgFile", 0, 11) +
+                         Octets{'<', 's', 'v', 'g', '>', 'p', 'a', 'g', 'e', 's', 0} + Entete("Long", 0, 4) +
+                         Octets{0, 0, 0, 9};
+  ReglagesVorWeb r{};
+  Remise c{&r, false};
+  // Zipped: the payload is put back between the chunks written before and after it.
+  r.compressData = 1;
+  const Octets zippe = testsupport::BytesEcrits([&] { EXPECT_TRUE(WriteListVorWeb("Picture", 0, RemetCharge, &c, &r)); });
+  ASSERT_GE(zippe.size(), 13u);
+  EXPECT_EQ(zippe[8], 2);
+  EXPECT_EQ(Deballe(zippe), contenu);
+  // Inside a plain list inside the zipped one, and in a plain list, it is written in place.
+  const Octets imbrique =
+      testsupport::BytesEcrits([&] { EXPECT_TRUE(WriteListVorWeb("AreaList", 0, RemetDansPicture, &c, &r)); });
+  ASSERT_GE(imbrique.size(), 13u);
+  EXPECT_EQ(Deballe(imbrique), Entete("Picture", 1, static_cast<uint32_t>(contenu.size())) + contenu);
+  r.compressData = 0;
+  EXPECT_EQ(testsupport::BytesEcrits([&] { EXPECT_TRUE(WriteListVorWeb("Picture", 0, RemetCharge, &c, &r)); }),
+            Entete("Picture", 1, static_cast<uint32_t>(contenu.size())) + contenu);
+  // A content failing after the hand-over fails the list and leaves nothing behind.
+  r.compressData = 1;
+  c.echoue = true;
+  testsupport::BytesEcrits([&] { EXPECT_FALSE(WriteListVorWeb("Picture", 0, RemetCharge, &c, &r)); });
+  EXPECT_EQ(r.zipTail, nullptr);
+  EXPECT_EQ(r.zipTailOpen, 0);
+  EXPECT_EQ(r.zipDepth, 0);
+}
+
 // A list holding three TagStr (name "a", "name", "name") and a Long.
 Octets Arbre() {
   const Octets enfants = Entete("TagStr", 0, 4) + Octets{0, 1} + Txt("a") + Txt("x") + Entete("TagStr", 0, 9) +

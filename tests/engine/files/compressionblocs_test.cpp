@@ -66,6 +66,48 @@ TEST(CompresseBlocLZH, BlocksCarryBothLengthsAndUnpack) {
   }
 }
 
+TEST(CompresseBlocLZH, PiecesPackAsTheirBytesOneAfterTheOther) {
+  std::string text;
+  while (text.size() < 30000) text += "measure 12 staff 3 note C4 quarter; ";
+  const Bytes t(text.begin(), text.end());
+  const Bytes a(t.begin(), t.begin() + 13), b(t.begin() + 13, t.begin() + 20000), c(t.begin() + 20000, t.end());
+  const Bytes vide, bruit = Noise(3000), bruit2 = Noise(500);
+  struct Case {
+    const char* what;
+    std::vector<const Bytes*> pieces;
+    bool packed;
+  };
+  const Case cases[] = {{"text cut in three, an empty piece between", {&a, &vide, &b, &c}, true},
+                        {"noise in two", {&bruit, &bruit2}, false},
+                        {"all empty", {&vide, &vide}, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::vector<const void*> p;
+    std::vector<int32_t> n;
+    Bytes joined;
+    for (const Bytes* x : k.pieces) {
+      p.push_back(x->data());
+      n.push_back(static_cast<int32_t>(x->size()));
+      joined.insert(joined.end(), x->begin(), x->end());
+    }
+    Handle h = CompresseBlocLZHPieces(static_cast<int32_t>(p.size()), p.data(), n.data());
+    ASSERT_NE(h, nullptr);
+    Bytes block = BytesOf(h);
+    IxelDisposeHandle(h);
+    ASSERT_GE(block.size(), 8u);
+    EXPECT_EQ(Word(block, 0), joined.size());
+    if (k.packed) EXPECT_LT(Word(block, 4), joined.size() / 4);
+    else EXPECT_EQ(Bytes(block.begin() + 8, block.end()), joined);
+    Handle back = DecodeAR(block.data(), static_cast<int32_t>(block.size()));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(BytesOf(back), joined);
+    IxelDisposeHandle(back);
+  }
+  const void* manque[2] = {a.data(), nullptr};
+  const int32_t longueurs[2] = {13, 5};
+  EXPECT_EQ(CompresseBlocLZHPieces(2, manque, longueurs), nullptr);
+}
+
 TEST(DecodeAR, RefusesBlocksThatDoNotHoldTheirLengths) {
   std::string text;
   while (text.size() < 20000) text += "slur tie beam clef key ";

@@ -196,13 +196,14 @@ TEST(PackLZH, MemoryThatCannotBeHadIsReported) {
   const Bytes in = Mixed(30000, 4);
   const Bytes packed = LzhPack(in);
   ASSERT_FALSE(packed.empty());
-  // The packer's blocks are allocated first, the work buffer last: it is retried
-  // smaller, down to 4096 bytes. Each allocation is tried twice before it fails.
+  // The packer's blocks are allocated first (an input in memory is read in place: no
+  // window block), the work buffer last: it is retried smaller, down to 4096 bytes. Each
+  // allocation is tried twice before it fails.
   struct Case {
     int32_t nth, count;
     bool packs;
   };
-  const Case cases[] = {{1, 2, false}, {2, 2, false}, {4, 2, false}, {5, 10, true}, {5, 100, false}};
+  const Case cases[] = {{1, 2, false}, {2, 2, false}, {3, 2, false}, {4, 10, true}, {4, 100, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nth * 1000 + c.count);
     Bytes out(in.size());
@@ -246,7 +247,11 @@ TEST(PackLZH, FilesAtBothEnds) {
   rewind(src);
   int64_t m = PackLZH(true, src, static_cast<int64_t>(in.size()), true, dst, -1);
   ASSERT_GT(m, 0);
-  EXPECT_EQ(m, static_cast<int64_t>(LzhPack(in).size()));
+  // Read through its window, the file packs to the bytes of the same input read in place.
+  rewind(dst);
+  Bytes packedFile(static_cast<size_t>(m));
+  ASSERT_EQ(fread(packedFile.data(), 1, packedFile.size(), dst), packedFile.size());
+  EXPECT_EQ(packedFile, LzhPack(in));
   rewind(dst);
   FILE* back = tmpfile();
   ASSERT_NE(back, nullptr);
