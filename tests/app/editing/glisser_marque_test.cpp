@@ -15,6 +15,7 @@
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/FenetreShellDefilee.h"
 #include "support/SourisMinutee.h"
+#include "toolkit/events/IxelEvents.h"
 #include "toolkit/platform/PlatformInput.h"
 
 using namespace testsupport;
@@ -80,19 +81,27 @@ TEST_F(GlisserMarque, TheMarkEndsWhereTheButtonWentUpHoweverTheMovesWereRead) {
     int16_t boutons;
     std::vector<EtapeSouris> suite;
     bool bouge;
+    bool relacheEnFile = false;  // the mouse-up waits in the queue at `loin`
   } cas[] = {
       {"moved and released before the loop looked", Global(loin), 0, {}, true},
       {"one move seen, then the rest and the release at once", Global(Decale(w, -3, 4)), 1, {{0, Global(loin), 0}}, true},
       {"released where it was pressed", Global(w), 0, {}, false},
+      {"released at a point, the mouse gone on since", Global(Decale(loin, 30, 30)), 0, {}, true, true},
   };
   for (const Cas& c : cas) {
     m = PoseMarque();
+    FlushEvents(everyEvent, 0);
+    const Point relache = Global(loin);
+    if (c.relacheEnFile) {
+      ASSERT_EQ(PostEventFull(mouseUp, 0, 0, 0, &relache), noErr);
+    }
     {
       // The click's dispatch draws in the score window.
       SetPortDocument(d);
       SourisMinutee souris(c.depart, c.boutons, c.suite);
       SuitMarqueSymbole(d, Portee0(), note, m, p, PoigneeCorps, false);
     }
+    FlushEvents(everyEvent, 0);
     const MarqueRecord apres = Marque(m);
     EXPECT_EQ(apres.LockedPosition, c.bouge ? 1 : 0) << c.nom;
     EXPECT_EQ(apres.XOffset, c.bouge ? attendu.XOffset : 0) << c.nom;
