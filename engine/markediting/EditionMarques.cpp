@@ -30,6 +30,8 @@
 #include "engine/score/Partition.h"
 #include "engine/tools/settings/MarquesReglages.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/events/IxelEvents.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelShapes.h"
 
@@ -169,6 +171,21 @@ bool TesteClicMarquePoints(DocumentPartition* doc, PorteeHandle staff, int32_t n
       else
         AfficheCadreObjet(doc, &r, nullptr, nullptr, 0, 0);
     }
+  }
+  return true;
+}
+
+// Where the button went up: the moves and the release may have come in one batch after the
+// last turn of a drag loop, which then never saw the pointer there. The waiting mouse-up's
+// point, else the mouse's; false for scripted drags.
+bool PositionRelachement(Point* souris) {
+  if (IsSuiviSourisScripte()) return false;
+  EventRecord e{};
+  if (EventAvail(EventKindMask(mouseUp), &e)) {
+    *souris = e.where;
+    GlobalToLocal(souris);
+  } else {
+    GetMouse(souris);
   }
   return true;
 }
@@ -337,19 +354,23 @@ void ClicMarque(DocumentPartition* doc, PorteeHandle staff, int32_t n, int16_t m
         const PointPartition reference{EstTrille(depart.Type) ? r.left + P(staff, 14) : r.left, r.top};
         if (!ScorePointToWindow(doc, reference, &coin, &entree)) coin = origine;
         Point souris{}, avant = origine;
-        while (StillDownWait(&souris)) {
-          if (souris.h == avant.h && souris.v == avant.v) continue;
+        auto suit = [&]() {
+          if (souris.h == avant.h && souris.v == avant.v) return true;
           avant = souris;
           ObjetPortee* o = GetObjetSymbole(staff, n);
           MarqueRecord* mk = MarqueEdition(staff, n, m);
-          if (o == nullptr || mk == nullptr) break;
+          if (o == nullptr || mk == nullptr) return false;
           const float dx = ScreenToDocF(static_cast<float>(souris.h - coin.h));
           const float dy = ScreenToDocF(static_cast<float>(souris.v - coin.v));
           if (depart.Type == 98) o->longueurArpege = LongueurArpegeGlissee(dy);
           else if (EstTrille(depart.Type)) o->extensionTrille = ExtensionTrilleGlissee(dx);
           else mk->zone.p.GraphicScale = EchelleImageGlissee(dy, hauteur, mk->zone.p.GraphicScale);
           RedrawScoreArea(doc, &zone);
-        }
+          return true;
+        };
+        bool suivi = true;
+        while (suivi && StillDownWait(&souris)) suivi = suit();
+        if (suivi && PositionRelachement(&souris)) suit();
         EngineActiveDocument(doc, nullptr);
         InvalideZonePartition(doc, 15);
         return;
@@ -361,14 +382,14 @@ void ClicMarque(DocumentPartition* doc, PorteeHandle staff, int32_t n, int16_t m
   const EvenementRecord* ev = EvtEdition(staff, n);
   const bool retourne = depart.AlongStemDirection && ev != nullptr && (ev->flags & EvtHampeBas) != 0;
   Point souris{}, avant = origine;
-  while (StillDownWait(&souris)) {
-    if (souris.h == avant.h && souris.v == avant.v) continue;
+  auto suit = [&]() {
+    if (souris.h == avant.h && souris.v == avant.v) return true;
     avant = souris;
     float dx = ScreenToDocF(static_cast<float>(souris.h - origine.h));
     float dy = ScreenToDocF(static_cast<float>(souris.v - origine.v));
     MarqueRecord* mk = MarqueEdition(staff, n, m);
-    if (mk == nullptr) break;
-    if (std::lround(dx) == 0 && std::lround(dy) == 0) continue;
+    if (mk == nullptr) return false;
+    if (std::lround(dx) == 0 && std::lround(dy) == 0) return true;
     mk->LockedPosition = 1;
     if (depart.Type == 110 && handle >= PoigneeDebutCourbe && handle <= PoigneeFinCourbe) {
       const int16_t ix = static_cast<int16_t>(std::clamp(std::lround(dx), -32767L, 32767L));
@@ -401,7 +422,11 @@ void ClicMarque(DocumentPartition* doc, PorteeHandle staff, int32_t n, int16_t m
     }
     AjusteLiaisonsSymbole(staff, n);
     RedrawScoreArea(doc, &zone);
-  }
+    return true;
+  };
+  bool suivi = true;
+  while (suivi && StillDownWait(&souris)) suivi = suit();
+  if (suivi && PositionRelachement(&souris)) suit();
   EngineActiveDocument(doc, nullptr);
   InvalideZonePartition(doc, 15);
 }

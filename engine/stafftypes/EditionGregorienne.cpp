@@ -108,7 +108,8 @@ void Centre(PorteeHandle staff, const NoteNeume& note, int32_t* x, int32_t* y) {
   *y = (note.tete.top + note.tete.bottom) / 2 + (*staff)->metriquesVue.bande.top;
 }
 
-const char* Entree(int16_t i) { return GetChaineListe(kListeAide, i); }
+// A copy: the list lookup answers in one shared buffer.
+std::string Entree(int16_t i) { return GetChaineListe(kListeAide, i); }
 
 // Entry 1 formatted with a neume's name: the template is used only when it holds exactly
 // the one text conversion passed.
@@ -478,9 +479,9 @@ void AideNeumeAuPoint(DocumentPartition*, PorteeHandle staff, Point p, bool inse
                             ? (*staff)->ops.hauteurAPosition(staff, p.h, p.v, 0, &note, false)
                             : -2;
   if (TrouveNeumeAuPoint(staff, p, &n, 2, 2) != 1) {
-    texte = pitch < 0 ? std::string(Entree(9)) : std::string(Entree(7)) + NomNote(pitch) + Entree(8);
+    texte = pitch < 0 ? Entree(9) : Entree(7) + NomNote(pitch) + Entree(8);
   } else if (!inserting) {
-    texte = std::string(Entree(6)) + Description(n);
+    texte = Entree(6) + Description(n);
   } else if (n.nbNotes >= 4) {
     texte = QuatreNotes(n);
   } else {
@@ -500,7 +501,7 @@ void AideNeumeAuPoint(DocumentPartition*, PorteeHandle staff, Point p, bool inse
     avec.notes[place].pitch = static_cast<int16_t>(std::max(pitch, 0));
     avec.nbNotes++;
     avec.type = TypeNeume(&avec);
-    texte = std::string(Entree(2)) + Description(n) + Entree(3) + Description(avec) + Entree(4) +
+    texte = Entree(2) + Description(n) + Entree(3) + Description(avec) + Entree(4) +
             NomNote(std::max(pitch, 0));
   }
   EngineLigneAide(texte.c_str());

@@ -138,7 +138,7 @@ void SupprimeMenuDrel(NavigateurFichiers* b, uint8_t tilde, int16_t rowId) {
 // Upload files: a chooser opened again until cancelled; a file whose date equals its entry's
 // warns 620, a full space ends the command.
 void EnvoieFichiersMenuDrel(NavigateurFichiers* b, DrelUserDescription* u, int16_t rowId) {
-  char chemin[1024];
+  char chemin[1024] = "";
   while (DemandeFichierLocalDrel("mus,vor,mu3,voa,vorweb,pdf", chemin, sizeof chemin)) {
     if (!PlaceEspaceDrel(b, u)) return;
     std::string cible;
@@ -305,7 +305,7 @@ void CommandeFichiersDrel(NavigateurFichiers* b, DrelUserDescription* u, int16_t
     }
     case kMenuDrelEnvoieFichiers: EnvoieFichiersMenuDrel(b, u, rowId); break;
     case kMenuDrelEnvoieDossier: {
-      char chemin[1024];
+      char chemin[1024] = "";
       std::string cible;
       int16_t profondeur = 1;
       const int16_t dossier = DossierCibleDrel(b, rowId, &cible, &profondeur);

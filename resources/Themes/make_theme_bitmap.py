@@ -53,14 +53,19 @@ EDGE = (160, 157, 152)
 EDGE_OFF = (200, 198, 195)
 WHITE = (255, 255, 255)
 DIALOG = (242, 241, 240)
+PANE = (224, 224, 224)
+TAB_BACK = ((214, 212, 208), (196, 194, 190))
+TAB_BACK_OFF = ((226, 225, 223), (214, 213, 211))
 
 
 def state_face(state):
     return {0: FACE_OFF, 1: FACE, 2: FACE_PRESSED, 4: FACE_HOVER}.get(state, FACE)
 
 
-def frame_block(cap, mid, face, edge, centre=True, title=None, radius=1, default=False):
-    """A 3 x 3 block of cells: caps of size cap, middles of size mid."""
+def frame_block(cap, mid, face, edge, centre=True, title=None, radius=1, default=False,
+                open_bottom=False, accent=None):
+    """A 3 x 3 block of cells: caps of size cap, middles of size mid. An open bottom has no
+    edge (a front tab runs into its pane); an accent colours the two top rows."""
     top_h = title[0] if title else cap
     rows = []
     for r, h in enumerate((top_h, mid, cap)):
@@ -75,19 +80,28 @@ def frame_block(cap, mid, face, edge, centre=True, title=None, radius=1, default
     if title:
         pic.vgrad(0, 0, W, top_h, title[1][0], title[1][1])
         pic.rect(0, top_h, W, H, face[1])
+    elif open_bottom:
+        pic.vgrad(0, 0, W, H - cap, face[0], face[1])
+        pic.rect(0, H - cap, W, H, face[1])
     else:
         pic.vgrad(0, 0, W, H, face[0], face[1])
     line = ORANGE if default else edge
     for x in range(W):
         pic.put(x, 0, line)
-        pic.put(x, H - 1, line)
+        if not open_bottom:
+            pic.put(x, H - 1, line)
     for y in range(H):
         pic.put(0, y, line)
         pic.put(W - 1, y, line)
     if default:
         for x in range(1, W - 1):
             pic.put(x, 1, mix(ORANGE, face[0], 0.5))
-    for (x, y) in ((0, 0), (W - 1, 0), (0, H - 1), (W - 1, H - 1))[: 4 if radius else 0]:
+    if accent:
+        for x in range(1, W - 1):
+            pic.put(x, 0, accent)
+            pic.put(x, 1, accent)
+    corners = ((0, 0), (W - 1, 0)) if open_bottom else ((0, 0), (W - 1, 0), (0, H - 1), (W - 1, H - 1))
+    for (x, y) in corners[: 4 if radius else 0]:
         pic.put(x, y, CLEAR)
     y0 = 0
     for r, h in enumerate((top_h, mid, cap)):
@@ -391,9 +405,13 @@ def build_rows():
     rows[98] = icon_row(38, (0, 1, 2, 4))
     put_blocks(99, [frame_block(4, 12, state_face(s), EDGE if s else EDGE_OFF, True)
                     for s in (0, 1, 2, 4, 1)] + masks(4, 12))
-    for row in (102, 105):
-        put_blocks(row, [frame_block(5, 10, state_face(0), EDGE_OFF, True),
-                         frame_block(5, 10, (WHITE, DIALOG), EDGE, True)] + masks(5, 10))
+    # Tabs: the front one light, open into its pane (grey 0xE000) under an orange accent;
+    # the ones behind it darker and closed.
+    put_blocks(102, [frame_block(5, 10, (FACE_OFF[0], PANE), EDGE_OFF, True, open_bottom=True),
+                     frame_block(5, 10, (WHITE, PANE), EDGE, True, open_bottom=True, accent=ORANGE)]
+               + masks(5, 10))
+    put_blocks(105, [frame_block(5, 10, TAB_BACK_OFF, EDGE_OFF, True),
+                     frame_block(5, 10, TAB_BACK, EDGE, True)] + masks(5, 10))
     for i, colour in enumerate((DIALOG, DIALOG, (237, 236, 235), WHITE, (247, 246, 245))):
         rows[108 + i] = [brush(colour, i < 3)]
     for r, fill in ((113, False), (114, True)):

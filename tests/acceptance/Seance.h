@@ -464,12 +464,14 @@ inline Rect BoiteCouleur(const Image& image, uint32_t colour) {
   return r;
 }
 
-// A press at `de`, the pointer carried to `a` in ten steps, then the release.
-inline void Glisse(Seance& s, Point de, Point a) {
+// A press at `de`, held still for `tenuMs` when given (past the double-click time, a hold),
+// the pointer carried to `a` in ten steps, then the release.
+inline void Glisse(Seance& s, Point de, Point a, int tenuMs = 0) {
   const std::string w = std::to_string(s.w);
   testsupport::Xdotool({"mousemove", "--window", w, std::to_string(de.h), std::to_string(de.v)});
   testsupport::Pause(100);
   testsupport::Xdotool({"mousedown", "1"});
+  if (tenuMs > 0) testsupport::Pause(tenuMs);
   for (int i = 1; i <= 10; ++i) {
     testsupport::Pause(40);
     testsupport::Xdotool({"mousemove", "--window", w, std::to_string(de.h + (a.h - de.h) * i / 10),

@@ -136,10 +136,11 @@ TEST_F(Acceptance, AFermataAndAnMfAreDraggedAndTheMfSilencedFromItsMenu) {
   // Its wide end: the "mf" will be dragged over its start.
   const Point soufflet{static_cast<int16_t>((h + b) / 2), static_cast<int16_t>(d - 2 * espace)};
 
-  // Shift+F6 chooses the mark tool (edit mode 4): the fermata is dragged 10 pixels up.
+  // Shift+F6 chooses the mark tool (edit mode 4): the fermata, held first (a mark follows a
+  // hold; a press that moves sooner is a click), is dragged 10 pixels up.
   s.Touche("shift+F6");
   s.AttendStable(1000);
-  Glisse(s, fermata, Point{static_cast<int16_t>(fermata.v - 10), fermata.h});
+  Glisse(s, fermata, Point{static_cast<int16_t>(fermata.v - 10), fermata.h}, 800);
   const Image apresFermata = s.AttendStable();
   s.Garde(apresFermata, "editing-fermata");
   // The "mf", in the same mode (dynamics answer the mouse in edit modes 2, 4, 8 and 9), is

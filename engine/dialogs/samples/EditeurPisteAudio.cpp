@@ -994,7 +994,9 @@ bool EditePisteAudio(DocumentPartition* doc, const char* title, PorteeHandle tra
       }
       case kEpImport: {
         StoppeApercuEditeurPiste();
-        const std::string invite = std::string(GetChaineMessage(kEpMessageImport1)) + " " + GetChaineMessage(kEpMessageImport2);
+        // One message at a time: both come through one shared buffer.
+        std::string invite = GetChaineMessage(kEpMessageImport1);
+        invite += std::string(" ") + GetChaineMessage(kEpMessageImport2);
         char** chemins = StandardOpenFiles(Point{}, invite.c_str(), "", 0, nullptr, nullptr, nullptr, 0);
         if (chemins == nullptr) break;
         if (chemins[0] != nullptr && ImporteFichierEditeurPiste(chemins[0])) {

@@ -20,7 +20,9 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/stafftypes/EditionGregorienne.h"
 #include "engine/stafftypes/PlainChant.h"
+#include "engine/language/Messages.h"
 #include "support/ScoreFixture.h"
+#include "support/ScoreHelpers.h"
 
 namespace {
 
@@ -304,6 +306,27 @@ TEST_F(EditionGregorienne, HelpTextsOutsideAndInsideNeumes) {
   AideNeumeAuPoint(doc.get(), staff, Tete(0, 0), true);
   EXPECT_NE(gAide.find("'Clivis' (G4,F4)"), std::string::npos);
   EXPECT_NE(gAide.find("'Torculus"), std::string::npos) << gAide;
+}
+
+// The texts are made of several entries of the help list, each in its place once.
+TEST_F(EditionGregorienne, HelpTextsKeepEachEntryOfTheListInItsPlace) {
+  RessourcesApplication res;
+  auto entree = [](int16_t i) { return std::string(GetChaineListe(1057, i)); };
+  for (int16_t i : {2, 3, 4, 7, 8}) ASSERT_FALSE(entree(i).empty()) << i;
+  Notes({67, 65});
+  Relie(0, 1, 1);
+  // Right of the neume, where a note of its own would go.
+  Point libre = Tete(0, 1);
+  libre.h = static_cast<int16_t>(libre.h + 60 * (*staff)->metriquesVue.echelle);
+  AideNeumeAuPoint(doc.get(), staff, libre, true);
+  const std::string avant = entree(7), apres = entree(8);
+  ASSERT_GT(gAide.size(), avant.size() + apres.size()) << gAide;
+  EXPECT_EQ(gAide.substr(0, avant.size()), avant) << gAide;
+  EXPECT_EQ(gAide.substr(gAide.size() - apres.size()), apres) << gAide;
+  AideNeumeAuPoint(doc.get(), staff, Tete(0, 0), true);
+  const size_t a = gAide.find(entree(2)), b = gAide.find(entree(3)), c = gAide.find(entree(4));
+  EXPECT_EQ(a, 0u) << gAide;
+  EXPECT_TRUE(b != std::string::npos && b > a && c != std::string::npos && c > b) << gAide;
 }
 
 TEST_F(EditionGregorienne, NotePositionsOfAMeasureTakeEachNeumeOnce) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -167,13 +168,21 @@ struct PendantEnvoiDrel {
 };
 PendantEnvoiDrel gPendant;
 
+// Leaves the stack below the caller full of letters, as earlier calls may.
+[[gnu::noinline]] void SalitPile() {
+  volatile char octets[16384];
+  for (size_t i = 0; i < sizeof octets; i++) octets[i] = 'x';
+}
+
 TEST_F(MenuDrel, ASentFolderLandsBesideTheTargetsFoldersWithTheProgressOpen) {
   testsupport::TempFolder local;
   ASSERT_TRUE(std::filesystem::create_directories(local.File("New")));
-  static std::string choisi;
+  static std::string choisi, depart;
   choisi = local.path;
   ServicesFenetreDrel services{};
   services.demandeDossier = [](char* path, size_t size) {
+    // The chooser starts in the current folder: it is given no path.
+    depart.assign(path, strnlen(path, size));
     std::snprintf(path, size, "%s", choisi.c_str());
     return true;
   };
@@ -196,7 +205,10 @@ TEST_F(MenuDrel, ASentFolderLandsBesideTheTargetsFoldersWithTheProgressOpen) {
   } cas[] = {{-1, "/New", "/Old"}, {Ligne("/Songs"), "/Songs/New", "/Songs/Sub"}};
   for (const Cas& c : cas) {
     gPendant.exportOuvert = gPendant.enCours = false;
+    depart = "?";
+    SalitPile();
     CommandeFichiersDrel(&b, &user, c.row, -1, kMenuDrelEnvoieDossier, nullptr);
+    EXPECT_EQ(depart, "") << c.made;
     ASSERT_GE(Id(c.made), 0) << c.made;
     EXPECT_EQ(DossierIdDrel(&b, Id(c.made))->profondeur, DossierIdDrel(&b, Id(c.sibling))->profondeur) << c.made;
     EXPECT_TRUE(gPendant.exportOuvert) << c.made;

@@ -114,7 +114,10 @@ class Scene : public themetest::ThemeHome {
 }  // namespace
 
 TEST_F(Scene, DefaultThemeAtOneHundredPercent) {
-  EXPECT_TRUE(testsupport::MatchesGolden("theme_scene_100", Draw(1), 2, 0));
+  const testsupport::Image image = Draw(1);
+  EXPECT_TRUE(testsupport::MatchesGolden("theme_scene_100", image, 2, 0));
+  // The front tab does not look like the one behind it.
+  EXPECT_NE(image.At(52, 131) & 0xFFFFFF, image.At(108, 131) & 0xFFFFFF);
 }
 
 TEST_F(Scene, DefaultThemeAtTwoHundredPercent) {
