@@ -1135,6 +1135,9 @@ bool ElargitMesureSyllabes(ContexteSaisieLigne* c, int32_t kind) {
   const int32_t len = Longueur(c);
   int32_t item = 0;
   bool ouvert = false, crochet = false;
+  // The port keeps the style applied last: it is applied again only where the run changes.
+  const TEStyleEntry* applique = nullptr;
+  bool premier = true;
   for (int32_t i = 0; i < len && item < n;) {
     const int32_t l = LongueurA(c->texte, i, len);
     const char ch = c->texte[i];
@@ -1151,7 +1154,10 @@ bool ElargitMesureSyllabes(ContexteSaisieLigne* c, int32_t kind) {
       i = f != nullptr ? static_cast<int32_t>(f - c->texte) + 1 : len;
       continue;
     } else if (!crochet) {
-      StyleA(c, i);
+      const TEStyleEntry* e = c->styles != nullptr ? GetRunStyleEntry(i, c->styles) : nullptr;
+      if (premier || e != applique) StyleA(c, i);
+      applique = e;
+      premier = false;
       w[static_cast<size_t>(item)] += LargeurCaractere(kind, c->texte, i, l);
     }
     if (ch == ']') crochet = false;

@@ -33,6 +33,34 @@ struct Trouve {
   int32_t temps;
 };
 
+// A time a little before the last lookup's: the bracket grows backwards from it by doubling
+// before the halving. False when the starts there are not known.
+bool ChercheAvant(const EvenementRecord* ev, int32_t count, Trouve depart, int32_t t, Trouve* out) {
+  if (ev[depart.index - 1].cachedStart == -1) return false;
+  const int32_t ici = depart.index < count ? ev[depart.index].cachedStart
+                                           : Ajoute(ev[count - 1].cachedStart, Avance(ev[count - 1]));
+  if (ici != depart.temps) return false;
+  int32_t hi = depart.index;  // the first start at or after t lies at or before hi
+  int32_t lo = hi - 1;
+  int32_t pas = 1;
+  while (lo > 0 && ev[lo].cachedStart >= t) {
+    hi = lo;
+    pas *= 2;
+    lo = std::max(0, hi - pas);
+  }
+  if (ev[lo].cachedStart >= t) {
+    *out = {lo, ev[lo].cachedStart};
+    return true;
+  }
+  while (hi - lo > 1) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    if (ev[mid].cachedStart >= t) hi = mid;
+    else lo = mid;
+  }
+  *out = hi == depart.index ? depart : Trouve{hi, ev[hi].cachedStart};
+  return true;
+}
+
 // Steps shared by both lookups: the first event whose start is at or after t.
 Trouve Cherche(PorteeHandle staff, int32_t t) {
   int32_t count = Nb(staff);
@@ -41,6 +69,10 @@ Trouve Cherche(PorteeHandle staff, int32_t t) {
   if (count > 0 && Evts(staff)[count - 1].cachedStart == -1) GetDebutEvenement(staff, count - 1);
   PorteeRecord* p = *staff;
   Trouve depart{p->lookupCacheIndex, p->lookupCacheTime};
+  if (depart.temps > t && t > 0 && depart.index > 0 && depart.index <= count) {
+    Trouve avant;
+    if (ChercheAvant(Evts(staff), count, depart, t, &avant)) return avant;
+  }
   if (depart.temps > t || depart.index > count || depart.index < 0) depart = {0, 0};
   if (t <= depart.temps || depart.index == count) return depart;
 

@@ -1211,7 +1211,16 @@ void FinImport(ImportXML* im) {
       }
     };
     std::unordered_map<PorteeHandle, std::unordered_map<Cle, int32_t, HacheCle>> index;
-    for (const ImportXML::NuanceSansPlace& p : im->nuancesSansPlace) {
+    // A mark moves by its own staff's notes alone: the marks go staff by staff, each staff's in
+    // their order, so that a staff's events are walked while they are at hand.
+    std::unordered_map<PorteeHandle, size_t> rangs;
+    std::vector<std::pair<size_t, size_t>> ordre;  // the staff's rank, the mark
+    ordre.reserve(im->nuancesSansPlace.size());
+    for (size_t k = 0; k < im->nuancesSansPlace.size(); ++k)
+      ordre.emplace_back(rangs.try_emplace(im->nuancesSansPlace[k].staff, rangs.size()).first->second, k);
+    std::sort(ordre.begin(), ordre.end());
+    for (const auto& [rang, k] : ordre) {
+      const ImportXML::NuanceSansPlace& p = im->nuancesSansPlace[k];
       auto [place, nouvelle] = index.try_emplace(p.staff);
       std::unordered_map<Cle, int32_t, HacheCle>& premieres = place->second;
       if (nouvelle)

@@ -639,19 +639,15 @@ double VitesseEnVigueur(const ImportXML* im, int32_t tick) {
 
 void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev) {
   XMLNode* d = ev.element;
-  const int32_t staffNo = XMLGetTextInt(XMLGetChild(d, "staff", 0));
-  const int32_t voiceNo = XMLGetTextInt(XMLGetChild(d, "voice", 0));
-  PorteeHandle staff = XMLFindStaff(im, ev.part, staffNo == XML_NO_INT ? 0 : std::max(staffNo, 1) - 1,
-                                    voiceNo == XML_NO_INT ? 0 : std::max(voiceNo, 1) - 1, -1);
-  if (staff == nullptr) return;
-  const int32_t placement = PlacementXML(d, -1);
-  const int32_t tick = im->barNumbers[static_cast<size_t>(ev.measure)].startTick + ev.position;
-  // The tempo element: the last metronome, else a sound with a tempo.
+  // The tempo element: the last metronome, else a sound with a tempo; the first staff, voice
+  // and sound, in the same pass.
   XMLNode* tempoElement = nullptr;
   XMLNode* metronome = nullptr;
+  XMLNode* premiers[3] = {nullptr, nullptr, nullptr};
   float soundTempo = XML_NO_FLOAT;
   for (XMLNode* c : d->children()) {
     if (c->name == "sound") {
+      if (premiers[2] == nullptr) premiers[2] = c;
       const float t = XMLGetAttrFloat(c, "tempo");
       if (t < 1e20f) {
         soundTempo = t;
@@ -660,11 +656,21 @@ void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev) {
     } else if (c->name == "direction-type") {
       for (XMLNode* k : c->children())
         if (k->name == "metronome") metronome = k;
+    } else if (c->name == "staff" || c->name == "voice") {
+      XMLNode*& premier = premiers[c->name == "staff" ? 0 : 1];
+      if (premier == nullptr) premier = c;
     }
   }
+  const int32_t staffNo = XMLGetTextInt(premiers[0]);
+  const int32_t voiceNo = XMLGetTextInt(premiers[1]);
+  PorteeHandle staff = XMLFindStaff(im, ev.part, staffNo == XML_NO_INT ? 0 : std::max(staffNo, 1) - 1,
+                                    voiceNo == XML_NO_INT ? 0 : std::max(voiceNo, 1) - 1, -1);
+  if (staff == nullptr) return;
+  const int32_t placement = PlacementXML(d, -1);
+  const int32_t tick = im->barNumbers[static_cast<size_t>(ev.measure)].startTick + ev.position;
   if (metronome != nullptr) tempoElement = metronome;
   int32_t action = -1;
-  if (XMLNode* sound = XMLGetChild(d, "sound", 0)) action = ActionsSon(im, sound, tick);
+  if (XMLNode* sound = premiers[2]) action = ActionsSon(im, sound, tick);
   int32_t placementResolue = 0;
   std::vector<const char*> words;
   for (XMLNode* c : d->children()) {
@@ -832,7 +838,7 @@ void XMLAddDynamics(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t
   int32_t kind = 7;
   bool connu = false;
   for (const NomNuanceXML& n : kNomsNuances)
-    if (noms == n.nom) kind = n.kind, connu = true;
+    if (noms[0] == n.nom[0] && std::strcmp(noms.c_str(), n.nom) == 0) kind = n.kind, connu = true;
   const int16_t i = AjouteNuance(staff);
   if (i < 0) return;
   NuanceRecord* m = GetNuance(staff, i);

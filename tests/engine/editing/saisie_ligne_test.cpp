@@ -335,6 +335,28 @@ TEST_F(SaisieLigne, ASyllableWiderThanItsSpaceWidensOnlyItsBar) {
   for (int16_t m : {0, 2, 3}) EXPECT_EQ(GetLargeurMesureStockee(score, m), 1000) << m;
 }
 
+// The widening measures each style run of a bar's text in its own size: a syllable whose
+// second half is large needs more room than the same syllable all small.
+TEST_F(SaisieLigne, TheWideningMeasuresEachStyleRunInItsSize) {
+  auto largeur = [&](int16_t taille) {
+    for (int16_t m = 0; m < 6; ++m) SetLargeurMesure(score, m, 1000);
+    Ouvre(1);
+    std::strcpy(c->texte, std::string(40, 'm').append(" ").c_str());
+    TextStyle petit{c->style.font, 0, 9, {0, 0, 0}, 0};
+    TextStyle grand = petit;
+    grand.size = taille;
+    if (c->styles != nullptr) TEDisposeStyle(c->styles);
+    c->styles = NewTEStyleRecord();
+    ResetStyleRecord(c->styles, &petit, 41, nullptr);
+    SetStyleRange(kTEStyleSize, &grand, 20, 41, c->styles, nullptr, &petit);
+    ElargitMesureSyllabes(c, 1);
+    return GetLargeurMesureStockee(score, 1);
+  };
+  const int32_t petit = largeur(9), mixte = largeur(48);
+  EXPECT_GT(mixte, petit);
+  EXPECT_GT(mixte, 1000);
+}
+
 TEST_F(SaisieLigne, TheResetStartsEveryWidthAt1000) {
   for (int16_t m = 0; m < 6; ++m) SetLargeurMesure(score, m, static_cast<int16_t>(300 + 100 * m));
   ElargitMesuresParoles(true, staff, 1);

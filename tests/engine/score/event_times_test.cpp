@@ -57,6 +57,15 @@ TEST_F(TempsEvenements, LookupAnswersAtAndInsideEvents) {
     InvalideDebutsEvenements(st, 0);
     EXPECT_EQ(GetEvenementAtTemps(st, c.t), c.at) << c.t;
   }
+  // And after any other lookup, earlier or later, in both lookups.
+  for (const Cas& avant : cas)
+    for (const Cas& c : cas) {
+      GetEvenementAtTemps(st, avant.t);
+      EXPECT_EQ(GetEvenementAtTemps(st, c.t), c.at) << avant.t << " then " << c.t;
+      EXPECT_EQ(GetDebutEvenementTrouve(), c.trouve) << avant.t << " then " << c.t;
+      GetEvenementAtTemps(st, avant.t);
+      EXPECT_EQ(GetEvenementAtTemps2(st, c.t), c.at2) << avant.t << " then " << c.t;
+    }
 }
 
 TEST_F(TempsEvenements, MeasureRestKeepsTimesMoreThanASixtyFourthBeforeItsEnd) {
@@ -75,6 +84,7 @@ TEST_F(TempsEvenements, MeasureRestKeepsTimesMoreThanASixtyFourthBeforeItsEnd) {
         {161280 - 100, 2, 1, 161280},
     };
     for (const Cas& c : cas) {
+      GetEvenementAtTemps(st, 302400);  // the lookup comes back from the end
       int32_t at = GetEvenementAtTemps(st, c.t);
       int32_t trouve = GetDebutEvenementTrouve();
       int32_t at2 = GetEvenementAtTemps2(st, c.t);
