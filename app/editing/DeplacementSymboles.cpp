@@ -297,6 +297,21 @@ void VideNotesSelectionnees(PorteeHandle p) {
   if (marque) SupprimeSymbolesMarques(p);
 }
 
+// The rest a moved note left at `debut`, when a measure rest of its measure follows it, goes as
+// the note's deletion would have gone: that measure rest takes its time, nothing else moves.
+void RendAuSilenceMesure(PorteeHandle p, int32_t debut) {
+  for (int32_t i = 0; i + 1 < (*p)->eventCount; ++i) {
+    if (GetDebutEvenement(p, i) != debut) continue;
+    const EvenementRecord& e = Evts(p)[i];
+    if (!EstSilence(e) || (e.flags & EvtChaine) || (i > 0 && (Evts(p)[i - 1].flags & EvtChaine))) return;
+    PartitionHandle score = (*p)->score;
+    if (Evts(p)[i + 1].pitch == HauteurSilenceMesure &&
+        GetMesureAtTemps(score, GetDebutEvenement(p, i + 1)) == GetMesureAtTemps(score, debut))
+      SupprimeSymboleBrut(p, i);
+    return;
+  }
+}
+
 // Moves every individually selected note by dk staves, dt ticks and `pas` staff positions:
 // the notes leave rests where they stood, then join what stands at their new times (a chord
 // starting there, or a rest or note split at it), so nothing else moves in time. When any
@@ -352,8 +367,10 @@ bool DeplaceSelection(PartitionHandle score, int16_t dk, int32_t dt, int32_t pas
     (*cible)->selectedSymbols = 1;
   }
   if (ok) {
-    for (const SymboleDeplace& d : liste)
+    for (const SymboleDeplace& d : liste) {
       if (dk != 0 && d.symbole.objectSlot >= 0) MarqueObjetLibre((*score)->staves[d.portee], d.symbole.objectSlot);
+      RendAuSilenceMesure((*score)->staves[d.portee], d.debut);
+    }
     for (int16_t k = 0; k < (*score)->staffCount; ++k) RenumeroteObjetsPortee((*score)->staves[k]);
     UpdateSymbolSelectionFlags(score);
   } else {
