@@ -10,8 +10,10 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/drawing/JeuPictures.h"
+#include "engine/drawing/ZonePartition.h"
 #include "engine/drawing/Rotatifs.h"
 #include "engine/editing/LignesParoles.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
 #include "engine/playback/EtatLecture.h"
@@ -640,5 +642,8 @@ bool FenetreKaraoke(DocumentPartition* doc, bool stopWithPlayback, bool offerRec
   FermeDialog(d);
   LibereKaraoke();
   gKar = EtatKaraoke{};
+  // What the play drew over the score meanwhile (its counter) goes with a redraw.
+  EngineMetAJourPalettes();
+  InvalideZonePartition(doc, 15);
   return arret;
 }

@@ -24,6 +24,7 @@
 #include "engine/layout/CurseurLecture.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/ModesVue.h"
+#include "engine/layout/RecherchesPages.h"
 #include "engine/layout/Zoom.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/playback/EcouteNotes.h"
@@ -77,6 +78,18 @@ float DemiInterligne(PorteeHandle staff) {
   return e > 0 ? e : 3.0f;
 }
 
+// Half a staff space at the screen spacing, the one of the staff kind's vertical positions.
+float DemiInterligneEcran(PorteeHandle staff) {
+  const float e = InterlignePortee(*staff) / 2;
+  return e > 0 ? e : DemiInterligne(staff);
+}
+
+// Half a staff space in window pixels: the page view draws its staves at the screen spacing,
+// the scrolled views at the view's.
+float DemiInterligneFenetre(DocumentPartition* doc, PorteeHandle staff) {
+  return IsDocVueMode1(doc) ? DemiInterligneEcran(staff) : DemiInterligne(staff);
+}
+
 int32_t LargeurTete(PorteeHandle staff) {
   const int32_t w = static_cast<int32_t>(LargeurTetePortee(*staff));
   return w > 0 ? w : 8;
@@ -111,6 +124,14 @@ struct ImagesDeplacement {
   bool ouverte = false;  // the last staff's picture is being recorded
 };
 ImagesDeplacement gImages;
+
+// Half a staff space in window pixels for the staff's moves: its picture's, measured while the
+// staff stood drawn on its system, else the window's own.
+float DemiPasImages(DocumentPartition* doc, PorteeHandle staff) {
+  for (const ImageDeplacement& i : gImages.images)
+    if (i.portee == staff && !i.places.empty() && i.interligne >= 1) return i.interligne / 2;
+  return DemiInterligneFenetre(doc, staff);
+}
 
 void LibereImagesDeplacement() {
   if (gImages.ouverte) EndPictureRecording();
@@ -205,6 +226,15 @@ void GesteTypePortee(DocumentPartition* doc, PorteeHandle staff, int32_t index, 
 
 int32_t Borne(int32_t v, int32_t lo, int32_t hi) { return std::clamp(v, lo, hi); }
 
+// The staff under the window point: in the page view the staff line of the layout there (the
+// staves' frames hold the last system drawn), -1 when none; in the scrolled views by the frames.
+int16_t PorteeSousSouris(DocumentPartition* doc, Point m) {
+  if (!IsDocVueMode1(doc)) return GetIndexPorteeSousY(doc, m.h, m.v);
+  PositionMiseEnPage pos{};
+  if (!GetPositionPage(doc, PackePointFenetre(m.h, m.v), &pos, 3) || pos.staffLine < 0) return -1;
+  return pos.ligne.staff;
+}
+
 // The score x under a window point.
 int32_t XScore(DocumentPartition* doc, Point m) {
   PointPartition p{m.h, -1};
@@ -267,6 +297,21 @@ void VideNotesSelectionnees(PorteeHandle p) {
   if (marque) SupprimeSymbolesMarques(p);
 }
 
+// The rest a moved note left at `debut`, when a measure rest of its measure follows it, goes as
+// the note's deletion would have gone: that measure rest takes its time, nothing else moves.
+void RendAuSilenceMesure(PorteeHandle p, int32_t debut) {
+  for (int32_t i = 0; i + 1 < (*p)->eventCount; ++i) {
+    if (GetDebutEvenement(p, i) != debut) continue;
+    const EvenementRecord& e = Evts(p)[i];
+    if (!EstSilence(e) || (e.flags & EvtChaine) || (i > 0 && (Evts(p)[i - 1].flags & EvtChaine))) return;
+    PartitionHandle score = (*p)->score;
+    if (Evts(p)[i + 1].pitch == HauteurSilenceMesure &&
+        GetMesureAtTemps(score, GetDebutEvenement(p, i + 1)) == GetMesureAtTemps(score, debut))
+      SupprimeSymboleBrut(p, i);
+    return;
+  }
+}
+
 // Moves every individually selected note by dk staves, dt ticks and `pas` staff positions:
 // the notes leave rests where they stood, then join what stands at their new times (a chord
 // starting there, or a rest or note split at it), so nothing else moves in time. When any
@@ -322,8 +367,10 @@ bool DeplaceSelection(PartitionHandle score, int16_t dk, int32_t dt, int32_t pas
     (*cible)->selectedSymbols = 1;
   }
   if (ok) {
-    for (const SymboleDeplace& d : liste)
+    for (const SymboleDeplace& d : liste) {
       if (dk != 0 && d.symbole.objectSlot >= 0) MarqueObjetLibre((*score)->staves[d.portee], d.symbole.objectSlot);
+      RendAuSilenceMesure((*score)->staves[d.portee], d.debut);
+    }
     for (int16_t k = 0; k < (*score)->staffCount; ++k) RenumeroteObjetsPortee((*score)->staves[k]);
     UpdateSymbolSelectionFlags(score);
   } else {
@@ -348,13 +395,18 @@ int32_t DecaleHauteurSymbole(PorteeHandle staff, int32_t n, void* value, uint8_t
   if (changed) *changed = 0;
   if (!Valide(staff, n) || value == nullptr || !EstNote(Evts(staff)[n])) return 0;
   const int32_t pas = *static_cast<int32_t*>(value);
-  if (pas == 0 || (*staff)->ops.positionEcran == nullptr || (*staff)->ops.hauteurDepuisY == nullptr) return 0;
+  if (pas == 0 || (*staff)->ops.positionPoints == nullptr || (*staff)->ops.hauteurDepuisY == nullptr) return 0;
   const int32_t temps = GetDebutEvenement(staff, n);
   EvenementRecord copie = Evts(staff)[n];
-  int8_t sens = 0;
-  const int32_t y = (*staff)->ops.positionEcran(staff, temps, 0, &copie, &sens);
-  const int32_t cible = static_cast<int32_t>(std::lround(y - pas * DemiInterligne(staff)));
-  if (HauteurAuY(staff, temps, cible, &copie) < 0) return 0;
+  // The staff kind's view position and its pitch at a view position share the view spacing:
+  // taken as one unit per staff position for the lookup, the step is exact in every view (the
+  // page view's staves are not laid out in view units while the mouse moves).
+  const float echelle = (*staff)->metriquesVue.echelle;
+  (*staff)->metriquesVue.echelle = 2;
+  const int32_t y = (*staff)->ops.positionPoints(staff, temps, n, &copie, nullptr);
+  const int32_t hauteur = (*staff)->ops.hauteurDepuisY(staff, y - pas, temps, 0, &copie, true);
+  (*staff)->metriquesVue.echelle = echelle;
+  if (hauteur < 0) return 0;
   Evts(staff)[n].pitch = copie.pitch;
   Evts(staff)[n].notation = copie.notation;
   Evts(staff)[n].changed = 1;
@@ -383,7 +435,7 @@ int32_t EnregistreImageSymbole(PorteeHandle staff, int32_t n, void*, uint8_t* ch
   i.places.push_back(Point{static_cast<int16_t>(place.y), static_cast<int16_t>(place.x)});
   i.tete = LargeurTete(staff);
   // The staff's outer lines where the symbol stands, from its reference line.
-  i.interligne = 2 * DemiInterligne(staff);
+  i.interligne = 2 * DemiInterligneFenetre(gImages.doc, staff);
   const PorteeRecord* r = *staff;
   const int32_t base = place.cadre.top + r->formesBande.ligneBaseEcran;
   const int32_t intervalles = r->lineSpacing > 0 ? (r->baseLine - GetYLigneHautePortee(staff)) / r->lineSpacing : 4;
@@ -567,12 +619,12 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
     }
   }
   const SelectionIndividuelle selection = SauveSelectionIndividuelle(score);
-  // The click in window coordinates: where the drag pictures are moved from.
   // The press in window coordinates: where the pictures and the vertical step start from. The
-  // page view's score position does not give it: the mouse is read there.
+  // page views' score position does not give it: the mouse is read there.
   Point clicFenetre{static_cast<int16_t>(vClic), static_cast<int16_t>(point.h - origineX)};
-  if (IsVueModePage(doc)) GetMouse(&clicFenetre);
+  if (IsDocVueMode1(doc) || IsVueModePage(doc)) GetMouse(&clicFenetre);
   if (selectionne) PrepareImagesSelection(score, clicFenetre);
+  const float demiPas = DemiPasImages(doc, staff);
 
   RememberUndoStepForPart(staff, 23);
   LibelleAnnulationEvenement(staff, index);
@@ -600,7 +652,7 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
 
     cible = staff;
     if (clicSurPortee) {
-      const int16_t sous = GetIndexPorteeSousY(doc, m.h, m.v);
+      const int16_t sous = PorteeSousSouris(doc, m);
       if (sous >= 0 && sous < (*score)->staffCount && !MemeGroupe((*score)->staves[sous], staff))
         cible = (*score)->staves[sous];
     }
@@ -631,7 +683,7 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
         modifie = true;
         if (selectionne) {
           // Every selected symbol follows by the same number of staff positions.
-          const int32_t total = static_cast<int32_t>(std::lround((clicFenetre.v - m.v) / DemiInterligne(staff)));
+          const int32_t total = static_cast<int32_t>(std::lround((clicFenetre.v - m.v) / demiPas));
           int32_t pas = total - pasSelection;
           ForEachSelectedSymbol(score, DecaleHauteurSymbole, nullptr, &pas, 0, nullptr);
           pasSelection = total;
@@ -684,7 +736,7 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
   if (selectionne) {
     const int32_t depot = GetTempsClicPortee(doc, cible, xDepot + centreTete, yDepot, nullptr);
     const int32_t pas =
-        cible == staff ? static_cast<int32_t>(std::lround((clicFenetre.v - m.v) / DemiInterligne(staff))) : 0;
+        cible == staff ? static_cast<int32_t>(std::lround((clicFenetre.v - m.v) / demiPas)) : 0;
     if (!DeplaceSelection(score, static_cast<int16_t>((*cible)->index - indexPortee), std::max(depot, 0) - temps, pas))
       SysBeep(1);
     // The staves may have been put back from a copy: the handles are read again.

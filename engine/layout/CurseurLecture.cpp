@@ -380,7 +380,9 @@ void EffaceCurseurDansRect(DocumentPartition* doc, const Rect* r) {
 }
 
 void RedessineCurseurDansRect(DocumentPartition* doc, const Rect* r) {
-  if (r == nullptr || !EstJoue(doc) || gEtat.tempsCurseur < 0 || SuiviContinuActif(doc)) return;
+  // Also while following continuously: until the view scrolls, the follow moves the bar by
+  // inversion, and a bar the update erased would come back at its old time.
+  if (r == nullptr || !EstJoue(doc) || gEtat.tempsCurseur < 0) return;
   InverseCurseur(doc, gEtat.tempsCurseur, r);
 }
 

@@ -34,7 +34,9 @@ Point Centre(const PixelHead& h) {
 // dragged to two spaces above A. While the button is held the pictures show E5 at A's place
 // and F5 at B's; the drop puts those heads there, and the file holds E5 alone where A stood
 // (its note went along), F5 with B4, a rest where G stood and every other note at its time.
-TEST_F(Acceptance, DraggedSelectedNotesLandWhereTheirPicturesShowed) {
+// The same in the scrolled view and in the page view (Ctrl+G), whose first system holds the
+// notes.
+void GlisseSelection(bool vuePage) {
   Seance s;
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   // The edit tools palette, moved off the staves by its strip, and its lasso.
@@ -43,9 +45,19 @@ TEST_F(Acceptance, DraggedSelectedNotesLandWhereTheirPicturesShowed) {
   ASSERT_TRUE(s.Menu(kMenuFenetres, outils)) << "Windows > Edit tools";
   s.AttendStable();
   Glisse(s, kBandeOutils, Decale(kBandeOutils, kOutilsDeplaces));
+  if (vuePage) {
+    // At 200 % the page's staves are large enough to read.
+    ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+g"); })) << "Ctrl+G did not show the page view";
+    ASSERT_TRUE(s.SousMenu(kMenuPartition, 10, 134, 4)) << "200 % changed nothing";
+  }
   const Image vide = s.Ecarte();
-  const std::vector<PixelStaff> staves = Portees(vide);
-  ASSERT_EQ(staves.size(), 2u) << "the piano score's staves are not both in view";
+  const std::vector<PixelStaff> staves = vuePage ? Portees(vide, 150) : Portees(vide);
+  if (vuePage) {
+    if (staves.size() < 2) s.Garde(vide, "drag-page");
+    ASSERT_GE(staves.size(), 2u) << "the page's first system is not in view";
+  } else {
+    ASSERT_EQ(staves.size(), 2u) << "the piano score's staves are not both in view";
+  }
   s.Choisit("3");
   s.Choisit("shift+Down");
   s.Touches({"c", "d", "e", "f", "g", "a", "b", "c"});
@@ -115,12 +127,16 @@ TEST_F(Acceptance, DraggedSelectedNotesLandWhereTheirPicturesShowed) {
                                           {kRonde + 2 * kNoire, 77, kNoire},
                                           {kRonde + 3 * kNoire, 72, kNoire}};
   EXPECT_EQ(NotesTriees(chemin, 0), attendues);
-  if (HasFailure()) {
+  if (::testing::Test::HasFailure()) {
     s.Garde(choisies, "drag-selected");
     s.Garde(glisse, "drag-held");
     s.Garde(depose, "drag-dropped");
   }
 }
+
+TEST_F(Acceptance, DraggedSelectedNotesLandWhereTheirPicturesShowed) { GlisseSelection(false); }
+
+TEST_F(Acceptance, InThePageViewDraggedSelectedNotesLandWhereTheirPicturesShowed) { GlisseSelection(true); }
 
 }  // namespace
 }  // namespace acceptance

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
+#include "engine/layout/CompteurLecture.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -27,6 +29,7 @@
 #include "support/FilesAndPrograms.h"
 #include "support/SortiesLecture.h"
 #include "support/TestEnvironment.h"
+#include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/resources/IxelResources.h"
 
@@ -134,6 +137,32 @@ TEST_F(FenetreKaraokeTest, TheSungSyllableFollowsAndClosingGivesBackWhatKeysChan
   ReglagesKaraokeDefaut(&r);
   ASSERT_TRUE(LitKaraokeCfg(&r));
   EXPECT_EQ(r.tailleCar, 8);
+}
+
+// The play counter drawn over the score while the window played is repainted away on closing:
+// the invalidated area holds its box.
+TEST_F(FenetreKaraokeTest, ClosingRedrawsTheScoreUnderThePlayCounter) {
+  ASSERT_NE(Charge(), nullptr);
+  doc->rectVue = Rect{40, 10, 400, 600};
+  // What is invalidated from the last turn of the window on.
+  testsupport::ScriptDialogue script{{{1, [&](DialogPtr) {
+    Avance();
+    IxelDrawLogClear();
+  }}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  FenetreKaraoke(doc, false, false, false);
+  SetDialogScript(nullptr, nullptr);
+  ASSERT_EQ(script.pos, 1u);
+  Rect compteur{};
+  GetRectCompteurLecture(doc, &compteur);
+  const std::string log = IxelDrawLogText();
+  bool couvert = false;
+  for (size_t p = log.find("InvalideRect "); p != std::string::npos; p = log.find("InvalideRect ", p + 1)) {
+    int l = 0, t = 0, r = 0, b = 0;
+    if (std::sscanf(log.c_str() + p, "InvalideRect %d %d %d %d", &l, &t, &r, &b) == 4)
+      couvert = couvert || (l <= compteur.left && t <= compteur.top && r >= compteur.right && b >= compteur.bottom);
+  }
+  EXPECT_TRUE(couvert) << log;
 }
 
 // The tempo, size, transposition and volume controls turned with the mouse: to the right

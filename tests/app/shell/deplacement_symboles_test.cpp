@@ -258,6 +258,37 @@ TEST_F(DeplacementSymboles, ASelectionMovesWholeOrNotAtAll) {
   EXPECT_TRUE(E(1, 0).marks & MarqueSelection);
 }
 
+// A selected note moved away gives its time to the measure rest right after it in its measure,
+// as a deletion does: one rest there, not two side by side. Followed by a note, it leaves a
+// rest of its own and nothing else moves.
+TEST_F(DeplacementSymboles, AMovedNoteJoinsTheMeasureRestAfterIt) {
+  auto restes = [&](int staff) {
+    std::vector<std::pair<int32_t, int32_t>> v;  // start, duration of the rests
+    for (int32_t n = 0; n < (*S(staff))->eventCount; ++n)
+      if (E(staff, n).pitch < 0) v.emplace_back(GetDebutEvenement(S(staff), n), E(staff, n).duration);
+    return v;
+  };
+  ASSERT_EQ(restes(0), (std::vector<std::pair<int32_t, int32_t>>{{120960, 40320}}));
+  ASSERT_EQ(E(0, 3).pitch, HauteurSilenceMesure);
+  // The second note, followed by the third: a rest of its own.
+  auto deplace = [&](int note) {
+    Place();
+    DeselectionneSymboles(score);
+    E(0, note).marks |= MarqueSelection;
+    UpdateSymbolSelectionFlags(score);
+    const int32_t vers1 = (*S(1))->frame.top + 20 - Tete(note, 0).v;
+    Glisse(note, {{0, vers1 / 2}, {0, vers1}});
+  };
+  deplace(1);
+  EXPECT_EQ(NotesDe(1).size(), 1u);
+  EXPECT_EQ(restes(0), (std::vector<std::pair<int32_t, int32_t>>{{40320, 40320}, {120960, 40320}}));
+  // The third, followed by the measure rest: that rest takes its time.
+  deplace(2);
+  EXPECT_EQ(NotesDe(1).size(), 2u);
+  EXPECT_EQ(NotesDe(0), (Notes{{0, 60}}));
+  EXPECT_EQ(restes(0), (std::vector<std::pair<int32_t, int32_t>>{{40320, 40320}, {80640, 80640}}));
+}
+
 // A selection dragged out of its place follows the mouse as pictures of its staves; over the
 // start of another note the drop is marked "+" (it will join that chord). A note dragged alone
 // has no pictures and no mark.

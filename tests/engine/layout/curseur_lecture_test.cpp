@@ -157,6 +157,24 @@ TEST_F(CurseurLecture, AnUpdateOfPartOfTheAreaGetsTheBarBackInsideIt) {
   EXPECT_EQ(Inversions(), 0);
 }
 
+// Following continuously near the start (the view does not scroll yet) moves the bar by
+// inversion too: an update gets it back, so the next step erases it instead of leaving it.
+TEST_F(CurseurLecture, AnUpdateWhileFollowingContinuouslyGetsTheBarBack) {
+  testsupport::CurrentDrawingPort port(500, 400);
+  SetModeSuiviLecture(1);
+  SetEtatDefilement(&doc, 1);
+  DefileContinu(&doc, 1, 10);
+  ASSERT_EQ(GetTempsCurseurLecture(), 10);
+  ASSERT_TRUE(gSuivi.defilements.empty());
+  IxelDrawLogClear();
+  RedessineCurseurDansRect(&doc, &doc.rectVue);
+  EXPECT_EQ(Inversions(), 1);
+  IxelDrawLogClear();
+  DefileContinu(&doc, 1, 2000);
+  EXPECT_EQ(Inversions(), 2);
+  EXPECT_EQ(GetTempsCurseurLecture(), 2000);
+}
+
 TEST_F(CurseurLecture, WithoutAVisibleBarTheNotesAreStillHighlighted) {
   testsupport::CurrentDrawingPort port(500, 400);
   struct Cas {
