@@ -32,6 +32,7 @@
 #include "engine/drawing/Offscreens.h"
 #include "engine/editing/ActionsMesure.h"
 #include "engine/editing/EnveloppesNuances.h"
+#include "engine/editing/LignesParoles.h"
 #include "engine/editing/Metrique.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/OrdreLecture.h"
@@ -1509,6 +1510,8 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
     if (pages != nullptr && pages[0].Scale != echelle) XMLFitSystemWidths(&im);
     gDurees.lignes = std::chrono::duration<double>(std::chrono::steady_clock::now() - debutLignes).count();
   }
+  // The plain widths undid the lyric bars' widening: the syllables get their room again.
+  if (ok && !(im.flags & 0x10)) AjusteMesuresParolesPartition(im.score);
   XMLFreeStaffMap(&im);
   gDurees.fin = Tour();
   return ok;

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/editing/LignesParoles.h"
 #include "engine/files/Chargement.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/EcritureNative.h"
@@ -1085,4 +1086,17 @@ TEST_F(ImportXml, KeysClefsTimesAndTranspositionOfTheMeasureAttributes) {
   EXPECT_EQ(GetParamReglageMesure(tenor, 1) & 2, 2);
   // The viola's instrument transposed by -14.
   EXPECT_EQ((*score)->instruments[(*alto)->instrumentIndex].transposition, -14);
+}
+
+// The plain widths set at the end of an import keep the room the syllables need: a bar of
+// quarters under long words is wider than the plain bar, and none still needs widening.
+TEST_F(ImportXml, BarsKeepTheRoomOfTheirSyllables) {
+  std::string mots;
+  for (const char* mot : {"twentyfold", "thirtyfold", "fortyfold", "fiftyfold"})
+    mots += Noire("G", 4, std::string("<lyric number=\"1\"><syllabic>single</syllabic><text>") + mot + "</text></lyric>");
+  ASSERT_TRUE(Import(UnePartie({mots, Mesure4("A")})));
+  PartitionHandle score = Score();
+  EXPECT_GT(GetLargeurMesureStockee(score, 0), 1500) << "the words of bar 1 overlap";
+  EXPECT_EQ(GetLargeurMesureStockee(score, 1), 1000);
+  EXPECT_FALSE(ElargitMesuresParolesPartition(score, false)) << "a bar still needs room for its syllables";
 }
