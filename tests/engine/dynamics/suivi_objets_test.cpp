@@ -458,6 +458,36 @@ TEST_F(SuiviObjetsPortees, ATurnedDynamicIsHitOnItsTurnedOutline) {
   LibereNuances(haut);
 }
 
+// A dynamics object turned by the real mouse whose last moves and release came in one batch
+// ends at the angle of the same turn followed step by step.
+TEST_F(SuiviObjetsPortees, ATurnReadInOneBatchEndsWhereTheButtonWentUp) {
+  const int16_t k = AjouteNuance(haut);
+  ASSERT_GE(k, 0);
+  InitNuance(GetNuance(haut, k), 7);
+  GetNuance(haut, k)->AreaRight = 4 * testsupport::kNoire;
+  GetNuance(haut, k)->AreaBottom = 8;
+  LongRect r{};
+  GetRectNuance(doc, haut, k, &r);
+  const Point clic{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>(r.right - 2)};
+  const Point vers{static_cast<int16_t>(clic.v + 40), static_cast<int16_t>(clic.h - 20)};
+  SetSuiviSouris(&vers, 1);
+  ASSERT_TRUE(TourneNuanceAuPoint(doc, haut, clic));
+  SetSuiviSouris(nullptr, 0);
+  const int16_t attendu = GetNuance(haut, k)->Rotation;
+  ASSERT_NE(attendu, 0);
+  GetNuance(haut, k)->Rotation = 0;
+  Point de = clic, a = vers;
+  LocalToGlobal(&de);
+  LocalToGlobal(&a);
+  {
+    testsupport::SourisMinutee souris(de, 1, {{0, a, 0}});
+    EXPECT_TRUE(TourneNuanceAuPoint(doc, haut, clic));
+  }
+  EXPECT_EQ(GetNuance(haut, k)->Rotation, attendu);
+  UpdatePlatformInputState(0, Point{}, 0);
+  LibereNuances(haut);
+}
+
 }  // namespace
 
 namespace {
