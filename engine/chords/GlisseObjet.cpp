@@ -11,7 +11,7 @@ bool GlisseSimple(DocumentPartition*, Point start, PorteeHandle staff, int16_t i
                   RappelGlisseObjet move, void* data, OpsGlisseObjet* ops) {
   Point last = start, p{};
   bool moved = false;
-  while (StillDownWait(&p)) {
+  for (bool fin = false; StillDownOuRelachement(&p, &fin);) {
     if (p.h == last.h && p.v == last.v) continue;
     last = p;
     moved = true;

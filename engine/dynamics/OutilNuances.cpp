@@ -510,7 +510,7 @@ bool TourneNuanceAuPoint(DocumentPartition* doc, PorteeHandle staff, Point click
   EngineRememberUndoStepForPart(staff, kAnnulDeplaceNuance);
   Point p{};
   bool tourne = false;
-  while (StillDownWait(&p)) {
+  for (bool fin = false; StillDownOuRelachement(&p, &fin);) {
     const double a = std::atan2(p.v - cy, p.h - cx);
     int32_t deg = static_cast<int32_t>(std::lround(angle0 + (a - depart) * 180.0 / 3.14159265358979323846)) % 360;
     if (deg < 0) deg += 360;

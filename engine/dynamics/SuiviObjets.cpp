@@ -86,6 +86,11 @@ bool AttendDebutSuivi(DocumentPartition* doc, int16_t curseur, Point* depart, Po
       return true;
     }
   }
+  // Moved and released before the loop looked.
+  if (PositionRelachement(souris) && (souris->h != depart->h || souris->v != depart->v)) {
+    ZonePartition(doc, 0, zone);
+    return true;
+  }
   return false;
 }
 
@@ -128,7 +133,7 @@ bool SuitPoigneeRect(DocumentPartition* doc, Rect* rect, bool pageZoom, ApercuRe
     EngineIdleLecture();
   };
   pas(souris);
-  while (StillDownWait(&souris)) {
+  for (bool fin = false; StillDownOuRelachement(&souris, &fin);) {
     if (souris.h == avant.h && souris.v == avant.v) continue;
     pas(souris);
   }
@@ -234,7 +239,7 @@ bool SuitPoigneeObjets(DocumentPartition* doc, Rect* rect, int32_t edges, bool h
     EngineIdleLecture();
   };
   pas(souris);
-  while (StillDownWait(&souris)) pas(souris);
+  for (bool fin = false; StillDownOuRelachement(&souris, &fin);) pas(souris);
   if (montre) InverseContour(r);
   *rect = r;
   return r.left != debut.left || r.right != debut.right || r.top != debut.top || r.bottom != debut.bottom;
@@ -299,7 +304,7 @@ bool SuitDeplacementObjets(DocumentPartition* doc, int32_t edges, int16_t angle,
   ZonePartition(doc, 0, &zone);
   Point avant = souris;
   bool bouge = false;
-  while (StillDownWait(&souris)) {
+  for (bool fin = false; StillDownOuRelachement(&souris, &fin);) {
     if (souris.h == avant.h && souris.v == avant.v) continue;
     avant = souris;
     const PointPartition p = PointSouris(doc, souris, angle, depart[static_cast<size_t>(index)]);
@@ -362,7 +367,7 @@ bool SuitGlisseObjet(DocumentPartition* doc, Point start, PorteeHandle staff, in
   };
   Point last = start, p{};
   bool moved = false;
-  while (StillDownWait(&p)) {
+  for (bool fin = false; StillDownOuRelachement(&p, &fin);) {
     if (p.h == last.h && p.v == last.v) continue;
     last = p;
     moved = true;

@@ -140,7 +140,7 @@ void DeplaceParBarre(DocumentPartition* doc, PartitionHandle score, PorteeHandle
   int32_t cible = copie.Bar;
   Point souris{};
   const LongRect bande = staff != nullptr ? (*staff)->metriquesVue.bande : LongRect{};
-  while (StillDownWait(&souris)) {
+  for (bool fin = false; StillDownOuRelachement(&souris, &fin);) {
     DefileHorsZone(doc, staff, souris, bande);
     PointPartition q{};
     if (!PointSouris(doc, souris, &q)) continue;
@@ -183,7 +183,7 @@ void DeplaceParTexte(DocumentPartition* doc, PartitionHandle score, PorteeHandle
   const int32_t prise = (a.BarlinePosition == 3 ? t.right : t.left) + debut - clic.x;
   Point souris{};
   const LongRect bande = staff != nullptr ? (*staff)->metriquesVue.bande : LongRect{};
-  while (StillDownWait(&souris)) {
+  for (bool fin = false; StillDownOuRelachement(&souris, &fin);) {
     DefileHorsZone(doc, staff, souris, bande);
     PointPartition p{};
     if (!PointSouris(doc, souris, &p)) continue;

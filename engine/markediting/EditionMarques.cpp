@@ -30,8 +30,6 @@
 #include "engine/score/Partition.h"
 #include "engine/tools/settings/MarquesReglages.h"
 #include "toolkit/dialogs/IxelDialogs.h"
-#include "toolkit/drawing/IxelRects.h"
-#include "toolkit/events/IxelEvents.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelShapes.h"
 
@@ -171,21 +169,6 @@ bool TesteClicMarquePoints(DocumentPartition* doc, PorteeHandle staff, int32_t n
       else
         AfficheCadreObjet(doc, &r, nullptr, nullptr, 0, 0);
     }
-  }
-  return true;
-}
-
-// Where the button went up: the moves and the release may have come in one batch after the
-// last turn of a drag loop, which then never saw the pointer there. The waiting mouse-up's
-// point, else the mouse's; false for scripted drags.
-bool PositionRelachement(Point* souris) {
-  if (IsSuiviSourisScripte()) return false;
-  EventRecord e{};
-  if (EventAvail(EventKindMask(mouseUp), &e)) {
-    *souris = e.where;
-    GlobalToLocal(souris);
-  } else {
-    GetMouse(souris);
   }
   return true;
 }

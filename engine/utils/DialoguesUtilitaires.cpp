@@ -68,6 +68,25 @@ bool StillDownWait(Point* mouse) {
   return true;
 }
 
+bool PositionRelachement(Point* mouse) {
+  if (gPositionsScriptees.scripted || mouse == nullptr) return false;
+  EventRecord e{};
+  if (EventAvail(EventKindMask(mouseUp), &e)) {
+    *mouse = e.where;
+    GlobalToLocal(mouse);
+  } else {
+    GetMouse(mouse);
+  }
+  return true;
+}
+
+bool StillDownOuRelachement(Point* mouse, bool* done) {
+  if (*done) return false;
+  if (StillDownWait(mouse)) return true;
+  *done = true;
+  return PositionRelachement(mouse);
+}
+
 void TrackUntilRelease(Point* point) {
   if (gPositionsScriptees.scripted) {
     if (point == nullptr || gPositionsScriptees.position >= gPositionsScriptees.nbPositions) {

@@ -21,6 +21,13 @@ bool ImportTextFileDialog(const char* text, StyleTexte* style, int16_t a, int16_
 // Sleeps 1 ms, then true while the mouse button is down, with the mouse in the current
 // port's coordinates.
 bool StillDownWait(Point* mouse);
+// Where the button went up: the moves and the release may have come in one batch after the
+// last turn of a drag loop, which then never saw the pointer there. The waiting mouse-up's
+// point, else the mouse's, in the current port; false for scripted drags.
+bool PositionRelachement(Point* mouse);
+// StillDownWait for a drag loop, then one turn more at the point where the button went up;
+// *done starts false.
+bool StillDownOuRelachement(Point* mouse, bool* done);
 // Lets the user type a 16-bit integer in a box drawn in the rectangle (text size from its
 // height), the callback run at every pass: Return, Enter, Tab or a click outside the box end
 // the entry with the typed number, Escape with the given value (an empty entry too). *key gets

@@ -309,7 +309,7 @@ void SuitSouris(DocumentPartition* doc, int32_t n, int16_t bords, Point depart, 
   const Rect origine = o->frame;
   const bool droite = (o->anchors & AncrageDroite) != 0, bas = (o->anchors & AncrageBas) != 0;
   Point p{};
-  while (StillDownWait(&p)) {
+  for (bool fin = false; StillDownOuRelachement(&p, &fin);) {
     int32_t dx = VersUnites(doc, p.h - depart.h), dy = VersUnites(doc, p.v - depart.v);
     // An axis measured from the right or bottom edge moves the other way.
     if (droite) dx = -dx;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -35,6 +36,7 @@
 #include "engine/score/TimeModel.h"
 #include "support/DrawingPort.h"
 #include "support/PartitionGravee.h"
+#include "support/SourisMinutee.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/drawing/IxelShapes.h"
@@ -271,6 +273,77 @@ TEST_F(SuiviObjetsPortees, AnOutlineDragStartsOnAMoveOrAfterThirtyTicks) {
   UpdatePlatformInputState(0, Point{}, 0);
 }
 
+// Each drag ends where the button went up, also when the last moves and the release were
+// read in one batch after the loop's last turn (real mouse, not scripted positions).
+TEST_F(SuiviObjetsPortees, EachDragEndsWhereTheButtonWentUp) {
+  InstalleRappelsGlisseObjet({SuitGlisseObjet});
+  Rect zone{};
+  ZonePartition(doc, 0, &zone);
+  const Point appui{static_cast<int16_t>((zone.top + zone.bottom) / 2), static_cast<int16_t>((zone.left + zone.right) / 2)};
+  const Point fin{static_cast<int16_t>(appui.v + 6), static_cast<int16_t>(appui.h + 15)};
+  auto global = [](Point p) {
+    LocalToGlobal(&p);
+    return p;
+  };
+  const LongRect h = Portee(haut);
+  const LongRect o{h.left + 40, h.left + 60, h.top + 2, h.top + 10};
+  struct Cas {
+    const char* nom;
+    int16_t dh;  // the expected move of the dragged edge or object
+    std::function<int16_t()> glisse;  // the measured move
+  } cas[] = {
+      {"moved objects", 15, [&] {
+         Listes()[haut] = {o};
+         SuitDeplacementObjets(doc, 0, 0, haut, 0, 31, kOps);
+         return static_cast<int16_t>(Listes()[haut][0].left - o.left);
+       }},
+      {"a resized object's edge", 15, [&] {
+         Listes()[haut] = {o};
+         SuitDeplacementObjets(doc, kBordDroit, 0, haut, 0, 31, kOps);
+         return static_cast<int16_t>(Listes()[haut][0].right - o.right);
+       }},
+      {"a size handle", 15, [&] {
+         Rect r{20, 30, 40, 70};
+         SuitPoigneeObjets(doc, &r, kBordDroit, true, true, nullptr, nullptr, nullptr);
+         return static_cast<int16_t>(r.right - 70);
+       }},
+      {"an outline", 15, [&] {
+         Rect r{20, 30, 40, 70};
+         SuitPoigneeRect(doc, &r, false, nullptr, nullptr, true, true, nullptr);
+         return static_cast<int16_t>(r.left - 30);
+       }},
+      {"a free object", 15, [&] {
+         Listes()[haut] = {o};
+         GlisseTest g{o};
+         OpsGlisseObjet ops{[](DocumentPartition*, PorteeHandle s, int16_t i, LongRect* out) {
+                              *out = Listes()[s][static_cast<size_t>(i)];
+                            },
+                            VersPorteeTest, nullptr, -1};
+         GlisseObjet(doc, appui, haut, 0, 0, 0, BougeTest, &g, &ops);
+         return static_cast<int16_t>(Listes()[ops.staffFinal][0].left - o.left);
+       }},
+  };
+  for (const Cas& c : cas) {
+    for (bool unVu : {false, true}) {
+      Choisis() = {true};
+      Listes()[bas] = {};
+      int16_t mesure = 0;
+      {
+        // Pressed at `appui`; one move read or none, then the rest and the release at once.
+        const std::vector<testsupport::EtapeSouris> suite =
+            unVu ? std::vector<testsupport::EtapeSouris>{{0, global(Point{appui.v, static_cast<int16_t>(appui.h + 5)}), 1},
+                                                          {0, global(fin), 0}}
+                 : std::vector<testsupport::EtapeSouris>{{0, global(fin), 0}};
+        testsupport::SourisMinutee souris(global(appui), 1, suite);
+        mesure = c.glisse();
+      }
+      EXPECT_EQ(mesure, c.dh) << c.nom << (unVu ? ", one move seen" : "");
+    }
+  }
+  InstalleRappelsGlisseObjet(RappelsGlisseObjet{});
+  UpdatePlatformInputState(0, Point{}, 0);
+}
+
 // The rectangles of every selected object moved, edge-moved or scaled; the resize handle keeps
 // an edge 3 units from the other and leaves the axis it may not move.
 const OpsRectObjets kOpsRect{
@@ -382,6 +455,36 @@ TEST_F(SuiviObjetsPortees, ATurnedDynamicIsHitOnItsTurnedOutline) {
   GetNuance(haut, k)->Rotation = 90;
   EXPECT_EQ(NuanceAuPoint(doc, haut, r.left + 2, cy, nullptr), -1);
   EXPECT_EQ(NuanceAuPoint(doc, haut, cx, cy - w + 4, nullptr), k);
+  LibereNuances(haut);
+}
+
+// A dynamics object turned by the real mouse whose last moves and release came in one batch
+// ends at the angle of the same turn followed step by step.
+TEST_F(SuiviObjetsPortees, ATurnReadInOneBatchEndsWhereTheButtonWentUp) {
+  const int16_t k = AjouteNuance(haut);
+  ASSERT_GE(k, 0);
+  InitNuance(GetNuance(haut, k), 7);
+  GetNuance(haut, k)->AreaRight = 4 * testsupport::kNoire;
+  GetNuance(haut, k)->AreaBottom = 8;
+  LongRect r{};
+  GetRectNuance(doc, haut, k, &r);
+  const Point clic{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>(r.right - 2)};
+  const Point vers{static_cast<int16_t>(clic.v + 40), static_cast<int16_t>(clic.h - 20)};
+  SetSuiviSouris(&vers, 1);
+  ASSERT_TRUE(TourneNuanceAuPoint(doc, haut, clic));
+  SetSuiviSouris(nullptr, 0);
+  const int16_t attendu = GetNuance(haut, k)->Rotation;
+  ASSERT_NE(attendu, 0);
+  GetNuance(haut, k)->Rotation = 0;
+  Point de = clic, a = vers;
+  LocalToGlobal(&de);
+  LocalToGlobal(&a);
+  {
+    testsupport::SourisMinutee souris(de, 1, {{0, a, 0}});
+    EXPECT_TRUE(TourneNuanceAuPoint(doc, haut, clic));
+  }
+  EXPECT_EQ(GetNuance(haut, k)->Rotation, attendu);
+  UpdatePlatformInputState(0, Point{}, 0);
   LibereNuances(haut);
 }
 

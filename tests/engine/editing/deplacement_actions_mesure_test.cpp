@@ -10,6 +10,9 @@
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/PartitionGravee.h"
+#include "support/SourisMinutee.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/platform/PlatformInput.h"
 #include "toolkit/drawing/IxelPorts.h"
 
 namespace {
@@ -45,6 +48,7 @@ class DeplacementActions : public ::testing::Test {
   void TearDown() override {
     InstallEngineHooks(EngineHooks{});
     SetSuiviSouris(nullptr, 0);
+    UpdatePlatformInputState(0, Point{0, 0}, 0);
     SetPort(avant);
     DisposePort(port);
     testsupport::LiberePartitionGravee(doc);
@@ -68,6 +72,16 @@ class DeplacementActions : public ::testing::Test {
     const LongRect r{depuis - 2, depuis + 2, Base() - 20, Base()};
     EXPECT_TRUE(DeplaceActionMesureSouris(doc, staff, i, clic, barre, &r, copie));
   }
+  // The real mouse pressed at window point `de`, then moved to `vers` and released in one
+  // batch that the drag loop reads after its last turn.
+  static Point Global(Point p) {
+    LocalToGlobal(&p);
+    return p;
+  }
+  void GlisseEnLot(int32_t i, Point de, Point vers, PointPartition clic, bool barre, const LongRect& r) {
+    testsupport::SourisMinutee souris(Global(de), 1, {{0, Global(vers), 0}});
+    EXPECT_TRUE(DeplaceActionMesureSouris(doc, staff, i, clic, barre, &r, 0));
+  }
   std::vector<int32_t> Actions(int32_t bar) {
     std::vector<int32_t> out;
     for (int32_t i = 0; i < (*score)->barActionCount; ++i)
@@ -88,6 +102,26 @@ TEST_F(DeplacementActions, VoltaEndMovesToTheNearestBoundaryInOneUndoStep) {
   EXPECT_EQ(A(0).Action, 12);
   EXPECT_EQ(A(0).BarlinePosition, 3);
   EXPECT_EQ(gEtapesGlisse, 1);
+}
+
+TEST_F(DeplacementActions, ABatchOfMovesAndReleaseEndsTheDragWhereTheButtonWentUp) {
+  const int32_t fin = AjouteActionMesureType(score, 10, 2, false, false);
+  ASSERT_GE(fin, 0);
+  const int32_t depuis = BarStartX(score, 3);
+  const LongRect r{depuis - 2, depuis + 2, Base() - 20, Base()};
+  GlisseEnLot(fin, Fenetre(depuis), Fenetre(BarStartX(score, 6) - 3), PointPartition{depuis, Base()}, true, r);
+  EXPECT_EQ(A(0).Bar, 5) << "by its bar line";
+
+  AjouteActionMesureType(score, 16, 1, false, false);  // Dal Segno
+  const int32_t i = ChercheActionMesureGenre(score, 0, 1, 5, -1);
+  const ActionMesure a = A(i);
+  LongRect t{};
+  CalculeRectsActionMesure(false, true, score, staff, &a, nullptr, &t);
+  const int32_t x = BarStartX(score, 2) + t.right - 1;
+  Point haut = Fenetre(x);
+  haut.v = static_cast<int16_t>(haut.v - 10);
+  GlisseEnLot(i, Fenetre(x), haut, PointPartition{x, Base()}, false, LongRect{x - 20, x + 1, Base() - 40, Base() - 30});
+  EXPECT_EQ(A(ChercheActionMesureGenre(score, 0, 1, 5, -1)).TextYOffset, -10) << "by its text";
 }
 
 TEST_F(DeplacementActions, ADropReplacesOnlyAnActionOfTheSameActionAndRole) {

@@ -26,6 +26,8 @@
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/files/IxelOpenURL.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/platform/PlatformInput.h"
+#include "support/SourisMinutee.h"
 
 namespace {
 
@@ -384,6 +386,41 @@ TEST_F(ObjetsPages, ClicksMoveResizeFollowLinksAndRunCommands) {
   ClicObjetGraphique(&doc, 0, &s, inside);
   ModePaletteEdition = 0;
   EXPECT_EQ(NbObjetsGraphiques(score), 1);
+}
+
+// A shape's body and its edge, dragged by the real mouse whose last moves and release came in
+// one batch, end as the same drags followed step by step.
+TEST_F(ObjetsPages, ADragReadInOneBatchEndsWhereTheButtonWentUp) {
+  const int32_t shape = Objet(3, 0, 0);
+  PlaceObjetsGraphiquesPages(&doc, nullptr, &page, &page);
+  const ItemMiseEnPage s = Item(shape);
+  const Point inside{static_cast<int16_t>((s.frame.top + s.frame.bottom) / 2),
+                     static_cast<int16_t>((s.frame.left + s.frame.right) / 2)};
+  const Point edge{inside.v, s.frame.right};
+  auto global = [](Point p) {
+    LocalToGlobal(&p);
+    return p;
+  };
+  for (const Point& from : {inside, edge}) {
+    const Point to{static_cast<int16_t>(from.v + 20), static_cast<int16_t>(from.h - 30)};
+    const Rect start = GetObjetGraphique(score, shape)->frame;
+    SetSuiviSouris(&to, 1);
+    ClicObjetGraphique(&doc, 0, &s, from);
+    SetSuiviSouris(nullptr, 0);
+    const Rect expected = GetObjetGraphique(score, shape)->frame;
+    ASSERT_NE(expected.right, start.right);
+    GetObjetGraphique(score, shape)->frame = start;
+    {
+      testsupport::SourisMinutee mouse(global(from), 1, {{0, global(to), 0}});
+      ClicObjetGraphique(&doc, 0, &s, from);
+    }
+    const Rect got = GetObjetGraphique(score, shape)->frame;
+    EXPECT_EQ(got.left, expected.left) << (from.h == edge.h ? "edge" : "body");
+    EXPECT_EQ(got.right, expected.right) << (from.h == edge.h ? "edge" : "body");
+    EXPECT_EQ(got.top, expected.top) << (from.h == edge.h ? "edge" : "body");
+    GetObjetGraphique(score, shape)->frame = start;
+  }
+  UpdatePlatformInputState(0, Point{0, 0}, 0);
 }
 
 TEST_F(ObjetsPages, TheInsertionToolKeepsTheObjectOnlyWhenTheDialogIsConfirmed) {
