@@ -1510,8 +1510,9 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
     if (pages != nullptr && pages[0].Scale != echelle) XMLFitSystemWidths(&im);
     gDurees.lignes = std::chrono::duration<double>(std::chrono::steady_clock::now() - debutLignes).count();
   }
-  // The plain widths undid the lyric bars' widening: the syllables get their room again.
-  if (ok && !(im.flags & 0x10)) AjusteMesuresParolesPartition(im.score);
+  // The plain widths undid the lyric bars' widening (a file without systems of its own):
+  // the syllables get their room again.
+  if (ok && !(im.flags & 0x10) && im.systemBars.empty()) AjusteMesuresParolesPartition(im.score);
   XMLFreeStaffMap(&im);
   gDurees.fin = Tour();
   return ok;
