@@ -432,3 +432,36 @@ TEST_F(PagesGrille, TheScoresRepeatsAndEndingsFillTheGridsRepeatTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// The print page of the grid: one page within the margins, its header over the boxes, the
+// zoom's resolution back as it was; no second page.
+TEST_F(PagesGrille, ThePrintPageDrawsTheGridUnderItsHeaderWithinTheMargins) {
+  (*score)->chordGridUpToDate = 1;
+  testsupport::CurrentDrawingPort port(612, 792);
+  PageSetup setup{};
+  setup.kind = 3;
+  setup.Scale = 1;
+  setup.LeftMargin = setup.RightMargin = setup.BottomMargin = 254;  // 72 points
+  std::strcpy(setup.TopPageHeader.MiddleTextString, "Grid head");
+  setup.TopPageHeader.MiddleTextStyle.size = 12;
+  const InfoPapier paper{0, 72, 72, Rect{0, 0, 792, 612}};
+  const int16_t zoom = GetZoomResolution();
+  EXPECT_EQ(ImprimePageGrille(doc, &setup, nullptr, 9999, 9999, 0, &paper), -1);
+  EXPECT_EQ(ImprimePageGrille(doc, &setup, nullptr, 2, 2, 1, &paper), 0);
+  EXPECT_EQ(ImprimePageGrille(nullptr, &setup, nullptr, 1, 1, 1, &paper), 0);
+  IxelDrawLogClear();
+  EXPECT_EQ(ImprimePageGrille(doc, &setup, nullptr, 1, 1, 1, &paper), -1);
+  EXPECT_EQ(GetZoomResolution(), zoom);
+  const std::string log = IxelDrawLogText();
+  EXPECT_NE(log.find("Grid head"), std::string::npos) << log;
+  EXPECT_NE(log.find("\"N61\""), std::string::npos);
+  const MiseEnPageGrilleRecord& g = (*score)->grillePage;
+  EXPECT_GE(g.gauche, 72);
+  EXPECT_GE(g.haut, 15);  // below the 15-point header band at the paper's top
+  EXPECT_LE(g.gauche + g.colonnes * g.largeurCellule, 612 - 72);
+  EXPECT_LE(g.haut + g.rangees * g.hauteurCellule, 792 - 72);
+}
+
+}  // namespace
