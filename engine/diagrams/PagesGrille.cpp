@@ -12,7 +12,7 @@
 #include "engine/diagrams/GrilleCalcul.h"
 #include "engine/chords/CellulesAccords.h"
 #include "engine/chords/GrilleAccords.h"
-#include "engine/editing/EntetesPages.h"
+#include "engine/hooks/RappelsModules.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/ModesVue.h"
@@ -590,7 +590,7 @@ void BandeGrille(DocumentPartition* doc, const PageHeader& h, bool haut, const R
     bande.top = C16(bande.bottom - hauteur);
     zone->bottom = std::min(zone->bottom, bande.top);
   }
-  DessineEnteteOuPied(doc, &h, 0, 1, 1, 1, 1, &bande);
+  RappelsPage().entetePied(doc, &h, 0, 1, 1, 1, 1, &bande);
 }
 
 }  // namespace

@@ -435,6 +435,11 @@ TEST_F(PagesGrille, TheScoresRepeatsAndEndingsFillTheGridsRepeatTable) {
 
 namespace {
 
+std::vector<std::pair<std::string, Rect>> gBandes;
+void NoteBande(DocumentPartition*, const PageHeader* h, int16_t, int16_t, int16_t, int16_t, int16_t, const Rect* box) {
+  gBandes.emplace_back(h->MiddleTextString, *box);
+}
+
 // The print page of the grid: one page within the margins, its header over the boxes, the
 // zoom's resolution back as it was; no second page.
 TEST_F(PagesGrille, ThePrintPageDrawsTheGridUnderItsHeaderWithinTheMargins) {
@@ -452,10 +457,18 @@ TEST_F(PagesGrille, ThePrintPageDrawsTheGridUnderItsHeaderWithinTheMargins) {
   EXPECT_EQ(ImprimePageGrille(doc, &setup, nullptr, 2, 2, 1, &paper), 0);
   EXPECT_EQ(ImprimePageGrille(nullptr, &setup, nullptr, 1, 1, 1, &paper), 0);
   IxelDrawLogClear();
+  gBandes.clear();
+  RappelsDessinPage rappels{};
+  rappels.entetePied = NoteBande;
+  InstalleRappelsDessinPage(rappels);
   EXPECT_EQ(ImprimePageGrille(doc, &setup, nullptr, 1, 1, 1, &paper), -1);
+  InstalleRappelsDessinPage(RappelsDessinPage{});
   EXPECT_EQ(GetZoomResolution(), zoom);
   const std::string log = IxelDrawLogText();
-  EXPECT_NE(log.find("Grid head"), std::string::npos) << log;
+  ASSERT_EQ(gBandes.size(), 1u);  // the footer has no text
+  EXPECT_EQ(gBandes[0].first, "Grid head");
+  EXPECT_EQ(gBandes[0].second.top, 0);
+  EXPECT_EQ(gBandes[0].second.bottom, 15);
   EXPECT_NE(log.find("\"N61\""), std::string::npos);
   const MiseEnPageGrilleRecord& g = (*score)->grillePage;
   EXPECT_GE(g.gauche, 72);
