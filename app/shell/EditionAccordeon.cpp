@@ -5,7 +5,6 @@
 #include "app/shell/Menus.h"
 #include "engine/accompanimentband/BandeAccompagnements.h"
 #include "engine/dialogs/patterns/DialogueAccompagnement.h"
-#include "engine/hooks/HookTables.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/score/InstrumentRecord.h"
 #include "engine/score/Partition.h"
