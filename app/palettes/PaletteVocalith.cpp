@@ -446,6 +446,24 @@ void ReactiveVocalith() {
   LitDesactivationVocalith();
 }
 
+// Least form: nothing is offered and false returned: the figures (icons 20000-20400, list 10008)
+//   and the colour dialog 10007 are the singing module's resources, which wait for the singing
+//   synthesis.
+bool ChoisitSilhouette(PorteeHandle staff) {
+  if (!EstPorteeChantanteVocalith(staff) || !OpenVocalithResources(true)) return false;
+  CloseVocalithResources();
+  return false;
+}
+
+// Least form: nothing is offered and false returned: the figures (icons 20000-20400, list 10008)
+//   and the colour dialog 10007 are the singing module's resources, which wait for the singing
+//   synthesis.
+bool ChoisitCouleursSilhouette(PorteeHandle staff) {
+  if (!EstPorteeChantanteVocalith(staff) || !OpenVocalithResources(true)) return false;
+  CloseVocalithResources();
+  return false;
+}
+
 bool OpenVocalithResources(bool) {
   gVocalith.ressources = false;
   if (gVocalith.desactive) return false;

@@ -22,6 +22,9 @@ void ReactiveVocalith();
 // The module's resources opened; false while disabled or not installed.
 bool OpenVocalithResources(bool silent);
 void CloseVocalithResources();
+// The singer's figure and its colours chosen for a sung staff; true when one was chosen.
+bool ChoisitSilhouette(PorteeHandle staff);
+bool ChoisitCouleursSilhouette(PorteeHandle staff);
 // The palette shows its install page (else the stage of singers).
 bool EstPageInstallationVocalith();
 // The product page opened by the install button: French for a French interface.

@@ -12,6 +12,8 @@
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PalettesUtilisateur.h"
+#include "app/shell/EditionAccordeon.h"
+#include "app/shell/EtatMenus.h"
 #include "app/shell/CommandesFichier.h"
 #include "app/shell/Commandes.h"
 #include "app/shell/CommandesPartition.h"
@@ -406,6 +408,8 @@ void MetAJourMenus() {
   DesactiveCommandesEnAttente();
   // The File commands would open, save or close documents under the pattern window.
   Active(1001, 0, !EditionMotifEnCours());
+  // An accompaniment's pattern edited from the score keeps the editing and playing commands.
+  if (EditionAccordeonEnCours()) DesactiveMenusModal(true, false, true);
   MetAJourChaqueFois(front);
   MetAJourMenuRecents();
   AfficheRaccourcisMenus();

@@ -1,5 +1,6 @@
 #include "engine/links/ScoreLinks.h"
 #include "engine/tools/fit/AjustementContenu.h"
+#include "app/shell/EditionAccordeon.h"
 #include "app/shell/ServicesJukebox.h"
 #include "app/shell/Commandes.h"
 #include "app/shell/ImpressionDiagrammes.h"
@@ -605,6 +606,7 @@ void InstallShellHooks() {
   motifs.fermeDocument = FermeDocument;
   motifs.metAJourMenus = MetAJourMenus;
   InstalleRappelsMotifsRythme(motifs);
+  InstalleEditionAccordeon();
 
   // The document services come from several parts of the shell, each adding its members to the
   // engine's (the microtonal copies made at the end of update blocks).

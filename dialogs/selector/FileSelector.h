@@ -467,6 +467,10 @@ void MakeSelectorTitle(const char* prompt, bool saving, char* dst, size_t size);
 // True when name may be saved in folder: it does not exist, or the user agreed to replace it.
 bool ConfirmReplace(const char* folder, const char* name);
 
+// An item hit of the running dialog (the hit item becomes the focus item): 1 when the choice
+// is confirmed, -1 for Cancel, 0 to go on.
+int16_t SelectorItemHit(DialogRecord* dialog, int16_t item, bool doubleClick);
+
 // Runs the dialog over the state; 1 when the user confirmed.
 int16_t RunFileSelector(SelectorState* state, FileFilterProc filter);
 // Each answers only what fits whole in the caller's buffers.

@@ -27,6 +27,7 @@
 #include "toolkit/files/IxelDesktopFiles.h"
 #include "toolkit/files/IxelFileBasics.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/files/IxelOpenURL.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/namedpictures/IxelNamedPictures.h"
@@ -44,6 +45,7 @@ int16_t S16(int32_t v) { return static_cast<int16_t>(v); }
 constexpr uint16_t kKeyCodeReturn = 36;
 constexpr uint16_t kKeyCodeEnter = 76;
 constexpr uint16_t kKeyCodeEscape = 53;
+constexpr const char* kSelectorHelpHost = "https://www.tessaro.app";
 
 // Where the hits of the running dialog were; reset with the selector.
 struct SelectorRunGlobals {
@@ -494,10 +496,46 @@ void DragSplitter(SelectorState* state, bool sidebar) {
   } while (Button());
 }
 
+// The preview pane: the handler takes the click (command 8); otherwise a PDF's page buttons.
+void PreviewPaneClick(SelectorState* state, int16_t pane) {
+  if (!state->previewProc || !state->previewShown || !gRun.mouseValid) return;
+  Rect rect;
+  GetDialogItemRect(state->window, pane, &rect);
+  Point where = gRun.mouse;
+  if (state->previewProc(8, "", &rect, nullptr, &where, state->previewValue)) return;
+  char path[kIxelPathBufferSize];
+  if (state->focusedEntry < 0 || state->focusedEntry >= EntryCount(gSelector.list)) return;
+  if (!GetEntryPathByIndex(state->focusedEntry, path, sizeof path, true) || !HasFileExtension(path, "pdf")) return;
+  if (PreviewPageClick(where, &state->previewImageRect)) InvalidateSelectorItem(state, pane);
+}
+
+void HelpButton(SelectorState* state) {
+  if (state->previewProc && state->previewProc(7, "", nullptr, nullptr, nullptr, state->previewValue)) return;
+  char url[256];
+  snprintf(url, sizeof url, "%s/resources/docs/selector/", kSelectorHelpHost);
+  OpenURL(url);
+}
+
+// The default button: a selected folder opens, otherwise the choice is checked.
+int16_t DefaultButtonHit(SelectorState* state) {
+  if (!state->chooseFolder && !state->saveMode) {
+    int32_t folder = -1;
+    for (int32_t i = 0; i < EntryCount(gSelector.list) && folder < 0; ++i)
+      if (EntryAt(gSelector.list, i)->selected && EntryIsFolder(i)) folder = i;
+    if (folder >= 0) {
+      char name[kSelectorNameSize];
+      strcpy(name, EntryAt(gSelector.list, folder)->name);
+      SelectorNavigate(state, 0, name, true, true);
+      return 0;
+    }
+  }
+  if (!ConfirmChoice(state)) return 0;
+  AddRecentLocation(state->folderPath);
+  return 1;
+}
+
 int16_t ModalLoop(SelectorState* state) {
   DialogPtr d = state->window;
-  SelectorItems items;
-  GetSelectorItems(state, &items);
   for (;;) {
     UpdateButtons(state);
     int16_t item = -1;
@@ -511,77 +549,8 @@ int16_t ModalLoop(SelectorState* state) {
     SelectorHitRecord hit{item, gRun.mouseValid ? gRun.mouse : Point{0, 0}, TickCount()};
     const bool doubleClick = IsSelectorDoubleClick(&gRun.lastHit, &hit, GetDblTime());
     gRun.lastHit = hit;
-    state->focusItem = item;
-    if (item == items.cancelButton) return 0;
-    if (item == kSelectorItemList) {
-      if (!SelectorListClick(state, doubleClick)) continue;
-      item = items.defaultButton;
-    } else if (item == kSelectorItemSidebar) {
-      if (!state->sidebarShown || !SidebarClick(d, &item, state->chooseFolder)) continue;
-      if (item != items.defaultButton) continue;
-    } else if (item == kSelectorItemDetailedView) {
-      OpenDetailedViewer();
-      continue;
-    } else if (item == items.typeMenu) {
-      ChooseTypeFilter(state);
-      continue;
-    } else if (item == kSelectorItemSidebarSplitter || (item == items.previewSplitter && item > 0)) {
-      DragSplitter(state, item == kSelectorItemSidebarSplitter);
-      continue;
-    } else if (item == kSelectorItemUp) {
-      SelectorNavigate(state, 0, "..", true, true);
-      continue;
-    } else if (item == kSelectorItemBack) {
-      GoBack(state);
-      continue;
-    } else if (item == kSelectorItemForward) {
-      GoForward(state);
-      continue;
-    } else if (item == kSelectorItemPath) {
-      if (gRun.mouseValid && !state->searchResults) PathBarClick(state, gRun.mouse);
-      continue;
-    } else if (item == kSelectorItemSearchField || item == items.nameField) {
-      ActivateDialogEdit(d, item);
-      continue;
-    } else if (item == kSelectorItemDisplayMenu) {
-      SelectorOptionsMenu(state);
-      continue;
-    } else if (item == kSelectorItemSidebarMenu) {
-      SidebarOptionsMenu(state);
-      continue;
-    } else if (item == kSelectorItemNewFolder) {
-      NewFolderButton(state);
-      continue;
-    } else if (item == kSelectorItemSearch) {
-      ApplySearchText(state);
-      continue;
-    } else if (item == kSelectorItemListScroll) {
-      state->listChanged = 1;
-      InvalidateSelectorItem(state, kSelectorItemList);
-      continue;
-    } else if (item == kSelectorItemColumnScroll) {
-      InvalidateSelectorItem(state, kSelectorItemList);
-      continue;
-    } else if (item == kSelectorItemSidebarScroll) {
-      InvalidateSelectorItem(state, kSelectorItemSidebar);
-      continue;
-    }
-    if (item != items.defaultButton) continue;
-    if (!state->chooseFolder && !state->saveMode) {
-      int32_t folder = -1;
-      for (int32_t i = 0; i < EntryCount(gSelector.list) && folder < 0; ++i)
-        if (EntryAt(gSelector.list, i)->selected && EntryIsFolder(i)) folder = i;
-      if (folder >= 0) {
-        char name[kSelectorNameSize];
-        strcpy(name, EntryAt(gSelector.list, folder)->name);
-        SelectorNavigate(state, 0, name, true, true);
-        continue;
-      }
-    }
-    if (ConfirmChoice(state)) {
-      AddRecentLocation(state->folderPath);
-      return 1;
-    }
+    const int16_t answer = SelectorItemHit(d, item, doubleClick);
+    if (answer != 0) return answer > 0 ? 1 : 0;
   }
 }
 
@@ -595,6 +564,58 @@ bool ShowSelectorText(int16_t n, const char* format, va_list args, int16_t heigh
 }
 
 }  // namespace
+
+// The item hit of the running dialog; 1 confirmed, -1 cancelled, 0 to go on.
+int16_t SelectorItemHit(DialogPtr dialog, int16_t item, bool doubleClick) {
+  SelectorState* state = Current();
+  if (!state || state->window != dialog) return 0;
+  SelectorItems items;
+  GetSelectorItems(state, &items);
+  state->focusItem = item;
+  if (item == items.cancelButton) return -1;
+  if (item == kSelectorItemList) {
+    if (!SelectorListClick(state, doubleClick)) return 0;
+    item = items.defaultButton;
+  } else if (item == kSelectorItemSidebar) {
+    if (!state->sidebarShown || !SidebarClick(dialog, &item, state->chooseFolder)) return 0;
+  } else if (item == kSelectorItemDetailedView) {
+    OpenDetailedViewer();
+  } else if (item == items.typeMenu) {
+    ChooseTypeFilter(state);
+  } else if (item == kSelectorItemSidebarSplitter || (item == items.previewSplitter && item > 0)) {
+    DragSplitter(state, item == kSelectorItemSidebarSplitter);
+  } else if (item == kSelectorItemUp) {
+    SelectorNavigate(state, 0, "..", true, true);
+  } else if (item == kSelectorItemBack) {
+    GoBack(state);
+  } else if (item == kSelectorItemForward) {
+    GoForward(state);
+  } else if (item == kSelectorItemPath) {
+    if (gRun.mouseValid && !state->searchResults) PathBarClick(state, gRun.mouse);
+  } else if (item == kSelectorItemSearchField || item == items.nameField) {
+    ActivateDialogEdit(dialog, item);
+  } else if (item == kSelectorItemDisplayMenu) {
+    SelectorOptionsMenu(state);
+  } else if (item == kSelectorItemSidebarMenu) {
+    SidebarOptionsMenu(state);
+  } else if (item == kSelectorItemNewFolder) {
+    NewFolderButton(state);
+  } else if (item == kSelectorItemSearch) {
+    ApplySearchText(state);
+  } else if (item == kSelectorItemListScroll) {
+    state->listChanged = 1;
+    InvalidateSelectorItem(state, kSelectorItemList);
+  } else if (item == kSelectorItemColumnScroll) {
+    InvalidateSelectorItem(state, kSelectorItemList);
+  } else if (item == kSelectorItemSidebarScroll) {
+    InvalidateSelectorItem(state, kSelectorItemSidebar);
+  } else if (item == kSelectorItemHelp) {
+    HelpButton(state);
+  } else if (item == items.preview && item > 0) {
+    PreviewPaneClick(state, item);
+  }
+  return item == items.defaultButton ? DefaultButtonHit(state) : 0;
+}
 
 int32_t FileTypeCount(Handle typeFilter) {
   return typeFilter ? IxelGetHandleSize(typeFilter) / static_cast<int32_t>(sizeof(SelectorFileType)) : 0;

@@ -43,14 +43,35 @@ struct LectureMemoire {
 
 namespace {
 
-bool gDecodageMpeg = false;  // one decoding at a time
-
 // The fields of a frame header, in the order of the standard.
 struct EnteteMpeg {
   uint32_t ID, layer, protection_bit, bitrate_index, sampling_frequency, padding_bit, private_bit, mode, mode_extension;
-[[maybe_unused]] const bool kCodecsDecodageMpegReset =
-    RegisterStateReset(StateLayer::kEngine, [] { gDecodageMpeg = false; });
 };
+
+// A frame of the stream: its bytes (header included) and its header.
+struct TrameMpeg {
+  size_t debut, fin;
+  EnteteMpeg entete;
+};
+
+// The decoder fed frame by frame, the frame it is at and where its samples go.
+struct DecodageTrames {
+  mpg123_handle* mh;
+  const uint8_t* trame;
+  size_t longueur;
+  BlocMp3Decode block;
+  void* user;
+  int channels;
+  bool format;
+  bool erreur;
+};
+
+bool gDecodageMpeg = false;            // one decoding at a time
+DecodageTrames* gTrames = nullptr;     // the running decoding's, set by DecodeTramesMpeg
+[[maybe_unused]] const bool kCodecsDecodageMpegReset = RegisterStateReset(StateLayer::kEngine, [] {
+  gDecodageMpeg = false;
+  gTrames = nullptr;
+});
 
 // Bit rates in kbit/s by ID (0 LSF, 1 MPEG-1), layer code (3 = I, 2 = II, 1 = III) and index.
 constexpr int16_t kDebitsMpeg[2][4][15] = {
@@ -159,7 +180,7 @@ bool SauteTrameRefusee(const EnteteMpeg& e, bool* signale) {
 // format and Layer II frames skipped at the question are left out. 0 with the rate and the
 // stereo flag of the last header, -1 without a first header, for an MPEG 2.5 one, or when
 // a question was declined.
-int32_t TramesDecodees(const uint8_t* data, size_t length, std::vector<uint8_t>* trames, int32_t* rate, bool* stereo) {
+int32_t TramesDecodees(const uint8_t* data, size_t length, std::vector<TrameMpeg>* trames, int32_t* rate, bool* stereo) {
   size_t i = 0;
   if (length >= 10 && std::memcmp(data, "ID3", 3) == 0) {
     const size_t n = static_cast<size_t>(data[6] & 0x7F) << 21 | static_cast<size_t>(data[7] & 0x7F) << 14 |
@@ -184,15 +205,58 @@ int32_t TramesDecodees(const uint8_t* data, size_t length, std::vector<uint8_t>*
     if (e.layer == 2 && TableCoucheII(e) == 0) {
       if (!SauteTrameRefusee(e, &signale)) return -1;
     } else {
-      trames->insert(trames->end(), data + i, data + fin);
+      trames->push_back(TrameMpeg{i, fin, e});
     }
     i = fin;
   }
 }
 
-// The frame loop: the frames taken go through the decoder, each block of samples to block;
-// 0 when a format was found and the frames ran out, -1 on an error.
-int32_t DecodeTramesMpeg(const std::vector<uint8_t>& trames, BlocMp3Decode block, void* user) {
+// Hands the current frame to the decoder; false when it refuses it.
+bool AlimenteDecodeur(DecodageTrames* d) {
+  if (mpg123_feed(d->mh, d->trame, d->longueur) == MPG123_OK) return true;
+  d->erreur = true;
+  return false;
+}
+
+// The blocks of samples the decoder has ready, each to the output callback.
+void SortiesDecodeur(DecodageTrames* d) {
+  std::vector<int16_t> buffer(576 * 2);
+  for (;;) {
+    size_t done = 0;
+    const int err = mpg123_read(d->mh, buffer.data(), 576 * static_cast<size_t>(d->channels) * 2, &done);
+    if (err == MPG123_NEW_FORMAT) {
+      long r = 0;
+      int enc = 0;
+      mpg123_getformat(d->mh, &r, &d->channels, &enc);
+      d->channels = std::clamp(d->channels, 1, 2);
+      d->format = true;
+    }
+    if (done > 0) d->block(buffer.data(), static_cast<int32_t>(done / 2), d->user);
+    if (err == MPG123_NEED_MORE || err == MPG123_DONE) return;
+    if (err != MPG123_OK && err != MPG123_NEW_FORMAT) {
+      d->erreur = true;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+// The Layer III frame whose header was just read: its bytes go to the decoder, which keeps
+// the main data of the bit reservoir, and the granules it completes go out. 0 (the output
+// callback cannot ask to stop).
+int32_t DecodeTrameCoucheIII(const EnteteMpeg& header) {
+  DecodageTrames* d = gTrames;
+  if (d == nullptr || header.layer != 1 || d->erreur) return 0;
+  if (AlimenteDecodeur(d)) SortiesDecodeur(d);
+  return 0;
+}
+
+namespace {
+
+// The frame loop: each frame taken goes through its layer's step, each block of samples to
+// block; 0 when a format was found and the frames ran out, -1 on an error.
+int32_t DecodeTramesMpeg(const uint8_t* data, const std::vector<TrameMpeg>& trames, BlocMp3Decode block, void* user) {
   mpg123_handle* mh = mpg123_new(nullptr, nullptr);
   if (mh == nullptr) return -1;
   mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
@@ -201,30 +265,20 @@ int32_t DecodeTramesMpeg(const std::vector<uint8_t>& trames, BlocMp3Decode block
   mpg123_format_none(mh);
   for (long r : {16000L, 22050L, 24000L, 32000L, 44100L, 48000L})
     mpg123_format(mh, r, MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-  int32_t result = -1;
-  if (mpg123_open_feed(mh) == MPG123_OK && mpg123_feed(mh, trames.data(), trames.size()) == MPG123_OK) {
-    std::vector<int16_t> buffer(576 * 2);
-    int channels = 1;
-    bool format = false;
-    for (;;) {
-      size_t done = 0;
-      const int err = mpg123_read(mh, buffer.data(), 576 * static_cast<size_t>(channels) * 2, &done);
-      if (err == MPG123_NEW_FORMAT) {
-        long r = 0;
-        int enc = 0;
-        mpg123_getformat(mh, &r, &channels, &enc);
-        format = true;
-      }
-      if (done > 0) block(buffer.data(), static_cast<int32_t>(done / 2), user);
-      if (err == MPG123_NEED_MORE || err == MPG123_DONE) {
-        result = format ? 0 : -1;
-        break;
-      }
-      if (err != MPG123_OK && err != MPG123_NEW_FORMAT) break;
+  DecodageTrames d{mh, nullptr, 0, block, user, 1, false, mpg123_open_feed(mh) != MPG123_OK};
+  gTrames = &d;
+  for (size_t k = 0; k < trames.size() && !d.erreur; ++k) {
+    d.trame = data + trames[k].debut;
+    d.longueur = trames[k].fin - trames[k].debut;
+    if (trames[k].entete.layer == 1) {
+      if (DecodeTrameCoucheIII(trames[k].entete) != 0) break;
+    } else if (AlimenteDecodeur(&d)) {
+      SortiesDecodeur(&d);
     }
   }
+  gTrames = nullptr;
   mpg123_delete(mh);
-  return result;
+  return d.format && !d.erreur ? 0 : -1;
 }
 
 }  // namespace
@@ -235,15 +289,16 @@ char TableAllocationCoucheII(const uint8_t header[4]) {
   return e.layer == 2 ? TableCoucheII(e) : 0;
 }
 
-// Least form: the frames the program's own frame walk takes are decoded by Debian's MPEG audio
-//   decoder library (libmpg123), not by a decoder of the program's own.
+// Least form: the frames the program's own frame walk takes are decoded, one by one, by Debian's
+//   MPEG audio decoder library (libmpg123) fed through its feed interface, not by a decoder of
+//   the program's own.
 int32_t DecodeMpegMemoire(const uint8_t* data, int32_t length, BlocMp3Decode block, void* user, int32_t* rate,
                           bool* stereo) {
   *rate = 0;
   *stereo = false;
   if (data == nullptr || length <= 0 || gDecodageMpeg) return -1;
   gDecodageMpeg = true;
-  std::vector<uint8_t> trames;
+  std::vector<TrameMpeg> trames;
   int32_t frequence = 0;
   bool deux = false;
   if (TramesDecodees(data, static_cast<size_t>(length), &trames, &frequence, &deux) != 0) {
@@ -256,7 +311,7 @@ int32_t DecodeMpegMemoire(const uint8_t* data, int32_t length, BlocMp3Decode blo
     gDecodageMpeg = false;
     return 0;
   }
-  const int32_t result = DecodeTramesMpeg(trames, block, user);
+  const int32_t result = DecodeTramesMpeg(data, trames, block, user);
   if (result == 0) {
     *rate = frequence;
     *stereo = deux;

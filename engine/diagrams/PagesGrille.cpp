@@ -12,6 +12,7 @@
 #include "engine/diagrams/GrilleCalcul.h"
 #include "engine/chords/CellulesAccords.h"
 #include "engine/chords/GrilleAccords.h"
+#include "engine/hooks/RappelsModules.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/ModesVue.h"
@@ -23,6 +24,7 @@
 #include "engine/score/TimeModel.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
@@ -555,4 +557,74 @@ int16_t CelluleGrillePartitionAt(PartitionHandle score, const Rect* drawn, Point
   if (score == nullptr || *score == nullptr || drawn == nullptr) return -1;
   MiseEnPageGrilleRecord g = (*score)->grillePage;
   return SuitItem(&g, *drawn) ? CelluleGrilleAt(&g, where) : -1;
+}
+
+namespace {
+
+// Tenths of a millimetre as output dots.
+int32_t Dixiemes(int32_t tenths, int32_t resolution) { return tenths * resolution / 254; }
+
+// A header or footer band's height: its largest text size and a quarter more.
+int32_t HauteurBandeGrille(const PageHeader& h) {
+  int32_t taille = 0;
+  for (const TextStyle* st : {&h.LeftTextStyle, &h.MiddleTextStyle, &h.RightTextStyle})
+    taille = std::max<int32_t>(taille, st->size > 0 ? st->size : 12);
+  return U(taille * 5 / 4);
+}
+
+bool BandeVide(const PageHeader& h) { return !h.LeftTextString[0] && !h.MiddleTextString[0] && !h.RightTextString[0]; }
+
+// Draws the page's band and takes its height off the area; nothing for a band without text.
+void BandeGrille(DocumentPartition* doc, const PageHeader& h, bool haut, const Rect& papier, int32_t resolution,
+                 Rect* zone) {
+  if (BandeVide(h)) return;
+  const int32_t hauteur = HauteurBandeGrille(h), marge = Dixiemes(h.VerticalMargin, resolution);
+  Rect bande{0, C16(papier.left + Dixiemes(h.LeftMargin, resolution)), 0,
+             C16(papier.right - Dixiemes(h.RightMargin, resolution))};
+  if (haut) {
+    bande.top = C16(papier.top + marge);
+    bande.bottom = C16(bande.top + hauteur);
+    zone->top = std::max(zone->top, bande.bottom);
+  } else {
+    bande.bottom = C16(papier.bottom - marge);
+    bande.top = C16(bande.bottom - hauteur);
+    zone->bottom = std::min(zone->bottom, bande.top);
+  }
+  RappelsPage().entetePied(doc, &h, 0, 1, 1, 1, 1, &bande);
+}
+
+}  // namespace
+
+int32_t ImprimePageGrille(DocumentPartition* doc, PageSetup* setup, void*, int16_t index, int16_t, int16_t,
+                          const InfoPapier* paper) {
+  if (paper == nullptr || doc == nullptr || doc->currentScore == nullptr) return 0;
+  if (index == 9999) return -1;
+  if (index != 1) return 0;
+  const int32_t rv = paper->resolutionV > 0 ? paper->resolutionV : 72;
+  const int32_t rh = paper->resolutionH > 0 ? paper->resolutionH : 72;
+  Rect zone = paper->paper;
+  if (setup != nullptr) {
+    zone.left = C16(zone.left + Dixiemes(setup->LeftMargin, rh));
+    zone.right = C16(zone.right - Dixiemes(setup->RightMargin, rh));
+    zone.top = C16(zone.top + Dixiemes(setup->TopMargin, rv));
+    zone.bottom = C16(zone.bottom - Dixiemes(setup->BottomMargin, rv));
+  }
+  // The grid's lengths are points at the paper's resolution.
+  const int16_t avant = GetZoomResolution();
+  SetZoomResolution(C16(rv));
+  RgnHandle clip = NewRgn();
+  if (clip != nullptr) GetClip(clip);
+  ClipRect(&paper->paper);
+  if (setup != nullptr) {
+    BandeGrille(doc, setup->TopPageHeader, true, paper->paper, rv, &zone);
+    BandeGrille(doc, setup->BottomPageHeader, false, paper->paper, rv, &zone);
+  }
+  const bool dessinee = zone.bottom - zone.top >= 8 && zone.right - zone.left >= 8 &&
+                        DessineGrillePartition(doc->currentScore, &zone, setup, false);
+  if (clip != nullptr) {
+    SetClip(clip);
+    DisposeRgn(clip);
+  }
+  SetZoomResolution(avant);
+  return dessinee ? -1 : 0;
 }

@@ -8,6 +8,8 @@
 #include "engine/score/ReglagesPage.h"
 #include "toolkit/core/IxelTypes.h"
 
+struct InfoPapier;
+
 // Lays the grid's bars firstBar (1-based, the page's first) to lastBar out in the area and draws
 // them, under the title when it is not empty; columns below 1 choose them. The grid is the
 // score's own (staff null: its diagrams shown as the grid's setting says) or, standing in the
@@ -49,3 +51,9 @@ int16_t SurligneGrillesDocument(DocumentPartition* doc, int32_t tick, bool inver
 // The cell of the score's grid under a point of its page item drawn in `drawn`, -1 when the
 // grid is not laid out there.
 int16_t CelluleGrillePartitionAt(PartitionHandle score, const Rect* drawn, Point where);
+
+// The print and export page of the document's score's chord grid: one page, the grid in the
+// paper less the setup's margins, under its header and over its footer (when they have text).
+// Minus the page count (-1) after the page, also for index 9999; 0 when nothing was drawn.
+int32_t ImprimePageGrille(DocumentPartition* doc, PageSetup* setup, void* unused, int16_t index, int16_t number,
+                          int16_t count, const InfoPapier* paper);

@@ -197,6 +197,13 @@ void SetMoletteListe(ListHandle list, bool on) {
 
 int32_t NbListesDialogue() { return NbEntrees(); }
 
+ListHandle GetListeDialogue(DialogPtr dialog) {
+  if (dialog == nullptr) return nullptr;
+  for (int32_t i = 0; i < NbEntrees(); i++)
+    if (Entrees()[i].dialog == dialog && Entrees()[i].list != nullptr) return Entrees()[i].list;
+  return nullptr;
+}
+
 bool GetMoletteListe(ListHandle list) {
   const int32_t i = Entree(list);
   return i >= 0 && Entrees()[i].molette;

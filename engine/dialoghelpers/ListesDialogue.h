@@ -29,6 +29,8 @@ ListHandle CreeListeItemSTR(DialogPtr dialog, int16_t item, int16_t strId, Dialo
 void DisposeListe(ListHandle* list);
 void ReinitCouleursListe(ListHandle list);
 void SetMoletteListe(ListHandle list, bool on);
+// The first list registered for the dialog, or null.
+ListHandle GetListeDialogue(DialogPtr dialog);
 // Lists registered; the wheel flag of the list's entry (false when not registered).
 int32_t NbListesDialogue();
 bool GetMoletteListe(ListHandle list);

@@ -48,6 +48,7 @@
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/sound/IxelBeep.h"
 #include "toolkit/text/IxelTEStyle.h"
+#include "toolkit/themes/IxelThemeButtons.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -564,6 +565,19 @@ void DessineVue(DialogPtr d, int16_t item) {
 }
 
 }  // namespace
+
+void DessineNomLangue(DialogPtr d, int16_t item) {
+  ListHandle list = GetListeDialogue(d);
+  const int16_t row = GetListeSelection(list);
+  if (row < 0) return;
+  char nom[256] = "";
+  GetListeLigneTexte(list, row, nom);
+  Rect r{};
+  GetDialogItemRect(d, item, &r);
+  EraseRect(&r);
+  DrawThemeTextBoxUTF8(nom, 0, 0, false, &r, 0);
+  if (!IsItemActif(d, item)) GriseItem(d, item);
+}
 
 void TexteLigneSegments(TEHandle te, PartitionHandle owner, int16_t kind, char* out, int32_t size) {
   if (out == nullptr || size <= 0) return;

@@ -75,6 +75,9 @@ struct ParamsEditeurTexte {
 // and styles and the in/out values are written.
 bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params);
 
+// A user item: the text of the selected row of the dialog's list (nothing without one) in the
+// theme's text style.
+void DessineNomLangue(DialogPtr dialog, int16_t item);
 // The segment line: the number of the segment holding the caret, with message 563 the owner's
 // measure it falls on (kind 1 in play order, 2 one a measure) and " (%s)" the measure's target
 // name when it has one; the number alone past the owner's measures or without owner.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/paths/Dossiers.h"
 #include "engine/score/PorteeOps.h"
 
 // One row of the neck chooser: the neck's key (4000 for the piano) and the row's text.
@@ -37,3 +38,14 @@ void DialogueKitBatterie(DocumentPartition* doc);
 // The drum kit `kit` on every used drum instrument (drum sounds are numbered by kit as sampled
 // sounds are by bank: the move of AppliqueBaseSons).
 void ChangeKitBatterie(PartitionHandle score, int16_t kit);
+
+// The cells of the two-folder file chooser: for each folder (the first marked ' ', the second
+// '*'; an id of 0 is skipped) every "*.extension" file whose name is longer than 2 characters,
+// as mark, folder path (ending with '/') and name. The current folder is kept.
+std::vector<std::string> FichiersDossiers(const char* extension, PaireDossier first, PaireDossier second);
+// Dialog 1155 over those files in cells 128 pixels wide (title message `titleMessage` when
+// above 0; each file with icon `icon`, icon + 1 while selected): true with the chosen file's
+// path (without its mark) in out (size bytes); false on Cancel, without files, or when the
+// path does not fit.
+bool ChoisitFichierDossiers(const char* extension, PaireDossier first, PaireDossier second, int16_t icon,
+                            int16_t titleMessage, char* out, size_t size);

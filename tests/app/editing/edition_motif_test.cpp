@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 
+#include "app/shell/EditionAccordeon.h"
 #include "app/shell/FenetresDocuments.h"
 #include "engine/files/PartitionFichier.h"
 #include "engine/hooks/RappelsModules.h"
@@ -19,6 +20,8 @@
 #include "support/ModelObservers.h"
 #include "support/PartitionGravee.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/menus/IxelMenuBar.h"
+#include "toolkit/menus/IxelMenus.h"
 
 namespace editionmotif {
 
@@ -141,6 +144,46 @@ TEST_F(EditionMotifTest, ClosingEitherScoreDuringTheEditEndsItWithoutKeeping) {
   };
   EXPECT_FALSE(EditeMotifAccompagnement(score, 0));
   EXPECT_FALSE(EditionMotifEnCours());
+}
+
+// From the score, the pattern window runs with only the editing and playing commands; the menus
+// come back after it. A line that plays no pattern opens nothing.
+TEST_F(EditionMotifTest, TheScoresPatternEditRestrictsTheMenusWhileItsWindowIsOpen) {
+  InitMenus();
+  MenuRef edition = NewMenu(1002, "Edit");
+  AppendMenu(edition, "Undo;Redo;A;B;Cut;C;D;E;F;G;Select all;Copy;Paste");
+  InsertMenu(edition, 0);
+  MenuRef notes = NewMenu(1003, "Notes");
+  AppendMenu(notes, "Up;Down;Tie");
+  InsertMenu(notes, 0);
+  gTour = [&](int16_t* item) {
+    EXPECT_TRUE(EditionAccordeonEnCours());
+    EXPECT_FALSE(IsMenuItemEnabled(notes, 0));
+    EXPECT_TRUE(IsMenuItemEnabled(edition, 1));
+    EXPECT_FALSE(IsMenuItemEnabled(edition, 2));
+    EcritNotes();
+    *item = 5;
+    return false;
+  };
+  bool garde = false;
+  EXPECT_EQ(EditeAccordeonPartition(score, 0, &garde), 0);
+  EXPECT_TRUE(garde);
+  EXPECT_EQ(gTours, 1);
+  EXPECT_FALSE(EditionAccordeonEnCours());
+  EXPECT_TRUE(IsMenuItemEnabled(notes, 0));
+  EXPECT_TRUE(IsMenuItemEnabled(notes, 2));
+  ASSERT_NE(Ligne().pattern, nullptr);
+
+  gTours = 0;
+  Ligne().mode = 0;
+  EXPECT_EQ(EditeAccordeonPartition(score, 0, &garde), 0);
+  EXPECT_EQ(EditeAccordeonPartition(score, 7, &garde), 0);
+  EXPECT_FALSE(garde);
+  EXPECT_EQ(gTours, 0);
+  DeleteMenu(1003);
+  DisposeMenu(notes);
+  DeleteMenu(1002);
+  DisposeMenu(edition);
 }
 
 }  // namespace editionmotif

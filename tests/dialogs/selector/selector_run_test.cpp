@@ -372,3 +372,35 @@ TEST(SelectorDialog, IdleTurnsMakeTheListedPicturesThumbnails) {
   SetModalEventSource(nullptr, nullptr);
   EXPECT_TRUE(watch.made) << "after " << watch.rounds << " turns";
 }
+
+namespace {
+std::vector<int32_t> gHelpCommands;
+uint8_t HelpRecordingPreview(int32_t command, const char*, const Rect*, void*, void*, uint64_t) {
+  gHelpCommands.push_back(command);
+  return 1;
+}
+}  // namespace
+
+// Help goes to the preview handler first; Cancel ends the dialog; another dialog's hit is ignored.
+TEST(SelectorDialog, ItemHitsHelpCancelAndAForeignDialog) {
+  gHelpCommands.clear();
+  int16_t foreign = 99, cancelAnswer = 0;
+  RunScript script;
+  script.steps = {
+      [](DialogPtr) -> int16_t { return kSelectorItemHelp; },
+      [&](DialogPtr dialog) -> int16_t {
+        foreign = SelectorItemHit(reinterpret_cast<DialogPtr>(&script), kSelectorItemHelp, false);
+        SelectorItems items;
+        GetSelectorItems(Running(), &items);
+        cancelAnswer = SelectorItemHit(dialog, items.cancelButton, false);
+        return items.cancelButton;
+      },
+  };
+  ScriptGuard guard(&script);
+  StandardFileReply reply;
+  EXPECT_FALSE(SelectorOpenFile("Open", "", &reply, nullptr, nullptr, HelpRecordingPreview, 0));
+  EXPECT_NE(std::find(gHelpCommands.begin(), gHelpCommands.end(), 7), gHelpCommands.end());
+  EXPECT_EQ(foreign, 0);
+  EXPECT_EQ(cancelAnswer, -1);
+  EXPECT_EQ(reply.good, 0);
+}

@@ -432,3 +432,49 @@ TEST_F(PagesGrille, TheScoresRepeatsAndEndingsFillTheGridsRepeatTable) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::pair<std::string, Rect>> gBandes;
+void NoteBande(DocumentPartition*, const PageHeader* h, int16_t, int16_t, int16_t, int16_t, int16_t, const Rect* box) {
+  gBandes.emplace_back(h->MiddleTextString, *box);
+}
+
+// The print page of the grid: one page within the margins, its header over the boxes, the
+// zoom's resolution back as it was; no second page.
+TEST_F(PagesGrille, ThePrintPageDrawsTheGridUnderItsHeaderWithinTheMargins) {
+  (*score)->chordGridUpToDate = 1;
+  testsupport::CurrentDrawingPort port(612, 792);
+  PageSetup setup{};
+  setup.kind = 3;
+  setup.Scale = 1;
+  setup.LeftMargin = setup.RightMargin = setup.BottomMargin = 254;  // 72 points
+  std::strcpy(setup.TopPageHeader.MiddleTextString, "Grid head");
+  setup.TopPageHeader.MiddleTextStyle.size = 12;
+  const InfoPapier paper{0, 72, 72, Rect{0, 0, 792, 612}};
+  const int16_t zoom = GetZoomResolution();
+  EXPECT_EQ(ImprimePageGrille(doc, &setup, nullptr, 9999, 9999, 0, &paper), -1);
+  EXPECT_EQ(ImprimePageGrille(doc, &setup, nullptr, 2, 2, 1, &paper), 0);
+  EXPECT_EQ(ImprimePageGrille(nullptr, &setup, nullptr, 1, 1, 1, &paper), 0);
+  IxelDrawLogClear();
+  gBandes.clear();
+  RappelsDessinPage rappels{};
+  rappels.entetePied = NoteBande;
+  InstalleRappelsDessinPage(rappels);
+  EXPECT_EQ(ImprimePageGrille(doc, &setup, nullptr, 1, 1, 1, &paper), -1);
+  InstalleRappelsDessinPage(RappelsDessinPage{});
+  EXPECT_EQ(GetZoomResolution(), zoom);
+  const std::string log = IxelDrawLogText();
+  ASSERT_EQ(gBandes.size(), 1u);  // the footer has no text
+  EXPECT_EQ(gBandes[0].first, "Grid head");
+  EXPECT_EQ(gBandes[0].second.top, 0);
+  EXPECT_EQ(gBandes[0].second.bottom, 15);
+  EXPECT_NE(log.find("\"N61\""), std::string::npos);
+  const MiseEnPageGrilleRecord& g = (*score)->grillePage;
+  EXPECT_GE(g.gauche, 72);
+  EXPECT_GE(g.haut, 15);  // below the 15-point header band at the paper's top
+  EXPECT_LE(g.gauche + g.colonnes * g.largeurCellule, 612 - 72);
+  EXPECT_LE(g.haut + g.rangees * g.hauteurCellule, 792 - 72);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "DialogFixture.h"
 #include "support/DrawingPort.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/dialogs/common/EditeurTexte.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -239,6 +240,34 @@ TEST_F(Listes, DropRowOfADrag) {
     int16_t dv, row;
   } cases[] = {{0, 1}, {16, 2}, {-16, 0}, {-30, -1}, {100, 2}};
   for (const auto& c : cases) EXPECT_EQ(LigneDeDepot(list, start, c.dv), c.row) << c.dv;
+}
+
+}  // namespace
+
+namespace {
+
+// The dialog's list is found by its dialog; the name item shows the selected row, nothing
+// without a selection.
+TEST_F(Listes, TheNameItemShowsTheSelectedRowOfTheDialogsList) {
+  EXPECT_EQ(GetListeDialogue(d), list);
+  EXPECT_EQ(GetListeDialogue(nullptr), nullptr);
+  DialogPtr autre = DialogOfItems({{kUserDialogItem, {10, 10, 30, 210}, nullptr}});
+  ASSERT_NE(autre, nullptr);
+  EXPECT_EQ(GetListeDialogue(autre), nullptr);
+  testsupport::CurrentDrawingPort port(220, 200);
+  AjouteListeLigne(list, "English");
+  AjouteListeLigne(list, "Francais");
+  IxelDrawLogClear();
+  DessineNomLangue(d, 1);
+  EXPECT_EQ(std::string(IxelDrawLogText()).find("DrawThemeTextBoxUTF8"), std::string::npos);
+  SetListeSelection(list, 1);
+  IxelDrawLogClear();
+  DessineNomLangue(d, 1);
+  EXPECT_NE(std::string(IxelDrawLogText()).find("DrawThemeTextBoxUTF8 \"Francais\" at 10 10"), std::string::npos) << IxelDrawLogText();
+  IxelDrawLogClear();
+  DessineNomLangue(autre, 1);
+  EXPECT_EQ(std::string(IxelDrawLogText()).find("DrawThemeTextBoxUTF8"), std::string::npos);
+  DisposeDialog(autre);
 }
 
 }  // namespace

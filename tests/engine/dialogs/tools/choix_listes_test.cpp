@@ -1,10 +1,14 @@
-// The neck chooser (dialog 1090) and the sound-bank chooser (dialog 1098) with its command.
+// The neck chooser (dialog 1090), the sound-bank chooser (dialog 1098) with its command and the
+// file chooser of two folders (dialog 1155).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/instruments/Instruments.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/samples/BaseSons.h"
@@ -13,8 +17,12 @@
 #include "engine/dialogs/tools/ChoixListes.h"
 #include "support/DialogScript.h"
 #include "support/PartitionGravee.h"
+#include "support/FilesAndPrograms.h"
+#include "support/TempFolder.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/folders/IxelFolders.h"
+#include "toolkit/lists/IxelLists.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -179,6 +187,88 @@ TEST_F(ChoixBanque, TheCommandMovesTheSampledInstrumentsAndCancelTakesItsStepBac
   SetDialogScript(testsupport::JoueScriptDialogue, &annule);
   CommandeBaseSons(doc);
   EXPECT_EQ(annulations, 1);
+}
+
+}  // namespace
+
+namespace {
+
+class ChoixFichiers : public ::testing::Test {
+ protected:
+  RessourcesApplication res;
+  testsupport::TempFolder dir;
+  std::string a, b;
+  PaireDossier premier{}, second{};
+  void SetUp() override {
+    a = dir.MakeFolder("A");
+    b = dir.MakeFolder("B");
+    for (const char* nom : {"/song.org", "/x.org", "/.o", "/notes.txt"}) testsupport::WriteFileText(a + nom, "a");
+    testsupport::WriteFileText(b + "/other.org", "b");
+    dir.MakeFolder("A/folder.org");
+    ChangeToFolderPath(a.c_str());
+    GetCurrentVolAndDir(&premier.volume, &premier.id);
+    ChangeToFolderPath(b.c_str());
+    GetCurrentVolAndDir(&second.volume, &second.id);
+    ChangeToFolderPath(dir.path.c_str());
+  }
+  void TearDown() override { SetDialogScript(nullptr, nullptr); }
+};
+
+// Files of the extension from both folders, the second's marked; no folder, no name of two
+// characters or fewer; a folder of id 0 adds nothing; the current folder is kept.
+TEST_F(ChoixFichiers, TheCellsAreTheFilesOfBothFoldersTheSecondsMarked) {
+  std::vector<std::string> f = FichiersDossiers("org", premier, second);
+  std::sort(f.begin(), f.end());
+  EXPECT_EQ(f, (std::vector<std::string>{" " + a + "/song.org", " " + a + "/x.org", "*" + b + "/other.org"}));
+  char ici[kIxelPathBufferSize] = "";
+  GetCurrentFolderPath(ici);
+  EXPECT_EQ(std::string(ici).rfind(dir.path, 0), 0u) << ici;
+  EXPECT_EQ(FichiersDossiers("org", PaireDossier{0, 0}, second).size(), 1u);
+  EXPECT_TRUE(FichiersDossiers("mid", premier, second).empty());
+}
+
+// OK is off until a cell is chosen, then gives the cell's path without its mark; Cancel, or no
+// file at all, gives false; a path too long for the buffer is not cut.
+TEST_F(ChoixFichiers, TheDialogGivesTheChosenFilesPath) {
+  const std::vector<std::string> f = FichiersDossiers("org", premier, second);
+  ASSERT_EQ(f.size(), 3u);
+  char out[kIxelPathBufferSize] = "";
+  bool okActif = true;
+  testsupport::ScriptDialogue choix;
+  choix.pas = {{3, [&](DialogPtr d) {
+                  okActif = IsItemActif(d, 1);
+                  Rect r{};
+                  GetItemRect(d, 3, &r);
+                  ListHandle l = ListeMoletteSousPoint(d, Point{static_cast<int16_t>(r.top + 8), static_cast<int16_t>(r.left + 8)});
+                  ASSERT_NE(l, nullptr);
+                  LSetSelect(true, PackCell(Cell{0, 2}), l);
+                }},
+               {1, nullptr}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &choix);
+  EXPECT_TRUE(ChoisitFichierDossiers("org", premier, second, 128, 0, out, sizeof out));
+  EXPECT_FALSE(okActif) << "OK waits for a cell";
+  EXPECT_EQ(out, f[2].substr(1));
+  EXPECT_EQ(choix.pos, 2u);
+
+  testsupport::ScriptDialogue annule;
+  annule.pas = {{2, nullptr}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &annule);
+  EXPECT_FALSE(ChoisitFichierDossiers("org", premier, second, 128, 0, out, sizeof out));
+  EXPECT_STREQ(out, "");
+  EXPECT_FALSE(ChoisitFichierDossiers("mid", premier, second, 128, 0, out, sizeof out));
+
+  char court[8] = "";
+  testsupport::ScriptDialogue premiere;
+  premiere.pas = {{3, [&](DialogPtr d) {
+    Rect r{};
+    GetItemRect(d, 3, &r);
+    LSetSelect(true, PackCell(Cell{0, 0}),
+               ListeMoletteSousPoint(d, Point{static_cast<int16_t>(r.top + 8), static_cast<int16_t>(r.left + 8)}));
+  }},
+                  {1, nullptr}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &premiere);
+  EXPECT_FALSE(ChoisitFichierDossiers("org", premier, second, 128, 0, court, sizeof court));
+  EXPECT_STREQ(court, "");
 }
 
 }  // namespace
