@@ -502,7 +502,7 @@ void PreviewPaneClick(SelectorState* state, int16_t pane) {
   Rect rect;
   GetDialogItemRect(state->window, pane, &rect);
   Point where = gRun.mouse;
-  if (state->previewProc(8, "", &rect, nullptr, &where, state->previewValue)) return;
+  if (state->previewProc(kPreviewClick, "", &rect, nullptr, &where, state->previewValue)) return;
   char path[kIxelPathBufferSize];
   if (state->focusedEntry < 0 || state->focusedEntry >= EntryCount(gSelector.list)) return;
   if (!GetEntryPathByIndex(state->focusedEntry, path, sizeof path, true) || !HasFileExtension(path, "pdf")) return;
@@ -510,7 +510,7 @@ void PreviewPaneClick(SelectorState* state, int16_t pane) {
 }
 
 void HelpButton(SelectorState* state) {
-  if (state->previewProc && state->previewProc(7, "", nullptr, nullptr, nullptr, state->previewValue)) return;
+  if (state->previewProc && state->previewProc(kPreviewHelpPage, "", nullptr, nullptr, nullptr, state->previewValue)) return;
   char url[256];
   snprintf(url, sizeof url, "%s/resources/docs/selector/", kSelectorHelpHost);
   OpenURL(url);
