@@ -170,7 +170,7 @@ void LeveLigneAccords(PorteeHandle staff, int32_t hautContenu) {
 
 struct Etendue {
   int32_t haut = 0, bas = 0, paroles = 0, accords = 0;
-  int32_t symboles = 0;  // above the base line, from the content alone (no default room)
+  int32_t symboles = 0;  // above the base line, from the notes and marks alone (no default room)
 };
 
 // One staff's extents above and below its base line, in view units.
@@ -211,6 +211,8 @@ Etendue EtendueContenu(PartitionHandle score, PorteeHandle staff, bool withDynam
       }
     }
   }
+  // Texts and diagrams placed by their own positions need not push the chord-name row.
+  e.symboles = e.haut;
   if (withDynamics) {
     // Free texts keep points from the staff's top: their place from the base line is held too.
     for (int16_t k = 0; k < (*staff)->textBlockCount; ++k) {
@@ -230,7 +232,6 @@ Etendue EtendueContenu(PartitionHandle score, PorteeHandle staff, bool withDynam
       e.bas = std::max(e.bas, PointsToViewUnits(score, bas));
     }
   }
-  e.symboles = e.haut;
   e.haut = std::max(e.haut, GetEspaceHautDefautPortee(staff));
   if ((*staff)->lyricsFlag) {
     const int32_t lignes = std::min<int32_t>((*staff)->fichier.LyricsNumberOfLines, 8);
