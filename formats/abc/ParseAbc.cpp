@@ -817,6 +817,17 @@ void DebutePartie(DocumentPartition* doc, MorceauAbc* t, const PartieAbc& partie
   e.noletRestant = 0;
   e.profondeurReprise = 1;
   e.illegalDemande = false;
+  // The staff is named by the tune's own comments only; it sounds the chosen import sound.
+  if (PorteeHandle staff = Portee(doc, e)) {
+    (*staff)->name[0] = 0;
+    PartitionHandle score = Score(doc);
+    const int16_t i = (*staff)->instrumentIndex;
+    if (i >= 0 && i < (*score)->instrumentCount) {
+      InstrumentRecord& r = (*score)->instruments[i];
+      r.numero = ReglagesGeneraux().idInstrumentAbc;
+      CalculeProgrammeMidi(&r);
+    }
+  }
   if (e.temps != 0) {
     SignatureMesure s{};
     e.unite = LitSignatureAbc(t->signature.c_str(), &s);

@@ -152,8 +152,25 @@ void Deplace(Boite* b, bool versLeHaut, int32_t bord) {
   }
 }
 
+// A chord-name row that reaches into the content rises into the room kept above it, in
+// points from the band's top; it stays below that top (an offset of 0 hangs it from the
+// frame's bottom).
+void LeveLigneAccords(PorteeHandle staff, int32_t hautContenu) {
+  const LigneTextePortee& l = (*staff)->lignesTexte[1];
+  const int32_t rangee = l.hauteurLigne * std::max<int32_t>(l.nbLignes, 1);
+  const int32_t y = (*staff)->fichier.ChordYPosition;
+  if (y + rangee <= hautContenu) return;
+  // The setter reads screen units at the view's zoom.
+  const int16_t zoom = GetZoomResolution();
+  SetZoomFromView((*staff)->score);
+  const int32_t ecran = DocToScreen(std::max(hautContenu - rangee, 2));
+  SetZoomResolution(zoom);
+  SetYLigneAccords(staff, ecran);
+}
+
 struct Etendue {
   int32_t haut = 0, bas = 0, paroles = 0, accords = 0;
+  int32_t symboles = 0;  // above the base line, from the notes and marks alone (no default room)
 };
 
 // One staff's extents above and below its base line, in view units.
@@ -161,7 +178,6 @@ Etendue EtendueContenu(PartitionHandle score, PorteeHandle staff, bool withDynam
   Etendue e;
   const float s = (*staff)->metriquesVue.echelle;
   const int32_t base = (*staff)->formesBande.ligneBaseVue;
-  e.haut = GetEspaceHautDefautPortee(staff);
   auto prend = [&](int32_t y) {
     if (y - s < 0) e.haut = std::max(e.haut, static_cast<int32_t>(s - y));
     e.bas = std::max(e.bas, static_cast<int32_t>(y + s));
@@ -195,6 +211,8 @@ Etendue EtendueContenu(PartitionHandle score, PorteeHandle staff, bool withDynam
       }
     }
   }
+  // Texts and diagrams placed by their own positions need not push the chord-name row.
+  e.symboles = e.haut;
   if (withDynamics) {
     // Free texts keep points from the staff's top: their place from the base line is held too.
     for (int16_t k = 0; k < (*staff)->textBlockCount; ++k) {
@@ -214,6 +232,7 @@ Etendue EtendueContenu(PartitionHandle score, PorteeHandle staff, bool withDynam
       e.bas = std::max(e.bas, PointsToViewUnits(score, bas));
     }
   }
+  e.haut = std::max(e.haut, GetEspaceHautDefautPortee(staff));
   if ((*staff)->lyricsFlag) {
     const int32_t lignes = std::min<int32_t>((*staff)->fichier.LyricsNumberOfLines, 8);
     e.paroles = PointsToViewUnits(score, (*staff)->lignesTexte[0].hauteurLigne * lignes);
@@ -311,16 +330,25 @@ void AjusteHauteurPorteeAuContenu(PorteeHandle staff, bool withDynamics, bool wi
   }
   if (kind != TypePorteeNotation && kind != TypePorteePianoRoll) return;
   if (GetTeteGroupePortee(staff) != staff || score == nullptr) return;
-  PorteeHandle fin = GetFinGroupePortee(staff);
   const int16_t premier = (*staff)->index;
-  const int16_t dernier = fin != nullptr ? (*fin)->index : premier;
+  // The staves joined to it share its band, whatever the head's group role.
+  const int16_t dernier = GetIndexFinGroupeDepuis(score, premier, GetIndexDernierGroupe(score, premier));
   Etendue groupe;
+  // A staff whose lyric lines stand below the head's (a further voice sung on the same band)
+  // keeps them there: its distance from the head's lines, in points.
+  const int32_t parolesTete = (*staff)->lyricsFlag ? (*staff)->fichier.LyricsYPosition : INT32_MAX;
+  std::vector<int32_t> ecarts;
   for (int16_t i = premier; i <= dernier && i < (*score)->staffCount; ++i) {
-    const Etendue e = EtendueContenu(score, (*score)->staves[i], withDynamics, withStems);
+    PorteeHandle p = (*score)->staves[i];
+    const Etendue e = EtendueContenu(score, p, withDynamics, withStems);
+    const int32_t ecart = (*p)->lyricsFlag && (*p)->fichier.LyricsYPosition > parolesTete
+                              ? (*p)->fichier.LyricsYPosition - parolesTete : 0;
+    ecarts.push_back(ecart);
     groupe.haut = std::max(groupe.haut, e.haut);
     groupe.bas = std::max(groupe.bas, e.bas);
-    groupe.paroles = std::max(groupe.paroles, e.paroles);
+    groupe.paroles = std::max(groupe.paroles, e.paroles + (e.paroles > 0 ? PointsToViewUnits(score, ecart) : 0));
     groupe.accords = std::max(groupe.accords, e.accords);
+    groupe.symboles = std::max(groupe.symboles, e.symboles);
   }
   auto ecran = [&](int32_t vue) { return DocToScreen(ViewUnitsToPoints(score, vue)); };
   for (int16_t i = premier; i <= dernier && i < (*score)->staffCount; ++i) {
@@ -335,9 +363,10 @@ void AjusteHauteurPorteeAuContenu(PorteeHandle staff, bool withDynamics, bool wi
       b->haut += decalage;
       b->bas += decalage;
     }
-    SetYParoles(p, ecran(groupe.haut + groupe.accords + groupe.bas));
+    SetYParoles(p, ecran(groupe.haut + groupe.accords + groupe.bas) + DocToScreen(ecarts[static_cast<size_t>(i - premier)]));
     SetYNumerotationMesures(p, ecran(groupe.accords));
     SetHauteurPortee(p, ecran(groupe.haut + groupe.accords + groupe.bas + groupe.paroles));
+    if ((*p)->secondTextLine) LeveLigneAccords(p, ViewUnitsToPoints(score, groupe.haut + groupe.accords - groupe.symboles));
     if ((*p)->ops.calculeMetriques != nullptr) (*p)->ops.calculeMetriques(p);
   }
 }

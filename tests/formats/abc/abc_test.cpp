@@ -24,6 +24,7 @@
 #include "engine/editing/LignesParoles.h"
 #include "engine/editing/Metrique.h"
 #include "engine/links/OstLiaison.h"
+#include "engine/instruments/Instruments.h"
 #include "engine/score/Document.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/Partition.h"
@@ -778,6 +779,24 @@ TEST_F(Abc, IllegalCharacterAsksOnceAndARefusalEndsTheParse) {
   const int32_t n = GetNbQuestionsConfirmees();
   ASSERT_TRUE(Importe(Morceau("K:C\n", "C ` D|")));
   EXPECT_EQ(GetNbQuestionsConfirmees(), n);
+}
+
+// The staff a new document starts with loses its default name and takes the chosen import
+// sound; the title names no staff.
+TEST_F(Abc, TheFirstStaffIsUnnamedAndSoundsTheChosenImportSound) {
+  PartitionHandle score = NouvellePartition(doc);
+  ASSERT_NE(score, nullptr);
+  if ((*score)->staffCount == 0) CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  PorteeHandle s = (*score)->staves[0];
+  std::snprintf((*s)->name, sizeof (*s)->name, "Staff 1");
+  if ((*s)->instrumentIndex < 0) (*s)->instrumentIndex = AllocInstrumentSlot(score);
+  ReglagesGeneraux().idInstrumentAbc = 7300;
+  ASSERT_TRUE(Importe(Morceau("M:4/4\nL:1/4\nK:C\n", "C D E F|")));
+  s = (*Score())->staves[0];
+  EXPECT_STREQ((*s)->name, "");
+  const int16_t i = (*s)->instrumentIndex;
+  ASSERT_GE(i, 0);
+  EXPECT_EQ((*Score())->instruments[i].numero, 7300);
 }
 
 TEST_F(Abc, StaveAndInstrumentCommentsSetTheStaff) {

@@ -168,6 +168,40 @@ TEST_F(Ajustement, AGroupSharesItsHeightAndADrumStaffGetsItsBaseLine) {
   EXPECT_EQ((*batterie)->baseLine, 12);
 }
 
+// Voices chained on one band from a head outside any group: the head's fit counts what every
+// voice holds, and a chord-name row that would cover it rises into the room kept above it; a
+// row already clear of the content stays.
+TEST_F(Ajustement, ChainedVoicesShareTheFitAndChordNamesRiseClearOfTheirContent) {
+  struct Cas {
+    bool marqueHaute;    // the second voice holds a mark far above the staff
+    int16_t ligneApres;  // chord-name line, points from the band's top
+  } const cas[] = {{true, 2}, {false, 9}};
+  MakeScore(1);
+  MesuresRegulieres(1);
+  int16_t bases[2] = {};
+  for (size_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(cas[k].marqueHaute);
+    PorteeHandle tete = AddStaff({{64, kMesure}});
+    PorteeHandle voix = AddStaff({{67, kMesure}});
+    (*tete)->index = static_cast<int16_t>(2 * k);
+    (*voix)->index = static_cast<int16_t>(2 * k + 1);
+    (*tete)->joinToNext = 1;
+    (*voix)->groupRole = RoleGroupeActif;
+    for (PorteeHandle p : {tete, voix}) (*p)->metriquesVue.echelle = 6.0f;
+    if (cas[k].marqueHaute) Marque(voix, 0, 40320, -80, -60);
+    (*tete)->secondTextLine = 1;
+    (*tete)->lignesTexte[1].hauteurLigne = 14;
+    (*tete)->lignesTexte[1].nbLignes = 1;
+    (*tete)->fichier.ChordYPosition = 9;
+    AjusteHauteurPorteeAuContenu(tete, true, true);
+    EXPECT_EQ((*tete)->baseLine, (*voix)->baseLine);
+    EXPECT_EQ((*tete)->fichier.ChordYPosition, cas[k].ligneApres);
+    bases[k] = (*tete)->baseLine;
+  }
+  EXPECT_GE(bases[0], 80 + 14) << "the second voice's mark is not in the band";
+  EXPECT_LT(bases[1], bases[0]);
+}
+
 TEST_F(Ajustement, TheBandHoldsAMarkFarAboveTheStaffAtAnyScoreZoom) {
   // A mark's heights are points from the base line; the band keeps them at every zoom.
   MakeScore(1);
