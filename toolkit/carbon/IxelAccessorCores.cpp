@@ -1,9 +1,11 @@
 #include "toolkit/carbon/IxelAccessorCores.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelRaster.h"
@@ -12,6 +14,9 @@
 #include "toolkit/lists/IxelLists.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "toolkit/platform/IxelDisplayWindow.h"
+#include "toolkit/platform/IxelPortStore.h"
+#include "toolkit/platform/KelvoDrawArea.h"
 #include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/windows/IxelWindows.h"
 
@@ -44,12 +49,38 @@ void GetPortBoundsCore(const PortRecord* port, Rect* out) {
 PortRecord* IxelGetCurrentPort() { return CurrentPort(); }
 
 // Least form: the main screen's rectangle with no pixel base (the drawing globals keep no screen
-//   bitmap); `FillRectWithBlackIndex` is not written (no 8-bit screen buffer); `GetPortClientData`, `SetPortClientData` and
-//   `GetListDialog` are not written (the port and list records have no such field).
+//   bitmap); `GetPortClientData`, `SetPortClientData` and `GetListDialog` are not written (the
+//   port and list records have no such field).
 void GetScreenBitsCore(BitMap* out) {
   if (!out) return;
   *out = BitMap{};
   if (const Rect* screen = GetMainScreenRect()) out->bounds = *screen;
+}
+
+void FillRectWithBlackIndex(int16_t left, int16_t top, int16_t right, int16_t bottom) {
+  InvalRectCoords(left, top, right, bottom);
+  KelvoDrawArea* screen = GetScreenBuffer();
+  if (screen == nullptr || screen->pixels == nullptr || screen->bytesPerPixel < 1) return;
+  const RGBColor black{0, 0, 0};
+  const int32_t index = Color2Index(&black);
+  RGBColor c{};
+  Index2Color(index, &c);
+  // A direct pixel: blue, green, red, alpha.
+  const uint8_t direct[4] = {static_cast<uint8_t>(c.blue >> 8), static_cast<uint8_t>(c.green >> 8),
+                             static_cast<uint8_t>(c.red >> 8), 0xFF};
+  const int32_t s = std::max(screen->scale, 1);
+  const int32_t x0 = std::max<int32_t>(left, 0) * s, y0 = std::max<int32_t>(top, 0) * s;
+  const int32_t x1 = std::min<int32_t>(right + 1, screen->width) * s;
+  const int32_t y1 = std::min<int32_t>(bottom + 1, screen->height) * s;
+  const int32_t bytes = std::min(screen->bytesPerPixel, 4);
+  for (int32_t y = y0; y < y1; ++y) {
+    uint8_t* row = screen->pixels + static_cast<int64_t>(y) * screen->rowBytes;
+    for (int32_t x = x0; x < x1; ++x) {
+      uint8_t* p = row + static_cast<int64_t>(x) * screen->bytesPerPixel;
+      if (screen->bytesPerPixel == 1) *p = static_cast<uint8_t>(index);
+      else std::memcpy(p, direct, static_cast<size_t>(bytes));
+    }
+  }
 }
 
 void GetPortPenLocationCore(const PortRecord* port, Point* out) {

@@ -30,6 +30,10 @@ void GetPortBoundsCore(const PortRecord* port, Rect* out);
 PortRecord* IxelGetCurrentPort();
 // The main screen as a bit map (no pixels of its own).
 void GetScreenBitsCore(BitMap* out);
+// Marks the rectangle (inclusive right and bottom) for update and fills it in the screen
+// buffer with the palette index nearest to black (its colour in a direct buffer); nothing is
+// filled without a screen buffer.
+void FillRectWithBlackIndex(int16_t left, int16_t top, int16_t right, int16_t bottom);
 void GetPortPenLocationCore(const PortRecord* port, Point* out);
 int16_t GetPortPenMode(const PortRecord* port);
 void GetPortForeColor(const PortRecord* port, RGBColor* out);

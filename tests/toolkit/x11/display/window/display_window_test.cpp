@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "support/TempFolder.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/IxelIdentity.h"
+#include "toolkit/carbon/IxelAccessorCores.h"
 #include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -225,6 +227,23 @@ TEST_F(DisplayWindow, ScreenBufferReachesTheWindow) {
     for (int i = 0; i < b->width; ++i)
       differ += std::memcmp(&shown[(j * b->width + i) * 3], b->pixels + j * b->rowBytes + i * 4, 3) != 0;
   EXPECT_EQ(differ, 0);
+}
+
+// The rectangle, right and bottom included, turns black in the screen buffer; its
+// neighbours keep their colour.
+TEST_F(DisplayWindow, FillRectWithBlackIndexBlackensJustItsRectangle) {
+  KelvoDrawArea* b = GetScreenBuffer();
+  const int s = std::max(b->scale, 1);
+  auto pixel = [&](int x, int y) { return b->pixels + static_cast<int64_t>(y * s) * b->rowBytes + x * s * b->bytesPerPixel; };
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) std::memset(pixel(x, y), 0xC0, 3);
+  FillRectWithBlackIndex(10, 20, 29, 24);
+  for (int y = 18; y < 27; ++y)
+    for (int x = 8; x < 32; ++x) {
+      const bool inside = x >= 10 && x <= 29 && y >= 20 && y <= 24;
+      const uint8_t* p = pixel(x, y);
+      EXPECT_EQ(p[0] | p[1] | p[2], inside ? 0 : 0xC0) << x << "," << y;
+    }
 }
 
 TEST_F(DisplayWindow, DoubledScaleCoversTwiceThePixels) {
