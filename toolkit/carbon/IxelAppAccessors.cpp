@@ -196,8 +196,8 @@ void GetCurrentPortBackColor(RGBColor* out) {
 }
 
 // Least form: the main screen's rectangle with no pixel base (the drawing globals keep no screen
-//   bitmap); `FillRectWithBlackIndex` is not written (no 8-bit screen buffer); `GetPortClientData`, `SetPortClientData` and
-//   `GetListDialog` are not written (the port and list records have no such field).
+//   bitmap); `GetPortClientData`, `SetPortClientData` and `GetListDialog` are not written (the
+//   port and list records have no such field).
 void GetScreenBitsBounds(Rect* out) {
   if (!out) return;
   BitMap screen;
