@@ -112,10 +112,21 @@ def project_header_fault(rel, top, header):
     return None
 
 
+# Where a comment or a string may open: the text between is copied at once.
+LINE_SPECIAL = re.compile(r'//|/\*|"')
+
+
 def strip_comments(line, in_block):
     out = []
     i = 0
     while i < len(line):
+        if not in_block:
+            m = LINE_SPECIAL.search(line, i)
+            if not m:
+                out.append(line[i:])
+                break
+            out.append(line[i:m.start()])
+            i = m.start()
         if in_block:
             end = line.find("*/", i)
             if end < 0:

@@ -17,11 +17,21 @@ NOT_FUNCTIONS = re.compile(r"^\s*(if|for|while|switch|catch|do|else|return)\b")
 CONTAINERS = re.compile(r"\b(namespace|class|struct|union|enum)\b[^()]*$|extern\s*\"C\"\s*$")
 
 
+# Where a comment, a raw string or a literal may open: the text between is copied at once.
+SPECIAL = re.compile(r"//|/\*|R\"|[\"']")
+
+
 def strip(text):
     """Comments, strings and character literals blanked, newlines kept."""
     out = []
     i, n = 0, len(text)
     while i < n:
+        m = SPECIAL.search(text, i)
+        if not m:
+            out.append(text[i:])
+            break
+        out.append(text[i:m.start()])
+        i = m.start()
         c = text[i]
         if text.startswith("//", i):
             j = text.find("\n", i)
