@@ -13,6 +13,8 @@ import os
 import re
 import sys
 
+from source_text import copy_plain
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 SOURCE_DIRS = ["toolkit", "engine", "formats", "dialogs", "voice", "script", "player",
                "jukebox", "online", "app", "tools", "tests", "bench"]
@@ -41,12 +43,9 @@ def strip_comments(text):
     out = []
     i, n = 0, len(text)
     while i < n:
-        m = SPECIAL.search(text, i)
-        if not m:
-            out.append(text[i:])
+        i = copy_plain(text, i, SPECIAL, out)
+        if i >= n:
             break
-        out.append(text[i:m.start()])
-        i = m.start()
         c = text[i]
         if c == '"' or c == "'":
             j = past_literal(text, i)

@@ -24,6 +24,8 @@ import os
 import re
 import sys
 
+from source_text import copy_plain
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # Layer of each top folder: a file may include headers of its own layer and below.
@@ -121,12 +123,9 @@ def strip_comments(line, in_block):
     i = 0
     while i < len(line):
         if not in_block:
-            m = LINE_SPECIAL.search(line, i)
-            if not m:
-                out.append(line[i:])
+            i = copy_plain(line, i, LINE_SPECIAL, out)
+            if i >= len(line):
                 break
-            out.append(line[i:m.start()])
-            i = m.start()
         if in_block:
             end = line.find("*/", i)
             if end < 0:

@@ -10,6 +10,8 @@ import os
 import re
 import sys
 
+from source_text import copy_plain
+
 FOLDERS = ["toolkit", "engine", "formats", "dialogs", "voice", "script", "player", "jukebox",
            "online", "app", "tools", "tests"]
 SUFFIXES = (".cpp", ".h", ".cc", ".hpp")
@@ -26,12 +28,9 @@ def strip(text):
     out = []
     i, n = 0, len(text)
     while i < n:
-        m = SPECIAL.search(text, i)
-        if not m:
-            out.append(text[i:])
+        i = copy_plain(text, i, SPECIAL, out)
+        if i >= n:
             break
-        out.append(text[i:m.start()])
-        i = m.start()
         c = text[i]
         if text.startswith("//", i):
             j = text.find("\n", i)
