@@ -13,6 +13,8 @@ import os
 import re
 import sys
 
+from source_text import copy_plain
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 SOURCE_DIRS = ["toolkit", "engine", "formats", "dialogs", "voice", "script", "player",
                "jukebox", "online", "app", "tools", "tests", "bench"]
@@ -32,11 +34,18 @@ def past_literal(text, i):
     return j + 1
 
 
+# Where a literal or a comment may open: the text between is copied at once.
+SPECIAL = re.compile(r"[\"']|//|/\*")
+
+
 def strip_comments(text):
     """Blanks comments, keeping string literals and line numbers."""
     out = []
     i, n = 0, len(text)
     while i < n:
+        i = copy_plain(text, i, SPECIAL, out)
+        if i >= n:
+            break
         c = text[i]
         if c == '"' or c == "'":
             j = past_literal(text, i)
@@ -47,14 +56,11 @@ def strip_comments(text):
             j = n if j < 0 else j
             out.append(" " * (j - i))
             i = j
-        elif text.startswith("/*", i):
+        else:
             j = text.find("*/", i + 2)
             j = n if j < 0 else j + 2
             out.append("".join(ch if ch == "\n" else " " for ch in text[i:j]))
             i = j
-        else:
-            out.append(c)
-            i += 1
     return "".join(out)
 
 

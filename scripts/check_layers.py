@@ -24,6 +24,8 @@ import os
 import re
 import sys
 
+from source_text import copy_plain
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # Layer of each top folder: a file may include headers of its own layer and below.
@@ -112,10 +114,18 @@ def project_header_fault(rel, top, header):
     return None
 
 
+# Where a comment or a string may open: the text between is copied at once.
+LINE_SPECIAL = re.compile(r'//|/\*|"')
+
+
 def strip_comments(line, in_block):
     out = []
     i = 0
     while i < len(line):
+        if not in_block:
+            i = copy_plain(line, i, LINE_SPECIAL, out)
+            if i >= len(line):
+                break
         if in_block:
             end = line.find("*/", i)
             if end < 0:

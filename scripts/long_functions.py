@@ -10,6 +10,8 @@ import os
 import re
 import sys
 
+from source_text import copy_plain
+
 FOLDERS = ["toolkit", "engine", "formats", "dialogs", "voice", "script", "player", "jukebox",
            "online", "app", "tools", "tests"]
 SUFFIXES = (".cpp", ".h", ".cc", ".hpp")
@@ -17,11 +19,18 @@ NOT_FUNCTIONS = re.compile(r"^\s*(if|for|while|switch|catch|do|else|return)\b")
 CONTAINERS = re.compile(r"\b(namespace|class|struct|union|enum)\b[^()]*$|extern\s*\"C\"\s*$")
 
 
+# Where a comment, a raw string or a literal may open: the text between is copied at once.
+SPECIAL = re.compile(r"//|/\*|R\"|[\"']")
+
+
 def strip(text):
     """Comments, strings and character literals blanked, newlines kept."""
     out = []
     i, n = 0, len(text)
     while i < n:
+        i = copy_plain(text, i, SPECIAL, out)
+        if i >= n:
+            break
         c = text[i]
         if text.startswith("//", i):
             j = text.find("\n", i)

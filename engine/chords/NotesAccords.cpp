@@ -196,7 +196,8 @@ void NomDeNote(int16_t pitch, int16_t kind, int16_t octaveToOmit, char* text) {
   if (octave == octaveToOmit || octaveToOmit < -2)
     std::snprintf(text, 9, "%s%s", gNomsNotes[lettre], acc);
   else
-    std::snprintf(text, 9, "%s%s%d", gNomsNotes[lettre], acc, octave);
+    // The octave of a MIDI pitch has one or two characters; the bound tells the compiler so.
+    std::snprintf(text, 9, "%s%s%d", gNomsNotes[lettre], acc, octave % 100);
 }
 
 void NomDeNoteUTF8(int16_t pitch, int16_t kind, int16_t octaveToOmit, char* text) {

@@ -165,11 +165,16 @@ TEST_F(ApercuEntendu, ALoopDraggedOverTheFirstBarsPlaysThemOverAndOver) {
   const int y = barre.y + 22, gauche = barre.premier - 14;
   const int largeur = (barre.dernier - barre.premier) * 13 / 12;
   const std::string w = std::to_string(s.w);
+  // The drag's steps read the button and the pointer as they stand at each turn of the loop,
+  // and a press let go within a sixth of a second is a click: the pointer moves on at once,
+  // and the button is let go only once the drag is drawn, held a while longer.
+  testsupport::Xdotool({"mousemove", "--window", w, std::to_string(gauche + 4), std::to_string(y), "mousedown", "1"});
   ASSERT_TRUE(s.Change([&] {
-    testsupport::Xdotool({"mousemove", "--window", w, std::to_string(gauche + 4), std::to_string(y), "mousedown", "1",
-                          "sleep", "0.2", "mousemove", "--window", w, std::to_string(gauche + largeur / 12), std::to_string(y),
-                          "sleep", "0.4", "mouseup", "1"});
+    testsupport::Xdotool({"mousemove", "--window", w, std::to_string(gauche + largeur / 12), std::to_string(y)});
   })) << "the drag on the loop band showed nothing";
+  testsupport::Pause(400);
+  testsupport::Xdotool({"mouseup", "1"});
+  s.AttendStable();
   Joue();
   const auto fois = [&](int hauteur) {
     int n = 0;

@@ -101,8 +101,15 @@ TEST_F(Acceptance, TheScrollViewZoomedKeepsTheUpperStaffInView) {
   ASSERT_FALSE(ClefSortDuHaut(ouvert, avant[1]));
   ASSERT_TRUE(s.SousMenu(kMenuPartition, 10, 134, 4)) << "200 % changed nothing";
   testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), "5", "300"});
-  const Image zoome = fenetre(s.AttendStable());
-  const std::vector<PixelStaff> apres = Portees(zoome, 150);
+  // Under load the redrawing can pause between the erased view and its staves: the view is
+  // read again until it shows a staff.
+  Image zoome;
+  std::vector<PixelStaff> apres;
+  testsupport::AttendQue([&] {
+    zoome = fenetre(s.AttendStable());
+    apres = Portees(zoome, 150);
+    return !apres.empty();
+  }, 20000);
   ASSERT_GE(apres.size(), 1u) << "no staff in view at 200 %";
   EXPECT_NEAR(apres[0].space, 2 * avant[0].space, 1.5);
   EXPECT_TRUE(ClefSortDuHaut(zoome, apres[0])) << "the upper staff went above the window's top";

@@ -311,19 +311,26 @@ TEST_F(PagesProgramme, ThePagePopupGoesToThePageChosen) {
     testsupport::Xdotool({"mousedown", "1"});
     Image liste;
     int haut = -1;
-    testsupport::AttendQue([&] {
-      liste = v.Ecran();
+    // The list's top: the first row above the strip that differs from the screen before.
+    auto hautListe = [&] {
+      haut = -1;
       for (int y = 0; y < liste.height && haut < 0; ++y)
         for (int x = 60; x < 200 && haut < 0; ++x)
           if (Px(liste, x, y) != Px(avant, x, y) && y < label.v - 20) haut = y;
       return haut >= 0;
+    };
+    testsupport::AttendQue([&] {
+      liste = v.Ecran();
+      return hautListe();
     }, 3000);
-    // The release chooses the entry under it, however soon after the move it comes; the
-    // list is gone before the caller looks.
-    const int y = haut + 11 + 19 * (entree - 1);
+    // Measured again on the list drawn whole: a look during its drawing may find a lower top.
     auto ecran = [&] { return v.Ecran(); };
     testsupport::AttendStable(ecran);
     liste = v.Ecran();
+    if (haut >= 0) hautListe();
+    // The release chooses the entry under it, however soon after the move it comes; the
+    // list is gone before the caller looks.
+    const int y = haut + 11 + 19 * (entree - 1);
     testsupport::Xdotool({"mousemove", "--window", std::to_string(v.w), "95", std::to_string(y), "mouseup", "1"});
     EXPECT_TRUE(testsupport::AttendChangement(ecran, liste)) << "the list stays";
     return haut >= 0;
