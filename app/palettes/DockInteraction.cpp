@@ -743,7 +743,9 @@ void DockAnimateTransition(DockBar* bar, DockBar* nouveau) {
       DockRedraw(inter);
       DockFlush(inter);
       DockCountTransitionFrame();
-      inter->info = DockInfoArea{};  // the info area belongs to the bar
+      // the frame drew the bar's own info area: its images go back to the bar
+      bar->info = inter->info;
+      inter->info = DockInfoArea{};
       DisposeDockBar(inter);
     }
     image = ecoule;

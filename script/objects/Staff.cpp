@@ -7,6 +7,8 @@
 #include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/SaisieCourante.h"
+#include "engine/stafftypes/Ligatures.h"
+#include "engine/stafftypes/PorteesChantees.h"
 #include "script/SymbolesScript.h"
 #include "script/objects/SymbolObjects.h"
 #include "script/tools/KeywordDictionary.h"
@@ -69,6 +71,12 @@ int StaffInsertSymbol(ScriptState* L, bool rest) {
   if ((*staff)->score != nullptr) InvalideCalculsPartition((*staff)->score, 5);
   SetEditeMesureStrict(saved);
   if (index < 0) return 0;
+  if (!rest) {
+    // the automatic stem rule over the note's chord and beam group, as a placed note gets
+    int32_t first = index, end = index + 1;
+    ElargitPlageAuxGroupes(staff, &first, &end);
+    HampesAutoPlage(staff, first, end);
+  }
   InvalidateStaffSymbolPositions(staff);
   PushScriptSymbol(L, staff, index);
   return 1;

@@ -360,6 +360,22 @@ TEST_F(DockVue, TransitionBetweenIdenticalLayoutsDrawsNoFrame) {
   EXPECT_EQ(a.bar->groups[0].bar, a.bar);
 }
 
+// The frames of a transition draw the bar's own info area: an image they release is gone from the bar too.
+TEST_F(DockVue, TransitionFramesShareTheInfoAreaWithTheBar) {
+  testsupport::CurrentDrawingPort port(400, 100);
+  BarreFixe a(3, 300, 72), c(5, 300, 72);
+  DockLayoutBar(a.bar);
+  ASSERT_FALSE(EmptyRect(&a.bar->info.rect));
+  DockSetInfoMessage(a.bar, "Eighth note");
+  DockSetInfoMessage(a.bar, "Quarter note");
+  ASSERT_NE(a.bar->info.previousImage, nullptr);
+  gTicks += 100;  // the fade is over
+  Souris(10, 10, 0);
+  DockAnimateTransition(a.bar, c.bar);
+  c.bar = DockAllocBar();  // the new record is freed by the transition
+  EXPECT_EQ(a.bar->groups[0].sections[0].cellCount, 5);
+}
+
 }  // namespace
 
 namespace {

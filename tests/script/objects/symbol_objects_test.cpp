@@ -16,7 +16,9 @@
 #include "engine/score/InstrumentRecord.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Clef.h"
 #include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/tablature/TablatureFrettee.h"
@@ -108,6 +110,30 @@ TEST_F(SymbolObjects, InsertionAndIndexedSymbols) {
             (std::vector<std::string>{"nil", "1", "60", "80640"}));
   EXPECT_NE(Error("return FrontScore().FirstStaff.GetIndexedSymbol()").find("'GetIndexedSymbol': bad param number"),
             std::string::npos);
+}
+
+// Inserted notes take the automatic stem rule of their staff: down from the middle line up.
+TEST_F(SymbolObjects, InsertedNotesGetTheAutomaticStem) {
+  ASSERT_NE(CreePorteeAvecClef(Score(), TypePorteeNotation, ClefFa, false), nullptr);
+  struct Case {
+    const char* staff;
+    int pitch;
+    const char* down;
+  };
+  const Case cases[] = {
+      {"LastStaff", 60, "1"},   // bass staff, C4 above the middle line
+      {"LastStaff", 50, "1"},   // bass staff, D3 on the middle line
+      {"LastStaff", 40, "0"},   // bass staff, E2 below it
+      {"FirstStaff", 60, "0"},  // treble staff, C4 below the middle line
+      {"FirstStaff", 71, "1"},  // treble staff, B4 on the middle line
+  };
+  int32_t time = 0;
+  for (const Case& c : cases) {
+    const std::string text = std::string("local n = FrontScore().") + c.staff + ".InsertNote(" + std::to_string(time) +
+                             ", 40320, " + std::to_string(c.pitch) + ") return n.IsStemDown";
+    EXPECT_EQ(Values(text), (std::vector<std::string>{c.down})) << c.staff << " " << c.pitch;
+    time += 40320;
+  }
 }
 
 TEST_F(SymbolObjects, MembersRead) {
