@@ -10,3 +10,5 @@ cd "$(dirname "$0")/.."
 ./scripts/configure.sh build-test -DCMAKE_BUILD_TYPE=Debug -DTESSARO_SANITIZE=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTESSARO_BENCH=OFF -DTESSARO_SHARED_LIBS=ON
 cmake --build build-test -j"${TESSARO_JOBS:-$(nproc)}"
+# The mark that the build is whole (.ci/run starts its other builds after it).
+touch build-test/.tests-built
