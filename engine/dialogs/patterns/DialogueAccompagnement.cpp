@@ -336,9 +336,16 @@ void RendInstrumentsEdition() {
 void PlaceFenetreMotif(DocumentPartition* doc) {
   WindowPtr w = doc->window != nullptr ? &doc->window->window : nullptr;
   if (w == nullptr) return;
-  const Rect& b = gEtat.fenetreMotif;
-  // The shell lays the window's panes out: on the kept bounds, else fitted to the staff.
-  Rappels().placeFenetre(doc, b.right - b.left > 0 && b.bottom - b.top > 0 ? &b : nullptr);
+  // The shell lays the window's panes out fitted to the staff; kept bounds are used when
+  // they are no lower than the fitted window (a pattern's staff is taller than a new one).
+  Rappels().placeFenetre(doc, nullptr);
+  Rect b = gEtat.fenetreMotif;
+  if (b.right - b.left > 0 && b.bottom - b.top > 0) {
+    Rect ajuste{};
+    GetWindowContentBounds(w, &ajuste);
+    b.bottom = static_cast<int16_t>(std::max<int32_t>(b.bottom, b.top + (ajuste.bottom - ajuste.top)));
+    Rappels().placeFenetre(doc, &b);
+  }
   IxelSetWindowClass(w, kModalClass);
   IxelShowWindow(w);
   IxelSelectWindow(w);

@@ -1,5 +1,5 @@
 // The pattern editing window of an accompaniment under the test X server: its staff is drawn
-// when the window opens.
+// when the window opens, the first time and again on the kept pattern.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,13 +56,14 @@ int32_t LignesNoires(WindowPtr w) {
 
 int32_t gTours = 0;
 int32_t gLignes = 0;
+int16_t gCode = 0;
 
 // Turns the loop until the window shows staff lines (or long enough), then closes it.
 bool TourJusquALignes(int16_t* item) {
   WindowPtr w = FrontNonFloatingWindow();
   gLignes = w != nullptr ? LignesNoires(w) : 0;
   if (gLignes >= 5 || ++gTours > 200) {
-    *item = 0;
+    *item = gCode;
     return false;
   }
   return RunEventLoopOnce(item);
@@ -90,21 +91,25 @@ class FenetreMotifDisplay : public ::testing::Test {
   }
 };
 
-TEST_F(FenetreMotifDisplay, TheNewPatternsStaffIsDrawn) {
+TEST_F(FenetreMotifDisplay, ThePatternStaffIsDrawnInANewAndInAKeptPattern) {
   DocumentPartition* doc = testsupport::NouveauDocumentMontre(docs);
   ASSERT_NE(doc, nullptr);
   PartitionHandle score = doc->currentScore;
   ASSERT_EQ(AjouteAccompagnement(score), 0);
   NommeAccompagnement(score, 0, "Acc 1");
   reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments)->mode = 3;
-  gTours = 0;
-  gLignes = 0;
   RappelsEditionMotif r{};
   r.tourDeBoucle = TourJusquALignes;
   r.metAJourMenus = MetAJourMenus;
   InstalleRappelsEditionMotif(r);
-  EXPECT_FALSE(EditeMotifAccompagnement(score, 0));
-  EXPECT_GE(gLignes, 5) << "after " << gTours << " turns";
+  // Kept, then opened again on the kept pattern in the remembered bounds.
+  for (int16_t code : {5, 0}) {
+    gTours = 0;
+    gLignes = 0;
+    gCode = code;
+    EXPECT_EQ(EditeMotifAccompagnement(score, 0), code == 5);
+    EXPECT_GE(gLignes, 5) << "after " << gTours << " turns, closed with " << code;
+  }
 }
 
 }  // namespace
