@@ -26,6 +26,7 @@
 #include "engine/drawing/MenusTemporaires.h"
 #include "engine/editing/Metrique.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/hooks/ServicesDocuments.h"
@@ -38,6 +39,7 @@
 #include "engine/score/FinPortee.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/PrefixeTexteStyle.h"
 #include "engine/score/Recalcul.h"
@@ -334,10 +336,15 @@ void RendInstrumentsEdition() {
 void PlaceFenetreMotif(DocumentPartition* doc) {
   WindowPtr w = doc->window != nullptr ? &doc->window->window : nullptr;
   if (w == nullptr) return;
-  const Rect& b = gEtat.fenetreMotif;
+  // The shell lays the window's panes out fitted to the staff; kept bounds are used when
+  // they are no lower than the fitted window (a pattern's staff is taller than a new one).
+  Rappels().placeFenetre(doc, nullptr);
+  Rect b = gEtat.fenetreMotif;
   if (b.right - b.left > 0 && b.bottom - b.top > 0) {
-    MoveWindow(w, b.left, b.top, false);
-    SizeWindow(w, static_cast<int16_t>(b.right - b.left), static_cast<int16_t>(b.bottom - b.top), true);
+    Rect ajuste{};
+    GetWindowContentBounds(w, &ajuste);
+    b.bottom = static_cast<int16_t>(std::max<int32_t>(b.bottom, b.top + (ajuste.bottom - ajuste.top)));
+    Rappels().placeFenetre(doc, &b);
   }
   IxelSetWindowClass(w, kModalClass);
   IxelShowWindow(w);
@@ -366,6 +373,8 @@ bool EditeMotif(PartitionHandle score, int16_t n, ReglagesAccompagnement* r) {
   (*motif)->instrumentCount = (*score)->instrumentCount;
   PorteeHandle staff = CreePorteeDepuisMotif(r->pattern, motif, r->instrument, true);
   if (staff != nullptr && (*staff)->name[0] == 0) StrCopyN((*staff)->name, r->name, sizeof(*staff)->name);
+  RecalculePortees(motif);
+  InvalideCalculsPartition(motif, 7);
   if (doc->barreDefilementH != nullptr) SetControlValue(doc->barreDefilementH, 0);
   if (doc->barreDefilementV != nullptr) SetControlValue(doc->barreDefilementV, 0);
   PlaceFenetreMotif(doc);
