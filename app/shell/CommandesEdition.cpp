@@ -49,6 +49,7 @@
 #include "engine/dialogs/editing/DialogueModification.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/hooks/ServicesDocuments.h"
+#include "engine/layout/CurseurLecture.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/Miroir.h"
 #include "engine/layout/Zoom.h"
@@ -434,6 +435,7 @@ constexpr LigneCode kLignesCodes[] = {
     Plage(kEditNoteShape1, kEditNoteShape27, AspectForme),
     Plage(kEditNoteColour1, kEditNoteColour19, AspectCouleur),
     Un(kEditDeleteMeasures, [](DocumentPartition* d, int32_t) { DialogueSupprimeMesures(d); }),
+    Un(kEditFollowPlayback, [](DocumentPartition*, int32_t) { SuitPositionLecture(); }),
     Un(kEditSendReport, [](DocumentPartition*, int32_t) { EnvoieRapport(false, ""); }),
     Plage(kEditCursorLeft, kEditStartOfScore, [](DocumentPartition* d, int32_t c) { CommandeCurseur(d, c); }),
     Un(kEditWindowToBack, [](DocumentPartition* d, int32_t) { FenetreEnArriere(d); }),
@@ -555,6 +557,15 @@ void SupprimeMesure(DocumentPartition* doc, int16_t measure) {
   });
 }
 
+void SuitPositionLecture() {
+  DocumentPartition* doc = GetPartitionCourante();
+  if (doc == nullptr || !IsPartitionJouee() || doc->currentScore == nullptr) return;
+  if (DialogPtr fenetre = FenetreDocument(doc)) SelectFenetreEtPalettes(&fenetre->window);
+  const int32_t t = GetPositionLecture();
+  if (IsVueMode1(doc->currentScore)) SuitLecturePage(doc, t);
+  else DefileParSauts(doc, t);
+}
+
 int32_t PositionCurseurVoisine(PartitionHandle score, int32_t time, int16_t direction) {
   const int32_t step = direction * 10080;
   PorteeHandle staff = PorteeCourante(score);
@@ -588,8 +599,7 @@ int16_t ModeEditionCommande(int32_t code) {
 
 }  // namespace
 
-// Least form: the rows whose operations are missing do nothing after the protection check:
-//   following the play position (-932: no operation scrolls to the played position), the measure
+// Least form: the rows whose operations are missing do nothing after the protection check: the measure
 //   dialog (-809: its dialog is not built), the score's measure marks (-812, -811: no record
 //   holds them), audio export and import (-908, -907: not built) and held-key play (-814, -813:
 //   the palette's held-key control is not built).

@@ -78,6 +78,8 @@
 #include "app/palettes/PalettesMarques.h"
 #include "app/palettes/PalettesNotes.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/layout/CurseurLecture.h"
+#include "engine/playback/EtatLecture.h"
 
 namespace {
 
@@ -927,6 +929,25 @@ TEST_F(CommandesEdition, NoteRestSwitchKeepsTheValueAndDotsAndTheResetClearsThem
   EXPECT_EQ(GetTypePointeDuree(), 0);
   EXPECT_EQ(GetTypePointeSilence(), 0);
   EXPECT_EQ(Doigte(), 0);
+}
+
+TEST_F(CommandesEdition, FollowingThePlayPositionBringsThePlayedScoreToFrontAtThatPlace) {
+  DocumentPartition* joue = Document();
+  ASSERT_NE(joue, nullptr);
+  HuitPortees(joue);
+  DocumentPartition* devant = Document();
+  ASSERT_NE(devant, nullptr);
+  ASSERT_EQ(DocumentDevant(), devant);
+  ExecuteCommandeEdition(devant, -932, nullptr, false, 0);
+  EXPECT_EQ(DocumentDevant(), devant) << "nothing plays";
+  SetPartitionJouee(joue->currentScore, joue);
+  SetPositionLecture(GetTempsDebutMesure(joue->currentScore, 40));
+  ASSERT_LT(PremiereMesureEnVue(joue), 30);
+  ExecuteCommandeEdition(devant, -932, nullptr, false, 0);
+  EXPECT_EQ(DocumentDevant(), joue);
+  EXPECT_GE(PremiereMesureEnVue(joue), 30);
+  EXPECT_LE(PremiereMesureEnVue(joue), 40);
+  SetPartitionJouee(nullptr, nullptr);
 }
 
 }  // namespace
