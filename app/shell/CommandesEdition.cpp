@@ -22,6 +22,7 @@
 #include "app/palettes/TexteAide.h"
 #include "app/shell/Commandes.h"
 #include "app/editing/CurseurClavier.h"
+#include "app/editing/SaisieClavier.h"
 #include "app/shell/CommandesMesures.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/Menus.h"
@@ -224,6 +225,24 @@ int16_t PremiereMesureSelectionnee(PartitionHandle score) {
   int16_t premiere = -1;
   GetMesuresSelection(score, &premiere, nullptr, 0);
   return premiere >= 0 && premiere < (*score)->measureCount ? premiere : -1;
+}
+
+// The transport's wind, forward or back, while the key that asked for it stays down, its
+// position shown near the window's centre; the key's pending events are then dropped.
+void JoueToucheTenue(DocumentPartition* doc, bool forward, uint16_t keyMessage) {
+  DialogPtr fenetre = FenetreDocument(doc);
+  if (fenetre == nullptr) return;
+  const Rect& r = fenetre->window.port.portRect;
+  Point centre{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2 - 80)};
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&fenetre->window.port);
+  LocalToGlobal(&centre);
+  SetPort(saved);
+  uint16_t touche = keyMessage;
+  DefileLecture(
+      doc, centre, forward, [](void* a) { return IsToucheToujoursEnfoncee(*static_cast<const uint16_t*>(a)); }, &touche);
+  FlushEvents(1 << keyDown | 1 << keyUp | 1 << autoKey, 0);
 }
 
 // A row of the edit codes' table: the codes from `premier` to `dernier` and what they run on
@@ -601,8 +620,7 @@ int16_t ModeEditionCommande(int32_t code) {
 
 // Least form: the rows whose operations are missing do nothing after the protection check: the measure
 //   dialog (-809: its dialog is not built), the score's measure marks (-812, -811: no record
-//   holds them), audio export and import (-908, -907: not built) and held-key play (-814, -813:
-//   the palette's held-key control is not built).
+//   holds them) and audio export and import (-908, -907: not built).
 int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char* data, bool autoRepeat,
                                uint16_t keyMessage) {
   EtatSaisieNotes& s = SaisieNotes();
@@ -639,6 +657,8 @@ int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char*
     } else if ((code >= kEditCaretUp && code <= kEditStaffSettingsAtTheCaret) ||
                code == kEditPropertiesOfTheSymbolAtTheCaret) {
       result = ExecuteCommandeCurseur(doc->currentScore, code, data) ? 1 : 0;
+    } else if (code == kEditPlayForwardWhileHeld || code == kEditPlayBackwardWhileHeld) {
+      JoueToucheTenue(doc, code == kEditPlayForwardWhileHeld, keyMessage);
     } else if (const int16_t mode = ModeEditionCommande(code); mode > 0) {
       SetModeEditionCourant(mode);
       result = 1;

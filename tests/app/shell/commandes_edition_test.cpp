@@ -79,6 +79,7 @@
 #include "app/palettes/PalettesNotes.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/layout/CurseurLecture.h"
+#include "toolkit/windows/IxelKeyMap.h"
 #include "engine/playback/EtatLecture.h"
 
 namespace {
@@ -948,6 +949,47 @@ TEST_F(CommandesEdition, FollowingThePlayPositionBringsThePlayedScoreToFrontAtTh
   EXPECT_GE(PremiereMesureEnVue(joue), 30);
   EXPECT_LE(PremiereMesureEnVue(joue), 40);
   SetPartitionJouee(nullptr, nullptr);
+}
+
+// The play idle clock: each reading is one tick on; the held key comes up at tick 6, when the
+// wound position is read.
+constexpr int16_t kToucheTenue = 0x7C;
+uint32_t gTicksTouche = 0;
+DocumentPartition* gDocumentTouche = nullptr;
+int32_t gPositionRelachee = -1;
+uint32_t HorlogeToucheTenue() {
+  if (++gTicksTouche == 6) {
+    SetKeyCodeDown(kToucheTenue, false);
+    gPositionRelachee = gDocumentTouche->positionLectureTenue;
+  }
+  return gTicksTouche;
+}
+
+TEST_F(CommandesEdition, HeldKeyPlayWindsWhileTheKeyStaysDownAndDropsItsPendingEvents) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  HuitPortees(d);
+  SetHorlogePaletteJoue(HorlogeToucheTenue);
+  gDocumentTouche = d;
+  const uint16_t message = kToucheTenue << 8;
+  int32_t avant = 0;
+  for (int32_t code : {-814, -813}) {
+    gTicksTouche = 0;
+    SetKeyCodeDown(kToucheTenue, true);
+    ASSERT_EQ(PostEvent(keyDown, message), 0);
+    ExecuteCommandeEdition(d, code, nullptr, false, message);
+    StoppeLecture(1, 0);
+    EXPECT_GE(gTicksTouche, 6u) << code << ": the wind stopped before the key came up";
+    const int32_t apres = gPositionRelachee;
+    if (code == -814) EXPECT_GT(apres, 4000 * 2) << "several steps forward";
+    else EXPECT_LT(apres, avant);
+    avant = apres;
+    // The wind goes back from the end of the first.
+    d->positionLectureTenue = apres;
+    EventRecord e{};
+    EXPECT_FALSE(GetNextEvent(1 << keyDown, &e, 0)) << code;
+  }
+  SetHorlogePaletteJoue(nullptr);
 }
 
 }  // namespace
