@@ -33,6 +33,7 @@
 #include "app/editing/ToucheSensitive.h"
 #include "engine/editing/Editing.h"
 #include "engine/symbolchanges/ModificationSymboles.h"
+#include "engine/measures/AjusteMesures.h"
 #include "engine/measures/InsertionMesures.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/files/ScoreFiles.h"
@@ -453,6 +454,7 @@ constexpr LigneCode kLignesCodes[] = {
     Plage(kEditClef2, kEditClef3, ChoisitClef),
     Plage(kEditNoteShape1, kEditNoteShape27, AspectForme),
     Plage(kEditNoteColour1, kEditNoteColour19, AspectCouleur),
+    Un(kEditMeasureDialog, [](DocumentPartition* d, int32_t) { DialogueTraitementMesures(d); }),
     Un(kEditDeleteMeasures, [](DocumentPartition* d, int32_t) { DialogueSupprimeMesures(d); }),
     Un(kEditFollowPlayback, [](DocumentPartition*, int32_t) { SuitPositionLecture(); }),
     Un(kEditSendReport, [](DocumentPartition*, int32_t) { EnvoieRapport(false, ""); }),
@@ -618,9 +620,9 @@ int16_t ModeEditionCommande(int32_t code) {
 
 }  // namespace
 
-// Least form: the rows whose operations are missing do nothing after the protection check: the measure
-//   dialog (-809: its dialog is not built), the score's measure marks (-812, -811: no record
-//   holds them) and audio export and import (-908, -907: not built).
+// Least form: the rows whose operations are missing do nothing after the protection check: the
+//   score's measure marks (-812, -811: no record holds them) and audio export and import (-908,
+//   -907: not built).
 int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char* data, bool autoRepeat,
                                uint16_t keyMessage) {
   EtatSaisieNotes& s = SaisieNotes();

@@ -992,4 +992,14 @@ TEST_F(CommandesEdition, HeldKeyPlayWindsWhileTheKeyStaysDownAndDropsItsPendingE
   SetHorlogePaletteJoue(nullptr);
 }
 
+TEST_F(CommandesEdition, MeasureDialogCodesOpenTheirDialogs) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  for (int32_t code : {-849, -809}) {
+    gDialogues = 0;
+    ExecuteCommandeEdition(d, code, nullptr, false, 0);
+    EXPECT_EQ(gDialogues, 1) << code;
+  }
+}
+
 }  // namespace
