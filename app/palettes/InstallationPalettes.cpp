@@ -200,7 +200,18 @@ void SignaleModeleManquant(int16_t id) {
 void ReinitialiseChoixPalettes() {
   ResetPaletteAlteration();
   ResetPaletteBarLine();
+  EffaceSelectionCibleSaut();
   ResetPaletteClef();
   ResetPaletteAspect();
+  ResetChoixDuree();
+  ResetSelectionSilence();
+  ResetPaletteDivers();
+  ResetChoixDynamiques();
+  ResetChoixOttava();
+  ResetMarqueDoigte();
+  ResetMarqueMark2();
+  ResetMarqueMark3();
+  ResetPaletteMicrotonal();
+  ResetTablature();
   SetModeEditionCourant(-1);
 }

@@ -295,8 +295,10 @@ int16_t GetCouleurPalette() { return gAspect.couleur; }
 int16_t GetEchelleNotePalette() { return gAspect.echelle; }
 
 void SetFormeCorpsPalette(int16_t kind) {
+  const int16_t avant = ItemDeForme(gAspect.typeCorps);
   gAspect.typeCorps = kind;
   const int16_t item = ItemDeForme(kind);
+  if (avant != 0 && avant != item) Redessine(avant);
   if (item != 0) Redessine(item);
 }
 void SetSensTigePalette(int16_t v) {

@@ -561,6 +561,27 @@ void SelectSilenceParTicks(int32_t ticks) {
   if (item != gSilence.choisi) ClicSilence(nullptr, item);
 }
 
+void BasculeTupletDuree() {
+  ChangeTupletDuree(!IsTupletDureeActif());
+  ChangeTupletSilence(IsTupletDureeActif());
+}
+
+void BasculeNoteSilence() {
+  const int32_t ticks = GetDureeBrute();
+  if (IsSelectionSilenceActive()) {
+    const int32_t points = GetTypePointeSilence();
+    ResetSelectionSilence();
+    SelectDureeParTicks(ticks);
+    ChangePointe(points);
+    if (Couple()) ChangePointeSilence(points);
+  } else {
+    const int32_t points = GetTypePointeDuree();
+    SelectSilenceParTicks(ticks);
+    ChangePointeSilence(points);
+    if (Couple()) ChangePointe(points);
+  }
+}
+
 void RafraichitPaletteDuree() {
   if (IsSelectionSilenceActive()) {
     if (const int16_t rest = ItemSilenceDesTicks(GetDureeBrute())) ChoisitSilence(rest);

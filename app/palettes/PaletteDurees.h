@@ -28,6 +28,11 @@ void SetPointeEnVigueur(int32_t n);
 // The tuplet dialog on the duration palette's record (with "CouplePointePalette" the rest
 // palette's too).
 void EditeRatioDuree();
+// The tuplet switch inverted; the rest palette's switch follows.
+void BasculeTupletDuree();
+// A chosen rest becomes the note of its length, else the note value becomes its rest; the
+// dots go along.
+void BasculeNoteSilence();
 // After the note value changed by a key or a command: its button highlighted.
 void RafraichitPaletteDuree();
 bool GetRepetition1();

@@ -238,6 +238,13 @@ void SetBendTablature(int16_t bend) {
   gTab.bend = bend;
   Repeint();
 }
+void SetBendTablature14() {
+  gTab.bend = 14;
+  Repeint();
+}
+void SetBendTablature15() { SetBendTablature(15); }
+bool IsBendTablature14() { return gTab.bend == 14; }
+bool IsBendTablature15() { return gTab.bend == 15; }
 uint8_t GetSensSouffle() { return gTab.souffle; }
 void SetSensSouffleType1(uint8_t v) {
   gTab.type = 1;

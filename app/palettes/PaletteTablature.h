@@ -15,6 +15,11 @@ bool GetFlageoletTablature();
 // accordion (type 2).
 int16_t GetBendTablature();
 void SetBendTablature(int16_t bend);
+// Bend 14 (the kind unchanged) and bend 15 (harmonica).
+void SetBendTablature14();
+void SetBendTablature15();
+bool IsBendTablature14();
+bool IsBendTablature15();
 uint8_t GetSensSouffle();
 void SetSensSouffleType1(uint8_t v);
 void SetSensSouffleType2(uint8_t v);

@@ -4,7 +4,17 @@
 
 #include <algorithm>
 
+#include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/InstallationPalettes.h"
+#include "app/palettes/ListePalettes.h"
 #include "app/palettes/PaletteClavier.h"
+#include "app/palettes/PaletteStyles.h"
+#include "app/palettes/PalettesMarques.h"
+#include "app/palettes/PalettesNotes.h"
+#include "app/shell/CourrierSupport.h"
+#include "app/shell/PagesAide.h"
+#include "engine/score/ObjetsPortee.h"
+#include "engine/stafftypes/StaffTypes.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/palettes/PaletteTablature.h"
 #include "app/palettes/PaletteJoue.h"
@@ -12,6 +22,7 @@
 #include "app/palettes/TexteAide.h"
 #include "app/shell/Commandes.h"
 #include "app/editing/CurseurClavier.h"
+#include "app/editing/SaisieClavier.h"
 #include "app/shell/CommandesMesures.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/Menus.h"
@@ -22,6 +33,7 @@
 #include "app/editing/ToucheSensitive.h"
 #include "engine/editing/Editing.h"
 #include "engine/symbolchanges/ModificationSymboles.h"
+#include "engine/measures/AjusteMesures.h"
 #include "engine/measures/InsertionMesures.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/files/ScoreFiles.h"
@@ -39,6 +51,7 @@
 #include "engine/dialogs/editing/DialogueModification.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/hooks/ServicesDocuments.h"
+#include "engine/layout/CurseurLecture.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/Miroir.h"
 #include "engine/layout/Zoom.h"
@@ -215,6 +228,24 @@ int16_t PremiereMesureSelectionnee(PartitionHandle score) {
   return premiere >= 0 && premiere < (*score)->measureCount ? premiere : -1;
 }
 
+// The transport's wind, forward or back, while the key that asked for it stays down, its
+// position shown near the window's centre; the key's pending events are then dropped.
+void JoueToucheTenue(DocumentPartition* doc, bool forward, uint16_t keyMessage) {
+  DialogPtr fenetre = FenetreDocument(doc);
+  if (fenetre == nullptr) return;
+  const Rect& r = fenetre->window.port.portRect;
+  Point centre{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2 - 80)};
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&fenetre->window.port);
+  LocalToGlobal(&centre);
+  SetPort(saved);
+  uint16_t touche = keyMessage;
+  DefileLecture(
+      doc, centre, forward, [](void* a) { return IsToucheToujoursEnfoncee(*static_cast<const uint16_t*>(a)); }, &touche);
+  FlushEvents(1 << keyDown | 1 << keyUp | 1 << autoKey, 0);
+}
+
 // A row of the edit codes' table: the codes from `premier` to `dernier` and what they run on
 // a document that has a score.
 using ExecuteurCode = void (*)(DocumentPartition* doc, int32_t code);
@@ -299,7 +330,134 @@ void ValeurNote(DocumentPartition*, int32_t code) {
   RafraichitPaletteDuree();
 }
 
+// The tablature palette's harmonica (mode 1) and accordion (mode 2) settings.
+void ReglageTablature(DocumentPartition* doc, int32_t code) {
+  UpdateEditCursor(doc);
+  const int16_t bend = GetBendTablature();
+  const int16_t accordeon = GetValeurAccordeon();
+  switch (code) {
+    case kEditTablatureSharedOff: SetSensSouffleType2(0); break;
+    case kEditTablatureSharedOn: SetSensSouffleType2(1); break;
+    case kEditTablatureValue2Up: SetValeurAccordeon(static_cast<int16_t>(std::min(accordeon + 1, 3))); break;
+    case kEditTablatureValue2Down: SetValeurAccordeon(static_cast<int16_t>(std::max(accordeon - 1, 0))); break;
+    case kEditTablatureMode1On: SetSensSouffleType1(1); break;
+    case kEditTablatureMode1Off: SetSensSouffleType1(0); break;
+    case kEditTablatureValue1Up: SetBendTablature(bend <= 4 ? static_cast<int16_t>(bend + 1) : bend); break;
+    case kEditTablatureValue1Down: SetBendTablature(bend > 0 ? static_cast<int16_t>(bend - 1) : bend); break;
+    case kEditTablatureValue14: SetBendTablature14(); break;
+    case kEditTablatureValue15: SetBendTablature15(); break;
+    default: break;
+  }
+}
+
+// Buttons 3 to 6 of the recording palette, as a click.
+void BoutonEnregistre(DocumentPartition*, int32_t code) {
+  ExecuteItemPalette(kPalEnregistre, static_cast<int16_t>(code - kEditRecorderButton3 + kPalEnregistreRecordAudio));
+}
+
+void OptionJoue(DocumentPartition* doc, int32_t code) {
+  if (code == kEditPlaybackOption) {
+    const int16_t mode = GetModeSelectionLecture(doc) != 0 ? 0 : 1;
+    SetOptionLecture(doc->currentScore, mode);
+    SetModeSelectionLecture(doc, mode);
+  } else if (code == kEditPlaySwitch7) {
+    SetBoucleLectureDocument(doc, GetBoucleLectureDocument(doc) != 0 ? 0 : 1);
+  } else {
+    SetMetronomeActif(doc, GetMetronomeActif(doc) != 0 ? 0 : 1);
+  }
+}
+
+// A fingering-palette symbol chosen, or none when it is the one chosen.
+void MarqueDoigte(DocumentPartition*, int32_t code) {
+  const int16_t symbole = code == kEditMark94 ? 94 : code == kEditMark60 ? 60 : 59;
+  MarqueRecord m{};
+  SetSymboleDoigte(GetMarqueDoigte(&m) && m.Type == symbole ? int16_t{0} : symbole);
+}
+
+void ReinitialisePalettesNotes(DocumentPartition*, int32_t) {
+  SetAlterationSaisie(2);
+  SetPointeEnVigueur(0);
+  SetTypePointeSilence(0);
+  ResetMarqueDoigte();
+  ResetMarqueMark2();
+  ResetMarqueMark3();
+  RafraichitPaletteDuree();
+}
+
+void CommandeStyle(DocumentPartition*, int32_t code) {
+  if (code == kEditNewStyle) AjouteStyle();
+  else if (code == kEditDeleteStyle) SupprimeStyle();
+  else AppliqueStyleChoisi();
+}
+
+void AspectTige(DocumentPartition* doc, int32_t code) {
+  if (code <= kEditStemType2) SetSensTigePalette(static_cast<int16_t>(code - kEditStemType0));
+  else SetSensTetePalette(code == kEditInvertedHeadOn ? 1 : 0);
+  UpdateUserPaletteItems(kPalAspect);
+  UpdateEditCursor(doc);
+}
+
+// The head shape of codes -791 to -765 (-1: a code without one).
+int16_t FormeDeCode(int32_t code) {
+  static constexpr int16_t kFormes[27] = {0,  1,  2,  13, 4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
+                                          -1, -1, -1, -1, -1, -1, -1, -1, 22, 23, 3,  25, 26};
+  const int32_t i = code - kEditNoteShape1;
+  return i >= 0 && i < 27 ? kFormes[i] : int16_t{-1};
+}
+
+void AspectForme(DocumentPartition* doc, int32_t code) {
+  const int16_t forme = FormeDeCode(code);
+  if (forme < 0) return;
+  SetFormeCorpsPalette(forme);
+  UpdateUserPaletteItems(kPalAspect);
+  UpdateEditCursor(doc);
+}
+
+// Entry n of the short colour list.
+void AspectCouleur(DocumentPartition* doc, int32_t code) {
+  const int16_t n = static_cast<int16_t>(code - kEditNoteColour1);
+  if (n >= NbCouleursListePalette() - 1) return;
+  SetCouleurPalette(GetCouleurListePalette(n));
+  UpdateUserPaletteItems(kPalAspect);
+  UpdateEditCursor(doc);
+}
+
+// The ottava kind 22 chosen (a click on its button unless chosen), its palette shown.
+void ChoisitOttava(DocumentPartition*, int32_t) {
+  constexpr int16_t kItemOttava22 = 6;
+  if (GetDynamiqueCourante() != 22) ExecuteItemPalette(kPalOttava, kItemOttava22);
+  OuvrePaletteId(kPalOttava);
+  SetModeEditionCourant(1);
+}
+
+// Clef, key or time signature insertion chosen (a click on its button unless chosen).
+void ChoisitClef(DocumentPartition*, int32_t code) {
+  const int16_t item = code == kEditClef2 ? 2 : code == kEditClef3 ? 3 : 4;
+  const bool choisi = item == 2 ? GetInsertionCle() : item == 3 ? GetInsertionArmure() : GetInsertionChiffrage();
+  if (!choisi) ExecuteItemPalette(kPalClef, item);
+  OuvrePaletteId(kPalClef);
+  SetModeEditionCourant(1);
+}
+
 constexpr LigneCode kLignesCodes[] = {
+    Un(kEditTuplet, [](DocumentPartition*, int32_t) { BasculeTupletDuree(); }),
+    Un(kEditNoteOrRest, [](DocumentPartition*, int32_t) { BasculeNoteSilence(); }),
+    Plage(kEditTablatureSharedOff, kEditTablatureValue15, ReglageTablature),
+    Plage(kEditRecorderButton3, kEditRecorderButton6, BoutonEnregistre),
+    Plage(kEditPlaybackOption, kEditPlaySwitch8, OptionJoue),
+    Plage(kEditMark94, kEditMark59, MarqueDoigte),
+    Un(kEditResetNotePalettes, ReinitialisePalettesNotes),
+    Un(kEditResetPalettes, [](DocumentPartition*, int32_t) { ReinitialisePalettes(); }),
+    Plage(kEditNewStyle, kEditApplyStyle, CommandeStyle),
+    Plage(kEditStemType0, kEditInvertedHeadOff, AspectTige),
+    Un(kEditOttava, ChoisitOttava),
+    Plage(kEditClef2, kEditClef3, ChoisitClef),
+    Plage(kEditNoteShape1, kEditNoteShape27, AspectForme),
+    Plage(kEditNoteColour1, kEditNoteColour19, AspectCouleur),
+    Un(kEditMeasureDialog, [](DocumentPartition* d, int32_t) { DialogueTraitementMesures(d); }),
+    Un(kEditDeleteMeasures, [](DocumentPartition* d, int32_t) { DialogueSupprimeMesures(d); }),
+    Un(kEditFollowPlayback, [](DocumentPartition*, int32_t) { SuitPositionLecture(); }),
+    Un(kEditSendReport, [](DocumentPartition*, int32_t) { EnvoieRapport(false, ""); }),
     Plage(kEditCursorLeft, kEditStartOfScore, [](DocumentPartition* d, int32_t c) { CommandeCurseur(d, c); }),
     Un(kEditWindowToBack, [](DocumentPartition* d, int32_t) { FenetreEnArriere(d); }),
     Un(kEditPlay, [](DocumentPartition* d, int32_t) { Joue(d); }),
@@ -420,6 +578,15 @@ void SupprimeMesure(DocumentPartition* doc, int16_t measure) {
   });
 }
 
+void SuitPositionLecture() {
+  DocumentPartition* doc = GetPartitionCourante();
+  if (doc == nullptr || !IsPartitionJouee() || doc->currentScore == nullptr) return;
+  if (DialogPtr fenetre = FenetreDocument(doc)) SelectFenetreEtPalettes(&fenetre->window);
+  const int32_t t = GetPositionLecture();
+  if (IsVueMode1(doc->currentScore)) SuitLecturePage(doc, t);
+  else DefileParSauts(doc, t);
+}
+
 int32_t PositionCurseurVoisine(PartitionHandle score, int32_t time, int16_t direction) {
   const int32_t step = direction * 10080;
   PorteeHandle staff = PorteeCourante(score);
@@ -454,10 +621,8 @@ int16_t ModeEditionCommande(int32_t code) {
 }  // namespace
 
 // Least form: the rows whose operations are missing do nothing after the protection check: the
-//   palette rows (-960, -947, -903 to -894, -893 and -796 to -793, -873 to -871, -855 to -852,
-//   -841, -839 to -837, -830 to -826, -819 to -815, -791 to -746), following the play position
-//   (-932), the documentation index (-915), the measure dialogs and marks (-849, -812, -811, -809),
-//   audio recording (-908, -907), held-key play (-814, -813) and the report (-801).
+//   score's measure marks (-812, -811: no record holds them) and audio export and import (-908,
+//   -907: not built).
 int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char* data, bool autoRepeat,
                                uint16_t keyMessage) {
   EtatSaisieNotes& s = SaisieNotes();
@@ -476,7 +641,11 @@ int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char*
     result = lettre ? InsereLettreClavier(doc, static_cast<int16_t>(code), listen, autoRepeat)
                     : InsereNoteClavier(doc, pitch, 64, listen, autoRepeat);
     if (result != 0) s.derniereSaisie = HeureSaisie();
-  } else if (code == kEditNew || code == kEditOpen || code == kEditDocumentation || code == kEditRecorderButton2) {
+  } else if (code == kEditRecorderButton2) {
+    ExecuteItemPalette(kPalEnregistre, kPalEnregistreMIDIInputOnOrOff);
+  } else if (code == kEditDocumentation) {
+    OuvreIndexAide();
+  } else if (code == kEditNew || code == kEditOpen) {
     ExecuteCodeEdition(static_cast<int16_t>(code));
   } else if (code >= kCodePremierScript && code <= kCodeDernierScript) {
     if (data != nullptr) LanceScriptCatalogue(data);
@@ -490,6 +659,8 @@ int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char*
     } else if ((code >= kEditCaretUp && code <= kEditStaffSettingsAtTheCaret) ||
                code == kEditPropertiesOfTheSymbolAtTheCaret) {
       result = ExecuteCommandeCurseur(doc->currentScore, code, data) ? 1 : 0;
+    } else if (code == kEditPlayForwardWhileHeld || code == kEditPlayBackwardWhileHeld) {
+      JoueToucheTenue(doc, code == kEditPlayForwardWhileHeld, keyMessage);
     } else if (const int16_t mode = ModeEditionCommande(code); mode > 0) {
       SetModeEditionCourant(mode);
       result = 1;

@@ -20,3 +20,5 @@ int32_t PositionCurseurVoisine(PartitionHandle score, int32_t time, int16_t dire
 // One measure inserted before `measure`, or that measure deleted, on every staff as one undo step.
 void InsereMesureAvant(DocumentPartition* doc, int16_t measure);
 void SupprimeMesure(DocumentPartition* doc, int16_t measure);
+// The played document brought to front and scrolled to the position being played.
+void SuitPositionLecture();

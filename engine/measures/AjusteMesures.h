@@ -10,6 +10,10 @@
 // Dialog 1047 on the selection's measures, then the trimming as one undo step; true when
 // confirmed.
 bool DialogueAjusteMesures(DocumentPartition* doc);
+// The measure dialog of the edit codes: the same dialog and trimming.
+inline bool DialogueTraitementMesures(DocumentPartition* doc) {
+  return DialogueAjusteMesures(doc);
+}
 // Dialog 1047 with its count (3) and first-measure (4) fields only, or also the signature
 // switch, on the selection's measures, titled with message `titre`; null when it cannot open.
 DialogPtr OuvreDialogueMesuresSelection(PartitionHandle score, int16_t titre, int16_t libelleNombre,

@@ -72,6 +72,15 @@
 #include "toolkit/windows/IxelKeyMap.h"
 #include "workspace/Workspace.h"
 #include "app/shell/CommandesEditionFixture.h"
+#include "app/palettes/PaletteEnregistre.h"
+#include "app/palettes/PaletteJoue.h"
+#include "app/palettes/PaletteTablature.h"
+#include "app/palettes/PalettesMarques.h"
+#include "app/palettes/PalettesNotes.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "engine/layout/CurseurLecture.h"
+#include "toolkit/windows/IxelKeyMap.h"
+#include "engine/playback/EtatLecture.h"
 
 namespace {
 
@@ -409,7 +418,7 @@ TEST_F(CommandesEdition, AProtectedDocumentRefusesEditsButNotCursorMoves) {
   SetDureeBrute(40320);
   const int32_t events = (*Portee0(d))->eventCount;
   const int16_t width = GetLargeurMesureStockee(d->currentScore, 0);
-  for (int32_t code : {60, -933, -955, -921, -963, -913}) {
+  for (int32_t code : {60, -933, -955, -921, -963, -913, -829}) {
     gDialogues = 0;
     EXPECT_EQ(ExecuteCommandeEdition(d, code, nullptr, false, 0), 0) << code;
     EXPECT_GE(gDialogues, 1) << code;
@@ -418,6 +427,7 @@ TEST_F(CommandesEdition, AProtectedDocumentRefusesEditsButNotCursorMoves) {
   EXPECT_EQ(GetDureeCourante(), 40320);
   EXPECT_EQ(GetLargeurMesureStockee(d->currentScore, 0), width);
   EXPECT_EQ(EtatSaisieCourant().decalageOctave, 0);
+  EXPECT_EQ(GetSensTigePalette(), 0);
   gDialogues = 0;
   ExecuteCommandeEdition(d, -972, nullptr, false, 0);
   EXPECT_EQ(gDialogues, 0);
@@ -796,3 +806,200 @@ TEST_F(CommandesEdition, PostProcessingCodesStepTheVolumeWithinItsRangeAndToggle
 // measures in sight and the staves keep their places): the window then holds what a redraw
 // of the whole score area draws, whether the note joins a chord, fills a measure further on
 // or adds a measure at the end.
+
+namespace {
+
+using namespace commandesedition;
+
+int32_t Doigte() {
+  MarqueRecord m{};
+  return GetMarqueDoigte(&m) ? m.Type : 0;
+}
+
+// Each code in turn, and what the palettes hold after it.
+struct EtapePalette {
+  int32_t code;
+  const char* what;
+  int32_t (*lit)(DocumentPartition* d);
+  int32_t expected;
+};
+
+TEST_F(CommandesEdition, PaletteCodesSetThePalettesChoices) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  // The codes that press a palette's button need its record.
+  InstallePaletteEnregistre();
+  InstallePaletteClef();
+  InstallePalettesNuances();
+  auto tab = [](DocumentPartition*) { return GetTypeTablature() * 100 + GetSensSouffle(); };
+  auto accordeon = [](DocumentPartition*) { return int32_t{GetValeurAccordeon()}; };
+  auto bend = [](DocumentPartition*) { return GetTypeTablature() * 100 + GetBendTablature(); };
+  auto doigte = [](DocumentPartition*) { return Doigte(); };
+  auto tige = [](DocumentPartition*) { return GetSensTigePalette() * 10 + GetSensTetePalette(); };
+  auto forme = [](DocumentPartition*) { return int32_t{GetFormeCorpsPalette()}; };
+  auto joue = [](DocumentPartition* x) {
+    return GetModeSelectionLecture(x) * 100 + GetBoucleLectureDocument(x) * 10 + GetMetronomeActif(x);
+  };
+  auto clef = [](DocumentPartition*) {
+    return (GetInsertionCle() ? 100 : 0) + (GetInsertionArmure() ? 10 : 0) + (GetInsertionChiffrage() ? 1 : 0);
+  };
+  auto ottava = [](DocumentPartition*) { return GetDynamiqueCourante() * 10 + GetModeEditionCourant(); };
+  auto tuplet = [](DocumentPartition*) { return (IsTupletDureeActif() ? 10 : 0) + (IsTupletSilenceActif() ? 1 : 0); };
+  auto enregistre = [](DocumentPartition*) {
+    return GetChoixEnregistrement(0) * 100 + GetChoixEnregistrement(1) * 10 + GetChoixEnregistrement(2);
+  };
+  const int32_t metronome = GetMetronomeActif(d);
+  const EtapePalette etapes[] = {
+      {-902, "accordion, breath on", tab, 201},
+      {-903, "accordion, breath off", tab, 200},
+      {-901, "accordion value up", accordeon, 1},
+      {-901, "", accordeon, 2},
+      {-901, "", accordeon, 3},
+      {-901, "accordion value stops at 3", accordeon, 3},
+      {-900, "accordion value down", accordeon, 2},
+      {-899, "harmonica, breath on", tab, 101},
+      {-898, "harmonica, breath off", tab, 100},
+      {-897, "bend up", bend, 101},
+      {-896, "bend down", bend, 100},
+      {-896, "bend stops at 0", bend, 100},
+      {-902, "back to the accordion", tab, 201},
+      {-895, "bend 14 keeps the accordion", bend, 214},
+      {-897, "bend 14 does not step up", bend, 114},
+      {-894, "bend 15 takes the harmonica", bend, 115},
+      {-855, "mark 94", doigte, 94},
+      {-854, "mark 60 replaces it", doigte, 60},
+      {-854, "mark 60 again clears it", doigte, 0},
+      {-853, "mark 59", doigte, 59},
+      {-829, "stem 1", tige, 10},
+      {-827, "inverted head", tige, 11},
+      {-826, "head back", tige, 10},
+      {-830, "stem automatic", tige, 0},
+      {-788, "shape of -788", forme, 13},
+      {-783, "shape of -783", forme, 8},
+      {-774, "a code without a shape", forme, 8},
+      {-767, "shape of -767", forme, 3},
+      {-765, "shape of -765", forme, 26},
+      {-873, "play range on", joue, 100 + metronome},
+      {-872, "loop on", joue, 110 + metronome},
+      {-871, "metronome switched", joue, 110 + (metronome != 0 ? 0 : 1)},
+      {-873, "play range off", joue, 10 + (metronome != 0 ? 0 : 1)},
+      {-817, "clef chosen", clef, 100},
+      {-817, "a chosen clef stays chosen", clef, 100},
+      {-815, "key signature instead", clef, 10},
+      {-816, "time signature instead", clef, 1},
+      {-818, "ottava 22 and edit mode 1", ottava, 221},
+      {-818, "ottava stays chosen", ottava, 221},
+      {-960, "tuplet on in both palettes", tuplet, 11},
+      {-960, "tuplet off in both palettes", tuplet, 0},
+      {-796, "record audio off", enregistre, 1},
+      {-795, "record MIDI on", enregistre, 11},
+      {-794, "record the keyboard off", enregistre, 10},
+      {-796, "record audio on", enregistre, 110},
+  };
+  for (const EtapePalette& e : etapes) {
+    ExecuteCommandeEdition(d, e.code, nullptr, false, 0);
+    EXPECT_EQ(e.lit(d), e.expected) << e.code << " " << e.what;
+  }
+  InitPaletteCouleurs();
+  ASSERT_GT(NbCouleursListePalette(), 2);
+  ExecuteCommandeEdition(d, -763, nullptr, false, 0);
+  EXPECT_EQ(GetCouleurPalette(), GetCouleurListePalette(1));
+  ExecuteCommandeEdition(d, -841, nullptr, false, 0);
+  EXPECT_EQ(GetFormeCorpsPalette(), -1);
+  EXPECT_EQ(GetDynamiqueCourante(), 0);
+}
+
+TEST_F(CommandesEdition, NoteRestSwitchKeepsTheValueAndDotsAndTheResetClearsThem) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  SetDureeCourante(40320);
+  SetPointeEnVigueur(1);
+  ExecuteCommandeEdition(d, -947, nullptr, false, 0);
+  EXPECT_TRUE(IsSelectionSilenceActive());
+  EXPECT_EQ(GetDureeBrute(), 40320);
+  EXPECT_EQ(GetTypePointeSilence(), 1);
+  ExecuteCommandeEdition(d, -947, nullptr, false, 0);
+  EXPECT_FALSE(IsSelectionSilenceActive());
+  EXPECT_EQ(GetDureeBrute(), 40320);
+  EXPECT_EQ(GetTypePointeDuree(), 1);
+  ExecuteCommandeEdition(d, -949, nullptr, false, 0);
+  ExecuteCommandeEdition(d, -855, nullptr, false, 0);
+  ASSERT_EQ(GetAlterationSaisie(), 1);
+  ExecuteCommandeEdition(d, -852, nullptr, false, 0);
+  EXPECT_EQ(GetAlterationSaisie(), 2);
+  EXPECT_EQ(GetTypePointeDuree(), 0);
+  EXPECT_EQ(GetTypePointeSilence(), 0);
+  EXPECT_EQ(Doigte(), 0);
+}
+
+TEST_F(CommandesEdition, FollowingThePlayPositionBringsThePlayedScoreToFrontAtThatPlace) {
+  DocumentPartition* joue = Document();
+  ASSERT_NE(joue, nullptr);
+  HuitPortees(joue);
+  DocumentPartition* devant = Document();
+  ASSERT_NE(devant, nullptr);
+  ASSERT_EQ(DocumentDevant(), devant);
+  ExecuteCommandeEdition(devant, -932, nullptr, false, 0);
+  EXPECT_EQ(DocumentDevant(), devant) << "nothing plays";
+  SetPartitionJouee(joue->currentScore, joue);
+  SetPositionLecture(GetTempsDebutMesure(joue->currentScore, 40));
+  ASSERT_LT(PremiereMesureEnVue(joue), 30);
+  ExecuteCommandeEdition(devant, -932, nullptr, false, 0);
+  EXPECT_EQ(DocumentDevant(), joue);
+  EXPECT_GE(PremiereMesureEnVue(joue), 30);
+  EXPECT_LE(PremiereMesureEnVue(joue), 40);
+  SetPartitionJouee(nullptr, nullptr);
+}
+
+// The play idle clock: each reading is one tick on; the held key comes up at tick 6, when the
+// wound position is read.
+constexpr int16_t kToucheTenue = 0x7C;
+uint32_t gTicksTouche = 0;
+DocumentPartition* gDocumentTouche = nullptr;
+int32_t gPositionRelachee = -1;
+uint32_t HorlogeToucheTenue() {
+  if (++gTicksTouche == 6) {
+    SetKeyCodeDown(kToucheTenue, false);
+    gPositionRelachee = gDocumentTouche->positionLectureTenue;
+  }
+  return gTicksTouche;
+}
+
+TEST_F(CommandesEdition, HeldKeyPlayWindsWhileTheKeyStaysDownAndDropsItsPendingEvents) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  HuitPortees(d);
+  SetHorlogePaletteJoue(HorlogeToucheTenue);
+  gDocumentTouche = d;
+  const uint16_t message = kToucheTenue << 8;
+  int32_t avant = 0;
+  for (int32_t code : {-814, -813}) {
+    gTicksTouche = 0;
+    SetKeyCodeDown(kToucheTenue, true);
+    ASSERT_EQ(PostEvent(keyDown, message), 0);
+    ExecuteCommandeEdition(d, code, nullptr, false, message);
+    StoppeLecture(1, 0);
+    EXPECT_GE(gTicksTouche, 6u) << code << ": the wind stopped before the key came up";
+    const int32_t apres = gPositionRelachee;
+    if (code == -814) EXPECT_GT(apres, 4000 * 2) << "several steps forward";
+    else EXPECT_LT(apres, avant);
+    avant = apres;
+    // The wind goes back from the end of the first.
+    d->positionLectureTenue = apres;
+    EventRecord e{};
+    EXPECT_FALSE(GetNextEvent(1 << keyDown, &e, 0)) << code;
+  }
+  SetHorlogePaletteJoue(nullptr);
+}
+
+TEST_F(CommandesEdition, MeasureDialogCodesOpenTheirDialogs) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  for (int32_t code : {-849, -809}) {
+    gDialogues = 0;
+    ExecuteCommandeEdition(d, code, nullptr, false, 0);
+    EXPECT_EQ(gDialogues, 1) << code;
+  }
+}
+
+}  // namespace
