@@ -88,8 +88,8 @@ DocumentPartition* DocumentPages() {
 }
 
 DialogPtr OuvreCarte() {
-  OuvrePaletteId(kIdPaletteModePage);
-  PaletteRecord* p = TrouvePalette(kIdPaletteModePage);
+  OuvrePaletteId(kPalModePage);
+  PaletteRecord* p = TrouvePalette(kPalModePage);
   return p != nullptr && p->Ouverte != 0 ? p->Fenetre : nullptr;
 }
 
@@ -107,7 +107,7 @@ void BM_CartePremiere(benchmark::State& state) {
   }
   state.counters["pages"] = NbEntreesMiseEnPage(doc->currentScore);
   state.counters["drawn"] = GetNbDessinsCarteModePage();
-  FermePaletteId(kIdPaletteModePage, false);
+  FermePaletteId(kPalModePage, false);
 }
 BENCHMARK(BM_CartePremiere)->Unit(benchmark::kMillisecond);
 
@@ -130,7 +130,7 @@ void BM_CarteApresDefilement(benchmark::State& state) {
   }
   state.counters["redrawn"] = GetNbDessinsCarteModePage() - avant;
   SetControlValue(barre, 0);
-  FermePaletteId(kIdPaletteModePage, false);
+  FermePaletteId(kPalModePage, false);
 }
 BENCHMARK(BM_CarteApresDefilement)->Unit(benchmark::kMillisecond);
 

@@ -71,7 +71,7 @@ void BM_PaletteStylesTexteOuverte(benchmark::State& state) {
   size_t polices = 0;
   for (auto _ : state) {
     OuvrePaletteStylesTexte(nullptr, true);
-    ouvertes += IsPaletteOuverte(kIdPaletteTexteStyle) ? 1 : 0;
+    ouvertes += IsPaletteOuverte(kPalTexteStyle) ? 1 : 0;
     polices = GetTablePolices().size();
     FermePaletteStylesTexte();
   }

@@ -134,8 +134,6 @@ namespace {
 
 using namespace consolemixeur;
 
-constexpr int16_t kIdConsole = 6022;
-
 }  // namespace
 
 namespace consolemixeur {
@@ -517,10 +515,10 @@ namespace consolemixeur {
 // in it).
 void RedessineConsole() {
   ConsoleMixeur* c = ConsoleOuverte();
-  if (c == nullptr || !IsPaletteOuverte(kIdConsole)) return;
+  if (c == nullptr || !IsPaletteOuverte(kPalConsole)) return;
   GrafPtr saved = nullptr;
   GetPort(&saved);
-  RedessineItemPalette(kIdConsole, 3);
+  RedessineItemPalette(kPalConsole, 3);
   SetPort(saved);
 }
 
@@ -602,7 +600,7 @@ void MetAJourMixeur(DialogPtr d) {
   ConsoleMixeur* c = ConsoleDeFenetre(&d->window);
   if (c != nullptr && SuitDocument(c)) {
     if (PaletteRecord* p = GetPaletteDeFenetre(&d->window)) DisposeMixeur(&d->window, &p->Position);
-    RedessineItemPalette(kIdConsole, 3);
+    RedessineItemPalette(kPalConsole, 3);
   }
 }
 
@@ -677,7 +675,7 @@ void SelectionneTranche(DialogPtr d, int16_t n, bool shift) {
   const uint8_t avant = IsTrancheMixeurSelectionnee(w, n);
   if (!shift) DeselectionneTranchesMixeur(w);
   SetSelectionTrancheMixeur(w, n, avant != 0 ? 0 : 1);
-  RedessineItemPalette(kIdConsole, 3);
+  RedessineItemPalette(kPalConsole, 3);
   if (ConsoleMixeur* c = ConsoleDeFenetre(w)) ActiveDocument(c->doc, GetPorteeTrancheMixeur(w, n));
 }
 
@@ -1038,7 +1036,7 @@ void ClicSceneMixeur(WindowPtr window, Point souris) {
 }
 
 void InstallePaletteMixageComplete() {
-  CreePalette(kIdConsole, "MixageComplete", 0, 0, 1, 0, 0, OuvreMixeur, RafraichitConsole, FermeMixeur, MetAJourMixeur,
+  CreePalette(kPalConsole, "MixageComplete", 0, 0, 1, 0, 0, OuvreMixeur, RafraichitConsole, FermeMixeur, MetAJourMixeur,
               ClicMixeur, AideMixeur, SauveEtatMixeur, LitEtatMixeur, nullptr, nullptr);
 }
 
@@ -1096,12 +1094,12 @@ void RedessineValeurStrip(PartitionHandle score, PorteeHandle, int16_t, int16_t)
 }
 
 void UpdateMixerStrips(PartitionHandle score, PorteeHandle staff, int16_t kind, int16_t value) {
-  if (IsPaletteOuverte(kIdConsole)) RedessineValeurStrip(score, staff, kind, value);
+  if (IsPaletteOuverte(kPalConsole)) RedessineValeurStrip(score, staff, kind, value);
 }
 
 void RedessineBoutonsMixeur() {
   ConsoleMixeur* c = ConsoleOuverte();
-  if (IsKioskModeOn() || c == nullptr || !IsPaletteOuverte(kIdConsole) || gConsole.modeScene != 0) return;
+  if (IsKioskModeOn() || c == nullptr || !IsPaletteOuverte(kPalConsole) || gConsole.modeScene != 0) return;
   DialogPtr d = DialogueDe(c);
   if (d == nullptr) return;
   GrafPtr saved = nullptr;
@@ -1165,10 +1163,10 @@ void MetAJourVumetresStrip(WindowPtr window, int16_t strip, int32_t left, int32_
 
 void ForceReconstructionMixeur(DocumentPartition* doc) {
   ConsoleMixeur* c = ConsoleOuverte();
-  if (c != nullptr && IsPaletteOuverte(kIdConsole) && c->doc == doc) gConsole.portesVues = -1;
+  if (c != nullptr && IsPaletteOuverte(kPalConsole) && c->doc == doc) gConsole.portesVues = -1;
 }
 
-bool IsMixeurActif() { return IsPaletteOuverte(kIdConsole) && GetPartitionJouee() != nullptr; }
+bool IsMixeurActif() { return IsPaletteOuverte(kPalConsole) && GetPartitionJouee() != nullptr; }
 
 uint8_t GetModeScene() { return gConsole.modeScene; }
 void SetModeScene(uint8_t on) {
@@ -1183,7 +1181,7 @@ uint8_t GetModeLive() { return gConsole.modeLive; }
 //   console is not built); the mixer menu toggles the two palettes and removes the background.
 void CommandeMenuMixage(int16_t item) {
   if (item == 1) BasculePalette(6008);
-  if (item == 2) BasculePalette(kIdConsole);
+  if (item == 2) BasculePalette(kPalConsole);
   if (item == 5) {
     SupprimeFondMixeur();
     RedessineConsole();

@@ -220,7 +220,6 @@ void InitDockSettings();
 // ---- The Dock's tables --------------------------------------------------------------------
 
 constexpr int32_t kDockCatalogueSize = 271;
-constexpr int16_t kDockPaletteId = 6031;
 
 // The sections (ids of DockSectionDefs) and icons (ids of the catalogue) the clicks tell apart.
 constexpr uint32_t kDockSectionTools = 1;

@@ -1,4 +1,5 @@
 #include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/ListePalettes.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -42,8 +43,6 @@
 
 namespace {
 
-constexpr int16_t kIdAide = 6007;
-constexpr int16_t kIdDock = 6031;
 constexpr int16_t kTextStyle = 6030;
 // The id item 42 of the Windows menu names; no palette has it.
 constexpr int16_t kPaletteWindowsItem42 = 6033;
@@ -136,11 +135,11 @@ void ResetFenetresPalettes() { ResetEtatFenetres(); }
 bool IsStyleModernePalettes() { return ReglagesGeneraux().PaletteAncienStyle == 0 || IsDockActive(); }
 
 bool EstPaletteHorsDock(int16_t id) {
-  if (!IsDockActive()) return id != kIdDock;
+  if (!IsDockActive()) return id != kPalDock;
   switch (id) {
     case kPaletteAide: case kPaletteMixage: case kPaletteVuMetre: case kPaletteClavier:
     case kPaletteUserPalette: case kPaletteMixageComplete: case kPaletteVocalith: case kPaletteModePage:
-    case kPaletteStyles: case kPaletteTextStyle: case kDockPaletteId: case kPaletteWindowsItem42:
+    case kPaletteStyles: case kPaletteTextStyle: case kPalDock: case kPaletteWindowsItem42:
       return true;
     default:
       return id > 7015;
@@ -195,7 +194,7 @@ DialogPtr ConstruitFenetreDock(PaletteRecord* p) {
 
 DialogPtr ConstruitFenetrePalette(PaletteRecord* p, bool transient, uint8_t sens, bool zoomBox, bool growBox) {
   if (p == nullptr) return nullptr;
-  if (p->Id == kIdDock) return ConstruitFenetreDock(p);
+  if (p->Id == kPalDock) return ConstruitFenetreDock(p);
   const int16_t modele = IdModelePalette(p->Id);
   Rect r{};
   if (!GetRectModelePalette(p->Id, &r)) return nullptr;
@@ -218,8 +217,8 @@ DialogPtr ConstruitFenetrePalette(PaletteRecord* p, bool transient, uint8_t sens
     proc = static_cast<int16_t>(1057 + variante);
     if (moderne && sens == 1) r.bottom = static_cast<int16_t>(r.bottom - kBande);
   }
-  if (p->Id == kIdDock || transient) proc = 2;
-  const bool closeBox = p->Id != kIdDock && !transient;
+  if (p->Id == kPalDock || transient) proc = 2;
+  const bool closeBox = p->Id != kPalDock && !transient;
   DialogPtr d = NewDialog(nullptr, &r, "", false, proc, kInFront, closeBox, p, copie);
   if (d == nullptr) return nullptr;
   IxelSetWindowClass(&d->window, p->Id == kTextStyle ? 103 : kFloatingClass);
@@ -271,9 +270,9 @@ void OuvrePalette(PaletteRecord* p, bool transient, bool, bool) {
   const bool place = pos.right > pos.left && pos.bottom > pos.top;
   if (place && PointDansEcran(&pos)) {
     IxelMoveWindow(w, pos.left, pos.top, false);
-    if (p->Id == kIdAide)
+    if (p->Id == kPalAide)
       DisposePaletteAide(d, static_cast<int16_t>(pos.right - pos.left), static_cast<int16_t>(pos.bottom - pos.top));
-  } else if (p->Id == kIdAide) {
+  } else if (p->Id == kPalAide) {
     PlaceAideEnBasAGauche(p);
   }
   if (p->PeutPivoter != 0 && p->Sens != 0) {
@@ -284,7 +283,7 @@ void OuvrePalette(PaletteRecord* p, bool transient, bool, bool) {
     IxelShowWindow(w);
     DessineControlesPalette(p);
   }
-  if (!transient && p->Id != kIdDock) AimantePalette(p);
+  if (!transient && p->Id != kPalDock) AimantePalette(p);
   if (devant != nullptr && IsWindowInList(devant)) ActiveFenetreDocument(devant);
   if (!transient) RedessineBoutonMaster(p->Id);
 }
@@ -317,7 +316,7 @@ void BasculePalette(int16_t id) {
 
 void OuvreFermeToutesPalettes(uint8_t open) {
   for (PaletteRecord* p = GetListePalettes(); p != nullptr; p = p->Suivante) {
-    if (p->Id == kIdAide || p->Id == kTextStyle) continue;
+    if (p->Id == kPalAide || p->Id == kTextStyle) continue;
     if (open != 0 && p->Ouverte == 0 && EstPaletteHorsDock(p->Id))
       OuvrePalette(p, false, true, SansEffetOuverture(p->Id));
     else if (open == 0 && p->Ouverte != 0)
@@ -345,7 +344,7 @@ PaletteRecord* FermePalette(PaletteRecord* p, bool) {
   p->Ouverte = 0;
   RedessineBoutonMaster(p->Id);
   if (WindowPtr w = FrontNonFloatingWindow()) ActiveFenetreDocument(w);
-  if (p->Id == kIdAide) ReglagesGeneraux().IsLigneAide = 0;
+  if (p->Id == kPalAide) ReglagesGeneraux().IsLigneAide = 0;
   MetAJourMenus();
   return nullptr;
 }
@@ -408,7 +407,7 @@ void SetPalettesMasquees(bool hidden) {
 
 void PivotePalette(PaletteRecord* p) {
   if (p == nullptr || p->Fenetre == nullptr) return;
-  if (p->Id == kIdAide) return;
+  if (p->Id == kPalAide) return;
   WindowPtr w = Fenetre(p);
   const Rect avant = ContenuGlobal(w);
   const int16_t large = avant.right - avant.left >= avant.bottom - avant.top ? 1 : 0;
@@ -522,7 +521,7 @@ void ZoomPaletteSouris(WindowPtr window) {
 }
 
 void DeplacePalette(PaletteRecord* p) {
-  if (p == nullptr || p->Id == kIdDock || p->Fenetre == nullptr) return;
+  if (p == nullptr || p->Id == kPalDock || p->Fenetre == nullptr) return;
   Rect bornes = *IxelGetDesktopRect();
   ExclutDocksDuRect(&bornes);
   Point ou{};
@@ -556,7 +555,7 @@ void ClicPalette(WindowPtr window, int16_t item, bool selectFirst, const EventRe
     return;
   }
   if (item >= 2) {
-    const bool permis = gFenetres.mode != 0 || p->ActifHorsMode != 0 || p->Id == kIdAide;
+    const bool permis = gFenetres.mode != 0 || p->ActifHorsMode != 0 || p->Id == kPalAide;
     if (p->ProcClic == nullptr || !permis) return;
     if (selectFirst) IxelSelectWindow(window);
     if (event != nullptr && (event->modifiers & kControl) != 0 && p->GlisseVersUtilisateur != 0) {
@@ -576,7 +575,7 @@ void ClicPalette(WindowPtr window, int16_t item, bool selectFirst, const EventRe
     return;
   }
   if (selectFirst) IxelSelectWindow(window);
-  if (p->Id != kIdDock) DeplacePalette(p);
+  if (p->Id != kPalDock) DeplacePalette(p);
 }
 
 bool ClicCadrePalette(WindowPtr window, int16_t part, const EventRecord* event) {
@@ -592,7 +591,7 @@ bool ClicCadrePalette(WindowPtr window, int16_t part, const EventRecord* event) 
         PivotePaletteFenetre(window);
       else if (m & kShift)
         ZoomPaletteSouris(window);
-      else if (p->Id != kIdDock) {
+      else if (p->Id != kPalDock) {
         Rect bornes = *IxelGetDesktopRect();
         ExclutDocksDuRect(&bornes);
         IxelDragWindow(window, event != nullptr ? event->where : Point{}, &bornes);
@@ -622,7 +621,7 @@ bool ClicCadrePalette(WindowPtr window, int16_t part, const EventRecord* event) 
 
 void AideSurvolPalette(WindowPtr window, int16_t part) {
   PaletteRecord* p = GetPaletteDeFenetre(window);
-  if (p == nullptr || p->Id == kIdDock) return;
+  if (p == nullptr || p->Id == kPalDock) return;
   if (part <= 1) {
     AfficheAideItem(p->PeutPivoter != 0 ? 75 : 77);
     return;
@@ -717,7 +716,7 @@ void SetModePalettes(uint8_t mode) {
   if (mode == gFenetres.mode) return;
   gFenetres.mode = mode;
   for (PaletteRecord* p = GetListePalettes(); p != nullptr; p = p->Suivante) {
-    if (p->Id == kIdDock) {
+    if (p->Id == kPalDock) {
       if (IsDockActive()) DockSetActive(mode != 0);
       continue;
     }
@@ -730,12 +729,12 @@ void SetModePalettes(uint8_t mode) {
       if (p->ProcMetAJour != nullptr) p->ProcMetAJour(p->Fenetre);
       UpdateDialog(p->Fenetre, nullptr);
       UpdateUserPaletteItems(p->Id);
-    } else if (p->Id != kIdAide && p->ActifHorsMode == 0) {
+    } else if (p->Id != kPalAide && p->ActifHorsMode == 0) {
       GriseRect(&r);
     }
   }
   // Bars made without the dock palette (none in the program) are greyed too.
-  if (DockBarList() != nullptr && TrouvePalette(kIdDock) == nullptr) DockSetActive(mode != 0);
+  if (DockBarList() != nullptr && TrouvePalette(kPalDock) == nullptr) DockSetActive(mode != 0);
 }
 
 bool EstFenetreFlottante(WindowPtr window) { return window != nullptr && GetMagicWindow(window) == kMagicPalette; }

@@ -41,7 +41,6 @@
 
 namespace {
 
-constexpr int16_t kId = 6012;
 constexpr int16_t kPoliceAspect = kNumeroPoliceMusicale;
 
 struct EtatAspect {
@@ -72,7 +71,7 @@ int16_t ItemDeForme(int16_t kind) {
   return 0;
 }
 
-void Redessine(int16_t item) { RedessineItemPalette(kId, item); }
+void Redessine(int16_t item) { RedessineItemPalette(kPalAspect, item); }
 
 void DessineItemAspectFenetre(DialogPtr d, int16_t item) {
   Rect r{};
@@ -128,7 +127,7 @@ void GlisseEchelle(DialogPtr d) {
       ForeColor(kBlackColor);
       SetPort(saved);
       Redessine(23);
-      RedessineRaccourcisItem(kId, 23);
+      RedessineRaccourcisItem(kPalAspect, 23);
     }
   } while (Button());
   SetPort(saved);
@@ -137,7 +136,7 @@ void GlisseEchelle(DialogPtr d) {
 
 void ClicAspect(DialogPtr d, int16_t item) {
   AnnuleInsertionObjets();
-  PaletteRecord* p = TrouvePalette(kId);
+  PaletteRecord* p = TrouvePalette(kPalAspect);
   if (item >= 2 && item <= 19) {
     const int16_t k = kFormes[item - 2].kind;
     if (gAspect.typeCorps == k) {
@@ -175,11 +174,11 @@ void ClicAspect(DialogPtr d, int16_t item) {
                      static_cast<int16_t>(r.right - 1)};
     gAspect.echelle = SaisitEchelleNote(&boite, gAspect.echelle);
     Redessine(23);
-    RedessineRaccourcisItem(kId, 23);
+    RedessineRaccourcisItem(kPalAspect, 23);
   } else if (item == 23) {
     GlisseEchelle(d);
   }
-  UpdateUserPaletteItems(kId);
+  UpdateUserPaletteItems(kPalAspect);
   RedessinePaletteGregorien();
 }
 
@@ -243,7 +242,7 @@ void Hampe(float x, float y, float longueur, float s) {
 }  // namespace
 
 void InstallePaletteAspect() {
-  PaletteRecord* p = CreePalette(kId, "Aspect", 1, 1, 0, 1, 1, OuvrePaletteAspect, nullptr, nullptr, nullptr, ClicAspect,
+  PaletteRecord* p = CreePalette(kPalAspect, "Aspect", 1, 1, 0, 1, 1, OuvrePaletteAspect, nullptr, nullptr, nullptr, ClicAspect,
                                  AideAspect, SauveEtatAspect, LitEtatAspect, AttentionAspect, EtatItemAspect);
   if (p != nullptr) p->ProcDisposition = DispositionAspect;
 }
@@ -324,7 +323,7 @@ void ResetPaletteAspect() {
   const bool avertir = gAspect.avertirForme26;
   gAspect = EtatAspect{};
   gAspect.avertirForme26 = avertir;
-  PaletteRecord* p = TrouvePalette(kId);
+  PaletteRecord* p = TrouvePalette(kPalAspect);
   SetItemCourantPalette(p, 0);
   if (p != nullptr && p->Fenetre != nullptr) {
     GrafPtr saved = nullptr;

@@ -55,7 +55,6 @@ using acces_evenements::Ev;
 
 namespace {
 
-constexpr int16_t kIdClavier = 6011;
 constexpr const char* kNomFichierClavier = "VirtualKeyboardv2.cfg";
 constexpr int32_t kTenuClavier = 2147483647;
 
@@ -627,7 +626,7 @@ bool CorrespondClavier(int16_t instrument) {
 }  // namespace
 
 void InstallePaletteClavier() {
-  CreePalette(kIdClavier, "Clavier", 0, 0, 1, 0, 0, OuvrePaletteClavier, RafraichitClavierVirtuel, FermePaletteClavier, nullptr,
+  CreePalette(kPalClavier, "Clavier", 0, 0, 1, 0, 0, OuvrePaletteClavier, RafraichitClavierVirtuel, FermePaletteClavier, nullptr,
               ClicClavier, AideClavier, nullptr, nullptr, nullptr, nullptr);
 }
 
@@ -846,7 +845,7 @@ int16_t GetCibleClavier() { return gPaletteClavier.cible; }
 
 void RedisposeClavierVirtuel() {
   if (!gPaletteClavier.ouverte) return;
-  DialogPtr d = GetFenetrePalette(TrouvePalette(kIdClavier));
+  DialogPtr d = GetFenetrePalette(TrouvePalette(kPalClavier));
   if (d == nullptr) return;
   {
     std::lock_guard<std::mutex> l(gVerrouClavier);

@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr int16_t kIdDock = 6031;
 // Menu items listed before the windows while floating.
 constexpr int16_t kItemsAvantFenetres = 44;
 
@@ -59,7 +58,7 @@ void ResetEtatDock() {
 const bool kEtatDockReset = RegisterStateReset(StateLayer::kUpper, ResetEtatDock);
 
 PaletteRecord* PaletteDock() {
-  if (gDock.palette == nullptr) gDock.palette = TrouvePalette(kIdDock);
+  if (gDock.palette == nullptr) gDock.palette = TrouvePalette(kPalDock);
   return gDock.palette;
 }
 
@@ -131,7 +130,7 @@ bool LitFichierCacheZoomDock(FILE* file, BlockCache** cache) {
 }
 
 void CreePaletteDock() {
-  gDock.palette = CreePalette(kIdDock, "Dock", 0, 0, 0, 0, 0, nullptr, IdlePaletteDock, nullptr, MetAJourPaletteDock,
+  gDock.palette = CreePalette(kPalDock, "Dock", 0, 0, 0, 0, 0, nullptr, IdlePaletteDock, nullptr, MetAJourPaletteDock,
                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 

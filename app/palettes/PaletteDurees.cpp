@@ -71,8 +71,6 @@ int32_t GetNbRafraichissementsMixeur() { return gNbMixeur; }
 
 namespace {
 
-constexpr int16_t kIdDuree = 6002;
-constexpr int16_t kIdSilence = 6004;
 constexpr int16_t kMusique = kNumeroPoliceMusicale;
 
 struct BoutonDuree {
@@ -128,7 +126,7 @@ bool EstChoisi(int16_t item) {
   }
 }
 
-void RedessineDuree(int16_t item) { RedessineItemPalette(kIdDuree, item); }
+void RedessineDuree(int16_t item) { RedessineItemPalette(kPalDuree, item); }
 void RedessinePlageDuree(int16_t first, int16_t last) {
   for (int16_t i = first; i <= last; ++i) RedessineDuree(i);
 }
@@ -161,14 +159,14 @@ void ChangePointe(int32_t code) {
   if (GetTypePointeDuree() == code) return;
   SetTypePointeDuree(code);
   RedessinePlageDuree(12, 13);
-  UpdateUserPaletteItems(kIdDuree);
+  UpdateUserPaletteItems(kPalDuree);
 }
 
 void ChangeTupletDuree(bool on) {
   if (IsTupletDureeActif() == on) return;
   SetTupletDureeActif(on);
   RedessineDuree(11);
-  UpdateUserPaletteItems(kIdDuree);
+  UpdateUserPaletteItems(kPalDuree);
 }
 
 void ClicDuree(DialogPtr, int16_t item) {
@@ -230,18 +228,18 @@ void ClicDuree(DialogPtr, int16_t item) {
         if (Couple()) SetTupletSilenceActif(IsTupletDureeActif());
       }
       RedessineDuree(11);
-      RedessineItemPalette(kIdSilence, 10);
+      RedessineItemPalette(kPalSilence, 10);
     } else {
       const int32_t point = item == 12 ? 1 : 2;
       ChangePointe(GetTypePointeDuree() == point ? 0 : point);
       if (Couple()) {
         SetTypePointeSilence(GetTypePointeDuree());
-        RedessineItemPalette(kIdSilence, 11);
-        RedessineItemPalette(kIdSilence, 12);
+        RedessineItemPalette(kPalSilence, 11);
+        RedessineItemPalette(kPalSilence, 12);
       }
     }
   }
-  UpdateUserPaletteItems(kIdDuree);
+  UpdateUserPaletteItems(kPalDuree);
   RedessinePaletteGregorien();
 }
 
@@ -288,7 +286,7 @@ void LitEtatDuree(const char* key) {
 }  // namespace
 
 void InstallePaletteDuree() {
-  CreePalette(kIdDuree, "Duree", 1, 1, 0, 1, 1, OuvreDuree, nullptr, nullptr, nullptr, ClicDuree, AideDuree,
+  CreePalette(kPalDuree, "Duree", 1, 1, 0, 1, 1, OuvreDuree, nullptr, nullptr, nullptr, ClicDuree, AideDuree,
               SauveEtatDuree, LitEtatDuree, ChoixDureeActif, EtatItemDuree);
 }
 
@@ -323,7 +321,7 @@ void ResetOptionsDuree() {
   gDuree.choisi = 0;
   SetDureeBrute(0);
   if (avant != 0) RedessineDuree(avant);
-  UpdateUserPaletteItems(kIdDuree);
+  UpdateUserPaletteItems(kPalDuree);
   ChangeGrace(0);
 }
 
@@ -355,8 +353,8 @@ void SetPointeEnVigueur(int32_t n) {
   const int32_t v = n >= 0 && n < 3 ? n : 0;
   if (IsSelectionSilenceActive() || Couple()) SetTypePointeSilence(v);
   if (!IsSelectionSilenceActive() || Couple()) ChangePointe(v);
-  RedessineItemPalette(kIdSilence, 11);
-  RedessineItemPalette(kIdSilence, 12);
+  RedessineItemPalette(kPalSilence, 11);
+  RedessineItemPalette(kPalSilence, 12);
 }
 
 void EditeRatioDuree() {
@@ -372,8 +370,8 @@ void EditeRatioDuree() {
   SetRatioDuree(t);
   if (Couple()) SetRatioSilence(t);
   RedessineDuree(11);
-  RedessineItemPalette(kIdSilence, 10);
-  UpdateUserPaletteItems(kIdDuree);
+  RedessineItemPalette(kPalSilence, 10);
+  UpdateUserPaletteItems(kPalDuree);
   UpdateUserPaletteItems(6003);
 }
 
@@ -424,7 +422,7 @@ bool SilenceChoisi(int16_t item) {
   }
 }
 
-void RedessineSilence(int16_t item) { RedessineItemPalette(kIdSilence, item); }
+void RedessineSilence(int16_t item) { RedessineItemPalette(kPalSilence, item); }
 
 void DessineItemSilenceFenetre(DialogPtr d, int16_t item) {
   Rect r{};
@@ -440,7 +438,7 @@ void ChangeTupletSilence(bool on) {
   if (IsTupletSilenceActif() == on) return;
   SetTupletSilenceActif(on);
   RedessineSilence(10);
-  UpdateUserPaletteItems(kIdSilence);
+  UpdateUserPaletteItems(kPalSilence);
 }
 
 void ChangePointeSilence(int32_t n) {
@@ -448,13 +446,13 @@ void ChangePointeSilence(int32_t n) {
   SetTypePointeSilence(n);
   RedessineSilence(11);
   RedessineSilence(12);
-  UpdateUserPaletteItems(kIdSilence);
+  UpdateUserPaletteItems(kPalSilence);
 }
 
 // With "CouplePointePalette" the duration palette shows the same dots and tuplet switch.
 void RedessineOptionsCouplees() {
   RedessinePlageDuree(11, 13);
-  UpdateUserPaletteItems(kIdDuree);
+  UpdateUserPaletteItems(kPalDuree);
 }
 
 void ClicSilence(DialogPtr, int16_t item) {
@@ -512,7 +510,7 @@ void ClicSilence(DialogPtr, int16_t item) {
       RedessineOptionsCouplees();
     }
   }
-  UpdateUserPaletteItems(kIdSilence);
+  UpdateUserPaletteItems(kPalSilence);
   RedessinePaletteGregorien();
 }
 
@@ -526,7 +524,7 @@ int16_t EtatItemSilence(int16_t item) { return SilenceChoisi(item) ? 1 : 0; }
 }  // namespace
 
 void InstallePaletteSilence() {
-  CreePalette(kIdSilence, "Silence", 1, 1, 0, 1, 1, OuvreSilence, nullptr, nullptr, nullptr, ClicSilence, AideSilence,
+  CreePalette(kPalSilence, "Silence", 1, 1, 0, 1, 1, OuvreSilence, nullptr, nullptr, nullptr, ClicSilence, AideSilence,
               nullptr, nullptr, ChoixSilenceActif, EtatItemSilence);
 }
 
@@ -552,7 +550,7 @@ void ResetSelectionSilence() {
   const int16_t avant = gSilence.choisi;
   ChoisitSilence(0);
   if (avant != 0) RedessineSilence(avant);
-  UpdateUserPaletteItems(kIdSilence);
+  UpdateUserPaletteItems(kPalSilence);
   if (GetAlterationPaletteBrute() == 99) SetAlterationPalette(2);
 }
 
@@ -586,10 +584,10 @@ void RafraichitPaletteDuree() {
   if (IsSelectionSilenceActive()) {
     if (const int16_t rest = ItemSilenceDesTicks(GetDureeBrute())) ChoisitSilence(rest);
     for (int16_t i = 2; i <= 12; ++i) RedessineSilence(i);
-    UpdateUserPaletteItems(kIdSilence);
+    UpdateUserPaletteItems(kPalSilence);
   } else if (const int16_t item = GetModeNoteGrace() == 0 ? ItemDesTicks(GetDureeBrute()) : int16_t{0}) {
     gDuree.choisi = item;
   }
   RedessinePlageDuree(2, 18);
-  UpdateUserPaletteItems(kIdDuree);
+  UpdateUserPaletteItems(kPalDuree);
 }

@@ -45,8 +45,6 @@
 
 namespace {
 
-constexpr int16_t kIdEnregistre = 6023;
-
 struct EtatEnregistre {
   uint8_t numerique = 1, midi = 0, clavier = 1;
   uint8_t boucleAvant = 0;
@@ -61,7 +59,7 @@ void ResetEnregistre() { gEnregistre = EtatEnregistre{}; }
 [[maybe_unused]] const bool kEnregistreReset = RegisterStateReset(StateLayer::kUpper, ResetEnregistre);
 
 DialogPtr FenetreEnregistre() {
-  PaletteRecord* p = TrouvePalette(kIdEnregistre);
+  PaletteRecord* p = TrouvePalette(kPalEnregistre);
   return p != nullptr ? p->Fenetre : nullptr;
 }
 
@@ -216,7 +214,7 @@ bool Lance(DocumentPartition* doc, uint8_t audio, uint8_t midi, uint8_t clavier)
 }  // namespace
 
 void InstallePaletteEnregistre() {
-  CreePalette(kIdEnregistre, "Enregistre", 1, 1, 0, 1, 1, InstallePaletteEnregistreItems, nullptr, nullptr, nullptr,
+  CreePalette(kPalEnregistre, "Enregistre", 1, 1, 0, 1, 1, InstallePaletteEnregistreItems, nullptr, nullptr, nullptr,
               ClicPaletteEnregistre, AideItemEnregistre, SauveEtatEnregistre, LitEtatEnregistre, nullptr,
               EtatItemEnregistre);
 }

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int16_t kIdGregorien = 6019;
 constexpr int16_t kAides[11] = {163, 164, 165, 166, 167, 289, 297, 168, 169, 170, 171};
 
 struct EtatGregorien {
@@ -167,8 +166,8 @@ void Clic(DialogPtr, int16_t item) {
       break;
     default: return;
   }
-  for (int16_t i = 2; i <= 10; ++i) RedessineItemPalette(kIdGregorien, i);
-  UpdateUserPaletteItems(kIdGregorien);
+  for (int16_t i = 2; i <= 10; ++i) RedessineItemPalette(kPalGregorien, i);
+  UpdateUserPaletteItems(kPalGregorien);
 }
 
 void Aide(DialogPtr, int16_t item) {
@@ -195,7 +194,7 @@ int16_t EtatItem(int16_t item) {
 }  // namespace
 
 void InstallePaletteGregorien() {
-  CreePalette(kIdGregorien, "Gregorien", 1, 1, 0, 1, 1, Ouvre, nullptr, Ferme, nullptr, Clic, Aide, nullptr, nullptr,
+  CreePalette(kPalGregorien, "Gregorien", 1, 1, 0, 1, 1, Ouvre, nullptr, Ferme, nullptr, Clic, Aide, nullptr, nullptr,
               nullptr, EtatItem);
 }
 
@@ -223,6 +222,6 @@ bool GetTraitHorizontalNeume() { return gGreg.traitH; }
 bool GetTraitVerticalNeume() { return gGreg.traitV; }
 
 void RedessinePaletteGregorien() {
-  for (int16_t i = 2; i <= 10; ++i) RedessineItemPalette(kIdGregorien, i);
-  UpdateUserPaletteItems(kIdGregorien);
+  for (int16_t i = 2; i <= 10; ++i) RedessineItemPalette(kPalGregorien, i);
+  UpdateUserPaletteItems(kPalGregorien);
 }

@@ -60,8 +60,6 @@
 
 namespace {
 
-constexpr int16_t kIdJoue = 6001;
-
 struct EtatJoue {
   DocumentPartition* document = nullptr;
   uint8_t phasePause = 0;
@@ -84,13 +82,13 @@ PartitionHandle ScoreDe(DocumentPartition* doc) { return doc != nullptr ? doc->c
 bool PalettesActives() { return GetModePalettes() != 0; }
 
 void RedessineJoue(int16_t item) {
-  if (IsPaletteOuverte(kIdJoue)) RedessineItemPalette(kIdJoue, item);
-  RedessineRaccourcisItem(kIdJoue, item);
+  if (IsPaletteOuverte(kPalJoue)) RedessineItemPalette(kPalJoue, item);
+  RedessineRaccourcisItem(kPalJoue, item);
 }
 
 void RedessineJouePuisCopies(int16_t item) {
   RedessineJoue(item);
-  UpdateUserPaletteItems(kIdJoue);
+  UpdateUserPaletteItems(kPalJoue);
 }
 
 // The user's play preferences handed to the player.
@@ -288,7 +286,7 @@ void ClicJoue(DialogPtr d, int16_t item) {
       break;
     default: break;
   }
-  UpdateUserPaletteItems(kIdJoue);
+  UpdateUserPaletteItems(kPalJoue);
 }
 
 constexpr int16_t kAidesJoue[15] = {0, 0, 38, 124, 125, 280, 39, 40, 41, 46, 321, 186, 109, 43, 42};
@@ -339,12 +337,12 @@ void TexteDockDefilement(const char* texte) {
 }  // namespace
 
 void InstallePaletteJoue() {
-  CreePalette(kIdJoue, "Joue", 1, 1, 0, 1, 1, OuvreJoue, IdleJoue, nullptr, MetAJourJoue, ClicJoue, AideJoue, nullptr,
+  CreePalette(kPalJoue, "Joue", 1, 1, 0, 1, 1, OuvreJoue, IdleJoue, nullptr, MetAJourJoue, ClicJoue, AideJoue, nullptr,
               nullptr, nullptr, EtatItemJoue);
   SetRappelModeJoue([](int16_t) {
     RedessineJoue(kPalJouePlay);
     RedessineJoue(kPalJouePause);
-    UpdateUserPaletteItems(kIdJoue);
+    UpdateUserPaletteItems(kPalJoue);
   });
 }
 
@@ -446,7 +444,7 @@ void TogglePlayPause(DocumentPartition* doc) {
   }
   RedessineJoue(kPalJouePlay);
   RedessineJoue(kPalJouePause);
-  UpdateUserPaletteItems(kIdJoue);
+  UpdateUserPaletteItems(kPalJoue);
 }
 
 int32_t PasDefilementLecture(DocumentPartition* doc, bool forward, int32_t* step) {
@@ -524,8 +522,8 @@ void DefileLecture(DocumentPartition* doc, Point where, bool forward, SuiviDefil
 }
 
 void FlashBoutonLecture() {
-  PaletteRecord* p = TrouvePalette(kIdJoue);
-  if (p == nullptr || p->Fenetre == nullptr || !IsPaletteOuverte(kIdJoue)) return;
+  PaletteRecord* p = TrouvePalette(kPalJoue);
+  if (p == nullptr || p->Fenetre == nullptr || !IsPaletteOuverte(kPalJoue)) return;
   GrafPtr saved = nullptr;
   GetPort(&saved);
   SetPort(&p->Fenetre->window.port);
@@ -544,9 +542,9 @@ void MetAJourPaletteJoue() {
   if (doc != nullptr && (doc->loading != 0 || doc == gJoue.document)) return;
   if (doc == nullptr && gJoue.document == nullptr) return;
   gJoue.document = doc;
-  if (IsPaletteOuverte(kIdJoue))
-    for (int16_t item : {2, 3, 4, 6, 7, 8, 9, 10, 11, 5, 13, 14}) RedessineItemPalette(kIdJoue, item);
-  UpdateUserPaletteItems(kIdJoue);
+  if (IsPaletteOuverte(kPalJoue))
+    for (int16_t item : {2, 3, 4, 6, 7, 8, 9, 10, 11, 5, 13, 14}) RedessineItemPalette(kPalJoue, item);
+  UpdateUserPaletteItems(kPalJoue);
 }
 
 void IdlePaletteJoue() {
@@ -581,8 +579,8 @@ int16_t EtatItemJoue(int16_t item) {
 }
 
 bool SourisSurBoutonLecture() {
-  PaletteRecord* p = TrouvePalette(kIdJoue);
-  if (p == nullptr || p->Fenetre == nullptr || !IsPaletteOuverte(kIdJoue)) return false;
+  PaletteRecord* p = TrouvePalette(kPalJoue);
+  if (p == nullptr || p->Fenetre == nullptr || !IsPaletteOuverte(kPalJoue)) return false;
   GrafPtr saved = nullptr;
   GetPort(&saved);
   SetPort(&p->Fenetre->window.port);
@@ -605,7 +603,7 @@ void SetMetronomeActif(DocumentPartition* doc, uint8_t on) {
   (*s)->metronomeActif = on;
   RedessineJoue(kPalJoueMetronome);
   ActualiseMetronomeEnLecture(s);
-  UpdateUserPaletteItems(kIdJoue);
+  UpdateUserPaletteItems(kPalJoue);
 }
 
 int16_t GetModeSelectionLecture(DocumentPartition* doc) {

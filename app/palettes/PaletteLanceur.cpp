@@ -36,9 +36,6 @@
 
 namespace {
 
-constexpr int16_t kIdLanceur = 6024;
-constexpr int16_t kIdAide = 6007;
-
 constexpr BoutonLanceur kBoutons[kNbBoutonsLanceur] = {
     {6000, 1006, 10}, {6001, 1006, 11}, {6023, 1006, 12}, {6004, 1006, 16}, {6002, 1006, 17}, {6003, 1006, 18},
     {6013, 1006, 20}, {6014, 1006, 21}, {6015, 1006, 22}, {6012, 1006, 19}, {6018, 1006, 33}, {6005, 1006, 34},
@@ -54,7 +51,7 @@ EtatLanceur gLanceur;
 void ResetLanceur() { gLanceur = EtatLanceur{}; }
 [[maybe_unused]] const bool kLanceurReset = RegisterStateReset(StateLayer::kUpper, ResetLanceur);
 
-PaletteRecord* Lanceur() { return TrouvePalette(kIdLanceur); }
+PaletteRecord* Lanceur() { return TrouvePalette(kPalLanceur); }
 
 bool TitreVisible(DialogPtr d) { return d != nullptr && CountDialogItems(d) >= 1 && IsItemVisible(d, 1); }
 
@@ -159,7 +156,7 @@ void SurvolMaster(DialogPtr d) {
   const int16_t k = BoutonLanceurSousPoint(d, p);
   if (k < 0) return;
   const int16_t id = kBoutons[k].id;
-  if (id != kIdLanceur && IsPaletteOuverte(id)) SignalePalette(id);
+  if (id != kPalLanceur && IsPaletteOuverte(id)) SignalePalette(id);
 }
 
 void RedessineBoutonDans(DialogPtr d, int16_t k) {
@@ -183,7 +180,7 @@ void ClicMaster(DialogPtr d, int16_t) {
     PaletteRecord* palette = TrouvePalette(kBoutons[k].id);
     if (palette == nullptr) continue;
     TirePalette(k, palette);
-    if (IsPaletteOuverte(kIdLanceur)) RedessineBoutonDans(d, k);
+    if (IsPaletteOuverte(kPalLanceur)) RedessineBoutonDans(d, k);
     EventRecord e{};
     IxelWaitEventOrTimeout(0, &e, 1, nullptr);
   } while (Button());
@@ -265,9 +262,9 @@ ActionTirage DecideTirage(int16_t zone, int16_t item, int16_t bouton, int16_t de
 
 void DeposePaletteTiree(PaletteRecord* palette, const Rect* place, uint8_t sensLanceur) {
   if (palette == nullptr || place == nullptr) return;
-  if (palette->Id == kIdAide) {
+  if (palette->Id == kPalAide) {
     ReglagesGeneraux().IsLigneAide = 1;
-    OuvrePaletteId(kIdAide);
+    OuvrePaletteId(kPalAide);
     WriteSetupTheme();
     return;
   }
@@ -385,7 +382,7 @@ void TirePalette(int16_t k, PaletteRecord* palette) {
 int32_t GetNbTiragesLanceur() { return gLanceur.tirages; }
 
 void InstallePaletteLanceur() {
-  PaletteRecord* p = CreePalette(kIdLanceur, "MasterV2", 1, 1, 0, 1, 0, OuvreMaster, SurvolMaster, RienMaster, RienMaster,
+  PaletteRecord* p = CreePalette(kPalLanceur, "MasterV2", 1, 1, 0, 1, 0, OuvreMaster, SurvolMaster, RienMaster, RienMaster,
                                  ClicMaster, AideMaster, nullptr, nullptr, nullptr, nullptr);
   if (p != nullptr) p->ProcDisposition = DisposeMaster;
 }

@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr int16_t kIdMenu = 6009;
 constexpr int16_t kPremier = 2, kDernier = 31;
 
 // Requirement flags.
@@ -125,19 +124,19 @@ void DessineFenetre(DialogPtr d, int16_t item) {
 void Ouvre(DialogPtr d) {
   InstalleDessinItemsPalette(d, kPremier, kDernier, DessineFenetre);
   MetAJourPaletteMenu(d);
-  UpdateUserPaletteItems(kIdMenu);
+  UpdateUserPaletteItems(kPalMenu);
 }
 
 void MetAJourProc(DialogPtr d) {
   MetAJourPaletteMenu(d);
-  UpdateUserPaletteItems(kIdMenu);
+  UpdateUserPaletteItems(kPalMenu);
 }
 
 void Clic(DialogPtr d, int16_t item) {
   if (!Valide(item)) return;
   if (!gMenu.calcule) MetAJourPaletteMenu(nullptr);
   if (!gMenu.actif[item - kPremier]) return;
-  const bool ouverte = d != nullptr && IsPaletteOuverte(kIdMenu);
+  const bool ouverte = d != nullptr && IsPaletteOuverte(kPalMenu);
   if (ouverte) {
     // Pressed: the picture 2 pixels right and down, the top and left 3-pixel strips black.
     Rect r{};
@@ -165,10 +164,10 @@ void Clic(DialogPtr d, int16_t item) {
     const Commande& c = Ligne(item);
     ExecuteItemMenu(c.commande);
   }
-  if (ouverte && IsPaletteOuverte(kIdMenu)) {
+  if (ouverte && IsPaletteOuverte(kPalMenu)) {
     gMenu.dessinee[item - kPremier] = 0;
-    RedessineItemPalette(kIdMenu, item);
-    MetAJourPaletteMenu(GetFenetrePalette(TrouvePalette(kIdMenu)));
+    RedessineItemPalette(kPalMenu, item);
+    MetAJourPaletteMenu(GetFenetrePalette(TrouvePalette(kPalMenu)));
   }
 }
 
@@ -190,7 +189,7 @@ int16_t EtatItem(int16_t item) {
 }  // namespace
 
 void InstallePaletteMenu() {
-  CreePalette(kIdMenu, "Menu", 1, 1, 0, 1, 1, Ouvre, nullptr, nullptr, MetAJourProc, Clic, Aide, nullptr, nullptr,
+  CreePalette(kPalMenu, "Menu", 1, 1, 0, 1, 1, Ouvre, nullptr, nullptr, MetAJourProc, Clic, Aide, nullptr, nullptr,
               nullptr, EtatItem);
 }
 
@@ -219,7 +218,7 @@ void MetAJourPaletteMenu(DialogPtr window) {
     const int16_t picture = PictureCourante(item);
     if (gMenu.calcule && on == gMenu.actif[i] && picture == gMenu.dessinee[i]) continue;
     gMenu.actif[i] = on;
-    if (window != nullptr) RedessineItemPalette(kIdMenu, item);
+    if (window != nullptr) RedessineItemPalette(kPalMenu, item);
   }
   gMenu.calcule = true;
 }

@@ -45,7 +45,6 @@
 
 namespace {
 
-constexpr int16_t kIdMixage = 6008;
 constexpr int16_t kLargeur = 178;
 constexpr int16_t kHauteurLigne = 13;
 constexpr int16_t kLeds = 16;
@@ -541,7 +540,7 @@ int16_t SurvolMixage(DialogPtr d, int16_t, Point souris) {
 }  // namespace
 
 void InstallePaletteMixage() {
-  PaletteRecord* p = CreePalette(kIdMixage, "Mixage", 0, 0, 0, 0, 0, OuvreMixage, RafraichitMixage, FermeMixage,
+  PaletteRecord* p = CreePalette(kPalMixage, "Mixage", 0, 0, 0, 0, 0, OuvreMixage, RafraichitMixage, FermeMixage,
                                  MetAJourMixage, ClicMixage, AideMixage, nullptr, nullptr, nullptr, nullptr);
   if (p != nullptr) p->ProcSurvol = SurvolMixage;
 }
@@ -691,7 +690,7 @@ void RedessineKnobMixage(PartitionHandle score, PorteeHandle staff, int16_t kind
 }
 
 void RedessineKnobMixageSiOuvert(PartitionHandle score, PorteeHandle staff, int16_t kind, int16_t value) {
-  if (IsPaletteOuverte(kIdMixage) && gMixage.fenetre != nullptr) RedessineKnobMixage(score, staff, kind, value);
+  if (IsPaletteOuverte(kPalMixage) && gMixage.fenetre != nullptr) RedessineKnobMixage(score, staff, kind, value);
 }
 
 DocumentPartition* GetDocumentMixage() { return gMixage.doc; }

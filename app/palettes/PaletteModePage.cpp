@@ -67,7 +67,7 @@ EtatModePage gPM;
 void ResetEtatModePage() { gPM = EtatModePage{}; }
 [[maybe_unused]] const bool kEtatModePageReset = RegisterStateReset(StateLayer::kUpper, ResetEtatModePage);
 
-PaletteRecord* Palette() { return TrouvePalette(kIdPaletteModePage); }
+PaletteRecord* Palette() { return TrouvePalette(kPalModePage); }
 void PlaceFenetre(DialogPtr d, const Rect* rect, bool borne);
 
 DialogPtr FenetreOuverte() {
@@ -523,7 +523,7 @@ void ClicPaletteModePage(DialogPtr d, int16_t item) {
 }  // namespace
 
 void InstallePaletteModePage() {
-  PaletteRecord* p = CreePalette(kIdPaletteModePage, "ModePage", 1, 0, 1, 0, 0, OuvrePaletteModePage, IdlePaletteModePage,
+  PaletteRecord* p = CreePalette(kPalModePage, "ModePage", 1, 0, 1, 0, 0, OuvrePaletteModePage, IdlePaletteModePage,
                                  FermePaletteModePage, MetAJourPaletteModePage, ClicPaletteModePage, AidePaletteModePage,
                                  nullptr, nullptr, nullptr, nullptr);
   if (p != nullptr) p->ActifHorsMode = 1;

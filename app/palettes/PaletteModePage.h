@@ -11,8 +11,6 @@
 
 struct DocumentPartition;
 
-constexpr int16_t kIdPaletteModePage = 6027;
-
 void InstallePaletteModePage();
 
 // The map follows a change of scroll, zoom, view or layout of the document it shows.

@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr int16_t kIdObjets = 6006;
-
 enum : int16_t { kTexte = 2, kDiagramme, kGraphe, kLigne, kLiaison, kPoutre, kEffet, kObjetLibre };
 
 struct BoutonObjet {
@@ -88,11 +86,11 @@ void ClicObjets(DialogPtr, int16_t item) {
     SetChoixPaletteDivers(ChoixLiaisonApres(liaisonAvant, poutreAvant, poutre));
     OptionLigaturePaletteDivers = poutre;
     if (!poutre) InvalidePalettesMicroIconesFenetres();
-    RedessineItemPalette(kIdObjets, kLiaison);
-    RedessineItemPalette(kIdObjets, kPoutre);
+    RedessineItemPalette(kPalDivers, kLiaison);
+    RedessineItemPalette(kPalDivers, kPoutre);
   }
-  RedessineItemPalette(kIdObjets, item);
-  UpdateUserPaletteItems(kIdObjets);
+  RedessineItemPalette(kPalDivers, item);
+  UpdateUserPaletteItems(kPalDivers);
   ActualiseModePaletteEdition();
 }
 
@@ -108,7 +106,7 @@ int16_t EtatItemObjets(int16_t item) { return ObjetChoisi(item) ? 1 : 0; }
 // Least form: the text, graph, line and free-object choices give their edit modes (6, 8, 9, 16),
 //   which the score tools do not turn into an inserted object yet.
 void InstallePaletteObjets() {
-  CreePalette(kIdObjets, "Divers", 1, 1, 0, 1, 1, OuvreObjets, nullptr, nullptr, nullptr, ClicObjets, AideObjets, nullptr,
+  CreePalette(kPalDivers, "Divers", 1, 1, 0, 1, 1, OuvreObjets, nullptr, nullptr, nullptr, ClicObjets, AideObjets, nullptr,
               nullptr, nullptr, EtatItemObjets);
 }
 
@@ -132,15 +130,15 @@ bool IsLiaisonPoutre() { return ChoixPaletteDivers != 0 && OptionLigaturePalette
 void SetChoixPaletteDivers(int16_t n) {
   ChoixPaletteDivers = n;
   RedessineGesteLiaison();
-  RedessineItemPalette(kIdObjets, kLiaison);
-  RedessineItemPalette(kIdObjets, kPoutre);
+  RedessineItemPalette(kPalDivers, kLiaison);
+  RedessineItemPalette(kPalDivers, kPoutre);
 }
 
 void ResetChoixDivers() {
   for (const int16_t item : {kGraphe, kLigne, kTexte, kDiagramme})
     if (gObjets.choix[item]) {
       gObjets.choix[item] = false;
-      RedessineItemPalette(kIdObjets, item);
+      RedessineItemPalette(kPalDivers, item);
     }
   if (ChoixPaletteDivers != 0) {
     AnnuleLiaisonEnCours();
@@ -149,17 +147,15 @@ void ResetChoixDivers() {
   for (const int16_t item : {kEffet, kObjetLibre})
     if (gObjets.choix[item]) {
       gObjets.choix[item] = false;
-      RedessineItemPalette(kIdObjets, item);
+      RedessineItemPalette(kPalDivers, item);
     }
-  UpdateUserPaletteItems(kIdObjets);
+  UpdateUserPaletteItems(kPalDivers);
 }
 
 // ---- The dynamics ("Dynamiques", 6017) and octave-line ("Ottava", 6020) palettes
 
 namespace {
 
-constexpr int16_t kIdDynamiques = 6017;
-constexpr int16_t kIdOttava = 6020;
 // The symbol kind of items 2 to 18 and 2 to 8.
 constexpr int16_t kTypesDynamiques[17] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 25};
 constexpr int16_t kTypesOttava[7] = {18, 19, 20, 21, 22, 23, 24};
@@ -179,11 +175,11 @@ void ResetEtatNuances() { gNuances = EtatNuances{}; }
 void SuitDynamiqueCourante() { SetChoixPaletteNuances(GetDynamiqueCourante()); }
 
 int16_t TypeDe(int16_t id, int16_t item) {
-  if (id == kIdDynamiques) return item >= 2 && item <= 18 ? kTypesDynamiques[item - 2] : int16_t{0};
+  if (id == kPalDynamiques) return item >= 2 && item <= 18 ? kTypesDynamiques[item - 2] : int16_t{0};
   return item >= 2 && item <= 8 ? kTypesOttava[item - 2] : int16_t{0};
 }
 
-Choix& ChoixDe(int16_t id) { return id == kIdDynamiques ? gNuances.dynamique : gNuances.ottava; }
+Choix& ChoixDe(int16_t id) { return id == kPalDynamiques ? gNuances.dynamique : gNuances.ottava; }
 
 void DessineNuance(int16_t id, int16_t item, const Rect* r, int16_t zoom) {
   const int16_t type = TypeDe(id, item);
@@ -195,12 +191,12 @@ void DessineNuance(int16_t id, int16_t item, const Rect* r, int16_t zoom) {
 void DessineDynamiqueFenetre(DialogPtr d, int16_t item) {
   Rect r{};
   GetDialogItemRect(d, item, &r);
-  DessineNuance(kIdDynamiques, item, &r, ZoomPaletteFenetre(d));
+  DessineNuance(kPalDynamiques, item, &r, ZoomPaletteFenetre(d));
 }
 void DessineOttavaFenetre(DialogPtr d, int16_t item) {
   Rect r{};
   GetDialogItemRect(d, item, &r);
-  DessineNuance(kIdOttava, item, &r, ZoomPaletteFenetre(d));
+  DessineNuance(kPalOttava, item, &r, ZoomPaletteFenetre(d));
 }
 void OuvreDynamiques(DialogPtr d) { InstalleDessinItemsPalette(d, 2, 18, DessineDynamiqueFenetre); }
 void OuvreOttava(DialogPtr d) { InstalleDessinItemsPalette(d, 2, 8, DessineOttavaFenetre); }
@@ -224,7 +220,7 @@ void ClicNuance(int16_t id, int16_t item) {
   ResetPaletteBarLine();
   ResetPaletteDivers();
   ResetPaletteClef();
-  EffaceChoix(id == kIdDynamiques ? kIdOttava : kIdDynamiques);
+  EffaceChoix(id == kPalDynamiques ? kPalOttava : kPalDynamiques);
   Choix& c = ChoixDe(id);
   if (item == avant) {
     c = Choix{};
@@ -240,11 +236,11 @@ void ClicNuance(int16_t id, int16_t item) {
   ActualiseModePaletteEdition();
 }
 
-void ClicDynamiques(DialogPtr, int16_t item) { ClicNuance(kIdDynamiques, item); }
-void ClicOttava(DialogPtr, int16_t item) { ClicNuance(kIdOttava, item); }
+void ClicDynamiques(DialogPtr, int16_t item) { ClicNuance(kPalDynamiques, item); }
+void ClicOttava(DialogPtr, int16_t item) { ClicNuance(kPalOttava, item); }
 
 void AideDynamiques(DialogPtr, int16_t item) {
-  if (TypeDe(kIdDynamiques, item) != 0) AfficheAideItem(172);
+  if (TypeDe(kPalDynamiques, item) != 0) AfficheAideItem(172);
 }
 void AideOttava(DialogPtr, int16_t item) {
   if (item >= 2 && item <= 5) AfficheAideItem(173);
@@ -252,20 +248,20 @@ void AideOttava(DialogPtr, int16_t item) {
 }
 
 int16_t EtatItemDynamiques(int16_t item) {
-  const int16_t t = TypeDe(kIdDynamiques, item);
+  const int16_t t = TypeDe(kPalDynamiques, item);
   return t != 0 && gNuances.dynamique.type == t ? 1 : 0;
 }
 int16_t EtatItemOttava(int16_t item) {
-  const int16_t t = TypeDe(kIdOttava, item);
+  const int16_t t = TypeDe(kPalOttava, item);
   return t != 0 && gNuances.ottava.type == t ? 1 : 0;
 }
 
 }  // namespace
 
 void InstallePalettesNuances() {
-  CreePalette(kIdDynamiques, "Dynamiques", 1, 1, 0, 1, 1, OuvreDynamiques, nullptr, nullptr, nullptr, ClicDynamiques,
+  CreePalette(kPalDynamiques, "Dynamiques", 1, 1, 0, 1, 1, OuvreDynamiques, nullptr, nullptr, nullptr, ClicDynamiques,
               AideDynamiques, nullptr, nullptr, nullptr, EtatItemDynamiques);
-  CreePalette(kIdOttava, "Ottava", 1, 1, 0, 1, 1, OuvreOttava, nullptr, nullptr, nullptr, ClicOttava, AideOttava, nullptr,
+  CreePalette(kPalOttava, "Ottava", 1, 1, 0, 1, 1, OuvreOttava, nullptr, nullptr, nullptr, ClicOttava, AideOttava, nullptr,
               nullptr, nullptr, EtatItemOttava);
 }
 
@@ -283,8 +279,8 @@ void SetTypeOttava(int32_t type) {
   SuitDynamiqueCourante();
 }
 
-void ResetChoixDynamiques() { EffaceChoix(kIdDynamiques); }
-void ResetChoixOttava() { EffaceChoix(kIdOttava); }
+void ResetChoixDynamiques() { EffaceChoix(kPalDynamiques); }
+void ResetChoixOttava() { EffaceChoix(kPalOttava); }
 
-void DessineItemDynamique(int16_t item, const Rect* r, int16_t zoom) { DessineNuance(kIdDynamiques, item, r, zoom); }
-void DessineItemOttava(int16_t item, const Rect* r, int16_t zoom) { DessineNuance(kIdOttava, item, r, zoom); }
+void DessineItemDynamique(int16_t item, const Rect* r, int16_t zoom) { DessineNuance(kPalDynamiques, item, r, zoom); }
+void DessineItemOttava(int16_t item, const Rect* r, int16_t zoom) { DessineNuance(kPalOttava, item, r, zoom); }

@@ -62,7 +62,6 @@ constexpr uint8_t kAlterationPaletteAucune = 2, kAlterationPaletteSilence = 99;
 // The undo step of the palettes applied to symbols (as a click of the apply tool).
 constexpr int16_t kEtapeAppliqueStyle = 208;
 
-constexpr int16_t kIdStyles = 6029;
 constexpr const char* kFichier = "Styles.dat";
 constexpr int16_t kMessageEcriture = 796;
 
@@ -442,16 +441,16 @@ void DessineBoutonStyle(DialogPtr d, int16_t item) {
 }
 
 void Rafraichit() {
-  PaletteRecord* p = TrouvePalette(kIdStyles);
+  PaletteRecord* p = TrouvePalette(kPalStyles);
   if (p == nullptr || p->Fenetre == nullptr) return;
   CalculeDefilement(p->Fenetre);
   RendVisible(p->Fenetre);
-  RedessineItemPalette(kIdStyles, 2);
-  RedessineItemPalette(kIdStyles, 3);
+  RedessineItemPalette(kPalStyles, 2);
+  RedessineItemPalette(kPalStyles, 3);
 }
 
 DialogPtr FenetreOuverte() {
-  PaletteRecord* p = TrouvePalette(kIdStyles);
+  PaletteRecord* p = TrouvePalette(kPalStyles);
   return p != nullptr && p->Ouverte != 0 ? p->Fenetre : nullptr;
 }
 
@@ -509,8 +508,8 @@ void Clic(DialogPtr d, int16_t item) {
       Point pt{};
       GetMouse(&pt);
       gStyles.premierVisible = PremierVisibleBarre(d, pt);
-      RedessineItemPalette(kIdStyles, 2);
-      RedessineItemPalette(kIdStyles, 3);
+      RedessineItemPalette(kPalStyles, 2);
+      RedessineItemPalette(kPalStyles, 3);
       break;
     }
     case kPalStylesAdd: AjouteStyle(); break;
@@ -526,19 +525,19 @@ int16_t SurvolStyles(DialogPtr d, int16_t precedent, Point pt) {
   if (d == nullptr) return precedent;
   const int16_t item = static_cast<int16_t>(FindDialogItem(d, pt) + 1);
   if (item <= 1) return precedent;
-  if (precedent >= 0) RedessineItemPalette(kIdStyles, precedent);
+  if (precedent >= 0) RedessineItemPalette(kPalStyles, precedent);
   if (item == kPalStylesPresetStrip) {
     const int16_t i = StyleAuPoint(d, pt);
     if (i >= 0) {
       gStyles.choisi = i;
-      RedessineItemPalette(kIdStyles, 2);
+      RedessineItemPalette(kPalStyles, 2);
     }
   } else if (item == kPalStylesScrollBar) {
     const int16_t avant = gStyles.premierVisible;
     gStyles.premierVisible = PremierVisibleBarre(d, pt);
     if (gStyles.premierVisible != avant) {
-      RedessineItemPalette(kIdStyles, 2);
-      RedessineItemPalette(kIdStyles, 3);
+      RedessineItemPalette(kPalStyles, 2);
+      RedessineItemPalette(kPalStyles, 3);
     }
   } else if (item != precedent && item >= 4 && item <= 6) {
     PortRecord* saved = CurrentPort();
@@ -612,9 +611,9 @@ StyleRecord StyleParDefaut() {
 }
 
 void InstallePaletteStyles() {
-  CreePalette(kIdStyles, "Styles", 0, 1, 1, 0, 0, Ouvre, nullptr, Ferme, nullptr, Clic, Aide, nullptr, nullptr,
+  CreePalette(kPalStyles, "Styles", 0, 1, 1, 0, 0, Ouvre, nullptr, Ferme, nullptr, Clic, Aide, nullptr, nullptr,
               nullptr, nullptr);
-  if (PaletteRecord* p = TrouvePalette(kIdStyles)) {
+  if (PaletteRecord* p = TrouvePalette(kPalStyles)) {
     p->PeutPivoter = 0;
     p->ProcSurvol = SurvolStyles;
   }

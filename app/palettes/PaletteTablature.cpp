@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr int16_t kIdTablature = 6032;
 constexpr int16_t kPoliceTexte = 14;
 
 struct EtatTablature {
@@ -46,9 +45,9 @@ void ResetEtatTablature() { gTab = EtatTablature{}; }
 [[maybe_unused]] const bool kEtatTablatureReset = RegisterStateReset(StateLayer::kUpper, ResetEtatTablature);
 
 void Repeint() {
-  PaletteRecord* p = TrouvePalette(kIdTablature);
+  PaletteRecord* p = TrouvePalette(kPalTablature);
   if (p == nullptr || p->Fenetre == nullptr) return;
-  for (int16_t i = 2; i <= 15; ++i) RedessineItemPalette(kIdTablature, i);
+  for (int16_t i = 2; i <= 15; ++i) RedessineItemPalette(kPalTablature, i);
 }
 
 int32_t TypeDePartie(int32_t partKind) { return partKind == 2000 ? 1 : partKind == 3000 ? 2 : 0; }
@@ -154,7 +153,7 @@ void Clic(DialogPtr, int16_t item) {
       if (item >= 4 && item <= 13) SetPosCaseTablature(static_cast<int16_t>(plage + item - 4));
       break;
   }
-  UpdateUserPaletteItems(kIdTablature);
+  UpdateUserPaletteItems(kPalTablature);
   Repeint();
 }
 
@@ -197,7 +196,7 @@ int16_t EtatItem(int16_t item) {
 }  // namespace
 
 void InstallePaletteTablature() {
-  CreePalette(kIdTablature, "Tablature", 1, 1, 0, 1, 1, Ouvre, Verifie, nullptr, nullptr, Clic, Aide, Sauve, Lit,
+  CreePalette(kPalTablature, "Tablature", 1, 1, 0, 1, 1, Ouvre, Verifie, nullptr, nullptr, Clic, Aide, Sauve, Lit,
               nullptr, EtatItem);
 }
 

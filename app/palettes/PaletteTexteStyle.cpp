@@ -77,7 +77,7 @@ EtatTexteStyle gTS;
 void ResetEtatTexteStyle() { gTS = EtatTexteStyle{}; }
 [[maybe_unused]] const bool kEtatTexteStyleReset = RegisterStateReset(StateLayer::kUpper, ResetEtatTexteStyle);
 
-PaletteRecord* Palette() { return TrouvePalette(kIdPaletteTexteStyle); }
+PaletteRecord* Palette() { return TrouvePalette(kPalTexteStyle); }
 
 DialogPtr FenetreOuverte() {
   PaletteRecord* p = Palette();
@@ -90,7 +90,7 @@ bool MemeStyle(const StyleRecentTexte& a, const StyleRecentTexte& b) {
 }
 
 void Invalide(int16_t item) {
-  if (FenetreOuverte() != nullptr) RedessineItemPalette(kIdPaletteTexteStyle, item);
+  if (FenetreOuverte() != nullptr) RedessineItemPalette(kPalTexteStyle, item);
 }
 
 void Redessine(DialogPtr d) {
@@ -286,7 +286,7 @@ bool Prend(WindowPtr reference, bool interligne) {
   gTS.reference = reference;
   gTS.boutonsInterligne = interligne;
   const bool premier = gTS.utilisateurs == 0;
-  if (premier) OuvrePaletteId(kIdPaletteTexteStyle, true);
+  if (premier) OuvrePaletteId(kPalTexteStyle, true);
   ++gTS.utilisateurs;
   PaletteRecord* p = Palette();
   if (p == nullptr || p->Ouverte == 0) return false;
@@ -301,7 +301,7 @@ bool Prend(WindowPtr reference, bool interligne) {
 void Relache() {
   if (gTS.utilisateurs <= 0) return;
   if (--gTS.utilisateurs > 0) return;
-  if (GetPaletteOuverte(kIdPaletteTexteStyle, 1))
+  if (GetPaletteOuverte(kPalTexteStyle, 1))
     if (PaletteRecord* p = Palette()) p->Ouverte = 0;
   gTS.reference = nullptr;
 }
@@ -1013,11 +1013,11 @@ void ClicPaletteTextStyleAuPoint(DialogPtr d, int16_t item, Point ou) {
     }
     default: break;
   }
-  if (item >= 2) RedessineItemPalette(kIdPaletteTexteStyle, item);
+  if (item >= 2) RedessineItemPalette(kPalTexteStyle, item);
 }
 
 void InstallePaletteTexteStyle() {
-  PaletteRecord* p = CreePalette(kIdPaletteTexteStyle, "TextStyle", 0, 0, 1, 0, 0, OuvrePaletteTextStyle, nullptr,
+  PaletteRecord* p = CreePalette(kPalTexteStyle, "TextStyle", 0, 0, 1, 0, 0, OuvrePaletteTextStyle, nullptr,
                                  FermePaletteTextStyle, nullptr, ClicPaletteTextStyle, AidePaletteTextStyle, nullptr,
                                  nullptr, nullptr, nullptr);
   if (p != nullptr) p->ActifHorsMode = 1;

@@ -13,7 +13,6 @@
 #include "toolkit/lists/IxelLists.h"
 #include "toolkit/text/IxelTextEdit.h"
 
-constexpr int16_t kIdPaletteTexteStyle = 6030;
 constexpr int kNbStylesRecents = 32;
 
 // A recent style and the parts it sets (mask bits 0x01 font, 0x02 face, 0x04 size,

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int16_t kIdTimeSlider = 6028;
 constexpr int16_t kLargeurMinTimeSlider = 170, kHauteurTimeSlider = 16;
 
 struct EtatPaletteTimeSlider {
@@ -37,8 +36,8 @@ void ResetPaletteTimeSlider() { gPaletteTimeSlider = EtatPaletteTimeSlider{}; }
 [[maybe_unused]] const bool kPaletteTimeSliderReset = RegisterStateReset(StateLayer::kUpper, ResetPaletteTimeSlider);
 
 DialogPtr FenetreTimeSlider() {
-  PaletteRecord* p = TrouvePalette(kIdTimeSlider);
-  return p != nullptr && IsPaletteOuverte(kIdTimeSlider) ? p->Fenetre : nullptr;
+  PaletteRecord* p = TrouvePalette(kPalTimeSlider);
+  return p != nullptr && IsPaletteOuverte(kPalTimeSlider) ? p->Fenetre : nullptr;
 }
 
 // The grow handle: three short diagonals in the bar's bottom-right corner.
@@ -61,7 +60,7 @@ void DessineItemTimeSlider(DialogPtr d, int16_t item) {
 }
 
 void RedessineBarreTimeSlider() {
-  if (FenetreTimeSlider() != nullptr) RedessineItemPalette(kIdTimeSlider, 2);
+  if (FenetreTimeSlider() != nullptr) RedessineItemPalette(kPalTimeSlider, 2);
 }
 
 // The window width x 16 at the saved place, the bar filling it right of the title strip.
@@ -181,7 +180,7 @@ void RappelPaletteTimeSlider(int16_t what) {
 }  // namespace
 
 void InstallePaletteTimeSlider() {
-  CreePalette(kIdTimeSlider, "TimeSlider", 1, 0, 1, 0, 0, OuvreTimeSlider, RafraichitTimeSlider, FermeTimeSlider,
+  CreePalette(kPalTimeSlider, "TimeSlider", 1, 0, 1, 0, 0, OuvreTimeSlider, RafraichitTimeSlider, FermeTimeSlider,
               MetAJourTimeSlider, ClicTimeSlider, nullptr, nullptr, nullptr, nullptr, nullptr);
   SetRappelTimeSlider(RappelPaletteTimeSlider);
 }
@@ -189,7 +188,7 @@ void InstallePaletteTimeSlider() {
 void MetAJourTimeSliderDock() { SuitDocumentDevant(); }
 
 void MetAJourPaletteTimeSlider() {
-  if (!IsPaletteOuverte(kIdTimeSlider) && !IsDockActive()) return;
+  if (!IsPaletteOuverte(kPalTimeSlider) && !IsDockActive()) return;
   MetAJourTimeSliderDock();
   InvalideTimeSlider();
   RedessineBarreTimeSlider();

@@ -39,7 +39,6 @@
 
 namespace {
 
-constexpr int16_t kIdVocalith = 6025;
 constexpr char kFichierDesactivation[] = "VCDisable.txt";
 constexpr char kRessourcesModule[] = "Vocalith.rsr";
 constexpr int16_t kMessageInstallation = 423;
@@ -55,7 +54,7 @@ void ResetVocalith() { gVocalith = EtatVocalith{}; }
 [[maybe_unused]] const bool kVocalithReset = RegisterStateReset(StateLayer::kUpper, ResetVocalith);
 
 DialogPtr FenetreVocalith() {
-  PaletteRecord* p = TrouvePalette(kIdVocalith);
+  PaletteRecord* p = TrouvePalette(kPalVocalith);
   return p != nullptr && p->Ouverte != 0 ? p->Fenetre : nullptr;
 }
 
@@ -249,7 +248,7 @@ void PageScene(DialogPtr d) {
   HideDialogItem(d, 2);
   if (CountDialogItems(d) >= 4) ShowDialogItem(d, 4);
   Rect r = d->window.port.portRect;
-  if (PaletteRecord* p = TrouvePalette(kIdVocalith); p != nullptr && p->Position.right > p->Position.left)
+  if (PaletteRecord* p = TrouvePalette(kPalVocalith); p != nullptr && p->Position.right > p->Position.left)
     r = p->Position;
   PlaceFenetreVocalith(d, static_cast<int16_t>(r.right - r.left), static_cast<int16_t>(r.bottom - r.top));
 }
@@ -340,7 +339,7 @@ void ClicCurseur(DialogPtr d, Point souris) {
   const Rect coin{static_cast<int16_t>(r.bottom - 8), static_cast<int16_t>(r.right - 8), r.bottom, r.right};
   if (PtInRect(souris, &coin)) {
     SuitTaillePalette(
-        TrouvePalette(kIdVocalith),
+        TrouvePalette(kPalVocalith),
         [](Rect n, void* user) {
           PlaceFenetreVocalith(static_cast<DialogPtr>(user), static_cast<int16_t>(n.right - n.left),
                                static_cast<int16_t>(n.bottom - n.top));
@@ -486,7 +485,7 @@ const char* PageProduitVocalith() { return "vocalith.html"; }
 
 void InstallePaletteVocalith() {
   LitDesactivationVocalith();
-  PaletteRecord* p = CreePalette(kIdVocalith, "Vocalith", 0, 0, 0, 0, 0, OuvrePaletteVocalith, IdlePaletteVocalith,
+  PaletteRecord* p = CreePalette(kPalVocalith, "Vocalith", 0, 0, 0, 0, 0, OuvrePaletteVocalith, IdlePaletteVocalith,
                                  FermePaletteVocalith, MetAJourPaletteVocalith, ClicPaletteVocalith, AideItemVocalith,
                                  nullptr, nullptr, nullptr, nullptr);
   if (p != nullptr) p->ProcSurvol = SurvolItemVocalith;
@@ -518,7 +517,7 @@ void InvalidePaletteChant() {
 }
 
 void SignaleValeurMixageVocalith(PartitionHandle, PorteeHandle staff) {
-  if (staff != nullptr && (*staff)->sung != 0 && FenetreVocalith() != nullptr) RedessineItemPalette(kIdVocalith, 3);
+  if (staff != nullptr && (*staff)->sung != 0 && FenetreVocalith() != nullptr) RedessineItemPalette(kPalVocalith, 3);
 }
 
 bool EstPorteeChantanteVocalith(PorteeHandle staff) {
@@ -575,7 +574,7 @@ void PlaceFenetreVocalith(DialogPtr d, int16_t largeur, int16_t hauteur) {
   const int16_t haut = CountDialogItems(d) >= 1 && IsItemVisible(d, 1) ? int16_t{10} : int16_t{0};
   PoseRectItemPalette(d, 3, Rect{haut, 0, static_cast<int16_t>(h - 33), w});
   if (CountDialogItems(d) >= 4) PoseRectItemPalette(d, 4, Rect{static_cast<int16_t>(h - 33), 0, h, w});
-  if (PaletteRecord* p = TrouvePalette(kIdVocalith)) {
+  if (PaletteRecord* p = TrouvePalette(kPalVocalith)) {
     Rect b{};
     GetWindowContentRect(&d->window, &b);
     if (b.right > b.left && b.bottom > b.top) p->Position = b;

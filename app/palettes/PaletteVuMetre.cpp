@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int16_t kIdVuMetre = 6010;
-
 struct EtatPaletteVuMetre {
   int16_t montres[kCanauxVuMetre];
 };
@@ -99,7 +97,7 @@ void AideVuMetre(DialogPtr, int16_t) { AfficheAideItem(144); }
 //   bars; the MIDI output's notes, programs and channel closes do.
 void InstallePaletteVuMetre() {
   SetFiltrePortVuMetre(-1);
-  CreePalette(kIdVuMetre, "VuMetre", 0, 0, 0, 1, 0, OuvreVuMetre, RafraichitVuMetre, FermeVuMetre, nullptr, ClicVuMetre,
+  CreePalette(kPalVuMetre, "VuMetre", 0, 0, 0, 1, 0, OuvreVuMetre, RafraichitVuMetre, FermeVuMetre, nullptr, ClicVuMetre,
               AideVuMetre, nullptr, nullptr, nullptr, nullptr);
 }
 

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int16_t kIdMixageComplet = 6022;
 constexpr int16_t kMaxCodesCourbes = 64;
 
 constexpr OSType Code(const char (&c)[5]) {
@@ -116,7 +115,7 @@ void SetLectureTranchesSelectionnees(WindowPtr window, uint8_t on) {
     PorteeHandle p = c->tranches[n].portee;
     if (p == nullptr || (*p)->mixerSelection == 0) continue;
     PorteeHandle staff = GetPorteeTrancheMixeur(window, n);
-    if (staff != nullptr && IsPaletteOuverte(kIdMixageComplet)) SetLecturePorteeMixeur(window, staff, on);
+    if (staff != nullptr && IsPaletteOuverte(kPalConsole)) SetLecturePorteeMixeur(window, staff, on);
   }
 }
 

@@ -350,7 +350,7 @@ void InstalleHooksPagesShell() {
   miseEnPage.redessineVues = RedessineVues;
   miseEnPage.titreVue = MajTitreFenetre;
   miseEnPage.ouvrePaletteModePage = OuvrePaletteModePageDans;
-  miseEnPage.fermePaletteModePage = [] { GetPaletteOuverte(kIdPaletteModePage, 1); };
+  miseEnPage.fermePaletteModePage = [] { GetPaletteOuverte(kPalModePage, 1); };
   miseEnPage.majPaletteModePage = UpdateModePagePalette;
   miseEnPage.dialogueNomPortee = [](DocumentPartition* doc, PorteeHandle staff) { StaffNamesDialog(doc, staff); };
   InstalleRappelsMiseEnPage(miseEnPage);

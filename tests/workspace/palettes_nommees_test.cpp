@@ -38,7 +38,7 @@ TEST(PalettesNommees, EveryInstalledPaletteNamesEachItemOfItsListInOrder) {
   for (PaletteRecord* p = GetListePalettes(); p != nullptr; p = p->Suivante) {
     const int16_t id = IdModelePalette(p->Id);
     // The dock draws itself; the item list of its id is its settings dialog's.
-    if (IsPaletteUtilisateur(p->Id) || id == kDockPaletteId || !vues.insert(id).second) continue;
+    if (IsPaletteUtilisateur(p->Id) || id == kPalDock || !vues.insert(id).second) continue;
     SCOPED_TRACE(std::string(p->Nom) + " " + std::to_string(id));
     const std::vector<const ItemPaletteNomme*> items = ItemsDe(id);
     const int16_t n = CountDITL(id);

@@ -50,14 +50,14 @@ class PaletteModePageTest : public ::testing::Test {
     EnregistrePalettes();
   }
   void TearDown() override {
-    GetPaletteOuverte(kIdPaletteModePage, 1);
+    GetPaletteOuverte(kPalModePage, 1);
     for (DocumentPartition* d : docs) FermeDocument(d);
     testsupport::DefaitMenusEtFenetres();
     CloseResFile(langue);
   }
   DialogPtr Ouvre() {
-    OuvrePaletteId(kIdPaletteModePage);
-    PaletteRecord* p = TrouvePalette(kIdPaletteModePage);
+    OuvrePaletteId(kPalModePage);
+    PaletteRecord* p = TrouvePalette(kPalModePage);
     return p != nullptr && p->Ouverte != 0 ? p->Fenetre : nullptr;
   }
 };
@@ -90,7 +90,7 @@ TEST_F(PaletteModePageTest, PlacesSizesScalesAndScrollValuesFollowTheirRules) {
 }
 
 TEST_F(PaletteModePageTest, AnEmptyStoredRectangleOpensAStripAtTheBottomLeftAndResizingKeeps64) {
-  TrouvePalette(kIdPaletteModePage)->Position = Rect{0, 0, 0, 0};
+  TrouvePalette(kPalModePage)->Position = Rect{0, 0, 0, 0};
   DialogPtr d = Ouvre();
   ASSERT_NE(d, nullptr);
   Rect ecran{};
@@ -98,7 +98,7 @@ TEST_F(PaletteModePageTest, AnEmptyStoredRectangleOpensAStripAtTheBottomLeftAndR
   const Rect& port = d->window.port.portRect;
   EXPECT_EQ(port.right - port.left, 400);
   EXPECT_EQ(port.bottom - port.top, 60);
-  const Rect& pos = TrouvePalette(kIdPaletteModePage)->Position;
+  const Rect& pos = TrouvePalette(kPalModePage)->Position;
   // The window's frame stands in the corner, its content 400 x 60.
   Rect cadre{};
   GetWindowStructureRect(&d->window, &cadre);

@@ -237,20 +237,20 @@ TEST_F(PaletteTexteStyleTest, TheSpacingMenuMarksTheCurrentFactor) {
 
 TEST_F(PaletteTexteStyleTest, TwoEditorsKeepThePaletteOpenUntilBothReleaseIt) {
   EXPECT_TRUE(OuvrePaletteStylesTexte(nullptr, true)) << "the first user";
-  ASSERT_TRUE(IsPaletteOuverte(kIdPaletteTexteStyle));
+  ASSERT_TRUE(IsPaletteOuverte(kPalTexteStyle));
   EXPECT_FALSE(OuvrePaletteStylesTexte(nullptr, true));
   EXPECT_EQ(GetUtilisateursPaletteTexte(), 2);
   FermePaletteStylesTexte();
-  EXPECT_TRUE(IsPaletteOuverte(kIdPaletteTexteStyle));
+  EXPECT_TRUE(IsPaletteOuverte(kPalTexteStyle));
   FermePaletteStylesTexte();
-  EXPECT_FALSE(IsPaletteOuverte(kIdPaletteTexteStyle));
+  EXPECT_FALSE(IsPaletteOuverte(kPalTexteStyle));
   FermePaletteStylesTexte();
   EXPECT_EQ(GetUtilisateursPaletteTexte(), 0);
 }
 
 TEST_F(PaletteTexteStyleTest, TheOpenPaletteListsFontsFacesAndSizesAndShowsAStyle) {
   ASSERT_TRUE(OuvrePaletteStylesTexte(nullptr, true));
-  PaletteRecord* p = TrouvePalette(kIdPaletteTexteStyle);
+  PaletteRecord* p = TrouvePalette(kPalTexteStyle);
   ASSERT_NE(p, nullptr);
   ASSERT_NE(p->Fenetre, nullptr);
   const std::vector<PoliceTexteStyle>& polices = GetTablePolices();
@@ -299,7 +299,7 @@ TEST_F(PaletteTexteStyleTest, TheOpenPaletteListsFontsFacesAndSizesAndShowsAStyl
 
 TEST_F(PaletteTexteStyleTest, AFaceRowClickedSetsTheFaceAndPlainTakesTheOthersOff) {
   ASSERT_TRUE(OuvrePaletteStylesTexte(nullptr, true));
-  DialogPtr p = TrouvePalette(kIdPaletteTexteStyle)->Fenetre;
+  DialogPtr p = TrouvePalette(kPalTexteStyle)->Fenetre;
   ListHandle faces = GetListePaletteTexteStyle(4);
   ASSERT_NE(faces, nullptr);
   auto ligne = [&](int16_t row) {
@@ -327,7 +327,7 @@ TEST_F(PaletteTexteStyleTest, AStyledFieldTakesThePaletteAndAClickOnItGrowsTheSe
   const StyleChampTexte style{f->number, 12};
   CreeTexteStyleItem(d, 1, "Hi", &style, 0, true, true, 0, 0);
   EXPECT_EQ(GetUtilisateursPaletteTexte(), 1);
-  PaletteRecord* p = TrouvePalette(kIdPaletteTexteStyle);
+  PaletteRecord* p = TrouvePalette(kPalTexteStyle);
   ASSERT_TRUE(p != nullptr && p->Ouverte != 0);
   TEHandle te = TrouveTexteStyleItem(d, 1);
   ASSERT_NE(te, nullptr);
@@ -357,7 +357,7 @@ TEST_F(PaletteTexteStyleTest, AStyledFieldTakesThePaletteAndAClickOnItGrowsTheSe
 
   LibereTextesStyleDialogue(d);
   EXPECT_EQ(GetUtilisateursPaletteTexte(), 0);
-  EXPECT_FALSE(IsPaletteOuverte(kIdPaletteTexteStyle));
+  EXPECT_FALSE(IsPaletteOuverte(kPalTexteStyle));
   DisposeDialog(d);
 }
 
