@@ -49,6 +49,15 @@ if [ "$status" -ne 0 ]; then
     while IFS=: read -r _ name; do
       echo "   scripts/run_shuffled.sh $build $seed -R '^${name}\$'"
     done < "$failed"
+    # The failed cases' own lines (a long output is shortened to its start and end elsewhere).
+    while IFS=: read -r _ name; do
+      echo "== what $name reported:"
+      awk -v name="$name" '
+        $0 ~ ("^[0-9]+/[0-9]+ Testing: " name "$") { inside = 1; next }
+        inside && /^Test (Passed|Failed)\.|^<end of output>/ { inside = 0 }
+        inside && /\[  FAILED  \]|: Failure$|^Expected|^  Actual|^Which is|^Value of|^  Expected|ERROR: (Address|Leak|Thread|UndefinedBehavior)Sanitizer|runtime error|^SUMMARY: |Segmentation fault|terminate called/ { print "   " $0 }
+      ' Testing/Temporary/LastTest.log | head -n 60
+    done < "$failed"
   else
     printf '   scripts/run_shuffled.sh %q %s' "$build" "$seed"; printf ' %q' "$@"; echo
   fi
