@@ -23,6 +23,7 @@
 #include "support/FilmsTutoriels.h"
 #include "support/TestEnvironment.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/events/IxelEvents.h"
@@ -233,6 +234,8 @@ TEST_F(FenetreTutoriels, LettersTypedTogetherMakeOneSearchWord) {
   OuvreFenetreTutoriels();
   ClicLigne(0);
   ClicLigne(1);
+  // The clock held: the letters come within the second however busy the machine is.
+  SetFixedTickCount(10000);
   for (char c : {'r', 'e', 's'}) {
     EventRecord e = Touche(c);
     EXPECT_TRUE(ToucheTutoriels(&e));
@@ -255,6 +258,12 @@ TEST_F(FenetreTutoriels, LettersTypedTogetherMakeOneSearchWord) {
     ToucheTutoriels(&e);
   }
   EXPECT_EQ(std::string(RechercheTutoriels()).size(), 15u) << "15 bytes at most";
+  // A letter after the second has passed starts a new word.
+  SetFixedTickCount(10000 + 60);
+  EventRecord y = Touche('y');
+  EXPECT_TRUE(ToucheTutoriels(&y));
+  EXPECT_STREQ(RechercheTutoriels(), "y");
+  SetFixedTickCount(0);
 }
 
 TEST_F(FenetreTutoriels, EveryMissingVideoOfTheListedLanguagesIsDownloaded) {

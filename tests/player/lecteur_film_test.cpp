@@ -59,6 +59,8 @@ class LecteurFilm : public ::testing::Test {
 
 TEST_F(LecteurFilm, AFrameShowsThenItsCursorGlidesToTheNextAndTheMovieEnds) {
   Film({0x80, 0x40}, {Rect{2, 2, 4, 4}, Rect{2, 102, 4, 104}});
+  // The clock held, so that the ticks counted between two steps are the ones the test gives.
+  SetFixedTickCount(5000);
   RestartMovie(&m);
   StepMovie(&m);
   EXPECT_EQ(GetShownFrameIndex(&m), 0);
@@ -86,6 +88,7 @@ TEST_F(LecteurFilm, AFrameShowsThenItsCursorGlidesToTheNextAndTheMovieEnds) {
   StepMovie(&m);
   EXPECT_TRUE(IsMovieEnded(&m));
   EXPECT_EQ(m.port, nullptr);
+  SetFixedTickCount(0);
 }
 
 TEST_F(LecteurFilm, SeeksAreClampedAndWaitUntilResumed) {

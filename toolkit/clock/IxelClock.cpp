@@ -119,6 +119,7 @@ void TmToDate(const tm& local, DateTimeRec* date, bool withDayOfWeek) {
 
 // The date a test fixed, 0 for the clock.
 std::atomic<uint32_t> gFixedDateTime{0};
+std::atomic<uint32_t> gFixedTicks{0};
 
 }  // namespace
 
@@ -201,6 +202,7 @@ void ResetTimerTasks() {
   if (!gTimer.running.load()) StopTimerThread();
   gTimer.milliseconds.store(0);
   gFixedDateTime.store(0);
+  gFixedTicks.store(0);
 }
 
 void SetTimerMilliseconds(int32_t ms) {
@@ -268,7 +270,12 @@ void RunTimerTick(int16_t period) {
 
 uint32_t TicksFromMilliseconds(uint64_t ms) { return static_cast<uint32_t>(ms / 15 - ms / 150); }
 
-uint32_t TickCount() { return TicksFromMilliseconds(GetMilliseconds()); }
+uint32_t TickCount() {
+  const uint32_t fixed = gFixedTicks.load();
+  return fixed != 0 ? fixed : TicksFromMilliseconds(GetMilliseconds());
+}
+
+void SetFixedTickCount(uint32_t ticks) { gFixedTicks.store(ticks); }
 
 void Delay(int32_t ticks, uint32_t* finalTicks) {
   if (ticks > 0) MicroSleep(static_cast<int32_t>(static_cast<int64_t>(ticks) * 1000 / 60));

@@ -53,6 +53,8 @@ void RunTimerTick(int16_t periodMs);
 // Ticks (1/60 s) from a platform millisecond count: ms / 15 - ms / 150.
 uint32_t TicksFromMilliseconds(uint64_t ms);
 uint32_t TickCount();
+// Tests hold TickCount at a value (0 lets it run again); ResetTimerTasks lets it run.
+void SetFixedTickCount(uint32_t ticks);
 void Delay(int32_t ticks, uint32_t* finalTicks);
 
 OSErr GetDateTime(uint32_t* seconds);
