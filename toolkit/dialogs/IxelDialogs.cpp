@@ -29,7 +29,6 @@
 #include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/windows/IxelWindowSettings.h"
 #include "toolkit/windows/IxelWindowTracking.h"
-#include "toolkit/platform/IxelCommands.h"
 #include "toolkit/platform/PlatformInput.h"
 
 namespace {
@@ -1254,9 +1253,7 @@ int16_t GetDriverResourceId(const char* name) {
   return id;
 }
 
-// Each turn of a modal loop: the programs started in the background that ended are reaped, as
-// the main loop does (the children their callers wait for are left to them).
-void DialogTurnHook() { ReapStartedPrograms(); }
+void DialogTurnHook() {}
 
 void SetDialogFlagByte(DialogPtr d, uint8_t flag) {
   if (d != nullptr) d->flagByte = flag;
