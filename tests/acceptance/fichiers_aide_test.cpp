@@ -17,10 +17,11 @@
 namespace acceptance {
 namespace {
 
-inline constexpr int16_t kMenuAideBarre = 1011, kItemChercheAide = 2;
+inline constexpr int16_t kMenuAideBarre = 1011, kItemChercheAide = 2, kItemForum = 11;
 
-// The children of the process that have ended and were not waited for.
-int Zombies(pid_t parent) {
+// The children of the process whose state is `etat` ('Z': ended and not waited for), or in any
+// state when it is 0, and whose command is `nom` when one is given.
+int Enfants(pid_t parent, char etat, const char* nom = nullptr) {
   int n = 0;
   DIR* proc = opendir("/proc");
   if (proc == nullptr) return -1;
@@ -29,15 +30,18 @@ int Zombies(pid_t parent) {
     std::string ligne;
     if (!std::getline(stat, ligne)) continue;
     // "pid (name) state ppid ...": the name may hold blanks, the state follows its ')'.
-    const size_t fin = ligne.rfind(')');
-    if (fin == std::string::npos || fin + 4 > ligne.size()) continue;
-    char etat = 0;
+    const size_t debut = ligne.find('('), fin = ligne.rfind(')');
+    if (debut == std::string::npos || fin == std::string::npos || fin + 4 > ligne.size()) continue;
+    char lu = 0;
     long ppid = 0;
-    if (std::sscanf(ligne.c_str() + fin + 1, " %c %ld", &etat, &ppid) == 2 && ppid == parent && etat == 'Z') n++;
+    if (std::sscanf(ligne.c_str() + fin + 1, " %c %ld", &lu, &ppid) != 2 || ppid != parent) continue;
+    if ((etat == 0 || lu == etat) && (nom == nullptr || ligne.substr(debut + 1, fin - debut - 1) == nom)) n++;
   }
   closedir(proc);
   return n;
 }
+
+int Zombies(pid_t parent) { return Enfants(parent, 'Z'); }
 
 // A score whose end mark is gone, a score cut short inside its staves and a text file named
 // like a score, all opened from the command line: each is refused with one message of its own
@@ -153,6 +157,31 @@ TEST_F(Acceptance, TheHelpSearchDrawsEveryRowAndWaitsForItsOpener) {
   s.Touche("Escape");
   EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(s.Ecran(), avant) < 2000; }, 10000))
       << "Escape left the help search open";
+  s.Quitte();
+}
+
+// Help > Forum starts the desktop's opener, and Ctrl+N opens the New score dialog while it
+// runs: the opener that ends while the dialog waits for the musician is waited for then, not
+// left a zombie until the dialog closes.
+TEST_F(Acceptance, AnOpenerEndingWhileADialogIsOpenIsWaitedFor) {
+  Seance s;
+  testsupport::TempFolder programmes;
+  const std::string ouverts = programmes.Sub("opened.txt"), fin = programmes.Sub("end");
+  ASSERT_TRUE(testsupport::WriteFileText(
+      programmes.Sub("xdg-open"),
+      "#!/bin/sh\necho \"$1\" >> " + ouverts + "\nwhile [ ! -e " + fin + " ]; do sleep 0.05; done\n"));
+  fs::permissions(programmes.Sub("xdg-open"), fs::perms::owner_all);
+  s.p.chemins = programmes.path + ":" + s.p.chemins;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  s.AttendStable();
+  s.Menu(kMenuAideBarre, kItemForum);  // opens no window of the program's own
+  ASSERT_TRUE(testsupport::AttendQue([&] { return fs::exists(ouverts); }, 10000)) << "Help > Forum started no opener";
+  ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+n"); })) << "Ctrl+N opened no dialog";
+  ASSERT_EQ(Enfants(s.p.pid, 0, "xdg-open"), 1);
+  ASSERT_TRUE(testsupport::WriteFileText(fin, ""));
+  EXPECT_TRUE(testsupport::AttendQue([&] { return Enfants(s.p.pid, 0, "xdg-open") == 0; }, 10000))
+      << "the opener that ended stayed a zombie while the dialog was open";
+  ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape left the New score dialog open";
   s.Quitte();
 }
 

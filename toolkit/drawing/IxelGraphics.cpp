@@ -21,6 +21,7 @@
 #include "toolkit/windows/IxelEmbedded.h"
 #include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "toolkit/platform/IxelCommands.h"
 #include "toolkit/platform/IxelPortStore.h"
 #include "toolkit/platform/PlatformTimer.h"
 #include "toolkit/windows/IxelScreen.h"
@@ -179,6 +180,9 @@ void GetScreenRectAt(int16_t h, int16_t v, Rect* out) {
 
 int16_t IxelWaitEventOrTimeout(uint16_t mask, EventRecord* event, uint32_t timeout,
                                RgnHandle mouseRgn) {
+  // Every loop waits here, modal ones too: the programs started in the background that ended
+  // are reaped (the children their callers wait for are left to them).
+  ReapStartedPrograms();
   uint32_t start = TickCount();
   // The end in milliseconds: the tick count steps unevenly (15 ms, every tenth step 30 ms),
   // so a wait measured in ticks alone wakes twice for one idle timeout.

@@ -1,7 +1,12 @@
 // Modal dialogs and alerts driven through the event queue.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "dialog_fixture.h"
@@ -10,6 +15,8 @@
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/events/IxelBackEndServices.h"
+#include "toolkit/platform/IxelCommands.h"
 
 namespace {
 
@@ -105,6 +112,44 @@ TEST_F(ModalDialogs, NothingToAnswerWithoutADisplayOrAnEventSource) {
   ModalDialog(nullptr, &item);
   EXPECT_EQ(item, -1);
   EXPECT_EQ(IxelModalDialogStep(dialog), -1);
+}
+
+// The ended children of this process not yet reaped, by their command name.
+int Zombies(const std::string& command) {
+  int n = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    std::ifstream in(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(in, line)) continue;
+    const size_t open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close + 2 > line.size()) continue;
+    std::istringstream rest(line.substr(close + 2));
+    char state = 0;
+    long parent = 0;
+    rest >> state >> parent;
+    if (state == 'Z' && parent == getpid() && line.substr(open + 1, close - open - 1) == command) ++n;
+  }
+  return n;
+}
+
+// A program started in the background that ends while a dialog is open is reaped by the
+// dialog's loop; a watched program keeps its exit status for the one who waits on it.
+TEST_F(ModalDialogs, BackgroundProgramsThatEndedAreReapedWhileADialogRuns) {
+  ReapStartedPrograms();
+  dialog = dialogtest::Open({{4, {10, 10, 30, 80}, "OK"}});
+  const char* const started[] = {"true", nullptr};
+  const char* const watched[] = {"false", nullptr};
+  ASSERT_TRUE(StartProgram(started));
+  const int32_t pid = StartWatchedProgram(watched, nullptr);
+  ASSERT_GT(pid, 0);
+  for (int i = 0; i < 10000 && (Zombies("true") < 1 || Zombies("false") < 1); i++) MicroSleep(1);
+  ASSERT_EQ(Zombies("true"), 1);
+  EXPECT_EQ(Run({Return()}), 1);
+  EXPECT_EQ(Zombies("true"), 0) << "the ended program stayed a zombie while the dialog ran";
+  int code = -1;
+  EXPECT_EQ(WaitWatchedProgram(pid, false, &code), 1);
+  EXPECT_EQ(code, 1);
 }
 
 TEST(ModalDialogErrors, NoFrontDialog) {
