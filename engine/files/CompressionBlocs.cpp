@@ -38,7 +38,7 @@ struct PaquetEnCours {
   int64_t queued;
   std::vector<std::vector<uint8_t>> spare;
   bool closed;
-  bool failed;  // the worker could not start: the bytes are dropped
+  bool failed;  // a copy or the worker's start failed: the bytes are dropped
 };
 
 namespace {

@@ -639,11 +639,11 @@ void InsereSuite(Encodeur& e, int64_t de, int64_t a) {
     return;
   }
   // The whole input in place: the tables and bytes held in locals, the key rolled on.
+  const int64_t fin = std::min(a, e.fin - (kMatchMin - 1));
+  if (de >= fin) return;
   const uint8_t* t = e.texte + (de - e.base);
   uint32_t* tete = e.tete;
   uint32_t* precedent = e.precedent;
-  const int64_t fin = std::min(a, e.fin - (kMatchMin - 1));
-  if (de >= fin) return;
   uint32_t cle = (static_cast<uint32_t>(t[0]) << 8) | t[1];
   for (int64_t k = de; k < fin; ++k) {
     cle = ((cle << 8) | t[k - de + 2]) & 0xFFFFFF;
