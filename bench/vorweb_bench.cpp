@@ -1,7 +1,9 @@
 // The VorWeb export of the score of 40 staves x 200 measures of eighths on A4: the data file
 // (pictures, header and the native copy, lists zipped as the defaults say) beside the SVG
 // writer's export of the same pages as one document; time, bytes and the peak memory of each
-// run (VmHWM, reset before it); and the size estimate of that export.
+// run (VmHWM, reset before it); and the size estimate of that export. The program's timer thread
+// runs from the start, as in the program: with a second thread in the process every lock is a
+// real atomic operation, and the export's packing worker does not change that.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,6 +21,7 @@
 #include "jukebox/ExportVorWeb.h"
 #include "jukebox/VorWebExport.h"
 #include "tests/support/PartitionGravee.h"
+#include "toolkit/clock/IxelClock.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -102,4 +105,12 @@ BENCHMARK(BM_SvgPagesOfTheSameScore)->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(BM_EstimateSizeOfTheSameScore)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+  StartTimer1000();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

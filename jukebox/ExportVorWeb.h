@@ -5,6 +5,7 @@
 
 #include "toolkit/core/IxelTypes.h"
 
+struct AnalyseSuiteLZH;
 struct DocumentPartition;
 
 // Renders pages first to last of the source document as one SVG picture (a new handle) and
@@ -31,6 +32,8 @@ struct ReglagesVorWeb {
   uint8_t zipTailOpen;  // the current list is the zipped one and takes such a payload
   Handle zipTail;
   int32_t zipTailAt;
+  // The parse of zipTail's last bytes made while they were drawn (null: none), taken with it.
+  AnalyseSuiteLZH* zipTailParse;
   uint8_t displayScore, embedAllViews, displayLyrics;
   uint8_t exportMp3, exportOgg, exportWav, seeKeyboard;
   uint8_t embedOriginal, embedMXL, embedXML, embedMID, embedVOR, embedPDF;

@@ -54,7 +54,9 @@ std::string_view VwcNom(const uint8_t* p) {
 Handle VwcPaquet(Handle h, int32_t n, ReglagesVorWeb* settings) {
   Handle suite = settings->zipTail;
   const int32_t at = settings->zipTailAt;
+  AnalyseSuiteLZH* analyse = settings->zipTailParse;
   settings->zipTail = nullptr;
+  settings->zipTailParse = nullptr;
   Handle paquet = nullptr;
   if (suite == nullptr) {
     const void* piece = n > 0 ? *h : "";
@@ -62,10 +64,18 @@ Handle VwcPaquet(Handle h, int32_t n, ReglagesVorWeb* settings) {
   } else if (at >= 0 && at <= n) {
     const void* pieces[3] = {*h, *suite, *h + at};
     const int32_t longueurs[3] = {at, IxelGetHandleSize(suite), n - at};
-    paquet = CompresseBlocLZHPieces(3, pieces, longueurs);
+    paquet = CompresseBlocLZHPiecesSuite(3, pieces, longueurs, 1, analyse);
   }
+  LibereAnalysePaquet(analyse);
   IxelDisposeHandle(suite);
   return paquet;
+}
+
+// The payload handed over and its parse dropped.
+void VwcLacheSuite(ReglagesVorWeb* settings) {
+  settings->zipTail = IxelDisposeHandle(settings->zipTail);
+  LibereAnalysePaquet(settings->zipTailParse);
+  settings->zipTailParse = nullptr;
 }
 
 }  // namespace
@@ -111,19 +121,26 @@ bool WriteChunkType(const char* type, Handle h) {
 }
 
 bool WriteChunkTypeTaking(const char* type, Handle h, ReglagesVorWeb* settings) {
+  return WriteChunkTypeTakingParsed(type, h, nullptr, settings);
+}
+
+bool WriteChunkTypeTakingParsed(const char* type, Handle h, AnalyseSuiteLZH* parse, ReglagesVorWeb* settings) {
   if (settings == nullptr || !settings->zipTailOpen || settings->zipTail != nullptr || h == nullptr ||
       !EstFluxMemoire()) {
+    LibereAnalysePaquet(parse);
     const bool ok = WriteChunkType(type, h);
     if (h) IxelDisposeHandle(h);
     return ok;
   }
   if (!VwcEntete(type, kChunkDonnees, static_cast<uint32_t>(IxelGetHandleSize(h)))) {
+    LibereAnalysePaquet(parse);
     IxelDisposeHandle(h);
     return false;
   }
   // Later chunks go on in the stream: they follow the payload when the list is packed.
   settings->zipTail = h;
   settings->zipTailAt = GetPos();
+  settings->zipTailParse = parse;
   return !GetErreurFlux();
 }
 
@@ -203,7 +220,7 @@ bool WriteListVorWeb(const char* type, OSType zipKind, ContenuListeVorWeb conten
       ok = content(context);
       settings->zipTailOpen = 0;
       const int32_t n = FermeFluxMemoire();
-      if (!ok) settings->zipTail = IxelDisposeHandle(settings->zipTail);
+      if (!ok) VwcLacheSuite(settings);
       Handle paquet = ok ? VwcPaquet(h, n, settings) : nullptr;
       ok = paquet != nullptr;
       if (ok) {

@@ -11,6 +11,7 @@
 
 #include "toolkit/core/IxelTypes.h"
 
+struct AnalyseSuiteLZH;
 struct ReglagesVorWeb;
 
 enum : uint8_t { kChunkDonnees = 0, kChunkListe = 1, kChunkListeZippee = 2 };
@@ -30,6 +31,8 @@ bool WriteChunkBytes(const char* type, const void* bytes, int32_t n);
 // The same, taking h: directly inside a zipped list being written, its bytes are not copied
 // into the list's stream but put in place when the list is packed.
 bool WriteChunkTypeTaking(const char* type, Handle h, ReglagesVorWeb* settings);
+// The same with the parse of h's last bytes made for the packer (taken; null: none).
+bool WriteChunkTypeTakingParsed(const char* type, Handle h, AnalyseSuiteLZH* parse, ReglagesVorWeb* settings);
 // A data chunk of the whole rest of the open file, copied through a 32 KB buffer.
 bool WriteChunkTypeFile(const char* type, FILE* f);
 // The fixed-layout data chunks "Long", "Frame" (left, top, right, bottom), "Time" and "Range".

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/audio/TempsLecture.h"
+#include "engine/files/CompressionBlocs.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/paths/FichiersApplication.h"
 #include "engine/paths/VersionApplication.h"
@@ -16,6 +17,8 @@
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/Partition.h"
 #include "engine/score/PrefixeTexteStyle.h"
+#include "engine/stream/FluxMemoire.h"
+#include "formats/vector/SVGWriter.h"
 #include "jukebox/ExportVorWeb.h"
 #include "jukebox/VorWebChunks.h"
 #include "jukebox/VorWebExport.h"
@@ -26,6 +29,8 @@
 namespace {
 
 constexpr size_t kVwiImageMax = 64u << 20;
+// A picture's body smaller than this is packed in place, without a worker.
+constexpr int32_t kVwiSeuilParallele = 1 << 20;
 
 std::string VwiTrim(const char* s) {
   std::string t = s ? s : "";
@@ -67,6 +72,33 @@ bool VwiCadreSVG(const std::string& b, int32_t frame[4]) {
     c = e;
   }
   return true;
+}
+
+void VwiCorpsSVG(const char* bytes, int32_t n, void* paquet) {
+  AjoutePaquetEnCours(static_cast<PaquetEnCours*>(paquet), bytes, n);
+}
+
+// The settings' picture of the pages; when it goes into a zipped list, the SVG writer's body is
+// parsed for the packer on a worker while the pages are drawn (*parse: that parse, or null).
+Handle VwiImagePages(DocumentPartition* doc, ReglagesVorWeb* settings, int32_t pages, int32_t frame[4],
+                     AnalyseSuiteLZH** parse) {
+  *parse = nullptr;
+  PaquetEnCours* paquet =
+      settings->zipTailOpen && settings->zipTail == nullptr && EstFluxMemoire() ? OuvrePaquetEnCours(kVwiSeuilParallele)
+                                                                                : nullptr;
+  if (paquet != nullptr) IxelSVGListenBody(VwiCorpsSVG, paquet);
+  Handle image = settings->pagePicture(doc, 1, pages, frame);
+  if (paquet == nullptr) return image;
+  IxelSVGListenBody(nullptr, nullptr);
+  const int64_t dit = IxelSVGToldBody();
+  int64_t longueur = -1;
+  AnalyseSuiteLZH* a = FermePaquetEnCours(paquet, &longueur);
+  // The parse serves only for the last bytes of this very picture.
+  if (image != nullptr && a != nullptr && dit >= 0 && longueur == dit && dit <= IxelGetHandleSize(image))
+    *parse = a;
+  else
+    LibereAnalysePaquet(a);
+  return image;
 }
 
 }  // namespace
@@ -161,18 +193,20 @@ bool WritePagePictureVorWeb(DocumentPartition* doc, ReglagesVorWeb* settings) {
   const int32_t pages = settings->pageCount;
   int32_t cadre[4] = {};
   Handle image = nullptr;
+  AnalyseSuiteLZH* analyse = nullptr;
   if (settings->setAsidePicture != nullptr) {
     image = settings->setAsidePicture;
     settings->setAsidePicture = nullptr;
     std::memcpy(cadre, settings->setAsideFrame, sizeof cadre);
   } else if (settings->pagePicture != nullptr && pages > 0) {
-    image = settings->pagePicture(doc, 1, pages, cadre);
+    image = VwiImagePages(doc, settings, pages, cadre, &analyse);
     if (image == nullptr) return false;
   }
   bool ok = WritePairChunk("Range", 1, pages) && WriteFrameChunk(cadre[0], cadre[1], cadre[2], cadre[3]);
   if (image != nullptr) {
-    if (ok) return WriteChunkTypeTaking("SvgFile", image, settings);
+    if (ok) return WriteChunkTypeTakingParsed("SvgFile", image, analyse, settings);
     IxelDisposeHandle(image);
   }
+  LibereAnalysePaquet(analyse);
   return ok;
 }

@@ -3,10 +3,13 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <new>
 #include <vector>
 
 #include "engine/files/PackLZH.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/threads/IxelWorker.h"
 
 namespace {
 
@@ -24,9 +27,120 @@ uint32_t LitMot(const uint8_t* p) {
 
 }  // namespace
 
+struct PaquetEnCours {
+  IxelGate* gate;
+  IxelWorker* worker;
+  AnalyseSuiteLZH* parse;
+  int32_t threshold;
+  int64_t received;
+  // Under the gate: the bytes for the worker, their count, emptied buffers to reuse, the end.
+  std::deque<std::vector<uint8_t>> queue;
+  int64_t queued;
+  std::vector<std::vector<uint8_t>> spare;
+  bool closed;
+  bool failed;  // a copy or the worker's start failed: the bytes are dropped
+};
+
+namespace {
+
+void PaquetTravail(void* p) {
+  PaquetEnCours* c = static_cast<PaquetEnCours*>(p);
+  IxelEnterGate(c->gate);
+  for (;;) {
+    while (c->queue.empty() && !c->closed) IxelWaitGate(c->gate);
+    if (c->queue.empty()) break;
+    std::vector<uint8_t> bytes = std::move(c->queue.front());
+    c->queue.pop_front();
+    IxelLeaveGate(c->gate);
+    AjouteAnalyseSuiteLZH(c->parse, bytes.data(), static_cast<int64_t>(bytes.size()));
+    const int64_t n = static_cast<int64_t>(bytes.size());
+    bytes.clear();
+    IxelEnterGate(c->gate);
+    c->queued -= n;
+    c->spare.push_back(std::move(bytes));
+    IxelWakeGate(c->gate);
+  }
+  IxelLeaveGate(c->gate);
+  TermineAnalyseSuiteLZH(c->parse);
+}
+
+}  // namespace
+
+PaquetEnCours* OuvrePaquetEnCours(int32_t threshold) {
+  if (IxelUsableCores() < 2) return nullptr;
+  PaquetEnCours* c = new (std::nothrow) PaquetEnCours{};
+  if (c == nullptr) return nullptr;
+  c->gate = IxelNewGate();
+  c->parse = NouvelleAnalyseSuiteLZH();
+  c->threshold = threshold;
+  if (c->gate == nullptr || c->parse == nullptr) {
+    IxelDisposeGate(c->gate);
+    LibereAnalyseSuiteLZH(c->parse);
+    delete c;
+    return nullptr;
+  }
+  return c;
+}
+
+void AjoutePaquetEnCours(PaquetEnCours* c, const void* bytes, int32_t n) {
+  if (c == nullptr || c->failed || n <= 0 || bytes == nullptr) return;
+  const auto* p = static_cast<const uint8_t*>(bytes);
+  IxelEnterGate(c->gate);
+  while (c->worker != nullptr && c->queued >= kPaquetEnAttenteMax) IxelWaitGate(c->gate);
+  std::vector<uint8_t> buffer;
+  if (!c->spare.empty()) {
+    buffer = std::move(c->spare.back());
+    c->spare.pop_back();
+  }
+  IxelLeaveGate(c->gate);
+  try {
+    buffer.assign(p, p + n);
+  } catch (const std::bad_alloc&) {
+    c->failed = true;
+  }
+  IxelEnterGate(c->gate);
+  if (!c->failed) {
+    c->queue.push_back(std::move(buffer));
+    c->queued += n;
+  }
+  IxelWakeGate(c->gate);
+  IxelLeaveGate(c->gate);
+  c->received += n;
+  if (!c->failed && c->worker == nullptr && c->received >= c->threshold) {
+    c->worker = IxelStartWorker(PaquetTravail, c);
+    if (c->worker == nullptr) c->failed = true;
+  }
+}
+
+AnalyseSuiteLZH* FermePaquetEnCours(PaquetEnCours* c, int64_t* length) {
+  if (length != nullptr) *length = -1;
+  if (c == nullptr) return nullptr;
+  IxelEnterGate(c->gate);
+  c->closed = true;
+  IxelWakeGate(c->gate);
+  IxelLeaveGate(c->gate);
+  IxelJoinWorker(c->worker);
+  AnalyseSuiteLZH* parse = c->parse;
+  if (c->worker == nullptr || c->failed || LongueurAnalyseSuiteLZH(parse) != c->received) {
+    LibereAnalyseSuiteLZH(parse);
+    parse = nullptr;
+  }
+  if (parse != nullptr && length != nullptr) *length = c->received;
+  IxelDisposeGate(c->gate);
+  delete c;
+  return parse;
+}
+
+void LibereAnalysePaquet(AnalyseSuiteLZH* parse) { LibereAnalyseSuiteLZH(parse); }
+
 Handle CompresseBlocLZH(const void* data, int32_t n) { return CompresseBlocLZHPieces(1, &data, &n); }
 
 Handle CompresseBlocLZHPieces(int32_t count, const void* const* pieces, const int32_t* lengths) {
+  return CompresseBlocLZHPiecesSuite(count, pieces, lengths, -1, nullptr);
+}
+
+Handle CompresseBlocLZHPiecesSuite(int32_t count, const void* const* pieces, const int32_t* lengths, int32_t piece,
+                                   const AnalyseSuiteLZH* parse) {
   if (count < 0 || (count > 0 && (pieces == nullptr || lengths == nullptr))) return nullptr;
   int64_t total = 0;
   std::vector<int64_t> longueurs(static_cast<size_t>(count));
@@ -43,7 +157,7 @@ Handle CompresseBlocLZHPieces(int32_t count, const void* const* pieces, const in
     return nullptr;
   }
   uint8_t* bloc = reinterpret_cast<uint8_t*>(*h);
-  int64_t m = n > 0 ? PackLZHPieces(count, pieces, longueurs.data(), bloc + 8, n) : 0;
+  int64_t m = n > 0 ? PackLZHPiecesSuite(count, pieces, longueurs.data(), bloc + 8, n, piece, parse) : 0;
   if (m <= 0) {
     int32_t at = 8;
     for (int32_t k = 0; k < count; ++k) {

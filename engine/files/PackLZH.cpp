@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -637,14 +639,14 @@ void InsereSuite(Encodeur& e, int64_t de, int64_t a) {
     return;
   }
   // The whole input in place: the tables and bytes held in locals, the key rolled on.
-  const uint8_t* t = e.texte;
-  uint32_t* tete = e.tete;
-  uint32_t* precedent = e.precedent;
   const int64_t fin = std::min(a, e.fin - (kMatchMin - 1));
   if (de >= fin) return;
-  uint32_t cle = (static_cast<uint32_t>(t[de]) << 8) | t[de + 1];
+  const uint8_t* t = e.texte + (de - e.base);
+  uint32_t* tete = e.tete;
+  uint32_t* precedent = e.precedent;
+  uint32_t cle = (static_cast<uint32_t>(t[0]) << 8) | t[1];
   for (int64_t k = de; k < fin; ++k) {
-    cle = ((cle << 8) | t[k + 2]) & 0xFFFFFF;
+    cle = ((cle << 8) | t[k - de + 2]) & 0xFFFFFF;
     const uint32_t h = HachageCle(cle);
     precedent[k & kMasqueFenetre] = tete[h];
     tete[h] = static_cast<uint32_t>(k);
@@ -680,16 +682,32 @@ int Cherche(const Encodeur& e, int64_t pos, uint32_t cand, int deja, int64_t* so
   return meilleure;
 }
 
+// The lazy parse at the top of a step: the next position, and while a byte waits, the match
+// found at the position before it.
+struct EtatAnalyse {
+  int64_t i = 0;
+  int64_t P = 0;
+  int L = 0;
+  bool attente = false;
+};
+
 // Matches found at each position and taken lazily: a match is emitted only when the next
 // position has none longer, else the byte goes out as a literal. Matches stay inside the input
-// of e (one piece of the packed stream).
-void Compresse(Encodeur& e) {
-  const int64_t n = e.longueur;
-  int64_t i = 0;
-  int L = 0;  // the match at i - 1 while a byte waits
-  int64_t P = 0;
-  bool attente = false;
-  while (i < n && !e.abandon && !e.courte) {
+// of e (one piece of the packed stream). Steps start at positions before `limite`; each first
+// asks avant(state), and stops the parse when it answers false (the answer: true); codes go to
+// emet(code, distance).
+template <class Avant, class Emet>
+bool Analyse(Encodeur& e, EtatAnalyse& z, int64_t limite, Avant&& avant, Emet&& emet) {
+  int64_t i = z.i;
+  int L = z.L;
+  int64_t P = z.P;
+  bool attente = z.attente;
+  bool arret = false;
+  while (i < limite && !e.abandon && !e.courte) {
+    if (!avant(EtatAnalyse{i, P, L, attente})) {
+      arret = true;
+      break;
+    }
     if (!e.enPlace) PrepareFenetre(e, i);
     const uint32_t cand = Insere(e, i);
     int64_t Q = 0;
@@ -697,19 +715,28 @@ void Compresse(Encodeur& e) {
     if (!attente || L < kLongueurParesseuse) M = Cherche(e, i, cand, attente ? std::max(L, M) : M, &Q);
     if (attente && L >= kMatchMin && M <= L) {
       const int64_t debut = i - 1;
-      EmetCode(e, L + 253, static_cast<uint32_t>(debut - P - 1) & kMasqueFenetre);
+      emet(L + 253, static_cast<uint32_t>(debut - P - 1) & kMasqueFenetre);
       InsereSuite(e, i + 1, debut + L);
       i = debut + L;
       attente = false;
       continue;
     }
-    if (attente) EmetCode(e, Octet(e, i - 1), 0);
+    if (attente) emet(Octet(e, i - 1), 0u);
     attente = true;
     L = M > kMatchMin - 1 ? M : 0;
     P = Q;
     ++i;
   }
-  if (attente && !e.abandon && !e.courte) EmetCode(e, Octet(e, i - 1), 0);
+  z = EtatAnalyse{i, P, L, attente};
+  return arret;
+}
+
+// The whole input of e parsed and its codes put in the blocks.
+void Compresse(Encodeur& e) {
+  EtatAnalyse z;
+  auto emet = [&e](int c, uint32_t distance) { EmetCode(e, c, distance); };
+  Analyse(e, z, e.longueur, [](const EtatAnalyse&) { return true; }, emet);
+  if (z.attente && !e.abandon && !e.courte) EmetCode(e, Octet(e, z.i - 1), 0);
 }
 
 // The last block and the stream's end.
@@ -767,9 +794,103 @@ void VideChaines(Encodeur& e) {
   std::fill(e.precedent, e.precedent + kFenetre, static_cast<uint32_t>(kFenetre));
 }
 
-// Memory pieces packed one after another into one stream, each read in place.
+// A parse made ahead runs on positions moved by kBiais, so that the empty chains' heads lie a
+// window before its first byte.
+constexpr int64_t kBiais = 2 * kFenetre;
+// From this many bytes into the parsed bytes, a position's matches reach only those bytes: the
+// whole stream's parse and the one made ahead find the same ones there. The states of the steps
+// at the kReleves positions from it are kept: the whole stream's parse takes up the codes of the
+// one made ahead at the first step where the two agree.
+constexpr int64_t kAccordDe = kFenetre;
+constexpr int64_t kReleves = 1 << 16;
+// Bytes kept before the next step: the window and the byte that waits.
+constexpr int64_t kGarde = kFenetre + 16;
+
+struct ReleveAnalyse {
+  EtatAnalyse etat;
+  uint32_t code;  // codes emitted before the step
+  bool vu;
+};
+
+// Two states from which the parse goes on alike; positions are counted from each parse's start.
+bool MemesEtats(const EtatAnalyse& a, int64_t origineA, const EtatAnalyse& b, int64_t origineB) {
+  if (a.i - origineA != b.i - origineB || a.attente != b.attente) return false;
+  if (!a.attente) return true;
+  return a.L == b.L && (a.L < kMatchMin || a.P - origineA == b.P - origineB);
+}
+
+}  // namespace
+
+struct AnalyseSuiteLZH {};
+
+namespace {
+
+struct Suite : AnalyseSuiteLZH {
+  Encodeur e;
+  std::vector<uint32_t> tete, precedent;
+  std::vector<uint8_t> octets;  // positions e.base .. e.fin
+  EtatAnalyse z;
+  // The codes: a code in the low 9 bits, its distance above.
+  std::vector<std::vector<uint32_t>> codes;
+  uint32_t nbCodes = 0;
+  std::vector<ReleveAnalyse> releves;
+  bool echec = false, fini = false;
+};
+
+constexpr uint32_t kCodesParBloc = 1 << 16;
+
+void AjouteCode(Suite& a, int c, uint32_t distance) {
+  if (a.nbCodes % kCodesParBloc == 0) {
+    a.codes.emplace_back();
+    a.codes.back().reserve(kCodesParBloc);
+  }
+  a.codes.back().push_back(static_cast<uint32_t>(c) | (distance << 9));
+  ++a.nbCodes;
+}
+
+// The parse of the bytes received, up to `limite`.
+void AvanceSuite(Suite& a, int64_t limite) {
+  auto releve = [&a](const EtatAnalyse& z) {
+    const int64_t k = z.i - kBiais - kAccordDe;
+    if (k >= 0 && k < kReleves) a.releves[static_cast<size_t>(k)] = ReleveAnalyse{z, a.nbCodes, true};
+    return true;
+  };
+  Analyse(a.e, a.z, limite, releve, [&a](int c, uint32_t distance) { AjouteCode(a, c, distance); });
+}
+
+// The codes of the parse made ahead from code `premier` on, into the blocks of e.
+void RejoueSuite(Encodeur& e, const Suite& a, uint32_t premier) {
+  for (uint32_t k = premier; k < a.nbCodes && !e.abandon; ++k) {
+    const uint32_t v = a.codes[k / kCodesParBloc][k % kCodesParBloc];
+    EmetCode(e, static_cast<int>(v & 0x1FF), v >> 9);
+  }
+}
+
+// The input of e parsed, from `debut` on taking up the codes of the parse made ahead of its
+// bytes from there once the two agree.
+void CompresseAvecSuite(Encodeur& e, const Suite& a, int64_t debut) {
+  EtatAnalyse z;
+  const ReleveAnalyse* accord = nullptr;
+  auto avant = [&](const EtatAnalyse& etat) {
+    const int64_t k = etat.i - debut - kAccordDe;
+    if (k < 0 || k >= kReleves) return true;
+    const ReleveAnalyse& r = a.releves[static_cast<size_t>(k)];
+    if (!r.vu || !MemesEtats(etat, debut, r.etat, kBiais)) return true;
+    accord = &r;
+    return false;
+  };
+  auto emet = [&e](int c, uint32_t distance) { EmetCode(e, c, distance); };
+  if (Analyse(e, z, e.longueur, avant, emet) && accord != nullptr) {
+    RejoueSuite(e, a, accord->code);
+    return;
+  }
+  if (z.attente && !e.abandon && !e.courte) EmetCode(e, Octet(e, z.i - 1), 0);
+}
+
+// Memory pieces packed one after another into one stream, each read in place; the bytes of
+// piece `piece` past its first length - (bytes of the parse) being those the parse was given.
 int64_t PackeEnPlace(int32_t count, const void* const* pieces, const int64_t* lengths, bool outputIsFile, void* output,
-                     int64_t outputLimit) {
+                     int64_t outputLimit, int32_t piece = -1, const Suite* suite = nullptr) {
   int64_t total = 0;
   for (int32_t k = 0; k < count; ++k) {
     if (lengths[k] < 0 || (lengths[k] > 0 && pieces[k] == nullptr)) return 0;
@@ -778,13 +899,18 @@ int64_t PackeEnPlace(int32_t count, const void* const* pieces, const int64_t* le
   if (total <= 0) return 0;
   Encodeur* e = NouvelEncodeur(false, outputIsFile, output, outputLimit, total);
   if (e == nullptr) return 0;
+  const int64_t parses = suite != nullptr && suite->fini && !suite->echec ? suite->e.fin - kBiais : -1;
+  const bool avecSuite = parses >= 0 && piece >= 0 && piece < count && parses <= lengths[piece];
   for (int32_t k = 0; k < count && !e->abandon; ++k) {
     if (lengths[k] == 0) continue;
     e->texte = static_cast<const uint8_t*>(pieces[k]);
     e->base = 0;
     e->fin = e->longueur = lengths[k];
     VideChaines(*e);
-    Compresse(*e);
+    if (avecSuite && k == piece)
+      CompresseAvecSuite(*e, *suite, lengths[k] - parses);
+    else
+      Compresse(*e);
   }
   Termine(*e);
   const int64_t resultat = e->abandon ? 0 : e->sortie.compte;
@@ -871,4 +997,75 @@ int64_t UnpackLZH(bool inputIsFile, void* input, int64_t packedLength, bool outp
   }
   IxelDisposePtr(reinterpret_cast<Ptr>(d));
   return produits;
+}
+
+AnalyseSuiteLZH* NouvelleAnalyseSuiteLZH() {
+  Suite* a = new (std::nothrow) Suite;
+  if (a == nullptr) return nullptr;
+  try {
+    a->tete.assign(1 << kBitsHachage, 0);
+    a->precedent.assign(kFenetre, 0);
+    a->releves.assign(static_cast<size_t>(kReleves), ReleveAnalyse{});
+  } catch (const std::bad_alloc&) {
+    delete a;
+    return nullptr;
+  }
+  Encodeur& e = a->e;
+  memset(&e, 0, sizeof e);
+  e.tete = a->tete.data();
+  e.precedent = a->precedent.data();
+  e.enPlace = true;
+  VideChaines(e);
+  e.base = e.fin = kBiais;
+  a->z.i = kBiais;
+  return a;
+}
+
+bool AjouteAnalyseSuiteLZH(AnalyseSuiteLZH* parse, const void* bytes, int64_t n) {
+  Suite* a = static_cast<Suite*>(parse);
+  if (a == nullptr || a->fini || n < 0 || (n > 0 && bytes == nullptr)) return false;
+  if (a->echec) return false;
+  try {
+    // The bytes before the window of the next step go once they pass a megabyte.
+    const int64_t garde = std::max<int64_t>(a->e.base, a->z.i - kGarde);
+    if (garde - a->e.base >= (1 << 20)) {
+      a->octets.erase(a->octets.begin(), a->octets.begin() + (garde - a->e.base));
+      a->e.base = garde;
+    }
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    a->octets.insert(a->octets.end(), p, p + n);
+    a->e.texte = a->octets.data();
+    a->e.fin = a->e.base + static_cast<int64_t>(a->octets.size());
+    // A step needs the longest match's bytes after it.
+    AvanceSuite(*a, a->e.fin - kMatchMax + 1);
+  } catch (const std::bad_alloc&) {
+    a->echec = true;
+  }
+  return !a->echec;
+}
+
+void TermineAnalyseSuiteLZH(AnalyseSuiteLZH* parse) {
+  Suite* a = static_cast<Suite*>(parse);
+  if (a == nullptr || a->fini) return;
+  a->fini = true;
+  if (a->echec) return;
+  try {
+    AvanceSuite(*a, a->e.fin);
+    if (a->z.attente) AjouteCode(*a, Octet(a->e, a->z.i - 1), 0);
+  } catch (const std::bad_alloc&) {
+    a->echec = true;
+  }
+}
+
+int64_t LongueurAnalyseSuiteLZH(const AnalyseSuiteLZH* parse) {
+  const Suite* a = static_cast<const Suite*>(parse);
+  return a != nullptr && !a->echec ? a->e.fin - kBiais : -1;
+}
+
+void LibereAnalyseSuiteLZH(AnalyseSuiteLZH* parse) { delete static_cast<Suite*>(parse); }
+
+int64_t PackLZHPiecesSuite(int32_t count, const void* const* pieces, const int64_t* lengths, void* output,
+                           int64_t outputLimit, int32_t piece, const AnalyseSuiteLZH* suite) {
+  if (count <= 0 || pieces == nullptr || lengths == nullptr || output == nullptr) return 0;
+  return PackeEnPlace(count, pieces, lengths, false, output, outputLimit, piece, static_cast<const Suite*>(suite));
 }

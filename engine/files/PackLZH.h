@@ -24,3 +24,20 @@ int64_t PackLZHPieces(int32_t count, const void* const* pieces, const int64_t* l
 // smaller than unpackedLength after an error (reported through IxelErreur).
 int64_t UnpackLZH(bool inputIsFile, void* input, int64_t packedLength, bool outputIsFile, void* output,
                   int64_t unpackedLength);
+
+// A parse of a stream's last bytes made ahead, as they come (on another thread than the
+// packing), that the packing of the whole stream takes up in place of its own once the two
+// agree: the packed bytes are those of PackLZHPieces.
+struct AnalyseSuiteLZH;
+AnalyseSuiteLZH* NouvelleAnalyseSuiteLZH();  // null when out of memory
+// The next n bytes, parsed as far as they allow; false after a failure (then and later).
+bool AjouteAnalyseSuiteLZH(AnalyseSuiteLZH* parse, const void* bytes, int64_t n);
+// The end of the bytes: the rest parsed.
+void TermineAnalyseSuiteLZH(AnalyseSuiteLZH* parse);
+// The bytes given; -1 after a failure.
+int64_t LongueurAnalyseSuiteLZH(const AnalyseSuiteLZH* parse);
+void LibereAnalyseSuiteLZH(AnalyseSuiteLZH* parse);
+// PackLZHPieces where the last LongueurAnalyseSuiteLZH(suite) bytes of piece `piece` are those
+// the ended parse was given (a parse not ended or failed, or longer than the piece, is not used).
+int64_t PackLZHPiecesSuite(int32_t count, const void* const* pieces, const int64_t* lengths, void* output,
+                           int64_t outputLimit, int32_t piece, const AnalyseSuiteLZH* suite);

@@ -26,6 +26,7 @@ SVGWriterState InitialState() {
   s.backColor = 0xFFFFFF;
   s.penWidth = s.penSizeH = s.penSizeV = 1;
   s.bodyInMemory = kSVGBodyInMemory;
+  s.lastToldBytes = -1;
   return s;
 }
 
@@ -224,9 +225,18 @@ const std::string& SVGFormat(const char* format, ...) {
 
 namespace {
 
+// The body's bytes not told yet, to the listener.
+void TellBody(SVGWriterState& s) {
+  if (!s.tellingBody || s.out.handle == nullptr || s.out.used <= s.toldFrom) return;
+  s.bodyListener(*s.out.handle + s.toldFrom, s.out.used - s.toldFrom, s.bodyListenerContext);
+  s.toldBytes += s.out.used - s.toldFrom;
+  s.toldFrom = s.out.used;
+}
+
 // The body in memory moved to the end of the body's file (made at the first move).
 void SpillBody(SVGWriterState& s) {
   if (s.bodyFailed || s.out.handle == nullptr || s.out.used == 0) return;
+  TellBody(s);
   if (s.bodyFile == nullptr) {
     char path[2048];
     s.bodyFile = CreateSVGFontFolderFile("svgbody.svg", path, sizeof path);
@@ -243,6 +253,7 @@ void SpillBody(SVGWriterState& s) {
   }
   s.bodyBytes += s.out.used;
   s.out.used = 0;
+  s.toldFrom = 0;
 }
 
 void AfterOut(SVGWriterState& s) {
@@ -392,6 +403,7 @@ void SVGPlayPage(Handle picture, const float frame[4]) {
   }
   SVGOut(SVGFormat("<!-- %s -->\r\n", "VorlanePageEnd"));
   s.pageFonts = nullptr;
+  TellBody(s);
 }
 
 void SVGFinishDocument() {
@@ -430,6 +442,9 @@ void SVGFinishDocument() {
     s.clipOpen = false;
   }
   SVGOutText("</svg>\r\n");
+  TellBody(s);
+  const bool toldWhole = s.tellingBody;
+  s.tellingBody = false;
   if (s.bodyFile != nullptr)
     JoinBodyFile(s);
   else
@@ -439,6 +454,7 @@ void SVGFinishDocument() {
   s.gradientCache.clear();
   SVGDropDocumentFonts();
   SVGBufferFinish(&s.out);
+  s.lastToldBytes = toldWhole ? s.toldBytes : -1;
 }
 
 void IxelSVGBeginDocument(Handle out) {
@@ -447,7 +463,20 @@ void IxelSVGBeginDocument(Handle out) {
   std::memset(s.firstPage, 0, sizeof s.firstPage);
   std::memset(s.pageFrame, 0, sizeof s.pageFrame);
   SVGResetDocument();
+  s.tellingBody = s.bodyListener != nullptr;
+  s.toldBytes = 0;
+  s.toldFrom = s.out.used;
+  s.lastToldBytes = -1;
 }
+
+void IxelSVGListenBody(SVGBodyListener listener, void* context) {
+  SVGWriterState& s = SVGState();
+  s.bodyListener = listener;
+  s.bodyListenerContext = context;
+  s.tellingBody = false;
+}
+
+int64_t IxelSVGToldBody() { return SVGState().lastToldBytes; }
 
 int16_t IxelSVGAddPage(Handle picture, int32_t left, int32_t top, int32_t right, int32_t bottom) {
   SVGWriterState& s = SVGState();

@@ -14,6 +14,14 @@ int16_t IxelPictureToSVG(Handle picture, const Rect* rect, Handle out);
 void IxelSVGBeginDocument(Handle out);
 int16_t IxelSVGAddPage(Handle picture, int32_t left, int32_t top, int32_t right, int32_t bottom);
 void IxelSVGEndDocument();
+// While a listener is set, the body of each document begun after it (all but the definitions
+// that the end puts before it) is told to it as it is made, in order: after each page and at
+// the end. Null stops it.
+using SVGBodyListener = void (*)(const char* bytes, int32_t n, void* context);
+void IxelSVGListenBody(SVGBodyListener listener, void* context);
+// The bytes told of the last document ended, which are the last bytes of its handle; -1 when
+// its body was not told whole.
+int64_t IxelSVGToldBody();
 
 // The SVG fonts: the ".svg" files of the current folder loaded once (the callers make the
 // installation's fonts folder current), fonts made from the family's TrueType file, and the

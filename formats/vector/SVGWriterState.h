@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formats/vector/SVGBuffer.h"
+#include "formats/vector/SVGWriter.h"
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/drawing/IxelFloatGeometry.h"
 #include "toolkit/drawing/IxelPictPlayer.h"
@@ -77,6 +78,14 @@ struct SVGWriterState {
   int64_t bodyBytes;    // bytes in bodyFile
   bool bodyFailed;      // the file could not be made or written
   int32_t bodyInMemory; // kSVGBodyInMemory
+  // The listener of IxelSVGListenBody; whether the current document's body is told whole, how
+  // much of it, from where in out the untold bytes begin, and the figure of the last document.
+  SVGBodyListener bodyListener;
+  void* bodyListenerContext;
+  bool tellingBody;
+  int64_t toldBytes;
+  int32_t toldFrom;
+  int64_t lastToldBytes;
   std::string fontsFolderPath;
   int32_t fontsFolderId;
   SVGGradient gradient;

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/files/CompressionBlocs.h"
 #include "engine/score/Document.h"
+#include "formats/vector/SVGWriter.h"
 #include "jukebox/ExportVorWeb.h"
 #include "jukebox/VorWebChunks.h"
 #include "jukebox/VorWebSettings.h"
@@ -16,6 +18,9 @@
 #include "support/FilesAndPrograms.h"
 #include "support/FluxBytes.h"
 #include "support/TempFolder.h"
+#include "tests/engine/drawing/MusicFontFixture.h"
+#include "toolkit/drawing/IxelFloatPictures.h"
+#include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -203,3 +208,66 @@ TEST_F(VorWebImages, ThePagePictureComesFromTheCallbackOrTheSetAsideOneOnce) {
   Liste("Picture", Image, &a, &ok);
   EXPECT_FALSE(ok);
 }
+
+namespace {
+
+// Pages of boxes drawn through the SVG writer, over a megabyte in all.
+Handle PagesSVG(DocumentPartition*, int32_t first, int32_t last, int32_t frame[4]) {
+  Handle out = IxelNewHandle(0, FourCC("test"));
+  IxelSVGBeginDocument(out);
+  for (int32_t p = first; p <= last; ++p) {
+    Handle pic = nullptr;
+    {
+      drawingtest::WhitePort port(200, 200);
+      const RectF cadre{0, 0, 200, 200};
+      pic = StartFloatPicture(&cadre);
+      for (int16_t k = 0; k < 150; ++k) {
+        const Rect r{static_cast<int16_t>(k % 97), static_cast<int16_t>((k * p) % 89), static_cast<int16_t>(k + 50),
+                     static_cast<int16_t>(k % 13 + 120)};
+        FrameRect(&r);
+      }
+      EndFloatPicture();
+    }
+    IxelSVGAddPage(pic, 0, 0, 200, 200);
+    IxelDisposeHandle(pic);
+  }
+  IxelSVGEndDocument();
+  frame[0] = frame[1] = 0, frame[2] = 200 * (last - first + 1), frame[3] = 200;
+  return out;
+}
+
+// A page picture drawn while its zipped list waits is parsed for the packer on a worker: the
+// list's block is the one the packer alone makes of the same pieces (the list's bytes, the
+// picture put in at its place).
+TEST_F(VorWebImages, APicturePackedBesideItsDrawingIsTheBlockOfThePackerAlone) {
+  r.pagePicture = PagesSVG;
+  r.pageCount = 100;
+  r.compressData = 1;
+  Appel a{&doc, &r, 0};
+  bool ok = false;
+  const auto octets = testsupport::BytesEcrits([&] { ok = WriteListVorWeb("Picture", 0, Image, &a, &r); });
+  ASSERT_TRUE(ok);
+  ASSERT_GT(octets.size(), 13u);
+  ASSERT_EQ(octets[8], 2) << "a zipped list";
+  const std::vector<unsigned char> bloc(octets.begin() + 13, octets.end());
+  std::vector<unsigned char> liste;
+  ASSERT_TRUE(testsupport::DeballeVorWeb(bloc, &liste));
+  std::vector<ChunkLu> enfants;
+  ASSERT_TRUE(testsupport::LitChunks(liste.data(), liste.size(), &enfants, testsupport::DeballeVorWeb));
+  ASSERT_EQ(enfants.size(), 3u);
+  const std::vector<unsigned char>& svg = enfants[2].payload;
+  ASSERT_GT(svg.size(), 1u << 20);
+  EXPECT_EQ(Texte(svg).rfind("<?xml", 0), 0u);
+  EXPECT_EQ(Texte(svg).find("</svg>", svg.size() - 10), svg.size() - 8);
+  const int32_t at = static_cast<int32_t>(liste.size() - svg.size());
+  const void* pieces[3] = {liste.data(), svg.data(), liste.data() + liste.size()};
+  const int32_t longueurs[3] = {at, static_cast<int32_t>(svg.size()), 0};
+  Handle seul = CompresseBlocLZHPieces(3, pieces, longueurs);
+  ASSERT_NE(seul, nullptr);
+  EXPECT_TRUE(std::vector<unsigned char>(*seul, *seul + IxelGetHandleSize(seul)) == bloc);
+  IxelDisposeHandle(seul);
+  EXPECT_EQ(r.zipTail, nullptr);
+  EXPECT_EQ(r.zipTailParse, nullptr);
+}
+
+}  // namespace

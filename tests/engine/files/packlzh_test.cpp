@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -416,3 +417,102 @@ TEST(UnpackLZH, DamagedTablesReportBadTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// SVG-like lines: the same words with other numbers, as the pages' drawing text.
+Bytes Lignes(size_t n, uint32_t seed) {
+  Rng rng{seed};
+  Bytes v;
+  char ligne[96];
+  while (v.size() < n) {
+    const int k = std::snprintf(ligne, sizeof ligne, "<path d=\"M%u %u L%u %u\" stroke-width=\"%u\"/>\r\n",
+                                rng.Next() % 1000, rng.Next() % 700, rng.Next() % 1000, rng.Next() % 9, rng.Next() % 3);
+    v.insert(v.end(), ligne, ligne + k);
+  }
+  v.resize(n);
+  return v;
+}
+
+Bytes Aleatoire(size_t n, uint32_t seed) {
+  Rng rng{seed};
+  Bytes v(n);
+  for (auto& b : v) b = static_cast<uint8_t>(rng.Next());
+  return v;
+}
+
+Bytes Concat(const Bytes& a, const Bytes& b) {
+  Bytes v = a;
+  v.insert(v.end(), b.begin(), b.end());
+  return v;
+}
+
+}  // namespace
+
+// The pieces packed with a parse of the last piece's last bytes made ahead, fed in chunks of
+// any size, give the bytes of the packer alone: when the parses agree early, late or never,
+// when the parsed bytes are a whole piece or too short to agree, and when they do not shrink.
+TEST(PackLZHPiecesSuite, GivesTheBytesOfThePackerAlone) {
+  const struct {
+    const char* name;
+    Bytes head, parsed;
+    size_t chunk;
+  } cases[] = {
+      {"lines after definitions", Mixed(70000, 3), Lignes(300000, 4), 4096},
+      {"one byte at a time", Lignes(9000, 5), Lignes(30000, 6), 1},
+      {"chunks of odd sizes", Bytes(), Concat(Lignes(50000, 7), Mixed(120000, 8)), 777},
+      {"shorter than the window", Mixed(20000, 9), Lignes(6000, 10), 1000},
+      {"long runs over the join", Bytes(40000, 'a'), Bytes(90000, 'a'), 65536},
+      {"random bytes", Bytes(), Aleatoire(60000, 77), 5000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes& parsed = c.parsed;
+    const Bytes piece = Concat(c.head, parsed);
+    const Bytes before = Lignes(500, 11), after = Lignes(300, 12);
+    const void* pieces[3] = {before.data(), piece.data(), after.data()};
+    const int64_t lengths[3] = {500, static_cast<int64_t>(piece.size()), 300};
+    Bytes alone(piece.size() + 800), ahead(piece.size() + 800);
+    const int64_t m = PackLZHPieces(3, pieces, lengths, alone.data(), static_cast<int64_t>(alone.size()));
+    AnalyseSuiteLZH* suite = NouvelleAnalyseSuiteLZH();
+    ASSERT_NE(suite, nullptr);
+    for (size_t at = 0; at < parsed.size(); at += c.chunk)
+      ASSERT_TRUE(AjouteAnalyseSuiteLZH(suite, parsed.data() + at, static_cast<int64_t>(std::min(c.chunk, parsed.size() - at))));
+    TermineAnalyseSuiteLZH(suite);
+    EXPECT_EQ(LongueurAnalyseSuiteLZH(suite), static_cast<int64_t>(parsed.size()));
+    const int64_t k = PackLZHPiecesSuite(3, pieces, lengths, ahead.data(), static_cast<int64_t>(ahead.size()), 1, suite);
+    LibereAnalyseSuiteLZH(suite);
+    ASSERT_EQ(k, m);
+    alone.resize(static_cast<size_t>(m));
+    ahead.resize(static_cast<size_t>(k));
+    EXPECT_TRUE(alone == ahead);
+    if (m > 0) {
+      EXPECT_TRUE(Unpack(ahead, 800 + piece.size()) == Concat(Concat(before, piece), after));
+    }
+  }
+}
+
+// A parse that is not ended, or of more bytes than the piece holds, is not used.
+TEST(PackLZHPiecesSuite, AParseThatCannotServeIsLeftAside) {
+  const Bytes piece = Lignes(40000, 13);
+  const void* pieces[1] = {piece.data()};
+  const int64_t lengths[1] = {static_cast<int64_t>(piece.size())};
+  Bytes alone(piece.size()), ahead(piece.size());
+  const int64_t m = PackLZHPieces(1, pieces, lengths, alone.data(), lengths[0]);
+  ASSERT_GT(m, 0);
+  alone.resize(static_cast<size_t>(m));
+  for (bool longer : {false, true}) {
+    SCOPED_TRACE(longer);
+    AnalyseSuiteLZH* suite = NouvelleAnalyseSuiteLZH();
+    ASSERT_NE(suite, nullptr);
+    const Bytes fed = longer ? Concat(Lignes(100, 14), piece) : Bytes(piece.begin() + 100, piece.end());
+    ASSERT_TRUE(AjouteAnalyseSuiteLZH(suite, fed.data(), static_cast<int64_t>(fed.size())));
+    if (longer) TermineAnalyseSuiteLZH(suite);
+    ahead.assign(piece.size(), 0);
+    const int64_t k = PackLZHPiecesSuite(1, pieces, lengths, ahead.data(), lengths[0], 0, suite);
+    LibereAnalyseSuiteLZH(suite);
+    ASSERT_EQ(k, m);
+    ahead.resize(static_cast<size_t>(k));
+    EXPECT_TRUE(ahead == alone);
+  }
+}

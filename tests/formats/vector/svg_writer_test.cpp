@@ -149,6 +149,55 @@ TEST(SVGDocument, ALongBodyGoesThroughAPrivateFileAndComesBackWhole) {
   IxelDisposeHandle(pic);
 }
 
+// The body told to a listener page by page is the document's end, whether it stays in memory or
+// goes through the file; a listener set after the document began is told it was not whole.
+TEST(SVGDocument, TheBodyToldToAListenerEndsTheDocument) {
+  Handle pic = Picture([] {
+    for (int16_t k = 0; k < 30; ++k) {
+      const Rect r{static_cast<int16_t>(k), 0, static_cast<int16_t>(k + 40), static_cast<int16_t>(2 * k + 9)};
+      FrameRect(&r);
+    }
+  });
+  struct Told {
+    std::string bytes;
+    int calls = 0;
+  };
+  auto listen = [](const char* bytes, int32_t n, void* context) {
+    auto* t = static_cast<Told*>(context);
+    t->bytes.append(bytes, static_cast<size_t>(n));
+    ++t->calls;
+  };
+  for (int32_t limit : {kSVGBodyInMemory, 1000}) {
+    SCOPED_TRACE(limit);
+    for (bool late : {false, true}) {
+      Told told;
+      SVGState().bodyInMemory = limit;
+      if (!late) IxelSVGListenBody(listen, &told);
+      Handle out = IxelNewHandle(0, FourCC("test"));
+      IxelSVGBeginDocument(out);
+      if (late) IxelSVGListenBody(listen, &told);
+      for (int p = 0; p < 5; ++p) IxelSVGAddPage(pic, 0, 0, 200, 200);
+      IxelSVGEndDocument();
+      IxelSVGListenBody(nullptr, nullptr);
+      SVGState().bodyInMemory = kSVGBodyInMemory;
+      const std::string s = Text(out);
+      IxelDisposeHandle(out);
+      if (late) {
+        EXPECT_EQ(IxelSVGToldBody(), -1);
+        EXPECT_EQ(told.calls, 0);
+        continue;
+      }
+      ASSERT_EQ(IxelSVGToldBody(), static_cast<int64_t>(told.bytes.size()));
+      EXPECT_GE(told.calls, 6);
+      ASSERT_LT(told.bytes.size(), s.size());
+      EXPECT_EQ(s.substr(s.size() - told.bytes.size()), told.bytes);
+      EXPECT_EQ(Count(told.bytes, "VorlanePageStart"), 5u);
+      EXPECT_EQ(Count(s.substr(0, s.size() - told.bytes.size()), "</defs>"), 1u);
+    }
+  }
+  IxelDisposeHandle(pic);
+}
+
 // The writer's own formatting gives what printf gives, halves and extremes included.
 std::string PrintfTrimmed(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string PrintfTrimmed(const char* format, ...) {
