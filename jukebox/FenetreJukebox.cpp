@@ -449,6 +449,7 @@ bool FermeJukeBox() {
     StopPlayer(true);
     ClosePlayerDocument();
     GetEmbeddedPlayer()->window = nullptr;
+    OublieEntreeVuePartitionJuke();
   }
   InstalleVueListeJukebox(VueListeJukeboxHooks{});
   DisposeListeJukebox();

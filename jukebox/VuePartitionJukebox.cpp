@@ -89,6 +89,8 @@ bool ChargeEntreeLecteur(int16_t index) {
   return ok;
 }
 
+void OublieEntreeVuePartitionJuke() { gVpj.essai.clear(); }
+
 void DessineVuePartitionJuke(DialogPtr dialog, int16_t item) {
   if (dialog == nullptr) return;
   // The selected entry shows once it is selected however it was (opening the list, adding

@@ -17,6 +17,8 @@ constexpr int16_t kLargeurListeMin = 280;
 // The entry's score loaded into the player; false when its file is missing or does not load.
 bool ChargeEntreeLecteur(int16_t index);
 void DessineVuePartitionJuke(DialogPtr dialog, int16_t item);
+// The player closed with the window: the next drawing of the view loads the selected entry.
+void OublieEntreeVuePartitionJuke();
 // Shows or hides the score view (the window widened to the full width or narrowed to the
 // list width).
 void BasculeVuePartitionJuke();

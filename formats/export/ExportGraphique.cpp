@@ -330,6 +330,17 @@ void FermeFichierExport(FILE* f) {
   if (f != nullptr) std::fclose(f);
 }
 
+namespace {
+// The first kind of the chooser's list whose extension the name has; 0 when none.
+int32_t KindOfExtension(const char* name) {
+  const char* point = std::strrchr(name, '.');
+  if (point == nullptr) return 0;
+  for (int32_t t : kTypesChoix)
+    if (strcasecmp(point + 1, ExtensionExport(t)) == 0) return t;
+  return 0;
+}
+}  // namespace
+
 int16_t ChoisitFichierExportGraphique(DocumentPartition* doc, char* path, int32_t* kind, int16_t* quality) {
   if (path == nullptr || gRappels.fichierType == nullptr) return 0;
   char nom[kTailleCheminExport];
@@ -341,19 +352,15 @@ int16_t ChoisitFichierExportGraphique(DocumentPartition* doc, char* path, int32_
     std::strncat(nom, ExtensionExport(gEtat.reglages.dernierType), sizeof nom - std::strlen(nom) - 1);
   }
   VaDossierTypeFichier(FourCC("EXGR"));
+  const int32_t propose = KindOfExtension(nom);
   const int16_t choix = gRappels.fichierType(nom, sizeof nom, kFiltreTypes);
   if (choix < 1 || choix > static_cast<int16_t>(std::size(kTypesChoix))) return 0;
   MemoriseDossierTypeFichier(FourCC("EXGR"));
   int32_t k = kTypesChoix[choix - 1];
-  // A name typed with the extension of another kind of the list is that kind: the selector
-  // always opens on the first entry.
-  const char* point = std::strrchr(nom, '.');
-  if (point != nullptr && strcasecmp(point + 1, ExtensionExport(k)) != 0)
-    for (int32_t t : kTypesChoix)
-      if (strcasecmp(point + 1, ExtensionExport(t)) == 0) {
-        k = t;
-        break;
-      }
+  // The selector opens on the proposed name's kind: a kind chosen in its list decides; with
+  // the list left as it opened, a name typed with another kind's extension is that kind.
+  const int32_t tape = KindOfExtension(nom);
+  if (k == (propose != 0 ? propose : kTypesChoix[0]) && tape != 0) k = tape;
   gEtat.reglages.dernierType = k;
   if (kind != nullptr) *kind = k;
   if (quality != nullptr) *quality = 90;

@@ -1126,8 +1126,11 @@ def swing_icon(kind):
 
 # The solo staves dialog's buttons, 24 x 24: 630 play (a green triangle), 631 forward and 632
 # rewind (two triangles), 633 stop (a square) and 634 the solo mode (one head among grey ones).
+# 630 to 633 are the jukebox's transport too: their mid grey reads on its dark panel as on a
+# light dialog.
 def solo_icon(kind):
     green, dark, grey = (20, 150, 40, 255), (50, 50, 50, 255), (170, 170, 170, 255)
+    mid = (140, 140, 140, 255)
 
     def triangle(x, y, x0, x1, cy, half, right=True):
         if not x0 <= x <= x1:
@@ -1142,11 +1145,11 @@ def solo_icon(kind):
         if kind == 630:
             return green if triangle(x, y, 7, 18, 12, 7) else CLEAR
         if kind == 631:
-            return dark if triangle(x, y, 3, 11, 12, 6) or triangle(x, y, 12, 20, 12, 6) else CLEAR
+            return mid if triangle(x, y, 3, 11, 12, 6) or triangle(x, y, 12, 20, 12, 6) else CLEAR
         if kind == 632:
-            return dark if triangle(x, y, 3, 11, 12, 6, False) or triangle(x, y, 12, 20, 12, 6, False) else CLEAR
+            return mid if triangle(x, y, 3, 11, 12, 6, False) or triangle(x, y, 12, 20, 12, 6, False) else CLEAR
         if kind == 633:
-            return dark if 7 <= x <= 16 and 7 <= y <= 16 else CLEAR
+            return mid if 7 <= x <= 16 and 7 <= y <= 16 else CLEAR
         if head(x, y, 12, 16) or (abs(x - 15) <= 0.5 and 4 <= y <= 15):
             return dark
         return grey if head(x, y, 5, 19) or head(x, y, 19, 8) else CLEAR

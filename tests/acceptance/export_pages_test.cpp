@@ -7,7 +7,8 @@
 // (chosen in the save dialog's type pop-up) and as PNG: the SVG document passes xmllint, holds
 // both pages side by side with its text as glyph outlines, and renders (rsvg-convert) with the
 // staff lines and each head at the step its pitch and clef give; every PNG page passes
-// pngcheck, names its software, and shows the same. The same score as PDF and as EPS: qpdf and
+// pngcheck, names its software, and shows the same; PDF then picked in the pop-up, the proposed
+// ".png" name kept, writes a PDF. The same score as PDF and as EPS: qpdf and
 // ghostscript accept them, and their pages drawn by poppler and ghostscript show the same.
 #include <gtest/gtest.h>
 
@@ -330,6 +331,24 @@ TEST_F(Acceptance, PagesExportAsVectorSvgAndPngOfTheProgramsOwnCodec) {
     ASSERT_TRUE(testsupport::ReadPng(page, &image));
     VerifiePageLignes(image, page);
   }
+
+  // The pop-up now opens on PNG, with the proposed name ending in .png: PDF picked seven lines
+  // below, the name left as proposed, writes a PDF.
+  ASSERT_GE(OuvreExport(s, &vu).h, 0);
+  s.Touche("Return");
+  s.AttendStable(3000);
+  ChoisitTypeAuDessus(s, exporter, -7);
+  testsupport::Xdotool({"key", "Return"});
+  std::string pdf;
+  testsupport::AttendQue([&] {
+    std::error_code e;
+    for (const auto& f : fs::directory_iterator(dossier, e))
+      if (f.path().extension() == ".pdf") pdf = f.path().string();
+    return !pdf.empty();
+  }, 30000);
+  ASSERT_FALSE(pdf.empty()) << "no PDF came after PDF was picked in the type pop-up";
+  AttendFichierFini(s, pdf);
+  EXPECT_EQ(testsupport::ReadFileText(pdf).rfind("%PDF-", 0), 0u) << pdf;
   s.Quitte();
 }
 

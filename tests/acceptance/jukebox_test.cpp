@@ -1,6 +1,7 @@
 // The jukebox in the real program: opened from the Windows menu, filled with a folder of two
 // MIDI files opened while it is open, played score after score (heard by the test sequencer
-// of "-sortiemidi"), saved under a name, and open again with the same list at the next start.
+// of "-sortiemidi"), saved under a name, and open again with the same list at the next start,
+// and again, score view and all, once closed and opened from the Windows menu.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,6 +98,14 @@ TEST_F(Acceptance, AJukeboxListPlaysScoreAfterScoreAndOpensAgainAtTheNextStart) 
   ASSERT_TRUE(s.Demarre(true, {"-sortiemidi", capture}));
   const Image reouvert = s.AttendStable();
   EXPECT_NE(reouvert.pixels, vide.pixels) << "no jukebox at the next start";
+  // Closed and opened again from the Windows menu, the window shows what it showed: the list
+  // and, beside it, the selected score.
+  ASSERT_TRUE(s.Menu(kMenuFenetres, 7)) << "Windows > Jukebox did not close it";
+  s.AttendStable();
+  ASSERT_TRUE(s.Menu(kMenuFenetres, 7)) << "Windows > Jukebox did not open it again";
+  const Image encore = s.AttendStable();
+  if (testsupport::NbPixelsDifferents(encore, reouvert) >= 500) s.Garde(encore, "jukebox-again");
+  EXPECT_LT(testsupport::NbPixelsDifferents(encore, reouvert), 500);
   std::remove(capture.c_str());
   s.Touche("space");
   ASSERT_TRUE(testsupport::AttendQue([&] { return NotesEntenduesJukebox(capture).size() >= 2; }, 20000))

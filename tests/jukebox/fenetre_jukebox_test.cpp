@@ -279,7 +279,8 @@ TEST_F(FenetreJukeboxTest, TheScoreViewShowsTheSelectedEntryBesideTheList) {
 }
 
 // A fresh list shows its score view: the window opens wide enough for it beside the list, the
-// view's control covers its item, and an entry selected by adding files shows at the next draw.
+// view's control covers its item, and an entry selected by adding files shows at the next draw,
+// and again once the window was closed and opened.
 TEST_F(FenetreJukeboxTest, AFreshListsScoreViewShowsTheEntriesAdded) {
   ASSERT_TRUE(DoOuvreJukeBox("", false));
   DialogPtr d = GetFenetreJukebox();
@@ -303,6 +304,20 @@ TEST_F(FenetreJukeboxTest, AFreshListsScoreViewShowsTheEntriesAdded) {
   DocumentPartition* charge = GetEmbeddedPlayer()->document;
   DessineVuePartitionJuke(d, kItemJukeVuePartition);
   EXPECT_EQ(GetEmbeddedPlayer()->document, charge);
+  // Closed and opened again in the same run (which selects the first entry), the window shows
+  // that entry again, the one it showed before closing.
+  SelectionneLigneJukebox(0);
+  DessineVuePartitionJuke(d, kItemJukeVuePartition);
+  EXPECT_STREQ(GetEmbeddedPlayer()->localFileName, "a.abc");
+  gRep.question = 3;
+  ASSERT_TRUE(FermeJukeBox());
+  EXPECT_EQ(GetEmbeddedPlayer()->document, nullptr);
+  ASSERT_TRUE(DoOuvreJukeBox("", false));
+  d = GetFenetreJukebox();
+  DessineVuePartitionJuke(d, kItemJukeVuePartition);
+  EXPECT_EQ(GetEmbeddedPlayer()->window, &d->window);
+  ASSERT_NE(GetEmbeddedPlayer()->document, nullptr);
+  EXPECT_STREQ(GetEmbeddedPlayer()->localFileName, "a.abc");
 }
 
 // A change in the player's mixer over the jukebox's tune marks the list modified (the list

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -287,6 +288,30 @@ TEST_F(JeuPicturesTest, TheInstalledSetsGiveTheCommonIconsAndButtonFaces) {
   GetPortPixel(port.get(), 0, 12, &red, &green, &blue, &alpha);
   EXPECT_EQ(blue, 200);
   EXPECT_EQ(red, 110);
+}
+
+// The transport pictures the jukebox draws on its dark panel (0x303020) and the solo staves
+// dialog on a light one: each one's opaque pixels stand out from both.
+TEST_F(JeuPicturesTest, TheTransportPicturesShowOnTheJukeboxsDarkPanelAndOnALightDialog) {
+  const uint32_t fonds[] = {0x303020, 0xF2F1F0};
+  for (int id = 630; id <= 633; id++) {
+    testsupport::Image image;
+    const std::string png = testsupport::BinaryDir() + "/resources/Icons/Common/" + std::to_string(id) + ".png";
+    ASSERT_TRUE(testsupport::ReadPng(png, &image)) << png;
+    for (uint32_t fond : fonds) {
+      int opaques = 0, visibles = 0;
+      for (uint32_t p : image.pixels) {
+        if ((p >> 24) < 128) continue;
+        ++opaques;
+        int ecart = 0;
+        for (int shift : {0, 8, 16})
+          ecart = std::max(ecart, std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((fond >> shift) & 0xFF)));
+        visibles += ecart >= 64;
+      }
+      EXPECT_GT(opaques, 40) << id;
+      EXPECT_GE(visibles * 10, opaques * 9) << id << " on " << std::hex << fond;
+    }
+  }
 }
 
 // Colour icon 627 of the application's resources: a button face of its size where asked, its

@@ -882,6 +882,56 @@ TEST_F(ExportGraphique, OneScorePageThreeWays) {
 // The dialog takes its size from the page setup when the preference asks (the document's own
 // sheet at 300 dpi, else the print record's sheet at its resolution), else keeps the last one;
 // a page format changed in it becomes the export's, the document's own coming back.
+// The save dialog opens on the proposed name's kind: a kind picked in its list is the kind
+// written, even when the name keeps the extension it was proposed with; a name typed with
+// another kind's extension, the list left as it opened, is that kind.
+TEST_F(ExportGraphique, TheKindPickedInTheChooserIsTheKindWrittenAndATypedExtensionOtherwise) {
+  Piano(2);
+  if (HasFatalFailure()) return;
+  static int16_t sEntree;
+  static const char* sNom;
+  static std::string sPropose;
+  const RappelsExportGraphique rappelsAvant = GetRappelsExportGraphique();
+  RappelsExportGraphique rappels = rappelsAvant;
+  rappels.fichierType = [](char* name, size_t size, const char*) -> int16_t {
+    sPropose = name;
+    if (sNom != nullptr) std::snprintf(name, size, "%s", sNom);
+    return sEntree;
+  };
+  InstalleRappelsExportGraphique(rappels);
+  ReglagesExportGraphique& r = GetReglagesExportGraphique();
+  const int32_t garde = r.dernierType;
+  const struct {
+    int32_t dernier;
+    int16_t entree;  // 1 PNG, 3 EPS, 6 SVG, 7 SVG of pages, 8 PDF
+    const char* nom;
+    int32_t attendu;
+  } cas[] = {
+      {kExportPDF, 1, nullptr, kExportPNG},        {kExportPDF, 3, nullptr, kExportEPS},
+      {kExportPDF, 8, nullptr, kExportPDF},        {kExportPDF, 8, "song.svg", kExportSVG},
+      {kExportPNG, 1, "song.pdf", kExportPDF},     {kExportPNG, 1, "song.txt", kExportPNG},
+      {kExportSVGPages, 7, nullptr, kExportSVGPages}, {kExportSVGPages, 6, "song.svg", kExportSVG},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(std::to_string(c.dernier) + " " + std::to_string(c.entree) + " " + (c.nom ? c.nom : ""));
+    r.dernierType = c.dernier;
+    sEntree = c.entree;
+    sNom = c.nom;
+    char chemin[kTailleCheminExport] = "";
+    int32_t kind = 0;
+    ASSERT_EQ(ChoisitFichierExportGraphique(doc, chemin, &kind, nullptr), 1);
+    EXPECT_EQ(sPropose.substr(sPropose.rfind('.') + 1), ExtensionExport(c.dernier)) << sPropose;
+    EXPECT_EQ(kind, c.attendu);
+    EXPECT_EQ(r.dernierType, c.attendu);
+    char ecrit[kTailleCheminExport];
+    NomFichierExport(kind, chemin, 0, ecrit, sizeof ecrit);
+    const std::string e = ecrit;
+    EXPECT_EQ(e.substr(e.rfind('.') + 1), ExtensionExport(c.attendu)) << e;
+  }
+  r.dernierType = garde;
+  InstalleRappelsExportGraphique(rappelsAvant);
+}
+
 TEST_F(ExportGraphique, TheDialogSizesFromThePageSetupAndKeepsItsPageFormatForTheExport) {
   Piano(8);
   if (HasFatalFailure()) return;
