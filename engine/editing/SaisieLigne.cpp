@@ -299,7 +299,13 @@ bool PrepareSaisieMesure(ContexteSaisieLigne* c, bool geometry) {
   }
   // The style in force: the line's, then the end of the previous bar's text of this pass.
   if (LigneTextePortee* l = GetSousRecordPortee(c->staff, c->kind)) c->style = TextStyleRecordDe(l->style);
-  if (c->mesure > 0) {
+  // The bar's entry looked up once for its three reads.
+  const int16_t ici = c->index != nullptr ? TrouveEntreeTexteMesure(*c->index, c->mesure, c->passage)
+                                           : TrouveEntreeTexteMesure(c->staff, c->kind, c->mesure, c->passage);
+  const char* texteIci = GetTextBlockDataIndex(c->staff, ici, nullptr);
+  const bool present = texteIci != nullptr && texteIci[0] != 0;
+  // A bar with a text takes its own block's style; only an empty one continues the bar before.
+  if (c->mesure > 0 && !present) {
     TextStyleRecord avant{};
     const int16_t n = c->index != nullptr ? TrouveEntreeTexteMesure(*c->index, S16(c->mesure - 1), c->passage)
                                           : TrouveEntreeTexteMesure(c->staff, c->kind, S16(c->mesure - 1), c->passage);
@@ -313,11 +319,6 @@ bool PrepareSaisieMesure(ContexteSaisieLigne* c, bool geometry) {
   SetZoomResolution(72);
   char plain[1024] = "";
   TextStyleRecord propre = c->style;
-  // The bar's entry looked up once for its three reads.
-  const int16_t ici = c->index != nullptr ? TrouveEntreeTexteMesure(*c->index, c->mesure, c->passage)
-                                           : TrouveEntreeTexteMesure(c->staff, c->kind, c->mesure, c->passage);
-  const char* texteIci = GetTextBlockDataIndex(c->staff, ici, nullptr);
-  const bool present = texteIci != nullptr && texteIci[0] != 0;
   GetTextBlockPlainIndex(c->staff, ici, plain, present ? &propre : nullptr);
   if (present) c->style = propre;
   SetZoomResolution(zoom);
