@@ -263,6 +263,27 @@ void ValideTexteMesure(int32_t kind, ContexteSaisieLigne* c) {
   MajPassagesTextes(c->staff);
 }
 
+StylesBlocSaisie::~StylesBlocSaisie() {
+  if (styles != nullptr) TEDisposeStyle(styles);
+}
+
+namespace {
+
+// The entry's style runs; with the context's kept runs, copied when the entry's bytes are those
+// decoded last.
+TEStyleRecordHandle StylesEntree(ContexteSaisieLigne* c, int16_t entree, const char* texte) {
+  StylesBlocSaisie* k = c->stylesBloc;
+  if (k == nullptr || texte == nullptr || texte[0] == 0) return GetStyleEntreeTexteIndex(c->staff, entree);
+  if (k->styles != nullptr && k->donnees == texte) return CopyStyleRecord(k->styles);
+  TEStyleRecordHandle styles = GetStyleEntreeTexteIndex(c->staff, entree);
+  if (k->styles != nullptr) TEDisposeStyle(k->styles);
+  k->styles = styles != nullptr ? CopyStyleRecord(styles) : nullptr;
+  k->donnees = texte;
+  return styles;
+}
+
+}  // namespace
+
 bool PrepareSaisieMesure(ContexteSaisieLigne* c, bool geometry) {
   if (c == nullptr || c->staff == nullptr) return false;
   PartitionHandle score = Score(c);
@@ -325,7 +346,7 @@ bool PrepareSaisieMesure(ContexteSaisieLigne* c, bool geometry) {
   std::memset(c->texte, 0, sizeof c->texte);
   std::memcpy(c->texte, plain, strnlen(plain, kTexteSaisieMax));
   if (c->styles != nullptr) TEDisposeStyle(c->styles);
-  c->styles = GetStyleEntreeTexteIndex(c->staff, ici);
+  c->styles = StylesEntree(c, ici, texteIci);
   if (c->styles == nullptr) NouvellesStyles(c);
   SetSelection(c, c->selDebut, c->selFin);
   c->positionOrdreJeu = S16(GetPositionMesurePassage(score, c->mesure, c->passage));
