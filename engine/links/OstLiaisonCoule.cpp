@@ -333,7 +333,9 @@ struct AncresLiaison {
   PointLiaison S{}, E{};
 };
 
-bool LitAncresLiaison(bool dessin, PorteeHandle staff, int32_t n, bool tablature, int32_t slot, AncresLiaison* a) {
+// Without `xs`, the anchors' ys alone (layout units, no tablature): their xs are left 0.
+bool LitAncresLiaison(bool dessin, PorteeHandle staff, int32_t n, bool tablature, int32_t slot, AncresLiaison* a,
+                      bool xs = true) {
   PorteeHandle autre = nullptr;
   int32_t id = slot >= 0 ? GetLiaisonDebutObjet(staff, slot, &autre, JeuLiaisons)
                          : GetLiaisonDebut(staff, n, &autre, JeuLiaisons);
@@ -345,6 +347,13 @@ bool LitAncresLiaison(bool dessin, PorteeHandle staff, int32_t n, bool tablature
   a->f = ChercheLiaisonFin(autre, id, staff, JeuLiaisons);
   a->autre = autre;
   if (a->f < 0) return false;
+  if (!xs && (*staff)->kind != TypePorteePianoRoll && (*autre)->kind != TypePorteePianoRoll) {
+    // The ys that GetPointAccrocheSymbole gives.
+    if (n < 0 || n >= NbEvts(staff) || a->f >= NbEvts(autre)) return false;
+    a->S.y = GetYSymbolePoints(staff, n);
+    a->E.y = GetYSymbolePoints(autre, a->f);
+    return true;
+  }
   bool tenue = EstTenueVersSuivante(staff, n);
   if (!GetPointAccrocheSymbole(staff, n, 1, tenue, false, tablature, dessin, &a->S.x, &a->S.y)) return false;
   return GetPointAccrocheSymbole(autre, a->f, 1, !tenue, false, tablature, dessin, &a->E.x, &a->E.y);
@@ -620,6 +629,19 @@ bool CalculePointsLiaison(bool dessin, PorteeHandle staff, int32_t n, bool tabla
   if (controle) *controle = K;
   if (fin) *fin = E;
   if (style) *style = a.bloc.style;
+  return true;
+}
+
+bool CalculeYControleLiaison(PorteeHandle staff, int32_t n, int32_t slot, int32_t* y, PorteeHandle* finPortee) {
+  if (finPortee) *finPortee = nullptr;
+  if (staff == nullptr) return false;
+  AncresLiaison a;
+  const bool lues = LitAncresLiaison(false, staff, n, false, slot, &a, false);
+  if (finPortee) *finPortee = a.autre;
+  if (!lues) return false;
+  PointLiaison S = a.S, K, E = a.E;
+  PlaceExtremitesLiaison(false, staff, false, a, a.bloc, &S, &K, &E);
+  *y = K.y;
   return true;
 }
 
