@@ -522,6 +522,8 @@ bool ElargitMesuresParoles(bool reset, PorteeHandle staff, int16_t line) {
     IndexTexteMesures index;
     PrepareIndexTexteMesures(staff, c->kind, &index);
     c->index = &index;
+    StylesBlocSaisie styles;
+    c->stylesBloc = &styles;
     // Without a text of the line, no bar holds a syllable to make room for.
     for (int32_t i = 0; i < n && !index.blocs.empty(); ++i) {
       const int32_t b = ordre ? GetMesureOrdreJeu(score, i) : i;
@@ -532,6 +534,7 @@ bool ElargitMesuresParoles(bool reset, PorteeHandle staff, int16_t line) {
       if (PrepareSaisieMesure(c, false) && ElargitMesureSyllabes(c, line)) elargi = true;
     }
     c->index = nullptr;
+    c->stylesBloc = nullptr;
     LibereContexteSaisie(c);
   }
   RestaureAncresObjets(score);

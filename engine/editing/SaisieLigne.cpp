@@ -263,6 +263,27 @@ void ValideTexteMesure(int32_t kind, ContexteSaisieLigne* c) {
   MajPassagesTextes(c->staff);
 }
 
+StylesBlocSaisie::~StylesBlocSaisie() {
+  if (styles != nullptr) TEDisposeStyle(styles);
+}
+
+namespace {
+
+// The entry's style runs; with the context's kept runs, copied when the entry's bytes are those
+// decoded last.
+TEStyleRecordHandle StylesEntree(ContexteSaisieLigne* c, int16_t entree, const char* texte) {
+  StylesBlocSaisie* k = c->stylesBloc;
+  if (k == nullptr || texte == nullptr || texte[0] == 0) return GetStyleEntreeTexteIndex(c->staff, entree);
+  if (k->styles != nullptr && k->donnees == texte) return CopyStyleRecord(k->styles);
+  TEStyleRecordHandle styles = GetStyleEntreeTexteIndex(c->staff, entree);
+  if (k->styles != nullptr) TEDisposeStyle(k->styles);
+  k->styles = styles != nullptr ? CopyStyleRecord(styles) : nullptr;
+  k->donnees = texte;
+  return styles;
+}
+
+}  // namespace
+
 bool PrepareSaisieMesure(ContexteSaisieLigne* c, bool geometry) {
   if (c == nullptr || c->staff == nullptr) return false;
   PartitionHandle score = Score(c);
@@ -299,7 +320,13 @@ bool PrepareSaisieMesure(ContexteSaisieLigne* c, bool geometry) {
   }
   // The style in force: the line's, then the end of the previous bar's text of this pass.
   if (LigneTextePortee* l = GetSousRecordPortee(c->staff, c->kind)) c->style = TextStyleRecordDe(l->style);
-  if (c->mesure > 0) {
+  // The bar's entry looked up once for its three reads.
+  const int16_t ici = c->index != nullptr ? TrouveEntreeTexteMesure(*c->index, c->mesure, c->passage)
+                                           : TrouveEntreeTexteMesure(c->staff, c->kind, c->mesure, c->passage);
+  const char* texteIci = GetTextBlockDataIndex(c->staff, ici, nullptr);
+  const bool present = texteIci != nullptr && texteIci[0] != 0;
+  // A bar with a text takes its own block's style; only an empty one continues the bar before.
+  if (c->mesure > 0 && !present) {
     TextStyleRecord avant{};
     const int16_t n = c->index != nullptr ? TrouveEntreeTexteMesure(*c->index, S16(c->mesure - 1), c->passage)
                                           : TrouveEntreeTexteMesure(c->staff, c->kind, S16(c->mesure - 1), c->passage);
@@ -313,18 +340,13 @@ bool PrepareSaisieMesure(ContexteSaisieLigne* c, bool geometry) {
   SetZoomResolution(72);
   char plain[1024] = "";
   TextStyleRecord propre = c->style;
-  // The bar's entry looked up once for its three reads.
-  const int16_t ici = c->index != nullptr ? TrouveEntreeTexteMesure(*c->index, c->mesure, c->passage)
-                                           : TrouveEntreeTexteMesure(c->staff, c->kind, c->mesure, c->passage);
-  const char* texteIci = GetTextBlockDataIndex(c->staff, ici, nullptr);
-  const bool present = texteIci != nullptr && texteIci[0] != 0;
   GetTextBlockPlainIndex(c->staff, ici, plain, present ? &propre : nullptr);
   if (present) c->style = propre;
   SetZoomResolution(zoom);
   std::memset(c->texte, 0, sizeof c->texte);
   std::memcpy(c->texte, plain, strnlen(plain, kTexteSaisieMax));
   if (c->styles != nullptr) TEDisposeStyle(c->styles);
-  c->styles = GetStyleEntreeTexteIndex(c->staff, ici);
+  c->styles = StylesEntree(c, ici, texteIci);
   if (c->styles == nullptr) NouvellesStyles(c);
   SetSelection(c, c->selDebut, c->selFin);
   c->positionOrdreJeu = S16(GetPositionMesurePassage(score, c->mesure, c->passage));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/score/LigneTextePortee.h"
 #include "engine/score/PorteeOps.h"
@@ -13,6 +14,7 @@
 #include "toolkit/text/IxelTEStyle.h"
 
 struct IndexTexteMesures;
+struct StylesBlocSaisie;
 
 constexpr int32_t kTexteSaisieMax = 511;
 constexpr int32_t kItemsSaisieMax = 256;
@@ -55,6 +57,14 @@ struct ContexteSaisieLigne {
   RappelMotSaisie rappelMot;
   ItemSaisie items[kItemsSaisieMax];
   const IndexTexteMesures* index;  // the staff's entries by bar while they stay unchanged, or null
+  StylesBlocSaisie* stylesBloc;    // the runs of the last entry read while they stay unchanged, or null
+};
+
+// The style runs decoded from an entry's text, kept for the next entry with the same bytes.
+struct StylesBlocSaisie {
+  std::string donnees;
+  TEStyleRecordHandle styles = nullptr;
+  ~StylesBlocSaisie();
 };
 
 // Separators.

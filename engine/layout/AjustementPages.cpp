@@ -118,9 +118,12 @@ struct EssaiBorne {
 
 // After a bounded search: with `exacts` (the search was stopped before it met the target), the
 // closest count and its scale among the trials, each stopped layout laid out again whole; the
-// score left with the whole layout of the last trial, as an unbounded search leaves it.
+// score left with the whole layout of the last trial, as an unbounded search leaves it, unless
+// `aRefaire` takes the scale whose whole layout is still owed (0 when none is).
 void FinitEssaisBornes(DocumentPartition* doc, PageSetup* setup, int32_t target, bool exacts,
-                       std::vector<EssaiBorne>* essais, int32_t* meilleur, float* meilleureEchelle) {
+                       std::vector<EssaiBorne>* essais, int32_t* meilleur, float* meilleureEchelle,
+                       float* aRefaire) {
+  if (aRefaire != nullptr) *aRefaire = 0.0f;
   if (essais->empty()) return;
   size_t refaite = essais->size();  // the last trial laid out again, none yet
   if (exacts) {
@@ -142,15 +145,19 @@ void FinitEssaisBornes(DocumentPartition* doc, PageSetup* setup, int32_t target,
   }
   const EssaiBorne& derniere = essais->back();
   if (derniere.coupee || (refaite < essais->size() && refaite + 1 != essais->size())) {
+    if (aRefaire != nullptr) {
+      *aRefaire = derniere.echelle;
+      return;
+    }
     setup->Scale = derniere.echelle;
     CompteePagesReglages(doc, setup);
   }
 }
 
-}  // namespace
-
-int32_t ChercheEchellePages(DocumentPartition* doc, bool fit, PageSetup* setup, int32_t target, bool secondPass,
-                            EssaisEchelle* essais, bool borne) {
+// ChercheEchellePages; with `aRefaire`, a bounded search leaves the last trial's whole layout
+// to its caller (a further search lays the score out again) and gives its scale there.
+int32_t Cherche(DocumentPartition* doc, bool fit, PageSetup* setup, int32_t target, bool secondPass,
+                EssaisEchelle* essais, bool borne, float* aRefaire) {
   if (doc == nullptr || doc->currentScore == nullptr || setup == nullptr) return kAucunePage;
   PartitionHandle score = doc->currentScore;
   if (secondPass) {
@@ -197,7 +204,7 @@ int32_t ChercheEchellePages(DocumentPartition* doc, bool fit, PageSetup* setup, 
     }
   }
   // The score holds the layout of the last scale tried.
-  FinitEssaisBornes(doc, setup, target, arret && echelleCible <= 0, &bornes, &meilleur, &meilleureEchelle);
+  FinitEssaisBornes(doc, setup, target, arret && echelleCible <= 0, &bornes, &meilleur, &meilleureEchelle, aRefaire);
   if (essais != nullptr && essayee >= 0 && essais->derniere != essayee) {
     setup->Scale = essayee;
     CompteePagesReglages(doc, setup);
@@ -207,6 +214,13 @@ int32_t ChercheEchellePages(DocumentPartition* doc, bool fit, PageSetup* setup, 
   return meilleur;
 }
 
+}  // namespace
+
+int32_t ChercheEchellePages(DocumentPartition* doc, bool fit, PageSetup* setup, int32_t target, bool secondPass,
+                            EssaisEchelle* essais, bool borne) {
+  return Cherche(doc, fit, setup, target, secondPass, essais, borne, nullptr);
+}
+
 int32_t AjusteEchellePages(DocumentPartition* doc, bool fit, PageSetup* setup, int32_t target) {
   if (doc == nullptr || doc->currentScore == nullptr || setup == nullptr) return 0;
   PartitionHandle score = doc->currentScore;
@@ -214,8 +228,17 @@ int32_t AjusteEchellePages(DocumentPartition* doc, bool fit, PageSetup* setup, i
   Handle objets = gRappels.detacheObjetsPages(score);
   // A user abort keeps what the search found so far: no further search runs.
   // Its trials only need to know whether they meet the target: their layouts stop past it.
-  int32_t pages = ChercheEchellePages(doc, fit, setup, target, false, nullptr, true);
-  if (pages != target && pages != kAucunePage && !UserAbortRequested()) {
+  float aRefaire = 0.0f;
+  int32_t pages = Cherche(doc, fit, setup, target, false, nullptr, true, &aRefaire);
+  const bool suite = pages != target && pages != kAucunePage && !UserAbortRequested();
+  if (!suite && aRefaire > 0) {
+    // No further search: the score holds the whole layout of the last trial.
+    const float echelle = setup->Scale;
+    setup->Scale = aRefaire;
+    CompteePagesReglages(doc, setup);
+    setup->Scale = echelle;
+  }
+  if (suite) {
     // Both searches without page breaks lay out the same content unless fitting changes the
     // staves between them: the second reuses the first's counts.
     EssaisEchelle essais;

@@ -324,11 +324,99 @@ void FormeTenue(PorteeHandle staff, int32_t n, bool dessus, BlocLiaison* b) {
   b->manuel = 0;
 }
 
+// The ends of the tie or slur leaving n: its end symbol and staff, its block and both anchors
+// before the block's offsets.
+struct AncresLiaison {
+  PorteeHandle autre = nullptr;
+  int32_t f = -1;
+  BlocLiaison bloc{};
+  PointLiaison S{}, E{};
+};
+
+// Without `xs`, the anchors' ys alone (layout units, no tablature): their xs are left 0.
+bool LitAncresLiaison(bool dessin, PorteeHandle staff, int32_t n, bool tablature, int32_t slot, AncresLiaison* a,
+                      bool xs = true) {
+  PorteeHandle autre = nullptr;
+  int32_t id = slot >= 0 ? GetLiaisonDebutObjet(staff, slot, &autre, JeuLiaisons)
+                         : GetLiaisonDebut(staff, n, &autre, JeuLiaisons);
+  if (id <= 0 || autre == nullptr) return false;
+  const ObjetPortee* o = slot >= 0 ? GetSlotPortee(staff, slot) : GetObjetSymbole(staff, n);
+  if (o == nullptr) return false;
+  a->bloc = o->liaison;
+  if (const int32_t p = slot >= 0 ? ProprietaireObjet(staff, slot) : -1; p >= 0) n = p;
+  a->f = ChercheLiaisonFin(autre, id, staff, JeuLiaisons);
+  a->autre = autre;
+  if (a->f < 0) return false;
+  if (!xs && (*staff)->kind != TypePorteePianoRoll && (*autre)->kind != TypePorteePianoRoll) {
+    // The ys that GetPointAccrocheSymbole gives.
+    if (n < 0 || n >= NbEvts(staff) || a->f >= NbEvts(autre)) return false;
+    a->S.y = GetYSymbolePoints(staff, n);
+    a->E.y = GetYSymbolePoints(autre, a->f);
+    return true;
+  }
+  bool tenue = EstTenueVersSuivante(staff, n);
+  if (!GetPointAccrocheSymbole(staff, n, 1, tenue, false, tablature, dessin, &a->S.x, &a->S.y)) return false;
+  return GetPointAccrocheSymbole(autre, a->f, 1, !tenue, false, tablature, dessin, &a->E.x, &a->E.y);
+}
+
+// The block's offsets on the anchors S and E, and the control point K.
+void PlaceExtremitesLiaison(bool dessin, PorteeHandle staff, bool tablature, const AncresLiaison& a,
+                            const BlocLiaison& b, PointLiaison* S, PointLiaison* K, PointLiaison* E) {
+  PartitionHandle score = (*staff)->score;
+  float demi = DemiEspace(staff);
+  if (dessin) {
+    S->x += DocToScreen(b.debutDx);
+    E->x += DocToScreen(b.finDx);
+    if (tablature && !IsPorteeTablature(staff)) {
+      // No staff descriptions are kept yet: the anchors take no vertical offset.
+      GetPointAccrocheSymbole(a.autre, a.f, 1, false, false, tablature, dessin, &E->x, &E->y);
+      E->x += DocToScreen(b.finDx);
+    } else {
+      S->y += DocToScreen(b.debutDy);
+      E->y += DocToScreen(b.finDy);
+    }
+  } else if ((*staff)->kind != TypePorteePianoRoll) {
+    S->x += PointsToViewUnits(score, b.debutDx);
+    S->y += PointsToViewUnits(score, b.debutDy);
+    E->x += PointsToViewUnits(score, b.finDx);
+    E->y += PointsToViewUnits(score, b.finDy);
+  }
+  if (!dessin && (*staff)->kind == TypePorteePianoRoll) {
+    K->x = static_cast<int32_t>((static_cast<int64_t>(S->x) + E->x) / 2);
+    K->y = static_cast<int32_t>((static_cast<int64_t>(S->y) + E->y) / 2);
+  } else {
+    K->x = static_cast<int32_t>(S->x + static_cast<int64_t>(b.positionControle) * (static_cast<int64_t>(E->x) - S->x) / 1000);
+    K->y = static_cast<int32_t>((static_cast<int64_t>(S->y) + E->y) / 2 +
+                                static_cast<int64_t>(static_cast<int32_t>(demi)) * b.hauteur / 1000);
+  }
+}
+
+// A slur's points while it is shaped: the shaping changes its block, never a note, so the
+// anchors read first serve each computation with the block in force.
+struct PointsCoulee {
+  bool lues = false, valides = false;
+  AncresLiaison ancres;
+};
+
+bool CalculePointsCoulee(PorteeHandle staff, int32_t n, PointsCoulee* p, PointLiaison* S, PointLiaison* K,
+                         PointLiaison* E) {
+  if (!p->lues) {
+    p->lues = true;
+    p->valides = staff != nullptr && LitAncresLiaison(false, staff, n, false, -1, &p->ancres);
+  }
+  if (!p->valides) return false;
+  const ObjetPortee* o = GetObjetSymbole(staff, n);
+  if (o == nullptr) return false;
+  *S = p->ancres.S;
+  *E = p->ancres.E;
+  PlaceExtremitesLiaison(false, staff, false, p->ancres, o->liaison, S, K, E);
+  return true;
+}
+
 // Start and end offsets from the notes, their stems and marks.
-void FormeExtremites(PorteeHandle staff, int32_t n, int32_t e, bool dessus) {
+void FormeExtremites(PorteeHandle staff, int32_t n, int32_t e, bool dessus, PointsCoulee* points) {
   PointLiaison S, K, E;
-  if (!CalculePointsLiaison(false, staff, n, false, -1, &S, &K, &E, nullptr, JeuLiaisons,
-                            nullptr, nullptr)) {
+  if (!CalculePointsCoulee(staff, n, points, &S, &K, &E)) {
     SetLiaisonCouleeDefaut(staff, n, JeuLiaisons);
     return;
   }
@@ -373,11 +461,9 @@ int16_t HauteurDepuisY(PorteeHandle staff, int64_t y, const PointLiaison& S,
 }
 
 // Bend of the slur over the notes between its ends.
-void FormeHauteur(PorteeHandle staff, int32_t n, int32_t e, bool dessus) {
+void FormeHauteur(PorteeHandle staff, int32_t n, int32_t e, bool dessus, PointsCoulee* points) {
   PointLiaison S, K, E;
-  if (!CalculePointsLiaison(false, staff, n, false, -1, &S, &K, &E, nullptr, JeuLiaisons,
-                            nullptr, nullptr))
-    return;
+  if (!CalculePointsCoulee(staff, n, points, &S, &K, &E)) return;
   if ((*staff)->kind == TypePorteeTablature || e < 0) return;
   if (!(S.x + 4 < K.x && K.x < E.x - 4)) return;
   if (DemiEspace(staff) <= 0) return;
@@ -421,9 +507,7 @@ void FormeHauteur(PorteeHandle staff, int32_t n, int32_t e, bool dessus) {
   int16_t y = Mot(static_cast<int64_t>(O + static_cast<double>(R) + S.y));
   b.hauteur = HauteurDepuisY(staff, y, S, E, dessus);
   SetDonneesLiaison(staff, n, &b);
-  if (!CalculePointsLiaison(false, staff, n, false, -1, &S, &K, &E, nullptr, JeuLiaisons,
-                            nullptr, nullptr))
-    return;
+  if (!CalculePointsCoulee(staff, n, points, &S, &K, &E)) return;
   int64_t degagement = 0;
   for (int32_t i = n; i <= e; ++i) {
     if (!obstacleNote(i)) continue;
@@ -534,54 +618,30 @@ bool CalculePointsLiaison(bool dessin, PorteeHandle staff, int32_t n, bool tabla
     return CalculePointsLigature(dessin, staff, n, tablature, slot, debut, controle, fin);
   }
   if (set != JeuLiaisons) return false;
-  PorteeHandle autre = nullptr;
-  int32_t id = slot >= 0 ? GetLiaisonDebutObjet(staff, slot, &autre, JeuLiaisons)
-                         : GetLiaisonDebut(staff, n, &autre, JeuLiaisons);
-  if (id <= 0 || autre == nullptr) return false;
-  const ObjetPortee* o = slot >= 0 ? GetSlotPortee(staff, slot) : GetObjetSymbole(staff, n);
-  if (o == nullptr) return false;
-  BlocLiaison b = o->liaison;
-  if (const int32_t p = slot >= 0 ? ProprietaireObjet(staff, slot) : -1; p >= 0) n = p;
-  int32_t f = ChercheLiaisonFin(autre, id, staff, JeuLiaisons);
-  if (finPortee) *finPortee = autre;
-  if (finSymbole) *finSymbole = f;
-  if (f < 0) return false;
-  bool tenue = EstTenueVersSuivante(staff, n);
-  PointLiaison S, E;
-  if (!GetPointAccrocheSymbole(staff, n, 1, tenue, false, tablature, dessin, &S.x, &S.y)) return false;
-  if (!GetPointAccrocheSymbole(autre, f, 1, !tenue, false, tablature, dessin, &E.x, &E.y)) return false;
-  PartitionHandle score = (*staff)->score;
-  float demi = DemiEspace(staff);
-  if (dessin) {
-    S.x += DocToScreen(b.debutDx);
-    E.x += DocToScreen(b.finDx);
-    if (tablature && !IsPorteeTablature(staff)) {
-      // No staff descriptions are kept yet: the anchors take no vertical offset.
-      GetPointAccrocheSymbole(autre, f, 1, false, false, tablature, dessin, &E.x, &E.y);
-      E.x += DocToScreen(b.finDx);
-    } else {
-      S.y += DocToScreen(b.debutDy);
-      E.y += DocToScreen(b.finDy);
-    }
-  } else if ((*staff)->kind != TypePorteePianoRoll) {
-    S.x += PointsToViewUnits(score, b.debutDx);
-    S.y += PointsToViewUnits(score, b.debutDy);
-    E.x += PointsToViewUnits(score, b.finDx);
-    E.y += PointsToViewUnits(score, b.finDy);
-  }
-  PointLiaison K;
-  if (!dessin && (*staff)->kind == TypePorteePianoRoll) {
-    K.x = static_cast<int32_t>((static_cast<int64_t>(S.x) + E.x) / 2);
-    K.y = static_cast<int32_t>((static_cast<int64_t>(S.y) + E.y) / 2);
-  } else {
-    K.x = static_cast<int32_t>(S.x + static_cast<int64_t>(b.positionControle) * (static_cast<int64_t>(E.x) - S.x) / 1000);
-    K.y = static_cast<int32_t>((static_cast<int64_t>(S.y) + E.y) / 2 +
-                               static_cast<int64_t>(static_cast<int32_t>(demi)) * b.hauteur / 1000);
-  }
+  AncresLiaison a;
+  const bool lues = LitAncresLiaison(dessin, staff, n, tablature, slot, &a);
+  if (finPortee) *finPortee = a.autre;
+  if (finSymbole) *finSymbole = a.f;
+  if (!lues) return false;
+  PointLiaison S = a.S, K, E = a.E;
+  PlaceExtremitesLiaison(dessin, staff, tablature, a, a.bloc, &S, &K, &E);
   if (debut) *debut = S;
   if (controle) *controle = K;
   if (fin) *fin = E;
-  if (style) *style = b.style;
+  if (style) *style = a.bloc.style;
+  return true;
+}
+
+bool CalculeYControleLiaison(PorteeHandle staff, int32_t n, int32_t slot, int32_t* y, PorteeHandle* finPortee) {
+  if (finPortee) *finPortee = nullptr;
+  if (staff == nullptr) return false;
+  AncresLiaison a;
+  const bool lues = LitAncresLiaison(false, staff, n, false, slot, &a, false);
+  if (finPortee) *finPortee = a.autre;
+  if (!lues) return false;
+  PointLiaison S = a.S, K, E = a.E;
+  PlaceExtremitesLiaison(false, staff, false, a, a.bloc, &S, &K, &E);
+  *y = K.y;
   return true;
 }
 
@@ -631,8 +691,9 @@ void CalculeFormeLiaison(PorteeHandle staff, int32_t n, bool dessus, bool force)
     int32_t id = GetLiaisonDebut(staff, n, &autre, JeuLiaisons);
     if (autre == staff) {
       int32_t e = ChercheLiaisonFin(staff, id, staff, JeuLiaisons);
-      if (e >= 0) FormeExtremites(staff, n, e, dessus);
-      FormeHauteur(staff, n, e, dessus);
+      PointsCoulee points;
+      if (e >= 0) FormeExtremites(staff, n, e, dessus, &points);
+      FormeHauteur(staff, n, e, dessus, &points);
     }
   }
   Defait(&m);

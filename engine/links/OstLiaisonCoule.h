@@ -23,6 +23,9 @@ bool CalculePointsLiaison(bool dessin, PorteeHandle staff, int32_t n, bool tabla
                           int32_t slot, PointLiaison* debut, PointLiaison* controle,
                           PointLiaison* fin, int32_t* style, int16_t set,
                           PorteeHandle* finPortee, int32_t* finSymbole);
+// The control point's y of the tie or slur leaving n, as CalculePointsLiaison gives it in
+// layout units without tablature, its xs not computed; the end staff even when false.
+bool CalculeYControleLiaison(PorteeHandle staff, int32_t n, int32_t slot, int32_t* y, PorteeHandle* finPortee);
 // Gives n's block of the set the default shape, keeping its ids and partners.
 void SetLiaisonCouleeDefaut(PorteeHandle staff, int32_t n, int16_t set);
 // Automatic shape of the tie or slur leaving n on the given side; a manual one only

@@ -137,10 +137,37 @@ void EcritBlocParolesXML(PorteeHandle staff, int16_t m, int16_t pass, const char
   c.nbBlocs = (*staff)->textBlockCount;
 }
 
+// The text of the bar and line that the last syllables went into, written once the syllables
+// move on to another bar or line: while a staff's syllables go in, nothing else reads its
+// lyric blocks (a syllable's text looked up writes it first).
+struct EcritureParolesXML {
+  bool differee = false, tenue = false;
+  PorteeHandle staff = nullptr;
+  int16_t mesure = 0, ligne = 0;
+  std::string texte;
+  TextStyleRecord style{};
+};
+EcritureParolesXML gEcriture;
+void ResetEcritureParolesXML() { gEcriture = EcritureParolesXML{}; }
+[[maybe_unused]] const bool kEcritureReset = RegisterStateReset(StateLayer::kUpper, ResetEcritureParolesXML);
+
+void EcritParolesTenues() {
+  EcritureParolesXML& e = gEcriture;
+  if (!e.tenue) return;
+  e.tenue = false;
+  EcritBlocParolesXML(e.staff, e.mesure, e.ligne, e.texte.c_str(), &e.style);
+}
+
+void ParolesDiffereesXML(bool differee) {
+  EcritParolesTenues();
+  gEcriture.differee = differee;
+}
+
 }  // namespace
 
 std::string XMLSyllableTextAt(PartitionHandle score, PorteeHandle staff, int32_t line, int32_t tick, bool* found) {
   *found = false;
+  EcritParolesTenues();
   const int16_t m = static_cast<int16_t>(std::max(GetMesureAtTemps(score, tick), 0));
   const char* t = GetTextBlockDataIndex(staff, BlocParolesXML(staff, m, static_cast<int16_t>(line)), nullptr);
   if (t == nullptr) return std::string();
@@ -160,9 +187,18 @@ void XMLInsertLyricSyllable(PorteeHandle staff, int32_t tick, int32_t line, cons
                             bool continuesWord) {
   PartitionHandle score = (*staff)->score;
   const int16_t m = static_cast<int16_t>(std::max(GetMesureAtTemps(score, tick), 0));
+  EcritureParolesXML& e = gEcriture;
+  const bool ici = e.tenue && e.staff == staff && e.mesure == m && e.ligne == static_cast<int16_t>(line);
+  if (!ici) EcritParolesTenues();
   TextStyleRecord style{};
-  const char* t = GetTextBlockDataIndex(staff, BlocParolesXML(staff, m, static_cast<int16_t>(line)), &style);
-  std::string texte = t != nullptr && StyledTextPlainPart(t) != nullptr ? StyledTextPlainPart(t) : "";
+  std::string texte;
+  if (ici) {
+    texte = e.texte;
+    style = e.style;
+  } else {
+    const char* t = GetTextBlockDataIndex(staff, BlocParolesXML(staff, m, static_cast<int16_t>(line)), &style);
+    texte = t != nullptr && StyledTextPlainPart(t) != nullptr ? StyledTextPlainPart(t) : "";
+  }
   int32_t a = 0, b = 0, k = 0;
   BornesSyllabe(1, texte.c_str(), PlacesAvantXML(staff, m, tick), &a, &b, &k);
   const int32_t n = static_cast<int32_t>(texte.size());
@@ -186,7 +222,18 @@ void XMLInsertLyricSyllable(PorteeHandle staff, int32_t tick, int32_t line, cons
   texte.insert(static_cast<size_t>(a), insere);
   // A text block entry holds 511 bytes at most.
   if (texte.size() > 511) texte.resize(511);
-  EcritBlocParolesXML(staff, m, static_cast<int16_t>(line), texte.c_str(), &style);
+  if (!e.differee || texte.empty()) {
+    EcritBlocParolesXML(staff, m, static_cast<int16_t>(line), texte.c_str(), &style);
+    return;
+  }
+  // As the block keeps it.
+  style.face = static_cast<uint8_t>(style.face | 0x80);
+  e.tenue = true;
+  e.staff = staff;
+  e.mesure = m;
+  e.ligne = static_cast<int16_t>(line);
+  e.texte = std::move(texte);
+  e.style = style;
 }
 
 std::string XMLLyricSyntax(const char* text, const char* syllabic, bool endLine, bool endParagraph) {
@@ -299,6 +346,7 @@ void XMLImportLyrics(ImportXML* im) {
     bool styleDonne = false, aStyle = false;
     TextStyleRecord styleParoles{};
     PlacesFigeesXML(true);
+    ParolesDiffereesXML(true);
     for (size_t ri = 0; ri < requetes.size(); ++ri) {
       const XMLLyricRequest* r = requetes[ri];
       XMLNode* lyric = r->lyric;
@@ -356,6 +404,7 @@ void XMLImportLyrics(ImportXML* im) {
       XMLInsertLyricSyllable(staff, r->tick, ligne, syllabe,
                              r->syllabique == kSyllabeMiddle || r->syllabique == kSyllabeEnd);
     }
+    ParolesDiffereesXML(false);
     PlacesFigeesXML(false);
     if (aStyle) AppliqueStyleLigneParoles(staff, BlocTexteParoles, &styleParoles);
     // The rebuild keeps the texts of the passes the play order visits; the file's verses of

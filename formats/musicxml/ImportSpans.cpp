@@ -94,8 +94,8 @@ int32_t EvenementDuRecord(const XMLPendingRecord& r) {
 }
 
 // Links the earlier record's note to the later one's in the first link set, with the free
-// ends; the earlier index (negative when nothing was linked).
-int32_t RelieSpan(const XMLPendingRecord& a, const XMLPendingRecord& b, bool skipBackwards) {
+// ends; the earlier index (negative when nothing was linked), the later one in `fin`.
+int32_t RelieSpan(const XMLPendingRecord& a, const XMLPendingRecord& b, bool skipBackwards, int32_t* fin = nullptr) {
   PorteeHandle sa = a.staff, sb = b.staff;
   int32_t ia = EvenementDuRecord(a);
   int32_t ib = EvenementDuRecord(b);
@@ -112,6 +112,7 @@ int32_t RelieSpan(const XMLPendingRecord& a, const XMLPendingRecord& b, bool ski
   if (!RelieSymboles(sa, ia, sb, ib, JeuLiaisons)) return -1;
   // The default shape and thickness, as the tie tool gives them, before the file's shape.
   SetLiaisonCouleeDefaut(sa, ia, JeuLiaisons);
+  if (fin != nullptr) *fin = ib;
   return ia;
 }
 
@@ -299,7 +300,8 @@ void XMLResolveSlur(ImportXML* im, const char* number) {
   }
   if (!XMLPeekPending(im, kListeCoulees, nullptr, -2, number, nullptr)) XMLWarn("Orphan slur", plusTard.element);
   while (XMLPopPending(im, kListeCoulees, nullptr, -2, number, &r)) {
-    const int32_t ia = RelieSpan(r, plusTard, true);
+    int32_t ib = -1;
+    const int32_t ia = RelieSpan(r, plusTard, true, &ib);
     if (ia >= 0) {
       PorteeHandle sa = r.staff;
       const char* placement = XMLGetAttr(r.element, "placement");
@@ -339,8 +341,7 @@ void XMLResolveSlur(ImportXML* im, const char* number) {
                                bloc.finDy);
       }
       if (sa == plusTard.staff) {
-        PorteeHandle autre = nullptr;
-        const int32_t ib = ChercheLiaisonFin(sa, GetLiaisonDebut(sa, ia, &autre, JeuLiaisons), nullptr, JeuLiaisons);
+        // The end just linked.
         if (ib >= 0 && SymbolesContigusMemeHauteur(sa, ia, ib)) FormeLiaisonSpan(sa, ia, over, r, plusTard);
       }
     }

@@ -193,13 +193,10 @@ Etendue EtendueContenu(PartitionHandle score, PorteeHandle staff, bool withDynam
     // A tie or slur ending on this staff: its curve passes through the control point.
     const ObjetPortee* o = ev.objectSlot >= 0 ? GetSlotPortee(staff, ev.objectSlot) : nullptr;
     if (o == nullptr || o->libre || o->liaison.lienSortant <= 0) continue;
-    PointLiaison debut{}, controle{}, fin{};
+    int32_t controle = 0;
     PorteeHandle autre = nullptr;
-    if (!CalculePointsLiaison(false, staff, i, false, ev.objectSlot, &debut, &controle, &fin, nullptr, JeuLiaisons,
-                              &autre, nullptr) ||
-        autre != staff)
-      continue;
-    prend(controle.y - base);
+    if (!CalculeYControleLiaison(staff, i, ev.objectSlot, &controle, &autre) || autre != staff) continue;
+    prend(controle - base);
   }
   if (withDynamics) {
     if (NuanceRecord* d = NuancesPortee(staff)) {

@@ -72,6 +72,12 @@ class AjustementPages : public ::testing::Test {
     p.Scale = scale;
     return CompteePagesReglages(&doc, &p);
   }
+  // The items of each page of the layout the score holds.
+  std::vector<int32_t> ItemsParPage() {
+    std::vector<int32_t> v;
+    for (int32_t i = 0; i < NbEntreesTablePages(score); ++i) v.push_back(NbItemsPage(score, i));
+    return v;
+  }
   MesureRecord& Mesure(int32_t view, int32_t m) {
     return reinterpret_cast<MesureRecord*>(*(*score)->measureTables[view])[m];
   }
@@ -81,6 +87,15 @@ TEST_F(AjustementPages, ReachableCountGetsTheLargestScale) {
   Genere(48, 3);
   const int32_t grand = PagesA(1.0f), petit = PagesA(0.3f);
   ASSERT_GT(grand, petit + 1) << "the score must spread over several counts";
+  // The whole search tries the scales the bounded one does: the score ends on the whole
+  // layout of the last one, whether that one met the count or went past it.
+  for (int32_t c = petit; c <= grand; ++c) {
+    PageSetup entiere = ps, p = ps;
+    if (ChercheEchellePages(&doc, false, &entiere, c, false) != c) continue;
+    const std::vector<int32_t> tenues = ItemsParPage();
+    EXPECT_EQ(AjusteEchellePages(&doc, false, &p, c), c);
+    EXPECT_EQ(ItemsParPage(), tenues) << c;
+  }
   const int32_t cible = (grand + petit) / 2;
   EXPECT_EQ(AjusteEchellePages(&doc, false, &ps, cible), cible);
   EXPECT_EQ(PagesA(ps.Scale), cible);
