@@ -12,7 +12,7 @@
 namespace acceptance {
 namespace {
 
-constexpr int32_t kRonde = 4 * kNoire;
+constexpr int32_t kRondeGlisse = 4 * kNoire;
 // Where Windows > Edit tools opens its palette on a first start: a point of its title strip,
 // its lasso; and how far the strip carries it, below the score window.
 constexpr Point kBandeOutils{60, 8}, kLasso{42, 70}, kOutilsDeplaces{500, 0};
@@ -26,7 +26,7 @@ std::vector<NoteLue> NotesTriees(const std::string& chemin, int index) {
   return notes;
 }
 
-Point Centre(const PixelHead& h) {
+Point CentreGlisse(const PixelHead& h) {
   return Point{static_cast<int16_t>(std::lround(h.cy)), static_cast<int16_t>(std::lround(h.cx))};
 }
 
@@ -69,7 +69,7 @@ void GlisseSelection(bool vuePage) {
   ASSERT_EQ(tetes.size(), 8u) << "the typed heads";
   const std::string w = std::to_string(s.w);
   for (int i : {4, 5}) {
-    const Point c = Centre(tetes[static_cast<size_t>(i)]);
+    const Point c = CentreGlisse(tetes[static_cast<size_t>(i)]);
     testsupport::Xdotool({"mousemove", "--window", w, std::to_string(c.h), std::to_string(c.v), "keydown", "shift",
                           "click", "1", "keyup", "shift"});
     s.AttendStable(2000);
@@ -77,7 +77,7 @@ void GlisseSelection(bool vuePage) {
   const Image choisies = s.AttendStable();
 
   const PixelStaff& haut = staves[0];
-  const Point de = Centre(tetes[4]);
+  const Point de = CentreGlisse(tetes[4]);
   const Point a = Decale(Point{static_cast<int16_t>(std::lround(tetes[5].cy)), static_cast<int16_t>(std::lround(tetes[5].cx))},
                          Point{static_cast<int16_t>(-std::lround(2 * haut.space)), 0});
   testsupport::Xdotool({"mousemove", "--window", w, std::to_string(de.h), std::to_string(de.v)});
@@ -122,10 +122,10 @@ void GlisseSelection(bool vuePage) {
                                           {kNoire, 62, kNoire},
                                           {2 * kNoire, 64, kNoire},
                                           {3 * kNoire, 65, kNoire},
-                                          {kRonde + kNoire, 76, kNoire},
-                                          {kRonde + 2 * kNoire, 71, kNoire},
-                                          {kRonde + 2 * kNoire, 77, kNoire},
-                                          {kRonde + 3 * kNoire, 72, kNoire}};
+                                          {kRondeGlisse + kNoire, 76, kNoire},
+                                          {kRondeGlisse + 2 * kNoire, 71, kNoire},
+                                          {kRondeGlisse + 2 * kNoire, 77, kNoire},
+                                          {kRondeGlisse + 3 * kNoire, 72, kNoire}};
   EXPECT_EQ(NotesTriees(chemin, 0), attendues);
   if (::testing::Test::HasFailure()) {
     s.Garde(choisies, "drag-selected");

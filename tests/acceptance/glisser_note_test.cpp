@@ -1,0 +1,121 @@
+// A note dragged alone with the mouse: up or down within its column it takes the pitch of the
+// step under the mouse, in the scrolled view and in the page view, where the staves are
+// scaled and offset on their system.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "acceptance/Seance.h"
+
+namespace acceptance {
+namespace {
+
+// Where Windows > Edit tools opens its palette on a first start: a point of its title strip,
+// its lasso; and how far the strip carries it, below the score window.
+constexpr Point kBandePalette{60, 8}, kLassoPalette{42, 70}, kPaletteDeplacee{500, 0};
+
+// The edit tools palette opened and moved off the staves by its strip.
+void OuvreOutils(Seance& s) {
+  const int16_t outils = ItemFenetres(static_cast<int16_t>(s.a.width), "Edit tools");
+  ASSERT_GT(outils, 0) << "no Edit tools item in the Windows menu";
+  ASSERT_TRUE(s.Menu(kMenuFenetres, outils)) << "Windows > Edit tools";
+  s.AttendStable();
+  Glisse(s, kBandePalette, Decale(kBandePalette, kPaletteDeplacee));
+}
+
+Point CentreDeTete(const PixelHead& h) {
+  return Point{static_cast<int16_t>(std::lround(h.cy)), static_cast<int16_t>(std::lround(h.cx))};
+}
+
+// Presses at `de`, holds past the double-click time, moves to `a` in ten steps; the screen
+// while the button is still down, then the one after the release.
+void GlisseSouris(Seance& s, Point de, Point a, Image* tenu, Image* lache) {
+  const std::string w = std::to_string(s.w);
+  testsupport::Xdotool({"mousemove", "--window", w, std::to_string(de.h), std::to_string(de.v)});
+  testsupport::Pause(100);
+  testsupport::Xdotool({"mousedown", "1"});
+  // A press that moves sooner is no drag.
+  testsupport::Pause(1500);
+  for (int i = 1; i <= 10; ++i) {
+    testsupport::Pause(40);
+    testsupport::Xdotool({"mousemove", "--window", w, std::to_string(de.h + (a.h - de.h) * i / 10),
+                          std::to_string(de.v + (a.v - de.v) * i / 10)});
+  }
+  *tenu = s.AttendStable(3000);
+  testsupport::Xdotool({"mouseup", "1"});
+  s.AttendStable(2000);
+  *lache = s.Ecarte();
+}
+
+// The heads nearest the column x, within a space of it.
+std::vector<PixelHead> TetesAuX(const std::vector<PixelHead>& tetes, double x, double space) {
+  std::vector<PixelHead> v;
+  for (const PixelHead& t : tetes)
+    if (std::abs(t.cx - x) < space) v.push_back(t);
+  return v;
+}
+
+// C4 to C5 typed over two bars; the E pressed with the lasso and dragged two spaces straight up.
+// While the button is held and after the release the E's column shows one head, on the step
+// under the mouse (B4), and the file holds B4 at E's time with every other note unchanged.
+void GlisseHauteur(bool vuePage) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  OuvreOutils(s);
+  if (vuePage) {
+    ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+g"); })) << "Ctrl+G did not show the page view";
+    ASSERT_TRUE(s.SousMenu(kMenuPartition, 10, 134, 4)) << "200 % changed nothing";
+  }
+  const Image vide = s.Ecarte();
+  const std::vector<PixelStaff> staves = vuePage ? Portees(vide, 150) : Portees(vide);
+  if (staves.size() < 2) s.Garde(vide, "pitch-drag-empty");
+  ASSERT_GE(staves.size(), 2u) << "the piano score's staves are not in view";
+  s.Choisit("3");
+  s.Choisit("shift+Down");
+  s.Touches({"c", "d", "e", "f", "g", "a", "b", "c"});
+  // Typing takes the pen back: the lasso after it.
+  ASSERT_TRUE(s.Clic(Decale(kLassoPalette, kPaletteDeplacee))) << "the lasso did not show as chosen";
+  const Image tapees = s.Ecarte();
+  const std::vector<PixelHead> tetes = TetesDe(NouvellesTetes(vide, tapees, staves), 0);
+  if (tetes.size() != 8) s.Garde(tapees, "pitch-drag-typed");
+  ASSERT_EQ(tetes.size(), 8u) << "the typed heads";
+
+  const PixelStaff& haut = staves[0];
+  const Point de = CentreDeTete(tetes[2]);
+  const Point a = Decale(de, Point{static_cast<int16_t>(-std::lround(2 * haut.space)), 0});
+  Image tenu, lache;
+  GlisseSouris(s, de, a, &tenu, &lache);
+  for (const auto& [image, quand] : {std::pair{&tenu, "held"}, std::pair{&lache, "dropped"}}) {
+    const std::vector<PixelHead> t = TetesAuX(TetesDe(NouvellesTetes(vide, *image, staves), 0), tetes[2].cx, haut.space);
+    EXPECT_EQ(t.size(), 1u) << "heads in E's column, " << quand;
+    if (t.size() == 1) {
+      EXPECT_EQ(t[0].step, tetes[2].step + 4) << "the dragged head, " << quand;
+    }
+  }
+
+  if (::testing::Test::HasFailure()) {
+    s.Garde(tapees, "pitch-drag-typed");
+    s.Garde(tenu, "pitch-drag-held");
+    s.Garde(lache, "pitch-drag-dropped");
+  }
+  const std::string chemin = s.SauveSous("Hauteur");
+  ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
+  s.Quitte();
+  const std::vector<NoteLue> attendues = {{0, 60, kNoire},         {kNoire, 62, kNoire},
+                                          {2 * kNoire, 71, kNoire}, {3 * kNoire, 65, kNoire},
+                                          {4 * kNoire, 67, kNoire}, {5 * kNoire, 69, kNoire},
+                                          {6 * kNoire, 71, kNoire}, {7 * kNoire, 72, kNoire}};
+  std::vector<NoteLue> notes;
+  for (const NoteLue& n : testsupport::NotesPortee(chemin, 0))
+    if (n.pitch >= 0) notes.push_back(n);
+  EXPECT_EQ(notes, attendues);
+}
+
+TEST_F(Acceptance, ANoteDraggedUpTakesThePitchUnderTheMouse) { GlisseHauteur(false); }
+
+TEST_F(Acceptance, InThePageViewANoteDraggedUpTakesThePitchUnderTheMouse) { GlisseHauteur(true); }
+
+}  // namespace
+}  // namespace acceptance
