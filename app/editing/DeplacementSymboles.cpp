@@ -120,6 +120,19 @@ int32_t HauteurAuY(DocumentPartition* doc, PorteeHandle staff, int32_t temps, Po
   return (*staff)->ops.hauteurDepuisY(staff, y - dy - quart, temps, 0, copie, true);
 }
 
+// The time the drag pictures' head centred at the score x lands at on the staff: the click's
+// time, except that inside a rest it is the rest's start (a click's middle of a rest only
+// places an insertion after it).
+int32_t TempsDepot(DocumentPartition* doc, PorteeHandle staff, int32_t x, int32_t y) {
+  const int32_t t = GetTempsClicPortee(doc, staff, x, y, nullptr);
+  for (int32_t j = 0; j < (*staff)->eventCount; ++j) {
+    const int32_t debut = GetDebutEvenement(staff, j);
+    if (debut >= t) break;
+    if (EstSilence(Evts(staff)[j]) && t < debut + Evts(staff)[j].duration) return debut;
+  }
+  return t;
+}
+
 // The drag pictures of a selection: per staff, its selected symbols drawn where they stand,
 // with the window place of each (head's left and row), the rows they reach, and the rows of
 // the staff's outer lines there.
@@ -721,7 +734,7 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
                                     [](const ImageDeplacement& i) { return !i.places.empty(); });
     if (images) {
       DessineImagesDeplacement(m.h - clicFenetre.h, m.v - clicFenetre.v);
-      DessineAccordJoint(cible, GetTempsClicPortee(doc, cible, x + centreTete, y, nullptr), m);
+      DessineAccordJoint(cible, TempsDepot(doc, cible, x + centreTete, y), m);
     }
   }
   TrackUntilRelease();
@@ -751,7 +764,7 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
   const int32_t xDepot = XScore(doc, m) - dx, yDepot = m.v - dy;
   const int16_t indexPortee = (*staff)->index;
   if (selectionne) {
-    const int32_t depot = GetTempsClicPortee(doc, cible, xDepot + centreTete, yDepot, nullptr);
+    const int32_t depot = TempsDepot(doc, cible, xDepot + centreTete, yDepot);
     const int32_t pas =
         cible == staff ? static_cast<int32_t>(std::lround((clicFenetre.v - m.v) / demiPas)) : 0;
     if (!DeplaceSelection(score, static_cast<int16_t>((*cible)->index - indexPortee), std::max(depot, 0) - temps, pas))
