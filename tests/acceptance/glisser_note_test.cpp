@@ -1,6 +1,6 @@
-// A note dragged alone with the mouse: up or down within its column it takes the pitch of the
-// step under the mouse, in the scrolled view and in the page view, where the staves are
-// scaled and offset on their system.
+// Notes dragged with the mouse: alone, up or down within its column, a note takes the pitch of
+// the step under the mouse; selected and dropped over a rest, it takes the rest's place. In the
+// scrolled view and in the page view, where the staves are scaled and offset on their system.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -116,6 +116,59 @@ void GlisseHauteur(bool vuePage) {
 TEST_F(Acceptance, ANoteDraggedUpTakesThePitchUnderTheMouse) { GlisseHauteur(false); }
 
 TEST_F(Acceptance, InThePageViewANoteDraggedUpTakesThePitchUnderTheMouse) { GlisseHauteur(true); }
+
+// C4, D4, a quarter rest and F4 typed in bar 1, G4 to C5 in bar 2; the D Shift+clicked with the
+// lasso and dragged right past the rest's sign, four fifths of the way to the F (short of it). The file
+// holds the D where the rest was (beat 3), the rest where the D was, and nothing in between.
+void GlisseSurSilence(bool vuePage) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  OuvreOutils(s);
+  if (vuePage) {
+    ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+g"); })) << "Ctrl+G did not show the page view";
+    ASSERT_TRUE(s.SousMenu(kMenuPartition, 10, 134, 4)) << "200 % changed nothing";
+  }
+  const Image vide = s.Ecarte();
+  const std::vector<PixelStaff> staves = vuePage ? Portees(vide, 150) : Portees(vide);
+  ASSERT_GE(staves.size(), 2u) << "the piano score's staves are not in view";
+  s.Choisit("3");
+  s.Choisit("shift+Down");
+  s.Touches({"c", "d", "r", "f", "g", "a", "b", "c"});
+  ASSERT_TRUE(s.Clic(Decale(kLassoPalette, kPaletteDeplacee))) << "the lasso did not show as chosen";
+  const Image tapees = s.Ecarte();
+  const std::vector<PixelHead> tetes = TetesDe(NouvellesTetes(vide, tapees, staves), 0);
+  if (tetes.size() != 7) s.Garde(tapees, "rest-drop-typed");
+  ASSERT_EQ(tetes.size(), 7u) << "the typed heads";
+  const Point de = CentreDeTete(tetes[1]);
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), std::to_string(de.h), std::to_string(de.v),
+                        "keydown", "shift", "click", "1", "keyup", "shift"});
+  s.AttendStable(2000);
+  const Point a{de.v, static_cast<int16_t>(std::lround(tetes[1].cx + 0.8 * (tetes[2].cx - tetes[1].cx)))};
+  Image tenu, lache;
+  GlisseSouris(s, de, a, &tenu, &lache);
+  const std::string chemin = s.SauveSous("SurSilence");
+  ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
+  s.Quitte();
+  std::vector<NoteLue> notes, silences;
+  for (const NoteLue& n : testsupport::NotesPortee(chemin, 0)) (n.pitch >= 0 ? notes : silences).push_back(n);
+  const std::vector<NoteLue> attendues = {{0, 60, kNoire},         {2 * kNoire, 62, kNoire},
+                                          {3 * kNoire, 65, kNoire}, {4 * kNoire, 67, kNoire},
+                                          {5 * kNoire, 69, kNoire}, {6 * kNoire, 71, kNoire},
+                                          {7 * kNoire, 72, kNoire}};
+  EXPECT_EQ(notes, attendues);
+  ASSERT_FALSE(silences.empty());
+  EXPECT_EQ(silences[0].start, kNoire);
+  EXPECT_EQ(silences[0].duration, kNoire);
+  if (::testing::Test::HasFailure()) {
+    s.Garde(tapees, "rest-drop-typed");
+    s.Garde(tenu, "rest-drop-held");
+    s.Garde(lache, "rest-drop-dropped");
+  }
+}
+
+TEST_F(Acceptance, ASelectedNoteDroppedOverARestTakesItsPlace) { GlisseSurSilence(false); }
+
+TEST_F(Acceptance, InThePageViewASelectedNoteDroppedOverARestTakesItsPlace) { GlisseSurSilence(true); }
 
 }  // namespace
 }  // namespace acceptance
