@@ -191,7 +191,8 @@ void AvecPorteePlacee(DocumentPartition* doc, PorteeHandle staff, int32_t i, F f
 // One event of a chord redrawn (played or not); where it was drawn into place (may be null).
 void RedessineEvenement(DocumentPartition* doc, PorteeHandle staff, int32_t i, bool played,
                         PlaceEvenement* place = nullptr) {
-  AvecPorteePlacee(doc, staff, i, [&](int32_t offset) { DessineEvenementDecale(doc, staff, i, played, offset, place); });
+  AvecPorteePlacee(doc, staff, i,
+                   [&](int32_t offset) { DessineEvenementDecale(doc, staff, i, played, offset, place); });
 }
 
 // The window rectangle the chord from event first to event last covers, with room for its

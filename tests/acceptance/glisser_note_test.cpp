@@ -88,7 +88,8 @@ void GlisseHauteur(bool vuePage) {
   Image tenu, lache;
   GlisseSouris(s, de, a, &tenu, &lache);
   for (const auto& [image, quand] : {std::pair{&tenu, "held"}, std::pair{&lache, "dropped"}}) {
-    const std::vector<PixelHead> t = TetesAuX(TetesDe(NouvellesTetes(vide, *image, staves), 0), tetes[2].cx, haut.space);
+    const std::vector<PixelHead> t =
+        TetesAuX(TetesDe(NouvellesTetes(vide, *image, staves), 0), tetes[2].cx, haut.space);
     EXPECT_EQ(t.size(), 1u) << "heads in E's column, " << quand;
     if (t.size() == 1) {
       EXPECT_EQ(t[0].step, tetes[2].step + 4) << "the dragged head, " << quand;
@@ -118,8 +119,9 @@ TEST_F(Acceptance, ANoteDraggedUpTakesThePitchUnderTheMouse) { GlisseHauteur(fal
 TEST_F(Acceptance, InThePageViewANoteDraggedUpTakesThePitchUnderTheMouse) { GlisseHauteur(true); }
 
 // C4, D4, a quarter rest and F4 typed in bar 1, G4 to C5 in bar 2; the D Shift+clicked with the
-// lasso and dragged right past the rest's sign, four fifths of the way to the F (short of it). The file
-// holds the D where the rest was (beat 3), the rest where the D was, and nothing in between.
+// lasso and dragged right past the rest's sign, four fifths of the way to the F (short of it).
+// The file holds the D where the rest was (beat 3), the rest where the D was, and nothing in
+// between.
 void GlisseSurSilence(bool vuePage) {
   Seance s;
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();

@@ -56,7 +56,8 @@ TEST_F(Acceptance, PlayedNotesAreDrawnBackAsTheyWereBeforeThePlay) {
   const PixelStaff& haut = staves[0];
   const int x0 = tetes[0].left - static_cast<int>(haut.space);
   const int x1 = (tetes[5].right + tetes[6].left) / 2;
-  const int y0 = static_cast<int>(haut.Top() - 4 * haut.space), y1 = static_cast<int>(staves[1].Bottom() + 2 * haut.space);
+  const int y0 = static_cast<int>(haut.Top() - 4 * haut.space);
+  const int y1 = static_cast<int>(staves[1].Bottom() + 2 * haut.space);
   int differents = 0;
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) differents += avant.At(x, y) != pendant.At(x, y);
