@@ -12,17 +12,20 @@
 namespace acceptance {
 namespace {
 
-// Where Windows > Edit tools opens its palette on a first start: a point of its title strip,
-// its lasso; and how far the strip carries it, below the score window.
-constexpr Point kBandePalette{60, 8}, kLassoPalette{42, 70}, kPaletteDeplacee{500, 0};
-
-// The edit tools palette opened and moved off the staves by its strip.
-void OuvreOutils(Seance& s) {
-  const int16_t outils = ItemFenetres(static_cast<int16_t>(s.a.width), "Edit tools");
-  ASSERT_GT(outils, 0) << "no Edit tools item in the Windows menu";
-  ASSERT_TRUE(s.Menu(kMenuFenetres, outils)) << "Windows > Edit tools";
-  s.AttendStable();
-  Glisse(s, kBandePalette, Decale(kBandePalette, kPaletteDeplacee));
+// The program started with the edit tools palette off the staves, in the page view at 200 %
+// when asked; the empty score's screen and its staves.
+void DemarreAvecOutils(Seance& s, bool vuePage, Image* vide, std::vector<PixelStaff>* staves) {
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  OuvreOutilsEdition(s);
+  if (::testing::Test::HasFatalFailure()) return;
+  if (vuePage) {
+    ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+g"); })) << "Ctrl+G did not show the page view";
+    ASSERT_TRUE(s.SousMenu(kMenuPartition, 10, 134, 4)) << "200 % changed nothing";
+  }
+  *vide = s.Ecarte();
+  *staves = vuePage ? Portees(*vide, 150) : Portees(*vide);
+  if (staves->size() < 2) s.Garde(*vide, "drag-empty");
+  ASSERT_GE(staves->size(), 2u) << "the piano score's staves are not in view";
 }
 
 Point CentreDeTete(const PixelHead& h) {
@@ -62,21 +65,15 @@ std::vector<PixelHead> TetesAuX(const std::vector<PixelHead>& tetes, double x, d
 // under the mouse (B4), and the file holds B4 at E's time with every other note unchanged.
 void GlisseHauteur(bool vuePage) {
   Seance s;
-  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
-  OuvreOutils(s);
-  if (vuePage) {
-    ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+g"); })) << "Ctrl+G did not show the page view";
-    ASSERT_TRUE(s.SousMenu(kMenuPartition, 10, 134, 4)) << "200 % changed nothing";
-  }
-  const Image vide = s.Ecarte();
-  const std::vector<PixelStaff> staves = vuePage ? Portees(vide, 150) : Portees(vide);
-  if (staves.size() < 2) s.Garde(vide, "pitch-drag-empty");
-  ASSERT_GE(staves.size(), 2u) << "the piano score's staves are not in view";
+  Image vide;
+  std::vector<PixelStaff> staves;
+  DemarreAvecOutils(s, vuePage, &vide, &staves);
+  if (::testing::Test::HasFatalFailure()) return;
   s.Choisit("3");
   s.Choisit("shift+Down");
   s.Touches({"c", "d", "e", "f", "g", "a", "b", "c"});
   // Typing takes the pen back: the lasso after it.
-  ASSERT_TRUE(s.Clic(Decale(kLassoPalette, kPaletteDeplacee))) << "the lasso did not show as chosen";
+  ASSERT_TRUE(s.Clic(Decale(kLassoOutils, kOutilsDeplaces))) << "the lasso did not show as chosen";
   const Image tapees = s.Ecarte();
   const std::vector<PixelHead> tetes = TetesDe(NouvellesTetes(vide, tapees, staves), 0);
   if (tetes.size() != 8) s.Garde(tapees, "pitch-drag-typed");
@@ -124,19 +121,14 @@ TEST_F(Acceptance, InThePageViewANoteDraggedUpTakesThePitchUnderTheMouse) { Glis
 // between.
 void GlisseSurSilence(bool vuePage) {
   Seance s;
-  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
-  OuvreOutils(s);
-  if (vuePage) {
-    ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+g"); })) << "Ctrl+G did not show the page view";
-    ASSERT_TRUE(s.SousMenu(kMenuPartition, 10, 134, 4)) << "200 % changed nothing";
-  }
-  const Image vide = s.Ecarte();
-  const std::vector<PixelStaff> staves = vuePage ? Portees(vide, 150) : Portees(vide);
-  ASSERT_GE(staves.size(), 2u) << "the piano score's staves are not in view";
+  Image vide;
+  std::vector<PixelStaff> staves;
+  DemarreAvecOutils(s, vuePage, &vide, &staves);
+  if (::testing::Test::HasFatalFailure()) return;
   s.Choisit("3");
   s.Choisit("shift+Down");
   s.Touches({"c", "d", "r", "f", "g", "a", "b", "c"});
-  ASSERT_TRUE(s.Clic(Decale(kLassoPalette, kPaletteDeplacee))) << "the lasso did not show as chosen";
+  ASSERT_TRUE(s.Clic(Decale(kLassoOutils, kOutilsDeplaces))) << "the lasso did not show as chosen";
   const Image tapees = s.Ecarte();
   const std::vector<PixelHead> tetes = TetesDe(NouvellesTetes(vide, tapees, staves), 0);
   if (tetes.size() != 7) s.Garde(tapees, "rest-drop-typed");
