@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,18 @@ std::vector<PixelHead> TetesAuX(const std::vector<PixelHead>& tetes, double x, d
   return v;
 }
 
+// Quarters typed by their keys from middle C's octave, then the lasso chosen (typing takes the
+// pen back): the screen and staff 0's heads the typing drew.
+std::vector<PixelHead> TapeNoires(Seance& s, std::initializer_list<const char*> touches, const Image& vide,
+                                  const std::vector<PixelStaff>& staves, Image* tapees) {
+  s.Choisit("3");
+  s.Choisit("shift+Down");
+  s.Touches(touches);
+  EXPECT_TRUE(s.Clic(Decale(kLassoOutils, kOutilsDeplaces))) << "the lasso did not show as chosen";
+  *tapees = s.Ecarte();
+  return TetesDe(NouvellesTetes(vide, *tapees, staves), 0);
+}
+
 // C4 to C5 typed over two bars; the E pressed with the lasso and dragged two spaces straight up.
 // While the button is held and after the release the E's column shows one head, on the step
 // under the mouse (B4), and the file holds B4 at E's time with every other note unchanged.
@@ -69,13 +82,8 @@ void GlisseHauteur(bool vuePage) {
   std::vector<PixelStaff> staves;
   DemarreAvecOutils(s, vuePage, &vide, &staves);
   if (::testing::Test::HasFatalFailure()) return;
-  s.Choisit("3");
-  s.Choisit("shift+Down");
-  s.Touches({"c", "d", "e", "f", "g", "a", "b", "c"});
-  // Typing takes the pen back: the lasso after it.
-  ASSERT_TRUE(s.Clic(Decale(kLassoOutils, kOutilsDeplaces))) << "the lasso did not show as chosen";
-  const Image tapees = s.Ecarte();
-  const std::vector<PixelHead> tetes = TetesDe(NouvellesTetes(vide, tapees, staves), 0);
+  Image tapees;
+  const std::vector<PixelHead> tetes = TapeNoires(s, {"c", "d", "e", "f", "g", "a", "b", "c"}, vide, staves, &tapees);
   if (tetes.size() != 8) s.Garde(tapees, "pitch-drag-typed");
   ASSERT_EQ(tetes.size(), 8u) << "the typed heads";
 
@@ -125,12 +133,8 @@ void GlisseSurSilence(bool vuePage) {
   std::vector<PixelStaff> staves;
   DemarreAvecOutils(s, vuePage, &vide, &staves);
   if (::testing::Test::HasFatalFailure()) return;
-  s.Choisit("3");
-  s.Choisit("shift+Down");
-  s.Touches({"c", "d", "r", "f", "g", "a", "b", "c"});
-  ASSERT_TRUE(s.Clic(Decale(kLassoOutils, kOutilsDeplaces))) << "the lasso did not show as chosen";
-  const Image tapees = s.Ecarte();
-  const std::vector<PixelHead> tetes = TetesDe(NouvellesTetes(vide, tapees, staves), 0);
+  Image tapees;
+  const std::vector<PixelHead> tetes = TapeNoires(s, {"c", "d", "r", "f", "g", "a", "b", "c"}, vide, staves, &tapees);
   if (tetes.size() != 7) s.Garde(tapees, "rest-drop-typed");
   ASSERT_EQ(tetes.size(), 7u) << "the typed heads";
   const Point de = CentreDeTete(tetes[1]);
