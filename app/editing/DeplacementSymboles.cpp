@@ -101,10 +101,36 @@ int32_t DemiBande(PorteeHandle staff) {
   return std::max(static_cast<int32_t>(std::lround(1.5f * ls)), 4);
 }
 
-// The pitch the staff kind gives for a window y at the symbol's time; -2 without one.
-int32_t HauteurAuY(PorteeHandle staff, int32_t temps, int32_t y, EvenementRecord* copie) {
+// The pitch the staff kind gives at the symbol's time for the window point m, less the grip dy
+// (view units); -2 without one, or off the staff's lines in the page views.
+int32_t HauteurAuY(DocumentPartition* doc, PorteeHandle staff, int32_t temps, Point m, int32_t dy,
+                   EvenementRecord* copie) {
   if ((*staff)->ops.hauteurDepuisY == nullptr) return -2;
-  return (*staff)->ops.hauteurDepuisY(staff, y - (*staff)->frame.top, temps, 0, copie, true);
+  int32_t y = m.v - (*staff)->frame.top;
+  if (IsDocVueMode1(doc) || IsVueModePage(doc)) {
+    // The staff is drawn scaled and offset on its system: the mouse is read on its line there.
+    PointPartition p{-1, -1};
+    WindowPointToStaffPoint(doc, staff, PackePointFenetre(m.h, m.v), &p, 2);
+    if (p.x == -1 && p.y == -1) return -2;
+    y = p.y - (*staff)->metriquesVue.bande.top;
+  }
+  // A step takes the positions from its own up to the next one: the head's place is aimed at
+  // the middle of its step, so that a pixel either way keeps the pitch.
+  const int32_t quart = static_cast<int32_t>(std::lround(DemiInterligne(staff) / 2));
+  return (*staff)->ops.hauteurDepuisY(staff, y - dy - quart, temps, 0, copie, true);
+}
+
+// The time the drag pictures' head centred at the score x lands at on the staff: the click's
+// time, except that inside a rest it is the rest's start (a click's middle of a rest only
+// places an insertion after it).
+int32_t TempsDepot(DocumentPartition* doc, PorteeHandle staff, int32_t x, int32_t y) {
+  const int32_t t = GetTempsClicPortee(doc, staff, x, y, nullptr);
+  for (int32_t j = 0; j < (*staff)->eventCount; ++j) {
+    const int32_t debut = GetDebutEvenement(staff, j);
+    if (debut >= t) break;
+    if (EstSilence(Evts(staff)[j]) && t < debut + Evts(staff)[j].duration) return debut;
+  }
+  return t;
 }
 
 // The drag pictures of a selection: per staff, its selected symbols drawn where they stand,
@@ -679,7 +705,7 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
     const int32_t x = xm - dx;
     if (!mouvement && cible == staff && kind == TypePorteeNotation && x >= bandeGauche && x <= bandeDroite) {
       const int32_t avantPas = copie.pitch;
-      if (HauteurAuY(staff, temps, y, &copie) >= 0 && copie.pitch != avantPas) {
+      if (HauteurAuY(doc, staff, temps, m, dy, &copie) >= 0 && copie.pitch != avantPas) {
         modifie = true;
         if (selectionne) {
           // Every selected symbol follows by the same number of staff positions.
@@ -687,8 +713,12 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
           int32_t pas = total - pasSelection;
           ForEachSelectedSymbol(score, DecaleHauteurSymbole, nullptr, &pas, 0, nullptr);
           pasSelection = total;
+        } else {
+          // Drawn at the pitch under the mouse while the button is held.
+          Evts(staff)[index].pitch = copie.pitch;
+          Evts(staff)[index].notation = copie.notation;
         }
-        InvalideZonePartition(doc, 1);
+        RedessinePartition(doc, 1);
       }
       continue;
     }
@@ -704,7 +734,7 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
                                     [](const ImageDeplacement& i) { return !i.places.empty(); });
     if (images) {
       DessineImagesDeplacement(m.h - clicFenetre.h, m.v - clicFenetre.v);
-      DessineAccordJoint(cible, GetTempsClicPortee(doc, cible, x + centreTete, y, nullptr), m);
+      DessineAccordJoint(cible, TempsDepot(doc, cible, x + centreTete, y), m);
     }
   }
   TrackUntilRelease();
@@ -734,7 +764,7 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
   const int32_t xDepot = XScore(doc, m) - dx, yDepot = m.v - dy;
   const int16_t indexPortee = (*staff)->index;
   if (selectionne) {
-    const int32_t depot = GetTempsClicPortee(doc, cible, xDepot + centreTete, yDepot, nullptr);
+    const int32_t depot = TempsDepot(doc, cible, xDepot + centreTete, yDepot);
     const int32_t pas =
         cible == staff ? static_cast<int32_t>(std::lround((clicFenetre.v - m.v) / demiPas)) : 0;
     if (!DeplaceSelection(score, static_cast<int16_t>((*cible)->index - indexPortee), std::max(depot, 0) - temps, pas))
@@ -747,7 +777,7 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
     const bool memeTemps = kind == TypePorteeBatterie || lateral;
     if (memeTemps) {
       EvenementRecord r = avant;
-      if (EstNote(avant) && HauteurAuY(staff, temps, yDepot, &r) >= 0) Evts(staff)[index] = r;
+      if (EstNote(avant) && HauteurAuY(doc, staff, temps, m, dy, &r) >= 0) Evts(staff)[index] = r;
       if (lateral && !GetOptionSansDecalage()) SetDecalageXAccord(staff, index, static_cast<int8_t>(decalage));
     } else if (depot != temps) {
       DeplaceSymboleAuTemps(doc, m, staff, index, avant, temps, depot);

@@ -157,9 +157,10 @@ void RedessineDansTablature(PorteeHandle staff, int32_t x, int32_t i, EvenementR
 void DessineEvenementDecale(DocumentPartition* doc, PorteeHandle staff, int32_t i, bool played, int32_t offset,
                             PlaceEvenement* place);
 
-// One event of a chord redrawn (played or not); where it was drawn into place (may be null).
-void RedessineEvenement(DocumentPartition* doc, PorteeHandle staff, int32_t i, bool played,
-                        PlaceEvenement* place = nullptr) {
+// f(offset) with the staff placed where the view shows event i (on its system in the page
+// view), the event's layout x moved by offset into the window; nothing when it is not shown.
+template <class F>
+void AvecPorteePlacee(DocumentPartition* doc, PorteeHandle staff, int32_t i, F f) {
   PartitionHandle score = Score(doc);
   if (i < 0 || i >= (*staff)->eventCount) return;
   const int32_t start = GetDebutEvenement(staff, i);
@@ -171,7 +172,7 @@ void RedessineEvenement(DocumentPartition* doc, PorteeHandle staff, int32_t i, b
     if (!TrouveMesureDansMiseEnPage(doc, staff, start, true, false, &pos)) return;
   }
   // Placing the staff on its system changes its window values and the mirroring: both are
-  // put back once the event is drawn.
+  // put back afterwards.
   const Rect cadre = (*staff)->frame;
   const int16_t ligneBase = (*staff)->formesBande.ligneBaseEcran;
   TablatureRecord** tab = GetPartStaffRecord(staff);
@@ -179,12 +180,77 @@ void RedessineEvenement(DocumentPartition* doc, PorteeHandle staff, int32_t i, b
   const bool miroir = IsDessinMiroir();
   const int16_t somme = GetSommeMiroir();
   int32_t offset = 0;
-  if (gRappels.preparePortee(staff, measure, &offset)) DessineEvenementDecale(doc, staff, i, played, offset, place);
+  if (gRappels.preparePortee(staff, measure, &offset)) f(offset);
   (*staff)->frame = cadre;
   (*staff)->formesBande.ligneBaseEcran = ligneBase;
   tab = GetPartStaffRecord(staff);
   if (tab != nullptr && *tab != nullptr) (*tab)->screenExtra = decalageTab;
   RestaureMiroir(somme, miroir);
+}
+
+// One event of a chord redrawn (played or not); where it was drawn into place (may be null).
+void RedessineEvenement(DocumentPartition* doc, PorteeHandle staff, int32_t i, bool played,
+                        PlaceEvenement* place = nullptr) {
+  AvecPorteePlacee(doc, staff, i,
+                   [&](int32_t offset) { DessineEvenementDecale(doc, staff, i, played, offset, place); });
+}
+
+// The window rectangle the chord from event first to event last covers, with room for its
+// accidentals, stems, beams and flags: the staff's band widened by four line spacings each
+// way. Empty when the chord is not shown.
+Rect RectAccord(DocumentPartition* doc, PorteeHandle staff, int32_t first, int32_t last) {
+  Rect r{};
+  AvecPorteePlacee(doc, staff, first, [&](int32_t offset) {
+    const Rect& f = (*staff)->frame;
+    const int32_t sp = std::max(4, static_cast<int32_t>(std::lround(InterlignePortee(*staff))));
+    int32_t gauche = INT32_MAX, droite = INT32_MIN;
+    for (int32_t k = first; k <= last; ++k) {
+      const int32_t x = gRappels.xEvenement(staff, k) + offset;
+      const int32_t xm = IsDessinMiroir() ? XMiroir(x) : x;
+      gauche = std::min(gauche, xm);
+      droite = std::max(droite, xm);
+    }
+    if (gauche > droite || droite < f.left || gauche > f.right) return;
+    r = Rect{C16(f.top - 4 * sp), C16(gauche - 4 * sp), C16(f.bottom + 4 * sp), C16(droite + 4 * sp)};
+  });
+  return r;
+}
+
+// The first and last event of the chord of event n.
+void BornesAccord(PorteeHandle staff, int32_t n, int32_t* first, int32_t* last) {
+  int32_t i = n;
+  while (i > 0 && !EvtAvanceTemps(Evenements(staff)[i - 1])) --i;
+  *first = i;
+  while (i < (*staff)->eventCount - 1 && !EvtAvanceTemps(Evenements(staff)[i])) ++i;
+  *last = i;
+}
+
+// The chord of event n back as the view draws it: the score repainted under it, then the
+// played notes of the other staves that the repaint reached coloured again.
+void RepeintAccord(DocumentPartition* doc, PorteeHandle staff, int32_t n) {
+  int32_t first = 0, last = 0;
+  BornesAccord(staff, n, &first, &last);
+  Rect zone = RectAccord(doc, staff, first, last);
+  Rect vue = doc->rectVue;
+  if (!VuePage(doc) && !SectRect(&zone, &vue, &zone)) return;
+  if (EmptyRect(&zone)) return;
+  GrafPtr port = nullptr;
+  GetPort(&port);
+  RgnHandle avant = PushClipRect(&zone);
+  gRappels.dessineVue(doc, port, &zone);
+  PopClip(avant);
+  PartitionHandle score = Score(doc);
+  for (int32_t s = 0; s < (*score)->staffCount; ++s) {
+    PorteeHandle autre = (*score)->staves[s];
+    if (autre == nullptr || autre == staff) continue;
+    const int32_t e = (*autre)->evenementSurligne;
+    if (e < 0 || e >= (*autre)->eventCount) continue;
+    int32_t a = 0, b = 0;
+    BornesAccord(autre, e, &a, &b);
+    const Rect place = RectAccord(doc, autre, a, b);
+    Rect commun{};
+    if (SectRect(&place, &zone, &commun)) RedessineEvenementJoue(doc, autre, e, true);
+  }
 }
 
 // Event i drawn at its layout x moved by offset into the window (played or not).
@@ -412,7 +478,7 @@ void MajNotesJouees(DocumentPartition* doc, PortRecord* port, int32_t t, uint8_t
     }
     const int32_t f = (*staff)->evenementSurligne;
     if (e == f) continue;
-    if (remember && f >= 0) RedessineEvenementJoue(doc, staff, f, false);
+    if (remember && f >= 0) RepeintAccord(doc, staff, f);
     if (e >= 0) RedessineEvenementJoue(doc, staff, e, true);
     if (remember) (*staff)->evenementSurligne = e;
   }

@@ -628,4 +628,18 @@ inline DocumentPartition* NouveauDuoPianoBasse(uint32_t source, Regle regle, Por
   return d;
 }
 
+// Where Windows > Edit tools opens its palette on a first start: a point of its title strip
+// and its lasso; the palette is carried by its strip this far, below the score window.
+inline constexpr Point kBandeOutils{60, 8}, kLassoOutils{42, 70}, kOutilsDeplaces{500, 0};
+
+// The edit tools palette opened and moved off the staves by its strip: its lasso is then at
+// Decale(kLassoOutils, kOutilsDeplaces).
+inline void OuvreOutilsEdition(Seance& s) {
+  const int16_t outils = ItemFenetres(static_cast<int16_t>(s.a.width), "Edit tools");
+  ASSERT_GT(outils, 0) << "no Edit tools item in the Windows menu";
+  ASSERT_TRUE(s.Menu(kMenuFenetres, outils)) << "Windows > Edit tools";
+  s.AttendStable();
+  Glisse(s, kBandeOutils, Decale(kBandeOutils, kOutilsDeplaces));
+}
+
 }  // namespace acceptance

@@ -12,10 +12,7 @@
 namespace acceptance {
 namespace {
 
-constexpr int32_t kRonde = 4 * kNoire;
-// Where Windows > Edit tools opens its palette on a first start: a point of its title strip,
-// its lasso; and how far the strip carries it, below the score window.
-constexpr Point kBandeOutils{60, 8}, kLasso{42, 70}, kOutilsDeplaces{500, 0};
+constexpr int32_t kRondeGlisse = 4 * kNoire;
 
 std::vector<NoteLue> NotesTriees(const std::string& chemin, int index) {
   std::vector<NoteLue> notes;
@@ -26,7 +23,7 @@ std::vector<NoteLue> NotesTriees(const std::string& chemin, int index) {
   return notes;
 }
 
-Point Centre(const PixelHead& h) {
+Point CentreGlisse(const PixelHead& h) {
   return Point{static_cast<int16_t>(std::lround(h.cy)), static_cast<int16_t>(std::lround(h.cx))};
 }
 
@@ -40,11 +37,8 @@ void GlisseSelection(bool vuePage) {
   Seance s;
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   // The edit tools palette, moved off the staves by its strip, and its lasso.
-  const int16_t outils = ItemFenetres(static_cast<int16_t>(s.a.width), "Edit tools");
-  ASSERT_GT(outils, 0) << "no Edit tools item in the Windows menu";
-  ASSERT_TRUE(s.Menu(kMenuFenetres, outils)) << "Windows > Edit tools";
-  s.AttendStable();
-  Glisse(s, kBandeOutils, Decale(kBandeOutils, kOutilsDeplaces));
+  OuvreOutilsEdition(s);
+  if (::testing::Test::HasFatalFailure()) return;
   if (vuePage) {
     // At 200 % the page's staves are large enough to read.
     ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+g"); })) << "Ctrl+G did not show the page view";
@@ -62,14 +56,14 @@ void GlisseSelection(bool vuePage) {
   s.Choisit("shift+Down");
   s.Touches({"c", "d", "e", "f", "g", "a", "b", "c"});
   // Typing takes the pen back: the lasso after it.
-  ASSERT_TRUE(s.Clic(Decale(kLasso, kOutilsDeplaces))) << "the lasso did not show as chosen";
+  ASSERT_TRUE(s.Clic(Decale(kLassoOutils, kOutilsDeplaces))) << "the lasso did not show as chosen";
   const Image tapees = s.Ecarte();
   const std::vector<PixelHead> tetes = TetesDe(NouvellesTetes(vide, tapees, staves), 0);
   if (tetes.size() != 8) s.Garde(tapees, "drag-typed");
   ASSERT_EQ(tetes.size(), 8u) << "the typed heads";
   const std::string w = std::to_string(s.w);
   for (int i : {4, 5}) {
-    const Point c = Centre(tetes[static_cast<size_t>(i)]);
+    const Point c = CentreGlisse(tetes[static_cast<size_t>(i)]);
     testsupport::Xdotool({"mousemove", "--window", w, std::to_string(c.h), std::to_string(c.v), "keydown", "shift",
                           "click", "1", "keyup", "shift"});
     s.AttendStable(2000);
@@ -77,7 +71,7 @@ void GlisseSelection(bool vuePage) {
   const Image choisies = s.AttendStable();
 
   const PixelStaff& haut = staves[0];
-  const Point de = Centre(tetes[4]);
+  const Point de = CentreGlisse(tetes[4]);
   const Point a = Decale(Point{static_cast<int16_t>(std::lround(tetes[5].cy)), static_cast<int16_t>(std::lround(tetes[5].cx))},
                          Point{static_cast<int16_t>(-std::lround(2 * haut.space)), 0});
   testsupport::Xdotool({"mousemove", "--window", w, std::to_string(de.h), std::to_string(de.v)});
@@ -122,10 +116,10 @@ void GlisseSelection(bool vuePage) {
                                           {kNoire, 62, kNoire},
                                           {2 * kNoire, 64, kNoire},
                                           {3 * kNoire, 65, kNoire},
-                                          {kRonde + kNoire, 76, kNoire},
-                                          {kRonde + 2 * kNoire, 71, kNoire},
-                                          {kRonde + 2 * kNoire, 77, kNoire},
-                                          {kRonde + 3 * kNoire, 72, kNoire}};
+                                          {kRondeGlisse + kNoire, 76, kNoire},
+                                          {kRondeGlisse + 2 * kNoire, 71, kNoire},
+                                          {kRondeGlisse + 2 * kNoire, 77, kNoire},
+                                          {kRondeGlisse + 3 * kNoire, 72, kNoire}};
   EXPECT_EQ(NotesTriees(chemin, 0), attendues);
   if (::testing::Test::HasFailure()) {
     s.Garde(choisies, "drag-selected");

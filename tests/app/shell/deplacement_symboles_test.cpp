@@ -32,6 +32,8 @@
 #include "engine/selection/Selection.h"
 #include "engine/selection/SelectionSymboles.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/editing/SuppressionEvenements.h"
+#include "engine/score/MetriquesPortee.h"
 #include "support/FenetreDefilee.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/windows/IxelKeyMap.h"
@@ -312,6 +314,39 @@ TEST_F(DeplacementSymboles, ADraggedSelectionShowsWhereItWillJoinAChord) {
   EXPECT_NE(dessins(true).find("DrawText \"+\""), std::string::npos);
   Place();
   EXPECT_EQ(dessins(false).find("DrawText \"+\""), std::string::npos);
+}
+
+// A selected note dropped over a rest takes the rest's place, whether its head's centre lies on
+// the rest's head or further on in the rest: not the rest's middle, which would make it a chord
+// with the rest's second half.
+TEST_F(DeplacementSymboles, ASelectedNoteDroppedOverARestTakesItsPlace) {
+  auto remet = [&] {  // C, a quarter rest, G, the C selected
+    for (int32_t n = (*S(0))->eventCount - 1; n >= 0; --n) SupprimeSymboleBrut(S(0), n);
+    for (auto [t, pitch] : Notes{{0, 60}, {40320, 64}, {80640, 67}}) {
+      EvenementRecord r{};
+      InitSymbole(&r, pitch, 40320);
+      ASSERT_GE(InsereSymboleAuTemps(S(0), &r, t, false, true, 0), 0);
+    }
+    E(0, 1).pitch = HauteurSilence;
+    Place();
+    DeselectionneSymboles(score);
+    E(0, 0).marks |= MarqueSelection;
+    UpdateSymbolSelectionFlags(score);
+  };
+  remet();
+  const int32_t x0 = GetXEvenement(S(0), 0), repos = GetXEvenement(S(0), 1), sol = GetXEvenement(S(0), 2);
+  const int32_t centre = static_cast<int32_t>(LargeurTetePortee(*S(0))) / 2;
+  for (const int32_t vers : {repos, repos + 3 * (sol - repos) / 4 - centre}) {
+    SCOPED_TRACE(vers);
+    remet();
+    Glisse(0, {{(vers - x0) / 2, 0}, {vers - x0, 0}});
+    EXPECT_EQ(NotesDe(0), (Notes{{40320, 60}, {80640, 67}}));
+    for (int32_t n = 0; n < (*S(0))->eventCount; ++n) {
+      if (E(0, n).pitch == HauteurSilence) {
+        EXPECT_EQ(GetDebutEvenement(S(0), n), 0) << "a rest at " << n;
+      }
+    }
+  }
 }
 
 }  // namespace

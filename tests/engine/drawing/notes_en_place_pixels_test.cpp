@@ -138,6 +138,30 @@ TEST_F(NotesEnPlace, PlayedNotesAreColouredWhereTheyStandInBothViews) {
   }
 }
 
+// Once the play has passed them, the played notes are back as the view draws them: over the
+// first two bars and then with nothing playing, every pixel of the view is as before.
+TEST_F(NotesEnPlace, PlayedNotesGoBackAsTheViewDrawsThem) {
+  for (bool page : {true, false}) {
+    SCOPED_TRACE(page ? "page view" : "scrolled view");
+    drawingtest::WhitePort tout(kLargeur, kHauteur);
+    DessineVue(page, tout);
+    drawingtest::WhitePort joue(kLargeur, kHauteur);
+    DessineVue(page, joue);
+    OublieNotesJouees(&doc);
+    int32_t colores = 0;
+    for (int32_t t = 10; t < 2 * 161280; t += 10080) {
+      MajNotesJouees(&doc, joue.get(), t, 1);
+      colores = std::max(colores, Compare(joue, tout, kLargeur, kHauteur).couleur);
+    }
+    EXPECT_GT(colores, 20) << "notes in the played colour meanwhile";
+    MajNotesJouees(&doc, joue.get(), -1, 1);
+    int32_t differents = 0;
+    for (int y = 0; y < kHauteur; ++y)
+      for (int x = 0; x < kLargeur; ++x) differents += Pixel(joue, x, y) != Pixel(tout, x, y);
+    EXPECT_EQ(differents, 0);
+  }
+}
+
 // A measure whose page is not placed in the page view leaves the staff as it was.
 TEST_F(NotesEnPlace, AMeasureOnNoShownPagePlacesNothing) {
   drawingtest::WhitePort tout(kLargeur, kHauteur);

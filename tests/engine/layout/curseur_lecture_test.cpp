@@ -7,6 +7,7 @@
 
 #include "engine/hooks/RappelsModules.h"
 #include "engine/layout/CurseurLecture.h"
+#include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/Zoom.h"
@@ -37,6 +38,7 @@ struct Suivi {
   DocumentPartition* doc = nullptr;
   int32_t temps = 0;
   std::vector<Dessin> dessins;
+  std::vector<Rect> repeints;  // areas of the view drawn again
   std::vector<int32_t> defilements;  // times the scroll bar was given
   std::vector<int32_t> verticaux;
 };
@@ -90,6 +92,7 @@ class CurseurLecture : public ScoreFixture {
     r.fenetreVisible = [](DocumentPartition*) { return true; };
     r.placeTempsDefilement = [](DocumentPartition*, int32_t t) { gSuivi.defilements.push_back(t); };
     r.defileVerticalement = [](DocumentPartition*, int32_t v) { gSuivi.verticaux.push_back(v); };
+    r.dessineVue = [](DocumentPartition*, PortRecord*, const Rect* area) { gSuivi.repeints.push_back(*area); };
     InstalleRappelsCurseurLecture(r);
     SetCouleurNotesJouees(35);
     SetModeSuiviLecture(0);
@@ -121,7 +124,8 @@ TEST_F(CurseurLecture, TheBarMovesByTwoInversionsAndTheSameTimeDrawsNothing) {
   gSuivi.temps = 80640 + 10;
   MetAJourCurseurLecture(&doc);
   EXPECT_EQ(Inversions(), 2);  // erased at the old time, drawn at the new one
-  EXPECT_EQ(gSuivi.dessins.size(), 2u);
+  EXPECT_EQ(gSuivi.dessins.size(), 1u);  // the half note played, the quarter repainted
+  EXPECT_EQ(gSuivi.repeints.size(), 1u);
 
   // Erasing forgets the bar and un-highlights; a repaint after it draws nothing.
   IxelDrawLogClear();
@@ -195,15 +199,24 @@ TEST_F(CurseurLecture, WithoutAVisibleBarTheNotesAreStillHighlighted) {
 
 TEST_F(CurseurLecture, AChordIsRedrawnWholeAndTheNoteBeforeGoesBackToNormal) {
   testsupport::CurrentDrawingPort port(500, 400);
+  doc.rectVue.left = 0;  // the chord's column in the view
   MajNotesJouees(&doc, nullptr, 100, 1);
   ASSERT_EQ(gSuivi.dessins.size(), 3u);
   for (const Dessin& d : gSuivi.dessins) EXPECT_EQ(d.couleur, 35);
   EXPECT_EQ((*staff)->evenementSurligne, 2);
+  // The chord goes back as the view draws it: the view repainted once over all its notes,
+  // the staff's band and their columns; then the next note is played.
   gSuivi.dessins.clear();
   MajNotesJouees(&doc, nullptr, 40320 + 100, 1);
-  ASSERT_EQ(gSuivi.dessins.size(), 4u);
-  for (int i = 0; i < 3; ++i) EXPECT_NE(gSuivi.dessins[i].couleur, 35);
-  EXPECT_EQ(gSuivi.dessins[3].couleur, 35);
+  ASSERT_EQ(gSuivi.dessins.size(), 1u);
+  EXPECT_EQ(gSuivi.dessins[0].couleur, 35);
+  ASSERT_EQ(gSuivi.repeints.size(), 1u);
+  const Rect& r = gSuivi.repeints[0];
+  EXPECT_LE(r.top, (*staff)->frame.top);
+  EXPECT_GE(r.bottom, (*staff)->frame.bottom);
+  const int32_t x = GetXEvenement(staff, 0);
+  EXPECT_LT(r.left, x);
+  EXPECT_GT(r.right, x);
 
   // No highlight colour, or no shown position: nothing is redrawn.
   gSuivi.dessins.clear();
@@ -227,6 +240,7 @@ std::vector<FigureTablature> gFigures;
 // the frozen-notes marking; its styles and the marking are back afterwards.
 TEST_F(CurseurLecture, PlayedNotesAreRedrawnInTheTablatureToo) {
   testsupport::CurrentDrawingPort port(500, 400);
+  doc.rectVue.left = 0;
   Handle h = IxelNewHandleClear(sizeof(TablatureRecord), FourCC("T018"));
   ASSERT_NE(h, nullptr);
   auto** part = reinterpret_cast<TablatureRecord**>(h);
@@ -251,11 +265,11 @@ TEST_F(CurseurLecture, PlayedNotesAreRedrawnInTheTablatureToo) {
   }
   EXPECT_EQ((*part)->styles[0].red, 7);
   EXPECT_TRUE(MaterialiserNotesFigees());
-  // Past the end nothing plays: the chord goes back to normal, in the staff's own colour.
+  // Past the end nothing plays: the chord goes back as the view draws it, figures and all.
   gFigures.clear();
   MajNotesJouees(&doc, nullptr, 3 * kMesureLecture + 100, 1);
-  ASSERT_EQ(gFigures.size(), 3u);
-  EXPECT_EQ(gFigures[0].rouge, 7);
+  EXPECT_TRUE(gFigures.empty());
+  EXPECT_EQ(gSuivi.repeints.size(), 1u);
   (*staff)->partRecord = nullptr;
   IxelDisposeHandle(h);
 }
@@ -276,8 +290,8 @@ TEST_F(CurseurLecture, PlayedChordNotesKeepTheirAccidentalColumns) {
   EXPECT_EQ(gSuivi.dessins[2].alteration, 6);
   gSuivi.dessins.clear();
   MajNotesJouees(&doc, nullptr, 40320 + 100, 1);
-  ASSERT_EQ(gSuivi.dessins.size(), 4u);
-  EXPECT_EQ(gSuivi.dessins[3].alteration, 3);
+  ASSERT_EQ(gSuivi.dessins.size(), 1u);
+  EXPECT_EQ(gSuivi.dessins[0].alteration, 3);
 }
 
 TEST_F(CurseurLecture, PlayedCopiesGetPlainValues) {

@@ -1,0 +1,172 @@
+// Notes dragged with the mouse: alone, up or down within its column, a note takes the pitch of
+// the step under the mouse; selected and dropped over a rest, it takes the rest's place. In the
+// scrolled view and in the page view, where the staves are scaled and offset on their system.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "acceptance/Seance.h"
+
+namespace acceptance {
+namespace {
+
+// The program started with the edit tools palette off the staves, in the page view at 200 %
+// when asked; the empty score's screen and its staves.
+void DemarreAvecOutils(Seance& s, bool vuePage, Image* vide, std::vector<PixelStaff>* staves) {
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  OuvreOutilsEdition(s);
+  if (::testing::Test::HasFatalFailure()) return;
+  if (vuePage) {
+    ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+g"); })) << "Ctrl+G did not show the page view";
+    ASSERT_TRUE(s.SousMenu(kMenuPartition, 10, 134, 4)) << "200 % changed nothing";
+  }
+  *vide = s.Ecarte();
+  *staves = vuePage ? Portees(*vide, 150) : Portees(*vide);
+  if (staves->size() < 2) s.Garde(*vide, "drag-empty");
+  ASSERT_GE(staves->size(), 2u) << "the piano score's staves are not in view";
+}
+
+Point CentreDeTete(const PixelHead& h) {
+  return Point{static_cast<int16_t>(std::lround(h.cy)), static_cast<int16_t>(std::lround(h.cx))};
+}
+
+// Presses at `de`, holds past the double-click time, moves to `a` in ten steps; the screen
+// while the button is still down, then the one after the release.
+void GlisseSouris(Seance& s, Point de, Point a, Image* tenu, Image* lache) {
+  const std::string w = std::to_string(s.w);
+  testsupport::Xdotool({"mousemove", "--window", w, std::to_string(de.h), std::to_string(de.v)});
+  testsupport::Pause(100);
+  testsupport::Xdotool({"mousedown", "1"});
+  // A press that moves sooner is no drag.
+  testsupport::Pause(1500);
+  for (int i = 1; i <= 10; ++i) {
+    testsupport::Pause(40);
+    testsupport::Xdotool({"mousemove", "--window", w, std::to_string(de.h + (a.h - de.h) * i / 10),
+                          std::to_string(de.v + (a.v - de.v) * i / 10)});
+  }
+  *tenu = s.AttendStable(3000);
+  testsupport::Xdotool({"mouseup", "1"});
+  s.AttendStable(2000);
+  *lache = s.Ecarte();
+}
+
+// The heads nearest the column x, within a space of it.
+std::vector<PixelHead> TetesAuX(const std::vector<PixelHead>& tetes, double x, double space) {
+  std::vector<PixelHead> v;
+  for (const PixelHead& t : tetes)
+    if (std::abs(t.cx - x) < space) v.push_back(t);
+  return v;
+}
+
+// Quarters typed by their keys from middle C's octave, then the lasso chosen (typing takes the
+// pen back): the screen and staff 0's heads the typing drew.
+std::vector<PixelHead> TapeNoires(Seance& s, std::initializer_list<const char*> touches, const Image& vide,
+                                  const std::vector<PixelStaff>& staves, Image* tapees) {
+  s.Choisit("3");
+  s.Choisit("shift+Down");
+  s.Touches(touches);
+  EXPECT_TRUE(s.Clic(Decale(kLassoOutils, kOutilsDeplaces))) << "the lasso did not show as chosen";
+  *tapees = s.Ecarte();
+  return TetesDe(NouvellesTetes(vide, *tapees, staves), 0);
+}
+
+// C4 to C5 typed over two bars; the E pressed with the lasso and dragged two spaces straight up.
+// While the button is held and after the release the E's column shows one head, on the step
+// under the mouse (B4), and the file holds B4 at E's time with every other note unchanged.
+void GlisseHauteur(bool vuePage) {
+  Seance s;
+  Image vide;
+  std::vector<PixelStaff> staves;
+  DemarreAvecOutils(s, vuePage, &vide, &staves);
+  if (::testing::Test::HasFatalFailure()) return;
+  Image tapees;
+  const std::vector<PixelHead> tetes = TapeNoires(s, {"c", "d", "e", "f", "g", "a", "b", "c"}, vide, staves, &tapees);
+  if (tetes.size() != 8) s.Garde(tapees, "pitch-drag-typed");
+  ASSERT_EQ(tetes.size(), 8u) << "the typed heads";
+
+  const PixelStaff& haut = staves[0];
+  const Point de = CentreDeTete(tetes[2]);
+  const Point a = Decale(de, Point{static_cast<int16_t>(-std::lround(2 * haut.space)), 0});
+  Image tenu, lache;
+  GlisseSouris(s, de, a, &tenu, &lache);
+  for (const auto& [image, quand] : {std::pair{&tenu, "held"}, std::pair{&lache, "dropped"}}) {
+    const std::vector<PixelHead> t =
+        TetesAuX(TetesDe(NouvellesTetes(vide, *image, staves), 0), tetes[2].cx, haut.space);
+    EXPECT_EQ(t.size(), 1u) << "heads in E's column, " << quand;
+    if (t.size() == 1) {
+      EXPECT_EQ(t[0].step, tetes[2].step + 4) << "the dragged head, " << quand;
+    }
+  }
+
+  if (::testing::Test::HasFailure()) {
+    s.Garde(tapees, "pitch-drag-typed");
+    s.Garde(tenu, "pitch-drag-held");
+    s.Garde(lache, "pitch-drag-dropped");
+  }
+  const std::string chemin = s.SauveSous("Hauteur");
+  ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
+  s.Quitte();
+  const std::vector<NoteLue> attendues = {{0, 60, kNoire},         {kNoire, 62, kNoire},
+                                          {2 * kNoire, 71, kNoire}, {3 * kNoire, 65, kNoire},
+                                          {4 * kNoire, 67, kNoire}, {5 * kNoire, 69, kNoire},
+                                          {6 * kNoire, 71, kNoire}, {7 * kNoire, 72, kNoire}};
+  std::vector<NoteLue> notes;
+  for (const NoteLue& n : testsupport::NotesPortee(chemin, 0))
+    if (n.pitch >= 0) notes.push_back(n);
+  EXPECT_EQ(notes, attendues);
+}
+
+TEST_F(Acceptance, ANoteDraggedUpTakesThePitchUnderTheMouse) { GlisseHauteur(false); }
+
+TEST_F(Acceptance, InThePageViewANoteDraggedUpTakesThePitchUnderTheMouse) { GlisseHauteur(true); }
+
+// C4, D4, a quarter rest and F4 typed in bar 1, G4 to C5 in bar 2; the D Shift+clicked with the
+// lasso and dragged right past the rest's sign, four fifths of the way to the F (short of it).
+// The file holds the D where the rest was (beat 3), the rest where the D was, and nothing in
+// between.
+void GlisseSurSilence(bool vuePage) {
+  Seance s;
+  Image vide;
+  std::vector<PixelStaff> staves;
+  DemarreAvecOutils(s, vuePage, &vide, &staves);
+  if (::testing::Test::HasFatalFailure()) return;
+  Image tapees;
+  const std::vector<PixelHead> tetes = TapeNoires(s, {"c", "d", "r", "f", "g", "a", "b", "c"}, vide, staves, &tapees);
+  if (tetes.size() != 7) s.Garde(tapees, "rest-drop-typed");
+  ASSERT_EQ(tetes.size(), 7u) << "the typed heads";
+  const Point de = CentreDeTete(tetes[1]);
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), std::to_string(de.h), std::to_string(de.v),
+                        "keydown", "shift", "click", "1", "keyup", "shift"});
+  s.AttendStable(2000);
+  const Point a{de.v, static_cast<int16_t>(std::lround(tetes[1].cx + 0.8 * (tetes[2].cx - tetes[1].cx)))};
+  Image tenu, lache;
+  GlisseSouris(s, de, a, &tenu, &lache);
+  const std::string chemin = s.SauveSous("SurSilence");
+  ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
+  s.Quitte();
+  std::vector<NoteLue> notes, silences;
+  for (const NoteLue& n : testsupport::NotesPortee(chemin, 0)) (n.pitch >= 0 ? notes : silences).push_back(n);
+  const std::vector<NoteLue> attendues = {{0, 60, kNoire},         {2 * kNoire, 62, kNoire},
+                                          {3 * kNoire, 65, kNoire}, {4 * kNoire, 67, kNoire},
+                                          {5 * kNoire, 69, kNoire}, {6 * kNoire, 71, kNoire},
+                                          {7 * kNoire, 72, kNoire}};
+  EXPECT_EQ(notes, attendues);
+  ASSERT_FALSE(silences.empty());
+  EXPECT_EQ(silences[0].start, kNoire);
+  EXPECT_EQ(silences[0].duration, kNoire);
+  if (::testing::Test::HasFailure()) {
+    s.Garde(tapees, "rest-drop-typed");
+    s.Garde(tenu, "rest-drop-held");
+    s.Garde(lache, "rest-drop-dropped");
+  }
+}
+
+TEST_F(Acceptance, ASelectedNoteDroppedOverARestTakesItsPlace) { GlisseSurSilence(false); }
+
+TEST_F(Acceptance, InThePageViewASelectedNoteDroppedOverARestTakesItsPlace) { GlisseSurSilence(true); }
+
+}  // namespace
+}  // namespace acceptance
