@@ -334,20 +334,29 @@ void RecreeObjet(PorteeHandle staff, EvenementRecord* symbole, ObjetPortee* slot
   }
   PartitionHandle score = (*staff)->score;
   int16_t ecart = static_cast<int16_t>((*staff)->index - source);
-  auto lien = [&](int32_t* id, int16_t* portee) {
-    if (*id == 0) return;
-    *id = TraduitIdLiaison(score, *id);
+  // The slot is a packed record: its fields are read and written whole, never through pointers.
+  auto lien = [&](int32_t id, int16_t* portee) {
+    if (id == 0) return id;
     // A linked staff shifted outside the score (the record's staff number came from the
     // scrap) links to none.
     if (*portee >= 0) {
       const int32_t cible = *portee + ecart;
       *portee = static_cast<int16_t>(score == nullptr || (cible >= 0 && cible < (*score)->staffCount) ? cible : -1);
     }
+    return TraduitIdLiaison(score, id);
   };
-  lien(&slot->liaison.lienSortant, &slot->liaison.porteeSortante);
-  lien(&slot->liaison.lienEntrant, &slot->liaison.porteeEntrante);
-  lien(&slot->ligature.lienSortant, &slot->ligature.porteeSortante);
-  lien(&slot->ligature.lienEntrant, &slot->ligature.porteeEntrante);
+  int16_t portee = slot->liaison.porteeSortante;
+  slot->liaison.lienSortant = lien(slot->liaison.lienSortant, &portee);
+  slot->liaison.porteeSortante = portee;
+  portee = slot->liaison.porteeEntrante;
+  slot->liaison.lienEntrant = lien(slot->liaison.lienEntrant, &portee);
+  slot->liaison.porteeEntrante = portee;
+  portee = slot->ligature.porteeSortante;
+  slot->ligature.lienSortant = lien(slot->ligature.lienSortant, &portee);
+  slot->ligature.porteeSortante = portee;
+  portee = slot->ligature.porteeEntrante;
+  slot->ligature.lienEntrant = lien(slot->ligature.lienEntrant, &portee);
+  slot->ligature.porteeEntrante = portee;
   slot->libre = 0;
   *o = *slot;  // the slot's marks now belong to the staff
   symbole->objectSlot = i;
