@@ -16,6 +16,7 @@
 #include "engine/selection/ScrapSon.h"
 #include "engine/selection/Selection.h"
 #include "engine/selection/SelectionSymboles.h"
+#include "engine/selection/TextesPressePapiers.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/drawing/ZonePartition.h"
@@ -62,6 +63,8 @@ constexpr int32_t kOctetsNoteMin = 18 + 30;
 constexpr int16_t kMaxObjetsGraphiquesNote = 256;
 
 bool MasqueSymboles() { return (FiltreContenuPressePapiers & 0x0001) != 0; }
+// Free texts, sung lyrics and chord names: one 'TXTS' entry for any of them.
+constexpr uint16_t kMasqueTextes = 0x000E;
 
 bool AvanceTemps(const EvenementRecord& e) { return !(e.flags & EvtChaine); }
 
@@ -519,8 +522,8 @@ int32_t LitEtenduePressePapiers(int32_t* span, Handle list) {
 
 // ---- Copy and cut -------------------------------------------------------------------
 
-// Least form: the kinds owned elsewhere are not offered their entries (text blocks 'TXTS',
-//   staff graphic objects, key signatures, chord grid, rhythms, accompaniment, album
+// Least form: the kinds owned elsewhere are not offered their entries (staff graphic objects,
+//   key signatures, chord grid, rhythms, accompaniment, album
 //   description); the instrument-offset option, adapting to tablature and fitting special symbols
 //   are left out; warning 527 is not shown.
 int32_t CopieSelectionPressePapiers(PartitionHandle score) {
@@ -531,6 +534,7 @@ int32_t CopieSelectionPressePapiers(PartitionHandle score) {
   int32_t versionAvant = SetWriteVersion(0);
   if (!EstSelectionActive(score)) {
     if (EstSelectionEvenements(score) && MasqueSymboles()) CopieSymbolesSelectionnes(score);
+    if (FiltreContenuPressePapiers & kMasqueTextes) CopieTextesSelection(score);
     if (FiltreContenuPressePapiers & 0x0040) EngineCopieNuances(score);
     CopieDiagrammesPresse(score);
     SetWriteVersion(versionAvant);
@@ -554,6 +558,7 @@ int32_t CopieSelectionPressePapiers(PartitionHandle score) {
   if (masque & 0x0800) EngineCopieReglagesSelection(score);
   if (masque & 0x0200) CopieActionsMesurePressePapiers(score);
   if (masque & 0x0100) CopiePropMesuresPressePapiers(score);
+  if (masque & kMasqueTextes) CopieTextesSelection(score);
   if (masque & 0x0040) EngineCopieNuances(score);
   if (SelectionACourbes(score)) CopieCourbesPressePapiers(score);
   CopieFXPressePapiers(score);
@@ -876,8 +881,8 @@ void CollePistePianoRoll(PartitionHandle score, PorteeHandle staff, int16_t trac
   FinBlocageMaj(score);
 }
 
-// Least form: the kinds owned elsewhere are not offered their entries (text blocks 'TXTS',
-//   staff graphic objects, key signatures, chord grid, rhythms, accompaniment, album
+// Least form: the kinds owned elsewhere are not offered their entries (staff graphic objects,
+//   key signatures, chord grid, rhythms, accompaniment, album
 //   description); the instrument-offset option, adapting to tablature and fitting special symbols
 //   are left out; warning 527 is not shown.
 int32_t CollePressePapiers(PartitionHandle score) {
@@ -958,6 +963,7 @@ int32_t CollePressePapiers(PartitionHandle score) {
   if (masque & 0x0400) ColleSignatures(score);
   if (masque & 0x0800) EngineColleReglages(score);
   if (masque & 0x0100) CollePropMesures(score);
+  if (masque & kMasqueTextes) ColleTextes(score);
   if (masque & 0x0040) EngineColleNuances(score);
   if (EstSelectionActive(score) && !EstSelectionEvenements(score)) ColleCourbesPressePapiers(score);
   ColleFXPressePapiers(score);
@@ -968,8 +974,8 @@ int32_t CollePressePapiers(PartitionHandle score) {
   return 1;
 }
 
-// Least form: the kinds owned elsewhere are not offered their entries (text blocks 'TXTS',
-//   staff graphic objects, effects, key signatures, chord grid,
+// Least form: the kinds owned elsewhere are not offered their entries (staff graphic objects,
+//   effects, key signatures, chord grid,
 //   rhythms, accompaniment, album description); the instrument-offset option, adapting to
 //   tablature and fitting special symbols are left out; warning 527 is not shown.
 int32_t AjoutePressePapiers(PartitionHandle score) {
@@ -1002,6 +1008,7 @@ int32_t AjoutePressePapiers(PartitionHandle score) {
   if (masque & 0x0400) ColleSignatures(score);
   if (masque & 0x0800) EngineColleReglages(score);
   if (masque & 0x0100) CollePropMesures(score);
+  if (masque & kMasqueTextes) ColleTextes(score);
   if (masque & 0x0040) EngineColleNuances(score);
   ColleDiagrammesPresse(score);
   FinBlocageMaj(score);
