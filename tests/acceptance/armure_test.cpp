@@ -68,6 +68,34 @@ TEST_F(Acceptance, TheScoreMenuSetsTheKeyAndTimeSignatureFromTheCaretsMeasureOn)
   }
 }
 
+// Four quarters fill the first measure and Ctrl+Right (Next measure) takes the caret to the
+// start of the second: the key chosen there from the Score menu starts at the second measure,
+// as the caret shows, not in the first.
+TEST_F(Acceptance, TheKeyChosenAtTheCaretLeftByNextMeasureStartsInItsMeasure) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  s.Noires({"c", "d", "e", "f"});
+  s.AttendStable();
+  s.Touches({"ctrl+Right"});
+  s.AttendStable(1000);
+  ASSERT_TRUE(s.Menu(kMenuPartition, kItemArmure)) << "Score > Key signature... opened nothing";
+  const Image dialogue = s.AttendStable();
+  s.Touche("ctrl+a");
+  testsupport::Xdotool({"type", "--delay", "60", "D"});
+  s.Touche("Tab");
+  s.AttendStable(2000);
+  ASSERT_TRUE(s.Change([&] { s.Touche("Return"); })) << "Return left the dialog open";
+  const std::string chemin = s.SauveSous("ArmureMesure");
+  ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
+  s.Quitte();
+  std::vector<int> dieses;
+  ASSERT_TRUE(testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* d) {
+    for (int16_t m = 0; m < 3; ++m) dieses.push_back(GetNumeroArmurePortee((*d->currentScore)->staves[0], m));
+  }));
+  EXPECT_EQ(dieses, (std::vector<int>{0, 2, 2}));
+  if (HasFailure()) s.Garde(dialogue, "key-next-measure-dialog");
+}
+
 // The key tab lists the keys shipped in Modes/; a click on Maqam and OK give both staves that
 // key (E and B a quarter tone flat) from the caret's measure on, kept in the saved file.
 TEST_F(Acceptance, AStoredKeyChosenInTheKeyTabIsSavedWithItsQuarterTones) {
