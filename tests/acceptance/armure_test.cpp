@@ -15,6 +15,15 @@ namespace {
 
 constexpr int16_t kItemArmure = 7;
 
+// The tonic typed into the key tab's field (it has the focus when the dialog opens) and Tab,
+// which takes the key from it.
+void TapeTonique(Seance& s, const char* tonique) {
+  s.Touche("ctrl+a");
+  testsupport::Xdotool({"type", "--delay", "60", tonique});
+  s.Touche("Tab");
+  s.AttendStable(2000);
+}
+
 // Five quarters leave the caret at the start of the second measure; Score > Key signature...
 // there with two sharps more and a numerator of 3 gives D major in 3/4 from that measure on,
 // the first measure and the notes as they were.
@@ -25,12 +34,9 @@ TEST_F(Acceptance, TheScoreMenuSetsTheKeyAndTimeSignatureFromTheCaretsMeasureOn)
   const Image notes = s.AttendStable();
   ASSERT_TRUE(s.Menu(kMenuPartition, kItemArmure)) << "Score > Key signature... opened nothing";
   const Image dialogue = s.AttendStable();
-  // The tonic typed into its field (it has the focus at opening) gives D major, two sharps;
-  // Ctrl+Tab goes on to the time tab, whose numerator then has the focus.
-  s.Touche("ctrl+a");
-  testsupport::Xdotool({"type", "--delay", "60", "D"});
-  s.Touche("Tab");
-  s.AttendStable(2000);
+  // The tonic typed into its field gives D major, two sharps; Ctrl+Tab goes on to the time tab,
+  // whose numerator then has the focus.
+  TapeTonique(s, "D");
   s.Touche("ctrl+Tab");
   const Image temps = s.AttendStable(2000);
   s.Touche("ctrl+a");
@@ -80,10 +86,7 @@ TEST_F(Acceptance, TheKeyChosenAtTheCaretLeftByNextMeasureStartsInItsMeasure) {
   s.AttendStable(1000);
   ASSERT_TRUE(s.Menu(kMenuPartition, kItemArmure)) << "Score > Key signature... opened nothing";
   const Image dialogue = s.AttendStable();
-  s.Touche("ctrl+a");
-  testsupport::Xdotool({"type", "--delay", "60", "D"});
-  s.Touche("Tab");
-  s.AttendStable(2000);
+  TapeTonique(s, "D");
   ASSERT_TRUE(s.Change([&] { s.Touche("Return"); })) << "Return left the dialog open";
   const std::string chemin = s.SauveSous("ArmureMesure");
   ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";

@@ -80,14 +80,7 @@ TEST_F(Acceptance, NotesCopiedWithTheirLyricsArePastedWithThem) {
   testsupport::Xdotool({"type", "--delay", "40", "do re mi fa/"});
   s.AttendStable(2000);
   ASSERT_TRUE(s.Change([&] { s.Touche("KP_Enter"); })) << "Enter left the lyrics editor open";
-  s.Touches({"Home"});
-  for (int i = 0; i < 4; ++i) s.Touche("shift+Right");
-  s.AttendStable(1000);
-  s.Touche("ctrl+c");
-  s.AttendStable(1000);
-  for (int i = 0; i < 2; ++i) s.Touche("ctrl+Right");
-  s.AttendStable(1000);
-  s.Touches({"ctrl+v"});
+  EXPECT_TRUE(s.CopieDebutEtColle(4, 2));
   const Image colle = s.AttendStable();
   const std::string chemin = s.SauveSous("Sung");
   ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";

@@ -200,14 +200,7 @@ TEST_F(Acceptance, TiedNotesCopiedAndPastedKeepTheirTie) {
   s.AttendStable();
   ASSERT_TRUE(s.Clic(Centre(tetes[1]))) << "the tie did not show";
   s.Choisit("t");
-  s.Touches({"Home"});
-  for (int i = 0; i < 4; ++i) s.Touche("shift+Right");
-  s.AttendStable(1000);
-  s.Touche("ctrl+c");
-  s.AttendStable(1000);
-  for (int i = 0; i < 2; ++i) s.Touche("ctrl+Right");
-  s.AttendStable(1000);
-  EXPECT_TRUE(s.Touches({"ctrl+v"}));
+  EXPECT_TRUE(s.CopieDebutEtColle(4, 2));
   const Image colle = s.AttendStable();
   const std::string chemin = s.SauveSous("TieCopy");
   ASSERT_FALSE(chemin.empty()) << (s.Garde(colle, "paste-tie-pasted"), "Ctrl+S wrote no file: ") << s.p.TexteErreurs();
