@@ -166,13 +166,15 @@ void CommandeTitres(const ContexteCommande& c) {
 }
 
 // The key and time signature of the selection's first measure on its first staff (the first
-// staff when none is selected), from that measure on.
+// staff when none is selected), from that measure on. The measure is the one the caret is drawn
+// in, as for inserting measures: the bar commands leave the caret two ticks before its bar line.
 void CommandeArmure(const ContexteCommande& c) {
   PartitionHandle score = Partition(c.doc);
   if (score == nullptr || (*score)->staffCount <= 0) return;
   const int32_t s = (*score)->firstSelectedStaff;
   PorteeHandle staff = (*score)->staves[s >= 0 && s < (*score)->staffCount ? s : 0];
-  const int32_t m = std::max<int32_t>(GetMesureAtTemps(score, std::max<int32_t>((*score)->selectionStart, 0)), 0);
+  const int32_t debut = std::clamp<int32_t>((*score)->selectionStart, 0, INT32_MAX - 2);
+  const int32_t m = std::max<int32_t>(GetMesureAtTemps(score, debut + 2), 0);
   OutilArmureSignatureMesure(c.doc, staff, static_cast<int16_t>(std::min<int32_t>(m, (*score)->measureCount - 1)));
 }
 

@@ -16,6 +16,7 @@
 #include "engine/selection/ScrapSon.h"
 #include "engine/selection/Selection.h"
 #include "engine/selection/SelectionSymboles.h"
+#include "engine/selection/TextesPressePapiers.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/drawing/ZonePartition.h"
@@ -62,6 +63,8 @@ constexpr int32_t kOctetsNoteMin = 18 + 30;
 constexpr int16_t kMaxObjetsGraphiquesNote = 256;
 
 bool MasqueSymboles() { return (FiltreContenuPressePapiers & 0x0001) != 0; }
+// Free texts, sung lyrics and chord names: one 'TXTS' entry for any of them.
+constexpr uint16_t kMasqueTextes = 0x000E;
 
 bool AvanceTemps(const EvenementRecord& e) { return !(e.flags & EvtChaine); }
 
@@ -334,20 +337,29 @@ void RecreeObjet(PorteeHandle staff, EvenementRecord* symbole, ObjetPortee* slot
   }
   PartitionHandle score = (*staff)->score;
   int16_t ecart = static_cast<int16_t>((*staff)->index - source);
-  auto lien = [&](int32_t* id, int16_t* portee) {
-    if (*id == 0) return;
-    *id = TraduitIdLiaison(score, *id);
+  // The slot is a packed record: its fields are read and written whole, never through pointers.
+  auto lien = [&](int32_t id, int16_t* portee) {
+    if (id == 0) return id;
     // A linked staff shifted outside the score (the record's staff number came from the
     // scrap) links to none.
     if (*portee >= 0) {
       const int32_t cible = *portee + ecart;
       *portee = static_cast<int16_t>(score == nullptr || (cible >= 0 && cible < (*score)->staffCount) ? cible : -1);
     }
+    return TraduitIdLiaison(score, id);
   };
-  lien(&slot->liaison.lienSortant, &slot->liaison.porteeSortante);
-  lien(&slot->liaison.lienEntrant, &slot->liaison.porteeEntrante);
-  lien(&slot->ligature.lienSortant, &slot->ligature.porteeSortante);
-  lien(&slot->ligature.lienEntrant, &slot->ligature.porteeEntrante);
+  int16_t portee = slot->liaison.porteeSortante;
+  slot->liaison.lienSortant = lien(slot->liaison.lienSortant, &portee);
+  slot->liaison.porteeSortante = portee;
+  portee = slot->liaison.porteeEntrante;
+  slot->liaison.lienEntrant = lien(slot->liaison.lienEntrant, &portee);
+  slot->liaison.porteeEntrante = portee;
+  portee = slot->ligature.porteeSortante;
+  slot->ligature.lienSortant = lien(slot->ligature.lienSortant, &portee);
+  slot->ligature.porteeSortante = portee;
+  portee = slot->ligature.porteeEntrante;
+  slot->ligature.lienEntrant = lien(slot->ligature.lienEntrant, &portee);
+  slot->ligature.porteeEntrante = portee;
   slot->libre = 0;
   *o = *slot;  // the slot's marks now belong to the staff
   symbole->objectSlot = i;
@@ -510,8 +522,8 @@ int32_t LitEtenduePressePapiers(int32_t* span, Handle list) {
 
 // ---- Copy and cut -------------------------------------------------------------------
 
-// Least form: the kinds owned elsewhere are not offered their entries (text blocks 'TXTS',
-//   staff graphic objects, key signatures, chord grid, rhythms, accompaniment, album
+// Least form: the kinds owned elsewhere are not offered their entries (staff graphic objects,
+//   key signatures, chord grid, rhythms, accompaniment, album
 //   description); the instrument-offset option, adapting to tablature and fitting special symbols
 //   are left out; warning 527 is not shown.
 int32_t CopieSelectionPressePapiers(PartitionHandle score) {
@@ -522,6 +534,7 @@ int32_t CopieSelectionPressePapiers(PartitionHandle score) {
   int32_t versionAvant = SetWriteVersion(0);
   if (!EstSelectionActive(score)) {
     if (EstSelectionEvenements(score) && MasqueSymboles()) CopieSymbolesSelectionnes(score);
+    if (FiltreContenuPressePapiers & kMasqueTextes) CopieTextesSelection(score);
     if (FiltreContenuPressePapiers & 0x0040) EngineCopieNuances(score);
     CopieDiagrammesPresse(score);
     SetWriteVersion(versionAvant);
@@ -545,6 +558,7 @@ int32_t CopieSelectionPressePapiers(PartitionHandle score) {
   if (masque & 0x0800) EngineCopieReglagesSelection(score);
   if (masque & 0x0200) CopieActionsMesurePressePapiers(score);
   if (masque & 0x0100) CopiePropMesuresPressePapiers(score);
+  if (masque & kMasqueTextes) CopieTextesSelection(score);
   if (masque & 0x0040) EngineCopieNuances(score);
   if (SelectionACourbes(score)) CopieCourbesPressePapiers(score);
   CopieFXPressePapiers(score);
@@ -867,8 +881,8 @@ void CollePistePianoRoll(PartitionHandle score, PorteeHandle staff, int16_t trac
   FinBlocageMaj(score);
 }
 
-// Least form: the kinds owned elsewhere are not offered their entries (text blocks 'TXTS',
-//   staff graphic objects, key signatures, chord grid, rhythms, accompaniment, album
+// Least form: the kinds owned elsewhere are not offered their entries (staff graphic objects,
+//   key signatures, chord grid, rhythms, accompaniment, album
 //   description); the instrument-offset option, adapting to tablature and fitting special symbols
 //   are left out; warning 527 is not shown.
 int32_t CollePressePapiers(PartitionHandle score) {
@@ -949,6 +963,7 @@ int32_t CollePressePapiers(PartitionHandle score) {
   if (masque & 0x0400) ColleSignatures(score);
   if (masque & 0x0800) EngineColleReglages(score);
   if (masque & 0x0100) CollePropMesures(score);
+  if (masque & kMasqueTextes) ColleTextes(score);
   if (masque & 0x0040) EngineColleNuances(score);
   if (EstSelectionActive(score) && !EstSelectionEvenements(score)) ColleCourbesPressePapiers(score);
   ColleFXPressePapiers(score);
@@ -959,8 +974,8 @@ int32_t CollePressePapiers(PartitionHandle score) {
   return 1;
 }
 
-// Least form: the kinds owned elsewhere are not offered their entries (text blocks 'TXTS',
-//   staff graphic objects, effects, key signatures, chord grid,
+// Least form: the kinds owned elsewhere are not offered their entries (staff graphic objects,
+//   effects, key signatures, chord grid,
 //   rhythms, accompaniment, album description); the instrument-offset option, adapting to
 //   tablature and fitting special symbols are left out; warning 527 is not shown.
 int32_t AjoutePressePapiers(PartitionHandle score) {
@@ -993,6 +1008,7 @@ int32_t AjoutePressePapiers(PartitionHandle score) {
   if (masque & 0x0400) ColleSignatures(score);
   if (masque & 0x0800) EngineColleReglages(score);
   if (masque & 0x0100) CollePropMesures(score);
+  if (masque & kMasqueTextes) ColleTextes(score);
   if (masque & 0x0040) EngineColleNuances(score);
   ColleDiagrammesPresse(score);
   FinBlocageMaj(score);

@@ -237,6 +237,7 @@ struct EtatPartie {
   bool hasKey = false;
   int16_t sharps = 0, flats = 0, naturals = 0;
   bool attributesDone = false;
+  int16_t beats = 0, beatType = 0;  // the time last written
 };
 
 bool ClefsEqual(const ExportClef& a, const ExportClef& b) {
@@ -313,6 +314,8 @@ int32_t WriteAttributes(const ExportScore* s, const ExportPart& part, ExportMeas
     ev[i].written = 1;
     const ExportEvent& t = ev[i];
     if (t.beats == 0 && t.beatType == 0) break;
+    st.beats = t.beats;
+    st.beatType = t.beatType;
     if (t.timeSymbol && t.beats == 2) OutOpen("<time symbol=\"cut\">");
     else if (t.timeSymbol) OutOpen("<time symbol=\"common\">");
     else OutOpen("<time>");
@@ -947,11 +950,51 @@ void WriteNote(const Contexte& c, ExportEvent& e, int32_t* pos, bool* chordFlag)
   }
 }
 
-void WriteRest(const Contexte& c, ExportEvent& e, int32_t* pos, bool* chordFlag) {
-  if (e.hiddenRest) return;
-  MoveCursor(pos, e.position);
+// The beat of the time last written: a dotted beat in compound time (6/8, 9/8, 12/16...); 0
+// when no time is known.
+int32_t BeatTicks(const EtatPartie& st) {
+  if (st.beats <= 0 || st.beatType <= 0) return 0;
+  const int32_t unit = kRondeEcriture / st.beatType;
+  return st.beatType >= 8 && st.beats >= 6 && st.beats % 3 == 0 ? 3 * unit : unit;
+}
+
+// The lengths of plain rests, each of one type with at most one dot, that fill a rest from its
+// position in the bar: up to the next beat first, then whole beats; empty when some length is
+// left that no type gives.
+std::vector<int32_t> PlainRestPieces(int32_t position, int32_t length, int32_t beat) {
+  std::vector<int32_t> values;
+  for (int32_t v = 630; v <= 2 * kRondeEcriture; v *= 2) {
+    values.push_back(v);
+    if (v >= 1260) values.push_back(v / 2 * 3);
+  }
+  std::sort(values.rbegin(), values.rend());
+  std::vector<int32_t> pieces;
+  int32_t cur = position;
+  const int32_t end = position + length;
+  while (cur < end) {
+    int32_t target = end;
+    bool wholeBeats = false;
+    if (beat > 0 && cur % beat != 0) target = std::min(end, (cur / beat + 1) * beat);
+    else if (beat > 0 && end - cur >= beat) target = cur + (end - cur) / beat * beat, wholeBeats = true;
+    while (cur < target) {
+      int32_t take = 0;
+      for (int32_t v : values)
+        if (v <= target - cur && (!wholeBeats || v % beat == 0)) {
+          take = v;
+          break;
+        }
+      if (take == 0 && wholeBeats) wholeBeats = false;
+      else if (take == 0) return {};
+      else pieces.push_back(take), cur += take;
+    }
+  }
+  return pieces;
+}
+
+// One rest element of the given length and written type.
+void WriteRestElement(const Contexte& c, const ExportEvent& e, int32_t duration, const WrittenLength& written, bool notations) {
   OutOpen("<note>");
-  if (e.displayStep != -7 && e.duration < 80640) {
+  if (e.displayStep != -7 && duration < 80640) {
     OutOpen("<rest>");
     int32_t step = 0, octave = 0;
     PitchFromPosition(e.clef.sign != 0 ? &e.clef : StaffClef(c, e.staff), static_cast<int16_t>(e.displayStep + 3), &step, &octave, 0);
@@ -961,18 +1004,39 @@ void WriteRest(const Contexte& c, ExportEvent& e, int32_t* pos, bool* chordFlag)
   } else {
     OutLine("<rest/>");
   }
-  OutLineF("<duration>%ld</duration>", static_cast<long>((e.duration != 0 ? e.duration : e.noteValue) / 6));
+  OutLineF("<duration>%ld</duration>", static_cast<long>(duration / 6));
   OutLineF("<voice>%d</voice>", e.voice + 1);
-  WrittenLength written = FitLength(e);
-  // A rest that fills its bar is a whole rest of the bar's length, as readers take one.
-  if (written.actual > 0 && e.actualNotes <= 0 && e.position == 0 && e.duration == c.measure->length)
-    written = WrittenLength{kRondeEcriture, 0, 0, 0};
   OutLineF("<type>%s</type>", NoteTypeName(written.value));
   for (int d = 0; d < written.dots; ++d) OutLine("<dot/>");
   WriteTimeModification(written);
   if (c.part->staffCount > 1) OutLineF("<staff>%d</staff>", e.staff + 1);
-  if (NeedsNotations(e)) WriteNotations(c, e);
+  if (notations && NeedsNotations(e)) WriteNotations(c, e);
   OutClose("</note>");
+}
+
+void WriteRest(const Contexte& c, ExportEvent& e, int32_t* pos, bool* chordFlag) {
+  if (e.hiddenRest) return;
+  MoveCursor(pos, e.position);
+  const int32_t duration = e.duration != 0 ? e.duration : e.noteValue;
+  WrittenLength written = FitLength(e);
+  // A rest that fills its bar is a whole rest of the bar's length, as readers take one.
+  if (written.actual > 0 && e.actualNotes <= 0 && e.position == 0 && e.duration == c.measure->length)
+    written = WrittenLength{kRondeEcriture, 0, 0, 0};
+  // A length no plain type gives (what is left of a bar after its notes) is written as plain
+  // rests, not as a tuplet the score does not have.
+  std::vector<int32_t> pieces;
+  if (written.actual > 0 && e.actualNotes <= 0 && e.chord == 0)
+    pieces = PlainRestPieces(e.position, duration, BeatTicks(*c.state));
+  if (pieces.empty()) {
+    WriteRestElement(c, e, duration, written, true);
+  } else {
+    for (size_t k = 0; k < pieces.size(); ++k) {
+      int16_t dots = 0;
+      int32_t value = pieces[k];
+      if (WrittenTypeTicks(value, 0) != value) value = value / 3 * 2, dots = 1;
+      WriteRestElement(c, e, pieces[k], WrittenLength{value, dots, 0, 0}, k == 0);
+    }
+  }
   *chordFlag = e.chord != 0;
   if (!*chordFlag) *pos = e.position + e.duration;
 }

@@ -206,6 +206,18 @@ struct Seance {
     Touche(k);
     AttendStable(1000);
   }
+  // The first `symboles` symbols selected from the start (Shift+Right), copied, and pasted at
+  // the caret `mesures` bars on (Ctrl+Right); false when the paste changed nothing on the screen.
+  bool CopieDebutEtColle(int symboles, int mesures) {
+    Touches({"Home"});
+    for (int i = 0; i < symboles; ++i) Touche("shift+Right");
+    AttendStable(1000);
+    Touche("ctrl+c");
+    AttendStable(1000);
+    for (int i = 0; i < mesures; ++i) Touche("ctrl+Right");
+    AttendStable(1000);
+    return Touches({"ctrl+v"});
+  }
   // Quarter notes by their letter keys, after the quarter's digit.
   bool Noires(std::initializer_list<const char*> notes) {
     Choisit("3");

@@ -15,6 +15,15 @@ namespace {
 
 constexpr int16_t kItemArmure = 7;
 
+// The tonic typed into the key tab's field (it has the focus when the dialog opens) and Tab,
+// which takes the key from it.
+void TapeTonique(Seance& s, const char* tonique) {
+  s.Touche("ctrl+a");
+  testsupport::Xdotool({"type", "--delay", "60", tonique});
+  s.Touche("Tab");
+  s.AttendStable(2000);
+}
+
 // Five quarters leave the caret at the start of the second measure; Score > Key signature...
 // there with two sharps more and a numerator of 3 gives D major in 3/4 from that measure on,
 // the first measure and the notes as they were.
@@ -25,12 +34,9 @@ TEST_F(Acceptance, TheScoreMenuSetsTheKeyAndTimeSignatureFromTheCaretsMeasureOn)
   const Image notes = s.AttendStable();
   ASSERT_TRUE(s.Menu(kMenuPartition, kItemArmure)) << "Score > Key signature... opened nothing";
   const Image dialogue = s.AttendStable();
-  // The tonic typed into its field (it has the focus at opening) gives D major, two sharps;
-  // Ctrl+Tab goes on to the time tab, whose numerator then has the focus.
-  s.Touche("ctrl+a");
-  testsupport::Xdotool({"type", "--delay", "60", "D"});
-  s.Touche("Tab");
-  s.AttendStable(2000);
+  // The tonic typed into its field gives D major, two sharps; Ctrl+Tab goes on to the time tab,
+  // whose numerator then has the focus.
+  TapeTonique(s, "D");
   s.Touche("ctrl+Tab");
   const Image temps = s.AttendStable(2000);
   s.Touche("ctrl+a");
@@ -66,6 +72,31 @@ TEST_F(Acceptance, TheScoreMenuSetsTheKeyAndTimeSignatureFromTheCaretsMeasureOn)
     s.Garde(rempli, "key-dialog-filled");
     s.Garde(apres, "key-after");
   }
+}
+
+// Four quarters fill the first measure and Ctrl+Right (Next measure) takes the caret to the
+// start of the second: the key chosen there from the Score menu starts at the second measure,
+// as the caret shows, not in the first.
+TEST_F(Acceptance, TheKeyChosenAtTheCaretLeftByNextMeasureStartsInItsMeasure) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  s.Noires({"c", "d", "e", "f"});
+  s.AttendStable();
+  s.Touches({"ctrl+Right"});
+  s.AttendStable(1000);
+  ASSERT_TRUE(s.Menu(kMenuPartition, kItemArmure)) << "Score > Key signature... opened nothing";
+  const Image dialogue = s.AttendStable();
+  TapeTonique(s, "D");
+  ASSERT_TRUE(s.Change([&] { s.Touche("Return"); })) << "Return left the dialog open";
+  const std::string chemin = s.SauveSous("ArmureMesure");
+  ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
+  s.Quitte();
+  std::vector<int> dieses;
+  ASSERT_TRUE(testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* d) {
+    for (int16_t m = 0; m < 3; ++m) dieses.push_back(GetNumeroArmurePortee((*d->currentScore)->staves[0], m));
+  }));
+  EXPECT_EQ(dieses, (std::vector<int>{0, 2, 2}));
+  if (HasFailure()) s.Garde(dialogue, "key-next-measure-dialog");
 }
 
 // The key tab lists the keys shipped in Modes/; a click on Maqam and OK give both staves that

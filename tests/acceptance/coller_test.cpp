@@ -1,11 +1,14 @@
 // The clipboard as a musician uses it on typed notes: what is pasted at the caret.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "acceptance/Seance.h"
+#include "engine/score/PrefixeTexteStyle.h"
 #include "engine/score/TimeModel.h"
+#include "engine/text/OSTTEXT.h"
 
 namespace acceptance {
 namespace {
@@ -63,6 +66,39 @@ TEST_F(Acceptance, NotesCopiedArePastedAtTheCaret) {
     s.Garde(choisi, "paste-selected");
     s.Garde(colle, "paste-pasted");
   }
+}
+
+// C D E F typed and sung "do re mi fa" (Staves > Lyrics...), the four selected from the start,
+// copied and pasted two bars on: the pasted notes keep their syllables, and the typed bar its own.
+TEST_F(Acceptance, NotesCopiedWithTheirLyricsArePastedWithThem) {
+  constexpr int16_t kMenuStaves = 1003, kItemLyrics = 7;
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  ASSERT_TRUE(s.Noires({"c", "d", "e", "f"}));
+  s.AttendStable();
+  ASSERT_TRUE(s.Menu(kMenuStaves, kItemLyrics)) << "Staves > Lyrics... opened nothing";
+  testsupport::Xdotool({"type", "--delay", "40", "do re mi fa/"});
+  s.AttendStable(2000);
+  ASSERT_TRUE(s.Change([&] { s.Touche("KP_Enter"); })) << "Enter left the lyrics editor open";
+  EXPECT_TRUE(s.CopieDebutEtColle(4, 2));
+  const Image colle = s.AttendStable();
+  const std::string chemin = s.SauveSous("Sung");
+  ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
+  s.Quitte();
+  EXPECT_EQ(Notes(chemin, 0).size(), 8u);
+  // The lyric entries of the first staff: (bar start, text).
+  std::vector<std::pair<int32_t, std::string>> paroles;
+  ASSERT_TRUE(testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* d) {
+    PorteeHandle staff = (*d->currentScore)->staves[0];
+    for (int16_t i = 0; i < (*staff)->textBlockCount; ++i) {
+      const BlocTexte* b = GetBlocTexte(staff, i);
+      if (b != nullptr && b->type == BlocTexteParoles && b->texte != nullptr)
+        paroles.push_back({GetTempsDebutMesure(d->currentScore, GetMesureAtTemps(d->currentScore, b->debut)), StyledTextPlainPart(*b->texte)});
+    }
+  }));
+  std::sort(paroles.begin(), paroles.end());
+  EXPECT_EQ(paroles, (std::vector<std::pair<int32_t, std::string>>{{0, "do re mi fa"}, {2 * kRonde, "do re mi fa"}}));
+  if (HasFailure()) s.Garde(colle, "paste-lyrics");
 }
 
 }  // namespace

@@ -180,5 +180,49 @@ TEST_F(Acceptance, TiesAndSlursAreMadeWithTheLinkToolFromItsKeyAndItsPalette) {
   t.QuitteSansSauver();
 }
 
+// C C D E with the two Cs tied, the four selected from the start, copied and pasted two bars
+// on: the program goes on (the paste of a tied note once stopped it), and the saved file holds
+// the pasted notes with their own tie beside the first.
+TEST_F(Acceptance, TiedNotesCopiedAndPastedKeepTheirTie) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  const Image vide = s.AttendStable();
+  s.Choisit("shift+Down");
+  ASSERT_TRUE(s.Noires({"c", "c", "d", "e"}));
+  const Image tapees = s.AttendStable();
+  const std::vector<PixelStaff> portees = Portees(tapees);
+  ASSERT_FALSE(portees.empty());
+  const std::vector<PixelHead> tetes = TetesDe(NouvellesTetes(vide, tapees, portees), 0);
+  ASSERT_EQ(tetes.size(), 4u) << (s.Garde(tapees, "paste-tie-typed"), "the four typed heads");
+  s.Choisit("t");
+  // The first click of a link shows nothing until the pointer moves: no change to wait for.
+  testsupport::Clique(s.w, Centre(tetes[0]));
+  s.AttendStable();
+  ASSERT_TRUE(s.Clic(Centre(tetes[1]))) << "the tie did not show";
+  s.Choisit("t");
+  EXPECT_TRUE(s.CopieDebutEtColle(4, 2));
+  const Image colle = s.AttendStable();
+  const std::string chemin = s.SauveSous("TieCopy");
+  ASSERT_FALSE(chemin.empty()) << (s.Garde(colle, "paste-tie-pasted"), "Ctrl+S wrote no file: ") << s.p.TexteErreurs();
+  s.Quitte();
+  EXPECT_EQ(s.p.status, 0) << s.p.TexteErreurs();
+  EXPECT_TRUE(testsupport::SansRapportSanitizer(s.p.TexteErreurs())) << s.p.TexteErreurs();
+
+  std::vector<std::pair<int32_t, int>> notes;
+  for (const NoteLue& n : testsupport::NotesPortee(chemin, 0))
+    if (n.pitch >= 0) notes.push_back({n.start, n.pitch});
+  const int32_t bar3 = 2 * 4 * kNoire;
+  EXPECT_EQ(notes, (std::vector<std::pair<int32_t, int>>{{0, 60}, {kNoire, 60}, {2 * kNoire, 62}, {3 * kNoire, 64},
+                                                         {bar3, 60}, {bar3 + kNoire, 60}, {bar3 + 2 * kNoire, 62}, {bar3 + 3 * kNoire, 64}}));
+  const std::vector<Lien> liens = LiensPortee(chemin, 0);
+  ASSERT_EQ(liens.size(), 2u);
+  for (const Lien& l : liens) {
+    EXPECT_EQ(l.type, 2) << "a tie";
+    EXPECT_TRUE(l.tenue);
+    EXPECT_EQ(l.fin, l.debut + 1);
+  }
+  EXPECT_GT(liens[1].debut, liens[0].fin) << "the pasted tie joins the pasted notes";
+}
+
 }  // namespace
 }  // namespace acceptance

@@ -3,6 +3,7 @@
 // container, and opened again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <cstdio>
@@ -465,6 +466,32 @@ TEST_F(Acceptance, LyricsTypedInTheProgramAreSavedAsMusicXmlWithEverySyllable) {
                                                  "lyric 0 120960 single falls,", "lyric 0 161280 single the",
                                                  "lyric 0 201600 single day"}));
   if (HasFailure()) s.Garde(ecran, "typed-lyrics");
+}
+
+// Three eighths typed into the new piano score leave five eighths of the 4/4 bar: the saved
+// MusicXML fills them with plain rests (an eighth up to the beat, then a half), as a musician
+// writes them, and not with a whole rest in a tuplet the score does not have.
+TEST_F(Acceptance, TheRestOfATypedBarIsSavedAsMusicXmlAsPlainRests) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  s.Choisit("4");
+  ASSERT_TRUE(s.Touches({"c", "d", "e"}));
+  const std::string xml = s.DossierMusique() + "eighths.musicxml";
+  EnregistreSousNatif(s, xml);
+  if (HasFatalFailure()) return;
+  s.Quitte();
+  EXPECT_EQ(s.p.status, 0) << s.p.TexteErreurs();
+  EXPECT_EQ(Validation(xml, s.travail.Sub("lint.txt")), "");
+  const std::string texte = testsupport::ReadFileText(xml);
+  const size_t debut = texte.find("<measure number=\"1\""), fin = texte.find("</measure>", debut);
+  ASSERT_NE(debut, std::string::npos);
+  std::string mesure = texte.substr(debut, fin - debut);
+  mesure.erase(std::remove(mesure.begin(), mesure.end(), '\t'), mesure.end());
+  EXPECT_EQ(mesure.find("<time-modification>"), std::string::npos) << mesure;
+  const size_t croche = mesure.find("<rest>"), blanche = mesure.find("<rest", croche + 1);
+  ASSERT_NE(blanche, std::string::npos) << mesure;
+  EXPECT_NE(mesure.find("<duration>3360</duration>\n<voice>1</voice>\n<type>eighth</type>", croche), std::string::npos) << mesure;
+  EXPECT_NE(mesure.find("<duration>13440</duration>\n<voice>1</voice>\n<type>half</type>", blanche), std::string::npos) << mesure;
 }
 
 TEST_F(Acceptance, AnImportedScoreKeepsItsSpacingWhenSavedAndOpenedAgain) {

@@ -100,7 +100,8 @@ bool Vide(DocumentPartition* doc) {
   return true;
 }
 
-// One staff model: its title, and per staff a name, a clef and an instrument (number, name).
+// One staff model: its title, and per staff a name, a clef and an instrument (sound number, that is
+// the MIDI program times 100, and name).
 struct PorteeModele {
   const char* nom;
   int16_t clef;
@@ -135,11 +136,11 @@ bool ModelesPortees(const std::string& dossier) {
     std::initializer_list<PorteeModele> portees;
     bool accolade;
   } const fichiers[] = {
-      {"Strings/Violin.mus", "Violin", {{"Violin", ClefSol, 41, "Violin"}}, false},
-      {"Strings/Viola.mus", "Viola", {{"Viola", ClefUt, 42, "Viola"}}, false},
-      {"Strings/Cello.mus", "Cello", {{"Cello", ClefFa, 43, "Cello"}}, false},
+      {"Strings/Violin.mus", "Violin", {{"Violin", ClefSol, 4000, "Violin"}}, false},
+      {"Strings/Viola.mus", "Viola", {{"Viola", ClefUt, 4100, "Viola"}}, false},
+      {"Strings/Cello.mus", "Cello", {{"Cello", ClefFa, 4200, "Cello"}}, false},
       {"Keyboards/Piano.mus", "Piano", {{"Piano", ClefSol, 1, "Piano"}, {"Piano", ClefFa, 1, "Piano"}}, true},
-      {"Voice.mus", "Voice", {{"Voice", ClefSol, 53, "Voice"}}, false},
+      {"Voice.mus", "Voice", {{"Voice", ClefSol, 5200, "Voice"}}, false},
   };
   for (const Fichier& f : fichiers) {
     DocumentPartition* doc = NouvelEnregistrementDocument();

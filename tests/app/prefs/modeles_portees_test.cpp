@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/devices/CartesMidi.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/GroupesPortees.h"
 #include "engine/score/InstrumentRecord.h"
@@ -320,6 +321,31 @@ TEST(AjoutModele, AModelAddedToTheShippedPianoGoesBelowTheGrandStaff) {
   EXPECT_EQ(accolade->StaffBegin, 0);
   EXPECT_EQ(accolade->StaffEnd, 1);
   FermeModeleCache(d);
+}
+
+// Each shipped staff model added to the shipped piano score, as the Staves dialog adds it, gives
+// its new staff the sound of its instrument: the MIDI program (and plain bank) the devices and
+// the MIDI export send, not the piano's.
+TEST(AjoutModele, TheShippedStaffModelsPlayTheirOwnInstruments) {
+  RessourcesApplication res;
+  const std::string dossier = testsupport::BinaryDir() + "/resources/";
+  struct Cas {
+    const char* fichier;
+    int16_t programme;
+  } const cas[] = {{"Strings/Violin.mus", 40}, {"Strings/Viola.mus", 41}, {"Strings/Cello.mus", 42}, {"Voice.mus", 52}};
+  for (const Cas& c : cas) {
+    DocumentPartition* d = ChargeModeleCache((dossier + "Models/Piano.vor").c_str());
+    ASSERT_NE(d, nullptr);
+    PartitionHandle s = d->currentScore;
+    ASSERT_EQ(AjouteModelePorteesFichier(d, (dossier + "Staves/" + c.fichier).c_str(), 1, 1), 2) << c.fichier;
+    const int16_t n = (*(*s)->staves[2])->instrumentIndex;
+    ASSERT_TRUE(n >= 0 && n < (*s)->instrumentCount) << c.fichier;
+    InstrumentRecord ins = (*s)->instruments[n];
+    CalculeProgrammeMidi(&ins);
+    EXPECT_EQ(ins.programme, c.programme) << c.fichier;
+    EXPECT_EQ(ins.MidiBankChange, 0) << c.fichier;
+    FermeModeleCache(d);
+  }
 }
 
 // Duplicate goes where a model would: the treble's copy below the brace, a plain staff's after itself.

@@ -12,6 +12,9 @@
 #include "engine/score/Observateurs.h"
 #include "engine/score/PorteeKinds.h"
 #include "engine/selection/Selection.h"
+#include "engine/links/ScoreLinks.h"
+#include "engine/score/PrefixeTexteStyle.h"
+#include "engine/text/OSTTEXT.h"
 #include "engine/editing/NotesBatterie.h"
 #include "engine/stafftypes/Batterie.h"
 #include "engine/editing/SuppressionEvenements.h"
@@ -261,6 +264,38 @@ TEST_F(PressePapiersSelection, CutBecomesACaretAndPastesBack) {
   CollePressePapiers(score);
   EXPECT_EQ(Pitches(s), "60@0 62@" + std::to_string(kQ) + " 64@" + std::to_string(2 * kQ) + " 65@" +
                             std::to_string(3 * kQ) + " ");
+}
+
+// A text under the copied notes travels with them: pasted on the paste's staff at the paste's
+// time, and added with an add; with the texts left out of the copy mode it stays behind.
+TEST_F(PressePapiersSelection, TextsUnderTheSelectionFollowTheCopiedNotes) {
+  PorteeHandle s = Shown({{60, kQ}, {62, kQ}, {64, kQ}, {65, kQ}});
+  PorteeHandle t = Shown({{-1, kW}, {-1, kW}});
+  ASSERT_GE(AjouteBlocTexteDefaut(s, BlocTexteLibre, 10, kQ, 2 * kQ, "two"), 0);
+  const uint16_t mode = FiltreContenuPressePapiers;
+  struct Cas {
+    uint16_t masque;
+    bool ajout;
+    int16_t blocs;
+  } const cas[] = {{0xFFFF, false, 1}, {0xFFFF, true, 1}, {static_cast<uint16_t>(0xFFFF & ~0x000E), false, 0}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(std::to_string(c.masque) + (c.ajout ? " add" : " paste"));
+    while ((*t)->textBlockCount > 0) DeleteTextBlock(t, 0);
+    FiltreContenuPressePapiers = c.masque;
+    Select(0, 0, 0, 2 * kQ);
+    CopieSelectionPressePapiers(score);
+    Select(1, 1, kW, kW + 1);
+    if (c.ajout) AjoutePressePapiers(score);
+    else CollePressePapiers(score);
+    ASSERT_EQ((*t)->textBlockCount, c.blocs);
+    if (c.blocs == 0) continue;
+    const BlocTexte* b = GetBlocTexte(t, 0);
+    ASSERT_NE(b, nullptr);
+    EXPECT_STREQ(StyledTextPlainPart(*b->texte), "two");
+    EXPECT_EQ(b->debut, kW + kQ);
+  }
+  FiltreContenuPressePapiers = mode;
+  EXPECT_EQ((*s)->textBlockCount, 1);
 }
 
 TEST_F(PressePapiersSelection, AddMergesIntoTheSelectedStaff) {

@@ -14,6 +14,7 @@
 namespace export_writer_test {
 
 constexpr int32_t kQ = 40320;
+constexpr int32_t kRondeTest = 4 * kQ;
 
 int Count(const std::string& text, const std::string& what) {
   int n = 0;
@@ -303,6 +304,53 @@ TEST(ExportWriter, MeasureNumbersCommentsTempoAndRests) {
   EXPECT_EQ(Count(t, "<bar-style>light-light</bar-style>"), 2);
   for (int n = 9; n <= 12; ++n) EXPECT_EQ(Count(MeasureText(t, 1, n), "<rest/>"), 1) << n;
   EXPECT_EQ(Count(MeasureText(t, 1, 12), "light-light"), 1);
+}
+
+// The rests' written types, durations and tuplet ratios of a measure, in writing order.
+std::string RestTypes(const std::string& measure) {
+  std::string out;
+  bool inRest = false;
+  for (const std::string& l : Lines(measure)) {
+    if (l == "<rest/>" || l == "<rest>") inRest = true;
+    if (!inRest) continue;
+    if (l.rfind("<duration>", 0) == 0) out += l.substr(10, l.find('<', 10) - 10) + ":";
+    if (l.rfind("<type>", 0) == 0) out += l.substr(6, l.find('<', 6) - 6);
+    if (l == "<dot/>") out += ".";
+    if (l.rfind("<actual-notes>", 0) == 0) out += "/tuplet";
+    if (l == "</note>") out += " ", inRest = false;
+  }
+  return out;
+}
+
+// What is left of a bar after its first notes (a length no single type gives) is written as
+// plain rests up to the next beat and then by whole beats, never as a tuplet the score lacks;
+// a rest of a real tuplet, and one that a dotted type gives, stay whole.
+TEST(ExportWriter, TheRestOfABarIsWrittenAsPlainRestsByTheBeat) {
+  const int32_t kE = kQ / 2;
+  ExportEvent triplet = Rest(kQ, kE * 2 / 3);
+  triplet.actualNotes = 3, triplet.normalNotes = 2;
+  struct Case {
+    int16_t beats, beatType;
+    std::vector<ExportEvent> events;
+    const char* rests;
+  } cases[] = {
+      {6, 8, {Note(0, 0, kE), Rest(kE, 5 * kE)}, "6720:quarter 10080:quarter. "},
+      {12, 8, {Note(0, 0, kE), Rest(kE, 11 * kE)}, "6720:quarter 20160:half. 10080:quarter. "},
+      {3, 4, {Note(0, 0, kE), Rest(kE, 5 * kE)}, "3360:eighth 13440:half "},
+      {4, 4, {Note(0, 0, kE), Rest(kE, 7 * kE)}, "3360:eighth 20160:half. "},
+      {4, 4, {Note(0, 0, kQ), Rest(kQ, 3 * kQ)}, "20160:half. "},
+      {2, 4, {Note(0, 0, kQ), triplet}, "2240:eighth/tuplet "},
+  };
+  for (const Case& k : cases) {
+    Model m;
+    std::vector<ExportEvent> events = {Clef(1), Time(k.beats, k.beatType)};
+    events.insert(events.end(), k.events.begin(), k.events.end());
+    ExportMeasure measure = Measure(events);
+    measure.length = kRondeTest * k.beats / k.beatType;
+    m.Part(1, {measure});
+    const std::string t = MeasureText(m.Write(), 1, 1);
+    EXPECT_EQ(RestTypes(t), k.rests) << k.beats << "/" << k.beatType << "\n" << t;
+  }
 }
 
 // The steps and octaves, rests and cursor moves of a measure in writing order.
