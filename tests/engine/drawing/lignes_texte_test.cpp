@@ -592,4 +592,56 @@ TEST_F(TextLineLayout, OnAPageTheLineAndTheHeaderButtonAreFoundThroughTheSystem)
   LibereMiseEnPage(score);
 }
 
+// On a page each system places the lyrics line by its own layout entry, whichever system was
+// drawn last: the band of the second system is found where that system draws it, and a point
+// there moves onto the staff's own line so that the row lookup reads its first row.
+TEST_F(TextLineLayout, OnAPageEachSystemsLineStandsWhereThatSystemPlacesIt) {
+  LigneTextePortee* l = LyricsStaff(2, {{60, 80640}});
+  l->nbLignes = 1;
+  (*staff)->index = 0;
+  (*staff)->frame = Rect{20, 60, 100, 540};
+  SetVueMode(score, 1);
+  const int32_t p = AjoutePageMiseEnPage(score, nullptr, nullptr);
+  ASSERT_GE(p, 0);
+  const int16_t parolesPremier = 40, parolesSecond = 70;
+  for (int16_t n : {0, 1}) {
+    ItemMiseEnPage it{};
+    InitItemMiseEnPage(&it);
+    it.kind = ItemSysteme;
+    it.firstMeasure = n;
+    it.endMeasure = static_cast<int16_t>(n + 1);
+    it.displayFrame = Rect{static_cast<int16_t>(100 + 200 * n), 50, static_cast<int16_t>(280 + 200 * n), 550};
+    LignePorteeMiseEnPage ligne{};
+    ligne.staff = 0;
+    ligne.lyricsLine = n == 0 ? parolesPremier : parolesSecond;
+    ligne.displayArea = Rect{static_cast<int16_t>(110 + 200 * n), 60, static_cast<int16_t>(270 + 200 * n), 540};
+    it.staffLines = IxelNewHandle(sizeof ligne, FourCC("test"));
+    std::memcpy(*it.staffLines, &ligne, sizeof ligne);
+    ASSERT_GE(AjouteItemPage(score, p, &it, 0, false), 0);
+    IxelDisposeHandle(it.staffLines);
+  }
+  EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
+  e->shown = 1;
+  e->drawnPage = Rect{0, 0, 800, 600};
+  // The first system was drawn last.
+  (*staff)->formesBande.yParolesEcran = static_cast<int16_t>(DocToScreen(parolesPremier));
+  const int16_t second = static_cast<int16_t>(310 + DocToScreen(parolesSecond) + DocToScreen(2));
+  PorteeHandle found = nullptr;
+  EXPECT_TRUE(TrouveLigneTexteAuPoint(&doc, 1, &found, Point{static_cast<int16_t>(second + 3), 300}, nullptr, nullptr));
+  EXPECT_EQ(found, staff);
+  const int16_t ailleurs = static_cast<int16_t>(310 + DocToScreen(parolesPremier) + DocToScreen(2));
+  EXPECT_FALSE(TrouveLigneTexteAuPoint(&doc, 1, &found, Point{static_cast<int16_t>(ailleurs + 3), 300}, nullptr,
+                                       nullptr));
+  Point pt{static_cast<int16_t>(second + 3), 300};
+  ASSERT_TRUE(AjustePointLigneTexte(&doc, 'P', &pt));
+  int16_t mesure = -1, rang = -1;
+  LigneRangAuPoint(&doc, staff, 1, pt.v, 0, &mesure, &rang);
+  EXPECT_EQ(rang, 0);
+  Point dehors{5, 300};
+  EXPECT_FALSE(AjustePointLigneTexte(&doc, 'P', &dehors));
+  EXPECT_EQ(dehors.v, 5);
+  SetVueMode(score, 0);
+  LibereMiseEnPage(score);
+}
+
 }  // namespace
