@@ -438,8 +438,9 @@ bool EditeLigneTexteEnPlace(DocumentPartition* doc, PorteeHandle staff, int32_t 
         GetMouse(&m);
         const int16_t n = GetIndexPorteeAtPoint(doc, &m, m.h, m.v, false);
         PartitionHandle score = doc->currentScore;
-        if (n >= 0 && n < (*score)->staffCount && (*score)->staves[n] == staff &&
-            GetLigneTexteAuPoint(staff, m) == kind) {
+        // On a page the staff's line found in the system under the point is over this staff.
+        const bool surPortee = IsVueMode1(score) || (n >= 0 && n < (*score)->staffCount && (*score)->staves[n] == staff);
+        if (surPortee && GetLigneTexteAuPoint(staff, m) == kind) {
           const Point sp = PointPorteeFenetre(doc, staff, PackePointFenetre(m.h, m.v));
           int16_t b = -1, p = -1;
           MesurePassageClic(doc, staff, kind, m, sp.h, &b, &p);

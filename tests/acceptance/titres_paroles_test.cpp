@@ -202,8 +202,9 @@ std::string ParolesSauvees(const std::string& chemin, int32_t* evenements) {
 }
 
 // In the page view a click on a syllable, with the pen and with the lasso, opens the lyrics
-// field over that bar's line (the field's tint beside the syllable) rather than putting a note
-// there; what is typed lands in that syllable.
+// field over that bar's line (the field's tint around the syllable) rather than putting a note
+// there, and a click on another syllable while it is open moves there; what is typed lands in
+// the syllable clicked.
 TEST_F(Acceptance, InThePageViewAClickOnASyllableEditsItInPlace) {
   constexpr Point kBandeOutils{60, 8}, kLasso{42, 70}, kOutilsDeplaces{500, 0};
   Seance s;
@@ -229,19 +230,25 @@ TEST_F(Acceptance, InThePageViewAClickOnASyllableEditsItInPlace) {
   for (const testsupport::PixelWord& w : testsupport::FindPixelWordsBetween(page, staves[0], staves[1]))
     if (w.bottom - w.top < 2 * staves[0].space) mots.push_back(w);
   ASSERT_EQ(mots.size(), 4u) << "the four syllables do not show under the upper staff";
-  // The pen on "li" types X, the lasso on "lo" types Y.
-  for (const auto& [mot, lettre] : {std::pair{1, "X"}, std::pair{2, "Y"}}) {
+  const int16_t rangee = static_cast<int16_t>((mots[1].top + mots[1].bottom) / 2);
+  // The pen on "li" types X; a click on "lo" while the field is open follows it there, Y; the
+  // lasso on "lu" types Z. The bars widen to their new syllables: each is found anew under its
+  // note, by the note's stem (the strokes across the staff: the system's line, the four stems,
+  // the bar lines).
+  for (const auto& [mot, lettre] : {std::pair{1, "X"}, std::pair{2, "Y"}, std::pair{3, "Z"}}) {
     SCOPED_TRACE(lettre);
-    if (mot == 2) {
+    if (mot == 3) {
       ASSERT_TRUE(s.Clic(Decale(kLasso, kOutilsDeplaces))) << "the lasso did not show as chosen";
     }
-    const testsupport::PixelWord& w = mots[static_cast<size_t>(mot)];
-    const Point syllabe{static_cast<int16_t>((w.top + w.bottom) / 2), static_cast<int16_t>((w.left + w.right) / 2)};
+    const Image avant = s.Ecarte();
+    const std::vector<int> traits = testsupport::FindPixelStrokes(avant, staves[0], 2.5);
+    ASSERT_GE(traits.size(), 6u) << "the four stems do not show";
+    const Point syllabe{rangee, static_cast<int16_t>(traits[static_cast<size_t>(mot) + 1] + 3)};
     Image champ;
     ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, syllabe); }, &champ))
         << "the click on the syllable changed nothing";
-    // Most of the row between the neighbouring syllables takes the field's tint.
-    const int de = mots[static_cast<size_t>(mot - 1)].right, a = mots[static_cast<size_t>(mot + 1)].left;
+    // Most of the row from the note before to this one takes the field's tint.
+    const int de = traits[static_cast<size_t>(mot)], a = traits[static_cast<size_t>(mot) + 1];
     int teintes = 0;
     for (int x = de + 1; x < a; ++x) {
       const uint32_t p = champ.At(x, syllabe.v);
@@ -252,7 +259,9 @@ TEST_F(Acceptance, InThePageViewAClickOnASyllableEditsItInPlace) {
     if (HasFailure()) s.Garde(champ, std::string("lyrics-page-field-") + lettre);
     testsupport::Xdotool({"type", lettre});
     s.AttendStable(2000);
-    ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape changed nothing: no lyrics field was open";
+    if (mot != 1) {
+      ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape changed nothing: no lyrics field was open";
+    }
   }
   const std::string chemin = s.SauveSous("ParolesPage");
   ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
@@ -271,9 +280,10 @@ TEST_F(Acceptance, InThePageViewAClickOnASyllableEditsItInPlace) {
     return i == std::string::npos ? std::string() : t.erase(i, 1);
   };
   ASSERT_EQ(syllabes.size(), 4u) << texte;
-  EXPECT_EQ(syllabes[0] + syllabes[3], "lalu") << texte;
+  EXPECT_EQ(syllabes[0], "la") << texte;
   EXPECT_EQ(sans(syllabes[1], 'X'), "li") << texte;
   EXPECT_EQ(sans(syllabes[2], 'Y'), "lo") << texte;
+  EXPECT_EQ(sans(syllabes[3], 'Z'), "lu") << texte;
   if (HasFailure()) s.Garde(page, "lyrics-page");
 }
 
