@@ -13,9 +13,6 @@ namespace acceptance {
 namespace {
 
 constexpr int32_t kRonde = 4 * kNoire;
-// Where Windows > Edit tools opens its palette on a first start: a point of its title strip,
-// its lasso; and how far the strip carries it, below the score window.
-constexpr Point kBandeOutils{60, 8}, kLasso{42, 70}, kOutilsDeplaces{500, 0};
 
 std::vector<NoteLue> NotesTriees(const std::string& chemin, int index) {
   std::vector<NoteLue> notes;
@@ -40,11 +37,7 @@ void GlisseSelection(bool vuePage) {
   Seance s;
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   // The edit tools palette, moved off the staves by its strip, and its lasso.
-  const int16_t outils = ItemFenetres(static_cast<int16_t>(s.a.width), "Edit tools");
-  ASSERT_GT(outils, 0) << "no Edit tools item in the Windows menu";
-  ASSERT_TRUE(s.Menu(kMenuFenetres, outils)) << "Windows > Edit tools";
-  s.AttendStable();
-  Glisse(s, kBandeOutils, Decale(kBandeOutils, kOutilsDeplaces));
+  ASSERT_TRUE(MontreOutilsEdition(s)) << "Windows > Edit tools";
   if (vuePage) {
     // At 200 % the page's staves are large enough to read.
     ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+g"); })) << "Ctrl+G did not show the page view";

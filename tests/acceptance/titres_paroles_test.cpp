@@ -65,6 +65,21 @@ TEST_F(Acceptance, TheTitleAndComposerTypedInTheirEditorAreSavedWithTheScore) {
   if (HasFailure()) s.Garde(rempli, "titles-filled");
 }
 
+// The lyrics of the upper staff in the saved file, bar by bar in time order.
+std::string ParolesSauvees(const std::string& chemin, int32_t* evenements) {
+  std::vector<std::pair<int32_t, std::string>> blocs;
+  EXPECT_TRUE(testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* d) {
+    PorteeHandle staff = (*d->currentScore)->staves[0];
+    *evenements = (*staff)->eventCount;
+    for (int16_t n = 0; const BlocTexte* b = GetBlocTexte(staff, n); ++n)
+      if (b->type == BlocTexteParoles && b->texte != nullptr) blocs.push_back({b->debut, StyledTextPlainPart(*b->texte)});
+  }));
+  std::sort(blocs.begin(), blocs.end());
+  std::string texte;
+  for (const auto& [debut, t] : blocs) texte += (texte.empty() ? "" : " ") + t;
+  return texte;
+}
+
 // Four quarters, then Staves > Lyrics...: the syllables typed in the editor show under the
 // upper staff and are saved as its lyrics line.
 TEST_F(Acceptance, LyricsTypedInTheirEditorShowUnderTheStaffAndAreSaved) {
@@ -90,16 +105,8 @@ TEST_F(Acceptance, LyricsTypedInTheirEditorShowUnderTheStaffAndAreSaved) {
   const std::string chemin = s.SauveSous("Paroles");
   ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
   s.Quitte();
-  std::vector<std::pair<int32_t, std::string>> blocs;
-  ASSERT_TRUE(testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* d) {
-    PorteeHandle staff = (*d->currentScore)->staves[0];
-    for (int16_t n = 0; const BlocTexte* b = GetBlocTexte(staff, n); ++n)
-      if (b->type == BlocTexteParoles && b->texte != nullptr) blocs.push_back({b->debut, StyledTextPlainPart(*b->texte)});
-  }));
-  std::sort(blocs.begin(), blocs.end());
-  std::string texte;
-  for (const auto& [debut, t] : blocs) texte += (texte.empty() ? "" : " ") + t;
-  EXPECT_EQ(texte, "la li lo lu");
+  int32_t evenements = -1;
+  EXPECT_EQ(ParolesSauvees(chemin, &evenements), "la li lo lu");
   if (HasFailure()) s.Garde(ecran, "lyrics");
 }
 
@@ -186,35 +193,15 @@ TEST_F(Acceptance, AClickOnASyllableTheDynamicMovedDownEditsIt) {
   if (HasFailure()) s.Garde(marquee, "lyrics-moved");
 }
 
-// The lyrics of the upper staff in the saved file, bar by bar in time order.
-std::string ParolesSauvees(const std::string& chemin, int32_t* evenements) {
-  std::vector<std::pair<int32_t, std::string>> blocs;
-  EXPECT_TRUE(testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* d) {
-    PorteeHandle staff = (*d->currentScore)->staves[0];
-    *evenements = (*staff)->eventCount;
-    for (int16_t n = 0; const BlocTexte* b = GetBlocTexte(staff, n); ++n)
-      if (b->type == BlocTexteParoles && b->texte != nullptr) blocs.push_back({b->debut, StyledTextPlainPart(*b->texte)});
-  }));
-  std::sort(blocs.begin(), blocs.end());
-  std::string texte;
-  for (const auto& [debut, t] : blocs) texte += (texte.empty() ? "" : " ") + t;
-  return texte;
-}
-
 // In the page view a click on a syllable, with the pen and with the lasso, opens the lyrics
 // field over that bar's line (the field's tint around the syllable) rather than putting a note
 // there, and a click on another syllable while it is open moves there; what is typed lands in
 // the syllable clicked.
 TEST_F(Acceptance, InThePageViewAClickOnASyllableEditsItInPlace) {
-  constexpr Point kBandeOutils{60, 8}, kLasso{42, 70}, kOutilsDeplaces{500, 0};
   Seance s;
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   // The edit tools palette, moved off the first bar by its strip.
-  const int16_t outils = ItemFenetres(static_cast<int16_t>(s.a.width), "Edit tools");
-  ASSERT_GT(outils, 0) << "no Edit tools item in the Windows menu";
-  ASSERT_TRUE(s.Menu(kMenuFenetres, outils)) << "Windows > Edit tools";
-  s.AttendStable();
-  Glisse(s, kBandeOutils, Decale(kBandeOutils, kOutilsDeplaces));
+  ASSERT_TRUE(MontreOutilsEdition(s)) << "Windows > Edit tools";
   s.Noires({"c", "d", "e", "f"});
   s.AttendStable();
   ASSERT_TRUE(s.Menu(kMenuPortees, kItemParoles)) << "Staves > Lyrics... opened nothing";

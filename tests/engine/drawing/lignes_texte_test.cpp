@@ -340,6 +340,23 @@ class TextLineLayout : public HitsFixture {
     l->decalageLigneBase = 5;
     return l;
   }
+  // A system of measures first..end-1 on the page, with one line for staff 0.
+  void AjouteSysteme(int32_t page, int16_t first, int16_t end, Rect frame, Rect area, int16_t lyricsLine = 0) {
+    ItemMiseEnPage it{};
+    InitItemMiseEnPage(&it);
+    it.kind = ItemSysteme;
+    it.firstMeasure = first;
+    it.endMeasure = end;
+    it.displayFrame = frame;
+    LignePorteeMiseEnPage ligne{};
+    ligne.staff = 0;
+    ligne.lyricsLine = lyricsLine;
+    ligne.displayArea = area;
+    it.staffLines = IxelNewHandle(sizeof ligne, FourCC("test"));
+    std::memcpy(*it.staffLines, &ligne, sizeof ligne);
+    ASSERT_GE(AjouteItemPage(score, page, &it, 0, false), 0);
+    IxelDisposeHandle(it.staffLines);
+  }
   PorteeHandle staff = nullptr;
 };
 
@@ -544,18 +561,7 @@ TEST_F(TextLineLayout, OnAPageTheLineAndTheHeaderButtonAreFoundThroughTheSystem)
   SetVueMode(score, 1);
   const int32_t p = AjoutePageMiseEnPage(score, nullptr, nullptr);
   ASSERT_GE(p, 0);
-  ItemMiseEnPage it{};
-  InitItemMiseEnPage(&it);
-  it.kind = ItemSysteme;
-  it.endMeasure = 1;
-  it.displayFrame = Rect{200, 50, 400, 550};
-  LignePorteeMiseEnPage ligne{};
-  ligne.staff = 0;
-  ligne.displayArea = Rect{220, 60, 300, 540};
-  it.staffLines = IxelNewHandle(sizeof ligne, FourCC("test"));
-  std::memcpy(*it.staffLines, &ligne, sizeof ligne);
-  ASSERT_GE(AjouteItemPage(score, p, &it, 0, false), 0);
-  IxelDisposeHandle(it.staffLines);
+  AjouteSysteme(p, 0, 1, Rect{200, 50, 400, 550}, Rect{220, 60, 300, 540});
   EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
   e->shown = 1;
   e->drawnPage = Rect{0, 0, 800, 600};
@@ -604,22 +610,8 @@ TEST_F(TextLineLayout, OnAPageEachSystemsLineStandsWhereThatSystemPlacesIt) {
   const int32_t p = AjoutePageMiseEnPage(score, nullptr, nullptr);
   ASSERT_GE(p, 0);
   const int16_t parolesPremier = 40, parolesSecond = 70;
-  for (int16_t n : {0, 1}) {
-    ItemMiseEnPage it{};
-    InitItemMiseEnPage(&it);
-    it.kind = ItemSysteme;
-    it.firstMeasure = n;
-    it.endMeasure = static_cast<int16_t>(n + 1);
-    it.displayFrame = Rect{static_cast<int16_t>(100 + 200 * n), 50, static_cast<int16_t>(280 + 200 * n), 550};
-    LignePorteeMiseEnPage ligne{};
-    ligne.staff = 0;
-    ligne.lyricsLine = n == 0 ? parolesPremier : parolesSecond;
-    ligne.displayArea = Rect{static_cast<int16_t>(110 + 200 * n), 60, static_cast<int16_t>(270 + 200 * n), 540};
-    it.staffLines = IxelNewHandle(sizeof ligne, FourCC("test"));
-    std::memcpy(*it.staffLines, &ligne, sizeof ligne);
-    ASSERT_GE(AjouteItemPage(score, p, &it, 0, false), 0);
-    IxelDisposeHandle(it.staffLines);
-  }
+  AjouteSysteme(p, 0, 1, Rect{100, 50, 280, 550}, Rect{110, 60, 270, 540}, parolesPremier);
+  AjouteSysteme(p, 1, 2, Rect{300, 50, 480, 550}, Rect{310, 60, 470, 540}, parolesSecond);
   EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
   e->shown = 1;
   e->drawnPage = Rect{0, 0, 800, 600};
