@@ -262,10 +262,31 @@ int16_t PassageVoisin(ContexteSaisieLigne* c, int16_t direction) {
   return -1;
 }
 
+// The bar and pass of the line under a click (x in the score); on a page the click is first
+// moved from its system's line to the staff's own.
+void MesurePassageClic(DocumentPartition* doc, PorteeHandle staff, int32_t kind, Point click, int32_t clickX,
+                       int16_t* bar, int16_t* pass) {
+  AjustePointLigneTexte(doc, kind == 1 ? 'P' : 'A', &click);
+  LigneMesureAuPoint(doc, staff, kind, click.v, clickX, bar, pass);
+}
+
 }  // namespace
 
 int32_t GetLigneTexteAuPoint(PorteeHandle staff, Point local) {
-  if (staff == nullptr) return 0;
+  if (staff == nullptr || *staff == nullptr) return 0;
+  PartitionHandle score = (*staff)->score;
+  if (score != nullptr && IsVueMode1(score)) {
+    // On a page the staff stands once per system: the system under the point tells where.
+    DocumentPartition* doc = (*score)->document;
+    for (int32_t kind : {1, 2}) {
+      PorteeHandle s = staff;
+      LigneTextePortee* l = GetSousRecordPortee(staff, kind);
+      if (l != nullptr && l->hauteurLigne > 0 && TrouveLigneTexteAuPoint(doc, kind, &s, local, nullptr, nullptr) &&
+          s == staff)
+        return kind;
+    }
+    return 0;
+  }
   for (int32_t kind : {1, 2}) {
     LigneTextePortee* l = GetSousRecordPortee(staff, kind);
     if (l == nullptr || l->hauteurLigne <= 0) continue;
@@ -281,13 +302,12 @@ int16_t ClicLigneTexteEnPlace(DocumentPartition* doc, PorteeHandle staff, Point 
   if (EditeEnteteLigne(doc, staff, local)) return 1;
   const int32_t kind = GetLigneTexteAuPoint(staff, local);
   if (kind == 0) return 0;
-  PointPartition p{-1, -1};
-  WindowXToScoreX(doc, packed, &p);
+  const Point p = PointPorteeFenetre(doc, staff, packed);
   // On the chord-name line the second button pops up the voicings of the symbol clicked.
   RappelMotSaisie voicings = [](PorteeHandle s, int16_t bar, char* word, int16_t) {
     return PopupVoicingAccord(s, bar, word);
   };
-  EditeLigneTexteEnPlace(doc, staff, kind, local, p.x, kind == 2 ? voicings : nullptr);
+  EditeLigneTexteEnPlace(doc, staff, kind, local, p.h, kind == 2 ? voicings : nullptr);
   return 1;
 }
 
@@ -307,7 +327,7 @@ bool EditeLigneTexteEnPlace(DocumentPartition* doc, PorteeHandle staff, int32_t 
 
   bool resultat = false;
   int16_t bar = -1, pass = -1;
-  LigneMesureAuPoint(doc, staff, kind, click.v, clickX, &bar, &pass);
+  MesurePassageClic(doc, staff, kind, click, clickX, &bar, &pass);
   ContexteSaisieLigne* c = pass >= 0 && bar >= 0 ? NouveauContexteSaisie(doc, staff, kind, bar, pass, true) : nullptr;
   if (c != nullptr) {
     c->objetsAccords = kind == 2 ? 1 : 0;
@@ -418,12 +438,12 @@ bool EditeLigneTexteEnPlace(DocumentPartition* doc, PorteeHandle staff, int32_t 
         GetMouse(&m);
         const int16_t n = GetIndexPorteeAtPoint(doc, &m, m.h, m.v, false);
         PartitionHandle score = doc->currentScore;
-        if (n >= 0 && n < (*score)->staffCount && (*score)->staves[n] == staff &&
-            GetLigneTexteAuPoint(staff, m) == kind) {
-          PointPartition sp{-1, -1};
-          WindowXToScoreX(doc, PackePointFenetre(m.h, m.v), &sp);
+        // On a page the staff's line found in the system under the point is over this staff.
+        const bool surPortee = IsVueMode1(score) || (n >= 0 && n < (*score)->staffCount && (*score)->staves[n] == staff);
+        if (surPortee && GetLigneTexteAuPoint(staff, m) == kind) {
+          const Point sp = PointPorteeFenetre(doc, staff, PackePointFenetre(m.h, m.v));
           int16_t b = -1, p = -1;
-          LigneMesureAuPoint(doc, staff, kind, m.v, sp.x, &b, &p);
+          MesurePassageClic(doc, staff, kind, m, sp.h, &b, &p);
           if (p < 0 || b < 0) break;
           c->mesure = b;
           c->passage = p;

@@ -542,6 +542,15 @@ void CibleApplique(DocumentPartition* doc, CibleClic* cible, PorteeHandle staff,
   cible->kind = cible->symbolIndex >= 0 ? 16 : 17;
 }
 
+// The point inside the staff's rectangle: on a page, that of its line in the system there.
+bool DansRectPortee(DocumentPartition* doc, PorteeHandle staff, const Contexte& c, int32_t windowPoint) {
+  const Point local = UnpackPoint(windowPoint);
+  if (!c.pageView) return PtInRect(local, &(*staff)->frame);
+  PositionMiseEnPage pos{};
+  return GetPositionPage(doc, windowPoint, &pos, 3) && pos.staffLine >= 0 && pos.ligne.staff == (*staff)->index &&
+         PtInRect(local, &pos.ligne.displayArea);
+}
+
 void ChercheSurPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle staff, const Contexte& c,
                       int32_t windowPoint) {
   const int16_t mode = c.mode;
@@ -620,7 +629,7 @@ void ChercheSurPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle sta
   if (cible->kind == 9) {
     // The staff's text lines: the lyrics, then the chord names.
     const int32_t ligne = RappelsSouris().ligneTexteAuPoint(staff, local);
-    if (ligne == 1 && (mode == 6 || ((mode == 1 || mode == 4) && PtInRect(local, &(*staff)->frame))))
+    if (ligne == 1 && (mode == 6 || ((mode == 1 || mode == 4) && DansRectPortee(doc, staff, c, windowPoint))))
       cible->kind = 25;
     else if (ligne == 2 && (mode == 1 || mode == 4 || mode == 6))
       cible->kind = 26;

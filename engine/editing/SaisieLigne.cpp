@@ -19,6 +19,7 @@
 #include "engine/layout/ItemsMesure.h"
 #include "engine/layout/Miroir.h"
 #include "engine/layout/MiseEnPage.h"
+#include "engine/layout/RecherchesPages.h"
 #include "engine/score/PrefixeTexteStyle.h"
 #include "engine/score/TextStyleRecord.h"
 #include "engine/score/ReglagesMesures.h"
@@ -912,7 +913,37 @@ void RemplaceLigneTexte(PorteeHandle staff, int32_t kind, const char* utf8, int3
 
 // ---- Geometry, caret and drawing
 
-// Least form: page views give an empty line rectangle (the page layout's bar lookup is missing).
+namespace {
+
+// The page view: the bar's place in the system that shows it; empty when no system does.
+void RectLigneSaisiePage(ContexteSaisieLigne* c, PartitionHandle score) {
+  PositionMiseEnPage pos{};
+  if (!TrouveMesureDansMiseEnPage(c->doc, c->staff, GetTempsDebutMesure(score, c->mesure), false, false, &pos) ||
+      pos.staffLine < 0)
+    return;
+  const ItemMiseEnPage* it = GetItemPage(score, pos.page, pos.item);
+  if (it == nullptr || c->mesure < it->firstMeasure || c->mesure >= it->endMeasure) return;
+  int16_t line = c->kind == 1 ? GetLignePassageParoles(c->staff, c->mesure, c->passage) : c->passage;
+  if (line < 0) line = 0;
+  const int32_t h = c->ligne.hauteurLigne;
+  const int32_t top = pos.ligne.displayArea.top + OrigineLigneTextePlacee(c->staff, c->kind, pos.ligne);
+  const int32_t x0 = GetXDebutMesure(score, it->firstMeasure);
+  // From the bar's first notes, as the items are measured, to the next bar line.
+  int32_t left = it->displayFrame.left + GetXOfTemps(score, GetTempsDebutMesure(score, c->mesure)) - x0;
+  int32_t right = it->displayFrame.left + GetXDebutMesure(score, c->mesure + 1) - x0;
+  if (IsDessinMiroir()) {
+    const int32_t axe = it->displayFrame.left + it->displayFrame.right;
+    std::swap(left, right);
+    left = axe - left;
+    right = axe - right;
+  }
+  c->rectLigne = Rect{S16(top + DocToScreen(line * h + 2)), S16(left), S16(top + DocToScreen((line + 1) * h + 2)),
+                      S16(right)};
+  c->largeurMesure = S16(GetLargeurMesure(score, c->mesure) - DefaultBarWidth(score, c->mesure));
+}
+
+}  // namespace
+
 void CalculeRectLigneSaisie(ContexteSaisieLigne* c) {
   if (c == nullptr || c->doc == nullptr || c->staff == nullptr) return;
   PartitionHandle score = Score(c);
@@ -921,8 +952,11 @@ void CalculeRectLigneSaisie(ContexteSaisieLigne* c) {
   Rect zone{};
   ZonePartition(c->doc, 0, &zone);
   c->rectClip = zone;
-  if (IsVueMode1(score)) return;
   SetZoomFromView(score);
+  if (IsVueMode1(score)) {
+    RectLigneSaisiePage(c, score);
+    return;
+  }
   int16_t line = c->kind == 1 ? GetLignePassageParoles(c->staff, c->mesure, c->passage) : 0;
   if (line < 0) line = 0;
   const int32_t h = c->ligne.hauteurLigne;

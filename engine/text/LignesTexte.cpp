@@ -389,7 +389,7 @@ bool TrouveLigneTexteAuPoint(DocumentPartition* doc, int32_t kind, PorteeHandle*
           if (p == nullptr || p->staff < 0 || p->staff >= (*score)->staffCount) continue;
           PorteeHandle s = (*score)->staves[p->staff];
           if (!candidate(s)) continue;
-          const int32_t haut = p->displayArea.top + OrigineLigneTexte(s, kind) + DocToScreen(2);
+          const int32_t haut = p->displayArea.top + OrigineLigneTextePlacee(s, kind, *p) + DocToScreen(2);
           if (pt.v >= haut && pt.v < BasBandeLigne(*Ligne(s, kind), kind, haut) && pt.h >= p->displayArea.left &&
               pt.h < p->displayArea.right)
             return trouve(s, p);
@@ -411,6 +411,29 @@ bool TrouveLigneTexteAuPoint(DocumentPartition* doc, int32_t kind, PorteeHandle*
     }
   }
   return false;
+}
+
+int32_t OrigineLigneTextePlacee(PorteeHandle staff, int32_t kind, const LignePorteeMiseEnPage& placement) {
+  if (staff == nullptr || *staff == nullptr) return 0;
+  const FormesBandePortee& f = (*staff)->formesBande;
+  const int32_t place = kind == BlocTexteParoles ? placement.lyricsLine : placement.chordLine;
+  const int32_t charge = kind == BlocTexteParoles ? f.yParolesEcran : f.yAccordsEcran;
+  // The system drawn last left its own line in the staff: this one's stands by the difference.
+  if (place > 0 && charge > 0) return DocToScreen(place);
+  return OrigineLigneTexte(staff, kind);
+}
+
+bool AjustePointLigneTexte(DocumentPartition* doc, char letter, Point* pt) {
+  if (doc == nullptr || pt == nullptr || doc->currentScore == nullptr || !IsVueMode1(doc->currentScore))
+    return false;
+  const int32_t kind = letter == 'P' ? BlocTexteParoles : BlocTexteAccords;
+  PorteeHandle s = nullptr;
+  LignePorteeMiseEnPage p{};
+  if (!TrouveLigneTexteAuPoint(doc, kind, &s, *pt, &p, nullptr) || p.staff < 0) return false;
+  const int32_t page = p.displayArea.top + OrigineLigneTextePlacee(s, kind, p);
+  const int32_t propre = HautEcranPortee(s) + OrigineLigneTexte(s, kind);
+  pt->v = S16(pt->v + propre - page);
+  return true;
 }
 
 bool ChercheEnteteLigne(DocumentPartition* doc, PorteeHandle* staff, Point pt) {

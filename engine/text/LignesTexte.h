@@ -73,6 +73,13 @@ bool ChercheBoutonEnteteParoles(DocumentPartition* doc, PorteeHandle* staff, Poi
 // staff's screen rectangle goes in staffRect when asked.
 bool TrouveLigneTexteAuPoint(DocumentPartition* doc, int32_t kind, PorteeHandle* staff, Point pt,
                              struct LignePorteeMiseEnPage* placement, Rect* staffRect);
+// The offset of a text line (1 lyrics, 2 chord names) below the top of the staff's line in a
+// page system, as that system draws it.
+int32_t OrigineLigneTextePlacee(PorteeHandle staff, int32_t kind, const struct LignePorteeMiseEnPage& placement);
+// On a page: the point on the text line of a system (letter 'P' lyrics, 'A' chord names) moved
+// to the same place from the staff's own line, as the row lookups read it. False, the point
+// unchanged, elsewhere.
+bool AjustePointLigneTexte(DocumentPartition* doc, char letter, Point* pt);
 // The header under the point edited in the text dialog (message 437): a changed text (at most
 // 255 characters) or style is stored and the score area redrawn. False when no header is there.
 bool EditeEnteteLigne(DocumentPartition* doc, PorteeHandle staff, Point pt);

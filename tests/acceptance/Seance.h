@@ -494,6 +494,20 @@ inline void Glisse(Seance& s, Point de, Point a, int tenuMs = 0) {
   s.AttendStable(2000);
 }
 
+// Where Windows > Edit tools opens its palette on a first start: a point of its title strip,
+// its lasso; and how far the strip carries it, below the score window.
+inline constexpr Point kBandeOutils{60, 8}, kLassoOutils{42, 70}, kOutilsDeplaces{500, 0};
+
+// Windows > Edit tools, the palette then carried off the staves by its strip; false when the
+// menu showed nothing.
+inline bool MontreOutilsEdition(Seance& s) {
+  const int16_t outils = ItemFenetres(static_cast<int16_t>(s.a.width), "Edit tools");
+  if (outils <= 0 || !s.Menu(kMenuFenetres, outils)) return false;
+  s.AttendStable();
+  Glisse(s, kBandeOutils, Decale(kBandeOutils, kOutilsDeplaces));
+  return true;
+}
+
 class Acceptance : public testsupport::ProgrammeSousX {};
 
 inline constexpr int16_t kMenuScriptsObjets = 1010;
@@ -638,20 +652,6 @@ inline DocumentPartition* NouveauDuoPianoBasse(uint32_t source, Regle regle, Por
   (**haut)->instrumentIndex = 0;
   (**bas)->instrumentIndex = 1;
   return d;
-}
-
-// Where Windows > Edit tools opens its palette on a first start: a point of its title strip
-// and its lasso; the palette is carried by its strip this far, below the score window.
-inline constexpr Point kBandeOutils{60, 8}, kLassoOutils{42, 70}, kOutilsDeplaces{500, 0};
-
-// The edit tools palette opened and moved off the staves by its strip: its lasso is then at
-// Decale(kLassoOutils, kOutilsDeplaces).
-inline void OuvreOutilsEdition(Seance& s) {
-  const int16_t outils = ItemFenetres(static_cast<int16_t>(s.a.width), "Edit tools");
-  ASSERT_GT(outils, 0) << "no Edit tools item in the Windows menu";
-  ASSERT_TRUE(s.Menu(kMenuFenetres, outils)) << "Windows > Edit tools";
-  s.AttendStable();
-  Glisse(s, kBandeOutils, Decale(kBandeOutils, kOutilsDeplaces));
 }
 
 }  // namespace acceptance

@@ -17,8 +17,7 @@ namespace {
 // when asked; the empty score's screen and its staves.
 void DemarreAvecOutils(Seance& s, bool vuePage, Image* vide, std::vector<PixelStaff>* staves) {
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
-  OuvreOutilsEdition(s);
-  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_TRUE(MontreOutilsEdition(s)) << "Windows > Edit tools";
   if (vuePage) {
     ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+g"); })) << "Ctrl+G did not show the page view";
     ASSERT_TRUE(s.SousMenu(kMenuPartition, 10, 134, 4)) << "200 % changed nothing";

@@ -37,8 +37,7 @@ void GlisseSelection(bool vuePage) {
   Seance s;
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   // The edit tools palette, moved off the staves by its strip, and its lasso.
-  OuvreOutilsEdition(s);
-  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_TRUE(MontreOutilsEdition(s)) << "Windows > Edit tools";
   if (vuePage) {
     // At 200 % the page's staves are large enough to read.
     ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+g"); })) << "Ctrl+G did not show the page view";

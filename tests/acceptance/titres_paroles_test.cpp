@@ -65,6 +65,21 @@ TEST_F(Acceptance, TheTitleAndComposerTypedInTheirEditorAreSavedWithTheScore) {
   if (HasFailure()) s.Garde(rempli, "titles-filled");
 }
 
+// The lyrics of the upper staff in the saved file, bar by bar in time order.
+std::string ParolesSauvees(const std::string& chemin, int32_t* evenements) {
+  std::vector<std::pair<int32_t, std::string>> blocs;
+  EXPECT_TRUE(testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* d) {
+    PorteeHandle staff = (*d->currentScore)->staves[0];
+    *evenements = (*staff)->eventCount;
+    for (int16_t n = 0; const BlocTexte* b = GetBlocTexte(staff, n); ++n)
+      if (b->type == BlocTexteParoles && b->texte != nullptr) blocs.push_back({b->debut, StyledTextPlainPart(*b->texte)});
+  }));
+  std::sort(blocs.begin(), blocs.end());
+  std::string texte;
+  for (const auto& [debut, t] : blocs) texte += (texte.empty() ? "" : " ") + t;
+  return texte;
+}
+
 // Four quarters, then Staves > Lyrics...: the syllables typed in the editor show under the
 // upper staff and are saved as its lyrics line.
 TEST_F(Acceptance, LyricsTypedInTheirEditorShowUnderTheStaffAndAreSaved) {
@@ -90,16 +105,8 @@ TEST_F(Acceptance, LyricsTypedInTheirEditorShowUnderTheStaffAndAreSaved) {
   const std::string chemin = s.SauveSous("Paroles");
   ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
   s.Quitte();
-  std::vector<std::pair<int32_t, std::string>> blocs;
-  ASSERT_TRUE(testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* d) {
-    PorteeHandle staff = (*d->currentScore)->staves[0];
-    for (int16_t n = 0; const BlocTexte* b = GetBlocTexte(staff, n); ++n)
-      if (b->type == BlocTexteParoles && b->texte != nullptr) blocs.push_back({b->debut, StyledTextPlainPart(*b->texte)});
-  }));
-  std::sort(blocs.begin(), blocs.end());
-  std::string texte;
-  for (const auto& [debut, t] : blocs) texte += (texte.empty() ? "" : " ") + t;
-  EXPECT_EQ(texte, "la li lo lu");
+  int32_t evenements = -1;
+  EXPECT_EQ(ParolesSauvees(chemin, &evenements), "la li lo lu");
   if (HasFailure()) s.Garde(ecran, "lyrics");
 }
 
@@ -184,6 +191,87 @@ TEST_F(Acceptance, AClickOnASyllableTheDynamicMovedDownEditsIt) {
   for (const auto& [debut, t] : blocs) texte += (texte.empty() ? "" : " ") + t;
   EXPECT_TRUE(texte == "la Xli lo lu" || texte == "la lXi lo lu" || texte == "la liX lo lu") << texte;
   if (HasFailure()) s.Garde(marquee, "lyrics-moved");
+}
+
+// In the page view a click on a syllable, with the pen and with the lasso, opens the lyrics
+// field over that bar's line (the field's tint around the syllable) rather than putting a note
+// there, and a click on another syllable while it is open moves there; what is typed lands in
+// the syllable clicked.
+TEST_F(Acceptance, InThePageViewAClickOnASyllableEditsItInPlace) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  // The edit tools palette, moved off the first bar by its strip.
+  ASSERT_TRUE(MontreOutilsEdition(s)) << "Windows > Edit tools";
+  s.Noires({"c", "d", "e", "f"});
+  s.AttendStable();
+  ASSERT_TRUE(s.Menu(kMenuPortees, kItemParoles)) << "Staves > Lyrics... opened nothing";
+  TapeEtConfirme(s, "la li lo lu");
+  ASSERT_TRUE(s.Menu(kMenuPartition, kItemModePage)) << "Score > Page view changed nothing";
+  // At 200 % the page's syllables are large enough to read.
+  ASSERT_TRUE(s.SousMenu(kMenuPartition, 10, 134, 4)) << "Score > Zoom > 200 % changed nothing";
+  const Image page = s.Ecarte();
+  const std::vector<PixelStaff> staves = Portees(page, page.width / 10);
+  ASSERT_GE(staves.size(), 2u);
+  // The syllables: the bar lines crossing the band stand taller than letters.
+  std::vector<testsupport::PixelWord> mots;
+  for (const testsupport::PixelWord& w : testsupport::FindPixelWordsBetween(page, staves[0], staves[1]))
+    if (w.bottom - w.top < 2 * staves[0].space) mots.push_back(w);
+  ASSERT_EQ(mots.size(), 4u) << "the four syllables do not show under the upper staff";
+  const int16_t rangee = static_cast<int16_t>((mots[1].top + mots[1].bottom) / 2);
+  // The pen on "li" types X; a click on "lo" while the field is open follows it there, Y; the
+  // lasso on "lu" types Z. The bars widen to their new syllables: each is found anew under its
+  // note, by the note's stem (the strokes across the staff: the system's line, the four stems,
+  // the bar lines).
+  for (const auto& [mot, lettre] : {std::pair{1, "X"}, std::pair{2, "Y"}, std::pair{3, "Z"}}) {
+    SCOPED_TRACE(lettre);
+    if (mot == 3) {
+      ASSERT_TRUE(s.Clic(Decale(kLassoOutils, kOutilsDeplaces))) << "the lasso did not show as chosen";
+    }
+    const Image avant = s.Ecarte();
+    const std::vector<int> traits = testsupport::FindPixelStrokes(avant, staves[0], 2.5);
+    ASSERT_GE(traits.size(), 6u) << "the four stems do not show";
+    const Point syllabe{rangee, static_cast<int16_t>(traits[static_cast<size_t>(mot) + 1] + 3)};
+    Image champ;
+    ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, syllabe); }, &champ))
+        << "the click on the syllable changed nothing";
+    // Most of the row from the note before to this one takes the field's tint.
+    const int de = traits[static_cast<size_t>(mot)], a = traits[static_cast<size_t>(mot) + 1];
+    int teintes = 0;
+    for (int x = de + 1; x < a; ++x) {
+      const uint32_t p = champ.At(x, syllabe.v);
+      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      if (std::max({r, g, b}) - std::min({r, g, b}) > 20) ++teintes;
+    }
+    EXPECT_GT(2 * teintes, a - de) << "no lyrics field over the syllable's line";
+    if (HasFailure()) s.Garde(champ, std::string("lyrics-page-field-") + lettre);
+    testsupport::Xdotool({"type", lettre});
+    s.AttendStable(2000);
+    if (mot != 1) {
+      ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape changed nothing: no lyrics field was open";
+    }
+  }
+  const std::string chemin = s.SauveSous("ParolesPage");
+  ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
+  s.Quitte();
+  int32_t evenements = -1;
+  const std::string texte = ParolesSauvees(chemin, &evenements);
+  EXPECT_EQ(evenements, 4) << "a click put a note in";
+  // Each letter inside its own syllable, the others as they were.
+  std::vector<std::string> syllabes;
+  for (size_t d = 0, f; d <= texte.size(); d = f + 1) {
+    f = std::min(texte.find(' ', d), texte.size());
+    syllabes.push_back(texte.substr(d, f - d));
+  }
+  auto sans = [](std::string t, char c) {
+    const size_t i = t.find(c);
+    return i == std::string::npos ? std::string() : t.erase(i, 1);
+  };
+  ASSERT_EQ(syllabes.size(), 4u) << texte;
+  EXPECT_EQ(syllabes[0], "la") << texte;
+  EXPECT_EQ(sans(syllabes[1], 'X'), "li") << texte;
+  EXPECT_EQ(sans(syllabes[2], 'Y'), "lo") << texte;
+  EXPECT_EQ(sans(syllabes[3], 'Z'), "lu") << texte;
+  if (HasFailure()) s.Garde(page, "lyrics-page");
 }
 
 // A new score spaces its notes with the engraver: words wider than their quarters get their

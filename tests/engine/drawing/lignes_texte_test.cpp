@@ -340,6 +340,23 @@ class TextLineLayout : public HitsFixture {
     l->decalageLigneBase = 5;
     return l;
   }
+  // A system of measures first..end-1 on the page, with one line for staff 0.
+  void AjouteSysteme(int32_t page, int16_t first, int16_t end, Rect frame, Rect area, int16_t lyricsLine = 0) {
+    ItemMiseEnPage it{};
+    InitItemMiseEnPage(&it);
+    it.kind = ItemSysteme;
+    it.firstMeasure = first;
+    it.endMeasure = end;
+    it.displayFrame = frame;
+    LignePorteeMiseEnPage ligne{};
+    ligne.staff = 0;
+    ligne.lyricsLine = lyricsLine;
+    ligne.displayArea = area;
+    it.staffLines = IxelNewHandle(sizeof ligne, FourCC("test"));
+    std::memcpy(*it.staffLines, &ligne, sizeof ligne);
+    ASSERT_GE(AjouteItemPage(score, page, &it, 0, false), 0);
+    IxelDisposeHandle(it.staffLines);
+  }
   PorteeHandle staff = nullptr;
 };
 
@@ -544,18 +561,7 @@ TEST_F(TextLineLayout, OnAPageTheLineAndTheHeaderButtonAreFoundThroughTheSystem)
   SetVueMode(score, 1);
   const int32_t p = AjoutePageMiseEnPage(score, nullptr, nullptr);
   ASSERT_GE(p, 0);
-  ItemMiseEnPage it{};
-  InitItemMiseEnPage(&it);
-  it.kind = ItemSysteme;
-  it.endMeasure = 1;
-  it.displayFrame = Rect{200, 50, 400, 550};
-  LignePorteeMiseEnPage ligne{};
-  ligne.staff = 0;
-  ligne.displayArea = Rect{220, 60, 300, 540};
-  it.staffLines = IxelNewHandle(sizeof ligne, FourCC("test"));
-  std::memcpy(*it.staffLines, &ligne, sizeof ligne);
-  ASSERT_GE(AjouteItemPage(score, p, &it, 0, false), 0);
-  IxelDisposeHandle(it.staffLines);
+  AjouteSysteme(p, 0, 1, Rect{200, 50, 400, 550}, Rect{220, 60, 300, 540});
   EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
   e->shown = 1;
   e->drawnPage = Rect{0, 0, 800, 600};
@@ -589,6 +595,44 @@ TEST_F(TextLineLayout, OnAPageTheLineAndTheHeaderButtonAreFoundThroughTheSystem)
   doc.pageEditIcons = 1;
   PorteeHandle s = staff;
   EXPECT_FALSE(ChercheBoutonEnteteParoles(&doc, &s, Point{static_cast<int16_t>(haut + 2), 62}));
+  LibereMiseEnPage(score);
+}
+
+// On a page each system places the lyrics line by its own layout entry, whichever system was
+// drawn last: the band of the second system is found where that system draws it, and a point
+// there moves onto the staff's own line so that the row lookup reads its first row.
+TEST_F(TextLineLayout, OnAPageEachSystemsLineStandsWhereThatSystemPlacesIt) {
+  LigneTextePortee* l = LyricsStaff(2, {{60, 80640}});
+  l->nbLignes = 1;
+  (*staff)->index = 0;
+  (*staff)->frame = Rect{20, 60, 100, 540};
+  SetVueMode(score, 1);
+  const int32_t p = AjoutePageMiseEnPage(score, nullptr, nullptr);
+  ASSERT_GE(p, 0);
+  const int16_t parolesPremier = 40, parolesSecond = 70;
+  AjouteSysteme(p, 0, 1, Rect{100, 50, 280, 550}, Rect{110, 60, 270, 540}, parolesPremier);
+  AjouteSysteme(p, 1, 2, Rect{300, 50, 480, 550}, Rect{310, 60, 470, 540}, parolesSecond);
+  EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
+  e->shown = 1;
+  e->drawnPage = Rect{0, 0, 800, 600};
+  // The first system was drawn last.
+  (*staff)->formesBande.yParolesEcran = static_cast<int16_t>(DocToScreen(parolesPremier));
+  const int16_t second = static_cast<int16_t>(310 + DocToScreen(parolesSecond) + DocToScreen(2));
+  PorteeHandle found = nullptr;
+  EXPECT_TRUE(TrouveLigneTexteAuPoint(&doc, 1, &found, Point{static_cast<int16_t>(second + 3), 300}, nullptr, nullptr));
+  EXPECT_EQ(found, staff);
+  const int16_t ailleurs = static_cast<int16_t>(310 + DocToScreen(parolesPremier) + DocToScreen(2));
+  EXPECT_FALSE(TrouveLigneTexteAuPoint(&doc, 1, &found, Point{static_cast<int16_t>(ailleurs + 3), 300}, nullptr,
+                                       nullptr));
+  Point pt{static_cast<int16_t>(second + 3), 300};
+  ASSERT_TRUE(AjustePointLigneTexte(&doc, 'P', &pt));
+  int16_t mesure = -1, rang = -1;
+  LigneRangAuPoint(&doc, staff, 1, pt.v, 0, &mesure, &rang);
+  EXPECT_EQ(rang, 0);
+  Point dehors{5, 300};
+  EXPECT_FALSE(AjustePointLigneTexte(&doc, 'P', &dehors));
+  EXPECT_EQ(dehors.v, 5);
+  SetVueMode(score, 0);
   LibereMiseEnPage(score);
 }
 
