@@ -313,10 +313,12 @@ def sharp(c, cx, cy, s=1.0, col=INK):
 
 def flat(c, cx, cy, s=1.0, col=INK):
     c.rect(int(cx - 9 * s), int(cy - 30 * s), int(cx - 5 * s), int(cy + 12 * s), col)
-    poly(c, [(cx - 7 * s, cy + 12 * s), (cx - 7 * s, cy - 2 * s), (cx + 2 * s, cy - 8 * s), (cx + 10 * s, cy - 6 * s),
-             (cx + 10 * s, cy - 1 * s), (cx - 7 * s, cy + 12 * s)], col)
-    poly(c, [(cx - 5 * s, cy + 6 * s), (cx - 5 * s, cy + 1 * s), (cx + 1 * s, cy - 3 * s), (cx + 5 * s, cy - 3 * s)],
-         CLEAR)
+    for y in range(int(cy - 10 * s), int(cy + 13 * s)):
+        for x in range(int(cx - 7 * s), int(cx + 12 * s)):
+            u, v = (x + 0.5 - cx + 1 * s) / (10 * s), (y + 0.5 - cy - 1 * s) / (11 * s)
+            w, z = (x + 0.5 - cx + 2 * s) / (5.5 * s), (y + 0.5 - cy - 1 * s) / (7 * s)
+            if u * u + v * v <= 1 and w * w + z * z > 1 and x + 0.5 + (cy - y) * 0.3 >= cx - 9 * s:
+                c.put(x, y, col)
 
 
 def natural(c, cx, cy, s=1.0, col=INK):
@@ -1031,9 +1033,10 @@ def struct_icon(c, name):
             c.rect(38, 26, 62, 78, CLEAR)
             text_at(c, "4", 43, 26, 5)
             text_at(c, "4", 43, 53, 5)
-        else:
-            sharp(c, 40, 45, 0.8)
-            arrow(c, 70, 66, 70, 20, RED, 5, 14)
+        else:  # a range of bars
+            for x in (14, 86):
+                c.rect(x - 3, 18, x + 3, 84, BLUE)
+            c.rect(14, 49, 86, 55, BLUE)
         return
     if name.startswith("bar"):
         bar_staff(c)
