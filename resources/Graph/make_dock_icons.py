@@ -427,13 +427,7 @@ def text_lines(c, label, col=INK, top=None, scale=None):
     h = (6 * len(rows) - 1) * scale
     y = (N - h) // 2 if top is None else top
     for r in rows:
-        x0 = (N - (4 * len(r) - 1) * scale) // 2
-        for k, ch in enumerate(r):
-            for j, row in enumerate(FONT.get(ch, FONT[" "]).split("|")):
-                for i, bit in enumerate(row):
-                    if bit == "#":
-                        c.rect(x0 + (4 * k + i) * scale, y + j * scale, x0 + (4 * k + i + 1) * scale,
-                               y + (j + 1) * scale, col)
+        text_at(c, r, (N - (4 * len(r) - 1) * scale) // 2, y, scale, col)
         y += 6 * scale
 
 
