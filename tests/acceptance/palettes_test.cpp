@@ -599,5 +599,29 @@ TEST_F(Acceptance, TheNoteAspectColourGridShowsItsColours) {
   s.QuitteSansSauver();
 }
 
+// Windows > "Dock the palettes": the Dock along the top shows its tools and commands as
+// pictures, not as lettered tiles in the colours of their groups (window, play, record, edit).
+TEST_F(Acceptance, TheDockShowsPicturesOfItsItems) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  ASSERT_TRUE(s.Menu(kMenuFenetres, 1)) << "Windows > Dock the palettes changed nothing";
+  const Image dock = s.AttendStable();
+  const uint32_t tuiles[] = {0x3CA05A, 0xE68C28, 0xC83232, 0x466EC8};
+  int tuile = 0, couleur = 0;
+  for (int y = GetMBarHeight(); y < GetMBarHeight() + 137 && y < dock.height; ++y)
+    for (int x = 0; x < dock.width; ++x) {
+      const uint32_t p = dock.At(x, y);
+      couleur += Saturee(p);
+      for (uint32_t t : tuiles) {
+        auto proche = [&](int k) { return std::abs(int((p >> k) & 0xFF) - int((t >> k) & 0xFF)) <= 3; };
+        tuile += proche(16) && proche(8) && proche(0);
+      }
+    }
+  EXPECT_GT(couleur, 20000) << "no Dock along the top";
+  EXPECT_LT(tuile, 200) << tuile << " pixels of the Dock are in the colours of lettered tiles";
+  if (HasFailure()) s.Garde(dock, "dock");
+  s.QuitteSansSauver();
+}
+
 }  // namespace
 }  // namespace acceptance

@@ -29,6 +29,25 @@ TEST(DockIconPictures, EveryFileIconOfTheCatalogueIsInstalled) {
   EXPECT_EQ(files, 271 - 14 - 14);  // less the text icons and the generated entries
 }
 
+// Every item's picture shows a drawing on a clear ground, not a tile filling the cell (as a
+// lettered badge does); only the button faces and the decorations may fill it.
+TEST(DockIconPictures, ItemPicturesAreDrawingsNotFilledTiles) {
+  const std::string folder = testsupport::BinaryDir() + "/resources/Graph/DockIcon/";
+  for (DockIconDef* e = DockCatalogue(); e->id != 0; ++e) {
+    const std::string name = e->imageName;
+    if (name.empty() || name[0] == '@' || name.rfind("Background/", 0) == 0 || name.rfind("Additions/", 0) == 0)
+      continue;
+    testsupport::Bytes file = testsupport::ReadFile(folder + name);
+    int32_t w = 0, h = 0;
+    uint8_t* rgba = DecodeImageFile(file.data(), file.size(), "png", &w, &h);
+    ASSERT_NE(rgba, nullptr) << name;
+    int64_t opaque = 0;
+    for (int64_t i = 0; i < int64_t(w) * h; ++i) opaque += rgba[i * 4 + 3] != 0;
+    std::free(rgba);
+    EXPECT_LT(opaque * 10, int64_t(w) * h * 7) << name << " covers " << opaque * 100 / (int64_t(w) * h) << "%";
+  }
+}
+
 class DockIconFiles : public dialogtest::FakeInstall {
  protected:
   void SetUp() override {
