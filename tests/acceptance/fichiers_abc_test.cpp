@@ -115,42 +115,41 @@ TEST_F(Acceptance, AnAbcFileOfSeveralTunesOpensTheChosenTuneAndSavesAsAbc) {
   EXPECT_EQ(NotesAbc2midi(s.travail, abc), attendues) << testsupport::ReadFileText(abc);
 }
 
+// The program, started on the text as the file `nom`, saves it as `sortie`; *ecrit receives
+// the file written.
+void OuvreEtEnregistre(const std::string& texte, const std::string& nom, const std::string& sortie, std::string* ecrit) {
+  Seance s;
+  s.p.CopieDans(s.travail.path);
+  const std::string source = s.travail.Sub(nom);
+  ASSERT_TRUE(testsupport::WriteFileText(source, texte));
+  ASSERT_TRUE(s.Demarre(true, {source})) << s.p.TexteErreurs();
+  s.AttendStable(15000);
+  const std::string chemin = s.travail.path + "/" + sortie;
+  EnregistreSous(s, chemin);
+  if (::testing::Test::HasFatalFailure()) return;
+  s.Quitte();
+  EXPECT_EQ(s.p.status, 0) << s.p.TexteErreurs();
+  EXPECT_TRUE(testsupport::SansRapportSanitizer(s.p.TexteErreurs())) << s.p.TexteErreurs();
+  *ecrit = testsupport::ReadFileText(chemin);
+}
+
 // A two-voice tune whose first voice is shorter, saved as ABC by the program and opened again:
 // the first voice ends on a plain bar line, so the score read back has no final bar before its
 // end and keeps every bar of the second voice.
 TEST_F(Acceptance, AShorterFirstVoiceSavedAsAbcKeepsTheOtherVoicesBars) {
   const std::string duo = "X:1\nT:Duo\nM:4/4\nL:1/4\nK:C\nV:1\nC D E F|G4|\nV:2\nC, D, E, F,|G, A, B, C|c B A G|F E D C|\n";
-  std::string ecrit;
-  {
-    Seance s;
-    s.p.CopieDans(s.travail.path);
-    const std::string source = s.travail.Sub("duo.abc");
-    ASSERT_TRUE(testsupport::WriteFileText(source, duo));
-    ASSERT_TRUE(s.Demarre(true, {source})) << s.p.TexteErreurs();
-    s.AttendStable(15000);
-    const std::string abc = s.travail.path + "/duo-saved.abc";
-    EnregistreSous(s, abc);
-    if (HasFatalFailure()) return;
-    s.Quitte();
-    EXPECT_EQ(s.p.status, 0) << s.p.TexteErreurs();
-    ecrit = testsupport::ReadFileText(abc);
-  }
+  std::string ecrit, natif;
+  OuvreEtEnregistre(duo, "duo.abc", "duo-saved.abc", &ecrit);
+  if (HasFatalFailure()) return;
   const size_t v1 = ecrit.find("V:1"), v2 = ecrit.find("V:2");
   ASSERT_NE(v1, std::string::npos) << ecrit;
   ASSERT_NE(v2, std::string::npos) << ecrit;
   EXPECT_EQ(ecrit.substr(v1, v2 - v1).find("|]"), std::string::npos) << ecrit;
-  Seance s;
-  s.p.CopieDans(s.travail.path);
-  const std::string relu = s.travail.Sub("duo-saved.abc");
-  ASSERT_TRUE(testsupport::WriteFileText(relu, ecrit));
-  ASSERT_TRUE(s.Demarre(true, {relu})) << s.p.TexteErreurs();
-  s.AttendStable(15000);
-  const std::string vor = s.travail.path + "/duo-saved.vor";
-  EnregistreSous(s, vor);
+  OuvreEtEnregistre(ecrit, "duo-saved.abc", "duo-saved.vor", &natif);
   if (HasFatalFailure()) return;
-  s.Quitte();
-  EXPECT_EQ(s.p.status, 0) << s.p.TexteErreurs();
-  EXPECT_TRUE(testsupport::SansRapportSanitizer(s.p.TexteErreurs())) << s.p.TexteErreurs();
+  testsupport::TempFolder dossier;
+  const std::string vor = dossier.Sub("duo-saved.vor");
+  ASSERT_TRUE(testsupport::WriteFileText(vor, natif));
   int16_t mesures = 0;
   std::vector<int> finales;
   ASSERT_TRUE(testsupport::AvecDocumentDuFichier(vor, [&](DocumentPartition* d) {
