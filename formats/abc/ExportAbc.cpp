@@ -186,7 +186,7 @@ std::vector<ActionMesure> Actions(PartitionHandle score) {
 }
 
 // The bar line before measure a, with the meter, unit and key the measure changes.
-void EcritBarre(Sortie& out, PartitionHandle score, PorteeHandle staff, int16_t a, EtatPortee& etat,
+void EcritBarreAbc(Sortie& out, PartitionHandle score, PorteeHandle staff, int16_t a, EtatPortee& etat,
                 const std::vector<ActionMesure>& actions, bool barreEcrite) {
   std::string barre;
   bool repriseFin = false, final = false;
@@ -389,7 +389,7 @@ std::string PrefixeNolet(uint8_t octet, int32_t r) {
 
 bool EstNolet(uint8_t octet) { return octet >= 16 && octet != 17 && (octet & 15) > 0 && (octet >> 4) > 0; }
 
-void EcritPortee(Sortie& out, DocumentPartition* doc, PorteeHandle staff, int32_t voix) {
+void EcritPorteeAbc(Sortie& out, DocumentPartition* doc, PorteeHandle staff, int32_t voix) {
   PartitionHandle score = doc->currentScore;
   out.Champ('V', std::to_string(voix + 1), "");
   char ligne[600];
@@ -478,7 +478,7 @@ void EcritPortee(Sortie& out, DocumentPartition* doc, PorteeHandle staff, int32_
           marqueParoles = a;
           etatLigne = true;
         }
-        EcritBarre(out, score, staff, static_cast<int16_t>(a), etat, actions, etatLigne);
+        EcritBarreAbc(out, score, staff, static_cast<int16_t>(a), etat, actions, etatLigne);
         etatLigne = false;
       }
       mesure = m;
@@ -543,15 +543,8 @@ void EcritPortee(Sortie& out, DocumentPartition* doc, PorteeHandle staff, int32_
     if (!enAccord && !(e.flags & EvtLigature)) out.Ecrit(" ");
   }
   if (enAccord) out.Ecrit("]");
-  // The closing bar after the last piece.
-  const int32_t derniere = (*score)->measureCount;
-  if (mesure >= 0) {
-    bool final = false;
-    for (const ActionMesure& x : actions)
-      if (x.Bar == mesure && x.BarlinePosition == 3 && x.Action == 14) final = true;
-    out.Ecrit(final ? ":|" : "|]");
-  }
-  (void)derniere;
+  // The boundary after the last piece: "|]" only where the score has a final bar.
+  if (mesure >= 0) EcritBarreAbc(out, score, staff, static_cast<int16_t>(mesure + 1), etat, actions, false);
   out.FinLigne();
   EcritParoles(out, doc, staff, marqueParoles, mesure + 1);
 }
@@ -614,7 +607,7 @@ bool ExporteAbc(DocumentPartition* doc) {
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {
     PorteeHandle s = (*score)->staves[i];
     if (s == nullptr || (*s)->events == nullptr || (*s)->eventCount == 0 || (*s)->kind == 4) continue;
-    abcexport::EcritPortee(out, doc, s, voix++);
+    abcexport::EcritPorteeAbc(out, doc, s, voix++);
   }
   out.FinLigne();
   out.Ecrit(std::string("     %End of file") + abcexport::kFinLigne);

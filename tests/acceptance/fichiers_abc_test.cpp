@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "Seance.h"
+#include "engine/score/Document.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "support/FichiersMidiCsv.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TestEnvironment.h"
@@ -111,6 +113,58 @@ TEST_F(Acceptance, AnAbcFileOfSeveralTunesOpensTheChosenTuneAndSavesAsAbc) {
   ASSERT_EQ(attendues.size(), 9u);
   EXPECT_EQ(notes, attendues);
   EXPECT_EQ(NotesAbc2midi(s.travail, abc), attendues) << testsupport::ReadFileText(abc);
+}
+
+// The program, started on the text as the file `nom`, saves it as `sortie`; *ecrit receives
+// the file written.
+void OuvreEtEnregistre(const std::string& texte, const std::string& nom, const std::string& sortie, std::string* ecrit) {
+  Seance s;
+  s.p.CopieDans(s.travail.path);
+  const std::string source = s.travail.Sub(nom);
+  ASSERT_TRUE(testsupport::WriteFileText(source, texte));
+  ASSERT_TRUE(s.Demarre(true, {source})) << s.p.TexteErreurs();
+  s.AttendStable(15000);
+  const std::string chemin = s.travail.path + "/" + sortie;
+  EnregistreSous(s, chemin);
+  if (::testing::Test::HasFatalFailure()) return;
+  s.Quitte();
+  EXPECT_EQ(s.p.status, 0) << s.p.TexteErreurs();
+  EXPECT_TRUE(testsupport::SansRapportSanitizer(s.p.TexteErreurs())) << s.p.TexteErreurs();
+  *ecrit = testsupport::ReadFileText(chemin);
+}
+
+// A two-voice tune whose first voice is shorter, saved as ABC by the program and opened again:
+// the first voice ends on a plain bar line, so the score read back has no final bar before its
+// end and keeps every bar of the second voice.
+TEST_F(Acceptance, AShorterFirstVoiceSavedAsAbcKeepsTheOtherVoicesBars) {
+  const std::string duo = "X:1\nT:Duo\nM:4/4\nL:1/4\nK:C\nV:1\nC D E F|G4|\nV:2\nC, D, E, F,|G, A, B, C|c B A G|F E D C|\n";
+  std::string ecrit, natif;
+  OuvreEtEnregistre(duo, "duo.abc", "duo-saved.abc", &ecrit);
+  if (HasFatalFailure()) return;
+  const size_t v1 = ecrit.find("V:1"), v2 = ecrit.find("V:2");
+  ASSERT_NE(v1, std::string::npos) << ecrit;
+  ASSERT_NE(v2, std::string::npos) << ecrit;
+  EXPECT_EQ(ecrit.substr(v1, v2 - v1).find("|]"), std::string::npos) << ecrit;
+  OuvreEtEnregistre(ecrit, "duo-saved.abc", "duo-saved.vor", &natif);
+  if (HasFatalFailure()) return;
+  testsupport::TempFolder dossier;
+  const std::string vor = dossier.Sub("duo-saved.vor");
+  ASSERT_TRUE(testsupport::WriteFileText(vor, natif));
+  int16_t mesures = 0;
+  std::vector<int> finales;
+  ASSERT_TRUE(testsupport::AvecDocumentDuFichier(vor, [&](DocumentPartition* d) {
+    PartitionHandle score = d->currentScore;
+    mesures = (*score)->measureCount;
+    for (int k = 0; k < (*score)->barActionCount; ++k) {
+      const ActionMesure& x = reinterpret_cast<ActionMesure*>(*(*score)->barActions)[k];
+      if (x.Action == 10 && x.BarlinePosition == 3) finales.push_back(x.Bar);
+    }
+  }));
+  EXPECT_EQ(mesures, 4) << ecrit;
+  EXPECT_TRUE(finales.empty()) << ecrit;
+  std::vector<NoteLue> basses = testsupport::NotesPortee(vor, 1);
+  basses.erase(std::remove_if(basses.begin(), basses.end(), [](const NoteLue& n) { return n.pitch < 0; }), basses.end());
+  EXPECT_EQ(basses.size(), 16u) << ecrit;
 }
 
 }  // namespace

@@ -835,7 +835,7 @@ TEST_F(Abc, ExportWritesTheHeaderVoiceAndNotes) {
   EXPECT_EQ(t.rfind("     %%TESSARO\r\n", 0), 0u) << t;
   EXPECT_NE(t.find("X:1     %Music\r\nT:Scale     %Tune name\r\nC:     %Tune composer\r\n"), std::string::npos) << t;
   EXPECT_NE(t.find("V:1     %\r\n     %!STAVE 0 '"), std::string::npos) << t;
-  EXPECT_NE(t.find("M:4/4     %Meter\r\nL:1/8     %\r\nK:C\r\nC2 D2 E2 F2 |]"), std::string::npos) << t;
+  EXPECT_NE(t.find("M:4/4     %Meter\r\nL:1/8     %\r\nK:C\r\nC2 D2 E2 F2 |\r\n"), std::string::npos) << t;
   // No empty line inside the tune; one at its end.
   EXPECT_EQ(t.find("\r\n\r\n"), t.size() - 4) << t;
 }
@@ -843,7 +843,7 @@ TEST_F(Abc, ExportWritesTheHeaderVoiceAndNotes) {
 TEST_F(Abc, ExportWritesTiesAcrossBarsAndOctaves) {
   ASSERT_TRUE(Importe(Morceau("M:4/4\nL:1/8\nK:C\n", "C2 D2 E2 c2-|c2 C,2 c'2 z2|")));
   const std::string t = Exporte();
-  EXPECT_NE(t.find("C2 D2 E2 c2- |c2 C,2 c'2 z2 |]"), std::string::npos) << t;
+  EXPECT_NE(t.find("C2 D2 E2 c2- |c2 C,2 c'2 z2 |\r\n"), std::string::npos) << t;
   while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
   Ecrit(doc, {{60, 40320}, {62, 40320}}, 2, 4);
   EXPECT_NE(Exporte().find("L:1/16"), std::string::npos);
@@ -909,6 +909,39 @@ TEST_F(Abc, ExportWritesLyricsThatReadBackOnTheirMeasures) {
   EXPECT_EQ(paroles(), avant) << t;
 }
 
+// The measures that carry a final bar line at their end.
+std::vector<int> BarresFinales(PartitionHandle score) {
+  std::vector<int> r;
+  for (int k = 0; k < (*score)->barActionCount; ++k) {
+    const ActionMesure& x = reinterpret_cast<ActionMesure*>(*(*score)->barActions)[k];
+    if (x.Action == 10 && x.BarlinePosition == 3) r.push_back(x.Bar);
+  }
+  return r;
+}
+
+TEST_F(Abc, AVoiceEndsWithAFinalBarOnlyWhereTheScoreHasOne) {
+  // A shorter first voice closed with "|]" read back as a final bar for the whole score.
+  ASSERT_TRUE(Importe("X:1\nT:Two\nM:4/4\nL:1/4\nK:C\nV:1\nC D E F|\nV:2\nC, D, E, F,|G, A, B, C|c B A G|\n"));
+  const std::vector<NoteVue> avant = Notes();
+  const int16_t mesures = (*Score())->measureCount;
+  ASSERT_TRUE(BarresFinales(Score()).empty());
+  std::string t = Exporte();
+  EXPECT_NE(t.find("C2 D2 E2 F2 |\r\n"), std::string::npos) << t;
+  EXPECT_EQ(t.find("|]"), std::string::npos) << t;
+  while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+  ASSERT_TRUE(Importe(t)) << t;
+  EXPECT_EQ(Notes(), avant) << t;
+  EXPECT_EQ((*Score())->measureCount, mesures) << t;
+  EXPECT_TRUE(BarresFinales(Score()).empty()) << t;
+  // A final bar after the first voice's last measure is written there, in every voice.
+  while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+  ASSERT_TRUE(Importe("X:1\nT:Two\nM:4/4\nL:1/4\nK:C\nV:1\nC D E F|G4|]\nV:2\nC, D, E, F,|G,4|\n"));
+  ASSERT_EQ(BarresFinales(Score()), std::vector<int>{1});
+  t = Exporte();
+  EXPECT_NE(t.find("C2 D2 E2 F2 |G8 |]\r\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("C,2 D,2 E,2 F,2 |G,8 |]\r\n"), std::string::npos) << t;
+}
+
 TEST_F(Abc, DecorationsBecomeMarksAndComeBackInTheExport) {
   ASSERT_TRUE(Importe(Morceau("M:4/4\nL:1/4\nK:C\n", ".C ~D HE uF|")));
   PorteeHandle s = (*Score())->staves[0];
@@ -916,7 +949,7 @@ TEST_F(Abc, DecorationsBecomeMarksAndComeBackInTheExport) {
   EXPECT_EQ(NbMarquesTypeSymbole(s, 1, 30), 1);
   EXPECT_EQ(NbMarquesTypeSymbole(s, 2, 49), 1);
   const std::string t = Exporte();
-  EXPECT_NE(t.find(".C2 ~D2 HE2 uF2 |]"), std::string::npos) << t;
+  EXPECT_NE(t.find(".C2 ~D2 HE2 uF2 |\r\n"), std::string::npos) << t;
 }
 
 // The grace notes of event i as (pitch offset, after) pairs.
