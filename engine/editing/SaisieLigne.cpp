@@ -917,12 +917,17 @@ namespace {
 
 // The page view: the bar's place in the system that shows it; empty when no system does.
 void RectLigneSaisiePage(ContexteSaisieLigne* c, PartitionHandle score) {
+  // A pending recomputation runs first: it lays the pages out again, which frees their items.
+  GetXDebutMesure(score, c->mesure);
   PositionMiseEnPage pos{};
   if (!TrouveMesureDansMiseEnPage(c->doc, c->staff, GetTempsDebutMesure(score, c->mesure), false, false, &pos) ||
       pos.staffLine < 0)
     return;
-  const ItemMiseEnPage* it = GetItemPage(score, pos.page, pos.item);
-  if (it == nullptr || c->mesure < it->firstMeasure || c->mesure >= it->endMeasure) return;
+  const ItemMiseEnPage* item = GetItemPage(score, pos.page, pos.item);
+  if (item == nullptr || c->mesure < item->firstMeasure || c->mesure >= item->endMeasure) return;
+  // The item's fields are copied: the calls below may move the page table.
+  const ItemMiseEnPage copie = *item;
+  const ItemMiseEnPage* it = &copie;
   int16_t line = c->kind == 1 ? GetLignePassageParoles(c->staff, c->mesure, c->passage) : c->passage;
   if (line < 0) line = 0;
   const int32_t h = c->ligne.hauteurLigne;
