@@ -3,7 +3,10 @@
 
 #include "app/palettes/PaletteDurees.h"
 
+#include <cstring>
 #include <mutex>
+
+#include "app/palettes/FenetresPalettes.h"
 
 #include "app/palettes/TexteAide.h"
 #include "app/prefs/DialoguePreferences.h"
@@ -23,12 +26,13 @@ const bool kServicesDockReset = RegisterStateReset(StateLayer::kUpper, ResetServ
 
 }  // namespace
 
-// Least form: no palette help texts and no help balloon.
-void AideItemPalette(int16_t, int16_t, char* out, int32_t size) {
-  if (out != nullptr && size > 0) out[0] = 0;
+void AideItemPalette(int16_t paletteId, int16_t item, char* out, int32_t size) {
+  const char* aide = GetAideItemPalette(paletteId, item);
+  if (out == nullptr || size <= 0) return;
+  std::strncpy(out, aide != nullptr ? aide : "", static_cast<size_t>(size) - 1);
+  out[size - 1] = 0;
 }
 
-// Least form: no palette help texts and no help balloon.
 void AfficheAideBrute(const char* text) { AfficheAideTexte(text, true, false); }
 
 void OuvrePreferencesPage(const char* page) { DialoguePreferencesOnglet(page); }

@@ -13,7 +13,9 @@
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PaletteDock.h"
+#include "app/palettes/ServicesDock.h"
 #include "engine/drawing/Curseurs.h"
+#include "engine/language/Messages.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "support/DocumentsShell.h"
 #include "support/DossierUtilisateur.h"
@@ -351,3 +353,20 @@ TEST_F(PaletteDockTest, TheWindowsMenuWhileDocked) {
 }
 
 }  // namespace
+
+// Docked, a palette item's help is its palette's own text (the pen: entry 25 of list 1026),
+// cut to the buffer; an unknown palette gives none.
+TEST_F(PaletteDockTest, APaletteItemsHelpComesFromItsPalette) {
+  ActiveDock(false);
+  ASSERT_NE(GetDockWindow(), nullptr);
+  const std::string attendu = GetChaineListe(1026, 25);
+  ASSERT_FALSE(attendu.empty());
+  char aide[512] = "x";
+  AideItemPalette(6000, 2, aide, sizeof aide);
+  EXPECT_EQ(std::string(aide), attendu);
+  char court[5] = "";
+  AideItemPalette(6000, 2, court, sizeof court);
+  EXPECT_EQ(std::string(court), attendu.substr(0, 4));
+  AideItemPalette(4242, 2, aide, sizeof aide);
+  EXPECT_STREQ(aide, "");
+}
