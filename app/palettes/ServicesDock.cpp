@@ -12,6 +12,7 @@
 #include "app/prefs/DialoguePreferences.h"
 #include "engine/editing/Editing.h"
 #include "engine/editing/DialoguesPortee.h"
+#include "jukebox/VuePartitionJukebox.h"
 
 #include "toolkit/core/StateResets.h"
 
@@ -62,20 +63,11 @@ void ResetAppelsEntreeNotes() {
 [[maybe_unused]] const bool kAppelsEntreeNotesReset = RegisterStateReset(StateLayer::kUpper, ResetAppelsEntreeNotes);
 }  // namespace
 
-// Least form: there is no jukebox: its keyboard records the notes it is given.
-void NoteOnClavierJukebox(int16_t pitch, int16_t velocity) {
-  std::lock_guard<std::mutex> l(gVerrouEntreeNotes);
-  ++gAppelsEntreeNotes.notesOnJukebox;
-  gAppelsEntreeNotes.derniereHauteurJukebox = pitch;
-  gAppelsEntreeNotes.derniereVelociteJukebox = velocity;
+void NoteOnClavierJukebox(int16_t instrument, int16_t pitch, int16_t velocity) {
+  JukeboxNoteClavierOn(instrument, pitch, velocity);
 }
 
-// Least form: there is no jukebox: its keyboard records the notes it is given.
-void NoteOffClavierJukebox(int16_t pitch) {
-  std::lock_guard<std::mutex> l(gVerrouEntreeNotes);
-  ++gAppelsEntreeNotes.notesOffJukebox;
-  gAppelsEntreeNotes.derniereHauteurJukebox = pitch;
-}
+void NoteOffClavierJukebox(int16_t instrument, int16_t pitch) { JukeboxNoteClavierOff(instrument, pitch, false); }
 
 // Least form: no MIDI input path takes the palettes' notes yet: the events are recorded.
 void TraiteEvenementMidiEntrant(uint8_t status, uint8_t data1, uint8_t data2, int16_t source) {
