@@ -52,6 +52,26 @@ TEST_F(CurseurClavier, WithoutBothPitchKeysOnlyTheFreeCommandsWork) {
   EXPECT_TRUE(IsModeCurseurClavier());
 }
 
+// The staff settings at the caret open the clef tool's dialog; cancelled, the staff keeps
+// its one settings entry.
+TEST_F(CurseurClavier, TheStaffSettingsAtTheCaretOpenTheClefDialog) {
+  ASSERT_TRUE(Mode(false));
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PlaceCurseur(d, 0);
+  int ouverts = 0;
+  SetDialogScript(
+      [](DialogPtr, void* user) -> int16_t {
+        ++*static_cast<int*>(user);
+        return 2;
+      },
+      &ouverts);
+  Code(d, -856);
+  SetDialogScript(RefuseDialogue, nullptr);
+  EXPECT_EQ(ouverts, 1);
+  EXPECT_TRUE(Evenements(d).empty());
+}
+
 TEST_F(CurseurClavier, NotesRestsAndChordsAtTheCaretPitch) {
   ASSERT_TRUE(Mode(true));
   DocumentPartition* d = Document();
