@@ -6,6 +6,7 @@
 
 #include "app/editing/ToucheSensitive.h"
 #include "engine/paths/Dossiers.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "support/DialogScript.h"
 #include "support/SaisieClavierFixture.h"
@@ -64,6 +65,32 @@ TEST_F(Touches, FixedKeysCommandKeysAndTheShortcutHandler) {
     GereToucheEnfoncee(&e, false);
     EXPECT_EQ(Evenements(d).size(), c.events) << c.key;
   }
+}
+
+// F10 times the front score's redraw through its whole length in a 1000 by 1000 scrolled view
+// at zoom 100 and shows the time in an alert; with no score only the alert shows.
+TEST_F(Touches, F10TimesTheRedrawOfTheFrontScore) {
+  int alertes = 0;
+  SetDialogScript(
+      [](DialogPtr, void* user) -> int16_t {
+        ++*static_cast<int*>(user);
+        return 1;
+      },
+      &alertes);
+  EventRecord f10 = Touche(keyDown, 0x6D, 0x10, 0);
+  GereToucheEnfoncee(&f10, false);
+  EXPECT_EQ(alertes, 1);
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PlaceCurseur(d, 0);
+  GereToucheEnfoncee(&f10, false);
+  SetDialogScript(nullptr, nullptr);
+  EXPECT_EQ(alertes, 2);
+  EXPECT_EQ((*d->currentScore)->resolutionH, 100);
+  Rect port{};
+  GetWindowPortBounds(&d->window->window, &port);
+  EXPECT_EQ(port.right - port.left, 1000);
+  EXPECT_EQ(port.bottom - port.top, 1000);
 }
 
 TEST_F(Touches, KeyUpsQueuedTogetherEndTheirNotesInOneCall) {
