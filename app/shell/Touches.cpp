@@ -15,6 +15,8 @@
 #include "app/shell/DispositionFenetres.h"
 #include "app/shell/CommandesMesures.h"
 #include "app/shell/CommandesEdition.h"
+#include "app/shell/CourrierSupport.h"
+#include "app/shell/PagesAide.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Menus.h"
@@ -139,8 +141,7 @@ int32_t ChoixMenuTouche(const EventRecord* event) {
 }  // namespace
 
 // Least form: the hand-off to the engraver window is missing (no such window exists; the
-//   jukebox, search and tutorial windows take their keys before it); F1 and F2 are taken without
-//   opening the documentation index or sending the report.
+//   jukebox, search and tutorial windows take their keys before it).
 void GereToucheEnfoncee(EventRecord* event, bool autoRepeat) {
   if (event == nullptr) return;
   CompteTempsUtilisation(nullptr);
@@ -180,7 +181,14 @@ void GereToucheEnfoncee(EventRecord* event, bool autoRepeat) {
     TraiteToucheRaccourci(doc, message, modifiers, autoRepeat, event->when);
     return;
   }
-  if (IsToucheAide(event) || IsToucheF2(event)) return;
+  if (IsToucheAide(event)) {
+    OuvreIndexAide();
+    return;
+  }
+  if (IsToucheF2(event)) {
+    EnvoieRapport(true, "");
+    return;
+  }
   if (!commandeFaite) TraiteToucheRaccourci(doc, message, modifiers, autoRepeat, event->when);
 }
 
