@@ -2,7 +2,9 @@
 #include "app/palettes/ServicesDock.h"
 
 #include "app/palettes/PaletteDurees.h"
+#include "app/palettes/PalettesNotes.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -16,17 +18,6 @@
 
 #include "toolkit/core/StateResets.h"
 
-namespace {
-
-struct EtatServicesDock {
-  int16_t tailleNotes = 100;
-};
-EtatServicesDock gServices;
-void ResetServicesDock() { gServices = EtatServicesDock{}; }
-const bool kServicesDockReset = RegisterStateReset(StateLayer::kUpper, ResetServicesDock);
-
-}  // namespace
-
 void AideItemPalette(int16_t paletteId, int16_t item, char* out, int32_t size) {
   const char* aide = GetAideItemPalette(paletteId, item);
   if (out == nullptr || size <= 0) return;
@@ -38,14 +29,14 @@ void AfficheAideBrute(const char* text) { AfficheAideTexte(text, true, false); }
 
 void OuvrePreferencesPage(const char* page) { DialoguePreferencesOnglet(page); }
 
-// Least form: no number field; the value stays.
-int32_t SaisitNombreDansRect(const Rect*, int32_t value, int32_t, int32_t) { return value; }
+int32_t SaisitNombreDansRect(const Rect* r, int32_t value, int32_t minimum, int32_t maximum) {
+  const int16_t depart = static_cast<int16_t>(std::clamp<int32_t>(value, 20, 200));
+  return std::clamp<int32_t>(SaisitEchelleNote(r, depart), minimum, maximum);
+}
 
-// Least form: the note size is a stored value, 100 at start.
-int16_t GetTailleNotes() { return gServices.tailleNotes; }
+int16_t GetTailleNotes() { return GetEchelleNotePalette(); }
 
-// Least form: the note size is a stored value, 100 at start.
-void SetTailleNotes(int16_t size) { gServices.tailleNotes = size; }
+void SetTailleNotes(int16_t size) { SetEchelleNotePalette(size); }
 
 void OuvreReglagesMetronome(DocumentPartition* doc) { DialogueMetronome(doc); }
 
