@@ -344,8 +344,6 @@ bool IsScriptDebugMode() { return gEngine.running != nullptr && StateRecord(gEng
 void SetScriptMemoryLimit(size_t bytes) { gEngine.memoryLimit = bytes != 0 ? bytes : kDefaultMemoryLimit; }
 size_t ScriptMemoryLimit() { return gEngine.memoryLimit; }
 void SetScriptBackgroundFlag(bool on) { gEngine.background = on; }
-// Least form: the shell's pump dispatches one pending event and updates the cursor; nothing sets
-//   the background flag until `ScriptBackGround` comes.
 void SetScriptEventPump(void (*pump)()) { gEngine.pump = pump; }
 bool ScriptBackgroundFlag() { return gEngine.background; }
 void RequestScriptStop() { gEngine.stopRequested = true; }
