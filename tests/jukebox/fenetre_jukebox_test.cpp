@@ -108,6 +108,15 @@ class FenetreJukeboxTest : public jukeboxtest::ProgrammeJukebox {
     SizeWindow(&GetFenetreJukebox()->window, w, h, false);
     DisposeJukebox();
   }
+  // The window open on one tune, its score view shown beside the list.
+  void UnAirMontre() {
+    ASSERT_TRUE(DoOuvreJukeBox("", false));
+    Ajoute("a.abc");
+    GetListeJukebox()->scoreViewShown = 0;
+    Taille(400, 400);
+    SelectionneEntreeJukebox(0);
+    BasculeVuePartitionJuke();
+  }
   int16_t ref = 0;
 };
 
@@ -323,13 +332,7 @@ TEST_F(FenetreJukeboxTest, AFreshListsScoreViewShowsTheEntriesAdded) {
 // The score view's keyboard takes the virtual keyboard's notes only while the player shows it
 // in the open window; a note off releases its key, a reset frees every key.
 TEST_F(FenetreJukeboxTest, TheScoreViewsKeyboardLightsOnlyWhenShown) {
-  ASSERT_TRUE(DoOuvreJukeBox("", false));
-  Ajoute("a.abc");
-  JukeboxList* l = GetListeJukebox();
-  l->scoreViewShown = 0;
-  Taille(400, 400);
-  SelectionneEntreeJukebox(0);
-  BasculeVuePartitionJuke();
+  ASSERT_NO_FATAL_FAILURE(UnAirMontre());
   DialogPtr d = GetFenetreJukebox();
   DessineVuePartitionJuke(d, kItemJukeVuePartition);
   PlayerInstance* p = GetEmbeddedPlayer();
@@ -365,13 +368,7 @@ TEST_F(FenetreJukeboxTest, TheScoreViewsKeyboardLightsOnlyWhenShown) {
 // A change in the player's mixer over the jukebox's tune marks the list modified (the list
 // keeps each tune's mix).
 TEST_F(FenetreJukeboxTest, TheMixerOfTheTuneShownMarksTheListModified) {
-  ASSERT_TRUE(DoOuvreJukeBox("", false));
-  Ajoute("a.abc");
-  JukeboxList* l = GetListeJukebox();
-  l->scoreViewShown = 0;
-  Taille(400, 400);
-  SelectionneEntreeJukebox(0);
-  BasculeVuePartitionJuke();
+  ASSERT_NO_FATAL_FAILURE(UnAirMontre());
   PlayerInstance* p = GetEmbeddedPlayer();
   ASSERT_NE(p->document, nullptr);
   SetJukeboxModifieFlag(false);

@@ -60,13 +60,11 @@ TEST_F(CurseurClavier, TheStaffSettingsAtTheCaretOpenTheClefDialog) {
   ASSERT_NE(d, nullptr);
   PlaceCurseur(d, 0);
   int ouverts = 0;
-  SetDialogScript(
-      [](DialogPtr, void* user) -> int16_t {
-        ++*static_cast<int*>(user);
-        return 2;
-      },
-      &ouverts);
-  Code(d, -856);
+  {
+    testsupport::FixedDialogAnswer annule(2);
+    Code(d, -856);
+    ouverts = annule.count;
+  }
   SetDialogScript(RefuseDialogue, nullptr);
   EXPECT_EQ(ouverts, 1);
   EXPECT_TRUE(Evenements(d).empty());

@@ -80,22 +80,15 @@ TEST_F(Touches, FixedKeysCommandKeysAndTheShortcutHandler) {
 // F10 times the front score's redraw through its whole length in a 1000 by 1000 scrolled view
 // at zoom 100 and shows the time in an alert; with no score only the alert shows.
 TEST_F(Touches, F10TimesTheRedrawOfTheFrontScore) {
-  int alertes = 0;
-  SetDialogScript(
-      [](DialogPtr, void* user) -> int16_t {
-        ++*static_cast<int*>(user);
-        return 1;
-      },
-      &alertes);
+  testsupport::FixedDialogAnswer alertes(1);
   EventRecord f10 = Touche(keyDown, 0x6D, 0x10, 0);
   GereToucheEnfoncee(&f10, false);
-  EXPECT_EQ(alertes, 1);
+  EXPECT_EQ(alertes.count, 1);
   DocumentPartition* d = Document();
   ASSERT_NE(d, nullptr);
   PlaceCurseur(d, 0);
   GereToucheEnfoncee(&f10, false);
-  SetDialogScript(nullptr, nullptr);
-  EXPECT_EQ(alertes, 2);
+  EXPECT_EQ(alertes.count, 2);
   EXPECT_EQ((*d->currentScore)->resolutionH, 100);
   Rect port{};
   GetWindowPortBounds(&d->window->window, &port);
@@ -125,17 +118,10 @@ TEST_F(Touches, F1OpensTheDocumentationIndexAndF2TheReport) {
   } else {
     EXPECT_NE(gAdresse.find("index.htm"), std::string::npos) << gAdresse;
   }
-  int dialogues = 0;
-  SetDialogScript(
-      [](DialogPtr, void* user) -> int16_t {
-        ++*static_cast<int*>(user);
-        return 2;
-      },
-      &dialogues);
+  testsupport::FixedDialogAnswer annule(2);
   EventRecord f2 = Touche(keyDown, 0x78, 0x10, 0);
   GereToucheEnfoncee(&f2, false);
-  SetDialogScript(nullptr, nullptr);
-  EXPECT_GE(dialogues, 1) << "the report's dialog did not open";
+  EXPECT_GE(annule.count, 1) << "the report's dialog did not open";
 }
 
 TEST_F(Touches, KeyUpsQueuedTogetherEndTheirNotesInOneCall) {
