@@ -229,3 +229,21 @@ bool IsLectureJukebox() {
   return d != nullptr && p->window == &d->window && p->playing && p->document != nullptr &&
          GetPartitionCourante() == p->document;
 }
+
+bool IsJukeboxClavierVisible() {
+  const PlayerInstance* p = GetEmbeddedPlayer();
+  DialogPtr d = GetFenetreJukebox();
+  return d != nullptr && p->window == &d->window && p->keyboardShown != 0;
+}
+
+void JukeboxNoteClavierOn(int16_t channel, int16_t pitch, int16_t velocity) {
+  if (IsJukeboxClavierVisible()) NoteOnClavierPlayer(GetEmbeddedPlayer(), channel, pitch, velocity, 0);
+}
+
+void JukeboxNoteClavierOff(int16_t channel, int16_t pitch, bool released) {
+  if (IsJukeboxClavierVisible()) NoteOffClavierPlayer(GetEmbeddedPlayer(), channel, pitch, released);
+}
+
+void JukeboxRazClavier() {
+  if (IsJukeboxClavierVisible()) RazClavierPlayer(GetEmbeddedPlayer());
+}

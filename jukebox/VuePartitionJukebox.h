@@ -36,3 +36,9 @@ void ReplieListeJuke();
 bool DialogueOptionsJuke(JukeboxList* list);
 // The player plays the jukebox's score: its document is the playback's current score.
 bool IsLectureJukebox();
+// The score view's keyboard: shown while the window is open, the player is attached to it
+// and shows its keyboard. The notes light and release its keys (safe from the playback timer).
+bool IsJukeboxClavierVisible();
+void JukeboxNoteClavierOn(int16_t channel, int16_t pitch, int16_t velocity);
+void JukeboxNoteClavierOff(int16_t channel, int16_t pitch, bool released);
+void JukeboxRazClavier();

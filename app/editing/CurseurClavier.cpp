@@ -1,5 +1,6 @@
 #include "app/editing/CurseurClavier.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/palettes/PalettesSaisie.h"
@@ -19,6 +20,8 @@
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/tools/settings/OutilsReglages.h"
 #include "engine/utils/BlocageMaj.h"
 #include "engine/score/Partition.h"
 #include "toolkit/drawing/IxelShapes.h"
@@ -148,8 +151,14 @@ bool SupprimeAccordCurseur(PartitionHandle score, PorteeHandle staff) {
   return true;
 }
 
-// Least form: the staff-settings tool (clef, key, time) is missing; nothing opens.
-bool OutilReglagesPorteeCurseur(PartitionHandle, int32_t) { return false; }
+// The clef tool's dialog (clef, key and time tabs) at the caret's bar.
+bool OutilReglagesPorteeCurseur(PartitionHandle score, int32_t time) {
+  DocumentPartition* doc = (*score)->document;
+  PorteeHandle staff = PorteeCurseur(score);
+  if (doc == nullptr || doc->currentScore != score || staff == nullptr) return false;
+  OutilClef(doc, staff, TimeToPixel(score, std::max<int32_t>(time, 0)));
+  return true;
+}
 
 bool ProprietesSymboleCurseur(PartitionHandle score, PorteeHandle staff, int32_t n) {
   DocumentPartition* doc = (*score)->document;

@@ -18,6 +18,7 @@
 #include "app/shell/Panneaux.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
+#include "engine/layout/GeometrieMesures.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/markdrawing/DessinMarques.h"
 #include "engine/utils/EngineUtils.h"
@@ -38,6 +39,7 @@
 #include "engine/hooks/RappelsOutilsSouris.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/layout/BarGeometry.h"
+#include "engine/links/Hampes.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/links/OstLiaisonCoule.h"
 #include "engine/playback/EcouteNotes.h"
@@ -296,8 +298,6 @@ int32_t InjecteSymbole(DocumentPartition* doc, PorteeHandle staff, int32_t point
   return resultat;
 }
 
-// Least form: no grace note is looked up under the point (`GetNoteAccordAtPoint` is missing):
-// the new one goes first on its event.
 int32_t AjouteNoteAccordAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t event, int32_t point,
                                 bool withUndo) {
   const int16_t mode = GetModeNoteGrace();
@@ -314,8 +314,12 @@ int32_t AjouteNoteAccordAuPoint(DocumentPartition* doc, PorteeHandle staff, int3
   if ((*staff)->ops.hauteurAPosition != nullptr)
     hauteur = (*staff)->ops.hauteurAPosition(staff, sp.h, sp.v, alteration, &ev, false);
   const int32_t decalage = std::clamp(hauteur - Evts(staff)[event].pitch, -128, 127);
-  // No grace note is found under a point yet: the new one goes first.
-  const int32_t g = AjouteAppogiature(staff, event, mode == 2 ? 1 : 0, static_cast<int8_t>(decalage), alteration, true, 0);
+  // The new grace note goes after the one under the point, first when none is.
+  const Point w = UnpackPoint(point);
+  int16_t sous = -1;
+  if (GetAppogiatureAtPoint(doc, staff, w.h, w.v, 0, GetMesureAtX((*staff)->score, sp.h), &sous) < 0) sous = -1;
+  const int32_t g = AjouteAppogiature(staff, event, mode == 2 ? 1 : 0, static_cast<int8_t>(decalage), alteration, true,
+                                      sous + 1);
   RedessineApresEditionPortee(doc, staff, 1);
   ActiveDocument(doc, staff);
   return g;

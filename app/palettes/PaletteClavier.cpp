@@ -12,6 +12,7 @@
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PlacementPalettes.h"
 #include "app/palettes/ServicesDock.h"
+#include "jukebox/VuePartitionJukebox.h"
 #include "app/palettes/TexteAide.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/editing/Editing.h"
@@ -340,7 +341,7 @@ void MontreAccordCurseur() {
       NoteOnClavier(&gPaletteClavier.clavier, hauteurs[i], gPaletteClavier.cible, 255, 0, -1,
                     static_cast<int32_t>(TickCount()));
   }
-  for (int16_t i = 0; i < nb; ++i) NoteOnClavierJukebox(hauteurs[i], 127);
+  for (int16_t i = 0; i < nb; ++i) NoteOnClavierJukebox(gPaletteClavier.cible, hauteurs[i], 127);
 }
 
 void RafraichitClavierVirtuel(DialogPtr d) {
@@ -751,7 +752,7 @@ void NoteOnClavierVirtuel(int16_t instrument, void* staff, int16_t, int16_t pitc
     NoteOnClavier(&gPaletteClavier.clavier, pitch, instrument, fingering, colour, -1,
                   flash ? static_cast<int32_t>(TickCount()) : 0);
   }
-  NoteOnClavierJukebox(pitch, velocity);
+  NoteOnClavierJukebox(instrument, pitch, velocity);
   if (staff != nullptr) PianoRollNoteOn(static_cast<PorteeHandle>(staff), pitch);
 }
 
@@ -770,7 +771,7 @@ void NoteOffClavierVirtuel(int16_t instrument, void* staff, int16_t, int16_t pit
       }
     }
   }
-  NoteOffClavierJukebox(pitch);
+  NoteOffClavierJukebox(instrument, pitch);
   if (staff != nullptr) SignaleNoteOffPianoRoll(static_cast<PorteeHandle>(staff), pitch);
 }
 
@@ -789,6 +790,7 @@ void RelacheToutesTouchesClavier(void*, int16_t instrument) {
     std::lock_guard<std::mutex> l(gVerrouClavier);
     RazTouchesClavier(&gPaletteClavier.clavier);
   }
+  JukeboxRazClavier();
   gPaletteClavier.voyant = false;
   gPaletteClavier.voyantARedessiner = true;
 }

@@ -103,8 +103,9 @@ int16_t EtatItemObjets(int16_t item) { return ObjetChoisi(item) ? 1 : 0; }
 
 }  // namespace
 
-// Least form: the text, graph, line and free-object choices give their edit modes (6, 8, 9, 16),
-//   which the score tools do not turn into an inserted object yet.
+// Least form: the free-object choice gives its edit mode 16, which the score tools do not turn
+//   into a page object yet (`AjouteObjetPageClic` is missing: a click in the page view does
+//   nothing).
 void InstallePaletteObjets() {
   CreePalette(kPalDivers, "Divers", 1, 1, 0, 1, 1, OuvreObjets, nullptr, nullptr, nullptr, ClicObjets, AideObjets, nullptr,
               nullptr, nullptr, EtatItemObjets);

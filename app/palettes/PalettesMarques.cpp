@@ -14,6 +14,7 @@
 #include "app/palettes/PalettesSaisie.h"
 #include "app/palettes/TexteAide.h"
 #include "engine/instruments/Instruments.h"
+#include "engine/dialogs/symbol/ReglagesSymbole.h"
 #include "engine/marks/Marks.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/drawing/Fonds.h"

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/palettes/DockLayout.h"
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/PaletteDurees.h"
@@ -131,6 +132,11 @@ void ZoomeAvecLoupe(DialogPtr d, DocumentPartition* doc, Point depart) {
   SetCurseurNum(kCurseurLoupe);
   Point p = depart;
   do {
+    if (DockBar* bar = GetDockWindow(); bar != nullptr && doc->currentScore != nullptr) {
+      char texte[16];
+      std::snprintf(texte, sizeof texte, "%d%%", (*doc->currentScore)->resolutionH * 100 / 72);
+      DockShowMessage(bar, texte);
+    }
     TrackUntilRelease(&p);
     if (doc->currentScore == nullptr) break;
     Rect zone{};
@@ -198,7 +204,6 @@ void MetAJourEdite(DialogPtr d) {
 
 }  // namespace
 
-// Least form: a held loupe shows no zoom text in the Dock (nothing docks yet).
 void InstallePaletteEdite() {
   CreePalette(6000, "Edite", 1, 1, 0, 1, 1, OuvreEdite, nullptr, nullptr, MetAJourEdite, ClicEdite, AideEdite,
               SauveEtatEdite, LitEtatEdite, nullptr, EtatItemEdite);

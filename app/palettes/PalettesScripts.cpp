@@ -116,12 +116,15 @@ bool PsPseudoClick(int16_t id, int16_t item, double) {
   return true;
 }
 
-// The choice of one palette cleared (palettes without a choice: nothing).
-// Least form: the Ornaments, Dynamic, Ottava, Record and Jump&Target palettes keep their choice.
+// The choice of one palette cleared (palettes without a choice: nothing); the Note palette
+// goes back to a quarter note.
 void PsReset(int16_t id) {
   switch (id) {
     case kPalEdite: SetModeEditionCourant(0); break;
-    case kPalDuree: ResetChoixDuree(); break;
+    case kPalDuree:
+      ResetChoixDuree();
+      SelectDureeParTicks(40320);
+      break;
     case kPalAlteration: ResetPaletteAlteration(); break;
     case kPalSilence: ResetSelectionSilence(); break;
     case kPalBarLine: ResetPaletteBarLine(); break;

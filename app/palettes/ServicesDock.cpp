@@ -2,45 +2,41 @@
 #include "app/palettes/ServicesDock.h"
 
 #include "app/palettes/PaletteDurees.h"
+#include "app/palettes/PalettesNotes.h"
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
+
+#include "app/palettes/FenetresPalettes.h"
 
 #include "app/palettes/TexteAide.h"
 #include "app/prefs/DialoguePreferences.h"
 #include "engine/editing/Editing.h"
 #include "engine/editing/DialoguesPortee.h"
+#include "jukebox/VuePartitionJukebox.h"
 
 #include "toolkit/core/StateResets.h"
 
-namespace {
-
-struct EtatServicesDock {
-  int16_t tailleNotes = 100;
-};
-EtatServicesDock gServices;
-void ResetServicesDock() { gServices = EtatServicesDock{}; }
-const bool kServicesDockReset = RegisterStateReset(StateLayer::kUpper, ResetServicesDock);
-
-}  // namespace
-
-// Least form: no palette help texts and no help balloon.
-void AideItemPalette(int16_t, int16_t, char* out, int32_t size) {
-  if (out != nullptr && size > 0) out[0] = 0;
+void AideItemPalette(int16_t paletteId, int16_t item, char* out, int32_t size) {
+  const char* aide = GetAideItemPalette(paletteId, item);
+  if (out == nullptr || size <= 0) return;
+  std::strncpy(out, aide != nullptr ? aide : "", static_cast<size_t>(size) - 1);
+  out[size - 1] = 0;
 }
 
-// Least form: no palette help texts and no help balloon.
 void AfficheAideBrute(const char* text) { AfficheAideTexte(text, true, false); }
 
 void OuvrePreferencesPage(const char* page) { DialoguePreferencesOnglet(page); }
 
-// Least form: no number field; the value stays.
-int32_t SaisitNombreDansRect(const Rect*, int32_t value, int32_t, int32_t) { return value; }
+int32_t SaisitNombreDansRect(const Rect* r, int32_t value, int32_t minimum, int32_t maximum) {
+  const int16_t depart = static_cast<int16_t>(std::clamp<int32_t>(value, 20, 200));
+  return std::clamp<int32_t>(SaisitEchelleNote(r, depart), minimum, maximum);
+}
 
-// Least form: the note size is a stored value, 100 at start.
-int16_t GetTailleNotes() { return gServices.tailleNotes; }
+int16_t GetTailleNotes() { return GetEchelleNotePalette(); }
 
-// Least form: the note size is a stored value, 100 at start.
-void SetTailleNotes(int16_t size) { gServices.tailleNotes = size; }
+void SetTailleNotes(int16_t size) { SetEchelleNotePalette(size); }
 
 void OuvreReglagesMetronome(DocumentPartition* doc) { DialogueMetronome(doc); }
 
@@ -58,20 +54,11 @@ void ResetAppelsEntreeNotes() {
 [[maybe_unused]] const bool kAppelsEntreeNotesReset = RegisterStateReset(StateLayer::kUpper, ResetAppelsEntreeNotes);
 }  // namespace
 
-// Least form: there is no jukebox: its keyboard records the notes it is given.
-void NoteOnClavierJukebox(int16_t pitch, int16_t velocity) {
-  std::lock_guard<std::mutex> l(gVerrouEntreeNotes);
-  ++gAppelsEntreeNotes.notesOnJukebox;
-  gAppelsEntreeNotes.derniereHauteurJukebox = pitch;
-  gAppelsEntreeNotes.derniereVelociteJukebox = velocity;
+void NoteOnClavierJukebox(int16_t instrument, int16_t pitch, int16_t velocity) {
+  JukeboxNoteClavierOn(instrument, pitch, velocity);
 }
 
-// Least form: there is no jukebox: its keyboard records the notes it is given.
-void NoteOffClavierJukebox(int16_t pitch) {
-  std::lock_guard<std::mutex> l(gVerrouEntreeNotes);
-  ++gAppelsEntreeNotes.notesOffJukebox;
-  gAppelsEntreeNotes.derniereHauteurJukebox = pitch;
-}
+void NoteOffClavierJukebox(int16_t instrument, int16_t pitch) { JukeboxNoteClavierOff(instrument, pitch, false); }
 
 // Least form: no MIDI input path takes the palettes' notes yet: the events are recorded.
 void TraiteEvenementMidiEntrant(uint8_t status, uint8_t data1, uint8_t data2, int16_t source) {

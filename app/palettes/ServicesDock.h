@@ -23,15 +23,16 @@ void OuvreReglagesMetronome(DocumentPartition* doc);
 void OuvreReglagesNolet();
 bool EstFenetreRecherche(WindowPtr window);
 
-// The jukebox's keyboard and the MIDI input path as the keyboard palette feeds them; safe from
-// the playback timer task. The calls are counted and the last one kept.
+// The jukebox's keyboard lit and released with the notes of an instrument (its channel for
+// the keyboard's filter); safe from the playback timer task.
+void NoteOnClavierJukebox(int16_t instrument, int16_t pitch, int16_t velocity);
+void NoteOffClavierJukebox(int16_t instrument, int16_t pitch);
+// The MIDI input path as the keyboard palette feeds it; safe from the playback timer task. The
+// calls are counted and the last one kept.
 struct AppelsEntreeNotes {
-  int32_t notesOnJukebox, notesOffJukebox, evenementsMidi;
-  int16_t derniereHauteurJukebox, derniereVelociteJukebox;
+  int32_t evenementsMidi;
   uint8_t dernierStatut, derniereDonnee1, derniereDonnee2;
   int16_t derniereSource;
 };
-void NoteOnClavierJukebox(int16_t pitch, int16_t velocity);
-void NoteOffClavierJukebox(int16_t pitch);
 void TraiteEvenementMidiEntrant(uint8_t status, uint8_t data1, uint8_t data2, int16_t source);
 AppelsEntreeNotes GetAppelsEntreeNotes();

@@ -134,8 +134,8 @@ void TexteTemps(char* out, size_t size) {
                 static_cast<long>(utilisation % 60));
 }
 
-// Least form: the background music is not started (the player does not sound yet): no score
-//   window is made for it.
+// Least form: the background music is not started: the installation's Data folder ships no
+//   "generic.mus" to play, so no score window is made for it.
 DocumentPartition* DemarreMusiqueFond() { return nullptr; }
 
 }  // namespace

@@ -560,8 +560,6 @@ void ChangeMesures(DocumentPartition* doc, int16_t kind, int16_t measure, Change
 }
 }  // namespace
 
-// Least form: the engine's insertion of one measure with every per-measure object moved along
-//   (`InsereMesures`); the selection hilite is not redrawn apart from the score area.
 void InsereMesureAvant(DocumentPartition* doc, int16_t measure) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   ChangeMesures(doc, 29, measure, [measure](PartitionHandle score) {
@@ -569,8 +567,6 @@ void InsereMesureAvant(DocumentPartition* doc, int16_t measure) {
   });
 }
 
-// Least form: the engine's removal of one measure from every staff with its per-measure objects
-//   and time signature (`SupprimeMesures`); the selection is not moved.
 void SupprimeMesure(DocumentPartition* doc, int16_t measure) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   ChangeMesures(doc, 28, measure, [measure](PartitionHandle score) {

@@ -372,7 +372,6 @@ void AjusteZoomFenetre(DocumentPartition* doc, bool fitBoth, int16_t low, int16_
   MontrePage(doc, page >= 0 ? page : 0);
 }
 
-// Least form: the page map is not told.
 void SetZoomAutourPoint(DocumentPartition* doc, int16_t zoom, int16_t h, int16_t v) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   PartitionHandle score = doc->currentScore;
@@ -429,6 +428,7 @@ void SetZoomAutourPoint(DocumentPartition* doc, int16_t zoom, int16_t h, int16_t
   }
   InvalideZonePartition(doc, 15);
   RedessineZoomEdite();
+  UpdateModePagePalette();
   InvalidePalettesMicroIconesDocument(doc);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/prefs/RaccourcisClavier.h"
 #include "app/shell/Menus.h"
 #include "app/shell/PagesAide.h"
 #include "engine/files/ScoreFiles.h"
@@ -318,9 +319,15 @@ void EcritPieceTutorielAide(void* context, const char* piece) {
 // The videos of the interface language, with labels a and b.
 void IndexeTutoriels(int16_t slot, const char* a, const char* b) { ListeTutorielsTexte(EcritPieceTutorielAide, &slot, a, b); }
 
-// Least form: write no entries into the help index: no shortcut entries exist yet (the menu
-//   entries carry their items' shortcuts).
-void IndexeRaccourcis(int16_t, const char*, const char*) {}
+// The shortcut-able commands with their keys (or the no-key text) and the menu shortcuts.
+void IndexeRaccourcis(int16_t slot, const char* label, const char* noKey) {
+  Handle h = IxelNewHandle(0, FourCC("irac"));
+  if (h == nullptr) return;
+  DecritRaccourcis(h, label, noKey);
+  const int32_t n = IxelGetHandleSize(h);
+  if (n > 0) EcritFichierTemporaire(*h, 1, n, slot);
+  DisposeHandle(h);
+}
 
 // One entry per sound of the loaded base (`ListeSonsBase`): its name, the word "Sound", its
 // program family or drum-kit category.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/editing/OutilsPartition.h"
 #include "app/shell/CommandesMesures.h"
 #include "app/shell/DialoguesApplication.h"
 #include "engine/editing/Editing.h"
@@ -139,7 +140,6 @@ OSStatus MoletteDialogue(const EventDescriptor*, Collection parameters, void* us
   return eventNotHandledErr;
 }
 
-// Least form: Command zooms a preset step through `SetZoomAutourPoint`.
 OSStatus GereMoletteSouris(const EventDescriptor*, Collection parameters, void* user) {
   DialogPtr window = static_cast<DialogPtr>(user);
   Point local{};
@@ -158,8 +158,7 @@ OSStatus GereMoletteSouris(const EventDescriptor*, Collection parameters, void* 
   if (score == nullptr) return 0;
   const Modificateurs m = ModificateursMolette(parameters);
   if (m.commande) {
-    ComputeZoomSteps(score);
-    SetZoomAutourPoint(doc, NextZoomStep((*score)->resolutionH, delta > 0), local.h, local.v);
+    ZoomAuPoint(doc, delta > 0 ? int16_t{11} : int16_t{12}, PackPoint(local));
   } else if (item == 2 || m.shift) {
     DefileHorizontalement(doc, delta * PasFlecheHorizontale(doc));
   } else if (m.option && MoletteSurObjet(doc, PackPoint(local), delta) != 0) {

@@ -123,6 +123,7 @@
 #include "jukebox/ArchiveWeb.h"
 #include "jukebox/FenetreAlbum.h"
 #include "jukebox/FenetreJukebox.h"
+#include "jukebox/VuePartitionJukebox.h"
 #include "jukebox/staff/NomsPortees.h"
 #include "engine/hooks/DialogHooks.h"
 #include "jukebox/FenetreKaraoke.h"
@@ -414,12 +415,15 @@ void InstalleEngineHooksShell() {
   };
   engine.noteOnClavierVirtuel = [](int16_t instrument, int16_t canal, int16_t pitch, int16_t velocity) {
     NoteOnClavierVirtuel(instrument, nullptr, canal, pitch, velocity, 255, 0, false);
-    // The player's keyboard strip lights the notes of the score it plays.
-    if (PlayerInstance* p = GetPlayerJouant()) NoteOnClavierPlayer(p, instrument, pitch, velocity, canal);
+    // The player's keyboard strip lights the notes of the score it plays (the jukebox's shown
+    // keyboard has them from the virtual keyboard).
+    if (PlayerInstance* p = GetPlayerJouant(); p != nullptr && !IsJukeboxClavierVisible())
+      NoteOnClavierPlayer(p, instrument, pitch, velocity, canal);
   };
   engine.noteOffClavierVirtuel = [](int16_t instrument, int16_t canal, int16_t pitch) {
     NoteOffClavierVirtuel(instrument, nullptr, canal, pitch, false, 0);
-    if (PlayerInstance* p = GetPlayerJouant()) NoteOffClavierPlayer(p, instrument, pitch, false);
+    if (PlayerInstance* p = GetPlayerJouant(); p != nullptr && !IsJukeboxClavierVisible())
+      NoteOffClavierPlayer(p, instrument, pitch, false);
   };
   // The notes and pedal changes the score plays reach the scripts' MIDI recording.
   engine.signaleEvenementMidiScript = MidiRecordPlayedEvent;

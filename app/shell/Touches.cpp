@@ -3,7 +3,20 @@
 #include <cctype>
 
 #include "app/palettes/FenetresPalettes.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
+#include "app/shell/Shell.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/TimeModel.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/CurseurLecture.h"
+#include "engine/editing/Defilement.h"
+#include "engine/drawing/ZonePartition.h"
+#include "app/shell/DispositionFenetres.h"
+#include "app/shell/CommandesMesures.h"
 #include "app/shell/CommandesEdition.h"
+#include "app/shell/CourrierSupport.h"
+#include "app/shell/PagesAide.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Menus.h"
@@ -39,9 +52,30 @@ bool ToucheFixe(const EventRecord* event, uint16_t message) {
 
 bool EstLettre(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// Least form: F10 is taken and does nothing (the redraw timing needs the horizontal scroll
-//   position and the zoom around a point, which are missing).
-void ChronometreRedessin() {}
+// F10: the front score redrawn at every eighth-note step in a 1000 by 1000 scrolled view at
+// zoom 100, the palettes hidden meanwhile; the time is shown.
+void ChronometreRedessin() {
+  MontrePalettes(false);
+  const uint32_t t0 = TickCount();
+  DocumentPartition* doc = DocumentDevant();
+  DialogPtr w = doc != nullptr ? FenetreDocument(doc) : nullptr;
+  if (w != nullptr && doc->currentScore != nullptr) {
+    SetEtatDefilement(doc, 1);
+    // The scrolled view first: leaving the page view fits the window to its content.
+    if (IsVueMode1(doc->currentScore)) BasculeVueMode1(doc);
+    MoveWindow(&w->window, 0, 64, false);
+    RedimensionneFenetreDocument(w, 1000, 1000);
+    SetZoomAutourPoint(doc, 100, 0, 0);
+    const int32_t fin = GetTempsDebutMesure(doc->currentScore, (*doc->currentScore)->measureCount);
+    for (int32_t p = 0; p < fin; p += 20160) {
+      SetPositionDefilementH(doc, p);
+      RedessinePartition(doc, 15);
+      PollPendingEvent();
+    }
+  }
+  Collapse("Duration %.2f seconds", static_cast<double>(TickCount() - t0) / 60.0);
+  MontrePalettes(true);
+}
 
 // The released key's note on the sensitive keyboard.
 void RelacheTouche(const EventRecord& e, DocumentPartition* doc, uint32_t t) {
@@ -107,8 +141,7 @@ int32_t ChoixMenuTouche(const EventRecord* event) {
 }  // namespace
 
 // Least form: the hand-off to the engraver window is missing (no such window exists; the
-//   jukebox, search and tutorial windows take their keys before it); F1 and F2 are taken without
-//   opening the documentation index or sending the report.
+//   jukebox, search and tutorial windows take their keys before it).
 void GereToucheEnfoncee(EventRecord* event, bool autoRepeat) {
   if (event == nullptr) return;
   CompteTempsUtilisation(nullptr);
@@ -148,7 +181,14 @@ void GereToucheEnfoncee(EventRecord* event, bool autoRepeat) {
     TraiteToucheRaccourci(doc, message, modifiers, autoRepeat, event->when);
     return;
   }
-  if (IsToucheAide(event) || IsToucheF2(event)) return;
+  if (IsToucheAide(event)) {
+    OuvreIndexAide();
+    return;
+  }
+  if (IsToucheF2(event)) {
+    EnvoieRapport(true, "");
+    return;
+  }
   if (!commandeFaite) TraiteToucheRaccourci(doc, message, modifiers, autoRepeat, event->when);
 }
 

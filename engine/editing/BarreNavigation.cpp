@@ -336,7 +336,8 @@ void AllerPage(DocumentPartition* doc, int32_t page) {
   RafraichitPalettesModePage(doc);
 }
 
-// Least form: the page layout does not mark the bar (`SignaleMesureMiseEnPage` is missing).
+// Least form: the page layout does not mark the bar: `SignaleMesureMiseEnPage` is only named by the page
+//   layout's services, with no mark defined for a layout entry.
 void AllerMesure(DocumentPartition* doc, int32_t bar) {
   PartitionHandle score = Score(doc);
   if (score == nullptr) return;

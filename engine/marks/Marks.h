@@ -71,8 +71,6 @@ bool MontreMarquesInvisibles(PartitionHandle score);
 typedef bool (*DecalagesPalettesMarques)(MarqueRecord* mark);
 void InstalleDecalagesPalettesMarques(DecalagesPalettesMarques claim);
 bool AppliqueDecalagesPalettesMarques(MarqueRecord* mark);
-// The text style (font, size, face, colour, text) of the mark edited; true on OK.
-bool DialogueStyleMarque(MarqueRecord* mark);
 
 // A computed offset held to the 8-bit field.
 int8_t BorneDecalageMarque(int32_t value);

@@ -201,5 +201,3 @@ bool MontreMarquesInvisibles(PartitionHandle score) {
 
 int8_t BorneDecalageMarque(int32_t value) { return static_cast<int8_t>(std::clamp(value, -127, 127)); }
 
-// Least form: no text-style dialog for one mark record; nothing opens and false is answered.
-bool DialogueStyleMarque(MarqueRecord*) { return false; }

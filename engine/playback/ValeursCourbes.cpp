@@ -29,10 +29,6 @@ constexpr OSType kVoix[NbValeursVoixEffets] = {
     Code("VI09"), Code("VI0A"), Code("VI0B"), Code("VI0C"), Code("VI0D"), Code("VI0E"), Code("VI0F"), Code("VI10"),
     Code("VI11"), Code("VI12"), Code("VI13"), Code("VI14"), Code("VI15"), Code("VI16"), Code("VI17")};
 
-std::atomic<bool> gEffetsDigit{true};
-void ResetEffetsDigit() { gEffetsDigit = true; }
-[[maybe_unused]] const bool kEffetsDigitReset = RegisterStateReset(StateLayer::kEngine, ResetEffetsDigit);
-
 // The field of a code, null when it has none.
 int16_t* Champ(ValeursEffets* r, OSType code) {
   for (int i = 0; i < NbValeursAudioEffets; ++i)
@@ -75,9 +71,12 @@ std::atomic<bool> gASignaler{false};
 
 }  // namespace
 
-// Least form: the switch as set (on at start); the "FX" key of Digit.cfg is not read.
-bool IsEffetsDigitActifs() { return gEffetsDigit.load(); }
-void SetEffetsDigitActifs(bool on) { gEffetsDigit = on; }
+// The digital output settings' "FX" switch (Digit.cfg).
+bool IsEffetsDigitActifs() {
+  const ReglagesDigit* r = GetReglagesDigit();
+  return r != nullptr && r->FX != 0;
+}
+void SetEffetsDigitActifs(bool on) { GetReglagesDigit()->FX = on ? 1 : 0; }
 
 bool ValeurCourbe(PorteeHandle staff, int32_t n, int32_t tick, int16_t* value) {
   if (staff == nullptr || n < 0 || n >= NbCourbes((*staff)->effectCurves)) return false;

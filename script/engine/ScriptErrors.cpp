@@ -53,7 +53,6 @@ bool CopyNumberArg(ScriptState* state, char* buffer, size_t size) {
 
 }  // namespace
 
-// Least form: there is no engine script window to bring to the front.
 void ScriptError(const char* format, ...) {
   if (IsScriptKeywordCollection()) return;
   char message[520];

@@ -286,9 +286,6 @@ int OpenScriptGlobals(ScriptState* L) {
   return 0;
 }
 
-// Least form: the close hooks of the script dialogs, the files and the objects come with them
-//   (`AddScriptCloseHook`); the documents a script loads are not recorded yet (no Score objects),
-//   so none is closed or released.
 ScriptState* NewScriptState(bool withHook, bool debugMode) {
   ScriptStateRecord* rec = static_cast<ScriptStateRecord*>(std::calloc(1, sizeof(ScriptStateRecord)));
   if (rec == nullptr) return nullptr;
@@ -317,9 +314,6 @@ ScriptState* NewScriptState(bool withHook, bool debugMode) {
   return L;
 }
 
-// Least form: the close hooks of the script dialogs, the files and the objects come with them
-//   (`AddScriptCloseHook`); the documents a script loads are not recorded yet (no Score objects),
-//   so none is closed or released.
 void CloseScriptState(ScriptState* state, bool flag) {
   if (state == nullptr) return;
   for (int i = gCloseHooks.count - 1; i >= 0; --i) gCloseHooks.hooks[i](state, flag);
@@ -344,8 +338,6 @@ bool IsScriptDebugMode() { return gEngine.running != nullptr && StateRecord(gEng
 void SetScriptMemoryLimit(size_t bytes) { gEngine.memoryLimit = bytes != 0 ? bytes : kDefaultMemoryLimit; }
 size_t ScriptMemoryLimit() { return gEngine.memoryLimit; }
 void SetScriptBackgroundFlag(bool on) { gEngine.background = on; }
-// Least form: the shell's pump dispatches one pending event and updates the cursor; nothing sets
-//   the background flag until `ScriptBackGround` comes.
 void SetScriptEventPump(void (*pump)()) { gEngine.pump = pump; }
 bool ScriptBackgroundFlag() { return gEngine.background; }
 void RequestScriptStop() { gEngine.stopRequested = true; }

@@ -107,15 +107,8 @@ int VSOpenManual(ScriptState* L) {
   return 1;
 }
 
-// The log's text deleted and its style reset to the log's font.
 int VSClearLog(ScriptState*) {
-  ScriptWindowRecord* log = ScriptLogWindow(false);
-  if (log == nullptr || log->te == nullptr) return 0;
-  TESetSelectionQuiet(log->te, 0, (*log->te)->length);
-  TEDelete(log->te);
-  const ReglagesGenerauxRecord& p = ReglagesGeneraux();
-  SetScriptWindowFont(log, p.ScriptFonteVXLogWindow, 0, p.ScriptTailleFonteVXLogWindow);
-  if (log->dialog != nullptr) InvalWindowPortBounds(&log->dialog->window);
+  ClearScriptLog();
   return 0;
 }
 

@@ -851,6 +851,16 @@ ScriptWindowRecord* ScriptLogWindow(bool make) {
   return NewScriptWindowBehind(nullptr, 0, "VorScript Log", kScriptWindowLog, true, FrontNonFloatingWindow());
 }
 
+void ClearScriptLog() {
+  ScriptWindowRecord* log = ScriptLogWindow(false);
+  if (log == nullptr || log->te == nullptr) return;
+  TESetSelectionQuiet(log->te, 0, (*log->te)->length);
+  TEDelete(log->te);
+  const ReglagesGenerauxRecord& p = ReglagesGeneraux();
+  SetScriptWindowFont(log, p.ScriptFonteVXLogWindow, 0, p.ScriptTailleFonteVXLogWindow);
+  if (log->dialog != nullptr) InvalWindowPortBounds(&log->dialog->window);
+}
+
 void AppendScriptLogLine(const char* line) {
   ScriptWindowRecord* w = ScriptLogWindow(true);
   if (w == nullptr || w->te == nullptr || line == nullptr) return;

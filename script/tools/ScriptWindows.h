@@ -237,6 +237,8 @@ ScriptWindowRecord* ScriptLogWindow(bool make);
 // Appends a line (a carriage return added) to the log window, the oldest lines dropped
 // beyond its maximum.
 void AppendScriptLogLine(const char* line);
+// The log's text deleted and its style reset to the log's font (nothing without a log).
+void ClearScriptLog();
 
 // Width of the bottom button strip: 60 plus 24 per button.
 int16_t ButtonStripWidth(const ScriptWindowRecord* w);

@@ -108,6 +108,15 @@ class FenetreJukeboxTest : public jukeboxtest::ProgrammeJukebox {
     SizeWindow(&GetFenetreJukebox()->window, w, h, false);
     DisposeJukebox();
   }
+  // The window open on one tune, its score view shown beside the list.
+  void UnAirMontre() {
+    ASSERT_TRUE(DoOuvreJukeBox("", false));
+    Ajoute("a.abc");
+    GetListeJukebox()->scoreViewShown = 0;
+    Taille(400, 400);
+    SelectionneEntreeJukebox(0);
+    BasculeVuePartitionJuke();
+  }
   int16_t ref = 0;
 };
 
@@ -320,16 +329,46 @@ TEST_F(FenetreJukeboxTest, AFreshListsScoreViewShowsTheEntriesAdded) {
   EXPECT_STREQ(GetEmbeddedPlayer()->localFileName, "a.abc");
 }
 
+// The score view's keyboard takes the virtual keyboard's notes only while the player shows it
+// in the open window; a note off releases its key, a reset frees every key.
+TEST_F(FenetreJukeboxTest, TheScoreViewsKeyboardLightsOnlyWhenShown) {
+  ASSERT_NO_FATAL_FAILURE(UnAirMontre());
+  DialogPtr d = GetFenetreJukebox();
+  DessineVuePartitionJuke(d, kItemJukeVuePartition);
+  PlayerInstance* p = GetEmbeddedPlayer();
+  ASSERT_EQ(p->window, &d->window);
+  auto allumees = [p] {
+    int n = 0;
+    for (const ToucheClavierPlayer& t : p->keyboardKeys) n += t.key != -1 ? 1 : 0;
+    return n;
+  };
+  p->keyboardShown = 0;
+  EXPECT_FALSE(IsJukeboxClavierVisible());
+  JukeboxNoteClavierOn(0, 60, 90);
+  EXPECT_EQ(allumees(), 0) << "a hidden keyboard lights nothing";
+  p->keyboardShown = 1;
+  p->keyboardChannel = -1;
+  ASSERT_TRUE(IsJukeboxClavierVisible());
+  JukeboxNoteClavierOn(2, 60, 90);
+  ASSERT_EQ(allumees(), 1);
+  const ToucheClavierPlayer* t = nullptr;
+  for (const ToucheClavierPlayer& k : p->keyboardKeys)
+    if (k.key != -1) t = &k;
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->channel, 2);
+  EXPECT_EQ(t->velocity, 90);
+  EXPECT_EQ(t->end, 0x7FFFFFFF);
+  JukeboxNoteClavierOff(2, 60, false);
+  EXPECT_NE(t->end, 0x7FFFFFFF) << "the note off ends the key";
+  JukeboxRazClavier();
+  EXPECT_EQ(allumees(), 0);
+  p->keyboardShown = 0;
+}
+
 // A change in the player's mixer over the jukebox's tune marks the list modified (the list
 // keeps each tune's mix).
 TEST_F(FenetreJukeboxTest, TheMixerOfTheTuneShownMarksTheListModified) {
-  ASSERT_TRUE(DoOuvreJukeBox("", false));
-  Ajoute("a.abc");
-  JukeboxList* l = GetListeJukebox();
-  l->scoreViewShown = 0;
-  Taille(400, 400);
-  SelectionneEntreeJukebox(0);
-  BasculeVuePartitionJuke();
+  ASSERT_NO_FATAL_FAILURE(UnAirMontre());
   PlayerInstance* p = GetEmbeddedPlayer();
   ASSERT_NE(p->document, nullptr);
   SetJukeboxModifieFlag(false);

@@ -55,14 +55,20 @@ inline int16_t JoueScriptDialogue(DialogPtr d, void* user) {
   return p.item;
 }
 
-// Every dialog answered with one fixed item while it lives; the user's events again after.
+// Every dialog answered with one fixed item while it lives (count: the dialogs answered); the
+// user's events again after.
 struct FixedDialogAnswer {
   int16_t item;
+  int count = 0;
   explicit FixedDialogAnswer(int16_t answer) : item(answer) { SetDialogScript(Answer, this); }
   ~FixedDialogAnswer() { SetDialogScript(nullptr, nullptr); }
   FixedDialogAnswer(const FixedDialogAnswer&) = delete;
   FixedDialogAnswer& operator=(const FixedDialogAnswer&) = delete;
-  static int16_t Answer(DialogPtr, void* user) { return static_cast<FixedDialogAnswer*>(user)->item; }
+  static int16_t Answer(DialogPtr, void* user) {
+    auto* self = static_cast<FixedDialogAnswer*>(user);
+    ++self->count;
+    return self->item;
+  }
 };
 
 // Keys typed into the next edit field typed in place: the text's characters, then the ending

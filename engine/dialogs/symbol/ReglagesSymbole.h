@@ -99,6 +99,11 @@ void QuitteOngletMarques(DialogPtr dialog);
 // they are 0), and on its text for kinds 99, 100 and 112; written back when confirmed (size 0
 // becomes 12). False when cancelled or without a mark.
 bool EditeTexteMarque(MarqueRecord* mark);
+// The mark palettes' text-style dialog of the mark they are about to place.
+inline bool DialogueStyleMarque(MarqueRecord* mark) {
+  if (mark == nullptr) return false;
+  return EditeTexteMarque(mark);
+}
 
 // Grace-note tab helpers (tab 4): the list (item 17) rebuilt from the entries in use, the
 // selected entry shown in items 21-32 and read back.

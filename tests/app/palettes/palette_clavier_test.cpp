@@ -162,21 +162,16 @@ TEST(PaletteClavier, NoteHooksFromAnotherThreadWhileThePaletteRedraws) {
   EXPECT_EQ(p->Fenetre, nullptr);
 }
 
-// A note outside the keys lights nothing but still reaches the jukebox's keyboard.
-TEST(PaletteClavier, ANoteOutsideTheKeysStillReachesTheJukebox) {
+// A note outside the keys lights nothing; nothing lights while the keyboard is suspended.
+TEST(PaletteClavier, ANoteOutsideTheKeysOrWhileSuspendedLightsNothing) {
   RessourcesApplication modeles;
   EnregistrePalettes();
   OuvrePaletteId(6011);
   ASSERT_NE(TrouvePalette(6011)->Fenetre, nullptr);
   const Clavier* c = GetClavierPalette();
   ASSERT_EQ(c->premiereOctave, 3);
-  const int32_t avant = GetAppelsEntreeNotes().notesOnJukebox;
   NoteOnClavierVirtuel(-1, nullptr, 0, 20, 100, 255, 0, false);
   for (const EtatToucheClavier& e : c->etats) EXPECT_EQ(e.touche, -1);
-  AppelsEntreeNotes a = GetAppelsEntreeNotes();
-  EXPECT_EQ(a.notesOnJukebox, avant + 1);
-  EXPECT_EQ(a.derniereHauteurJukebox, 20);
-  EXPECT_EQ(a.derniereVelociteJukebox, 100);
   NoteOnClavierVirtuel(-1, nullptr, 0, 36, 100, 255, 0, false);
   int allumees = 0;
   for (const EtatToucheClavier& e : c->etats) allumees += e.touche == 0 ? 1 : 0;
@@ -184,7 +179,7 @@ TEST(PaletteClavier, ANoteOutsideTheKeysStillReachesTheJukebox) {
   SuspendClavierVirtuel();
   NoteOnClavierVirtuel(-1, nullptr, 0, 40, 100, 255, 0, false);
   RepriseClavierVirtuel();
-  EXPECT_EQ(GetAppelsEntreeNotes().notesOnJukebox, avant + 2) << "nothing while suspended";
+  for (const EtatToucheClavier& e : c->etats) EXPECT_NE(e.touche, 4) << "nothing while suspended";
   FermePaletteId(6011, false);
 }
 

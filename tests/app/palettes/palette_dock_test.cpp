@@ -13,7 +13,10 @@
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PaletteDock.h"
+#include "app/palettes/PalettesNotes.h"
+#include "app/palettes/ServicesDock.h"
 #include "engine/drawing/Curseurs.h"
+#include "engine/language/Messages.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "support/DocumentsShell.h"
 #include "support/DossierUtilisateur.h"
@@ -21,6 +24,7 @@
 #include "support/MenuBarReset.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/cache/IxelBlockCache.h"
+#include "toolkit/events/IxelEvents.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -351,3 +355,47 @@ TEST_F(PaletteDockTest, TheWindowsMenuWhileDocked) {
 }
 
 }  // namespace
+
+// Docked, a palette item's help is its palette's own text (the pen: entry 25 of list 1026),
+// cut to the buffer; an unknown palette gives none.
+TEST_F(PaletteDockTest, APaletteItemsHelpComesFromItsPalette) {
+  ActiveDock(false);
+  ASSERT_NE(GetDockWindow(), nullptr);
+  const std::string attendu = GetChaineListe(1026, 25);
+  ASSERT_FALSE(attendu.empty());
+  char aide[512] = "x";
+  AideItemPalette(6000, 2, aide, sizeof aide);
+  EXPECT_EQ(std::string(aide), attendu);
+  char court[5] = "";
+  AideItemPalette(6000, 2, court, sizeof court);
+  EXPECT_EQ(std::string(court), attendu.substr(0, 4));
+  AideItemPalette(4242, 2, aide, sizeof aide);
+  EXPECT_STREQ(aide, "");
+}
+
+// The dock's note size is the note-look palette's; the number typed over the cell is kept to
+// 20..200.
+TEST_F(PaletteDockTest, TheNoteSizeIsTheNoteLookPalettesAndIsTypedWithinItsRange) {
+  SetTailleNotes(150);
+  EXPECT_EQ(GetEchelleNotePalette(), 150);
+  SetEchelleNotePalette(90);
+  EXPECT_EQ(GetTailleNotes(), 90);
+  PortRecord* port = NewOffscreenPort(100, 40, 32, 1);
+  ASSERT_NE(port, nullptr);
+  GrafPtr avant = nullptr;
+  GetPort(&avant);
+  SetPort(port);
+  const Rect champ{8, 20, 22, 50};
+  struct Cas {
+    const char* touches;
+    int32_t attendu;
+  };
+  for (const Cas& c : {Cas{"80\r", 80}, Cas{"250\r", 200}, Cas{"5\r", 20}}) {
+    FlushEvents(everyEvent, 0);
+    for (const char* k = c.touches; *k != 0; ++k) PostEvent(keyDown, static_cast<uint8_t>(*k));
+    EXPECT_EQ(SaisitNombreDansRect(&champ, GetTailleNotes(), 20, 200), c.attendu) << c.touches;
+  }
+  SetPort(avant);
+  DisposePort(port);
+  SetEchelleNotePalette(100);
+}

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/palettes/Dock.h"
 #include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/PaletteDock.h"
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PalettesNotes.h"
@@ -107,6 +109,28 @@ TEST_F(LoupeEdite, TheLoupeTogglesOnAShortPressAndZoomsWhileHeld) {
   EXPECT_EQ((*d->currentScore)->resolutionH, 12);
   SetSuiviSouris(nullptr, 0);
   SetHorlogeEdite(nullptr);
+}
+
+// Docked, the held loupe shows the zoom it reaches in the dock's text, in percent.
+TEST_F(LoupeEdite, TheHeldLoupeShowsTheZoomInTheDock) {
+  EnregistrePalettes();
+  ActiveDock(false);
+  ASSERT_NE(GetDockWindow(), nullptr);
+  SetModeEditionCourant(1);
+  (*d->currentScore)->resolutionH = 72;
+  std::vector<Point> tenue(19, Point{100, 50});
+  for (const int16_t v : {100, 100, 64, 64}) tenue.push_back(Point{v, 50});
+  gTicksLoupe = 0;
+  SetHorlogeEdite(HorlogeLoupe);
+  SetSuiviSouris(tenue.data(), static_cast<int32_t>(tenue.size()));
+  ExecuteItemPalette(6000, 7);
+  SetSuiviSouris(nullptr, 0);
+  SetHorlogeEdite(nullptr);
+  ASSERT_EQ((*d->currentScore)->resolutionH, 108);
+  const char* texte = GetDockWindow()->info.text;
+  ASSERT_NE(texte, nullptr);
+  EXPECT_STREQ(texte, "150%");
+  DesactiveDock(false);
 }
 
 // The loupe's face shows the front score's zoom: drawn again at another zoom, only the new

@@ -12,7 +12,9 @@
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PaletteModePage.h"
+#include "app/shell/CommandesMesures.h"
 #include "app/shell/FenetresDocuments.h"
+#include "engine/drawing/ZonePartition.h"
 #include "engine/drawing/Ecrans.h"
 #include "engine/measures/InsertionMesures.h"
 #include "engine/layout/ItemsMiseEnPage.h"
@@ -195,6 +197,48 @@ TEST_F(PaletteModePageTest, TheMapIsDrawnAgainOnlyWhenTheDocumentItsScrollOrItsL
   ClicPaletteModePageAuPoint(d, 2, ou);
   EXPECT_GT(GetControlValue(barre), 0);
   EXPECT_LE(GetControlValue(barre), 32767);
+}
+
+// A zoom around a point shows at once in the map: the frame shrinks and the part of the old
+// frame it leaves is no longer highlighted.
+TEST_F(PaletteModePageTest, AZoomAroundAPointShowsTheNewFrameInTheMap) {
+  DocumentPartition* doc = testsupport::NouveauDocumentMontre(docs);
+  ASSERT_NE(doc, nullptr);
+  while ((*doc->currentScore)->measureCount < 60)
+    InsereMesures(doc->currentScore, 9999, 1, false, nullptr, true, true, InsertionTout, true);
+  if (!IsVueMode1(doc->currentScore)) BasculeVueMode1(doc);
+  DialogPtr d = Ouvre();
+  ASSERT_NE(d, nullptr);
+  const Rect grand{100, 100, 500, 500};
+  PlaceFenetreModePage(d, &grand);
+  RedessinePalettes();
+  ASSERT_EQ(GetDocumentModePage(), doc);
+  Rect avant{};
+  ASSERT_TRUE(RectVueDansCarte(d, &avant));
+  Rect zone{};
+  ZonePartition(doc, 15, &zone);
+  SetZoomAutourPoint(doc, static_cast<int16_t>((*doc->currentScore)->resolutionH * 3), static_cast<int16_t>((zone.left + zone.right) / 2),
+                     static_cast<int16_t>((zone.top + zone.bottom) / 2));
+  Rect apres{};
+  ASSERT_TRUE(RectVueDansCarte(d, &apres));
+  ASSERT_LT((apres.right - apres.left) * (apres.bottom - apres.top), (avant.right - avant.left) * (avant.bottom - avant.top) / 2);
+  RGBColor surligne{};
+  LMGetHiliteRGB(&surligne);
+  GrafPtr port = nullptr;
+  GetPort(&port);
+  SetPort(&d->window.port);
+  Rect loin = apres;
+  InsetRect(&loin, -3, -3);
+  int quittes = 0;
+  for (int16_t v = static_cast<int16_t>(avant.top + 2); v < avant.bottom - 2; ++v)
+    for (int16_t h = static_cast<int16_t>(avant.left + 2); h < avant.right - 2; ++h) {
+      if (PtInRect(Point{v, h}, &loin)) continue;
+      RGBColor c{};
+      GetCPixel(h, v, &c);
+      if (c.red >> 8 == surligne.red >> 8 && c.green >> 8 == surligne.green >> 8 && c.blue >> 8 == surligne.blue >> 8) ++quittes;
+    }
+  SetPort(port);
+  EXPECT_EQ(quittes, 0) << "the map still frames the old view";
 }
 
 // A score with a piano-roll staff in the scrolled view: the map is the overview of its notes

@@ -19,6 +19,8 @@
 #include "engine/prefs/PrefsMarques.h"
 #include "engine/score/SaisieCourante.h"
 #include "engine/score/ReglagesGeneraux.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/hooks/DialogHooks.h"
 
 namespace {
 
@@ -162,6 +164,36 @@ TEST(PalettesMarques, ThePlacementAndStemButtonsCycleAndASymbolIsChosenOnce) {
   ResetMarqueMark3();
   EXPECT_FALSE(GetMarqueMark3(nullptr));
   EXPECT_EQ(GetTableMarques(6014)[34], 255);
+}
+
+// A double click on a mark that takes its settings at once opens its text-style dialog first;
+// confirmed, the chosen mark keeps the style; the click still chooses the mark.
+int gStylesOuverts = 0;
+bool StyleGras(StyleTexte* style) {
+  ++gStylesOuverts;
+  style->size = 20;
+  style->face = 1;
+  return true;
+}
+
+TEST(PalettesMarques, ADoubleClickOnASettableMarkOpensItsTextStyle) {
+  EnregistrePalettes();
+  const DialogHooks avant = GetDialogHooks();
+  DialogHooks hooks = avant;
+  hooks.styleTexte = StyleGras;
+  InstallDialogHooks(hooks);
+  gStylesOuverts = 0;
+  SetExtraClicks(1);
+  ExecuteItemPalette(6015, 9);  // fingering 1 (23)
+  SetExtraClicks(-1);
+  InstallDialogHooks(avant);
+  EXPECT_EQ(gStylesOuverts, 1);
+  MarqueRecord m{};
+  ASSERT_TRUE(GetMarqueMark3(&m));
+  EXPECT_EQ(m.Type, 23);
+  EXPECT_EQ(m.Size, 20);
+  EXPECT_EQ(m.Face, 1);
+  ResetMarqueMark3();
 }
 
 // A mark of the palette's table takes its preferred offsets while the palette leaves the

@@ -8,9 +8,11 @@
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/ListePalettes.h"
+#include "app/palettes/PaletteDurees.h"
 #include "app/palettes/PalettesNotes.h"
 #include "app/palettes/PalettesScripts.h"
 #include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/SaisieCourante.h"
 #include "script/objects/ScriptPalettes.h"
 #include "support/ScoreHelpers.h"
 #include "support/ScriptStateFixture.h"
@@ -66,6 +68,16 @@ TEST_F(PalettesScripts, ResetClearsTheJumpPalettesChoice) {
   ASSERT_NE(GetTypeBarrePalette(), 0);
   Values("Palette.GetPaletteByName('Jump&Target').Reset()");
   EXPECT_EQ(GetTypeBarrePalette(), 0);
+}
+
+// The Note palette's reset takes a quarter note, whatever was chosen.
+TEST_F(PalettesScripts, ResetGivesTheNotePaletteAQuarterNote) {
+  for (int32_t avant : {0, 20160, 40320, 161280}) {
+    ResetChoixDuree();
+    if (avant != 0) SelectDureeParTicks(avant);
+    Values("Palette.GetPaletteByName('Note').Reset()");
+    EXPECT_EQ(GetDureeBrute(), 40320) << avant;
+  }
 }
 
 }  // namespace

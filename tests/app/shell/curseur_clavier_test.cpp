@@ -52,6 +52,24 @@ TEST_F(CurseurClavier, WithoutBothPitchKeysOnlyTheFreeCommandsWork) {
   EXPECT_TRUE(IsModeCurseurClavier());
 }
 
+// The staff settings at the caret open the clef tool's dialog; cancelled, the staff keeps
+// its one settings entry.
+TEST_F(CurseurClavier, TheStaffSettingsAtTheCaretOpenTheClefDialog) {
+  ASSERT_TRUE(Mode(false));
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PlaceCurseur(d, 0);
+  int ouverts = 0;
+  {
+    testsupport::FixedDialogAnswer annule(2);
+    Code(d, -856);
+    ouverts = annule.count;
+  }
+  SetDialogScript(RefuseDialogue, nullptr);
+  EXPECT_EQ(ouverts, 1);
+  EXPECT_TRUE(Evenements(d).empty());
+}
+
 TEST_F(CurseurClavier, NotesRestsAndChordsAtTheCaretPitch) {
   ASSERT_TRUE(Mode(true));
   DocumentPartition* d = Document();

@@ -245,12 +245,12 @@ TEST_F(Defilement, TheWheelScrollsTheStavesAndZoomsWithCommand) {
   EXPECT_EQ(Cran(d, p, -2), 0);
   EXPECT_GT(GetTempsDefilement(s), 0);
   EXPECT_EQ(GetControlValue(d->barreDefilementV), 52);
-  // Command: the zoom changes around the mouse, and back.
+  // Command: the zoom tool's click step (10 units of 1/72) around the mouse, and back.
   SetKeyCodeDown(kToucheShift, false);
   SetKeyCodeDown(kToucheCommande, true);
   const int16_t zoom = (*s)->resolutionH;
   EXPECT_EQ(Cran(d, p, 1), 0);
-  EXPECT_GT((*s)->resolutionH, zoom);
+  EXPECT_EQ((*s)->resolutionH, zoom + 10);
   EXPECT_GT(GetControlValue(d->barreDefilementV), 52);  // the point's height grew below the top
   EXPECT_EQ(Cran(d, p, -1), 0);
   EXPECT_EQ((*s)->resolutionH, zoom);

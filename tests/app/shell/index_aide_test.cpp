@@ -85,6 +85,8 @@ TEST_F(IndexAide, TheInterfaceIndexHoldsTheDialogItemsWithTheirCommand) {
   // Item 8 of the help search, a check box, reached through Help > Search the help...
   EXPECT_NE(index.find("{A" + std::to_string(1011 * 65536 + 2) + " ???? 1127 8 0 0}"), std::string::npos);
   EXPECT_NE(index.find("\"Whole words\""), std::string::npos);
+  // The shortcut-able commands follow the dialogs, each with its key or the no-key text.
+  EXPECT_NE(index.find("{A-9998}{T"), std::string::npos);
 }
 
 TEST_F(IndexAide, TheInterfaceIndexStartsWithTheTutorialsOfTheInterfaceLanguage) {

@@ -16,6 +16,7 @@
 #include "engine/layout/ModesVue.h"
 #include "engine/playback/EcouteNotes.h"
 #include "engine/prefs/EtatOutils.h"
+#include "engine/links/Hampes.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Ornements.h"
 #include "engine/score/Partition.h"
@@ -228,6 +229,41 @@ TEST_F(OutilsPartition, TheGraceNoteModesAddAGraceNoteBeforeOrAfterTheClickedNot
   EXPECT_EQ(NbAppogiaturesObjet(Portee0(), &Ev(0)), 3);
   SetModeNoteGrace(0);
   EXPECT_EQ(AjouteNoteAccordAuPoint(d, Portee0(), 0, Packe(SurSymbole(0)), true), -1);
+}
+
+// The grace-note tool over a grace note puts the new one right after it.
+TEST_F(OutilsPartition, TheGraceNoteToolOverAGraceNoteAddsTheNewOneAfterIt) {
+  ASSERT_EQ(Note(71, 40320, 0), 0);
+  SetModeNoteGrace(1);
+  const Point note = SurSymbole(0);
+  ASSERT_EQ(AjouteNoteAccordAuPoint(d, Portee0(), 0, Packe(note), false), 0);
+  ASSERT_EQ(AjouteNoteAccordAuPoint(d, Portee0(), 0, Packe(note), false), 0);
+  ObjetPortee* o = GetSlotPortee(Portee0(), Ev(0).objectSlot);
+  ASSERT_NE(o, nullptr);
+  // The two are told apart by a velocity of their own.
+  AppogiaturesEcrites(o)[0].Velocity = 30;
+  AppogiaturesEcrites(o)[1].Velocity = 31;
+  SurSymbole(0);
+  Point sur{};
+  bool trouve = false;
+  for (int16_t v = static_cast<int16_t>(note.v - 40); v < note.v + 40 && !trouve; ++v)
+    for (int16_t h = static_cast<int16_t>(note.h - 80); h < note.h && !trouve; ++h) {
+      int16_t g = -1;
+      if (GetAppogiatureAtPoint(d, Portee0(), h, v, 0, 0, &g) == 0 && g == 0) {
+        sur = Point{v, h};
+        trouve = true;
+      }
+    }
+  ASSERT_TRUE(trouve) << "no point finds the first grace note";
+  ASSERT_EQ(AjouteNoteAccordAuPoint(d, Portee0(), 0, Packe(sur), false), 1);
+  o = GetSlotPortee(Portee0(), Ev(0).objectSlot);
+  ASSERT_EQ(NbAppogiaturesObjet(Portee0(), &Ev(0)), 3);
+  const Appogiature* a = AppogiaturesLues(o);
+  EXPECT_EQ(a[0].Velocity, 30);
+  EXPECT_NE(a[1].Velocity, 30);
+  EXPECT_NE(a[1].Velocity, 31) << "the new one is second";
+  EXPECT_EQ(a[2].Velocity, 31);
+  SetModeNoteGrace(0);
 }
 
 int32_t Refuse(PorteeHandle, int32_t, int32_t, uint8_t, EvenementRecord*, bool) { return -2; }

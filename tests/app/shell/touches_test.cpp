@@ -4,13 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/editing/ToucheSensitive.h"
+#include "app/shell/PagesAide.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
 #include "engine/paths/Dossiers.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "support/DialogScript.h"
 #include "support/SaisieClavierFixture.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/events/IxelEvents.h"
+#include "toolkit/files/IxelOpenURL.h"
 #include "workspace/Workspace.h"
 
 namespace {
@@ -34,8 +41,12 @@ TEST_F(Touches, FixedKeysCommandKeysAndTheShortcutHandler) {
                     Raccourci("Note 64", 0x100, 0, kG) + Raccourci("Note 65", 0, 0, kE)));
   EventRecord f1 = Touche(keyDown, kF1, 0x10, 0);
   EXPECT_TRUE(IsToucheAide(&f1));
-  // No score in front: F1 alone is the help key; with Shift it reaches the table.
-  GereToucheEnfoncee(&f1, false);
+  // No score in front: F1 alone is the help key (opening the documentation index, with its
+  // alert when the index is missing); with Shift it reaches the table.
+  {
+    testsupport::FixedDialogAnswer ok(1);
+    GereToucheEnfoncee(&f1, false);
+  }
   EXPECT_EQ(DocumentDevant(), nullptr);
   EventRecord shiftF1 = Touche(keyDown, kF1, 0x10, shiftKey);
   EXPECT_FALSE(IsToucheAide(&shiftF1));
@@ -64,6 +75,53 @@ TEST_F(Touches, FixedKeysCommandKeysAndTheShortcutHandler) {
     GereToucheEnfoncee(&e, false);
     EXPECT_EQ(Evenements(d).size(), c.events) << c.key;
   }
+}
+
+// F10 times the front score's redraw through its whole length in a 1000 by 1000 scrolled view
+// at zoom 100 and shows the time in an alert; with no score only the alert shows.
+TEST_F(Touches, F10TimesTheRedrawOfTheFrontScore) {
+  testsupport::FixedDialogAnswer alertes(1);
+  EventRecord f10 = Touche(keyDown, 0x6D, 0x10, 0);
+  GereToucheEnfoncee(&f10, false);
+  EXPECT_EQ(alertes.count, 1);
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PlaceCurseur(d, 0);
+  GereToucheEnfoncee(&f10, false);
+  EXPECT_EQ(alertes.count, 2);
+  EXPECT_EQ((*d->currentScore)->resolutionH, 100);
+  Rect port{};
+  GetWindowPortBounds(&d->window->window, &port);
+  EXPECT_EQ(port.right - port.left, 1000);
+  EXPECT_EQ(port.bottom - port.top, 1000);
+}
+
+std::string gAdresse;
+bool NoteAdresse(const char* url) {
+  gAdresse = url;
+  return true;
+}
+
+// F1 opens the documentation index (or says it is missing); F2 the support report's mail
+// dialog.
+TEST_F(Touches, F1OpensTheDocumentationIndexAndF2TheReport) {
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);
+  gAdresse.clear();
+  SetOpenURLHandler(NoteAdresse);
+  const int32_t avertissements = GetNbAvertissements();
+  EventRecord f1 = Touche(keyDown, kF1, 0x10, 0);
+  GereToucheEnfoncee(&f1, false);
+  SetOpenURLHandler(nullptr);
+  if (gAdresse.empty()) {
+    EXPECT_EQ(GetNbAvertissements(), avertissements + 1);
+    EXPECT_STREQ(GetDernierAvertissement(), GetChaineMessage(kMessageIndexAideIntrouvable));
+  } else {
+    EXPECT_NE(gAdresse.find("index.htm"), std::string::npos) << gAdresse;
+  }
+  testsupport::FixedDialogAnswer annule(2);
+  EventRecord f2 = Touche(keyDown, 0x78, 0x10, 0);
+  GereToucheEnfoncee(&f2, false);
+  EXPECT_GE(annule.count, 1) << "the report's dialog did not open";
 }
 
 TEST_F(Touches, KeyUpsQueuedTogetherEndTheirNotesInOneCall) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/devices/SortiePcm.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/InstrumentRecord.h"
 #include "engine/playback/CourbesEffets.h"
@@ -184,7 +185,9 @@ TEST_F(ValeursCourbes, TheSwitchAndTheScoreLevelCurves) {
   EXPECT_EQ(ValeurEffet(score, c, FourCC("Revp"), kRien), 40);
   EXPECT_EQ(ValeurEffet(score, b, FourCC("Revp"), kRien), 10) << "its own value first";
   EXPECT_EQ(ValeurEffet(score, c, FourCC("Ovep"), kRien), kRien) << "a staff's curve is its own";
-  SetEffetsDigitActifs(false);
+  // The output settings' "FX" switch (as Digit.cfg sets it) turns the effects off.
+  GetReglagesDigit()->FX = 0;
+  EXPECT_FALSE(IsEffetsDigitActifs());
   ReinitMessagesCourbes(score);
   CalculeEffets(score, 60);
   for (PorteeHandle s : {a, b, c}) EXPECT_EQ(ValeurEffet(score, s, FourCC("Revp"), kRien), kRien);
