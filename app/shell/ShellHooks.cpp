@@ -378,6 +378,7 @@ void InstalleEngineHooksShell() {
   engine.isDockActive = IsDockActive;
   engine.retireDocks = DockExcludeFromRect;
   engine.ligneAide = AfficheAideBrute;
+  engine.voyantEnregistrement = DessineVoyantEnregistrement;
   engine.aideItem = AfficheAideItem;
   engine.aideItemEtendue = AfficheAideItemEtendue;
   engine.aideVue = AfficheAideVue;
