@@ -9,9 +9,11 @@
 #include "toolkit/drawing/IxelPenText.h"
 
 // The continuous view's staff frames, from the bands' foot down (page views keep theirs).
-// The score keeps its own view scale, which the page view reads.
+// The score keeps its own view scale, which the page view reads; a pane without a view
+// rectangle has nothing to place in.
 void PlaceCadresPortees(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
+  if (doc->rectVue.bottom <= doc->rectVue.top || doc->rectVue.right <= doc->rectVue.left) return;
   PartitionHandle score = doc->currentScore;
   if (IsPartitionVueModePage(score) || IsVueMode1(score)) return;
   const float echelle = GetViewScale(score);
