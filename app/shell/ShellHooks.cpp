@@ -418,6 +418,9 @@ void InstalleEngineHooksShell() {
     // The player's keyboard strip lights the notes of the score it plays.
     if (PlayerInstance* p = GetPlayerJouant()) NoteOnClavierPlayer(p, instrument, pitch, velocity, canal);
   };
+  engine.relacheClavierVirtuel = [](PorteeHandle staff, int16_t instrument) {
+    RelacheToutesTouchesClavier(staff, instrument);
+  };
   engine.noteOffClavierVirtuel = [](int16_t instrument, int16_t canal, int16_t pitch) {
     NoteOffClavierVirtuel(instrument, nullptr, canal, pitch, false, 0);
     if (PlayerInstance* p = GetPlayerJouant()) NoteOffClavierPlayer(p, instrument, pitch, false);
