@@ -27,6 +27,16 @@ namespace {
 
 class SelectionPartition : public SelectionFixture {
  protected:
+  // A window holding the pane's two scroll bars, the horizontal one reaching `maxH`.
+  WindowPtr BarresDefilement(int32_t maxH) {
+    const Rect bounds{0, 0, 400, 700};
+    WindowPtr window = NewWindow(nullptr, &bounds, nullptr, false, 0, reinterpret_cast<WindowPtr>(-1), false, 0);
+    const Rect h{380, 0, 396, 680}, v{0, 680, 380, 696};
+    doc.barreDefilementH = NewControl(window, &h, "", false, 0, 0, 10, kScrollBarProc, FourCC("Scro"));
+    doc.barreDefilementV = NewControl(window, &v, "", false, 0, 0, 10, kScrollBarProc, FourCC("Scro"));
+    SetControl32BitMaximum(doc.barreDefilementH, maxH);
+    return window;
+  }
   void SetUp() override {
     SelectionFixture::SetUp();
     doc.rectVue = Rect{0, 0, 400, 700};
@@ -241,12 +251,7 @@ TEST_F(SelectionPartition, ScrollingToTheStartAndToAStaffBelowTheView) {
   }
   MesuresRegulieres(8);
   PlacePorteesVueDefilee(&doc);
-  const Rect bounds{0, 0, 400, 700};
-  WindowPtr window = NewWindow(nullptr, &bounds, nullptr, false, 0, reinterpret_cast<WindowPtr>(-1), false, 0);
-  const Rect h{380, 0, 396, 680}, v{0, 680, 380, 696};
-  doc.barreDefilementH = NewControl(window, &h, "", false, 0, 0, 10, kScrollBarProc, FourCC("Scro"));
-  doc.barreDefilementV = NewControl(window, &v, "", false, 0, 0, 10, kScrollBarProc, FourCC("Scro"));
-  SetControl32BitMaximum(doc.barreDefilementH, 500000);
+  WindowPtr window = BarresDefilement(500000);
   SetControlValue(doc.barreDefilementH, 1234);
   SetControl32BitMaximum(doc.barreDefilementV, 100000);
   // Time 0 scrolls fully to the start.
@@ -272,12 +277,7 @@ TEST_F(SelectionPartition, TheHighestNoteIsBroughtIntoTheMiddleOfTheView) {
   (*c)->hauteurPortee = 60;
   MesuresRegulieres(8);
   doc.rectVue = Rect{0, 0, 380, 300};
-  const Rect bounds{0, 0, 400, 700};
-  WindowPtr window = NewWindow(nullptr, &bounds, nullptr, false, 0, reinterpret_cast<WindowPtr>(-1), false, 0);
-  const Rect h{380, 0, 396, 680}, v{0, 680, 380, 696};
-  doc.barreDefilementH = NewControl(window, &h, "", false, 0, 0, 10, kScrollBarProc, FourCC("Scro"));
-  doc.barreDefilementV = NewControl(window, &v, "", false, 0, 0, 10, kScrollBarProc, FourCC("Scro"));
-  SetControl32BitMaximum(doc.barreDefilementH, 2000000);
+  WindowPtr window = BarresDefilement(2000000);
   SetControl32BitMaximum(doc.barreDefilementV, 100000);
   int32_t premier = 0, dernier = 0;
   GetVisibleTimeRange(&doc, &premier, &dernier);
