@@ -379,6 +379,7 @@ void InstalleEngineHooksShell() {
   engine.isDockActive = IsDockActive;
   engine.retireDocks = DockExcludeFromRect;
   engine.ligneAide = AfficheAideBrute;
+  engine.voyantEnregistrement = DessineVoyantEnregistrement;
   engine.aideItem = AfficheAideItem;
   engine.aideItemEtendue = AfficheAideItemEtendue;
   engine.aideVue = AfficheAideVue;
@@ -419,6 +420,9 @@ void InstalleEngineHooksShell() {
     // keyboard has them from the virtual keyboard).
     if (PlayerInstance* p = GetPlayerJouant(); p != nullptr && !IsJukeboxClavierVisible())
       NoteOnClavierPlayer(p, instrument, pitch, velocity, canal);
+  };
+  engine.relacheClavierVirtuel = [](PorteeHandle staff, int16_t instrument) {
+    RelacheToutesTouchesClavier(staff, instrument);
   };
   engine.noteOffClavierVirtuel = [](int16_t instrument, int16_t canal, int16_t pitch) {
     NoteOffClavierVirtuel(instrument, nullptr, canal, pitch, false, 0);

@@ -170,8 +170,7 @@ bool DessineNoteApercu(DocumentPartition* pane, PorteeHandle staff, Point point,
 
 // Least form: only a symbol record or a dynamic is drawn (no palette group, staff object, palette
 //   accidental, tuplet or chord entries); the "R" of a replaced symbol is never set (the replace
-//   mode lives with the palettes); no echo. `InstallLigneAide`: the texts go to the palettes' help
-//   text, which no help palette shows yet.
+//   mode lives with the palettes); no echo.
 void ApercuInsertion(DocumentPartition* pane, PorteeHandle staff, Point point, int32_t time,
                      const void*, int16_t dynamic, const EvenementRecord* symbol, const void*, bool) {
   const bool modificateur = IsShiftDownOrForced();

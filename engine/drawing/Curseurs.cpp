@@ -112,8 +112,7 @@ void ApercuNote(DocumentPartition* doc, PorteeHandle staff, Point local, int32_t
 //   accidental, tuplet, symbol group or dynamic, no drum-staff cursor 9); the time markers and the
 //   note heard under the mouse are left out (the target hook gives no symbol index for
 //   `EcouteNoteSurvolee`, engine/playback/). No 'CURS' 200 to 296 resources are authored: cursors
-//   come from the images. Nothing calls `ChargeCurseurs` or `RechargePictures` at start-up yet (no
-//   start-up sequence).
+//   come from the images.
 void UpdateCurseurSouris(uint8_t followMouse) {
   GrafPtr garde = nullptr;
   GetPort(&garde);

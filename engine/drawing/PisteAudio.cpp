@@ -144,8 +144,8 @@ void DessineFormeEngraver(const int32_t* samples, int32_t count, const Rect* r, 
 }
 
 // Least form: no skip-audio flag and no engraver time map (`TableTempsEngraver` missing:
-//   `DessineFormeEngraver` is not reached); `RectMarqueurPage`,
-//   `ChercheMarqueurPage`, `InvalideZonePiste` are missing.
+//   `DessineFormeEngraver` is not reached); `RectMarqueurPage` and
+//   `ChercheMarqueurPage` are missing.
 void DessineMesurePisteAudio(PartitionHandle score, PorteeHandle staff, int32_t measure, int32_t slot,
                              int32_t band, int32_t xOffset, bool played) {
   Rect r{};
@@ -200,8 +200,8 @@ void DessineMesurePisteAudio(PartitionHandle score, PorteeHandle staff, int32_t 
 }
 
 // Least form: no skip-audio flag and no engraver time map (`TableTempsEngraver` missing:
-//   `DessineFormeEngraver` is not reached); `RectMarqueurPage`,
-//   `ChercheMarqueurPage`, `InvalideZonePiste` are missing.
+//   `DessineFormeEngraver` is not reached); `RectMarqueurPage` and
+//   `ChercheMarqueurPage` are missing.
 void DessinePisteAudio(PartitionHandle score, PorteeHandle staff, int32_t xOffset, int32_t firstTime,
                        int32_t lastTime) {
   if (score == nullptr || staff == nullptr) return;

@@ -1,20 +1,11 @@
 #include "engine/editing/EnregistrementMidi.h"
 
 #include "engine/files/ScoreFiles.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/devices/Recording.h"
 #include "engine/utils/FichiersTemporaires.h"
-#include "toolkit/core/StateResets.h"
 
 namespace {
-
-struct VoyantEnregistrement {
-  int16_t etat = 0;
-  int32_t nbDessins = 0;
-};
-VoyantEnregistrement gVoyant;
-void ResetVoyantEnregistrement() { gVoyant = VoyantEnregistrement{}; }
-[[maybe_unused]] const bool kVoyantEnregistrementReset =
-    RegisterStateReset(StateLayer::kEngine, ResetVoyantEnregistrement);
 
 // Four groups of 7 bits: a longer delta would not be a valid track length.
 constexpr uint32_t kDeltaMax = 0x0FFFFFFF;
@@ -73,11 +64,8 @@ void ServiceEnregistrementMidi() {
   if (GetEtatEnregistrementMidi()->enregistre) EcritEvenementsEnregistres();
 }
 
-// Least form: no play palette: the lamp's state is kept and counted, nothing is drawn.
+// Lit in state 1, dark otherwise; drawn by the shell's recording palette.
 void ClignoteVoyantEnregistrement(int16_t state) {
-  gVoyant.etat = state;
-  gVoyant.nbDessins++;
+  const uint8_t allume = state == 1 ? 1 : 0;
+  EngineVoyantEnregistrement(allume);
 }
-
-int16_t GetEtatVoyantEnregistrement() { return gVoyant.etat; }
-int32_t GetNbDessinsVoyantEnregistrement() { return gVoyant.nbDessins; }

@@ -18,6 +18,3 @@ void EcritEvenementsEnregistres();
 void ServiceEnregistrementMidi();
 // Draws the recording lamp of the play palette in state 1 or 0.
 void ClignoteVoyantEnregistrement(int16_t state);
-// The lamp's last drawn state and how often it was drawn.
-int16_t GetEtatVoyantEnregistrement();
-int32_t GetNbDessinsVoyantEnregistrement();

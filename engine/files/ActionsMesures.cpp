@@ -10,6 +10,7 @@
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/Playback.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/AccesEvenements.h"
@@ -40,9 +41,14 @@ ActionMesure* Actions(PartitionHandle score) {
 }
 
 void Entretien(PartitionHandle score) {
-  if ((*score)->barActions != nullptr) TrieActionsMesures(score);
+  const bool table = (*score)->barActions != nullptr;
+  if (table) {
+    DebutBlocageMaj(score);
+    TrieActionsMesures(score);
+  }
   CalculeOrdreLecture(score);
   CalculeNbLignesParoles(score);
+  if (table) FinBlocageMaj(score);
   MajDerniereMesure(score);
   RecalculeMesuresEtAffichage(score);
 }
@@ -125,8 +131,6 @@ int16_t SupprimeActionMesure(PartitionHandle score, int16_t i, bool room) {
   return (*score)->barActionLastMeasure;
 }
 
-// Least form: the sort and play-order upkeep run without the deferred-update level
-//   (`DebutBlocageMaj` now lives in engine/utils/, which the files may reach).
 void DecaleActionsMesures(PartitionHandle score, int16_t first, int16_t n) {
   if (score == nullptr) return;
   for (int16_t i = 0; i < NbActions(score); ++i) {
@@ -136,8 +140,6 @@ void DecaleActionsMesures(PartitionHandle score, int16_t first, int16_t n) {
   Entretien(score);
 }
 
-// Least form: the sort and play-order upkeep run without the deferred-update level
-//   (`DebutBlocageMaj` now lives in engine/utils/, which the files may reach).
 void SupprimeActionsMesures(PartitionHandle score, int16_t first, int16_t n) {
   if (score == nullptr) return;
   for (int16_t i = 0; i < NbActions(score);) {
@@ -154,8 +156,6 @@ void SupprimeActionsMesures(PartitionHandle score, int16_t first, int16_t n) {
   Entretien(score);
 }
 
-// Least form: the sort and play-order upkeep run without the deferred-update level
-//   (`DebutBlocageMaj` now lives in engine/utils/, which the files may reach).
 void FusionneActionsMesures(PartitionHandle score, int16_t first, int16_t n) {
   if (score == nullptr) return;
   for (int16_t i = 0; i < NbActions(score); ++i) {

@@ -123,6 +123,8 @@ const EngineHooks kDefauts = {
     .dialogueSoloPortees = [](DocumentPartition*) {},
     .noteOnClavierVirtuel = [](int16_t, int16_t, int16_t, int16_t) {},
     .noteOffClavierVirtuel = [](int16_t, int16_t, int16_t) {},
+    .relacheClavierVirtuel = [](PorteeHandle, int16_t) {},
+    .voyantEnregistrement = [](uint8_t) {},
 };
 
 // Stays across resets: installed once by the shell.
@@ -226,6 +228,10 @@ void SignaleEvenementMidiScript(int16_t kind, int16_t channel, int16_t data1, in
 }
 void EngineRetireDocks(Rect* r) { gHooks.retireDocks(r); }
 void EngineLigneAide(const char* text) { gHooks.ligneAide(text); }
+void EngineVoyantEnregistrement(uint8_t on) { gHooks.voyantEnregistrement(on); }
+void EngineRelacheClavierVirtuel(PorteeHandle staff, int16_t instrument) {
+  gHooks.relacheClavierVirtuel(staff, instrument);
+}
 bool EnginePaletteAideVisible(bool open) { return gHooks.paletteAideVisible(open); }
 void EngineAideItem(int16_t n) { gHooks.aideItem(n); }
 void EngineAideItemEtendue(int16_t n) { gHooks.aideItemEtendue(n); }

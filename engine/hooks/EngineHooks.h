@@ -176,6 +176,11 @@ struct EngineHooks {
   // channel, the sounding pitch. Default: nothing.
   void (*noteOnClavierVirtuel)(int16_t instrument, int16_t channel, int16_t pitch, int16_t velocity);
   void (*noteOffClavierVirtuel)(int16_t instrument, int16_t channel, int16_t pitch);
+  // The keyboards that show the notes heard let go of every key of the staff (instrument -1:
+  // whatever the instrument). Default: nothing.
+  void (*relacheClavierVirtuel)(PorteeHandle staff, int16_t instrument);
+  // Draws the recording lamp lit (1) or dark (0). Default: nothing.
+  void (*voyantEnregistrement)(uint8_t on);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.
@@ -232,6 +237,8 @@ void EchoNoteMidiScript(int32_t tick, int16_t kind, int16_t channel, int16_t not
 bool EngineMessageMidiPermis(int16_t port, int16_t channel, int16_t kind);
 void EngineRetireDocks(Rect* r);
 void EngineLigneAide(const char* text);
+void EngineVoyantEnregistrement(uint8_t on);
+void EngineRelacheClavierVirtuel(PorteeHandle staff, int16_t instrument);
 void EngineAideItem(int16_t n);
 void EngineAideItemEtendue(int16_t n);
 void EngineAideVue(DocumentPartition* doc, int16_t option, int16_t n, bool withHint);

@@ -265,11 +265,15 @@ bool FinBlocageMajJeu(PartitionHandle score) {
   return true;
 }
 
-// Least form: each staff's notes are ended and its table emptied; the controllers are not reset
-//   and the keyboard palette is not told.
+// Least form: the controllers are not reset (the staff's playback slots have no controller reset
+//   and no reset-pending flag).
 void SilencePartition(PartitionHandle score) {
-  for (int16_t i = 0; i < NbPorteesKit(score); ++i)
-    if (PorteeHandle staff = PorteeKit(score, i)) FlushMisesAJour(staff);
+  for (int16_t i = 0; i < NbPorteesKit(score); ++i) {
+    PorteeHandle staff = PorteeKit(score, i);
+    if (staff == nullptr) continue;
+    FlushMisesAJour(staff);
+    EngineRelacheClavierVirtuel(staff, -1);
+  }
 }
 
 int16_t SilencePartitionJouee() {

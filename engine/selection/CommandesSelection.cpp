@@ -18,7 +18,15 @@
 #include "engine/selection/Selection.h"
 #include "engine/selection/SelectionSymboles.h"
 #include "engine/utils/EngineUtils.h"
+#include "engine/drawing/CadresPortees.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/editing/Defilement.h"
+#include "engine/layout/CoordonneesFenetre.h"
+#include "engine/layout/CurseurLecture.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/ModesVue.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
+#include "toolkit/drawing/IxelShapes.h"
 #include "engine/editing/SuppressionEvenements.h"
 #include "engine/files/InstrumentFichier.h"
 #include "engine/hooks/EngineHooks.h"
@@ -314,6 +322,58 @@ void LibereInstrumentsPressePapiers(Handle instruments) {
 bool PressePapiersContientInstruments() { return GetScrap(nullptr, kTypeInst, nullptr) > 0; }
 
 // Least form: selects the note; the view neither scrolls to it nor flashes it.
+namespace {
+
+// Brings the staff's note at t into sight: the page view to its measure; the scrolled view
+// down to the staff when it lies outside the area, across to put t in the middle.
+void AmeneNoteEnVue(DocumentPartition* doc, PorteeHandle staff, int32_t t) {
+  PartitionHandle score = doc->currentScore;
+  if (IsDocVueMode1(doc) || IsPartitionVueModePage(score)) {
+    DefileVersTemps(doc, staff, GetTempsDebutMesure(score, GetMesureAtTemps(score, t)), 0, 0);
+    return;
+  }
+  PlaceCadresPortees(doc);
+  Rect zone{};
+  ZonePartition(doc, 0, &zone);
+  const Rect cadre = (*staff)->frame;
+  if (doc->barreDefilementV != nullptr &&
+      (cadre.bottom <= cadre.top || cadre.top < zone.top || cadre.bottom > zone.bottom)) {
+    int32_t dessus = 0;
+    for (int32_t k = 0; k < (*score)->staffCount && (*score)->staves[k] != staff; ++k)
+      if ((*(*score)->staves[k])->shown) dessus += (*(*score)->staves[k])->hauteurPortee;
+    SetControlValue(doc->barreDefilementV, dessus);
+  }
+  int32_t premier = 0, dernier = 0;
+  GetVisibleTimeRange(doc, &premier, &dernier);
+  const int32_t demi = (GetXOfTemps(score, dernier) - GetXOfTemps(score, premier)) / 2;
+  SetPositionDefilementH(doc, std::max<int32_t>(0, GetTempsOfX(score, GetXOfTemps(score, t) - demi)));
+  PlaceCadresPortees(doc);
+}
+
+// A circle round the note's head (4 view units left and above it to 8 right and below),
+// inverted four times at 20-tick intervals.
+void FlasheNote(DocumentPartition* doc, PorteeHandle staff, int32_t index) {
+  if ((*staff)->ops.rectSymbole == nullptr) return;
+  LongRect r{};
+  (*staff)->ops.rectSymbole(staff, index, &r, 0);
+  const int32_t x = r.left + (*staff)->metriquesVue.largeurTete / 2;
+  const int32_t y = (*staff)->metriquesVue.bande.top + (r.top + r.bottom) / 2;
+  Point a{}, b{};
+  ScoreToWindowPoint(doc, staff, 0, PointPartition{x - 4, y - 4}, &a);
+  ScoreToWindowPoint(doc, staff, 0, PointPartition{x + 8, y + 8}, &b);
+  const Rect cercle{a.v, a.h, b.v, b.h};
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPortDocument(doc);
+  for (int i = 0; i < 4; ++i) {
+    InvertOval(&cercle);
+    PollEventsAndDelay(20);
+  }
+  SetPort(saved);
+}
+
+}  // namespace
+
 int32_t MontreNoteExtreme(DocumentPartition* doc, int16_t highest) {
   PartitionHandle score = doc ? doc->currentScore : nullptr;
   if (score == nullptr || (*score)->staves == nullptr) return 0;
@@ -335,12 +395,18 @@ int32_t MontreNoteExtreme(DocumentPartition* doc, int16_t highest) {
     }
   }
   if (trouvee == nullptr) return 0;
+  AmeneNoteEnVue(doc, trouvee, GetDebutEvenement(trouvee, indice));
   DeselectionneSymboles(score);
   Evts(trouvee)[indice].marks |= MarqueSelection;
   (*trouvee)->selectedSymbols = 1;
   (*score)->selectionKind = SelectionEvenements;
   (*score)->selectionShown = 0;
-  Redessine(score);
+  if (doc->window != nullptr) {
+    RedessinePartition(doc, 0);
+    FlasheNote(doc, trouvee, indice);
+  } else {
+    Redessine(score);
+  }
   return 1;
 }
 

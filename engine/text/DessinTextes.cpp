@@ -515,8 +515,7 @@ int32_t DrawTextInRect(const TextStyleRecord* style, const char* text, int32_t l
 
 // Least form: blocks are placed from the staff's frame (no text origins; lyric lines hang from the
 //   staff's lyrics line in page views only, chord names from its chord-name line; no
-//   model-to-zoomed conversion of page views); the rectangle is not split per system
-//   (`PointsToTimeRangeRect` is missing).
+//   model-to-zoomed conversion of page views); the rectangle is not split per system.
 bool GetRectTextBlock(DocumentPartition*, PorteeHandle staff, int16_t n, LongRect* out) {
   if (out) *out = LongRect{0, 0, 0, 0};
   BlocTexte* b = GetBlocTexte(staff, n);
@@ -571,7 +570,7 @@ bool GetRectTextBlock(DocumentPartition*, PorteeHandle staff, int16_t n, LongRec
 
 // Least form: blocks are placed from the staff's frame (no text origins; lyric lines hang from the
 //   staff's lyrics line in page views only; no model-to-zoomed conversion of page views); the
-//   rectangle is not split per system (`PointsToTimeRangeRect` is missing).
+//   rectangle is not split per system.
 // Least form: free texts only (the inverse of their rectangle); blocks of the other kinds stay
 //   where their lines put them.
 void PointVersBlocTexte(PorteeHandle staff, int16_t n, const LongRect* rect) {
@@ -590,8 +589,7 @@ void PointVersBlocTexte(PorteeHandle staff, int16_t n, const LongRect* rect) {
 
 // Least form: blocks are placed from the staff's frame (no text origins; lyric lines hang from the
 //   staff's lyrics line in page views only, chord names from its chord-name line; no
-//   model-to-zoomed conversion of page views); the rectangle is not split per system
-//   (`PointsToTimeRangeRect` is missing).
+//   model-to-zoomed conversion of page views); the rectangle is not split per system.
 bool CalculeRectsBlocTexte(DocumentPartition* doc, PorteeHandle staff, int16_t n, LongRect* out) {
   if (GetBlocTexte(staff, n) == nullptr || out == nullptr) return false;
   GetRectTextBlock(doc, staff, n, out);
@@ -620,9 +618,8 @@ void InvalideBlocTexte(DocumentPartition* doc, PorteeHandle staff, int16_t n) {
   InvalRect(&q);
 }
 
-// Least form: does not call `AfficheCadreObjet` (which shows nothing until `GetSymbolRect` and
-//   `TimeRangeToRegion` exist), always reports the body as the part under the point and does not
-//   check that the staff shows free texts.
+// Least form: does not call `AfficheCadreObjet`, always reports the body as the part under the
+//   point and does not check that the staff shows free texts.
 int16_t GetCadreBlocTexteAtPoint(DocumentPartition* doc, PorteeHandle staff, Point point, int16_t* part) {
   if (staff == nullptr) return -1;
   for (int16_t i = 0; i < (*staff)->textBlockCount; ++i) {

@@ -49,8 +49,7 @@ void GetPortBoundsCore(const PortRecord* port, Rect* out) {
 PortRecord* IxelGetCurrentPort() { return CurrentPort(); }
 
 // Least form: the main screen's rectangle with no pixel base (the drawing globals keep no screen
-//   bitmap); `GetPortClientData`, `SetPortClientData` and `GetListDialog` are not written (the
-//   port and list records have no such field).
+//   bitmap).
 void GetScreenBitsCore(BitMap* out) {
   if (!out) return;
   *out = BitMap{};

@@ -196,8 +196,7 @@ void GetCurrentPortBackColor(RGBColor* out) {
 }
 
 // Least form: the main screen's rectangle with no pixel base (the drawing globals keep no screen
-//   bitmap); `GetPortClientData`, `SetPortClientData` and `GetListDialog` are not written (the
-//   port and list records have no such field).
+//   bitmap).
 void GetScreenBitsBounds(Rect* out) {
   if (!out) return;
   BitMap screen;

@@ -9,6 +9,7 @@
 #include "toolkit/windows/IxelWindows.h"
 #include "engine/playback/EcouteNotes.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/prefs/ReglagesMarquesUtilisateur.h"
 #include "engine/drawing/MenusTemporaires.h"
 #include "engine/drawing/Potards.h"
 #include "engine/language/Messages.h"
@@ -131,10 +132,8 @@ void AppliqueAncien(EvenementRecord*, int32_t index, ObjetPortee* slot) {
 
 }  // namespace
 
-// Least form: the listen button is enabled while no score plays (the play palette's mode is
-//   missing); the symbol's microtonal alteration is not taken again before listening; answers 3 and
-//   4 of alert 220 forget no saved defaults (`OublieReglageUtilisateurMarque` and
-//   `OublieTousReglagesMarques` are not called); string list 1003 (the titles) is not authored.
+// Least form: the symbol's microtonal alteration is not taken again before listening; string list
+//   1003 (the titles) is not authored.
 bool DialogueParametres(PorteeHandle staff, const InstrumentRecord* instrument,
                         RappelAppliqueParametres apply, RappelEcouteParametres audition,
                         int32_t index, ObjetPortee* slot, EvenementRecord* symbol, int16_t kind,
@@ -190,8 +189,8 @@ bool DialogueParametres(PorteeHandle staff, const InstrumentRecord* instrument,
 
   int16_t hit = 0;
   while (hit != 1 && hit != 2) {
-    // Listening waits while a score plays.
-    bool ecoute = peutEcouter && GetPartitionJouee() == nullptr;
+    // Listening waits while the play palette plays, pauses or records.
+    bool ecoute = peutEcouter && GetModeJoue() == 0;
     ActiveItem(d, 4, ecoute ? 1 : 0);
     hit = IxelModalDialogStep(d);
     if (hit <= 0) hit = 2;
@@ -203,9 +202,9 @@ bool DialogueParametres(PorteeHandle staff, const InstrumentRecord* instrument,
           MontreValeurs(e);
         }
     } else if (hit == 3) {
-      DialogPtr a = IxelNewDialog(kAlerteDefauts);
-      int16_t reponse = a ? IxelModalDialogStep(a) : 0;
-      if (a) IxelDisposeDialog(a);
+      const int16_t reponse = Alert(kAlerteDefauts, nullptr);
+      if (reponse == 3) OublieReglageUtilisateurMarque(kind);
+      if (reponse == 4) OublieTousReglagesMarques();
       if (reponse >= 2 && reponse <= 4 && slot) {
         AppliqueMarqueObjet(slot, symbol, 0, 1, kind);
         MontreValeurs(e);

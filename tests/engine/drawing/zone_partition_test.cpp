@@ -7,11 +7,13 @@
 
 #include "engine/hooks/EngineHooks.h"
 #include "engine/drawing/Accompagnements.h"
+#include "engine/drawing/CadresPortees.h"
 #include "engine/drawing/GrilleAccords.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/links/Plages.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/score/Document.h"
+#include "engine/score/Recalcul.h"
 #include "support/DrawingPort.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
 #include "support/ScoreFixture.h"
@@ -109,8 +111,16 @@ TEST_F(ZonePartitionTest, BandsStackUnderTheRulerRightOfTheHeader) {
   InvalideEnteteGrille(&doc);
   EXPECT_EQ(std::string(IxelDrawLogText()).find("InvalideRect"), std::string::npos) << "a hidden grid marks nothing";
   doc.fichier.IsChordGridDisplayed = 1;
+  // The range bands: under the grid, across the whole view with the header column.
+  IxelDrawLogClear();
+  InvalideBandeauPlages(&doc);
+  EXPECT_NE(std::string(IxelDrawLogText()).find("InvalideRect 50 139 700 195"), std::string::npos) << IxelDrawLogText();
   doc.fichier.IsRythmMatrixDisplayed = 0;
   EXPECT_EQ(HauteurMatriceRythmes(&doc), 0);
+  doc.fichier.IsAccompaniementsMatrixDisplayed = 0;
+  IxelDrawLogClear();
+  InvalideBandeauPlages(&doc);
+  EXPECT_EQ(std::string(IxelDrawLogText()).find("InvalideRect"), std::string::npos) << "hidden bands mark nothing";
   LibereListePlages(&(*score)->rangeList0);
   LibereListePlages(&(*score)->rangeList1);
 }
@@ -171,6 +181,24 @@ TEST_F(ZonePartitionTest, StavesPlacedAroundTheVisibleBand) {
     EXPECT_EQ((*staves[i])->frame.left, 12) << i;
     EXPECT_EQ((*staves[i])->frame.right, 300) << i;
   }
+}
+
+// A recomputation places the continuous view's staves; the page view keeps its frames.
+TEST_F(ZonePartitionTest, RecomputingTheScorePlacesTheStaves) {
+  doc.rectVue = Rect{0, 0, 500, 300};
+  (*score)->document = &doc;
+  Staves({0, 0});
+  (*staves[0])->staffHeight = 50;
+  (*staves[1])->staffHeight = 30;
+  InvalideCalculsPartition(score, RecalculHorizontal);
+  RecalculePartition(score, RecalculHorizontal);
+  EXPECT_TRUE((*staves[0])->frame == (Rect{0, 12, 50, 300}));
+  EXPECT_TRUE((*staves[1])->frame == (Rect{50, 12, 80, 300}));
+  (*score)->viewKind = 2;
+  (*staves[0])->frame = Rect{5, 5, 9, 9};
+  PlaceCadresPortees(&doc);
+  EXPECT_TRUE((*staves[0])->frame == (Rect{5, 5, 9, 9}));
+  (*score)->document = nullptr;
 }
 
 TEST_F(ZonePartitionTest, StaffEndingExactlyAtTheBandsIsPlaced) {

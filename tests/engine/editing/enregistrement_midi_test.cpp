@@ -9,6 +9,7 @@
 
 #include "engine/devices/Recording.h"
 #include "engine/editing/EnregistrementMidi.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "support/FilesAndPrograms.h"
@@ -26,6 +27,9 @@ bool Source(DocumentPartition*, EvenementEnregistre* out) {
   return true;
 }
 
+std::vector<int16_t> gVoyants;
+void Voyant(uint8_t on) { gVoyants.push_back(on); }
+
 EvenementEnregistre Note(uint32_t delta, uint8_t a, uint8_t b, uint8_t c) { return {delta, 3, {a, b, c}}; }
 
 class EnregistrementMidi : public ::testing::Test {
@@ -33,6 +37,10 @@ class EnregistrementMidi : public ::testing::Test {
   testsupport::TempFolder base;
   void SetUp() override {
     gEnAttente.clear();
+    gVoyants.clear();
+    EngineHooks h{};
+    h.voyantEnregistrement = Voyant;
+    InstallEngineHooks(h);
     SetSourceEnregistrementMidi(Source);
     SetDossierTemporairePrefere(base.path.c_str());
     ASSERT_TRUE(InitDossierTemporaire());
@@ -40,6 +48,7 @@ class EnregistrementMidi : public ::testing::Test {
   }
   void TearDown() override {
     SetSourceEnregistrementMidi(nullptr);
+    InstallEngineHooks(EngineHooks{});
     LibereFichiersTemporaires();
     *GetEtatEnregistrementMidi() = EtatEnregistrementMidi{};
     SetDossierTemporairePrefere("");
@@ -86,15 +95,14 @@ TEST_F(EnregistrementMidi, DeltasAreVariableLengthNumbers) {
 
 TEST_F(EnregistrementMidi, TheLampFlipsEverySecondEventAndWaitsWithoutEvents) {
   ServiceEnregistrementMidi();
-  EXPECT_EQ(GetNbDessinsVoyantEnregistrement(), 0);
+  EXPECT_TRUE(gVoyants.empty());
   EXPECT_EQ(Evenements().size(), 0u);
-  std::vector<int16_t> etats;
   for (int i = 0; i < 6; ++i) {
     gEnAttente.push_back(Note(1, 0x90, 60, 100));
     EcritEvenementsEnregistres();
-    etats.push_back(GetEtatVoyantEnregistrement());
   }
-  EXPECT_EQ(etats, (std::vector<int16_t>{0, 1, 1, 0, 0, 1}));
+  // One drawing of the lamp per event, through the shell's hook.
+  EXPECT_EQ(gVoyants, (std::vector<int16_t>{0, 1, 1, 0, 0, 1}));
   EXPECT_EQ(GetEtatEnregistrementMidi()->nbEvenements, 6);
   // Not recording: the service leaves pending events alone.
   GetEtatEnregistrementMidi()->enregistre = 0;

@@ -5,6 +5,7 @@
 
 #include "engine/files/ActionsMesures.h"
 #include "engine/links/ScoreLinks.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/score/TimeModel.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "support/ScoreFixture.h"
@@ -76,9 +77,13 @@ TEST_F(BarActions, FollowMeasureEdits) {
     std::vector<Act> list;
     for (int16_t b : c.bars) list.push_back({b});
     Actions(list);
+    (*score)->porteesMicrotonalesFaites = 1;
     if (c.edit == 0) DecaleActionsMesures(score, c.first, c.n);
     if (c.edit == 1) SupprimeActionsMesures(score, c.first, c.n);
     if (c.edit == 2) FusionneActionsMesures(score, c.first, c.n);
+    // The upkeep ran inside a deferred-update bracket, which has the microtonal staves made again.
+    EXPECT_EQ((*score)->porteesMicrotonalesFaites, 0) << c.name;
+    EXPECT_EQ(GetNiveauBlocageMaj(), 0) << c.name;
     EXPECT_EQ(Bars(), c.expected) << c.name;
     EXPECT_EQ((*score)->barActionLastMeasure, c.last) << c.name;
     TearDown();

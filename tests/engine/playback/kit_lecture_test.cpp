@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/hooks/EngineHooks.h"
@@ -110,6 +111,20 @@ TEST_F(KitLecture, NestedBracketsPauseOnceAndRebuildOnceAtTheLastClose) {
 // An edit landing as a note starts or just after: the play resumes past the notes already
 // struck, so each is heard once and the next keep their quarter. A clock standing on a note's
 // start to the tick (as after a resume at a whole tick) is the case that struck it again.
+// Silencing the score lets go of the keys the keyboards show, staff by staff.
+std::vector<std::pair<PorteeHandle, int16_t>> gRelaches;
+TEST_F(KitLecture, SilencingTheScoreReleasesTheShownKeysOfEveryStaff) {
+  PorteeHandle autre = AddStaff();
+  gRelaches.clear();
+  EngineHooks h{};
+  h.relacheClavierVirtuel = [](PorteeHandle s, int16_t instrument) { gRelaches.emplace_back(s, instrument); };
+  InstallEngineHooks(h);
+  SilencePartition(score);
+  InstallEngineHooks(EngineHooks{});
+  const std::vector<std::pair<PorteeHandle, int16_t>> attendu{{staff, -1}, {autre, -1}};
+  EXPECT_EQ(gRelaches, attendu);
+}
+
 TEST_F(KitLecture, AnEditAsANoteStartsDoesNotStrikeItAgain) {
   struct Cas {
     int32_t depart;  // -1: from the start

@@ -27,6 +27,16 @@ namespace {
 
 class SelectionPartition : public SelectionFixture {
  protected:
+  // A window holding the pane's two scroll bars, the horizontal one reaching `maxH`.
+  WindowPtr BarresDefilement(int32_t maxH) {
+    const Rect bounds{0, 0, 400, 700};
+    WindowPtr window = NewWindow(nullptr, &bounds, nullptr, false, 0, reinterpret_cast<WindowPtr>(-1), false, 0);
+    const Rect h{380, 0, 396, 680}, v{0, 680, 380, 696};
+    doc.barreDefilementH = NewControl(window, &h, "", false, 0, 0, 10, kScrollBarProc, FourCC("Scro"));
+    doc.barreDefilementV = NewControl(window, &v, "", false, 0, 0, 10, kScrollBarProc, FourCC("Scro"));
+    SetControl32BitMaximum(doc.barreDefilementH, maxH);
+    return window;
+  }
   void SetUp() override {
     SelectionFixture::SetUp();
     doc.rectVue = Rect{0, 0, 400, 700};
@@ -241,12 +251,7 @@ TEST_F(SelectionPartition, ScrollingToTheStartAndToAStaffBelowTheView) {
   }
   MesuresRegulieres(8);
   PlacePorteesVueDefilee(&doc);
-  const Rect bounds{0, 0, 400, 700};
-  WindowPtr window = NewWindow(nullptr, &bounds, nullptr, false, 0, reinterpret_cast<WindowPtr>(-1), false, 0);
-  const Rect h{380, 0, 396, 680}, v{0, 680, 380, 696};
-  doc.barreDefilementH = NewControl(window, &h, "", false, 0, 0, 10, kScrollBarProc, FourCC("Scro"));
-  doc.barreDefilementV = NewControl(window, &v, "", false, 0, 0, 10, kScrollBarProc, FourCC("Scro"));
-  SetControl32BitMaximum(doc.barreDefilementH, 500000);
+  WindowPtr window = BarresDefilement(500000);
   SetControlValue(doc.barreDefilementH, 1234);
   SetControl32BitMaximum(doc.barreDefilementV, 100000);
   // Time 0 scrolls fully to the start.
@@ -263,6 +268,33 @@ TEST_F(SelectionPartition, ScrollingToTheStartAndToAStaffBelowTheView) {
   DisposeWindow(window);
 }
 
+
+// The highest note below the view and past its right edge: the view comes down by the
+// heights of the staves above it and across until the note's time is in the middle.
+TEST_F(SelectionPartition, TheHighestNoteIsBroughtIntoTheMiddleOfTheView) {
+  for (int i = 0; i < 2; ++i) (*Shown({{60, kQ}}))->hauteurPortee = 300;
+  PorteeHandle c = Shown({{60, kW}, {60, kW}, {60, kW}, {60, kW}, {60, kW}, {84, kQ}, {62, kQ}});
+  (*c)->hauteurPortee = 60;
+  MesuresRegulieres(8);
+  doc.rectVue = Rect{0, 0, 380, 300};
+  WindowPtr window = BarresDefilement(2000000);
+  SetControl32BitMaximum(doc.barreDefilementV, 100000);
+  int32_t premier = 0, dernier = 0;
+  GetVisibleTimeRange(&doc, &premier, &dernier);
+  ASSERT_LT(dernier, 5 * kW) << "the note starts out of sight";
+  EXPECT_EQ(MontreNoteExtreme(&doc, 1), 1);
+  EXPECT_EQ(GetControlValue(doc.barreDefilementV), 600);
+  // The bar holds the time at the left edge: half the view's width left of the note.
+  const int32_t demi = (GetXOfTemps(score, dernier) - GetXOfTemps(score, premier)) / 2;
+  EXPECT_NEAR(GetXOfTemps(score, 5 * kW) - GetXOfTemps(score, GetControlValue(doc.barreDefilementH)), demi, 2);
+  EXPECT_EQ(+Ev(c, 5).marks & MarqueSelection, MarqueSelection);
+  // A note already in sight leaves the vertical position alone.
+  SetControlValue(doc.barreDefilementV, 550);
+  EXPECT_EQ(MontreNoteExtreme(&doc, 1), 1);
+  EXPECT_EQ(GetControlValue(doc.barreDefilementV), 550);
+  doc.barreDefilementH = doc.barreDefilementV = nullptr;
+  DisposeWindow(window);
+}
 
 TEST_F(SelectionPartition, StaffHiliteRedrawsTheStaffBandInEachPaneThatSelectsIt) {
   Staves(3);

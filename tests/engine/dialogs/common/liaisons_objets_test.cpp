@@ -7,6 +7,7 @@
 #include "engine/drawing/Potards.h"
 #include "engine/dialogs/common/LiaisonsObjets.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/prefs/ReglagesMarquesUtilisateur.h"
 #include "engine/score/ObjetsPortee.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
@@ -55,7 +56,7 @@ class Parametres : public ::testing::Test {
   }
   void TearDown() override {
     SetDialogScript(nullptr, nullptr);
-    SetPartitionJouee(nullptr, nullptr);
+    SetModeJoue(0);
   }
   bool Lance(std::vector<PotardChamp> paires, const InstrumentRecord* ins = nullptr,
              RappelAppliqueParametres apply = nullptr) {
@@ -109,19 +110,42 @@ TEST_F(Parametres, VariablesChangeOnlyOnConfirm) {
   EXPECT_EQ(b, 20);
 }
 
-TEST_F(Parametres, ListenWaitsWhileAScorePlays) {
+// The play palette's mode rules: playing, pausing or recording keeps the button disabled.
+TEST_F(Parametres, ListenWaitsWhileThePlayPaletteIsBusy) {
   InstrumentRecord piano{};
-  PartitionHandle jouee = reinterpret_cast<PartitionHandle>(IxelNewHandleClear(64, FourCC("test")));
-  SetPartitionJouee(jouee, nullptr);
-  gPas = {[](DialogPtr d) {
-    EXPECT_FALSE(Cache(d, 4));
-    EXPECT_FALSE(IsItemActif(d, 4));
-    return int16_t{2};
-  }};
-  Lance({{201, &a}}, &piano);
-  EXPECT_EQ(gPasFait, 1u);
-  SetPartitionJouee(nullptr, nullptr);
-  IxelDisposeHandle(reinterpret_cast<Handle>(jouee));
+  for (int16_t mode : {int16_t{1}, int16_t{2}, int16_t{0}}) {
+    SetModeJoue(mode);
+    gPasFait = 0;
+    gPas = {[mode](DialogPtr d) {
+      EXPECT_FALSE(Cache(d, 4));
+      EXPECT_EQ(IsItemActif(d, 4), mode == 0) << mode;
+      return int16_t{2};
+    }};
+    Lance({{201, &a}}, &piano);
+    EXPECT_EQ(gPasFait, 1u);
+  }
+}
+
+// Defaults, then answer 3 of the alert forgets this kind's saved default, answer 4 every kind's.
+TEST_F(Parametres, TheDefaultsAlertForgetsTheSavedDefaults) {
+  ObjetPortee o{};
+  SetMotParametreMarque(&o, 1, 77);
+  for (int16_t reponse : {int16_t{3}, int16_t{4}}) {
+    StockeReglageUtilisateurMarque(&o, 3);
+    StockeReglageUtilisateurMarque(&o, 5);
+    gPasFait = 0;
+    gPas = {[](DialogPtr) { return int16_t{3}; }, [reponse](DialogPtr) { return reponse; },
+            [](DialogPtr) { return int16_t{2}; }};
+    Lance({{201, &a}});
+    EXPECT_EQ(gPasFait, 3u);
+    for (int16_t kind : {int16_t{3}, int16_t{5}}) {
+      ObjetPortee lu{};
+      AppliqueReglageUtilisateurMarque(&lu, kind);
+      const bool oublie = kind == 3 || reponse == 4;
+      EXPECT_EQ(GetMotParametreMarque(&lu, 1), oublie ? 0 : 77) << reponse << " " << kind;
+    }
+  }
+  OublieTousReglagesMarques();
 }
 
 }  // namespace
