@@ -44,8 +44,12 @@ struct PasseNotesVorWeb {
 };
 std::vector<PasseNotesVorWeb> gVwsPasses;
 PasseNotesVorWeb gVwsDirecte{};
+bool gVwsPrete = false;  // gVwsPasses holds the whole note list's pass, made ahead
 
-void VwsVidePasse() { gVwsPasses.clear(); }
+void VwsVidePasse() {
+  gVwsPasses.clear();
+  gVwsPrete = false;
+}
 void ResetVorWebSynchro() {
   VwsVidePasse();
   gVwsDirecte = PasseNotesVorWeb{};
@@ -313,10 +317,7 @@ bool WriteNoteListVorWeb(DocumentPartition* doc, ReglagesVorWeb* s) {
   VwsContexte c{doc, s, 0};
   if (s->seeKeyboard) {
     // One play for every shown staff; each Staff list then takes its own notes.
-    VwsVidePasse();
-    for (int16_t k = 0; k < (*score)->staffCount; ++k)
-      if (PorteeHandle st = (*score)->staves[k]; st && VwsPorteeMontree(st)) VwsAjoutePasse(st);
-    if (!gVwsPasses.empty()) VwsPasseNotes(score, s);
+    if (!gVwsPrete) PrepareNoteListVorWeb(doc, s);
     for (int16_t k = 0; ok && k < (*score)->staffCount; ++k) {
       PorteeHandle st = (*score)->staves[k];
       if (st == nullptr || !VwsPorteeMontree(st)) continue;
@@ -328,6 +329,18 @@ bool WriteNoteListVorWeb(DocumentPartition* doc, ReglagesVorWeb* s) {
   if (s->metronome) ok = WriteListVorWeb("Metronom", 0, VwsListe<VwsMetronome>, &c, s) && ok;
   return ok;
 }
+
+void PrepareNoteListVorWeb(DocumentPartition* doc, ReglagesVorWeb* s) {
+  PartitionHandle score = doc->currentScore;
+  VwsVidePasse();
+  if (score == nullptr) return;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k)
+    if (PorteeHandle st = (*score)->staves[k]; st && VwsPorteeMontree(st)) VwsAjoutePasse(st);
+  if (!gVwsPasses.empty()) VwsPasseNotes(score, s);
+  gVwsPrete = true;
+}
+
+void DropNoteListVorWeb() { VwsVidePasse(); }
 
 bool WriteInstrumentVorWeb(DocumentPartition* doc, ReglagesVorWeb* s, int16_t k) {
   PartitionHandle score = doc->currentScore;
