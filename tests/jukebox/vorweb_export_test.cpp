@@ -4,7 +4,6 @@
 #include "jukebox/VorWebExport.h"
 
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <cstring>
 #include <filesystem>
@@ -36,6 +35,7 @@
 #include "support/PartitionGravee.h"
 #include "support/TempFolder.h"
 #include "support/TestEnvironment.h"
+#include "support/UnSeulCoeur.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -636,14 +636,6 @@ TEST_F(PageVorWebAbc, PackingBesideTheNotePassKeepsTheAreasAndNotes) {
   ASSERT_GT(AjouteFichierJukebox("air.abc", false, false), 0);
   InstalleDocumentSVG();
   SetDossierSupportVorWeb((testsupport::SourceDir() + "/resources/Data").c_str());
-  cpu_set_t garde, un;
-  ASSERT_EQ(sched_getaffinity(0, sizeof garde, &garde), 0);
-  CPU_ZERO(&un);
-  for (int c = 0; c < CPU_SETSIZE; ++c)
-    if (CPU_ISSET(c, &garde)) {
-      CPU_SET(c, &un);
-      break;
-    }
   std::vector<ChunkLu> lus[2];
   for (int k = 0; k < 2; ++k) {
     // A fresh load each time: an earlier export's play may have changed the layout.
@@ -652,9 +644,14 @@ TEST_F(PageVorWebAbc, PackingBesideTheNotePassKeepsTheAreasAndNotes) {
     ReglagesVorWeb r = ReglagesVorWebSansFichier();
     r.exportMp3 = r.embedOriginal = 0;
     const std::string bin = dir.File("air.vorweb.bin");
-    ASSERT_EQ(sched_setaffinity(0, sizeof un, k == 0 ? &un : &garde), 0);
-    const bool ecrit = ExportVorWebData(&r, doc, bin.c_str());
-    ASSERT_EQ(sched_setaffinity(0, sizeof garde, &garde), 0);
+    bool ecrit = false;
+    if (k == 0) {
+      testsupport::UnSeulCoeur un;
+      ASSERT_TRUE(un.tenu);
+      ecrit = ExportVorWebData(&r, doc, bin.c_str());
+    } else {
+      ecrit = ExportVorWebData(&r, doc, bin.c_str());
+    }
     ASSERT_TRUE(ecrit) << r.error;
     FermePartitionTemporaire(doc);
     doc = nullptr;

@@ -1,12 +1,12 @@
 // A block's last piece parsed on the packer's worker thread while the main thread makes its bytes
 // page by page. Built with ThreadSanitizer (TESSARO_TSAN), a race found fails the run.
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <cstdio>
 #include <vector>
 
 #include "engine/files/CompressionBlocs.h"
+#include "support/UnSeulCoeur.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -89,21 +89,13 @@ TEST(PaquetEnCours, FewBytesOrOneCorePackInPlace) {
     EXPECT_EQ(FermePaquetEnCours(paquet, &longueur), nullptr);
     EXPECT_EQ(longueur, -1);
   }
-  cpu_set_t garde, un;
-  ASSERT_EQ(sched_getaffinity(0, sizeof garde, &garde), 0);
-  CPU_ZERO(&un);
-  for (int c = 0; c < CPU_SETSIZE; ++c)
-    if (CPU_ISSET(c, &garde)) {
-      CPU_SET(c, &un);
-      break;
-    }
-  ASSERT_EQ(sched_setaffinity(0, sizeof un, &un), 0);
+  testsupport::UnSeulCoeur un;
+  ASSERT_TRUE(un.tenu);
   EXPECT_EQ(OuvrePaquetEnCours(0), nullptr);
   const Bytes page = Page(5000, 4);
   const void* piece = page.data();
   const int32_t n = static_cast<int32_t>(page.size());
   EXPECT_EQ(LanceBlocLZHPiecesSuite(1, &piece, &n, -1, nullptr), nullptr);
-  ASSERT_EQ(sched_setaffinity(0, sizeof garde, &garde), 0);
 }
 
 }  // namespace
