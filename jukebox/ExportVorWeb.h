@@ -34,6 +34,10 @@ struct ReglagesVorWeb {
   int32_t zipTailAt;
   // The parse of zipTail's last bytes made while they were drawn (null: none), taken with it.
   AnalyseSuiteLZH* zipTailParse;
+  // Work done once while the zipped list holding zipTail is packed on a worker (null: none); it
+  // must write into no stream and leave the list's bytes and zipTail alone.
+  void (*duringPacking)(void* arg);
+  void* duringPackingArg;
   uint8_t displayScore, embedAllViews, displayLyrics;
   uint8_t exportMp3, exportOgg, exportWav, seeKeyboard;
   uint8_t embedOriginal, embedMXL, embedXML, embedMID, embedVOR, embedPDF;

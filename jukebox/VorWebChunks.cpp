@@ -64,7 +64,14 @@ Handle VwcPaquet(Handle h, int32_t n, ReglagesVorWeb* settings) {
   } else if (at >= 0 && at <= n) {
     const void* pieces[3] = {*h, *suite, *h + at};
     const int32_t longueurs[3] = {at, IxelGetHandleSize(suite), n - at};
-    paquet = CompresseBlocLZHPiecesSuite(3, pieces, longueurs, 1, analyse);
+    void (*pendant)(void*) = settings->duringPacking;
+    settings->duringPacking = nullptr;
+    if (BlocEnFond* fond = pendant ? LanceBlocLZHPiecesSuite(3, pieces, longueurs, 1, analyse) : nullptr) {
+      pendant(settings->duringPackingArg);
+      paquet = TermineBlocEnFond(fond);
+    } else {
+      paquet = CompresseBlocLZHPiecesSuite(3, pieces, longueurs, 1, analyse);
+    }
   }
   LibereAnalysePaquet(analyse);
   IxelDisposeHandle(suite);

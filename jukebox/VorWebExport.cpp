@@ -25,6 +25,7 @@
 #include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"
 #include "engine/paths/Dossiers.h"
+#include "engine/score/AnnotationRecord.h"
 #include "engine/score/Document.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/Partition.h"
@@ -571,16 +572,51 @@ ReglagesVorWeb ReglagesDocumentVorWeb(const ReglagesVorWeb& settings, const Docu
   return r;
 }
 
+namespace {
+
+// The note list's play, made while the page picture is packed. The play may change the layout
+// the lists after the picture read: the page areas are read before it, and the work is done
+// ahead only when no lyrics view, no annotation and no audio render comes before the note list.
+bool VweNotesEnAvancePossibles(DocumentPartition* doc, const ReglagesVorWeb& s) {
+  PartitionHandle score = doc->currentScore;
+  if (score == nullptr || !s.seeKeyboard || WantsAudioVorWeb(s)) return false;
+  for (int32_t i = 0; i < CountAnnotations(doc); ++i)
+    if (GetAnnotation(doc, i)->viewId == -1) return false;
+  for (int16_t k = 0; s.displayLyrics && k < (*score)->staffCount; ++k) {
+    PorteeHandle st = (*score)->staves[k];
+    if (st && (*st)->kind != TypePorteeTempo && (*st)->origin == 0 && (*st)->lyricsFlag && VweAParoles(st)) return false;
+  }
+  return true;
+}
+
+void VweNotesEnAvance(void* p) {
+  auto* c = static_cast<VweContexte*>(p);
+  PartitionHandle score = c->doc->currentScore;
+  if (score == nullptr || GetTempsFinPartition(score) < 1) return;
+  CollectPageAreasVorWeb(c->doc, c->settings);
+  PrepareNoteListVorWeb(c->doc, c->settings);
+}
+
+}  // namespace
+
 bool WriteVorWebContent(DocumentPartition* doc, ReglagesVorWeb* s) {
   VweContexte c{doc, s};
+  if (VweNotesEnAvancePossibles(doc, *s)) {
+    s->duringPacking = VweNotesEnAvance;
+    s->duringPackingArg = &c;
+  }
   bool ok = WriteTagStr("version", kVweVersion) && WriteTagStr("url", gVweHote.c_str()) &&
             WriteListVorWeb("Header", 0, VweHeader, &c, s);
   if (ok && (s->displayScore || s->displayLyrics)) ok = WriteListVorWeb("Graphics", 0, VweGraphics, &c, s);
+  s->duringPacking = nullptr;
+  s->duringPackingArg = nullptr;
+  LibereZonesVorWeb();
   PartitionHandle score = doc->currentScore;
   const bool joue = score && GetTempsFinPartition(score) >= 1;
   if (ok && joue && WantsAudioVorWeb(*s)) ok = WriteListVorWeb("Audio", 0, VweAudioListe, &c, s);
   if (ok && joue && (WantsAudioVorWeb(*s) || s->metronome || s->seeKeyboard || s->displayLyrics))
     ok = WriteListVorWeb("Synchro", 0, VweListe<WriteSynchroVorWeb>, &c, s);
+  DropNoteListVorWeb();
   if (ok && WantsEmbeddingVorWeb(*s)) ok = WriteListVorWeb("FileList", 0, VweListe<WriteFileListVorWeb>, &c, s);
   return ok;
 }

@@ -44,8 +44,12 @@ struct PasseNotesVorWeb {
 };
 std::vector<PasseNotesVorWeb> gVwsPasses;
 PasseNotesVorWeb gVwsDirecte{};
+bool gVwsPrete = false;  // gVwsPasses holds the whole note list's pass, made ahead
 
-void VwsVidePasse() { gVwsPasses.clear(); }
+void VwsVidePasse() {
+  gVwsPasses.clear();
+  gVwsPrete = false;
+}
 void ResetVorWebSynchro() {
   VwsVidePasse();
   gVwsDirecte = PasseNotesVorWeb{};
@@ -183,10 +187,12 @@ bool VwsDoigte(PorteeHandle st) {
   return WriteTagStr("fingering", "diatonic_accordion");
 }
 
-void VwsAjouteLong(std::vector<uint8_t>& o, int32_t v) {
+void VwsPoseLong(uint8_t* o, int32_t v) {
   const auto u = static_cast<uint32_t>(v);
-  o.insert(o.end(), {static_cast<uint8_t>(u >> 24), static_cast<uint8_t>(u >> 16), static_cast<uint8_t>(u >> 8),
-                     static_cast<uint8_t>(u)});
+  o[0] = static_cast<uint8_t>(u >> 24);
+  o[1] = static_cast<uint8_t>(u >> 16);
+  o[2] = static_cast<uint8_t>(u >> 8);
+  o[3] = static_cast<uint8_t>(u);
 }
 
 // One "Note" chunk (header, start, end, nine bytes) into the staff's pass.
@@ -194,14 +200,16 @@ void VwsEcritNote(PasseNotesVorWeb& p, int32_t pitch, int32_t fin, uint8_t veloc
                   uint8_t cell, uint8_t shape, int16_t colour) {
   RGBColor c{};
   GetPaletteColor(colour > 0 ? colour : 1, &c);
+  uint8_t n[30] = {'N', 'o', 't', 'e', 0, 0, 0, 0, 0};
+  VwsPoseLong(n + 9, 17);
+  VwsPoseLong(n + 13, p.debut[static_cast<size_t>(pitch)]);
+  VwsPoseLong(n + 17, fin);
+  const uint8_t fins[9] = {static_cast<uint8_t>(pitch), velocity, finger, line, cell, shape,
+                           static_cast<uint8_t>(c.red >> 8), static_cast<uint8_t>(c.green >> 8),
+                           static_cast<uint8_t>(c.blue >> 8)};
+  std::copy(fins, fins + 9, n + 21);
   std::vector<uint8_t>& o = p.octets;
-  o.insert(o.end(), {'N', 'o', 't', 'e', 0, 0, 0, 0, 0});
-  VwsAjouteLong(o, 17);
-  VwsAjouteLong(o, p.debut[static_cast<size_t>(pitch)]);
-  VwsAjouteLong(o, fin);
-  o.insert(o.end(), {static_cast<uint8_t>(pitch), velocity, finger, line, cell, shape,
-                     static_cast<uint8_t>(c.red >> 8), static_cast<uint8_t>(c.green >> 8),
-                     static_cast<uint8_t>(c.blue >> 8)});
+  o.insert(o.end(), n, n + sizeof n);
   p.debut[static_cast<size_t>(pitch)] = -1;
   if (p.direct) {
     WriteBlock(o.data(), static_cast<int32_t>(o.size()));
@@ -313,10 +321,7 @@ bool WriteNoteListVorWeb(DocumentPartition* doc, ReglagesVorWeb* s) {
   VwsContexte c{doc, s, 0};
   if (s->seeKeyboard) {
     // One play for every shown staff; each Staff list then takes its own notes.
-    VwsVidePasse();
-    for (int16_t k = 0; k < (*score)->staffCount; ++k)
-      if (PorteeHandle st = (*score)->staves[k]; st && VwsPorteeMontree(st)) VwsAjoutePasse(st);
-    if (!gVwsPasses.empty()) VwsPasseNotes(score, s);
+    if (!gVwsPrete) PrepareNoteListVorWeb(doc, s);
     for (int16_t k = 0; ok && k < (*score)->staffCount; ++k) {
       PorteeHandle st = (*score)->staves[k];
       if (st == nullptr || !VwsPorteeMontree(st)) continue;
@@ -328,6 +333,18 @@ bool WriteNoteListVorWeb(DocumentPartition* doc, ReglagesVorWeb* s) {
   if (s->metronome) ok = WriteListVorWeb("Metronom", 0, VwsListe<VwsMetronome>, &c, s) && ok;
   return ok;
 }
+
+void PrepareNoteListVorWeb(DocumentPartition* doc, ReglagesVorWeb* s) {
+  PartitionHandle score = doc->currentScore;
+  VwsVidePasse();
+  if (score == nullptr) return;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k)
+    if (PorteeHandle st = (*score)->staves[k]; st && VwsPorteeMontree(st)) VwsAjoutePasse(st);
+  if (!gVwsPasses.empty()) VwsPasseNotes(score, s);
+  gVwsPrete = true;
+}
+
+void DropNoteListVorWeb() { VwsVidePasse(); }
 
 bool WriteInstrumentVorWeb(DocumentPartition* doc, ReglagesVorWeb* s, int16_t k) {
   PartitionHandle score = doc->currentScore;

@@ -20,6 +20,10 @@ bool WriteStaffIdentityVorWeb(DocumentPartition* doc, PorteeHandle staff, int16_
 bool WriteBarTimesVorWeb(DocumentPartition* doc, ReglagesVorWeb* settings);
 // One "Staff" list per shown staff (seeKeyboard), then the "Metronom" list (metronome).
 bool WriteNoteListVorWeb(DocumentPartition* doc, ReglagesVorWeb* settings);
+// The note pass of WriteNoteListVorWeb made ahead (it writes into no stream), kept for it; and
+// the kept notes dropped (an export that ends before its note list).
+void PrepareNoteListVorWeb(DocumentPartition* doc, ReglagesVorWeb* settings);
+void DropNoteListVorWeb();
 // Staff k's identity, instrument and fingering, then its notes, in the order they end.
 bool WriteInstrumentVorWeb(DocumentPartition* doc, ReglagesVorWeb* settings, int16_t k);
 // The note callbacks of the note pass (the staff's play and stop slots); outside a pass they write

@@ -26,10 +26,12 @@
 namespace {
 
 bool gVwzOuverte = false;
+bool gVwzPretes = false;  // the page areas were collected ahead
 std::vector<ZoneVorWeb> gVwzZones;
 std::vector<TempsZoneVorWeb> gVwzTemps;
 void ResetVorWebZones() {
   gVwzOuverte = false;
+  gVwzPretes = false;
   gVwzZones.clear();
   gVwzTemps.clear();
 }
@@ -156,6 +158,7 @@ void InitZonesVorWeb() {
 void LibereZonesVorWeb() {
   gVwzZones.clear();
   gVwzOuverte = false;
+  gVwzPretes = false;
 }
 
 const std::vector<ZoneVorWeb>* GetZonesVorWeb() { return gVwzOuverte ? &gVwzZones : nullptr; }
@@ -187,9 +190,7 @@ bool WriteAreaListVorWeb(DocumentPartition* doc, ReglagesVorWeb* settings) {
   return true;
 }
 
-// Least form: the settings' layout callback, the page-setup dialog and the engraver's position
-//   pairs are missing; the pages are taken as laid out and drawn for the current view.
-bool BuildPageAreasVorWeb(DocumentPartition* doc, ReglagesVorWeb* settings) {
+void CollectPageAreasVorWeb(DocumentPartition* doc, ReglagesVorWeb* settings) {
   InitZonesVorWeb();
   PartitionHandle score = doc ? doc->currentScore : nullptr;
   int32_t suivante = 0;
@@ -230,6 +231,14 @@ bool BuildPageAreasVorWeb(DocumentPartition* doc, ReglagesVorWeb* settings) {
       suivante = e;
     }
   }
+  gVwzPretes = true;
+}
+
+// Least form: the settings' layout callback, the page-setup dialog and the engraver's position
+//   pairs are missing; the pages are taken as laid out and drawn for the current view.
+bool BuildPageAreasVorWeb(DocumentPartition* doc, ReglagesVorWeb* settings) {
+  if (!gVwzPretes) CollectPageAreasVorWeb(doc, settings);
+  gVwzPretes = false;
   const bool ok = WriteAreaListVorWeb(doc, settings);
   LibereZonesVorWeb();
   return ok;

@@ -30,6 +30,9 @@ bool WriteAreaListVorWeb(DocumentPartition* doc, ReglagesVorWeb* settings);
 // One area per bar up to the last bar the pages show, in thousandths of the page width; a bar no
 // system shows has a zero rectangle. Written, then the table is discarded.
 bool BuildPageAreasVorWeb(DocumentPartition* doc, ReglagesVorWeb* settings);
+// Those areas read from the layout now and kept for the next BuildPageAreasVorWeb, which then
+// only writes them (LibereZonesVorWeb drops them).
+void CollectPageAreasVorWeb(DocumentPartition* doc, ReglagesVorWeb* settings);
 
 // Staff k's lyrics, 600 wide, as the content of a Picture list ("Range" 1 1, "Frame", "SvgFile");
 // fills the area table (one area a syllable sung, rests longer than a quarter, a closing one)

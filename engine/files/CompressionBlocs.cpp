@@ -139,38 +139,112 @@ Handle CompresseBlocLZHPieces(int32_t count, const void* const* pieces, const in
   return CompresseBlocLZHPiecesSuite(count, pieces, lengths, -1, nullptr);
 }
 
-Handle CompresseBlocLZHPiecesSuite(int32_t count, const void* const* pieces, const int32_t* lengths, int32_t piece,
-                                   const AnalyseSuiteLZH* parse) {
-  if (count < 0 || (count > 0 && (pieces == nullptr || lengths == nullptr))) return nullptr;
+// A block being made: its handle, the pieces, and the packed length (0 or less: stored as is).
+struct BlocLZH {
+  Handle h;
+  int32_t count, piece, n;
+  const void* const* pieces;
+  const int32_t* lengths;
+  std::vector<int64_t> longueurs;
+  std::vector<const void*> morceaux;  // copies of the caller's arrays
+  std::vector<int32_t> tailles;
+  const AnalyseSuiteLZH* parse;
+  int64_t m;
+};
+
+namespace {
+
+// Checks the pieces and allocates the block's handle (on the caller's thread).
+bool OuvreBloc(BlocLZH* b, int32_t count, const void* const* pieces, const int32_t* lengths, int32_t piece,
+               const AnalyseSuiteLZH* parse) {
+  if (count < 0 || (count > 0 && (pieces == nullptr || lengths == nullptr))) return false;
   int64_t total = 0;
-  std::vector<int64_t> longueurs(static_cast<size_t>(count));
+  b->longueurs.assign(static_cast<size_t>(count), 0);
   for (int32_t k = 0; k < count; ++k) {
-    if (lengths[k] < 0 || (lengths[k] > 0 && pieces[k] == nullptr)) return nullptr;
-    longueurs[static_cast<size_t>(k)] = lengths[k];
+    if (lengths[k] < 0 || (lengths[k] > 0 && pieces[k] == nullptr)) return false;
+    b->longueurs[static_cast<size_t>(k)] = lengths[k];
     total += lengths[k];
   }
-  if (total > INT32_MAX - 8) return nullptr;
-  const int32_t n = static_cast<int32_t>(total);
-  Handle h = IxelNewHandle(n + 8, FourCC("dzip"));
-  if (h == nullptr || *h == nullptr || MemError() != noErr) {
-    IxelDisposeHandle(h);
-    return nullptr;
+  if (total > INT32_MAX - 8) return false;
+  b->n = static_cast<int32_t>(total);
+  b->h = IxelNewHandle(b->n + 8, FourCC("dzip"));
+  if (b->h == nullptr || *b->h == nullptr || MemError() != noErr) {
+    b->h = IxelDisposeHandle(b->h);
+    return false;
   }
+  b->count = count;
+  b->morceaux.assign(pieces, pieces + count);
+  b->tailles.assign(lengths, lengths + count);
+  b->pieces = b->morceaux.data();
+  b->lengths = b->tailles.data();
+  b->piece = piece;
+  b->parse = parse;
+  return true;
+}
+
+// The packing itself: touches no handle and no memory manager state but plain pointers.
+void PackeBloc(void* p) {
+  BlocLZH* b = static_cast<BlocLZH*>(p);
+  uint8_t* bloc = reinterpret_cast<uint8_t*>(*b->h);
+  b->m = b->n > 0 ? PackLZHPiecesSuite(b->count, b->pieces, b->longueurs.data(), bloc + 8, b->n, b->piece, b->parse)
+                  : 0;
+}
+
+// The header, or the bytes stored as they are when packing did not make them smaller.
+Handle FermeBloc(BlocLZH* b) {
+  Handle h = b->h;
   uint8_t* bloc = reinterpret_cast<uint8_t*>(*h);
-  int64_t m = n > 0 ? PackLZHPiecesSuite(count, pieces, longueurs.data(), bloc + 8, n, piece, parse) : 0;
+  int64_t m = b->m;
   if (m <= 0) {
     int32_t at = 8;
-    for (int32_t k = 0; k < count; ++k) {
-      if (lengths[k] > 0) memcpy(bloc + at, pieces[k], static_cast<size_t>(lengths[k]));
-      at += lengths[k];
+    for (int32_t k = 0; k < b->count; ++k) {
+      if (b->lengths[k] > 0) memcpy(bloc + at, b->pieces[k], static_cast<size_t>(b->lengths[k]));
+      at += b->lengths[k];
     }
-    m = n;
+    m = b->n;
   } else {
     IxelSetHandleSize(h, static_cast<int32_t>(m + 8));
     bloc = reinterpret_cast<uint8_t*>(*h);
   }
-  PoseMot(bloc, static_cast<uint32_t>(n));
+  PoseMot(bloc, static_cast<uint32_t>(b->n));
   PoseMot(bloc + 4, static_cast<uint32_t>(m));
+  return h;
+}
+
+}  // namespace
+
+Handle CompresseBlocLZHPiecesSuite(int32_t count, const void* const* pieces, const int32_t* lengths, int32_t piece,
+                                   const AnalyseSuiteLZH* parse) {
+  BlocLZH b{};
+  if (!OuvreBloc(&b, count, pieces, lengths, piece, parse)) return nullptr;
+  PackeBloc(&b);
+  return FermeBloc(&b);
+}
+
+struct BlocEnFond {
+  BlocLZH bloc;
+  IxelWorker* worker;
+};
+
+BlocEnFond* LanceBlocLZHPiecesSuite(int32_t count, const void* const* pieces, const int32_t* lengths, int32_t piece,
+                                    const AnalyseSuiteLZH* parse) {
+  if (IxelUsableCores() < 2) return nullptr;
+  BlocEnFond* f = new (std::nothrow) BlocEnFond{};
+  if (f == nullptr) return nullptr;
+  if (OuvreBloc(&f->bloc, count, pieces, lengths, piece, parse)) f->worker = IxelStartWorker(PackeBloc, &f->bloc);
+  if (f->worker == nullptr) {
+    IxelDisposeHandle(f->bloc.h);
+    delete f;
+    return nullptr;
+  }
+  return f;
+}
+
+Handle TermineBlocEnFond(BlocEnFond* f) {
+  if (f == nullptr) return nullptr;
+  IxelJoinWorker(f->worker);
+  Handle h = FermeBloc(&f->bloc);
+  delete f;
   return h;
 }
 

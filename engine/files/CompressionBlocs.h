@@ -32,6 +32,14 @@ void LibereAnalysePaquet(AnalyseSuiteLZH* parse);
 // CompresseBlocLZHPieces where the last bytes of piece `piece` are those given to the parse.
 Handle CompresseBlocLZHPiecesSuite(int32_t count, const void* const* pieces, const int32_t* lengths, int32_t piece,
                                    const AnalyseSuiteLZH* parse);
+// The same block packed on a worker thread while the caller does other work; the pieces and the
+// parse must stay untouched until TermineBlocEnFond. Null when the process may use one core only,
+// the pieces are wrong or the thread cannot start (the caller then packs in place).
+struct BlocEnFond;
+BlocEnFond* LanceBlocLZHPiecesSuite(int32_t count, const void* const* pieces, const int32_t* lengths, int32_t piece,
+                                    const AnalyseSuiteLZH* parse);
+// Waits for the worker: the block, as CompresseBlocLZHPiecesSuite makes it; null for null.
+Handle TermineBlocEnFond(BlocEnFond* packing);
 
 // A new handle ('uzip') of exactly n bytes from a block of blockLength bytes. Null when
 // the block is shorter than its header says, n is above kMaxBlocDecode, the handle

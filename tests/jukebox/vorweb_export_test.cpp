@@ -35,6 +35,7 @@
 #include "support/PartitionGravee.h"
 #include "support/TempFolder.h"
 #include "support/TestEnvironment.h"
+#include "support/UnSeulCoeur.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -624,6 +625,61 @@ TEST_F(PageVorWebAbc, ThePagePictureHoldsTheWholeLaidOutPage) {
     droite = std::max(droite, c->Int(2));
   }
   EXPECT_GT(droite, 850);
+}
+
+// The note list's play may be made while the page picture is packed on a worker; the play must
+// not move the bar areas written after the picture: a tune loaded as the program loads it gives
+// the same areas and notes as the export that packs in place (the process held to one core).
+TEST_F(PageVorWebAbc, PackingBesideTheNotePassKeepsTheAreasAndNotes) {
+  testsupport::WriteFileText(dir.File("air.abc"), "X:1\nT:Air\nM:4/4\nL:1/4\nK:C\nCDEF|GABc|\n");
+  SetReponseConfirmation(false);
+  ASSERT_GT(AjouteFichierJukebox("air.abc", false, false), 0);
+  InstalleDocumentSVG();
+  SetDossierSupportVorWeb((testsupport::SourceDir() + "/resources/Data").c_str());
+  std::vector<ChunkLu> lus[2];
+  for (int k = 0; k < 2; ++k) {
+    // A fresh load each time: an earlier export's play may have changed the layout.
+    doc = ChargePartitionEntree(EntreeJukebox(GetListeJukebox(), 0), true);
+    ASSERT_NE(doc, nullptr);
+    ReglagesVorWeb r = ReglagesVorWebSansFichier();
+    r.exportMp3 = r.embedOriginal = 0;
+    const std::string bin = dir.File("air.vorweb.bin");
+    bool ecrit = false;
+    if (k == 0) {
+      testsupport::UnSeulCoeur un;
+      ASSERT_TRUE(un.tenu);
+      ecrit = ExportVorWebData(&r, doc, bin.c_str());
+    } else {
+      ecrit = ExportVorWebData(&r, doc, bin.c_str());
+    }
+    ASSERT_TRUE(ecrit) << r.error;
+    FermePartitionTemporaire(doc);
+    doc = nullptr;
+    const auto octets = testsupport::ReadFile(bin);
+    ASSERT_TRUE(testsupport::LitChunks(octets.data(), octets.size(), &lus[k], testsupport::DeballeVorWeb));
+  }
+  SetDossierSupportVorWeb(nullptr);
+  auto zones = [](const std::vector<ChunkLu>& racine) {
+    std::vector<std::vector<int32_t>> v;
+    const ChunkLu* g = racine.empty() ? nullptr : racine[0].Child("Graphics");
+    const ChunkLu* l = g && g->Child("Score") ? g->Child("Score")->Child("AreaList") : nullptr;
+    for (const ChunkLu& a : l ? l->children : std::vector<ChunkLu>{})
+      if (const ChunkLu* c = a.Child("Frame")) v.push_back({c->Int(0), c->Int(1), c->Int(2), c->Int(3)});
+    return v;
+  };
+  auto notes = [](const std::vector<ChunkLu>& racine) {
+    const ChunkLu* s = racine.empty() ? nullptr : racine[0].Child("Synchro");
+    const ChunkLu* n = s && s->Child("Score") ? s->Child("Score")->Child("NoteList") : nullptr;
+    std::vector<std::vector<unsigned char>> v;
+    for (const ChunkLu& staff : n ? n->children : std::vector<ChunkLu>{})
+      for (const ChunkLu& c : staff.children)
+        if (c.type == "Note") v.push_back(c.payload);
+    return v;
+  };
+  EXPECT_FALSE(zones(lus[0]).empty());
+  EXPECT_EQ(zones(lus[0]), zones(lus[1]));
+  EXPECT_EQ(notes(lus[0]).size(), 8u);
+  EXPECT_EQ(notes(lus[0]), notes(lus[1]));
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 // A block's last piece parsed on the packer's worker thread while the main thread makes its bytes
 // page by page. Built with ThreadSanitizer (TESSARO_TSAN), a race found fails the run.
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <cstdio>
 #include <vector>
 
 #include "engine/files/CompressionBlocs.h"
+#include "support/UnSeulCoeur.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -59,10 +59,17 @@ TEST(PaquetEnCours, PagesParsedBesideTheirMakingPackAsTheBlockAlone) {
                                 static_cast<int32_t>(apres.size())};
   Handle seul = CompresseBlocLZHPieces(3, pieces, longueurs);
   Handle suite = CompresseBlocLZHPiecesSuite(3, pieces, longueurs, 1, analyse);
+  // The same block packed on a worker while this thread allocates and frees handles.
+  BlocEnFond* fond = LanceBlocLZHPiecesSuite(3, pieces, longueurs, 1, analyse);
+  ASSERT_NE(fond, nullptr);
+  for (int k = 0; k < 2000; ++k) IxelDisposeHandle(IxelNewHandle(1000 + k, FourCC("test")));
+  Handle enFond = TermineBlocEnFond(fond);
   LibereAnalysePaquet(analyse);
   ASSERT_NE(seul, nullptr);
   ASSERT_NE(suite, nullptr);
   EXPECT_TRUE(BytesOf(seul) == BytesOf(suite));
+  EXPECT_TRUE(BytesOf(seul) == BytesOf(enFond));
+  IxelDisposeHandle(enFond);
   Handle h = DecodeAR(*suite, IxelGetHandleSize(suite));
   Bytes tout = avant;
   tout.insert(tout.end(), image.begin(), image.end());
@@ -72,7 +79,7 @@ TEST(PaquetEnCours, PagesParsedBesideTheirMakingPackAsTheBlockAlone) {
 }
 
 // Fewer bytes than the threshold start no worker, and a process held to one core gets no
-// packing beside: the caller packs in place.
+// packing beside nor a block packed on a worker: the caller packs in place.
 TEST(PaquetEnCours, FewBytesOrOneCorePackInPlace) {
   PaquetEnCours* paquet = OuvrePaquetEnCours(1 << 20);
   if (paquet != nullptr) {
@@ -82,17 +89,13 @@ TEST(PaquetEnCours, FewBytesOrOneCorePackInPlace) {
     EXPECT_EQ(FermePaquetEnCours(paquet, &longueur), nullptr);
     EXPECT_EQ(longueur, -1);
   }
-  cpu_set_t garde, un;
-  ASSERT_EQ(sched_getaffinity(0, sizeof garde, &garde), 0);
-  CPU_ZERO(&un);
-  for (int c = 0; c < CPU_SETSIZE; ++c)
-    if (CPU_ISSET(c, &garde)) {
-      CPU_SET(c, &un);
-      break;
-    }
-  ASSERT_EQ(sched_setaffinity(0, sizeof un, &un), 0);
+  testsupport::UnSeulCoeur un;
+  ASSERT_TRUE(un.tenu);
   EXPECT_EQ(OuvrePaquetEnCours(0), nullptr);
-  ASSERT_EQ(sched_setaffinity(0, sizeof garde, &garde), 0);
+  const Bytes page = Page(5000, 4);
+  const void* piece = page.data();
+  const int32_t n = static_cast<int32_t>(page.size());
+  EXPECT_EQ(LanceBlocLZHPiecesSuite(1, &piece, &n, -1, nullptr), nullptr);
 }
 
 }  // namespace
