@@ -184,24 +184,32 @@ TEST_F(DeplacementSymboles, LeavingTheBandSidewaysMakesATimeMoveForGood) {
   EXPECT_EQ(apres, (Notes{{0, 60}, {0, 64}, {40320, 67}}));
 }
 
+// The dropped note's head is drawn on the step under the mouse: within a quarter space of it.
 TEST_F(DeplacementSymboles, WithinAJoinedGroupTheNoteStaysOnItsStaff) {
-  const int32_t bas = (*S(1))->frame.top + 20 - Tete(0).v;
-  // Not joined: the note goes to staff 1.
-  Glisse(0, {{0, bas / 2}, {0, bas}});
-  EXPECT_EQ(NotesDe(0).size(), 2u);
-  EXPECT_EQ(NotesDe(1), (Notes{{0, NotesDe(1).empty() ? -1 : NotesDe(1)[0].second}}));
+  const double quart = (*S(0))->metriquesVue.echelle / 4 + 1;
+  const int32_t depot = (*S(1))->frame.top + 20;
+  // Not joined: the note goes to staff 1, at its time, where it was let go; its staff closes
+  // up behind it.
+  Glisse(0, {{0, (depot - Tete(0).v) / 2}, {0, depot - Tete(0).v}});
+  EXPECT_EQ(NotesDe(0), (Notes{{0, 64}, {40320, 67}}));
+  ASSERT_EQ(NotesDe(1).size(), 1u);
+  EXPECT_EQ(NotesDe(1)[0].first, 0);
+  Place();
+  EXPECT_NEAR(Tete(0, 1).v, depot, quart);
   // Joined to the next staff, the two share one band: a note dragged down in it stays on
-  // staff 0 with a lower pitch.
+  // staff 0, at its time, on the step under the mouse.
   (*S(0))->joinToNext = 1;
   (*S(0))->groupRole = (*S(1))->groupRole = 2;
   Place();
   EXPECT_EQ((*S(1))->frame.top, (*S(0))->frame.top);
-  const Notes avant = NotesDe(0);
+  const int32_t vers = Tete(0).v + 20;
   Glisse(0, {{0, 10}, {0, 20}});
   EXPECT_EQ(NotesDe(1).size(), 1u);
-  ASSERT_EQ(NotesDe(0).size(), avant.size());
-  EXPECT_EQ(NotesDe(0)[0].first, avant[0].first);
-  EXPECT_LT(NotesDe(0)[0].second, avant[0].second);
+  ASSERT_EQ(NotesDe(0).size(), 2u);
+  EXPECT_EQ(NotesDe(0)[0].first, 0);
+  EXPECT_LT(NotesDe(0)[0].second, 64);
+  Place();
+  EXPECT_NEAR(Tete(0).v, vers, quart);
 }
 
 TEST_F(DeplacementSymboles, OptionShiftsTheChordWithinAHundredEachWay) {
