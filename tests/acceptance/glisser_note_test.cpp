@@ -1,6 +1,7 @@
 // Notes dragged with the mouse: alone, up or down within its column, a note takes the pitch of
-// the step under the mouse; selected and dropped over a rest, it takes the rest's place. In the
-// scrolled view and in the page view, where the staves are scaled and offset on their system.
+// the step under the mouse, and out of it, it shows at its place and at the mouse; selected and
+// dropped over a rest, it takes the rest's place. In the scrolled view and in the page view,
+// where the staves are scaled and offset on their system.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -167,6 +168,56 @@ void GlisseSurSilence(bool vuePage) {
 TEST_F(Acceptance, ASelectedNoteDroppedOverARestTakesItsPlace) { GlisseSurSilence(false); }
 
 TEST_F(Acceptance, InThePageViewASelectedNoteDroppedOverARestTakesItsPlace) { GlisseSurSilence(true); }
+
+// Pixels within the head's box (widened by two) of the colour argb, alpha aside.
+int PixelsDeCouleur(const Image& image, const PixelHead& h, uint32_t argb) {
+  int n = 0;
+  for (int y = h.top - 2; y <= h.bottom + 2; ++y)
+    for (int x = h.left - 2; x <= h.right + 2; ++x)
+      if (((image.At(x, y) ^ argb) & 0xFFFFFF) == 0) ++n;
+  return n;
+}
+
+// C4 to C5 typed over two bars; the E, not selected, pressed with the lasso and dragged past
+// its column to the G's and A's gap, two spaces up. While the button is held the E stays at its
+// place in the moving colour and a black copy of it is at the mouse, two spaces up; once
+// released nothing is left in that colour.
+void GlisseSeule(bool vuePage) {
+  Seance s;
+  Image vide;
+  std::vector<PixelStaff> staves;
+  DemarreAvecOutils(s, vuePage, &vide, &staves);
+  if (::testing::Test::HasFatalFailure()) return;
+  Image tapees;
+  const std::vector<PixelHead> tetes = TapeNoires(s, {"c", "d", "e", "f", "g", "a", "b", "c"}, vide, staves, &tapees);
+  if (tetes.size() != 8) s.Garde(tapees, "lone-drag-typed");
+  ASSERT_EQ(tetes.size(), 8u) << "the typed heads";
+  const PixelStaff& haut = staves[0];
+  const Point de = CentreDeTete(tetes[2]);
+  const Point a{static_cast<int16_t>(std::lround(tetes[2].cy - 2 * haut.space)),
+                static_cast<int16_t>(std::lround((tetes[4].cx + tetes[5].cx) / 2))};
+  Image tenu, lache;
+  GlisseSouris(s, de, a, &tenu, &lache);
+  // The moving colour (palette 249).
+  const uint32_t gris = 0x888888;
+  EXPECT_GE(PixelsDeCouleur(tenu, tetes[2], gris), 20) << "the E at its place, held";
+  std::vector<PixelHead> copies;
+  for (const PixelHead& t : TetesAuX(TetesDe(NouvellesTetes(vide, tenu, staves), 0), a.h, haut.space))
+    if (t.step == tetes[2].step + 4 && PixelsDeCouleur(tenu, t, gris) < 5) copies.push_back(t);
+  EXPECT_EQ(copies.size(), 1u) << "a black E two spaces up at the mouse, held";
+  int restes = 0;
+  for (const PixelHead& t : TetesDe(NouvellesTetes(vide, lache, staves), 0)) restes += PixelsDeCouleur(lache, t, gris);
+  EXPECT_LT(restes, 5) << "heads left in the moving colour, dropped";
+  if (::testing::Test::HasFailure()) {
+    s.Garde(tapees, "lone-drag-typed");
+    s.Garde(tenu, "lone-drag-held");
+    s.Garde(lache, "lone-drag-dropped");
+  }
+}
+
+TEST_F(Acceptance, ANoteDraggedAloneShowsAtItsPlaceAndAtTheMouse) { GlisseSeule(false); }
+
+TEST_F(Acceptance, InThePageViewANoteDraggedAloneShowsAtItsPlaceAndAtTheMouse) { GlisseSeule(true); }
 
 }  // namespace
 }  // namespace acceptance

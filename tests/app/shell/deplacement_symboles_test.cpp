@@ -304,7 +304,7 @@ TEST_F(DeplacementSymboles, AMovedNoteJoinsTheMeasureRestAfterIt) {
 
 // A selection dragged out of its place follows the mouse as pictures of its staves; over the
 // start of another note the drop is marked "+" (it will join that chord). A note dragged alone
-// has no pictures and no mark.
+// has no mark.
 TEST_F(DeplacementSymboles, ADraggedSelectionShowsWhereItWillJoinAChord) {
   auto dessins = [&](bool choisie) {
     DeselectionneSymboles(score);
