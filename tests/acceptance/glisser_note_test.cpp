@@ -219,5 +219,46 @@ TEST_F(Acceptance, ANoteDraggedAloneShowsAtItsPlaceAndAtTheMouse) { GlisseSeule(
 
 TEST_F(Acceptance, InThePageViewANoteDraggedAloneShowsAtItsPlaceAndAtTheMouse) { GlisseSeule(true); }
 
+// C4 to C5 typed over two bars; the E, not selected, dragged straight down onto the bass
+// staff's middle line. The file holds D3 on the bass staff, and the treble staff the other
+// notes.
+void GlisseVersAutrePortee(bool vuePage) {
+  Seance s;
+  Image vide;
+  std::vector<PixelStaff> staves;
+  DemarreAvecOutils(s, vuePage, &vide, &staves);
+  if (::testing::Test::HasFatalFailure()) return;
+  Image tapees;
+  const std::vector<PixelHead> tetes = TapeNoires(s, {"c", "d", "e", "f", "g", "a", "b", "c"}, vide, staves, &tapees);
+  if (tetes.size() != 8) s.Garde(tapees, "staff-drop-typed");
+  ASSERT_EQ(tetes.size(), 8u) << "the typed heads";
+  const Point de = CentreDeTete(tetes[2]);
+  const Point a{static_cast<int16_t>(std::lround(staves[1].lines[2])), de.h};
+  Image tenu, lache;
+  GlisseSouris(s, de, a, &tenu, &lache);
+  const std::string chemin = s.SauveSous("AutrePortee");
+  ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
+  s.Quitte();
+  std::vector<int> basses;
+  for (const NoteLue& n : testsupport::NotesPortee(chemin, 1))
+    if (n.pitch >= 0) basses.push_back(n.pitch);
+  EXPECT_EQ(basses, (std::vector<int>{50}));
+  std::vector<int> aigues;
+  for (const NoteLue& n : testsupport::NotesPortee(chemin, 0))
+    if (n.pitch >= 0) aigues.push_back(n.pitch);
+  EXPECT_EQ(aigues, (std::vector<int>{60, 62, 65, 67, 69, 71, 72}));
+  if (::testing::Test::HasFailure()) {
+    s.Garde(tapees, "staff-drop-typed");
+    s.Garde(tenu, "staff-drop-held");
+    s.Garde(lache, "staff-drop-dropped");
+  }
+}
+
+TEST_F(Acceptance, ANoteDroppedOnTheOtherStaffTakesThePitchUnderTheMouse) { GlisseVersAutrePortee(false); }
+
+TEST_F(Acceptance, InThePageViewANoteDroppedOnTheOtherStaffTakesThePitchUnderTheMouse) {
+  GlisseVersAutrePortee(true);
+}
+
 }  // namespace
 }  // namespace acceptance
