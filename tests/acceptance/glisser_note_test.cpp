@@ -74,19 +74,34 @@ std::vector<PixelHead> TapeNoires(Seance& s, std::initializer_list<const char*> 
   return TetesDe(NouvellesTetes(vide, *tapees, staves), 0);
 }
 
+// The program started as DemarreAvecOutils starts it, then C4 to C5 typed as quarters over two
+// bars: the screens, the staves and staff 0's eight heads; the typed screen kept as
+// "<nom>-typed" when the heads are not eight.
+struct Gamme {
+  Image vide, tapees;
+  std::vector<PixelStaff> staves;
+  std::vector<PixelHead> tetes;
+};
+void TapeGamme(Seance& s, bool vuePage, const std::string& nom, Gamme* g) {
+  DemarreAvecOutils(s, vuePage, &g->vide, &g->staves);
+  if (::testing::Test::HasFatalFailure()) return;
+  g->tetes = TapeNoires(s, {"c", "d", "e", "f", "g", "a", "b", "c"}, g->vide, g->staves, &g->tapees);
+  if (g->tetes.size() != 8) s.Garde(g->tapees, nom + "-typed");
+  ASSERT_EQ(g->tetes.size(), 8u) << "the typed heads";
+}
+
 // C4 to C5 typed over two bars; the E pressed with the lasso and dragged two spaces straight up.
 // While the button is held and after the release the E's column shows one head, on the step
 // under the mouse (B4), and the file holds B4 at E's time with every other note unchanged.
 void GlisseHauteur(bool vuePage) {
   Seance s;
-  Image vide;
-  std::vector<PixelStaff> staves;
-  DemarreAvecOutils(s, vuePage, &vide, &staves);
+  Gamme g;
+  TapeGamme(s, vuePage, "pitch-drag", &g);
   if (::testing::Test::HasFatalFailure()) return;
-  Image tapees;
-  const std::vector<PixelHead> tetes = TapeNoires(s, {"c", "d", "e", "f", "g", "a", "b", "c"}, vide, staves, &tapees);
-  if (tetes.size() != 8) s.Garde(tapees, "pitch-drag-typed");
-  ASSERT_EQ(tetes.size(), 8u) << "the typed heads";
+  const Image& vide = g.vide;
+  const Image& tapees = g.tapees;
+  const std::vector<PixelStaff>& staves = g.staves;
+  const std::vector<PixelHead>& tetes = g.tetes;
 
   const PixelStaff& haut = staves[0];
   const Point de = CentreDeTete(tetes[2]);
@@ -184,14 +199,13 @@ int PixelsDeCouleur(const Image& image, const PixelHead& h, uint32_t argb) {
 // released nothing is left in that colour.
 void GlisseSeule(bool vuePage) {
   Seance s;
-  Image vide;
-  std::vector<PixelStaff> staves;
-  DemarreAvecOutils(s, vuePage, &vide, &staves);
+  Gamme g;
+  TapeGamme(s, vuePage, "lone-drag", &g);
   if (::testing::Test::HasFatalFailure()) return;
-  Image tapees;
-  const std::vector<PixelHead> tetes = TapeNoires(s, {"c", "d", "e", "f", "g", "a", "b", "c"}, vide, staves, &tapees);
-  if (tetes.size() != 8) s.Garde(tapees, "lone-drag-typed");
-  ASSERT_EQ(tetes.size(), 8u) << "the typed heads";
+  const Image& vide = g.vide;
+  const Image& tapees = g.tapees;
+  const std::vector<PixelStaff>& staves = g.staves;
+  const std::vector<PixelHead>& tetes = g.tetes;
   const PixelStaff& haut = staves[0];
   const Point de = CentreDeTete(tetes[2]);
   const Point a{static_cast<int16_t>(std::lround(tetes[2].cy - 2 * haut.space)),
@@ -224,14 +238,12 @@ TEST_F(Acceptance, InThePageViewANoteDraggedAloneShowsAtItsPlaceAndAtTheMouse) {
 // notes.
 void GlisseVersAutrePortee(bool vuePage) {
   Seance s;
-  Image vide;
-  std::vector<PixelStaff> staves;
-  DemarreAvecOutils(s, vuePage, &vide, &staves);
+  Gamme g;
+  TapeGamme(s, vuePage, "staff-drop", &g);
   if (::testing::Test::HasFatalFailure()) return;
-  Image tapees;
-  const std::vector<PixelHead> tetes = TapeNoires(s, {"c", "d", "e", "f", "g", "a", "b", "c"}, vide, staves, &tapees);
-  if (tetes.size() != 8) s.Garde(tapees, "staff-drop-typed");
-  ASSERT_EQ(tetes.size(), 8u) << "the typed heads";
+  const Image& tapees = g.tapees;
+  const std::vector<PixelStaff>& staves = g.staves;
+  const std::vector<PixelHead>& tetes = g.tetes;
   const Point de = CentreDeTete(tetes[2]);
   const Point a{static_cast<int16_t>(std::lround(staves[1].lines[2])), de.h};
   Image tenu, lache;
