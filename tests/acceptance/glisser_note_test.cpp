@@ -98,27 +98,23 @@ void GlisseHauteur(bool vuePage) {
   Gamme g;
   TapeGamme(s, vuePage, "pitch-drag", &g);
   if (::testing::Test::HasFatalFailure()) return;
-  const Image& vide = g.vide;
-  const Image& tapees = g.tapees;
-  const std::vector<PixelStaff>& staves = g.staves;
-  const std::vector<PixelHead>& tetes = g.tetes;
 
-  const PixelStaff& haut = staves[0];
-  const Point de = CentreDeTete(tetes[2]);
+  const PixelStaff& haut = g.staves[0];
+  const Point de = CentreDeTete(g.tetes[2]);
   const Point a = Decale(de, Point{static_cast<int16_t>(-std::lround(2 * haut.space)), 0});
   Image tenu, lache;
   GlisseSouris(s, de, a, &tenu, &lache);
   for (const auto& [image, quand] : {std::pair{&tenu, "held"}, std::pair{&lache, "dropped"}}) {
     const std::vector<PixelHead> t =
-        TetesAuX(TetesDe(NouvellesTetes(vide, *image, staves), 0), tetes[2].cx, haut.space);
+        TetesAuX(TetesDe(NouvellesTetes(g.vide, *image, g.staves), 0), g.tetes[2].cx, haut.space);
     EXPECT_EQ(t.size(), 1u) << "heads in E's column, " << quand;
     if (t.size() == 1) {
-      EXPECT_EQ(t[0].step, tetes[2].step + 4) << "the dragged head, " << quand;
+      EXPECT_EQ(t[0].step, g.tetes[2].step + 4) << "the dragged head, " << quand;
     }
   }
 
   if (::testing::Test::HasFailure()) {
-    s.Garde(tapees, "pitch-drag-typed");
+    s.Garde(g.tapees, "pitch-drag-typed");
     s.Garde(tenu, "pitch-drag-held");
     s.Garde(lache, "pitch-drag-dropped");
   }
@@ -202,28 +198,25 @@ void GlisseSeule(bool vuePage) {
   Gamme g;
   TapeGamme(s, vuePage, "lone-drag", &g);
   if (::testing::Test::HasFatalFailure()) return;
-  const Image& vide = g.vide;
-  const Image& tapees = g.tapees;
-  const std::vector<PixelStaff>& staves = g.staves;
-  const std::vector<PixelHead>& tetes = g.tetes;
-  const PixelStaff& haut = staves[0];
-  const Point de = CentreDeTete(tetes[2]);
-  const Point a{static_cast<int16_t>(std::lround(tetes[2].cy - 2 * haut.space)),
-                static_cast<int16_t>(std::lround((tetes[4].cx + tetes[5].cx) / 2))};
+  const PixelStaff& haut = g.staves[0];
+  const Point de = CentreDeTete(g.tetes[2]);
+  const Point a{static_cast<int16_t>(std::lround(g.tetes[2].cy - 2 * haut.space)),
+                static_cast<int16_t>(std::lround((g.tetes[4].cx + g.tetes[5].cx) / 2))};
   Image tenu, lache;
   GlisseSouris(s, de, a, &tenu, &lache);
   // The moving colour (palette 249).
   const uint32_t gris = 0x888888;
-  EXPECT_GE(PixelsDeCouleur(tenu, tetes[2], gris), 20) << "the E at its place, held";
+  EXPECT_GE(PixelsDeCouleur(tenu, g.tetes[2], gris), 20) << "the E at its place, held";
   std::vector<PixelHead> copies;
-  for (const PixelHead& t : TetesAuX(TetesDe(NouvellesTetes(vide, tenu, staves), 0), a.h, haut.space))
-    if (t.step == tetes[2].step + 4 && PixelsDeCouleur(tenu, t, gris) < 5) copies.push_back(t);
+  for (const PixelHead& t : TetesAuX(TetesDe(NouvellesTetes(g.vide, tenu, g.staves), 0), a.h, haut.space))
+    if (t.step == g.tetes[2].step + 4 && PixelsDeCouleur(tenu, t, gris) < 5) copies.push_back(t);
   EXPECT_EQ(copies.size(), 1u) << "a black E two spaces up at the mouse, held";
   int restes = 0;
-  for (const PixelHead& t : TetesDe(NouvellesTetes(vide, lache, staves), 0)) restes += PixelsDeCouleur(lache, t, gris);
+  for (const PixelHead& t : TetesDe(NouvellesTetes(g.vide, lache, g.staves), 0))
+    restes += PixelsDeCouleur(lache, t, gris);
   EXPECT_LT(restes, 5) << "heads left in the moving colour, dropped";
   if (::testing::Test::HasFailure()) {
-    s.Garde(tapees, "lone-drag-typed");
+    s.Garde(g.tapees, "lone-drag-typed");
     s.Garde(tenu, "lone-drag-held");
     s.Garde(lache, "lone-drag-dropped");
   }
@@ -241,11 +234,8 @@ void GlisseVersAutrePortee(bool vuePage) {
   Gamme g;
   TapeGamme(s, vuePage, "staff-drop", &g);
   if (::testing::Test::HasFatalFailure()) return;
-  const Image& tapees = g.tapees;
-  const std::vector<PixelStaff>& staves = g.staves;
-  const std::vector<PixelHead>& tetes = g.tetes;
-  const Point de = CentreDeTete(tetes[2]);
-  const Point a{static_cast<int16_t>(std::lround(staves[1].lines[2])), de.h};
+  const Point de = CentreDeTete(g.tetes[2]);
+  const Point a{static_cast<int16_t>(std::lround(g.staves[1].lines[2])), de.h};
   Image tenu, lache;
   GlisseSouris(s, de, a, &tenu, &lache);
   const std::string chemin = s.SauveSous("AutrePortee");
@@ -260,7 +250,7 @@ void GlisseVersAutrePortee(bool vuePage) {
     if (n.pitch >= 0) aigues.push_back(n.pitch);
   EXPECT_EQ(aigues, (std::vector<int>{60, 62, 65, 67, 69, 71, 72}));
   if (::testing::Test::HasFailure()) {
-    s.Garde(tapees, "staff-drop-typed");
+    s.Garde(g.tapees, "staff-drop-typed");
     s.Garde(tenu, "staff-drop-held");
     s.Garde(lache, "staff-drop-dropped");
   }
