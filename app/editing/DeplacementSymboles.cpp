@@ -31,6 +31,7 @@
 #include "engine/prefs/EtatOutils.h"
 #include "engine/prefs/OptionsSaisie.h"
 #include "engine/score/AccesEvenements.h"
+#include "engine/score/ChampsEvenement.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/MetriquesPortee.h"
@@ -64,6 +65,7 @@ constexpr int16_t kCouleurJauge = 33;
 constexpr int16_t kCouleurTick = 205;
 constexpr int16_t kCouleurLignesSupplementaires = 247;
 constexpr int16_t kCouleurAccordJoint = 235;
+constexpr int16_t kCouleurDeplace = 249;
 constexpr int16_t kCodeSilenceFantome = -2;
 
 bool Valide(PorteeHandle staff, int32_t n) {
@@ -103,21 +105,45 @@ int32_t DemiBande(PorteeHandle staff) {
 
 // The pitch the staff kind gives at the symbol's time for the window point m, less the grip dy
 // (view units); -2 without one, or off the staff's lines in the page views.
+bool VuePages(DocumentPartition* doc) { return IsDocVueMode1(doc) || IsVueModePage(doc); }
+
+// The window point's row in the staff's band, from the band's top (view units); false off the
+// staff's lines in the page views, where the staff is drawn scaled and offset on its system and
+// the mouse is read on its line there.
+bool YDansBande(DocumentPartition* doc, PorteeHandle staff, Point m, int32_t* y) {
+  *y = m.v - (*staff)->frame.top;
+  if (!VuePages(doc)) return true;
+  PointPartition p{-1, -1};
+  WindowPointToStaffPoint(doc, staff, PackePointFenetre(m.h, m.v), &p, 2);
+  if (p.x == -1 && p.y == -1) return false;
+  *y = p.y - (*staff)->metriquesVue.bande.top;
+  return true;
+}
+
 int32_t HauteurAuY(DocumentPartition* doc, PorteeHandle staff, int32_t temps, Point m, int32_t dy,
                    EvenementRecord* copie) {
   if ((*staff)->ops.hauteurDepuisY == nullptr) return -2;
-  int32_t y = m.v - (*staff)->frame.top;
-  if (IsDocVueMode1(doc) || IsVueModePage(doc)) {
-    // The staff is drawn scaled and offset on its system: the mouse is read on its line there.
-    PointPartition p{-1, -1};
-    WindowPointToStaffPoint(doc, staff, PackePointFenetre(m.h, m.v), &p, 2);
-    if (p.x == -1 && p.y == -1) return -2;
-    y = p.y - (*staff)->metriquesVue.bande.top;
-  }
+  int32_t y = 0;
+  if (!YDansBande(doc, staff, m, &y)) return -2;
   // A step takes the positions from its own up to the next one: the head's place is aimed at
   // the middle of its step, so that a pixel either way keeps the pitch.
   const int32_t quart = static_cast<int32_t>(std::lround(DemiInterligne(staff) / 2));
   return (*staff)->ops.hauteurDepuisY(staff, y - dy - quart, temps, 0, copie, true);
+}
+
+// A rest's vertical offset (document units) for the window point m less the grip dy (view
+// units): the distance above the staff's reference line, in screen pixels; false off the staff.
+bool DecalageSilenceAuY(DocumentPartition* doc, PorteeHandle staff, Point m, int32_t dy, int8_t* decalage) {
+  int32_t y = 0;
+  if (!YDansBande(doc, staff, m, &y)) return false;
+  const PorteeRecord* s = *staff;
+  // The page views read the row in view units from the view's reference line.
+  const bool pages = VuePages(doc);
+  const int32_t reference = pages ? s->formesBande.ligneBaseVue : s->formesBande.ligneBaseEcran;
+  const float ecran = pages ? DemiInterligneEcran(staff) / DemiInterligne(staff) : 1.0f;
+  const int32_t pixels = static_cast<int32_t>(std::lround(static_cast<float>(reference - (y - dy)) * ecran));
+  *decalage = static_cast<int8_t>(std::clamp<int32_t>(ScreenToDoc(pixels), -127, 127));
+  return true;
 }
 
 // The time the drag pictures' head centred at the score x lands at on the staff: the click's
@@ -481,11 +507,23 @@ void PrepareImagesSelection(PartitionHandle score, Point) {
 
 namespace {
 
-// Ledger lines from the staff's outer line out to the row y, over the columns a..b.
+// The drag picture of a symbol dragged alone: it drawn where it stands.
+void PrepareImageSymbole(DocumentPartition* doc, PorteeHandle staff, int32_t index) {
+  LibereImagesDeplacement();
+  gImages.doc = doc;
+  EnregistreImageSymbole(staff, index, nullptr, nullptr);
+  if (gImages.ouverte) EndPictureRecording();
+  gImages.ouverte = false;
+}
+
+// Ledger lines from the staff's outer line out to the head's row y, over the columns a..b: one
+// per line spacing the head reaches, none for a head in the space next to the outer line.
 void LignesSupplementaires(int32_t ligne, int32_t y, float pas, int32_t a, int32_t b) {
-  if (pas < 2 || std::abs(y - ligne) < pas / 2) return;
+  if (pas < 2) return;
+  const int32_t demiPas = static_cast<int32_t>(std::lround(2.0f * static_cast<float>(std::abs(y - ligne)) / pas));
   const float sens = y < ligne ? -1.0f : 1.0f;
-  for (float v = ligne + sens * pas; sens * (v - y) <= pas / 2; v += sens * pas) {
+  for (int32_t k = 1; k <= demiPas / 2; ++k) {
+    const float v = static_cast<float>(ligne) + sens * static_cast<float>(k) * pas;
     MoveTo(static_cast<int16_t>(a - 3), static_cast<int16_t>(std::lround(v)));
     LineTo(static_cast<int16_t>(b + 3), static_cast<int16_t>(std::lround(v)));
   }
@@ -590,13 +628,18 @@ static void DeplaceSymboleAuTemps(DocumentPartition* doc, Point point, PorteeHan
   RenumeroteObjetsPortee(staff);
 }
 
-// The symbol at index, as it was before the drag, dropped at the point on another staff.
+// The symbol at index, as it was before the drag, dropped on another staff at the score x and
+// the window point m less the grip dy (view units).
 static void DeposeSymboleSurPortee(DocumentPartition* doc, PorteeHandle staff, int32_t index, PorteeHandle cible,
-                                   const EvenementRecord& avant, int32_t xDepot, int32_t yDepot) {
+                                   const EvenementRecord& avant, int32_t xDepot, Point m, int32_t dy) {
   EvenementRecord r = avant;
   r.objectSlot = -1;
-  const int32_t n = InsereSymboleAuPoint(doc, cible, xDepot, yDepot - (*cible)->frame.top, &r, 0, true,
-                                         EstNote(avant), false, false);
+  // The target staff's point under the mouse, as a click there reads it.
+  PointPartition p{-1, -1};
+  WindowPointToStaffPoint(doc, cible, PackePointFenetre(m.h, m.v), &p, 2);
+  const int32_t n = p.x == -1 && p.y == -1 ? -1
+                                           : InsereSymboleAuPoint(doc, cible, xDepot, p.y - dy, &r, 0, true,
+                                                                  EstNote(avant), false, false);
   // The symbol leaves its staff only once it stands on the other one, with a copy of its slot.
   if (n >= 0 && Valide(staff, index)) {
     CopieSlot(staff, avant.objectSlot, cible, n);
@@ -650,6 +693,7 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
   Point clicFenetre{static_cast<int16_t>(vClic), static_cast<int16_t>(point.h - origineX)};
   if (IsDocVueMode1(doc) || IsVueModePage(doc)) GetMouse(&clicFenetre);
   if (selectionne) PrepareImagesSelection(score, clicFenetre);
+  else PrepareImageSymbole(doc, staff, index);
   const float demiPas = DemiPasImages(doc, staff);
 
   RememberUndoStepForPart(staff, 23);
@@ -685,11 +729,11 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
     const int32_t y = m.v - dy;
     const int32_t xm = XScore(doc, m);
     if (!mouvement && EstSilence(avant) && cible == staff && !lateral) {
-      const int32_t reference = (*staff)->frame.top + (*staff)->formesBande.ligneBaseEcran;
-      copie.shift = static_cast<int8_t>(Borne(ScreenToDoc(reference - y), -127, 127));
-      Evts(staff)[index].shift = copie.shift;
-      modifie = true;
-      InvalideZonePartition(doc, 1);
+      if (DecalageSilenceAuY(doc, staff, m, dy, &copie.shift)) {
+        Evts(staff)[index].shift = copie.shift;
+        modifie = true;
+        InvalideZonePartition(doc, 1);
+      }
       continue;
     }
     if (lateral && !mouvement) {
@@ -728,14 +772,13 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
       Evts(staff)[index] = avant;
       RestaureSelectionIndividuelle(score, selection);
       SetDecalageXAccord(staff, index, avant.shift);
+      // Alone, the symbol stays drawn at its place in the moving colour (the record as before
+      // gives its own back), its copy following the mouse.
+      if (!selectionne) SetCouleurEvenement(Evts(staff)[index], kCouleurDeplace);
     }
     RedessinePartition(doc, 1);
-    const bool images = std::any_of(gImages.images.begin(), gImages.images.end(),
-                                    [](const ImageDeplacement& i) { return !i.places.empty(); });
-    if (images) {
-      DessineImagesDeplacement(m.h - clicFenetre.h, m.v - clicFenetre.v);
-      DessineAccordJoint(cible, TempsDepot(doc, cible, x + centreTete, y), m);
-    }
+    DessineImagesDeplacement(m.h - clicFenetre.h, m.v - clicFenetre.v);
+    if (selectionne) DessineAccordJoint(cible, TempsDepot(doc, cible, x + centreTete, y), m);
   }
   TrackUntilRelease();
   LibereImagesDeplacement();
@@ -783,7 +826,7 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
       DeplaceSymboleAuTemps(doc, m, staff, index, avant, temps, depot);
     }
   } else {
-    DeposeSymboleSurPortee(doc, staff, index, cible, avant, xDepot, yDepot);
+    DeposeSymboleSurPortee(doc, staff, index, cible, avant, xDepot, m, dy);
     RelieLiaisons(score);
   }
   FinBlocageMaj(score);

@@ -17,6 +17,7 @@
 #include "engine/playback/EffetsCanaux.h"
 #include "engine/playback/KitLecture.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/score/Partition.h"
 #include "engine/score/Document.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/Portee.h"

@@ -12,6 +12,7 @@
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PalettesNotes.h"
 #include "app/palettes/TexteAide.h"
+#include "engine/score/Partition.h"
 #include "engine/score/Document.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/drawing/Fonds.h"

@@ -13,6 +13,7 @@
 #include "app/palettes/PalettesNotes.h"
 #include "app/shell/CourrierSupport.h"
 #include "app/shell/PagesAide.h"
+#include "engine/score/Partition.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "app/palettes/PaletteDurees.h"

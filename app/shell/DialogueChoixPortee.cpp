@@ -9,6 +9,7 @@
 #include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/Vues.h"
+#include "engine/score/Partition.h"
 #include "engine/score/Document.h"
 #include "engine/language/Messages.h"
 #include "engine/score/PrefixeTexteStyle.h"

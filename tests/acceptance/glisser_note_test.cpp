@@ -1,6 +1,7 @@
 // Notes dragged with the mouse: alone, up or down within its column, a note takes the pitch of
-// the step under the mouse; selected and dropped over a rest, it takes the rest's place. In the
-// scrolled view and in the page view, where the staves are scaled and offset on their system.
+// the step under the mouse, and out of it, it shows at its place and at the mouse; selected and
+// dropped over a rest, it takes the rest's place. In the scrolled view and in the page view,
+// where the staves are scaled and offset on their system.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -72,36 +73,47 @@ std::vector<PixelHead> TapeNoires(Seance& s, std::initializer_list<const char*> 
   return TetesDe(NouvellesTetes(vide, *tapees, staves), 0);
 }
 
+// The program started as DemarreAvecOutils starts it, then C4 to C5 typed as quarters over two
+// bars: the screens, the staves and staff 0's eight heads; the typed screen kept as
+// "<nom>-typed" when the heads are not eight.
+struct Gamme {
+  Image vide, tapees;
+  std::vector<PixelStaff> staves;
+  std::vector<PixelHead> tetes;
+};
+void TapeGamme(Seance& s, bool vuePage, const std::string& nom, Gamme* g) {
+  DemarreAvecOutils(s, vuePage, &g->vide, &g->staves);
+  if (::testing::Test::HasFatalFailure()) return;
+  g->tetes = TapeNoires(s, {"c", "d", "e", "f", "g", "a", "b", "c"}, g->vide, g->staves, &g->tapees);
+  if (g->tetes.size() != 8) s.Garde(g->tapees, nom + "-typed");
+  ASSERT_EQ(g->tetes.size(), 8u) << "the typed heads";
+}
+
 // C4 to C5 typed over two bars; the E pressed with the lasso and dragged two spaces straight up.
 // While the button is held and after the release the E's column shows one head, on the step
 // under the mouse (B4), and the file holds B4 at E's time with every other note unchanged.
 void GlisseHauteur(bool vuePage) {
   Seance s;
-  Image vide;
-  std::vector<PixelStaff> staves;
-  DemarreAvecOutils(s, vuePage, &vide, &staves);
+  Gamme g;
+  TapeGamme(s, vuePage, "pitch-drag", &g);
   if (::testing::Test::HasFatalFailure()) return;
-  Image tapees;
-  const std::vector<PixelHead> tetes = TapeNoires(s, {"c", "d", "e", "f", "g", "a", "b", "c"}, vide, staves, &tapees);
-  if (tetes.size() != 8) s.Garde(tapees, "pitch-drag-typed");
-  ASSERT_EQ(tetes.size(), 8u) << "the typed heads";
 
-  const PixelStaff& haut = staves[0];
-  const Point de = CentreDeTete(tetes[2]);
+  const PixelStaff& haut = g.staves[0];
+  const Point de = CentreDeTete(g.tetes[2]);
   const Point a = Decale(de, Point{static_cast<int16_t>(-std::lround(2 * haut.space)), 0});
   Image tenu, lache;
   GlisseSouris(s, de, a, &tenu, &lache);
   for (const auto& [image, quand] : {std::pair{&tenu, "held"}, std::pair{&lache, "dropped"}}) {
     const std::vector<PixelHead> t =
-        TetesAuX(TetesDe(NouvellesTetes(vide, *image, staves), 0), tetes[2].cx, haut.space);
+        TetesAuX(TetesDe(NouvellesTetes(g.vide, *image, g.staves), 0), g.tetes[2].cx, haut.space);
     EXPECT_EQ(t.size(), 1u) << "heads in E's column, " << quand;
     if (t.size() == 1) {
-      EXPECT_EQ(t[0].step, tetes[2].step + 4) << "the dragged head, " << quand;
+      EXPECT_EQ(t[0].step, g.tetes[2].step + 4) << "the dragged head, " << quand;
     }
   }
 
   if (::testing::Test::HasFailure()) {
-    s.Garde(tapees, "pitch-drag-typed");
+    s.Garde(g.tapees, "pitch-drag-typed");
     s.Garde(tenu, "pitch-drag-held");
     s.Garde(lache, "pitch-drag-dropped");
   }
@@ -166,6 +178,88 @@ void GlisseSurSilence(bool vuePage) {
 TEST_F(Acceptance, ASelectedNoteDroppedOverARestTakesItsPlace) { GlisseSurSilence(false); }
 
 TEST_F(Acceptance, InThePageViewASelectedNoteDroppedOverARestTakesItsPlace) { GlisseSurSilence(true); }
+
+// Pixels within the head's box (widened by two) of the colour argb, alpha aside.
+int PixelsDeCouleur(const Image& image, const PixelHead& h, uint32_t argb) {
+  int n = 0;
+  for (int y = h.top - 2; y <= h.bottom + 2; ++y)
+    for (int x = h.left - 2; x <= h.right + 2; ++x)
+      if (((image.At(x, y) ^ argb) & 0xFFFFFF) == 0) ++n;
+  return n;
+}
+
+// C4 to C5 typed over two bars; the E, not selected, pressed with the lasso and dragged past
+// its column to the G's and A's gap, two spaces up. While the button is held the E stays at its
+// place in the moving colour and a black copy of it is at the mouse, two spaces up; once
+// released nothing is left in that colour.
+void GlisseSeule(bool vuePage) {
+  Seance s;
+  Gamme g;
+  TapeGamme(s, vuePage, "lone-drag", &g);
+  if (::testing::Test::HasFatalFailure()) return;
+  const PixelStaff& haut = g.staves[0];
+  const Point de = CentreDeTete(g.tetes[2]);
+  const Point a{static_cast<int16_t>(std::lround(g.tetes[2].cy - 2 * haut.space)),
+                static_cast<int16_t>(std::lround((g.tetes[4].cx + g.tetes[5].cx) / 2))};
+  Image tenu, lache;
+  GlisseSouris(s, de, a, &tenu, &lache);
+  // The moving colour (palette 249).
+  const uint32_t gris = 0x888888;
+  EXPECT_GE(PixelsDeCouleur(tenu, g.tetes[2], gris), 20) << "the E at its place, held";
+  std::vector<PixelHead> copies;
+  for (const PixelHead& t : TetesAuX(TetesDe(NouvellesTetes(g.vide, tenu, g.staves), 0), a.h, haut.space))
+    if (t.step == g.tetes[2].step + 4 && PixelsDeCouleur(tenu, t, gris) < 5) copies.push_back(t);
+  EXPECT_EQ(copies.size(), 1u) << "a black E two spaces up at the mouse, held";
+  int restes = 0;
+  for (const PixelHead& t : TetesDe(NouvellesTetes(g.vide, lache, g.staves), 0))
+    restes += PixelsDeCouleur(lache, t, gris);
+  EXPECT_LT(restes, 5) << "heads left in the moving colour, dropped";
+  if (::testing::Test::HasFailure()) {
+    s.Garde(g.tapees, "lone-drag-typed");
+    s.Garde(tenu, "lone-drag-held");
+    s.Garde(lache, "lone-drag-dropped");
+  }
+}
+
+TEST_F(Acceptance, ANoteDraggedAloneShowsAtItsPlaceAndAtTheMouse) { GlisseSeule(false); }
+
+TEST_F(Acceptance, InThePageViewANoteDraggedAloneShowsAtItsPlaceAndAtTheMouse) { GlisseSeule(true); }
+
+// C4 to C5 typed over two bars; the E, not selected, dragged straight down onto the bass
+// staff's middle line. The file holds D3 on the bass staff, and the treble staff the other
+// notes.
+void GlisseVersAutrePortee(bool vuePage) {
+  Seance s;
+  Gamme g;
+  TapeGamme(s, vuePage, "staff-drop", &g);
+  if (::testing::Test::HasFatalFailure()) return;
+  const Point de = CentreDeTete(g.tetes[2]);
+  const Point a{static_cast<int16_t>(std::lround(g.staves[1].lines[2])), de.h};
+  Image tenu, lache;
+  GlisseSouris(s, de, a, &tenu, &lache);
+  const std::string chemin = s.SauveSous("AutrePortee");
+  ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
+  s.Quitte();
+  std::vector<int> basses;
+  for (const NoteLue& n : testsupport::NotesPortee(chemin, 1))
+    if (n.pitch >= 0) basses.push_back(n.pitch);
+  EXPECT_EQ(basses, (std::vector<int>{50}));
+  std::vector<int> aigues;
+  for (const NoteLue& n : testsupport::NotesPortee(chemin, 0))
+    if (n.pitch >= 0) aigues.push_back(n.pitch);
+  EXPECT_EQ(aigues, (std::vector<int>{60, 62, 65, 67, 69, 71, 72}));
+  if (::testing::Test::HasFailure()) {
+    s.Garde(g.tapees, "staff-drop-typed");
+    s.Garde(tenu, "staff-drop-held");
+    s.Garde(lache, "staff-drop-dropped");
+  }
+}
+
+TEST_F(Acceptance, ANoteDroppedOnTheOtherStaffTakesThePitchUnderTheMouse) { GlisseVersAutrePortee(false); }
+
+TEST_F(Acceptance, InThePageViewANoteDroppedOnTheOtherStaffTakesThePitchUnderTheMouse) {
+  GlisseVersAutrePortee(true);
+}
 
 }  // namespace
 }  // namespace acceptance

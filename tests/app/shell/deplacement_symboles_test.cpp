@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,7 +36,9 @@
 #include "engine/editing/SuppressionEvenements.h"
 #include "engine/score/MetriquesPortee.h"
 #include "support/FenetreDefilee.h"
+#include "engine/score/Clef.h"
 #include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/windows/IxelKeyMap.h"
 
 namespace {
@@ -184,24 +187,32 @@ TEST_F(DeplacementSymboles, LeavingTheBandSidewaysMakesATimeMoveForGood) {
   EXPECT_EQ(apres, (Notes{{0, 60}, {0, 64}, {40320, 67}}));
 }
 
+// The dropped note's head is drawn on the step under the mouse: within a quarter space of it.
 TEST_F(DeplacementSymboles, WithinAJoinedGroupTheNoteStaysOnItsStaff) {
-  const int32_t bas = (*S(1))->frame.top + 20 - Tete(0).v;
-  // Not joined: the note goes to staff 1.
-  Glisse(0, {{0, bas / 2}, {0, bas}});
-  EXPECT_EQ(NotesDe(0).size(), 2u);
-  EXPECT_EQ(NotesDe(1), (Notes{{0, NotesDe(1).empty() ? -1 : NotesDe(1)[0].second}}));
+  const double quart = (*S(0))->metriquesVue.echelle / 4 + 1;
+  const int32_t depot = (*S(1))->frame.top + 20;
+  // Not joined: the note goes to staff 1, at its time, where it was let go; its staff closes
+  // up behind it.
+  Glisse(0, {{0, (depot - Tete(0).v) / 2}, {0, depot - Tete(0).v}});
+  EXPECT_EQ(NotesDe(0), (Notes{{0, 64}, {40320, 67}}));
+  ASSERT_EQ(NotesDe(1).size(), 1u);
+  EXPECT_EQ(NotesDe(1)[0].first, 0);
+  Place();
+  EXPECT_NEAR(Tete(0, 1).v, depot, quart);
   // Joined to the next staff, the two share one band: a note dragged down in it stays on
-  // staff 0 with a lower pitch.
+  // staff 0, at its time, on the step under the mouse.
   (*S(0))->joinToNext = 1;
   (*S(0))->groupRole = (*S(1))->groupRole = 2;
   Place();
   EXPECT_EQ((*S(1))->frame.top, (*S(0))->frame.top);
-  const Notes avant = NotesDe(0);
+  const int32_t vers = Tete(0).v + 20;
   Glisse(0, {{0, 10}, {0, 20}});
   EXPECT_EQ(NotesDe(1).size(), 1u);
-  ASSERT_EQ(NotesDe(0).size(), avant.size());
-  EXPECT_EQ(NotesDe(0)[0].first, avant[0].first);
-  EXPECT_LT(NotesDe(0)[0].second, avant[0].second);
+  ASSERT_EQ(NotesDe(0).size(), 2u);
+  EXPECT_EQ(NotesDe(0)[0].first, 0);
+  EXPECT_LT(NotesDe(0)[0].second, 64);
+  Place();
+  EXPECT_NEAR(Tete(0).v, vers, quart);
 }
 
 TEST_F(DeplacementSymboles, OptionShiftsTheChordWithinAHundredEachWay) {
@@ -293,7 +304,7 @@ TEST_F(DeplacementSymboles, AMovedNoteJoinsTheMeasureRestAfterIt) {
 
 // A selection dragged out of its place follows the mouse as pictures of its staves; over the
 // start of another note the drop is marked "+" (it will join that chord). A note dragged alone
-// has no pictures and no mark.
+// has no mark.
 TEST_F(DeplacementSymboles, ADraggedSelectionShowsWhereItWillJoinAChord) {
   auto dessins = [&](bool choisie) {
     DeselectionneSymboles(score);
@@ -314,6 +325,55 @@ TEST_F(DeplacementSymboles, ADraggedSelectionShowsWhereItWillJoinAChord) {
   EXPECT_NE(dessins(true).find("DrawText \"+\""), std::string::npos);
   Place();
   EXPECT_EQ(dessins(false).find("DrawText \"+\""), std::string::npos);
+}
+
+// The drag picture of a selected note carries the ledger lines the note drawing gives it at its
+// pitch: none in the space just outside the staff, one per line spacing beyond, the outermost
+// through or next to the head. Treble and bass staves, two ledger lines each way.
+TEST_F(DeplacementSymboles, TheDragPictureHasTheLedgerLinesOfItsPitch) {
+  ASSERT_NE(CreePorteeAvecClef(score, 0, ClefFa, true), nullptr);
+  Place();
+  RGBColor c{};
+  GetPaletteColor(247, &c);
+  std::ostringstream o;
+  o << "RGBForeColor " << c.red << ' ' << c.green << ' ' << c.blue;
+  const std::string couleur = o.str();
+  struct Cas {
+    int staff, pitch, lignes;
+  };
+  const Cas cas[] = {{0, 57, 2}, {0, 59, 1}, {0, 60, 1}, {0, 62, 0}, {0, 64, 0}, {0, 77, 0}, {0, 79, 0},
+                     {0, 81, 1}, {0, 83, 1}, {0, 84, 2}, {3, 36, 2}, {3, 38, 1}, {3, 40, 1}, {3, 41, 0},
+                     {3, 43, 0}, {3, 57, 0}, {3, 59, 0}, {3, 60, 1}, {3, 62, 1}, {3, 64, 2}};
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(testing::Message() << "staff " << k.staff << ", pitch " << k.pitch);
+    for (int32_t n = (*S(k.staff))->eventCount - 1; n >= 0; --n) SupprimeSymboleBrut(S(k.staff), n);
+    for (int32_t t : {0, 40320}) {
+      EvenementRecord r{};
+      InitSymbole(&r, k.pitch, 40320);
+      ASSERT_GE(InsereSymboleAuTemps(S(k.staff), &r, t, false, true, 0), 0);
+    }
+    Place();
+    DeselectionneSymboles(score);
+    E(k.staff, 0).marks |= MarqueSelection;
+    UpdateSymbolSelectionFlags(score);
+    const int32_t tete = Tete(0, k.staff).v;
+    SetDrawLogTrace(true);
+    IxelDrawLogClear();
+    // Out of its band on its own row: one picture at the mouse.
+    Glisse(0, {{GetXEvenement(S(k.staff), 1) - GetXEvenement(S(k.staff), 0), 0}}, k.staff);
+    std::istringstream log(IxelDrawLogText());
+    SetDrawLogTrace(false);
+    std::vector<int> rangs;
+    bool dedans = false;
+    for (std::string l; std::getline(log, l);) {
+      if (l == couleur) dedans = true;
+      else if (l.rfind("ForeColor", 0) == 0 || l.rfind("RGBForeColor", 0) == 0) dedans = false;
+      else if (dedans && l.rfind("LineTo ", 0) == 0) rangs.push_back(std::stoi(l.substr(l.rfind(' ') + 1)));
+    }
+    ASSERT_EQ(static_cast<int>(rangs.size()), k.lignes);
+    if (k.lignes == 0) continue;
+    EXPECT_LE(std::abs(rangs.back() - tete), (*S(k.staff))->metriquesVue.echelle / 2 + 1);
+  }
 }
 
 // A selected note dropped over a rest takes the rest's place, whether its head's centre lies on
