@@ -921,8 +921,11 @@ void RectLigneSaisiePage(ContexteSaisieLigne* c, PartitionHandle score) {
   if (!TrouveMesureDansMiseEnPage(c->doc, c->staff, GetTempsDebutMesure(score, c->mesure), false, false, &pos) ||
       pos.staffLine < 0)
     return;
-  const ItemMiseEnPage* it = GetItemPage(score, pos.page, pos.item);
-  if (it == nullptr || c->mesure < it->firstMeasure || c->mesure >= it->endMeasure) return;
+  const ItemMiseEnPage* trouve = GetItemPage(score, pos.page, pos.item);
+  if (trouve == nullptr || c->mesure < trouve->firstMeasure || c->mesure >= trouve->endMeasure) return;
+  // A copy: the bar geometry below may lay the pages out again and free the table.
+  const ItemMiseEnPage copie = *trouve;
+  const ItemMiseEnPage* it = &copie;
   int16_t line = c->kind == 1 ? GetLignePassageParoles(c->staff, c->mesure, c->passage) : c->passage;
   if (line < 0) line = 0;
   const int32_t h = c->ligne.hauteurLigne;
