@@ -106,7 +106,8 @@ TEST_F(Acceptance, LyricsTypedInTheirEditorShowUnderTheStaffAndAreSaved) {
   ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
   s.Quitte();
   int32_t evenements = -1;
-  EXPECT_EQ(ParolesSauvees(chemin, &evenements), "la li lo lu");
+  // The bar is full: its last syllable ends with a separator too.
+  EXPECT_EQ(ParolesSauvees(chemin, &evenements), "la li lo lu ");
   if (HasFailure()) s.Garde(ecran, "lyrics");
 }
 
@@ -189,7 +190,7 @@ TEST_F(Acceptance, AClickOnASyllableTheDynamicMovedDownEditsIt) {
   std::sort(blocs.begin(), blocs.end());
   std::string texte;
   for (const auto& [debut, t] : blocs) texte += (texte.empty() ? "" : " ") + t;
-  EXPECT_TRUE(texte == "la Xli lo lu" || texte == "la lXi lo lu" || texte == "la liX lo lu") << texte;
+  EXPECT_TRUE(texte == "la Xli lo lu " || texte == "la lXi lo lu " || texte == "la liX lo lu ") << texte;
   if (HasFailure()) s.Garde(marquee, "lyrics-moved");
 }
 
@@ -254,9 +255,13 @@ TEST_F(Acceptance, InThePageViewAClickOnASyllableEditsItInPlace) {
   ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
   s.Quitte();
   int32_t evenements = -1;
-  const std::string texte = ParolesSauvees(chemin, &evenements);
+  std::string texte = ParolesSauvees(chemin, &evenements);
   EXPECT_EQ(evenements, 4) << "a click put a note in";
-  // Each letter inside its own syllable, the others as they were.
+  // The full bar's closing separator, then each letter inside its own syllable, the others as
+  // they were.
+  ASSERT_FALSE(texte.empty());
+  EXPECT_EQ(texte.back(), ' ') << texte;
+  texte.pop_back();
   std::vector<std::string> syllabes;
   for (size_t d = 0, f; d <= texte.size(); d = f + 1) {
     f = std::min(texte.find(' ', d), texte.size());
