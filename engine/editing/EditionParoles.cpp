@@ -8,6 +8,7 @@
 
 #include "engine/chordlines/LigneAccordsPortee.h"
 #include "engine/editing/LignesParoles.h"
+#include "engine/editing/SaisieLigne.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/playback/Playback.h"
 #include "engine/utils/EngineUtils.h"
@@ -130,7 +131,11 @@ bool EditeParolesPortee(PorteeHandle staff, int16_t kind, int32_t position) {
   StoppeLecture(1, 0);
   EngineRememberUndoStepForPart(staff, kAnnulEdition);
   SetScoreTextElement(staff, kind, edite, static_cast<int32_t>(std::strlen(edite)), nullptr, true);
-  if (kind == BlocTexteParoles) EngineMarkPartSungDirty(staff);
+  if (kind == BlocTexteParoles) {
+    // Each bar gets a syllable for every note, its surplus joined to its last note.
+    NormaliseTextesLigne(staff, kind);
+    EngineMarkPartSungDirty(staff);
+  }
   IxelDisposePtr(edite);
   return true;
 }

@@ -1013,8 +1013,9 @@ void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t
     if (IsSeparateurSyllabe(line->mode, c)) {
       Point pen;
       GetPen(&pen);
-      // On a chord-name line an underscore alone is a column without a name: it takes a note.
-      if (drawn || (!lyrics && c == '_')) {
+      // On a lyrics line every separator takes a note, a run of them leaving notes without a
+      // syllable; on a chord-name line a run is one gap, an underscore alone a column.
+      if (drawn || lyrics || c == '_') {
         VideTexteLigne(e);
         if (note + 1 < xs.size()) {
           note++;

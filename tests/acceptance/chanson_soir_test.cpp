@@ -222,7 +222,7 @@ void EcritChanson(Seance& s, int parties, Ecrite* out) {
   if (parties & kLiaisonParoles) {
     // The words of bars 1 and 2.
     ASSERT_TRUE(s.Menu(kMenuPortees, kItemParoles)) << "Staves > Lyrics... opened nothing";
-    TapeEtConfirmeSoir(s, "Ev- en- ing falls,/the sleep- y town is still/");
+    TapeEtConfirmeSoir(s, "Ev-en-ing falls,/the sleep-y town is still/");
     if (::testing::Test::HasFatalFailure()) return;
   }
   testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), "5", "300"});

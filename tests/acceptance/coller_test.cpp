@@ -97,7 +97,7 @@ TEST_F(Acceptance, NotesCopiedWithTheirLyricsArePastedWithThem) {
     }
   }));
   std::sort(paroles.begin(), paroles.end());
-  EXPECT_EQ(paroles, (std::vector<std::pair<int32_t, std::string>>{{0, "do re mi fa"}, {2 * kRonde, "do re mi fa"}}));
+  EXPECT_EQ(paroles, (std::vector<std::pair<int32_t, std::string>>{{0, "do re mi fa "}, {2 * kRonde, "do re mi fa "}}));
   if (HasFailure()) s.Garde(colle, "paste-lyrics");
 }
 

@@ -442,7 +442,7 @@ TEST_F(Acceptance, LyricsTypedInTheProgramAreSavedAsMusicXmlWithEverySyllable) {
   s.Noires({"c", "d", "e", "f", "g", "a", "b", "c"});
   s.AttendStable();
   ASSERT_TRUE(s.Menu(kMenuStaves, kItemLyrics)) << "Staves > Lyrics... opened nothing";
-  testsupport::Xdotool({"type", "--delay", "40", "Ev- en- ing falls,/the day/"});
+  testsupport::Xdotool({"type", "--delay", "40", "Ev-en-ing falls,/the day/"});
   s.AttendStable(2000);
   ASSERT_TRUE(s.Change([&] { s.Touche("KP_Enter"); })) << "Enter left the lyrics editor open";
   const Image ecran = s.AttendStable();

@@ -106,7 +106,8 @@ TEST_F(Acceptance, LyricsTypedInTheirEditorShowUnderTheStaffAndAreSaved) {
   ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
   s.Quitte();
   int32_t evenements = -1;
-  EXPECT_EQ(ParolesSauvees(chemin, &evenements), "la li lo lu");
+  // The bar is full: its last syllable ends with a separator too.
+  EXPECT_EQ(ParolesSauvees(chemin, &evenements), "la li lo lu ");
   if (HasFailure()) s.Garde(ecran, "lyrics");
 }
 
@@ -189,7 +190,7 @@ TEST_F(Acceptance, AClickOnASyllableTheDynamicMovedDownEditsIt) {
   std::sort(blocs.begin(), blocs.end());
   std::string texte;
   for (const auto& [debut, t] : blocs) texte += (texte.empty() ? "" : " ") + t;
-  EXPECT_TRUE(texte == "la Xli lo lu" || texte == "la lXi lo lu" || texte == "la liX lo lu") << texte;
+  EXPECT_TRUE(texte == "la Xli lo lu " || texte == "la lXi lo lu " || texte == "la liX lo lu ") << texte;
   if (HasFailure()) s.Garde(marquee, "lyrics-moved");
 }
 
@@ -254,9 +255,13 @@ TEST_F(Acceptance, InThePageViewAClickOnASyllableEditsItInPlace) {
   ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
   s.Quitte();
   int32_t evenements = -1;
-  const std::string texte = ParolesSauvees(chemin, &evenements);
+  std::string texte = ParolesSauvees(chemin, &evenements);
   EXPECT_EQ(evenements, 4) << "a click put a note in";
-  // Each letter inside its own syllable, the others as they were.
+  // The full bar's closing separator, then each letter inside its own syllable, the others as
+  // they were.
+  ASSERT_FALSE(texte.empty());
+  EXPECT_EQ(texte.back(), ' ') << texte;
+  texte.pop_back();
   std::vector<std::string> syllabes;
   for (size_t d = 0, f; d <= texte.size(); d = f + 1) {
     f = std::min(texte.find(' ', d), texte.size());
@@ -274,48 +279,77 @@ TEST_F(Acceptance, InThePageViewAClickOnASyllableEditsItInPlace) {
   if (HasFailure()) s.Garde(page, "lyrics-page");
 }
 
-// A new score spaces its notes with the engraver: words wider than their quarters get their
-// room, each standing apart from the next and inside the bar.
-TEST_F(Acceptance, LongLyricsTypedWithTheEngraverStandApartInsideTheirBar) {
-  Seance s;
+// The first bar line right of x on the staff: the first stroke longer than a stem (the grand
+// staff's bar lines join its staves); 0 when none.
+int BarreApres(const Image& ecran, const PixelStaff& portee, int x) {
+  for (int b : testsupport::FindPixelStrokes(ecran, portee, 6))
+    if (b > x) return b;
+  return 0;
+}
+
+// Four quarters, then the words typed in Staves > Lyrics...; fills the screen, the upper
+// staff, the bar line closing bar 1 and the band of the lyrics under it.
+struct ParolesTapees {
+  Image ecran;
+  PixelStaff haut;
+  int barre = 0, haute = 0, basse = 0;
+};
+
+void TapeParolesMesure1(Seance& s, const std::string& texte, ParolesTapees* r) {
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   s.Noires({"c", "d", "e", "f"});
   s.AttendStable();
   ASSERT_TRUE(s.Menu(kMenuPortees, kItemParoles)) << "Staves > Lyrics... opened nothing";
-  TapeEtConfirme(s, "wonderful merry happy days");
-  const Image ecran = s.AttendStable();
-  const std::vector<PixelStaff> staves = Portees(ecran);
+  TapeEtConfirme(s, texte);
+  r->ecran = s.AttendStable();
+  const std::vector<PixelStaff> staves = Portees(r->ecran);
   ASSERT_GE(staves.size(), 2u);
-  // The bar line closing bar 1: the first stroke past the clef longer than a stem (the grand
-  // staff's bar lines join its staves).
-  const PixelStaff& haut = staves[0];
-  int barre = 0;
-  for (int x : testsupport::FindPixelStrokes(ecran, haut, 6))
-    if (x > haut.left + 6 * haut.space) {
-      barre = x;
-      break;
-    }
-  ASSERT_GT(barre, 0) << "no bar line after bar 1";
-  // The words under bar 1 and right of it, up to the next bar line.
-  const int haute = static_cast<int>(haut.Bottom() + 2.5 * haut.space);
-  const int basse = static_cast<int>(staves[1].Top() - 2.2 * haut.space);
+  r->haut = staves[0];
+  r->barre = BarreApres(r->ecran, r->haut, static_cast<int>(r->haut.left + 6 * r->haut.space));
+  ASSERT_GT(r->barre, 0) << "no bar line after bar 1";
+  r->haute = static_cast<int>(r->haut.Bottom() + 2.5 * r->haut.space);
+  r->basse = static_cast<int>(staves[1].Top() - 2.2 * r->haut.space);
+}
+
+// True when no lyrics ink lies between the bar line closing bar 1 and the next one.
+bool RienApresLaBarre(const ParolesTapees& r) {
+  const int apres = BarreApres(r.ecran, r.haut, r.barre);
+  return testsupport::FindPixelWords(r.ecran, r.haute, r.basse, r.barre + 2, apres - 2, r.haut.space).empty();
+}
+
+// A new score spaces its notes with the engraver: words wider than their quarters get their
+// room, each standing apart from the next and inside the bar.
+TEST_F(Acceptance, LongLyricsTypedWithTheEngraverStandApartInsideTheirBar) {
+  Seance s;
+  ParolesTapees r;
+  ASSERT_NO_FATAL_FAILURE(TapeParolesMesure1(s, "wonderful merry happy days", &r));
   // Letters of this size stand up to 5 pixels apart: runs closer than 1.5 spaces are one word.
   std::vector<testsupport::PixelWord> mots;
-  for (const auto& w : testsupport::FindPixelWords(ecran, haute, basse, haut.left, barre - 2, haut.space))
-    if (!mots.empty() && w.left - mots.back().right < 1.5 * haut.space)
+  for (const auto& w : testsupport::FindPixelWords(r.ecran, r.haute, r.basse, r.haut.left, r.barre - 2, r.haut.space))
+    if (!mots.empty() && w.left - mots.back().right < 1.5 * r.haut.space)
       mots.back().right = w.right;
     else
       mots.push_back(w);
   EXPECT_EQ(mots.size(), 4u) << "the words ran into each other";
-  int apres = 0;
-  for (int x : testsupport::FindPixelStrokes(ecran, haut, 6))
-    if (x > barre) {
-      apres = x;
-      break;
-    }
-  EXPECT_TRUE(testsupport::FindPixelWords(ecran, haute, basse, barre + 2, apres - 2, haut.space).empty())
-      << "the last word crosses the bar line";
-  if (HasFailure()) s.Garde(ecran, "long-lyrics");
+  EXPECT_TRUE(RienApresLaBarre(r)) << "the last word crosses the bar line";
+  if (HasFailure()) s.Garde(r.ecran, "long-lyrics");
+}
+
+// More words than bar 1 has notes, typed without bar markers: the surplus joins the last
+// note with its spaces kept, and the bar makes room for it.
+TEST_F(Acceptance, LyricsTypedWithoutBarMarkersKeepTheirSurplusInsideTheBar) {
+  Seance s;
+  ParolesTapees r;
+  ASSERT_NO_FATAL_FAILURE(TapeParolesMesure1(s, "one two three four five six se-ven eight", &r));
+  const auto mots = testsupport::FindPixelWords(r.ecran, r.haute, r.basse, r.haut.left, r.barre - 2, r.haut.space);
+  EXPECT_GE(mots.size(), 8u) << "the words past the last note piled up";
+  EXPECT_TRUE(RienApresLaBarre(r)) << "the words past the last note cross the bar line";
+  const std::string chemin = s.SauveSous("ParolesSurplus");
+  ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
+  s.Quitte();
+  int32_t evenements = -1;
+  EXPECT_EQ(ParolesSauvees(chemin, &evenements), "one two three four^five^six^se=ven^eight ");
+  if (HasFailure()) s.Garde(r.ecran, "lyrics-surplus");
 }
 
 }  // namespace

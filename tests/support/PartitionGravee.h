@@ -138,7 +138,7 @@ inline DocumentPartition* GenerePartitionGravee() {
   RecalculePartition(score, RecalculHorizontal | RecalculTemps);
   // The lyrics once the bars have their times: each entry spans its own bar.
   (*voix)->lyricsFlag = 1;
-  const char* paroles[] = {"Glo- ri-", "a in ex- cel-", "sis De- o", "___"};
+  const char* paroles[] = {"Glo-ri-", "a in ex-cel-", "sis De-o", "___"};
   for (int16_t m = 0; m < 4; ++m) InsertTextBlock(voix, m, 0, BlocTexteParoles, paroles[m], nullptr);
   // Bars widen to their words, as typed lyrics widen them.
   ElargitMesuresParolesPartition(score);

@@ -463,6 +463,11 @@ TEST_F(TextLineLayout, SyllablesUnderTheirNotesWithHyphensInTheGaps) {
   EXPECT_GT(joined, apart);  // the hyphens of the three gaps
   EXPECT_EQ(syllables.left, words.left);
   EXPECT_EQ(syllables.right, words.right);
+  // Every separator takes a note: two in a row leave one without a syllable.
+  Rect skipped{}, third{};
+  draw("a  b", &skipped);
+  draw("a x b", &third);
+  EXPECT_EQ(skipped.right, third.right);
   // More syllables than notes: the extra ones follow the last.
   Rect extra{};
   draw("a b c d e f", &extra);

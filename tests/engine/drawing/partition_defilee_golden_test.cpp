@@ -156,7 +156,7 @@ TEST_F(PartitionDefilee, TheHeaderColumnOfAScrolledViewHoldsNoLyricsOfTheMeasure
   PartitionHandle score = doc->currentScore;
   PorteeHandle voix = (*score)->staves[0];
   testsupport::PrepareVueDefilee(doc, 72, 1440, 230);
-  // Halfway through the second measure, the one of "a in ex- cel-".
+  // Halfway through the second measure, the one of "a in ex-cel-".
   static int32_t xDefilement = 0;
   xDefilement = (GetXOfTemps(score, GetTempsDebutMesure(score, 1)) + GetXOfTemps(score, GetTempsDebutMesure(score, 2))) / 2;
   EngineHooks hooks = avant;

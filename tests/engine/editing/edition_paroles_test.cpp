@@ -183,7 +183,12 @@ TEST_F(EditionParoles, EditorConfirmsOrCancels) {
   gReponseEditeur = "do/re/";
   EXPECT_TRUE(EditeParolesPortee(s, 1, -1));
   EXPECT_EQ(gAnnulations, std::vector<int16_t>{81});
-  EXPECT_EQ(Texte(s, 1), "do/re///");
+  // Each bar ends full: a separator for each of its four notes.
+  EXPECT_EQ(Texte(s, 1), "do    /re    ///");
+  // A text without bar markers: the syllables past the bar's notes join its last note.
+  gReponseEditeur = "one two three four five six-ty";
+  EXPECT_TRUE(EditeParolesPortee(s, 1, -1));
+  EXPECT_EQ(Texte(s, 1), "one two three four^five^six=ty ////");
 
   char nom[300];
   NomFichierParoles("song.final.mus", "Voice", nom, sizeof nom);
