@@ -37,7 +37,8 @@ void TermineAnalyseSuiteLZH(AnalyseSuiteLZH* parse);
 // The bytes given; -1 after a failure.
 int64_t LongueurAnalyseSuiteLZH(const AnalyseSuiteLZH* parse);
 void LibereAnalyseSuiteLZH(AnalyseSuiteLZH* parse);
-// PackLZHPieces where the last LongueurAnalyseSuiteLZH(suite) bytes of piece `piece` are those
-// the ended parse was given (a parse not ended or failed, or longer than the piece, is not used).
+// PackLZHPieces where the last LongueurAnalyseSuiteLZH(suite) bytes of input segment number
+// `piece` are those the finished look-ahead was given (one unfinished, failed or longer than
+// that segment is not used).
 int64_t PackLZHPiecesSuite(int32_t count, const void* const* pieces, const int64_t* lengths, void* output,
                            int64_t outputLimit, int32_t piece, const AnalyseSuiteLZH* suite);

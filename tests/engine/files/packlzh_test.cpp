@@ -492,7 +492,7 @@ TEST(PackLZHPiecesSuite, GivesTheBytesOfThePackerAlone) {
   }
 }
 
-// A parse that is not ended, or of more bytes than the piece holds, is not used.
+// A look-ahead that is unfinished, or of more bytes than its input segment holds, is not used.
 TEST(PackLZHPiecesSuite, AParseThatCannotServeIsLeftAside) {
   const Bytes piece = Lignes(40000, 13);
   const void* pieces[1] = {piece.data()};
