@@ -31,6 +31,7 @@ struct VoixAbc {
   int16_t portee;
   int32_t temps, debutMesure;
   int16_t nbMesures;
+  std::string signature;  // the meter the voice gave, empty when none
 };
 
 // What the parser keeps from one part to the next.
@@ -65,6 +66,7 @@ struct EtatParse {
   int16_t profondeurReprise = 1;
   bool finalePendante = false;
   uint8_t voix = 0;
+  std::string signatureVoix;  // the meter the current voice gave, empty when none
   int16_t couplet = 0;
   std::string texteGuillemets;
   std::vector<std::string> colonnesAccords;  // the current measure's chord symbols, one per note

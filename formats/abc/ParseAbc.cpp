@@ -385,8 +385,17 @@ void DebuteNoteAbc(DocumentPartition* doc, MorceauAbc* t, int32_t offset) {
   e.couplet = 0;
 }
 
-// The music is on the first voice's staff: only it sets the measures' meters and bar lines.
+// The music is on the first voice's staff: only it sets the measures' bar lines.
 bool PremiereVoix(const MorceauAbc* t) { return t->voix.empty() || t->voix[0].portee == t->etat.portee; }
+
+// The current voice sets the meter from the time on: the first voice always, another voice
+// where no other voice has reached yet.
+bool PoseSignatures(const MorceauAbc* t, int32_t temps) {
+  if (PremiereVoix(t)) return true;
+  for (const VoixAbc& v : t->voix)
+    if (v.portee != t->etat.portee && v.temps > temps) return false;
+  return true;
+}
 
 // The chord symbols of the measure that starts at the measure start, on the staff's
 // chord-symbol line (set up the first time).
@@ -420,6 +429,21 @@ void AjouteActionFin(PartitionHandle score, int32_t type, int32_t temps) {
   // The measure lookup counts a time as the tick after it.
   const int32_t bar = std::max(GetMesureAtTemps(score, std::max(temps - 2, 0)), 0);
   AjouteActionMesureType(score, type, bar, true, false);
+}
+
+// A later voice that goes on past the other voices gives the measures it starts its own meter.
+void PoseSignatureVoix(PartitionHandle score, const MorceauAbc* t) {
+  const EtatParse& e = t->etat;
+  if (PremiereVoix(t) || e.signatureVoix.empty() || !PoseSignatures(t, e.debutMesure)) return;
+  const int32_t m = GetMesureAtTemps(score, e.debutMesure);
+  if (m < 0 || m > 32767) return;
+  SignatureMesure voulue{}, actuelle{};
+  LitSignatureAbc(e.signatureVoix.c_str(), &voulue);
+  GetSignatureMesure(score, m, &actuelle);
+  if (voulue.ActualTimeSignatureNumerator == actuelle.ActualTimeSignatureNumerator &&
+      voulue.ActualTimeSignatureDenominator == actuelle.ActualTimeSignatureDenominator)
+    return;
+  ChangeSignatureMesure(score, static_cast<int16_t>(m), &voulue, 1, true);
 }
 
 // A space or a bar line ends the beam of the note or chord before it: the pending one, else
@@ -461,7 +485,7 @@ void BarreAbc(DocumentPartition* doc, MorceauAbc* t, int32_t type) {
         }
     }
     if (den > 0) {
-      if (PremiereVoix(t)) {
+      if (PoseSignatures(t, e.debutMesure)) {
         // A short bar (a pickup) shows the meter in force, not its own length; the next bar
         // goes back to the meter without showing it again.
         SignatureMesure courte{};
@@ -529,6 +553,7 @@ void BarreAbc(DocumentPartition* doc, MorceauAbc* t, int32_t type) {
   PoseLigneAccords(doc, t);
   ++e.nbMesures;
   e.debutMesure = e.temps;
+  PoseSignatureVoix(score, t);
   ChargeMemoire(doc, e);
 }
 
@@ -689,6 +714,7 @@ void NouvelleVoix(DocumentPartition* doc, MorceauAbc* t, const std::string& vale
     courante->temps = e.temps;
     courante->debutMesure = e.debutMesure;
     courante->nbMesures = e.nbMesures;
+    courante->signature = e.signatureVoix;
   }
   if (it != voix.end()) {
     if (it->portee == e.portee) return;
@@ -696,8 +722,9 @@ void NouvelleVoix(DocumentPartition* doc, MorceauAbc* t, const std::string& vale
     e.temps = it->temps;
     e.debutMesure = it->debutMesure;
     e.nbMesures = it->nbMesures;
+    e.signatureVoix = it->signature;
   } else if (courante == nullptr) {
-    voix.push_back(VoixAbc{id, e.portee, e.temps, e.debutMesure, e.nbMesures});
+    voix.push_back(VoixAbc{id, e.portee, e.temps, e.debutMesure, e.nbMesures, e.signatureVoix});
     if (PorteeHandle staff = Portee(doc, e)) PoseCleVoix(score, staff, valeur);
     return;
   } else {
@@ -708,7 +735,8 @@ void NouvelleVoix(DocumentPartition* doc, MorceauAbc* t, const std::string& vale
     e.portee = static_cast<int16_t>((*score)->staffCount - 1);
     e.temps = e.debutMesure = 0;
     e.nbMesures = 0;
-    voix.push_back(VoixAbc{id, e.portee, 0, 0, 0});
+    e.signatureVoix.clear();
+    voix.push_back(VoixAbc{id, e.portee, 0, 0, 0, {}});
   }
   ++e.voix;
   e.couplet = 0;
@@ -755,7 +783,8 @@ void Champ(DocumentPartition* doc, MorceauAbc* t, const std::string& nom, const 
     }
     ChargeMemoire(doc, e);
   } else if (nom == "DIV") {
-    if (PremiereVoix(t)) {
+    e.signatureVoix = valeur;
+    if (PoseSignatures(t, e.temps)) {
       SignatureMesure s{};
       LitSignatureAbc(valeur.c_str(), &s);
       ChangeSignatureMesure(score, m, &s, 1, true);

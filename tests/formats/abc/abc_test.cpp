@@ -762,6 +762,44 @@ TEST_F(Abc, OnlyTheFirstVoiceSetsMetersAndBarLines) {
   EXPECT_EQ(sig.ActualTimeSignatureDenominator, 4);
 }
 
+// Measures that only a later voice reaches take that voice's meter; where the first voice
+// plays, its meter stands.
+TEST_F(Abc, MeasuresPastTheFirstVoicesEndTakeTheLaterVoicesMeter) {
+  struct Cas {
+    const char* voix;
+    std::vector<std::string> metres;
+  };
+  const Cas cas[] = {
+      {"V:1\nC D E F|\nV:2\nC D E F|\nM:3/4\nC D E|C D E|\n", {"4/4", "3/4", "3/4"}},
+      {"V:1\nC D E F|\nV:2\nM:2/4\nC D|E F|G A|\n", {"4/4", "2/4"}},
+      {"V:1\nC D E F|C D E F|\nV:2\nC D E F|C D E F|\nV:3\nC D E F|C D E F|\nM:6/8\nC3/2 D3/2|C3/2 D3/2|\n",
+       {"4/4", "4/4", "6/8", "6/8"}},
+      {"V:1\nC D E F|C D E F|\nV:2\nM:3/4\nC D E|\n", {"4/4", "4/4"}},
+      {"V:1\nC D E F|\nM:3/4\nC D E|\nV:2\nC D E F|C D E|C D E|\n", {"4/4", "3/4", "3/4"}},
+  };
+  for (const Cas& c : cas) {
+    while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+    ASSERT_TRUE(Importe(std::string("X:1\nT:Two\nM:4/4\nL:1/4\nK:C\n") + c.voix)) << c.voix;
+    std::vector<std::string> metres;
+    int32_t debut = 0;
+    for (int32_t m = 0; m < (*Score())->measureCount; ++m) {
+      SignatureMesure s{};
+      GetSignatureMesure(Score(), m, &s);
+      metres.push_back(std::to_string(s.ActualTimeSignatureNumerator) + "/" + std::to_string(s.ActualTimeSignatureDenominator));
+      // The meter drawn is the one played.
+      EXPECT_EQ(s.DisplayedTimeSignatureNumerator, s.ActualTimeSignatureNumerator) << c.voix << " measure " << m;
+      EXPECT_EQ(s.DisplayedTimeSignatureDenominator, s.ActualTimeSignatureDenominator) << c.voix << " measure " << m;
+      EXPECT_EQ(GetTempsDebutMesure(Score(), m), debut) << c.voix << " measure " << m;
+      debut += GetDureeMesure(Score(), m);
+    }
+    EXPECT_EQ(metres, c.metres) << c.voix;
+    // The longest voice's last note ends the last measure.
+    int32_t fin = 0;
+    for (const NoteVue& n : Notes()) fin = std::max(fin, n.start + n.duration);
+    EXPECT_EQ(fin, debut) << c.voix;
+  }
+}
+
 TEST_F(Abc, IllegalCharacterAsksOnceAndARefusalEndsTheParse) {
   ReglagesGeneraux().AfficheErreursAbc = 1;
   SetReponseConfirmeTexte(1);
