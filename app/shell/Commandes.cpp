@@ -521,7 +521,7 @@ void CommandeLangue(const ContexteCommande& c) {
 }
 
 void CommandeHistorique(const ContexteCommande& c) {
-  ChooseUndoHistoryItem(c.doc, GetMenuHandle(kMenuHistoriqueAnnulation), c.choix.item);
+  ChooseUndoHistoryItem(c.doc, GetMenuHandle(kMenuUndoHistory), c.choix.item);
   ScoreRebuiltForScripts(c.doc);
 }
 
@@ -955,7 +955,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdFindHighestNote, CommandeNoteExtreme, kEditAudioItem1),
     R(kCmdFindLowestNote, CommandeNoteExtreme, kEditAudioItem2),
 
-    Jusqua(R(ItemMenu{kMenuAlignement, 1}, CommandeAlignement), 6),
+    Jusqua(R(kCmdAlignLeftEdges, CommandeAlignement), kCmdAlignVerticalCentres.item),
 
     R(kCmdTransposeUpASemitone, CommandeTransposition, kEditTransposeUp),
     R(kCmdTransposeDownASemitone, CommandeTransposition, kEditTransposeDown),
@@ -983,7 +983,7 @@ constexpr LigneCommande kCommandes[] = {
     Dialogues(R(kCmdCopyModeCopyMode, CommandeDialogueModeCopie), {1176}),
     R(kCmdCopyModePasteFollowsTheRules, CommandeCollerLois),
 
-    NonRepete(Jusqua(R(ItemMenu{kMenuHistoriqueAnnulation, 1}, CommandeHistorique), kJusquAuDernier)),
+    NonRepete(Jusqua(R(ItemMenu{kMenuUndoHistory, 1}, CommandeHistorique), kJusquAuDernier)),
 
     R(ItemMenu{kMenuCodes162, 1}, nullptr, kEditMenu162Item1),
     R(ItemMenu{kMenuCodes162, 2}, nullptr, kEditMenu162Item2),
@@ -1017,11 +1017,11 @@ constexpr MenuCommandes kMenusCommandes[] = {
     {kMenuStaffGroups, kDocumentMuet, nullptr, ScriptDuMenu},
     {kMenuAudioTrack, kDocumentMuet, CadrePartition, ScriptDuMenu},
     {kMenuFind, kDocumentMuet, nullptr, ScriptDuMenu},
-    {kMenuAlignement, kDocumentMuet, nullptr, Rien},
+    {kMenuAlign, kDocumentMuet, nullptr, Rien},
     {kMenuTranspose, kDocumentMuet, nullptr, ScriptDuMenu},
     {kMenuDocumentInformation, kDocumentMuet, nullptr, Rien},
     {kMenuDisplay, kDocumentMuet, CadreAffichage, ScriptDuMenu},
-    {kMenuHistoriqueAnnulation, kDocumentMuet, nullptr, ScriptDuMenu},
+    {kMenuUndoHistory, kDocumentMuet, nullptr, ScriptDuMenu},
 };
 
 const MenuCommandes* MenuDe(int16_t menuId) {

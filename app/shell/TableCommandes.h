@@ -12,8 +12,6 @@ struct DocumentPartition;
 // Menus that the program makes without a resource, and menus named by edit codes whose
 // resources are not written yet.
 constexpr int16_t kMenuLangues = 127;
-constexpr int16_t kMenuAlignement = 146;
-constexpr int16_t kMenuHistoriqueAnnulation = 163;
 constexpr int16_t kMenuCodes153 = 153;
 constexpr int16_t kMenuCodes162 = 162;
 

@@ -38,6 +38,7 @@
 #include "support/TestEnvironment.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/menus/IxelMenuTracking.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/resources/IxelResources.h"
 
@@ -438,6 +439,33 @@ TEST_F(Commandes, TheUndoItemShowsTheHistoryTextOnlyWhenThereIsOne) {
   MetAJourMenus();
   EXPECT_TRUE(Actif(1002, 1));
   EXPECT_NE(Texte(1002, 1), ressource);
+}
+
+// With a score in front the Edit menu's submenu items open their menus: the undo history once
+// there is a step to undo, and choosing its first step undoes it.
+TEST_F(Commandes, TheEditMenusSubmenusOpenWithAScoreInFront) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  MenuRef edition = GetMenuHandle(kMenuEdit);
+  ASSERT_NE(edition, nullptr);
+  MetAJourMenus();
+  EXPECT_FALSE(ItemHasOpenableSubmenu(edition, kCmdEditUndoHistory.item, nullptr)) << "nothing to undo yet";
+  ASSERT_TRUE(RememberUndoStep(d, ContenuTout, 7, 0));
+  MetAJourMenus();
+  struct Porteur {
+    ItemMenu item;
+    int16_t sousMenu;
+  } const porteurs[] = {{kCmdEditUndoHistory, kMenuUndoHistory}, {kCmdEditSelect, kMenuSelect},
+                        {kCmdEditAlign, kMenuAlign}, {kCmdEditCopyMode, kMenuCopyMode}};
+  for (const Porteur& p : porteurs) {
+    int16_t id = 0;
+    EXPECT_TRUE(ItemHasOpenableSubmenu(edition, p.item.item, &id)) << "Edit item " << p.item.item;
+    EXPECT_EQ(id, p.sousMenu) << "Edit item " << p.item.item;
+  }
+  for (int16_t item = 1; item <= 6; item++) EXPECT_TRUE(Actif(kMenuAlign, item)) << "Align item " << item;
+  EXPECT_FALSE(Actif(kMenuEdit, kCmdEditRedo.item));
+  ExecuteCommandeMenu(kMenuUndoHistory, 1);
+  EXPECT_TRUE(Actif(kMenuEdit, kCmdEditRedo.item)) << "the chosen step was undone";
 }
 
 std::string gParolesImprimees;

@@ -267,6 +267,41 @@ TEST_F(Menus, TheCopyModeMenuHangsFromTheEditMenu) {
   }
 }
 
+// The Edit menu's items in both languages: separators where no command is, and each submenu
+// hung from its item, so that every submenu item is reached from the bar by the same numbers.
+TEST_F(Menus, TheEditMenuHoldsItsSubmenusAtTheirItemsInBothLanguages) {
+  struct Porteur {
+    int16_t menu, item, sousMenu;
+  } const porteurs[] = {
+      {1002, 4, 163}, {1002, 7, 138}, {1002, 8, 146}, {1002, 17, 159}, {1000, 4, 142},
+      {1001, 11, 136}, {1001, 12, 137}, {1001, 19, 154}, {1001, 22, 135}, {1003, 14, 139},
+      {1004, 2, 151},  {1004, 8, 128},  {1004, 10, 134}, {1004, 22, 129}, {1004, 23, 130},
+      {130, 14, 131},  {130, 15, 132},  {1006, 3, 143},  {1007, 13, 148},
+  };
+  for (int16_t ref : refs_) {
+    UseResFile(ref);
+    ASSERT_TRUE(InstalleMenus());
+    MenuRef edition = GetMenuHandle(1002);
+    ASSERT_NE(edition, nullptr);
+    EXPECT_EQ(CountMenuItems(edition), 17) << ref;
+    for (int16_t item : {9, 10, 16}) {
+      char texte[256];
+      EXPECT_STREQ(TexteItemMenu(1002, item, texte), "-") << ref << " item " << item;
+    }
+    for (const Porteur& p : porteurs) {
+      SCOPED_TRACE(std::to_string(ref) + ": " + std::to_string(p.menu) + "/" + std::to_string(p.item));
+      int16_t id = 0;
+      ASSERT_EQ(GetMenuItemHierarchicalID(GetMenuHandle(p.menu), p.item, &id), 0);
+      EXPECT_EQ(id, p.sousMenu);
+      EXPECT_NE(GetMenuHandle(p.sousMenu), nullptr) << "the submenu is in the menu list";
+    }
+    EXPECT_EQ(CountMenuItems(GetMenuHandle(138)), 8);
+    EXPECT_EQ(CountMenuItems(GetMenuHandle(146)), 6);
+    testsupport::DefaitMenusEtFenetres();
+    InitMenus();
+  }
+}
+
 TEST_F(Menus, AModalDialogKeepsTheBarDisabledThroughAMenuUpdate) {
   ASSERT_TRUE(InstalleMenus());
   MetAJourMenus();

@@ -21,8 +21,7 @@ bool MenuDeDialogue(int16_t menu) { return menu == kMenuFileTypes || menu == kMe
 // Menus the program makes or fills itself, or names by edit codes before their resources
 // exist.
 bool MenuSansRessource(int16_t menu) {
-  for (int16_t m : {kMenuLangues, kMenuAlignement, kMenuHistoriqueAnnulation, kMenuCodes153, kMenuCodes162,
-                    kMenuRecentFiles})
+  for (int16_t m : {kMenuLangues, kMenuUndoHistory, kMenuCodes153, kMenuCodes162, kMenuRecentFiles})
     if (m == menu) return true;
   return false;
 }
