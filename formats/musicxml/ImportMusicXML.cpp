@@ -1150,7 +1150,12 @@ bool AppliqueEvenements(ImportXML* im) {
   SetMaxProgression(static_cast<int32_t>(im->events.size()), 0);
   const int32_t limite = std::min<int32_t>(static_cast<int32_t>(im->barNumbers.size()), kMaxMesuresImport);
   bool arret = false;
-  for (size_t i = 0; i < im->events.size() && !arret; ++i) {
+  // The events come in time order, far apart in the tree: their elements are asked for early.
+  constexpr size_t kAvance[3] = {24, 12, 6};
+  const size_t nb = im->events.size();
+  for (size_t i = 0; i < nb && !arret; ++i) {
+    for (int etape = 0; etape < 3; ++etape)
+      if (i + kAvance[etape] < nb) XMLPrefetch(im->events[i + kAvance[etape]].element, etape);
     const XMLEventRecord& ev = im->events[i];
     if (i % 100 == 0) arret = AvanceProgression(static_cast<int32_t>(i), 0);
     if (ev.measure >= limite) continue;

@@ -711,6 +711,24 @@ void XMLFreeTree(XMLTree* tree) { delete tree; }
 
 bool XMLMatchPath(const XMLNode* node, const char* path) { return Convient(node, Chemin(path)); }
 
+void XMLPrefetch(const XMLNode* node, int step) {
+  if (node == nullptr) return;
+  if (step == 0) {
+    const char* p = reinterpret_cast<const char*>(node);
+    for (int k = 0; k < 4; ++k) __builtin_prefetch(p + 64 * k);
+  } else if (step == 1) {
+    if (node->attrs != nullptr) __builtin_prefetch(node->attrs);
+    for (const XMLNode* c : node->children()) {
+      if (c->text != nullptr) __builtin_prefetch(c->text);
+      for (const XMLNode* g : c->children())
+        if (g->text != nullptr) __builtin_prefetch(g->text);
+    }
+  } else {
+    const size_t n = std::min<size_t>(size_t{node->addedCount} + node->attrCount, 4);
+    for (size_t i = 0; i < n; ++i) __builtin_prefetch(node->attrs[i].value);
+  }
+}
+
 XMLNodeList XMLSelect(XMLTree* tree, const char* path) {
   XMLNodeList out;
   if (tree == nullptr) return out;

@@ -207,6 +207,11 @@ void XMLFreeTree(XMLTree* tree);
 // read the other descendants afterwards.
 void XMLReleaseSubtree(XMLTree* tree, XMLNode* element, const std::vector<const XMLNode*>& kept);
 
+// Asks the memory early for what reading an element touches, in three steps a few elements
+// apart, each once the last one's lines are in: 0 its first slots, 1 its attribute run and
+// the texts of its children and grandchildren, 2 its attributes' values.
+void XMLPrefetch(const XMLNode* node, int step);
+
 bool XMLMatchPath(const XMLNode* node, const char* path);
 XMLNodeList XMLSelect(XMLTree* tree, const char* path);
 XMLNodeList XMLSelectFrom(XMLNode* node, const char* path);
