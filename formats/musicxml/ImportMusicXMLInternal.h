@@ -256,12 +256,13 @@ struct ImportXML {
   std::vector<std::pair<int32_t, double>> tempoMarks;
   // The played dynamics' levels of each staff by their start, from its first `vus` dynamics
   // (the import only appends dynamics): a wedge's starting level without reading them all.
-  // And the indexes of its dynamic marks by their start.
+  // And the indexes of its dynamic marks by their start. Both are sorted by the start (the
+  // marks of one start in their order): the dynamics mostly come in time order, appended.
   struct NiveauxNuancesXML {
     PorteeHandle staff = nullptr;
     int32_t vus = 0;
-    std::map<int32_t, int32_t> niveaux;
-    std::unordered_map<int32_t, std::vector<int32_t>> marques;
+    std::vector<std::pair<int32_t, int32_t>> niveaux;  // start, level: one a start
+    std::vector<std::pair<int32_t, int32_t>> marques;  // start, index
   };
   std::vector<NiveauxNuancesXML> niveauxNuances;
   float tenthsScale = 0.15f;  // millimetres per tenth
