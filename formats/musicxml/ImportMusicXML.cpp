@@ -101,13 +101,104 @@ void XMLFreeInstrumentIds(ImportXML* im) { std::vector<std::pair<std::string, in
 
 namespace {
 
+// The parse follower's marks of the names it follows.
+enum MarqueSuiviXML : uint8_t {
+  kSuiviMesure = 1, kSuiviNote, kSuiviAttributs, kSuiviStyleMesure, kSuiviStaves, kSuiviPauses, kSuiviPortee, kSuiviVoix
+};
+constexpr const char* kNomsSuivisXML[] = {"measure", "note", "attributes", "measure-style", "staves", "multiple-rest",
+                                          "staff", "voice"};
+static_assert(kMaxVoix <= 16, "a voice is kept in 4 bits");
+
+// The element's number as XMLGetTextInt reads it, one or two digits at once.
+int32_t EntierCourtXML(const XMLNode* n) {
+  const char* t = n->text;
+  if (t != nullptr && t[0] >= '0' && t[0] <= '9') {
+    if (t[1] == 0) return t[0] - '0';
+    if (t[1] >= '0' && t[1] <= '9' && t[2] == 0) return (t[0] - '0') * 10 + (t[1] - '0');
+  }
+  return XMLGetTextInt(n);
+}
+
+// The measure's record, made in its place by the element's index when it is new.
+ResumeMesureXML& ResumeAFaire(ImportXML* im, uint32_t index) {
+  std::vector<ResumeMesureXML>& v = im->resumesMesures;
+  if (v.empty() || v.back().index < index) {
+    v.emplace_back().index = index;
+    return v.back();
+  }
+  if (v.back().index == index) return v.back();
+  auto it = std::lower_bound(v.begin(), v.end(), index, [](const ResumeMesureXML& r, uint32_t i) { return r.index < i; });
+  if (it == v.end() || it->index != index) {
+    it = v.insert(it, ResumeMesureXML{});
+    it->index = index;
+  }
+  return *it;
+}
+
+// What the parse gathered of the measure of that element index.
+const ResumeMesureXML& ResumeLu(const ImportXML* im, uint32_t index) {
+  // Stays across resets: an empty constant.
+  static const ResumeMesureXML kVide{};
+  const std::vector<ResumeMesureXML>& v = im->resumesMesures;
+  auto it = std::lower_bound(v.begin(), v.end(), index, [](const ResumeMesureXML& r, uint32_t i) { return r.index < i; });
+  return it != v.end() && it->index == index ? *it : kVide;
+}
+
+// A note's staff and voice go to every measure above it that "@note" reaches it from (no note
+// between them); a measure's first `attributes/staves` and
+// `attributes/measure-style/multiple-rest` to it, as the parts phase reads them.
+void SuitElementXML(void* data, const XMLNode* node, uint8_t mark, const uint8_t* marks, const uint32_t* slots,
+                    size_t depth) {
+  ImportXML* im = static_cast<ImportXML*>(data);
+  auto au = [&](size_t recul, uint8_t m) { return depth >= recul && marks[depth - recul] == m; };
+  if (mark == kSuiviStaves || mark == kSuiviPauses) {
+    const bool staves = mark == kSuiviStaves;
+    const size_t mesure = staves ? 2 : 3;
+    if (!(staves ? au(1, kSuiviAttributs) : au(1, kSuiviStyleMesure) && au(2, kSuiviAttributs)) || !au(mesure, kSuiviMesure))
+      return;
+    ResumeMesureXML& r = ResumeAFaire(im, slots[depth - mesure] - 2);
+    bool& lu = staves ? r.stavesLu : r.multipleRestLu;
+    if (lu) return;
+    lu = true;
+    (staves ? r.staves : r.multipleRest) = XMLGetTextInt(node);
+    return;
+  }
+  // A note's first `staff` and `voice` children, kept by the note's depth until it closes.
+  std::vector<ImportXML::NoteSuivie>& notes = im->notesSuivies;
+  if (mark == kSuiviPortee || mark == kSuiviVoix) {
+    if (!au(1, kSuiviNote)) return;
+    if (notes.size() < depth) notes.resize(depth);
+    ImportXML::NoteSuivie& n = notes[depth - 1];
+    if (n.slot != slots[depth - 1]) n = ImportXML::NoteSuivie{slots[depth - 1]};
+    bool& lu = mark == kSuiviPortee ? n.staffLu : n.voiceLu;
+    if (!lu) (mark == kSuiviPortee ? n.staff : n.voice) = EntierCourtXML(node);
+    lu = true;
+    return;
+  }
+  if (mark != kSuiviNote) return;
+  const bool lue = depth < notes.size() && notes[depth].slot == node->index + 2;
+  const int32_t s = lue && notes[depth].staffLu ? notes[depth].staff : XML_NO_INT;
+  const int32_t v = lue && notes[depth].voiceLu ? notes[depth].voice : XML_NO_INT;
+  const int32_t si = s == XML_NO_INT ? 0 : BorneXML(s, 1, kMaxPorteesPartie) - 1;
+  for (size_t k = depth; k-- > 0 && marks[k] != kSuiviNote;) {
+    if (marks[k] != kSuiviMesure) continue;
+    ResumeMesureXML& r = ResumeAFaire(im, slots[k] - 2);
+    if (s != XML_NO_INT) r.plusHautePortee = std::max(r.plusHautePortee, s);
+    if (v == XML_NO_INT) continue;
+    uint8_t& octet = r.voix[static_cast<size_t>(si) / 2];
+    const int32_t decalage = 4 * (si % 2);
+    const int32_t ancienne = (octet >> decalage) & 0x0F;
+    const int32_t nouvelle = std::max(ancienne, BorneXML(v, 1, kMaxVoix) - 1);
+    octet = static_cast<uint8_t>((octet & ~(0x0F << decalage)) | (nouvelle << decalage));
+  }
+}
+
 // Appends a bar-number record by the rule of the first part and the later ones.
-void NoteNumeroMesure(ImportXML* im, XMLNode* mesure, int32_t j) {
+void NoteNumeroMesure(ImportXML* im, XMLNode* mesure, const ResumeMesureXML& resume, int32_t j) {
   const char* numero = XMLGetAttr(mesure, "number");
   const bool implicite = EgalCasseXML(XMLGetAttr(mesure, "implicit"), "yes");
-  XMLNode* mr = XMLMeasureAttribute(mesure, "measure-style", "multiple-rest");
-  const int32_t rest = mr ? static_cast<int16_t>(XMLGetTextInt(mr)) : 0;
-  if (mr != nullptr && rest > 0) XMLNoteMultipleRest(im, rest);
+  const int32_t rest = resume.multipleRestLu ? static_cast<int16_t>(resume.multipleRest) : 0;
+  if (resume.multipleRestLu && rest > 0) XMLNoteMultipleRest(im, rest);
   std::vector<BarNumberRecord>& t = im->barNumbers;
   const int32_t n = static_cast<int32_t>(t.size());
   if (numero != nullptr && std::strlen(numero) > 19) return;  // cannot be kept: skipped
@@ -286,26 +377,16 @@ bool XMLImportParts(ImportXML* im) {
     im->partNodes.push_back({p, part});
     XMLNodeList mesures = XMLSelectFrom(part, "@measure");
     int32_t nbPortees = 1;
-    for (size_t j = 0; j < mesures.size(); ++j) {
-      NoteNumeroMesure(im, mesures[j], static_cast<int32_t>(j));
-      XMLNode* st = XMLMeasureAttribute(mesures[j], nullptr, "staves");
-      const int32_t v = XMLGetTextInt(st);
-      if (v != XML_NO_INT) nbPortees = std::max(nbPortees, v);
-    }
-    // Voices of each staff, from the notes in one pass.
+    // Voices of each staff, from what the parse gathered of each measure's notes.
     std::vector<int32_t> voix(kMaxPorteesPartie, 1);
-    for (XMLNode* note : XMLSelectFromList(mesures, "@note")) {
-      XMLNode *staff = nullptr, *voice = nullptr;
-      for (XMLNode* c : note->children())
-        if (c->name.size() == 5) {
-          if (staff == nullptr && std::memcmp(c->name.data(), "staff", 5) == 0) staff = c;
-          else if (voice == nullptr && std::memcmp(c->name.data(), "voice", 5) == 0) voice = c;
-        }
-      const int32_t s = XMLGetTextInt(staff);
-      const int32_t v = XMLGetTextInt(voice);
-      const int32_t si = s == XML_NO_INT ? 0 : BorneXML(s, 1, kMaxPorteesPartie) - 1;
-      if (s != XML_NO_INT) nbPortees = std::max(nbPortees, s);
-      if (v != XML_NO_INT) voix[static_cast<size_t>(si)] = std::max(voix[static_cast<size_t>(si)], BorneXML(v, 1, kMaxVoix));
+    for (size_t j = 0; j < mesures.size(); ++j) {
+      const ResumeMesureXML& r = ResumeLu(im, mesures[j]->index);
+      NoteNumeroMesure(im, mesures[j], r, static_cast<int32_t>(j));
+      if (r.stavesLu && r.staves != XML_NO_INT) nbPortees = std::max(nbPortees, r.staves);
+      nbPortees = std::max(nbPortees, r.plusHautePortee);
+      for (size_t b = 0; b < std::size(r.voix); ++b)
+        if (r.voix[b] != 0)
+          for (size_t h = 0; h < 2; ++h) voix[2 * b + h] = std::max(voix[2 * b + h], 1 + ((r.voix[b] >> (4 * h)) & 0x0F));
     }
     nbPortees = BorneXML(nbPortees, 1, kMaxPorteesPartie);
     XMLNode* nomPartie = XMLGetChild(sp, "part-name", 0);
@@ -1069,7 +1150,12 @@ bool AppliqueEvenements(ImportXML* im) {
   SetMaxProgression(static_cast<int32_t>(im->events.size()), 0);
   const int32_t limite = std::min<int32_t>(static_cast<int32_t>(im->barNumbers.size()), kMaxMesuresImport);
   bool arret = false;
-  for (size_t i = 0; i < im->events.size() && !arret; ++i) {
+  // The events come in time order, far apart in the tree: their elements are asked for early.
+  constexpr size_t kAvance[3] = {24, 12, 6};
+  const size_t nb = im->events.size();
+  for (size_t i = 0; i < nb && !arret; ++i) {
+    for (int etape = 0; etape < 3; ++etape)
+      if (i + kAvance[etape] < nb) XMLPrefetch(im->events[i + kAvance[etape]].element, etape);
     const XMLEventRecord& ev = im->events[i];
     if (i % 100 == 0) arret = AvanceProgression(static_cast<int32_t>(i), 0);
     if (ev.measure >= limite) continue;
@@ -1422,7 +1508,12 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   char erreur[520];
   gDurees = DureesImportXML{};
   Tour();
-  im.tree = XMLParseTree(bytes != nullptr ? bytes : "", size, nullptr, erreur, sizeof erreur, true);
+  XMLSuiviAnalyse suivi;
+  suivi.names = kNomsSuivisXML;
+  suivi.count = std::size(kNomsSuivisXML);
+  suivi.closed = SuitElementXML;
+  suivi.data = &im;
+  im.tree = XMLParseTree(bytes != nullptr ? bytes : "", size, nullptr, erreur, sizeof erreur, true, &suivi);
   gDurees.parse = Tour();
   bool ok = im.tree != nullptr;
   std::string ordre;
@@ -1440,6 +1531,8 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
     XMLReadIdentification(&im);
     XMLReadDefaults(&im);
     ok = XMLImportParts(&im);
+    std::vector<ResumeMesureXML>().swap(im.resumesMesures);
+    std::vector<ImportXML::NoteSuivie>().swap(im.notesSuivies);
     gDurees.parties = Tour();
     if (ok) {
       ok = ProcessFiguredBass(&im);

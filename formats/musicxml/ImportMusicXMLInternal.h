@@ -79,6 +79,18 @@ struct XMLStaffMapEntry {
   PorteeHandle staff;
 };
 
+// What the parts phase reads of a measure, gathered by the parse as the measure's elements
+// close: its first `attributes/staves` and `attributes/measure-style/multiple-rest`, and the
+// staves and voices of the notes that "@note" selects from it.
+struct ResumeMesureXML {
+  uint32_t index = 0;  // the measure's element
+  int32_t staves = 0;        // the text's number, when read
+  int32_t multipleRest = 0;
+  bool stavesLu = false, multipleRestLu = false;
+  int32_t plusHautePortee = 1;               // the highest `staff` of its notes, at least 1
+  uint8_t voix[kMaxPorteesPartie / 2] = {};  // each staff's highest voice less 1, 4 bits a staff
+};
+
 struct XMLEventRecord {
   int32_t kind;  // 0 direction, 1 attributes, 2 harmony, 3 figured-bass, 4 print, 5 sound, 6 barline, 7 grouping
   int32_t part;
@@ -224,6 +236,14 @@ struct ImportXML {
   std::vector<XMLStaffMapEntry> staffMap;
   std::vector<XMLEventRecord> events;
   std::vector<std::pair<int32_t, XMLNode*>> partNodes;  // part ordinal, its `part` element
+  std::vector<ResumeMesureXML> resumesMesures;          // by the measures' element index
+  // While parsing: the open notes' first `staff` and `voice` numbers, by their depth.
+  struct NoteSuivie {
+    uint32_t slot = 0;  // the note's slot in the tree
+    bool staffLu = false, voiceLu = false;
+    int32_t staff = 0, voice = 0;
+  };
+  std::vector<NoteSuivie> notesSuivies;
   std::vector<std::pair<int16_t, int32_t>> groupesOuverts;  // staff group, MusicXML number (-1 closed)
   std::vector<std::pair<std::string, int16_t>> instrumentIds;  // instrument id, its slot
   std::vector<XMLLyricRequest> lyricRequests;
@@ -236,12 +256,13 @@ struct ImportXML {
   std::vector<std::pair<int32_t, double>> tempoMarks;
   // The played dynamics' levels of each staff by their start, from its first `vus` dynamics
   // (the import only appends dynamics): a wedge's starting level without reading them all.
-  // And the indexes of its dynamic marks by their start.
+  // And the indexes of its dynamic marks by their start. Both are sorted by the start (the
+  // marks of one start in their order): the dynamics mostly come in time order, appended.
   struct NiveauxNuancesXML {
     PorteeHandle staff = nullptr;
     int32_t vus = 0;
-    std::map<int32_t, int32_t> niveaux;
-    std::unordered_map<int32_t, std::vector<int32_t>> marques;
+    std::vector<std::pair<int32_t, int32_t>> niveaux;  // start, level: one a start
+    std::vector<std::pair<int32_t, int32_t>> marques;  // start, index
   };
   std::vector<NiveauxNuancesXML> niveauxNuances;
   float tenthsScale = 0.15f;  // millimetres per tenth

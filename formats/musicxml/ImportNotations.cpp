@@ -865,6 +865,10 @@ void XMLAddDynamics(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t
 
 namespace {
 
+// Orders the (start, value) entries of the staff's kept dynamics by their start.
+bool DebutAvant(const std::pair<int32_t, int32_t>& e, int32_t t) { return e.first < t; }
+bool AvantDebut(int32_t t, const std::pair<int32_t, int32_t>& e) { return t < e.first; }
+
 // The staff's kept dynamics, brought up to the ones appended since they were last read.
 ImportXML::NiveauxNuancesXML* SuiviNuancesXML(ImportXML* im, PorteeHandle staff) {
   ImportXML::NiveauxNuancesXML* c = nullptr;
@@ -880,9 +884,21 @@ ImportXML::NiveauxNuancesXML* SuiviNuancesXML(ImportXML* im, PorteeHandle staff)
   for (; c->vus < nb; ++c->vus) {
     const NuanceRecord& o = *GetNuance(staff, c->vus);
     const int32_t debut = o.AreaLeft;  // the record is packed: its fields are copied
-    if (CategorieNuance(o.Type) == 1) c->marques[debut].push_back(c->vus);
+    if (CategorieNuance(o.Type) == 1) {
+      std::vector<std::pair<int32_t, int32_t>>& m = c->marques;
+      if (m.empty() || m.back().first <= debut) m.emplace_back(debut, c->vus);
+      else m.insert(std::upper_bound(m.begin(), m.end(), debut, AvantDebut), {debut, c->vus});
+    }
     if (o.Type < 0 || o.Type > 17 || !o.IsPlayed) continue;
-    c->niveaux[debut] = CategorieNuance(o.Type) == 2 ? o.EndValue : o.StartValue;
+    const int32_t niveau = CategorieNuance(o.Type) == 2 ? o.EndValue : o.StartValue;
+    std::vector<std::pair<int32_t, int32_t>>& v = c->niveaux;
+    if (v.empty() || v.back().first < debut) {
+      v.emplace_back(debut, niveau);
+    } else if (auto f = std::lower_bound(v.begin(), v.end(), debut, DebutAvant); f->first == debut) {
+      f->second = niveau;
+    } else {
+      v.insert(f, {debut, niveau});
+    }
   }
   return c;
 }
@@ -892,7 +908,7 @@ ImportXML::NiveauxNuancesXML* SuiviNuancesXML(ImportXML* im, PorteeHandle staff)
 int32_t NiveauAuTempsXML(ImportXML* im, PorteeHandle staff, int32_t time) {
   if (staff == nullptr) return -1;
   const ImportXML::NiveauxNuancesXML* c = SuiviNuancesXML(im, staff);
-  auto f = c->niveaux.upper_bound(time);
+  auto f = std::upper_bound(c->niveaux.begin(), c->niveaux.end(), time, AvantDebut);
   const int32_t v = f == c->niveaux.begin() ? -1 : std::prev(f)->second;
   return v;
 }
@@ -906,9 +922,10 @@ namespace {
 int32_t PlaceDynamiqueAuDebut(ImportXML* im, PorteeHandle staff, int32_t debut, int32_t top, int32_t bottom) {
   int32_t place = 0;
   const ImportXML::NiveauxNuancesXML* c = SuiviNuancesXML(im, staff);
-  const auto marques = c->marques.find(debut);
-  if (marques == c->marques.end()) return 0;
-  for (const int32_t k : marques->second) {
+  const auto de = std::lower_bound(c->marques.begin(), c->marques.end(), debut, DebutAvant);
+  const auto a = std::upper_bound(de, c->marques.end(), debut, AvantDebut);
+  for (auto it = de; it != a; ++it) {
+    const int32_t k = it->second;
     const NuanceRecord& d = *GetNuance(staff, k);
     if (CategorieNuance(d.Type) != 1 || d.AreaLeft != debut || d.AreaBottom <= top || d.AreaTop >= bottom) continue;
     const float s = EchelleNuancePortee(staff);

@@ -24,6 +24,9 @@ struct EtatAnalyse {
   // (0: none yet).
   std::vector<uint32_t> pile;
   std::vector<uint32_t> derniers;
+  // The follower's mark of each open element, by its place in pile (the document's first).
+  uint8_t marques[kXMLProfondeurMax + 2] = {};
+  const XMLSuiviAnalyse* suivi = nullptr;
   // The text of pile[k] so far, and whether it has any.
   std::vector<std::string> textes;
   std::vector<uint8_t> avecTexte;
@@ -45,8 +48,16 @@ void XMLRendBloc(void* block) { ::operator delete(block); }
 
 namespace {
 
+// The follower's mark of a name met for the first time.
+uint8_t MarqueSuivi(const XMLSuiviAnalyse* suivi, std::string_view nom) {
+  if (suivi == nullptr) return 0;
+  for (size_t m = 0; m < suivi->count && m < 255; ++m)
+    if (nom == suivi->names[m]) return static_cast<uint8_t>(m + 1);
+  return 0;
+}
+
 // The name's one copy in the tree.
-XMLTree::NomConnu NomInterne(XMLTree* t, const char* name) {
+XMLTree::NomConnu NomInterne(XMLTree* t, const char* name, const XMLSuiviAnalyse* suivi) {
   // Most names are under 16 bytes: their bytes, zero-padded, name them and choose their slot.
   uint64_t mots[2] = {0, 0};
   unsigned char* octets = reinterpret_cast<unsigned char*>(mots);
@@ -67,7 +78,8 @@ XMLTree::NomConnu NomInterne(XMLTree* t, const char* name) {
     c = f->second;
   } else {
     const std::string* s = &t->nameStore.emplace_back(v);
-    c = XMLTree::NomConnu{s, static_cast<uint16_t>(std::min<size_t>(t->names.size(), XMLTree::kNumeroPartage))};
+    c = XMLTree::NomConnu{s, static_cast<uint16_t>(std::min<size_t>(t->names.size(), XMLTree::kNumeroPartage)),
+                          MarqueSuivi(suivi, v)};
     t->names.emplace(std::string_view(*s), c);
   }
   if (rapide != nullptr) {
@@ -225,7 +237,7 @@ void XMLCALL DebutElement(void* data, const XML_Char* name, const XML_Char** att
   }
   const uint32_t slot = static_cast<uint32_t>(t->slotCount - 1);
   n->index = slot - 2;
-  const XMLTree::NomConnu nom = NomInterne(t, name);
+  const XMLTree::NomConnu nom = NomInterne(t, name, e->suivi);
   n->name = NomXML(nom.s);
   t->nodeNames.push_back(nom.numero);
   int nb = 0;
@@ -234,7 +246,7 @@ void XMLCALL DebutElement(void* data, const XML_Char* name, const XML_Char** att
   if (nb > 0) {
     XMLAttrLu* a = t->attrTable.Take(static_cast<size_t>(nb / 2));
     for (int i = 0; i < nb; i += 2)
-      a[i / 2] = XMLAttrLu{NomInterne(t, atts[i]).s->c_str(), CopieTexte(t, atts[i + 1], std::strlen(atts[i + 1]))};
+      a[i / 2] = XMLAttrLu{NomInterne(t, atts[i], e->suivi).s->c_str(), CopieTexte(t, atts[i + 1], std::strlen(atts[i + 1]))};
     n->attrs = a;
     n->attrCount = static_cast<uint16_t>(nb / 2);
   }
@@ -249,6 +261,7 @@ void XMLCALL DebutElement(void* data, const XML_Char* name, const XML_Char** att
   }
   e->pile.push_back(slot);
   e->derniers.push_back(0);
+  e->marques[p + 1] = nom.marque;
   TexteOuvert(e, p + 1).clear();
   e->avecTexte[p + 1] = 0;
 }
@@ -258,6 +271,7 @@ void XMLCALL FinElement(void* data, const XML_Char*) {
   if (e->pile.size() <= 1) return;
   const size_t k = e->pile.size() - 1;
   XMLNode* n = e->tree->slots + e->pile.back();
+  const uint8_t marque = e->marques[k];
   e->pile.pop_back();
   e->derniers.pop_back();
   std::string& texte = TexteOuvert(e, k);
@@ -270,6 +284,8 @@ void XMLCALL FinElement(void* data, const XML_Char*) {
   }
   texte.clear();
   e->avecTexte[k] = 0;
+  if (marque != 0)
+    e->suivi->closed(e->suivi->data, n, marque, e->marques, e->pile.data(), e->pile.size());
 }
 
 void XMLCALL Caracteres(void* data, const XML_Char* s, int len) {
@@ -531,7 +547,7 @@ float XMLLitReel(const char* s, bool* ok) {
 }
 
 XMLTree* XMLParseTree(const char* bytes, size_t size, std::FILE* stream, char* error, size_t errorSize,
-                      bool dropBlank) {
+                      bool dropBlank, const XMLSuiviAnalyse* follower) {
   if (error != nullptr && errorSize > 0) error[0] = 0;
   std::vector<char> lu;
   if (bytes == nullptr) {
@@ -561,6 +577,7 @@ XMLTree* XMLParseTree(const char* bytes, size_t size, std::FILE* stream, char* e
   std::memcpy(static_cast<void*>(t->slots), &t, sizeof t);
   etat.pile.push_back(1);
   etat.derniers.push_back(0);
+  if (follower != nullptr && follower->closed != nullptr && follower->count > 0) etat.suivi = follower;
   t->nodeNames.reserve(size / 16 + 16);
   XML_Parser p = XML_ParserCreate(nullptr);
   if (p == nullptr) {
@@ -693,6 +710,24 @@ XMLTree::~XMLTree() { std::free(static_cast<void*>(slots)); }
 void XMLFreeTree(XMLTree* tree) { delete tree; }
 
 bool XMLMatchPath(const XMLNode* node, const char* path) { return Convient(node, Chemin(path)); }
+
+void XMLPrefetch(const XMLNode* node, int step) {
+  if (node == nullptr) return;
+  if (step == 0) {
+    const char* p = reinterpret_cast<const char*>(node);
+    for (int k = 0; k < 4; ++k) __builtin_prefetch(p + 64 * k);
+  } else if (step == 1) {
+    if (node->attrs != nullptr) __builtin_prefetch(node->attrs);
+    for (const XMLNode* c : node->children()) {
+      if (c->text != nullptr) __builtin_prefetch(c->text);
+      for (const XMLNode* g : c->children())
+        if (g->text != nullptr) __builtin_prefetch(g->text);
+    }
+  } else {
+    const size_t n = std::min<size_t>(size_t{node->addedCount} + node->attrCount, 4);
+    for (size_t i = 0; i < n; ++i) __builtin_prefetch(node->attrs[i].value);
+  }
+}
 
 XMLNodeList XMLSelect(XMLTree* tree, const char* path) {
   XMLNodeList out;
@@ -878,7 +913,7 @@ void XMLSetAttr(XMLNode* node, const char* name, const char* value) {
   }
   run = const_cast<XMLAttrLu*>(node->attrs);
   std::memmove(run + node->addedCount + 1, run + node->addedCount, node->attrCount * sizeof(XMLAttrLu));
-  run[node->addedCount++] = XMLAttrLu{NomInterne(tree, name).s->c_str(), slotValeur(nullptr)};
+  run[node->addedCount++] = XMLAttrLu{NomInterne(tree, name, nullptr).s->c_str(), slotValeur(nullptr)};
 }
 
 void XMLSetAttrInt(XMLNode* node, const char* name, int32_t value) {

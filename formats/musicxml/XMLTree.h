@@ -161,6 +161,7 @@ struct XMLTree {
   struct NomConnu {
     const std::string* s = nullptr;
     uint16_t numero = 0;
+    uint8_t marque = 0;  // the parse follower's mark of the name, 0 when it follows none
   };
   static constexpr uint16_t kNumeroPartage = 0xFFFF;
   std::deque<std::string> nameStore;
@@ -182,15 +183,34 @@ struct XMLTree {
   std::unordered_map<const std::string*, std::vector<XMLNode*>> byName;
 };
 
+// Told of each element of the names it follows as the element closes (its text and
+// descendants read, the next element not yet begun): `names[m - 1]` has mark m. `marks` and
+// `slots` give the open ancestors from the document node (slot 1) down to the parent, `depth`
+// of them (an element's index is its slot less 2). The node pointer is valid only during the
+// call.
+struct XMLSuiviAnalyse {
+  const char* const* names = nullptr;
+  size_t count = 0;  // at most 255
+  void (*closed)(void* data, const XMLNode* node, uint8_t mark, const uint8_t* marks, const uint32_t* slots,
+                 size_t depth) = nullptr;
+  void* data = nullptr;
+};
+
 // Parses the bytes (or, with null bytes, the whole open stream); null on malformed text,
-// with "%s at line %ld" in error (size bytes) when it is given.
+// with "%s at line %ld" in error (size bytes) when it is given. A follower, when given, is
+// told of the elements it follows.
 XMLTree* XMLParseTree(const char* bytes, size_t size, std::FILE* stream, char* error, size_t errorSize,
-                      bool dropBlank);
+                      bool dropBlank, const XMLSuiviAnalyse* follower = nullptr);
 void XMLFreeTree(XMLTree* tree);
 // Gives the memory of an element's descendants (their slots, attribute runs and texts) back
 // to the system, all but the pages that hold the subtrees of the `kept` elements: nothing may
 // read the other descendants afterwards.
 void XMLReleaseSubtree(XMLTree* tree, XMLNode* element, const std::vector<const XMLNode*>& kept);
+
+// Asks the memory early for what reading an element touches, in three steps a few elements
+// apart, each once the last one's lines are in: 0 its first slots, 1 its attribute run and
+// the texts of its children and grandchildren, 2 its attributes' values.
+void XMLPrefetch(const XMLNode* node, int step);
 
 bool XMLMatchPath(const XMLNode* node, const char* path);
 XMLNodeList XMLSelect(XMLTree* tree, const char* path);

@@ -569,6 +569,46 @@ TEST_F(ImportXml, EveryVoiceKeepsItsStaffWithOrWithoutLyrics) {
   }
 }
 
+// A part's staves and voices come from its measures' own `attributes` (the first `staves`
+// and `multiple-rest` of any of them) and each note's first `staff` and `voice`; a direction's
+// staff and voice make none.
+TEST_F(ImportXml, APartsStavesComeFromItsMeasuresAttributesAndItsNotesFirstStaffAndVoice) {
+  const std::string autres = Noire() + Noire() + Noire();
+  struct Cas {
+    const char* quoi;
+    std::string mesure2;
+    std::vector<std::string> noms;  // of the staves made
+    int16_t pauses;                 // the third bar's mark of a bar within a multiple rest
+  } const cas[] = {
+      {"staves in a later attributes",
+       "<attributes><key><fifths>0</fifths></key></attributes><attributes><staves>2</staves></attributes>" + Mesure4(),
+       {"A", "A"}, 0},
+      {"a direction's staff and voice",
+       "<direction><direction-type><words>x</words></direction-type><voice>2</voice><staff>3</staff></direction>" +
+           Mesure4(),
+       {"A"}, 0},
+      {"a note's second voice", Noire("C", 4, "<voice>1</voice><voice>3</voice>") + autres, {"A"}, 0},
+      {"a note's voice on its staff", Noire("C", 4, "<voice>2</voice><staff>2</staff>") + autres, {"A", "A", "A-2"}, 0},
+      {"a multiple rest in a later attributes",
+       "<attributes><key><fifths>0</fifths></key></attributes><attributes><measure-style><multiple-rest>3</multiple-rest>"
+       "</measure-style></attributes>" + Mesure4(),
+       {"A"}, 1},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    FreeDoc(doc);
+    doc = NewDoc();
+    ASSERT_TRUE(Import(UnePartie({Mesure4(), c.mesure2, Mesure4()})));
+    std::vector<std::string> noms;
+    for (int16_t k = 0; k < (*Score())->staffCount; ++k) noms.emplace_back((*(*Score())->staves[k])->name);
+    EXPECT_EQ(noms, c.noms);
+    BarNumberStored b{};
+    int32_t taille = sizeof b;
+    ASSERT_EQ(GetCollectionItem((*Score())->properties[0], FourCC("bnum"), 2, &taille, &b), noErr);
+    EXPECT_EQ(b.multipleRest, c.pauses);
+  }
+}
+
 // The notes of a midicsv text, on staff = track - 2 (track 1 holds the tempo), in the
 // import's ticks (the CSV's division is 480 a quarter), and the tempo in beats a minute.
 struct CsvScore {

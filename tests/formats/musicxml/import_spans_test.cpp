@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include <cmath>
+#include <map>
 #include <span>
 #include <set>
 #include <sstream>
@@ -833,6 +834,30 @@ TEST_F(ImportSpansXml, EachWedgeStartsAtTheLevelInForceAtItsStart) {
   const int niveau = CategorieNuance(coins[1]->Type) == 2 ? coins[1]->EndValue : coins[1]->StartValue;
   EXPECT_EQ(coins[2]->StartValue, niveau);
   for (const NuanceRecord* c : coins) EXPECT_EQ(c->StartValue, NiveauNuanceAuTemps(staff, c->AreaLeft - 1));
+}
+
+// A dynamic read after a later one (that one is moved on by its offset) still gives the
+// level in force after it.
+TEST_F(ImportSpansXml, AWedgeTakesTheLevelOfADynamicReadAfterALaterOne) {
+  ASSERT_TRUE(Import({Direction("<dynamics><p/></dynamics>") + N("C", 5, 1) +
+                      Direction("<dynamics><ff/></dynamics>", "<offset>3</offset>") + N("D", 5, 1) +
+                      Direction("<dynamics><mf/></dynamics>") + N("E", 5, 1) + Direction("<wedge type=\"crescendo\"/>") +
+                      N("F", 5, 1) + N("G", 5, 4) + Direction("<wedge type=\"stop\"/>")}));
+  PorteeHandle staff = Staff(0);
+  std::map<int32_t, const NuanceRecord*> marques;  // by their start
+  const NuanceRecord* coin = nullptr;
+  for (int32_t k = 0; k < NbNuances(staff); ++k) {
+    const NuanceRecord* m = GetNuance(staff, k);
+    if (m->Type <= 2) coin = m;
+    else marques[m->AreaLeft] = m;
+  }
+  ASSERT_NE(coin, nullptr);
+  EXPECT_EQ(coin->AreaLeft, 3 * Q / 2);
+  ASSERT_EQ(marques.size(), 3u);
+  ASSERT_EQ(marques.count(Q), 1u);
+  ASSERT_EQ(marques.count(2 * Q), 1u);
+  EXPECT_NE(marques[0]->StartValue, marques[Q]->StartValue);
+  EXPECT_EQ(coin->StartValue, marques[Q]->StartValue);
 }
 
 TEST_F(ImportSpansXml, OctaveShiftsMoveTheNotesUnderThemAndPedalsMark) {

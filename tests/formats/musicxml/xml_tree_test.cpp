@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "formats/musicxml/XMLTree.h"
@@ -135,6 +136,51 @@ TEST_F(Tree, GettersAndTexts) {
   EXPECT_EQ(XMLGetNode(tree, static_cast<int32_t>(tree->NodeCount())), nullptr);
   EXPECT_EQ(XMLGetText(nullptr), nullptr);
   EXPECT_EQ(XMLGetTextInt(nullptr), XML_NO_INT);
+}
+
+// A follower hears each element of its names as it closes, its text read, with the marks and
+// indexes of its open ancestors; the others, and a parse without it, pass unheard.
+TEST(TreeParse, AFollowerHearsItsElementsCloseWithTheirAncestors) {
+  struct Entendu {
+    std::string name, text;
+    std::vector<int> marks;       // of the ancestors below the document
+    bool parentIndex = false;     // the last ancestor's index is the parent's
+  };
+  std::vector<Entendu> entendus;
+  static const char* const kNoms[] = {"b", "c"};
+  XMLSuiviAnalyse suivi;
+  suivi.names = kNoms;
+  suivi.count = 2;
+  suivi.data = &entendus;
+  suivi.closed = [](void* data, const XMLNode* node, uint8_t mark, const uint8_t* marks, const uint32_t* slots,
+                    size_t depth) {
+    Entendu e{node->name.str(), XMLGetText(node) ? XMLGetText(node) : "", {}, false};
+    EXPECT_EQ(node->name.str(), kNoms[mark - 1]);
+    ASSERT_GE(depth, 1u);
+    EXPECT_EQ(marks[0], 0);  // the document
+    for (size_t k = 1; k < depth; ++k) e.marks.push_back(marks[k]);
+    e.parentIndex = depth >= 2 && node->parent() != nullptr && slots[depth - 1] - 2 == node->parent()->index;
+    static_cast<std::vector<Entendu>*>(data)->push_back(e);
+  };
+  const std::string texte = "<a><b>1</b><d><c><b>2</b></c></d><?Vorlane <c><b>3</b></c>?></a>";
+  XMLTree* t = XMLParseTree(texte.data(), texte.size(), nullptr, nullptr, 0, true, &suivi);
+  ASSERT_NE(t, nullptr);
+  XMLFreeTree(t);
+  ASSERT_EQ(entendus.size(), 5u);
+  const std::vector<std::tuple<std::string, std::string, std::vector<int>>> attendus = {
+      {"b", "1", {0}}, {"b", "2", {0, 0, 2}}, {"c", "", {0, 0}}, {"b", "3", {0, 2}}, {"c", "", {0}}};
+  for (size_t i = 0; i < attendus.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(entendus[i].name, std::get<0>(attendus[i]));
+    EXPECT_EQ(entendus[i].text, std::get<1>(attendus[i]));
+    EXPECT_EQ(entendus[i].marks, std::get<2>(attendus[i]));
+    EXPECT_TRUE(entendus[i].parentIndex);
+  }
+  entendus.clear();
+  t = XMLParseTree(texte.data(), texte.size(), nullptr, nullptr, 0, true);
+  ASSERT_NE(t, nullptr);
+  XMLFreeTree(t);
+  EXPECT_TRUE(entendus.empty());
 }
 
 TEST(TreeParse, LineBreaksBecomeOneCarriageReturn) {
