@@ -769,6 +769,9 @@ void AjusteLiaisonsPlage(PorteeHandle staff, int32_t a, int32_t b, bool force) {
   } else if (i >= b) {
     return;
   }
+  // Shaping the slurs moves no note.
+  const LignesLigaturesFigees lignes;
+  const XEvenementsFiges xs;
   for (int32_t k = i; k < b; ++k) {
     BlocLiaison bloc;
     if (!GetDonneesLiaison(staff, k, &bloc)) continue;

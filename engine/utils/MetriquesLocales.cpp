@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "engine/score/Recalcul.h"
 #include "engine/score/Tablature.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/score/Portee.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -20,6 +23,62 @@ EntreeTableEvenements* RecsMl(Handle h) { return reinterpret_cast<EntreeTableEve
 
 bool Valide(PorteeHandle staff) { return staff != nullptr && *staff != nullptr; }
 
+// Every change of a table made here; the lookup index below is made again after one.
+uint64_t gGenerationMl = 0;
+void ModifieMl() { ++gGenerationMl; }
+
+// Within a span of unchanged content the layouts ask each staff's table for every system:
+// each table is sorted once by kind and measure, keeping each record's place in the table.
+struct EntreeIndexMl {
+  int16_t a, b;
+  int32_t ordre, c;
+};
+struct IndexMl {
+  Handle table = nullptr;
+  int32_t n = 0;
+  std::vector<EntreeIndexMl> entrees;
+};
+struct MemoMl {
+  PartitionHandle score = nullptr;
+  uint64_t serie = 0, generation = 0;
+  std::unordered_map<PorteeHandle, IndexMl> staves;
+};
+thread_local MemoMl tMemoMl;
+void ResetMemoMl() {
+  tMemoMl = MemoMl{};
+  gGenerationMl = 0;
+}
+[[maybe_unused]] const bool kMemoMlReset = RegisterStateReset(StateLayer::kEngine, ResetMemoMl);
+
+const IndexMl* IndexFige(PorteeHandle staff) {
+  PartitionHandle score = (*staff)->score;
+  const uint64_t serie = SerieContenuFige(score);
+  if (serie == 0) return nullptr;
+  MemoMl& memo = tMemoMl;
+  if (memo.score != score || memo.serie != serie || memo.generation != gGenerationMl) {
+    memo.score = score;
+    memo.serie = serie;
+    memo.generation = gGenerationMl;
+    memo.staves.clear();
+  }
+  Handle h = (*staff)->eventTable;
+  const int32_t n = NbMl(h);
+  IndexMl& index = memo.staves[staff];
+  if (index.table != h || index.n != n || index.entrees.size() != static_cast<size_t>(n)) {
+    index.table = h;
+    index.n = n;
+    index.entrees.resize(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+      const EntreeTableEvenements& e = RecsMl(h)[i];
+      index.entrees[static_cast<size_t>(i)] = EntreeIndexMl{e.a, e.b, i, e.c};
+    }
+    std::sort(index.entrees.begin(), index.entrees.end(), [](const EntreeIndexMl& x, const EntreeIndexMl& y) {
+      return x.a != y.a ? x.a < y.a : x.b != y.b ? x.b < y.b : x.ordre < y.ordre;
+    });
+  }
+  return &index;
+}
+
 template <typename F>
 void ChaquePorteeMl(PartitionHandle score, F f) {
   if (score == nullptr || *score == nullptr || (*score)->staves == nullptr) return;
@@ -30,6 +89,7 @@ void ChaquePorteeMl(PartitionHandle score, F f) {
 // Keeps the records the test lets through, in order.
 template <typename F>
 void FiltreMl(PorteeHandle staff, F garde) {
+  ModifieMl();
   Handle h = (*staff)->eventTable;
   const int32_t n = NbMl(h);
   int32_t k = 0;
@@ -44,6 +104,7 @@ void FiltreMl(PorteeHandle staff, F garde) {
 // missing ones are appended in measure order.
 bool SetMlPortee(PorteeHandle staff, int16_t kind, int16_t first, int16_t last, int32_t value) {
   if (last < first) return true;
+  ModifieMl();
   Handle& h = (*staff)->eventTable;
   if (h == nullptr && (h = IxelNewHandle(0, FourCC("evth"))) == nullptr) return false;
   std::vector<bool> vu(static_cast<size_t>(last - first + 1), false);
@@ -89,6 +150,17 @@ int16_t S16Ml(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, IN
 
 int32_t GetMeasureEventValue(PorteeHandle staff, int16_t letter, int16_t first, int16_t last) {
   if (!Valide(staff)) return 0;
+  if (const IndexMl* index = IndexFige(staff)) {
+    // The first record in table order among those of the kind within the measures.
+    auto it = std::lower_bound(index->entrees.begin(), index->entrees.end(), std::pair<int16_t, int16_t>{letter, first},
+                               [](const EntreeIndexMl& e, const std::pair<int16_t, int16_t>& k) {
+                                 return e.a != k.first ? e.a < k.first : e.b < k.second;
+                               });
+    const EntreeIndexMl* trouve = nullptr;
+    for (; it != index->entrees.end() && it->a == letter && it->b <= last; ++it)
+      if (trouve == nullptr || it->ordre < trouve->ordre) trouve = &*it;
+    return trouve != nullptr ? trouve->c : 0;
+  }
   Handle h = (*staff)->eventTable;
   const int32_t n = NbMl(h);
   for (int32_t i = 0; i < n; ++i) {
@@ -137,6 +209,7 @@ bool HasLocalMetricKind(PartitionHandle score, int16_t kind) {
 }
 
 void ClearLocalMetricKind(PartitionHandle score, int16_t kind) {
+  ModifieMl();
   ChaquePorteeMl(score, [&](PorteeHandle s) {
     Handle h = (*s)->eventTable;
     for (int32_t i = 0; i < NbMl(h); ++i)
@@ -158,6 +231,7 @@ void PurgeZeroLocalMetrics(PorteeHandle staff) {
 void PurgeZeroLocalMetricsScore(PartitionHandle score) { ChaquePorteeMl(score, PurgeZeroLocalMetrics); }
 
 void NormaliseLocalMetrics(PartitionHandle score) {
+  ModifieMl();
   if (score == nullptr || *score == nullptr) return;
   const int16_t mesures = (*score)->measureCount;
   ChaquePorteeMl(score, [&](PorteeHandle s) {
@@ -187,6 +261,7 @@ void NormaliseLocalMetrics(PartitionHandle score) {
 }
 
 void InsertMeasuresLocalMetrics(PartitionHandle score, int16_t a, int16_t n) {
+  ModifieMl();
   if (score == nullptr || *score == nullptr || n <= 0 || a < 0) return;
   // c counts the new measures: they lie inside the score.
   const int32_t c = (*score)->measureCount;
@@ -204,6 +279,7 @@ void InsertMeasuresLocalMetrics(PartitionHandle score, int16_t a, int16_t n) {
 }
 
 void DeleteMeasuresLocalMetrics(PartitionHandle score, int16_t a, int16_t n) {
+  ModifieMl();
   if (score == nullptr || *score == nullptr || n <= 0 || a < 0) return;
   ChaquePorteeMl(score, [&](PorteeHandle s) {
     if ((*s)->eventTable == nullptr && a != 0) return;
@@ -240,6 +316,7 @@ Handle DuplicateLocalMetrics(PorteeHandle staff) {
 }
 
 void DisposeLocalMetrics(PorteeHandle staff) {
+  ModifieMl();
   if (Valide(staff)) (*staff)->eventTable = IxelDisposeHandle((*staff)->eventTable);
 }
 

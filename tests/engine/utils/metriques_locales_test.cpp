@@ -18,6 +18,7 @@
 #include "engine/score/Clef.h"
 #include "engine/score/Document.h"
 #include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
 #include "support/DialogScript.h"
 #include "support/FluxBytes.h"
 #include "support/ScoreHelpers.h"
@@ -85,6 +86,30 @@ TEST_F(MetriquesLocales, ValuesAreSetOncePerMeasureAndReachTheJoinedStaves) {
   EXPECT_EQ(CountLocalMetrics(s[0]), 0);
   EXPECT_NE((*s[0])->eventTable, nullptr) << "empty but allocated";
   EXPECT_FALSE(HasLocalMetrics(score));
+}
+
+// Within a span of unchanged content the lookup reads a sorted copy of the table: the first
+// record in table order still answers, and a change made in the span is seen at once.
+TEST_F(MetriquesLocales, LookupsInAFrozenSpanAnswerAsTheTableDoes) {
+  ASSERT_TRUE(SetMeasureEventValue(s[0], kMetriqueGauche, 6, 7, 30));
+  ASSERT_TRUE(SetMeasureEventValue(s[0], kMetriqueGauche, 2, 3, 10));
+  ASSERT_TRUE(SetMeasureEventValue(s[0], kMetriqueHauteur, 2, 2, 5));
+  struct Cas {
+    int16_t kind, first, last;
+    int32_t attendu;
+  };
+  const Cas cas[] = {{kMetriqueGauche, 0, 9, 30}, {kMetriqueGauche, 2, 6, 30}, {kMetriqueGauche, 2, 5, 10},
+                     {kMetriqueGauche, 4, 5, 0},  {kMetriqueHauteur, 0, 9, 5},  {kMetriqueBase, 0, 9, 0}};
+  const ContenuFige fige(score);
+  ASSERT_NE(SerieContenuFige(score), 0u);
+  for (const Cas& c : cas) {
+    EXPECT_EQ(GetMeasureEventValue(s[0], c.kind, c.first, c.last), c.attendu) << char(c.kind) << c.first << c.last;
+    EXPECT_EQ(GetMeasureEventValue(s[1], c.kind, c.first, c.last), 0);
+  }
+  ASSERT_TRUE(SetMeasureEventValue(s[0], kMetriqueGauche, 7, 7, 40));
+  EXPECT_EQ(GetMeasureEventValue(s[0], kMetriqueGauche, 7, 9), 40);
+  RemoveLocalMetricKind(s[0], kMetriqueHauteur);
+  EXPECT_EQ(GetMeasureEventValue(s[0], kMetriqueHauteur, 0, 9), 0);
 }
 
 TEST_F(MetriquesLocales, TheLargestValueMovesIntoTheStaffsSetting) {
