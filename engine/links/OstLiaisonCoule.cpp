@@ -266,33 +266,41 @@ void Defait(MiseEnPageCoulees* m) {
   if (doc != nullptr) doc->tiesAdjusting = m->garde;
 }
 
+// A slur end's note. Its stem is read only where the slur meets it (a slur on the stem's side):
+// a stem's length may compute its beam's line.
 struct Note {
+  PorteeHandle staff;
+  int32_t n;
   LongRect boite;
   int32_t haut, bas;  // mark extents, points
-  int32_t hampe;      // points
   bool hampeBas;
 };
 
+// The visible stem of the note, points.
+int32_t HampeNote(const Note& note) {
+  if ((*note.staff)->kind == TypePorteeTablature) return 0;
+  return ViewUnitsToPoints((*note.staff)->score, GetLongueurHampeVisible(note.staff, note.n));
+}
+
 Note LitNote(PorteeHandle staff, int32_t n) {
   Note note{};
+  note.staff = staff;
+  note.n = n;
   note.boite = Boite(staff, n);
   GetEtendueMarquesSymbole(staff, n, &note.haut, &note.bas);
-  if ((*staff)->kind != TypePorteeTablature)
-    note.hampe = ViewUnitsToPoints((*staff)->score, GetLongueurHampeVisible(staff, n));
   note.hampeBas = HampeBas(staff, n);
   return note;
 }
 
-// Obstacle y of a note passed over by a slur (layout units).
+// Obstacle y of a note passed over by a slur (layout units); its stem counts on the slur's side.
 int64_t Obstacle(PorteeHandle staff, int32_t i, bool dessus) {
   LongRect r = Boite(staff, i);
   int32_t haut = 0, bas = 0;
   GetEtendueMarquesSymbole(staff, i, &haut, &bas);
-  int64_t hampe = GetLongueurHampeVisible(staff, i);
   bool versBas = HampeBas(staff, i);
   int64_t h = (static_cast<int64_t>(r.bottom) - r.top) / 2;
-  if (dessus) return r.top - h + haut - (versBas ? 0 : hampe);
-  return r.bottom + h + bas + (versBas ? 4 + hampe : 0);
+  if (dessus) return r.top - h + haut - (versBas ? 0 : static_cast<int64_t>(GetLongueurHampeVisible(staff, i)));
+  return r.bottom + h + bas + (versBas ? 4 + static_cast<int64_t>(GetLongueurHampeVisible(staff, i)) : 0);
 }
 
 int32_t MilieuX(PorteeHandle staff, int32_t i) {
@@ -333,6 +341,12 @@ struct AncresLiaison {
   PointLiaison S{}, E{};
 };
 
+// Both anchors of the link from n to a->f on a->autre; a tie to the next note ends at its piece.
+bool PointsAccroche(bool dessin, PorteeHandle staff, int32_t n, bool tablature, bool tenue, AncresLiaison* a) {
+  if (!GetPointAccrocheSymbole(staff, n, 1, tenue, false, tablature, dessin, &a->S.x, &a->S.y)) return false;
+  return GetPointAccrocheSymbole(a->autre, a->f, 1, !tenue, false, tablature, dessin, &a->E.x, &a->E.y);
+}
+
 // Without `xs`, the anchors' ys alone (layout units, no tablature): their xs are left 0.
 bool LitAncresLiaison(bool dessin, PorteeHandle staff, int32_t n, bool tablature, int32_t slot, AncresLiaison* a,
                       bool xs = true) {
@@ -354,9 +368,7 @@ bool LitAncresLiaison(bool dessin, PorteeHandle staff, int32_t n, bool tablature
     a->E.y = GetYSymbolePoints(autre, a->f);
     return true;
   }
-  bool tenue = EstTenueVersSuivante(staff, n);
-  if (!GetPointAccrocheSymbole(staff, n, 1, tenue, false, tablature, dessin, &a->S.x, &a->S.y)) return false;
-  return GetPointAccrocheSymbole(autre, a->f, 1, !tenue, false, tablature, dessin, &a->E.x, &a->E.y);
+  return PointsAccroche(dessin, staff, n, tablature, EstTenueVersSuivante(staff, n), a);
 }
 
 // The block's offsets on the anchors S and E, and the control point K.
@@ -391,9 +403,11 @@ void PlaceExtremitesLiaison(bool dessin, PorteeHandle staff, bool tablature, con
   }
 }
 
-// A slur's points while it is shaped: the shaping changes its block, never a note, so the
-// anchors read first serve each computation with the block in force.
+// A slur's points while it is shaped: the shaping changes its block, never a note or a link, so
+// the anchors read first serve each computation with the block in force. `fin` is the slur's
+// end on its own staff (-1 when none), found by the shaping; the slur is no tie to the next note.
 struct PointsCoulee {
+  int32_t fin = -1;
   bool lues = false, valides = false;
   AncresLiaison ancres;
 };
@@ -402,7 +416,9 @@ bool CalculePointsCoulee(PorteeHandle staff, int32_t n, PointsCoulee* p, PointLi
                          PointLiaison* E) {
   if (!p->lues) {
     p->lues = true;
-    p->valides = staff != nullptr && LitAncresLiaison(false, staff, n, false, -1, &p->ancres);
+    p->ancres.autre = staff;
+    p->ancres.f = p->fin;
+    p->valides = staff != nullptr && p->fin >= 0 && PointsAccroche(false, staff, n, false, false, &p->ancres);
   }
   if (!p->valides) return false;
   const ObjetPortee* o = GetObjetSymbole(staff, n);
@@ -430,16 +446,16 @@ void FormeExtremites(PorteeHandle staff, int32_t n, int32_t e, bool dessus, Poin
   if (!a.hampeBas) {
     bool auDessus = S.y < a.boite.top;
     cas = auDessus ? 0 : 1;
-    dy = auDessus ? std::min<double>(a.haut - 2, -6 - a.hampe) : std::max<double>(a.bas + 2, k);
+    dy = auDessus ? std::min<double>(a.haut - 2, -6 - HampeNote(a)) : std::max<double>(a.bas + 2, k);
   } else {
     bool auDessous = S.y > a.boite.bottom;
     cas = auDessous ? 2 : 3;
-    dy = auDessous ? std::max<double>(a.bas + 2, a.hampe + 4) : std::min<double>(a.haut - 2, -k);
+    dy = auDessous ? std::max<double>(a.bas + 2, HampeNote(a) + 4) : std::min<double>(a.haut - 2, -k);
   }
   double finDy;
-  if (cas == 0) finDy = !z.hampeBas ? std::min<double>(z.haut - 2, -6 - z.hampe) : std::min<double>(z.haut - 2, -k);
-  else if (cas == 3) finDy = !z.hampeBas ? std::min<double>(z.haut - 2, -7 - z.hampe) : std::min<double>(z.haut - 2, -k);
-  else finDy = !z.hampeBas ? std::max<double>(z.bas + 2, k) : std::max<double>(z.bas + 2, z.hampe + 4);
+  if (cas == 0) finDy = !z.hampeBas ? std::min<double>(z.haut - 2, -6 - HampeNote(z)) : std::min<double>(z.haut - 2, -k);
+  else if (cas == 3) finDy = !z.hampeBas ? std::min<double>(z.haut - 2, -7 - HampeNote(z)) : std::min<double>(z.haut - 2, -k);
+  else finDy = !z.hampeBas ? std::max<double>(z.bas + 2, k) : std::max<double>(z.bas + 2, HampeNote(z) + 4);
   auto dx = [&](bool versBas) -> int8_t {
     if (versBas && !dessus) return 0;
     return versBas == dessus ? 4 : 7;
@@ -692,6 +708,7 @@ void CalculeFormeLiaison(PorteeHandle staff, int32_t n, bool dessus, bool force)
     if (autre == staff) {
       int32_t e = ChercheLiaisonFin(staff, id, staff, JeuLiaisons);
       PointsCoulee points;
+      points.fin = e;
       if (e >= 0) FormeExtremites(staff, n, e, dessus, &points);
       FormeHauteur(staff, n, e, dessus, &points);
     }

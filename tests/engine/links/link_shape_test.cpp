@@ -288,4 +288,39 @@ TEST_F(LinkShape, PointsFromTheBlock) {
   EXPECT_EQ(symbole, -1);
 }
 
+// A slur end on its note's stem side clears the stem's end; on the head side it keeps near the
+// head (8 points off, a little more where the other end's stem lifts the slur).
+TEST_F(LinkShape, SlurEndsClearTheStemsOnTheirSide) {
+  struct Cas {
+    bool debutBas, finBas, dessus;
+  } cas[] = {{false, false, true}, {false, false, false}, {true, true, true},
+             {true, true, false},  {false, true, false},  {true, false, true}};
+  for (const Cas& c : cas) {
+    MakeScore(2);
+    PorteeHandle s = Laid({{60, 10080}, {62, 10080}});
+    if (c.debutBas) Ev(s, 0).flags |= EvtHampeBas;
+    if (c.finBas) Ev(s, 1).flags |= EvtHampeBas;
+    ASSERT_TRUE(RelieSymboles(s, 0, s, 1, JeuLiaisons));
+    SetSensLiaison(s, 0, c.dessus);
+    CalculeFormeLiaison(s, 0, c.dessus, false);
+    const BlocLiaison b = Bloc(s, 0);
+    auto verifie = [&](int8_t dy, bool bas, const char* bout) {
+      const int32_t sens = c.dessus ? -1 : 1;
+      const int32_t ecart = dy * sens;
+      // The stem, longer than two head clearances, stands between the head and a stem-side end.
+      if (bas != c.dessus) {
+        EXPECT_GT(ecart, 16) << bout << " " << c.debutBas << c.finBas << c.dessus;
+      } else {
+        EXPECT_GE(ecart, 8) << bout << " " << c.debutBas << c.finBas << c.dessus;
+        EXPECT_LT(ecart, 16) << bout << " " << c.debutBas << c.finBas << c.dessus;
+      }
+    };
+    verifie(b.debutDy, c.debutBas, "start");
+    verifie(b.finDy, c.finBas, "end");
+    LinksFixture::TearDown();
+    staves.clear();
+    score = nullptr;
+  }
+}
+
 }  // namespace
