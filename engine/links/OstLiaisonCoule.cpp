@@ -371,6 +371,12 @@ bool LitAncresLiaison(bool dessin, PorteeHandle staff, int32_t n, bool tablature
   return PointsAccroche(dessin, staff, n, tablature, EstTenueVersSuivante(staff, n), a);
 }
 
+// The control point's height between ends at sy and ey, bent by `hauteur` half-spaces / 1000.
+int32_t YControle(float demi, int32_t sy, int32_t ey, int16_t hauteur) {
+  return static_cast<int32_t>((static_cast<int64_t>(sy) + ey) / 2 +
+                              static_cast<int64_t>(static_cast<int32_t>(demi)) * hauteur / 1000);
+}
+
 // The block's offsets on the anchors S and E, and the control point K.
 void PlaceExtremitesLiaison(bool dessin, PorteeHandle staff, bool tablature, const AncresLiaison& a,
                             const BlocLiaison& b, PointLiaison* S, PointLiaison* K, PointLiaison* E) {
@@ -398,9 +404,18 @@ void PlaceExtremitesLiaison(bool dessin, PorteeHandle staff, bool tablature, con
     K->y = static_cast<int32_t>((static_cast<int64_t>(S->y) + E->y) / 2);
   } else {
     K->x = static_cast<int32_t>(S->x + static_cast<int64_t>(b.positionControle) * (static_cast<int64_t>(E->x) - S->x) / 1000);
-    K->y = static_cast<int32_t>((static_cast<int64_t>(S->y) + E->y) / 2 +
-                                static_cast<int64_t>(static_cast<int32_t>(demi)) * b.hauteur / 1000);
+    K->y = YControle(demi, S->y, E->y, b.hauteur);
   }
+}
+
+// The control point's height alone, as PlaceExtremitesLiaison gives it out of drawing.
+int32_t YControleLayout(PorteeHandle staff, const AncresLiaison& a) {
+  if ((*staff)->kind == TypePorteePianoRoll)
+    return static_cast<int32_t>((static_cast<int64_t>(a.S.y) + a.E.y) / 2);
+  PartitionHandle score = (*staff)->score;
+  const int32_t sy = a.S.y + PointsToViewUnits(score, a.bloc.debutDy);
+  const int32_t ey = a.E.y + PointsToViewUnits(score, a.bloc.finDy);
+  return YControle(DemiEspace(staff), sy, ey, a.bloc.hauteur);
 }
 
 // A slur's points while it is shaped: the shaping changes its block, never a note or a link, so
@@ -655,9 +670,7 @@ bool CalculeYControleLiaison(PorteeHandle staff, int32_t n, int32_t slot, int32_
   const bool lues = LitAncresLiaison(false, staff, n, false, slot, &a, false);
   if (finPortee) *finPortee = a.autre;
   if (!lues) return false;
-  PointLiaison S = a.S, K, E = a.E;
-  PlaceExtremitesLiaison(false, staff, false, a, a.bloc, &S, &K, &E);
-  *y = K.y;
+  *y = YControleLayout(staff, a);
   return true;
 }
 

@@ -323,4 +323,27 @@ TEST_F(LinkShape, SlurEndsClearTheStemsOnTheirSide) {
   }
 }
 
+// The control point's height alone is the one the whole computation gives, for any block.
+TEST_F(LinkShape, ControlHeightMatchesTheControlPoint) {
+  struct Cas {
+    int8_t debutDy, finDy;
+    int16_t hauteur;
+  } cas[] = {{0, 0, 0}, {-8, -8, -1000}, {8, 5, 1000}, {-30, 12, 333}, {127, -128, -32768}};
+  MakeScore(2);
+  PorteeHandle s = Laid({{60, 10080}, {67, 10080}, {64, 10080}});
+  ASSERT_TRUE(RelieSymboles(s, 0, s, 2, JeuLiaisons));
+  for (const Cas& c : cas) {
+    SetParamsLiaisonCoulee(s, 0, 3, c.debutDy, 500, c.hauteur, -2, c.finDy);
+    PointLiaison a, k, e;
+    ASSERT_TRUE(CalculePointsLiaison(false, s, 0, false, -1, &a, &k, &e, nullptr, JeuLiaisons, nullptr, nullptr));
+    int32_t y = 0;
+    PorteeHandle fin = nullptr;
+    ASSERT_TRUE(CalculeYControleLiaison(s, 0, Ev(s, 0).objectSlot, &y, &fin));
+    EXPECT_EQ(fin, s);
+    EXPECT_EQ(y, k.y) << +c.debutDy << " " << +c.finDy << " " << c.hauteur;
+  }
+  int32_t y = 0;
+  EXPECT_FALSE(CalculeYControleLiaison(s, 1, Ev(s, 1).objectSlot, &y, nullptr));
+}
+
 }  // namespace
