@@ -1,6 +1,7 @@
 #include "engine/links/OstLiaisonCoule.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -266,35 +267,9 @@ void Defait(MiseEnPageCoulees* m) {
   if (doc != nullptr) doc->tiesAdjusting = m->garde;
 }
 
-// A slur end's note. Its stem is read only where the slur meets it (a slur on the stem's side):
-// a stem's length may compute its beam's line.
-struct Note {
-  PorteeHandle staff;
-  int32_t n;
-  LongRect boite;
-  int32_t haut, bas;  // mark extents, points
-  bool hampeBas;
-};
-
-// The visible stem of the note, points.
-int32_t HampeNote(const Note& note) {
-  if ((*note.staff)->kind == TypePorteeTablature) return 0;
-  return ViewUnitsToPoints((*note.staff)->score, GetLongueurHampeVisible(note.staff, note.n));
-}
-
-Note LitNote(PorteeHandle staff, int32_t n) {
-  Note note{};
-  note.staff = staff;
-  note.n = n;
-  note.boite = Boite(staff, n);
-  GetEtendueMarquesSymbole(staff, n, &note.haut, &note.bas);
-  note.hampeBas = HampeBas(staff, n);
-  return note;
-}
-
-// Obstacle y of a note passed over by a slur (layout units); its stem counts on the slur's side.
-int64_t Obstacle(PorteeHandle staff, int32_t i, bool dessus) {
-  LongRect r = Boite(staff, i);
+// Obstacle y of a note passed over by a slur (layout units), r its box; its stem counts on the
+// slur's side.
+int64_t Obstacle(PorteeHandle staff, int32_t i, const LongRect& r, bool dessus) {
   int32_t haut = 0, bas = 0;
   GetEtendueMarquesSymbole(staff, i, &haut, &bas);
   bool versBas = HampeBas(staff, i);
@@ -303,9 +278,71 @@ int64_t Obstacle(PorteeHandle staff, int32_t i, bool dessus) {
   return r.bottom + h + bas + (versBas ? 4 + static_cast<int64_t>(GetLongueurHampeVisible(staff, i)) : 0);
 }
 
-int32_t MilieuX(PorteeHandle staff, int32_t i) {
-  LongRect r = Boite(staff, i);
+// The notes n..e under a slur as its bend reads them: each one's box and obstacle on the slur's
+// side, read once for both passes (the shaping changes the slur's block, never a note). A slur
+// over a few notes keeps them in place, a longer one beside.
+struct NoteSousCoulee {
+  LongRect boite;
+  int64_t obstacle;
+};
+
+struct NotesSousCoulee {
+  static constexpr size_t kEnPlace = 16;
+  PorteeHandle staff = nullptr;
+  int32_t n = 0;  // the first note
+  bool dessus = false;
+  std::array<uint8_t, kEnPlace> lus{};  // 1 box read, 2 obstacle too
+  std::array<NoteSousCoulee, kEnPlace> enPlace;
+  std::vector<uint8_t> lusAutres;
+  std::vector<NoteSousCoulee> autres;
+};
+
+// The notes from n to e, whichever comes first.
+void PrepareNotesSous(NotesSousCoulee* t, PorteeHandle staff, int32_t n, int32_t e, bool dessus) {
+  t->staff = staff;
+  t->n = std::min(n, e);
+  t->dessus = dessus;
+  const size_t nb = static_cast<size_t>(std::abs(e - n)) + 1;
+  if (nb > NotesSousCoulee::kEnPlace) {
+    t->lusAutres.assign(nb - NotesSousCoulee::kEnPlace, 0);
+    t->autres.resize(nb - NotesSousCoulee::kEnPlace);
+  }
+}
+
+NoteSousCoulee& NoteSous(NotesSousCoulee* t, int32_t i, uint8_t** lu) {
+  const size_t k = static_cast<size_t>(i - t->n);
+  if (k < NotesSousCoulee::kEnPlace) {
+    *lu = &t->lus[k];
+    return t->enPlace[k];
+  }
+  *lu = &t->lusAutres[k - NotesSousCoulee::kEnPlace];
+  return t->autres[k - NotesSousCoulee::kEnPlace];
+}
+
+const LongRect& BoiteSous(NotesSousCoulee* t, int32_t i) {
+  uint8_t* lu = nullptr;
+  NoteSousCoulee& note = NoteSous(t, i, &lu);
+  if (*lu == 0) {
+    note.boite = Boite(t->staff, i);
+    *lu = 1;
+  }
+  return note.boite;
+}
+
+int32_t MilieuX(NotesSousCoulee* t, int32_t i) {
+  const LongRect& r = BoiteSous(t, i);
   return static_cast<int32_t>((static_cast<int64_t>(r.left) + r.right) / 2);
+}
+
+int64_t ObstacleSous(NotesSousCoulee* t, int32_t i) {
+  const LongRect& r = BoiteSous(t, i);
+  uint8_t* lu = nullptr;
+  NoteSousCoulee& note = NoteSous(t, i, &lu);
+  if (*lu < 2) {
+    note.obstacle = Obstacle(t->staff, i, r, t->dessus);
+    *lu = 2;
+  }
+  return note.obstacle;
 }
 
 void FormeTenue(PorteeHandle staff, int32_t n, bool dessus, BlocLiaison* b) {
@@ -444,8 +481,36 @@ bool CalculePointsCoulee(PorteeHandle staff, int32_t n, PointsCoulee* p, PointLi
   return true;
 }
 
+// A slur end's note. Its stem is read only where the slur meets it (a slur on the stem's side):
+// a stem's length may compute its beam's line.
+struct Note {
+  PorteeHandle staff;
+  int32_t n;
+  LongRect boite;
+  int32_t haut, bas;  // mark extents, points
+  bool hampeBas;
+};
+
+// The visible stem of the note, points.
+int32_t HampeNote(const Note& note) {
+  if ((*note.staff)->kind == TypePorteeTablature) return 0;
+  return ViewUnitsToPoints((*note.staff)->score, GetLongueurHampeVisible(note.staff, note.n));
+}
+
+Note LitNote(NotesSousCoulee* t, int32_t n) {
+  PorteeHandle staff = t->staff;
+  Note note{};
+  note.staff = staff;
+  note.n = n;
+  note.boite = BoiteSous(t, n);
+  GetEtendueMarquesSymbole(staff, n, &note.haut, &note.bas);
+  note.hampeBas = HampeBas(staff, n);
+  return note;
+}
+
 // Start and end offsets from the notes, their stems and marks.
-void FormeExtremites(PorteeHandle staff, int32_t n, int32_t e, bool dessus, PointsCoulee* points) {
+void FormeExtremites(PorteeHandle staff, int32_t n, int32_t e, bool dessus, PointsCoulee* points,
+                     NotesSousCoulee* sous) {
   PointLiaison S, K, E;
   if (!CalculePointsCoulee(staff, n, points, &S, &K, &E)) {
     SetLiaisonCouleeDefaut(staff, n, JeuLiaisons);
@@ -453,7 +518,7 @@ void FormeExtremites(PorteeHandle staff, int32_t n, int32_t e, bool dessus, Poin
   }
   BlocLiaison b;
   GetDonneesLiaison(staff, n, &b);
-  Note a = LitNote(staff, n), z = LitNote(staff, e);
+  Note a = LitNote(sous, n), z = LitNote(sous, e);
   double k = 0.08 * kTailleSymbole;
   // Cases: 0 stem up above, 1 stem up below, 2 stem down below, 3 stem down above.
   int cas;
@@ -492,7 +557,8 @@ int16_t HauteurDepuisY(PorteeHandle staff, int64_t y, const PointLiaison& S,
 }
 
 // Bend of the slur over the notes between its ends.
-void FormeHauteur(PorteeHandle staff, int32_t n, int32_t e, bool dessus, PointsCoulee* points) {
+void FormeHauteur(PorteeHandle staff, int32_t n, int32_t e, bool dessus, PointsCoulee* points,
+                  NotesSousCoulee* sous) {
   PointLiaison S, K, E;
   if (!CalculePointsCoulee(staff, n, points, &S, &K, &E)) return;
   if ((*staff)->kind == TypePorteeTablature || e < 0) return;
@@ -507,8 +573,8 @@ void FormeHauteur(PorteeHandle staff, int32_t n, int32_t e, bool dessus, PointsC
   int64_t extreme = dessus ? 99999 : -999999;
   for (int32_t i = n + 1; i < e; ++i) {
     if (!obstacleNote(i)) continue;
-    int64_t obs = Obstacle(staff, i, dessus);
-    int32_t mx = MilieuX(staff, i);
+    int64_t obs = ObstacleSous(sous, i);
+    int32_t mx = MilieuX(sous, i);
     const PointLiaison& P = mx < K.x ? S : E;
     if (mx == P.x) continue;
     int64_t cy = P.y + (static_cast<int64_t>(K.x) - P.x) * (obs - P.y) / (mx - P.x);
@@ -542,11 +608,11 @@ void FormeHauteur(PorteeHandle staff, int32_t n, int32_t e, bool dessus, PointsC
   int64_t degagement = 0;
   for (int32_t i = n; i <= e; ++i) {
     if (!obstacleNote(i)) continue;
-    int32_t mx = MilieuX(staff, i);
+    int32_t mx = MilieuX(sous, i);
     const PointLiaison& P = mx < K.x ? S : E;
     if (K.x == P.x) continue;
     int64_t cy = P.y + (static_cast<int64_t>(mx) - P.x) * (static_cast<int64_t>(K.y) - P.y) / (K.x - P.x);
-    int64_t obs = Obstacle(staff, i, dessus);
+    int64_t obs = ObstacleSous(sous, i);
     degagement = std::max(degagement, dessus ? cy - obs : obs - cy);
   }
   if (dessus) degagement = -degagement;
@@ -722,8 +788,13 @@ void CalculeFormeLiaison(PorteeHandle staff, int32_t n, bool dessus, bool force)
       int32_t e = ChercheLiaisonFin(staff, id, staff, JeuLiaisons);
       PointsCoulee points;
       points.fin = e;
-      if (e >= 0) FormeExtremites(staff, n, e, dessus, &points);
-      FormeHauteur(staff, n, e, dessus, &points);
+      // Without an end on the staff the slur has no points to shape.
+      if (e >= 0) {
+        NotesSousCoulee sous;
+        PrepareNotesSous(&sous, staff, n, e, dessus);
+        FormeExtremites(staff, n, e, dessus, &points, &sous);
+        FormeHauteur(staff, n, e, dessus, &points, &sous);
+      }
     }
   }
   Defait(&m);

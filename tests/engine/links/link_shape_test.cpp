@@ -188,6 +188,17 @@ TEST_F(LinkShape, HighNoteRaisesTheSlur) {
   Forme bas = forme(40), haut = forme(84);
   std::printf("%d %d / %d %d\n", bas.hauteur, bas.debutDy, haut.hauteur, haut.debutDy);
   EXPECT_LT(+haut.hauteur, bas.hauteur);
+
+  // The same slur shaped again after its middle note rose follows the note.
+  MakeScore(2);
+  PorteeHandle s = Laid({{60, 40320}, {40, 40320}, {62, 40320}});
+  ASSERT_TRUE(RelieSymboles(s, 0, s, 2, JeuLiaisons));
+  CalculeFormeLiaison(s, 0, true, false);
+  const int16_t avant = Bloc(s, 0).hauteur;
+  EXPECT_EQ(avant, bas.hauteur);
+  Ev(s, 1).pitch = 84;
+  CalculeFormeLiaison(s, 0, true, false);
+  EXPECT_LT(+Bloc(s, 0).hauteur, avant);
 }
 
 TEST_F(LinkShape, SideChangeAndOption) {
