@@ -1,6 +1,7 @@
 #include "engine/links/OstLiaisonCoule.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -266,38 +267,82 @@ void Defait(MiseEnPageCoulees* m) {
   if (doc != nullptr) doc->tiesAdjusting = m->garde;
 }
 
-struct Note {
-  LongRect boite;
-  int32_t haut, bas;  // mark extents, points
-  int32_t hampe;      // points
-  bool hampeBas;
-};
-
-Note LitNote(PorteeHandle staff, int32_t n) {
-  Note note{};
-  note.boite = Boite(staff, n);
-  GetEtendueMarquesSymbole(staff, n, &note.haut, &note.bas);
-  if ((*staff)->kind != TypePorteeTablature)
-    note.hampe = ViewUnitsToPoints((*staff)->score, GetLongueurHampeVisible(staff, n));
-  note.hampeBas = HampeBas(staff, n);
-  return note;
-}
-
-// Obstacle y of a note passed over by a slur (layout units).
-int64_t Obstacle(PorteeHandle staff, int32_t i, bool dessus) {
-  LongRect r = Boite(staff, i);
+// Obstacle y of a note passed over by a slur (layout units), r its box; its stem counts on the
+// slur's side.
+int64_t Obstacle(PorteeHandle staff, int32_t i, const LongRect& r, bool dessus) {
   int32_t haut = 0, bas = 0;
   GetEtendueMarquesSymbole(staff, i, &haut, &bas);
-  int64_t hampe = GetLongueurHampeVisible(staff, i);
   bool versBas = HampeBas(staff, i);
   int64_t h = (static_cast<int64_t>(r.bottom) - r.top) / 2;
-  if (dessus) return r.top - h + haut - (versBas ? 0 : hampe);
-  return r.bottom + h + bas + (versBas ? 4 + hampe : 0);
+  if (dessus) return r.top - h + haut - (versBas ? 0 : static_cast<int64_t>(GetLongueurHampeVisible(staff, i)));
+  return r.bottom + h + bas + (versBas ? 4 + static_cast<int64_t>(GetLongueurHampeVisible(staff, i)) : 0);
 }
 
-int32_t MilieuX(PorteeHandle staff, int32_t i) {
-  LongRect r = Boite(staff, i);
+// The notes n..e under a slur as its bend reads them: each one's box and obstacle on the slur's
+// side, read once for both passes (the shaping changes the slur's block, never a note). A slur
+// over a few notes keeps them in place, a longer one beside.
+struct NoteSousCoulee {
+  LongRect boite;
+  int64_t obstacle;
+};
+
+struct NotesSousCoulee {
+  static constexpr size_t kEnPlace = 16;
+  PorteeHandle staff = nullptr;
+  int32_t n = 0;  // the first note
+  bool dessus = false;
+  std::array<uint8_t, kEnPlace> lus{};  // 1 box read, 2 obstacle too
+  std::array<NoteSousCoulee, kEnPlace> enPlace;
+  std::vector<uint8_t> lusAutres;
+  std::vector<NoteSousCoulee> autres;
+};
+
+// The notes from n to e, whichever comes first.
+void PrepareNotesSous(NotesSousCoulee* t, PorteeHandle staff, int32_t n, int32_t e, bool dessus) {
+  t->staff = staff;
+  t->n = std::min(n, e);
+  t->dessus = dessus;
+  const size_t nb = static_cast<size_t>(std::abs(e - n)) + 1;
+  if (nb > NotesSousCoulee::kEnPlace) {
+    t->lusAutres.assign(nb - NotesSousCoulee::kEnPlace, 0);
+    t->autres.resize(nb - NotesSousCoulee::kEnPlace);
+  }
+}
+
+NoteSousCoulee& NoteSous(NotesSousCoulee* t, int32_t i, uint8_t** lu) {
+  const size_t k = static_cast<size_t>(i - t->n);
+  if (k < NotesSousCoulee::kEnPlace) {
+    *lu = &t->lus[k];
+    return t->enPlace[k];
+  }
+  *lu = &t->lusAutres[k - NotesSousCoulee::kEnPlace];
+  return t->autres[k - NotesSousCoulee::kEnPlace];
+}
+
+const LongRect& BoiteSous(NotesSousCoulee* t, int32_t i) {
+  uint8_t* lu = nullptr;
+  NoteSousCoulee& note = NoteSous(t, i, &lu);
+  if (*lu == 0) {
+    note.boite = Boite(t->staff, i);
+    *lu = 1;
+  }
+  return note.boite;
+}
+
+int32_t MilieuX(NotesSousCoulee* t, int32_t i) {
+  const LongRect& r = BoiteSous(t, i);
   return static_cast<int32_t>((static_cast<int64_t>(r.left) + r.right) / 2);
+}
+
+int64_t ObstacleSous(NotesSousCoulee* t, int32_t i) {
+  const LongRect& r = BoiteSous(t, i);
+  uint8_t* lu = nullptr;
+  NoteSousCoulee& note = NoteSous(t, i, &lu);
+  if (*lu < 2) {
+    note.obstacle = Obstacle(t->staff, i, r, t->dessus);
+    *lu = 2;
+  }
+  return note.obstacle;
 }
 
 void FormeTenue(PorteeHandle staff, int32_t n, bool dessus, BlocLiaison* b) {
@@ -333,6 +378,12 @@ struct AncresLiaison {
   PointLiaison S{}, E{};
 };
 
+// Both anchors of the link from n to a->f on a->autre; a tie to the next note ends at its piece.
+bool PointsAccroche(bool dessin, PorteeHandle staff, int32_t n, bool tablature, bool tenue, AncresLiaison* a) {
+  if (!GetPointAccrocheSymbole(staff, n, 1, tenue, false, tablature, dessin, &a->S.x, &a->S.y)) return false;
+  return GetPointAccrocheSymbole(a->autre, a->f, 1, !tenue, false, tablature, dessin, &a->E.x, &a->E.y);
+}
+
 // Without `xs`, the anchors' ys alone (layout units, no tablature): their xs are left 0.
 bool LitAncresLiaison(bool dessin, PorteeHandle staff, int32_t n, bool tablature, int32_t slot, AncresLiaison* a,
                       bool xs = true) {
@@ -354,9 +405,13 @@ bool LitAncresLiaison(bool dessin, PorteeHandle staff, int32_t n, bool tablature
     a->E.y = GetYSymbolePoints(autre, a->f);
     return true;
   }
-  bool tenue = EstTenueVersSuivante(staff, n);
-  if (!GetPointAccrocheSymbole(staff, n, 1, tenue, false, tablature, dessin, &a->S.x, &a->S.y)) return false;
-  return GetPointAccrocheSymbole(autre, a->f, 1, !tenue, false, tablature, dessin, &a->E.x, &a->E.y);
+  return PointsAccroche(dessin, staff, n, tablature, EstTenueVersSuivante(staff, n), a);
+}
+
+// The control point's height between ends at sy and ey, bent by `hauteur` half-spaces / 1000.
+int32_t YControle(float demi, int32_t sy, int32_t ey, int16_t hauteur) {
+  return static_cast<int32_t>((static_cast<int64_t>(sy) + ey) / 2 +
+                              static_cast<int64_t>(static_cast<int32_t>(demi)) * hauteur / 1000);
 }
 
 // The block's offsets on the anchors S and E, and the control point K.
@@ -386,14 +441,25 @@ void PlaceExtremitesLiaison(bool dessin, PorteeHandle staff, bool tablature, con
     K->y = static_cast<int32_t>((static_cast<int64_t>(S->y) + E->y) / 2);
   } else {
     K->x = static_cast<int32_t>(S->x + static_cast<int64_t>(b.positionControle) * (static_cast<int64_t>(E->x) - S->x) / 1000);
-    K->y = static_cast<int32_t>((static_cast<int64_t>(S->y) + E->y) / 2 +
-                                static_cast<int64_t>(static_cast<int32_t>(demi)) * b.hauteur / 1000);
+    K->y = YControle(demi, S->y, E->y, b.hauteur);
   }
 }
 
-// A slur's points while it is shaped: the shaping changes its block, never a note, so the
-// anchors read first serve each computation with the block in force.
+// The control point's height alone, as PlaceExtremitesLiaison gives it out of drawing.
+int32_t YControleLayout(PorteeHandle staff, const AncresLiaison& a) {
+  if ((*staff)->kind == TypePorteePianoRoll)
+    return static_cast<int32_t>((static_cast<int64_t>(a.S.y) + a.E.y) / 2);
+  PartitionHandle score = (*staff)->score;
+  const int32_t sy = a.S.y + PointsToViewUnits(score, a.bloc.debutDy);
+  const int32_t ey = a.E.y + PointsToViewUnits(score, a.bloc.finDy);
+  return YControle(DemiEspace(staff), sy, ey, a.bloc.hauteur);
+}
+
+// A slur's points while it is shaped: the shaping changes its block, never a note or a link, so
+// the anchors read first serve each computation with the block in force. `fin` is the slur's
+// end on its own staff (-1 when none), found by the shaping; the slur is no tie to the next note.
 struct PointsCoulee {
+  int32_t fin = -1;
   bool lues = false, valides = false;
   AncresLiaison ancres;
 };
@@ -402,7 +468,9 @@ bool CalculePointsCoulee(PorteeHandle staff, int32_t n, PointsCoulee* p, PointLi
                          PointLiaison* E) {
   if (!p->lues) {
     p->lues = true;
-    p->valides = staff != nullptr && LitAncresLiaison(false, staff, n, false, -1, &p->ancres);
+    p->ancres.autre = staff;
+    p->ancres.f = p->fin;
+    p->valides = staff != nullptr && p->fin >= 0 && PointsAccroche(false, staff, n, false, false, &p->ancres);
   }
   if (!p->valides) return false;
   const ObjetPortee* o = GetObjetSymbole(staff, n);
@@ -413,8 +481,36 @@ bool CalculePointsCoulee(PorteeHandle staff, int32_t n, PointsCoulee* p, PointLi
   return true;
 }
 
+// A slur end's note. Its stem is read only where the slur meets it (a slur on the stem's side):
+// a stem's length may compute its beam's line.
+struct Note {
+  PorteeHandle staff;
+  int32_t n;
+  LongRect boite;
+  int32_t haut, bas;  // mark extents, points
+  bool hampeBas;
+};
+
+// The visible stem of the note, points.
+int32_t HampeNote(const Note& note) {
+  if ((*note.staff)->kind == TypePorteeTablature) return 0;
+  return ViewUnitsToPoints((*note.staff)->score, GetLongueurHampeVisible(note.staff, note.n));
+}
+
+Note LitNote(NotesSousCoulee* t, int32_t n) {
+  PorteeHandle staff = t->staff;
+  Note note{};
+  note.staff = staff;
+  note.n = n;
+  note.boite = BoiteSous(t, n);
+  GetEtendueMarquesSymbole(staff, n, &note.haut, &note.bas);
+  note.hampeBas = HampeBas(staff, n);
+  return note;
+}
+
 // Start and end offsets from the notes, their stems and marks.
-void FormeExtremites(PorteeHandle staff, int32_t n, int32_t e, bool dessus, PointsCoulee* points) {
+void FormeExtremites(PorteeHandle staff, int32_t n, int32_t e, bool dessus, PointsCoulee* points,
+                     NotesSousCoulee* sous) {
   PointLiaison S, K, E;
   if (!CalculePointsCoulee(staff, n, points, &S, &K, &E)) {
     SetLiaisonCouleeDefaut(staff, n, JeuLiaisons);
@@ -422,7 +518,7 @@ void FormeExtremites(PorteeHandle staff, int32_t n, int32_t e, bool dessus, Poin
   }
   BlocLiaison b;
   GetDonneesLiaison(staff, n, &b);
-  Note a = LitNote(staff, n), z = LitNote(staff, e);
+  Note a = LitNote(sous, n), z = LitNote(sous, e);
   double k = 0.08 * kTailleSymbole;
   // Cases: 0 stem up above, 1 stem up below, 2 stem down below, 3 stem down above.
   int cas;
@@ -430,16 +526,16 @@ void FormeExtremites(PorteeHandle staff, int32_t n, int32_t e, bool dessus, Poin
   if (!a.hampeBas) {
     bool auDessus = S.y < a.boite.top;
     cas = auDessus ? 0 : 1;
-    dy = auDessus ? std::min<double>(a.haut - 2, -6 - a.hampe) : std::max<double>(a.bas + 2, k);
+    dy = auDessus ? std::min<double>(a.haut - 2, -6 - HampeNote(a)) : std::max<double>(a.bas + 2, k);
   } else {
     bool auDessous = S.y > a.boite.bottom;
     cas = auDessous ? 2 : 3;
-    dy = auDessous ? std::max<double>(a.bas + 2, a.hampe + 4) : std::min<double>(a.haut - 2, -k);
+    dy = auDessous ? std::max<double>(a.bas + 2, HampeNote(a) + 4) : std::min<double>(a.haut - 2, -k);
   }
   double finDy;
-  if (cas == 0) finDy = !z.hampeBas ? std::min<double>(z.haut - 2, -6 - z.hampe) : std::min<double>(z.haut - 2, -k);
-  else if (cas == 3) finDy = !z.hampeBas ? std::min<double>(z.haut - 2, -7 - z.hampe) : std::min<double>(z.haut - 2, -k);
-  else finDy = !z.hampeBas ? std::max<double>(z.bas + 2, k) : std::max<double>(z.bas + 2, z.hampe + 4);
+  if (cas == 0) finDy = !z.hampeBas ? std::min<double>(z.haut - 2, -6 - HampeNote(z)) : std::min<double>(z.haut - 2, -k);
+  else if (cas == 3) finDy = !z.hampeBas ? std::min<double>(z.haut - 2, -7 - HampeNote(z)) : std::min<double>(z.haut - 2, -k);
+  else finDy = !z.hampeBas ? std::max<double>(z.bas + 2, k) : std::max<double>(z.bas + 2, HampeNote(z) + 4);
   auto dx = [&](bool versBas) -> int8_t {
     if (versBas && !dessus) return 0;
     return versBas == dessus ? 4 : 7;
@@ -461,7 +557,8 @@ int16_t HauteurDepuisY(PorteeHandle staff, int64_t y, const PointLiaison& S,
 }
 
 // Bend of the slur over the notes between its ends.
-void FormeHauteur(PorteeHandle staff, int32_t n, int32_t e, bool dessus, PointsCoulee* points) {
+void FormeHauteur(PorteeHandle staff, int32_t n, int32_t e, bool dessus, PointsCoulee* points,
+                  NotesSousCoulee* sous) {
   PointLiaison S, K, E;
   if (!CalculePointsCoulee(staff, n, points, &S, &K, &E)) return;
   if ((*staff)->kind == TypePorteeTablature || e < 0) return;
@@ -476,8 +573,8 @@ void FormeHauteur(PorteeHandle staff, int32_t n, int32_t e, bool dessus, PointsC
   int64_t extreme = dessus ? 99999 : -999999;
   for (int32_t i = n + 1; i < e; ++i) {
     if (!obstacleNote(i)) continue;
-    int64_t obs = Obstacle(staff, i, dessus);
-    int32_t mx = MilieuX(staff, i);
+    int64_t obs = ObstacleSous(sous, i);
+    int32_t mx = MilieuX(sous, i);
     const PointLiaison& P = mx < K.x ? S : E;
     if (mx == P.x) continue;
     int64_t cy = P.y + (static_cast<int64_t>(K.x) - P.x) * (obs - P.y) / (mx - P.x);
@@ -511,11 +608,11 @@ void FormeHauteur(PorteeHandle staff, int32_t n, int32_t e, bool dessus, PointsC
   int64_t degagement = 0;
   for (int32_t i = n; i <= e; ++i) {
     if (!obstacleNote(i)) continue;
-    int32_t mx = MilieuX(staff, i);
+    int32_t mx = MilieuX(sous, i);
     const PointLiaison& P = mx < K.x ? S : E;
     if (K.x == P.x) continue;
     int64_t cy = P.y + (static_cast<int64_t>(mx) - P.x) * (static_cast<int64_t>(K.y) - P.y) / (K.x - P.x);
-    int64_t obs = Obstacle(staff, i, dessus);
+    int64_t obs = ObstacleSous(sous, i);
     degagement = std::max(degagement, dessus ? cy - obs : obs - cy);
   }
   if (dessus) degagement = -degagement;
@@ -639,9 +736,7 @@ bool CalculeYControleLiaison(PorteeHandle staff, int32_t n, int32_t slot, int32_
   const bool lues = LitAncresLiaison(false, staff, n, false, slot, &a, false);
   if (finPortee) *finPortee = a.autre;
   if (!lues) return false;
-  PointLiaison S = a.S, K, E = a.E;
-  PlaceExtremitesLiaison(false, staff, false, a, a.bloc, &S, &K, &E);
-  *y = K.y;
+  *y = YControleLayout(staff, a);
   return true;
 }
 
@@ -692,8 +787,14 @@ void CalculeFormeLiaison(PorteeHandle staff, int32_t n, bool dessus, bool force)
     if (autre == staff) {
       int32_t e = ChercheLiaisonFin(staff, id, staff, JeuLiaisons);
       PointsCoulee points;
-      if (e >= 0) FormeExtremites(staff, n, e, dessus, &points);
-      FormeHauteur(staff, n, e, dessus, &points);
+      points.fin = e;
+      // Without an end on the staff the slur has no points to shape.
+      if (e >= 0) {
+        NotesSousCoulee sous;
+        PrepareNotesSous(&sous, staff, n, e, dessus);
+        FormeExtremites(staff, n, e, dessus, &points, &sous);
+        FormeHauteur(staff, n, e, dessus, &points, &sous);
+      }
     }
   }
   Defait(&m);

@@ -188,6 +188,17 @@ TEST_F(LinkShape, HighNoteRaisesTheSlur) {
   Forme bas = forme(40), haut = forme(84);
   std::printf("%d %d / %d %d\n", bas.hauteur, bas.debutDy, haut.hauteur, haut.debutDy);
   EXPECT_LT(+haut.hauteur, bas.hauteur);
+
+  // The same slur shaped again after its middle note rose follows the note.
+  MakeScore(2);
+  PorteeHandle s = Laid({{60, 40320}, {40, 40320}, {62, 40320}});
+  ASSERT_TRUE(RelieSymboles(s, 0, s, 2, JeuLiaisons));
+  CalculeFormeLiaison(s, 0, true, false);
+  const int16_t avant = Bloc(s, 0).hauteur;
+  EXPECT_EQ(avant, bas.hauteur);
+  Ev(s, 1).pitch = 84;
+  CalculeFormeLiaison(s, 0, true, false);
+  EXPECT_LT(+Bloc(s, 0).hauteur, avant);
 }
 
 TEST_F(LinkShape, SideChangeAndOption) {
@@ -286,6 +297,64 @@ TEST_F(LinkShape, PointsFromTheBlock) {
   EXPECT_FALSE(CalculePointsLiaison(false, s, 1, false, -1, &a, &k, &e, nullptr, JeuLiaisons,
                                     &fin, &symbole));
   EXPECT_EQ(symbole, -1);
+}
+
+// A slur end on its note's stem side clears the stem's end; on the head side it keeps near the
+// head (8 points off, a little more where the other end's stem lifts the slur).
+TEST_F(LinkShape, SlurEndsClearTheStemsOnTheirSide) {
+  struct Cas {
+    bool debutBas, finBas, dessus;
+  } cas[] = {{false, false, true}, {false, false, false}, {true, true, true},
+             {true, true, false},  {false, true, false},  {true, false, true}};
+  for (const Cas& c : cas) {
+    MakeScore(2);
+    PorteeHandle s = Laid({{60, 10080}, {62, 10080}});
+    if (c.debutBas) Ev(s, 0).flags |= EvtHampeBas;
+    if (c.finBas) Ev(s, 1).flags |= EvtHampeBas;
+    ASSERT_TRUE(RelieSymboles(s, 0, s, 1, JeuLiaisons));
+    SetSensLiaison(s, 0, c.dessus);
+    CalculeFormeLiaison(s, 0, c.dessus, false);
+    const BlocLiaison b = Bloc(s, 0);
+    auto verifie = [&](int8_t dy, bool bas, const char* bout) {
+      const int32_t sens = c.dessus ? -1 : 1;
+      const int32_t ecart = dy * sens;
+      // The stem, longer than two head clearances, stands between the head and a stem-side end.
+      if (bas != c.dessus) {
+        EXPECT_GT(ecart, 16) << bout << " " << c.debutBas << c.finBas << c.dessus;
+      } else {
+        EXPECT_GE(ecart, 8) << bout << " " << c.debutBas << c.finBas << c.dessus;
+        EXPECT_LT(ecart, 16) << bout << " " << c.debutBas << c.finBas << c.dessus;
+      }
+    };
+    verifie(b.debutDy, c.debutBas, "start");
+    verifie(b.finDy, c.finBas, "end");
+    LinksFixture::TearDown();
+    staves.clear();
+    score = nullptr;
+  }
+}
+
+// The control point's height alone is the one the whole computation gives, for any block.
+TEST_F(LinkShape, ControlHeightMatchesTheControlPoint) {
+  struct Cas {
+    int8_t debutDy, finDy;
+    int16_t hauteur;
+  } cas[] = {{0, 0, 0}, {-8, -8, -1000}, {8, 5, 1000}, {-30, 12, 333}, {127, -128, -32768}};
+  MakeScore(2);
+  PorteeHandle s = Laid({{60, 10080}, {67, 10080}, {64, 10080}});
+  ASSERT_TRUE(RelieSymboles(s, 0, s, 2, JeuLiaisons));
+  for (const Cas& c : cas) {
+    SetParamsLiaisonCoulee(s, 0, 3, c.debutDy, 500, c.hauteur, -2, c.finDy);
+    PointLiaison a, k, e;
+    ASSERT_TRUE(CalculePointsLiaison(false, s, 0, false, -1, &a, &k, &e, nullptr, JeuLiaisons, nullptr, nullptr));
+    int32_t y = 0;
+    PorteeHandle fin = nullptr;
+    ASSERT_TRUE(CalculeYControleLiaison(s, 0, Ev(s, 0).objectSlot, &y, &fin));
+    EXPECT_EQ(fin, s);
+    EXPECT_EQ(y, k.y) << +c.debutDy << " " << +c.finDy << " " << c.hauteur;
+  }
+  int32_t y = 0;
+  EXPECT_FALSE(CalculeYControleLiaison(s, 1, Ev(s, 1).objectSlot, &y, nullptr));
 }
 
 }  // namespace
