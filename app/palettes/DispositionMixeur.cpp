@@ -210,7 +210,8 @@ void DisposeMixeur(WindowPtr window, const Rect* rect) {
       CalculeDispositionMixeur(NbTotal(c), static_cast<int16_t>(rect->right - rect->left), static_cast<int16_t>(rect->bottom - rect->top),
                                titre, static_cast<int16_t>(modes.right - modes.left), gConsole.modeScene != 0);
   const Rect items[6] = {Rect{}, place.titre, place.poignee, place.zone, place.barre, place.modes};
-  for (int16_t i = 1; i <= 5 && i <= CountDialogItems(d); ++i) {
+  // A hidden title strip (the modern look hides it) stays hidden.
+  for (int16_t i = titre > 0 ? 1 : 2; i <= 5 && i <= CountDialogItems(d); ++i) {
     int16_t kind = 0;
     Handle h = nullptr;
     Rect ancien{};

@@ -12,7 +12,6 @@
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PlacementPalettes.h"
 #include "app/palettes/ServicesDock.h"
-#include "jukebox/VuePartitionJukebox.h"
 #include "app/palettes/TexteAide.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/editing/Editing.h"
@@ -790,7 +789,7 @@ void RelacheToutesTouchesClavier(void*, int16_t instrument) {
     std::lock_guard<std::mutex> l(gVerrouClavier);
     RazTouchesClavier(&gPaletteClavier.clavier);
   }
-  JukeboxRazClavier();
+  RazClavierJukebox();
   gPaletteClavier.voyant = false;
   gPaletteClavier.voyantARedessiner = true;
 }

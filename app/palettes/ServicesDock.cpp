@@ -14,7 +14,9 @@
 #include "app/prefs/DialoguePreferences.h"
 #include "engine/editing/Editing.h"
 #include "engine/editing/DialoguesPortee.h"
+#include "engine/playback/TouchesJouees.h"
 #include "jukebox/VuePartitionJukebox.h"
+#include "player/EmbeddedPlayer.h"
 
 #include "toolkit/core/StateResets.h"
 
@@ -54,11 +56,64 @@ void ResetAppelsEntreeNotes() {
 [[maybe_unused]] const bool kAppelsEntreeNotesReset = RegisterStateReset(StateLayer::kUpper, ResetAppelsEntreeNotes);
 }  // namespace
 
-void NoteOnClavierJukebox(int16_t instrument, int16_t pitch, int16_t velocity) {
-  JukeboxNoteClavierOn(instrument, pitch, velocity);
+namespace {
+// The keyboards a played note lights: the jukebox's score view, and the strip of the player
+// that plays (while the jukebox shows none).
+constexpr int8_t kCibleJukebox = 0, kCibleLecteur = 1;
+
+void Enfile(GenreToucheJouee genre, int8_t cible, int16_t instrument, int16_t canal, int16_t pitch, int16_t velocity) {
+  ToucheJouee t;
+  t.genre = genre;
+  t.cible = cible;
+  t.instrument = instrument;
+  t.canal = canal;
+  t.pitch = pitch;
+  t.velocite = velocity;
+  EnfileToucheJouee(t);
 }
 
-void NoteOffClavierJukebox(int16_t instrument, int16_t pitch) { JukeboxNoteClavierOff(instrument, pitch, false); }
+void AppliqueLecteur(const ToucheJouee& t) {
+  PlayerInstance* p = GetPlayerJouant();
+  if (p == nullptr || IsJukeboxClavierVisible()) return;
+  if (t.genre == GenreToucheJouee::kEnfoncee)
+    NoteOnClavierPlayer(p, t.instrument, t.pitch, t.velocite, t.canal);
+  else if (t.genre == GenreToucheJouee::kRelachee)
+    NoteOffClavierPlayer(p, t.instrument, t.pitch, false);
+  else
+    RazClavierPlayer(p);
+}
+
+void Applique(const ToucheJouee& t, void*) {
+  if (t.cible == kCibleLecteur || t.cible == kToutesCibles) AppliqueLecteur(t);
+  if (t.cible != kCibleJukebox && t.cible != kToutesCibles) return;
+  if (t.genre == GenreToucheJouee::kEnfoncee)
+    JukeboxNoteClavierOn(t.instrument, t.pitch, t.velocite);
+  else if (t.genre == GenreToucheJouee::kRelachee)
+    JukeboxNoteClavierOff(t.instrument, t.pitch, false);
+  else
+    JukeboxRazClavier();
+}
+}  // namespace
+
+void NoteOnClavierJukebox(int16_t instrument, int16_t pitch, int16_t velocity) {
+  Enfile(GenreToucheJouee::kEnfoncee, kCibleJukebox, instrument, 0, pitch, velocity);
+}
+
+void NoteOffClavierJukebox(int16_t instrument, int16_t pitch) {
+  Enfile(GenreToucheJouee::kRelachee, kCibleJukebox, instrument, 0, pitch, 0);
+}
+
+void RazClavierJukebox() { Enfile(GenreToucheJouee::kToutesRelachees, kCibleJukebox, 0, 0, 0, 0); }
+
+void NoteOnClavierLecteur(int16_t instrument, int16_t channel, int16_t pitch, int16_t velocity) {
+  Enfile(GenreToucheJouee::kEnfoncee, kCibleLecteur, instrument, channel, pitch, velocity);
+}
+
+void NoteOffClavierLecteur(int16_t instrument, int16_t channel, int16_t pitch) {
+  Enfile(GenreToucheJouee::kRelachee, kCibleLecteur, instrument, channel, pitch, 0);
+}
+
+int32_t AppliqueTouchesJouees() { return PrendTouchesJouees(Applique, nullptr); }
 
 // Least form: no MIDI input path takes the palettes' notes yet: the events are recorded.
 void TraiteEvenementMidiEntrant(uint8_t status, uint8_t data1, uint8_t data2, int16_t source) {

@@ -23,10 +23,16 @@ void OuvreReglagesMetronome(DocumentPartition* doc);
 void OuvreReglagesNolet();
 bool EstFenetreRecherche(WindowPtr window);
 
-// The jukebox's keyboard lit and released with the notes of an instrument (its channel for
-// the keyboard's filter); safe from the playback timer task.
+// The jukebox's keyboard lit, released and cleared with the notes of an instrument (its
+// channel for the keyboard's filter); from any thread: queued for the main thread.
 void NoteOnClavierJukebox(int16_t instrument, int16_t pitch, int16_t velocity);
 void NoteOffClavierJukebox(int16_t instrument, int16_t pitch);
+void RazClavierJukebox();
+// The same for the keyboard strip of the player that plays (when the jukebox shows none).
+void NoteOnClavierLecteur(int16_t instrument, int16_t channel, int16_t pitch, int16_t velocity);
+void NoteOffClavierLecteur(int16_t instrument, int16_t channel, int16_t pitch);
+// On the main thread: the queued notes lit on their keyboards; the number taken.
+int32_t AppliqueTouchesJouees();
 // The MIDI input path as the keyboard palette feeds it; safe from the playback timer task. The
 // calls are counted and the last one kept.
 struct AppelsEntreeNotes {

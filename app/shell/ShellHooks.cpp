@@ -413,21 +413,22 @@ void InstalleEngineHooksShell() {
     ServiceAffichagePortees(GetDocumentOfWindow(FrontNonFloatingWindow()));
     // The sensitive keyboard's held notes: once a turn, from the playback idle's pass.
     DessineNotesTenues();
+    // The notes the play's threads queued for the jukebox's and the player's keyboards.
+    AppliqueTouchesJouees();
   };
+  // Called from the play's threads: the windows' keyboards get the notes through the queue.
   engine.noteOnClavierVirtuel = [](int16_t instrument, int16_t canal, int16_t pitch, int16_t velocity) {
     NoteOnClavierVirtuel(instrument, nullptr, canal, pitch, velocity, 255, 0, false);
     // The player's keyboard strip lights the notes of the score it plays (the jukebox's shown
     // keyboard has them from the virtual keyboard).
-    if (PlayerInstance* p = GetPlayerJouant(); p != nullptr && !IsJukeboxClavierVisible())
-      NoteOnClavierPlayer(p, instrument, pitch, velocity, canal);
+    NoteOnClavierLecteur(instrument, canal, pitch, velocity);
   };
   engine.relacheClavierVirtuel = [](PorteeHandle staff, int16_t instrument) {
     RelacheToutesTouchesClavier(staff, instrument);
   };
   engine.noteOffClavierVirtuel = [](int16_t instrument, int16_t canal, int16_t pitch) {
     NoteOffClavierVirtuel(instrument, nullptr, canal, pitch, false, 0);
-    if (PlayerInstance* p = GetPlayerJouant(); p != nullptr && !IsJukeboxClavierVisible())
-      NoteOffClavierPlayer(p, instrument, pitch, false);
+    NoteOffClavierLecteur(instrument, canal, pitch);
   };
   // The notes and pedal changes the score plays reach the scripts' MIDI recording.
   engine.signaleEvenementMidiScript = MidiRecordPlayedEvent;

@@ -6,7 +6,7 @@
 //   EffetsCanaux.h EffetsFX.h EnregistrementAudio.h EnregistrementMidi.h EntreeDigitale.h
 //   EtatLecture.h ExpansionNotes.h FluxAudio.h JeuPrepare.h KitLecture.h Lecteur.h NomsLecture.h
 //   PedalesSustain.h Playback.h PostProcess.h ReglagesFx.h SelectionFX.h SortieDigitLecture.h
-//   SortiesSon.h SuiviLecture.h SyntheBackEnd.h TableTempo.h ValeursCourbes.h
+//   SortiesSon.h SuiviLecture.h SyntheBackEnd.h TableTempo.h TouchesJouees.h ValeursCourbes.h
 #pragma once
 
 #include "toolkit/core/IxelTypes.h"

@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/paths/FichiersApplication.h"
 #include "engine/playback/Lecteur.h"
@@ -362,6 +364,35 @@ TEST_F(FenetreJukeboxTest, TheScoreViewsKeyboardLightsOnlyWhenShown) {
   EXPECT_NE(t->end, 0x7FFFFFFF) << "the note off ends the key";
   JukeboxRazClavier();
   EXPECT_EQ(allumees(), 0);
+  p->keyboardShown = 0;
+}
+
+// The notes a play strikes on its own thread reach the shown keyboard through the main thread's
+// idle pass, which alone touches the window's player.
+TEST_F(FenetreJukeboxTest, ThePlayedNotesLightTheScoreViewsKeyboardFromTheMainThread) {
+  ASSERT_NO_FATAL_FAILURE(UnAirMontre());
+  DialogPtr d = GetFenetreJukebox();
+  DessineVuePartitionJuke(d, kItemJukeVuePartition);
+  PlayerInstance* p = GetEmbeddedPlayer();
+  ASSERT_EQ(p->window, &d->window);
+  p->keyboardShown = 1;
+  p->keyboardChannel = -1;
+  auto allumee = [p]() -> const ToucheClavierPlayer* {
+    for (const ToucheClavierPlayer& t : p->keyboardKeys)
+      if (t.key != -1) return &t;
+    return nullptr;
+  };
+  std::thread([] { EngineNoteOnClavierVirtuel(2, 2, 60, 90); }).join();
+  EXPECT_EQ(allumee(), nullptr) << "the play's thread lit the window's keyboard";
+  EngineServiceAudioInterface();
+  const ToucheClavierPlayer* t = allumee();
+  ASSERT_NE(t, nullptr) << "the idle pass lit nothing";
+  EXPECT_EQ(t->channel, 2);
+  EXPECT_EQ(t->velocity, 90);
+  std::thread([] { EngineNoteOffClavierVirtuel(2, 2, 60); }).join();
+  EXPECT_EQ(t->end, 0x7FFFFFFF) << "the play's thread released the window's key";
+  EngineServiceAudioInterface();
+  EXPECT_NE(t->end, 0x7FFFFFFF) << "the idle pass left the key held";
   p->keyboardShown = 0;
 }
 

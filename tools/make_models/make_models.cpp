@@ -31,6 +31,8 @@
 namespace {
 
 constexpr int16_t kMesuresPiano = 16;
+// The grand piano's sound number: program 0 in the general bank (bank digits 00).
+constexpr int16_t kSonPiano = 0;
 
 bool Ecrit(DocumentPartition* doc, const char* path) {
   if (!OuvreFichier(path, "wb")) return false;
@@ -75,7 +77,7 @@ bool Piano(DocumentPartition* doc) {
   if (haut == nullptr || bas == nullptr) return false;
   NumerosAuDessus(score);
   // Both staves play one piano, so the new score plays.
-  const int16_t piano = CreeInstrumentNumero(score, 1, "Piano", 0);
+  const int16_t piano = CreeInstrumentNumero(score, kSonPiano, "Piano", 0);
   if (piano < 0) return false;
   for (PorteeHandle staff : {haut, bas}) {
     (*staff)->instrumentIndex = piano;
@@ -93,7 +95,7 @@ bool Vide(DocumentPartition* doc) {
   PorteeHandle staff = AjoutePorteeAvecClef(score, TypePorteeNotation, ClefSol);
   if (staff == nullptr) return false;
   NumerosAuDessus(score);
-  const int16_t piano = CreeInstrumentNumero(score, 1, "Piano", 0);
+  const int16_t piano = CreeInstrumentNumero(score, kSonPiano, "Piano", 0);
   if (piano < 0) return false;
   (*staff)->instrumentIndex = piano;
   (*staff)->instrument = &(*score)->instruments[piano];
@@ -139,7 +141,7 @@ bool ModelesPortees(const std::string& dossier) {
       {"Strings/Violin.mus", "Violin", {{"Violin", ClefSol, 4000, "Violin"}}, false},
       {"Strings/Viola.mus", "Viola", {{"Viola", ClefUt, 4100, "Viola"}}, false},
       {"Strings/Cello.mus", "Cello", {{"Cello", ClefFa, 4200, "Cello"}}, false},
-      {"Keyboards/Piano.mus", "Piano", {{"Piano", ClefSol, 1, "Piano"}, {"Piano", ClefFa, 1, "Piano"}}, true},
+      {"Keyboards/Piano.mus", "Piano", {{"Piano", ClefSol, kSonPiano, "Piano"}, {"Piano", ClefFa, kSonPiano, "Piano"}}, true},
       {"Voice.mus", "Voice", {{"Voice", ClefSol, 5200, "Voice"}}, false},
   };
   for (const Fichier& f : fichiers) {

@@ -73,7 +73,7 @@ std::string TexteSon(PartitionHandle score, PorteeHandle staff) {
   if (score == nullptr || (*score)->instruments == nullptr || n < 0 || n >= (*score)->instrumentCount)
     return GetChaineMessage(258);
   const InstrumentRecord& ins = (*score)->instruments[n];
-  if (ins.sons.present || ins.numero <= 0) return GetChaineMessage(258);
+  if (ins.sons.present || ins.numero < 0) return GetChaineMessage(258);
   char nom[256] = "";
   if (!FindNearestSoundBaseEntry(ins.numero, nom)) return GetChaineMessage(258);
   return std::string("Std - ") + nom;

@@ -16,6 +16,7 @@
 #include "app/palettes/TexteAide.h"
 #include "app/palettes/TranchesMixeur.h"
 #include "app/shell/FenetresDocuments.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
 #include "engine/instruments/Instruments.h"
@@ -170,6 +171,29 @@ TEST_F(ConsoleMixeurTest, AnOpenConsoleIsInTheTableWithItsStrips) {
   EXPECT_FALSE(IsMixeurActif());
   FermePaletteId(6022, false);
   EXPECT_EQ(TableMixeursOuverts()->nb, 0);
+}
+
+// The console in the modern look keeps its title strip hidden through every layout: laid out
+// again at its place (as when the front document arrives after the start), the strips keep the
+// window's top and their height.
+TEST_F(ConsoleMixeurTest, LayingTheConsoleOutAgainKeepsItsTitleStripHidden) {
+  OuvrePaletteId(6022);
+  ASSERT_TRUE(IsPaletteOuverte(6022));
+  PaletteRecord* p = TrouvePalette(6022);
+  ConsoleMixeur& c = TableMixeursOuverts()->consoles[0];
+  ASSERT_FALSE(IsItemVisible(p->Fenetre, 1)) << "the modern look hides the title strip";
+  const Rect zone = c.zone;
+  const int16_t leds = c.nbLeds;
+  EXPECT_EQ(zone.top, 0);
+  for (int k = 0; k < 2; ++k) {
+    const Rect place = p->Position;
+    DisposeMixeur(c.fenetre, &place);
+    EXPECT_FALSE(IsItemVisible(p->Fenetre, 1)) << k;
+    EXPECT_EQ(c.zone.top, zone.top) << k;
+    EXPECT_EQ(c.zone.bottom, zone.bottom) << k;
+    EXPECT_EQ(c.nbLeds, leds) << k;
+  }
+  FermePaletteId(6022, false);
 }
 
 // The strips' knobs: Shift moves every staff's own value by the same amount, each held to

@@ -332,12 +332,27 @@ TEST(AjoutModele, TheShippedStaffModelsPlayTheirOwnInstruments) {
   struct Cas {
     const char* fichier;
     int16_t programme;
-  } const cas[] = {{"Strings/Violin.mus", 40}, {"Strings/Viola.mus", 41}, {"Strings/Cello.mus", 42}, {"Voice.mus", 52}};
+    int16_t derniere;  // the last staff added
+  } const cas[] = {{"Strings/Violin.mus", 40, 2}, {"Strings/Viola.mus", 41, 2}, {"Strings/Cello.mus", 42, 2},
+                   {"Voice.mus", 52, 2},          {"Keyboards/Piano.mus", 0, 3}};
+  // The score models' own piano: the general bank's grand piano, bank 0 (not a variation bank).
+  for (const char* modele : {"Models/Piano.vor", "Models/Empty.vor"}) {
+    DocumentPartition* d = ChargeModeleCache((dossier + modele).c_str());
+    ASSERT_NE(d, nullptr) << modele;
+    PartitionHandle s = d->currentScore;
+    const int16_t n = (*(*s)->staves[0])->instrumentIndex;
+    ASSERT_TRUE(n >= 0 && n < (*s)->instrumentCount) << modele;
+    InstrumentRecord ins = (*s)->instruments[n];
+    CalculeProgrammeMidi(&ins);
+    EXPECT_EQ(ins.programme, 0) << modele;
+    EXPECT_EQ(ins.MidiBankChange, 0) << modele;
+    FermeModeleCache(d);
+  }
   for (const Cas& c : cas) {
     DocumentPartition* d = ChargeModeleCache((dossier + "Models/Piano.vor").c_str());
     ASSERT_NE(d, nullptr);
     PartitionHandle s = d->currentScore;
-    ASSERT_EQ(AjouteModelePorteesFichier(d, (dossier + "Staves/" + c.fichier).c_str(), 1, 1), 2) << c.fichier;
+    ASSERT_EQ(AjouteModelePorteesFichier(d, (dossier + "Staves/" + c.fichier).c_str(), 1, 1), c.derniere) << c.fichier;
     const int16_t n = (*(*s)->staves[2])->instrumentIndex;
     ASSERT_TRUE(n >= 0 && n < (*s)->instrumentCount) << c.fichier;
     InstrumentRecord ins = (*s)->instruments[n];

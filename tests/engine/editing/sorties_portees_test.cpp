@@ -8,6 +8,11 @@
 #include <vector>
 
 #include "engine/instruments/Instruments.h"
+#include "engine/language/Messages.h"
+#include "engine/paths/Dossiers.h"
+#include "engine/paths/FolderFixture.h"
+#include "engine/samples/BaseSons.h"
+#include "support/BanqueMinuscule.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/ChampsFichier.h"
 #include "engine/score/Document.h"
@@ -266,4 +271,52 @@ TEST_F(SortiesPortees, TheInstrumentListKeepsEachRowsSlotHidden) {
   DisposeListe(&list);
   FermeDialog(dlg);
   EXPECT_EQ(GetInstrumentSelectionne(nullptr), -1);
+}
+
+namespace {
+
+// A sound base of its own (the tiny one, which holds sound 0) under a fake installation.
+class SortiesPorteesBase : public dialogtest::FakeInstall {
+ protected:
+  RessourcesApplication res;
+  bool base = false;
+  void SetUp() override {
+    FakeInstall::SetUp();
+    ASSERT_TRUE(testsupport::EcritBanqueMinuscule(app + "/ZOVurev"));
+    DefinitDossiersSystemeBase((app + "/ZOVurev").c_str(), nullptr);
+    ASSERT_EQ(Start(), kDossiersOK);
+    InitCheminDigitUser();
+    ASSERT_TRUE(ReinitialiseBaseDeSon());
+    base = true;
+  }
+  void TearDown() override {
+    SetDialogScript(nullptr, nullptr);
+    if (base) FermeBaseDeSon();
+    DefinitDossiersSystemeBase(nullptr, nullptr);
+    FakeInstall::TearDown();
+  }
+};
+
+}  // namespace
+
+// The sound column names a sound of the base from its number, sound 0 (the first of the general
+// bank) included; a staff without a sound number shows the message for none.
+TEST_F(SortiesPorteesBase, TheSoundColumnNamesSoundZeroFromTheBase) {
+  struct Cas {
+    int32_t numero;
+    std::string attendu;
+  } const cas[] = {{0, "\"Std - "}, {-1, std::string("\"") + GetChaineMessage(258) + "\""}};
+  for (const Cas& c : cas) {
+    DocumentUnePartition d;
+    PorteeHandle p = CreePorteeAvecClef(d.score, 0, 1, true);
+    ASSERT_NE(p, nullptr);
+    if ((*p)->instrumentIndex < 0 || (*p)->instrumentIndex >= (*d.score)->instrumentCount)
+      (*p)->instrumentIndex = AllocInstrumentSlot(d.score);
+    ASSERT_GE((*p)->instrumentIndex, 0);
+    (*d.score)->instruments[(*p)->instrumentIndex].numero = c.numero;
+    EtatEchap e;
+    SetDialogScript(DessineEtEchap, &e);
+    DialogueSortiesMidiPortees(d.doc);
+    EXPECT_NE(e.dessin.find(c.attendu), std::string::npos) << c.numero << "\n" << e.dessin;
+  }
 }

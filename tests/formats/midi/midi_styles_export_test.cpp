@@ -50,6 +50,7 @@
 #include "engine/editing/Editing.h"
 #include "engine/score/Observateurs.h"
 #include "engine/files/Chargement.h"
+#include "engine/files/DocumentFichier.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/Layout.h"
@@ -888,3 +889,30 @@ TEST_F(ImportMidi, TheExportWritesEveryNoteOfAChannelWhereTheLiveOutputKeepsTwen
 }
 
 }  // namespace
+
+// A note typed into the shipped empty score exports with the general bank's grand piano: bank
+// select 0 on both controllers before program 0, not a variation bank.
+TEST_F(ImportMidi, TheShippedEmptyScoresPianoExportsTheGeneralBank) {
+  const std::string modele = testsupport::BinaryDir() + "/resources/Models/Empty.vor";
+  ASSERT_TRUE(OuvreFichier(modele.c_str(), "rb"));
+  const bool lu = LitFichierPartition(doc, true, false, false);
+  CloseFile();
+  ASSERT_TRUE(lu && Score() != nullptr);
+  PorteeHandle staff = (*Score())->staves[0];
+  const int32_t debut = (*staff)->eventCount;
+  ASSERT_TRUE(InsereEvenement(staff, debut));
+  InitSymbole(reinterpret_cast<EvenementRecord*>(*(*staff)->events) + debut, 60, kTicksNoire);
+  RecalculePartition(Score(), RecalculHorizontal | RecalculTemps);
+  const std::string csv = ExporteCsv(dir, doc, 1);
+  ASSERT_FALSE(csv.empty());
+  ASSERT_EQ(Lignes(csv, "Note_on_c").size(), 1u) << csv;
+  const std::vector<std::string> controles = Lignes(csv, "Control_c");
+  std::vector<std::string> banques;
+  for (const std::string& l : controles)
+    if (l.find("Control_c, 0, 0, ") != std::string::npos || l.find("Control_c, 0, 32, ") != std::string::npos)
+      banques.push_back(l.substr(l.find("Control_c")));
+  EXPECT_EQ(banques, (std::vector<std::string>{"Control_c, 0, 0, 0", "Control_c, 0, 32, 0"})) << csv;
+  const std::vector<std::string> programmes = Lignes(csv, "Program_c");
+  ASSERT_EQ(programmes.size(), 1u) << csv;
+  EXPECT_NE(programmes[0].find("Program_c, 0, 0"), std::string::npos) << csv;
+}

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +37,8 @@
 #include "engine/paths/Dossiers.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/playback/TouchesJouees.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/samples/BaseSons.h"
 #include "engine/samples/Echantillons.h"
 #include "support/BanqueMinuscule.h"
@@ -196,6 +199,65 @@ TEST_F(LectureConcurrente, EditsWhileTheScorePlaysLeaveThePlayGoingOn) {
   EXPECT_FALSE(EstPartitionJouee(score));
   observateurs.avantRecalcul = gAvantRecalcul;
   InstalleObservateurs(observateurs);
+}
+
+// The notes the play strikes reach the windows' keyboards through the hand-over: the note hooks
+// queue them on the play's thread, as the shell's do, and the main thread takes them into a
+// keyboard record that it alone owns and makes anew between turns, as a window is changed.
+struct ClavierFenetre {
+  int32_t allumees[128] = {};
+  int32_t enfoncees = 0;
+  std::thread::id fil;
+  bool ailleurs = false;
+};
+void Enfile(GenreToucheJouee genre, int16_t instrument, int16_t canal, int16_t pitch, int16_t velocite) {
+  ToucheJouee t;
+  t.genre = genre;
+  t.instrument = instrument;
+  t.canal = canal;
+  t.pitch = pitch;
+  t.velocite = velocite;
+  EnfileToucheJouee(t);
+}
+void AllumeFenetre(const ToucheJouee& t, void* context) {
+  auto* c = static_cast<ClavierFenetre*>(context);
+  if (std::this_thread::get_id() != c->fil) c->ailleurs = true;
+  if (t.pitch < 0 || t.pitch > 127) return;
+  if (t.genre == GenreToucheJouee::kEnfoncee) {
+    ++c->allumees[t.pitch];
+    ++c->enfoncees;
+  } else if (t.genre == GenreToucheJouee::kRelachee) {
+    --c->allumees[t.pitch];
+  } else {
+    for (int32_t& k : c->allumees) k = 0;
+  }
+}
+
+TEST_F(LectureConcurrente, ThePlayedNotesLightTheKeyboardsOnTheMainThread) {
+  EngineHooks h{};
+  h.noteOnClavierVirtuel = [](int16_t instrument, int16_t canal, int16_t pitch, int16_t velocite) {
+    Enfile(GenreToucheJouee::kEnfoncee, instrument, canal, pitch, velocite);
+  };
+  h.noteOffClavierVirtuel = [](int16_t instrument, int16_t canal, int16_t pitch) {
+    Enfile(GenreToucheJouee::kRelachee, instrument, canal, pitch, 0);
+  };
+  InstallEngineHooks(h);
+  CableServicesMidi();
+  StartTimer1000();
+  ASSERT_TRUE(DemarreLecture(doc));
+  auto clavier = std::make_unique<ClavierFenetre>();
+  clavier->fil = std::this_thread::get_id();
+  for (int k = 1; k <= 12 && !GetEtatLecture().finAtteinte.load(); ++k) {
+    ASSERT_TRUE(AttendHorloge(k * kTicksNoire)) << "the play stopped moving at turn " << k;
+    PrendTouchesJouees(AllumeFenetre, clavier.get());
+    clavier = std::make_unique<ClavierFenetre>(*clavier);
+  }
+  StoppeLecture(0, 0);
+  PrendTouchesJouees(AllumeFenetre, clavier.get());
+  InstallEngineHooks(EngineHooks{});
+  EXPECT_FALSE(clavier->ailleurs) << "a note was applied off the main thread";
+  EXPECT_GE(clavier->enfoncees, 8);
+  for (int32_t p = 0; p < 128; ++p) EXPECT_EQ(clavier->allumees[p], 0) << "key " << p << " stayed lit";
 }
 
 }  // namespace
