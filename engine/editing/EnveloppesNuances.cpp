@@ -68,17 +68,37 @@ void Instrument(PorteeHandle staff, std::vector<PorteeHandle>* out) {
   }
 }
 
+// The staves linked to another, in staff order, by the index of the staff they name (from 0 to
+// the staff count): found once for all the dynamics of a rebuild.
+using PorteesLiees = std::vector<std::vector<PorteeHandle>>;
+
+PorteesLiees TrouvePorteesLiees(PartitionHandle score) {
+  PorteesLiees liees(static_cast<size_t>(NbPortees(score)));
+  for (int32_t i = 0; i < NbPortees(score); ++i) {
+    PorteeHandle s = Portee(score, i);
+    if (s == nullptr || (*s)->lienPortee == 0) continue;
+    const int32_t cible = (*s)->indexLienPortee;
+    if (cible >= 0 && cible < NbPortees(score)) liees[static_cast<size_t>(cible)].push_back(s);
+  }
+  return liees;
+}
+
 // Reach of AppliedTo 1: the instrument when the staff carries group dynamics (each member then
 // taken alone), else the staff and the staves linked to it.
-void AtteintPortee(PartitionHandle score, PorteeHandle staff, bool groupe, std::vector<PorteeHandle>* out) {
+void AtteintPortee(PartitionHandle score, PorteeHandle staff, bool groupe, const PorteesLiees& liees,
+                   std::vector<PorteeHandle>* out) {
   if (groupe && (*staff)->nuancesGroupe) {
     std::vector<PorteeHandle> membres;
     Instrument(staff, &membres);
-    for (PorteeHandle s : membres) AtteintPortee(score, s, false, out);
+    for (PorteeHandle s : membres) AtteintPortee(score, s, false, liees, out);
     return;
   }
   AjouteUnique(out, staff);
   const int16_t index = (*staff)->index;
+  if (index >= 0 && index < static_cast<int32_t>(liees.size())) {
+    for (PorteeHandle s : liees[static_cast<size_t>(index)]) AjouteUnique(out, s);
+    return;
+  }
   for (int32_t i = 0; i < NbPortees(score); ++i) {
     PorteeHandle s = Portee(score, i);
     if (s != nullptr && (*s)->lienPortee != 0 && (*s)->indexLienPortee == index) AjouteUnique(out, s);
@@ -99,7 +119,8 @@ bool GroupeAccolade(PartitionHandle score, int32_t index, int32_t* debut, int32_
   }
 }
 
-std::vector<PorteeHandle> PorteesAtteintes(PartitionHandle score, PorteeHandle target, const NuanceRecord& o) {
+std::vector<PorteeHandle> PorteesAtteintes(PartitionHandle score, PorteeHandle target, const NuanceRecord& o,
+                                           const PorteesLiees& liees) {
   std::vector<PorteeHandle> out;
   if (target == nullptr) {
     for (int32_t i = 0; i < NbPortees(score); ++i)
@@ -111,11 +132,11 @@ std::vector<PorteeHandle> PorteesAtteintes(PartitionHandle score, PorteeHandle t
     for (int32_t i = debut; i <= fin; ++i) {
       PorteeHandle s = Portee(score, i);
       if (s == nullptr || !PorteeValideNuances(s)) continue;
-      if (i == debut || GetTeteGroupePortee(s) == s) AtteintPortee(score, s, true, &out);
+      if (i == debut || GetTeteGroupePortee(s) == s) AtteintPortee(score, s, true, liees, &out);
     }
     return out;
   }
-  AtteintPortee(score, target, true, &out);
+  AtteintPortee(score, target, true, liees, &out);
   return out;
 }
 
@@ -153,10 +174,12 @@ using acces_evenements::Sature;
 struct Passages {
   std::vector<int32_t> debut;  // visits of bar b: temps[debut[b] .. debut[b + 1])
   std::vector<int64_t> temps;
+  PorteesLiees liees;
 };
 
 Passages Parcours(PartitionHandle score) {
   Passages w;
+  w.liees = TrouvePorteesLiees(score);
   const int32_t nbMesures = std::max<int32_t>((*score)->measureCount, 0);
   if (nbMesures == 0) return w;
   Handle ordre = (*score)->playbackOptions[kOptionOrdreEcrit] == 0 ? (*score)->playOrder : nullptr;
@@ -210,7 +233,7 @@ void EntreNuance(PartitionHandle score, PorteeHandle target, const NuanceRecord*
       points.push_back(e);
     }
   }
-  for (PorteeHandle s : PorteesAtteintes(score, target, o))
+  for (PorteeHandle s : PorteesAtteintes(score, target, o, w.liees))
     for (const PointEnveloppe& e : points) EntrePoint(s, e);
 }
 
