@@ -68,17 +68,37 @@ void Instrument(PorteeHandle staff, std::vector<PorteeHandle>* out) {
   }
 }
 
+// The staves linked to another, in staff order, by the index of the staff they name (from 0 to
+// the staff count): found once for all the dynamics of a rebuild.
+using PorteesLiees = std::vector<std::vector<PorteeHandle>>;
+
+PorteesLiees TrouvePorteesLiees(PartitionHandle score) {
+  PorteesLiees liees(static_cast<size_t>(NbPortees(score)));
+  for (int32_t i = 0; i < NbPortees(score); ++i) {
+    PorteeHandle s = Portee(score, i);
+    if (s == nullptr || (*s)->lienPortee == 0) continue;
+    const int32_t cible = (*s)->indexLienPortee;
+    if (cible >= 0 && cible < NbPortees(score)) liees[static_cast<size_t>(cible)].push_back(s);
+  }
+  return liees;
+}
+
 // Reach of AppliedTo 1: the instrument when the staff carries group dynamics (each member then
 // taken alone), else the staff and the staves linked to it.
-void AtteintPortee(PartitionHandle score, PorteeHandle staff, bool groupe, std::vector<PorteeHandle>* out) {
+void AtteintPortee(PartitionHandle score, PorteeHandle staff, bool groupe, const PorteesLiees& liees,
+                   std::vector<PorteeHandle>* out) {
   if (groupe && (*staff)->nuancesGroupe) {
     std::vector<PorteeHandle> membres;
     Instrument(staff, &membres);
-    for (PorteeHandle s : membres) AtteintPortee(score, s, false, out);
+    for (PorteeHandle s : membres) AtteintPortee(score, s, false, liees, out);
     return;
   }
   AjouteUnique(out, staff);
   const int16_t index = (*staff)->index;
+  if (index >= 0 && index < static_cast<int32_t>(liees.size())) {
+    for (PorteeHandle s : liees[static_cast<size_t>(index)]) AjouteUnique(out, s);
+    return;
+  }
   for (int32_t i = 0; i < NbPortees(score); ++i) {
     PorteeHandle s = Portee(score, i);
     if (s != nullptr && (*s)->lienPortee != 0 && (*s)->indexLienPortee == index) AjouteUnique(out, s);
@@ -99,24 +119,26 @@ bool GroupeAccolade(PartitionHandle score, int32_t index, int32_t* debut, int32_
   }
 }
 
-std::vector<PorteeHandle> PorteesAtteintes(PartitionHandle score, PorteeHandle target, const NuanceRecord& o) {
-  std::vector<PorteeHandle> out;
+// The staves the dynamic reaches into *out (emptied first).
+void PorteesAtteintes(PartitionHandle score, PorteeHandle target, const NuanceRecord& o, const PorteesLiees& liees,
+                      std::vector<PorteeHandle>* atteintes) {
+  std::vector<PorteeHandle>& out = *atteintes;
+  out.clear();
   if (target == nullptr) {
     for (int32_t i = 0; i < NbPortees(score); ++i)
       if (Portee(score, i) != nullptr && PorteeValideNuances(Portee(score, i))) AjouteUnique(&out, Portee(score, i));
-    return out;
+    return;
   }
   int32_t debut = 0, fin = -1;
   if (o.AppliedTo == 2 && GroupeAccolade(score, (*target)->index, &debut, &fin)) {
     for (int32_t i = debut; i <= fin; ++i) {
       PorteeHandle s = Portee(score, i);
       if (s == nullptr || !PorteeValideNuances(s)) continue;
-      if (i == debut || GetTeteGroupePortee(s) == s) AtteintPortee(score, s, true, &out);
+      if (i == debut || GetTeteGroupePortee(s) == s) AtteintPortee(score, s, true, liees, &out);
     }
-    return out;
+    return;
   }
-  AtteintPortee(score, target, true, &out);
-  return out;
+  AtteintPortee(score, target, true, liees, &out);
 }
 
 // Replaces the entry of the same played start, else inserts before the first later one.
@@ -153,10 +175,15 @@ using acces_evenements::Sature;
 struct Passages {
   std::vector<int32_t> debut;  // visits of bar b: temps[debut[b] .. debut[b + 1])
   std::vector<int64_t> temps;
+  PorteesLiees liees;
+  // Room for one dynamic's points and staves, used again by the next.
+  std::vector<PointEnveloppe> points;
+  std::vector<PorteeHandle> atteintes;
 };
 
 Passages Parcours(PartitionHandle score) {
   Passages w;
+  w.liees = TrouvePorteesLiees(score);
   const int32_t nbMesures = std::max<int32_t>((*score)->measureCount, 0);
   if (nbMesures == 0) return w;
   Handle ordre = (*score)->playbackOptions[kOptionOrdreEcrit] == 0 ? (*score)->playOrder : nullptr;
@@ -185,7 +212,7 @@ Passages Parcours(PartitionHandle score) {
   return w;
 }
 
-void EntreNuance(PartitionHandle score, PorteeHandle target, const NuanceRecord* object, const Passages& w) {
+void EntreNuance(PartitionHandle score, PorteeHandle target, const NuanceRecord* object, Passages& w) {
   const NuanceRecord o = *object;
   const int32_t nbMesures = static_cast<int32_t>(w.debut.size()) - 1;
   if (nbMesures <= 0) return;
@@ -193,7 +220,8 @@ void EntreNuance(PartitionHandle score, PorteeHandle target, const NuanceRecord*
   const int32_t bar = std::clamp(GetMesureAtTemps(score, o.AreaLeft), 0, nbMesures - 1);
   const int64_t debutBar = GetTempsDebutMesure(score, bar);
   const auto masque = static_cast<uint32_t>(o.ValeurNuance32);
-  std::vector<PointEnveloppe> points;
+  std::vector<PointEnveloppe>& points = w.points;
+  points.clear();
   for (int32_t k = w.debut[static_cast<size_t>(bar)]; k < w.debut[static_cast<size_t>(bar) + 1]; ++k) {
     const int32_t p = k - w.debut[static_cast<size_t>(bar)];
     const int64_t temps = w.temps[static_cast<size_t>(k)];
@@ -210,7 +238,8 @@ void EntreNuance(PartitionHandle score, PorteeHandle target, const NuanceRecord*
       points.push_back(e);
     }
   }
-  for (PorteeHandle s : PorteesAtteintes(score, target, o))
+  PorteesAtteintes(score, target, o, w.liees, &w.atteintes);
+  for (PorteeHandle s : w.atteintes)
     for (const PointEnveloppe& e : points) EntrePoint(s, e);
 }
 
@@ -296,7 +325,8 @@ void TransposeOctaveNuance(PartitionHandle score, PorteeHandle target, const Nua
 
 void AjouteNuanceEnveloppe(PartitionHandle score, PorteeHandle target, const NuanceRecord* object) {
   if (score == nullptr || object == nullptr) return;
-  EntreNuance(score, target, object, Parcours(score));
+  Passages w = Parcours(score);
+  EntreNuance(score, target, object, w);
 }
 
 namespace {

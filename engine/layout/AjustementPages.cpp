@@ -84,36 +84,49 @@ TableHooks TableRappelsAjustementPages() {
   return {"RappelsAjustementPages", &gRappels, &kDefauts, sizeof(RappelsAjustementPages)};
 }
 
-int32_t CompteePagesReglages(DocumentPartition* doc, PageSetup* setup, int32_t pagesMax) {
+int32_t CompteePagesReglages(DocumentPartition* doc, PageSetup* setup, int32_t pagesMax, bool pagesOnly) {
   if (doc == nullptr || doc->currentScore == nullptr || setup == nullptr) return 0;
   PartitionHandle score = doc->currentScore;
   LibereMiseEnPage(score);
   InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages);
   InfoPapier papier;
   GetPapierPagination(doc, setup, &papier);
-  CalculeMiseEnPage(doc, setup, &papier, pagesMax);
+  CalculeMiseEnPage(doc, setup, &papier, pagesMax, pagesOnly);
   return NbEntreesTablePages(score);
 }
 
 namespace {
 
-// The page count at the setup's scale: from the trials when counted there, else laid out.
-int32_t CompteeEssai(DocumentPartition* doc, PageSetup* setup, EssaisEchelle* essais) {
-  if (essais == nullptr) return CompteePagesReglages(doc, setup);
-  for (const auto& [echelle, pages] : essais->comptes)
-    if (echelle == setup->Scale) return pages;
-  const int32_t pages = CompteePagesReglages(doc, setup);
-  essais->comptes.emplace_back(setup->Scale, pages);
-  essais->derniere = setup->Scale;
+// The page count at the setup's scale: from the trials when counted there, else laid out (for
+// the count alone with `seul`); *tenue becomes the scale of the whole layout the score holds
+// (-1: none).
+int32_t CompteeEssai(DocumentPartition* doc, PageSetup* setup, EssaisEchelle* essais, bool seul, float* tenue) {
+  if (essais != nullptr)
+    for (const auto& [echelle, pages] : essais->comptes)
+      if (echelle == setup->Scale) return pages;
+  const int32_t pages = CompteePagesReglages(doc, setup, INT32_MAX, seul);
+  if (essais != nullptr) essais->comptes.emplace_back(setup->Scale, pages);
+  *tenue = seul ? -1.0f : setup->Scale;
   return pages;
 }
 
+// Whether the bisection may end after the trial at `milieu`, whichever count it gives: below
+// the target (or meeting it at a larger scale than before), meeting it at no larger scale, or
+// above it, as the loop narrows the interval.
+bool PeutFinir(float bas, float haut, float milieu, float echelleCible) {
+  const bool sous = !(haut - milieu > 0.0002f);
+  const bool dessus = !(milieu - bas > 0.0002f);
+  const bool egal = milieu > echelleCible ? sous : !((haut - 0.0001f) - milieu > 0.0002f);
+  return sous || dessus || egal;
+}
+
 // A trial of a bounded search: its count is a lower bound when its layout stopped past the
-// target.
+// target; `entiere` when the layout was made whole rather than for the count alone.
 struct EssaiBorne {
   float echelle;
   int32_t pages;
   bool coupee;
+  bool entiere;
 };
 
 // After a bounded search: with `exacts` (the search was stopped before it met the target), the
@@ -135,6 +148,7 @@ void FinitEssaisBornes(DocumentPartition* doc, PageSetup* setup, int32_t target,
         setup->Scale = e.echelle;
         e.pages = CompteePagesReglages(doc, setup);
         e.coupee = false;
+        e.entiere = true;
         refaite = i;
       }
       if (std::abs(e.pages - target) < std::abs(*meilleur - target)) {
@@ -144,7 +158,8 @@ void FinitEssaisBornes(DocumentPartition* doc, PageSetup* setup, int32_t target,
     }
   }
   const EssaiBorne& derniere = essais->back();
-  if (derniere.coupee || (refaite < essais->size() && refaite + 1 != essais->size())) {
+  const bool tenue = refaite < essais->size() ? refaite + 1 == essais->size() : derniere.entiere && !derniere.coupee;
+  if (!tenue) {
     if (aRefaire != nullptr) {
       *aRefaire = derniere.echelle;
       return;
@@ -174,6 +189,9 @@ int32_t Cherche(DocumentPartition* doc, bool fit, PageSetup* setup, int32_t targ
     Recalcule(score);
   }
   float bas = 0.3f, haut = 1.0f, meilleureEchelle = 0.0f, echelleCible = 0.0f, essayee = -1;
+  // The scale of the whole layout the score holds, -1 none.
+  float tenueLocale = -1.0f;
+  float* tenue = essais != nullptr ? &essais->derniere : &tenueLocale;
   int32_t meilleur = kAucunePage;
   std::vector<EssaiBorne> bornes;
   bool arret = false;
@@ -182,8 +200,11 @@ int32_t Cherche(DocumentPartition* doc, bool fit, PageSetup* setup, int32_t targ
   while (haut - bas > 0.0002f) {
     const float milieu = (bas + haut) / 2;
     setup->Scale = milieu;
-    const int32_t pages = borne ? CompteePagesReglages(doc, setup, target) : CompteeEssai(doc, setup, essais);
-    if (borne) bornes.push_back({milieu, pages, pages > target});
+    // A trial the search cannot end on is laid out for its count alone.
+    const bool seul = !PeutFinir(bas, haut, milieu, echelleCible);
+    const int32_t pages =
+        borne ? CompteePagesReglages(doc, setup, target, seul) : CompteeEssai(doc, setup, essais, seul, tenue);
+    if (borne) bornes.push_back({milieu, pages, pages > target, !seul});
     essayee = milieu;
     if (std::abs(pages - target) < std::abs(meilleur - target)) {
       meilleur = pages;
@@ -205,10 +226,10 @@ int32_t Cherche(DocumentPartition* doc, bool fit, PageSetup* setup, int32_t targ
   }
   // The score holds the layout of the last scale tried.
   FinitEssaisBornes(doc, setup, target, arret && echelleCible <= 0, &bornes, &meilleur, &meilleureEchelle, aRefaire);
-  if (essais != nullptr && essayee >= 0 && essais->derniere != essayee) {
+  if (!borne && essayee >= 0 && *tenue != essayee) {
     setup->Scale = essayee;
     CompteePagesReglages(doc, setup);
-    essais->derniere = essayee;
+    *tenue = essayee;
   }
   setup->Scale = echelleCible > 0 ? echelleCible : meilleureEchelle > 0 ? meilleureEchelle : (bas + haut) / 2;
   return meilleur;
@@ -226,6 +247,9 @@ int32_t AjusteEchellePages(DocumentPartition* doc, bool fit, PageSetup* setup, i
   PartitionHandle score = doc->currentScore;
   // Page-anchored objects would add pages while the scale is searched.
   Handle objets = gRappels.detacheObjetsPages(score);
+  // The searches' trials change the scale and the page breaks, not the content, unless the
+  // staves are fitted to it between them.
+  const ContenuFige fige(fit ? nullptr : score);
   // A user abort keeps what the search found so far: no further search runs.
   // Its trials only need to know whether they meet the target: their layouts stop past it.
   float aRefaire = 0.0f;

@@ -10,10 +10,12 @@
 #include "engine/score/ReglagesPage.h"
 
 // The page count of the document's current score laid out with `setup` (the layout runs);
-// with `pagesMax`, the layout stops past that many pages and the count is then a lower bound.
-int32_t CompteePagesReglages(DocumentPartition* doc, PageSetup* setup, int32_t pagesMax = INT32_MAX);
+// with `pagesMax`, the layout stops past that many pages and the count is then a lower bound;
+// with `pagesOnly`, the score is left with a layout made for the count alone (CalculeMiseEnPage).
+int32_t CompteePagesReglages(DocumentPartition* doc, PageSetup* setup, int32_t pagesMax = INT32_MAX,
+                             bool pagesOnly = false);
 // The page counts of the trials laid out on one unchanged content, by scale; `derniere` is the
-// scale of the layout the score holds (-1 before any).
+// scale of the whole layout the score holds (-1 before any, or when it holds a count's layout).
 struct EssaisEchelle {
   std::vector<std::pair<float, int32_t>> comptes;
   float derniere = -1;

@@ -304,11 +304,18 @@ void LiensLignesSysteme(PartitionHandle score, const int16_t* systemStaves, int1
     out[i] = LiensLigneSysteme{LienLimiteHaute, LienLimiteBasse, LienLimiteBasse, LienLimiteHaute};
     tetes[static_cast<size_t>(i)] = Tete(score, systemStaves[i]) == systemStaves[i];
   }
+  // Lines in staff order (as a layout makes them): a group's lines are one run of them.
+  const bool ordonnees = std::is_sorted(systemStaves, systemStaves + std::max<int16_t>(lineCount, 0));
   for (int16_t j = 0; j < Nb(score); ++j) {
-    const GroupePortees g = Groupes(score)[j];
+    const GroupePortees& g = Groupes(score)[j];
     if (g.JoinMode == 0) continue;
     int16_t precedente = -1;
-    for (int16_t i = 0; i < lineCount; ++i) {
+    int16_t debut = 0, fin = lineCount;
+    if (ordonnees && lineCount > 0) {
+      debut = static_cast<int16_t>(std::lower_bound(systemStaves, systemStaves + lineCount, g.StaffBegin) - systemStaves);
+      fin = static_cast<int16_t>(std::upper_bound(systemStaves + debut, systemStaves + lineCount, g.StaffEnd) - systemStaves);
+    }
+    for (int16_t i = debut; i < fin; ++i) {
       const int16_t s = systemStaves[i];
       if (!tetes[static_cast<size_t>(i)] || !Contient(g, s)) continue;
       if (g.JoinMode == 2) {

@@ -173,15 +173,10 @@ int32_t AjouteItemPage(PartitionHandle score, int32_t page, const ItemMiseEnPage
   return InsereItemMiseEnPage(score, page, atFront ? 0 : -1, item, gap);
 }
 
-int32_t InsereItemMiseEnPage(PartitionHandle score, int32_t page, int32_t position, const ItemMiseEnPage* item,
-                             int32_t gap) {
-  if (item == nullptr || GetEntreeMiseEnPage(score, page) == nullptr) return -1;
-  ItemMiseEnPage copie = *item;
-  if (copie.staffLines != nullptr) {
-    copie.staffLines = IxelHandToHand(item->staffLines, FourCC("dsy1"));
-    if (copie.staffLines == nullptr) return -1;
-    if (copie.kind == ItemSysteme) LiensSysteme(score, copie.staffLines);
-  }
+namespace {
+
+// Places the item copy, whose staff lines are its own (freed on failure), at `position` on the page.
+int32_t PlaceItem(PartitionHandle score, int32_t page, int32_t position, const ItemMiseEnPage& copie, int32_t gap) {
   Handle& items = GetEntreeMiseEnPage(score, page)->items;
   if (items == nullptr && (items = IxelNewHandle(0, FourCC("msys"))) == nullptr) {
     IxelDisposeHandle(copie.staffLines);
@@ -206,6 +201,32 @@ int32_t InsereItemMiseEnPage(PartitionHandle score, int32_t page, int32_t positi
   e->nextFree = static_cast<int16_t>(std::clamp<int32_t>(copie.frame.bottom + gap, -32767, 32767));
   if (copie.kind == ItemObjetGraphique && gNbRecus < kMaxRecus) gRecus[gNbRecus++] = Recu{copie, page, atFront};
   return index;
+}
+
+}  // namespace
+
+int32_t InsereItemMiseEnPage(PartitionHandle score, int32_t page, int32_t position, const ItemMiseEnPage* item,
+                             int32_t gap) {
+  if (item == nullptr || GetEntreeMiseEnPage(score, page) == nullptr) return -1;
+  ItemMiseEnPage copie = *item;
+  if (copie.staffLines != nullptr) {
+    copie.staffLines = IxelHandToHand(item->staffLines, FourCC("dsy1"));
+    if (copie.staffLines == nullptr) return -1;
+    if (copie.kind == ItemSysteme) LiensSysteme(score, copie.staffLines);
+  }
+  return PlaceItem(score, page, position, copie, gap);
+}
+
+int32_t AjouteItemPageCede(PartitionHandle score, int32_t page, ItemMiseEnPage* item, int32_t gap) {
+  if (item == nullptr) return -1;
+  ItemMiseEnPage copie = *item;
+  item->staffLines = nullptr;
+  if (GetEntreeMiseEnPage(score, page) == nullptr) {
+    IxelDisposeHandle(copie.staffLines);
+    return -1;
+  }
+  if (copie.staffLines != nullptr && copie.kind == ItemSysteme) LiensSysteme(score, copie.staffLines);
+  return PlaceItem(score, page, -1, copie, gap);
 }
 
 ItemMiseEnPage* TrouveItemEntreeMiseEnPage(PartitionHandle score, int32_t page, uint32_t kind) {

@@ -100,6 +100,9 @@ int32_t AjouteItemPage(PartitionHandle score, int32_t page, const ItemMiseEnPage
 // The same at `position` among the page's items (-1 or past the end: at the end).
 int32_t InsereItemMiseEnPage(PartitionHandle score, int32_t page, int32_t position, const ItemMiseEnPage* item,
                              int32_t gap);
+// Appends the item as AjouteItemPage does, its staff-line handle taken over rather than copied
+// (null in *item afterwards, freed when the item cannot be added).
+int32_t AjouteItemPageCede(PartitionHandle score, int32_t page, ItemMiseEnPage* item, int32_t gap);
 // The first bar of page `entry` (its music-system item's), or the page count when the page
 // has no music system.
 int32_t PremiereMesureEntree(PartitionHandle score, int32_t entry);

@@ -12,6 +12,7 @@
 #include "engine/layout/DessinPages.h"
 #include "engine/layout/EchellesPages.h"
 #include "engine/layout/Graveur.h"
+#include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MetriquesPages.h"
 #include "engine/layout/MiseEnPageMesures.h"
 #include "engine/layout/PageLayout.h"
@@ -114,9 +115,11 @@ struct Etat {
   PorteeHandle reference = nullptr;
   int32_t largeurPrecedente = 0;
   int32_t resultat = MiseEnPageFaite;
-  // Per measure of the table, filled once: its bar action (-1 none) and its actions' width.
+  // Per measure of the table, filled once: its bar action (-1 none), its actions' width and
+  // whether a staff's settings start there.
   std::vector<int16_t> actions;
   std::vector<int32_t> largeursActions;
+  std::vector<uint8_t> reglees;
   SlotsGraces slotsGraces;
   // A relayout after an edit: the earlier layout's pages from `premierePage` on and its
   // measure entries from `premiereMesure` on, taken back from the first page after the last
@@ -131,6 +134,10 @@ struct Etat {
   } reprise;
   int32_t finPages = -1;  // pages from here on were taken back (-1: none)
   int32_t pagesMax = INT32_MAX;  // the systems stop once there are more pages
+  // Only the page count is wanted: systems are placed, not stored (`placesPage` of them on
+  // the current page).
+  bool pagesSeules = false;
+  int32_t placesPage = 0;
 };
 
 void PrepareActions(Etat& s) {
@@ -140,6 +147,8 @@ void PrepareActions(Etat& s) {
   s.largeursActions.assign(static_cast<size_t>(n), 0);
   Observateurs().actionsMesures(s.score, 0, n, s.actions.data());
   LargeursActionsTable(s.score, s.table, static_cast<int16_t>(s.res), n, s.largeursActions.data());
+  s.reglees.assign(static_cast<size_t>(n), 0);
+  MarqueDebutsReglages(s.score, n, s.reglees.data());
 }
 
 int16_t ActionDeMesure(Etat& s, int32_t m) {
@@ -152,7 +161,7 @@ void MesuresEnPage(Etat& s, int32_t first, int32_t count, int32_t limit) {
   if (!s.slotsGraces.pret) PrepareSlotsGraces(s.score, &s.slotsGraces);
   CalculeMiseEnPageMesuresAvec(s.score, s.ps, s.table, first, count, static_cast<int16_t>(s.res), limit,
                                s.largeursActions.data(), static_cast<int32_t>(s.largeursActions.size()),
-                               &s.slotsGraces);
+                               &s.slotsGraces, s.reglees.data(), static_cast<int32_t>(s.reglees.size()));
 }
 
 int16_t NbPortees(const Etat& s) { return (*s.score)->staffCount; }
@@ -181,6 +190,7 @@ bool NouvellePage(Etat& s) {
   }
   s.page = p;
   s.zone = zone;
+  s.placesPage = 0;
   return true;
 }
 
@@ -354,6 +364,16 @@ int16_t HauteurLigne(PorteeHandle staff, int32_t first, int32_t last, bool dolla
   return C16(HauteurPortee(staff) + Lettre(staff, 'H', first, last));
 }
 
+// The line's places of the staff's items over measures a..b.
+void RemplitLigne(PorteeHandle staff, int32_t a, int32_t b, LignePorteeMiseEnPage* l) {
+  l->baseLine = C16((*staff)->baseLine + Lettre(staff, 'B', a, b));
+  l->chordLine = C16((*staff)->fichier.ChordYPosition + Lettre(staff, 'A', a, b));
+  TablatureRecord** partie = GetPartStaffRecord(staff);
+  l->tablatureOffset = partie != nullptr ? C16((*partie)->extraSpace + Lettre(staff, 'T', a, b)) : 0;
+  l->lyricsLine = C16((*staff)->fichier.LyricsYPosition + Lettre(staff, 'P', a, b));
+  l->barNumbersLine = C16((*staff)->barNumbering.yPosition + Lettre(staff, 'N', a, b));
+}
+
 void AjoutePorteeSysteme(Etat& s, Systeme& sys, int32_t i, bool advance, bool tete, bool dollar) {
   PorteeHandle staff = Portee(s, i);
   const int32_t a = sys.item.firstMeasure, b = sys.item.endMeasure - 1;
@@ -363,12 +383,8 @@ void AjoutePorteeSysteme(Etat& s, Systeme& sys, int32_t i, bool advance, bool te
   l.staff = static_cast<int16_t>(i);
   l.dollarOnly = dollar ? 1 : 0;
   l.height = HauteurLigne(staff, a, b, dollar);
-  l.baseLine = C16((*staff)->baseLine + Lettre(staff, 'B', a, b));
-  l.chordLine = C16((*staff)->fichier.ChordYPosition + Lettre(staff, 'A', a, b));
-  TablatureRecord** partie = GetPartStaffRecord(staff);
-  l.tablatureOffset = partie != nullptr ? C16((*partie)->extraSpace + Lettre(staff, 'T', a, b)) : 0;
-  l.lyricsLine = C16((*staff)->fichier.LyricsYPosition + Lettre(staff, 'P', a, b));
-  l.barNumbersLine = C16((*staff)->barNumbering.yPosition + Lettre(staff, 'N', a, b));
+  // A count reads the lines' heights alone.
+  if (!s.pagesSeules) RemplitLigne(staff, a, b, &l);
   if (!tete && !sys.lignes.empty()) {
     const LignePorteeMiseEnPage& avant = sys.lignes.back();
     l.height = avant.height;
@@ -390,8 +406,9 @@ int32_t AjouteSystemePage(Etat& s, Systeme& sys, int32_t width) {
   if (sys.lignes.empty()) return -1;
   EntreeMiseEnPage* e = GetEntreeMiseEnPage(s.score, s.page);
   if (e == nullptr) return -1;
+  const int32_t n = NbItemsPage(s.score, s.page) + s.placesPage;
   if (e->firstSystem < 0) {
-    e->firstSystem = static_cast<int16_t>(NbItemsPage(s.score, s.page));
+    e->firstSystem = static_cast<int16_t>(n);
     sys.item.firstOnPage = 1;
     const int32_t m = Lettre(Portee(s, sys.lignes.front().staff), 'M', sys.item.firstMeasure, sys.item.endMeasure - 1);
     if (m != 0) {
@@ -400,17 +417,24 @@ int32_t AjouteSystemePage(Etat& s, Systeme& sys, int32_t width) {
     }
   }
   sys.item.frame.right = C16(sys.item.frame.left + std::max(width, 1));
+  if (s.pagesSeules) {
+    // What storing it does to the page and the table, as AjouteItemPage does it.
+    const int32_t m = sys.item.firstMeasure;
+    if (n == 0 && m >= 0 && m < s.nbTable) M(s.table, m)->reserveFlag = 1;
+    e->nextFree = C16(sys.item.frame.bottom + s.distance);
+    ++s.placesPage;
+    return n;
+  }
   for (LignePorteeMiseEnPage& l : sys.lignes) l.area.right = sys.item.frame.right;
   const int32_t taille = static_cast<int32_t>(sys.lignes.size() * sizeof(LignePorteeMiseEnPage));
-  Handle lignes = IxelNewHandle(taille, FourCC("mpor"));
+  Handle lignes = IxelNewHandle(taille, FourCC("dsy1"));
   if (lignes == nullptr) {
     s.resultat = MiseEnPageEchec;
     return -1;
   }
   std::memcpy(*lignes, sys.lignes.data(), static_cast<size_t>(taille));
   sys.item.staffLines = lignes;
-  const int32_t index = AjouteItemPage(s.score, s.page, &sys.item, s.distance, false);
-  sys.item.staffLines = IxelDisposeHandle(lignes);
+  const int32_t index = AjouteItemPageCede(s.score, s.page, &sys.item, s.distance);
   if (index < 0) s.resultat = MiseEnPageEchec;
   return index;
 }
@@ -718,6 +742,7 @@ void ComposeSystemes(Etat& s, int32_t m, bool premier) {
     }
 
     Systeme sys{};
+    sys.lignes.reserve(static_cast<size_t>(std::max<int16_t>(NbPortees(s), 0)));
     sys.item.kind = ItemSysteme;
     sys.item.firstMeasure = C16(m);
     sys.item.endMeasure = C16(fin);
@@ -878,20 +903,22 @@ int32_t Dispose(Etat& s, int32_t depuis, int32_t pageDepuis, bool premier) {
     if (!NouvellePage(s)) return s.resultat;
   }
   ComposeSystemes(s, std::max(depuis, s.first), premier);
-  if (s.ps->JustifyGroup) JustifieVerticalement(s, premier ? 0 : pageDepuis);
+  if (s.ps->JustifyGroup && !s.pagesSeules) JustifieVerticalement(s, premier ? 0 : pageDepuis);
   // Pages taken back from the earlier layout hold its chord-grid pages already.
   if (s.finPages < 0 && s.resultat != MiseEnPageEchec) AjoutePagesGrillesPortees(s);
   if (s.finPages < 0 && s.resultat != MiseEnPageEchec) AjoutePageGrille(s);
-  AjouteBandes(s, premier ? 0 : pageDepuis);
+  if (!s.pagesSeules) AjouteBandes(s, premier ? 0 : pageDepuis);
   if (premier) Observateurs().objetsPagesAPlacer(s.doc, s.ps, &s.papier.paper);
   return s.resultat;
 }
 
 }  // namespace
 
-int32_t CalculeMiseEnPage(DocumentPartition* doc, PageSetup* setup, const InfoPapier* paper, int32_t pagesMax) {
+int32_t CalculeMiseEnPage(DocumentPartition* doc, PageSetup* setup, const InfoPapier* paper, int32_t pagesMax,
+                          bool pagesOnly) {
   Etat s;
   s.pagesMax = pagesMax;
+  s.pagesSeules = pagesOnly;
   Sauvegarde sv{};
   if (!Prepare(s, doc, setup, paper, &sv)) return MiseEnPageFaite;
   LibereMiseEnPage(s.score);

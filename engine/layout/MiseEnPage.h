@@ -37,9 +37,11 @@ enum : int32_t {
 // and footer bands, page objects). Does nothing (MiseEnPageFaite) without a score or while the
 // document's layout is disabled. The setup's first and end measures are written back. With
 // `pagesMax`, the systems stop once the score has more pages (a count that only needs to know
-// it went past): the score then holds the layout of those pages only.
+// it went past): the score then holds the layout of those pages only. With `pagesOnly`, only
+// the page count is wanted: the pages and the measure table are made as always, but the pages
+// hold no music systems, no vertical justification and no bands (not to be drawn).
 int32_t CalculeMiseEnPage(DocumentPartition* doc, PageSetup* setup, const InfoPapier* paper,
-                          int32_t pagesMax = INT32_MAX);
+                          int32_t pagesMax = INT32_MAX, bool pagesOnly = false);
 // The same after an edit of measures `measure`..`last` (0-based) of a score laid out before
 // with the same setup and paper: the pages before the one holding the edited system are kept as
 // they are, and from the first page after `last` that begins as it did before (its first

@@ -270,9 +270,18 @@ void LargeursActionsTable(PartitionHandle score, Handle table, int16_t resolutio
   Restaure(score, installee);
 }
 
+void MarqueDebutsReglages(PartitionHandle score, int32_t n, uint8_t* out) {
+  if (out == nullptr || n <= 0) return;
+  std::fill(out, out + n, 0);
+  if (score == nullptr || *score == nullptr) return;
+  for (int16_t s = 0; (*score)->staves != nullptr && s < (*score)->staffCount; ++s)
+    MarqueMesuresReglees((*score)->staves[s], 0, n, out);
+}
+
 void CalculeMiseEnPageMesuresAvec(PartitionHandle score, const void* format, Handle table, int32_t first,
                                   int32_t count, int16_t resolution, int32_t limit, const int32_t* actionWidths,
-                                  int32_t widthCount, const SlotsGraces* slotsGraces) {
+                                  int32_t widthCount, const SlotsGraces* slotsGraces, const uint8_t* settingsStarts,
+                                  int32_t startCount) {
   if (score == nullptr || table == nullptr || first < 0) return;
   TableInstallee installee = Installe(score, table, resolution);
   int32_t fin = Borne(score, table, count);
@@ -298,10 +307,15 @@ void CalculeMiseEnPageMesuresAvec(PartitionHandle score, const void* format, Han
     widthCount = fin;
   }
   // The measures where a staff's settings start: elsewhere no staff draws a change there, and
-  // both header widths are 0 (unless the measure's zone is set by hand).
-  std::vector<uint8_t> reglees(static_cast<size_t>(std::max(fin - first, 0)), 0);
-  for (int16_t s = 0; (*score)->staves != nullptr && s < (*score)->staffCount; ++s)
-    MarqueMesuresReglees((*score)->staves[s], first, fin, reglees.data());
+  // both header widths are 0 (unless the measure's zone is set by hand). Indexed by measure.
+  std::vector<uint8_t> propresReglees;
+  const uint8_t* reglees = settingsStarts;
+  if (reglees == nullptr || startCount < fin) {
+    propresReglees.assign(static_cast<size_t>(std::max(fin, 0)), 0);
+    for (int16_t s = 0; (*score)->staves != nullptr && s < (*score)->staffCount && first < fin; ++s)
+      MarqueMesuresReglees((*score)->staves[s], first, fin, propresReglees.data() + first);
+    reglees = propresReglees.data();
+  }
   for (; m < fin; m++) {
     if (limit >= 0 && static_cast<int64_t>(x0) + limit < centre) break;
     int32_t len = GetDureeMesure(score, m);
@@ -313,7 +327,7 @@ void CalculeMiseEnPageMesuresAvec(PartitionHandle score, const void* format, Han
       Replie(e);
     } else {
       int32_t actions = actionWidths != nullptr && m < widthCount ? actionWidths[m] : 0;
-      const bool reglee = reglees[static_cast<size_t>(m - first)] != 0;
+      const bool reglee = reglees[m] != 0;
       int32_t zone = reglee || e->regleZoneDebut != 0 ? LargeurChangementsMesure(score, format, static_cast<int16_t>(m)) : 0;
       int32_t changements = reglee ? LargeurEnteteParametreMesure(score, static_cast<int16_t>(m)) : 0;
       e = Entree(table, m);

@@ -19,11 +19,17 @@ struct SlotsGraces {
   bool pret = false;
 };
 void PrepareSlotsGraces(PartitionHandle score, SlotsGraces* out);
-// The same with the bar actions' widths of measures 0..widthCount-1 given and the grace slots
-// (a page layout reads them once for all its system trials; null finds them).
+// The same with the bar actions' widths of measures 0..widthCount-1 given, the grace slots and
+// the measures where a staff's settings start (`settingsStarts[m]` nonzero for m below
+// `startCount`, from MarqueDebutsReglages); a page layout reads them once for all its system
+// trials; null finds them.
 void CalculeMiseEnPageMesuresAvec(PartitionHandle score, const void* format, Handle table, int32_t first,
                                   int32_t count, int16_t resolution, int32_t limit, const int32_t* actionWidths,
-                                  int32_t widthCount, const SlotsGraces* slotsGraces = nullptr);
+                                  int32_t widthCount, const SlotsGraces* slotsGraces = nullptr,
+                                  const uint8_t* settingsStarts = nullptr, int32_t startCount = 0);
+// Marks into out[0..n-1] the measures where some staff's settings start; the staves' settings
+// must not change while the marks are used.
+void MarqueDebutsReglages(PartitionHandle score, int32_t n, uint8_t* out);
 // Those widths for measures 0..n-1 of `table` at `resolution` into out[0..n-1].
 void LargeursActionsTable(PartitionHandle score, Handle table, int16_t resolution, int32_t n, int32_t* out);
 // Note-area scale of one entry from the end space stored in it.

@@ -171,6 +171,23 @@ TEST_F(EnveloppesNuances, DynamicsReachLinkedGroupedAndAllStaves) {
   LibereGroupesPortees(score);
 }
 
+// Each rebuild finds the staves linked to a staff again: a link moved between two rebuilds
+// takes the dynamics of the staff it now names, and no longer those of the one before.
+TEST_F(EnveloppesNuances, ALinkMovedBetweenRebuildsFollowsItsNewStaff) {
+  for (int i = 0; i < 3; ++i) (*AddStaff())->index = static_cast<int16_t>(i);
+  Pose(staves[0], {{8, 0, 0, 80}});
+  Pose(staves[1], {{8, L, L, 40}});
+  (*staves[2])->lienPortee = 1;
+  for (const int16_t cible : {0, 1}) {
+    SCOPED_TRACE(cible);
+    (*staves[2])->indexLienPortee = cible;
+    LibereTamponsPortees(score);
+    EXPECT_EQ(Enveloppe(staves[2]), Enveloppe(staves[static_cast<size_t>(cible)]));
+    ASSERT_EQ(Enveloppe(staves[2]).size(), 1u);
+    EXPECT_EQ(Enveloppe(staves[2])[0].start, cible == 0 ? 0 : L);
+  }
+}
+
 TEST_F(EnveloppesNuances, RebuildSortsTheStaffsDiagrams) {
   PorteeHandle staff = AddStaff();
   for (int32_t left : {300, 100, 200}) {

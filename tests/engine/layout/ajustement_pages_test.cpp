@@ -34,6 +34,7 @@
 #include "support/TestEnvironment.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 
 namespace {
@@ -164,6 +165,107 @@ TEST_F(AjustementPages, AUserAbortKeepsTheBestScaleSoFar) {
   EXPECT_EQ(PagesA(ps.Scale), quatre);
   EXPECT_LT(quatre, premier) << "the later, smaller scales come closer";
   SimuleDemandeArret(-1);
+}
+
+// A layout made for its page count alone stores no music systems, but its pages and its
+// measure table come out as the whole layout's, however the setup breaks and fills the pages.
+TEST_F(AjustementPages, ALayoutForItsCountAloneCountsAndMeasuresAsTheWholeOne) {
+  struct Cas {
+    const char* nom;
+    int vide;  // chance of a measure of rests, per staff
+    void (*regle)(PageSetup*);
+  };
+  const Cas cas[] = {
+      {"defaults", 0, [](PageSetup*) {}},
+      {"justified", 0, [](PageSetup* p) { p->JustifyBars = p->JustifyGroup = p->JustifyLastSystem = 1; }},
+      {"groups kept whole", 0, [](PageSetup* p) { p->DontCutStaffGroup = 1; }},
+      {"clefs repeated, wide gaps", 0, [](PageSetup* p) { p->RepeatClef = 1, p->DistanceBetweenGroup = 300; }},
+      {"empty staves removed", 40, [](PageSetup* p) { p->RemoveEmptyStaves = 1; }},
+      {"multi-measure rests", 30, [](PageSetup* p) { p->multiRest = MultiRestBar; }},
+  };
+  for (const Cas& c : cas) {
+    testsupport::Generation g;
+    g.measures = 90;
+    g.staves = 5;
+    g.emptyPercent = c.vide;
+    Libere();
+    score = testsupport::GenerePartition(g);
+    ASSERT_NE(score, nullptr);
+    (*score)->document = &doc;
+    doc.currentScore = score;
+    for (int m = 7; m < 90; m += 23) Mesure(0, m).IsEndOfPage = 1;
+    for (const float echelle : {0.3f, 0.55f, 1.0f}) {
+      for (const int32_t arret : {INT32_MAX, 2}) {
+        PageSetup p = ps;
+        c.regle(&p);
+        p.Scale = echelle;
+        const int32_t entiere = CompteePagesReglages(&doc, &p, arret);
+        const Handle t = (*score)->measureTables[3];
+        ASSERT_NE(t, nullptr);
+        const std::vector<char> table(*t, *t + IxelGetHandleSize(t));
+        const int32_t seule = CompteePagesReglages(&doc, &p, arret, true);
+        const Handle u = (*score)->measureTables[3];
+        ASSERT_NE(u, nullptr);
+        EXPECT_EQ(seule, entiere) << c.nom << " " << echelle << " " << arret;
+        EXPECT_EQ(std::vector<char>(*u, *u + IxelGetHandleSize(u)), table) << c.nom << " " << echelle << " " << arret;
+      }
+    }
+  }
+}
+
+// The searches lay most trials out for their counts alone; each one still leaves the score
+// holding a whole layout: every page with its music systems, down to the score's last measure.
+TEST_F(AjustementPages, EverySearchEndsHoldingAWholeLayout) {
+  Genere(200, 3);
+  const int32_t grand = PagesA(1.0f), petit = PagesA(0.3f);
+  ASSERT_GT(petit, 2);
+  auto verifie = [&](const char* quoi) {
+    const int32_t pages = NbEntreesTablePages(score);
+    ASSERT_GT(pages, 0) << quoi;
+    int32_t fin = -1, sansSysteme = 0, sansLigne = 0;
+    for (int32_t p = 0; p < pages; ++p) {
+      int32_t systemes = 0;
+      for (int32_t i = 0; i < NbItemsPage(score, p); ++i) {
+        const ItemMiseEnPage* it = GetItemPage(score, p, i);
+        if (it->kind != ItemSysteme) continue;
+        sansLigne += NbLignesItem(it) == 0;
+        fin = std::max<int32_t>(fin, it->endMeasure);
+        ++systemes;
+      }
+      sansSysteme += systemes == 0;
+    }
+    EXPECT_EQ(sansSysteme, 0) << quoi << ": pages without a system";
+    EXPECT_EQ(sansLigne, 0) << quoi << ": systems without lines";
+    EXPECT_EQ(fin, (*score)->measureCount) << quoi;
+  };
+  // Met at once; out of reach below and above; out of reach with a page break, which makes
+  // the second and third searches run; the staves fitted between the searches.
+  const int32_t milieu = (grand + petit) / 2;
+  struct Cas {
+    const char* nom;
+    int32_t cible;
+    bool saut, ajuste;
+  } cas[] = {{"met", milieu, false, false},     {"below", 1, false, false},
+             {"above", grand + 20, false, false}, {"page break", 1, true, false},
+             {"fitted", 1, true, true}};
+  for (const Cas& c : cas) {
+    Mesure(0, 10).IsEndOfPage = c.saut ? 1 : 0;
+    PageSetup p = ps;
+    AjusteEchellePages(&doc, c.ajuste, &p, c.cible);
+    verifie(c.nom);
+  }
+  PageSetup p = ps;
+  ChercheEchellePages(&doc, false, &p, milieu, false);
+  verifie("one search");
+  PageSetup q = ps;
+  ChercheEchellePages(&doc, false, &q, 1, false, nullptr, true);
+  verifie("one bounded search");
+  // Stopped by the user on a trial laid out for its count.
+  PageSetup r = ps;
+  SimuleDemandeArret(3);
+  ChercheEchellePages(&doc, false, &r, milieu, false);
+  SimuleDemandeArret(-1);
+  verifie("one search stopped");
 }
 
 TEST_F(AjustementPages, MeasuresPerSystemSkipAPickup) {
