@@ -980,7 +980,7 @@ intptr_t OpCasePalette(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_
   return TrouPaletteHarmonica();
 }
 intptr_t OpCordePalette(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
-  return GetBendPaletteTab() * 2 + (GetSoufflePaletteTab() ? 1 : 0);
+  return std::clamp<int32_t>(GetBendPaletteTab(), 0, 7) * 2 + (GetSoufflePaletteTab() ? 1 : 0);
 }
 intptr_t OpSetCasePalette(intptr_t, intptr_t a1, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
   SetPosCaseTablature(static_cast<int16_t>(a1 + 1));
