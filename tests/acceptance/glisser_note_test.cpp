@@ -90,6 +90,17 @@ void TapeGamme(Seance& s, bool vuePage, const std::string& nom, Gamme* g) {
   ASSERT_EQ(g->tetes.size(), 8u) << "the typed heads";
 }
 
+// The program started as DemarreAvecOutils starts it, then C4, D4, a quarter rest and F4 typed
+// in bar 1, G4 to C5 in bar 2: staff 0's seven heads; the typed screen kept as "<nom>-typed"
+// when they are not seven.
+void TapeAvecSilence(Seance& s, bool vuePage, const std::string& nom, Gamme* g) {
+  DemarreAvecOutils(s, vuePage, &g->vide, &g->staves);
+  if (::testing::Test::HasFatalFailure()) return;
+  g->tetes = TapeNoires(s, {"c", "d", "r", "f", "g", "a", "b", "c"}, g->vide, g->staves, &g->tapees);
+  if (g->tetes.size() != 7) s.Garde(g->tapees, nom + "-typed");
+  ASSERT_EQ(g->tetes.size(), 7u) << "the typed heads";
+}
+
 // C4 to C5 typed over two bars; the E pressed with the lasso and dragged two spaces straight up.
 // While the button is held and after the release the E's column shows one head, on the step
 // under the mouse (B4), and the file holds B4 at E's time with every other note unchanged.
@@ -141,14 +152,11 @@ TEST_F(Acceptance, InThePageViewANoteDraggedUpTakesThePitchUnderTheMouse) { Glis
 // between.
 void GlisseSurSilence(bool vuePage) {
   Seance s;
-  Image vide;
-  std::vector<PixelStaff> staves;
-  DemarreAvecOutils(s, vuePage, &vide, &staves);
+  Gamme g;
+  TapeAvecSilence(s, vuePage, "rest-drop", &g);
   if (::testing::Test::HasFatalFailure()) return;
-  Image tapees;
-  const std::vector<PixelHead> tetes = TapeNoires(s, {"c", "d", "r", "f", "g", "a", "b", "c"}, vide, staves, &tapees);
-  if (tetes.size() != 7) s.Garde(tapees, "rest-drop-typed");
-  ASSERT_EQ(tetes.size(), 7u) << "the typed heads";
+  const Image& tapees = g.tapees;
+  const std::vector<PixelHead>& tetes = g.tetes;
   const Point de = CentreDeTete(tetes[1]);
   testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), std::to_string(de.h), std::to_string(de.v),
                         "keydown", "shift", "click", "1", "keyup", "shift"});
@@ -205,14 +213,13 @@ Boite Nouveaux(const Image& vide, const Image& image, const PixelStaff& staff, i
 // again, and the file holds the rest at its time with every note unchanged.
 void GlisseSilence(bool vuePage) {
   Seance s;
-  Image vide;
-  std::vector<PixelStaff> staves;
-  DemarreAvecOutils(s, vuePage, &vide, &staves);
+  Gamme g;
+  TapeAvecSilence(s, vuePage, "rest-drag", &g);
   if (::testing::Test::HasFatalFailure()) return;
-  Image tapees;
-  const std::vector<PixelHead> tetes = TapeNoires(s, {"c", "d", "r", "f", "g", "a", "b", "c"}, vide, staves, &tapees);
-  if (tetes.size() != 7) s.Garde(tapees, "rest-drag-typed");
-  ASSERT_EQ(tetes.size(), 7u) << "the typed heads";
+  const Image& vide = g.vide;
+  const Image& tapees = g.tapees;
+  const std::vector<PixelStaff>& staves = g.staves;
+  const std::vector<PixelHead>& tetes = g.tetes;
   const PixelStaff& haut = staves[0];
   const int a = tetes[1].right + 3, b = tetes[2].left - 3;
   const Boite avant = Nouveaux(vide, tapees, haut, a, b);
