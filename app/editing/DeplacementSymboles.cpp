@@ -131,18 +131,15 @@ int32_t HauteurAuY(DocumentPartition* doc, PorteeHandle staff, int32_t temps, Po
   return (*staff)->ops.hauteurDepuisY(staff, y - dy - quart, temps, 0, copie, true);
 }
 
-// A rest's vertical offset (document units) for the window point m less the grip dy (view
-// units): the distance above the staff's reference line, in screen pixels; false off the staff.
-bool DecalageSilenceAuY(DocumentPartition* doc, PorteeHandle staff, Point m, int32_t dy, int8_t* decalage) {
-  int32_t y = 0;
-  if (!YDansBande(doc, staff, m, &y)) return false;
-  const PorteeRecord* s = *staff;
-  // The page views read the row in view units from the view's reference line.
-  const bool pages = VuePages(doc);
-  const int32_t reference = pages ? s->formesBande.ligneBaseVue : s->formesBande.ligneBaseEcran;
-  const float ecran = pages ? DemiInterligneEcran(staff) / DemiInterligne(staff) : 1.0f;
-  const int32_t pixels = static_cast<int32_t>(std::lround(static_cast<float>(reference - (y - dy)) * ecran));
-  *decalage = static_cast<int8_t>(std::clamp<int32_t>(ScreenToDoc(pixels), -127, 127));
+// A rest's vertical offset (points upwards) once the mouse has gone from the press c to the
+// window point m: the offset it had, moved by the mouse's travel; false off the staff.
+bool DecalageSilenceAuY(DocumentPartition* doc, PorteeHandle staff, Point c, Point m, int8_t avant, int8_t* decalage) {
+  int32_t yClic = 0, y = 0;
+  if (!YDansBande(doc, staff, c, &yClic) || !YDansBande(doc, staff, m, &y)) return false;
+  // The page views read the rows in view units.
+  const float ecran = VuePages(doc) ? DemiInterligneEcran(staff) / DemiInterligne(staff) : 1.0f;
+  const int32_t pixels = static_cast<int32_t>(std::lround(static_cast<float>(yClic - y) * ecran));
+  *decalage = static_cast<int8_t>(std::clamp<int32_t>(avant + ScreenToDoc(pixels), -127, 127));
   return true;
 }
 
@@ -438,7 +435,7 @@ bool DeplaceSelection(PartitionHandle score, int16_t dk, int32_t dt, int32_t pas
 int32_t SetDecalageSilence(PorteeHandle staff, int32_t n, void* value, uint8_t* changed) {
   if (changed) *changed = 0;
   if (!Valide(staff, n) || value == nullptr || !EstSilence(Evts(staff)[n])) return 0;
-  Evts(staff)[n].shift = *static_cast<int8_t*>(value);
+  SetDecalageAlteration(Evts(staff)[n], *static_cast<int8_t*>(value));
   if (changed) *changed = 1;
   return 1;
 }
@@ -660,7 +657,7 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
   }
   const EvenementRecord avant = Evts(staff)[index];
   EvenementRecord copie = avant;
-  copie.shift = EstSilence(avant) ? avant.shift : 0;
+  copie.shift = 0;
   const int32_t temps = GetDebutEvenement(staff, index);
   const int32_t xSymbole = GetXEvenement(staff, index);
 
@@ -729,8 +726,10 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
     const int32_t y = m.v - dy;
     const int32_t xm = XScore(doc, m);
     if (!mouvement && EstSilence(avant) && cible == staff && !lateral) {
-      if (DecalageSilenceAuY(doc, staff, m, dy, &copie.shift)) {
-        Evts(staff)[index].shift = copie.shift;
+      int8_t offset = 0;
+      if (DecalageSilenceAuY(doc, staff, clicFenetre, m, GetDecalageAlteration(avant), &offset)) {
+        SetDecalageAlteration(copie, offset);
+        SetDecalageAlteration(Evts(staff)[index], offset);
         modifie = true;
         InvalideZonePartition(doc, 1);
       }

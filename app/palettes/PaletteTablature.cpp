@@ -37,13 +37,17 @@ constexpr int16_t kPoliceTexte = 14;
 struct EtatTablature {
   int32_t type = 0;  // 0 fretted, 1 harmonica, 2 accordion
   bool flageolet = false;
-  int16_t bend = 0;
-  uint8_t souffle = 0;
   int16_t accordeon = 0;
 };
 EtatTablature gTab;
 void ResetEtatTablature() { gTab = EtatTablature{}; }
 [[maybe_unused]] const bool kEtatTablatureReset = RegisterStateReset(StateLayer::kUpper, ResetEtatTablature);
+
+// The bend level entered, 0 to 7 (7 the over-note); the two command values count as 7.
+int16_t NiveauBend() {
+  const int16_t b = GetBendPaletteTab();
+  return b > 7 ? int16_t{7} : b;
+}
 
 void Repeint() {
   PaletteRecord* p = TrouvePalette(kPalTablature);
@@ -147,9 +151,9 @@ void Clic(DialogPtr, int16_t item) {
     }
     case kPalTablatureHarmonicOrBend:
       if (gTab.type == 0) gTab.flageolet = !gTab.flageolet;
-      else if (gTab.type == 1) gTab.bend = static_cast<int16_t>(((gTab.bend > 7 ? 0 : gTab.bend) + (second ? 7 : 1)) % 8);
+      else if (gTab.type == 1) SetBendPaletteTab(static_cast<int16_t>((NiveauBend() + (second ? 7 : 1)) % 8));
       break;
-    case kPalTablatureBreath: gTab.souffle = gTab.souffle != 0 ? 0 : 1; break;
+    case kPalTablatureBreath: SetSoufflePaletteTab(!GetSoufflePaletteTab()); break;
     default:
       if (item >= 4 && item <= 13) SetPosCaseTablature(static_cast<int16_t>(plage + item - 4));
       break;
@@ -188,8 +192,8 @@ int16_t EtatItem(int16_t item) {
   switch (item) {
     case kPalTablatureKind: return static_cast<int16_t>(gTab.type + 1);
     case kPalTablatureFretRange: return static_cast<int16_t>(GetPosCaseTablature() / 10 + 1);
-    case kPalTablatureHarmonicOrBend: return gTab.type == 0 ? (gTab.flageolet ? 1 : 0) : gTab.type == 1 ? static_cast<int16_t>(gTab.bend + 1) : 0;
-    case kPalTablatureBreath: return gTab.type != 0 ? static_cast<int16_t>(gTab.souffle + 1) : 0;
+    case kPalTablatureHarmonicOrBend: return gTab.type == 0 ? (gTab.flageolet ? 1 : 0) : gTab.type == 1 ? static_cast<int16_t>(NiveauBend() + 1) : 0;
+    case kPalTablatureBreath: return gTab.type != 0 ? static_cast<int16_t>(GetSensSouffle() + 1) : 0;
     default: return item >= 4 && item <= 13 && GetPosCaseTablature() % 10 == item - 4 ? 1 : 0;
   }
 }
@@ -221,39 +225,39 @@ void DessineItemTablature(int16_t item, const Rect* r, int16_t zoom) {
       DessineIconePalette(GetGlypheFormeCorps(2), gTab.flageolet, r, kNumeroPoliceMusicale, 2 * z, -10 * z, 108 * z);
     } else {
       DessineFondBouton(r, false);
-      if (gTab.type == 1) DessineBend(r, gTab.bend > 7 ? int16_t{7} : gTab.bend, zoom);
+      if (gTab.type == 1) DessineBend(r, NiveauBend(), zoom);
     }
   } else {
     DessineFondBouton(r, false);
-    if (gTab.type != 0) DessinePicture(r, gTab.souffle != 0 ? 910 : 911, true);
+    if (gTab.type != 0) DessinePicture(r, GetSensSouffle() != 0 ? 910 : 911, true);
   }
   if (GetModePalettes() == 0) GriseRect(r);
 }
 
 int32_t GetTypeTablature() { return gTab.type; }
 bool GetFlageoletTablature() { return gTab.flageolet; }
-int16_t GetBendTablature() { return gTab.bend; }
+int16_t GetBendTablature() { return GetBendPaletteTab(); }
 void SetBendTablature(int16_t bend) {
   gTab.type = 1;
-  gTab.bend = bend;
+  SetBendPaletteTab(bend);
   Repeint();
 }
 void SetBendTablature14() {
-  gTab.bend = 14;
+  SetBendPaletteTab(14);
   Repeint();
 }
 void SetBendTablature15() { SetBendTablature(15); }
-bool IsBendTablature14() { return gTab.bend == 14; }
-bool IsBendTablature15() { return gTab.bend == 15; }
-uint8_t GetSensSouffle() { return gTab.souffle; }
+bool IsBendTablature14() { return GetBendPaletteTab() == 14; }
+bool IsBendTablature15() { return GetBendPaletteTab() == 15; }
+uint8_t GetSensSouffle() { return GetSoufflePaletteTab() ? 1 : 0; }
 void SetSensSouffleType1(uint8_t v) {
   gTab.type = 1;
-  gTab.souffle = v != 0 ? 1 : 0;
+  SetSoufflePaletteTab(v != 0);
   Repeint();
 }
 void SetSensSouffleType2(uint8_t v) {
   gTab.type = 2;
-  gTab.souffle = v != 0 ? 1 : 0;
+  SetSoufflePaletteTab(v != 0);
   Repeint();
 }
 int16_t GetValeurAccordeon() { return gTab.accordeon; }

@@ -17,6 +17,7 @@
 #include "app/palettes/PalettesScripts.h"
 #include "app/palettes/Dock.h"
 #include "app/palettes/DockLayout.h"
+#include "app/palettes/PaletteTablature.h"
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PalettesSaisie.h"
@@ -373,6 +374,7 @@ void InstalleEngineHooksShell() {
   engine.rafraichitPaletteTemps = RafraichitPaletteTemps;
   engine.rafraichitPaletteTransport = RafraichitPaletteTransport;
   engine.rafraichitMixeur = RafraichitMixeurDocument;
+  engine.rafraichitPaletteTablature = RafraichitPaletteTablature;
   engine.rafraichitToutesFenetres = RafraichitToutesFenetres;
   engine.aideMenuPalette = AideMenuPalette;
   engine.poseHookAideMenu = SetHookAideMenu;

@@ -7,6 +7,7 @@
 #include "engine/playback/Playback.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/Zoom.h"
 #include "engine/playback/SuiviLecture.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/ChampsEvenement.h"
@@ -111,9 +112,11 @@ int32_t DecaleSymboleDegres(PorteeHandle staff, int32_t index, void* value, uint
     if (!SetPositionVerticaleSymbole(staff, index, GetPositionVerticaleSymbole(staff, index) - m->amount)) return 0;
     RetientPremier(m, staff, index);
   } else if (e.pitch == HauteurSilence && index > 0 && (Evts(staff)[index - 1].flags & EvtChaine)) {
-    // A rest inside a chord moves its vertical offset, in half line spacings upwards.
-    const int32_t pas = static_cast<int32_t>(std::lround(m->amount * DemiInterligne(staff)));
-    Evts(staff)[index].shift = static_cast<int8_t>(std::clamp<int32_t>(e.shift - pas, -128, 127));
+    // A rest inside a chord moves its vertical offset with the notes, in half line spacings.
+    const float demi = ViewUnitsToPointsF((*staff)->score, DemiInterligne(staff));
+    const int32_t pas = static_cast<int32_t>(std::lround(static_cast<float>(m->amount) * demi));
+    SetDecalageAlteration(Evts(staff)[index],
+                          static_cast<int8_t>(std::clamp<int32_t>(GetDecalageAlteration(e) + pas, -127, 127)));
   } else {
     return 0;
   }

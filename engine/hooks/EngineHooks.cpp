@@ -82,6 +82,7 @@ const EngineHooks kDefauts = {
     .rafraichitPaletteTemps = [] {},
     .rafraichitPaletteTransport = [](void*) {},
     .rafraichitMixeur = [](void*) {},
+    .rafraichitPaletteTablature = [] {},
     .rafraichitToutesFenetres = [] {},
     .aideMenuPalette = [](int32_t) {},
     .poseHookAideMenu = [](void (*)(int16_t*, int16_t*)) {},
@@ -244,6 +245,7 @@ void EngineDefileVertical(DocumentPartition* doc, int32_t step) { gHooks.defileV
 void EngineRafraichitPaletteTemps() { gHooks.rafraichitPaletteTemps(); }
 void EngineRafraichitPaletteTransport(void* doc) { gHooks.rafraichitPaletteTransport(doc); }
 void EngineRafraichitMixeur(void* doc) { gHooks.rafraichitMixeur(doc); }
+void EngineRafraichitPaletteTablature() { gHooks.rafraichitPaletteTablature(); }
 void EngineRafraichitToutesFenetres() { gHooks.rafraichitToutesFenetres(); }
 void EngineAideMenuPalette(int32_t code) { gHooks.aideMenuPalette(code); }
 void EnginePoseHookAideMenu(void (*hook)(int16_t*, int16_t*)) { gHooks.poseHookAideMenu(hook); }

@@ -90,6 +90,8 @@ struct EngineHooks {
   void (*rafraichitPaletteTemps)();
   void (*rafraichitPaletteTransport)(void* doc);
   void (*rafraichitMixeur)(void* doc);
+  // The Tablature palette shows the entry's fret, bend and breath again. Default: nothing.
+  void (*rafraichitPaletteTablature)();
   // Every window redrawn (after a change of the screen resolution). Default: nothing.
   void (*rafraichitToutesFenetres)();
   // The help palette shows the text of a menu (id << 16) or menu item (id << 16 | item).
@@ -248,6 +250,7 @@ void EngineDefileHorizontal(DocumentPartition* doc, int32_t step);
 void EngineDefileVertical(DocumentPartition* doc, int32_t step);
 void EngineRafraichitPaletteTemps();
 void EngineRafraichitPaletteTransport(void* doc);
+void EngineRafraichitPaletteTablature();
 void EngineRafraichitMixeur(void* doc);
 void EngineRafraichitToutesFenetres();
 void EngineAideMenuPalette(int32_t code);

@@ -48,6 +48,11 @@ inline int8_t GetDecalageAlteration(const EvenementRecord& e) {
 inline void SetDecalageAlteration(EvenementRecord& e, int8_t v) {
   e.rest[champs_evenement::kAlteration] = static_cast<uint8_t>(v);
 }
+// A rest's vertical offset, in points upwards from its line; 0 for every other symbol, whose
+// byte there is its accidental's offset.
+inline int8_t GetDecalageVerticalSilence(const EvenementRecord& e) {
+  return e.pitch == HauteurSilence || e.pitch == HauteurSilenceMesure ? GetDecalageAlteration(e) : int8_t{0};
+}
 inline void GetPositionDessinee(const EvenementRecord& e, int16_t* v, int16_t* h) {
   *v = champs_evenement::Lit16(e, champs_evenement::kPosition);
   *h = champs_evenement::Lit16(e, champs_evenement::kPosition + 2);

@@ -126,8 +126,11 @@ void SetPosCaseTablature(int16_t value) { gSaisie.posCase = value < 0 ? int16_t{
 void SetCordeCaseTablature(int16_t value) { gSaisie.cordeCase = value; }
 int16_t GetPosCaseTablature() { return gSaisie.posCase; }
 int16_t GetPosCordeTablature() { return gSaisie.cordeCase; }
-// Least form: stored values (blow, level 0 at start); the Tablature palette does not show them yet.
+// The Tablature palette's breath and bend (blow, level 0 at start): levels 0 to 7, and the two
+// further values 14 and 15 that commands set.
 bool GetSoufflePaletteTab() { return gSaisie.souffle; }
 void SetSoufflePaletteTab(bool blow) { gSaisie.souffle = blow; }
 int16_t GetBendPaletteTab() { return gSaisie.bend; }
-void SetBendPaletteTab(int16_t level) { gSaisie.bend = static_cast<int16_t>(level < 0 ? 0 : level > 7 ? 7 : level); }
+void SetBendPaletteTab(int16_t level) {
+  gSaisie.bend = level == 14 || level == 15 ? level : static_cast<int16_t>(level < 0 ? 0 : level > 7 ? 7 : level);
+}

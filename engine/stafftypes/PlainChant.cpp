@@ -11,8 +11,10 @@
 #include "engine/hooks/RappelsPianoRoll.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/Zoom.h"
 #include "engine/prefs/GraphicSetup.h"
 #include "engine/score/Armure.h"
+#include "engine/score/ChampsEvenement.h"
 #include "engine/score/Clef.h"
 #include "engine/score/ReglagesMesures.h"
 #include "engine/score/TempsEvenements.h"
@@ -151,7 +153,7 @@ int32_t YEvenementGregorien(PorteeHandle staff, int32_t time, int32_t, Evenement
   const float sp = InterligneEcranPortee(staff);
   if (e->pitch < 0) {
     if (out != nullptr) *out = 2;
-    return static_cast<int32_t>(Y0(staff) - 2 * sp);
+    return static_cast<int32_t>(Y0(staff) - 2 * sp) - DocToScreen(GetDecalageVerticalSilence(*e));
   }
   uint8_t kind = 2;
   const float d = DemiEspaces(staff, time, e, &kind);
@@ -165,7 +167,9 @@ int32_t YEvenementGregorienVue(PorteeHandle staff, int32_t time, int32_t, Evenem
   const float y0 = static_cast<float>((*staff)->formesBande.ligneBaseVue);
   if (e->pitch < 0) {
     if (out != nullptr) *out = 2;
-    return static_cast<int32_t>(y0 - 2 * sp);
+    const int32_t decalage = GetDecalageVerticalSilence(*e);
+    const PartitionHandle score = (*staff)->score;
+    return static_cast<int32_t>(y0 - 2 * sp) - (score != nullptr ? PointsToViewUnits(score, decalage) : decalage);
   }
   uint8_t kind = 2;
   const float d = DemiEspaces(staff, time, e, &kind);

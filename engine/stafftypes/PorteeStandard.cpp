@@ -13,7 +13,9 @@
 #include "engine/layout/EntetesMesures.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/Miroir.h"
+#include "engine/layout/Zoom.h"
 #include "engine/prefs/GraphicSetup.h"
+#include "engine/score/ChampsEvenement.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/ReglagesMesures.h"
 #include "engine/score/ReglagesPortee.h"
@@ -739,7 +741,8 @@ int32_t PositionVerticaleSymbole(PorteeHandle staff, int32_t time, int32_t hint,
   const Place p = PlaceEvenement(staff, time, hint, ev, out);
   const float ls = InterligneEcranPortee(staff);
   const float ref = static_cast<float>(YBasePortee(staff));
-  return static_cast<int32_t>(p.note ? ref + p.valeur * ls / 2 : ref - p.valeur * ls);
+  if (p.note) return static_cast<int32_t>(ref + p.valeur * ls / 2);
+  return static_cast<int32_t>(ref - p.valeur * ls) - DocToScreen(GetDecalageVerticalSilence(*ev));
 }
 
 int32_t PositionVerticaleSymbole2(PorteeHandle staff, int32_t time, int32_t hint, EvenementRecord* ev, int32_t* out) {
@@ -749,7 +752,10 @@ int32_t PositionVerticaleSymbole2(PorteeHandle staff, int32_t time, int32_t hint
   if (out != nullptr) *out = octet;
   const float ls = (*staff)->metriquesVue.echelle;
   const float ref = static_cast<float>((*staff)->formesBande.ligneBaseVue);
-  return static_cast<int32_t>(p.note ? ref + p.valeur * ls / 2 : ref - p.valeur * ls);
+  if (p.note) return static_cast<int32_t>(ref + p.valeur * ls / 2);
+  const int32_t decalage = GetDecalageVerticalSilence(*ev);
+  const PartitionHandle score = (*staff)->score;
+  return static_cast<int32_t>(ref - p.valeur * ls) - (score != nullptr ? PointsToViewUnits(score, decalage) : decalage);
 }
 
 int32_t CalculeRectSymbolePortee(PorteeHandle staff, int32_t n, LongRect* out, int32_t) {

@@ -21,6 +21,7 @@
 #include "engine/drawing/Courbes.h"
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/editing/PartieTablature.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/language/Messages.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/ModesVue.h"
@@ -743,6 +744,7 @@ int32_t SaisieHarmonicaAuPoint(PorteeHandle staff, int32_t y, EvenementRecord* e
       if (v >= g.l[2] && v < g.l[1]) SetSoufflePaletteTab(true);
       else if (v >= g.l[3] && v < g.l[2]) SetSoufflePaletteTab(false);
     }
+    EngineRafraichitPaletteTablature();
   }
   const int32_t p = HauteurPalette(staff);
   if (p >= 0 && ev != nullptr) {
@@ -831,6 +833,7 @@ int32_t MenuTrouHarmonica(PorteeHandle staff, int32_t n, EvenementRecord* ev) {
     SetPosCaseTablature(static_cast<int16_t>(TrouEvt(*note) + 1));
     SetSoufflePaletteTab((RangeeEvt(*note) & 1) != 0);
     SetBendPaletteTab(static_cast<int16_t>((RangeeEvt(*note) >> 1) & 7));
+    EngineRafraichitPaletteTablature();
   }
   const EvenementRecord e = note != nullptr ? *note : EvenementRecord{};
   MenuRef menu = NewMenu(kIdMenu, "");
@@ -902,6 +905,7 @@ int32_t MenuTrouHarmonica(PorteeHandle staff, int32_t n, EvenementRecord* ev) {
     case 6: SetPosCaseTablature(static_cast<int16_t>(c.value + 1)); break;
     default: break;
   }
+  if (c.kind >= 4 && c.kind <= 6) EngineRafraichitPaletteTablature();
   if (note == nullptr) return c.kind == 6 ? 1 : 0;
   EvenementRecord* s = EvenementPartie(staff, n);
   const int32_t code = std::clamp<int32_t>(GetBendPaletteTab(), 0, 7) * 2 + (GetSoufflePaletteTab() ? 1 : 0);
@@ -980,15 +984,17 @@ intptr_t OpCasePalette(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_
   return TrouPaletteHarmonica();
 }
 intptr_t OpCordePalette(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
-  return GetBendPaletteTab() * 2 + (GetSoufflePaletteTab() ? 1 : 0);
+  return std::clamp<int32_t>(GetBendPaletteTab(), 0, 7) * 2 + (GetSoufflePaletteTab() ? 1 : 0);
 }
 intptr_t OpSetCasePalette(intptr_t, intptr_t a1, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
   SetPosCaseTablature(static_cast<int16_t>(a1 + 1));
+  EngineRafraichitPaletteTablature();
   return 0;
 }
 intptr_t OpSetCordePalette(intptr_t, intptr_t a1, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
   SetSoufflePaletteTab((a1 & 1) != 0);
   SetBendPaletteTab(static_cast<int16_t>((a1 >> 1) & 15));
+  EngineRafraichitPaletteTablature();
   return 0;
 }
 

@@ -1,9 +1,10 @@
 // Notes dragged with the mouse: alone, up or down within its column, a note takes the pitch of
 // the step under the mouse, and out of it, it shows at its place and at the mouse; selected and
 // dropped over a rest, it takes the rest's place. In the scrolled view and in the page view,
-// where the staves are scaled and offset on their system.
+// where the staves are scaled and offset on their system. A rest dragged up is drawn higher.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -89,6 +90,17 @@ void TapeGamme(Seance& s, bool vuePage, const std::string& nom, Gamme* g) {
   ASSERT_EQ(g->tetes.size(), 8u) << "the typed heads";
 }
 
+// The program started as DemarreAvecOutils starts it, then C4, D4, a quarter rest and F4 typed
+// in bar 1, G4 to C5 in bar 2: staff 0's seven heads; the typed screen kept as "<nom>-typed"
+// when they are not seven.
+void TapeAvecSilence(Seance& s, bool vuePage, const std::string& nom, Gamme* g) {
+  DemarreAvecOutils(s, vuePage, &g->vide, &g->staves);
+  if (::testing::Test::HasFatalFailure()) return;
+  g->tetes = TapeNoires(s, {"c", "d", "r", "f", "g", "a", "b", "c"}, g->vide, g->staves, &g->tapees);
+  if (g->tetes.size() != 7) s.Garde(g->tapees, nom + "-typed");
+  ASSERT_EQ(g->tetes.size(), 7u) << "the typed heads";
+}
+
 // C4 to C5 typed over two bars; the E pressed with the lasso and dragged two spaces straight up.
 // While the button is held and after the release the E's column shows one head, on the step
 // under the mouse (B4), and the file holds B4 at E's time with every other note unchanged.
@@ -140,14 +152,11 @@ TEST_F(Acceptance, InThePageViewANoteDraggedUpTakesThePitchUnderTheMouse) { Glis
 // between.
 void GlisseSurSilence(bool vuePage) {
   Seance s;
-  Image vide;
-  std::vector<PixelStaff> staves;
-  DemarreAvecOutils(s, vuePage, &vide, &staves);
+  Gamme g;
+  TapeAvecSilence(s, vuePage, "rest-drop", &g);
   if (::testing::Test::HasFatalFailure()) return;
-  Image tapees;
-  const std::vector<PixelHead> tetes = TapeNoires(s, {"c", "d", "r", "f", "g", "a", "b", "c"}, vide, staves, &tapees);
-  if (tetes.size() != 7) s.Garde(tapees, "rest-drop-typed");
-  ASSERT_EQ(tetes.size(), 7u) << "the typed heads";
+  const Image& tapees = g.tapees;
+  const std::vector<PixelHead>& tetes = g.tetes;
   const Point de = CentreDeTete(tetes[1]);
   testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), std::to_string(de.h), std::to_string(de.v),
                         "keydown", "shift", "click", "1", "keyup", "shift"});
@@ -178,6 +187,81 @@ void GlisseSurSilence(bool vuePage) {
 TEST_F(Acceptance, ASelectedNoteDroppedOverARestTakesItsPlace) { GlisseSurSilence(false); }
 
 TEST_F(Acceptance, InThePageViewASelectedNoteDroppedOverARestTakesItsPlace) { GlisseSurSilence(true); }
+
+// The box of the pixels dark in image and not in vide over the columns a..b and the rows of
+// the staff widened by four spaces each way; empty (left > right) when there are none.
+struct Boite {
+  int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+};
+Boite Nouveaux(const Image& vide, const Image& image, const PixelStaff& staff, int a, int b) {
+  Boite r;
+  const int haut = static_cast<int>(staff.Top() - 4 * staff.space), bas = static_cast<int>(staff.Bottom() + 4 * staff.space);
+  for (int y = haut; y <= bas; ++y)
+    for (int x = a; x <= b; ++x)
+      if (testsupport::IsDarkPixel(image.At(x, y)) && !testsupport::IsDarkPixel(vide.At(x, y))) {
+        r.left = std::min(r.left, x);
+        r.right = std::max(r.right, x);
+        r.top = std::min(r.top, y);
+        r.bottom = std::max(r.bottom, y);
+      }
+  return r;
+}
+
+// C4, D4, a quarter rest and F4 typed in bar 1, G4 to C5 in bar 2; the rest, not selected,
+// pressed with the lasso and dragged two spaces straight up. Once released it is drawn two
+// spaces higher in its own column (not pushed sideways), a press at its new place takes it
+// again, and the file holds the rest at its time with every note unchanged.
+void GlisseSilence(bool vuePage) {
+  Seance s;
+  Gamme g;
+  TapeAvecSilence(s, vuePage, "rest-drag", &g);
+  if (::testing::Test::HasFatalFailure()) return;
+  const Image& vide = g.vide;
+  const Image& tapees = g.tapees;
+  const std::vector<PixelStaff>& staves = g.staves;
+  const std::vector<PixelHead>& tetes = g.tetes;
+  const PixelStaff& haut = staves[0];
+  const int a = tetes[1].right + 3, b = tetes[2].left - 3;
+  const Boite avant = Nouveaux(vide, tapees, haut, a, b);
+  ASSERT_LE(avant.left, avant.right) << "no rest between the D and the F";
+  const Point de{static_cast<int16_t>((avant.top + avant.bottom) / 2), static_cast<int16_t>((avant.left + avant.right) / 2)};
+  const int16_t monte = static_cast<int16_t>(std::lround(2 * haut.space));
+  Image tenu, lache;
+  GlisseSouris(s, de, Decale(de, Point{static_cast<int16_t>(-monte), 0}), &tenu, &lache);
+  const Boite apres = Nouveaux(vide, lache, haut, a, b);
+  ASSERT_LE(apres.left, apres.right) << "the rest left its column";
+  EXPECT_NEAR(avant.top - apres.top, monte, haut.space / 2) << "the rest's top, dropped";
+  EXPECT_NEAR(avant.bottom - apres.bottom, monte, haut.space / 2) << "the rest's bottom, dropped";
+  EXPECT_NEAR(apres.left, avant.left, 2) << "the rest moved sideways";
+  EXPECT_NEAR(apres.right, avant.right, 2) << "the rest moved sideways";
+  // Pressed where it now stands and dragged back down, it comes back to its place.
+  Image tenu2, lache2;
+  const Point la{static_cast<int16_t>((apres.top + apres.bottom) / 2), de.h};
+  GlisseSouris(s, la, Decale(la, Point{monte, 0}), &tenu2, &lache2);
+  const Boite retour = Nouveaux(vide, lache2, haut, a, b);
+  EXPECT_NEAR(retour.top, avant.top, haut.space / 2) << "the rest pressed at its new place, back down";
+  if (::testing::Test::HasFailure()) {
+    s.Garde(tapees, "rest-drag-typed");
+    s.Garde(lache, "rest-drag-dropped");
+    s.Garde(lache2, "rest-drag-back");
+  }
+  const std::string chemin = s.SauveSous("Silence");
+  ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
+  s.Quitte();
+  std::vector<NoteLue> notes, silences;
+  for (const NoteLue& n : testsupport::NotesPortee(chemin, 0)) (n.pitch >= 0 ? notes : silences).push_back(n);
+  const std::vector<NoteLue> attendues = {{0, 60, kNoire},         {kNoire, 62, kNoire},
+                                          {3 * kNoire, 65, kNoire}, {4 * kNoire, 67, kNoire},
+                                          {5 * kNoire, 69, kNoire}, {6 * kNoire, 71, kNoire},
+                                          {7 * kNoire, 72, kNoire}};
+  EXPECT_EQ(notes, attendues);
+  ASSERT_FALSE(silences.empty());
+  EXPECT_EQ(silences[0].start, 2 * kNoire);
+}
+
+TEST_F(Acceptance, ARestDraggedUpIsDrawnHigherInItsColumn) { GlisseSilence(false); }
+
+TEST_F(Acceptance, InThePageViewARestDraggedUpIsDrawnHigherInItsColumn) { GlisseSilence(true); }
 
 // Pixels within the head's box (widened by two) of the colour argb, alpha aside.
 int PixelsDeCouleur(const Image& image, const PixelHead& h, uint32_t argb) {

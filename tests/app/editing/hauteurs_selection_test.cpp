@@ -8,6 +8,7 @@
 
 #include "engine/editing/HauteursSymboles.h"
 #include "engine/editing/Transposition.h"
+#include "engine/score/ChampsEvenement.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/Tablature.h"
@@ -94,10 +95,12 @@ TEST_F(HauteursSelection, ARestInAChordMovesItsOffsetALoneRestStays) {
   ModificationHauteurs m;
   m.amount = 2;
   uint8_t change = 0;
-  const int8_t avant = E(0, 1).shift;
+  const int8_t avant = GetDecalageAlteration(E(0, 1));
   EXPECT_EQ(DecaleSymboleDegres(S(0), 1, &m, &change), 1);
   EXPECT_EQ(change, 1);
-  EXPECT_LT(E(0, 1).shift, avant);
+  // Up with the notes, its sideways shift untouched.
+  EXPECT_GT(GetDecalageAlteration(E(0, 1)), avant);
+  EXPECT_EQ(E(0, 1).shift, 0);
   EXPECT_EQ(DecaleSymboleDegres(S(0), 2, &m, &change), 0);
   EXPECT_EQ(change, 0);
 }

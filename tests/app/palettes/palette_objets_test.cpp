@@ -252,11 +252,48 @@ TEST(PaletteTablature, FretRangeAndUnitsWrapAndTheBendCyclesEightSteps) {
   EXPECT_EQ(GetTypeTablature(), 1);
   ExecuteItemPalette(6032, 14);
   EXPECT_EQ(GetBendTablature(), 0);
+  const uint8_t souffle = GetSensSouffle();
   ExecuteItemPalette(6032, 15);
-  EXPECT_EQ(GetSensSouffle(), 1);
+  EXPECT_EQ(GetSensSouffle(), souffle == 0 ? 1 : 0);
   ResetTablature();
   EXPECT_EQ(GetPosCaseTablature(), 1);
   EXPECT_FALSE(GetFlageoletTablature());
+}
+
+// The palette's bend and breath are the ones the harmonica entry reads and sets: what the
+// palette picks is entered, what a note gives the entry shows in the palette, and the levels
+// stay 0 to 7 (the two command values count as the over-note).
+TEST(PaletteTablature, BendAndBreathAreTheEntrysOwn) {
+  EnregistrePalettes();
+  SetBendTablature(6);
+  ExecuteItemPalette(6032, 14);
+  EXPECT_EQ(GetBendPaletteTab(), 7);
+  ExecuteItemPalette(6032, 14);
+  EXPECT_EQ(GetBendPaletteTab(), 0);
+  EXPECT_EQ(Etat(6032, 14), 1);
+  SetSensSouffleType1(1);
+  EXPECT_TRUE(GetSoufflePaletteTab());
+  ExecuteItemPalette(6032, 15);
+  EXPECT_FALSE(GetSoufflePaletteTab());
+  EXPECT_EQ(Etat(6032, 15), 1);
+  // Set by the entry: shown by the palette.
+  SetBendPaletteTab(3);
+  SetSoufflePaletteTab(true);
+  EXPECT_EQ(GetBendTablature(), 3);
+  EXPECT_EQ(Etat(6032, 14), 4);
+  EXPECT_EQ(Etat(6032, 15), 2);
+  struct Cas {
+    int16_t donne, garde, etat;
+  };
+  for (const Cas& c : {Cas{-2, 0, 1}, Cas{9, 7, 8}, Cas{14, 14, 8}, Cas{15, 15, 8}}) {
+    SetBendTablature(c.donne);
+    EXPECT_EQ(GetBendPaletteTab(), c.garde) << c.donne;
+    EXPECT_EQ(Etat(6032, 14), c.etat) << c.donne;
+  }
+  SetBendTablature14();
+  EXPECT_TRUE(IsBendTablature14());
+  ExecuteItemPalette(6032, 14);
+  EXPECT_EQ(GetBendPaletteTab(), 0);
 }
 
 // The microtonal palette's symbols are its display mode's table; the mode button cycles six

@@ -21,6 +21,7 @@
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
+#include "engine/score/ChampsEvenement.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/prefs/EtatOutils.h"
@@ -169,7 +170,16 @@ TEST_F(DeplacementSymboles, ARestTakesTheVerticalOffsetOfTheMouse) {
   DeplaceSymboleSouris(doc, -1, S(1), 0, clic, 0, &item, false);
   EXPECT_EQ(E(1, 0).pitch, HauteurSilence);
   EXPECT_EQ(GetDebutEvenement(S(1), 0), 0);
-  EXPECT_EQ(E(1, 0).shift, ScreenToDoc(30));
+  // Its offset follows the mouse's 10 pixels up from the press; its sideways shift stays.
+  EXPECT_EQ(GetDecalageAlteration(E(1, 0)), ScreenToDoc(10));
+  EXPECT_EQ(E(1, 0).shift, 0);
+  // The staff kind places it that much higher, where it is drawn and hit.
+  EvenementRecord sans = E(1, 0);
+  SetDecalageAlteration(sans, 0);
+  EvenementRecord avec = E(1, 0);
+  EXPECT_EQ(s->ops.positionEcran(S(1), 0, 0, &sans, nullptr) - s->ops.positionEcran(S(1), 0, 0, &avec, nullptr),
+            DocToScreen(ScreenToDoc(10)));
+  EXPECT_GT(s->ops.positionPoints(S(1), 0, 0, &sans, nullptr), s->ops.positionPoints(S(1), 0, 0, &avec, nullptr));
 }
 
 TEST_F(DeplacementSymboles, LeavingTheBandSidewaysMakesATimeMoveForGood) {

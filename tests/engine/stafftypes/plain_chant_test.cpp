@@ -7,6 +7,7 @@
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/Zoom.h"
 #include "engine/links/OstLiaison.h"
+#include "engine/score/ChampsEvenement.h"
 #include "engine/score/Clef.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Portee.h"
@@ -173,6 +174,15 @@ TEST_F(PlainChant, PitchUnderAPointAndTheRestKey) {
   EXPECT_GT(haut, base);
   EXPECT_EQ((*staff)->ops.hauteurAPosition(staff, 0, y0 + 1000 * static_cast<int32_t>(demi + 1), 0, &e, false), 0)
       << "below the lowest step";
+  // A rest two spaces above line 0, raised by its vertical offset in both units.
+  EvenementRecord r{};
+  r.pitch = HauteurSilence;
+  EXPECT_EQ((*staff)->ops.positionPoints(staff, 0, 0, &r, nullptr), static_cast<int32_t>(y0 - 4 * demi));
+  const int32_t ecran = (*staff)->ops.positionEcran(staff, 0, 0, &r, nullptr);
+  SetDecalageAlteration(r, 8);
+  EXPECT_EQ((*staff)->ops.positionPoints(staff, 0, 0, &r, nullptr),
+            static_cast<int32_t>(y0 - 4 * demi) - PointsToViewUnits((*staff)->score, 8));
+  EXPECT_EQ((*staff)->ops.positionEcran(staff, 0, 0, &r, nullptr), ecran - DocToScreen(8));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/hooks/RappelsModules.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/Armure.h"
+#include "engine/score/ChampsEvenement.h"
 #include "engine/score/Clef.h"
 #include "engine/score/ReglagesPortee.h"
 #include "engine/score/Tablature.h"
@@ -77,6 +78,38 @@ TEST_F(PorteeStandard, NotesTakeTheirPlaceFromPitchClefAndStem) {
     EXPECT_EQ((*staff)->ops.positionEcran(staff, 0, -1, &e, &info), p == -3 ? 54 : 48) << +p;
     EXPECT_EQ(info, 2);
   }
+}
+
+// A rest's vertical offset (points, upwards) raises it where it is drawn and hit, in both
+// units; the same byte on a note (its accidental's offset) and on a repeat sign moves nothing,
+// and nor does a rest's sideways shift.
+TEST_F(PorteeStandard, ARestStandsAtItsVerticalOffset) {
+  ASSERT_NE((*staff)->score, nullptr);
+  struct Cas {
+    int8_t pitch, offset, shift;
+    bool monte;
+  } cas[] = {{-1, 6, 0, true}, {-2, -4, 0, true}, {-1, 0, 40, false}, {-3, 6, 0, false}, {64, 6, 0, false}};
+  for (const Cas& c : cas) {
+    EvenementRecord e{};
+    e.pitch = c.pitch;
+    e.notation = 2;
+    EvenementRecord d = e;
+    SetDecalageAlteration(d, c.offset);
+    d.shift = c.shift;
+    const int32_t ecran = c.monte ? DocToScreen(c.offset) : 0, vue = c.monte ? PointsToViewUnits((*staff)->score, c.offset) : 0;
+    EXPECT_EQ((*staff)->ops.positionEcran(staff, 0, -1, &e, nullptr) - (*staff)->ops.positionEcran(staff, 0, -1, &d, nullptr),
+              ecran) << +c.pitch << " " << +c.offset;
+    EXPECT_EQ((*staff)->ops.positionPoints(staff, 0, -1, &e, nullptr) - (*staff)->ops.positionPoints(staff, 0, -1, &d, nullptr),
+              vue) << +c.pitch << " " << +c.offset;
+  }
+  // The hit box of a rest in the staff goes up with it.
+  EvenementRecord& r = Ajoute(-1, 40320);
+  LongRect sans{}, avec{};
+  ASSERT_EQ((*staff)->ops.rectSymbole(staff, 0, &sans, 0), 1);
+  SetDecalageAlteration(r, 6);
+  ASSERT_EQ((*staff)->ops.rectSymbole(staff, 0, &avec, 0), 1);
+  EXPECT_EQ(sans.top - avec.top, PointsToViewUnits((*staff)->score, 6));
+  EXPECT_EQ(sans.bottom - avec.bottom, PointsToViewUnits((*staff)->score, 6));
 }
 
 TEST_F(PorteeStandard, NotesAreSpeltFromTheirStoredAccidental) {

@@ -16,6 +16,7 @@
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/EcritureNative.h"
 #include "engine/hooks/DialogHooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/Zoom.h"
@@ -273,12 +274,20 @@ TEST_F(PorteeHarmonica, AClickEntersThePalettesPositionAndTheLineClickedGivesThe
   float l[4];
   GetLignesHarmonica(staff, true, -1, l);
   SetSoufflePaletteTab(true);
+  // The Tablature palette is asked to show the breath the click gives.
+  static int repeints = 0;
+  repeints = 0;
+  EngineHooks hooks{};
+  hooks.rafraichitPaletteTablature = [] { ++repeints; };
+  InstallEngineHooks(hooks);
   EXPECT_EQ(SaisieHarmonicaAuPoint(staff, static_cast<int32_t>(l[1]) + 1, nullptr), 74) << "between the row lines: draw";
   EXPECT_FALSE(GetSoufflePaletteTab());
+  EXPECT_EQ(repeints, 1);
   EXPECT_EQ(SaisieHarmonicaAuPoint(staff, static_cast<int32_t>(l[0]) - 3, nullptr), 74) << "above: the breath stays";
   EXPECT_FALSE(GetSoufflePaletteTab());
   EXPECT_EQ(SaisieHarmonicaAuPoint(staff, static_cast<int32_t>(l[0]) + 1, nullptr), 72) << "below the reference line: blow";
   EXPECT_TRUE(GetSoufflePaletteTab());
+  InstallEngineHooks(EngineHooks{});
 }
 
 // The rectangles of the numbers: a chord's last note from the reference line to the number
