@@ -666,6 +666,8 @@ void CableDialoguesOutils() {
   h.accord = DialogueAccord;
   h.editeurManche = SauveDiagrammesNeck;
   h.choixManche = ChoisitManche;
+  // Drum kits are numbered as the sound banks: the kit chooser is the bank chooser.
+  h.kitPercussion = ChoisitBaseSons;
   h.effetFX = EditeEffetPlage;
   h.effetsPortee = EditeEffetPortee;
   h.iconeEffet = [](uint8_t* table, uint8_t* pixels) {

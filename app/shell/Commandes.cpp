@@ -686,6 +686,7 @@ constexpr LigneCommande kCommandes[] = {
     Dialogues(R(kCmdStavesTablatureKind, CommandeTypeTablature), {1015, 1022, 1025, 1081, 1088, 1134, 1136, 8100}),
     Dialogues(R(kCmdStavesStaffTransposition, CommandeTranspositionStaff), {1111}),
     Dialogues(R(kCmdStavesPlayingRules, CommandeLoisPortee), {1096}),
+    Dialogues(R(kCmdStavesImportStaves, CommandeImportePortees), {1094}),
     R(kCmdStavesDuplicateTheStaff, CommandeDupliquePortee),
     R(kCmdStavesAutomaticBeams, CommandeLigaturesPortees),
     R(kCmdStavesSplitByStems, CommandeScindeHampes),

@@ -245,6 +245,8 @@ void CommandeLoisPortee(const ContexteCommande& c) {
   if (PorteeHandle staff = ChoisitPortee(c.doc, FiltreNotes)) DialogueLoisPortee(c.doc, staff);
 }
 
+void CommandeImportePortees(const ContexteCommande& c) { ImportePortees(c.doc); }
+
 void CommandeDupliquePortee(const ContexteCommande& c) {
   if (PorteeHandle staff = ChoisitPortee(c.doc, nullptr)) DupliquePorteeDansDocument(c.doc, staff, 1, 1, 140);
 }

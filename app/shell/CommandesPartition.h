@@ -20,6 +20,8 @@ void CommandeTypePortee(const ContexteCommande& c);
 void CommandeTypeTablature(const ContexteCommande& c);
 void CommandeLoisPortee(const ContexteCommande& c);
 void CommandeDupliquePortee(const ContexteCommande& c);
+// Staves of a file the user picks, chosen among its staves, appended to the score.
+void CommandeImportePortees(const ContexteCommande& c);
 void CommandeScindeHampes(const ContexteCommande& c);
 void CommandeScindeAuPitch(const ContexteCommande& c);
 void CommandeLigaturesPortees(const ContexteCommande& c);

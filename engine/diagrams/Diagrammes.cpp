@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
+#include "engine/diagrams/DiagrammesNecks.h"
 #include "engine/diagrams/Manches.h"
 #include "engine/chords/DefinitionsAccords.h"
 #include "engine/chords/NomsAccords.h"
@@ -225,8 +226,6 @@ int32_t ChercheAccordNomNeck(Handle list, const char* name, int32_t neck) {
   return premier;
 }
 
-// Least form: the documents are not refreshed after the sort (no chord-name lines from diagrams
-//   nor diagram re-linking yet).
 void TrieListeAccords(Handle list, int32_t* selected) {
   const int32_t n = GetNbAccords(list);
   if (n == 0) return;
@@ -241,6 +240,7 @@ void TrieListeAccords(Handle list, int32_t* selected) {
         *selected = i;
         break;
       }
+  RafraichitDiagrammesDocuments();
 }
 
 // ---- Lookup

@@ -63,7 +63,8 @@ bool MemeDoigte(const AccordRecord* a, const AccordRecord* b);
 int32_t ChercheAccordNomNeck(Handle list, const char* name, int32_t neck);
 
 // Sorts by neck, root (signed), name, preferred, first case, fully fingered, finger count; the
-// selected index (may be null) follows its record's key (the last of equal keys).
+// selected index (may be null) follows its record's key (the last of equal keys); then every open
+// document's chord lines and diagrams follow the sorted list.
 void TrieListeAccords(Handle list, int32_t* selected);
 
 // ---- Lookup. Numbers below 10000 index the library, from 10000 a staff's (or score's) list.

@@ -45,7 +45,6 @@ auto DansDossierUtilisateur(F action) {
 
 }  // namespace
 
-// Least form: the alert functions do not call them yet.
 bool LitJetonAlerte(const char* key, int16_t number, int16_t* outValue) {
   if (key == nullptr) return false;
   return DansDossierUtilisateur([&] {
@@ -95,7 +94,6 @@ void EffaceJetonAlerte(const char* key, int16_t number) {
   });
 }
 
-// Least form: the alert functions do not call them yet.
 void EcritJetonAlerte(const char* key, int16_t number, int16_t value) {
   if (key == nullptr || key[0] == 0 || std::strlen(key) >= kCle || std::strpbrk(key, " \t\r\n"))
     return;

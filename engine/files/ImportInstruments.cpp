@@ -14,6 +14,7 @@
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/Clef.h"
 #include "engine/score/Document.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -25,13 +26,26 @@ constexpr int16_t kCodeImportPortees = 32;
 constexpr uint32_t kEtapeComplete = 0xFFFFFFFFu;
 constexpr uint32_t kEtapeInstruments = 8;
 
+// The source's staves chosen in the staves dialog (dialog 1094): its chosen flags give the marks.
+bool PorteesChoisies(PartitionHandle source, uint8_t* marks) {
+  if (source == nullptr || marks == nullptr ||
+      !ChoisitPorteesDialogue((*source)->document, true, false, false, nullptr, 0))
+    return false;
+  bool une = false;
+  for (int16_t i = 0; i < (*source)->staffCount; ++i) {
+    marks[i] = (*source)->staves[i] != nullptr && (*(*source)->staves[i])->value8a != 0 ? 1 : 0;
+    une = une || marks[i] != 0;
+  }
+  return une;
+}
+
 const RappelsImport kDefauts = {
     .chargeDocumentCache = []() -> DocumentPartition* { return nullptr; },
     .fermeDocumentCache = [](DocumentPartition*) {},
     .choixInstruments = [](PartitionHandle, bool) -> Handle { return nullptr; },
     .alerteConflit = [](const char*) -> int16_t { return 1; },
     .confirme = [](int16_t) { return false; },
-    .choixPortees = [](PartitionHandle, uint8_t*) { return false; },
+    .choixPortees = PorteesChoisies,
     .etapeAnnulation = [](DocumentPartition*, uint32_t, int16_t) {},
     .termine = [](DocumentPartition*, bool) {},
 };
@@ -233,9 +247,8 @@ bool ImporteInstruments(PartitionHandle score, bool withUndo, bool withStaves) {
   return ok;
 }
 
-// Least form: no command reaches it and the engine installs no staff chooser for it (the
-//   staves' chooser gives one staff); `ImportePortee` maps the staff's main instrument only (the
-//   second instrument and the sub-entries are not in the staff record) and leaves its display mode.
+// Least form: `ImportePortee` maps the staff's main instrument only (the second instrument and the
+//   sub-entries are not in the staff record) and leaves its display mode.
 bool ImportePortees(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return false;
   PartitionHandle dest = doc->currentScore;

@@ -78,6 +78,7 @@ const DialogHooks kDefauts = {
     .editeurManche = SansEditeurManche,
     .imprimeDiagrammes = SansImpressionDiagrammes,
     .choixManche = SansChoixManche,
+    .kitPercussion = [](PartitionHandle, int16_t, void (*)(PartitionHandle, int16_t)) -> int16_t { return -1; },
     .pagePreferences = SansPagePreferences,
     .modeleAccompagnement = [](PartitionHandle) { return false; },
     .reglagesGraveur = [](ReglagesGraveur*) { return false; },

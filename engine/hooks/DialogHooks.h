@@ -105,6 +105,9 @@ struct DialogHooks {
   // The neck chooser ("Piano" first with `piano`, then the necks of at most 6 strings), the
   // current neck selected: the chosen neck, -1 when cancelled.
   int32_t (*choixManche)(int32_t current, bool piano) = nullptr;
+  // The drum-kit chooser, kit `current` selected; `apply` (may be null) gets each kit applied:
+  // the chosen kit, negative when cancelled.
+  int16_t (*kitPercussion)(PartitionHandle score, int16_t current, void (*apply)(PartitionHandle, int16_t)) = nullptr;
   // The preferences dialog opened at the page of that name (default: nothing).
   void (*pagePreferences)(const char* page) = nullptr;
   // The model chooser without the new-score settings, then the chosen model's accompaniment

@@ -272,7 +272,8 @@ struct RappelsImport {
   // Alert 200 with the clashing name: 1 cancel, 2 replace, 3 keep, 4 keep all, 5 replace all.
   int16_t (*alerteConflit)(const char* name);
   bool (*confirme)(int16_t message);
-  // The staff chooser: marks[i] set for each staff of the source to take.
+  // The staff chooser: marks[i] set for each staff of the source to take (default: the staves
+  // dialog on the source's document).
   bool (*choixPortees)(PartitionHandle source, uint8_t* marks);
   void (*etapeAnnulation)(DocumentPartition* doc, uint32_t kind, int16_t code);
   // Recomputes and shows the new staves, activates the document, sets the cursor.

@@ -115,9 +115,8 @@ bool DupliqueInstruments(PartitionHandle src, PartitionHandle dst) {
   return true;
 }
 
-// Least form: regeneration does nothing.
+// The staff the instrument dialog shows: set while it is open, cleared when that staff goes.
 PorteeHandle GetPorteeDialogueInstrument() { return gDialogueInstruments.porteeDialogue; }
-// Least form: regeneration does nothing.
 void SetPorteeDialogueInstrument(PorteeHandle staff) {
   gDialogueInstruments.porteeDialogue = staff;
 }

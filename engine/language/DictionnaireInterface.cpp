@@ -169,7 +169,6 @@ void ParseTermeDictionnaire(const char* text, int32_t length, Ptr outVariants[2]
   if (glued) *glued = colle;
 }
 
-// Least form: nothing reads DICT_Global.txt or DICT_<language>.TXT into a dictionary yet.
 void AjouteEntreeDictionnaire(Handle* dictionary, const char* line) {
   if (dictionary == nullptr || line == nullptr) return;
   const char* egal = std::strchr(line, '=');

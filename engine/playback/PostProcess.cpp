@@ -153,7 +153,7 @@ void ActualisePostTraitement(DocumentPartition* doc) {
 }
 
 // Least form: the master control is redrawn through the mixer's refresh; the volume does not reach
-//   the mixer strips (no mixing console is built).
+//   the mixer console's strips (the console's `UpdateMixerStrips` is not called from here).
 void ChangeVolumeDocument(DocumentPartition* doc) {
   if (doc == nullptr) return;
   EngineRafraichitMixeur(doc);

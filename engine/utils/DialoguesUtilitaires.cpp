@@ -127,8 +127,10 @@ void SetSuiviSouris(const Point* positions, int32_t count) {
     gPositionsScriptees.positions[gPositionsScriptees.nbPositions++] = positions[i];
 }
 
-// Least form: answers cancelled (no kit dialog).
-int16_t ChoisitKitPercussion(PartitionHandle, int16_t, void*) { return -1; }
+int16_t ChoisitKitPercussion(PartitionHandle score, int16_t kit, void (*apply)(PartitionHandle, int16_t)) {
+  // A negative kit asks from the standard kit.
+  return GetDialogHooks().kitPercussion(score, std::max<int16_t>(kit, 0), apply);
+}
 
 // The dialog hooks' text dialogs: the shell installs the text editor for both (none: cancelled,
 // result 2).

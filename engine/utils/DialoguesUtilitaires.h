@@ -73,8 +73,9 @@ struct ParamsReglageMesure {
 // a score with none of them is refused at once (false).
 bool DialogueReglageMesure(ParamsReglageMesure* params);
 
-// The drum-kit chooser: the chosen kit, negative when cancelled.
-int16_t ChoisitKitPercussion(PartitionHandle score, int16_t kit, void* callback);
+// The drum-kit chooser from kit `kit` (a negative one: kit 0); `apply` (may be null) gets each
+// kit applied: the chosen kit, negative when cancelled.
+int16_t ChoisitKitPercussion(PartitionHandle score, int16_t kit, void (*apply)(PartitionHandle, int16_t));
 
 // What the text dialog edits besides the text.
 struct TERec;

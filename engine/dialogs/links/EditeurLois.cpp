@@ -355,8 +355,8 @@ void ExtraitLoi() {
 //   mode popup and question 496, the shape scroll bar, the colour grid (24), the note-name field
 //   (22), the instrument popup (31) and the applied-symbol editor (32) are values only; no undo
 //   step at opening, no enlarged or remembered size, no `RecalculeDocument` or palette update after
-//   closing; the drum-kit chooser is not asked (kit 0). `ChoisitInstrumentLoi` is missing. Dialog
-//   1096 has 48 items, the Dialog Manager keeps 40 (the size box and column markers are dropped).
+//   closing. `ChoisitInstrumentLoi` is missing. Dialog 1096 has 48 items, the Dialog Manager keeps
+//   40 (the size box and column markers are dropped).
 bool DialogueLoisPortee(DocumentPartition*, PorteeHandle staff) {
   if (staff == nullptr || gEd.d != nullptr) return false;
   DialogPtr d = IxelNewDialog(kDialogue);
@@ -377,7 +377,7 @@ bool DialogueLoisPortee(DocumentPartition*, PorteeHandle staff) {
         if ((*staff)->kind == kTypeReglesToujours) {
           LibereLoisPortee(staff);
           const InstrumentRecord* ins = (*staff)->instrument;
-          CreeLoisPercussionDefaut(staff, ins ? ins->source : 0, 0);
+          CreeLoisPercussionDefaut(staff, ins ? ins->source : 0, -1);
           gEd.ligne = static_cast<int16_t>((*staff)->ruleCount > 0 ? 0 : -1);
           Recharge();
         }

@@ -11,6 +11,7 @@
 #include "engine/hooks/EngineHooks.h"
 #include "engine/diagrams/Diagrammes.h"
 #include "engine/score/Document.h"
+#include "engine/score/FenetreDocument.h"
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "support/DrawingPort.h"
@@ -196,6 +197,23 @@ TEST_F(DiagrammesPortee, RelinkingTakesTheLibraryKeyElseTheChordsLookup) {
   EXPECT_EQ(D(staff, b).ChordNumber, 1);
   EXPECT_EQ(D(staff, b).key, 12);
   EXPECT_FALSE(RelieDiagrammesAccords(staff));  // nothing changes a second time
+}
+
+TEST_F(DiagrammesPortee, SortingTheLibraryRelinksTheDiagramsOfOpenScores) {
+  DocumentPartition doc{};
+  doc.currentScore = score;
+  const Rect bounds{50, 50, 150, 200};
+  WindowPtr w = NewWindow(nullptr, &bounds, "Score", false, 8, kInFront, true, &doc);
+  ASSERT_NE(w, nullptr);
+  SetMagicWindow(w, kMagicFenetreDocument);
+  const int16_t a = Pose(0, 52, 0, 52);
+  D(staff, a).key = 12;  // Am, second in the unsorted list
+  D(staff, a).ChordNumber = 1;
+  // Sorted by name, Am comes first.
+  TrieListeAccords(GetListeAccords(), nullptr);
+  EXPECT_EQ(reinterpret_cast<const AccordRecord*>(*GetListeAccords())[0].key, 12);
+  EXPECT_EQ(D(staff, a).ChordNumber, 0);
+  DisposeWindow(w);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/files/ProtectionDocument.h"
+#include "engine/hooks/DialogHooks.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/score/Clef.h"
 #include "engine/score/Document.h"
@@ -122,6 +123,36 @@ TEST_F(Import, StaffComesWithItsInstrumentMapped) {
   gEtatImport.reponses = {1};
   EXPECT_EQ(ImportePortee(src->currentScore, p, dst->currentScore, &policy), nullptr);
   EXPECT_EQ((*dst->currentScore)->staffCount, avant);
+}
+
+// The staves import takes the staves the staves dialog chose, with their instruments.
+TEST_F(Import, StavesImportTakesTheStavesChosenInTheStavesDialog) {
+  DocumentPartition* src = Doc({"Piano", "Cello"});
+  DocumentPartition* dst = Doc({"Flute"});
+  for (int16_t i = 0; i < 2; ++i) {
+    PorteeHandle p = AjoutePorteeAvecClef(src->currentScore, 0, 0);
+    ASSERT_NE(p, nullptr);
+    (*p)->instrumentIndex = i;
+  }
+  gEtatImport.cache = src;
+  const DialogHooks avant = GetDialogHooks();
+  DialogHooks h = avant;
+  h.choixPortees = [](DocumentPartition* doc, bool multiple, bool, bool, bool (*)(PorteeHandle), int16_t) {
+    PartitionHandle s = doc->currentScore;
+    for (int16_t i = 0; i < (*s)->staffCount; ++i) (*(*s)->staves[i])->value8a = i == 1 ? 1 : 0;
+    return multiple;
+  };
+  InstallDialogHooks(h);
+  EXPECT_TRUE(ImportePortees(dst));
+  InstallDialogHooks(avant);
+  PartitionHandle d = dst->currentScore;
+  ASSERT_EQ((*d)->staffCount, 1) << "the second staff only";
+  EXPECT_STREQ(Inst(dst, (*(*d)->staves[0])->instrumentIndex).nom, "Cello");
+  // A cancelled dialog imports nothing.
+  InstallDialogHooks(DialogHooks{});
+  EXPECT_FALSE(ImportePortees(dst));
+  InstallDialogHooks(avant);
+  EXPECT_EQ((*d)->staffCount, 1);
 }
 
 TEST_F(Import, ChooserRowsShowTheSamplesSize) {

@@ -7,13 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/CablageMoteur.h"
+#include "engine/hooks/DialogHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/instruments/Instruments.h"
+#include "engine/links/OstLois.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/samples/BaseSons.h"
 #include "engine/diagrams/Manches.h"
 #include "engine/score/Document.h"
+#include "engine/score/PorteeList.h"
 #include "engine/dialogs/tools/ChoixListes.h"
 #include "support/DialogScript.h"
 #include "support/PartitionGravee.h"
@@ -187,6 +192,36 @@ TEST_F(ChoixBanque, TheCommandMovesTheSampledInstrumentsAndCancelTakesItsStepBac
   SetDialogScript(testsupport::JoueScriptDialogue, &annule);
   CommandeBaseSons(doc);
   EXPECT_EQ(annulations, 1);
+}
+
+// The default drum rules of a staff ask the kit in the bank chooser: the kit picked gives the
+// rules' sounds; Cancel makes no rule.
+TEST_F(ChoixBanque, DefaultDrumRulesTakeTheKitChosenInTheBankChooser) {
+  const DialogHooks avant = GetDialogHooks();
+  const ServicesDialogues services = MembresInstalles<ServicesDialogues>(TableServicesDialogues());
+  CableDialoguesOutils();
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  ASSERT_NE(staff, nullptr);
+  int16_t choisie = -1;
+  testsupport::ScriptDialogue ok;
+  ok.pas = {{1, [&](DialogPtr d) {
+              choisie = GetListeSelection(ListeQuiDessine(d, 4));
+              Bas();
+            }}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &ok);
+  CreeLoisPercussionDefaut(staff, 0, -1);
+  EXPECT_EQ(choisie, 0) << "the standard kit selected first";
+  ASSERT_GT((*staff)->ruleCount, 0);
+  const InstrumentRecord& ins = (*score)->instruments[GetLoiPortee(staff, 0)->AppliedInstrument];
+  EXPECT_EQ(BanqueDuSon(ins.numero), 2) << "the row below kit 0 is kit 2";
+  LibereLoisPortee(staff);
+  testsupport::ScriptDialogue annule;
+  annule.pas = {{2, nullptr}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &annule);
+  CreeLoisPercussionDefaut(staff, 0, -1);
+  EXPECT_EQ((*staff)->ruleCount, 0);
+  InstallDialogHooks(avant);
+  InstalleServicesDialogues(services);
 }
 
 }  // namespace
