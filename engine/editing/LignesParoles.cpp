@@ -221,10 +221,11 @@ void AjouteRuns(PorteeHandle staff, TEHandle temp, Assemblage& a, const char* te
   AjouteRunsStyles(staff, temp, a, texte, style, line, exportMode, tirets);
 }
 
-}  // namespace
-
-TEHandle AnalyseParoles(PorteeHandle staff, int16_t line, bool exportMode, bool keepHyphens, Handle map,
-                        int16_t verse, int32_t first, int32_t last, bool writtenOrder) {
+// The lyric parse of AnalyseParoles. For the line's rebuild (`rebuild`), which only reads the
+// record's text and styles: a line without entries gives no record, and the record is not
+// laid out.
+TEHandle AnalyseLigne(PorteeHandle staff, int16_t line, bool exportMode, bool keepHyphens, Handle map,
+                      int16_t verse, int32_t first, int32_t last, bool writtenOrder, bool rebuild) {
   if (staff == nullptr || (*staff)->score == nullptr) return nullptr;
   PartitionHandle score = (*staff)->score;
   const int16_t zoom = GetZoomResolution();
@@ -238,6 +239,10 @@ TEHandle AnalyseParoles(PorteeHandle staff, int16_t line, bool exportMode, bool 
   const TextStyleRecord styleLigne = TextStyleRecordDe(l->style);
   AppliqueStyleTexte(&styleLigne);
   SupprimeTextesVides(staff);
+  if (rebuild && NbBlocsTexteDeType(staff, line) == 0) {
+    SetZoomResolution(zoom);
+    return nullptr;
+  }
   const Rect dest{0, 0, 0, 0}, vue{0, 0, 32000, 32000};
   TEHandle te = TEStyleNew(&dest, &vue);
   TEHandle temp = te != nullptr ? TEStyleNew(&dest, &vue) : nullptr;
@@ -322,12 +327,21 @@ TEHandle AnalyseParoles(PorteeHandle staff, int16_t line, bool exportMode, bool 
   Remplit(te, assemble);
   // Texts longer than the work buffer were cut.
   if (coupe) Signale(staff, "Lyrics text cut to 16384 bytes, staff '%s'");
-  TECalText(te);
-  TEActivate(te);
-  TEAutoView(true, te);
-  TESetSelect(0, 0, te);
+  if (!rebuild) {
+    TECalText(te);
+    TEActivate(te);
+    TEAutoView(true, te);
+    TESetSelect(0, 0, te);
+  }
   SetZoomResolution(zoom);
   return te;
+}
+
+}  // namespace
+
+TEHandle AnalyseParoles(PorteeHandle staff, int16_t line, bool exportMode, bool keepHyphens, Handle map,
+                        int16_t verse, int32_t first, int32_t last, bool writtenOrder) {
+  return AnalyseLigne(staff, line, exportMode, keepHyphens, map, verse, first, last, writtenOrder, false);
 }
 
 void BornesSyllabe(int32_t mode, const char* text, int32_t n, int32_t* start, int32_t* end, int32_t* rest) {
@@ -473,7 +487,7 @@ void ReconstruitLigneParoles(PorteeHandle staff, int16_t line) {
     GetPort(&avant);
     if (GrafPtr scratch = GetOffscreenPartage()) SetPort(scratch);
     // The lyrics parsed again keep only the texts that their passes use.
-    TEHandle te = line == BlocTexteParoles ? AnalyseParoles(staff, line, true, true, nullptr, 0, 0, 0, false) : nullptr;
+    TEHandle te = line == BlocTexteParoles ? AnalyseLigne(staff, line, true, true, nullptr, 0, 0, 0, false, true) : nullptr;
     CalculeHauteurLigneParoles(staff, line);
     if (te != nullptr) {
       char* texte = GetStyledTextOfEdit(te, 0, nullptr);
@@ -524,6 +538,7 @@ bool ElargitMesuresParoles(bool reset, PorteeHandle staff, int16_t line) {
     c->index = &index;
     StylesBlocSaisie styles;
     c->stylesBloc = &styles;
+    c->largeursSeules = 1;
     // Without a text of the line, no bar holds a syllable to make room for.
     for (int32_t i = 0; i < n && !index.blocs.empty(); ++i) {
       const int32_t b = ordre ? GetMesureOrdreJeu(score, i) : i;
