@@ -68,6 +68,18 @@ class SaisieLigne : public ScoreFixture {
     std::strcpy(c->texte, text);
     ValideTexteMesure(1, c);
   }
+  // The open bar's text: a 40-letter syllable whose second half is in the size given, the
+  // first in 9 points.
+  void SyllabeDeuxTailles(int16_t taille) {
+    std::strcpy(c->texte, std::string(40, 'm').append(" ").c_str());
+    TextStyle petit{c->style.font, 0, 9, {0, 0, 0}, 0};
+    TextStyle grand = petit;
+    grand.size = taille;
+    if (c->styles != nullptr) TEDisposeStyle(c->styles);
+    c->styles = NewTEStyleRecord();
+    ResetStyleRecord(c->styles, &petit, 41, nullptr);
+    SetStyleRange(kTEStyleSize, &grand, 20, 41, c->styles, nullptr, &petit);
+  }
 };
 
 TEST_F(SaisieLigne, CommitsJoinTheSurplusOntoTheLastNote) {
@@ -342,14 +354,7 @@ TEST_F(SaisieLigne, TheWideningMeasuresEachStyleRunInItsSize) {
   auto largeur = [&](int16_t taille) {
     for (int16_t m = 0; m < 6; ++m) SetLargeurMesure(score, m, 1000);
     Ouvre(1);
-    std::strcpy(c->texte, std::string(40, 'm').append(" ").c_str());
-    TextStyle petit{c->style.font, 0, 9, {0, 0, 0}, 0};
-    TextStyle grand = petit;
-    grand.size = taille;
-    if (c->styles != nullptr) TEDisposeStyle(c->styles);
-    c->styles = NewTEStyleRecord();
-    ResetStyleRecord(c->styles, &petit, 41, nullptr);
-    SetStyleRange(kTEStyleSize, &grand, 20, 41, c->styles, nullptr, &petit);
+    SyllabeDeuxTailles(taille);
     ElargitMesureSyllabes(c, 1);
     return GetLargeurMesureStockee(score, 1);
   };
@@ -364,14 +369,7 @@ TEST_F(SaisieLigne, BarsWithOneStyledTextWidenAlikeAndOthersInTheirOwnRuns) {
   for (int16_t m = 0; m < 6; ++m) SetLargeurMesure(score, m, 1000);
   auto pose = [&](int16_t bar, int16_t taille) {
     Ouvre(bar);
-    std::strcpy(c->texte, std::string(40, 'm').append(" ").c_str());
-    TextStyle petit{c->style.font, 0, 9, {0, 0, 0}, 0};
-    TextStyle grand = petit;
-    grand.size = taille;
-    if (c->styles != nullptr) TEDisposeStyle(c->styles);
-    c->styles = NewTEStyleRecord();
-    ResetStyleRecord(c->styles, &petit, 41, nullptr);
-    SetStyleRange(kTEStyleSize, &grand, 20, 41, c->styles, nullptr, &petit);
+    SyllabeDeuxTailles(taille);
     ValideTexteMesure(1, c);
   };
   // Bars 1, 3, 4 and 5 hold one whole note each; bar 2 stays empty.
