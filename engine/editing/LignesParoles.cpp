@@ -221,10 +221,94 @@ void AjouteRuns(PorteeHandle staff, TEHandle temp, Assemblage& a, const char* te
   AjouteRunsStyles(staff, temp, a, texte, style, line, exportMode, tirets);
 }
 
-}  // namespace
+// The entries of a rebuilt lyric line, bar by bar, and the style they share.
+struct LigneReconstruite {
+  bool faite = false;
+  TextStyleRecord style{};
+  std::vector<std::pair<int16_t, std::string>> entrees;
+};
 
-TEHandle AnalyseParoles(PorteeHandle staff, int16_t line, bool exportMode, bool keepHyphens, Handle map,
-                        int16_t verse, int32_t first, int32_t last, bool writtenOrder) {
+// The rebuild of a line without a play order whose entries are plain texts of at most 511 bytes:
+// the entries that the parse of the whole line (export form) and its writing back bar by bar
+// give, from a record holding one text of each style of the line, in their order (the style
+// table, each style's index and the style at the start are those of the whole line's record).
+// False, nothing made, for any other line.
+bool ReconstruitLigneSimple(PorteeHandle staff, int16_t line, const LigneTextePortee& l, const TextStyleRecord& styleLigne,
+                            LigneReconstruite* out) {
+  PartitionHandle score = (*staff)->score;
+  const int32_t nbMesures = (*score)->measureCount;
+  if (((*score)->playOrder != nullptr && (*score)->playOrderCount > 0) || nbMesures <= 0) return false;
+  IndexTexteMesures index;
+  PrepareIndexTexteMesures(staff, line, &index);
+  Assemblage reduit;
+  std::vector<TextStyleRecord> vus;
+  // The offset in the reduced record of the style's text.
+  auto place = [&](const TextStyleRecord& style) {
+    for (size_t i = 0; i < vus.size(); ++i)
+      if (std::memcmp(&vus[i], &style, sizeof style) == 0) return static_cast<int32_t>(i);
+    vus.push_back(style);
+    reduit.Ajoute("x", style);
+    return static_cast<int32_t>(vus.size() - 1);
+  };
+  std::vector<int32_t> places;
+  std::vector<std::pair<int16_t, std::string>> textes;
+  for (int32_t u = 0; u < nbMesures; ++u) {
+    const BlocTexte* b = GetBlocTexte(staff, TrouveEntreeTexteMesure(index, static_cast<int16_t>(u), 0));
+    TextStyleRecord style = styleLigne;
+    std::string texte;
+    if (b != nullptr) {
+      style = b->style;
+      if (b->texte != nullptr) texte.assign(*b->texte, strnlen(*b->texte, static_cast<size_t>(IxelGetHandleSize(b->texte))));
+    }
+    if (style.size == 0) style.size = 12;
+    if (!texte.empty()) {
+      if (texte.size() > kEntreeMax || IsStyledText(texte.c_str())) return false;
+      places.push_back(place(StyleRunUnique(style)));
+      // The export form's backslash for "/" comes back as "/", as a backslash does.
+      std::replace(texte.begin(), texte.end(), '\\', '/');
+      textes.push_back({static_cast<int16_t>(u), std::move(texte)});
+    }
+    place(style);
+  }
+  const Rect dest{0, 0, 0, 0}, vue{0, 0, 32000, 32000};
+  TEHandle te = TEStyleNew(&dest, &vue);
+  if (te == nullptr) return false;
+  TESetUTF8Mode(te, l.utf8 != 0);
+  TESetWordWrap(0, te);
+  Remplit(te, reduit);
+  auto record = reinterpret_cast<TEStyleRecordHandle>(TEGetStyleHandle(te));
+  char* styles = record != nullptr ? GetStyledTextOfEdit(te, 0, nullptr) : nullptr;
+  bool ok = styles != nullptr && GetStyledTextStyleAt(styles, 0, &out->style);
+  std::vector<std::pair<int16_t, std::string>> morceaux;
+  for (size_t i = 0; ok && i < textes.size(); ++i) {
+    const int32_t run = FindRunIndex(reduit.styles[static_cast<size_t>(places[i])].first, record);
+    ok = run >= 0;
+    if (ok) morceaux.push_back({TEStyleRuns(record)[run].style, std::move(textes[i].second)});
+  }
+  TEDispose(te);
+  if (ok) {
+    std::vector<std::string> entrees = TextesStyleUnRun(styles, morceaux);
+    out->entrees.clear();
+    for (size_t i = 0; i < entrees.size(); ++i) out->entrees.push_back({textes[i].first, std::move(entrees[i])});
+    out->faite = true;
+  }
+  DisposeTextPtr(styles);
+  return ok;
+}
+
+// The entries written back in their bars, the other entries of the line gone.
+void EcritLigneReconstruite(PorteeHandle staff, int16_t line, const LigneReconstruite& r) {
+  DeleteTextBlockByKey(staff, line);
+  for (const auto& [bar, texte] : r.entrees) InsertTextBlockIndex(staff, -1, bar, 0, line, texte.c_str(), &r.style);
+}
+
+// The lyric parse of AnalyseParoles. For the line's rebuild (`rebuild`), which only reads the
+// record's text and styles: a line without entries gives no record, a line that the rebuild
+// makes without the parse (`simple`, given) gives its entries there, and the record is not
+// laid out.
+TEHandle AnalyseLigne(PorteeHandle staff, int16_t line, bool exportMode, bool keepHyphens, Handle map,
+                      int16_t verse, int32_t first, int32_t last, bool writtenOrder, bool rebuild,
+                      LigneReconstruite* simple = nullptr) {
   if (staff == nullptr || (*staff)->score == nullptr) return nullptr;
   PartitionHandle score = (*staff)->score;
   const int16_t zoom = GetZoomResolution();
@@ -238,6 +322,11 @@ TEHandle AnalyseParoles(PorteeHandle staff, int16_t line, bool exportMode, bool 
   const TextStyleRecord styleLigne = TextStyleRecordDe(l->style);
   AppliqueStyleTexte(&styleLigne);
   SupprimeTextesVides(staff);
+  if (rebuild && (NbBlocsTexteDeType(staff, line) == 0 ||
+                  (simple != nullptr && ReconstruitLigneSimple(staff, line, *l, styleLigne, simple)))) {
+    SetZoomResolution(zoom);
+    return nullptr;
+  }
   const Rect dest{0, 0, 0, 0}, vue{0, 0, 32000, 32000};
   TEHandle te = TEStyleNew(&dest, &vue);
   TEHandle temp = te != nullptr ? TEStyleNew(&dest, &vue) : nullptr;
@@ -322,12 +411,21 @@ TEHandle AnalyseParoles(PorteeHandle staff, int16_t line, bool exportMode, bool 
   Remplit(te, assemble);
   // Texts longer than the work buffer were cut.
   if (coupe) Signale(staff, "Lyrics text cut to 16384 bytes, staff '%s'");
-  TECalText(te);
-  TEActivate(te);
-  TEAutoView(true, te);
-  TESetSelect(0, 0, te);
+  if (!rebuild) {
+    TECalText(te);
+    TEActivate(te);
+    TEAutoView(true, te);
+    TESetSelect(0, 0, te);
+  }
   SetZoomResolution(zoom);
   return te;
+}
+
+}  // namespace
+
+TEHandle AnalyseParoles(PorteeHandle staff, int16_t line, bool exportMode, bool keepHyphens, Handle map,
+                        int16_t verse, int32_t first, int32_t last, bool writtenOrder) {
+  return AnalyseLigne(staff, line, exportMode, keepHyphens, map, verse, first, last, writtenOrder, false);
 }
 
 void BornesSyllabe(int32_t mode, const char* text, int32_t n, int32_t* start, int32_t* end, int32_t* rest) {
@@ -473,8 +571,10 @@ void ReconstruitLigneParoles(PorteeHandle staff, int16_t line) {
     GetPort(&avant);
     if (GrafPtr scratch = GetOffscreenPartage()) SetPort(scratch);
     // The lyrics parsed again keep only the texts that their passes use.
-    TEHandle te = line == BlocTexteParoles ? AnalyseParoles(staff, line, true, true, nullptr, 0, 0, 0, false) : nullptr;
+    LigneReconstruite simple;
+    TEHandle te = line == BlocTexteParoles ? AnalyseLigne(staff, line, true, true, nullptr, 0, 0, 0, false, true, &simple) : nullptr;
     CalculeHauteurLigneParoles(staff, line);
+    if (simple.faite) EcritLigneReconstruite(staff, line, simple);
     if (te != nullptr) {
       char* texte = GetStyledTextOfEdit(te, 0, nullptr);
       TEDispose(te);
@@ -524,6 +624,7 @@ bool ElargitMesuresParoles(bool reset, PorteeHandle staff, int16_t line) {
     c->index = &index;
     StylesBlocSaisie styles;
     c->stylesBloc = &styles;
+    c->largeursSeules = 1;
     // Without a text of the line, no bar holds a syllable to make room for.
     for (int32_t i = 0; i < n && !index.blocs.empty(); ++i) {
       const int32_t b = ordre ? GetMesureOrdreJeu(score, i) : i;

@@ -264,23 +264,21 @@ void ValideTexteMesure(int32_t kind, ContexteSaisieLigne* c) {
   MajPassagesTextes(c->staff);
 }
 
-StylesBlocSaisie::~StylesBlocSaisie() {
-  if (styles != nullptr) TEDisposeStyle(styles);
-}
-
 namespace {
 
-// The entry's style runs; with the context's kept runs, copied when the entry's bytes are those
-// decoded last.
-TEStyleRecordHandle StylesEntree(ContexteSaisieLigne* c, int16_t entree, const char* texte) {
+// The context's runs for the entry: those it holds when they were decoded from the same bytes
+// (kept runs), else decoded again.
+void StylesEntree(ContexteSaisieLigne* c, int16_t entree, const char* texte) {
   StylesBlocSaisie* k = c->stylesBloc;
-  if (k == nullptr || texte == nullptr || texte[0] == 0) return GetStyleEntreeTexteIndex(c->staff, entree);
-  if (k->styles != nullptr && k->donnees == texte) return CopyStyleRecord(k->styles);
-  TEStyleRecordHandle styles = GetStyleEntreeTexteIndex(c->staff, entree);
-  if (k->styles != nullptr) TEDisposeStyle(k->styles);
-  k->styles = styles != nullptr ? CopyStyleRecord(styles) : nullptr;
-  k->donnees = texte;
-  return styles;
+  const bool garde = k != nullptr && texte != nullptr && texte[0] != 0;
+  if (garde && k->tenues && c->styles != nullptr && k->donnees == texte) return;
+  if (c->styles != nullptr) TEDisposeStyle(c->styles);
+  c->styles = GetStyleEntreeTexteIndex(c->staff, entree);
+  if (k != nullptr) {
+    k->tenues = garde && c->styles != nullptr;
+    if (k->tenues) k->donnees = texte;
+  }
+  if (c->styles == nullptr) NouvellesStyles(c);
 }
 
 }  // namespace
@@ -309,7 +307,7 @@ bool PrepareSaisieMesure(ContexteSaisieLigne* c, bool geometry) {
       ItemSaisie& it = c->items[i];
       it.temps = temps[i].temps;
       it.x = GetXOfTemps(score, t0 + it.temps) - x0;
-      it.xEcran = c->doc != nullptr ? XFenetreDeXScore(c->doc, TimeToPixel(score, t0 + it.temps)) : it.x;
+      it.xEcran = c->doc != nullptr && !c->largeursSeules ? XFenetreDeXScore(c->doc, TimeToPixel(score, t0 + it.temps)) : it.x;
     }
     for (int32_t i = 0; i < n; ++i) {
       ItemSaisie& it = c->items[i];
@@ -346,11 +344,9 @@ bool PrepareSaisieMesure(ContexteSaisieLigne* c, bool geometry) {
   SetZoomResolution(zoom);
   std::memset(c->texte, 0, sizeof c->texte);
   std::memcpy(c->texte, plain, strnlen(plain, kTexteSaisieMax));
-  if (c->styles != nullptr) TEDisposeStyle(c->styles);
-  c->styles = StylesEntree(c, ici, texteIci);
-  if (c->styles == nullptr) NouvellesStyles(c);
+  StylesEntree(c, ici, texteIci);
   SetSelection(c, c->selDebut, c->selFin);
-  c->positionOrdreJeu = S16(GetPositionMesurePassage(score, c->mesure, c->passage));
+  if (!c->largeursSeules) c->positionOrdreJeu = S16(GetPositionMesurePassage(score, c->mesure, c->passage));
   c->modeCurseur = 0;
   return c->nbItems > 0;
 }

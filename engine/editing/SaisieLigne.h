@@ -58,13 +58,14 @@ struct ContexteSaisieLigne {
   ItemSaisie items[kItemsSaisieMax];
   const IndexTexteMesures* index;  // the staff's entries by bar while they stay unchanged, or null
   StylesBlocSaisie* stylesBloc;    // the runs of the last entry read while they stay unchanged, or null
+  uint8_t largeursSeules;          // only the items' layout xs and the text's widths are read
 };
 
-// The style runs decoded from an entry's text, kept for the next entry with the same bytes.
+// The bytes of the entry whose decoded runs the context holds, kept for the next entry with the
+// same bytes (the runs are read, never changed, while it is set).
 struct StylesBlocSaisie {
   std::string donnees;
-  TEStyleRecordHandle styles = nullptr;
-  ~StylesBlocSaisie();
+  bool tenues = false;
 };
 
 // Separators.

@@ -306,6 +306,25 @@ std::vector<std::string> ExtraitTextesStyle(const char* text, const std::vector<
   return pieces;
 }
 
+std::vector<std::string> TextesStyleUnRun(const char* text, const std::vector<std::pair<int16_t, std::string>>& textes) {
+  Zoom72 zoom;
+  std::vector<std::string> out;
+  out.reserve(textes.size());
+  Styles s;
+  const bool styles = LitStyles(text, &s);
+  Styles r;
+  r.entries = s.entries;
+  BlocGarde garde;
+  for (const auto& [style, plain] : textes) {
+    const int32_t n = static_cast<int32_t>(plain.size());
+    r.runs.assign(1, TEStyleRun{0, style});
+    char* morceau = n <= 0 ? CopieTexte("") : EcritUn(styles ? &r : nullptr, plain.data(), n, &garde);
+    out.emplace_back(morceau != nullptr ? morceau : "");
+    DisposeTextPtr(morceau);
+  }
+  return out;
+}
+
 char* InsereTexteStyle(const char* piece, int32_t pieceLength, const char* text, int32_t position,
                        int32_t textLength) {
   Zoom72 zoom;

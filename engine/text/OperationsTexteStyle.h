@@ -23,6 +23,10 @@ Handle ExtraitStylesPlage(TEStyleRecordHandle record, int32_t from, int32_t to,
 char* ExtraitTexteStyle(const char* text, int32_t from, int32_t to, const TextStyleRecord* defaut);
 // The pieces of text that ExtraitTexteStyle gives for each range, the text read once.
 std::vector<std::string> ExtraitTextesStyle(const char* text, const std::vector<std::pair<int32_t, int32_t>>& ranges);
+// For each plain text and style index of the text's style table: the text ExtraitTextesStyle
+// gives for a range of the plain text's length lying in one run of that style (the table read
+// once).
+std::vector<std::string> TextesStyleUnRun(const char* text, const std::vector<std::pair<int16_t, std::string>>& texts);
 char* InsereTexteStyle(const char* piece, int32_t pieceLength, const char* text, int32_t position,
                        int32_t textLength);
 char* AppendStyledText(const char* piece, int32_t pieceLength, const char* text, int32_t position,

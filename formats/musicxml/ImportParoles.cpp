@@ -191,14 +191,15 @@ void XMLInsertLyricSyllable(PorteeHandle staff, int32_t tick, int32_t line, cons
   const bool ici = e.tenue && e.staff == staff && e.mesure == m && e.ligne == static_cast<int16_t>(line);
   if (!ici) EcritParolesTenues();
   TextStyleRecord style{};
-  std::string texte;
+  // The held text is changed in place.
+  std::string lu;
   if (ici) {
-    texte = e.texte;
     style = e.style;
   } else {
     const char* t = GetTextBlockDataIndex(staff, BlocParolesXML(staff, m, static_cast<int16_t>(line)), &style);
-    texte = t != nullptr && StyledTextPlainPart(t) != nullptr ? StyledTextPlainPart(t) : "";
+    lu = t != nullptr && StyledTextPlainPart(t) != nullptr ? StyledTextPlainPart(t) : "";
   }
+  std::string& texte = ici ? e.texte : lu;
   int32_t a = 0, b = 0, k = 0;
   BornesSyllabe(1, texte.c_str(), PlacesAvantXML(staff, m, tick), &a, &b, &k);
   const int32_t n = static_cast<int32_t>(texte.size());
@@ -214,11 +215,16 @@ void XMLInsertLyricSyllable(PorteeHandle staff, int32_t tick, int32_t line, cons
     while (!coeur.empty() && (coeur.back() == ' ' || coeur.back() == '-' || coeur.back() == '\r')) coeur.pop_back();
     s = ancien.substr(0, fin) + coeur + ancien.substr(fin);
   }
-  texte.erase(static_cast<size_t>(a), static_cast<size_t>(b - a));
   std::string insere;
   if (k > 0) insere.append(static_cast<size_t>(std::min(k, 256)), continuesWord ? '-' : ' ');
   insere += s;
   if (!s.empty() && !SeparateurParoleXML(s.back())) insere += ' ';
+  if (ici && insere.empty() && a == 0 && b == n) {
+    // The bar's text emptied: its block goes, the held text stays as it was.
+    EcritBlocParolesXML(staff, m, static_cast<int16_t>(line), "", &style);
+    return;
+  }
+  texte.erase(static_cast<size_t>(a), static_cast<size_t>(b - a));
   texte.insert(static_cast<size_t>(a), insere);
   // A text block entry holds 511 bytes at most.
   if (texte.size() > 511) texte.resize(511);
@@ -226,13 +232,14 @@ void XMLInsertLyricSyllable(PorteeHandle staff, int32_t tick, int32_t line, cons
     EcritBlocParolesXML(staff, m, static_cast<int16_t>(line), texte.c_str(), &style);
     return;
   }
+  if (ici) return;
   // As the block keeps it.
   style.face = static_cast<uint8_t>(style.face | 0x80);
   e.tenue = true;
   e.staff = staff;
   e.mesure = m;
   e.ligne = static_cast<int16_t>(line);
-  e.texte = std::move(texte);
+  e.texte = std::move(lu);
   e.style = style;
 }
 

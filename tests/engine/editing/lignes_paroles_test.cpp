@@ -13,6 +13,7 @@
 #include "engine/score/PrefixeTexteStyle.h"
 #include "engine/score/TimeModel.h"
 #include "engine/editing/EditionParoles.h"
+#include "engine/text/LignesTexte.h"
 #include "engine/text/OperationsTexteStyle.h"
 #include "engine/text/TexteStyle.h"
 #include "engine/dialogs/tools/ChoixPorteeTheme.h"
@@ -132,6 +133,43 @@ TEST_F(LignesParoles, RepeatedBarsFollowThePlayOrderAndTheDuplicateOption) {
   EXPECT_EQ(ChercheParolesParIndex(0, map), -1);
   EXPECT_EQ(ChercheParolesParTemps(0, map), -1);
   IxelDisposeHandle(map);
+}
+
+// A line of plain entries in two styles, a bar without one between them, is rebuilt into the
+// same entries as the parse of the whole line written back bar by bar gives ("/" and a
+// backslash in a syllable both come back as "/").
+TEST_F(LignesParoles, ARebuiltPlainLineGivesTheEntriesOfTheWholeLinesParse) {
+  MakeScore(4);
+  PorteeHandle rebatie = Chant(), lue = Chant();
+  const TextStyleRecord petit{0, 0, 14, 0, 0, 0, 0}, gras{0, 1, 0, 0, 0x8000, 0, 0};
+  for (PorteeHandle s : {rebatie, lue}) {
+    InsertTextBlock(s, 0, 0, 1, "Ev- er ", &petit);
+    InsertTextBlock(s, 2, 0, 1, "a/b c\\d ", &gras);
+    InsertTextBlock(s, 3, 0, 1, "la ", &petit);
+  }
+  ReconstruitLigneParoles(rebatie, 1);
+  TEHandle te = AnalyseParoles(lue, 1, true, true, nullptr, 0, 0, 0, false);
+  ASSERT_NE(te, nullptr);
+  CalculeHauteurLigneParoles(lue, 1);
+  char* texte = GetStyledTextOfEdit(te, 0, nullptr);
+  TEDispose(te);
+  SetScoreTextElement(lue, 1, texte, static_cast<int32_t>(std::strlen(texte)), nullptr, false);
+  DisposeTextPtr(texte);
+  ASSERT_EQ(NbBlocsTexteDeType(rebatie, 1), 3);
+  ASSERT_EQ(NbBlocsTexteDeType(lue, 1), 3);
+  for (int16_t bar : {0, 2, 3}) {
+    const BlocTexte* a = GetBlocTexte(rebatie, TrouveEntreeTexteMesure(rebatie, 1, bar, 0));
+    const BlocTexte* b = GetBlocTexte(lue, TrouveEntreeTexteMesure(lue, 1, bar, 0));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(std::string(*a->texte), std::string(*b->texte)) << bar;
+    EXPECT_EQ(std::memcmp(&a->style, &b->style, sizeof a->style), 0) << bar;
+    EXPECT_EQ(a->haut, b->haut) << bar;
+    EXPECT_EQ(a->bas, b->bas) << bar;
+  }
+  const char* deux = GetTextBlockData(rebatie, 1, 2, 0, nullptr);
+  EXPECT_TRUE(IsStyledText(deux));
+  EXPECT_STREQ(StyledTextPlainPart(deux), "a/b c/d ");
 }
 
 TEST_F(LignesParoles, StyledEntriesKeepTheirRuns) {

@@ -10,6 +10,7 @@
 
 #include "engine/editing/LignesParoles.h"
 #include "engine/score/OrdreJeu.h"
+#include "engine/score/PrefixeTexteStyle.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
@@ -66,6 +67,18 @@ class SaisieLigne : public ScoreFixture {
     Ouvre(bar);
     std::strcpy(c->texte, text);
     ValideTexteMesure(1, c);
+  }
+  // The open bar's text: a 40-letter syllable whose second half is in the size given, the
+  // first in 9 points.
+  void SyllabeDeuxTailles(int16_t taille) {
+    std::strcpy(c->texte, std::string(40, 'm').append(" ").c_str());
+    TextStyle petit{c->style.font, 0, 9, {0, 0, 0}, 0};
+    TextStyle grand = petit;
+    grand.size = taille;
+    if (c->styles != nullptr) TEDisposeStyle(c->styles);
+    c->styles = NewTEStyleRecord();
+    ResetStyleRecord(c->styles, &petit, 41, nullptr);
+    SetStyleRange(kTEStyleSize, &grand, 20, 41, c->styles, nullptr, &petit);
   }
 };
 
@@ -341,20 +354,37 @@ TEST_F(SaisieLigne, TheWideningMeasuresEachStyleRunInItsSize) {
   auto largeur = [&](int16_t taille) {
     for (int16_t m = 0; m < 6; ++m) SetLargeurMesure(score, m, 1000);
     Ouvre(1);
-    std::strcpy(c->texte, std::string(40, 'm').append(" ").c_str());
-    TextStyle petit{c->style.font, 0, 9, {0, 0, 0}, 0};
-    TextStyle grand = petit;
-    grand.size = taille;
-    if (c->styles != nullptr) TEDisposeStyle(c->styles);
-    c->styles = NewTEStyleRecord();
-    ResetStyleRecord(c->styles, &petit, 41, nullptr);
-    SetStyleRange(kTEStyleSize, &grand, 20, 41, c->styles, nullptr, &petit);
+    SyllabeDeuxTailles(taille);
     ElargitMesureSyllabes(c, 1);
     return GetLargeurMesureStockee(score, 1);
   };
   const int32_t petit = largeur(9), mixte = largeur(48);
   EXPECT_GT(mixte, petit);
   EXPECT_GT(mixte, 1000);
+}
+
+// The widening reuses a bar's decoded style runs for the next bar with the same bytes only: a
+// bar after an empty one decodes its own, and a bar with other bytes is measured in its runs.
+TEST_F(SaisieLigne, BarsWithOneStyledTextWidenAlikeAndOthersInTheirOwnRuns) {
+  for (int16_t m = 0; m < 6; ++m) SetLargeurMesure(score, m, 1000);
+  auto pose = [&](int16_t bar, int16_t taille) {
+    Ouvre(bar);
+    SyllabeDeuxTailles(taille);
+    ValideTexteMesure(1, c);
+  };
+  // Bars 1, 3, 4 and 5 hold one whole note each; bar 2 stays empty.
+  pose(1, 24);
+  pose(3, 24);
+  pose(4, 12);
+  pose(5, 24);
+  ASSERT_TRUE(IsStyledText(GetTextBlockData(staff, 1, 3, 0, nullptr)));
+  ElargitMesuresParoles(false, staff, 1);
+  const int32_t grand = GetLargeurMesureStockee(score, 1);
+  EXPECT_GT(grand, 1000);
+  EXPECT_LT(grand, 6000);
+  EXPECT_EQ(GetLargeurMesureStockee(score, 3), grand);
+  EXPECT_LT(GetLargeurMesureStockee(score, 4), grand);
+  EXPECT_EQ(GetLargeurMesureStockee(score, 5), grand);
 }
 
 TEST_F(SaisieLigne, TheResetStartsEveryWidthAt1000) {
