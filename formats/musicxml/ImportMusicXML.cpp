@@ -820,7 +820,12 @@ void XMLApplyAttributes(ImportXML* im, const XMLEventRecord& ev) {
       if (courante.ActualTimeSignatureDenominator > 0 &&
           MulDivRound(courante.ActualTimeSignatureNumerator, kTicksRondeXML, courante.ActualTimeSignatureDenominator) ==
               MulDivRound(t.ActualTimeSignatureNumerator, kTicksRondeXML, t.ActualTimeSignatureDenominator)) {
+        // The file gives no beaming flags: the bar keeps its tuplet beaming and beams eighths by
+        // four as a built signature does.
+        const uint8_t nolets = courante.IsBeamedTuplets;
         courante = t;
+        courante.IsBeamedTuplets = nolets;
+        courante.IsBeamEighthsByFour = EstMesure44(&courante) ? 1 : 0;
       } else {
         courante.DisplayedTimeSignatureNumerator = t.DisplayedTimeSignatureNumerator;
         courante.DisplayedTimeSignatureNumerator2 = t.DisplayedTimeSignatureNumerator2;

@@ -38,7 +38,6 @@
 #include "engine/drawing/Nuances.h"
 #include "engine/editing/EnveloppesNuances.h"
 #include "formats/musicxml/ImportMusicXML.h"
-#include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "formats/musicxml/XMLTree.h"
 #include "support/ModelObservers.h"
 #include "support/TempFolder.h"
@@ -324,6 +323,39 @@ TEST_F(ImportSpansXml, BeamsJoinNotesOnOneStaffAndLinkThemAcrossStaves) {
   EXPECT_EQ(haut, (std::vector<Lien>{{At(0, M), 1, At(1, M + E)}}));
   EXPECT_EQ(bas, (std::vector<Lien>{{At(1, M + E), 0, At(0, M + 2 * E)}}));
   EXPECT_FALSE(Ev(staff)[At(0, M)].flags & EvtLigature);
+}
+
+TEST_F(ImportSpansXml, FileBeamsAreRedoneByTheMeterAndFourFourBeamsEighthsByFour) {
+  // Beams without stem heights: the import beams again by each bar's time signature.
+  const auto eighths = [](int n, int per) {
+    std::string m;
+    for (int k = 0; k < n; ++k) {
+      const char* t = k % per == 0 ? "begin" : k % per == per - 1 ? "end" : "continue";
+      m += N("E", 5, 1, std::string("<stem>up</stem><beam number=\"1\">") + t + "</beam>");
+    }
+    return m;
+  };
+  const std::string troisQuatre = "<attributes><time><beats>3</beats><beat-type>4</beat-type></time></attributes>";
+  const std::string quatreQuatre = "<attributes><time><beats>4</beats><beat-type>4</beat-type></time></attributes>";
+  ASSERT_TRUE(Import({eighths(8, 8), troisQuatre + eighths(6, 6), quatreQuatre + eighths(8, 4)}));
+  PorteeHandle staff = Staff(0);
+  const int32_t E = Q / 2;
+  const auto beamed = [&](int32_t debut, int n) {
+    std::string b;
+    for (int k = 0; k < n; ++k) b += (Ev(staff)[At(0, debut + k * E)].flags & EvtLigature) ? '=' : '.';
+    return b;
+  };
+  // 4/4: one beam of four on beats 1-2 and one on beats 3-4, whatever the file's groups.
+  EXPECT_EQ(beamed(0, 8), "===.===.");
+  EXPECT_EQ(beamed(14 * E, 8), "===.===.");
+  // 3/4: eighths in pairs, one beam per beat.
+  EXPECT_EQ(beamed(8 * E, 6), "=.=.=.");
+  for (int16_t m = 0; m < 3; ++m) {
+    SignatureMesure s;
+    GetSignatureMesure(doc->currentScore, m, &s);
+    EXPECT_EQ(s.IsBeamEighthsByFour, m == 1 ? 0 : 1) << m;
+    EXPECT_EQ(s.IsBeamedTuplets, 1) << m;
+  }
 }
 
 TEST_F(ImportSpansXml, GraceNotesBeforeANoteTakeTheirShareOfTime) {
