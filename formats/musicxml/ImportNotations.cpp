@@ -203,8 +203,9 @@ void XMLAddFermata(const ImportXML* im, XMLNode* fermata, PorteeHandle staff, in
   AjouteMarquePrepareeXML(staff, n, m);
 }
 
-void XMLReadNotations(ImportXML* im, XMLNode* notations, PorteeHandle staff, int32_t n, bool* tupletOpen) {
-  XMLReadTiesAndSlurs(im, notations, staff, n);
+void XMLReadNotations(ImportXML* im, XMLNode* notations, PorteeHandle staff, int32_t n, int32_t tick, int32_t divisions,
+                      bool* tupletOpen) {
+  XMLReadTiesAndSlurs(im, notations, staff, n, tick, divisions);
   if (staff == nullptr || n < 0 || n >= (*staff)->eventCount) return;
   for (XMLNode* c : notations->children()) {
     if (c->name != "ornaments") continue;
@@ -283,8 +284,6 @@ void XMLReadNotations(ImportXML* im, XMLNode* notations, PorteeHandle staff, int
     if (EgalXML(type, "start")) *tupletOpen = true;
     else if (EgalXML(type, "stop")) *tupletOpen = false;
   }
-  int32_t divisions = XMLGetAttrInt(notations->parent(), "curdiv");
-  if (divisions == XML_NO_INT || divisions <= 0) divisions = 8;
   for (XMLNode* c : notations->children()) {
     if (c->name == "dynamics")
       XMLAddDynamics(im, c, staff, GetDebutEvenement(staff, n), n, divisions, XMLPlacementCode(c));
