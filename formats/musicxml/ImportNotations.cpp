@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -220,41 +221,23 @@ enum : uint32_t {
 
 // The kinds among the children, in one pass: a kind's own pass runs only when it is there.
 uint32_t SortesNotations(XMLNode* notations) {
+  struct Sorte {
+    std::string_view nom;
+    uint32_t bit;
+  };
+  static constexpr Sorte kSortes[] = {
+      {"ornaments", kNotationOrnements},    {"technical", kNotationTechnique},  {"articulations", kNotationArticulations},
+      {"fermata", kNotationPoint},          {"arpeggiate", kNotationArpege},    {"accidental-mark", kNotationAlteration},
+      {"other-notation", kNotationAutre},   {"tuplet", kNotationNolet},         {"dynamics", kNotationNuance},
+      {"wedge", kNotationNuance}};
   uint32_t b = 0;
   for (XMLNode* c : notations->children()) {
-    const char* d = c->name.data();
-    switch (c->name.size()) {
-      case 5:
-        if (std::memcmp(d, "wedge", 5) == 0) b |= kNotationNuance;
+    const std::string_view nom(c->name.data(), c->name.size());
+    for (const Sorte& k : kSortes)
+      if (nom == k.nom) {
+        b |= k.bit;
         break;
-      case 6:
-        if (std::memcmp(d, "tuplet", 6) == 0) b |= kNotationNolet;
-        break;
-      case 7:
-        if (std::memcmp(d, "fermata", 7) == 0) b |= kNotationPoint;
-        break;
-      case 8:
-        if (std::memcmp(d, "dynamics", 8) == 0) b |= kNotationNuance;
-        break;
-      case 9:
-        if (std::memcmp(d, "ornaments", 9) == 0) b |= kNotationOrnements;
-        else if (std::memcmp(d, "technical", 9) == 0) b |= kNotationTechnique;
-        break;
-      case 10:
-        if (std::memcmp(d, "arpeggiate", 10) == 0) b |= kNotationArpege;
-        break;
-      case 13:
-        if (std::memcmp(d, "articulations", 13) == 0) b |= kNotationArticulations;
-        break;
-      case 14:
-        if (std::memcmp(d, "other-notation", 14) == 0) b |= kNotationAutre;
-        break;
-      case 15:
-        if (std::memcmp(d, "accidental-mark", 15) == 0) b |= kNotationAlteration;
-        break;
-      default:
-        break;
-    }
+      }
   }
   return b;
 }
