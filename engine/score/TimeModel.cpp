@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 
 #include "engine/score/AccesEvenements.h"
@@ -55,14 +56,15 @@ int32_t DebutStocke(PartitionHandle score, int32_t i) {
 }
 
 // The measure the last search found: readers walk a score in time order, so the next search
-// mostly lands in it or the one after it. A hint only, checked against the table each time.
+// mostly lands in it, the one after it or, for a mark ending there, the one before it. A hint
+// only, checked against the table each time.
 int32_t gDerniereMesure = 0;
 [[maybe_unused]] const bool kResetDerniereMesure =
     RegisterStateReset(StateLayer::kEngine, [] { gDerniereMesure = 0; });
 
 // Last measure whose stored start is at most u, extrapolated past the end.
 int32_t ChercheMesure(PartitionHandle score, int32_t c, int64_t u) {
-  for (int32_t g = gDerniereMesure; g <= gDerniereMesure + 1; ++g)
+  for (const int32_t g : {gDerniereMesure, gDerniereMesure + 1, gDerniereMesure - 1})
     if (g >= 0 && g + 1 < c && DebutStocke(score, g) <= u && DebutStocke(score, g + 1) > u) {
       gDerniereMesure = g;
       return g;

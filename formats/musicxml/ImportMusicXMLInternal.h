@@ -420,7 +420,9 @@ void XMLLiftChordDiagrams(DocumentPartition* doc);
 // The reporting hook of the reader: malformed input is reported to it, without effect.
 void XMLWarn(const char* message, XMLNode* element);
 // A `notations` element of note n: marks, fermatas, tuplets (the tuplet-open flag), spans.
-void XMLReadNotations(ImportXML* im, XMLNode* notations, PorteeHandle staff, int32_t n, bool* tupletOpen);
+// The notations of note n, read at `tick` with the note's `divisions`.
+void XMLReadNotations(ImportXML* im, XMLNode* notations, PorteeHandle staff, int32_t n, int32_t tick, int32_t divisions,
+                      bool* tupletOpen);
 void XMLAddFermata(const ImportXML* im, XMLNode* fermata, PorteeHandle staff, int32_t n);
 // A `beam` of note n, to the beam lists; sets the import flag 0x40.
 void XMLReadBeam(ImportXML* im, XMLNode* beam, int32_t part, XMLNode* note, PorteeHandle staff, int32_t n);
@@ -447,7 +449,7 @@ void XMLResolveBeam(ImportXML* im, const char* key);
 void XMLSetTieShape(BlocLiaison* block, bool over, int32_t dots, bool startStemDown, bool endStemDown, bool chordMember,
                     int16_t step);
 // The ties and slurs of one `notations` element of note n.
-void XMLReadTiesAndSlurs(ImportXML* im, XMLNode* notations, PorteeHandle staff, int32_t n);
+void XMLReadTiesAndSlurs(ImportXML* im, XMLNode* notations, PorteeHandle staff, int32_t n, int32_t tick, int32_t divisions);
 // The messages given to XMLWarn, oldest first (kept for the tests; cleared with the lists).
 const std::vector<std::string>& XMLWarnings();
 void XMLClearWarnings();

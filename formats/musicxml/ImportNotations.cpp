@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -203,74 +204,127 @@ void XMLAddFermata(const ImportXML* im, XMLNode* fermata, PorteeHandle staff, in
   AjouteMarquePrepareeXML(staff, n, m);
 }
 
-void XMLReadNotations(ImportXML* im, XMLNode* notations, PorteeHandle staff, int32_t n, bool* tupletOpen) {
-  XMLReadTiesAndSlurs(im, notations, staff, n);
+namespace {
+
+// The kinds of child the notations' reading looks for, one bit each.
+enum : uint32_t {
+  kNotationOrnements = 1u << 0,
+  kNotationTechnique = 1u << 1,
+  kNotationArticulations = 1u << 2,
+  kNotationPoint = 1u << 3,
+  kNotationArpege = 1u << 4,
+  kNotationAlteration = 1u << 5,
+  kNotationAutre = 1u << 6,
+  kNotationNolet = 1u << 7,
+  kNotationNuance = 1u << 8,
+};
+
+// The kinds among the children, in one pass: a kind's own pass runs only when it is there.
+uint32_t SortesNotations(XMLNode* notations) {
+  struct Sorte {
+    std::string_view nom;
+    uint32_t bit;
+  };
+  static constexpr Sorte kSortes[] = {
+      {"ornaments", kNotationOrnements},    {"technical", kNotationTechnique},  {"articulations", kNotationArticulations},
+      {"fermata", kNotationPoint},          {"arpeggiate", kNotationArpege},    {"accidental-mark", kNotationAlteration},
+      {"other-notation", kNotationAutre},   {"tuplet", kNotationNolet},         {"dynamics", kNotationNuance},
+      {"wedge", kNotationNuance}};
+  uint32_t b = 0;
+  for (XMLNode* c : notations->children()) {
+    const std::string_view nom(c->name.data(), c->name.size());
+    for (const Sorte& k : kSortes)
+      if (nom == k.nom) {
+        b |= k.bit;
+        break;
+      }
+  }
+  return b;
+}
+
+}  // namespace
+
+void XMLReadNotations(ImportXML* im, XMLNode* notations, PorteeHandle staff, int32_t n, int32_t tick, int32_t divisions,
+                      bool* tupletOpen) {
+  XMLReadTiesAndSlurs(im, notations, staff, n, tick, divisions);
   if (staff == nullptr || n < 0 || n >= (*staff)->eventCount) return;
-  for (XMLNode* c : notations->children()) {
-    if (c->name != "ornaments") continue;
-    int32_t trille = 2;
-    if (XMLNode* am = XMLGetChild(c, "accidental-mark", 0)) {
-      const char* t = XMLGetText(am);
-      if (EgalXML(t, "sharp")) trille = 1;
-      else if (EgalXML(t, "natural")) trille = 0;
-      else if (EgalXML(t, "flat")) trille = 3;
-      else if (EgalXML(t, "double-sharp") || EgalXML(t, "sharp-sharp")) trille = 4;
-      else if (t != nullptr) trille = XMLExtendedAccidentalCode(t);
-    }
-    for (XMLNode* o : c->children())
-      if (const int16_t k = MarqueOrnement(o, trille)) PoseMarqueXML(im, o, staff, n, k);
-  }
-  for (XMLNode* c : notations->children())
-    if (c->name == "technical") LitTechnique(im, c, staff, n);
-  for (XMLNode* c : notations->children())
-    if (c->name == "articulations")
-      for (XMLNode* a : c->children())
-        if (const int16_t k = MarqueArticulation(a)) PoseMarqueXML(im, a, staff, n, k);
-  for (XMLNode* c : notations->children())
-    if (c->name == "fermata") XMLAddFermata(im, c, staff, n);
-  for (XMLNode* c : notations->children()) {
-    if (c->name != "arpeggiate") continue;
-    PoseMarqueXML(im, c, staff, n, 98);
-    if (ObjetPortee* o = GetObjetSymbole(staff, n)) {
-      const char* d = XMLGetAttr(c, "direction");
-      o->arpegeSensDonne = d != nullptr ? 1 : 0;
-      o->arpegeDescendant = d == nullptr ? 0 : EgalCasseXML(d, "up") ? 0 : 1;
+  const uint32_t sortes = SortesNotations(notations);
+  if (sortes & kNotationOrnements) {
+    for (XMLNode* c : notations->children()) {
+      if (c->name != "ornaments") continue;
+      int32_t trille = 2;
+      if (XMLNode* am = XMLGetChild(c, "accidental-mark", 0)) {
+        const char* t = XMLGetText(am);
+        if (EgalXML(t, "sharp")) trille = 1;
+        else if (EgalXML(t, "natural")) trille = 0;
+        else if (EgalXML(t, "flat")) trille = 3;
+        else if (EgalXML(t, "double-sharp") || EgalXML(t, "sharp-sharp")) trille = 4;
+        else if (t != nullptr) trille = XMLExtendedAccidentalCode(t);
+      }
+      for (XMLNode* o : c->children())
+        if (const int16_t k = MarqueOrnement(o, trille)) PoseMarqueXML(im, o, staff, n, k);
     }
   }
-  for (XMLNode* c : notations->children()) {
-    if (c->name != "accidental-mark") continue;
-    MarqueRecord m = MarquePrepareeXML(99);
-    const char* t = XMLGetText(c);
-    const char* signe = "";
-    if (EgalXML(t, "sharp")) signe = "#";
-    else if (EgalXML(t, "natural")) signe = "n";
-    else if (EgalXML(t, "flat")) signe = "b";
-    else if (t != nullptr && !EgalXML(t, "double-sharp") && !EgalXML(t, "sharp-sharp")) {
-      const int32_t code = XMLExtendedAccidentalCode(t);
-      signe = code == 1 ? "#" : code == 3 ? "b" : code == 0 ? "n" : "";
+  if (sortes & kNotationTechnique)
+    for (XMLNode* c : notations->children())
+      if (c->name == "technical") LitTechnique(im, c, staff, n);
+  if (sortes & kNotationArticulations)
+    for (XMLNode* c : notations->children())
+      if (c->name == "articulations")
+        for (XMLNode* a : c->children())
+          if (const int16_t k = MarqueArticulation(a)) PoseMarqueXML(im, a, staff, n, k);
+  if (sortes & kNotationPoint)
+    for (XMLNode* c : notations->children())
+      if (c->name == "fermata") XMLAddFermata(im, c, staff, n);
+  if (sortes & kNotationArpege) {
+    for (XMLNode* c : notations->children()) {
+      if (c->name != "arpeggiate") continue;
+      PoseMarqueXML(im, c, staff, n, 98);
+      if (ObjetPortee* o = GetObjetSymbole(staff, n)) {
+        const char* d = XMLGetAttr(c, "direction");
+        o->arpegeSensDonne = d != nullptr ? 1 : 0;
+        o->arpegeDescendant = d == nullptr ? 0 : EgalCasseXML(d, "up") ? 0 : 1;
+      }
     }
-    TexteMarqueXML(&m, signe);
-    XMLReadMarkPlacement(im, c, staff, n, &m);
-    AjouteMarquePrepareeXML(staff, n, m);
   }
-  for (XMLNode* c : notations->children()) {
-    if (c->name != "other-notation") continue;
-    MarqueRecord m = MarquePrepareeXML(99);
-    FormatTexteXML f;
-    RGBColor couleur{0, 0, 0};
-    float rotation = 0;
-    XMLReadTextFormatEx(c, &im->wordFont, &f, &couleur, &rotation);
-    m.police = static_cast<int16_t>(f.font);
-    m.Size = static_cast<uint8_t>(BorneXML(f.size, 0, 255));
-    m.Face = static_cast<int8_t>(f.style);
-    const char* col = XMLGetAttr(c, "color");
-    if (col != nullptr && col[0] == '#' && (std::strlen(col) == 7 || std::strlen(col) == 9)) m.Color = RGBToIndex(&couleur);
-    m.Rotation = static_cast<int16_t>(rotation);
-    TexteMarqueXML(&m, XMLGetText(c));
-    XMLReadMarkPlacement(im, c, staff, n, &m);
-    AjouteMarquePrepareeXML(staff, n, m);
+  if (sortes & kNotationAlteration) {
+    for (XMLNode* c : notations->children()) {
+      if (c->name != "accidental-mark") continue;
+      MarqueRecord m = MarquePrepareeXML(99);
+      const char* t = XMLGetText(c);
+      const char* signe = "";
+      if (EgalXML(t, "sharp")) signe = "#";
+      else if (EgalXML(t, "natural")) signe = "n";
+      else if (EgalXML(t, "flat")) signe = "b";
+      else if (t != nullptr && !EgalXML(t, "double-sharp") && !EgalXML(t, "sharp-sharp")) {
+        const int32_t code = XMLExtendedAccidentalCode(t);
+        signe = code == 1 ? "#" : code == 3 ? "b" : code == 0 ? "n" : "";
+      }
+      TexteMarqueXML(&m, signe);
+      XMLReadMarkPlacement(im, c, staff, n, &m);
+      AjouteMarquePrepareeXML(staff, n, m);
+    }
   }
-  if (XMLNode* t = XMLGetChild(notations, "tuplet", 0)) {
+  if (sortes & kNotationAutre) {
+    for (XMLNode* c : notations->children()) {
+      if (c->name != "other-notation") continue;
+      MarqueRecord m = MarquePrepareeXML(99);
+      FormatTexteXML f;
+      RGBColor couleur{0, 0, 0};
+      float rotation = 0;
+      XMLReadTextFormatEx(c, &im->wordFont, &f, &couleur, &rotation);
+      m.police = static_cast<int16_t>(f.font);
+      m.Size = static_cast<uint8_t>(BorneXML(f.size, 0, 255));
+      m.Face = static_cast<int8_t>(f.style);
+      const char* col = XMLGetAttr(c, "color");
+      if (col != nullptr && col[0] == '#' && (std::strlen(col) == 7 || std::strlen(col) == 9)) m.Color = RGBToIndex(&couleur);
+      m.Rotation = static_cast<int16_t>(rotation);
+      TexteMarqueXML(&m, XMLGetText(c));
+      XMLReadMarkPlacement(im, c, staff, n, &m);
+      AjouteMarquePrepareeXML(staff, n, m);
+    }
+  }
+  if (XMLNode* t = sortes & kNotationNolet ? XMLGetChild(notations, "tuplet", 0) : nullptr) {
     uint8_t& bits = acces_evenements::Evts(staff)[n].rest[champs_evenement::kTupletDrapeaux];
     const char* bracket = XMLGetAttr(t, "bracket");
     if (!EgalXML(bracket, "yes")) {
@@ -283,13 +337,13 @@ void XMLReadNotations(ImportXML* im, XMLNode* notations, PorteeHandle staff, int
     if (EgalXML(type, "start")) *tupletOpen = true;
     else if (EgalXML(type, "stop")) *tupletOpen = false;
   }
-  int32_t divisions = XMLGetAttrInt(notations->parent(), "curdiv");
-  if (divisions == XML_NO_INT || divisions <= 0) divisions = 8;
-  for (XMLNode* c : notations->children()) {
-    if (c->name == "dynamics")
-      XMLAddDynamics(im, c, staff, GetDebutEvenement(staff, n), n, divisions, XMLPlacementCode(c));
-    else if (c->name == "wedge")
-      XMLAddWedge(im, c, staff, GetDebutEvenement(staff, n), n, divisions, XMLPlacementCode(c));
+  if (sortes & kNotationNuance) {
+    for (XMLNode* c : notations->children()) {
+      if (c->name == "dynamics")
+        XMLAddDynamics(im, c, staff, GetDebutEvenement(staff, n), n, divisions, XMLPlacementCode(c));
+      else if (c->name == "wedge")
+        XMLAddWedge(im, c, staff, GetDebutEvenement(staff, n), n, divisions, XMLPlacementCode(c));
+    }
   }
 }
 

@@ -435,7 +435,7 @@ void AjouteNote(ImportXML* im, EtatPartie& e, XMLNode* note, const EnfantsNote& 
       if (c->name == "lyric") XMLAddLyricRequest(im, staff, tick, c);
   if (en.notations != nullptr)
     for (XMLNode* c : note->children())
-      if (c->name == "notations") XMLReadNotations(im, c, staff, index, &e.nolet);
+      if (c->name == "notations") XMLReadNotations(im, c, staff, index, tick, divisions, &e.nolet);
   if (e.nolet) Evts(staff)[index].flags |= EvtLigature;
   if (en.beam)
     for (XMLNode* c : note->children())

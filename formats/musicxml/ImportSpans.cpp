@@ -109,9 +109,18 @@ int32_t RelieSpan(const XMLPendingRecord& a, const XMLPendingRecord& b, bool ski
   if (ib < 0) return -1;
   if (twin && sa == sb && ia >= ib) ++ia;
   if (sa == sb && ia == ib) return -1;
-  if (!RelieSymboles(sa, ia, sb, ib, JeuLiaisons)) return -1;
-  // The default shape and thickness, as the tie tool gives them, before the file's shape.
-  SetLiaisonCouleeDefaut(sa, ia, JeuLiaisons);
+  // Both ends are free on their side: a fresh id joins them, with nothing earlier to undo.
+  // A slot without use on the later note goes first, as the general link frees it.
+  const ObjetPortee* ob = GetObjetSymbole(sb, ib);
+  if (ob != nullptr && !ob->libre && !EstObjetUtilise(ob)) {
+    if (!RelieSymboles(sa, ia, sb, ib, JeuLiaisons)) return -1;
+  } else {
+    const int32_t id = NouvelIdLiaison((*sa)->score);
+    SetLiaisonDebut(sa, ia, id, sb, JeuLiaisons);
+    SetLiaisonFin(sb, ib, id, sa, JeuLiaisons);
+    // The default shape and thickness, as the tie tool gives them, before the file's shape.
+    SetLiaisonCouleeDefaut(sa, ia, JeuLiaisons);
+  }
   if (fin != nullptr) *fin = ib;
   return ia;
 }
@@ -125,21 +134,30 @@ void XMLWarn(const char* message, XMLNode*) {
 
 const std::vector<std::string>& XMLWarnings() { return gAvertissementsXML; }
 
+namespace {
+
+// A zeroed record's fields.
+void RemplitEnAttente(XMLPendingRecord* r, int16_t kind, XMLNode* element, PorteeHandle staff, int32_t divisions,
+                      int32_t tick, const EvenementRecord* event, const char* name, int32_t index) {
+  if (name != nullptr) XMLCopieNom(r->name, sizeof r->name, name);
+  if (event != nullptr) r->event = *event;
+  r->divisions = divisions;
+  r->tick = tick;
+  r->staff = staff;
+  r->kind = kind;
+  r->element = element;
+  r->index = index;
+}
+
+}  // namespace
+
 void XMLPushPending(ImportXML* im, int32_t list, int16_t kind, XMLNode* element, PorteeHandle staff, int32_t divisions,
                     int32_t tick, const EvenementRecord* event, const char* name, int32_t index) {
   if (list < 0 || list >= kNbListesEnAttente) return;
-  XMLPendingRecord r;
-  std::memset(&r, 0, sizeof r);
-  if (name != nullptr) XMLCopieNom(r.name, sizeof r.name, name);
-  if (event != nullptr) r.event = *event;
-  r.divisions = divisions;
-  r.tick = tick;
-  r.staff = staff;
-  r.kind = kind;
-  r.element = element;
-  r.index = index;
-  im->pending[list].push_back(r);
-  im->pendingPeak = std::max(im->pendingPeak, im->pending[list].size());
+  // Made in place, zeroed as a whole.
+  std::vector<XMLPendingRecord>& l = im->pending[list];
+  RemplitEnAttente(&l.emplace_back(), kind, element, staff, divisions, tick, event, name, index);
+  im->pendingPeak = std::max(im->pendingPeak, l.size());
 }
 
 bool XMLPeekPending(ImportXML* im, int32_t list, PorteeHandle staff, int32_t pitch, const char* name,
@@ -249,11 +267,20 @@ bool TireLiaisonAvant(ImportXML* im, const XMLPendingRecord& plusTard, int32_t p
   return false;
 }
 
-}  // namespace
 
-void XMLResolveTie(ImportXML* im, PorteeHandle staff, int32_t pitch) {
-  XMLPendingRecord plusTard, r;
-  if (!XMLPopPending(im, kListeLiaisons, staff, pitch, nullptr, &plusTard)) return;
+// A record that ends the ties before it, pushed and popped at once: made in place of the
+// list's next entry and counted in its peak.
+XMLPendingRecord FinEnAttente(ImportXML* im, int32_t list, XMLNode* element, PorteeHandle staff, int32_t divisions,
+                              int32_t tick, const EvenementRecord* event, const char* name, int32_t index) {
+  XMLPendingRecord r{};
+  RemplitEnAttente(&r, 2, element, staff, divisions, tick, event, name, index);
+  im->pendingPeak = std::max(im->pendingPeak, im->pending[list].size() + 1);
+  return r;
+}
+
+// The ties of the pitch pending before `plusTard`, linked up to it.
+void ResoutLiaisonsVers(ImportXML* im, XMLPendingRecord plusTard, int32_t pitch) {
+  XMLPendingRecord r;
   bool lie = false;
   while (TireLiaisonAvant(im, plusTard, pitch, &r)) {
     lie = true;
@@ -268,6 +295,13 @@ void XMLResolveTie(ImportXML* im, PorteeHandle staff, int32_t pitch) {
     plusTard = r;
   }
   if (!lie) XMLWarn("Orphan tie", plusTard.element);
+}
+
+}  // namespace
+
+void XMLResolveTie(ImportXML* im, PorteeHandle staff, int32_t pitch) {
+  XMLPendingRecord plusTard;
+  if (XMLPopPending(im, kListeLiaisons, staff, pitch, nullptr, &plusTard)) ResoutLiaisonsVers(im, plusTard, pitch);
 }
 
 void XMLResolveChainedTies(ImportXML* im) {
@@ -292,12 +326,11 @@ void XMLResolveChainedTies(ImportXML* im) {
   }
 }
 
-void XMLResolveSlur(ImportXML* im, const char* number) {
-  XMLPendingRecord plusTard, r;
-  if (!XMLPopPending(im, kListeCoulees, nullptr, -2, number, &plusTard)) {
-    XMLWarn("Orphan slur", nullptr);
-    return;
-  }
+namespace {
+
+// The slurs of the number pending before `plusTard`, linked up to it.
+void ResoutCouleesVers(ImportXML* im, const char* number, XMLPendingRecord plusTard) {
+  XMLPendingRecord r;
   if (!XMLPeekPending(im, kListeCoulees, nullptr, -2, number, nullptr)) XMLWarn("Orphan slur", plusTard.element);
   while (XMLPopPending(im, kListeCoulees, nullptr, -2, number, &r)) {
     int32_t ib = -1;
@@ -349,6 +382,17 @@ void XMLResolveSlur(ImportXML* im, const char* number) {
   }
 }
 
+}  // namespace
+
+void XMLResolveSlur(ImportXML* im, const char* number) {
+  XMLPendingRecord plusTard;
+  if (!XMLPopPending(im, kListeCoulees, nullptr, -2, number, &plusTard)) {
+    XMLWarn("Orphan slur", nullptr);
+    return;
+  }
+  ResoutCouleesVers(im, number, plusTard);
+}
+
 void XMLResolveBeam(ImportXML* im, const char* key) {
   std::vector<XMLPendingRecord>& l = im->pending[kListeLigatures];
   std::vector<size_t> indices;
@@ -388,59 +432,85 @@ void XMLResolveBeam(ImportXML* im, const char* key) {
   }
 }
 
-void XMLReadTiesAndSlurs(ImportXML* im, XMLNode* notations, PorteeHandle staff, int32_t n) {
+namespace {
+
+// The type of a tie or slur element, its case aside.
+enum TypeSpan { kSpanAutre, kSpanStart, kSpanStop, kSpanContinue, kSpanLetRing };
+
+// a equals the lower-case ASCII text, the case of a's ASCII letters aside.
+bool EgalMinusculesAscii(const char* a, const char* minuscules) {
+  for (; *minuscules != 0; ++a, ++minuscules) {
+    const char c = *a >= 'A' && *a <= 'Z' ? static_cast<char>(*a - 'A' + 'a') : *a;
+    if (c != *minuscules) return false;
+  }
+  return *a == 0;
+}
+
+TypeSpan LitTypeSpan(const char* t) {
+  if (t == nullptr) return kSpanAutre;
+  if (EgalMinusculesAscii(t, "start")) return kSpanStart;
+  if (EgalMinusculesAscii(t, "stop")) return kSpanStop;
+  if (EgalMinusculesAscii(t, "continue")) return kSpanContinue;
+  if (EgalMinusculesAscii(t, "let-ring")) return kSpanLetRing;
+  return kSpanAutre;
+}
+
+}  // namespace
+
+void XMLReadTiesAndSlurs(ImportXML* im, XMLNode* notations, PorteeHandle staff, int32_t n, int32_t tick, int32_t divisions) {
   if (staff == nullptr || n < 0 || n >= NbEvtsSpan(staff)) return;
   const EvenementRecord ev = acces_evenements::Evts(staff)[n];
-  const int32_t tick = GetDebutEvenement(staff, n);
-  int32_t divisions = XMLGetAttrInt(notations->parent(), "curdiv");
-  if (divisions == XML_NO_INT || divisions <= 0) divisions = 8;
-  // Ties.
-  std::vector<XMLNode*> tied;
+  // Ties: the first one that is not a let-ring tie, and how many there are.
+  XMLNode* premier = nullptr;
+  TypeSpan typePremier = kSpanAutre;
+  int32_t nbTied = 0;
   for (XMLNode* c : notations->children()) {
     if (c->name != "tied") continue;
+    const TypeSpan type = LitTypeSpan(XMLGetAttr(c, "type"));
     // A let-ring tie ends on no note: the note keeps an open tie.
-    if (EgalCasseXML(XMLGetAttr(c, "type"), "let-ring")) {
+    if (type == kSpanLetRing) {
       SetTenueLibre(acces_evenements::Evts(staff)[n], true);
       continue;
     }
-    tied.push_back(c);
+    if (nbTied++ == 0) {
+      premier = c;
+      typePremier = type;
+    }
   }
-  if (tied.size() >= 2) {
-    XMLPushPending(im, kListeLiaisons, 1, tied[0], staff, divisions, tick, &ev, nullptr, n);
-  } else if (tied.size() == 1) {
-    const char* type = XMLGetAttr(tied[0], "type");
-    if (EgalCasseXML(type, "start")) {
-      XMLPushPending(im, kListeLiaisons, 0, tied[0], staff, divisions, tick, &ev, "start", n);
-    } else if (EgalCasseXML(type, "stop")) {
-      XMLPushPending(im, kListeLiaisons, 2, tied[0], staff, divisions, tick, &ev, "stop", n);
-      XMLResolveTie(im, staff, ev.pitch);
+  if (nbTied >= 2) {
+    XMLPushPending(im, kListeLiaisons, 1, premier, staff, divisions, tick, &ev, nullptr, n);
+  } else if (nbTied == 1) {
+    if (typePremier == kSpanStart) {
+      XMLPushPending(im, kListeLiaisons, 0, premier, staff, divisions, tick, &ev, "start", n);
+    } else if (typePremier == kSpanStop) {
+      ResoutLiaisonsVers(im, FinEnAttente(im, kListeLiaisons, premier, staff, divisions, tick, &ev, "stop", n), ev.pitch);
     } else {
-      XMLPushPending(im, kListeLiaisons, 1, tied[0], staff, divisions, tick, &ev, "cont", n);
+      XMLPushPending(im, kListeLiaisons, 1, premier, staff, divisions, tick, &ev, "cont", n);
     }
   }
   // Slurs.
   for (XMLNode* c : notations->children()) {
     if (c->name != "slur") continue;
-    const char* type = XMLGetAttr(c, "type");
-    if (type == nullptr) continue;
+    const char* texteType = XMLGetAttr(c, "type");
+    if (texteType == nullptr) continue;
+    const TypeSpan type = LitTypeSpan(texteType);
     const char* number = XMLGetAttr(c, "number");
     char nom[256];
     XMLCopieNom(nom, sizeof nom, number);
     const char* cle = number != nullptr ? nom : nullptr;
     const bool vide = im->pending[kListeCoulees].empty();
     const bool connu = cle != nullptr && XMLPeekPending(im, kListeCoulees, nullptr, -2, cle, nullptr);
-    if (EgalCasseXML(type, "start")) {
+    if (type == kSpanStart) {
       if (!vide && (cle == nullptr || connu)) {
         // The open slur ends on this note.
         XMLWarn("Malformed/nested slur", c);
-        XMLPushPending(im, kListeCoulees, 2, c, staff, divisions, tick, &ev, nom, n);
-        XMLResolveSlur(im, cle);
+        ResoutCouleesVers(im, cle, FinEnAttente(im, kListeCoulees, c, staff, divisions, tick, &ev, nom, n));
       }
       XMLPushPending(im, kListeCoulees, 0, c, staff, divisions, tick, &ev, nom, n);
-    } else if (EgalCasseXML(type, "continue")) {
+    } else if (type == kSpanContinue) {
       if (vide || (cle != nullptr && !connu)) XMLWarn("Slur continue w/out start", c);
       XMLPushPending(im, kListeCoulees, 1, c, staff, divisions, tick, &ev, nom, n);
-    } else if (EgalCasseXML(type, "stop")) {
+    } else if (type == kSpanStop) {
       if (vide || (cle != nullptr && !connu)) {
         // A slur opened on a grace note closes here.
         std::vector<XMLPendingRecord>& g = im->pending[kListeAppogiatures];
@@ -455,8 +525,7 @@ void XMLReadTiesAndSlurs(ImportXML* im, XMLNode* notations, PorteeHandle staff, 
           continue;
         }
       }
-      XMLPushPending(im, kListeCoulees, 2, c, staff, divisions, tick, &ev, nom, n);
-      XMLResolveSlur(im, cle);
+      ResoutCouleesVers(im, cle, FinEnAttente(im, kListeCoulees, c, staff, divisions, tick, &ev, nom, n));
     }
   }
 }
