@@ -62,6 +62,8 @@ TEST_F(Acceptance, ADamagedScoreAndATextFileAreRefusedEachWithItsMessage) {
   }
   ASSERT_TRUE(testsupport::WriteFileText(texte, "Shopping: bread, milk, a new violin string.\n"));
   s.p.Prepare();
+  // The pointer out of the window: no insertion preview for a note of the new score.
+  testsupport::Xdotool({"mousemove", "10000", "10000"});
   s.p.Lance({abime, coupe, texte});
   s.w = s.p.Fenetre();
   ASSERT_NE(s.w, 0u) << s.p.TexteErreurs();
@@ -74,7 +76,7 @@ TEST_F(Acceptance, ADamagedScoreAndATextFileAreRefusedEachWithItsMessage) {
     ASSERT_TRUE(s.Change([&] { s.Touche("Return"); })) << "Return left the message of " << fichier;
   }
   ASSERT_TRUE(s.p.AttendFinDemarrage()) << s.p.TexteErreurs();
-  const Image ecran = s.AttendStable();
+  const Image ecran = s.Ecarte();
   EXPECT_EQ(CentreBoutonParDefaut(ecran).h, -1) << "a fourth message";
   const std::vector<PixelStaff> staves = Portees(ecran);
   EXPECT_EQ(staves.size(), 2u) << "the start's new piano score";
