@@ -812,7 +812,11 @@ int32_t ListVScrollProc(int16_t variation, ControlHandle control, int16_t messag
       int32_t value = 0;
       IxelGetThemeTrackLiveValue(&info, offset + now.v - start.v, &value);
       const int32_t old = GetControlValue(control);
-      if (value != old) ScrollBy(list, 0, static_cast<int16_t>(value - old));
+      if (value != old) {
+        ScrollBy(list, 0, static_cast<int16_t>(value - old));
+        // The moved thumb shows while the button is held.
+        DrawWindowControls((*control)->ownerWindow);
+      }
     }
     last = now;
     Delay(1, nullptr);
