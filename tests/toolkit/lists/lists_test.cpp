@@ -42,6 +42,13 @@ class Lists : public ::testing::Test {
     list_ = LNew(&view, &data, Point{16, 60}, 0, window_, drawing, false, false, false);
     return list_;
   }
+  // One column of rows x 120 in the same view, with a vertical bar.
+  ControlHandle MakeWithBar(int16_t rows) {
+    Rect view{0, 0, 64, 120};
+    Rect data{0, 0, rows, 1};
+    list_ = LNew(&view, &data, Point{16, 120}, 0, window_, false, false, false, true);
+    return list_ != nullptr ? (*list_)->vScroll : nullptr;
+  }
   static std::string CellText(ListHandle list, int16_t v, int16_t h) {
     char buffer[256];
     int16_t length = sizeof buffer;
@@ -260,11 +267,7 @@ TEST_F(Lists, ThemeFrameAndRightToLeftView) {
 }
 
 TEST_F(Lists, ScrollBarPartsScrollTheClickedList) {
-  Rect view{0, 0, 64, 120};
-  Rect data{0, 0, 10, 1};
-  list_ = LNew(&view, &data, Point{16, 120}, 0, window_, false, false, false, true);
-  ASSERT_NE(list_, nullptr);
-  ControlHandle bar = (*list_)->vScroll;
+  ControlHandle bar = MakeWithBar(10);
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(GetControl32BitMaximum(bar), 6);  // 10 rows, 4 shown
   EXPECT_FALSE(LClick(Point{150, 190}, 0, list_));  // outside the view and the bar
@@ -293,11 +296,7 @@ void WaitForButtonReads(uint32_t reads) {
 // The thumb follows the vertical movement alone, scrolls the list while the button is held and
 // is not thrown back when the mouse is let go far to the side.
 TEST_F(Lists, DraggingTheThumbScrollsTheListLive) {
-  Rect view{0, 0, 64, 120};
-  Rect data{0, 0, 20, 1};
-  list_ = LNew(&view, &data, Point{16, 120}, 0, window_, false, false, false, true);
-  ASSERT_NE(list_, nullptr);
-  ControlHandle bar = (*list_)->vScroll;
+  ControlHandle bar = MakeWithBar(20);
   ASSERT_NE(bar, nullptr);
   SetPort(&window_->port);
   ThemeTrackDrawInfo info;
