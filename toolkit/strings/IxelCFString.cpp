@@ -2,14 +2,12 @@
 
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "toolkit/text/IxelTextMeasure.h"
 
 namespace {
 
@@ -132,17 +130,21 @@ void CFStringGetCharacters(CFStringRef string, CFRange range, UniChar* buffer) {
 
 namespace {
 
-// The units of a piece without its control units, which measure and draw as nothing.
-std::vector<UniChar> Visible(const UniChar* units, int32_t from, int32_t to) {
-  std::vector<UniChar> out;
-  for (int32_t i = from; i < to; i++)
-    if (units[i] >= 32) out.push_back(units[i]);
+// Control units measure and draw as nothing.
+std::string UnitsToUTF8(const UniChar* units, int32_t from, int32_t to) {
+  std::string out;
+  for (int32_t i = from; i < to; i++) {
+    if (units[i] < 32) continue;
+    unsigned char bytes[4];
+    const int32_t n = UnicharToUTF8(units[i], bytes);
+    out.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
+  }
   return out;
 }
 
 float RunWidth(const UniChar* units, int32_t from, int32_t to) {
-  const std::vector<UniChar> text = Visible(units, from, to);
-  return text.empty() ? 0.0f : MeasureTextRuns(text.data(), 0, static_cast<int32_t>(text.size()), true);
+  const std::string text = UnitsToUTF8(units, from, to);
+  return text.empty() ? 0.0f : MeasureUTF8TextWidth(text.c_str(), 0, static_cast<int32_t>(text.size()));
 }
 
 struct BoxLayout {
@@ -158,14 +160,16 @@ struct BoxLayout {
     float x = rect->left;
     if (justification == -1) x = rect->right - width;
     else if (justification == 1) x = rect->left + (boxWidth - width) / 2;
-    const std::vector<UniChar> text = Visible(units, from, to);
+    const std::string text = UnitsToUTF8(units, from, to);
     IxelMoveToF(x, static_cast<float>(y + ascent));
-    if (!text.empty()) DrawTextRotated(nullptr, text.data(), 0, static_cast<int32_t>(text.size()), true, 0);
+    if (!text.empty()) IxelDrawUTF8Text(text.c_str(), 0, static_cast<uint32_t>(text.size()));
   }
 };
 
 }  // namespace
 
+// Least form: measures and draws through the UTF-8 text calls rather than `MeasureTextRuns` and
+//   `DrawTextRotated` of the text helpers.
 void DrawCFStringInBox(Boolean draw, CFStringRef string, Boolean wrap, const Rect* rect,
                        int16_t justification, int16_t* width, int16_t* height, int16_t* rest) {
   if (width != nullptr) *width = 0;

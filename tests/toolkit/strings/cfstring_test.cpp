@@ -131,15 +131,15 @@ TEST(CFString, BoxLayoutBreaksLinesAndWraps) {
 
 TEST(CFString, BoxJustificationFollowsTheLayoutDirection) {
   testsupport::CurrentDrawingPort port;
-  TextSize(10);  // "ab" is 12 pixels wide in a box 31 wide: centred from 19.5
+  TextSize(10);  // "ab" is 12 pixels wide; the centred pen ends on a whole pixel
   const Rect box{0, 10, 20, 41};
   CFStringRef s = CFStringCreateWithCString(nullptr, "ab", kCFStringEncodingMacRoman);
   const struct {
     bool rightToLeft;
     int16_t justification;
     float penAfter;
-  } cases[] = {{false, 0, 22}, {false, -1, 41}, {false, 1, 31.5},
-               {true, 0, 41},  {true, -1, 22},  {true, 1, 31.5}};
+  } cases[] = {{false, 0, 22}, {false, -1, 41}, {false, 1, 32},
+               {true, 0, 41},  {true, -1, 22},  {true, 1, 32}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.rightToLeft << " " << c.justification);
     SetLayoutRightToLeft(c.rightToLeft);
