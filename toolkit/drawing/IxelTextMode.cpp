@@ -9,6 +9,7 @@
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelResources.h"
 #include "toolkit/text/IxelTextEdit.h"
 
 namespace {
@@ -40,8 +41,6 @@ Point Rotated(const TERec* te, Centre c, float h, float v) {
 }
 }  // namespace
 
-// Least form: the mode starts true (the platform's answer on Linux) and is not told to the file
-//   layer (`SetWideFileNames` is missing).
 Boolean IsUnicodeTextMode() { return gUnicodeMode; }
 
 void ResetTextModeState() {
@@ -50,12 +49,10 @@ void ResetTextModeState() {
   gLeadTicks = 0;
 }
 
-// Least form: the mode starts true (the platform's answer on Linux) and is not told to the file
-//   layer (`SetWideFileNames` is missing).
+// Returns the file layer's previous wide-file-name flag, which follows the mode.
 Boolean SetUnicodeTextMode(Boolean on) {
-  Boolean old = gUnicodeMode;
   gUnicodeMode = on ? 1 : 0;
-  return old;
+  return SetWideFileNames(gUnicodeMode);
 }
 
 // Least form: valid UTF-8 (and below U+0100 in the 8-bit mode); the toolkit's two text-handling

@@ -16,7 +16,8 @@ typedef Polygon** PolyHandle;
 // True when the toolkit works with UTF-16 text and UTF-8 file names (the platform's
 // answer on Linux, so true until set).
 Boolean IsUnicodeTextMode();
-// Sets the mode; returns the previous one.
+// Sets the mode and the file layer's wide-file-name flag with it; returns that flag's
+// previous value.
 Boolean SetUnicodeTextMode(Boolean on);
 // The Unicode mode, no Shift-JIS lead byte held.
 void ResetTextModeState();

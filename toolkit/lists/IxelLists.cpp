@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/controls/IxelControlDefs.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -20,6 +21,7 @@
 #include "toolkit/events/IxelInputState.h"
 #include "toolkit/platform/PlatformInput.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/themes/IxelThemeControls.h"
 #include "toolkit/themes/IxelThemeFrames.h"
 
 namespace {
@@ -351,6 +353,7 @@ ListHandle MakeList(const Rect* viewRect, const Rect* dataBounds, Point cellSize
     if (l->vScroll) {
       ListHandle owner = list;
       SetControlData(l->vScroll, 0, FourCC("lsth"), sizeof owner, &owner);
+      (*l->vScroll)->defProc = ListVScrollProc;
     }
   }
   l->cellSize = cellSize;
@@ -645,9 +648,6 @@ void ListSelectRange(Cell a, Cell b, Boolean value, ListHandle list) {
     }
 }
 
-// Least form: the vertical bar keeps the standard scroll-bar procedure (`ListVScrollProc`, the live
-//   thumb drag through the theme track, is missing): the list follows the thumb when it is
-//   released.
 Boolean LClick(Point point, uint16_t modifiers, ListHandle list) {
   if (!list || !*list) return false;
   ListRecord* l = *list;
@@ -658,13 +658,8 @@ Boolean LClick(Point point, uint16_t modifiers, ListHandle list) {
     auto window = reinterpret_cast<WindowPtr>(l->port);
     int16_t part = window ? IxelFindControl(point, window, &control) : 0;
     if (part == 0 || !control || GetControl32BitMaximum(control) <= 0) return false;
-    if (part == 129) {
-      int32_t before = GetControlValue(control);
+    if (part == kControlIndicatorPart) {
       IxelTrackControl(control, point, nullptr);
-      // The vertical thumb scrolls the list once it is released.
-      int32_t after = GetControlValue(control);
-      if (control == (*list)->vScroll && after != before)
-        ScrollBy(list, 0, static_cast<int16_t>(after - before));
     } else {
       IxelTrackControl(control, point,
                        control == (*list)->vScroll ? ListVScrollAction : ListHScrollAction);
@@ -794,6 +789,42 @@ void ScrollAction(ControlHandle control, int16_t part, bool vertical) {
 
 void ListHScrollAction(ControlHandle control, int16_t part) { ScrollAction(control, part, false); }
 void ListVScrollAction(ControlHandle control, int16_t part) { ScrollAction(control, part, true); }
+
+int32_t ListVScrollProc(int16_t variation, ControlHandle control, int16_t message, intptr_t param) {
+  if (message != kDragCntl) return StandardControlDefProc(kScrollBarProc)(variation, control, message, param);
+  ListHandle list = nullptr;
+  GetControlData(control, 0, FourCC("lsth"), sizeof list, &list, nullptr);
+  GrafPtr saved = GetPort(nullptr);
+  SetPort(reinterpret_cast<GrafPtr>((*control)->ownerWindow));
+  ThemeTrackDrawInfo info;
+  FillTrackInfo(&info, control);
+  Rect track, thumb;
+  GetTrackAndThumbRects(&info, &track, &thumb);
+  const int32_t offset = thumb.top - track.top;
+  Point start;
+  GetControlMouse(&start);
+  Point last = start;
+  HiliteControl(control, kControlIndicatorPart);
+  while (MouseButtonStillDown()) {
+    Point now;
+    GetControlMouse(&now);
+    if (now.v != last.v && list != nullptr) {
+      int32_t value = 0;
+      IxelGetThemeTrackLiveValue(&info, offset + now.v - start.v, &value);
+      const int32_t old = GetControlValue(control);
+      if (value != old) {
+        ScrollBy(list, 0, static_cast<int16_t>(value - old));
+        // The moved thumb shows while the button is held.
+        DrawWindowControls((*control)->ownerWindow);
+      }
+    }
+    last = now;
+    Delay(1, nullptr);
+  }
+  HiliteControl(control, 0);
+  SetPort(saved);
+  return 1;
+}
 
 uint32_t LLastClick(ListHandle list) {
   return list && *list ? PackCell((*list)->lastClick) : PackCell(Cell{-1, -1});

@@ -94,6 +94,9 @@ uint32_t LLastClick(ListHandle list);
 // Arrow and page parts of the clicked list's bars: 20, 21 one cell; 22, 23 one view.
 void ListHScrollAction(ControlHandle control, int16_t part);
 void ListVScrollAction(ControlHandle control, int16_t part);
+// The definition procedure of a list's vertical bar: dragging the thumb scrolls the list
+// under 'lsth' live, row by row; other messages go to the standard scroll bar.
+int32_t ListVScrollProc(int16_t variation, ControlHandle control, int16_t message, intptr_t param);
 
 Boolean LNextCell(Boolean hNext, Boolean vNext, Cell* cell, ListHandle list);
 Boolean LSearch(const void* data, int16_t length, ListSearchProc compare, Cell* cell,

@@ -166,3 +166,5 @@ void LibereHandle(Handle h);
 int16_t ChangeTailleHandle(Handle h, int32_t size);
 void SetFileNameConversion(Boolean on);
 Boolean GetFileNameConversion();
+// Sets the file layer's wide (UTF-8) file-name flag; returns its previous value.
+Boolean SetWideFileNames(Boolean on);

@@ -14,6 +14,7 @@ namespace {
 
 struct FileNameState {
   Boolean fileNameConversion = 1;
+  Boolean wideFileNames = 1;
 };
 FileNameState gFileNameState;
 void ResetFileNameState() { gFileNameState = FileNameState{}; }
@@ -98,3 +99,9 @@ int16_t ChangeTailleHandle(Handle h, int32_t size) {
 void SetFileNameConversion(Boolean on) { gFileNameState.fileNameConversion = on ? 1 : 0; }
 
 Boolean GetFileNameConversion() { return gFileNameState.fileNameConversion; }
+
+Boolean SetWideFileNames(Boolean on) {
+  Boolean old = gFileNameState.wideFileNames;
+  gFileNameState.wideFileNames = on ? 1 : 0;
+  return old;
+}

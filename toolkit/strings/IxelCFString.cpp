@@ -169,7 +169,8 @@ struct BoxLayout {
 }  // namespace
 
 // Least form: measures and draws through the UTF-8 text calls rather than `MeasureTextRuns` and
-//   `DrawTextRotated` of the text helpers.
+//   `DrawTextRotated` of the text helpers, which leave the text out of classic pictures and the
+//   drawing log.
 void DrawCFStringInBox(Boolean draw, CFStringRef string, Boolean wrap, const Rect* rect,
                        int16_t justification, int16_t* width, int16_t* height, int16_t* rest) {
   if (width != nullptr) *width = 0;

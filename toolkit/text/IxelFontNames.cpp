@@ -9,12 +9,15 @@
 
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/encodings/IxelEncodings.h"
+#include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/errors/IxelErrors.h"
+#include "toolkit/fontchooser/IxelFontChooser.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/resources/IxelDfont.h"
 #include "toolkit/themes/IxelLanguage.h"
 #include "toolkit/platform/IxelFontBackend.h"
+#include "toolkit/platform/IxelPlatformHooks.h"
 
 namespace {
 struct FontAlias {
@@ -681,3 +684,27 @@ int16_t GetIDFontSelonNom(const char* name, int16_t* number, char* substituteNam
 }
 
 void SetFontSubstitutionCallback(FontSubstitutionProc callback) { gSubstitutionCallback = callback; }
+
+Boolean ChooseFontWithDialog(char* name, int16_t* size, int16_t* style, Boolean allowStyle, int16_t minSize,
+                             int16_t maxSize, float* sizeOut) {
+  FontChoice choice{};
+  choice.font = name != nullptr ? FontNameToID(name) : GetPortTextFont();
+  choice.size = size != nullptr ? *size : GetPortTextSize();
+  choice.style = style != nullptr ? *style : GetPortTextFace();
+  int16_t options = 0;
+  if (name != nullptr) options |= kFontChooserFonts;
+  if (style != nullptr && allowStyle) options |= kFontChooserStyles;
+  if (size != nullptr) options |= kFontChooserSizes;
+  if (!FontChooserDialog((100 << 16) | 100, "Font", minSize, maxSize, &choice, options)) return 0;
+  int16_t resH = 72, resV = 72;
+  GetScreenResolution(&resH, &resV);
+  const float points = choice.size / (resV > 0 ? resV / 72.0f : 1.0f);
+  if (name != nullptr) {
+    const char* chosen = FontIDToName(choice.font);
+    std::snprintf(name, kChosenFontNameSize, "%s", chosen != nullptr ? chosen : "");
+  }
+  if (size != nullptr) *size = static_cast<int16_t>(points + 0.5f);
+  if (style != nullptr) *style = choice.style;
+  if (sizeOut != nullptr) *sizeOut = points;
+  return 1;
+}

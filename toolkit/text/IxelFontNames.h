@@ -200,3 +200,12 @@ int16_t GetFontSubstitute(const char* name, char* substitute);
 typedef void (*FontSubstitutionProc)(const char* requested, const char* substitute, int16_t number,
                                      Boolean substituted);
 void SetFontSubstitutionCallback(FontSubstitutionProc callback);
+
+// Bytes of the name buffer ChooseFontWithDialog writes.
+constexpr int32_t kChosenFontNameSize = 256;
+// Runs the font chooser titled "Font" at (100, 100) from the given font, size and style (the
+// current port's where null), offering what is given (style only when allowed). On OK the
+// chosen size is turned from screen pixels to points; the font name, the rounded size, the
+// style and the exact size are stored where given. 0 when cancelled, else 1.
+Boolean ChooseFontWithDialog(char* name, int16_t* size, int16_t* style, Boolean allowStyle, int16_t minSize,
+                             int16_t maxSize, float* sizeOut);

@@ -16,6 +16,7 @@
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelResources.h"
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/text/IxelTextEdit.h"
 
@@ -113,6 +114,18 @@ TEST(TextMode, ShiftJISLeadBytesWait) {
   EXPECT_EQ(ShiftJISKeyToUnichar(0xA0), 0x3042);
   EXPECT_EQ(ShiftJISKeyToUnichar('A'), 'A');
   EXPECT_EQ(MacRomanCharToUnichar(0x8E), 0xE9);
+}
+
+// The mode carries the file layer's wide-name flag and answers that flag, not the mode.
+TEST(TextMode, ModeSetsTheWideFileNameFlag) {
+  EXPECT_TRUE(SetWideFileNames(false));
+  EXPECT_FALSE(SetUnicodeTextMode(true));
+  EXPECT_TRUE(IsUnicodeTextMode());
+  EXPECT_TRUE(SetWideFileNames(true));
+  EXPECT_TRUE(SetUnicodeTextMode(false));
+  EXPECT_FALSE(SetWideFileNames(true));
+  EXPECT_FALSE(IsUnicodeTextMode());
+  SetUnicodeTextMode(true);
 }
 
 TEST(TextFiles, ByteOrderMarksMatchTheUnits) {

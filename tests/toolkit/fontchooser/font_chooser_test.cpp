@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/fontchooser/FontChooserInternal.h"
+#include "toolkit/platform/IxelPlatformHooks.h"
 #include "toolkit/platform/PlatformInput.h"
 #include "toolkit/text/IxelFontNames.h"
 
@@ -161,6 +164,49 @@ TEST_F(FontChooserTest, DoubleClickOnAFontRowClosesWithIt) {
                   &choice));
   if (second.empty()) GTEST_SKIP() << "fewer than two fonts";
   EXPECT_EQ(FontIDToName(choice.font), second);
+}
+
+// The name, size and style callers hand in are shown, only what is given is offered, and the
+// size comes back in points.
+TEST_F(FontChooserTest, ChooseFontWithDialogOffersWhatIsGivenAndAnswersPoints) {
+  InitFontTable();
+  ASSERT_GT(CountFonts(), 1);
+  char name[kChosenFontNameSize];
+  std::snprintf(name, sizeof name, "%s", GetFontNameAtIndex(1));
+  const std::string given = name;
+  int16_t size = 24, style = 1;
+  float exact = 0;
+  ChooserView shown{};
+  Rect styles{1, 1, 1, 1}, fonts{};
+  script_.steps = {Check([&] {
+                     shown = View();
+                     GetFontChooserItemRect(kChooserStyleList, &styles);
+                     GetFontChooserItemRect(kChooserFontList, &fonts);
+                   }),
+                   Click(kChooserOK, 5, 5)};
+  SetFontChooserInputSource(RunChooserStep, &script_);
+  ASSERT_TRUE(ChooseFontWithDialog(name, &size, &style, false, 0, 72, &exact));
+  EXPECT_EQ(shown.font, FontNameToID(given.c_str()));
+  EXPECT_EQ(shown.size, 24);
+  EXPECT_EQ(shown.style, 1);
+  EXPECT_TRUE(EmptyRect(&styles)) << "the style was not to be chosen";
+  EXPECT_FALSE(EmptyRect(&fonts));
+  int16_t resH = 0, resV = 0;
+  GetScreenResolution(&resH, &resV);
+  const float points = 24 / (resV / 72.0f);
+  EXPECT_EQ(std::string(name), given);
+  EXPECT_FLOAT_EQ(exact, points);
+  EXPECT_EQ(size, static_cast<int16_t>(points + 0.5f));
+  EXPECT_EQ(style, 1);
+
+  script_ = Script{{Key(27)}};
+  SetFontChooserInputSource(RunChooserStep, &script_);
+  size = 10;
+  exact = -1;
+  EXPECT_FALSE(ChooseFontWithDialog(name, &size, &style, true, 0, 72, &exact));
+  EXPECT_EQ(size, 10);
+  EXPECT_EQ(exact, -1);
+  EXPECT_EQ(std::string(name), given);
 }
 
 }  // namespace

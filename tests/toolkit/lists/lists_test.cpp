@@ -2,10 +2,13 @@
 // default cell drawing (condensed, then clipped with an ellipsis).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "../drawing/DrawingTestSupport.h"
+#include "toolkit/controls/IxelControlDefs.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelDrawLog.h"
@@ -16,6 +19,7 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/windows/IxelWindows.h"
 #include "toolkit/platform/PlatformInput.h"
+#include "toolkit/themes/IxelThemeControls.h"
 
 namespace {
 
@@ -37,6 +41,13 @@ class Lists : public ::testing::Test {
     Rect data{0, 0, rows, columns};
     list_ = LNew(&view, &data, Point{16, 60}, 0, window_, drawing, false, false, false);
     return list_;
+  }
+  // One column of rows x 120 in the same view, with a vertical bar.
+  ControlHandle MakeWithBar(int16_t rows) {
+    Rect view{0, 0, 64, 120};
+    Rect data{0, 0, rows, 1};
+    list_ = LNew(&view, &data, Point{16, 120}, 0, window_, false, false, false, true);
+    return list_ != nullptr ? (*list_)->vScroll : nullptr;
   }
   static std::string CellText(ListHandle list, int16_t v, int16_t h) {
     char buffer[256];
@@ -256,11 +267,7 @@ TEST_F(Lists, ThemeFrameAndRightToLeftView) {
 }
 
 TEST_F(Lists, ScrollBarPartsScrollTheClickedList) {
-  Rect view{0, 0, 64, 120};
-  Rect data{0, 0, 10, 1};
-  list_ = LNew(&view, &data, Point{16, 120}, 0, window_, false, false, false, true);
-  ASSERT_NE(list_, nullptr);
-  ControlHandle bar = (*list_)->vScroll;
+  ControlHandle bar = MakeWithBar(10);
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(GetControl32BitMaximum(bar), 6);  // 10 rows, 4 shown
   EXPECT_FALSE(LClick(Point{150, 190}, 0, list_));  // outside the view and the bar
@@ -277,6 +284,45 @@ TEST_F(Lists, ScrollBarPartsScrollTheClickedList) {
   LSetSelect(true, PackCell(Cell{8, 0}), list_);
   LAutoScroll(list_);
   EXPECT_EQ((*list_)->visible.top, 6);  // as far as the clamping allows
+}
+
+// Waits until the drag loop has read the buttons `reads` more times (at most ten seconds).
+void WaitForButtonReads(uint32_t reads) {
+  const uint32_t target = CountMouseButtonQueries() + reads;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (CountMouseButtonQueries() < target && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+}
+
+// The thumb follows the vertical movement alone, scrolls the list while the button is held and
+// is not thrown back when the mouse is let go far to the side.
+TEST_F(Lists, DraggingTheThumbScrollsTheListLive) {
+  ControlHandle bar = MakeWithBar(20);
+  ASSERT_NE(bar, nullptr);
+  SetPort(&window_->port);
+  ThemeTrackDrawInfo info;
+  FillTrackInfo(&info, bar);
+  Rect track, thumb;
+  GetTrackAndThumbRects(&info, &track, &thumb);
+  const Point grip{static_cast<int16_t>((thumb.top + thumb.bottom) / 2),
+                   static_cast<int16_t>((thumb.left + thumb.right) / 2)};
+  const int16_t travel = static_cast<int16_t>((track.bottom - track.top) - (thumb.bottom - thumb.top));
+  ASSERT_GT(travel, 8);
+  const Point away{static_cast<int16_t>(grip.v + travel / 2),
+                   static_cast<int16_t>(grip.h + 600)};
+  UpdatePlatformInputState(0, grip, 1);
+  std::thread mouse([&] {
+    WaitForButtonReads(2);
+    UpdatePlatformInputState(0, away, 1);
+    WaitForButtonReads(2);
+    UpdatePlatformInputState(0, away, 0);
+  });
+  EXPECT_FALSE(LClick(grip, 0, list_));
+  mouse.join();
+  UpdatePlatformInputState(0, Point{0, 0}, 0);
+  EXPECT_GT((*list_)->visible.top, 4);  // half the travel of 16 rows to scroll
+  EXPECT_LT((*list_)->visible.top, 12);
+  EXPECT_EQ(GetControlValue(bar), (*list_)->visible.top);
+  EXPECT_EQ((*bar)->hilite, 0);
 }
 
 TEST_F(Lists, TooWideTextIsCondensedThenClippedWithAnEllipsis) {
