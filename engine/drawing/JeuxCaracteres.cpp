@@ -15,6 +15,7 @@
 #include "engine/paths/FichiersCfg.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelTextState.h"
@@ -46,13 +47,15 @@ int16_t gNbJeux = 0;
 struct RapportJeux {
   char PolicesInconnues[256] = "";
   char PolicesSubstituees[256] = "";
-  bool avertirInconnues = true;
-  bool avertirSubstituees = true;
 };
 RapportJeux gRapportJeux;
 void ResetRapportJeux() { gRapportJeux = RapportJeux{}; }
 [[maybe_unused]] const bool kRapportJeuxReset =
     RegisterStateReset(StateLayer::kEngine, ResetRapportJeux);
+
+// The two missing-font warnings of the general settings.
+bool AvertirInconnues() { return ReglagesGeneraux().previentFonteInconnue != 0; }
+bool AvertirSubstituees() { return ReglagesGeneraux().previentFonteSubstitues != 0; }
 
 JeuCaracteres* Jeux() { return ListeJeux ? reinterpret_cast<JeuCaracteres*>(*ListeJeux) : nullptr; }
 
@@ -381,8 +384,6 @@ int16_t CalculeEchelleCaractere(CaractereJeu* entry, bool clear) {
   return static_cast<int16_t>(100 * w2 / w1);
 }
 
-// Least form: the two font-warning preferences are switches set with `SetAvertissementsPolices`,
-//   not read from the general settings.
 int16_t EnregistreJeu(JeuCaracteres* travail) {
   if (travail == nullptr) return -1;
   int16_t index = ChercheJeu(travail->nom);
@@ -425,12 +426,12 @@ void AjoutePoliceManquante(const char* name, bool substituted) {
 }
 
 void NotePoliceManquante(const char* name, bool substituted) {
-  if (substituted ? gRapportJeux.avertirSubstituees : gRapportJeux.avertirInconnues)
+  if (substituted ? AvertirSubstituees() : AvertirInconnues())
     AjoutePoliceManquante(name, substituted);
 }
 
 void VerifieJeuxPartition(PartitionHandle score) {
-  if (score == nullptr || *score == nullptr || !gRapportJeux.avertirInconnues) return;
+  if (score == nullptr || *score == nullptr || !AvertirInconnues()) return;
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {
     PorteeHandle staff = (*score)->staves[i];
     if (staff == nullptr || *staff == nullptr) continue;
@@ -456,14 +457,14 @@ void VerifieJeuxPartition(PartitionHandle score) {
 void SignaleManquesPolices(const char* fileName) {
   const char* nom = fileName ? fileName : "";
   char texte[kTailleTamponChaine + 600];
-  if (gRapportJeux.avertirInconnues && gRapportJeux.PolicesInconnues[0] != 0) {
+  if (AvertirInconnues() && gRapportJeux.PolicesInconnues[0] != 0) {
     std::snprintf(texte, sizeof texte,
                   FormatMessage(kMessagePolicesInconnues, "ss",
                                 "The file \"%s\" uses fonts or sets this computer lacks: %s"),
                   nom, gRapportJeux.PolicesInconnues);
     Rappels().avertissement(texte);
   }
-  if (gRapportJeux.avertirSubstituees && gRapportJeux.PolicesSubstituees[0] != 0) {
+  if (AvertirSubstituees() && gRapportJeux.PolicesSubstituees[0] != 0) {
     std::snprintf(texte, sizeof texte,
                   FormatMessage(kMessagePolicesSubstituees, "ss",
                                 "The file \"%s\" uses fonts replaced by others: %s"),
@@ -491,6 +492,6 @@ const char* GetPolicesInconnues() { return gRapportJeux.PolicesInconnues; }
 const char* GetPolicesSubstituees() { return gRapportJeux.PolicesSubstituees; }
 
 void SetAvertissementsPolices(bool unknown, bool substituted) {
-  gRapportJeux.avertirInconnues = unknown;
-  gRapportJeux.avertirSubstituees = substituted;
+  ReglagesGeneraux().previentFonteInconnue = unknown ? 1 : 0;
+  ReglagesGeneraux().previentFonteSubstitues = substituted ? 1 : 0;
 }

@@ -77,5 +77,5 @@ void SignaleManquesPolices(const char* fileName);
 void VerifieJeuInstalle(const char* name);
 const char* GetPolicesInconnues();
 const char* GetPolicesSubstituees();
-// The two warning preferences (on by default).
+// The two missing-font warnings of the general settings (off by default).
 void SetAvertissementsPolices(bool unknown, bool substituted);

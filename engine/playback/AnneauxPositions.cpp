@@ -225,17 +225,27 @@ int32_t GetCapaciteAnneauPortee(int32_t index) {
 
 int32_t CapaciteAnneauxPositions() { return gPosition.capacite; }
 
+// Least form: the level rings are not written (the levels are not measured on the timer
+//   thread): their readers take the live levels.
 void EcritAnneauxPositions(uint32_t heure) {
   const EtatLecture& e = GetEtatLecture();
   if (e.finAtteinte.load() || GetNiveauBlocageMaj() > 0) return;
   const int32_t x[4] = {GetPositionLecture(), GetPositionLectureAbsolue(), e.ticksCumules.load(),
                         e.msCumulees.load()};
   AjouteAnneau(gPosition, heure, x);
-  const int32_t niveaux[4] = {0, 0, 0, 0};
-  AjouteAnneau(gNiveauxPartition, heure, niveaux);
 }
 
 bool LitAnneauPositions(uint32_t maintenant, int32_t x[4]) { return LitAnneau(gPosition, maintenant, x); }
+
+bool LitAnneauNiveaux(int32_t index, uint32_t maintenant, int32_t x[4]) {
+  if (!GetEtatLecture().sortieDigitUtilisee.load()) return false;
+  const AnneauValeurs* a = index < 0 ? &gNiveauxPartition : index < gPortees.nb ? &gPortees.anneaux[index] : nullptr;
+  if (a == nullptr || a->capacite < 1 || a->entrees == nullptr) return false;
+  // A ring never written holds no levels.
+  if (a->entrees[a->indexEcriture.load(std::memory_order_acquire)].heure.load(std::memory_order_acquire) == kJamais)
+    return false;
+  return LitAnneau(*a, maintenant, x);
+}
 
 int32_t GetPositionEntendue() {
   int32_t x[4];

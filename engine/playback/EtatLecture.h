@@ -119,6 +119,9 @@ int32_t CapaciteAnneauxPositions();
 bool ReserveAnneauxPortees(int32_t count, int32_t capacity);
 int32_t GetCapaciteAnneauPortee(int32_t index);
 bool LitAnneauPositions(uint32_t maintenant, int32_t valeurs[4]);
+// The levels current one latency ago of staff ring index, or of the score's ring for -1; false
+// without the digital output, past the ring count or while the ring holds no entry.
+bool LitAnneauNiveaux(int32_t index, uint32_t maintenant, int32_t valeurs[4]);
 int32_t GetPositionEntendue();
 int32_t GetCumulJeuCourant(bool ms);
 // The output latency the rings cover, in ticks of 1/60 s.

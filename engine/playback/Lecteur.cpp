@@ -9,11 +9,14 @@
 
 #include "engine/chords/Chords.h"
 #include "engine/instruments/Instruments.h"
+#include "engine/playback/EffetsCanaux.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/JeuPrepare.h"
 #include "engine/playback/Playback.h"
 #include "engine/playback/PostProcess.h"
+#include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/audio/TempsLecture.h"
 #include "engine/chords/CellulesAccords.h"
@@ -752,9 +755,8 @@ void SauteDebutPlageLecture() {
   AvanceJeuPrepare();
 }
 
-// Least form: the loop option as set, not read from the score.
+// The player's loop switch; the score's own is copied in by MajBoucleLecture and at play start.
 void SetBoucleLecture(bool on) { gLecteur.boucle = on; }
-// Least form: the loop option as set, not read from the score.
 bool GetBoucleLecture() { return gLecteur.boucle; }
 
 const char* GetJournalLecteur() { return Journal().c_str(); }
@@ -870,10 +872,14 @@ bool SetChargementSilencieux(bool on) {
   return avant;
 }
 
-// Least form: the event the playback highlights stands for the position (first value its
-// index + 1); no latency correction.
 void GetPositionJeuCourante(PorteeHandle staff, int32_t out[4]) {
   if (out == nullptr) return;
   out[0] = out[1] = out[2] = out[3] = 0;
-  if (staff != nullptr && (*staff)->evenementSurligne >= 0) out[0] = (*staff)->evenementSurligne + 1;
+  PartitionHandle score = GetPartitionJouee();
+  if (score == nullptr || GetNiveauBlocageMaj() > 0) return;
+  const int32_t index = staff != nullptr ? GetIndexPortee(score, staff) : -1;
+  if (staff != nullptr && index < 0) return;
+  if (LitAnneauNiveaux(index, TickCount(), out)) return;
+  if (!GetNiveauxSortie(score, staff, &out[0], &out[1], &out[2], &out[3]) && staff != nullptr)
+    GetNiveauxMidiPortee(staff, &out[0], &out[1]);
 }

@@ -9,6 +9,7 @@
 #include "engine/instruments/Instruments.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/playback/Playback.h"
+#include "engine/drawing/JeuPictures.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/DialoguesPortee.h"
@@ -129,9 +130,8 @@ void MarqueLignesSonnantes(ListHandle liste) {
     Rect ligne{};
     GetListeLigneRect(liste, static_cast<int16_t>(i), &ligne);
     Rect coin{ligne.top, static_cast<int16_t>(ligne.right - 14), ligne.bottom, ligne.right};
-    PicHandle pict = sonne ? reinterpret_cast<PicHandle>(GetResource(FourCC("PICT"), 502)) : nullptr;
-    if (pict != nullptr) DrawPicture(pict, &coin);
-    else EraseRect(&coin);
+    EraseRect(&coin);
+    if (sonne) DessineIcone32(502, coin.left, coin.top);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/paths/Dossiers.h"
 #include "engine/drawing/JeuxCaracteres.h"
 #include "engine/drawing/PoliceMusicale.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
@@ -195,7 +196,16 @@ TEST(JeuxCaracteres, StartUpLoadsTheFontsAndSetsOfBothFolders) {
 }
 
 TEST(JeuxCaracteres, TroubleListsOfAScoreRead) {
+  // Nothing is noted while the general settings keep the warnings off (their default).
+  ReglagesGeneraux().previentFonteInconnue = 0;
+  ReglagesGeneraux().previentFonteSubstitues = 0;
   EffaceManquesPolices();
+  NotePoliceManquante("Times", false);
+  NotePoliceManquante("Arial", true);
+  EXPECT_STREQ(GetPolicesInconnues(), "");
+  EXPECT_STREQ(GetPolicesSubstituees(), "");
+  ReglagesGeneraux().previentFonteInconnue = 1;
+  ReglagesGeneraux().previentFonteSubstitues = 1;
   NotePoliceManquante("Times", false);
   NotePoliceManquante("times", false);  // any case: once
   NotePoliceManquante("Arial", true);
@@ -204,10 +214,13 @@ TEST(JeuxCaracteres, TroubleListsOfAScoreRead) {
   for (int i = 0; i < 40; ++i) AjoutePoliceManquante(("Font number " + std::to_string(i)).c_str(), false);
   EXPECT_LE(std::string(GetPolicesInconnues()).size(), 252u);
   SetAvertissementsPolices(false, true);
+  EXPECT_EQ(ReglagesGeneraux().previentFonteInconnue, 0);
   EffaceManquesPolices();
   NotePoliceManquante("Times", false);
+  NotePoliceManquante("Arial", true);
   EXPECT_STREQ(GetPolicesInconnues(), "");
-  SetAvertissementsPolices(true, true);
+  EXPECT_STREQ(GetPolicesSubstituees(), "Arial");
+  SetAvertissementsPolices(false, false);
 }
 
 }  // namespace

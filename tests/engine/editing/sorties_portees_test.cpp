@@ -21,6 +21,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
 #include "support/DialogScript.h"
+#include "support/PartitionsGenerees.h"
 #include "support/ScoreHelpers.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/devices/Peripheriques.h"
@@ -124,9 +125,13 @@ TEST_F(SortiesPortees, SoundingRowsAreMarkedWhileTheScorePlays) {
   PorteeHandle piste = Portee(10);
   PorteeHandle normale = Portee(0);
   ASSERT_TRUE(batterie && piste && normale);
-  (*batterie)->evenementSurligne = 2;
+  // The drum staff sounds a note at the play position; the highlighted event is no level.
+  ASSERT_TRUE(testsupport::AjouteEvenement(batterie, 38, 40320));
+  reinterpret_cast<EvenementRecord*>(*(*batterie)->events)[0].velocity = 100;
+  (*batterie)->notesJouees[0] = NoteJouee{0, 0, 1, 0, -1, -1, 0, GetPositionLecture() + 20160};
+  (*batterie)->nbNotesJouees = 1;
   (*piste)->evenementSurligne = 2;
-  (*normale)->evenementSurligne = -1;
+  (*normale)->evenementSurligne = 2;
   SetPartitionJouee(score, doc);
   IxelDrawLogClear();
   SetDialogScript(FermeSorties, nullptr);

@@ -18,6 +18,7 @@
 #include "engine/drawing/Curseurs.h"
 #include "engine/layout/CurseurLecture.h"
 #include "engine/layout/Vues.h"
+#include "engine/playback/EffetsCanaux.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/KitLecture.h"
 #include "engine/playback/Lecteur.h"
@@ -541,6 +542,44 @@ TEST_F(KitLecture, TheLevelsFollowWhatIsLeftOfTheLoudestNoteThroughTheInstrument
   GetNiveauSortieGroupe(score, staff, &g, &d);
   EXPECT_EQ(g, 0);
   (*genere)->origin = 0;
+  FinBlocageMaj(score);
+}
+
+// The heard levels of a staff are its output levels (not its highlighted event), the whole
+// output's without a staff; nothing before play or inside a bracket; empty level rings of the
+// digital output give the live levels.
+TEST_F(KitLecture, TheHeardLevelsAreTheLiveOutputLevels) {
+  InstrumentRecord& ins = (*score)->instruments[0];
+  ins.IsVolume = 0;
+  reinterpret_cast<EvenementRecord*>(*(*staff)->events)[0].velocity = 100;
+  (*staff)->evenementSurligne = 3;
+  int32_t n[4] = {-1, -1, -1, -1};
+  GetPositionJeuCourante(staff, n);
+  EXPECT_EQ(n[0], 0);
+  ASSERT_TRUE(DemarreLecturePartition(score, 1));
+  (*staff)->notesJouees[0] = NoteJouee{0, 0, 1, 0, -1, -1, 0, GetPositionLecture() + 20160};
+  (*staff)->nbNotesJouees = 1;
+  int32_t g = 0, d = 0;
+  GetNiveauxMidiPortee(staff, &g, &d);
+  ASSERT_EQ(g, 100);
+  for (bool digit : {false, true}) {
+    GetEtatLecture().sortieDigitUtilisee = digit;
+    if (digit) {
+      ASSERT_TRUE(ReserveAnneauxPortees((*score)->staffCount, 16));
+    }
+    GetPositionJeuCourante(staff, n);
+    EXPECT_EQ(n[0], 100) << digit;
+    EXPECT_EQ(n[1], 100) << digit;
+    int32_t total[4] = {0, 0, 0, 0};
+    GetNiveauxSortie(score, nullptr, &total[0], &total[1], &total[2], &total[3]);
+    GetPositionJeuCourante(nullptr, n);
+    EXPECT_EQ(n[0], total[0]) << digit;
+    EXPECT_GT(n[0], 0) << digit;
+  }
+  GetEtatLecture().sortieDigitUtilisee = false;
+  DebutBlocageMaj(score);
+  GetPositionJeuCourante(staff, n);
+  EXPECT_EQ(n[0], 0);
   FinBlocageMaj(score);
 }
 
