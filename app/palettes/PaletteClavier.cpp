@@ -71,14 +71,13 @@ struct EtatPaletteClavier {
   CurseurClavier curseur{};
   std::atomic<bool> voyant{false};
   std::atomic<bool> voyantARedessiner{false};
-  // Read by the note hooks on the playback timer task.
-  std::atomic<int16_t> cible{-1};
-  std::atomic<bool> ouverte{false};
-  std::atomic<bool> suspendu{false};
+  // Main thread only: the play's threads hand their notes through the played-keys queue.
+  int16_t cible = -1;
+  bool ouverte = false;
+  bool suspendu = false;
 };
 EtatPaletteClavier gPaletteClavier;
-// The key slots are written by the note hooks from the playback timer task and by the main
-// thread's refresh and clicks.
+// The key slots: the main thread's refresh, clicks and note calls, and the scripts' keyboards.
 std::mutex gVerrouClavier;
 
 void DefautsClavier(Clavier* c) {
@@ -743,20 +742,18 @@ int16_t NoteOnClavier(Clavier* c, int16_t pitch, int16_t instrument, uint8_t fin
   return kEtatsClavier;
 }
 
-void NoteOnClavierVirtuel(int16_t instrument, void* staff, int16_t, int16_t pitch, int16_t velocity, uint8_t fingering,
-                          int32_t colour, bool flash) {
-  if (gPaletteClavier.suspendu) return;
+bool ToucheEnfonceePalette(int16_t instrument, int16_t pitch, uint8_t fingering, int32_t colour, bool flash) {
+  if (gPaletteClavier.suspendu) return false;
   if (CorrespondClavier(instrument)) {
     std::lock_guard<std::mutex> l(gVerrouClavier);
     NoteOnClavier(&gPaletteClavier.clavier, pitch, instrument, fingering, colour, -1,
                   flash ? static_cast<int32_t>(TickCount()) : 0);
   }
-  NoteOnClavierJukebox(instrument, pitch, velocity);
-  if (staff != nullptr) PianoRollNoteOn(static_cast<PorteeHandle>(staff), pitch);
+  return true;
 }
 
-void NoteOffClavierVirtuel(int16_t instrument, void* staff, int16_t, int16_t pitch, bool immediate, int32_t) {
-  if (gPaletteClavier.suspendu) return;
+bool ToucheRelacheePalette(int16_t instrument, int16_t pitch, bool immediate) {
+  if (gPaletteClavier.suspendu) return false;
   if (CorrespondClavier(instrument)) {
     std::lock_guard<std::mutex> l(gVerrouClavier);
     const int16_t touche = static_cast<int16_t>(pitch - 12 * gPaletteClavier.clavier.premiereOctave);
@@ -770,6 +767,29 @@ void NoteOffClavierVirtuel(int16_t instrument, void* staff, int16_t, int16_t pit
       }
     }
   }
+  return true;
+}
+
+bool TouchesRelacheesPalette(int16_t instrument) {
+  if (!gPaletteClavier.ouverte || (instrument >= 0 && !CorrespondClavier(instrument))) return false;
+  {
+    std::lock_guard<std::mutex> l(gVerrouClavier);
+    RazTouchesClavier(&gPaletteClavier.clavier);
+  }
+  gPaletteClavier.voyant = false;
+  gPaletteClavier.voyantARedessiner = true;
+  return true;
+}
+
+void NoteOnClavierVirtuel(int16_t instrument, void* staff, int16_t, int16_t pitch, int16_t velocity, uint8_t fingering,
+                          int32_t colour, bool flash) {
+  if (!ToucheEnfonceePalette(instrument, pitch, fingering, colour, flash)) return;
+  NoteOnClavierJukebox(instrument, pitch, velocity);
+  if (staff != nullptr) PianoRollNoteOn(static_cast<PorteeHandle>(staff), pitch);
+}
+
+void NoteOffClavierVirtuel(int16_t instrument, void* staff, int16_t, int16_t pitch, bool immediate, int32_t) {
+  if (!ToucheRelacheePalette(instrument, pitch, immediate)) return;
   NoteOffClavierJukebox(instrument, pitch);
   if (staff != nullptr) SignaleNoteOffPianoRoll(static_cast<PorteeHandle>(staff), pitch);
 }
@@ -784,14 +804,7 @@ void SetVoyantClavierVirtuel(int16_t instrument, void*, bool on) {
 }
 
 void RelacheToutesTouchesClavier(void*, int16_t instrument) {
-  if (!gPaletteClavier.ouverte || (instrument >= 0 && !CorrespondClavier(instrument))) return;
-  {
-    std::lock_guard<std::mutex> l(gVerrouClavier);
-    RazTouchesClavier(&gPaletteClavier.clavier);
-  }
-  RazClavierJukebox();
-  gPaletteClavier.voyant = false;
-  gPaletteClavier.voyantARedessiner = true;
+  if (TouchesRelacheesPalette(instrument)) RazClavierJukebox();
 }
 
 void SuspendClavierVirtuel() { gPaletteClavier.suspendu = true; }

@@ -53,6 +53,11 @@ void NoteOnClavierVirtuel(int16_t instrument, void* staff, int16_t channel, int1
                           uint8_t fingering, int32_t colour, bool flash);
 void NoteOffClavierVirtuel(int16_t instrument, void* staff, int16_t channel, int16_t pitch, bool immediate,
                            int32_t time);
+// The palette's keys alone, on the main thread (the notes a play queued are handed here): false
+// while the keyboard is suspended, and for the release of every key while it takes no part.
+bool ToucheEnfonceePalette(int16_t instrument, int16_t pitch, uint8_t fingering, int32_t colour, bool flash);
+bool ToucheRelacheePalette(int16_t instrument, int16_t pitch, bool immediate);
+bool TouchesRelacheesPalette(int16_t instrument);
 // The playing indicator, for the target (or a negative instrument).
 void SetVoyantClavierVirtuel(int16_t instrument, void* staff, bool on);
 void RelacheToutesTouchesClavier(void* staff, int16_t instrument);

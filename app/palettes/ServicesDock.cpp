@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/PaletteClavier.h"
 
 #include "app/palettes/TexteAide.h"
 #include "app/prefs/DialoguePreferences.h"
@@ -59,7 +60,8 @@ void ResetAppelsEntreeNotes() {
 namespace {
 // The keyboards a played note lights: the jukebox's score view, and the strip of the player
 // that plays (while the jukebox shows none).
-constexpr int8_t kCibleJukebox = 0, kCibleLecteur = 1;
+// The virtual keyboard palette, whose notes go on to the jukebox's keyboard.
+constexpr int8_t kCibleJukebox = 0, kCibleLecteur = 1, kCibleClavierVirtuel = 2;
 
 void Enfile(GenreToucheJouee genre, int8_t cible, int16_t instrument, int16_t canal, int16_t pitch, int16_t velocity) {
   ToucheJouee t;
@@ -83,7 +85,22 @@ void AppliqueLecteur(const ToucheJouee& t) {
     RazClavierPlayer(p);
 }
 
+void AppliqueClavierVirtuel(const ToucheJouee& t) {
+  if (t.genre == GenreToucheJouee::kEnfoncee) {
+    if (ToucheEnfonceePalette(t.instrument, t.pitch, 255, 0, false)) JukeboxNoteClavierOn(t.instrument, t.pitch, t.velocite);
+  } else if (t.genre == GenreToucheJouee::kRelachee) {
+    if (ToucheRelacheePalette(t.instrument, t.pitch, false)) JukeboxNoteClavierOff(t.instrument, t.pitch, false);
+  } else if (TouchesRelacheesPalette(t.instrument)) {
+    JukeboxRazClavier();
+  }
+}
+
 void Applique(const ToucheJouee& t, void*) {
+  if (t.cible == kCibleClavierVirtuel) {
+    AppliqueClavierVirtuel(t);
+    return;
+  }
+  if (t.cible == kToutesCibles) TouchesRelacheesPalette(-1);
   if (t.cible == kCibleLecteur || t.cible == kToutesCibles) AppliqueLecteur(t);
   if (t.cible != kCibleJukebox && t.cible != kToutesCibles) return;
   if (t.genre == GenreToucheJouee::kEnfoncee)
@@ -111,6 +128,18 @@ void NoteOnClavierLecteur(int16_t instrument, int16_t channel, int16_t pitch, in
 
 void NoteOffClavierLecteur(int16_t instrument, int16_t channel, int16_t pitch) {
   Enfile(GenreToucheJouee::kRelachee, kCibleLecteur, instrument, channel, pitch, 0);
+}
+
+void NoteOnClavierJoue(int16_t instrument, int16_t channel, int16_t pitch, int16_t velocity) {
+  Enfile(GenreToucheJouee::kEnfoncee, kCibleClavierVirtuel, instrument, channel, pitch, velocity);
+}
+
+void NoteOffClavierJoue(int16_t instrument, int16_t channel, int16_t pitch) {
+  Enfile(GenreToucheJouee::kRelachee, kCibleClavierVirtuel, instrument, channel, pitch, 0);
+}
+
+void RelacheClavierJoue(int16_t instrument) {
+  Enfile(GenreToucheJouee::kToutesRelachees, kCibleClavierVirtuel, instrument, 0, 0, 0);
 }
 
 int32_t AppliqueTouchesJouees() { return PrendTouchesJouees(Applique, nullptr); }

@@ -31,6 +31,11 @@ void RazClavierJukebox();
 // The same for the keyboard strip of the player that plays (when the jukebox shows none).
 void NoteOnClavierLecteur(int16_t instrument, int16_t channel, int16_t pitch, int16_t velocity);
 void NoteOffClavierLecteur(int16_t instrument, int16_t channel, int16_t pitch);
+// The notes a play strikes, for the keyboard palette (and, through it, the jukebox's keyboard);
+// from any thread: queued for the main thread.
+void NoteOnClavierJoue(int16_t instrument, int16_t channel, int16_t pitch, int16_t velocity);
+void NoteOffClavierJoue(int16_t instrument, int16_t channel, int16_t pitch);
+void RelacheClavierJoue(int16_t instrument);
 // On the main thread: the queued notes lit on their keyboards; the number taken.
 int32_t AppliqueTouchesJouees();
 // The MIDI input path as the keyboard palette feeds it; safe from the playback timer task. The

@@ -420,16 +420,14 @@ void InstalleEngineHooksShell() {
   };
   // Called from the play's threads: the windows' keyboards get the notes through the queue.
   engine.noteOnClavierVirtuel = [](int16_t instrument, int16_t canal, int16_t pitch, int16_t velocity) {
-    NoteOnClavierVirtuel(instrument, nullptr, canal, pitch, velocity, 255, 0, false);
+    NoteOnClavierJoue(instrument, canal, pitch, velocity);
     // The player's keyboard strip lights the notes of the score it plays (the jukebox's shown
     // keyboard has them from the virtual keyboard).
     NoteOnClavierLecteur(instrument, canal, pitch, velocity);
   };
-  engine.relacheClavierVirtuel = [](PorteeHandle staff, int16_t instrument) {
-    RelacheToutesTouchesClavier(staff, instrument);
-  };
+  engine.relacheClavierVirtuel = [](PorteeHandle, int16_t instrument) { RelacheClavierJoue(instrument); };
   engine.noteOffClavierVirtuel = [](int16_t instrument, int16_t canal, int16_t pitch) {
-    NoteOffClavierVirtuel(instrument, nullptr, canal, pitch, false, 0);
+    NoteOffClavierJoue(instrument, canal, pitch);
     NoteOffClavierLecteur(instrument, canal, pitch);
   };
   // The notes and pedal changes the score plays reach the scripts' MIDI recording.

@@ -11,7 +11,9 @@
 #include "engine/playback/Playback.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "engine/chords/NotesAccords.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/drawing/DessinPartition.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsFichiers.h"
@@ -21,6 +23,10 @@
 #include "engine/score/PrefixeTexteStyle.h"
 #include "engine/score/Partition.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -39,10 +45,12 @@ struct Editeur {
   LoiRecord copie;
   LoiRecord cliche;
   int16_t ligne;  // selected row, -1 none
+  ListHandle liste;
 } gEd{};
 // The saved rules are freed; the staff and the dialog are forgotten.
 void ResetEditeurLois() {
   if (gEd.sauvees != nullptr) LibereTableLois(gEd.sauvees, gEd.nbSauvees);
+  if (gEd.liste != nullptr) DisposeListe(&gEd.liste);
   gEd = Editeur{};
 }
 [[maybe_unused]] const bool kEditeurLoisReset = RegisterStateReset(StateLayer::kEngine, ResetEditeurLois);
@@ -129,9 +137,83 @@ constexpr Case kCases[] = {
     {37, &LoiRecord::IsOrnamentCriterionNotPlayed},
 };
 
+// The spelling kind of a note name for the criterion's accidental (none: the default spelling).
+int16_t EpellationLoi(const LoiRecord& r) {
+  static const int16_t kGenres[] = {2, 1, 0, 3, 4, 5};
+  return r.PitchCriterionAccidental < std::size(kGenres) ? kGenres[r.PitchCriterionAccidental] : 2;
+}
+
+// Left edges of the row's columns: continue arrow, bullet, title, pitch, colour, velocity,
+// instrument.
+constexpr int16_t kColonnesLoi[] = {2, 14, 26, 156, 246, 290, 350};
+
+void DessineListeLois(DialogPtr d, int16_t) {
+  if (gEd.liste != nullptr) DessineListe(d, gEd.liste);
+}
+
+void TexteColonne(const Rect& ligne, size_t k, const std::string& t) {
+  Rect r = ligne;
+  r.left = static_cast<int16_t>(ligne.left + kColonnesLoi[k]);
+  if (k + 1 < std::size(kColonnesLoi)) r.right = static_cast<int16_t>(ligne.left + kColonnesLoi[k + 1] - 4);
+  if (r.right > r.left && !t.empty()) DessineTexteCoupe(t.c_str(), &r);
+}
+
+void DessineLigneLoi(int16_t message, Boolean selected, Rect* rect, uint32_t cell, int16_t offset, int16_t length,
+                     ListHandle list) {
+  if ((message != kListDraw && message != kListHilite) || rect == nullptr || list == nullptr || gEd.staff == nullptr) {
+    DessineLigneListeStd(message, selected, rect, cell, offset, length, list);
+    return;
+  }
+  const LigneLoi l = LigneListeLoi(gEd.staff, static_cast<int16_t>(cell & 0xFFFF));
+  if ((*list)->drawingOn) DessineCelluleListe(list, cell, selected);
+  ForeColor(l.doublon ? kRedColor : kBlackColor);
+  if (l.suite) {
+    // The arrow: a small right-pointing triangle.
+    const int16_t y = static_cast<int16_t>((rect->top + rect->bottom) / 2), x = static_cast<int16_t>(rect->left + 3);
+    for (int16_t i = 0; i < 4; ++i) {
+      MoveTo(static_cast<int16_t>(x + i), static_cast<int16_t>(y - 3 + i));
+      LineTo(static_cast<int16_t>(x + i), static_cast<int16_t>(y + 3 - i));
+    }
+  }
+  if (l.utilisee) TexteColonne(*rect, 1, "\xE2\x80\xA2");
+  TexteColonne(*rect, 2, l.titre);
+  TexteColonne(*rect, 3, l.hauteur);
+  if (l.couleur == 0) {
+    TexteColonne(*rect, 4, GetChaineMessage(257));
+  } else if (l.couleur > 0) {
+    RGBColor c{};
+    GetPaletteColor(l.couleur, &c);
+    const Rect r{static_cast<int16_t>(rect->top + 3), static_cast<int16_t>(rect->left + kColonnesLoi[4]),
+                 static_cast<int16_t>(rect->bottom - 3), static_cast<int16_t>(rect->left + kColonnesLoi[4] + 24)};
+    RGBForeColor(&c);
+    PaintRect(&r);
+    ForeColor(kBlackColor);
+    FrameRect(&r);
+    ForeColor(l.doublon ? kRedColor : kBlackColor);
+  }
+  TexteColonne(*rect, 5, l.vitesse);
+  TexteColonne(*rect, 6, l.instrument);
+  ForeColor(kBlackColor);
+}
+
+// One row per rule, the selected rule's row selected.
+void RemplitListeLois() {
+  if (gEd.liste == nullptr || gEd.staff == nullptr) return;
+  LSetDrawingMode(false, gEd.liste);
+  while (NbLignesListe(gEd.liste) > 0) LDelRow(1, 0, gEd.liste);
+  for (int16_t i = 0; i < (*gEd.staff)->ruleCount; ++i) AjouteListeLigne(gEd.liste, GetLoiPortee(gEd.staff, i)->Title);
+  LSetDrawingMode(true, gEd.liste);
+  if (gEd.ligne >= 0) {
+    SetListeSelection(gEd.liste, gEd.ligne);
+    AutoScrollListe(gEd.liste);
+  }
+  DessineListe(gEd.d, gEd.liste);
+}
+
 void Recharge() {
   InjecteLoi();
   gEd.cliche = gEd.copie;
+  RemplitListeLois();
 }
 
 // A click on item n changes the working copy as its role says.
@@ -232,6 +314,62 @@ void Retarget() {
 }  // namespace
 
 DialogRecord* GetDialogueLois() { return gEd.d; }
+
+bool MemesCriteresLoi(PartitionHandle score, const LoiRecord* a, const LoiRecord* b) {
+  if (a == nullptr || b == nullptr) return false;
+  const bool velocite = a->IsVelocityCriterion == b->IsVelocityCriterion &&
+                        (!a->IsVelocityCriterion || (a->MinVelocityCriterion == b->MinVelocityCriterion &&
+                                                     a->MaxVelocityCriterion == b->MaxVelocityCriterion));
+  const bool instrument = a->IsDefaultInstrument == b->IsDefaultInstrument &&
+                          (a->IsDefaultInstrument ||
+                           NumeroInstrument(score, a->AppliedInstrument) == NumeroInstrument(score, b->AppliedInstrument));
+  const bool ornement = a->IsOrnamentCriterion == b->IsOrnamentCriterion &&
+                        (!a->IsOrnamentCriterion || a->OrnamentCriterion == b->OrnamentCriterion);
+  return a->ShapeCriterion == b->ShapeCriterion && a->PitchCriterion == b->PitchCriterion &&
+         a->IsAnyOctave == b->IsAnyOctave && a->IsKeyRelative == b->IsKeyRelative &&
+         a->IsDifferentiateEnharmonics == b->IsDifferentiateEnharmonics &&
+         a->PitchCriterionAccidental == b->PitchCriterionAccidental && a->IsRootNote == b->IsRootNote &&
+         a->IsRootRelative == b->IsRootRelative && a->ColorCriterion == b->ColorCriterion && velocite &&
+         a->IsContinueProcessing == b->IsContinueProcessing && instrument && ornement;
+}
+
+LigneLoi LigneListeLoi(PorteeHandle staff, int16_t n) {
+  LigneLoi l;
+  const LoiRecord* r = staff != nullptr ? GetLoiPortee(staff, n) : nullptr;
+  if (r == nullptr) return l;
+  PartitionHandle score = (*staff)->score;
+  l.suite = r->IsContinueProcessing != 0;
+  l.utilisee = LoiUtiliseeDansPortee(staff, n);
+  l.titre = r->Title[0] != 0 ? std::string(r->Title, strnlen(r->Title, sizeof r->Title)) : "<--->";
+  if (r->PitchCriterion >= 0) {
+    char nom[32] = "";
+    if (r->IsRootRelative) {
+      std::snprintf(nom, sizeof nom, GetChaineMessage(474), r->PitchCriterion - 60);
+      l.hauteur = nom;
+    } else if (r->IsAnyOctave) {
+      NomDeNoteUTF8(static_cast<int16_t>(60 + r->PitchCriterion % 12), EpellationLoi(*r), -3, nom);
+      l.hauteur = std::string(nom) + GetChaineMessage(454);
+    } else {
+      NomDeNoteUTF8(r->PitchCriterion, EpellationLoi(*r), 99, nom);
+      l.hauteur = nom;
+    }
+  }
+  l.couleur = r->ColorCriterion;
+  if (r->IsVelocityCriterion) {
+    char v[32];
+    std::snprintf(v, sizeof v, "%d-%d", r->MinVelocityCriterion, r->MaxVelocityCriterion);
+    l.vitesse = v;
+  }
+  if (r->IsDefaultInstrument)
+    l.instrument = GetChaineMessage(453);
+  else if (r->AppliedInstrument < 0 || NumeroInstrument(score, r->AppliedInstrument) < 0)
+    l.instrument = "???";
+  else
+    l.instrument = GetNomInstrument(score, r->AppliedInstrument);
+  for (int16_t k = 0; k < (*staff)->ruleCount && !l.doublon; ++k)
+    l.doublon = k != n && MemesCriteresLoi(score, r, GetLoiPortee(staff, k));
+  return l;
+}
 
 int64_t ScoreSuccesseurLoi(PartitionHandle score, const LoiRecord* a, const LoiRecord* b) {
   if (a == nullptr || b == nullptr) return -1;
@@ -351,7 +489,7 @@ void ExtraitLoi() {
   }
 }
 
-// Least form: no list drawing (columns, bullets, red rows) and no drag of rows; the title display
+// Least form: no note head or ornament in the list's rows and no drag of rows; the title display
 //   mode popup and question 496, the shape scroll bar, the colour grid (24), the note-name field
 //   (22), the instrument popup (31) and the applied-symbol editor (32) are values only; no undo
 //   step at opening, no enlarged or remembered size, no `RecalculeDocument` or palette update after
@@ -363,8 +501,9 @@ bool DialogueLoisPortee(DocumentPartition*, PorteeHandle staff) {
   if (d == nullptr) return false;
   SetDialogCancelItem(d, 2);
   gEd = Editeur{d, staff, DupliqueLoisPortee(staff), (*staff)->ruleCount, LoiVide(), LoiVide(),
-                static_cast<int16_t>((*staff)->ruleCount > 0 ? 0 : -1)};
+                static_cast<int16_t>((*staff)->ruleCount > 0 ? 0 : -1), nullptr};
   SetWTitleText(&d->window, StyledTextPlainPart((*staff)->name));
+  gEd.liste = CreeListeItem(d, 6, DessineListeLois, DessineLigneLoi, nullptr, nullptr, nullptr);
   Recharge();
   int16_t hit = 0;
   while (hit != 1 && hit != 2) {
@@ -397,11 +536,18 @@ bool DialogueLoisPortee(DocumentPartition*, PorteeHandle staff) {
         }
         break;
       }
-      case 6:
+      case 6: {
         ExtraitLoi();
+        Point ou{};
+        GetMouse(&ou);
+        if (gEd.liste != nullptr) {
+          ClicListe(gEd.liste, 6, false, ou);
+          SetValeur(6, GetListeSelection(gEd.liste));
+        }
         gEd.ligne = static_cast<int16_t>(std::clamp<int32_t>(Valeur(6), -1, (*staff)->ruleCount - 1));
         Recharge();
         break;
+      }
       case 7:
         ExtraitLoi();
         SupprimeInutilisees();
@@ -444,6 +590,7 @@ bool DialogueLoisPortee(DocumentPartition*, PorteeHandle staff) {
     (*staff)->ruleCount = gEd.nbSauvees;
   }
   LibereDonneesLoi(&gEd.copie);
+  if (gEd.liste != nullptr) DisposeListe(&gEd.liste);
   IxelDisposeDialog(d);
   gEd = Editeur{};
   return ok;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/links/OstLois.h"
 #include "engine/score/PorteeOps.h"
@@ -22,5 +23,18 @@ void ExtraitLoi();
 int64_t ScoreSuccesseurLoi(PartitionHandle score, const LoiRecord* old, const LoiRecord* candidate);
 // Index of the edited rule that takes over from an old one, -1 when none.
 int16_t SuccesseurLoi(PorteeHandle staff, const LoiRecord* old);
+// A rule's row in the list: the continue arrow, the bullet of a rule some symbol reaches, the
+// title ("<--->" when empty), the pitch criterion, the colour criterion (-1 none, 0 the "none"
+// text, else a swatch), the velocity range, the instrument; red when another rule has exactly
+// the same criteria.
+struct LigneLoi {
+  bool suite = false;
+  bool utilisee = false;
+  std::string titre, hauteur, vitesse, instrument;
+  int16_t couleur = -1;
+  bool doublon = false;
+};
+LigneLoi LigneListeLoi(PorteeHandle staff, int16_t n);
+bool MemesCriteresLoi(PartitionHandle score, const LoiRecord* a, const LoiRecord* b);
 // The dialog open now (null when none), for the item tests.
 DialogRecord* GetDialogueLois();

@@ -16,6 +16,8 @@
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PaletteClavier.h"
 #include "app/palettes/ServicesDock.h"
+#include "app/shell/Shell.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/score/ChampsEvenement.h"
 #include "support/DocumentsShell.h"
@@ -133,9 +135,10 @@ TEST(PaletteClavier, KeysLightWithinTheRangeFadeWithoutANoteOffAndSaturateAtAHun
 }
 
 // The sound outputs call the note hooks from their timer task: one thread lights and
-// releases keys while this one redraws the open palette.
+// releases keys while this one redraws the open palette and takes the played notes.
 TEST(PaletteClavier, NoteHooksFromAnotherThreadWhileThePaletteRedraws) {
   RessourcesApplication modeles;
+  InstallShellHooks();
   EnregistrePalettes();
   OuvrePaletteId(6011);
   PaletteRecord* p = TrouvePalette(6011);
@@ -149,11 +152,15 @@ TEST(PaletteClavier, NoteHooksFromAnotherThreadWhileThePaletteRedraws) {
   std::thread sortie([&] {
     for (int i = 0; i < 2000 && !fin; ++i) {
       const int16_t n = static_cast<int16_t>(36 + i % 60);
-      NoteOnClavierVirtuel(-1, nullptr, 0, n, 90, 255, 0, false);
-      NoteOffClavierVirtuel(-1, nullptr, 0, n, i % 3 == 0, 0);
+      EngineNoteOnClavierVirtuel(-1, 0, n, 90);
+      EngineNoteOffClavierVirtuel(-1, 0, n);
+      if (i % 3 == 0) EngineRelacheClavierVirtuel(nullptr, -1);
     }
   });
-  for (int i = 0; i < 200; ++i) RedessinePalettes();
+  for (int i = 0; i < 200; ++i) {
+    RedessinePalettes();
+    EngineServiceAudioInterface();
+  }
   fin = true;
   sortie.join();
   RelacheToutesTouchesClavier(nullptr, -1);
@@ -180,6 +187,39 @@ TEST(PaletteClavier, ANoteOutsideTheKeysOrWhileSuspendedLightsNothing) {
   NoteOnClavierVirtuel(-1, nullptr, 0, 40, 100, 255, 0, false);
   RepriseClavierVirtuel();
   for (const EtatToucheClavier& e : c->etats) EXPECT_NE(e.touche, 4) << "nothing while suspended";
+  FermePaletteId(6011, false);
+}
+
+// A play's thread only queues its notes: the palette's keys change on the main thread's idle
+// pass, which reads the palette's state (open, target, suspended) as it then is.
+TEST(PaletteClavier, PlayedNotesReachTheKeysOnlyThroughTheMainThreadsIdlePass) {
+  RessourcesApplication modeles;
+  InstallShellHooks();
+  EnregistrePalettes();
+  OuvrePaletteId(6011);
+  ASSERT_NE(TrouvePalette(6011)->Fenetre, nullptr);
+  const Clavier* c = GetClavierPalette();
+  auto allumees = [c](int16_t touche) {
+    int n = 0;
+    for (const EtatToucheClavier& e : c->etats) n += e.touche == touche && e.etat != 3 ? 1 : 0;
+    return n;
+  };
+  EngineServiceAudioInterface();
+  // MIDI 36 and 40 are keys 0 and 4.
+  std::thread([] { EngineNoteOnClavierVirtuel(-1, 0, 36, 100); }).join();
+  EXPECT_EQ(allumees(0), 0) << "the play's thread lit the palette's key";
+  EngineServiceAudioInterface();
+  EXPECT_EQ(allumees(0), 1) << "the idle pass lit nothing";
+  // Suspended when the pass takes it, a note queued before lights nothing.
+  std::thread([] { EngineNoteOnClavierVirtuel(-1, 0, 40, 100); }).join();
+  SuspendClavierVirtuel();
+  EngineServiceAudioInterface();
+  RepriseClavierVirtuel();
+  EXPECT_EQ(allumees(4), 0);
+  std::thread([] { EngineRelacheClavierVirtuel(nullptr, -1); }).join();
+  EXPECT_EQ(allumees(0), 1) << "the play's thread released the palette's keys";
+  EngineServiceAudioInterface();
+  EXPECT_EQ(allumees(0), 0);
   FermePaletteId(6011, false);
 }
 

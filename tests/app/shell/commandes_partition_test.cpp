@@ -594,6 +594,8 @@ TEST_F(CommandesPartition, TheKeyboardPaletteHoldsTheKeyOfEachNoteHeard) {
   ASSERT_TRUE(avanceJusqua(64)) << "the second note's key never went down";
   EXPECT_FALSE(tenue(60)) << "the first note has ended";
   StoppeLecture(0, 0);
+  // The release reaches the palette, as the notes do, through the main thread's idle pass.
+  ServiceAudio(true);
   EXPECT_FALSE(tenue(64)) << "the stop lets the sounding key up";
   FermePaletteId(6011, false);
 }

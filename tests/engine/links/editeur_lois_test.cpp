@@ -142,3 +142,68 @@ TEST_F(EditeurLois, ChangedPitchMovesTheSymbolsThatUsedIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The list's rows: each column's text from the rule, and red for rules with the same criteria.
+TEST_F(EditeurLois, TheListRowsShowEachRulesCriteria) {
+  PorteeHandle s = Staff({{60, 40320}});
+  struct Cas {
+    const char* titre;
+    int16_t pitch;
+    uint8_t anyOctave, rootRelative, velocity, defaultInstrument;
+    const char* attenduTitre;
+    const char* attenduHauteur;
+    const char* attenduVitesse;
+    const char* attenduInstrument;
+  };
+  const Cas cas[] = {
+      {"", -1, 0, 0, 0, 1, "<--->", "", "", "Staff instrument"},
+      {"root", 64, 0, 1, 0, 0, "root", "Root + 4", "", "???"},
+      {"any", 62, 1, 0, 1, 0, "any", "D (any octave)", "10-90", "???"},
+  };
+  for (const Cas& c : cas) {
+    const int16_t n = NouvelleLoi(s);
+    ASSERT_GE(n, 0);
+    LoiRecord* r = GetLoiPortee(s, n);
+    std::snprintf(r->Title, sizeof r->Title, "%s", c.titre);
+    r->ShapeCriterion = r->ColorCriterion = -1;
+    r->PitchCriterion = c.pitch;
+    r->IsAnyOctave = c.anyOctave;
+    r->IsRootRelative = c.rootRelative;
+    r->IsVelocityCriterion = c.velocity;
+    r->MinVelocityCriterion = 10;
+    r->MaxVelocityCriterion = 90;
+    r->IsDefaultInstrument = c.defaultInstrument;
+    r->AppliedInstrument = -1;
+    r->IsContinueProcessing = n == 0;
+  }
+  for (int16_t n = 0; n < 3; ++n) {
+    const LigneLoi l = LigneListeLoi(s, n);
+    SCOPED_TRACE(n);
+    EXPECT_EQ(l.titre, cas[n].attenduTitre);
+    EXPECT_EQ(l.hauteur, cas[n].attenduHauteur);
+    EXPECT_EQ(l.vitesse, cas[n].attenduVitesse);
+    EXPECT_EQ(l.instrument, cas[n].attenduInstrument);
+    EXPECT_EQ(l.suite, n == 0);
+    EXPECT_FALSE(l.doublon);
+  }
+  // A plain pitch shows its octave; the rule that catches the staff's note has the bullet.
+  GetLoiPortee(s, 1)->IsRootRelative = 0;
+  GetLoiPortee(s, 1)->PitchCriterion = 60;
+  const LigneLoi c4 = LigneListeLoi(s, 1);
+  EXPECT_NE(c4.hauteur.find_first_of("0123456789"), std::string::npos) << c4.hauteur;
+  EXPECT_TRUE(c4.utilisee);
+  EXPECT_FALSE(LigneListeLoi(s, 2).utilisee);
+  // The same criteria under another title: both rows red.
+  const int16_t copie = NouvelleLoi(s);
+  *GetLoiPortee(s, copie) = *GetLoiPortee(s, 2);
+  GetLoiPortee(s, copie)->objetApplique.marques = nullptr;
+  GetLoiPortee(s, copie)->objetApplique.suite = nullptr;
+  std::snprintf(GetLoiPortee(s, copie)->Title, 256, "copy");
+  EXPECT_TRUE(LigneListeLoi(s, 2).doublon);
+  EXPECT_TRUE(LigneListeLoi(s, copie).doublon);
+  EXPECT_FALSE(LigneListeLoi(s, 0).doublon);
+}
+
+}  // namespace
