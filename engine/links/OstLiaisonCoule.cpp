@@ -911,9 +911,11 @@ void AjusteLiaisonsAutomatiques(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr || (*score)->staffCount <= 0) return;
   MiseEnPageCoulees tout;
   Prepare((*score)->staves[0], &tout);
-  // Shaping the slurs moves no note: both ends of a slur share their beam's line.
+  // Shaping the slurs moves no note: both ends of a slur share their beam's line. It changes
+  // no measure or key either.
   const LignesLigaturesFigees lignes;
   const XEvenementsFiges xs;
+  const LotArmures armures;
   for (int16_t k = 0; k < (*score)->staffCount && gReglagesCoule.ajusteAuto; ++k) {
     PorteeHandle staff = (*score)->staves[k];
     MiseEnPageCoulees m;
