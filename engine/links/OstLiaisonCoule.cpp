@@ -22,6 +22,7 @@
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MetriquesVue.h"
 #include "engine/layout/ReglagesGraveur.h"
+#include "engine/score/Armure.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/MetriquesPortee.h"
 #include "engine/score/Recalcul.h"
@@ -870,9 +871,11 @@ void AjusteLiaisonsPlage(PorteeHandle staff, int32_t a, int32_t b, bool force) {
   } else if (i >= b) {
     return;
   }
-  // Shaping the slurs moves no note.
+  // Shaping the slurs moves no note and changes no measure or key: each measure's key is
+  // looked up once for the notes placed in it.
   const LignesLigaturesFigees lignes;
   const XEvenementsFiges xs;
+  const LotArmures armures;
   for (int32_t k = i; k < b; ++k) {
     BlocLiaison bloc;
     if (!GetDonneesLiaison(staff, k, &bloc)) continue;
@@ -908,9 +911,11 @@ void AjusteLiaisonsAutomatiques(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr || (*score)->staffCount <= 0) return;
   MiseEnPageCoulees tout;
   Prepare((*score)->staves[0], &tout);
-  // Shaping the slurs moves no note: both ends of a slur share their beam's line.
+  // Shaping the slurs moves no note: both ends of a slur share their beam's line. It changes
+  // no measure or key either.
   const LignesLigaturesFigees lignes;
   const XEvenementsFiges xs;
+  const LotArmures armures;
   for (int16_t k = 0; k < (*score)->staffCount && gReglagesCoule.ajusteAuto; ++k) {
     PorteeHandle staff = (*score)->staves[k];
     MiseEnPageCoulees m;

@@ -230,10 +230,11 @@ void GetArmureAtTemps(PorteeHandle staff, int32_t time, ArmureRecord* out) {
   int32_t m = GetMesureAtTemps(score, time);
   GetArmurePortee(staff, static_cast<int16_t>(m < 0 ? -1 : (m > 32767 ? 32767 : m)), out);
   if (lot.profondeur > 0 && m >= 0 && m < 32767) {
-    // The span of times that GetMesureAtTemps gives this measure for.
+    // The span of times that GetMesureAtTemps gives this measure for: a time one tick before
+    // a bar line belongs to the next measure.
     lot.staff = staff;
-    lot.debut = GetTempsDebutMesure(score, m);
-    lot.fin = m + 1 < NbEntreesTableMesures(score) ? GetTempsDebutMesure(score, m + 1) : lot.debut;
+    lot.debut = GetTempsDebutMesure(score, m) - 1;
+    lot.fin = m + 1 < NbEntreesTableMesures(score) ? GetTempsDebutMesure(score, m + 1) - 1 : lot.debut;
     if (lot.debut > time || lot.fin <= time) lot.staff = nullptr;
     lot.armure = *out;
   }

@@ -6,6 +6,7 @@
 
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/ValeursNotes.h"
+#include "engine/score/Armure.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/ChampsEvenement.h"
@@ -280,6 +281,8 @@ void LigatureAutoPlage(PorteeHandle staff, int32_t first, int32_t end, bool auto
   int32_t dernierAccord = DebutAccord(ev, last);
   Beaming b{staff, (*staff)->score};
   if (b.score == nullptr) return;
+  // Beams and stems change no measure or key: the notes' places look each measure up once.
+  const LotArmures armures;
 
   if (stems) {
     for (int32_t i = first; i <= last;) {

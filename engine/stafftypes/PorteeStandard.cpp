@@ -183,7 +183,8 @@ struct DernierePlace {
 void ResetDernierePlace() { gDernierePlace = DernierePlace{}; }
 [[maybe_unused]] const bool kDernierePlaceReset = RegisterStateReset(StateLayer::kEngine, ResetDernierePlace);
 
-// The clef's reference note of the last measure asked within a key batch: times [debut, fin).
+// The clef's reference note of the last measure asked within a key batch: the times
+// [debut, fin) that GetMesureAtTemps gives the measure for.
 struct ReferenceLot {
   uint32_t lot = 0;
   PorteeHandle staff = nullptr;
@@ -203,7 +204,7 @@ int16_t NoteReference(PorteeHandle staff, int32_t time, uint32_t lot) {
   const int32_t nb = NbEntreesTableMesures(score);
   // A walk within a batch asks the measures in turn: the one after the last is tried first.
   if (r.lot == lot && r.staff == staff && time >= r.fin && r.mesure + 2 < std::min(nb, 32767)) {
-    const int32_t fin = GetTempsDebutMesure(score, r.mesure + 2);
+    const int32_t fin = GetTempsDebutMesure(score, r.mesure + 2) - 1;
     if (time < fin && r.fin < fin) {
       r = ReferenceLot{lot, staff, r.fin, fin, r.mesure + 1, note};
       return note;
@@ -211,8 +212,9 @@ int16_t NoteReference(PorteeHandle staff, int32_t time, uint32_t lot) {
   }
   const int32_t m = GetMesureAtTemps(score, time);
   if (m < 0 || m >= 32767) return note;
-  const int32_t debut = GetTempsDebutMesure(score, m);
-  const int32_t fin = m + 1 < nb ? GetTempsDebutMesure(score, m + 1) : debut;
+  // The times GetMesureAtTemps gives the measure for: one tick before a bar line is the next.
+  const int32_t debut = GetTempsDebutMesure(score, m) - 1;
+  const int32_t fin = m + 1 < nb ? GetTempsDebutMesure(score, m + 1) - 1 : debut;
   if (time >= debut && time < fin) r = ReferenceLot{lot, staff, debut, fin, m, note};
   return note;
 }

@@ -944,7 +944,7 @@ TEST_F(DessinMarques, AKeyBatchAnswersHeightsAndStemsAsWithoutIt) {
 
 // Walking measures in turn inside a key batch, across a key change, a clef change and a
 // shorter measure, answers every note's height, stem and step as without the batch, in order,
-// again, and backwards.
+// again, backwards, and back and forth.
 TEST_F(DessinMarques, AKeyBatchWalkAcrossKeyClefAndMeterChangesAnswersAsWithoutIt) {
   std::vector<MarqueNote> notes;
   for (int i = 0; i < 20; ++i) notes.push_back({i % 2 == 0 ? 66 : 53 + i, 60, 0});
@@ -981,6 +981,8 @@ TEST_F(DessinMarques, AKeyBatchWalkAcrossKeyClefAndMeterChangesAnswersAsWithoutI
     for (int32_t n = 0; n < nb; ++n) ordre.push_back(n);
   for (int32_t n = nb - 1; n >= 0; --n) ordre.push_back(n);
   for (int32_t n : {0, 7, 8, 19, 12, 13, 3}) ordre.push_back(n);
+  // Back and forth across the key and clef changes.
+  for (int32_t n : {3, 8, 4, 9, 0, 16, 12, 8, 4, 19, 0, 8}) ordre.push_back(n);
   const LotArmures lot;
   for (int32_t n : ordre) {
     const size_t k = static_cast<size_t>(n);

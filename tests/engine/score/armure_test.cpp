@@ -310,7 +310,8 @@ TEST_F(ArmuresPortees, InstrumentTranspositionShift) {
 namespace {
 
 // Inside a key batch each measure is looked up once, and the answers stay those of the lookup
-// without it: at both edges of every measure, across staves and after the batch has closed.
+// without it: at both edges of every measure, a tick before a bar line, across staves, going
+// back and forth between measures, and after the batch has closed.
 TEST_F(ArmuresPortees, ABatchOfKeyLookupsAnswersAsTheLookupsWithoutIt) {
   MakeScore(6);
   PorteeHandle a = Portee(), b = Portee();
@@ -322,6 +323,14 @@ TEST_F(ArmuresPortees, ABatchOfKeyLookupsAnswersAsTheLookupsWithoutIt) {
   for (int32_t m = 0; m < 6; ++m)
     for (int32_t dt : {-1, 0, 1})
       for (PorteeHandle s : {a, a, b}) demandes.emplace_back(s, std::max(0, GetTempsDebutMesure(score, m) + dt));
+  // One staff in time order up to a tick before each bar line, which belongs to the next measure.
+  for (int32_t m = 0; m < 5; ++m)
+    for (int32_t t : {GetTempsDebutMesure(score, m) + 1, GetTempsDebutMesure(score, m + 1) - 1})
+      demandes.emplace_back(a, t);
+  // Back and forth between measures and staves.
+  for (int32_t tour = 0; tour < 3; ++tour)
+    for (int32_t m : {1, 4, 2, 5, 0, 3, 2, 3})
+      for (PorteeHandle s : {a, b}) demandes.emplace_back(s, GetTempsDebutMesure(score, m) + tour);
   std::vector<int16_t> sans;
   for (const auto& [s, t] : demandes) {
     ArmureRecord out;
