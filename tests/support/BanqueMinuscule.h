@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/paths/Dossiers.h"
+#include "engine/samples/BaseSons.h"
 #include "engine/samples/EcritureBanque.h"
 
 namespace testsupport {
@@ -93,6 +95,18 @@ inline bool EcritBanqueMinuscule(const std::string& folder, const char* version 
   ok = ok && f != nullptr && std::fwrite(rsd.data(), 1, rsd.size(), f) == rsd.size();
   if (f != nullptr) std::fclose(f);
   return ok && EcritFichierRessourcesBanque((folder + "/DIZezaru.rsr").c_str(), {});
+}
+
+// The tiny base written into the sound folder of the installation at app and opened as the
+// program's sound base, the installation's folders found by start() (a fake installation's);
+// false at the first step that fails.
+template <typename Start>
+bool OuvreBanqueMinuscule(const std::string& app, Start start) {
+  if (!EcritBanqueMinuscule(app + "/ZOVurev")) return false;
+  DefinitDossiersSystemeBase((app + "/ZOVurev").c_str(), nullptr);
+  if (start() != kDossiersOK) return false;
+  InitCheminDigitUser();
+  return ReinitialiseBaseDeSon();
 }
 
 }  // namespace testsupport

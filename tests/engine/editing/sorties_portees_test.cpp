@@ -287,11 +287,7 @@ class SortiesPorteesBase : public dialogtest::FakeInstall {
   bool base = false;
   void SetUp() override {
     FakeInstall::SetUp();
-    ASSERT_TRUE(testsupport::EcritBanqueMinuscule(app + "/ZOVurev"));
-    DefinitDossiersSystemeBase((app + "/ZOVurev").c_str(), nullptr);
-    ASSERT_EQ(Start(), kDossiersOK);
-    InitCheminDigitUser();
-    ASSERT_TRUE(ReinitialiseBaseDeSon());
+    ASSERT_TRUE(testsupport::OuvreBanqueMinuscule(app, [&] { return Start(); }));
     base = true;
   }
   void TearDown() override {

@@ -628,11 +628,7 @@ class ChargementSons : public dialogtest::FakeInstall {
   PartitionHandle score = nullptr;
   void SetUp() override {
     FakeInstall::SetUp();
-    ASSERT_TRUE(testsupport::EcritBanqueMinuscule(app + "/ZOVurev"));
-    DefinitDossiersSystemeBase((app + "/ZOVurev").c_str(), nullptr);
-    ASSERT_EQ(Start(), kDossiersOK);
-    InitCheminDigitUser();
-    ASSERT_TRUE(ReinitialiseBaseDeSon());
+    ASSERT_TRUE(testsupport::OuvreBanqueMinuscule(app, [&] { return Start(); }));
     score = NouvellePartition(nullptr);
     for (int i = 0; i < 2; ++i) {
       PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);

@@ -70,11 +70,7 @@ class LectureConcurrente : public dialogtest::FakeInstall {
 
   void SetUp() override {
     FakeInstall::SetUp();
-    ASSERT_TRUE(testsupport::EcritBanqueMinuscule(app + "/ZOVurev"));
-    DefinitDossiersSystemeBase((app + "/ZOVurev").c_str(), nullptr);
-    ASSERT_EQ(Start(), kDossiersOK);
-    InitCheminDigitUser();
-    ASSERT_TRUE(ReinitialiseBaseDeSon());
+    ASSERT_TRUE(testsupport::OuvreBanqueMinuscule(app, [&] { return Start(); }));
     base = true;
     testsupport::InstalleServicesLectureSynthe();
     doc = testsupport::NouveauDocumentMesures(kMesuresJeu, &score);
