@@ -394,8 +394,10 @@ void ApercuRepetitionMesures(DocumentPartition* doc, PorteeHandle staff, Reglage
 
 void ApercuParoles(DocumentPartition*, PorteeHandle staff, ReglageApercu* r) {
   (*staff)->lyricsFlag = 1;
-  EcritNotes(staff, 1, {{72, kNoire}, {72, kCroche}, {72, kCroche}, {72, kNoire}, {72, kCroche}, {72, kCroche},
-                        {72, kNoire}, {72, kNoire}, {72, kBlanche}});
+  // C above the middle line: stems down.
+  constexpr uint8_t bas = EvtHampeBas;
+  EcritNotes(staff, 1, {{72, kNoire, bas}, {72, kCroche, bas}, {72, kCroche, bas}, {72, kNoire, bas}, {72, kCroche, bas},
+                        {72, kCroche, bas}, {72, kNoire, bas}, {72, kNoire, bas}, {72, kBlanche, bas}});
   InsertTextBlock(staff, 1, 0, BlocTexteParoles, "Je chan-te, la-la", nullptr);
   InsertTextBlock(staff, 2, 0, BlocTexteParoles, "Je chan  te^!", nullptr);
   InsertTextBlock(staff, 1, 1, BlocTexteParoles, "Chan---te-", nullptr);
