@@ -113,12 +113,19 @@ TEST_F(Acceptance, ATutorialFramePlaysItsScoreAndItsCursorMovesOn) {
   s.Touche("Return");
   Image film;
   BoiteCurseur rouge, vert;
-  EXPECT_TRUE(testsupport::AttendQue([&] { return (rouge = CurseurDans(film = s.Ecran(), 248, 0, 0)).x >= 0; }, 10000))
+  // A cursor read twice alike: a capture taken while the frame or the cursor is being drawn
+  // would place it wrong.
+  auto curseurFixe = [&](int r, int g, int b, BoiteCurseur* c) {
+    const BoiteCurseur avant = CurseurDans(s.Ecran(), r, g, b);
+    *c = CurseurDans(film = s.Ecran(), r, g, b);
+    return c->x >= 0 && c->x == avant.x && c->y == avant.y && c->left == avant.left && c->top == avant.top;
+  };
+  EXPECT_TRUE(testsupport::AttendQue([&] { return curseurFixe(248, 0, 0, &rouge); }, 10000))
       << "no cursor over the red frame";
   if (HasFailure()) s.Garde(film, "tutorials-score-red");
   EXPECT_TRUE(testsupport::AttendQue([&] { return fs::exists(capture) && NotesJouees(capture) > 0; }, 10000))
       << "the frame's score is not heard";
-  EXPECT_TRUE(testsupport::AttendQue([&] { return (vert = CurseurDans(film = s.Ecran(), 0, 248, 0)).x >= 0; }, 10000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return curseurFixe(0, 248, 0, &vert); }, 10000))
       << "no cursor over the green frame";
   if (HasFailure()) s.Garde(film, "tutorials-score-green");
   // The frames' places: 28 pixels in from the left, then 268 (the movie is shown at its size).
