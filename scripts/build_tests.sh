@@ -12,3 +12,4 @@ cd "$(dirname "$0")/.."
 cmake --build build-test -j"${TESSARO_JOBS:-$(nproc)}"
 # The mark that the build is whole (.ci/run starts its other builds after it).
 touch build-test/.tests-built
+echo "== scripts/build_tests.sh: set up and built in $SECONDS s"
