@@ -250,7 +250,8 @@ void MetAJourTotauxFenetreJukebox() {
   ActiveItem(d, kItemJukeSuivant, entrees);
   ActiveItem(d, kItemJukeRetire, entrees && list->selected >= 0);
   ActiveItem(d, kItemJukeJoue, entrees);
-  InvalItem(d, kItemJukeTotaux);
+  // Drawn at once: a long add or refresh handles no update event until it ends.
+  if (IsItemVisible(d, kItemJukeTotaux) && IsWindowVisible(&d->window)) DessineTotauxJukebox(d, kItemJukeTotaux);
   InvalItem(d, kItemJukeEntete);
   InvalItem(d, kItemJukeJoue);
 }

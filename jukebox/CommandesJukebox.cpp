@@ -18,6 +18,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/utils/Formatage.h"
+#include "jukebox/FenetreJukebox.h"
 #include "jukebox/ListeJukebox.h"
 #include "jukebox/TriJukebox.h"
 #include "toolkit/core/StateResets.h"
@@ -96,7 +97,7 @@ int16_t AjouteAirsAbc(JukeboxEntry base, int16_t position, bool select) {
     if (!memeAir || !InsereEntreeJukebox(position, &e)) break;
     if (select) SelectionneLigneJukebox(position);
     apres = ++position;
-    MetAJourTotauxJukebox(GetListeJukebox());
+    MetAJourTotauxFenetreJukebox();
     if (JukeboxInterrompu()) break;
   }
   return apres;
@@ -196,7 +197,7 @@ int16_t AjouteFichierJukebox(const char* name, bool checkDuplicate, bool select)
   } else if (LitEntreeJukebox(&e) && InsereEntreeJukebox(position, &e)) {
     apres = ++position;
   }
-  MetAJourTotauxJukebox(list);
+  MetAJourTotauxFenetreJukebox();
   if (select && apres > 0) SelectionneLigneJukebox(static_cast<int16_t>(apres - 1));
   return apres;
 }
@@ -234,7 +235,7 @@ bool ReconstruitListeJukebox() {
   SetDossierCourantJukebox(dossier.c_str());
   RetrieJukebox();
   if (list->count > 0) SelectionneLigneJukebox(0);
-  MetAJourTotauxJukebox(list);
+  MetAJourTotauxFenetreJukebox();
   return !arret;
 }
 
@@ -246,7 +247,7 @@ bool SupprimeEntreeJukebox(int16_t index, bool confirm) {
   SupprimeEntreeListe(index);
   if (list->count > 0) SelectionneLigneJukebox(std::min<int16_t>(index, static_cast<int16_t>(list->count - 1)));
   else list->selected = -1;
-  MetAJourTotauxJukebox(list);
+  MetAJourTotauxFenetreJukebox();
   return true;
 }
 
@@ -261,7 +262,7 @@ void ActualiseListeJukebox() {
     e->duration = 0;
     SelectionneLigneJukebox(i);
     if (ActualiseEntreeJukebox(i)) list->modified = 1;
-    MetAJourTotauxJukebox(list);
+    MetAJourTotauxFenetreJukebox();
   }
   SelectionneLigneJukebox(std::max<int16_t>(0, garde));
 }
@@ -282,7 +283,7 @@ void ActualiseFichierDansJukebox(const char* path) {
   }
   if (!change) return;
   list->modified = 1;
-  MetAJourTotauxJukebox(list);
+  MetAJourTotauxFenetreJukebox();
   RetrieJukebox();
 }
 

@@ -392,16 +392,18 @@ void ApercuRepetitionMesures(DocumentPartition* doc, PorteeHandle staff, Reglage
   r->apres = RepetitionsSur2;
 }
 
-void ApercuParoles(DocumentPartition*, PorteeHandle staff, ReglageApercu* r) {
+void ApercuParoles(DocumentPartition* doc, PorteeHandle staff, ReglageApercu* r) {
   (*staff)->lyricsFlag = 1;
   // C above the middle line: stems down.
   constexpr uint8_t bas = EvtHampeBas;
-  EcritNotes(staff, 1, {{72, kNoire, bas}, {72, kCroche, bas}, {72, kCroche, bas}, {72, kNoire, bas}, {72, kCroche, bas},
-                        {72, kCroche, bas}, {72, kNoire, bas}, {72, kNoire, bas}, {72, kBlanche, bas}});
+  EcritNotes(staff, 1, {{72, kNoire, bas}, {72, kNoire, bas}, {72, kNoire, bas}, {72, kCroche, bas}, {72, kCroche, bas},
+                        {72, kNoire, bas}, {72, kBlanche, bas}, {72, kNoire, bas}});
   InsertTextBlock(staff, 1, 0, BlocTexteParoles, "Je chan-te, la-la", nullptr);
   InsertTextBlock(staff, 2, 0, BlocTexteParoles, "Je chan  te^!", nullptr);
   InsertTextBlock(staff, 1, 1, BlocTexteParoles, "Chan---te-", nullptr);
   InsertTextBlock(staff, 2, 1, BlocTexteParoles, "Chan^te", nullptr);
+  // Narrow bars, widened where a syllable needs it: both lines fit the box after the clef.
+  Largeurs(Score(doc), 1, 2, 800);
   r->premiereMesure = 1;
   r->dy = -20;
 }
@@ -629,6 +631,10 @@ DocumentPartition* CreeDocumentApercu(const SourceApercus& source) {
     return nullptr;
   }
   (*score)->graphicSetup = (*edite)->graphicSetup;
+  // Drawn in the score view: a window document opens in the page view, whose staves have no
+  // header column to hold the clef of a preview that starts past the first bar.
+  (*score)->viewKind = 0;
+  RecalculePortees(score);
   if ((*score)->staffCount == 0) CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, true);
   PorteeHandle staff = PremierePortee(doc);
   if (staff == nullptr) {
@@ -727,9 +733,9 @@ DocumentPartition* RemplitApercuOnglet(const SourceApercus& source, int16_t tab,
   ReprendCalculs(Score(doc));
   InvalideCalculsPartition(Score(doc), 7);
   RecalculePartition(Score(doc), 7);
-  // Bars widen to their syllables, as typed lyrics widen them.
+  // Bars widen to their syllables, as typed lyrics widen them, from the sample's own widths.
   if (tab == 12) {
-    ElargitMesuresParolesPartition(Score(doc));
+    ElargitMesuresParolesPartition(Score(doc), false);
     RecalculePartition(Score(doc), 7);
   }
   if (out != nullptr) *out = r;

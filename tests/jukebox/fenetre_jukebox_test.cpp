@@ -19,6 +19,7 @@
 #include "engine/paths/FichiersApplication.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "engine/utils/Formatage.h"
 #include "jukebox/CommandesJukebox.h"
 #include "jukebox/LectureJukebox.h"
 #include "jukebox/ListeJukebox.h"
@@ -33,10 +34,12 @@
 #include "support/TestEnvironment.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/events/IxelEvents.h"
+#include "toolkit/files/IxelFiles.h"
 #include "toolkit/resources/IxelResources.h"
 
 namespace fenetre_jukebox_test {
@@ -444,6 +447,41 @@ TEST_F(FenetreJukeboxTest, OptionsMarkTheListAndTotalsSkipAnHour) {
   MetAJourTotauxFenetreJukebox();
   EXPECT_EQ(l->totalDuration, 3599);
   EXPECT_EQ(TexteTotauxJukebox().rfind(GetChaineJukebox(3), 0), 0u);
+}
+
+std::vector<std::string> gFichiersDemandes;
+bool DemandeFichiersTest(const char*, std::vector<std::string>* paths) {
+  *paths = gFichiersDemandes;
+  gFichiersDemandes.clear();
+  return !paths->empty();
+}
+
+// The totals are drawn as each file goes in, while the add command still runs, and at its end.
+TEST_F(FenetreJukeboxTest, TheTotalsFollowEachFileAsItGoesIn) {
+  ASSERT_TRUE(DoOuvreJukeBox("", false));
+  ServicesFenetreJukebox s{};
+  s.demandeFichiers = DemandeFichiersTest;
+  InstalleServicesFenetreJukebox(s);
+  std::vector<std::string> tailles;
+  int64_t somme = 0;
+  for (const char* nom : {"a.abc", "b.abc"}) {
+    ASSERT_TRUE(testsupport::WriteFileText(dir.File(nom), Air(nom)));
+    gFichiersDemandes.push_back(dir.File(nom));
+    somme += GetFileSizeByPath(dir.File(nom).c_str());
+    char nombre[32], unite[32];
+    FormatByteSize(nombre, sizeof nombre, unite, sizeof unite, static_cast<float>(somme));
+    tailles.push_back(std::string("\"") + GetChaineJukebox(4) + " " + nombre + unite + "\"");
+  }
+  IxelDrawLogClear();
+  SetDrawLogTrace(true);
+  AjouteFichiersJukebox();
+  SetDrawLogTrace(false);
+  const std::string log = IxelDrawLogText();
+  ASSERT_EQ(GetListeJukebox()->count, 2);
+  EXPECT_EQ(GetListeJukebox()->totalSize, somme);
+  const size_t premier = log.find(tailles[0]);
+  EXPECT_NE(premier, std::string::npos) << log;
+  EXPECT_NE(log.find(tailles[1], premier == std::string::npos ? 0 : premier), std::string::npos) << log;
 }
 
 // A text fits a column, is cut with " ...", or is not drawn in a column of 10 pixels; a

@@ -119,19 +119,24 @@ bool UtiliseLois(PartitionHandle score) {
   return false;
 }
 
-// While the score plays: picture 502 at the right end of each sounding row.
+// While the score plays: picture 502 at the right end of each sounding visible row.
 void MarqueLignesSonnantes(ListHandle liste) {
+  const Rect vue = (*liste)->viewRect;
+  const int16_t choisie = GetListeSelection(liste);
   for (size_t i = 0; i < gSorties.lignes.size(); ++i) {
+    Rect ligne{};
+    GetListeLigneRect(liste, static_cast<int16_t>(i), &ligne);
+    // A row scrolled out of the list would draw over the dialog's other items.
+    if (ligne.top < vue.top || ligne.bottom > vue.bottom) continue;
     const LigneSortie& r = gSorties.lignes[i];
     int32_t pos[4];
     GetPositionJeuCourante((*gSorties.score)->staves[r.portee], pos);
     const bool sonne = pos[0] > 0 || pos[1] > 0 || pos[2] > 0 || pos[3] > 0;
     IxelDrawLogAppend("Sonne %d %d", r.portee, sonne ? 1 : 0);
-    Rect ligne{};
-    GetListeLigneRect(liste, static_cast<int16_t>(i), &ligne);
     Rect coin{ligne.top, static_cast<int16_t>(ligne.right - 14), ligne.bottom, ligne.right};
     EraseRect(&coin);
     if (sonne) DessineIcone32(502, coin.left, coin.top);
+    if (choisie == static_cast<int16_t>(i)) InvertRect(&coin);
   }
 }
 
@@ -286,7 +291,8 @@ void DialogueSortiesMidiPortees(DocumentPartition* doc) {
     ActiveItem(d, kItemEditer, l != nullptr && l->code < 0 ? 1 : 0);
     ActiveItem(d, kItemAttribuer, InstrumentsASonAttribuer(gSorties.score) ? 1 : 0);
     if (EstPartitionCourante(doc) && liste != nullptr) MarqueLignesSonnantes(liste);
-    item = DialogueModal(d);
+    // One step: the marks follow the playback between clicks.
+    item = EtapeDialogue(d);
     if (item == kItemListe && liste != nullptr) {
       // A double click acts as Rename on the name column, as Instrument elsewhere.
       Point ou{};
@@ -363,7 +369,7 @@ void DialogueSortiesMidiPortees(DocumentPartition* doc) {
       DisposeListe(&liste);
       liste = NouvelleListe(d);
     }
-  } while (item != kItemFermer && item > 0);
+  } while (item != kItemFermer && item != 0);
 
   DebutBlocageMaj(gSorties.score);
   DisposeListe(&liste);

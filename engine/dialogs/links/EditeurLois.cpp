@@ -502,7 +502,9 @@ bool DialogueLoisPortee(DocumentPartition*, PorteeHandle staff) {
   SetDialogCancelItem(d, 2);
   gEd = Editeur{d, staff, DupliqueLoisPortee(staff), (*staff)->ruleCount, LoiVide(), LoiVide(),
                 static_cast<int16_t>((*staff)->ruleCount > 0 ? 0 : -1), nullptr};
-  SetWTitleText(&d->window, StyledTextPlainPart((*staff)->name));
+  // A staff without a name leaves the dialog its own title.
+  const char* nom = StyledTextPlainPart((*staff)->name);
+  if (nom != nullptr && nom[0] != 0) SetWTitleText(&d->window, nom);
   gEd.liste = CreeListeItem(d, 6, DessineListeLois, DessineLigneLoi, nullptr, nullptr, nullptr);
   Recharge();
   int16_t hit = 0;

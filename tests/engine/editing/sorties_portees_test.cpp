@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/language/Messages.h"
 #include "engine/paths/Dossiers.h"
@@ -141,6 +142,44 @@ TEST_F(SortiesPortees, SoundingRowsAreMarkedWhileTheScorePlays) {
   EXPECT_NE(log.find("Sonne " + std::to_string((*batterie)->index) + " 1"), std::string::npos) << log;
   EXPECT_NE(log.find("Sonne " + std::to_string((*normale)->index) + " 0"), std::string::npos) << log;
   EXPECT_EQ(log.find("Sonne " + std::to_string((*piste)->index) + " "), std::string::npos) << log;
+}
+
+namespace {
+// Turns without an event while the drum staff starts and stops sounding, then Close.
+PorteeHandle gSonnante = nullptr;
+int gTours = 0;
+int16_t TourSansEvenement(DialogPtr) {
+  ++gTours;
+  if (gTours == 1) (*gSonnante)->nbNotesJouees = 0;
+  if (gTours == 2) (*gSonnante)->nbNotesJouees = 1;
+  return gTours < 3 ? -1 : 1;
+}
+}  // namespace
+
+// The marks follow the playback from turn to turn, with no click in the dialog.
+TEST_F(SortiesPortees, SoundingMarksAreRefreshedOnEveryTurnWhilePlaying) {
+  PorteeHandle batterie = Portee(2);
+  ASSERT_NE(batterie, nullptr);
+  ASSERT_TRUE(testsupport::AjouteEvenement(batterie, 38, 40320));
+  reinterpret_cast<EvenementRecord*>(*(*batterie)->events)[0].velocity = 100;
+  (*batterie)->notesJouees[0] = NoteJouee{0, 0, 1, 0, -1, -1, 0, GetPositionLecture() + 20160};
+  (*batterie)->nbNotesJouees = 1;
+  SetPartitionJouee(score, doc);
+  gSonnante = batterie;
+  gTours = 0;
+  ServicesDialogues services{};
+  services.etapeDialogue = TourSansEvenement;
+  InstalleServicesDialogues(services);
+  IxelDrawLogClear();
+  DialogueSortiesMidiPortees(doc);
+  InstalleServicesDialogues(ServicesDialogues{});
+  const std::string log = IxelDrawLogText();
+  const std::string sonne = "Sonne " + std::to_string((*batterie)->index) + " ";
+  std::string suite;
+  for (size_t at = log.find(sonne); at != std::string::npos; at = log.find(sonne, at + 1))
+    suite += log[at + sonne.size()];
+  EXPECT_EQ(gTours, 3);
+  EXPECT_EQ(suite, "101") << log;
 }
 
 TEST_F(SortiesPortees, GrowBoxChangesTheHeightOnlyAndIsRemembered) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
@@ -10,6 +11,7 @@
 #include "links_fixture.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
+#include "engine/score/PorteeQueries.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 
 namespace {
@@ -76,6 +78,31 @@ TEST_F(EditeurLois, FirstClickMakesARuleAndOkKeepsIt) {
   EXPECT_TRUE(DialogueLoisPortee(nullptr, s));
   ASSERT_EQ((*s)->ruleCount, 1);
   EXPECT_EQ(GetLoiPortee(s, 0)->IsContinueProcessing, 1);
+}
+
+TEST_F(EditeurLois, TheTitleIsTheStaffsNameOrTheDialogsOwn) {
+  std::string propre;
+  if (DialogPtr d = IxelNewDialog(1096)) {
+    propre = d->window.title;
+    IxelDisposeDialog(d);
+  }
+  ASSERT_FALSE(propre.empty());
+  struct Cas {
+    const char* nom;
+    std::string titre;
+  } const cas[] = {{"", propre}, {"Flute", "Flute"}};
+  for (const Cas& c : cas) {
+    PorteeHandle s = Staff({{60, 40320}});
+    SetNomPortee(s, c.nom);
+    std::string titre;
+    gPas = {[&](DialogPtr d) {
+      titre = d->window.title;
+      return Clic(2);
+    }};
+    gPasFait = 0;
+    DialogueLoisPortee(nullptr, s);
+    EXPECT_EQ(titre, c.titre) << c.nom;
+  }
 }
 
 TEST_F(EditeurLois, CancelRestoresTheTable) {
