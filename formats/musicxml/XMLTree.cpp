@@ -638,8 +638,8 @@ size_t FinSousArbreXML(const XMLTree* t, const XMLNode* n) {
   return n != nullptr ? static_cast<size_t>(n->next() - t->slots) : t->slotCount - 1;
 }
 
-// The pages of [a, b) that hold no kept byte, given back to the system; in a build with
-// checks they are overwritten instead, so that a later read shows.
+// The pages of [a, b) that hold no kept byte, given back to the system (overwritten in a
+// build with the address checks).
 void RendPagesXML(uintptr_t a, uintptr_t b, const std::vector<uintptr_t>& gardees) {
   constexpr uintptr_t kPage = 4096;
   uintptr_t p = (a + kPage - 1) / kPage, debut = p;
@@ -647,11 +647,8 @@ void RendPagesXML(uintptr_t a, uintptr_t b, const std::vector<uintptr_t>& gardee
   auto rend = [](uintptr_t de, uintptr_t a) {
     if (a <= de) return;
     void* bloc = reinterpret_cast<void*>(de * kPage);
-#ifdef NDEBUG
-    IxelReleaseBlockPages(bloc, (a - de) * kPage);
-#else
-    std::memset(bloc, 0xA5, (a - de) * kPage);
-#endif
+    if (kXMLRenduEcrase) std::memset(bloc, 0xA5, (a - de) * kPage);
+    else IxelReleaseBlockPages(bloc, (a - de) * kPage);
   };
   for (; p < fin; ++p)
     if (std::binary_search(gardees.begin(), gardees.end(), p)) {

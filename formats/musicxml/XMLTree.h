@@ -204,7 +204,19 @@ XMLTree* XMLParseTree(const char* bytes, size_t size, std::FILE* stream, char* e
 void XMLFreeTree(XMLTree* tree);
 // Gives the memory of an element's descendants (their slots, attribute runs and texts) back
 // to the system, all but the pages that hold the subtrees of the `kept` elements: nothing may
-// read the other descendants afterwards.
+// read the other descendants afterwards. A build with the address checks overwrites those
+// pages instead, so that a later read shows.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kXMLRenduEcrase = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kXMLRenduEcrase = true;
+#else
+inline constexpr bool kXMLRenduEcrase = false;
+#endif
+#else
+inline constexpr bool kXMLRenduEcrase = false;
+#endif
 void XMLReleaseSubtree(XMLTree* tree, XMLNode* element, const std::vector<const XMLNode*>& kept);
 
 // Asks the memory early for what reading an element touches, in three steps a few elements

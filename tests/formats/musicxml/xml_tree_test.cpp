@@ -313,8 +313,8 @@ TEST(TreeParse, NumbersReadTheSameInAnyLocale) {
 }  // namespace
 
 // A part's subtree given back once read: the kept elements keep their children, attributes and
-// texts, the next part is untouched, and (in a build with checks, where the pages given back
-// are overwritten) the rest of the part is really gone.
+// texts, the next part is untouched, and (in a build with the address checks, where the pages
+// given back are overwritten) the rest of the part is really gone.
 TEST(TreeParse, AReleasedSubtreeKeepsOnlyItsKeptElementsAndLeavesItsSiblings) {
   auto part = [](const char* id) {
     std::string s = std::string("<part id=\"") + id + "\">";
@@ -352,8 +352,8 @@ TEST(TreeParse, AReleasedSubtreeKeepsOnlyItsKeptElementsAndLeavesItsSiblings) {
     ++lus;
   }
   EXPECT_EQ(lus, 3000);
-#ifndef NDEBUG
-  EXPECT_NE(notes[1000]->name.id(), notes[4000]->name.id());
-#endif
+  if (kXMLRenduEcrase) {
+    EXPECT_NE(notes[1000]->name.id(), notes[4000]->name.id());
+  }
   XMLFreeTree(t);
 }
