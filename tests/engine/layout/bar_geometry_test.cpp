@@ -327,3 +327,35 @@ TEST_F(ScoreFixture, GraceNotesOpeningAMeasureMoveItsNotesRight) {
   ASSERT_TRUE(IsEngraverActif(score, s));
   EXPECT_EQ(decalages(), avant);
 }
+
+// The layouts of a span of unchanged grace slots share the first search of them; the search
+// ends with the span, so that graces added after it get their room.
+TEST_F(ScoreFixture, GraceSlotsFoundInASpanEndWithIt) {
+  MakeScore(3);
+  PorteeHandle s = AddStaff({{60, 40320}, {62, 40320}, {64, 40320}, {65, 40320},
+                             {67, 40320}, {69, 40320}, {71, 40320}, {72, 40320}});
+  (*s)->staffHeight = 72;
+  (*s)->fichier.SymbolDefaultSize = 72;
+  Handle table = (*score)->measureTables[0];
+  const int16_t resolution = GetZoomResolution();
+  auto decalage = [&] {
+    CalculeMiseEnPageMesures(score, nullptr, table, 0, 3, resolution, -1);
+    return Mesure(score, 1).decalageNotes;
+  };
+  int32_t avant = 0;
+  {
+    const GracesFigees graces(score);
+    avant = decalage();
+    EXPECT_EQ(decalage(), avant);
+  }
+  for (int8_t k = 1; k <= 4; ++k) ASSERT_GE(AjouteAppogiature(s, 4, 0, k, 2, false, -1), 0);
+  const int32_t apres = decalage();
+  EXPECT_GT(apres, avant);
+  const GracesFigees graces(score);
+  EXPECT_EQ(decalage(), apres);
+  {
+    const GracesFigees dedans(score);
+    EXPECT_EQ(decalage(), apres);
+  }
+  EXPECT_EQ(decalage(), apres);
+}
