@@ -145,25 +145,17 @@ void CollecteSlotsGraces(PartitionHandle score, SlotsGraces* out) {
   }
 }
 
-// The grace slots found in the span of unchanged content running, which its layouts share.
-struct SlotsRecalcul {
+// The grace slots found in a span that its layouts share: of unchanged content (its number) or
+// of unchanged grace slots (its depth).
+struct SlotsGardes {
   PartitionHandle score = nullptr;
   uint64_t serie = 0;
-  SlotsGraces slots;
-};
-SlotsRecalcul gSlotsRecalcul;
-void ResetSlotsRecalcul() { gSlotsRecalcul = SlotsRecalcul{}; }
-[[maybe_unused]] const bool kSlotsRecalculReset = RegisterStateReset(StateLayer::kEngine, ResetSlotsRecalcul);
-
-// The grace slots found in the span of unchanged grace slots running.
-struct GracesGardees {
-  PartitionHandle score = nullptr;
   int32_t profondeur = 0;
   SlotsGraces slots;
 };
-GracesGardees gGracesGardees;
-void ResetGracesGardees() { gGracesGardees = GracesGardees{}; }
-[[maybe_unused]] const bool kGracesGardeesReset = RegisterStateReset(StateLayer::kEngine, ResetGracesGardees);
+SlotsGardes gSlotsRecalcul, gGracesGardees;
+void ResetSlotsGardes() { gSlotsRecalcul = gGracesGardees = SlotsGardes{}; }
+[[maybe_unused]] const bool kSlotsGardesReset = RegisterStateReset(StateLayer::kEngine, ResetSlotsGardes);
 
 // The grace slots of score: those of the span of unchanged grace slots or of unchanged content
 // when there is one, else found into *propres.
@@ -267,7 +259,7 @@ void CalculeMiseEnPageMesures(PartitionHandle score, const void* format, Handle 
 GracesFigees::GracesFigees(PartitionHandle s) {
   if (s == nullptr) return;
   if (gGracesGardees.profondeur == 0) {
-    gGracesGardees = GracesGardees{};
+    gGracesGardees = SlotsGardes{};
     gGracesGardees.score = s;
   } else if (gGracesGardees.score != s) {
     return;
@@ -278,7 +270,7 @@ GracesFigees::GracesFigees(PartitionHandle s) {
 
 GracesFigees::~GracesFigees() {
   if (score != nullptr && gGracesGardees.score == score && --gGracesGardees.profondeur == 0)
-    gGracesGardees = GracesGardees{};
+    gGracesGardees = SlotsGardes{};
 }
 
 void PrepareSlotsGraces(PartitionHandle score, SlotsGraces* out) {
