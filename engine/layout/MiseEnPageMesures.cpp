@@ -145,19 +145,25 @@ void CollecteSlotsGraces(PartitionHandle score, SlotsGraces* out) {
   }
 }
 
-// The grace slots found in the span of unchanged content running, which its layouts share.
-struct SlotsRecalcul {
+// The grace slots found in a span that its layouts share: of unchanged content (its number) or
+// of unchanged grace slots (its depth).
+struct SlotsGardes {
   PartitionHandle score = nullptr;
   uint64_t serie = 0;
+  int32_t profondeur = 0;
   SlotsGraces slots;
 };
-SlotsRecalcul gSlotsRecalcul;
-void ResetSlotsRecalcul() { gSlotsRecalcul = SlotsRecalcul{}; }
-[[maybe_unused]] const bool kSlotsRecalculReset = RegisterStateReset(StateLayer::kEngine, ResetSlotsRecalcul);
+SlotsGardes gSlotsRecalcul, gGracesGardees;
+void ResetSlotsGardes() { gSlotsRecalcul = gGracesGardees = SlotsGardes{}; }
+[[maybe_unused]] const bool kSlotsGardesReset = RegisterStateReset(StateLayer::kEngine, ResetSlotsGardes);
 
-// The grace slots of score: those of the span of unchanged content when there is one, else found
-// into *propres.
+// The grace slots of score: those of the span of unchanged grace slots or of unchanged content
+// when there is one, else found into *propres.
 const SlotsGraces* SlotsGracesPartition(PartitionHandle score, SlotsGraces* propres) {
+  if (gGracesGardees.profondeur > 0 && gGracesGardees.score == score) {
+    if (!gGracesGardees.slots.pret) CollecteSlotsGraces(score, &gGracesGardees.slots);
+    return &gGracesGardees.slots;
+  }
   const uint64_t serie = SerieContenuFige(score);
   if (serie == 0) {
     CollecteSlotsGraces(score, propres);
@@ -248,6 +254,23 @@ float GetEchelleNotesMesure(PartitionHandle score, const MesureRecord* entry) {
 void CalculeMiseEnPageMesures(PartitionHandle score, const void* format, Handle table,
                               int32_t first, int32_t count, int16_t resolution, int32_t limit) {
   CalculeMiseEnPageMesuresAvec(score, format, table, first, count, resolution, limit, nullptr, 0);
+}
+
+GracesFigees::GracesFigees(PartitionHandle s) {
+  if (s == nullptr) return;
+  if (gGracesGardees.profondeur == 0) {
+    gGracesGardees = SlotsGardes{};
+    gGracesGardees.score = s;
+  } else if (gGracesGardees.score != s) {
+    return;
+  }
+  ++gGracesGardees.profondeur;
+  score = s;
+}
+
+GracesFigees::~GracesFigees() {
+  if (score != nullptr && gGracesGardees.score == score && --gGracesGardees.profondeur == 0)
+    gGracesGardees = SlotsGardes{};
 }
 
 void PrepareSlotsGraces(PartitionHandle score, SlotsGraces* out) {

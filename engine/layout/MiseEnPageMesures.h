@@ -19,6 +19,17 @@ struct SlotsGraces {
   bool pret = false;
 };
 void PrepareSlotsGraces(PartitionHandle score, SlotsGraces* out);
+// A span in which no object slot of the score gains or loses grace notes, is hidden or shown,
+// or changes its owner or the owner's pitch (beaming and its slurs' shaping): the horizontal
+// layouts run in it share one search of the grace slots. Spans of one score nest; one of
+// another score inside shares nothing.
+struct GracesFigees {
+  explicit GracesFigees(PartitionHandle score);
+  ~GracesFigees();
+  GracesFigees(const GracesFigees&) = delete;
+  GracesFigees& operator=(const GracesFigees&) = delete;
+  PartitionHandle score = nullptr;
+};
 // The same with the bar actions' widths of measures 0..widthCount-1 given, the grace slots and
 // the measures where a staff's settings start (`settingsStarts[m]` nonzero for m below
 // `startCount`, from MarqueDebutsReglages); a page layout reads them once for all its system

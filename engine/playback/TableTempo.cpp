@@ -104,18 +104,36 @@ std::vector<MarqueTempoEntree> CollecteMarques(PartitionHandle score) {
   return out;
 }
 
+bool EstFermateJouee(const MarqueRecord& m) { return (m.Type == 49 || m.Type == 50) && m.IsPlayed != 0; }
+
+// Whether some slot of the staff holds a played fermata: the slot table read in place, without
+// the events that lead to the slots.
+bool SlotAvecFermate(PorteeHandle p) {
+  const ObjetPortee* base = GetSlotPortee(p, 0);
+  for (int32_t k = 0, n = (*p)->objectSlotCount; base != nullptr && k < n; ++k) {
+    const ObjetPortee& o = base[k];
+    if (o.marques == nullptr) continue;
+    const MarqueRecord* m = reinterpret_cast<const MarqueRecord*>(*o.marques);
+    for (int32_t i = 0, nb = NbMarquesObjet(&o); i < nb; ++i)
+      if (EstFermateJouee(m[i])) return true;
+  }
+  return false;
+}
+
 std::vector<FermateEntree> CollecteFermates(PartitionHandle score) {
   std::vector<FermateEntree> out;
   for (int32_t s = 0; s < (*score)->staffCount && (*score)->staves; ++s) {
     PorteeHandle p = (*score)->staves[s];
     if (p == nullptr || (*p)->kind == TypePorteeTempo || (*p)->objectSlots == nullptr) continue;
+    // Most staves have none: their events are not walked.
+    if (!SlotAvecFermate(p)) continue;
     for (int32_t n = 0; n < (*p)->eventCount; ++n) {
       ObjetPortee* o = GetObjetSymbole(p, n);
       if (o == nullptr || o->marques == nullptr) continue;
       int32_t nb = NbMarquesObjet(o);
       for (int32_t i = 0; i < nb; ++i) {
         const MarqueRecord& m = reinterpret_cast<const MarqueRecord*>(*o->marques)[i];
-        if ((m.Type != 49 && m.Type != 50) || m.IsPlayed == 0) continue;
+        if (!EstFermateJouee(m)) continue;
         int32_t debut = GetDebutEvenement(p, n);
         int32_t duree = reinterpret_cast<const EvenementRecord*>(*(*p)->events)[n].duration;
         int32_t longueur = o->valeur49_50;

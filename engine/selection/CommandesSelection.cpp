@@ -24,6 +24,7 @@
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/CurseurLecture.h"
 #include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/MiseEnPageMesures.h"
 #include "engine/layout/ModesVue.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/drawing/IxelShapes.h"
@@ -159,6 +160,8 @@ int32_t LigatureAutoSelection(PartitionHandle score, int16_t mode) {
   if (score == nullptr || (*score)->staves == nullptr || !EstSelectionActive(score)) return 1;
   SelectionNormalisee s;
   GetSelectionNormalisee(score, &s);
+  // Beams, stems and the slurs' shaping add or remove no grace note.
+  const GracesFigees graces(score);
   int16_t second = -1;
   for (int32_t k = s.premiere; k <= s.derniere; ++k) {
     int32_t f, e;

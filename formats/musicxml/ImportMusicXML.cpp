@@ -11,6 +11,7 @@
 #include <strings.h>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/dynamics/Dynamics.h"
@@ -45,6 +46,7 @@
 #include "engine/layout/Vues.h"
 #include "engine/layout/Zoom.h"
 #include "engine/links/OstLiaisonCoule.h"
+#include "engine/score/Armure.h"
 #include "engine/score/Ornements.h"
 #include "engine/score/Partition.h"
 #include "engine/score/PorteeList.h"
@@ -1293,41 +1295,58 @@ void FinImport(ImportXML* im) {
     SetScoreSelection(im->doc, 1, 0, 0, 0, 0, 0);
   }
   // A mark the file did not place stands clear of the staff and its notes: the first of its
-  // staff's dynamics of its kind and extent, found through one index of each staff's.
+  // staff's dynamics of its kind and extent. A mark moves by its own staff's notes alone: the
+  // marks go staff by staff (in the order their staves first come, each staff's in their
+  // order), so that one staff's index of its dynamics and its events are at hand at a time.
   {
-    using Cle = std::tuple<int32_t, int32_t, int32_t>;
-    struct HacheCle {
-      size_t operator()(const Cle& c) const {
-        return std::hash<int64_t>()((static_cast<int64_t>(std::get<1>(c)) << 32) ^ std::get<2>(c)) ^
-               static_cast<size_t>(std::get<0>(c));
+    const std::vector<ImportXML::NuanceSansPlace>& marques = im->nuancesSansPlace;
+    std::vector<uint32_t> rangs(marques.size());
+    std::vector<size_t> debuts;  // marks per staff rank, then each rank's first place
+    {
+      std::unordered_map<PorteeHandle, uint32_t> rangPortee;
+      for (size_t k = 0; k < marques.size(); ++k) {
+        const uint32_t r = rangPortee.try_emplace(marques[k].staff, static_cast<uint32_t>(rangPortee.size())).first->second;
+        rangs[k] = r;
+        if (r == debuts.size()) debuts.push_back(0);
+        ++debuts[r];
+      }
+    }
+    for (size_t r = 0, place = 0; r < debuts.size(); ++r) place += std::exchange(debuts[r], place);
+    std::vector<uint32_t> ordre(marques.size());
+    for (size_t k = 0; k < marques.size(); ++k) ordre[debuts[rangs[k]]++] = static_cast<uint32_t>(k);
+    struct Entree {
+      int32_t type, gauche, droite, index;
+      bool operator<(const Entree& b) const {
+        return std::tie(type, gauche, droite, index) < std::tie(b.type, b.gauche, b.droite, b.index);
       }
     };
-    std::unordered_map<PorteeHandle, std::unordered_map<Cle, int32_t, HacheCle>> index;
-    // A mark moves by its own staff's notes alone: the marks go staff by staff, each staff's in
-    // their order, so that a staff's events are walked while they are at hand.
-    std::unordered_map<PorteeHandle, size_t> rangs;
-    std::vector<std::pair<size_t, size_t>> ordre;  // the staff's rank, the mark
-    ordre.reserve(im->nuancesSansPlace.size());
-    for (size_t k = 0; k < im->nuancesSansPlace.size(); ++k)
-      ordre.emplace_back(rangs.try_emplace(im->nuancesSansPlace[k].staff, rangs.size()).first->second, k);
-    std::sort(ordre.begin(), ordre.end());
-    for (const auto& [rang, k] : ordre) {
-      const ImportXML::NuanceSansPlace& p = im->nuancesSansPlace[k];
-      auto [place, nouvelle] = index.try_emplace(p.staff);
-      std::unordered_map<Cle, int32_t, HacheCle>& premieres = place->second;
-      if (nouvelle)
-        for (int32_t i = NbNuances(p.staff) - 1; i >= 0; --i) {
+    std::vector<Entree> premieres;  // the staff's dynamics by kind, extent and index
+    PorteeHandle indexee = nullptr;
+    // The marks move by the notes and change no measure, key or clef: the notes' places look
+    // each measure up once.
+    const LotArmures armures;
+    for (const uint32_t k : ordre) {
+      const ImportXML::NuanceSansPlace& p = marques[k];
+      if (p.staff != indexee) {
+        indexee = p.staff;
+        premieres.clear();
+        for (int32_t i = 0, n = NbNuances(p.staff); i < n; ++i) {
           const NuanceRecord* m = GetNuance(p.staff, i);
-          const int32_t type = m->Type, gauche = m->AreaLeft, droite = m->AreaRight;  // packed fields
-          premieres[Cle{type, gauche, droite}] = i;
+          premieres.push_back({m->Type, m->AreaLeft, m->AreaRight, i});  // packed fields
         }
-      const auto t = premieres.find(Cle{p.kind, p.debut, p.fin});
-      if (t != premieres.end()) EcarteNuanceDesNotes(score, p.staff, t->second);
+        std::sort(premieres.begin(), premieres.end());
+      }
+      const Entree cle{p.kind, p.debut, p.fin, INT32_MIN};
+      const auto t = std::lower_bound(premieres.begin(), premieres.end(), cle);
+      if (t != premieres.end() && t->type == p.kind && t->gauche == p.debut && t->droite == p.fin)
+        EcarteNuanceDesNotes(score, p.staff, t->index);
     }
   }
   if (!(im->flags & 0x04)) {
     for (const char lettre : {'H', 'B', 'A', 'T', 'P', 'L', 'N', 'M', 'G', 'D'}) EffaceValeursItemsMesure(score, lettre);
     CalculeLargeurNomsPortees(im->doc);
+    // Fitting the staves' heights changes no measure, key or clef.
+    const LotArmures armures;
     for (int16_t i = 0; i < (*score)->staffCount; ++i) AjusteHauteurPorteeAuContenu((*score)->staves[i], true, true);
   }
   PlaceNomsPortees(im);

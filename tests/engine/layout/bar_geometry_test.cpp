@@ -290,40 +290,72 @@ TEST_F(Ancrages, EventAnchorsOfFreePositionsFollowTheEvent) {
 
 }  // namespace
 
+namespace {
+
+// Three measures of two half notes on a staff of 72-point symbols; the notes' offsets of the
+// measures as their layout gives them.
+class GracesMesures : public ScoreFixture {
+ protected:
+  PorteeHandle s = nullptr;
+  void SetUp() override {
+    MakeScore(3);
+    s = AddStaff({{60, 40320}, {62, 40320}, {64, 40320}, {65, 40320},
+                  {67, 40320}, {69, 40320}, {71, 40320}, {72, 40320}});
+    (*s)->staffHeight = 72;
+    (*s)->fichier.SymbolDefaultSize = 72;
+  }
+  std::vector<int32_t> Decalages() {
+    CalculeMiseEnPageMesures(score, nullptr, (*score)->measureTables[0], 0, 3, GetZoomResolution(), -1);
+    return std::vector<int32_t>{Mesure(score, 0).decalageNotes, Mesure(score, 1).decalageNotes,
+                                Mesure(score, 2).decalageNotes};
+  }
+};
+
+}  // namespace
+
 // Grace notes before the first notes of a measure move its notes right when they are wider
 // than the measure's left margin (their drawn widths: graces_debut_mesure_test); graces inside
 // a measure or after a note, hidden graces and the graces of a staff the engraver spaces (it
 // gives them room itself) leave it alone.
-TEST_F(ScoreFixture, GraceNotesOpeningAMeasureMoveItsNotesRight) {
-  MakeScore(3);
-  PorteeHandle s = AddStaff({{60, 40320}, {62, 40320}, {64, 40320}, {65, 40320},
-                             {67, 40320}, {69, 40320}, {71, 40320}, {72, 40320}});
-  (*s)->staffHeight = 72;
-  (*s)->fichier.SymbolDefaultSize = 72;
-  Handle table = (*score)->measureTables[0];
-  const int16_t resolution = GetZoomResolution();
-  auto decalages = [&] {
-    CalculeMiseEnPageMesures(score, nullptr, table, 0, 3, resolution, -1);
-    return std::vector<int32_t>{Mesure(score, 0).decalageNotes, Mesure(score, 1).decalageNotes,
-                                Mesure(score, 2).decalageNotes};
-  };
-  const std::vector<int32_t> avant = decalages();
+TEST_F(GracesMesures, GraceNotesOpeningAMeasureMoveItsNotesRight) {
+  const std::vector<int32_t> avant = Decalages();
   for (int8_t k = 1; k <= 4; ++k) ASSERT_GE(AjouteAppogiature(s, 4, 0, k, 2, false, -1), 0);
   ASSERT_GE(AjouteAppogiature(s, 5, 0, 1, 2, false, -1), 0);
   ASSERT_GE(AjouteAppogiature(s, 0, 1, 1, 2, false, -1), 0);  // after its note
-  const std::vector<int32_t> apres = decalages();
+  const std::vector<int32_t> apres = Decalages();
   EXPECT_EQ(apres[0], avant[0]);
   EXPECT_GT(apres[1], avant[1]);
   EXPECT_EQ(apres[2], avant[2]);
   // A slot whose recorded owner lags behind an edit still gives its note the room.
   GetObjetSymbole(s, 4)->proprietaire = 0;
-  EXPECT_EQ(decalages(), apres);
+  EXPECT_EQ(Decalages(), apres);
   EXPECT_EQ(GetObjetSymbole(s, 4)->proprietaire, 4);
   GetObjetSymbole(s, 4)->appogiaturesCachees = 1;
-  EXPECT_EQ(decalages(), avant);
+  EXPECT_EQ(Decalages(), avant);
   GetObjetSymbole(s, 4)->appogiaturesCachees = 0;
   (*score)->engraverSettings.actif = 1;
   (*s)->shown = 1;
   ASSERT_TRUE(IsEngraverActif(score, s));
-  EXPECT_EQ(decalages(), avant);
+  EXPECT_EQ(Decalages(), avant);
+}
+
+// The layouts of a span of unchanged grace slots share the first search of them; the search
+// ends with the span, so that graces added after it get their room.
+TEST_F(GracesMesures, GraceSlotsFoundInASpanEndWithIt) {
+  std::vector<int32_t> avant;
+  {
+    const GracesFigees graces(score);
+    avant = Decalages();
+    EXPECT_EQ(Decalages(), avant);
+  }
+  for (int8_t k = 1; k <= 4; ++k) ASSERT_GE(AjouteAppogiature(s, 4, 0, k, 2, false, -1), 0);
+  const std::vector<int32_t> apres = Decalages();
+  EXPECT_GT(apres[1], avant[1]);
+  const GracesFigees graces(score);
+  EXPECT_EQ(Decalages(), apres);
+  {
+    const GracesFigees dedans(score);
+    EXPECT_EQ(Decalages(), apres);
+  }
+  EXPECT_EQ(Decalages(), apres);
 }

@@ -11,6 +11,7 @@
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/playback/TableTempo.h"
 #include "engine/playback/TableTempoInternal.h"
+#include "engine/score/SlotsObjets.h"
 #include "support/ScoreFixture.h"
 
 namespace {
@@ -77,6 +78,26 @@ TEST_F(Tempo, FermataOfLengthZero) {
   EXPECT_EQ(Points(), (std::vector<P>{{40319, 120, 0}, {40320, 30, 0}, {80639, 30, 0}, {80640, 120, 0}}));
   EXPECT_FLOAT_EQ(GetTempoAtTemps(score, 78120), 30.0f);
   EXPECT_FLOAT_EQ(GetTempoAtTemps(score, 80640), 120.0f);
+}
+
+// The played fermatas of the notes slow their notes, whichever staff holds them among staves
+// whose slots hold other marks or none.
+TEST_F(Tempo, PlayedFermatasOfTheNotesSlowThem) {
+  auto portee = [&] { return AddStaff({{60, 40320}, {62, 40320}, {64, 40320}}); };
+  portee();
+  PorteeHandle autres = portee();
+  PorteeHandle s = portee();
+  auto marque = [](PorteeHandle staff, int32_t n, int16_t kind, uint8_t joue) {
+    const int32_t i = AjouteMarqueEvenement(staff, n, kind, 0, 0, 0, false);
+    ASSERT_GE(i, 0);
+    GetMarqueListe(GetObjetSymbole(staff, n)->marques, i)->IsPlayed = joue;
+  };
+  marque(autres, 0, 1, 1);
+  marque(s, 1, 49, 1);
+  marque(s, 2, 50, 0);
+  ConstruitTableTempo(score);
+  // Half speed: the fermata's default length.
+  EXPECT_EQ(Points(), (std::vector<P>{{40319, 100, 0}, {40320, 50, 0}, {80639, 50, 0}, {80640, 100, 0}}));
 }
 
 TEST_F(Tempo, QueriesOnTheGrid) {
