@@ -219,6 +219,14 @@ PartieAccord ParseAccordXML(const std::string& text) {
   return chord;
 }
 
+// ParseAccordXML once a text for the import: the letter names it reads by are the same for
+// every symbol.
+PartieAccord AccordLuXML(ImportXML* im, const std::string& text) {
+  auto f = im->accordsLus.find(text);
+  if (f == im->accordsLus.end()) f = im->accordsLus.emplace(text, ParseAccordXML(text)).first;
+  return f->second;
+}
+
 // The text with its root letter in the user's note names (UTF-8); a root the file spelled
 // in its own words is kept.
 std::string RacineUtilisateur(const std::string& text, const PartieAccord& chord) {
@@ -357,7 +365,7 @@ void XMLApplyChordSymbol(ImportXML* im, const XMLEventRecord& ev) {
   if (staff == nullptr) return;
   std::string chord = XMLChordSymbolText(h);
   if (chord.empty()) return;
-  const PartieAccord accord = ParseAccordXML(chord);
+  const PartieAccord accord = AccordLuXML(im, chord);
   chord = RacineUtilisateur(chord, accord);
   // A chord name holds no blank or underscore: they part the columns of the line.
   std::replace(chord.begin(), chord.end(), ' ', '.');
@@ -436,11 +444,14 @@ void XMLApplyChordSymbol(ImportXML* im, const XMLEventRecord& ev) {
   for (int16_t k = 0; k < count; ++k)
     if (items[k].temps <= at) column = k;
   if (column >= 0) {
+    // The bar's entry is looked up once for its text and its rewriting.
+    const int16_t entree = TrouveEntreeTexteMesure(staff, BlocTexteAccords, static_cast<int16_t>(bar), 0);
     char text[512];
-    GetTexteEntreeTexteMesure(staff, BlocTexteAccords, static_cast<int16_t>(bar), 0, text, sizeof text, kCharsetUTF8);
+    GetTextBlockPlainIndex(staff, entree, text, nullptr);
     const std::string merged = MergedWords(text, column, chord);
     if (merged.size() <= 509) {
-      if (InsertTextBlock(staff, static_cast<int16_t>(bar), 0, BlocTexteAccords, merged.c_str(), styleLigne) >= 0) return;
+      if (InsertTextBlockIndex(staff, entree, static_cast<int16_t>(bar), 0, BlocTexteAccords, merged.c_str(), styleLigne) >= 0)
+        return;
     }
   }
   const int16_t n = InsertTextBlockWithFont(staff, chord.c_str(), static_cast<int16_t>(f.font), taille,

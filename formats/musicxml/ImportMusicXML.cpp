@@ -1151,7 +1151,13 @@ void AppliqueBarre(ImportXML* im, const XMLEventRecord& ev) {
 
 // False when the user stops the import (the event at hand is still applied).
 bool AppliqueEvenements(ImportXML* im) {
-  std::stable_sort(im->events.begin(), im->events.end(), XMLCompareEventRecords);
+  // The events of one part, measure and position were made in the order of their elements:
+  // the stable sort keeps it without reading the elements.
+  std::stable_sort(im->events.begin(), im->events.end(), [](const XMLEventRecord& a, const XMLEventRecord& b) {
+    if (a.measure != b.measure) return a.measure < b.measure;
+    if (a.position != b.position) return a.position < b.position;
+    return a.part < b.part;
+  });
   SetMasqueRecalculs(im->score, 3);
   TexteEtapeXML(6);  // "MusicXML: Applying events."
   SetMaxProgression(static_cast<int32_t>(im->events.size()), 0);

@@ -14,6 +14,7 @@
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/PorteeOps.h"
+#include "engine/score/ValeursAccords.h"
 #include "toolkit/core/IxelTypes.h"
 
 struct XMLTree;
@@ -279,6 +280,8 @@ struct ImportXML {
     int32_t kind, debut, fin;
   };
   std::vector<NuanceSansPlace> nuancesSansPlace;
+  // The chord symbols' texts read so far and the chord each names.
+  std::unordered_map<std::string, PartieAccord> accordsLus;
 };
 
 // ---- Header: identification, defaults and appearance ----

@@ -892,7 +892,10 @@ void XMLAddDynamics(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t
   int32_t kind = 7;
   bool connu = false;
   for (const NomNuanceXML& n : kNomsNuances)
-    if (noms[0] == n.nom[0] && std::strcmp(noms.c_str(), n.nom) == 0) kind = n.kind, connu = true;
+    if (noms[0] == n.nom[0] && std::strcmp(noms.c_str(), n.nom) == 0) {
+      kind = n.kind, connu = true;
+      break;
+    }
   const int16_t i = AjouteNuance(staff);
   if (i < 0) return;
   NuanceRecord* m = GetNuance(staff, i);

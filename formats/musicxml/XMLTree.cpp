@@ -56,23 +56,9 @@ uint8_t MarqueSuivi(const XMLSuiviAnalyse* suivi, std::string_view nom) {
   return 0;
 }
 
-// The name's one copy in the tree.
-XMLTree::NomConnu NomInterne(XMLTree* t, const char* name, const XMLSuiviAnalyse* suivi) {
-  // Most names are under 16 bytes: their bytes, zero-padded, name them and choose their slot.
-  uint64_t mots[2] = {0, 0};
-  unsigned char* octets = reinterpret_cast<unsigned char*>(mots);
-  size_t n = 0;
-  while (n < sizeof mots && name[n] != 0) {
-    octets[n] = static_cast<unsigned char>(name[n]);
-    ++n;
-  }
-  XMLTree::NomRapide* rapide = nullptr;
-  if (n < sizeof mots) {
-    const size_t k = static_cast<size_t>(((mots[0] ^ (mots[1] * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull) >> 54);
-    rapide = &t->recentNames[k];
-    if (rapide->nom.s != nullptr && rapide->mots[0] == mots[0] && rapide->mots[1] == mots[1]) return rapide->nom;
-  }
-  const std::string_view v(name, n < sizeof mots ? n : std::strlen(name));
+// The name found in the map, or added, and put in its fast slot (null for a long name).
+[[gnu::noinline]] XMLTree::NomConnu NomInterneCarte(XMLTree* t, std::string_view v, const XMLSuiviAnalyse* suivi,
+                                                     XMLTree::NomRapide* rapide, uint64_t mot0, uint64_t mot1) {
   XMLTree::NomConnu c;
   if (auto f = t->names.find(v); f != t->names.end()) {
     c = f->second;
@@ -83,11 +69,31 @@ XMLTree::NomConnu NomInterne(XMLTree* t, const char* name, const XMLSuiviAnalyse
     t->names.emplace(std::string_view(*s), c);
   }
   if (rapide != nullptr) {
-    rapide->mots[0] = mots[0];
-    rapide->mots[1] = mots[1];
+    rapide->mots[0] = mot0;
+    rapide->mots[1] = mot1;
     rapide->nom = c;
   }
   return c;
+}
+
+// The name's one copy in the tree.
+inline XMLTree::NomConnu NomInterne(XMLTree* t, const char* name, const XMLSuiviAnalyse* suivi) {
+  // Most names are under 16 bytes: their bytes, zero-padded, name them and choose their slot.
+  // The words are built in registers (bytes stored one at a time and read back as words stall).
+  uint64_t mots[2] = {0, 0};
+  size_t n = 0;
+  for (int w = 0; w < 2 && n == size_t{8} * w; ++w)
+    for (int b = 0; b < 8; ++b) {
+      const unsigned char c = static_cast<unsigned char>(name[n]);
+      if (c == 0) break;
+      mots[w] |= uint64_t{c} << (8 * b);
+      ++n;
+    }
+  if (n == sizeof mots) return NomInterneCarte(t, std::string_view(name), suivi, nullptr, 0, 0);
+  const size_t k = static_cast<size_t>(((mots[0] ^ (mots[1] * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull) >> 54);
+  XMLTree::NomRapide* rapide = &t->recentNames[k];
+  if (rapide->nom.s != nullptr && rapide->mots[0] == mots[0] && rapide->mots[1] == mots[1]) return rapide->nom;
+  return NomInterneCarte(t, std::string_view(name, n), suivi, rapide, mots[0], mots[1]);
 }
 
 // Pages of the slot array are laid in this many bytes ahead of the last slot taken.
@@ -130,6 +136,22 @@ const char* CopieTexte(XMLTree* t, const char* s, size_t n) {
   std::memcpy(c, s, n);
   c[n] = 0;
   return c;
+}
+
+// CopieTexte of a zero-terminated value: one under 16 bytes is copied as its end is found.
+const char* CopieValeur(XMLTree* t, const char* s) {
+  BlocsXML<char>& table = t->textTable;
+  if (table.left >= 16) {
+    char* c = table.free;
+    size_t n = 0;
+    while (n < 16 && (c[n] = s[n]) != 0) ++n;
+    if (n < 16) {
+      table.free += n + 1;
+      table.left -= n + 1;
+      return c;
+    }
+  }
+  return CopieTexte(t, s, std::strlen(s));
 }
 
 // The text of the open element at depth k, ready for the next one there.
@@ -246,7 +268,7 @@ void XMLCALL DebutElement(void* data, const XML_Char* name, const XML_Char** att
   if (nb > 0) {
     XMLAttrLu* a = t->attrTable.Take(static_cast<size_t>(nb / 2));
     for (int i = 0; i < nb; i += 2)
-      a[i / 2] = XMLAttrLu{NomInterne(t, atts[i], e->suivi).s->c_str(), CopieTexte(t, atts[i + 1], std::strlen(atts[i + 1]))};
+      a[i / 2] = XMLAttrLu{NomInterne(t, atts[i], e->suivi).s->c_str(), CopieValeur(t, atts[i + 1])};
     n->attrs = a;
     n->attrCount = static_cast<uint16_t>(nb / 2);
   }

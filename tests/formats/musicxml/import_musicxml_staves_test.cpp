@@ -834,6 +834,7 @@ TEST_F(ImportXml, ChordSymbolsFillTheChordNameLineAndExportAgain) {
       {{-1, 2, 1, 3}, "_ C G7 Em"},
       {{0, 2, 1, 3}, "Dm7 C G7 Em"},
       {{-1, -1, -1, 3}, "_ _ _ Em"},
+      {{0, 1, 0, 1}, "Dm7 G7 Dm7 G7"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
