@@ -451,7 +451,7 @@ TEST_F(FenetreJukeboxTest, OptionsMarkTheListAndTotalsSkipAnHour) {
 }
 
 // The size line: the number with two decimals, a blank, then the unit; an empty total in words.
-TEST_F(FenetreJukeboxTest, TheTotalSizeReadsNumberBlankUnit) {
+TEST_F(FenetreJukeboxTest, TheTotalsReadSizeWithItsUnitAndEditingTimeWhenShown) {
   ASSERT_TRUE(DoOuvreJukeBox("", false));
   Ajoute("a.abc");
   JukeboxList* l = GetListeJukebox();
@@ -467,6 +467,16 @@ TEST_F(FenetreJukeboxTest, TheTotalSizeReadsNumberBlankUnit) {
     const std::string t = TexteTotauxJukebox();
     EXPECT_EQ(t.substr(t.find('\n') + 1), std::string(GetChaineJukebox(4)) + " " + c.line) << c.size;
   }
+  // The editing time is totalled only while its column (kind 13, hidden by default) shows.
+  EntreeJukebox(l, 0)->editingTime = 90;
+  MetAJourTotauxFenetreJukebox();
+  EXPECT_EQ(l->totalEditingTime, 0);
+  EXPECT_EQ(TexteTotauxJukebox().find(" ("), std::string::npos);
+  for (JukeboxColumn& c : l->columns)
+    if (c.kind == 13) c.visible = 1;
+  MetAJourTotauxFenetreJukebox();
+  EXPECT_EQ(l->totalEditingTime, 90);
+  EXPECT_NE(TexteTotauxJukebox().find(" ("), std::string::npos);
 }
 
 std::vector<std::string> gFichiersDemandes;
