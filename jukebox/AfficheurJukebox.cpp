@@ -219,7 +219,8 @@ std::string TexteTotauxJukebox() {
     t += std::string(" (") + edition + ")";
   }
   FormatByteSize(nombre, sizeof nombre, unite, sizeof unite, static_cast<float>(list->totalSize));
-  return t + "\n" + GetChaineJukebox(4) + " " + nombre + unite;
+  // A blank between the number and its unit; an empty total has no unit.
+  return t + "\n" + GetChaineJukebox(4) + " " + nombre + (unite[0] != 0 ? " " : "") + unite;
 }
 
 void DessineTotauxJukebox(DialogPtr d, int16_t item) {

@@ -387,7 +387,10 @@ void MetAJourTotauxJukebox(JukeboxList* list) {
   }
   list->totalDuration = static_cast<int32_t>(std::min<int64_t>(duree, INT32_MAX));
   list->totalSize = static_cast<int32_t>(std::min<int64_t>(taille, INT32_MAX));
-  list->totalEditingTime = static_cast<int32_t>(std::min<int64_t>(edition, INT32_MAX));
+  // The editing time counts only while a visible column shows it.
+  bool montree = false;
+  for (const JukeboxColumn& c : list->columns) montree = montree || (c.visible != 0 && c.kind == 13);
+  list->totalEditingTime = montree ? static_cast<int32_t>(std::min<int64_t>(edition, INT32_MAX)) : 0;
 }
 
 bool ExporteTexteJukebox(const JukeboxList* list, const char* path) {

@@ -402,6 +402,8 @@ void ApercuParoles(DocumentPartition* doc, PorteeHandle staff, ReglageApercu* r)
   InsertTextBlock(staff, 2, 0, BlocTexteParoles, "Je chan  te^!", nullptr);
   InsertTextBlock(staff, 1, 1, BlocTexteParoles, "Chan---te-", nullptr);
   InsertTextBlock(staff, 2, 1, BlocTexteParoles, "Chan^te", nullptr);
+  // Rows as tall as the line's fonts, the blocks moved onto them.
+  AppliqueStyleLigneParoles(staff, BlocTexteParoles, nullptr);
   // Narrow bars, widened where a syllable needs it: both lines fit the box after the clef.
   Largeurs(Score(doc), 1, 2, 800);
   r->premiereMesure = 1;

@@ -16,6 +16,7 @@
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
 #include "engine/paths/FichiersApplication.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/utils/BaseItemsDialogue.h"
@@ -449,6 +450,35 @@ TEST_F(FenetreJukeboxTest, OptionsMarkTheListAndTotalsSkipAnHour) {
   EXPECT_EQ(TexteTotauxJukebox().rfind(GetChaineJukebox(3), 0), 0u);
 }
 
+// The size line: the number with two decimals, a blank, then the unit; an empty total in words.
+TEST_F(FenetreJukeboxTest, TheTotalsReadSizeWithItsUnitAndEditingTimeWhenShown) {
+  ASSERT_TRUE(DoOuvreJukeBox("", false));
+  Ajoute("a.abc");
+  JukeboxList* l = GetListeJukebox();
+  const struct {
+    int32_t size;
+    std::string line;
+  } cas[] = {{42, std::string("42.00 ") + GetChaineListe(6202, 1)},
+             {1536, std::string("1.50 ") + GetChaineListe(6202, 2)},
+             {0, GetChaineListe(6202, 10)}};
+  for (const auto& c : cas) {
+    EntreeJukebox(l, 0)->size = c.size;
+    MetAJourTotauxFenetreJukebox();
+    const std::string t = TexteTotauxJukebox();
+    EXPECT_EQ(t.substr(t.find('\n') + 1), std::string(GetChaineJukebox(4)) + " " + c.line) << c.size;
+  }
+  // The editing time is totalled only while its column (kind 13, hidden by default) shows.
+  EntreeJukebox(l, 0)->editingTime = 90;
+  MetAJourTotauxFenetreJukebox();
+  EXPECT_EQ(l->totalEditingTime, 0);
+  EXPECT_EQ(TexteTotauxJukebox().find(" ("), std::string::npos);
+  for (JukeboxColumn& c : l->columns)
+    if (c.kind == 13) c.visible = 1;
+  MetAJourTotauxFenetreJukebox();
+  EXPECT_EQ(l->totalEditingTime, 90);
+  EXPECT_NE(TexteTotauxJukebox().find(" ("), std::string::npos);
+}
+
 std::vector<std::string> gFichiersDemandes;
 bool DemandeFichiersTest(const char*, std::vector<std::string>* paths) {
   *paths = gFichiersDemandes;
@@ -470,7 +500,7 @@ TEST_F(FenetreJukeboxTest, TheTotalsFollowEachFileAsItGoesIn) {
     somme += GetFileSizeByPath(dir.File(nom).c_str());
     char nombre[32], unite[32];
     FormatByteSize(nombre, sizeof nombre, unite, sizeof unite, static_cast<float>(somme));
-    tailles.push_back(std::string("\"") + GetChaineJukebox(4) + " " + nombre + unite + "\"");
+    tailles.push_back(std::string("\"") + GetChaineJukebox(4) + " " + nombre + " " + unite + "\"");
   }
   IxelDrawLogClear();
   SetDrawLogTrace(true);

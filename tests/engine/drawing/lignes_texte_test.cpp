@@ -14,6 +14,7 @@
 #include "engine/layout/PageLayout.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/score/Portee.h"
+#include "engine/score/TimeModel.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/DialogHooks.h"
 #include "engine/score/Document.h"
@@ -441,6 +442,26 @@ TEST_F(TextLineLayout, AnUnderscoreAloneOnAChordLineHoldsItsColumn) {
     EXPECT_GE(box.right, notes[static_cast<size_t>(c.note)]) << c.text;
     EXPECT_LT(box.right, c.note + 1 < 4 ? notes[static_cast<size_t>(c.note) + 1] : 800) << c.text;
     EXPECT_EQ(colonnes.back(), notes[static_cast<size_t>(c.note)]) << c.text;
+  }
+}
+
+// The syllable on the score's last note draws whether a bar follows it or not.
+TEST_F(TextLineLayout, TheLastBarsSyllablesDrawWithOrWithoutABarAfter) {
+  for (const int mesures : {2, 1}) {
+    LyricsStaff(mesures, {{60, 80640}, {62, 80640}, {64, 80640}, {65, 80640}});
+    DisposeTextBlocks(staff);
+    const int16_t last = static_cast<int16_t>(mesures - 1);
+    ASSERT_GE(InsertTextBlock(staff, last, 0, BlocTexteParoles, "a b", nullptr), 0);
+    WhitePort port(800, 300);
+    const int32_t fin = GetTempsDebutMesure(score, mesures);
+    EXPECT_TRUE(DessineParolesPortee(staff, nullptr, 0, fin, 0)) << mesures;
+    Rect box{};
+    const int32_t ink = port.Ink(Rect{0, 0, 300, 800}, &box);
+    EXPECT_GT(ink, 0) << mesures;
+    // Both syllables, under the bar's two notes.
+    EXPECT_GE(box.left, 200 * last) << mesures;
+    EXPECT_GE(box.right - box.left, 60) << mesures;
+    DisposeTextBlocks(staff);
   }
 }
 

@@ -71,6 +71,7 @@
 #include "support/OctetsMidi.h"
 #include "support/PagesMiseEnPage.h"
 #include "support/SortiesLecture.h"
+#include "support/TestEnvironment.h"
 #include "engine/chords/Chords.h"
 #include "engine/paths/Paths.h"
 #include "engine/playback/Playback.h"
@@ -338,6 +339,25 @@ Octets AvecMorceaux(const Octets& avant, const Octets& fichier, const Octets& ap
   f.insert(f.end(), fichier.begin() + 14, fichier.end());
   f.insert(f.end(), apres.begin(), apres.end());
   return f;
+}
+
+// The MIDI seeds of the fuzz corpus begin with the selector byte of their extension (low
+// two bits: mid 0, kar 1, sty 2), then the file itself.
+TEST(MidiFileCorpus, EachSeedCarriesItsSelectorBeforeTheHeader) {
+  const std::filesystem::path dir = testsupport::SourceDir() + "/tests/corpus/midi_file";
+  int32_t vus = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string ext = e.path().extension().string();
+    const int selector = ext == ".mid" ? 0 : ext == ".kar" ? 1 : ext == ".sty" ? 2 : -1;
+    if (selector < 0) continue;
+    std::ifstream f(e.path(), std::ios::binary);
+    char head[5] = {};
+    f.read(head, 5);
+    EXPECT_EQ(head[0] & 7, selector) << e.path().filename();
+    EXPECT_EQ(std::string(head + 1, 4), "MThd") << e.path().filename();
+    ++vus;
+  }
+  EXPECT_GT(vus, 0);
 }
 
 TEST_F(ImportMidi, ChunksOfOtherTypesArePassedOverByTheirLength) {

@@ -16,6 +16,10 @@
 #include "engine/score/PorteeList.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/Tablature.h"
+#include "engine/drawing/PoliceMusicale.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/score/LigneTextePortee.h"
+#include "toolkit/drawing/IxelTextState.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/score/Clef.h"
 #include "engine/score/Recalcul.h"
@@ -150,6 +154,41 @@ TEST_F(ApercusGraphicSetup, LyricSampleKeepsItsTextsAsWritten) {
     EXPECT_STREQ(texte, l.text) << l.bar << "/" << l.pass;
   }
   EXPECT_EQ(r.dy, -20);
+  FermeDocumentCache(doc);
+}
+
+// Each verse's row holds the ascent and descent of every font written on it: the next
+// verse's row begins below the descenders of the one above.
+TEST_F(ApercusGraphicSetup, LyricRowsHoldTheirFontsAscentAndDescent) {
+  ReglageApercu r{};
+  DocumentPartition* doc = RemplitApercuOnglet(source, 12, 9, &r);
+  ASSERT_NE(doc, nullptr);
+  PorteeHandle staff = (*doc->currentScore)->staves[0];
+  const LigneTextePortee* l = GetSousRecordPortee(staff, BlocTexteParoles);
+  ASSERT_NE(l, nullptr);
+  const int16_t h = l->hauteurLigne, base = l->decalageLigneBase;
+  drawingtest::WhitePort port(20, 20);
+  auto contient = [&](int16_t font, int16_t face, float size, const char* quoi) {
+    SetTextFontSize(font, size != 0 ? size : 12);
+    TextFace(face & 0x7f);
+    FontInfo fi{};
+    GetFontInfo(&fi);
+    EXPECT_GE(h, fi.ascent + fi.descent + fi.leading) << quoi;
+    EXPECT_GE(base, fi.descent) << quoi;  // descenders above the row's bottom
+    EXPECT_GE(h - base, fi.ascent) << quoi;
+  };
+  contient(l->style.font, l->style.face, l->style.size, "line");
+  int32_t blocs = 0;
+  for (int16_t i = 0; i < (*staff)->textBlockCount; ++i) {
+    const BlocTexte* b = GetBlocTexte(staff, i);
+    if (b->type != BlocTexteParoles) continue;
+    ++blocs;
+    contient(b->style.font, b->style.face, b->style.size, "block");
+    EXPECT_EQ(b->bas - b->haut, h) << i;
+    EXPECT_EQ((b->haut - 2) % h, 0) << i;
+    EXPECT_EQ((b->haut - 2) / h, b->passage) << i;
+  }
+  EXPECT_EQ(blocs, 4);
   FermeDocumentCache(doc);
 }
 
