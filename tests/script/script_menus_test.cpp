@@ -16,6 +16,7 @@
 #include "toolkit/carbon/IxelCarbonHelpers.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "toolkit/drawing/IxelPorts.h"
 
 namespace {
 
@@ -168,3 +169,63 @@ TEST_F(ScriptMenusTest, TheCataloguePagesListEveryScript) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 24-bit BMP of width x height pixels of one colour.
+std::string BmpUni(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
+  const int ligne = (width * 3 + 3) / 4 * 4;
+  const int taille = 54 + ligne * height;
+  std::string o(static_cast<size_t>(taille), '\0');
+  auto u32 = [&o](int at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) o[static_cast<size_t>(at + i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  o[0] = 'B';
+  o[1] = 'M';
+  u32(2, static_cast<uint32_t>(taille));
+  u32(10, 54);
+  u32(14, 40);
+  u32(18, static_cast<uint32_t>(width));
+  u32(22, static_cast<uint32_t>(height));
+  o[26] = 1;
+  o[28] = 24;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const size_t at = static_cast<size_t>(54 + y * ligne + x * 3);
+      o[at] = static_cast<char>(b);
+      o[at + 1] = static_cast<char>(g);
+      o[at + 2] = static_cast<char>(r);
+    }
+  return o;
+}
+
+}  // namespace
+
+// A script's icon is the picture file beside it: its frame from the file; a script without
+// one, with a file that is no picture, or an unknown script, has none.
+TEST_F(ScriptMenusTest, AScriptIconIsTheBmpBesideTheScript) {
+  Write("Iconic.vos", "Ran('Iconic')");
+  Write("Iconic.bmp", BmpUni(20, 12, 0xFF, 0, 0));
+  Write("Plain.vos", "Ran('Plain')");
+  Write("Broken.vos", "");
+  Write("Broken.bmp", "not a picture");
+  RebuildScriptCatalogue();
+  Rect cadre{1, 1, 1, 1};
+  ASSERT_TRUE(GetCadreIconeScript("iconic", &cadre));
+  EXPECT_EQ(cadre.top, 0);
+  EXPECT_EQ(cadre.left, 0);
+  EXPECT_EQ(cadre.bottom, 12);
+  EXPECT_EQ(cadre.right, 20);
+  for (const char* sans : {"Plain", "Broken", "Missing"}) EXPECT_FALSE(GetCadreIconeScript(sans, &cadre)) << sans;
+
+  PortRecord* port = NewOffscreenPort(40, 30, 32, 1);
+  ASSERT_NE(port, nullptr);
+  PortRecord* avant = CurrentPort();
+  SetPort(port);
+  const Rect ou{5, 5, 17, 25};
+  EXPECT_TRUE(DessineIconeScript("Iconic", &ou));
+  EXPECT_FALSE(DessineIconeScript("Plain", &ou));
+  EXPECT_FALSE(DessineIconeScript("Broken", &ou));
+  SetPort(avant);
+  DisposePort(port);
+}
