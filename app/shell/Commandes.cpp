@@ -754,6 +754,7 @@ constexpr LigneCommande kCommandes[] = {
     R(ItemMenu{kMenuWindows, 33}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 34}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 35}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 39}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 40}, CommandePaletteFenetres),
     // Docked, the windows are listed from item 18: the palettes' rows (18 to 24 and the later
     // ones) hand them on.
