@@ -654,7 +654,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdFileClose, CommandeFermeDocument, kEditClose),
     Actif(R(kCmdFileSave, CommandeSauveDocument, kEditSave), ActifSiModifie),
     Actif(R(kCmdFileSaveAs, CommandeSauveDocument), ActifSiDocument),
-    Actif(R(kCmdFileImport, CommandeImporteAudioFichier), ActifSiDocument),
+    Actif(R(kCmdFileImport, CommandeImporteAudioFichier, kEditImportAudioFile), ActifSiDocument),
     R(kCmdFileDeleteAFile, CommandeSupprimeFichier),
     Actif(R(kCmdFileScanAScore, CommandeReconnaissance), ActifSiReconnaissance),
     Dialogues(R(kCmdFileProtection, CommandeProtection), {1092}),
@@ -947,7 +947,8 @@ constexpr LigneCommande kCommandes[] = {
     Jusqua(R(kCmdUserPaletteBackgroundScript1, CommandePalettesUtilisateur), kCmdUserPaletteBackgroundNoPicture.item),
 
     R(kCmdAudioTrackAddAMarker, CommandeMarqueurs),
-    Actif(R(kCmdAudioTrackExportTheAudioRange, CommandeExporteSelectionAudio), ActifSiSelectionAudio),
+    Actif(R(kCmdAudioTrackExportTheAudioRange, CommandeExporteSelectionAudio, kEditExportAudioSelection),
+          ActifSiSelectionAudio),
     R(kCmdAudioTrackNextMarker, CommandeMarqueurs),
     R(kCmdAudioTrackRemoveTheMarkers, CommandeMarqueurs),
     R(kCmdAudioTrackEditTheAudioRange, CommandeEditeurAudio),

@@ -153,7 +153,10 @@ TEST_F(Commandes, EditCodesStandForTheirCommands) {
     int16_t code, menu, item;
   };
   for (const Cas& c : {Cas{-995, 1001, 1}, Cas{-879, 147, 1}, Cas{-878, 147, 2}, Cas{-1000, 1002, 15},
-                       Cas{-831, 1002, 15}, Cas{-797, 153, 8}, Cas{-886, 141, 4}}) {
+                       Cas{-831, 1002, 15}, Cas{-797, 153, 8}, Cas{-886, 141, 4},
+                       Cas{kEditExportAudioSelection, kCmdAudioTrackExportTheAudioRange.menu,
+                           kCmdAudioTrackExportTheAudioRange.item},
+                       Cas{kEditImportAudioFile, kCmdFileImport.menu, kCmdFileImport.item}}) {
     int16_t menu = 0, item = 0;
     ASSERT_TRUE(CommandeDeCodeEdition(c.code, &menu, &item)) << c.code;
     EXPECT_EQ(Paire(menu, item), Paire(c.menu, c.item)) << c.code;
