@@ -8,6 +8,7 @@
 #include "script/MenusScripts.h"
 #include "script/engine/ScriptEngine.h"
 #include "script/objects/ScriptRegistry.h"
+#include "support/BmpFiles.h"
 #include "support/DossierUtilisateur.h"
 #include "support/FilesAndPrograms.h"
 #include "support/MenuBarReset.h"
@@ -170,42 +171,13 @@ TEST_F(ScriptMenusTest, TheCataloguePagesListEveryScript) {
 
 }  // namespace
 
-namespace {
-
-// A 24-bit BMP of width x height pixels of one colour.
-std::string BmpUni(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
-  const int ligne = (width * 3 + 3) / 4 * 4;
-  const int taille = 54 + ligne * height;
-  std::string o(static_cast<size_t>(taille), '\0');
-  auto u32 = [&o](int at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) o[static_cast<size_t>(at + i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  o[0] = 'B';
-  o[1] = 'M';
-  u32(2, static_cast<uint32_t>(taille));
-  u32(10, 54);
-  u32(14, 40);
-  u32(18, static_cast<uint32_t>(width));
-  u32(22, static_cast<uint32_t>(height));
-  o[26] = 1;
-  o[28] = 24;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const size_t at = static_cast<size_t>(54 + y * ligne + x * 3);
-      o[at] = static_cast<char>(b);
-      o[at + 1] = static_cast<char>(g);
-      o[at + 2] = static_cast<char>(r);
-    }
-  return o;
-}
-
-}  // namespace
 
 // A script's icon is the picture file beside it: its frame from the file; a script without
 // one, with a file that is no picture, or an unknown script, has none.
 TEST_F(ScriptMenusTest, AScriptIconIsTheBmpBesideTheScript) {
   Write("Iconic.vos", "Ran('Iconic')");
-  Write("Iconic.bmp", BmpUni(20, 12, 0xFF, 0, 0));
+  const testsupport::Bytes bmp = testsupport::BmpUni(20, 12, 0xFF0000);
+  Write("Iconic.bmp", std::string(bmp.begin(), bmp.end()));
   Write("Plain.vos", "Ran('Plain')");
   Write("Broken.vos", "");
   Write("Broken.bmp", "not a picture");
