@@ -7,6 +7,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "engine/drawing/JeuPictures.h"
 #include "engine/paths/Dossiers.h"
 #include "script/JournalScript.h"
 #include "script/engine/ScriptEngine.h"
@@ -16,7 +17,11 @@
 #include "toolkit/carbon/IxelCarbonHelpers.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/drawing/IxelPictures.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/folders/IxelFolders.h"
+#include "toolkit/images/IxelPortImages.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
 
 namespace {
@@ -260,6 +265,58 @@ bool FindCatalogueScript(const char* name, char* path, int32_t size) {
   const CatalogueScript* s = ScriptNamed(name);
   if (s == nullptr || path == nullptr || size <= 0 || s->path.size() >= static_cast<size_t>(size)) return false;
   std::memcpy(path, s->path.c_str(), s->path.size() + 1);
+  return true;
+}
+
+namespace {
+
+// The script's path with the extension given in place of its own.
+std::string CheminIconeScript(const char* name, const char* extension) {
+  char path[kIxelPathBufferSize];
+  if (!FindCatalogueScript(name, path, static_cast<int32_t>(sizeof path))) return {};
+  std::string chemin = path;
+  const size_t point = chemin.rfind('.'), barre = chemin.rfind('/');
+  if (point != std::string::npos && (barre == std::string::npos || point > barre)) chemin.resize(point);
+  chemin += extension;
+  return FileExists(chemin.c_str()) ? chemin : std::string{};
+}
+
+}  // namespace
+
+bool GetCadreIconeScript(const char* name, Rect* out) {
+  if (name == nullptr || out == nullptr) return false;
+  const std::string bmp = CheminIconeScript(name, ".bmp");
+  if (!bmp.empty()) {
+    Handle octets = ReadFileToHandle(bmp.c_str());
+    PortRecord* image = octets != nullptr ? PortFromImageData(octets) : nullptr;
+    if (octets != nullptr) DisposeHandle(octets);
+    if (image != nullptr) {
+      *out = Rect{0, 0, static_cast<int16_t>(image->portRect.bottom - image->portRect.top),
+                  static_cast<int16_t>(image->portRect.right - image->portRect.left)};
+      DisposePort(image);
+      return true;
+    }
+  }
+  const std::string pct = CheminIconeScript(name, ".pct");
+  PicHandle pic = !pct.empty() ? ChargeFichierPicture(pct.c_str()) : nullptr;
+  if (pic == nullptr) return false;
+  Rect cadre{};
+  GetPictureFrame(pic, &cadre);
+  KillPicture(pic);
+  if (cadre.right <= cadre.left || cadre.bottom <= cadre.top) return false;
+  *out = Rect{0, 0, static_cast<int16_t>(cadre.bottom - cadre.top), static_cast<int16_t>(cadre.right - cadre.left)};
+  return true;
+}
+
+bool DessineIconeScript(const char* name, const Rect* r) {
+  if (name == nullptr || r == nullptr) return false;
+  const std::string bmp = CheminIconeScript(name, ".bmp");
+  if (!bmp.empty() && DrawImageFileInRect(bmp.c_str(), r, true, nullptr) == 1) return true;
+  const std::string pct = CheminIconeScript(name, ".pct");
+  PicHandle pic = !pct.empty() ? ChargeFichierPicture(pct.c_str()) : nullptr;
+  if (pic == nullptr) return false;
+  DrawPicture(pic, r);
+  KillPicture(pic);
   return true;
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "toolkit/core/IxelTypes.h"
+
 // The Scripts menu and its submenus.
 constexpr int16_t kMenuScriptsCatalogue = 1010;
 constexpr int16_t kFirstScriptSubmenu = 20000;
@@ -33,6 +35,11 @@ int32_t GetRunningScriptVersion();
 // The path of the catalogue script of that name (case-insensitive) into path (size bytes);
 // false when there is none.
 bool FindCatalogueScript(const char* name, char* path, int32_t size);
+// The icon picture of the catalogue script of that name: a ".bmp" file beside the script, else
+// a ".pct" one. GetCadreIconeScript gives its frame (from 0, 0); DessineIconeScript draws it
+// into r of the current port. False when the script has no readable icon.
+bool GetCadreIconeScript(const char* name, Rect* out);
+bool DessineIconeScript(const char* name, const Rect* r);
 // The catalogue's web pages into folder: the list file "vorscripts.htm" with the English page
 // "index.htm", then the French page "frindex.htm"; false when one cannot be written.
 bool GenerateScriptCataloguePages(const char* folder);

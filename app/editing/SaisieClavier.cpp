@@ -15,6 +15,7 @@
 #include "engine/devices/EntreesEnregistrement.h"
 #include "engine/devices/Recording.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/playback/ActiviteMidi.h"
 #include "engine/playback/EnregistrementMidi.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/FenetreDocument.h"
@@ -72,6 +73,8 @@ void TestAvance(DocumentPartition* doc, uint32_t now) {
 }
 
 void NoteMidi(const EvenementEntree& ev) {
+  // The MIDI meter shows the played notes on its first channel, whatever port it watches.
+  if (ev.kind == 1) SignaleNoteVuMetre(-1, 0, ev.data1, ev.data2);
   DocumentPartition* d = DocumentDevantNonFlottant();
   if (d == nullptr) return;
   EtatSaisieNotes& s = SaisieNotes();

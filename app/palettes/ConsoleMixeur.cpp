@@ -1177,8 +1177,9 @@ uint8_t GetModeAireFixe() { return gConsole.modeAireFixe; }
 void SetModeAireFixe(uint8_t on) { gConsole.modeAireFixe = on != 0 ? 1 : 0; }
 uint8_t GetModeLive() { return gConsole.modeLive; }
 
-// Least form: the choice of a background picture is not offered (the picture chooser of the
-//   console is not built); the mixer menu toggles the two palettes and removes the background.
+// Least form: the choice of a background picture is not offered: the console draws no background
+//   picture yet, so a chosen one would not show; the mixer menu toggles the two palettes and
+//   removes the background.
 void CommandeMenuMixage(int16_t item) {
   if (item == 1) BasculePalette(6008);
   if (item == 2) BasculePalette(kPalConsole);

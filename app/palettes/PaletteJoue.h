@@ -80,6 +80,8 @@ void MetAJourTimeSliderDock();
 // The MIDI activity meter ("VuMetre", 6010): one bar per channel of the MIDI output, its
 // program above and the channel numbers below. A refresh sinks every bar by one unit.
 void InstallePaletteVuMetre();
+// The MIDI output port the meter watches (-1 every port); a new one clears the programs shown.
+void ChoisitPortVuMetre(int16_t port);
 void RafraichitVuMetre(DialogPtr d);
 
 // For tests: the clock the blink reads (null: TickCount).

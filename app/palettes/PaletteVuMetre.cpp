@@ -5,8 +5,10 @@
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/TexteAide.h"
+#include "engine/drawing/Potards.h"
 #include "engine/playback/Playback.h"
 #include "engine/playback/ActiviteMidi.h"
+#include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -16,6 +18,8 @@
 #include "toolkit/drawing/IxelTextState.h"
 
 namespace {
+
+constexpr int16_t kItemPort = 5;
 
 struct EtatPaletteVuMetre {
   int16_t montres[kCanauxVuMetre];
@@ -79,13 +83,22 @@ void OuvreVuMetre(DialogPtr d) {
   SetFiltrePortVuMetre(-1);
   for (int16_t c = 0; c < kCanauxVuMetre; ++c) EffaceCanalVuMetre(-1, c);
   SetVuMetreOuvert(true);
+  CreePotardItem(d, kItemPort, -1);
   InstalleDessinItemsPalette(d, 2, 4, DessineItemVuMetre);
 }
 
 void FermeVuMetre(DialogPtr) { SetVuMetreOuvert(false); }
 
-void ClicVuMetre(DialogPtr d, int16_t) {
+void ClicVuMetre(DialogPtr d, int16_t item) {
   if (d == nullptr) return;
+  ControlHandle c = nullptr;
+  if (item == kItemPort && GetDialogItemAsControl(d, item, &c) == noErr && c != nullptr) {
+    Point ou{};
+    GetMouse(&ou);
+    IxelTrackControl(c, ou, nullptr);
+    ChoisitPortVuMetre(GetShortPotard(c));
+    return;
+  }
   if (PaletteRecord* p = GetPaletteDeFenetre(&d->window)) DeplacePalette(p);
 }
 
@@ -93,8 +106,10 @@ void AideVuMetre(DialogPtr, int16_t) { AfficheAideItem(144); }
 
 }  // namespace
 
-// Least form: no port knob (every port is watched) and the note-input path does not feed the
-//   bars; the MIDI output's notes, programs and channel closes do.
+void ChoisitPortVuMetre(int16_t port) {
+  if (port != GetFiltrePortVuMetre()) SetFiltrePortVuMetre(port);
+}
+
 void InstallePaletteVuMetre() {
   SetFiltrePortVuMetre(-1);
   CreePalette(kPalVuMetre, "VuMetre", 0, 0, 0, 1, 0, OuvreVuMetre, RafraichitVuMetre, FermeVuMetre, nullptr, ClicVuMetre,

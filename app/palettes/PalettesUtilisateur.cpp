@@ -575,9 +575,15 @@ bool TitreScript(const char* name, char* title, size_t size) {
 }
 }  // namespace
 
-// Least form: scripts have no icons: a script shortcut shows its catalogue title on a button face
-//   (no size when the catalogue has no such script); its help shows nothing.
+// A script's icon framed 2 pixels wider on every side; else its catalogue title on a button face;
+// no size when the catalogue has no such script.
 Rect TailleItemScript(const char* name) {
+  Rect icone{};
+  if (GetCadreIconeScript(name, &icone)) {
+    InsetRect(&icone, -2, -2);
+    OffsetRect(&icone, static_cast<int16_t>(-icone.left), static_cast<int16_t>(-icone.top));
+    return icone;
+  }
   char title[256];
   if (!TitreScript(name, title, sizeof title)) return Rect{};
   const int16_t font = GetPortTextFont(), size = GetPortTextSize();
@@ -589,11 +595,13 @@ Rect TailleItemScript(const char* name) {
   return Rect{0, 0, 18, static_cast<int16_t>(std::max<int>(32, width + 12))};
 }
 
-// Least form: scripts have no icons: a script shortcut shows its catalogue title on a button face
-//   (no size when the catalogue has no such script); its help shows nothing.
-void DessineItemScript(const char* name, const Rect* r, int16_t) {
+void DessineItemScript(const char* name, const Rect* r, int16_t zoom) {
   if (r == nullptr) return;
   DessineFondBouton(r, false);
+  Rect dedans = *r;
+  const int16_t marge = static_cast<int16_t>(zoom * 2 / 100);
+  InsetRect(&dedans, marge, marge);
+  if (DessineIconeScript(name, &dedans)) return;
   char title[256];
   if (!TitreScript(name, title, sizeof title)) return;
   const int16_t font = GetPortTextFont(), size = GetPortTextSize();

@@ -7,8 +7,11 @@
 #include "app/palettes/PaletteDurees.h"
 #include "app/prefs/SetupTheme.h"
 #include "app/shell/FenetresDocuments.h"
+#include "app/shell/Menus.h"
 #include "engine/chords/Chords.h"
 #include "engine/chords/NotesAccords.h"
+#include "engine/chordlines/LigneAccordsPortee.h"
+#include "engine/diagrams/DiagrammesNecks.h"
 #include "engine/dialoghelpers/Onglets.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/drawing/JeuPictures.h"
@@ -16,8 +19,10 @@
 #include "engine/drawing/Rotatifs.h"
 #include "engine/layout/CurseurLecture.h"
 #include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/FenetreDocument.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "script/MenusScripts.h"
+#include "script/tools/ScriptWindows.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/themes/IxelThemeFolder.h"
 #include "workspace/Workspace.h"
@@ -108,10 +113,34 @@ void RestaureInstantane(const Instantane& s) {
   ThemeSetup() = s.theme;
 }
 
+// Every score window's chords named again after the note names, and redrawn.
+void RenommeAccordsFenetres() {
+  for (WindowPtr w = GetWindowListHead(); w != nullptr; w = w->nextWindow) {
+    DocumentPartition* d = GetDocumentOfWindow(static_cast<void*>(w));
+    if (d == nullptr || d->currentScore == nullptr) continue;
+    RenommeAccordsPartition(d->currentScore);
+    InvalWindowPortBounds(w);
+  }
+}
+
+// The open log and variables windows take their fonts from the record.
+void AppliqueFontesScripts(const ReglagesGenerauxRecord& r) {
+  for (ScriptWindowRecord* w = FirstScriptWindow(); w != nullptr; w = w->next) {
+    if (w->kind == kScriptWindowLog)
+      SetScriptWindowFont(w, r.ScriptFonteVXLogWindow, 0, r.ScriptTailleFonteVXLogWindow);
+    else if (w->kind == kScriptWindowVariables)
+      SetScriptWindowFont(w, r.ScriptFonteVariableWindow, 0, r.ScriptTailleFonteVariableWindow);
+    else
+      continue;
+    if (w->dialog != nullptr) InvalWindowPortBounds(&w->dialog->window);
+  }
+}
+
 void ApresOK(const Instantane& s) {
   const ReglagesGenerauxRecord& r = ReglagesGeneraux();
-  if (r.NoteAmericaine != s.noteAmericaine) RemplitNomsNotes();
+  RemplitNomsNotes();
   RafraichitToutesFenetres();
+  RafraichitDiagrammesDocuments();
   // The help palette follows a change of the help line only: while new documents do not avoid
   // the palettes, one the user closed is not brought back over them by any OK.
   if (r.IsLigneAide && s.reglages.IsLigneAide == 0) OuvrePaletteId(kPaletteLigneAide);
@@ -125,10 +154,22 @@ void ApresOK(const Instantane& s) {
     SetPreferencesAnnulation(p);
     ClearAllUndoHistories();
   }
+  // The palette windows are made in the look of their time: closed and opened again.
+  if (r.PaletteAncienStyle != s.paletteAncienStyle) {
+    CachePalettes();
+    RetablitPalettes();
+  }
+  if (r.RaccourcisEtendus != s.raccourcisEtendus || r.PartitionMultiple != s.partitionMultiple) {
+    InstalleMenus();
+    MetAJourMenus();
+  }
   if (DocumentPartition* doc = DocumentDevant()) SetEtatDefilement(doc, r.DefileNote);
   RechargeJeuPictures();
-  RebuildScriptCatalogue();
+  DessineControlesPalettes();
   WriteSetupTheme();
+  RebuildScriptCatalogue();
+  AppliqueFontesScripts(r);
+  if (r.NoteAmericaine != s.noteAmericaine) RenommeAccordsFenetres();
 }
 
 // A knob turned by the user: the action stored with its item.
@@ -204,10 +245,6 @@ void RechargeTheme() {
   SetCurseurNum(kCurseurFleche);
 }
 
-// Least form: the chord names, the palettes' style, the menu bar, the script menus and windows are
-//   not rebuilt after OK (their builders are missing); the note names are refilled, the windows
-//   refreshed and the undo settings, the help line, the follow mode, the icon set and the saving
-//   are done.
 bool DialoguePreferences() {
   RemplitPagesPreferences(gEtat.pages);
   delete gEtat.instantane;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/shell/MenuCibles.h"
 #include "app/shell/Menus.h"
 #include "app/shell/TableCommandes.h"
+#include "engine/dialogs/common/DemandeTexte.h"
 #include "engine/editing/Editing.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/drawing/MenusTemporaires.h"
@@ -14,10 +16,11 @@
 #include "engine/editing/Defilement.h"
 #include "engine/score/FenetreDocument.h"
 #include "engine/score/PorteeQueries.h"
+#include "engine/score/StylesTexte.h"
 #include "engine/utils/BaseItemsDialogue.h"
-#include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
@@ -26,8 +29,6 @@
 
 namespace {
 
-constexpr int16_t kMessageAllerMesure = 312;
-constexpr int16_t kMessageAllerPage = 497;
 constexpr int16_t kLargeurPopup = 80;
 
 // Item 6 of menu 153, which has no resource yet: left out while the menu is missing.
@@ -80,7 +81,7 @@ int32_t PopupNombres(Point global, const int32_t* nombres, int16_t n, int16_t co
 
 // The field framed again, then the number typed over it, within 1 .. total; a number other than
 // the current one is gone to (index from 0).
-void SaisieChamp(DocumentPartition* doc, int16_t piece, int16_t prompt, int32_t courant, int32_t total,
+void SaisieChamp(DocumentPartition* doc, int16_t piece, int32_t courant, int32_t total,
                  void (*aller)(DocumentPartition*, int32_t)) {
   Rect strip{};
   RectBarreNavigation(doc, &strip);
@@ -92,10 +93,25 @@ void SaisieChamp(DocumentPartition* doc, int16_t piece, int16_t prompt, int32_t 
   RGBForeColor(&gris);
   FrameRect(&r);
   ForeColor(33);
+  const int32_t tape = SaisieNombreEnPlace(&r, courant, 0, 9999);
   SetPort(saved);
-  const int32_t tape = SaisieNombreEnPlace(&r, prompt, courant, 0, 9999);
+  InvalideBarreNavigation(doc);
   const int32_t n = std::clamp<int32_t>(tape, 1, std::max<int32_t>(1, total));
   if (n != courant) aller(doc, n - 1);
+}
+
+// The item's icon goes with its text: the icon number (a small one keeps its marker) and the
+// picture the item shows.
+void CopieIconeItem(MenuRef source, int16_t item, MenuRef menu, int16_t vers) {
+  int16_t icone = 0;
+  GetItemIcon(source, item, &icone);
+  if (icone != 0) {
+    SetItemIcon(menu, vers, static_cast<uint8_t>(icone));
+    int16_t touche = 0;
+    GetItemCmd(source, item, &touche);
+    if (touche == 29 || touche == 30) SetItemCmd(menu, vers, static_cast<uint8_t>(touche));
+  }
+  if (PortRecord* image = GetItemOffscreen(source, item)) SetItemOffscreen(menu, vers, image);
 }
 
 void AvecBouton(DocumentPartition* doc, int16_t piece, Point global, const ItemMenu* table) {
@@ -124,6 +140,7 @@ void PopupCommandesMenu(Point where, const ItemMenu* table) {
     char texte[256];
     TexteItemMenu(table[i].menu, table[i].item, texte);
     AppendMenuItemTextUTF8(menu, texte);
+    CopieIconeItem(source, table[i].item, menu, static_cast<int16_t>(n + 1));
     if (!IsMenuItemEnabled(source, static_cast<uint16_t>(table[i].item)))
       DisableMenuItem(menu, static_cast<uint16_t>(n + 1));
     commandes[n] = table[i];
@@ -134,14 +151,29 @@ void PopupCommandesMenu(Point where, const ItemMenu* table) {
   if (choix >= 1 && choix <= n) ExecuteItemMenu(commandes[choix - 1]);
 }
 
-// Least form: the number is asked in the one-number dialog with the prompt, not typed in place.
-int32_t SaisieNombreEnPlace(const Rect*, int16_t prompt, int32_t initial, int32_t minimum, int32_t maximum) {
-  int16_t valeur = static_cast<int16_t>(std::clamp<int32_t>(initial, -32768, 32767));
-  if (!AskShortValue(prompt, &valeur)) return initial;
-  return std::clamp<int32_t>(valeur, minimum, maximum);
+int32_t SaisieNombreEnPlace(const Rect* rect, int32_t initial, int32_t minimum, int32_t maximum) {
+  if (rect == nullptr) return initial;
+  if (maximum < minimum) std::swap(minimum, maximum);
+  char texte[16];
+  std::snprintf(texte, sizeof texte, "%d", static_cast<int>(initial));
+  // Room for the largest bound's digits (and a sign when negatives are allowed).
+  int32_t chiffres = 1;
+  for (int64_t m = std::max<int64_t>(std::abs(static_cast<int64_t>(minimum)), std::abs(static_cast<int64_t>(maximum)));
+       m >= 10; m /= 10)
+    ++chiffres;
+  const int32_t taille = chiffres + (minimum < 0 ? 2 : 1);
+  TextFont(GetInterfaceFontNum(0));
+  TextFace(0);
+  TextSize(static_cast<int16_t>(std::clamp(rect->bottom - rect->top - 2, 8, 12)));
+  if (RunEditFieldDialog(rect, false, texte, nullptr, taille, true, minimum < 0 ? kFiltreEntiers : kFiltreNaturels) ==
+      27)
+    return initial;
+  char* fin = nullptr;
+  const long lu = std::strtol(texte, &fin, 10);
+  if (fin == texte) return initial;
+  return static_cast<int32_t>(std::clamp<long>(lu, minimum, maximum));
 }
 
-// Least form: the command popups show the items' texts without their icons.
 void CliqueBarreNavigation(DocumentPartition* doc, Point point) {
   if (doc == nullptr || doc->window == nullptr || doc->currentScore == nullptr) return;
   const int16_t piece = PieceNavigationAuPoint(doc, point);
@@ -168,7 +200,7 @@ void CliqueBarreNavigation(DocumentPartition* doc, Point point) {
       break;
     }
     case kNavChampPage:
-      SaisieChamp(doc, piece, kMessageAllerPage, PageNavigation(doc), NbPagesNavigation(doc), AllerPage);
+      SaisieChamp(doc, piece, PageNavigation(doc), NbPagesNavigation(doc), AllerPage);
       break;
     case kNavLibelleMesure: {
       int32_t mesures[20];
@@ -183,7 +215,7 @@ void CliqueBarreNavigation(DocumentPartition* doc, Point point) {
       break;
     }
     case kNavChampMesure:
-      SaisieChamp(doc, piece, kMessageAllerMesure, MesureNavigation(doc), NbMesuresNavigation(doc), AllerMesure);
+      SaisieChamp(doc, piece, MesureNavigation(doc), NbMesuresNavigation(doc), AllerMesure);
       break;
     default:
       break;

@@ -14,7 +14,8 @@ void CliqueBarreNavigation(DocumentPartition* doc, Point point);
 // The (menu, item) pairs, ended by a non-positive menu, as a popup at the global point; the
 // chosen one runs as a menu command.
 void PopupCommandesMenu(Point where, const ItemMenu* table);
-// The number typed for the field over rect, limited to minimum .. maximum; initial when cancelled.
-int32_t SaisieNombreEnPlace(const Rect* rect, int16_t prompt, int32_t initial, int32_t minimum, int32_t maximum);
+// The number typed in place over rect (the current port's coordinates), limited to
+// minimum .. maximum; initial after Escape or an empty field.
+int32_t SaisieNombreEnPlace(const Rect* rect, int32_t initial, int32_t minimum, int32_t maximum);
 // A click in a score window on a pane's scroll bar or strip: tracked there (true: handled).
 bool ClicControlesDocument(WindowPtr window, const EventRecord* event);

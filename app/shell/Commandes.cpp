@@ -654,7 +654,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdFileClose, CommandeFermeDocument, kEditClose),
     Actif(R(kCmdFileSave, CommandeSauveDocument, kEditSave), ActifSiModifie),
     Actif(R(kCmdFileSaveAs, CommandeSauveDocument), ActifSiDocument),
-    Actif(R(kCmdFileImport, CommandeImporteAudioFichier), ActifSiDocument),
+    Actif(R(kCmdFileImport, CommandeImporteAudioFichier, kEditImportAudioFile), ActifSiDocument),
     R(kCmdFileDeleteAFile, CommandeSupprimeFichier),
     Actif(R(kCmdFileScanAScore, CommandeReconnaissance), ActifSiReconnaissance),
     Dialogues(R(kCmdFileProtection, CommandeProtection), {1092}),
@@ -754,6 +754,7 @@ constexpr LigneCommande kCommandes[] = {
     R(ItemMenu{kMenuWindows, 33}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 34}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 35}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 39}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 40}, CommandePaletteFenetres),
     // Docked, the windows are listed from item 18: the palettes' rows (18 to 24 and the later
     // ones) hand them on.
@@ -946,7 +947,8 @@ constexpr LigneCommande kCommandes[] = {
     Jusqua(R(kCmdUserPaletteBackgroundScript1, CommandePalettesUtilisateur), kCmdUserPaletteBackgroundNoPicture.item),
 
     R(kCmdAudioTrackAddAMarker, CommandeMarqueurs),
-    Actif(R(kCmdAudioTrackExportTheAudioRange, CommandeExporteSelectionAudio), ActifSiSelectionAudio),
+    Actif(R(kCmdAudioTrackExportTheAudioRange, CommandeExporteSelectionAudio, kEditExportAudioSelection),
+          ActifSiSelectionAudio),
     R(kCmdAudioTrackNextMarker, CommandeMarqueurs),
     R(kCmdAudioTrackRemoveTheMarkers, CommandeMarqueurs),
     R(kCmdAudioTrackEditTheAudioRange, CommandeEditeurAudio),

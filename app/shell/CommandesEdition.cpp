@@ -618,8 +618,7 @@ int16_t ModeEditionCommande(int32_t code) {
 }  // namespace
 
 // Least form: the rows whose operations are missing do nothing after the protection check: the
-//   score's measure marks (-812, -811: no record holds them) and audio export and import (-908,
-//   -907: not built).
+//   score's measure marks (-812, -811: no record holds them).
 int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char* data, bool autoRepeat,
                                uint16_t keyMessage) {
   EtatSaisieNotes& s = SaisieNotes();

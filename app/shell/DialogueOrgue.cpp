@@ -422,7 +422,8 @@ void EnregistreGrille(DialogPtr d, DocumentPartition* doc) {
 
 }  // namespace
 
-// Least form: the dialog's file list is the open dialog over "org" files.
+// Least form: the dialog's file list is the open dialog over "org" files: the two-folder file
+//   chooser (dialog 1155) draws each file with a pair of icons, and no organ-file icon is authored.
 bool DialogueOrgue(DocumentPartition* doc, bool printMode) {
   ChargeOrgueStandard();
   DialogPtr d = OuvreDialog(kDialogueOrgue);

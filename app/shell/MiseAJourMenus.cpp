@@ -382,9 +382,10 @@ void CocheMenuAide() {
   CocheItemMenu(1011, 6, ReglagesGeneraux().BulleAideActive != 0);
 }
 
-// Least form: the documents carry no display style, layout choice or score option word, so menus
-//   150, 152, 162 and items 4 and 5 of menu 139 keep their marks; staff items
-//   10, 16 and 29 of menu 1003, menu 1007 item 9 and menu 1003 item 8 are left as they are.
+// Least form: menus 150, 152 and 162 have no resources and the documents carry no display style,
+//   layout choice or score option word, so menus 150, 152, 162 and items 4 and 5 of menu 139 keep
+//   their marks; staff items 10, 16 and 29 of menu 1003, menu 1007 item 9 and menu 1003 item 8 are
+//   left as they are.
 void MetAJourMenus() {
   if (GetMenuHandle(1000) == nullptr) return;
   // A modal dialog's bar stays disabled until the dialog gives it back.

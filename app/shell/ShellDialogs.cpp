@@ -1,4 +1,5 @@
 #include "app/shell/ShellDialogs.h"
 
-// Least form: held syllables are not marked.
+// Least form: held syllables are not marked: no event field holds the mark, and only the singing
+//   synthesis (whose least form stays) would read it.
 void MarqueVocalisesPortee(PorteeRecord**) {}

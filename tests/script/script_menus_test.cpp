@@ -8,6 +8,7 @@
 #include "script/MenusScripts.h"
 #include "script/engine/ScriptEngine.h"
 #include "script/objects/ScriptRegistry.h"
+#include "support/BmpFiles.h"
 #include "support/DossierUtilisateur.h"
 #include "support/FilesAndPrograms.h"
 #include "support/MenuBarReset.h"
@@ -16,6 +17,7 @@
 #include "toolkit/carbon/IxelCarbonHelpers.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "toolkit/drawing/IxelPorts.h"
 
 namespace {
 
@@ -168,3 +170,34 @@ TEST_F(ScriptMenusTest, TheCataloguePagesListEveryScript) {
 }
 
 }  // namespace
+
+
+// A script's icon is the picture file beside it: its frame from the file; a script without
+// one, with a file that is no picture, or an unknown script, has none.
+TEST_F(ScriptMenusTest, AScriptIconIsTheBmpBesideTheScript) {
+  Write("Iconic.vos", "Ran('Iconic')");
+  const testsupport::Bytes bmp = testsupport::BmpUni(20, 12, 0xFF0000);
+  Write("Iconic.bmp", std::string(bmp.begin(), bmp.end()));
+  Write("Plain.vos", "Ran('Plain')");
+  Write("Broken.vos", "");
+  Write("Broken.bmp", "not a picture");
+  RebuildScriptCatalogue();
+  Rect cadre{1, 1, 1, 1};
+  ASSERT_TRUE(GetCadreIconeScript("iconic", &cadre));
+  EXPECT_EQ(cadre.top, 0);
+  EXPECT_EQ(cadre.left, 0);
+  EXPECT_EQ(cadre.bottom, 12);
+  EXPECT_EQ(cadre.right, 20);
+  for (const char* sans : {"Plain", "Broken", "Missing"}) EXPECT_FALSE(GetCadreIconeScript(sans, &cadre)) << sans;
+
+  PortRecord* port = NewOffscreenPort(40, 30, 32, 1);
+  ASSERT_NE(port, nullptr);
+  PortRecord* avant = CurrentPort();
+  SetPort(port);
+  const Rect ou{5, 5, 17, 25};
+  EXPECT_TRUE(DessineIconeScript("Iconic", &ou));
+  EXPECT_FALSE(DessineIconeScript("Plain", &ou));
+  EXPECT_FALSE(DessineIconeScript("Broken", &ou));
+  SetPort(avant);
+  DisposePort(port);
+}

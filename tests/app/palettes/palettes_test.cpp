@@ -17,6 +17,8 @@
 #include "app/palettes/PalettesSaisie.h"
 #include "app/palettes/PlacementPalettes.h"
 #include "app/palettes/TexteAide.h"
+#include "engine/playback/ActiviteMidi.h"
+#include "toolkit/controls/IxelControls.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/prefs/EtatOutils.h"
@@ -974,3 +976,29 @@ TEST(Palettes, TheHelpPaletteShowsTheTextOnPaleYellowAndKeepsAtLeast40By40) {
 }
 
 }  // namespace
+
+// The MIDI meter's knob chooses the output port watched, -1 (every port) to 15: a note on
+// another port leaves the bars, one on the watched port raises its channel's bar.
+TEST(Palettes, TheMidiMetersKnobChoosesThePortWatched) {
+  RessourcesApplication modeles;
+  EnregistrePalettes();
+  OuvrePaletteId(6010);
+  PaletteRecord* p = TrouvePalette(6010);
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(p->Fenetre, nullptr);
+  ControlHandle knob = nullptr;
+  ASSERT_EQ(GetDialogItemAsControl(p->Fenetre, 5, &knob), noErr);
+  ASSERT_NE(knob, nullptr);
+  EXPECT_EQ(GetControl32BitMinimum(knob), -1);
+  EXPECT_EQ(GetControl32BitMaximum(knob), 15);
+  EXPECT_EQ(GetFiltrePortVuMetre(), -1);
+  SetControlValue(knob, 2);
+  p->ProcClic(p->Fenetre, 5);
+  EXPECT_EQ(GetFiltrePortVuMetre(), 2);
+  SignaleNoteVuMetre(1, 4, 60, 80);
+  EXPECT_EQ(GetNiveauVuMetre(4), 0) << "a port not watched";
+  SignaleNoteVuMetre(2, 4, 60, 80);
+  EXPECT_EQ(GetNiveauVuMetre(4), 80);
+  ResetListePalettes();
+  SetFiltrePortVuMetre(-1);
+}

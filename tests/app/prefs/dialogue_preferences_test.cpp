@@ -19,6 +19,8 @@
 #include "app/palettes/PaletteDock.h"
 #include "app/prefs/ReglagesGenerauxCfg.h"
 #include "app/prefs/SetupTheme.h"
+#include "app/shell/Menus.h"
+#include "app/palettes/FenetresPalettes.h"
 #include "engine/dialoghelpers/Onglets.h"
 #include "engine/hooks/HookTables.h"
 #include "engine/hooks/RappelsModules.h"
@@ -347,4 +349,42 @@ TEST_F(DialoguePreferencesTest, TheDialogReopensWhereItWasClosed) {
     EXPECT_EQ(places[i].h, places[0].h) << "opening " << i;
     EXPECT_EQ(places[i].v, places[0].v) << "opening " << i;
   }
+}
+
+// OK makes the open palettes again in the look just chosen (the old look keeps its own drag
+// strip, so the window is wider) and rebuilds the menu bar when several scores per document
+// are turned on (the Score menu gains its score items).
+TEST_F(DialoguePreferencesTest, OkRebuildsThePalettesAndTheMenuBarWhenTheirSettingsChange) {
+  ReglagesGenerauxRecord& r = ReglagesGeneraux();
+  r.PaletteAncienStyle = 0;
+  r.PartitionMultiple = 0;
+  ASSERT_TRUE(InstalleMenus());
+  ASSERT_NE(GetMenuHandle(1004), nullptr);
+  const int16_t itemsAvant = CountMenuItems(GetMenuHandle(1004));
+  EnregistrePalettes();
+  OuvrePaletteId(6003);
+  PaletteRecord* p = TrouvePalette(6003);
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(p->Fenetre, nullptr);
+  const auto largeur = [p] { return p->Fenetre->window.port.portRect.right - p->Fenetre->window.port.portRect.left; };
+  const int32_t moderne = largeur();
+
+  testsupport::ScriptDialogue s;
+  s.pas = {{10, nullptr}, {1, nullptr}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &s);
+  ASSERT_TRUE(DialoguePreferencesOnglet("Palettes"));
+  ASSERT_EQ(r.PaletteAncienStyle, 1);
+  ASSERT_NE(p->Fenetre, nullptr) << "the open palette was not opened again";
+  EXPECT_EQ(largeur(), moderne + 10);
+  EXPECT_EQ(CountMenuItems(GetMenuHandle(1004)), itemsAvant) << "the menu bar changed with no menu setting";
+
+  s = {};
+  s.pas = {{19, nullptr}, {1, nullptr}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &s);
+  ASSERT_TRUE(DialoguePreferencesOnglet("Edit"));
+  ASSERT_EQ(r.PartitionMultiple, 1);
+  ASSERT_NE(GetMenuHandle(1004), nullptr);
+  EXPECT_EQ(CountMenuItems(GetMenuHandle(1004)), itemsAvant + 5);
+  ResetListePalettes();
+  r.PaletteAncienStyle = 0;
 }

@@ -153,7 +153,10 @@ TEST_F(Commandes, EditCodesStandForTheirCommands) {
     int16_t code, menu, item;
   };
   for (const Cas& c : {Cas{-995, 1001, 1}, Cas{-879, 147, 1}, Cas{-878, 147, 2}, Cas{-1000, 1002, 15},
-                       Cas{-831, 1002, 15}, Cas{-797, 153, 8}, Cas{-886, 141, 4}}) {
+                       Cas{-831, 1002, 15}, Cas{-797, 153, 8}, Cas{-886, 141, 4},
+                       Cas{kEditExportAudioSelection, kCmdAudioTrackExportTheAudioRange.menu,
+                           kCmdAudioTrackExportTheAudioRange.item},
+                       Cas{kEditImportAudioFile, kCmdFileImport.menu, kCmdFileImport.item}}) {
     int16_t menu = 0, item = 0;
     ASSERT_TRUE(CommandeDeCodeEdition(c.code, &menu, &item)) << c.code;
     EXPECT_EQ(Paire(menu, item), Paire(c.menu, c.item)) << c.code;
@@ -329,7 +332,7 @@ TEST_F(Commandes, ItemsWaitingForTheirSubsystemAreShownDisabled) {
   // Before the listed windows only the dock, the mixer's submenu, the album, the jukebox and the
   // palettes built so far can be chosen.
   for (int16_t item = 1; item < 44; item++) {
-    const bool palette = item == 1 || item == 3 || item == 5 || item == 7 || item == 9 || item == 10 || item == 11 || item == 12 || item == 13 || item == 14 || item == 16 || item == 17 || item == 18 || item == 19 || item == 20 || item == 21 || item == 22 || item == 23 || item == 24 || item == 25 || item == 26 || item == 28 || item == 29 || item == 30 || item == 31 || item == 33 || item == 34 || item == 35 || item == 37 || item == 40 || item == 41;
+    const bool palette = item == 1 || item == 3 || item == 5 || item == 7 || item == 9 || item == 10 || item == 11 || item == 12 || item == 13 || item == 14 || item == 16 || item == 17 || item == 18 || item == 19 || item == 20 || item == 21 || item == 22 || item == 23 || item == 24 || item == 25 || item == 26 || item == 28 || item == 29 || item == 30 || item == 31 || item == 33 || item == 34 || item == 35 || item == 37 || item == 39 || item == 40 || item == 41;
     EXPECT_EQ(Actif(kMenuWindows, item), palette) << "Windows item " << item;
   }
   EXPECT_TRUE(Actif(kMenuWindows, 44)) << "the score's own window";

@@ -38,6 +38,7 @@
 #include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/TimeModel.h"
+#include "support/DialogScript.h"
 #include "support/DocumentsShell.h"
 #include "support/MenuBarReset.h"
 #include "support/ScoreHelpers.h"
@@ -59,14 +60,22 @@ bool RepondNombreDefilement(int16_t, int16_t* value) {
 struct PopupDefilement {
   std::vector<std::string> textes;
   int16_t choix = 0;
+  std::vector<int16_t> icones;
+  std::vector<PortRecord*> images;
 };
 int16_t RepondPopupDefilement(MenuRef menu, void* user) {
   PopupDefilement* v = static_cast<PopupDefilement*>(user);
   v->textes.clear();
+  v->icones.clear();
+  v->images.clear();
   for (int16_t i = 1; i <= CountMenuItems(menu); ++i) {
     char t[256];
     GetMenuItemTextUTF8(menu, i, t, sizeof t);
     v->textes.push_back(t);
+    int16_t icone = 0;
+    GetItemIcon(menu, i, &icone);
+    v->icones.push_back(icone);
+    v->images.push_back(GetItemOffscreen(menu, i));
   }
   return v->choix;
 }
@@ -470,7 +479,7 @@ TEST_F(Defilement, TheStripGoesToTheBarChosenOrTypedWithinTheCount) {
   RectBarreNavigation(d, &strip);
   ASSERT_GT(strip.right - strip.left, 0);
   const auto centre = [&](int16_t piece) { return CentrePieceDefilement(strip, piece); };
-  PopupDefilement vu{{}, 3};
+  PopupDefilement vu{{}, 3, {}, {}};
   SetPopUpMenuScript(RepondPopupDefilement, &vu);
   CliqueBarreNavigation(d, centre(kNavLibelleMesure));
   ASSERT_EQ(vu.textes.size(), 20u);
@@ -480,20 +489,35 @@ TEST_F(Defilement, TheStripGoesToTheBarChosenOrTypedWithinTheCount) {
   EXPECT_EQ(GetTempsDefilement(s), GetTempsDebutMesure(s, 10));
   EXPECT_EQ(MesureNavigation(d), 11);
 
+  // The bar is typed in place over the field, with no dialog; Escape and an empty field keep
+  // the current bar.
+  int ouverts = 0;
   DialogHooks h = GetDialogHooks();
-  h.valeurCourte = RepondNombreDefilement;
+  h.valeurCourte = [](int16_t, int16_t*) {
+    ADD_FAILURE() << "the number was asked in a dialog";
+    return false;
+  };
   InstallDialogHooks(h);
+  SetDialogScript(
+      [](DialogPtr, void* n) -> int16_t {
+        ++*static_cast<int*>(n);
+        return 2;
+      },
+      &ouverts);
   const struct {
-    int16_t tape;
+    const char* tape;
+    uint8_t touche;
     int32_t mesure;  // from 0
-  } cas[] = {{0, 0}, {30, 29}, {500, 99}, {30, 29}};
+  } cas[] = {{"0", 13, 0}, {"30", 13, 29}, {"500", 13, 99}, {"30", 3, 29}, {"7", 27, 29}, {"\b", 13, 29}};
   // The last bars fit in the view: the strip goes as far as the scroll range allows.
   const int32_t fin = GetControl32BitMaximum(d->barreDefilementH);
   for (const auto& c : cas) {
-    gNombreDefilement = c.tape;
+    testsupport::PostFieldKeys(c.tape, c.touche);
     CliqueBarreNavigation(d, centre(kNavChampMesure));
-    EXPECT_EQ(GetTempsDefilement(s), std::min(GetTempsDebutMesure(s, c.mesure), fin)) << c.tape;
+    EXPECT_EQ(GetTempsDefilement(s), std::min(GetTempsDebutMesure(s, c.mesure), fin)) << c.tape << " " << +c.touche;
   }
+  SetDialogScript(nullptr, nullptr);
+  EXPECT_EQ(ouverts, 0) << "a dialog was opened for the number";
   // Clicks on the strip reach it through the window.
   vu.choix = 1;
   EventRecord e = ClicLocal(d, centre(kNavLibelleMesure));
@@ -511,7 +535,7 @@ TEST_F(Defilement, TheCommandButtonsListTheirMenuCommandsAndRunTheOneChosen) {
   Rect strip{};
   RectBarreNavigation(d, &strip);
   const auto centre = [&](int16_t piece) { return CentrePieceDefilement(strip, piece); };
-  PopupDefilement vu{{}, 0};
+  PopupDefilement vu{{}, 0, {}, {}};
   SetPopUpMenuScript(RepondPopupDefilement, &vu);
   const auto texte = [](ItemMenu c) {
     char t[256] = "";
@@ -527,6 +551,24 @@ TEST_F(Defilement, TheCommandButtonsListTheirMenuCommandsAndRunTheOneChosen) {
                         kCmdZoom88, kCmdZoom65, kCmdZoom50, kCmdZoom33, kCmdZoom20});
   verifie(kNavBouton2, {kCmdScorePageView, kCmdFileTitles, kCmdFileWholeScoreLayout, kCmdFilePageSetup});
   EXPECT_FALSE(IsVueMode1(s)) << "nothing chosen, nothing run";
+
+  // An entry shows the icon and the picture of its menu item.
+  MenuRef titres = GetMenuHandle(kCmdFileTitles.menu);
+  ASSERT_NE(titres, nullptr);
+  PortRecord* image = NewOffscreenPort(16, 16, 32, 1);
+  ASSERT_NE(image, nullptr);
+  SetItemIcon(titres, kCmdFileTitles.item, 5);
+  SetItemOffscreen(titres, kCmdFileTitles.item, image);
+  DisposePort(image);
+  CliqueBarreNavigation(d, centre(kNavBouton2));
+  ASSERT_EQ(vu.icones.size(), 4u);
+  EXPECT_EQ(vu.icones[0], 0);
+  EXPECT_EQ(vu.images[0], nullptr);
+  EXPECT_EQ(vu.icones[1], 5);
+  EXPECT_NE(vu.images[1], nullptr);
+  EXPECT_EQ(vu.images[1], GetItemOffscreen(titres, kCmdFileTitles.item)) << "the item's picture is not the entry's";
+  SetItemIcon(titres, kCmdFileTitles.item, 0);
+  SetItemOffscreen(titres, kCmdFileTitles.item, nullptr);
 
   vu.choix = 1;
   CliqueBarreNavigation(d, centre(kNavBouton2));

@@ -1,6 +1,7 @@
 // Keys and MIDI notes looked up in the shortcut table: which entry a key finds, typed chords
 // and the cursor advance (held open by Shift), MIDI notes from a scripted input, and the menus' key equivalents.
 #include "app/editing/SaisieClavier.h"
+#include "engine/playback/ActiviteMidi.h"
 
 #include <gtest/gtest.h>
 
@@ -271,6 +272,25 @@ TEST_F(SaisieClavier, MidiNotesFromTheInputGoInAtTheCursor) {
     if (devant != nullptr) DisposeWindow(devant);
     FermeEntreeMidiSaisie();
   }
+}
+
+// The MIDI meter shows each note played on the input on its first channel, whatever channel
+// the note came on and whatever output port the meter watches; note-offs leave the bar.
+TEST_F(SaisieClavier, NotesPlayedOnTheInputRaiseTheMidiMetersFirstBar) {
+  VideRaccourcis();
+  ASSERT_NE(Document(), nullptr);
+  SetVuMetreOuvert(true);
+  SetFiltrePortVuMetre(3);
+  OuvreEntreeMidiSaisie();
+  ASSERT_NE(GetEntreeMidiSaisie(), nullptr);
+  for (const std::vector<uint8_t>& m : std::vector<std::vector<uint8_t>>{{0x95, 60, 90}, {0x85, 60, 0}})
+    MessagesMidi().push_back(m);
+  TacheSaisieClavier();
+  EXPECT_EQ(GetNiveauVuMetre(0), 90);
+  EXPECT_EQ(GetNiveauVuMetre(5), 0);
+  FermeEntreeMidiSaisie();
+  SetFiltrePortVuMetre(-1);
+  SetVuMetreOuvert(false);
 }
 
 TEST_F(SaisieClavier, TheInputDriverConvertsMessagesAndIsSharedWithTheRecording) {

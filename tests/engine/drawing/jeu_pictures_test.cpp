@@ -11,6 +11,7 @@
 #include "engine/score/ObjetFXRecord.h"
 #include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/resources/IxelResources.h"
+#include "support/BmpFiles.h"
 #include "support/TestEnvironment.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "toolkit/images/IxelPngCodec.h"
@@ -40,28 +41,7 @@ void Png(const std::string& path, int w, int h, uint32_t colour) {
 
 // A w x h 24-bit BMP of one colour (0xRRGGBB).
 void Bmp(const std::string& path, int w, int h, uint32_t colour) {
-  int rowBytes = (w * 3 + 3) & ~3;
-  std::vector<uint8_t> v(54 + static_cast<size_t>(rowBytes) * h, 0);
-  auto met32 = [&](size_t at, uint32_t x) {
-    for (int i = 0; i < 4; i++) v[at + i] = static_cast<uint8_t>(x >> (8 * i));
-  };
-  v[0] = 'B';
-  v[1] = 'M';
-  met32(2, static_cast<uint32_t>(v.size()));
-  met32(10, 54);
-  met32(14, 40);
-  met32(18, static_cast<uint32_t>(w));
-  met32(22, static_cast<uint32_t>(h));
-  v[26] = 1;
-  v[28] = 24;
-  for (int y = 0; y < h; y++)
-    for (int x = 0; x < w; x++) {
-      uint8_t* p = &v[54 + static_cast<size_t>(y) * rowBytes + x * 3];
-      p[0] = static_cast<uint8_t>(colour);
-      p[1] = static_cast<uint8_t>(colour >> 8);
-      p[2] = static_cast<uint8_t>(colour >> 16);
-    }
-  ASSERT_TRUE(testsupport::WriteFile(path, v.data(), v.size()));
+  ASSERT_TRUE(testsupport::WriteFile(path, testsupport::BmpUni(w, h, colour)));
 }
 
 int Compte(int16_t id) {
