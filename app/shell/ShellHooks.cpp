@@ -323,7 +323,7 @@ void InstalleHooksPagesShell() {
   impression.papier = PapierEnregistrementImpression;
   // "OnStartPrint" and "OnStopPrint" run the document's scripts, which may refuse the print.
   impression.evenementScript = [](DocumentPartition* doc, const char* name) {
-    return CallScriptEvent(doc, name, 0, 0, 0, 0, 0, 0, 0, 0);
+    return ScriptEventAllows(CallScriptEvent(doc, name, 0, 0, 0, 0, 0, 0, 0, 0));
   };
   // The page-options dialog 1042 on the page setup, before printing and from the preview.
   impression.optionsPage = [](DocumentPartition* doc, PageSetup* setup) { return DialogueMiseEnPage(doc, setup, 0, 1); };
