@@ -321,6 +321,7 @@ void InstalleHooksPagesShell() {
   RappelsImpression impression = MembresInstalles<RappelsImpression>(TableRappelsImpression());
   impression.imprime = DoPrint;
   impression.papier = PapierEnregistrementImpression;
+  impression.formatImpression = DialogueFormatImpression;
   // "OnStartPrint" and "OnStopPrint" run the document's scripts, which may refuse the print.
   impression.evenementScript = [](DocumentPartition* doc, const char* name) {
     return ScriptEventAllows(CallScriptEvent(doc, name, 0, 0, 0, 0, 0, 0, 0, 0));
