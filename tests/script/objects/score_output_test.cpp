@@ -22,7 +22,7 @@
 #include "script/objects/ScoreAccess.h"
 #include "support/DialogScript.h"
 #include "support/FakePrograms.h"
-#include "toolkit/printing/IxelPrinting.h"
+#include "support/ImprimantesFactices.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/core/IxelHooks.h"
@@ -471,14 +471,7 @@ TEST_F(ScoreOutput, PreparedPagesGoToLpAsOneJob) {
 
 // DoPrinterSetup runs the printer's page setup: 1 when it is confirmed, 0 when cancelled.
 TEST_F(ScoreOutput, DoPrinterSetupRunsThePageSetupDialog) {
-  testsupport::FakePrograms fake;
-  testsupport::TempFolder ppd;
-  SetPPDFolder(ppd.path.c_str());
-  fake.Add("lpstat", "case \"$1\" in\n -a) printf 'Desk accepting\\n';;\n"
-                     " -d) printf 'system default destination: Desk\\n';;\nesac\n");
-  fake.Add("lpoptions", "exit 0\n");
-  DisposePrinterList();
-  DefautsEnregistrementImpression(GetEnregistrementImpression());
+  testsupport::ImprimantesFactices imprimantes("Desk accepting\\n", "Desk");
   for (const auto& [item, answer] : {std::pair<int16_t, const char*>{1, "1"}, {2, "0"}}) {
     testsupport::ScriptDialogue script;
     script.pas.push_back({item, nullptr});
@@ -487,8 +480,6 @@ TEST_F(ScoreOutput, DoPrinterSetupRunsThePageSetupDialog) {
     SetDialogScript(nullptr, nullptr);
     EXPECT_EQ(script.pos, 1u) << "the dialog was shown";
   }
-  DisposePrinterList();
-  SetPPDFolder(nullptr);
 }
 
 TEST_F(ScoreOutput, DisposeWithoutAskClosesAModifiedScore) {
