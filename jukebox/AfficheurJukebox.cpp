@@ -8,6 +8,7 @@
 #include "engine/audio/TempsLecture.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/drawing/Offscreens.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/Document.h"
 #include "engine/utils/BaseItemsDialogue.h"
@@ -37,6 +38,8 @@ namespace {
 struct EtatAfficheurJuke {
   std::string bandeau;  // the banner of the playing score, "" for none
   const DocumentPartition* docBandeau = nullptr;
+  PortRecord* image = nullptr;  // the banner drawn once: its text at 32 pixels from the left
+  int16_t largeurImage = 0;
   int16_t decalage = 0;
   uint32_t prochainPas = 0;
   uint32_t prochainTemps = 0;
@@ -44,7 +47,16 @@ struct EtatAfficheurJuke {
 };
 EtatAfficheurJuke gAffJ;
 
-void ResetAfficheurJuke() { gAffJ = EtatAfficheurJuke{}; }
+void LibereImageBandeauJuke() {
+  if (gAffJ.image != nullptr) DisposeOffscreenPort(gAffJ.image);
+  gAffJ.image = nullptr;
+  gAffJ.largeurImage = 0;
+}
+
+void ResetAfficheurJuke() {
+  LibereImageBandeauJuke();
+  gAffJ = EtatAfficheurJuke{};
+}
 [[maybe_unused]] const bool kAfficheurJukeReset = RegisterStateReset(StateLayer::kUpper, ResetAfficheurJuke);
 
 void PlaceJ(DialogPtr d, int16_t item, Rect r) { SetRectItem(d, item, &r); }
@@ -92,23 +104,48 @@ Rect BandeBandeauJuke(const Rect& r) {
               static_cast<int16_t>(r.right - 4)};
 }
 
+// The banner's offscreen: as wide as the text plus 32 pixels (at least the band), 12 high, the
+// text in the current port's font at size 9 and palette colour 249.
+void DessineImageBandeauJuke(const Rect& band) {
+  LibereImageBandeauJuke();
+  if (gAffJ.bandeau.empty()) return;
+  PortRecord* courant = CurrentPort();
+  const int16_t police = courant != nullptr ? courant->txFont : 0;
+  TextSize(9);
+  const int16_t largeur = static_cast<int16_t>(std::max<int>(CStringWidth(gAffJ.bandeau.c_str()) + 32, band.right - band.left));
+  PortRecord* image = NewOffscreenPort(largeur, 12, 32, 1);
+  if (image == nullptr) return;
+  GrafPtr garde = nullptr;
+  GetPort(&garde);
+  SetPort(image);
+  const Rect tout{0, 0, 12, largeur};
+  PaletteForeColor(252);
+  PaintRect(&tout);
+  TextFont(police);
+  TextSize(9);
+  PaletteForeColor(249);
+  MoveToDrawCString(32, 10, gAffJ.bandeau.c_str());
+  SetPort(garde);
+  gAffJ.image = image;
+  gAffJ.largeurImage = largeur;
+}
+
+// The band shows the offscreen from the scroll offset on, wrapping to its start.
 void DessineBandeauJuke(const Rect& item) {
   if (gAffJ.bandeau.empty()) return;
   const Rect b = BandeBandeauJuke(item);
-  RgnHandle avant = NewRgn();
-  GetClip(avant);
-  ClipRect(&b);
-  PaletteForeColor(252);
-  PaintRect(&b);
-  PaletteForeColor(249);
-  TextSize(9);
-  const int16_t largeur = static_cast<int16_t>(std::max<int>(CStringWidth(gAffJ.bandeau.c_str()) + 32, b.right - b.left));
-  // Two copies one banner width apart make the wrap through the 32 blank pixels.
-  for (int16_t k = 0; k < 2; ++k)
-    MoveToDrawCString(static_cast<int16_t>(b.left + 32 - gAffJ.decalage + k * largeur), static_cast<int16_t>(b.bottom - 2),
-                      gAffJ.bandeau.c_str());
-  SetClip(avant);
-  DisposeRgn(avant);
+  if (gAffJ.image == nullptr) DessineImageBandeauJuke(b);
+  if (gAffJ.image == nullptr || gAffJ.largeurImage <= 0) return;
+  int16_t x = b.left;
+  int16_t depuis = static_cast<int16_t>(gAffJ.decalage % gAffJ.largeurImage);
+  while (x < b.right) {
+    const int16_t n = static_cast<int16_t>(std::min<int>(gAffJ.largeurImage - depuis, b.right - x));
+    const Rect source{0, depuis, 12, static_cast<int16_t>(depuis + n)};
+    const Rect cible{b.top, x, b.bottom, static_cast<int16_t>(x + n)};
+    CopieImage(gAffJ.image, &source, &cible, false);
+    x = static_cast<int16_t>(x + n);
+    depuis = 0;
+  }
 }
 
 }  // namespace
@@ -120,6 +157,8 @@ void PrepareBandeauJukebox() {
   gAffJ.docBandeau = doc;
   gAffJ.decalage = 0;
   gAffJ.bandeau = doc != nullptr && e != nullptr ? TexteBandeauJuke(*e) : "";
+  // Drawn again into its offscreen at the next drawing of the display.
+  LibereImageBandeauJuke();
 }
 
 void DessineTempsJukebox() {
@@ -150,8 +189,8 @@ void DefileBandeauJukebox() {
   PortDialogueJukebox port(d);
   Rect r{};
   GetItemRect(d, kItemJukeAfficheur, &r);
-  const int16_t largeur = static_cast<int16_t>(std::max<int>(CStringWidth(gAffJ.bandeau.c_str()) + 32, r.right - r.left - 8));
-  gAffJ.decalage = static_cast<int16_t>((gAffJ.decalage + 1) % std::max<int16_t>(1, largeur));
+  if (gAffJ.image == nullptr) DessineImageBandeauJuke(BandeBandeauJuke(r));
+  gAffJ.decalage = static_cast<int16_t>((gAffJ.decalage + 1) % std::max<int16_t>(1, gAffJ.largeurImage));
   DessineBandeauJuke(r);
 }
 
@@ -257,10 +296,11 @@ void MetAJourTotauxFenetreJukebox() {
   InvalItem(d, kItemJukeJoue);
 }
 
-// Least form: the banner is drawn without an offscreen port.
 void DisposeJukebox() {
   DialogPtr d = GetFenetreJukebox();
   if (d == nullptr) return;
+  // The banner is made again for the display's new width.
+  LibereImageBandeauJuke();
   const JukeboxList* list = GetListeJukebox();
   Rect contenu{};
   GetWindowContentBounds(&d->window, &contenu);

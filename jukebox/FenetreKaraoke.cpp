@@ -123,6 +123,17 @@ bool PrepareParolesKar(PorteeHandle staff, PorteeKaraoke* p) {
 }
 
 // The selected staves with lyrics, else every staff with lyrics; one when asked among several.
+// The staves the window may show, as the staff chooser offers them.
+bool PorteeOfferteKar(PorteeHandle staff) {
+  if (staff == nullptr || gKar.doc == nullptr || gKar.doc->currentScore == nullptr) return false;
+  PartitionHandle score = gKar.doc->currentScore;
+  for (const PorteeKaraoke& p : gKar.portees)
+    if (p.index < (*score)->staffCount && (*score)->staves[p.index] == staff) return true;
+  return false;
+}
+
+// The sung staves; asked for one among several, the user's choice in the staff chooser (none
+// when it is cancelled).
 void ChoisitPorteesKar(PartitionHandle score, bool askStaff) {
   for (int pass = 0; pass < 2 && gKar.portees.empty(); ++pass) {
     for (int16_t i = 0; i < (*score)->staffCount; ++i) {
@@ -133,10 +144,15 @@ void ChoisitPorteesKar(PartitionHandle score, bool askStaff) {
       if (PrepareParolesKar(s, &p)) gKar.portees.push_back(p);
     }
   }
-  if (askStaff && gKar.portees.size() > 1) {
-    for (size_t i = 1; i < gKar.portees.size(); ++i) IxelDisposeHandle(gKar.portees[i].syllables);
-    gKar.portees.resize(1);
+  if (!askStaff || gKar.portees.size() <= 1) return;
+  PorteeHandle choisie = nullptr;
+  if (ChoisitPorteesDialogue(gKar.doc, false, false, false, PorteeOfferteKar, 0)) choisie = GetPremierePorteeChoisie(gKar.doc);
+  std::vector<PorteeKaraoke> gardees;
+  for (PorteeKaraoke& p : gKar.portees) {
+    if (choisie != nullptr && gardees.empty() && (*score)->staves[p.index] == choisie) gardees.push_back(p);
+    else IxelDisposeHandle(p.syllables);
   }
+  gKar.portees.swap(gardees);
 }
 
 std::string TexteValeurKar(int16_t n, int32_t value) {
@@ -560,9 +576,8 @@ int32_t SyllabeKaraoke(int16_t* length) {
   return p.current >= 0 ? p.selStart : -1;
 }
 
-// Least form: asked for one staff among several, the first is taken (no chooser); the text
-//   style edit, recording while singing and the
-//   enlarged state are left out; the lyrics box does not scroll to the syllable.
+// Least form: the text style edit, recording while singing and the enlarged state are left out;
+//   the lyrics box does not scroll to the syllable.
 bool FenetreKaraoke(DocumentPartition* doc, bool stopWithPlayback, bool offerRecording, bool askStaff) {
   (void)offerRecording;  // recording while singing is not offered
   if (doc == nullptr || doc->currentScore == nullptr || gKar.dialog != nullptr) return false;

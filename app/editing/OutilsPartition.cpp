@@ -213,7 +213,8 @@ int32_t InjecteSymbole(DocumentPartition* doc, PorteeHandle staff, int32_t point
   // length is never inserted.
   if (index < 0 && duree == 0) return -1;
   if (!insertion &&
-      !CallScriptEvent(doc, "OnWillInjectSymbol", kTypeScriptSymbole, index, 0, 0, 0, 0, 0, 0)) {
+      !ScriptEventAllows(CallScriptEvent(doc, "OnWillInjectSymbol", kTypeScriptSymbole,
+                                         static_cast<int32_t>(GetSymbolScriptId(staff, index)), 0, 0, 0, 0, 0, 0))) {
     RecalculeDocument(doc);
     return index;
   }
@@ -284,8 +285,8 @@ int32_t InjecteSymbole(DocumentPartition* doc, PorteeHandle staff, int32_t point
     // Placed once the note has its place (the palettes gave the marks their defaults before).
     if (marques[0].Type != 0) PlaceMarquesEvenement(staff, resultat);
     AjusteLiaisonsSymbole(staff, resultat);
-    CallScriptEvent(doc, duree >= 1 && mode != 3 ? "OnInsertSymbol" : "OnInjectSymbol", kTypeScriptSymbole, resultat,
-                    0, 0, 0, 0, 0, 0);
+    CallScriptEvent(doc, duree >= 1 && mode != 3 ? "OnInsertSymbol" : "OnInjectSymbol", kTypeScriptSymbole,
+                    static_cast<int32_t>(GetSymbolScriptId(staff, resultat)), 0, 0, 0, 0, 0, 0);
     if (sauve.echo != 0) EcouteAccord(staff, resultat);
     RenumeroteObjetsPortee(staff);
   }
@@ -563,7 +564,7 @@ void InstalleOutilsPartition() {
   RappelsGestes g{};
   g.evenementPortee = [](DocumentPartition* doc, const char* name, int32_t staff, int32_t a, int32_t b,
                          int32_t c) -> int32_t {
-    return CallScriptEvent(doc, name, kTypeScriptPortee, staff, a, b, c, 0, 0, 0) ? 1 : 0;
+    return CallScriptEvent(doc, name, kTypeScriptPortee, staff, 1, a, 1, b, 1, c);
   };
   g.commandeMenu = ExecuteCommandeMenu;
   g.ajouteMesureEnFin = AjouteMesureFin;

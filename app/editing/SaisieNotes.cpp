@@ -39,6 +39,7 @@
 #include "engine/prefs/OptionsSaisie.h"
 #include "engine/score/Partition.h"
 #include "script/EvenementsScript.h"
+#include "script/SymbolesScript.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "workspace/Workspace.h"
@@ -148,7 +149,8 @@ void ConclutNoteSaisie(PorteeHandle staff, int32_t index, int32_t time, const Ma
   if (listen) EcouteAccord(staff, index);
   if (select && doc != nullptr)
     SelectStaffRange(doc, GetDebutEvenement(staff, index) + 1, GetIndexPortee(score, staff), 1, 1);
-  CallScriptEvent(doc, "OnInsertSymbol", kTypeScriptSymbole, index, 0, 0, 0, 0, 0, 0);
+  CallScriptEvent(doc, "OnInsertSymbol", kTypeScriptSymbole, static_cast<int32_t>(GetSymbolScriptId(staff, index)), 0,
+                  0, 0, 0, 0, 0);
   // The note took its time from rests or joined a chord at `time` (a tick before it at the
   // most): only its measures changed. Its start is not read here: a start read now would be
   // kept, and the beams made again below take the notes whose start is unknown.

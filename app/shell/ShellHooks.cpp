@@ -321,9 +321,10 @@ void InstalleHooksPagesShell() {
   RappelsImpression impression = MembresInstalles<RappelsImpression>(TableRappelsImpression());
   impression.imprime = DoPrint;
   impression.papier = PapierEnregistrementImpression;
+  impression.formatImpression = DialogueFormatImpression;
   // "OnStartPrint" and "OnStopPrint" run the document's scripts, which may refuse the print.
   impression.evenementScript = [](DocumentPartition* doc, const char* name) {
-    return CallScriptEvent(doc, name, 0, 0, 0, 0, 0, 0, 0, 0);
+    return ScriptEventAllows(CallScriptEvent(doc, name, 0, 0, 0, 0, 0, 0, 0, 0));
   };
   // The page-options dialog 1042 on the page setup, before printing and from the preview.
   impression.optionsPage = [](DocumentPartition* doc, PageSetup* setup) { return DialogueMiseEnPage(doc, setup, 0, 1); };

@@ -495,7 +495,8 @@ int16_t FileSelectorOpenTyped(Point where, const char* promptAndFilter, Standard
 void SelectorMessage(int16_t n, const char* format, ...) __attribute__((format(printf, 2, 3)));
 bool SelectorQuestion(int16_t n, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Plays one of the selector's feedback sounds ("trash", "copy", "insert", "forbidden", "out",
-// "move"); the last one asked for stays readable.
+// "move"; any other name is "trash"): its ".wav" file of the folder Sounds of the system
+// folder, in the background. The last one played stays readable.
 void PlaySelectorSound(const char* name);
 const char* LastSelectorSound();
 void ClearLastSelectorSound();

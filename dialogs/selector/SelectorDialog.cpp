@@ -17,6 +17,7 @@
 #include "toolkit/files/IxelFileBasics.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
+#include "toolkit/sound/IxelSound.h"
 #include "toolkit/threads/IxelLocks.h"
 
 namespace {
@@ -114,8 +115,18 @@ namespace {
 char gLastSelectorSound[16] = {};
 }
 
-// Least form: the sound's name is kept for LastSelectorSound; nothing is played.
-void PlaySelectorSound(const char* name) { snprintf(gLastSelectorSound, sizeof gLastSelectorSound, "%s", name ? name : ""); }
+void PlaySelectorSound(const char* name) {
+  static const char* const kKinds[] = {"trash", "copy", "insert", "forbidden", "out", "move"};
+  const char* kind = kKinds[0];
+  for (const char* k : kKinds)
+    if (name != nullptr && std::strcmp(name, k) == 0) kind = k;
+  snprintf(gLastSelectorSound, sizeof gLastSelectorSound, "%s", kind);
+  char file[32];
+  snprintf(file, sizeof file, "%s.wav", kind);
+  PushPath("PlaySelectorSound");
+  if (ChangeToStandardFolder(kSystemFolder) == noErr && ChangeToFolderPath("Sounds")) PlaySoundFile(file, 1);
+  PopPath("PlaySelectorSound");
+}
 
 const char* LastSelectorSound() { return gLastSelectorSound; }
 void ClearLastSelectorSound() { gLastSelectorSound[0] = 0; }

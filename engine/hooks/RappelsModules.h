@@ -401,6 +401,8 @@ struct RappelsImpression {
   // The print record's paper and page rectangles (points); false when there is no print
   // record. Default: none.
   bool (*papier)(Rect* paper, Rect* page);
+  // The printer's page-setup dialog; true when confirmed. Default: not shown (false).
+  bool (*formatImpression)();
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsImpression(const RappelsImpression& rappels);

@@ -33,6 +33,7 @@ const RappelsImpression kDefauts = {
                   int32_t) { return false; },
     .redessinePartition = [](DocumentPartition*, uint16_t) {},
     .papier = [](Rect*, Rect*) { return false; },
+    .formatImpression = [] { return false; },
 };
 // Stays across resets: installed once by the shell.
 RappelsImpression gRappels = kDefauts;
@@ -101,6 +102,7 @@ int16_t PointsVersDixiemesMmPage(const PageSetup* setup, int16_t dots) {
 }
 
 bool PapierImpression(Rect* paper, Rect* page) { return gRappels.papier(paper, page); }
+bool DialogueFormatImpressionPapier() { return gRappels.formatImpression(); }
 
 int16_t ResolutionRenduPage(int16_t resolution, float scale) {
   const double r = (resolution > 0 ? resolution : 72) * (scale >= 0.1f ? static_cast<double>(scale) : 1.0);

@@ -30,6 +30,8 @@ int16_t PointsVersDixiemesMmPage(const PageSetup* setup, int16_t dots);
 
 // The print record's paper and page rectangles; false when there is none.
 bool PapierImpression(Rect* paper, Rect* page);
+// The printer's page-setup dialog; true when confirmed.
+bool DialogueFormatImpressionPapier();
 // The page resolution of an output at `resolution` dpi for a layout at the page setup's scale:
 // their product, rounded (a scale below 0.1 counts as 1).
 int16_t ResolutionRenduPage(int16_t resolution, float scale);

@@ -282,6 +282,11 @@ void CreeLoisPercussionDefaut(PorteeHandle staff, OSType source, int16_t kit) {
   CreeLoisPercussion(staff, source, kit);
 }
 
+void InitPercussionPortee(PorteeHandle staff, int32_t kit, int32_t source) {
+  if (staff == nullptr || (*staff)->kind != TypePorteeSansArmure || NbLois(staff) > 0) return;
+  CreeLoisPercussionDefaut(staff, static_cast<OSType>(source), static_cast<int16_t>(kit));
+}
+
 void SupprimeLoisInutilisees(PorteeHandle staff) {
   int16_t i = 0;
   while (i < NbLois(staff)) {

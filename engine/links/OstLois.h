@@ -50,6 +50,9 @@ void LibereLoisPortee(PorteeHandle staff);
 // The default drum rules (36 rows) for kit `kit`; nothing when the staff has rules.
 void CreeLoisPercussion(PorteeHandle staff, OSType source, int16_t kit);
 void CreeLoisPercussionDefaut(PorteeHandle staff, OSType source, int16_t kit);
+// Gives a percussion staff (kind 8) without rules the default drum rules of the kit (0 the
+// standard one; negative asks for it) and sound source (0 the score's); nothing otherwise.
+void InitPercussionPortee(PorteeHandle staff, int32_t kit, int32_t source);
 void SupprimeLoisInutilisees(PorteeHandle staff);
 // Rule n of the staff, null outside the table (valid until the table changes).
 LoiRecord* GetLoiPortee(PorteeHandle staff, int16_t n);

@@ -374,9 +374,6 @@ void InstalleOpsBatterie(PorteeHandle staff) {
   GetPaletteColor(210, &s->fichier.SymbolDefaultColor.color);
 }
 
-// Least form: percussion staves keep no drum map yet, so there is none to give.
-void InitPercussionPortee(PorteeHandle, int32_t, int32_t) {}
-
 int32_t PasGrilleBatterie(PorteeHandle staff, int32_t temps) { return PasAuTemps(staff, temps); }
 
 void CliqueGrilleBatterie(DocumentPartition* doc, PorteeHandle staff, Point point, bool secondButton) {

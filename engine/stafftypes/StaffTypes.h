@@ -20,8 +20,6 @@ void InstallePorteeNeutre(PorteeHandle staff);
 void InstallePorteeGregorienne(PorteeHandle staff);
 void InitPorteeAudio(PorteeHandle staff, int32_t rate, int32_t format);
 void InstalleOpsPianoRoll(PorteeHandle staff);
-// Gives a percussion staff (kind 8) its default drum map; nothing when it has one.
-void InitPercussionPortee(PorteeHandle staff, int32_t map, int32_t options);
 
 void PorteesGenereesStub();
 // The symbol drawing's process-wide state back as at start: the drawn extents, the stem list,

@@ -489,11 +489,6 @@ int32_t NoteheadCode(const EtatPortee& s, const EvenementRecord& ev, int16_t ste
   }
 }
 
-// A note or rest event from score event i (or one of its pieces); false when it gives none.
-// Least form: no instrument rules (the staff's rules are not looked up, so a note names no
-//   instrument of its part); mark boxes stand beside the note (above it, or away from the stem for
-//   articulations), not where the symbol is drawn; a rest of a tablature carries no string and
-//   fret.
 // The octaves that the staff's octave lines over event i add to its written pitch: the
 // events each line covers, as playback and the reader take them.
 int8_t OctaveLinesShift(PorteeHandle staff, int32_t i) {
@@ -508,6 +503,7 @@ int8_t OctaveLinesShift(PorteeHandle staff, int32_t i) {
   return static_cast<int8_t>(std::clamp(shift, -4, 4));
 }
 
+// A note or rest event from score event i (or one of its pieces); false when it gives none.
 // Least form: no instrument rules (the staff's rules are not looked up, so a note names no
 //   instrument of its part); mark boxes stand beside the note (above it, or away from the stem for
 //   articulations), not where the symbol is drawn; a rest of a tablature carries no string and
@@ -1313,8 +1309,7 @@ void MergeUnnumberedMeasures(PartitionHandle score, ExportPart* part) {
 }  // namespace
 
 // Least form: lyrics pages (layout items of kind 4), the page objects' texts, oblique lines and
-//   vector pictures are not collected (the page-object layer has no drawer yet); the stem lengths
-//   are not taken from the page layout.
+//   vector pictures are not collected; the stem lengths are not taken from the page layout.
 ExportScore* BuildExportScore(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return nullptr;
   PartitionHandle score = doc->currentScore;

@@ -46,6 +46,7 @@
 #include "engine/layout/Vues.h"
 #include "engine/layout/Zoom.h"
 #include "engine/links/OstLiaisonCoule.h"
+#include "engine/links/OstLois.h"
 #include "engine/score/Armure.h"
 #include "engine/score/Ornements.h"
 #include "engine/score/Partition.h"

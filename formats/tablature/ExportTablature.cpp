@@ -145,8 +145,6 @@ void AligneLignesTablature(std::vector<std::string>* lines, int32_t n) {
   for (std::string& l : *lines) l.append(static_cast<size_t>(n), '-');
 }
 
-// Least form: the export date is written as year-month-day, not in the date format of the language
-//   strings.
 std::string TexteTablatureAscii(DocumentPartition* doc, PorteeHandle staff) {
   using namespace tabexport;
   std::string out;

@@ -8,9 +8,6 @@
 #include "toolkit/core/StateResets.h"
 #include "workspace/Workspace.h"
 
-// Least form: the running script's catalogue entry is not recorded until the catalogue records it.
-const char* RunningCatalogueScriptName() { return ""; }
-int32_t RunningCatalogueScriptVersion() { return 0; }
 namespace {
 
 constexpr int kMaxMarkedScores = 256;

@@ -6,9 +6,6 @@
 #include "engine/score/PorteeOps.h"
 #include "script/engine/ScriptEngine.h"
 
-// The catalogue entry of the running script: its name ("" when none) and version (0).
-const char* RunningCatalogueScriptName();
-int32_t RunningCatalogueScriptVersion();
 // The script editor window of a script file; false when none shows it.
 bool OpenScriptFile(const char* path);
 // The open script floating window of a script name (any case), or null; closing it after its

@@ -9,6 +9,7 @@ extern "C" {
 #include <lua5.1/lua.h>
 }
 
+#include "engine/diagrams/Diagrammes.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/hooks/EngineHooks.h"
@@ -21,6 +22,7 @@ extern "C" {
 #include "engine/score/ParamVoix.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/SaisieCourante.h"
+#include "script/MenusScripts.h"
 #include "script/engine/ScriptServices.h"
 #include "script/objects/ApplicationInternal.h"
 #include "script/objects/ScriptColours.h"
@@ -171,7 +173,7 @@ void PushText(ScriptState* state, const char* text) { lua_pushstring(state, text
 void ReadTimes(uint32_t* running, uint32_t* usage) { GetTempsCumules(running, usage); }
 
 // Pushes the member and returns 1, 0 for nil, -1 when the key names no member. Least form:
-// IsVocalithInstalled, VocalithVersion and NumberOfChordDiagrams give fixed answers.
+// IsVocalithInstalled and VocalithVersion give fixed answers.
 int PushApplicationMember(ScriptState* state, const char* key) {
   if (MemberNameIs(key, "Language")) {
     lua_pushnumber(state, LangueProgramme);
@@ -191,9 +193,11 @@ int PushApplicationMember(ScriptState* state, const char* key) {
   } else if (MemberNameIs(key, "DebugMode")) {
     lua_pushnumber(state, IsScriptDebugMode() ? 1 : 0);
   } else if (MemberNameIs(key, "CurrentScriptName")) {
-    PushText(state, RunningCatalogueScriptName());
+    char name[256];
+    GetRunningScriptName(name);
+    PushText(state, name);
   } else if (MemberNameIs(key, "CurrentScriptVersion")) {
-    lua_pushnumber(state, RunningCatalogueScriptVersion());
+    lua_pushnumber(state, GetRunningScriptVersion());
   } else if (MemberNameIs(key, "Computer")) {
     PushText(state, "Linux");
   } else if (MemberNameIs(key, "humanVoice")) {
@@ -228,7 +232,7 @@ int PushApplicationMember(ScriptState* state, const char* key) {
   } else if (MemberNameIs(key, "LimitEditingToOneBar")) {
     lua_pushnumber(state, ReglagesGeneraux().EditeMesureStrict ? 1 : 0);
   } else if (MemberNameIs(key, "NumberOfChordDiagrams")) {
-    lua_pushnumber(state, 0);
+    lua_pushnumber(state, GetNbAccords(GetListeAccords()));
   } else if (MemberNameIs(key, "Palette")) {
     PushTaggedObject(state, ScriptTagPalette(), nullptr);
   } else if (MemberNameIs(key, "CurrentSymbolDuration")) {
@@ -293,9 +297,7 @@ void WriteSelectColor(ScriptState* state) {
 }  // namespace
 
 // Least form: `IsVocalithInstalled` reads 0 and `VocalithVersion` "" (the singing module's
-//   resources are the palette's, above the scripts),
-//   `NumberOfChordDiagrams` 0 (no global chord list is reached), `CurrentScriptName` and
-//   `CurrentScriptVersion` "" and 0 until the catalogue records its entries.
+//   resources are the palette's, above the scripts).
 int VXGetValueApplication(ScriptState* state) {
   if (lua_gettop(state) < 2 || !IsScriptHandleObject(state, 1) || !lua_isstring(state, 2)) {
     ScriptError("VXGetValueApplication");

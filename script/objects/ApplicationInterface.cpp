@@ -11,6 +11,7 @@ extern "C" {
 #include "engine/drawing/Curseurs.h"
 #include "engine/drawing/Ecrans.h"
 #include "engine/drawing/MenusTemporaires.h"
+#include "engine/layout/Impression.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/playback/KitLecture.h"
 #include "engine/playback/Lecteur.h"
@@ -221,7 +222,8 @@ int VSShowFileInDesktop(ScriptState* state) {
   return PushInterfaceNumber(state, IxelLaunchDocument(path) ? 1 : 0);
 }
 
-// Least form: the default popup look; the font and colour arguments are not applied.
+// Least form: the default popup look (the font, size, face and the four colour arguments are not
+//   applied; marked items carry the menu's check).
 int VSPopupSelect(ScriptState* state) {
   if (lua_gettop(state) < 3 || !lua_istable(state, 3)) return PushInterfaceNumber(state, -1);
   const int16_t defaultItem = static_cast<int16_t>(GetIntArg(state, 2));
@@ -239,10 +241,7 @@ int VSPopupSelect(ScriptState* state) {
   return PushInterfaceNumber(state, chosen > 0 ? chosen : 0);
 }
 
-// Least form: answers 0 without a dialog (the print dialogs are above the scripts' reach).
-//   `VSPopupSelect`: the default popup look (the font, size, face and the four colour arguments are
-//   not applied; marked items carry the menu's check).
-int VSDoPrinterSetup(ScriptState* state) { return PushInterfaceNumber(state, 0); }
+int VSDoPrinterSetup(ScriptState* state) { return PushInterfaceNumber(state, DialogueFormatImpressionPapier() ? 1 : 0); }
 
 int VSApplicationExit(ScriptState*) {
   if (!IsApplicationEmbeddedMode()) exit(0);

@@ -60,12 +60,12 @@ bool DimDefinition(const char* p, const char* end, const char** name, size_t* le
 // The arguments: the Dialog object, the item's object, the extra numbers, then the script's
 // values at stack indices [first, first + values).
 void DimPushItemArgs(ScriptState* L, ScriptDialog* d, int32_t index, const int32_t* extra, int extraCount, int first,
-                     int values) {
+                     int values, bool withItem) {
   lua_newtable(L);
   int n = 0;
   PushTaggedObject(L, ScriptTagDialog(), d);
   lua_rawseti(L, -2, ++n);
-  if (index > 0 || extraCount > 0) {
+  if (withItem && (index > 0 || extraCount > 0)) {
     PushScriptDialogItem(L, d, index);
     lua_rawseti(L, -2, ++n);
   }
@@ -173,6 +173,7 @@ struct DimCall {
   int first;   // the script's values passed on
   int values;
   bool keep;   // leave every result on the stack
+  bool withItem;  // the item's object follows the Dialog object
 };
 
 // Runs the method: -1 when the record has none, 0 when it failed, else 1 plus the result count
@@ -211,7 +212,7 @@ int DimRun(ScriptState* L, ScriptDialog* d, int32_t index, const char* name, con
   IxelDisposePtr(compiled);
   int kept = 0;
   if (status == 0) {
-    DimPushItemArgs(L, d, index, c.extra, c.extraCount, c.first, c.values);
+    DimPushItemArgs(L, d, index, c.extra, c.extraCount, c.first, c.values, c.withItem);
     status = RunScriptText(L, call, std::strlen(call), chunk, true);
     const int count = status == 0 ? ScriptResultCount() : 0;
     if (count > 0 && !lua_isnil(L, -1)) {
@@ -234,7 +235,7 @@ int DimRun(ScriptState* L, ScriptDialog* d, int32_t index, const char* name, con
 
 bool CallItemMethod(ScriptState* L, ScriptDialog* d, int32_t index, const char* name, const int32_t* extra,
                     int extraCount, int32_t* result, bool* hasResult, bool* error) {
-  const int ran = DimRun(L, d, index, name, DimCall{extra, extraCount, 0, 0, false}, result, hasResult);
+  const int ran = DimRun(L, d, index, name, DimCall{extra, extraCount, 0, 0, false, true}, result, hasResult);
   if (ran < 0) return false;
   if (ran == 0) {
     if (IsLiveScriptDialog(d)) {
@@ -251,13 +252,28 @@ int CallItemMethodWithArgs(ScriptState* L, ScriptDialog* d, int32_t index, const
   int32_t result = 0;
   bool hasResult = false;
   *failed = false;
-  const int ran = DimRun(L, d, index, name, DimCall{nullptr, 0, first, count, true}, &result, &hasResult);
+  const int ran = DimRun(L, d, index, name, DimCall{nullptr, 0, first, count, true, true}, &result, &hasResult);
   if (ran < 0) return -1;
   if (ran == 0) {
     *failed = true;
     return -1;
   }
   return ran - 1;
+}
+
+int CallDialogEventMethod(ScriptState* L, ScriptDialog* d, const char* name, int first, int count, bool* failed) {
+  *failed = false;
+  const int32_t n = NbControlesScript(d);
+  for (int32_t index = 0; index < n; ++index) {
+    if (FindItemMethod(L, d, index, name) == nullptr) continue;
+    int32_t result = 0;
+    bool hasResult = false;
+    const int ran = DimRun(L, d, index, name, DimCall{nullptr, 0, first, count, true, false}, &result, &hasResult);
+    if (ran > 0) return ran - 1;
+    *failed = true;
+    return -1;
+  }
+  return -1;
 }
 
 void BroadcastItemEvent(ScriptState* L, ScriptDialog* d, const char* name, bool backwards, bool* error) {

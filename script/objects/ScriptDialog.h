@@ -307,6 +307,11 @@ bool CallItemMethod(ScriptState* state, ScriptDialog* dialog, int32_t index, con
 // the record has no such method or, with *failed set, when it failed.
 int CallItemMethodWithArgs(ScriptState* state, ScriptDialog* dialog, int32_t index, const char* name, int first,
                            int count, bool* failed);
+// Runs the method `name` of the first record that has one with the Dialog object and the values
+// at [first, first + count) (no item's object), its results left on the stack: their count; -1
+// when no record has it or, with *failed set, when it failed.
+int CallDialogEventMethod(ScriptState* state, ScriptDialog* dialog, const char* name, int first, int count,
+                          bool* failed);
 // Sends the event to every record (backwards: from the last down to 0); ends early on an
 // error (when error is given) or when a handler disposed a dialog.
 void BroadcastItemEvent(ScriptState* state, ScriptDialog* dialog, const char* name, bool backwards, bool* error);

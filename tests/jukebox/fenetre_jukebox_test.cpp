@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -37,6 +38,7 @@
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/events/IxelEvents.h"
@@ -619,6 +621,59 @@ TEST_F(FenetreJukeboxTest, TheFolderStatisticsGiveOneLineAFolder) {
   // Sorted by folder first, so that each folder's entries follow one another.
   EXPECT_EQ(StatistiquesDossiersJuke(), (std::vector<std::string>{"Jazz 1 20 2", "Rock 2 90 6"}));
   EXPECT_EQ(Noms(), (std::vector<std::string>{"c.abc", "d.abc", "e.abc", "a.abc", "b.abc"}));
+}
+
+// The playing score's banner is drawn once into its offscreen; each step copies it one pixel
+// further along into the display, with no text drawn again.
+TEST_F(FenetreJukeboxTest, TheBannerScrollsFromItsOffscreen) {
+  ASSERT_TRUE(DoOuvreJukeBox("", false));
+  Ajoute("a.abc");
+  SelectionneEntreeJukebox(0);
+  const EventRecord espace = Touche(' ');
+  EXPECT_TRUE(ToucheJukebox(&espace));
+  ASSERT_NE(GetDocumentJoueJukebox(), nullptr);
+  DialogPtr d = GetFenetreJukebox();
+  ASSERT_TRUE(IsItemVisible(d, kItemJukeAfficheur));
+  Rect r{};
+  GetItemRect(d, kItemJukeAfficheur, &r);
+  // The band's pixels, 12 rows ending 4 pixels above the display's bottom, row after row.
+  const int16_t largeur = static_cast<int16_t>(r.right - r.left - 8);
+  auto bande = [&] {
+    GrafPtr garde = nullptr;
+    GetPort(&garde);
+    SetPort(&d->window.port);
+    std::vector<uint32_t> v;
+    for (int16_t y = static_cast<int16_t>(r.bottom - 16); y < r.bottom - 4; ++y)
+      for (int16_t x = static_cast<int16_t>(r.left + 4); x < r.left + 4 + largeur; ++x) {
+        RGBColor c{};
+        GetCPixel(x, y, &c);
+        v.push_back(static_cast<uint32_t>(c.red >> 8) << 16 | static_cast<uint32_t>(c.green >> 8) << 8 | (c.blue >> 8));
+      }
+    SetPort(garde);
+    return v;
+  };
+  // The banner of the playing score (made on the window's idle turn), its text, 32 pixels from
+  // its start, scrolled into the band.
+  PrepareBandeauJukebox();
+  for (int i = 0; i < 30; ++i) DefileBandeauJukebox();
+  SetDrawLogTrace(true);
+  IxelDrawLogClear();
+  std::vector<std::vector<uint32_t>> pas;
+  for (int i = 0; i < 3; ++i) {
+    DefileBandeauJukebox();
+    pas.push_back(bande());
+  }
+  const std::string log = IxelDrawLogText();
+  SetDrawLogTrace(false);
+  EXPECT_EQ(log.find("\"a.abc. \""), std::string::npos) << log;
+  ASSERT_GT(largeur, 20);
+  EXPECT_NE(std::count(pas[0].begin(), pas[0].end(), pas[0].front()), static_cast<long>(pas[0].size())) << "the text shows";
+  for (size_t k = 1; k < pas.size(); ++k)
+    for (int y = 0; y < 12; ++y) {
+      const auto avant = pas[k - 1].begin() + y * largeur, apres = pas[k].begin() + y * largeur;
+      EXPECT_TRUE(std::equal(apres, apres + largeur - 1, avant + 1)) << "one pixel to the left at step " << k << " row " << y;
+    }
+  StoppeJukebox();
 }
 
 }  // namespace fenetre_jukebox_test

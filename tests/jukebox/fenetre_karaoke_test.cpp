@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/hooks/DialogHooks.h"
 #include "engine/paths/FichiersApplication.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/Lecteur.h"
@@ -253,7 +254,8 @@ TEST_F(FenetreKaraokeTest, TheJukeboxPlaysAnEntryWithLyricsThroughTheWindow) {
 }
 
 // Three sung staves show together with the next-staff button, Tab going through them; asked
-// for one staff, the window shows the first without the button.
+// for one staff, the window shows the one chosen in the staff chooser without the button, and
+// does not open when the chooser is cancelled.
 TEST_F(FenetreKaraokeTest, SeveralStavesAreCycledByTab) {
   testsupport::WriteFileText(dir.File("trio.abc"),
                              "X:1\nT:Trio\nM:4/4\nL:1/4\nK:C\nV:1\nCDEF|\nw:a b c d\nV:2\nEFGA|\nw:e f g h\nV:3\nGABc|\nw:i j k l\n");
@@ -276,14 +278,35 @@ TEST_F(FenetreKaraokeTest, SeveralStavesAreCycledByTab) {
   SetDialogScript(testsupport::JoueScriptDialogue, &trois);
   FenetreKaraoke(doc, false, false, false);
   EXPECT_EQ(courantes, (std::vector<int16_t>{0, 1, 2, 0}));
+  const DialogHooks avant = GetDialogHooks();
+  DialogHooks h = avant;
+  // The chooser offers the three sung staves and the user takes the second.
+  h.choixPortees = [](DocumentPartition* d, bool multiple, bool, bool, bool (*filter)(PorteeHandle), int16_t) {
+    PartitionHandle s = d->currentScore;
+    int16_t offertes = 0;
+    for (int16_t i = 0; i < (*s)->staffCount; ++i) {
+      PorteeHandle p = (*s)->staves[i];
+      const bool offerte = filter != nullptr && filter(p);
+      (*p)->value8a = offerte && ++offertes == 2 ? 1 : 0;
+    }
+    return !multiple && offertes == 3;
+  };
+  InstallDialogHooks(h);
   testsupport::ScriptDialogue une{{{1, [&](DialogPtr) {
     EXPECT_EQ(NbPorteesKaraoke(), 1);
     EXPECT_FALSE(BoutonPorteeSuivanteKaraoke());
-    EXPECT_NE(TexteParolesKaraoke().find('a'), std::string::npos);
+    EXPECT_NE(TexteParolesKaraoke().find('e'), std::string::npos) << TexteParolesKaraoke();
   }}}};
   SetDialogScript(testsupport::JoueScriptDialogue, &une);
   FenetreKaraoke(doc, false, false, true);
   EXPECT_EQ(une.pos, 1u);
+  h.choixPortees = [](DocumentPartition*, bool, bool, bool, bool (*)(PorteeHandle), int16_t) { return false; };
+  InstallDialogHooks(h);
+  testsupport::ScriptDialogue aucune{{{1, nullptr}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &aucune);
+  EXPECT_FALSE(FenetreKaraoke(doc, false, false, true));
+  EXPECT_EQ(aucune.pos, 0u) << "a cancelled chooser opens no window";
+  InstallDialogHooks(avant);
 }
 
 }  // namespace fenetre_karaoke_test

@@ -90,7 +90,7 @@ class ScriptMenusTest : public ::testing::Test {
 };
 
 TEST_F(ScriptMenusTest, TheMenuListsTheScriptsAndItsFolders) {
-  Write("Hello.vos", "Ran(RunningName())");
+  Write("Hello.vos", "Ran(RunningName()) Ran(Application.CurrentScriptName .. Application.CurrentScriptVersion)");
   Write("Broken.vos", "x = 1\n\nnothing()\n");
   Write("notes.txt", "not a script");
   Write("Tools/Count.vos", "Ran('Count')");
@@ -108,7 +108,7 @@ TEST_F(ScriptMenusTest, TheMenuListsTheScriptsAndItsFolders) {
 
   CommandeMenuScript(kMenuScriptsCatalogue, 6);
   CommandeMenuScript(20001, 1);
-  EXPECT_EQ(gRan, (std::vector<std::string>{"Hello", "Count"}));
+  EXPECT_EQ(gRan, (std::vector<std::string>{"Hello", "Hello0", "Count"}));
   EXPECT_EQ(RunCatalogueScript("HELLO"), 1);
   EXPECT_EQ(RunCatalogueScript("Greet"), 0);
   EXPECT_FALSE(ScriptEnCours());

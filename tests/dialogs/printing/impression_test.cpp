@@ -25,6 +25,7 @@
 #include "support/FakePrograms.h"
 #include "support/FilesAndPrograms.h"
 #include "support/GoldenImage.h"
+#include "support/ImprimantesFactices.h"
 #include "support/ScoreHelpers.h"
 #include "support/ScorePixels.h"
 #include "support/ModelObservers.h"
@@ -623,14 +624,7 @@ TEST_F(ImpressionPages, ActivationChecksThePrinterOfTheRecord) {
 }
 
 TEST_F(ImpressionPages, AFreshRecordShowsTheDefaultPrinterInThePageSetup) {
-  testsupport::FakePrograms fake;
-  testsupport::TempFolder ppd;
-  SetPPDFolder(ppd.path.c_str());
-  fake.Add("lpstat", "case \"$1\" in\n -a) printf 'Spare accepting\\nDesk accepting\\n';;\n"
-                     " -d) printf 'system default destination: Desk\\n';;\nesac\n");
-  fake.Add("lpoptions", "exit 0\n");
-  DisposePrinterList();
-  DefautsEnregistrementImpression(GetEnregistrementImpression());
+  testsupport::ImprimantesFactices imprimantes("Spare accepting\\nDesk accepting\\n", "Desk");
   testsupport::ScriptDialogue script;
   script.pas.push_back({2, nullptr});
   SetDialogScript(testsupport::JoueScriptDialogue, &script);
@@ -638,8 +632,6 @@ TEST_F(ImpressionPages, AFreshRecordShowsTheDefaultPrinterInThePageSetup) {
   SetDialogScript(nullptr, nullptr);
   EXPECT_STREQ(GetEnregistrementImpression()->destination.printerName, "Desk");
   EXPECT_EQ(GetEnregistrementImpression()->destination.printToFile, 0);
-  DisposePrinterList();
-  SetPPDFolder(nullptr);
 }
 
 TEST_F(ImpressionPages, WithoutAnEpsWriterTheJobFailsAndLpIsNotRun) {

@@ -7,6 +7,7 @@
 #include "support/DialogScript.h"
 #include "support/TempFolder.h"
 #include "toolkit/events/IxelEvents.h"
+#include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/platform/IxelVolumes.h"
 #include "toolkit/scrap/IxelScrap.h"
@@ -195,3 +196,25 @@ TEST(SelectorNavigation, AVolumeNameGoesToItsMountPath) {
   setenv("HOME", savedHome.c_str(), 1);
   DisposeVolumeList();
 }
+
+namespace {
+
+// The feedback sounds are the six kinds, "trash" for any other name; the current folder stays.
+TEST(SelectorSounds, KindsAndTheCurrentFolder) {
+  char before[kIxelPathBufferSize] = "";
+  GetCurrentFolderPath(before);
+  const struct {
+    const char* asked;
+    const char* played;
+  } cases[] = {{"copy", "copy"}, {"move", "move"}, {"out", "out"}, {"bell", "trash"}, {nullptr, "trash"}};
+  for (const auto& c : cases) {
+    PlaySelectorSound(c.asked);
+    EXPECT_STREQ(LastSelectorSound(), c.played) << (c.asked != nullptr ? c.asked : "null");
+    char after[kIxelPathBufferSize] = "";
+    GetCurrentFolderPath(after);
+    EXPECT_STREQ(after, before);
+  }
+  ClearLastSelectorSound();
+}
+
+}  // namespace

@@ -11,7 +11,6 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/files/Chargement.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/EcritureNative.h"
 #include "engine/layout/GeometrieMesures.h"
@@ -69,6 +68,8 @@
 #include "engine/text/DessinTextes.h"
 #include "engine/text/MarquesTexte.h"
 #include "engine/score/MetriquesPortee.h"
+#include "engine/links/OstLois.h"
+#include "engine/files/Chargement.h"
 #include "formats/musicxml/ExportMusicXML.h"
 #include "formats/musicxml/ImportMusicXML.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
@@ -151,6 +152,15 @@ TEST_F(ImportXml, ATablaturePartAndADrumPartKeepTheirNotes) {
                                       {1, 0, 80640, 72}};
   EXPECT_EQ(Notes(score), expected);
   EXPECT_EQ(reinterpret_cast<const EvenementRecord*>(*(*(*score)->staves[1])->events)[0].style, 3);
+  // The drum part plays through the standard kit's drum rules; the tablature keeps none.
+  EXPECT_EQ(GetNbLoisPortee((*score)->staves[1]), 36);
+  EXPECT_EQ(GetNbLoisPortee((*score)->staves[0]), 0);
+  PorteeHandle drums = (*score)->staves[1];
+  SupprimeLoi(drums, 0);
+  InitPercussionPortee(drums, 0, 0);
+  EXPECT_EQ(GetNbLoisPortee(drums), 35) << "a staff with rules keeps its own";
+  InitPercussionPortee((*score)->staves[0], 0, 0);
+  EXPECT_EQ(GetNbLoisPortee((*score)->staves[0]), 0) << "only percussion staves";
 }
 
 TEST_F(ImportXml, ACreditTextObjectBecomesATitleBlock) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/diagrams/Diagrammes.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/ModeRecherche.h"
 #include "engine/hooks/EngineHooks.h"
@@ -63,6 +64,17 @@ TEST_F(Application, FixedMembersAndErrors) {
   EXPECT_NE(longRead.find("Method '" + std::string(255, 'k') + "' is not part"), std::string::npos) << longRead;
   const std::string longWrite = Run("Application[strrep('k', 300)] = 1");
   EXPECT_NE(longWrite.find("Field '" + std::string(255, 'k') + "' unknown"), std::string::npos) << longWrite;
+}
+
+// The chord library's diagrams are counted as the library holds them.
+TEST_F(Application, NumberOfChordDiagramsCountsTheLibrary) {
+  Handle list = nullptr;
+  GetNbAccordsAlloue(&list);
+  GetNbAccordsAlloue(&list);
+  SetListeAccords(list);
+  EXPECT_EQ(Run("return Application.NumberOfChordDiagrams"), "2");
+  SetListeAccords(nullptr);
+  EXPECT_EQ(Run("return Application.NumberOfChordDiagrams"), "0");
 }
 
 TEST_F(Application, InterfaceLanguage) {

@@ -20,7 +20,9 @@
 #include "jukebox/ExportVorWeb.h"
 #include "script/EvenementsScript.h"
 #include "script/objects/ScoreAccess.h"
+#include "support/DialogScript.h"
 #include "support/FakePrograms.h"
+#include "support/ImprimantesFactices.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/core/IxelHooks.h"
@@ -465,6 +467,19 @@ TEST_F(ScoreOutput, PreparedPagesGoToLpAsOneJob) {
   size_t pages = 0;
   for (size_t p = text.find("%%Page: "); p != std::string::npos; p = text.find("%%Page: ", p + 1)) ++pages;
   EXPECT_EQ(pages, 2u);
+}
+
+// DoPrinterSetup runs the printer's page setup: 1 when it is confirmed, 0 when cancelled.
+TEST_F(ScoreOutput, DoPrinterSetupRunsThePageSetupDialog) {
+  testsupport::ImprimantesFactices imprimantes("Desk accepting\\n", "Desk");
+  for (const auto& [item, answer] : {std::pair<int16_t, const char*>{1, "1"}, {2, "0"}}) {
+    testsupport::ScriptDialogue script;
+    script.pas.push_back({item, nullptr});
+    SetDialogScript(testsupport::JoueScriptDialogue, &script);
+    EXPECT_EQ(Values("return Application.DoPrinterSetup()"), (Strings{answer})) << item;
+    SetDialogScript(nullptr, nullptr);
+    EXPECT_EQ(script.pos, 1u) << "the dialog was shown";
+  }
 }
 
 TEST_F(ScoreOutput, DisposeWithoutAskClosesAModifiedScore) {

@@ -29,6 +29,9 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "workspace/Workspace.h"
 #include "script/SymbolesScript.h"
+#include "script/engine/ScriptServices.h"
+#include "script/objects/ScriptDialog.h"
+#include "support/FilesAndPrograms.h"
 #include "app/palettes/PalettesMarques.h"
 #include "app/shell/DispositionFenetres.h"
 #include "tests/script/objects/ShownScoreFixture.h"
@@ -485,6 +488,85 @@ TEST_F(SymbolMethods, DegreesHeightsSelectionAndPixels) {
   EXPECT_EQ(Values("return b.HorizontalPixelPosition > a.HorizontalPixelPosition, b.HorizontalPixelSize > 0, "
                    "b.VerticalPixelSize > 0"),
             (std::vector<std::string>{"true", "true", "true"}));
+}
+
+// An interface file whose dialog defines script event handlers; the companion script keeps what
+// they were given.
+std::string WriteWatcher(const testsupport::TempFolder& dir, const char* name, const std::string& handlers) {
+  testsupport::WriteFileText(dir.File(std::string(name) + ".vos"), "seen = ''\n");
+  testsupport::WriteFileText(dir.File(std::string(name) + ".vof"),
+                             "Begin\nTitle \"Watch\"\nRect 0 0 80 200\nItemBegin\nType Dialog\nScript \"" + handlers +
+                                 "\"\nItemEnd\nEnd\n");
+  return dir.File(std::string(name) + ".vof");
+}
+
+std::string Seen(WindowPtr w) {
+  ScriptState* L = GetFloatingWindowDialog(w)->handlerState;
+  lua_getglobal(L, "seen");
+  const char* text = lua_tostring(L, -1);
+  const std::string seen = text != nullptr ? text : "";
+  lua_pop(L, 1);
+  return seen;
+}
+
+// The floating windows hear the events in window order with the Score, the object and the
+// flagged numbers; the first answer whose low byte is 0 refuses and ends the round.
+TEST_F(SymbolObjects, ScriptEventsReachTheFloatingWindowsHandlers) {
+  const std::string back = WriteWatcher(
+      dir, "Back",
+      "function OnInjectScore(d, s, staff, x, y, t)\\r seen = seen .. 'back ' .. tostring(x) .. ' '\\rend\\r");
+  WindowPtr wb = OpenScriptFloatingWindow(back.c_str());
+  ASSERT_NE(wb, nullptr);
+  const std::string front = WriteWatcher(
+      dir, "Front",
+      "function OnInjectScore(d, s, staff, x, y, t)\\r"
+      " seen = seen .. s.NumberOfStaves .. ' ' .. staff.Index .. ' ' .. x .. ' ' .. y .. ' ' .. tostring(t) .. ' '\\r"
+      " return answer\\rend\\r"
+      "function OnWillInjectSymbol(d, s, sym)\\r seen = seen .. sym.Pitch .. ' '\\r return false\\rend\\r"
+      "function OnStartPrint(d, s)\\r error('broken')\\rend\\r");
+  WindowPtr wf = OpenScriptFloatingWindow(front.c_str());
+  ASSERT_NE(wf, nullptr);
+  ASSERT_EQ(GetWindowListHead(), wf) << "the newer window is in front";
+  ScriptState* L = GetFloatingWindowDialog(wf)->handlerState;
+
+  struct Case {
+    int32_t answer;  // of the front window's handler (0: none)
+    int32_t result;
+    const char* front;
+    const char* back;
+  };
+  const Case cases[] = {
+      {0, 1, "1 1 12 34 nil ", "back 12 "},  // no answer: the next window hears it
+      {1, 1, "1 1 12 34 nil ", "back 12 "},
+      {256, 256, "1 1 12 34 nil ", ""},      // low byte 0: refused, the back window never hears it
+  };
+  for (const Case& c : cases) {
+    if (c.answer != 0) lua_pushnumber(L, c.answer);
+    else lua_pushnil(L);
+    lua_setglobal(L, "answer");
+    lua_pushstring(L, "");
+    lua_setglobal(L, "seen");
+    lua_pushstring(GetFloatingWindowDialog(wb)->handlerState, "");
+    lua_setglobal(GetFloatingWindowDialog(wb)->handlerState, "seen");
+    const int32_t r = CallScriptEvent(d, "OnInjectScore", kTypeScriptPortee, 0, 1, 12, 1, 34, 0, 56);
+    EXPECT_EQ(r, c.result) << c.answer;
+    EXPECT_EQ(ScriptEventAllows(r), c.result == 1) << c.answer;
+    EXPECT_EQ(Seen(wf), c.front) << c.answer;
+    EXPECT_EQ(Seen(wb), c.back) << c.answer;
+  }
+  // A Symbol by its script id; a false answer refuses.
+  const std::vector<std::string> made = Values("return FrontScore().FirstStaff.InsertNote(0, 40320, 64).Id");
+  ASSERT_EQ(made.size(), 1u);
+  lua_pushstring(L, "");
+  lua_setglobal(L, "seen");
+  EXPECT_EQ(CallScriptEvent(d, "OnWillInjectSymbol", kTypeScriptSymbole, std::stoi(made[0]), 0, 0, 0, 0, 0, 0), 0);
+  EXPECT_EQ(Seen(wf), "64 ");
+  // No handler: 1. A failing handler answers nothing and closes its window at the next idle pass.
+  EXPECT_EQ(CallScriptEvent(d, "OnViewsChange", 0, 0, 0, 0, 0, 0, 0, 0), 1);
+  EXPECT_EQ(CallScriptEvent(d, "OnStartPrint", 0, 0, 0, 0, 0, 0, 0, 0), 1);
+  IdleScriptFloatingWindows();
+  EXPECT_EQ(FindScriptFloatingWindow("Front"), nullptr);
+  EXPECT_EQ(CloseScriptFloatingWindow(wb), 1);
 }
 
 }  // namespace
