@@ -483,6 +483,31 @@ TEST_F(LinkDrawing, BeamLinkDrawsItsBeamsBetweenTheNotes) {
   EXPECT_TRUE(Ink(S.x, 199));
 }
 
+// At any zoom the beam of two plain eighths stands about 3.4 line spaces from their heads (a
+// plain stem), and the start stem reaches it.
+TEST_F(LinkDrawing, BeamLinkStemsKeepTheirLengthAtEveryZoom) {
+  testsupport::CurrentDrawingPort port(kW, kH);
+  MakeScore(2);
+  PorteeHandle s = Staff({{60, 20160}, {60, 20160}});
+  (*s)->ops.positionEcran = Y200;
+  (*s)->layoutValues[0] = 8;
+  ASSERT_TRUE(RelieSymboles(s, 0, s, 1, JeuLigatures));
+  for (auto [resolution, interligne] : {std::pair{72, 10}, std::pair{144, 20}, std::pair{108, 15}}) {
+    SetZoomResolution(resolution);
+    (*s)->layoutValues[1] = static_cast<float>(interligne);
+    InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+    PointLiaison S{}, K{}, E{};
+    ASSERT_TRUE(CalculePointsLiaison(true, s, 0, false, -1, &S, &K, &E, nullptr, JeuLigatures, nullptr, nullptr));
+    EXPECT_GT(200 - S.y, 3 * interligne) << resolution;
+    EXPECT_LT(200 - S.y, 4 * interligne) << resolution;
+    EXPECT_EQ(S.y, E.y) << resolution;
+    Clear();
+    DessineLiaison(s, kSansDecalageX, 0, nullptr, false, -1, JeuLigatures);
+    EXPECT_TRUE(Ink(S.x, (S.y + 200) / 2)) << resolution;
+  }
+  SetZoomResolution(72);
+}
+
 // Higher notes stand higher: 3 pixels a semitone.
 int32_t YParHauteur(PorteeHandle, int32_t, int32_t, EvenementRecord* ev, int8_t*) {
   return ev ? 400 - 3 * ev->pitch : 200;
