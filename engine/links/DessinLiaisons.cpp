@@ -213,6 +213,40 @@ bool BoutHampe(PorteeHandle staff, int32_t n, bool tablature, int32_t* x, int32_
   return true;
 }
 
+// A member's stem as the beam drawing draws it: where it leaves the head, and how far the side
+// the beam gives it moved it from the side the score's flag gives.
+struct HampeDessinee {
+  bool ok = false;
+  int32_t x = 0, y = 0, decalage = 0;
+};
+
+// Member n's stem, drawing units: a note above the beam at height yPoutre has its stem down.
+HampeDessinee AncreHampeDessinee(PorteeHandle staff, int32_t n, bool piece, bool tablature, int32_t yPoutre) {
+  HampeDessinee h;
+  const bool basLu = (reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n].flags & EvtHampeBas) != 0;
+  if (!GetPointAccrocheSymbole(staff, n, basLu ? 1 : 0, piece, true, tablature, true, &h.x, &h.y)) return h;
+  h.ok = true;
+  const bool bas = h.y < yPoutre;
+  if (bas != basLu) {
+    const int32_t x0 = h.x;
+    h.ok = GetPointAccrocheSymbole(staff, n, bas ? 1 : 0, piece, true, tablature, true, &h.x, &h.y);
+    h.decalage = h.ok ? h.x - x0 : 0;
+  }
+  return h;
+}
+
+// Moves the end p of the beam p-q by dx along the beam.
+void GlisseSurPoutre(PointLiaison* p, const PointLiaison& q, int32_t dx) {
+  if (dx == 0) return;
+  if (q.x != p->x) p->y += static_cast<int32_t>(static_cast<int64_t>(dx) * (q.y - p->y) / (q.x - p->x));
+  p->x += dx;
+}
+
+// The stem of e from its head at (x, y) to the beam at yPoutre, lengthened by ext.
+void TraceHampe(const EvenementRecord& e, int32_t x, int32_t y, int32_t yPoutre, int32_t ext) {
+  if (e.pitch >= 0 && (e.duration < 80640 || e.style != 26)) LigneBornee(XMiroir(x), y, XMiroir(x), yPoutre + ext);
+}
+
 // The chain's groups of one tuplet ratio each get a bracket and their number.
 void DessineTriolets(PorteeHandle fs, int32_t f, bool tablature, int32_t decalageX) {
   PartitionHandle score = (*fs)->score;
@@ -275,12 +309,12 @@ void DessineLigature(PorteeHandle staff, int32_t decalageX, int32_t n, bool tabl
   PointLiaison S{}, K{}, E{};
   if (!CalculePointsLigature(true, staff, n, tablature, -1, &S, &K, &E)) return;
   PartitionHandle score = (*staff)->score;
-  if (decalageX != kSansDecalageX && score) {
-    int32_t dx = decalageX - GetXDebutMesure(score, GetMesureAtTemps(score, GetDebutEvenement(staff, n)));
-    S.x += dx;
-    K.x += dx;
-    E.x += dx;
-  }
+  const int32_t dx = decalageX != kSansDecalageX && score
+                         ? decalageX - GetXDebutMesure(score, GetMesureAtTemps(score, GetDebutEvenement(staff, n)))
+                         : 0;
+  S.x += dx;
+  K.x += dx;
+  E.x += dx;
   const EvenementRecord ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n];
   int32_t th = std::max(1, DocToScreen(b.BeamThickness) / 4);
   int32_t gap = std::max(0, DocToScreen(b.BeamGap) / 4);
@@ -310,6 +344,15 @@ void DessineLigature(PorteeHandle staff, int32_t decalageX, int32_t n, bool tabl
       E.y += G;
     }
   }
+  // The stems' sides are the drawing's own: the score's stem flags and lengths stay as they are.
+  const HampeDessinee hd = AncreHampeDessinee(staff, n, true, tablature, S.y);
+  PorteeHandle es = nullptr;
+  const int32_t id = GetLiaisonDebut(staff, n, &es, JeuLigatures);
+  const int32_t en = es ? ChercheLiaisonFin(es, id, staff, JeuLigatures) : -1;
+  const HampeDessinee hf = en >= 0 ? AncreHampeDessinee(es, en, false, tablature, E.y) : HampeDessinee{};
+  const PointLiaison S0 = S;
+  GlisseSurPoutre(&S, E, hd.decalage);
+  GlisseSurPoutre(&E, S0, hf.decalage);
   int side = w ? 1 : 0;
   if (b.decale) side = !side;
   RGBColor avant{};
@@ -322,49 +365,17 @@ void DessineLigature(PorteeHandle staff, int32_t decalageX, int32_t n, bool tabl
   GetReglagesCoulees(score, &reg);
   PlumeHampe(false, nullptr, nullptr, reg.StemLineThickNess, 0.0f);
   // Stem of the start symbol up (or down) to the beam.
-  int32_t ax = 0, ay = 0;
-  if (GetPointAccrocheSymbole(staff, n, (ev.flags & EvtHampeBas) ? 1 : 0, true, true, tablature, true, &ax, &ay)) {
-    if (decalageX != kSansDecalageX && score)
-      ax += decalageX - GetXDebutMesure(score, GetMesureAtTemps(score, GetDebutEvenement(staff, n)));
-    bool dessus = ay < S.y;
-    EvenementRecord& e = reinterpret_cast<EvenementRecord*>(*(*staff)->events)[n];
-    if (dessus)
-      e.flags |= EvtHampeBas;
-    else
-      e.flags &= static_cast<uint8_t>(~EvtHampeBas);
-    if (!(fs == staff && f == n)) {
-      // Stem units: half-space / 6.2.
-      float demi = std::max(1.0f, DocToScreen(static_cast<int32_t>(InterlignePortee(*staff))) / 2.0f);
-      e.rest[champs_evenement::kHauteurHampe] =
-          static_cast<uint8_t>(std::clamp<int32_t>(static_cast<int32_t>(std::abs(ay - S.y) * 6.2f / demi), 0, 127));
-    }
-    if (e.pitch >= 0 && (e.duration < 80640 || e.style != 26)) {
-      int32_t ext = (side == 0 && dessus) ? h1 : (side == 1 && !dessus) ? -h1 : 0;
-      LigneBornee(XMiroir(ax), ay, XMiroir(ax), S.y + ext);
-    }
+  if (hd.ok) {
+    const bool dessus = hd.y < S.y;
+    TraceHampe(ev, hd.x + dx, hd.y, S.y, (side == 0 && dessus) ? h1 : (side == 1 && !dessus) ? -h1 : 0);
   }
   // Stem of the end symbol when the chain ends there.
-  PorteeHandle es = nullptr;
-  int32_t id = GetLiaisonDebut(staff, n, &es, JeuLigatures);
-  int32_t en = es ? ChercheLiaisonFin(es, id, staff, JeuLigatures) : -1;
-  if (en >= 0) {
-    PorteeHandle ns = nullptr;
-    bool dernier = GetLiaisonDebut(es, en, &ns, JeuLigatures) == 0 || NbMorceaux(es, en) >= 2;
-    EvenementRecord& fe = reinterpret_cast<EvenementRecord*>(*(*es)->events)[en];
-    int32_t bx = 0, by = 0;
-    if (dernier && fe.pitch >= 0 &&
-        GetPointAccrocheSymbole(es, en, (fe.flags & EvtHampeBas) ? 1 : 0, false, true, tablature, true, &bx, &by)) {
-      if (decalageX != kSansDecalageX && score)
-        bx += decalageX - GetXDebutMesure(score, GetMesureAtTemps(score, GetDebutEvenement(staff, n)));
-      bool dessus = by < E.y;
-      if (dessus)
-        fe.flags |= EvtHampeBas;
-      else
-        fe.flags &= static_cast<uint8_t>(~EvtHampeBas);
-      int32_t h2 = b.ligaturesFin * th + std::max(b.ligaturesFin - 1, 0) * gap;
-      int32_t ext = (!dessus || (b.decale != 0) != w) ? 0 : h2;
-      if (fe.duration < 80640 || fe.style != 26) LigneBornee(XMiroir(bx), by, XMiroir(bx), E.y + ext);
-    }
+  PorteeHandle ns = nullptr;
+  if (hf.ok && (GetLiaisonDebut(es, en, &ns, JeuLigatures) == 0 || NbMorceaux(es, en) >= 2)) {
+    const bool dessus = hf.y < E.y;
+    const int32_t h2 = b.ligaturesFin * th + std::max(b.ligaturesFin - 1, 0) * gap;
+    TraceHampe(reinterpret_cast<const EvenementRecord*>(*(*es)->events)[en], hf.x + dx, hf.y, E.y,
+               (!dessus || (b.decale != 0) != w) ? 0 : h2);
   }
   // Tuplet marks: once per chain, from its first member.
   if (triolet && fs == staff && f == n) DessineTriolets(fs, f, tablature, decalageX);

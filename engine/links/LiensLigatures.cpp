@@ -172,8 +172,7 @@ int32_t GetYBoutHampe(PorteeHandle staff, int32_t n, bool tablature, bool dessin
     if (GetPointAccrocheSymbole(staff, best, bas ? 1 : 0, false, true, tablature, dessin, &x2, &y2))
       o = std::abs(y2 - y);
   }
-  int32_t longueur = GetLongueurHampeVue(staff, &ev[n], n);
-  if (dessin) longueur = DocToScreen(longueur);
+  const int32_t longueur = dessin ? GetLongueurHampeVue2(staff, &ev[n], n, false) : GetLongueurHampeVue(staff, &ev[n], n);
   return bas ? y + o + longueur : y - o - longueur;
 }
 

@@ -806,5 +806,64 @@ TEST_F(Acceptance, AnImportedScoreIsTiedSlurredSungAndShadedOnTheFilesPagesWithI
   EXPECT_EQ(resume2, resume);
 }
 
+// An imported bar whose beams join a stem up to a stem down (C4 up to A5 down, then A5 down to
+// C4 up, the stems as the file gives them), then a plain beamed pair and a quarter, at 200 %:
+// every stem keeps its plain length of about 3.5 spaces, on the file's side, and the kneed
+// beams stand between the heads.
+TEST_F(Acceptance, BeamsBetweenStemsUpAndDownOfAnImportedBarStandBetweenTheHeads) {
+  Seance s;
+  const std::string chemin = s.travail.path + "/Knees.musicxml";
+  auto note = [](const char* step, int octave, const char* stem, const char* beam, int duree, const char* type) {
+    return std::string("<note><pitch><step>") + step + "</step><octave>" + std::to_string(octave) +
+           "</octave></pitch><duration>" + std::to_string(duree) + "</duration><voice>1</voice><type>" + type +
+           "</type><stem>" + stem + "</stem>" + (*beam ? std::string("<beam number=\"1\">") + beam + "</beam>" : "") +
+           "</note>";
+  };
+  std::string texte =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><score-partwise version=\"3.1\"><part-list><score-part id=\"P1\">"
+      "<part-name>Flute</part-name></score-part></part-list><part id=\"P1\"><measure number=\"1\"><attributes>"
+      "<divisions>2</divisions><key><fifths>0</fifths></key><time><beats>4</beats><beat-type>4</beat-type></time>"
+      "<clef><sign>G</sign><line>2</line></clef></attributes>";
+  texte += note("C", 4, "up", "begin", 1, "eighth") + note("A", 5, "down", "end", 1, "eighth") +
+           note("A", 5, "down", "begin", 1, "eighth") + note("C", 4, "up", "end", 1, "eighth") +
+           note("G", 4, "up", "begin", 1, "eighth") + note("G", 4, "up", "end", 1, "eighth") +
+           note("C", 5, "down", "", 2, "quarter");
+  texte += "</measure></part></score-partwise>";
+  ASSERT_TRUE(testsupport::WriteFileText(chemin, texte));
+  ASSERT_GT(OuvreEtAgrandit(s, chemin).width, 0) << s.p.TexteErreurs();
+  ASSERT_TRUE(s.SousMenu(kMenuPartition, kItemZoom, kMenuZoom, 4)) << "200 % changed nothing";
+  // The pointer in the margin (no insertion preview), the view back at the bar's start.
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), "5", "300"});
+  s.Touche("Home");
+  const Image vue = s.AttendStable();
+  const std::vector<PixelStaff> portees = Portees(vue);
+  ASSERT_GE(portees.size(), 1u);
+  const PixelStaff& p = portees[0];
+  std::vector<PixelHead> tetes;
+  for (const PixelHead& h : testsupport::FindPixelHeads(vue, portees))
+    if (h.staff == 0 && h.stem != 0 && std::abs(h.cy - (p.Top() + p.Bottom()) / 2) < 5 * p.space) tetes.push_back(h);
+  std::sort(tetes.begin(), tetes.end(), [](const PixelHead& a, const PixelHead& b) { return a.cx < b.cx; });
+  // The notes are the last heads with a stem (the clef's blobs come first).
+  if (tetes.size() < 7u) s.Garde(vue, "kneed-beams");
+  ASSERT_GE(tetes.size(), 7u);
+  tetes.erase(tetes.begin(), tetes.end() - 7);
+  const struct {
+    int step, stem;
+  } attendu[] = {{-2, 1}, {10, -1}, {10, -1}, {-2, 1}, {2, 1}, {2, 1}, {5, -1}};
+  for (size_t i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(tetes[i].step, attendu[i].step);
+    EXPECT_EQ(tetes[i].stem, attendu[i].stem);
+    EXPECT_GT(tetes[i].stemSpaces, 2.8);
+    EXPECT_LT(tetes[i].stemSpaces, 4.5);
+  }
+  const int x0 = p.left - 8, y0 = static_cast<int>(p.Top() - 2.5 * p.space);
+  const Image mesure = testsupport::Decoupe(vue, x0, y0, static_cast<int>(tetes[6].right + 3 * p.space) - x0,
+                                            static_cast<int>(9.5 * p.space));
+  EXPECT_TRUE(testsupport::MatchesGolden("acceptance/kneed_beams", mesure, 40, 200));
+  if (HasFailure()) s.Garde(vue, "kneed-beams");
+  s.QuitteSansSauver();
+}
+
 }  // namespace
 }  // namespace acceptance

@@ -7,6 +7,7 @@
 
 #include "engine/drawing/Courbes.h"
 #include "engine/drawing/Nuances.h"
+#include "engine/drawing/PorteesAuPoint.h"
 #include "engine/chords/ReglagesGravure.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/score/ChampsEvenement.h"
@@ -480,6 +481,77 @@ TEST_F(LinkDrawing, BeamLinkDrawsItsBeamsBetweenTheNotes) {
   EXPECT_GT(rows(nearEnd), rows(mid));
   // The start symbol's stem reaches down from the beam to its note.
   EXPECT_TRUE(Ink(S.x, 199));
+}
+
+// At any zoom the beam of two plain eighths stands about 3.4 line spaces from their heads (a
+// plain stem), and the start stem reaches it.
+TEST_F(LinkDrawing, BeamLinkStemsKeepTheirLengthAtEveryZoom) {
+  testsupport::CurrentDrawingPort port(kW, kH);
+  MakeScore(2);
+  PorteeHandle s = Staff({{60, 20160}, {60, 20160}});
+  (*s)->ops.positionEcran = Y200;
+  (*s)->layoutValues[0] = 8;
+  ASSERT_TRUE(RelieSymboles(s, 0, s, 1, JeuLigatures));
+  for (auto [resolution, interligne] : {std::pair{72, 10}, std::pair{144, 20}, std::pair{108, 15}}) {
+    SetZoomResolution(resolution);
+    (*s)->layoutValues[1] = static_cast<float>(interligne);
+    InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+    PointLiaison S{}, K{}, E{};
+    ASSERT_TRUE(CalculePointsLiaison(true, s, 0, false, -1, &S, &K, &E, nullptr, JeuLigatures, nullptr, nullptr));
+    EXPECT_GT(200 - S.y, 3 * interligne) << resolution;
+    EXPECT_LT(200 - S.y, 4 * interligne) << resolution;
+    EXPECT_EQ(S.y, E.y) << resolution;
+    Clear();
+    DessineLiaison(s, kSansDecalageX, 0, nullptr, false, -1, JeuLigatures);
+    EXPECT_TRUE(Ink(S.x, (S.y + 200) / 2)) << resolution;
+  }
+  SetZoomResolution(72);
+}
+
+// Higher notes stand higher: 3 pixels a semitone.
+int32_t YParHauteur(PorteeHandle, int32_t, int32_t, EvenementRecord* ev, int8_t*) {
+  return ev ? 400 - 3 * ev->pitch : 200;
+}
+
+// A chain whose middle note stands above the beam, its stem stored up: drawing leaves every
+// event as it was, draws that stem down from the left of its head to the beam, and draws the
+// same picture each time.
+TEST_F(LinkDrawing, BeamLinkDrawingLeavesTheScoreAsItWas) {
+  testsupport::CurrentDrawingPort port(kW, kH);
+  SetZoomResolution(72);
+  MakeScore(2);
+  PorteeHandle s = Staff({{60, 20160}, {84, 20160}, {60, 20160}});
+  (*s)->ops.positionEcran = YParHauteur;
+  (*s)->layoutValues[0] = 8;
+  (*s)->layoutValues[1] = 16;
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+  ASSERT_TRUE(RelieSymboles(s, 0, s, 1, JeuLigatures));
+  ASSERT_TRUE(RelieSymboles(s, 1, s, 2, JeuLigatures));
+  for (int i = 0; i < 3; ++i) Ev(s, i).flags &= static_cast<uint8_t>(~EvtHampeBas);
+  auto evenements = [&] {
+    const auto* p = reinterpret_cast<const uint8_t*>(*(*s)->events);
+    return std::vector<uint8_t>(p, p + sizeof(EvenementRecord) * static_cast<size_t>((*s)->eventCount));
+  };
+  auto dessine = [&] {
+    Clear();
+    for (int32_t n : {0, 1}) DessineLiaison(s, kSansDecalageX, n, nullptr, false, -1, JeuLigatures);
+    std::vector<bool> ink;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) ink.push_back(Ink(x, y));
+    return ink;
+  };
+  const std::vector<uint8_t> avant = evenements();
+  const std::vector<bool> premier = dessine();
+  EXPECT_TRUE(evenements() == avant) << "drawing changed the events";
+  EXPECT_TRUE(dessine() == premier) << "a second drawing differs from the first";
+  EXPECT_TRUE(evenements() == avant) << "drawing changed the events";
+  PointLiaison S{}, K{}, E{};
+  ASSERT_TRUE(CalculePointsLiaison(true, s, 1, false, -1, &S, &K, &E, nullptr, JeuLigatures, nullptr, nullptr));
+  const int32_t tete = GetYSymboleEcran(s, 1), gauche = GetXEvenementDocument(s, 1);
+  ASSERT_LT(tete + 6, S.y);
+  Clear();
+  DessineLiaison(s, kSansDecalageX, 1, nullptr, false, -1, JeuLigatures);
+  EXPECT_TRUE(Ink(gauche, (tete + S.y) / 2));
 }
 
 }  // namespace
