@@ -19,6 +19,7 @@
 #include "app/palettes/DockLayout.h"
 #include "app/palettes/PaletteTablature.h"
 #include "app/palettes/FenetresPalettes.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/palettes/InstallationPalettes.h"
@@ -301,6 +302,9 @@ void InstalleHooksFichiersShell() {
   images.portVersPNG = [](PortRecord* port, bool alpha, bool fullColour, const char* const texts[4]) {
     return PNGHandleFromPort(port, alpha, fullColour, texts[0], texts[1], texts[2], texts[3]);
   };
+  // Old-style palette buttons only with their option on and the palettes out of mode 1.
+  images.palettesThemees = [] { return ReglagesGeneraux().PaletteAncienStyle == 0 || GetModePalettes() == 1; };
+  images.modePalettes = GetModePalettes;
   InstalleRappelsImages(images);
 
   RappelsFichiers fichiers{};

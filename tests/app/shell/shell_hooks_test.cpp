@@ -6,12 +6,14 @@
 #include <cstring>
 #include <string>
 
+#include "app/palettes/FenetresPalettes.h"
 #include "app/shell/Shell.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/Document.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "engine/hooks/EngineHooks.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
@@ -167,3 +169,23 @@ TEST(ShellFitting, PageSetupChangesAreStoredInTheDocument) {
   IxelDisposePtr(reinterpret_cast<Ptr>(doc));
 }
 }  // namespace
+
+// The old-style palette buttons are drawn only with their option on and the palettes out of
+// mode 1; the mode byte is the palettes' own.
+TEST(ShellPalettes, OldStyleButtonsFollowTheOptionAndThePalettesMode) {
+  const auto* images = static_cast<const RappelsImages*>(TableRappelsImages().courante);
+  struct Cas {
+    uint8_t ancienStyle, mode;
+    bool themees;
+  } const cas[] = {{0, 0, true}, {1, 0, false}, {1, 1, true}, {1, 2, false}};
+  const uint8_t option = ReglagesGeneraux().PaletteAncienStyle;
+  const uint8_t mode = GetModePalettes();
+  for (const Cas& c : cas) {
+    ReglagesGeneraux().PaletteAncienStyle = c.ancienStyle;
+    SetModePalettes(c.mode);
+    EXPECT_EQ(images->palettesThemees(), c.themees) << int(c.ancienStyle) << " " << int(c.mode);
+    EXPECT_EQ(images->modePalettes(), c.mode);
+  }
+  ReglagesGeneraux().PaletteAncienStyle = option;
+  SetModePalettes(mode);
+}
