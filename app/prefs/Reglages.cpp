@@ -134,8 +134,7 @@ bool EcritSetupTheme() {
 
 const char* NomFichierReglages(int16_t fichier) { return Valide(fichier) ? kNoms[fichier] : ""; }
 
-// Least form: the general preferences, the engraver's global default, the page header and footer and
-//   the digital output settings take their defaults; the hardware record is not set.
+// The hardware record's defaults come with the Hardware.cfg read that follows at every start.
 void InitPreferencesDefaut() {
   EtatReglages& e = Etat();
   auto theme = std::move(e.cles[kReglagesTheme]);
