@@ -14,7 +14,18 @@
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/Document.h"
 #include "engine/score/ReglagesGeneraux.h"
+#include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/score/ChampsFichier.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
+#include "engine/tools/settings/OutilsReglages.h"
+#include "support/DialogScript.h"
+#include "support/PartitionGravee.h"
+#include "support/ScoreHelpers.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -188,4 +199,34 @@ TEST(ShellPalettes, OldStyleButtonsFollowTheOptionAndThePalettesMode) {
   }
   ReglagesGeneraux().PaletteAncienStyle = option;
   SetModePalettes(mode);
+}
+
+// The graphic settings open on a symbol and on a staff-settings entry; the settings tool of a
+// bar without an entry of its own writes one and opens on it.
+TEST(ShellDialogs, TheGraphicSettingsOpenOnASymbolAndOnAStaffSettingsEntry) {
+  RessourcesApplication res;
+  PartitionHandle score = nullptr;
+  DocumentPartition* doc = testsupport::NouveauDocumentMesures(2, &score);
+  ASSERT_NE(score, nullptr);
+  ReprendCalculs(score);
+  PorteeHandle staff = CreePorteeAvecClef(score, 0, 0, true);
+  ASSERT_NE(staff, nullptr);
+  testsupport::AjouteNotesGravees(staff, {{60, kNoire}, {62, kNoire}});
+  RecalculePortees(score);
+  InvalideCalculsPartition(score, 7);
+  RecalculePartition(score, 7);
+  {
+    testsupport::FixedDialogAnswer annule(2);
+    EXPECT_FALSE(GetDialogHooks().reglagesGraphiques(doc, 0, 1, 0, -1));
+    EXPECT_EQ(annule.count, 1);
+    EXPECT_FALSE(GetDialogHooks().reglagesGraphiquesEntree(doc, 0, (*staff)->settingsCount, 3, -1));
+    EXPECT_EQ(annule.count, 1) << "no such entry: nothing opens";
+    const int16_t avant = (*staff)->settingsCount;
+    DialogueGraphismeReglage(doc, staff, GetXDebutMesure(score, 1) + 10);
+    EXPECT_EQ(annule.count, 2);
+    EXPECT_EQ((*staff)->settingsCount, avant + 1);
+  }
+  while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+  LibereChampsFichierDocument(&doc->fichier);
+  IxelDisposePtr(reinterpret_cast<Ptr>(doc));
 }
