@@ -1,6 +1,7 @@
 // The document information report: its headings and styles, the indentation of its blocks,
 // the staves' counts and the play-order table cut after 199 positions.
 #include "app/shell/InfosDocument.h"
+#include "engine/language/Messages.h"
 
 #include <gtest/gtest.h>
 
@@ -136,7 +137,11 @@ TEST_F(InfosDocument, APlayOrderOf250PositionsStopsAfter199) {
   ASSERT_EQ((*score)->playOrderCount, 250);
   (*score)->playOrderValue = 1;  // a list given as text stays as it is
   const std::string r = Rapport(2);
-  EXPECT_TRUE(Contient(r, "\n     Repeats and jumps: 1\n          125: ")) << r;
+  EXPECT_TRUE(Contient(r, "\n     Repeats and jumps: 1\n          Bar 125: ")) << r;
+  // The action's line is its sentence from the bar actions' texts.
+  reinterpret_cast<ActionMesure*>(*(*score)->barActions)->Action = 1;
+  const std::string dc = Rapport(2);
+  EXPECT_TRUE(Contient(dc, std::string("\n          Bar 125: ") + GetChaineListe(1064, 16) + ".")) << dc;
   EXPECT_TRUE(Contient(r, "\n     Number of measures: 125\n     Number of played positions: 250\n"
                           "     Played positions and their measures:\n"
                           "     1-125  1-125\n     126-199  1-74\n     ...          ...\n"))
