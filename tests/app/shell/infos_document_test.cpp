@@ -11,9 +11,15 @@
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/files/OrdreLecture.h"
 #include "engine/score/Document.h"
+#include "app/shell/VisualiseurTexte.h"
+#include "support/DialogScript.h"
+#include "support/DrawingPort.h"
 #include "support/ScoreFixture.h"
 #include "support/ScoreHelpers.h"
+#include "toolkit/controls/IxelControls.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/text/IxelTEStyle.h"
+#include "toolkit/text/IxelTextEdit.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/EcritureNative.h"
 #include "engine/stream/FluxMemoire.h"
@@ -178,3 +184,40 @@ TEST_F(InfosDocument, StaffBlocksAreIndentedTenBlanksAndAnEmptyStaffHasNoNotes) 
 }
 
 }  // namespace
+
+// A report longer than the viewer scrolls with the viewer's scroll bar; the record comes back
+// to its own port when the viewer closes.
+TEST(VisualiseurTexte, ALongReportScrollsWithTheScrollBar) {
+  RessourcesApplication res;
+  testsupport::CurrentDrawingPort port(200, 200);
+  const Rect r{0, 0, 100, 300};
+  TEHandle te = TEStyleNew(&r, &r);
+  ASSERT_NE(te, nullptr);
+  std::string texte;
+  for (int i = 1; i <= 200; ++i) texte += "Line " + std::to_string(i) + "\r";
+  TESetText(texte.data(), static_cast<int32_t>(texte.size()), te);
+  PortRecord* avant = (*te)->port;
+  auto barre = [](DialogPtr d) {
+    int16_t genre = 0;
+    Handle h = nullptr;
+    Rect zone;
+    GetDialogItem(d, 3, &genre, &h, &zone);
+    return reinterpret_cast<ControlHandle>(h);
+  };
+  int32_t maximum = 0, decalage = 0;
+  testsupport::ScriptDialogue script;
+  script.pas = {{3, [&](DialogPtr d) {
+                   ASSERT_NE(barre(d), nullptr);
+                   maximum = GetControl32BitMaximum(barre(d));
+                   SetControlValue(barre(d), 120);
+                 }},
+                {1, [&](DialogPtr) { decalage = (*te)->viewRect.top - (*te)->destRect.top; }}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  AfficheTexteVisualiseur(te, "Report", 65000);
+  SetDialogScript(nullptr, nullptr);
+  EXPECT_EQ(script.pos, 2u);
+  EXPECT_GT(maximum, 1000) << "200 lines are taller than the viewer";
+  EXPECT_EQ(decalage, 120);
+  EXPECT_EQ((*te)->port, avant);
+  TEDispose(te);
+}
