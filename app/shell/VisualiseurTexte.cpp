@@ -58,6 +58,24 @@ ControlHandle Barre(DialogPtr d) {
   return reinterpret_cast<ControlHandle>(h);
 }
 
+// The arrows move a line, the track a page less a line; the text follows at once.
+void ActionDefilement(ControlHandle barre, int16_t part) {
+  if (gTexteAffiche == nullptr) return;
+  const int32_t ligne = std::max<int32_t>(1, static_cast<int32_t>(TEGetHeight(0, 0, gTexteAffiche)));
+  const Rect vue = (*gTexteAffiche)->viewRect;
+  const int32_t page = std::max<int32_t>(ligne, vue.bottom - vue.top - ligne);
+  int32_t pas = 0;
+  if (part == kControlUpButtonPart) pas = -ligne;
+  else if (part == kControlDownButtonPart) pas = ligne;
+  else if (part == kControlPageUpPart) pas = -page;
+  else if (part == kControlPageDownPart) pas = page;
+  if (pas != 0) SetControlValue(barre, std::clamp<int32_t>(GetControlValue(barre) + pas, 0, GetControl32BitMaximum(barre)));
+  if (GetControlValue(barre) == gDefilement) return;
+  gDefilement = GetControlValue(barre);
+  DialogPtr d = GetDialogFromWindow((*barre)->ownerWindow);
+  if (d != nullptr) DessineTexte(d, kTexte);
+}
+
 // The scroll bar's range: the text's height less the visible height.
 void PrepareDefilement(DialogPtr d) {
   gDefilement = 0;
@@ -69,6 +87,7 @@ void PrepareDefilement(DialogPtr d) {
   const Rect zone = ZoneTexte(d);
   SetControl32BitMaximum(barre, std::max<int32_t>(0, hauteur - (zone.bottom - zone.top)));
   SetControlValue(barre, 0);
+  SetControlActionProc(barre, ActionDefilement);
 }
 
 }  // namespace

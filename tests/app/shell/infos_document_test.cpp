@@ -204,20 +204,24 @@ TEST(VisualiseurTexte, ALongReportScrollsWithTheScrollBar) {
     GetDialogItem(d, 3, &genre, &h, &zone);
     return reinterpret_cast<ControlHandle>(h);
   };
-  int32_t maximum = 0, decalage = 0;
+  int32_t maximum = 0, decalage = 0, valeur = 0;
   testsupport::ScriptDialogue script;
+  // A click in the scroll bar's track, then OK.
   script.pas = {{3, [&](DialogPtr d) {
                    ASSERT_NE(barre(d), nullptr);
                    maximum = GetControl32BitMaximum(barre(d));
-                   SetControlValue(barre(d), 120);
                  }},
-                {1, [&](DialogPtr) { decalage = (*te)->viewRect.top - (*te)->destRect.top; }}};
+                {1, [&](DialogPtr d) {
+                   decalage = (*te)->viewRect.top - (*te)->destRect.top;
+                   valeur = GetControlValue(barre(d));
+                 }}};
   SetDialogScript(testsupport::JoueScriptDialogue, &script);
   AfficheTexteVisualiseur(te, "Report", 65000);
   SetDialogScript(nullptr, nullptr);
   EXPECT_EQ(script.pos, 2u);
   EXPECT_GT(maximum, 1000) << "200 lines are taller than the viewer";
-  EXPECT_EQ(decalage, 120);
+  EXPECT_GT(valeur, 0);
+  EXPECT_EQ(decalage, valeur) << "the text shows the scroll bar's place";
   EXPECT_EQ((*te)->port, avant);
   TEDispose(te);
 }
