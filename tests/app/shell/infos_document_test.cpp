@@ -15,6 +15,7 @@
 #include "support/DialogScript.h"
 #include "support/DrawingPort.h"
 #include "support/ScoreFixture.h"
+#include "support/TexteLignes.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -190,12 +191,8 @@ TEST_F(InfosDocument, StaffBlocksAreIndentedTenBlanksAndAnEmptyStaffHasNoNotes) 
 TEST(VisualiseurTexte, ALongReportScrollsWithTheScrollBar) {
   RessourcesApplication res;
   testsupport::CurrentDrawingPort port(200, 200);
-  const Rect r{0, 0, 100, 300};
-  TEHandle te = TEStyleNew(&r, &r);
+  TEHandle te = testsupport::TexteDeLignes(Rect{0, 0, 100, 300}, 200, "Line ");
   ASSERT_NE(te, nullptr);
-  std::string texte;
-  for (int i = 1; i <= 200; ++i) texte += "Line " + std::to_string(i) + "\r";
-  TESetText(texte.data(), static_cast<int32_t>(texte.size()), te);
   PortRecord* avant = (*te)->port;
   auto barre = [](DialogPtr d) {
     int16_t genre = 0;

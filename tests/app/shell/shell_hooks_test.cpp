@@ -184,6 +184,7 @@ TEST(ShellFitting, PageSetupChangesAreStoredInTheDocument) {
 // The old-style palette buttons are drawn only with their option on and the palettes out of
 // mode 1; the mode byte is the palettes' own.
 TEST(ShellPalettes, OldStyleButtonsFollowTheOptionAndThePalettesMode) {
+  InstallShellHooks();
   const auto* images = static_cast<const RappelsImages*>(TableRappelsImages().courante);
   struct Cas {
     uint8_t ancienStyle, mode;
@@ -205,6 +206,7 @@ TEST(ShellPalettes, OldStyleButtonsFollowTheOptionAndThePalettesMode) {
 // bar without an entry of its own writes one and opens on it.
 TEST(ShellDialogs, TheGraphicSettingsOpenOnASymbolAndOnAStaffSettingsEntry) {
   RessourcesApplication res;
+  InstallShellHooks();  // other suites of this program put the dialog hooks back to their defaults
   PartitionHandle score = nullptr;
   DocumentPartition* doc = testsupport::NouveauDocumentMesures(2, &score);
   ASSERT_NE(score, nullptr);
