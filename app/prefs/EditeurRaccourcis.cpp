@@ -411,7 +411,6 @@ std::vector<int32_t> ListeLignesEditeurClavier() {
   return codes;
 }
 
-// Least form: item 9 is the open dialog in the Keyboards folder, as item 7.
 void DialogueClavier() {
   const bool origine = GetEvtOrginAutorise();
   SetEvtOrginAutorise(true);

@@ -1,18 +1,23 @@
 #include "app/prefs/PrefsDialoguesFichiers.h"
 
-namespace {
-constexpr PrefsDialoguesFichiers kDefaut = {true, false, false, false};
-PrefsDialoguesFichiers gPrefs = kDefaut;
-}  // namespace
+#include "engine/score/ReglagesGeneraux.h"
 
-// Least form: the four preferences of the file dialogs held in memory with the defaults on, off,
-//   off and off; not read from or saved to the preferences.
-PrefsDialoguesFichiers GetPrefsDialoguesFichiers() { return gPrefs; }
-// Least form: the four preferences of the file dialogs held in memory with the defaults on, off,
-//   off and off; not read from or saved to the preferences.
-void SetPrefsDialoguesFichiers(const PrefsDialoguesFichiers& prefs) { gPrefs = prefs; }
+// The four flags of the general preferences the theme page of the preferences dialog shows.
+PrefsDialoguesFichiers GetPrefsDialoguesFichiers() {
+  const ReglagesGenerauxRecord& r = ReglagesGeneraux();
+  return {r.FileSelectorUsePreview != 0, r.UseSystemFileSelectors != 0, r.FileSelectorComputeForeignIcons != 0,
+          r.FileSelectorComputeDuration != 0};
+}
+
+void SetPrefsDialoguesFichiers(const PrefsDialoguesFichiers& prefs) {
+  ReglagesGenerauxRecord& r = ReglagesGeneraux();
+  r.FileSelectorUsePreview = prefs.previews;
+  r.UseSystemFileSelectors = prefs.plainDialogs;
+  r.FileSelectorComputeForeignIcons = prefs.renderedIcons;
+  r.FileSelectorComputeDuration = prefs.durationText;
+}
 
 int32_t ResetPrefsDialoguesFichiers() {
-  gPrefs = kDefaut;
+  SetPrefsDialoguesFichiers({true, false, false, true});
   return 0;
 }

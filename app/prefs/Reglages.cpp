@@ -134,8 +134,7 @@ bool EcritSetupTheme() {
 
 const char* NomFichierReglages(int16_t fichier) { return Valide(fichier) ? kNoms[fichier] : ""; }
 
-// Least form: the general preferences, the engraver's global default, the page header and footer and
-//   the digital output settings take their defaults; the hardware record is not set.
+// The hardware record's defaults come with the Hardware.cfg read that follows at every start.
 void InitPreferencesDefaut() {
   EtatReglages& e = Etat();
   auto theme = std::move(e.cles[kReglagesTheme]);
@@ -172,9 +171,8 @@ void PrepareDocumentModele(DocumentPartition* doc) {
     if (doc->scores[i] != nullptr) InvalideCalculsPartition(doc->scores[i], RecalculHorizontal | RecalculPages);
 }
 
-// Least form: GENERAL.CFG, SetupTheme.cfg, GraphicSetup.cfg, AdvanMidi.cfg, PostProcess.cfg, Hardware.cfg,
-//   Digit.cfg and InputDigit.cfg are read into their records; the other settings files are read as key lines and kept as
-//   read, no other subsystem reads its settings from them.
+// Each file into its record; default.kbd has its own loader (ChargeRaccourcisDefaut), which the
+// start runs, and here is read as key lines only.
 bool LitFichierReglages(int16_t fichier) {
   // The chord library's file is binary: the engine reads it (ChargeListeAccords).
   if (fichier == kReglagesAccGuit) return false;

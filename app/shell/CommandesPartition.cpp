@@ -50,6 +50,9 @@
 #include "engine/dialogs/instruments/AccordsPortee.h"
 #include "engine/language/Messages.h"
 #include "engine/layout/AjustementPages.h"
+#include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/ListePalettes.h"
+#include "app/palettes/PaletteEnregistre.h"
 #include "engine/layout/CurseurLecture.h"
 #include "engine/layout/Graveur.h"
 #include "engine/layout/ModesVue.h"
@@ -620,10 +623,13 @@ void CommandeEditeurAudio(const ContexteCommande& c) {
   if (c.doc != nullptr && c.doc->currentScore != nullptr) EditeSelectionPisteAudio(c.doc);
 }
 
-// Least form: without the recording palette the item starts or stops the audio recording of the
-//   document itself.
+// The recording palette, over a new one-measure document when none is open; the scroll-follow
+// state stays as it was.
 void CommandeEnregistreAudio(const ContexteCommande& c) {
-  if (IsAudioRecording() || (c.doc != nullptr && c.doc->currentScore != nullptr)) LanceEnregistrementAudio(c.doc, -1, -1);
+  const uint8_t defilement = GetEtatDefilement();
+  DocumentPartition* doc = c.doc != nullptr ? c.doc : PrepareDocumentEnregistrement(nullptr);
+  OuvrePaletteId(kPalEnregistre);
+  if (doc != nullptr) SetEtatDefilement(doc, defilement);
 }
 
 void CommandeEditionAudio(const ContexteCommande& c) {

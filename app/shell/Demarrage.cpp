@@ -112,6 +112,7 @@
 #include "voice/Voice.h"
 #include "dialogs/scrap/EchangePressePapiers.h"
 #include "jukebox/AlbumDat.h"
+#include "jukebox/FenetreAlbum.h"
 #include "jukebox/FenetreJukebox.h"
 #include "script/JournalScript.h"
 #include "script/tools/ScriptWindows.h"
@@ -197,8 +198,37 @@ bool ScriptAutoload(WindowPtr fenetre, FenetreAutoload* f) {
   return true;
 }
 
+// A script floating window's record: its interface file, its folder and the window's top-left
+// corner; false when the file is not found again or the record cannot hold its path whole.
+bool ScriptFlottantAutoload(WindowPtr fenetre, FenetreAutoload* f) {
+  ScriptDialog* d = GetFloatingWindowDialog(fenetre);
+  if (d == nullptr || d->fileName[0] == 0 || d->folderPath[0] == 0) return false;
+  std::string chemin;
+  for (const char* extension : {".vof", ".VOF"}) {
+    chemin = std::string(d->folderPath) + d->fileName + extension;
+    if (IsRegularFile(chemin.c_str())) break;
+  }
+  const size_t dossier = strnlen(d->folderPath, sizeof d->folderPath);
+  if (!IsRegularFile(chemin.c_str()) || chemin.size() >= sizeof f->chemin || dossier >= sizeof f->cheminDossier)
+    return false;
+  Rect aire{};
+  GetScriptDialogArea(d, &aire);
+  f->genre = kAutoloadScriptFlottant;
+  f->h = aire.left;
+  f->v = aire.top;
+  std::memcpy(f->chemin, chemin.c_str(), chemin.size() + 1);
+  std::memcpy(f->cheminDossier, d->folderPath, dossier + 1);
+  return true;
+}
+
+// A recorded floating window opened again, its top-left corner where it was.
+void OuvreScriptFlottantAutoload(const char* path, int16_t h, int16_t v) {
+  if (WindowPtr w = OpenScriptFloatingWindow(path)) MoveWindow(w, h, v, false);
+}
+
 // The windows a quit records, back-most first: the score windows with their files and folders,
-// the jukebox, the help and online search windows and the script editors.
+// the jukebox and album, the help and online search windows, the script editors and the script
+// floating windows.
 int32_t FenetresAutoloadOuvertes(FenetreAutoload* out, int32_t max) {
   std::vector<WindowPtr> fenetres;
   for (WindowPtr w = FrontWindow(); w != nullptr; w = w->nextWindow) fenetres.push_back(w);
@@ -207,6 +237,10 @@ int32_t FenetresAutoloadOuvertes(FenetreAutoload* out, int32_t max) {
     FenetreAutoload f{};
     if (IsFenetreJukebox(*it)) {
       f.genre = kAutoloadJukebox;
+    } else if (IsAlbumWindow(*it)) {
+      f.genre = kAutoloadAlbum;
+    } else if (IsScriptFloatingWindow(*it)) {
+      if (!ScriptFlottantAutoload(*it, &f)) continue;
     } else if (IsFenetreRechercheAide(*it)) {
       f.genre = kAutoloadRecherche;
     } else if (EstFenetreRechercheEnLigne(*it)) {
@@ -279,10 +313,12 @@ void InstalleRappelsDemarrage() {
   autoload.ouvreDocument = OuvreDocumentAutoload;
   autoload.ouvreFenetre = [](int16_t genre) {
     if (genre == kAutoloadJukebox) DoOuvreJukeBox("", false);
+    if (genre == kAutoloadAlbum) OuvreAlbum();
     if (genre == kAutoloadRecherche) OuvreRechercheAide(FrontNonFloatingWindow());
     if (genre == kAutoloadQuintle) RechercheMelodieSelection(FrontNonFloatingWindow());
   };
   autoload.ouvreScript = [](const char* path, int16_t etat) { OpenScriptEditorWindow(path, etat, true); };
+  autoload.ouvreScriptFlottant = OuvreScriptFlottantAutoload;
   autoload.actualiseMenus = MetAJourMenus;
   autoload.transfertReconnaissance = VerifieCommandeReconnaissance;
   InstalleRappelsAutoload(autoload);

@@ -9,6 +9,7 @@
 #include "app/shell/ApplicationIdentity.h"
 #include "app/shell/Demarrage.h"
 #include "app/shell/VisualiseurTexte.h"
+#include "engine/dialogs/editing/DialogueActionsMesure.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/playback/Playback.h"
 #include "engine/audio/Flux.h"
@@ -229,12 +230,11 @@ void SectionPortees(PartitionHandle score) {
   gRapport.memoire += octets;
 }
 
-// Least form: the bar number, the text and the kind of action; the texts of string list
-// 1064 are missing.
-std::string DecritActionMesure(const ActionMesure& a) {
-  char texte[256];
-  std::snprintf(texte, sizeof texte, "%d: %s (%d)", a.Bar + 1, a.Text, static_cast<int>(a.Action));
-  return texte;
+// The action's sentence, its bar first, from the texts of string list 1064.
+std::string DecritActionMesure(PartitionHandle score, const ActionMesure& a) {
+  char phrase[1200];
+  PhraseActionMesure(score, &a, phrase, sizeof phrase);
+  return phrase;
 }
 
 void SectionMesures(PartitionHandle score) {
@@ -246,7 +246,7 @@ void SectionMesures(PartitionHandle score) {
   }
   AjouteLigneEntreeRapport(36, "d", static_cast<int>(p.barActionCount));
   SetIndentationRapport(static_cast<int16_t>(GetIndentationRapport() + 1));
-  for (int16_t i = 0; i < p.barActionCount; i++) AjouteLigneRapport("%s", DecritActionMesure(actions[i]).c_str());
+  for (int16_t i = 0; i < p.barActionCount; i++) AjouteLigneRapport("%s", DecritActionMesure(score, actions[i]).c_str());
   SetIndentationRapport(static_cast<int16_t>(GetIndentationRapport() - 1));
   AjouteLigneEntreeRapport(2, "d", static_cast<int>(p.measureCount));
   AjouteLigneEntreeRapport(5, "d", static_cast<int>(p.playOrder ? p.playOrderCount : p.measureCount));

@@ -11,7 +11,9 @@
 #include "app/shell/DialoguesApplication.h"
 #include "app/shell/Menus.h"
 #include "app/shell/Shell.h"
+#include "engine/chords/NotesAccords.h"
 #include "engine/playback/Playback.h"
+#include "engine/playback/PostProcess.h"
 #include "engine/playback/SyntheBackEnd.h"
 #include "engine/prefs/GraphicSetup.h"
 #include "engine/score/ReglagesGeneraux.h"
@@ -129,6 +131,8 @@ bool LitReglagesPeltrane() {
   identite->interfaceOption = 0;
   identite->translateDropPositions = 0;
   SetApplicationName(identite->name);
+  // The mode's sound takes the post-processing defaults, PostProcess.cfg unread.
+  LitPostProcessCfg(false);
   return true;
 }
 
@@ -147,8 +151,8 @@ bool CheminDossierPeltrane(char* out, size_t size) {
   return true;
 }
 
-// Least form: the embedded player's engine settings, the note names, the post-processing defaults
-//   and the "Common" font set are not set up (their operations are missing).
+// Least form: the embedded player's engine settings and the "Common" font set are not set up (no
+//   operation is named for either).
 int16_t LaunchPeltrane() {
   if (!gMode.actif) return 0;
   const uint64_t debut = ElapsedMilliseconds();
@@ -170,6 +174,7 @@ int16_t LaunchPeltrane() {
     EchecPeltrane();
   }
   MenusPeltrane();
+  RemplitNomsNotes();
   InitGraphicSetup(GetGraphicSetupCourant());
   r.UseSystemFileSelectors = 0;
   r.FileSelectorUsePreview = 0;

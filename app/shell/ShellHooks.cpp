@@ -19,6 +19,8 @@
 #include "app/palettes/DockLayout.h"
 #include "app/palettes/PaletteTablature.h"
 #include "app/palettes/FenetresPalettes.h"
+#include "engine/dialogs/symbol/ReglagesSymbole.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/palettes/InstallationPalettes.h"
@@ -148,7 +150,9 @@
 #include "engine/score/PorteeQueries.h"
 #include "engine/utils/Accompagnements.h"
 #include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/ReglagesPortee.h"
 #include "engine/tools/page/DialogueMiseEnPage.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "online/search/TelechargementRecherche.h"
@@ -186,6 +190,22 @@ void InstalleExportTablaturePortee() {
   // The page view's group titles open the group's name dialog.
   DialogHooks dialogues = GetDialogHooks();
   dialogues.titresGroupe = GroupNamesDialog;
+  // The graphic settings of a symbol (a mark, grace note or link row shown first) and of a
+  // staff-settings entry.
+  dialogues.reglagesGraphiques = [](DocumentPartition* doc, int16_t staffIndex, int16_t symbol, int16_t tab,
+                                    int16_t row) {
+    return DialogueReglagesGraphiques(doc, staffIndex, symbol, false, tab, row, false, nullptr);
+  };
+  dialogues.reglagesGraphiquesEntree = [](DocumentPartition* doc, int16_t staffIndex, int16_t entry, int16_t tab,
+                                          int16_t mark) {
+    if (doc == nullptr || doc->currentScore == nullptr || staffIndex < 0 ||
+        staffIndex >= (*doc->currentScore)->staffCount)
+      return false;
+    PorteeHandle staff = (*doc->currentScore)->staves[staffIndex];
+    if (entry < 0 || entry >= (*staff)->settingsCount || (*staff)->settings == nullptr) return false;
+    const PorteeDescription* table = reinterpret_cast<const PorteeDescription*>(*(*staff)->settings);
+    return DialogueReglagesGraphiques(doc, staffIndex, -1, false, tab, mark, false, &table[entry]);
+  };
   InstallDialogHooks(dialogues);
 }
 
@@ -301,6 +321,9 @@ void InstalleHooksFichiersShell() {
   images.portVersPNG = [](PortRecord* port, bool alpha, bool fullColour, const char* const texts[4]) {
     return PNGHandleFromPort(port, alpha, fullColour, texts[0], texts[1], texts[2], texts[3]);
   };
+  // Old-style palette buttons only with their option on and the palettes out of mode 1.
+  images.palettesThemees = [] { return ReglagesGeneraux().PaletteAncienStyle == 0 || GetModePalettes() == 1; };
+  images.modePalettes = GetModePalettes;
   InstalleRappelsImages(images);
 
   RappelsFichiers fichiers{};

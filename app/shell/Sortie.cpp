@@ -10,6 +10,7 @@
 
 #include "script/objects/ScriptDialog.h"
 #include "script/tools/ScriptWindows.h"
+#include "app/prefs/RaccourcisClavier.h"
 #include "app/prefs/Reglages.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/Demarrage.h"
@@ -34,6 +35,7 @@
 #include "engine/utils/FichiersTemporaires.h"
 #include "jukebox/AlbumDat.h"
 #include "jukebox/FichierAlbum.h"
+#include "online/search/FenetreRecherche.h"
 #include "online/web/RequeteWeb.h"
 #include "player/FenetreTutoriels.h"
 #include "toolkit/events/IxelStartup.h"
@@ -42,6 +44,7 @@
 #include "toolkit/files/IxelSafeFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/prefs/IxelPrefs.h"
+#include "toolkit/windows/IxelWindowDef.h"
 #include "toolkit/windows/IxelWindows.h"
 
 namespace {
@@ -199,16 +202,16 @@ void SauveInfoGeneralesApplication() {
   PopPath("SauveInfoGeneralesApplication");
 }
 
-// Least form: the script editor settings and the editor's key table are not saved or released
-//   (their subsystems are missing).
 void ExitApplication() {
   QuittePalettes();
   SauveInfoGeneralesApplication();
   FermeEntreeMidiSaisie();
   LibereFichiersTemporaires();
   if (!IsKioskModeOn()) {
+    SaveScriptGUISettings();
     SauveEnregistrementImpression();
     SauveAlbumDat();
+    VideRaccourcis();
     EcritCheminsCfg();
   }
   EffaceMarqueurCrash();
@@ -216,8 +219,6 @@ void ExitApplication() {
   EcritJournal("ExitApplication");
 }
 
-// Least form: windows that are not score, jukebox, album, palette, tutorial or script windows
-//   are disposed of without a question.
 namespace {
 
 // Asks about a changed script: true when it was saved or its changes are to be dropped.
@@ -237,9 +238,9 @@ bool FermeFenetreScript(ScriptWindowRecord* script) {
   return true;
 }
 
-// Least form: windows that are not score, jukebox, album, palette, tutorial or script windows
-//   are disposed of without a question.
-bool FermeToutesFenetres() {
+namespace {
+
+bool FermeToutesFenetresSansSurvol() {
   StoppeLecture(1, 0);
   // The hidden score a tutorial frame plays goes first: the windows below would free it
   // behind its owner's back.
@@ -256,6 +257,8 @@ bool FermeToutesFenetres() {
   // The jukebox asks about its changed list and keeps its area and last list.
   if (!FermeJukeBox()) return false;
   FermeAlbum();
+  // The online search keeps its settings and area.
+  FermeFenetreRecherche();
   // The palettes save their layout and close their own windows first.
   QuittePalettes();
   // The script windows keep their rectangles for the next start, then close; a changed
@@ -273,6 +276,17 @@ bool FermeToutesFenetres() {
     DisposeWindow(w);
   }
   return true;
+}
+
+}  // namespace
+
+// Hover highlighting is off while the windows close, back as it was when the user cancels.
+bool FermeToutesFenetres() {
+  const Boolean survol = IsHoverHighlighting();
+  SetHoverHighlighting(false);
+  if (FermeToutesFenetresSansSurvol()) return true;
+  SetHoverHighlighting(survol);
+  return false;
 }
 
 int32_t ResetSortie() {

@@ -154,7 +154,7 @@ bool ActionReglagesEtPage(Clic& c, DocumentPartition* doc, const CibleClic& t, u
     case 44:
       if (GetExtraClicks() > 0) {
         const int16_t entree = t.staff != nullptr ? GetIndexReglagePorteeMesure(t.staff, t.secondaryIndex) : -1;
-        if (entree >= 0 && GetDialogHooks().reglagesGraphiques(doc, (*t.staff)->index, entree, 3, t.partIndex))
+        if (entree >= 0 && GetDialogHooks().reglagesGraphiquesEntree(doc, (*t.staff)->index, entree, 3, t.partIndex))
           InvalideZonePartition(doc, 1);
       } else if (WaitClickOrDoubleClick()) {
         SuitMarqueReglage(doc, t.staff, t.secondaryIndex, GetIndexReglagePorteeMesure(t.staff, t.secondaryIndex),

@@ -589,8 +589,10 @@ void DessineCelluleListe(ListHandle list, uint32_t cell, bool selected) {
 namespace {
 // The default row drawing; with coche set, a leading '0' or '1' becomes icon 98 or 99 at the
 // cell's corner and the rest of the text starts 20 pixels in.
+enum class FormeLigne { kTexte, kCoche, kMarquee };
+
 void DessineLigne(int16_t message, Boolean selected, const Rect* rect, uint32_t cell, int16_t dataOffset,
-                  int16_t dataLength, ListHandle list, bool coche) {
+                  int16_t dataLength, ListHandle list, FormeLigne forme) {
   if ((message != kListDraw && message != kListHilite) || list == nullptr || rect == nullptr) return;
   PoliceListe police(list);
   if ((*list)->drawingOn) DessineCelluleListe(list, cell, selected);
@@ -612,26 +614,36 @@ void DessineLigne(int16_t message, Boolean selected, const Rect* rect, uint32_t 
   }
   Rect r = *rect;
   const char* texte = t;
-  if (coche && t[0] != 0) {
+  if (forme == FormeLigne::kCoche && t[0] != 0) {
     if (t[0] == '0' || t[0] == '1') DessineIcone32(t[0] == '0' ? 98 : 99, r.left, r.top);
     texte = t + 1;
     r.left = static_cast<int16_t>(r.left + 20);
   } else {
     OffsetRect(&r, 4, 0);
   }
-  DessineTexteCoupe(texte, &r);
+  if (forme == FormeLigne::kMarquee && t[0] != 0) {
+    if (t[0] == '*') ForeColor(409);
+    DessineTexteAjuste(0, t + 1, &r, true);
+  } else {
+    DessineTexteCoupe(texte, &r);
+  }
   TextFace(0);
 }
 }  // namespace
 
 void DessineLigneListeStd(int16_t message, Boolean selected, Rect* rect, uint32_t cell, int16_t dataOffset,
                           int16_t dataLength, ListHandle list) {
-  DessineLigne(message, selected, rect, cell, dataOffset, dataLength, list, false);
+  DessineLigne(message, selected, rect, cell, dataOffset, dataLength, list, FormeLigne::kTexte);
+}
+
+void DessineLigneListeMarquee(int16_t message, Boolean selected, Rect* rect, uint32_t cell, int16_t dataOffset,
+                              int16_t dataLength, ListHandle list) {
+  DessineLigne(message, selected, rect, cell, dataOffset, dataLength, list, FormeLigne::kMarquee);
 }
 
 void DessineLigneListeCoche(int16_t message, Boolean selected, Rect* rect, uint32_t cell, int16_t dataOffset,
                             int16_t dataLength, ListHandle list) {
-  DessineLigne(message, selected, rect, cell, dataOffset, dataLength, list, true);
+  DessineLigne(message, selected, rect, cell, dataOffset, dataLength, list, FormeLigne::kCoche);
 }
 
 void CouleurMoyenneListe(ListHandle list, RGBColor* out) {

@@ -100,6 +100,10 @@ void DessineLigneListeStd(int16_t message, Boolean selected, Rect* rect, uint32_
 // Two-state rows: a text starting with '0' or '1' shows icon 98 or 99 before the rest of it.
 void DessineLigneListeCoche(int16_t message, Boolean selected, Rect* rect, uint32_t cell, int16_t dataOffset,
                             int16_t dataLength, ListHandle list);
+// Marked rows: the first character is not drawn; a row beginning with '*' is drawn in blue
+// (classic colour 409), the others in the list's text colour, cut with " ..." when too long.
+void DessineLigneListeMarquee(int16_t message, Boolean selected, Rect* rect, uint32_t cell, int16_t dataOffset,
+                              int16_t dataLength, ListHandle list);
 void DessineCelluleListe(ListHandle list, uint32_t cell, bool selected);
 void FondLigneListe(ListHandle list, int16_t row);
 void CouleurMoyenneListe(ListHandle list, RGBColor* out);

@@ -129,9 +129,6 @@ bool VaDossier(const FenetreAutoload& w) {
 void InstalleRappelsAutoload(const RappelsAutoload& table) { InstalleTableHooks(gRappels, table, kDefauts); }
 TableHooks TableRappelsAutoload() { return {"RappelsAutoload", &gRappels, &kDefauts, sizeof(RappelsAutoload)}; }
 
-// Least form: the shell records and reopens the score windows, the help and online search windows
-//   and the script editors; the jukebox and album windows (subsystem 39) and the floating script
-//   windows wait for theirs.
 void SaveAutoloadWindows() {
   PushPath("SaveAutoloadWindows");
   VaDossierUtilisateur();
@@ -206,9 +203,6 @@ int32_t OuvreFenetresAutoload(const uint8_t* data, int64_t size) {
   return documents;
 }
 
-// Least form: the shell records and reopens the score windows, the help and online search windows
-//   and the script editors; the jukebox and album windows (subsystem 39) and the floating script
-//   windows wait for theirs.
 bool ReopenAutoloadWindows() {
   gRappels.transfertReconnaissance();
   if (!IsReouvreFenetres()) return false;

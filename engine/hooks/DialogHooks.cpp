@@ -65,6 +65,7 @@ const DialogHooks kDefauts = {
     .titresGroupe = SansTitres,
     .reglageMesure = SansReglage,
     .reglagesGraphiques = SansGraphisme,
+    .reglagesGraphiquesEntree = SansGraphisme,
     .marqueTempo = SansMarqueTempo,
     .iconeEffet = SansIconeEffet,
     .choisitIconeEffet = SansChoixIconeEffet,

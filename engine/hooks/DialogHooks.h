@@ -60,10 +60,13 @@ struct DialogHooks {
   // The clef, key and time-signature dialog of a measure (DialogueReglageMesure): edits what
   // it is given in place; true when confirmed.
   bool (*reglageMesure)(ParamsReglageMesure* params) = nullptr;
-  // The graphic-settings dialog at a tab on entry `entry` of staff `staffIndex`'s settings
-  // (mark: the mark shown, -1 none); true when confirmed.
-  bool (*reglagesGraphiques)(DocumentPartition* doc, int16_t staffIndex, int16_t entry, int16_t tab,
-                             int16_t mark) = nullptr;
+  // The graphic-settings dialog at a tab on symbol `symbol` of staff `staffIndex` (row: the
+  // mark or grace note shown, -1 none); true when confirmed.
+  bool (*reglagesGraphiques)(DocumentPartition* doc, int16_t staffIndex, int16_t symbol, int16_t tab,
+                             int16_t row) = nullptr;
+  // The same on entry `entry` of the staff's settings (mark: the mark shown, -1 none).
+  bool (*reglagesGraphiquesEntree)(DocumentPartition* doc, int16_t staffIndex, int16_t entry, int16_t tab,
+                                   int16_t mark) = nullptr;
   // The tempo-mark dialog on a record (with the progressive change, the extent fitted to the
   // text); true when confirmed.
   bool (*marqueTempo)(PartitionHandle score, NuanceRecord* mark) = nullptr;

@@ -408,7 +408,6 @@ void GetRootBounds(Rect* out) {
   if (out) *out = gMenuBar.port.portRect;
 }
 
-// Least form: the shell keeps the display window's default start-up size (640 x 400).
 void SetPreferredDisplayWindowSize(int16_t width, int16_t height) {
   gPreferredWidth = width;
   gPreferredHeight = height;

@@ -328,7 +328,6 @@ void DessinePopupAction(DialogPtr d, int16_t item) {
   DessineItemTheme(d, item, TextePopup(a, item).c_str());
 }
 
-// Least form: rows are drawn by the list's default procedure, with their mark character.
 void RemplitListeActionsMesure(const Dialogue& g, int16_t choisi) {
   ListHandle l = gActions.liste;
   if (l == nullptr) return;
@@ -557,7 +556,7 @@ bool DialogueActionsMesure(DocumentPartition* doc, int32_t first) {
   SetDialogCancelItem(d, kAnnuler);
   OublieDialogueActions();
   gActions.aMain = valeurOrdre != 0;
-  gActions.liste = CreeListeItem(d, kListe, DessineListeActions, nullptr, nullptr, nullptr, nullptr);
+  gActions.liste = CreeListeItem(d, kListe, DessineListeActions, DessineLigneListeMarquee, nullptr, nullptr, nullptr);
   gActions.score = score;
   for (int16_t item : {kGenre, kRole, kPosition, kActivation, kDeclencheur}) DefAfficheItem(d, item, DessinePopupAction);
   SetValItem(d, kAMain, gActions.aMain ? 1 : 0);

@@ -411,7 +411,8 @@ void AjusteLargeursMesures(PartitionHandle score, int32_t minimum, int32_t maxim
   }
 }
 
-// Least form: the width is answered; the print setup keeps no staff-name width yet.
+// Least form: the width is answered; the page setup record's layout (`PageSetup`, 3244 bytes as
+//   stored) has no staff-name width field to keep it in.
 int16_t CalculeLargeurNomsPortees(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return 0;
   PartitionHandle score = doc->currentScore;

@@ -164,7 +164,8 @@ bool SurvolEspacement(DocumentPartition* doc, int32_t point, int16_t* code) {
   return e.code != 0;
 }
 
-// Least form: a staff's lower spacing is taken as 12.
+// Least form: a staff's lower spacing is taken as 12, the value for none: the staff record carries
+//   no lower spacing field.
 void GlisseEspacement(DocumentPartition* doc, int32_t point, PositionMiseEnPage* line, int16_t code, int32_t,
                       bool shift, bool system) {
   if (doc == nullptr || doc->currentScore == nullptr || line == nullptr) return;

@@ -137,8 +137,6 @@ int16_t TrouveMarqueReglage(DocumentPartition* doc, PorteeHandle staff, PointPar
   return -1;
 }
 
-// Least form: the graphic-settings dialog is the dialog hooks' `reglagesGraphiques` routine (none:
-//   nothing opens).
 void SuitMarqueReglage(DocumentPartition* doc, PorteeHandle staff, int16_t measure, int16_t entry, int16_t mark,
                        PointPartition click, int16_t handle) {
   if (doc == nullptr || doc->currentScore == nullptr || staff == nullptr) return;
@@ -161,7 +159,7 @@ void SuitMarqueReglage(DocumentPartition* doc, PorteeHandle staff, int16_t measu
   if (EstImage(depart.Type)) {
     const int16_t choix = AskYesNoPopup(kListePopup);
     if (choix == 1 || choix == 2) {
-      GetDialogHooks().reglagesGraphiques(doc, (*staff)->index, entry, 3, mark);
+      GetDialogHooks().reglagesGraphiquesEntree(doc, (*staff)->index, entry, 3, mark);
       InvalideZonePartition(doc, 15);
       return;
     }

@@ -545,13 +545,11 @@ void OutilSupprimeSignature(DocumentPartition* doc, PorteeHandle staff, int32_t 
   SupprimeAuX(doc, staff, x, SupprimeChangementSignatureMesure);
 }
 
-// Least form: the graphic-settings dialog is the dialog hooks' `reglagesGraphiques` routine
-//   (none: nothing opens).
 void DialogueGraphismeReglage(DocumentPartition* doc, PorteeHandle staff, int32_t x) {
   PartitionHandle score = Score(doc);
   if (score == nullptr || staff == nullptr) return;
   const int16_t m = BarreAuX(score, x);
   if (GetIndexReglagePorteeMesure(staff, m) < 0) SetReglagePorteeMesure(staff, m, nullptr, nullptr, 0, 0, -1);
   const int16_t i = GetIndexReglagePorteeMesure(staff, m);
-  if (i >= 0) GetDialogHooks().reglagesGraphiques(doc, (*staff)->index, i, 3, -1);
+  if (i >= 0) GetDialogHooks().reglagesGraphiquesEntree(doc, (*staff)->index, i, 3, -1);
 }

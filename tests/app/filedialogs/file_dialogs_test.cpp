@@ -11,6 +11,7 @@
 #include "app/filedialogs/FilePreview.h"
 #include "app/palettes/FenetresPalettes.h"
 #include "app/prefs/PrefsDialoguesFichiers.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "engine/paths/Dossiers.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
@@ -163,10 +164,8 @@ TEST_F(FileDialogs, OpenPassesThePromptFilterAndProcedures) {
 
 TEST_F(FileDialogs, PlainDialogsRunWithoutPreviewOrFilterProcedure) {
   char name[64] = "";
-  // With the preference, every dialog.
-  PrefsDialoguesFichiers prefs = GetPrefsDialoguesFichiers();
-  prefs.plainDialogs = true;
-  SetPrefsDialoguesFichiers(prefs);
+  // With the preference (the system selectors of the general preferences), every dialog.
+  ReglagesGeneraux().UseSystemFileSelectors = 1;
   ASSERT_TRUE(AskOpenFileName(name, sizeof name, "vor", KeepAll, FourCC("TSTA")));
   EXPECT_FALSE(gCall.hasFilterProc);
   EXPECT_EQ(gCall.preview, nullptr);

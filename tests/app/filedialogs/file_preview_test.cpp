@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/prefs/PrefsDialoguesFichiers.h"
+
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -175,6 +177,9 @@ TEST_F(FilePreview, IconsNeedAStoredPreviewOrTheRenderedIconsPreference) {
   EXPECT_EQ(Send(4, score.c_str(), &small), 0);
   EXPECT_EQ(gReads, 0);
   // Durations only with their preference.
+  PrefsDialoguesFichiers prefs = GetPrefsDialoguesFichiers();
+  prefs.durationText = false;
+  SetPrefsDialoguesFichiers(prefs);
   char* information = nullptr;
   EXPECT_EQ(Send(5, score.c_str(), nullptr, &information), 0);
   EXPECT_EQ(information, nullptr);

@@ -35,7 +35,11 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/hooks/RappelsFichiers.h"
 #include "engine/language/Messages.h"
+#include "engine/files/FenetresAutoload.h"
 #include "jukebox/AlbumDat.h"
+#include "jukebox/FenetreAlbum.h"
+#include "script/engine/ScriptServices.h"
+#include "script/objects/ScriptDialog.h"
 #include "dialogs/printing/Impression.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "support/EnregistrementEps.h"
@@ -472,4 +476,36 @@ TEST_F(CommandesFichier, TheSingleDocumentModeIgnoresOpenEventsAndKeepsTheAutolo
   SetKioskMode(false);
   EXPECT_TRUE(QuitRequest());
   EXPECT_NE(testsupport::ReadFileText(autoload), "as it was");
+}
+
+// The album and a script floating window are recorded at quit, the floating window with its
+// interface file and its top-left corner, and come back from the record where they were.
+TEST_F(CommandesFichier, TheAlbumAndTheScriptFloatingWindowsAreRecordedAndReopened) {
+  testsupport::WriteFileText(fichiers.path + "/Panneau.vof",
+                             "Begin\nTitle \"Panel\"\nRect 0 0 80 200\n"
+                             "ItemBegin\nType Button\nName \"Hit\"\nTitle \"Push\"\nRect 30 50 50 150\nItemEnd\nEnd\n");
+  const std::string vof = fichiers.path + "/Panneau.vof";
+  WindowPtr flottante = OpenScriptFloatingWindow(vof.c_str());
+  ASSERT_NE(flottante, nullptr);
+  MoveWindow(flottante, 140, 210, false);
+  ASSERT_TRUE(OuvreAlbum());
+  SaveAutoloadWindows();
+  const std::string image = testsupport::ReadFileText(config.path + "/Vorlane/AUTOLOAD.CFG");
+  EXPECT_NE(image.find("ALBU"), std::string::npos);
+  const size_t scrf = image.find("SCRF");
+  ASSERT_NE(scrf, std::string::npos);
+  EXPECT_EQ(std::string(image.c_str() + scrf + 4), vof);
+  CloseAllScriptFloatingWindows();
+  FermeAlbum();
+  ASSERT_FALSE(IsAlbumOuvert());
+  OuvreFenetresAutoload(reinterpret_cast<const uint8_t*>(image.data()), static_cast<int64_t>(image.size()));
+  EXPECT_TRUE(IsAlbumOuvert());
+  WindowPtr rouverte = static_cast<WindowPtr>(FindScriptFloatingWindow("Panneau"));
+  ASSERT_NE(rouverte, nullptr);
+  Rect aire{};
+  GetScriptDialogArea(GetFloatingWindowDialog(rouverte), &aire);
+  EXPECT_EQ(aire.left, 140);
+  EXPECT_EQ(aire.top, 210);
+  CloseAllScriptFloatingWindows();
+  FermeAlbum();
 }

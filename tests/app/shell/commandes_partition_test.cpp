@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/InstallationPalettes.h"
+#include "app/palettes/ListePalettes.h"
 #include "app/shell/Commandes.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Menus.h"
@@ -28,6 +31,7 @@
 #include "engine/hooks/HookTables.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/CurseurLecture.h"
+#include "engine/playback/EnregistrementAudio.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MetriquesPages.h"
 #include "engine/layout/MiseEnPage.h"
@@ -959,3 +963,16 @@ TEST_F(CommandesPartition, TheScoresKeyChangeGoesOverEveryMeasureAndTheNotesFoll
 }
 
 }  // namespace
+
+// Record audio opens the recording palette, where the user chooses what to record; nothing
+// starts recording by itself and the scroll-follow state stays.
+TEST_F(CommandesPartition, RecordAudioOpensTheRecordingPaletteWithoutRecording) {
+  DocumentPartition* d = Document(1);
+  ASSERT_NE(d, nullptr);
+  EnregistrePalettes();
+  const uint8_t defilement = GetEtatDefilement();
+  LanceCommande(nullptr, d, kCmdAudioTrackRecordAudio);
+  EXPECT_TRUE(GetPaletteOuverte(kPalEnregistre, 1));
+  EXPECT_FALSE(IsAudioRecording());
+  EXPECT_EQ(GetEtatDefilement(), defilement);
+}

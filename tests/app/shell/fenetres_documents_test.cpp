@@ -27,6 +27,7 @@
 #include "engine/dialogs/patterns/DialogueAccompagnement.h"
 #include "engine/score/Clef.h"
 #include "engine/score/Partition.h"
+#include "online/search/FenetreRecherche.h"
 #include "support/DialogScript.h"
 #include "support/MenuBarReset.h"
 #include "support/ScoreHelpers.h"
@@ -382,7 +383,8 @@ TEST_F(FenetresDocuments, TheSaveQuestionNamesTheScoreAsItsTitleDoes) {
   }
 }
 
-// Quitting closes every score window with its save question; a cancel keeps the rest open.
+// Quitting closes every score window with its save question, and the online search window;
+// a cancel keeps the rest open.
 TEST_F(FenetresDocuments, QuittingAsksForEachModifiedDocumentAndACancelStopsIt) {
   DocumentPartition* propre = Nouveau();
   DocumentPartition* modifie = Nouveau();
@@ -394,9 +396,12 @@ TEST_F(FenetresDocuments, QuittingAsksForEachModifiedDocumentAndACancelStopsIt) 
   gReponse = 2;
   EXPECT_FALSE(FermeToutesFenetres());
   EXPECT_TRUE(IsWindowInList(&w->window));
+  OuvreFenetreRecherche(nullptr, nullptr);
+  ASSERT_TRUE(EstFenetreRechercheOuverte());
   gReponse = 3;
   EXPECT_TRUE(FermeToutesFenetres());
   EXPECT_FALSE(IsWindowInList(&w->window));
+  EXPECT_FALSE(EstFenetreRechercheOuverte());
   for (WindowPtr l = GetWindowListHead(); l != nullptr; l = l->nextWindow)
     EXPECT_EQ(DocumentDeFenetre(l), nullptr);  // the hidden one too
   docs.clear();

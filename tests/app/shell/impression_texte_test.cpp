@@ -19,6 +19,7 @@
 #include "support/EnregistrementEps.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
+#include "support/TexteLignes.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelRaster.h"
@@ -68,12 +69,8 @@ class ImpressionTexte : public ::testing::Test {
 
 TEST_F(ImpressionTexte, TheTextRunsOverPagesOfWholeLinesAtTheOutputsResolution) {
   testsupport::CurrentDrawingPort port(900, 900);
-  const Rect r{0, 0, 200, 380};
-  TEHandle te = TEStyleNew(&r, &r);
+  TEHandle te = testsupport::TexteDeLignes(Rect{0, 0, 200, 380}, 60, "Line");
   ASSERT_NE(te, nullptr);
-  std::string texte;
-  for (int i = 1; i <= 60; ++i) texte += "Line" + std::to_string(i) + "\r";
-  TESetText(texte.data(), static_cast<int32_t>(texte.size()), te);
   TECalText(te);
   const float ligne = TEGetHeight(0, 0, te);
   ASSERT_GT(ligne, 4.0f);
@@ -122,12 +119,8 @@ TEST_F(ImpressionTexte, TheTextRunsOverPagesOfWholeLinesAtTheOutputsResolution) 
 // inside it, and the next page starts with the line after the last one drawn.
 TEST_F(ImpressionTexte, EachPagesLinesStandInsideTheMargins) {
   testsupport::CurrentDrawingPort port(400, 300);
-  const Rect r{0, 0, 200, 300};
-  TEHandle te = TEStyleNew(&r, &r);
+  TEHandle te = testsupport::TexteDeLignes(Rect{0, 0, 200, 300}, 80, "W");
   ASSERT_NE(te, nullptr);
-  std::string texte;
-  for (int i = 1; i <= 80; ++i) texte += "W" + std::to_string(i) + "\r";
-  TESetText(texte.data(), static_cast<int32_t>(texte.size()), te);
   ASSERT_TRUE(PrepareImpressionTexte(te));
   TEDispose(te);
   PageSetup setup{};

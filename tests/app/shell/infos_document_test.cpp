@@ -1,6 +1,7 @@
 // The document information report: its headings and styles, the indentation of its blocks,
 // the staves' counts and the play-order table cut after 199 positions.
 #include "app/shell/InfosDocument.h"
+#include "engine/language/Messages.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,16 @@
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/files/OrdreLecture.h"
 #include "engine/score/Document.h"
+#include "app/shell/VisualiseurTexte.h"
+#include "support/DialogScript.h"
+#include "support/DrawingPort.h"
 #include "support/ScoreFixture.h"
+#include "support/TexteLignes.h"
 #include "support/ScoreHelpers.h"
+#include "toolkit/controls/IxelControls.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/text/IxelTEStyle.h"
+#include "toolkit/text/IxelTextEdit.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/EcritureNative.h"
 #include "engine/stream/FluxMemoire.h"
@@ -136,7 +144,11 @@ TEST_F(InfosDocument, APlayOrderOf250PositionsStopsAfter199) {
   ASSERT_EQ((*score)->playOrderCount, 250);
   (*score)->playOrderValue = 1;  // a list given as text stays as it is
   const std::string r = Rapport(2);
-  EXPECT_TRUE(Contient(r, "\n     Repeats and jumps: 1\n          125: ")) << r;
+  EXPECT_TRUE(Contient(r, "\n     Repeats and jumps: 1\n          Bar 125: ")) << r;
+  // The action's line is its sentence from the bar actions' texts.
+  reinterpret_cast<ActionMesure*>(*(*score)->barActions)->Action = 1;
+  const std::string dc = Rapport(2);
+  EXPECT_TRUE(Contient(dc, std::string("\n          Bar 125: ") + GetChaineListe(1064, 16) + ".")) << dc;
   EXPECT_TRUE(Contient(r, "\n     Number of measures: 125\n     Number of played positions: 250\n"
                           "     Played positions and their measures:\n"
                           "     1-125  1-125\n     126-199  1-74\n     ...          ...\n"))
@@ -173,3 +185,40 @@ TEST_F(InfosDocument, StaffBlocksAreIndentedTenBlanksAndAnEmptyStaffHasNoNotes) 
 }
 
 }  // namespace
+
+// A report longer than the viewer scrolls with the viewer's scroll bar; the record comes back
+// to its own port when the viewer closes.
+TEST(VisualiseurTexte, ALongReportScrollsWithTheScrollBar) {
+  RessourcesApplication res;
+  testsupport::CurrentDrawingPort port(200, 200);
+  TEHandle te = testsupport::TexteDeLignes(Rect{0, 0, 100, 300}, 200, "Line ");
+  ASSERT_NE(te, nullptr);
+  PortRecord* avant = (*te)->port;
+  auto barre = [](DialogPtr d) {
+    int16_t genre = 0;
+    Handle h = nullptr;
+    Rect zone;
+    GetDialogItem(d, 3, &genre, &h, &zone);
+    return reinterpret_cast<ControlHandle>(h);
+  };
+  int32_t maximum = 0, decalage = 0, valeur = 0;
+  testsupport::ScriptDialogue script;
+  // A click in the scroll bar's track, then OK.
+  script.pas = {{3, [&](DialogPtr d) {
+                   ASSERT_NE(barre(d), nullptr);
+                   maximum = GetControl32BitMaximum(barre(d));
+                 }},
+                {1, [&](DialogPtr d) {
+                   decalage = (*te)->viewRect.top - (*te)->destRect.top;
+                   valeur = GetControlValue(barre(d));
+                 }}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  AfficheTexteVisualiseur(te, "Report", 65000);
+  SetDialogScript(nullptr, nullptr);
+  EXPECT_EQ(script.pos, 2u);
+  EXPECT_GT(maximum, 1000) << "200 lines are taller than the viewer";
+  EXPECT_GT(valeur, 0);
+  EXPECT_EQ(decalage, valeur) << "the text shows the scroll bar's place";
+  EXPECT_EQ((*te)->port, avant);
+  TEDispose(te);
+}

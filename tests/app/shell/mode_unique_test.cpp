@@ -9,6 +9,7 @@
 
 #include "app/shell/ApplicationIdentity.h"
 #include "app/shell/Shell.h"
+#include "engine/synth/Synthe.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 #include "toolkit/files/IxelFileBasics.h"
@@ -47,7 +48,7 @@ class ModeUnique : public ::testing::Test {
 
 // The name's underscores become blanks in the program's name and title; a folder line with a
 // star lies in the program's folder, one without is a path of its own with '/' added; line
-// ends (CR LF) are not part of the lines.
+// ends (CR LF) are not part of the lines. The post-processing takes its defaults.
 TEST_F(ModeUnique, TheSettingsNameTheProgramAndPlaceItsFolder) {
   struct Cas {
     const char* texte;
@@ -64,8 +65,10 @@ TEST_F(ModeUnique, TheSettingsNameTheProgramAndPlaceItsFolder) {
     ResetModeUnique();
     InitIdentiteApplication();
     Ecrit(c.texte);
+    ReglagesPostTraitementUtilisateur().Volume = 64;
     ASSERT_TRUE(LitReglagesPeltrane());
     EXPECT_TRUE(IsKioskModeOn());
+    EXPECT_EQ(ReglagesPostTraitementUtilisateur().Volume, ReglagesPostTraitementDefaut().Volume);
     EXPECT_STREQ(GetApplicationIdentity()->windowTitle, c.nom);
     EXPECT_STREQ(GetApplicationIdentity()->name, c.nom);
     EXPECT_EQ(GetApplicationIdentity()->interfaceOption, 0);

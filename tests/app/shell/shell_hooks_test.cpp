@@ -6,13 +6,26 @@
 #include <cstring>
 #include <string>
 
+#include "app/palettes/FenetresPalettes.h"
 #include "app/shell/Shell.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/Document.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/score/ChampsFichier.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
+#include "engine/tools/settings/OutilsReglages.h"
+#include "support/DialogScript.h"
+#include "support/PartitionGravee.h"
+#include "support/ScoreHelpers.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -167,3 +180,55 @@ TEST(ShellFitting, PageSetupChangesAreStoredInTheDocument) {
   IxelDisposePtr(reinterpret_cast<Ptr>(doc));
 }
 }  // namespace
+
+// The old-style palette buttons are drawn only with their option on and the palettes out of
+// mode 1; the mode byte is the palettes' own.
+TEST(ShellPalettes, OldStyleButtonsFollowTheOptionAndThePalettesMode) {
+  InstallShellHooks();
+  const auto* images = static_cast<const RappelsImages*>(TableRappelsImages().courante);
+  struct Cas {
+    uint8_t ancienStyle, mode;
+    bool themees;
+  } const cas[] = {{0, 0, true}, {1, 0, false}, {1, 1, true}, {1, 2, false}};
+  const uint8_t option = ReglagesGeneraux().PaletteAncienStyle;
+  const uint8_t mode = GetModePalettes();
+  for (const Cas& c : cas) {
+    ReglagesGeneraux().PaletteAncienStyle = c.ancienStyle;
+    SetModePalettes(c.mode);
+    EXPECT_EQ(images->palettesThemees(), c.themees) << int(c.ancienStyle) << " " << int(c.mode);
+    EXPECT_EQ(images->modePalettes(), c.mode);
+  }
+  ReglagesGeneraux().PaletteAncienStyle = option;
+  SetModePalettes(mode);
+}
+
+// The graphic settings open on a symbol and on a staff-settings entry; the settings tool of a
+// bar without an entry of its own writes one and opens on it.
+TEST(ShellDialogs, TheGraphicSettingsOpenOnASymbolAndOnAStaffSettingsEntry) {
+  RessourcesApplication res;
+  InstallShellHooks();  // other suites of this program put the dialog hooks back to their defaults
+  PartitionHandle score = nullptr;
+  DocumentPartition* doc = testsupport::NouveauDocumentMesures(2, &score);
+  ASSERT_NE(score, nullptr);
+  ReprendCalculs(score);
+  PorteeHandle staff = CreePorteeAvecClef(score, 0, 0, true);
+  ASSERT_NE(staff, nullptr);
+  testsupport::AjouteNotesGravees(staff, {{60, kNoire}, {62, kNoire}});
+  RecalculePortees(score);
+  InvalideCalculsPartition(score, 7);
+  RecalculePartition(score, 7);
+  {
+    testsupport::FixedDialogAnswer annule(2);
+    EXPECT_FALSE(GetDialogHooks().reglagesGraphiques(doc, 0, 1, 0, -1));
+    EXPECT_EQ(annule.count, 1);
+    EXPECT_FALSE(GetDialogHooks().reglagesGraphiquesEntree(doc, 0, (*staff)->settingsCount, 3, -1));
+    EXPECT_EQ(annule.count, 1) << "no such entry: nothing opens";
+    const int16_t avant = (*staff)->settingsCount;
+    DialogueGraphismeReglage(doc, staff, GetXDebutMesure(score, 1) + 10);
+    EXPECT_EQ(annule.count, 2);
+    EXPECT_EQ((*staff)->settingsCount, avant + 1);
+  }
+  while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+  LibereChampsFichierDocument(&doc->fichier);
+  IxelDisposePtr(reinterpret_cast<Ptr>(doc));
+}

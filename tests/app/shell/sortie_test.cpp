@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <string>
 
+#include "app/prefs/RaccourcisClavier.h"
 #include "app/shell/Shell.h"
+#include "script/tools/ScriptWindows.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
@@ -154,4 +156,22 @@ TEST_F(Sortie, TheDownloadPageComesFromTheSettings) {
   LangueProgramme = langue;
   SetPrefString("Support", "DownloadPage", "");
   SetPrefString("Support", "Server", "");
+}
+
+// The normal exit saves the script editor's window places for the next start and releases
+// the shortcut table; the crash marker goes.
+TEST_F(Sortie, TheExitSavesTheScriptEditorPlacesAndReleasesTheShortcuts) {
+  GardeDemarrage();
+  LoadScriptGUISettings();
+  ScriptGUIRects()[kGuiSlotLog] = Rect{20, 10, 320, 410};
+  DefinitToucheCommande('A', 1);
+  ASSERT_GT(NbRaccourcis(), 0);
+  ExitApplication();
+  EXPECT_FALSE(fs::exists(Fichier("TessCrsh.txt")));
+  EXPECT_EQ(NbRaccourcis(), 0);
+  const std::string bytes = testsupport::ReadFileText(Fichier("VorScriptGUI.cfg"));
+  Rect rects[5] = {};
+  ASSERT_TRUE(DecodeScriptGUISettings(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), rects));
+  EXPECT_EQ(rects[kGuiSlotLog].right, 410);
+  EXPECT_EQ(rects[kGuiSlotLog].bottom, 320);
 }

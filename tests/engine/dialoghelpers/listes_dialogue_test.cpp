@@ -2,12 +2,15 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "DialogFixture.h"
 #include "support/DrawingPort.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/dialogs/common/EditeurTexte.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPalette.h"
 
@@ -82,6 +85,45 @@ TEST_F(Listes, RowProceduresDrawTheTextAfterTheirMark) {
     Rect cell{0, 10, 16, 200};
     c.row(kListDraw, false, &cell, 0, 0, 4, list);
     EXPECT_NE(std::string(IxelDrawLogText()).find(c.drawn), std::string::npos) << IxelDrawLogText();
+  }
+}
+
+// Marked rows leave their first character out: '*' draws the rest in blue, any other in the
+// list's text colour; a row too long for its cell ends in " ...".
+std::vector<std::pair<std::string, RGBColor>> gTextesColores;
+void NoteTexteColore(const char* line) {
+  if (std::strncmp(line, "DrawText", 8) != 0) return;
+  RGBColor c{};
+  GetForeColor(&c);
+  gTextesColores.emplace_back(line, c);
+}
+
+TEST_F(Listes, MarkedRowsDrawTheirTextInTheMarksColour) {
+  testsupport::CurrentDrawingPort port(220, 40);
+  RGBColor bleu{};
+  ForeColor(409);
+  GetForeColor(&bleu);
+  const std::string longue = " " + std::string(80, 'w');
+  const struct {
+    std::string texte, dessine;
+    bool bleue;
+  } cas[] = {{"*1 Repeat", "\"1 Repeat\"", true}, {" 2 Fine", "\"2 Fine\"", false}, {longue, "\" ...\"", false}};
+  for (const auto& c : cas) {
+    SetListeLigneTexte(list, 0, c.texte.c_str());
+    gTextesColores.clear();
+    SetDrawLogRecorder(NoteTexteColore);
+    Rect cell{0, 10, 16, 200};
+    DessineLigneListeMarquee(kListDraw, false, &cell, 0, 0, static_cast<int16_t>(c.texte.size()), list);
+    SetDrawLogRecorder(nullptr);
+    bool trouve = false;
+    for (const auto& [ligne, couleur] : gTextesColores) {
+      if (ligne.find(c.dessine) == std::string::npos) continue;
+      trouve = true;
+      const bool estBleue = couleur.red == bleu.red && couleur.green == bleu.green && couleur.blue == bleu.blue;
+      EXPECT_EQ(estBleue, c.bleue) << c.texte;
+    }
+    EXPECT_TRUE(trouve) << c.texte;
+    for (const auto& t : gTextesColores) EXPECT_EQ(t.first.find("\"*"), std::string::npos) << t.first;
   }
 }
 
