@@ -235,8 +235,9 @@ TEST_F(Acceptance, TheWindowsMenuListsOnlyTheWindowsThatExist) {
       bas = std::max(bas, y);
     }
   ASSERT_GT(droite, gauche) << "no pane";
-  EXPECT_EQ(LignesDeTexte(pane, gauche + 4, droite - 4, GetMBarHeight() + 2, bas - 2), 33)
+  EXPECT_EQ(LignesDeTexte(pane, gauche + 4, droite - 4, GetMBarHeight() + 2, bas - 2), 34)
       << "the pane holds other items than the dock, the jukebox, the album, the mixer, the twenty-six palettes, "
+         "the MIDI meter, "
          "the user palettes and the two windows";
   if (HasFailure()) s.Garde(pane, "windows-menu");
   s.Change([&] { s.Touche("Escape"); });
