@@ -539,13 +539,30 @@ bool SymbolesContigusMemeHauteur(PorteeHandle staff, int32_t a, int32_t b) {
          static_cast<int64_t>(GetDebutEvenement(staff, a)) + duree;
 }
 
-bool EstTenueVersSuivante(PorteeHandle staff, int32_t n) {
+namespace {
+
+// The end on its staff of the link leaving n when that may be a tie to the next note (type 2,
+// style 0, on n's staff), -2 when it may not.
+int32_t FinTenuePossible(PorteeHandle staff, int32_t n) {
   const ObjetPortee* o = SlotSymbole(staff, n);
-  if (o == nullptr || o->liaison.lienSortant <= 0) return false;
-  if (o->liaison.typeLien != 2 || o->liaison.style != 0) return false;
-  if (o->liaison.porteeSortante != (*staff)->index) return false;
-  int32_t fin = ChercheLiaisonFin(staff, o->liaison.lienSortant, staff, JeuLiaisons);
-  return SymbolesContigusMemeHauteur(staff, n, fin);
+  if (o == nullptr || o->liaison.lienSortant <= 0) return -2;
+  if (o->liaison.typeLien != 2 || o->liaison.style != 0) return -2;
+  if (o->liaison.porteeSortante != (*staff)->index) return -2;
+  return ChercheLiaisonFin(staff, o->liaison.lienSortant, staff, JeuLiaisons);
+}
+
+}  // namespace
+
+bool EstTenueVersSuivante(PorteeHandle staff, int32_t n) {
+  const int32_t fin = FinTenuePossible(staff, n);
+  return fin != -2 && SymbolesContigusMemeHauteur(staff, n, fin);
+}
+
+bool EstTenueVersSuivanteFin(PorteeHandle staff, int32_t n, int32_t* fin) {
+  const int32_t f = FinTenuePossible(staff, n);
+  if (f == -2) return false;
+  *fin = f;
+  return SymbolesContigusMemeHauteur(staff, n, f);
 }
 
 int32_t DebutChaineTenues(PorteeHandle staff, int32_t n) {

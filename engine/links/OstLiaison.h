@@ -77,6 +77,9 @@ void NettoieLiaisonsOrphelines(PorteeHandle staff);
 bool SymbolesContigusMemeHauteur(PorteeHandle staff, int32_t a, int32_t b);
 // n is tied (type 2, style 0) to a contiguous note of the same pitch on its staff.
 bool EstTenueVersSuivante(PorteeHandle staff, int32_t n);
+// As EstTenueVersSuivante; *fin gets the link's end on the staff when it was looked up (-1 when
+// not found), else stays as it was.
+bool EstTenueVersSuivanteFin(PorteeHandle staff, int32_t n, int32_t* fin);
 // First note of the chain of ties through n, -1 when n is in none.
 int32_t DebutChaineTenues(PorteeHandle staff, int32_t n);
 // n has an outgoing tie or slur of non-zero type.

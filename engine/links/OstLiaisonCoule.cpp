@@ -346,9 +346,9 @@ int64_t ObstacleSous(NotesSousCoulee* t, int32_t i) {
   return note.obstacle;
 }
 
-void FormeTenue(PorteeHandle staff, int32_t n, bool dessus, BlocLiaison* b) {
+// `fin` is the tie's end, found by the caller.
+void FormeTenue(PorteeHandle staff, int32_t n, int32_t fin, bool dessus, BlocLiaison* b) {
   bool debutHaut = !HampeBas(staff, n);
-  int32_t fin = ChercheLiaisonFin(staff, b->lienSortant, staff, JeuLiaisons);
   bool finHaut = fin >= 0 && !HampeBas(staff, fin);
   EvenementRecord ev = EvtDe(staff, n);
   int16_t points = NbPointsSymbole(staff, &ev);
@@ -498,12 +498,13 @@ int32_t HampeNote(const Note& note) {
   return ViewUnitsToPoints((*note.staff)->score, GetLongueurHampeVisible(note.staff, note.n));
 }
 
-Note LitNote(NotesSousCoulee* t, int32_t n) {
+// The box is read only `avecBoite` (the end's is not used).
+Note LitNote(NotesSousCoulee* t, int32_t n, bool avecBoite) {
   PorteeHandle staff = t->staff;
   Note note{};
   note.staff = staff;
   note.n = n;
-  note.boite = BoiteSous(t, n);
+  if (avecBoite) note.boite = BoiteSous(t, n);
   GetEtendueMarquesSymbole(staff, n, &note.haut, &note.bas);
   note.hampeBas = HampeBas(staff, n);
   return note;
@@ -519,7 +520,7 @@ void FormeExtremites(PorteeHandle staff, int32_t n, int32_t e, bool dessus, Poin
   }
   BlocLiaison b;
   GetDonneesLiaison(staff, n, &b);
-  Note a = LitNote(sous, n), z = LitNote(sous, e);
+  Note a = LitNote(sous, n, true), z = LitNote(sous, e, false);
   double k = 0.08 * kTailleSymbole;
   // Cases: 0 stem up above, 1 stem up below, 2 stem down below, 3 stem down above.
   int cas;
@@ -774,8 +775,10 @@ void CalculeFormeLiaison(PorteeHandle staff, int32_t n, bool dessus, bool force)
   BlocLiaison b;
   if (staff == nullptr || !GetDonneesLiaison(staff, n, &b)) return;
   if (b.manuel && !force) return;
-  if (EstTenueVersSuivante(staff, n)) {
-    FormeTenue(staff, n, dessus, &b);
+  // The end on the staff, once looked up (-2 until then).
+  int32_t fin = -2;
+  if (EstTenueVersSuivanteFin(staff, n, &fin)) {
+    FormeTenue(staff, n, fin, dessus, &b);
     SetDonneesLiaison(staff, n, &b);
     return;
   }
@@ -786,7 +789,7 @@ void CalculeFormeLiaison(PorteeHandle staff, int32_t n, bool dessus, bool force)
     PorteeHandle autre = nullptr;
     int32_t id = GetLiaisonDebut(staff, n, &autre, JeuLiaisons);
     if (autre == staff) {
-      int32_t e = ChercheLiaisonFin(staff, id, staff, JeuLiaisons);
+      const int32_t e = fin != -2 ? fin : ChercheLiaisonFin(staff, id, staff, JeuLiaisons);
       PointsCoulee points;
       points.fin = e;
       // Without an end on the staff the slur has no points to shape.
