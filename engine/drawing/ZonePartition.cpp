@@ -433,8 +433,16 @@ int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* upda
   const int32_t debut = std::max(0, GetTempsOfX(score, xDefile));
   const int32_t fin = GetTempsOfX(score, xDefile + std::max(0, r.right - r.left)) + 1;
   bool premiere = true;
+  // The notes' left edge once past the score's start, as each staff clips its content: the
+  // header column holds the reminder there.
+  int32_t gaucheMusique = area.left;
   ParcourtPortees(doc, a + r.top - DefilementVertical(doc), a, [&](PorteeHandle staff, bool lent) {
     if (!lent) CalculeLiensGroupePortee(staff);
+    if (!lent && debut > 0) {
+      Rect s = (*staff)->frame;
+      RectMiroir(&s);
+      gaucheMusique = std::max<int32_t>(gaucheMusique, s.left + (*score)->widestHeader);
+    }
     // A staff far from the update draws nothing in it: one whose band, grown by its own height
     // on each side (for the notes and texts that stand out of it), misses the update is left.
     const Rect& f = (*staff)->frame;
@@ -449,8 +457,13 @@ int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* upda
     DessineColonneEntete(doc, staff, lent, update);
     premiere = false;
   });
-  // The links still waiting for their other end, now that every staff is drawn.
+  // The links still waiting for their other end, now that every staff is drawn, kept to the
+  // notes' area as the staves' own marks are.
+  Rect musique = area;
+  musique.left = static_cast<int16_t>(std::min<int32_t>(gaucheMusique, area.right));
+  ClipRect(&musique);
   RappelsPage().liaisonsEnAttente(score);
+  ClipRect(&area);
   // The staves groups' signs and titles in the header column.
   DessineGroupesPortees(doc, nullptr);
   RestaureClip(before);

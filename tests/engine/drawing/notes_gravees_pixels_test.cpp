@@ -310,6 +310,46 @@ TEST_F(NotesGraveesPixels, AScrolledStaffKeepsItsReminderAndItsNotesApart) {
   EXPECT_FALSE(testsupport::FindPixelHeads(tout, staves, L).empty());
 }
 
+// Scrolled between the two notes of a kneed beam, the beam's part left of the view start stays
+// out of the header column, as the notes do, and its part right of it is drawn.
+TEST_F(NotesGraveesPixels, ABeamScrolledUnderTheHeaderColumnStaysOutOfIt) {
+  doc = DocumentGammes({67, 60, 81, 60, 81, 67, 67, 67}, {48}, testsupport::kCroche);
+  ASSERT_NE(doc, nullptr);
+  PartitionHandle score = doc->currentScore;
+  PorteeHandle sol = (*score)->staves[0];
+  const EngineHooks avant = *static_cast<const EngineHooks*>(TableEngineHooks().courante);
+  testsupport::PrepareVueDefilee(doc, 144, 2000, 520);
+  static int32_t xDefilement = 0;
+  const int32_t x2 = GetXOfTemps(score, 2 * testsupport::kCroche), x3 = GetXOfTemps(score, 3 * testsupport::kCroche);
+  xDefilement = (x2 + x3) / 2;
+  EngineHooks hooks = avant;
+  hooks.xDefilement = [](DocumentPartition*) { return xDefilement; };
+  InstallEngineHooks(hooks);
+  // The links waiting for their other end are drawn by the page hooks.
+  CableDessinPage();
+  const testsupport::Image sans = Dessine(144);
+  bool lie = RelieSymboles(sol, 2, sol, 3, JeuLigatures);
+  BlocLigature b{};
+  lie = lie && GetDonneesLiaison2(sol, 2, &b);
+  b.BeamThickness = 12;
+  b.BeamGap = 6;
+  SetDonneesLiaison2(sol, 2, &b);
+  const testsupport::Image avec = Dessine(144);
+  InstalleRappelsDessinPage(RappelsDessinPage{});
+  InstallEngineHooks(avant);
+  ASSERT_TRUE(lie);
+  const int entete = (*sol)->frame.left + (*score)->widestHeader;
+  ASSERT_GT(entete, 0);
+  int dansEntete = 0, apres = 0;
+  for (int y = 0; y < avec.height; ++y)
+    for (int x = 0; x < avec.width; ++x) {
+      if (avec.At(x, y) == sans.At(x, y)) continue;
+      (x < entete ? dansEntete : apres) += 1;
+    }
+  EXPECT_EQ(dansEntete, 0) << "beam ink in the header column, left of x " << entete;
+  EXPECT_GT(apres, 0) << "no beam right of the header column";
+}
+
 }  // namespace
 
 // The same notes in the page view of a window, at the page scales of a new document and of a

@@ -659,6 +659,47 @@ TEST_F(ImportXml, NotesTakeTheirPlayingAttributesHeadsAndStems) {
   EXPECT_EQ(GetDebutEvenement(staff, 4), 3 * 40320);
 }
 
+// Half and quarter notes above, on and below the middle line, stems forced either way: the
+// direction is the file's, and a default-y giving the usual 3.5-space stem stores the drawing's
+// own default length (21 units) whichever way the stem points.
+TEST_F(ImportXml, StemsKeepTheFilesDirectionAndTheirUsualLengthAtEveryHeight) {
+  struct Cas {
+    const char* step;
+    int octave;
+    int ydixiemes;  // the head's height above the top line, in tenths
+    const char* type;
+    bool bas;
+    int longueur;
+  } const cas[] = {
+      {"E", 5, -5, "half", true, 21},     {"E", 5, -5, "quarter", true, 21},  {"E", 5, -5, "half", false, 21},
+      {"E", 5, -5, "quarter", false, 21}, {"B", 4, -20, "half", true, 21},    {"B", 4, -20, "quarter", false, 21},
+      {"F", 4, -35, "half", true, 21},    {"F", 4, -35, "quarter", false, 21}, {"A", 5, 5, "half", true, 24},
+      {"A", 5, 5, "quarter", false, 18},
+  };
+  const std::string cle = "<clef><sign>G</sign><line>2</line></clef>";
+  for (bool avecY : {false, true})
+    for (const Cas& c : cas) {
+      SCOPED_TRACE(std::string(c.step) + std::to_string(c.octave) + " " + c.type + (c.bas ? " down" : " up") +
+                   (avecY ? " default-y" : ""));
+      FreeDoc(doc);
+      doc = NewDoc();
+      const int duree = std::strcmp(c.type, "half") == 0 ? 2 : 1;
+      const std::string y = avecY ? " default-y=\"" + std::to_string(c.ydixiemes + (c.bas ? -35 : 35)) + "\"" : "";
+      const std::string note = "<note><pitch><step>" + std::string(c.step) + "</step><octave>" +
+                               std::to_string(c.octave) + "</octave></pitch><duration>" + std::to_string(duree) +
+                               "</duration><type>" + c.type + "</type><stem" + y + ">" + (c.bas ? "down" : "up") +
+                               "</stem></note>";
+      ASSERT_TRUE(Import(UnePartie({note}, cle)));
+      PorteeHandle staff = (*Score())->staves[0];
+      ASSERT_GE((*staff)->eventCount, 1);
+      const EvenementRecord& e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[0];
+      EXPECT_EQ((e.flags & EvtHampeBas) != 0, c.bas);
+      EXPECT_EQ(e.stemOverride, c.bas ? 1 : 2);
+      EXPECT_EQ(e.duration, duree * 40320);
+      EXPECT_EQ(static_cast<int8_t>(e.rest[champs_evenement::kHauteurHampe]), avecY ? c.longueur : 0);
+    }
+}
+
 TEST_F(ImportXml, ShapeNoteHeadsSwitchTheStaffToShapeNotes) {
   ASSERT_TRUE(Import(UnePartie({Noire("C", 4, "<notehead>fa</notehead>") + Noire() + Noire() + Noire()})));
   PorteeHandle staff = (*Score())->staves[0];
