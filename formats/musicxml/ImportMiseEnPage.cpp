@@ -284,6 +284,7 @@ void PremierePage(ModeleMiseEnPageXML& m) {
 
 // The page and system that start at the measure; false when none does.
 bool SystemeDeMesure(const ModeleMiseEnPageXML& m, int32_t mesure, int32_t* page, int32_t* systeme) {
+  if (mesure > m.premiereMax) return false;
   for (size_t p = 0; p < m.pages.size(); ++p)
     for (size_t s = 0; s < m.pages[p].systems.size(); ++s) {
       const int32_t f = m.pages[p].systems[s].firstMeasure;
@@ -320,11 +321,13 @@ void NouveauSystemeXML(ImportXML* im, int32_t measure) {
     SystemeXMLRecord zero = m.systemeDefaut;
     zero.firstMeasure = 0;
     page.systems.push_back(zero);
+    m.premiereMax = std::max(m.premiereMax, 0);
   }
   page.hasSystems = true;
   SystemeXMLRecord sys = m.systemeDefaut;
   sys.firstMeasure = measure;
   page.systems.push_back(sys);
+  m.premiereMax = std::max(m.premiereMax, measure);
   m.systeme = static_cast<int32_t>(page.systems.size()) - 1;
 }
 
