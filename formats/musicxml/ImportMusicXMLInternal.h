@@ -213,7 +213,9 @@ struct ModeleMiseEnPageXML {
   PageXMLRecord pageDefaut;
   SystemeXMLRecord systemeDefaut;
   int32_t page = 0, systeme = 0;  // the current ones
-  int32_t premiereMax = INT32_MIN;  // the highest first measure of any system
+  // The highest first measure of any system, and the one system that starts there (page -1:
+  // not known).
+  int32_t premiereMax = INT32_MIN, pageMax = -1, systemeMax = -1;
   std::vector<float> largeurs;    // per bar-number record
   std::vector<EcartPorteeXMLRecord> hauteurs;
   float ecartDefaut = 0;
