@@ -284,6 +284,12 @@ void PremierePage(ModeleMiseEnPageXML& m) {
 
 // The page and system that start at the measure; false when none does.
 bool SystemeDeMesure(const ModeleMiseEnPageXML& m, int32_t mesure, int32_t* page, int32_t* systeme) {
+  if (mesure > m.premiereMax) return false;
+  if (mesure == m.premiereMax && m.pageMax >= 0) {
+    *page = m.pageMax;
+    *systeme = m.systemeMax;
+    return true;
+  }
   for (size_t p = 0; p < m.pages.size(); ++p)
     for (size_t s = 0; s < m.pages[p].systems.size(); ++s) {
       const int32_t f = m.pages[p].systems[s].firstMeasure;
@@ -295,6 +301,18 @@ bool SystemeDeMesure(const ModeleMiseEnPageXML& m, int32_t mesure, int32_t* page
       if (f > mesure) break;
     }
   return false;
+}
+
+// A system of the current page pushed with its first measure: a new highest one is the only
+// system starting there (a system is made only where none is found).
+void NotePremiereSysteme(ModeleMiseEnPageXML& m, int32_t mesure, int32_t systeme) {
+  if (mesure > m.premiereMax) {
+    m.premiereMax = mesure;
+    m.pageMax = m.page;
+    m.systemeMax = systeme;
+  } else if (mesure == m.premiereMax) {
+    m.pageMax = -1;
+  }
 }
 
 SystemeXMLRecord* SystemeCourant(ModeleMiseEnPageXML& m) {
@@ -320,11 +338,13 @@ void NouveauSystemeXML(ImportXML* im, int32_t measure) {
     SystemeXMLRecord zero = m.systemeDefaut;
     zero.firstMeasure = 0;
     page.systems.push_back(zero);
+    NotePremiereSysteme(m, 0, static_cast<int32_t>(page.systems.size()) - 1);
   }
   page.hasSystems = true;
   SystemeXMLRecord sys = m.systemeDefaut;
   sys.firstMeasure = measure;
   page.systems.push_back(sys);
+  NotePremiereSysteme(m, measure, static_cast<int32_t>(page.systems.size()) - 1);
   m.systeme = static_cast<int32_t>(page.systems.size()) - 1;
 }
 

@@ -213,6 +213,9 @@ struct ModeleMiseEnPageXML {
   PageXMLRecord pageDefaut;
   SystemeXMLRecord systemeDefaut;
   int32_t page = 0, systeme = 0;  // the current ones
+  // The highest first measure of any system, and the one system that starts there (page -1:
+  // not known).
+  int32_t premiereMax = INT32_MIN, pageMax = -1, systemeMax = -1;
   std::vector<float> largeurs;    // per bar-number record
   std::vector<EcartPorteeXMLRecord> hauteurs;
   float ecartDefaut = 0;
@@ -437,6 +440,9 @@ void XMLPushPending(ImportXML* im, int32_t list, int16_t kind, XMLNode* element,
                     int32_t tick, const EvenementRecord* event, const char* name, int32_t index = -1);
 bool XMLPopPending(ImportXML* im, int32_t list, PorteeHandle staff, int32_t pitch, const char* name,
                    XMLPendingRecord* out);
+// XMLPopPending for a list only ever searched with a staff: the records of other staves may
+// change places (the last one fills the hole).
+bool XMLPopPendingOfStaff(ImportXML* im, int32_t list, PorteeHandle staff, const char* name, XMLPendingRecord* out);
 bool XMLPeekPending(ImportXML* im, int32_t list, PorteeHandle staff, int32_t pitch, const char* name,
                     XMLPendingRecord* out);
 bool XMLPendingMatches(const ImportXML* im, int32_t list, int32_t index, PorteeHandle staff, int32_t pitch,

@@ -861,7 +861,7 @@ int32_t TypeOctaveXML(XMLNode* start) {
 bool FermeSpanXML(ImportXML* im, int32_t list, XMLNode* element, PorteeHandle staff, const char* message,
                   XMLPendingRecord* out) {
   const char* number = XMLGetAttr(element, "number");
-  if (!XMLPopPending(im, list, staff, -2, number, out)) {
+  if (!XMLPopPendingOfStaff(im, list, staff, number, out)) {
     XMLWarn(message, element);
     return false;
   }

@@ -178,6 +178,26 @@ bool XMLPopPending(ImportXML* im, int32_t list, PorteeHandle staff, int32_t pitc
   return true;
 }
 
+bool XMLPopPendingOfStaff(ImportXML* im, int32_t list, PorteeHandle staff, const char* name, XMLPendingRecord* out) {
+  if (staff == nullptr) return XMLPopPending(im, list, staff, -2, name, out);
+  const int32_t i = ChercheEnAttente(im, list, staff, -2, name);
+  if (i < 0) return false;
+  std::vector<XMLPendingRecord>& l = im->pending[list];
+  const size_t k = static_cast<size_t>(i);
+  if (out != nullptr) *out = l[k];
+  // The last record may go before others only when none of them is of its staff.
+  const PorteeHandle dernier = l.back().staff;
+  bool libre = true;
+  for (size_t j = k + 1; j + 1 < l.size() && libre; ++j) libre = l[j].staff != dernier;
+  if (!libre) {
+    l.erase(l.begin() + i);
+    return true;
+  }
+  if (k + 1 < l.size()) l[k] = l.back();
+  l.pop_back();
+  return true;
+}
+
 bool XMLPendingMatches(const ImportXML* im, int32_t list, int32_t index, PorteeHandle staff, int32_t pitch,
                        const char* name) {
   if (list < 0 || list >= kNbListesEnAttente || index < 0 || index >= XMLPendingCount(im, list)) return false;

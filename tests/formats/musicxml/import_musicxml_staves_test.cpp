@@ -1331,33 +1331,50 @@ TEST_F(ImportXml, TheFilesSystemsAreTheLinesOfThePageView) {
 
 // A system's margins wider than the program's own indents move its line's ends: the second
 // system is indented by its left margin, the last one ends its right margin before the page's
-// printable right.
+// printable right. A second part's prints at the same measures find the systems the first made.
 TEST_F(ImportXml, TheSystemsMarginsIndentTheirLines) {
   auto marges = [](int left, int right) {
     return "<print new-system=\"yes\"><system-layout><system-margins><left-margin>" + std::to_string(left) +
            "</left-margin><right-margin>" + std::to_string(right) +
            "</right-margin></system-margins></system-layout></print>";
   };
-  std::vector<std::string> m;
-  for (int i = 0; i < 6; ++i) m.push_back((i == 2 ? marges(300, 0) : i == 4 ? marges(0, 400) : "") + Mesure4("C"));
-  std::string texte = UnePartie(m);
-  // 7 mm a staff, an A4 page of 1200 x 1697 tenths with margins of 85 tenths: 0.175 mm a tenth.
-  texte.replace(texte.find("<part-list>"), 0,
-                "<defaults><scaling><millimeters>7</millimeters><tenths>40</tenths></scaling><page-layout>"
-                "<page-height>1697</page-height><page-width>1200</page-width><page-margins type=\"both\">"
-                "<left-margin>85</left-margin><right-margin>85</right-margin><top-margin>85</top-margin>"
-                "<bottom-margin>85</bottom-margin></page-margins></page-layout></defaults>");
-  ASSERT_TRUE(Import(texte));
-  const std::vector<LigneVue> l = LignesVue(doc);
-  ASSERT_EQ(l.size(), 3u);
-  EXPECT_EQ(l[1].first, 2);
-  EXPECT_EQ(l[2].first, 4);
-  // Layout units a millimetre: the printable width over the content width (210 - 2 x 14.875 mm).
-  const double parMm = (l[0].printableRight - l[0].printableLeft) / (210.0 - 2 * 85 * 0.175);
-  EXPECT_NEAR(l[1].left - l[2].left, 300 * 0.175 * parMm, 0.1 * 300 * 0.175 * parMm);
-  EXPECT_NEAR(l[2].printableRight - l[2].right, 400 * 0.175 * parMm, 0.1 * 400 * 0.175 * parMm);
-  // The middle line still reaches the printable right.
-  EXPECT_GE(l[1].right, l[1].printableRight * 0.97);
+  for (const bool deux : {false, true}) {
+    SCOPED_TRACE(deux);
+    TearDown();
+    SetUp();
+    std::vector<std::string> m, m2;
+    for (int i = 0; i < 6; ++i) {
+      // With two parts, the second one gives the last system's margins.
+      const std::string fin = deux ? "<print new-system=\"yes\"/>" : marges(0, 400);
+      m.push_back((i == 2 ? marges(300, 0) : i == 4 ? fin : "") + Mesure4("C"));
+      m2.push_back((i == 2 ? "<print new-system=\"yes\"/>" : i == 4 ? marges(0, 400) : "") + Mesure4("E"));
+    }
+    std::string texte = UnePartie(m);
+    if (deux) {
+      const std::string autre = UnePartie(m2);
+      const size_t debut = autre.find("<part id=\"P1\">") + 14, fin = autre.rfind("</part>");
+      texte.replace(texte.find("</part-list>"), 0, "<score-part id=\"P2\"><part-name>B</part-name></score-part>");
+      texte.replace(texte.rfind("</score-partwise>"), 0,
+                    "<part id=\"P2\">" + autre.substr(debut, fin - debut) + "</part>");
+    }
+    // 7 mm a staff, an A4 page of 1200 x 1697 tenths with margins of 85 tenths: 0.175 mm a tenth.
+    texte.replace(texte.find("<part-list>"), 0,
+                  "<defaults><scaling><millimeters>7</millimeters><tenths>40</tenths></scaling><page-layout>"
+                  "<page-height>1697</page-height><page-width>1200</page-width><page-margins type=\"both\">"
+                  "<left-margin>85</left-margin><right-margin>85</right-margin><top-margin>85</top-margin>"
+                  "<bottom-margin>85</bottom-margin></page-margins></page-layout></defaults>");
+    ASSERT_TRUE(Import(texte));
+    const std::vector<LigneVue> l = LignesVue(doc);
+    ASSERT_EQ(l.size(), 3u);
+    EXPECT_EQ(l[1].first, 2);
+    EXPECT_EQ(l[2].first, 4);
+    // Layout units a millimetre: the printable width over the content width (210 - 2 x 14.875 mm).
+    const double parMm = (l[0].printableRight - l[0].printableLeft) / (210.0 - 2 * 85 * 0.175);
+    EXPECT_NEAR(l[1].left - l[2].left, 300 * 0.175 * parMm, 0.1 * 300 * 0.175 * parMm);
+    EXPECT_NEAR(l[2].printableRight - l[2].right, 400 * 0.175 * parMm, 0.1 * 400 * 0.175 * parMm);
+    // The middle line still reaches the printable right.
+    EXPECT_GE(l[1].right, l[1].printableRight * 0.97);
+  }
 }
 
 // Words above the staff stand in its band, above its lines, once the band is fitted to the

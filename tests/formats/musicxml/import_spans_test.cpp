@@ -810,6 +810,30 @@ TEST_F(ImportSpansXml, WedgesSpanFromStartToStopWithTheLevelInForce) {
   EXPECT_TRUE(Warned("Wedge inconsistency"));
 }
 
+// A stop closes the latest open wedge of its staff and number, whatever other staves' wedges
+// open and close between.
+TEST_F(ImportSpansXml, AWedgeStopClosesTheLatestOfItsStaffAmongOtherStaves) {
+  const std::string bas = "<staff>2</staff>", retour = "<backup><duration>8</duration></backup>";
+  ASSERT_TRUE(Import({Direction("<wedge type=\"diminuendo\"/>", bas) + Direction("<wedge type=\"crescendo\" number=\"1\"/>") +
+                          N("C", 5, 2) + Direction("<wedge type=\"diminuendo\" number=\"1\"/>") + N("D", 5, 2) +
+                          Direction("<wedge type=\"stop\"/>", bas) + N("E", 5, 2) +
+                          Direction("<wedge type=\"stop\" number=\"1\"/>") + N("F", 5, 2) + retour + N("C", 3, 8, "", 2),
+                      N("G", 5, 2) + Direction("<wedge type=\"stop\" number=\"1\"/>") + N("A", 5, 6) + retour +
+                          N("C", 3, 8, "", 2)},
+                     2));
+  auto coins = [](PorteeHandle staff) {
+    std::vector<std::tuple<int, int32_t, int32_t>> v;
+    for (int32_t k = 0; k < NbNuances(staff); ++k)
+      if (GetNuance(staff, k)->Type <= 2) v.emplace_back(GetNuance(staff, k)->Type, GetNuance(staff, k)->AreaLeft, GetNuance(staff, k)->AreaRight);
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  using C = std::vector<std::tuple<int, int32_t, int32_t>>;
+  EXPECT_EQ(coins(Staff(0)), (C{{1, 0, 5 * Q}, {2, Q, 3 * Q}}));
+  EXPECT_EQ(coins(Staff(1)), (C{{2, 0, 2 * Q}}));
+  EXPECT_FALSE(Warned("Wedge inconsistency"));
+}
+
 // A hairpin opens as one placed by hand (12 points on a staff of 6-point spaces) or by its
 // spread (0.6 point a tenth), and stands on its line as the dynamic beside it does (below the
 // staff it stays over the lyrics under the dynamics), after a dynamic that starts with it.
