@@ -352,6 +352,26 @@ void Defile() {
   gCourrier.defilement = valeur;
 }
 
+// Tracking the bar: the arrows step 4 pixels, the page parts the text's visible height.
+void DefileParPartie(ControlHandle barre, int16_t partie) {
+  TEHandle te = Champ(kTexte);
+  if (te == nullptr || barre == nullptr) return;
+  const int32_t page = (*te)->viewRect.bottom - (*te)->viewRect.top;
+  int32_t pas = 0;
+  switch (partie) {
+    case kControlUpButtonPart: pas = -4; break;
+    case kControlDownButtonPart: pas = 4; break;
+    case kControlPageUpPart: pas = -page; break;
+    case kControlPageDownPart: pas = page; break;
+    default: return;
+  }
+  const int32_t valeur = std::clamp<int32_t>(GetControlValue(barre) + pas, GetControl32BitMinimum(barre),
+                                             GetControl32BitMaximum(barre));
+  if (valeur == GetControlValue(barre)) return;
+  SetControlValue(barre, valeur);
+  Defile();
+}
+
 // Return, Tab and line feed in the sender and subject fields pass the keyboard on.
 void PasseRetours() {
   for (int16_t item : {kExpediteur, kSujet}) {
@@ -473,6 +493,7 @@ void DialogueCourrierSupport(const DemandeCourrier& demande) {
   CreeTexteStyleItem(d, kTexte, demande.text ? demande.text : "", &style, 0, true, false, 0, 0);
   for (int16_t item : {kExpediteur, kSujet, kTexte}) DefAfficheItem(d, item, DessineChamp);
   DefAfficheItem(d, kListe, DessineListe);
+  SetControlAction(Controle(kDefilement), DefileParPartie);
   const bool archive = demande.archiveFolder && demande.archiveFolder[0];
   if (piecesAutorisees) {
     if (demande.attachScore && PartitionAvecFichier()) PoseSlot(0, gCourrier.document->path);

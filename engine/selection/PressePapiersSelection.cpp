@@ -28,7 +28,9 @@
 #include "engine/hooks/EngineHooks.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/links/OstLois.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/playback/CourbesEffets.h"
+#include "engine/playback/Lecteur.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/PorteeQueries.h"
@@ -525,7 +527,7 @@ int32_t LitEtenduePressePapiers(int32_t* span, Handle list) {
 // Least form: the kinds owned elsewhere are not offered their entries (staff graphic objects,
 //   key signatures, chord grid, rhythms, accompaniment, album
 //   description); the instrument-offset option, adapting to tablature and fitting special symbols
-//   are left out; warning 527 is not shown.
+//   are left out.
 int32_t CopieSelectionPressePapiers(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
   // The sound of audio tracks goes to the sound scrap.
@@ -639,6 +641,10 @@ int32_t CaleTempsSurEvenement(PartitionHandle score, int32_t t, int16_t flag) {
 
 // ---- Paste --------------------------------------------------------------------------
 
+namespace {
+constexpr int16_t kMessageCollageRefuse = 527;  // some symbols could not be pasted
+}  // namespace
+
 bool ColleSymbolesPortee(PartitionHandle score, PorteeHandle staff, int16_t relative, int16_t merge, int32_t m0,
                          int32_t span, int32_t* outStart, int32_t* outEnd, RappelCollage callback, void* arg) {
   if (score == nullptr || staff == nullptr) {
@@ -651,6 +657,8 @@ bool ColleSymbolesPortee(PartitionHandle score, PorteeHandle staff, int16_t rela
   if (outEnd) *outEnd = Sature(static_cast<int64_t>(t0) + span);
   if ((*staff)->kind == TypePorteePianoRoll) merge = 1;
   bool premier = true, echec = false, chainePrecedent = false;
+  // Warned of: a refused symbol other than a ghost rest, or records left after it.
+  bool echecFantome = false, resteApresEchec = false;
   int32_t tempsPlace = t0, coupe = 0;
   int64_t etendue = 0;
   NotePressePapiers note;
@@ -661,11 +669,13 @@ bool ColleSymbolesPortee(PartitionHandle score, PorteeHandle staff, int16_t rela
     EvenementRecord& e = note.symbole;
     if (note.porteeRelative != relative) {
       if (e.objectSlot == 0) LibereObjetData(&slot);
+      if (echec) resteApresEchec = true;
       if (callback && e.pitch >= 0) callback(staff, &note, tempsPlace, arg);
       continue;
     }
     if (echec) {
       if (e.objectSlot == 0) LibereObjetData(&slot);
+      resteApresEchec = true;
       continue;
     }
     int64_t decalage = static_cast<int64_t>(note.decalage) - m0;
@@ -678,7 +688,8 @@ bool ColleSymbolesPortee(PartitionHandle score, PorteeHandle staff, int16_t rela
     premier = false;
     int32_t ici = merge ? std::max(DebutSymboleCouvrant(staff, t), 0) : t;
     if (callback && e.pitch >= 0) callback(staff, &note, ici, arg);
-    if (e.pitch == HauteurSilenceMesure) {
+    const bool fantome = e.pitch == HauteurSilenceMesure;
+    if (fantome) {
       e.pitch = HauteurSilence;
       e.writtenPitch = 0;
       if (!merge) e.duration = FinMesure(score, std::max(t, 0)) - std::max(t, 0);
@@ -712,6 +723,7 @@ bool ColleSymbolesPortee(PartitionHandle score, PorteeHandle staff, int16_t rela
     if (r < 0) {
       if (e.objectSlot >= 0) LibereObjetSiVide(staff, e.objectSlot);
       echec = true;
+      echecFantome = fantome;
     }
   }
   int64_t total = static_cast<int64_t>(span) + coupe;
@@ -720,6 +732,7 @@ bool ColleSymbolesPortee(PartitionHandle score, PorteeHandle staff, int16_t rela
     InitSymbole(&r, HauteurSilence, Sature(total - etendue));
     InsereSymboleAuTemps(staff, &r, Sature(static_cast<int64_t>(t0) + etendue - 2), false, true, 1);
   }
+  if (echec && (!echecFantome || resteApresEchec) && !IsChargementSilencieux()) AvertissementStr(kMessageCollageRefuse);
   return !echec;
 }
 
@@ -884,7 +897,7 @@ void CollePistePianoRoll(PartitionHandle score, PorteeHandle staff, int16_t trac
 // Least form: the kinds owned elsewhere are not offered their entries (staff graphic objects,
 //   key signatures, chord grid, rhythms, accompaniment, album
 //   description); the instrument-offset option, adapting to tablature and fitting special symbols
-//   are left out; warning 527 is not shown.
+//   are left out.
 int32_t CollePressePapiers(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
   if (HasScrapSound() && SelectionContientPisteAudio(score)) InsereScrapSonSelection(score, nullptr);
@@ -977,7 +990,7 @@ int32_t CollePressePapiers(PartitionHandle score) {
 // Least form: the kinds owned elsewhere are not offered their entries (staff graphic objects,
 //   effects, key signatures, chord grid,
 //   rhythms, accompaniment, album description); the instrument-offset option, adapting to
-//   tablature and fitting special symbols are left out; warning 527 is not shown.
+//   tablature and fitting special symbols are left out.
 int32_t AjoutePressePapiers(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
   if (HasScrapSound() && SelectionContientPisteAudio(score)) MixeScrapSonSelection(score);

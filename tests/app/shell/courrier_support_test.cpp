@@ -1,7 +1,7 @@
 // The support mail dialog driven through the event queue: its refusals and where they leave
 // the keyboard, Internet.cfg rewritten on every close, the archive folder's files listed,
 // removable and sent in a zip archive to a loopback server, and a failed archive keeping the
-// dialog open.
+// dialog open, and the body's scroll bar stepping the text.
 #include "app/shell/CourrierSupport.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +224,52 @@ TEST_F(CourrierSupport, AFailedArchiveKeepsTheDialogAndItsText) {
   EXPECT_EQ(alertesVues, 1);
   EXPECT_EQ(texte, "Please look at this.");
   EXPECT_FALSE(serveur.Recue(1));
+}
+
+// A click on the body's down arrow scrolls the text 4 pixels; one below the thumb a visible
+// height. The mouse is up when the click arrives, so the tracking steps once.
+TEST_F(CourrierSupport, TheBodysScrollBarStepsTheTextByArrowAndPage) {
+  auto decalage = [](DialogPtr d) {
+    TEHandle te = TrouveTexteStyleItem(d, 5);
+    return te ? (*te)->viewRect.top - static_cast<int32_t>((*te)->destRect.top) : -1;
+  };
+  auto clique = [](DialogPtr d, int16_t depuisBas) {
+    Rect r;
+    GetDialogItemRect(d, 6, &r);
+    Point p{static_cast<int16_t>(r.bottom - depuisBas), static_cast<int16_t>((r.left + r.right) / 2)};
+    p.h = static_cast<int16_t>(p.h - d->window.port.portRect.left + d->window.port.globalOrigin.h);
+    p.v = static_cast<int16_t>(p.v - d->window.port.portRect.top + d->window.port.globalOrigin.v);
+    UpdatePlatformInputState(0, p, 0);
+    PostEventFull(mouseDown, 0, activeFlag | btnState, TickCount(), &p);
+    PostEventFull(mouseUp, 0, activeFlag, TickCount(), &p);
+  };
+  int32_t avant = -1, apresFleche = -1, apresPage = -1, page = 0;
+  script.pas = {{9,
+                 [](DialogPtr d) {
+                   std::string t;
+                   for (int i = 0; i < 120; ++i) t += "Line " + std::to_string(i) + "\r";
+                   SetTexteStyleItem(d, 5, t.c_str());
+                 }},
+                {9,
+                 [&](DialogPtr d) {
+                   avant = decalage(d);
+                   clique(d, 6);
+                 }},
+                {9,
+                 [&](DialogPtr d) {
+                   apresFleche = decalage(d);
+                   clique(d, 40);
+                 }},
+                {2, [&](DialogPtr d) {
+                   apresPage = decalage(d);
+                   TEHandle te = TrouveTexteStyleItem(d, 5);
+                   page = (*te)->viewRect.bottom - (*te)->viewRect.top;
+                 }}};
+  Lance(DemandeCourrier{});
+  EXPECT_EQ(avant, 0);
+  EXPECT_EQ(apresFleche, 4);
+  ASSERT_GT(page, 0);
+  EXPECT_EQ(apresPage, 4 + page);
 }
 
 }  // namespace

@@ -19,6 +19,10 @@
 #include "engine/stafftypes/Batterie.h"
 #include "engine/editing/SuppressionEvenements.h"
 #include "engine/hooks/RappelsPianoRoll.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/score/Evenements.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -191,6 +195,35 @@ TEST_F(PressePapiersSelection, PasteIntoARestShortensIt) {
   EXPECT_EQ(+Ev(t, 0).pitch, -1);
   EXPECT_EQ(+Ev(t, 0).duration, kQ);
   EXPECT_EQ(Pitches(t), "60@" + std::to_string(kQ) + " ");
+}
+
+// Strict editing leaves a full staff no room: the paste stops and says so once, except
+// during a silent load; a paste that fits says nothing.
+TEST_F(PressePapiersSelection, ARefusedSymbolEndsThePasteWithAWarning) {
+  Shown({{60, kQ}, {62, kQ}});
+  PorteeHandle plein = Shown({{64, kH}, {65, kH}});
+  PorteeHandle vide = Shown({});
+  Select(0, 0, 0, 2 * kQ);
+  CopieSelectionPressePapiers(score);
+  const struct {
+    PorteeHandle staff;
+    bool strict, silencieux;
+    int avertissements;
+  } cas[] = {{plein, true, false, 1}, {plein, true, true, 0}, {vide, false, false, 0}};
+  for (const auto& c : cas) {
+    const int32_t avant = GetNbAvertissements();
+    const bool strict = SetEditeMesureStrict(c.strict);
+    const bool silence = SetChargementSilencieux(c.silencieux);
+    Select((*c.staff)->index, (*c.staff)->index, kQ, kQ + 1);
+    CollePressePapiers(score);
+    SetChargementSilencieux(silence);
+    SetEditeMesureStrict(strict);
+    EXPECT_EQ(GetNbAvertissements() - avant, c.avertissements) << c.strict << c.silencieux << Pitches(c.staff);
+    if (c.avertissements > 0) {
+      EXPECT_STREQ(GetDernierAvertissement(), GetChaineMessage(527));
+    }
+  }
+  EXPECT_EQ(Pitches(vide), "60@" + std::to_string(kQ) + " 62@" + std::to_string(kH) + " ");
 }
 
 TEST_F(PressePapiersSelection, PastePastTheEndFillsWithGhostRests) {
