@@ -382,7 +382,7 @@ void InstalleHooksPagesShell() {
   miseEnPage.dialogueNomPortee = [](DocumentPartition* doc, PorteeHandle staff) { StaffNamesDialog(doc, staff); };
   // The chord grid's print item prints as the grid editor's print button; a staff's chord-grid
   // page edits that staff's chord line.
-  miseEnPage.imprime = CommandeImprimer;
+  miseEnPage.imprime = [](DocumentPartition* doc) { CommandeImprimer(doc); };
   miseEnPage.editeTextePortee = [](DocumentPartition*, PorteeHandle staff) { return EditeLigneAccords(staff) != 0; };
   InstalleRappelsMiseEnPage(miseEnPage);
 }
