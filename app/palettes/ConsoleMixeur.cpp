@@ -285,12 +285,16 @@ bool SansInstruments(const ConsoleMixeur* c) {
   return c->doc != nullptr && c->doc->currentScore != nullptr && (*c->doc->currentScore)->instruments == nullptr;
 }
 
-void DessineKnob(const ConsoleMixeur* c, const Rect* tranche, PorteeHandle staff, int16_t kind) {
+void DessineKnobValeur(const ConsoleMixeur* c, const Rect* tranche, PorteeHandle staff, int16_t kind, int16_t value) {
   const Rect k = RectKnob(tranche, kind);
   const RGBColor fond{staff == nullptr ? uint16_t{0x5000} : uint16_t{0x3800}, 0x3800, 0x4000};
   RGBForeColor(&fond);
   PaintRect(&k);
-  DessineImageRotatif(&k, SansInstruments(c) ? 64 : ValeurKnob(c, staff, kind), 0, 128, true);
+  DessineImageRotatif(&k, SansInstruments(c) ? 64 : value, 0, 128, true);
+}
+
+void DessineKnob(const ConsoleMixeur* c, const Rect* tranche, PorteeHandle staff, int16_t kind) {
+  DessineKnobValeur(c, tranche, staff, kind, ValeurKnob(c, staff, kind));
 }
 
 void DessineBoutonsTranche(const Rect* r, PorteeHandle staff) {
@@ -1086,11 +1090,39 @@ void SetValeurMixage(WindowPtr window, int16_t kind, PorteeHandle staff, int16_t
   if (redraw) RedessineConsole();
 }
 
-// Least form: the console's whole strip area is drawn again, not the one knob or the stage circle
-//   of the value.
-void RedessineValeurStrip(PartitionHandle score, PorteeHandle, int16_t, int16_t) {
+// The stage is drawn again whole; in the strip view only the knobs that show the value: the
+// master's for the general volume or a staff without instrument, else those of the strips of the
+// staff's instrument (a sung staff's own strip while singing is on).
+void RedessineValeurStrip(PartitionHandle score, PorteeHandle staff, int16_t kind, int16_t value) {
   ConsoleMixeur* c = ConsoleOuverte();
-  if (c != nullptr && c->doc != nullptr && c->doc->currentScore == score) RedessineConsole();
+  if (c == nullptr || c->doc == nullptr || c->doc->currentScore != score) return;
+  if (gConsole.modeScene != 0) {
+    RedessineConsole();
+    return;
+  }
+  DialogPtr d = DialogueDe(c);
+  if ((kind != kMixageVolume && kind != kMixagePan) || d == nullptr || c->rangees <= 0) return;
+  const bool maitre = staff == nullptr || (*staff)->instrumentIndex < 0;
+  const bool propre = !maitre && (*staff)->sung != 0 && ReglagesGeneraux().VocalithActivate != 0;
+  if (maitre && kind == kMixagePan) return;  // the master strip has no pan knob
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&d->window.port);
+  RgnHandle clip = NewRgn();
+  GetClip(clip);
+  ClipRect(&c->zone);
+  for (int16_t s = 0; s <= c->nbTranches; ++s) {
+    PorteeHandle p = PorteeTranche(c, s);
+    const bool montre = maitre ? s == 0
+                               : p != nullptr && (propre ? p == staff : (*p)->instrumentIndex == (*staff)->instrumentIndex);
+    const Rect r = RectTrancheConsole(c, s);
+    Rect x{};
+    if (montre && SectRect(&r, &c->zone, &x)) DessineKnobValeur(c, &r, p, kind, value);
+  }
+  SetClip(clip);
+  DisposeRgn(clip);
+  ForeColor(kBlackColor);
+  SetPort(saved);
 }
 
 void UpdateMixerStrips(PartitionHandle score, PorteeHandle staff, int16_t kind, int16_t value) {

@@ -99,6 +99,7 @@
 #include "script/MenusScripts.h"
 #include "script/SymbolesScript.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "player/FenetreTutoriels.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/menus/IxelMenuBar.h"
@@ -580,6 +581,17 @@ void CommandeAlbum(const ContexteCommande&) {
     SelectFenetreAlbum();
 }
 
+// Windows > Video tutorials: opens the window, closes it when it is the front window, else
+// brings it forward.
+void CommandeFenetreTutoriels(const ContexteCommande&) {
+  if (!FenetreTutorielsOuverte())
+    OuvreFenetreTutoriels();
+  else if (EstFenetreTutoriel(FrontNonFloatingWindow()))
+    FermeFenetreTutoriels();
+  else
+    SelectionneFenetreTutoriel();
+}
+
 // Windows > Jukebox: opens it, closes it when it is the front window, else brings it forward.
 void CommandeJukebox(const ContexteCommande&) {
   if (!IsJukeboxOuvert())
@@ -726,6 +738,7 @@ constexpr LigneCommande kCommandes[] = {
 
     R(kCmdWindowsDockThePalettes, CommandeDock),
     Dialogues(R(kCmdWindowsJukebox, CommandeJukebox), {1141}),
+    R(kCmdWindowsVideoTutorials, CommandeFenetreTutoriels),
     Dialogues(R(kCmdWindowsAlbum, CommandeAlbum), {6102}),
     // The Windows menu's items as the start orders them (the resource holds them in another
     // order): edit tools, rests, note values, accidentals, note aspect, clefs, bar lines,

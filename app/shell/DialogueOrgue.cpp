@@ -55,7 +55,6 @@ enum : int16_t {
   kGrille = 51, kCouleurNotes = 69,
 };
 constexpr int16_t kMessageEnregistre = 375, kMessageLargeurTrou = 376;
-constexpr OSType kTypeOrgue = FourCC("Orgu");
 constexpr OSType kTypeGrille = FourCC("TEXT");
 constexpr int16_t kMessageGrille = 491;
 
@@ -381,7 +380,7 @@ void ClicListeTuyaux(DialogPtr d) {
 
 void ChargeFichier(DialogPtr d) {
   char nom[1024] = "";
-  if (!AskOpenFileName(nom, sizeof nom, "org", nullptr, kTypeOrgue)) return;
+  if (!AskOpenFileName(nom, sizeof nom, "org", nullptr, kTypeFichierOrgue)) return;
   DefinitionOrgue lue;
   if (!LitFichierOrgueChemin(nom, &lue)) return;
   *DefinitionOrgueCourante() = lue;
@@ -394,7 +393,7 @@ void ChargeFichier(DialogPtr d) {
 void EnregistreFichier(DialogPtr d) {
   char nom[1024] = "";
   std::snprintf(nom, sizeof nom, "%s", gNomFichier[0] != 0 ? gNomFichier : "Organ.org");
-  if (!AskSaveFileName(nom, sizeof nom, kTypeOrgue, kMessageEnregistre)) return;
+  if (!AskSaveFileName(nom, sizeof nom, kTypeFichierOrgue, kMessageEnregistre)) return;
   std::string chemin = nom;
   const size_t point = chemin.rfind('.'), barre = chemin.rfind('/');
   if (point != std::string::npos && (barre == std::string::npos || point > barre)) chemin.resize(point);

@@ -54,6 +54,8 @@
 #include "engine/dialogs/tools/ListeObjets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/menus/IxelMenuBar.h"
+#include "online/search/FenetreRecherche.h"
+#include "player/FenetreTutoriels.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/scrap/IxelScrap.h"
@@ -342,11 +344,10 @@ void MetAJourListeFenetres(WindowPtr front) {
 
 void MetAJourChaqueFois(WindowPtr front) {
   Actives(160, false, {1, 2});
-  // No tutorials or online search window is ever open, nor the digital input.
   Coche(1006, 7, IsJukeboxOuvert());
-  Coche(1006, 6, false);
+  Coche(1006, 6, FenetreTutorielsOuverte());
   Coche(1006, 5, IsAlbumOuvert());
-  Coche(142, 1, false);
+  Coche(142, 1, EstFenetreRechercheOuverte());
   Coche(1011, 2, IsRechercheAideOuverte());
   CocheMenuAide();
   Active(1009, 8, true);

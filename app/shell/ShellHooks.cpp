@@ -44,6 +44,7 @@
 #include "app/shell/HistoriqueFichiers.h"
 #include "app/shell/BasseChiffree.h"
 #include "app/shell/LigneAccords.h"
+#include "engine/dialogs/editing/EditeurGrilleAccords.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/Demarrage.h"
 #include "app/shell/DialoguesApplication.h"
@@ -379,6 +380,10 @@ void InstalleHooksPagesShell() {
   miseEnPage.fermePaletteModePage = [] { GetPaletteOuverte(kPalModePage, 1); };
   miseEnPage.majPaletteModePage = UpdateModePagePalette;
   miseEnPage.dialogueNomPortee = [](DocumentPartition* doc, PorteeHandle staff) { StaffNamesDialog(doc, staff); };
+  // The chord grid's print item prints as the grid editor's print button; a staff's chord-grid
+  // page edits that staff's chord line.
+  miseEnPage.imprime = [](DocumentPartition* doc) { CommandeImprimer(doc); };
+  miseEnPage.editeTextePortee = [](DocumentPartition*, PorteeHandle staff) { return EditeLigneAccords(staff) != 0; };
   InstalleRappelsMiseEnPage(miseEnPage);
 }
 

@@ -235,6 +235,11 @@ void SelectTexteStyleItem(DialogPtr dialog, int16_t item) {
   if (TEHandle te = EditionDe(dialog, item)) TESetSelect(0, (*te)->length, te);
 }
 
+void DefJointuresTexteStyleItem(DialogPtr dialog, int16_t item, bool on) {
+  const int32_t i = Trouve(dialog, item);
+  if (i >= 0) Champs()[i].jointures = on ? 1 : 0;
+}
+
 void ValideTexteStyleItem(DialogPtr dialog, int16_t item, bool enabled) {
   const int32_t i = Trouve(dialog, item);
   if (i < 0 || Champs()[i].te == nullptr) return;
@@ -405,7 +410,13 @@ bool GereEvenementTexteStyle(DialogPtr dialog, int16_t* item, EventRecord* event
     return true;
   }
   if (touche) {
-    const int16_t c = static_cast<int16_t>(event->message & 0xFF);
+    int16_t c = static_cast<int16_t>(event->message & 0xFF);
+    // The key code of the main keyboard's "-" key, whatever Shift makes of it.
+    constexpr uint32_t kToucheMoins = 27;
+    if (champ.jointures && (event->modifiers & shiftKey)) {
+      if (c == ' ') c = '^';
+      else if (c == '-' || ((event->message >> 8) & 0xFF) == kToucheMoins) c = '=';
+    }
     // Enter (its character or the keypad key), Escape and the help key are the dialog's.
     constexpr int16_t kToucheEntreePave = 0x4C;
     if (c == 3 || c == 16 || c == 27 || ((event->message >> 8) & 0xFF) == kToucheEntreePave) return false;

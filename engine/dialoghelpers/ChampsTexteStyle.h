@@ -25,6 +25,7 @@ struct ChampTexteStyle {
   uint8_t option;
   uint8_t valide;
   uint8_t palette;
+  uint8_t jointures;  // Shift+Space types "^", Shift+"-" types "="
 };
 static_assert(sizeof(ChampTexteStyle) == 40);
 
@@ -39,6 +40,8 @@ void ActiveChampTexteStyle(DialogPtr dialog, TEHandle te);
 void DesactiveChampsTexteStyle(DialogPtr dialog);
 void SelectTexteStyleItem(DialogPtr dialog, int16_t item);
 void ValideTexteStyleItem(DialogPtr dialog, int16_t item, bool enabled);
+// The field types the lyrics' joins: Shift+Space "^", Shift with the "-" key "=".
+void DefJointuresTexteStyleItem(DialogPtr dialog, int16_t item, bool on);
 TEHandle TrouveTexteStyleItem(DialogPtr dialog, int16_t item);
 TEHandle GetTexteStyleActif(DialogPtr dialog);
 int32_t NbChampsTexteStyle();

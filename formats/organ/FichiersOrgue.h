@@ -13,6 +13,8 @@ struct InfoPapier;
 
 constexpr int32_t kNbTuyauxOrgue = 512;
 constexpr int16_t kVersionFichierOrgue = 4099;
+// The organ files' kind: their dialogs start in Settings/Organs.
+constexpr OSType kTypeFichierOrgue = FourCC("ORGA");
 
 // One track of the book; a note of 0 means no pipe on it.
 struct TuyauOrgue {

@@ -179,9 +179,9 @@ TEST_F(Acceptance, NoMenuItemOffersACommandThatDoesNothing) {
       const int encre = EncreTexte(pane, p);
       const bool offert = encre < 90;
       noirs += offert;
-      // Before the listed windows only the dock, the jukebox, the album and the palettes built so
-      // far are offered.
-      const bool palette = p.item == 1 || p.item == 5 || p.item == 7 || p.item == 9 || p.item == 10 || p.item == 11 || p.item == 12 || p.item == 13 || p.item == 14 || p.item == 16 || p.item == 17 || p.item == 18 || p.item == 19 || p.item == 20 || p.item == 33 ||
+      // Before the listed windows only the dock, the jukebox, the album, the video tutorials and
+      // the palettes built so far are offered.
+      const bool palette = p.item == 1 || p.item == 5 || p.item == 6 || p.item == 7 || p.item == 9 || p.item == 10 || p.item == 11 || p.item == 12 || p.item == 13 || p.item == 14 || p.item == 16 || p.item == 17 || p.item == 18 || p.item == 19 || p.item == 20 || p.item == 33 ||
                            p.item == 34 || p.item == 35 || p.item == 40;
       const bool attend = menu == kMenuWindows ? p.item < 44 && !palette : CommandeEnAttente(ItemMenu{menu, p.item});
       if (attend && offert) {
@@ -213,7 +213,7 @@ int LignesDeTexte(const Image& image, int x0, int x1, int y0, int y1) {
 }
 
 // Two new scores, then the Windows menu opened by the mouse: its pane holds the dock item, the
-// jukebox, the album, the palettes built so far, the user palettes' submenu and the two windows' names, and
+// jukebox, the album, the video tutorials, the palettes built so far, the user palettes' submenu and the two windows' names, and
 // nothing else (no window placeholder of the resources, greyed or not).
 TEST_F(Acceptance, TheWindowsMenuListsOnlyTheWindowsThatExist) {
   Seance s;
@@ -235,8 +235,9 @@ TEST_F(Acceptance, TheWindowsMenuListsOnlyTheWindowsThatExist) {
       bas = std::max(bas, y);
     }
   ASSERT_GT(droite, gauche) << "no pane";
-  EXPECT_EQ(LignesDeTexte(pane, gauche + 4, droite - 4, GetMBarHeight() + 2, bas - 2), 34)
-      << "the pane holds other items than the dock, the jukebox, the album, the mixer, the twenty-six palettes, "
+  EXPECT_EQ(LignesDeTexte(pane, gauche + 4, droite - 4, GetMBarHeight() + 2, bas - 2), 35)
+      << "the pane holds other items than the dock, the jukebox, the album, the video tutorials, the mixer, the "
+         "twenty-six palettes, "
          "the MIDI meter, "
          "the user palettes and the two windows";
   if (HasFailure()) s.Garde(pane, "windows-menu");

@@ -21,6 +21,7 @@
 #include "support/CouchesHooks.h"
 #include "support/FilesAndPrograms.h"
 #include "support/FilmsTutoriels.h"
+#include "support/MenuBarReset.h"
 #include "support/TestEnvironment.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/clock/IxelClock.h"
@@ -30,6 +31,8 @@
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/menus/IxelMenus.h"
+#include "workspace/NomsCommandes.h"
 #include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/resources/IxelResources.h"
 
@@ -162,6 +165,38 @@ TEST_F(FenetreTutoriels, TheWindowIsListedAndEveryItemHasItsHoverHelp) {
     const char* texte = AideItem(aidm, item);
     EXPECT_TRUE(texte != nullptr && texte[0] != 0) << item;
   }
+}
+
+// Windows > Video tutorials opens the window, brings it forward from behind another, closes it
+// when in front; the item is checked while it is open.
+TEST_F(FenetreTutoriels, TheWindowsMenuItemOpensBringsForwardAndClosesTheWindow) {
+  const int16_t anglais = OpenResFile((testsupport::BinaryDir() + "/resources/English.rsr").c_str());
+  ASSERT_GT(anglais, 0);
+  InitMenus();
+  ASSERT_TRUE(InstalleMenus());
+  auto coche = [] {
+    MetAJourMenus();
+    int16_t marque = 0;
+    GetItemMark(GetMenuHandle(kMenuWindows), kCmdWindowsVideoTutorials.item, &marque);
+    return marque != 0;
+  };
+  EXPECT_FALSE(coche());
+  ExecuteCommandeMenu(kMenuWindows, kCmdWindowsVideoTutorials.item);
+  ASSERT_TRUE(FenetreTutorielsOuverte());
+  EXPECT_TRUE(coche());
+  const Rect cadre{40, 40, 200, 300};
+  WindowPtr autre = NewWindow(nullptr, &cadre, "", true, 0, reinterpret_cast<WindowPtr>(-1), false, 0);
+  SelectWindow(autre);
+  ASSERT_EQ(FrontNonFloatingWindow(), autre);
+  ExecuteCommandeMenu(kMenuWindows, kCmdWindowsVideoTutorials.item);
+  EXPECT_TRUE(FenetreTutorielsOuverte());
+  EXPECT_EQ(FrontNonFloatingWindow(), &DialogueTutoriels()->window);
+  ExecuteCommandeMenu(kMenuWindows, kCmdWindowsVideoTutorials.item);
+  EXPECT_FALSE(FenetreTutorielsOuverte());
+  EXPECT_FALSE(coche());
+  DisposeWindow(autre);
+  testsupport::DefaitMenus();
+  CloseResFile(anglais);
 }
 
 TEST_F(FenetreTutoriels, AVideoPlaysInTheWindowAndClosingSavesTheMarks) {

@@ -1250,6 +1250,7 @@ bool CreeChampEditeur(EtatEditeur& etat, TEHandle te) {
   TEGetStyle(0, &s0, nullptr, nullptr, te);
   const StyleChampTexte style{s0.font, s0.size > 0 ? s0.size : int16_t(12)};
   CreeTexteStyleItem(d, kEtTexte, "", &style, 0, params.utf8, params.modePalette, 0, 0);
+  DefJointuresTexteStyleItem(d, kEtTexte, true);
   etat.te = TrouveTexteStyleItem(d, kEtTexte);
   if (etat.te == nullptr) return false;
   // Its background in its own colour, never in the dialog's theme pattern.
@@ -1449,9 +1450,8 @@ void SuitChangement(EtatEditeur& etat, int16_t item, VerifieTexteProc verifie) {
 
 }  // namespace
 
-// Least form: no window zoom box
-//   or help key (the caller's item gives no help page); the size popup does not outline the bitmap sizes; Shift+Space and
-//   Shift+"-" type themselves.
+// Least form: no window zoom box or help key (the caller's item gives no help page); the size
+//   popup does not outline the bitmap sizes.
 bool DialogueEditeurTexte(TEHandle te, const ParamsEditeurTexte& params) {
   if (te == nullptr || gEditeur != nullptr) return false;
   DialogPtr d = OuvreDialog(kDialogueEditeur);

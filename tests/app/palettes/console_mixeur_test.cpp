@@ -52,6 +52,25 @@
 
 namespace {
 
+// A red square of the side at the corner (painted first when asked) is still there: nothing
+// has drawn over its inner point.
+bool MarqueRouge(WindowPtr fenetre, Point coin, int16_t cote, bool peindre) {
+  GrafPtr avant = nullptr;
+  GetPort(&avant);
+  SetPort(&fenetre->port);
+  const Rect r{coin.v, coin.h, static_cast<int16_t>(coin.v + cote), static_cast<int16_t>(coin.h + cote)};
+  const RGBColor rouge{0xffff, 0, 0};
+  if (peindre) {
+    RGBForeColor(&rouge);
+    PaintRect(&r);
+    ForeColor(kBlackColor);
+  }
+  RGBColor px{};
+  GetCPixel(static_cast<int16_t>(coin.h + 1), static_cast<int16_t>(coin.v + 1), &px);
+  SetPort(avant);
+  return (px.red >> 8) == 0xff && px.green == 0 && px.blue == 0;
+}
+
 class ConsoleMixeurTest : public ::testing::Test {
  protected:
   RessourcesApplication res;
@@ -259,6 +278,54 @@ TEST_F(ConsoleMixeurTest, ShiftAndTheWheelMoveTheStripsKnobs) {
   EXPECT_NE(second.right - second.left, large) << "as wide as the curve's name";
   RectMenuCourbe(nullptr, true, &second);
   EXPECT_EQ(second.right, second.left);
+  FermePaletteId(6022, false);
+}
+
+// A value changed elsewhere redraws the knobs that show it: the strips of the staff's
+// instrument, or the master's for the general volume; the other strips are left alone.
+TEST_F(ConsoleMixeurTest, AChangedValueRedrawsOnlyTheKnobsThatShowIt) {
+  while ((*Score())->staffCount < 3) ASSERT_NE(AjoutePorteeVisible(Score(), 0, 0), nullptr);
+  Instruments(2);
+  for (int16_t i = 0; i < 3; ++i) (*Portee(i))->instrumentIndex = i == 1 ? 1 : 0;
+  OuvrePaletteId(6022);
+  ASSERT_EQ(TableMixeursOuverts()->nb, 1);
+  ConsoleMixeur& c = TableMixeursOuverts()->consoles[0];
+  const Rect place{60, 40, 560, 740};
+  DisposeMixeur(c.fenetre, &place);
+  RedessineItemPalette(6022, 3);
+  TrouvePalette(6022)->ProcDessine(TrouvePalette(6022)->Fenetre);
+  ASSERT_EQ(c.rangees, 1);
+  ASSERT_GE(c.nbTranches, 3);
+  // A red dot in the corner of each strip's volume knob (strip 0 is the master); a redrawn
+  // knob paints over it.
+  auto point = [&](int16_t strip) {
+    const int16_t bas = static_cast<int16_t>(c.zone.bottom - 14), gauche = static_cast<int16_t>(c.zone.left + 44 * strip);
+    return Point{static_cast<int16_t>(bas - 71), static_cast<int16_t>(gauche + 5)};
+  };
+  auto marque = [&](int16_t strip, bool peindre) { return MarqueRouge(c.fenetre, point(strip), 3, peindre); };
+  auto marques = [&] {
+    std::vector<bool> v;
+    for (int16_t s = 0; s <= 3; ++s) v.push_back(marque(s, false));
+    return v;
+  };
+  auto repeint = [&] {
+    for (int16_t s = 0; s <= 3; ++s) ASSERT_TRUE(marque(s, true)) << s;
+  };
+  PorteeHandle a = c.tranches[0].portee;
+  ASSERT_EQ((*a)->instrumentIndex, 0);
+  repeint();
+  RedessineValeurStrip(Score(), a, kMixageVolume, 20);
+  // The strips of staves 1 and 3 share instrument 0; staff 2's and the master's stay.
+  const int16_t partage = (*c.tranches[1].portee)->instrumentIndex == 0 ? 2 : 3;
+  std::vector<bool> attendu{true, false, true, true};
+  attendu[static_cast<size_t>(partage)] = false;
+  EXPECT_EQ(marques(), attendu);
+  repeint();
+  RedessineValeurStrip(Score(), nullptr, kMixageVolume, 90);
+  EXPECT_EQ(marques(), (std::vector<bool>{false, true, true, true})) << "the general volume";
+  repeint();
+  RedessineValeurStrip(Score(), a, kMixageFader, 90);
+  EXPECT_EQ(marques(), (std::vector<bool>{true, true, true, true})) << "no knob shows the fader";
   FermePaletteId(6022, false);
 }
 
@@ -597,22 +664,7 @@ TEST_F(ConsoleMixeurTest, TheStagesRefreshDrawsOnlyWhenACircleChanges) {
     return n;
   };
   const Point coin{static_cast<int16_t>(s.top + 5), static_cast<int16_t>(s.left + 5)};
-  auto marque = [&](bool peindre) {
-    GrafPtr avant = nullptr;
-    GetPort(&avant);
-    SetPort(&c.fenetre->port);
-    const Rect r{coin.v, coin.h, static_cast<int16_t>(coin.v + 4), static_cast<int16_t>(coin.h + 4)};
-    const RGBColor rouge{0xffff, 0, 0};
-    if (peindre) {
-      RGBForeColor(&rouge);
-      PaintRect(&r);
-      ForeColor(kBlackColor);
-    }
-    RGBColor px{};
-    GetCPixel(static_cast<int16_t>(coin.h + 1), static_cast<int16_t>(coin.v + 1), &px);
-    SetPort(avant);
-    return (px.red >> 8) == 0xff && px.green == 0 && px.blue == 0;
-  };
+  auto marque = [&](bool peindre) { return MarqueRouge(c.fenetre, coin, 4, peindre); };
   EXPECT_EQ(choisis(), 0);
   ASSERT_TRUE(marque(true));
   p->ProcDessine(p->Fenetre);

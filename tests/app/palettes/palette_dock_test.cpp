@@ -333,8 +333,8 @@ TEST_F(PaletteDockTest, TheWindowsMenuWhileDocked) {
       }
     }
   }
-  EXPECT_EQ(montres, 9) << "the dock, the jukebox, the album, the style presets, the page map, the user palettes, the "
-                            "MIDI meter, the keyboard and singing";
+  EXPECT_EQ(montres, 10) << "the dock, the jukebox, the album, the video tutorials, the style presets, the page map, "
+                             "the user palettes, the MIDI meter, the keyboard and singing";
   int16_t m = 1006, item = 20;
   ItemMenuHorsDock(&m, &item);
   EXPECT_EQ(item, 46) << "the listed windows follow";

@@ -329,10 +329,10 @@ TEST_F(Commandes, ItemsWaitingForTheirSubsystemAreShownDisabled) {
   MenuRef fenetres = GetMenuHandle(kMenuWindows);
   ASSERT_NE(fenetres, nullptr);
   ASSERT_GE(CountMenuItems(fenetres), 44);
-  // Before the listed windows only the dock, the mixer's submenu, the album, the jukebox and the
-  // palettes built so far can be chosen.
+  // Before the listed windows only the dock, the mixer's submenu, the album, the tutorials, the
+  // jukebox and the palettes built so far can be chosen.
   for (int16_t item = 1; item < 44; item++) {
-    const bool palette = item == 1 || item == 3 || item == 5 || item == 7 || item == 9 || item == 10 || item == 11 || item == 12 || item == 13 || item == 14 || item == 16 || item == 17 || item == 18 || item == 19 || item == 20 || item == 21 || item == 22 || item == 23 || item == 24 || item == 25 || item == 26 || item == 28 || item == 29 || item == 30 || item == 31 || item == 33 || item == 34 || item == 35 || item == 37 || item == 39 || item == 40 || item == 41;
+    const bool palette = item == 1 || item == 3 || item == 5 || item == 6 || item == 7 || item == 9 || item == 10 || item == 11 || item == 12 || item == 13 || item == 14 || item == 16 || item == 17 || item == 18 || item == 19 || item == 20 || item == 21 || item == 22 || item == 23 || item == 24 || item == 25 || item == 26 || item == 28 || item == 29 || item == 30 || item == 31 || item == 33 || item == 34 || item == 35 || item == 37 || item == 39 || item == 40 || item == 41;
     EXPECT_EQ(Actif(kMenuWindows, item), palette) << "Windows item " << item;
   }
   EXPECT_TRUE(Actif(kMenuWindows, 44)) << "the score's own window";

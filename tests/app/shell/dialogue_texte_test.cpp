@@ -6,6 +6,8 @@
 #include <string>
 
 #include "app/shell/DialogueTexte.h"
+#include "app/shell/Shell.h"
+#include "engine/dialogs/common/EditeurTexte.h"
 #include "engine/text/BalisesTexte.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "engine/utils/DialoguesUtilitaires.h"
@@ -58,6 +60,35 @@ TEST(DialogueTexteBalises, TheAlignmentPopupNamesAndGivesTheTaggedTextsAlignment
     EXPECT_NE(std::strstr(buffer, "abc"), nullptr) << buffer;
   }
   hooks.Restaure();
+}
+
+// Shift+Space types the lyrics' "^" and Shift with the "-" key their "="; the keys alone, and
+// Shift with others, type what they are.
+TEST(EditeurTexteClavier, ShiftSpaceAndShiftMinusTypeTheLyricsJoins) {
+  RessourcesApplication res;
+  InstallShellHooks();
+  Rect r{0, 0, 300, 500};
+  TEHandle te = TEStyleNew(&r, &r);
+  TESetUTF8Mode(te, true);
+  ParamsEditeurTexte p;
+  struct Touche {
+    char c;
+    uint32_t code;
+    uint16_t modifiers;
+  } const touches[] = {{'a', 0, 0}, {' ', 49, shiftKey}, {'b', 11, 0}, {'_', 27, shiftKey},
+                       {'c', 8, 0}, {'-', 27, 0},        {' ', 49, 0}, {'D', 2, shiftKey}};
+  testsupport::ScriptDialogue script;
+  std::string vu;
+  script.pas = {{1, [&](DialogPtr) {
+                   for (const Touche& t : touches)
+                     PostEventFull(keyDown, static_cast<uint8_t>(t.c) | t.code << 8, t.modifiers, TickCount(), nullptr);
+                 }}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  EXPECT_TRUE(DialogueEditeurTexte(te, p));
+  SetDialogScript(nullptr, nullptr);
+  vu.assign(reinterpret_cast<const char*>(*(*te)->hText), static_cast<size_t>((*te)->length));
+  EXPECT_EQ(vu, "a^b=c- D");
+  TEDispose(te);
 }
 
 }  // namespace

@@ -9,10 +9,13 @@
 #include "app/shell/Shell.h"
 #include "engine/chords/DefinitionsAccords.h"
 #include "engine/chords/NotesAccords.h"
+#include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsModules.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/chords/CellulesAccords.h"
 #include "support/ScoreFixture.h"
+#include "workspace/Workspace.h"
 
 namespace {
 
@@ -186,6 +189,51 @@ TEST_F(LigneAccords, DiagramOfAMissingOrHiddenCellDrawsNothing) {
   EXPECT_EQ(DessineDiagrammeCellule(staff, 0, 0, 50), 1);  // diagrams hidden
   (*staff)->fichier.IsDrawChordDiagram = 1;
   EXPECT_EQ(DessineDiagrammeCellule(staff, 0, 1, 50), 1);  // no such cell
+}
+
+const char* gTexteSaisi = nullptr;
+char* SaisieEditeur(const char*, const char*, OptionsTexteDialogue*) {
+  if (gTexteSaisi == nullptr) return nullptr;
+  char* r = reinterpret_cast<char*>(IxelNewPtr(static_cast<int32_t>(std::strlen(gTexteSaisi) + 1), 0));
+  std::strcpy(r, gTexteSaisi);
+  return r;
+}
+std::vector<std::string> gEvenementsImpression;
+
+// The page elements' print choice and a staff chord-grid page's editor go through the shell.
+TEST_F(LigneAccords, PageElementsPrintAndEditTheStaffChordLine) {
+  staff = AddStaff({{60, 40320}, {62, 40320}, {64, 40320}, {65, 40320}});
+  (*staff)->secondTextLine = 1;
+  (*staff)->fichier.IsChord = 1;
+  (*staff)->fichier.IsAutoChord = 1;
+  DocumentPartition doc{};
+  doc.currentScore = score;
+  (*score)->document = &doc;
+  InstallDialogHooks(DialogHooks{.editeTexte = SaisieEditeur});
+  const RappelsMiseEnPage& r = RappelsMiseEnPageInstalles();
+  gTexteSaisi = nullptr;
+  EXPECT_FALSE(r.editeTextePortee(&doc, staff));  // cancelled
+  EXPECT_EQ((*staff)->fichier.IsAutoChord, 1);
+  gTexteSaisi = "C G/";
+  EXPECT_TRUE(r.editeTextePortee(&doc, staff));
+  char texte[256];
+  GetTextBlockPlain(staff, 2, 0, 0, texte, nullptr);
+  EXPECT_STREQ(texte, "C G");
+  EXPECT_EQ((*staff)->fichier.IsAutoChord, 0);  // typed by hand: no longer rebuilt
+
+  // The print starts with the document's print event; refused here, so nothing prints.
+  gEvenementsImpression.clear();
+  RappelsImpression impression{};
+  impression.evenementScript = [](DocumentPartition*, const char* name) {
+    gEvenementsImpression.push_back(name);
+    return false;
+  };
+  InstalleRappelsImpression(impression);
+  r.imprime(&doc);
+  EXPECT_EQ(gEvenementsImpression, std::vector<std::string>{"OnStartPrint"});
+  InstalleRappelsImpression(RappelsImpression{});
+  ClearUndoHistory(&doc);
+  (*score)->document = nullptr;
 }
 
 }  // namespace

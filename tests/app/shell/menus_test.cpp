@@ -142,9 +142,9 @@ TEST_F(Menus, TheWindowsMenuIsReordered) {
 // before the listed windows are the built palettes, each by its name, in both languages.
 TEST_F(Menus, TheWindowsMenuShowsThePalettesByTheirNames) {
   const std::vector<std::vector<std::string>> attendus = {
-      {"Dock the palettes", "Mixer", "Album", "Jukebox", "Palette launcher", "Edit tools", "Transport", "Recording", "Menu commands", "Time slider", "Rests", "Note values", "Accidentals", "Note aspect", "Fingerings", "Marks 2", "Marks 3", "Plainchant", "Tablature", "Style presets", "Microtonal accidentals", "Dynamics", "Octave lines", "Objects", "Page map", "Clefs", "Bar lines", "Jumps",
+      {"Dock the palettes", "Mixer", "Album", "Video tutorials", "Jukebox", "Palette launcher", "Edit tools", "Transport", "Recording", "Menu commands", "Time slider", "Rests", "Note values", "Accidentals", "Note aspect", "Fingerings", "Marks 2", "Marks 3", "Plainchant", "Tablature", "Style presets", "Microtonal accidentals", "Dynamics", "Octave lines", "Objects", "Page map", "Clefs", "Bar lines", "Jumps",
        "User palettes", "MIDI meter", "Keyboard", "Singing"},
-      {"Ancrer les palettes", "Mixage", "Album", "Juke-box", "Lanceur de palettes", "Outils d'\xC3\xA9" "dition", "Transport", "Enregistrement", "Commandes des menus", "Curseur temporel", "Silences", "Valeurs de notes", "Alt\xC3\xA9rations", "Aspect des notes", "Doigt\xC3\xA9s", "Marques 2", "Marques 3", "Plain-chant", "Tablature", "Styles de notes", "Alt\xC3\xA9rations microtonales", "Nuances", "Lignes d'octave", "Objets", "Plan des pages", "Cl\xC3\xA9s", "Barres de mesure", "Sauts", "Palettes personnelles",
+      {"Ancrer les palettes", "Mixage", "Album", "Tutoriels vid\xC3\xA9o", "Juke-box", "Lanceur de palettes", "Outils d'\xC3\xA9" "dition", "Transport", "Enregistrement", "Commandes des menus", "Curseur temporel", "Silences", "Valeurs de notes", "Alt\xC3\xA9rations", "Aspect des notes", "Doigt\xC3\xA9s", "Marques 2", "Marques 3", "Plain-chant", "Tablature", "Styles de notes", "Alt\xC3\xA9rations microtonales", "Nuances", "Lignes d'octave", "Objets", "Plan des pages", "Cl\xC3\xA9s", "Barres de mesure", "Sauts", "Palettes personnelles",
        "Activit\xC3\xA9 MIDI", "Clavier", "Chant"}};
   for (size_t language = 0; language < refs_.size(); language++) {
     SCOPED_TRACE(language);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/paths/Dossiers.h"
+#include "formats/organ/FichiersOrgue.h"
 #include "tests/engine/paths/FolderFixture.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -86,6 +87,14 @@ TEST_F(Dossiers, OlderUserFolderIsRenamed) {
   ASSERT_EQ(Start(), kDossiersOK);
   EXPECT_TRUE(FileExists(dir.Sub("config/Vorlane/Langue.cfg").c_str()));
   EXPECT_FALSE(IsFolder(old.c_str()));
+}
+
+// The organ dialog saves and opens its files in the folder listed for organs.
+TEST_F(Dossiers, OrganFilesStartInTheOrgansSettingsFolder) {
+  dir.MakeFolder("home/Documents");
+  ASSERT_EQ(Start(), kDossiersOK);
+  EXPECT_EQ(VaDossierTypeFichier(kTypeFichierOrgue), noErr);
+  EXPECT_EQ(CurrentFolder(), Docs() + "Settings/Organs/");
 }
 
 TEST_F(Dossiers, RememberedFoldersRoundTripThroughCheminsCfg) {
