@@ -1,6 +1,7 @@
 // The plain staff (kind 0) and the neutral-clef staff (kind 8): lines, vertical places of
 // events, pitches from positions, symbol rectangles, clefs, key signatures and measure starts.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/stafftypes/AccordsPortee.h"
@@ -170,7 +171,8 @@ struct Place {
   float valeur;
 };
 // Within a key batch nothing changes the events, clefs or keys: a note asked again (its screen
-// y, then its stem) takes its place from the last answer.
+// y, then its stem, or a slur's end as anchor and then as box) takes its place from an earlier
+// answer, kept by the note's index among the last few notes asked.
 struct DernierePlace {
   uint32_t lot = 0;
   PorteeHandle staff = nullptr;
@@ -179,8 +181,10 @@ struct DernierePlace {
   int32_t h = 0;
   uint8_t code = 2;
   bool avecCode = false;  // the code was asked too
-} gDernierePlace;
-void ResetDernierePlace() { gDernierePlace = DernierePlace{}; }
+};
+constexpr uint32_t kPlacesGardees = 8;
+std::array<DernierePlace, kPlacesGardees> gDernieresPlaces;
+void ResetDernierePlace() { gDernieresPlaces.fill(DernierePlace{}); }
 [[maybe_unused]] const bool kDernierePlaceReset = RegisterStateReset(StateLayer::kEngine, ResetDernierePlace);
 
 // The clef's reference note of the last measure asked within a key batch: the times
@@ -225,7 +229,7 @@ Place PlaceEvenement(PorteeHandle staff, int32_t time, int32_t hint, EvenementRe
     return {false, ev->pitch == -3 ? 1.0f : 2.0f};
   }
   const uint32_t lot = NumeroLotArmures();
-  DernierePlace& d = gDernierePlace;
+  DernierePlace& d = gDernieresPlaces[static_cast<uint32_t>(hint) % kPlacesGardees];
   uint8_t code = 2;
   int32_t h = 0;
   // The height alone spares the walk of the accidentals in force.
