@@ -148,8 +148,9 @@ TEST_F(PorteeStandard, NotesAreSpeltFromTheirStoredAccidental) {
 }
 
 // Inside a key batch a note asked again takes its kept place: every answer, asked back and
-// forth, with and without the display byte, for notes whose indices share a kept slot (8 apart,
-// and -1 beside 7), stays the one given outside the batch.
+// forth, with and without the display byte, at one index with other times and pitches, and at
+// indices past the kept table's room that share a slot (8 apart), stays the one given outside
+// the batch.
 TEST_F(PorteeStandard, AKeyBatchKeepsEachNotesOwnPlace) {
   ArmureRecord trois{};
   InitArmure(10, 1, &trois);
@@ -163,7 +164,7 @@ TEST_F(PorteeStandard, AKeyBatchKeepsEachNotesOwnPlace) {
   };
   std::vector<Demande> demandes;
   for (bool info : {false, true})
-    for (int32_t hint : {0, 8, 16, 7, -1, 15})
+    for (int32_t hint : {0, 8, 16, 7, -1, 15, 1 << 18, (1 << 18) + 8, (1 << 18) - 1})
       for (int32_t time : {0, mesure1})
         for (int pitch : {63, 64, 66}) demandes.push_back({time, hint, pitch, static_cast<uint8_t>(pitch == 66 ? 1 : 2), info});
   std::vector<std::pair<int32_t, int>> sans;
