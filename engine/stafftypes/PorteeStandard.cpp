@@ -1,7 +1,9 @@
 // The plain staff (kind 0) and the neutral-clef staff (kind 8): lines, vertical places of
 // events, pitches from positions, symbol rectangles, clefs, key signatures and measure starts.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "engine/stafftypes/AccordsPortee.h"
 #include "engine/stafftypes/DessinPortees.h"
@@ -170,7 +172,8 @@ struct Place {
   float valeur;
 };
 // Within a key batch nothing changes the events, clefs or keys: a note asked again (its screen
-// y, then its stem) takes its place from the last answer.
+// y, its stem's rule, its stem, a slur's anchor and box) takes its place from the batch's
+// earlier answer, kept by the note's index (the last few for indices past the table's room).
 struct DernierePlace {
   uint32_t lot = 0;
   PorteeHandle staff = nullptr;
@@ -179,8 +182,22 @@ struct DernierePlace {
   int32_t h = 0;
   uint8_t code = 2;
   bool avecCode = false;  // the code was asked too
-} gDernierePlace;
-void ResetDernierePlace() { gDernierePlace = DernierePlace{}; }
+};
+constexpr uint32_t kPlacesGardees = 8;
+constexpr int32_t kPlacesParIndex = 1 << 18;
+std::array<DernierePlace, kPlacesGardees> gDernieresPlaces;
+std::vector<DernierePlace> gPlacesParIndex;
+void ResetDernierePlace() {
+  gDernieresPlaces.fill(DernierePlace{});
+  std::vector<DernierePlace>().swap(gPlacesParIndex);
+}
+
+DernierePlace& PlaceGardee(int32_t hint) {
+  if (hint < 0 || hint >= kPlacesParIndex) return gDernieresPlaces[static_cast<uint32_t>(hint) % kPlacesGardees];
+  if (static_cast<size_t>(hint) >= gPlacesParIndex.size())
+    gPlacesParIndex.resize(std::min<size_t>(std::max<size_t>(2 * static_cast<size_t>(hint), 1024), kPlacesParIndex));
+  return gPlacesParIndex[static_cast<size_t>(hint)];
+}
 [[maybe_unused]] const bool kDernierePlaceReset = RegisterStateReset(StateLayer::kEngine, ResetDernierePlace);
 
 // The clef's reference note of the last measure asked within a key batch: the times
@@ -225,19 +242,19 @@ Place PlaceEvenement(PorteeHandle staff, int32_t time, int32_t hint, EvenementRe
     return {false, ev->pitch == -3 ? 1.0f : 2.0f};
   }
   const uint32_t lot = NumeroLotArmures();
-  DernierePlace& d = gDernierePlace;
   uint8_t code = 2;
   int32_t h = 0;
   // The height alone spares the walk of the accidentals in force.
   const bool avecCode = out != nullptr;
-  if (lot != 0 && d.lot == lot && d.staff == staff && d.time == time && d.hint == hint && d.pitch == ev->pitch &&
-      d.notation == ev->notation && (d.avecCode || !avecCode)) {
-    code = d.code;
-    h = d.h;
+  const DernierePlace* d = lot != 0 ? &PlaceGardee(hint) : nullptr;
+  if (d != nullptr && d->lot == lot && d->staff == staff && d->time == time && d->hint == hint &&
+      d->pitch == ev->pitch && d->notation == ev->notation && (d->avecCode || !avecCode)) {
+    code = d->code;
+    h = d->h;
   } else {
     const int32_t s = gRappels.alterations(staff, ev, hint, time, avecCode ? &code : nullptr);
     h = Etape(NoteReference(staff, time, lot)) - s;
-    if (lot != 0) d = DernierePlace{lot, staff, time, hint, ev->pitch, ev->notation, h, code, avecCode};
+    if (lot != 0) PlaceGardee(hint) = DernierePlace{lot, staff, time, hint, ev->pitch, ev->notation, h, code, avecCode};
   }
   if (out != nullptr) *out = OctetAffichage(staff, ev, code, h);
   return {true, static_cast<float>(h)};

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/files/ScoreFiles.h"
 #include "engine/links/ScoreLinks.h"
@@ -722,6 +723,24 @@ bool XMLApplySystemMargins(ImportXML* im) {
   return change;
 }
 
+struct SystemePage {
+  int32_t first, page, item;
+};
+
+// The system items of the score's pages, sorted by first bar, each bar's in page and item order.
+std::vector<SystemePage> SystemesParPremiereMesure(PartitionHandle score) {
+  std::vector<SystemePage> v;
+  for (int32_t p = 0; p < NbEntreesTablePages(score); ++p) {
+    if (GetEntreeMiseEnPage(score, p) == nullptr) continue;
+    for (int32_t i = 0, nb = NbItemsPage(score, p); i < nb; ++i) {
+      const ItemMiseEnPage* it = GetItemPage(score, p, i);
+      if (it->kind == ItemSysteme) v.push_back({it->firstMeasure, p, i});
+    }
+  }
+  std::stable_sort(v.begin(), v.end(), [](const SystemePage& a, const SystemePage& b) { return a.first < b.first; });
+  return v;
+}
+
 }  // namespace
 
 void XMLFitSystemWidths(ImportXML* im) {
@@ -749,6 +768,9 @@ void XMLFitSystemWidths(ImportXML* im) {
     Handle mise = (*score)->measureTables[3];
     const int32_t n = std::min(NbEntreesTable(mise), static_cast<int32_t>((*score)->measureCount));
     bool entiers = true;
+    // The layout's systems by first bar, in page and item order: one walk of the pages a pass.
+    std::vector<SystemePage> systemes;
+    if (passe < 2) systemes = SystemesParPremiereMesure(score);
     for (const SystemeBarresXML& sy : im->systemBars) {
       if (sy.first < 0 || sy.end > n || sy.first >= sy.end) continue;
       const bool entier = EntreeTable(mise, sy.first)->IsFirstOfLine && FinLigne(mise, sy.first, n) == sy.end;
@@ -761,15 +783,16 @@ void XMLFitSystemWidths(ImportXML* im) {
         continue;
       }
       // The room of the line that begins the system: from its left to the printable right.
+      // The first such system of each page, pages in turn, until one leaves room.
       int64_t disponible = 0;
-      for (int32_t p = 0; p < NbEntreesTablePages(score) && disponible == 0; ++p) {
-        const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
-        for (int32_t i = 0; e != nullptr && i < NbItemsPage(score, p); ++i) {
-          const ItemMiseEnPage* it = GetItemPage(score, p, i);
-          if (it->kind != ItemSysteme || it->firstMeasure != sy.first) continue;
-          disponible = int64_t{e->printable[1]} - it->frame.left - 1 - DocToScreen(GetMeasureEventValue(PremierePorteeVue(score), 'D', static_cast<int16_t>(sy.first), static_cast<int16_t>(sy.first)));
-          break;
-        }
+      auto it = std::lower_bound(systemes.begin(), systemes.end(), sy.first,
+                                 [](const SystemePage& a, int32_t first) { return a.first < first; });
+      for (int32_t page = -1; it != systemes.end() && it->first == sy.first && disponible == 0; ++it) {
+        if (it->page == page) continue;
+        page = it->page;
+        const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, it->page);
+        const ItemMiseEnPage* item = GetItemPage(score, it->page, it->item);
+        disponible = int64_t{e->printable[1]} - item->frame.left - 1 - DocToScreen(GetMeasureEventValue(PremierePorteeVue(score), 'D', static_cast<int16_t>(sy.first), static_cast<int16_t>(sy.first)));
       }
       // A bar's total is its fixed part plus its Scale times its duration's width; the room
       // left by the fixed parts goes to the note areas in the file's proportions.

@@ -10,6 +10,7 @@
 #include "engine/score/Clef.h"
 #include "engine/score/ReglagesPortee.h"
 #include "engine/score/Tablature.h"
+#include "engine/score/TimeModel.h"
 #include "engine/stafftypes/AccordsPortee.h"
 #include "engine/stafftypes/DessinPortees.h"
 #include "engine/stafftypes/StaffTypes.h"
@@ -144,6 +145,44 @@ TEST_F(PorteeStandard, NotesAreSpeltFromTheirStoredAccidental) {
     EXPECT_EQ((*staff)->ops.positionEcran(staff, 0, -1, &e, &info), c.y) << c.pitch << " " << +c.notation;
     EXPECT_EQ(static_cast<uint8_t>(info), c.info) << c.pitch << " " << +c.notation;
   }
+}
+
+// Inside a key batch a note asked again takes its kept place: every answer, asked back and
+// forth, with and without the display byte, at one index with other times and pitches, and at
+// indices past the kept table's room that share a slot (8 apart), stays the one given outside
+// the batch.
+TEST_F(PorteeStandard, AKeyBatchKeepsEachNotesOwnPlace) {
+  ArmureRecord trois{};
+  InitArmure(10, 1, &trois);
+  SetReglagePorteeMesure(staff, 1, &trois, nullptr, ReglageArmure, 0, -1);
+  const int32_t mesure1 = GetTempsDebutMesure((*staff)->score, 1);
+  struct Demande {
+    int32_t time, hint;
+    int pitch;
+    uint8_t notation;
+    bool info;
+  };
+  std::vector<Demande> demandes;
+  for (bool info : {false, true})
+    for (int32_t hint : {0, 8, 16, 7, -1, 15, 1 << 18, (1 << 18) + 8, (1 << 18) - 1})
+      for (int32_t time : {0, mesure1})
+        for (int pitch : {63, 64, 66}) demandes.push_back({time, hint, pitch, static_cast<uint8_t>(pitch == 66 ? 1 : 2), info});
+  std::vector<std::pair<int32_t, int>> sans;
+  auto demande = [&](const Demande& d) {
+    EvenementRecord e{};
+    e.pitch = static_cast<int8_t>(d.pitch);
+    e.notation = static_cast<int8_t>(d.notation);
+    int8_t info = -1;
+    const int32_t y = (*staff)->ops.positionEcran(staff, d.time, d.hint, &e, d.info ? &info : nullptr);
+    return std::pair<int32_t, int>{y, info};
+  };
+  for (const Demande& d : demandes) sans.push_back(demande(d));
+  const LotArmures lot;
+  for (int tour = 0; tour < 2; ++tour)
+    for (size_t k = 0; k < demandes.size(); ++k) {
+      const size_t i = tour == 0 ? k : demandes.size() - 1 - k;
+      EXPECT_EQ(demande(demandes[i]), sans[i]) << i;
+    }
 }
 
 TEST_F(PorteeStandard, PitchesFromPositions) {
