@@ -62,13 +62,16 @@ bool LoadableFile(const char* path) {
   return size >= 0 && size <= kLargestPreviewedFile;
 }
 
-// A hidden document holding the score, read silently; null when it cannot be read.
+// A hidden document holding the score, read silently; null when it cannot be read. A file of
+// several ABC tunes gives its first tune, as the player shows it first: the tune chooser would
+// stop the selector's idle work in a modal wait.
 DocumentPartition* LoadHiddenScore(const char* path) {
   if (!LoadableFile(path)) return nullptr;
   DocumentPartition* doc = CreeDocumentCache();
   if (!doc) return nullptr;
+  const int16_t tune = GenreLecteurPlayer(path, nullptr) == kFichierAbc ? 0 : -1;
   const bool quiet = SetChargementSilencieux(true);
-  const bool ok = OnLoadSimple(doc, path, false, kFichierInconnu, nullptr, false) && doc->currentScore;
+  const bool ok = OnLoad(doc, path, tune, false, kFichierInconnu, nullptr, false, true) && doc->currentScore;
   SetChargementSilencieux(quiet);
   if (!ok) {
     FermeDocumentCache(doc);

@@ -118,7 +118,8 @@ bool RunPass(SelectorState* state, int32_t first, int32_t end, PassKind kind, ui
       }
     } else {
       if (kind == kFilePictures && folder) continue;
-      if (e->noPicture || (e->picture && !e->stale)) continue;
+      // A path whose icon crashed the program before is not tried again.
+      if (e->noPicture || e->unreadable || (e->picture && !e->stale)) continue;
       if (MakeEntryIcon(e, GetItemIconSize(), true)) RedrawEntry(state, i);
       worked = true;
     }

@@ -25,10 +25,12 @@
 namespace {
 
 int gReads = 0;
+int16_t gTuneRead = -2;
 bool gQuietDuringRead = false;
 // A file of one tune: a second tune is refused.
 bool ReadScore(DocumentPartition*, const char*, int16_t tune, bool) {
   ++gReads;
+  gTuneRead = tune;
   gQuietDuringRead = IsChargementSilencieux();
   return tune <= 0;
 }
@@ -60,6 +62,7 @@ class FilePreview : public ::testing::Test {
   int16_t language = 1;
   void SetUp() override {
     gReads = 0;
+    gTuneRead = -2;
     gQuietDuringRead = false;
     language = LangueProgramme;
     InstalleLecteurFormat(kFichierAbc, ProbeScore, ReadScore);
@@ -183,6 +186,23 @@ TEST_F(FilePreview, IconsNeedAStoredPreviewOrTheRenderedIconsPreference) {
   char* information = nullptr;
   EXPECT_EQ(Send(5, score.c_str(), nullptr, &information), 0);
   EXPECT_EQ(information, nullptr);
+}
+
+// The whole file (tune -1) would ask which tune of several, a modal wait in the selector's idle.
+TEST_F(FilePreview, ADurationReadsTheFirstTuneOfAnAbcFileSilently) {
+  const std::string score = dir.File("tunes.abc");
+  WriteBytes(score, 100);
+  PrefsDialoguesFichiers prefs = GetPrefsDialoguesFichiers();
+  prefs.durationText = true;
+  SetPrefsDialoguesFichiers(prefs);
+  char* information = nullptr;
+  EXPECT_EQ(Send(5, score.c_str(), nullptr, &information), 1);
+  EXPECT_EQ(gReads, 1);
+  EXPECT_EQ(gTuneRead, 0);
+  EXPECT_TRUE(gQuietDuringRead);
+  ASSERT_NE(information, nullptr);
+  EXPECT_GT(strlen(information), 0u);
+  IxelDisposePtr(information);
 }
 
 TEST_F(FilePreview, HelpOpensThePageOfTheInterfaceLanguage) {

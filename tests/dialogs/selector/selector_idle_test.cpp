@@ -145,3 +145,22 @@ TEST(SelectorIdle, APassStopsAtItsBudgetAndTheNextWaitsForIt) {
   EXPECT_EQ(informed(), 2);
   gSelector.current = nullptr;
 }
+
+// A file banned by the crash-safe list gets no picture, and the passes after it still run.
+TEST(SelectorIdle, AnUnreadableEntryDoesNotHoldBackTheInformationPass) {
+  TempFolder temp;
+  temp.MakeFile("a.dat", "x");
+  temp.MakeFile("b.dat", "x");
+  SelectorState state;
+  ListFolder(&state, temp);
+  ASSERT_NE(Named("a.dat"), nullptr);
+  Named("a.dat")->unreadable = 1;
+  bool informed = false;
+  for (int step = 0; step < 10 && !informed; ++step) {
+    SelectorIdleCompletion(true);
+    informed = Named("a.dat")->informationLoaded && Named("b.dat")->informationLoaded;
+  }
+  EXPECT_TRUE(informed);
+  EXPECT_EQ(Named("a.dat")->picture, nullptr);
+  gSelector.current = nullptr;
+}
