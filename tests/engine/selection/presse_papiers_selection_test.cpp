@@ -197,8 +197,9 @@ TEST_F(PressePapiersSelection, PasteIntoARestShortensIt) {
   EXPECT_EQ(Pitches(t), "60@" + std::to_string(kQ) + " ");
 }
 
-// Strict editing leaves a full staff no room: the paste stops and says so once, except
-// during a silent load; a paste that fits says nothing.
+// A full bar leaves no room, with strict editing or without: the paste stops and says so
+// once, except during a silent load, and the bar keeps its notes; a paste that fits says
+// nothing.
 TEST_F(PressePapiersSelection, ARefusedSymbolEndsThePasteWithAWarning) {
   Shown({{60, kQ}, {62, kQ}});
   PorteeHandle plein = Shown({{64, kH}, {65, kH}});
@@ -209,7 +210,7 @@ TEST_F(PressePapiersSelection, ARefusedSymbolEndsThePasteWithAWarning) {
     PorteeHandle staff;
     bool strict, silencieux;
     int avertissements;
-  } cas[] = {{plein, true, false, 1}, {plein, true, true, 0}, {vide, false, false, 0}};
+  } cas[] = {{plein, true, false, 1}, {plein, true, true, 0}, {plein, false, false, 1}, {vide, false, false, 0}};
   for (const auto& c : cas) {
     const int32_t avant = GetNbAvertissements();
     const bool strict = SetEditeMesureStrict(c.strict);
@@ -224,6 +225,7 @@ TEST_F(PressePapiersSelection, ARefusedSymbolEndsThePasteWithAWarning) {
     }
   }
   EXPECT_EQ(Pitches(vide), "60@" + std::to_string(kQ) + " 62@" + std::to_string(kH) + " ");
+  EXPECT_EQ(Placed(plein), (Placements{{64, kH, 0}, {65, kH, kH}}));
 }
 
 TEST_F(PressePapiersSelection, PastePastTheEndFillsWithGhostRests) {
