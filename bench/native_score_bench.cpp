@@ -55,7 +55,13 @@ const std::string& Chemin() {
 }
 
 DocumentPartition* Document() {
-  static DocumentPartition* doc = NouveauDocument();
+  static DocumentPartition* doc = [] {
+    DocumentPartition* d = NouveauDocument();
+    // An A4 page of its own, for the preview's first page.
+    d->fichier.PaperMode = 1;
+    d->fichier.paper[0] = d->fichier.paper[1] = Rect{0, 0, 842, 595};
+    return d;
+  }();
   return doc;
 }
 
