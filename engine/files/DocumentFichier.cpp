@@ -1133,7 +1133,8 @@ bool SetApercuNatif(bool on) {
 }
 
 Handle MakeNativePreview(DocumentPartition* doc, int16_t size) {
-  if (!gApercuNatif || doc == nullptr || size <= 0 || doc->currentScore == nullptr || *doc->currentScore == nullptr) return nullptr;
+  if (!gApercuNatif || doc == nullptr || size <= 0 || doc->currentScore == nullptr || *doc->currentScore == nullptr)
+    return nullptr;
   GrafPtr port = nullptr;
   GetPort(&port);
   const Rect cadre{0, 0, size, size};
@@ -1154,7 +1155,8 @@ Handle MakeNativePreview(DocumentPartition* doc, int16_t size) {
   const EtatAvantApercu avant = GardeEtatApercu(doc);
   // Drawn from the page view: the score view's way to the page view would switch views.
   if ((*doc->currentScore)->viewKind == 0) (*doc->currentScore)->viewKind = 1;
-  const int16_t entrees = static_cast<int16_t>(std::clamp<int32_t>(NbEntreesMiseEnPage(doc->currentScore), 1, 9999));
+  const int16_t entrees =
+      static_cast<int16_t>(std::clamp<int32_t>(NbEntreesMiseEnPage(doc->currentScore), 1, 9999));
   CreatePagePreview(doc, nullptr, &papier, DessinePageVueImprimee, ReglagesPrincipaux, 1, entrees);
   RemetEtatApercu(doc, avant);
   PicHandle picture = reinterpret_cast<PicHandle>(GetPagePreviewPicture());
