@@ -55,7 +55,13 @@ const std::string& Chemin() {
 }
 
 DocumentPartition* Document() {
-  static DocumentPartition* doc = NouveauDocument();
+  static DocumentPartition* doc = [] {
+    DocumentPartition* d = NouveauDocument();
+    // An A4 page of its own, for the preview's first page.
+    d->fichier.PaperMode = 1;
+    d->fichier.paper[0] = d->fichier.paper[1] = Rect{0, 0, 842, 595};
+    return d;
+  }();
   return doc;
 }
 
@@ -77,8 +83,10 @@ std::vector<char> Octets() {
   return v;
 }
 
+// Arguments: compacted, the first page drawn into the preview.
 void BM_SaveNative(benchmark::State& state) {
   SetCompacteSave(state.range(0) != 0);
+  const bool apercu = SetApercuNatif(state.range(1) != 0);
   DocumentPartition* doc = Document();
   const long avant = PicKo();
   for (auto _ : state)
@@ -86,8 +94,9 @@ void BM_SaveNative(benchmark::State& state) {
   state.counters["peak_growth_MB"] = static_cast<double>(PicKo() - avant) / 1024.0;
   state.counters["MB"] = static_cast<double>(Octets().size()) / 1e6;
   SetCompacteSave(false);
+  SetApercuNatif(apercu);
 }
-BENCHMARK(BM_SaveNative)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveNative)->Args({0, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_LoadNative(benchmark::State& state) {
   SetCompacteSave(state.range(0) != 0);

@@ -45,6 +45,19 @@
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/render/IxelOffscreenStore.h"
+#include "engine/layout/ApercuPage.h"
+#include "engine/layout/Impression.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/MetriquesPages.h"
+#include "toolkit/carbon/IxelAppDialogCalls.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelPictures.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/render/IxelAlpha.h"
 
 using enregistrements::CompteAccepte;
 using enregistrements::Depuis;
@@ -974,7 +987,6 @@ bool WriteNativeScore(DocumentPartition* doc, bool exportVariant, int16_t audioC
   return ok;
 }
 
-// Least form: the preview block read back, null while `MakeNativePreview` writes it empty.
 PortRecord* ReadScorePreviewPicture(const char* path) {
   Handle block = ReadNativePreview(path);
   if (block == nullptr) return nullptr;
@@ -1023,11 +1035,162 @@ int32_t ResetTempsUtilisation() {
   return 0;
 }
 
-// Least form: returns null, so the preview block is written empty (length 0): the page preview
-//   picture (`CreatePagePreview`) is not drawn into it at save, nor `GetRectPageImprimable` asked;
-//   the offscreen and its serialisation (`NewAlphaOffscreen`, `SaveOffscreenToHandle`) exist.
-Handle MakeNativePreview(DocumentPartition*, int16_t) {
-  return nullptr;  // no page can be drawn into an offscreen yet
+namespace {
+
+bool gApercuNatif = true;
+[[maybe_unused]] const bool kApercuNatifReset = RegisterStateReset(StateLayer::kEngine, [] { gApercuNatif = true; });
+
+// A measure table's bytes and count; absent when there was no table.
+struct TableGardee {
+  std::vector<char> octets;
+  int16_t nombre = 0;
+  bool presente = false;
+};
+
+TableGardee GardeTable(Handle table, int16_t count) {
+  TableGardee t{{}, count, table != nullptr};
+  if (table != nullptr) t.octets.assign(*table, *table + IxelGetHandleSize(table));
+  return t;
+}
+
+// Puts the bytes back into the table, the same handle when it still exists.
+void RemetTable(Handle* table, int16_t* count, const TableGardee& t) {
+  *count = t.nombre;
+  if (!t.presente) {
+    *table = IxelDisposeHandle(*table);
+    return;
+  }
+  const int32_t n = static_cast<int32_t>(t.octets.size());
+  if (*table == nullptr) *table = IxelNewHandle(0, FourCC("pvm1"));
+  if (*table == nullptr) return;
+  IxelSetHandleSize(*table, n);
+  if (IxelGetHandleSize(*table) == n && n > 0) std::memcpy(**table, t.octets.data(), static_cast<size_t>(n));
+}
+
+// What drawing the printed page changes in the document: the score's view fields and
+// measure table, the views' measure tables and the printable page.
+struct EtatAvantApercu {
+  int32_t mode = 0;
+  int16_t zoom = 0, resolutionPage = 0, defile = 0, vue = 0, vueRetenue = 0, resolutionImpression = 0;
+  int16_t enTete = 0;
+  float zoomPage = 0, echelle = 0, echelleDefile = 0, echelleDocument = 0;
+  Rect page{};
+  TableGardee mesures;
+  std::vector<TableGardee> vues;  // the general view first
+};
+
+EtatAvantApercu GardeEtatApercu(DocumentPartition* doc) {
+  const PartitionRecord& p = **doc->currentScore;
+  EtatAvantApercu e;
+  e.mode = p.viewKind;
+  e.zoom = p.resolutionH;
+  e.resolutionPage = p.resolutionV;
+  e.defile = p.scrollZoom;
+  e.zoomPage = p.resolution;
+  e.echelle = p.viewScale;
+  e.echelleDefile = p.scrollScale;
+  e.echelleDocument = doc->documentScale;
+  e.enTete = p.widestHeader;
+  e.vue = doc->currentView;
+  e.vueRetenue = doc->rememberedView;
+  e.page = doc->printablePage;
+  e.resolutionImpression = doc->printResolution;
+  e.mesures = GardeTable(p.measureTables[0], p.measureTableCount);
+  for (int16_t i = -1; i < CountViews(doc); ++i)
+    if (const VueRecord* v = GetViewRecord(doc, i)) e.vues.push_back(GardeTable(v->barTable, v->barCount));
+  return e;
+}
+
+void RemetEtatApercu(DocumentPartition* doc, const EtatAvantApercu& e) {
+  PartitionRecord* p = *doc->currentScore;
+  p->viewKind = e.mode;
+  p->resolutionH = e.zoom;
+  p->resolutionV = e.resolutionPage;
+  p->scrollZoom = e.defile;
+  p->resolution = e.zoomPage;
+  p->viewScale = e.echelle;
+  p->scrollScale = e.echelleDefile;
+  doc->documentScale = e.echelleDocument;
+  p->widestHeader = e.enTete;
+  doc->currentView = e.vue;
+  doc->rememberedView = e.vueRetenue;
+  doc->printablePage = e.page;
+  doc->printResolution = e.resolutionImpression;
+  RemetTable(&p->measureTables[0], &p->measureTableCount, e.mesures);
+  size_t k = 0;
+  for (int16_t i = -1; i < CountViews(doc) && k < e.vues.size(); ++i)
+    if (VueRecord* v = GetViewRecord(doc, i)) RemetTable(&v->barTable, &v->barCount, e.vues[k++]);
+  // The layout is made again for the view when it is next drawn.
+  InvalideCalculsPartition(doc->currentScore, RecalculHorizontal | RecalculPages);
+}
+
+}  // namespace
+
+bool SetApercuNatif(bool on) {
+  const bool avant = gApercuNatif;
+  gApercuNatif = on;
+  return avant;
+}
+
+Handle MakeNativePreview(DocumentPartition* doc, int16_t size) {
+  if (!gApercuNatif || doc == nullptr || size <= 0 || doc->currentScore == nullptr || *doc->currentScore == nullptr)
+    return nullptr;
+  GrafPtr port = nullptr;
+  GetPort(&port);
+  const Rect cadre{0, 0, size, size};
+  PortRecord* image = NewAlphaOffscreen(&cadre);
+  if (image == nullptr) return nullptr;
+  AlphaFillRect(image, &cadre, 0, 0, 0, 0, 2);
+  if (doc->window != nullptr) SetPortDialogPort(doc->window);
+  InfoPapier papier{};
+  GetRectPageImprimable(doc, &papier);
+  // Without a page there is nothing to show.
+  if (EmptyRect(&papier.paper)) {
+    DisposePort(image);
+    SetPort(port);
+    return nullptr;
+  }
+  // The page of the view shown is drawn; the document is put back as it was, so that the
+  // save goes on writing what it would have written without the preview.
+  const EtatAvantApercu avant = GardeEtatApercu(doc);
+  // Drawn from the page view: the score view's way to the page view would switch views.
+  if ((*doc->currentScore)->viewKind == 0) (*doc->currentScore)->viewKind = 1;
+  const int16_t entrees =
+      static_cast<int16_t>(std::clamp<int32_t>(NbEntreesMiseEnPage(doc->currentScore), 1, 9999));
+  CreatePagePreview(doc, nullptr, &papier, DessinePageVueImprimee, ReglagesPrincipaux, 1, entrees);
+  RemetEtatApercu(doc, avant);
+  PicHandle picture = reinterpret_cast<PicHandle>(GetPagePreviewPicture());
+  Handle resultat = nullptr;
+  const float w = static_cast<float>(papier.paper.right - papier.paper.left);
+  const float h = static_cast<float>(papier.paper.bottom - papier.paper.top);
+  if (picture != nullptr && w > 0 && h > 0) {
+    const float r = w / h;
+    Rect dessin{};
+    if (w > h) {
+      const int16_t t = static_cast<int16_t>((size - size / r) / 2);
+      dessin = Rect{t, 0, static_cast<int16_t>(t + size / r), size};
+    } else {
+      const int16_t l = static_cast<int16_t>((1 - r) * size / 2);
+      dessin = Rect{0, l, size, static_cast<int16_t>(l + size * r)};
+    }
+    SetPort(image);
+    // Opaque pens: the channel takes what is drawn.
+    image->foreAlpha = 255;
+    image->backAlpha = 255;
+    ForeColor(33);  // black
+    BackColor(30);  // white
+    EraseRect(&dessin);
+    // The page is opaque white: drawing leaves the channel as it is.
+    AlphaFillRect(image, &dessin, 255, 255, 255, 100, 2);
+    DrawPictureUnicodeText(picture, &dessin, nullptr);
+    RGBForeColor24(0x808080);
+    FrameRect(&dessin);
+    resultat = SaveOffscreenToHandle(image, 1);
+  }
+  FreePagePreview();
+  DisposePort(image);
+  SetPort(port);
+  return resultat;
 }
 
 namespace {

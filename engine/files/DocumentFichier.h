@@ -58,6 +58,8 @@ bool SetPageSetupDocument(DocumentPartition* doc, int32_t kind, const PageSetup*
 
 // The first page drawn into a size x size offscreen and serialised; null when none can be made.
 Handle MakeNativePreview(DocumentPartition* doc, int16_t size);
+// Off, a save writes an empty preview block (on by default); returns the previous setting.
+bool SetApercuNatif(bool on);
 // The preview block of a native file of version 39264 or later ('sdat'); null when it has none.
 Handle ReadNativePreview(const char* path);
 // The title of a native score file or of a staff file, read alone (title: size bytes, empty

@@ -9,6 +9,7 @@
 #include "support/DialogScript.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -48,6 +49,10 @@
 #include "support/PartitionPiano.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/render/IxelAlpha.h"
+#include "engine/files/DocumentFichier.h"
+#include "engine/prefs/PrefsFichiers.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -508,4 +513,66 @@ TEST_F(CommandesFichier, TheAlbumAndTheScriptFloatingWindowsAreRecordedAndReopen
   EXPECT_EQ(aire.top, 210);
   CloseAllScriptFloatingWindows();
   FermeAlbum();
+}
+
+// A save draws the document's first page into the file's preview: the bytes after the
+// preview block are those of a save without a preview, and the document's view and page
+// stay as they were, so it saves the same way after it.
+TEST_F(CommandesFichier, TheSavedPreviewLeavesTheScorePartAsItWas) {
+  DocumentPartition* doc = Fenetre();
+  ASSERT_NE(doc, nullptr);
+  PorteeHandle staff = Notes(doc, {});
+  for (int k = 0; k < 48; ++k) {
+    const int32_t i = (*staff)->eventCount;
+    InsereEvenement(staff, i);
+    InitSymbole(reinterpret_cast<EvenementRecord*>(*(*staff)->events) + i, static_cast<int8_t>(60 + k % 12),
+                kTicksRonde / 4);
+  }
+  AjusteNbMesures(doc->currentScore, true);
+  SetHorlogeUtilisation([]() -> int64_t { return 1000; });
+  const bool compacte = IsCompacteSave();
+  SetCompacteSave(false);
+  testsupport::TempFolder dossier;
+  auto sauve = [&](const char* nom, bool apercu) {
+    const bool avant = SetApercuNatif(apercu);
+    const std::string chemin = dossier.File(nom);
+    EXPECT_TRUE(OuvreFichier(chemin.c_str(), "wb"));
+    EXPECT_TRUE(WriteNativeScore(doc, false, 0, 0, false, false));
+    CloseFile();
+    SetApercuNatif(avant);
+    return chemin;
+  };
+  // The preview block follows the signature, version, identification and compression bytes.
+  auto apresApercu = [](const std::string& chemin, int32_t* longueur) {
+    const std::string b = testsupport::ReadFileText(chemin);
+    const auto u = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(b[i])); };
+    *longueur = static_cast<int32_t>(u(18) << 24 | u(19) << 16 | u(20) << 8 | u(21));
+    return b.substr(22 + static_cast<size_t>(*longueur));
+  };
+  const PartitionRecord vue = **doc->currentScore;
+  const int16_t vueCourante = doc->currentView;
+  const Rect page = doc->printablePage;
+  int32_t sans = -1, avec = -1, ensuite = -1;
+  const std::string a = apresApercu(sauve("sans.vor", false), &sans);
+  const std::string cheminAvec = sauve("avec.vor", true);
+  const std::string b = apresApercu(cheminAvec, &avec);
+  const std::string c = apresApercu(sauve("ensuite.vor", false), &ensuite);
+  SetCompacteSave(compacte);
+  SetHorlogeUtilisation(nullptr);
+  EXPECT_EQ(doc->currentView, vueCourante);
+  EXPECT_EQ((*doc->currentScore)->viewKind, vue.viewKind);
+  EXPECT_EQ((*doc->currentScore)->resolutionV, vue.resolutionV);
+  EXPECT_EQ((*doc->currentScore)->viewScale, vue.viewScale);
+  EXPECT_TRUE(std::memcmp(&doc->printablePage, &page, sizeof page) == 0);
+  EXPECT_EQ(sans, 0);
+  EXPECT_GT(avec, 0);
+  EXPECT_TRUE(a == b) << a.size() << " " << b.size();
+  EXPECT_TRUE(a == c) << a.size() << " " << c.size();
+  // The preview holds the page: opaque pixels in the middle of its 256 x 256 picture.
+  PortRecord* image = ReadScorePreviewPicture(cheminAvec.c_str());
+  ASSERT_NE(image, nullptr);
+  uint8_t r = 0, g = 0, bl = 0, alpha = 0;
+  GetPortPixel(image, 128, 128, &r, &g, &bl, &alpha);
+  EXPECT_GT(alpha, 0);
+  DisposePort(image);
 }

@@ -7,6 +7,7 @@
 #include "engine/utils/EngineUtils.h"
 #include "engine/utils/FichiersTemporaires.h"
 
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -42,6 +43,9 @@
 #include "engine/stafftypes/TempoPortee.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/render/IxelAlpha.h"
+#include "toolkit/drawing/IxelGraphics.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
@@ -697,3 +701,77 @@ TEST_F(DocumentFichier, AccompanimentRecordsByVersion) {
   EXPECT_EQ(PlagesDe(plages)[0].last, 7998);
   EXPECT_EQ(PlagesDe(plages)[0].key, 0);
 }
+
+namespace documentfichier {
+
+// A save draws the document's own first page into the preview: the bytes after the
+// preview block are those of a save without one, the views keep their measure tables and
+// staff entries, and the preview shows a framed page with the music on it.
+TEST_F(DocumentFichier, ThePreviewShowsTheFirstPageAndLeavesTheDocumentAsItWas) {
+  IxelInitGraphics(nullptr, 0);  // the preview's shapes are drawn for real
+  DocumentPartition* d = Nouveau();
+  PartitionHandle score = d->currentScore;
+  PorteeNotes(score, {60, 62, 64, 65, 67, 69, 71, 72});
+  PorteeNotes(score, {48, 50});
+  AjouteVues(d);
+  RecalculePartition(score, 7);
+  d->fichier.PaperMode = 1;  // the document's own A4 paper
+  d->fichier.paper[0] = d->fichier.paper[1] = Rect{0, 0, 842, 595};
+  SetFixedDateTime(3786000000u);
+  SetHorlogeUtilisation([]() -> int64_t { return 1000; });
+  struct EtatVues {
+    std::vector<int32_t> champs;
+    bool operator==(const EtatVues&) const = default;
+  };
+  auto etat = [&] {
+    EtatVues e{{d->currentView, d->rememberedView, (*score)->viewKind, (*score)->measureTableCount,
+                (*score)->resolutionV, static_cast<int32_t>((*score)->viewScale * 1000)}};
+    for (int16_t i = -1; i < CountViews(d); ++i) {
+      const VueRecord* v = GetViewRecord(d, i);
+      e.champs.push_back(v->barCount);
+      e.champs.push_back(NbEntreesPorteesVue(v));
+    }
+    return e;
+  };
+  // The preview block follows the signature, version, identification and compression bytes.
+  auto sauve = [&](bool apercu, int32_t* longueur) {
+    const bool avant = SetApercuNatif(apercu);
+    const Bytes b = Sauve(d, false);
+    SetApercuNatif(avant);
+    *longueur = b.size() > 22 ? (b[18] << 24 | b[19] << 16 | b[20] << 8 | b[21]) : -1;
+    return Bytes(b.begin() + std::min<size_t>(b.size(), 22 + static_cast<size_t>(std::max(*longueur, 0))), b.end());
+  };
+  int32_t sans = -1, avec = -1, ensuite = -1;
+  const EtatVues avant = etat();
+  const Bytes a = sauve(false, &sans);
+  const Bytes b = sauve(true, &avec);
+  PortRecord* image = ReadScorePreviewPicture(dossier.File("ecrit.mus").c_str());
+  EXPECT_TRUE(etat() == avant);
+  const Bytes c = sauve(false, &ensuite);
+  SetFixedDateTime(0);
+  SetHorlogeUtilisation(nullptr);
+  EXPECT_EQ(sans, 0);
+  EXPECT_GT(avec, 0);
+  EXPECT_TRUE(a == b) << a.size() << " " << b.size();
+  EXPECT_TRUE(a == c) << a.size() << " " << c.size();
+  ASSERT_NE(image, nullptr);
+  // An upright page: transparent beside it, grey at its frame, ink in its top half.
+  auto pixel = [&](int16_t h, int16_t v) {
+    uint8_t r = 0, g = 0, bl = 0, alpha = 0;
+    GetPortPixel(image, h, v, &r, &g, &bl, &alpha);
+    return std::array<int, 4>{r, g, bl, alpha};
+  };
+  EXPECT_EQ(pixel(2, 128)[3], 0);
+  int encre = 0, cadre = 0;
+  for (int16_t v = 0; v < 256; ++v)
+    for (int16_t h = 0; h < 256; ++h) {
+      const auto p = pixel(h, v);
+      if (p[3] == 255 && p[0] < 240 && p[0] != 0x80 && v < 128) encre++;
+      if (p[3] == 255 && p[0] == 0x80 && p[1] == 0x80) cadre++;
+    }
+  EXPECT_GT(encre, 10);
+  EXPECT_GT(cadre, 400);
+  DisposePort(image);
+}
+
+}  // namespace documentfichier
