@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/score/Evenements.h"
-
 #include <deque>
 #include <string>
 #include <vector>
@@ -76,7 +74,6 @@ class SaisieClavierFixture : public ::testing::Test {
   void SetUp() override {
     langue = InstalleShellAnglais();
     ASSERT_GT(langue, 0);
-    SetEditeMesureStrict(false);  // these tests type without strict measures
     SetDialogScript(RefuseDialogue, nullptr);
     dialogues = 0;
     MessagesMidi().clear();

@@ -95,7 +95,6 @@ class CommandesEdition : public ::testing::Test {
   void SetUp() override {
     langue = testsupport::InstalleShellAnglais();
     ASSERT_GT(langue, 0);
-    SetEditeMesureStrict(false);  // these tests type without strict measures
     SetDialogScript(FermeAlerte, nullptr);
     gHooks.clear();
     SetEcouteEvenementsScript(NoteHook);

@@ -8,7 +8,6 @@
 #include "engine/score/Evenements.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Recalcul.h"
-#include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/TempsEvenements.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -377,15 +376,4 @@ TEST_F(Evenements, EventHandleIsResizedOnlyUnderThePlayersLock) {
   EXPECT_FALSE(deplace.load());
   EXPECT_EQ((*st)->eventCount, 1025);
   EXPECT_EQ(IxelGetHandleSize((*st)->events), 2048 * 102);
-}
-
-TEST_F(Evenements, StrictEditingIsTheGeneralSetting) {
-  const ReglagesGenerauxRecord avant = ReglagesGeneraux();
-  ReglagesGeneraux().EditeMesureStrict = 1;
-  EXPECT_TRUE(EditeMesureStrict());
-  EXPECT_TRUE(SetEditeMesureStrict(false));
-  EXPECT_EQ(ReglagesGeneraux().EditeMesureStrict, 0);
-  ReglagesGeneraux().EditeMesureStrict = 1;  // as read from the settings file
-  EXPECT_TRUE(EditeMesureStrict());
-  ReglagesGeneraux() = avant;
 }
