@@ -26,6 +26,7 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
 
+// Stays across resets: it holds no value of its own (it reads and writes the copy mode setting).
 FiltreContenu FiltreContenuPressePapiers;
 
 FiltreContenu::operator uint16_t() const {
