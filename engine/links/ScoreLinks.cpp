@@ -17,7 +17,6 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"
-#include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/SelectionPartition.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/utils/BlocageMaj.h"
@@ -26,17 +25,13 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
 
-// Stays across resets: it holds no value of its own (it reads and writes the copy mode setting).
-FiltreContenu FiltreContenuPressePapiers;
+uint16_t FiltreContenuPressePapiers = 0xFFFF;
 
-FiltreContenu::operator uint16_t() const {
-  return static_cast<uint16_t>(ReglagesGeneraux().ModeCopierColler & 0xFFFF);
-}
-
-FiltreContenu& FiltreContenu::operator=(uint16_t masque) {
-  ReglagesGeneraux().ModeCopierColler = masque;
-  return *this;
-}
+namespace {
+void ResetFiltreContenu() { FiltreContenuPressePapiers = 0xFFFF; }
+[[maybe_unused]] const bool kFiltreContenuReset =
+    RegisterStateReset(StateLayer::kEngine, ResetFiltreContenu);
+}  // namespace
 
 namespace {
 

@@ -5,8 +5,6 @@
 
 #include "engine/links/Liens.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/prefs/PrefsGenerales.h"
-#include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/TempsEvenements.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/scrap/IxelScrap.h"
@@ -43,14 +41,3 @@ TEST_F(Liens, MeasureRestsFillTheirMeasure) {
   EXPECT_EQ(AjusteSilencesMesure(st, nullptr), -1);  // nothing left to change
 }
 
-
-TEST(FiltreContenu, FollowsTheCopyModeSetting) {
-  const ReglagesGenerauxRecord avant = ReglagesGeneraux();
-  InitReglagesGeneraux(0);
-  EXPECT_EQ(static_cast<uint16_t>(FiltreContenuPressePapiers), 0x70FF);  // shipped default: no time signatures
-  SetModeCopierColler(1);
-  EXPECT_EQ(static_cast<uint16_t>(FiltreContenuPressePapiers), 1);
-  FiltreContenuPressePapiers = 255;  // a command forcing everything for its duration
-  EXPECT_EQ(GetModeCopierColler(), 255u);
-  ReglagesGeneraux() = avant;
-}
