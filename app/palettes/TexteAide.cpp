@@ -28,7 +28,9 @@
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/events/IxelInputState.h"
 #include "toolkit/menus/IxelMenuTracking.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "toolkit/resources/IxelResources.h"
 #include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindows.h"
 
@@ -120,6 +122,20 @@ void AfficheAideListe(int16_t list, int16_t n) {
 }
 
 void AfficheAideItem(int16_t n) { AfficheAideListe(kListeAide, n); }
+
+void AfficheAideRessource(int16_t n) {
+  if (!AideMontree()) return;
+  std::string t;
+  if (Handle h = GetResource(FourCC("Aids"), n); h != nullptr) {
+    const char* texte = reinterpret_cast<const char*>(*h);
+    const size_t taille = static_cast<size_t>(std::max<int32_t>(IxelGetHandleSize(h), 0));
+    t.assign(texte, strnlen(texte, taille));
+    ReleaseResource(h);
+  }
+  AfficheAideTexte(t.c_str(), false, false);
+  gAide.dernierListe = -1;
+  gAide.dernierItem = n;
+}
 
 void AfficheAideItemEtendue(int16_t n) {
   if (!IsPaletteOuverte(6007) && ReglagesGeneraux().BulleAideActive == 0) return;

@@ -20,6 +20,9 @@ void AfficheAideItem(int16_t n);
 void AfficheAideListe(int16_t list, int16_t n);
 // Item n, then a return and item 278.
 void AfficheAideItemEtendue(int16_t n);
+// The text of resource 'Aids' n, or the empty text when there is none; gated as the item
+// setters.
+void AfficheAideRessource(int16_t n);
 // Item n; when the document's current view keeps its own settings of category `option`
 // (0 to 7; any other value counts as kept), message 590 with the view's name; with
 // `withHint` a return and item 278. At most 1023 bytes.

@@ -198,7 +198,10 @@ DialogPtr OuvreDialogOnFrontWindow(WindowPtr parent, int16_t id, int16_t placeme
   ChargePageAideDialogue(ctx, id);
   if (ReglagesGeneraux().IsLigneAide != 0 || ReglagesGeneraux().BulleAideActive != 0) {
     ctx->helpTable = GetResource(FourCC("Aidm"), id);
-    if (ctx->helpTable != nullptr) DetachResource(ctx->helpTable);
+    if (ctx->helpTable != nullptr)
+      DetachResource(ctx->helpTable);
+    else
+      AfficheAideRessource(id);
   }
   IxelSetWRefCon(&d->window, ctx);
   PoliceDialogue(d, id);

@@ -382,6 +382,35 @@ TEST_F(AideSurvol, TheItemUnderTheMouseShowsItsTextOncePerItem) {
   EXPECT_STREQ(GetTexteAide(), "Type the password");
 }
 
+// A dialog without a hover table shows its 'Aids' text as it opens, or clears the text that
+// the menu item which opened it left (the about box's item).
+TEST_F(AideSurvol, ADialogWithoutATableShowsItsOwnHelpTextOrNone) {
+  constexpr int16_t kDialogueAPropos = 3001;
+  ReglagesGeneraux().IsLigneAide = 1;
+  ReglagesGeneraux().BulleAideActive = 1;
+  const struct {
+    int16_t dialog;
+    const char* aids;  // null: no 'Aids' resource
+    const char* texte;
+  } cas[] = {{kDialogueAPropos, nullptr, ""},
+             {kDialogueAPropos, "The program's version.", "The program's version."},
+             {kDialogueMotDePasse, "Not shown: the table is.", "Shows the program's version"}};
+  for (const auto& c : cas) {
+    Handle aids = nullptr;
+    if (c.aids != nullptr) {
+      aids = IxelNewHandle(static_cast<int32_t>(std::strlen(c.aids) + 1), FourCC("test"));
+      std::memcpy(*aids, c.aids, std::strlen(c.aids) + 1);
+      AddResource(aids, FourCC("Aids"), c.dialog, "");
+    }
+    AfficheAideTexte("Shows the program's version", true, false);
+    ASSERT_NE(OuvreDialog(c.dialog, 1, 1, 0, 1, &ctx), nullptr) << c.dialog;
+    EXPECT_STREQ(GetTexteAide(), c.texte) << c.dialog;
+    EXPECT_TRUE(FermeDialog(&ctx));
+    if (aids != nullptr) RemoveResource(aids);
+  }
+  ReglagesGeneraux().BulleAideActive = 0;
+}
+
 TEST_F(AideSurvol, WithoutHelpShownNoTableIsLoadedAndNothingIsShown) {
   ReglagesGeneraux().IsLigneAide = 0;
   ReglagesGeneraux().BulleAideActive = 0;
