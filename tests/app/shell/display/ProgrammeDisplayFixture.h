@@ -449,6 +449,16 @@ inline Window LanceSurFichier(Programme& p, const std::string& chemin, int16_t* 
 inline testsupport::Image CaptureQuestion(Window w) { return Capture(w, 320, 100, 640, 160); }
 constexpr Point kNePasSauver{216, 647};
 
+// A click on a menu title, then on its item once the menu is drawn over the item's place (a
+// loaded machine may open it after the time of a click).
+inline void ChoisitMenu(Window w, Point titre, Point item) {
+  auto place = [&] { return Capture(w, item.h - 20, item.v - 4, 40, 8); };
+  const testsupport::Image avant = place();
+  Clique(w, titre);
+  AttendQue([&] { return place().pixels != avant.pixels; });
+  Clique(w, item);
+}
+
 // Opens an item of a submenu of the Score menu.
 inline void ChoisitSousMenu(Window w, const PointsPartition& m, Point parent, Point item) {
   Clique(w, m.titre);

@@ -551,8 +551,7 @@ TEST_F(ProgrammeDisplay, TheAboutBoxOpensFromItsMenuAndEscapeClosesIt) {
   const int hauteur = std::min(a.height, 900) - kHaut;
   const testsupport::Image avant = Capture(w, 0, kHaut, a.width, hauteur);
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
-  Clique(w, menu.titre);
-  Clique(w, menu.item);
+  ChoisitMenu(w, menu.titre, menu.item);
   Rect boite{};
   ASSERT_TRUE(AttendQue([&] {
     boite = BoiteApparue(avant, Capture(w, 0, kHaut, a.width, hauteur));
@@ -652,19 +651,18 @@ TEST_F(ProgrammeDisplay, TheInformationReportAndTheSupportMailOpenAndClose) {
   ASSERT_TRUE(Touche(w, "ctrl+alt+i"));
   ASSERT_TRUE(AttendQue([&] { return grande(boite()); })) << "no report\n" << p.TexteSortie() << p.TexteErreurs();
   ASSERT_TRUE(Touche(w, "Escape"));
-  EXPECT_TRUE(AttendQue([&] { return boite().right == 0; }, 3000)) << "the report stayed";
+  EXPECT_TRUE(AttendQue([&] { return boite().right == 0; })) << "the report stayed";
 
   const std::string internet = p.DossierUtilisateur() + "/Internet.cfg";
   ASSERT_FALSE(fs::exists(internet));
   PointMenu support{1011, 12};
   ASSERT_EQ(RectanglesTitres(largeur, nullptr, nullptr, &support).size(), 13u);
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
-  Clique(w, support.titre);
-  Clique(w, support.point);
+  ChoisitMenu(w, support.titre, support.point);
   ASSERT_TRUE(AttendQue([&] { return grande(boite()); })) << "no support mail\n" << p.TexteSortie() << p.TexteErreurs();
   EXPECT_FALSE(fs::exists(internet));
   ASSERT_TRUE(Touche(w, "Escape"));
-  EXPECT_TRUE(AttendQue([&] { return boite().right == 0; }, 3000)) << "the support mail stayed";
+  EXPECT_TRUE(AttendQue([&] { return boite().right == 0; })) << "the support mail stayed";
   const std::string cfg = testsupport::ReadFileText(internet);
   EXPECT_NE(cfg.find("DebutInternet"), std::string::npos) << cfg;
   EXPECT_NE(cfg.find("FinInternet"), std::string::npos) << cfg;
