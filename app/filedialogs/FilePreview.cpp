@@ -185,8 +185,15 @@ uint8_t FileIcon(const char* path, const Rect* rect) {
   return 1;
 }
 
+// Audio files are previewed in the player, but their duration is not a score's: none is given.
+bool EstFichierAudio(const char* path) {
+  const int32_t genre = GenreLecteurPlayer(path, nullptr);
+  return genre == kFichierWav || genre == kFichierAif || genre == kFichierMp3 || genre == kFichierOgg;
+}
+
 uint8_t DurationText(const char* path, void* record) {
-  if (!record || !GetPrefsDialoguesFichiers().durationText || !IsPreviewableScore(path)) return 0;
+  if (!record || !GetPrefsDialoguesFichiers().durationText || !IsPreviewableScore(path) || EstFichierAudio(path))
+    return 0;
   DocumentPartition* doc = LoadHiddenScore(path);
   if (!doc) return 0;
   PartitionHandle score = doc->currentScore;

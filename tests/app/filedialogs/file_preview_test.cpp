@@ -205,6 +205,25 @@ TEST_F(FilePreview, ADurationReadsTheFirstTuneOfAnAbcFileSilently) {
   IxelDisposePtr(information);
 }
 
+// An audio file shows in the player as a score of whole bars; its duration would be theirs.
+TEST_F(FilePreview, AnAudioFileGetsNoDuration) {
+  PrefsDialoguesFichiers prefs = GetPrefsDialoguesFichiers();
+  prefs.durationText = true;
+  SetPrefsDialoguesFichiers(prefs);
+  for (int32_t genre : {kFichierWav, kFichierAif, kFichierMp3, kFichierOgg})
+    InstalleLecteurFormat(genre, [](const char*) { return true; }, ReadScore);
+  for (const char* nom : {"take.mp3", "take.wav", "take.aif", "TAKE.OGG"}) {
+    const std::string audio = dir.File(nom);
+    WriteBytes(audio, 100);
+    gReads = 0;
+    char* information = nullptr;
+    EXPECT_EQ(Send(5, audio.c_str(), nullptr, &information), 0) << nom;
+    EXPECT_EQ(information, nullptr) << nom;
+    EXPECT_EQ(gReads, 0) << nom;
+  }
+  for (int32_t genre : {kFichierWav, kFichierAif, kFichierMp3, kFichierOgg}) InstalleLecteurFormat(genre, nullptr, nullptr);
+}
+
 TEST_F(FilePreview, HelpOpensThePageOfTheInterfaceLanguage) {
   for (int16_t lang : {int16_t{1}, int16_t{0}, int16_t{3}}) {
     LangueProgramme = lang;
