@@ -17,6 +17,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/SelectionPartition.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/utils/BlocageMaj.h"
@@ -25,13 +26,17 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
 
-uint16_t FiltreContenuPressePapiers = 0xFFFF;
+// Stays across resets: it holds no value of its own (it reads and writes the copy mode setting).
+FiltreContenu FiltreContenuPressePapiers;
 
-namespace {
-void ResetFiltreContenu() { FiltreContenuPressePapiers = 0xFFFF; }
-[[maybe_unused]] const bool kFiltreContenuReset =
-    RegisterStateReset(StateLayer::kEngine, ResetFiltreContenu);
-}  // namespace
+FiltreContenu::operator uint16_t() const {
+  return static_cast<uint16_t>(ReglagesGeneraux().ModeCopierColler & 0xFFFF);
+}
+
+FiltreContenu& FiltreContenu::operator=(uint16_t masque) {
+  ReglagesGeneraux().ModeCopierColler = masque;
+  return *this;
+}
 
 namespace {
 

@@ -24,8 +24,13 @@ PorteeHandle DupliquePorteeDansDocument(DocumentPartition* doc, PorteeHandle sta
 // negative), each copy passed to the callback (staff models).
 PorteeHandle DupliquePorteeModele(PartitionHandle score, PorteeHandle staff, int16_t wholeGroup, int16_t point,
                                   void (*callback)(PorteeHandle copy));
-// Kinds of content copied and pasted (255 and 0xFFFF select every kind).
-extern uint16_t FiltreContenuPressePapiers;
+// Kinds of content copied and pasted (255 and 0xFFFF select every kind): a view of the
+// setting ModeCopierColler, so reading and assigning it read and change that setting.
+struct FiltreContenu {
+  operator uint16_t() const;
+  FiltreContenu& operator=(uint16_t masque);
+};
+extern FiltreContenu FiltreContenuPressePapiers;
 // Anchors of the score's text blocks and dynamics, tied to events (event id plus offset).
 void PreserveAncragesNuances(PartitionHandle score, int16_t flag);
 void RestaureAncragesNuances(PartitionHandle score, int16_t flag);

@@ -288,24 +288,68 @@ void CopieSymbolesSelectionnes(PartitionHandle score) {
 
 // ---- Paste ------------------------------------------------------------------------
 
-// Cuts the staff so that its symbol before t ends at t; the time cut off.
-int32_t CoupeAvant(PorteeHandle staff, int32_t t) {
+// What a paste's cut changed, to take it back when nothing could be pasted after it.
+struct CoupeCollage {
+  int32_t temps = 0;    // the time cut off
+  int32_t index = -1;   // the symbol cut
+  bool note = false;    // a rest closing its chord was added after it
+  EvenementRecord avant{};
+};
+
+// Cuts the staff so that its symbol before t ends at t. A rest is shortened; a note sounds
+// on, a rest up to t closing its chord.
+CoupeCollage CoupeAvant(PorteeHandle staff, int32_t t) {
+  CoupeCollage c;
   int32_t i = GetEvenementAtTemps(staff, t - 2);
-  if (i <= 0 || i > Nb(staff)) return 0;
+  if (i <= 0 || i > Nb(staff)) return c;
   int32_t w = GetDebutEvenement(staff, i);
-  if (i < Nb(staff) && t >= w) return 0;
-  if (i == Nb(staff) && w <= t) return 0;
-  EvenementRecord& e = Evts(staff)[i - 1];
+  if (i < Nb(staff) && t >= w) return c;
+  if (i == Nb(staff) && w <= t) return c;
   int32_t d0 = GetDebutEvenement(staff, i - 1);
-  if (e.pitch >= 0 || d0 >= t) return 0;  // only rests give way to a paste
-  int32_t coupe = w - t;
-  if (e.pitch == HauteurSilenceMesure) {
-    e.pitch = HauteurSilence;
-    e.writtenPitch = 0;
+  if (d0 >= t) return c;
+  c.avant = Evts(staff)[i - 1];
+  c.note = c.avant.pitch >= 0;
+  if (c.note) {
+    if (!InsereEvenement(staff, i)) return c;
+    InitSymbole(&Evts(staff)[i], HauteurSilence, t - d0);
+    Evts(staff)[i - 1].flags |= EvtChaine;
+  } else {
+    EvenementRecord& e = Evts(staff)[i - 1];
+    if (e.pitch == HauteurSilenceMesure) {
+      e.pitch = HauteurSilence;
+      e.writtenPitch = 0;
+    }
+    e.duration = t - d0;
   }
-  e.duration = t - d0;
   InvalideDebutsEvenements(staff, i - 1);
-  return coupe;
+  c.temps = w - t;
+  c.index = i - 1;
+  return c;
+}
+
+void DefaitCoupe(PorteeHandle staff, const CoupeCollage& c) {
+  if (c.index < 0 || c.index >= Nb(staff)) return;
+  if (c.note && !SupprimeEvenement(staff, c.index + 1)) return;
+  EvenementRecord& e = Evts(staff)[c.index];
+  e.pitch = c.avant.pitch;
+  e.writtenPitch = c.avant.writtenPitch;
+  e.duration = c.avant.duration;
+  e.flags = static_cast<uint8_t>((e.flags & ~EvtChaine) | (c.avant.flags & EvtChaine));
+  InvalideDebutsEvenements(staff, c.index);
+}
+
+// Rests from `debut` for `duree` ticks, cut at the bar lines, put in without taking room from
+// the staff: what follows keeps its times.
+void BoucheTemps(PartitionHandle score, PorteeHandle staff, int32_t debut, int32_t duree) {
+  int32_t i = GetEvenementAtTemps(staff, debut);
+  const int32_t fin = Sature(static_cast<int64_t>(debut) + duree);
+  for (int32_t t = debut; t < fin; ++i) {
+    const int32_t b = std::min(FinMesure(score, t), fin);
+    if (!InsereEvenement(staff, i)) return;
+    InitSymbole(&Evts(staff)[i], HauteurSilence, b - t);
+    InvalideDebutsEvenements(staff, i);
+    t = b;
+  }
 }
 
 // Fills the staff from its end up to t: ghost rests for whole measures, a rest for the rest.
@@ -659,7 +703,9 @@ bool ColleSymbolesPortee(PartitionHandle score, PorteeHandle staff, int16_t rela
   bool premier = true, echec = false, chainePrecedent = false;
   // Warned of: a refused symbol other than a ghost rest, or records left after it.
   bool echecFantome = false, resteApresEchec = false;
-  int32_t tempsPlace = t0, coupe = 0;
+  int32_t tempsPlace = t0;
+  CoupeCollage coupe;
+  bool place = false;  // a record of the staff went in
   int64_t etendue = 0;
   NotePressePapiers note;
   ObjetPortee slot;
@@ -724,13 +770,20 @@ bool ColleSymbolesPortee(PartitionHandle score, PorteeHandle staff, int16_t rela
       if (e.objectSlot >= 0) LibereObjetSiVide(staff, e.objectSlot);
       echec = true;
       echecFantome = fantome;
+    } else {
+      place = true;
     }
   }
-  int64_t total = static_cast<int64_t>(span) + coupe;
-  if (!merge && etendue < total) {
+  int64_t total = static_cast<int64_t>(span) + coupe.temps;
+  if (echec && !place) {
+    // Nothing went in: the staff is left as it was, its cut taken back.
+    DefaitCoupe(staff, coupe);
+  } else if (!merge && etendue < total) {
     EvenementRecord r;
     InitSymbole(&r, HauteurSilence, Sature(total - etendue));
-    InsereSymboleAuTemps(staff, &r, Sature(static_cast<int64_t>(t0) + etendue - 2), false, true, 1);
+    const int32_t fin = Sature(static_cast<int64_t>(t0) + etendue);
+    // A bar with no room left still gets the time the paste cut off.
+    if (InsereSymboleAuTemps(staff, &r, fin - 2, false, true, 1) < 0 && !echec) BoucheTemps(score, staff, fin, r.duration);
   }
   if (echec && (!echecFantome || resteApresEchec) && !IsChargementSilencieux()) AvertissementStr(kMessageCollageRefuse);
   return !echec;

@@ -180,6 +180,11 @@ int32_t EffaceSymbolesSelection(PartitionHandle score) {
 int32_t EffaceSelection(PartitionHandle score, int16_t keepAlignment) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
   DebutBlocageMaj(score);
+  // Bar actions and key changes go with the range whatever the copy mode takes (a caret covers none).
+  if (EstSelectionActive(score) && static_cast<int64_t>((*score)->selectionEnd) - (*score)->selectionStart > 1) {
+    SupprimeActionsMesureSelection(score);
+    EngineSupprimeChangementsSelection(score);
+  }
   EffaceSymbolesSelection(score);
   if (SelectionContientPisteAudio(score)) SupprimeSonSelection(score);
   if (keepAlignment == 0) {

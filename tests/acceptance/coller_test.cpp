@@ -7,6 +7,7 @@
 
 #include "acceptance/Seance.h"
 #include "engine/score/PrefixeTexteStyle.h"
+#include "engine/score/ReglagesPortee.h"
 #include "engine/score/TimeModel.h"
 #include "engine/text/OSTTEXT.h"
 
@@ -65,6 +66,41 @@ TEST_F(Acceptance, NotesCopiedArePastedAtTheCaret) {
   if (HasFailure()) {
     s.Garde(choisi, "paste-selected");
     s.Garde(colle, "paste-pasted");
+  }
+}
+
+// C D E F typed, C D copied from the bar's start and pasted over E F: the bar holds C D C D
+// and stays one bar, the shipped copy mode bringing no clef, key or time signature along to
+// split it where the paste lands.
+TEST_F(Acceptance, NotesPastedInsideABarLeaveTheBarWhole) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  s.Noires({"c", "d", "e", "f"});
+  s.Touches({"Home"});
+  for (int i = 0; i < 2; ++i) s.Touche("shift+Right");
+  s.AttendStable(1000);
+  s.Touche("ctrl+c");
+  s.AttendStable(1000);
+  // The caret steps onto each note and between notes: four steps reach E.
+  s.Touches({"Home", "Right", "Right", "Right", "Right", "shift+Right", "shift+Right"});
+  const Image choisi = s.AttendStable();
+  s.Touches({"ctrl+v"});
+  const Image colle = s.AttendStable();
+  const std::string chemin = s.SauveSous("Inside");
+  ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
+  s.Quitte();
+  EXPECT_EQ(Notes(chemin, 0), (std::vector<NoteLue>{{0, 72, kNoire}, {kNoire, 74, kNoire}, {2 * kNoire, 72, kNoire},
+                                                    {3 * kNoire, 74, kNoire}}));
+  ASSERT_TRUE(testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* d) {
+    PartitionHandle score = d->currentScore;
+    for (int16_t m = 1; m < 4; ++m) EXPECT_EQ(GetTempsDebutMesure(score, m), m * kRonde) << "bar " << m + 1;
+    PorteeHandle staff = (*score)->staves[0];
+    for (int i = 0; i < (*staff)->settingsCount; ++i)
+      EXPECT_EQ(reinterpret_cast<PorteeDescription*>(*(*staff)->settings)[i].measure, 0) << "a settings entry past bar 1";
+  }));
+  if (HasFailure()) {
+    s.Garde(choisi, "paste-inside-selected");
+    s.Garde(colle, "paste-inside-pasted");
   }
 }
 

@@ -197,12 +197,35 @@ TEST_F(PressePapiersSelection, PasteIntoARestShortensIt) {
   EXPECT_EQ(Pitches(t), "60@" + std::to_string(kQ) + " ");
 }
 
-// A full bar leaves no room, with strict editing or without: the paste stops and says so
-// once, except during a silent load, and the bar keeps its notes; a paste that fits says
-// nothing.
+// Pasted inside a whole note, the note sounds on: a rest up to the paste point closes its
+// chord, the pasted notes follow in the same bar and the bars after keep their times.
+TEST_F(PressePapiersSelection, PasteInsideANoteLetsItSoundOn) {
+  Shown({{62, kQ}, {64, kQ}});
+  PorteeHandle t = Shown({{60, kW}, {-2, kW}, {67, kW}});
+  Select(0, 0, 0, 2 * kQ);
+  CopieSelectionPressePapiers(score);
+  const bool strict = SetEditeMesureStrict(false);
+  Select(1, 1, kQ, kQ + 1);
+  CollePressePapiers(score);
+  SetEditeMesureStrict(strict);
+  EXPECT_EQ(Placed(t), (Placements{{60, kW, 0},
+                                   {-1, kQ, 0},
+                                   {62, kQ, kQ},
+                                   {64, kQ, 2 * kQ},
+                                   {-1, kQ, 3 * kQ},
+                                   {-1, 2 * kQ, kW},
+                                   {-2, 2 * kQ, kW + 2 * kQ},
+                                   {67, kW, 2 * kW},
+                                   {-2, kW, 3 * kW}}));
+  EXPECT_TRUE(Ev(t, 0).flags & EvtChaine);
+}
+
+// Full bars leave no room, with strict editing or without: the paste stops and says so
+// once, except during a silent load, and the staff keeps its notes, the half note the paste
+// point fell in whole again; a paste that fits says nothing.
 TEST_F(PressePapiersSelection, ARefusedSymbolEndsThePasteWithAWarning) {
   Shown({{60, kQ}, {62, kQ}});
-  PorteeHandle plein = Shown({{64, kH}, {65, kH}});
+  PorteeHandle plein = Shown({{64, kH}, {65, kH}, {67, kW}});
   PorteeHandle vide = Shown({});
   Select(0, 0, 0, 2 * kQ);
   CopieSelectionPressePapiers(score);
@@ -225,7 +248,8 @@ TEST_F(PressePapiersSelection, ARefusedSymbolEndsThePasteWithAWarning) {
     }
   }
   EXPECT_EQ(Pitches(vide), "60@" + std::to_string(kQ) + " 62@" + std::to_string(kH) + " ");
-  EXPECT_EQ(Placed(plein), (Placements{{64, kH, 0}, {65, kH, kH}}));
+  EXPECT_EQ(Placed(plein), (Placements{{64, kH, 0}, {65, kH, kH}, {67, kW, kW}}));
+  EXPECT_FALSE(Ev(plein, 0).flags & EvtChaine);
 }
 
 TEST_F(PressePapiersSelection, PastePastTheEndFillsWithGhostRests) {

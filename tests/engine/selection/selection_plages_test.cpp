@@ -1,6 +1,9 @@
 #include "tests/engine/selection/selection_fixture.h"
 
+#include "engine/editing/ActionsMesure.h"
+#include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/TableMesures.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
@@ -148,6 +151,33 @@ TEST_F(SelectionPlages, DeletedSymbolsLeaveTheTimeOfTheirBar) {
     EXPECT_EQ(Placed(s), c.after);
     VideSymbolesPortee(s);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Clearing a range takes the bar actions inside it whatever the copy mode takes; a caret
+// clears none.
+TEST_F(SelectionPlages, ClearingARangeTakesItsBarActionsInAnyCopyMode) {
+  const uint32_t avant = GetModeCopierColler();
+  const struct {
+    uint32_t mode;
+    int32_t fin;
+    int16_t restent;
+  } cas[] = {{28927u, kW + kQ, 0}, {0xFFFFu, kW + kQ, 0}, {28927u, kQ + 1, 1}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.mode);
+    Reset();
+    SetModeCopierColler(c.mode);
+    Shown({{60, kQ}, {62, kQ}, {64, kQ}, {65, kQ}, {67, kQ}, {69, kQ}, {71, kQ}, {72, kQ}});
+    ASSERT_GE(AjouteActionMesureType(score, 11, 1, false, false), 0);
+    Select(0, 0, kQ, c.fin);
+    EXPECT_EQ(EffaceSelection(score, 1), 1);
+    EXPECT_EQ((*score)->barActionCount, c.restent);
+    IxelDisposeHandle((*score)->barActions);
+  }
+  SetModeCopierColler(avant);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/score/Armure.h"
@@ -40,17 +41,19 @@ void EcritPartitionReglages(const std::string& path) {
   InitArmure(2, ModeMajeur, &re);
   ClefRecord sol;
   CalcPositionClef(ClefSol, &sol);
-  SetReglagePorteeMesure(staff, 2, &re, &sol, 7, 0, -1);
+  SetReglagePorteeMesure(staff, 2, &re, &sol, ReglageClef | ReglageArmure | ReglageSignature, 0, -1);
   EXPECT_TRUE(testsupport::EcritEtLibereDocument(path, d));
 }
 
-// The measures at which the first staff of the file's score has a settings entry.
-std::vector<int> MesuresReglages(const std::string& path) {
-  std::vector<int> mesures;
+// The measure and flags of each settings entry of the first staff of the file's score.
+std::vector<std::pair<int, int>> MesuresReglages(const std::string& path) {
+  std::vector<std::pair<int, int>> mesures;
   testsupport::AvecDocumentDuFichier(path, [&](DocumentPartition* d) {
     PorteeHandle staff = (*d->currentScore)->staves[0];
-    for (int i = 0; i < (*staff)->settingsCount; ++i)
-      mesures.push_back(reinterpret_cast<PorteeDescription*>(*(*staff)->settings)[i].measure);
+    for (int i = 0; i < (*staff)->settingsCount; ++i) {
+      const PorteeDescription& e = reinterpret_cast<PorteeDescription*>(*(*staff)->settings)[i];
+      mesures.emplace_back(e.measure, e.flags);
+    }
   });
   return mesures;
 }
@@ -62,8 +65,8 @@ void ToucheReglages(Window w, const char* keys) {
 
 class ReglagesDisplay : public testsupport::ProgrammeSousX {};
 
-// Select All and Delete clear the notes and the key change of the third measure with them;
-// the first measure keeps its settings. Ctrl+S writes it, Ctrl+Q ends with status 0.
+// Select All and Delete clear the notes and the clef and key change of the third measure
+// with them; the first measure keeps its settings. Ctrl+S writes it, Ctrl+Q ends with status 0.
 TEST_F(ReglagesDisplay, ClearingTheSelectionTakesItsKeyChangeAlong) {
   testsupport::Programme p;
   p.Prepare();
@@ -71,7 +74,8 @@ TEST_F(ReglagesDisplay, ClearingTheSelectionTakesItsKeyChangeAlong) {
   p.CopieDans(dossier.path);
   const std::string chemin = partitions.path + "/Reglages.vor";
   EcritPartitionReglages(chemin);
-  ASSERT_EQ(MesuresReglages(chemin), (std::vector<int>{0, 2}));
+  const int tout = ReglageClef | ReglageArmure | ReglageSignature;
+  ASSERT_EQ(MesuresReglages(chemin), (std::vector<std::pair<int, int>>{{0, tout}, {2, tout}}));
   p.Lance({chemin});
   Window w = p.Fenetre();
   ASSERT_NE(w, 0u) << p.TexteErreurs();
@@ -90,7 +94,8 @@ TEST_F(ReglagesDisplay, ClearingTheSelectionTakesItsKeyChangeAlong) {
   ASSERT_TRUE(p.Attend(60000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(testsupport::SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
-  EXPECT_EQ(MesuresReglages(chemin), (std::vector<int>{0}));
+  // The time signature drawn there stays: the shipped copy mode leaves time signatures.
+  EXPECT_EQ(MesuresReglages(chemin), (std::vector<std::pair<int, int>>{{0, tout}, {2, ReglageSignature}}));
 }
 
 }  // namespace
