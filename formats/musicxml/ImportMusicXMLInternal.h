@@ -256,6 +256,10 @@ struct ImportXML {
   std::vector<XMLFiguredBassRecord> figuredBass;
   std::vector<XMLPendingRecord> pending[kNbListesEnAttente];
   size_t pendingPeak = 0;  // the longest any pending list has been
+  // The score's staves before the import, and whether the import placed an arpeggio: the
+  // arpeggios' spreading reads the slots only of staves that may hold one.
+  int16_t stavesBefore = 0;
+  bool arpeggioPlaced = false;
   // The tempo marks placed so far: start tick and speed (ticks a minute), in placing order.
   std::vector<std::pair<int32_t, double>> tempoMarks;
   // The played dynamics' levels of each staff by their start, from its first `vus` dynamics
@@ -407,6 +411,10 @@ int32_t XMLAddSilentTwin(PorteeHandle staff, int32_t n, bool oppositeStem);
 int32_t XMLNoteStaffStep(PorteeHandle staff, int32_t n);
 inline float XMLGetTenthsScale(const ImportXML* im) {
   return im->tenthsScale;
+}
+// Whether staff s may hold an arpeggio mark: one the import placed, or a staff it found there.
+inline bool XMLStaffMayHoldArpeggio(const ImportXML* im, int16_t s) {
+  return im->arpeggioPlaced || s < im->stavesBefore;
 }
 
 // ---- Finishing steps ----
