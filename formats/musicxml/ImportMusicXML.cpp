@@ -1579,8 +1579,8 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
       TexteEtapeXML(7);  // "MusicXML: Adding notes and lyrics."
       XMLAddNotesAndLyrics(&im);
       AppliqueTranspositionVoix(doc);
-      for (int16_t i = 0; i < (*im.score)->staffCount; ++i)
-        if (XMLStaffMayHoldArpeggio(&im, i)) RecalculeArpegesPortee((*im.score)->staves[i]);
+      for (int16_t i = 0; XMLStavesMayHoldArpeggio(&im) && i < (*im.score)->staffCount; ++i)
+        RecalculeArpegesPortee((*im.score)->staves[i]);
       gDurees.notes = Tour();
     }
     XMLFreeTree(im.tree);

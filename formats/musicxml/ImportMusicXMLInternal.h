@@ -257,7 +257,7 @@ struct ImportXML {
   std::vector<XMLPendingRecord> pending[kNbListesEnAttente];
   size_t pendingPeak = 0;  // the longest any pending list has been
   // The score's staves before the import, and whether the import placed an arpeggio: the
-  // arpeggios' spreading reads the slots only of staves that may hold one.
+  // arpeggios' spreading reads the staves' slots only when they may hold one.
   int16_t stavesBefore = 0;
   bool arpeggioPlaced = false;
   // The tempo marks placed so far: start tick and speed (ticks a minute), in placing order.
@@ -412,9 +412,10 @@ int32_t XMLNoteStaffStep(PorteeHandle staff, int32_t n);
 inline float XMLGetTenthsScale(const ImportXML* im) {
   return im->tenthsScale;
 }
-// Whether staff s may hold an arpeggio mark: one the import placed, or a staff it found there.
-inline bool XMLStaffMayHoldArpeggio(const ImportXML* im, int16_t s) {
-  return im->arpeggioPlaced || s < im->stavesBefore;
+// Whether the score's staves may hold an arpeggio mark: one the import placed, or staves the
+// score had before it.
+inline bool XMLStavesMayHoldArpeggio(const ImportXML* im) {
+  return im->arpeggioPlaced || im->stavesBefore > 0;
 }
 
 // ---- Finishing steps ----
