@@ -93,7 +93,9 @@ void EcritExtremite(PorteeHandle staff, int32_t n, int32_t id, int16_t partner, 
   int32_t ancien = LitId(o, set, sortant);
   o->proprietaire = n;
   Ecrit(o, set, sortant, id, partner);
-  if (set == JeuLigatures && sortant && ancien != 0 && id == 0)
+  // A slot holding an id is in use: only a cleared end may leave it empty.
+  if (id != 0) return;
+  if (set == JeuLigatures && sortant && ancien != 0)
     Evts(staff)[n].flags = static_cast<uint8_t>(Evts(staff)[n].flags & ~EvtLigature);
   LibereSlotSiVide(staff, n);
 }

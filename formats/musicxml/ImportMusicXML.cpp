@@ -1510,6 +1510,7 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   XMLClearWarnings();
   im.doc = doc;
   im.score = doc->currentScore;
+  im.stavesBefore = (*im.score)->staffCount;
   const bool preservation = SetPreservationObjets(false);
   const bool couleAuto = GetAjusteCouleAutomatiques();
   SetAjusteCouleAutomatiques(true);
@@ -1578,7 +1579,8 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
       TexteEtapeXML(7);  // "MusicXML: Adding notes and lyrics."
       XMLAddNotesAndLyrics(&im);
       AppliqueTranspositionVoix(doc);
-      for (int16_t i = 0; i < (*im.score)->staffCount; ++i) RecalculeArpegesPortee((*im.score)->staves[i]);
+      for (int16_t i = 0; XMLStavesMayHoldArpeggio(&im) && i < (*im.score)->staffCount; ++i)
+        RecalculeArpegesPortee((*im.score)->staves[i]);
       gDurees.notes = Tour();
     }
     XMLFreeTree(im.tree);

@@ -256,6 +256,10 @@ struct ImportXML {
   std::vector<XMLFiguredBassRecord> figuredBass;
   std::vector<XMLPendingRecord> pending[kNbListesEnAttente];
   size_t pendingPeak = 0;  // the longest any pending list has been
+  // The score's staves before the import, and whether the import placed an arpeggio: the
+  // arpeggios' spreading reads the staves' slots only when they may hold one.
+  int16_t stavesBefore = 0;
+  bool arpeggioPlaced = false;
   // The tempo marks placed so far: start tick and speed (ticks a minute), in placing order.
   std::vector<std::pair<int32_t, double>> tempoMarks;
   // The played dynamics' levels of each staff by their start, from its first `vus` dynamics
@@ -407,6 +411,11 @@ int32_t XMLAddSilentTwin(PorteeHandle staff, int32_t n, bool oppositeStem);
 int32_t XMLNoteStaffStep(PorteeHandle staff, int32_t n);
 inline float XMLGetTenthsScale(const ImportXML* im) {
   return im->tenthsScale;
+}
+// Whether the score's staves may hold an arpeggio mark: one the import placed, or staves the
+// score had before it.
+inline bool XMLStavesMayHoldArpeggio(const ImportXML* im) {
+  return im->arpeggioPlaced || im->stavesBefore > 0;
 }
 
 // ---- Finishing steps ----

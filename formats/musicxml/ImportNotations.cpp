@@ -279,6 +279,7 @@ void XMLReadNotations(ImportXML* im, XMLNode* notations, PorteeHandle staff, int
   if (sortes & kNotationArpege) {
     for (XMLNode* c : notations->children()) {
       if (c->name != "arpeggiate") continue;
+      im->arpeggioPlaced = true;
       PoseMarqueXML(im, c, staff, n, 98);
       if (ObjetPortee* o = GetObjetSymbole(staff, n)) {
         const char* d = XMLGetAttr(c, "direction");

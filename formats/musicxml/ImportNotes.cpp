@@ -529,7 +529,7 @@ void PassesFinales(ImportXML* im) {
   for (int16_t s = 0; s < (*score)->staffCount; ++s) {
     PorteeHandle staff = (*score)->staves[s];
     // Arpeggios spread over their chords.
-    for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+    for (int32_t i = 0; XMLStavesMayHoldArpeggio(im) && i < (*staff)->eventCount; ++i) {
       ObjetPortee* o = GetObjetSymbole(staff, i);
       if (o == nullptr || ChercheIndexMarque(o, 98) < 0) continue;
       EtaleArpegeAccord(Evts(staff), i, (*staff)->eventCount, o->arpegeDebut, o->arpegePas, o->arpegeDescendant != 0);

@@ -49,9 +49,10 @@ int32_t NbEvtsSpan(PorteeHandle staff) { return staff == nullptr ? 0 : (*staff)-
 // side; a silent twin when the one reached still has one. -1 when none can be made.
 int32_t ExtremiteLibreSpan(PorteeHandle staff, int32_t i, bool sortante, bool* twin) {
   *twin = false;
+  // As GetLiaisonDebut or GetLiaisonFin of the first link set, read in the slot.
   auto occupe = [&](int32_t k) {
-    PorteeHandle autre = nullptr;
-    return (sortante ? GetLiaisonDebut(staff, k, &autre, JeuLiaisons) : GetLiaisonFin(staff, k, &autre, JeuLiaisons)) != 0;
+    const ObjetPortee* o = GetObjetSymbole(staff, k);
+    return o != nullptr && !o->libre && (sortante ? o->liaison.lienSortant : o->liaison.lienEntrant) != 0;
   };
   if (!occupe(i)) return i;
   const int8_t pitch = acces_evenements::Evts(staff)[i].pitch;
@@ -66,16 +67,22 @@ int32_t ExtremiteLibreSpan(PorteeHandle staff, int32_t i, bool sortante, bool* t
 
 bool HampeBasSpan(const XMLPendingRecord& r) { return (r.event.flags & EvtHampeBas) != 0; }
 
-// The tie shape on the link block leaving `earlier`.
+// The tie shape on the link block leaving `earlier`, written in its slot.
 // The step is the earlier note's staff step when the caller has it (INT32_MIN: not yet).
 void FormeLiaisonSpan(PorteeHandle staff, int32_t earlier, bool over, const XMLPendingRecord& debut,
                   const XMLPendingRecord& fin, int32_t etape = INT32_MIN) {
-  BlocLiaison bloc;
-  if (!GetDonneesLiaison(staff, earlier, &bloc)) return;
+  const ObjetPortee* lu = GetObjetSymbole(staff, earlier);
+  if (lu == nullptr || lu->libre || lu->liaison.lienSortant <= 0) return;
   const int16_t step = static_cast<int16_t>(etape != INT32_MIN ? etape : XMLNoteStaffStep(staff, earlier));
-  XMLSetTieShape(&bloc, over, NbPointsSymbole(staff, &acces_evenements::Evts(staff)[earlier]), HampeBasSpan(debut), HampeBasSpan(fin),
+  const int32_t points = NbPointsSymbole(staff, &acces_evenements::Evts(staff)[earlier]);
+  // Looked up again after the reads above, which make no slot.
+  XMLSetTieShape(&GetObjetSymbole(staff, earlier)->liaison, over, points, HampeBasSpan(debut), HampeBasSpan(fin),
                  (debut.event.flags & EvtChaine) != 0, step);
-  SetDonneesLiaison(staff, earlier, &bloc);
+}
+
+// Event k's start, read from its kept value when it has one (k within the staff's events).
+int32_t DebutSpan(PorteeHandle staff, const EvenementRecord* e, int32_t k) {
+  return e[k].cachedStart != -1 ? e[k].cachedStart : GetDebutEvenement(staff, k);
 }
 
 // XMLFindEventAt for a record, from the index it was pushed with while that still holds the
@@ -88,7 +95,7 @@ int32_t EvenementDuRecord(const XMLPendingRecord& r) {
   int32_t f = h;
   while (f > 0 && (e[f - 1].flags & EvtChaine) && e[f - 1].pitch != r.event.pitch) --f;
   const bool tient = e[h].pitch == r.event.pitch && (f == 0 || !(e[f - 1].flags & EvtChaine)) &&
-                     GetDebutEvenement(staff, f) == r.tick && (f == 0 || GetDebutEvenement(staff, f - 1) < r.tick);
+                     DebutSpan(staff, e, f) == r.tick && (f == 0 || DebutSpan(staff, e, f - 1) < r.tick);
   if (!tient) return XMLFindEventAt(staff, r.tick, r.event.pitch);
   return h;
 }
@@ -100,7 +107,7 @@ int32_t RelieSpan(const XMLPendingRecord& a, const XMLPendingRecord& b, bool ski
   int32_t ia = EvenementDuRecord(a);
   int32_t ib = EvenementDuRecord(b);
   if (ia < 0 || ia >= NbEvtsSpan(sa) || ib < 0 || ib >= NbEvtsSpan(sb)) return -1;
-  if (skipBackwards && GetDebutEvenement(sb, ib) < GetDebutEvenement(sa, ia)) return -1;
+  if (skipBackwards && DebutSpan(sb, acces_evenements::Evts(sb), ib) < DebutSpan(sa, acces_evenements::Evts(sa), ia)) return -1;
   bool twin = false;
   ia = ExtremiteLibreSpan(sa, ia, true, &twin);
   if (ia < 0) return -1;

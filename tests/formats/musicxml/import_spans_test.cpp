@@ -530,6 +530,26 @@ TEST_F(ImportSpansXml, ABendAmountTheArpeggioDirectionAndTheTupletBracket) {
   EXPECT_EQ(Ev(staff)[n].rest[champs_evenement::kTupletDrapeaux] & 0x06, 0);
 }
 
+// A chord whose first note gives a downward arpeggio is spread over all its notes, the highest
+// first, once the chord is whole; the chord without one is left unspread.
+TEST_F(ImportSpansXml, AnArpeggioSpreadsItsWholeChordInItsDirection) {
+  const auto chord = [](const char* step, int octave) {
+    std::string n = N(step, octave, 4);
+    return n.insert(6, "<chord/>");
+  };
+  ASSERT_TRUE(Import({N("C", 4, 4, "<notations><arpeggiate direction=\"down\"/></notations>") + chord("E", 4) +
+                      chord("G", 4) + N("C", 4, 4) + chord("E", 4) + chord("G", 4)}));
+  PorteeHandle staff = Staff(0);
+  std::map<std::pair<int32_t, int>, float> retards;  // (start, pitch) -> delay
+  for (int32_t i = 0; i < (*staff)->eventCount; ++i)
+    if (Ev(staff)[i].pitch >= 0) retards[{GetDebutEvenement(staff, i), Ev(staff)[i].pitch}] = Ev(staff)[i].startDelay;
+  ASSERT_EQ(retards.size(), 6u);
+  const auto retard = [&](int32_t debut, int pitch) { return retards[std::make_pair(debut, pitch)]; };
+  EXPECT_GT(retard(0, 60), retard(0, 64));
+  EXPECT_GT(retard(0, 64), retard(0, 67));
+  for (int p : {60, 64, 67}) EXPECT_EQ(retard(2 * Q, p), 0.0f);
+}
+
 TEST_F(ImportSpansXml, TextFormatsAndColours) {
   struct Case {
     const char* attrs;
