@@ -146,6 +146,9 @@ struct EcritureParolesXML {
   int16_t mesure = 0, ligne = 0;
   std::string texte;
   TextStyleRecord style{};
+  // Where the next syllable's bounds are looked for from: just after separator `repereSauts`
+  // of the text (the text before it stays as it is while the syllables go in after it).
+  int32_t repere = 0, repereSauts = 0;
 };
 EcritureParolesXML gEcriture;
 void ResetEcritureParolesXML() { gEcriture = EcritureParolesXML{}; }
@@ -201,7 +204,13 @@ void XMLInsertLyricSyllable(PorteeHandle staff, int32_t tick, int32_t line, cons
   }
   std::string& texte = ici ? e.texte : lu;
   int32_t a = 0, b = 0, k = 0;
-  BornesSyllabe(1, texte.c_str(), PlacesAvantXML(staff, m, tick), &a, &b, &k);
+  const int32_t places = PlacesAvantXML(staff, m, tick);
+  // In a held text that is its own plain part the bounds are taken up where the last ones
+  // stopped.
+  const bool propre = StyledTextPlainPart(texte.c_str()) == texte.c_str();
+  const bool repere = ici && propre && e.repere <= static_cast<int32_t>(texte.size()) && e.repereSauts <= places;
+  int32_t depuis = repere ? e.repere : 0, sauts = repere ? e.repereSauts : 0;
+  BornesSyllabeDepuis(1, texte.c_str(), places, &depuis, &sauts, &a, &b, &k);
   const int32_t n = static_cast<int32_t>(texte.size());
   a = std::clamp(a, 0, n);
   b = std::clamp(b, a, n);
@@ -232,6 +241,10 @@ void XMLInsertLyricSyllable(PorteeHandle staff, int32_t tick, int32_t line, cons
     EcritBlocParolesXML(staff, m, static_cast<int16_t>(line), texte.c_str(), &style);
     return;
   }
+  // The text before `depuis` is the one the bounds were found in.
+  const bool garde = propre && depuis <= static_cast<int32_t>(texte.size());
+  e.repere = garde ? depuis : 0;
+  e.repereSauts = garde ? sauts : 0;
   if (ici) return;
   // As the block keeps it.
   style.face = static_cast<uint8_t>(style.face | 0x80);
