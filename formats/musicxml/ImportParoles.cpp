@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <charconv>
 #include <cstring>
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -86,8 +85,10 @@ struct BlocsParolesXML {
   bool sur = false;
   int16_t nbBlocs = 0;
   int32_t hauteur = 0;
-  std::map<std::pair<int16_t, int16_t>, int16_t> blocs;
+  std::vector<std::vector<int16_t>> blocs;  // by line, then bar: the block, -1 for none
 };
+// Lines past these the index leaves to the search.
+constexpr int16_t kLignesIndexParoles = 256;
 BlocsParolesXML gBlocsParoles;
 void ResetBlocsParolesXML() { gBlocsParoles = BlocsParolesXML{}; }
 [[maybe_unused]] const bool kBlocsParolesReset = RegisterStateReset(StateLayer::kUpper, ResetBlocsParolesXML);
@@ -114,26 +115,34 @@ int16_t LigneIndexParoles(PorteeHandle staff, int16_t m, int16_t pass) {
   return c.sur ? l : int16_t{-1};
 }
 
-// The block of the bar's pass, as TrouveEntreeTexteMesure finds it.
-int16_t BlocParolesXML(PorteeHandle staff, int16_t m, int16_t pass) {
-  const int16_t l = LigneIndexParoles(staff, m, pass);
+// The block of the bar's pass, as TrouveEntreeTexteMesure finds it, the index's line `l` of the
+// pass given (LigneIndexParoles).
+int16_t BlocLigneParolesXML(PorteeHandle staff, int16_t m, int16_t pass, int16_t l) {
   if (l < 0) return TrouveEntreeTexteMesure(staff, BlocTexteParoles, m, pass);
-  const auto it = gBlocsParoles.blocs.find({m, l});
-  return it != gBlocsParoles.blocs.end() ? it->second : int16_t{-1};
+  const std::vector<std::vector<int16_t>>& b = gBlocsParoles.blocs;
+  const size_t ligne = static_cast<size_t>(l), mesure = static_cast<size_t>(m);
+  return m >= 0 && ligne < b.size() && mesure < b[ligne].size() ? b[ligne][mesure] : int16_t{-1};
+}
+
+int16_t BlocParolesXML(PorteeHandle staff, int16_t m, int16_t pass) {
+  return BlocLigneParolesXML(staff, m, pass, LigneIndexParoles(staff, m, pass));
 }
 
 void EcritBlocParolesXML(PorteeHandle staff, int16_t m, int16_t pass, const char* text, const TextStyleRecord* style) {
-  const int16_t n = BlocParolesXML(staff, m, pass);
   const int16_t l = LigneIndexParoles(staff, m, pass);
+  const int16_t n = BlocLigneParolesXML(staff, m, pass, l);
   const int16_t ecrit = InsertTextBlockIndex(staff, n, m, pass, BlocTexteParoles, text, style);
   BlocsParolesXML& c = gBlocsParoles;
   if (l < 0 || !c.sur) return;
   // Appended or rewritten in place: the other blocks keep their indexes.
-  if (ecrit < 0 || (n >= 0 && ecrit != n)) {
+  if (ecrit < 0 || (n >= 0 && ecrit != n) || m < 0 || l >= kLignesIndexParoles) {
     c.sur = false;
     return;
   }
-  c.blocs[{m, l}] = ecrit;
+  const size_t ligne = static_cast<size_t>(l), mesure = static_cast<size_t>(m);
+  if (c.blocs.size() <= ligne) c.blocs.resize(ligne + 1);
+  if (c.blocs[ligne].size() <= mesure) c.blocs[ligne].resize(mesure + 1, int16_t{-1});
+  c.blocs[ligne][mesure] = ecrit;
   c.nbBlocs = (*staff)->textBlockCount;
 }
 
