@@ -317,7 +317,10 @@ void XMLAddLyricRequest(ImportXML* im, PorteeHandle staff, int32_t tick, XMLNode
     r.longueur = static_cast<uint16_t>(n);
     im->lyricTexts.append(t, n);
   }
-  if (r.avecTexte && std::find(im->lyricStyledStaves.begin(), im->lyricStyledStaves.end(), staff) == im->lyricStyledStaves.end()) {
+  // The staff of the request before is the one most often asked for.
+  const std::vector<PorteeHandle>& styles = im->lyricStyledStaves;
+  if (r.avecTexte && (styles.empty() || styles.back() != staff) &&
+      std::find(styles.begin(), styles.end(), staff) == styles.end()) {
     im->lyricStyledStaves.push_back(staff);
     r.lyric = lyric;
   }
