@@ -429,11 +429,18 @@ TEHandle AnalyseParoles(PorteeHandle staff, int16_t line, bool exportMode, bool 
 }
 
 void BornesSyllabe(int32_t mode, const char* text, int32_t n, int32_t* start, int32_t* end, int32_t* rest) {
+  int32_t depuis = 0, passes = 0;
+  BornesSyllabeDepuis(mode, text, n, &depuis, &passes, start, end, rest);
+}
+
+void BornesSyllabeDepuis(int32_t mode, const char* text, int32_t n, int32_t* from, int32_t* passed, int32_t* start,
+                         int32_t* end, int32_t* rest) {
   const char* p = StyledTextPlainPart(text);
   const int32_t longueur = static_cast<int32_t>(std::strlen(p));
-  int32_t debut = 0, sauts = 0;
+  int32_t debut = *from, sauts = *passed;
   if (longueur == 0) {
     *start = *end = 0;
+    *from = *passed = 0;
     if (rest != nullptr) *rest = n;
     return;
   }
@@ -442,6 +449,8 @@ void BornesSyllabe(int32_t mode, const char* text, int32_t n, int32_t* start, in
     if (debut < longueur) {
       ++debut;
       ++sauts;
+      *from = debut;
+      *passed = sauts;
     }
   }
   if (sauts < n) {

@@ -34,6 +34,11 @@ TEHandle AnalyseParoles(PorteeHandle staff, int16_t line, bool exportMode, bool 
 // Bounds [start, end) of syllable n (from 0) of the plain part of the text; end lies past
 // the closing separator. `rest` (may be null): n less the separators before start.
 void BornesSyllabe(int32_t mode, const char* text, int32_t n, int32_t* start, int32_t* end, int32_t* rest);
+// BornesSyllabe with the scan taken up at *from, just after separator *passed of the plain
+// part (0 and 0: its start; *passed at most n), where it leaves the place just after the last
+// separator it passed and that separator's count.
+void BornesSyllabeDepuis(int32_t mode, const char* text, int32_t n, int32_t* from, int32_t* passed, int32_t* start,
+                         int32_t* end, int32_t* rest);
 // Last map entry whose played index is at most the value; -1 for an empty map.
 int32_t ChercheParolesParIndex(int32_t playedIndex, Handle map);
 // Map entry whose played span holds the time; -1 when none.

@@ -1,5 +1,6 @@
 #include "engine/files/OrdreLecture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "engine/files/Reprises.h"
 #include "engine/score/ReglagesMesures.h"
+#include "engine/score/ReglagesPortee.h"
 #include "engine/score/TimeModel.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Document.h"
@@ -243,22 +245,30 @@ void CalculeNbLignesParoles(PartitionHandle score) {
   for (int32_t s = 0; s < nbPortees; ++s) {
     PorteeHandle p = (*score)->staves[s];
     if (!concernee(p)) continue;
+    // The table in force is looked up once for each run of measures that one setting covers.
+    const bool parPlages = ReglagesEnOrdre(p);
     int32_t plus = 0;
-    for (int16_t m = 0; m < nb; ++m) {
-      int32_t garde = 0;
-      if (e != nullptr) {
-        for (int32_t k = passages[static_cast<size_t>(m)] - 1; k >= -1; --k) {
-          int16_t r = GetLignePassageParoles(p, m, static_cast<int16_t>(k));
-          if (r >= 0) {
-            garde = r;
-            break;
+    for (int16_t m = 0; m < nb;) {
+      const int16_t* table = GetTableLignesParoles(p, m);
+      const int32_t fin = parPlages ? std::clamp<int32_t>(FinReglageEnVigueur(p, m), m + 1, nb) : m + 1;
+      for (; m < fin; ++m) {
+        int32_t garde = 0;
+        if (e != nullptr) {
+          for (int32_t k = passages[static_cast<size_t>(m)] - 1; k >= 0; --k) {
+            const int16_t r = LignePassageTable(table, static_cast<int16_t>(k));
+            if (r >= 0) {
+              garde = r;
+              break;
+            }
           }
+        } else {
+          garde = LignePassageTable(table, 0);
         }
-      } else {
-        garde = GetLignePassageParoles(p, m, 0);
+        if (garde > plus) plus = garde;
       }
-      if (garde > plus) plus = garde;
     }
+    // The settings lookup's cache left as reading every measure leaves it.
+    if (nb > 0) GetIndexReglageAtMesure(p, static_cast<int16_t>(nb - 1));
     (*p)->lyricLineCount = static_cast<int16_t>(plus + 1);
   }
 }

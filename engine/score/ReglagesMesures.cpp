@@ -108,9 +108,12 @@ int16_t* GetTableLignesParoles(PorteeHandle staff, int16_t measure) {
 }
 
 int16_t GetLignePassageParoles(PorteeHandle staff, int16_t measure, int16_t pass) {
-  const int16_t* t = GetTableLignesParoles(staff, measure);
-  if (t == nullptr || !TableEnService(t) || pass < 0 || pass >= NbPassagesParoles) return pass;
-  return t[pass];
+  return LignePassageTable(GetTableLignesParoles(staff, measure), pass);
+}
+
+int16_t LignePassageTable(const int16_t* table, int16_t pass) {
+  if (table == nullptr || !TableEnService(table) || pass < 0 || pass >= NbPassagesParoles) return pass;
+  return table[pass];
 }
 
 int16_t GetPassageLigneParoles(PorteeHandle staff, int16_t measure, int16_t line) {

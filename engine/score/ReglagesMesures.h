@@ -19,6 +19,8 @@ bool IsPorteeVisibleMesure(PorteeHandle staff, int16_t measure);
 // Lyric-pass tables: the line shown on each pass through a measure.
 int16_t* GetTableLignesParoles(PorteeHandle staff, int16_t measure);
 int16_t GetLignePassageParoles(PorteeHandle staff, int16_t measure, int16_t pass);
+// The line of the pass by the table in force (GetTableLignesParoles, null for none).
+int16_t LignePassageTable(const int16_t* table, int16_t pass);
 int16_t GetPassageLigneParoles(PorteeHandle staff, int16_t measure, int16_t line);
 bool EstPassageActifMesure(PorteeHandle staff, int16_t measure, int16_t pass);
 

@@ -149,6 +149,21 @@ int16_t GetMesureReglageSuivant(PorteeHandle staff, int16_t m) {
   return Entrees(staff)[i + 1].measure;
 }
 
+bool ReglagesEnOrdre(PorteeHandle staff) {
+  const int16_t n = NbEntrees(staff);
+  const PorteeDescription* e = n > 0 ? Entrees(staff) : nullptr;
+  for (int16_t i = 1; i < n; ++i)
+    if (e[i].measure <= e[i - 1].measure) return false;
+  return true;
+}
+
+int16_t FinReglageEnVigueur(PorteeHandle staff, int16_t m) {
+  const int16_t n = NbEntrees(staff);
+  if (n == 0) return INT16_MAX;
+  const int16_t i = GetIndexReglageAtMesure(staff, m);
+  return i + 1 < n ? Entrees(staff)[i + 1].measure : INT16_MAX;
+}
+
 int16_t GetDerniereMesureReglages(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return 0;
   int16_t derniere = 0;

@@ -41,6 +41,12 @@ void MarqueMesuresReglees(PorteeHandle staff, int32_t first, int32_t end, uint8_
 // Measure of the entry after the one in force at m; the score's measure count
 // when there is none.
 int16_t GetMesureReglageSuivant(PorteeHandle staff, int16_t m);
+// True when the entries' measures strictly increase: the entry in force at m then stays in
+// force up to FinReglageEnVigueur.
+bool ReglagesEnOrdre(PorteeHandle staff);
+// Measure of the entry after the one in force at m (of the first entry before any is in
+// force); INT16_MAX when there is none.
+int16_t FinReglageEnVigueur(PorteeHandle staff, int16_t m);
 // Largest measure of the last entry of any staff; 0 without entries.
 int16_t GetDerniereMesureReglages(PartitionHandle score);
 // 1 when a staff shown in the current view has an entry starting at m with

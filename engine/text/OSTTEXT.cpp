@@ -268,6 +268,10 @@ void DisposeTextBlocks(PorteeHandle staff) {
 void TrieBlocsTexte(PorteeHandle staff) {
   int16_t n = NbBlocs(staff);
   if (n < 2) return;
+  // Blocks already in order (the order is total) stay as they are.
+  bool enOrdre = true;
+  for (int16_t i = 1; i < n && enOrdre; ++i) enOrdre = CompareBlocsTexte(staff, static_cast<int16_t>(i - 1), i) < 0;
+  if (enOrdre) return;
   std::vector<int16_t> ordre(static_cast<size_t>(n));
   for (int16_t i = 0; i < n; ++i) ordre[static_cast<size_t>(i)] = i;
   std::stable_sort(ordre.begin(), ordre.end(),
@@ -553,16 +557,18 @@ void PrepareIndexTexteMesures(PorteeHandle staff, int32_t kind, IndexTexteMesure
   index->blocs.clear();
   index->finMax.clear();
   if (staff == nullptr) return;
-  for (int16_t i = 0; i < (*staff)->textBlockCount; ++i) {
-    const BlocTexte* b = GetBlocTexte(staff, i);
-    if (b != nullptr && b->type == kind) index->blocs.push_back(i);
-  }
-  std::stable_sort(index->blocs.begin(), index->blocs.end(), [staff](int16_t a, int16_t b) {
-    return GetBlocTexte(staff, a)->debut < GetBlocTexte(staff, b)->debut;
-  });
+  const int16_t nb = NbBlocs(staff);
+  if (nb <= 0) return;
+  const BlocTexte* blocs = Blocs(staff);
+  for (int16_t i = 0; i < nb; ++i)
+    if (blocs[i].type == kind) index->blocs.push_back(i);
+  const auto avant = [blocs](int16_t a, int16_t b) { return blocs[a].debut < blocs[b].debut; };
+  if (!std::is_sorted(index->blocs.begin(), index->blocs.end(), avant))
+    std::stable_sort(index->blocs.begin(), index->blocs.end(), avant);
+  index->finMax.reserve(index->blocs.size());
   int32_t fin = INT32_MIN;
   for (int16_t i : index->blocs) {
-    fin = std::max(fin, GetBlocTexte(staff, i)->fin);
+    fin = std::max(fin, blocs[i].fin);
     index->finMax.push_back(fin);
   }
 }
@@ -574,15 +580,19 @@ int16_t TrouveEntreeTexteMesure(const IndexTexteMesures& index, int16_t bar, int
   PartitionHandle score = (*staff)->score;
   int64_t milieu = (static_cast<int64_t>(GetTempsDebutMesure(score, bar)) + GetTempsDebutMesure(score, bar + 1)) / 2;
   int32_t y = GetLignePassageParoles(staff, bar, pass) * ligne->hauteurLigne + 2;
+  // The table read in place: the index holds only the blocks it had when prepared.
+  const int16_t nb = NbBlocs(staff);
+  if (index.blocs.empty() || nb <= 0) return -1;
+  const BlocTexte* blocs = Blocs(staff);
   // The blocks starting at or before the middle, back while one of them may still reach it.
   auto p = std::upper_bound(index.blocs.begin(), index.blocs.end(), milieu,
-                            [staff](int64_t t, int16_t i) { return t < GetBlocTexte(staff, i)->debut; });
+                            [blocs](int64_t t, int16_t i) { return t < blocs[i].debut; });
   int16_t trouve = -1;
   for (size_t j = static_cast<size_t>(p - index.blocs.begin()); j-- > 0 && index.finMax[j] >= milieu;) {
     const int16_t i = index.blocs[j];
-    const BlocTexte* b = GetBlocTexte(staff, i);
-    if (milieu > b->fin) continue;
-    if (y >= b->haut && y < std::max(b->bas, b->haut + 1) && (trouve < 0 || i < trouve)) trouve = i;
+    const BlocTexte& b = blocs[i];
+    if (milieu > b.fin) continue;
+    if (y >= b.haut && y < std::max(b.bas, b.haut + 1) && (trouve < 0 || i < trouve)) trouve = i;
   }
   return trouve;
 }

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <charconv>
 #include <cstring>
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -86,8 +85,10 @@ struct BlocsParolesXML {
   bool sur = false;
   int16_t nbBlocs = 0;
   int32_t hauteur = 0;
-  std::map<std::pair<int16_t, int16_t>, int16_t> blocs;
+  std::vector<std::vector<int16_t>> blocs;  // by line, then bar: the block, -1 for none
 };
+// Lines past these the index leaves to the search.
+constexpr int16_t kLignesIndexParoles = 256;
 BlocsParolesXML gBlocsParoles;
 void ResetBlocsParolesXML() { gBlocsParoles = BlocsParolesXML{}; }
 [[maybe_unused]] const bool kBlocsParolesReset = RegisterStateReset(StateLayer::kUpper, ResetBlocsParolesXML);
@@ -114,26 +115,34 @@ int16_t LigneIndexParoles(PorteeHandle staff, int16_t m, int16_t pass) {
   return c.sur ? l : int16_t{-1};
 }
 
-// The block of the bar's pass, as TrouveEntreeTexteMesure finds it.
-int16_t BlocParolesXML(PorteeHandle staff, int16_t m, int16_t pass) {
-  const int16_t l = LigneIndexParoles(staff, m, pass);
+// The block of the bar's pass, as TrouveEntreeTexteMesure finds it, the index's line `l` of the
+// pass given (LigneIndexParoles).
+int16_t BlocLigneParolesXML(PorteeHandle staff, int16_t m, int16_t pass, int16_t l) {
   if (l < 0) return TrouveEntreeTexteMesure(staff, BlocTexteParoles, m, pass);
-  const auto it = gBlocsParoles.blocs.find({m, l});
-  return it != gBlocsParoles.blocs.end() ? it->second : int16_t{-1};
+  const std::vector<std::vector<int16_t>>& b = gBlocsParoles.blocs;
+  const size_t ligne = static_cast<size_t>(l), mesure = static_cast<size_t>(m);
+  return m >= 0 && ligne < b.size() && mesure < b[ligne].size() ? b[ligne][mesure] : int16_t{-1};
+}
+
+int16_t BlocParolesXML(PorteeHandle staff, int16_t m, int16_t pass) {
+  return BlocLigneParolesXML(staff, m, pass, LigneIndexParoles(staff, m, pass));
 }
 
 void EcritBlocParolesXML(PorteeHandle staff, int16_t m, int16_t pass, const char* text, const TextStyleRecord* style) {
-  const int16_t n = BlocParolesXML(staff, m, pass);
   const int16_t l = LigneIndexParoles(staff, m, pass);
+  const int16_t n = BlocLigneParolesXML(staff, m, pass, l);
   const int16_t ecrit = InsertTextBlockIndex(staff, n, m, pass, BlocTexteParoles, text, style);
   BlocsParolesXML& c = gBlocsParoles;
   if (l < 0 || !c.sur) return;
   // Appended or rewritten in place: the other blocks keep their indexes.
-  if (ecrit < 0 || (n >= 0 && ecrit != n)) {
+  if (ecrit < 0 || (n >= 0 && ecrit != n) || m < 0 || l >= kLignesIndexParoles) {
     c.sur = false;
     return;
   }
-  c.blocs[{m, l}] = ecrit;
+  const size_t ligne = static_cast<size_t>(l), mesure = static_cast<size_t>(m);
+  if (c.blocs.size() <= ligne) c.blocs.resize(ligne + 1);
+  if (c.blocs[ligne].size() <= mesure) c.blocs[ligne].resize(mesure + 1, int16_t{-1});
+  c.blocs[ligne][mesure] = ecrit;
   c.nbBlocs = (*staff)->textBlockCount;
 }
 
@@ -146,6 +155,9 @@ struct EcritureParolesXML {
   int16_t mesure = 0, ligne = 0;
   std::string texte;
   TextStyleRecord style{};
+  // Where the next syllable's bounds are looked for from: just after separator `repereSauts`
+  // of the text (the text before it stays as it is while the syllables go in after it).
+  int32_t repere = 0, repereSauts = 0;
 };
 EcritureParolesXML gEcriture;
 void ResetEcritureParolesXML() { gEcriture = EcritureParolesXML{}; }
@@ -201,7 +213,13 @@ void XMLInsertLyricSyllable(PorteeHandle staff, int32_t tick, int32_t line, cons
   }
   std::string& texte = ici ? e.texte : lu;
   int32_t a = 0, b = 0, k = 0;
-  BornesSyllabe(1, texte.c_str(), PlacesAvantXML(staff, m, tick), &a, &b, &k);
+  const int32_t places = PlacesAvantXML(staff, m, tick);
+  // In a held text that is its own plain part the bounds are taken up where the last ones
+  // stopped.
+  const bool propre = StyledTextPlainPart(texte.c_str()) == texte.c_str();
+  const bool repere = ici && propre && e.repere <= static_cast<int32_t>(texte.size()) && e.repereSauts <= places;
+  int32_t depuis = repere ? e.repere : 0, sauts = repere ? e.repereSauts : 0;
+  BornesSyllabeDepuis(1, texte.c_str(), places, &depuis, &sauts, &a, &b, &k);
   const int32_t n = static_cast<int32_t>(texte.size());
   a = std::clamp(a, 0, n);
   b = std::clamp(b, a, n);
@@ -232,6 +250,10 @@ void XMLInsertLyricSyllable(PorteeHandle staff, int32_t tick, int32_t line, cons
     EcritBlocParolesXML(staff, m, static_cast<int16_t>(line), texte.c_str(), &style);
     return;
   }
+  // The text before `depuis` is the one the bounds were found in.
+  const bool garde = propre && depuis <= static_cast<int32_t>(texte.size());
+  e.repere = garde ? depuis : 0;
+  e.repereSauts = garde ? sauts : 0;
   if (ici) return;
   // As the block keeps it.
   style.face = static_cast<uint8_t>(style.face | 0x80);
@@ -295,7 +317,10 @@ void XMLAddLyricRequest(ImportXML* im, PorteeHandle staff, int32_t tick, XMLNode
     r.longueur = static_cast<uint16_t>(n);
     im->lyricTexts.append(t, n);
   }
-  if (r.avecTexte && std::find(im->lyricStyledStaves.begin(), im->lyricStyledStaves.end(), staff) == im->lyricStyledStaves.end()) {
+  // The staff of the request before is the one most often asked for.
+  const std::vector<PorteeHandle>& styles = im->lyricStyledStaves;
+  if (r.avecTexte && (styles.empty() || styles.back() != staff) &&
+      std::find(styles.begin(), styles.end(), staff) == styles.end()) {
     im->lyricStyledStaves.push_back(staff);
     r.lyric = lyric;
   }

@@ -5,6 +5,8 @@
 
 #include "engine/files/OrdreLecture.h"
 #include "engine/score/Document.h"
+#include "engine/score/ReglagesMesures.h"
+#include "engine/score/ReglagesPortee.h"
 #include "support/ScoreFixture.h"
 
 namespace {
@@ -66,6 +68,47 @@ TEST_F(OrdreTexte, LyricLinesCountTheStavesInSungMode) {
   EXPECT_EQ((*paroles)->lyricLineCount, 3) << "measure 1 is played three times";
   EXPECT_EQ((*audio)->lyricLineCount, 3);
   EXPECT_EQ((*voix)->lyricLineCount, 0) << "no lyrics line, nothing to count";
+}
+
+// Each setting's pass table gives the lines of its own measures, up to the next setting's;
+// before the first setting and where a table is out of service, a pass sings on its own line.
+TEST_F(OrdreTexte, LyricLinesFollowEachSettingsPassTableOverItsMeasures) {
+  MakeScore(10);
+  PorteeHandle s = AddStaff();
+  (*s)->lyricsFlag = 1;
+  (*s)->settingsCacheMeasure = -1;
+  for (int16_t m : {2, 5, 9, 12}) SetReglagePorteeMesure(s, m, nullptr, nullptr, 0, 0, -1);
+  struct Table {
+    int16_t measure, pass0, pass1;
+  } const tables[] = {{2, 3, 1}, {5, 0, 0}, {9, 1, 2}, {12, 9, 9}};
+  for (const Table& t : tables) {
+    int16_t* passes = GetTableLignesParoles(s, t.measure);
+    ASSERT_NE(passes, nullptr);
+    passes[0] = t.pass0;
+    passes[1] = t.pass1;
+  }
+  struct Cas {
+    const char* ordre;
+    int16_t lignes;
+  } const cas[] = {
+      // Measures 3 to 5 sing on line 3 (the table of measure 12 lies past the score).
+      {nullptr, 4},
+      // Measures 6 and 7 played twice: their table is out of service, pass 1 on line 1.
+      {"1-10,6-7", 4},
+      // Measure 10 played twice: its pass 1 on line 2; measure 3 twice: line 1.
+      {"1-10,10,3", 4},
+      // The last measure's second pass alone after measures with no line above 2.
+      {"1-2,6-10,10", 3},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.ordre != nullptr ? c.ordre : "written order");
+    if (c.ordre != nullptr) {
+      ASSERT_TRUE(Lit(c.ordre));
+    }
+    (*s)->lyricLineCount = 0;
+    CalculeNbLignesParoles(score);
+    EXPECT_EQ((*s)->lyricLineCount, c.lignes);
+  }
 }
 
 TEST_F(OrdreTexte, TokensOnTenMeasures) {

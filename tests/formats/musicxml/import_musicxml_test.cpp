@@ -1141,3 +1141,45 @@ TEST_F(ImportXml, BarsKeepTheRoomOfTheirSyllables) {
   EXPECT_EQ(GetLargeurMesureStockee(score, 1), 1000);
   EXPECT_FALSE(ElargitMesuresParolesPartition(score, false)) << "a bar still needs room for its syllables";
 }
+
+// A bar's syllables go in note by note: each after the one before, a note without one keeping
+// its place, a chord's second syllable joined to its chord's first, two verses each on its line.
+TEST_F(ImportXml, ABarsSyllablesGoUnderTheirNotes) {
+  auto parole = [](const char* syllabic, const char* texte, int verse = 1) {
+    return "<lyric number=\"" + std::to_string(verse) + "\"><syllabic>" + std::string(syllabic) + "</syllabic><text>" +
+           texte + "</text></lyric>";
+  };
+  const std::string accord = "<note><chord/><pitch><step>G</step><octave>4</octave></pitch><duration>1</duration>" +
+                             parole("single", "oh") + "</note>";
+  struct Cas {
+    const char* nom;
+    std::string mesure;
+    const char *ligne1, *ligne2;
+  } const cas[] = {
+      {"one after another",
+       Noire("C", 4, parole("begin", "Hal")) + Noire("D", 4, parole("middle", "le")) +
+           Noire("E", 4, parole("end", "lu")) + Noire("F", 4, parole("single", "jah")),
+       "Hal-le-lu jah ", ""},
+      {"a note without one", Noire("C", 4, parole("single", "one")) + Noire("D") + Noire("E", 4, parole("begin", "thir")) +
+                                 Noire("F", 4, parole("end", "ty")),
+       "one  thir-ty ", ""},
+      {"a chord's second", Noire("C", 4, parole("single", "ah")) + accord + Noire("D", 4, parole("single", "la")) + Noire("E"),
+       "ahoh la ", ""},
+      {"two verses",
+       Noire("C", 4, parole("single", "up") + parole("single", "down", 2)) + Noire("D", 4, parole("single", "and", 2)) +
+           Noire("E", 4, parole("single", "on")) + Noire("F", 4, parole("single", "off") + parole("single", "out", 2)),
+       "up  on off ", "down and  out "},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    FreeDoc(doc);
+    doc = NewDoc();
+    ASSERT_TRUE(Import(UnePartie({c.mesure})));
+    PorteeHandle staff = (*Score())->staves[0];
+    const char* lignes[] = {c.ligne1, c.ligne2};
+    for (int16_t l = 0; l < 2; ++l) {
+      const char* t = GetTextBlockData(staff, BlocTexteParoles, 0, l, nullptr);
+      EXPECT_EQ(std::string(t != nullptr ? StyledTextPlainPart(t) : ""), lignes[l]) << l;
+    }
+  }
+}
