@@ -14,6 +14,7 @@
 #include "engine/ObservateursMoteur.h"
 #include "engine/accompanimentband/BandeAccompagnements.h"
 #include "engine/rhythmband/BandeRythmes.h"
+#include "engine/chords/Chords.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/markdrawing/DessinMarques.h"
 #include "engine/dialogs/links/EditeurLois.h"
@@ -645,6 +646,10 @@ void CableEngineHooks() {
   engine.copieNuances = CopieNuances;
   engine.colleNuances = ColleNuances;
   engine.supprimeNuancesSelection = SupprimeNuancesSelection;
+  engine.copieRythmesMesures = [](PartitionHandle score, int32_t first, int32_t last) {
+    return NbRythmes(score) == 0 || CopieRythmesPressePapiers(score, first, last);
+  };
+  engine.colleRythmes = ColleRythmesPressePapiers;
   engine.colleReglages = ColleReglages;
   engine.dialogueEffetPlage = DialogueEffetFX;
   engine.idleLecture = IdleLecture;

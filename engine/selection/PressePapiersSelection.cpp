@@ -14,6 +14,8 @@
 #include "engine/selection/SelectionPlages.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/selection/ScrapSon.h"
+#include "engine/selection/OutilsGraphiques.h"
+#include "engine/selection/PressePapiersAccompagnements.h"
 #include "engine/selection/Selection.h"
 #include "engine/selection/SelectionSymboles.h"
 #include "engine/selection/TextesPressePapiers.h"
@@ -34,6 +36,8 @@
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/PorteeQueries.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/TimeModel.h"
 #include "engine/score/TableMesures.h"
 #include "engine/stafftypes/GrillePortee.h"
 #include "engine/utils/BlocageMaj.h"
@@ -176,7 +180,9 @@ void EcritSymbole(PartitionHandle score, PorteeHandle staff, int32_t i, int16_t 
     loi = reinterpret_cast<const LoiRecord*>(*(*staff)->rules) + note.loi;
   else
     note.loi = -1;
-  (void)score;
+  // Without a rule the note goes as it sounds on a transposing instrument.
+  if (loi == nullptr && note.symbole.pitch >= 0 && ReglagesGeneraux().AppliqueInstrumentTranspositeurCopieColle)
+    note.symbole.pitch = static_cast<int8_t>(std::clamp<int32_t>(AjouteDecalageInstrument(score, staff, note.symbole.pitch), 0, 127));
   EcritNotePressePapiers(staff, &note, loi);
 }
 
@@ -524,10 +530,41 @@ int32_t LitEtenduePressePapiers(int32_t* span, Handle list) {
 
 // ---- Copy and cut -------------------------------------------------------------------
 
-// Least form: the kinds owned elsewhere are not offered their entries (staff graphic objects,
-//   key signatures, chord grid, rhythms, accompaniment, album
-//   description); the instrument-offset option, adapting to tablature and fitting special symbols
-//   are left out.
+namespace {
+
+// The chord grid, rhythms and accompaniment of the selected measures; the first that fails
+// empties the clipboard and says so.
+void CopieBandesMesures(PartitionHandle score) {
+  int16_t premiere = 0, derniere = 0;
+  GetMesuresSelection(score, &premiere, &derniere, 0);
+  CopieGrillePresse(score, premiere, derniere);
+  const char* echec = nullptr;
+  if (!EngineCopieRythmesMesures(score, premiere, derniere))
+    echec = "Can't copy rythms";
+  else if (!CopieAccompagnements(score, premiere, derniere))
+    echec = "Can't copy accompaniment";
+  if (echec == nullptr) return;
+  ZeroScrap();
+  IxelCollapse("%s", echec);
+}
+
+// The same kinds pasted over the selected measures, added to what is there with `ajoute`: for
+// a measure selection in a score window when the clipboard carries its instruments.
+void ColleBandesMesures(PartitionHandle score, bool ajoute) {
+  if (!(*score)->measureSelection || EstSelectionEvenements(score)) return;
+  if ((*score)->document == nullptr || (*score)->document->kind != 0) return;
+  int32_t offset = 0;
+  if (GetScrap(nullptr, FourCC("INST"), &offset) <= 0) return;
+  int16_t premiere = 0, derniere = 0;
+  GetMesuresSelection(score, &premiere, &derniere, 0);
+  const uint16_t masque = FiltreContenuPressePapiers;
+  if (masque & 0x1000) ColleGrillePresse(score, premiere, derniere);
+  if (masque & 0x4000) EngineColleRythmes(score, premiere, derniere, ajoute);
+  if (masque & 0x2000) ColleAccompagnements(score, premiere, derniere, ajoute);
+}
+
+}  // namespace
+
 int32_t CopieSelectionPressePapiers(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
   // The sound of audio tracks goes to the sound scrap.
@@ -537,6 +574,7 @@ int32_t CopieSelectionPressePapiers(PartitionHandle score) {
   if (!EstSelectionActive(score)) {
     if (EstSelectionEvenements(score) && MasqueSymboles()) CopieSymbolesSelectionnes(score);
     if (FiltreContenuPressePapiers & kMasqueTextes) CopieTextesSelection(score);
+    if (FiltreContenuPressePapiers & 0x0020) CopieGraphiquesPressePapiers(score);
     if (FiltreContenuPressePapiers & 0x0040) EngineCopieNuances(score);
     CopieDiagrammesPresse(score);
     SetWriteVersion(versionAvant);
@@ -555,12 +593,14 @@ int32_t CopieSelectionPressePapiers(PartitionHandle score) {
     }
   }
   if ((*score)->measureSelection && MasqueSymboles()) CopieInstrumentsPressePapiers(score);
+  if ((*score)->measureSelection) CopieBandesMesures(score);
   const uint16_t masque = FiltreContenuPressePapiers;
   if (masque & 0x0400) CopieSignaturesPressePapiers(score);
   if (masque & 0x0800) EngineCopieReglagesSelection(score);
   if (masque & 0x0200) CopieActionsMesurePressePapiers(score);
   if (masque & 0x0100) CopiePropMesuresPressePapiers(score);
   if (masque & kMasqueTextes) CopieTextesSelection(score);
+  if (masque & 0x0020) CopieGraphiquesPressePapiers(score);
   if (masque & 0x0040) EngineCopieNuances(score);
   if (SelectionACourbes(score)) CopieCourbesPressePapiers(score);
   CopieFXPressePapiers(score);
@@ -645,6 +685,8 @@ namespace {
 constexpr int16_t kMessageCollageRefuse = 527;  // some symbols could not be pasted
 }  // namespace
 
+// Least form: a pasted symbol is not adapted to a tablature staff's strings and frets, and the
+//   special symbols are not fitted to their bar lines after each record.
 bool ColleSymbolesPortee(PartitionHandle score, PorteeHandle staff, int16_t relative, int16_t merge, int32_t m0,
                          int32_t span, int32_t* outStart, int32_t* outEnd, RappelCollage callback, void* arg) {
   if (score == nullptr || staff == nullptr) {
@@ -656,6 +698,8 @@ bool ColleSymbolesPortee(PartitionHandle score, PorteeHandle staff, int16_t rela
   if (outStart) *outStart = t0;
   if (outEnd) *outEnd = Sature(static_cast<int64_t>(t0) + span);
   if ((*staff)->kind == TypePorteePianoRoll) merge = 1;
+  const int32_t decalageInstrument =
+      ReglagesGeneraux().AppliqueInstrumentTranspositeurCopieColle ? AjouteDecalageInstrument(score, staff, 0) : 0;
   bool premier = true, echec = false, chainePrecedent = false;
   // Warned of: a refused symbol other than a ghost rest, or records left after it.
   bool echecFantome = false, resteApresEchec = false;
@@ -695,6 +739,9 @@ bool ColleSymbolesPortee(PartitionHandle score, PorteeHandle staff, int16_t rela
       if (!merge) e.duration = FinMesure(score, std::max(t, 0)) - std::max(t, 0);
     }
     if (e.objectSlot == 0) RecreeObjet(staff, &e, &slot, note.portee);
+    // A sounding pitch written for a transposing instrument.
+    if (e.pitch >= 0 && note.instrument == -1 && decalageInstrument != 0)
+      e.pitch = static_cast<int8_t>(std::clamp<int32_t>(e.pitch - decalageInstrument, 0, 127));
     if (e.pitch >= 0 && note.instrument != -1 && UtiliseLois(staff)) {
       // The copied sound: a rule of the staff plays it, made when the copy carried one.
       ObjetPortee* o = GetSlotPortee(staff, e.objectSlot);
@@ -894,10 +941,6 @@ void CollePistePianoRoll(PartitionHandle score, PorteeHandle staff, int16_t trac
   FinBlocageMaj(score);
 }
 
-// Least form: the kinds owned elsewhere are not offered their entries (staff graphic objects,
-//   key signatures, chord grid, rhythms, accompaniment, album
-//   description); the instrument-offset option, adapting to tablature and fitting special symbols
-//   are left out.
 int32_t CollePressePapiers(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
   if (HasScrapSound() && SelectionContientPisteAudio(score)) InsereScrapSonSelection(score, nullptr);
@@ -977,20 +1020,18 @@ int32_t CollePressePapiers(PartitionHandle score) {
   if (masque & 0x0800) EngineColleReglages(score);
   if (masque & 0x0100) CollePropMesures(score);
   if (masque & kMasqueTextes) ColleTextes(score);
+  if (masque & 0x0020) CollePressePapiersGraphiques(score);
   if (masque & 0x0040) EngineColleNuances(score);
   if (EstSelectionActive(score) && !EstSelectionEvenements(score)) ColleCourbesPressePapiers(score);
   ColleFXPressePapiers(score);
   ColleDiagrammesPresse(score);
+  ColleBandesMesures(score, false);
   FinBlocageMaj(score);
   if (EstSelectionActive(score) && !EstSelectionEvenements(score)) SelectionneApresCollage(score, debut, fin);
   if ((*score)->document) InvalideZonePartition((*score)->document, 0);
   return 1;
 }
 
-// Least form: the kinds owned elsewhere are not offered their entries (staff graphic objects,
-//   effects, key signatures, chord grid,
-//   rhythms, accompaniment, album description); the instrument-offset option, adapting to
-//   tablature and fitting special symbols are left out.
 int32_t AjoutePressePapiers(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
   if (HasScrapSound() && SelectionContientPisteAudio(score)) MixeScrapSonSelection(score);
@@ -999,6 +1040,7 @@ int32_t AjoutePressePapiers(PartitionHandle score) {
   int32_t span = 0;
   int32_t m0 = LitEtenduePressePapiers(&span, nullptr);
   int32_t l, s;
+  ColleBandesMesures(score, true);
   Handle liste = MasqueSymboles() && LitSelc(&l, &s) ? NotesPressePapiers() : nullptr;
   // Damaged data adds nothing: every record is read once before any staff changes.
   bool sain = liste != nullptr && PourChaqueNote(liste, [](const NotePressePapiers&) {});
@@ -1022,7 +1064,9 @@ int32_t AjoutePressePapiers(PartitionHandle score) {
   if (masque & 0x0800) EngineColleReglages(score);
   if (masque & 0x0100) CollePropMesures(score);
   if (masque & kMasqueTextes) ColleTextes(score);
+  if (masque & 0x0020) CollePressePapiersGraphiques(score);
   if (masque & 0x0040) EngineColleNuances(score);
+  ColleFXPressePapiers(score);
   ColleDiagrammesPresse(score);
   FinBlocageMaj(score);
   if ((*score)->document) InvalideZonePartition((*score)->document, 0);
