@@ -481,12 +481,19 @@ void CopieGraphiquesObjetPortee(PorteeHandle source, PorteeHandle destination, O
   });
 }
 
+int16_t NbMarquesGraphiques(ObjetPortee* slot) {
+  int16_t n = 0;
+  PourMarquesGraphiques(slot, [&](MarqueRecord*) { ++n; });
+  return n;
+}
+
 void EcritGraphiquesObjetPortee(PorteeHandle staff, int32_t slot) {
   if (staff == nullptr || slot < 0) return;
   ObjetPortee* o = GetSlotPortee(staff, slot);
   PourMarquesGraphiques(o, [&](MarqueRecord* m) {
     ObjetGraphique* g = ChercheGraphiqueParId(staff, m->zone.p.idObjet);
-    if (g != nullptr) WriteObjetGraphique(g);
+    const ObjetGraphique vide{};
+    WriteObjetGraphique(g != nullptr ? g : &vide);
   });
 }
 
@@ -500,8 +507,9 @@ bool LitGraphiquesObjetPortee(PorteeHandle staff, ObjetPortee* slot) {
       ok = false;
       return;
     }
+    const bool vide = g.kind == 0 && g.resource == 0 && g.donnees == nullptr;
     if (staff != nullptr) {
-      int32_t k = AjouteCopie(staff, &g);
+      int32_t k = vide ? -1 : AjouteCopie(staff, &g);
       int32_t fresh = k < 0 ? 0 : NouvelIdGraphique(staff);
       if (k >= 0) Objets(staff)[k].linkId = fresh;
       m->zone.p.idObjet = fresh;
@@ -509,4 +517,9 @@ bool LitGraphiquesObjetPortee(PorteeHandle staff, ObjetPortee* slot) {
     g.donnees = IxelDisposeHandle(g.donnees);
   });
   return ok;
+}
+
+void SupprimeGraphiquesNommes(PorteeHandle staff, ObjetPortee* slot) {
+  if (staff == nullptr) return;
+  PourMarquesGraphiques(slot, [&](MarqueRecord* m) { SupprimeGraphiqueParId(staff, m->zone.p.idObjet); });
 }

@@ -66,7 +66,6 @@ constexpr int32_t kDureeMaxCollee = 64 * kTicksRonde;
 constexpr int32_t kDecalageMaxColle = kMaxMesuresPartition * kTicksRonde;
 // The fixed fields of a record and the smallest symbol, to bound a list's count.
 constexpr int32_t kOctetsNoteMin = 18 + 30;
-constexpr int16_t kMaxObjetsGraphiquesNote = 256;
 
 bool MasqueSymboles() { return (FiltreContenuPressePapiers & 0x0001) != 0; }
 // Free texts, sung lyrics and chord names: one 'TXTS' entry for any of them.
@@ -391,8 +390,6 @@ void SelectionneApresCollage(PartitionHandle score, int32_t debut, int32_t fin) 
 
 // ---- Note list ----------------------------------------------------------------------
 
-// Least form: no staff graphic objects follow a note (graphic objects keep no identifier for mark
-//   106 to name); those read are appended without new identifiers.
 void EcritNotePressePapiers(PorteeHandle staff, const NotePressePapiers* note, const LoiRecord* rule) {
   if (note == nullptr) return;
   WriteShort(staff != nullptr ? (*staff)->index : 0);
@@ -411,8 +408,11 @@ void EcritNotePressePapiers(PorteeHandle staff, const NotePressePapiers* note, c
   WriteSymbole(&note->symbole, table, count);
   WriteCar(rule != nullptr ? 1 : 0);
   if (rule != nullptr) WriteLoi(rule);
-  // Staff graphic objects keep no identifier the marks could name yet: none follow.
-  WriteShort(0);
+  // The staff graphic objects the slot's marks name, one for each mark.
+  ObjetPortee* slot = staff != nullptr ? GetSlotPortee(staff, note->symbole.objectSlot) : nullptr;
+  const int16_t objets = slot != nullptr ? NbMarquesGraphiques(slot) : 0;
+  WriteShort(objets);
+  if (objets > 0) EcritGraphiquesObjetPortee(staff, note->symbole.objectSlot);
 }
 
 int32_t OuvreLectureNotes(Handle h) {
@@ -449,8 +449,6 @@ void FermeLectureNotes(bool restore) {
   gLecteur = LecteurNotes{};
 }
 
-// Least form: no staff graphic objects follow a note (graphic objects keep no identifier for mark
-//   106 to name); those read are appended without new identifiers.
 bool LitNoteSuivante(PorteeHandle staff, NotePressePapiers* out, ObjetPortee* slot, LoiRecord* rule) {
   if (gLecteur.liste == nullptr) return false;
   if (gLecteur.lus >= gLecteur.nombre || OctetsRestantsFlux() <= 0) {
@@ -474,10 +472,7 @@ bool LitNoteSuivante(PorteeHandle staff, NotePressePapiers* out, ObjetPortee* sl
   n.symbole.cachedStart = -1;
   n.symbole.marks = static_cast<uint8_t>(n.symbole.marks & ~(int{MarqueASupprimer} | int{MarqueSelection}));
   if (n.symbole.objectSlot != 0) n.symbole.objectSlot = -1;
-  if (n.symbole.objectSlot == 0 && slot != nullptr)
-    *slot = objet;
-  else
-    LibereObjetData(&objet);
+  const bool garde = n.symbole.objectSlot == 0 && slot != nullptr;
   n.aLoi = ReadCar() == 1 ? 1 : 0;
   if (n.aLoi) {
     auto loi = std::make_unique<LoiRecord>();
@@ -489,20 +484,18 @@ bool LitNoteSuivante(PorteeHandle staff, NotePressePapiers* out, ObjetPortee* sl
       LibereDonneesLoi(loi.get());
   }
   // A record cut short left fewer bytes than its last field.
-  const bool coupe = OctetsRestantsFlux() < 2;
-  int16_t objets = ReadShort();
-  if (objets < 0 || objets > kMaxObjetsGraphiquesNote) objets = 0;
-  for (int16_t k = 0; k < objets && OctetsRestantsFlux() > 0; ++k) {
-    ObjetGraphique g;
-    if (!ReadObjetGraphique(&g)) break;
-    int16_t i = staff != nullptr ? AjouteGraphiquePortee(staff) : -1;
-    if (i >= 0) {
-      reinterpret_cast<ObjetGraphique*>(*(*staff)->graphicObjects)[i] = g;
-    } else {
-      IxelDisposeHandle(g.donnees);
-    }
-  }
+  bool coupe = OctetsRestantsFlux() < 2;
+  const int16_t objets = ReadShort();
+  // One object per graphic mark of the slot, each under a fresh id of the staff; a count that
+  // does not match is a damaged record.
+  const int16_t marques = n.symbole.objectSlot == 0 ? NbMarquesGraphiques(&objet) : 0;
+  if (objets != marques || (objets > 0 && !LitGraphiquesObjetPortee(garde ? staff : nullptr, &objet))) coupe = true;
+  if (garde)
+    *slot = objet;
+  else
+    LibereObjetData(&objet);
   if (coupe || !NoteSaine(n)) {
+    if (garde) SupprimeGraphiquesNommes(staff, slot);
     if (n.symbole.objectSlot == 0 && slot != nullptr) LibereObjetData(slot);
     if (n.aLoi && rule != nullptr) LibereDonneesLoi(rule);
     FermeLectureNotes(true);
@@ -712,13 +705,13 @@ bool ColleSymbolesPortee(PartitionHandle score, PorteeHandle staff, int16_t rela
     if (!LitNoteSuivante(staff, &note, &slot, nullptr)) break;
     EvenementRecord& e = note.symbole;
     if (note.porteeRelative != relative) {
-      if (e.objectSlot == 0) LibereObjetData(&slot);
+      if (e.objectSlot == 0) SupprimeGraphiquesNommes(staff, &slot), LibereObjetData(&slot);
       if (echec) resteApresEchec = true;
       if (callback && e.pitch >= 0) callback(staff, &note, tempsPlace, arg);
       continue;
     }
     if (echec) {
-      if (e.objectSlot == 0) LibereObjetData(&slot);
+      if (e.objectSlot == 0) SupprimeGraphiquesNommes(staff, &slot), LibereObjetData(&slot);
       resteApresEchec = true;
       continue;
     }

@@ -27,6 +27,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/drawing/GrilleAccords.h"
 #include "engine/drawing/ObjetGraphique.h"
+#include "engine/score/SlotsObjets.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -511,4 +512,39 @@ TEST_F(PressePapiersSelection, MeasureCopyCarriesTheChordGridAndGraphicObjects) 
   EXPECT_STRNE(GetCaseGrille(score, 3)->chords[0].name, "Dm7");
   LibereGraphiquesPortee(s);
   LibereCasesGrille(score);
+}
+
+TEST_F(PressePapiersSelection, PicturesNamedByANoteFollowItToItsOwnTargetStaff) {
+  PorteeHandle source[2] = {Shown({{60, kQ}}), Shown({{62, kQ}})};
+  PorteeHandle cible[2] = {Shown({{-1, kQ}}), Shown({{-1, kQ}})};
+  const char* tags[2] = {"first", "second"};
+  for (int k = 0; k < 2; ++k) {
+    ObjetGraphique* o = GetGraphiquePortee(source[k], AjouteGraphiquePortee(source[k]));
+    o->kind = 3;
+    o->donnees = IxelNewHandle(3, FourCC("test"));
+    std::strcpy(o->tag, tags[k]);
+    o->linkId = 7;
+    const int32_t i = AjouteMarqueEvenement(source[k], 0, kMarqueGraphique, 0, 0, 0, false);
+    GetMarqueListe(GetSlotPortee(source[k], Ev(source[k], 0).objectSlot)->marques, i)->zone.p.idObjet = 7;
+  }
+  Select(0, 1, 0, kQ);
+  CopieSelectionPressePapiers(score);
+  Select(2, 3, 0, kQ);
+  Colle();
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_EQ(NbGraphiquesPortee(cible[k]), 1) << k;
+    const ObjetGraphique* o = GetGraphiquePortee(cible[k], 0);
+    EXPECT_STREQ(o->tag, tags[k]);
+    ASSERT_NE(o->donnees, nullptr);
+    EXPECT_NE(o->donnees, GetGraphiquePortee(source[k], 0)->donnees);
+    int32_t n = 0;
+    while (n < (*cible[k])->eventCount && Ev(cible[k], n).pitch < 0) ++n;
+    ASSERT_LT(n, (*cible[k])->eventCount);
+    const ObjetPortee* slot = GetSlotPortee(cible[k], Ev(cible[k], n).objectSlot);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(GetMarqueListe(slot->marques, 0)->zone.p.idObjet, o->linkId);
+    EXPECT_NE(o->linkId, 0);
+    EXPECT_EQ(NbGraphiquesPortee(source[k]), 1);
+  }
+  for (PorteeHandle s : {source[0], source[1], cible[0], cible[1]}) LibereGraphiquesPortee(s);
 }
