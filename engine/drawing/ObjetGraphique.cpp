@@ -276,8 +276,10 @@ void EffaceGraphiquesSelection(PartitionHandle score) {
   if (score == nullptr) return;
   for (int16_t p = 0; p < (*score)->staffCount; ++p) {
     PorteeHandle staff = (*score)->staves[p];
+    // A picture a note's mark names goes with its note.
     for (int16_t i = static_cast<int16_t>(Nb(staff) - 1); i >= 0; --i)
-      if (GraphiqueDansSelection(score, p, Objets(staff) + i)) DeleteObjetGraphique(staff, i);
+      if (Objets(staff)[i].linkId == 0 && GraphiqueDansSelection(score, p, Objets(staff) + i))
+        DeleteObjetGraphique(staff, i);
   }
 }
 
