@@ -161,12 +161,16 @@ void UpdateCurseurSouris(uint8_t followMouse) {
   PorteeHandle staff = nullptr;
   int16_t n = RappelsSouris().curseurCible(d, PackPoint(local), prefs.IsLigneAide != 0 || prefs.BulleAideActive != 0,
                                            &kind, &staff, &x, &y);
+  // The help of an insertion names the note the preview has just placed.
+  const bool aide = prefs.IsLigneAide != 0 && (kind == 81 || kind == 156);
   switch (kind) {
     case 16: case 17: case 156:
       if (staff != nullptr) ApercuNote(d, staff, local, x);
+      if (staff != nullptr && aide) AfficheAideNote(staff, GetTempsOfX((*staff)->score, x), nullptr, 1);
       break;
     case 63: case 77: case 81: case 97: case 139:
       if (staff != nullptr) ApercuNote(d, staff, local, x);
+      if (staff != nullptr && aide) AfficheAideNote(staff, GetTempsOfX((*staff)->score, x), nullptr, 1);
       n = kind == 77 ? 95 : GetDureeBrute() > 0 ? 2 : 20;
       break;
     case 82:

@@ -116,6 +116,7 @@ const EngineHooks kDefauts = {
     .supprimeNuancesSelection = [](PartitionHandle) {},
     .copieRythmesMesures = [](PartitionHandle, int32_t, int32_t) { return true; },
     .colleRythmes = [](PartitionHandle, int32_t, int32_t, bool) { return false; },
+    .loiNote = [](PorteeHandle, const EvenementRecord*, int32_t, char*, int32_t, int16_t*) { return false; },
     .ajouteRappelsNuances = [](PartitionHandle) {},
     .dialogueEffetPlage = [](PartitionHandle score, Handle list, int32_t n) {
       return GetDialogHooks().effetFX(score, list, n);
@@ -220,6 +221,10 @@ bool EngineCopieRythmesMesures(PartitionHandle score, int32_t first, int32_t las
 }
 bool EngineColleRythmes(PartitionHandle score, int32_t a, int32_t b, bool add) {
   return gHooks.colleRythmes(score, a, b, add);
+}
+bool EngineLoiNote(PorteeHandle staff, const EvenementRecord* note, int32_t time, char* title, int32_t size,
+                   int16_t* instrument) {
+  return gHooks.loiNote(staff, note, time, title, size, instrument);
 }
 void EngineSupprimeNuancesSelection(PartitionHandle score) { gHooks.supprimeNuancesSelection(score); }
 void EngineSetDetailEtape(DocumentPartition* doc, const char* detail) { gHooks.setDetailEtape(doc, detail); }

@@ -263,3 +263,44 @@ TEST_F(ApercuInsertionDessin, AHairpinIsPreviewedWithItsConnectorsToTheNotes) {
   EXPECT_FALSE(ApercuInsertionVisible());
   EXPECT_EQ(image().pixels, avant.pixels);
 }
+
+// A given symbol is described: a rest, a note by its name, the rule that plays it and a pitch
+// outside the instrument's range.
+TEST_F(AideInsertion, TheHelpLineDescribesTheSymbolToInsert) {
+  RessourcesApplication ressources;
+  EngineHooks hooks{};
+  hooks.ligneAide = Recueille;
+  static bool regle = false;
+  hooks.loiNote = [](PorteeHandle, const EvenementRecord*, int32_t, char* title, int32_t size, int16_t* instrument) {
+    if (!regle) return false;
+    std::snprintf(title, static_cast<size_t>(size), "%s", "Pizz");
+    *instrument = -1;
+    return true;
+  };
+  InstallEngineHooks(hooks);
+  MakeScore(1);
+  PorteeHandle s = AddStaff();
+  SetNomPortee(s, "Piano");
+  char c4[64];
+  NomNoteTranspose(s, 60, 2, c4, sizeof c4);
+  struct Cas {
+    int8_t pitch;
+    bool regle;
+    std::string texte;
+  } cas[] = {
+      {-1, false, "Click to insert a rest on the staff 'Piano'."},
+      {60, false, std::string("Click to insert ") + c4 + " on the staff 'Piano'."},
+      {60, true, std::string("Click to insert ") + c4 + ", played by Staff instrument through the rule 'Pizz'."},
+  };
+  for (const Cas& c : cas) {
+    EvenementRecord note{};
+    note.pitch = c.pitch;
+    note.duration = 40320;
+    regle = c.regle;
+    gAide.clear();
+    AfficheAideNote(s, 0, &note, 0);
+    EXPECT_EQ(gAide, c.texte) << +c.pitch << c.regle;
+  }
+  regle = false;
+  InstallEngineHooks(EngineHooks{});
+}
