@@ -138,7 +138,9 @@ bool DessineNoteApercu(DocumentPartition* pane, PorteeHandle staff, Point point,
   PartitionHandle score = (*staff)->score;
   const Point sp = PointPorteeFenetre(pane, staff, PackPoint(point));
   if (ops.hauteurAPosition != nullptr) {
-    const int32_t hauteur = ops.hauteurAPosition(staff, sp.h, sp.v, 0, note, false);
+    // The pitch the insertion would give, with the palettes' accidental.
+    const int32_t hauteur =
+        ops.hauteurAPosition(staff, sp.h, sp.v, RappelsSouris().alterationChoisie(), note, false);
     if (hauteur >= 0 && hauteur <= 127) note->pitch = static_cast<int8_t>(hauteur);
   }
   // Drawn where the click puts the note.
@@ -168,9 +170,9 @@ bool DessineNoteApercu(DocumentPartition* pane, PorteeHandle staff, Point point,
 
 }  // namespace
 
-// Least form: only a symbol record or a dynamic is drawn (no palette group, staff object, palette
-//   accidental, tuplet or chord entries); the "R" of a replaced symbol is never set (the replace
-//   mode lives with the palettes); no echo.
+// Least form: only a symbol record (pitched with the palettes' accidental) or a dynamic is drawn
+//   (no palette group, staff object, tuplet ratio or chord entries); the "R" of a replaced symbol
+//   is never set (the replace mode lives with the palettes); no echo.
 void ApercuInsertion(DocumentPartition* pane, PorteeHandle staff, Point point, int32_t time,
                      const void*, int16_t dynamic, const EvenementRecord* symbol, const void*, bool) {
   const bool modificateur = IsShiftDownOrForced();
@@ -361,7 +363,9 @@ void AfficheAideNote(PorteeHandle staff, int32_t time, const EvenementRecord* sy
     std::snprintf(texte, sizeof texte, FormatListe(kListeAide, 147, "s", "%s"), nom);
   } else if (note != nullptr) {
     char hauteur[64];
-    NomNoteTranspose(staff, note->pitch, 2, hauteur, sizeof hauteur);
+    // Spelt as the note is written.
+    const int16_t orthographe = note->notation >= 0 && note->notation <= 5 ? note->notation : 2;
+    NomNoteTranspose(staff, note->pitch, orthographe, hauteur, sizeof hauteur);
     char titre[260];
     int16_t instrument = -1;
     if (EngineLoiNote(staff, note, std::max(time, 0), titre, sizeof titre, &instrument)) {
