@@ -106,11 +106,12 @@ void ApercuNote(DocumentPartition* doc, PorteeHandle staff, Point local, int32_t
 
 }  // namespace
 
-// Least form: over the front score document's window and the script floating windows only
-//   (floating palettes, the jukebox, album, tutorial, help search, online search and script editor
-//   windows are not looked at; playback following is not tested); the note preview takes a plain note of the current duration (no palette
-//   accidental, tuplet, symbol group or dynamic, no drum-staff cursor 9); the time markers and the
-//   note heard under the mouse are left out (the target hook gives no symbol index for
+// Least form: over the front score document's window and the script floating windows only (floating
+//   palettes, the jukebox, album, tutorial, help search, online search and script editor windows
+//   are not looked at; playback following is not tested); the note preview takes a plain note of
+//   the current duration, or the dynamic chosen, the staff pitching the note with the palettes'
+//   accidental (no tuplet or symbol group, no drum-staff cursor 9); the time markers and the note
+//   heard under the mouse are left out (the target hook gives no symbol index for
 //   `EcouteNoteSurvolee`, engine/playback/). No 'CURS' 200 to 296 resources are authored: cursors
 //   come from the images.
 void UpdateCurseurSouris(uint8_t followMouse) {
