@@ -14,6 +14,7 @@
 #include "engine/ObservateursMoteur.h"
 #include "engine/accompanimentband/BandeAccompagnements.h"
 #include "engine/rhythmband/BandeRythmes.h"
+#include "engine/chords/Chords.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/markdrawing/DessinMarques.h"
 #include "engine/dialogs/links/EditeurLois.h"
@@ -81,6 +82,7 @@
 #include "engine/layout/Zoom.h"
 #include "engine/links/DessinLiaisons.h"
 #include "engine/links/OstLiaison.h"
+#include "engine/links/OstLois.h"
 #include "engine/links/OstLiaisonCoule.h"
 #include "engine/playback/EffetsFX.h"
 #include "engine/playback/EnregistrementAudio.h"
@@ -645,6 +647,19 @@ void CableEngineHooks() {
   engine.copieNuances = CopieNuances;
   engine.colleNuances = ColleNuances;
   engine.supprimeNuancesSelection = SupprimeNuancesSelection;
+  engine.copieRythmesMesures = [](PartitionHandle score, int32_t first, int32_t last) {
+    return NbRythmes(score) == 0 || CopieRythmesPressePapiers(score, first, last);
+  };
+  engine.colleRythmes = ColleRythmesPressePapiers;
+  engine.loiNote = [](PorteeHandle staff, const EvenementRecord* note, int32_t time, char* title, int32_t size,
+                      int16_t* instrument) {
+    const int16_t n = ChercheLoiApplicable(staff, 0, note, nullptr, time);
+    if (n < 0 || n >= (*staff)->ruleCount || (*staff)->rules == nullptr) return false;
+    const LoiRecord& loi = reinterpret_cast<const LoiRecord*>(*(*staff)->rules)[n];
+    std::snprintf(title, static_cast<size_t>(size), "%.*s", static_cast<int>(sizeof loi.Title), loi.Title);
+    *instrument = loi.AppliedInstrument == (*staff)->instrumentIndex ? -1 : loi.AppliedInstrument;
+    return true;
+  };
   engine.colleReglages = ColleReglages;
   engine.dialogueEffetPlage = DialogueEffetFX;
   engine.idleLecture = IdleLecture;

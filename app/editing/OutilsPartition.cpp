@@ -529,6 +529,7 @@ void InstalleOutilsPartition() {
   r.choixBarre = GetTypeBarrePalette;
   r.ajouteActionMesureClic = AjouteActionMesureClic;
   r.marquesChoisies = MarquesChoisies;
+  r.alterationChoisie = GetAlterationSaisie;
   r.ajouteNoteAccord = AjouteNoteAccordAuPoint;
   r.setModeEdition = SetModeEditionCourant;
   r.injecteSymbole = InjecteSymbole;

@@ -46,6 +46,7 @@
 #include "formats/export/ExportVideo.h"
 #include "jukebox/FenetreAlbum.h"
 #include "jukebox/FenetreJukebox.h"
+#include "engine/drawing/Fonds.h"
 #include "engine/editing/Editing.h"
 #include "engine/dialogs/editing/DialogueActionsMesure.h"
 #include "engine/files/ScoreFiles.h"
@@ -354,6 +355,14 @@ void CommandeAccroche(const ContexteCommande& c) {
   SetAccrocheAuto(!AccrocheAuto());
   if (c.doc != nullptr) EffaceEtatSymboles(Partition(c.doc));
   ApresOption();
+}
+
+void CommandeFondDocument(const ContexteCommande& c) {
+  if (c.doc != nullptr) ChoisitFondDocument(c.doc);
+}
+
+void CommandeSupprimeFond(const ContexteCommande& c) {
+  if (c.doc != nullptr) SupprimeFondDocument(c.doc);
 }
 
 void CommandeCoulesAuto(const ContexteCommande&) {
@@ -734,6 +743,8 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdOptionsChordGrid, CommandeBandeGrilleAccords),
     R(kCmdOptionsRhythmMatrix, CommandeBandeRythmes),
     R(kCmdOptionsAccompanimentMatrix, CommandeBandeAccompagnements),
+    R(kCmdOptionsBackgroundPicture, CommandeFondDocument),
+    R(kCmdOptionsRemoveTheBackground, CommandeSupprimeFond),
     R(kCmdOptionsLinkedScrolling, CommandeDefilementLie, kEditLinkedScrolling),
 
     R(kCmdWindowsDockThePalettes, CommandeDock),

@@ -138,7 +138,9 @@ bool DessineNoteApercu(DocumentPartition* pane, PorteeHandle staff, Point point,
   PartitionHandle score = (*staff)->score;
   const Point sp = PointPorteeFenetre(pane, staff, PackPoint(point));
   if (ops.hauteurAPosition != nullptr) {
-    const int32_t hauteur = ops.hauteurAPosition(staff, sp.h, sp.v, 0, note, false);
+    // The pitch the insertion would give, with the palettes' accidental.
+    const int32_t hauteur =
+        ops.hauteurAPosition(staff, sp.h, sp.v, RappelsSouris().alterationChoisie(), note, false);
     if (hauteur >= 0 && hauteur <= 127) note->pitch = static_cast<int8_t>(hauteur);
   }
   // Drawn where the click puts the note.
@@ -168,9 +170,9 @@ bool DessineNoteApercu(DocumentPartition* pane, PorteeHandle staff, Point point,
 
 }  // namespace
 
-// Least form: only a symbol record or a dynamic is drawn (no palette group, staff object, palette
-//   accidental, tuplet or chord entries); the "R" of a replaced symbol is never set (the replace
-//   mode lives with the palettes); no echo.
+// Least form: only a symbol record (pitched with the palettes' accidental) or a dynamic is drawn
+//   (no palette group, staff object, tuplet ratio or chord entries); the "R" of a replaced symbol
+//   is never set (the replace mode lives with the palettes); no echo.
 void ApercuInsertion(DocumentPartition* pane, PorteeHandle staff, Point point, int32_t time,
                      const void*, int16_t dynamic, const EvenementRecord* symbol, const void*, bool) {
   const bool modificateur = IsShiftDownOrForced();
@@ -335,9 +337,9 @@ std::string NomMarquePalette(int16_t kind) {
 }
 }  // namespace
 
-// Least form: the insertion text names a note or a drum stroke and the staff; the duration,
-//   pitch and chord under the point are not described.
-void AfficheAideNote(PorteeHandle staff, int32_t, const EvenementRecord*, int16_t) {
+// Least form: the undo text (message 593) is not appended: the message has no text in either
+//   language.
+void AfficheAideNote(PorteeHandle staff, int32_t time, const EvenementRecord* symbol, int16_t) {
   if (staff == nullptr) return;
   // The texts end "on the staff%s": the staff's name follows them alone, quoted.
   char nom[300];
@@ -345,25 +347,63 @@ void AfficheAideNote(PorteeHandle staff, int32_t, const EvenementRecord*, int16_
   char brut[256];
   CopieNomPortee(staff, brut);
   if (brut[0] != 0) std::snprintf(nom, sizeof nom, " '%s'", brut);
-  char texte[800];
-  if ((*staff)->kind == TypePorteeBatterie)
+  char texte[1200];
+  if ((*staff)->kind == TypePorteeBatterie) {
     std::snprintf(texte, sizeof texte, FormatListe(kListeAide, 298, "s", "%s"), nom);
-  else {
-    std::string note = GetChaineListe(kListeAide, 320);
-    int16_t marques[4];
-    const int32_t n = RappelsSouris().marquesChoisies(marques, 4);
+    EngineLigneAide(texte);
+    return;
+  }
+  // The symbol given, else the note the preview placed on this staff.
+  const EtatApercu& e = gEtatApercu;
+  const bool apercu = symbol == nullptr && e.porteeApercu == (*staff)->index && e.panneauApercu != nullptr &&
+                      e.panneauApercu->currentScore == (*staff)->score;
+  const EvenementRecord* note = symbol != nullptr ? symbol : apercu ? &e.symboleApercu : nullptr;
+  const int16_t marques = apercu ? e.marquesApercu : 0;
+  if (note != nullptr && note->pitch < 0) {
+    std::snprintf(texte, sizeof texte, FormatListe(kListeAide, 147, "s", "%s"), nom);
+  } else if (note != nullptr) {
+    char hauteur[64];
+    // Spelt as the note is written.
+    const int16_t orthographe = note->notation >= 0 && note->notation <= 5 ? note->notation : 2;
+    NomNoteTranspose(staff, note->pitch, orthographe, hauteur, sizeof hauteur);
+    char titre[260];
+    int16_t instrument = -1;
+    if (EngineLoiNote(staff, note, std::max(time, 0), titre, sizeof titre, &instrument)) {
+      // Copied first: the message and the list texts share one buffer.
+      const std::string joue = instrument >= 0 ? GetNomInstrument((*staff)->score, instrument) : GetChaineMessage(453);
+      std::snprintf(texte, sizeof texte, FormatListe(kListeAide, 157, "sss", "%s %s %s"), hauteur, joue.c_str(), titre);
+    } else {
+      std::snprintf(texte, sizeof texte, FormatListe(kListeAide, 146, "ss", "%s%s"), hauteur, nom);
+    }
+    int16_t bas = 0, haut = 0;
+    if (note->pitch > 0 && GetAmbitusInstrument(staff, &bas, &haut)) {
+      const int16_t sonne = AjouteDecalageInstrument((*staff)->score, staff, note->pitch);
+      if (sonne < bas || sonne > haut) {
+        const size_t n = std::strlen(texte);
+        std::snprintf(texte + n, sizeof texte - n, "\r%s\r", GetChaineListe(kListeAide, 290));
+      }
+    }
+  } else {
+    // No note placed yet: the palettes' note, with the marks they give it.
+    std::string generique = GetChaineListe(kListeAide, 320);
+    int16_t choisies[4];
+    const int32_t n = RappelsSouris().marquesChoisies(choisies, 4);
     if (n > 0) {
-      // The note carries the palettes' marks: they are named after it.
       std::string noms;
       for (int32_t i = 0; i < n; ++i) {
         if (i > 0) noms += ", ";
-        noms += NomMarquePalette(marques[i]);
+        noms += NomMarquePalette(choisies[i]);
       }
       char avecMarques[600];
       std::snprintf(avecMarques, sizeof avecMarques, FormatListe(kListeAide, 361, "s", "%s"), noms.c_str());
-      note = avecMarques;
+      generique = avecMarques;
     }
-    std::snprintf(texte, sizeof texte, FormatListe(kListeAide, 146, "ss", "%s%s"), note.c_str(), nom);
+    std::snprintf(texte, sizeof texte, FormatListe(kListeAide, 146, "ss", "%s%s"), generique.c_str(), nom);
+  }
+  const int16_t suite = (marques & kMarqueAccord) != 0 ? 148 : (marques & kMarqueRemplace) != 0 ? 149 : 0;
+  if (suite != 0) {
+    const size_t n = std::strlen(texte);
+    std::snprintf(texte + n, sizeof texte - n, "%s", GetChaineListe(kListeAide, suite));
   }
   EngineLigneAide(texte);
 }

@@ -106,11 +106,12 @@ void ApercuNote(DocumentPartition* doc, PorteeHandle staff, Point local, int32_t
 
 }  // namespace
 
-// Least form: over the front score document's window and the script floating windows only
-//   (floating palettes, the jukebox, album, tutorial, help search, online search and script editor
-//   windows are not looked at; playback following is not tested); the note preview takes a plain note of the current duration (no palette
-//   accidental, tuplet, symbol group or dynamic, no drum-staff cursor 9); the time markers and the
-//   note heard under the mouse are left out (the target hook gives no symbol index for
+// Least form: over the front score document's window and the script floating windows only (floating
+//   palettes, the jukebox, album, tutorial, help search, online search and script editor windows
+//   are not looked at; playback following is not tested); the note preview takes a plain note of
+//   the current duration, or the dynamic chosen, the staff pitching the note with the palettes'
+//   accidental (no tuplet or symbol group, no drum-staff cursor 9); the time markers and the note
+//   heard under the mouse are left out (the target hook gives no symbol index for
 //   `EcouteNoteSurvolee`, engine/playback/). No 'CURS' 200 to 296 resources are authored: cursors
 //   come from the images.
 void UpdateCurseurSouris(uint8_t followMouse) {
@@ -161,12 +162,16 @@ void UpdateCurseurSouris(uint8_t followMouse) {
   PorteeHandle staff = nullptr;
   int16_t n = RappelsSouris().curseurCible(d, PackPoint(local), prefs.IsLigneAide != 0 || prefs.BulleAideActive != 0,
                                            &kind, &staff, &x, &y);
+  // The help of an insertion names the note the preview has just placed.
+  const bool aide = prefs.IsLigneAide != 0 && (kind == 81 || kind == 156);
   switch (kind) {
     case 16: case 17: case 156:
       if (staff != nullptr) ApercuNote(d, staff, local, x);
+      if (staff != nullptr && aide) AfficheAideNote(staff, GetTempsOfX((*staff)->score, x), nullptr, 1);
       break;
     case 63: case 77: case 81: case 97: case 139:
       if (staff != nullptr) ApercuNote(d, staff, local, x);
+      if (staff != nullptr && aide) AfficheAideNote(staff, GetTempsOfX((*staff)->score, x), nullptr, 1);
       n = kind == 77 ? 95 : GetDureeBrute() > 0 ? 2 : 20;
       break;
     case 82:

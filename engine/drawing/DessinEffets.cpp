@@ -10,9 +10,24 @@
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelShapes.h"
 
-// Least form: a framed white disc; the effect's own icon is not drawn.
+namespace {
+
+// Some colour of the embedded icon is in use.
+bool AIcone(const ObjetFX* fx) {
+  for (int32_t i = 3; i < kTailleIconeFX; i += 4)
+    if (fx->iconeCouleurs[i] != 0) return true;
+  return false;
+}
+
+}  // namespace
+
+// The effect's icon; a framed white disc for an effect without one.
 void DessineEffet(const ObjetFX* effect, const Rect* rect) {
   if (effect == nullptr || rect == nullptr) return;
+  if (AIcone(effect)) {
+    DessineIconeObjet(effect, rect);
+    return;
+  }
   RGBColor noir{0, 0, 0}, blanc{0xFFFF, 0xFFFF, 0xFFFF};
   RGBForeColor(&blanc);
   PaintOval(rect);

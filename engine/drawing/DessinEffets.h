@@ -7,7 +7,8 @@
 
 struct ObjetFX;
 
-// Draws the effect object's marker in the rectangle of the current port.
+// Draws the effect object's marker in the rectangle of the current port: its icon, or a framed
+// white disc when it has none.
 void DessineEffet(const ObjetFX* effect, const Rect* rect);
 
 // Colour icon id as an indexed image: the palette (256 entries of red, green, blue high bytes and

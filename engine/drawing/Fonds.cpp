@@ -326,6 +326,22 @@ namespace {
 DocumentPartition* PremierPanneau(DocumentPartition* pane) {
   return pane != nullptr && pane->groupHead != nullptr ? pane->groupHead : pane;
 }
+
+// The picture the document file keeps, made the first pane's picture the first time it is drawn.
+void PrepareFondFichier(DocumentPartition* tete) {
+  if (tete == nullptr || tete->objetFond != nullptr || tete->fichier.backgroundPicture == nullptr ||
+      tete->fichier.backgroundFormat <= 0)
+    return;
+  auto* o = static_cast<ObjetGraphique*>(static_cast<void*>(IxelNewPtrClear(sizeof(ObjetGraphique), FourCC("fond"))));
+  if (o == nullptr) return;
+  o->kind = tete->fichier.backgroundFormat;
+  o->donnees = IxelHandToHand(tete->fichier.backgroundPicture, FourCC("fond"));
+  if (o->donnees == nullptr) {
+    IxelDisposePtr(reinterpret_cast<Ptr>(o));
+    return;
+  }
+  tete->objetFond = o;
+}
 }  // namespace
 
 // The document's own picture first, else the preference's pattern or picture.
@@ -343,6 +359,7 @@ void PeintFondDocument(DocumentPartition* pane, int16_t x, int16_t y, const Rect
     EraseRect(r);
   } else {
     // Without a picture of its own the id's pattern or picture.
+    PrepareFondFichier(tete);
     RemplitFond(true, tete != nullptr ? tete->objetFond : nullptr, tete != nullptr ? &tete->portFondDocument : nullptr,
                 id, nullptr, x, y, r);
   }
@@ -350,8 +367,6 @@ void PeintFondDocument(DocumentPartition* pane, int16_t x, int16_t y, const Rect
   RGBBackColor(&back);
 }
 
-// Least form: the chosen picture is the pane's own, not the document file's saved background
-//   picture (`fichier.backgroundPicture`), and no command calls it yet.
 bool ChoisitFondDocument(DocumentPartition* pane) {
   DocumentPartition* tete = PremierPanneau(pane);
   if (tete == nullptr) return false;
@@ -363,6 +378,10 @@ bool ChoisitFondDocument(DocumentPartition* pane) {
   }
   LibereFondDocument(tete);
   tete->objetFond = choisi;
+  // The file keeps the picture's bytes and format.
+  IxelDisposeHandle(tete->fichier.backgroundPicture);
+  tete->fichier.backgroundPicture = IxelHandToHand(choisi->donnees, FourCC("fond"));
+  tete->fichier.backgroundFormat = tete->fichier.backgroundPicture != nullptr ? choisi->kind : 0;
   // Every pane of the group draws again, and the document is made active once more.
   for (DocumentPartition* d = tete; d != nullptr; d = d->nextInGroup) InvalideZonePartition(d, 15);
   EngineActiveDocument(tete, nullptr);
@@ -382,6 +401,16 @@ void LibereFondDocument(DocumentPartition* pane) {
     DisposePort(tete->portFondDocument);
     tete->portFondDocument = nullptr;
   }
+}
+
+void SupprimeFondDocument(DocumentPartition* pane) {
+  DocumentPartition* tete = PremierPanneau(pane);
+  if (tete == nullptr) return;
+  LibereFondDocument(tete);
+  tete->fichier.backgroundPicture = IxelDisposeHandle(tete->fichier.backgroundPicture);
+  tete->fichier.backgroundFormat = 0;
+  for (DocumentPartition* d = tete; d != nullptr; d = d->nextInGroup) InvalideZonePartition(d, 15);
+  EngineActiveDocument(tete, nullptr);
 }
 
 void RemplitFondDocument(DocumentPartition* pane, int16_t x, int16_t y, const Rect* r) {

@@ -37,11 +37,15 @@ PortRecord* RemplitFond(bool enabled, ObjetGraphique* picture, PortRecord** slot
 // With the preference's background set: the document's chosen picture (on the group's first
 // pane), else the preference's pattern or picture; without it the page colour.
 void PeintFondDocument(DocumentPartition* pane, int16_t x, int16_t y, const Rect* r);
-// The user picks a picture file as the document's background: the previous one and its
-// rendering go, every pane is redrawn and the document made active again. False when cancelled.
+// The user picks a picture file as the document's background (kept by the document file too):
+// the previous one and its rendering go, every pane is redrawn and the document made active
+// again. False when cancelled.
 bool ChoisitFondDocument(DocumentPartition* pane);
 // Frees the document's background picture and its rendering.
 void LibereFondDocument(DocumentPartition* pane);
+// The document loses its background picture, the file's copy too; every pane is redrawn and the
+// document made active again.
+void SupprimeFondDocument(DocumentPartition* pane);
 void RemplitFondDocument(DocumentPartition* pane, int16_t x, int16_t y, const Rect* r);
 void DegradeHorizontal(const Rect* r, const RGBColor* left, const RGBColor* right);
 void DessineCadre3D(const Rect* r, bool inset);

@@ -1,4 +1,5 @@
 #include "engine/drawing/Nuances.h"
+#include "engine/score/PrefixeTexteStyle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +41,12 @@ int32_t TailleVue(PorteeHandle staff) {
   if (staff == nullptr) return 72;
   const int16_t taille = (*staff)->fichier.SymbolDefaultSize;
   return taille > 0 ? taille : 72;
+}
+
+// The text shown: a styled text's plain part (its style block is not drawn).
+const char* TexteVisible(const NuanceRecord* mark) {
+  const char* t = TitreNuance(mark);
+  return IsStyledText(t) ? StyledTextPlainPart(t) : t;
 }
 
 float Pourcent(const NuanceRecord* mark) {
@@ -127,7 +134,7 @@ float TailleParenthesesNuance(const NuanceRecord* mark) {
 // at once unless `tirets` is false.
 void DessineTexteEchappe(PorteeHandle staff, const NuanceRecord* mark, const Rect* r, int16_t colour,
                          bool tirets = true) {
-  const char* t = TitreNuance(mark);
+  const char* t = TexteVisible(mark);
   size_t n = std::strlen(t);
   float musique = TailleVue(staff) * Pourcent(mark);
   int16_t angle = mark->Rotation;
@@ -262,9 +269,9 @@ void DessineLigneNuance(PorteeHandle staff, const NuanceRecord* mark, bool paren
   const float parenSize = TailleParenthesesNuance(mark);
   const bool parens = parentheses && parenSize > 0;
   if (parens) DessineParentheseNuance(mark, colour, '(', parenSize, angle);
-  if (TitreNuance(mark)[0] != 0) {
+  if (TexteVisible(mark)[0] != 0) {
     PlaceStyleTexte(mark, colour);
-    DrawTextInPort(CurrentPort(), TitreNuance(mark), 0, static_cast<int32_t>(std::strlen(TitreNuance(mark))),
+    DrawTextInPort(CurrentPort(), TexteVisible(mark), 0, static_cast<int32_t>(std::strlen(TexteVisible(mark))),
                    angle);
   } else if (mark->Type >= 18 && mark->Type <= 21) {
     // The digits (8 or 15) of the music font, then "va", "vb", "ma" or "mb" in italics.
@@ -353,7 +360,7 @@ int16_t TailleNuance(PorteeHandle staff, const NuanceRecord* mark, Rect* out) {
     TextStyle style{mark->titleStyle.font, mark->titleStyle.face, mark->titleStyle.size,
                     {mark->titleStyle.red, mark->titleStyle.green, mark->titleStyle.blue}, 0};
     int32_t w = 0, h = 0;
-    MesureTexteStyle(TitreNuance(mark), static_cast<int32_t>(std::strlen(TitreNuance(mark))), &style, &w, &h,
+    MesureTexteStyle(TexteVisible(mark), static_cast<int32_t>(std::strlen(TexteVisible(mark))), &style, &w, &h,
                      false);
     out->right = static_cast<int16_t>(w);
     out->bottom = static_cast<int16_t>(h);
@@ -515,7 +522,7 @@ void PartieSouffletTexte(PorteeHandle staff, const NuanceRecord* mark, const Rec
     GetPlumeTournee(&fin, &r16, angle);
   }
   // The words' own '$L' already ran to the part's end.
-  const bool tiretsTexte = std::strstr(TitreNuance(mark), "$L") != nullptr || std::strstr(TitreNuance(mark), "$l") != nullptr;
+  const bool tiretsTexte = std::strstr(TexteVisible(mark), "$L") != nullptr || std::strstr(TexteVisible(mark), "$l") != nullptr;
   if (suite || !tiretsTexte) TiretsLigneNuance(p, angle, fin.h + DocToScreenF(2), colour, 0);
   PaletteForeColor(1);
 }
@@ -529,7 +536,9 @@ int16_t DessineNuanceSysteme(PorteeHandle staff, const NuanceRecord* mark, const
   const bool soufflet = kind == 1 || kind == 2, ligne = kind >= 18 && kind <= 21;
   if (!soufflet && !ligne) return 0;
   // A hairpin with words is a dashed line only where the settings say so; else it is the words.
-  if (soufflet && TitreNuance(mark)[0] != 0 && GetReglagesGravure()->souffletTexteTirets == 0) return 0;
+  // A styled text on a hairpin is drawn whole by the caller, as with the dashes off.
+  const char* titre = TitreNuance(mark);
+  if (soufflet && titre[0] != 0 && (GetReglagesGravure()->souffletTexteTirets == 0 || IsStyledText(titre))) return 0;
   PartitionHandle score = (*staff)->score;
   if (score == nullptr) return 0;
   CoupeSysteme coupes[64];
@@ -584,7 +593,7 @@ int16_t DessineNuance(PorteeHandle staff, const NuanceRecord* mark, const Rect* 
       DessineSouffletDecroissant(&rf, 0, colour, angle);
   } else if (texte) {
     Rect place = *r;
-    if ((kind == 1 || kind == 2) && std::strstr(TitreNuance(mark), "$X") != nullptr) {
+    if ((kind == 1 || kind == 2) && std::strstr(TexteVisible(mark), "$X") != nullptr) {
       if (kind == 1)
         DessineSoufflet(&rf, 0, colour, angle);
       else
@@ -688,7 +697,7 @@ void AjusteFinNuanceTexte(PorteeHandle staff, NuanceRecord* mark) {
   TextStyle style{mark->titleStyle.font, mark->titleStyle.face, mark->titleStyle.size,
                   {mark->titleStyle.red, mark->titleStyle.green, mark->titleStyle.blue}, 0};
   int32_t w = 0, h = 0;
-  MesureTexteStyle(TitreNuance(mark), static_cast<int32_t>(std::strlen(TitreNuance(mark))), &style, &w, &h,
+  MesureTexteStyle(TexteVisible(mark), static_cast<int32_t>(std::strlen(TexteVisible(mark))), &style, &w, &h,
                    false);
   SetZoomResolution(zoom);
   SetPort(saved);

@@ -276,8 +276,10 @@ void EffaceGraphiquesSelection(PartitionHandle score) {
   if (score == nullptr) return;
   for (int16_t p = 0; p < (*score)->staffCount; ++p) {
     PorteeHandle staff = (*score)->staves[p];
+    // A picture a note's mark names goes with its note.
     for (int16_t i = static_cast<int16_t>(Nb(staff) - 1); i >= 0; --i)
-      if (GraphiqueDansSelection(score, p, Objets(staff) + i)) DeleteObjetGraphique(staff, i);
+      if (Objets(staff)[i].linkId == 0 && GraphiqueDansSelection(score, p, Objets(staff) + i))
+        DeleteObjetGraphique(staff, i);
   }
 }
 
@@ -481,12 +483,19 @@ void CopieGraphiquesObjetPortee(PorteeHandle source, PorteeHandle destination, O
   });
 }
 
+int16_t NbMarquesGraphiques(ObjetPortee* slot) {
+  int16_t n = 0;
+  PourMarquesGraphiques(slot, [&](MarqueRecord*) { ++n; });
+  return n;
+}
+
 void EcritGraphiquesObjetPortee(PorteeHandle staff, int32_t slot) {
   if (staff == nullptr || slot < 0) return;
   ObjetPortee* o = GetSlotPortee(staff, slot);
   PourMarquesGraphiques(o, [&](MarqueRecord* m) {
     ObjetGraphique* g = ChercheGraphiqueParId(staff, m->zone.p.idObjet);
-    if (g != nullptr) WriteObjetGraphique(g);
+    const ObjetGraphique vide{};
+    WriteObjetGraphique(g != nullptr ? g : &vide);
   });
 }
 
@@ -500,8 +509,9 @@ bool LitGraphiquesObjetPortee(PorteeHandle staff, ObjetPortee* slot) {
       ok = false;
       return;
     }
+    const bool vide = g.kind == 0 && g.resource == 0 && g.donnees == nullptr;
     if (staff != nullptr) {
-      int32_t k = AjouteCopie(staff, &g);
+      int32_t k = vide ? -1 : AjouteCopie(staff, &g);
       int32_t fresh = k < 0 ? 0 : NouvelIdGraphique(staff);
       if (k >= 0) Objets(staff)[k].linkId = fresh;
       m->zone.p.idObjet = fresh;
@@ -509,4 +519,9 @@ bool LitGraphiquesObjetPortee(PorteeHandle staff, ObjetPortee* slot) {
     g.donnees = IxelDisposeHandle(g.donnees);
   });
   return ok;
+}
+
+void SupprimeGraphiquesNommes(PorteeHandle staff, ObjetPortee* slot) {
+  if (staff == nullptr) return;
+  PourMarquesGraphiques(slot, [&](MarqueRecord* m) { SupprimeGraphiqueParId(staff, m->zone.p.idObjet); });
 }

@@ -113,7 +113,12 @@ int32_t ChargeGraphiqueLie(PorteeHandle staff, int32_t id);
 // Copies the objects named by the slot's kind-106 marks and writes the new ids into them.
 struct ObjetPortee;
 void CopieGraphiquesObjetPortee(PorteeHandle source, PorteeHandle destination, ObjetPortee* slot);
+// The slot's kind-106 marks; one record written for each, a cleared one for an id that names
+// no object of the staff.
+int16_t NbMarquesGraphiques(ObjetPortee* slot);
 void EcritGraphiquesObjetPortee(PorteeHandle staff, int32_t slot);
-// Reads one object per kind-106 mark; with a staff appends each under a fresh id. False
-// when a record failed to read.
+// Reads one object per kind-106 mark; with a staff appends each under a fresh id written into
+// its mark (a cleared record names none). False when a record failed to read.
 bool LitGraphiquesObjetPortee(PorteeHandle staff, ObjetPortee* slot);
+// Deletes from the staff the objects the slot's marks name (a slot that is not the staff's).
+void SupprimeGraphiquesNommes(PorteeHandle staff, ObjetPortee* slot);

@@ -114,6 +114,9 @@ const EngineHooks kDefauts = {
     .copieNuances = [](PartitionHandle) {},
     .colleNuances = [](PartitionHandle) -> int32_t { return 0; },
     .supprimeNuancesSelection = [](PartitionHandle) {},
+    .copieRythmesMesures = [](PartitionHandle, int32_t, int32_t) { return true; },
+    .colleRythmes = [](PartitionHandle, int32_t, int32_t, bool) { return false; },
+    .loiNote = [](PorteeHandle, const EvenementRecord*, int32_t, char*, int32_t, int16_t*) { return false; },
     .ajouteRappelsNuances = [](PartitionHandle) {},
     .dialogueEffetPlage = [](PartitionHandle score, Handle list, int32_t n) {
       return GetDialogHooks().effetFX(score, list, n);
@@ -213,6 +216,16 @@ void EngineCopieReglagesSelection(PartitionHandle score) { gHooks.copieReglagesS
 int32_t EngineColleReglages(PartitionHandle score) { return gHooks.colleReglages(score); }
 void EngineCopieNuances(PartitionHandle score) { gHooks.copieNuances(score); }
 int32_t EngineColleNuances(PartitionHandle score) { return gHooks.colleNuances(score); }
+bool EngineCopieRythmesMesures(PartitionHandle score, int32_t first, int32_t last) {
+  return gHooks.copieRythmesMesures(score, first, last);
+}
+bool EngineColleRythmes(PartitionHandle score, int32_t a, int32_t b, bool add) {
+  return gHooks.colleRythmes(score, a, b, add);
+}
+bool EngineLoiNote(PorteeHandle staff, const EvenementRecord* note, int32_t time, char* title, int32_t size,
+                   int16_t* instrument) {
+  return gHooks.loiNote(staff, note, time, title, size, instrument);
+}
 void EngineSupprimeNuancesSelection(PartitionHandle score) { gHooks.supprimeNuancesSelection(score); }
 void EngineSetDetailEtape(DocumentPartition* doc, const char* detail) { gHooks.setDetailEtape(doc, detail); }
 // Least form: through the engine hooks, which the script layer does not fill yet (no script is

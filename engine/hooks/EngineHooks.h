@@ -157,6 +157,15 @@ struct EngineHooks {
   void (*copieNuances)(PartitionHandle score);
   int32_t (*colleNuances)(PartitionHandle score);
   void (*supprimeNuancesSelection)(PartitionHandle score);
+  // The rhythm patterns of measures first..last on the clipboard ('RYTH'), false when the copy
+  // failed; pasted over measures a..b, added to what is there with `add`, true when pasted.
+  // Defaults: nothing to copy (true), nothing pasted (false).
+  bool (*copieRythmesMesures)(PartitionHandle score, int32_t first, int32_t last);
+  bool (*colleRythmes)(PartitionHandle score, int32_t a, int32_t b, bool add);
+  // The staff's playing rule that applies to a note at the time: its title and the instrument it
+  // plays (-1 for the staff's own); false without one. Default: false.
+  bool (*loiNote)(PorteeHandle staff, const EvenementRecord* note, int32_t time, char* title, int32_t size,
+                  int16_t* instrument);
   // A score read from a file older than version 2304: after each jump of its played order
   // the level in force is restated by a mark. Default: nothing.
   void (*ajouteRappelsNuances)(PartitionHandle score);
@@ -230,6 +239,10 @@ int32_t EngineColleReglages(PartitionHandle score);
 void EngineCopieNuances(PartitionHandle score);
 int32_t EngineColleNuances(PartitionHandle score);
 void EngineSupprimeNuancesSelection(PartitionHandle score);
+bool EngineCopieRythmesMesures(PartitionHandle score, int32_t first, int32_t last);
+bool EngineColleRythmes(PartitionHandle score, int32_t a, int32_t b, bool add);
+bool EngineLoiNote(PorteeHandle staff, const EvenementRecord* note, int32_t time, char* title, int32_t size,
+                   int16_t* instrument);
 void EngineSetDetailEtape(DocumentPartition* doc, const char* detail);
 void KillScriptOnScoreChange();
 void SignaleEvenementMidiScript(int16_t kind, int16_t channel, int16_t data1, int16_t data2);

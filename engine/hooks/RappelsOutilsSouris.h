@@ -75,6 +75,9 @@ struct RappelsOutilsSouris {
   // The cursor and help of a script floating window under the mouse set by the window's
   // dialog: true when the window is one (default: false).
   bool (*curseurFenetreScript)(WindowPtr window);
+  // The accidental the palettes give the next note, as the insertion hands it to the staff's
+  // pitch callback (default: 0, none).
+  uint8_t (*alterationChoisie)();
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsOutilsSouris(const RappelsOutilsSouris& rappels);

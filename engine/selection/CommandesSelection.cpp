@@ -141,8 +141,8 @@ void SetSensLiaisonsSelection(DocumentPartition* doc, bool above) {
   Redessine(score);
 }
 
-// Least form: joined notes keep the old length in the displayed-duration field while splitting
-//   reads the split duration, so a join is not split back by the same command.
+// Joined notes keep their old length as the displayed duration; symbols with a split offset are
+// what is split back.
 void JointOuSepareSelection(PartitionHandle score) {
   if (score == nullptr) return;
   if (ForEachSelectedSymbol(score, TesteJointureSymbole, nullptr, nullptr, 0, nullptr)) {

@@ -130,7 +130,8 @@ void CopieGraphiquesPressePapiers(PartitionHandle score) {
     PorteeHandle staff = (*score)->staves[p];
     for (int16_t i = 0; i < NbGraphiquesPortee(staff); ++i) {
       ObjetGraphique o = *GetGraphiquePortee(staff, i);
-      if (!GraphiqueDansSelection(score, p, &o)) continue;
+      // An object a note's mark names goes with the note.
+      if (o.linkId != 0 || !GraphiqueDansSelection(score, p, &o)) continue;
       WriteShort(NbPorteesAffichees(score, first, p));
       if (o.fixedScale) {
         o.left = VersTicks(score, o.left);

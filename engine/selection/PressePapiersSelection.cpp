@@ -14,6 +14,8 @@
 #include "engine/selection/SelectionPlages.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/selection/ScrapSon.h"
+#include "engine/selection/OutilsGraphiques.h"
+#include "engine/selection/PressePapiersAccompagnements.h"
 #include "engine/selection/Selection.h"
 #include "engine/selection/SelectionSymboles.h"
 #include "engine/selection/TextesPressePapiers.h"
@@ -34,6 +36,8 @@
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/PorteeQueries.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/TimeModel.h"
 #include "engine/score/TableMesures.h"
 #include "engine/stafftypes/GrillePortee.h"
 #include "engine/utils/BlocageMaj.h"
@@ -62,7 +66,6 @@ constexpr int32_t kDureeMaxCollee = 64 * kTicksRonde;
 constexpr int32_t kDecalageMaxColle = kMaxMesuresPartition * kTicksRonde;
 // The fixed fields of a record and the smallest symbol, to bound a list's count.
 constexpr int32_t kOctetsNoteMin = 18 + 30;
-constexpr int16_t kMaxObjetsGraphiquesNote = 256;
 
 bool MasqueSymboles() { return (FiltreContenuPressePapiers & 0x0001) != 0; }
 // Free texts, sung lyrics and chord names: one 'TXTS' entry for any of them.
@@ -176,7 +179,9 @@ void EcritSymbole(PartitionHandle score, PorteeHandle staff, int32_t i, int16_t 
     loi = reinterpret_cast<const LoiRecord*>(*(*staff)->rules) + note.loi;
   else
     note.loi = -1;
-  (void)score;
+  // Without a rule the note goes as it sounds on a transposing instrument.
+  if (loi == nullptr && note.symbole.pitch >= 0 && ReglagesGeneraux().AppliqueInstrumentTranspositeurCopieColle)
+    note.symbole.pitch = static_cast<int8_t>(std::clamp<int32_t>(AjouteDecalageInstrument(score, staff, note.symbole.pitch), 0, 127));
   EcritNotePressePapiers(staff, &note, loi);
 }
 
@@ -429,8 +434,6 @@ void SelectionneApresCollage(PartitionHandle score, int32_t debut, int32_t fin) 
 
 // ---- Note list ----------------------------------------------------------------------
 
-// Least form: no staff graphic objects follow a note (graphic objects keep no identifier for mark
-//   106 to name); those read are appended without new identifiers.
 void EcritNotePressePapiers(PorteeHandle staff, const NotePressePapiers* note, const LoiRecord* rule) {
   if (note == nullptr) return;
   WriteShort(staff != nullptr ? (*staff)->index : 0);
@@ -449,8 +452,11 @@ void EcritNotePressePapiers(PorteeHandle staff, const NotePressePapiers* note, c
   WriteSymbole(&note->symbole, table, count);
   WriteCar(rule != nullptr ? 1 : 0);
   if (rule != nullptr) WriteLoi(rule);
-  // Staff graphic objects keep no identifier the marks could name yet: none follow.
-  WriteShort(0);
+  // The staff graphic objects the slot's marks name, one for each mark.
+  ObjetPortee* slot = staff != nullptr ? GetSlotPortee(staff, note->symbole.objectSlot) : nullptr;
+  const int16_t objets = slot != nullptr ? NbMarquesGraphiques(slot) : 0;
+  WriteShort(objets);
+  if (objets > 0) EcritGraphiquesObjetPortee(staff, note->symbole.objectSlot);
 }
 
 int32_t OuvreLectureNotes(Handle h) {
@@ -487,8 +493,6 @@ void FermeLectureNotes(bool restore) {
   gLecteur = LecteurNotes{};
 }
 
-// Least form: no staff graphic objects follow a note (graphic objects keep no identifier for mark
-//   106 to name); those read are appended without new identifiers.
 bool LitNoteSuivante(PorteeHandle staff, NotePressePapiers* out, ObjetPortee* slot, LoiRecord* rule) {
   if (gLecteur.liste == nullptr) return false;
   if (gLecteur.lus >= gLecteur.nombre || OctetsRestantsFlux() <= 0) {
@@ -512,10 +516,7 @@ bool LitNoteSuivante(PorteeHandle staff, NotePressePapiers* out, ObjetPortee* sl
   n.symbole.cachedStart = -1;
   n.symbole.marks = static_cast<uint8_t>(n.symbole.marks & ~(int{MarqueASupprimer} | int{MarqueSelection}));
   if (n.symbole.objectSlot != 0) n.symbole.objectSlot = -1;
-  if (n.symbole.objectSlot == 0 && slot != nullptr)
-    *slot = objet;
-  else
-    LibereObjetData(&objet);
+  const bool garde = n.symbole.objectSlot == 0 && slot != nullptr;
   n.aLoi = ReadCar() == 1 ? 1 : 0;
   if (n.aLoi) {
     auto loi = std::make_unique<LoiRecord>();
@@ -527,20 +528,18 @@ bool LitNoteSuivante(PorteeHandle staff, NotePressePapiers* out, ObjetPortee* sl
       LibereDonneesLoi(loi.get());
   }
   // A record cut short left fewer bytes than its last field.
-  const bool coupe = OctetsRestantsFlux() < 2;
-  int16_t objets = ReadShort();
-  if (objets < 0 || objets > kMaxObjetsGraphiquesNote) objets = 0;
-  for (int16_t k = 0; k < objets && OctetsRestantsFlux() > 0; ++k) {
-    ObjetGraphique g;
-    if (!ReadObjetGraphique(&g)) break;
-    int16_t i = staff != nullptr ? AjouteGraphiquePortee(staff) : -1;
-    if (i >= 0) {
-      reinterpret_cast<ObjetGraphique*>(*(*staff)->graphicObjects)[i] = g;
-    } else {
-      IxelDisposeHandle(g.donnees);
-    }
-  }
+  bool coupe = OctetsRestantsFlux() < 2;
+  const int16_t objets = ReadShort();
+  // One object per graphic mark of the slot, each under a fresh id of the staff; a count that
+  // does not match is a damaged record.
+  const int16_t marques = n.symbole.objectSlot == 0 ? NbMarquesGraphiques(&objet) : 0;
+  if (objets != marques || (objets > 0 && !LitGraphiquesObjetPortee(garde ? staff : nullptr, &objet))) coupe = true;
+  if (garde)
+    *slot = objet;
+  else
+    LibereObjetData(&objet);
   if (coupe || !NoteSaine(n)) {
+    if (garde) SupprimeGraphiquesNommes(staff, slot);
     if (n.symbole.objectSlot == 0 && slot != nullptr) LibereObjetData(slot);
     if (n.aLoi && rule != nullptr) LibereDonneesLoi(rule);
     FermeLectureNotes(true);
@@ -568,10 +567,41 @@ int32_t LitEtenduePressePapiers(int32_t* span, Handle list) {
 
 // ---- Copy and cut -------------------------------------------------------------------
 
-// Least form: the kinds owned elsewhere are not offered their entries (staff graphic objects,
-//   key signatures, chord grid, rhythms, accompaniment, album
-//   description); the instrument-offset option, adapting to tablature and fitting special symbols
-//   are left out.
+namespace {
+
+// The chord grid, rhythms and accompaniment of the selected measures; the first that fails
+// empties the clipboard and says so.
+void CopieBandesMesures(PartitionHandle score) {
+  int16_t premiere = 0, derniere = 0;
+  GetMesuresSelection(score, &premiere, &derniere, 0);
+  CopieGrillePresse(score, premiere, derniere);
+  const char* echec = nullptr;
+  if (!EngineCopieRythmesMesures(score, premiere, derniere))
+    echec = "Can't copy rythms";
+  else if (!CopieAccompagnements(score, premiere, derniere))
+    echec = "Can't copy accompaniment";
+  if (echec == nullptr) return;
+  ZeroScrap();
+  IxelCollapse("%s", echec);
+}
+
+// The same kinds pasted over the selected measures, added to what is there with `ajoute`: for
+// a measure selection in a score window when the clipboard carries its instruments.
+void ColleBandesMesures(PartitionHandle score, bool ajoute) {
+  if (!(*score)->measureSelection || EstSelectionEvenements(score)) return;
+  if ((*score)->document == nullptr || (*score)->document->kind != 0) return;
+  int32_t offset = 0;
+  if (GetScrap(nullptr, FourCC("INST"), &offset) <= 0) return;
+  int16_t premiere = 0, derniere = 0;
+  GetMesuresSelection(score, &premiere, &derniere, 0);
+  const uint16_t masque = FiltreContenuPressePapiers;
+  if (masque & 0x1000) ColleGrillePresse(score, premiere, derniere);
+  if (masque & 0x4000) EngineColleRythmes(score, premiere, derniere, ajoute);
+  if (masque & 0x2000) ColleAccompagnements(score, premiere, derniere, ajoute);
+}
+
+}  // namespace
+
 int32_t CopieSelectionPressePapiers(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
   // The sound of audio tracks goes to the sound scrap.
@@ -581,6 +611,7 @@ int32_t CopieSelectionPressePapiers(PartitionHandle score) {
   if (!EstSelectionActive(score)) {
     if (EstSelectionEvenements(score) && MasqueSymboles()) CopieSymbolesSelectionnes(score);
     if (FiltreContenuPressePapiers & kMasqueTextes) CopieTextesSelection(score);
+    if (FiltreContenuPressePapiers & 0x0020) CopieGraphiquesPressePapiers(score);
     if (FiltreContenuPressePapiers & 0x0040) EngineCopieNuances(score);
     CopieDiagrammesPresse(score);
     SetWriteVersion(versionAvant);
@@ -599,12 +630,14 @@ int32_t CopieSelectionPressePapiers(PartitionHandle score) {
     }
   }
   if ((*score)->measureSelection && MasqueSymboles()) CopieInstrumentsPressePapiers(score);
+  if ((*score)->measureSelection) CopieBandesMesures(score);
   const uint16_t masque = FiltreContenuPressePapiers;
   if (masque & 0x0400) CopieSignaturesPressePapiers(score);
   if (masque & 0x0800) EngineCopieReglagesSelection(score);
   if (masque & 0x0200) CopieActionsMesurePressePapiers(score);
   if (masque & 0x0100) CopiePropMesuresPressePapiers(score);
   if (masque & kMasqueTextes) CopieTextesSelection(score);
+  if (masque & 0x0020) CopieGraphiquesPressePapiers(score);
   if (masque & 0x0040) EngineCopieNuances(score);
   if (SelectionACourbes(score)) CopieCourbesPressePapiers(score);
   CopieFXPressePapiers(score);
@@ -689,6 +722,8 @@ namespace {
 constexpr int16_t kMessageCollageRefuse = 527;  // some symbols could not be pasted
 }  // namespace
 
+// Least form: a pasted symbol is not adapted to a tablature staff's strings and frets, and the
+//   special symbols are not fitted to their bar lines after each record.
 bool ColleSymbolesPortee(PartitionHandle score, PorteeHandle staff, int16_t relative, int16_t merge, int32_t m0,
                          int32_t span, int32_t* outStart, int32_t* outEnd, RappelCollage callback, void* arg) {
   if (score == nullptr || staff == nullptr) {
@@ -700,6 +735,8 @@ bool ColleSymbolesPortee(PartitionHandle score, PorteeHandle staff, int16_t rela
   if (outStart) *outStart = t0;
   if (outEnd) *outEnd = Sature(static_cast<int64_t>(t0) + span);
   if ((*staff)->kind == TypePorteePianoRoll) merge = 1;
+  const int32_t decalageInstrument =
+      ReglagesGeneraux().AppliqueInstrumentTranspositeurCopieColle ? AjouteDecalageInstrument(score, staff, 0) : 0;
   bool premier = true, echec = false, chainePrecedent = false;
   // Warned of: a refused symbol other than a ghost rest, or records left after it.
   bool echecFantome = false, resteApresEchec = false;
@@ -714,13 +751,13 @@ bool ColleSymbolesPortee(PartitionHandle score, PorteeHandle staff, int16_t rela
     if (!LitNoteSuivante(staff, &note, &slot, nullptr)) break;
     EvenementRecord& e = note.symbole;
     if (note.porteeRelative != relative) {
-      if (e.objectSlot == 0) LibereObjetData(&slot);
+      if (e.objectSlot == 0) SupprimeGraphiquesNommes(staff, &slot), LibereObjetData(&slot);
       if (echec) resteApresEchec = true;
       if (callback && e.pitch >= 0) callback(staff, &note, tempsPlace, arg);
       continue;
     }
     if (echec) {
-      if (e.objectSlot == 0) LibereObjetData(&slot);
+      if (e.objectSlot == 0) SupprimeGraphiquesNommes(staff, &slot), LibereObjetData(&slot);
       resteApresEchec = true;
       continue;
     }
@@ -741,6 +778,9 @@ bool ColleSymbolesPortee(PartitionHandle score, PorteeHandle staff, int16_t rela
       if (!merge) e.duration = FinMesure(score, std::max(t, 0)) - std::max(t, 0);
     }
     if (e.objectSlot == 0) RecreeObjet(staff, &e, &slot, note.portee);
+    // A sounding pitch written for a transposing instrument.
+    if (e.pitch >= 0 && note.instrument == -1 && decalageInstrument != 0)
+      e.pitch = static_cast<int8_t>(std::clamp<int32_t>(e.pitch - decalageInstrument, 0, 127));
     if (e.pitch >= 0 && note.instrument != -1 && UtiliseLois(staff)) {
       // The copied sound: a rule of the staff plays it, made when the copy carried one.
       ObjetPortee* o = GetSlotPortee(staff, e.objectSlot);
@@ -947,10 +987,6 @@ void CollePistePianoRoll(PartitionHandle score, PorteeHandle staff, int16_t trac
   FinBlocageMaj(score);
 }
 
-// Least form: the kinds owned elsewhere are not offered their entries (staff graphic objects,
-//   key signatures, chord grid, rhythms, accompaniment, album
-//   description); the instrument-offset option, adapting to tablature and fitting special symbols
-//   are left out.
 int32_t CollePressePapiers(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
   if (HasScrapSound() && SelectionContientPisteAudio(score)) InsereScrapSonSelection(score, nullptr);
@@ -1030,20 +1066,18 @@ int32_t CollePressePapiers(PartitionHandle score) {
   if (masque & 0x0800) EngineColleReglages(score);
   if (masque & 0x0100) CollePropMesures(score);
   if (masque & kMasqueTextes) ColleTextes(score);
+  if (masque & 0x0020) CollePressePapiersGraphiques(score);
   if (masque & 0x0040) EngineColleNuances(score);
   if (EstSelectionActive(score) && !EstSelectionEvenements(score)) ColleCourbesPressePapiers(score);
   ColleFXPressePapiers(score);
   ColleDiagrammesPresse(score);
+  ColleBandesMesures(score, false);
   FinBlocageMaj(score);
   if (EstSelectionActive(score) && !EstSelectionEvenements(score)) SelectionneApresCollage(score, debut, fin);
   if ((*score)->document) InvalideZonePartition((*score)->document, 0);
   return 1;
 }
 
-// Least form: the kinds owned elsewhere are not offered their entries (staff graphic objects,
-//   effects, key signatures, chord grid,
-//   rhythms, accompaniment, album description); the instrument-offset option, adapting to
-//   tablature and fitting special symbols are left out.
 int32_t AjoutePressePapiers(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
   if (HasScrapSound() && SelectionContientPisteAudio(score)) MixeScrapSonSelection(score);
@@ -1052,6 +1086,7 @@ int32_t AjoutePressePapiers(PartitionHandle score) {
   int32_t span = 0;
   int32_t m0 = LitEtenduePressePapiers(&span, nullptr);
   int32_t l, s;
+  ColleBandesMesures(score, true);
   Handle liste = MasqueSymboles() && LitSelc(&l, &s) ? NotesPressePapiers() : nullptr;
   // Damaged data adds nothing: every record is read once before any staff changes.
   bool sain = liste != nullptr && PourChaqueNote(liste, [](const NotePressePapiers&) {});
@@ -1075,7 +1110,9 @@ int32_t AjoutePressePapiers(PartitionHandle score) {
   if (masque & 0x0800) EngineColleReglages(score);
   if (masque & 0x0100) CollePropMesures(score);
   if (masque & kMasqueTextes) ColleTextes(score);
+  if (masque & 0x0020) CollePressePapiersGraphiques(score);
   if (masque & 0x0040) EngineColleNuances(score);
+  ColleFXPressePapiers(score);
   ColleDiagrammesPresse(score);
   FinBlocageMaj(score);
   if ((*score)->document) InvalideZonePartition((*score)->document, 0);

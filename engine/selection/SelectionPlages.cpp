@@ -12,6 +12,14 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "engine/selection/ScrapSon.h"
 #include "engine/selection/Selection.h"
+#include "engine/selection/TextesPressePapiers.h"
+#include "engine/diagrams/GrilleCalcul.h"
+#include "engine/drawing/ObjetGraphique.h"
+#include "engine/editing/PressePapiersMesures.h"
+#include "engine/links/Plages.h"
+#include "engine/playback/SuiviLecture.h"
+#include "engine/stafftypes/EditionGregorienne.h"
+#include "engine/score/TimeModel.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/SuppressionEvenements.h"
@@ -135,8 +143,29 @@ void SupprimeSymbolesSelection(PartitionHandle score) {
   FinBlocageMaj(score);
 }
 
-// Least form: only bar actions of the other per-measure kinds are deleted; the voices option and
-//   the plainchant link cleanup are not applied.
+namespace {
+
+// The chord grid, rhythms and accompaniment of the selected measures, for a measure selection
+// in a score window.
+void EffaceBandesMesures(PartitionHandle score) {
+  if (!(*score)->measureSelection || !EstSelectionActive(score)) return;
+  if ((*score)->document == nullptr || (*score)->document->kind != 0) return;
+  int16_t premiere = 0, derniere = 0;
+  GetMesuresSelection(score, &premiere, &derniere, 0);
+  const uint16_t masque = FiltreContenuPressePapiers;
+  if (masque & 0x1000) EffaceGrilleMesures(score, premiere, derniere);
+  const bool rythmes = (masque & 0x4000) && (*score)->rangeList1 != nullptr;
+  const bool accompagnement = (masque & 0x2000) && (*score)->rangeList0 != nullptr;
+  if (rythmes) EffaceIntervallePlages((*score)->rangeList1, premiere, derniere);
+  if (accompagnement) EffaceIntervallePlages((*score)->rangeList0, premiere, derniere);
+  if (rythmes || accompagnement) RelanceLectureSiJouee(score);
+}
+
+}  // namespace
+
+// Least form: the time signatures of the selected measures are not deleted
+//   (`SupprimeSignaturesSelection` is missing), and no staff's voices are refreshed after the
+//   deletion (the program has no voices option).
 int32_t EffaceSymbolesSelection(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
   for (int16_t k = 0; k < (*score)->staffCount; ++k) (*(*score)->staves[k])->cutLength = -1;
@@ -169,14 +198,22 @@ int32_t EffaceSymbolesSelection(PartitionHandle score) {
     if (doc) InvalideZonePartition(doc, 0);
     return 1;
   }
+  // With the symbols, lyrics and chord names stay with the symbols left: free texts only.
+  const uint16_t textes = MasqueSymboles() ? (masque & 0x0002) : (masque & 0x000E);
+  if (textes != 0) {
+    FiltreContenuPressePapiers = static_cast<uint16_t>((masque & ~0x000E) | textes);
+    SupprimeTextesSelection(score);
+    FiltreContenuPressePapiers = masque;
+  }
+  if (masque & 0x0010) EffaceDiagrammesSelectionnes(score);
+  if (masque & 0x0020) EffaceGraphiquesSelection(score);
   if (masque & 0x0040) EngineSupprimeNuancesSelection(score);
   if (masque & 0x0200) SupprimeActionsMesureSelection(score);
+  if (masque & 0x0100) RetablitPropMesuresSelection(score);
   if (doc) InvalideZonePartition(doc, 0);
   return 1;
 }
 
-// Least form: only bar actions of the other per-measure kinds are deleted; the voices option and
-//   the plainchant link cleanup are not applied.
 int32_t EffaceSelection(PartitionHandle score, int16_t keepAlignment) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
   DebutBlocageMaj(score);
@@ -185,6 +222,7 @@ int32_t EffaceSelection(PartitionHandle score, int16_t keepAlignment) {
     SupprimeActionsMesureSelection(score);
     EngineSupprimeChangementsSelection(score);
   }
+  EffaceBandesMesures(score);
   EffaceSymbolesSelection(score);
   if (SelectionContientPisteAudio(score)) SupprimeSonSelection(score);
   if (keepAlignment == 0) {
@@ -206,6 +244,8 @@ int32_t EffaceSelection(PartitionHandle score, int16_t keepAlignment) {
       }
     }
   }
+  // Plainchant links whose other end went with the selection.
+  NettoieLiaisonsGregoriennes(score);
   DocumentPartition* doc = (*score)->document;
   if (doc) InvalideZonePartition(doc, 0);
   FinBlocageMaj(score);

@@ -51,6 +51,7 @@ int32_t NoteAccordDefaut(DocumentPartition*, PorteeHandle, int32_t, int32_t, boo
 int32_t ChoixNuanceDefaut() { return 0; }
 bool ApercuNuanceDefaut(PorteeHandle, int32_t, int32_t, int32_t, Rect*) { return false; }
 bool CurseurFenetreScriptDefaut(WindowPtr) { return false; }
+uint8_t AlterationDefaut() { return 0; }
 
 const RappelsOutilsSouris kDefauts = {ModeDefaut,       InjecteDefaut,      SelectionDefaut, EcouteDefaut,
                                       ZoomDefaut,       EnteteDefaut,       DeplaceDefaut,   LigneTexteDefaut,
@@ -58,7 +59,7 @@ const RappelsOutilsSouris kDefauts = {ModeDefaut,       InjecteDefaut,      Sele
                                       CoteDefaut,       DevantDefaut,       CurseurDefaut,   SetModeDefaut,
                                       ChoixDiversDefaut, SetChoixDiversDefaut, ChoixBarreDefaut, AjouteActionDefaut,
                                       MarquesDefaut,    NoteAccordDefaut,   ChoixNuanceDefaut, ApercuNuanceDefaut,
-                                      CurseurFenetreScriptDefaut};
+                                      CurseurFenetreScriptDefaut, AlterationDefaut};
 // Stays across resets: installed once by the shell.
 RappelsOutilsSouris gRappels = kDefauts;
 

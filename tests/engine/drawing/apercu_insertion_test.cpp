@@ -263,3 +263,69 @@ TEST_F(ApercuInsertionDessin, AHairpinIsPreviewedWithItsConnectorsToTheNotes) {
   EXPECT_FALSE(ApercuInsertionVisible());
   EXPECT_EQ(image().pixels, avant.pixels);
 }
+
+// A given symbol is described: a rest, a note by its name, the rule that plays it and a pitch
+// outside the instrument's range.
+TEST_F(AideInsertion, TheHelpLineDescribesTheSymbolToInsert) {
+  RessourcesApplication ressources;
+  EngineHooks hooks{};
+  hooks.ligneAide = Recueille;
+  static bool regle = false;
+  hooks.loiNote = [](PorteeHandle, const EvenementRecord*, int32_t, char* title, int32_t size, int16_t* instrument) {
+    if (!regle) return false;
+    std::snprintf(title, static_cast<size_t>(size), "%s", "Pizz");
+    *instrument = -1;
+    return true;
+  };
+  InstallEngineHooks(hooks);
+  MakeScore(1);
+  PorteeHandle s = AddStaff();
+  SetNomPortee(s, "Piano");
+  char c4[64], diese[64];
+  NomNoteTranspose(s, 60, 2, c4, sizeof c4);
+  NomNoteTranspose(s, 70, 1, diese, sizeof diese);
+  struct Cas {
+    int8_t pitch;
+    bool regle;
+    std::string texte;
+    int8_t notation = 2;
+  } cas[] = {
+      {70, false, std::string("Click to insert ") + diese + " on the staff 'Piano'.", 1},
+      {-1, false, "Click to insert a rest on the staff 'Piano'."},
+      {60, false, std::string("Click to insert ") + c4 + " on the staff 'Piano'."},
+      {60, true, std::string("Click to insert ") + c4 + ", played by Staff instrument through the rule 'Pizz'."},
+  };
+  for (const Cas& c : cas) {
+    EvenementRecord note{};
+    note.pitch = c.pitch;
+    note.notation = c.notation;
+    note.duration = 40320;
+    regle = c.regle;
+    gAide.clear();
+    AfficheAideNote(s, 0, &note, 0);
+    EXPECT_EQ(gAide, c.texte) << +c.pitch << c.regle;
+  }
+  regle = false;
+  InstallEngineHooks(EngineHooks{});
+}
+
+// The palettes' accidental reaches the staff's pitch callback as it does on insertion.
+TEST_F(ApercuInsertionDessin, ThePalettesAccidentalPitchesThePreviewedNote) {
+  const int32_t t = GetTempsDebutMesure(score, 3);
+  const int16_t x = static_cast<int16_t>(ConvertitXVueFenetre(doc, GetXOfTemps(score, t)));
+  const int16_t y = static_cast<int16_t>(((*staff)->frame.top + (*staff)->frame.bottom) / 2);
+  int16_t hauteurs[2] = {};
+  for (int k = 0; k < 2; ++k) {
+    RappelsOutilsSouris outils{};
+    if (k == 1) outils.alterationChoisie = [] { return uint8_t{1}; };
+    InstalleRappelsOutilsSouris(outils);
+    EvenementRecord note{};
+    InitSymboleNote(staff, &note, 60, 40320);
+    ApercuInsertion(doc, staff, Point{y, static_cast<int16_t>(x + k)}, t, nullptr, 0, &note, nullptr, false);
+    ASSERT_TRUE(ApercuInsertionVisible());
+    hauteurs[k] = GetHauteurApercu();
+    UpdateEditCursor(doc);
+  }
+  InstalleRappelsOutilsSouris(RappelsOutilsSouris{});
+  EXPECT_EQ(hauteurs[1] >> 8, (hauteurs[0] >> 8) + 1);  // the pitch, in the high byte
+}

@@ -3,6 +3,9 @@
 #include "engine/dialoghelpers/DialogFixture.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Fonds.h"
+#include "engine/hooks/RappelsModules.h"
+#include "support/GoldenImage.h"
+#include "support/TempFolder.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/score/Document.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -239,6 +242,53 @@ TEST(Fonds, TheDocumentsPictureFillsItsBackgroundUntilFreed) {
   EXPECT_EQ(tete.portFondDocument, nullptr);
   // Picture 3999 is not in the test's resources: white.
   RemplitFondDocument(&second, 0, 0, &r);
+  EXPECT_EQ(FondPixel(port.get(), 1, 1), 0xFFFFFFu);
+  SetIdPictFondDocument(0);
+}
+
+// A picture chosen for the document goes into its file's fields too; a document read with a
+// picture draws it; removing it clears both.
+TEST(Fonds, TheChosenBackgroundIsKeptByTheDocumentFile) {
+  testsupport::TempFolder dossier;
+  static std::string chemin;
+  chemin = dossier.File("fond.png");
+  testsupport::Image rouge;
+  rouge.width = rouge.height = 4;
+  rouge.pixels.assign(16, 0xFFFF0000u);
+  ASSERT_TRUE(testsupport::WritePng(chemin, rouge));
+  RappelsDialoguesPartie r = MembresInstalles<RappelsDialoguesPartie>(TableRappelsDialoguesPartie());
+  r.demandeFichierOuvrir = [](char* name, int32_t size, const char*, OSType) {
+    std::snprintf(name, static_cast<size_t>(size), "%s", chemin.c_str());
+    return true;
+  };
+  InstalleRappelsDialoguesPartie(r);
+  DocumentPartition tete{}, second{};
+  second.groupHead = &tete;
+  tete.nextInGroup = &second;
+  ASSERT_TRUE(ChoisitFondDocument(&second));
+  ASSERT_NE(tete.objetFond, nullptr);
+  ASSERT_NE(tete.fichier.backgroundPicture, nullptr);
+  EXPECT_EQ(tete.fichier.backgroundFormat, 3);
+  EXPECT_EQ(IxelGetHandleSize(tete.fichier.backgroundPicture), IxelGetHandleSize(tete.objetFond->donnees));
+  InstalleRappelsDialoguesPartie(RappelsDialoguesPartie{});
+
+  // As read from a file: the file's picture alone, drawn in the background.
+  LibereFondDocument(&tete);
+  ObjetGraphique* pict = ImageRouge();
+  IxelDisposeHandle(tete.fichier.backgroundPicture);
+  tete.fichier.backgroundPicture = pict->donnees;
+  tete.fichier.backgroundFormat = pict->kind;
+  IxelDisposePtr(reinterpret_cast<Ptr>(pict));
+  testsupport::CurrentDrawingPort port(8, 8);
+  const Rect zone{0, 0, 8, 8};
+  SetIdPictFondDocument(3999);
+  RemplitFondDocument(&second, 0, 0, &zone);
+  EXPECT_EQ(FondPixel(port.get(), 1, 1) & 0xFF0000u, 0xFF0000u);
+  SupprimeFondDocument(&second);
+  EXPECT_EQ(tete.objetFond, nullptr);
+  EXPECT_EQ(tete.fichier.backgroundPicture, nullptr);
+  EXPECT_EQ(tete.fichier.backgroundFormat, 0);
+  RemplitFondDocument(&second, 0, 0, &zone);
   EXPECT_EQ(FondPixel(port.get(), 1, 1), 0xFFFFFFu);
   SetIdPictFondDocument(0);
 }

@@ -178,6 +178,27 @@ TEST_F(JeuPicturesTest, NearWhiteIndexedPixelsAreTransparent) {
   }
 }
 
+TEST_F(JeuPicturesTest, AnEffectMarkerShowsItsIconOrADisc) {
+  std::vector<ObjetFX> fx(1);
+  testsupport::CurrentDrawingPort port(32, 32);
+  Rect tout{0, 0, 32, 32};
+  FillRectColorAlpha(port.get(), &tout, 9, 9, 9, 100);
+  DessineEffet(fx.data(), &tout);
+  uint8_t red, green, blue, alpha;
+  GetPortPixel(port.get(), 16, 16, &red, &green, &blue, &alpha);
+  EXPECT_EQ(red, 255);  // no icon: the white disc
+  EXPECT_EQ(blue, 255);
+  const uint8_t rouge[4] = {220, 10, 10, 1};
+  std::memcpy(fx[0].iconeCouleurs + 4, rouge, 4);
+  std::fill(std::begin(fx[0].iconePixels), std::end(fx[0].iconePixels), uint8_t{1});
+  DessineEffet(fx.data(), &tout);
+  for (int16_t p : {0, 16, 31}) {
+    GetPortPixel(port.get(), p, p, &red, &green, &blue, &alpha);
+    EXPECT_EQ(red, 220) << p;
+    EXPECT_EQ(blue, 10) << p;
+  }
+}
+
 TEST_F(JeuPicturesTest, SetFoldersAreListedByWhatTheyHold) {
   // The user's sets live in the documents tree of a home of the test's own.
   std::string ancienHome = getenv("HOME") ? getenv("HOME") : "";

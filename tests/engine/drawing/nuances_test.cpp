@@ -151,6 +151,28 @@ TEST_F(NuancesTest, TextEscapes) {
   EXPECT_GT(port.Ink(Rect{0, 0, 60, 300}), plain);
 }
 
+// A styled text shows its plain part: the style block is neither drawn nor measured.
+TEST_F(NuancesTest, StyledTextsShowTheirPlainPart) {
+  WhitePort port(300, 60);
+  Rect r{10, 10, 50, 250};
+  for (int32_t kind : {3, 22}) {
+    mark.Type = kind;
+    int32_t encre[2] = {};
+    Rect taille[2] = {};
+    const char* textes[2] = {"ab$F", "\x01" "styl\x7f\x02" "ab$F"};
+    for (int k = 0; k < 2; ++k) {
+      port.Clear();
+      SetTitreNuance(&mark, textes[k]);
+      DessineNuance(nullptr, &mark, &r);
+      encre[k] = port.Ink(Rect{0, 0, 60, 300});
+      TailleNuance(nullptr, &mark, &taille[k]);
+    }
+    EXPECT_GT(encre[0], 0) << kind;
+    EXPECT_EQ(encre[1], encre[0]) << kind;
+    EXPECT_EQ(taille[1].right, taille[0].right) << kind;
+  }
+}
+
 TEST_F(NuancesTest, PaletteIconsStayInTheirCell) {
   WhitePort port(200, 200);
   Rect cell{50, 50, 98, 98};

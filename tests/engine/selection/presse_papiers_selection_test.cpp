@@ -23,6 +23,11 @@
 #include "engine/language/Messages.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/Evenements.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/chords/Chords.h"
+#include "engine/drawing/GrilleAccords.h"
+#include "engine/drawing/ObjetGraphique.h"
+#include "engine/score/SlotsObjets.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -49,6 +54,11 @@ class PressePapiersSelection : public SelectionFixture {
     for (int32_t i = 0; i <= n && LitNoteSuivante(nullptr, &note, nullptr, nullptr); ++i)
       v.emplace_back(+note.porteeRelative, +note.symbole.pitch, +note.symbole.duration, +note.decalage);
     return v;
+  }
+  // The paste command: the selection's content replaced.
+  void Colle() {
+    EffaceSelection(score, 1);
+    CollePressePapiers(score);
   }
   static std::string Pitches(PorteeHandle staff) {
     std::string s;
@@ -456,4 +466,109 @@ TEST_F(PressePapiersSelection, TrackPastedIntoAPianoRollStaff) {
   EXPECT_EQ(Pitches(autre), "60@" + std::to_string(2 * kW) + " 62@" + std::to_string(2 * kW + 2 * kQ) + " ");
   EXPECT_EQ(+Ev(autre, (*autre)->eventCount - 1).pitch, 62);
   InstalleRappelsPianoRoll(RappelsPianoRoll{});
+}
+
+TEST_F(PressePapiersSelection, TransposingInstrumentsMovePitchesOnlyBetweenStaves) {
+  (*score)->instrumentCount = 2;
+  (*score)->instruments = reinterpret_cast<InstrumentRecord*>(IxelNewPtrClear(2 * sizeof(InstrumentRecord), FourCC("test")));
+  (*score)->instruments[0].transposition = 5;
+  PorteeHandle transposant = Shown({{60, kQ}, {62, kQ}});
+  PorteeHandle ut = Shown({{-1, kQ}, {-1, kQ}});
+  (*transposant)->instrumentIndex = 0;
+  (*ut)->instrumentIndex = 1;
+  const uint8_t avant = ReglagesGeneraux().AppliqueInstrumentTranspositeurCopieColle;
+  ReglagesGeneraux().AppliqueInstrumentTranspositeurCopieColle = 1;
+  // From the transposing staff to the other one: its sounding pitches.
+  Select(0, 0, 0, 2 * kQ);
+  CopieSelectionPressePapiers(score);
+  Select(1, 1, 0, 2 * kQ);
+  Colle();
+  EXPECT_EQ(Pitches(ut), "65@0 67@" + std::to_string(kQ) + " ");
+  // Back into the transposing staff, and into itself: the written pitches come back.
+  Select(1, 1, 0, 2 * kQ);
+  CopieSelectionPressePapiers(score);
+  Select(0, 0, 0, 2 * kQ);
+  Colle();
+  EXPECT_EQ(Pitches(transposant), "60@0 62@" + std::to_string(kQ) + " ");
+  CopieSelectionPressePapiers(score);
+  Colle();
+  EXPECT_EQ(Pitches(transposant), "60@0 62@" + std::to_string(kQ) + " ");
+  // With the option off the pitches go as written.
+  ReglagesGeneraux().AppliqueInstrumentTranspositeurCopieColle = 0;
+  CopieSelectionPressePapiers(score);
+  Select(1, 1, 0, 2 * kQ);
+  Colle();
+  EXPECT_EQ(Pitches(ut), "60@0 62@" + std::to_string(kQ) + " ");
+  ReglagesGeneraux().AppliqueInstrumentTranspositeurCopieColle = avant;
+}
+
+TEST_F(PressePapiersSelection, MeasureCopyCarriesTheChordGridAndGraphicObjects) {
+  (*score)->document = &doc;
+  PorteeHandle s = Shown({{60, kW}, {62, kW}, {64, kW}, {65, kW}});
+  (*s)->staffHeight = 72;
+  SetNbCasesGrille(score, 4);
+  CaseGrille* c = GetCaseGrille(score, 0);
+  c->count = 1;
+  std::strcpy(c->chords[0].name, "Dm7");
+  c->chords[0].User = 1;
+  ObjetGraphique* o = GetGraphiquePortee(s, AjouteGraphiquePortee(s));
+  o->left = kQ;
+  o->right = 2 * kQ;
+  o->top = 4;
+  o->bottom = 30;
+  Select(0, 0, 0, kW);
+  (*score)->measureSelection = 1;
+  CopieSelectionPressePapiers(score);
+  for (OSType type : {FourCC("INST"), FourCC("GRIL"), FourCC("IMAG")})
+    EXPECT_FALSE(Scrap(type).empty()) << type;
+  Select(0, 0, 2 * kW, 3 * kW);
+  (*score)->measureSelection = 1;
+  CollePressePapiers(score);
+  EXPECT_STREQ(GetCaseGrille(score, 2)->chords[0].name, "Dm7");
+  EXPECT_STRNE(GetCaseGrille(score, 1)->chords[0].name, "Dm7");
+  ASSERT_EQ(NbGraphiquesPortee(s), 2);
+  EXPECT_EQ(GetGraphiquePortee(s, 1)->left, 2 * kW + kQ);
+  // A masked kind stays behind.
+  FiltreContenuPressePapiers = static_cast<uint16_t>(0xFFFF & ~0x1000);
+  Select(0, 0, 3 * kW, 4 * kW);
+  (*score)->measureSelection = 1;
+  CollePressePapiers(score);
+  EXPECT_STRNE(GetCaseGrille(score, 3)->chords[0].name, "Dm7");
+  LibereGraphiquesPortee(s);
+  LibereCasesGrille(score);
+}
+
+TEST_F(PressePapiersSelection, PicturesNamedByANoteFollowItToItsOwnTargetStaff) {
+  PorteeHandle source[2] = {Shown({{60, kQ}}), Shown({{62, kQ}})};
+  PorteeHandle cible[2] = {Shown({{-1, kQ}}), Shown({{-1, kQ}})};
+  const char* tags[2] = {"first", "second"};
+  for (int k = 0; k < 2; ++k) {
+    ObjetGraphique* o = GetGraphiquePortee(source[k], AjouteGraphiquePortee(source[k]));
+    o->kind = 3;
+    o->donnees = IxelNewHandle(3, FourCC("test"));
+    std::strcpy(o->tag, tags[k]);
+    o->linkId = 7;
+    const int32_t i = AjouteMarqueEvenement(source[k], 0, kMarqueGraphique, 0, 0, 0, false);
+    GetMarqueListe(GetSlotPortee(source[k], Ev(source[k], 0).objectSlot)->marques, i)->zone.p.idObjet = 7;
+  }
+  Select(0, 1, 0, kQ);
+  CopieSelectionPressePapiers(score);
+  Select(2, 3, 0, kQ);
+  Colle();
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_EQ(NbGraphiquesPortee(cible[k]), 1) << k;
+    const ObjetGraphique* o = GetGraphiquePortee(cible[k], 0);
+    EXPECT_STREQ(o->tag, tags[k]);
+    ASSERT_NE(o->donnees, nullptr);
+    EXPECT_NE(o->donnees, GetGraphiquePortee(source[k], 0)->donnees);
+    int32_t n = 0;
+    while (n < (*cible[k])->eventCount && Ev(cible[k], n).pitch < 0) ++n;
+    ASSERT_LT(n, (*cible[k])->eventCount);
+    const ObjetPortee* slot = GetSlotPortee(cible[k], Ev(cible[k], n).objectSlot);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(GetMarqueListe(slot->marques, 0)->zone.p.idObjet, o->linkId);
+    EXPECT_NE(o->linkId, 0);
+    EXPECT_EQ(NbGraphiquesPortee(source[k]), 1);
+  }
+  for (PorteeHandle s : {source[0], source[1], cible[0], cible[1]}) LibereGraphiquesPortee(s);
 }

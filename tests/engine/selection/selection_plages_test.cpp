@@ -5,6 +5,12 @@
 #include "engine/score/TableMesures.h"
 #include "toolkit/memory/IxelMemory.h"
 
+#include <cstring>
+
+#include "engine/drawing/GrilleAccords.h"
+#include "engine/drawing/ObjetGraphique.h"
+#include "engine/text/OSTTEXT.h"
+
 namespace {
 
 class SelectionPlages : public SelectionFixture {};
@@ -181,3 +187,36 @@ TEST_F(SelectionPlages, ClearingARangeTakesItsBarActionsInAnyCopyMode) {
 }
 
 }  // namespace
+TEST_F(SelectionPlages, DeleteTakesTheFreeTextsPicturesAndGridOfTheSelection) {
+  (*score)->document = &doc;
+  PorteeHandle s = Shown({{60, kW}, {62, kW}, {64, kW}});
+  Shown({{60, kW}, {62, kW}, {64, kW}});
+  Shown({{60, kW}, {62, kW}, {64, kW}});
+  AjouteBlocTexteDefaut(s, BlocTexteLibre, 10, kW + kQ, kW + 2 * kQ, "inside");
+  AjouteBlocTexteDefaut(s, BlocTexteLibre, 10, 2 * kW + kQ, 2 * kW + 2 * kQ, "after");
+  for (int32_t left : {kW + kQ, 2 * kW + kQ}) {
+    ObjetGraphique* o = GetGraphiquePortee(s, AjouteGraphiquePortee(s));
+    o->left = left;
+    o->right = left + kQ;
+    o->bottom = 10;
+  }
+  SetNbCasesGrille(score, 3);
+  for (int32_t b = 0; b < 3; ++b) {
+    CaseGrille* c = GetCaseGrille(score, b);
+    c->count = 1;
+    std::strcpy(c->chords[0].name, "C7");
+  }
+  // The first staff of three from bar 2 to bar 3: the symbols only, no whole measures.
+  Select(0, 0, kW, 2 * kW);
+  (*score)->measureSelection = 1;
+  EffaceSelection(score, 1);
+  ASSERT_EQ((*s)->textBlockCount, 1);
+  EXPECT_EQ(GetBlocTexte(s, 0)->debut, 2 * kW + kQ);
+  ASSERT_EQ(NbGraphiquesPortee(s), 1);
+  EXPECT_EQ(GetGraphiquePortee(s, 0)->left, 2 * kW + kQ);
+  EXPECT_STREQ(GetCaseGrille(score, 0)->chords[0].name, "C7");
+  EXPECT_STRNE(GetCaseGrille(score, 1)->chords[0].name, "C7");
+  EXPECT_STREQ(GetCaseGrille(score, 2)->chords[0].name, "C7");
+  LibereGraphiquesPortee(s);
+  LibereCasesGrille(score);
+}
