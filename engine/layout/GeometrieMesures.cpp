@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/layout/CoordonneesFenetre.h"
@@ -126,14 +127,21 @@ bool RestePleineMesure(PorteeHandle staff, PartitionHandle score, int32_t n, int
 
 float LargeurTete(PorteeHandle staff) { return (*staff)->layoutValues[0]; }
 
-int32_t XVueEvenement(PorteeHandle staff, int32_t n) {
+// A time's measure and x within it, as XVueEvenement finds them.
+struct XTemps {
+  int32_t mesure = 0;
+  int32_t x = 0;
+  bool xLu = false;
+};
+
+int32_t XVueEvenement(PorteeHandle staff, int32_t n, XTemps* garde = nullptr) {
   int32_t debut = n < 0 ? 0 : GetDebutEvenement(staff, n);
   PartitionHandle score = (*staff)->score;
   int32_t x;
   if (score == nullptr) {
     x = 0;
   } else {
-    int32_t m = std::max<int32_t>(GetMesureAtTemps(score, debut), 0);
+    int32_t m = garde != nullptr ? garde->mesure : std::max<int32_t>(GetMesureAtTemps(score, debut), 0);
     if (RestePleineMesure(staff, score, n, debut, m)) {
       int64_t w = 0;
       int32_t k = m;
@@ -142,6 +150,12 @@ int32_t XVueEvenement(PorteeHandle staff, int32_t n) {
       } while (EstMesureDansGroupeSilence(score, k++));
       int32_t xm = BarContentStartX(score, m) - BarNotesOffset(score, m);
       x = xm + static_cast<int32_t>((w + BarHeaderWidth(score, m)) / 2);
+    } else if (garde != nullptr) {
+      if (!garde->xLu) {
+        garde->x = TimeToPixelDansMesure(score, debut, m);
+        garde->xLu = true;
+      }
+      x = garde->x;
     } else {
       x = TimeToPixelDansMesure(score, debut, m);
     }
@@ -433,19 +447,75 @@ int32_t GetXEvenementVue(PorteeHandle staff, int32_t n) {
 
 namespace {
 
+// A time's measure and x kept by time, for every staff of the score (the staves share their
+// times): open addressing, INT32_MIN an empty slot.
+struct XParTemps {
+  PartitionHandle score = nullptr;
+  int16_t resolution = 0, resolutionPartition = 0;
+  std::vector<int32_t> temps;
+  std::vector<XTemps> valeurs;
+  size_t pleins = 0;
+};
+
 // The xs of one staff's events while they are held (INT32_MIN: not computed yet).
 struct XGardes {
   int profondeur = 0;
   PorteeHandle staff = nullptr;
   int16_t resolution = 0;
   std::vector<int32_t> x;
+  XParTemps parTemps;
 };
 XGardes gXGardes;
 [[maybe_unused]] const bool kGeometrieMesuresXGardesReset =
     RegisterStateReset(StateLayer::kEngine, [] { gXGardes = XGardes{}; });
 
-int32_t XEvenementCalcule(PorteeHandle staff, int32_t n) {
-  int32_t x = XVueEvenement(staff, n);
+// The slot of t or the empty one where it goes; the product's high bits pick the first (times
+// are multiples of a few ticks, whose low bits are all zero).
+size_t PlaceTemps(const std::vector<int32_t>& temps, int32_t t) {
+  const size_t masque = temps.size() - 1;
+  size_t i = static_cast<size_t>((static_cast<uint64_t>(static_cast<uint32_t>(t) * 2654435761u) * temps.size()) >> 32);
+  while (temps[i] != INT32_MIN && temps[i] != t) i = (i + 1) & masque;
+  return i;
+}
+
+// The entry of time t (its measure found when new), the table made again twice as large when
+// half full.
+XTemps* XTempsGarde(PartitionHandle score, int16_t resolution, int32_t t) {
+  XParTemps& p = gXGardes.parTemps;
+  if (p.score != score || p.resolution != resolution || p.resolutionPartition != (*score)->resolutionH ||
+      p.temps.empty()) {
+    p = XParTemps{};
+    p.score = score;
+    p.resolution = resolution;
+    p.resolutionPartition = (*score)->resolutionH;
+    p.temps.assign(1024, INT32_MIN);
+    p.valeurs.resize(1024);
+  }
+  size_t i = PlaceTemps(p.temps, t);
+  if (p.temps[i] == t) return &p.valeurs[i];
+  if (2 * (p.pleins + 1) > p.temps.size()) {
+    std::vector<int32_t> temps(2 * p.temps.size(), INT32_MIN);
+    std::vector<XTemps> valeurs(temps.size());
+    for (size_t k = 0; k < p.temps.size(); ++k) {
+      if (p.temps[k] == INT32_MIN) continue;
+      const size_t j = PlaceTemps(temps, p.temps[k]);
+      temps[j] = p.temps[k];
+      valeurs[j] = p.valeurs[k];
+    }
+    p.temps = std::move(temps);
+    p.valeurs = std::move(valeurs);
+    i = PlaceTemps(p.temps, t);
+  }
+  p.temps[i] = t;
+  ++p.pleins;
+  XTemps& v = p.valeurs[i];
+  v = XTemps{};
+  v.mesure = std::max<int32_t>(GetMesureAtTemps(score, t), 0);
+  return &v;
+}
+
+int32_t XEvenementCalcule(PorteeHandle staff, int32_t n, XTemps* garde = nullptr) {
+  int32_t x = XVueEvenement(staff, n, garde);
   int32_t kind = (*staff)->kind;
   if (kind == TypePorteePianoRoll || kind == TypePorteeBatterie) return x;
   if (n < 0 || n >= (*staff)->eventCount) return x;
@@ -477,7 +547,14 @@ int32_t GetXEvenement(PorteeHandle staff, int32_t n) {
     gXGardes.x.assign(static_cast<size_t>((*staff)->eventCount), INT32_MIN);
   }
   int32_t& x = gXGardes.x[static_cast<size_t>(n)];
-  if (x == INT32_MIN) x = XEvenementCalcule(staff, n);
+  if (x != INT32_MIN) return x;
+  // The staves share their times' measures and xs (INT32_MIN, an empty slot, is not kept).
+  XTemps* garde = nullptr;
+  if (PartitionHandle score = (*staff)->score; score != nullptr) {
+    const int32_t debut = GetDebutEvenement(staff, n);
+    if (debut != INT32_MIN) garde = XTempsGarde(score, resolution, debut);
+  }
+  x = XEvenementCalcule(staff, n, garde);
   return x;
 }
 

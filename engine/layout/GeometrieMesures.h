@@ -59,7 +59,7 @@ int32_t GetXOfTempsDocument(DocumentPartition* doc, int32_t t);
 // x of event n of a staff.
 int32_t GetXEvenement(PorteeHandle staff, int32_t n);
 // While one lives, the events and the layout stay as they are: each event's x is computed
-// once (per staff and resolution).
+// once (per staff and resolution), each time's measure and x within it once for all staves.
 struct XEvenementsFiges {
   XEvenementsFiges();
   ~XEvenementsFiges();

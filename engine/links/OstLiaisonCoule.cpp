@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/chords/Chords.h"
@@ -465,16 +466,29 @@ struct PointsCoulee {
   AncresLiaison ancres;
 };
 
-bool CalculePointsCoulee(PorteeHandle staff, int32_t n, PointsCoulee* p, PointLiaison* S, PointLiaison* K,
-                         PointLiaison* E) {
+// The slur's slot once its anchors are read, null when it has no points.
+const ObjetPortee* SlotCoulee(PorteeHandle staff, int32_t n, PointsCoulee* p) {
   if (!p->lues) {
     p->lues = true;
     p->ancres.autre = staff;
     p->ancres.f = p->fin;
     p->valides = staff != nullptr && p->fin >= 0 && PointsAccroche(false, staff, n, false, false, &p->ancres);
   }
-  if (!p->valides) return false;
-  const ObjetPortee* o = GetObjetSymbole(staff, n);
+  return p->valides ? GetObjetSymbole(staff, n) : nullptr;
+}
+
+// The start's y alone, as CalculePointsCoulee gives it.
+bool YDebutCoulee(PorteeHandle staff, int32_t n, PointsCoulee* p, int32_t* y) {
+  const ObjetPortee* o = SlotCoulee(staff, n, p);
+  if (o == nullptr) return false;
+  *y = p->ancres.S.y;
+  if ((*staff)->kind != TypePorteePianoRoll) *y += PointsToViewUnits((*staff)->score, o->liaison.debutDy);
+  return true;
+}
+
+bool CalculePointsCoulee(PorteeHandle staff, int32_t n, PointsCoulee* p, PointLiaison* S, PointLiaison* K,
+                         PointLiaison* E) {
+  const ObjetPortee* o = SlotCoulee(staff, n, p);
   if (o == nullptr) return false;
   *S = p->ancres.S;
   *E = p->ancres.E;
@@ -513,8 +527,8 @@ Note LitNote(NotesSousCoulee* t, int32_t n, bool avecBoite) {
 // Start and end offsets from the notes, their stems and marks.
 void FormeExtremites(PorteeHandle staff, int32_t n, int32_t e, bool dessus, PointsCoulee* points,
                      NotesSousCoulee* sous) {
-  PointLiaison S, K, E;
-  if (!CalculePointsCoulee(staff, n, points, &S, &K, &E)) {
+  int32_t sy = 0;
+  if (!YDebutCoulee(staff, n, points, &sy)) {
     SetLiaisonCouleeDefaut(staff, n, JeuLiaisons);
     return;
   }
@@ -526,11 +540,11 @@ void FormeExtremites(PorteeHandle staff, int32_t n, int32_t e, bool dessus, Poin
   int cas;
   double dy;
   if (!a.hampeBas) {
-    bool auDessus = S.y < a.boite.top;
+    bool auDessus = sy < a.boite.top;
     cas = auDessus ? 0 : 1;
     dy = auDessus ? std::min<double>(a.haut - 2, -6 - HampeNote(a)) : std::max<double>(a.bas + 2, k);
   } else {
-    bool auDessous = S.y > a.boite.bottom;
+    bool auDessous = sy > a.boite.bottom;
     cas = auDessous ? 2 : 3;
     dy = auDessous ? std::max<double>(a.bas + 2, HampeNote(a) + 4) : std::min<double>(a.haut - 2, -k);
   }
@@ -652,6 +666,57 @@ int32_t FinMemePortee(PorteeHandle staff, int32_t i) {
   return ChercheLiaisonFin(staff, id, staff, JeuLiaisons);
 }
 
+// While a shaping pass runs the notes and measures stay as they are: a note's tied pieces
+// follow from its start, duration, cut and tuplet and its staff's uncut setting alone, so the
+// notes of that kind share one cutting (the staves share their times).
+struct ClePieces {
+  int32_t debut, duree, coupe;
+  uint8_t ratio, ratio2, nonCoupees;
+  bool operator==(const ClePieces&) const = default;
+};
+struct HachePieces {
+  size_t operator()(const ClePieces& c) const {
+    uint64_t h = static_cast<uint32_t>(c.debut);
+    h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(c.duree);
+    h = h * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(c.coupe);
+    h = h * 0x9E3779B97F4A7C15ull + (c.ratio | (c.ratio2 << 8) | (c.nonCoupees << 16));
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+};
+struct PiecesGardees {
+  int profondeur = 0;
+  PartitionHandle score = nullptr;
+  std::unordered_map<ClePieces, ApercuPieces, HachePieces> pieces;
+};
+PiecesGardees gPieces;
+[[maybe_unused]] const bool kPiecesGardeesReset =
+    RegisterStateReset(StateLayer::kEngine, [] { gPieces = PiecesGardees{}; });
+
+struct PiecesFigees {
+  PiecesFigees() { ++gPieces.profondeur; }
+  ~PiecesFigees() {
+    if (--gPieces.profondeur == 0) gPieces = PiecesGardees{};
+  }
+  PiecesFigees(const PiecesFigees&) = delete;
+  PiecesFigees& operator=(const PiecesFigees&) = delete;
+};
+
+ApercuPieces PiecesNote(PorteeHandle staff, int32_t n) {
+  const EvenementRecord e = EvtDe(staff, n);
+  PartitionHandle score = (*staff)->score;
+  if (gPieces.profondeur <= 0 || score == nullptr || e.pitch < -1 || e.duration <= 0)
+    return ApercuDecoupe(staff, n);
+  if (gPieces.score != score) {
+    gPieces.pieces.clear();
+    gPieces.score = score;
+  }
+  const ClePieces cle{GetDebutEvenement(staff, n), e.duration, e.splitOffset, e.ratio, e.ratio2,
+                      (*staff)->fichier.IsUncutNotes};
+  const auto [it, nouvelle] = gPieces.pieces.try_emplace(cle);
+  if (nouvelle) it->second = ApercuDecoupe(staff, n);
+  return it->second;
+}
+
 void Bords(PorteeHandle staff, int32_t n) {
   AjusteLiaisonsAutourSymbole(staff, n, false);
   for (int32_t i = 0; i < n && i < NbEvts(staff); ++i) {
@@ -684,7 +749,7 @@ bool GetPointAccrocheSymbole(PorteeHandle staff, int32_t n, int16_t a, bool piec
   *x = dessin ? GetXEvenementDocument(staff, n) : GetXEvenement(staff, n);
   float tete = LargeurTetePortee(*staff);
   if (piece) {
-    const ApercuPieces pieces = ApercuDecoupe(staff, n);
+    const ApercuPieces pieces = PiecesNote(staff, n);
     if (pieces.nb >= 2) {
       const int32_t t = pieces.debutDerniere;
       *x = (dessin ? GetXOfTemps(score, t) : TimeToPixel(score, t)) +
@@ -878,6 +943,7 @@ void AjusteLiaisonsPlage(PorteeHandle staff, int32_t a, int32_t b, bool force) {
   // looked up once for the notes placed in it.
   const LignesLigaturesFigees lignes;
   const XEvenementsFiges xs;
+  const PiecesFigees pieces;
   const LotArmures armures;
   for (int32_t k = i; k < b; ++k) {
     BlocLiaison bloc;
@@ -918,6 +984,7 @@ void AjusteLiaisonsAutomatiques(PartitionHandle score) {
   // no measure or key either.
   const LignesLigaturesFigees lignes;
   const XEvenementsFiges xs;
+  const PiecesFigees pieces;
   const LotArmures armures;
   for (int16_t k = 0; k < (*score)->staffCount && gReglagesCoule.ajusteAuto; ++k) {
     PorteeHandle staff = (*score)->staves[k];

@@ -213,6 +213,36 @@ TEST_F(TimeGeometry, WindowXOfTheScrolledView) {
   InstallEngineHooks(EngineHooks{});
 }
 
+// While the xs are held the staves share each time's measure and x, and each event keeps what
+// is its own: a rest filling its bar sits at the bar's middle, a shifted head beside the
+// note at that time. A span ends with what it kept: after an edit of the bars the next span
+// reads the new xs.
+TEST_F(TimeGeometry, HeldXsAreSharedByTimeAndKeepEachEventsOwn) {
+  PorteeHandle a = AddStaff({{60, kMesure / 2}, {62, kMesure / 2}, {64, kMesure}});
+  PorteeHandle b = AddStaff({{60, kMesure / 2}, {62, kMesure / 2, 8}, {HauteurSilence, kMesure}});
+  for (PorteeHandle s : {a, b}) (*s)->layoutValues[0] = 8;  // head width
+  auto xs = [](PorteeHandle s) {
+    std::vector<int32_t> v;
+    for (int32_t i = 0; i < (*s)->eventCount; ++i) v.push_back(GetXEvenement(s, i));
+    return v;
+  };
+  const std::vector<int32_t> xa = xs(a), xb = xs(b);
+  EXPECT_EQ(xa[1], xb[1] - 8);
+  EXPECT_GT(xb[2], xa[2]);
+  {
+    const XEvenementsFiges figes;
+    EXPECT_EQ(xs(a), xa);
+    EXPECT_EQ(xs(b), xb);
+    EXPECT_EQ(xs(a), xa);
+  }
+  reinterpret_cast<MesureRecord*>(*(*score)->measureTables[0])[1].xDebut += 40;
+  const std::vector<int32_t> apres = xs(b);
+  EXPECT_EQ(apres[2], xb[2] + 40);
+  const XEvenementsFiges figes;
+  EXPECT_EQ(xs(a)[2], xa[2] + 40);
+  EXPECT_EQ(xs(b), apres);
+}
+
 // Five bars 200 units apart at 100 % (points are view units); a staff of quarters with ids.
 class Ancrages : public ScoreFixture {
  protected:

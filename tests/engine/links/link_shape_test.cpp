@@ -201,6 +201,35 @@ TEST_F(LinkShape, HighNoteRaisesTheSlur) {
   EXPECT_LT(+Bloc(s, 0).hauteur, avant);
 }
 
+// The whole score's shaping gives each slur the shape it has alone, where the staves' notes
+// share their times and values: a note over the bar line ends its slur at its last piece on a
+// staff that cuts notes, at its head on one that does not.
+TEST_F(LinkShape, ShapingTheScoreKeepsEachStaffsOwnPieces) {
+  MakeScore(2);
+  PorteeHandle a = Laid({{60, 40320}, {84, 40320}, {62, 40320}, {62, 80640}});
+  PorteeHandle b = Laid({{60, 40320}, {84, 40320}, {62, 40320}, {62, 80640}});
+  (*b)->fichier.IsUncutNotes = 1;
+  std::vector<BlocLiaison> avant, seules;
+  for (PorteeHandle s : {a, b}) {
+    ASSERT_TRUE(RelieSymboles(s, 0, s, 3, JeuLiaisons));
+    SetSensLiaison(s, 0, true);
+    avant.push_back(Bloc(s, 0));
+    CalculeFormeLiaison(s, 0, true, false);
+    seules.push_back(Bloc(s, 0));
+  }
+  EXPECT_NE(+seules[0].hauteur, +seules[1].hauteur);
+  SetDonneesLiaison(a, 0, &avant[0]);
+  SetDonneesLiaison(b, 0, &avant[1]);
+  SetAjusteCouleAutomatiques(true);
+  AjusteLiaisonsAutomatiques(score);
+  for (size_t k = 0; k < 2; ++k) {
+    const BlocLiaison f = Bloc(k == 0 ? a : b, 0);
+    EXPECT_EQ(+f.hauteur, +seules[k].hauteur) << k;
+    EXPECT_EQ(+f.debutDy, +seules[k].debutDy) << k;
+    EXPECT_EQ(+f.finDy, +seules[k].finDy) << k;
+  }
+}
+
 TEST_F(LinkShape, SideChangeAndOption) {
   MakeScore(2);
   PorteeHandle s = Laid({{60, 40320}, {64, 40320}, {67, 40320}});
