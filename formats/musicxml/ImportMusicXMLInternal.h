@@ -269,6 +269,16 @@ struct ImportXML {
     std::vector<std::pair<int32_t, int32_t>> marques;  // start, index
   };
   std::vector<NiveauxNuancesXML> niveauxNuances;
+  // The chord-line blocks the import wrote on a staff that had none, by their first tick (they
+  // never overlap): a symbol's bar entry without a search of every block of the staff. A staff
+  // whose blocks change otherwise falls back to the search.
+  struct EntreesAccordsXML {
+    PorteeHandle staff = nullptr;
+    bool sur = false;
+    int16_t nbBlocs = 0;
+    std::map<int32_t, int16_t> parDebut;  // first tick, block index
+  };
+  std::vector<EntreesAccordsXML> entreesAccords;
   float tenthsScale = 0.15f;  // millimetres per tenth
   ModeleMiseEnPageXML layout;
   ApparenceXML appearance;
