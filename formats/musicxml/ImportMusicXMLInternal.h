@@ -440,8 +440,9 @@ void XMLWarn(const char* message, XMLNode* element);
 void XMLReadNotations(ImportXML* im, XMLNode* notations, PorteeHandle staff, int32_t n, int32_t tick, int32_t divisions,
                       bool* tupletOpen);
 void XMLAddFermata(const ImportXML* im, XMLNode* fermata, PorteeHandle staff, int32_t n);
-// A `beam` of note n, to the beam lists; sets the import flag 0x40.
-void XMLReadBeam(ImportXML* im, XMLNode* beam, int32_t part, XMLNode* note, PorteeHandle staff, int32_t n);
+// A `beam` of note n (its first `voice`, null when none), to the beam lists; sets the import flag 0x40.
+void XMLReadBeam(ImportXML* im, XMLNode* beam, int32_t part, XMLNode* note, const XMLNode* voice, PorteeHandle staff,
+                 int32_t n);
 void XMLResolveChainedTies(ImportXML* im);
 void XMLFreePendingLists(ImportXML* im);
 // The pending lists. A null staff, a pitch below -1 or a null name matches any. `index`: the

@@ -452,7 +452,8 @@ void AjouteNote(ImportXML* im, EtatPartie& e, XMLNode* note, const EnfantsNote& 
     PourChaqueNom(en.notations, en.notationsCount,
                   [&](XMLNode* c) { XMLReadNotations(im, c, staff, index, tick, divisions, &e.nolet); });
   if (e.nolet) Evts(staff)[index].flags |= EvtLigature;
-  if (en.beam != nullptr) PourChaqueNom(en.beam, en.beams, [&](XMLNode* c) { XMLReadBeam(im, c, e.part, note, staff, index); });
+  if (en.beam != nullptr)
+    PourChaqueNom(en.beam, en.beams, [&](XMLNode* c) { XMLReadBeam(im, c, e.part, note, en.voice, staff, index); });
 }
 
 void LitNotesMesure(ImportXML* im, EtatPartie& e, XMLNode* mesure, int32_t idx) {
