@@ -169,8 +169,9 @@ void FinitEssaisBornes(DocumentPartition* doc, PageSetup* setup, int32_t target,
   }
 }
 
-// ChercheEchellePages; with `aRefaire`, a bounded search leaves the last trial's whole layout
-// to its caller (a further search lays the score out again) and gives its scale there.
+// ChercheEchellePages; with `aRefaire`, the search leaves the last trial's whole layout to its
+// caller (a further search lays the score out again) and gives its scale there: an unbounded one
+// then lays every trial out for its count alone.
 int32_t Cherche(DocumentPartition* doc, bool fit, PageSetup* setup, int32_t target, bool secondPass,
                 EssaisEchelle* essais, bool borne, float* aRefaire) {
   if (doc == nullptr || doc->currentScore == nullptr || setup == nullptr) return kAucunePage;
@@ -201,7 +202,7 @@ int32_t Cherche(DocumentPartition* doc, bool fit, PageSetup* setup, int32_t targ
     const float milieu = (bas + haut) / 2;
     setup->Scale = milieu;
     // A trial the search cannot end on is laid out for its count alone.
-    const bool seul = !PeutFinir(bas, haut, milieu, echelleCible);
+    const bool seul = (!borne && aRefaire != nullptr) || !PeutFinir(bas, haut, milieu, echelleCible);
     const int32_t pages =
         borne ? CompteePagesReglages(doc, setup, target, seul) : CompteeEssai(doc, setup, essais, seul, tenue);
     if (borne) bornes.push_back({milieu, pages, pages > target, !seul});
@@ -226,7 +227,8 @@ int32_t Cherche(DocumentPartition* doc, bool fit, PageSetup* setup, int32_t targ
   }
   // The score holds the layout of the last scale tried.
   FinitEssaisBornes(doc, setup, target, arret && echelleCible <= 0, &bornes, &meilleur, &meilleureEchelle, aRefaire);
-  if (!borne && essayee >= 0 && *tenue != essayee) {
+  if (!borne && aRefaire != nullptr) *aRefaire = essayee >= 0 && *tenue != essayee ? essayee : 0.0f;
+  if (!borne && aRefaire == nullptr && essayee >= 0 && *tenue != essayee) {
     setup->Scale = essayee;
     CompteePagesReglages(doc, setup);
     *tenue = essayee;
@@ -255,21 +257,23 @@ int32_t AjusteEchellePages(DocumentPartition* doc, bool fit, PageSetup* setup, i
   float aRefaire = 0.0f;
   int32_t pages = Cherche(doc, fit, setup, target, false, nullptr, true, &aRefaire);
   const bool suite = pages != target && pages != kAucunePage && !UserAbortRequested();
-  if (!suite && aRefaire > 0) {
+  if (suite) {
+    // Both searches without page breaks lay out the same content unless fitting changes the
+    // staves between them: the second reuses the first's counts.
+    EssaisEchelle essais;
+    pages = Cherche(doc, fit, setup, target, true, fit ? nullptr : &essais, false, &aRefaire);
+    // The largest scale for the count reached.
+    if (pages != target && pages != kAucunePage && !UserAbortRequested()) {
+      pages = ChercheEchellePages(doc, fit, setup, pages, true, fit ? nullptr : &essais);
+      aRefaire = 0.0f;
+    }
+  }
+  if (aRefaire > 0) {
     // No further search: the score holds the whole layout of the last trial.
     const float echelle = setup->Scale;
     setup->Scale = aRefaire;
     CompteePagesReglages(doc, setup);
     setup->Scale = echelle;
-  }
-  if (suite) {
-    // Both searches without page breaks lay out the same content unless fitting changes the
-    // staves between them: the second reuses the first's counts.
-    EssaisEchelle essais;
-    pages = ChercheEchellePages(doc, fit, setup, target, true, fit ? nullptr : &essais);
-    // The largest scale for the count reached.
-    if (pages != target && pages != kAucunePage && !UserAbortRequested())
-      pages = ChercheEchellePages(doc, fit, setup, pages, true, fit ? nullptr : &essais);
   }
   gRappels.rattacheObjetsPages(score, objets);
   return pages;

@@ -22,7 +22,7 @@ namespace {
 
 constexpr uint16_t kBitsTemps = RecalculHorizontal | RecalculTemps;
 
-int32_t Arrondi(float v) { return static_cast<int32_t>(std::lround(v)); }
+int32_t Arrondi(float v) { return ArrondiProche(v); }
 
 // The current view's layout table, without recomputation.
 struct Vue {

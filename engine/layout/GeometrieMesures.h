@@ -2,10 +2,20 @@
 // layout: positions in view units (72 per inch scaled by the view resolution).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "engine/score/LongRect.h"
 #include "engine/score/PorteeOps.h"
+
+// std::lround of the float as 32 bits; below 2^24 without the library call (the part past the
+// truncation is exact there).
+inline int32_t ArrondiProche(float v) {
+  if (!(v > -16777216.0f && v < 16777216.0f)) return static_cast<int32_t>(std::lround(v));
+  const int32_t t = static_cast<int32_t>(v);
+  const float reste = v - static_cast<float>(t);
+  return reste >= 0.5f ? t + 1 : reste <= -0.5f ? t - 1 : t;
+}
 
 // Ticks and view units.
 int32_t TempsToUnitesX(PartitionHandle score, int32_t t);

@@ -94,7 +94,20 @@ int16_t HauteurPortee(PorteeHandle staff) { return (*staff)->staffHeight; }
 struct Systeme {
   ItemMiseEnPage item;
   std::vector<LignePorteeMiseEnPage> lignes;
+  // A count keeps no lines, only how many, the first one's staff and the last one's height.
+  int32_t nbLignes = 0;
+  int16_t premiereLigne = -1;
+  int16_t hauteurDerniere = 0;
 };
+
+int32_t NbLignesSysteme(const Systeme& sys) { return sys.nbLignes + static_cast<int32_t>(sys.lignes.size()); }
+int16_t PremiereLigne(const Systeme& sys) { return sys.lignes.empty() ? sys.premiereLigne : sys.lignes.front().staff; }
+void VideLignes(Systeme& sys) {
+  sys.lignes.clear();
+  sys.nbLignes = 0;
+  sys.premiereLigne = -1;
+  sys.hauteurDerniere = 0;
+}
 
 struct Etat {
   DocumentPartition* doc = nullptr;
@@ -377,14 +390,23 @@ void RemplitLigne(PorteeHandle staff, int32_t a, int32_t b, LignePorteeMiseEnPag
 void AjoutePorteeSysteme(Etat& s, Systeme& sys, int32_t i, bool advance, bool tete, bool dollar) {
   PorteeHandle staff = Portee(s, i);
   const int32_t a = sys.item.firstMeasure, b = sys.item.endMeasure - 1;
+  if (s.pagesSeules) {
+    // What the line does to the system's frame, as below.
+    int16_t hauteur = HauteurLigne(staff, a, b, dollar);
+    if (!tete && sys.nbLignes > 0) hauteur = sys.hauteurDerniere;
+    if (advance) sys.item.frame.bottom = C16(sys.item.frame.bottom + DocToScreen(hauteur));
+    if (sys.nbLignes++ == 0) sys.premiereLigne = static_cast<int16_t>(i);
+    sys.hauteurDerniere = hauteur;
+    s.apparu[i] = 1;
+    return;
+  }
   LignePorteeMiseEnPage l{};
   l.sharesLine = advance ? 0 : 1;
   l.groupHead = tete ? 1 : 0;
   l.staff = static_cast<int16_t>(i);
   l.dollarOnly = dollar ? 1 : 0;
   l.height = HauteurLigne(staff, a, b, dollar);
-  // A count reads the lines' heights alone.
-  if (!s.pagesSeules) RemplitLigne(staff, a, b, &l);
+  RemplitLigne(staff, a, b, &l);
   if (!tete && !sys.lignes.empty()) {
     const LignePorteeMiseEnPage& avant = sys.lignes.back();
     l.height = avant.height;
@@ -403,14 +425,14 @@ void AjoutePorteeSysteme(Etat& s, Systeme& sys, int32_t i, bool advance, bool te
 
 // Stores the system on the current page; -1 when it has no staff line.
 int32_t AjouteSystemePage(Etat& s, Systeme& sys, int32_t width) {
-  if (sys.lignes.empty()) return -1;
+  if (NbLignesSysteme(sys) == 0) return -1;
   EntreeMiseEnPage* e = GetEntreeMiseEnPage(s.score, s.page);
   if (e == nullptr) return -1;
   const int32_t n = NbItemsPage(s.score, s.page) + s.placesPage;
   if (e->firstSystem < 0) {
     e->firstSystem = static_cast<int16_t>(n);
     sys.item.firstOnPage = 1;
-    const int32_t m = Lettre(Portee(s, sys.lignes.front().staff), 'M', sys.item.firstMeasure, sys.item.endMeasure - 1);
+    const int32_t m = Lettre(Portee(s, PremiereLigne(sys)), 'M', sys.item.firstMeasure, sys.item.endMeasure - 1);
     if (m != 0) {
       e->firstSystemOffset = C16(m);
       DecaleSysteme(sys, DocToScreen(m));
@@ -742,7 +764,7 @@ void ComposeSystemes(Etat& s, int32_t m, bool premier) {
     }
 
     Systeme sys{};
-    sys.lignes.reserve(static_cast<size_t>(std::max<int16_t>(NbPortees(s), 0)));
+    if (!s.pagesSeules) sys.lignes.reserve(static_cast<size_t>(std::max<int16_t>(NbPortees(s), 0)));
     sys.item.kind = ItemSysteme;
     sys.item.firstMeasure = C16(m);
     sys.item.endMeasure = C16(fin);
@@ -762,15 +784,15 @@ void ComposeSystemes(Etat& s, int32_t m, bool premier) {
         if (s.ps->DontCutStaffGroup && PageAvecSysteme(s)) {
           const int32_t avant = sys.item.frame.top;
           if (!NouvellePage(s)) return;
-          if (Reprend(s, m, sys.lignes.empty() ? i : sys.lignes.front().staff)) return;
+          if (Reprend(s, m, NbLignesSysteme(sys) == 0 ? i : PremiereLigne(sys))) return;
           DecaleSysteme(sys, ProchainLibre(s) - avant);
         } else {
-          if (s.ps->DontCutStaffGroup && sys.lignes.empty() && !(s.ps->RemoveEmptyGroups && !actions)) {
+          if (s.ps->DontCutStaffGroup && NbLignesSysteme(sys) == 0 && !(s.ps->RemoveEmptyGroups && !actions)) {
             AjoutePorteeSysteme(s, sys, i, !(*staff)->joinToNext, tete, dollar);
             continue;
           }
           AjouteSystemePage(s, sys, naturelle);
-          sys.lignes.clear();
+          VideLignes(sys);
           sys.item.firstSystem = 0;
           sys.item.firstOnPage = 0;
           if (!NouvellePage(s)) return;
@@ -780,7 +802,7 @@ void ComposeSystemes(Etat& s, int32_t m, bool premier) {
       }
       AjoutePorteeSysteme(s, sys, i, !(*staff)->joinToNext, tete, dollar);
     }
-    if (sys.lignes.empty() && premiereVue >= 0 && (!s.ps->RemoveEmptyGroups || actions)) {
+    if (NbLignesSysteme(sys) == 0 && premiereVue >= 0 && (!s.ps->RemoveEmptyGroups || actions)) {
       PorteeHandle derniere = Portee(s, NbPortees(s) - 1);
       if (sys.item.frame.bottom + DocToScreen(HauteurPortee(derniere)) >= s.zone.bottom && PageAvecSysteme(s)) {
         const int32_t avant = sys.item.frame.top;

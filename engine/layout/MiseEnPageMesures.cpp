@@ -375,7 +375,7 @@ void CalculeMiseEnPageMesuresAvec(PartitionHandle score, const void* format, Han
       e->decalageNotes = std::clamp(decalageLu, -kLargeurMax / 4, kLargeurMax / 4);
       e->espaceFin = std::clamp(espaceLu, -kLargeurMax / 4, kLargeurMax / 4);
       const float notes = s * static_cast<float>(f) * 0.001f;
-      e->largeurNotes = notes < kLargeurMax / 2 ? static_cast<int32_t>(std::lround(notes)) : kLargeurMax / 2;
+      e->largeurNotes = notes < kLargeurMax / 2 ? ArrondiProche(notes) : kLargeurMax / 2;
       e->largeurTotale = e->decalageNotes + e->espaceFin + e->largeurNotes;
       x += e->largeurTotale;
       centre += e->largeurTotale / 2;

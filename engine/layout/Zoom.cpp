@@ -100,14 +100,20 @@ int32_t GetLastPenHeight() {
   return std::isfinite(h) && std::fabs(h) < 2147483520.0f ? static_cast<int32_t>(h) : 0;
 }
 
+// Below this size a length at 72 dpi goes through MulDivRound unchanged (its float product is
+// exact up to 7,456,540): the layouts at 72 dpi skip it.
+constexpr int32_t kExact72 = 1 << 22;
+
 int32_t DocToScreen(int32_t points) {
   if (points == 0) return 0;
+  if (gZoom.zoomResolution == 72 && points > -kExact72 && points < kExact72) return points;
   const int32_t r = MulDivRound(points, gZoom.zoomResolution, 72);
   return r == 0 ? 1 : r;
 }
 
 int32_t ScreenToDoc(int32_t units) {
   if (units == 0) return 0;
+  if (gZoom.zoomResolution == 72 && units > -kExact72 && units < kExact72) return units;
   const int32_t r = MulDivRound(units, 72, gZoom.zoomResolution);
   return r == 0 ? 1 : r;
 }

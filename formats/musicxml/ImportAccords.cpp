@@ -2,6 +2,8 @@
 // root named as the user names notes, and placed as a chord diagram when it has a frame, else
 // written into its staff's chord-name line, or as a free text where the line has no place.
 #include <algorithm>
+#include <climits>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -18,6 +20,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/ReglagesMesures.h"
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/BandesPortees.h"
 #include "engine/text/OSTTEXT.h"
@@ -353,6 +356,61 @@ bool FormatDonne(XMLNode* h) {
   return false;
 }
 
+ImportXML::EntreesAccordsXML& EntreesAccords(ImportXML* im, PorteeHandle staff) {
+  for (ImportXML::EntreesAccordsXML& e : im->entreesAccords)
+    if (e.staff == staff) return e;
+  ImportXML::EntreesAccordsXML& e = im->entreesAccords.emplace_back();
+  e.staff = staff;
+  e.sur = NbBlocsTexteDeType(staff, BlocTexteAccords) == 0;
+  e.nbBlocs = (*staff)->textBlockCount;
+  return e;
+}
+
+// The bar's chord-line entry, as TrouveEntreeTexteMesure finds it for the bar's first pass.
+int16_t EntreeAccordXML(ImportXML* im, PorteeHandle staff, int16_t bar) {
+  ImportXML::EntreesAccordsXML& c = EntreesAccords(im, staff);
+  if (c.sur && c.nbBlocs != (*staff)->textBlockCount) c.sur = false;
+  const SousRecordPortee* ligne = GetSousRecordPortee(staff, BlocTexteAccords);
+  if (!c.sur || ligne == nullptr) return TrouveEntreeTexteMesure(staff, BlocTexteAccords, bar, 0);
+  PartitionHandle score = (*staff)->score;
+  const int64_t milieu = (static_cast<int64_t>(GetTempsDebutMesure(score, bar)) + GetTempsDebutMesure(score, bar + 1)) / 2;
+  const int32_t y = GetLignePassageParoles(staff, bar, 0) * ligne->hauteurLigne + 2;
+  // The blocks never overlap: only the last one starting at or before the middle may hold it.
+  auto it = c.parDebut.upper_bound(static_cast<int32_t>(std::clamp<int64_t>(milieu, INT32_MIN, INT32_MAX)));
+  if (it == c.parDebut.begin()) return -1;
+  --it;
+  const BlocTexte* b = GetBlocTexte(staff, it->second);
+  if (b == nullptr || b->type != BlocTexteAccords || b->debut != it->first) {
+    c.sur = false;
+    return TrouveEntreeTexteMesure(staff, BlocTexteAccords, bar, 0);
+  }
+  if (milieu > b->fin || y < b->haut || y >= std::max(b->bas, b->haut + 1)) return -1;
+  return it->second;
+}
+
+// The bar entry `avant` (-1 none) was written as block `ecrit`.
+void NoteEntreeAccordXML(ImportXML* im, PorteeHandle staff, int16_t avant, int16_t ecrit) {
+  ImportXML::EntreesAccordsXML& c = EntreesAccords(im, staff);
+  if (!c.sur) return;
+  const BlocTexte* b = GetBlocTexte(staff, ecrit);
+  // Appended or rewritten in place: the other blocks keep their indexes.
+  if (b == nullptr || b->type != BlocTexteAccords || (avant >= 0 && ecrit != avant)) {
+    c.sur = false;
+    return;
+  }
+  if (avant >= 0)
+    for (auto it = c.parDebut.begin(); it != c.parDebut.end(); ++it)
+      if (it->second == avant) {
+        c.parDebut.erase(it);
+        break;
+      }
+  const auto [it, nouveau] = c.parDebut.emplace(b->debut, ecrit);
+  const bool avantLibre = it == c.parDebut.begin() || GetBlocTexte(staff, std::prev(it)->second)->fin < b->debut;
+  const bool apresLibre = std::next(it) == c.parDebut.end() || std::next(it)->first > b->fin;
+  c.sur = nouveau && avantLibre && apresLibre;
+  c.nbBlocs = (*staff)->textBlockCount;
+}
+
 }  // namespace
 
 void XMLApplyChordSymbol(ImportXML* im, const XMLEventRecord& ev) {
@@ -445,13 +503,17 @@ void XMLApplyChordSymbol(ImportXML* im, const XMLEventRecord& ev) {
     if (items[k].temps <= at) column = k;
   if (column >= 0) {
     // The bar's entry is looked up once for its text and its rewriting.
-    const int16_t entree = TrouveEntreeTexteMesure(staff, BlocTexteAccords, static_cast<int16_t>(bar), 0);
+    const int16_t entree = EntreeAccordXML(im, staff, static_cast<int16_t>(bar));
     char text[512];
     GetTextBlockPlainIndex(staff, entree, text, nullptr);
     const std::string merged = MergedWords(text, column, chord);
     if (merged.size() <= 509) {
-      if (InsertTextBlockIndex(staff, entree, static_cast<int16_t>(bar), 0, BlocTexteAccords, merged.c_str(), styleLigne) >= 0)
+      const int16_t ecrit =
+          InsertTextBlockIndex(staff, entree, static_cast<int16_t>(bar), 0, BlocTexteAccords, merged.c_str(), styleLigne);
+      if (ecrit >= 0) {
+        NoteEntreeAccordXML(im, staff, entree, ecrit);
         return;
+      }
     }
   }
   const int16_t n = InsertTextBlockWithFont(staff, chord.c_str(), static_cast<int16_t>(f.font), taille,

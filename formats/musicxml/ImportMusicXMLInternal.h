@@ -273,6 +273,16 @@ struct ImportXML {
     std::vector<std::pair<int32_t, int32_t>> marques;  // start, index
   };
   std::vector<NiveauxNuancesXML> niveauxNuances;
+  // The chord-line blocks the import wrote on a staff that had none, by their first tick (they
+  // never overlap): a symbol's bar entry without a search of every block of the staff. A staff
+  // whose blocks change otherwise falls back to the search.
+  struct EntreesAccordsXML {
+    PorteeHandle staff = nullptr;
+    bool sur = false;
+    int16_t nbBlocs = 0;
+    std::map<int32_t, int16_t> parDebut;  // first tick, block index
+  };
+  std::vector<EntreesAccordsXML> entreesAccords;
   float tenthsScale = 0.15f;  // millimetres per tenth
   ModeleMiseEnPageXML layout;
   ApparenceXML appearance;
@@ -439,8 +449,9 @@ void XMLWarn(const char* message, XMLNode* element);
 void XMLReadNotations(ImportXML* im, XMLNode* notations, PorteeHandle staff, int32_t n, int32_t tick, int32_t divisions,
                       bool* tupletOpen);
 void XMLAddFermata(const ImportXML* im, XMLNode* fermata, PorteeHandle staff, int32_t n);
-// A `beam` of note n, to the beam lists; sets the import flag 0x40.
-void XMLReadBeam(ImportXML* im, XMLNode* beam, int32_t part, XMLNode* note, PorteeHandle staff, int32_t n);
+// A `beam` of note n (its first `voice`, null when none), to the beam lists; sets the import flag 0x40.
+void XMLReadBeam(ImportXML* im, XMLNode* beam, int32_t part, XMLNode* note, const XMLNode* voice, PorteeHandle staff,
+                 int32_t n);
 void XMLResolveChainedTies(ImportXML* im);
 void XMLFreePendingLists(ImportXML* im);
 // The pending lists. A null staff, a pitch below -1 or a null name matches any. `index`: the

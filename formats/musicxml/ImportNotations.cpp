@@ -348,10 +348,11 @@ void XMLReadNotations(ImportXML* im, XMLNode* notations, PorteeHandle staff, int
   }
 }
 
-void XMLReadBeam(ImportXML* im, XMLNode* beam, int32_t part, XMLNode* note, PorteeHandle staff, int32_t n) {
+void XMLReadBeam(ImportXML* im, XMLNode* beam, int32_t part, XMLNode* note, const XMLNode* voice, PorteeHandle staff,
+                 int32_t n) {
   im->flags |= 0x40;
   if (staff == nullptr || n < 0 || n >= (*staff)->eventCount) return;
-  const int32_t v = XMLGetTextInt(XMLGetChild(note, "voice", 0));
+  const int32_t v = XMLGetTextInt(voice);
   const int32_t voix = v == XML_NO_INT ? 0 : BorneXML(v, 1, kMaxVoix) - 1;
   const char* number = XMLGetAttr(beam, "number");
   char cle[256];

@@ -70,16 +70,33 @@ struct EtatPartie {
   std::vector<SuiviAlterations> suivis;
 };
 
-// A note's children that the notes phase reads, each the first of its name, found in one pass.
+// A note's children that the notes phase reads, each the first of its name, found in one pass;
+// of the names read in every child of theirs, how many (2: more than one).
 struct EnfantsNote {
   XMLNode *staff = nullptr, *instrument = nullptr, *voice = nullptr, *rest = nullptr, *unpitched = nullptr,
           *pitch = nullptr, *cue = nullptr, *extendedAccidental = nullptr, *accidental = nullptr,
-          *notehead = nullptr, *stem = nullptr, *notations = nullptr;
-  bool lyric = false, beam = false;
+          *notehead = nullptr, *stem = nullptr, *notations = nullptr, *lyric = nullptr, *beam = nullptr;
+  uint8_t lyrics = 0, notationsCount = 0, beams = 0;
 };
 
 void Garde(XMLNode** place, XMLNode* n) {
   if (*place == nullptr) *place = n;
+}
+
+void Compte(XMLNode** place, uint8_t* compte, XMLNode* n) {
+  Garde(place, n);
+  if (*compte < 2) ++*compte;
+}
+
+// Each child of the first's name from the first on, in their order (names are kept once a tree).
+template <class F>
+void PourChaqueNom(XMLNode* premier, uint8_t compte, F f) {
+  if (compte == 1) {
+    f(premier);
+    return;
+  }
+  for (XMLNode* c = premier; c != nullptr; c = c->next())
+    if (c->name.id() == premier->name.id()) f(c);
 }
 
 EnfantsNote LitEnfantsNote(XMLNode* note) {
@@ -93,20 +110,20 @@ EnfantsNote LitEnfantsNote(XMLNode* note) {
       case 4:
         if (std::memcmp(d, "rest", 4) == 0) Garde(&r.rest, c);
         else if (std::memcmp(d, "stem", 4) == 0) Garde(&r.stem, c);
-        else if (std::memcmp(d, "beam", 4) == 0) r.beam = true;
+        else if (std::memcmp(d, "beam", 4) == 0) Compte(&r.beam, &r.beams, c);
         break;
       case 5:
         if (std::memcmp(d, "staff", 5) == 0) Garde(&r.staff, c);
         else if (std::memcmp(d, "voice", 5) == 0) Garde(&r.voice, c);
         else if (std::memcmp(d, "pitch", 5) == 0) Garde(&r.pitch, c);
-        else if (std::memcmp(d, "lyric", 5) == 0) r.lyric = true;
+        else if (std::memcmp(d, "lyric", 5) == 0) Compte(&r.lyric, &r.lyrics, c);
         break;
       case 8:
         if (std::memcmp(d, "notehead", 8) == 0) Garde(&r.notehead, c);
         break;
       case 9:
         if (std::memcmp(d, "unpitched", 9) == 0) Garde(&r.unpitched, c);
-        else if (std::memcmp(d, "notations", 9) == 0) Garde(&r.notations, c);
+        else if (std::memcmp(d, "notations", 9) == 0) Compte(&r.notations, &r.notationsCount, c);
         break;
       case 10:
         if (std::memcmp(d, "instrument", 10) == 0) Garde(&r.instrument, c);
@@ -430,16 +447,13 @@ void AjouteNote(ImportXML* im, EtatPartie& e, XMLNode* note, const EnfantsNote& 
       Evts(staff)[index].rest[champs_evenement::kHauteurHampe] =
           static_cast<uint8_t>(static_cast<int8_t>(BorneXML(static_cast<int64_t>(longueur), -128, 127)));
   }
-  if (en.lyric)
-    for (XMLNode* c : note->children())
-      if (c->name == "lyric") XMLAddLyricRequest(im, staff, tick, c);
+  if (en.lyric != nullptr) PourChaqueNom(en.lyric, en.lyrics, [&](XMLNode* c) { XMLAddLyricRequest(im, staff, tick, c); });
   if (en.notations != nullptr)
-    for (XMLNode* c : note->children())
-      if (c->name == "notations") XMLReadNotations(im, c, staff, index, tick, divisions, &e.nolet);
+    PourChaqueNom(en.notations, en.notationsCount,
+                  [&](XMLNode* c) { XMLReadNotations(im, c, staff, index, tick, divisions, &e.nolet); });
   if (e.nolet) Evts(staff)[index].flags |= EvtLigature;
-  if (en.beam)
-    for (XMLNode* c : note->children())
-      if (c->name == "beam") XMLReadBeam(im, c, e.part, note, staff, index);
+  if (en.beam != nullptr)
+    PourChaqueNom(en.beam, en.beams, [&](XMLNode* c) { XMLReadBeam(im, c, e.part, note, en.voice, staff, index); });
 }
 
 void LitNotesMesure(ImportXML* im, EtatPartie& e, XMLNode* mesure, int32_t idx) {

@@ -239,19 +239,24 @@ TEST_F(AjustementPages, EverySearchEndsHoldingAWholeLayout) {
     EXPECT_EQ(fin, (*score)->measureCount) << quoi;
   };
   // Met at once; out of reach below and above; out of reach with a page break, which makes
-  // the second and third searches run; the staves fitted between the searches.
+  // the second and third searches run; met by the second search once the page break goes; the
+  // staves fitted between the searches.
   const int32_t milieu = (grand + petit) / 2;
   struct Cas {
     const char* nom;
     int32_t cible;
-    bool saut, ajuste;
-  } cas[] = {{"met", milieu, false, false},     {"below", 1, false, false},
-             {"above", grand + 20, false, false}, {"page break", 1, true, false},
-             {"fitted", 1, true, true}};
+    bool saut, ajuste, secondeAtteint;
+  } cas[] = {{"met", milieu, false, false, false},      {"below", 1, false, false, false},
+             {"above", grand + 20, false, false, false}, {"page break", 1, true, false, false},
+             {"met by the second search", 10, true, false, true}, {"fitted", 1, true, true, false}};
   for (const Cas& c : cas) {
     Mesure(0, 10).IsEndOfPage = c.saut ? 1 : 0;
     PageSetup p = ps;
-    AjusteEchellePages(&doc, c.ajuste, &p, c.cible);
+    const int32_t pages = AjusteEchellePages(&doc, c.ajuste, &p, c.cible);
+    if (c.secondeAtteint) {
+      ASSERT_EQ(Mesure(0, 10).IsEndOfPage, 0) << "the page break stays: no second search";
+      ASSERT_EQ(pages, c.cible);
+    }
     verifie(c.nom);
   }
   PageSetup p = ps;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/MetriquesPages.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/Partition.h"
@@ -83,6 +84,24 @@ TEST(ZoomResolution, ScreenFamilyNeverGivesZero) {
   EXPECT_EQ(s.left, 5);
   EXPECT_EQ(s.bottom, -4); // -4.5 + 0.5 floors to -4
   EXPECT_EQ(s.right, 32767);  // kept in 16 bits
+}
+
+// At 72 dpi a length keeps the value the single-precision product gives it, small or large.
+TEST(ZoomResolution, At72ALengthIsWhatTheProductGives) {
+  SetZoomResolution(72);
+  for (const int32_t v : {1, -1, 4194303, -4194303, 4194304, -4194304, 7456540, 7456541, -7456541, 8000001,
+                          123456789, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min() + 1}) {
+    EXPECT_EQ(DocToScreen(v), MulDivRound(v, 72, 72)) << v;
+    EXPECT_EQ(ScreenToDoc(v), MulDivRound(v, 72, 72)) << v;
+  }
+  EXPECT_NE(MulDivRound(7456541, 72, 72), 7456541);
+}
+
+// Halves go away from zero, as std::lround takes them, on both sides of 2^24.
+TEST(ZoomResolution, TheNearestWholeUnitIsLroundsAnswer) {
+  for (const float v : {0.0f, 0.49999997f, 0.5f, -0.5f, 1.5f, 2.5f, -2.5f, 0.50000006f, 8388607.5f, -8388607.5f,
+                        16777215.0f, 16777216.0f, -16777218.0f, 1.0e9f, -1.0e9f, 123.456f})
+    EXPECT_EQ(ArrondiProche(v), static_cast<int32_t>(std::lround(v))) << v;
 }
 
 TEST_F(ZoomUnits, ViewFamilyFollowsTheZeroRule) {

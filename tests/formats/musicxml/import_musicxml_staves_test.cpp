@@ -876,6 +876,44 @@ TEST_F(ImportXml, ChordSymbolsFillTheChordNameLineAndExportAgain) {
   }
 }
 
+// Over several bars and two parts read in turn, each symbol joins its own bar's entry: bars
+// without one, bars filled over several symbols, and a later bar before an earlier one's second.
+TEST_F(ImportXml, ChordSymbolsOfManyBarsEachJoinTheirBarsEntry) {
+  const char* chords[] = {"<root><root-step>D</root-step></root><kind>minor-seventh</kind>",
+                          "<root><root-step>G</root-step></root><kind>dominant</kind>",
+                          "<root><root-step>C</root-step></root><kind>major</kind>"};
+  // Per part, per bar, the chord of each beat (-1 none).
+  const int beats[2][4][4] = {{{0, -1, 1, -1}, {-1, -1, -1, -1}, {2, 2, -1, 0}, {-1, 1, -1, -1}},
+                              {{-1, -1, -1, 2}, {1, -1, -1, -1}, {-1, -1, -1, -1}, {0, 1, 2, 0}}};
+  const char* lines[2][4] = {{"Dm7 _ G7", "", "C C _ Dm7", "_ G7"}, {"_ _ _ C", "G7", "", "Dm7 G7 C Dm7"}};
+  std::string text =
+      "<score-partwise><part-list><score-part id=\"P1\"><part-name>G</part-name></score-part>"
+      "<score-part id=\"P2\"><part-name>H</part-name></score-part></part-list>";
+  for (int p = 0; p < 2; ++p) {
+    text += "<part id=\"P" + std::to_string(p + 1) + "\">";
+    for (int m = 0; m < 4; ++m) {
+      text += "<measure number=\"" + std::to_string(m + 1) + "\">";
+      if (m == 0)
+        text += "<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+                "<clef><sign>G</sign><line>2</line></clef></attributes>";
+      for (int beat = 0; beat < 4; ++beat) {
+        if (beats[p][m][beat] >= 0) text += std::string("<harmony>") + chords[beats[p][m][beat]] + "</harmony>";
+        text += "<note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration><type>quarter</type></note>";
+      }
+      text += "</measure>";
+    }
+    text += "</part>";
+  }
+  text += "</score-partwise>";
+  ASSERT_TRUE(Import(text));
+  for (int p = 0; p < 2; ++p)
+    for (int16_t m = 0; m < 4; ++m) {
+      char line[512] = "";
+      GetTextBlockPlain((*Score())->staves[p], BlocTexteAccords, m, 0, line, nullptr);
+      EXPECT_STREQ(line, lines[p][m]) << p << " " << m;
+    }
+}
+
 // A one-staff file of one 4/4 bar of quarters with the harmonies given before its first note.
 std::string FichierAccords(const std::string& harmonies) {
   std::string text =

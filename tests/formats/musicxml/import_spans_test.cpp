@@ -513,6 +513,18 @@ TEST_F(ImportSpansXml, NotationsBecomeMarksOnTheirNotes) {
   }
 }
 
+// A note's children of one name are all read, in their order, wherever they stand among the others.
+TEST_F(ImportSpansXml, EveryNotationsElementOfANoteIsRead) {
+  ASSERT_TRUE(Import({N("C", 5, 8,
+                        "<notations><fermata/></notations><lyric number=\"1\"><text>la</text></lyric>"
+                        "<beam number=\"1\">begin</beam><notations><articulations><accent/></articulations></notations>"
+                        "<lyric number=\"2\"><text>lo</text></lyric><notations><tied type=\"start\"/></notations>") +
+                      N("C", 5, 8, Tied("stop"))}));
+  PorteeHandle staff = Staff(0);
+  EXPECT_EQ(Marques(staff, At(0, 0)), (std::vector<std::tuple<int, int, std::string>>{{49, 0, ""}, {94, 0, ""}}));
+  EXPECT_EQ(Liens(0).size(), 1u);
+}
+
 TEST_F(ImportSpansXml, ABendAmountTheArpeggioDirectionAndTheTupletBracket) {
   ASSERT_TRUE(Import({N("C", 5, 8,
                         "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
