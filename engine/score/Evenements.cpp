@@ -680,7 +680,8 @@ int32_t InsereSymboleAuTempsNormal(PorteeHandle staff, const EvenementRecord* re
 
   int32_t idx;
   int32_t fin = GetDebutEvenement(staff, n);
-  if (temps >= fin) {
+  // No event covers the time (an empty staff asked before its start): the staff's end.
+  if (temps >= fin || f >= n) {
     int32_t mFin = MesureDe(score, fin);
     int32_t mTemps = MesureDe(score, temps);
     for (int32_t m = mFin; m < mTemps; m++) {
@@ -783,6 +784,11 @@ bool PrendDureeSilencesMesure(PorteeHandle staff, int32_t index, int32_t ticks,
   if (ticks <= 0) return true;
   index = std::clamp(index, 0, Nb(staff));
   if (EditionStricte(staff)) {
+    // The measure rests from the index on must hold the ticks: a refusal changes nothing.
+    int64_t place = 0;
+    for (int32_t i = index; i < Nb(staff) && place < ticks; i++)
+      if (Evts(staff)[i].pitch == HauteurSilenceMesure) place += Evts(staff)[i].duration;
+    if (place < ticks) return false;
     int32_t voulu = ticks;
     for (int32_t i = index; i < Nb(staff);) {
       EvenementRecord& e = Evts(staff)[i];
