@@ -15,6 +15,7 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "engine/score/Observateurs.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/threads/IxelLocks.h"
@@ -32,7 +33,6 @@ using acces_evenements::SurDebutMesure;
 namespace {
 
 struct ReglagesEvenements {
-  bool editeMesureStrict = false;
   uint64_t insertions = 0;  // records inserted into any staff's table
 };
 ReglagesEvenements gReglagesEvenements;
@@ -230,18 +230,18 @@ int32_t InsereDansAccord(PorteeHandle staff, const EvenementRecord* rec, int32_t
 
 // ---- Strict measure editing -------------------------------------------------------
 
-bool EditeMesureStrict() { return gReglagesEvenements.editeMesureStrict; }
+bool EditeMesureStrict() { return ReglagesGeneraux().EditeMesureStrict != 0; }
 
 uint64_t InsertionsEvenements() { return gReglagesEvenements.insertions; }
 
 bool SetEditeMesureStrict(bool on) {
-  bool ancien = gReglagesEvenements.editeMesureStrict;
-  gReglagesEvenements.editeMesureStrict = on;
+  const bool ancien = EditeMesureStrict();
+  ReglagesGeneraux().EditeMesureStrict = on ? 1 : 0;
   return ancien;
 }
 
 bool EditionStricte(PorteeHandle staff) {
-  return gReglagesEvenements.editeMesureStrict && staff != nullptr && !(*staff)->strictExempt;
+  return EditeMesureStrict() && staff != nullptr && !(*staff)->strictExempt;
 }
 
 // ---- Raw array operations ---------------------------------------------------------
