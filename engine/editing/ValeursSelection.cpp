@@ -145,7 +145,10 @@ int32_t RemplaceStrict(PorteeHandle staff, int32_t i, EvenementRecord copie, boo
   int32_t r = InsereSymboleAuTemps(staff, &copie, debut, remplace, true, 1);
   for (int32_t k = 0; r >= 0 && sortir && k < (*staff)->eventCount; k++) {
     if ((Evts(staff)[k].marks & MarqueASupprimer) == 0 || GetDebutEvenement(staff, k) != debut) continue;
+    // The deletion cuts the beam from the event before, which the copy keeps.
+    const uint8_t poutre = k > 0 ? static_cast<uint8_t>(Evts(staff)[k - 1].flags & EvtLigature) : 0;
     if (!SupprimeSymboleBrut(staff, k)) r = -1;
+    else if (k > 0) Evts(staff)[k - 1].flags |= poutre;
     break;
   }
   if (r >= 0) {

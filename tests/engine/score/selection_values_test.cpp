@@ -184,6 +184,7 @@ TEST_F(SelectionValues, StrictEditingReplacesEachEventAndKeepsTheBarsLength) {
     std::vector<int> choisis;  // selected events, or a time range over the bar
     std::vector<Evt> avant;
     Contenus apres;
+    bool poutre = false;  // the first event stays beamed to the next
   } cas[] = {
       {"range with a rest", false, {}, {{60, 40320}, {-1, 40320}, {64, 40320}, {-2, 40320}},
        {{60, 20160}, {-1, 20160}, {64, 20160}, {-2, 100800}}},
@@ -191,6 +192,8 @@ TEST_F(SelectionValues, StrictEditingReplacesEachEventAndKeepsTheBarsLength) {
        {{60, 20160}, {-1, 40320}, {64, 20160}, {-2, 80640}}},
       {"a chord's last member", true, {1}, {{60, 40320, EvtChaine}, {64, 40320}, {-2, 120960}},
        {{60, 40320}, {64, 20160}, {-2, 141120}}},
+      {"a beamed note", true, {1}, {{60, 20160, EvtLigature}, {62, 20160}, {-2, 120960}},
+       {{60, 20160}, {62, 10080}, {-2, 131040}}, true},
   };
   SetEditeMesureStrict(true);
   for (const Cas& c : cas) {
@@ -208,6 +211,7 @@ TEST_F(SelectionValues, StrictEditingReplacesEachEventAndKeepsTheBarsLength) {
     }
     EXPECT_FALSE(AppliqueSelectionEvenements(&doc, [](PorteeHandle, EvenementRecord* ev) { ev->duration /= 2; }));
     EXPECT_EQ(Contenu(staff), c.apres);
+    EXPECT_EQ((Ev(staff, 0).flags & EvtLigature) != 0, c.poutre);
     for (int32_t i = 0; i < (*staff)->eventCount; i++) EXPECT_EQ(Ev(staff, i).marks & (+MarqueTraite | +MarqueASupprimer), 0);
     (*staff)->selectedSymbols = 0;
   }
