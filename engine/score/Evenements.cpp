@@ -150,6 +150,21 @@ void CaleSymboles(PorteeHandle staff, bool avant, int32_t* suivi, int32_t depuis
   }
 }
 
+// Strict measures: the measure ending at `fin` gets `ticks` back after event `index`, its
+// measure rest growing, or new rests where the measure ends. The events after the index may
+// already have moved `deja` ticks earlier.
+bool RendStricte(PorteeHandle staff, int32_t index, int32_t ticks, int32_t fin, int32_t deja) {
+  int32_t i = index + 1;
+  for (; i < Nb(staff) && static_cast<int64_t>(GetDebutEvenement(staff, i)) + deja < fin; i++) {
+    const EvenementRecord& e = Evts(staff)[i];
+    if (e.pitch == HauteurSilenceMesure) {
+      SetDuree(staff, i, e.duration + ticks);
+      return true;
+    }
+  }
+  return InsereSilenceMesure(staff, std::min(i, Nb(staff)), ticks);
+}
+
 // A note or symbol joins the chord that starts at event d.
 int32_t InsereDansAccord(PorteeHandle staff, const EvenementRecord* rec, int32_t d, bool remplace,
                          bool hampes) {
@@ -208,7 +223,15 @@ int32_t InsereDansAccord(PorteeHandle staff, const EvenementRecord* rec, int32_t
   int32_t avanceApres = Evts(staff)[l].duration;
   InvalideDebutsEvenements(staff, d);
   if (avanceAvant > avanceApres) {
-    if (!RendDureeSilencesMesure(staff, l, avanceAvant - avanceApres, false)) return -1;
+    // The shorter chord brought what follows it earlier: the room goes back where its measure
+    // ended, so that nothing comes over the bar line.
+    const int32_t rendu = avanceAvant - avanceApres;
+    bool ok;
+    if (EditionStricte(staff))
+      ok = RendStricte(staff, l, rendu, FinMesure((*staff)->score, GetDebutEvenement(staff, d)), rendu);
+    else
+      ok = RendDureeSilencesMesure(staff, l, rendu, false);
+    if (!ok) return -1;
   } else if (avanceApres > avanceAvant) {
     if (!PrendDureeSilencesMesure(staff, l + 1, avanceApres - avanceAvant, true)) {
       // No room for the longer chord: take the record out again.
@@ -833,16 +856,7 @@ bool RendDureeSilencesMesure(PorteeHandle staff, int32_t index, int32_t ticks,
   if (EditionStricte(staff)) {
     int32_t debut = GetDebutEvenement(staff, index);
     int32_t repere = depuisDecalage ? Sature(static_cast<int64_t>(debut) - ticks) : debut;
-    int32_t b = FinMesure(score, repere);
-    int32_t i = index + 1;
-    for (; i < Nb(staff) && GetDebutEvenement(staff, i) < b; i++) {
-      const EvenementRecord& e = Evts(staff)[i];
-      if (e.pitch == HauteurSilenceMesure) {
-        SetDuree(staff, i, e.duration + ticks);
-        return true;
-      }
-    }
-    return InsereSilenceMesure(staff, std::min(i, Nb(staff)), ticks);
+    return RendStricte(staff, index, ticks, FinMesure(score, repere), 0);
   }
   for (int32_t i = index + 1; i < Nb(staff); i++) {
     const EvenementRecord& e = Evts(staff)[i];

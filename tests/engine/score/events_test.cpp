@@ -154,6 +154,19 @@ TEST_F(Evenements, ChordsHoldAtMost64Durations) {
   EXPECT_EQ((*st)->eventCount, 66);
 }
 
+// Under strict measures a chord made shorter gives its room back where its bar ends: the next
+// bar's note stays at that bar's start.
+TEST_F(Evenements, AShorterChordUnderStrictMeasuresKeepsTheNextBarInPlace) {
+  MakeScore(3);
+  SetEditeMesureStrict(true);
+  PorteeHandle st = AddStaff({{60, 40320}, {62, 40320}, {64, 40320}, {65, 40320}, {67, 40320}, {-2, 120960}});
+  EvenementRecord n = Note(60, 20160);
+  EXPECT_EQ(InsereSymboleAuTempsNormal(st, &n, 0, true, false), 0);
+  EXPECT_EQ(Contenu(st), (Contenus{{60, 20160}, {62, 40320}, {64, 40320}, {65, 40320}, {-2, 20160}, {67, 40320},
+                                   {-2, 120960}}));
+  EXPECT_EQ(GetDebutEvenement(st, 5), 161280);
+}
+
 TEST_F(Evenements, JoiningAChordInReplaceMode) {
   MakeScore(2);
   PorteeHandle st = AddStaff({{60, 40320}, {-2, 120960}});

@@ -212,7 +212,8 @@ TEST_F(SelectionValues, StrictEditingReplacesEachEventAndKeepsTheBarsLength) {
     EXPECT_FALSE(AppliqueSelectionEvenements(&doc, [](PorteeHandle, EvenementRecord* ev) { ev->duration /= 2; }));
     EXPECT_EQ(Contenu(staff), c.apres);
     EXPECT_EQ((Ev(staff, 0).flags & EvtLigature) != 0, c.poutre);
-    for (int32_t i = 0; i < (*staff)->eventCount; i++) EXPECT_EQ(Ev(staff, i).marks & (+MarqueTraite | +MarqueASupprimer), 0);
+    for (int32_t i = 0; i < (*staff)->eventCount; i++)
+      EXPECT_EQ(Ev(staff, i).marks & (+MarqueTraite | +MarqueASupprimer), 0);
     (*staff)->selectedSymbols = 0;
   }
 }
