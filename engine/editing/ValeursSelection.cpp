@@ -2,6 +2,9 @@
 
 #include <climits>
 #include <cmath>
+#include <vector>
+
+#include "engine/editing/SuppressionEvenements.h"
 
 #include "engine/links/ScoreLinks.h"
 #include "engine/stafftypes/StaffTypes.h"
@@ -109,6 +112,57 @@ void Applique(const Transformation& t, PorteeHandle staff, EvenementRecord* ev) 
   }
 }
 
+void EffaceMarquesTraite(PorteeHandle staff) {
+  for (int32_t i = 0; i < (*staff)->eventCount; i++) Evts(staff)[i].marks &= static_cast<uint8_t>(~MarqueTraite);
+}
+
+// The staff's events put back as they were copied.
+void RetablitEvenements(PorteeHandle staff, const std::vector<EvenementRecord>& avant) {
+  const int32_t n = static_cast<int32_t>(avant.size());
+  while ((*staff)->eventCount > n) SupprimeEvenement(staff, (*staff)->eventCount - 1);
+  while ((*staff)->eventCount < n)
+    if (!InsereEvenement(staff, (*staff)->eventCount)) return;
+  std::copy(avant.begin(), avant.end(), Evts(staff));
+  InvalideDebutsEvenements(staff, 0);
+}
+
+// Under strict measures the copy goes in at event i's start, joining its chord, and event i
+// then leaves the chord, so that the measure rests take or give the difference. The index of
+// the copy, or -1 with the staff as it was.
+int32_t RemplaceStrict(PorteeHandle staff, int32_t i, EvenementRecord copie, bool remplace) {
+  constexpr int8_t kSuivi = -128;
+  const int32_t debut = GetDebutEvenement(staff, i);
+  const std::vector<EvenementRecord> avant(Evts(staff), Evts(staff) + (*staff)->eventCount);
+  EvenementRecord& ev = Evts(staff)[i];
+  ev.objectSlot = -1;
+  const int16_t kind = (*staff)->kind;
+  // Drum and piano-roll insertions take the event's place themselves; a measure rest gives
+  // the copy its own room.
+  const bool sortir = kind != TypePorteeBatterie && kind != TypePorteePianoRoll && ev.pitch != HauteurSilenceMesure;
+  if (sortir) ev.marks |= MarqueASupprimer;
+  const int8_t decalage = copie.shift;
+  copie.shift = kSuivi;
+  int32_t r = InsereSymboleAuTemps(staff, &copie, debut, remplace, true, 1);
+  for (int32_t k = 0; r >= 0 && sortir && k < (*staff)->eventCount; k++) {
+    if ((Evts(staff)[k].marks & MarqueASupprimer) == 0 || GetDebutEvenement(staff, k) != debut) continue;
+    // The deletion cuts the beam from the event before, which the copy keeps.
+    const uint8_t poutre = k > 0 ? static_cast<uint8_t>(Evts(staff)[k - 1].flags & EvtLigature) : 0;
+    if (!SupprimeSymboleBrut(staff, k)) r = -1;
+    else if (k > 0) Evts(staff)[k - 1].flags |= poutre;
+    break;
+  }
+  if (r >= 0) {
+    r = -1;
+    for (int32_t k = 0; k < (*staff)->eventCount && r < 0; k++)
+      if (Evts(staff)[k].shift == kSuivi) {
+        Evts(staff)[k].shift = decalage;
+        r = k;
+      }
+  }
+  if (r < 0) RetablitEvenements(staff, avant);
+  return r;
+}
+
 // Strict editing over [f, e): the longest event still to do is re-inserted first.
 bool PlageStricte(const Transformation& t, PorteeHandle staff, int32_t f, int32_t e,
                   int32_t* premier) {
@@ -132,7 +186,7 @@ bool PlageStricte(const Transformation& t, PorteeHandle staff, int32_t f, int32_
     int32_t choisi = -1;
     for (int32_t i = 0; i < n; i++) {
       const EvenementRecord& ev = Evts(staff)[i];
-      if ((ev.marks & MarqueTraite) == 0 &&
+      if ((ev.marks & MarqueTraite) == 0 && ev.pitch != HauteurSilenceMesure &&
           (choisi < 0 || ev.duration > Evts(staff)[choisi].duration))
         choisi = i;
     }
@@ -141,12 +195,9 @@ bool PlageStricte(const Transformation& t, PorteeHandle staff, int32_t f, int32_
     Applique(t, staff, &copie);
     copie.marks |= MarqueTraite;
     int16_t slot = Evts(staff)[choisi].objectSlot;
-    Evts(staff)[choisi].objectSlot = -1;
     copie.objectSlot = -1;
-    int32_t debut = GetDebutEvenement(staff, choisi);
-    int32_t r = InsereSymboleAuTemps(staff, &copie, debut, true, true, 1);
+    int32_t r = RemplaceStrict(staff, choisi, copie, true);
     if (r < 0) {
-      Evts(staff)[choisi].objectSlot = slot;
       AvertissementStr(490);
       echec = true;
       break;
@@ -154,26 +205,34 @@ bool PlageStricte(const Transformation& t, PorteeHandle staff, int32_t f, int32_
     Evts(staff)[r].objectSlot = slot;
     if (*premier < 0 || r < *premier) *premier = r;
   }
-  n = (*staff)->eventCount;
-  for (int32_t i = 0; i < n; i++) Evts(staff)[i].marks &= static_cast<uint8_t>(~MarqueTraite);
+  EffaceMarquesTraite(staff);
   return echec;
 }
 
+// From the last selected event to the first; a copy carries the done mark, and the walk goes on
+// from the end of the chord it joined (the chord's other members may have moved up).
 bool SelectionStricte(const Transformation& t, PorteeHandle staff, int32_t* premier) {
+  EffaceMarquesTraite(staff);
+  bool echec = false;
   for (int32_t i = (*staff)->eventCount - 1; i >= 0; i--) {
-    if ((Evts(staff)[i].marks & MarqueSelection) == 0) continue;
+    const uint8_t marks = Evts(staff)[i].marks;
+    if ((marks & MarqueSelection) == 0 || (marks & MarqueTraite) != 0) continue;
     EvenementRecord copie = Evts(staff)[i];
-    Evts(staff)[i].objectSlot = -1;
     Applique(t, staff, &copie);
-    int32_t debut = GetDebutEvenement(staff, i);
-    int32_t r = InsereSymboleAuTemps(staff, &copie, debut, false, true, 1);
+    copie.marks |= MarqueTraite;
+    int32_t r = RemplaceStrict(staff, i, copie, false);
     if (r < 0) {
       AvertissementStr(490);
-      return true;
+      echec = true;
+      break;
     }
     if (*premier < 0 || r < *premier) *premier = r;
+    i = r;
+    while (i + 1 < (*staff)->eventCount && (Evts(staff)[i].flags & EvtChaine)) i++;
+    i++;
   }
-  return false;
+  EffaceMarquesTraite(staff);
+  return echec;
 }
 
 bool Parcourt(DocumentPartition* doc, const Transformation& t) {

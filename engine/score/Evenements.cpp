@@ -15,6 +15,7 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "engine/score/Observateurs.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/threads/IxelLocks.h"
@@ -32,7 +33,6 @@ using acces_evenements::SurDebutMesure;
 namespace {
 
 struct ReglagesEvenements {
-  bool editeMesureStrict = false;
   uint64_t insertions = 0;  // records inserted into any staff's table
 };
 ReglagesEvenements gReglagesEvenements;
@@ -150,6 +150,21 @@ void CaleSymboles(PorteeHandle staff, bool avant, int32_t* suivi, int32_t depuis
   }
 }
 
+// Strict measures: the measure ending at `fin` gets `ticks` back after event `index`, its
+// measure rest growing, or new rests where the measure ends. The events after the index may
+// already have moved `deja` ticks earlier.
+bool RendStricte(PorteeHandle staff, int32_t index, int32_t ticks, int32_t fin, int32_t deja) {
+  int32_t i = index + 1;
+  for (; i < Nb(staff) && static_cast<int64_t>(GetDebutEvenement(staff, i)) + deja < fin; i++) {
+    const EvenementRecord& e = Evts(staff)[i];
+    if (e.pitch == HauteurSilenceMesure) {
+      SetDuree(staff, i, e.duration + ticks);
+      return true;
+    }
+  }
+  return InsereSilenceMesure(staff, std::min(i, Nb(staff)), ticks);
+}
+
 // A note or symbol joins the chord that starts at event d.
 int32_t InsereDansAccord(PorteeHandle staff, const EvenementRecord* rec, int32_t d, bool remplace,
                          bool hampes) {
@@ -208,7 +223,15 @@ int32_t InsereDansAccord(PorteeHandle staff, const EvenementRecord* rec, int32_t
   int32_t avanceApres = Evts(staff)[l].duration;
   InvalideDebutsEvenements(staff, d);
   if (avanceAvant > avanceApres) {
-    if (!RendDureeSilencesMesure(staff, l, avanceAvant - avanceApres, false)) return -1;
+    // The shorter chord brought what follows it earlier: the room goes back where its measure
+    // ended, so that nothing comes over the bar line.
+    const int32_t rendu = avanceAvant - avanceApres;
+    bool ok;
+    if (EditionStricte(staff))
+      ok = RendStricte(staff, l, rendu, FinMesure((*staff)->score, GetDebutEvenement(staff, d)), rendu);
+    else
+      ok = RendDureeSilencesMesure(staff, l, rendu, false);
+    if (!ok) return -1;
   } else if (avanceApres > avanceAvant) {
     if (!PrendDureeSilencesMesure(staff, l + 1, avanceApres - avanceAvant, true)) {
       // No room for the longer chord: take the record out again.
@@ -230,18 +253,18 @@ int32_t InsereDansAccord(PorteeHandle staff, const EvenementRecord* rec, int32_t
 
 // ---- Strict measure editing -------------------------------------------------------
 
-bool EditeMesureStrict() { return gReglagesEvenements.editeMesureStrict; }
+bool EditeMesureStrict() { return ReglagesGeneraux().EditeMesureStrict != 0; }
 
 uint64_t InsertionsEvenements() { return gReglagesEvenements.insertions; }
 
 bool SetEditeMesureStrict(bool on) {
-  bool ancien = gReglagesEvenements.editeMesureStrict;
-  gReglagesEvenements.editeMesureStrict = on;
+  const bool ancien = EditeMesureStrict();
+  ReglagesGeneraux().EditeMesureStrict = on ? 1 : 0;
   return ancien;
 }
 
 bool EditionStricte(PorteeHandle staff) {
-  return gReglagesEvenements.editeMesureStrict && staff != nullptr && !(*staff)->strictExempt;
+  return EditeMesureStrict() && staff != nullptr && !(*staff)->strictExempt;
 }
 
 // ---- Raw array operations ---------------------------------------------------------
@@ -680,7 +703,8 @@ int32_t InsereSymboleAuTempsNormal(PorteeHandle staff, const EvenementRecord* re
 
   int32_t idx;
   int32_t fin = GetDebutEvenement(staff, n);
-  if (temps >= fin) {
+  // No event covers the time (an empty staff asked before its start): the staff's end.
+  if (temps >= fin || f >= n) {
     int32_t mFin = MesureDe(score, fin);
     int32_t mTemps = MesureDe(score, temps);
     for (int32_t m = mFin; m < mTemps; m++) {
@@ -783,6 +807,11 @@ bool PrendDureeSilencesMesure(PorteeHandle staff, int32_t index, int32_t ticks,
   if (ticks <= 0) return true;
   index = std::clamp(index, 0, Nb(staff));
   if (EditionStricte(staff)) {
+    // The measure rests from the index on must hold the ticks: a refusal changes nothing.
+    int64_t place = 0;
+    for (int32_t i = index; i < Nb(staff) && place < ticks; i++)
+      if (Evts(staff)[i].pitch == HauteurSilenceMesure) place += Evts(staff)[i].duration;
+    if (place < ticks) return false;
     int32_t voulu = ticks;
     for (int32_t i = index; i < Nb(staff);) {
       EvenementRecord& e = Evts(staff)[i];
@@ -827,16 +856,7 @@ bool RendDureeSilencesMesure(PorteeHandle staff, int32_t index, int32_t ticks,
   if (EditionStricte(staff)) {
     int32_t debut = GetDebutEvenement(staff, index);
     int32_t repere = depuisDecalage ? Sature(static_cast<int64_t>(debut) - ticks) : debut;
-    int32_t b = FinMesure(score, repere);
-    int32_t i = index + 1;
-    for (; i < Nb(staff) && GetDebutEvenement(staff, i) < b; i++) {
-      const EvenementRecord& e = Evts(staff)[i];
-      if (e.pitch == HauteurSilenceMesure) {
-        SetDuree(staff, i, e.duration + ticks);
-        return true;
-      }
-    }
-    return InsereSilenceMesure(staff, std::min(i, Nb(staff)), ticks);
+    return RendStricte(staff, index, ticks, FinMesure(score, repere), 0);
   }
   for (int32_t i = index + 1; i < Nb(staff); i++) {
     const EvenementRecord& e = Evts(staff)[i];

@@ -153,6 +153,9 @@ PorteeHandle NouvellePorteeDestination(PartitionHandle score, PartitionHandle so
 // The events of the staff that start in [debut, fin) marked and deleted, one measure rest in
 // their place.
 void VideMesure(PorteeHandle staff, int32_t debut, int32_t fin) {
+  // The measure rest goes with the rest of the measure, which one new rest then fills: strict
+  // measures would keep it and give it the deleted time too.
+  const bool strict = SetEditeMesureStrict(false);
   const int32_t n = (*staff)->eventCount;
   int32_t premier = -1;
   for (int32_t i = std::max<int32_t>(GetEvenementAtTemps(staff, debut) - 1, 0); i < n; ++i) {
@@ -162,9 +165,11 @@ void VideMesure(PorteeHandle staff, int32_t debut, int32_t fin) {
     if (premier < 0) premier = i;
     MarqueSymboleASupprimer(staff, i);
   }
-  if (premier < 0) return;
-  SupprimeSymbolesMarques(staff);
-  InsereSilencesMesure(staff, premier, 1, -1);
+  if (premier >= 0) {
+    SupprimeSymbolesMarques(staff);
+    InsereSilencesMesure(staff, premier, 1, -1);
+  }
+  SetEditeMesureStrict(strict);
 }
 
 // Measures appended (the count follows) until the score runs past `temps`.

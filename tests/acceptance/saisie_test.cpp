@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,31 @@ TEST_F(Acceptance, NotesFollowEachOtherAfterThePreferencesWereClosedWithOk) {
   s.Quitte();
   EXPECT_EQ(testsupport::NotesPortee(chemin, 0),
             (std::vector<NoteLue>{{0, 72, kNoire}, {kNoire, 76, kNoire}, {2 * kNoire, 79, kNoire}}));
+}
+
+// Options > Strict measures is on at a first start: its item turns it off and GENERAL.CFG keeps
+// that; the next start reads it, so the item turns it on again.
+TEST_F(Acceptance, StrictMeasuresStayAsTheOptionsMenuLeftThem) {
+  constexpr int16_t kMenuOptions = 1005, kItemMesuresStrictes = 1;
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  const std::string general = s.p.DossierUtilisateur() + "/GENERAL.CFG";
+  auto valeur = [&] {
+    const std::string texte = fs::exists(general) ? testsupport::ReadFileText(general) : std::string();
+    const size_t at = texte.find("\nEditeMesureStrict ");
+    return at == std::string::npos ? -1 : std::atoi(texte.c_str() + at + 19);
+  };
+  ASSERT_TRUE(s.Menu(kMenuOptions, kItemMesuresStrictes)) << "Options > Strict measures changed nothing";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return valeur() == 0; }, 30000)) << "turned off and saved: " << valeur();
+  s.Quitte();
+  EXPECT_EQ(valeur(), 0);
+
+  Seance deux;
+  deux.p.racine = s.p.Maison();
+  ASSERT_TRUE(deux.Demarre()) << deux.p.TexteErreurs();
+  ASSERT_TRUE(deux.Menu(kMenuOptions, kItemMesuresStrictes)) << "Options > Strict measures changed nothing";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return valeur() == 1; }, 30000)) << "read off at the start: " << valeur();
+  deux.Quitte();
 }
 
 // An empty piano score of one measure as the user's last-defined model, which the program

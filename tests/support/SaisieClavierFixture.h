@@ -14,6 +14,7 @@
 #include "app/editing/SaisieNotes.h"
 #include "engine/devices/EntreeMidiScriptee.h"
 #include "engine/devices/Recording.h"
+#include "engine/score/Evenements.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -74,6 +75,7 @@ class SaisieClavierFixture : public ::testing::Test {
   void SetUp() override {
     langue = InstalleShellAnglais();
     ASSERT_GT(langue, 0);
+    SetEditeMesureStrict(false);  // these tests type without strict measures
     SetDialogScript(RefuseDialogue, nullptr);
     dialogues = 0;
     MessagesMidi().clear();

@@ -28,6 +28,9 @@ class ScoreFixture : public ::testing::Test {
   PartitionHandle score = nullptr;
   std::vector<PorteeHandle> staves;
 
+  // These tests edit without strict measures unless they switch them on.
+  ScoreFixture() { SetEditeMesureStrict(false); }
+
   // A score of `mesures` 4/4 measures, without staves.
   void MakeScore(int mesures) {
     bool tableMade = false;

@@ -95,6 +95,7 @@ class CommandesEdition : public ::testing::Test {
   void SetUp() override {
     langue = testsupport::InstalleShellAnglais();
     ASSERT_GT(langue, 0);
+    SetEditeMesureStrict(false);  // these tests edit without strict measures
     SetDialogScript(FermeAlerte, nullptr);
     gHooks.clear();
     SetEcouteEvenementsScript(NoteHook);

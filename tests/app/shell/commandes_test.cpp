@@ -16,6 +16,7 @@
 #include "app/shell/Menus.h"
 #include "app/shell/Shell.h"
 #include "app/shell/TableCommandes.h"
+#include "app/prefs/ReglagesGenerauxCfg.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/editing/LignesParoles.h"
 #include "engine/hooks/DialogHooks.h"
@@ -218,6 +219,29 @@ TEST_F(Commandes, PitchItemsMoveTheSelectionBySemitonesStepsAndOctavesEachUndoab
     EXPECT_EQ(premier().stemOverride, type) << item;
   }
   EXPECT_TRUE(premier().flags & EvtHampeBas);
+}
+
+// Options > Strict measures is the general setting: on and checked as shipped; the command
+// turns it off and saves the settings, and the settings read back give it as it was left.
+TEST_F(Commandes, StrictMeasuresIsTheGeneralSettingTheCommandSaves) {
+  ASSERT_NE(Document(), nullptr);
+  EXPECT_TRUE(EditeMesureStrict());
+  MetAJourMenus();
+  EXPECT_TRUE(Coche(1005, 1));
+  const int32_t sauvegardes = NbSauvegardesSetupTheme();
+  ChoixMenu(Paire(1005, 1));
+  EXPECT_EQ(ReglagesGeneraux().EditeMesureStrict, 0);
+  EXPECT_FALSE(EditeMesureStrict());
+  EXPECT_EQ(NbSauvegardesSetupTheme(), sauvegardes + 1);
+  MetAJourMenus();
+  EXPECT_FALSE(Coche(1005, 1));
+  Handle h = TexteBlocReglagesGeneraux();
+  const std::string texte(*h, static_cast<size_t>(GetHandleSize(h)));
+  DisposeHandle(h);
+  InitReglagesGeneraux(1);
+  EXPECT_TRUE(EditeMesureStrict());
+  ASSERT_TRUE(LitTexteReglagesGeneraux(texte.data(), texte.size()));
+  EXPECT_FALSE(EditeMesureStrict());
 }
 
 TEST_F(Commandes, NoteValuesItem6TurnsTheSelectedNotesIntoRestsWithStrictMeasuresKept) {

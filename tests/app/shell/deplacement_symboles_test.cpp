@@ -50,6 +50,7 @@ class DeplacementSymboles : public FenetreDefilee {
  protected:
   void SetUp() override {
     FenetreDefilee::SetUp();
+    SetEditeMesureStrict(false);  // notes moved within a bar without strict measures
     for (auto [t, pitch] : Notes{{0, 60}, {40320, 64}, {80640, 67}}) {
       EvenementRecord r{};
       InitSymbole(&r, pitch, 40320);

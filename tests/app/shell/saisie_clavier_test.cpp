@@ -187,6 +187,28 @@ TEST_F(SaisieClavier, ANoteLongerThanTheBarsRoomGoesOverTheBarLine) {
   EXPECT_EQ(Curseur(d), 5 * 40320 + 20160 - 1);
 }
 
+// Under strict measures, the shipped setting, notes typed at a new score's caret go into its
+// first staff one after the other, and the bar's measure rest gives them its room.
+TEST_F(SaisieClavier, NotesTypedIntoANewScoreUnderStrictMeasures) {
+  ASSERT_TRUE(Table(Raccourci("Note 60", 0, 0, kC)));
+  SetEditeMesureStrict(true);
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PlaceCurseur(d, 0);
+  for (int i = 0; i < 3; ++i) {
+    TraiteToucheRaccourci(d, static_cast<uint16_t>(kC << 8), 0, false);
+    DelaiEcoule();
+    TacheSaisieClavier();
+  }
+  EXPECT_EQ(Evenements(d), (std::vector<Evenement>{{0, 72, 40320}, {40320, 72, 40320}, {80640, 72, 40320}}));
+  PorteeHandle s = (*d->currentScore)->staves[0];
+  ASSERT_EQ((*s)->eventCount, 4);
+  const EvenementRecord& fin = reinterpret_cast<const EvenementRecord*>(*(*s)->events)[3];
+  EXPECT_EQ(fin.pitch, HauteurSilenceMesure);
+  EXPECT_EQ(fin.duration, 40320);
+  EXPECT_EQ(Curseur(d), 3 * 40320 - 1);
+}
+
 // The bar commands from the caret the typed notes leave: after a full 4/4 bar it stands at
 // that bar's end, so the next bar is the second (a note typed there goes at its start) and the
 // previous one the first; from a bar's start the next bar is the one after it.

@@ -66,6 +66,23 @@ TEST_F(Evenements, QuarterNoteOnAnEmptyStaffIsFollowedByAMeasureRest) {
   EXPECT_EQ(Ev(b, 1).writtenPitch, 0xFE);
 }
 
+// Typing at a new score's caret asks one tick before time 0; under strict measures too the note
+// starts the staff, and the next one takes its room from the measure rest.
+TEST_F(Evenements, StrictInsertionIntoAnEmptyStaff) {
+  MakeScore(2);
+  for (bool strict : {false, true}) {
+    SCOPED_TRACE(strict ? "strict" : "free");
+    SetEditeMesureStrict(strict);
+    EvenementRecord n = Note(60, 40320);
+    PorteeHandle a = AddStaff();
+    EXPECT_EQ(InsereSymboleAuTempsNormal(a, &n, -1, false, false), 0);
+    EXPECT_EQ(Contenu(a), (Contenus{{60, 40320}, {-2, 120960}}));
+    EvenementRecord m = Note(62, 40320);
+    EXPECT_EQ(InsereSymboleAuTempsNormal(a, &m, 40320 + 1, false, false), 1);
+    EXPECT_EQ(Contenu(a), (Contenus{{60, 40320}, {62, 40320}, {-2, 80640}}));
+  }
+}
+
 TEST_F(Evenements, InsertingBeyondTheEndFillsTheMissingMeasures) {
   MakeScore(4);
   EvenementRecord n = Note(60, 40320);
@@ -137,6 +154,19 @@ TEST_F(Evenements, ChordsHoldAtMost64Durations) {
   EXPECT_EQ((*st)->eventCount, 66);
 }
 
+// Under strict measures a chord made shorter gives its room back where its bar ends: the next
+// bar's note stays at that bar's start.
+TEST_F(Evenements, AShorterChordUnderStrictMeasuresKeepsTheNextBarInPlace) {
+  MakeScore(3);
+  SetEditeMesureStrict(true);
+  PorteeHandle st = AddStaff({{60, 40320}, {62, 40320}, {64, 40320}, {65, 40320}, {67, 40320}, {-2, 120960}});
+  EvenementRecord n = Note(60, 20160);
+  EXPECT_EQ(InsereSymboleAuTempsNormal(st, &n, 0, true, false), 0);
+  EXPECT_EQ(Contenu(st), (Contenus{{60, 20160}, {62, 40320}, {64, 40320}, {65, 40320}, {-2, 20160}, {67, 40320},
+                                   {-2, 120960}}));
+  EXPECT_EQ(GetDebutEvenement(st, 5), 161280);
+}
+
 TEST_F(Evenements, JoiningAChordInReplaceMode) {
   MakeScore(2);
   PorteeHandle st = AddStaff({{60, 40320}, {-2, 120960}});
@@ -164,6 +194,9 @@ TEST_F(Evenements, MeasureRestsGiveAndTakeTime) {
   EXPECT_EQ(Contenu(s2), (Contenus{{60, 40320}, {-2, 60480}, {62, 161280}}));
   EXPECT_TRUE(RendDureeSilencesMesure(s2, 0, 20160, false));
   EXPECT_EQ(+Ev(s2, 1).duration, 80640);
+  // More than the measure rests hold: refused, and the rests stay.
+  EXPECT_FALSE(PrendDureeSilencesMesure(s2, 0, 120960, false));
+  EXPECT_EQ(Contenu(s2), (Contenus{{60, 40320}, {-2, 80640}, {62, 161280}}));
   (*s2)->strictExempt = 1;
   EXPECT_FALSE(EditionStricte(s2));
 }

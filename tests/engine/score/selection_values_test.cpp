@@ -175,6 +175,49 @@ TEST_F(SelectionValues, StrictEditingReinsertsTheLongestFirst) {
   for (int32_t i = 0; i < 4; i++) EXPECT_EQ(+Ev(staff, i).marks & MarqueTraite, 0);
 }
 
+// Under strict measures each changed event leaves its place to its copy: a rest or a note is
+// not doubled, and the bar's measure rest takes what the halved values give up.
+TEST_F(SelectionValues, StrictEditingReplacesEachEventAndKeepsTheBarsLength) {
+  struct Cas {
+    const char* nom;
+    bool parEvenements;
+    std::vector<int> choisis;  // selected events, or a time range over the bar
+    std::vector<Evt> avant;
+    Contenus apres;
+    bool poutre = false;  // the first event stays beamed to the next
+  } cas[] = {
+      {"range with a rest", false, {}, {{60, 40320}, {-1, 40320}, {64, 40320}, {-2, 40320}},
+       {{60, 20160}, {-1, 20160}, {64, 20160}, {-2, 100800}}},
+      {"selected notes beside a rest", true, {0, 2}, {{60, 40320}, {-1, 40320}, {64, 40320}, {-2, 40320}},
+       {{60, 20160}, {-1, 40320}, {64, 20160}, {-2, 80640}}},
+      {"a chord's last member", true, {1}, {{60, 40320, EvtChaine}, {64, 40320}, {-2, 120960}},
+       {{60, 40320}, {64, 20160}, {-2, 141120}}},
+      {"a beamed note", true, {1}, {{60, 20160, EvtLigature}, {62, 20160}, {-2, 120960}},
+       {{60, 20160}, {62, 10080}, {-2, 131040}}, true},
+  };
+  SetEditeMesureStrict(true);
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    PorteeHandle staff = AddStaff();
+    for (const Evt& e : c.avant) Append(staff, e);
+    const int16_t k = static_cast<int16_t>((*score)->staffCount - 1);
+    if (c.parEvenements) {
+      (*score)->selectionKind = SelectionEvenements;
+      (*score)->firstSelectedStaff = (*score)->lastSelectedStaff = k;
+      for (int i : c.choisis) Ev(staff, i).marks |= MarqueSelection;
+      (*staff)->selectedSymbols = 1;
+    } else {
+      SelectionTemps(0, 3 * 40320, k, k);
+    }
+    EXPECT_FALSE(AppliqueSelectionEvenements(&doc, [](PorteeHandle, EvenementRecord* ev) { ev->duration /= 2; }));
+    EXPECT_EQ(Contenu(staff), c.apres);
+    EXPECT_EQ((Ev(staff, 0).flags & EvtLigature) != 0, c.poutre);
+    for (int32_t i = 0; i < (*staff)->eventCount; i++)
+      EXPECT_EQ(Ev(staff, i).marks & (+MarqueTraite | +MarqueASupprimer), 0);
+    (*staff)->selectedSymbols = 0;
+  }
+}
+
 TEST_F(SelectionValues, FailedReinsertionWarnsAndStops) {
   const int32_t avertissements = GetNbAvertissements();
   // The kind-11 insertion refuses the notes made rests.
