@@ -16,6 +16,7 @@
 #include "engine/chords/NotesAccords.h"
 #include "engine/editing/EditionParoles.h"
 #include "engine/hooks/ServicesDocuments.h"
+#include "engine/layout/GroupesPortees.h"
 #include "engine/layout/ItemsMesure.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
@@ -30,6 +31,7 @@
 #include "engine/utils/BlocageMaj.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/score/Partition.h"
+#include "engine/score/PorteeList.h"
 #include "engine/diagrams/DessinDiagrammes.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelRegions.h"
@@ -53,6 +55,8 @@ constexpr int32_t kHauteurDiagrammeLigne = 48, kHauteurClavierLigne = 20;
 constexpr int32_t kCleLigneAccords = 2;  // text-line kind and text-block key of the chord line
 constexpr uint32_t kAnnulationPortees = 512;
 constexpr int32_t kPartieAccordeon = 3000;
+constexpr uint32_t kAnnulationToutes = 0xFFFFFFFFu;
+constexpr int16_t kMessageNouvellePortee = 32;  // undo label of a new staff
 
 // The line records: the lyrics line while the staff sings, the chord-name line while it has one.
 LigneTextePortee* SousRecordLigne(PorteeHandle staff, int32_t kind) {
@@ -77,6 +81,17 @@ std::vector<PorteeHandle> AvecSecondaires(PorteeHandle staff) {
        s = GetPorteeSecondaireGroupe(s))
     out.push_back(s);
   return out;
+}
+
+// The last staff of the staff's group, or of the braces holding it: one instrument's staves.
+int16_t FinGroupeOuAccolade(PorteeHandle staff) {
+  PartitionHandle score = (*staff)->score;
+  int16_t fin = (*GetFinGroupePortee(staff))->index;
+  const int16_t n = (*staff)->index;
+  for (int16_t i = 0; GroupePortees* g = GetGroupePortees(score, i); ++i)
+    if (g->Symbol == SigneAccolade && g->StaffBegin <= n && n <= GetIndexFinGroupe(score, g->StaffEnd))
+      fin = std::max(fin, GetIndexFinGroupe(score, g->StaffEnd));
+  return fin;
 }
 
 AccordRecord AccordClavier(const EntreeAccordPortee& c) {
@@ -267,6 +282,58 @@ void CopieReglagesLigneAccords(PorteeHandle source, PorteeHandle target) {
     DeleteTextBlockByKey(target, kCleLigneAccords);
   }
   AjusteHauteurPortee(target);
+}
+
+PorteeHandle CopieLigneTexteNouvellePortee(PorteeHandle staff, int16_t kind, int16_t) {
+  if (staff == nullptr || SousRecordLigne(staff, kind) == nullptr) return nullptr;
+  PartitionHandle score = (*staff)->score;
+  if (score == nullptr) return nullptr;
+  DocumentPartition* doc = DocumentDe(staff);
+  if (doc != nullptr) RememberUndoStep(doc, kAnnulationToutes, kMessageNouvellePortee, 1);
+  // The line's blocks, read before the staff list grows.
+  struct Bloc {
+    BlocTexte bloc;
+    std::string texte;
+  };
+  std::vector<Bloc> blocs;
+  for (int16_t n = 0; n < NbBlocsTexte(staff); ++n) {
+    const BlocTexte* b = GetBlocTexte(staff, n);
+    if (b != nullptr && b->type == kind) blocs.push_back({*b, b->texte != nullptr ? std::string(*b->texte) : std::string()});
+  }
+  DebutBlocageMaj(score);
+  PorteeHandle nouvelle = CreePorteeAvecClef(score, TypePorteeNotation, 1, true);
+  if (nouvelle == nullptr) {
+    FinBlocageMaj(score);
+    return nullptr;
+  }
+  NouvelInstrument(nouvelle);
+  DeplacePortee(score, nouvelle, static_cast<int16_t>(FinGroupeOuAccolade(staff) + 1));
+  (*nouvelle)->lignesTexte[kind - 1] = (*staff)->lignesTexte[kind - 1];
+  if (kind == kCleLigneAccords) {
+    CopieReglagesLigneAccords(staff, nouvelle);
+    // The copy keeps the names: the new staff's own notes would generate none.
+    (*nouvelle)->fichier.IsAutoChord = 0;
+    (*nouvelle)->fichier.IsHideChord = (*staff)->fichier.IsHideChord;
+    (*nouvelle)->fichier.IsChord = 1;
+  } else {
+    (*nouvelle)->lyricsFlag = 1;
+    (*nouvelle)->fichier.IsHideLyric = (*staff)->fichier.IsHideLyric;
+  }
+  for (const Bloc& b : blocs) SetTextBlock(nouvelle, -1, &b.bloc, b.texte.c_str());
+  TrieBlocsTexte(nouvelle);
+  if (kind == kCleLigneAccords) {
+    MajLigneAccords(nouvelle);
+  } else {
+    CalculeHauteurLigneParoles(nouvelle, kind);
+    AjusteHauteurPortee(nouvelle);
+  }
+  FinBlocageMaj(score);
+  RecalculePortees(score);
+  if (doc != nullptr) {
+    MontreNouvellePortee(doc);
+    RedessineDocument(doc);
+  }
+  return nouvelle;
 }
 
 int32_t EditeLigneAccords(PorteeHandle staff) {

@@ -42,6 +42,10 @@ void MajLigneAccords(PorteeHandle staff);
 // Copies the chord-line settings; the target's line follows the source's presence, but the
 // chord-line flag is never set here.
 void CopieReglagesLigneAccords(PorteeHandle source, PorteeHandle target);
+// A new staff below the staff's group and braces carrying a copy of its text line of the
+// kind (1 lyrics, 2 chord names, with the chord-line settings); null when the staff has no
+// such line or no staff was made.
+PorteeHandle CopieLigneTexteNouvellePortee(PorteeHandle staff, int16_t kind, int16_t flag);
 // The chord line's text edited by hand; 1 when confirmed.
 int32_t EditeLigneAccords(PorteeHandle staff);
 // The commands of the chord-name line's section of the staff popup menu, by item.

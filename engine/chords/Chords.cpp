@@ -354,13 +354,9 @@ void LibereNuances(PorteeHandle staff) {
 }
 
 uint8_t SurlignageTablature = 0;
-RGBColor CouleurSurlignage = {0xFFFF, 0, 0};
 
 namespace {
-void ResetSurlignage() {
-  SurlignageTablature = 0;
-  CouleurSurlignage = {0xFFFF, 0, 0};
-}
+void ResetSurlignage() { SurlignageTablature = 0; }
 [[maybe_unused]] const bool kSurlignageReset =
     RegisterStateReset(StateLayer::kEngine, ResetSurlignage);
 }  // namespace

@@ -82,9 +82,9 @@ void MajLigneAccordsPortee(PorteeHandle staff);
 Handle DupliqueNuances(PorteeHandle staff);
 void LibereNuances(PorteeHandle staff);
 
-// Tablature highlighting switch and colour.
+// Tablature highlighting switch; the highlight colour is the preference `CouleurSurlignage`
+// (GetCouleurSurlignage, engine/prefs/PrefsGenerales.h).
 extern uint8_t SurlignageTablature;
-extern RGBColor CouleurSurlignage;
 // SauveAncresDiagrammes, RestaureAncresDiagrammes: engine/layout/AncragesDiagrammes.h.
 
 // GetEtendueMarquesSymbole, the extent of a symbol's marks: engine/markdrawing/DessinMarques.h.

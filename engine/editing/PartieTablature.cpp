@@ -12,6 +12,7 @@
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/PageLayout.h"
+#include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/Document.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/Groupes.h"
@@ -58,8 +59,11 @@ void StyleDessin(PorteeHandle staff, const EvenementRecord* ev, int style, bool 
       // The event record has no colour index of its own yet: the style's colour.
       SetCouleurGroupeOuRGB(staff, &c);
     }
-    if (SurlignageTablature && (ev->flags & DrapeauAffichageTablature))
-      RGBForeColor(&CouleurSurlignage);
+    if (SurlignageTablature && (ev->flags & DrapeauAffichageTablature)) {
+      RGBColor surlignage;
+      GetCouleurSurlignage(&surlignage);
+      RGBForeColor(&surlignage);
+    }
   } else if (staffColour) {
     SetCouleurPortee(staff);
   } else {

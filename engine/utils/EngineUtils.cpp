@@ -88,9 +88,6 @@ Handle ReadLocalMetrics() {
 
 int16_t GetInterfaceFontNumFixe() { return GetInterfaceFontNum(1); }
 
-// Least form: no staff is made (null).
-PorteeHandle CopieLigneTexteNouvellePortee(PorteeHandle, int16_t, int16_t) { return nullptr; }
-
 namespace {
 int16_t gOptionEditeurTexte = 0;
 }  // namespace

@@ -106,9 +106,6 @@ bool SetMeasureEventValue(PorteeHandle staff, int16_t letter, int16_t first, int
 bool SetLocalMetricLeftMargin(PorteeHandle staff, int16_t first, int16_t last, int32_t value);
 // Every entry of the letter on every staff of the score gets the value 0.
 void EffaceValeursItemsMesure(PartitionHandle score, int16_t letter);
-// A new staff after the staff carrying a copy of its text line of the kind (1 lyrics, 2 the
-// chord names); null when none was made.
-PorteeHandle CopieLigneTexteNouvellePortee(PorteeHandle staff, int16_t kind, int16_t flag);
 // Frees the local metrics of every staff of the score.
 void ReinitialiseEvenementsPortees(PartitionHandle score);
 // The wrap option of the text-editing dialog (lines wrap at the view's width); the previous value.

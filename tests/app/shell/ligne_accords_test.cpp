@@ -12,6 +12,7 @@
 #include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
+#include "engine/layout/GroupesPortees.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/chords/CellulesAccords.h"
 #include "support/ScoreFixture.h"
@@ -139,6 +140,57 @@ TEST_F(LigneAccords, SettingsCopyFollowsTheSourceLine) {
   (*staff)->fichier.IsChord = 0;
   CopieReglagesLigneAccords(source, staff);
   EXPECT_EQ((*staff)->fichier.IsChord, 0);
+}
+
+// The copy goes below the source's brace, keeps the names of an automatic line and only
+// that line.
+TEST_F(LigneAccords, TextLineCopiedToANewStaffBelowTheSource) {
+  PorteeHandle source = AddStaff();
+  PorteeHandle basse = AddStaff();
+  PorteeHandle apres = AddStaff();
+  ASSERT_GE(AjouteGroupePorteesSansTitre(score, SigneAccolade, 1, 0, 1, 0), 0);
+  EXPECT_EQ(CopieLigneTexteNouvellePortee(source, 2, 0), nullptr);  // no chord line yet
+  EXPECT_EQ((*score)->staffCount, 3);
+  ReglagesFichierPortee& f = (*source)->fichier;
+  f.IsChord = 1, f.IsAutoChord = 1, f.IsPlayChord = 1, f.ChordDiagramNeck = kMancheClavier;
+  (*source)->lyricsFlag = 1;
+  (*source)->lignesTexte[1].decalageVertical = 17;
+  ASSERT_GE(InsertTextBlock(source, 0, 0, 2, "C G", nullptr), 0);
+  ASSERT_GE(InsertTextBlock(source, 1, 0, 2, "Am", nullptr), 0);
+  ASSERT_GE(InsertTextBlock(source, 0, 0, 1, "la la", nullptr), 0);
+  PorteeHandle copie = CopieLigneTexteNouvellePortee(source, 2, 0);
+  ASSERT_NE(copie, nullptr);
+  staves.push_back(copie);
+  ASSERT_EQ((*score)->staffCount, 4);
+  EXPECT_EQ((*score)->staves[1], basse);
+  EXPECT_EQ((*score)->staves[2], copie);
+  EXPECT_EQ((*score)->staves[3], apres);
+  const ReglagesFichierPortee& c = (*copie)->fichier;
+  EXPECT_EQ(c.IsChord, 1);
+  EXPECT_EQ(c.IsAutoChord, 0);
+  EXPECT_EQ(c.IsPlayChord, 1);
+  EXPECT_EQ(c.ChordDiagramNeck, kMancheClavier);
+  EXPECT_EQ((*copie)->lignesTexte[1].decalageVertical, 17);
+  EXPECT_EQ((*copie)->lyricsFlag, 0);
+  EXPECT_EQ(NbBlocsTexteDeType(copie, 1), 0);
+  char texte[256];
+  for (auto [mesure, noms] : {std::pair{0, "C G"}, std::pair{1, "Am"}}) {
+    GetTextBlockPlain(copie, 2, static_cast<int16_t>(mesure), 0, texte, nullptr);
+    EXPECT_STREQ(texte, noms) << mesure;
+  }
+  EXPECT_EQ(NbBlocsTexteDeType(source, 2), 2);  // the source keeps its line
+  // The lyrics line goes the same way, with the sung mode on the new staff.
+  PorteeHandle paroles = CopieLigneTexteNouvellePortee(source, 1, 0);
+  ASSERT_NE(paroles, nullptr);
+  staves.push_back(paroles);
+  EXPECT_EQ((*score)->staves[2], paroles);
+  EXPECT_EQ((*paroles)->lyricsFlag, 1);
+  EXPECT_EQ((*paroles)->fichier.IsChord, 0);
+  GetTextBlockPlain(paroles, 1, 0, 0, texte, nullptr);
+  EXPECT_STREQ(texte, "la la");
+  IxelDisposePtr(reinterpret_cast<Ptr>((*score)->instruments));  // the new staves' instruments
+  (*score)->instruments = nullptr;
+  LibereGroupesPortees(score);
 }
 
 TEST_F(LigneAccords, LineRecordsFollowTheLinesTheStaffHas) {

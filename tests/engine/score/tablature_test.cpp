@@ -11,6 +11,8 @@
 #include "engine/score/PorteeKinds.h"
 #include "engine/score/PorteeList.h"
 #include "engine/editing/PartieTablature.h"
+#include "engine/chords/Chords.h"
+#include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/Tablature.h"
 #include "support/DialogScript.h"
 #include "support/DrawingPort.h"
@@ -272,6 +274,30 @@ TEST(Tablature, HaloTextOnLightColours) {
     GetForeColor(&now);
     EXPECT_EQ(now.blue, k.c.blue);
   }
+}
+
+// A highlighted position draws in the preference's highlight colour while the switch is on.
+TEST(Tablature, HighlightedPositionTakesTheHighlightColour) {
+  Score s;
+  testsupport::CurrentDrawingPort port;
+  PorteeHandle tab = s.Add(TypePorteeTablature);
+  MakeOwn(tab, 0);
+  const RGBColor vert = {0, 0x8000, 0};
+  SetCouleurSurlignage(&vert);
+  EvenementRecord ev{};
+  struct Cas {
+    uint8_t interrupteur, drapeau;
+    bool surligne;
+  } cas[] = {{1, DrapeauAffichageTablature, true}, {0, DrapeauAffichageTablature, false}, {1, 0, false}};
+  for (const Cas& c : cas) {
+    SurlignageTablature = c.interrupteur;
+    ev.flags = c.drapeau;
+    SetStyleDessinTablature(tab, &ev);
+    RGBColor now;
+    GetForeColor(&now);
+    EXPECT_EQ(now.green == vert.green && now.red == vert.red, c.surligne) << int(c.interrupteur) << int(c.drapeau);
+  }
+  SurlignageTablature = 0;
 }
 
 TEST(Tablature, DisplayFlagAndPalette) {
