@@ -10,6 +10,7 @@
 #include "app/filedialogs/FileDialogs.h"
 #include "app/shell/DialogueGraveur.h"
 #include "app/shell/FenetresDocuments.h"
+#include "engine/drawing/JeuPictures.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/utils/EngineUtils.h"
@@ -659,7 +660,6 @@ bool EstImageClassique(Handle h) {
 
 }  // namespace
 
-// Least form: PICT files are kept as their bytes like the other formats.
 bool ChargeImageObjet(PartitionHandle score, int32_t n) {
   ObjetGraphiquePage* o = GetObjetGraphique(score, n);
   if (o != nullptr && o->kind == ObjetExtrait) {
@@ -680,6 +680,24 @@ bool ChargeImageObjet(PartitionHandle score, int32_t n) {
   if (o == nullptr || o->kind != ObjetImage) return false;
   const std::string chemin = CheminLisible(score, *o);
   if (chemin.empty()) return false;
+  // A PICT file is read as a picture; one that does not read leaves a plain shape.
+  if ((o->pictureFormat > 0 ? o->pictureFormat : FormatSelonExtension(chemin.c_str())) == 1) {
+    PicHandle image = ChargeFichierPicture(chemin.c_str());
+    o = GetObjetGraphique(score, n);
+    IxelDisposeHandle(o->data);
+    o->data = image;
+    LibereOffscreenObjetGraphique(o);
+    if (image == nullptr) {
+      o->kind = ObjetForme;
+      o->pictureFormat = 0;
+      Avertissement(nullptr, 0, "Illegal file format, select a .bmp or .pct file !");
+      return false;
+    }
+    o->pictureFormat = 1;
+    const int64_t date = GetFileModDate(chemin.c_str());
+    if (date > 0) o->linkedFileDate = static_cast<uint32_t>(date);
+    return true;
+  }
   Handle h = ChargeFichierEnMemoire(chemin.c_str());
   if (h == nullptr) return false;
   o = GetObjetGraphique(score, n);

@@ -20,6 +20,7 @@
 #include "support/ScoreFixture.h"
 #include "support/TempFolder.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/drawing/IxelPictures.h"
 
 namespace {
 
@@ -210,6 +211,33 @@ TEST_F(ObjetsPage, PicturesAreReadBesideTheScoreAndElsewhereOnlyWhenAgreed) {
   Ecrit(dossier.Sub("loin.png"), kPng + "x");
   EXPECT_TRUE(ChargeImageObjet(score, b));
   EXPECT_EQ(IxelGetHandleSize(GetObjetGraphique(score, b)->data), static_cast<int32_t>(kPng.size() + 1));
+}
+
+// A PICT file is read as a picture, its 512-byte header left out; one that holds no picture
+// leaves a plain shape and says so.
+TEST_F(ObjetsPage, APictFileIsReadAsAPictureAndABadOneLeavesAShape) {
+  const std::string bon = dossier.Sub("bon.pct"), mauvais = dossier.Sub("mauvais.pct");
+  const std::string image = std::string("\x00\x0D\x00\x00\x00\x00\x00\x20\x00\x40\x11\x01\xFF", 13);
+  Ecrit(bon, std::string(512, '\0') + image);
+  Ecrit(mauvais, std::string(600, '\0'));
+  const int32_t a = Objet(ObjetImage, 0), b = Objet(ObjetImage, 0);
+  SetFichierObjet(score, bon.c_str(), a);
+  SetFichierObjet(score, mauvais.c_str(), b);
+  ASSERT_TRUE(ChargeImageObjet(score, a));
+  const ObjetGraphiquePage* o = GetObjetGraphique(score, a);
+  EXPECT_EQ(o->pictureFormat, 1);
+  EXPECT_EQ(o->kind, ObjetImage);
+  ASSERT_EQ(IxelGetHandleSize(o->data), static_cast<int32_t>(image.size()));
+  Rect cadre{};
+  GetPictureFrame(reinterpret_cast<PicHandle>(o->data), &cadre);
+  EXPECT_EQ(cadre.bottom, 32);
+  EXPECT_EQ(cadre.right, 64);
+  EXPECT_FALSE(ChargeImageObjet(score, b));
+  o = GetObjetGraphique(score, b);
+  EXPECT_EQ(o->kind, ObjetForme);
+  EXPECT_EQ(o->pictureFormat, 0);
+  EXPECT_EQ(o->data, nullptr);
+  EXPECT_STREQ(GetDernierAvertissement(), "Illegal file format, select a .bmp or .pct file !");
 }
 
 // Typed sizes are held, the proportions follow the chain, and the row tells what the object is.
