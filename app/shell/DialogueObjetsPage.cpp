@@ -848,9 +848,21 @@ void TexteLigneObjet(PartitionHandle score, int32_t n, char* out, size_t size) {
   std::snprintf(out, size, "%s", t.c_str());
 }
 
+// The arrow keys move the list's selection; the dialog then shows the object selected.
+Boolean FiltreFleches(DialogPtr d, EventRecord* event, int16_t*) {
+  if (gOuvert == nullptr || gOuvert->liste == nullptr || event == nullptr) return false;
+  if (!GereFlechesListe(gOuvert->liste, event)) return false;
+  const int16_t ligne = GetListeSelection(gOuvert->liste);
+  if (ligne >= 0 && ligne != gOuvert->courant) {
+    gOuvert->courant = ligne;
+    MontreObjet(d, false);
+  }
+  return true;
+}
+
 // Least form: the list marks a newer file "(*)" and a missing one "(?)" in its rows (no pictures
-//   327 to 329 in the resources); the arrow keys do not move the selection; the follow switch does
-//   not scroll the document; the view popup offers the four standard views only.
+//   327 to 329 in the resources); the follow switch does not scroll the document; the view popup
+//   offers the four standard views only.
 bool DialogueObjetsPage(DocumentPartition* doc, int32_t n, bool noUndo) {
   if (doc == nullptr || doc->currentScore == nullptr || gOuvert != nullptr) return false;
   if (!noUndo) EngineRememberUndoStep(doc, 0x8000, kLabelAnnulation, 0);
@@ -871,6 +883,7 @@ bool DialogueObjetsPage(DocumentPartition* doc, int32_t n, bool noUndo) {
   SetValItem(d, kSuivi, ouvert.suivi);
   CreeBoutons(d);
   MontreObjet(d, true);
+  DefFiltreTouchesDialogue(d, FiltreFleches);
   int16_t item = 0;
   for (;;) {
     ActiveItem(d, kDuplique, Courant() != nullptr);

@@ -20,6 +20,8 @@
 #include "support/ScoreFixture.h"
 #include "support/TempFolder.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/events/IxelEvents.h"
 #include "toolkit/drawing/IxelPictures.h"
 
 namespace {
@@ -211,6 +213,24 @@ TEST_F(ObjetsPage, PicturesAreReadBesideTheScoreAndElsewhereOnlyWhenAgreed) {
   Ecrit(dossier.Sub("loin.png"), kPng + "x");
   EXPECT_TRUE(ChargeImageObjet(score, b));
   EXPECT_EQ(IxelGetHandleSize(GetObjetGraphique(score, b)->data), static_cast<int32_t>(kPng.size() + 1));
+}
+
+// The arrow keys move the list's selection: the dialog then shows the object selected (its
+// page in item 16), and an arrow past the last row keeps it.
+TEST_F(ObjetsPage, TheArrowKeysSelectTheNextAndPreviousObjects) {
+  Objet(ObjetForme, 0);
+  Objet(ObjetForme, 1);
+  Objet(ObjetForme, 2);
+  auto fleche = [](uint32_t message) { PostEventFull(keyDown, message, 0, TickCount(), nullptr); };
+  std::vector<std::string> pages;
+  auto lit = [&](DialogPtr d) { pages.push_back(testsupport::DialogItemText(d, 16)); };
+  script.pas = {{16, [&](DialogPtr) { fleche(0x7D1F); }},
+                {16, [&](DialogPtr d) { lit(d); fleche(0x7D1F); fleche(0x7D1F); }},
+                {16, [&](DialogPtr d) { lit(d); fleche(0x7E1E); }},
+                {1, lit}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  ASSERT_TRUE(DialogueObjetsPage(&doc, 0, true));
+  EXPECT_EQ(pages, (std::vector<std::string>{"2", "3", "2"}));
 }
 
 // A PICT file is read as a picture, its 512-byte header left out; one that holds no picture
