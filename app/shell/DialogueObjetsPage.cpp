@@ -89,8 +89,7 @@ enum : int16_t {
   kLibellePage = 34,
   kDernierItem = 41,
 };
-constexpr int16_t kListeGenres = 1072, kListeModes = 1073, kListePlans = 1074, kListeMesures = 1190,
-                  kListeVues = 1114;
+constexpr int16_t kListeGenres = 1072, kListeModes = 1073, kListePlans = 1074, kListeMesures = 1190;
 constexpr int16_t kMessageMosaique = 638, kMessagePages = 743, kMessageHorsDossier = 788;
 constexpr int16_t kLabelAnnulation = 148;
 
@@ -501,24 +500,32 @@ void Item(DialogPtr d, int16_t item) {
       liste = true;
       break;
     }
-    case kModePages:
-    case kMesure:
-    case kPlan:
     case kVue: {
+      // The four standard views and the document's own.
       if (o == nullptr) return;
       FlushEvents(1u << mouseUp, 0);
-      const int16_t id = item == kModePages ? kListeModes : item == kMesure ? kListeMesures : item == kPlan ? kListePlans : kListeVues;
+      const int32_t id = ChoisitVueMenu(e.doc, o->viewId);
+      o = Courant();
+      if (o == nullptr || id == o->viewId) return;
+      o->viewId = id;
+      liste = true;
+      break;
+    }
+    case kModePages:
+    case kMesure:
+    case kPlan: {
+      if (o == nullptr) return;
+      FlushEvents(1u << mouseUp, 0);
+      const int16_t id = item == kModePages ? kListeModes : item == kMesure ? kListeMesures : kListePlans;
       const int32_t actuel = item == kModePages ? o->pageMode + 1
                              : item == kMesure  ? (o->anchors & 3) + 1
-                             : item == kPlan    ? (o->behindMusic ? 1 : 2)
-                                                : std::clamp<int32_t>(1 - o->viewId, 1, 4);
+                                                : (o->behindMusic ? 1 : 2);
       const int16_t choix = PopupListeChaines(id, static_cast<int16_t>(actuel));
       if (choix <= 0) return;
       o = Courant();
       if (item == kModePages) o->pageMode = choix - 1;
       else if (item == kMesure) o->anchors = choix - 1;
-      else if (item == kPlan) o->behindMusic = choix == 1 ? 1 : 0;
-      else o->viewId = 1 - choix;
+      else o->behindMusic = choix == 1 ? 1 : 0;
       liste = true;
       break;
     }
@@ -861,8 +868,7 @@ Boolean FiltreFleches(DialogPtr d, EventRecord* event, int16_t*) {
 }
 
 // Least form: the list marks a newer file "(*)" and a missing one "(?)" in its rows (no pictures
-//   327 to 329 in the resources); the follow switch does not scroll the document; the view popup
-//   offers the four standard views only.
+//   327 to 329 in the resources); the follow switch does not scroll the document.
 bool DialogueObjetsPage(DocumentPartition* doc, int32_t n, bool noUndo) {
   if (doc == nullptr || doc->currentScore == nullptr || gOuvert != nullptr) return false;
   if (!noUndo) EngineRememberUndoStep(doc, 0x8000, kLabelAnnulation, 0);

@@ -18,6 +18,9 @@
 #include "support/CouchesHooks.h"
 #include "support/DialogScript.h"
 #include "support/ScoreFixture.h"
+#include "support/ScriptPopup.h"
+#include "engine/layout/Vues.h"
+#include "engine/score/VueRecord.h"
 #include "support/TempFolder.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/clock/IxelClock.h"
@@ -231,6 +234,28 @@ TEST_F(ObjetsPage, TheArrowKeysSelectTheNextAndPreviousObjects) {
   SetDialogScript(testsupport::JoueScriptDialogue, &script);
   ASSERT_TRUE(DialogueObjetsPage(&doc, 0, true));
   EXPECT_EQ(pages, (std::vector<std::string>{"2", "3", "2"}));
+}
+
+// The view popup offers the document's own views after the four standard ones; the one chosen
+// becomes the object's view.
+TEST_F(ObjetsPage, TheViewPopupOffersTheDocumentsViews) {
+  const int32_t n = Objet(ObjetForme, 0);
+  const int16_t vue = NouvelleVue(&doc);
+  ASSERT_GE(vue, 0);
+  VueRecord* v = GetViewRecord(&doc, vue);
+  std::snprintf(v->name, sizeof v->name, "%s", "Parts");
+  const int32_t id = v->id;
+  testsupport::ScriptPopup popup;
+  popup.answer = 5;
+  SetPopUpMenuScript(testsupport::RepondPopup, &popup);
+  script.pas = {{29, nullptr}, {1, nullptr}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  ASSERT_TRUE(DialogueObjetsPage(&doc, n, true));
+  SetPopUpMenuScript(nullptr, nullptr);
+  ASSERT_EQ(popup.items.size(), 5u);
+  EXPECT_EQ(popup.items[4], "Parts+");
+  EXPECT_EQ(GetObjetGraphique(score, n)->viewId, id);
+  LibereVuesDocument(&doc);
 }
 
 // A PICT file is read as a picture, its 512-byte header left out; one that holds no picture
