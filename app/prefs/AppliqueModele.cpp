@@ -11,6 +11,8 @@
 #include "engine/files/ActionsMesures.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/layout/AjustementPages.h"
+#include "engine/files/DocumentFichier.h"
+#include "engine/layout/MiseEnPage.h"
 #include "engine/playback/SuiviLecture.h"
 #include "engine/playback/TableTempo.h"
 #include "engine/score/Document.h"
@@ -134,11 +136,27 @@ void PoseInstrumentAccordsModele(PartitionHandle score) {
   }
 }
 
+void AppliquePagesModele(DocumentPartition* doc, const ReglagesNouveauModele& r) {
+  if (doc == nullptr) return;
+  ChampsFichierDocument& f = doc->fichier;
+  if (r.formatChoisi) {
+    f.PaperMode = r.format.paperMode;
+    f.paper[0] = r.format.paper[0];
+    f.paper[1] = r.format.paper[1];
+    f.IsKeepFirstPageAside = r.format.keepFirstPageAside;
+    f.IsRelatePageTwoByTwo = r.format.relatePageTwoByTwo;
+  }
+  if (r.miseEnPageChoisie) SetPageSetupDocument(doc, 0, &r.miseEnPage);
+  if (r.formatChoisi || r.miseEnPageChoisie) InvalideMiseEnPage(doc);
+}
+
 bool AppliqueReglagesModele(DocumentPartition* doc, bool keep) {
   if (doc == nullptr || doc->currentScore == nullptr) return false;
   PartitionHandle score = doc->currentScore;
-  // The staves edited in the chooser replace the model's content.
-  if (gReglages.portees != nullptr) {
+  // The staves edited in the chooser replace the model's content, their instruments named
+  // after their sounds.
+  const bool portees = gReglages.portees != nullptr;
+  if (portees) {
     LibereContenuPartition(score, ContenuTout);
     TransfereContenuPartition(gReglages.portees, score, ContenuTout);
     (*score)->document = doc;
@@ -168,6 +186,8 @@ bool AppliqueReglagesModele(DocumentPartition* doc, bool keep) {
   }
   if (gReglages.titresChoisis)
     for (int k = 0; k < 3; ++k) doc->fichier.titles[k] = gReglages.titres[k];
+  AppliquePagesModele(doc, gReglages);
+  if (portees) RenommeInstrumentsSons(score);
   PoseInstrumentAccordsModele(score);
   if (!keep) OublieReglagesModele();
   RecalculeDocument(doc);

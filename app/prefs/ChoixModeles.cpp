@@ -9,6 +9,11 @@
 #include <string>
 
 #include "app/prefs/DialogueModelesPortees.h"
+#include "dialogs/printing/FormatPage.h"
+#include "engine/files/DocumentFichier.h"
+#include "engine/layout/MiseEnPage.h"
+#include "engine/tools/page/DialogueMiseEnPage.h"
+#include "toolkit/controls/IxelControls.h"
 #include "app/prefs/ModelesPortees.h"
 #include "app/prefs/Reglages.h"
 #include "engine/files/ScoreFiles.h"
@@ -38,7 +43,11 @@
 
 namespace {
 
-enum : int16_t { kOK = 1, kAnnuler = 2, kListe = 3, kApercu = 4, kPortees = 6, kTempo = 7, kArmure = 8, kSignature = 9, kTitres = 10, kMesures = 15, kNbMesures = 20, kSauveModele = 21 };
+enum : int16_t {
+  kOK = 1, kAnnuler = 2, kListe = 3, kApercu = 4, kDefileurPages = 5, kPortees = 6, kTempo = 7, kArmure = 8,
+  kSignature = 9, kTitres = 10, kMiseEnPage = 12, kFormatPage = 13, kMesures = 15, kNumeroPage = 19,
+  kNbMesures = 20, kSauveModele = 21
+};
 // Alert 214: staves edited for the previous model that are not model staves. 1 goes back to
 // that model, 2 carries them over to the new one, 3 drops them.
 enum : int16_t { kAlertePorteesEditees = 214, kRetourModele = 1, kReportePortees = 2, kAbandonnePortees = 3 };
@@ -60,6 +69,9 @@ struct EtatChoixModele {
   int16_t apercuDe = -1;                // the entry it was read from
   std::string description;              // the preview's own description (its remarks emptied)
   bool reporte = false;                 // the edited staves go over to the next preview
+  int16_t page = 0;                     // the preview's page shown (0-based) and its page count
+  int16_t nbPages = 0;
+  ControlHandle defileur = nullptr;     // item 5: the page shown
 };
 EtatChoixModele gChoix;
 
@@ -71,6 +83,7 @@ void FermeApercu() {
 
 void Ferme() {
   FermeApercu();
+  if (gChoix.defileur != nullptr) DisposeControl(gChoix.defileur);
   if (gChoix.navigateurPret) LibereNavigateur(&gChoix.navigateur);
   gChoix = EtatChoixModele{};
 }
@@ -145,10 +158,12 @@ void ChargeApercu() {
     }
   }
   gChoix.reporte = false;
-  // Titles chosen already replace the model's.
+  // Titles and pages chosen already replace the model's.
   const ReglagesNouveauModele& r = GetReglagesNouveauModele();
   if (r.titresChoisis)
     for (int k = 0; k < 3; ++k) gChoix.apercu->fichier.titles[k] = r.titres[k];
+  AppliquePagesModele(gChoix.apercu, r);
+  gChoix.page = 0;
   RecalculeDocument(gChoix.apercu);
 }
 
@@ -236,12 +251,30 @@ void MontreNbMesures(DialogPtr d) {
   SetTexteItem(d, kNbMesures, texte);
 }
 
+// Item 19 and the scroll bar: the page shown of the page count (outside the preview's drawing,
+// whose update would not show them).
+void MontrePage(DialogPtr d) {
+  if (!gChoix.nouvellePartition) return;
+  char texte[64] = "";
+  if (gChoix.nbPages > 0) std::snprintf(texte, sizeof texte, "%d/%d", gChoix.page + 1, gChoix.nbPages);
+  char avant[64] = "";
+  GetTexteItem(d, kNumeroPage, avant);
+  if (std::strcmp(avant, texte) != 0) SetTexteItem(d, kNumeroPage, texte);
+  if (gChoix.defileur == nullptr) return;
+  SetControl32BitMaximum(gChoix.defileur, std::max<int32_t>(0, gChoix.nbPages - 1));
+  SetControlValue(gChoix.defileur, gChoix.page);
+  HiliteControl(gChoix.defileur, gChoix.nbPages > 1 ? 0 : 255);
+}
+
 void DessineApercu(DialogPtr d, int16_t item) {
   Rect r{};
   GetItemRect(d, item, &r);
   const DocumentPartition* avant = gChoix.apercu;
   ChargeApercu();
-  DessineApercuDocument(r, gChoix.apercu, -1, nullptr);
+  int16_t pages = 0;
+  DessineApercuDocument(r, gChoix.apercu, -1, nullptr, gChoix.page, &pages);
+  gChoix.nbPages = pages;
+  gChoix.page = std::clamp<int16_t>(gChoix.page, 0, std::max<int16_t>(0, static_cast<int16_t>(pages - 1)));
   if (gChoix.apercu != avant && gChoix.nouvellePartition) {
     MontreNbMesures(d);
     // A model with accompaniments or rhythm patterns keeps its time signatures.
@@ -317,6 +350,56 @@ void DemandePortees(DialogPtr d) {
   r.portees = copie;
   RecalculeDocument(gChoix.apercu);
   MontreNbMesures(d);
+  InvalItem(d, kApercu);
+}
+
+// The next item hit, the page number and scroll bar kept up to date meanwhile; 0 when nothing
+// can answer the dialog.
+int16_t AttendItem(DialogPtr d) {
+  for (;;) {
+    const int16_t item = EtapeDialogue(d);
+    if (item >= 0) return item;
+    MontrePage(d);
+  }
+}
+
+// The arrows and the page parts of item 5 step the page shown.
+void PasDefileurPages(ControlHandle c, int16_t part) {
+  int32_t v = GetControlValue(c);
+  if (part == kControlUpButtonPart || part == kControlPageUpPart) --v;
+  else if (part == kControlDownButtonPart || part == kControlPageDownPart) ++v;
+  else return;
+  SetControlValue(c, static_cast<int16_t>(std::clamp<int32_t>(v, 0, GetControl32BitMaximum(c))));
+}
+
+void ClicDefileurPages(DialogPtr d) {
+  if (gChoix.defileur == nullptr) return;
+  Point ou{};
+  GetMouse(&ou);
+  IxelTrackControl(gChoix.defileur, ou, PasDefileurPages);
+  const auto page = static_cast<int16_t>(GetControlValue(gChoix.defileur));
+  if (page == gChoix.page) return;
+  gChoix.page = page;
+  InvalItem(d, kApercu);
+}
+
+// Items 12 and 13: the preview's page setup and page format, kept for the new score.
+void DemandePages(DialogPtr d, bool format) {
+  ChargeApercu();
+  DocumentPartition* doc = gChoix.apercu;
+  if (doc == nullptr) return;
+  ReglagesNouveauModele& r = GetReglagesNouveauModele();
+  if (format) {
+    if (!DialogueFormatPage(doc, 0)) return;
+    const ChampsFichierDocument& f = doc->fichier;
+    r.formatChoisi = true;
+    r.format = FormatPageModele{f.PaperMode, {f.paper[0], f.paper[1]}, f.IsKeepFirstPageAside, f.IsRelatePageTwoByTwo};
+  } else {
+    if (!DialogueMiseEnPageDocument(doc, 0) || !GetPageSetupDocument(doc, 0, &r.miseEnPage)) return;
+    r.miseEnPageChoisie = true;
+  }
+  InvalideMiseEnPage(doc);
+  RecalculeDocument(doc);
   InvalItem(d, kApercu);
 }
 
@@ -435,14 +518,12 @@ bool FiltreModele(const char* fileName, EntreeNavigateur* entry, char* title) {
   return true;
 }
 
-// Least form: of the new-score settings (items 5 to 24) only the staves (6, the staff models
-//   dialog, with alert 214 when another model is selected), the key (8), the time signature (9), the base tempo (7, without the pickup measure and
-//   the first staff's tempo curve), the titles (10), the measure count and the measures per
-//   system (15) and the saving as a model (21) are offered; page format,
-//   document settings, staves, chord grid and font set are not, nor the preview's page scroll bar
-//   and page number. The title
-//   messages and the instruments' renaming of `AppliqueModele` are not applied. The description is
-//   the document's remarks text (the third title).
+// Least form: of the new-score settings (items 5 to 24) the chord grid (14), the music-symbol
+//   font set (23), the chord settings (24), the first measure's length (11), the measure layout
+//   (16), the staves' copy (17) and the program-wide option (18) are not offered; the base tempo
+//   (7) sets no pickup measure nor the first staff's tempo curve. The title messages of
+//   `AppliqueModele` are not applied. The description is the document's remarks text (the third
+//   title).
 bool DialogueNouveauModele(char* path, bool newScore) {
   if (path == nullptr) return false;
   path[0] = 0;
@@ -470,6 +551,11 @@ bool DialogueNouveauModele(char* path, bool newScore) {
   if (!newScore)
     for (int16_t i = kPremierReglage; i <= kDernierReglage; ++i) MontreItem(d, i, false);
   DefAfficheItem(d, kApercu, DessineApercu);
+  if (newScore) {
+    Rect barre{};
+    GetItemRect(d, kDefileurPages, &barre);
+    gChoix.defileur = NewControl(&d->window, &barre, "", true, 0, 0, 0, kScrollBarProc, 0);
+  }
   DefFiltreTouchesDialogue(d, FiltreTouchesChoix);
   char choisi[1024];
   ActiveItem(d, kOK, CheminChoisi(choisi) ? 1 : 0);
@@ -478,7 +564,8 @@ bool DialogueNouveauModele(char* path, bool newScore) {
   bool accepte = false;
   for (;;) {
     const int16_t avant = GetSelectionNavigateur(&gChoix.navigateur);
-    item = DialogueModal(d);
+    item = AttendItem(d);
+    MontrePage(d);
     if (item == kAnnuler || item <= 0) break;
     if (item == kMesures) DemandeMesures(d);
     if (item == kArmure || item == kSignature) DemandeArmureSignature(item == kSignature);
@@ -486,6 +573,8 @@ bool DialogueNouveauModele(char* path, bool newScore) {
     if (item == kTempo) DemandeTempo();
     if (item == kPortees) DemandePortees(d);
     if (item == kSauveModele) SauveNouveauModele(d);
+    if (item == kMiseEnPage || item == kFormatPage) DemandePages(d, item == kFormatPage);
+    if (item == kDefileurPages) ClicDefileurPages(d);
     if (item == kOK && CheminChoisi(choisi)) {
       accepte = true;
       break;

@@ -8,6 +8,8 @@
 #include "engine/score/Armure.h"
 #include "engine/score/ChampsFichier.h"
 #include "engine/score/MesureRecord.h"
+#include "engine/score/ReglagesPage.h"
+#include "toolkit/core/IxelTypes.h"
 
 struct DocumentPartition;
 struct PartitionRecord;
@@ -40,6 +42,13 @@ void MarquesContenuModele(DocumentPartition* doc, DescriptionModele* d);
 // without a description is not confirmed as a model (message 397).
 bool DialogueDescriptionModele(DocumentPartition* doc);
 
+// A document's page format (the page format dialog's fields).
+struct FormatPageModele {
+  uint8_t paperMode = 0;
+  Rect paper[2]{};
+  uint8_t keepFirstPageAside = 0, relatePageTwoByTwo = 0;
+};
+
 // The new-score settings the chooser keeps for the score made from the chosen model.
 struct ReglagesNouveauModele {
   int16_t nbMesures = 0;          // 0: the model's count
@@ -52,8 +61,14 @@ struct ReglagesNouveauModele {
   bool titresChoisis = false;     // the title, composer and remarks texts with their styles
   TitreDocument titres[3]{};
   PartitionHandle portees = nullptr;  // the staves edited in the chooser (a copy of the preview's score)
+  bool formatChoisi = false;      // the page format
+  FormatPageModele format{};
+  bool miseEnPageChoisie = false;  // the main page setup
+  PageSetup miseEnPage{};
 };
 ReglagesNouveauModele& GetReglagesNouveauModele();
+// The page format and the main page setup of the settings, those chosen, into the document.
+void AppliquePagesModele(DocumentPartition* doc, const ReglagesNouveauModele& settings);
 void OublieReglagesModele();
 
 // The repeat period of a model's last measures: the largest P from b - b/2 - 1 down to 2 for

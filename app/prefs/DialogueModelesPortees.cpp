@@ -23,6 +23,9 @@
 #include "engine/layout/ApercuPage.h"
 #include "engine/layout/Impression.h"
 #include "engine/layout/MiseEnPage.h"
+#include "engine/drawing/Offscreens.h"
+#include "engine/layout/GroupesPortees.h"
+#include "engine/layout/Zoom.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/prefs/GraphicSetup.h"
 #include "engine/score/Document.h"
@@ -280,7 +283,8 @@ Rect RectPageApercu(const Rect& zone, const Rect& page) {
 
 namespace {
 
-void DessinePageReduite(DocumentPartition* doc, const Rect& zone, int16_t framed, float* scale) {
+void DessinePageReduite(DocumentPartition* doc, const Rect& zone, int16_t framed, float* scale, int16_t numero,
+                        int16_t* pages) {
   PartitionHandle score = doc->currentScore;
   std::vector<uint8_t> caches;
   bool montrees = false;
@@ -298,19 +302,42 @@ void DessinePageReduite(DocumentPartition* doc, const Rect& zone, int16_t framed
   const int16_t resolutionImpression = doc->printResolution;
   InfoPapier papier{};
   GetPapierPagination(doc, ReglagesPrincipaux(doc, 1), &papier);
-  CreatePagePreview(doc, nullptr, &papier, DessinePageVueImprimee, nullptr, 1, 1);
+  numero = std::max<int16_t>(numero, 0);
+  CreatePagePreview(doc, nullptr, &papier, DessinePageVueImprimee, nullptr, static_cast<int16_t>(numero + 1), 1);
+  const auto nbPages = static_cast<int16_t>(std::min<int32_t>(NbEntreesMiseEnPage(score), INT16_MAX));
+  // A page past the last (the layout got shorter): the last page.
+  if (numero >= nbPages && nbPages > 0) {
+    numero = static_cast<int16_t>(nbPages - 1);
+    CreatePagePreview(doc, nullptr, &papier, DessinePageVueImprimee, nullptr, static_cast<int16_t>(numero + 1), 1);
+  }
+  if (pages != nullptr) *pages = nbPages;
   Handle image = GetPagePreviewPicture();
   // The staff groups of the page, from the page's corner.
   std::vector<RectGroupe> groupes;
+  // The leftmost point of the systems' staves and of the staff-group signs left of them.
+  int16_t gaucheSignes = INT16_MAX;
   // In the layout's units, as the picture is recorded: its frame is the page (the page drawn
   // on screen is at the view's scale and place).
   Rect page = papier.paper;
-  if (const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, 0)) {
+  if (const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, numero)) {
     const int32_t n = e->items != nullptr ? IxelGetHandleSize(e->items) / static_cast<int32_t>(sizeof(ItemMiseEnPage)) : 0;
     for (int32_t k = 0; k < n; ++k) {
       const ItemMiseEnPage& item = reinterpret_cast<const ItemMiseEnPage*>(*e->items)[k];
       if (item.kind != ItemSysteme || item.staffLines == nullptr) continue;
       const int32_t m = IxelGetHandleSize(item.staffLines) / static_cast<int32_t>(sizeof(LignePorteeMiseEnPage));
+      std::vector<int16_t> lignes;
+      int16_t gaucheSysteme = INT16_MAX;
+      for (int32_t j = 0; j < m; ++j) {
+        const LignePorteeMiseEnPage& l = reinterpret_cast<const LignePorteeMiseEnPage*>(*item.staffLines)[j];
+        if (l.staff < 0 || l.staff >= NbPortees(score) || l.area.bottom <= l.area.top) continue;
+        lignes.push_back(l.staff);
+        gaucheSysteme = std::min<int16_t>(gaucheSysteme, static_cast<int16_t>(l.area.left - page.left));
+      }
+      if (!lignes.empty()) {
+        const auto [bas, haut] = std::minmax_element(lignes.begin(), lignes.end());
+        const int16_t signes = LargeurSignesGroupes(score, lignes.data(), static_cast<int16_t>(lignes.size()), *bas, *haut);
+        gaucheSignes = std::min<int16_t>(gaucheSignes, static_cast<int16_t>(gaucheSysteme - signes));
+      }
       for (int32_t j = 0; j < m; ++j) {
         const LignePorteeMiseEnPage& l = reinterpret_cast<const LignePorteeMiseEnPage*>(*item.staffLines)[j];
         if (l.staff < 0 || l.staff >= NbPortees(score) || l.area.bottom <= l.area.top) continue;
@@ -330,6 +357,7 @@ void DessinePageReduite(DocumentPartition* doc, const Rect& zone, int16_t framed
   const bool pageEntiere = scale == nullptr;
   int16_t gauche = page.right;
   for (const RectGroupe& g : groupes) gauche = std::min<int16_t>(gauche, g.rect.left);
+  gauche = std::max<int16_t>(0, std::min(gauche, gaucheSignes));
   if (pageEntiere || groupes.empty() || gauche >= page.right) gauche = 0;
   const float hauteur = static_cast<float>(zone.bottom - zone.top), largeur = static_cast<float>(zone.right - zone.left);
   float s = hauteur / static_cast<float>(std::max<int16_t>(page.bottom, 1));
@@ -366,7 +394,25 @@ void DessinePageReduite(DocumentPartition* doc, const Rect& zone, int16_t framed
       ForeColor(kBlackColor);
     }
     ClipRect(&zone);
-    DrawPicture(image, &dest);
+    // Drawn at three times the size into an offscreen, then reduced into the item: the lines
+    // of a small page stay readable. No offscreen: no picture.
+    const auto grandeLargeur = static_cast<int16_t>(std::min(3 * (dest.right - dest.left), 6000));
+    const auto grandeHauteur = static_cast<int16_t>(std::min(3 * (dest.bottom - dest.top), 6000));
+    PortRecord* grand = grandeLargeur > 0 && grandeHauteur > 0 ? NouvelOffscreen(grandeLargeur, grandeHauteur, 32) : nullptr;
+    if (grand != nullptr) {
+      const int16_t resolution = GetZoomResolution();
+      PortRecord* avant = CurrentPort();
+      SetPort(grand);
+      const Rect tout3{0, 0, grandeHauteur, grandeLargeur};
+      RGBForeColor(&blanc);
+      PaintRect(&tout3);
+      ForeColor(kBlackColor);
+      DrawPicture(image, &tout3);
+      SetPort(avant);
+      SetZoomResolution(resolution);
+      CopieOffscreenDansRect(grand, &dest);
+      DisposeOffscreenPort(grand);
+    }
     for (const RectGroupe& g : groupes) {
       if (g.staff != framed) continue;
       Rect f{static_cast<int16_t>(origine.v + static_cast<float>(g.rect.top) * s - 2),
@@ -416,15 +462,15 @@ void RemplitListePortees(DialogPtr dialog, PartitionHandle score) {
   }
 }
 
-// Least form: the page is drawn straight into the item (no offscreen at three times the
-//   scale), and the staff-group signs do not widen the left edge.
 void DessineApercuModele(DialogPtr dialog, int16_t item, DocumentPartition* doc, int16_t framed, float* scale) {
   Rect r{};
   GetItemRect(dialog, item, &r);
   DessineApercuDocument(r, doc, framed, scale);
 }
 
-void DessineApercuDocument(const Rect& r, DocumentPartition* doc, int16_t framed, float* scale) {
+void DessineApercuDocument(const Rect& r, DocumentPartition* doc, int16_t framed, float* scale, int16_t page,
+                           int16_t* pages) {
+  if (pages != nullptr) *pages = 0;
   DessineCadreCreux(&r);
   Rect zone = r;
   InsetRect(&zone, 8, 8);
@@ -433,7 +479,7 @@ void DessineApercuDocument(const Rect& r, DocumentPartition* doc, int16_t framed
     gEtat.groupes.clear();
   }
   if (doc == nullptr || doc->currentScore == nullptr || zone.right <= zone.left || zone.bottom <= zone.top) return;
-  DessinePageReduite(doc, zone, framed, scale);
+  DessinePageReduite(doc, zone, framed, scale, page, pages);
 }
 
 void DessineApercuPage(DialogPtr dialog, int16_t item) {

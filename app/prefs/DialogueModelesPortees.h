@@ -30,8 +30,10 @@ void RemplitListePortees(DialogPtr dialog, PartitionHandle score);
 // A reduced picture of the document's first page into the item, the staff of index framed
 // (-1: none); with scale given, the staff groups' rectangles and the scale are recorded.
 void DessineApercuModele(DialogPtr dialog, int16_t item, DocumentPartition* doc, int16_t framed, float* scale);
-// The same into r of the current port.
-void DessineApercuDocument(const Rect& r, DocumentPartition* doc, int16_t framed, float* scale);
+// The same into r of the current port, of page `page` (0-based; past the last, the last); the
+// page count given in `pages` when not null.
+void DessineApercuDocument(const Rect& r, DocumentPartition* doc, int16_t framed, float* scale, int16_t page = 0,
+                           int16_t* pages = nullptr);
 void DessineApercuPage(DialogPtr dialog, int16_t item);
 void DessineApercuModeleChoisi(DialogPtr dialog, int16_t item);
 // Where a whole page shows in a preview zone: scaled to fit with its proportions, centred.

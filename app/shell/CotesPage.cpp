@@ -15,7 +15,9 @@
 #include "engine/dynamics/Dynamics.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/hooks/ServicesDocuments.h"
+#include "engine/drawing/SignesGroupes.h"
 #include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/GroupesPortees.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/VuePage.h"
@@ -43,6 +45,7 @@ const RGBColor kVert{0, 0xD000, 0};
 const RGBColor kGris{0x8000, 0x8000, 0x8000};
 const RGBColor kMagenta{0xD000, 0, 0xD000};
 const RGBColor kOrange{0xE000, 0x7000, 0};
+const RGBColor kBrun{0x8000, 0x4000, 0};
 constexpr uint8_t kMotifGris[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
 
 int16_t C16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
@@ -317,6 +320,26 @@ void DessineCotesSysteme(Parcours& w, int32_t item, const ItemMiseEnPage* it, co
   }
 }
 
+// The staff groups whose title stands by the system: from the paper's edge to the title and
+// from the title to the system in grey, and the group's stored offset left of the staves in
+// brown.
+void CotesGroupesSysteme(Parcours& w, const ItemMiseEnPage* it, const Rect& papier) {
+  PartitionHandle score = w.doc->currentScore;
+  const Rect& r = it->displayFrame;
+  for (int16_t g = 0; const GroupePortees* groupe = GetGroupePortees(score, g); ++g) {
+    Rect titre{};
+    int16_t angle = 0;
+    if (!GetRectTitreGroupe(w.doc, it, g, &titre, &angle) || EmptyRect(&titre)) continue;
+    const int32_t y = (titre.top + titre.bottom) / 2;
+    w.Cote(true, papier.left, titre.left, y, kGris, w.Dixiemes(titre.left - papier.left));
+    w.Cote(true, titre.right, r.left, y, kGris, w.Dixiemes(r.left - titre.right));
+    Rect signe{};
+    if (groupe->HorizontalOffset <= 0 || !GetRectSigneGroupe(w.doc, it, g, &signe)) continue;
+    const auto decalage = static_cast<int32_t>(std::lround(groupe->HorizontalOffset * w.canevas));
+    w.Cote(true, r.left - decalage, r.left, signe.bottom + 6, kBrun, w.Dixiemes(decalage));
+  }
+}
+
 // Every dimension of the page, margins first.
 void Parcourt(Parcours& w) {
   if (w.doc == nullptr || w.doc->currentScore == nullptr) return;
@@ -347,6 +370,7 @@ void Parcourt(Parcours& w) {
       w.Cote(true, m.left, r.left, milieuV, kAzur, w.Dixiemes(r.left - m.left), gauche);
       w.Cote(true, r.right, m.right, milieuV, kAzur, w.Dixiemes(m.right - r.right), droite);
       DessineCotesSysteme(w, i, it, m, e->drawnPage);
+      CotesGroupesSysteme(w, it, e->drawnPage);
     } else if (it->kind == ItemTitre || it->kind == ItemCompositeur || it->kind == ItemRemarques ||
                it->kind == ItemObjetGraphique) {
       if (r.left < (m.left + m.right) / 2) w.Cote(true, m.left, r.left, milieuV, kBleu, w.Dixiemes(r.left - m.left));
@@ -505,8 +529,8 @@ int32_t EditeValeurCote(const Rect* label, int32_t value, int32_t minimum) {
   return ValeurCoteTapee(tape, minimum);
 }
 
-// Least form: the text blocks and pictures of the staves, the marks of notes and the staff groups
-//   get no dimensions.
+// Least form: the text blocks and pictures of the staves and the marks of notes get no
+//   dimensions.
 void DessineCotesPage(DocumentPartition* doc, int32_t page) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   const EntreeMiseEnPage* e = GetEntreeMiseEnPage(doc->currentScore, page);

@@ -10,6 +10,7 @@
 #include "app/filedialogs/FileDialogs.h"
 #include "app/shell/DialogueGraveur.h"
 #include "app/shell/FenetresDocuments.h"
+#include "engine/drawing/JeuPictures.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/utils/EngineUtils.h"
@@ -88,8 +89,7 @@ enum : int16_t {
   kLibellePage = 34,
   kDernierItem = 41,
 };
-constexpr int16_t kListeGenres = 1072, kListeModes = 1073, kListePlans = 1074, kListeMesures = 1190,
-                  kListeVues = 1114;
+constexpr int16_t kListeGenres = 1072, kListeModes = 1073, kListePlans = 1074, kListeMesures = 1190;
 constexpr int16_t kMessageMosaique = 638, kMessagePages = 743, kMessageHorsDossier = 788;
 constexpr int16_t kLabelAnnulation = 148;
 
@@ -500,24 +500,32 @@ void Item(DialogPtr d, int16_t item) {
       liste = true;
       break;
     }
-    case kModePages:
-    case kMesure:
-    case kPlan:
     case kVue: {
+      // The four standard views and the document's own.
       if (o == nullptr) return;
       FlushEvents(1u << mouseUp, 0);
-      const int16_t id = item == kModePages ? kListeModes : item == kMesure ? kListeMesures : item == kPlan ? kListePlans : kListeVues;
+      const int32_t id = ChoisitVueMenu(e.doc, o->viewId);
+      o = Courant();
+      if (o == nullptr || id == o->viewId) return;
+      o->viewId = id;
+      liste = true;
+      break;
+    }
+    case kModePages:
+    case kMesure:
+    case kPlan: {
+      if (o == nullptr) return;
+      FlushEvents(1u << mouseUp, 0);
+      const int16_t id = item == kModePages ? kListeModes : item == kMesure ? kListeMesures : kListePlans;
       const int32_t actuel = item == kModePages ? o->pageMode + 1
                              : item == kMesure  ? (o->anchors & 3) + 1
-                             : item == kPlan    ? (o->behindMusic ? 1 : 2)
-                                                : std::clamp<int32_t>(1 - o->viewId, 1, 4);
+                                                : (o->behindMusic ? 1 : 2);
       const int16_t choix = PopupListeChaines(id, static_cast<int16_t>(actuel));
       if (choix <= 0) return;
       o = Courant();
       if (item == kModePages) o->pageMode = choix - 1;
       else if (item == kMesure) o->anchors = choix - 1;
-      else if (item == kPlan) o->behindMusic = choix == 1 ? 1 : 0;
-      else o->viewId = 1 - choix;
+      else o->behindMusic = choix == 1 ? 1 : 0;
       liste = true;
       break;
     }
@@ -659,7 +667,6 @@ bool EstImageClassique(Handle h) {
 
 }  // namespace
 
-// Least form: PICT files are kept as their bytes like the other formats.
 bool ChargeImageObjet(PartitionHandle score, int32_t n) {
   ObjetGraphiquePage* o = GetObjetGraphique(score, n);
   if (o != nullptr && o->kind == ObjetExtrait) {
@@ -680,6 +687,24 @@ bool ChargeImageObjet(PartitionHandle score, int32_t n) {
   if (o == nullptr || o->kind != ObjetImage) return false;
   const std::string chemin = CheminLisible(score, *o);
   if (chemin.empty()) return false;
+  // A PICT file is read as a picture; one that does not read leaves a plain shape.
+  if ((o->pictureFormat > 0 ? o->pictureFormat : FormatSelonExtension(chemin.c_str())) == 1) {
+    PicHandle image = ChargeFichierPicture(chemin.c_str());
+    o = GetObjetGraphique(score, n);
+    IxelDisposeHandle(o->data);
+    o->data = image;
+    LibereOffscreenObjetGraphique(o);
+    if (image == nullptr) {
+      o->kind = ObjetForme;
+      o->pictureFormat = 0;
+      Avertissement(nullptr, 0, "Illegal file format, select a .bmp or .pct file !");
+      return false;
+    }
+    o->pictureFormat = 1;
+    const int64_t date = GetFileModDate(chemin.c_str());
+    if (date > 0) o->linkedFileDate = static_cast<uint32_t>(date);
+    return true;
+  }
   Handle h = ChargeFichierEnMemoire(chemin.c_str());
   if (h == nullptr) return false;
   o = GetObjetGraphique(score, n);
@@ -830,9 +855,20 @@ void TexteLigneObjet(PartitionHandle score, int32_t n, char* out, size_t size) {
   std::snprintf(out, size, "%s", t.c_str());
 }
 
+// The arrow keys move the list's selection; the dialog then shows the object selected.
+Boolean FiltreFleches(DialogPtr d, EventRecord* event, int16_t*) {
+  if (gOuvert == nullptr || gOuvert->liste == nullptr || event == nullptr) return false;
+  if (!GereFlechesListe(gOuvert->liste, event)) return false;
+  const int16_t ligne = GetListeSelection(gOuvert->liste);
+  if (ligne >= 0 && ligne != gOuvert->courant) {
+    gOuvert->courant = ligne;
+    MontreObjet(d, false);
+  }
+  return true;
+}
+
 // Least form: the list marks a newer file "(*)" and a missing one "(?)" in its rows (no pictures
-//   327 to 329 in the resources); the arrow keys do not move the selection; the follow switch does
-//   not scroll the document; the view popup offers the four standard views only.
+//   327 to 329 in the resources); the follow switch does not scroll the document.
 bool DialogueObjetsPage(DocumentPartition* doc, int32_t n, bool noUndo) {
   if (doc == nullptr || doc->currentScore == nullptr || gOuvert != nullptr) return false;
   if (!noUndo) EngineRememberUndoStep(doc, 0x8000, kLabelAnnulation, 0);
@@ -853,6 +889,7 @@ bool DialogueObjetsPage(DocumentPartition* doc, int32_t n, bool noUndo) {
   SetValItem(d, kSuivi, ouvert.suivi);
   CreeBoutons(d);
   MontreObjet(d, true);
+  DefFiltreTouchesDialogue(d, FiltreFleches);
   int16_t item = 0;
   for (;;) {
     ActiveItem(d, kDuplique, Courant() != nullptr);

@@ -11,6 +11,7 @@
 #include "app/palettes/TranchesMixeur.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/CommandesFichier.h"
+#include "app/shell/CourrierSupport.h"
 #include "app/shell/MenuBasesSons.h"
 #include "engine/editing/Editing.h"
 #include "engine/language/Messages.h"
@@ -374,15 +375,14 @@ bool ConnecteBibliothequeEnLigne(WindowPtr window, int16_t action) {
   return OuvreFenetreDrel(window, action == 1);
 }
 
-// Least form: no mail form of the program's own: a "mailto:" address with the subject goes to
-//   the desktop's mail program.
 void EnvoieCourrier(const char* address, const char* subject) {
   if (address == nullptr || address[0] == 0) return;
-  std::string adresse = "mailto:";
-  adresse += EncodePourcent(address);
-  adresse += "?subject=";
-  adresse += EncodePourcent(subject != nullptr ? subject : "");
-  OuvreAdresseWeb(adresse.c_str());
+  // The program's mail form, addressed; the user completes and sends it, or cancels.
+  DemandeCourrier demande;
+  demande.recipient = address;
+  demande.subject = subject != nullptr ? subject : "";
+  demande.context = "Mail";
+  DialogueCourrierSupport(demande);
 }
 
 bool OptionPalettesPlateforme() { return false; }

@@ -85,7 +85,7 @@ const char* GetAdresseSiteUtilisateurs();
 void SetAdresseSiteUtilisateurs(const char* address);
 // Connects the window's score to the online score library; false when it cannot.
 bool ConnecteBibliothequeEnLigne(WindowPtr window, int16_t action);
-// A message to the address with the subject, in the desktop's mail program.
+// The program's mail form (dialog 1117) addressed to the address, with the subject.
 void EnvoieCourrier(const char* address, const char* subject);
 
 // Compatibility helpers: what another platform would change, here given back unchanged.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/editing/Editing.h"
+#include "engine/files/DocumentFichier.h"
 #include "engine/score/InstrumentRecord.h"
 #include "toolkit/scrap/IxelScrap.h"
 #include "engine/instruments/Instruments.h"
@@ -429,6 +430,73 @@ TEST(MesuresModele, ChosenTitlesAndTempoGoToTheNewScore) {
   ASSERT_TRUE(AppliqueReglagesModele(doc));
   EXPECT_EQ((*doc->currentScore)->tempo, 132) << "nothing chosen: the score keeps its tempo";
   LibereModele(doc);
+}
+
+// The page setup and page format chosen go to the new score, and are forgotten once applied.
+TEST(MesuresModele, ChosenPageSetupAndFormatGoToTheNewScore) {
+  DocumentPartition* doc = ModeleMesures({0, 0});
+  ReglagesNouveauModele& r = GetReglagesNouveauModele();
+  ASSERT_TRUE(GetPageSetupDocument(doc, 0, &r.miseEnPage));
+  r.miseEnPage.Scale = 2.5f;
+  r.miseEnPageChoisie = true;
+  r.formatChoisi = true;
+  r.format.paperMode = 1;
+  r.format.paper[0] = Rect{0, 0, 842, 595};
+  r.format.paper[1] = Rect{18, 18, 824, 577};
+  r.format.relatePageTwoByTwo = 1;
+  ASSERT_TRUE(AppliqueReglagesModele(doc));
+  PageSetup lu{};
+  ASSERT_TRUE(GetPageSetupDocument(doc, 0, &lu));
+  EXPECT_FLOAT_EQ(lu.Scale, 2.5f);
+  EXPECT_EQ(doc->fichier.PaperMode, 1);
+  EXPECT_EQ(doc->fichier.paper[0].bottom, 842);
+  EXPECT_EQ(doc->fichier.paper[1].left, 18);
+  EXPECT_EQ(doc->fichier.IsRelatePageTwoByTwo, 1);
+  EXPECT_FALSE(GetReglagesNouveauModele().miseEnPageChoisie);
+  EXPECT_FALSE(GetReglagesNouveauModele().formatChoisi);
+  // Nothing chosen: the score keeps what it has.
+  ASSERT_TRUE(AppliqueReglagesModele(doc));
+  ASSERT_TRUE(GetPageSetupDocument(doc, 0, &lu));
+  EXPECT_FLOAT_EQ(lu.Scale, 2.5f);
+  LibereModele(doc);
+}
+
+// Page setup... (item 12) edits the preview's page setup: a larger scale spreads the model over
+// more pages, which the page number (item 19) and the page scroll bar (item 5) show.
+TEST_F(ChoixModeles, ThePageSetupButtonKeepsTheSetupAndThePreviewShowsItsPages) {
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), 0);
+  std::vector<std::string> pages;
+  auto lit = [&](DialogPtr d) {
+    char t[64] = "";
+    GetTexteItem(d, 19, t);
+    pages.push_back(t);
+  };
+  // The preview drawn before each click (a test window gets no updates of its own).
+  auto dessine = [&](DialogPtr d) {
+    RedessineItem(d, 4);
+    lit(d);
+  };
+  testsupport::ScriptDialogue s;
+  s.pas = {{15, [](DialogPtr d) { RedessineItem(d, 4); }},
+           {12, lit},
+           {1, [](DialogPtr d) { SetValTexteItem(d, 5, 400); }},
+           {15, dessine},
+           {1, lit}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &s);
+  char chemin[1024] = "";
+  ASSERT_TRUE(DialogueNouveauModele(chemin, true)) << s.pos;
+  SetDialogScript(nullptr, nullptr);
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_EQ(pages[0], "1/1");
+  int premiere = 0, nombre = 0;
+  ASSERT_EQ(std::sscanf(pages[2].c_str(), "%d/%d", &premiere, &nombre), 2) << pages[2];
+  EXPECT_EQ(premiere, 1);
+  EXPECT_GT(nombre, 1);
+  const ReglagesNouveauModele& r = GetReglagesNouveauModele();
+  EXPECT_TRUE(r.miseEnPageChoisie);
+  EXPECT_FLOAT_EQ(r.miseEnPage.Scale, 4.0f);
+  OublieReglagesModele();
+  std::filesystem::remove(DossierModelesUtilisateur() + "/LastDefinedModel9960.vor");
 }
 
 // Item 10 of the new-score chooser edits the preview's titles; confirmed, they are kept.

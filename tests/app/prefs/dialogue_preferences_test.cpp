@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/shell/CourrierSupport.h"
+#include "app/shell/DialoguesApplication.h"
+#include "engine/dialoghelpers/ChampsTexteStyle.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -202,13 +206,25 @@ TEST_F(DialoguePreferencesTest, ThemeAddressesOpenOnlyAsWebOrMail) {
     ouvertes.push_back(url);
     return true;
   });
+  // The author's address opens the program's mail form (cancelled here) with the subject.
+  int16_t formulaire = 0;
+  char sujet[256] = "";
   testsupport::ScriptDialogue s;
-  s.pas = {{13, nullptr}, {14, nullptr}, {15, nullptr}, {2, nullptr}};
+  s.pas = {{13, nullptr},
+           {2, [&](DialogPtr d) {
+              ContexteDialogue* ctx = ContexteScriptDeFenetre(&d->window);
+              formulaire = ctx != nullptr ? ctx->dialogId : -1;
+              GetTexteStyleItemBrut(d, 4, sujet, sizeof sujet);
+            }},
+           {14, nullptr},
+           {15, nullptr},
+           {2, nullptr}};
   SetDialogScript(testsupport::JoueScriptDialogue, &s);
   DialoguePreferencesOnglet("Themes");
   SetOpenURLHandler(nullptr);
-  EXPECT_EQ(ouvertes, (std::vector<std::string>{"mailto:author%40example.org?subject=About%20your%20skin",
-                                                 "https://example.org/skins"}));
+  EXPECT_EQ(formulaire, kDialogueCourrier);
+  EXPECT_STREQ(sujet, "About your skin");
+  EXPECT_EQ(ouvertes, (std::vector<std::string>{"https://example.org/skins"}));
 }
 
 TEST_F(DialoguePreferencesTest, TheAnswersFileIsDeletedInTheUserFolderOnly) {

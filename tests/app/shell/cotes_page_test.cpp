@@ -18,6 +18,7 @@
 #include "engine/links/NuancesVelocites.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/GroupesPortees.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/VuePage.h"
 #include "engine/score/Partition.h"
@@ -149,6 +150,34 @@ class CotesPageDocument : public CotesPage {
     return Point{static_cast<int16_t>((label.top + label.bottom) / 2), static_cast<int16_t>((label.left + label.right) / 2)};
   }
 };
+
+// A staff group's title gets its distances to the paper's edge and to the system, and the
+// group's offset its own brown dimension on every system.
+TEST_F(CotesPageDocument, AStaffGroupGetsItsTitleDistancesAndItsOffset) {
+  DocumentPartition* d = testsupport::NouveauDocumentMontre(docs);
+  ASSERT_NE(d, nullptr);
+  PartitionHandle score = d->currentScore;
+  while ((*score)->measureCount < 40) InsereMesures(score, 9999, 1, false, nullptr, true, true, InsertionTout, true);
+  if (!IsVueMode1(score)) BasculeVueMode1(d);
+  d->pageDimensions = 1;
+  auto Bruns = [&] {
+    InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages);
+    PlaceMiseEnPageVue(d, false);
+    const Rect papier = GetEntreeMiseEnPage(score, 0)->drawnPage;
+    testsupport::CurrentDrawingPort port(static_cast<int16_t>(std::min<int>(papier.right + 40, 3000)),
+                                         static_cast<int16_t>(std::min<int>(papier.bottom + 40, 3000)));
+    DessineCotesPage(d, 0);
+    int n = 0;
+    for (int16_t v = 0; v < port.get()->portRect.bottom; ++v)
+      for (int16_t h = 0; h < port.get()->portRect.right; ++h) n += Pixel(port.get(), h, v) == 0x804000u;
+    return n;
+  };
+  EXPECT_EQ(Bruns(), 0);
+  const int16_t g = AjouteGroupePortees(score, SigneCrochet, 0, 0, 0, 20, "Choir", "Ch.");
+  ASSERT_GE(g, 0);
+  GetGroupePortees(score, g)->AllowOnSingleStaff = 1;
+  EXPECT_GT(Bruns(), 20);
+}
 
 TEST_F(CotesPageDocument, AClickOnAMarginEditsItAndMirroredPagesEditTheOtherSide) {
   DocumentPartition* d = testsupport::NouveauDocumentMontre(docs);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/shell/DialoguesApplication.h"
+#include "app/shell/Menus.h"
 #include "engine/dialoghelpers/ChampsTexteStyle.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
@@ -49,6 +50,10 @@ class CourrierSupport : public ::testing::Test {
   }
   // Runs the dialog on the script; other dialogs (the alerts) are answered with their item 1.
   void Lance(const DemandeCourrier& demande) {
+    Script();
+    DialogueCourrierSupport(demande);
+  }
+  void Script() {
     SetDialogScript(
         [](DialogPtr d, void* user) -> int16_t {
           auto* self = static_cast<CourrierSupport*>(user);
@@ -60,7 +65,6 @@ class CourrierSupport : public ::testing::Test {
           return testsupport::JoueScriptDialogue(d, &self->script);
         },
         this);
-    DialogueCourrierSupport(demande);
   }
   static void Tape(const char* text) {
     for (const char* c = text; *c; c++) PostEventFull(keyDown, static_cast<uint8_t>(*c), activeFlag, TickCount(), nullptr);
@@ -197,6 +201,25 @@ TEST_F(CourrierSupport, TheArchiveFolderSendsTheListedFilesInASoundArchive) {
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(temp, ec))
     EXPECT_NE(e.path().filename().string().rfind("mail_", 0), 0u) << e.path();
+}
+
+// A mail to an address (a theme's author) opens the program's form with the subject; sent, it
+// goes to the mailer with that address as its recipient.
+TEST_F(CourrierSupport, AMailToAnAddressOpensTheFormAndGoesToThatAddress) {
+  testsupport::ServeurHttps serveur;
+  ASSERT_NE(serveur.port, 0);
+  std::string sujet;
+  script.pas = {{1, [&](DialogPtr d) {
+    sujet = Champ(d, 4);
+    SetTexteStyleItem(d, 3, "me@example.org");
+    SetTexteStyleItem(d, 5, "A question about the colours.");
+  }}};
+  Script();
+  EnvoieCourrier("author@example.org", "About your skin");
+  EXPECT_EQ(sujet, "About your skin");
+  ASSERT_TRUE(serveur.Recue(1));
+  EXPECT_EQ(serveur.Chemin(1), "/cgi-bin/mailer3.pl?MAIL=author%40example.org");
+  EXPECT_NE(serveur.Corps(1).find("A question about the colours."), std::string::npos);
 }
 
 // An attachment that cannot be added: "Error creating zip archive", nothing sent, and the

@@ -18,8 +18,14 @@
 #include "support/CouchesHooks.h"
 #include "support/DialogScript.h"
 #include "support/ScoreFixture.h"
+#include "support/ScriptPopup.h"
+#include "engine/layout/Vues.h"
+#include "engine/score/VueRecord.h"
 #include "support/TempFolder.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/events/IxelEvents.h"
+#include "toolkit/drawing/IxelPictures.h"
 
 namespace {
 
@@ -210,6 +216,73 @@ TEST_F(ObjetsPage, PicturesAreReadBesideTheScoreAndElsewhereOnlyWhenAgreed) {
   Ecrit(dossier.Sub("loin.png"), kPng + "x");
   EXPECT_TRUE(ChargeImageObjet(score, b));
   EXPECT_EQ(IxelGetHandleSize(GetObjetGraphique(score, b)->data), static_cast<int32_t>(kPng.size() + 1));
+}
+
+// The arrow keys move the list's selection: the dialog then shows the object selected (its
+// page in item 16), and an arrow past the last row keeps it.
+TEST_F(ObjetsPage, TheArrowKeysSelectTheNextAndPreviousObjects) {
+  Objet(ObjetForme, 0);
+  Objet(ObjetForme, 1);
+  Objet(ObjetForme, 2);
+  auto fleche = [](uint32_t message) { PostEventFull(keyDown, message, 0, TickCount(), nullptr); };
+  std::vector<std::string> pages;
+  auto lit = [&](DialogPtr d) { pages.push_back(testsupport::DialogItemText(d, 16)); };
+  script.pas = {{16, [&](DialogPtr) { fleche(0x7D1F); }},
+                {16, [&](DialogPtr d) { lit(d); fleche(0x7D1F); fleche(0x7D1F); }},
+                {16, [&](DialogPtr d) { lit(d); fleche(0x7E1E); }},
+                {1, lit}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  ASSERT_TRUE(DialogueObjetsPage(&doc, 0, true));
+  EXPECT_EQ(pages, (std::vector<std::string>{"2", "3", "2"}));
+}
+
+// The view popup offers the document's own views after the four standard ones; the one chosen
+// becomes the object's view.
+TEST_F(ObjetsPage, TheViewPopupOffersTheDocumentsViews) {
+  const int32_t n = Objet(ObjetForme, 0);
+  const int16_t vue = NouvelleVue(&doc);
+  ASSERT_GE(vue, 0);
+  VueRecord* v = GetViewRecord(&doc, vue);
+  std::snprintf(v->name, sizeof v->name, "%s", "Parts");
+  const int32_t id = v->id;
+  testsupport::ScriptPopup popup;
+  popup.answer = 5;
+  SetPopUpMenuScript(testsupport::RepondPopup, &popup);
+  script.pas = {{29, nullptr}, {1, nullptr}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  ASSERT_TRUE(DialogueObjetsPage(&doc, n, true));
+  SetPopUpMenuScript(nullptr, nullptr);
+  ASSERT_EQ(popup.items.size(), 5u);
+  EXPECT_EQ(popup.items[4], "Parts+");
+  EXPECT_EQ(GetObjetGraphique(score, n)->viewId, id);
+  LibereVuesDocument(&doc);
+}
+
+// A PICT file is read as a picture, its 512-byte header left out; one that holds no picture
+// leaves a plain shape and says so.
+TEST_F(ObjetsPage, APictFileIsReadAsAPictureAndABadOneLeavesAShape) {
+  const std::string bon = dossier.Sub("bon.pct"), mauvais = dossier.Sub("mauvais.pct");
+  const std::string image = std::string("\x00\x0D\x00\x00\x00\x00\x00\x20\x00\x40\x11\x01\xFF", 13);
+  Ecrit(bon, std::string(512, '\0') + image);
+  Ecrit(mauvais, std::string(600, '\0'));
+  const int32_t a = Objet(ObjetImage, 0), b = Objet(ObjetImage, 0);
+  SetFichierObjet(score, bon.c_str(), a);
+  SetFichierObjet(score, mauvais.c_str(), b);
+  ASSERT_TRUE(ChargeImageObjet(score, a));
+  const ObjetGraphiquePage* o = GetObjetGraphique(score, a);
+  EXPECT_EQ(o->pictureFormat, 1);
+  EXPECT_EQ(o->kind, ObjetImage);
+  ASSERT_EQ(IxelGetHandleSize(o->data), static_cast<int32_t>(image.size()));
+  Rect cadre{};
+  GetPictureFrame(reinterpret_cast<PicHandle>(o->data), &cadre);
+  EXPECT_EQ(cadre.bottom, 32);
+  EXPECT_EQ(cadre.right, 64);
+  EXPECT_FALSE(ChargeImageObjet(score, b));
+  o = GetObjetGraphique(score, b);
+  EXPECT_EQ(o->kind, ObjetForme);
+  EXPECT_EQ(o->pictureFormat, 0);
+  EXPECT_EQ(o->data, nullptr);
+  EXPECT_STREQ(GetDernierAvertissement(), "Illegal file format, select a .bmp or .pct file !");
 }
 
 // Typed sizes are held, the proportions follow the chain, and the row tells what the object is.

@@ -3,6 +3,7 @@
 // as they were, after the picture alone, after the dialog cancelled and after a model added.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 #include <vector>
 
@@ -22,6 +23,8 @@
 #include "support/MenuBarReset.h"
 #include "support/GoldenImage.h"
 #include "support/PartitionGravee.h"
+#include "support/PartitionPiano.h"
+#include "engine/files/ScoreFiles.h"
 #include "support/ScorePixels.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -127,6 +130,32 @@ TEST_F(ApercuPageDocument, TheChosenStaffIsFramedWhereItIsDrawn) {
     EXPECT_GE(droite, s.right - 1);
     EXPECT_LE(droite, s.right + 8) << "the frame runs past the staff's end at x " << s.right;
   }
+}
+
+// The picture starts left of the staves by the staff-group signs: the piano's brace is drawn
+// whole, not cut at the item's edge.
+TEST_F(ApercuPageDocument, TheStaffGroupSignsShowLeftOfTheStaves) {
+  DocumentPartition* piano = testsupport::GenerePartitionPiano(8);
+  ASSERT_NE(piano, nullptr);
+  drawingtest::WhitePort port(600, 840);
+  float echelle = 0;
+  DessineApercuDocument(Rect{0, 0, 840, 600}, piano, -1, &echelle);
+  const testsupport::Image image = testsupport::ImageOf32(port->drawBase, 600, 840, port->rowBytes);
+  FermeModeleCache(piano);
+  const std::vector<testsupport::PixelStaff> portees = testsupport::FindPixelStaves(image, 80, 230);
+  ASSERT_GE(portees.size(), 2u);
+  int gaucheMin = image.width;
+  for (const testsupport::PixelStaff& s : portees) gaucheMin = std::min(gaucheMin, static_cast<int>(s.left));
+  auto sombre = [&](int x, int y) {
+    const uint32_t p = image.At(x, y);
+    return (p & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && ((p >> 16) & 0xFF) < 0x80;
+  };
+  int signe = -1;
+  for (int x = 0; x < gaucheMin - 1 && signe < 0; ++x)
+    for (int y = static_cast<int>(portees[0].Top()); y <= portees[1].Bottom() && signe < 0; ++y)
+      if (sombre(x, y)) signe = x;
+  ASSERT_GE(signe, 0) << "nothing drawn left of the staves at x " << gaucheMin;
+  EXPECT_GT(signe, 0) << "the sign touches the item's edge";
 }
 
 TEST_F(ApercuPageDocument, CancelLeavesTheLayoutAndOkWithAModelFillsThePageAsBefore) {
